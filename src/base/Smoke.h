@@ -1,0 +1,4 @@
+#pragma once
+
+// Version of the library, for hosts and the command-line program.
+const char* fr_library_version();
