@@ -12,7 +12,7 @@ class FRPosition;
 
 class FRMatrix {
  public:
-  FRMatrix() : m_e{} {}
+  FRMatrix() { zero(); }
   // The three vectors become rows 0, 1 and 2.
   FRMatrix(const FRVector& r0, const FRVector& r1, const FRVector& r2);
 
