@@ -1,0 +1,4 @@
+#include "base/containers/AFRList.h"
+
+template class AFRList<int>;
+template class AFRList<void*>;

@@ -1,0 +1,12 @@
+#pragma once
+
+// Allocation hooks of the containers: list nodes, map associations, heap hash tables and
+// single AFRList objects are allocated through them, so that a host can route them to its
+// own heap. A host that replaces them must do so before any container exists and must keep
+// a matching pair. Everything else uses the ordinary allocator.
+extern void* (*afrAlloc)(unsigned int n);
+extern void (*afrFree)(void* p);
+
+// The defaults: malloc and free.
+void* afrAllocMem(unsigned int n);
+void afrFreeMem(void* p);

@@ -1,0 +1,81 @@
+#pragma once
+
+// A named value of an FRAttribSet. The kinds (GetType): 0 FRValue itself, 1 FRBoolVal
+// (set through the int overloads), 2 FRLongVal, 3 FRDoubleVal, 4 FRStringVal. Names and
+// texts are heap copies owned by the value; a value is deleted through FRValue*.
+class FRValue {
+ public:
+  FRValue() = default;
+  FRValue& operator=(const FRValue&) = delete;
+  virtual ~FRValue();
+
+  virtual int GetType() const { return 0; }
+  // A heap copy of the given name, replacing the old one (null clears it).
+  void SetName(const char* name);
+  const char* GetName() const { return name_; }
+
+  // A new value of the same kind, name and content.
+  [[nodiscard]] virtual FRValue* Clone() const;
+
+ protected:
+  // Copies are made by Clone only: the name is copied too.
+  FRValue(const FRValue& other);
+
+ private:
+  char* name_ = nullptr;
+};
+
+class FRBoolVal : public FRValue {
+ public:
+  static constexpr int kType = 1;
+  int GetType() const override { return kType; }
+  int GetValue() const { return value_; }
+  void SetValue(int v) { value_ = v; }
+  [[nodiscard]] FRValue* Clone() const override;
+
+ private:
+  int value_ = 0;
+};
+
+class FRLongVal : public FRValue {
+ public:
+  static constexpr int kType = 2;
+  int GetType() const override { return kType; }
+  long GetValue() const { return value_; }
+  void SetValue(long v) { value_ = v; }
+  [[nodiscard]] FRValue* Clone() const override;
+
+ private:
+  long value_ = 0;
+};
+
+class FRDoubleVal : public FRValue {
+ public:
+  static constexpr int kType = 3;
+  int GetType() const override { return kType; }
+  double GetValue() const { return value_; }
+  void SetValue(double v) { value_ = v; }
+  [[nodiscard]] FRValue* Clone() const override;
+
+ private:
+  double value_ = 0.0;
+};
+
+class FRStringVal : public FRValue {
+ public:
+  FRStringVal() = default;
+  ~FRStringVal() override;
+  static constexpr int kType = 4;
+  int GetType() const override { return kType; }
+  // The value's own copy (null when none was set).
+  const char* GetValue() const { return value_; }
+  // A heap copy of text, replacing the previous copy.
+  void SetValue(const char* text);
+  [[nodiscard]] FRValue* Clone() const override;
+
+ protected:
+  FRStringVal(const FRStringVal& other);
+
+ private:
+  char* value_ = nullptr;
+};
