@@ -1,3 +1,4 @@
+#include "GeometryTestSupport.h"
 #include "base/geometry/FRIntersect.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -8,12 +9,6 @@
 #include <string>
 
 namespace {
-
-void ExpectPos(const FRPosition& p, double x, double y, double z, const std::string& what) {
-  EXPECT_NEAR(p.x(), x, 1e-12) << what;
-  EXPECT_NEAR(p.y(), y, 1e-12) << what;
-  EXPECT_NEAR(p.z(), z, 1e-12) << what;
-}
 
 TEST(GeometryIntersect, LinePlane) {
   struct Case {

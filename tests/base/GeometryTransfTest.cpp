@@ -1,3 +1,4 @@
+#include "GeometryTestSupport.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRMatrix.h"
 #include "base/geometry/FRPosition.h"
@@ -11,16 +12,6 @@
 #include <string>
 
 namespace {
-
-void ExpectPos(const FRPosition& p, double x, double y, double z, const std::string& what) {
-  EXPECT_NEAR(p.x(), x, 1e-12) << what;
-  EXPECT_NEAR(p.y(), y, 1e-12) << what;
-  EXPECT_NEAR(p.z(), z, 1e-12) << what;
-}
-
-void ExpectVec(const FRVector& v, double x, double y, double z, const std::string& what) {
-  ExpectPos(FRPosition(v.get_coords()), x, y, z, what);
-}
 
 TEST(GeometryMatrix, ProductsAndRotationConvention) {
   const FRMatrix zero;

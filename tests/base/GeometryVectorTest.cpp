@@ -1,3 +1,4 @@
+#include "GeometryTestSupport.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -7,12 +8,6 @@
 #include <cmath>
 
 namespace {
-
-void ExpectVec(const FRVector& v, double x, double y, double z, const char* what) {
-  EXPECT_NEAR(v.x(), x, 1e-12) << what;
-  EXPECT_NEAR(v.y(), y, 1e-12) << what;
-  EXPECT_NEAR(v.z(), z, 1e-12) << what;
-}
 
 TEST(GeometryConstants, ValuesAndAxes) {
   EXPECT_EQ(FR_RESABS, 0.0001);

@@ -39,11 +39,11 @@ FRUnitVector FRVector::normalize() const {
   return normalised_or_zero(m_c[0], m_c[1], m_c[2], FR_RESABS, false);
 }
 
-int FRVector::angle(const FRVector& other, double& angle) const {
+int FRVector::angle(const FRVector& other, double& result) const {
   if (*this == FRNullVector || other == FRNullVector) return 0;
   double a = std::atan2((*this * other).len(), *this % other);
   if (std::fabs(a) < FR_RESNOR) a = 0.0;
-  angle = a;
+  result = a;
   return 1;
 }
 

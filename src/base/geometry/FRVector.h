@@ -44,7 +44,7 @@ class FRVector {
 
   // Unsigned angle in [0, pi] between this vector and other. Returns 0 and leaves the
   // output untouched when either vector is null (every component below FR_RESABS).
-  [[nodiscard]] int angle(const FRVector& other, double& angle) const;
+  [[nodiscard]] int angle(const FRVector& other, double& result) const;
 
   // Finds ca, cb with this = ca * a + cb * b for two unit axes that need not be
   // orthogonal. Returns 0, without writing ca and cb, when the axes are parallel or

@@ -223,47 +223,66 @@ FRPosition on_circle(const FRPosition& centre, double r, const FRVector& dir, do
   return centre + r * normalise(dir * GetRotationMatrix(angle, FRZAxis));
 }
 
-int circle_circle(const double c1[2], const double c2[2], double r1, double r2, int& n, double* out,
-                  int flag) {
-  const double tau = FR_RESABS;
-  const bool first_smaller = !(r2 + tau <= r1);
-  const FRPosition ca = first_smaller ? pos(c1) : pos(c2);
-  const FRPosition cb = first_smaller ? pos(c2) : pos(c1);
-  const double ra = first_smaller ? r1 : r2;
-  const double rb = first_smaller ? r2 : r1;
-  const double d = ca.distance(cb);
+// The smaller circle A and the other B, as both circle routines order them.
+struct CirclePair {
+  CirclePair(const double c1[2], const double c2[2], double r1, double r2) {
+    const bool first_smaller = !(r2 + FR_RESABS <= r1);
+    ca = first_smaller ? pos(c1) : pos(c2);
+    cb = first_smaller ? pos(c2) : pos(c1);
+    ra = first_smaller ? r1 : r2;
+    rb = first_smaller ? r2 : r1;
+    d = ca.distance(cb);
+  }
+  FRPosition ca, cb;
+  double ra, rb, d;
+};
 
-  if (d < (rb - ra) - tau) return 4;
-  if (d > ra + rb + tau) return 0;
-  if (near(d, rb - ra, tau) && flag == 0) {
+void put_on_circle(double* out, int k, const FRPosition& centre, double r, double angle) {
+  put(out, k, centre.x() + r * std::cos(angle), centre.y() + r * std::sin(angle));
+}
+
+// The cases both circle routines answer alike: apart, nested, touching, coincident, and
+// the degenerate pairs the general computation cannot take. -1 leaves the pair to it.
+int circle_circle_special(const CirclePair& c, int flag, int& n, double* out) {
+  const double tau = FR_RESABS;
+  if (c.d < (c.rb - c.ra) - tau) return 4;
+  if (c.d > c.ra + c.rb + tau) return 0;
+  if (near(c.d, c.rb - c.ra, tau) && flag == 0) {
     n = 0;
-    if (!near0(d)) {
-      const double phi = std::atan2(ca.y() - cb.y(), ca.x() - cb.x());
+    if (!near0(c.d)) {
       n = 1;
-      put(out, 0, ca.x() + ra * std::cos(phi), ca.y() + ra * std::sin(phi));
+      put_on_circle(out, 0, c.ca, c.ra, std::atan2(c.ca.y() - c.cb.y(), c.ca.x() - c.cb.x()));
     }
     return 3;
   }
-  if (near(d, ra + rb, tau)) {
-    const double phi = std::atan2(cb.y() - ca.y(), cb.x() - ca.x());
+  if (near(c.d, c.ra + c.rb, tau)) {
     n = 1;
-    put(out, 0, ca.x() + ra * std::cos(phi), ca.y() + ra * std::sin(phi));
+    put_on_circle(out, 0, c.ca, c.ra, std::atan2(c.cb.y() - c.ca.y(), c.cb.x() - c.ca.x()));
     return 3;
   }
-  if (near0(d) && near(ra, rb, tau)) {
+  if (near0(c.d) && near(c.ra, c.rb, tau)) {
     n = 0;
     return 3;
   }
   // Concentric circles of different radii, or a point circle at the very edge of the
   // tolerance band: no crossing, and the law of cosines would divide by zero.
-  if (d == 0.0 || ra == 0.0) return d > rb ? 0 : 4;
+  if (c.d == 0.0 || c.ra == 0.0) return c.d > c.rb ? 0 : 4;
+  return -1;
+}
+
+int circle_circle(const double c1[2], const double c2[2], double r1, double r2, int& n, double* out,
+                  int flag) {
+  const CirclePair c(c1, c2, r1, r2);
+  const int special = circle_circle_special(c, flag, n, out);
+  if (special >= 0) return special;
   // Rounding, and internal tangencies sent here by flag 1, can push the cosine just
   // outside [-1, 1]; acos would then give no angle at all.
-  const double cos_a = std::clamp((d * d + ra * ra - rb * rb) / (2.0 * ra * d), -1.0, 1.0);
+  const double cos_a =
+      std::clamp((c.d * c.d + c.ra * c.ra - c.rb * c.rb) / (2.0 * c.ra * c.d), -1.0, 1.0);
   const double alpha = std::acos(cos_a);
-  const FRVector dir = cb - ca;
-  const FRPosition x1 = on_circle(ca, ra, dir, alpha);
-  const FRPosition x2 = on_circle(ca, ra, dir, -alpha);
+  const FRVector dir = c.cb - c.ca;
+  const FRPosition x1 = on_circle(c.ca, c.ra, dir, alpha);
+  const FRPosition x2 = on_circle(c.ca, c.ra, dir, -alpha);
   put(out, 0, x1);
   put(out, 1, x2);
   if (x1 == x2) {
@@ -283,22 +302,14 @@ double wrap_angle(double a) {
 
 int circle_circle_old(const double c1[2], const double c2[2], double r1, double r2, int& n,
                       double* out, int flag) {
-  const double tau = FR_RESABS;
-  const bool first_smaller = !(r2 + tau <= r1);
-  const FRPosition ca = first_smaller ? pos(c1) : pos(c2);
-  const FRPosition cb = first_smaller ? pos(c2) : pos(c1);
-  const double ra = first_smaller ? r1 : r2;
-  const double rb = first_smaller ? r2 : r1;
-  const double d = ca.distance(cb);
-
-  // Steps up to the coincident circles are those of CircleCircleXn.
-  if (d < (rb - ra) - tau || d > ra + rb + tau || (near(d, rb - ra, tau) && flag == 0) ||
-      near(d, ra + rb, tau) || (near0(d) && near(ra, rb, tau))) {
-    return circle_circle(c1, c2, r1, r2, n, out, flag);
-  }
-  if (d == 0.0 || ra == 0.0) return d > rb ? 0 : 4;
-
+  const CirclePair c(c1, c2, r1, r2);
+  const int special = circle_circle_special(c, flag, n, out);
+  if (special >= 0) return special;
+  const FRPosition& ca = c.ca;
+  const FRPosition& cb = c.cb;
+  const double ra = c.ra, rb = c.rb, d = c.d, tau = FR_RESABS;
   const double beta = std::atan2(cb.y() - ca.y(), cb.x() - ca.x());
+  // Clamped like the cosine of CircleCircleXn, which also covers x just above ra.
   double gamma;
   if (rb >= std::sqrt(ra * ra + d * d) - tau) {
     const double x = (rb * rb - ra * ra - d * d) / (2.0 * d);
@@ -310,14 +321,13 @@ int circle_circle_old(const double c1[2], const double c2[2], double r1, double 
   const double a1 = wrap_angle(beta + gamma);
   const double a2 = wrap_angle(beta - gamma);
   if (near(a1, a2, FR_RESNOR)) {
-    const double phi = std::atan2(ca.y() - cb.y(), ca.x() - cb.x());
     n = 1;
-    put(out, 0, ca.x() + ra * std::cos(phi), ca.y() + ra * std::sin(phi));
+    put_on_circle(out, 0, ca, ra, std::atan2(ca.y() - cb.y(), ca.x() - cb.x()));
     return 3;
   }
   n = 2;
-  put(out, 0, ca.x() + ra * std::cos(a1), ca.y() + ra * std::sin(a1));
-  put(out, 1, ca.x() + ra * std::cos(a2), ca.y() + ra * std::sin(a2));
+  put_on_circle(out, 0, ca, ra, a1);
+  put_on_circle(out, 1, ca, ra, a2);
   return 1;
 }
 
@@ -333,6 +343,21 @@ int keep_points(double* out, int count, Keep keep) {
 }
 
 double radius_of(const double a[2], const double c[2]) { return pos(a).distance(pos(c)); }
+
+// With the trivial-intersection switch on, an end of the first curve lying on an end of the
+// second is the answer, without computing any crossing.
+bool trivial_end(const double x1[2], const double x2[2], const double e1[2], const double e2[2],
+                 int& n, double* out) {
+  if (g_trivial_intersection == 0) return false;
+  for (const double* p : {x1, x2}) {
+    if (coincide(p, e1) || coincide(p, e2)) {
+      n = 1;
+      put(out, 0, p[0], p[1]);
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -369,15 +394,7 @@ int CircleCircleXnOld(const double c1[2], const double c2[2], double r1, double 
 int LineArcXn(const double p1[2], const double p2[2], const double a1[2], const double a2[2],
               const double c[2], int orientation, int* n, double* out) {
   Outputs o(n, out);
-  if (g_trivial_intersection != 0) {
-    for (const double* p : {p1, p2}) {
-      if (coincide(p, a1) || coincide(p, a2)) {
-        *o.n = 1;
-        put(o.out, 0, p[0], p[1]);
-        return 2;
-      }
-    }
-  }
+  if (trivial_end(p1, p2, a1, a2, *o.n, o.out)) return 2;
   int m = 0;
   const int k = line_circle(p1, p2, c, radius_of(a1, c), m, o.out);
   if (k < 1 || k > 3) {
@@ -417,15 +434,7 @@ int ArcArcXn(const double a1[2], const double a2[2], const double ca[2], const d
              const double b2[2], const double cb[2], int orientation_a, int orientation_b, int* n,
              double* out, int flag) {
   Outputs o(n, out);
-  if (g_trivial_intersection != 0) {
-    for (const double* p : {a1, a2}) {
-      if (coincide(p, b1) || coincide(p, b2)) {
-        *o.n = 1;
-        put(o.out, 0, p[0], p[1]);
-        return 2;
-      }
-    }
-  }
+  if (trivial_end(a1, a2, b1, b2, *o.n, o.out)) return 2;
   auto on_a = [&](const double x[2]) { return TestPointOnArc(x, a1, a2, ca, orientation_a) == 1; };
   auto on_b = [&](const double x[2]) { return TestPointOnArc(x, b1, b2, cb, orientation_b) == 1; };
   auto on_both = [&](const double x[2]) { return on_a(x) && on_b(x); };
