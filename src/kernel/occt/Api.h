@@ -1,0 +1,69 @@
+#pragma once
+
+// What every entry point of the interface shares: the exception guard, the arrays handed
+// out, and the quiet start of OpenCASCADE.
+
+#include "kernel/occt/Session.h"
+#include "kernel/pk_types.h"
+
+#include <Standard_Failure.hxx>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace fr::kernel {
+
+// Runs body; OpenCASCADE exceptions and every other exception become error codes, so none
+// leaves the kernel.
+template <typename Body>
+PK_ERROR_code_t guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const Standard_Failure&) {
+    return PK_ERROR_modeller_failure;
+  } catch (const std::bad_alloc&) {
+    return PK_ERROR_out_of_memory;
+  } catch (...) {
+    return PK_ERROR_internal;
+  }
+}
+
+// The session, with OpenCASCADE's console output switched off on first use.
+Session& session();
+
+// A malloc'ed copy the caller releases with PK_MEMORY_free; null for an empty vector.
+template <typename T>
+T* handOut(const std::vector<T>& values) {
+  if (values.empty()) return nullptr;
+  void* memory = std::malloc(values.size() * sizeof(T));
+  if (!memory) throw std::bad_alloc();
+  std::memcpy(memory, values.data(), values.size() * sizeof(T));
+  return static_cast<T*>(memory);
+}
+
+char* handOut(const std::string& text);
+
+// Writes a count and, when the array pointer is not null, the array.
+template <typename T>
+PK_ERROR_code_t answerList(const std::vector<T>& values, int* n, T** array) {
+  if (!n) return PK_ERROR_null_arg;
+  if (array) *array = handOut(values);
+  *n = static_cast<int>(values.size());
+  return PK_ERROR_no_errors;
+}
+
+// Some OpenCASCADE initialisations allocate tables once and never free them. Inside this
+// scope the leak checker of an address-sanitised build ignores them; elsewhere it does
+// nothing. Use it only around such documented one-time initialisations.
+class LeakCheckPause {
+ public:
+  LeakCheckPause();
+  ~LeakCheckPause();
+  LeakCheckPause(const LeakCheckPause&) = delete;
+  LeakCheckPause& operator=(const LeakCheckPause&) = delete;
+};
+
+}  // namespace fr::kernel

@@ -1,0 +1,565 @@
+#include "kernel/occt/BodyView.h"
+
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <Geom_CartesianPoint.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_OffsetCurve.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_Surface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec2d.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fr::kernel {
+namespace {
+
+// One use of an edge by a face, in the face's traversal direction.
+struct Use {
+  int edge = 0;  // edge map index (1-based)
+  int v0 = 0;    // vertex map index at the start, 0 when none
+  int v1 = 0;
+  TopoDS_Edge shape;
+};
+
+int mapIndex(const TopTools_IndexedMapOfShape& map, const TopoDS_Shape& shape) {
+  return shape.IsNull() ? 0 : map.FindIndex(shape);
+}
+
+int loopRank(PK_TOKEN_t type) {
+  switch (type) {
+    case PK_LOOP_type_outer:
+      return 0;
+    case PK_LOOP_type_winding:
+      return 1;
+    case PK_LOOP_type_inner:
+      return 2;
+    default:
+      return 3;
+  }
+}
+
+// Shifts value by whole periods to lie within half a period of reference.
+double unwrap(double value, double reference, double period) {
+  if (period <= 0) return value;
+  return value - period * std::round((value - reference) / period);
+}
+
+}  // namespace
+
+class BodyViewBuilder {
+ public:
+  explicit BodyViewBuilder(BodyView& view) : v_(view) {}
+
+  void run();
+
+ private:
+  struct PendingLoop {
+    std::vector<int> uses;  // into uses_
+    int apexVertex = 0;     // vertex map index for a loop without fins
+    PK_TOKEN_t type = PK_LOOP_type_outer;
+  };
+
+  void collectUses(const TopoDS_Face& face, std::vector<Use>& uses, std::vector<int>& degenerate);
+  void chainLoops(const std::vector<Use>& uses, const std::vector<int>& degenerate,
+                  std::vector<PendingLoop>& loops);
+  void classifyLoops(const TopoDS_Face& face, const std::vector<Use>& uses,
+                     std::vector<PendingLoop>& loops);
+  int addGeometry(std::vector<GeomRec>& list,
+                  std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
+                  const Handle(Standard_Transient) & key, const TopLoc_Location& location,
+                  const Handle(Geom_Geometry) & geom);
+
+  BodyView& v_;
+};
+
+void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
+                                  std::vector<int>& degenerate) {
+  for (TopoDS_Iterator wit(face); wit.More(); wit.Next()) {
+    if (wit.Value().ShapeType() != TopAbs_WIRE) continue;
+    const TopoDS_Wire& wire = TopoDS::Wire(wit.Value());
+    std::vector<TopoDS_Edge> ordered;
+    int inWire = 0;
+    for (TopoDS_Iterator eit(wire); eit.More(); eit.Next()) ++inWire;
+    // The explorer follows the wire's connections; a wire it cannot follow whole is taken
+    // in stored order instead.
+    for (BRepTools_WireExplorer wex(wire, face); wex.More(); wex.Next()) {
+      ordered.push_back(wex.Current());
+    }
+    if (static_cast<int>(ordered.size()) != inWire) {
+      ordered.clear();
+      for (TopoDS_Iterator eit(wire); eit.More(); eit.Next()) {
+        if (eit.Value().ShapeType() == TopAbs_EDGE) ordered.push_back(TopoDS::Edge(eit.Value()));
+      }
+    }
+    for (const TopoDS_Edge& e : ordered) {
+      if (BRep_Tool::Degenerated(e)) {
+        degenerate.push_back(mapIndex(v_.vertexMap_, TopExp::FirstVertex(e)));
+        continue;
+      }
+      if (BRep_Tool::IsClosed(e, face)) continue;  // a seam: the kernel has none
+      Use use;
+      use.edge = mapIndex(v_.edgeMap_, e);
+      use.v0 = mapIndex(v_.vertexMap_, TopExp::FirstVertex(e, Standard_True));
+      use.v1 = mapIndex(v_.vertexMap_, TopExp::LastVertex(e, Standard_True));
+      use.shape = e;
+      uses.push_back(use);
+    }
+  }
+}
+
+void BodyViewBuilder::chainLoops(const std::vector<Use>& uses, const std::vector<int>& degenerate,
+                                 std::vector<PendingLoop>& loops) {
+  const int n = static_cast<int>(uses.size());
+  std::vector<char> used(n, 0);
+  for (int first = 0; first < n; ++first) {
+    if (used[first]) continue;
+    PendingLoop loop;
+    int cur = first;
+    while (true) {
+      used[cur] = 1;
+      loop.uses.push_back(cur);
+      const int end = uses[cur].v1;
+      if (end == uses[first].v0) break;
+      // Prefer the use that follows in the wire; a seam between them was skipped.
+      int next = -1;
+      if (cur + 1 < n && !used[cur + 1] && uses[cur + 1].v0 == end) next = cur + 1;
+      for (int j = 0; next < 0 && j < n; ++j) {
+        if (!used[j] && uses[j].v0 == end) next = j;
+      }
+      if (next < 0) break;  // an open chain: kept as a loop of what there is
+      cur = next;
+    }
+    loops.push_back(std::move(loop));
+  }
+  // A degenerated edge whose vertex no boundary of this face reaches is an apex or a pole.
+  std::vector<int> apexes;
+  for (int vertex : degenerate) {
+    if (vertex == 0) continue;
+    const bool reached = std::any_of(uses.begin(), uses.end(), [vertex](const Use& u) {
+      return u.v0 == vertex || u.v1 == vertex;
+    });
+    if (reached || std::find(apexes.begin(), apexes.end(), vertex) != apexes.end()) continue;
+    apexes.push_back(vertex);
+    PendingLoop loop;
+    loop.apexVertex = vertex;
+    loop.type = PK_LOOP_type_vertex;
+    loops.push_back(std::move(loop));
+  }
+}
+
+void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<Use>& uses,
+                                    std::vector<PendingLoop>& loops) {
+  TopLoc_Location location;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+  if (surface.IsNull()) return;
+  const double uPeriod = surface->IsUPeriodic() ? surface->UPeriod() : 0.0;
+  const double vPeriod = surface->IsVPeriodic() ? surface->VPeriod() : 0.0;
+  int nBoundary = 0;
+  for (const PendingLoop& loop : loops) nBoundary += loop.uses.empty() ? 0 : 1;
+  if (nBoundary == 1 && uPeriod == 0 && vPeriod == 0) return;  // the only loop is outer
+
+  const double sense = face.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0;
+  std::vector<double> areas(loops.size(), 0.0);
+  bool anyOuter = false;
+  for (size_t li = 0; li < loops.size(); ++li) {
+    PendingLoop& loop = loops[li];
+    if (loop.uses.empty()) continue;
+    // Walk the loop's pcurves in the fin direction, unwrapping periodic parameters.
+    std::vector<gp_Pnt2d> polygon;
+    bool complete = true;
+    for (int ui : loop.uses) {
+      const TopoDS_Edge& e = uses[ui].shape;
+      double first = 0, last = 0;
+      Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(e, face, first, last);
+      if (pcurve.IsNull()) {
+        complete = false;
+        break;
+      }
+      const bool reversed = e.Orientation() == TopAbs_REVERSED;
+      // Steps must stay under half a period for the unwrapping to follow the curve.
+      int samples = 16;
+      if (pcurve->IsKind(STANDARD_TYPE(Geom2d_Line))) {
+        const gp_Vec2d span(pcurve->Value(first), pcurve->Value(last));
+        double turns = 0;
+        if (uPeriod > 0) turns = std::max(turns, std::abs(span.X()) / uPeriod);
+        if (vPeriod > 0) turns = std::max(turns, std::abs(span.Y()) / vPeriod);
+        samples = 1 + static_cast<int>(std::ceil(4 * turns));
+      }
+      for (int k = 0; k < samples; ++k) {
+        const double s = static_cast<double>(k) / samples;
+        const double t = reversed ? last - s * (last - first) : first + s * (last - first);
+        gp_Pnt2d p = pcurve->Value(t);
+        if (!polygon.empty()) {
+          p.SetX(unwrap(p.X(), polygon.back().X(), uPeriod));
+          p.SetY(unwrap(p.Y(), polygon.back().Y(), vPeriod));
+        }
+        polygon.push_back(p);
+      }
+      // The end of the last pcurve closes the polygon and shows a winding.
+      if (ui == loop.uses.back()) {
+        gp_Pnt2d p = pcurve->Value(reversed ? first : last);
+        p.SetX(unwrap(p.X(), polygon.back().X(), uPeriod));
+        p.SetY(unwrap(p.Y(), polygon.back().Y(), vPeriod));
+        polygon.push_back(p);
+      }
+    }
+    if (!complete || polygon.size() < 2) continue;
+    const gp_Pnt2d& start = polygon.front();
+    const gp_Pnt2d& end = polygon.back();
+    if ((uPeriod > 0 && std::abs(end.X() - start.X()) > uPeriod / 2) ||
+        (vPeriod > 0 && std::abs(end.Y() - start.Y()) > vPeriod / 2)) {
+      loop.type = PK_LOOP_type_winding;
+      anyOuter = true;
+      continue;
+    }
+    double area = 0;
+    for (size_t k = 0; k + 1 < polygon.size(); ++k) {
+      area += polygon[k].X() * polygon[k + 1].Y() - polygon[k + 1].X() * polygon[k].Y();
+    }
+    areas[li] = 0.5 * area * sense;
+    loop.type = areas[li] > 0 ? PK_LOOP_type_outer : PK_LOOP_type_inner;
+    anyOuter = anyOuter || areas[li] > 0;
+  }
+  if (anyOuter) return;
+  // No loop came out outer (no pcurves, or a face against its parameterisation): the
+  // largest one is.
+  int best = -1;
+  for (size_t li = 0; li < loops.size(); ++li) {
+    if (loops[li].uses.empty()) continue;
+    if (best < 0 || std::abs(areas[li]) > std::abs(areas[best])) best = static_cast<int>(li);
+  }
+  if (best >= 0) loops[best].type = PK_LOOP_type_outer;
+}
+
+int BodyViewBuilder::addGeometry(
+    std::vector<GeomRec>& list,
+    std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
+    const Handle(Standard_Transient) & key, const TopLoc_Location& location,
+    const Handle(Geom_Geometry) & geom) {
+  std::vector<int>& candidates = keys[key.get()];
+  for (int i : candidates) {
+    if (list[i].keyLocation.IsEqual(location)) return i;
+  }
+  candidates.push_back(static_cast<int>(list.size()));
+  GeomRec rec;
+  rec.key = key;
+  rec.keyLocation = location;
+  rec.geom = location.IsIdentity() ? geom : geom->Transformed(location.Transformation());
+  rec.cls = geometryClass(rec.geom);
+  list.push_back(rec);
+  return static_cast<int>(list.size()) - 1;
+}
+
+void BodyViewBuilder::run() {
+  const TopoDS_Shape& root = v_.root;
+  switch (root.ShapeType()) {
+    case TopAbs_SOLID:
+      v_.bodyType = PK_BODY_type_solid;
+      break;
+    case TopAbs_SHELL:
+    case TopAbs_FACE:
+      v_.bodyType = PK_BODY_type_sheet;
+      break;
+    case TopAbs_WIRE:
+    case TopAbs_EDGE:
+      v_.bodyType = PK_BODY_type_wire;
+      break;
+    case TopAbs_VERTEX:
+      v_.bodyType = PK_BODY_type_acorn;
+      break;
+    default:
+      v_.bodyType = PK_BODY_type_general;
+  }
+  TopExp::MapShapes(root, TopAbs_SHELL, v_.shellMap_);
+  TopExp::MapShapes(root, TopAbs_FACE, v_.faceMap_);
+  TopExp::MapShapes(root, TopAbs_EDGE, v_.edgeMap_);
+  TopExp::MapShapes(root, TopAbs_VERTEX, v_.vertexMap_);
+  const int nShells = v_.shellMap_.Extent();
+  const int nFaces = v_.faceMap_.Extent();
+  const int nEdges = v_.edgeMap_.Extent();
+  const int nVertices = v_.vertexMap_.Extent();
+
+  // Faces and their loops; fins still name edges and vertices by map index.
+  v_.faces.resize(nFaces);
+  std::vector<char> edgeSeen(nEdges + 1, 0);     // used by some face (seams included)
+  std::vector<char> edgeVisible(nEdges + 1, 0);  // a boundary in some face
+  std::vector<char> vertexApex(nVertices + 1, 0);
+  std::vector<int> finEdgeMap;  // per fin, the edge map index
+  for (int fi = 0; fi < nFaces; ++fi) {
+    FaceRec& face = v_.faces[fi];
+    face.shape = TopoDS::Face(v_.faceMap_(fi + 1));
+    face.forward = face.shape.Orientation() != TopAbs_REVERSED;
+    for (TopExp_Explorer ex(face.shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+      edgeSeen[mapIndex(v_.edgeMap_, ex.Current())] = 1;
+    }
+    std::vector<Use> uses;
+    std::vector<int> degenerate;
+    collectUses(face.shape, uses, degenerate);
+    std::vector<PendingLoop> loops;
+    chainLoops(uses, degenerate, loops);
+    classifyLoops(face.shape, uses, loops);
+    std::stable_sort(loops.begin(), loops.end(), [](const PendingLoop& a, const PendingLoop& b) {
+      return loopRank(a.type) < loopRank(b.type);
+    });
+    face.firstLoop = static_cast<int>(v_.loops.size());
+    face.nLoops = static_cast<int>(loops.size());
+    for (const PendingLoop& pending : loops) {
+      LoopRec loop;
+      loop.face = fi;
+      loop.type = pending.type;
+      loop.vertex = pending.apexVertex;  // map index for now
+      if (pending.apexVertex > 0) vertexApex[pending.apexVertex] = 1;
+      loop.firstFin = static_cast<int>(v_.fins.size());
+      loop.nFins = static_cast<int>(pending.uses.size());
+      const int loopIndex = static_cast<int>(v_.loops.size());
+      for (int ui : pending.uses) {
+        FinRec fin;
+        fin.loop = loopIndex;
+        fin.use = uses[ui].shape;
+        fin.positive = fin.use.Orientation() != TopAbs_REVERSED;
+        finEdgeMap.push_back(uses[ui].edge);
+        edgeVisible[uses[ui].edge] = 1;
+        v_.fins.push_back(fin);
+      }
+      v_.loops.push_back(loop);
+    }
+    TopLoc_Location location;
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face.shape, location);
+    if (!surface.IsNull()) {
+      Handle(Geom_Surface) basis = surface;
+      while (basis->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
+        basis = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)->BasisSurface();
+      }
+      face.surface = addGeometry(v_.surfaces, v_.surfaceKeys_, surface, location, basis);
+    }
+  }
+
+  // Edges: every edge a face bounds, and the free edges of wires; never a seam alone or a
+  // degenerated edge.
+  v_.edgeView_.assign(nEdges, -1);
+  for (int ei = 1; ei <= nEdges; ++ei) {
+    const TopoDS_Edge& e = TopoDS::Edge(v_.edgeMap_(ei));
+    const bool visible = edgeVisible[ei] || (!edgeSeen[ei] && !BRep_Tool::Degenerated(e));
+    if (!visible) continue;
+    v_.edgeView_[ei - 1] = static_cast<int>(v_.edges.size());
+    EdgeRec edge;
+    edge.shape = TopoDS::Edge(e.Oriented(TopAbs_FORWARD));
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(edge.shape, first, last);
+    edge.vertex[0] = mapIndex(v_.vertexMap_, first);
+    edge.vertex[1] = mapIndex(v_.vertexMap_, last);
+    edge.closed = !first.IsNull() && first.IsSame(last);
+    TopLoc_Location location;
+    double t0 = 0, t1 = 0;
+    Handle(Geom_Curve) curve = BRep_Tool::Curve(edge.shape, location, t0, t1);
+    if (!curve.IsNull()) {
+      Handle(Geom_Curve) basis = curve;
+      while (basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) {
+        basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
+      }
+      edge.curve = addGeometry(v_.curves, v_.curveKeys_, curve, location, basis);
+    }
+    v_.edges.push_back(edge);
+  }
+
+  // Vertices: an apex, an end of an open edge, a meeting of several edges, or alone in an
+  // acorn body. The vertex of a closed edge that nothing else meets is hidden (a ring).
+  std::vector<int> visibleUses(nVertices + 1, 0);
+  std::vector<char> openEnd(nVertices + 1, 0);
+  for (const EdgeRec& edge : v_.edges) {
+    for (int k = 0; k < (edge.closed ? 1 : 2); ++k) {
+      if (edge.vertex[k] == 0) continue;
+      ++visibleUses[edge.vertex[k]];
+      if (!edge.closed) openEnd[edge.vertex[k]] = 1;
+    }
+  }
+  std::vector<char> onAnyEdge(nVertices + 1, 0);
+  for (int ei = 1; ei <= nEdges; ++ei) {
+    for (TopoDS_Iterator it(v_.edgeMap_(ei)); it.More(); it.Next()) {
+      onAnyEdge[mapIndex(v_.vertexMap_, it.Value())] = 1;
+    }
+  }
+  v_.vertexView_.assign(nVertices, -1);
+  for (int vi = 1; vi <= nVertices; ++vi) {
+    const bool visible = vertexApex[vi] || openEnd[vi] || visibleUses[vi] >= 2 || !onAnyEdge[vi];
+    if (!visible) continue;
+    v_.vertexView_[vi - 1] = static_cast<int>(v_.vertices.size());
+    VertexRec vertex;
+    vertex.shape = TopoDS::Vertex(v_.vertexMap_(vi));
+    v_.vertices.push_back(vertex);
+  }
+
+  // Map indices become view indices.
+  auto viewVertex = [this](int mapIdx) { return mapIdx > 0 ? v_.vertexView_[mapIdx - 1] : -1; };
+  for (EdgeRec& edge : v_.edges) {
+    edge.vertex[0] = viewVertex(edge.vertex[0]);
+    edge.vertex[1] = viewVertex(edge.vertex[1]);
+    edge.ring = edge.closed && edge.vertex[0] < 0;
+  }
+  for (LoopRec& loop : v_.loops) loop.vertex = viewVertex(loop.vertex);
+  for (size_t i = 0; i < v_.fins.size(); ++i) v_.fins[i].edge = v_.edgeView_[finEdgeMap[i] - 1];
+
+  // Shells and their faces.
+  v_.shells.resize(nShells);
+  for (int si = 0; si < nShells; ++si) {
+    ShellRec& shell = v_.shells[si];
+    shell.shape = v_.shellMap_(si + 1);
+    shell.firstFace = static_cast<int>(v_.shellFaces.size());
+    std::vector<char> seen(nFaces, 0);
+    for (TopExp_Explorer ex(shell.shape, TopAbs_FACE); ex.More(); ex.Next()) {
+      const int fi = v_.faceMap_.FindIndex(ex.Current()) - 1;
+      if (fi < 0 || seen[fi]) continue;
+      seen[fi] = 1;
+      if (v_.faces[fi].shell < 0) v_.faces[fi].shell = si;
+      v_.shellFaces.push_back(fi);
+    }
+    shell.nFaces = static_cast<int>(v_.shellFaces.size()) - shell.firstFace;
+  }
+
+  // Edges of each face once, in loop and fin order.
+  std::vector<int> lastFace(v_.edges.size(), -1);
+  for (int fi = 0; fi < nFaces; ++fi) {
+    FaceRec& face = v_.faces[fi];
+    face.firstEdge = static_cast<int>(v_.faceEdges.size());
+    for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
+      const LoopRec& loop = v_.loops[li];
+      for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
+        const int ei = v_.fins[k].edge;
+        if (lastFace[ei] == fi) continue;
+        lastFace[ei] = fi;
+        v_.faceEdges.push_back(ei);
+      }
+    }
+    face.nEdges = static_cast<int>(v_.faceEdges.size()) - face.firstEdge;
+  }
+
+  // Fins of each edge in body order.
+  std::vector<int> count(v_.edges.size() + 1, 0);
+  for (const FinRec& fin : v_.fins) ++count[fin.edge + 1];
+  for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+  for (size_t ei = 0; ei < v_.edges.size(); ++ei) {
+    v_.edges[ei].firstFin = count[ei];
+    v_.edges[ei].nFins = count[ei + 1] - count[ei];
+  }
+  v_.edgeFins.assign(v_.fins.size(), -1);
+  std::vector<int> fill(count.begin(), count.end() - 1);
+  for (size_t k = 0; k < v_.fins.size(); ++k)
+    v_.edgeFins[fill[v_.fins[k].edge]++] = static_cast<int>(k);
+
+  // Edges at each vertex, in edge order; a closed edge comes twice.
+  std::vector<std::vector<std::pair<int, char>>> atVertex(v_.vertices.size());
+  for (size_t ei = 0; ei < v_.edges.size(); ++ei) {
+    const EdgeRec& edge = v_.edges[ei];
+    if (edge.vertex[0] >= 0) atVertex[edge.vertex[0]].emplace_back(static_cast<int>(ei), 1);
+    if (edge.vertex[1] >= 0) atVertex[edge.vertex[1]].emplace_back(static_cast<int>(ei), 0);
+  }
+  for (size_t vi = 0; vi < v_.vertices.size(); ++vi) {
+    v_.vertices[vi].firstEdge = static_cast<int>(v_.vertexEdges.size());
+    v_.vertices[vi].nEdges = static_cast<int>(atVertex[vi].size());
+    for (const auto& [edge, starts] : atVertex[vi]) {
+      v_.vertexEdges.push_back(edge);
+      v_.vertexEdgeStarts.push_back(starts);
+    }
+  }
+}
+
+std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root) {
+  auto view = std::make_shared<BodyView>();
+  view->root = root;
+  BodyViewBuilder(*view).run();
+  return view;
+}
+
+int BodyView::shellIndex(const TopoDS_Shape& shape) const { return shellMap_.FindIndex(shape) - 1; }
+
+int BodyView::faceIndex(const TopoDS_Shape& shape) const { return faceMap_.FindIndex(shape) - 1; }
+
+int BodyView::edgeIndex(const TopoDS_Shape& shape) const {
+  const int i = edgeMap_.FindIndex(shape);
+  return i > 0 ? edgeView_[i - 1] : -1;
+}
+
+int BodyView::vertexIndex(const TopoDS_Shape& shape) const {
+  const int i = vertexMap_.FindIndex(shape);
+  return i > 0 ? vertexView_[i - 1] : -1;
+}
+
+namespace {
+int findGeometry(const std::vector<GeomRec>& list,
+                 const std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
+                 const Handle(Standard_Transient) & key, const TopLoc_Location& location) {
+  const auto it = keys.find(key.get());
+  if (it == keys.end()) return -1;
+  for (int i : it->second) {
+    if (list[i].keyLocation.IsEqual(location)) return i;
+  }
+  return -1;
+}
+}  // namespace
+
+int BodyView::curveIndex(const Handle(Standard_Transient) & key,
+                         const TopLoc_Location& location) const {
+  return findGeometry(curves, curveKeys_, key, location);
+}
+
+int BodyView::surfaceIndex(const Handle(Standard_Transient) & key,
+                           const TopLoc_Location& location) const {
+  return findGeometry(surfaces, surfaceKeys_, key, location);
+}
+
+PK_CLASS_t geometryClass(const Handle(Geom_Geometry) & geom) {
+  if (geom.IsNull()) return 0;
+  if (geom->IsKind(STANDARD_TYPE(Geom_Line))) return PK_CLASS_line;
+  if (geom->IsKind(STANDARD_TYPE(Geom_Circle))) return PK_CLASS_circle;
+  if (geom->IsKind(STANDARD_TYPE(Geom_Ellipse))) return PK_CLASS_ellipse;
+  if (geom->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ||
+      geom->IsKind(STANDARD_TYPE(Geom_BezierCurve))) {
+    return PK_CLASS_bcurve;
+  }
+  if (geom->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) return PK_CLASS_trcurve;
+  if (geom->IsKind(STANDARD_TYPE(Geom_OffsetCurve))) return PK_CLASS_icurve;
+  if (geom->IsKind(STANDARD_TYPE(Geom_Curve))) return PK_CLASS_ocurve;
+  if (geom->IsKind(STANDARD_TYPE(Geom_Plane))) return PK_CLASS_plane;
+  if (geom->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))) return PK_CLASS_cyl;
+  if (geom->IsKind(STANDARD_TYPE(Geom_ConicalSurface))) return PK_CLASS_cone;
+  if (geom->IsKind(STANDARD_TYPE(Geom_SphericalSurface))) return PK_CLASS_sphere;
+  if (geom->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))) return PK_CLASS_torus;
+  if (geom->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ||
+      geom->IsKind(STANDARD_TYPE(Geom_BezierSurface))) {
+    return PK_CLASS_bsurf;
+  }
+  if (geom->IsKind(STANDARD_TYPE(Geom_OffsetSurface))) return PK_CLASS_offset;
+  if (geom->IsKind(STANDARD_TYPE(Geom_SurfaceOfLinearExtrusion))) return PK_CLASS_swept;
+  if (geom->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution))) return PK_CLASS_spun;
+  if (geom->IsKind(STANDARD_TYPE(Geom_Surface))) return PK_CLASS_osurf;
+  if (geom->IsKind(STANDARD_TYPE(Geom_CartesianPoint))) return PK_CLASS_point;
+  return 0;
+}
+
+}  // namespace fr::kernel

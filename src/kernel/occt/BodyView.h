@@ -1,0 +1,137 @@
+#pragma once
+
+// The kernel's view of one body's OpenCASCADE shape: seams and degenerated edges hidden,
+// ring edges without vertices, apex and pole loops without fins, fins as the uses of edges
+// by loops, outer loops first. Built once per root shape and never changed afterwards; the
+// session fills in the tags before it freezes the view.
+
+#include "kernel/pk_types.h"
+
+#include <Geom_Geometry.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace fr::kernel {
+
+struct ShellRec {
+  TopoDS_Shape shape;
+  int tag = 0;
+  int firstFace = 0;  // into BodyView::shellFaces
+  int nFaces = 0;
+};
+
+struct FaceRec {
+  TopoDS_Face shape;  // oriented as in the body: FORWARD when the normal is the surface's
+  int tag = 0;
+  int shell = -1;
+  int firstLoop = 0;
+  int nLoops = 0;
+  int firstEdge = 0;  // into BodyView::faceEdges
+  int nEdges = 0;
+  int surface = -1;  // into BodyView::surfaces; -1 without geometry
+  bool forward = true;
+};
+
+struct LoopRec {
+  int tag = 0;
+  int face = -1;
+  int firstFin = 0;
+  int nFins = 0;
+  PK_TOKEN_t type = PK_LOOP_type_outer;
+  int vertex = -1;  // the apex of a loop without fins
+};
+
+struct FinRec {
+  int tag = 0;
+  int loop = -1;
+  int edge = -1;
+  bool positive = true;  // runs along its edge
+  TopoDS_Edge use;       // the edge as the face uses it (selects a seam's pcurve)
+};
+
+struct EdgeRec {
+  TopoDS_Edge shape;  // FORWARD: runs along its curve
+  int tag = 0;
+  int vertex[2] = {-1, -1};
+  int firstFin = 0;  // into BodyView::edgeFins
+  int nFins = 0;
+  int curve = -1;  // into BodyView::curves; -1 without geometry
+  bool closed = false;
+  bool ring = false;  // closed with its vertex hidden
+};
+
+struct VertexRec {
+  TopoDS_Vertex shape;
+  int tag = 0;
+  int pointTag = 0;
+  int firstEdge = 0;  // into BodyView::vertexEdges
+  int nEdges = 0;
+};
+
+// A curve or surface of the body. Faces or edges sharing a geometry share its record. The
+// key is the geometry as the shape holds it plus its location; geom has the location applied.
+struct GeomRec {
+  Handle(Standard_Transient) key;
+  TopLoc_Location keyLocation;
+  Handle(Geom_Geometry) geom;
+  PK_CLASS_t cls = 0;
+  int tag = 0;
+};
+
+class BodyView {
+ public:
+  // Builds the view of a root shape; tags are left 0.
+  static std::shared_ptr<BodyView> build(const TopoDS_Shape& root);
+
+  // Index in this view of a shape (orientation ignored), -1 when it is not there or hidden.
+  [[nodiscard]] int shellIndex(const TopoDS_Shape& shape) const;
+  [[nodiscard]] int faceIndex(const TopoDS_Shape& shape) const;
+  [[nodiscard]] int edgeIndex(const TopoDS_Shape& shape) const;
+  [[nodiscard]] int vertexIndex(const TopoDS_Shape& shape) const;
+  [[nodiscard]] int curveIndex(const Handle(Standard_Transient) & key,
+                               const TopLoc_Location& location) const;
+  [[nodiscard]] int surfaceIndex(const Handle(Standard_Transient) & key,
+                                 const TopLoc_Location& location) const;
+
+  TopoDS_Shape root;
+  PK_TOKEN_t bodyType = PK_BODY_type_general;
+  std::vector<ShellRec> shells;
+  std::vector<FaceRec> faces;
+  std::vector<LoopRec> loops;
+  std::vector<FinRec> fins;
+  std::vector<EdgeRec> edges;
+  std::vector<VertexRec> vertices;
+  std::vector<GeomRec> curves;
+  std::vector<GeomRec> surfaces;
+
+  std::vector<int> shellFaces;
+  std::vector<int> faceEdges;
+  std::vector<int> edgeFins;
+  std::vector<int> vertexEdges;
+  std::vector<char> vertexEdgeStarts;  // parallel to vertexEdges: the edge starts there
+
+ private:
+  TopTools_IndexedMapOfShape shellMap_;
+  TopTools_IndexedMapOfShape faceMap_;
+  TopTools_IndexedMapOfShape edgeMap_;
+  TopTools_IndexedMapOfShape vertexMap_;
+  std::vector<int> edgeView_;    // map index - 1 -> view index or -1
+  std::vector<int> vertexView_;  // map index - 1 -> view index or -1
+  std::unordered_map<const Standard_Transient*, std::vector<int>> curveKeys_;
+  std::unordered_map<const Standard_Transient*, std::vector<int>> surfaceKeys_;
+
+  friend class BodyViewBuilder;
+};
+
+// Class token of a curve or surface.
+[[nodiscard]] PK_CLASS_t geometryClass(const Handle(Geom_Geometry) & geom);
+
+}  // namespace fr::kernel

@@ -1,0 +1,136 @@
+#include "kernel/occt/Bridge.h"
+
+#include "kernel/occt/Api.h"
+
+#include <BRep_Builder.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Wire.hxx>
+
+namespace fr::kernel::occt {
+namespace {
+
+TopoDS_Shape normalised(const TopoDS_Shape& shape) {
+  // Algorithms wrap their one result in a compound; the body is what is inside.
+  if (shape.ShapeType() == TopAbs_COMPOUND || shape.ShapeType() == TopAbs_COMPSOLID) {
+    TopoDS_Iterator it(shape);
+    if (it.More()) {
+      const TopoDS_Shape only = it.Value();
+      it.Next();
+      if (!it.More()) return normalised(only);
+    }
+  }
+  BRep_Builder builder;
+  if (shape.ShapeType() == TopAbs_FACE) {
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    builder.Add(shell, shape);
+    return shell;
+  }
+  if (shape.ShapeType() == TopAbs_EDGE) {
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    builder.Add(wire, shape);
+    return wire;
+  }
+  return shape;
+}
+
+}  // namespace
+
+PK_ERROR_code_t adoptShape(const TopoDS_Shape& shape, PK_BODY_t& body) {
+  return guarded([&] {
+    if (shape.IsNull()) return PK_ERROR_bad_value;
+    body = session().addBody(normalised(shape));
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t bodyShape(PK_BODY_t body, TopoDS_Shape& root) {
+  return guarded([&] {
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(body, Kind::body, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    root = session().body(body)->view->root;
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t replaceBodyShape(PK_BODY_t body, const TopoDS_Shape& root,
+                                 const Handle(BRepTools_History) & history) {
+  return guarded([&] {
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(body, Kind::body, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    if (root.IsNull()) return PK_ERROR_bad_value;
+    session().replaceRoot(body, normalised(root), history);
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t topolShape(PK_TOPOL_t topol, TopoDS_Shape& shape) {
+  return guarded([&] {
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(topol, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    BodyRef body;
+    switch (ref.kind) {
+      case Kind::body:
+        shape = session().body(topol)->view->root;
+        return PK_ERROR_no_errors;
+      case Kind::shell:
+        (void)session().resolve(topol, ref.kind, body);
+        shape = body.view->shells[body.index].shape;
+        return PK_ERROR_no_errors;
+      case Kind::face:
+        (void)session().resolve(topol, ref.kind, body);
+        shape = body.view->faces[body.index].shape;
+        return PK_ERROR_no_errors;
+      case Kind::edge:
+        (void)session().resolve(topol, ref.kind, body);
+        shape = body.view->edges[body.index].shape;
+        return PK_ERROR_no_errors;
+      case Kind::vertex:
+        (void)session().resolve(topol, ref.kind, body);
+        shape = body.view->vertices[body.index].shape;
+        return PK_ERROR_no_errors;
+      default:
+        return PK_ERROR_wrong_class;
+    }
+  });
+}
+
+PK_ENTITY_t tagOf(PK_BODY_t body, const TopoDS_Shape& shape) {
+  PK_ENTITY_t tag = 0;
+  (void)guarded([&] {
+    const BodySlot* slot = session().body(body);
+    if (!slot || shape.IsNull()) return PK_ERROR_bad_value;
+    const BodyView& view = *slot->view;
+    int i = -1;
+    switch (shape.ShapeType()) {
+      case TopAbs_SHELL:
+        i = view.shellIndex(shape);
+        tag = i >= 0 ? view.shells[i].tag : 0;
+        break;
+      case TopAbs_FACE:
+        i = view.faceIndex(shape);
+        tag = i >= 0 ? view.faces[i].tag : 0;
+        break;
+      case TopAbs_EDGE:
+        i = view.edgeIndex(shape);
+        tag = i >= 0 ? view.edges[i].tag : 0;
+        break;
+      case TopAbs_VERTEX:
+        i = view.vertexIndex(shape);
+        tag = i >= 0 ? view.vertices[i].tag : 0;
+        break;
+      default:
+        break;
+    }
+    return PK_ERROR_no_errors;
+  });
+  return tag;
+}
+
+}  // namespace fr::kernel::occt

@@ -1,0 +1,168 @@
+#include "kernel/occt/PartIO.h"
+
+#include "kernel/occt/Api.h"
+#include "kernel/pk_session.h"
+
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepLib.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fr::kernel {
+namespace {
+
+// Sewing closes gaps up to a micrometre, far below any feature of a machined part.
+constexpr double kSewingTolerance = 1.0e-6;
+
+TopoDS_Shell wrap(const TopoDS_Shape& face) {
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  builder.Add(shell, face);
+  return shell;
+}
+
+// Sews faces and returns the resulting shells (a face left alone becomes one too).
+void sewFaces(const std::vector<TopoDS_Shape>& faces, std::vector<TopoDS_Shape>& bodies) {
+  if (faces.empty()) return;
+  BRepBuilderAPI_Sewing sewing(kSewingTolerance);
+  for (const TopoDS_Shape& face : faces) sewing.Add(face);
+  sewing.Perform();
+  const TopoDS_Shape sewn = sewing.SewedShape();
+  if (sewn.IsNull()) return;
+  TopTools_IndexedMapOfShape inShell;
+  for (TopExp_Explorer ex(sewn, TopAbs_SHELL); ex.More(); ex.Next()) {
+    bodies.push_back(ex.Current());
+    TopExp::MapShapes(ex.Current(), TopAbs_FACE, inShell);
+  }
+  for (TopExp_Explorer ex(sewn, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (!inShell.Contains(ex.Current())) bodies.push_back(wrap(ex.Current()));
+  }
+}
+
+void collectBodies(const TopoDS_Shape& shape, bool sewAll, std::vector<TopoDS_Shape>& bodies) {
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
+    bodies.push_back(ex.Current());
+  if (!bodies.empty()) return;
+  std::vector<TopoDS_Shape> loose;
+  if (sewAll) {
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+      loose.push_back(ex.Current());
+  } else {
+    for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next())
+      bodies.push_back(ex.Current());
+    for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) {
+      loose.push_back(ex.Current());
+    }
+  }
+  sewFaces(loose, bodies);
+}
+
+PK_TOKEN_t sniffFormat(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[64] = {};
+  in.read(head, sizeof(head) - 1);
+  const std::string text(head, static_cast<size_t>(in.gcount()));
+  if (text.find("ISO-10303-21") != std::string::npos) return PK_PART_format_step;
+  return PK_PART_format_brep;
+}
+
+PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape) {
+  static const bool initialised = [] {
+    // The STEP controller fills static tables on first use and never frees them.
+    LeakCheckPause pause;
+    STEPControl_Controller::Init();
+    STEPControl_Reader first;
+    return true;
+  }();
+  (void)initialised;
+  STEPControl_Reader reader;
+  // Set after the reader exists: a value set before is silently replaced by its defaults.
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return PK_ERROR_file_read_failed;
+  if (reader.TransferRoots() <= 0) return PK_ERROR_no_body_in_file;
+  shape = reader.OneShape();
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t readBrep(const std::string& path, TopoDS_Shape& shape) {
+  std::ifstream in(path);
+  if (!in) return PK_ERROR_file_read_failed;
+  BRep_Builder builder;
+  BRepTools::Read(shape, in, builder);
+  if (in.bad()) return PK_ERROR_file_read_failed;
+  return PK_ERROR_no_errors;
+}
+
+}  // namespace
+
+bool acceptableFileName(const std::string& path) {
+  return !path.empty() && path.size() < PATH_MAX && path.find('\0') == std::string::npos;
+}
+
+PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
+                         std::vector<TopoDS_Shape>& bodies) {
+  if (!acceptableFileName(path)) return PK_ERROR_bad_file_name;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return PK_ERROR_file_not_found;
+  if (!S_ISREG(info.st_mode)) return PK_ERROR_file_read_failed;
+  if (format == PK_PART_format_auto) format = sniffFormat(path);
+  TopoDS_Shape shape;
+  const PK_ERROR_code_t err =
+      format == PK_PART_format_step ? readStep(path, shape) : readBrep(path, shape);
+  if (err != PK_ERROR_no_errors) return err;
+  if (shape.IsNull()) return PK_ERROR_no_body_in_file;
+  // Some writers leave edges with pcurves only; the shape is new, so filling in is safe.
+  BRepLib::BuildCurves3d(shape);
+  collectBodies(shape, format == PK_PART_format_step, bodies);
+  return bodies.empty() ? PK_ERROR_no_body_in_file : PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path) {
+  if (!acceptableFileName(path)) return PK_ERROR_bad_file_name;
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return PK_ERROR_file_write_failed;
+  // mkstemp makes the file private; give it the permissions a plain create would.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  bool ok = false;
+  try {
+    std::ofstream out(temp, std::ios::trunc);
+    if (out) {
+      BRepTools::Write(shape, out, Standard_False, Standard_False, TopTools_FormatVersion_CURRENT);
+      out.flush();
+      ok = static_cast<bool>(out);
+    }
+  } catch (...) {
+    std::remove(temp.c_str());
+    throw;
+  }
+  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    std::remove(temp.c_str());
+    return PK_ERROR_file_write_failed;
+  }
+  return PK_ERROR_no_errors;
+}
+
+}  // namespace fr::kernel

@@ -1,0 +1,26 @@
+#pragma once
+
+// Reading STEP and OpenCASCADE BRep files into shapes, one per body, and writing BRep text.
+
+#include "kernel/pk_types.h"
+
+#include <TopoDS_Shape.hxx>
+
+#include <string>
+#include <vector>
+
+namespace fr::kernel {
+
+// The shapes of the bodies a file holds, in metres: every solid; where there is none, sheets
+// (shells, with loose faces sewn; a STEP file's faces are all sewn).
+[[nodiscard]] PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
+                                       std::vector<TopoDS_Shape>& bodies);
+
+// Writes the shape as BRep text at exactly path, through a temporary file in the same
+// folder that is renamed over the target once complete.
+[[nodiscard]] PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path);
+
+// A file name the caller gives: not empty, no NUL byte, at most a path's length.
+[[nodiscard]] bool acceptableFileName(const std::string& path);
+
+}  // namespace fr::kernel

@@ -1,0 +1,677 @@
+#include "kernel/occt/Session.h"
+
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_CartesianPoint.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <Standard_Failure.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <climits>
+#include <set>
+#include <stdexcept>
+
+namespace fr::kernel {
+namespace {
+
+double measure(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  if (shape.ShapeType() == TopAbs_FACE) {
+    BRepGProp::SurfaceProperties(shape, props);
+  } else if (shape.ShapeType() == TopAbs_EDGE) {
+    BRepGProp::LinearProperties(shape, props);
+  } else {
+    return 0.0;
+  }
+  return props.Mass();
+}
+
+// Tags of one class carried from an old view to a new one (shells, faces, edges, vertices).
+// newTag[i] is the tag for new entity i, 0 when it needs a fresh one; splitFrom lists, for
+// new entities that are extra pieces of a split, the old tags whose attributes they copy.
+struct Carried {
+  std::vector<int> newTag;
+  std::vector<std::vector<int>> splitFrom;
+};
+
+template <typename Rec>
+Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
+              int (BodyView::*indexOf)(const TopoDS_Shape&) const, const BodyView& newView,
+              const Handle(BRepTools_History) & history) {
+  Carried out;
+  out.newTag.assign(newRecs.size(), 0);
+  out.splitFrom.resize(newRecs.size());
+  std::vector<char> oldKept(oldRecs.size(), 0);
+  std::unordered_map<const TopoDS_TShape*, std::vector<int>> oldByTShape;
+  for (size_t j = 0; j < oldRecs.size(); ++j) {
+    oldByTShape[oldRecs[j].shape.TShape().get()].push_back(static_cast<int>(j));
+  }
+  for (size_t i = 0; i < newRecs.size(); ++i) {
+    const auto it = oldByTShape.find(newRecs[i].shape.TShape().get());
+    if (it == oldByTShape.end()) continue;
+    for (int j : it->second) {
+      if (!oldKept[j] && oldRecs[j].shape.IsSame(newRecs[i].shape)) {
+        out.newTag[i] = oldRecs[j].tag;
+        oldKept[j] = 1;
+        break;
+      }
+    }
+  }
+  if (history.IsNull()) return out;
+
+  // Pieces each changed old entity became, among the new entities not kept as they were.
+  std::vector<std::vector<int>> pieces(oldRecs.size());
+  std::vector<std::vector<int>> sources(newRecs.size());
+  for (size_t j = 0; j < oldRecs.size(); ++j) {
+    if (oldKept[j]) continue;
+    const TopoDS_Shape& shape = oldRecs[j].shape;
+    if (!BRepTools_History::IsSupportedType(shape) || history->IsRemoved(shape)) continue;
+    for (TopTools_ListOfShape::Iterator it(history->Modified(shape)); it.More(); it.Next()) {
+      const int i = (newView.*indexOf)(it.Value());
+      if (i < 0 || out.newTag[i] != 0) continue;
+      if (std::find(pieces[j].begin(), pieces[j].end(), i) != pieces[j].end()) continue;
+      pieces[j].push_back(i);
+      sources[i].push_back(static_cast<int>(j));
+    }
+  }
+  std::unordered_map<int, double> newMeasure, oldMeasure;
+  auto newSize = [&](int i) {
+    auto it = newMeasure.find(i);
+    return it != newMeasure.end() ? it->second : newMeasure[i] = measure(newRecs[i].shape);
+  };
+  auto oldSize = [&](int j) {
+    auto it = oldMeasure.find(j);
+    return it != oldMeasure.end() ? it->second : oldMeasure[j] = measure(oldRecs[j].shape);
+  };
+  // The largest piece of each split keeps the tag (ties: the first piece).
+  std::vector<int> keeper(oldRecs.size(), -1);
+  for (size_t j = 0; j < oldRecs.size(); ++j) {
+    for (int i : pieces[j]) {
+      if (keeper[j] < 0 || newSize(i) > newSize(keeper[j])) keeper[j] = i;
+    }
+  }
+  for (size_t i = 0; i < newRecs.size(); ++i) {
+    int survivor = -1;
+    for (int j : sources[i]) {
+      if (keeper[j] != static_cast<int>(i)) continue;
+      // Of several entities merged into this one, the largest keeps its tag (ties: the
+      // older tag).
+      if (survivor < 0 || oldSize(j) > oldSize(survivor) ||
+          (oldSize(j) == oldSize(survivor) && oldRecs[j].tag < oldRecs[survivor].tag)) {
+        survivor = j;
+      }
+    }
+    if (survivor >= 0) {
+      out.newTag[i] = oldRecs[survivor].tag;
+    } else {
+      for (int j : sources[i]) out.splitFrom[i].push_back(oldRecs[j].tag);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Session& Session::get() {
+  static Session session;
+  return session;
+}
+
+Session::Session() { reset(); }
+
+void Session::reset() {
+  state_ = PartitionState();
+  sessionEntities_.clear();
+  attdefs_.clear();
+  attdefByName_.clear();
+  lists_.clear();
+  marks_.clear();
+  rollback_ = true;
+  checkSelfIntersection = false;
+  partition_ = nextTag_++;
+  sessionEntities_[partition_] = EntityRef{Kind::partition, -1, 0};
+}
+
+int Session::issue(Kind kind, int slot, int index) {
+  // Tags are positive 32-bit integers that are never reused.
+  if (nextTag_ == INT_MAX) throw std::overflow_error("tags exhausted");
+  const int tag = nextTag_++;
+  if (state_.entities.size() <= static_cast<size_t>(tag)) {
+    state_.entities.resize(std::max<size_t>(tag + 1, state_.entities.size() * 3 / 2));
+  }
+  state_.entities[tag] = EntityRef{kind, slot, index};
+  return tag;
+}
+
+PK_ERROR_code_t Session::lookup(int tag, EntityRef& ref) const {
+  if (tag == 0) return PK_ERROR_null_tag;
+  if (tag < 0 || tag >= nextTag_) return PK_ERROR_bad_tag;
+  if (static_cast<size_t>(tag) < state_.entities.size() &&
+      state_.entities[tag].kind != Kind::none) {
+    ref = state_.entities[tag];
+    return PK_ERROR_no_errors;
+  }
+  const auto it = sessionEntities_.find(tag);
+  if (it == sessionEntities_.end()) return PK_ERROR_dead_tag;
+  ref = it->second;
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t Session::lookup(int tag, Kind kind, EntityRef& ref) const {
+  const PK_ERROR_code_t err = lookup(tag, ref);
+  if (err != PK_ERROR_no_errors) return err;
+  return ref.kind == kind ? PK_ERROR_no_errors : PK_ERROR_wrong_class;
+}
+
+PK_ERROR_code_t Session::resolve(int tag, Kind kind, BodyRef& out) const {
+  EntityRef ref;
+  const PK_ERROR_code_t err = lookup(tag, kind, ref);
+  if (err != PK_ERROR_no_errors) return err;
+  if (ref.slot < 0) return PK_ERROR_wrong_class;  // free geometry
+  const BodySlot& slot = state_.bodies[ref.slot];
+  out.view = slot.view.get();
+  out.slot = ref.slot;
+  out.index = ref.index;
+  out.bodyTag = slot.tag;
+  return PK_ERROR_no_errors;
+}
+
+PK_CLASS_t Session::classOf(int tag) const {
+  EntityRef ref;
+  if (lookup(tag, ref) != PK_ERROR_no_errors) return 0;
+  switch (ref.kind) {
+    case Kind::body:
+      return PK_CLASS_body;
+    case Kind::shell:
+      return PK_CLASS_shell;
+    case Kind::face:
+      return PK_CLASS_face;
+    case Kind::loop:
+      return PK_CLASS_loop;
+    case Kind::fin:
+      return PK_CLASS_fin;
+    case Kind::edge:
+      return PK_CLASS_edge;
+    case Kind::vertex:
+      return PK_CLASS_vertex;
+    case Kind::point:
+      return PK_CLASS_point;
+    case Kind::curve:
+    case Kind::surface:
+      return geometryClass(Handle(Geom_Geometry)::DownCast(geometry(ref)));
+    case Kind::attrib:
+      return PK_CLASS_attrib;
+    case Kind::attdef:
+      return PK_CLASS_attdef;
+    case Kind::partition:
+      return PK_CLASS_partition;
+    case Kind::pmark:
+      return PK_CLASS_pmark;
+    case Kind::list:
+      return PK_CLASS_list;
+    case Kind::none:
+      break;
+  }
+  return 0;
+}
+
+void Session::registerView(int slot, const BodyView& view) {
+  auto set = [this, slot](int tag, Kind kind, size_t index) {
+    state_.entities[tag] = EntityRef{kind, slot, static_cast<std::int32_t>(index)};
+  };
+  for (size_t i = 0; i < view.shells.size(); ++i) set(view.shells[i].tag, Kind::shell, i);
+  for (size_t i = 0; i < view.faces.size(); ++i) set(view.faces[i].tag, Kind::face, i);
+  for (size_t i = 0; i < view.loops.size(); ++i) set(view.loops[i].tag, Kind::loop, i);
+  for (size_t i = 0; i < view.fins.size(); ++i) set(view.fins[i].tag, Kind::fin, i);
+  for (size_t i = 0; i < view.edges.size(); ++i) set(view.edges[i].tag, Kind::edge, i);
+  for (size_t i = 0; i < view.vertices.size(); ++i) {
+    set(view.vertices[i].tag, Kind::vertex, i);
+    set(view.vertices[i].pointTag, Kind::point, i);
+  }
+  for (size_t i = 0; i < view.curves.size(); ++i) set(view.curves[i].tag, Kind::curve, i);
+  for (size_t i = 0; i < view.surfaces.size(); ++i) set(view.surfaces[i].tag, Kind::surface, i);
+}
+
+// Fresh tags for every entity of the view that has none yet, in a fixed order.
+void Session::newTags(BodyView& view) {
+  auto fill = [this](int& tag) {
+    if (tag == 0) tag = issue(Kind::none, -1, -1);
+  };
+  for (ShellRec& r : view.shells) fill(r.tag);
+  for (FaceRec& r : view.faces) fill(r.tag);
+  for (LoopRec& r : view.loops) fill(r.tag);
+  for (FinRec& r : view.fins) fill(r.tag);
+  for (EdgeRec& r : view.edges) fill(r.tag);
+  for (VertexRec& r : view.vertices) fill(r.tag);
+  for (VertexRec& r : view.vertices) fill(r.pointTag);
+  for (GeomRec& r : view.surfaces) fill(r.tag);
+  for (GeomRec& r : view.curves) fill(r.tag);
+}
+
+int Session::addBody(const TopoDS_Shape& root) {
+  std::shared_ptr<BodyView> view = BodyView::build(root);
+  const int slot = static_cast<int>(state_.bodies.size());
+  const int tag = issue(Kind::body, slot, 0);
+  newTags(*view);
+  registerView(slot, *view);
+  state_.bodies.push_back(BodySlot{tag, view});
+  return tag;
+}
+
+const BodySlot* Session::body(int bodyTag) const {
+  EntityRef ref;
+  if (lookup(bodyTag, Kind::body, ref) != PK_ERROR_no_errors) return nullptr;
+  return &state_.bodies[ref.slot];
+}
+
+std::vector<int> Session::parts() const {
+  std::vector<int> tags;
+  for (const BodySlot& slot : state_.bodies) {
+    if (slot.tag != 0) tags.push_back(slot.tag);
+  }
+  return tags;
+}
+
+void Session::kill(int tag) {
+  if (tag <= 0 || static_cast<size_t>(tag) >= state_.entities.size()) return;
+  state_.entities[tag] = EntityRef{};
+  const auto it = state_.attribsOf.find(tag);
+  if (it == state_.attribsOf.end()) return;
+  for (int attrib : it->second) {
+    const EntityRef ref = state_.entities[attrib];
+    if (ref.kind == Kind::attrib) state_.attribs[ref.index].reset();
+    state_.entities[attrib] = EntityRef{};
+  }
+  state_.attribsOf.erase(it);
+}
+
+void Session::killView(const BodyView& view) {
+  for (const ShellRec& r : view.shells) kill(r.tag);
+  for (const FaceRec& r : view.faces) kill(r.tag);
+  for (const LoopRec& r : view.loops) kill(r.tag);
+  for (const FinRec& r : view.fins) kill(r.tag);
+  for (const EdgeRec& r : view.edges) kill(r.tag);
+  for (const VertexRec& r : view.vertices) {
+    kill(r.tag);
+    kill(r.pointTag);
+  }
+  for (const GeomRec& r : view.curves) kill(r.tag);
+  for (const GeomRec& r : view.surfaces) kill(r.tag);
+}
+
+void Session::deleteBody(int bodyTag) {
+  EntityRef ref;
+  if (lookup(bodyTag, Kind::body, ref) != PK_ERROR_no_errors) return;
+  BodySlot& slot = state_.bodies[ref.slot];
+  killView(*slot.view);
+  kill(bodyTag);
+  slot = BodySlot{};
+}
+
+void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
+                          const Handle(BRepTools_History) & history) {
+  EntityRef ref;
+  if (lookup(bodyTag, Kind::body, ref) != PK_ERROR_no_errors) {
+    throw std::invalid_argument("not a body");
+  }
+  const BodyView& old = *state_.bodies[ref.slot].view;
+  std::shared_ptr<BodyView> view = BodyView::build(root);
+  BodyView& nv = *view;
+
+  const Carried shells =
+      carry(old.shells, nv.shells, &BodyView::shellIndex, nv, Handle(BRepTools_History)());
+  const Carried faces = carry(old.faces, nv.faces, &BodyView::faceIndex, nv, history);
+  const Carried edges = carry(old.edges, nv.edges, &BodyView::edgeIndex, nv, history);
+  const Carried vertices = carry(old.vertices, nv.vertices, &BodyView::vertexIndex, nv, history);
+  for (size_t i = 0; i < nv.shells.size(); ++i) nv.shells[i].tag = shells.newTag[i];
+  for (size_t i = 0; i < nv.faces.size(); ++i) nv.faces[i].tag = faces.newTag[i];
+  for (size_t i = 0; i < nv.edges.size(); ++i) nv.edges[i].tag = edges.newTag[i];
+  for (size_t i = 0; i < nv.vertices.size(); ++i) nv.vertices[i].tag = vertices.newTag[i];
+
+  // A changed shell keeps the tag of the old shell of its first face that kept its tag.
+  std::unordered_map<int, int> oldFaceByTag, oldEdgeByTag, oldVertexByTag;
+  for (size_t j = 0; j < old.faces.size(); ++j) oldFaceByTag[old.faces[j].tag] = j;
+  for (size_t j = 0; j < old.edges.size(); ++j) oldEdgeByTag[old.edges[j].tag] = j;
+  for (size_t j = 0; j < old.vertices.size(); ++j) oldVertexByTag[old.vertices[j].tag] = j;
+  std::set<int> shellTaken;
+  for (const ShellRec& s : nv.shells) shellTaken.insert(s.tag);
+  for (ShellRec& shell : nv.shells) {
+    for (int k = shell.firstFace; shell.tag == 0 && k < shell.firstFace + shell.nFaces; ++k) {
+      const auto it = oldFaceByTag.find(nv.faces[nv.shellFaces[k]].tag);
+      if (it == oldFaceByTag.end() || old.faces[it->second].shell < 0) continue;
+      const int candidate = old.shells[old.faces[it->second].shell].tag;
+      if (shellTaken.insert(candidate).second) shell.tag = candidate;
+    }
+  }
+
+  // Loops follow their face and share an edge (or the apex) with the old loop; fins follow
+  // their loop, edge and sense.
+  std::set<int> loopTaken;
+  for (FaceRec& face : nv.faces) {
+    const auto of = oldFaceByTag.find(face.tag);
+    if (face.tag == 0 || of == oldFaceByTag.end()) continue;
+    const FaceRec& oldFace = old.faces[of->second];
+    for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
+      LoopRec& loop = nv.loops[li];
+      for (int oli = oldFace.firstLoop; loop.tag == 0 && oli < oldFace.firstLoop + oldFace.nLoops;
+           ++oli) {
+        const LoopRec& oldLoop = old.loops[oli];
+        if (loopTaken.count(oldLoop.tag)) continue;
+        bool shared = false;
+        if (loop.nFins == 0 && oldLoop.nFins == 0) {
+          shared = loop.vertex >= 0 && oldLoop.vertex >= 0 &&
+                   nv.vertices[loop.vertex].tag == old.vertices[oldLoop.vertex].tag;
+        }
+        for (int k = loop.firstFin; !shared && k < loop.firstFin + loop.nFins; ++k) {
+          const int edgeTag = nv.edges[nv.fins[k].edge].tag;
+          for (int ok = oldLoop.firstFin; !shared && ok < oldLoop.firstFin + oldLoop.nFins; ++ok) {
+            shared = edgeTag != 0 && old.edges[old.fins[ok].edge].tag == edgeTag;
+          }
+        }
+        if (!shared) continue;
+        loop.tag = oldLoop.tag;
+        loopTaken.insert(oldLoop.tag);
+        for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
+          FinRec& fin = nv.fins[k];
+          const int edgeTag = nv.edges[fin.edge].tag;
+          for (int ok = oldLoop.firstFin; ok < oldLoop.firstFin + oldLoop.nFins; ++ok) {
+            const FinRec& oldFin = old.fins[ok];
+            if (edgeTag != 0 && old.edges[oldFin.edge].tag == edgeTag &&
+                oldFin.positive == fin.positive) {
+              fin.tag = oldFin.tag;
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+  // A fin tag may only be used once even when a loop holds an edge twice.
+  std::set<int> finTaken;
+  for (FinRec& fin : nv.fins) {
+    if (fin.tag != 0 && !finTaken.insert(fin.tag).second) fin.tag = 0;
+  }
+
+  // Geometry keeps its tag while the shape holds the same object; a point while its vertex
+  // keeps its tag and position.
+  for (GeomRec& g : nv.surfaces) {
+    const int j = old.surfaceIndex(g.key, g.keyLocation);
+    if (j >= 0) g.tag = old.surfaces[j].tag;
+  }
+  for (GeomRec& g : nv.curves) {
+    const int j = old.curveIndex(g.key, g.keyLocation);
+    if (j >= 0) g.tag = old.curves[j].tag;
+  }
+  for (VertexRec& vertex : nv.vertices) {
+    const auto it = oldVertexByTag.find(vertex.tag);
+    if (vertex.tag == 0 || it == oldVertexByTag.end()) continue;
+    const VertexRec& oldVertex = old.vertices[it->second];
+    if (BRep_Tool::Pnt(oldVertex.shape).IsEqual(BRep_Tool::Pnt(vertex.shape), 0.0)) {
+      vertex.pointTag = oldVertex.pointTag;
+    }
+  }
+
+  // Old tags that found no place die with their attributes; then the new view takes over.
+  std::set<int> alive;
+  auto note = [&alive](int tag) {
+    if (tag != 0) alive.insert(tag);
+  };
+  for (const ShellRec& r : nv.shells) note(r.tag);
+  for (const FaceRec& r : nv.faces) note(r.tag);
+  for (const LoopRec& r : nv.loops) note(r.tag);
+  for (const FinRec& r : nv.fins) note(r.tag);
+  for (const EdgeRec& r : nv.edges) note(r.tag);
+  for (const VertexRec& r : nv.vertices) {
+    note(r.tag);
+    note(r.pointTag);
+  }
+  for (const GeomRec& r : nv.curves) note(r.tag);
+  for (const GeomRec& r : nv.surfaces) note(r.tag);
+  auto killUnless = [this, &alive](int tag) {
+    if (!alive.count(tag)) kill(tag);
+  };
+  for (const ShellRec& r : old.shells) killUnless(r.tag);
+  for (const LoopRec& r : old.loops) killUnless(r.tag);
+  for (const FinRec& r : old.fins) killUnless(r.tag);
+  for (const GeomRec& r : old.curves) killUnless(r.tag);
+  for (const GeomRec& r : old.surfaces) killUnless(r.tag);
+  for (const VertexRec& r : old.vertices) killUnless(r.pointTag);
+  // Faces, edges and vertices die after their split pieces copied the attributes.
+  newTags(nv);
+  registerView(ref.slot, nv);
+  auto copySplits = [this](const Carried& carried, auto& recs) {
+    for (size_t i = 0; i < recs.size(); ++i) {
+      for (int from : carried.splitFrom[i]) copyAttribs(from, recs[i].tag);
+    }
+  };
+  copySplits(faces, nv.faces);
+  copySplits(edges, nv.edges);
+  copySplits(vertices, nv.vertices);
+  for (const FaceRec& r : old.faces) killUnless(r.tag);
+  for (const EdgeRec& r : old.edges) killUnless(r.tag);
+  for (const VertexRec& r : old.vertices) killUnless(r.tag);
+  state_.bodies[ref.slot].view = std::move(view);
+}
+
+int Session::copyBody(int bodyTag) {
+  EntityRef ref;
+  if (lookup(bodyTag, Kind::body, ref) != PK_ERROR_no_errors) {
+    throw std::invalid_argument("not a body");
+  }
+  const std::shared_ptr<const BodyView> old = state_.bodies[ref.slot].view;
+  BRepBuilderAPI_Copy copier(old->root, Standard_True, Standard_False);
+  const int copyTag = addBody(copier.Shape());
+  const BodyView& nv = *state_.bodies[state_.entities[copyTag].slot].view;
+  copyAttribs(bodyTag, copyTag);
+  auto copyAll = [this, &copier](const auto& oldRecs, const auto& newRecs, auto indexOf) {
+    for (const auto& rec : oldRecs) {
+      if (!state_.attribsOf.count(rec.tag)) continue;
+      const int i = indexOf(copier.ModifiedShape(rec.shape));
+      if (i >= 0) copyAttribs(rec.tag, newRecs[i].tag);
+    }
+  };
+  copyAll(old->shells, nv.shells, [&nv](const TopoDS_Shape& s) { return nv.shellIndex(s); });
+  copyAll(old->faces, nv.faces, [&nv](const TopoDS_Shape& s) { return nv.faceIndex(s); });
+  copyAll(old->edges, nv.edges, [&nv](const TopoDS_Shape& s) { return nv.edgeIndex(s); });
+  copyAll(old->vertices, nv.vertices, [&nv](const TopoDS_Shape& s) { return nv.vertexIndex(s); });
+  // The copy has the same structure, so a face's loops come in the same order.
+  for (size_t fi = 0; fi < old->faces.size(); ++fi) {
+    const FaceRec& of = old->faces[fi];
+    const int nfi = nv.faceIndex(copier.ModifiedShape(of.shape));
+    if (nfi < 0 || nv.faces[nfi].nLoops != of.nLoops) continue;
+    for (int k = 0; k < of.nLoops; ++k) {
+      copyAttribs(old->loops[of.firstLoop + k].tag, nv.loops[nv.faces[nfi].firstLoop + k].tag);
+    }
+  }
+  return copyTag;
+}
+
+int Session::addFreeGeometry(const Handle(Standard_Transient) & geom) {
+  Kind kind = Kind::point;
+  if (geom->IsKind(STANDARD_TYPE(Geom_Curve))) kind = Kind::curve;
+  if (geom->IsKind(STANDARD_TYPE(Geom_Surface))) kind = Kind::surface;
+  const int index = static_cast<int>(state_.freeGeometry.size());
+  state_.freeGeometry.push_back(geom);
+  return issue(kind, -1, index);
+}
+
+void Session::deleteFreeGeometry(int tag) {
+  EntityRef ref;
+  if (lookup(tag, ref) != PK_ERROR_no_errors || ref.slot >= 0) return;
+  state_.freeGeometry[ref.index].Nullify();
+  kill(tag);
+}
+
+Handle(Standard_Transient) Session::geometry(const EntityRef& ref) const {
+  if (ref.slot < 0) {
+    if (ref.kind != Kind::curve && ref.kind != Kind::surface && ref.kind != Kind::point) {
+      return nullptr;
+    }
+    return state_.freeGeometry[ref.index];
+  }
+  const BodyView& view = *state_.bodies[ref.slot].view;
+  switch (ref.kind) {
+    case Kind::curve:
+      return Handle(Standard_Transient)(view.curves[ref.index].geom);
+    case Kind::surface:
+      return Handle(Standard_Transient)(view.surfaces[ref.index].geom);
+    case Kind::point:
+      return Handle(Standard_Transient)(
+          new Geom_CartesianPoint(BRep_Tool::Pnt(view.vertices[ref.index].shape)));
+    default:
+      return nullptr;
+  }
+}
+
+PK_ERROR_code_t Session::createAttdef(AttdefRec rec, int& tag) {
+  if (attdefByName_.count(rec.name)) return PK_ERROR_name_exists;
+  tag = nextTag_++;
+  attdefByName_[rec.name] = tag;
+  attdefs_[tag] = std::move(rec);
+  sessionEntities_[tag] = EntityRef{Kind::attdef, -1, 0};
+  return PK_ERROR_no_errors;
+}
+
+int Session::findAttdef(const std::string& name) const {
+  const auto it = attdefByName_.find(name);
+  return it == attdefByName_.end() ? 0 : it->second;
+}
+
+const AttdefRec* Session::attdef(int tag) const {
+  const auto it = attdefs_.find(tag);
+  return it == attdefs_.end() ? nullptr : &it->second;
+}
+
+int Session::createAttrib(int owner, int attdef) {
+  auto rec = std::make_shared<AttribRec>();
+  rec->attdef = attdef;
+  rec->owner = owner;
+  rec->fields.resize(attdefs_.at(attdef).fields.size());
+  const int index = static_cast<int>(state_.attribs.size());
+  state_.attribs.push_back(std::move(rec));
+  const int tag = issue(Kind::attrib, -1, index);
+  state_.attribsOf[owner].push_back(tag);
+  return tag;
+}
+
+const AttribRec* Session::attrib(int tag) const {
+  EntityRef ref;
+  if (lookup(tag, Kind::attrib, ref) != PK_ERROR_no_errors) return nullptr;
+  return state_.attribs[ref.index].get();
+}
+
+void Session::setAttribField(int tag, int field, std::string value) {
+  const EntityRef ref = state_.entities.at(tag);
+  // Records are shared with marks, so a change makes a new one.
+  auto rec = std::make_shared<AttribRec>(*state_.attribs[ref.index]);
+  rec->fields.at(field) = std::move(value);
+  state_.attribs[ref.index] = std::move(rec);
+}
+
+void Session::deleteAttrib(int tag) {
+  const AttribRec* rec = attrib(tag);
+  if (!rec) return;
+  const auto it = state_.attribsOf.find(rec->owner);
+  if (it != state_.attribsOf.end()) {
+    it->second.erase(std::remove(it->second.begin(), it->second.end(), tag), it->second.end());
+    if (it->second.empty()) state_.attribsOf.erase(it);
+  }
+  state_.attribs[state_.entities[tag].index].reset();
+  state_.entities[tag] = EntityRef{};
+}
+
+std::vector<int> Session::attribsOf(int owner, int attdef) const {
+  std::vector<int> out;
+  const auto it = state_.attribsOf.find(owner);
+  if (it == state_.attribsOf.end()) return out;
+  for (int tag : it->second) {
+    const AttribRec* rec = state_.attribs[state_.entities[tag].index].get();
+    if (attdef == 0 || rec->attdef == attdef) out.push_back(tag);
+  }
+  return out;
+}
+
+void Session::copyAttribs(int fromOwner, int toOwner) {
+  const auto it = state_.attribsOf.find(fromOwner);
+  if (it == state_.attribsOf.end() || fromOwner == toOwner) return;
+  const std::vector<int> tags = it->second;
+  for (int tag : tags) {
+    auto rec = std::make_shared<AttribRec>(*state_.attribs[state_.entities[tag].index]);
+    rec->owner = toOwner;
+    const int index = static_cast<int>(state_.attribs.size());
+    state_.attribs.push_back(std::move(rec));
+    state_.attribsOf[toOwner].push_back(issue(Kind::attrib, -1, index));
+  }
+}
+
+int Session::createList(int type) {
+  const int tag = nextTag_++;
+  lists_[tag].type = type;
+  sessionEntities_[tag] = EntityRef{Kind::list, -1, 0};
+  return tag;
+}
+
+KiList* Session::list(int tag) {
+  const auto it = lists_.find(tag);
+  return it == lists_.end() ? nullptr : &it->second;
+}
+
+void Session::deleteList(int tag) {
+  lists_.erase(tag);
+  sessionEntities_.erase(tag);
+}
+
+void Session::setRollback(bool on) {
+  rollback_ = on;
+  if (on) return;
+  for (const auto& [tag, mark] : marks_) sessionEntities_.erase(tag);
+  marks_.clear();
+}
+
+PK_ERROR_code_t Session::makeMark(int& tag) {
+  if (!rollback_) return PK_ERROR_rollback_off;
+  tag = nextTag_++;
+  marks_[tag] = Mark{++markSerial_, std::make_shared<const PartitionState>(state_)};
+  sessionEntities_[tag] = EntityRef{Kind::pmark, -1, 0};
+  return PK_ERROR_no_errors;
+}
+
+void Session::gotoMark(int tag, std::vector<int>& brought, std::vector<int>& modified,
+                       std::vector<int>& vanished) {
+  const Mark mark = marks_.at(tag);
+  PartitionState restored = *mark.state;
+  const size_t n = std::max(restored.entities.size(), state_.entities.size());
+  for (size_t t = 1; t < n; ++t) {
+    const bool before = t < state_.entities.size() && state_.entities[t].kind != Kind::none;
+    const bool after = t < restored.entities.size() && restored.entities[t].kind != Kind::none;
+    if (after && !before) brought.push_back(static_cast<int>(t));
+    if (before && !after) vanished.push_back(static_cast<int>(t));
+  }
+  for (size_t s = 0; s < restored.bodies.size() && s < state_.bodies.size(); ++s) {
+    const BodySlot& a = restored.bodies[s];
+    const BodySlot& b = state_.bodies[s];
+    if (a.tag != 0 && a.tag == b.tag && a.view != b.view) modified.push_back(a.tag);
+  }
+  state_ = std::move(restored);
+  // Marks made after this one describe a future that no longer exists.
+  for (auto it = marks_.begin(); it != marks_.end();) {
+    if (it->second.serial > mark.serial) {
+      sessionEntities_.erase(it->first);
+      it = marks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Session::deleteMark(int tag) {
+  marks_.erase(tag);
+  sessionEntities_.erase(tag);
+}
+
+}  // namespace fr::kernel

@@ -1,0 +1,178 @@
+#pragma once
+
+// The session: tags, bodies with their views, free geometry, attributes, attribute
+// definitions, KI lists and partition marks. One per process, used on the caller's thread.
+//
+// The partition state (bodies, geometry, attributes and the tag table) is plain data over
+// immutable shapes and views, so a mark is a copy of it and going back is an assignment.
+// Attribute definitions, KI lists and marks are session-wide and survive going back.
+
+#include "kernel/occt/BodyView.h"
+#include "kernel/pk_types.h"
+
+#include <BRepTools_History.hxx>
+#include <Standard_Transient.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fr::kernel {
+
+enum class Kind : std::uint8_t {
+  none,
+  body,
+  shell,
+  face,
+  loop,
+  fin,
+  edge,
+  vertex,
+  curve,  // attached: slot + index into the view's curves; free: slot -1
+  surface,
+  point,  // attached: slot + vertex index; free: slot -1
+  attrib,
+  attdef,
+  partition,
+  pmark,
+  list,
+};
+
+// Where a tag's entity lives. For topology and attached geometry, slot is the body slot and
+// index the position in its view; for free geometry and attributes, index is the position
+// in their table.
+struct EntityRef {
+  Kind kind = Kind::none;
+  std::int32_t slot = -1;
+  std::int32_t index = -1;
+};
+
+struct BodySlot {
+  int tag = 0;  // 0 once deleted
+  std::shared_ptr<const BodyView> view;
+};
+
+struct AttribRec {
+  int attdef = 0;
+  int owner = 0;
+  std::vector<std::string> fields;
+};
+
+struct AttdefRec {
+  std::string name;
+  PK_TOKEN_t attdefClass = 0;
+  std::vector<PK_CLASS_t> owners;
+  std::vector<PK_TOKEN_t> fields;
+};
+
+struct KiList {
+  int type = 0;
+  std::vector<int> tags;
+  std::vector<double> reals;
+};
+
+// Everything a mark records.
+struct PartitionState {
+  std::vector<EntityRef> entities;  // by tag
+  std::vector<BodySlot> bodies;     // creation order
+  std::vector<Handle(Standard_Transient)> freeGeometry;
+  std::vector<std::shared_ptr<const AttribRec>> attribs;
+  std::unordered_map<int, std::vector<int>> attribsOf;  // owner tag -> attributes, oldest first
+};
+
+// A resolved topological entity or attached geometry.
+struct BodyRef {
+  const BodyView* view = nullptr;
+  int slot = -1;
+  int index = -1;
+  int bodyTag = 0;
+};
+
+class Session {
+ public:
+  static Session& get();
+
+  void reset();
+
+  // Tags.
+  [[nodiscard]] PK_ERROR_code_t lookup(int tag, EntityRef& ref) const;
+  [[nodiscard]] PK_ERROR_code_t lookup(int tag, Kind kind, EntityRef& ref) const;
+  [[nodiscard]] PK_ERROR_code_t resolve(int tag, Kind kind, BodyRef& ref) const;
+  [[nodiscard]] PK_CLASS_t classOf(int tag) const;  // 0 for a tag that is not live
+  [[nodiscard]] int partitionTag() const { return partition_; }
+
+  // Bodies.
+  int addBody(const TopoDS_Shape& root);
+  // Replaces a body's shape. Shapes present in both keep their tags; the others follow the
+  // history (may be null): a piece of a split keeps the tag when it is the largest, the
+  // other pieces get new tags and copies of the attributes; of shapes merged into one, the
+  // largest keeps its tag. Loops and fins follow their face and edges.
+  void replaceRoot(int bodyTag, const TopoDS_Shape& root,
+                   const Handle(BRepTools_History) & history);
+  void deleteBody(int bodyTag);
+  int copyBody(int bodyTag);
+  [[nodiscard]] const BodySlot* body(int bodyTag) const;
+  [[nodiscard]] std::vector<int> parts() const;
+
+  // Free geometry (curves, surfaces, points as Geom_CartesianPoint).
+  int addFreeGeometry(const Handle(Standard_Transient) & geom);
+  void deleteFreeGeometry(int tag);
+  // The curve, surface or point of a tag, attached or free; null handle when it has none.
+  [[nodiscard]] Handle(Standard_Transient) geometry(const EntityRef& ref) const;
+
+  // Attributes.
+  [[nodiscard]] PK_ERROR_code_t createAttdef(AttdefRec rec, int& tag);
+  [[nodiscard]] int findAttdef(const std::string& name) const;
+  [[nodiscard]] const AttdefRec* attdef(int tag) const;
+  int createAttrib(int owner, int attdef);
+  [[nodiscard]] const AttribRec* attrib(int tag) const;
+  void setAttribField(int tag, int field, std::string value);
+  void deleteAttrib(int tag);
+  [[nodiscard]] std::vector<int> attribsOf(int owner, int attdef) const;
+
+  // KI lists.
+  int createList(int type);
+  [[nodiscard]] KiList* list(int tag);
+  void deleteList(int tag);
+
+  // Marks.
+  void setRollback(bool on);
+  [[nodiscard]] bool rollback() const { return rollback_; }
+  [[nodiscard]] PK_ERROR_code_t makeMark(int& tag);
+  void gotoMark(int tag, std::vector<int>& brought, std::vector<int>& modified,
+                std::vector<int>& vanished);
+  void deleteMark(int tag);
+
+  bool checkSelfIntersection = false;
+
+ private:
+  Session();
+
+  int issue(Kind kind, int slot, int index);
+  void kill(int tag);  // the entity and its attributes die
+  void killView(const BodyView& view);
+  void registerView(int slot, const BodyView& view);
+  void newTags(BodyView& view);
+  void copyAttribs(int fromOwner, int toOwner);
+
+  PartitionState state_;
+  int nextTag_ = 1;
+  int partition_ = 0;
+  bool rollback_ = true;
+  std::unordered_map<int, EntityRef> sessionEntities_;  // attdefs, lists, marks, partition
+  std::unordered_map<int, AttdefRec> attdefs_;
+  std::map<std::string, int> attdefByName_;
+  std::unordered_map<int, KiList> lists_;
+  struct Mark {
+    long serial = 0;
+    std::shared_ptr<const PartitionState> state;
+  };
+  std::unordered_map<int, Mark> marks_;
+  long markSerial_ = 0;
+};
+
+}  // namespace fr::kernel

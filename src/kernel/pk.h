@@ -1,0 +1,11 @@
+#pragma once
+
+// The whole kernel interface.
+
+#include "kernel/ki.h"
+#include "kernel/pk_attrib.h"
+#include "kernel/pk_geometry.h"
+#include "kernel/pk_measure.h"
+#include "kernel/pk_session.h"
+#include "kernel/pk_topology.h"
+#include "kernel/pk_types.h"

@@ -1,0 +1,181 @@
+#include "KernelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace fr::kernel_test {
+
+std::vector<int> faces(PK_BODY_t body) {
+  return listOf([&](int* n, int** a) { return PK_BODY_ask_faces(body, n, a); });
+}
+std::vector<int> edges(PK_BODY_t body) {
+  return listOf([&](int* n, int** a) { return PK_BODY_ask_edges(body, n, a); });
+}
+std::vector<int> vertices(PK_BODY_t body) {
+  return listOf([&](int* n, int** a) { return PK_BODY_ask_vertices(body, n, a); });
+}
+std::vector<int> loopsOf(PK_FACE_t face) {
+  return listOf([&](int* n, int** a) { return PK_FACE_ask_loops(face, n, a); });
+}
+std::vector<int> finsOf(PK_LOOP_t loop) {
+  return listOf([&](int* n, int** a) { return PK_LOOP_ask_fins(loop, n, a); });
+}
+std::vector<int> finsOfEdge(PK_EDGE_t edge) {
+  return listOf([&](int* n, int** a) { return PK_EDGE_ask_fins(edge, n, a); });
+}
+
+std::string describe(const Counts& c) {
+  std::ostringstream out;
+  out << "F " << c.faces << " L " << c.loops << " fins " << c.fins << " E " << c.edges << " rings "
+      << c.rings << " V " << c.vertices;
+  return out.str();
+}
+
+Counts countsOf(PK_BODY_t body) {
+  Counts c;
+  const std::vector<int> fs = faces(body);
+  c.faces = static_cast<int>(fs.size());
+  for (int f : fs) {
+    for (int l : loopsOf(f)) {
+      ++c.loops;
+      c.fins += static_cast<int>(finsOf(l).size());
+    }
+  }
+  for (int e : edges(body)) {
+    ++c.edges;
+    PK_EDGE_type_t type{};
+    if (PK_EDGE_ask_type(e, &type) == 0 && type.is_ring) ++c.rings;
+  }
+  c.vertices = static_cast<int>(vertices(body).size());
+  return c;
+}
+
+std::vector<int> allTags(PK_BODY_t body) {
+  std::vector<int> tags{body};
+  for (int f : faces(body)) {
+    tags.push_back(f);
+    PK_SURF_t surf = 0;
+    if (PK_FACE_ask_surf(f, &surf) == 0 && surf) tags.push_back(surf);
+    for (int l : loopsOf(f)) {
+      tags.push_back(l);
+      for (int fin : finsOf(l)) tags.push_back(fin);
+    }
+  }
+  for (int e : edges(body)) {
+    tags.push_back(e);
+    PK_CURVE_t curve = 0;
+    if (PK_EDGE_ask_curve(e, &curve) == 0 && curve) tags.push_back(curve);
+  }
+  for (int v : vertices(body)) {
+    tags.push_back(v);
+    PK_POINT_t point = 0;
+    if (PK_VERTEX_ask_point(v, &point) == 0) tags.push_back(point);
+  }
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  return tags;
+}
+
+std::string brokenInvariant(PK_BODY_t body) {
+  PK_TOKEN_t bodyType = 0;
+  if (PK_BODY_ask_type(body, &bodyType) != 0) return "body type";
+  for (int f : faces(body)) {
+    const std::vector<int> loops = loopsOf(f);
+    bool innerSeen = false;
+    for (size_t li = 0; li < loops.size(); ++li) {
+      PK_TOKEN_t type = 0;
+      PK_FACE_t face = 0;
+      if (PK_LOOP_ask_type(loops[li], &type) != 0 || PK_LOOP_ask_face(loops[li], &face) != 0) {
+        return "loop query";
+      }
+      if (face != f) return "loop's face";
+      const bool outer = type == PK_LOOP_type_outer || type == PK_LOOP_type_winding;
+      if (outer && innerSeen) return "an outer loop after an inner one";
+      innerSeen = innerSeen || !outer;
+      const std::vector<int> fins = finsOf(loops[li]);
+      PK_FIN_t first = 0;
+      (void)PK_LOOP_ask_first_fin(loops[li], &first);
+      if (fins.empty() != (first == 0)) return "first fin of a loop";
+      if (fins.empty() && type != PK_LOOP_type_vertex)
+        return "a loop without fins not a vertex loop";
+      for (size_t k = 0; k < fins.size(); ++k) {
+        PK_FIN_t next = 0, previous = 0, partner = 0;
+        PK_LOOP_t loop = 0;
+        (void)PK_FIN_ask_next_in_loop(fins[k], &next);
+        (void)PK_FIN_ask_previous_in_loop(fins[k], &previous);
+        (void)PK_FIN_ask_loop(fins[k], &loop);
+        if (next != fins[(k + 1) % fins.size()]) return "next in loop";
+        if (previous != fins[(k + fins.size() - 1) % fins.size()]) return "previous in loop";
+        if (loop != loops[li]) return "fin's loop";
+        (void)PK_FIN_ask_next_of_edge(fins[k], &partner);
+        PK_FIN_t back = 0;
+        (void)PK_FIN_ask_next_of_edge(partner, &back);
+        PK_EDGE_t edge = 0;
+        (void)PK_FIN_ask_edge(fins[k], &edge);
+        const std::vector<int> edgeFins = finsOfEdge(edge);
+        if (std::find(edgeFins.begin(), edgeFins.end(), fins[k]) == edgeFins.end()) {
+          return "fin not among its edge's fins";
+        }
+        if (edgeFins.size() == 2 && back != fins[k]) return "partner of partner";
+        // Consecutive fins meet at a vertex.
+        PK_VERTEX_t ends[2], nextEnds[2];
+        PK_LOGICAL_t positive = 0, nextPositive = 0;
+        PK_EDGE_t nextEdge = 0;
+        (void)PK_FIN_ask_edge(next, &nextEdge);
+        (void)PK_EDGE_ask_vertices(edge, ends);
+        (void)PK_EDGE_ask_vertices(nextEdge, nextEnds);
+        (void)PK_FIN_is_positive(fins[k], &positive);
+        (void)PK_FIN_is_positive(next, &nextPositive);
+        if ((positive ? ends[1] : ends[0]) != (nextPositive ? nextEnds[0] : nextEnds[1])) {
+          return "consecutive fins do not meet";
+        }
+      }
+    }
+  }
+  for (int e : edges(body)) {
+    const std::vector<int> fins = finsOfEdge(e);
+    PK_EDGE_type_t type{};
+    PK_VERTEX_t ends[2] = {-1, -1};
+    (void)PK_EDGE_ask_type(e, &type);
+    (void)PK_EDGE_ask_vertices(e, ends);
+    if (type.is_ring != (ends[0] == 0 && ends[1] == 0)) return "ring edge vertices";
+    if (bodyType == PK_BODY_type_solid) {
+      if (fins.size() != 2) return "a solid's edge without two fins";
+      PK_LOGICAL_t a = 0, b = 0;
+      (void)PK_FIN_is_positive(fins[0], &a);
+      (void)PK_FIN_is_positive(fins[1], &b);
+      if (a == b) return "fins of an edge with the same sense";
+    }
+  }
+  return "";
+}
+
+PK_VECTOR_t positionOf(PK_VERTEX_t vertex) {
+  PK_POINT_t point = 0;
+  PK_POINT_sf_t sf{};
+  EXPECT_EQ(PK_VERTEX_ask_point(vertex, &point), 0);
+  EXPECT_EQ(PK_POINT_ask(point, &sf), 0);
+  return sf.position;
+}
+
+std::string tempPath(const std::string& name) {
+  const char* dir = std::getenv("TMPDIR");
+  const std::string base = dir && *dir ? dir : "/tmp";
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "test";
+  std::replace(test.begin(), test.end(), '/', '_');
+  return base + "/fr_kernel_" + test + "_" + name;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+}  // namespace fr::kernel_test

@@ -1,0 +1,57 @@
+#pragma once
+
+// Small helpers the kernel tests share: lists out of the interface, counts of a body in the
+// kernel's view, and the structural invariants every body must keep.
+
+#include "kernel/pk.h"
+
+#include <string>
+#include <vector>
+
+namespace fr::kernel_test {
+
+// Calls ask(&n, &array) and returns the array, freed; an error gives an empty list and a
+// failed expectation.
+template <typename Ask>
+std::vector<int> listOf(Ask&& ask) {
+  int n = 0;
+  int* array = nullptr;
+  const PK_ERROR_code_t err = ask(&n, &array);
+  std::vector<int> out;
+  if (err == PK_ERROR_no_errors && array) out.assign(array, array + n);
+  PK_MEMORY_free(array);
+  return out;
+}
+
+std::vector<int> faces(PK_BODY_t body);
+std::vector<int> edges(PK_BODY_t body);
+std::vector<int> vertices(PK_BODY_t body);
+std::vector<int> loopsOf(PK_FACE_t face);
+std::vector<int> finsOf(PK_LOOP_t loop);
+std::vector<int> finsOfEdge(PK_EDGE_t edge);
+
+struct Counts {
+  int faces = 0, loops = 0, fins = 0, edges = 0, rings = 0, vertices = 0;
+  bool operator==(const Counts& o) const {
+    return faces == o.faces && loops == o.loops && fins == o.fins && edges == o.edges &&
+           rings == o.rings && vertices == o.vertices;
+  }
+};
+std::string describe(const Counts& c);
+Counts countsOf(PK_BODY_t body);
+
+// Every tag of the body's topology and attached geometry, sorted.
+std::vector<int> allTags(PK_BODY_t body);
+
+// Checks the view's invariants (next/previous cycles, partners, fin senses, ring edges,
+// loop order); answers a description of the first broken one, empty when all hold.
+std::string brokenInvariant(PK_BODY_t body);
+
+// The position of a vertex.
+PK_VECTOR_t positionOf(PK_VERTEX_t vertex);
+
+// A file path in the test's temporary folder.
+std::string tempPath(const std::string& name);
+std::string fileText(const std::string& path);
+
+}  // namespace fr::kernel_test
