@@ -1,0 +1,13 @@
+#pragma once
+
+// Base of the information objects a feature carries (drilling, milling, mill-turn). The
+// feature that holds one owns it and deletes it through this base.
+class CMfgFeatureInfo {
+ public:
+  CMfgFeatureInfo() = default;
+  virtual ~CMfgFeatureInfo() = default;
+
+ protected:
+  CMfgFeatureInfo(const CMfgFeatureInfo&) = default;
+  CMfgFeatureInfo& operator=(const CMfgFeatureInfo&) = default;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+// Small list chores shared by the feature classes.
+
+#include "base/containers/AFRList.h"
+#include "base/containers/CMfgList.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+class CMfgObject;
+
+namespace fr::features {
+
+// Copies three doubles; nothing when either side is null.
+inline void Copy3(const double* from, double* to) {
+  if (from && to) std::copy(from, from + 3, to);
+}
+
+// Replaces the entries of field by those of values; nothing is deleted.
+template <class T, class A>
+void ReplaceEntries(CMfgList<T, A>& field, const CMfgList<T, A>& values) {
+  if (&field == &values) return;
+  field.RemoveAll();
+  field.AddTail(values);
+}
+
+// Appends the entries of field to out; returns out's count afterwards.
+template <class T, class A>
+int AppendEntries(const CMfgList<T, A>& field, CMfgList<T, A>& out) {
+  out.AddTail(field);
+  return out.GetCount();
+}
+
+// Removes every node holding value; returns how many went.
+template <class T, class A>
+int RemoveEntries(CMfgList<T, A>& list, A value) {
+  int removed = 0;
+  for (auto pos = list.GetHeadPosition(); pos;) {
+    auto here = pos;
+    if (list.GetNext(pos) == value) {
+      list.RemoveAt(here);
+      ++removed;
+    }
+  }
+  return removed;
+}
+
+// Empties the lists and returns their distinct non-null entries, except self, in order: what
+// an owner deletes, each once.
+AFRList<CMfgObject*> TakeDistinct(std::initializer_list<CMfgList<CMfgObject*>*> lists,
+                                  const CMfgObject* self);
+
+}  // namespace fr::features
