@@ -102,12 +102,28 @@ PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape) {
   return PK_ERROR_no_errors;
 }
 
+// The BRep reader prints to the console on a file without its header, so the header is
+// checked first.
+bool hasBrepHeader(std::istream& in) {
+  std::string line;
+  while (std::getline(in, line) && line.find_first_not_of(" \t\r") == std::string::npos) {
+  }
+  if (line.rfind("DBRep_DrawableShape", 0) == 0) std::getline(in, line);
+  return line.rfind("CASCADE Topology V", 0) == 0;
+}
+
 PK_ERROR_code_t readBrep(const std::string& path, TopoDS_Shape& shape) {
   std::ifstream in(path);
-  if (!in) return PK_ERROR_file_read_failed;
-  BRep_Builder builder;
-  BRepTools::Read(shape, in, builder);
-  if (in.bad()) return PK_ERROR_file_read_failed;
+  if (!in || !hasBrepHeader(in)) return PK_ERROR_file_read_failed;
+  in.seekg(0);
+  // The reader loops for ever at the end of a truncated file unless a failed read throws.
+  in.exceptions(std::ios::failbit | std::ios::badbit);
+  try {
+    BRep_Builder builder;
+    BRepTools::Read(shape, in, builder);
+  } catch (const std::ios_base::failure&) {
+    return PK_ERROR_file_read_failed;
+  }
   return PK_ERROR_no_errors;
 }
 
@@ -119,6 +135,7 @@ bool acceptableFileName(const std::string& path) {
 
 PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
                          std::vector<TopoDS_Shape>& bodies) {
+  (void)session();  // quiets OpenCASCADE before its readers run
   if (!acceptableFileName(path)) return PK_ERROR_bad_file_name;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return PK_ERROR_file_not_found;

@@ -1,0 +1,110 @@
+// Real parts from the shared corpus, read through the kernel and checked against the
+// invariants of its view. A separate binary, labelled "corpus".
+
+#include "KernelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+std::vector<std::string> stepFiles() {
+  std::vector<std::string> files;
+  const std::string root = FR_CORPUS_DIR;
+  if (root.empty()) return files;
+  for (const char* sub : {"/nist", "/mfcad"}) {
+    const std::string dir = root + sub;
+    DIR* d = opendir(dir.c_str());
+    if (!d) continue;
+    while (const dirent* entry = readdir(d)) {
+      const std::string name = entry->d_name;
+      const auto dot = name.rfind('.');
+      const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+      if (ext == ".step" || ext == ".stp") files.push_back(dir + "/" + name);
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class Corpus : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (stepFiles().empty()) GTEST_SKIP() << "no corpus";
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+  }
+};
+
+TEST_F(Corpus, EveryPartReadsIntoAValidView) {
+  for (const std::string& file : stepFiles()) {
+    SCOPED_TRACE(file);
+    int n = 0;
+    PK_PART_t* parts = nullptr;
+    ASSERT_EQ(PK_PART_receive(file.c_str(), nullptr, &n, &parts), 0);
+    const std::vector<int> bodies(parts, parts + n);
+    PK_MEMORY_free(parts);
+    ASSERT_GE(bodies.size(), 1u);
+    for (PK_BODY_t body : bodies) {
+      PK_TOKEN_t type = 0;
+      ASSERT_EQ(PK_BODY_ask_type(body, &type), 0);
+      EXPECT_EQ(type, PK_BODY_type_solid);
+      EXPECT_EQ(brokenInvariant(body), "");
+      const Counts c = countsOf(body);
+      EXPECT_GT(c.faces, 5);
+      int shells = 0;
+      ASSERT_EQ(PK_BODY_ask_shells(body, &shells, nullptr), 0);
+      if (shells == 1) {
+        // V + R - E + 2F - L = 2 - 2 genus.
+        const int euler = c.vertices + c.rings - c.edges + 2 * c.faces - c.loops;
+        EXPECT_EQ(euler % 2, 0) << describe(c);
+        EXPECT_LE(euler, 2) << describe(c);
+      }
+      // In metres: these parts measure from 10 mm to under a metre.
+      double extent = 0;
+      for (int v : vertices(body)) {
+        const PK_VECTOR_t p = positionOf(v);
+        for (double x : p.coord) extent = std::max(extent, std::abs(x));
+      }
+      EXPECT_GT(extent, 0.005);
+      EXPECT_LT(extent, 1.0);
+    }
+    ASSERT_EQ(PK_ENTITY_delete(n, bodies.data()), 0);
+  }
+}
+
+TEST_F(Corpus, TruncatedFilesFailCleanly) {
+  const std::string source = stepFiles().back();
+  std::ifstream in(source, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string path = tempPath("truncated.step");
+  for (double keep : {0.05, 0.5, 0.9}) {
+    SCOPED_TRACE(keep);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << text.substr(0, static_cast<size_t>(text.size() * keep));
+    }
+    int n = 0;
+    PK_PART_t* parts = nullptr;
+    const PK_ERROR_code_t err = PK_PART_receive(path.c_str(), nullptr, &n, &parts);
+    // A reader may recover a body from what is there; it must never crash or half-fill.
+    if (err == 0) {
+      for (int i = 0; i < n; ++i) EXPECT_EQ(brokenInvariant(parts[i]), "");
+    } else {
+      EXPECT_EQ(listOf([](int* k, int** a) { return PK_SESSION_ask_parts(k, a); }).size(), 0u);
+    }
+    PK_MEMORY_free(parts);
+  }
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace fr::kernel_test

@@ -1,0 +1,191 @@
+#include "KernelTestSupport.h"
+#include "fixtures/PartFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace fr::kernel_test {
+namespace {
+
+using fixtures::SamplePart;
+
+PK_ATTDEF_t markerDef(const char* name) {
+  PK_CLASS_t owners[] = {PK_CLASS_body, PK_CLASS_face, PK_CLASS_loop, PK_CLASS_edge,
+                         PK_CLASS_vertex};
+  PK_TOKEN_t fields[] = {PK_ATTRIB_field_string};
+  PK_ATTDEF_sf_t sf{const_cast<char*>(name), PK_ATTRIB_class_06, 5, owners, 1, fields};
+  PK_ATTDEF_t attdef = 0;
+  EXPECT_EQ(PK_ATTDEF_create(&sf, &attdef), 0);
+  return attdef;
+}
+
+PK_ATTRIB_t attach(PK_ENTITY_t owner, PK_ATTDEF_t attdef, const char* text) {
+  PK_ATTRIB_t attrib = 0;
+  EXPECT_EQ(PK_ATTRIB_create_empty(owner, attdef, &attrib), 0);
+  EXPECT_EQ(PK_ATTRIB_set_string(attrib, 0, text), 0);
+  return attrib;
+}
+
+// Everything a mark must bring back for one body: its tags, its shape as saved, and the
+// text of every attribute on it by owner.
+struct Snapshot {
+  std::vector<int> tags;
+  std::string brep;
+  std::map<int, std::vector<std::string>> attribs;
+  bool operator==(const Snapshot& o) const {
+    return tags == o.tags && brep == o.brep && attribs == o.attribs;
+  }
+};
+
+Snapshot snapshot(PK_BODY_t body) {
+  Snapshot s;
+  s.tags = allTags(body);
+  const std::string path = tempPath("snapshot.brep");
+  EXPECT_EQ(PK_PART_transmit(1, &body, path.c_str()), 0);
+  s.brep = fileText(path);
+  std::remove(path.c_str());
+  for (int tag : s.tags) {
+    for (int a : listOf([&](int*n, int**arr) { return PK_ENTITY_ask_attribs(tag, 0, n, arr); })) {
+      char* text = nullptr;
+      EXPECT_EQ(PK_ATTRIB_ask_string(a, 0, &text), 0);
+      s.attribs[tag].push_back(text ? text : "");
+      PK_MEMORY_free(text);
+    }
+  }
+  return s;
+}
+
+std::vector<int> parts() {
+  return listOf([](int* n, int** a) { return PK_SESSION_ask_parts(n, a); });
+}
+
+PK_PMARK_t mark() {
+  PK_PARTITION_t partition = 0;
+  PK_PMARK_t pmark = 0;
+  EXPECT_EQ(PK_ENTITY_ask_partition(parts().front(), &partition), 0);
+  EXPECT_EQ(PK_PARTITION_make_pmark(partition, &pmark), 0);
+  return pmark;
+}
+
+PK_ERROR_code_t goBack(PK_PMARK_t pmark) {
+  int n[3] = {};
+  PK_ENTITY_t* arrays[3] = {};
+  const PK_ERROR_code_t err =
+      PK_PMARK_goto(pmark, &n[0], &arrays[0], &n[1], &arrays[1], &n[2], &arrays[2]);
+  for (PK_ENTITY_t* a : arrays) PK_MEMORY_free(a);
+  return err;
+}
+
+class Marks : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
+};
+
+TEST_F(Marks, GoingBackRestoresTagsShapesAndAttributes) {
+  const PK_BODY_t part = fixtures::makeSamplePart();
+  const PK_BODY_t other = fixtures::makeCylinder(0.01, 0.02);
+  ASSERT_NE(part, 0);
+  ASSERT_NE(other, 0);
+  const PK_ATTDEF_t attdef = markerDef("Fabscape_CACHE");
+  const std::vector<int> fs = faces(part);
+  const PK_ATTRIB_t kept = attach(fs[0], attdef, "1 0 0 1");
+  const PK_ATTRIB_t removed = attach(fs[1], attdef, "KOR_AFR_DELFAS_ATTRIB");
+  attach(part, attdef, "body record");
+  const Snapshot partBefore = snapshot(part);
+  const Snapshot otherBefore = snapshot(other);
+  const std::vector<int> partsBefore = parts();
+
+  const PK_PMARK_t pmark = mark();
+  // A groove across the top, attribute edits, a deleted body and a new one.
+  ASSERT_EQ(fixtures::cutBox(part, 0.02, -0.001, SamplePart::dz - 0.004, 0.03,
+                             SamplePart::dy + 0.001, SamplePart::dz + 0.001),
+            0);
+  ASSERT_NE(snapshot(part).brep, partBefore.brep);
+  ASSERT_EQ(PK_ATTRIB_set_string(kept, 0, "2 changed"), 0);
+  ASSERT_EQ(PK_ENTITY_delete(1, &removed), 0);
+  attach(fs[2], attdef, "added after the mark");
+  ASSERT_EQ(PK_ENTITY_delete(1, &other), 0);
+  const PK_BODY_t added = fixtures::makeSphere(0.01);
+  const PK_ATTDEF_t lateDef = markerDef("Fabscape_LATE");
+
+  ASSERT_EQ(goBack(pmark), 0);
+  EXPECT_EQ(parts(), partsBefore);
+  EXPECT_EQ(snapshot(part), partBefore);
+  EXPECT_EQ(snapshot(other), otherBefore);
+  PK_LOGICAL_t alive = 1;
+  EXPECT_EQ(PK_ENTITY_is(added, &alive), 0);
+  EXPECT_FALSE(alive);
+  // Definitions are session-wide: one made after the mark is still there.
+  PK_ATTDEF_t found = 0;
+  EXPECT_EQ(PK_ATTDEF_find("Fabscape_LATE", &found), 0);
+  EXPECT_EQ(found, lateDef);
+
+  // The mark can be used again.
+  ASSERT_EQ(fixtures::cutCylinder(part, 0.08, 0.03, 0.004, -0.001, SamplePart::dz + 0.001), 0);
+  ASSERT_EQ(goBack(pmark), 0);
+  EXPECT_EQ(snapshot(part), partBefore);
+  EXPECT_EQ(brokenInvariant(part), "");
+}
+
+TEST_F(Marks, GoingBackDropsLaterMarksAndDeletingForgets) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  const Snapshot before = snapshot(block);
+  const PK_PMARK_t first = mark();
+  ASSERT_EQ(fixtures::cutBox(block, 0.02, -0.001, 0.02, 0.03, 0.061, 0.031), 0);
+  const Snapshot middle = snapshot(block);
+  const PK_PMARK_t second = mark();
+  ASSERT_EQ(fixtures::cutBox(block, 0.06, -0.001, 0.02, 0.07, 0.061, 0.031), 0);
+
+  ASSERT_EQ(goBack(second), 0);
+  EXPECT_EQ(snapshot(block), middle);
+  ASSERT_EQ(goBack(first), 0);
+  EXPECT_EQ(snapshot(block), before);
+  EXPECT_EQ(goBack(second), PK_ERROR_dead_tag);
+
+  int n = 0;
+  PK_PMARK_t* deleted = nullptr;
+  ASSERT_EQ(PK_PMARK_delete(1, &first, &n, &deleted), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(deleted[0], first);
+  PK_MEMORY_free(deleted);
+  EXPECT_EQ(snapshot(block), before);
+  EXPECT_NE(goBack(first), 0);
+}
+
+TEST_F(Marks, WithRollbackOffNoMarkIsMade) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  PK_LOGICAL_t on = 0;
+  ASSERT_EQ(PK_SESSION_is_rollback_on(&on), 0);
+  EXPECT_TRUE(on);
+  const PK_PMARK_t earlier = mark();
+
+  ASSERT_EQ(PK_SESSION_set_rollback_on(PK_LOGICAL_false), 0);
+  ASSERT_EQ(PK_SESSION_is_rollback_on(&on), 0);
+  EXPECT_FALSE(on);
+  PK_PARTITION_t partition = 0;
+  ASSERT_EQ(PK_ENTITY_ask_partition(block, &partition), 0);
+  PK_PMARK_t pmark = 0;
+  const std::vector<int> partsBefore = parts();
+  const Snapshot before = snapshot(block);
+  EXPECT_EQ(PK_PARTITION_make_pmark(partition, &pmark), PK_ERROR_rollback_off);
+  EXPECT_EQ(pmark, 0);
+  // Switching rollback off forgets the marks made before.
+  EXPECT_EQ(goBack(earlier), PK_ERROR_dead_tag);
+  // Changes still work, they just cannot be undone.
+  ASSERT_EQ(fixtures::cutBox(block, 0.02, -0.001, 0.02, 0.03, 0.061, 0.031), 0);
+  EXPECT_EQ(parts(), partsBefore);
+  EXPECT_NE(snapshot(block).brep, before.brep);
+
+  ASSERT_EQ(PK_SESSION_set_rollback_on(PK_LOGICAL_true), 0);
+  const Snapshot changed = snapshot(block);
+  const PK_PMARK_t again = mark();
+  ASSERT_EQ(fixtures::cutBox(block, 0.06, -0.001, 0.02, 0.07, 0.061, 0.031), 0);
+  ASSERT_EQ(goBack(again), 0);
+  EXPECT_EQ(snapshot(block), changed);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test

@@ -1,0 +1,165 @@
+#include "KernelTestSupport.h"
+#include "fixtures/PartFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace fr::kernel_test {
+namespace {
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::vector<int> parts() {
+  return listOf([](int* n, int** a) { return PK_SESSION_ask_parts(n, a); });
+}
+
+PK_ERROR_code_t receive(const std::string& path, std::vector<int>* bodies = nullptr) {
+  int n = 0;
+  PK_PART_t* array = nullptr;
+  const PK_ERROR_code_t err = PK_PART_receive(path.c_str(), nullptr, &n, &array);
+  if (err == 0 && bodies) bodies->assign(array, array + n);
+  PK_MEMORY_free(array);
+  return err;
+}
+
+class PartIO : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
+};
+
+TEST_F(PartIO, UnreadableFilesGiveErrorsAndNoBodies) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  const std::string brep = tempPath("block.brep");
+  ASSERT_EQ(PK_PART_transmit(1, &block, brep.c_str()), 0);
+  const std::string text = fileText(brep);
+  ASSERT_GT(text.size(), 100u);
+
+  struct Case {
+    const char* name;
+    std::string content;  // written to the file; none for a missing file
+    bool missing;
+  };
+  const Case cases[] = {
+      {"missing", "", true},
+      {"empty", "", false},
+      {"not a part", "hello, machinist\n", false},
+      {"truncated brep", text.substr(0, text.size() / 2), false},
+      {"step header only", "ISO-10303-21;\nHEADER;\nENDSEC;\n", false},
+      {"truncated step",
+       "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('a','',(''),(''),'','','')"
+       ";"
+       "\nFILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n#1=CARTESIAN_POINT('',(0.,0.,",
+       false},
+  };
+  const std::vector<int> before = parts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tempPath("bad.part");
+    std::remove(path.c_str());
+    if (!c.missing) writeFile(path, c.content);
+    const PK_ERROR_code_t err = receive(path);
+    EXPECT_NE(err, 0);
+    EXPECT_EQ(err == PK_ERROR_file_not_found, c.missing);
+    EXPECT_EQ(parts(), before);
+    std::remove(path.c_str());
+  }
+  EXPECT_EQ(receive("/"), PK_ERROR_file_read_failed);  // a folder, not a file
+  int n = 0;
+  PK_PART_t* array = nullptr;
+  EXPECT_EQ(PK_PART_receive(nullptr, nullptr, &n, &array), PK_ERROR_null_arg);
+  EXPECT_EQ(PK_PART_receive("", nullptr, &n, &array), PK_ERROR_bad_file_name);
+  std::remove(brep.c_str());
+}
+
+TEST_F(PartIO, SavingWritesExactlyTheNamedFileOrNothing) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  const std::string path = tempPath("saved.brep");
+  // The name is exactly name_length bytes; what follows is not part of it.
+  const std::string padded = path + "IGNORED";
+  int ifail = -1;
+  SESTPA(block, 5663, &ifail);
+  EXPECT_EQ(ifail, 0);
+  SAVMOD(block, static_cast<int>(path.size()), padded.c_str(), &ifail);
+  ASSERT_EQ(ifail, 0);
+  std::vector<int> back;
+  ASSERT_EQ(receive(path, &back), 0);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(countsOf(back[0]), countsOf(block));
+  EXPECT_EQ(fileText(padded), "");
+
+  // Saving over the file replaces it whole.
+  const PK_BODY_t cylinder = fixtures::makeCylinder(0.01, 0.02);
+  SAVMOD(cylinder, static_cast<int>(path.size()), path.c_str(), &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_EQ(receive(path, &back), 0);
+  EXPECT_EQ(countsOf(back[0]), countsOf(cylinder));
+
+  // A folder that does not exist: an error, and nothing left behind.
+  const std::string nowhere = tempPath("no_such_folder/part.brep");
+  SAVMOD(block, static_cast<int>(nowhere.size()), nowhere.c_str(), &ifail);
+  EXPECT_EQ(ifail, PK_ERROR_file_write_failed);
+  SAVMOD(block, 0, path.c_str(), &ifail);
+  EXPECT_EQ(ifail, PK_ERROR_bad_file_name);
+  const char withNul[] = {'a', '\0', 'b'};
+  SAVMOD(block, 3, withNul, &ifail);
+  EXPECT_EQ(ifail, PK_ERROR_bad_file_name);
+  EXPECT_EQ(PK_PART_transmit(1, &block, nullptr), PK_ERROR_null_arg);
+  EXPECT_EQ(PK_PART_transmit(0, &block, path.c_str()), PK_ERROR_bad_value);
+  std::remove(path.c_str());
+}
+
+TEST_F(PartIO, SeveralBodiesGoOutAndComeBackAsSeveral) {
+  const PK_BODY_t bodies[] = {fixtures::makeBlock(0.1, 0.06, 0.03),
+                              fixtures::makeHoledSheet(0.04, 0.03, 0.005)};
+  const std::string path = tempPath("two.brep");
+  ASSERT_EQ(PK_PART_transmit(2, bodies, path.c_str()), 0);
+  std::vector<int> back;
+  ASSERT_EQ(receive(path, &back), 0);
+  std::remove(path.c_str());
+  // Solids come first; a sheet only where there is no solid.
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(countsOf(back[0]), countsOf(bodies[0]));
+
+  const std::string sheetPath = tempPath("sheet.brep");
+  ASSERT_EQ(PK_PART_transmit(1, &bodies[1], sheetPath.c_str()), 0);
+  ASSERT_EQ(receive(sheetPath, &back), 0);
+  std::remove(sheetPath.c_str());
+  ASSERT_EQ(back.size(), 1u);
+  PK_TOKEN_t type = 0;
+  EXPECT_EQ(PK_BODY_ask_type(back[0], &type), 0);
+  EXPECT_EQ(type, PK_BODY_type_sheet);
+}
+
+TEST_F(PartIO, KiListsHoldTagsInOrder) {
+  int list = 0, ifail = -1;
+  CRLIST(KI_list_type_tag, &list, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const int tags[] = {11, 12, 13};
+  PTTGLI(list, 3, tags, &ifail);
+  ASSERT_EQ(ifail, 0);
+  PTTGLI(list, 1, tags, &ifail);
+  int length = 0;
+  KI_list_length(list, &length, &ifail);
+  EXPECT_EQ(length, 4);
+  int out[2] = {};
+  GTTGLI(list, 3, 2, out, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(out[0], 13);
+  EXPECT_EQ(out[1], 11);
+  GTTGLI(list, 4, 2, out, &ifail);
+  EXPECT_EQ(ifail, PK_ERROR_bad_value);
+  double reals[3];
+  GTRLLI(list, 1, 1, reals, &ifail);
+  EXPECT_EQ(ifail, PK_ERROR_wrong_class);
+  CRLIST(12345, &list, &ifail);
+  EXPECT_EQ(ifail, PK_ERROR_bad_value);
+  EXPECT_EQ(list, 0);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
