@@ -1,11 +1,14 @@
 #include "base/containers/hash_table.h"
 
+#include "base/containers/detail/ProbeShortcut.h"
 #include "base/values/FRAlloc.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+using fr::containers::detail::ProbeShortcut;
 
 namespace {
 // The slot arithmetic reads a key's bits as an unsigned number.
@@ -39,31 +42,78 @@ void hash_table::init() {
 }
 
 void hash_table::clear() {
+  drop_shortcut();
   std::free(slots_);
   init();
 }
 
-unsigned hash_table::fit_in_size(unsigned n) const { return n % size_; }
-
-unsigned hash_table::hash_function(void* key) const {
-  return fit_in_size(static_cast<unsigned>((key_bits(key) / 10) % size_));
+unsigned hash_table::fit_in_size(unsigned n) const {
+  // Growing tables have power-of-two sizes: a mask instead of a division.
+  return (size_ & (size_ - 1)) == 0 ? n & (size_ - 1) : n % size_;
 }
 
-unsigned hash_table::jump_index(unsigned s) const {
-  unsigned step = size_ / 8 - 1;
-  if (size_ / 8 == 1) step = size_ - 1;
-  return fit_in_size(s + step);
+unsigned hash_table::hash_function(void* key) const {
+  const std::uintptr_t quotient = key_bits(key) / 10;
+  if ((size_ & (size_ - 1)) == 0) return static_cast<unsigned>(quotient & (size_ - 1));
+  return static_cast<unsigned>(quotient % size_);
+}
+
+unsigned hash_table::probe_step() const { return size_ / 8 == 1 ? size_ - 1 : size_ / 8 - 1; }
+
+unsigned hash_table::jump_index(unsigned s) const { return fit_in_size(s + probe_step()); }
+
+void hash_table::build_shortcut() const {
+  drop_shortcut();
+  shortcut_ = new ProbeShortcut(size_, probe_step());
+  for (unsigned i = 0; i < size_; ++i) {
+    if (slots_[i].value && !slots_[i].deleted) shortcut_->MarkLive(i, slots_[i].key);
+  }
+}
+
+void hash_table::drop_shortcut() const {
+  delete shortcut_;
+  shortcut_ = nullptr;
 }
 
 unsigned hash_table::get_free_index(void* key) {
-  unsigned s = hash_function(key);
-  for (unsigned n = size_; n > 0 && slots_[s].value; --n) {
-    Slot& slot = slots_[s];
-    if (slot.key == key) slot.deleted = 1;
-    if (slot.deleted) break;
-    s = jump_index(s);
+  const unsigned start = hash_function(key);
+  if (!shortcut_) {
+    unsigned s = start;
+    for (unsigned n = size_; n > 0 && slots_[s].value; --n) {
+      if (size_ - n == shortcut_after_) {
+        // Nothing was changed yet: answer through the shortcut from here on.
+        build_shortcut();
+        return get_free_index(key);
+      }
+      Slot& slot = slots_[s];
+      if (slot.key == key) slot.deleted = 1;
+      if (slot.deleted) return s;
+      s = jump_index(s);
+    }
+    return s;
   }
-  return s;
+  // The first slot that is not live or holds key, as the walk would stop at.
+  unsigned free_distance = 0;
+  unsigned live_distance = 0;
+  const unsigned free = shortcut_->FirstNotLive(start, free_distance);
+  const unsigned live = shortcut_->FirstLive(key, start, live_distance);
+  if (live < size_ && live_distance < free_distance) {
+    slots_[live].deleted = 1;
+    shortcut_->MarkNotLive(live, key);
+    return live;
+  }
+  // Every slot live (never with the count below the size): the walk gives up at start.
+  return free < size_ ? free : start;
+}
+
+void hash_table::occupy(unsigned s, void* value, void* key) {
+  Slot& slot = slots_[s];
+  const bool was_live = slot.value && !slot.deleted;
+  if (shortcut_ && was_live) shortcut_->MarkNotLive(s, slot.key);
+  slot.value = value;
+  slot.key = key;
+  slot.deleted = 0;
+  if (shortcut_) shortcut_->MarkLive(s, key);
 }
 
 bool hash_table::rebuild(unsigned n) {
@@ -71,15 +121,15 @@ bool hash_table::rebuild(unsigned n) {
   if (!fresh) return false;
   Slot* old = slots_;
   const unsigned old_size = size_;
+  const bool had_shortcut = shortcut_ != nullptr;
   slots_ = fresh;
   size_ = n;
+  // A table that needed the shortcut will need it again: keys keep their starts.
+  if (had_shortcut) build_shortcut();
   for (unsigned i = 0; i < old_size; ++i) {
     const Slot& from = old[i];
     if (!from.value || from.deleted) continue;
-    Slot& to = slots_[get_free_index(from.key)];
-    to.value = from.value;
-    to.key = from.key;
-    to.deleted = 0;
+    occupy(get_free_index(from.key), from.value, from.key);
   }
   std::free(old);
   return true;
@@ -106,23 +156,31 @@ int hash_table::correct_size() {
 void hash_table::add(void* value, void* key) {
   correct_size();
   if (count_ >= size_) return;
-  Slot& slot = slots_[get_free_index(key)];
-  slot.value = value;
-  slot.key = key;
-  slot.deleted = 0;
+  occupy(get_free_index(key), value, key);
   ++count_;
 }
 
 unsigned hash_table::find_live(void* key) const {
   if (size_ == 0) return size_;
-  unsigned s = hash_function(key);
-  for (unsigned n = size_; n > 0; --n) {
-    const Slot& slot = slots_[s];
-    if (!slot.value) return size_;
-    if (slot.key == key && !slot.deleted) return s;
-    s = jump_index(s);
+  const unsigned start = hash_function(key);
+  if (!shortcut_) {
+    unsigned s = start;
+    for (unsigned n = size_; n > 0; --n) {
+      if (size_ - n == shortcut_after_) {
+        build_shortcut();
+        return find_live(key);
+      }
+      const Slot& slot = slots_[s];
+      if (!slot.value) return size_;
+      if (slot.key == key && !slot.deleted) return s;
+      s = jump_index(s);
+    }
+    return size_;
   }
-  return size_;
+  // No slot before a live entry in its probe order was ever empty (slots only empty again
+  // when the table is rebuilt), so the nearest live slot of the key is where the walk stops.
+  unsigned distance = 0;
+  return shortcut_->FirstLive(key, start, distance);
 }
 
 void* hash_table::get(void* key) const {
@@ -134,7 +192,13 @@ int hash_table::remove(void* key) {
   const unsigned s = find_live(key);
   if (s >= size_) return 0;
   slots_[s].deleted = 1;
+  if (shortcut_) shortcut_->MarkNotLive(s, key);
   return 1;
+}
+
+int hash_table::GetSlotState(unsigned i) const {
+  if (i >= size_ || !slots_[i].value) return 0;
+  return slots_[i].deleted ? 2 : 1;
 }
 
 void* hash_table::getnext(unsigned& i) const {

@@ -12,6 +12,15 @@
 // cannot grow the table without bound, a table whose live entries are fewer than an eighth
 // of its slots when the count reaches the threshold is rebuilt at the same size (dead slots
 // dropped, the count reset to the live entries) instead of growing.
+//
+// Runs of consecutive keys (kernel tags) defeat that probe order: ten keys share a start
+// slot and eight steps fold back onto the runs before. Once a probe walks more than
+// kShortcutAfter slots, the table keeps a ProbeShortcut that finds the same slots without
+// walking; slot choices, and so the layout getnext walks, are the same either way.
+namespace fr::containers::detail {
+class ProbeShortcut;
+}
+
 class hash_table {
  public:
   hash_table();
@@ -35,6 +44,8 @@ class hash_table {
   unsigned GetSize() const { return size_; }
   // Additions since the table was last emptied or rebuilt, dead entries included.
   unsigned GetCount() const { return count_; }
+  // State of slot i, for diagnostics: 0 empty (or i outside the table), 1 live, 2 dead.
+  int GetSlotState(unsigned i) const;
 
   // Containers allocate their nodes, associations and heap tables through the exported
   // hooks afrAlloc and afrFree.
@@ -46,6 +57,10 @@ class hash_table {
  protected:
   // n slots, all empty, and the count set to reserved (for pre-sized tables).
   hash_table(unsigned n, unsigned reserved);
+
+  // Probe length beyond which the shortcut is built (tests set 0 or "never").
+  static constexpr unsigned kShortcutAfter = 48;
+  void set_shortcut_after(unsigned steps) { shortcut_after_ = steps; }
 
  private:
   struct Slot {
@@ -65,10 +80,17 @@ class hash_table {
   bool rebuild(unsigned n);
   // Probe of get and remove: the slot of the live entry holding key, or size_.
   unsigned find_live(void* key) const;
+  unsigned probe_step() const;
+  void build_shortcut() const;
+  void drop_shortcut() const;
+  // Slot s takes {value, key, live}.
+  void occupy(unsigned s, void* value, void* key);
 
   unsigned size_;
   unsigned count_;
   Slot* slots_;
+  unsigned shortcut_after_ = kShortcutAfter;
+  mutable fr::containers::detail::ProbeShortcut* shortcut_ = nullptr;
 };
 
 // The index of the untyped list: the same table, optionally pre-sized. Heap instances use
