@@ -165,14 +165,7 @@ AFRList<T, copy, idx, Key>& AFRList<T, copy, idx, Key>::append(T x) {
 
 template <class T, int copy, int idx, class Key>
 AFRList<T, copy, idx, Key>& AFRList<T, copy, idx, Key>::push(const AFRList& other) {
-  // Counted first and walked by links: pushing a list onto itself appends each element once.
-  const int n = other.chain_.count;
-  Node* node = other.chain_.LogicalFirst();
-  for (int k = 0; k < n && node; ++k) {
-    Node* following = other.chain_.LogicalNext(node);
-    push(node->elem);
-    node = following;
-  }
+  other.chain_.ForEachLogical([this](Node* node) { push(node->elem); });
   return *this;
 }
 
@@ -194,13 +187,7 @@ int AFRList<T, copy, idx, Key>::add(T x) {
 
 template <class T, int copy, int idx, class Key>
 AFRList<T, copy, idx, Key>& AFRList<T, copy, idx, Key>::add(const AFRList& other) {
-  const int n = other.chain_.count;
-  Node* node = other.chain_.LogicalFirst();
-  for (int k = 0; k < n && node; ++k) {
-    Node* following = other.chain_.LogicalNext(node);
-    add(node->elem);
-    node = following;
-  }
+  other.chain_.ForEachLogical([this](Node* node) { add(node->elem); });
   return *this;
 }
 
@@ -261,8 +248,7 @@ AFRList<T, copy, idx, Key>& AFRList<T, copy, idx, Key>::remove(const AFRList& ot
   // Copied first: the other list may be this one.
   std::vector<T> elements;
   elements.reserve(static_cast<std::size_t>(other.chain_.count));
-  for (const Node* node = other.chain_.LogicalFirst(); node; node = other.chain_.LogicalNext(node))
-    elements.push_back(node->elem);
+  other.chain_.ForEachLogical([&elements](Node* node) { elements.push_back(node->elem); });
   for (const T& x : elements) remove(x);
   return *this;
 }
@@ -329,8 +315,7 @@ AFRList<T, copy, idx, Key>& AFRList<T, copy, idx, Key>::qsort(Compare compare, i
   if (chain_.count == 0 || first < 0 || last >= chain_.count) return *this;
   std::vector<T> entries;
   entries.reserve(static_cast<std::size_t>(chain_.count));
-  for (const Node* node = chain_.LogicalFirst(); node; node = chain_.LogicalNext(node))
-    entries.push_back(node->elem);
+  chain_.ForEachLogical([&entries](Node* node) { entries.push_back(node->elem); });
   fr::containers::detail::PartitionSort(entries.data(), first, last, compare);
   clear();
   for (const T& x : entries) append(x);

@@ -57,14 +57,7 @@ AFR_Lin_List& AFR_Lin_List::push(void* x) {
 }
 
 AFR_Lin_List& AFR_Lin_List::push(const AFR_Lin_List& other) {
-  // Counted first and walked by links: pushing a list onto itself appends each element once.
-  const int n = other.chain_.count;
-  Node* node = other.chain_.LogicalFirst();
-  for (int k = 0; k < n && node; ++k) {
-    Node* following = other.chain_.LogicalNext(node);
-    push(node->data);
-    node = following;
-  }
+  other.chain_.ForEachLogical([this](Node* node) { push(node->data); });
   return *this;
 }
 
@@ -74,13 +67,7 @@ AFR_Lin_List& AFR_Lin_List::add(void* x) {
 }
 
 AFR_Lin_List& AFR_Lin_List::add(const AFR_Lin_List& other) {
-  const int n = other.chain_.count;
-  Node* node = other.chain_.LogicalFirst();
-  for (int k = 0; k < n && node; ++k) {
-    Node* following = other.chain_.LogicalNext(node);
-    add(node->data);
-    node = following;
-  }
+  other.chain_.ForEachLogical([this](Node* node) { add(node->data); });
   return *this;
 }
 
@@ -99,8 +86,7 @@ AFR_Lin_List& AFR_Lin_List::ins(void* x, int i) {
 
 void AFR_Lin_List::build_index() const {
   index_ = new UTILHashTable(static_cast<unsigned>(chain_.count));
-  for (Node* node = chain_.LogicalFirst(); node; node = chain_.LogicalNext(node))
-    index_->add(node, node->data);
+  chain_.ForEachLogical([this](Node* node) { index_->add(node, node->data); });
 }
 
 int AFR_Lin_List::find(void* x, int* start) const {

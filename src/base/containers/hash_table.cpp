@@ -62,7 +62,7 @@ unsigned hash_table::probe_step() const { return size_ / 8 == 1 ? size_ - 1 : si
 
 unsigned hash_table::jump_index(unsigned s) const { return fit_in_size(s + probe_step()); }
 
-void hash_table::build_shortcut() const {
+void hash_table::build_shortcut() {
   drop_shortcut();
   shortcut_ = new ProbeShortcut(size_, probe_step());
   for (unsigned i = 0; i < size_; ++i) {
@@ -70,7 +70,7 @@ void hash_table::build_shortcut() const {
   }
 }
 
-void hash_table::drop_shortcut() const {
+void hash_table::drop_shortcut() {
   delete shortcut_;
   shortcut_ = nullptr;
 }
@@ -165,11 +165,8 @@ unsigned hash_table::find_live(void* key) const {
   const unsigned start = hash_function(key);
   if (!shortcut_) {
     unsigned s = start;
+    // Only additions build the shortcut: lookups and removals never allocate.
     for (unsigned n = size_; n > 0; --n) {
-      if (size_ - n == shortcut_after_) {
-        build_shortcut();
-        return find_live(key);
-      }
       const Slot& slot = slots_[s];
       if (!slot.value) return size_;
       if (slot.key == key && !slot.deleted) return s;

@@ -14,9 +14,10 @@
 // dropped, the count reset to the live entries) instead of growing.
 //
 // Runs of consecutive keys (kernel tags) defeat that probe order: ten keys share a start
-// slot and eight steps fold back onto the runs before. Once a probe walks more than
-// kShortcutAfter slots, the table keeps a ProbeShortcut that finds the same slots without
-// walking; slot choices, and so the layout getnext walks, are the same either way.
+// slot and eight steps fold back onto the runs before. Once an addition's probe walks more
+// than kShortcutAfter slots, the table keeps a ProbeShortcut that finds the same slots
+// without walking; slot choices, and so the layout getnext walks, are the same either way.
+// Lookups and removals never allocate.
 namespace fr::containers::detail {
 class ProbeShortcut;
 }
@@ -81,8 +82,8 @@ class hash_table {
   // Probe of get and remove: the slot of the live entry holding key, or size_.
   unsigned find_live(void* key) const;
   unsigned probe_step() const;
-  void build_shortcut() const;
-  void drop_shortcut() const;
+  void build_shortcut();
+  void drop_shortcut();
   // Slot s takes {value, key, live}.
   void occupy(unsigned s, void* value, void* key);
 
@@ -90,7 +91,7 @@ class hash_table {
   unsigned count_;
   Slot* slots_;
   unsigned shortcut_after_ = kShortcutAfter;
-  mutable fr::containers::detail::ProbeShortcut* shortcut_ = nullptr;
+  fr::containers::detail::ProbeShortcut* shortcut_ = nullptr;
 };
 
 // The index of the untyped list: the same table, optionally pre-sized. Heap instances use

@@ -1,20 +1,15 @@
 #include "base/messages/FRCallBack.h"
 
+#include "base/messages/detail/WriteCodeLine.h"
+
 FRCallBackInfo::~FRCallBackInfo() { data_ = nullptr; }
 
 FRCallBack::~FRCallBack() { info_ = nullptr; }
 
-const char* FRCallBack::GetModuleName() const {
-  const FRMessageModule* module = FRGetModule(code_);
-  return module ? module->GetModuleName() : nullptr;
-}
+const char* FRCallBack::GetModuleName() const { return FRGetModuleName(code_); }
 
 void FRCallBack::debug(std::FILE* f) const {
-  if (!f) return;
-  if (code_ == 0)
-    std::fprintf(f, "CallBack: ok\n");
-  else
-    std::fprintf(f, "CallBack: error number %d\n", code_);
+  fr::messages::detail::WriteCodeLine(f, "CallBack", code_);
 }
 
 CFRCallBackFunc::~CFRCallBackFunc() = default;

@@ -1,6 +1,7 @@
 #include "base/messages/FRMessageModule.h"
 
 #include "base/messages/FRMessageRegistry.h"
+#include "base/messages/detail/WriteCodeLine.h"
 
 namespace {
 int count_rows(const FRMessage* table) {
@@ -58,4 +59,17 @@ FRMessage FRGetMessage(int code) {
   const FRMessageModule* module = FRGetModule(code);
   if (!module) return {nullptr, nullptr};
   return module->GetMsg(code % FRMessageRegistry::Instance().Stride());
+}
+
+const char* FRGetModuleName(int code) {
+  const FRMessageModule* module = FRGetModule(code);
+  return module ? module->GetModuleName() : nullptr;
+}
+
+void fr::messages::detail::WriteCodeLine(std::FILE* f, const char* what, int code) {
+  if (!f) return;
+  if (code == 0)
+    std::fprintf(f, "%s: ok\n", what);
+  else
+    std::fprintf(f, "%s: error number %d\n", what, code);
 }

@@ -44,3 +44,5 @@ class FRMessageModule {
 const FRMessageModule* FRGetModule(int code);
 // {"SUCCESS", null} for 0; the code's row; {null, null} for a code of no module or row.
 FRMessage FRGetMessage(int code);
+// The name of the code's module; null for 0 and for a code of no registered module.
+const char* FRGetModuleName(int code);

@@ -1,5 +1,7 @@
 #include "base/messages/FROutcome.h"
 
+#include "base/messages/detail/WriteCodeLine.h"
+
 FRErrorInfo::~FRErrorInfo() = default;
 
 FROutcome::~FROutcome() {
@@ -11,17 +13,10 @@ const char* FROutcome::error_details() const {
   return code_ == 0 ? nullptr : GetErrorMessage().text;
 }
 
-const char* FROutcome::GetModuleName() const {
-  const FRMessageModule* module = FRGetModule(code_);
-  return module ? module->GetModuleName() : nullptr;
-}
+const char* FROutcome::GetModuleName() const { return FRGetModuleName(code_); }
 
 void FROutcome::debug(std::FILE* f) const {
-  if (!f) return;
-  if (code_ == 0)
-    std::fprintf(f, "Outcome: ok\n");
-  else
-    std::fprintf(f, "Outcome: error number %d\n", code_);
+  fr::messages::detail::WriteCodeLine(f, "Outcome", code_);
 }
 
 int FRDebugPut(void*, int) { return 1; }

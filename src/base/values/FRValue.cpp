@@ -24,12 +24,6 @@ void FRValue::SetName(const char* name) {
 
 FRValue* FRValue::Clone() const { return new FRValue(*this); }
 
-FRValue* FRBoolVal::Clone() const { return new FRBoolVal(*this); }
-
-FRValue* FRLongVal::Clone() const { return new FRLongVal(*this); }
-
-FRValue* FRDoubleVal::Clone() const { return new FRDoubleVal(*this); }
-
 FRStringVal::FRStringVal(const FRStringVal& other)
     : FRValue(other), value_(heap_copy(other.value_)) {}
 

@@ -25,41 +25,25 @@ class FRValue {
   char* name_ = nullptr;
 };
 
-class FRBoolVal : public FRValue {
+// A value of kind Kind holding a T; Derived is the concrete class (for Clone).
+template <class Derived, class T, int Kind>
+class FRScalarVal : public FRValue {
  public:
-  static constexpr int kType = 1;
+  static constexpr int kType = Kind;
   int GetType() const override { return kType; }
-  int GetValue() const { return value_; }
-  void SetValue(int v) { value_ = v; }
-  [[nodiscard]] FRValue* Clone() const override;
+  T GetValue() const { return value_; }
+  void SetValue(T v) { value_ = v; }
+  [[nodiscard]] FRValue* Clone() const override {
+    return new Derived(static_cast<const Derived&>(*this));
+  }
 
  private:
-  int value_ = 0;
+  T value_ = T();
 };
 
-class FRLongVal : public FRValue {
- public:
-  static constexpr int kType = 2;
-  int GetType() const override { return kType; }
-  long GetValue() const { return value_; }
-  void SetValue(long v) { value_ = v; }
-  [[nodiscard]] FRValue* Clone() const override;
-
- private:
-  long value_ = 0;
-};
-
-class FRDoubleVal : public FRValue {
- public:
-  static constexpr int kType = 3;
-  int GetType() const override { return kType; }
-  double GetValue() const { return value_; }
-  void SetValue(double v) { value_ = v; }
-  [[nodiscard]] FRValue* Clone() const override;
-
- private:
-  double value_ = 0.0;
-};
+class FRBoolVal : public FRScalarVal<FRBoolVal, int, 1> {};
+class FRLongVal : public FRScalarVal<FRLongVal, long, 2> {};
+class FRDoubleVal : public FRScalarVal<FRDoubleVal, double, 3> {};
 
 class FRStringVal : public FRValue {
  public:

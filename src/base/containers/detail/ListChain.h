@@ -51,6 +51,19 @@ struct ListChain {
     }
   }
 
+  // Calls f(node) for the count nodes there are now, in logical order; f may append to this
+  // very chain (pushing a list onto itself) without being handed the new nodes.
+  template <class F>
+  void ForEachLogical(F f) const {
+    const int n = count;
+    Node* node = LogicalFirst();
+    for (int k = 0; k < n && node; ++k) {
+      Node* following = LogicalNext(node);
+      f(node);
+      node = following;
+    }
+  }
+
   // Links an unlinked node at the logical end (the physical head when reversed); it becomes
   // the cursor.
   void LinkLast(Node* n) {
