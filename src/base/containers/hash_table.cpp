@@ -6,7 +6,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <numeric>
 
 using fr::containers::detail::ProbeShortcut;
 
@@ -64,9 +66,16 @@ unsigned hash_table::jump_index(unsigned s) const { return fit_in_size(s + probe
 
 void hash_table::build_shortcut() {
   drop_shortcut();
-  shortcut_ = new ProbeShortcut(size_, probe_step());
-  for (unsigned i = 0; i < size_; ++i) {
-    if (slots_[i].value && !slots_[i].deleted) shortcut_->MarkLive(i, slots_[i].key);
+  // The shortcut is an accelerator only: when it cannot be had, the walk answers alone.
+  const unsigned step = probe_step();
+  if (std::gcd(step, size_) != 1) return;
+  try {
+    auto shortcut = std::make_unique<ProbeShortcut>(size_, step);
+    for (unsigned i = 0; i < size_; ++i) {
+      if (slots_[i].value && !slots_[i].deleted) shortcut->MarkLive(i, slots_[i].key);
+    }
+    shortcut_ = shortcut.release();
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -83,7 +92,7 @@ unsigned hash_table::get_free_index(void* key) {
       if (size_ - n == shortcut_after_) {
         // Nothing was changed yet: answer through the shortcut from here on.
         build_shortcut();
-        return get_free_index(key);
+        if (shortcut_) return get_free_index(key);
       }
       Slot& slot = slots_[s];
       if (slot.key == key) slot.deleted = 1;
@@ -113,7 +122,12 @@ void hash_table::occupy(unsigned s, void* value, void* key) {
   slot.value = value;
   slot.key = key;
   slot.deleted = 0;
-  if (shortcut_) shortcut_->MarkLive(s, key);
+  if (!shortcut_) return;
+  try {
+    shortcut_->MarkLive(s, key);
+  } catch (const std::bad_alloc&) {
+    drop_shortcut();
+  }
 }
 
 bool hash_table::rebuild(unsigned n) {
@@ -124,7 +138,9 @@ bool hash_table::rebuild(unsigned n) {
   const bool had_shortcut = shortcut_ != nullptr;
   slots_ = fresh;
   size_ = n;
-  // A table that needed the shortcut will need it again: keys keep their starts.
+  // A table that needed the shortcut will need it again: keys keep their starts. The old
+  // array is only read, and nothing below throws: the shortcut drops itself when short of
+  // memory.
   if (had_shortcut) build_shortcut();
   for (unsigned i = 0; i < old_size; ++i) {
     const Slot& from = old[i];

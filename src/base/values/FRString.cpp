@@ -1,6 +1,7 @@
 #include "base/values/FRString.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -61,7 +62,8 @@ FRString& FRString::operator=(const FRString& other) {
 
 FRString& FRString::operator=(const char* text) {
   // text may point into this string: copy it out before any reallocation.
-  if (text && text >= data_ && text < data_ + capacity_) {
+  const std::less<const char*> before;
+  if (text && !before(text, data_) && before(text, data_ + capacity_)) {
     const FRString copy(text);
     return *this = copy;
   }
