@@ -4,9 +4,10 @@
 
 // Open-addressing table from an untyped pointer-sized key to a non-null untyped value.
 // The probe order is fixed (hosts and lists rely on it): start slot (key / 10) mod size,
-// step size / 8 - 1 (size - 1 when that is 0), growth by 8 (at least 8 slots) when the
-// additions since the table was last emptied reach half the slots. A null value marks a
-// never-used slot, so null cannot be stored.
+// with the key read as an unsigned number of pointer width; step size / 8 - 1 (size - 1 when
+// that is 0); growth by 8 (at least 8 slots) when the additions since the table was last
+// emptied reach half the slots. A null value marks a never-used slot, so null cannot be
+// stored.
 //
 // Removal leaves a dead slot and does not lower the addition count. So that add/remove churn
 // cannot grow the table without bound, a table whose live entries are fewer than an eighth
@@ -43,7 +44,7 @@ class hash_table {
 
   // Number of slots (0 before the first addition).
   unsigned GetSize() const { return size_; }
-  // Additions since the table was last emptied or rebuilt, dead entries included.
+  // Additions since the table was last emptied or compacted, dead entries included.
   unsigned GetCount() const { return count_; }
   // State of slot i, for diagnostics: 0 empty (or i outside the table), 1 live, 2 dead.
   int GetSlotState(unsigned i) const;
