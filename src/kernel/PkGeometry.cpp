@@ -56,11 +56,23 @@ PK_ERROR_code_t PK_CURVE_find_vector_interval(PK_CURVE_t, PK_VECTOR_t, PK_VECTOR
 PK_ERROR_code_t PK_CURVE_parameterise_vector(PK_CURVE_t, PK_VECTOR_t, double*) {
   return PK_ERROR_not_implemented;
 }
-PK_ERROR_code_t PK_CURVE_convert_parm_to_ki(PK_CURVE_t, double, double*) {
-  return PK_ERROR_not_implemented;
+namespace {
+// Both parameterisations are the curve's own.
+PK_ERROR_code_t sameParameter(PK_CURVE_t curve, double in, double* out) {
+  if (!out) return PK_ERROR_null_arg;
+  EntityRef ref;
+  const PK_ERROR_code_t err = session().lookup(curve, Kind::curve, ref);
+  if (err != PK_ERROR_no_errors) return err;
+  *out = in;
+  return PK_ERROR_no_errors;
 }
-PK_ERROR_code_t PK_CURVE_convert_parm_to_pk(PK_CURVE_t, double, double*) {
-  return PK_ERROR_not_implemented;
+}  // namespace
+
+PK_ERROR_code_t PK_CURVE_convert_parm_to_ki(PK_CURVE_t curve, double t, double* ki_t) {
+  return sameParameter(curve, t, ki_t);
+}
+PK_ERROR_code_t PK_CURVE_convert_parm_to_pk(PK_CURVE_t curve, double ki_t, double* t) {
+  return sameParameter(curve, ki_t, t);
 }
 PK_ERROR_code_t PK_CURVE_output_vectors(PK_CURVE_t, PK_INTERVAL_t,
                                         const PK_CURVE_output_vectors_o_t*, int*, PK_VECTOR_t**,

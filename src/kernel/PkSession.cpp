@@ -113,7 +113,7 @@ PK_ERROR_code_t PK_ENTITY_copy(PK_ENTITY_t entity, PK_ENTITY_t* copy) {
     if (ref.kind != Kind::curve && ref.kind != Kind::surface && ref.kind != Kind::point) {
       return PK_ERROR_wrong_class;
     }
-    Handle(Geom_Geometry) geom = Handle(Geom_Geometry)::DownCast(session().geometry(ref));
+    Handle(Geom_Geometry) geom = Handle(Geom_Geometry)::DownCast(session().geometry(entity));
     if (geom.IsNull()) return PK_ERROR_no_geometry;
     *copy = session().addFreeGeometry(geom->Copy());
     return PK_ERROR_no_errors;

@@ -578,7 +578,7 @@ PK_ERROR_code_t PK_POINT_ask(PK_POINT_t point, PK_POINT_sf_t* point_sf) {
     const PK_ERROR_code_t err = session().lookup(point, Kind::point, ref);
     if (err != PK_ERROR_no_errors) return err;
     const Handle(Geom_CartesianPoint) p =
-        Handle(Geom_CartesianPoint)::DownCast(session().geometry(ref));
+        Handle(Geom_CartesianPoint)::DownCast(session().geometry(point));
     if (p.IsNull()) return PK_ERROR_no_geometry;
     point_sf->position = vec(p->Pnt());
     return PK_ERROR_no_errors;

@@ -272,6 +272,46 @@ TEST_F(TopologyView, SheetEdgesAreLaminar) {
   }
 }
 
+TEST_F(TopologyView, GeometryTagsAreSharedAndCopiesAreFree) {
+  const PK_BODY_t body = makeCounterboredBlock(0.1, 0.06, 0.03, 0.05, 0.03, 0.005, 0.009, 0.008);
+  ASSERT_NE(body, 0);
+  // The top face and the counterbore's floor lie on different planes; a face asked twice
+  // answers the same surface.
+  std::vector<int> surfaces;
+  for (int f : faces(body)) {
+    PK_SURF_t a = 0, b = 0;
+    ASSERT_EQ(PK_FACE_ask_surf(f, &a), 0);
+    ASSERT_EQ(PK_FACE_ask_surf(f, &b), 0);
+    EXPECT_EQ(a, b);
+    surfaces.push_back(a);
+  }
+  PK_CURVE_t curve = 0;
+  ASSERT_EQ(PK_EDGE_ask_curve(edges(body).front(), &curve), 0);
+  double t = 0;
+  EXPECT_EQ(PK_CURVE_convert_parm_to_ki(curve, 0.25, &t), 0);
+  EXPECT_EQ(t, 0.25);
+
+  // Geometry a face uses cannot be deleted; a copy is free and can.
+  PK_SURF_t copy = 0;
+  ASSERT_EQ(PK_ENTITY_copy(surfaces[0], &copy), 0);
+  PK_CLASS_t original = 0, copied = 0;
+  ASSERT_EQ(PK_ENTITY_ask_class(surfaces[0], &original), 0);
+  ASSERT_EQ(PK_ENTITY_ask_class(copy, &copied), 0);
+  EXPECT_EQ(copied, original);
+  PK_PARTITION_t partition = 0;
+  EXPECT_EQ(PK_ENTITY_ask_partition(copy, &partition), 0);
+  EXPECT_EQ(PK_ENTITY_delete(1, &surfaces[0]), PK_ERROR_geom_attached);
+  EXPECT_EQ(PK_ENTITY_delete(1, &copy), 0);
+  EXPECT_EQ(PK_ENTITY_delete(1, &copy), PK_ERROR_dead_tag);
+  PK_POINT_t point = 0, pointCopy = 0;
+  ASSERT_EQ(PK_VERTEX_ask_point(vertices(body).front(), &point), 0);
+  ASSERT_EQ(PK_ENTITY_copy(point, &pointCopy), 0);
+  PK_POINT_sf_t a{}, b{};
+  ASSERT_EQ(PK_POINT_ask(point, &a), 0);
+  ASSERT_EQ(PK_POINT_ask(pointCopy, &b), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(a.position.coord[k], b.position.coord[k]);
+}
+
 TEST_F(TopologyView, ListsAndNextAnswersAgree) {
   const PK_BODY_t body = makeSamplePart();
   ASSERT_NE(body, 0);

@@ -125,7 +125,9 @@ Session& Session::get() {
 Session::Session() { reset(); }
 
 void Session::reset() {
+  // The new session's table starts at its first tag: older tags read as dead.
   state_ = PartitionState();
+  state_.entities = TagTable(nextTag_);
   sessionEntities_.clear();
   attdefs_.clear();
   attdefByName_.clear();
@@ -141,19 +143,16 @@ int Session::issue(Kind kind, int slot, int index) {
   // Tags are positive 32-bit integers that are never reused.
   if (nextTag_ == INT_MAX) throw std::overflow_error("tags exhausted");
   const int tag = nextTag_++;
-  if (state_.entities.size() <= static_cast<size_t>(tag)) {
-    state_.entities.resize(std::max<size_t>(tag + 1, state_.entities.size() * 3 / 2));
-  }
-  state_.entities[tag] = EntityRef{kind, slot, index};
+  state_.entities.set(tag, EntityRef{kind, slot, index});
   return tag;
 }
 
 PK_ERROR_code_t Session::lookup(int tag, EntityRef& ref) const {
   if (tag == 0) return PK_ERROR_null_tag;
   if (tag < 0 || tag >= nextTag_) return PK_ERROR_bad_tag;
-  if (static_cast<size_t>(tag) < state_.entities.size() &&
-      state_.entities[tag].kind != Kind::none) {
-    ref = state_.entities[tag];
+  const EntityRef entry = state_.entities.get(tag);
+  if (entry.kind != Kind::none) {
+    ref = entry;
     return PK_ERROR_no_errors;
   }
   const auto it = sessionEntities_.find(tag);
@@ -203,7 +202,7 @@ PK_CLASS_t Session::classOf(int tag) const {
       return PK_CLASS_point;
     case Kind::curve:
     case Kind::surface:
-      return geometryClass(Handle(Geom_Geometry)::DownCast(geometry(ref)));
+      return geometryClass(Handle(Geom_Geometry)::DownCast(geometry(tag)));
     case Kind::attrib:
       return PK_CLASS_attrib;
     case Kind::attdef:
@@ -222,7 +221,7 @@ PK_CLASS_t Session::classOf(int tag) const {
 
 void Session::registerView(int slot, const BodyView& view) {
   auto set = [this, slot](int tag, Kind kind, size_t index) {
-    state_.entities[tag] = EntityRef{kind, slot, static_cast<std::int32_t>(index)};
+    state_.entities.set(tag, EntityRef{kind, slot, static_cast<std::int32_t>(index)});
   };
   for (size_t i = 0; i < view.shells.size(); ++i) set(view.shells[i].tag, Kind::shell, i);
   for (size_t i = 0; i < view.faces.size(); ++i) set(view.faces[i].tag, Kind::face, i);
@@ -278,14 +277,13 @@ std::vector<int> Session::parts() const {
 }
 
 void Session::kill(int tag) {
-  if (tag <= 0 || static_cast<size_t>(tag) >= state_.entities.size()) return;
-  state_.entities[tag] = EntityRef{};
+  if (tag <= 0) return;
+  state_.entities.set(tag, EntityRef{});
   const auto it = state_.attribsOf.find(tag);
   if (it == state_.attribsOf.end()) return;
   for (int attrib : it->second) {
-    const EntityRef ref = state_.entities[attrib];
-    if (ref.kind == Kind::attrib) state_.attribs[ref.index].reset();
-    state_.entities[attrib] = EntityRef{};
+    state_.attribs.erase(attrib);
+    state_.entities.set(attrib, EntityRef{});
   }
   state_.attribsOf.erase(it);
 }
@@ -466,7 +464,7 @@ int Session::copyBody(int bodyTag) {
   const std::shared_ptr<const BodyView> old = state_.bodies[ref.slot].view;
   BRepBuilderAPI_Copy copier(old->root, Standard_True, Standard_False);
   const int copyTag = addBody(copier.Shape());
-  const BodyView& nv = *state_.bodies[state_.entities[copyTag].slot].view;
+  const BodyView& nv = *state_.bodies[state_.entities.get(copyTag).slot].view;
   copyAttribs(bodyTag, copyTag);
   auto copyAll = [this, &copier](const auto& oldRecs, const auto& newRecs, auto indexOf) {
     for (const auto& rec : oldRecs) {
@@ -495,24 +493,27 @@ int Session::addFreeGeometry(const Handle(Standard_Transient) & geom) {
   Kind kind = Kind::point;
   if (geom->IsKind(STANDARD_TYPE(Geom_Curve))) kind = Kind::curve;
   if (geom->IsKind(STANDARD_TYPE(Geom_Surface))) kind = Kind::surface;
-  const int index = static_cast<int>(state_.freeGeometry.size());
-  state_.freeGeometry.push_back(geom);
-  return issue(kind, -1, index);
+  const int tag = issue(kind, -1, 0);
+  state_.freeGeometry[tag] = geom;
+  return tag;
 }
 
 void Session::deleteFreeGeometry(int tag) {
   EntityRef ref;
   if (lookup(tag, ref) != PK_ERROR_no_errors || ref.slot >= 0) return;
-  state_.freeGeometry[ref.index].Nullify();
+  state_.freeGeometry.erase(tag);
   kill(tag);
 }
 
-Handle(Standard_Transient) Session::geometry(const EntityRef& ref) const {
+Handle(Standard_Transient) Session::geometry(int tag) const {
+  EntityRef ref;
+  if (lookup(tag, ref) != PK_ERROR_no_errors) return nullptr;
+  if (ref.kind != Kind::curve && ref.kind != Kind::surface && ref.kind != Kind::point) {
+    return nullptr;
+  }
   if (ref.slot < 0) {
-    if (ref.kind != Kind::curve && ref.kind != Kind::surface && ref.kind != Kind::point) {
-      return nullptr;
-    }
-    return state_.freeGeometry[ref.index];
+    const auto it = state_.freeGeometry.find(tag);
+    return it == state_.freeGeometry.end() ? nullptr : it->second;
   }
   const BodyView& view = *state_.bodies[ref.slot].view;
   switch (ref.kind) {
@@ -552,9 +553,8 @@ int Session::createAttrib(int owner, int attdef) {
   rec->attdef = attdef;
   rec->owner = owner;
   rec->fields.resize(attdefs_.at(attdef).fields.size());
-  const int index = static_cast<int>(state_.attribs.size());
-  state_.attribs.push_back(std::move(rec));
-  const int tag = issue(Kind::attrib, -1, index);
+  const int tag = issue(Kind::attrib, -1, 0);
+  state_.attribs[tag] = std::move(rec);
   state_.attribsOf[owner].push_back(tag);
   return tag;
 }
@@ -562,15 +562,15 @@ int Session::createAttrib(int owner, int attdef) {
 const AttribRec* Session::attrib(int tag) const {
   EntityRef ref;
   if (lookup(tag, Kind::attrib, ref) != PK_ERROR_no_errors) return nullptr;
-  return state_.attribs[ref.index].get();
+  return state_.attribs.at(tag).get();
 }
 
 void Session::setAttribField(int tag, int field, std::string value) {
-  const EntityRef ref = state_.entities.at(tag);
+  std::shared_ptr<const AttribRec>& slot = state_.attribs.at(tag);
   // Records are shared with marks, so a change makes a new one.
-  auto rec = std::make_shared<AttribRec>(*state_.attribs[ref.index]);
+  auto rec = std::make_shared<AttribRec>(*slot);
   rec->fields.at(field) = std::move(value);
-  state_.attribs[ref.index] = std::move(rec);
+  slot = std::move(rec);
 }
 
 void Session::deleteAttrib(int tag) {
@@ -581,8 +581,8 @@ void Session::deleteAttrib(int tag) {
     it->second.erase(std::remove(it->second.begin(), it->second.end(), tag), it->second.end());
     if (it->second.empty()) state_.attribsOf.erase(it);
   }
-  state_.attribs[state_.entities[tag].index].reset();
-  state_.entities[tag] = EntityRef{};
+  state_.attribs.erase(tag);
+  state_.entities.set(tag, EntityRef{});
 }
 
 std::vector<int> Session::attribsOf(int owner, int attdef) const {
@@ -590,7 +590,7 @@ std::vector<int> Session::attribsOf(int owner, int attdef) const {
   const auto it = state_.attribsOf.find(owner);
   if (it == state_.attribsOf.end()) return out;
   for (int tag : it->second) {
-    const AttribRec* rec = state_.attribs[state_.entities[tag].index].get();
+    const AttribRec* rec = state_.attribs.at(tag).get();
     if (attdef == 0 || rec->attdef == attdef) out.push_back(tag);
   }
   return out;
@@ -601,11 +601,11 @@ void Session::copyAttribs(int fromOwner, int toOwner) {
   if (it == state_.attribsOf.end() || fromOwner == toOwner) return;
   const std::vector<int> tags = it->second;
   for (int tag : tags) {
-    auto rec = std::make_shared<AttribRec>(*state_.attribs[state_.entities[tag].index]);
+    auto rec = std::make_shared<AttribRec>(*state_.attribs.at(tag));
     rec->owner = toOwner;
-    const int index = static_cast<int>(state_.attribs.size());
-    state_.attribs.push_back(std::move(rec));
-    state_.attribsOf[toOwner].push_back(issue(Kind::attrib, -1, index));
+    const int copy = issue(Kind::attrib, -1, 0);
+    state_.attribs[copy] = std::move(rec);
+    state_.attribsOf[toOwner].push_back(copy);
   }
 }
 
@@ -645,13 +645,13 @@ void Session::gotoMark(int tag, std::vector<int>& brought, std::vector<int>& mod
                        std::vector<int>& vanished) {
   const Mark mark = marks_.at(tag);
   PartitionState restored = *mark.state;
-  const size_t n = std::max(restored.entities.size(), state_.entities.size());
-  for (size_t t = 1; t < n; ++t) {
-    const bool before = t < state_.entities.size() && state_.entities[t].kind != Kind::none;
-    const bool after = t < restored.entities.size() && restored.entities[t].kind != Kind::none;
-    if (after && !before) brought.push_back(static_cast<int>(t));
-    if (before && !after) vanished.push_back(static_cast<int>(t));
-  }
+  TagTable::compare(state_.entities, restored.entities,
+                    [&](int tag, const EntityRef& before, const EntityRef& after) {
+                      const bool was = before.kind != Kind::none;
+                      const bool is = after.kind != Kind::none;
+                      if (is && !was) brought.push_back(tag);
+                      if (was && !is) vanished.push_back(tag);
+                    });
   for (size_t s = 0; s < restored.bodies.size() && s < state_.bodies.size(); ++s) {
     const BodySlot& a = restored.bodies[s];
     const BodySlot& b = state_.bodies[s];

@@ -8,13 +8,13 @@
 // Attribute definitions, KI lists and marks are session-wide and survive going back.
 
 #include "kernel/occt/BodyView.h"
+#include "kernel/occt/TagTable.h"
 #include "kernel/pk_types.h"
 
 #include <BRepTools_History.hxx>
 #include <Standard_Transient.hxx>
 #include <TopoDS_Shape.hxx>
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,34 +22,6 @@
 #include <vector>
 
 namespace fr::kernel {
-
-enum class Kind : std::uint8_t {
-  none,
-  body,
-  shell,
-  face,
-  loop,
-  fin,
-  edge,
-  vertex,
-  curve,  // attached: slot + index into the view's curves; free: slot -1
-  surface,
-  point,  // attached: slot + vertex index; free: slot -1
-  attrib,
-  attdef,
-  partition,
-  pmark,
-  list,
-};
-
-// Where a tag's entity lives. For topology and attached geometry, slot is the body slot and
-// index the position in its view; for free geometry and attributes, index is the position
-// in their table.
-struct EntityRef {
-  Kind kind = Kind::none;
-  std::int32_t slot = -1;
-  std::int32_t index = -1;
-};
 
 struct BodySlot {
   int tag = 0;  // 0 once deleted
@@ -76,11 +48,12 @@ struct KiList {
 };
 
 // Everything a mark records.
+// Everything a mark records; copying it costs little more than the live attributes.
 struct PartitionState {
-  std::vector<EntityRef> entities;  // by tag
-  std::vector<BodySlot> bodies;     // creation order
-  std::vector<Handle(Standard_Transient)> freeGeometry;
-  std::vector<std::shared_ptr<const AttribRec>> attribs;
+  TagTable entities;
+  std::vector<BodySlot> bodies;                                       // creation order
+  std::unordered_map<int, Handle(Standard_Transient)> freeGeometry;   // by tag
+  std::unordered_map<int, std::shared_ptr<const AttribRec>> attribs;  // by tag
   std::unordered_map<int, std::vector<int>> attribsOf;  // owner tag -> attributes, oldest first
 };
 
@@ -121,8 +94,8 @@ class Session {
   // Free geometry (curves, surfaces, points as Geom_CartesianPoint).
   int addFreeGeometry(const Handle(Standard_Transient) & geom);
   void deleteFreeGeometry(int tag);
-  // The curve, surface or point of a tag, attached or free; null handle when it has none.
-  [[nodiscard]] Handle(Standard_Transient) geometry(const EntityRef& ref) const;
+  // The curve, surface or point of a tag, attached or free; null for anything else.
+  [[nodiscard]] Handle(Standard_Transient) geometry(int tag) const;
 
   // Attributes.
   [[nodiscard]] PK_ERROR_code_t createAttdef(AttdefRec rec, int& tag);

@@ -1,0 +1,64 @@
+#pragma once
+
+// Where each tag's entity lives, by tag. Tags are never reused, so the table grows with every
+// tag a session issues; marks must still copy it in constant time. It is kept in fixed-size
+// chunks shared between copies and cloned on the first write after a copy.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fr::kernel {
+
+enum class Kind : std::uint8_t {
+  none,
+  body,
+  shell,
+  face,
+  loop,
+  fin,
+  edge,
+  vertex,
+  curve,  // attached: slot + index into the view's curves; free: slot -1
+  surface,
+  point,  // attached: slot + vertex index; free: slot -1
+  attrib,
+  attdef,
+  partition,
+  pmark,
+  list,
+};
+
+// Where a tag's entity lives. For topology and attached geometry, slot is the body slot and
+// index the position in its view; free geometry and attributes have slot -1.
+struct EntityRef {
+  Kind kind = Kind::none;
+  std::int32_t slot = -1;
+  std::int32_t index = -1;
+};
+
+class TagTable {
+ public:
+  // Tags below first are of an earlier session and read as none.
+  explicit TagTable(int first = 0) : first_(first) {}
+
+  [[nodiscard]] EntityRef get(int tag) const;
+  void set(int tag, const EntityRef& ref);
+
+  // Calls visit(tag, before, after) for every tag whose entry differs between two tables of
+  // one session.
+  static void compare(const TagTable& before, const TagTable& after,
+                      const std::function<void(int, const EntityRef&, const EntityRef&)>& visit);
+
+ private:
+  static constexpr int kChunkBits = 12;
+  static constexpr int kChunkSize = 1 << kChunkBits;
+  using Chunk = std::array<EntityRef, kChunkSize>;
+
+  int first_;
+  std::vector<std::shared_ptr<Chunk>> chunks_;
+};
+
+}  // namespace fr::kernel
