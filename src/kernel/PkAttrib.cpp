@@ -129,22 +129,24 @@ PK_ERROR_code_t PK_ATTRIB_ask_string(PK_ATTRIB_t attrib, int field, char** strin
   });
 }
 
-PK_ERROR_code_t PK_ATTRIB_ask_owner(PK_ATTRIB_t attrib, PK_ENTITY_t* owner) {
-  if (!owner) return PK_ERROR_null_arg;
+namespace {
+template <typename Pick>
+PK_ERROR_code_t askAttrib(PK_ATTRIB_t attrib, int* out, Pick&& pick) {
+  if (!out) return PK_ERROR_null_arg;
   EntityRef ref;
   const PK_ERROR_code_t err = session().lookup(attrib, Kind::attrib, ref);
   if (err != PK_ERROR_no_errors) return err;
-  *owner = session().attrib(attrib)->owner;
+  *out = pick(*session().attrib(attrib));
   return PK_ERROR_no_errors;
+}
+}  // namespace
+
+PK_ERROR_code_t PK_ATTRIB_ask_owner(PK_ATTRIB_t attrib, PK_ENTITY_t* owner) {
+  return askAttrib(attrib, owner, [](const AttribRec& rec) { return rec.owner; });
 }
 
 PK_ERROR_code_t PK_ATTRIB_ask_attdef(PK_ATTRIB_t attrib, PK_ATTDEF_t* attdef) {
-  if (!attdef) return PK_ERROR_null_arg;
-  EntityRef ref;
-  const PK_ERROR_code_t err = session().lookup(attrib, Kind::attrib, ref);
-  if (err != PK_ERROR_no_errors) return err;
-  *attdef = session().attrib(attrib)->attdef;
-  return PK_ERROR_no_errors;
+  return askAttrib(attrib, attdef, [](const AttribRec& rec) { return rec.attdef; });
 }
 
 PK_ERROR_code_t PK_ENTITY_ask_attribs(PK_ENTITY_t entity, PK_ATTDEF_t attdef, int* n_attribs,

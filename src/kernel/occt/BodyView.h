@@ -5,6 +5,7 @@
 // by loops, outer loops first. Built once per root shape and never changed afterwards; the
 // session fills in the tags before it freezes the view.
 
+#include "kernel/occt/TagTable.h"
 #include "kernel/pk_types.h"
 
 #include <Geom_Geometry.hxx>
@@ -130,6 +131,24 @@ class BodyView {
 
   friend class BodyViewBuilder;
 };
+
+// Calls visit(tag, kind, index) for every entity of the view, in a fixed order: shells,
+// faces, loops, fins, edges, vertices, points, surfaces, curves. tag is an int& when the
+// view is not const.
+template <typename View, typename Visit>
+void forEachEntity(View& view, Visit&& visit) {
+  for (size_t i = 0; i < view.shells.size(); ++i) visit(view.shells[i].tag, Kind::shell, i);
+  for (size_t i = 0; i < view.faces.size(); ++i) visit(view.faces[i].tag, Kind::face, i);
+  for (size_t i = 0; i < view.loops.size(); ++i) visit(view.loops[i].tag, Kind::loop, i);
+  for (size_t i = 0; i < view.fins.size(); ++i) visit(view.fins[i].tag, Kind::fin, i);
+  for (size_t i = 0; i < view.edges.size(); ++i) visit(view.edges[i].tag, Kind::edge, i);
+  for (size_t i = 0; i < view.vertices.size(); ++i) visit(view.vertices[i].tag, Kind::vertex, i);
+  for (size_t i = 0; i < view.vertices.size(); ++i) {
+    visit(view.vertices[i].pointTag, Kind::point, i);
+  }
+  for (size_t i = 0; i < view.surfaces.size(); ++i) visit(view.surfaces[i].tag, Kind::surface, i);
+  for (size_t i = 0; i < view.curves.size(); ++i) visit(view.curves[i].tag, Kind::curve, i);
+}
 
 // Class token of a curve or surface.
 [[nodiscard]] PK_CLASS_t geometryClass(const Handle(Geom_Geometry) & geom);

@@ -74,30 +74,32 @@ PK_ERROR_code_t topolShape(PK_TOPOL_t topol, TopoDS_Shape& shape) {
     EntityRef ref;
     const PK_ERROR_code_t err = session().lookup(topol, ref);
     if (err != PK_ERROR_no_errors) return err;
+    if (ref.kind == Kind::body) {
+      shape = session().body(topol)->view->root;
+      return PK_ERROR_no_errors;
+    }
     BodyRef body;
+    if (session().resolve(topol, ref.kind, body) != PK_ERROR_no_errors) {
+      return PK_ERROR_wrong_class;
+    }
+    const BodyView& v = *body.view;
     switch (ref.kind) {
-      case Kind::body:
-        shape = session().body(topol)->view->root;
-        return PK_ERROR_no_errors;
       case Kind::shell:
-        (void)session().resolve(topol, ref.kind, body);
-        shape = body.view->shells[body.index].shape;
-        return PK_ERROR_no_errors;
+        shape = v.shells[body.index].shape;
+        break;
       case Kind::face:
-        (void)session().resolve(topol, ref.kind, body);
-        shape = body.view->faces[body.index].shape;
-        return PK_ERROR_no_errors;
+        shape = v.faces[body.index].shape;
+        break;
       case Kind::edge:
-        (void)session().resolve(topol, ref.kind, body);
-        shape = body.view->edges[body.index].shape;
-        return PK_ERROR_no_errors;
+        shape = v.edges[body.index].shape;
+        break;
       case Kind::vertex:
-        (void)session().resolve(topol, ref.kind, body);
-        shape = body.view->vertices[body.index].shape;
-        return PK_ERROR_no_errors;
+        shape = v.vertices[body.index].shape;
+        break;
       default:
         return PK_ERROR_wrong_class;
     }
+    return PK_ERROR_no_errors;
   });
 }
 

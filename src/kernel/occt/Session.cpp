@@ -220,36 +220,16 @@ PK_CLASS_t Session::classOf(int tag) const {
 }
 
 void Session::registerView(int slot, const BodyView& view) {
-  auto set = [this, slot](int tag, Kind kind, size_t index) {
+  forEachEntity(view, [this, slot](int tag, Kind kind, size_t index) {
     state_.entities.set(tag, EntityRef{kind, slot, static_cast<std::int32_t>(index)});
-  };
-  for (size_t i = 0; i < view.shells.size(); ++i) set(view.shells[i].tag, Kind::shell, i);
-  for (size_t i = 0; i < view.faces.size(); ++i) set(view.faces[i].tag, Kind::face, i);
-  for (size_t i = 0; i < view.loops.size(); ++i) set(view.loops[i].tag, Kind::loop, i);
-  for (size_t i = 0; i < view.fins.size(); ++i) set(view.fins[i].tag, Kind::fin, i);
-  for (size_t i = 0; i < view.edges.size(); ++i) set(view.edges[i].tag, Kind::edge, i);
-  for (size_t i = 0; i < view.vertices.size(); ++i) {
-    set(view.vertices[i].tag, Kind::vertex, i);
-    set(view.vertices[i].pointTag, Kind::point, i);
-  }
-  for (size_t i = 0; i < view.curves.size(); ++i) set(view.curves[i].tag, Kind::curve, i);
-  for (size_t i = 0; i < view.surfaces.size(); ++i) set(view.surfaces[i].tag, Kind::surface, i);
+  });
 }
 
 // Fresh tags for every entity of the view that has none yet, in a fixed order.
 void Session::newTags(BodyView& view) {
-  auto fill = [this](int& tag) {
+  forEachEntity(view, [this](int& tag, Kind, size_t) {
     if (tag == 0) tag = issue(Kind::none, -1, -1);
-  };
-  for (ShellRec& r : view.shells) fill(r.tag);
-  for (FaceRec& r : view.faces) fill(r.tag);
-  for (LoopRec& r : view.loops) fill(r.tag);
-  for (FinRec& r : view.fins) fill(r.tag);
-  for (EdgeRec& r : view.edges) fill(r.tag);
-  for (VertexRec& r : view.vertices) fill(r.tag);
-  for (VertexRec& r : view.vertices) fill(r.pointTag);
-  for (GeomRec& r : view.surfaces) fill(r.tag);
-  for (GeomRec& r : view.curves) fill(r.tag);
+  });
 }
 
 int Session::addBody(const TopoDS_Shape& root) {
@@ -289,17 +269,7 @@ void Session::kill(int tag) {
 }
 
 void Session::killView(const BodyView& view) {
-  for (const ShellRec& r : view.shells) kill(r.tag);
-  for (const FaceRec& r : view.faces) kill(r.tag);
-  for (const LoopRec& r : view.loops) kill(r.tag);
-  for (const FinRec& r : view.fins) kill(r.tag);
-  for (const EdgeRec& r : view.edges) kill(r.tag);
-  for (const VertexRec& r : view.vertices) {
-    kill(r.tag);
-    kill(r.pointTag);
-  }
-  for (const GeomRec& r : view.curves) kill(r.tag);
-  for (const GeomRec& r : view.surfaces) kill(r.tag);
+  forEachEntity(view, [this](int tag, Kind, size_t) { kill(tag); });
 }
 
 void Session::deleteBody(int bodyTag) {
@@ -414,32 +384,19 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
     }
   }
 
-  // Old tags that found no place die with their attributes; then the new view takes over.
+  // Old tags that found no place die with their attributes, faces, edges and vertices only
+  // after their split pieces copied the attributes.
   std::set<int> alive;
-  auto note = [&alive](int tag) {
+  forEachEntity(nv, [&alive](int tag, Kind, size_t) {
     if (tag != 0) alive.insert(tag);
+  });
+  auto killUnless = [this, &alive](bool pieces) {
+    return [this, &alive, pieces](int tag, Kind kind, size_t) {
+      const bool isPiece = kind == Kind::face || kind == Kind::edge || kind == Kind::vertex;
+      if (isPiece == pieces && !alive.count(tag)) kill(tag);
+    };
   };
-  for (const ShellRec& r : nv.shells) note(r.tag);
-  for (const FaceRec& r : nv.faces) note(r.tag);
-  for (const LoopRec& r : nv.loops) note(r.tag);
-  for (const FinRec& r : nv.fins) note(r.tag);
-  for (const EdgeRec& r : nv.edges) note(r.tag);
-  for (const VertexRec& r : nv.vertices) {
-    note(r.tag);
-    note(r.pointTag);
-  }
-  for (const GeomRec& r : nv.curves) note(r.tag);
-  for (const GeomRec& r : nv.surfaces) note(r.tag);
-  auto killUnless = [this, &alive](int tag) {
-    if (!alive.count(tag)) kill(tag);
-  };
-  for (const ShellRec& r : old.shells) killUnless(r.tag);
-  for (const LoopRec& r : old.loops) killUnless(r.tag);
-  for (const FinRec& r : old.fins) killUnless(r.tag);
-  for (const GeomRec& r : old.curves) killUnless(r.tag);
-  for (const GeomRec& r : old.surfaces) killUnless(r.tag);
-  for (const VertexRec& r : old.vertices) killUnless(r.pointTag);
-  // Faces, edges and vertices die after their split pieces copied the attributes.
+  forEachEntity(old, killUnless(false));
   newTags(nv);
   registerView(ref.slot, nv);
   auto copySplits = [this](const Carried& carried, auto& recs) {
@@ -450,9 +407,7 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   copySplits(faces, nv.faces);
   copySplits(edges, nv.edges);
   copySplits(vertices, nv.vertices);
-  for (const FaceRec& r : old.faces) killUnless(r.tag);
-  for (const EdgeRec& r : old.edges) killUnless(r.tag);
-  for (const VertexRec& r : old.vertices) killUnless(r.tag);
+  forEachEntity(old, killUnless(true));
   state_.bodies[ref.slot].view = std::move(view);
 }
 
