@@ -137,5 +137,44 @@ TEST_F(History, DrilledFaceKeepsItsTagAndOuterLoop) {
   EXPECT_EQ(countsOf(block), (Counts{7, 10, 28, 14, 2, 8})) << describe(countsOf(block));
 }
 
+// A local edit replaces an edge by a compound of its pieces: the longer piece keeps the tag
+// and the attribute, the shorter one is new with a copy; both faces keep their tags.
+TEST_F(History, ReshapedEdgeSplitsIntoItsPieces) {
+  const PK_BODY_t block = fixtures::makeBlock(kDx, kDy, kDz);
+  const PK_ATTDEF_t attdef = markerDef();
+  PK_EDGE_t edge = 0;
+  for (int e : edges(block)) {
+    PK_VERTEX_t ends[2] = {};
+    ASSERT_EQ(PK_EDGE_ask_vertices(e, ends), 0);
+    const PK_VECTOR_t a = positionOf(ends[0]), b = positionOf(ends[1]);
+    if (std::abs(std::abs(a.coord[0] - b.coord[0]) - kDx) < 1e-9) edge = e;  // along x
+  }
+  ASSERT_NE(edge, 0);
+  PK_ATTRIB_t attrib = 0;
+  ASSERT_EQ(PK_ATTRIB_create_empty(edge, attdef, &attrib), 0);
+  ASSERT_EQ(PK_ATTRIB_set_string(attrib, 0, "edge"), 0);
+  const std::vector<int> adjacent =
+      listOf([&](int* n, int** a) { return PK_EDGE_ask_faces(edge, n, a); });
+  const std::vector<int> before = allTags(block);
+
+  ASSERT_EQ(fixtures::splitEdge(block, edge, 0.25), 0);
+  EXPECT_EQ(countsOf(block), (Counts{6, 6, 26, 13, 0, 9})) << describe(countsOf(block));
+  EXPECT_EQ(brokenInvariant(block), "");
+  for (int f : adjacent) EXPECT_TRUE(alive(f));
+  ASSERT_TRUE(alive(edge));
+  PK_VERTEX_t ends[2] = {};
+  ASSERT_EQ(PK_EDGE_ask_vertices(edge, ends), 0);
+  const PK_VECTOR_t a = positionOf(ends[0]), b = positionOf(ends[1]);
+  EXPECT_NEAR(std::abs(a.coord[0] - b.coord[0]), 0.75 * kDx, 1e-9);
+  EXPECT_EQ(texts(edge, attdef), std::vector<std::string>{"edge"});
+  int copies = 0;
+  for (int e : edges(block)) {
+    if (e == edge || std::count(before.begin(), before.end(), e)) continue;
+    EXPECT_EQ(texts(e, attdef), std::vector<std::string>{"edge"});
+    ++copies;
+  }
+  EXPECT_EQ(copies, 1);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

@@ -8,6 +8,7 @@
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 
@@ -72,11 +73,22 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
     const TopoDS_Shape& shape = oldRecs[j].shape;
     if (!BRepTools_History::IsSupportedType(shape) || history->IsRemoved(shape)) continue;
     for (TopTools_ListOfShape::Iterator it(history->Modified(shape)); it.More(); it.Next()) {
-      const int i = (newView.*indexOf)(it.Value());
-      if (i < 0 || out.newTag[i] != 0) continue;
-      if (std::find(pieces[j].begin(), pieces[j].end(), i) != pieces[j].end()) continue;
-      pieces[j].push_back(i);
-      sources[i].push_back(static_cast<int>(j));
+      // A reshaping history may give a compound of the pieces rather than the pieces.
+      std::vector<TopoDS_Shape> images;
+      if (it.Value().ShapeType() == shape.ShapeType()) {
+        images.push_back(it.Value());
+      } else {
+        for (TopExp_Explorer ex(it.Value(), shape.ShapeType()); ex.More(); ex.Next()) {
+          images.push_back(ex.Current());
+        }
+      }
+      for (const TopoDS_Shape& image : images) {
+        const int i = (newView.*indexOf)(image);
+        if (i < 0 || out.newTag[i] != 0) continue;
+        if (std::find(pieces[j].begin(), pieces[j].end(), i) != pieces[j].end()) continue;
+        pieces[j].push_back(i);
+        sources[i].push_back(static_cast<int>(j));
+      }
     }
   }
   std::unordered_map<int, double> newMeasure, oldMeasure;
