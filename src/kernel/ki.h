@@ -1,7 +1,8 @@
 #pragma once
 
 // The older routines. Each reports through its last argument: 0 is success, otherwise a
-// PK_ERROR_code_t or one of the KI codes below. On failure tag outputs are set to null.
+// PK_ERROR_code_t or one of the KI codes below; with that argument null nothing is done.
+// Routines that make an entity set their tag output to null when they fail.
 
 #include "kernel/pk_types.h"
 

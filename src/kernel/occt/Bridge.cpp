@@ -108,24 +108,20 @@ PK_ENTITY_t tagOf(PK_BODY_t body, const TopoDS_Shape& shape) {
   (void)guarded([&] {
     const BodySlot* slot = session().body(body);
     if (!slot || shape.IsNull()) return PK_ERROR_bad_value;
-    const BodyView& view = *slot->view;
-    int i = -1;
+    const BodyView& v = *slot->view;
+    auto at = [](const auto& recs, int i) { return i >= 0 ? recs[i].tag : 0; };
     switch (shape.ShapeType()) {
       case TopAbs_SHELL:
-        i = view.shellIndex(shape);
-        tag = i >= 0 ? view.shells[i].tag : 0;
+        tag = at(v.shells, v.shellIndex(shape));
         break;
       case TopAbs_FACE:
-        i = view.faceIndex(shape);
-        tag = i >= 0 ? view.faces[i].tag : 0;
+        tag = at(v.faces, v.faceIndex(shape));
         break;
       case TopAbs_EDGE:
-        i = view.edgeIndex(shape);
-        tag = i >= 0 ? view.edges[i].tag : 0;
+        tag = at(v.edges, v.edgeIndex(shape));
         break;
       case TopAbs_VERTEX:
-        i = view.vertexIndex(shape);
-        tag = i >= 0 ? view.vertices[i].tag : 0;
+        tag = at(v.vertices, v.vertexIndex(shape));
         break;
       default:
         break;
