@@ -147,14 +147,18 @@ void Session::reset() {
   marks_.clear();
   rollback_ = true;
   checkSelfIntersection = false;
-  partition_ = nextTag_++;
+  partition_ = nextTag();
   sessionEntities_[partition_] = EntityRef{Kind::partition, -1, 0};
 }
 
-int Session::issue(Kind kind, int slot, int index) {
+int Session::nextTag() {
   // Tags are positive 32-bit integers that are never reused.
   if (nextTag_ == INT_MAX) throw std::overflow_error("tags exhausted");
-  const int tag = nextTag_++;
+  return nextTag_++;
+}
+
+int Session::issue(Kind kind, int slot, int index) {
+  const int tag = nextTag();
   state_.entities.set(tag, EntityRef{kind, slot, index});
   return tag;
 }
@@ -498,7 +502,7 @@ Handle(Standard_Transient) Session::geometry(int tag) const {
 
 PK_ERROR_code_t Session::createAttdef(AttdefRec rec, int& tag) {
   if (attdefByName_.count(rec.name)) return PK_ERROR_name_exists;
-  tag = nextTag_++;
+  tag = nextTag();
   attdefByName_[rec.name] = tag;
   attdefs_[tag] = std::move(rec);
   sessionEntities_[tag] = EntityRef{Kind::attdef, -1, 0};
@@ -577,7 +581,7 @@ void Session::copyAttribs(int fromOwner, int toOwner) {
 }
 
 int Session::createList(int type) {
-  const int tag = nextTag_++;
+  const int tag = nextTag();
   lists_[tag].type = type;
   sessionEntities_[tag] = EntityRef{Kind::list, -1, 0};
   return tag;
@@ -602,7 +606,7 @@ void Session::setRollback(bool on) {
 
 PK_ERROR_code_t Session::makeMark(int& tag) {
   if (!rollback_) return PK_ERROR_rollback_off;
-  tag = nextTag_++;
+  tag = nextTag();
   marks_[tag] = Mark{++markSerial_, std::make_shared<const PartitionState>(state_)};
   sessionEntities_[tag] = EntityRef{Kind::pmark, -1, 0};
   return PK_ERROR_no_errors;

@@ -125,6 +125,7 @@ class Session {
  private:
   Session();
 
+  int nextTag();
   int issue(Kind kind, int slot, int index);
   void kill(int tag);  // the entity and its attributes die
   void killView(const BodyView& view);
