@@ -178,6 +178,23 @@ constexpr PK_TOKEN_t PK_check_state_other = 13899;
 constexpr PK_TOKEN_t PK_check_selector_first = 18280;
 constexpr PK_TOKEN_t PK_check_selector_last = 18369;
 
+// How a face deletion closes the openings it leaves (PK_FACE_delete).
+constexpr PK_TOKEN_t PK_FACE_heal_cover = 18080;  // a new face, without geometry, on each
+constexpr PK_TOKEN_t PK_FACE_heal_grow = 18084;   // the neighbouring faces grow over them
+
+// Local checks of the faces a modelling operation changed, asked for in its options.
+constexpr PK_TOKEN_t PK_local_check_no = 18340;
+constexpr PK_TOKEN_t PK_local_check_yes = 18341;
+// Outcome of the local check of a face deletion, one per resulting body.
+constexpr PK_TOKEN_t PK_local_check_failed = 18100;  // a changed face or edge is not valid
+constexpr PK_TOKEN_t PK_local_check_ok = 18101;
+constexpr PK_TOKEN_t PK_local_check_not_done = 18102;
+constexpr PK_TOKEN_t PK_local_check_open = 18103;  // a solid left open or inside out
+// Outcome of blend deletion and surface replacement.
+constexpr PK_TOKEN_t PK_local_status_ok = 21450;
+constexpr PK_TOKEN_t PK_local_status_not_checked = 21451;
+constexpr PK_TOKEN_t PK_local_status_failed = 21452;
+
 typedef struct PK_VECTOR_s {
   double coord[3];
 } PK_VECTOR_t;

@@ -74,7 +74,7 @@ double unwrap(double value, double reference, double period) {
 
 class BodyViewBuilder {
  public:
-  explicit BodyViewBuilder(BodyView& view) : v_(view) {}
+  BodyViewBuilder(BodyView& view, const BuildHints* hints) : v_(view), hints_(hints) {}
 
   void run();
 
@@ -94,8 +94,12 @@ class BodyViewBuilder {
                   std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
                   const Handle(Standard_Transient) & key, const TopLoc_Location& location,
                   const Handle(Geom_Geometry) & geom);
+  bool hinted(const TopTools_MapOfShape BuildHints::*set, const TopoDS_Shape& shape) const {
+    return hints_ && (hints_->*set).Contains(shape);
+  }
 
   BodyView& v_;
+  const BuildHints* hints_;
 };
 
 void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
@@ -351,7 +355,7 @@ void BodyViewBuilder::run() {
     }
     TopLoc_Location location;
     Handle(Geom_Surface) surface = BRep_Tool::Surface(face.shape, location);
-    if (!surface.IsNull()) {
+    if (!surface.IsNull() && !hinted(&BuildHints::noGeometry, face.shape)) {
       Handle(Geom_Surface) basis = surface;
       while (basis->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
         basis = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)->BasisSurface();
@@ -378,7 +382,7 @@ void BodyViewBuilder::run() {
     TopLoc_Location location;
     double t0 = 0, t1 = 0;
     Handle(Geom_Curve) curve = BRep_Tool::Curve(edge.shape, location, t0, t1);
-    if (!curve.IsNull()) {
+    if (!curve.IsNull() && !hinted(&BuildHints::noGeometry, edge.shape)) {
       Handle(Geom_Curve) basis = curve;
       while (basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) {
         basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
@@ -407,11 +411,15 @@ void BodyViewBuilder::run() {
   }
   v_.vertexView_.assign(nVertices, -1);
   for (int vi = 1; vi <= nVertices; ++vi) {
-    const bool visible = vertexApex[vi] || openEnd[vi] || visibleUses[vi] >= 2 || !onAnyEdge[vi];
+    const bool shown = visibleUses[vi] == 1 && hinted(&BuildHints::shown, v_.vertexMap_(vi));
+    const bool visible =
+        vertexApex[vi] || openEnd[vi] || visibleUses[vi] >= 2 || !onAnyEdge[vi] || shown;
     if (!visible) continue;
     v_.vertexView_[vi - 1] = static_cast<int>(v_.vertices.size());
     VertexRec vertex;
     vertex.shape = TopoDS::Vertex(v_.vertexMap_(vi));
+    vertex.hasPoint = !hinted(&BuildHints::noGeometry, vertex.shape);
+    vertex.shown = shown;
     v_.vertices.push_back(vertex);
   }
 
@@ -489,10 +497,10 @@ void BodyViewBuilder::run() {
   }
 }
 
-std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root) {
+std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root, const BuildHints* hints) {
   auto view = std::make_shared<BodyView>();
   view->root = root;
-  BodyViewBuilder(*view).run();
+  BodyViewBuilder(*view, hints).run();
   return view;
 }
 

@@ -11,6 +11,7 @@
 #include <Geom_Geometry.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -72,8 +73,10 @@ struct EdgeRec {
 struct VertexRec {
   TopoDS_Vertex shape;
   int tag = 0;
-  int pointTag = 0;
-  int firstEdge = 0;  // into BodyView::vertexEdges
+  int pointTag = 0;  // 0 without geometry
+  bool hasPoint = true;
+  bool shown = false;  // shown though only a closed edge meets it
+  int firstEdge = 0;   // into BodyView::vertexEdges
   int nEdges = 0;
 };
 
@@ -87,10 +90,19 @@ struct GeomRec {
   int tag = 0;
 };
 
+// What the shape alone cannot say. Faces, edges and vertices in noGeometry have none in the
+// kernel's view (their shapes hold a provisional one); vertices in shown are in the view
+// even when the rule would hide them (a closed edge's vertex kept through an Euler step).
+struct BuildHints {
+  TopTools_MapOfShape noGeometry;
+  TopTools_MapOfShape shown;
+};
+
 class BodyView {
  public:
-  // Builds the view of a root shape; tags are left 0.
-  static std::shared_ptr<BodyView> build(const TopoDS_Shape& root);
+  // Builds the view of a root shape; tags are left 0. hints may be null.
+  static std::shared_ptr<BodyView> build(const TopoDS_Shape& root,
+                                         const BuildHints* hints = nullptr);
 
   // Index in this view of a shape (orientation ignored), -1 when it is not there or hidden.
   [[nodiscard]] int shellIndex(const TopoDS_Shape& shape) const;
@@ -144,7 +156,7 @@ void forEachEntity(View& view, Visit&& visit) {
   for (size_t i = 0; i < view.edges.size(); ++i) visit(view.edges[i].tag, Kind::edge, i);
   for (size_t i = 0; i < view.vertices.size(); ++i) visit(view.vertices[i].tag, Kind::vertex, i);
   for (size_t i = 0; i < view.vertices.size(); ++i) {
-    visit(view.vertices[i].pointTag, Kind::point, i);
+    if (view.vertices[i].hasPoint) visit(view.vertices[i].pointTag, Kind::point, i);
   }
   for (size_t i = 0; i < view.surfaces.size(); ++i) visit(view.surfaces[i].tag, Kind::surface, i);
   for (size_t i = 0; i < view.curves.size(); ++i) visit(view.curves[i].tag, Kind::curve, i);

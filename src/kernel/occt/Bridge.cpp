@@ -39,10 +39,10 @@ TopoDS_Shape normalised(const TopoDS_Shape& shape) {
 
 }  // namespace
 
-PK_ERROR_code_t adoptShape(const TopoDS_Shape& shape, PK_BODY_t& body) {
+PK_ERROR_code_t adoptShape(const TopoDS_Shape& shape, PK_BODY_t& body, const ChangeNotes* notes) {
   return guarded([&] {
     if (shape.IsNull()) return PK_ERROR_bad_value;
-    body = session().addBody(normalised(shape));
+    body = session().addBody(normalised(shape), notes);
     return PK_ERROR_no_errors;
   });
 }
@@ -58,13 +58,14 @@ PK_ERROR_code_t bodyShape(PK_BODY_t body, TopoDS_Shape& root) {
 }
 
 PK_ERROR_code_t replaceBodyShape(PK_BODY_t body, const TopoDS_Shape& root,
-                                 const Handle(BRepTools_History) & history) {
+                                 const Handle(BRepTools_History) & history,
+                                 const ChangeNotes* notes) {
   return guarded([&] {
     EntityRef ref;
     const PK_ERROR_code_t err = session().lookup(body, Kind::body, ref);
     if (err != PK_ERROR_no_errors) return err;
     if (root.IsNull()) return PK_ERROR_bad_value;
-    session().replaceRoot(body, normalised(root), history);
+    session().replaceRoot(body, normalised(root), history, notes);
     return PK_ERROR_no_errors;
   });
 }

@@ -11,11 +11,18 @@
 #include <BRepTools_History.hxx>
 #include <TopoDS_Shape.hxx>
 
+namespace fr::kernel {
+struct ChangeNotes;
+}
+
 namespace fr::kernel::occt {
 
 // Makes a new body of a solid, shell, wire, vertex or compound. A lone face becomes a sheet
 // (wrapped in a shell) and a lone edge a wire body. Every entity gets a new tag.
-[[nodiscard]] PK_ERROR_code_t adoptShape(const TopoDS_Shape& shape, PK_BODY_t& body);
+// notes (may be null) name entities without geometry, shown vertices and adopted free
+// geometry (see ChangeNotes in Session.h).
+[[nodiscard]] PK_ERROR_code_t adoptShape(const TopoDS_Shape& shape, PK_BODY_t& body,
+                                         const ChangeNotes* notes = nullptr);
 
 // The body's root shape.
 [[nodiscard]] PK_ERROR_code_t bodyShape(PK_BODY_t body, TopoDS_Shape& root);
@@ -32,8 +39,10 @@ namespace fr::kernel::occt {
 // Loops keep their tag while their face does and they keep one of their edges; fins while
 // their loop, edge and sense stay; curves and surfaces while the shape holds the same
 // geometry object.
+// notes, which may be null, say what the history cannot (see ChangeNotes in Session.h).
 [[nodiscard]] PK_ERROR_code_t replaceBodyShape(PK_BODY_t body, const TopoDS_Shape& root,
-                                               const Handle(BRepTools_History) & history);
+                                               const Handle(BRepTools_History) & history,
+                                               const ChangeNotes* notes = nullptr);
 
 // The shape of a body, shell, face, edge or vertex (as it lies in its body).
 [[nodiscard]] PK_ERROR_code_t topolShape(PK_TOPOL_t topol, TopoDS_Shape& shape);

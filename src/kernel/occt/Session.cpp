@@ -10,6 +10,7 @@
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
@@ -125,6 +126,50 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
     }
   }
   return out;
+}
+
+// The shapes a history says shape became; a compound image counts as its pieces.
+void addImages(const Handle(BRepTools_History) & history, const TopoDS_Shape& shape,
+               TopTools_MapOfShape& out) {
+  out.Add(shape);
+  if (history.IsNull() || !BRepTools_History::IsSupportedType(shape)) return;
+  for (TopTools_ListOfShape::Iterator it(history->Modified(shape)); it.More(); it.Next()) {
+    if (it.Value().ShapeType() == shape.ShapeType()) {
+      out.Add(it.Value());
+      continue;
+    }
+    for (TopExp_Explorer ex(it.Value(), shape.ShapeType()); ex.More(); ex.Next()) {
+      out.Add(ex.Current());
+    }
+  }
+}
+
+// What the new view must know of geometry states and shown vertices: the old view's, carried
+// along the history (mapImage), and the notes'.
+template <typename MapImage>
+BuildHints hintsFor(const BodyView* old, MapImage&& mapImage, const ChangeNotes* notes) {
+  BuildHints hints;
+  if (old) {
+    for (const FaceRec& f : old->faces) {
+      if (f.surface < 0) mapImage(f.shape, hints.noGeometry);
+    }
+    for (const EdgeRec& e : old->edges) {
+      if (e.curve < 0) mapImage(e.shape, hints.noGeometry);
+    }
+    for (const VertexRec& v : old->vertices) {
+      if (!v.hasPoint) mapImage(v.shape, hints.noGeometry);
+      if (v.shown) mapImage(v.shape, hints.shown);
+    }
+  }
+  if (!notes) return hints;
+  for (const auto& [piece, from] : notes->pieces) {
+    if (hints.noGeometry.Contains(from)) hints.noGeometry.Add(piece);
+  }
+  for (const TopoDS_Shape& s : notes->noGeometry) hints.noGeometry.Add(s);
+  for (const TopoDS_Shape& s : notes->withGeometry) hints.noGeometry.Remove(s);
+  for (const TopoDS_Shape& s : notes->shown) hints.shown.Add(s);
+  for (const TopoDS_Shape& s : notes->unshown) hints.shown.Remove(s);
+  return hints;
 }
 
 }  // namespace
@@ -248,10 +293,13 @@ void Session::newTags(BodyView& view) {
   });
 }
 
-int Session::addBody(const TopoDS_Shape& root) {
-  std::shared_ptr<BodyView> view = BodyView::build(root);
+int Session::addBody(const TopoDS_Shape& root, const ChangeNotes* notes) {
+  const BuildHints hints = hintsFor(
+      nullptr, [](const TopoDS_Shape&, TopTools_MapOfShape&) {}, notes);
+  std::shared_ptr<BodyView> view = BodyView::build(root, &hints);
   const int slot = static_cast<int>(state_.bodies.size());
   const int tag = issue(Kind::body, slot, 0);
+  adopt(*view, notes);
   newTags(*view);
   registerView(slot, *view);
   state_.bodies.push_back(BodySlot{tag, view});
@@ -298,20 +346,38 @@ void Session::deleteBody(int bodyTag) {
 }
 
 void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
-                          const Handle(BRepTools_History) & history) {
+                          const Handle(BRepTools_History) & history, const ChangeNotes* notes) {
   EntityRef ref;
   if (lookup(bodyTag, Kind::body, ref) != PK_ERROR_no_errors) {
     throw std::invalid_argument("not a body");
   }
   const BodyView& old = *state_.bodies[ref.slot].view;
-  std::shared_ptr<BodyView> view = BodyView::build(root);
+  const BuildHints hints = hintsFor(
+      &old,
+      [&history](const TopoDS_Shape& s, TopTools_MapOfShape& out) { addImages(history, s, out); },
+      notes);
+  std::shared_ptr<BodyView> view = BodyView::build(root, &hints);
   BodyView& nv = *view;
 
   const Carried shells =
       carry(old.shells, nv.shells, &BodyView::shellIndex, nv, Handle(BRepTools_History)());
-  const Carried faces = carry(old.faces, nv.faces, &BodyView::faceIndex, nv, history);
-  const Carried edges = carry(old.edges, nv.edges, &BodyView::edgeIndex, nv, history);
-  const Carried vertices = carry(old.vertices, nv.vertices, &BodyView::vertexIndex, nv, history);
+  Carried faces = carry(old.faces, nv.faces, &BodyView::faceIndex, nv, history);
+  Carried edges = carry(old.edges, nv.edges, &BodyView::edgeIndex, nv, history);
+  Carried vertices = carry(old.vertices, nv.vertices, &BodyView::vertexIndex, nv, history);
+  // Pieces the operation names itself copy the attributes of what they were split from.
+  for (size_t k = 0; notes && k < notes->pieces.size(); ++k) {
+    const auto& [piece, from] = notes->pieces[k];
+    auto note = [&](Carried& carried, auto indexOf, const auto& oldRecs) {
+      const int i = (nv.*indexOf)(piece);
+      const int j = (old.*indexOf)(from);
+      if (i >= 0 && j >= 0 && carried.newTag[i] == 0) {
+        carried.splitFrom[i].push_back(oldRecs[j].tag);
+      }
+    };
+    note(faces, &BodyView::faceIndex, old.faces);
+    note(edges, &BodyView::edgeIndex, old.edges);
+    note(vertices, &BodyView::vertexIndex, old.vertices);
+  }
   for (size_t i = 0; i < nv.shells.size(); ++i) nv.shells[i].tag = shells.newTag[i];
   for (size_t i = 0; i < nv.faces.size(); ++i) nv.faces[i].tag = faces.newTag[i];
   for (size_t i = 0; i < nv.edges.size(); ++i) nv.edges[i].tag = edges.newTag[i];
@@ -400,6 +466,8 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
     }
   }
 
+  adopt(nv, notes);
+
   // Old tags that found no place die with their attributes, faces, edges and vertices only
   // after their split pieces copied the attributes.
   std::set<int> alive;
@@ -434,7 +502,21 @@ int Session::copyBody(int bodyTag) {
   }
   const std::shared_ptr<const BodyView> old = state_.bodies[ref.slot].view;
   BRepBuilderAPI_Copy copier(old->root, Standard_True, Standard_False);
-  const int copyTag = addBody(copier.Shape());
+  // The copy's entities have the geometry states of the originals.
+  ChangeNotes states;
+  const BuildHints hints = hintsFor(
+      old.get(),
+      [&copier](const TopoDS_Shape& s, TopTools_MapOfShape& out) {
+        out.Add(copier.ModifiedShape(s));
+      },
+      nullptr);
+  for (TopTools_MapOfShape::Iterator it(hints.noGeometry); it.More(); it.Next()) {
+    states.noGeometry.push_back(it.Value());
+  }
+  for (TopTools_MapOfShape::Iterator it(hints.shown); it.More(); it.Next()) {
+    states.shown.push_back(it.Value());
+  }
+  const int copyTag = addBody(copier.Shape(), &states);
   const BodyView& nv = *state_.bodies[state_.entities.get(copyTag).slot].view;
   copyAttribs(bodyTag, copyTag);
   auto copyAll = [this, &copier](const auto& oldRecs, const auto& newRecs, auto indexOf) {
@@ -458,6 +540,29 @@ int Session::copyBody(int bodyTag) {
     }
   }
   return copyTag;
+}
+
+// Free geometry the view now uses joins the body under its tag.
+void Session::adopt(BodyView& view, const ChangeNotes* notes) {
+  if (!notes) return;
+  for (const auto& [key, tag] : notes->adoptedGeometry) {
+    if (!state_.freeGeometry.count(tag)) continue;
+    for (auto* list : {&view.curves, &view.surfaces}) {
+      for (GeomRec& g : *list) {
+        if (g.tag != 0 || g.key != key) continue;
+        g.tag = tag;
+        state_.freeGeometry.erase(tag);
+      }
+    }
+  }
+  for (const auto& [vertex, tag] : notes->adoptedPoints) {
+    const int i = view.vertexIndex(vertex);
+    if (i < 0 || !view.vertices[i].hasPoint || !state_.freeGeometry.count(tag)) continue;
+    const int before = view.vertices[i].pointTag;
+    if (before != 0 && before != tag) kill(before);
+    view.vertices[i].pointTag = tag;
+    state_.freeGeometry.erase(tag);
+  }
 }
 
 int Session::addFreeGeometry(const Handle(Standard_Transient) & geom) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fr::kernel {
@@ -57,6 +58,26 @@ struct PartitionState {
   std::unordered_map<int, std::vector<int>> attribsOf;  // owner tag -> attributes, oldest first
 };
 
+// What an operation knows of its change beyond the history; shapes are those of the new root
+// unless said otherwise.
+struct ChangeNotes {
+  // Faces, edges and vertices left without geometry (their shapes hold a provisional one).
+  // An entity without geometry stays so through later changes until listed in withGeometry.
+  std::vector<TopoDS_Shape> noGeometry;
+  std::vector<TopoDS_Shape> withGeometry;
+  // Vertices kept in the view though only a closed edge meets them; they stay until listed
+  // in unshown (then the edge is a ring).
+  std::vector<TopoDS_Shape> shown;
+  std::vector<TopoDS_Shape> unshown;
+  // Extra pieces of a split (new shape, old shape): new tags with copies of the old one's
+  // attributes and its geometry state. The history names the piece that keeps the tag.
+  std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> pieces;
+  // Free curves and surfaces (by the object the shape holds) and points (by their vertex)
+  // that the new root uses: they join the body under their tags.
+  std::vector<std::pair<Handle(Standard_Transient), int>> adoptedGeometry;
+  std::vector<std::pair<TopoDS_Shape, int>> adoptedPoints;
+};
+
 // A resolved topological entity or attached geometry.
 struct BodyRef {
   const BodyView* view = nullptr;
@@ -79,13 +100,14 @@ class Session {
   [[nodiscard]] int partitionTag() const { return partition_; }
 
   // Bodies.
-  int addBody(const TopoDS_Shape& root);
+  int addBody(const TopoDS_Shape& root, const ChangeNotes* notes = nullptr);
   // Replaces a body's shape. Shapes present in both keep their tags; the others follow the
   // history (may be null): a piece of a split keeps the tag when it is the largest, the
   // other pieces get new tags and copies of the attributes; of shapes merged into one, the
   // largest keeps its tag. Loops and fins follow their face and edges.
-  void replaceRoot(int bodyTag, const TopoDS_Shape& root,
-                   const Handle(BRepTools_History) & history);
+  // notes may be null.
+  void replaceRoot(int bodyTag, const TopoDS_Shape& root, const Handle(BRepTools_History) & history,
+                   const ChangeNotes* notes = nullptr);
   void deleteBody(int bodyTag);
   int copyBody(int bodyTag);
   [[nodiscard]] const BodySlot* body(int bodyTag) const;
@@ -132,6 +154,7 @@ class Session {
   void registerView(int slot, const BodyView& view);
   void newTags(BodyView& view);
   void copyAttribs(int fromOwner, int toOwner);
+  void adopt(BodyView& view, const ChangeNotes* notes);
 
   PartitionState state_;
   int nextTag_ = 1;
