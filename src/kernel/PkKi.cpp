@@ -6,13 +6,6 @@ using namespace fr::kernel;
 
 namespace {
 
-// Runs body unless there is nowhere to report to; body's code goes to ifail.
-template <typename Body>
-void reported(int* ifail, Body&& body) {
-  if (!ifail) return;
-  *ifail = guarded(body);
-}
-
 PK_ERROR_code_t listOf(KI_tag_t tag, int type, KiList*& out) {
   EntityRef ref;
   const PK_ERROR_code_t err = session().lookup(tag, Kind::list, ref);

@@ -3,7 +3,9 @@
 // The whole kernel interface.
 
 #include "kernel/ki.h"
+#include "kernel/ki_model.h"
 #include "kernel/pk_attrib.h"
+#include "kernel/pk_create.h"
 #include "kernel/pk_geometry.h"
 #include "kernel/pk_measure.h"
 #include "kernel/pk_session.h"

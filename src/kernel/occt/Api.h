@@ -31,6 +31,14 @@ PK_ERROR_code_t guarded(Body&& body) noexcept {
   }
 }
 
+// Runs a KI routine's body unless there is nowhere to report to; the body's code goes to
+// ifail.
+template <typename Body>
+void reported(int* ifail, Body&& body) {
+  if (!ifail) return;
+  *ifail = guarded(body);
+}
+
 // The session, with OpenCASCADE's console output switched off on first use.
 Session& session();
 

@@ -274,6 +274,12 @@ PK_CLASS_t Session::classOf(int tag) const {
       return PK_CLASS_pmark;
     case Kind::list:
       return PK_CLASS_list;
+    case Kind::transf:
+      return PK_CLASS_transf;
+    case Kind::assembly:
+      return PK_CLASS_assembly;
+    case Kind::instance:
+      return PK_CLASS_instance;
     case Kind::none:
       break;
   }
@@ -317,6 +323,14 @@ std::vector<int> Session::parts() const {
   for (const BodySlot& slot : state_.bodies) {
     if (slot.tag != 0) tags.push_back(slot.tag);
   }
+  // Assemblies are parts too; tags count up, so their order is the order of creation.
+  bool assemblies = false;
+  for (const auto& [tag, object] : state_.freeGeometry) {
+    if (state_.entities.get(tag).kind != Kind::assembly) continue;
+    tags.push_back(tag);
+    assemblies = true;
+  }
+  if (assemblies) std::sort(tags.begin(), tags.end());
   return tags;
 }
 
@@ -565,13 +579,28 @@ void Session::adopt(BodyView& view, const ChangeNotes* notes) {
   }
 }
 
-int Session::addFreeGeometry(const Handle(Standard_Transient) & geom) {
-  Kind kind = Kind::point;
-  if (geom->IsKind(STANDARD_TYPE(Geom_Curve))) kind = Kind::curve;
-  if (geom->IsKind(STANDARD_TYPE(Geom_Surface))) kind = Kind::surface;
+int Session::addFreeGeometry(const Handle(Standard_Transient) & geom, Kind kind) {
+  if (kind == Kind::none) {
+    kind = Kind::point;
+    if (geom->IsKind(STANDARD_TYPE(Geom_Curve))) kind = Kind::curve;
+    if (geom->IsKind(STANDARD_TYPE(Geom_Surface))) kind = Kind::surface;
+  }
   const int tag = issue(kind, -1, 0);
   state_.freeGeometry[tag] = geom;
   return tag;
+}
+
+void Session::replaceFreeGeometry(int tag, const Handle(Standard_Transient) & geom) {
+  const auto it = state_.freeGeometry.find(tag);
+  if (it == state_.freeGeometry.end()) throw std::invalid_argument("not a free object");
+  it->second = geom;
+}
+
+Handle(Standard_Transient) Session::freeObject(int tag) const {
+  EntityRef ref;
+  if (lookup(tag, ref) != PK_ERROR_no_errors || ref.slot >= 0) return nullptr;
+  const auto it = state_.freeGeometry.find(tag);
+  return it == state_.freeGeometry.end() ? nullptr : it->second;
 }
 
 void Session::deleteFreeGeometry(int tag) {

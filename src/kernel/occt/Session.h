@@ -113,9 +113,14 @@ class Session {
   [[nodiscard]] const BodySlot* body(int bodyTag) const;
   [[nodiscard]] std::vector<int> parts() const;
 
-  // Free geometry (curves, surfaces, points as Geom_CartesianPoint).
-  int addFreeGeometry(const Handle(Standard_Transient) & geom);
+  // Free geometry (curves, surfaces, points as Geom_CartesianPoint) and other free objects
+  // of the partition (transforms, assemblies, instances), which give their kind.
+  int addFreeGeometry(const Handle(Standard_Transient) & geom, Kind kind = Kind::none);
+  // Objects are shared with marks: a change puts a new object under the same tag.
+  void replaceFreeGeometry(int tag, const Handle(Standard_Transient) & geom);
   void deleteFreeGeometry(int tag);
+  // The free object of a tag of any kind; null when the tag names none.
+  [[nodiscard]] Handle(Standard_Transient) freeObject(int tag) const;
   // The curve, surface or point of a tag, attached or free; null for anything else.
   [[nodiscard]] Handle(Standard_Transient) geometry(int tag) const;
 
@@ -141,6 +146,11 @@ class Session {
   void gotoMark(int tag, std::vector<int>& brought, std::vector<int>& modified,
                 std::vector<int>& vanished);
   void deleteMark(int tag);
+
+  // The partition as it is, for an operation that must put it back exactly when it fails
+  // half-way (it works with rollback off too); cheap, as a mark is.
+  [[nodiscard]] PartitionState saveState() const { return state_; }
+  void restoreState(PartitionState state) { state_ = std::move(state); }
 
   bool checkSelfIntersection = false;
 

@@ -29,6 +29,9 @@ enum class Kind : std::uint8_t {
   partition,
   pmark,
   list,
+  transf,    // free: slot -1
+  assembly,  // free: slot -1
+  instance,  // free: slot -1
 };
 
 // Where a tag's entity lives. For topology and attached geometry, slot is the body slot and

@@ -1,0 +1,234 @@
+// Intersections of free or attached curves and surfaces.
+
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Convert.h"
+#include "kernel/pk_create.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Builder.hxx>
+#include <GeomAPI_IntCS.hxx>
+#include <GeomAPI_IntSS.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <IntTools_CommonPrt.hxx>
+#include <IntTools_EdgeEdge.hxx>
+#include <IntTools_SequenceOfCommonPrts.hxx>
+#include <Precision.hxx>
+#include <TopoDS_Edge.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+struct Meeting {
+  gp_Pnt point;
+  double t1 = 0;  // on the first curve
+  double t2 = 0;  // on the second curve, or surface u
+  double v = 0;   // surface v
+  PK_TOKEN_t type = PK_intersect_simple;
+};
+
+double toleranceOf(const PK_CURVE_intersect_curve_o_t* options) {
+  const double tol = options ? options->tolerance : 0.0;
+  return std::isfinite(tol) && tol > 0 ? tol : kPointTolerance;
+}
+
+TopoDS_Edge edgeOver(const Handle(Geom_Curve) & curve, double t0, double t1, double tol) {
+  TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(curve, t0, t1);
+  // The edge is ours alone, so its tolerance may be set directly.
+  BRep_Builder().UpdateEdge(edge, tol);
+  return edge;
+}
+
+bool tangent(const Handle(Geom_Curve) & c1, double t1, const Handle(Geom_Curve) & c2, double t2) {
+  gp_Pnt p;
+  gp_Vec d1, d2;
+  c1->D1(t1, p, d1);
+  c2->D1(t2, p, d2);
+  if (d1.Magnitude() <= kNoDirection || d2.Magnitude() <= kNoDirection) return false;
+  return d1.IsParallel(d2, 1e-9);
+}
+
+// Points in increasing parameter on the first curve, repeats within tolerance dropped.
+void order(std::vector<Meeting>& meetings, double tol) {
+  std::stable_sort(meetings.begin(), meetings.end(),
+                   [](const Meeting& a, const Meeting& b) { return a.t1 < b.t1; });
+  // A closed curve meets the other at its closure twice, at both ends of its period.
+  std::vector<Meeting> kept;
+  for (const Meeting& m : meetings) {
+    const bool seen = std::any_of(kept.begin(), kept.end(), [&](const Meeting& k) {
+      return k.type == m.type && k.point.Distance(m.point) <= tol;
+    });
+    if (!seen) kept.push_back(m);
+  }
+  meetings.swap(kept);
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_CURVE_intersect_curve(PK_CURVE_t curve_1, PK_INTERVAL_t interval_1,
+                                         PK_CURVE_t curve_2, PK_INTERVAL_t interval_2,
+                                         const PK_CURVE_intersect_curve_o_t* options,
+                                         int* n_vectors, PK_VECTOR_t** vectors, double** parms_1,
+                                         double** parms_2, PK_TOKEN_t** types) {
+  return guarded([&] {
+    if (!n_vectors) return PK_ERROR_null_arg;
+    Handle(Geom_Curve) c1, c2;
+    PK_ERROR_code_t err = curveOf(curve_1, c1);
+    if (err == PK_ERROR_no_errors) err = curveOf(curve_2, c2);
+    if (err != PK_ERROR_no_errors) return err;
+    double a0, a1, b0, b1;
+    err = curveOver(c1, interval_1, a0, a1);
+    if (err == PK_ERROR_no_errors) err = curveOver(c2, interval_2, b0, b1);
+    if (err != PK_ERROR_no_errors) return err;
+    const double tol = toleranceOf(options);
+
+    IntTools_EdgeEdge ee(edgeOver(c1, a0, a1, tol), edgeOver(c2, b0, b1, tol));
+    ee.Perform();
+    if (!ee.IsDone()) return PK_ERROR_modeller_failure;
+    std::vector<Meeting> meetings;
+    const IntTools_SequenceOfCommonPrts& parts = ee.CommonParts();
+    for (int i = 1; i <= parts.Length(); ++i) {
+      const IntTools_CommonPrt& part = parts(i);
+      if (part.Type() == TopAbs_VERTEX) {
+        Meeting m;
+        m.t1 = part.VertexParameter1();
+        m.t2 = part.VertexParameter2();
+        m.point = c1->Value(m.t1);
+        m.type = tangent(c1, m.t1, c2, m.t2) ? PK_intersect_tangent : PK_intersect_simple;
+        meetings.push_back(m);
+      } else if (part.Type() == TopAbs_EDGE && part.Ranges2().Length() > 0) {
+        // An overlap: its two ends found on the second curve and placed on the first (the
+        // range the common part gives for the first curve is not reliable).
+        double s0, s1;
+        part.Ranges2()(1).Range(s0, s1);
+        Meeting ends[2];
+        bool placed = true;
+        for (int k = 0; k < 2; ++k) {
+          ends[k].t2 = k == 0 ? s0 : s1;
+          ends[k].point = c2->Value(ends[k].t2);
+          GeomAPI_ProjectPointOnCurve onFirst(ends[k].point, c1, a0, a1);
+          placed = placed && onFirst.NbPoints() > 0 && onFirst.LowerDistance() <= 10 * tol;
+          if (placed) ends[k].t1 = onFirst.LowerDistanceParameter();
+        }
+        if (!placed) return PK_ERROR_modeller_failure;
+        if (ends[0].t1 > ends[1].t1) std::swap(ends[0], ends[1]);
+        ends[0].type = PK_intersect_overlap_start;
+        ends[1].type = PK_intersect_overlap_end;
+        meetings.push_back(ends[0]);
+        meetings.push_back(ends[1]);
+      }
+    }
+    order(meetings, tol);
+    std::vector<PK_VECTOR_t> pts;
+    std::vector<double> t1s, t2s;
+    std::vector<PK_TOKEN_t> kinds;
+    for (const Meeting& m : meetings) {
+      pts.push_back(toVector(m.point));
+      t1s.push_back(m.t1);
+      t2s.push_back(m.t2);
+      kinds.push_back(m.type);
+    }
+    if (vectors) *vectors = handOut(pts);
+    if (parms_1) *parms_1 = handOut(t1s);
+    if (parms_2) *parms_2 = handOut(t2s);
+    if (types) *types = handOut(kinds);
+    *n_vectors = static_cast<int>(meetings.size());
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_SURF_intersect_curve(PK_SURF_t surf, PK_CURVE_t curve, PK_INTERVAL_t interval,
+                                        const PK_SURF_intersect_curve_o_t* options, int* n_vectors,
+                                        PK_VECTOR_t** vectors, PK_UV_t** uvs, double** parms,
+                                        PK_TOKEN_t** types) {
+  return guarded([&] {
+    if (!n_vectors) return PK_ERROR_null_arg;
+    Handle(Geom_Surface) s;
+    Handle(Geom_Curve) c;
+    PK_ERROR_code_t err = surfaceOf(surf, s);
+    if (err == PK_ERROR_no_errors) err = curveOf(curve, c);
+    if (err != PK_ERROR_no_errors) return err;
+    double t0, t1;
+    err = curveOver(c, interval, t0, t1);
+    if (err != PK_ERROR_no_errors) return err;
+    const double tol = toleranceOf(options);
+    GeomAPI_IntCS inter(new Geom_TrimmedCurve(c, t0, t1), s);
+    if (!inter.IsDone()) return PK_ERROR_modeller_failure;
+    std::vector<Meeting> meetings;
+    for (int i = 1; i <= inter.NbPoints(); ++i) {
+      Meeting m;
+      inter.Parameters(i, m.t2, m.v, m.t1);
+      m.point = inter.Point(i);
+      meetings.push_back(m);
+    }
+    for (int i = 1; i <= inter.NbSegments(); ++i) {
+      // A stretch of the curve lying in the surface: its two ends.
+      double u0, v0, u1, v1;
+      inter.Parameters(i, u0, v0, u1, v1);
+      const Handle(Geom_Curve) piece = inter.Segment(i);
+      const double w0 = piece->FirstParameter(), w1 = piece->LastParameter();
+      meetings.push_back(Meeting{c->Value(w0), w0, u0, v0, PK_intersect_overlap_start});
+      meetings.push_back(Meeting{c->Value(w1), w1, u1, v1, PK_intersect_overlap_end});
+    }
+    order(meetings, tol);
+    std::vector<PK_VECTOR_t> pts;
+    std::vector<PK_UV_t> uv;
+    std::vector<double> ts;
+    std::vector<PK_TOKEN_t> kinds;
+    for (const Meeting& m : meetings) {
+      pts.push_back(toVector(m.point));
+      uv.push_back(PK_UV_t{{m.t2, m.v}});
+      ts.push_back(m.t1);
+      kinds.push_back(m.type);
+    }
+    if (vectors) *vectors = handOut(pts);
+    if (uvs) *uvs = handOut(uv);
+    if (parms) *parms = handOut(ts);
+    if (types) *types = handOut(kinds);
+    *n_vectors = static_cast<int>(meetings.size());
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_SURF_intersect_surf(PK_SURF_t surf_1, PK_SURF_t surf_2,
+                                       const PK_SURF_intersect_surf_o_t* options, int* n_curves,
+                                       PK_CURVE_t** curves, PK_INTERVAL_t** intervals) {
+  return guarded([&] {
+    if (!n_curves) return PK_ERROR_null_arg;
+    Handle(Geom_Surface) s1, s2;
+    PK_ERROR_code_t err = surfaceOf(surf_1, s1);
+    if (err == PK_ERROR_no_errors) err = surfaceOf(surf_2, s2);
+    if (err != PK_ERROR_no_errors) return err;
+    GeomAPI_IntSS inter(s1, s2, toleranceOf(options));
+    if (!inter.IsDone()) return PK_ERROR_modeller_failure;
+    std::vector<Handle(Geom_Curve)> found;
+    std::vector<PK_INTERVAL_t> ranges;
+    for (int i = 1; i <= inter.NbLines(); ++i) {
+      Handle(Geom_Curve) c = inter.Line(i);
+      if (c.IsNull()) continue;
+      double t0 = c->FirstParameter(), t1 = c->LastParameter();
+      // A trimmed result is reported as its basis over the trimmed interval.
+      while (Handle(Geom_TrimmedCurve) trimmed = Handle(Geom_TrimmedCurve)::DownCast(c)) {
+        c = trimmed->BasisCurve();
+      }
+      if (Precision::IsInfinite(t0)) t0 = -kUnbounded;
+      if (Precision::IsInfinite(t1)) t1 = kUnbounded;
+      found.push_back(c);
+      ranges.push_back(PK_INTERVAL_t{{t0, t1}});
+    }
+    std::vector<PK_CURVE_t> tags;
+    if (curves) {
+      for (const Handle(Geom_Curve) & c : found) tags.push_back(addFree(c));
+      *curves = handOut(tags);
+    }
+    if (intervals) *intervals = handOut(ranges);
+    *n_curves = static_cast<int>(found.size());
+    return PK_ERROR_no_errors;
+  });
+}

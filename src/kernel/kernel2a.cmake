@@ -1,0 +1,10 @@
+# Modelling routines: geometry creation, bodies, booleans, sweeps, sections, imprints and
+# assemblies.
+target_sources(fr_kernel PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KiCreate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PkCreate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PkDerive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PkIntersect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/occt/Convert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/occt/Transf.cpp
+)

@@ -1,0 +1,471 @@
+// Geometry made from standard forms, derived geometry, transforms and intersections. The
+// expected points come from how each piece of geometry was built.
+
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+PK_VECTOR_t vec(double x, double y, double z) { return PK_VECTOR_t{{x, y, z}}; }
+const PK_VECTOR_t kX = vec(1, 0, 0), kY = vec(0, 1, 0), kZ = vec(0, 0, 1), kO = vec(0, 0, 0);
+
+PK_CLASS_t classOf(PK_ENTITY_t e) {
+  PK_CLASS_t c = 0;
+  EXPECT_EQ(PK_ENTITY_ask_class(e, &c), PK_ERROR_no_errors);
+  return c;
+}
+
+PK_LINE_t line(PK_VECTOR_t at, PK_VECTOR_t dir) {
+  PK_LINE_sf_t sf{{at, dir}};
+  PK_LINE_t l = 0;
+  EXPECT_EQ(PK_LINE_create(&sf, &l), PK_ERROR_no_errors);
+  return l;
+}
+
+PK_CIRCLE_t circle(PK_VECTOR_t centre, PK_VECTOR_t axis, double r) {
+  PK_CIRCLE_sf_t sf{{centre, axis, kX}, r};
+  if (std::abs(axis.coord[0]) > 0.9) sf.basis_set.ref_direction = kY;
+  PK_CIRCLE_t c = 0;
+  EXPECT_EQ(PK_CIRCLE_create(&sf, &c), PK_ERROR_no_errors);
+  return c;
+}
+
+PK_PLANE_t plane(PK_VECTOR_t at, PK_VECTOR_t normal) {
+  PK_PLANE_sf_t sf{{at, normal, std::abs(normal.coord[0]) > 0.9 ? kY : kX}};
+  PK_PLANE_t p = 0;
+  EXPECT_EQ(PK_PLANE_create(&sf, &p), PK_ERROR_no_errors);
+  return p;
+}
+
+PK_INTERVAL_t whole(PK_CURVE_t c) {
+  PK_INTERVAL_t i{{-100, 100}};
+  if (classOf(c) == PK_CLASS_circle || classOf(c) == PK_CLASS_ellipse) i = {{0, 2 * M_PI}};
+  return i;
+}
+
+struct Hit {
+  PK_VECTOR_t p;
+  double t1, t2;
+  PK_TOKEN_t type;
+};
+
+std::vector<Hit> curveHits(PK_CURVE_t a, PK_CURVE_t b) {
+  int n = -1;
+  PK_VECTOR_t* pts = nullptr;
+  double *t1 = nullptr, *t2 = nullptr;
+  PK_TOKEN_t* types = nullptr;
+  EXPECT_EQ(PK_CURVE_intersect_curve(a, whole(a), b, whole(b), nullptr, &n, &pts, &t1, &t2, &types),
+            PK_ERROR_no_errors);
+  std::vector<Hit> out;
+  for (int i = 0; i < n; ++i) out.push_back(Hit{pts[i], t1[i], t2[i], types[i]});
+  PK_MEMORY_free(pts);
+  PK_MEMORY_free(t1);
+  PK_MEMORY_free(t2);
+  PK_MEMORY_free(types);
+  return out;
+}
+
+std::vector<PK_VECTOR_t> surfHits(PK_SURF_t s, PK_CURVE_t c) {
+  int n = -1;
+  PK_VECTOR_t* pts = nullptr;
+  EXPECT_EQ(PK_SURF_intersect_curve(s, c, whole(c), nullptr, &n, &pts, nullptr, nullptr, nullptr),
+            PK_ERROR_no_errors);
+  std::vector<PK_VECTOR_t> out(pts, pts + std::max(n, 0));
+  PK_MEMORY_free(pts);
+  return out;
+}
+
+void expectNear(const PK_VECTOR_t& a, const PK_VECTOR_t& b, double tol = 1e-7) {
+  EXPECT_NEAR(a.coord[0], b.coord[0], tol);
+  EXPECT_NEAR(a.coord[1], b.coord[1], tol);
+  EXPECT_NEAR(a.coord[2], b.coord[2], tol);
+}
+
+class CreateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors); }
+};
+
+TEST_F(CreateTest, EachFormMakesItsClass) {
+  PK_CONE_sf_t cone{{kO, kZ, kX}, 2.0, 0.3};
+  PK_CYL_sf_t cyl{{kO, kZ, kX}, 2.0};
+  PK_SPHERE_sf_t sphere{{kO, kZ, kX}, 2.0};
+  PK_TORUS_sf_t torus{{kO, kZ, kX}, 5.0, 1.0};
+  PK_ELLIPSE_sf_t ellipse{{kO, kZ, kX}, 3.0, 2.0};
+  PK_POINT_sf_t point{vec(1, 2, 3)};
+  const double poles[] = {0, 0, 0, 1, 1, 0, 2, 0, 0};
+  const double knots[] = {0, 1};
+  const int mults[] = {3, 3};
+  PK_BCURVE_sf_t bcurve{2,
+                        3,
+                        3,
+                        PK_LOGICAL_false,
+                        const_cast<double*>(poles),
+                        PK_LOGICAL_false,
+                        PK_LOGICAL_false,
+                        2,
+                        const_cast<int*>(mults),
+                        const_cast<double*>(knots)};
+  struct Case {
+    const char* what;
+    std::function<PK_ERROR_code_t(PK_ENTITY_t*)> make;
+    PK_CLASS_t cls;
+  } cases[] = {
+      {"line",
+       [](PK_ENTITY_t* e) {
+         *e = line(kO, vec(0, 0, 7));
+         return 0;
+       },
+       PK_CLASS_line},
+      {"circle",
+       [](PK_ENTITY_t* e) {
+         *e = circle(kO, kZ, 1);
+         return 0;
+       },
+       PK_CLASS_circle},
+      {"ellipse", [&](PK_ENTITY_t* e) { return PK_ELLIPSE_create(&ellipse, e); }, PK_CLASS_ellipse},
+      {"bcurve", [&](PK_ENTITY_t* e) { return PK_BCURVE_create(&bcurve, e); }, PK_CLASS_bcurve},
+      {"plane",
+       [](PK_ENTITY_t* e) {
+         *e = plane(kO, kZ);
+         return 0;
+       },
+       PK_CLASS_plane},
+      {"cylinder", [&](PK_ENTITY_t* e) { return PK_CYL_create(&cyl, e); }, PK_CLASS_cyl},
+      {"cone", [&](PK_ENTITY_t* e) { return PK_CONE_create(&cone, e); }, PK_CLASS_cone},
+      {"sphere", [&](PK_ENTITY_t* e) { return PK_SPHERE_create(&sphere, e); }, PK_CLASS_sphere},
+      {"torus", [&](PK_ENTITY_t* e) { return PK_TORUS_create(&torus, e); }, PK_CLASS_torus},
+      {"point", [&](PK_ENTITY_t* e) { return PK_POINT_create(&point, e); }, PK_CLASS_point},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PK_ENTITY_t e = 0;
+    ASSERT_EQ(c.make(&e), PK_ERROR_no_errors);
+    EXPECT_GT(e, 0);
+    EXPECT_EQ(classOf(e), c.cls);
+  }
+  PK_POINT_t p = 0;
+  ASSERT_EQ(PK_POINT_create(&point, &p), PK_ERROR_no_errors);
+  PK_POINT_sf_t back{};
+  ASSERT_EQ(PK_POINT_ask(p, &back), PK_ERROR_no_errors);
+  expectNear(back.position, vec(1, 2, 3));
+}
+
+TEST_F(CreateTest, BadFormsAreRefusedAndMakeNothing) {
+  const double poles[] = {0, 0, 0, 1, 1, 0, 2, 0, 0};
+  const double knots[] = {0, 1};
+  const int badMults[] = {3, 2};  // sums to 5, needs 6
+  PK_BCURVE_sf_t bcurve{2,
+                        3,
+                        3,
+                        PK_LOGICAL_false,
+                        const_cast<double*>(poles),
+                        PK_LOGICAL_false,
+                        PK_LOGICAL_false,
+                        2,
+                        const_cast<int*>(badMults),
+                        const_cast<double*>(knots)};
+  const double weighted[] = {0, 0, 0, 1, 1, 1, 0, 0, 2, 0, 0, 1};  // a zero weight
+  const int mults[] = {3, 3};
+  PK_BCURVE_sf_t zeroWeight{2,
+                            3,
+                            4,
+                            PK_LOGICAL_true,
+                            const_cast<double*>(weighted),
+                            PK_LOGICAL_false,
+                            PK_LOGICAL_false,
+                            2,
+                            const_cast<int*>(mults),
+                            const_cast<double*>(knots)};
+  PK_LINE_sf_t zeroLine{{kO, kO}};
+  PK_CIRCLE_sf_t zeroRadius{{kO, kZ, kX}, 0.0};
+  PK_CIRCLE_sf_t refAlongAxis{{kO, kZ, vec(0, 0, 2)}, 1.0};
+  PK_ELLIPSE_sf_t minorTooBig{{kO, kZ, kX}, 1.0, 2.0};
+  PK_CONE_sf_t flatCone{{kO, kZ, kX}, 1.0, M_PI / 2};
+  PK_CYL_sf_t nanRadius{{kO, kZ, kX}, std::nan("")};
+  PK_TRANSF_sf_t singular = {{{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  PK_TRANSF_sf_t perspective = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.5, 0, 0, 1}}};
+  struct Case {
+    const char* what;
+    std::function<PK_ERROR_code_t(PK_ENTITY_t*)> make;
+  } cases[] = {
+      {"zero line direction", [&](PK_ENTITY_t* e) { return PK_LINE_create(&zeroLine, e); }},
+      {"zero radius", [&](PK_ENTITY_t* e) { return PK_CIRCLE_create(&zeroRadius, e); }},
+      {"reference along axis", [&](PK_ENTITY_t* e) { return PK_CIRCLE_create(&refAlongAxis, e); }},
+      {"minor above major", [&](PK_ENTITY_t* e) { return PK_ELLIPSE_create(&minorTooBig, e); }},
+      {"cone of right angle", [&](PK_ENTITY_t* e) { return PK_CONE_create(&flatCone, e); }},
+      {"not a number", [&](PK_ENTITY_t* e) { return PK_CYL_create(&nanRadius, e); }},
+      {"knot count", [&](PK_ENTITY_t* e) { return PK_BCURVE_create(&bcurve, e); }},
+      {"zero weight", [&](PK_ENTITY_t* e) { return PK_BCURVE_create(&zeroWeight, e); }},
+      {"singular transform", [&](PK_ENTITY_t* e) { return PK_TRANSF_create(&singular, e); }},
+      {"perspective", [&](PK_ENTITY_t* e) { return PK_TRANSF_create(&perspective, e); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PK_ENTITY_t e = -5;
+    EXPECT_EQ(c.make(&e), PK_ERROR_bad_value);
+    EXPECT_EQ(e, -5);
+  }
+  int parts = -1;
+  ASSERT_EQ(PK_SESSION_ask_parts(&parts, nullptr), PK_ERROR_no_errors);
+  EXPECT_EQ(parts, 0);
+  // Null outputs and dead inputs are errors, not crashes.
+  EXPECT_EQ(PK_LINE_create(&zeroLine, nullptr), PK_ERROR_null_arg);
+  PK_CURVE_t rev = 0;
+  EXPECT_EQ(PK_CURVE_make_curve_reversed(0, &rev), PK_ERROR_null_tag);
+  const PK_CURVE_t l = line(kO, kX);
+  ASSERT_EQ(PK_ENTITY_delete(1, &l), PK_ERROR_no_errors);
+  EXPECT_EQ(PK_CURVE_make_curve_reversed(l, &rev), PK_ERROR_dead_tag);
+  EXPECT_EQ(PK_CURVE_sweep(plane(kO, kZ), kZ, &rev), PK_ERROR_wrong_class);
+}
+
+TEST_F(CreateTest, CurveMeetings) {
+  // A unit circle about z and a line along x through its centre meet at x = -1 and x = 1; a
+  // line at y = 1 touches it; a circle of radius 1 centred at (1, 0, 0) crosses it at
+  // x = 1/2, y = +-sqrt(3)/2.
+  const PK_CIRCLE_t c = circle(kO, kZ, 1.0);
+  std::vector<Hit> hits = curveHits(line(kO, kX), c);
+  ASSERT_EQ(hits.size(), 2u);
+  expectNear(hits[0].p, vec(-1, 0, 0));
+  expectNear(hits[1].p, vec(1, 0, 0));
+  EXPECT_NEAR(hits[0].t1, -1.0, 1e-7);  // lines run by length from their location
+  EXPECT_NEAR(hits[0].t2, M_PI, 1e-7);  // circles start along the reference direction
+  EXPECT_EQ(hits[0].type, PK_intersect_simple);
+
+  hits = curveHits(line(vec(0, 1, 0), kX), c);
+  ASSERT_EQ(hits.size(), 1u);
+  expectNear(hits[0].p, vec(0, 1, 0), 1e-6);
+  EXPECT_EQ(hits[0].type, PK_intersect_tangent);
+
+  hits = curveHits(c, circle(vec(1, 0, 0), kZ, 1.0));
+  ASSERT_EQ(hits.size(), 2u);
+  expectNear(hits[0].p, vec(0.5, std::sqrt(3.0) / 2, 0));
+  expectNear(hits[1].p, vec(0.5, -std::sqrt(3.0) / 2, 0));
+
+  EXPECT_TRUE(curveHits(line(vec(0, 0, 5), kX), c).empty());
+
+  // Two lines along one axis overlap over their common interval.
+  PK_CURVE_t a = line(kO, kX), b = line(vec(3, 0, 0), vec(-2, 0, 0));
+  int n = 0;
+  PK_VECTOR_t* pts = nullptr;
+  PK_TOKEN_t* types = nullptr;
+  ASSERT_EQ(PK_CURVE_intersect_curve(a, {{0, 10}}, b, {{0, 5}}, nullptr, &n, &pts, nullptr, nullptr,
+                                     &types),
+            PK_ERROR_no_errors);
+  ASSERT_EQ(n, 2);
+  expectNear(pts[0], vec(0, 0, 0));
+  expectNear(pts[1], vec(3, 0, 0));
+  EXPECT_EQ(types[0], PK_intersect_overlap_start);
+  EXPECT_EQ(types[1], PK_intersect_overlap_end);
+  PK_MEMORY_free(pts);
+  PK_MEMORY_free(types);
+  // Intervals outside a bounded curve are refused.
+  EXPECT_EQ(PK_CURVE_intersect_curve(c, {{0, 7}}, a, {{0, 1}}, nullptr, &n, nullptr, nullptr,
+                                     nullptr, nullptr),
+            PK_ERROR_bad_value);
+}
+
+TEST_F(CreateTest, SurfaceMeetings) {
+  // A sphere of radius 2 at (0, 0, 1) and the z axis: z = -1 and z = 3.
+  PK_SPHERE_sf_t sphere{{vec(0, 0, 1), kZ, kX}, 2.0};
+  PK_SPHERE_t s = 0;
+  ASSERT_EQ(PK_SPHERE_create(&sphere, &s), PK_ERROR_no_errors);
+  std::vector<PK_VECTOR_t> pts = surfHits(s, line(kO, kZ));
+  ASSERT_EQ(pts.size(), 2u);
+  expectNear(pts[0], vec(0, 0, -1));
+  expectNear(pts[1], vec(0, 0, 3));
+
+  // A cylinder of radius 3 about z cut by the plane z = 2: one circle of radius 3 there.
+  PK_CYL_sf_t cyl{{kO, kZ, kX}, 3.0};
+  PK_CYL_t cy = 0;
+  ASSERT_EQ(PK_CYL_create(&cyl, &cy), PK_ERROR_no_errors);
+  int n = -1;
+  PK_CURVE_t* curves = nullptr;
+  PK_INTERVAL_t* intervals = nullptr;
+  ASSERT_EQ(PK_SURF_intersect_surf(cy, plane(vec(0, 0, 2), kZ), nullptr, &n, &curves, &intervals),
+            PK_ERROR_no_errors);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(classOf(curves[0]), PK_CLASS_circle);
+  pts = surfHits(plane(kO, kX), curves[0]);  // the circle crosses x = 0 at y = +-3
+  ASSERT_EQ(pts.size(), 2u);
+  EXPECT_NEAR(std::abs(pts[0].coord[1]), 3.0, 1e-7);
+  EXPECT_NEAR(pts[0].coord[2], 2.0, 1e-7);
+  PK_MEMORY_free(curves);
+  PK_MEMORY_free(intervals);
+
+  // Two planes at right angles meet in a line; parallel planes do not meet at all.
+  ASSERT_EQ(
+      PK_SURF_intersect_surf(plane(kO, kZ), plane(vec(1, 0, 0), kX), nullptr, &n, &curves, nullptr),
+      PK_ERROR_no_errors);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(classOf(curves[0]), PK_CLASS_line);
+  PK_MEMORY_free(curves);
+  ASSERT_EQ(
+      PK_SURF_intersect_surf(plane(kO, kZ), plane(vec(0, 0, 1), kZ), nullptr, &n, &curves, nullptr),
+      PK_ERROR_no_errors);
+  EXPECT_EQ(n, 0);
+  PK_MEMORY_free(curves);
+}
+
+TEST_F(CreateTest, DerivedCurvesAndSurfaces) {
+  const PK_CIRCLE_t c = circle(kO, kZ, 2.0);
+  const PK_LINE_t x = line(kO, kX);
+
+  // The reversed circle meets the x axis at the same points, at parameters 2 pi - t.
+  PK_CURVE_t r = 0;
+  ASSERT_EQ(PK_CURVE_make_curve_reversed(c, &r), PK_ERROR_no_errors);
+  std::vector<Hit> hits = curveHits(r, x);
+  ASSERT_EQ(hits.size(), 2u);
+  expectNear(hits[0].p, vec(2, 0, 0));
+  EXPECT_NEAR(hits[1].t1, M_PI, 1e-7);
+
+  // A B-curve of the upper half circle: exact, so it passes through (0, 2, 0).
+  PK_BCURVE_t b = 0;
+  ASSERT_EQ(PK_CURVE_make_bcurve(c, {{0, M_PI}}, PK_LOGICAL_false, PK_LOGICAL_false, 0, &b),
+            PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(b), PK_CLASS_bcurve);
+  int n = 0;
+  PK_VECTOR_t* pts = nullptr;
+  ASSERT_EQ(PK_CURVE_intersect_curve(b, {{0, M_PI}}, line(kO, kY), {{-5, 5}}, nullptr, &n, &pts,
+                                     nullptr, nullptr, nullptr),
+            PK_ERROR_no_errors);
+  ASSERT_EQ(n, 1);
+  expectNear(pts[0], vec(0, 2, 0));
+  PK_MEMORY_free(pts);
+  EXPECT_EQ(PK_CURVE_make_bcurve(c, {{1, 1}}, PK_LOGICAL_false, PK_LOGICAL_false, 0, &b),
+            PK_ERROR_bad_value);
+
+  // The circle swept along z is a cylinder of radius 2: a line at height 5 crosses it there.
+  PK_SURF_t swept = 0;
+  ASSERT_EQ(PK_CURVE_sweep(c, vec(0, 0, 3), &swept), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(swept), PK_CLASS_swept);
+  std::vector<PK_VECTOR_t> meet = surfHits(swept, line(vec(0, 0, 5), kX));
+  ASSERT_EQ(meet.size(), 2u);
+  expectNear(meet[1], vec(2, 0, 5));
+  EXPECT_EQ(PK_CURVE_sweep(c, kO, &swept), PK_ERROR_bad_value);
+
+  // Offsets: a plane moves along its normal; a cylinder's radius grows with the distance and
+  // a cylinder shrunk to nothing is refused.
+  PK_SURF_t off = 0;
+  ASSERT_EQ(PK_SURF_offset(plane(kO, kZ), 1.5, &off), PK_ERROR_no_errors);
+  meet = surfHits(off, line(vec(4, 4, 0), kZ));
+  ASSERT_EQ(meet.size(), 1u);
+  expectNear(meet[0], vec(4, 4, 1.5));
+  PK_CYL_sf_t cyl{{kO, kZ, kX}, 2.0};
+  PK_CYL_t cy = 0;
+  ASSERT_EQ(PK_CYL_create(&cyl, &cy), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_SURF_offset(cy, 0.5, &off), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(off), PK_CLASS_cyl);
+  meet = surfHits(off, x);
+  ASSERT_EQ(meet.size(), 2u);
+  expectNear(meet[1], vec(2.5, 0, 0));
+  EXPECT_EQ(PK_SURF_offset(cy, -2.0, &off), PK_ERROR_bad_value);
+
+  // Isoparametric curves of the cylinder: constant u is a line, constant v a circle.
+  PK_CURVE_t iso = 0;
+  ASSERT_EQ(PK_SURF_make_curve_u_isoparam(cy, 0.0, &iso), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(iso), PK_CLASS_line);
+  ASSERT_EQ(PK_SURF_make_curve_v_isoparam(cy, 1.0, &iso), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(iso), PK_CLASS_circle);
+  EXPECT_EQ(PK_BSURF_make_bcurve_u_isoparam(cy, 0.0, &iso), PK_ERROR_wrong_class);
+}
+
+TEST_F(CreateTest, TransformsMoveCopies) {
+  PK_TRANSF_t t = 0;
+  ASSERT_EQ(PK_TRANSF_create_translation(vec(1, 2, 3), &t), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(t), PK_CLASS_transf);
+  PK_TRANSF_sf_t m{};
+  ASSERT_EQ(PK_TRANSF_ask(t, &m), PK_ERROR_no_errors);
+  EXPECT_EQ(m.matrix[0][3], 1.0);
+  EXPECT_EQ(m.matrix[2][3], 3.0);
+  EXPECT_EQ(m.matrix[3][3], 1.0);
+  EXPECT_EQ(m.matrix[1][1], 1.0);
+
+  // A translated circle: its centre moved by (1, 2, 3), its radius kept; the original stays.
+  const PK_CIRCLE_t c = circle(kO, kZ, 1.0);
+  PK_GEOM_t moved = 0;
+  ASSERT_EQ(PK_GEOM_transform(c, t, 0.001, &moved), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(moved), PK_CLASS_circle);
+  std::vector<Hit> hits = curveHits(moved, line(vec(0, 2, 3), kX));
+  ASSERT_EQ(hits.size(), 2u);  // in the circle's order: it starts along +x
+  expectNear(hits[0].p, vec(2, 2, 3));
+  expectNear(hits[1].p, vec(0, 2, 3));
+  EXPECT_EQ(curveHits(c, line(kO, kX)).size(), 2u);
+
+  // A mirror in x = 0 keeps a point's other coordinates; a shear bends a line into a line.
+  PK_TRANSF_sf_t mirror = {{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  ASSERT_EQ(PK_TRANSF_create(&mirror, &t), PK_ERROR_no_errors);
+  PK_POINT_sf_t psf{vec(4, 5, 6)};
+  PK_POINT_t p = 0;
+  ASSERT_EQ(PK_POINT_create(&psf, &p), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_GEOM_transform(p, t, 0, &moved), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_POINT_ask(moved, &psf), PK_ERROR_no_errors);
+  expectNear(psf.position, vec(-4, 5, 6));
+  PK_TRANSF_sf_t shear = {{{1, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  ASSERT_EQ(PK_TRANSF_create(&shear, &t), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_GEOM_transform(line(kO, kY), t, 0, &moved), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(moved), PK_CLASS_line);
+  hits = curveHits(moved, line(vec(0, 1, 0), kX));  // (0, 1, 0) is carried to (1, 1, 0)
+  ASSERT_EQ(hits.size(), 1u);
+  expectNear(hits[0].p, vec(1, 1, 0));
+  // A transform cannot be used as geometry, nor geometry as a transform.
+  EXPECT_EQ(PK_GEOM_transform(t, t, 0, &moved), PK_ERROR_wrong_class);
+  EXPECT_EQ(PK_GEOM_transform(c, c, 0, &moved), PK_ERROR_wrong_class);
+}
+
+TEST_F(CreateTest, OlderRoutines) {
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 2}, zero[3] = {0, 0, 0}, x[3] = {3, 0, 0};
+  int fail = -1;
+  KI_tag_t c = -1;
+  CRCICU(o, z, 1.5, &c, &fail);
+  ASSERT_EQ(fail, 0);
+  EXPECT_EQ(classOf(c), PK_CLASS_circle);
+  KI_tag_t c2 = -1;
+  CRCICU(o, z, 1.5, &c2, &fail);
+  // The same axis starts both circles at the same place.
+  const PK_LINE_t l = line(kO, kX);
+  EXPECT_NEAR(curveHits(c, l)[0].t1, curveHits(c2, l)[0].t1, 1e-12);
+  CRCICU(o, zero, 1.5, &c, &fail);
+  EXPECT_NE(fail, 0);
+  EXPECT_EQ(c, 0);
+
+  KI_tag_t p1 = 0, p2 = 0;
+  CRPLSU(o, z, &p1, &fail);
+  ASSERT_EQ(fail, 0);
+  const double down[3] = {0, 0, -1};
+  CRPLSU(o, down, &p2, &fail);
+  ASSERT_EQ(fail, 0);
+  EXPECT_EQ(classOf(p2), PK_CLASS_plane);
+
+  KI_tag_t e = 0;
+  const double y[3] = {0, 1, 0};
+  CRELCU(o, y, 1.0, x, 2.0, &e, &fail);  // the second radius is the larger: it is the major
+  ASSERT_EQ(fail, 0);
+  std::vector<Hit> hits = curveHits(e, l);
+  ASSERT_EQ(hits.size(), 2u);  // the ellipse starts at the end of its major axis
+  expectNear(hits[0].p, vec(2, 0, 0));
+  expectNear(hits[1].p, vec(-2, 0, 0));
+
+  KI_tag_t line2 = 0, tr = 0;
+  CRLICU(o, x, &line2, &fail);
+  ASSERT_EQ(fail, 0);
+  CRTRCU(line2, 1.0, 2.0, &tr, &fail);
+  ASSERT_EQ(fail, 0);
+  EXPECT_EQ(classOf(tr), PK_CLASS_trcurve);
+  CRTRCU(line2, 2.0, 1.0, &tr, &fail);
+  EXPECT_NE(fail, 0);
+  EXPECT_EQ(tr, 0);
+  KI_tag_t copy = 0;
+  COPYEN(c2, &copy, &fail);
+  ASSERT_EQ(fail, 0);
+  EXPECT_EQ(classOf(copy), PK_CLASS_circle);
+  // Nowhere to report: nothing is made.
+  CRLICU(o, x, &line2, nullptr);
+}
+
+}  // namespace
