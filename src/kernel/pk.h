@@ -5,6 +5,7 @@
 #include "kernel/ki.h"
 #include "kernel/ki_model.h"
 #include "kernel/pk_attrib.h"
+#include "kernel/pk_boolean.h"
 #include "kernel/pk_create.h"
 #include "kernel/pk_geometry.h"
 #include "kernel/pk_measure.h"

@@ -1,0 +1,134 @@
+#include "kernel/occt/Modify.h"
+
+#include "kernel/occt/Bridge.h"
+
+#include <BRep_Builder.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <algorithm>
+#include <numeric>
+
+namespace fr::kernel::occt {
+namespace {
+
+int findRoot(std::vector<int>& parent, int i) {
+  while (parent[i] != i) i = parent[i] = parent[parent[i]];
+  return i;
+}
+
+// Groups the shapes of one type in the result by the sub-shapes of linkType they share, each
+// group in the result's order, groups ordered by their first member.
+std::vector<std::vector<TopoDS_Shape>> connected(const TopoDS_Shape& result, TopAbs_ShapeEnum type,
+                                                 TopAbs_ShapeEnum linkType) {
+  TopTools_IndexedMapOfShape items;
+  for (TopExp_Explorer ex(result, type); ex.More(); ex.Next()) items.Add(ex.Current());
+  std::vector<int> parent(items.Extent());
+  std::iota(parent.begin(), parent.end(), 0);
+  TopTools_IndexedDataMapOfShapeListOfShape links;
+  TopExp::MapShapesAndUniqueAncestors(result, linkType, type, links);
+  for (int k = 1; k <= links.Extent(); ++k) {
+    int first = -1;
+    for (TopTools_ListOfShape::Iterator it(links(k)); it.More(); it.Next()) {
+      const int i = items.FindIndex(it.Value()) - 1;
+      if (i < 0) continue;
+      if (first < 0) {
+        first = i;
+      } else {
+        parent[findRoot(parent, i)] = findRoot(parent, first);
+      }
+    }
+  }
+  std::vector<std::vector<TopoDS_Shape>> groups;
+  std::vector<int> groupOf(items.Extent(), -1);
+  for (int i = 0; i < items.Extent(); ++i) {
+    const int root = findRoot(parent, i);
+    if (groupOf[root] < 0) {
+      groupOf[root] = static_cast<int>(groups.size());
+      groups.emplace_back();
+    }
+    groups[groupOf[root]].push_back(items(i + 1));
+  }
+  return groups;
+}
+
+}  // namespace
+
+std::vector<TopoDS_Shape> bodiesOf(const TopoDS_Shape& result) {
+  std::vector<TopoDS_Shape> out;
+  if (result.IsNull()) return out;
+  TopTools_IndexedMapOfShape solids;
+  TopExp::MapShapes(result, TopAbs_SOLID, solids);
+  for (int i = 1; i <= solids.Extent(); ++i) out.push_back(solids(i));
+  if (!out.empty()) return out;
+  BRep_Builder builder;
+  for (const auto& group : connected(result, TopAbs_FACE, TopAbs_EDGE)) {
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    for (const TopoDS_Shape& face : group) builder.Add(shell, face);
+    // A shell that closes on itself is a sheet only until someone fills it.
+    shell.Closed(BRep_Tool::IsClosed(shell));
+    out.push_back(shell);
+  }
+  if (!out.empty()) return out;
+  for (const auto& group : connected(result, TopAbs_EDGE, TopAbs_VERTEX)) {
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (const TopoDS_Shape& edge : group) builder.Add(wire, edge);
+    out.push_back(wire);
+  }
+  if (!out.empty()) return out;
+  TopTools_IndexedMapOfShape vertices;
+  TopExp::MapShapes(result, TopAbs_VERTEX, vertices);
+  for (int i = 1; i <= vertices.Extent(); ++i) out.push_back(vertices(i));
+  return out;
+}
+
+PK_ERROR_code_t distribute(PK_BODY_t body, const std::vector<TopoDS_Shape>& pieces,
+                           const Handle(BRepTools_History) & history,
+                           std::vector<PK_BODY_t>& bodies) {
+  if (pieces.empty()) {
+    session().deleteBody(body);
+    return PK_ERROR_no_errors;
+  }
+  PK_ERROR_code_t err = replaceBodyShape(body, pieces.front(), history);
+  if (err != PK_ERROR_no_errors) return err;
+  bodies.push_back(body);
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    PK_BODY_t extra = 0;
+    err = adoptShape(pieces[i], extra);
+    if (err != PK_ERROR_no_errors) return err;
+    bodies.push_back(extra);
+  }
+  return PK_ERROR_no_errors;
+}
+
+std::vector<int> tagsOf(PK_BODY_t body, Kind kind) {
+  std::vector<int> tags;
+  const BodySlot* slot = session().body(body);
+  if (!slot) return tags;
+  forEachEntity(*slot->view, [&](int tag, Kind k, size_t) {
+    if (k == kind && tag != 0) tags.push_back(tag);
+  });
+  std::sort(tags.begin(), tags.end());
+  return tags;
+}
+
+std::vector<int> newTags(PK_BODY_t body, Kind kind, const std::vector<int>& before) {
+  std::vector<int> out;
+  const BodySlot* slot = session().body(body);
+  if (!slot) return out;
+  forEachEntity(*slot->view, [&](int tag, Kind k, size_t) {
+    if (k == kind && tag != 0 && !std::binary_search(before.begin(), before.end(), tag)) {
+      out.push_back(tag);
+    }
+  });
+  return out;
+}
+
+}  // namespace fr::kernel::occt

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the modelling routines share: a change made whole or not at all, the bodies a result
+// shape falls into, and handing the pieces of a change to the session.
+
+#include "kernel/occt/Api.h"
+#include "kernel/pk_types.h"
+
+#include <BRepTools_History.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <vector>
+
+namespace fr::kernel::occt {
+
+// Runs change, which may alter several bodies; when it answers an error or throws, the
+// partition is put back exactly as it was (with rollback on or off) and the error stands.
+template <typename Change>
+PK_ERROR_code_t atomically(Change&& change) {
+  PartitionState saved = session().saveState();
+  PK_ERROR_code_t err = PK_ERROR_internal;
+  try {
+    err = change();
+  } catch (...) {
+    session().restoreState(std::move(saved));
+    throw;
+  }
+  if (err != PK_ERROR_no_errors) session().restoreState(std::move(saved));
+  return err;
+}
+
+// The bodies a result falls into, in the result's order: its solids; without solids, its
+// faces joined into sheets along shared edges; without faces, its edges joined into wires at
+// shared vertices; else its vertices. Empty for an empty result.
+[[nodiscard]] std::vector<TopoDS_Shape> bodiesOf(const TopoDS_Shape& result);
+
+// The first piece becomes body's new root, its entities following history; the other pieces
+// become new bodies (with new tags). With no piece the body is deleted. bodies gets body (when
+// a piece went to it) and the new bodies, in the pieces' order.
+[[nodiscard]] PK_ERROR_code_t distribute(PK_BODY_t body, const std::vector<TopoDS_Shape>& pieces,
+                                         const Handle(BRepTools_History) & history,
+                                         std::vector<PK_BODY_t>& bodies);
+
+// The tags of the body's entities of one class (faces, edges, vertices) that are not in
+// before; before must be sorted.
+[[nodiscard]] std::vector<int> newTags(PK_BODY_t body, Kind kind, const std::vector<int>& before);
+
+// Every tag of that class in the body, sorted.
+[[nodiscard]] std::vector<int> tagsOf(PK_BODY_t body, Kind kind);
+
+}  // namespace fr::kernel::occt
