@@ -9,6 +9,7 @@
 #include "kernel/pk_create.h"
 #include "kernel/pk_geometry.h"
 #include "kernel/pk_measure.h"
+#include "kernel/pk_modify.h"
 #include "kernel/pk_session.h"
 #include "kernel/pk_topology.h"
 #include "kernel/pk_types.h"

@@ -475,7 +475,8 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
     const auto it = oldVertexByTag.find(vertex.tag);
     if (vertex.tag == 0 || it == oldVertexByTag.end()) continue;
     const VertexRec& oldVertex = old.vertices[it->second];
-    if (BRep_Tool::Pnt(oldVertex.shape).IsEqual(BRep_Tool::Pnt(vertex.shape), 0.0)) {
+    if (vertex.hasPoint && oldVertex.hasPoint &&
+        BRep_Tool::Pnt(oldVertex.shape).IsEqual(BRep_Tool::Pnt(vertex.shape), 0.0)) {
       vertex.pointTag = oldVertex.pointTag;
     }
   }
@@ -488,6 +489,28 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   forEachEntity(nv, [&alive](int tag, Kind, size_t) {
     if (tag != 0) alive.insert(tag);
   });
+  for (size_t k = 0; notes && k < notes->freed.size(); ++k) {
+    const int tag = notes->freed[k];
+    if (alive.count(tag)) continue;
+    Handle(Standard_Transient) geom;
+    Kind kind = Kind::none;
+    for (const GeomRec& g : old.curves) {
+      if (g.tag == tag) geom = g.geom, kind = Kind::curve;
+    }
+    for (const GeomRec& g : old.surfaces) {
+      if (g.tag == tag) geom = g.geom, kind = Kind::surface;
+    }
+    for (const VertexRec& v : old.vertices) {
+      if (v.hasPoint && v.pointTag == tag) {
+        geom = new Geom_CartesianPoint(BRep_Tool::Pnt(v.shape));
+        kind = Kind::point;
+      }
+    }
+    if (geom.IsNull()) continue;
+    state_.freeGeometry[tag] = geom;
+    state_.entities.set(tag, EntityRef{kind, -1, 0});
+    alive.insert(tag);
+  }
   auto killUnless = [this, &alive](bool pieces) {
     return [this, &alive, pieces](int tag, Kind kind, size_t) {
       const bool isPiece = kind == Kind::face || kind == Kind::edge || kind == Kind::vertex;

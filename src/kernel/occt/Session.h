@@ -76,6 +76,9 @@ struct ChangeNotes {
   // that the new root uses: they join the body under their tags.
   std::vector<std::pair<Handle(Standard_Transient), int>> adoptedGeometry;
   std::vector<std::pair<TopoDS_Shape, int>> adoptedPoints;
+  // Geometry tags the new root no longer holds that stay as free geometry (detached, not
+  // deleted).
+  std::vector<int> freed;
 };
 
 // A resolved topological entity or attached geometry.

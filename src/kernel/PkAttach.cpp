@@ -1,0 +1,275 @@
+// Attaching geometry to faces, edges and vertices that have none, and detaching it.
+//
+// An entity without geometry holds a provisional one in its shape (see ChangeNotes), so
+// attaching is replacing that geometry: one GeometryEdit per call, which reprojects the
+// curves on the faces and moves the parameters of moved vertices.
+
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Bridge.h"
+#include "kernel/occt/Change.h"
+#include "kernel/occt/GeometryEdit.h"
+#include "kernel/pk_modify.h"
+
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_CartesianPoint.hxx>
+#include <Geom_Line.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopoDS.hxx>
+
+#include <cmath>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+// How far a vertex with a point may be from the curve attached to its edge.
+constexpr double kOnCurve = 1e-5;
+
+// Resolves the n entities and the n geometries; entities must be in one body and have no
+// geometry yet.
+template <typename HasGeometry>
+PK_ERROR_code_t prepare(int n, const int* topols, Kind kind, const int* geoms, Kind geomKind,
+                        HasGeometry&& hasGeometry, BodyEntities& selected,
+                        std::vector<GivenGeometry>& given) {
+  if (!geoms) return PK_ERROR_null_arg;
+  PK_ERROR_code_t err = resolveInOneBody(n, topols, kind, selected);
+  if (err != PK_ERROR_no_errors) return err;
+  if (static_cast<int>(selected.indices.size()) != n) return PK_ERROR_bad_value;  // repeated
+  given.resize(n);
+  for (int k = 0; k < n; ++k) {
+    if (hasGeometry(*selected.view, selected.indices[k])) return PK_ERROR_geom_attached;
+    err = givenGeometry(geoms[k], geomKind, given[k]);
+    if (err != PK_ERROR_no_errors) return err;
+  }
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t commitEdit(const BodyEntities& selected, GeometryEdit& edit,
+                           const std::vector<TopoDS_Shape>& given, ChangeNotes& notes) {
+  if (!edit.perform()) return PK_ERROR_modeller_failure;
+  for (const TopoDS_Shape& s : given) notes.withGeometry.push_back(edit.image(s));
+  return replaceBodyShape(selected.bodyTag, edit.result(), edit.history(), &notes);
+}
+
+// The parameter of p on the curve, and how far p is from it; false when it does not project.
+bool project(const gp_Pnt& p, const Handle(Geom_Curve) & curve, double& t, double& distance) {
+  GeomAPI_ProjectPointOnCurve projection(p, curve);
+  if (projection.NbPoints() == 0) return false;
+  t = projection.LowerDistanceParameter();
+  distance = projection.LowerDistance();
+  return true;
+}
+
+PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* curves) {
+  BodyEntities selected;
+  std::vector<GivenGeometry> given;
+  PK_ERROR_code_t err = prepare(
+      n, edges, Kind::edge, curves, Kind::curve,
+      [](const BodyView& v, int i) { return v.edges[i].curve >= 0; }, selected, given);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = *selected.view;
+  GeometryEdit edit(v.root);
+  ChangeNotes notes;
+  std::vector<TopoDS_Shape> attached;
+  for (int k = 0; k < n; ++k) {
+    const EdgeRec& edge = v.edges[selected.indices[k]];
+    Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(given[k].geom);
+    TopoDS_Vertex ends[2];
+    TopExp::Vertices(edge.shape, ends[0], ends[1]);
+    double t[2] = {0, 0};
+    bool placed[2] = {false, false};  // vertices with a point of their own
+    for (int j = 0; j < 2; ++j) {
+      double distance = 0;
+      if (ends[j].IsNull() || !project(BRep_Tool::Pnt(ends[j]), curve, t[j], distance)) {
+        return PK_ERROR_modeller_failure;
+      }
+      placed[j] = edge.vertex[j] >= 0 && v.vertices[edge.vertex[j]].hasPoint;
+      if (placed[j] && distance > kOnCurve) return PK_ERROR_not_on_geometry;
+    }
+    const bool closed = ends[0].IsSame(ends[1]);
+    Handle(Standard_Transient) key = given[k].key;
+    TopLoc_Location location = given[k].location;
+    if (closed) {
+      if (curve->IsPeriodic()) {
+        t[1] = t[0] + curve->Period();
+      } else {
+        t[0] = curve->FirstParameter();
+        t[1] = curve->LastParameter();
+      }
+    } else if (curve->IsPeriodic()) {
+      // Forwards from the start round to the end.
+      const double period = curve->Period();
+      t[1] = t[0] + std::fmod(std::fmod(t[1] - t[0], period) + period, period);
+    } else if (t[0] > t[1]) {
+      // The curve runs against the edge: the edge takes a reversed copy.
+      curve = curve->Reversed();
+      key = curve;
+      location = TopLoc_Location();
+      t[0] = curve->ReversedParameter(t[0]);
+      t[1] = curve->ReversedParameter(t[1]);
+    }
+    if (!(t[1] - t[0] > Precision::PConfusion())) return PK_ERROR_bad_value;
+    edit.setCurve(edge.shape, Handle(Geom_Curve)::DownCast(key), location, t[0], t[1]);
+    for (int j = 0; j < 2; ++j) {
+      if (!placed[j] && !(closed && j == 1)) edit.setPoint(ends[j], curve->Value(t[j]));
+    }
+    if (given[k].freeTag && key == given[k].key) {
+      notes.adoptedGeometry.emplace_back(key, given[k].freeTag);
+    }
+    attached.push_back(edge.shape);
+  }
+  return commitEdit(selected, edit, attached, notes);
+}
+
+PK_ERROR_code_t attachSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* surfs,
+                               const PK_LOGICAL_t* senses) {
+  if (!senses) return PK_ERROR_null_arg;
+  BodyEntities selected;
+  std::vector<GivenGeometry> given;
+  PK_ERROR_code_t err = prepare(
+      n, faces, Kind::face, surfs, Kind::surface,
+      [](const BodyView& v, int i) { return v.faces[i].surface >= 0; }, selected, given);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = *selected.view;
+  GeometryEdit edit(v.root);
+  ChangeNotes notes;
+  std::vector<TopoDS_Shape> attached;
+  for (int k = 0; k < n; ++k) {
+    const FaceRec& face = v.faces[selected.indices[k]];
+    const bool sense = senses[k] != 0;
+    edit.setSurface(face.shape, Handle(Geom_Surface)::DownCast(given[k].key), given[k].location,
+                    sense != face.forward);
+    if (given[k].freeTag) notes.adoptedGeometry.emplace_back(given[k].key, given[k].freeTag);
+    attached.push_back(face.shape);
+  }
+  return commitEdit(selected, edit, attached, notes);
+}
+
+PK_ERROR_code_t attachPoints(int n, const PK_VERTEX_t* vertices, const PK_POINT_t* points) {
+  BodyEntities selected;
+  std::vector<GivenGeometry> given;
+  PK_ERROR_code_t err = prepare(
+      n, vertices, Kind::vertex, points, Kind::point,
+      [](const BodyView& v, int i) { return v.vertices[i].hasPoint; }, selected, given);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = *selected.view;
+  GeometryEdit edit(v.root);
+  ChangeNotes notes;
+  std::vector<TopoDS_Shape> attached;
+  TopTools_DataMapOfShapeInteger where;  // vertex -> index into moved
+  std::vector<gp_Pnt> moved;
+  for (int k = 0; k < n; ++k) {
+    const VertexRec& vertex = v.vertices[selected.indices[k]];
+    const gp_Pnt p = Handle(Geom_CartesianPoint)::DownCast(given[k].geom)->Pnt();
+    edit.setPoint(vertex.shape, p);
+    where.Bind(vertex.shape, static_cast<int>(moved.size()));
+    moved.push_back(p);
+    // A point of another vertex is copied; a free one joins the body under its tag.
+    if (given[k].freeTag) notes.adoptedPoints.emplace_back(vertex.shape, given[k].freeTag);
+    attached.push_back(vertex.shape);
+  }
+  // Edges without geometry follow their vertices: a line between them.
+  for (const EdgeRec& edge : v.edges) {
+    if (edge.curve >= 0) continue;
+    TopoDS_Vertex ends[2];
+    TopExp::Vertices(edge.shape, ends[0], ends[1]);
+    if (ends[0].IsNull() || ends[1].IsNull()) continue;
+    if (!where.IsBound(ends[0]) && !where.IsBound(ends[1])) continue;
+    gp_Pnt p[2];
+    for (int j = 0; j < 2; ++j) {
+      p[j] = where.IsBound(ends[j]) ? moved[where(ends[j])] : BRep_Tool::Pnt(ends[j]);
+    }
+    const double length = p[0].Distance(p[1]);
+    if (length <= Precision::Confusion()) continue;
+    edit.setCurve(edge.shape, new Geom_Line(p[0], gp_Dir(gp_Vec(p[0], p[1]))), TopLoc_Location(),
+                  0.0, length);
+  }
+  if (!edit.perform()) return PK_ERROR_modeller_failure;
+  for (const TopoDS_Shape& s : attached) notes.withGeometry.push_back(edit.image(s));
+  for (auto& [vertex, tag] : notes.adoptedPoints) vertex = edit.image(vertex);
+  return replaceBodyShape(selected.bodyTag, edit.result(), edit.history(), &notes);
+}
+
+PK_ERROR_code_t detach(int n, const PK_TOPOL_t* topols) {
+  if (n <= 0) return PK_ERROR_bad_value;
+  if (!topols) return PK_ERROR_null_arg;
+  int bodyTag = 0;
+  const BodyView* view = nullptr;
+  ChangeNotes notes;
+  for (int k = 0; k < n; ++k) {
+    EntityRef ref;
+    PK_ERROR_code_t err = session().lookup(topols[k], ref);
+    if (err != PK_ERROR_no_errors) return err;
+    if (ref.kind != Kind::face && ref.kind != Kind::edge && ref.kind != Kind::vertex &&
+        ref.kind != Kind::fin) {
+      return PK_ERROR_wrong_class;
+    }
+    BodyRef at;
+    err = session().resolve(topols[k], ref.kind, at);
+    if (err != PK_ERROR_no_errors) return err;
+    if (bodyTag == 0) {
+      bodyTag = at.bodyTag;
+      view = at.view;
+    } else if (bodyTag != at.bodyTag) {
+      return PK_ERROR_not_in_body;
+    }
+    const BodyView& v = *at.view;
+    if (ref.kind == Kind::face && v.faces[at.index].surface >= 0) {
+      notes.noGeometry.push_back(v.faces[at.index].shape);
+      notes.freed.push_back(v.surfaces[v.faces[at.index].surface].tag);
+    } else if (ref.kind == Kind::edge && v.edges[at.index].curve >= 0) {
+      notes.noGeometry.push_back(v.edges[at.index].shape);
+      notes.freed.push_back(v.curves[v.edges[at.index].curve].tag);
+    } else if (ref.kind == Kind::vertex && v.vertices[at.index].hasPoint) {
+      notes.noGeometry.push_back(v.vertices[at.index].shape);
+      notes.freed.push_back(v.vertices[at.index].pointTag);
+    }
+  }
+  if (notes.noGeometry.empty()) return PK_ERROR_no_errors;
+  return replaceBodyShape(bodyTag, view->root, Handle(BRepTools_History)(), &notes);
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_FACE_attach_surfs(int n_faces, const PK_FACE_t* faces, const PK_SURF_t* surfs,
+                                     const PK_LOGICAL_t* senses) {
+  return guarded([&] { return attachSurfaces(n_faces, faces, surfs, senses); });
+}
+
+PK_ERROR_code_t PK_EDGE_attach_curves(int n_edges, const PK_EDGE_t* edges,
+                                      const PK_CURVE_t* curves) {
+  return guarded([&] { return attachCurves(n_edges, edges, curves); });
+}
+
+PK_ERROR_code_t PK_VERTEX_attach_points(int n_vertices, const PK_VERTEX_t* vertices,
+                                        const PK_POINT_t* points) {
+  return guarded([&] { return attachPoints(n_vertices, vertices, points); });
+}
+
+PK_ERROR_code_t PK_TOPOL_detach_geom(int n_topols, const PK_TOPOL_t* topols) {
+  return guarded([&] { return detach(n_topols, topols); });
+}
+
+void ATTGEO(KI_tag_t topol, KI_tag_t geom, int sense, int* ifail) {
+  reported(ifail, [&] {
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(topol, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    switch (ref.kind) {
+      case Kind::face: {
+        const PK_LOGICAL_t logical = sense == 1 ? PK_LOGICAL_true : PK_LOGICAL_false;
+        return attachSurfaces(1, &topol, &geom, &logical);
+      }
+      case Kind::edge:
+        return attachCurves(1, &topol, &geom);
+      case Kind::vertex:
+        return attachPoints(1, &topol, &geom);
+      default:
+        return PK_ERROR_wrong_class;
+    }
+  });
+}

@@ -1,0 +1,373 @@
+// Face deletion: growing the neighbours over the opening (OpenCASCADE's defeaturing), covering
+// it with faces without geometry, deleting blends, and taking faces out of sheets.
+
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Bridge.h"
+#include "kernel/occt/Change.h"
+#include "kernel/occt/FaceBuild.h"
+#include "kernel/pk_modify.h"
+
+#include <BOPAlgo_Alerts.hxx>
+#include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include <algorithm>
+#include <numeric>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+// Bodies a change left and one check result each.
+struct Outcome {
+  std::vector<int> bodies;
+  std::vector<PK_TOKEN_t> checks;
+};
+
+// The body takes the first piece; the others become new bodies. New bodies are made first,
+// so a failure leaves the body as it was.
+PK_ERROR_code_t commitPieces(int bodyTag, const std::vector<TopoDS_Shape>& pieces,
+                             const Handle(BRepTools_History) & history, const ChangeNotes* notes,
+                             std::vector<int>& bodies) {
+  std::vector<int> made;
+  for (size_t k = 1; k < pieces.size(); ++k) {
+    int body = 0;
+    const PK_ERROR_code_t err = adoptShape(pieces[k], body, notes);
+    if (err != PK_ERROR_no_errors) {
+      for (int b : made) session().deleteBody(b);
+      return err;
+    }
+    made.push_back(body);
+  }
+  const PK_ERROR_code_t err = replaceBodyShape(bodyTag, pieces.front(), history, notes);
+  if (err != PK_ERROR_no_errors) {
+    for (int b : made) session().deleteBody(b);
+    return err;
+  }
+  bodies.assign(1, bodyTag);
+  bodies.insert(bodies.end(), made.begin(), made.end());
+  return PK_ERROR_no_errors;
+}
+
+double volumeOf(const TopoDS_Shape& solid) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(solid, props);
+  return props.Mass();
+}
+
+// Defeaturing of the selected faces of a solid. OpenCASCADE reports a feature it cannot
+// remove as a warning and hands back the shape unchanged: that is a failure here.
+PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check, Outcome& outcome) {
+  const BodyView& view = *selected.view;
+  if (view.bodyType != PK_BODY_type_solid) return PK_ERROR_modeller_failure;
+  if (lacksGeometry(view)) return PK_ERROR_no_geometry;
+  if (selected.indices.size() >= view.faces.size()) return PK_ERROR_bad_value;
+  BRepAlgoAPI_Defeaturing defeaturing;
+  defeaturing.SetShape(view.root);
+  for (int fi : selected.indices) defeaturing.AddFaceToRemove(view.faces[fi].shape);
+  defeaturing.SetToFillHistory(Standard_True);
+  if (fuzzy > 0) defeaturing.SetFuzzyValue(fuzzy);
+  defeaturing.Build();
+  if (!defeaturing.IsDone() || defeaturing.HasErrors() ||
+      defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) ||
+      defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertNoFacesToRemove))) {
+    return PK_ERROR_modeller_failure;
+  }
+  std::vector<TopoDS_Shape> solids = solidsOf(defeaturing.Shape());
+  if (solids.empty()) return PK_ERROR_modeller_failure;
+  // The largest piece stays the body.
+  std::stable_sort(solids.begin(), solids.end(), [](const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    return volumeOf(a) > volumeOf(b);
+  });
+  const TopoDS_Shape before = view.root;
+  const PK_ERROR_code_t err =
+      commitPieces(selected.bodyTag, solids, defeaturing.History(), nullptr, outcome.bodies);
+  if (err != PK_ERROR_no_errors) return err;
+  for (size_t k = 0; k < solids.size(); ++k) {
+    outcome.checks.push_back(check ? localCheck(solids[k], changedFaces(before, solids[k]))
+                                   : PK_local_check_not_done);
+  }
+  return PK_ERROR_no_errors;
+}
+
+// The loops of the openings the deleted faces leave, seen from the deleted side: each runs
+// over the boundary edges the way the deleted faces used them, walking round a vertex through
+// the deleted faces to the next boundary edge. An opening that reaches a free edge of the
+// deleted region is open and has no loop. region[i] is the connected group of deleted faces
+// loop i bounds.
+struct Openings {
+  std::vector<LoopUses> loops;
+  std::vector<int> region;
+  std::vector<int> shell;  // the view's shell of the deleted faces it bounds
+};
+
+Openings openingsOf(const BodyView& v, const std::vector<char>& deleted) {
+  const int nFins = static_cast<int>(v.fins.size());
+  auto faceOf = [&v](int fin) { return v.loops[v.fins[fin].loop].face; };
+  auto next = [&v](int fin) {
+    const LoopRec& l = v.loops[v.fins[fin].loop];
+    return fin + 1 < l.firstFin + l.nFins ? fin + 1 : l.firstFin;
+  };
+  // Per edge: its kept fins and deleted fins.
+  std::vector<int> kept(v.edges.size(), 0), gone(v.edges.size(), -1), nGone(v.edges.size(), 0);
+  for (size_t e = 0; e < v.edges.size(); ++e) {
+    const EdgeRec& edge = v.edges[e];
+    for (int k = edge.firstFin; k < edge.firstFin + edge.nFins; ++k) {
+      const int fin = v.edgeFins[k];
+      if (deleted[faceOf(fin)]) {
+        if (gone[e] < 0) gone[e] = fin;
+        ++nGone[e];
+      } else {
+        ++kept[e];
+      }
+    }
+  }
+  auto boundary = [&](int e) { return kept[e] == 1 && nGone[e] >= 1; };
+
+  // Connected groups of deleted faces, through the edges only they use.
+  std::vector<int> group(v.faces.size());
+  std::iota(group.begin(), group.end(), 0);
+  auto root = [&group](int i) {
+    while (group[i] != i) i = group[i] = group[group[i]];
+    return i;
+  };
+  for (size_t e = 0; e < v.edges.size(); ++e) {
+    if (kept[e] != 0 || nGone[e] < 2) continue;
+    const EdgeRec& edge = v.edges[e];
+    const int first = faceOf(v.edgeFins[edge.firstFin]);
+    for (int k = edge.firstFin + 1; k < edge.firstFin + edge.nFins; ++k) {
+      group[root(faceOf(v.edgeFins[k]))] = root(first);
+    }
+  }
+
+  Openings out;
+  std::vector<char> done(v.edges.size(), 0);
+  for (size_t e0 = 0; e0 < v.edges.size(); ++e0) {
+    if (!boundary(static_cast<int>(e0)) || done[e0]) continue;
+    const int start = gone[e0];
+    LoopUses loop;
+    bool closed = false;
+    int fin = start;
+    for (int steps = 0; steps <= nFins; ++steps) {
+      const int e = v.fins[fin].edge;
+      done[e] = 1;
+      loop.push_back(EdgeUse{v.edges[e].shape, v.fins[fin].positive});
+      // Round the end vertex through the deleted faces to the next boundary edge.
+      int n = next(fin);
+      for (int turns = 0; n >= 0 && !boundary(v.fins[n].edge); ++turns) {
+        const EdgeRec& edge = v.edges[v.fins[n].edge];
+        int other = -1;
+        for (int k = edge.firstFin; k < edge.firstFin + edge.nFins; ++k) {
+          const int candidate = v.edgeFins[k];
+          if (candidate != n && deleted[faceOf(candidate)]) other = candidate;
+        }
+        n = other < 0 || turns > nFins ? -1 : next(other);
+      }
+      if (n < 0) break;
+      if (n == start) {
+        closed = true;
+        break;
+      }
+      fin = n;
+    }
+    if (!closed) continue;
+    out.loops.push_back(std::move(loop));
+    out.region.push_back(root(faceOf(start)));
+    out.shell.push_back(v.faces[faceOf(start)].shell);
+  }
+  return out;
+}
+
+// Deletion that covers each opening with a face without geometry. The kept faces and the
+// boundary edges stay as they are, so they keep their tags without a history.
+PK_ERROR_code_t coverOver(const BodyEntities& selected, bool independent, bool check,
+                          Outcome& outcome) {
+  const BodyView& v = *selected.view;
+  if (v.bodyType != PK_BODY_type_solid && v.bodyType != PK_BODY_type_sheet) {
+    return PK_ERROR_bad_value;
+  }
+  if (selected.indices.size() >= v.faces.size()) return PK_ERROR_bad_value;
+  std::vector<char> deleted(v.faces.size(), 0);
+  for (int fi : selected.indices) deleted[fi] = 1;
+  const Openings openings = openingsOf(v, deleted);
+
+  // One cover per loop, or per region of deleted faces.
+  std::vector<std::vector<LoopUses>> covers;
+  std::vector<int> coverShell, coverKey;
+  for (size_t i = 0; i < openings.loops.size(); ++i) {
+    const int key = independent ? static_cast<int>(i) : openings.region[i];
+    const auto at = std::find(coverKey.begin(), coverKey.end(), key);
+    if (at == coverKey.end()) {
+      coverKey.push_back(key);
+      coverShell.push_back(openings.shell[i]);
+      covers.push_back({openings.loops[i]});
+    } else {
+      covers[at - coverKey.begin()].push_back(openings.loops[i]);
+    }
+  }
+  ChangeNotes notes;
+  std::vector<std::vector<TopoDS_Face>> shellFaces(v.shells.size());
+  for (size_t s = 0; s < v.shells.size(); ++s) {
+    for (TopoDS_Iterator it(v.shells[s].shape); it.More(); it.Next()) {
+      const int fi = v.faceIndex(it.Value());
+      if (fi >= 0 && !deleted[fi]) shellFaces[s].push_back(TopoDS::Face(it.Value()));
+    }
+  }
+  for (size_t c = 0; c < covers.size(); ++c) {
+    const TopoDS_Face face = provisionalFace(covers[c]);
+    if (face.IsNull()) return PK_ERROR_modeller_failure;
+    notes.noGeometry.push_back(face);
+    shellFaces[std::max(0, coverShell[c])].push_back(face);
+  }
+
+  BRep_Builder builder;
+  std::vector<TopoDS_Shape> pieces;
+  if (v.bodyType == PK_BODY_type_solid) {
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    for (TopoDS_Iterator it(v.root); it.More(); it.Next()) {
+      const int si = v.shellIndex(it.Value());
+      if (si < 0 || shellFaces[si].empty()) continue;
+      builder.Add(solid, shellOf(shellFaces[si]).Oriented(it.Value().Orientation()));
+    }
+    pieces.push_back(solid);
+  } else {
+    std::vector<TopoDS_Face> all;
+    for (const auto& faces : shellFaces) all.insert(all.end(), faces.begin(), faces.end());
+    for (const auto& group : connectedGroups(all)) pieces.push_back(shellOf(group));
+  }
+  const PK_ERROR_code_t err =
+      commitPieces(selected.bodyTag, pieces, Handle(BRepTools_History)(), &notes, outcome.bodies);
+  if (err != PK_ERROR_no_errors) return err;
+  for (const TopoDS_Shape& piece : pieces) {
+    // The covers have no geometry to check; the solid must still be closed.
+    outcome.checks.push_back(check ? localCheck(piece, {}) : PK_local_check_not_done);
+  }
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t answer(const Outcome& outcome, int* n_bodies, PK_BODY_t** bodies,
+                       PK_TOKEN_t** check_results) {
+  PK_BODY_t* bodyArray = bodies ? handOut(outcome.bodies) : nullptr;
+  try {
+    if (check_results) *check_results = handOut(outcome.checks);
+  } catch (...) {
+    std::free(bodyArray);
+    throw;
+  }
+  if (bodies) *bodies = bodyArray;
+  *n_bodies = static_cast<int>(outcome.bodies.size());
+  return PK_ERROR_no_errors;
+}
+
+// The faces of a sheet left after deleting some, as connected pieces.
+PK_ERROR_code_t sheetPieces(const BodyEntities& selected, std::vector<TopoDS_Shape>& pieces) {
+  const BodyView& v = *selected.view;
+  if (v.bodyType != PK_BODY_type_sheet) return PK_ERROR_bad_value;
+  if (selected.indices.size() >= v.faces.size()) return PK_ERROR_bad_value;
+  std::vector<char> deleted(v.faces.size(), 0);
+  for (int fi : selected.indices) deleted[fi] = 1;
+  std::vector<TopoDS_Face> kept;
+  for (size_t s = 0; s < v.shells.size(); ++s) {
+    for (TopoDS_Iterator it(v.shells[s].shape); it.More(); it.Next()) {
+      const int fi = v.faceIndex(it.Value());
+      if (fi >= 0 && !deleted[fi]) kept.push_back(TopoDS::Face(it.Value()));
+    }
+  }
+  pieces.clear();
+  for (const auto& group : connectedGroups(kept)) pieces.push_back(shellOf(group));
+  return PK_ERROR_no_errors;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_FACE_delete(int n_faces, const PK_FACE_t* faces, PK_TOKEN_t heal_action,
+                               PK_LOGICAL_t heal_loops_independently, PK_LOGICAL_t local_check,
+                               int* n_bodies, PK_BODY_t** bodies, PK_TOKEN_t** check_results) {
+  return guarded([&] {
+    if (!n_bodies) return PK_ERROR_null_arg;
+    if (heal_action != PK_FACE_heal_grow && heal_action != PK_FACE_heal_cover) {
+      return PK_ERROR_bad_value;
+    }
+    BodyEntities selected;
+    PK_ERROR_code_t err = resolveInOneBody(n_faces, faces, Kind::face, selected);
+    if (err != PK_ERROR_no_errors) return err;
+    Outcome outcome;
+    err = heal_action == PK_FACE_heal_grow
+              ? growOver(selected, 0.0, local_check != 0, outcome)
+              : coverOver(selected, heal_loops_independently != 0, local_check != 0, outcome);
+    if (err != PK_ERROR_no_errors) return err;
+    return answer(outcome, n_bodies, bodies, check_results);
+  });
+}
+
+PK_ERROR_code_t PK_FACE_delete_blends(int n_faces, const PK_FACE_t* faces, double tolerance,
+                                      const PK_FACE_delete_blends_o_t* options,
+                                      PK_TOPOL_track_r_t* tracking,
+                                      PK_TOKEN_t* local_check_result) {
+  return guarded([&] {
+    const PK_FACE_delete_blends_o_t defaults;
+    const PK_FACE_delete_blends_o_t& o = options ? *options : defaults;
+    if (!local_check_result) return PK_ERROR_null_arg;
+    if ((o.local_check != PK_local_check_yes && o.local_check != PK_local_check_no) ||
+        o.unblend != PK_blend_unblend_sharp || tolerance < 0) {
+      return PK_ERROR_bad_value;
+    }
+    BodyEntities selected;
+    PK_ERROR_code_t err = resolveInOneBody(n_faces, faces, Kind::face, selected);
+    if (err != PK_ERROR_no_errors) return err;
+    const std::shared_ptr<const BodyView> before = session().body(selected.bodyTag)->view;
+    const bool check = o.local_check == PK_local_check_yes;
+    Outcome outcome;
+    err = growOver(selected, tolerance, check, outcome);
+    if (err != PK_ERROR_no_errors) return err;
+    trackChange(*before, *session().body(selected.bodyTag)->view, tracking);
+    const PK_TOKEN_t result = outcome.checks.front();
+    *local_check_result = !check                        ? PK_local_status_not_checked
+                          : result == PK_local_check_ok ? PK_local_status_ok
+                                                        : PK_local_status_failed;
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_FACE_delete_from_sheet(int n_faces, const PK_FACE_t* faces,
+                                          const PK_FACE_delete_from_sheet_o_t* options,
+                                          int* n_sheets, PK_BODY_t** sheets) {
+  return guarded([&] {
+    if (!n_sheets) return PK_ERROR_null_arg;
+    const PK_FACE_delete_from_sheet_o_t defaults;
+    const PK_FACE_delete_from_sheet_o_t& o = options ? *options : defaults;
+    BodyEntities selected;
+    PK_ERROR_code_t err = resolveInOneBody(n_faces, faces, Kind::face, selected);
+    if (err != PK_ERROR_no_errors) return err;
+    std::vector<TopoDS_Shape> pieces;
+    err = sheetPieces(selected, pieces);
+    if (err != PK_ERROR_no_errors) return err;
+    if (pieces.size() > 1 && !o.allow_disjoint) return PK_ERROR_modeller_failure;
+    Outcome outcome;
+    err = commitPieces(selected.bodyTag, pieces, Handle(BRepTools_History)(), nullptr,
+                       outcome.bodies);
+    if (err != PK_ERROR_no_errors) return err;
+    return answerList(outcome.bodies, n_sheets, sheets);
+  });
+}
+
+PK_ERROR_code_t PK_FACE_delete_from_sheet_body(PK_FACE_t face) {
+  return guarded([&] {
+    BodyEntities selected;
+    PK_ERROR_code_t err = resolveInOneBody(1, &face, Kind::face, selected);
+    if (err != PK_ERROR_no_errors) return err;
+    std::vector<TopoDS_Shape> pieces;
+    err = sheetPieces(selected, pieces);
+    if (err != PK_ERROR_no_errors) return err;
+    if (pieces.size() != 1) return PK_ERROR_modeller_failure;
+    std::vector<int> bodies;
+    return commitPieces(selected.bodyTag, pieces, Handle(BRepTools_History)(), nullptr, bodies);
+  });
+}

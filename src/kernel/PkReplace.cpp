@@ -1,0 +1,331 @@
+// Surface replacement: faces take new surfaces and their edges are found again where the
+// surfaces meet, their vertices where the edges meet.
+
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Bridge.h"
+#include "kernel/occt/Change.h"
+#include "kernel/occt/GeometryEdit.h"
+#include "kernel/pk_modify.h"
+
+#include <BRep_Tool.hxx>
+#include <GeomAPI_IntCS.hxx>
+#include <GeomAPI_IntSS.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomProjLib.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <cmath>
+#include <limits>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+template <typename Geometry>
+Handle(Geometry) located(const Handle(Geometry) & geometry, const TopLoc_Location& location) {
+  if (geometry.IsNull() || location.IsIdentity()) return geometry;
+  return Handle(Geometry)::DownCast(geometry->Transformed(location.Transformation()));
+}
+
+Handle(Geom_Curve) curveOf(const TopoDS_Edge& edge, double& first, double& last) {
+  TopLoc_Location location;
+  return located(BRep_Tool::Curve(edge, location, first, last), location);
+}
+
+bool distanceTo(const gp_Pnt& p, const Handle(Geom_Curve) & curve, double& t, double& d) {
+  GeomAPI_ProjectPointOnCurve projection(p, curve);
+  if (projection.NbPoints() == 0) return false;
+  t = projection.LowerDistanceParameter();
+  d = projection.LowerDistance();
+  return true;
+}
+
+bool liesOn(const Handle(Geom_Curve) & curve, double first, double last,
+            const Handle(Geom_Surface) & surface, double tolerance) {
+  constexpr int kSamples = 5;
+  for (int k = 0; k < kSamples; ++k) {
+    const gp_Pnt p = curve->Value(first + (last - first) * k / (kSamples - 1));
+    GeomAPI_ProjectPointOnSurf projection(p, surface);
+    if (projection.NbPoints() == 0 || projection.LowerDistance() > tolerance) return false;
+  }
+  return true;
+}
+
+// The change worked out before anything is built.
+class Replacement {
+ public:
+  Replacement(const BodyView& view, double tolerance) : v_(view), tolerance_(tolerance) {
+    TopExp::MapShapesAndUniqueAncestors(v_.root, TopAbs_EDGE, TopAbs_FACE, facesOfEdge_);
+    TopExp::MapShapesAndUniqueAncestors(v_.root, TopAbs_VERTEX, TopAbs_EDGE, edgesOfVertex_);
+    TopExp::MapShapesAndUniqueAncestors(v_.root, TopAbs_VERTEX, TopAbs_FACE, facesOfVertex_);
+  }
+
+  void replace(const TopoDS_Face& face, const Handle(Geom_Surface) & surface) {
+    replaced_.Bind(face, static_cast<int>(surfaces_.size()));
+    surfaces_.push_back(surface);
+  }
+
+  // Finds every new curve and point; false when an edge or a vertex cannot be found again.
+  bool work(GeometryEdit& edit);
+
+ private:
+  Handle(Geom_Surface) surfaceOf(const TopoDS_Shape& face) const {
+    if (replaced_.IsBound(face)) return surfaces_[replaced_(face)];
+    TopLoc_Location location;
+    return located(BRep_Tool::Surface(TopoDS::Face(face), location), location);
+  }
+  bool newCurve(const TopoDS_Edge& edge);
+  bool newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const;
+  Handle(Geom_Curve) currentCurve(const TopoDS_Edge& edge, double& first, double& last) const {
+    if (newCurves_.IsBound(edge)) {
+      first = last = 0;
+      return curves_[newCurves_(edge)];
+    }
+    return curveOf(edge, first, last);
+  }
+
+  const BodyView& v_;
+  double tolerance_;
+  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge_, edgesOfVertex_, facesOfVertex_;
+  TopTools_DataMapOfShapeInteger replaced_;  // face -> index into surfaces_
+  std::vector<Handle(Geom_Surface)> surfaces_;
+  TopTools_DataMapOfShapeInteger newCurves_;  // edge -> index into curves_
+  std::vector<Handle(Geom_Curve)> curves_;
+  std::vector<TopoDS_Edge> changed_;
+  TopTools_DataMapOfShapeInteger onReplaced_;  // edges of replaced faces
+};
+
+// The curve where the edge's two surfaces now meet, the branch nearest to the old edge,
+// running its way. An edge that still lies on both keeps its curve.
+bool Replacement::newCurve(const TopoDS_Edge& edge) {
+  double t0 = 0, t1 = 0;
+  const Handle(Geom_Curve) old = curveOf(edge, t0, t1);
+  if (old.IsNull()) return false;
+  const TopTools_ListOfShape& faces = facesOfEdge_.FindFromKey(edge);
+  if (faces.Extent() > 2 || faces.IsEmpty()) return false;
+  const Handle(Geom_Surface) s1 = surfaceOf(faces.First());
+  const Handle(Geom_Surface) s2 = surfaceOf(faces.Last());
+  if (liesOn(old, t0, t1, s1, tolerance_) && liesOn(old, t0, t1, s2, tolerance_)) return true;
+
+  gp_Pnt mid;
+  gp_Vec along;
+  old->D1(0.5 * (t0 + t1), mid, along);
+  Handle(Geom_Curve) best;
+  if (faces.Extent() == 1) {
+    // A free edge of a sheet follows its face onto the new surface.
+    best = GeomProjLib::Project(new Geom_TrimmedCurve(old, t0, t1), s1);
+  } else {
+    GeomAPI_IntSS meeting(s1, s2, Precision::Confusion());
+    if (!meeting.IsDone()) return false;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (int i = 1; i <= meeting.NbLines(); ++i) {
+      double t = 0, d = 0;
+      if (distanceTo(mid, meeting.Line(i), t, d) && d < bestDistance) {
+        bestDistance = d;
+        best = meeting.Line(i);
+      }
+    }
+  }
+  if (best.IsNull()) return false;
+  // Intersections come trimmed to where the library looked; the edge needs the whole curve.
+  while (best->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) {
+    best = Handle(Geom_TrimmedCurve)::DownCast(best)->BasisCurve();
+  }
+  double t = 0, d = 0;
+  if (!distanceTo(mid, best, t, d)) return false;
+  gp_Pnt p;
+  gp_Vec tangent;
+  best->D1(t, p, tangent);
+  if (tangent.Dot(along) < 0) best = best->Reversed();
+  newCurves_.Bind(edge, static_cast<int>(curves_.size()));
+  curves_.push_back(best);
+  changed_.push_back(edge);
+  return true;
+}
+
+// Where a vertex of a changed edge now is: on an edge that did not change, where it meets a
+// new surface; else on a changed edge, where it meets a third face at the vertex.
+bool Replacement::newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const {
+  const gp_Pnt old = BRep_Tool::Pnt(vertex);
+  const TopTools_ListOfShape& edges = edgesOfVertex_.FindFromKey(vertex);
+  const TopTools_ListOfShape& faces = facesOfVertex_.FindFromKey(vertex);
+  Handle(Geom_Curve) curve;
+  TopTools_ListOfShape besides;  // faces the curve does not lie in
+  for (TopTools_ListOfShape::Iterator it(edges); it.More() && curve.IsNull(); it.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(it.Value());
+    if (BRep_Tool::Degenerated(e) || onReplaced_.IsBound(e)) continue;
+    double f = 0, l = 0;
+    curve = curveOf(e, f, l);
+    for (TopTools_ListOfShape::Iterator ft(faces); ft.More(); ft.Next()) {
+      if (replaced_.IsBound(ft.Value())) besides.Append(ft.Value());
+    }
+  }
+  for (TopTools_ListOfShape::Iterator it(edges); it.More() && curve.IsNull(); it.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(it.Value());
+    if (!newCurves_.IsBound(e)) continue;
+    curve = curves_[newCurves_(e)];
+    const TopTools_ListOfShape& own = facesOfEdge_.FindFromKey(e);
+    for (TopTools_ListOfShape::Iterator ft(faces); ft.More(); ft.Next()) {
+      if (!own.Contains(ft.Value())) besides.Append(ft.Value());
+    }
+  }
+  if (curve.IsNull()) return false;
+  double bestDistance = std::numeric_limits<double>::max();
+  for (TopTools_ListOfShape::Iterator ft(besides); ft.More(); ft.Next()) {
+    GeomAPI_IntCS meeting(curve, surfaceOf(ft.Value()));
+    if (!meeting.IsDone()) continue;
+    for (int i = 1; i <= meeting.NbPoints(); ++i) {
+      if (meeting.Point(i).Distance(old) < bestDistance) {
+        bestDistance = meeting.Point(i).Distance(old);
+        point = meeting.Point(i);
+      }
+    }
+  }
+  if (bestDistance == std::numeric_limits<double>::max()) {
+    GeomAPI_ProjectPointOnCurve projection(old, curve);
+    if (projection.NbPoints() == 0) return false;
+    point = projection.NearestPoint();
+  }
+  // The vertex must lie on every curve that meets there.
+  for (TopTools_ListOfShape::Iterator it(edges); it.More(); it.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(it.Value());
+    if (BRep_Tool::Degenerated(e)) continue;
+    double f = 0, l = 0, t = 0, d = 0;
+    const Handle(Geom_Curve) c = currentCurve(e, f, l);
+    if (c.IsNull() || !distanceTo(point, c, t, d) || d > tolerance_) return false;
+  }
+  return true;
+}
+
+bool Replacement::work(GeometryEdit& edit) {
+  for (TopTools_DataMapOfShapeInteger::Iterator it(replaced_); it.More(); it.Next()) {
+    for (TopExp_Explorer ex(it.Key(), TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+      // Seams and collapsed edges would need a surface's own parameter lines: not done.
+      if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, TopoDS::Face(it.Key()))) {
+        return false;
+      }
+      onReplaced_.Bind(e, 1);
+    }
+  }
+  for (TopTools_DataMapOfShapeInteger::Iterator it(onReplaced_); it.More(); it.Next()) {
+    if (!newCurves_.IsBound(it.Key()) && !newCurve(TopoDS::Edge(it.Key()))) return false;
+  }
+  TopTools_DataMapOfShapeInteger placed;  // vertex -> index into points
+  std::vector<gp_Pnt> points;
+  for (const TopoDS_Edge& edge : changed_) {
+    for (TopExp_Explorer ex(edge, TopAbs_VERTEX); ex.More(); ex.Next()) {
+      const TopoDS_Vertex& vertex = TopoDS::Vertex(ex.Current());
+      if (placed.IsBound(vertex)) continue;
+      gp_Pnt p;
+      if (!newPoint(vertex, p)) return false;
+      placed.Bind(vertex, static_cast<int>(points.size()));
+      points.push_back(p);
+      edit.setPoint(vertex, p);
+    }
+  }
+  for (const TopoDS_Edge& edge : changed_) {
+    Handle(Geom_Curve) curve = curves_[newCurves_(edge)];
+    TopoDS_Vertex ends[2];
+    TopExp::Vertices(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), ends[0], ends[1]);
+    double t[2] = {0, 0}, d = 0;
+    for (int j = 0; j < 2; ++j) {
+      if (!distanceTo(points[placed(ends[j])], curve, t[j], d)) return false;
+    }
+    if (ends[0].IsSame(ends[1])) {
+      if (!curve->IsPeriodic()) return false;
+      t[1] = t[0] + curve->Period();
+    } else if (curve->IsPeriodic()) {
+      // Forwards from the start; the arc must pass near the old edge's middle, else the
+      // curve runs the other way round.
+      const double period = curve->Period();
+      auto forwards = [period](double from, double to) {
+        return from + std::fmod(std::fmod(to - from, period) + period, period);
+      };
+      t[1] = forwards(t[0], t[1]);
+      double f = 0, l = 0;
+      const gp_Pnt mid = curveOf(edge, f, l)->Value(0.5 * (f + l));
+      const double here = curve->Value(0.5 * (t[0] + t[1])).Distance(mid);
+      const double there = curve->Value(0.5 * (t[0] + t[1]) + 0.5 * period).Distance(mid);
+      if (there < here) {
+        curve = curve->Reversed();
+        for (double& tj : t) tj = curve->ReversedParameter(tj);
+        t[1] = forwards(t[0], t[1]);
+      }
+    } else if (t[0] > t[1]) {
+      curve = curve->Reversed();
+      for (double& tj : t) tj = curve->ReversedParameter(tj);
+    }
+    if (!(t[1] - t[0] > Precision::PConfusion())) return false;
+    edit.setCurve(edge, curve, TopLoc_Location(), t[0], t[1]);
+  }
+  return true;
+}
+
+PK_ERROR_code_t replaceSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* surfs,
+                                const PK_LOGICAL_t* senses, double tolerance,
+                                const PK_FACE_replace_surfs_o_t& options,
+                                PK_TOPOL_track_r_t* tracking, PK_TOKEN_t* result) {
+  if (!surfs || !senses || !result) return PK_ERROR_null_arg;
+  if (options.local_check != PK_local_check_yes && options.local_check != PK_local_check_no) {
+    return PK_ERROR_bad_value;
+  }
+  if (options.edges != PK_replace_edges_intersect || tolerance < 0) return PK_ERROR_bad_value;
+  BodyEntities selected;
+  PK_ERROR_code_t err = resolveInOneBody(n, faces, Kind::face, selected);
+  if (err != PK_ERROR_no_errors) return err;
+  if (static_cast<int>(selected.indices.size()) != n) return PK_ERROR_bad_value;  // repeated
+  const BodyView& v = *selected.view;
+  if (lacksGeometry(v)) return PK_ERROR_no_geometry;
+
+  // Tolerances at or below the library's own precision mean that precision.
+  Replacement replacement(v, std::max(tolerance, 10 * Precision::Confusion()));
+  GeometryEdit edit(v.root);
+  ChangeNotes notes;
+  for (int k = 0; k < n; ++k) {
+    GivenGeometry surface;
+    err = givenGeometry(surfs[k], Kind::surface, surface);
+    if (err != PK_ERROR_no_errors) return err;
+    const FaceRec& face = v.faces[selected.indices[k]];
+    replacement.replace(face.shape, Handle(Geom_Surface)::DownCast(surface.geom));
+    edit.setSurface(face.shape, Handle(Geom_Surface)::DownCast(surface.key), surface.location,
+                    (senses[k] != 0) != face.forward);
+    if (surface.freeTag) notes.adoptedGeometry.emplace_back(surface.key, surface.freeTag);
+  }
+  if (!replacement.work(edit) || !edit.perform()) return PK_ERROR_modeller_failure;
+
+  const std::shared_ptr<const BodyView> before = session().body(selected.bodyTag)->view;
+  err = replaceBodyShape(selected.bodyTag, edit.result(), edit.history(), &notes);
+  if (err != PK_ERROR_no_errors) return err;
+  trackChange(*before, *session().body(selected.bodyTag)->view, tracking);
+  if (options.local_check == PK_local_check_no) {
+    *result = PK_local_status_not_checked;
+  } else {
+    const PK_TOKEN_t check = localCheck(edit.result(), changedFaces(before->root, edit.result()));
+    *result = check == PK_local_check_ok ? PK_local_status_ok : PK_local_status_failed;
+  }
+  return PK_ERROR_no_errors;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_FACE_replace_surfs_3(int n_faces, const PK_FACE_t* faces, const PK_SURF_t* surfs,
+                                        const PK_LOGICAL_t* senses, double tolerance,
+                                        const PK_FACE_replace_surfs_o_t* options,
+                                        PK_TOPOL_track_r_t* tracking,
+                                        PK_TOKEN_t* local_check_result) {
+  return guarded([&] {
+    const PK_FACE_replace_surfs_o_t defaults;
+    return replaceSurfaces(n_faces, faces, surfs, senses, tolerance, options ? *options : defaults,
+                           tracking, local_check_result);
+  });
+}

@@ -1,0 +1,174 @@
+#include "kernel/occt/Change.h"
+
+#include "kernel/occt/Api.h"
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace fr::kernel::occt {
+
+PK_ERROR_code_t resolveInOneBody(int n, const int* tags, Kind kind, BodyEntities& out) {
+  if (n <= 0) return PK_ERROR_bad_value;
+  if (!tags) return PK_ERROR_null_arg;
+  BodyEntities found;
+  for (int k = 0; k < n; ++k) {
+    BodyRef ref;
+    const PK_ERROR_code_t err = Session::get().resolve(tags[k], kind, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    if (found.bodyTag == 0) {
+      found.bodyTag = ref.bodyTag;
+      found.view = ref.view;
+    } else if (found.bodyTag != ref.bodyTag) {
+      return PK_ERROR_not_in_body;
+    }
+    if (std::find(found.indices.begin(), found.indices.end(), ref.index) == found.indices.end()) {
+      found.indices.push_back(ref.index);
+    }
+  }
+  out = std::move(found);
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t givenGeometry(int tag, Kind kind, GivenGeometry& out) {
+  EntityRef ref;
+  const PK_ERROR_code_t err = Session::get().lookup(tag, kind, ref);
+  if (err != PK_ERROR_no_errors) return err;
+  GivenGeometry given;
+  given.geom = Session::get().geometry(tag);
+  if (given.geom.IsNull()) return PK_ERROR_no_geometry;
+  if (ref.slot < 0) {
+    given.key = given.geom;
+    given.freeTag = tag;
+  } else if (kind != Kind::point) {
+    BodyRef at;
+    (void)Session::get().resolve(tag, kind, at);
+    const GeomRec& rec =
+        kind == Kind::curve ? at.view->curves[at.index] : at.view->surfaces[at.index];
+    given.key = rec.key;
+    given.location = rec.keyLocation;
+  }
+  out = given;
+  return PK_ERROR_no_errors;
+}
+
+bool lacksGeometry(const BodyView& view) {
+  return std::any_of(view.faces.begin(), view.faces.end(),
+                     [](const FaceRec& f) { return f.surface < 0; }) ||
+         std::any_of(view.edges.begin(), view.edges.end(),
+                     [](const EdgeRec& e) { return e.curve < 0; }) ||
+         std::any_of(view.vertices.begin(), view.vertices.end(),
+                     [](const VertexRec& v) { return !v.hasPoint; });
+}
+
+std::vector<TopoDS_Face> changedFaces(const TopoDS_Shape& before, const TopoDS_Shape& root) {
+  TopTools_IndexedMapOfShape old;
+  TopExp::MapShapes(before, TopAbs_FACE, old);
+  TopTools_IndexedMapOfShape now;
+  TopExp::MapShapes(root, TopAbs_FACE, now);
+  std::vector<TopoDS_Face> out;
+  for (int i = 1; i <= now.Extent(); ++i) {
+    if (!old.Contains(now(i))) out.push_back(TopoDS::Face(now(i)));
+  }
+  return out;
+}
+
+PK_TOKEN_t localCheck(const TopoDS_Shape& root, const std::vector<TopoDS_Face>& faces) {
+  for (const TopoDS_Face& face : faces) {
+    if (!BRepCheck_Analyzer(face, Standard_True).IsValid()) return PK_local_check_failed;
+  }
+  const std::vector<TopoDS_Shape> solids = solidsOf(root);
+  for (const TopoDS_Shape& solid : solids) {
+    for (TopExp_Explorer ex(solid, TopAbs_SHELL); ex.More(); ex.Next()) {
+      BRepCheck_Shell shell(TopoDS::Shell(ex.Current()));
+      if (shell.Closed() != BRepCheck_NoError) return PK_local_check_open;
+    }
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(solid, props);
+    if (props.Mass() <= 0) return PK_local_check_open;
+  }
+  return PK_local_check_ok;
+}
+
+void trackChange(const BodyView& before, const BodyView& after, PK_TOPOL_track_r_t* out) {
+  if (!out) return;
+  struct Record {
+    PK_TOKEN_t track;
+    int original;
+    int product;
+  };
+  std::vector<Record> records;
+  std::unordered_map<int, const TopoDS_TShape*> now;
+  auto note = [&now](const auto& recs) {
+    for (const auto& rec : recs) now[rec.tag] = rec.shape.TShape().get();
+  };
+  note(after.faces);
+  note(after.edges);
+  note(after.vertices);
+  std::unordered_map<int, char> was;
+  auto compare = [&](const auto& recs) {
+    for (const auto& rec : recs) {
+      was[rec.tag] = 1;
+      const auto it = now.find(rec.tag);
+      if (it == now.end()) {
+        records.push_back({PK_TOPOL_track_delete, rec.tag, 0});
+      } else if (it->second != rec.shape.TShape().get()) {
+        records.push_back({PK_TOPOL_track_modify, rec.tag, rec.tag});
+      }
+    }
+  };
+  compare(before.faces);
+  compare(before.edges);
+  compare(before.vertices);
+  auto created = [&](const auto& recs) {
+    for (const auto& rec : recs) {
+      if (!was.count(rec.tag)) records.push_back({PK_TOPOL_track_create, 0, rec.tag});
+    }
+  };
+  created(after.faces);
+  created(after.edges);
+  created(after.vertices);
+
+  std::vector<PK_TOPOL_track_record_t> handed;
+  try {
+    for (const Record& r : records) {
+      PK_TOPOL_track_record_t rec{r.track, 0, nullptr, 0, nullptr};
+      handed.push_back(rec);
+      if (r.original) {
+        handed.back().original_topols = handOut(std::vector<int>{r.original});
+        handed.back().n_original_topols = 1;
+      }
+      if (r.product) {
+        handed.back().product_topols = handOut(std::vector<int>{r.product});
+        handed.back().n_product_topols = 1;
+      }
+    }
+    out->track_records = handOut(handed);
+  } catch (...) {
+    for (PK_TOPOL_track_record_t& rec : handed) {
+      std::free(rec.original_topols);
+      std::free(rec.product_topols);
+    }
+    throw;
+  }
+  out->n_track_records = static_cast<int>(handed.size());
+}
+
+std::vector<TopoDS_Shape> solidsOf(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> out;
+  if (shape.IsNull()) return out;
+  if (shape.ShapeType() == TopAbs_SOLID) return {shape};
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) out.push_back(ex.Current());
+  return out;
+}
+
+}  // namespace fr::kernel::occt

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the modelling operations of face deletion, surface replacement, geometry attachment
+// and the Euler operators share: finding their entities in one body and the local check of
+// the faces they changed. A change is committed with replaceBodyShape (Bridge.h).
+
+#include "kernel/occt/Session.h"
+#include "kernel/pk_types.h"
+
+#include <BRepTools_History.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <vector>
+
+namespace fr::kernel::occt {
+
+// Entities of one kind in one body, each once, in the order given.
+struct BodyEntities {
+  int bodyTag = 0;
+  const BodyView* view = nullptr;
+  std::vector<int> indices;  // into the view's records of that kind
+};
+
+// Resolves n tags of one kind (faces, edges or vertices); they must all be in one body
+// (PK_ERROR_not_in_body otherwise). Repeated tags are taken once.
+[[nodiscard]] PK_ERROR_code_t resolveInOneBody(int n, const int* tags, Kind kind,
+                                               BodyEntities& out);
+
+// A curve, surface or point as an operation attaches it: the object a shape is to hold (the
+// one another entity holds, with its location, so they share it), the geometry in place
+// (location applied), and the tag when it is free geometry.
+struct GivenGeometry {
+  Handle(Standard_Transient) key;
+  TopLoc_Location location;
+  Handle(Standard_Transient) geom;
+  int freeTag = 0;
+};
+
+// Resolves a curve, surface or point tag (kind Kind::curve, surface or point).
+[[nodiscard]] PK_ERROR_code_t givenGeometry(int tag, Kind kind, GivenGeometry& out);
+
+// True when a face, edge or vertex of the body has no geometry: whole-body algorithms refuse
+// such bodies.
+[[nodiscard]] bool lacksGeometry(const BodyView& view);
+
+// Faces of root that are not in before (new or rebuilt shapes).
+[[nodiscard]] std::vector<TopoDS_Face> changedFaces(const TopoDS_Shape& before,
+                                                    const TopoDS_Shape& root);
+
+// Local check: the faces (with their edges and vertices) pass OpenCASCADE's analyser, and a
+// solid root is closed with positive volume. Answers PK_local_check_ok, _failed or _open.
+[[nodiscard]] PK_TOKEN_t localCheck(const TopoDS_Shape& root,
+                                    const std::vector<TopoDS_Face>& faces);
+
+// How the faces, edges and vertices of a body came out of a change, from its view before and
+// after: tags gone (PK_TOPOL_track_delete), kept on another shape (_modify) and new (_create).
+// Handed out as the kernel's tracking record, released with PK_TOPOL_track_r_f; nothing is
+// written when out is null.
+void trackChange(const BodyView& before, const BodyView& after, PK_TOPOL_track_r_t* out);
+
+// The solids of a shape (a solid, or those a compound holds).
+[[nodiscard]] std::vector<TopoDS_Shape> solidsOf(const TopoDS_Shape& shape);
+
+}  // namespace fr::kernel::occt

@@ -1,0 +1,241 @@
+#include "kernel/occt/GeometryEdit.h"
+
+#include <BRepLib.hxx>
+#include <BRepTools_Modification.hxx>
+#include <BRepTools_Modifier.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomProjLib.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Vec2d.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fr::kernel::occt {
+namespace {
+
+template <typename Geometry>
+Handle(Geometry) located(const Handle(Geometry) & geometry, const TopLoc_Location& location) {
+  if (location.IsIdentity()) return geometry;
+  return Handle(Geometry)::DownCast(geometry->Transformed(location.Transformation()));
+}
+
+// The changes as the modifier asks for them, looked up by shape.
+class Modification : public BRepTools_Modification {
+ public:
+  TopTools_DataMapOfShapeInteger surfaceOf, curveOf, pointOf;
+  const std::vector<GeometryEdit::SurfaceChange>* surfaces = nullptr;
+  const std::vector<GeometryEdit::CurveChange>* curves = nullptr;
+  const std::vector<GeometryEdit::PointChange>* points = nullptr;
+
+  Standard_Boolean NewSurface(const TopoDS_Face& F, Handle(Geom_Surface) & S, TopLoc_Location& L,
+                              Standard_Real& Tol, Standard_Boolean& RevWires,
+                              Standard_Boolean& RevFace) override {
+    if (!surfaceOf.IsBound(F)) return Standard_False;
+    const GeometryEdit::SurfaceChange& change = (*surfaces)[surfaceOf(F)];
+    S = change.surface;
+    L = change.location;
+    Tol = BRep_Tool::Tolerance(F);
+    RevWires = change.flip;
+    RevFace = change.flip;
+    return Standard_True;
+  }
+
+  Standard_Boolean NewCurve(const TopoDS_Edge& E, Handle(Geom_Curve) & C, TopLoc_Location& L,
+                            Standard_Real& Tol) override {
+    if (!curveOf.IsBound(E)) return Standard_False;
+    C = (*curves)[curveOf(E)].curve;
+    L = (*curves)[curveOf(E)].location;
+    Tol = BRep_Tool::Tolerance(E);
+    return Standard_True;
+  }
+
+  Standard_Boolean NewPoint(const TopoDS_Vertex& V, gp_Pnt& P, Standard_Real& Tol) override {
+    if (!pointOf.IsBound(V)) return Standard_False;
+    P = (*points)[pointOf(V)].point;
+    Tol = BRep_Tool::Tolerance(V);
+    return Standard_True;
+  }
+
+  Standard_Boolean NewCurve2d(const TopoDS_Edge& E, const TopoDS_Face& F, const TopoDS_Edge&,
+                              const TopoDS_Face&, Handle(Geom2d_Curve) & C,
+                              Standard_Real& Tol) override {
+    Tol = BRep_Tool::Tolerance(E);
+    double f = 0, l = 0;
+    const Handle(Geom2d_Curve) old = BRep_Tool::CurveOnSurface(E, F, f, l);
+    const bool newSurface = surfaceOf.IsBound(F);
+    const bool newCurve = curveOf.IsBound(E);
+    if (!newSurface && !newCurve) {
+      if (old.IsNull()) return Standard_False;
+      C = Handle(Geom2d_Curve)::DownCast(old->Copy());
+      return Standard_True;
+    }
+    Handle(Geom_Surface) surface;
+    if (newSurface) {
+      const GeometryEdit::SurfaceChange& change = (*surfaces)[surfaceOf(F)];
+      surface = located(change.surface, change.location);
+    } else {
+      TopLoc_Location location;
+      surface = BRep_Tool::Surface(F, location);
+      if (!location.IsIdentity()) {
+        surface = Handle(Geom_Surface)::DownCast(surface->Transformed(location.Transformation()));
+      }
+    }
+    Handle(Geom_Curve) curve;
+    double first = 0, last = 0;
+    if (newCurve) {
+      const GeometryEdit::CurveChange& change = (*curves)[curveOf(E)];
+      curve = located(change.curve, change.location);
+      first = change.first;
+      last = change.last;
+    } else {
+      TopLoc_Location location;
+      curve = BRep_Tool::Curve(E, location, first, last);
+      if (curve.IsNull()) return Standard_False;
+      if (!location.IsIdentity()) {
+        curve = Handle(Geom_Curve)::DownCast(curve->Transformed(location.Transformation()));
+      }
+    }
+    double tolerance = std::max(Tol, Precision::Confusion());
+    C = GeomProjLib::Curve2d(curve, first, last, surface, tolerance);
+    if (C.IsNull()) return Standard_False;
+    Tol = std::max(Tol, tolerance);
+    // The two uses of a seam lie a period apart: take the copy nearer the old use.
+    if (!old.IsNull() && BRep_Tool::IsClosed(E, F)) {
+      const TopoDS_Edge other = TopoDS::Edge(E.Reversed());
+      double f2 = 0, l2 = 0;
+      const Handle(Geom2d_Curve) twin = BRep_Tool::CurveOnSurface(other, F, f2, l2);
+      if (!twin.IsNull()) {
+        const gp_Vec2d shift(twin->Value(0.5 * (f2 + l2)), old->Value(0.5 * (f + l)));
+        const gp_Pnt2d at = C->Value(0.5 * (first + last));
+        const gp_Pnt2d was = old->Value(0.5 * (f + l));
+        const gp_Pnt2d moved = at.Translated(shift);
+        if (moved.Distance(was) < at.Distance(was)) C->Translate(shift);
+      }
+    }
+    return Standard_True;
+  }
+
+  Standard_Boolean NewParameter(const TopoDS_Vertex& V, const TopoDS_Edge& E, Standard_Real& P,
+                                Standard_Real& Tol) override {
+    Tol = BRep_Tool::Tolerance(V);
+    // The modifier may hand the vertex with its orientation composed with the edge's.
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(TopoDS::Edge(E.Oriented(TopAbs_FORWARD)), first, last);
+    const bool atStart = first.IsSame(last) ? (V.Orientation() == TopAbs_FORWARD) ==
+                                                  (E.Orientation() != TopAbs_REVERSED)
+                                            : V.IsSame(first);
+    if (curveOf.IsBound(E)) {
+      const GeometryEdit::CurveChange& change = (*curves)[curveOf(E)];
+      P = atStart ? change.first : change.last;
+      return Standard_True;
+    }
+    if (!pointOf.IsBound(V) || !(*points)[pointOf(V)].moved) return Standard_False;
+    double t0 = 0, t1 = 0;
+    TopLoc_Location location;
+    Handle(Geom_Curve) curve = BRep_Tool::Curve(E, location, t0, t1);
+    if (curve.IsNull()) return Standard_False;
+    gp_Pnt p = (*points)[pointOf(V)].point;
+    if (!location.IsIdentity()) p.Transform(location.Transformation().Inverted());
+    GeomAPI_ProjectPointOnCurve projection(p, curve);
+    if (projection.NbPoints() == 0) return Standard_False;
+    P = projection.LowerDistanceParameter();
+    // On a closed curve the end stays the end: keep the parameter in the edge's period.
+    if (curve->IsPeriodic()) {
+      const double period = curve->Period();
+      const double reference = atStart ? t0 : t1;
+      P += period * std::round((reference - P) / period);
+    }
+    return Standard_True;
+  }
+
+  GeomAbs_Shape Continuity(const TopoDS_Edge& E, const TopoDS_Face& F1, const TopoDS_Face& F2,
+                           const TopoDS_Edge&, const TopoDS_Face&, const TopoDS_Face&) override {
+    return BRep_Tool::HasContinuity(E, F1, F2) ? BRep_Tool::Continuity(E, F1, F2) : GeomAbs_C0;
+  }
+};
+
+}  // namespace
+
+void GeometryEdit::setSurface(const TopoDS_Face& face, const Handle(Geom_Surface) & surface,
+                              const TopLoc_Location& location, bool flip) {
+  surfaces_.push_back(SurfaceChange{face, surface, location, flip});
+}
+
+void GeometryEdit::setCurve(const TopoDS_Edge& edge, const Handle(Geom_Curve) & curve,
+                            const TopLoc_Location& location, double first, double last) {
+  curves_.push_back(CurveChange{edge, curve, location, first, last});
+}
+
+void GeometryEdit::setPoint(const TopoDS_Vertex& vertex, const gp_Pnt& point) {
+  points_.push_back(PointChange{vertex, point, true});
+}
+
+bool GeometryEdit::perform() {
+  // Edges whose curves on faces are made again get their tolerances set after; that also
+  // raises their vertices' tolerances, so those vertices are rebuilt too, never changed
+  // where marks share them.
+  TopTools_MapOfShape reprojected;
+  for (const SurfaceChange& change : surfaces_) {
+    for (TopExp_Explorer ex(change.face, TopAbs_EDGE); ex.More(); ex.Next()) {
+      reprojected.Add(ex.Current());
+    }
+  }
+  for (const CurveChange& change : curves_) reprojected.Add(change.edge);
+  TopTools_MapOfShape moved;
+  for (const PointChange& change : points_) moved.Add(change.vertex);
+  for (TopTools_MapOfShape::Iterator it(reprojected); it.More(); it.Next()) {
+    for (TopExp_Explorer ex(it.Value(), TopAbs_VERTEX); ex.More(); ex.Next()) {
+      const TopoDS_Vertex& v = TopoDS::Vertex(ex.Current());
+      if (moved.Add(v)) points_.push_back(PointChange{v, BRep_Tool::Pnt(v), false});
+    }
+  }
+
+  Handle(Modification) modification = new Modification();
+  for (size_t i = 0; i < surfaces_.size(); ++i) modification->surfaceOf.Bind(surfaces_[i].face, i);
+  for (size_t i = 0; i < curves_.size(); ++i) modification->curveOf.Bind(curves_[i].edge, i);
+  for (size_t i = 0; i < points_.size(); ++i) modification->pointOf.Bind(points_[i].vertex, i);
+  modification->surfaces = &surfaces_;
+  modification->curves = &curves_;
+  modification->points = &points_;
+  BRepTools_Modifier modifier(root_, modification);
+  if (!modifier.IsDone()) return false;
+  result_ = modifier.ModifiedShape(root_);
+  if (result_.IsNull()) return false;
+
+  history_ = new BRepTools_History();
+  TopTools_IndexedMapOfShape old;
+  TopExp::MapShapes(root_, TopAbs_FACE, old);
+  TopExp::MapShapes(root_, TopAbs_EDGE, old);
+  TopExp::MapShapes(root_, TopAbs_VERTEX, old);
+  BRep_Builder builder;
+  for (int i = 1; i <= old.Extent(); ++i) {
+    const TopoDS_Shape image = modifier.ModifiedShape(old(i));
+    if (image.IsNull() || image.IsSame(old(i))) continue;
+    images_.Bind(old(i), image);
+    history_->AddModified(old(i), image);
+    // A rebuilt edge whose curve or curves on faces were made again: its tolerance follows
+    // what they now are. Only rebuilt shapes are touched: the others are shared with marks.
+    if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old(i))) {
+      const TopoDS_Edge& edge = TopoDS::Edge(image);
+      builder.SameParameter(edge, Standard_False);
+      BRepLib::SameParameter(edge, Precision::Confusion());
+    }
+  }
+  return true;
+}
+
+TopoDS_Shape GeometryEdit::image(const TopoDS_Shape& shape) const {
+  return images_.IsBound(shape) ? images_(shape) : shape;
+}
+
+}  // namespace fr::kernel::occt

@@ -1,0 +1,73 @@
+#pragma once
+
+// New geometry for some faces, edges and vertices of a shape, applied in one go: every shape
+// holding a changed one is rebuilt, the others stay as they are, and the input is not
+// touched. Curves on the faces are projected again where a face's surface or an edge's curve
+// changed; vertex parameters follow moved vertices.
+
+#include <BRepTools_History.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Pnt.hxx>
+
+#include <vector>
+
+namespace fr::kernel::occt {
+
+class GeometryEdit {
+ public:
+  explicit GeometryEdit(const TopoDS_Shape& root) : root_(root) {}
+
+  // flip: the face's normal is to turn over relative to its surface's (its orientation in
+  // the shells changes, its loops keep their direction in space). The surface is held with
+  // the location, as a face that shares it holds it.
+  void setSurface(const TopoDS_Face& face, const Handle(Geom_Surface) & surface,
+                  const TopLoc_Location& location, bool flip);
+  // The edge runs over [first, last] of the curve (held with the location), which must run
+  // the edge's way.
+  void setCurve(const TopoDS_Edge& edge, const Handle(Geom_Curve) & curve,
+                const TopLoc_Location& location, double first, double last);
+  void setPoint(const TopoDS_Vertex& vertex, const gp_Pnt& point);
+
+  // False when the modelling library fails.
+  [[nodiscard]] bool perform();
+  [[nodiscard]] const TopoDS_Shape& result() const { return result_; }
+  // Every face, edge and vertex rebuilt, as Modified.
+  [[nodiscard]] const Handle(BRepTools_History) & history() const { return history_; }
+  [[nodiscard]] TopoDS_Shape image(const TopoDS_Shape& shape) const;
+
+  struct SurfaceChange {
+    TopoDS_Face face;
+    Handle(Geom_Surface) surface;
+    TopLoc_Location location;
+    bool flip = false;
+  };
+  struct CurveChange {
+    TopoDS_Edge edge;
+    Handle(Geom_Curve) curve;
+    TopLoc_Location location;
+    double first = 0, last = 0;
+  };
+  struct PointChange {
+    TopoDS_Vertex vertex;
+    gp_Pnt point;
+    bool moved = true;  // false: rebuilt in place, parameters on its edges stay
+  };
+
+ private:
+  TopoDS_Shape root_;
+  std::vector<SurfaceChange> surfaces_;
+  std::vector<CurveChange> curves_;
+  std::vector<PointChange> points_;
+  TopoDS_Shape result_;
+  Handle(BRepTools_History) history_;
+  TopTools_DataMapOfShapeShape images_;  // old face, edge or vertex -> its rebuilt shape
+};
+
+}  // namespace fr::kernel::occt

@@ -1,0 +1,201 @@
+#include "KernelTestSupport.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/pk_modify.h"
+
+#include <gtest/gtest.h>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+
+bool isLive(PK_ENTITY_t tag) {
+  PK_LOGICAL_t is = 0;
+  return PK_ENTITY_is(tag, &is) == 0 && is;
+}
+
+class Attach : public testing::Test {
+ protected:
+  void SetUp() override {
+    PK_SESSION_reset();
+    body_ = makeBlock(kDx, kDy, kDz);
+    top_ = faceAt(body_, kDx / 2, kDy / 2, kDz);
+    // The top edge along x at y = 0, from (0, 0, dz) to (dx, 0, dz).
+    edge_ = edgeAt(body_, kDx / 2, 0, kDz);
+    corner_ = vertexAt(body_, kDx, kDy, kDz);
+    ASSERT_TRUE(top_ && edge_ && corner_);
+  }
+  PK_BODY_t body_ = 0;
+  PK_FACE_t top_ = 0;
+  PK_EDGE_t edge_ = 0;
+  PK_VERTEX_t corner_ = 0;
+};
+
+TEST_F(Attach, AFaceDetachedAndGivenASurfaceAgain) {
+  PK_SURF_t old = 0;
+  ASSERT_EQ(PK_FACE_ask_surf(top_, &old), 0);
+  ASSERT_EQ(PK_TOPOL_detach_geom(1, &top_), 0);
+  PK_SURF_t surf = -1;
+  ASSERT_EQ(PK_FACE_ask_surf(top_, &surf), 0);
+  EXPECT_EQ(surf, 0);
+  // The old surface is free geometry now: it can be deleted.
+  PK_CLASS_t cls = 0;
+  EXPECT_EQ(PK_ENTITY_ask_class(old, &cls), 0);
+  EXPECT_EQ(cls, PK_CLASS_plane);
+  EXPECT_EQ(PK_ENTITY_delete(1, &old), 0);
+  EXPECT_EQ(faces(body_).size(), 6u);
+
+  // Growing needs every face's surface.
+  int n = 0;
+  const PK_FACE_t bottom = faceAt(body_, kDx / 2, kDy / 2, 0);
+  EXPECT_EQ(PK_FACE_delete(1, &bottom, PK_FACE_heal_grow, 0, 0, &n, nullptr, nullptr),
+            PK_ERROR_no_geometry);
+
+  const PK_SURF_t plane = makePlane(0, 0, kDz, 0, 0, 1);
+  const PK_LOGICAL_t sense = PK_LOGICAL_true;
+  ASSERT_EQ(PK_FACE_attach_surfs(1, &top_, &plane, &sense), 0);
+  ASSERT_EQ(PK_FACE_ask_surf(top_, &surf), 0);
+  EXPECT_EQ(surf, plane);
+  EXPECT_TRUE(isValid(body_));
+  EXPECT_NEAR(volumeOf(body_), kDx * kDy * kDz, 1e-12);
+  // A face with a surface takes no other.
+  const PK_SURF_t another = makePlane(0, 0, kDz, 0, 0, 1);
+  EXPECT_EQ(PK_FACE_attach_surfs(1, &top_, &another, &sense), PK_ERROR_geom_attached);
+}
+
+TEST(AttachShared, ACoverTakesTheSurfaceOfTheFaceRoundIt) {
+  PK_SESSION_reset();
+  constexpr double x = 0.05, y = 0.03, r = 0.005;
+  const PK_BODY_t body = makeBlindHoleBlock(kDx, kDy, kDz, x, y, r, 0.01);
+  const PK_FACE_t top = faceAt(body, 0.01, 0.01, kDz);
+  const std::vector<PK_FACE_t> hole = {faceAt(body, x + r, y, kDz - 0.005),
+                                       faceAt(body, x, y, kDz - 0.01)};
+  int n = 0;
+  ASSERT_EQ(PK_FACE_delete(2, hole.data(), PK_FACE_heal_cover, PK_LOGICAL_true, PK_LOGICAL_false,
+                           &n, nullptr, nullptr),
+            0);
+  const PK_FACE_t cover = faceAt(body, x, y, kDz);
+  ASSERT_NE(cover, 0);
+  ASSERT_NE(cover, top);
+  PK_SURF_t surf = 0, topSurf = 0;
+  ASSERT_EQ(PK_FACE_ask_surf(top, &topSurf), 0);
+  const PK_LOGICAL_t sense = PK_LOGICAL_true;
+  ASSERT_EQ(PK_FACE_attach_surfs(1, &cover, &topSurf, &sense), 0);
+  ASSERT_EQ(PK_FACE_ask_surf(cover, &surf), 0);
+  EXPECT_EQ(surf, topSurf);  // one surface, two faces
+  EXPECT_EQ(PK_ENTITY_delete(1, &topSurf), PK_ERROR_geom_attached);
+  EXPECT_TRUE(isValid(body));
+  EXPECT_NEAR(volumeOf(body), kDx * kDy * kDz, 1e-12);
+}
+
+TEST_F(Attach, AnEdgeDetachedAndGivenACurveEitherWay) {
+  PK_VERTEX_t ends[2] = {};
+  ASSERT_EQ(PK_EDGE_ask_vertices(edge_, ends), 0);
+  const PK_VECTOR_t start = positionOf(ends[0]);
+  struct Case {
+    const char* name;
+    double dx;  // the line's direction along x
+    bool sameTag;
+  };
+  const Case kCases[] = {{"along", 1, true}, {"against", -1, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(PK_TOPOL_detach_geom(1, &edge_), 0);
+    PK_CURVE_t curve = -1;
+    ASSERT_EQ(PK_EDGE_ask_curve(edge_, &curve), 0);
+    EXPECT_EQ(curve, 0);
+    PK_INTERVAL_t interval;
+    EXPECT_EQ(PK_EDGE_find_interval(edge_, &interval), PK_ERROR_no_geometry);
+
+    const PK_CURVE_t line = makeLine(0, 0, kDz, c.dx, 0, 0);
+    ASSERT_EQ(PK_EDGE_attach_curves(1, &edge_, &line), 0);
+    ASSERT_EQ(PK_EDGE_ask_curve(edge_, &curve), 0);
+    EXPECT_EQ(curve == line, c.sameTag);  // running against it, the edge takes a copy
+    PK_VERTEX_t now[2] = {};
+    ASSERT_EQ(PK_EDGE_ask_vertices(edge_, now), 0);
+    EXPECT_EQ(now[0], ends[0]);  // the edge keeps its direction
+    EXPECT_EQ(now[1], ends[1]);
+    ASSERT_EQ(PK_EDGE_find_interval(edge_, &interval), 0);
+    EXPECT_NEAR(interval.value[1] - interval.value[0], kDx, 1e-12);
+    EXPECT_TRUE(isValid(body_));
+    EXPECT_EQ(brokenInvariant(body_), "");
+  }
+  EXPECT_NEAR(positionOf(ends[0]).coord[0], start.coord[0], 1e-12);
+
+  // A curve that misses a vertex with a point is refused.
+  ASSERT_EQ(PK_TOPOL_detach_geom(1, &edge_), 0);
+  const PK_CURVE_t off = makeLine(0, 0.001, kDz, 1, 0, 0);
+  EXPECT_EQ(PK_EDGE_attach_curves(1, &edge_, &off), PK_ERROR_not_on_geometry);
+}
+
+TEST_F(Attach, AVertexDetachedAndGivenAPoint) {
+  PK_POINT_t old = 0;
+  ASSERT_EQ(PK_VERTEX_ask_point(corner_, &old), 0);
+  ASSERT_EQ(PK_TOPOL_detach_geom(1, &corner_), 0);
+  PK_POINT_t point = -1;
+  ASSERT_EQ(PK_VERTEX_ask_point(corner_, &point), 0);
+  EXPECT_EQ(point, 0);
+  EXPECT_TRUE(isLive(old));  // detached, not deleted
+
+  ASSERT_EQ(PK_VERTEX_attach_points(1, &corner_, &old), 0);
+  ASSERT_EQ(PK_VERTEX_ask_point(corner_, &point), 0);
+  EXPECT_EQ(point, old);
+  EXPECT_TRUE(isValid(body_));
+  EXPECT_EQ(PK_VERTEX_attach_points(1, &corner_, &old), PK_ERROR_geom_attached);
+}
+
+TEST_F(Attach, AnEdgeWithoutGeometryFollowsItsVertices) {
+  // The old routine, and then geometry given back in the order an Euler step would.
+  PK_VERTEX_t ends[2] = {};
+  ASSERT_EQ(PK_EDGE_ask_vertices(edge_, ends), 0);
+  const PK_TOPOL_t both[] = {edge_, ends[1]};
+  ASSERT_EQ(PK_TOPOL_detach_geom(2, both), 0);
+  const PK_POINT_t p = makePoint(kDx, 0, kDz);
+  int ifail = -1;
+  ATTGEO(ends[1], p, 0, &ifail);
+  EXPECT_EQ(ifail, 0);
+  const PK_CURVE_t line = makeLine(0, 0, kDz, 1, 0, 0);
+  ATTGEO(edge_, line, 0, &ifail);
+  EXPECT_EQ(ifail, 0);
+  EXPECT_TRUE(isValid(body_));
+  ATTGEO(edge_, line, 0, &ifail);
+  EXPECT_EQ(ifail, PK_ERROR_geom_attached);
+  ATTGEO(body_, line, 0, &ifail);
+  EXPECT_EQ(ifail, PK_ERROR_wrong_class);
+}
+
+TEST_F(Attach, GoingBackToAMarkBringsTheGeometryBack) {
+  const std::string before = brepText(body_);
+  const std::vector<int> tags = allTags(body_);
+  PK_PARTITION_t partition = 0;
+  PK_PMARK_t mark = 0;
+  ASSERT_EQ(PK_ENTITY_ask_partition(body_, &partition), 0);
+  ASSERT_EQ(PK_PARTITION_make_pmark(partition, &mark), 0);
+  const PK_TOPOL_t all[] = {top_, edge_, corner_};
+  ASSERT_EQ(PK_TOPOL_detach_geom(3, all), 0);
+  // A copy keeps the states.
+  PK_BODY_t copy = 0;
+  ASSERT_EQ(PK_ENTITY_copy(body_, &copy), 0);
+  int without = 0;
+  for (int f : faces(copy)) {
+    PK_SURF_t s = 0;
+    ASSERT_EQ(PK_FACE_ask_surf(f, &s), 0);
+    without += s == 0;
+  }
+  EXPECT_EQ(without, 1);
+
+  ASSERT_EQ(PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(brepText(body_), before);
+  EXPECT_EQ(allTags(body_), tags);
+  PK_SURF_t surf = 0;
+  ASSERT_EQ(PK_FACE_ask_surf(top_, &surf), 0);
+  EXPECT_NE(surf, 0);
+  PK_MEMORY_free(nullptr);
+  ASSERT_EQ(PK_PMARK_delete(1, &mark, nullptr, nullptr), 0);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
