@@ -1,7 +1,6 @@
-// Geometry queries and evaluation. Routines still answering PK_ERROR_not_implemented are
-// declared for the geometry work that follows.
+// Perpendicular vectors and parameter conversion; curves and surfaces are asked in
+// PkCurve.cpp and PkSurface.cpp.
 
-#include "kernel/ki.h"
 #include "kernel/occt/Api.h"
 #include "kernel/pk_geometry.h"
 
@@ -32,30 +31,6 @@ PK_ERROR_code_t PK_VECTOR_perpendicular(PK_VECTOR_t v1, PK_VECTOR_t v2, PK_VECTO
   });
 }
 
-PK_ERROR_code_t PK_LINE_ask(PK_LINE_t, PK_LINE_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_CIRCLE_ask(PK_CIRCLE_t, PK_CIRCLE_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_ELLIPSE_ask(PK_ELLIPSE_t, PK_ELLIPSE_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_BCURVE_ask(PK_BCURVE_t, PK_BCURVE_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_TRCURVE_ask(PK_TRCURVE_t, PK_TRCURVE_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_CURVE_eval(PK_CURVE_t, double, int, PK_VECTOR_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_CURVE_eval_with_tangent(PK_CURVE_t, double, int, PK_VECTOR_t*, PK_VECTOR_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_CURVE_find_length(PK_CURVE_t, PK_INTERVAL_t, double*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_CURVE_ask_interval(PK_CURVE_t, PK_INTERVAL_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_CURVE_find_vector_interval(PK_CURVE_t, PK_VECTOR_t, PK_VECTOR_t,
-                                              PK_INTERVAL_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_CURVE_parameterise_vector(PK_CURVE_t, PK_VECTOR_t, double*) {
-  return PK_ERROR_not_implemented;
-}
 namespace {
 // Both parameterisations are the curve's own.
 PK_ERROR_code_t sameParameter(PK_CURVE_t curve, double in, double* out) {
@@ -73,40 +48,4 @@ PK_ERROR_code_t PK_CURVE_convert_parm_to_ki(PK_CURVE_t curve, double t, double* 
 }
 PK_ERROR_code_t PK_CURVE_convert_parm_to_pk(PK_CURVE_t curve, double ki_t, double* t) {
   return sameParameter(curve, ki_t, t);
-}
-PK_ERROR_code_t PK_CURVE_output_vectors(PK_CURVE_t, PK_INTERVAL_t,
-                                        const PK_CURVE_output_vectors_o_t*, int*, PK_VECTOR_t**,
-                                        double**) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_PLANE_ask(PK_PLANE_t, PK_PLANE_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_CYL_ask(PK_CYL_t, PK_CYL_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_CONE_ask(PK_CONE_t, PK_CONE_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_SPHERE_ask(PK_SPHERE_t, PK_SPHERE_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_TORUS_ask(PK_TORUS_t, PK_TORUS_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_BSURF_ask(PK_BSURF_t, PK_BSURF_sf_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_SURF_ask_uvbox(PK_SURF_t, PK_UVBOX_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_SURF_eval_with_normal(PK_SURF_t, PK_UV_t, int, int, PK_LOGICAL_t, PK_VECTOR_t*,
-                                         PK_VECTOR_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_SURF_eval_curvature(PK_SURF_t, PK_UV_t, PK_VECTOR_t*, PK_VECTOR_t*, PK_VECTOR_t*,
-                                       double*, double*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_SURF_parameterise_vector(PK_SURF_t, PK_VECTOR_t, PK_UV_t*) {
-  return PK_ERROR_not_implemented;
-}
-
-void OUTCUR(KI_tag_t, int*, double*, double*, double*, int* ifail) {
-  if (ifail) *ifail = PK_ERROR_not_implemented;
-}
-void OUTSUR(KI_tag_t, int*, double*, double*, double*, int* ifail) {
-  if (ifail) *ifail = PK_ERROR_not_implemented;
-}
-void ENEQGE(KI_tag_t, KI_tag_t, int*, int* ifail) {
-  if (ifail) *ifail = PK_ERROR_not_implemented;
-}
-void ENPOGC(KI_tag_t, const double*, double*, int* ifail) {
-  if (ifail) *ifail = PK_ERROR_not_implemented;
 }

@@ -1,59 +1,258 @@
-// Measurement, ranges, containment, picking, checks and clean-up: declared for the work
-// that follows; each answers PK_ERROR_not_implemented until backed.
+// Boxes and mass properties.
 
 #include "kernel/ki.h"
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
 
-PK_ERROR_code_t PK_TOPOL_find_box(PK_TOPOL_t, PK_BOX_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_FACE_find_uvbox(PK_FACE_t, PK_UVBOX_t*) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_FACE_find_extreme(PK_FACE_t, PK_VECTOR1_t, PK_VECTOR1_t, PK_VECTOR1_t,
-                                     PK_VECTOR_t*, PK_TOPOL_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_TOPOL_range_vector(PK_TOPOL_t, PK_VECTOR_t, const PK_TOPOL_range_vector_o_t*,
-                                      PK_TOKEN_t*, PK_range_1_r_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_GEOM_range_vector(PK_GEOM_t, PK_VECTOR_t, const PK_GEOM_range_vector_o_t*,
-                                     PK_TOKEN_t*, PK_range_1_r_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_TOPOL_eval_mass_props(int, const PK_TOPOL_t*, double,
-                                         const PK_TOPOL_eval_mass_props_o_t*, double*, double*,
-                                         PK_VECTOR_t*, double*, double*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_BODY_contains_vector(PK_BODY_t, PK_VECTOR_t, PK_TOKEN_t*, PK_TOPOL_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_EDGE_contains_vector(PK_EDGE_t, PK_VECTOR_t, PK_TOPOL_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_BODY_pick_topols(int, const PK_BODY_t*, const PK_TRANSF_t*, PK_VECTOR_t,
-                                    PK_VECTOR1_t, const PK_BODY_pick_topols_o_t*, int*,
-                                    PK_BODY_pick_t**) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_BODY_check(PK_BODY_t, const PK_BODY_check_o_t*, int*, PK_check_fault_t**) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_EDGE_repair(int, const PK_EDGE_t*, const PK_EDGE_repair_o_t*,
-                               PK_TOPOL_track_r_t*) {
-  return PK_ERROR_not_implemented;
-}
-PK_ERROR_code_t PK_EDGE_set_precision(PK_EDGE_t, double) { return PK_ERROR_not_implemented; }
-PK_ERROR_code_t PK_TOPOL_delete_redundant(PK_TOPOL_t) { return PK_ERROR_not_implemented; }
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <BRepTools.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_Mat.hxx>
 
-void ENBXEN(KI_tag_t, double*, int* ifail) {
-  if (ifail) *ifail = PK_ERROR_not_implemented;
+#include <cmath>
+#include <vector>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+PK_ERROR_code_t findBox(int tag, double out[6]) {
+  TopolShape topol;
+  const PK_ERROR_code_t err = topolShapeOf(tag, topol);
+  if (err != PK_ERROR_no_errors) return err;
+  // The optimal box follows the geometry itself: no tolerance and no polygon enlarge it, so a
+  // unit cube gives [0, 1]^3.
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(topol.shape, box, Standard_False, Standard_False);
+  if (box.IsVoid()) return PK_ERROR_no_geometry;
+  // Some surfaces' boxes come with the library's precision as a gap around them.
+  box.SetGap(0.0);
+  box.Get(out[0], out[1], out[2], out[3], out[4], out[5]);
+  return PK_ERROR_no_errors;
 }
-void MASSPR(KI_tag_t, int, double, KI_tag_t* reals, int* ifail) {
+
+// What a topological entity measures: volume, area or length.
+enum class Dimension { none, length, area, volume };
+
+Dimension dimensionOf(const TopolShape& t) {
+  switch (t.kind) {
+    case Kind::body:
+      switch (t.view->bodyType) {
+        case PK_BODY_type_solid:
+          return Dimension::volume;
+        case PK_BODY_type_sheet:
+          return Dimension::area;
+        case PK_BODY_type_wire:
+          return Dimension::length;
+        default:
+          return Dimension::none;
+      }
+    case Kind::shell:
+    case Kind::face:
+      return Dimension::area;
+    case Kind::loop:
+    case Kind::fin:
+    case Kind::edge:
+      return Dimension::length;
+    default:
+      return Dimension::none;
+  }
+}
+
+// The length of the boundary of an area: the edges of a face, or the edges a sheet has one
+// face on. Seams and degenerated edges are no boundary.
+double boundaryLength(const TopolShape& t) {
+  const BodyView& v = *t.view;
+  std::vector<int> edges;
+  if (t.kind == Kind::face) {
+    const FaceRec& f = v.faces[t.index];
+    edges.assign(v.faceEdges.begin() + f.firstEdge, v.faceEdges.begin() + f.firstEdge + f.nEdges);
+  } else {
+    // A sheet's or shell's edges with one fin, each seen once from its only face.
+    std::vector<char> inside(v.faces.size(), t.kind != Kind::shell);
+    if (t.kind == Kind::shell) {
+      const ShellRec& s = v.shells[t.index];
+      for (int k = s.firstFace; k < s.firstFace + s.nFaces; ++k) inside[v.shellFaces[k]] = 1;
+    }
+    for (size_t i = 0; i < v.edges.size(); ++i) {
+      const EdgeRec& e = v.edges[i];
+      if (e.nFins == 1 && inside[v.loops[v.fins[v.edgeFins[e.firstFin]].loop].face]) {
+        edges.push_back(static_cast<int>(i));
+      }
+    }
+  }
+  double length = 0;
+  for (int ei : edges) {
+    GProp_GProps props;
+    BRepGProp::LinearProperties(v.edges[ei].shape, props);
+    length += props.Mass();
+  }
+  return length;
+}
+
+struct MassProps {
+  GProp_GProps props;
+  double periphery = 0;
+};
+
+PK_ERROR_code_t massProps(int n, const PK_TOPOL_t* topols, double accuracy, bool wantPeriphery,
+                          MassProps& out) {
+  if (n < 1 || !std::isfinite(accuracy) || accuracy < 0 || accuracy > 1) return PK_ERROR_bad_value;
+  if (!topols) return PK_ERROR_null_arg;
+  // The integration is exact for the analytic surfaces of machined parts and close to the
+  // modelling library's precision elsewhere, whatever accuracy is asked for.
+  Dimension dimension = Dimension::none;
+  for (int i = 0; i < n; ++i) {
+    TopolShape t;
+    const PK_ERROR_code_t err = topolShapeOf(topols[i], t);
+    if (err != PK_ERROR_no_errors) return err;
+    const Dimension d = dimensionOf(t);
+    if (d == Dimension::none || (dimension != Dimension::none && d != dimension)) {
+      return PK_ERROR_bad_value;
+    }
+    dimension = d;
+    GProp_GProps props;
+    switch (d) {
+      case Dimension::volume: {
+        BRepGProp::VolumeProperties(t.shape, props);
+        if (wantPeriphery) {
+          GProp_GProps surface;
+          BRepGProp::SurfaceProperties(t.shape, surface);
+          out.periphery += surface.Mass();
+        }
+        break;
+      }
+      case Dimension::area:
+        BRepGProp::SurfaceProperties(t.shape, props);
+        if (wantPeriphery) out.periphery += boundaryLength(t);
+        break;
+      default:
+        BRepGProp::LinearProperties(t.shape, props);
+        break;
+    }
+    out.props.Add(props);
+  }
+  return PK_ERROR_no_errors;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_TOPOL_find_box(PK_TOPOL_t topol, PK_BOX_t* box) {
+  return guarded([&] {
+    if (!box) return PK_ERROR_null_arg;
+    double values[6];
+    const PK_ERROR_code_t err = findBox(topol, values);
+    if (err != PK_ERROR_no_errors) return err;
+    for (int k = 0; k < 6; ++k) box->coord[k] = values[k];
+    return PK_ERROR_no_errors;
+  });
+}
+
+void ENBXEN(KI_tag_t entity, double box[6], int* ifail) {
+  if (!ifail) return;
+  *ifail = guarded([&] {
+    if (!box) return PK_ERROR_null_arg;
+    double values[6];
+    const PK_ERROR_code_t err = findBox(entity, values);
+    if (err != PK_ERROR_no_errors) return err;
+    for (int k = 0; k < 6; ++k) box[k] = values[k];
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_FACE_find_uvbox(PK_FACE_t face, PK_UVBOX_t* uvbox) {
+  return guarded([&] {
+    if (!uvbox) return PK_ERROR_null_arg;
+    BodyRef ref;
+    const PK_ERROR_code_t err = session().resolve(face, Kind::face, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    const FaceRec& f = ref.view->faces[ref.index];
+    if (f.surface < 0) return PK_ERROR_no_geometry;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(f.shape, u0, u1, v0, v1);
+    *uvbox = PK_UVBOX_t{{u0, v0, u1, v1}};
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_TOPOL_eval_mass_props(int n_topols, const PK_TOPOL_t* topols, double accuracy,
+                                         const PK_TOPOL_eval_mass_props_o_t* options,
+                                         double* amount, double* mass, PK_VECTOR_t* c_of_g,
+                                         double* m_of_i, double* periphery) {
+  return guarded([&] {
+    const PK_TOPOL_eval_mass_props_o_t defaults;
+    const PK_TOPOL_eval_mass_props_o_t& o = options ? *options : defaults;
+    if (o.mass != PK_mass_mass && o.mass != PK_mass_c_of_g && o.mass != PK_mass_m_of_i) {
+      return PK_ERROR_bad_value;
+    }
+    if (o.periphery != PK_mass_periphery_no && o.periphery != PK_mass_periphery_yes) {
+      return PK_ERROR_bad_value;
+    }
+    const bool wantCentre = o.mass != PK_mass_mass;
+    const bool wantInertia = o.mass == PK_mass_m_of_i;
+    const bool wantPeriphery = o.periphery == PK_mass_periphery_yes;
+    if (!amount || !mass || (wantCentre && !c_of_g) || (wantInertia && !m_of_i) ||
+        (wantPeriphery && !periphery)) {
+      return PK_ERROR_null_arg;
+    }
+    MassProps props;
+    const PK_ERROR_code_t err = massProps(n_topols, topols, accuracy, wantPeriphery, props);
+    if (err != PK_ERROR_no_errors) return err;
+    // Unit density: the mass is the amount.
+    *amount = props.props.Mass();
+    *mass = props.props.Mass();
+    if (wantCentre) {
+      const gp_Pnt centre = props.props.CentreOfMass();
+      *c_of_g = PK_VECTOR_t{{centre.X(), centre.Y(), centre.Z()}};
+    }
+    if (wantInertia) {
+      // The modelling library gives the tensor about the centre of gravity already.
+      const gp_Mat inertia = props.props.MatrixOfInertia();
+      for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) m_of_i[r * 3 + c] = inertia(r + 1, c + 1);
+      }
+    }
+    if (wantPeriphery) *periphery = props.periphery;
+    return PK_ERROR_no_errors;
+  });
+}
+
+void MASSPR(KI_tag_t list, int selector, double accuracy, KI_tag_t* reals, int* ifail) {
   if (reals) *reals = 0;
-  if (ifail) *ifail = PK_ERROR_not_implemented;
-}
-void MERGEN(KI_tag_t, int* ifail) {
-  if (ifail) *ifail = PK_ERROR_not_implemented;
-}
-void DLORPH(int, int, int*, int* ifail) {
-  if (ifail) *ifail = PK_ERROR_not_implemented;
+  if (!ifail) return;
+  *ifail = guarded([&] {
+    if (!reals) return PK_ERROR_null_arg;
+    if (selector != PK_mass_mass && selector != PK_mass_c_of_g && selector != PK_mass_m_of_i) {
+      return PK_ERROR_bad_value;
+    }
+    EntityRef ref;
+    PK_ERROR_code_t err = session().lookup(list, Kind::list, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    const KiList* tags = session().list(list);
+    if (tags->type != KI_list_type_tag) return PK_ERROR_wrong_class;
+    MassProps props;
+    err = massProps(static_cast<int>(tags->tags.size()), tags->tags.data(), accuracy, false, props);
+    if (err != PK_ERROR_no_errors) return err;
+    std::vector<double> values;
+    if (selector != PK_mass_mass) {
+      const gp_Pnt centre = props.props.CentreOfMass();
+      values = {centre.X(), centre.Y(), centre.Z()};
+    }
+    values.push_back(props.props.Mass());
+    values.push_back(props.props.Mass());
+    if (selector == PK_mass_m_of_i) {
+      const gp_Mat inertia = props.props.MatrixOfInertia();
+      for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c) values.push_back(inertia(r, c));
+      }
+    }
+    const int out = session().createList(KI_list_type_real);
+    session().list(out)->reals = std::move(values);
+    *reals = out;
+    return PK_ERROR_no_errors;
+  });
 }

@@ -35,13 +35,19 @@ void ENPOGC(KI_tag_t curve, const double point[3], double* t, int* ifail);
 
 // Box of an entity: low x, y, z, high x, y, z.
 void ENBXEN(KI_tag_t entity, double box[6], int* ifail);
-// Mass properties of the entities of a tag list; selector PK_mass_c_of_g gives a real list
-// holding the centre (positions 1 to 3).
+// Mass properties of the entities of a tag list, in a new real list: PK_mass_mass gives the
+// amount and the mass (positions 1, 2); PK_mass_c_of_g the centre (1 to 3), then the amount
+// and the mass; PK_mass_m_of_i adds the inertia about the centre, row by row (6 to 14).
 void MASSPR(KI_tag_t list, int selector, double accuracy, KI_tag_t* reals, int* ifail);
 
 // Merges a redundant edge or vertex away.
 void MERGEN(KI_tag_t entity, int* ifail);
-// Deletes orphan geometry of the given class in the given scope; n_deleted may be null.
+// Deletes free geometry of the class (KI_class_geometry: every curve, surface and point; or
+// one PK_CLASS_ token of a curve, surface or point class; any other token: none) that the
+// library made inside its scope (FR_KERNEL_begin_library_scope); the host's geometry and
+// geometry used by topology are never touched. scope is the whole session whatever is
+// given. n_deleted may be null.
+constexpr int KI_class_geometry = 1001;
 void DLORPH(int entity_class, int scope, int* n_deleted, int* ifail);
 
 // Lists. Lists are session-wide: a rollback keeps them. PK_ENTITY_delete removes one.

@@ -2,6 +2,7 @@
 
 // The whole kernel interface.
 
+#include "kernel/fr_kernel.h"
 #include "kernel/ki.h"
 #include "kernel/ki_model.h"
 #include "kernel/pk_attrib.h"

@@ -227,14 +227,18 @@ TEST_F(BadInput, ChangesAreRefusedWholeAndLeaveTheModel) {
   EXPECT_EQ(PK_MEMORY_free(nullptr), 0);
 }
 
-TEST_F(BadInput, PendingRoutinesLinkAndSaySo) {
+TEST_F(BadInput, MeasuringAndMergingRefuseWhatDoesNotFit) {
+  const std::vector<int> before = state();
   PK_BOX_t box{};
-  EXPECT_EQ(PK_TOPOL_find_box(m_.body, &box), PK_ERROR_not_implemented);
+  EXPECT_EQ(PK_TOPOL_find_box(0, &box), PK_ERROR_null_tag);
+  EXPECT_EQ(PK_TOPOL_find_box(m_.body, nullptr), PK_ERROR_null_arg);
   PK_CIRCLE_sf_t circle{};
-  EXPECT_EQ(PK_CIRCLE_ask(m_.surf, &circle), PK_ERROR_not_implemented);
+  EXPECT_EQ(PK_CIRCLE_ask(m_.surf, &circle), PK_ERROR_wrong_class);
+  // An edge between faces at an angle is no redundant edge: nothing changes.
   int ifail = 0;
   MERGEN(m_.edge, &ifail);
-  EXPECT_EQ(ifail, PK_ERROR_not_implemented);
+  EXPECT_EQ(ifail, PK_ERROR_bad_value);
+  EXPECT_EQ(state(), before);
 }
 
 }  // namespace

@@ -190,6 +190,7 @@ void Session::reset() {
   attdefByName_.clear();
   lists_.clear();
   marks_.clear();
+  libraryGeometry_.clear();
   rollback_ = true;
   checkSelfIntersection = false;
   partition_ = nextTag();
@@ -610,6 +611,9 @@ int Session::addFreeGeometry(const Handle(Standard_Transient) & geom, Kind kind)
   }
   const int tag = issue(kind, -1, 0);
   state_.freeGeometry[tag] = geom;
+  if (libraryScope_ > 0 && (kind == Kind::curve || kind == Kind::surface || kind == Kind::point)) {
+    libraryGeometry_.insert(tag);
+  }
   return tag;
 }
 
@@ -624,6 +628,34 @@ Handle(Standard_Transient) Session::freeObject(int tag) const {
   if (lookup(tag, ref) != PK_ERROR_no_errors || ref.slot >= 0) return nullptr;
   const auto it = state_.freeGeometry.find(tag);
   return it == state_.freeGeometry.end() ? nullptr : it->second;
+}
+
+int Session::freeObjectTag(const Standard_Transient* object) const {
+  int found = 0;
+  for (const auto& [tag, held] : state_.freeGeometry) {
+    if (held.get() == object && (found == 0 || tag < found)) found = tag;
+  }
+  return found;
+}
+
+bool Session::closeLibraryScope() {
+  if (libraryScope_ == 0) return false;
+  --libraryScope_;
+  return true;
+}
+
+int Session::deleteLibraryGeometry(
+    const std::function<bool(const Handle(Standard_Transient) &)>& match) {
+  int deleted = 0;
+  for (int tag : libraryGeometry_) {
+    EntityRef ref;
+    if (lookup(tag, ref) != PK_ERROR_no_errors || ref.slot >= 0) continue;
+    const auto it = state_.freeGeometry.find(tag);
+    if (it == state_.freeGeometry.end() || !match(it->second)) continue;
+    deleteFreeGeometry(tag);
+    ++deleted;
+  }
+  return deleted;
 }
 
 void Session::deleteFreeGeometry(int tag) {

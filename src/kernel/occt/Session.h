@@ -15,8 +15,10 @@
 #include <Standard_Transient.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -126,6 +128,16 @@ class Session {
   [[nodiscard]] Handle(Standard_Transient) freeObject(int tag) const;
   // The curve, surface or point of a tag, attached or free; null for anything else.
   [[nodiscard]] Handle(Standard_Transient) geometry(int tag) const;
+  // The tag of a free object, found by identity; 0 when it has none.
+  [[nodiscard]] int freeObjectTag(const Standard_Transient* object) const;
+
+  // Free curves, surfaces and points made while the library's scope is open are the
+  // library's: a clean-up deletes those only. Scopes nest.
+  void openLibraryScope() { ++libraryScope_; }
+  [[nodiscard]] bool closeLibraryScope();
+  [[nodiscard]] bool libraryScope() const { return libraryScope_ > 0; }
+  // Deletes the library's free geometry that match accepts, oldest first; answers how many.
+  int deleteLibraryGeometry(const std::function<bool(const Handle(Standard_Transient) &)>& match);
 
   // Attributes.
   [[nodiscard]] PK_ERROR_code_t createAttdef(AttdefRec rec, int& tag);
@@ -177,6 +189,8 @@ class Session {
   std::unordered_map<int, AttdefRec> attdefs_;
   std::map<std::string, int> attdefByName_;
   std::unordered_map<int, KiList> lists_;
+  int libraryScope_ = 0;
+  std::set<int> libraryGeometry_;  // never shrinks: a mark may bring deleted geometry back
   struct Mark {
     long serial = 0;
     std::shared_ptr<const PartitionState> state;

@@ -1,0 +1,415 @@
+// Checking bodies, repairing edges and removing redundant topology.
+
+#include "kernel/ki.h"
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Bridge.h"
+#include "kernel/occt/Support.h"
+#include "kernel/pk_measure.h"
+
+#include <BOPAlgo_ArgumentAnalyzer.hxx>
+#include <BOPAlgo_CheckResult.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_ListOfStatus.hxx>
+#include <BRepCheck_Result.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_TVertex.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Precision.hxx>
+#include <ShapeFix_Edge.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+// Faults of an edge's geometry that a repair of the edge (same parameter, tolerance) mends.
+bool repairable(BRepCheck_Status status) {
+  switch (status) {
+    case BRepCheck_InvalidPointOnCurve:
+    case BRepCheck_InvalidPointOnCurveOnSurface:
+    case BRepCheck_NoCurveOnSurface:
+    case BRepCheck_InvalidCurveOnSurface:
+    case BRepCheck_InvalidCurveOnClosedSurface:
+    case BRepCheck_InvalidSameRangeFlag:
+    case BRepCheck_InvalidSameParameterFlag:
+    case BRepCheck_InvalidToleranceValue:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool faulty(const BRepCheck_ListOfStatus& list, BRepCheck_Status& first) {
+  for (BRepCheck_ListOfStatus::Iterator it(list); it.More(); it.Next()) {
+    if (it.Value() != BRepCheck_NoError) {
+      first = it.Value();
+      return true;
+    }
+  }
+  return false;
+}
+
+class Checker {
+ public:
+  Checker(const BodyView& view, PK_BODY_t body) : v_(view), body_(body) {}
+
+  std::vector<PK_check_fault_t> run(bool selfIntersection) {
+    const TopoDS_Shape& root = v_.root;
+    BRepCheck_Analyzer analyzer(root, Standard_True);
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces, vertexEdges;
+    TopExp::MapShapesAndAncestors(root, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    TopExp::MapShapesAndAncestors(root, TopAbs_VERTEX, TopAbs_EDGE, vertexEdges);
+    auto statusOf = [&](const TopoDS_Shape& shape) -> const BRepCheck_Result* {
+      // The analyser holds a result for every sub-shape it reached.
+      try {
+        return analyzer.Result(shape).get();
+      } catch (const Standard_Failure&) {
+        return nullptr;
+      }
+    };
+    BRepCheck_Status status = BRepCheck_NoError;
+    // Vertices off their edges.
+    for (int i = 1; i <= vertexEdges.Extent(); ++i) {
+      const BRepCheck_Result* r = statusOf(vertexEdges.FindKey(i));
+      if (!r) continue;
+      for (TopTools_ListOfShape::Iterator it(vertexEdges(i)); it.More(); it.Next()) {
+        if (r->IsStatusOnShape(it.Value()) && faulty(r->StatusOnShape(it.Value()), status)) {
+          edgeFault(status, supportTag(v_, vertexEdges.FindKey(i)), it.Value(),
+                    vertexEdges.FindKey(i));
+        }
+      }
+    }
+    // Edges, alone and on each of their faces.
+    for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+      const TopoDS_Shape& edge = edgeFaces.FindKey(i);
+      const BRepCheck_Result* r = statusOf(edge);
+      if (!r) continue;
+      if (faulty(r->Status(), status)) edgeFault(status, body_, edge, edge);
+      for (TopTools_ListOfShape::Iterator it(edgeFaces(i)); it.More(); it.Next()) {
+        if (r->IsStatusOnShape(it.Value()) && faulty(r->StatusOnShape(it.Value()), status)) {
+          edgeFault(status, supportTag(v_, it.Value()), edge, edge);
+        }
+      }
+    }
+    // Faces and their wires.
+    for (const FaceRec& face : v_.faces) {
+      const BRepCheck_Result* r = statusOf(face.shape);
+      bool bad = r && faulty(r->Status(), status);
+      for (TopoDS_Iterator it(face.shape); !bad && it.More(); it.Next()) {
+        const BRepCheck_Result* w = statusOf(it.Value());
+        bad = w && w->IsStatusOnShape(face.shape) && faulty(w->StatusOnShape(face.shape), status);
+      }
+      if (bad) add(PK_check_state_face_fault, face.tag, 0, BRep_Tool::Pnt(anyVertex(face.shape)));
+    }
+    // Shells and the solid.
+    for (const ShellRec& shell : v_.shells) {
+      const BRepCheck_Result* r = statusOf(shell.shape);
+      if (!r || !faulty(r->Status(), status)) continue;
+      // An open shell is what a sheet is.
+      if (status == BRepCheck_NotClosed && v_.bodyType != PK_BODY_type_solid) continue;
+      add(PK_check_state_shell_fault, shell.tag, 0, gp_Pnt());
+    }
+    if (v_.bodyType == PK_BODY_type_solid) {
+      const BRepCheck_Result* r = statusOf(root);
+      if (r && faulty(r->Status(), status)) add(PK_check_state_shell_fault, body_, 0, gp_Pnt());
+      // A solid turned inside out encloses a negative volume.
+      GProp_GProps props;
+      BRepGProp::VolumeProperties(root, props);
+      if (props.Mass() <= 0) add(PK_check_state_shell_fault, body_, 0, gp_Pnt());
+    }
+    if (selfIntersection) selfIntersections();
+    return std::move(faults_);
+  }
+
+ private:
+  static TopoDS_Vertex anyVertex(const TopoDS_Shape& shape) {
+    TopExp_Explorer ex(shape, TopAbs_VERTEX);
+    return ex.More() ? TopoDS::Vertex(ex.Current()) : TopoDS_Vertex();
+  }
+
+  void add(PK_TOKEN_t state, int entity1, int entity2, const gp_Pnt& point) {
+    PK_check_fault_t fault{};
+    fault.state = state;
+    fault.entity_1 = entity1;
+    fault.entity_2 = entity2;
+    fault.point = PK_VECTOR_t{{point.X(), point.Y(), point.Z()}};
+    faults_.push_back(fault);
+  }
+
+  // A fault of an edge's geometry, found in the context of holder (a face, a vertex or the
+  // body). Seams and degenerated edges are the face's business.
+  void edgeFault(BRepCheck_Status status, int holder, const TopoDS_Shape& edge,
+                 const TopoDS_Shape& where) {
+    const TopoDS_Vertex vertex =
+        where.ShapeType() == TopAbs_VERTEX ? TopoDS::Vertex(where) : anyVertex(edge);
+    const gp_Pnt point = vertex.IsNull() ? gp_Pnt() : BRep_Tool::Pnt(vertex);
+    const int e = v_.edgeIndex(edge);
+    if (e < 0) {
+      add(PK_check_state_face_fault, supportTag(v_, edge), 0, point);
+    } else {
+      add(repairable(status) ? PK_check_state_edge_fault : PK_check_state_other,
+          holder != 0 ? holder : body_, v_.edges[e].tag, point);
+    }
+  }
+
+  void selfIntersections() {
+    BOPAlgo_ArgumentAnalyzer analyzer;
+    analyzer.SetShape1(v_.root);
+    analyzer.ArgumentTypeMode() = Standard_False;
+    analyzer.SelfInterMode() = Standard_True;
+    analyzer.Perform();
+    if (!analyzer.HasFaulty()) return;
+    for (BOPAlgo_ListOfCheckResult::Iterator it(analyzer.GetCheckResult()); it.More(); it.Next()) {
+      int tags[2] = {0, 0};
+      int k = 0;
+      for (TopTools_ListOfShape::Iterator s(it.Value().GetFaultyShapes1()); s.More() && k < 2;
+           s.Next()) {
+        tags[k++] = supportTag(v_, s.Value());
+      }
+      add(PK_check_state_face_fault, tags[0] != 0 ? tags[0] : body_, tags[1], gp_Pnt());
+    }
+  }
+
+  const BodyView& v_;
+  PK_BODY_t body_;
+  std::vector<PK_check_fault_t> faults_;
+};
+
+// Runs change on a copy of the body's shape that shares its geometry, then puts the copy in
+// the body's place: every entity follows its copy, so tags and attributes stay, and nothing
+// a mark holds is changed. change answers an error code; on one the body is left alone.
+PK_ERROR_code_t changeOnCopy(
+    PK_BODY_t body, const std::function<PK_ERROR_code_t(const BRepBuilderAPI_Copy&)>& change) {
+  TopoDS_Shape root;
+  PK_ERROR_code_t err = bodyShape(body, root);
+  if (err != PK_ERROR_no_errors) return err;
+  BRepBuilderAPI_Copy copier(root, Standard_False, Standard_False);
+  err = change(copier);
+  if (err != PK_ERROR_no_errors) return err;
+  Handle(BRepTools_History) history = new BRepTools_History();
+  for (TopAbs_ShapeEnum type : {TopAbs_SOLID, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+    TopTools_IndexedMapOfShape shapes;
+    TopExp::MapShapes(root, type, shapes);
+    for (int i = 1; i <= shapes.Extent(); ++i) {
+      history->AddModified(shapes(i), copier.ModifiedShape(shapes(i)));
+    }
+  }
+  return replaceBodyShape(body, copier.Shape(), history);
+}
+
+// The edges of the tags grouped by body, in the order given.
+PK_ERROR_code_t edgesByBody(int n, const PK_EDGE_t* edges,
+                            std::map<PK_BODY_t, std::vector<TopoDS_Edge>>& out) {
+  if (n < 0) return PK_ERROR_bad_value;
+  if (n > 0 && !edges) return PK_ERROR_null_arg;
+  for (int i = 0; i < n; ++i) {
+    BodyRef ref;
+    const PK_ERROR_code_t err = session().resolve(edges[i], Kind::edge, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    out[ref.bodyTag].push_back(ref.view->edges[ref.index].shape);
+  }
+  return PK_ERROR_no_errors;
+}
+
+void setVertexTolerances(const TopoDS_Edge& edge, double tolerance) {
+  BRep_Builder builder;
+  TopoDS_Vertex first, last;
+  TopExp::Vertices(edge, first, last);
+  // A vertex is never tighter than its edges.
+  if (!first.IsNull()) builder.UpdateVertex(first, tolerance);
+  if (!last.IsNull()) builder.UpdateVertex(last, tolerance);
+}
+
+// Merges what the unifier may merge in the body, keeping the shapes in keep; fails with
+// PK_ERROR_bad_value when nothing was merged.
+PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_MapOfShape& keep) {
+  TopoDS_Shape root;
+  const PK_ERROR_code_t err = bodyShape(body, root);
+  if (err != PK_ERROR_no_errors) return err;
+  ShapeUpgrade_UnifySameDomain unifier(root, edges, faces, Standard_False);
+  unifier.SetSafeInputMode(Standard_True);
+  unifier.KeepShapes(keep);
+  unifier.Build();
+  const TopoDS_Shape result = unifier.Shape();
+  if (result.IsNull()) return PK_ERROR_modeller_failure;
+  if (result.IsSame(root)) return PK_ERROR_bad_value;
+  return replaceBodyShape(body, result, unifier.History());
+}
+
+// The edges and vertices of a view, but for those of one face (or one entity) to let go.
+TopTools_MapOfShape keptBut(const BodyView& v, const TopoDS_Shape& free, bool keepEdges,
+                            bool keepVertices) {
+  TopTools_MapOfShape keep;
+  TopTools_MapOfShape released;
+  for (TopExp_Explorer ex(free, TopAbs_EDGE); ex.More(); ex.Next()) released.Add(ex.Current());
+  for (TopExp_Explorer ex(free, TopAbs_VERTEX); ex.More(); ex.Next()) released.Add(ex.Current());
+  if (free.ShapeType() == TopAbs_EDGE || free.ShapeType() == TopAbs_VERTEX) released.Add(free);
+  if (keepEdges) {
+    for (TopExp_Explorer ex(v.root, TopAbs_EDGE); ex.More(); ex.Next()) {
+      if (!released.Contains(ex.Current())) keep.Add(ex.Current());
+    }
+  }
+  if (keepVertices) {
+    for (TopExp_Explorer ex(v.root, TopAbs_VERTEX); ex.More(); ex.Next()) {
+      if (!released.Contains(ex.Current())) keep.Add(ex.Current());
+    }
+  }
+  return keep;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, const PK_BODY_check_o_t* options, int* n_faults,
+                              PK_check_fault_t** faults) {
+  return guarded([&] {
+    if (!n_faults) return PK_ERROR_null_arg;
+    const PK_BODY_check_o_t defaults;
+    const PK_BODY_check_o_t& o = options ? *options : defaults;
+    if (o.max_faults < 0 || o.n_selectors < 0 || o.n_selectors > 16) return PK_ERROR_bad_value;
+    // Every check runs whatever is selected; a selector only has to be one of the checks.
+    for (int i = 0; i < o.n_selectors; ++i) {
+      if (o.selectors[i] < PK_check_selector_first || o.selectors[i] > PK_check_selector_last) {
+        return PK_ERROR_bad_value;
+      }
+    }
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(body, Kind::body, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    Checker checker(*session().body(body)->view, body);
+    std::vector<PK_check_fault_t> found = checker.run(session().checkSelfIntersection);
+    if (o.max_faults > 0 && static_cast<int>(found.size()) > o.max_faults) {
+      found.resize(o.max_faults);
+    }
+    return answerList(found, n_faults, faults);
+  });
+}
+
+PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t* edges,
+                               const PK_EDGE_repair_o_t* options, PK_TOPOL_track_r_t* tracking) {
+  return guarded([&] {
+    const PK_EDGE_repair_o_t defaults;
+    const PK_EDGE_repair_o_t& o = options ? *options : defaults;
+    if (!(o.max_tolerance > 0)) return PK_ERROR_bad_value;
+    std::map<PK_BODY_t, std::vector<TopoDS_Edge>> byBody;
+    const PK_ERROR_code_t err = edgesByBody(n_edges, edges, byBody);
+    if (err != PK_ERROR_no_errors) return err;
+    for (const auto& [body, shapes] : byBody) {
+      const PK_ERROR_code_t changed = changeOnCopy(body, [&](const BRepBuilderAPI_Copy& copier) {
+        for (const TopoDS_Edge& shape : shapes) {
+          const TopoDS_Edge edge = TopoDS::Edge(copier.ModifiedShape(shape));
+          TopoDS_Vertex ends[2];
+          TopExp::Vertices(edge, ends[0], ends[1]);
+          auto loosest = [&] {
+            double tolerance = BRep_Tool::Tolerance(edge);
+            for (const TopoDS_Vertex& v : ends) {
+              if (!v.IsNull()) tolerance = std::max(tolerance, BRep_Tool::Tolerance(v));
+            }
+            return tolerance;
+          };
+          const double before = loosest();
+          ShapeFix_Edge fix;
+          fix.FixSameParameter(edge, Precision::Confusion());
+          if (o.repair_tolerance) fix.FixVertexTolerance(edge);
+          // A repair that needs the edge or its ends looser than allowed is no repair.
+          if (loosest() > std::max(before, o.max_tolerance)) return PK_ERROR_modeller_failure;
+        }
+        return PK_ERROR_no_errors;
+      });
+      if (changed != PK_ERROR_no_errors) return changed;
+    }
+    if (tracking) {
+      // Each repaired edge is the same entity, modified.
+      std::vector<PK_TOPOL_track_record_t> records;
+      try {
+        for (int i = 0; i < n_edges; ++i) {
+          PK_TOPOL_track_record_t r{};
+          r.track = PK_TOPOL_track_modify;
+          r.n_original_topols = r.n_product_topols = 1;
+          records.push_back(r);
+          records.back().original_topols = handOut(std::vector<PK_TOPOL_t>{edges[i]});
+          records.back().product_topols = handOut(std::vector<PK_TOPOL_t>{edges[i]});
+        }
+        tracking->track_records = handOut(records);
+        tracking->n_track_records = n_edges;
+      } catch (...) {
+        for (const PK_TOPOL_track_record_t& r : records) {
+          std::free(r.original_topols);
+          std::free(r.product_topols);
+        }
+        throw;
+      }
+    }
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_EDGE_set_precision(PK_EDGE_t edge, double precision) {
+  return guarded([&] {
+    if (!std::isfinite(precision) || precision < 0) return PK_ERROR_bad_value;
+    BodyRef ref;
+    const PK_ERROR_code_t err = session().resolve(edge, Kind::edge, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    const TopoDS_Edge shape = ref.view->edges[ref.index].shape;
+    // The modelling library goes no finer than its own precision, which counts as exact.
+    const double tolerance = std::max(precision, Precision::Confusion());
+    return changeOnCopy(ref.bodyTag, [&](const BRepBuilderAPI_Copy& copier) {
+      const TopoDS_Edge copy = TopoDS::Edge(copier.ModifiedShape(shape));
+      Handle(BRep_TEdge)::DownCast(copy.TShape())->Tolerance(tolerance);
+      setVertexTolerances(copy, tolerance);
+      return PK_ERROR_no_errors;
+    });
+  });
+}
+
+PK_ERROR_code_t PK_TOPOL_delete_redundant(PK_TOPOL_t topol) {
+  return guarded([&] {
+    TopolShape t;
+    const PK_ERROR_code_t err = topolShapeOf(topol, t);
+    if (err != PK_ERROR_no_errors) return err;
+    if (t.kind != Kind::body && t.kind != Kind::face) return PK_ERROR_wrong_class;
+    // A face merges with its neighbours across its own edges only, and its edges across its
+    // own vertices.
+    const TopTools_MapOfShape keep =
+        t.kind == Kind::body ? TopTools_MapOfShape() : keptBut(*t.view, t.shape, true, true);
+    const PK_ERROR_code_t merged = unify(t.body, true, true, keep);
+    // Nothing redundant is no failure here.
+    return merged == PK_ERROR_bad_value ? PK_ERROR_no_errors : merged;
+  });
+}
+
+void MERGEN(KI_tag_t entity, int* ifail) {
+  if (!ifail) return;
+  *ifail = guarded([&] {
+    TopolShape t;
+    const PK_ERROR_code_t err = topolShapeOf(entity, t);
+    if (err != PK_ERROR_no_errors) return err;
+    if (t.kind == Kind::edge) {
+      // The two faces of the edge merge when they lie on one surface.
+      return unify(t.body, false, true, keptBut(*t.view, t.shape, true, true));
+    }
+    if (t.kind == Kind::vertex) {
+      // The two edges at the vertex merge when they lie on one curve.
+      TopTools_MapOfShape keep = keptBut(*t.view, t.shape, false, true);
+      return unify(t.body, true, false, keep);
+    }
+    return PK_ERROR_wrong_class;
+  });
+}

@@ -1,0 +1,496 @@
+// Nearest points, extreme points, containment and picking with rays.
+
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Convert.h"
+#include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/Support.h"
+#include "kernel/pk_measure.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <ElCLib.hxx>
+#include <Geom_CartesianPoint.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
+#include <Precision.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Pnt2d.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+// The curve parameter or surface (u, v) of a point found on a face or edge of the view.
+void parametersOn(const BodyView& v, int tag, const gp_Pnt& point, double out[2]) {
+  out[0] = out[1] = 0;
+  EntityRef ref;
+  if (session().lookup(tag, ref) != PK_ERROR_no_errors) return;
+  double distance = 0;
+  if (ref.kind == Kind::face && v.faces[ref.index].surface >= 0) {
+    const GeomRec& g = v.surfaces[v.faces[ref.index].surface];
+    (void)nearestOnSurface(g.tag, Handle(Geom_Surface)::DownCast(g.geom), point, out[0], out[1],
+                           distance);
+  } else if (ref.kind == Kind::edge && v.edges[ref.index].curve >= 0) {
+    const GeomRec& g = v.curves[v.edges[ref.index].curve];
+    (void)nearestOnCurve(g.tag, Handle(Geom_Curve)::DownCast(g.geom), point, out[0], distance);
+  }
+}
+
+// Whether (u, v) lies in the face or on its boundary. The polygon classifier is used: the
+// exact one takes points some micrometres inside a straight boundary for outside.
+bool insideFace(const TopoDS_Face& face, double u, double v) {
+  BRepTopAdaptor_FClass2d classifier(face, Precision::Confusion());
+  const TopAbs_State state = classifier.Perform(gp_Pnt2d(u, v));
+  return state == TopAbs_IN || state == TopAbs_ON;
+}
+
+// The faces (view indices) that hold a face, edge or vertex the search found.
+std::vector<int> facesAround(const BodyView& v, int tag) {
+  std::vector<int> out;
+  EntityRef ref;
+  if (session().lookup(tag, ref) != PK_ERROR_no_errors || ref.slot < 0) return out;
+  auto addEdge = [&](int ei) {
+    const EdgeRec& e = v.edges[ei];
+    for (int k = e.firstFin; k < e.firstFin + e.nFins; ++k) {
+      out.push_back(v.loops[v.fins[v.edgeFins[k]].loop].face);
+    }
+  };
+  if (ref.kind == Kind::face) out.push_back(ref.index);
+  if (ref.kind == Kind::edge) addEdge(ref.index);
+  if (ref.kind == Kind::vertex) {
+    const VertexRec& vertex = v.vertices[ref.index];
+    for (int k = vertex.firstEdge; k < vertex.firstEdge + vertex.nEdges; ++k) {
+      addEdge(v.vertexEdges[k]);
+    }
+  }
+  return out;
+}
+
+// The point of the face's surface nearest to point when it lies inside the face.
+bool projectInside(const FaceRec& face, const GeomRec& surface, const gp_Pnt& point, gp_Pnt& at) {
+  double u = 0, v = 0, distance = 0;
+  const Handle(Geom_Surface) s = Handle(Geom_Surface)::DownCast(surface.geom);
+  if (!nearestOnSurface(surface.tag, s, point, u, v, distance)) return false;
+  if (!insideFace(face.shape, u, v)) return false;
+  at = s->Value(u, v);
+  return true;
+}
+
+// The nearest point of a shape of the view to point; false when none was found.
+bool nearestOnShape(const TopolShape& topol, const gp_Pnt& point, PK_range_1_r_t& range) {
+  BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(point).Vertex(), topol.shape,
+                                  Extrema_ExtFlag_MIN);
+  if (!dist.IsDone() || dist.NbSolution() < 1) return false;
+  const BodyView& v = *topol.view;
+  gp_Pnt found = dist.PointOnShape2(1);
+  range.distance = dist.Value();
+  range.end.entity = supportTag(v, dist.SupportOnShape2(1));
+  // The search takes a point near a face's boundary for outside the face when it lies
+  // within the face's tolerance of an edge; the faces at what it found are tried directly.
+  if (topol.kind != Kind::edge && topol.kind != Kind::fin && topol.kind != Kind::vertex &&
+      topol.kind != Kind::loop) {
+    for (int fi : facesAround(v, range.end.entity)) {
+      const FaceRec& face = v.faces[fi];
+      if (face.surface < 0 || (topol.kind == Kind::face && fi != topol.index)) continue;
+      gp_Pnt at;
+      if (!projectInside(face, v.surfaces[face.surface], point, at)) continue;
+      if (at.Distance(point) < range.distance) {
+        range.distance = at.Distance(point);
+        found = at;
+        range.end.entity = face.tag;
+      }
+    }
+  }
+  range.end.vector = toVector(found);
+  // Parameters on the entity asked about where it is a face or an edge, so that an end at
+  // an edge's vertex still answers the edge's parameter there.
+  int onTag = range.end.entity;
+  if (topol.kind == Kind::face) onTag = v.faces[topol.index].tag;
+  if (topol.kind == Kind::edge) onTag = v.edges[topol.index].tag;
+  if (topol.kind == Kind::fin) onTag = v.edges[v.fins[topol.index].edge].tag;
+  parametersOn(v, onTag, found, range.end.parameters);
+  return true;
+}
+
+bool finiteDir(const PK_VECTOR_t& v, gp_Dir& out) { return toDir(v, out); }
+
+// Steps of Newton's method needed at most: each doubles the correct digits.
+constexpr int kClimbSteps = 20;
+
+// The point of the face furthest along a direction, climbing from (u, v) where a search
+// ended; start when the climb leaves the face or does not settle.
+gp_Pnt climbFace(const TopoDS_Face& face, const gp_Vec& along, double u, double v,
+                 const gp_Pnt& start) {
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  if (surface.IsNull()) return start;
+  for (int i = 0; i < kClimbSteps; ++i) {
+    gp_Pnt p;
+    gp_Vec su, sv, suu, svv, suv;
+    surface->D2(u, v, p, su, sv, suu, svv, suv);
+    const double gu = along.Dot(su), gv = along.Dot(sv);
+    const double huu = along.Dot(suu), hvv = along.Dot(svv), huv = along.Dot(suv);
+    const double det = huu * hvv - huv * huv;
+    // Only where the surface curves away from the direction is there a top to climb to.
+    if (!(huu < 0) || !(det > 0)) return start;
+    const double du = (huv * gv - hvv * gu) / det, dv = (huv * gu - huu * gv) / det;
+    u += du;
+    v += dv;
+    if (std::abs(du) + std::abs(dv) <= 1e-15 * (1 + std::abs(u) + std::abs(v))) break;
+  }
+  if (!insideFace(face, u, v)) return start;
+  return surface->Value(u, v);
+}
+
+gp_Pnt climbEdge(const TopoDS_Edge& edge, const gp_Vec& along, double t, const gp_Pnt& start) {
+  double t0 = 0, t1 = 0;
+  const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, t0, t1);
+  if (curve.IsNull()) return start;
+  for (int i = 0; i < kClimbSteps; ++i) {
+    gp_Pnt p;
+    gp_Vec d1, d2;
+    curve->D2(t, p, d1, d2);
+    const double slope = along.Dot(d1), bend = along.Dot(d2);
+    if (!(bend < 0)) return start;
+    const double step = -slope / bend;
+    t += step;
+    if (std::abs(step) <= 1e-15 * (1 + std::abs(t))) break;
+  }
+  if (t < t0 - Precision::PConfusion() || t > t1 + Precision::PConfusion()) return start;
+  return curve->Value(t);
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_TOPOL_range_vector(PK_TOPOL_t topol, PK_VECTOR_t vector,
+                                      const PK_TOPOL_range_vector_o_t* /*options*/,
+                                      PK_TOKEN_t* result, PK_range_1_r_t* range) {
+  return guarded([&] {
+    if (!result || !range) return PK_ERROR_null_arg;
+    if (!finite(vector)) return PK_ERROR_bad_value;
+    TopolShape t;
+    const PK_ERROR_code_t err = topolShapeOf(topol, t);
+    if (err != PK_ERROR_no_errors) return err;
+    PK_range_1_r_t found{};
+    if (!nearestOnShape(t, toPnt(vector), found)) {
+      *result = PK_range_result_not_found;
+      return PK_ERROR_no_errors;
+    }
+    *range = found;
+    *result = PK_range_result_found;
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_GEOM_range_vector(PK_GEOM_t geom, PK_VECTOR_t vector,
+                                     const PK_GEOM_range_vector_o_t* /*options*/,
+                                     PK_TOKEN_t* result, PK_range_1_r_t* range) {
+  return guarded([&] {
+    if (!result || !range) return PK_ERROR_null_arg;
+    if (!finite(vector)) return PK_ERROR_bad_value;
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(geom, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    const Handle(Standard_Transient) object = session().geometry(geom);
+    if (object.IsNull()) return PK_ERROR_wrong_class;
+    const gp_Pnt point = toPnt(vector);
+    PK_range_1_r_t found{};
+    found.end.entity = geom;
+    gp_Pnt end;
+    bool ok = false;
+    if (const auto curve = Handle(Geom_Curve)::DownCast(object); !curve.IsNull()) {
+      double t = 0, distance = 0;
+      ok = nearestOnCurve(geom, curve, point, t, distance);
+      if (ok) {
+        end = curve->Value(t);
+        found.end.parameters[0] = t;
+      }
+    } else if (const auto surface = Handle(Geom_Surface)::DownCast(object); !surface.IsNull()) {
+      double u = 0, v = 0, distance = 0;
+      ok = nearestOnSurface(geom, surface, point, u, v, distance);
+      if (ok) {
+        end = surface->Value(u, v);
+        found.end.parameters[0] = u;
+        found.end.parameters[1] = v;
+      }
+    } else if (const auto p = Handle(Geom_CartesianPoint)::DownCast(object); !p.IsNull()) {
+      ok = true;
+      end = p->Pnt();
+    }
+    if (!ok) {
+      *result = PK_range_result_not_found;
+      return PK_ERROR_no_errors;
+    }
+    found.end.vector = toVector(end);
+    found.distance = end.Distance(point);
+    *range = found;
+    *result = PK_range_result_found;
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_FACE_find_extreme(PK_FACE_t face, PK_VECTOR1_t d1, PK_VECTOR1_t d2,
+                                     PK_VECTOR1_t d3, PK_VECTOR_t* position, PK_TOPOL_t* topol) {
+  return guarded([&] {
+    if (!position || !topol) return PK_ERROR_null_arg;
+    gp_Dir dir[3];
+    const PK_VECTOR1_t given[3] = {d1, d2, d3};
+    for (int k = 0; k < 3; ++k) {
+      if (!finiteDir(given[k], dir[k])) return PK_ERROR_bad_value;
+    }
+    TopolShape t;
+    const PK_ERROR_code_t err = topolShapeOf(face, t);
+    if (err != PK_ERROR_no_errors) return err;
+    if (t.kind != Kind::face) return PK_ERROR_wrong_class;
+    // The extreme along a direction tilted a hair towards d2 (and less towards d3) is the
+    // extreme along d1 with its ties broken by d2, then d3: a circle or a face of ties
+    // along d1 gives one point. The tilt moves the answer by a millionth of a curved face's
+    // radius at most.
+    constexpr double kTilt = 1.0e-6;
+    const gp_Dir along(dir[0].XYZ() + kTilt * dir[1].XYZ() + kTilt * kTilt * dir[2].XYZ());
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(t.shape, box, Standard_False, Standard_False);
+    if (box.IsVoid()) return PK_ERROR_no_geometry;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Pnt centre((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+    const double reach = std::max(gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1)), 1.0e-3);
+    // The nearest point to a plane beyond the face, square to the direction.
+    const gp_Pln far(centre.Translated(gp_Vec(along) * reach), along);
+    const TopoDS_Face wall = BRepBuilderAPI_MakeFace(far, -reach, reach, -reach, reach).Face();
+    BRepExtrema_DistShapeShape dist(t.shape, wall, Extrema_ExtFlag_MIN);
+    if (!dist.IsDone() || dist.NbSolution() < 1) return PK_ERROR_modeller_failure;
+    // Solutions within the search's precision of each other are ranked by d1, d2, d3 in turn.
+    constexpr double kTie = 1.0e-9;
+    auto better = [&](const gp_Pnt& a, const gp_Pnt& b) {
+      for (const gp_Dir& d : dir) {
+        const double da = d.XYZ().Dot(a.XYZ()), db = d.XYZ().Dot(b.XYZ());
+        if (std::abs(da - db) > kTie) return da > db;
+      }
+      return false;
+    };
+    int best = 1;
+    for (int i = 2; i <= dist.NbSolution(); ++i) {
+      if (better(dist.PointOnShape1(i), dist.PointOnShape1(best))) best = i;
+    }
+    // The search is only as exact as its own precision: a few steps of Newton's method on
+    // the face or edge it ended on make the point exact. The face's corners are candidates
+    // too, for ties the search did not list.
+    gp_Pnt found = dist.PointOnShape1(best);
+    const TopoDS_Shape support = dist.SupportOnShape1(best);
+    if (dist.SupportTypeShape1(best) == BRepExtrema_IsInFace) {
+      double u = 0, v = 0;
+      dist.ParOnFaceS1(best, u, v);
+      found = climbFace(TopoDS::Face(support), gp_Vec(along), u, v, found);
+    } else if (dist.SupportTypeShape1(best) == BRepExtrema_IsOnEdge) {
+      double t = 0;
+      dist.ParOnEdgeS1(best, t);
+      found = climbEdge(TopoDS::Edge(support), gp_Vec(along), t, found);
+    }
+    int holder = supportTag(*t.view, support);
+    for (TopExp_Explorer ex(t.shape, TopAbs_VERTEX); ex.More(); ex.Next()) {
+      const gp_Pnt corner = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+      if (better(corner, found)) {
+        found = corner;
+        holder = supportTag(*t.view, ex.Current());
+      }
+    }
+    *position = toVector(found);
+    *topol = holder != 0 ? holder : face;
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_BODY_contains_vector(PK_BODY_t body, PK_VECTOR_t vector, PK_TOKEN_t* enclosure,
+                                        PK_TOPOL_t* topol) {
+  return guarded([&] {
+    if (!enclosure) return PK_ERROR_null_arg;
+    if (!finite(vector)) return PK_ERROR_bad_value;
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(body, Kind::body, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    TopolShape t;
+    (void)topolShapeOf(body, t);
+    const gp_Pnt point = toPnt(vector);
+    PK_TOKEN_t state = PK_enclosure_outside;
+    if (t.view->bodyType == PK_BODY_type_solid) {
+      BRepClass3d_SolidClassifier classifier(t.shape);
+      classifier.Perform(point, kOnGeometry);
+      switch (classifier.State()) {
+        case TopAbs_IN:
+          state = PK_enclosure_inside;
+          break;
+        case TopAbs_ON:
+          state = PK_enclosure_on;
+          break;
+        case TopAbs_OUT:
+          break;
+        default:
+          return PK_ERROR_modeller_failure;
+      }
+    }
+    PK_TOPOL_t holder = PK_ENTITY_null;
+    if (state != PK_enclosure_inside) {
+      // On the boundary, or for a sheet or wire anywhere on it: the entity the point is on.
+      PK_range_1_r_t range{};
+      if (nearestOnShape(t, point, range) && range.distance <= kOnGeometry) {
+        state = PK_enclosure_on;
+        holder = range.end.entity;
+      } else if (state == PK_enclosure_on) {
+        holder = range.end.entity;
+      }
+    }
+    *enclosure = state;
+    if (topol) *topol = holder;
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_EDGE_contains_vector(PK_EDGE_t edge, PK_VECTOR_t vector, PK_TOPOL_t* topol) {
+  return guarded([&] {
+    if (!topol) return PK_ERROR_null_arg;
+    if (!finite(vector)) return PK_ERROR_bad_value;
+    TopolShape t;
+    const PK_ERROR_code_t err = topolShapeOf(edge, t);
+    if (err != PK_ERROR_no_errors) return err;
+    if (t.kind != Kind::edge) return PK_ERROR_wrong_class;
+    const EdgeRec& e = t.view->edges[t.index];
+    const gp_Pnt point = toPnt(vector);
+    PK_TOPOL_t holder = PK_ENTITY_null;
+    // A point at an end is the vertex's when it lies within the vertex's tolerance.
+    for (int k = 0; k < 2 && holder == 0; ++k) {
+      if (e.vertex[k] < 0) continue;
+      const TopoDS_Vertex& vertex = t.view->vertices[e.vertex[k]].shape;
+      const double tolerance = std::max(kOnGeometry, BRep_Tool::Tolerance(vertex));
+      if (BRep_Tool::Pnt(vertex).Distance(point) <= tolerance) {
+        holder = t.view->vertices[e.vertex[k]].tag;
+      }
+    }
+    if (holder == 0) {
+      PK_range_1_r_t range{};
+      const double tolerance = std::max(kOnGeometry, BRep_Tool::Tolerance(e.shape));
+      if (nearestOnShape(t, point, range) && range.distance <= tolerance) holder = edge;
+    }
+    *topol = holder;
+    return PK_ERROR_no_errors;
+  });
+}
+
+namespace {
+
+struct Hit {
+  double distance;
+  PK_TOPOL_t topol;
+  gp_Pnt position;
+};
+
+// Face hits of the ray on one body, from minimum along the ray.
+void faceHits(const BodyView& v, const gp_Lin& ray, double minimum, bool backFaces,
+              std::vector<Hit>& hits) {
+  IntCurvesFace_ShapeIntersector intersector;
+  intersector.Load(v.root, Precision::Confusion());
+  intersector.Perform(ray, minimum, Precision::Infinite());
+  if (!intersector.IsDone()) return;
+  for (int i = 1; i <= intersector.NbPnt(); ++i) {
+    const int fi = v.faceIndex(intersector.Face(i));
+    if (fi < 0) continue;
+    const FaceRec& face = v.faces[fi];
+    if (!backFaces && face.surface >= 0) {
+      // A face whose outward normal runs with the ray is hit from behind.
+      const Handle(Geom_Surface) s = Handle(Geom_Surface)::DownCast(v.surfaces[face.surface].geom);
+      gp_Pnt p;
+      gp_Vec du, dv;
+      s->D1(intersector.UParameter(i), intersector.VParameter(i), p, du, dv);
+      const double facing = du.Crossed(dv).Dot(gp_Vec(ray.Direction())) * (face.forward ? 1 : -1);
+      if (facing > 0) continue;
+    }
+    hits.push_back(Hit{intersector.WParameter(i), face.tag, intersector.Pnt(i)});
+  }
+}
+
+// Edges (or vertices) within reach of the ray, at their nearest point to it.
+void nearHits(const BodyView& v, const gp_Lin& ray, double minimum, double reach, bool vertices,
+              std::vector<Hit>& hits) {
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(v.root, box, Standard_False, Standard_False);
+  if (box.IsVoid()) return;
+  const double far =
+      std::sqrt(box.SquareExtent()) + gp_Vec(ray.Location(), box.CornerMin().XYZ()).Magnitude();
+  // The stretch of the ray that can pass the body.
+  const TopoDS_Edge piece =
+      BRepBuilderAPI_MakeEdge(ElCLib::Value(std::max(minimum, -far), ray), ElCLib::Value(far, ray))
+          .Edge();
+  auto consider = [&](const TopoDS_Shape& shape, int tag) {
+    BRepExtrema_DistShapeShape dist(shape, piece, Extrema_ExtFlag_MIN);
+    if (!dist.IsDone() || dist.NbSolution() < 1 || dist.Value() > reach) return;
+    const gp_Pnt on = dist.PointOnShape1(1);
+    hits.push_back(Hit{ElCLib::Parameter(ray, on), tag, on});
+  };
+  if (vertices) {
+    for (const VertexRec& vertex : v.vertices) consider(vertex.shape, vertex.tag);
+  } else {
+    for (const EdgeRec& edge : v.edges) consider(edge.shape, edge.tag);
+  }
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_BODY_pick_topols(int n_bodies, const PK_BODY_t* bodies,
+                                    const PK_TRANSF_t* transforms, PK_VECTOR_t point,
+                                    PK_VECTOR1_t direction, const PK_BODY_pick_topols_o_t* options,
+                                    int* n_picks, PK_BODY_pick_t** picks) {
+  return guarded([&] {
+    if (!n_picks || !picks || (n_bodies > 0 && !bodies)) return PK_ERROR_null_arg;
+    const PK_BODY_pick_topols_o_t defaults;
+    const PK_BODY_pick_topols_o_t& o = options ? *options : defaults;
+    gp_Dir dir;
+    if (n_bodies < 0 || !finite(point) || !toDir(direction, dir) || o.max_faces < 0 ||
+        o.max_edges < 0 || o.max_vertices < 0 || !(o.max_edge_dist >= 0) ||
+        !(o.max_vertex_dist >= 0)) {
+      return PK_ERROR_bad_value;
+    }
+    for (int i = 0; i < n_bodies; ++i) {
+      EntityRef ref;
+      const PK_ERROR_code_t err = session().lookup(bodies[i], Kind::body, ref);
+      if (err != PK_ERROR_no_errors) return err;
+      // Bodies are picked where they lie; placing them by a transform is not offered.
+      if (transforms && transforms[i] != PK_ENTITY_null) return PK_ERROR_bad_value;
+    }
+    const gp_Lin ray(toPnt(point), dir);
+    // At or ahead of the start, unless the ray is a whole line.
+    const double minimum = o.ray_is_line ? -Precision::Infinite() : -Precision::Confusion();
+    std::vector<Hit> faces, edges, vertices;
+    for (int i = 0; i < n_bodies; ++i) {
+      const BodyView& v = *session().body(bodies[i])->view;
+      if (o.max_faces > 0) faceHits(v, ray, minimum, !o.ignore_back_faces, faces);
+      if (o.max_edges > 0) nearHits(v, ray, minimum, o.max_edge_dist, false, edges);
+      if (o.max_vertices > 0) nearHits(v, ray, minimum, o.max_vertex_dist, true, vertices);
+    }
+    std::vector<PK_BODY_pick_t> out;
+    auto take = [&out](std::vector<Hit>& hits, int limit) {
+      // Nearest first; equal distances keep body and face order.
+      std::stable_sort(hits.begin(), hits.end(),
+                       [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
+      for (int k = 0; k < static_cast<int>(hits.size()) && k < limit; ++k) {
+        out.push_back(PK_BODY_pick_t{hits[k].topol, toVector(hits[k].position), hits[k].distance});
+      }
+    };
+    take(faces, o.max_faces);
+    take(edges, o.max_edges);
+    take(vertices, o.max_vertices);
+    return answerList(out, n_picks, picks);
+  });
+}

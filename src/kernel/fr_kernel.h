@@ -1,0 +1,19 @@
+#pragma once
+
+// Routines of this kernel that the original interface does not have: whose free geometry a
+// clean-up may delete, and the built-in sample part.
+
+#include "kernel/pk_types.h"
+
+// Free curves, surfaces and points made while a library scope is open are the library's;
+// DLORPH deletes only such geometry, never the host's. Scopes nest; ending one that is not
+// open fails with PK_ERROR_bad_value.
+PK_ERROR_code_t FR_KERNEL_begin_library_scope();
+PK_ERROR_code_t FR_KERNEL_end_library_scope();
+PK_ERROR_code_t FR_KERNEL_is_library_scope(PK_LOGICAL_t* open);
+
+// The sample part, a new solid body: a 100 x 60 x 30 mm block standing on the origin corner,
+// a through hole of radius 5 mm at (50, 30) mm counterbored from the top to radius 9 mm and
+// 8 mm deep, the vertical edge at (100, 60) mm rounded with radius 8 mm and the vertical edge
+// at (0, 60) mm chamfered 4 mm. Lengths in metres as always.
+PK_ERROR_code_t FR_KERNEL_make_sample_part(PK_BODY_t* body);

@@ -1,0 +1,136 @@
+#include "kernel/occt/GeomQuery.h"
+
+#include "kernel/occt/Api.h"
+
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
+#include <Extrema_ExtPC.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace fr::kernel::occt {
+namespace {
+
+// The view and index of attached geometry; false for free geometry.
+bool attached(int tag, Kind kind, BodyRef& ref) {
+  return session().resolve(tag, kind, ref) == PK_ERROR_no_errors;
+}
+
+// Whole periods added to value to bring it into [low - slack, high + slack], if any do.
+bool shiftInto(double& value, double period, double low, double high) {
+  const double slack = 1.0e-9 * std::max(1.0, period);
+  const double shifted = value + period * std::ceil((low - slack - value) / period);
+  if (shifted > high + slack) return false;
+  value = shifted;
+  return true;
+}
+
+}  // namespace
+
+double onGeometryTolerance(int tag) {
+  double tolerance = kOnGeometry;
+  BodyRef ref;
+  if (attached(tag, Kind::curve, ref)) {
+    for (const EdgeRec& edge : ref.view->edges) {
+      if (edge.curve == ref.index) {
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(edge.shape));
+      }
+    }
+  } else if (attached(tag, Kind::surface, ref)) {
+    const BodyView& v = *ref.view;
+    for (const FaceRec& face : v.faces) {
+      if (face.surface != ref.index) continue;
+      tolerance = std::max(tolerance, BRep_Tool::Tolerance(face.shape));
+      for (int k = face.firstEdge; k < face.firstEdge + face.nEdges; ++k) {
+        tolerance = std::max(tolerance, BRep_Tool::Tolerance(v.edges[v.faceEdges[k]].shape));
+      }
+    }
+  }
+  return tolerance;
+}
+
+bool nearestOnCurve(int tag, const Handle(Geom_Curve) & curve, const gp_Pnt& point, double& t,
+                    double& distance) {
+  const GeomAdaptor_Curve adaptor(curve);
+  const double first = curve->FirstParameter();
+  const double last = curve->LastParameter();
+  bool found = false;
+  double best = 0;
+  auto consider = [&](double param) {
+    const double d = curve->Value(param).Distance(point);
+    if (!found || d < best) {
+      found = true;
+      best = d;
+      t = param;
+    }
+  };
+  Extrema_ExtPC extrema(point, adaptor);
+  if (extrema.IsDone()) {
+    for (int i = 1; i <= extrema.NbExt(); ++i) consider(extrema.Point(i).Parameter());
+  }
+  // A bounded curve may come nearest at an end, where no perpendicular meets it.
+  if (!Precision::IsInfinite(first)) consider(first);
+  if (!Precision::IsInfinite(last)) consider(last);
+  if (!found) return false;
+  distance = best;
+  if (!curve->IsPeriodic()) return true;
+
+  const double period = curve->Period();
+  BodyRef ref;
+  if (attached(tag, Kind::curve, ref)) {
+    for (const EdgeRec& edge : ref.view->edges) {
+      if (edge.curve != ref.index) continue;
+      double a = 0, b = 0;
+      BRep_Tool::Range(edge.shape, a, b);
+      if (shiftInto(t, period, a, b)) return true;
+    }
+  }
+  t = ElCLib::InPeriod(t, first, first + period);
+  return true;
+}
+
+bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface, const gp_Pnt& point, double& u,
+                      double& v, double& distance) {
+  ShapeAnalysis_Surface analysis(surface);
+  const gp_Pnt2d uv = analysis.ValueOfUV(point, Precision::Confusion());
+  u = uv.X();
+  v = uv.Y();
+  if (!std::isfinite(u) || !std::isfinite(v)) return false;
+  distance = surface->Value(u, v).Distance(point);
+  const bool uPeriodic = surface->IsUPeriodic();
+  const bool vPeriodic = surface->IsVPeriodic();
+  if (!uPeriodic && !vPeriodic) return true;
+
+  const double uPeriod = uPeriodic ? surface->UPeriod() : 0.0;
+  const double vPeriod = vPeriodic ? surface->VPeriod() : 0.0;
+  BodyRef ref;
+  if (attached(tag, Kind::surface, ref)) {
+    for (const FaceRec& face : ref.view->faces) {
+      if (face.surface != ref.index) continue;
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      BRepTools::UVBounds(face.shape, u0, u1, v0, v1);
+      double su = u, sv = v;
+      const bool inU =
+          !uPeriodic ? (su >= u0 - 1e-9 && su <= u1 + 1e-9) : shiftInto(su, uPeriod, u0, u1);
+      const bool inV =
+          !vPeriodic ? (sv >= v0 - 1e-9 && sv <= v1 + 1e-9) : shiftInto(sv, vPeriod, v0, v1);
+      if (inU && inV) {
+        u = su;
+        v = sv;
+        return true;
+      }
+    }
+  }
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  surface->Bounds(u0, u1, v0, v1);
+  if (uPeriodic) u = ElCLib::InPeriod(u, u0, u0 + uPeriod);
+  if (vPeriodic) v = ElCLib::InPeriod(v, v0, v0 + vPeriod);
+  return true;
+}
+
+}  // namespace fr::kernel::occt

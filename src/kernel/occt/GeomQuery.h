@@ -1,0 +1,36 @@
+#pragma once
+
+// What the geometry queries share: where a point counts as on a curve or surface, and which
+// period a parameter of periodic geometry is reported in.
+//
+// A point is on geometry when it lies within kOnGeometry of it, or within the tolerance of
+// the faces or edges the geometry carries when that is larger (parts read from files are
+// only as exact as their tolerances say).
+
+#include "kernel/pk_types.h"
+
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <gp_Pnt.hxx>
+
+namespace fr::kernel::occt {
+
+// Far below any feature of a machined part, far above the arithmetic's noise.
+constexpr double kOnGeometry = 1.0e-6;
+
+// The distance within which a point is on the curve or surface of the tag.
+[[nodiscard]] double onGeometryTolerance(int tag);
+
+// The parameter of point on the curve and its distance from it, the nearest point when
+// the point is off the curve. A periodic parameter lies in the range of an edge on the
+// curve when one holds it, otherwise in the curve's first period. False when nothing was
+// found.
+[[nodiscard]] bool nearestOnCurve(int tag, const Handle(Geom_Curve) & curve, const gp_Pnt& point,
+                                  double& t, double& distance);
+
+// As nearestOnCurve for a surface; periodic parameters lie in the (u, v) box of a face on
+// the surface when one holds them.
+[[nodiscard]] bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface,
+                                    const gp_Pnt& point, double& u, double& v, double& distance);
+
+}  // namespace fr::kernel::occt

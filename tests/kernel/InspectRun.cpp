@@ -1,0 +1,83 @@
+#include "InspectRun.h"
+
+#include "KernelTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace fr::kernel_test {
+
+ToolRun runFabscape(const std::string& args) {
+  const std::string out = tempPath("fabscape.out"), err = tempPath("fabscape.err");
+  const std::string command = std::string(FR_FABSCAPE) + " " + args + " >" + out + " 2>" + err;
+  const int status = std::system(command.c_str());
+  ToolRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = fileText(out);
+  run.err = fileText(err);
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return run;
+}
+
+std::vector<double> numbersAfter(const std::string& text, const std::string& key) {
+  std::vector<double> numbers;
+  const std::string quoted = "\"" + key + "\": ";
+  for (size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) {
+    const char* start = text.c_str() + at + quoted.size();
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    if (end != start) numbers.push_back(value);
+  }
+  return numbers;
+}
+
+double numberAfter(const std::string& text, const std::string& key) {
+  const std::vector<double> numbers = numbersAfter(text, key);
+  return numbers.empty() ? NAN : numbers.front();
+}
+
+std::string tempFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir && *dir ? dir : "/tmp";
+}
+
+std::vector<std::string> corpusSteps() {
+  std::vector<std::string> files;
+  const std::string root = FR_CORPUS_DIR;
+  if (root.empty()) return files;
+  for (const char* sub : {"/nist", "/mfcad"}) {
+    const std::string dir = root + sub;
+    DIR* d = opendir(dir.c_str());
+    if (!d) continue;
+    while (const dirent* entry = readdir(d)) {
+      const std::string name = entry->d_name;
+      const auto dot = name.rfind('.');
+      const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+      if (ext == ".step" || ext == ".stp") files.push_back(dir + "/" + name);
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string largestCorpusStep() {
+  std::string largest;
+  off_t size = -1;
+  for (const std::string& file : corpusSteps()) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) == 0 && info.st_size > size) {
+      size = info.st_size;
+      largest = file;
+    }
+  }
+  return largest;
+}
+
+}  // namespace fr::kernel_test

@@ -1,0 +1,31 @@
+#pragma once
+
+// Running the host program from a test, and reading its answer.
+
+#include <string>
+#include <vector>
+
+namespace fr::kernel_test {
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Runs "fabscape ARGS" through the shell (ARGS as a shell would split them).
+ToolRun runFabscape(const std::string& args);
+
+// The numbers after every "KEY": in the text, in order.
+std::vector<double> numbersAfter(const std::string& text, const std::string& key);
+// The first of them; NaN when there is none.
+double numberAfter(const std::string& text, const std::string& key);
+
+// The temporary folder.
+std::string tempFolder();
+
+// The corpus's STEP files, sorted; empty without a corpus.
+std::vector<std::string> corpusSteps();
+// The largest of them; empty without a corpus.
+std::string largestCorpusStep();
+
+}  // namespace fr::kernel_test
