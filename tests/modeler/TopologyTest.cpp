@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
+#include <string>
 
 namespace fr::modeler_test {
 namespace {
@@ -51,6 +53,24 @@ TEST_F(Topology, UnitCubeCountsVolumeAndCentre) {
   EXPECT_EQ(MOD_BODY().volume(none), 0);
   EXPECT_EQ(none, 0.0);
   EXPECT_EQ(MOD_BODY().isSheet(), 0) << "an empty handle is no sheet";
+}
+
+TEST_F(Topology, SavingWritesTheBodyAtExactlyTheGivenPath) {
+  const MOD_BODY block(fixtures::makeBlock(0.02, 0.01, 0.03));
+  const std::string path = testing::TempDir() + "modeler saved block.brep";
+  std::remove(path.c_str());
+  EXPECT_EQ(block.save(path.c_str()), 1);
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  ASSERT_EQ(PK_PART_receive(path.c_str(), nullptr, &n, &parts), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(MOD_BODY(parts[0]).num_faces(), 6);
+  PK_MEMORY_free(parts);
+  std::remove(path.c_str());
+  EXPECT_EQ(block.save(nullptr), 0);
+  EXPECT_EQ(block.save(""), 0);
+  EXPECT_EQ(MOD_BODY().save(path.c_str()), 0);
+  EXPECT_EQ(block.save((testing::TempDir() + "no such folder/block.brep").c_str()), 0);
 }
 
 TEST_F(Topology, MassPropertiesCompareCopiesNotMovedTwins) {
