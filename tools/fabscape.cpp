@@ -224,6 +224,7 @@ std::string bodyEntry(PK_BODY_t body, bool withFaces) {
   const int vertices = count(PK_BODY_ask_vertices, "vertices");
 
   // A solid's amount is its volume and its periphery its area; a sheet's amount its area.
+  // What a body does not have is null.
   double volume = NAN, area = NAN;
   if (type == PK_BODY_type_solid || type == PK_BODY_type_sheet) {
     PK_TOPOL_eval_mass_props_o_t options;
@@ -232,7 +233,7 @@ std::string bodyEntry(PK_BODY_t body, bool withFaces) {
     check(PK_TOPOL_eval_mass_props(1, &body, 0.999, &options, &amount, &mass, nullptr, nullptr,
                                    &periphery),
           "mass properties");
-    volume = type == PK_BODY_type_solid ? amount : 0.0;
+    if (type == PK_BODY_type_solid) volume = amount;
     area = type == PK_BODY_type_solid ? periphery : amount;
   }
   PK_BOX_t box{};

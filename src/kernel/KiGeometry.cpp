@@ -85,45 +85,38 @@ void describe(const Handle(Geom_Surface) & surface, Description& d) {
   }
 }
 
-void writeOut(const Description& d, int* type, double point[3], double direction[3],
-              double reals[2]) {
-  *type = d.type;
-  for (int k = 0; k < 3; ++k) {
-    point[k] = d.point.Coord(k + 1);
-    direction[k] = d.direction.Coord(k + 1);
-  }
-  reals[0] = d.reals[0];
-  reals[1] = d.reals[1];
+// What OUTCUR and OUTSUR share: the geometry of the tag, described.
+template <typename Geom>
+void output(KI_tag_t tag, PK_ERROR_code_t (*lookup)(int, Handle(Geom) &), int* type,
+            double point[3], double direction[3], double reals[2], int* ifail) {
+  reported(ifail, [&] {
+    if (!type || !point || !direction || !reals) return PK_ERROR_null_arg;
+    Handle(Geom) geom;
+    const PK_ERROR_code_t err = lookup(tag, geom);
+    if (err != PK_ERROR_no_errors) return err;
+    Description d;
+    describe(geom, d);
+    *type = d.type;
+    for (int k = 0; k < 3; ++k) {
+      point[k] = d.point.Coord(k + 1);
+      direction[k] = d.direction.Coord(k + 1);
+    }
+    reals[0] = d.reals[0];
+    reals[1] = d.reals[1];
+    return PK_ERROR_no_errors;
+  });
 }
 
 }  // namespace
 
 void OUTCUR(KI_tag_t curve, int* type, double point[3], double direction[3], double reals[2],
             int* ifail) {
-  reported(ifail, [&] {
-    if (!type || !point || !direction || !reals) return PK_ERROR_null_arg;
-    Handle(Geom_Curve) c;
-    const PK_ERROR_code_t err = curveOf(curve, c);
-    if (err != PK_ERROR_no_errors) return err;
-    Description d;
-    describe(c, d);
-    writeOut(d, type, point, direction, reals);
-    return PK_ERROR_no_errors;
-  });
+  output<Geom_Curve>(curve, curveOf, type, point, direction, reals, ifail);
 }
 
 void OUTSUR(KI_tag_t surf, int* type, double point[3], double direction[3], double reals[2],
             int* ifail) {
-  reported(ifail, [&] {
-    if (!type || !point || !direction || !reals) return PK_ERROR_null_arg;
-    Handle(Geom_Surface) s;
-    const PK_ERROR_code_t err = surfaceOf(surf, s);
-    if (err != PK_ERROR_no_errors) return err;
-    Description d;
-    describe(s, d);
-    writeOut(d, type, point, direction, reals);
-    return PK_ERROR_no_errors;
-  });
+  output<Geom_Surface>(surf, surfaceOf, type, point, direction, reals, ifail);
 }
 
 void ENEQGE(KI_tag_t geom_1, KI_tag_t geom_2, int* answer, int* ifail) {

@@ -34,20 +34,6 @@ namespace {
 // Highest derivative the evaluators answer; curves of machined parts need three at most.
 constexpr int kMaxDerivs = 8;
 
-// Runs ask on the curve of tag when it is of type T; another curve is the wrong class.
-template <typename T, typename Ask>
-PK_ERROR_code_t askCurve(int tag, void* out, Ask&& ask) {
-  return guarded([&] {
-    if (!out) return PK_ERROR_null_arg;
-    Handle(Geom_Curve) curve;
-    const PK_ERROR_code_t err = curveOf(tag, curve);
-    if (err != PK_ERROR_no_errors) return err;
-    const Handle(T) typed = Handle(T)::DownCast(curve);
-    if (typed.IsNull()) return PK_ERROR_wrong_class;
-    return ask(*typed);
-  });
-}
-
 // The curve's own interval, with unbounded ends held at kUnbounded.
 void naturalInterval(const Geom_Curve& curve, double& t0, double& t1) {
   t0 = curve.FirstParameter();
@@ -113,7 +99,7 @@ Handle(Geom_BSplineCurve) clampedBSpline(const Handle(Geom_Curve) & curve) {
 }  // namespace
 
 PK_ERROR_code_t PK_LINE_ask(PK_LINE_t line, PK_LINE_sf_t* line_sf) {
-  return askCurve<Geom_Line>(line, line_sf, [&](const Geom_Line& l) {
+  return askGeometry<Geom_Line>(line, line_sf, [&](const Geom_Line& l) {
     line_sf->basis_set =
         PK_AXIS1_sf_t{toVector(l.Position().Location()), toVector(l.Position().Direction())};
     return PK_ERROR_no_errors;
@@ -121,7 +107,7 @@ PK_ERROR_code_t PK_LINE_ask(PK_LINE_t line, PK_LINE_sf_t* line_sf) {
 }
 
 PK_ERROR_code_t PK_CIRCLE_ask(PK_CIRCLE_t circle, PK_CIRCLE_sf_t* circle_sf) {
-  return askCurve<Geom_Circle>(circle, circle_sf, [&](const Geom_Circle& c) {
+  return askGeometry<Geom_Circle>(circle, circle_sf, [&](const Geom_Circle& c) {
     circle_sf->basis_set = fromAx2(c.Position());
     circle_sf->radius = c.Radius();
     return PK_ERROR_no_errors;
@@ -129,7 +115,7 @@ PK_ERROR_code_t PK_CIRCLE_ask(PK_CIRCLE_t circle, PK_CIRCLE_sf_t* circle_sf) {
 }
 
 PK_ERROR_code_t PK_ELLIPSE_ask(PK_ELLIPSE_t ellipse, PK_ELLIPSE_sf_t* ellipse_sf) {
-  return askCurve<Geom_Ellipse>(ellipse, ellipse_sf, [&](const Geom_Ellipse& e) {
+  return askGeometry<Geom_Ellipse>(ellipse, ellipse_sf, [&](const Geom_Ellipse& e) {
     ellipse_sf->basis_set = fromAx2(e.Position());
     ellipse_sf->R1 = e.MajorRadius();
     ellipse_sf->R2 = e.MinorRadius();
@@ -190,7 +176,7 @@ PK_ERROR_code_t PK_BCURVE_ask(PK_BCURVE_t bcurve, PK_BCURVE_sf_t* bcurve_sf) {
 }
 
 PK_ERROR_code_t PK_TRCURVE_ask(PK_TRCURVE_t trcurve, PK_TRCURVE_sf_t* trcurve_sf) {
-  return askCurve<Geom_TrimmedCurve>(trcurve, trcurve_sf, [&](const Geom_TrimmedCurve& c) {
+  return askGeometry<Geom_TrimmedCurve>(trcurve, trcurve_sf, [&](const Geom_TrimmedCurve& c) {
     // The basis is a free curve of its own, made the first time it is asked for.
     const Handle(Geom_Curve) basis = c.BasisCurve();
     int tag = session().freeObjectTag(basis.get());
@@ -222,10 +208,7 @@ PK_ERROR_code_t PK_CURVE_find_length(PK_CURVE_t curve, PK_INTERVAL_t interval, d
     if (err != PK_ERROR_no_errors) return err;
     const double t0 = std::min(interval.value[0], interval.value[1]);
     const double t1 = std::max(interval.value[0], interval.value[1]);
-    if (!c->IsPeriodic() && (t0 < c->FirstParameter() - Precision::PConfusion() ||
-                             t1 > c->LastParameter() + Precision::PConfusion())) {
-      return PK_ERROR_bad_value;
-    }
+    if (!withinCurve(*c, t0, t1)) return PK_ERROR_bad_value;
     GeomAdaptor_Curve adaptor(c);
     // A relative error well below the parts' tolerances, also on rational curves.
     constexpr double kRelativeError = 1.0e-12;
@@ -302,10 +285,7 @@ PK_ERROR_code_t PK_CURVE_output_vectors(PK_CURVE_t curve, PK_INTERVAL_t interval
     const PK_ERROR_code_t err = curveOf(curve, c);
     if (err != PK_ERROR_no_errors) return err;
     const double t0 = interval.value[0], t1 = interval.value[1];
-    if (!c->IsPeriodic() && (t0 < c->FirstParameter() - Precision::PConfusion() ||
-                             t1 > c->LastParameter() + Precision::PConfusion())) {
-      return PK_ERROR_bad_value;
-    }
+    if (!withinCurve(*c, t0, t1)) return PK_ERROR_bad_value;
     // Without any control, a tenth of a radian between chords gives a fair picture.
     constexpr double kDefaultAngle = 0.1;
     const double angle = o.chord_ang > 0 ? o.chord_ang : kDefaultAngle;

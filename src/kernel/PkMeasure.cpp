@@ -24,6 +24,7 @@ PK_ERROR_code_t findBox(int tag, double out[6]) {
   TopolShape topol;
   const PK_ERROR_code_t err = topolShapeOf(tag, topol);
   if (err != PK_ERROR_no_errors) return err;
+  if (!hasGeometry(topol)) return PK_ERROR_no_geometry;
   // The optimal box follows the geometry itself: no tolerance and no polygon enlarge it, so a
   // unit cube gives [0, 1]^3.
   Bnd_Box box;
@@ -110,6 +111,7 @@ PK_ERROR_code_t massProps(int n, const PK_TOPOL_t* topols, double accuracy, bool
     TopolShape t;
     const PK_ERROR_code_t err = topolShapeOf(topols[i], t);
     if (err != PK_ERROR_no_errors) return err;
+    if (!hasGeometry(t)) return PK_ERROR_no_geometry;
     const Dimension d = dimensionOf(t);
     if (d == Dimension::none || (dimension != Dimension::none && d != dimension)) {
       return PK_ERROR_bad_value;

@@ -4,6 +4,7 @@
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Support.h"
+#include "kernel/occt/Transf.h"
 #include "kernel/pk_measure.h"
 
 #include <BRepBndLib.hxx>
@@ -21,6 +22,7 @@
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_GTrsf.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
@@ -184,6 +186,7 @@ PK_ERROR_code_t PK_TOPOL_range_vector(PK_TOPOL_t topol, PK_VECTOR_t vector,
     TopolShape t;
     const PK_ERROR_code_t err = topolShapeOf(topol, t);
     if (err != PK_ERROR_no_errors) return err;
+    if (!hasGeometry(t)) return PK_ERROR_no_geometry;
     PK_range_1_r_t found{};
     if (!nearestOnShape(t, toPnt(vector), found)) {
       *result = PK_range_result_not_found;
@@ -254,6 +257,7 @@ PK_ERROR_code_t PK_FACE_find_extreme(PK_FACE_t face, PK_VECTOR1_t d1, PK_VECTOR1
     TopolShape t;
     const PK_ERROR_code_t err = topolShapeOf(face, t);
     if (err != PK_ERROR_no_errors) return err;
+    if (!hasGeometry(t)) return PK_ERROR_no_geometry;
     if (t.kind != Kind::face) return PK_ERROR_wrong_class;
     // The extreme along a direction tilted a hair towards d2 (and less towards d3) is the
     // extreme along d1 with its ties broken by d2, then d3: a circle or a face of ties
@@ -324,6 +328,7 @@ PK_ERROR_code_t PK_BODY_contains_vector(PK_BODY_t body, PK_VECTOR_t vector, PK_T
     if (err != PK_ERROR_no_errors) return err;
     TopolShape t;
     (void)topolShapeOf(body, t);
+    if (!hasGeometry(t)) return PK_ERROR_no_geometry;
     const gp_Pnt point = toPnt(vector);
     PK_TOKEN_t state = PK_enclosure_outside;
     if (t.view->bodyType == PK_BODY_type_solid) {
@@ -366,6 +371,7 @@ PK_ERROR_code_t PK_EDGE_contains_vector(PK_EDGE_t edge, PK_VECTOR_t vector, PK_T
     TopolShape t;
     const PK_ERROR_code_t err = topolShapeOf(edge, t);
     if (err != PK_ERROR_no_errors) return err;
+    if (!hasGeometry(t)) return PK_ERROR_no_geometry;
     if (t.kind != Kind::edge) return PK_ERROR_wrong_class;
     const EdgeRec& e = t.view->edges[t.index];
     const gp_Pnt point = toPnt(vector);
@@ -397,12 +403,28 @@ struct Hit {
   gp_Pnt position;
 };
 
-// Face hits of the ray on one body, from minimum along the ray.
-void faceHits(const BodyView& v, const gp_Lin& ray, double minimum, bool backFaces,
-              std::vector<Hit>& hits) {
+// A body as a ray meets it: where a transform places it, and the ray in the body's own space.
+struct Placed {
+  const BodyView* view = nullptr;
+  gp_GTrsf toWorld;
+  gp_Lin ray;
+};
+
+// A hit found in the body's space, as a hit of the ray in the world.
+void addHit(const Placed& body, const gp_Lin& world, PK_TOPOL_t topol, const gp_Pnt& at,
+            std::vector<Hit>& hits) {
+  gp_XYZ xyz = at.XYZ();
+  body.toWorld.Transforms(xyz);
+  const gp_Pnt p(xyz);
+  hits.push_back(Hit{gp_Vec(world.Location(), p).Dot(gp_Vec(world.Direction())), topol, p});
+}
+
+// Face hits of the whole line through the body.
+void faceHits(const Placed& body, const gp_Lin& world, bool backFaces, std::vector<Hit>& hits) {
+  const BodyView& v = *body.view;
   IntCurvesFace_ShapeIntersector intersector;
   intersector.Load(v.root, Precision::Confusion());
-  intersector.Perform(ray, minimum, Precision::Infinite());
+  intersector.Perform(body.ray, -Precision::Infinite(), Precision::Infinite());
   if (!intersector.IsDone()) return;
   for (int i = 1; i <= intersector.NbPnt(); ++i) {
     const int fi = v.faceIndex(intersector.Face(i));
@@ -414,36 +436,62 @@ void faceHits(const BodyView& v, const gp_Lin& ray, double minimum, bool backFac
       gp_Pnt p;
       gp_Vec du, dv;
       s->D1(intersector.UParameter(i), intersector.VParameter(i), p, du, dv);
-      const double facing = du.Crossed(dv).Dot(gp_Vec(ray.Direction())) * (face.forward ? 1 : -1);
+      const double facing =
+          du.Crossed(dv).Dot(gp_Vec(body.ray.Direction())) * (face.forward ? 1 : -1);
       if (facing > 0) continue;
     }
-    hits.push_back(Hit{intersector.WParameter(i), face.tag, intersector.Pnt(i)});
+    addHit(body, world, face.tag, intersector.Pnt(i), hits);
   }
 }
 
-// Edges (or vertices) within reach of the ray, at their nearest point to it.
-void nearHits(const BodyView& v, const gp_Lin& ray, double minimum, double reach, bool vertices,
+// Edges (or vertices) within reach of the line, at their nearest point to it; reach is
+// measured in the body's own space.
+void nearHits(const Placed& body, const gp_Lin& world, double reach, bool vertices,
               std::vector<Hit>& hits) {
+  const BodyView& v = *body.view;
   Bnd_Box box;
   BRepBndLib::AddOptimal(v.root, box, Standard_False, Standard_False);
   if (box.IsVoid()) return;
+  const gp_Lin& ray = body.ray;
   const double far =
       std::sqrt(box.SquareExtent()) + gp_Vec(ray.Location(), box.CornerMin().XYZ()).Magnitude();
-  // The stretch of the ray that can pass the body.
+  // The stretch of the line that can pass the body.
   const TopoDS_Edge piece =
-      BRepBuilderAPI_MakeEdge(ElCLib::Value(std::max(minimum, -far), ray), ElCLib::Value(far, ray))
-          .Edge();
+      BRepBuilderAPI_MakeEdge(ElCLib::Value(-far, ray), ElCLib::Value(far, ray)).Edge();
   auto consider = [&](const TopoDS_Shape& shape, int tag) {
     BRepExtrema_DistShapeShape dist(shape, piece, Extrema_ExtFlag_MIN);
     if (!dist.IsDone() || dist.NbSolution() < 1 || dist.Value() > reach) return;
-    const gp_Pnt on = dist.PointOnShape1(1);
-    hits.push_back(Hit{ElCLib::Parameter(ray, on), tag, on});
+    addHit(body, world, tag, dist.PointOnShape1(1), hits);
   };
   if (vertices) {
     for (const VertexRec& vertex : v.vertices) consider(vertex.shape, vertex.tag);
   } else {
     for (const EdgeRec& edge : v.edges) consider(edge.shape, edge.tag);
   }
+}
+
+// The body placed by the transform (null: where it lies), with the ray in its space.
+PK_ERROR_code_t place(PK_BODY_t body, PK_TRANSF_t transf, const gp_Lin& world, Placed& out) {
+  EntityRef ref;
+  PK_ERROR_code_t err = session().lookup(body, Kind::body, ref);
+  if (err != PK_ERROR_no_errors) return err;
+  TopolShape t;
+  (void)topolShapeOf(body, t);
+  if (!hasGeometry(t)) return PK_ERROR_no_geometry;
+  out.view = t.view;
+  out.ray = world;
+  if (transf == PK_ENTITY_null) return PK_ERROR_no_errors;
+  Handle(TransfObject) object;
+  err = transfOf(transf, object);
+  if (err != PK_ERROR_no_errors) return err;
+  out.toWorld = object->general();
+  const gp_GTrsf toBody = out.toWorld.Inverted();
+  gp_XYZ start = world.Location().XYZ(), ahead = start + world.Direction().XYZ();
+  toBody.Transforms(start);
+  toBody.Transforms(ahead);
+  if ((ahead - start).Modulus() <= kNoDirection) return PK_ERROR_bad_value;
+  out.ray = gp_Lin(gp_Pnt(start), gp_Dir(ahead - start));
+  return PK_ERROR_no_errors;
 }
 
 }  // namespace
@@ -462,25 +510,26 @@ PK_ERROR_code_t PK_BODY_pick_topols(int n_bodies, const PK_BODY_t* bodies,
         !(o.max_vertex_dist >= 0)) {
       return PK_ERROR_bad_value;
     }
+    const gp_Lin world(toPnt(point), dir);
+    std::vector<Placed> placed(n_bodies);
     for (int i = 0; i < n_bodies; ++i) {
-      EntityRef ref;
-      const PK_ERROR_code_t err = session().lookup(bodies[i], Kind::body, ref);
+      const PK_ERROR_code_t err =
+          place(bodies[i], transforms ? transforms[i] : PK_ENTITY_null, world, placed[i]);
       if (err != PK_ERROR_no_errors) return err;
-      // Bodies are picked where they lie; placing them by a transform is not offered.
-      if (transforms && transforms[i] != PK_ENTITY_null) return PK_ERROR_bad_value;
     }
-    const gp_Lin ray(toPnt(point), dir);
+    std::vector<Hit> faces, edges, vertices;
+    for (const Placed& body : placed) {
+      if (o.max_faces > 0) faceHits(body, world, !o.ignore_back_faces, faces);
+      if (o.max_edges > 0) nearHits(body, world, o.max_edge_dist, false, edges);
+      if (o.max_vertices > 0) nearHits(body, world, o.max_vertex_dist, true, vertices);
+    }
     // At or ahead of the start, unless the ray is a whole line.
     const double minimum = o.ray_is_line ? -Precision::Infinite() : -Precision::Confusion();
-    std::vector<Hit> faces, edges, vertices;
-    for (int i = 0; i < n_bodies; ++i) {
-      const BodyView& v = *session().body(bodies[i])->view;
-      if (o.max_faces > 0) faceHits(v, ray, minimum, !o.ignore_back_faces, faces);
-      if (o.max_edges > 0) nearHits(v, ray, minimum, o.max_edge_dist, false, edges);
-      if (o.max_vertices > 0) nearHits(v, ray, minimum, o.max_vertex_dist, true, vertices);
-    }
     std::vector<PK_BODY_pick_t> out;
-    auto take = [&out](std::vector<Hit>& hits, int limit) {
+    auto take = [&out, minimum](std::vector<Hit>& hits, int limit) {
+      hits.erase(std::remove_if(hits.begin(), hits.end(),
+                                [minimum](const Hit& h) { return h.distance < minimum; }),
+                 hits.end());
       // Nearest first; equal distances keep body and face order.
       std::stable_sort(hits.begin(), hits.end(),
                        [](const Hit& a, const Hit& b) { return a.distance < b.distance; });

@@ -34,19 +34,6 @@ constexpr int kMaxDerivs = 8;
 // Curvature below this is flat: a plane or a cylinder along its rulings.
 constexpr double kCurvatureResolution = 1.0e-9;
 
-template <typename T, typename Ask>
-PK_ERROR_code_t askSurface(int tag, void* out, Ask&& ask) {
-  return guarded([&] {
-    if (!out) return PK_ERROR_null_arg;
-    Handle(Geom_Surface) surface;
-    const PK_ERROR_code_t err = surfaceOf(tag, surface);
-    if (err != PK_ERROR_no_errors) return err;
-    const Handle(T) typed = Handle(T)::DownCast(surface);
-    if (typed.IsNull()) return PK_ERROR_wrong_class;
-    return ask(*typed);
-  });
-}
-
 bool finiteUv(const PK_UV_t& uv) {
   return std::isfinite(uv.param[0]) && std::isfinite(uv.param[1]);
 }
@@ -82,14 +69,14 @@ void knotsOf(const TColStd_Array1OfReal& knots, const TColStd_Array1OfInteger& m
 }  // namespace
 
 PK_ERROR_code_t PK_PLANE_ask(PK_PLANE_t plane, PK_PLANE_sf_t* plane_sf) {
-  return askSurface<Geom_Plane>(plane, plane_sf, [&](const Geom_Plane& p) {
+  return askGeometry<Geom_Plane>(plane, plane_sf, [&](const Geom_Plane& p) {
     plane_sf->basis_set = fromAx2(p.Position().Ax2());
     return PK_ERROR_no_errors;
   });
 }
 
 PK_ERROR_code_t PK_CYL_ask(PK_CYL_t cyl, PK_CYL_sf_t* cyl_sf) {
-  return askSurface<Geom_CylindricalSurface>(cyl, cyl_sf, [&](const Geom_CylindricalSurface& c) {
+  return askGeometry<Geom_CylindricalSurface>(cyl, cyl_sf, [&](const Geom_CylindricalSurface& c) {
     cyl_sf->basis_set = fromAx2(c.Position().Ax2());
     cyl_sf->radius = c.Radius();
     return PK_ERROR_no_errors;
@@ -97,7 +84,7 @@ PK_ERROR_code_t PK_CYL_ask(PK_CYL_t cyl, PK_CYL_sf_t* cyl_sf) {
 }
 
 PK_ERROR_code_t PK_CONE_ask(PK_CONE_t cone, PK_CONE_sf_t* cone_sf) {
-  return askSurface<Geom_ConicalSurface>(cone, cone_sf, [&](const Geom_ConicalSurface& c) {
+  return askGeometry<Geom_ConicalSurface>(cone, cone_sf, [&](const Geom_ConicalSurface& c) {
     // One form for every cone: the half-angle positive, the axis towards growing radius.
     // The radius at the location does not depend on the axis's sense.
     gp_Ax2 frame = c.Position().Ax2();
@@ -114,7 +101,7 @@ PK_ERROR_code_t PK_CONE_ask(PK_CONE_t cone, PK_CONE_sf_t* cone_sf) {
 }
 
 PK_ERROR_code_t PK_SPHERE_ask(PK_SPHERE_t sphere, PK_SPHERE_sf_t* sphere_sf) {
-  return askSurface<Geom_SphericalSurface>(sphere, sphere_sf, [&](const Geom_SphericalSurface& s) {
+  return askGeometry<Geom_SphericalSurface>(sphere, sphere_sf, [&](const Geom_SphericalSurface& s) {
     sphere_sf->basis_set = fromAx2(s.Position().Ax2());
     sphere_sf->radius = s.Radius();
     return PK_ERROR_no_errors;
@@ -122,7 +109,7 @@ PK_ERROR_code_t PK_SPHERE_ask(PK_SPHERE_t sphere, PK_SPHERE_sf_t* sphere_sf) {
 }
 
 PK_ERROR_code_t PK_TORUS_ask(PK_TORUS_t torus, PK_TORUS_sf_t* torus_sf) {
-  return askSurface<Geom_ToroidalSurface>(torus, torus_sf, [&](const Geom_ToroidalSurface& t) {
+  return askGeometry<Geom_ToroidalSurface>(torus, torus_sf, [&](const Geom_ToroidalSurface& t) {
     torus_sf->basis_set = fromAx2(t.Position().Ax2());
     torus_sf->major_radius = t.MajorRadius();
     torus_sf->minor_radius = t.MinorRadius();

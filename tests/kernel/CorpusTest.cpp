@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,36 +15,16 @@
 namespace fr::kernel_test {
 namespace {
 
-std::vector<std::string> stepFiles() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  if (root.empty()) return files;
-  for (const char* sub : {"/nist", "/mfcad"}) {
-    const std::string dir = root + sub;
-    DIR* d = opendir(dir.c_str());
-    if (!d) continue;
-    while (const dirent* entry = readdir(d)) {
-      const std::string name = entry->d_name;
-      const auto dot = name.rfind('.');
-      const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-      if (ext == ".step" || ext == ".stp") files.push_back(dir + "/" + name);
-    }
-    closedir(d);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 class Corpus : public testing::Test {
  protected:
   void SetUp() override {
-    if (stepFiles().empty()) GTEST_SKIP() << "no corpus";
+    if (corpusSteps().empty()) GTEST_SKIP() << "no corpus";
     ASSERT_EQ(PK_SESSION_reset(), 0);
   }
 };
 
 TEST_F(Corpus, EveryPartReadsIntoAValidView) {
-  for (const std::string& file : stepFiles()) {
+  for (const std::string& file : corpusSteps()) {
     SCOPED_TRACE(file);
     int n = 0;
     PK_PART_t* parts = nullptr;
@@ -82,7 +61,7 @@ TEST_F(Corpus, EveryPartReadsIntoAValidView) {
 }
 
 TEST_F(Corpus, TruncatedFilesFailCleanly) {
-  const std::string source = stepFiles().back();
+  const std::string source = corpusSteps().back();
   std::ifstream in(source, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string path = tempPath("truncated.step");

@@ -18,7 +18,7 @@ class GeometryCorpus : public testing::Test {
   }
 };
 
-TEST_F(GeometryCorpus, InspectReadsEveryPartWithPositiveVolumes) {
+TEST_F(GeometryCorpus, InspectReadsEveryPartWithInvariantsAndPositiveVolumes) {
   for (const std::string& file : corpusSteps()) {
     SCOPED_TRACE(file);
     const ToolRun run = runFabscape("inspect " + file);
@@ -37,6 +37,7 @@ TEST_F(GeometryCorpus, InspectReadsEveryPartWithPositiveVolumes) {
     const std::vector<double> faceCounts = numbersAfter(run.out, "faces");
     const std::vector<double> edgeCounts = numbersAfter(run.out, "edges");
     for (size_t i = 0; i < bodies.size(); ++i) {
+      EXPECT_EQ(brokenInvariant(bodies[i]), "");
       const Counts c = countsOf(bodies[i]);
       EXPECT_EQ(faceCounts[i], c.faces);
       EXPECT_EQ(edgeCounts[i], c.edges);

@@ -2,12 +2,9 @@
 
 #include "KernelTestSupport.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace fr::kernel_test {
@@ -45,39 +42,6 @@ double numberAfter(const std::string& text, const std::string& key) {
 std::string tempFolder() {
   const char* dir = std::getenv("TMPDIR");
   return dir && *dir ? dir : "/tmp";
-}
-
-std::vector<std::string> corpusSteps() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  if (root.empty()) return files;
-  for (const char* sub : {"/nist", "/mfcad"}) {
-    const std::string dir = root + sub;
-    DIR* d = opendir(dir.c_str());
-    if (!d) continue;
-    while (const dirent* entry = readdir(d)) {
-      const std::string name = entry->d_name;
-      const auto dot = name.rfind('.');
-      const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-      if (ext == ".step" || ext == ".stp") files.push_back(dir + "/" + name);
-    }
-    closedir(d);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string largestCorpusStep() {
-  std::string largest;
-  off_t size = -1;
-  for (const std::string& file : corpusSteps()) {
-    struct stat info {};
-    if (stat(file.c_str(), &info) == 0 && info.st_size > size) {
-      size = info.st_size;
-      largest = file;
-    }
-  }
-  return largest;
 }
 
 }  // namespace fr::kernel_test

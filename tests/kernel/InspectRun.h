@@ -23,9 +23,4 @@ double numberAfter(const std::string& text, const std::string& key);
 // The temporary folder.
 std::string tempFolder();
 
-// The corpus's STEP files, sorted; empty without a corpus.
-std::vector<std::string> corpusSteps();
-// The largest of them; empty without a corpus.
-std::string largestCorpusStep();
-
 }  // namespace fr::kernel_test

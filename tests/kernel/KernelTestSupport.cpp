@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fr::kernel_test {
 
@@ -160,6 +162,39 @@ PK_VECTOR_t positionOf(PK_VERTEX_t vertex) {
   EXPECT_EQ(PK_VERTEX_ask_point(vertex, &point), 0);
   EXPECT_EQ(PK_POINT_ask(point, &sf), 0);
   return sf.position;
+}
+
+std::vector<std::string> corpusSteps() {
+  std::vector<std::string> files;
+  const std::string root = FR_CORPUS_DIR;
+  if (root.empty()) return files;
+  for (const char* sub : {"/nist", "/mfcad"}) {
+    const std::string dir = root + sub;
+    DIR* d = opendir(dir.c_str());
+    if (!d) continue;
+    while (const dirent* entry = readdir(d)) {
+      const std::string name = entry->d_name;
+      const auto dot = name.rfind('.');
+      const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+      if (ext == ".step" || ext == ".stp") files.push_back(dir + "/" + name);
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string largestCorpusStep() {
+  std::string largest;
+  off_t size = -1;
+  for (const std::string& file : corpusSteps()) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) == 0 && info.st_size > size) {
+      size = info.st_size;
+      largest = file;
+    }
+  }
+  return largest;
 }
 
 std::string tempPath(const std::string& name) {

@@ -50,6 +50,11 @@ std::string brokenInvariant(PK_BODY_t body);
 // The position of a vertex.
 PK_VECTOR_t positionOf(PK_VERTEX_t vertex);
 
+// The corpus's STEP files, sorted; empty without a corpus.
+std::vector<std::string> corpusSteps();
+// The largest of them; empty without a corpus.
+std::string largestCorpusStep();
+
 // A file path in the test's temporary folder.
 std::string tempPath(const std::string& name);
 std::string fileText(const std::string& path);

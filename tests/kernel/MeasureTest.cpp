@@ -387,6 +387,26 @@ TEST_F(Measure, RaysPickNearestFirstAtOrAheadOfTheirStart) {
   EXPECT_EQ(PK_BODY_pick_topols(1, &part, nullptr, PK_VECTOR_t{{0, 0, 0}}, PK_VECTOR1_t{{0, 0, 0}},
                                 nullptr, &n, &picks),
             PK_ERROR_bad_value);
+  // Two bodies, the second placed 0.1 m higher by a transform: nearest first, in the world.
+  const PK_BODY_t other = makeBlock(0.1, 0.06, 0.03);
+  PK_TRANSF_t up = 0;
+  ASSERT_EQ(PK_TRANSF_create_translation(PK_VECTOR_t{{0, 0, 0.1}}, &up), 0);
+  const PK_BODY_t both[2] = {other, part};
+  const PK_TRANSF_t placed[2] = {up, PK_ENTITY_null};
+  PK_BODY_pick_topols_o_t options;
+  options.max_faces = 3;
+  ASSERT_EQ(PK_BODY_pick_topols(2, both, placed, PK_VECTOR_t{{0.02, 0.03, -0.01}},
+                                PK_VECTOR1_t{{0, 0, 1}}, &options, &n, &picks),
+            0);
+  ASSERT_EQ(n, 3);
+  const double expected[3] = {0.01, 0.04, 0.11};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(picks[i].distance, expected[i], 1e-9) << i;
+  EXPECT_EQ(picks[0].topol, bottom);
+  PK_BODY_t hit = 0;
+  ASSERT_EQ(PK_FACE_ask_body(picks[2].topol, &hit), 0);
+  EXPECT_EQ(hit, other);
+  EXPECT_NEAR(picks[2].position.coord[2], 0.1, 1e-9);
+  PK_MEMORY_free(picks);
 }
 
 TEST_F(Measure, ExtremePointsBreakTiesInOrder) {

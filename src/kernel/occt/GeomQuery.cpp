@@ -1,7 +1,5 @@
 #include "kernel/occt/GeomQuery.h"
 
-#include "kernel/occt/Api.h"
-
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
@@ -52,6 +50,11 @@ double onGeometryTolerance(int tag) {
     }
   }
   return tolerance;
+}
+
+bool withinCurve(const Geom_Curve& curve, double t0, double t1) {
+  return curve.IsPeriodic() || (t0 >= curve.FirstParameter() - Precision::PConfusion() &&
+                                t1 <= curve.LastParameter() + Precision::PConfusion());
 }
 
 bool nearestOnCurve(int tag, const Handle(Geom_Curve) & curve, const gp_Pnt& point, double& t,

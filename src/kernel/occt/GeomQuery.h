@@ -7,6 +7,7 @@
 // the faces or edges the geometry carries when that is larger (parts read from files are
 // only as exact as their tolerances say).
 
+#include "kernel/occt/Api.h"
 #include "kernel/pk_types.h"
 
 #include <Geom_Curve.hxx>
@@ -32,5 +33,23 @@ constexpr double kOnGeometry = 1.0e-6;
 // the surface when one holds them.
 [[nodiscard]] bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface,
                                     const gp_Pnt& point, double& u, double& v, double& distance);
+
+// Runs ask on the curve or surface of tag when it is a T (a line, a plane...); anything else
+// is of the wrong class. out is the caller's output, which must not be null.
+template <typename T, typename Ask>
+PK_ERROR_code_t askGeometry(int tag, const void* out, Ask&& ask) {
+  return guarded([&] {
+    if (!out) return PK_ERROR_null_arg;
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(tag, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    const Handle(T) typed = Handle(T)::DownCast(session().geometry(tag));
+    if (typed.IsNull()) return PK_ERROR_wrong_class;
+    return ask(*typed);
+  });
+}
+
+// Whether [t0, t1] lies within the curve's own range (any range on a periodic curve).
+[[nodiscard]] bool withinCurve(const Geom_Curve& curve, double t0, double t1);
 
 }  // namespace fr::kernel::occt

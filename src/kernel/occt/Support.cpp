@@ -9,6 +9,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include <algorithm>
+
 namespace fr::kernel::occt {
 namespace {
 
@@ -78,6 +80,35 @@ PK_ERROR_code_t topolShapeOf(int tag, TopolShape& out) {
   }
   out = result;
   return PK_ERROR_no_errors;
+}
+
+bool hasGeometry(const TopolShape& t) {
+  const BodyView& v = *t.view;
+  switch (t.kind) {
+    case Kind::face:
+      return v.faces[t.index].surface >= 0;
+    case Kind::edge:
+      return v.edges[t.index].curve >= 0;
+    case Kind::fin:
+      return v.edges[v.fins[t.index].edge].curve >= 0;
+    case Kind::vertex:
+      return v.vertices[t.index].hasPoint;
+    case Kind::loop: {
+      const LoopRec& loop = v.loops[t.index];
+      for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
+        if (v.edges[v.fins[k].edge].curve < 0) return false;
+      }
+      return true;
+    }
+    default:
+      // A body or a shell: all of it.
+      return std::all_of(v.faces.begin(), v.faces.end(),
+                         [](const FaceRec& f) { return f.surface >= 0; }) &&
+             std::all_of(v.edges.begin(), v.edges.end(),
+                         [](const EdgeRec& e) { return e.curve >= 0; }) &&
+             std::all_of(v.vertices.begin(), v.vertices.end(),
+                         [](const VertexRec& x) { return x.hasPoint; });
+  }
 }
 
 int supportTag(const BodyView& v, const TopoDS_Shape& shape) {

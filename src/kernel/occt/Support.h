@@ -21,6 +21,11 @@ struct TopolShape {
 };
 [[nodiscard]] PK_ERROR_code_t topolShapeOf(int tag, TopolShape& out);
 
+// False when the entity, or any face, edge or vertex of a body, shell or loop, is without
+// geometry (between Euler steps): measuring it would measure the stand-in geometry its shape
+// carries meanwhile.
+[[nodiscard]] bool hasGeometry(const TopolShape& topol);
+
 // The tag of the view entity that holds a face, edge or vertex of the view's root: a seam
 // answers a face it bounds, a degenerated edge its apex (or its face), the hidden vertex of
 // a ring edge that edge. 0 for anything else.
