@@ -348,15 +348,13 @@ PK_ERROR_code_t PK_BODY_contains_vector(PK_BODY_t body, PK_VECTOR_t vector, PK_T
       }
     }
     PK_TOPOL_t holder = PK_ENTITY_null;
-    if (state != PK_enclosure_inside) {
-      // On the boundary, or for a sheet or wire anywhere on it: the entity the point is on.
+    const bool solid = t.view->bodyType == PK_BODY_type_solid;
+    if (state == PK_enclosure_on || !solid) {
+      // On a solid's boundary, or anywhere on a sheet or wire: the entity the point is on.
       PK_range_1_r_t range{};
-      if (nearestOnShape(t, point, range) && range.distance <= kOnGeometry) {
-        state = PK_enclosure_on;
-        holder = range.end.entity;
-      } else if (state == PK_enclosure_on) {
-        holder = range.end.entity;
-      }
+      const bool near = nearestOnShape(t, point, range) && range.distance <= kOnGeometry;
+      if (near || state == PK_enclosure_on) holder = range.end.entity;
+      if (near) state = PK_enclosure_on;
     }
     *enclosure = state;
     if (topol) *topol = holder;

@@ -182,6 +182,25 @@ TEST_F(Check, RedundantTopologyGoesAndSurvivorsKeepTheirTags) {
   EXPECT_EQ(faces(body), after);
 }
 
+TEST_F(Check, AFaceMergesOnlyAcrossItsOwnEdges) {
+  const PK_BODY_t body = makeTwinBlocks();
+  const PK_EDGE_t topSplit = edgeBetween(body, PK_VECTOR_t{{1, 0, 1}}, PK_VECTOR_t{{1, 1, 1}});
+  PK_FACE_t* both = nullptr;
+  int n = 0;
+  ASSERT_EQ(PK_EDGE_ask_faces(topSplit, &n, &both), 0);
+  ASSERT_EQ(n, 2);
+  const PK_FACE_t left = both[0];
+  PK_MEMORY_free(both);
+  ASSERT_EQ(PK_TOPOL_delete_redundant(left), 0);
+  // The top's halves are one face now; the other split sides are as they were.
+  EXPECT_EQ(faces(body).size(), 9u);
+  PK_LOGICAL_t alive = 0;
+  ASSERT_EQ(PK_ENTITY_is(topSplit, &alive), 0);
+  EXPECT_FALSE(alive);
+  EXPECT_NE(edgeBetween(body, PK_VECTOR_t{{1, 0, 0}}, PK_VECTOR_t{{1, 0, 1}}), 0);
+  EXPECT_TRUE(faultsOf(body).empty());
+}
+
 TEST_F(Check, MergingOneEdgeOrVertexAtATime) {
   const PK_BODY_t body = makeTwinBlocks();
   const PK_EDGE_t topSplit = edgeBetween(body, PK_VECTOR_t{{1, 0, 1}}, PK_VECTOR_t{{1, 1, 1}});

@@ -400,6 +400,11 @@ TEST_F(Geometry, CoincidenceIgnoresParameterisationButNotPosition) {
   ASSERT_EQ(circles.size(), 4u);
   PK_ENTITY_t circleCopy = 0;
   ASSERT_EQ(PK_ENTITY_copy(circles[0], &circleCopy), 0);
+  // B-curves compare by points sampled on each other.
+  const PK_CURVE_t arc = curveOf(edges(makeQuarterArcWire(0.02)).front());
+  const PK_CURVE_t longer = curveOf(edges(makeQuarterArcWire(0.03)).front());
+  PK_ENTITY_t arcCopy = 0;
+  ASSERT_EQ(PK_ENTITY_copy(arc, &arcCopy), 0);
   struct Case {
     const char* name;
     PK_ENTITY_t a, b;
@@ -409,7 +414,9 @@ TEST_F(Geometry, CoincidenceIgnoresParameterisationButNotPosition) {
                         {"two cylinders of one axis", hole, bore, 0},
                         {"a circle and its copy", circles[0], circleCopy, 1},
                         {"two circles of the hole", circles[0], circles[1], 0},
-                        {"a circle and a surface", circles[0], hole, 0}};
+                        {"a circle and a surface", circles[0], hole, 0},
+                        {"a B-curve and its copy", arc, arcCopy, 1},
+                        {"two arcs of different radii", arc, longer, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int answer = -1, ifail = -1;
