@@ -60,7 +60,7 @@ TEST_F(Attach, AFaceDetachedAndGivenASurfaceAgain) {
   ASSERT_EQ(PK_FACE_ask_surf(top_, &surf), 0);
   EXPECT_EQ(surf, plane);
   EXPECT_TRUE(isValid(body_));
-  EXPECT_NEAR(volumeOf(body_), kDx * kDy * kDz, 1e-12);
+  EXPECT_NEAR(measuredVolume(body_), kDx * kDy * kDz, 1e-12);
   // A face with a surface takes no other.
   const PK_SURF_t another = makePlane(0, 0, kDz, 0, 0, 1);
   EXPECT_EQ(PK_FACE_attach_surfs(1, &top_, &another, &sense), PK_ERROR_geom_attached);
@@ -88,7 +88,7 @@ TEST(AttachShared, ACoverTakesTheSurfaceOfTheFaceRoundIt) {
   EXPECT_EQ(surf, topSurf);  // one surface, two faces
   EXPECT_EQ(PK_ENTITY_delete(1, &topSurf), PK_ERROR_geom_attached);
   EXPECT_TRUE(isValid(body));
-  EXPECT_NEAR(volumeOf(body), kDx * kDy * kDz, 1e-12);
+  EXPECT_NEAR(measuredVolume(body), kDx * kDy * kDz, 1e-12);
 }
 
 TEST_F(Attach, AnEdgeDetachedAndGivenACurveEitherWay) {

@@ -59,7 +59,7 @@ TEST_F(FaceDelete, GrowingOverTheCounterboreGivesTheBareBlock) {
   PK_MEMORY_free(bodies);
   PK_MEMORY_free(checks);
 
-  EXPECT_NEAR(volumeOf(body_), kBlockVolume, 1e-12);
+  EXPECT_NEAR(measuredVolume(body_), kBlockVolume, 1e-12);
   EXPECT_TRUE(isValid(body_));
   EXPECT_EQ(sorted(faces(body_)), sorted(blockFaces_));  // the block's faces keep their tags
   EXPECT_EQ(edges(body_).size(), 12u);
@@ -123,7 +123,7 @@ TEST_F(FaceDelete, CoveringGivesFacesWithoutGeometryOnTheOpenings) {
     }
     // Each circle is flat, so a provisional plane each closes the block exactly.
     if (c.covers == 2) {
-      EXPECT_NEAR(volumeOf(body_), kBlockVolume, 1e-12);
+      EXPECT_NEAR(measuredVolume(body_), kBlockVolume, 1e-12);
     }
     EXPECT_EQ(brokenInvariant(body_), "");
 
@@ -203,7 +203,7 @@ TEST(BlendDelete, DeletingAFilletRestoresTheSharpEdge) {
   PK_TOKEN_t result = 0;
   ASSERT_EQ(PK_FACE_delete_blends(1, &fillet, 1e-5, nullptr, &tracking, &result), 0);
   EXPECT_EQ(result, PK_local_status_ok);
-  EXPECT_NEAR(volumeOf(body), kBlockVolume, 1e-12);
+  EXPECT_NEAR(measuredVolume(body), kBlockVolume, 1e-12);
   EXPECT_EQ(faces(body).size(), 6u);
   EXPECT_EQ(faceAt(body, kDx, kDy / 2, kDz / 2), xSide);
   const PK_EDGE_t sharp = edgeAt(body, kDx, kDy, kDz / 2);
@@ -253,7 +253,7 @@ TEST(SheetFaceDelete, PiecesFollowTheOption) {
   EXPECT_EQ(sheets[0], sheet);
   EXPECT_EQ(faces(sheet), std::vector<int>{left});  // the first remaining face keeps the body
   EXPECT_EQ(faces(sheets[1]).size(), 1u);
-  EXPECT_NEAR(areaOf(sheets[1]), a * a, 1e-15);
+  EXPECT_NEAR(measuredArea(sheets[1]), a * a, 1e-15);
   PK_MEMORY_free(sheets);
   (void)right;
 
@@ -274,7 +274,7 @@ TEST(SheetFaceDelete, AnEndFaceGoesAndTheOthersKeepTheirTags) {
   PK_EDGE_type_t type;
   ASSERT_EQ(PK_EDGE_ask_type(shared, &type), 0);  // the edge the faces shared stays, laminar
   EXPECT_EQ(type.fins, PK_EDGE_fins_laminar);
-  EXPECT_NEAR(areaOf(sheet), 2 * a * a, 1e-15);
+  EXPECT_NEAR(measuredArea(sheet), 2 * a * a, 1e-15);
   EXPECT_EQ(brokenInvariant(sheet), "");
 }
 

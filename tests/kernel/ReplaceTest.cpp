@@ -42,7 +42,7 @@ TEST(ReplaceSurface, MovingTheTopOfABlockMovesItsEdgesAndVertices) {
     const PK_SURF_t plane = makePlane(0, 0, 0.035, 0, 0, c.nz);
 
     EXPECT_EQ(replace(top, plane, c.sense), PK_local_status_ok);
-    EXPECT_NEAR(volumeOf(body), kDx * kDy * 0.035, 1e-12);
+    EXPECT_NEAR(measuredVolume(body), kDx * kDy * 0.035, 1e-12);
     EXPECT_TRUE(isValid(body));
     EXPECT_EQ(faces(body), facesBefore);
     EXPECT_EQ(edges(body), edgesBefore);
@@ -76,7 +76,7 @@ TEST(ReplaceSurface, ACounterboreFollowsTheTopThroughItsCircle) {
   EXPECT_EQ(replace(face, plane, true), PK_local_status_ok);
   EXPECT_TRUE(isValid(body));
   const double floor = kDz - depth;
-  EXPECT_NEAR(volumeOf(body),
+  EXPECT_NEAR(measuredVolume(body),
               kDx * kDy * top - kPi * r * r * floor - kPi * rCb * rCb * (top - floor), 1e-12);
   EXPECT_EQ(edgeAt(body, x + rCb, y, top), rim);  // the rim kept its tag and went up
   EXPECT_EQ(brokenInvariant(body), "");
@@ -96,9 +96,9 @@ TEST(ReplaceSurface, AFilletTakesItsNeighboursPlaneAndSquaresTheCorner) {
   ASSERT_EQ(PK_FACE_replace_surfs_3(1, &fillet, &wall, &sense, 1e-5, nullptr, &tracking, &result),
             0);
   EXPECT_EQ(result, PK_local_status_ok);
-  EXPECT_NEAR(volumeOf(body), kDx * kDy * kDz, 1e-12);
+  EXPECT_NEAR(measuredVolume(body), kDx * kDy * kDz, 1e-12);
   EXPECT_EQ(faces(body).size(), nFaces);  // the fillet face stays, flat now
-  EXPECT_NEAR(areaOf(fillet), r * kDz, 1e-12);
+  EXPECT_NEAR(measuredArea(fillet), r * kDz, 1e-12);
   EXPECT_NE(vertexAt(body, kDx, kDy, kDz), 0);
   bool filletModified = false;
   for (int i = 0; i < tracking.n_track_records; ++i) {
