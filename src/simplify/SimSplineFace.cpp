@@ -1,0 +1,25 @@
+#include "simplify/SimSplineFace.h"
+
+#include "simplify/detail/SimModelerSources.h"
+#include "simplify/detail/SimSources.h"
+
+int simSplineFaceGeometry(const MILFace& face, int create, CSimGeomSurface*& fitted) {
+  fitted = nullptr;
+  try {
+    fr::simplify::FaceSurfaceSource source(face);
+    return fr::simplify::ClassifySplineSurface(source, create, fitted);
+  } catch (...) {
+    delete fitted;
+    fitted = nullptr;
+    return sgSurfaceNone;
+  }
+}
+
+int isSplineFaceExtrusion(const MILFace& face, FRUnitVector& normal, double& angle) {
+  try {
+    fr::simplify::FaceSurfaceSource source(face);
+    return fr::simplify::IsSplineExtrusion(source, normal, angle);
+  } catch (...) {
+    return 0;
+  }
+}
