@@ -8,6 +8,7 @@
 #include "modeler/handles/MILControls.h"
 #include "modeler/handles/MILSimplification.h"
 #include "modeler/operations/mil_plane.h"
+#include "modeler/topology/MDLAssemblyInstance.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
@@ -46,6 +47,9 @@ TEST_F(Handles, KindsMeetOnlyThroughTheirTags) {
   EXPECT_EQ(static_cast<int>(face), 42);
   EXPECT_EQ(MOD_FACE(mil).data(), 42);
   EXPECT_EQ(mil.GetKernelData() == face, 1);
+  const MOD_ASSEMBLY_INSTANCE instance(MILAssemblyInstance(9));
+  EXPECT_EQ(instance.data(), 9);
+  EXPECT_EQ(MOD_ASSEMBLY_INSTANCE().isNULL(), 1);
 }
 
 TEST_F(Handles, EntityClassesMapToTheirIdentities) {
