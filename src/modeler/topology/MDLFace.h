@@ -72,6 +72,9 @@ class MDLFace : public fr::modeler::detail::MDLHandle<MDLFace> {
   // 1 when the point lies on the face within 1e-6; with excludeBoundary, a point on one of
   // the face's edges gives 0.
   MILReturn<int> IsOnFace(const FRPosition& point, int excludeBoundary) const;
+  // A new sheet body made from a copy of the face; the face stays in its body
+  // (operations/MOD_FACEOps.cpp).
+  MILReturn<MDLBody> CreateSheetBody() const;
 };
 
 class MILFace : public fr::modeler::detail::MILHandle<MILFace, MDLFace> {
@@ -223,6 +226,9 @@ class MILFace : public fr::modeler::detail::MILHandle<MILFace, MDLFace> {
   }
   // A point inside the face; status 3 and the origin when none was found.
   MILReturn<FRPosition> GetPointOnFace() const;
+
+  // A sheet body of a copy of the face; empty on failure (operations/MOD_FACEOps.cpp).
+  MILBody CreateSheetBody() const;
 
  protected:
   // Parameters of a simplified record of the given type.
@@ -379,4 +385,40 @@ class MOD_FACE : public fr::modeler::detail::MODHandle<MOD_FACE, MILFace> {
   int isOnFace(double u, double v) const;
   FRPosition getPointOnFace() const { return m_mil.GetPointOnFace().GetValue(); }
   FRPosition get_point_on_face() const { return getPointOnFace(); }
+  // Comparisons and modelling operations (operations/MOD_FACEOps.cpp).
+  // A sheet body of a copy of the face; the box is not used.
+  MOD_BODY make_sheet(FRBox* unused = nullptr) const;
+  // 1 when both faces lie on the same surface: by the first variant of the simplified types,
+  // or the second (extrusions and surfaces of revolution too). Faces of another surface
+  // kind are compared by sampling (spline_faces_are_same).
+  int geometry_is_same(const MOD_FACE& other) const;
+  int geometry_is_same2(const MOD_FACE& other) const;
+  // 1 when two planar faces lie in one plane (either orientation).
+  static int AreFacesCoplanar(MOD_FACE& face1, MOD_FACE& face2);
+  // This planar face (a floor or top) and an adjacent face other (a wall) meeting across an
+  // edge of the asked convexity (convexEdge 1 convex, 0 concave): the distance along this
+  // face's normal from the shared edge to the farthest (shortest 0) or nearest point of
+  // other's boundary; 0 when not applicable.
+  double GetSweepLength(MOD_FACE other, int convexEdge, int shortest) const;
+  // The prism of a planar face swept by direction * distance, its holes cut out: 1 with the
+  // solid in body, else 0 with body empty and nothing left in the session.
+  static int SweepPlanarFace(const MOD_FACE& face, const FRUnitVector& direction,
+                             const double& distance, MOD_BODY& body);
+  // The face of a new sheet offset from a copy of this face; empty on failure (the sheet
+  // is then deleted).
+  MOD_FACE offset(double distance) const;
+  // The centre of gravity of the face: 1 with it in out; 0 for an empty face, a null out or
+  // a failed measurement. accuracy: used when in [0, 1], else 0.999.
+  int centroid(FRPosition* out, double accuracy) const;
+  // Writes the face as a sheet body to the kernel part file of exactly that name; 1 on
+  // success, 0 for an empty face, a null or empty name or a failed write. No body is left
+  // behind.
+  int save(const char* name) const;
 };
+
+// 1 when the sample points of face's surface (a 4 x 4 grid of its (u, v) box, low edges in,
+// high edges out) all lie on other's surface.
+int spline_faces_are_same(const MOD_FACE& face, const MOD_FACE& other);
+// Merged faces are not made by this library: both always answer 0.
+int IsFaceMerged(MOD_FACE& face);
+int IsBodyMerged(const MOD_BODY& body);

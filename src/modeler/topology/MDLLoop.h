@@ -10,11 +10,14 @@
 #include "modeler/handles/MILReturn.h"
 #include "modeler/handles/detail/HandleBase.h"
 
+class MDLBody;
 class MDLCoEdge;
 class MDLEntList;
 class MDLFace;
+class MILBody;
 class MILCoEdge;
 class MILFace;
+class MOD_BODY;
 class MOD_COEDGE;
 class MOD_FACE;
 class MODENT_LIST;
@@ -34,6 +37,13 @@ class MDLLoop : public fr::modeler::detail::MDLHandle<MDLLoop> {
   MILReturn<MDLLoop> GetNext() const;
   // 1 when the kernel's loop type is an outer one.
   MILReturn<int> IsExternal() const;
+  // Bodies from loops (operations/MDLLoopOps.cpp). The face of the loop (all its loops)
+  // revolved about the axis by angle (radians): an empty body, status 0 and no kernel call
+  // for |angle| below FR_RESABS.
+  MILReturn<MDLBody> RevolvePlanarLoop(FRPosition axisPoint, FRUnitVector axisDirection,
+                                       double angle) const;
+  // Not offered at this layer: status 0 and an empty body, no kernel call.
+  MILReturn<MDLBody> Sweep(const FRVector& path, double angle, MDLFace* endFaces) const;
 };
 
 class MILLoop : public fr::modeler::detail::MILHandle<MILLoop, MDLLoop> {
@@ -67,6 +77,8 @@ class MILLoop : public fr::modeler::detail::MILHandle<MILLoop, MDLLoop> {
   // The next loop of the face that is not degenerate, or an empty handle.
   MILLoop GetNDGNext() const;
 
+  MILBody RevolvePlanarLoop(FRPosition axisPoint, FRUnitVector axisDirection, double angle) const;
+
  protected:
   // The winding test of loops on cone and cylinder faces.
   MILReturn<int> IsConeLoopExternal() const;
@@ -92,4 +104,14 @@ class MOD_LOOP : public fr::modeler::detail::MODHandle<MOD_LOOP, MILLoop> {
   // The loop's coedges from its first, as a new array the caller deletes with delete[];
   // count receives its length (0 for a loop without fins).
   MOD_COEDGE* getAllCoEdges(int* count) const;
+  // Bodies from loops (operations/MDLLoopOps.cpp). The loop's face revolved about the axis;
+  // with check non-zero a result that fails the body check is deleted and an empty body
+  // returned.
+  MOD_BODY revolvePlanarLoop(FRPosition& axisPoint, FRUnitVector& axisDirection, double angle,
+                             const int& check) const;
+  // The loop's curves swept along path into a body. Unless |angle| is within FR_RESABS of
+  // pi/2, the lateral faces are tapered by -angle about a reference point found from the two
+  // end faces (endFaces: an array of two, or null: then nothing is tapered). An empty body
+  // on failure, with nothing left in the session.
+  MOD_BODY sweep(const FRVector& path, double angle, MOD_FACE* endFaces) const;
 };
