@@ -237,6 +237,19 @@ TEST_F(SimSplineDecision, InnerPartOfASelfIntersectingTorus) {
   EXPECT_NEAR(minor, 10.0, 1e-6);
 }
 
+TEST_F(SimSplineDecision, TorusTestWithoutAnOffset) {
+  // Equal normals everywhere: every coefficient of the offset cubic vanishes, so there is no
+  // candidate offset.
+  FormulaSurface flat = BentPlane(0.0);
+  FormulaSource source(flat);
+  FRPosition centre;
+  FRUnitVector axis;
+  double major = -1, minor = -1;
+  int sense = -1;
+  EXPECT_EQ(SplineTorusTest(source, centre, axis, major, minor, sense), 0);
+  EXPECT_EQ(major, -1.0);
+}
+
 TEST_F(SimSplineDecision, CylinderIgnoresItsFirstGridRowAndColumn) {
   // The radius grows by 1 % on the line v = 0 only, which the grid check does not visit.
   FormulaSurface bumped(

@@ -169,6 +169,9 @@ TEST(SrAttrib, FaceAndEdgeAttributes) {
     } else {
       EXPECT_EQ(ca->IsLine(), 0) << "the straight edges along the axis";
     }
+    // The coedge adaptor delivers first derivatives only: no curvature vectors.
+    EXPECT_EQ(ca->result()->samples()->derivativeCount(), 1);
+    EXPECT_EQ(ca->result()->samples()->sample(4).curvature.len(), 0.0);
     EXPECT_EQ(srRemoveCurveAttrib(&edge), 1);
     EXPECT_EQ(srFindCurveAttrib(&edge), nullptr);
     EXPECT_EQ(srRemoveCurveAttrib(&edge), 0);

@@ -287,6 +287,16 @@ TEST(SrSurface, FurtherKinds) {
   EXPECT_EQ(second, 0);
   EXPECT_EQ(combined, 1);
   EXPECT_EQ(s.IsFlatGauss(), 0);
+  // Its circles run between straight rulings: the sweep lies between its first and last
+  // circle, at heights 0 and 3.
+  int firstDirection = -1, secondDirection = -1;
+  double firstParameter = -1.0, secondParameter = -1.0;
+  ASSERT_EQ(
+      s.GetSweepEndLines(&firstDirection, &firstParameter, &secondDirection, &secondParameter), 0);
+  EXPECT_EQ(firstDirection, 0);
+  EXPECT_EQ(secondDirection, 0);
+  EXPECT_EQ(firstParameter, 0.0);
+  EXPECT_EQ(secondParameter, 3.0);
 
   // A sphere's Gauss value is constant and well above 1e-6.
   FormulaSurface sphere = Sphere(FRPosition(), 2.0);
