@@ -41,12 +41,18 @@ benchmark::Counter PerItem(double items) {
       items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_SplineTestsPerFace(benchmark::State& state) {
+// The faces, or null with the benchmark marked skipped when the part could not be made.
+const std::vector<int>* FacesOrSkip(benchmark::State& state) {
   const std::vector<int>& faces = SplineFaces();
-  if (faces.empty()) {
-    state.SkipWithError("no spline sample part");
-    return;
-  }
+  if (!faces.empty()) return &faces;
+  state.SkipWithError("no spline sample part");
+  return nullptr;
+}
+
+void BM_SplineTestsPerFace(benchmark::State& state) {
+  const std::vector<int>* found = FacesOrSkip(state);
+  if (!found) return;
+  const std::vector<int>& faces = *found;
   for (auto _ : state) {
     for (int face : faces) {
       simSetTolerance(0.001);
@@ -59,11 +65,9 @@ void BM_SplineTestsPerFace(benchmark::State& state) {
 }
 
 void BM_SrRecogniserPerFace(benchmark::State& state) {
-  const std::vector<int>& faces = SplineFaces();
-  if (faces.empty()) {
-    state.SkipWithError("no spline sample part");
-    return;
-  }
+  const std::vector<int>* found = FacesOrSkip(state);
+  if (!found) return;
+  const std::vector<int>& faces = *found;
   for (auto _ : state) {
     for (int face : faces) {
       SrAppSurface adaptor(MOD_FACE(face).geometry().data());
@@ -80,11 +84,9 @@ void BM_SrRecogniserPerFace(benchmark::State& state) {
 
 // One kernel evaluation (position and normal) per sample of a 10 x 10 grid of each face.
 void BM_KernelEvaluationPerSample(benchmark::State& state) {
-  const std::vector<int>& faces = SplineFaces();
-  if (faces.empty()) {
-    state.SkipWithError("no spline sample part");
-    return;
-  }
+  const std::vector<int>* found = FacesOrSkip(state);
+  if (!found) return;
+  const std::vector<int>& faces = *found;
   std::vector<MILSurface> surfaces;
   std::vector<FRParBox> boxes;
   for (int face : faces) {

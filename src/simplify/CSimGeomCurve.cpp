@@ -8,22 +8,17 @@ using fr::simplify::ReadTriple;
 using fr::simplify::SimTextReader;
 using fr::simplify::SimTextWriter;
 using fr::simplify::SkipCode;
+using fr::simplify::StoreUnknownText;
+using fr::simplify::ThroughPointer;
 using fr::simplify::WriteTriple;
 
 int CSimGeomCurve::Dump(char** text) const {
-  if (!text) return 0;
-  return Dump(*text);
+  return ThroughPointer(text, [this](char*& t) { return Dump(t); });
 }
 
-int CSimGeomCurve::DumpUnknown(char*& text) {
-  text = SimTextWriter(sgCurveNone).Release();
-  return 1;
-}
+int CSimGeomCurve::DumpUnknown(char*& text) { return StoreUnknownText(text); }
 
-int CSimGeomCurve::DumpUnknown(char** text) {
-  if (!text) return 0;
-  return DumpUnknown(*text);
-}
+int CSimGeomCurve::DumpUnknown(char** text) { return ThroughPointer(text, StoreUnknownText); }
 
 int CSimGeomCurve::GetCurveTypeFromDump(const char* text) { return ReadKind(text); }
 

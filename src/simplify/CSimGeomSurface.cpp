@@ -11,6 +11,8 @@ using fr::simplify::ReadTriple;
 using fr::simplify::SimTextReader;
 using fr::simplify::SimTextWriter;
 using fr::simplify::SkipCode;
+using fr::simplify::StoreUnknownText;
+using fr::simplify::ThroughPointer;
 using fr::simplify::WriteTriple;
 
 namespace {
@@ -30,19 +32,12 @@ char* AxialText(int code, const FRPosition& origin, const FRUnitVector& axis, do
 }  // namespace
 
 int CSimGeomSurface::Dump(char** text) const {
-  if (!text) return 0;
-  return Dump(*text);
+  return ThroughPointer(text, [this](char*& t) { return Dump(t); });
 }
 
-int CSimGeomSurface::DumpUnknown(char*& text) {
-  text = SimTextWriter(sgSurfaceNone).Release();
-  return 1;
-}
+int CSimGeomSurface::DumpUnknown(char*& text) { return StoreUnknownText(text); }
 
-int CSimGeomSurface::DumpUnknown(char** text) {
-  if (!text) return 0;
-  return DumpUnknown(*text);
-}
+int CSimGeomSurface::DumpUnknown(char** text) { return ThroughPointer(text, StoreUnknownText); }
 
 int CSimGeomSurface::GetSurfaceTypeFromDump(const char* text) { return ReadKind(text); }
 

@@ -41,6 +41,18 @@ inline int ReadSense(SimTextReader& r) {
   return sense == 1 ? 1 : 0;
 }
 
+// The text of an unrecognised entity, "0", for curves and surfaces alike.
+inline int StoreUnknownText(char*& text) {
+  text = SimTextWriter(0).Release();
+  return 1;
+}
+
+// A writer reached through a pointer to the text's address: 0 for a null pointer.
+template <class Write>
+int ThroughPointer(char** text, Write write) {
+  return text ? write(*text) : 0;
+}
+
 // The leading integer of a text: 0 for a null text, -1 when none can be read.
 inline int ReadKind(const char* text) {
   if (!text) return 0;
