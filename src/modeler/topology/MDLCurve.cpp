@@ -78,7 +78,9 @@ MILReturn<int> MDLCurve::Evaluate(double t, int n, FRPosition& position, FRVecto
   const bool reversed = MILBodyReversed();
   const int curve = *this;
   if (curve == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);
-  if (n < 0) return MILReturn<int>(0, MIL_STATUS_KERNEL_FAILED);
+  // Derivatives beyond any curve's use are refused rather than allocated for.
+  constexpr int kMaxDerivatives = 64;
+  if (n < 0 || n > kMaxDerivatives) return MILReturn<int>(0, MIL_STATUS_KERNEL_FAILED);
   std::vector<PK_VECTOR_t> p(static_cast<std::size_t>(n) + 1);
   PK_VECTOR_t tan{};
   if (PK_CURVE_eval_with_tangent(curve, t, n, p.data(), &tan) != PK_ERROR_no_errors) {

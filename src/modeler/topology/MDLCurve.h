@@ -26,8 +26,8 @@ class MDLCurve : public fr::modeler::detail::MDLHandle<MDLCurve> {
   // The minor axis is axis x major axis.
   MILReturn<int> GetEllipseParams(FRPosition& centre, double& majorRadius, FRVector& majorAxis,
                                   double& minorRadius, FRVector& minorAxis) const;
-  // Position and n derivatives at t; derivatives (room for n + 1 vectors, entry 0 the
-  // position again) and tangent may be null.
+  // Position and n derivatives at t (n from 0 to 64); derivatives (room for n + 1 vectors,
+  // entry 0 the position again) and tangent may be null.
   MILReturn<int> Evaluate(double t, int n, FRPosition& position, FRVector* derivatives,
                           FRVector* tangent) const;
   MILReturn<int> EvalAtParam(double t, FRPosition& position, FRUnitVector& tangent) const;
