@@ -4,6 +4,7 @@
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using fixtures::isValidBody;
 using fixtures::makeBox;
-using fixtures::volumeOf;
+using fixtures::measuredVolume;
 
 bool alive(PK_ENTITY_t e) {
   PK_LOGICAL_t is = PK_LOGICAL_false;
@@ -85,7 +86,7 @@ TEST_F(BooleanTest, Scenarios) {
     EXPECT_EQ(alive(target), !bodies.empty());
     for (size_t i = 0; i < bodies.size(); ++i) {
       EXPECT_EQ(bodies[i] == target, i == 0);
-      EXPECT_NEAR(volumeOf(bodies[i]), s.volumes[i], 1e-9);
+      EXPECT_NEAR(measuredVolume(bodies[i]), s.volumes[i], 1e-9);
       EXPECT_TRUE(isValidBody(bodies[i]));
       EXPECT_EQ(brokenInvariant(bodies[i]), "");
     }
@@ -129,7 +130,7 @@ TEST_F(BooleanTest, UntouchedEntitiesKeepTagsAndAttributes) {
   const std::vector<PK_BODY_t> bodies = bodiesOf(PK_BODY_subtract_bodies, target, tool, &err);
   ASSERT_EQ(err, PK_ERROR_no_errors);
   ASSERT_EQ(bodies, std::vector<PK_BODY_t>{target});
-  EXPECT_NEAR(volumeOf(target), 2 - 0.25, 1e-9);
+  EXPECT_NEAR(measuredVolume(target), 2 - 0.25, 1e-9);
   const std::vector<int> after = faces(target);
   EXPECT_EQ(after.size(), 11u);  // 6 + a pocket's 4 walls and floor
   for (int f : sides) EXPECT_NE(std::find(after.begin(), after.end(), f), after.end());
@@ -155,7 +156,7 @@ TEST_F(BooleanTest, SheetsUniteIntoOne) {
   const std::vector<PK_BODY_t> bodies = bodiesOf(PK_BODY_unite_bodies, a, b, &err);
   ASSERT_EQ(err, PK_ERROR_no_errors);
   ASSERT_EQ(bodies, std::vector<PK_BODY_t>{a});
-  EXPECT_NEAR(fixtures::areaOf(a), 7.0, 1e-9);
+  EXPECT_NEAR(fixtures::measuredArea(a), 7.0, 1e-9);
   PK_TOKEN_t type = 0;
   ASSERT_EQ(PK_BODY_ask_type(a, &type), PK_ERROR_no_errors);
   EXPECT_EQ(type, PK_BODY_type_sheet);
@@ -221,7 +222,7 @@ TEST_F(BooleanTest, RollbackOnAndOff) {
   ASSERT_EQ(PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
             PK_ERROR_no_errors);
   EXPECT_EQ(allTags(target), tags);
-  EXPECT_NEAR(volumeOf(target), 2.0, 1e-12);
+  EXPECT_NEAR(measuredVolume(target), 2.0, 1e-12);
   EXPECT_TRUE(alive(tool));
   EXPECT_FALSE(alive(pieces[1]));
 
@@ -262,7 +263,7 @@ TEST_F(BooleanTest, FullRecordForm) {
   EXPECT_EQ(results.result, PK_boolean_result_success);
   ASSERT_EQ(results.n_bodies, 1);
   EXPECT_EQ(results.bodies[0], a);
-  EXPECT_NEAR(fixtures::areaOf(a), 2.0, 1e-9);
+  EXPECT_NEAR(fixtures::measuredArea(a), 2.0, 1e-9);
   PK_boolean_r_f(&results);
   PK_TOPOL_track_r_f(&tracking);
   EXPECT_EQ(results.bodies, nullptr);
@@ -282,7 +283,7 @@ TEST_F(BooleanTest, SewingSheets) {
   PK_TOKEN_t type = 0;
   ASSERT_EQ(PK_BODY_ask_type(sewn[0], &type), PK_ERROR_no_errors);
   EXPECT_EQ(type, PK_BODY_type_solid);
-  EXPECT_NEAR(volumeOf(sewn[0]), 1.0, 1e-12);
+  EXPECT_NEAR(measuredVolume(sewn[0]), 1.0, 1e-12);
   EXPECT_TRUE(isValidBody(sewn[0]));
   EXPECT_EQ(countsOf(sewn[0]).edges, 12);
   const std::vector<int> after = faces(sewn[0]);
@@ -320,10 +321,10 @@ TEST_F(BooleanTest, TurningBodiesAndEdges) {
   const PK_BODY_t block = makeBox(0, 0, 0, 2, 1, 1);
   const std::vector<int> tags = allTags(block);
   ASSERT_EQ(PK_BODY_reverse_orientation(block), PK_ERROR_no_errors);
-  EXPECT_NEAR(volumeOf(block), -2.0, 1e-12);
+  EXPECT_NEAR(measuredVolume(block), -2.0, 1e-12);
   EXPECT_EQ(brokenInvariant(block), "");
   ASSERT_EQ(PK_BODY_reverse_orientation(block), PK_ERROR_no_errors);
-  EXPECT_NEAR(volumeOf(block), 2.0, 1e-12);
+  EXPECT_NEAR(measuredVolume(block), 2.0, 1e-12);
 
   // A reversed edge keeps its tag; its ends swap and the fin in each face changes sense.
   const PK_EDGE_t edge = edges(block).front();
@@ -356,7 +357,7 @@ TEST_F(BooleanTest, TurningBodiesAndEdges) {
   EXPECT_EQ(allTags(block).size(), tags.size());
   EXPECT_TRUE(isValidBody(block));
   EXPECT_EQ(brokenInvariant(block), "");
-  EXPECT_NEAR(volumeOf(block), 2.0, 1e-12);
+  EXPECT_NEAR(measuredVolume(block), 2.0, 1e-12);
 
   // A wire whose middle edge runs backwards: propagating from the first edge turns it.
   const PK_BODY_t wire = fixtures::makePolyline({0, 0, 0, 1, 0, 0, 1, 1, 0, 2, 1, 0}, {1});

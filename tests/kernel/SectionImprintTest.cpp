@@ -3,6 +3,7 @@
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 
@@ -15,8 +16,8 @@
 namespace fr::kernel_test {
 namespace {
 
+using fixtures::measuredVolume;
 using fixtures::SamplePart;
-using fixtures::volumeOf;
 
 PK_VECTOR_t vec(double x, double y, double z) { return PK_VECTOR_t{{x, y, z}}; }
 
@@ -73,8 +74,8 @@ TEST_F(SectionImprintTest, SectionOfTheSamplePart) {
   ASSERT_EQ(r.n_back_bodies, 1);
   const PK_BODY_t top = r.front_bodies[0], bottom = r.back_bodies[0];
   EXPECT_EQ(top, body);
-  EXPECT_NEAR(volumeOf(bottom), sampleSectionArea() * z, 1e-12);
-  EXPECT_NEAR(volumeOf(top), sampleVolume() - sampleSectionArea() * z, 1e-12);
+  EXPECT_NEAR(measuredVolume(bottom), sampleSectionArea() * z, 1e-12);
+  EXPECT_NEAR(measuredVolume(top), sampleVolume() - sampleSectionArea() * z, 1e-12);
   EXPECT_EQ(faces(top).size(), 11u);
   EXPECT_EQ(faces(bottom).size(), 9u);
   const PK_FACE_t cap = fixtures::faceInPlane(bottom, 2, z);
@@ -94,7 +95,7 @@ TEST_F(SectionImprintTest, SectionOfTheSamplePart) {
                                       nullptr, nullptr, &r),
             PK_ERROR_no_errors);
   ASSERT_EQ(r.n_front_bodies, 1);
-  EXPECT_NEAR(volumeOf(r.front_bodies[0]), sampleSectionArea() * z, 1e-12);
+  EXPECT_NEAR(measuredVolume(r.front_bodies[0]), sampleSectionArea() * z, 1e-12);
   PK_section_r_f(&r);
 
   // A plane that misses the part leaves it whole, behind the plane.
@@ -121,8 +122,8 @@ TEST_F(SectionImprintTest, SectionByACylinderAndBadInput) {
   ASSERT_EQ(PK_BODY_section_with_surf(block, cyl, nullptr, nullptr, &r), PK_ERROR_no_errors);
   ASSERT_EQ(r.n_front_bodies, 1);
   ASSERT_EQ(r.n_back_bodies, 1);
-  EXPECT_NEAR(volumeOf(r.back_bodies[0]), M_PI, 1e-9);
-  EXPECT_NEAR(volumeOf(r.front_bodies[0]), 16 - M_PI, 1e-9);
+  EXPECT_NEAR(measuredVolume(r.back_bodies[0]), M_PI, 1e-9);
+  EXPECT_NEAR(measuredVolume(r.front_bodies[0]), 16 - M_PI, 1e-9);
   PK_section_r_f(&r);
 
   const PK_BODY_t other = fixtures::makeBox(0, 0, 0, 1, 1, 1);
@@ -151,8 +152,8 @@ TEST_F(SectionImprintTest, ImprintABlockOnTheSamplePart) {
   EXPECT_EQ(r.n_tool_edges, 8);
   EXPECT_EQ(r.n_target_vertices, 8);
   EXPECT_EQ(faces(part).size(), partFaces.size() + 4);
-  EXPECT_NEAR(volumeOf(part), sampleVolume(), 1e-12);
-  EXPECT_NEAR(volumeOf(tool), 0.02 * 0.08 * 0.02, 1e-12);
+  EXPECT_NEAR(measuredVolume(part), sampleVolume(), 1e-12);
+  EXPECT_NEAR(measuredVolume(tool), 0.02 * 0.08 * 0.02, 1e-12);
   const std::vector<int> partEdges = edges(part);
   for (int i = 0; i < r.n_target_edges; ++i) {
     EXPECT_NE(std::find(partEdges.begin(), partEdges.end(), r.target_edges[i]), partEdges.end());
@@ -187,7 +188,7 @@ TEST_F(SectionImprintTest, ImprintFacesOfSheets) {
   EXPECT_EQ(r.n_target_edges, 4);
   EXPECT_EQ(r.n_tool_edges, 0);
   EXPECT_EQ(faces(big).size(), 2u);
-  EXPECT_NEAR(fixtures::areaOf(big), 16.0, 1e-9);
+  EXPECT_NEAR(fixtures::measuredArea(big), 16.0, 1e-9);
   EXPECT_EQ(allTags(small), smallTags);
   PK_imprint_r_f(&r);
   EXPECT_EQ(PK_FACE_imprint_faces(1, &target, 1, &target, nullptr, &r), PK_ERROR_bad_value);
@@ -221,7 +222,7 @@ TEST_F(SectionImprintTest, ImprintCurvesAndPoints) {
   EXPECT_EQ(nVertices, 2);
   EXPECT_EQ(faces(block).size(), 8u);
   EXPECT_EQ(edges(block).size(), 12u + 1 + 1 + 2);
-  EXPECT_NEAR(volumeOf(block), 1.0, 1e-12);
+  EXPECT_NEAR(measuredVolume(block), 1.0, 1e-12);
   EXPECT_TRUE(fixtures::isValidBody(block));
   // A curve that misses the face: refused, nothing changed.
   const std::vector<int> tags = allTags(block);
@@ -271,7 +272,7 @@ TEST_F(SectionImprintTest, ImprintCurvesProjectedAlongNormals) {
   PK_BODY_imprint_cus_normal_o_t options;
   ASSERT_EQ(PK_BODY_imprint_cus_normal(block, 1, &c, &whole, 1e-5, &options), PK_ERROR_no_errors);
   EXPECT_EQ(faces(block).size(), 7u);
-  EXPECT_NEAR(volumeOf(block), 1.0, 1e-12);
+  EXPECT_NEAR(measuredVolume(block), 1.0, 1e-12);
   EXPECT_EQ(PK_BODY_imprint_cus_normal(block, 0, &c, &whole, 1e-5, &options), PK_ERROR_bad_value);
 }
 

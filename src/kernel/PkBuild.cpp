@@ -1,0 +1,560 @@
+// Primitive solids, wire bodies from curves, sheets from surfaces and faces, faces from
+// wires, fitted surfaces and solids from faces; moving bodies by a transform.
+
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Bridge.h"
+#include "kernel/occt/Change.h"
+#include "kernel/occt/Convert.h"
+#include "kernel/occt/FaceBuild.h"
+#include "kernel/occt/GeometryEdit.h"
+#include "kernel/occt/Modify.h"
+#include "kernel/occt/Transf.h"
+#include "kernel/pk_build.h"
+
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFill_Filling.hxx>
+#include <BRepLib.hxx>
+#include <BRepLib_FindSurface.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
+#include <Precision.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+bool positive(double value) { return std::isfinite(value) && value > kNoLength; }
+
+template <typename Make>
+PK_ERROR_code_t primitive(const PK_AXIS2_sf_t* basis, PK_BODY_t* body, Make&& make) {
+  return guarded([&] {
+    if (!basis || !body) return PK_ERROR_null_arg;
+    gp_Ax2 frame;
+    if (!toAx2Lenient(*basis, frame)) return PK_ERROR_bad_value;
+    const TopoDS_Shape shape = make(frame);
+    if (shape.IsNull()) return PK_ERROR_bad_value;
+    return adoptShape(shape, *body);
+  });
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_BODY_create_solid_block(double x, double y, double z,
+                                           const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body) {
+  return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
+    if (!positive(x) || !positive(y) || !positive(z)) return TopoDS_Shape();
+    const gp_Pnt corner = f.Location()
+                              .Translated(gp_Vec(f.XDirection()) * (-x / 2))
+                              .Translated(gp_Vec(f.YDirection()) * (-y / 2));
+    return BRepPrimAPI_MakeBox(gp_Ax2(corner, f.Direction(), f.XDirection()), x, y, z).Shape();
+  });
+}
+
+PK_ERROR_code_t PK_BODY_create_solid_cyl(double radius, double height,
+                                         const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body) {
+  return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
+    if (!positive(radius) || !positive(height)) return TopoDS_Shape();
+    return BRepPrimAPI_MakeCylinder(f, radius, height).Shape();
+  });
+}
+
+PK_ERROR_code_t PK_BODY_create_solid_cone(double radius, double height, double semi_angle,
+                                          const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body) {
+  return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
+    if (!positive(radius) || !positive(height) || !std::isfinite(semi_angle) ||
+        !(semi_angle > 1e-9) || !(semi_angle < M_PI / 2)) {
+      return TopoDS_Shape();
+    }
+    // The side closes in to the axis or stops at the height, whichever comes first.
+    const double top = std::max(0.0, radius - height * std::tan(semi_angle));
+    const double h = top > 0 ? height : radius / std::tan(semi_angle);
+    return BRepPrimAPI_MakeCone(f, radius, top, h).Shape();
+  });
+}
+
+PK_ERROR_code_t PK_BODY_create_solid_sphere(double radius, const PK_AXIS2_sf_t* basis_set,
+                                            PK_BODY_t* body) {
+  return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
+    if (!positive(radius)) return TopoDS_Shape();
+    return BRepPrimAPI_MakeSphere(f, radius).Shape();
+  });
+}
+
+PK_ERROR_code_t PK_BODY_create_solid_torus(double major_radius, double minor_radius,
+                                           const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body) {
+  return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
+    if (!positive(major_radius) || !positive(minor_radius) || minor_radius >= major_radius) {
+      return TopoDS_Shape();
+    }
+    return BRepPrimAPI_MakeTorus(f, major_radius, minor_radius).Shape();
+  });
+}
+
+namespace {
+
+struct Piece {
+  Handle(Geom_Curve) curve;  // running the edge's way
+  double t0 = 0, t1 = 0;
+  gp_Pnt ends[2];
+};
+
+// The curve over the interval, reversed when the interval is given high end first.
+PK_ERROR_code_t piece(PK_CURVE_t curve, const PK_INTERVAL_t& interval, Piece& out) {
+  Handle(Geom_Curve) c;
+  PK_ERROR_code_t err = curveOf(curve, c);
+  if (err != PK_ERROR_no_errors) return err;
+  const bool backwards = interval.value[0] > interval.value[1];
+  const PK_INTERVAL_t ordered{{std::min(interval.value[0], interval.value[1]),
+                               std::max(interval.value[0], interval.value[1])}};
+  err = curveOver(c, ordered, out.t0, out.t1);
+  if (err != PK_ERROR_no_errors) return err;
+  out.curve = Handle(Geom_Curve)::DownCast(c->Copy());
+  if (backwards) {
+    const double t0 = out.curve->ReversedParameter(out.t1);
+    const double t1 = out.curve->ReversedParameter(out.t0);
+    out.curve = out.curve->Reversed();
+    out.t0 = t0;
+    out.t1 = t1;
+  }
+  out.ends[0] = out.curve->Value(out.t0);
+  out.ends[1] = out.curve->Value(out.t1);
+  return PK_ERROR_no_errors;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_CURVE_make_wire_body(PK_CURVE_t curve, PK_INTERVAL_t interval, PK_BODY_t* body) {
+  return guarded([&] {
+    if (!body) return PK_ERROR_null_arg;
+    PK_BODY_t made = 0;
+    const PK_ERROR_code_t err =
+        PK_CURVE_make_wire_body_2(1, &curve, &interval, nullptr, &made, nullptr, nullptr, nullptr);
+    if (err == PK_ERROR_no_errors) *body = made;
+    return err;
+  });
+}
+
+PK_ERROR_code_t PK_CURVE_make_wire_body_2(int n_curves, const PK_CURVE_t* curves,
+                                          const PK_INTERVAL_t* intervals,
+                                          const PK_CURVE_make_wire_body_o_t* options,
+                                          PK_BODY_t* body, int* n_new_edges, PK_EDGE_t** new_edges,
+                                          int** edge_index) {
+  return guarded([&] {
+    if (!body) return PK_ERROR_null_arg;
+    if (n_curves < 1) return PK_ERROR_bad_value;
+    if (!curves || !intervals) return PK_ERROR_null_arg;
+    const PK_CURVE_make_wire_body_o_t defaults;
+    const PK_CURVE_make_wire_body_o_t& o = options ? *options : defaults;
+    if (!std::isfinite(o.tolerance) || o.tolerance <= 0) return PK_ERROR_bad_value;
+    std::vector<Piece> pieces(n_curves);
+    for (int i = 0; i < n_curves; ++i) {
+      const PK_ERROR_code_t err = piece(curves[i], intervals[i], pieces[i]);
+      if (err != PK_ERROR_no_errors) return err;
+    }
+    // Ends closer than the tolerance share a vertex, at their mean, wide enough for both.
+    std::vector<gp_Pnt> points;
+    std::vector<std::vector<int>> members;  // end ids (2 i + k) of each vertex
+    std::vector<int> vertexOf(2 * n_curves, -1);
+    for (int id = 0; id < 2 * n_curves; ++id) {
+      const gp_Pnt& p = pieces[id / 2].ends[id % 2];
+      for (size_t v = 0; v < points.size() && vertexOf[id] < 0; ++v) {
+        if (points[v].Distance(p) <= o.tolerance) vertexOf[id] = static_cast<int>(v);
+      }
+      if (vertexOf[id] < 0) {
+        vertexOf[id] = static_cast<int>(points.size());
+        points.push_back(p);
+        members.emplace_back();
+      }
+      members[vertexOf[id]].push_back(id);
+    }
+    BRep_Builder builder;
+    std::vector<TopoDS_Vertex> vertices(points.size());
+    for (size_t v = 0; v < points.size(); ++v) {
+      gp_XYZ mean(0, 0, 0);
+      for (int id : members[v]) mean += pieces[id / 2].ends[id % 2].XYZ();
+      const gp_Pnt at(mean / static_cast<double>(members[v].size()));
+      double reach = 0;
+      for (int id : members[v]) reach = std::max(reach, at.Distance(pieces[id / 2].ends[id % 2]));
+      builder.MakeVertex(vertices[v], at, std::max(Precision::Confusion(), reach * 1.001));
+    }
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (int i = 0; i < n_curves; ++i) {
+      if (pieces[i].ends[0].Distance(pieces[i].ends[1]) <= o.tolerance &&
+          vertexOf[2 * i] != vertexOf[2 * i + 1]) {
+        return PK_ERROR_bad_value;
+      }
+      TopoDS_Edge edge;
+      builder.MakeEdge(edge, pieces[i].curve, Precision::Confusion());
+      builder.Add(edge, vertices[vertexOf[2 * i]].Oriented(TopAbs_FORWARD));
+      builder.Add(edge, vertices[vertexOf[2 * i + 1]].Oriented(TopAbs_REVERSED));
+      builder.Range(edge, pieces[i].t0, pieces[i].t1);
+      builder.Add(wire, edge);
+    }
+    if (!o.allow_disjoint && bodiesOf(wire).size() > 1) return PK_ERROR_bad_value;
+    PK_BODY_t made = 0;
+    PK_ERROR_code_t err = adoptShape(wire, made);
+    if (err != PK_ERROR_no_errors) return err;
+    std::vector<PK_EDGE_t> madeEdges;
+    std::vector<int> index;
+    for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+      index.push_back(static_cast<int>(madeEdges.size()));
+      madeEdges.push_back(tagOf(made, it.Value()));
+    }
+    if (n_new_edges) *n_new_edges = static_cast<int>(madeEdges.size());
+    if (new_edges) *new_edges = handOut(madeEdges);
+    if (edge_index) *edge_index = handOut(index);
+    *body = made;
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t PK_SURF_make_sheet_body(PK_SURF_t surf, PK_UVBOX_t uvbox, PK_BODY_t* body) {
+  return guarded([&] {
+    if (!body) return PK_ERROR_null_arg;
+    Handle(Geom_Surface) s;
+    const PK_ERROR_code_t err = surfaceOf(surf, s);
+    if (err != PK_ERROR_no_errors) return err;
+    const double u0 = uvbox.param[0], v0 = uvbox.param[1], u1 = uvbox.param[2], v1 = uvbox.param[3];
+    for (double p : uvbox.param) {
+      if (!std::isfinite(p)) return PK_ERROR_bad_value;
+    }
+    if (!(u0 < u1) || !(v0 < v1)) return PK_ERROR_bad_value;
+    double su0, su1, sv0, sv1;
+    s->Bounds(su0, su1, sv0, sv1);
+    const double tol = kPointTolerance;
+    if ((!s->IsUPeriodic() && (u0 < su0 - tol || u1 > su1 + tol)) ||
+        (!s->IsVPeriodic() && (v0 < sv0 - tol || v1 > sv1 + tol)) ||
+        (s->IsUPeriodic() && u1 - u0 > s->UPeriod() + tol) ||
+        (s->IsVPeriodic() && v1 - v0 > s->VPeriod() + tol)) {
+      return PK_ERROR_bad_value;
+    }
+    BRepBuilderAPI_MakeFace make(Handle(Geom_Surface)::DownCast(s->Copy()), u0, u1, v0, v1,
+                                 Precision::Confusion());
+    if (!make.IsDone()) return PK_ERROR_modeller_failure;
+    return adoptShape(make.Face(), *body);
+  });
+}
+
+PK_ERROR_code_t PK_FACE_make_sheet_body(PK_FACE_t face, PK_BODY_t* body) {
+  return guarded([&] {
+    if (!body) return PK_ERROR_null_arg;
+    BodyRef ref;
+    const PK_ERROR_code_t err = session().resolve(face, Kind::face, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    if (ref.view->faces[ref.index].surface < 0) return PK_ERROR_no_geometry;
+    // The face as its body uses it, so the copy looks the same way.
+    return adoptShape(BRepBuilderAPI_Copy(ref.view->faces[ref.index].shape).Shape(), *body);
+  });
+}
+
+namespace {
+
+// The loop of a wire body through an edge, run from that edge in the given sense.
+PK_ERROR_code_t loopThrough(const BodyView& v, int edge, bool sense, LoopUses& loop) {
+  int e = edge;
+  bool forward = sense;
+  std::vector<char> used(v.edges.size(), 0);
+  const int start = v.edges[edge].vertex[sense ? 0 : 1];
+  while (true) {
+    if (used[e]) return PK_ERROR_bad_value;  // a figure of eight
+    used[e] = 1;
+    loop.push_back(EdgeUse{v.edges[e].shape, forward});
+    const int end = v.edges[e].vertex[forward ? 1 : 0];
+    if (end == start) return PK_ERROR_no_errors;  // closed (a ring edge: both -1)
+    if (end < 0) return PK_ERROR_bad_value;
+    const VertexRec& at = v.vertices[end];
+    int next = -1;
+    bool nextForward = true;
+    for (int k = at.firstEdge; k < at.firstEdge + at.nEdges && next < 0; ++k) {
+      if (v.vertexEdges[k] == e || used[v.vertexEdges[k]]) continue;
+      next = v.vertexEdges[k];
+      nextForward = v.vertexEdgeStarts[k] != 0;
+    }
+    if (next < 0 || at.nEdges != 2) return PK_ERROR_bad_value;  // open, or a branch
+    e = next;
+    forward = nextForward;
+  }
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_EDGE_make_faces_from_wire(int n_edges, const PK_EDGE_t* edges,
+                                             const PK_LOGICAL_t* senses, const int* shared_loops,
+                                             PK_FACE_t* faces) {
+  return guarded([&] {
+    if (n_edges < 1) return PK_ERROR_bad_value;
+    if (!edges || !senses || !shared_loops) return PK_ERROR_null_arg;
+    BodyEntities selected;
+    PK_ERROR_code_t err = resolveInOneBody(n_edges, edges, Kind::edge, selected);
+    if (err != PK_ERROR_no_errors) return err;
+    const BodyView& v = *selected.view;
+    if (v.bodyType != PK_BODY_type_wire) return PK_ERROR_wrong_class;
+    std::vector<std::vector<LoopUses>> loopsOfFace;
+    std::vector<int> faceOf(n_edges, -1);
+    std::vector<char> edgeTaken(v.edges.size(), 0);
+    for (int i = 0; i < n_edges; ++i) {
+      BodyRef ref;
+      err = session().resolve(edges[i], Kind::edge, ref);
+      if (err != PK_ERROR_no_errors) return err;
+      LoopUses loop;
+      err = loopThrough(v, ref.index, senses[i] != PK_LOGICAL_false, loop);
+      if (err != PK_ERROR_no_errors) return err;
+      for (const EdgeUse& use : loop) {
+        const int e = v.edgeIndex(use.edge);
+        if (edgeTaken[e]) return PK_ERROR_bad_value;  // two entries name one loop
+        edgeTaken[e] = 1;
+      }
+      const int shared = shared_loops[i];
+      if (shared == -1) {
+        faceOf[i] = static_cast<int>(loopsOfFace.size());
+        loopsOfFace.push_back({loop});
+      } else if (shared >= 0 && shared < i) {
+        faceOf[i] = faceOf[shared];
+        loopsOfFace[faceOf[i]].push_back(loop);
+      } else {
+        return PK_ERROR_bad_value;
+      }
+    }
+    // Edges outside every loop would be left hanging off the sheet.
+    if (std::count(edgeTaken.begin(), edgeTaken.end(), 0) > 0) return PK_ERROR_bad_value;
+    ChangeNotes notes;
+    std::vector<TopoDS_Face> made;
+    for (const std::vector<LoopUses>& loops : loopsOfFace) {
+      const TopoDS_Face face = provisionalFace(loops);
+      if (face.IsNull()) return PK_ERROR_bad_value;
+      made.push_back(face);
+      notes.noGeometry.push_back(face);
+    }
+    BRep_Builder builder;
+    TopoDS_Compound all;
+    builder.MakeCompound(all);
+    for (const std::vector<TopoDS_Face>& group : connectedGroups(made)) {
+      builder.Add(all, shellOf(group));
+    }
+    const TopoDS_Shape root =
+        made.size() == 1 || connectedGroups(made).size() == 1 ? shellOf(made) : TopoDS_Shape(all);
+    err = replaceBodyShape(selected.bodyTag, root, nullptr, &notes);
+    if (err != PK_ERROR_no_errors) return err;
+    if (faces) {
+      for (int i = 0; i < n_edges; ++i) faces[i] = tagOf(selected.bodyTag, made[faceOf[i]]);
+    }
+    return PK_ERROR_no_errors;
+  });
+}
+
+namespace {
+
+// The normal of a surface in the middle of its parameter box (at 0 where it is unbounded).
+gp_Vec presentNormal(const Handle(Geom_Surface) & surface, const TopLoc_Location& location) {
+  if (surface.IsNull()) return gp_Vec();
+  double u0, u1, v0, v1;
+  surface->Bounds(u0, u1, v0, v1);
+  auto middle = [](double a, double b) {
+    return Precision::IsInfinite(a) || Precision::IsInfinite(b) ? 0.0 : (a + b) / 2;
+  };
+  gp_Pnt p;
+  gp_Vec du, dv;
+  surface->D1(middle(u0, u1), middle(v0, v1), p, du, dv);
+  return du.Crossed(dv).Transformed(location.Transformation());
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_FACE_attach_surf_fitting(PK_FACE_t face, PK_LOGICAL_t local_check) {
+  return guarded([&] {
+    BodyRef ref;
+    PK_ERROR_code_t err = session().resolve(face, Kind::face, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    const FaceRec& rec = ref.view->faces[ref.index];
+    // The face's present surface, real or provisional, says which way the face looks.
+    TopLoc_Location location;
+    const Handle(Geom_Surface) present = BRep_Tool::Surface(rec.shape, location);
+    BRepLib_FindSurface find(rec.shape, 1e-6, Standard_True, Standard_True);
+    Handle(Geom_Surface) fitted;
+    if (find.Found()) {
+      Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(find.Surface());
+      // The plane faces the way the face did.
+      if (!plane.IsNull() &&
+          presentNormal(present, location).Dot(gp_Vec(plane->Axis().Direction())) < 0) {
+        const gp_Ax3& frame = plane->Position();
+        plane = new Geom_Plane(
+            gp_Ax3(frame.Location(), frame.Direction().Reversed(), frame.XDirection()));
+      }
+      fitted = plane.IsNull() ? find.Surface() : plane;
+    } else {
+      // Not flat: a surface through the boundary edges.
+      BRepFill_Filling filling;
+      for (TopExp_Explorer ex(rec.shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+        filling.Add(TopoDS::Edge(ex.Current()), GeomAbs_C0, Standard_True);
+      }
+      filling.Build();
+      if (!filling.IsDone()) return PK_ERROR_modeller_failure;
+      fitted = BRep_Tool::Surface(filling.Face());
+    }
+    if (fitted.IsNull()) return PK_ERROR_modeller_failure;
+    GeometryEdit edit(ref.view->root);
+    edit.setSurface(rec.shape, fitted, TopLoc_Location(), false);
+    if (!edit.perform()) return PK_ERROR_modeller_failure;
+    const TopoDS_Shape image = edit.image(rec.shape);
+    if (local_check && !BRepCheck_Analyzer(image).IsValid()) return PK_ERROR_modeller_failure;
+    ChangeNotes notes;
+    notes.withGeometry.push_back(image);
+    return replaceBodyShape(ref.bodyTag, edit.result(), edit.history(), &notes);
+  });
+}
+
+namespace {
+
+// Sewn copies of the faces with their openings healed; each closed shell a solid.
+PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, PK_TOKEN_t heal,
+                                std::vector<TopoDS_Shape>& solids) {
+  BRepBuilderAPI_Sewing sewing(1e-6);
+  sewing.Add(BRepBuilderAPI_Copy(faces).Shape());
+  sewing.Perform();
+  TopoDS_Shape sewn = sewing.SewedShape();
+  // The openings: the free boundary's closed wires.
+  ShapeAnalysis_FreeBounds bounds(sewn, 1e-6);
+  TopoDS_Compound closed = bounds.GetClosedWires();
+  std::vector<TopoDS_Face> caps;
+  for (TopExp_Explorer ex(closed, TopAbs_WIRE); ex.More(); ex.Next()) {
+    const TopoDS_Wire& wire = TopoDS::Wire(ex.Current());
+    if (heal == PK_FACE_heal_cap) {
+      BRepBuilderAPI_MakeFace cap(wire, Standard_True);
+      if (!cap.IsDone()) return PK_ERROR_modeller_failure;
+      caps.push_back(cap.Face());
+    } else {
+      BRepFill_Filling filling;
+      for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
+        filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0, Standard_True);
+      }
+      filling.Build();
+      if (!filling.IsDone()) return PK_ERROR_modeller_failure;
+      caps.push_back(filling.Face());
+    }
+  }
+  if (!caps.empty()) {
+    BRepBuilderAPI_Sewing closing(1e-6);
+    closing.Add(sewn);
+    for (const TopoDS_Face& cap : caps) closing.Add(cap);
+    closing.Perform();
+    sewn = closing.SewedShape();
+  }
+  for (const TopoDS_Shape& piece : bodiesOf(sewn)) {
+    if (piece.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(piece)) continue;
+    BRepBuilderAPI_MakeSolid make(TopoDS::Shell(piece));
+    if (!make.IsDone()) continue;
+    TopoDS_Solid solid = make.Solid();
+    if (BRepLib::OrientClosedSolid(solid)) solids.push_back(solid);
+  }
+  return solids.empty() ? PK_ERROR_modeller_failure : PK_ERROR_no_errors;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
+                                          PK_TOKEN_t heal_action, PK_LOGICAL_t local_check,
+                                          int* n_bodies, PK_BODY_t** bodies) {
+  return guarded([&] {
+    if (!n_bodies) return PK_ERROR_null_arg;
+    if (n_faces < 1) return PK_ERROR_bad_value;
+    if (!faces) return PK_ERROR_null_arg;
+    if (heal_action != PK_FACE_heal_cap && heal_action != PK_FACE_heal_fill) {
+      return PK_ERROR_bad_value;
+    }
+    BRep_Builder builder;
+    TopoDS_Compound shapes;
+    builder.MakeCompound(shapes);
+    TopTools_IndexedMapOfShape seen;
+    for (int i = 0; i < n_faces; ++i) {
+      BodyRef ref;
+      const PK_ERROR_code_t err = session().resolve(faces[i], Kind::face, ref);
+      if (err != PK_ERROR_no_errors) return err;
+      if (ref.view->faces[ref.index].surface < 0) return PK_ERROR_no_geometry;
+      if (seen.Contains(ref.view->faces[ref.index].shape)) continue;
+      seen.Add(ref.view->faces[ref.index].shape);
+      builder.Add(shapes, ref.view->faces[ref.index].shape);
+    }
+    std::vector<TopoDS_Shape> solids;
+    PK_ERROR_code_t err = solidsFromFaces(shapes, heal_action, solids);
+    if (err != PK_ERROR_no_errors) return err;
+    for (const TopoDS_Shape& solid : solids) {
+      if (local_check && !BRepCheck_Analyzer(solid).IsValid()) return PK_ERROR_modeller_failure;
+    }
+    std::vector<PK_BODY_t> made;
+    err = atomically([&] {
+      for (const TopoDS_Shape& solid : solids) {
+        PK_BODY_t b = 0;
+        const PK_ERROR_code_t e = adoptShape(solid, b);
+        if (e != PK_ERROR_no_errors) return e;
+        made.push_back(b);
+      }
+      return PK_ERROR_no_errors;
+    });
+    if (err != PK_ERROR_no_errors) return err;
+    return answerList(made, n_bodies, bodies);
+  });
+}
+
+PK_ERROR_code_t PK_BODY_transform(PK_BODY_t body, PK_TRANSF_t transf, double /*tolerance*/) {
+  return guarded([&] {
+    TopoDS_Shape root;
+    PK_ERROR_code_t err = bodyShape(body, root);
+    if (err != PK_ERROR_no_errors) return err;
+    Handle(TransfObject) t;
+    err = transfOf(transf, t);
+    if (err != PK_ERROR_no_errors) return err;
+    const BodySlot* slot = session().body(body);
+    if (lacksGeometry(*slot->view)) return PK_ERROR_no_geometry;
+    // New shapes throughout (a copy), each old face, edge and vertex followed to its image.
+    TopoDS_Shape moved;
+    Handle(BRepTools_History) history = new BRepTools_History();
+    auto follow = [&](auto& op) {
+      for (const TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+        TopTools_IndexedMapOfShape shapes;
+        TopExp::MapShapes(root, type, shapes);
+        for (int k = 1; k <= shapes.Extent(); ++k) {
+          const TopoDS_Shape image = op.ModifiedShape(shapes(k));
+          if (!image.IsNull()) history->AddModified(shapes(k), image);
+        }
+      }
+    };
+    gp_Trsf similar;
+    if (t->similarity(similar)) {
+      BRepBuilderAPI_Transform op(root, similar, Standard_True);
+      if (!op.IsDone()) return PK_ERROR_modeller_failure;
+      moved = op.Shape();
+      follow(op);
+    } else {
+      BRepBuilderAPI_GTransform op(root, t->general(), Standard_True);
+      if (!op.IsDone()) return PK_ERROR_modeller_failure;
+      moved = op.Shape();
+      follow(op);
+    }
+    return replaceBodyShape(body, moved, history);
+  });
+}

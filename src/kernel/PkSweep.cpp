@@ -1,0 +1,333 @@
+// Sweeping and revolving profiles, tapering faces, thickening and offsetting sheets.
+
+#include "kernel/ki_model.h"
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Bridge.h"
+#include "kernel/occt/Change.h"
+#include "kernel/occt/Convert.h"
+#include "kernel/occt/Modify.h"
+#include "kernel/pk_build.h"
+#include "kernel/pk_sweep.h"
+
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepOffset_MakeOffset.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepSweep_Prism.hxx>
+#include <BRepSweep_Revol.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Pln.hxx>
+
+#include <cmath>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+// The body's shape when it is a sheet or a wire with all its geometry.
+PK_ERROR_code_t profileOf(PK_BODY_t body, TopoDS_Shape& root) {
+  PK_ERROR_code_t err = bodyShape(body, root);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodySlot* slot = session().body(body);
+  if (lacksGeometry(*slot->view)) return PK_ERROR_no_geometry;
+  const PK_TOKEN_t type = slot->view->bodyType;
+  return type == PK_BODY_type_sheet || type == PK_BODY_type_wire ? PK_ERROR_no_errors
+                                                                 : PK_ERROR_wrong_class;
+}
+
+// Each face, edge and vertex of root followed to image(shape) where that is not null.
+template <typename Image>
+Handle(BRepTools_History) historyOf(const TopoDS_Shape& root, Image&& image) {
+  Handle(BRepTools_History) history = new BRepTools_History();
+  for (const TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+    TopTools_IndexedMapOfShape shapes;
+    TopExp::MapShapes(root, type, shapes);
+    for (int k = 1; k <= shapes.Extent(); ++k) {
+      const TopoDS_Shape to = image(shapes(k));
+      if (!to.IsNull() && to.ShapeType() == type) history->AddModified(shapes(k), to);
+    }
+  }
+  return history;
+}
+
+// What a part of the profile swept out. The algorithms' own Generated lists leave out some
+// faces of whole turns, so the sweep itself is asked. Its lookup fills a cache, hence the cast.
+TopoDS_Shape sweptBy(BRepPrimAPI_MakePrism& op, const TopoDS_Shape& s) {
+  return const_cast<BRepSweep_Prism&>(op.Prism()).Shape(s);
+}
+TopoDS_Shape sweptBy(BRepPrimAPI_MakeRevol& op, const TopoDS_Shape& s) {
+  return const_cast<BRepSweep_Revol&>(op.Revol()).Shape(s);
+}
+
+// Sweeps or revolves a profile body in place: make(copy) builds the algorithm on a copy of
+// the profile (the algorithms write curves into what they are given); its first shape takes
+// the profile's tags.
+template <typename Make>
+PK_ERROR_code_t sweepProfile(PK_BODY_t body, PK_LOGICAL_t local_check, int* n_laterals,
+                             PK_TOPOL_t** laterals, PK_TOPOL_t** bases, Make&& make) {
+  TopoDS_Shape root;
+  PK_ERROR_code_t err = profileOf(body, root);
+  if (err != PK_ERROR_no_errors) return err;
+  BRepBuilderAPI_Copy copier(root, Standard_True, Standard_False);
+  auto op = make(copier.Shape());
+  op->Build();
+  if (!op->IsDone()) return PK_ERROR_modeller_failure;
+  const TopoDS_Shape result = op->Shape();
+  if (local_check && !BRepCheck_Analyzer(result).IsValid()) return PK_ERROR_modeller_failure;
+  const Handle(BRepTools_History) history = historyOf(
+      root, [&](const TopoDS_Shape& s) { return op->FirstShape(copier.ModifiedShape(s)); });
+  const BodyView& view = *session().body(body)->view;
+  std::vector<TopoDS_Shape> lateralShapes, baseEdges;
+  for (const EdgeRec& edge : view.edges) {
+    const TopoDS_Shape made = sweptBy(*op, copier.ModifiedShape(edge.shape));
+    if (made.IsNull() || made.ShapeType() != TopAbs_FACE) continue;
+    lateralShapes.push_back(made);
+    baseEdges.push_back(edge.shape);
+  }
+  std::vector<PK_TOPOL_t> lateralTags, baseTags;
+  err = atomically([&] {
+    const PK_ERROR_code_t e = replaceBodyShape(body, result, history);
+    if (e != PK_ERROR_no_errors) return e;
+    for (size_t i = 0; i < lateralShapes.size(); ++i) {
+      lateralTags.push_back(tagOf(body, lateralShapes[i]));
+      baseTags.push_back(tagOf(body, op->FirstShape(copier.ModifiedShape(baseEdges[i]))));
+    }
+    return PK_ERROR_no_errors;
+  });
+  if (err != PK_ERROR_no_errors) return err;
+  if (n_laterals) *n_laterals = static_cast<int>(lateralTags.size());
+  if (laterals) *laterals = handOut(lateralTags);
+  if (bases) *bases = handOut(baseTags);
+  return PK_ERROR_no_errors;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_BODY_sweep(PK_BODY_t body, PK_VECTOR_t path, PK_LOGICAL_t local_check,
+                              int* n_laterals, PK_FACE_t** laterals, PK_TOPOL_t** bases) {
+  return guarded([&] {
+    if (!finite(path) || toVec(path).Magnitude() <= kNoLength) return PK_ERROR_bad_value;
+    return sweepProfile(
+        body, local_check, n_laterals, laterals, bases, [&](const TopoDS_Shape& copy) {
+          return std::make_unique<BRepPrimAPI_MakePrism>(copy, toVec(path), Standard_False);
+        });
+  });
+}
+
+PK_ERROR_code_t PK_BODY_spin(PK_BODY_t body, const PK_AXIS1_sf_t* axis, double angle,
+                             PK_LOGICAL_t local_check, int* n_laterals, PK_TOPOL_t** laterals,
+                             PK_TOPOL_t** bases) {
+  return guarded([&] {
+    if (!axis) return PK_ERROR_null_arg;
+    gp_Dir dir;
+    if (!finite(axis->location) || !toDir(axis->axis, dir)) return PK_ERROR_bad_value;
+    if (!std::isfinite(angle) || std::abs(angle) < 1e-9) return PK_ERROR_bad_value;
+    // A negative angle turns the other way round the axis; a whole turn closes.
+    if (angle < 0) dir.Reverse();
+    const double turn = std::min(std::abs(angle), 2 * M_PI);
+    const gp_Ax1 ax(toPnt(axis->location), dir);
+    return sweepProfile(
+        body, local_check, n_laterals, laterals, bases, [&](const TopoDS_Shape& copy) {
+          return std::make_unique<BRepPrimAPI_MakeRevol>(copy, ax, turn, Standard_False);
+        });
+  });
+}
+
+namespace {
+
+// Tapers the faces of one body, face i about the plane through through[i] normal to pull.
+PK_ERROR_code_t taper(int n_faces, const PK_FACE_t* faces, const std::vector<gp_Pnt>& through,
+                      const gp_Dir& pull, double angle, bool check) {
+  if (!std::isfinite(angle) || std::abs(angle) >= M_PI / 2) return PK_ERROR_bad_value;
+  BodyEntities selected;
+  PK_ERROR_code_t err = resolveInOneBody(n_faces, faces, Kind::face, selected);
+  if (err != PK_ERROR_no_errors) return err;
+  if (static_cast<int>(selected.indices.size()) != n_faces) return PK_ERROR_bad_value;
+  const BodyView& view = *selected.view;
+  if (lacksGeometry(view)) return PK_ERROR_no_geometry;
+  BRepOffsetAPI_DraftAngle draft(view.root);
+  for (int i = 0; i < n_faces; ++i) {
+    draft.Add(view.faces[selected.indices[i]].shape, pull, angle, gp_Pln(through[i], pull));
+    if (!draft.AddDone()) return PK_ERROR_modeller_failure;
+  }
+  draft.Build();
+  if (!draft.IsDone()) return PK_ERROR_modeller_failure;
+  const TopoDS_Shape result = draft.Shape();
+  const Handle(BRepTools_History) history =
+      historyOf(view.root, [&](const TopoDS_Shape& s) { return draft.ModifiedShape(s); });
+  if (check && localCheck(result, changedFaces(view.root, result)) != PK_local_check_ok) {
+    return PK_ERROR_modeller_failure;
+  }
+  return replaceBodyShape(selected.bodyTag, result, history);
+}
+
+// A point of an edge (its middle) or vertex of the body, for a taper's neutral plane.
+PK_ERROR_code_t pointOf(PK_TOPOL_t reference, int bodyTag, gp_Pnt& at) {
+  BodyRef ref;
+  if (session().resolve(reference, Kind::edge, ref) == PK_ERROR_no_errors) {
+    double t0, t1;
+    const Handle(Geom_Curve) c = BRep_Tool::Curve(ref.view->edges[ref.index].shape, t0, t1);
+    if (c.IsNull()) return PK_ERROR_no_geometry;
+    at = c->Value((t0 + t1) / 2);
+  } else if (session().resolve(reference, Kind::vertex, ref) == PK_ERROR_no_errors) {
+    at = BRep_Tool::Pnt(ref.view->vertices[ref.index].shape);
+  } else {
+    EntityRef any;
+    const PK_ERROR_code_t err = session().lookup(reference, any);
+    return err != PK_ERROR_no_errors ? err : PK_ERROR_wrong_class;
+  }
+  return ref.bodyTag == bodyTag ? PK_ERROR_no_errors : PK_ERROR_not_in_body;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_FACE_taper(int n_faces, const PK_FACE_t* faces, const PK_TOPOL_t* references,
+                              PK_VECTOR_t direction, double angle, double /*tolerance*/,
+                              const PK_FACE_taper_o_t* options) {
+  return guarded([&] {
+    if (n_faces < 1) return PK_ERROR_bad_value;
+    if (!faces || !references) return PK_ERROR_null_arg;
+    const PK_FACE_taper_o_t defaults;
+    const PK_FACE_taper_o_t& o = options ? *options : defaults;
+    gp_Dir pull;
+    if (!toDir(direction, pull)) return PK_ERROR_bad_value;
+    BodyRef first;
+    PK_ERROR_code_t err = session().resolve(faces[0], Kind::face, first);
+    if (err != PK_ERROR_no_errors) return err;
+    std::vector<gp_Pnt> through(n_faces);
+    for (int i = 0; i < n_faces; ++i) {
+      err = pointOf(references[i], first.bodyTag, through[i]);
+      if (err != PK_ERROR_no_errors) return err;
+    }
+    return taper(n_faces, faces, through, pull, angle, o.local_check == PK_local_check_yes);
+  });
+}
+
+void TAPFAS(KI_tag_t faces, const double point[3], const double direction[3], double angle,
+            int* ifail) {
+  reported(ifail, [&] {
+    if (!point || !direction) return PK_ERROR_null_arg;
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(faces, Kind::list, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    const std::vector<int> tags = session().list(faces)->tags;
+    if (tags.empty()) return PK_ERROR_bad_value;
+    gp_Dir pull;
+    const PK_VECTOR_t p{{point[0], point[1], point[2]}},
+        d{{direction[0], direction[1], direction[2]}};
+    if (!finite(p) || !toDir(d, pull)) return PK_ERROR_bad_value;
+    return taper(static_cast<int>(tags.size()), tags.data(),
+                 std::vector<gp_Pnt>(tags.size(), toPnt(p)), pull, angle, true);
+  });
+}
+
+namespace {
+
+// Offsets (or thickens) a copy of the sheet's shape by value along its normal.
+PK_ERROR_code_t offsetSheet(const TopoDS_Shape& root, double value, double tolerance, bool thicken,
+                            TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+  BRepBuilderAPI_Copy copier(root, Standard_True, Standard_False);
+  BRepOffset_MakeOffset offset;
+  offset.Initialize(copier.Shape(), value, std::max(tolerance, 1e-7), BRepOffset_Skin,
+                    Standard_False, Standard_False, GeomAbs_Intersection, thicken);
+  offset.MakeOffsetShape();
+  if (!offset.IsDone() || offset.Shape().IsNull()) return PK_ERROR_modeller_failure;
+  result = offset.Shape();
+  TopTools_IndexedMapOfShape inResult;
+  TopExp::MapShapes(result, TopAbs_FACE, inResult);
+  history = historyOf(root, [&](const TopoDS_Shape& s) -> TopoDS_Shape {
+    if (s.ShapeType() != TopAbs_FACE) return TopoDS_Shape();
+    const TopoDS_Shape copy = copier.ModifiedShape(s);
+    if (inResult.Contains(copy)) return copy;
+    // An offset face comes out as modified or as generated, depending on the algorithm's
+    // path through it. Both lists live in the algorithm: each is read before the next call.
+    for (int generated = 0; generated < 2; ++generated) {
+      const TopTools_ListOfShape& images =
+          generated ? offset.Generated(copy) : offset.Modified(copy);
+      for (TopTools_ListOfShape::Iterator it(images); it.More(); it.Next()) {
+        if (inResult.Contains(it.Value())) return it.Value();
+      }
+    }
+    return TopoDS_Shape();
+  });
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t sheetOf(PK_BODY_t body, TopoDS_Shape& root) {
+  const PK_ERROR_code_t err = profileOf(body, root);
+  if (err != PK_ERROR_no_errors) return err;
+  return root.ShapeType() == TopAbs_SHELL ? PK_ERROR_no_errors : PK_ERROR_wrong_class;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_BODY_thicken_3(PK_BODY_t sheet, double front_offset, double back_offset,
+                                  double tolerance, const PK_BODY_thicken_o_t* /*options*/) {
+  return guarded([&] {
+    if (!std::isfinite(front_offset) || !std::isfinite(back_offset) || front_offset < 0 ||
+        back_offset < 0 || front_offset + back_offset <= kNoLength || !std::isfinite(tolerance)) {
+      return PK_ERROR_bad_value;
+    }
+    TopoDS_Shape root;
+    PK_ERROR_code_t err = sheetOf(sheet, root);
+    if (err != PK_ERROR_no_errors) return err;
+    TopoDS_Shape start = root;
+    Handle(BRepTools_History) history;
+    if (front_offset > 0 && back_offset > 0) {
+      // Both ways: first out to the front, then thickened back through the sheet.
+      err = offsetSheet(root, front_offset, tolerance, false, start, history);
+      if (err != PK_ERROR_no_errors) return err;
+    }
+    const double value = back_offset > 0 ? -(front_offset + back_offset) : front_offset;
+    TopoDS_Shape solid;
+    Handle(BRepTools_History) second;
+    err = offsetSheet(start, value, tolerance, true, solid, second);
+    if (err != PK_ERROR_no_errors) return err;
+    const std::vector<TopoDS_Shape> pieces = bodiesOf(solid);
+    if (pieces.size() != 1 || pieces.front().ShapeType() != TopAbs_SOLID) {
+      return PK_ERROR_modeller_failure;
+    }
+    if (!history.IsNull()) {
+      history->Merge(second);
+    } else {
+      history = second;
+    }
+    return replaceBodyShape(sheet, pieces.front(), history);
+  });
+}
+
+PK_ERROR_code_t PK_BODY_offset(PK_BODY_t sheet, double distance, double tolerance) {
+  return guarded([&] {
+    if (!std::isfinite(distance) || !std::isfinite(tolerance)) return PK_ERROR_bad_value;
+    TopoDS_Shape root;
+    PK_ERROR_code_t err = sheetOf(sheet, root);
+    if (err != PK_ERROR_no_errors) return err;
+    if (std::abs(distance) <= kNoLength) return PK_ERROR_no_errors;
+    TopoDS_Shape result;
+    Handle(BRepTools_History) history;
+    err = offsetSheet(root, distance, tolerance, false, result, history);
+    if (err != PK_ERROR_no_errors) return err;
+    const std::vector<TopoDS_Shape> pieces = bodiesOf(result);
+    if (pieces.size() != 1) return PK_ERROR_modeller_failure;
+    return replaceBodyShape(sheet, pieces.front(), history);
+  });
+}
+
+void OFFABY(KI_tag_t body, double distance, double tolerance, int /*option_1*/, int /*option_2*/,
+            int* state, int* ifail) {
+  reported(ifail, [&] {
+    if (!state) return PK_ERROR_null_arg;
+    *state = KI_offset_failed;
+    const PK_ERROR_code_t err = PK_BODY_offset(body, distance, tolerance);
+    if (err == PK_ERROR_no_errors) *state = KI_offset_ok;
+    return err;
+  });
+}

@@ -1,0 +1,239 @@
+// Sweeps, spins, tapers, thickening and offsets; volumes from the profiles' dimensions.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using fixtures::makeRectSheet;
+using fixtures::measuredArea;
+using fixtures::measuredVolume;
+
+PK_VECTOR_t vec(double x, double y, double z) { return PK_VECTOR_t{{x, y, z}}; }
+
+int faultsOf(PK_BODY_t body) {
+  int n = -1;
+  EXPECT_EQ(PK_BODY_check(body, nullptr, &n, nullptr), PK_ERROR_no_errors);
+  return n;
+}
+
+PK_BOX_t boxOf(PK_TOPOL_t topol) {
+  PK_BOX_t box{};
+  EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
+  return box;
+}
+
+class SweepTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors); }
+};
+
+TEST_F(SweepTest, SweepingProfiles) {
+  // A 2 x 3 sheet swept 4 up: a solid of 24 whose bottom is the sheet's face, one lateral
+  // face per edge of the rectangle.
+  const PK_BODY_t sheet = makeRectSheet(0, 0, 2, 3, 0);
+  const PK_FACE_t face = faces(sheet).front();
+  const std::vector<int> profileEdges = edges(sheet);
+  int n = 0;
+  PK_FACE_t* laterals = nullptr;
+  PK_TOPOL_t* bases = nullptr;
+  ASSERT_EQ(PK_BODY_sweep(sheet, vec(0, 0, 4), PK_LOGICAL_true, &n, &laterals, &bases),
+            PK_ERROR_no_errors);
+  ASSERT_EQ(n, 4);
+  EXPECT_NEAR(measuredVolume(sheet), 24, 1e-12);
+  EXPECT_EQ(faultsOf(sheet), 0);
+  const std::vector<int> fs = faces(sheet);
+  EXPECT_EQ(fs.size(), 6u);
+  EXPECT_NE(std::find(fs.begin(), fs.end(), face), fs.end());
+  EXPECT_NEAR(boxOf(face).coord[5], 0, 1e-12);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_NE(std::find(profileEdges.begin(), profileEdges.end(), bases[i]), profileEdges.end());
+    EXPECT_NEAR(boxOf(laterals[i]).coord[5], 4, 1e-12);
+  }
+  PK_MEMORY_free(laterals);
+  PK_MEMORY_free(bases);
+
+  // A wire swept sideways: a sheet of its length times the distance.
+  const PK_BODY_t wire = fixtures::makePolyline({0, 0, 0, 1, 0, 0, 1, 1, 0}, {});
+  ASSERT_EQ(PK_BODY_sweep(wire, vec(0, 0, 2), PK_LOGICAL_true, &n, nullptr, nullptr),
+            PK_ERROR_no_errors);
+  EXPECT_EQ(n, 2);
+  EXPECT_NEAR(measuredArea(wire), 4, 1e-12);
+
+  // A solid cannot be swept; a zero vector neither; nothing changes.
+  const PK_BODY_t solid = fixtures::makeBox(0, 0, 0, 1, 1, 1);
+  EXPECT_EQ(PK_BODY_sweep(solid, vec(0, 0, 1), PK_LOGICAL_true, &n, nullptr, nullptr),
+            PK_ERROR_wrong_class);
+  const std::vector<int> tags = allTags(wire);
+  EXPECT_EQ(PK_BODY_sweep(wire, vec(0, 0, 0), PK_LOGICAL_true, &n, nullptr, nullptr),
+            PK_ERROR_bad_value);
+  EXPECT_EQ(allTags(wire), tags);
+
+  // The older form, through a tag list.
+  int fail = -1;
+  KI_tag_t list = 0, out = 0;
+  CRLIST(KI_list_type_tag, &list, &fail);
+  const PK_BODY_t other = makeRectSheet(0, 0, 1, 1, 5);
+  PTTGLI(list, 1, &other, &fail);
+  const double up[3] = {0, 0, 0.5};
+  SWEENT(list, up, &out, &fail);
+  ASSERT_EQ(fail, 0);
+  int length = 0;
+  KI_list_length(out, &length, &fail);
+  EXPECT_EQ(length, 4);
+  EXPECT_NEAR(measuredVolume(other), 0.5, 1e-12);
+}
+
+TEST_F(SweepTest, Spinning) {
+  // A rectangle in the xz plane from radius 1 to 3, height 2, turned about z: a ring of
+  // volume pi (3^2 - 1^2) 2 for a whole turn, half that for half a turn either way.
+  struct Case {
+    double angle;
+    double volume;
+  } cases[] = {{2 * M_PI, M_PI * 8 * 2}, {M_PI, M_PI * 8}, {-M_PI / 2, M_PI * 4}};
+  const PK_AXIS1_sf_t z{vec(0, 0, 0), vec(0, 0, 1)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    const PK_BODY_t sheet = makeRectSheet(1, 0, 3, 2, 0);
+    // The sheet lies in z = 0: turn it up into the xz plane first.
+    const PK_TRANSF_sf_t up = {{{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}};
+    PK_TRANSF_t t = 0;
+    ASSERT_EQ(PK_TRANSF_create(&up, &t), PK_ERROR_no_errors);
+    ASSERT_EQ(PK_BODY_transform(sheet, t, 0), PK_ERROR_no_errors);
+    int n = 0;
+    ASSERT_EQ(PK_BODY_spin(sheet, &z, c.angle, PK_LOGICAL_true, &n, nullptr, nullptr),
+              PK_ERROR_no_errors);
+    EXPECT_EQ(n, 4);
+    EXPECT_NEAR(std::abs(measuredVolume(sheet)), c.volume, 1e-9);
+    EXPECT_GT(measuredVolume(sheet), 0);
+    EXPECT_EQ(faultsOf(sheet), 0);
+  }
+  // A segment spun round an axis it crosses at one end: a disc.
+  int fail = -1;
+  KI_tag_t line = 0, trimmed = 0, body = 0, faceList = 0;
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, zdir[3] = {0, 0, 1};
+  CRLICU(o, x, &line, &fail);
+  CRTRCU(line, 0, 2, &trimmed, &fail);
+  CRBYGE(trimmed, &body, &fail);
+  SWIENT(body, o, zdir, -2 * M_PI, &faceList, &fail);
+  ASSERT_EQ(fail, 0);
+  int length = 0;
+  KI_list_length(faceList, &length, &fail);
+  EXPECT_EQ(length, 1);
+  EXPECT_NEAR(measuredArea(body), M_PI * 4, 1e-9);
+  const PK_BODY_t sheet = makeRectSheet(1, 0, 3, 2, 0);
+  EXPECT_EQ(PK_BODY_spin(sheet, &z, 0, PK_LOGICAL_true, nullptr, nullptr, nullptr),
+            PK_ERROR_bad_value);
+}
+
+TEST_F(SweepTest, Tapering) {
+  // The four sides of a 10 x 10 x 10 block tapered by a about the bottom edges, pulled up:
+  // the block narrows upwards, V = 1000 - 20 h^2 tan a + 4/3 h^3 tan^2 a with h = 10.
+  const double a = 0.1, h = 10, t = std::tan(a);
+  const PK_BODY_t block = fixtures::makeBox(0, 0, 0, 10, 10, 10);
+  const PK_FACE_t bottom = fixtures::faceInPlane(block, 2, 0);
+  const PK_FACE_t top = fixtures::faceInPlane(block, 2, 10);
+  std::vector<PK_FACE_t> sides;
+  std::vector<PK_TOPOL_t> references;
+  for (int axis = 0; axis < 2; ++axis) {
+    for (double at : {0.0, 10.0}) {
+      const PK_FACE_t side = fixtures::faceInPlane(block, axis, at);
+      sides.push_back(side);
+      // The edge the side shares with the bottom.
+      for (PK_EDGE_t e : edges(block)) {
+        int nf = 0;
+        PK_FACE_t* fs = nullptr;
+        ASSERT_EQ(PK_EDGE_ask_faces(e, &nf, &fs), PK_ERROR_no_errors);
+        if (std::count(fs, fs + nf, side) && std::count(fs, fs + nf, bottom))
+          references.push_back(e);
+        PK_MEMORY_free(fs);
+      }
+    }
+  }
+  ASSERT_EQ(references.size(), 4u);
+  ASSERT_EQ(PK_FACE_taper(4, sides.data(), references.data(), vec(0, 0, 1), a, 1e-3, nullptr),
+            PK_ERROR_no_errors);
+  EXPECT_NEAR(measuredVolume(block), 1000 - 20 * h * h * t + 4.0 / 3 * h * h * h * t * t, 1e-6);
+  EXPECT_EQ(faultsOf(block), 0);
+  const std::vector<int> fs = faces(block);
+  for (PK_FACE_t f : sides) EXPECT_NE(std::find(fs.begin(), fs.end(), f), fs.end());
+  EXPECT_NEAR(boxOf(top).coord[0], h * t, 1e-9);
+
+  // Right angles and faces of two bodies are refused; nothing changes.
+  const PK_BODY_t other = fixtures::makeBox(20, 0, 0, 21, 1, 1);
+  const std::vector<int> tags = allTags(block);
+  EXPECT_EQ(
+      PK_FACE_taper(1, sides.data(), references.data(), vec(0, 0, 1), M_PI / 2, 1e-3, nullptr),
+      PK_ERROR_bad_value);
+  const PK_FACE_t mixed[] = {sides[0], faces(other).front()};
+  EXPECT_EQ(PK_FACE_taper(2, mixed, references.data(), vec(0, 0, 1), a, 1e-3, nullptr),
+            PK_ERROR_not_in_body);
+  EXPECT_EQ(allTags(block), tags);
+
+  // The older form about a plane through a point: a second block tapered from its top.
+  const PK_BODY_t second = fixtures::makeBox(0, 0, 0, 10, 10, 10);
+  int fail = -1;
+  KI_tag_t list = 0;
+  CRLIST(KI_list_type_tag, &list, &fail);
+  for (int axis = 0; axis < 2; ++axis) {
+    for (double at : {0.0, 10.0}) {
+      const PK_FACE_t side = fixtures::faceInPlane(second, axis, at);
+      PTTGLI(list, 1, &side, &fail);
+    }
+  }
+  const double point[3] = {0, 0, 10}, down[3] = {0, 0, -1};
+  TAPFAS(list, point, down, a, &fail);
+  ASSERT_EQ(fail, 0);
+  EXPECT_NEAR(measuredVolume(second), 1000 - 20 * h * h * t + 4.0 / 3 * h * h * h * t * t, 1e-6);
+}
+
+TEST_F(SweepTest, ThickeningAndOffsetting) {
+  // A 2 x 3 sheet thickened behind by 0.5: a solid of 3 below it; in front by 0.2 and behind
+  // by 0.3: from z = -0.3 to 0.2.
+  const PK_BODY_t sheet = makeRectSheet(0, 0, 2, 3, 0);
+  const PK_FACE_t face = faces(sheet).front();
+  ASSERT_EQ(PK_BODY_thicken_3(sheet, 0, 0.5, 1e-4, nullptr), PK_ERROR_no_errors);
+  EXPECT_NEAR(measuredVolume(sheet), 3, 1e-9);
+  PK_BOX_t box = boxOf(sheet);
+  EXPECT_NEAR(box.coord[2], -0.5, 1e-9);
+  EXPECT_NEAR(box.coord[5], 0, 1e-9);
+  EXPECT_EQ(faultsOf(sheet), 0);
+  const std::vector<int> fs = faces(sheet);
+  EXPECT_NE(std::find(fs.begin(), fs.end(), face), fs.end());
+
+  const PK_BODY_t both = makeRectSheet(0, 0, 2, 3, 0);
+  ASSERT_EQ(PK_BODY_thicken_3(both, 0.2, 0.3, 1e-4, nullptr), PK_ERROR_no_errors);
+  EXPECT_NEAR(measuredVolume(both), 3, 1e-9);
+  box = boxOf(both);
+  EXPECT_NEAR(box.coord[2], -0.3, 1e-9);
+  EXPECT_NEAR(box.coord[5], 0.2, 1e-9);
+  EXPECT_EQ(PK_BODY_thicken_3(both, 0.2, 0.3, 1e-4, nullptr), PK_ERROR_wrong_class);
+  const PK_BODY_t flat = makeRectSheet(0, 0, 1, 1, 0);
+  EXPECT_EQ(PK_BODY_thicken_3(flat, 0, 0, 1e-4, nullptr), PK_ERROR_bad_value);
+  EXPECT_EQ(PK_BODY_thicken_3(flat, -1, 0, 1e-4, nullptr), PK_ERROR_bad_value);
+
+  // An offset sheet moves along its normal and keeps its face's tag.
+  const PK_FACE_t flatFace = faces(flat).front();
+  int fail = -1, state = 0;
+  OFFABY(flat, 1.5, 1e-4, 0, 0, &state, &fail);
+  ASSERT_EQ(fail, 0);
+  EXPECT_EQ(state, KI_offset_ok);
+  EXPECT_EQ(faces(flat), std::vector<int>{flatFace});
+  EXPECT_NEAR(boxOf(flat).coord[2], 1.5, 1e-9);
+  EXPECT_NEAR(measuredArea(flat), 1, 1e-9);
+  OFFABY(fixtures::makeBox(0, 0, 0, 1, 1, 1), 1, 1e-4, 0, 0, &state, &fail);
+  EXPECT_NE(fail, 0);
+  EXPECT_EQ(state, KI_offset_failed);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
