@@ -1,0 +1,149 @@
+#include "modeler/operations/MilSetGeometry.h"
+
+#include "base/geometry/FRPosition.h"
+#include "kernel/pk_create.h"
+#include "kernel/pk_measure.h"
+#include "kernel/pk_modify.h"
+#include "kernel/pk_session.h"
+#include "kernel/pk_topology.h"
+#include "modeler/handles/detail/Kernel.h"
+#include "modeler/operations/detail/GuardedChange.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
+#include "modeler/topology/MDLVertex.h"
+
+using namespace fr::modeler::detail;
+
+namespace {
+
+// The vertex's point tag (0 when it has none).
+int PointOf(int vertex) {
+  PK_POINT_t point = 0;
+  return PK_VERTEX_ask_point(vertex, &point) == PK_ERROR_no_errors ? point : 0;
+}
+
+// Puts an existing point tag back on the vertex.
+void RestorePoint(int vertex, int point) {
+  const int now = PointOf(vertex);
+  if (now == point) return;
+  (void)PK_TOPOL_detach_geom(1, &vertex);
+  if (point != 0) (void)PK_VERTEX_attach_points(1, &vertex, &point);
+  DeleteIfLive(now);
+}
+
+// The vertex takes a new point at p; false with the old point kept.
+bool MovePoint(int vertex, const FRPosition& p) {
+  if (vertex == 0) return false;
+  PK_POINT_sf_t sf{ToPK(p)};
+  PK_POINT_t made = 0;
+  if (PK_POINT_create(&sf, &made) != PK_ERROR_no_errors) return false;
+  const int old = PointOf(vertex);
+  if (PK_TOPOL_detach_geom(1, &vertex) != PK_ERROR_no_errors) {
+    DeleteIfLive(made);
+    return false;
+  }
+  if (PK_VERTEX_attach_points(1, &vertex, &made) != PK_ERROR_no_errors) {
+    if (old != 0) (void)PK_VERTEX_attach_points(1, &vertex, &old);
+    DeleteIfLive(made);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int MilSetGeometry::SetVertexGeometry(const MOD_VERTEX& vertex, const FRPosition& point) const {
+  return MovePoint(vertex.data(), point) ? 1 : 0;
+}
+
+int MilSetGeometry::SetFaceGeometry(const MOD_FACE& face, const MOD_SURFACE& surface,
+                                    int sense) const {
+  int f = face.data();
+  PK_SURF_t old = 0;
+  PK_LOGICAL_t oldSense = PK_LOGICAL_true;
+  if (PK_FACE_ask_oriented_surf(f, &old, &oldSense) != PK_ERROR_no_errors) return 0;
+  if (PK_TOPOL_detach_geom(1, &f) != PK_ERROR_no_errors) return 0;
+  const PK_SURF_t s = surface.data();
+  const PK_LOGICAL_t logical = sense != 0 ? PK_LOGICAL_true : PK_LOGICAL_false;
+  if (PK_FACE_attach_surfs(1, &f, &s, &logical) != PK_ERROR_no_errors) {
+    if (old != 0) (void)PK_FACE_attach_surfs(1, &f, &old, &oldSense);
+    return 0;
+  }
+  return 1;
+}
+
+int MilSetGeometry::SetEdgeGeometry(const MOD_EDGE& edge, const MOD_CURVE& curve,
+                                    int sameSense) const {
+  return AttachEdgeCurve(edge, curve, sameSense, nullptr, nullptr);
+}
+
+int MilSetGeometry::SetEdgeGeometry(const MOD_EDGE& edge, const MOD_CURVE& curve, int sameSense,
+                                    const FRPosition& startPoint,
+                                    const FRPosition& endPoint) const {
+  return AttachEdgeCurve(edge, curve, sameSense, &startPoint, &endPoint);
+}
+
+int MilSetGeometry::AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve, int sameSense,
+                                    const FRPosition* startPoint,
+                                    const FRPosition* endPoint) const {
+  int e = edge.data();
+  if (e == 0 || curve.isNULL()) return 0;
+  PK_CURVE_t use = curve.data();
+  PK_CURVE_t reversed = 0;
+  if (sameSense == 0) {
+    if (PK_CURVE_make_curve_reversed(use, &reversed) != PK_ERROR_no_errors) return 0;
+    use = reversed;
+  }
+  // What the edge has now, to put back if the new curve cannot be attached.
+  PK_CURVE_t oldCurve = 0;
+  PK_VERTEX_t vertices[2] = {0, 0};
+  if (PK_EDGE_ask_curve(e, &oldCurve) != PK_ERROR_no_errors ||
+      PK_EDGE_ask_vertices(e, vertices) != PK_ERROR_no_errors ||
+      PK_TOPOL_detach_geom(1, &e) != PK_ERROR_no_errors) {
+    DeleteIfLive(reversed);
+    return 0;
+  }
+  const int oldPoints[2] = {PointOf(vertices[0]), PointOf(vertices[1])};
+  // Fins carry no geometry of their own here; detaching them keeps the kernel's protocol.
+  const MOD_COEDGE coedge = edge.coedge();
+  int fins[2] = {coedge.data(), coedge.partner().data()};
+  for (int& fin : fins) {
+    if (fin != 0) (void)PK_TOPOL_detach_geom(1, &fin);
+  }
+
+  const MOD_CURVE onto(use);
+  const FRPosition* given[2] = {startPoint, endPoint};
+  for (int k = 0; k < 2; ++k) {
+    if (vertices[k] == 0) continue;
+    FRPosition target;
+    if (given[k]) {
+      target = *given[k];
+    } else {
+      const FRPosition now = MOD_VERTEX(vertices[k]).get_point();
+      double t = 0.0;
+      target = now;
+      if (!onto.GetClosestPoint(now, target, t)) target = now;
+    }
+    (void)MovePoint(vertices[k], target);
+  }
+  (void)PK_EDGE_set_precision(e, 5.0e-9);
+  if (PK_EDGE_attach_curves(1, &e, &use) != PK_ERROR_no_errors) {
+    for (int k = 0; k < 2; ++k) {
+      if (vertices[k] != 0) RestorePoint(vertices[k], oldPoints[k]);
+    }
+    if (oldCurve != 0) (void)PK_EDGE_attach_curves(1, &e, &oldCurve);
+    DeleteIfLive(reversed);
+    return 0;
+  }
+  // The given curve is consumed when a reversed copy took its place; geometry still used
+  // elsewhere (the curve of another edge) is refused by the kernel and stays.
+  if (sameSense == 0) DeleteIfLive(curve.data());
+  if (!startPoint) {
+    const PK_EDGE_repair_o_t options;
+    (void)PK_EDGE_repair(1, &e, &options, nullptr);
+  }
+  return 1;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// Replacing the surface of a face, the curve of an edge and the point of a vertex. A call
+// that fails puts back what it had changed: the entity keeps its old geometry.
+
+class FRPosition;
+class MOD_CURVE;
+class MOD_EDGE;
+class MOD_FACE;
+class MOD_SURFACE;
+class MOD_VERTEX;
+
+class MilSetGeometry {
+ public:
+  // The face takes the surface, its normal along the surface's when sense is not 0: 1, or 0
+  // with the old surface kept.
+  int SetFaceGeometry(const MOD_FACE& face, const MOD_SURFACE& surface, int sense) const;
+  // The edge takes the curve (a reversed copy of it when sameSense is 0, the given curve then
+  // being deleted when no entity uses it); its vertices move to the curve's points nearest to
+  // them, its precision is set to 5e-9 and it is repaired. 1 when the curve was attached;
+  // otherwise 0 with the edge, its vertices and the given curve as they were.
+  int SetEdgeGeometry(const MOD_EDGE& edge, const MOD_CURVE& curve, int sameSense) const;
+  // As above with the vertices moved to the given points, and no repair.
+  int SetEdgeGeometry(const MOD_EDGE& edge, const MOD_CURVE& curve, int sameSense,
+                      const FRPosition& startPoint, const FRPosition& endPoint) const;
+  // The vertex takes a new point at the position: 1, or 0 with the old point kept. The old
+  // point is detached, not deleted.
+  int SetVertexGeometry(const MOD_VERTEX& vertex, const FRPosition& point) const;
+
+ private:
+  int AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve, int sameSense,
+                      const FRPosition* startPoint, const FRPosition* endPoint) const;
+};

@@ -1,0 +1,128 @@
+#include "modeler/operations/detail/GuardedChange.h"
+
+#include "kernel/pk_measure.h"
+#include "kernel/pk_session.h"
+#include "kernel/pk_topology.h"
+#include "modeler/handles/detail/Kernel.h"
+#include "modeler/operations/MilRollback.h"
+
+#include <cmath>
+
+namespace fr::modeler::detail {
+
+bool RollbackIsOn() {
+  PK_LOGICAL_t on = PK_LOGICAL_false;
+  return PK_SESSION_is_rollback_on(&on) == PK_ERROR_no_errors && on == PK_LOGICAL_true;
+}
+
+bool IsLive(int tag) {
+  PK_LOGICAL_t is = PK_LOGICAL_false;
+  return tag != 0 && PK_ENTITY_is(tag, &is) == PK_ERROR_no_errors && is == PK_LOGICAL_true;
+}
+
+void DeleteIfLive(int tag) {
+  if (IsLive(tag)) (void)PK_ENTITY_delete(1, &tag);
+}
+
+void DeleteIfLive(const std::vector<int>& tags) {
+  for (int tag : tags) DeleteIfLive(tag);
+}
+
+ChangeGuard::ChangeGuard(int body) {
+  if (body == 0 || !RollbackIsOn()) return;
+  PK_PARTITION_t partition = 0;
+  PK_PMARK_t mark = 0;
+  if (PK_ENTITY_ask_partition(body, &partition) == PK_ERROR_no_errors &&
+      PK_PARTITION_make_pmark(partition, &mark) == PK_ERROR_no_errors) {
+    m_mark = mark;
+  }
+}
+
+ChangeGuard::~ChangeGuard() {
+  if (!m_done) (void)Undo();
+}
+
+void ChangeGuard::Commit() {
+  if (m_done) return;
+  m_done = true;
+  if (m_mark != 0) (void)mil_delete_pmark(m_mark);
+}
+
+bool ChangeGuard::Undo() {
+  if (m_done) return false;
+  m_done = true;
+  if (m_mark == 0) return false;
+  KernelArray<PK_ENTITY_t> made, changed, gone;
+  int nMade = 0, nChanged = 0, nGone = 0;
+  const bool back = PK_PMARK_goto(m_mark, &nMade, made.out(), &nChanged, changed.out(), &nGone,
+                                  gone.out()) == PK_ERROR_no_errors;
+  (void)mil_delete_pmark(m_mark);
+  return back;
+}
+
+namespace {
+
+bool SameBox(int a, int b) {
+  PK_BOX_t ba{}, bb{};
+  if (PK_TOPOL_find_box(a, &ba) != PK_ERROR_no_errors ||
+      PK_TOPOL_find_box(b, &bb) != PK_ERROR_no_errors) {
+    return false;
+  }
+  for (int i = 0; i < 6; ++i) {
+    if (std::fabs(ba.coord[i] - bb.coord[i]) > 1.0e-9) return false;
+  }
+  return true;
+}
+
+int SurfaceClass(int face) {
+  PK_SURF_t surf = 0;
+  PK_CLASS_t cls = 0;
+  if (PK_FACE_ask_surf(face, &surf) != PK_ERROR_no_errors || surf == 0) return 0;
+  return PK_ENTITY_ask_class(surf, &cls) == PK_ERROR_no_errors ? cls : 0;
+}
+
+}  // namespace
+
+bool CopyMatchingFaces(int body, const std::vector<int>& faces, MatchedCopy& out) {
+  if (body == 0) return false;
+  int nOld = 0, nNew = 0;
+  KernelArray<PK_FACE_t> oldFaces, newFaces;
+  if (PK_BODY_ask_faces(body, &nOld, oldFaces.out()) != PK_ERROR_no_errors) return false;
+  PK_BODY_t copy = 0;
+  if (PK_ENTITY_copy(body, &copy) != PK_ERROR_no_errors) return false;
+  std::vector<int> matched;
+  bool ok = PK_BODY_ask_faces(copy, &nNew, newFaces.out()) == PK_ERROR_no_errors && nNew == nOld;
+  for (std::size_t k = 0; ok && k < faces.size(); ++k) {
+    int index = -1;
+    for (int i = 0; i < nOld && index < 0; ++i) {
+      if (oldFaces[i] == faces[k]) index = i;
+    }
+    ok = index >= 0 && SameBox(faces[k], newFaces[index]) &&
+         SurfaceClass(faces[k]) == SurfaceClass(newFaces[index]);
+    if (ok) matched.push_back(newFaces[index]);
+  }
+  if (!ok) {
+    DeleteIfLive(copy);
+    return false;
+  }
+  out.body = copy;
+  out.faces = matched;
+  return true;
+}
+
+std::set<int> PartsNow() {
+  int n = 0;
+  KernelArray<PK_PART_t> parts;
+  std::set<int> out;
+  if (PK_SESSION_ask_parts(&n, parts.out()) != PK_ERROR_no_errors) return out;
+  for (int i = 0; i < n; ++i) out.insert(parts[i]);
+  return out;
+}
+
+void DeletePartsMadeSince(const std::set<int>& before) {
+  for (int part : PartsNow()) {
+    if (before.count(part) == 0) DeleteIfLive(part);
+  }
+}
+
+}  // namespace fr::modeler::detail

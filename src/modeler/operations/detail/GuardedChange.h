@@ -1,0 +1,78 @@
+#pragma once
+
+// How the modeler's changes are guarded: a partition mark when the session's rollback is on,
+// going back to it when the change fails; and, for the trials that stand in when rollback
+// is off, a copy of a body with the faces of the copy that correspond to given faces.
+
+#include <set>
+#include <vector>
+
+namespace fr::modeler::detail {
+
+// True when the kernel session keeps marks.
+bool RollbackIsOn();
+
+// True when the tag names a live entity.
+bool IsLive(int tag);
+// Deletes the entity when it is live; the kernel's refusal (geometry still in use) is
+// accepted silently.
+void DeleteIfLive(int tag);
+void DeleteIfLive(const std::vector<int>& tags);
+
+// A mark on the body's partition for the length of one change. Without rollback (or
+// without a body) nothing is marked. Unless Commit was called, the destructor goes back to
+// the mark; either way the mark is deleted.
+class ChangeGuard {
+ public:
+  explicit ChangeGuard(int body);
+  ChangeGuard(const ChangeGuard&) = delete;
+  ChangeGuard& operator=(const ChangeGuard&) = delete;
+  ~ChangeGuard();
+
+  bool Marked() const { return m_mark != 0; }
+  // Keeps the change.
+  void Commit();
+  // Goes back to the mark now: true when the model was restored.
+  bool Undo();
+
+ private:
+  int m_mark = 0;
+  bool m_done = false;
+};
+
+// A copy of the body and, for each given face of the body, the face of the copy made from
+// it. A copy is laid out as its original, so the faces correspond by their position in the
+// body; each pair is checked (same box, same kind of surface) and a copy that does not match
+// is deleted. False, and nothing left in the session, when the copy cannot be made or
+// matched or a face is not the body's.
+struct MatchedCopy {
+  int body = 0;
+  std::vector<int> faces;
+};
+bool CopyMatchingFaces(int body, const std::vector<int>& faces, MatchedCopy& out);
+
+// The session's parts now, and the deletion of every part made since.
+std::set<int> PartsNow();
+void DeletePartsMadeSince(const std::set<int>& before);
+
+// Runs change(trial, body, faces), which answers true on success, as a guarded change of the
+// body: with rollback on, under a mark that is gone back to when it fails; with rollback
+// off, first on a matched copy of the body (trial true, the copy and its faces; whatever
+// the trial makes is deleted afterwards) and for real only when the trial succeeded. A
+// trial must not attach the caller's free geometry to the copy (it would die with it).
+template <class Change>
+bool GuardedChangeOnFaces(int body, const std::vector<int>& faces, Change change) {
+  if (RollbackIsOn()) {
+    ChangeGuard guard(body);
+    if (!change(false, body, faces)) return false;
+    guard.Commit();
+    return true;
+  }
+  const std::set<int> before = PartsNow();
+  MatchedCopy copy;
+  bool trial = CopyMatchingFaces(body, faces, copy) && change(true, copy.body, copy.faces);
+  DeletePartsMadeSince(before);
+  return trial && change(false, body, faces);
+}
+
+}  // namespace fr::modeler::detail
