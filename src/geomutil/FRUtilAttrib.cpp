@@ -1,0 +1,239 @@
+#include "geomutil/FRUtilAttrib.h"
+
+#include "modeler/handles/MILControls.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLSurface.h"
+
+#include <map>
+#include <set>
+
+namespace {
+
+// Definitions, live cache objects and open brackets. Heap-held and never destroyed, so
+// objects still registered at exit stay reachable and late destructors find it.
+struct CacheState {
+  MOD_ATTRIB_DEF* edgeDef = nullptr;
+  MOD_ATTRIB_DEF* faceDef = nullptr;
+  std::set<FRUtilEdgeAttrib*> edgeCaches;
+  std::set<FRUtilFaceAttrib*> faceCaches;
+  // Open brackets per body tag.
+  std::map<int, int> depth;
+};
+
+CacheState& State() {
+  static CacheState* state = new CacheState();
+  return *state;
+}
+
+// Removes every attribute of the definition from the entity, stale texts included.
+void RemoveTexts(int tag, const MOD_ATTRIB_DEF& definition) {
+  (void)MDLAttrib::RemoveAttrib(MDLEntity(tag), definition);
+}
+
+template <class Cache>
+Cache* FindCache(int tag, MOD_ATTRIB_DEF* definition) {
+  if (tag == 0 || !definition) return nullptr;
+  return dynamic_cast<Cache*>(MOD_ATTRIB::find_attrib(MOD_ENT(tag), *definition));
+}
+
+}  // namespace
+
+// ---- Edge caches ----
+
+FRUtilEdgeAttrib::FRUtilEdgeAttrib(const MOD_EDGE& edge, const MOD_ATTRIB_DEF& definition)
+    : MOD_ATTRIB(edge.entity(), definition), m_edge(edge) {
+  State().edgeCaches.insert(this);
+}
+
+FRUtilEdgeAttrib::~FRUtilEdgeAttrib() { State().edgeCaches.erase(this); }
+
+FRUtilEdgeAttrib::Stamp FRUtilEdgeAttrib::CurrentStamp() const {
+  Stamp s;
+  const MOD_COEDGE coedge = m_edge.coedge();
+  const MOD_COEDGE partner = coedge.partner();
+  s.coedge = coedge.data();
+  s.partner = partner.data();
+  s.surface = coedge.isNULL() ? 0 : coedge.owner_face().geometry().data();
+  s.partnerSurface = partner.isNULL() ? 0 : partner.owner_face().geometry().data();
+  s.curve = m_edge.geometry().data();
+  s.bodySense = MILControls::getBodySenseFlag();
+  return s;
+}
+
+mil_ed_convexity FRUtilEdgeAttrib::GetMidConvexity(double* angle) {
+  const Stamp now = CurrentStamp();
+  if (m_midConvexity == MIL_EDGE_UNDETERMINED || !(now == m_stamp)) {
+    double computed = 0.0;
+    m_midConvexity = m_edge.coedge().edge_mid_convexity(&computed);
+    m_midAngle = computed;
+    m_stamp = now;
+  }
+  if (angle) *angle = m_midAngle;
+  return static_cast<mil_ed_convexity>(m_midConvexity);
+}
+
+void DefineFRUtilEdgeAttribType(const MOD_ENT& entity) {
+  CacheState& state = State();
+  if (!state.edgeDef)
+    state.edgeDef = MOD_ATTRIB_DEF::define_attrib_type("FRUtilEdgeAttrib", entity);
+}
+
+void RemoveFRUtilEdgeAttribType() { MOD_ATTRIB_DEF::remove_attrib_type(State().edgeDef); }
+
+FRUtilEdgeAttrib* QueryFRUtilEdgeAttrib(const MOD_EDGE& edge) {
+  FRUtilEdgeAttrib* cache = FindCache<FRUtilEdgeAttrib>(edge.data(), State().edgeDef);
+  return cache && cache->GetEdge().data() == edge.data() ? cache : nullptr;
+}
+
+FRUtilEdgeAttrib* AttachFRUtilEdgeAttrib(const MOD_EDGE& edge) {
+  if (edge.isNULL()) return nullptr;
+  DefineFRUtilEdgeAttribType(edge.entity());
+  MOD_ATTRIB_DEF& def = *State().edgeDef;
+  if (FindCache<FRUtilEdgeAttrib>(edge.data(), &def)) RemoveTexts(edge.data(), def);
+  auto* cache = new FRUtilEdgeAttrib(edge, def);
+  if (QueryFRUtilEdgeAttrib(edge) != cache) {
+    // The kernel refused the attribute (a dead tag): nothing could ever find the object.
+    delete cache;
+    return nullptr;
+  }
+  return cache;
+}
+
+FRUtilEdgeAttrib* GetFRUtilEdgeAttrib(const MOD_EDGE& edge) {
+  FRUtilEdgeAttrib* cache = QueryFRUtilEdgeAttrib(edge);
+  return cache ? cache : AttachFRUtilEdgeAttrib(edge);
+}
+
+void DetachFRUtilEdgeAttrib(const MOD_EDGE& edge) {
+  MOD_ATTRIB_DEF* def = State().edgeDef;
+  if (edge.isNULL() || !def) return;
+  FRUtilEdgeAttrib* cache = FindCache<FRUtilEdgeAttrib>(edge.data(), def);
+  RemoveTexts(edge.data(), *def);
+  if (cache && cache->GetEdge().data() == edge.data()) delete cache;
+}
+
+void DetachFRUtilEdgeAttribsOfFace(const MOD_FACE& face) {
+  MODENT_LIST edges;
+  (void)face.all_edges(edges);
+  for (int i = 0; i < edges.num_ents(); ++i) DetachFRUtilEdgeAttrib(MOD_EDGE(edges.get(i)));
+}
+
+// ---- Face caches ----
+
+FRUtilFaceAttrib::FRUtilFaceAttrib(const MOD_FACE& face, const MOD_ATTRIB_DEF& definition)
+    : MOD_ATTRIB(face.entity(), definition), m_face(face) {
+  State().faceCaches.insert(this);
+}
+
+FRUtilFaceAttrib::~FRUtilFaceAttrib() { State().faceCaches.erase(this); }
+
+std::vector<int> FRUtilFaceAttrib::CurrentStamp() const {
+  // The face's edges, its loops with their first coedges, and the switch that orders them.
+  std::vector<int> stamp;
+  MODENT_LIST edges;
+  (void)m_face.all_edges(edges);
+  for (int i = 0; i < edges.num_ents(); ++i) stamp.push_back(edges.get(i));
+  stamp.push_back(-1);
+  MDLEntList loops;
+  (void)MILFace(m_face.data()).GetAllLoops(loops);
+  for (int i = 0; i < loops.GetNumEnts(); ++i) {
+    stamp.push_back(loops[i]);
+    stamp.push_back(static_cast<int>(MILLoop(loops[i]).GetFirstCoEdge()));
+  }
+  stamp.push_back(MILControls::getBodySenseFlag());
+  return stamp;
+}
+
+void FRUtilFaceAttrib::GetAllCoedges(MODENT_LIST* outer, MODENT_LIST* inner) {
+  std::vector<int> now = CurrentStamp();
+  if (!m_filled || now != m_stamp) {
+    m_outer.clear();
+    m_inner.clear();
+    m_face.all_coedges(&m_outer, &m_inner);
+    m_filled = 1;
+    m_stamp = std::move(now);
+  }
+  if (outer) *outer = m_outer;
+  if (inner) *inner = m_inner;
+}
+
+void DefineFRUtilFaceAttribType(const MOD_ENT& entity) {
+  CacheState& state = State();
+  if (!state.faceDef)
+    state.faceDef = MOD_ATTRIB_DEF::define_attrib_type("FRUtilFaceAttrib", entity);
+}
+
+void RemoveFRUtilFaceAttribType() { MOD_ATTRIB_DEF::remove_attrib_type(State().faceDef); }
+
+FRUtilFaceAttrib* QueryFRUtilFaceAttrib(const MOD_FACE& face) {
+  FRUtilFaceAttrib* cache = FindCache<FRUtilFaceAttrib>(face.data(), State().faceDef);
+  return cache && cache->GetFace().data() == face.data() ? cache : nullptr;
+}
+
+FRUtilFaceAttrib* AttachFRUtilFaceAttrib(const MOD_FACE& face) {
+  if (face.isNULL()) return nullptr;
+  DefineFRUtilFaceAttribType(face.entity());
+  MOD_ATTRIB_DEF& def = *State().faceDef;
+  if (FindCache<FRUtilFaceAttrib>(face.data(), &def)) RemoveTexts(face.data(), def);
+  auto* cache = new FRUtilFaceAttrib(face, def);
+  if (QueryFRUtilFaceAttrib(face) != cache) {
+    delete cache;
+    return nullptr;
+  }
+  return cache;
+}
+
+FRUtilFaceAttrib* GetFRUtilFaceAttrib(const MOD_FACE& face) {
+  FRUtilFaceAttrib* cache = QueryFRUtilFaceAttrib(face);
+  return cache ? cache : AttachFRUtilFaceAttrib(face);
+}
+
+void DetachFRUtilFaceAttrib(const MOD_FACE& face) {
+  MOD_ATTRIB_DEF* def = State().faceDef;
+  if (face.isNULL() || !def) return;
+  FRUtilFaceAttrib* cache = FindCache<FRUtilFaceAttrib>(face.data(), def);
+  RemoveTexts(face.data(), *def);
+  if (cache && cache->GetFace().data() == face.data()) delete cache;
+}
+
+// ---- Brackets ----
+
+void FRUtilAttrib::init(MOD_BODY& body) {
+  if (body.isNULL()) return;
+  if (++State().depth[body.data()] > 1) return;
+  MODENT_LIST edges;
+  (void)body.all_edges(edges);
+  for (int i = 0; i < edges.num_ents(); ++i) (void)GetFRUtilEdgeAttrib(MOD_EDGE(edges.get(i)));
+  MODENT_LIST faces;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) (void)GetFRUtilFaceAttrib(MOD_FACE(faces.get(i)));
+}
+
+void FRUtilAttrib::cleanup(MOD_BODY& body) {
+  CacheState& state = State();
+  const auto open = state.depth.find(body.data());
+  if (open != state.depth.end()) {
+    if (--open->second > 0) return;
+    state.depth.erase(open);
+  }
+  const bool last = state.depth.empty();
+
+  MODENT_LIST edges;
+  (void)body.all_edges(edges);
+  for (int i = 0; i < edges.num_ents(); ++i) DetachFRUtilEdgeAttrib(MOD_EDGE(edges.get(i)));
+  if (last) {
+    // Caches of edges that left the body, or were attached outside any bracket.
+    while (!state.edgeCaches.empty()) delete *state.edgeCaches.begin();
+    RemoveFRUtilEdgeAttribType();
+  }
+
+  MODENT_LIST faces;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) DetachFRUtilFaceAttrib(MOD_FACE(faces.get(i)));
+  if (last) {
+    while (!state.faceCaches.empty()) delete *state.faceCaches.begin();
+    RemoveFRUtilFaceAttribType();
+  }
+}
