@@ -1,0 +1,5 @@
+# Modelling operations: booleans and guarded changes, face operations, sheets and profiles,
+# sampling about an axis, lofts and sweeps, Euler operators, assemblies and free utilities.
+target_sources(fr_modeler_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BodyOpsTest.cpp
+)
