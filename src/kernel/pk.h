@@ -9,6 +9,7 @@
 #include "kernel/pk_boolean.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_create.h"
+#include "kernel/pk_euler.h"
 #include "kernel/pk_geometry.h"
 #include "kernel/pk_measure.h"
 #include "kernel/pk_modify.h"

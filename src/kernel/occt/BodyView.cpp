@@ -41,6 +41,7 @@ namespace {
 
 // One use of an edge by a face, in the face's traversal direction.
 struct Use {
+  int wire = 0;
   int edge = 0;  // edge map index (1-based)
   int v0 = 0;    // vertex map index at the start, 0 when none
   int v1 = 0;
@@ -104,22 +105,44 @@ class BodyViewBuilder {
 
 void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
                                   std::vector<int>& degenerate) {
-  for (TopoDS_Iterator wit(face); wit.More(); wit.Next()) {
+  int wireIndex = 0;
+  for (TopoDS_Iterator wit(face); wit.More(); wit.Next(), ++wireIndex) {
     if (wit.Value().ShapeType() != TopAbs_WIRE) continue;
     const TopoDS_Wire& wire = TopoDS::Wire(wit.Value());
-    std::vector<TopoDS_Edge> ordered;
-    int inWire = 0;
-    for (TopoDS_Iterator eit(wire); eit.More(); eit.Next()) ++inWire;
-    // The explorer follows the wire's connections; a wire it cannot follow whole is taken
-    // in stored order instead.
-    for (BRepTools_WireExplorer wex(wire, face); wex.More(); wex.Next()) {
-      ordered.push_back(wex.Current());
+    std::vector<TopoDS_Edge> stored;
+    for (TopoDS_Iterator eit(wire); eit.More(); eit.Next()) {
+      if (eit.Value().ShapeType() == TopAbs_EDGE) stored.push_back(TopoDS::Edge(eit.Value()));
     }
-    if (static_cast<int>(ordered.size()) != inWire) {
-      ordered.clear();
-      for (TopoDS_Iterator eit(wire); eit.More(); eit.Next()) {
-        if (eit.Value().ShapeType() == TopAbs_EDGE) ordered.push_back(TopoDS::Edge(eit.Value()));
+    // A wire stored as a chain that passes a vertex twice (as the Euler operators build
+    // spurs and edges used twice) is taken as it runs: the explorer could pick another way
+    // there. A reversed wire runs its stored edges backwards.
+    auto chained = [](const std::vector<TopoDS_Edge>& edges) {
+      for (size_t i = 0; i < edges.size(); ++i) {
+        const TopoDS_Vertex end = TopExp::LastVertex(edges[i], Standard_True);
+        const TopoDS_Vertex next =
+            TopExp::FirstVertex(edges[(i + 1) % edges.size()], Standard_True);
+        if (end.IsNull() || !end.IsSame(next)) return false;
       }
+      return true;
+    };
+    auto passesTwice = [&face](const std::vector<TopoDS_Edge>& edges) {
+      TopTools_MapOfShape starts;
+      for (const TopoDS_Edge& e : edges) {
+        if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, face)) continue;
+        if (!starts.Add(TopExp::FirstVertex(e, Standard_True))) return true;
+      }
+      return false;
+    };
+    std::vector<TopoDS_Edge> ordered = stored;
+    if (!chained(ordered)) std::reverse(ordered.begin(), ordered.end());
+    if (!chained(ordered) || !passesTwice(ordered)) {
+      // The explorer follows the wire's connections; a wire it cannot follow whole is taken
+      // in stored order instead.
+      ordered.clear();
+      for (BRepTools_WireExplorer wex(wire, face); wex.More(); wex.Next()) {
+        ordered.push_back(wex.Current());
+      }
+      if (ordered.size() != stored.size()) ordered = stored;
     }
     for (const TopoDS_Edge& e : ordered) {
       if (BRep_Tool::Degenerated(e)) {
@@ -128,6 +151,7 @@ void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& use
       }
       if (BRep_Tool::IsClosed(e, face)) continue;  // a seam: the kernel has none
       Use use;
+      use.wire = wireIndex;
       use.edge = mapIndex(v_.edgeMap_, e);
       use.v0 = mapIndex(v_.vertexMap_, TopExp::FirstVertex(e, Standard_True));
       use.v1 = mapIndex(v_.vertexMap_, TopExp::LastVertex(e, Standard_True));
@@ -149,7 +173,11 @@ void BodyViewBuilder::chainLoops(const std::vector<Use>& uses, const std::vector
       used[cur] = 1;
       loop.uses.push_back(cur);
       const int end = uses[cur].v1;
-      if (end == uses[first].v0) break;
+      // A wire that comes back to the loop's start and goes on is one loop that passes a
+      // vertex twice.
+      const bool goesOn = cur + 1 < n && !used[cur + 1] && uses[cur + 1].wire == uses[cur].wire &&
+                          uses[cur + 1].v0 == end;
+      if (end == uses[first].v0 && !goesOn) break;
       // Prefer the use that follows in the wire; a seam between them was skipped.
       int next = -1;
       if (cur + 1 < n && !used[cur + 1] && uses[cur + 1].v0 == end) next = cur + 1;

@@ -1,0 +1,665 @@
+// The Euler operators, each as an EulerEdit of the body: the kernel's loops are changed as
+// lists of edge uses and the faces whose loops change are built again from them.
+
+#include "kernel/occt/Api.h"
+#include "kernel/occt/EulerEdit.h"
+#include "kernel/occt/FaceBuild.h"
+#include "kernel/pk_euler.h"
+
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Curve.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <algorithm>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+// Walks in one body's view.
+struct Walk {
+  const BodyView& v;
+
+  int loop(int fin) const { return v.fins[fin].loop; }
+  int face(int fin) const { return v.loops[v.fins[fin].loop].face; }
+  int edge(int fin) const { return v.fins[fin].edge; }
+  int next(int fin) const {
+    const LoopRec& l = v.loops[loop(fin)];
+    return fin + 1 < l.firstFin + l.nFins ? fin + 1 : l.firstFin;
+  }
+  int prev(int fin) const {
+    const LoopRec& l = v.loops[loop(fin)];
+    return fin > l.firstFin ? fin - 1 : l.firstFin + l.nFins - 1;
+  }
+  int start(int fin) const { return v.edges[edge(fin)].vertex[v.fins[fin].positive ? 0 : 1]; }
+  int end(int fin) const { return v.edges[edge(fin)].vertex[v.fins[fin].positive ? 1 : 0]; }
+  // The other fin of a manifold edge; -1 for a free edge or one with more fins.
+  int other(int fin) const {
+    const EdgeRec& e = v.edges[edge(fin)];
+    if (e.nFins != 2) return -1;
+    const int a = v.edgeFins[e.firstFin], b = v.edgeFins[e.firstFin + 1];
+    return a == fin ? b : a;
+  }
+  // The fins of an edge of the given sense.
+  int finOf(int e, bool positive) const {
+    const EdgeRec& rec = v.edges[e];
+    for (int k = rec.firstFin; k < rec.firstFin + rec.nFins; ++k) {
+      if (v.fins[v.edgeFins[k]].positive == positive) return v.edgeFins[k];
+    }
+    return -1;
+  }
+  // The fins after `from` up to `to`, both in one loop (to included).
+  LoopUses between(int from, int to) const {
+    LoopUses uses;
+    for (int f = next(from);; f = next(f)) {
+      uses.push_back(use(f));
+      if (f == to) break;
+    }
+    return uses;
+  }
+  EdgeUse use(int fin) const { return EdgeUse{v.edges[edge(fin)].shape, v.fins[fin].positive}; }
+};
+
+// Resolves each tag as its kind, all in one body.
+class Resolved {
+ public:
+  PK_ERROR_code_t add(int tag, Kind kind, int& index) {
+    BodyRef ref;
+    const PK_ERROR_code_t err = session().resolve(tag, kind, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    if (body_ != 0 && ref.bodyTag != body_) return PK_ERROR_not_in_body;
+    body_ = ref.bodyTag;
+    view_ = ref.view;
+    index = ref.index;
+    return PK_ERROR_no_errors;
+  }
+  int body() const { return body_; }
+  const BodyView& view() const { return *view_; }
+
+ private:
+  int body_ = 0;
+  const BodyView* view_ = nullptr;
+};
+
+TopoDS_Vertex vertexLike(const TopoDS_Vertex& vertex) {
+  TopoDS_Vertex made = BRepBuilderAPI_MakeVertex(BRep_Tool::Pnt(vertex)).Vertex();
+  BRep_Builder().UpdateVertex(made, BRep_Tool::Tolerance(vertex));
+  return made;
+}
+
+// A copy of the edge with its end(s) at view vertex `from` moved to `to`.
+TopoDS_Edge moveEnd(const EdgeRec& edge, int from, const TopoDS_Vertex& to) {
+  return EulerEdit::copyEdge(edge.shape, edge.vertex[0] == from ? to : TopoDS_Vertex(),
+                             edge.vertex[1] == from ? to : TopoDS_Vertex());
+}
+
+TopoDS_Compound compoundOf(std::initializer_list<TopoDS_Shape> shapes) {
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  for (const TopoDS_Shape& s : shapes) builder.Add(compound, s);
+  return compound;
+}
+
+const TopTools_DataMapOfShapeShape kNoSubs;
+
+PK_ERROR_code_t split(PK_EDGE_t edgeTag, bool atStart, PK_VERTEX_t* newVertex, PK_EDGE_t* newEdge) {
+  if (!newVertex || !newEdge) return PK_ERROR_null_arg;
+  Resolved r;
+  int ei = 0;
+  PK_ERROR_code_t err = r.add(edgeTag, Kind::edge, ei);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const EdgeRec& e = v.edges[ei];
+  EulerEdit edit(r.body(), v);
+  TopoDS_Vertex first, last;
+  TopExp::Vertices(e.shape, first, last);
+  if (e.ring) {
+    edit.notes.shown.push_back(first);
+    err = edit.commit();
+    if (err != PK_ERROR_no_errors) return err;
+    *newVertex = edit.tagOf(first);
+    *newEdge = PK_ENTITY_null;
+    return PK_ERROR_no_errors;
+  }
+  double t0 = 0, t1 = 0;
+  TopLoc_Location location;
+  const Handle(Geom_Curve) curve = BRep_Tool::Curve(e.shape, location, t0, t1);
+  if (curve.IsNull() || first.IsNull() || last.IsNull()) return PK_ERROR_modeller_failure;
+  const double tm = 0.5 * (t0 + t1);
+  TopoDS_Vertex mid = BRepBuilderAPI_MakeVertex(curve->Value(tm).Transformed(location)).Vertex();
+  BRep_Builder builder;
+  builder.UpdateVertex(mid, BRep_Tool::Tolerance(e.shape));
+  TopoDS_Edge a = EulerEdit::copyEdge(e.shape, first, mid);
+  TopoDS_Edge b = EulerEdit::copyEdge(e.shape, mid, last);
+  builder.Range(a, t0, tm);
+  builder.Range(b, tm, t1);
+  const TopoDS_Edge& kept = atStart ? b : a;
+  const TopoDS_Edge& made = atStart ? a : b;
+  edit.replace(e.shape, compoundOf({a, b}), kept);
+  edit.notes.pieces.emplace_back(made, e.shape);
+  if (e.curve < 0) edit.notes.noGeometry.push_back(mid);
+  err = edit.commit();
+  if (err != PK_ERROR_no_errors) return err;
+  *newVertex = edit.tagOf(mid);
+  *newEdge = edit.tagOf(made);
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t mergeEdges(PK_VERTEX_t vertexTag, PK_EDGE_t edgeTag) {
+  Resolved r;
+  int vi = 0, ei = 0;
+  PK_ERROR_code_t err = r.add(vertexTag, Kind::vertex, vi);
+  if (err == PK_ERROR_no_errors) err = r.add(edgeTag, Kind::edge, ei);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const VertexRec& vertex = v.vertices[vi];
+  if (vertex.nEdges != 2) return PK_ERROR_bad_value;
+  const int ea = v.vertexEdges[vertex.firstEdge], eb = v.vertexEdges[vertex.firstEdge + 1];
+  if (ea != ei && eb != ei) return PK_ERROR_bad_value;
+  EulerEdit edit(r.body(), v);
+  if (ea == eb) {
+    // One closed edge meets itself here: without the vertex it is a ring.
+    edit.notes.unshown.push_back(vertex.shape);
+    return edit.commit();
+  }
+  const EdgeRec& e = v.edges[ei];
+  const EdgeRec& f = v.edges[ea == ei ? eb : ea];
+  auto facesOf = [&v](const EdgeRec& edge) {
+    std::vector<int> faces;
+    for (int k = edge.firstFin; k < edge.firstFin + edge.nFins; ++k) {
+      faces.push_back(v.loops[v.fins[v.edgeFins[k]].loop].face);
+    }
+    std::sort(faces.begin(), faces.end());
+    return faces;
+  };
+  if (facesOf(e) != facesOf(f)) return PK_ERROR_bad_value;
+  const bool endsHere = e.vertex[1] == vi;  // e runs towards the vertex
+  const int a = e.vertex[endsHere ? 0 : 1];
+  const int b = f.vertex[f.vertex[0] == vi ? 1 : 0];
+  if (a < 0 || b < 0) return PK_ERROR_bad_value;
+  const TopoDS_Vertex& start = v.vertices[endsHere ? a : b].shape;
+  const TopoDS_Vertex& end = v.vertices[endsHere ? b : a].shape;
+
+  // On one curve, one after the other: the merged edge runs over both stretches.
+  double s0 = 0, s1 = 0, r0 = 0, r1 = 0;
+  TopLoc_Location ls, lr;
+  const Handle(Geom_Curve) cs = BRep_Tool::Curve(e.shape, ls, s0, s1);
+  const Handle(Geom_Curve) cr = BRep_Tool::Curve(f.shape, lr, r0, r1);
+  const bool oneCurve = e.curve >= 0 && f.curve >= 0 && cs == cr && ls.IsEqual(lr) &&
+                        ((endsHere && f.vertex[0] == vi && std::abs(s1 - r0) < 1e-12) ||
+                         (!endsHere && f.vertex[1] == vi && std::abs(r1 - s0) < 1e-12));
+  TopoDS_Edge merged;
+  if (oneCurve) {
+    merged = EulerEdit::copyEdge(e.shape, start, end);
+    BRep_Builder().Range(merged, std::min(s0, r0), std::max(s1, r1));
+  } else {
+    std::vector<int> faces = facesOf(e);
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    merged = edit.provisionalEdge(start, end, faces);
+    edit.notes.noGeometry.push_back(merged);
+  }
+  edit.replace(e.shape, merged, merged);
+  edit.remove(f.shape);
+  return edit.commit();
+}
+
+PK_ERROR_code_t mergeVertices(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag) {
+  Resolved r;
+  int vi = 0, ei = 0;
+  PK_ERROR_code_t err = r.add(edgeTag, Kind::edge, ei);
+  if (err == PK_ERROR_no_errors) err = r.add(vertexTag, Kind::vertex, vi);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const EdgeRec& e = v.edges[ei];
+  if (e.vertex[0] != vi && e.vertex[1] != vi) return PK_ERROR_bad_value;
+  const int wi = e.vertex[e.vertex[0] == vi ? 1 : 0];
+  if (wi == vi || wi < 0) return PK_ERROR_bad_value;  // closed: nothing to merge
+  EulerEdit edit(r.body(), v);
+  edit.remove(e.shape);
+  edit.replace(v.vertices[vi].shape.Oriented(TopAbs_FORWARD),
+               v.vertices[wi].shape.Oriented(TopAbs_FORWARD));
+  edit.dies(v.vertices[vi].shape);
+  // The survivor stays a vertex even when only one closed edge is left there.
+  edit.notes.shown.push_back(v.vertices[wi].shape);
+  return edit.commit();
+}
+
+PK_ERROR_code_t deleteWithFace(PK_EDGE_t edgeTag, bool deletePositive, bool ringOnly) {
+  Resolved r;
+  int ei = 0;
+  const PK_ERROR_code_t err = r.add(edgeTag, Kind::edge, ei);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const Walk w{v};
+  const EdgeRec& e = v.edges[ei];
+  if (e.nFins != 2 || (ringOnly && !e.ring)) return PK_ERROR_bad_value;
+  const int dying = w.finOf(ei, deletePositive);
+  const int keeping = w.finOf(ei, !deletePositive);
+  if (dying < 0 || keeping < 0 || w.face(dying) == w.face(keeping)) return PK_ERROR_bad_value;
+  const int a = w.face(keeping), b = w.face(dying);
+  // The two loops join across the edge: the keeping loop after the edge, then the dying one.
+  LoopUses merged;
+  if (w.next(keeping) != keeping) merged = w.between(keeping, w.prev(keeping));
+  if (w.next(dying) != dying) {
+    const LoopUses rest = w.between(dying, w.prev(dying));
+    merged.insert(merged.end(), rest.begin(), rest.end());
+  }
+  std::vector<LoopUses> added;
+  if (!merged.empty()) added.push_back(merged);
+  const FaceRec& fb = v.faces[b];
+  for (int li = fb.firstLoop; li < fb.firstLoop + fb.nLoops; ++li) {
+    if (li == w.loop(dying) || v.loops[li].nFins == 0) continue;
+    added.push_back(w.between(w.prev(v.loops[li].firstFin), w.prev(v.loops[li].firstFin)));
+  }
+  EulerEdit edit(r.body(), v);
+  const TopoDS_Face made = edit.faceLike(a, {w.loop(keeping)}, added, kNoSubs);
+  edit.replace(v.faces[a].shape, made, made);
+  edit.remove(fb.shape);
+  return edit.commit();
+}
+
+// The loop of a face of the body that holds the edge.
+int loopHolding(int bodyTag, int faceTag, int edgeTag) {
+  const BodyView& v = *session().body(bodyTag)->view;
+  for (const LoopRec& loop : v.loops) {
+    if (v.faces[loop.face].tag != faceTag) continue;
+    for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
+      if (v.edges[v.fins[k].edge].tag == edgeTag) return loop.tag;
+    }
+  }
+  return 0;
+}
+
+PK_ERROR_code_t deleteMakeLoop(PK_EDGE_t edgeTag, PK_LOOP_t* newLoop) {
+  if (!newLoop) return PK_ERROR_null_arg;
+  Resolved r;
+  int ei = 0;
+  PK_ERROR_code_t err = r.add(edgeTag, Kind::edge, ei);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const Walk w{v};
+  const int fp = w.finOf(ei, true), fn = w.finOf(ei, false);
+  if (v.edges[ei].nFins != 2 || fp < 0 || fn < 0 || w.loop(fp) != w.loop(fn)) {
+    return PK_ERROR_bad_value;
+  }
+  if (w.next(fp) == fn || w.next(fn) == fp) return PK_ERROR_bad_value;  // a spur
+  const LoopUses x = w.between(fp, w.prev(fn));
+  const LoopUses y = w.between(fn, w.prev(fp));
+  const int fi = w.face(fp);
+  const int oldLoop = v.loops[w.loop(fp)].tag;
+  const int faceTag = v.faces[fi].tag;
+  const int xEdge = v.edges[w.edge(w.next(fp))].tag, yEdge = v.edges[w.edge(w.next(fn))].tag;
+  EulerEdit edit(r.body(), v);
+  const TopoDS_Face made = edit.faceLike(fi, {w.loop(fp)}, {x, y}, kNoSubs);
+  edit.replace(v.faces[fi].shape, made, made);
+  err = edit.commit();
+  if (err != PK_ERROR_no_errors) return err;
+  const int lx = loopHolding(r.body(), faceTag, xEdge);
+  *newLoop = lx != oldLoop ? lx : loopHolding(r.body(), faceTag, yEdge);
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t unslit(PK_FACE_t faceTag, PK_EDGE_t edgeTag) {
+  Resolved r;
+  int fi = 0, ei = 0;
+  PK_ERROR_code_t err = r.add(faceTag, Kind::face, fi);
+  if (err == PK_ERROR_no_errors) err = r.add(edgeTag, Kind::edge, ei);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const FaceRec& g = v.faces[fi];
+  if (g.nLoops != 1 || v.loops[g.firstLoop].nFins != 2) return PK_ERROR_bad_value;
+  const int k0 = v.loops[g.firstLoop].firstFin;
+  const int e0 = v.fins[k0].edge, e1 = v.fins[k0 + 1].edge;
+  if ((e0 != ei && e1 != ei) || e0 == e1) return PK_ERROR_bad_value;
+  const EdgeRec& keep = v.edges[ei];
+  const EdgeRec& gone = v.edges[e0 == ei ? e1 : e0];
+  if (keep.nFins != 2 || gone.nFins != 2 || keep.ring || gone.ring) return PK_ERROR_bad_value;
+  const bool same = keep.vertex[0] == gone.vertex[0] && keep.vertex[1] == gone.vertex[1];
+  const bool opposite = keep.vertex[0] == gone.vertex[1] && keep.vertex[1] == gone.vertex[0];
+  if (!same && !opposite) return PK_ERROR_bad_value;
+  EulerEdit edit(r.body(), v);
+  edit.replace(gone.shape, keep.shape.Oriented(same ? TopAbs_FORWARD : TopAbs_REVERSED));
+  edit.dies(gone.shape);
+  edit.remove(g.shape);
+  return edit.commit();
+}
+
+PK_ERROR_code_t deleteVertex(PK_VERTEX_t vertexTag) {
+  Resolved r;
+  int vi = 0;
+  const PK_ERROR_code_t err = r.add(vertexTag, Kind::vertex, vi);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const VertexRec& vertex = v.vertices[vi];
+  if (vertex.nEdges != 1) return PK_ERROR_bad_value;
+  const EdgeRec& spur = v.edges[v.vertexEdges[vertex.firstEdge]];
+  EulerEdit edit(r.body(), v);
+  edit.remove(spur.shape);
+  return edit.commit();
+}
+
+PK_ERROR_code_t openZip(PK_EDGE_t edgeTag, PK_FIN_t finTag, PK_VERTEX_t* newVertex,
+                        PK_EDGE_t* newEdge) {
+  if (!newVertex || !newEdge) return PK_ERROR_null_arg;
+  Resolved r;
+  int ei = 0, f = 0;
+  PK_ERROR_code_t err = r.add(edgeTag, Kind::edge, ei);
+  if (err == PK_ERROR_no_errors) err = r.add(finTag, Kind::fin, f);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const Walk w{v};
+  const EdgeRec& e = v.edges[ei];
+  if (w.edge(f) != ei || e.nFins != 2 || e.closed) return PK_ERROR_bad_value;
+  const int g = w.other(f);
+  const int at = w.end(f);
+  if (at < 0) return PK_ERROR_bad_value;
+  // Round the vertex from the other side of the edge to the free edge there.
+  std::vector<int> moved;
+  bool open = false;
+  for (int h = w.prev(g), steps = 0; steps <= static_cast<int>(v.fins.size()); ++steps) {
+    if (h == f || w.edge(h) == ei) break;
+    moved.push_back(w.edge(h));
+    const int x = w.other(h);
+    if (x < 0) {
+      open = v.edges[w.edge(h)].nFins == 1;
+      break;
+    }
+    h = w.prev(x);
+  }
+  if (!open) return PK_ERROR_bad_value;
+  for (int m : moved) {
+    if (v.edges[m].closed) return PK_ERROR_bad_value;
+  }
+  EulerEdit edit(r.body(), v);
+  const TopoDS_Vertex split = vertexLike(v.vertices[at].shape);
+  const TopoDS_Edge made = moveEnd(e, at, split);
+  TopTools_DataMapOfShapeShape subs;
+  subs.Bind(e.shape, made);
+  for (int m : moved) {
+    const TopoDS_Edge copy = moveEnd(v.edges[m], at, split);
+    subs.Bind(v.edges[m].shape, copy);
+    edit.replace(v.edges[m].shape, copy, copy);
+  }
+  const int b = w.face(g);
+  const TopoDS_Face face = edit.faceLike(b, {}, {}, subs);
+  edit.replace(v.faces[b].shape, face, face);
+  err = edit.commit();
+  if (err != PK_ERROR_no_errors) return err;
+  *newVertex = edit.tagOf(split);
+  *newEdge = edit.tagOf(made);
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t splitVertex(PK_VERTEX_t vertexTag, PK_FIN_t fin1, PK_FIN_t fin2,
+                            PK_VERTEX_t* newVertex, PK_EDGE_t* newEdge) {
+  if (!newVertex || !newEdge) return PK_ERROR_null_arg;
+  Resolved r;
+  int vi = 0, f1 = 0, f2 = 0;
+  PK_ERROR_code_t err = r.add(vertexTag, Kind::vertex, vi);
+  if (err == PK_ERROR_no_errors) err = r.add(fin1, Kind::fin, f1);
+  if (err == PK_ERROR_no_errors) err = r.add(fin2, Kind::fin, f2);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const Walk w{v};
+  if (f1 == f2 || w.end(f1) != vi || w.end(f2) != vi) return PK_ERROR_bad_value;
+  // The edges met turning round the vertex from fin_1's face up to fin_2's move.
+  std::vector<int> moved;
+  int x = f1;
+  for (int steps = 0; x != f2 && steps <= static_cast<int>(v.fins.size()); ++steps) {
+    const int n = w.next(x);
+    moved.push_back(w.edge(n));
+    x = w.other(n);
+    if (x < 0) return PK_ERROR_bad_value;
+  }
+  if (x != f2) return PK_ERROR_bad_value;
+  for (int m : moved) {
+    if (v.edges[m].closed) return PK_ERROR_bad_value;
+  }
+  EulerEdit edit(r.body(), v);
+  const TopoDS_Vertex& old = v.vertices[vi].shape;
+  const TopoDS_Vertex split = vertexLike(old);
+  TopTools_DataMapOfShapeShape subs;
+  for (int m : moved) {
+    const TopoDS_Edge copy = moveEnd(v.edges[m], vi, split);
+    subs.Bind(v.edges[m].shape, copy);
+    edit.replace(v.edges[m].shape, copy, copy);
+  }
+  const int a = w.face(f1), b = w.face(f2);
+  const TopoDS_Edge made = edit.provisionalEdge(old, split, {a, b});
+  edit.notes.noGeometry.push_back(made);
+  // The loops with the new edge after each fin.
+  auto withEdge = [&](int loop) {
+    const LoopRec& l = v.loops[loop];
+    LoopUses uses;
+    for (int k = l.firstFin; k < l.firstFin + l.nFins; ++k) {
+      uses.push_back(w.use(k));
+      if (k == f1) uses.push_back(EdgeUse{made, true});
+      if (k == f2) uses.push_back(EdgeUse{made, false});
+    }
+    return uses;
+  };
+  std::vector<int> loops = {w.loop(f1)};
+  if (w.loop(f2) != w.loop(f1)) loops.push_back(w.loop(f2));
+  for (int face : a == b ? std::vector<int>{a} : std::vector<int>{a, b}) {
+    std::vector<int> dropped;
+    std::vector<LoopUses> added;
+    for (int loop : loops) {
+      if (v.loops[loop].face != face) continue;
+      dropped.push_back(loop);
+      added.push_back(withEdge(loop));
+    }
+    const TopoDS_Face rebuilt = edit.faceLike(face, dropped, added, subs);
+    edit.replace(v.faces[face].shape, rebuilt, rebuilt);
+  }
+  err = edit.commit();
+  if (err != PK_ERROR_no_errors) return err;
+  *newVertex = edit.tagOf(split);
+  *newEdge = edit.tagOf(made);
+  return PK_ERROR_no_errors;
+}
+
+// Fins fin1 and fin2 of one loop, both ending at vertices.
+PK_ERROR_code_t finsInLoop(Resolved& r, PK_LOOP_t loopTag, PK_FIN_t fin1, PK_FIN_t fin2, int& li,
+                           int& f1, int& f2) {
+  PK_ERROR_code_t err = r.add(loopTag, Kind::loop, li);
+  if (err == PK_ERROR_no_errors) err = r.add(fin1, Kind::fin, f1);
+  if (err == PK_ERROR_no_errors && fin2 != PK_ENTITY_null) err = r.add(fin2, Kind::fin, f2);
+  if (err != PK_ERROR_no_errors) return err;
+  const Walk w{r.view()};
+  if (w.loop(f1) != li || w.end(f1) < 0) return PK_ERROR_bad_value;
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t makeEdgeFace(PK_LOOP_t loopTag, PK_FIN_t fin1, PK_FIN_t fin2, PK_FACE_t* newFace,
+                             PK_EDGE_t* newEdge) {
+  if (!newFace || !newEdge || fin2 == PK_ENTITY_null) return PK_ERROR_null_arg;
+  Resolved r;
+  int li = 0, f1 = 0, f2 = 0;
+  PK_ERROR_code_t err = finsInLoop(r, loopTag, fin1, fin2, li, f1, f2);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const Walk w{v};
+  if (w.loop(f2) != li || f1 == f2 || w.end(f2) < 0 || w.end(f1) == w.end(f2)) {
+    return PK_ERROR_bad_value;
+  }
+  const int fi = v.loops[li].face;
+  EulerEdit edit(r.body(), v);
+  const TopoDS_Edge made =
+      edit.provisionalEdge(v.vertices[w.end(f1)].shape, v.vertices[w.end(f2)].shape, {fi});
+  edit.notes.noGeometry.push_back(made);
+  LoopUses kept = {EdgeUse{made, true}};
+  const LoopUses rest = w.between(f2, f1);
+  kept.insert(kept.end(), rest.begin(), rest.end());
+  LoopUses split = w.between(f1, f2);
+  split.push_back(EdgeUse{made, false});
+  const TopoDS_Face face = edit.faceLike(fi, {li}, {kept}, kNoSubs);
+  const TopoDS_Face other = edit.faceLike(fi, {}, {split}, kNoSubs, false);
+  edit.replace(v.faces[fi].shape, compoundOf({face, other}), face);
+  err = edit.commit();
+  if (err != PK_ERROR_no_errors) return err;
+  *newFace = edit.tagOf(other);
+  *newEdge = edit.tagOf(made);
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t deleteMakeEdge(PK_LOOP_t loop1, PK_FIN_t fin1, PK_LOOP_t loop2, PK_FIN_t fin2,
+                               PK_EDGE_t* newEdge) {
+  if (!newEdge) return PK_ERROR_null_arg;
+  Resolved r;
+  int l1 = 0, l2 = 0, f1 = 0, f2 = 0, unused = 0;
+  PK_ERROR_code_t err = finsInLoop(r, loop1, fin1, PK_ENTITY_null, l1, f1, unused);
+  if (err == PK_ERROR_no_errors) err = finsInLoop(r, loop2, fin2, PK_ENTITY_null, l2, f2, unused);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const Walk w{v};
+  if (l1 == l2 || v.loops[l1].face != v.loops[l2].face) return PK_ERROR_bad_value;
+  const int fi = v.loops[l1].face;
+  EulerEdit edit(r.body(), v);
+  const TopoDS_Edge made =
+      edit.provisionalEdge(v.vertices[w.end(f1)].shape, v.vertices[w.end(f2)].shape, {fi});
+  edit.notes.noGeometry.push_back(made);
+  LoopUses merged = {EdgeUse{made, true}};
+  const LoopUses second = w.between(f2, f2);
+  merged.insert(merged.end(), second.begin(), second.end());
+  merged.push_back(EdgeUse{made, false});
+  const LoopUses first = w.between(f1, f1);
+  merged.insert(merged.end(), first.begin(), first.end());
+  const TopoDS_Face face = edit.faceLike(fi, {l1, l2}, {merged}, kNoSubs);
+  edit.replace(v.faces[fi].shape, face, face);
+  err = edit.commit();
+  if (err != PK_ERROR_no_errors) return err;
+  *newEdge = edit.tagOf(made);
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t makeEdge(PK_LOOP_t loopTag, PK_FIN_t finTag, PK_VERTEX_t* newVertex,
+                         PK_EDGE_t* newEdge) {
+  if (!newVertex || !newEdge) return PK_ERROR_null_arg;
+  Resolved r;
+  int li = 0, f = 0, unused = 0;
+  PK_ERROR_code_t err = finsInLoop(r, loopTag, finTag, PK_ENTITY_null, li, f, unused);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const Walk w{v};
+  const int fi = v.loops[li].face;
+  EulerEdit edit(r.body(), v);
+  const TopoDS_Vertex& at = v.vertices[w.end(f)].shape;
+  const TopoDS_Vertex tip = vertexLike(at);
+  const TopoDS_Edge made = edit.provisionalEdge(at, tip, {fi});
+  edit.notes.noGeometry.push_back(made);
+  edit.notes.noGeometry.push_back(tip);
+  LoopUses loop = w.between(f, f);
+  loop.push_back(EdgeUse{made, true});
+  loop.push_back(EdgeUse{made, false});
+  const TopoDS_Face face = edit.faceLike(fi, {li}, {loop}, kNoSubs);
+  edit.replace(v.faces[fi].shape, face, face);
+  err = edit.commit();
+  if (err != PK_ERROR_no_errors) return err;
+  *newVertex = edit.tagOf(tip);
+  *newEdge = edit.tagOf(made);
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t slit(PK_EDGE_t edgeTag, bool keepPositive, PK_FACE_t* newFace, PK_EDGE_t* newEdge) {
+  if (!newFace || !newEdge) return PK_ERROR_null_arg;
+  Resolved r;
+  int ei = 0;
+  PK_ERROR_code_t err = r.add(edgeTag, Kind::edge, ei);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = r.view();
+  const Walk w{v};
+  const EdgeRec& e = v.edges[ei];
+  const int keeper = w.finOf(ei, keepPositive), mover = w.finOf(ei, !keepPositive);
+  if (e.nFins != 2 || keeper < 0 || mover < 0) return PK_ERROR_bad_value;
+  EulerEdit edit(r.body(), v);
+  const TopoDS_Edge made = EulerEdit::copyEdge(e.shape, TopoDS_Vertex(), TopoDS_Vertex());
+  TopTools_DataMapOfShapeShape subs;
+  subs.Bind(e.shape, made);
+  const int b = w.face(mover);
+  const TopoDS_Face face = edit.faceLike(b, {}, {}, subs);
+  // Between the two, each used against the fin it faces.
+  const EdgeUse alongKeeper{e.shape, !v.fins[keeper].positive};
+  const EdgeUse alongMover{made, !v.fins[mover].positive};
+  const std::vector<LoopUses> loops = e.ring ? std::vector<LoopUses>{{alongKeeper}, {alongMover}}
+                                             : std::vector<LoopUses>{{alongKeeper, alongMover}};
+  const TopoDS_Face between = provisionalFace(loops);
+  if (between.IsNull()) return PK_ERROR_modeller_failure;
+  edit.notes.noGeometry.push_back(between);
+  edit.replace(v.faces[b].shape, compoundOf({face, between}), face);
+  err = edit.commit();
+  if (err != PK_ERROR_no_errors) return err;
+  *newFace = edit.tagOf(between);
+  *newEdge = edit.tagOf(made);
+  return PK_ERROR_no_errors;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_EDGE_euler_split(PK_EDGE_t edge, PK_LOGICAL_t new_at_start,
+                                    PK_VERTEX_t* new_vertex, PK_EDGE_t* new_edge) {
+  return guarded([&] { return split(edge, new_at_start != 0, new_vertex, new_edge); });
+}
+
+PK_ERROR_code_t PK_VERTEX_euler_merge_edges(PK_VERTEX_t vertex, PK_EDGE_t edge) {
+  return guarded([&] { return mergeEdges(vertex, edge); });
+}
+
+PK_ERROR_code_t PK_EDGE_euler_merge_vertices(PK_EDGE_t edge, PK_VERTEX_t vertex) {
+  return guarded([&] { return mergeVertices(edge, vertex); });
+}
+
+PK_ERROR_code_t PK_EDGE_euler_delete_with_face(PK_EDGE_t edge, PK_LOGICAL_t delete_positive) {
+  return guarded([&] { return deleteWithFace(edge, delete_positive != 0, false); });
+}
+
+PK_ERROR_code_t PK_EDGE_euler_delete_ring_face(PK_EDGE_t edge, PK_LOGICAL_t delete_positive) {
+  return guarded([&] { return deleteWithFace(edge, delete_positive != 0, true); });
+}
+
+PK_ERROR_code_t PK_EDGE_euler_delete_make_loop(PK_EDGE_t edge, PK_LOGICAL_t, PK_LOOP_t* new_loop) {
+  return guarded([&] { return deleteMakeLoop(edge, new_loop); });
+}
+
+PK_ERROR_code_t PK_FACE_euler_unslit(PK_FACE_t face, PK_EDGE_t edge) {
+  return guarded([&] { return unslit(face, edge); });
+}
+
+PK_ERROR_code_t PK_VERTEX_euler_delete(PK_VERTEX_t vertex) {
+  return guarded([&] { return deleteVertex(vertex); });
+}
+
+PK_ERROR_code_t PK_EDGE_euler_open_zip(PK_EDGE_t edge, PK_FIN_t fin, PK_VERTEX_t* new_vertex,
+                                       PK_EDGE_t* new_edge) {
+  return guarded([&] { return openZip(edge, fin, new_vertex, new_edge); });
+}
+
+PK_ERROR_code_t PK_VERTEX_euler_split(PK_VERTEX_t vertex, PK_FIN_t fin_1, PK_FIN_t fin_2,
+                                      PK_VERTEX_t* new_vertex, PK_EDGE_t* new_edge) {
+  return guarded([&] { return splitVertex(vertex, fin_1, fin_2, new_vertex, new_edge); });
+}
+
+PK_ERROR_code_t PK_LOOP_euler_make_edge_face(PK_LOOP_t loop, PK_FIN_t fin_1, PK_FIN_t fin_2,
+                                             PK_FACE_t* new_face, PK_EDGE_t* new_edge) {
+  return guarded([&] { return makeEdgeFace(loop, fin_1, fin_2, new_face, new_edge); });
+}
+
+PK_ERROR_code_t PK_LOOP_euler_delete_make_edge(PK_LOOP_t loop_1, PK_FIN_t fin_1, PK_LOOP_t loop_2,
+                                               PK_FIN_t fin_2, PK_EDGE_t* new_edge) {
+  return guarded([&] { return deleteMakeEdge(loop_1, fin_1, loop_2, fin_2, new_edge); });
+}
+
+PK_ERROR_code_t PK_LOOP_euler_make_edge(PK_LOOP_t loop, PK_FIN_t fin, PK_VERTEX_t* new_vertex,
+                                        PK_EDGE_t* new_edge) {
+  return guarded([&] { return makeEdge(loop, fin, new_vertex, new_edge); });
+}
+
+PK_ERROR_code_t PK_EDGE_euler_slit(PK_EDGE_t edge, PK_LOGICAL_t keep_positive, PK_FACE_t* new_face,
+                                   PK_EDGE_t* new_edge) {
+  return guarded([&] { return slit(edge, keep_positive != 0, new_face, new_edge); });
+}

@@ -1,0 +1,247 @@
+#include "kernel/occt/EulerEdit.h"
+
+#include "kernel/occt/Bridge.h"
+
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomProjLib.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Precision.hxx>
+#include <ShapeBuild_Edge.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <algorithm>
+
+namespace fr::kernel::occt {
+namespace {
+
+TopoDS_Wire wireOf(const LoopUses& loop, bool faceReversed,
+                   const TopTools_DataMapOfShapeShape& subs) {
+  BRep_Builder builder;
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  for (const EdgeUse& use : loop) {
+    const TopoDS_Shape edge = subs.IsBound(use.edge) ? subs(use.edge) : use.edge;
+    // Stored relative to the face as its surface runs.
+    const bool forward = use.forward != faceReversed;
+    builder.Add(wire, edge.Oriented(forward ? TopAbs_FORWARD : TopAbs_REVERSED));
+  }
+  wire.Closed(Standard_True);
+  return wire;
+}
+
+// A pcurve of the edge on the surface (both as placed); null when it cannot be made.
+Handle(Geom2d_Curve) projected(const TopoDS_Edge& edge, const Handle(Geom_Surface) & surface,
+                               const TopLoc_Location& location) {
+  double first = 0, last = 0;
+  TopLoc_Location edgeLocation;
+  Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, edgeLocation, first, last);
+  if (curve.IsNull()) return nullptr;
+  // Into the surface's own frame.
+  const TopLoc_Location relative = location.Inverted() * edgeLocation;
+  if (!relative.IsIdentity()) {
+    curve = Handle(Geom_Curve)::DownCast(curve->Transformed(relative.Transformation()));
+  }
+  if (last - first <= Precision::PConfusion()) {
+    GeomAPI_ProjectPointOnSurf at(curve->Value(first), surface);
+    if (at.NbPoints() == 0) return nullptr;
+    double u = 0, v = 0;
+    at.LowerDistanceParameters(u, v);
+    return new Geom2d_Line(gp_Pnt2d(u, v), gp_Dir2d(1, 0));
+  }
+  double tolerance = Precision::Confusion();
+  return GeomProjLib::Curve2d(curve, first, last, surface, tolerance);
+}
+
+}  // namespace
+
+EulerEdit::EulerEdit(int bodyTag, const BodyView& view)
+    : bodyTag_(bodyTag),
+      v_(view),
+      reshape_(new BRepTools_ReShape()),
+      pcurves_(new BRepTools_ReShape()) {}
+
+LoopUses EulerEdit::usesFrom(int fin) const {
+  const LoopRec& loop = v_.loops[v_.fins[fin].loop];
+  LoopUses uses;
+  for (int k = 0; k < loop.nFins; ++k) {
+    const int f = loop.firstFin + (fin - loop.firstFin + k) % loop.nFins;
+    uses.push_back(EdgeUse{v_.edges[v_.fins[f].edge].shape, v_.fins[f].positive});
+  }
+  return uses;
+}
+
+void EulerEdit::replace(const TopoDS_Shape& old, const TopoDS_Shape& with,
+                        const TopoDS_Shape& primary) {
+  reshape_->Replace(old, with);
+  if (!primary.IsNull()) primary_.Bind(old, primary);
+}
+
+void EulerEdit::remove(const TopoDS_Shape& old) {
+  reshape_->Remove(old);
+  removed_.Add(old);
+}
+
+TopoDS_Face EulerEdit::faceLike(int fi, const std::vector<int>& dropped,
+                                const std::vector<LoopUses>& added,
+                                const TopTools_DataMapOfShapeShape& subs, bool keepOthers) const {
+  const FaceRec& face = v_.faces[fi];
+  TopLoc_Location location;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face.shape, location);
+  BRep_Builder builder;
+  TopoDS_Face made;
+  builder.MakeFace(made, surface, location, BRep_Tool::Tolerance(face.shape));
+  const bool reversed = face.shape.Orientation() == TopAbs_REVERSED;
+  if (keepOthers) {
+    for (TopoDS_Iterator it(face.shape.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+      if (it.Value().ShapeType() != TopAbs_WIRE) continue;
+      const TopoDS_Wire& wire = TopoDS::Wire(it.Value());
+      TopTools_MapOfShape inWire;
+      for (TopExp_Explorer ex(wire, TopAbs_EDGE); ex.More(); ex.Next()) inWire.Add(ex.Current());
+      // The kernel's loops this wire holds; a wire holding a dropped one is made again from
+      // the others (a seam it had is lost, which only faces being rebuilt anyway meet).
+      std::vector<int> loops;
+      bool touched = false;
+      for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
+        const LoopRec& loop = v_.loops[li];
+        if (loop.nFins == 0 || !inWire.Contains(v_.fins[loop.firstFin].use)) continue;
+        loops.push_back(li);
+        touched |= std::find(dropped.begin(), dropped.end(), li) != dropped.end();
+      }
+      if (touched) {
+        for (int li : loops) {
+          if (std::find(dropped.begin(), dropped.end(), li) != dropped.end()) continue;
+          builder.Add(made, wireOf(usesFrom(v_.loops[li].firstFin), reversed, subs));
+        }
+        continue;
+      }
+      bool substituted = false;
+      for (TopTools_MapOfShape::Iterator e(inWire); e.More() && !substituted; e.Next()) {
+        substituted = subs.IsBound(e.Value());
+      }
+      if (!substituted) {
+        builder.Add(made, wire);
+        continue;
+      }
+      // The same uses in the same order, seams included, with edges substituted.
+      TopoDS_Wire copy;
+      builder.MakeWire(copy);
+      for (TopoDS_Iterator e(wire); e.More(); e.Next()) {
+        const TopoDS_Shape& use = e.Value();
+        builder.Add(copy, subs.IsBound(use) ? subs(use).Oriented(use.Orientation()) : use);
+      }
+      copy.Closed(wire.Closed());
+      builder.Add(made, copy.Oriented(wire.Orientation()));
+    }
+  }
+  for (const LoopUses& loop : added) builder.Add(made, wireOf(loop, reversed, subs));
+  return TopoDS::Face(made.Oriented(face.shape.Orientation()));
+}
+
+TopoDS_Edge EulerEdit::provisionalEdge(const TopoDS_Vertex& v0, const TopoDS_Vertex& v1,
+                                       const std::vector<int>& faces) const {
+  const gp_Pnt p0 = BRep_Tool::Pnt(v0), p1 = BRep_Tool::Pnt(v1);
+  const double length = p0.Distance(p1);
+  const gp_Dir along = length > Precision::Confusion() ? gp_Dir(gp_Vec(p0, p1)) : gp::DX();
+  BRep_Builder builder;
+  TopoDS_Edge edge;
+  builder.MakeEdge(edge, new Geom_Line(p0, along), Precision::Confusion());
+  builder.Add(edge, v0.Oriented(TopAbs_FORWARD));
+  builder.Add(edge, v1.Oriented(TopAbs_REVERSED));
+  builder.Range(edge, 0.0, length > Precision::Confusion() ? length : 0.0);
+  for (int fi : faces) {
+    TopLoc_Location location;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(v_.faces[fi].shape, location);
+    if (surface->IsKind(STANDARD_TYPE(Geom_Plane)) && length > Precision::Confusion()) continue;
+    const Handle(Geom2d_Curve) pcurve = projected(edge, surface, location);
+    if (!pcurve.IsNull())
+      builder.UpdateEdge(edge, pcurve, surface, location, Precision::Confusion());
+  }
+  return edge;
+}
+
+TopoDS_Edge EulerEdit::copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& start,
+                                const TopoDS_Vertex& end) {
+  TopoDS_Vertex first, last;
+  TopExp::Vertices(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), first, last);
+  return ShapeBuild_Edge().CopyReplaceVertices(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)),
+                                               start.IsNull() ? first : start,
+                                               end.IsNull() ? last : end);
+}
+
+PK_ERROR_code_t EulerEdit::commit() {
+  const TopoDS_Shape root = reshape_->Apply(v_.root);
+  if (root.IsNull()) return PK_ERROR_modeller_failure;
+
+  // Every face new to the root needs a curve of each of its edges on its surface; an edge of
+  // the old root without one is copied with it, a new edge takes it as it is.
+  TopTools_IndexedMapOfShape old;
+  TopExp::MapShapes(v_.root, old);
+  BRep_Builder builder;
+  TopTools_DataMapOfShapeShape copies;
+  for (TopExp_Explorer fx(root, TopAbs_FACE); fx.More(); fx.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(fx.Current());
+    if (old.Contains(face)) continue;
+    TopLoc_Location location;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    if (surface.IsNull() || surface->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
+    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+      if (BRep_Tool::Degenerated(edge)) continue;
+      TopoDS_Edge target = copies.IsBound(edge) ? TopoDS::Edge(copies(edge)) : edge;
+      double f = 0, l = 0;
+      if (!BRep_Tool::CurveOnSurface(target, surface, location, f, l).IsNull()) continue;
+      const Handle(Geom2d_Curve) pcurve = projected(target, surface, location);
+      if (pcurve.IsNull()) continue;
+      if (old.Contains(edge) && !copies.IsBound(edge)) {
+        target = TopoDS::Edge(copyEdge(edge, TopoDS_Vertex(), TopoDS_Vertex()));
+        copies.Bind(edge, target);
+        pcurves_->Replace(edge.Oriented(TopAbs_FORWARD), target);
+      }
+      builder.UpdateEdge(target, pcurve, surface, location, BRep_Tool::Tolerance(target));
+    }
+  }
+  const TopoDS_Shape result = copies.IsEmpty() ? root : pcurves_->Apply(root);
+  if (result.IsNull()) return PK_ERROR_modeller_failure;
+
+  auto final = [this](const TopoDS_Shape& s) { return pcurves_->Value(s); };
+  Handle(BRepTools_History) history = new BRepTools_History();
+  for (int i = 1; i <= old.Extent(); ++i) {
+    const TopoDS_Shape& s = old(i);
+    const TopAbs_ShapeEnum type = s.ShapeType();
+    if (type != TopAbs_FACE && type != TopAbs_EDGE && type != TopAbs_VERTEX) continue;
+    if (removed_.Contains(s)) {
+      history->Remove(s);
+      continue;
+    }
+    TopoDS_Shape image = primary_.IsBound(s) ? primary_(s) : reshape_->Value(s);
+    if (image.IsNull()) {
+      history->Remove(s);
+      continue;
+    }
+    if (image.ShapeType() != type) continue;  // pieces: the history names none of them
+    image = final(image);
+    if (!image.IsSame(s)) history->AddModified(s, image);
+  }
+  ChangeNotes notes = this->notes;
+  for (auto* list : {&notes.noGeometry, &notes.withGeometry, &notes.shown, &notes.unshown}) {
+    for (TopoDS_Shape& s : *list) s = final(s);
+  }
+  for (auto& [piece, from] : notes.pieces) piece = final(piece);
+  return replaceBodyShape(bodyTag_, result, history, &notes);
+}
+
+int EulerEdit::tagOf(const TopoDS_Shape& shape) const {
+  return occt::tagOf(bodyTag_, pcurves_->Value(shape));
+}
+
+}  // namespace fr::kernel::occt
