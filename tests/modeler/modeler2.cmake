@@ -2,4 +2,5 @@
 # sampling about an axis, lofts and sweeps, Euler operators, assemblies and free utilities.
 target_sources(fr_modeler_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BodyOpsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FaceDeletionTest.cpp
 )

@@ -115,6 +115,10 @@ MILReturn<int> GuardedBoolean(BooleanKind kind, MDLBody& target, MDLBody& tool,
 // binding-level face-deletion marker the copy inherits. False, with no copy left, when the
 // copy cannot be made or does not hold one marked face per given face.
 bool MarkedCopy(int body, const MDLEntList& faces, int& copy, MDLEntList& copyFaces) {
+  // The definition is found again by name, so that a kernel session begun since it was first
+  // made does not leave the marker pointing at a definition that is gone.
+  mdl_remove_delfas_attrib_def();
+  mdl_define_delfas_attrib_type(MDLEntity(body));
   std::set<int> distinct;
   for (int i = 0; i < faces.GetNumEnts(); ++i) {
     distinct.insert(faces[i]);
