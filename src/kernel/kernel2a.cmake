@@ -8,6 +8,8 @@ target_sources(fr_kernel PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PkCreate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PkDerive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PkIntersect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PkLoft.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PkOutline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PkSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PkSew.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PkSheetTopology.cpp

@@ -87,9 +87,9 @@ typedef struct PK_BCURVE_make_bsurf_lofted_o_s {
   const PK_VECTOR_t* end_derivs = nullptr;
 } PK_BCURVE_make_bsurf_lofted_o_t;
 
-// A B-surface through the curves in order: u along the curves, v across them. At least two
-// curves. options may be null. Derivative conditions are taken as the surface's tangent
-// along the loft at that end (their mean); a periodic loft needs three curves or more.
+// A B-surface through the curves (bounded ones) in order: u along the curves, v across
+// them. At least two curves. Only natural ends are offered here: periodic and derivative
+// conditions answer PK_ERROR_not_implemented. options may be null.
 PK_ERROR_code_t PK_BCURVE_make_bsurf_lofted(int n_curves, const PK_CURVE_t* curves,
                                             const PK_BCURVE_make_bsurf_lofted_o_t* options,
                                             PK_BSURF_t* bsurf);

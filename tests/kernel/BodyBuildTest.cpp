@@ -504,5 +504,60 @@ TEST_F(BodyBuildTest, OlderBodyRoutines) {
   EXPECT_EQ(wire, 0);
 }
 
+TEST_F(BodyBuildTest, Outlines) {
+  // A 10 x 6 x 1 plate with two through holes of radius 1 seen along z: one outer loop of four
+  // lines, two inner loops of one circle each.
+  const PK_BODY_t plate = fixtures::makeBox(0, 0, 0, 10, 6, 1);
+  for (double x : {3.0, 7.0}) {
+    const PK_BODY_t bar = fixtures::makeBar(x, 3, 1, -1, 2);
+    int n = 0;
+    ASSERT_EQ(PK_BODY_subtract_bodies(plate, 1, &bar, &n, nullptr), PK_ERROR_no_errors);
+  }
+  PK_BODY_make_curves_outline_o_t options;
+  options.position = vec(0, 0, 5);
+  int n = 0;
+  PK_CURVE_t* curves = nullptr;
+  PK_INTERVAL_t* intervals = nullptr;
+  int* loops = nullptr;
+  double tolerance = 0;
+  ASSERT_EQ(PK_BODY_make_curves_outline(1, &plate, nullptr, vec(0, 0, 1), &options, &n, &curves,
+                                        &intervals, &loops, &tolerance),
+            PK_ERROR_no_errors);
+  ASSERT_EQ(n, 6);
+  std::vector<int> perLoop(3, 0);
+  for (int i = 0; i < n; ++i) {
+    ASSERT_GE(loops[i], 0);
+    ASSERT_LT(loops[i], 3);
+    ++perLoop[loops[i]];
+    if (i > 0) {
+      EXPECT_GE(loops[i], loops[i - 1]);  // loops come one after the other
+    }
+  }
+  EXPECT_EQ(perLoop, (std::vector<int>{4, 1, 1}));
+  // The outline lies in the plane through the position.
+  PK_VECTOR_t p[1];
+  ASSERT_EQ(PK_CURVE_eval(curves[0], intervals[0].value[0], 0, p), PK_ERROR_no_errors);
+  EXPECT_NEAR(p[0].coord[2], 5, 1e-9);
+  EXPECT_GT(tolerance, 0);
+  // Each loop makes a sheet: the outer one has the plate's area.
+  PK_BODY_t wire = 0;
+  ASSERT_EQ(
+      PK_CURVE_make_wire_body_2(4, curves, intervals, nullptr, &wire, nullptr, nullptr, nullptr),
+      PK_ERROR_no_errors);
+  EXPECT_NEAR(fixtures::lengthOf(wire), 32, 1e-9);
+  PK_MEMORY_free(curves);
+  PK_MEMORY_free(intervals);
+  PK_MEMORY_free(loops);
+
+  // Seen from the side the same plate is a plain rectangle of 10 x 1.
+  ASSERT_EQ(PK_BODY_make_curves_outline(1, &plate, nullptr, vec(0, 1, 0), nullptr, &n, nullptr,
+                                        nullptr, nullptr, nullptr),
+            PK_ERROR_no_errors);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(PK_BODY_make_curves_outline(1, &plate, nullptr, vec(0, 0, 0), nullptr, &n, nullptr,
+                                        nullptr, nullptr, nullptr),
+            PK_ERROR_bad_value);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

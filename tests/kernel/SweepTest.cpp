@@ -235,5 +235,55 @@ TEST_F(SweepTest, ThickeningAndOffsetting) {
   EXPECT_EQ(state, KI_offset_failed);
 }
 
+TEST_F(SweepTest, LoftsAndPathSweeps) {
+  // Two unit squares a height 2 apart lofted into a solid: a prism of volume 2.
+  const PK_BODY_t bottom = makeRectSheet(0, 0, 1, 1, 0);
+  const PK_BODY_t top = makeRectSheet(0, 0, 1, 1, 2);
+  const PK_BODY_t profiles[] = {bottom, top};
+  PK_BODY_make_lofted_body_o_t options;
+  options.result = PK_BODY_result_solid;
+  PK_BODY_tracked_loft_r_t loft;
+  ASSERT_EQ(PK_BODY_make_lofted_body(2, profiles, nullptr, &options, &loft), PK_ERROR_no_errors);
+  EXPECT_NEAR(measuredVolume(loft.body), 2, 1e-6);
+  EXPECT_EQ(faultsOf(loft.body), 0);
+  options.periodic = PK_BODY_loft_periodic;
+  EXPECT_EQ(PK_BODY_make_lofted_body(2, profiles, nullptr, &options, &loft),
+            PK_ERROR_not_implemented);
+
+  // A circle of radius 0.5 moved along a straight path of 3: a cylinder.
+  PK_CIRCLE_sf_t csf{{vec(0, 0, 0), vec(0, 0, 1), vec(1, 0, 0)}, 0.5};
+  PK_CIRCLE_t circle = 0;
+  ASSERT_EQ(PK_CIRCLE_create(&csf, &circle), PK_ERROR_no_errors);
+  PK_BODY_t ring = 0;
+  ASSERT_EQ(PK_CURVE_make_wire_body(circle, {{0, 2 * M_PI}}, &ring), PK_ERROR_no_errors);
+  const PK_BODY_t path = fixtures::makePolyline({0, 0, 0, 0, 0, 3}, {});
+  PK_BODY_make_swept_body_o_t sweep;
+  sweep.result = PK_BODY_result_solid;
+  PK_BODY_tracked_sweep_r_t swept;
+  ASSERT_EQ(PK_BODY_make_swept_body(ring, path, PK_ENTITY_null, &sweep, &swept),
+            PK_ERROR_no_errors);
+  EXPECT_NEAR(measuredVolume(swept.body), M_PI * 0.25 * 3, 1e-6);
+  EXPECT_EQ(PK_BODY_make_swept_body(ring, path, vertices(bottom).front(), &sweep, &swept),
+            PK_ERROR_not_in_body);
+
+  // Two parallel lines lofted into a flat B-surface between them.
+  PK_LINE_sf_t l1{{vec(0, 0, 0), vec(1, 0, 0)}}, l2{{vec(0, 1, 0), vec(1, 0, 0)}};
+  PK_LINE_t a = 0, b = 0;
+  ASSERT_EQ(PK_LINE_create(&l1, &a), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_LINE_create(&l2, &b), PK_ERROR_no_errors);
+  PK_CURVE_t pieces[2];
+  ASSERT_EQ(PK_CURVE_make_bcurve(a, {{0, 2}}, PK_LOGICAL_false, PK_LOGICAL_false, 0, &pieces[0]),
+            PK_ERROR_no_errors);
+  ASSERT_EQ(PK_CURVE_make_bcurve(b, {{0, 2}}, PK_LOGICAL_false, PK_LOGICAL_false, 0, &pieces[1]),
+            PK_ERROR_no_errors);
+  PK_BSURF_t surf = 0;
+  ASSERT_EQ(PK_BCURVE_make_bsurf_lofted(2, pieces, nullptr, &surf), PK_ERROR_no_errors);
+  PK_CLASS_t cls = 0;
+  ASSERT_EQ(PK_ENTITY_ask_class(surf, &cls), PK_ERROR_no_errors);
+  EXPECT_EQ(cls, PK_CLASS_bsurf);
+  EXPECT_EQ(PK_BCURVE_make_bsurf_lofted(2, pieces, nullptr, nullptr), PK_ERROR_null_arg);
+  EXPECT_EQ(PK_BCURVE_make_bsurf_lofted(1, pieces, nullptr, &surf), PK_ERROR_bad_value);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

@@ -1,0 +1,140 @@
+// Lofted and swept bodies, and lofted B-surfaces.
+
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Bridge.h"
+#include "kernel/occt/Change.h"
+#include "kernel/occt/Convert.h"
+#include "kernel/pk_build.h"
+#include "kernel/pk_create.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Wire.hxx>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+// The one loop of a wire or sheet body: its wire, or its face's outer wire.
+PK_ERROR_code_t profileWire(PK_BODY_t body, TopoDS_Wire& wire) {
+  TopoDS_Shape root;
+  const PK_ERROR_code_t err = bodyShape(body, root);
+  if (err != PK_ERROR_no_errors) return err;
+  if (lacksGeometry(*session().body(body)->view)) return PK_ERROR_no_geometry;
+  if (root.ShapeType() == TopAbs_WIRE) {
+    wire = TopoDS::Wire(root);
+    return PK_ERROR_no_errors;
+  }
+  TopExp_Explorer faces(root, TopAbs_FACE);
+  if (root.ShapeType() != TopAbs_SHELL || !faces.More()) return PK_ERROR_wrong_class;
+  const TopoDS_Face face = TopoDS::Face(faces.Current());
+  faces.Next();
+  if (faces.More()) return PK_ERROR_bad_value;  // one face: one loop to follow
+  wire = BRepTools::OuterWire(face);
+  return wire.IsNull() ? PK_ERROR_bad_value : PK_ERROR_no_errors;
+}
+
+}  // namespace
+
+PK_ERROR_code_t PK_BODY_make_lofted_body(int n_profiles, const PK_BODY_t* profiles,
+                                         const PK_VERTEX_t* /*start_vertices*/,
+                                         const PK_BODY_make_lofted_body_o_t* options,
+                                         PK_BODY_tracked_loft_r_t* result) {
+  return guarded([&] {
+    if (!result) return PK_ERROR_null_arg;
+    if (n_profiles < 2) return PK_ERROR_bad_value;
+    if (!profiles) return PK_ERROR_null_arg;
+    const PK_BODY_make_lofted_body_o_t defaults;
+    const PK_BODY_make_lofted_body_o_t& o = options ? *options : defaults;
+    if (o.periodic == PK_BODY_loft_periodic || o.start.derivative == PK_BODY_loft_derivatives ||
+        o.end.derivative == PK_BODY_loft_derivatives) {
+      return PK_ERROR_not_implemented;
+    }
+    std::vector<TopoDS_Wire> wires(n_profiles);
+    bool closed = true;
+    for (int i = 0; i < n_profiles; ++i) {
+      const PK_ERROR_code_t err = profileWire(profiles[i], wires[i]);
+      if (err != PK_ERROR_no_errors) return err;
+      closed = closed && BRep_Tool::IsClosed(wires[i]);
+    }
+    BRepOffsetAPI_ThruSections loft(o.result == PK_BODY_result_solid && closed, Standard_False);
+    for (const TopoDS_Wire& wire : wires) loft.AddWire(wire);
+    loft.CheckCompatibility(Standard_True);
+    loft.Build();
+    if (!loft.IsDone()) return PK_ERROR_modeller_failure;
+    return adoptShape(loft.Shape(), result->body);
+  });
+}
+
+PK_ERROR_code_t PK_BODY_make_swept_body(PK_BODY_t profile, PK_BODY_t path, PK_VERTEX_t path_vertex,
+                                        const PK_BODY_make_swept_body_o_t* options,
+                                        PK_BODY_tracked_sweep_r_t* result) {
+  return guarded([&] {
+    if (!result) return PK_ERROR_null_arg;
+    const PK_BODY_make_swept_body_o_t defaults;
+    const PK_BODY_make_swept_body_o_t& o = options ? *options : defaults;
+    TopoDS_Wire section, spine;
+    PK_ERROR_code_t err = profileWire(profile, section);
+    if (err == PK_ERROR_no_errors) err = profileWire(path, spine);
+    if (err != PK_ERROR_no_errors) return err;
+    if (path_vertex != PK_ENTITY_null) {
+      BodyRef ref;
+      err = session().resolve(path_vertex, Kind::vertex, ref);
+      if (err != PK_ERROR_no_errors) return err;
+      if (ref.bodyTag != path) return PK_ERROR_not_in_body;
+    }
+    BRepOffsetAPI_MakePipeShell pipe(spine);
+    pipe.Add(section);
+    pipe.Build();
+    if (!pipe.IsDone()) return PK_ERROR_modeller_failure;
+    if (o.result == PK_BODY_result_solid && BRep_Tool::IsClosed(section) && !pipe.MakeSolid()) {
+      return PK_ERROR_modeller_failure;
+    }
+    return adoptShape(pipe.Shape(), result->body);
+  });
+}
+
+PK_ERROR_code_t PK_BCURVE_make_bsurf_lofted(int n_curves, const PK_CURVE_t* curves,
+                                            const PK_BCURVE_make_bsurf_lofted_o_t* options,
+                                            PK_BSURF_t* bsurf) {
+  return guarded([&] {
+    if (!bsurf) return PK_ERROR_null_arg;
+    if (n_curves < 2) return PK_ERROR_bad_value;
+    if (!curves) return PK_ERROR_null_arg;
+    const PK_BCURVE_make_bsurf_lofted_o_t defaults;
+    const PK_BCURVE_make_bsurf_lofted_o_t& o = options ? *options : defaults;
+    for (PK_TOKEN_t condition : {o.start_condition, o.end_condition}) {
+      if (condition == PK_BCURVE_loft_natural) continue;
+      if (condition == PK_BCURVE_loft_periodic || condition == PK_BCURVE_loft_derivatives) {
+        return PK_ERROR_not_implemented;
+      }
+      return PK_ERROR_bad_value;
+    }
+    BRepOffsetAPI_ThruSections loft(Standard_False, Standard_False);
+    for (int i = 0; i < n_curves; ++i) {
+      Handle(Geom_Curve) c;
+      const PK_ERROR_code_t err = curveOf(curves[i], c);
+      if (err != PK_ERROR_no_errors) return err;
+      if (Precision::IsInfinite(c->FirstParameter()) || Precision::IsInfinite(c->LastParameter())) {
+        return PK_ERROR_bad_value;
+      }
+      loft.AddWire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c)).Wire());
+    }
+    loft.CheckCompatibility(Standard_False);
+    loft.Build();
+    if (!loft.IsDone()) return PK_ERROR_modeller_failure;
+    TopExp_Explorer face(loft.Shape(), TopAbs_FACE);
+    if (!face.More()) return PK_ERROR_modeller_failure;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(face.Current()));
+    if (surface.IsNull()) return PK_ERROR_modeller_failure;
+    *bsurf = addFree(surface->Copy());
+    return PK_ERROR_no_errors;
+  });
+}
