@@ -370,8 +370,20 @@ int MIL_MODELER::Create_BrepBody(int /*unused*/, int entityCount, int* classes,
   KernelArray<PK_FACE_t> faces;
   KernelArray<PK_EDGE_t> edges;
   ok = ok && PK_BODY_ask_faces(body, &nFaces, faces.out()) == PK_ERROR_no_errors && nFaces == 2 &&
-       PK_BODY_ask_edges(body, &nEdges, edges.out()) == PK_ERROR_no_errors && nEdges == n &&
-       PK_FACE_delete_from_sheet_body(faces[1]) == PK_ERROR_no_errors;
+       PK_BODY_ask_edges(body, &nEdges, edges.out()) == PK_ERROR_no_errors && nEdges == n;
+  // The face kept is the one whose loop runs against the edges: with the plane attached
+  // against its normal, its loop then goes round anticlockwise about the face's own normal.
+  int keptIndex = 0;
+  if (ok) {
+    PK_LOOP_t loop = 0;
+    PK_FIN_t fin = 0;
+    PK_LOGICAL_t positive = PK_LOGICAL_true;
+    ok = PK_FACE_ask_first_loop(faces[0], &loop) == PK_ERROR_no_errors &&
+         PK_LOOP_ask_first_fin(loop, &fin) == PK_ERROR_no_errors &&
+         PK_FIN_is_positive(fin, &positive) == PK_ERROR_no_errors;
+    keptIndex = positive == PK_LOGICAL_true ? 1 : 0;
+  }
+  ok = ok && PK_FACE_delete_from_sheet_body(faces[1 - keptIndex]) == PK_ERROR_no_errors;
   std::vector<PK_VERTEX_t> firstVertices(static_cast<std::size_t>(n), 0);
   for (int l = 0; l < n && ok; ++l) {
     PK_VERTEX_t vertices[2] = {0, 0};
@@ -399,7 +411,7 @@ int MIL_MODELER::Create_BrepBody(int /*unused*/, int entityCount, int* classes,
   }
   // Edge l runs from vertex l to vertex l + 1, the stretch of curve l.
   ok = ok && PK_EDGE_attach_curves(n, edges.get(), curves) == PK_ERROR_no_errors;
-  const PK_FACE_t kept = ok ? faces[0] : 0;
+  const PK_FACE_t kept = ok ? faces[keptIndex] : 0;
   const PK_LOGICAL_t sense = PK_LOGICAL_false;
   ok = ok && PK_FACE_attach_surfs(1, &kept, &surfaces[0], &sense) == PK_ERROR_no_errors;
   if (ok) {
