@@ -4,6 +4,7 @@
 // principal curvatures (0 and 5e-5 per metre) must still come out apart.
 
 #include "GeomutilTestSupport.h"
+#include "base/geometry/FRConstants.h"
 #include "fixtures/PartFixtures.h"
 #include "geomutil/FRSurfaceUtil.h"
 #include "modeler/topology/MDLFace.h"
@@ -112,7 +113,7 @@ TEST_F(SurfaceUtil, RecordsWithoutSecondDerivativesOrAtAPoleLeaveTheOutputsAlone
 
   // At the pole the parameter directions collapse: no curvature is made up there.
   FRSurfParam pole;
-  util.GetSurfaceParam(surface, 2, FRParPosition(0.3, M_PI / 2), &pole);
+  util.GetSurfaceParam(surface, 2, FRParPosition(0.3, FR_PI / 2), &pole);
   k = untouched;
   util.GetPrincipalCrvts(pole, &k);
   EXPECT_EQ(k.prin_crvt1(), 7.0);
