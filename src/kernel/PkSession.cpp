@@ -1,4 +1,5 @@
 #include "kernel/occt/Api.h"
+#include "kernel/occt/Assembly.h"
 #include "kernel/occt/PartIO.h"
 #include "kernel/pk_session.h"
 
@@ -134,6 +135,9 @@ PK_ERROR_code_t PK_ENTITY_delete(int n_entities, const PK_ENTITY_t* entities) {
         case Kind::body:
         case Kind::attrib:
         case Kind::list:
+        case Kind::transf:
+        case Kind::assembly:
+        case Kind::instance:
           break;
         case Kind::curve:
         case Kind::surface:
@@ -157,6 +161,10 @@ PK_ERROR_code_t PK_ENTITY_delete(int n_entities, const PK_ENTITY_t* entities) {
           break;
         case Kind::list:
           session().deleteList(entities[i]);
+          break;
+        case Kind::assembly:
+        case Kind::instance:
+          fr::kernel::occt::deleteAssemblyEntity(entities[i]);
           break;
         default:
           session().deleteFreeGeometry(entities[i]);

@@ -3,6 +3,7 @@
 target_sources(fr_kernel PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KiCreate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KiModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PkAssembly.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PkBoolean.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PkBuild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PkCreate.cpp

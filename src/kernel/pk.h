@@ -5,6 +5,7 @@
 #include "kernel/fr_kernel.h"
 #include "kernel/ki.h"
 #include "kernel/ki_model.h"
+#include "kernel/pk_assembly.h"
 #include "kernel/pk_attrib.h"
 #include "kernel/pk_boolean.h"
 #include "kernel/pk_build.h"

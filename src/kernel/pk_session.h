@@ -44,8 +44,9 @@ PK_ERROR_code_t PK_ENTITY_ask_partition(PK_ENTITY_t entity, PK_PARTITION_t* part
 PK_ERROR_code_t PK_ENTITY_copy(PK_ENTITY_t entity, PK_ENTITY_t* copy);
 
 // Deletes bodies (with their topology, geometry and attributes), free curves, surfaces and
-// points, attributes and KI lists. Geometry used by topology cannot be deleted. All entities
-// are checked before any is deleted.
+// points, transforms, assemblies (with their instances), instances, attributes and KI lists.
+// Geometry used by topology cannot be deleted. All entities are checked before any is
+// deleted.
 PK_ERROR_code_t PK_ENTITY_delete(int n_entities, const PK_ENTITY_t* entities);
 
 // Partition marks. A mark records the whole partition; going back restores exactly its
