@@ -88,6 +88,15 @@ TEST_F(Geometry, CurvesMeasureTestAndCopy) {
   const std::unique_ptr<double[]> k(knots), v(vertices);
   for (int i = 1; i < f[2] + f[1]; ++i) EXPECT_LE(k[i - 1], k[i]) << "knots in order";
 
+  MOD_BODY wire;
+  EXPECT_EQ(line.createWireBody(FRInterval(1.0, 3.0), wire), 1);
+  MODENT_LIST wireEdges;
+  EXPECT_EQ(wire.all_edges(wireEdges), 1);
+  EXPECT_NEAR(MOD_EDGE(wireEdges.get(0)).length(), 2.0, 1e-12);
+  MOD_BODY untouched(77);
+  EXPECT_EQ(MOD_CURVE().createWireBody(FRInterval(0.0, 1.0), untouched), 0);
+  EXPECT_EQ(untouched.data(), 77);
+
   // Deleting through the entity interface leaves the handle's stale tag.
   const MOD_CURVE copy = line.copy();
   ASSERT_FALSE(copy.isNULL());

@@ -3,11 +3,13 @@
 #include "base/geometry/FRConstants.h"
 #include "kernel/ki.h"
 #include "kernel/ki_model.h"
+#include "kernel/pk_build.h"
 #include "kernel/pk_create.h"
 #include "kernel/pk_geometry.h"
 #include "kernel/pk_measure.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/handles/detail/Kernel.h"
+#include "modeler/topology/MDLBody.h"
 
 #include <vector>
 
@@ -349,6 +351,17 @@ int MOD_CURVE::getInterval(FRInterval& interval, FRPosition* start, FRPosition* 
   if (err != PK_ERROR_no_errors) return 0;
   interval.set_low(found.value[0]);
   interval.set_high(found.value[1]);
+  return 1;
+}
+
+int MOD_CURVE::createWireBody(FRInterval interval, MOD_BODY& body) const {
+  if (isNULL()) return 0;
+  PK_BODY_t wire = 0;
+  if (PK_CURVE_make_wire_body(data(), PK_INTERVAL_t{{interval.low(), interval.high()}}, &wire) !=
+      PK_ERROR_no_errors) {
+    return 0;
+  }
+  body = MOD_BODY(wire);
   return 1;
 }
 

@@ -137,6 +137,9 @@ class MOD_CURVE : public fr::modeler::detail::MODHandle<MOD_CURVE, MILCurve> {
   MOD_CURVE GetTrimmedCurve(const double* start, const double* end) const;
   MOD_CURVE GetTrimmedCurve(FRPosition& start, FRPosition& end) const;
   MOD_CURVE GetBCurve(double t0, double t1) const;
+  // A new wire body of one edge along the curve over [low, high] of the interval: 1 with it
+  // in body; 0, body unchanged, for an empty handle or a failure.
+  int createWireBody(FRInterval interval, MOD_BODY& body) const;
   // Deletes the kernel curve through a copy of the handle: this handle keeps its stale tag.
   int delete_curve() const;
   // The centre (circle, ellipse) or location the kernel describes the curve by; the origin
