@@ -40,13 +40,13 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> op = operation(options.function);
   if (!op) return PK_ERROR_bad_value;
   TopoDS_Shape root;
-  PK_ERROR_code_t err = bodyShape(target, root);
+  PK_ERROR_code_t err = wholeBody(target, root);
   if (err != PK_ERROR_no_errors) return err;
   TopTools_ListOfShape arguments, toolShapes;
   arguments.Append(root);
   for (int i = 0; i < n_tools; ++i) {
     TopoDS_Shape shape;
-    err = bodyShape(tools[i], shape);
+    err = wholeBody(tools[i], shape);
     if (err != PK_ERROR_no_errors) return err;
     if (tools[i] == target || std::count(tools, tools + i, tools[i]) > 0) return PK_ERROR_bad_value;
     toolShapes.Append(shape);

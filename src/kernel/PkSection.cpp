@@ -126,7 +126,7 @@ PK_ERROR_code_t PK_BODY_section_with_surf(PK_BODY_t body, PK_SURF_t surf,
   return guarded([&] {
     if (!results) return PK_ERROR_null_arg;
     TopoDS_Shape root;
-    PK_ERROR_code_t err = bodyShape(body, root);
+    PK_ERROR_code_t err = wholeBody(body, root);
     if (err != PK_ERROR_no_errors) return err;
     Handle(Geom_Surface) surface;
     err = surfaceOf(surf, surface);
@@ -215,8 +215,8 @@ PK_ERROR_code_t PK_BODY_imprint_body(PK_BODY_t target, PK_BODY_t tool,
     const PK_BODY_imprint_o_t defaults;
     const PK_BODY_imprint_o_t& o = options ? *options : defaults;
     TopoDS_Shape targetRoot, toolRoot;
-    PK_ERROR_code_t err = bodyShape(target, targetRoot);
-    if (err == PK_ERROR_no_errors) err = bodyShape(tool, toolRoot);
+    PK_ERROR_code_t err = wholeBody(target, targetRoot);
+    if (err == PK_ERROR_no_errors) err = wholeBody(tool, toolRoot);
     if (err != PK_ERROR_no_errors) return err;
     if (target == tool) return PK_ERROR_bad_value;
     TopoDS_Shape meeting;
@@ -342,7 +342,7 @@ PK_ERROR_code_t PK_BODY_imprint_curve(PK_BODY_t body, PK_CURVE_t curve, PK_INTER
                                       PK_VERTEX_t** new_vertices) {
   return guarded([&] {
     TopoDS_Shape root;
-    const PK_ERROR_code_t err = bodyShape(body, root);
+    const PK_ERROR_code_t err = wholeBody(body, root);
     if (err != PK_ERROR_no_errors) return err;
     return imprintCurve(body, TopoDS_Shape(), curve, interval, n_new_edges, new_edges,
                         n_new_vertices, new_vertices);
@@ -369,7 +369,7 @@ PK_ERROR_code_t PK_BODY_imprint_cus_normal(PK_BODY_t body, int n_curves, const P
     if (!curves || !intervals) return PK_ERROR_null_arg;
     if (!std::isfinite(tolerance)) return PK_ERROR_bad_value;
     TopoDS_Shape root;
-    PK_ERROR_code_t err = bodyShape(body, root);
+    PK_ERROR_code_t err = wholeBody(body, root);
     if (err != PK_ERROR_no_errors) return err;
     BRepOffsetAPI_NormalProjection projection(root);
     const double tol = tolerance > 0 ? tolerance : 1e-6;

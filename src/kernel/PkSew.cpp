@@ -60,7 +60,7 @@ PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t* bodies, double
     copies.reserve(n_bodies);
     for (int i = 0; i < n_bodies; ++i) {
       TopoDS_Shape root;
-      const PK_ERROR_code_t err = bodyShape(bodies[i], root);
+      const PK_ERROR_code_t err = wholeBody(bodies[i], root);
       if (err != PK_ERROR_no_errors) return err;
       if (root.ShapeType() != TopAbs_SHELL) return PK_ERROR_wrong_class;
       if (std::count(bodies, bodies + i, bodies[i]) > 0) return PK_ERROR_bad_value;

@@ -30,7 +30,7 @@ PK_ERROR_code_t sectionEdges(const TopoDS_Shape& a, const TopoDS_Shape& b, TopoD
 
 PK_ERROR_code_t imprintOn(PK_BODY_t body, const TopoDS_Shape& tools, Imprinted& made) {
   TopoDS_Shape root;
-  PK_ERROR_code_t err = bodyShape(body, root);
+  PK_ERROR_code_t err = wholeBody(body, root);
   if (err != PK_ERROR_no_errors) return err;
   if (tools.IsNull() || !TopExp_Explorer(tools, TopAbs_VERTEX).More()) return PK_ERROR_no_errors;
   BRepAlgoAPI_Splitter splitter;

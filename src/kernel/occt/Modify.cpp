@@ -1,6 +1,7 @@
 #include "kernel/occt/Modify.h"
 
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Change.h"
 
 #include <BRep_Builder.hxx>
 #include <TopExp.hxx>
@@ -58,6 +59,12 @@ std::vector<std::vector<TopoDS_Shape>> connected(const TopoDS_Shape& result, Top
 }
 
 }  // namespace
+
+PK_ERROR_code_t wholeBody(PK_BODY_t body, TopoDS_Shape& root) {
+  const PK_ERROR_code_t err = bodyShape(body, root);
+  if (err != PK_ERROR_no_errors) return err;
+  return lacksGeometry(*session().body(body)->view) ? PK_ERROR_no_geometry : PK_ERROR_no_errors;
+}
 
 std::vector<TopoDS_Shape> bodiesOf(const TopoDS_Shape& result) {
   std::vector<TopoDS_Shape> out;

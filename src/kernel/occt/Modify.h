@@ -29,6 +29,10 @@ PK_ERROR_code_t atomically(Change&& change) {
   return err;
 }
 
+// The body's root, for an algorithm that needs all of its geometry: PK_ERROR_no_geometry when
+// a face, edge or vertex of it has none.
+[[nodiscard]] PK_ERROR_code_t wholeBody(PK_BODY_t body, TopoDS_Shape& root);
+
 // The bodies a result falls into, in the result's order: its solids; without solids, its
 // faces joined into sheets along shared edges; without faces, its edges joined into wires at
 // shared vertices; else its vertices. Empty for an empty result.
