@@ -96,11 +96,14 @@ void Replace(Working& a, Working& b, bool edgeForm, bool byInterval, MadeCurves&
         return;
       }
     }
+    // Each line is laid from the middle of its stretch towards its end: the kernel's lines
+    // are parametrised within 1e6 of their root, which a root at a far end of an unbounded
+    // stretch would leave the other half of the stretch beyond.
     FRPosition s, e;
     ends(a, s, e);
-    ra = made.Keep(modeler.CreateLineSegment(s, e));
+    ra = made.Keep(modeler.CreateLineSegment(interpolate(0.5, s, e), e));
     ends(b, s, e);
-    rb = made.Keep(modeler.CreateLineSegment(s, e));
+    rb = made.Keep(modeler.CreateLineSegment(interpolate(0.5, s, e), e));
   } else if (ka == mil_curve_circle && kb == mil_curve_circle) {
     for (Working* w : {&a, &b}) {
       FRPosition centre, s, e;

@@ -16,8 +16,11 @@
 
 namespace {
 
-// Sheet faces smaller than this (square metres) are slivers of the projection.
-constexpr double kSmallestFace = 0.01;
+// Sheet faces smaller than a millimetre square (in square metres) are slivers of the
+// projection: imprinting nearly coincident outlines leaves faces thinner than the
+// tolerances, far below this, while the smallest part of an outline a cutter can make is far
+// above it.
+constexpr double kSmallestFace = 1.0e-6;
 constexpr double kAreaAccuracy = 0.1;
 
 // The sheet below the face set along the direction: a plane 1.1 extents below a point of
