@@ -4,6 +4,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/pk_create.h"
+#include "kernel/pk_geometry.h"
 #include "kernel/pk_session.h"
 
 using namespace fr::kernel;
@@ -80,4 +81,11 @@ void CRTRCU(KI_tag_t curve, double t0, double t1, KI_tag_t* trimmed, int* ifail)
 
 void COPYEN(KI_tag_t entity, KI_tag_t* copy, int* ifail) {
   made(copy, ifail, [&] { return PK_ENTITY_copy(entity, copy); });
+}
+
+void ENPAPC(KI_tag_t curve, const double point[3], double* t, int* ifail) {
+  reported(ifail, [&] {
+    if (!point || !t) return PK_ERROR_null_arg;
+    return PK_CURVE_parameterise_vector(curve, vectorOf(point), t);
+  });
 }

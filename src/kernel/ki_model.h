@@ -24,6 +24,8 @@ void CRPLSU(const double point[3], const double normal[3], KI_tag_t* plane, int*
 void CRTRCU(KI_tag_t curve, double t0, double t1, KI_tag_t* trimmed, int* ifail);
 // A copy of a curve, surface, point or body.
 void COPYEN(KI_tag_t entity, KI_tag_t* copy, int* ifail);
+// The parameter of a point on a curve (PK_CURVE_parameterise_vector: fails off the curve).
+void ENPAPC(KI_tag_t curve, const double point[3], double* t, int* ifail);
 
 // Bodies. A block standing on the centre of its base (x along the world x axis where the
 // axis allows, z along the axis).

@@ -460,6 +460,14 @@ TEST_F(CreateTest, OlderRoutines) {
   CRTRCU(line2, 2.0, 1.0, &tr, &fail);
   EXPECT_NE(fail, 0);
   EXPECT_EQ(tr, 0);
+  double t = 0;
+  const double onLine[3] = {1.5, 0, 0};
+  ENPAPC(line2, onLine, &t, &fail);
+  ASSERT_EQ(fail, 0);
+  EXPECT_NEAR(t, 1.5, 1e-12);  // lines run by length from their location
+  const double offLine[3] = {1.5, 1, 0};
+  ENPAPC(line2, offLine, &t, &fail);
+  EXPECT_NE(fail, 0);
   KI_tag_t copy = 0;
   COPYEN(c2, &copy, &fail);
   ASSERT_EQ(fail, 0);
