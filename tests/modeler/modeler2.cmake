@@ -4,6 +4,7 @@ target_sources(fr_modeler_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BodyOpsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaceDeletionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaceOpsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModelerObjectTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SamplingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SheetsTest.cpp
 )
