@@ -2,6 +2,7 @@
 # sampling about an axis, lofts and sweeps, Euler operators, assemblies and free utilities.
 target_sources(fr_modeler_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BodyOpsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EulerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaceDeletionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaceOpsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModelerObjectTest.cpp
