@@ -8,4 +8,5 @@ target_sources(fr_modeler_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ModelerObjectTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SamplingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SheetsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UtilitiesTest.cpp
 )
