@@ -125,12 +125,10 @@ struct Piece {
 // The curve over the interval, reversed when the interval is given high end first.
 PK_ERROR_code_t piece(PK_CURVE_t curve, const PK_INTERVAL_t& interval, Piece& out) {
   Handle(Geom_Curve) c;
-  PK_ERROR_code_t err = curveOf(curve, c);
-  if (err != PK_ERROR_no_errors) return err;
   const bool backwards = interval.value[0] > interval.value[1];
   const PK_INTERVAL_t ordered{{std::min(interval.value[0], interval.value[1]),
                                std::max(interval.value[0], interval.value[1])}};
-  err = curveOver(c, ordered, out.t0, out.t1);
+  const PK_ERROR_code_t err = curveOver(curve, ordered, c, out.t0, out.t1);
   if (err != PK_ERROR_no_errors) return err;
   out.curve = Handle(Geom_Curve)::DownCast(c->Copy());
   if (backwards) {

@@ -48,10 +48,8 @@ PK_ERROR_code_t PK_CURVE_make_bcurve(PK_CURVE_t curve, PK_INTERVAL_t interval,
     if (!bcurve) return PK_ERROR_null_arg;
     if (!std::isfinite(tolerance) || tolerance < 0) return PK_ERROR_bad_value;
     Handle(Geom_Curve) c;
-    PK_ERROR_code_t err = curveOf(curve, c);
-    if (err != PK_ERROR_no_errors) return err;
     double t0 = 0, t1 = 0;
-    err = curveOver(c, interval, t0, t1);
+    const PK_ERROR_code_t err = curveOver(curve, interval, c, t0, t1);
     if (err != PK_ERROR_no_errors) return err;
     const Handle(Geom_TrimmedCurve) piece = new Geom_TrimmedCurve(c, t0, t1);
     Handle(Geom_BSplineCurve) spline;

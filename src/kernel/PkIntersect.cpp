@@ -79,12 +79,9 @@ PK_ERROR_code_t PK_CURVE_intersect_curve(PK_CURVE_t curve_1, PK_INTERVAL_t inter
   return guarded([&] {
     if (!n_vectors) return PK_ERROR_null_arg;
     Handle(Geom_Curve) c1, c2;
-    PK_ERROR_code_t err = curveOf(curve_1, c1);
-    if (err == PK_ERROR_no_errors) err = curveOf(curve_2, c2);
-    if (err != PK_ERROR_no_errors) return err;
     double a0, a1, b0, b1;
-    err = curveOver(c1, interval_1, a0, a1);
-    if (err == PK_ERROR_no_errors) err = curveOver(c2, interval_2, b0, b1);
+    PK_ERROR_code_t err = curveOver(curve_1, interval_1, c1, a0, a1);
+    if (err == PK_ERROR_no_errors) err = curveOver(curve_2, interval_2, c2, b0, b1);
     if (err != PK_ERROR_no_errors) return err;
     const double tol = toleranceOf(options);
 
@@ -151,11 +148,9 @@ PK_ERROR_code_t PK_SURF_intersect_curve(PK_SURF_t surf, PK_CURVE_t curve, PK_INT
     if (!n_vectors) return PK_ERROR_null_arg;
     Handle(Geom_Surface) s;
     Handle(Geom_Curve) c;
-    PK_ERROR_code_t err = surfaceOf(surf, s);
-    if (err == PK_ERROR_no_errors) err = curveOf(curve, c);
-    if (err != PK_ERROR_no_errors) return err;
     double t0, t1;
-    err = curveOver(c, interval, t0, t1);
+    PK_ERROR_code_t err = surfaceOf(surf, s);
+    if (err == PK_ERROR_no_errors) err = curveOver(curve, interval, c, t0, t1);
     if (err != PK_ERROR_no_errors) return err;
     const double tol = toleranceOf(options);
     GeomAPI_IntCS inter(new Geom_TrimmedCurve(c, t0, t1), s);

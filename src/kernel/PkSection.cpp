@@ -284,10 +284,8 @@ namespace {
 // The curve over the interval as an edge of its own.
 PK_ERROR_code_t curveEdge(PK_CURVE_t curve, const PK_INTERVAL_t& interval, TopoDS_Edge& edge) {
   Handle(Geom_Curve) c;
-  PK_ERROR_code_t err = curveOf(curve, c);
-  if (err != PK_ERROR_no_errors) return err;
   double t0 = 0, t1 = 0;
-  err = curveOver(c, interval, t0, t1);
+  const PK_ERROR_code_t err = curveOver(curve, interval, c, t0, t1);
   if (err != PK_ERROR_no_errors) return err;
   BRepBuilderAPI_MakeEdge make(Handle(Geom_Curve)::DownCast(c->Copy()), t0, t1);
   if (!make.IsDone()) return PK_ERROR_bad_value;

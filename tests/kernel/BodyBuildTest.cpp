@@ -28,18 +28,13 @@ int faultsOf(PK_BODY_t body) {
   return n;
 }
 
-PK_LINE_t line(PK_VECTOR_t at, PK_VECTOR_t dir) {
-  PK_LINE_sf_t sf{{at, dir}};
-  PK_LINE_t l = 0;
-  EXPECT_EQ(PK_LINE_create(&sf, &l), PK_ERROR_no_errors);
-  return l;
+PK_CURVE_t line(PK_VECTOR_t a, PK_VECTOR_t d) {
+  return fixtures::makeLine(a.coord[0], a.coord[1], a.coord[2], d.coord[0], d.coord[1], d.coord[2]);
 }
 
-PK_PLANE_t plane(PK_VECTOR_t at, PK_VECTOR_t normal) {
-  PK_PLANE_sf_t sf{{at, normal, vec(1, 0, 0)}};
-  PK_PLANE_t p = 0;
-  EXPECT_EQ(PK_PLANE_create(&sf, &p), PK_ERROR_no_errors);
-  return p;
+PK_SURF_t plane(PK_VECTOR_t a, PK_VECTOR_t n) {
+  return fixtures::makePlane(a.coord[0], a.coord[1], a.coord[2], n.coord[0], n.coord[1],
+                             n.coord[2]);
 }
 
 // A closed square wire of side a in z = 0, run anticlockwise about +z from the origin.
@@ -383,17 +378,8 @@ TEST_F(BodyBuildTest, ExplicitSheetTopology) {
 
 TEST_F(BodyBuildTest, TransformsKeepTags) {
   const PK_BODY_t block = fixtures::makeBox(0, 0, 0, 1, 2, 3);
-  PK_ATTDEF_sf_t sf{};
-  sf.name = const_cast<char*>("build-test");
-  sf.attdef_class = PK_ATTRIB_class_06;
-  PK_CLASS_t owners[] = {PK_CLASS_face};
-  PK_TOKEN_t fields[] = {PK_ATTRIB_field_string};
-  sf.n_owner_types = 1;
-  sf.owner_types = owners;
-  sf.n_fields = 1;
-  sf.field_types = fields;
-  PK_ATTDEF_t def = 0;
-  ASSERT_EQ(PK_ATTDEF_create(&sf, &def), PK_ERROR_no_errors);
+  const PK_ATTDEF_t def = fixtures::makeFaceAttdef("build-test");
+  ASSERT_NE(def, 0);
   const PK_FACE_t top = fixtures::faceInPlane(block, 2, 3);
   PK_ATTRIB_t attrib = 0;
   ASSERT_EQ(PK_ATTRIB_create_empty(top, def, &attrib), PK_ERROR_no_errors);

@@ -110,17 +110,8 @@ TEST_F(BooleanTest, UntouchedEntitiesKeepTagsAndAttributes) {
       fixtures::faceInPlane(target, 1, 0.0), fixtures::faceInPlane(target, 1, 1.0),
       fixtures::faceInPlane(target, 2, 0.0)};
   const std::vector<int> edgesBefore = edges(target);
-  PK_ATTDEF_sf_t sf{};
-  sf.name = const_cast<char*>("boolean-test");
-  sf.attdef_class = PK_ATTRIB_class_06;
-  PK_CLASS_t owners[] = {PK_CLASS_face};
-  PK_TOKEN_t fields[] = {PK_ATTRIB_field_string};
-  sf.n_owner_types = 1;
-  sf.owner_types = owners;
-  sf.n_fields = 1;
-  sf.field_types = fields;
-  PK_ATTDEF_t def = 0;
-  ASSERT_EQ(PK_ATTDEF_create(&sf, &def), PK_ERROR_no_errors);
+  const PK_ATTDEF_t def = fixtures::makeFaceAttdef("boolean-test");
+  ASSERT_NE(def, 0);
   PK_ATTRIB_t attrib = 0;
   ASSERT_EQ(PK_ATTRIB_create_empty(top, def, &attrib), PK_ERROR_no_errors);
   ASSERT_EQ(PK_ATTRIB_set_string(attrib, 0, "top"), PK_ERROR_no_errors);

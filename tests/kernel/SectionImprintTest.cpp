@@ -21,25 +21,17 @@ using fixtures::SamplePart;
 
 PK_VECTOR_t vec(double x, double y, double z) { return PK_VECTOR_t{{x, y, z}}; }
 
-PK_PLANE_t plane(PK_VECTOR_t at, PK_VECTOR_t normal, PK_VECTOR_t ref) {
-  PK_PLANE_sf_t sf{{at, normal, ref}};
-  PK_PLANE_t p = 0;
-  EXPECT_EQ(PK_PLANE_create(&sf, &p), PK_ERROR_no_errors);
-  return p;
+PK_SURF_t plane(PK_VECTOR_t a, PK_VECTOR_t n) {
+  return fixtures::makePlane(a.coord[0], a.coord[1], a.coord[2], n.coord[0], n.coord[1],
+                             n.coord[2]);
 }
 
-PK_CURVE_t line(PK_VECTOR_t at, PK_VECTOR_t dir) {
-  PK_LINE_sf_t sf{{at, dir}};
-  PK_LINE_t l = 0;
-  EXPECT_EQ(PK_LINE_create(&sf, &l), PK_ERROR_no_errors);
-  return l;
+PK_CURVE_t line(PK_VECTOR_t a, PK_VECTOR_t d) {
+  return fixtures::makeLine(a.coord[0], a.coord[1], a.coord[2], d.coord[0], d.coord[1], d.coord[2]);
 }
 
-PK_CURVE_t circle(PK_VECTOR_t centre, double r) {
-  PK_CIRCLE_sf_t sf{{centre, vec(0, 0, 1), vec(1, 0, 0)}, r};
-  PK_CIRCLE_t c = 0;
-  EXPECT_EQ(PK_CIRCLE_create(&sf, &c), PK_ERROR_no_errors);
-  return c;
+PK_CURVE_t circle(PK_VECTOR_t c, double r) {
+  return fixtures::makeCircle(c.coord[0], c.coord[1], c.coord[2], 0, 0, 1, r);
 }
 
 // The sample part's section across z (mm^2): the block less the hole, the fillet's corner
@@ -67,9 +59,9 @@ TEST_F(SectionImprintTest, SectionOfTheSamplePart) {
   ASSERT_NE(body, 0);
   const double z = SamplePart::dz / 2;
   PK_section_r_t r;
-  ASSERT_EQ(PK_BODY_section_with_surf(body, plane(vec(0, 0, z), vec(0, 0, 1), vec(1, 0, 0)),
-                                      nullptr, nullptr, &r),
-            PK_ERROR_no_errors);
+  ASSERT_EQ(
+      PK_BODY_section_with_surf(body, plane(vec(0, 0, z), vec(0, 0, 1)), nullptr, nullptr, &r),
+      PK_ERROR_no_errors);
   ASSERT_EQ(r.n_front_bodies, 1);
   ASSERT_EQ(r.n_back_bodies, 1);
   const PK_BODY_t top = r.front_bodies[0], bottom = r.back_bodies[0];
@@ -91,9 +83,9 @@ TEST_F(SectionImprintTest, SectionOfTheSamplePart) {
 
   // Turned over, the same plane puts the pieces the other way round.
   const PK_BODY_t again = fixtures::makeSamplePart();
-  ASSERT_EQ(PK_BODY_section_with_surf(again, plane(vec(0, 0, z), vec(0, 0, -1), vec(1, 0, 0)),
-                                      nullptr, nullptr, &r),
-            PK_ERROR_no_errors);
+  ASSERT_EQ(
+      PK_BODY_section_with_surf(again, plane(vec(0, 0, z), vec(0, 0, -1)), nullptr, nullptr, &r),
+      PK_ERROR_no_errors);
   ASSERT_EQ(r.n_front_bodies, 1);
   EXPECT_NEAR(measuredVolume(r.front_bodies[0]), sampleSectionArea() * z, 1e-12);
   PK_section_r_f(&r);
@@ -101,9 +93,9 @@ TEST_F(SectionImprintTest, SectionOfTheSamplePart) {
   // A plane that misses the part leaves it whole, behind the plane.
   const PK_BODY_t whole = fixtures::makeSamplePart();
   const std::vector<int> tags = allTags(whole);
-  ASSERT_EQ(PK_BODY_section_with_surf(whole, plane(vec(0, 0, 1), vec(0, 0, 1), vec(1, 0, 0)),
-                                      nullptr, nullptr, &r),
-            PK_ERROR_no_errors);
+  ASSERT_EQ(
+      PK_BODY_section_with_surf(whole, plane(vec(0, 0, 1), vec(0, 0, 1)), nullptr, nullptr, &r),
+      PK_ERROR_no_errors);
   EXPECT_EQ(r.n_front_bodies, 0);
   ASSERT_EQ(r.n_back_bodies, 1);
   EXPECT_EQ(r.back_bodies[0], whole);

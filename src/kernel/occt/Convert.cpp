@@ -79,6 +79,12 @@ PK_ERROR_code_t curveOver(const Handle(Geom_Curve) & curve, const PK_INTERVAL_t&
   return t0 < t1 ? PK_ERROR_no_errors : PK_ERROR_bad_value;
 }
 
+PK_ERROR_code_t curveOver(int tag, const PK_INTERVAL_t& interval, Handle(Geom_Curve) & curve,
+                          double& t0, double& t1) {
+  const PK_ERROR_code_t err = curveOf(tag, curve);
+  return err != PK_ERROR_no_errors ? err : curveOver(curve, interval, t0, t1);
+}
+
 int addFree(const Handle(Standard_Transient) & geom) { return session().addFreeGeometry(geom); }
 
 }  // namespace fr::kernel::occt

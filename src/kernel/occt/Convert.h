@@ -60,6 +60,10 @@ PK_AXIS2_sf_t fromAx2(const gp_Ax2& frame);
 [[nodiscard]] PK_ERROR_code_t curveOver(const Handle(Geom_Curve) & curve,
                                         const PK_INTERVAL_t& interval, double& t0, double& t1);
 
+// The same for the curve of a tag: curve gets its geometry.
+[[nodiscard]] PK_ERROR_code_t curveOver(int tag, const PK_INTERVAL_t& interval,
+                                        Handle(Geom_Curve) & curve, double& t0, double& t1);
+
 // Registers a new free curve, surface or point and answers its tag.
 int addFree(const Handle(Standard_Transient) & geom);
 
