@@ -2,6 +2,7 @@
 # operators, geometry attachment, intersections, rollback marks and free utilities.
 target_sources(fr_modeler PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/operations/DeleteCliffEdgeChamfil.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/operations/MDLAssemblyInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/operations/MDLBodyOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/operations/MDLLoopOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/operations/MILModelerBrep.cpp
