@@ -4,6 +4,7 @@
 // modelling library directly (fixtures), expected values come from the parts' dimensions.
 
 #include "ModelerTestSupport.h"
+#include "base/geometry/FRInterval.h"
 #include "base/geometry/FRTransf.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
@@ -13,6 +14,7 @@
 #include "modeler/handles/MDLEntity.h"
 #include "modeler/operations/MilRollback.h"
 #include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -273,6 +275,49 @@ TEST_F(BodyOps, SweepsOfASheet) {
   MOD_BODY none;
   EXPECT_EQ(MOD_BODY().Sweep(FRVector(0, 0, 1), 0.0, none), 0);
   EXPECT_TRUE(none.isNULL());
+
+  // With a taper the side faces turn about their edges on the last face that is not a side,
+  // leaning in over the material as they go down the sweep: the prism narrows away from
+  // that face by tan(angle) on each side.
+  const double w = 0.02, h = 0.01, d = 0.005, angle = 0.2, t = std::tan(angle);
+  MOD_BODY tapered;
+  ASSERT_EQ(sheet.Sweep(FRVector(0, 0, d), angle, tapered), 1);
+  EXPECT_EQ(tapered.check(), 1);
+  MODENT_LIST faces;
+  (void)tapered.all_faces(faces);
+  double referenceZ = -1.0;
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    const FRBox box = MOD_FACE(faces.get(i)).get_box();
+    if (std::fabs(box.high().z() - box.low().z()) < 1e-9) referenceZ = box.low().z();
+  }
+  const double side = (referenceZ > d / 2 ? -1.0 : 1.0) * (w + h) * t * d * d;
+  EXPECT_NEAR(measuredVolume(tapered.data()), w * h * d + side + 4 * t * t * d * d * d / 3, 1e-12);
+}
+
+TEST_F(BodyOps, KnittingAndImprintingCurves) {
+  // Two squares sharing an edge knit into one sheet.
+  MOD_BODY left(fixtures::makeRectSheet(0, 0, 1, 1, 0));
+  MOD_BODY right(fixtures::makeRectSheet(1, 0, 2, 1, 0));
+  EXPECT_EQ(left.stitch(right, 0), 1);
+  EXPECT_EQ(left.num_faces(), 2);
+  EXPECT_NEAR(fixtures::measuredArea(left.data()), 2.0, 1e-9);
+  EXPECT_EQ(MOD_BODY().stitch(right, 0), 0);
+
+  // A line across the block's top splits it along a new edge with two new vertices.
+  MOD_BODY block(fixtures::makeBox(0, 0, 0, 1, 1, 1));
+  PK_LINE_sf_t sf{};
+  sf.basis_set.location = PK_VECTOR_t{{0.5, -1, 1}};
+  sf.basis_set.axis = PK_VECTOR_t{{0, 1, 0}};
+  PK_LINE_t line = 0;
+  ASSERT_EQ(PK_LINE_create(&sf, &line), 0);
+  MODENT_LIST edges, vertices;
+  EXPECT_EQ(block.imprintCurveOnWireBody(MOD_CURVE(line), FRInterval(0.0, 3.0), edges, vertices),
+            1);
+  EXPECT_EQ(edges.num_ents(), 1);
+  EXPECT_EQ(vertices.num_ents(), 2);
+  EXPECT_EQ(block.num_faces(), 7);
+  MODENT_LIST none;
+  EXPECT_EQ(block.merge_vertexlist(none, 0), 1);
 }
 
 TEST_F(BodyOps, CleanRepairReverseAndMerge) {
