@@ -199,15 +199,8 @@ void FRCoedgeUtil::GetOppositeFacingCoedgesAtPos(const MOD_COEDGE& coedge, MODEN
   FRPosition closest;
   double t = 0.0;
   (void)coedge.edge().getClosestPointOn(position, closest, t);
-  const MILCoEdge mil(coedge.data());
-  FRPosition point;
-  FRUnitVector tangent;
-  (void)mil.GetParamInfo2(t, &point, &tangent, nullptr);
-  double uv[2] = {0.0, 0.0};
-  (void)mil.GetSurfaceParams(t, uv);
-  FRSurfParam surf;
-  FRSurfaceUtil().GetSurfaceParam(face.geometry(), 2, FRParPosition(uv[0], uv[1]), &surf);
-  const FRCoedgeParam at(FRCurveParam(t, point, tangent), surf);
+  FRCoedgeParam at;
+  EvaluateAtParam(coedge, t, &at);
   const Judge judge = JudgeFor(face, false);
   if (OtherLoopsIfOneNeighbour(face, coedge.loop(), withInner, *out)) return;
   Search(judge, ReferenceOf(at), candidates, coedge.data(), *out);

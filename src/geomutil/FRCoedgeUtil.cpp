@@ -20,22 +20,36 @@ bool ParamAt(const MOD_COEDGE& coedge, double fraction, double& t) {
   return true;
 }
 
+// The coedge's point, unit tangent (in its direction) and owning face's (u, v) at t.
+struct OnCoedge {
+  FRPosition point;
+  FRUnitVector tangent;
+  double uv[2] = {0.0, 0.0};
+};
+
+OnCoedge At(const MOD_COEDGE& coedge, double t) {
+  const MILCoEdge mil(coedge.data());
+  OnCoedge on;
+  (void)mil.GetParamInfo2(t, &on.point, &on.tangent, nullptr);
+  (void)mil.GetSurfaceParams(t, on.uv);
+  return on;
+}
+
 }  // namespace
 
 void FRCoedgeUtil::GetCoedgeParam(const MOD_COEDGE& coedge, double fraction, FRCoedgeParam* out) {
   if (!out || coedge.isNULL()) return;
   double t = 0.0;
   (void)ParamAt(coedge, fraction, t);
-  const MILCoEdge mil(coedge.data());
-  FRPosition point;
-  FRUnitVector tangent;
-  (void)mil.GetParamInfo2(t, &point, &tangent, nullptr);
-  double uv[2] = {0.0, 0.0};
-  (void)mil.GetSurfaceParams(t, uv);
+  EvaluateAtParam(coedge, t, out);
+}
+
+void FRCoedgeUtil::EvaluateAtParam(const MOD_COEDGE& coedge, double t, FRCoedgeParam* out) {
+  const OnCoedge on = At(coedge, t);
   FRSurfParam surf;
-  FRSurfaceUtil().GetSurfaceParam(coedge.owner_face().geometry(), 2, FRParPosition(uv[0], uv[1]),
-                                  &surf);
-  *out = FRCoedgeParam(FRCurveParam(t, point, tangent), surf);
+  FRSurfaceUtil().GetSurfaceParam(coedge.owner_face().geometry(), 2,
+                                  FRParPosition(on.uv[0], on.uv[1]), &surf);
+  *out = FRCoedgeParam(FRCurveParam(t, on.point, on.tangent), surf);
 }
 
 void FRCoedgeUtil::GetCoedgeMidParam(const MOD_COEDGE& coedge, FRCoedgeParam* out) {
@@ -60,22 +74,17 @@ void FRCoedgeUtil::GetCoedgeCrvts(const MOD_COEDGE& coedge, double& fraction, FR
   if (!out || coedge.isNULL()) return;
   double t = 0.0;
   (void)ParamAt(coedge, fraction, t);
-  const MILCoEdge mil(coedge.data());
-  FRPosition point;
-  FRUnitVector tangent;
-  (void)mil.GetParamInfo2(t, &point, &tangent, nullptr);
-  double uv[2] = {0.0, 0.0};
-  (void)mil.GetSurfaceParams(t, uv);
+  const OnCoedge on = At(coedge, t);
   const MOD_FACE face = coedge.owner_face();
   FRUnitVector axis1, axis2, normal;
   double k1 = 0.0, k2 = 0.0;
   (void)MILSurface(face.geometry().data())
-      .EvalAtUVParam(uv[0], uv[1], axis1, k1, axis2, k2, normal);
+      .EvalAtUVParam(on.uv[0], on.uv[1], axis1, k1, axis2, k2, normal);
   if (face.sense() == 0) {
     k1 = -k1;
     k2 = -k2;
   }
-  *out = FRCoedgeCrvt(point, tangent, FRSurfPrinCrvts(k1, axis1, k2, axis2));
+  *out = FRCoedgeCrvt(on.point, on.tangent, FRSurfPrinCrvts(k1, axis1, k2, axis2));
 }
 
 int FRCoedgeUtil::CheckIsoParametericCoedge(const MOD_COEDGE& coedge, double& value,

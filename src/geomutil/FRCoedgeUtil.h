@@ -69,6 +69,8 @@ class FRCoedgeUtil {
   MOD_COEDGE GetPartnerIgnoringFillets(const MOD_COEDGE& coedge, int overFillets, int withInner);
 
  private:
+  // The coedge at its curve parameter t with its owning face's surface there.
+  void EvaluateAtParam(const MOD_COEDGE& coedge, double t, FRCoedgeParam* out);
   MOD_COEDGE PickIn3D(const MOD_COEDGE& reference, MODENT_LIST& coedges, double* distance,
                       FRPosition* point, bool farthest);
 };

@@ -180,6 +180,26 @@ Working WholeCurve(const MOD_CURVE& curve) {
   return w;
 }
 
+// Working copies of two whole curves, the shorter first, lines and circles replaced; false
+// when a copy cannot be made.
+bool PrepareWhole(const MOD_CURVE& first, const MOD_CURVE& second, MadeCurves& made, Working& a,
+                  Working& b) {
+  a = WholeCurve(made.Keep(first.copy()));
+  b = WholeCurve(made.Keep(second.copy()));
+  if (a.curve.isNULL() || b.curve.isNULL()) return false;
+  Order(a, b);
+  bool notParallel = false;
+  Replace(a, b, false, false, made, notParallel);
+  return true;
+}
+
+// The sampling test, and where it fails the translation test.
+int SampledOrTranslated(const Working& a, const Working& b, double tolerance, double& distance) {
+  std::vector<FRPosition> samples;
+  if (Sampled(a, b, tolerance, distance, samples)) return 1;
+  return Translated(a, b, tolerance, samples) ? 1 : 0;
+}
+
 }  // namespace
 
 int FRCurveUtil::AreCurvesOffset(const MOD_EDGE& first, const MOD_EDGE& second, double& distance,
@@ -202,38 +222,26 @@ int FRCurveUtil::AreCurvesOffset(const MOD_EDGE& first, const MOD_EDGE& second, 
   bool notParallel = false;
   Replace(a, b, true, false, made, notParallel);
   if (notParallel) return 0;
-  std::vector<FRPosition> samples;
-  if (Sampled(a, b, tolerance, distance, samples)) return 1;
-  return Translated(a, b, tolerance, samples) ? 1 : 0;
+  return SampledOrTranslated(a, b, tolerance, distance);
 }
 
 int FRCurveUtil::AreCurvesOffset(MOD_CURVE& first, MOD_CURVE& second, double& distance,
                                  double tolerance) {
   if (first.isNULL() || second.isNULL()) return 0;
   MadeCurves made;
-  Working a = WholeCurve(made.Keep(first.copy()));
-  Working b = WholeCurve(made.Keep(second.copy()));
-  if (a.curve.isNULL() || b.curve.isNULL()) return 0;
+  Working a, b;
+  if (!PrepareWhole(first, second, made, a, b)) return 0;
   distance = 0.0;
-  Order(a, b);
-  bool notParallel = false;
-  Replace(a, b, false, false, made, notParallel);
-  std::vector<FRPosition> samples;
-  if (Sampled(a, b, tolerance, distance, samples)) return 1;
-  return Translated(a, b, tolerance, samples) ? 1 : 0;
+  return SampledOrTranslated(a, b, tolerance, distance);
 }
 
 int FRCurveUtil::AreCurvesOffset(MOD_CURVE& first, MOD_CURVE& second, double& distance,
                                  const MODENT_LIST& limits, double tolerance) {
   if (first.isNULL() || second.isNULL()) return 0;
   MadeCurves made;
-  Working a = WholeCurve(made.Keep(first.copy()));
-  Working b = WholeCurve(made.Keep(second.copy()));
-  if (a.curve.isNULL() || b.curve.isNULL()) return 0;
+  Working a, b;
+  if (!PrepareWhole(first, second, made, a, b)) return 0;
   distance = 0.0;
-  Order(a, b);
-  bool notParallel = false;
-  Replace(a, b, false, false, made, notParallel);
   const MilIntersectors intersect;
   double first0 = 0.0, deviation = 0.0;
   for (int i = 0; i < limits.num_ents(); ++i) {

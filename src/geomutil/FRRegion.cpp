@@ -158,33 +158,29 @@ void FRRegion::ComputeLoops(const AFRList<int>& coedges, AFRList<FRBoundary*>& l
   loops.push(found);
 }
 
-AFRList<int>* FRRegion::GetNeighbourFaces() const {
-  auto* faces = new AFRList<int>();
+template <class Visit>
+void FRRegion::ForEachBoundaryCoedge(Visit visit) const {
   for (const AFRList<FRBoundary*>* loops : {&m_outerLoops, &m_innerLoops}) {
     for (int i = 0; i < loops->num_entry(); ++i) {
       if (!(*loops)[i]) continue;
       AFRList<int> coedges;
       (*loops)[i]->GetBoundaryCoedges(coedges);
-      for (int j = 0; j < coedges.num_entry(); ++j) {
-        const int across = MOD_COEDGE(coedges[j]).owner_face_partner().data();
-        if (across != 0) (void)faces->add(across);
-      }
+      for (int j = 0; j < coedges.num_entry(); ++j) visit(MOD_COEDGE(coedges[j]));
     }
   }
+}
+
+AFRList<int>* FRRegion::GetNeighbourFaces() const {
+  auto* faces = new AFRList<int>();
+  ForEachBoundaryCoedge([faces](const MOD_COEDGE& c) {
+    const int across = c.owner_face_partner().data();
+    if (across != 0) (void)faces->add(across);
+  });
   return faces;
 }
 
 int FRRegion::GetBoundaryFaces(AFRList<int>& faces) const {
-  for (const AFRList<FRBoundary*>* loops : {&m_outerLoops, &m_innerLoops}) {
-    for (int i = 0; i < loops->num_entry(); ++i) {
-      if (!(*loops)[i]) continue;
-      AFRList<int> coedges;
-      (*loops)[i]->GetBoundaryCoedges(coedges);
-      for (int j = 0; j < coedges.num_entry(); ++j) {
-        (void)faces.add(MOD_COEDGE(coedges[j]).owner_face().data());
-      }
-    }
-  }
+  ForEachBoundaryCoedge([&faces](const MOD_COEDGE& c) { (void)faces.add(c.owner_face().data()); });
   return 1;
 }
 

@@ -51,6 +51,10 @@ class FRRegion {
   void ResetLoops();
 
  private:
+  // visit(coedge) for each boundary coedge of both loop lists, loop by loop.
+  template <class Visit>
+  void ForEachBoundaryCoedge(Visit visit) const;
+
   AFRList<int> m_faces;
   AFRList<FRBoundary*> m_outerLoops;
   AFRList<FRBoundary*> m_innerLoops;

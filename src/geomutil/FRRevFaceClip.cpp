@@ -110,23 +110,18 @@ int FRRevFaceUtil::CheckAxialExtentsOfFace(const MOD_FACE& candidate, const MOD_
   if (Matches(type, cls)) return 1;
   // Joined by an edge of the wrong convexity: the face may take a free axial end, once.
   int answer = 1;
-  bool setLower = false, setUpper = false;
-  if (g1 == m_lowerExtent || g2 == m_lowerExtent) {
-    if (m_lowerEndTaken) {
+  // Takes the end at extent when the face reaches it: refused when a face has it already.
+  auto take = [&](const FRPosition& extent, int& taken) {
+    if (!(g1 == extent) && !(g2 == extent)) return false;
+    if (taken) {
       answer = 0;
-    } else {
-      m_lowerEndTaken = 1;
-      setLower = true;
+      return false;
     }
-  }
-  if (g1 == m_upperExtent || g2 == m_upperExtent) {
-    if (m_upperEndTaken) {
-      answer = 0;
-    } else {
-      m_upperEndTaken = 1;
-      setUpper = true;
-    }
-  }
+    taken = 1;
+    return true;
+  };
+  const bool setLower = take(m_lowerExtent, m_lowerEndTaken);
+  const bool setUpper = take(m_upperExtent, m_upperEndTaken);
   if (answer == 0) {
     if (setLower) m_lowerEndTaken = 0;
     if (setUpper) m_upperEndTaken = 0;
@@ -182,6 +177,13 @@ int FRRevFaceUtil::CheckRadialExtentsOfFace(const MOD_FACE& candidate, const MOD
   return 1;
 }
 
+VOLUME_TYPE FRRevFaceUtil::SenseAtFarthestPoint(MOD_FACE& face) {
+  FRPosition p;
+  double r = 0.0;
+  (void)FindRadialExtentsOfFace(face, p, r);
+  return FindVolumeType(face, p);
+}
+
 void FRRevFaceUtil::RemoveRadiallyFarthestFacesFromBossChain(AFRList<int>& faces,
                                                              VOLUME_TYPE type) {
   if (type != FR_VOLUME_TYPE_PROTRUSION) return;
@@ -196,10 +198,7 @@ void FRRevFaceUtil::RemoveRadiallyFarthestFacesFromBossChain(AFRList<int>& faces
     if (!FindFarthestRadialFacePoint(faces, farthest, point) || farthest.num_entry() == 0) return;
     for (int i = 0; i < farthest.num_entry(); ++i) {
       MOD_FACE f(farthest[i]);
-      FRPosition p;
-      double r = 0.0;
-      (void)FindRadialExtentsOfFace(f, p, r);
-      const VOLUME_TYPE s = FindVolumeType(f, p);
+      const VOLUME_TYPE s = SenseAtFarthestPoint(f);
       if (s == FR_VOLUME_TYPE_NOT_SET || depressions.find(f.data()) || protrusions.find(f.data())) {
         continue;
       }
@@ -262,10 +261,7 @@ int FRRevFaceUtil::ValidateChain(const MOD_FACE& seed, const AFRList<int>& clipp
   AFRList<int> depressions, protrusions;
   for (int i = 0; i < farthest.num_entry(); ++i) {
     MOD_FACE f(farthest[i]);
-    FRPosition p;
-    double r = 0.0;
-    (void)FindRadialExtentsOfFace(f, p, r);
-    const VOLUME_TYPE sense = FindVolumeType(f, p);
+    const VOLUME_TYPE sense = SenseAtFarthestPoint(f);
     if (sense == FR_VOLUME_TYPE_DEPRESSION) depressions.push(f.data());
     if (sense == FR_VOLUME_TYPE_PROTRUSION) protrusions.push(f.data());
   }

@@ -112,6 +112,8 @@ class FRRevFaceUtil {
   int FindRadialExtentsOfFace(MOD_FACE& face, FRPosition& point, double& radius);
   int FindRadialExtentsOfSplitFaces(MOD_FACE& face, FRPosition& point, double& radius,
                                     MOD_FACE& farthest);
+  // The volume sense of the face at its point farthest from its axis.
+  VOLUME_TYPE SenseAtFarthestPoint(MOD_FACE& face);
   // The split group of a revolved face, the coplanar group of a planar one.
   void CollectGroup(MOD_FACE& face, AFRList<int>& group);
 

@@ -38,6 +38,62 @@ Cache* FindCache(int tag, MOD_ATTRIB_DEF* definition) {
   return dynamic_cast<Cache*>(MOD_ATTRIB::find_attrib(MOD_ENT(tag), *definition));
 }
 
+// What differs between the two kinds of cache: its definition's slot and name, and the
+// entity a cache belongs to.
+template <class Cache>
+struct Kind;
+
+template <>
+struct Kind<FRUtilEdgeAttrib> {
+  static MOD_ATTRIB_DEF*& Definition() { return State().edgeDef; }
+  static constexpr const char* kName = "FRUtilEdgeAttrib";
+  static int Owner(const FRUtilEdgeAttrib& cache) { return cache.GetEdge().data(); }
+};
+
+template <>
+struct Kind<FRUtilFaceAttrib> {
+  static MOD_ATTRIB_DEF*& Definition() { return State().faceDef; }
+  static constexpr const char* kName = "FRUtilFaceAttrib";
+  static int Owner(const FRUtilFaceAttrib& cache) { return cache.GetFace().data(); }
+};
+
+template <class Cache>
+void Define(const MOD_ENT& entity) {
+  MOD_ATTRIB_DEF*& def = Kind<Cache>::Definition();
+  if (!def) def = MOD_ATTRIB_DEF::define_attrib_type(Kind<Cache>::kName, entity);
+}
+
+template <class Cache>
+Cache* Query(int tag) {
+  Cache* cache = FindCache<Cache>(tag, Kind<Cache>::Definition());
+  return cache && Kind<Cache>::Owner(*cache) == tag ? cache : nullptr;
+}
+
+template <class Cache, class Handle>
+Cache* Attach(const Handle& entity) {
+  if (entity.isNULL()) return nullptr;
+  const int tag = entity.data();
+  Define<Cache>(entity.entity());
+  MOD_ATTRIB_DEF& def = *Kind<Cache>::Definition();
+  if (FindCache<Cache>(tag, &def)) RemoveTexts(tag, def);
+  auto* cache = new Cache(entity, def);
+  if (Query<Cache>(tag) != cache) {
+    // The kernel refused the attribute (a dead tag): nothing could ever find the object.
+    delete cache;
+    return nullptr;
+  }
+  return cache;
+}
+
+template <class Cache>
+void Detach(int tag) {
+  MOD_ATTRIB_DEF* def = Kind<Cache>::Definition();
+  if (tag == 0 || !def) return;
+  Cache* cache = FindCache<Cache>(tag, def);
+  RemoveTexts(tag, *def);
+  if (cache && Kind<Cache>::Owner(*cache) == tag) delete cache;
+}
+
 }  // namespace
 
 // ---- Edge caches ----
@@ -74,31 +130,16 @@ mil_ed_convexity FRUtilEdgeAttrib::GetMidConvexity(double* angle) {
   return static_cast<mil_ed_convexity>(m_midConvexity);
 }
 
-void DefineFRUtilEdgeAttribType(const MOD_ENT& entity) {
-  CacheState& state = State();
-  if (!state.edgeDef)
-    state.edgeDef = MOD_ATTRIB_DEF::define_attrib_type("FRUtilEdgeAttrib", entity);
-}
+void DefineFRUtilEdgeAttribType(const MOD_ENT& entity) { Define<FRUtilEdgeAttrib>(entity); }
 
 void RemoveFRUtilEdgeAttribType() { MOD_ATTRIB_DEF::remove_attrib_type(State().edgeDef); }
 
 FRUtilEdgeAttrib* QueryFRUtilEdgeAttrib(const MOD_EDGE& edge) {
-  FRUtilEdgeAttrib* cache = FindCache<FRUtilEdgeAttrib>(edge.data(), State().edgeDef);
-  return cache && cache->GetEdge().data() == edge.data() ? cache : nullptr;
+  return Query<FRUtilEdgeAttrib>(edge.data());
 }
 
 FRUtilEdgeAttrib* AttachFRUtilEdgeAttrib(const MOD_EDGE& edge) {
-  if (edge.isNULL()) return nullptr;
-  DefineFRUtilEdgeAttribType(edge.entity());
-  MOD_ATTRIB_DEF& def = *State().edgeDef;
-  if (FindCache<FRUtilEdgeAttrib>(edge.data(), &def)) RemoveTexts(edge.data(), def);
-  auto* cache = new FRUtilEdgeAttrib(edge, def);
-  if (QueryFRUtilEdgeAttrib(edge) != cache) {
-    // The kernel refused the attribute (a dead tag): nothing could ever find the object.
-    delete cache;
-    return nullptr;
-  }
-  return cache;
+  return Attach<FRUtilEdgeAttrib>(edge);
 }
 
 FRUtilEdgeAttrib* GetFRUtilEdgeAttrib(const MOD_EDGE& edge) {
@@ -106,13 +147,7 @@ FRUtilEdgeAttrib* GetFRUtilEdgeAttrib(const MOD_EDGE& edge) {
   return cache ? cache : AttachFRUtilEdgeAttrib(edge);
 }
 
-void DetachFRUtilEdgeAttrib(const MOD_EDGE& edge) {
-  MOD_ATTRIB_DEF* def = State().edgeDef;
-  if (edge.isNULL() || !def) return;
-  FRUtilEdgeAttrib* cache = FindCache<FRUtilEdgeAttrib>(edge.data(), def);
-  RemoveTexts(edge.data(), *def);
-  if (cache && cache->GetEdge().data() == edge.data()) delete cache;
-}
+void DetachFRUtilEdgeAttrib(const MOD_EDGE& edge) { Detach<FRUtilEdgeAttrib>(edge.data()); }
 
 void DetachFRUtilEdgeAttribsOfFace(const MOD_FACE& face) {
   MODENT_LIST edges;
@@ -159,30 +194,16 @@ void FRUtilFaceAttrib::GetAllCoedges(MODENT_LIST* outer, MODENT_LIST* inner) {
   if (inner) *inner = m_inner;
 }
 
-void DefineFRUtilFaceAttribType(const MOD_ENT& entity) {
-  CacheState& state = State();
-  if (!state.faceDef)
-    state.faceDef = MOD_ATTRIB_DEF::define_attrib_type("FRUtilFaceAttrib", entity);
-}
+void DefineFRUtilFaceAttribType(const MOD_ENT& entity) { Define<FRUtilFaceAttrib>(entity); }
 
 void RemoveFRUtilFaceAttribType() { MOD_ATTRIB_DEF::remove_attrib_type(State().faceDef); }
 
 FRUtilFaceAttrib* QueryFRUtilFaceAttrib(const MOD_FACE& face) {
-  FRUtilFaceAttrib* cache = FindCache<FRUtilFaceAttrib>(face.data(), State().faceDef);
-  return cache && cache->GetFace().data() == face.data() ? cache : nullptr;
+  return Query<FRUtilFaceAttrib>(face.data());
 }
 
 FRUtilFaceAttrib* AttachFRUtilFaceAttrib(const MOD_FACE& face) {
-  if (face.isNULL()) return nullptr;
-  DefineFRUtilFaceAttribType(face.entity());
-  MOD_ATTRIB_DEF& def = *State().faceDef;
-  if (FindCache<FRUtilFaceAttrib>(face.data(), &def)) RemoveTexts(face.data(), def);
-  auto* cache = new FRUtilFaceAttrib(face, def);
-  if (QueryFRUtilFaceAttrib(face) != cache) {
-    delete cache;
-    return nullptr;
-  }
-  return cache;
+  return Attach<FRUtilFaceAttrib>(face);
 }
 
 FRUtilFaceAttrib* GetFRUtilFaceAttrib(const MOD_FACE& face) {
@@ -190,13 +211,7 @@ FRUtilFaceAttrib* GetFRUtilFaceAttrib(const MOD_FACE& face) {
   return cache ? cache : AttachFRUtilFaceAttrib(face);
 }
 
-void DetachFRUtilFaceAttrib(const MOD_FACE& face) {
-  MOD_ATTRIB_DEF* def = State().faceDef;
-  if (face.isNULL() || !def) return;
-  FRUtilFaceAttrib* cache = FindCache<FRUtilFaceAttrib>(face.data(), def);
-  RemoveTexts(face.data(), *def);
-  if (cache && cache->GetFace().data() == face.data()) delete cache;
-}
+void DetachFRUtilFaceAttrib(const MOD_FACE& face) { Detach<FRUtilFaceAttrib>(face.data()); }
 
 // ---- Brackets ----
 

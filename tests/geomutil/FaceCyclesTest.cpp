@@ -5,7 +5,6 @@
 #include "GeomutilTestSupport.h"
 #include "fixtures/PartFixtures.h"
 #include "geomutil/FRFaceUtil.h"
-#include "kernel/pk.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <memory>
@@ -14,14 +13,6 @@ namespace fr::geomutil_test {
 namespace {
 
 constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.04;
-
-int SessionParts() {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  EXPECT_EQ(PK_SESSION_ask_parts(&n, &parts), 0);
-  PK_MEMORY_free(parts);
-  return n;
-}
 
 // The faces of the body standing upright inside [x0, x1] x [y0, y1].
 std::vector<int> WallsIn(const MOD_BODY& body, double x0, double y0, double x1, double y1) {

@@ -12,7 +12,6 @@
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRSheetUtil.h"
 #include "geomutil/FRVertexUtil.h"
-#include "kernel/pk.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
@@ -24,14 +23,6 @@ namespace fr::geomutil_test {
 namespace {
 
 class FaceUtil : public GeomutilTest {};
-
-int SessionParts() {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  EXPECT_EQ(PK_SESSION_ask_parts(&n, &parts), 0);
-  PK_MEMORY_free(parts);
-  return n;
-}
 
 TEST_F(FaceUtil, SurfaceTypesCoedgesByConvexityAndSideWalls) {
   const double dx = 0.1, dy = 0.06, dz = 0.04;

@@ -27,24 +27,28 @@ void GeomutilTest::SetUp() {
 
 void GeomutilTest::TearDown() { MILControls::setBodySenseFlag(1); }
 
-std::vector<int> FacesWhere(const MOD_BODY& body, const BoxTest& test) {
-  MODENT_LIST faces;
-  (void)body.all_faces(faces);
+namespace {
+
+// The body's entities listed by all, whose boxes (MOD_FACE or MOD_EDGE) pass the test.
+template <class Entity, class All>
+std::vector<int> Where(const MOD_BODY& body, All all, const BoxTest& test) {
+  MODENT_LIST tags;
+  (void)(body.*all)(tags);
   std::vector<int> out;
-  for (int i = 0; i < faces.num_ents(); ++i) {
-    if (test(MOD_FACE(faces.get(i)).get_box())) out.push_back(faces.get(i));
+  for (int i = 0; i < tags.num_ents(); ++i) {
+    if (test(Entity(tags.get(i)).get_box())) out.push_back(tags.get(i));
   }
   return out;
 }
 
+}  // namespace
+
+std::vector<int> FacesWhere(const MOD_BODY& body, const BoxTest& test) {
+  return Where<MOD_FACE>(body, &MOD_BODY::all_faces, test);
+}
+
 std::vector<int> EdgesWhere(const MOD_BODY& body, const BoxTest& test) {
-  MODENT_LIST edges;
-  (void)body.all_edges(edges);
-  std::vector<int> out;
-  for (int i = 0; i < edges.num_ents(); ++i) {
-    if (test(MOD_EDGE(edges.get(i)).get_box())) out.push_back(edges.get(i));
-  }
-  return out;
+  return Where<MOD_EDGE>(body, &MOD_BODY::all_edges, test);
 }
 
 namespace {
@@ -100,6 +104,14 @@ bool SameSet(std::vector<int> a, std::vector<int> b) {
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
   return a == b;
+}
+
+int SessionParts() {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  EXPECT_EQ(PK_SESSION_ask_parts(&n, &parts), 0);
+  PK_MEMORY_free(parts);
+  return n;
 }
 
 }  // namespace fr::geomutil_test

@@ -44,4 +44,7 @@ AFRList<int> ListOf(const std::vector<int>& tags);
 // Equal as sets.
 bool SameSet(std::vector<int> a, std::vector<int> b);
 
+// The number of parts in the session, to see that an operation leaves nothing behind.
+int SessionParts();
+
 }  // namespace fr::geomutil_test

@@ -7,7 +7,6 @@
 #include "fixtures/GeomutilFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "geomutil/FRMergedFace.h"
-#include "kernel/pk.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -15,14 +14,6 @@
 
 namespace fr::geomutil_test {
 namespace {
-
-int SessionParts() {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  EXPECT_EQ(PK_SESSION_ask_parts(&n, &parts), 0);
-  PK_MEMORY_free(parts);
-  return n;
-}
 
 class MergedFace : public GeomutilTest {
  protected:
