@@ -20,6 +20,7 @@
 #include <TopoDS.hxx>
 
 #include <cmath>
+#include <memory>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -29,30 +30,41 @@ namespace {
 // How far a vertex with a point may be from the curve attached to its edge.
 constexpr double kOnCurve = 1e-5;
 
+// One attachment: the entities, the geometry given for each, and the change being made.
+struct Attaching {
+  BodyEntities selected;
+  std::vector<GivenGeometry> given;
+  std::unique_ptr<GeometryEdit> edit;
+  ChangeNotes notes;
+  std::vector<TopoDS_Shape> attached;  // as in the old root
+
+  const BodyView& view() const { return *selected.view; }
+};
+
 // Resolves the n entities and the n geometries; entities must be in one body and have no
 // geometry yet.
 template <typename HasGeometry>
 PK_ERROR_code_t prepare(int n, const int* topols, Kind kind, const int* geoms, Kind geomKind,
-                        HasGeometry&& hasGeometry, BodyEntities& selected,
-                        std::vector<GivenGeometry>& given) {
+                        HasGeometry&& hasGeometry, Attaching& a) {
   if (!geoms) return PK_ERROR_null_arg;
-  PK_ERROR_code_t err = resolveInOneBody(n, topols, kind, selected);
+  PK_ERROR_code_t err = resolveInOneBody(n, topols, kind, a.selected);
   if (err != PK_ERROR_no_errors) return err;
-  if (static_cast<int>(selected.indices.size()) != n) return PK_ERROR_bad_value;  // repeated
-  given.resize(n);
+  if (static_cast<int>(a.selected.indices.size()) != n) return PK_ERROR_bad_value;  // repeated
+  a.given.resize(n);
   for (int k = 0; k < n; ++k) {
-    if (hasGeometry(*selected.view, selected.indices[k])) return PK_ERROR_geom_attached;
-    err = givenGeometry(geoms[k], geomKind, given[k]);
+    if (hasGeometry(a.view(), a.selected.indices[k])) return PK_ERROR_geom_attached;
+    err = givenGeometry(geoms[k], geomKind, a.given[k]);
     if (err != PK_ERROR_no_errors) return err;
   }
+  a.edit = std::make_unique<GeometryEdit>(a.view().root);
   return PK_ERROR_no_errors;
 }
 
-PK_ERROR_code_t commitEdit(const BodyEntities& selected, GeometryEdit& edit,
-                           const std::vector<TopoDS_Shape>& given, ChangeNotes& notes) {
-  if (!edit.perform()) return PK_ERROR_modeller_failure;
-  for (const TopoDS_Shape& s : given) notes.withGeometry.push_back(edit.image(s));
-  return replaceBodyShape(selected.bodyTag, edit.result(), edit.history(), &notes);
+PK_ERROR_code_t commitEdit(Attaching& a) {
+  if (!a.edit->perform()) return PK_ERROR_modeller_failure;
+  for (const TopoDS_Shape& s : a.attached) a.notes.withGeometry.push_back(a.edit->image(s));
+  for (auto& [vertex, tag] : a.notes.adoptedPoints) vertex = a.edit->image(vertex);
+  return replaceBodyShape(a.selected.bodyTag, a.edit->result(), a.edit->history(), &a.notes);
 }
 
 // The parameter of p on the curve, and how far p is from it; false when it does not project.
@@ -65,19 +77,15 @@ bool project(const gp_Pnt& p, const Handle(Geom_Curve) & curve, double& t, doubl
 }
 
 PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* curves) {
-  BodyEntities selected;
-  std::vector<GivenGeometry> given;
-  PK_ERROR_code_t err = prepare(
+  Attaching a;
+  const PK_ERROR_code_t err = prepare(
       n, edges, Kind::edge, curves, Kind::curve,
-      [](const BodyView& v, int i) { return v.edges[i].curve >= 0; }, selected, given);
+      [](const BodyView& v, int i) { return v.edges[i].curve >= 0; }, a);
   if (err != PK_ERROR_no_errors) return err;
-  const BodyView& v = *selected.view;
-  GeometryEdit edit(v.root);
-  ChangeNotes notes;
-  std::vector<TopoDS_Shape> attached;
+  const BodyView& v = a.view();
   for (int k = 0; k < n; ++k) {
-    const EdgeRec& edge = v.edges[selected.indices[k]];
-    Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(given[k].geom);
+    const EdgeRec& edge = v.edges[a.selected.indices[k]];
+    Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(a.given[k].geom);
     TopoDS_Vertex ends[2];
     TopExp::Vertices(edge.shape, ends[0], ends[1]);
     double t[2] = {0, 0};
@@ -91,8 +99,8 @@ PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* cu
       if (placed[j] && distance > kOnCurve) return PK_ERROR_not_on_geometry;
     }
     const bool closed = ends[0].IsSame(ends[1]);
-    Handle(Standard_Transient) key = given[k].key;
-    TopLoc_Location location = given[k].location;
+    Handle(Standard_Transient) key = a.given[k].key;
+    TopLoc_Location location = a.given[k].location;
     if (closed) {
       if (curve->IsPeriodic()) {
         t[1] = t[0] + curve->Period();
@@ -113,64 +121,57 @@ PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* cu
       t[1] = curve->ReversedParameter(t[1]);
     }
     if (!(t[1] - t[0] > Precision::PConfusion())) return PK_ERROR_bad_value;
-    edit.setCurve(edge.shape, Handle(Geom_Curve)::DownCast(key), location, t[0], t[1]);
+    a.edit->setCurve(edge.shape, Handle(Geom_Curve)::DownCast(key), location, t[0], t[1]);
     for (int j = 0; j < 2; ++j) {
-      if (!placed[j] && !(closed && j == 1)) edit.setPoint(ends[j], curve->Value(t[j]));
+      if (!placed[j] && !(closed && j == 1)) a.edit->setPoint(ends[j], curve->Value(t[j]));
     }
-    if (given[k].freeTag && key == given[k].key) {
-      notes.adoptedGeometry.emplace_back(key, given[k].freeTag);
+    if (a.given[k].freeTag && key == a.given[k].key) {
+      a.notes.adoptedGeometry.emplace_back(key, a.given[k].freeTag);
     }
-    attached.push_back(edge.shape);
+    a.attached.push_back(edge.shape);
   }
-  return commitEdit(selected, edit, attached, notes);
+  return commitEdit(a);
 }
 
 PK_ERROR_code_t attachSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* surfs,
                                const PK_LOGICAL_t* senses) {
   if (!senses) return PK_ERROR_null_arg;
-  BodyEntities selected;
-  std::vector<GivenGeometry> given;
-  PK_ERROR_code_t err = prepare(
+  Attaching a;
+  const PK_ERROR_code_t err = prepare(
       n, faces, Kind::face, surfs, Kind::surface,
-      [](const BodyView& v, int i) { return v.faces[i].surface >= 0; }, selected, given);
+      [](const BodyView& v, int i) { return v.faces[i].surface >= 0; }, a);
   if (err != PK_ERROR_no_errors) return err;
-  const BodyView& v = *selected.view;
-  GeometryEdit edit(v.root);
-  ChangeNotes notes;
-  std::vector<TopoDS_Shape> attached;
+  const BodyView& v = a.view();
   for (int k = 0; k < n; ++k) {
-    const FaceRec& face = v.faces[selected.indices[k]];
+    const FaceRec& face = v.faces[a.selected.indices[k]];
     const bool sense = senses[k] != 0;
-    edit.setSurface(face.shape, Handle(Geom_Surface)::DownCast(given[k].key), given[k].location,
-                    sense != face.forward);
-    if (given[k].freeTag) notes.adoptedGeometry.emplace_back(given[k].key, given[k].freeTag);
-    attached.push_back(face.shape);
+    a.edit->setSurface(face.shape, Handle(Geom_Surface)::DownCast(a.given[k].key),
+                       a.given[k].location, sense != face.forward);
+    if (a.given[k].freeTag)
+      a.notes.adoptedGeometry.emplace_back(a.given[k].key, a.given[k].freeTag);
+    a.attached.push_back(face.shape);
   }
-  return commitEdit(selected, edit, attached, notes);
+  return commitEdit(a);
 }
 
 PK_ERROR_code_t attachPoints(int n, const PK_VERTEX_t* vertices, const PK_POINT_t* points) {
-  BodyEntities selected;
-  std::vector<GivenGeometry> given;
-  PK_ERROR_code_t err = prepare(
+  Attaching a;
+  const PK_ERROR_code_t err = prepare(
       n, vertices, Kind::vertex, points, Kind::point,
-      [](const BodyView& v, int i) { return v.vertices[i].hasPoint; }, selected, given);
+      [](const BodyView& v, int i) { return v.vertices[i].hasPoint; }, a);
   if (err != PK_ERROR_no_errors) return err;
-  const BodyView& v = *selected.view;
-  GeometryEdit edit(v.root);
-  ChangeNotes notes;
-  std::vector<TopoDS_Shape> attached;
+  const BodyView& v = a.view();
   TopTools_DataMapOfShapeInteger where;  // vertex -> index into moved
   std::vector<gp_Pnt> moved;
   for (int k = 0; k < n; ++k) {
-    const VertexRec& vertex = v.vertices[selected.indices[k]];
-    const gp_Pnt p = Handle(Geom_CartesianPoint)::DownCast(given[k].geom)->Pnt();
-    edit.setPoint(vertex.shape, p);
+    const VertexRec& vertex = v.vertices[a.selected.indices[k]];
+    const gp_Pnt p = Handle(Geom_CartesianPoint)::DownCast(a.given[k].geom)->Pnt();
+    a.edit->setPoint(vertex.shape, p);
     where.Bind(vertex.shape, static_cast<int>(moved.size()));
     moved.push_back(p);
     // A point of another vertex is copied; a free one joins the body under its tag.
-    if (given[k].freeTag) notes.adoptedPoints.emplace_back(vertex.shape, given[k].freeTag);
-    attached.push_back(vertex.shape);
+    if (a.given[k].freeTag) a.notes.adoptedPoints.emplace_back(vertex.shape, a.given[k].freeTag);
+    a.attached.push_back(vertex.shape);
   }
   // Edges without geometry follow their vertices: a line between them.
   for (const EdgeRec& edge : v.edges) {
@@ -185,13 +186,10 @@ PK_ERROR_code_t attachPoints(int n, const PK_VERTEX_t* vertices, const PK_POINT_
     }
     const double length = p[0].Distance(p[1]);
     if (length <= Precision::Confusion()) continue;
-    edit.setCurve(edge.shape, new Geom_Line(p[0], gp_Dir(gp_Vec(p[0], p[1]))), TopLoc_Location(),
-                  0.0, length);
+    a.edit->setCurve(edge.shape, new Geom_Line(p[0], gp_Dir(gp_Vec(p[0], p[1]))), TopLoc_Location(),
+                     0.0, length);
   }
-  if (!edit.perform()) return PK_ERROR_modeller_failure;
-  for (const TopoDS_Shape& s : attached) notes.withGeometry.push_back(edit.image(s));
-  for (auto& [vertex, tag] : notes.adoptedPoints) vertex = edit.image(vertex);
-  return replaceBodyShape(selected.bodyTag, edit.result(), edit.history(), &notes);
+  return commitEdit(a);
 }
 
 PK_ERROR_code_t detach(int n, const PK_TOPOL_t* topols) {

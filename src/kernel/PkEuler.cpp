@@ -15,6 +15,8 @@
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
+#include <initializer_list>
+#include <tuple>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -76,6 +78,14 @@ class Resolved {
     body_ = ref.bodyTag;
     view_ = ref.view;
     index = ref.index;
+    return PK_ERROR_no_errors;
+  }
+  // Several at once, stopping at the first error.
+  PK_ERROR_code_t add(std::initializer_list<std::tuple<int, Kind, int*>> entities) {
+    for (const auto& [tag, kind, index] : entities) {
+      const PK_ERROR_code_t err = add(tag, kind, *index);
+      if (err != PK_ERROR_no_errors) return err;
+    }
     return PK_ERROR_no_errors;
   }
   int body() const { return body_; }
@@ -154,8 +164,7 @@ PK_ERROR_code_t split(PK_EDGE_t edgeTag, bool atStart, PK_VERTEX_t* newVertex, P
 PK_ERROR_code_t mergeEdges(PK_VERTEX_t vertexTag, PK_EDGE_t edgeTag) {
   Resolved r;
   int vi = 0, ei = 0;
-  PK_ERROR_code_t err = r.add(vertexTag, Kind::vertex, vi);
-  if (err == PK_ERROR_no_errors) err = r.add(edgeTag, Kind::edge, ei);
+  PK_ERROR_code_t err = r.add({{vertexTag, Kind::vertex, &vi}, {edgeTag, Kind::edge, &ei}});
   if (err != PK_ERROR_no_errors) return err;
   const BodyView& v = r.view();
   const VertexRec& vertex = v.vertices[vi];
@@ -212,8 +221,7 @@ PK_ERROR_code_t mergeEdges(PK_VERTEX_t vertexTag, PK_EDGE_t edgeTag) {
 PK_ERROR_code_t mergeVertices(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag) {
   Resolved r;
   int vi = 0, ei = 0;
-  PK_ERROR_code_t err = r.add(edgeTag, Kind::edge, ei);
-  if (err == PK_ERROR_no_errors) err = r.add(vertexTag, Kind::vertex, vi);
+  PK_ERROR_code_t err = r.add({{edgeTag, Kind::edge, &ei}, {vertexTag, Kind::vertex, &vi}});
   if (err != PK_ERROR_no_errors) return err;
   const BodyView& v = r.view();
   const EdgeRec& e = v.edges[ei];
@@ -308,8 +316,7 @@ PK_ERROR_code_t deleteMakeLoop(PK_EDGE_t edgeTag, PK_LOOP_t* newLoop) {
 PK_ERROR_code_t unslit(PK_FACE_t faceTag, PK_EDGE_t edgeTag) {
   Resolved r;
   int fi = 0, ei = 0;
-  PK_ERROR_code_t err = r.add(faceTag, Kind::face, fi);
-  if (err == PK_ERROR_no_errors) err = r.add(edgeTag, Kind::edge, ei);
+  PK_ERROR_code_t err = r.add({{faceTag, Kind::face, &fi}, {edgeTag, Kind::edge, &ei}});
   if (err != PK_ERROR_no_errors) return err;
   const BodyView& v = r.view();
   const FaceRec& g = v.faces[fi];
@@ -349,8 +356,7 @@ PK_ERROR_code_t openZip(PK_EDGE_t edgeTag, PK_FIN_t finTag, PK_VERTEX_t* newVert
   if (!newVertex || !newEdge) return PK_ERROR_null_arg;
   Resolved r;
   int ei = 0, f = 0;
-  PK_ERROR_code_t err = r.add(edgeTag, Kind::edge, ei);
-  if (err == PK_ERROR_no_errors) err = r.add(finTag, Kind::fin, f);
+  PK_ERROR_code_t err = r.add({{edgeTag, Kind::edge, &ei}, {finTag, Kind::fin, &f}});
   if (err != PK_ERROR_no_errors) return err;
   const BodyView& v = r.view();
   const Walk w{v};
@@ -401,9 +407,8 @@ PK_ERROR_code_t splitVertex(PK_VERTEX_t vertexTag, PK_FIN_t fin1, PK_FIN_t fin2,
   if (!newVertex || !newEdge) return PK_ERROR_null_arg;
   Resolved r;
   int vi = 0, f1 = 0, f2 = 0;
-  PK_ERROR_code_t err = r.add(vertexTag, Kind::vertex, vi);
-  if (err == PK_ERROR_no_errors) err = r.add(fin1, Kind::fin, f1);
-  if (err == PK_ERROR_no_errors) err = r.add(fin2, Kind::fin, f2);
+  PK_ERROR_code_t err =
+      r.add({{vertexTag, Kind::vertex, &vi}, {fin1, Kind::fin, &f1}, {fin2, Kind::fin, &f2}});
   if (err != PK_ERROR_no_errors) return err;
   const BodyView& v = r.view();
   const Walk w{v};
@@ -467,8 +472,7 @@ PK_ERROR_code_t splitVertex(PK_VERTEX_t vertexTag, PK_FIN_t fin1, PK_FIN_t fin2,
 // Fins fin1 and fin2 of one loop, both ending at vertices.
 PK_ERROR_code_t finsInLoop(Resolved& r, PK_LOOP_t loopTag, PK_FIN_t fin1, PK_FIN_t fin2, int& li,
                            int& f1, int& f2) {
-  PK_ERROR_code_t err = r.add(loopTag, Kind::loop, li);
-  if (err == PK_ERROR_no_errors) err = r.add(fin1, Kind::fin, f1);
+  PK_ERROR_code_t err = r.add({{loopTag, Kind::loop, &li}, {fin1, Kind::fin, &f1}});
   if (err == PK_ERROR_no_errors && fin2 != PK_ENTITY_null) err = r.add(fin2, Kind::fin, f2);
   if (err != PK_ERROR_no_errors) return err;
   const Walk w{r.view()};

@@ -7,6 +7,7 @@
 #include "kernel/pk_build.h"
 #include "kernel/pk_create.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
@@ -28,8 +29,9 @@ PK_ERROR_code_t profileWire(PK_BODY_t body, TopoDS_Wire& wire) {
   const PK_ERROR_code_t err = bodyShape(body, root);
   if (err != PK_ERROR_no_errors) return err;
   if (lacksGeometry(*session().body(body)->view)) return PK_ERROR_no_geometry;
+  // Lofts and pipes write curves into the wires they are given: they get copies.
   if (root.ShapeType() == TopAbs_WIRE) {
-    wire = TopoDS::Wire(root);
+    wire = TopoDS::Wire(BRepBuilderAPI_Copy(root).Shape());
     return PK_ERROR_no_errors;
   }
   TopExp_Explorer faces(root, TopAbs_FACE);
@@ -38,6 +40,7 @@ PK_ERROR_code_t profileWire(PK_BODY_t body, TopoDS_Wire& wire) {
   faces.Next();
   if (faces.More()) return PK_ERROR_bad_value;  // one face: one loop to follow
   wire = BRepTools::OuterWire(face);
+  if (!wire.IsNull()) wire = TopoDS::Wire(BRepBuilderAPI_Copy(wire).Shape());
   return wire.IsNull() ? PK_ERROR_bad_value : PK_ERROR_no_errors;
 }
 

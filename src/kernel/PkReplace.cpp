@@ -30,12 +30,6 @@ using namespace fr::kernel::occt;
 
 namespace {
 
-template <typename Geometry>
-Handle(Geometry) located(const Handle(Geometry) & geometry, const TopLoc_Location& location) {
-  if (geometry.IsNull() || location.IsIdentity()) return geometry;
-  return Handle(Geometry)::DownCast(geometry->Transformed(location.Transformation()));
-}
-
 Handle(Geom_Curve) curveOf(const TopoDS_Edge& edge, double& first, double& last) {
   TopLoc_Location location;
   return located(BRep_Tool::Curve(edge, location, first, last), location);

@@ -10,6 +10,7 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -369,7 +370,8 @@ PK_ERROR_code_t PK_BODY_imprint_cus_normal(PK_BODY_t body, int n_curves, const P
     TopoDS_Shape root;
     PK_ERROR_code_t err = wholeBody(body, root);
     if (err != PK_ERROR_no_errors) return err;
-    BRepOffsetAPI_NormalProjection projection(root);
+    // The projection may write into the shape it projects onto: it is given a copy.
+    BRepOffsetAPI_NormalProjection projection(BRepBuilderAPI_Copy(root).Shape());
     const double tol = tolerance > 0 ? tolerance : 1e-6;
     projection.SetParams(tol, tol, GeomAbs_C2, 14, 16);
     // A curve lands on the faces nearest to it, not also on faces behind them (the far side

@@ -153,16 +153,20 @@ PK_ERROR_code_t taper(int n_faces, const PK_FACE_t* faces, const std::vector<gp_
   if (static_cast<int>(selected.indices.size()) != n_faces) return PK_ERROR_bad_value;
   const BodyView& view = *selected.view;
   if (lacksGeometry(view)) return PK_ERROR_no_geometry;
-  BRepOffsetAPI_DraftAngle draft(view.root);
+  // The draft writes into the shape it is given: it works on a copy.
+  BRepBuilderAPI_Copy copier(view.root, Standard_True, Standard_False);
+  BRepOffsetAPI_DraftAngle draft(copier.Shape());
   for (int i = 0; i < n_faces; ++i) {
-    draft.Add(view.faces[selected.indices[i]].shape, pull, angle, gp_Pln(through[i], pull));
+    draft.Add(TopoDS::Face(copier.ModifiedShape(view.faces[selected.indices[i]].shape)), pull,
+              angle, gp_Pln(through[i], pull));
     if (!draft.AddDone()) return PK_ERROR_modeller_failure;
   }
   draft.Build();
   if (!draft.IsDone()) return PK_ERROR_modeller_failure;
   const TopoDS_Shape result = draft.Shape();
-  const Handle(BRepTools_History) history =
-      historyOf(view.root, [&](const TopoDS_Shape& s) { return draft.ModifiedShape(s); });
+  const Handle(BRepTools_History) history = historyOf(view.root, [&](const TopoDS_Shape& s) {
+    return draft.ModifiedShape(copier.ModifiedShape(s));
+  });
   if (check && localCheck(result, changedFaces(view.root, result)) != PK_local_check_ok) {
     return PK_ERROR_modeller_failure;
   }

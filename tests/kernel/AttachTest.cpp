@@ -1,7 +1,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
-#include "kernel/pk_modify.h"
+#include "kernel/pk.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,6 @@ namespace {
 using namespace fr::fixtures;
 
 constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
-
-bool isLive(PK_ENTITY_t tag) {
-  PK_LOGICAL_t is = 0;
-  return PK_ENTITY_is(tag, &is) == 0 && is;
-}
 
 class Attach : public testing::Test {
  protected:
@@ -129,6 +124,53 @@ TEST_F(Attach, AnEdgeDetachedAndGivenACurveEitherWay) {
   ASSERT_EQ(PK_TOPOL_detach_geom(1, &edge_), 0);
   const PK_CURVE_t off = makeLine(0, 0.001, kDz, 1, 0, 0);
   EXPECT_EQ(PK_EDGE_attach_curves(1, &edge_, &off), PK_ERROR_not_on_geometry);
+}
+
+// A vertex given a new point the way the modeler does it: a point made, the old one
+// detached, the new one attached.
+void setVertexPoint(PK_VERTEX_t vertex, const PK_VECTOR_t& position) {
+  PK_POINT_sf_t sf{position};
+  PK_POINT_t point = 0;
+  ASSERT_EQ(PK_POINT_create(&sf, &point), 0);
+  ASSERT_EQ(PK_TOPOL_detach_geom(1, &vertex), 0);
+  ASSERT_EQ(PK_VERTEX_attach_points(1, &vertex, &point), 0);
+}
+
+TEST_F(Attach, AnEdgeGivenACurveTheWayTheModelerDoesIt) {
+  // A curve running against the edge, given "not the same sense": the caller reverses it,
+  // puts the vertices on it, detaches the edge and its fins, sets the precision, attaches and
+  // repairs.
+  const PK_CURVE_t given = makeLine(kDx, 0, kDz, -1, 0, 0);
+  PK_CURVE_t curve = 0;
+  ASSERT_EQ(PK_CURVE_make_curve_reversed(given, &curve), 0);
+  ASSERT_EQ(PK_ENTITY_delete(1, &given), 0);
+  PK_VERTEX_t ends[2] = {};
+  ASSERT_EQ(PK_EDGE_ask_vertices(edge_, ends), 0);
+  for (PK_VERTEX_t v : ends) {
+    PK_TOKEN_t found = 0;
+    PK_range_1_r_t range;
+    ASSERT_EQ(PK_GEOM_range_vector(curve, positionOf(v), nullptr, &found, &range), 0);
+    ASSERT_EQ(found, PK_range_result_found);
+    setVertexPoint(v, range.end.vector);
+  }
+  ASSERT_EQ(PK_TOPOL_detach_geom(1, &edge_), 0);
+  const std::vector<int> fins = finsOfEdge(edge_);
+  ASSERT_EQ(PK_TOPOL_detach_geom(static_cast<int>(fins.size()), fins.data()), 0);
+  ASSERT_EQ(PK_EDGE_set_precision(edge_, 5e-9), 0);
+  ASSERT_EQ(PK_EDGE_attach_curves(1, &edge_, &curve), 0);
+  PK_EDGE_repair_o_t repair;
+  EXPECT_EQ(PK_EDGE_repair(1, &edge_, &repair, nullptr), 0);
+
+  PK_CURVE_t now = 0;
+  ASSERT_EQ(PK_EDGE_ask_curve(edge_, &now), 0);
+  EXPECT_EQ(now, curve);
+  EXPECT_TRUE(isValid(body_));
+  EXPECT_NEAR(measuredVolume(body_), kDx * kDy * kDz, 1e-12);
+  EXPECT_EQ(brokenInvariant(body_), "");
+  PK_VERTEX_t after[2] = {};
+  ASSERT_EQ(PK_EDGE_ask_vertices(edge_, after), 0);
+  EXPECT_EQ(after[0], ends[0]);
+  EXPECT_EQ(after[1], ends[1]);
 }
 
 TEST_F(Attach, AVertexDetachedAndGivenAPoint) {

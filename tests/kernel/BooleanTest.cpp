@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -375,6 +377,71 @@ TEST_F(BooleanTest, TurningBodiesAndEdges) {
   }
   EXPECT_EQ(starts, 3);
   EXPECT_EQ(PK_EDGE_propagate_orientation(edges(block).front()), PK_ERROR_wrong_class);
+}
+
+TEST_F(BooleanTest, EveryChangeGoesBackToAMark) {
+  // Each change made under a mark and undone: the body's shape (to the byte), its tags and
+  // the session's parts are as before.
+  struct Case {
+    const char* what;
+    std::function<PK_ERROR_code_t(PK_BODY_t)> change;
+  } cases[] = {
+      {"subtract",
+       [](PK_BODY_t b) {
+         const PK_BODY_t tool = fixtures::makeBar(1, 0.5, 0.2, -1, 2);
+         int n = 0;
+         return PK_BODY_subtract_bodies(b, 1, &tool, &n, nullptr);
+       }},
+      {"section",
+       [](PK_BODY_t b) {
+         PK_section_r_t r;
+         const PK_ERROR_code_t err = PK_BODY_section_with_surf(
+             b, fixtures::makePlane(1, 0, 0, 1, 0, 0), nullptr, nullptr, &r);
+         PK_section_r_f(&r);
+         return err;
+       }},
+      {"imprint",
+       [](PK_BODY_t b) {
+         PK_imprint_r_t r;
+         const PK_ERROR_code_t err =
+             PK_BODY_imprint_body(b, makeBox(0.5, -1, 0.5, 1.5, 2, 2), nullptr, &r);
+         PK_imprint_r_f(&r);
+         return err;
+       }},
+      {"taper",
+       [](PK_BODY_t b) {
+         const PK_FACE_t side = fixtures::faceInPlane(b, 0, 2);
+         const PK_EDGE_t edge = fixtures::edgeAt(b, 2, 0.5, 0);
+         return PK_FACE_taper(1, &side, &edge, PK_VECTOR_t{{0, 0, 1}}, 0.1, 1e-3, nullptr);
+       }},
+      {"transform",
+       [](PK_BODY_t b) {
+         PK_TRANSF_t t = 0;
+         PK_TRANSF_create_translation(PK_VECTOR_t{{1, 2, 3}}, &t);
+         return PK_BODY_transform(b, t, 1e-4);
+       }},
+      {"reverse an edge", [](PK_BODY_t b) { return PK_EDGE_reverse(edges(b).front()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const PK_BODY_t body = makeBox(0, 0, 0, 2, 1, 1);
+    const std::string text = fixtures::brepText(body);
+    const std::vector<int> tags = allTags(body);
+    const std::vector<int> parts =
+        listOf([](int* n, int** p) { return PK_SESSION_ask_parts(n, p); });
+    PK_PARTITION_t partition = 0;
+    ASSERT_EQ(PK_ENTITY_ask_partition(body, &partition), PK_ERROR_no_errors);
+    PK_PMARK_t mark = 0;
+    ASSERT_EQ(PK_PARTITION_make_pmark(partition, &mark), PK_ERROR_no_errors);
+    ASSERT_EQ(c.change(body), PK_ERROR_no_errors);
+    EXPECT_NE(fixtures::brepText(body), text);
+    ASSERT_EQ(PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              PK_ERROR_no_errors);
+    EXPECT_EQ(fixtures::brepText(body), text);
+    EXPECT_EQ(allTags(body), tags);
+    EXPECT_EQ(listOf([](int* n, int** p) { return PK_SESSION_ask_parts(n, p); }), parts);
+  }
 }
 
 }  // namespace

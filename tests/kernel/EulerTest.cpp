@@ -15,11 +15,6 @@ using namespace fr::fixtures;
 
 constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
 
-bool isLive(PK_ENTITY_t tag) {
-  PK_LOGICAL_t is = 0;
-  return PK_ENTITY_is(tag, &is) == 0 && is;
-}
-
 // The fin of the face that ends at the vertex.
 PK_FIN_t finEndingAt(PK_FACE_t face, PK_VERTEX_t vertex) {
   for (int loop : loopsOf(face)) {

@@ -60,6 +60,13 @@ struct GivenGeometry {
 // written when out is null.
 void trackChange(const BodyView& before, const BodyView& after, PK_TOPOL_track_r_t* out);
 
+// The geometry moved by the location (itself when there is none).
+template <typename Geometry>
+Handle(Geometry) located(const Handle(Geometry) & geometry, const TopLoc_Location& location) {
+  if (geometry.IsNull() || location.IsIdentity()) return geometry;
+  return Handle(Geometry)::DownCast(geometry->Transformed(location.Transformation()));
+}
+
 // The solids of a shape (a solid, or those a compound holds).
 [[nodiscard]] std::vector<TopoDS_Shape> solidsOf(const TopoDS_Shape& shape);
 

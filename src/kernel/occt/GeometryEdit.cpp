@@ -1,5 +1,7 @@
 #include "kernel/occt/GeometryEdit.h"
 
+#include "kernel/occt/Change.h"
+
 #include <BRepLib.hxx>
 #include <BRepTools_Modification.hxx>
 #include <BRepTools_Modifier.hxx>
@@ -22,12 +24,6 @@
 
 namespace fr::kernel::occt {
 namespace {
-
-template <typename Geometry>
-Handle(Geometry) located(const Handle(Geometry) & geometry, const TopLoc_Location& location) {
-  if (location.IsIdentity()) return geometry;
-  return Handle(Geometry)::DownCast(geometry->Transformed(location.Transformation()));
-}
 
 // The changes as the modifier asks for them, looked up by shape.
 class Modification : public BRepTools_Modification {
@@ -85,10 +81,7 @@ class Modification : public BRepTools_Modification {
       surface = located(change.surface, change.location);
     } else {
       TopLoc_Location location;
-      surface = BRep_Tool::Surface(F, location);
-      if (!location.IsIdentity()) {
-        surface = Handle(Geom_Surface)::DownCast(surface->Transformed(location.Transformation()));
-      }
+      surface = located(BRep_Tool::Surface(F, location), location);
     }
     Handle(Geom_Curve) curve;
     double first = 0, last = 0;
@@ -99,11 +92,8 @@ class Modification : public BRepTools_Modification {
       last = change.last;
     } else {
       TopLoc_Location location;
-      curve = BRep_Tool::Curve(E, location, first, last);
+      curve = located(BRep_Tool::Curve(E, location, first, last), location);
       if (curve.IsNull()) return Standard_False;
-      if (!location.IsIdentity()) {
-        curve = Handle(Geom_Curve)::DownCast(curve->Transformed(location.Transformation()));
-      }
     }
     double tolerance = std::max(Tol, Precision::Confusion());
     C = GeomProjLib::Curve2d(curve, first, last, surface, tolerance);
