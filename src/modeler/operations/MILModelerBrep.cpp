@@ -16,6 +16,7 @@
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/detail/GuardedChange.h"
+#include "modeler/operations/detail/KiGeometry.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
@@ -49,30 +50,6 @@ Chain ChainOf(const MODENT_LIST& coedges, int open, int index, const FRPosition&
   c.shortened = open != 0 && (index == 1 || index == c.m - 2) && !c.found;
   c.n = c.m + 1 - (c.shortened ? 1 : 0);
   return c;
-}
-
-int Line(const FRPosition& at, const FRVector& along) {
-  const double p[3] = {at.x(), at.y(), at.z()};
-  const double d[3] = {along.x(), along.y(), along.z()};
-  int line = 0, ifail = 0;
-  CRLICU(p, d, &line, &ifail);
-  return ifail == 0 ? line : 0;
-}
-
-int Plane(const FRPosition& at, const FRVector& normal) {
-  const double p[3] = {at.x(), at.y(), at.z()};
-  const double d[3] = {normal.x(), normal.y(), normal.z()};
-  int plane = 0, ifail = 0;
-  CRPLSU(p, d, &plane, &ifail);
-  return ifail == 0 ? plane : 0;
-}
-
-int Circle(const FRPosition& centre, const FRVector& axis, double radius) {
-  const double c[3] = {centre.x(), centre.y(), centre.z()};
-  const double a[3] = {axis.x(), axis.y(), axis.z()};
-  int circle = 0, ifail = 0;
-  CRCICU(c, a, radius, &circle, &ifail);
-  return ifail == 0 ? circle : 0;
 }
 
 // Replaces the curve by its reverse (a new curve) and deletes it.
@@ -267,14 +244,14 @@ int MIL_MODELER::CreateSheetGeometry(const MODENT_LIST& coedges, int*& surfaces,
     return 0;
   }
   const FRUnitVector normal = head.owner_face().planar_normal();
-  surfaces[0] = Plane(vertex[0], normal);
-  surfaces[1] = Plane(vertex[0], -normal);
+  surfaces[0] = KiPlane(vertex[0], normal);
+  surfaces[1] = KiPlane(vertex[0], -normal);
   for (int j = 0; j < n; ++j) {
     const int next = j == n - 1 ? 0 : j + 1;
     const FRVector direction = vertex[next] - vertex[j];
     int curve = 0;
     if (j == n - 1) {
-      curve = Line(vertex[j], direction);
+      curve = KiLine(vertex[j], direction);
     } else {
       const MOD_COEDGE c(coedges.get(chain.skip ? j + 1 : j));
       FRPosition centre;
@@ -299,13 +276,13 @@ int MIL_MODELER::CreateSheetGeometry(const MODENT_LIST& coedges, int*& surfaces,
         }
         curve = reverse ? Reversed(copy) : copy.data();
       } else if (open != 0 && !chain.found && index == 1 && j == 0) {
-        curve = Line(vertex[j], direction);
+        curve = KiLine(vertex[j], direction);
       } else if (kind == mil_curve_line) {
-        curve = Line(vertex[j], direction);
+        curve = KiLine(vertex[j], direction);
       } else if (kind == mil_curve_circle) {
         const FRPosition st = c.start_pos() == vertex[j] ? c.start_pos() : c.end_pos();
         const FRUnitVector axis = normalise((st - centre) * (c.mid_pos() - centre));
-        curve = Circle(centre, axis, radial.len());
+        curve = KiCircle(centre, axis, radial.len());
       } else {
         const MOD_EDGE edge = c.edge();
         const MOD_CURVE copy = edge.geometry().copy();

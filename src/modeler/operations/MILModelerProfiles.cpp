@@ -11,6 +11,7 @@
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/detail/GuardedChange.h"
+#include "modeler/operations/detail/KiGeometry.h"
 #include "modeler/operations/mil_utilities.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
@@ -57,14 +58,6 @@ int CopyOfCurve(const MOD_EDGE& edge, bool reversed) {
   const MOD_CURVE turned = copy.reverse();
   (void)copy.delete_curve();
   return turned.data();
-}
-
-int LineFrom(const FRPosition& at, const FRVector& along) {
-  const double p[3] = {at.x(), at.y(), at.z()};
-  const double d[3] = {along.x(), along.y(), along.z()};
-  int line = 0, ifail = 0;
-  CRLICU(p, d, &line, &ifail);
-  return ifail == 0 ? line : 0;
 }
 
 int KernelLine(const FRPosition& at, const FRVector& along) {
@@ -121,7 +114,7 @@ MOD_BODY MIL_MODELER::CreateProfileSheetBody(MODENT_LIST& edges, FRPosition* poi
   }
   for (int i = m; i < n; ++i) {
     const FRPosition& next = positions[i + 1 < n ? i + 1 : 0];
-    curves[i] = LineFrom(positions[i], next - positions[i]);
+    curves[i] = KiLine(positions[i], next - positions[i]);
   }
   double tolerance = 0.0;
   if (usePrecision != 0) {

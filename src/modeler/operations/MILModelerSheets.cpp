@@ -17,6 +17,7 @@
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/detail/GuardedChange.h"
+#include "modeler/operations/detail/KiGeometry.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
@@ -26,15 +27,6 @@
 using namespace fr::modeler::detail;
 
 namespace {
-
-// A plane through the point with the normal (0 when it cannot be made).
-int PlaneThrough(const FRPosition& point, const FRVector& normal) {
-  const double p[3] = {point.x(), point.y(), point.z()};
-  const double n[3] = {normal.x(), normal.y(), normal.z()};
-  int plane = 0, ifail = 0;
-  CRPLSU(p, n, &plane, &ifail);
-  return ifail == 0 ? plane : 0;
-}
 
 // The body's fault count, or -1 when the check could not run.
 int Faults(int body) {
@@ -68,7 +60,7 @@ MOD_BODY SheetOfLoop(int n, const int* curves, const PK_INTERVAL_t* intervals,
     (void)body.delete_body();
     return MOD_BODY();
   }
-  std::vector<int> planes{PlaneThrough(planePoint, normal)};
+  std::vector<int> planes{KiPlane(planePoint, normal)};
   int nFaces = 0;
   KernelArray<PK_FACE_t> faces;
   (void)PK_BODY_ask_faces(body.data(), &nFaces, faces.out());
@@ -91,7 +83,7 @@ MOD_BODY SheetOfLoop(int n, const int* curves, const PK_INTERVAL_t* intervals,
     (void)fallback.delete_body();
   } else {
     (void)body.delete_body();
-    planes.push_back(PlaneThrough(planePoint, normal));
+    planes.push_back(KiPlane(planePoint, normal));
     const PK_FACE_t copyFace = fallback.face().data();
     const PK_LOGICAL_t reversed = PK_LOGICAL_false;
     if (!fallback.isNULL() &&
@@ -179,17 +171,13 @@ int MIL_MODELER::CreateSheetGeometry(int n, const FRPosition* points, FRUnitVect
       !curves || !coordinates) {
     return 0;
   }
-  surfaces[0] = PlaneThrough(points[0], normal);
-  surfaces[1] = PlaneThrough(points[0], -normal);
+  surfaces[0] = KiPlane(points[0], normal);
+  surfaces[1] = KiPlane(points[0], -normal);
   for (int i = 0; i < n; ++i) {
     const FRPosition& p = points[i];
     const FRPosition& next = points[(i + 1) % n];
-    int curve = 0, ifail = 0;
     if (kinds[i] == mil_curve_line) {
-      const FRVector along = next - p;
-      const double at[3] = {p.x(), p.y(), p.z()};
-      const double d[3] = {along.x(), along.y(), along.z()};
-      CRLICU(at, d, &curve, &ifail);
+      curves[i] = KiLine(p, next - p);
     } else if (kinds[i] == mil_curve_circle) {
       const FRPosition& c = centres[i];
       const FRUnitVector u1 = normalise(p - c);
@@ -197,13 +185,10 @@ int MIL_MODELER::CreateSheetGeometry(int n, const FRPosition* points, FRUnitVect
       const FRVector cross = u1 * u2;
       // Collinear ends and centre (a half circle): the profile's normal orients the arc.
       const FRUnitVector axis = cross == FRNullVector ? normal : normalise(cross);
-      const double at[3] = {c.x(), c.y(), c.z()};
-      const double a[3] = {axis.x(), axis.y(), axis.z()};
-      CRCICU(at, a, radii[i], &curve, &ifail);
+      curves[i] = KiCircle(c, axis, radii[i]);
     } else {
       return 0;
     }
-    curves[i] = ifail == 0 ? curve : 0;
   }
   for (int k = 0; k < n; ++k) {
     coordinates[3 * k] = points[k].x();

@@ -17,6 +17,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/operations/detail/GuardedChange.h"
+#include "modeler/operations/detail/KiGeometry.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
@@ -181,12 +182,7 @@ int MIL_MODELER::CreateExtendedSurface(const MOD_BODY& /*body*/, const MOD_SURFA
 }
 
 MOD_CURVE MIL_MODELER::CreateLineSegment(const FRPosition& from, const FRPosition& to) {
-  double at[3], along[3];
-  CopyTriple(from, at);
-  CopyTriple(to - from, along);
-  int line = 0, ifail = 0;
-  CRLICU(at, along, &line, &ifail);
-  return MOD_CURVE(ifail == 0 ? line : 0);
+  return MOD_CURVE(KiLine(from, to - from));
 }
 
 MOD_CURVE MIL_MODELER::CreateEllipse(const FRPosition& centre, const FRVector& firstVector,
@@ -204,12 +200,7 @@ MOD_CURVE MIL_MODELER::CreateEllipse(const FRPosition& centre, const FRVector& f
 MOD_CURVE MIL_MODELER::CreateCircle(const FRPosition& centre, const FRUnitVector& axis,
                                     double radius, const FRPosition& /*point*/) {
   if (axis == FRNullUnitVector || radius == 0.0) return MOD_CURVE();
-  double c[3], a[3];
-  CopyTriple(centre, c);
-  CopyTriple(axis, a);
-  int circle = 0, ifail = 0;
-  CRCICU(c, a, radius, &circle, &ifail);
-  return MOD_CURVE(ifail == 0 ? circle : 0);
+  return MOD_CURVE(KiCircle(centre, axis, radius));
 }
 
 MOD_BODY MIL_MODELER::CreateWireBodyFromCurves(const int& n, int*& curves, double*& points,

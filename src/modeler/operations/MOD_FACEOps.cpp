@@ -39,7 +39,6 @@ bool Within(double a, double b) { return b - FR_RESABS < a && a < b + FR_RESABS;
 // The comparison of two faces of one simplified type and their parameters (point, axis,
 // first and second double) once neither is of another surface kind.
 struct Params {
-  int type = 0;
   FRPosition point;
   FRUnitVector axis;
   double d1 = 0.0, d2 = 0.0;
@@ -75,43 +74,14 @@ int SameSphere(const Params& a, const Params& b) {
 
 }  // namespace
 
-int MOD_FACE::geometry_is_same(const MOD_FACE& other) const {
-  Params a, b;
-  int isSimplified = 0;
-  mil_surf_type ta = mil_surf_unknown, tb = mil_surf_unknown;
-  if (!surf_params(ta, isSimplified, a.point, a.axis, a.d1, a.d2) ||
-      !other.surf_params(tb, isSimplified, b.point, b.axis, b.d1, b.d2)) {
-    return 0;
-  }
-  if (ta == mil_surf_other) return spline_faces_are_same(*this, other);
-  if (tb == mil_surf_other) return spline_faces_are_same(other, *this);
-  if (ta != tb) return 0;
-  switch (ta) {
-    case mil_surf_plane:
-      return SamePlane(a, b);
-    case mil_surf_cone:
-      return SameConeOrCylinder(a, b);
-    case mil_surf_torus:
-      return SameTorus(a, b);
-    case mil_surf_sphere:
-      return SameSphere(a, b);
-    default:
-      return 0;
-  }
-}
+namespace {
 
-int MOD_FACE::geometry_is_same2(const MOD_FACE& other) const {
-  Params a, b;
-  int isSimplified = 0;
-  MILSurfaceType ta = MIL_SURFACE_UNKNOWN, tb = MIL_SURFACE_UNKNOWN;
-  if (!m_mil.GetSimplifiedSurfParams2(ta, isSimplified, a.point, a.axis, a.d1, a.d2).GetValue() ||
-      !MILFace(other.data())
-           .GetSimplifiedSurfParams2(tb, isSimplified, b.point, b.axis, b.d1, b.d2)
-           .GetValue()) {
-    return 0;
-  }
-  if (ta == MIL_SURFACE_OTHER) return spline_faces_are_same(*this, other);
-  if (tb == MIL_SURFACE_OTHER) return spline_faces_are_same(other, *this);
+// Both faces' types and parameters read; the comparison of the two variants. The types of
+// the first variant (mil_surf_type) share their numbers with MILSurfaceType from 0 to 4.
+int SameSurface(const MOD_FACE& face, const MOD_FACE& other, int ta, int tb, const Params& a,
+                const Params& b) {
+  if (ta == MIL_SURFACE_OTHER) return spline_faces_are_same(face, other);
+  if (tb == MIL_SURFACE_OTHER) return spline_faces_are_same(other, face);
   if (ta != tb) return 0;
   switch (ta) {
     case MIL_SURFACE_PLANE:
@@ -126,10 +96,39 @@ int MOD_FACE::geometry_is_same2(const MOD_FACE& other) const {
     case MIL_SURFACE_EXTRUDE:
       // An extrusion's point is the origin, so its axis test asks for parallel directions.
       if (!IdenticalAxis(a.point, a.axis, b.point, b.axis, FR_RESABS)) return 0;
-      return spline_faces_are_same(*this, other);
+      return spline_faces_are_same(face, other);
     default:
       return 0;
   }
+}
+
+}  // namespace
+
+int MOD_FACE::geometry_is_same(const MOD_FACE& other) const {
+  Params a, b;
+  int isSimplified = 0;
+  mil_surf_type ta = mil_surf_unknown, tb = mil_surf_unknown;
+  if (!surf_params(ta, isSimplified, a.point, a.axis, a.d1, a.d2) ||
+      !other.surf_params(tb, isSimplified, b.point, b.axis, b.d1, b.d2)) {
+    return 0;
+  }
+  const auto asMil = [](mil_surf_type t) {
+    return t == mil_surf_unknown ? MIL_SURFACE_UNKNOWN : static_cast<MILSurfaceType>(t);
+  };
+  return SameSurface(*this, other, asMil(ta), asMil(tb), a, b);
+}
+
+int MOD_FACE::geometry_is_same2(const MOD_FACE& other) const {
+  Params a, b;
+  int isSimplified = 0;
+  MILSurfaceType ta = MIL_SURFACE_UNKNOWN, tb = MIL_SURFACE_UNKNOWN;
+  if (!m_mil.GetSimplifiedSurfParams2(ta, isSimplified, a.point, a.axis, a.d1, a.d2).GetValue() ||
+      !MILFace(other.data())
+           .GetSimplifiedSurfParams2(tb, isSimplified, b.point, b.axis, b.d1, b.d2)
+           .GetValue()) {
+    return 0;
+  }
+  return SameSurface(*this, other, ta, tb, a, b);
 }
 
 int spline_faces_are_same(const MOD_FACE& face, const MOD_FACE& other) {
