@@ -1,3 +1,3 @@
-#include "base/Smoke.h"
+#include "base/Version.h"
 
 const char* fr_library_version() { return "0.1"; }
