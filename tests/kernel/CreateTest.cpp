@@ -476,4 +476,50 @@ TEST_F(CreateTest, OlderRoutines) {
   CRLICU(o, x, &line2, nullptr);
 }
 
+// A flat B-surface patch on [0, 1] x [0, 1] at z = 0 (u along x, v along y): its isoparametric
+// B-curves lie where the parameters say, and extending it to a box carries it past the box.
+TEST_F(CreateTest, BSurfaceIsoparametersAndExtension) {
+  double poles[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+  int mults[] = {2, 2};
+  double knots[] = {0, 1};
+  PK_BSURF_sf_t sf{
+      1,     1,     2, 2,     3,    PK_LOGICAL_false, poles, PK_LOGICAL_false, PK_LOGICAL_false, 2,
+      mults, knots, 2, mults, knots};
+  PK_BSURF_t patch = 0;
+  ASSERT_EQ(PK_BSURF_create(&sf, &patch), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(patch), PK_CLASS_bsurf);
+
+  PK_BCURVE_t iso = 0;
+  ASSERT_EQ(PK_BSURF_make_bcurve_u_isoparam(patch, 0.25, &iso), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(iso), PK_CLASS_bcurve);
+  PK_VECTOR_t at[1];
+  ASSERT_EQ(PK_CURVE_eval(iso, 1.0, 0, at), PK_ERROR_no_errors);
+  expectNear(at[0], vec(0.25, 1, 0));
+  ASSERT_EQ(PK_BSURF_make_bcurve_v_isoparam(patch, 0.75, &iso), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_CURVE_eval(iso, 0.5, 0, at), PK_ERROR_no_errors);
+  expectNear(at[0], vec(0.5, 0.75, 0));
+  EXPECT_EQ(PK_BSURF_make_bcurve_v_isoparam(patch, 2.0, &iso), PK_ERROR_bad_value);
+
+  // A vertical line at (2.5, -1.5) misses the patch until it covers the box.
+  const PK_LINE_t probe = line(vec(2.5, -1.5, 0), kZ);
+  EXPECT_TRUE(surfHits(patch, probe).empty());
+  PK_SURF_extend_o_t options;
+  options.extension = PK_SURF_extend_natural;
+  ASSERT_EQ(PK_SURF_extend(patch, &options), PK_ERROR_no_errors);
+  EXPECT_TRUE(surfHits(patch, probe).empty());
+  options.extension = PK_SURF_extend_to_box;
+  options.box = {{-3, -3, -1, 3, 3, 1}};
+  ASSERT_EQ(PK_SURF_extend(patch, &options), PK_ERROR_no_errors);
+  EXPECT_EQ(classOf(patch), PK_CLASS_bsurf);
+  const std::vector<PK_VECTOR_t> hits = surfHits(patch, probe);
+  ASSERT_EQ(hits.size(), 1u);
+  expectNear(hits[0], vec(2.5, -1.5, 0), 1e-6);
+  for (double corner : {-3.0, 3.0}) {
+    EXPECT_EQ(surfHits(patch, line(vec(corner, corner, 0), kZ)).size(), 1u);
+  }
+  options.extension = 1;
+  EXPECT_EQ(PK_SURF_extend(patch, &options), PK_ERROR_bad_value);
+  EXPECT_EQ(PK_SURF_extend(probe, nullptr), PK_ERROR_wrong_class);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kernel/occt/EulerEdit.h"
 
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Change.h"
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -44,13 +45,10 @@ Handle(Geom2d_Curve) projected(const TopoDS_Edge& edge, const Handle(Geom_Surfac
                                const TopLoc_Location& location) {
   double first = 0, last = 0;
   TopLoc_Location edgeLocation;
-  Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, edgeLocation, first, last);
-  if (curve.IsNull()) return nullptr;
+  const Handle(Geom_Curve) raw = BRep_Tool::Curve(edge, edgeLocation, first, last);
+  if (raw.IsNull()) return nullptr;
   // Into the surface's own frame.
-  const TopLoc_Location relative = location.Inverted() * edgeLocation;
-  if (!relative.IsIdentity()) {
-    curve = Handle(Geom_Curve)::DownCast(curve->Transformed(relative.Transformation()));
-  }
+  const Handle(Geom_Curve) curve = located(raw, location.Inverted() * edgeLocation);
   if (last - first <= Precision::PConfusion()) {
     GeomAPI_ProjectPointOnSurf at(curve->Value(first), surface);
     if (at.NbPoints() == 0) return nullptr;
