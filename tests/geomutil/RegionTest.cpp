@@ -7,6 +7,7 @@
 #include "fixtures/GeomutilFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "geomutil/FRBoundary.h"
+#include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -176,6 +177,41 @@ TEST_F(Region, FacesTouchingAtAVertexAreSeparateComponents) {
   // The sheet's free edges leave the corner walk nowhere to turn.
   AFRList<int> outside, corners;
   EXPECT_EQ(both.GetAdjacentFacesAndCoedges(outside, corners), 0);
+}
+
+TEST_F(Region, ThreeSquaresOnOneHingeAreNonManifoldAndStillGiveOutlines) {
+  const double a = 0.01;
+  const MOD_BODY sheet(fixtures::makeHingedSheet(a));
+  ASSERT_FALSE(sheet.isNULL());
+  const int right = FaceWithBox(sheet, 0, 0, 0, a, a, 0);
+  const int left = FaceWithBox(sheet, -a, 0, 0, 0, a, 0);
+  const int up = FaceWithBox(sheet, 0, 0, 0, 0, a, a);
+  ASSERT_NE(right, 0);
+  ASSERT_NE(left, 0);
+  ASSERT_NE(up, 0);
+  const AFRList<int> all = ListOf({right, left, up});
+  EXPECT_EQ(FRNonManifoldUtil::IsNonManifoldEntityPresent(all), 1);
+  EXPECT_EQ(FRNonManifoldUtil::IsNonManifoldEntityPresent(ListOf({right})), 1);
+  FRRegion hinged(all);
+  EXPECT_EQ(hinged.IsNonManifold(), 1);
+  EXPECT_EQ(GetNumRegions(all), 1);
+
+  // The walks round the hinge's ends come back: one outline over the nine free edges, with
+  // nothing outside the sheet to meet at its corners.
+  ASSERT_EQ(hinged.GetOuterLoops().num_entry(), 1);
+  EXPECT_EQ(hinged.GetOuterLoops()[0]->GetNumFins(), 9);
+  AFRList<int> external;
+  hinged.GetOuterLoops()[0]->GetExternalCoedges(external);
+  EXPECT_EQ(external.num_entry(), 0);
+  AFRList<int> outside, corners;
+  (void)hinged.GetAdjacentFacesAndCoedges(outside, corners);
+  EXPECT_EQ(outside.num_entry(), 0);
+  EXPECT_EQ(corners.num_entry(), 0);
+
+  // One flat square of a manifold sheet is not.
+  const MOD_BODY tiles(fixtures::makeTiledSheet(a));
+  FRRegion flat(ListOf({FaceWithBox(tiles, 0, 0, 0, a, a, 0)}));
+  EXPECT_EQ(flat.IsNonManifold(), 0);
 }
 
 TEST_F(Region, EmptyAndRepeatedFaceLists) {
