@@ -188,8 +188,12 @@ TEST_F(BodyOps, TransformsKeepScaleAndDropSimplifiedRecords) {
 
   // The axis (0, 0, 1) through (1, 0, 0) is turned onto +X through the origin.
   MOD_BODY unit(fixtures::makeBox(1, 0, 0, 2, 1, 1));
+  const MOD_EDGE unitEdge = unit.firstEdge();
+  MILAttribMan::AttachCurveAttrib("0 1 0 0 1 0 0", MILEntity(unitEdge.data()));
   FRTransf forward, back;
   EXPECT_EQ(unit.alignToAxis(FRPosition(1, 0, 0), FRUnitVector(0, 0, 1), forward, back), 1);
+  EXPECT_FALSE(MILAttribMan::QueryCurveAttrib(MILEntity(unitEdge.data())))
+      << "aligning moves the body like any transform";
   EXPECT_EQ(FRPosition(1, 0, 1) * forward, FRPosition(1, 0, 0));
   EXPECT_EQ(FRPosition(0.3, 0.7, 0.2) * forward * back, FRPosition(0.3, 0.7, 0.2));
   EXPECT_EQ(unit.get_box(), FRBox(FRPosition(0, 0, -1), FRPosition(1, 1, 0)));
@@ -322,7 +326,18 @@ TEST_F(BodyOps, KnittingAndImprintingCurves) {
 
 TEST_F(BodyOps, CleanRepairReverseAndMerge) {
   MOD_BODY block(fixtures::makeBlock(0.01, 0.01, 0.01));
+  // Free geometry made outside the library's scope is the host's and survives the clean-up;
+  // what the library left free inside its scope goes.
+  const PK_POINT_sf_t at{{{1, 2, 3}}};
+  PK_POINT_t hostPoint = 0, libraryPoint = 0;
+  ASSERT_EQ(PK_POINT_create(&at, &hostPoint), 0);
+  ASSERT_EQ(FR_KERNEL_begin_library_scope(), 0);
+  ASSERT_EQ(PK_POINT_create(&at, &libraryPoint), 0);
   EXPECT_EQ(block.clean(), 1);
+  ASSERT_EQ(FR_KERNEL_end_library_scope(), 0);
+  EXPECT_TRUE(alive(hostPoint));
+  EXPECT_FALSE(alive(libraryPoint));
+  EXPECT_EQ(block.num_faces(), 6);
   EXPECT_EQ(MOD_BODY().clean(), 0);
   EXPECT_EQ(block.repair(), 1);
   MODENT_LIST edges;

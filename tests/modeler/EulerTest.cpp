@@ -33,6 +33,24 @@ class Euler : public ModelerTest {
     MODENT_LIST edges;
     return body.all_edges(edges);
   }
+  static int vertexCount(const MOD_BODY& body) {
+    MODENT_LIST vertices;
+    return body.all_vertices(vertices);
+  }
+  // The coedge of the face that ends at the point (the first in loop order), as the kernel
+  // reports its loops.
+  static MOD_COEDGE coedgeEndingAt(const MOD_FACE& face, const FRPosition& at) {
+    MODENT_LIST loops;
+    (void)face.all_loops(loops);
+    for (int i = 0; i < loops.num_ents(); ++i) {
+      MODENT_LIST coedges;
+      (void)MOD_LOOP(loops.get(i)).all_coedges(coedges);
+      for (int j = 0; j < coedges.num_ents(); ++j) {
+        if (MOD_COEDGE(coedges.get(j)).end_pos() == at) return MOD_COEDGE(coedges.get(j));
+      }
+    }
+    return MOD_COEDGE();
+  }
 };
 
 TEST_F(Euler, SplitAnEdgeAndMergeItBack) {
@@ -78,6 +96,168 @@ TEST_F(Euler, SplitAFaceAndMergeItBack) {
   MOD_EDGE none;
   EXPECT_EQ(euler.CreateEdgeSplitFaces(top.loop(), a, MOD_VERTEX(), none), 0);
   EXPECT_TRUE(none.isNULL());
+}
+
+// A spur edge grows from a corner of the top face into it and goes again with its free
+// vertex; a corner where three edges meet is no spur.
+TEST_F(Euler, ASpurEdgeAndItsVertex) {
+  const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
+  const MOD_FACE top(fixtures::faceAt(block.data(), 0.5, 0.5, 1));
+  const MOD_COEDGE toCorner = coedgeEndingAt(top, FRPosition(1, 1, 1));
+  ASSERT_FALSE(toCorner.isNULL());
+  const MilEulerOperators euler;
+  MOD_VERTEX tip;
+  MOD_EDGE spur;
+  ASSERT_EQ(euler.CreateEdgeAndVertex(toCorner.loop(), toCorner, tip, spur), 1);
+  EXPECT_EQ(edgeCount(block), 13);
+  EXPECT_EQ(vertexCount(block), 9);
+  EXPECT_EQ(euler.DeleteEdgeAndVertex(tip, spur), 1);
+  EXPECT_EQ(edgeCount(block), 12);
+  EXPECT_EQ(vertexCount(block), 8);
+  EXPECT_FALSE(alive(spur.data()));
+  EXPECT_EQ(block.check(), 1);
+  EXPECT_EQ(
+      euler.DeleteEdgeAndVertex(MOD_VERTEX(fixtures::vertexAt(block.data(), 1, 1, 1)), MOD_EDGE()),
+      0);
+  EXPECT_EQ(edgeCount(block), 12);
+}
+
+// Slitting an edge puts a face of no area between it and its twin; unslitting takes both
+// away again.
+TEST_F(Euler, SlitAnEdgeAndUnslitIt) {
+  const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
+  const MOD_EDGE edge(fixtures::edgeAt(block.data(), 0.5, 0, 1));
+  const MilEulerOperators euler;
+  MOD_FACE slit;
+  MOD_EDGE twin;
+  ASSERT_EQ(euler.CreateFaceSlitEdge(edge.coedge(), slit, twin), 1);
+  EXPECT_EQ(block.num_faces(), 7);
+  EXPECT_EQ(edgeCount(block), 13);
+  EXPECT_EQ(euler.DeleteFaceUnslit(slit, edge), 1);
+  EXPECT_EQ(block.num_faces(), 6);
+  EXPECT_FALSE(alive(twin.data()));
+  EXPECT_EQ(block.check(), 1);
+  EXPECT_EQ(euler.DeleteFaceUnslit(MOD_FACE(fixtures::faceAt(block.data(), 0.5, 0.5, 1)), edge), 0)
+      << "a face that is no slit";
+  EXPECT_EQ(block.num_faces(), 6);
+}
+
+// A corner opened into a new edge between the top and the side keeps its point on the new
+// vertex; merging the edge's vertices puts the block back.
+TEST_F(Euler, OpenAVertexIntoAnEdgeAndMergeItBack) {
+  const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
+  const FRPosition at(1, 1, 1);
+  const MOD_VERTEX corner(fixtures::vertexAt(block.data(), 1, 1, 1));
+  const MOD_COEDGE onTop =
+      coedgeEndingAt(MOD_FACE(fixtures::faceAt(block.data(), 0.5, 0.5, 1)), at);
+  const MOD_COEDGE onSide =
+      coedgeEndingAt(MOD_FACE(fixtures::faceAt(block.data(), 1, 0.5, 0.5)), at);
+  ASSERT_FALSE(onTop.isNULL() || onSide.isNULL());
+  const MilEulerOperators euler;
+  MOD_EDGE between;
+  MOD_VERTEX twin;
+  EXPECT_EQ(euler.OpenVertexIntoEdge(corner, onTop, onTop, between, twin), 0);
+  EXPECT_EQ(edgeCount(block), 12) << "a refused split changes nothing";
+  ASSERT_EQ(euler.OpenVertexIntoEdge(corner, onTop, onSide, between, twin), 1);
+  EXPECT_EQ(edgeCount(block), 13);
+  EXPECT_EQ(twin.get_point(), at);
+  EXPECT_EQ(euler.DeleteEdgeMergeVertices(between, twin), 1);
+  EXPECT_EQ(edgeCount(block), 12);
+  EXPECT_TRUE(alive(corner.data()));
+  EXPECT_EQ(corner.get_point(), at);
+  EXPECT_EQ(block.check(), 1);
+}
+
+// A square hole through the block: a bridge joins the top's outer loop to the hole's, and
+// deleting it splits the loop in two again.
+TEST_F(Euler, JoinTwoLoopsAndSplitThemAgain) {
+  const PK_BODY_t body = fixtures::makeBlock(1, 1, 1);
+  ASSERT_EQ(fixtures::cutBox(body, 0.4, 0.4, -0.1, 0.6, 0.6, 1.1), 0);
+  const MOD_BODY block(body);
+  const MOD_FACE top(fixtures::faceAt(body, 0.1, 0.1, 1));
+  ASSERT_EQ(top.num_loops(), 2);
+  const MOD_COEDGE outer = coedgeEndingAt(top, FRPosition(0, 0, 1));
+  const MOD_COEDGE inner = coedgeEndingAt(top, FRPosition(0.4, 0.4, 1));
+  ASSERT_FALSE(outer.isNULL() || inner.isNULL());
+  const MilEulerOperators euler;
+  MOD_EDGE bridge;
+  ASSERT_EQ(euler.CreateEdgeMergeLoops(outer.loop(), inner.loop(),
+                                       MOD_VERTEX(fixtures::vertexAt(body, 0, 0, 1)),
+                                       MOD_VERTEX(fixtures::vertexAt(body, 0.4, 0.4, 1)), bridge),
+            1);
+  EXPECT_EQ(top.num_loops(), 1);
+  MOD_LOOP made;
+  ASSERT_EQ(euler.DeleteEdgeSplitLoop(bridge, made), 1);
+  EXPECT_FALSE(made.isNULL());
+  EXPECT_EQ(top.num_loops(), 2);
+  EXPECT_EQ(block.check(), 1);
+  EXPECT_NEAR(fixtures::measuredVolume(body), 1.0 - 0.2 * 0.2, 1e-9);
+  EXPECT_EQ(euler.DeleteEdgeSplitLoop(MOD_EDGE(fixtures::edgeAt(body, 0.5, 0, 1)), made), 0)
+      << "an edge between two faces";
+}
+
+// A blind hole covered where it meets the top leaves a disc bounded by a ring edge. Cut into
+// two edges, the rim is first made a ring again; then the disc goes with it.
+TEST_F(Euler, ARingEdgeGoesWithItsDisc) {
+  constexpr double x = 0.5, y = 0.5, r = 0.1;
+  const PK_BODY_t body = fixtures::makeBlindHoleBlock(1, 1, 1, x, y, r, 0.3);
+  const PK_FACE_t hole[] = {fixtures::faceAt(body, x + r, y, 0.85),
+                            fixtures::faceAt(body, x, y, 0.7)};
+  int n = 0;
+  ASSERT_EQ(PK_FACE_delete(2, hole, PK_FACE_heal_cover, PK_LOGICAL_true, PK_LOGICAL_false, &n,
+                           nullptr, nullptr),
+            0);
+  const MOD_FACE disc(fixtures::faceAt(body, x, y, 1));
+  const MOD_EDGE rim(fixtures::edgeAt(body, x + r, y, 1));
+  ASSERT_FALSE(disc.isNULL() || rim.isNULL());
+  PK_VERTEX_t v1 = 0, v2 = 0;
+  PK_EDGE_t none = 0, half = 0;
+  ASSERT_EQ(PK_EDGE_euler_split(rim.data(), PK_LOGICAL_false, &v1, &none), 0);
+  ASSERT_EQ(PK_EDGE_euler_split(rim.data(), PK_LOGICAL_false, &v2, &half), 0);
+  ASSERT_EQ(disc.loop().num_coedges(), 2);
+
+  const MilEulerOperators euler;
+  ASSERT_EQ(euler.DeleteRingEdgeMergeFaces(rim, disc), 1);
+  EXPECT_FALSE(alive(disc.data()));
+  const MOD_BODY block(body);
+  EXPECT_EQ(block.num_faces(), 6);
+  EXPECT_EQ(block.check(), 1);
+  EXPECT_NEAR(fixtures::measuredVolume(body), 1.0, 1e-9);
+}
+
+// Opening the middle edge of a two-square strip from its free end: the opened edge keeps its
+// own curve, and the new edge and vertex get geometry of their own.
+TEST_F(Euler, OpenAnEdgeOfASheet) {
+  constexpr double a = 0.01;
+  const MOD_BODY strip(fixtures::makeStripSheet(2, a));
+  const MOD_EDGE middle(fixtures::edgeAt(strip.data(), a, a / 2, 0));
+  const MOD_FACE left(fixtures::faceAt(strip.data(), a / 2, a / 2, 0));
+  const MOD_COEDGE toCorner = coedgeEndingAt(left, FRPosition(a, a, 0));
+  ASSERT_EQ(toCorner.edge().data(), middle.data());
+  const int curve = curveClassOf(middle.data());
+  const MOD_CURVE own = middle.geometry();
+  const MilEulerOperators euler;
+  MOD_EDGE opened;
+  MOD_VERTEX twin;
+  ASSERT_EQ(euler.OpenEdgeCut(middle, toCorner, opened, twin), 1);
+  EXPECT_EQ(edgeCount(strip), 8);
+  EXPECT_EQ(middle.geometry().data(), own.data()) << "the opened edge keeps its curve";
+  EXPECT_EQ(curveClassOf(opened.data()), curve);
+  EXPECT_NE(opened.geometry().data(), own.data());
+  EXPECT_EQ(twin.get_point(), FRPosition(a, a, 0));
+  // The two squares now meet at one vertex only, each along an edge of its own.
+  for (const MOD_EDGE& e : {middle, opened}) {
+    PK_EDGE_type_t type;
+    ASSERT_EQ(PK_EDGE_ask_type(e.data(), &type), 0);
+    EXPECT_EQ(type.fins, PK_EDGE_fins_laminar);
+    EXPECT_EQ(e.start_pos(), FRPosition(a, 0, 0));
+    EXPECT_EQ(e.end_pos(), FRPosition(a, a, 0));
+  }
+
+  const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
+  const MOD_EDGE solid(fixtures::edgeAt(block.data(), 0.5, 0, 1));
+  EXPECT_EQ(euler.OpenEdgeCut(solid, solid.coedge(), opened, twin), 0) << "no free end";
+  EXPECT_EQ(edgeCount(block), 12);
 }
 
 TEST_F(Euler, GeometryAttachment) {

@@ -227,8 +227,12 @@ TEST_F(Sheets, SheetsFromCoedgeChains) {
   MODENT_LIST three;
   for (int i = 0; i < 3; ++i) three.push(loop[i]);
   const int before = partCount();
+  ASSERT_EQ(PK_SESSION_set_check_self_int(PK_LOGICAL_false), 0);
   const MOD_BODY sheet = modeler.CreateSheetBody(three, 0, 0, FRPosition(), 0, 0);
   expectSheet(sheet, 1.5);
+  PK_LOGICAL_t checking = PK_LOGICAL_true;
+  ASSERT_EQ(PK_SESSION_ask_check_self_int(&checking), 0);
+  EXPECT_EQ(checking, PK_LOGICAL_false) << "the host's setting is put back";
   EXPECT_EQ(sheet.face().num_edges(), 4);
   EXPECT_EQ(partCount(), before + 1);
 
