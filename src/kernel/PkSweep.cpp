@@ -17,8 +17,12 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepSweep_Prism.hxx>
 #include <BRepSweep_Revol.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -235,15 +239,49 @@ void TAPFAS(KI_tag_t faces, const double point[3], const double direction[3], do
 
 namespace {
 
-// Offsets (or thickens) a copy of the sheet's shape by value along its normal.
+// Whether moving the faces by value along their normals turns some of them inside out: a
+// distance past a radius of curvature on the concave side folds the face through its centre.
+// The offset algorithm takes such a face for a smaller one facing the other way and reports
+// success. Sampled on a 7 x 7 grid of each face's parameter box.
+bool foldsOver(const TopoDS_Shape& root, double value) {
+  constexpr int kSteps = 6;
+  for (TopExp_Explorer it(root, TopAbs_FACE); it.More(); it.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(it.Current());
+    TopLoc_Location location;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    if (surface.IsNull()) continue;
+    // The face's normal is the surface's turned round on a reversed face.
+    const double along = face.Orientation() == TopAbs_REVERSED ? -value : value;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    GeomLProp_SLProps props(surface, 2, Precision::Confusion());
+    for (int i = 0; i <= kSteps; ++i) {
+      for (int j = 0; j <= kSteps; ++j) {
+        props.SetParameters(u0 + (u1 - u0) * i / kSteps, v0 + (v1 - v0) * j / kSteps);
+        if (!props.IsCurvatureDefined()) continue;
+        // A length along a principal direction is scaled by 1 - d k on the offset (the
+        // library's curvature is positive where the surface bends towards its normal).
+        for (double k : {props.MaxCurvature(), props.MinCurvature()}) {
+          if (1 - along * k <= Precision::Confusion()) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// Offsets (or thickens) a copy of the sheet's shape by value along its normal. A result that
+// folds over or fails the modelling library's check is a failure.
 PK_ERROR_code_t offsetSheet(const TopoDS_Shape& root, double value, double tolerance, bool thicken,
                             TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+  if (foldsOver(root, value)) return PK_ERROR_modeller_failure;
   BRepBuilderAPI_Copy copier(root, Standard_True, Standard_False);
   BRepOffset_MakeOffset offset;
   offset.Initialize(copier.Shape(), value, std::max(tolerance, 1e-7), BRepOffset_Skin,
                     Standard_False, Standard_False, GeomAbs_Intersection, thicken);
   offset.MakeOffsetShape();
   if (!offset.IsDone() || offset.Shape().IsNull()) return PK_ERROR_modeller_failure;
+  if (!BRepCheck_Analyzer(offset.Shape()).IsValid()) return PK_ERROR_modeller_failure;
   result = offset.Shape();
   TopTools_IndexedMapOfShape inResult;
   TopExp::MapShapes(result, TopAbs_FACE, inResult);

@@ -235,6 +235,58 @@ TEST_F(SweepTest, ThickeningAndOffsetting) {
   EXPECT_EQ(state, KI_offset_failed);
 }
 
+// The side of a cylinder of radius 1 and height 2 as a sheet (normal outwards): thickened or
+// offset inwards by less than the radius it gives the expected ring or a smaller cylinder; by
+// more it would fold through the axis, and fails leaving the sheet as it was.
+TEST_F(SweepTest, OffsetsPastTheRadiusFail) {
+  const auto cylinderSheet = [] {
+    const PK_AXIS2_sf_t frame{vec(0, 0, 0), vec(0, 0, 1), vec(1, 0, 0)};
+    PK_BODY_t cylinder = 0;
+    EXPECT_EQ(PK_BODY_create_solid_cyl(1, 2, &frame, &cylinder), PK_ERROR_no_errors);
+    for (PK_FACE_t face : faces(cylinder)) {
+      PK_SURF_t surf = 0;
+      PK_CLASS_t cls = 0;
+      EXPECT_EQ(PK_FACE_ask_surf(face, &surf), PK_ERROR_no_errors);
+      EXPECT_EQ(PK_ENTITY_ask_class(surf, &cls), PK_ERROR_no_errors);
+      PK_BODY_t sheet = 0;
+      if (cls == PK_CLASS_cyl && PK_FACE_make_sheet_body(face, &sheet) == PK_ERROR_no_errors) {
+        return sheet;
+      }
+    }
+    return PK_BODY_t{0};
+  };
+  const double side = 2 * M_PI * 2;
+  PK_BODY_t sheet = cylinderSheet();
+  ASSERT_NE(sheet, 0);
+  ASSERT_NEAR(measuredArea(sheet), side, 1e-9);
+  ASSERT_EQ(PK_BODY_thicken_3(sheet, 0, 0.5, 1e-4, nullptr), PK_ERROR_no_errors);
+  EXPECT_NEAR(measuredVolume(sheet), M_PI * (1 - 0.25) * 2, 1e-7);
+  EXPECT_EQ(faultsOf(sheet), 0);
+
+  struct Case {
+    const char* what;
+    double front, back;
+  } folding[] = {{"behind past the axis", 0, 2.5}, {"both ways past the axis", 0.5, 1.5}};
+  for (const Case& c : folding) {
+    SCOPED_TRACE(c.what);
+    sheet = cylinderSheet();
+    const std::vector<int> before = faces(sheet);
+    EXPECT_EQ(PK_BODY_thicken_3(sheet, c.front, c.back, 1e-4, nullptr), PK_ERROR_modeller_failure);
+    EXPECT_EQ(faces(sheet), before);
+    EXPECT_NEAR(measuredArea(sheet), side, 1e-9);
+  }
+
+  sheet = cylinderSheet();
+  int fail = -1, state = 0;
+  OFFABY(sheet, -2.5, 1e-4, 0, 0, &state, &fail);
+  EXPECT_NE(fail, 0);
+  EXPECT_EQ(state, KI_offset_failed);
+  EXPECT_NEAR(measuredArea(sheet), side, 1e-9);
+  OFFABY(sheet, -0.5, 1e-4, 0, 0, &state, &fail);
+  ASSERT_EQ(fail, 0);
+  EXPECT_NEAR(measuredArea(sheet), 2 * M_PI * 0.5 * 2, 1e-7);
+}
+
 TEST_F(SweepTest, LoftsAndPathSweeps) {
   // Two unit squares a height 2 apart lofted into a solid: a prism of volume 2.
   const PK_BODY_t bottom = makeRectSheet(0, 0, 1, 1, 0);
