@@ -160,14 +160,10 @@ void FRRegion::ComputeLoops(const AFRList<int>& coedges, AFRList<FRBoundary*>& l
 
 template <class Visit>
 void FRRegion::ForEachBoundaryCoedge(Visit visit) const {
-  for (const AFRList<FRBoundary*>* loops : {&m_outerLoops, &m_innerLoops}) {
-    for (int i = 0; i < loops->num_entry(); ++i) {
-      if (!(*loops)[i]) continue;
-      AFRList<int> coedges;
-      (*loops)[i]->GetBoundaryCoedges(coedges);
-      for (int j = 0; j < coedges.num_entry(); ++j) visit(MOD_COEDGE(coedges[j]));
-    }
-  }
+  AFRList<int> coedges;
+  GetBoundaryCoedgesOfLoops(m_outerLoops, coedges);
+  GetBoundaryCoedgesOfLoops(m_innerLoops, coedges);
+  for (int j = 0; j < coedges.num_entry(); ++j) visit(MOD_COEDGE(coedges[j]));
 }
 
 AFRList<int>* FRRegion::GetNeighbourFaces() const {
@@ -239,4 +235,10 @@ int GetNumRegions(const AFRList<int>& faces) { return static_cast<int>(Component
 void DeleteRegions(AFRList<FRRegion*>& regions) {
   for (int i = 0; i < regions.num_entry(); ++i) delete regions[i];
   regions.clear();
+}
+
+void GetBoundaryCoedgesOfLoops(const AFRList<FRBoundary*>& loops, AFRList<int>& coedges) {
+  for (int i = 0; i < loops.num_entry(); ++i) {
+    if (loops[i]) loops[i]->GetBoundaryCoedges(coedges);
+  }
 }

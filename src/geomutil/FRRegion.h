@@ -69,3 +69,5 @@ int CreateRegions(const AFRList<int>& faces, AFRList<FRRegion*>& regions);
 int GetNumRegions(const AFRList<int>& faces);
 // Deletes every region of the list and empties it.
 void DeleteRegions(AFRList<FRRegion*>& regions);
+// Adds (without repeats) the coedges of every loop of the list, loop by loop in chain order.
+void GetBoundaryCoedgesOfLoops(const AFRList<FRBoundary*>& loops, AFRList<int>& coedges);

@@ -44,16 +44,10 @@ int FRRevFaceUtil::ClipChainedFaces(const MOD_FACE& seed, AFRList<int>& clipped,
     (void)grown.add(group);
     const FRRegion region(group);
     AFRList<int> boundary;
-    const AFRList<FRBoundary*>& loops = region.GetOuterLoops();
-    for (int i = 0; i < loops.num_entry(); ++i) {
-      if (loops[i]) loops[i]->GetBoundaryCoedges(boundary);
-    }
+    GetBoundaryCoedgesOfLoops(region.GetOuterLoops(), boundary);
     // A planar group's inner loops count as outer ones here; a fresh region has none.
-    const AFRList<FRBoundary*>& innerLoops = region.GetInnerLoops();
     if (FaceType(b.data()) == MIL_SURFACE_PLANE) {
-      for (int i = 0; i < innerLoops.num_entry(); ++i) {
-        if (innerLoops[i]) innerLoops[i]->GetBoundaryCoedges(boundary);
-      }
+      GetBoundaryCoedgesOfLoops(region.GetInnerLoops(), boundary);
     }
     AFRList<int> accepted;
     for (int i = 0; i < boundary.num_entry(); ++i) {
@@ -215,19 +209,15 @@ void FRRevFaceUtil::RemoveRadiallyFarthestFacesFromBossChain(AFRList<int>& faces
       // The group stays when a protrusion group meets it along a convex edge.
       bool stays = false;
       const FRRegion region(group);
-      const AFRList<FRBoundary*>& loops = region.GetOuterLoops();
-      for (int l = 0; l < loops.num_entry() && !stays; ++l) {
-        if (!loops[l]) continue;
-        AFRList<int> boundary;
-        loops[l]->GetBoundaryCoedges(boundary);
-        for (int k = 0; k < boundary.num_entry() && !stays; ++k) {
-          const MOD_COEDGE c(boundary[k]);
-          const MOD_FACE h = c.owner_face();
-          const MOD_FACE x = c.owner_face_partner();
-          if (x.isNULL() || !protrusions.find(x.data())) continue;
-          int convex = 0;
-          if (h.IsAdjacent(x, convex) && convex == 1) stays = true;
-        }
+      AFRList<int> boundary;
+      GetBoundaryCoedgesOfLoops(region.GetOuterLoops(), boundary);
+      for (int k = 0; k < boundary.num_entry() && !stays; ++k) {
+        const MOD_COEDGE c(boundary[k]);
+        const MOD_FACE h = c.owner_face();
+        const MOD_FACE x = c.owner_face_partner();
+        if (x.isNULL() || !protrusions.find(x.data())) continue;
+        int convex = 0;
+        if (h.IsAdjacent(x, convex) && convex == 1) stays = true;
       }
       (void)(stays ? kept : removed).add(group);
     }

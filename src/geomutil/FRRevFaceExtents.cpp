@@ -20,28 +20,24 @@ int FRRevFaceUtil::GetEndCoedgesOfFace(const MOD_FACE& face, MODENT_LIST& out, F
   AFRList<int> group;
   (void)CollectSplitHolesFaces(seed, group);
   const FRRegion region(group);
-  const AFRList<FRBoundary*>& loops = region.GetOuterLoops();
-  if (loops.num_entry() == 0) return 0;
+  if (region.GetOuterLoops().num_entry() == 0) return 0;
+  AFRList<int> boundary;
+  GetBoundaryCoedgesOfLoops(region.GetOuterLoops(), boundary);
 
   // Each boundary coedge's station on the axis: the mean of its ends' and middle's feet.
   std::vector<FRPosition> stations;
   std::vector<int> coedges;
-  for (int i = 0; i < loops.num_entry(); ++i) {
-    if (!loops[i]) continue;
-    AFRList<int> boundary;
-    loops[i]->GetBoundaryCoedges(boundary);
-    for (int j = 0; j < boundary.num_entry(); ++j) {
-      const MOD_COEDGE c(boundary[j]);
-      if (c.isNULL()) continue;
-      double t0 = 0.0, t1 = 0.0;
-      FRPosition p0, p1;
-      (void)c.start_end_params_pos(&t0, &t1, &p0, &p1);
-      const FRPosition m = c.mid_pos();
-      const FRPosition sum =
-          p0.project(position, axis) + p1.project(position, axis) + m.project(position, axis);
-      stations.push_back(sum / 3.0);
-      coedges.push_back(c.data());
-    }
+  for (int j = 0; j < boundary.num_entry(); ++j) {
+    const MOD_COEDGE c(boundary[j]);
+    if (c.isNULL()) continue;
+    double t0 = 0.0, t1 = 0.0;
+    FRPosition p0, p1;
+    (void)c.start_end_params_pos(&t0, &t1, &p0, &p1);
+    const FRPosition m = c.mid_pos();
+    const FRPosition sum =
+        p0.project(position, axis) + p1.project(position, axis) + m.project(position, axis);
+    stations.push_back(sum / 3.0);
+    coedges.push_back(c.data());
   }
   const std::size_t n = coedges.size();
   bool ends = false;

@@ -36,9 +36,6 @@ AFRList<int>* FRFeatureUtil::GetBoundaryCoedges(FRVolumeFeature* feature) {
   auto* coedges = new AFRList<int>();
   if (!feature) return coedges;
   const FRRegion region(feature->GetFeatureFaces());
-  const AFRList<FRBoundary*>& loops = region.GetOuterLoops();
-  for (int i = 0; i < loops.num_entry(); ++i) {
-    if (loops[i]) loops[i]->GetBoundaryCoedges(*coedges);
-  }
+  GetBoundaryCoedgesOfLoops(region.GetOuterLoops(), *coedges);
   return coedges;
 }
