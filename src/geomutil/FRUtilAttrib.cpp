@@ -46,6 +46,7 @@ struct Kind;
 template <>
 struct Kind<FRUtilEdgeAttrib> {
   static MOD_ATTRIB_DEF*& Definition() { return State().edgeDef; }
+  static std::set<FRUtilEdgeAttrib*>& Live() { return State().edgeCaches; }
   static constexpr const char* kName = "FRUtilEdgeAttrib";
   static int Owner(const FRUtilEdgeAttrib& cache) { return cache.GetEdge().data(); }
 };
@@ -53,6 +54,7 @@ struct Kind<FRUtilEdgeAttrib> {
 template <>
 struct Kind<FRUtilFaceAttrib> {
   static MOD_ATTRIB_DEF*& Definition() { return State().faceDef; }
+  static std::set<FRUtilFaceAttrib*>& Live() { return State().faceCaches; }
   static constexpr const char* kName = "FRUtilFaceAttrib";
   static int Owner(const FRUtilFaceAttrib& cache) { return cache.GetFace().data(); }
 };
@@ -94,16 +96,27 @@ void Detach(int tag) {
   if (cache && Kind<Cache>::Owner(*cache) == tag) delete cache;
 }
 
+// Takes the caches off the listed entities; with last, also deletes every cache object left
+// (those of entities that left the body, or attached outside any bracket) and the definition.
+template <class Cache>
+void Close(const MODENT_LIST& entities, bool last) {
+  for (int i = 0; i < entities.num_ents(); ++i) Detach<Cache>(entities.get(i));
+  if (!last) return;
+  std::set<Cache*>& live = Kind<Cache>::Live();
+  while (!live.empty()) delete *live.begin();
+  MOD_ATTRIB_DEF::remove_attrib_type(Kind<Cache>::Definition());
+}
+
 }  // namespace
 
 // ---- Edge caches ----
 
 FRUtilEdgeAttrib::FRUtilEdgeAttrib(const MOD_EDGE& edge, const MOD_ATTRIB_DEF& definition)
     : MOD_ATTRIB(edge.entity(), definition), m_edge(edge) {
-  State().edgeCaches.insert(this);
+  Kind<FRUtilEdgeAttrib>::Live().insert(this);
 }
 
-FRUtilEdgeAttrib::~FRUtilEdgeAttrib() { State().edgeCaches.erase(this); }
+FRUtilEdgeAttrib::~FRUtilEdgeAttrib() { Kind<FRUtilEdgeAttrib>::Live().erase(this); }
 
 FRUtilEdgeAttrib::Stamp FRUtilEdgeAttrib::CurrentStamp() const {
   Stamp s;
@@ -132,7 +145,9 @@ mil_ed_convexity FRUtilEdgeAttrib::GetMidConvexity(double* angle) {
 
 void DefineFRUtilEdgeAttribType(const MOD_ENT& entity) { Define<FRUtilEdgeAttrib>(entity); }
 
-void RemoveFRUtilEdgeAttribType() { MOD_ATTRIB_DEF::remove_attrib_type(State().edgeDef); }
+void RemoveFRUtilEdgeAttribType() {
+  MOD_ATTRIB_DEF::remove_attrib_type(Kind<FRUtilEdgeAttrib>::Definition());
+}
 
 FRUtilEdgeAttrib* QueryFRUtilEdgeAttrib(const MOD_EDGE& edge) {
   return Query<FRUtilEdgeAttrib>(edge.data());
@@ -159,10 +174,10 @@ void DetachFRUtilEdgeAttribsOfFace(const MOD_FACE& face) {
 
 FRUtilFaceAttrib::FRUtilFaceAttrib(const MOD_FACE& face, const MOD_ATTRIB_DEF& definition)
     : MOD_ATTRIB(face.entity(), definition), m_face(face) {
-  State().faceCaches.insert(this);
+  Kind<FRUtilFaceAttrib>::Live().insert(this);
 }
 
-FRUtilFaceAttrib::~FRUtilFaceAttrib() { State().faceCaches.erase(this); }
+FRUtilFaceAttrib::~FRUtilFaceAttrib() { Kind<FRUtilFaceAttrib>::Live().erase(this); }
 
 std::vector<int> FRUtilFaceAttrib::CurrentStamp() const {
   // The face's edges, its loops with their first coedges, and the switch that orders them.
@@ -196,7 +211,9 @@ void FRUtilFaceAttrib::GetAllCoedges(MODENT_LIST* outer, MODENT_LIST* inner) {
 
 void DefineFRUtilFaceAttribType(const MOD_ENT& entity) { Define<FRUtilFaceAttrib>(entity); }
 
-void RemoveFRUtilFaceAttribType() { MOD_ATTRIB_DEF::remove_attrib_type(State().faceDef); }
+void RemoveFRUtilFaceAttribType() {
+  MOD_ATTRIB_DEF::remove_attrib_type(Kind<FRUtilFaceAttrib>::Definition());
+}
 
 FRUtilFaceAttrib* QueryFRUtilFaceAttrib(const MOD_FACE& face) {
   return Query<FRUtilFaceAttrib>(face.data());
@@ -237,18 +254,8 @@ void FRUtilAttrib::cleanup(MOD_BODY& body) {
 
   MODENT_LIST edges;
   (void)body.all_edges(edges);
-  for (int i = 0; i < edges.num_ents(); ++i) DetachFRUtilEdgeAttrib(MOD_EDGE(edges.get(i)));
-  if (last) {
-    // Caches of edges that left the body, or were attached outside any bracket.
-    while (!state.edgeCaches.empty()) delete *state.edgeCaches.begin();
-    RemoveFRUtilEdgeAttribType();
-  }
-
+  Close<FRUtilEdgeAttrib>(edges, last);
   MODENT_LIST faces;
   (void)body.all_faces(faces);
-  for (int i = 0; i < faces.num_ents(); ++i) DetachFRUtilFaceAttrib(MOD_FACE(faces.get(i)));
-  if (last) {
-    while (!state.faceCaches.empty()) delete *state.faceCaches.begin();
-    RemoveFRUtilFaceAttribType();
-  }
+  Close<FRUtilFaceAttrib>(faces, last);
 }
