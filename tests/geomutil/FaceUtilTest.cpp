@@ -242,7 +242,10 @@ TEST_F(FaceUtil, ContainmentByVolume) {
   EXPECT_EQ(util.IsBody1ContainedInBody2(across, large), 0);
   EXPECT_EQ(util.IsBody1ContainedInBody2(large, large), 1);
   EXPECT_EQ(util.IsBody1ContainedInBody2(large, small), 0);
-  EXPECT_EQ(SessionParts(), before);  // the copies are gone, the bodies unchanged
+  // A sheet has no volume to compare with: no answer of containment, and no division by 0.
+  const MOD_BODY sheet(fixtures::makeRectSheet(0, 0, 0.1, 0.1, 0.05));
+  EXPECT_EQ(util.IsBody1ContainedInBody2(small, sheet), 0);
+  EXPECT_EQ(SessionParts(), before + 1);  // the copies are gone, the bodies unchanged
   EXPECT_NEAR(MILBody(large.data()).GetVolume().GetValue(), 1e-3, 1e-12);
 }
 
