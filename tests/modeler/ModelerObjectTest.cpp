@@ -34,6 +34,11 @@ class ModelerObject : public ModelerTest {
     ASSERT_EQ(PK_SESSION_set_rollback_on(PK_LOGICAL_true), 0);
     ModelerTest::TearDown();
   }
+  static std::vector<int> tagsOfFaces(const MOD_BODY& body) {
+    MODENT_LIST faces;
+    (void)body.all_faces(faces);
+    return tagsOf(faces);
+  }
   static int partCount() {
     int n = 0;
     EXPECT_EQ(PK_SESSION_ask_parts(&n, nullptr), 0);
@@ -310,16 +315,24 @@ TEST_F(ModelerObject, CliffEdgeBlendReplacement) {
     faces2.push(filletTop.data());
     const double filletVolume = measuredVolume(filleted.data());
     const int before = partCount();
-    // With rollback on the caller marks round the call; with it off nobody could go back,
-    // and the change is tried on a copy first.
-    MilRollback mark;
-    EXPECT_EQ(mark.SetMark(filleted), rollback ? 1 : 0);
+    // The fillet's wall on the top does not close the body: nothing of the change stays,
+    // whether it was undone (rollback on) or tried on a copy first (rollback off).
+    const std::vector<int> filletFaces = tagsOfFaces(filleted);
     EXPECT_EQ(DeleteCliffEdgeChamfil(blends, faces1, faces2, extras, 0), 0);
-    EXPECT_EQ(mark.Rollback(filleted), rollback ? 1 : 0);
-    (void)mark.DeleteMark(filleted);
+    EXPECT_EQ(tagsOfFaces(filleted), filletFaces);
     EXPECT_NEAR(measuredVolume(filleted.data()), filletVolume, 1e-12);
     EXPECT_EQ(filleted.check(), 1);
     EXPECT_EQ(partCount(), before);
+    if (rollback) {
+      // Inside a caller's mark, which stays usable.
+      MilRollback mark;
+      ASSERT_EQ(mark.SetMark(filleted), 1);
+      EXPECT_EQ(DeleteCliffEdgeChamfil(blends, faces1, faces2, extras, 0), 0);
+      EXPECT_EQ(tagsOfFaces(filleted), filletFaces);
+      EXPECT_EQ(mark.Rollback(filleted), 1);
+      EXPECT_EQ(mark.DeleteMark(filleted), 1);
+      EXPECT_NEAR(measuredVolume(filleted.data()), filletVolume, 1e-12);
+    }
 
     MODENT_LIST shortList;
     EXPECT_EQ(DeleteCliffEdgeChamfil(blends, shortList, faces2, extras, 0), 0);

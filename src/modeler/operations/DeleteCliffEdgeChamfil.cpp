@@ -83,27 +83,33 @@ int Run(int body, const Work& work) {
   return MOD_BODY(work.checkOwnBody ? body : work.checkBody).check() == 1 ? 1 : 0;
 }
 
-// Without rollback the change is tried on a copy of the body first.
+// A failure half way would leave extra faces gone and some blends replaced, so the change
+// is all or nothing: under a mark of its own with rollback on (inside any mark the caller
+// holds), tried on a copy of the body first without it.
 int Guarded(int body, const Work& work) {
-  if (!RollbackIsOn()) {
-    std::vector<int> faces = work.blends;
-    faces.insert(faces.end(), work.faces2.begin(), work.faces2.end());
-    faces.insert(faces.end(), work.extras.begin(), work.extras.end());
-    const std::set<int> before = PartsNow();
-    MatchedCopy copy;
-    int trial = 0;
-    if (CopyMatchingFaces(body, faces, copy)) {
-      Work onCopy = work;
-      const std::size_t nb = work.blends.size(), n2 = work.faces2.size();
-      onCopy.blends.assign(copy.faces.begin(), copy.faces.begin() + nb);
-      onCopy.faces2.assign(copy.faces.begin() + nb, copy.faces.begin() + nb + n2);
-      onCopy.extras.assign(copy.faces.begin() + nb + n2, copy.faces.end());
-      onCopy.checkOwnBody = true;
-      trial = Run(copy.body, onCopy);
-    }
-    DeletePartsMadeSince(before);
-    if (trial != 1) return 0;
+  if (RollbackIsOn()) {
+    ChangeGuard guard(body);
+    const int done = Run(body, work);
+    if (done == 1) guard.Commit();
+    return done;
   }
+  std::vector<int> faces = work.blends;
+  faces.insert(faces.end(), work.faces2.begin(), work.faces2.end());
+  faces.insert(faces.end(), work.extras.begin(), work.extras.end());
+  const std::set<int> before = PartsNow();
+  MatchedCopy copy;
+  int trial = 0;
+  if (CopyMatchingFaces(body, faces, copy)) {
+    Work onCopy = work;
+    const std::size_t nb = work.blends.size(), n2 = work.faces2.size();
+    onCopy.blends.assign(copy.faces.begin(), copy.faces.begin() + nb);
+    onCopy.faces2.assign(copy.faces.begin() + nb, copy.faces.begin() + nb + n2);
+    onCopy.extras.assign(copy.faces.begin() + nb + n2, copy.faces.end());
+    onCopy.checkOwnBody = true;
+    trial = Run(copy.body, onCopy);
+  }
+  DeletePartsMadeSince(before);
+  if (trial != 1) return 0;
   return Run(body, work);
 }
 

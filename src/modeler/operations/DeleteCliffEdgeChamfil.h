@@ -6,10 +6,10 @@
 // against face2's normal. The kernel rebuilds the blend face's boundary; the body is checked
 // afterwards. The option argument is not read.
 //
-// With the session's rollback on, a failure leaves what was done so far (callers that need
-// the model back mark it around the call). With rollback off nobody could take it back, so
-// the whole change is first tried on a copy of the body and made only when the trial
-// succeeds.
+// A call changes the model only when it succeeds: with the session's rollback on it works
+// under a mark of its own (inside any the caller holds) and goes back to it on failure;
+// with rollback off the whole change is first tried on a copy of the body and made only
+// when the trial succeeds.
 
 class MOD_FACE;
 class MODENT_LIST;
