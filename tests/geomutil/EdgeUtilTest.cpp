@@ -164,6 +164,21 @@ TEST_F(CoedgeUtil, MiddleOfAStraightCoedgeAndTheAngleOfACubeEdge) {
   double value = 0.0;
   MIL_PARAM_ENUM direction = MIL_PARAM_V;
   EXPECT_EQ(util.CheckIsoParametericCoedge(coedge, value, direction, 1e-6), 1);
+
+  // The same point seen on the partner's face: that face's surface, a plane at right angles.
+  double t0 = 0.0, t1 = 0.0;
+  FRPosition p0, p1;
+  ASSERT_NE(coedge.start_end_params_pos(&t0, &t1, &p0, &p1), 0);
+  FRCoedgeParam across;
+  util.GetCoedgeParam(coedge, (t0 + t1) / 2, coedge.partner().owner_face(), &across);
+  EXPECT_EQ(across.valid(), 1);
+  EXPECT_NEAR(across.point().distance(mid.point()), 0.0, 1e-9);
+  EXPECT_NEAR(std::fabs(across.normal() % mid.normal()), 0.0, 1e-9);
+  const MOD_FACE partnerFace = coedge.partner().owner_face();
+  EXPECT_NEAR(std::fabs(across.normal() % partnerFace.planar_normal()), 1.0, 1e-9);
+  FRCoedgeParam untouched;
+  util.GetCoedgeParam(MOD_COEDGE(), 0.0, partnerFace, &untouched);
+  EXPECT_EQ(untouched.valid(), 0);
 }
 
 TEST_F(CoedgeUtil, IsoParameterLinesOfACylinder) {
