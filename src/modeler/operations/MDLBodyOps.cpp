@@ -145,12 +145,6 @@ bool MarkedCopy(int body, const MDLEntList& faces, int& copy, MDLEntList& copyFa
   return true;
 }
 
-std::vector<int> TagsOf(const MDLEntList& list) {
-  std::vector<int> tags;
-  for (int i = 0; i < list.GetNumEnts(); ++i) tags.push_back(list[i]);
-  return tags;
-}
-
 // Face deletion with growing neighbours: fails on a kernel error, a local check that found
 // a fault or left a solid open, or more than one resulting body.
 bool DeleteAndGrow(const std::vector<int>& faces, int loopIndependent) {

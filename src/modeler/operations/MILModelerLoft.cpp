@@ -5,6 +5,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/operations/MIL_MODELER.h"
+#include "modeler/operations/detail/GuardedChange.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLSurface.h"
 
@@ -13,12 +14,6 @@
 using namespace fr::modeler::detail;
 
 namespace {
-
-std::vector<int> TagsOf(const MODENT_LIST& list) {
-  std::vector<int> tags;
-  for (int i = 0; i < list.num_ents(); ++i) tags.push_back(list.get(i));
-  return tags;
-}
 
 // One end of a lofted body; false for derivatives announced but not given.
 bool LoftEnd(const MILLoftEndCondition& given, PK_BODY_loft_end_t& end,

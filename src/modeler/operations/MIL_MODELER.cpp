@@ -66,12 +66,6 @@ void AppendTags(const int* tags, int n, MODENT_LIST& list) {
   for (int i = 0; i < n; ++i) list.push(tags[i]);
 }
 
-std::vector<int> TagsOf(const MODENT_LIST& list) {
-  std::vector<int> tags;
-  for (int i = 0; i < list.num_ents(); ++i) tags.push_back(list.get(i));
-  return tags;
-}
-
 void AppendImprint(const PK_imprint_r_t& r, MODENT_LIST& out1, MODENT_LIST& out2, MODENT_LIST& out3,
                    MODENT_LIST& out4) {
   AppendTags(r.target_edges, r.n_target_edges, out1);

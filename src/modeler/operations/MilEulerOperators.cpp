@@ -241,8 +241,7 @@ int MilEulerOperators::CoverBoundaryLoops(const MODENT_LIST& faces,
       kept.push(faces.find(c.owner_face().data()) ? c.partner().data() : c.data());
     }
   }
-  std::vector<int> tags;
-  for (int i = 0; i < faces.num_ents(); ++i) tags.push_back(faces.get(i));
+  const std::vector<int> tags = TagsOf(faces);
   const int body = MOD_FACE(tags[0]).body().data();
   const PK_LOGICAL_t independent = kernelFlag != 0 ? PK_LOGICAL_true : PK_LOGICAL_false;
   const bool done =

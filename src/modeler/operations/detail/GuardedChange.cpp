@@ -3,12 +3,21 @@
 #include "kernel/pk_measure.h"
 #include "kernel/pk_session.h"
 #include "kernel/pk_topology.h"
+#include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/operations/MilRollback.h"
 
 #include <cmath>
 
 namespace fr::modeler::detail {
+
+std::vector<int> TagsOf(const MDLEntList& list) {
+  std::vector<int> tags;
+  for (int i = 0; i < list.GetNumEnts(); ++i) tags.push_back(list[i]);
+  return tags;
+}
+
+std::vector<int> TagsOf(const MODENT_LIST& list) { return TagsOf(list.GetMDLEntList()); }
 
 bool RollbackIsOn() {
   PK_LOGICAL_t on = PK_LOGICAL_false;

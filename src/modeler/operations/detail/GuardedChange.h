@@ -7,7 +7,14 @@
 #include <set>
 #include <vector>
 
+class MDLEntList;
+class MODENT_LIST;
+
 namespace fr::modeler::detail {
+
+// The tags a list holds, in order.
+std::vector<int> TagsOf(const MDLEntList& list);
+std::vector<int> TagsOf(const MODENT_LIST& list);
 
 // True when the kernel session keeps marks.
 bool RollbackIsOn();
