@@ -9,8 +9,10 @@
 #include "kernel/pk_build.h"
 #include "kernel/pk_sweep.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffset_MakeOffset.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -19,6 +21,8 @@
 #include <BRepSweep_Revol.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -71,6 +75,23 @@ TopoDS_Shape sweptBy(BRepPrimAPI_MakeRevol& op, const TopoDS_Shape& s) {
   return const_cast<BRepSweep_Revol&>(op.Revol()).Shape(s);
 }
 
+// Whether a swept result encloses no volume (a solid) or covers no area (a sheet): a profile
+// swept along itself, or turned about an axis normal to its plane. The modelling library
+// builds such shapes and its check passes them.
+bool flattened(const TopoDS_Shape& result) {
+  Bnd_Box box;
+  BRepBndLib::Add(result, box);
+  if (box.IsVoid()) return true;
+  const double size = std::sqrt(box.SquareExtent());
+  GProp_GProps props;
+  if (!solidsOf(result).empty()) {
+    BRepGProp::VolumeProperties(result, props);
+    return std::abs(props.Mass()) <= 1e-9 * size * size * size;
+  }
+  BRepGProp::SurfaceProperties(result, props);
+  return props.Mass() <= 1e-9 * size * size;
+}
+
 // Sweeps or revolves a profile body in place: make(copy) builds the algorithm on a copy of
 // the profile (the algorithms write curves into what they are given); its first shape takes
 // the profile's tags.
@@ -85,6 +106,7 @@ PK_ERROR_code_t sweepProfile(PK_BODY_t body, PK_LOGICAL_t local_check, int* n_la
   op->Build();
   if (!op->IsDone()) return PK_ERROR_modeller_failure;
   const TopoDS_Shape result = op->Shape();
+  if (flattened(result)) return PK_ERROR_bad_value;
   if (local_check && !BRepCheck_Analyzer(result).IsValid()) return PK_ERROR_modeller_failure;
   const Handle(BRepTools_History) history = historyOf(
       root, [&](const TopoDS_Shape& s) { return op->FirstShape(copier.ModifiedShape(s)); });

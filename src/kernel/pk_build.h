@@ -124,7 +124,9 @@ PK_ERROR_code_t PK_BODY_make_curves_outline(int n_bodies, const PK_BODY_t* bodie
 // Revolves a sheet (into a solid) or a wire (into a sheet) about the axis by angle (radians,
 // either sign; a whole turn or more closes it round). The body keeps its tag; its faces stay
 // as the start of the revolution. laterals are the faces swept by the profile's edges and
-// bases[i] the edge laterals[i] came from; both may be null.
+// bases[i] the edge laterals[i] came from; both may be null. A spin that would enclose no
+// volume or cover no area (a flat profile turned about its normal) fails with
+// PK_ERROR_bad_value.
 PK_ERROR_code_t PK_BODY_spin(PK_BODY_t body, const PK_AXIS1_sf_t* axis, double angle,
                              PK_LOGICAL_t local_check, int* n_laterals, PK_TOPOL_t** laterals,
                              PK_TOPOL_t** bases);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -77,6 +78,34 @@ TEST_F(SweepTest, SweepingProfiles) {
   EXPECT_EQ(PK_BODY_sweep(wire, vec(0, 0, 0), PK_LOGICAL_true, &n, nullptr, nullptr),
             PK_ERROR_bad_value);
   EXPECT_EQ(allTags(wire), tags);
+
+  // Profiles moved within themselves would give a solid of no volume or a sheet of no area:
+  // refused, local check or not, and nothing changes.
+  const PK_AXIS1_sf_t normal{vec(0.5, 0.5, 0), vec(0, 0, 1)};
+  struct Flat {
+    const char* what;
+    PK_BODY_t profile;
+    std::function<PK_ERROR_code_t(PK_BODY_t)> move;
+  } flat[] = {
+      {"a sheet along its plane", makeRectSheet(0, 0, 1, 1, 0),
+       [](PK_BODY_t b) {
+         return PK_BODY_sweep(b, vec(1, 1, 0), PK_LOGICAL_false, nullptr, nullptr, nullptr);
+       }},
+      {"a sheet about its normal", makeRectSheet(0, 0, 1, 1, 0),
+       [&](PK_BODY_t b) {
+         return PK_BODY_spin(b, &normal, 1.0, PK_LOGICAL_true, nullptr, nullptr, nullptr);
+       }},
+      {"a line along itself", fixtures::makePolyline({0, 0, 0, 1, 0, 0}, {}),
+       [](PK_BODY_t b) {
+         return PK_BODY_sweep(b, vec(2, 0, 0), PK_LOGICAL_true, nullptr, nullptr, nullptr);
+       }},
+  };
+  for (const Flat& f : flat) {
+    SCOPED_TRACE(f.what);
+    const std::vector<int> before = allTags(f.profile);
+    EXPECT_EQ(f.move(f.profile), PK_ERROR_bad_value);
+    EXPECT_EQ(allTags(f.profile), before);
+  }
 
   // The older form, through a tag list.
   int fail = -1;
