@@ -201,7 +201,8 @@ class MIL_MODELER {
   MOD_BODY CreateSheetBody(const MODENT_LIST& coedges, int open, int index, FRPosition point,
                            int unused, int kernelResolution) const;
   // The topology arrays of a sheet of n edges (2n + 5 entities, 4n + 4 relations) and of a
-  // ring sheet (6 and 6), written into arrays the caller allocated. Always 1.
+  // ring sheet (6 and 6), written into arrays the caller allocated: 1, or 0 for
+  // a null array (or n below 1).
   int CreateSheetTopology(int n, int& entityCount, int*& classes, int& relationCount, int*& parents,
                           int*& children, int*& senses) const;
   int CreateCircularSheetTopology(int& entityCount, int*& classes, int& relationCount,
