@@ -421,6 +421,27 @@ TEST_F(BooleanTest, EveryChangeGoesBackToAMark) {
          return PK_BODY_transform(b, t, 1e-4);
        }},
       {"reverse an edge", [](PK_BODY_t b) { return PK_EDGE_reverse(edges(b).front()); }},
+      {"delete a face and cover the opening",
+       [](PK_BODY_t b) {
+         const PK_FACE_t top = fixtures::faceInPlane(b, 2, 1);
+         int n = 0;
+         return PK_FACE_delete(1, &top, PK_FACE_heal_cover, PK_LOGICAL_true, PK_LOGICAL_false, &n,
+                               nullptr, nullptr);
+       }},
+      {"replace a surface",
+       [](PK_BODY_t b) {
+         const PK_FACE_t top = fixtures::faceInPlane(b, 2, 1);
+         const PK_SURF_t raised = fixtures::makePlane(0, 0, 1.5, 0, 0, 1);
+         const PK_LOGICAL_t sense = PK_LOGICAL_true;
+         PK_TOKEN_t check = 0;
+         return PK_FACE_replace_surfs_3(1, &top, &raised, &sense, 1e-5, nullptr, nullptr, &check);
+       }},
+      {"split an edge",
+       [](PK_BODY_t b) {
+         PK_VERTEX_t vertex = 0;
+         PK_EDGE_t edge = 0;
+         return PK_EDGE_euler_split(edges(b).front(), PK_LOGICAL_false, &vertex, &edge);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
