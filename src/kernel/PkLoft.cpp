@@ -14,9 +14,21 @@
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <GeomConvert.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
+#include <GeomFill_Profiler.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
+
+#include <vector>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -42,6 +54,55 @@ PK_ERROR_code_t profileWire(PK_BODY_t body, TopoDS_Wire& wire) {
   wire = BRepTools::OuterWire(face);
   if (!wire.IsNull()) wire = TopoDS::Wire(BRepBuilderAPI_Copy(wire).Shape());
   return wire.IsNull() ? PK_ERROR_bad_value : PK_ERROR_no_errors;
+}
+
+// A B-surface through the curves that closes round after the last one back to the first,
+// smoothly: u along the curves, the curve i at v = i, period n. The curves are brought to
+// one degree and knot vector, and each row of poles across them is interpolated
+// periodically. Rational curves are first approximated by polynomial ones (1e-7 m). Null
+// when the curves cannot be brought together.
+Handle(Geom_Surface) periodicLoft(const std::vector<Handle(Geom_Curve)>& curves) {
+  const int n = static_cast<int>(curves.size());
+  GeomFill_Profiler profiler;
+  for (const Handle(Geom_Curve) & c : curves) {
+    Handle(Geom_BSplineCurve) spline = GeomConvert::CurveToBSplineCurve(
+        new Geom_TrimmedCurve(c, c->FirstParameter(), c->LastParameter()));
+    if (spline->IsRational()) {
+      GeomConvert_ApproxCurve approx(spline, 1e-7, GeomAbs_C2, 64, 8);
+      if (!approx.HasResult()) return nullptr;
+      spline = approx.Curve();
+    }
+    profiler.AddCurve(spline);
+  }
+  profiler.Perform(Precision::PConfusion());
+  const int nPoles = profiler.NbPoles();
+  std::vector<TColgp_Array1OfPnt> rows;
+  for (int i = 1; i <= n; ++i) {
+    rows.emplace_back(1, nPoles);
+    profiler.Poles(i, rows.back());
+  }
+  Handle(TColStd_HArray1OfReal) at = new TColStd_HArray1OfReal(1, n + 1);
+  for (int i = 0; i <= n; ++i) at->SetValue(i + 1, i);
+  std::vector<Handle(Geom_BSplineCurve)> across;
+  for (int j = 1; j <= nPoles; ++j) {
+    Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, n);
+    for (int i = 0; i < n; ++i) points->SetValue(i + 1, rows[i](j));
+    GeomAPI_Interpolate interpolate(points, at, Standard_True, Precision::Confusion());
+    interpolate.Perform();
+    if (!interpolate.IsDone()) return nullptr;
+    across.push_back(interpolate.Curve());
+  }
+  const Handle(Geom_BSplineCurve)& first = across.front();
+  TColgp_Array2OfPnt poles(1, nPoles, 1, first->NbPoles());
+  for (int j = 1; j <= nPoles; ++j) {
+    for (int k = 1; k <= first->NbPoles(); ++k) poles(j, k) = across[j - 1]->Pole(k);
+  }
+  TColStd_Array1OfReal uKnots(1, profiler.NbKnots());
+  TColStd_Array1OfInteger uMults(1, profiler.NbKnots());
+  profiler.KnotsAndMults(uKnots, uMults);
+  return new Geom_BSplineSurface(poles, uKnots, first->Knots(), uMults, first->Multiplicities(),
+                                 profiler.Degree(), first->Degree(), profiler.IsPeriodic(),
+                                 Standard_True);
 }
 
 }  // namespace
@@ -114,13 +175,15 @@ PK_ERROR_code_t PK_BCURVE_make_bsurf_lofted(int n_curves, const PK_CURVE_t* curv
     const PK_BCURVE_make_bsurf_lofted_o_t defaults;
     const PK_BCURVE_make_bsurf_lofted_o_t& o = options ? *options : defaults;
     for (PK_TOKEN_t condition : {o.start_condition, o.end_condition}) {
-      if (condition == PK_BCURVE_loft_natural) continue;
-      if (condition == PK_BCURVE_loft_periodic || condition == PK_BCURVE_loft_derivatives) {
-        return PK_ERROR_not_implemented;
+      if (condition == PK_BCURVE_loft_derivatives) return PK_ERROR_not_implemented;
+      if (condition != PK_BCURVE_loft_natural && condition != PK_BCURVE_loft_periodic) {
+        return PK_ERROR_bad_value;
       }
-      return PK_ERROR_bad_value;
     }
-    BRepOffsetAPI_ThruSections loft(Standard_False, Standard_False);
+    const bool periodic = o.start_condition == PK_BCURVE_loft_periodic;
+    // A surface closes round on both ends or on neither.
+    if (periodic != (o.end_condition == PK_BCURVE_loft_periodic)) return PK_ERROR_bad_value;
+    std::vector<Handle(Geom_Curve)> sections;
     for (int i = 0; i < n_curves; ++i) {
       Handle(Geom_Curve) c;
       const PK_ERROR_code_t err = curveOf(curves[i], c);
@@ -128,6 +191,16 @@ PK_ERROR_code_t PK_BCURVE_make_bsurf_lofted(int n_curves, const PK_CURVE_t* curv
       if (Precision::IsInfinite(c->FirstParameter()) || Precision::IsInfinite(c->LastParameter())) {
         return PK_ERROR_bad_value;
       }
+      sections.push_back(c);
+    }
+    if (periodic) {
+      const Handle(Geom_Surface) surface = periodicLoft(sections);
+      if (surface.IsNull()) return PK_ERROR_modeller_failure;
+      *bsurf = addFree(surface);
+      return PK_ERROR_no_errors;
+    }
+    BRepOffsetAPI_ThruSections loft(Standard_False, Standard_False);
+    for (const Handle(Geom_Curve) & c : sections) {
       loft.AddWire(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c)).Wire());
     }
     loft.CheckCompatibility(Standard_False);

@@ -88,8 +88,10 @@ typedef struct PK_BCURVE_make_bsurf_lofted_o_s {
 } PK_BCURVE_make_bsurf_lofted_o_t;
 
 // A B-surface through the curves (bounded ones) in order: u along the curves, v across
-// them. At least two curves. Only natural ends are offered here: periodic and derivative
-// conditions answer PK_ERROR_not_implemented. options may be null.
+// them. At least two curves. With both conditions periodic the surface closes round from the
+// last curve back to the first, smoothly, curve i lying at v = i (rational curves are
+// approximated to 1e-7 m); periodic at one end only is refused (PK_ERROR_bad_value).
+// Derivative conditions answer PK_ERROR_not_implemented. options may be null.
 PK_ERROR_code_t PK_BCURVE_make_bsurf_lofted(int n_curves, const PK_CURVE_t* curves,
                                             const PK_BCURVE_make_bsurf_lofted_o_t* options,
                                             PK_BSURF_t* bsurf);

@@ -366,5 +366,79 @@ TEST_F(SweepTest, LoftsAndPathSweeps) {
   EXPECT_EQ(PK_BCURVE_make_bsurf_lofted(1, pieces, nullptr, &surf), PK_ERROR_bad_value);
 }
 
+// Lofts that close round: through four segments standing at (1, 0), (0, 1), (-1, 0), (0, -1)
+// from z = 0 to 2, and through four circles of radius 1 standing round the z axis at distance
+// 3 (rational curves). The surface passes through every curve, curve i at v = i, and comes
+// back to the first one smoothly at v = 4.
+TEST_F(SweepTest, PeriodicLoftedSurfaces) {
+  PK_BCURVE_make_bsurf_lofted_o_t periodic;
+  periodic.start_condition = PK_BCURVE_loft_periodic;
+  periodic.end_condition = PK_BCURVE_loft_periodic;
+  const double c[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  struct Loft {
+    const char* what;
+    std::function<PK_CURVE_t(int)> curve;
+    double u;                                 // a parameter along every curve
+    std::function<PK_VECTOR_t(int)> onCurve;  // the point of curve i at u
+  } lofts[] = {
+      {"segments",
+       [&](int i) {
+         PK_LINE_sf_t sf{{vec(c[i][0], c[i][1], 0), vec(0, 0, 1)}};
+         PK_LINE_t line = 0;
+         PK_CURVE_t piece = 0;
+         EXPECT_EQ(PK_LINE_create(&sf, &line), PK_ERROR_no_errors);
+         EXPECT_EQ(
+             PK_CURVE_make_bcurve(line, {{0, 2}}, PK_LOGICAL_false, PK_LOGICAL_false, 0, &piece),
+             PK_ERROR_no_errors);
+         return piece;
+       },
+       0.5, [&](int i) { return vec(c[i][0], c[i][1], 0.5); }},
+      {"circles",
+       [&](int i) {
+         // In the vertical plane through the axis and c[i], starting outwards.
+         PK_CIRCLE_sf_t sf{{vec(3 * c[i][0], 3 * c[i][1], 0), vec(-c[i][1], c[i][0], 0),
+                            vec(c[i][0], c[i][1], 0)},
+                           1.0};
+         PK_CIRCLE_t circle = 0;
+         EXPECT_EQ(PK_CIRCLE_create(&sf, &circle), PK_ERROR_no_errors);
+         return circle;
+       },
+       0.0, [&](int i) { return vec(4 * c[i][0], 4 * c[i][1], 0); }},
+  };
+  for (const Loft& loft : lofts) {
+    SCOPED_TRACE(loft.what);
+    PK_CURVE_t curves[4];
+    for (int i = 0; i < 4; ++i) curves[i] = loft.curve(i);
+    PK_BSURF_t surf = 0;
+    ASSERT_EQ(PK_BCURVE_make_bsurf_lofted(4, curves, &periodic, &surf), PK_ERROR_no_errors);
+    PK_VECTOR_t at[4];
+    for (int i = 0; i <= 4; ++i) {
+      ASSERT_EQ(PK_SURF_eval_with_normal(surf, {{loft.u, double(i)}}, 0, 1, PK_LOGICAL_false, at,
+                                         nullptr),
+                PK_ERROR_no_errors);
+      const PK_VECTOR_t expected = loft.onCurve(i % 4);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[0].coord[k], expected.coord[k], 1e-6);
+    }
+    PK_VECTOR_t start[2], end[2];
+    ASSERT_EQ(PK_SURF_eval_with_normal(surf, {{loft.u, 0}}, 0, 1, PK_LOGICAL_false, start, nullptr),
+              PK_ERROR_no_errors);
+    ASSERT_EQ(PK_SURF_eval_with_normal(surf, {{loft.u, 4}}, 0, 1, PK_LOGICAL_false, end, nullptr),
+              PK_ERROR_no_errors);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(start[1].coord[k], end[1].coord[k], 1e-9);
+    // Round the square of segments the surface turns the same way at every curve.
+    if (loft.u == 0.5) EXPECT_GT(start[1].coord[1], 0);
+  }
+  // Closing round at one end only is no loft; cross derivatives are not offered.
+  PK_CURVE_t two[2] = {lofts[0].curve(0), lofts[0].curve(1)};
+  PK_BSURF_t surf = 0;
+  PK_BCURVE_make_bsurf_lofted_o_t half;
+  half.start_condition = PK_BCURVE_loft_periodic;
+  EXPECT_EQ(PK_BCURVE_make_bsurf_lofted(2, two, &half, &surf), PK_ERROR_bad_value);
+  PK_BCURVE_make_bsurf_lofted_o_t derivs;
+  derivs.end_condition = PK_BCURVE_loft_derivatives;
+  EXPECT_EQ(PK_BCURVE_make_bsurf_lofted(2, two, &derivs, &surf), PK_ERROR_not_implemented);
+  EXPECT_EQ(surf, 0);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test
