@@ -4,15 +4,19 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/Modify.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_create.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomConvert.hxx>
@@ -105,6 +109,46 @@ Handle(Geom_Surface) periodicLoft(const std::vector<Handle(Geom_Curve)>& curves)
                                  Standard_True);
 }
 
+// A body closing round through the profiles: face k through the k-th edges of every profile
+// (as periodicLoft makes it), the faces sewn along the lines the vertices run on; closed
+// profiles with solid asked give a solid.
+PK_ERROR_code_t periodicLoftBody(const std::vector<TopoDS_Wire>& wires, bool solid,
+                                 TopoDS_Shape& out) {
+  std::vector<std::vector<Handle(Geom_Curve)>> rows;
+  for (const TopoDS_Wire& wire : wires) {
+    std::vector<Handle(Geom_Curve)> row;
+    for (BRepTools_WireExplorer it(wire); it.More(); it.Next()) {
+      double first = 0, last = 0;
+      const Handle(Geom_Curve) curve = BRep_Tool::Curve(it.Current(), first, last);
+      if (curve.IsNull()) return PK_ERROR_no_geometry;
+      Handle(Geom_Curve) piece = new Geom_TrimmedCurve(curve, first, last);
+      if (it.Current().Orientation() == TopAbs_REVERSED) piece = piece->Reversed();
+      row.push_back(piece);
+    }
+    // Profiles of different edge counts have no faces to match.
+    if (row.empty() || (!rows.empty() && row.size() != rows.front().size())) {
+      return PK_ERROR_bad_value;
+    }
+    rows.push_back(std::move(row));
+  }
+  BRepBuilderAPI_Sewing sewing(1e-6);
+  for (size_t k = 0; k < rows.front().size(); ++k) {
+    std::vector<Handle(Geom_Curve)> column;
+    for (const auto& row : rows) column.push_back(row[k]);
+    const Handle(Geom_Surface) surface = periodicLoft(column);
+    if (surface.IsNull()) return PK_ERROR_modeller_failure;
+    BRepBuilderAPI_MakeFace face(surface, Precision::Confusion());
+    if (!face.IsDone()) return PK_ERROR_modeller_failure;
+    sewing.Add(face.Face());
+  }
+  sewing.Perform();
+  const std::vector<TopoDS_Shape> pieces = bodiesOf(sewing.SewedShape());
+  if (pieces.size() != 1) return PK_ERROR_modeller_failure;
+  out = solid ? filled(pieces.front()) : pieces.front();
+  if (solid && out.ShapeType() != TopAbs_SOLID) return PK_ERROR_modeller_failure;
+  return PK_ERROR_no_errors;
+}
+
 }  // namespace
 
 PK_ERROR_code_t PK_BODY_make_lofted_body(int n_profiles, const PK_BODY_t* profiles,
@@ -117,16 +161,28 @@ PK_ERROR_code_t PK_BODY_make_lofted_body(int n_profiles, const PK_BODY_t* profil
     if (!profiles) return PK_ERROR_null_arg;
     const PK_BODY_make_lofted_body_o_t defaults;
     const PK_BODY_make_lofted_body_o_t& o = options ? *options : defaults;
-    if (o.periodic == PK_BODY_loft_periodic || o.start.derivative == PK_BODY_loft_derivatives ||
+    if (o.start.derivative == PK_BODY_loft_derivatives ||
         o.end.derivative == PK_BODY_loft_derivatives) {
       return PK_ERROR_not_implemented;
     }
+    if (o.periodic != PK_BODY_loft_periodic && o.periodic != PK_BODY_loft_not_periodic) {
+      return PK_ERROR_bad_value;
+    }
+    const bool periodic = o.periodic == PK_BODY_loft_periodic;
+    if (periodic && n_profiles < 3) return PK_ERROR_bad_value;
     std::vector<TopoDS_Wire> wires(n_profiles);
     bool closed = true;
     for (int i = 0; i < n_profiles; ++i) {
       const PK_ERROR_code_t err = profileWire(profiles[i], wires[i]);
       if (err != PK_ERROR_no_errors) return err;
       closed = closed && BRep_Tool::IsClosed(wires[i]);
+    }
+    if (periodic) {
+      TopoDS_Shape body;
+      const PK_ERROR_code_t err =
+          periodicLoftBody(wires, o.result == PK_BODY_result_solid && closed, body);
+      if (err != PK_ERROR_no_errors) return err;
+      return adoptShape(body, result->body);
     }
     BRepOffsetAPI_ThruSections loft(o.result == PK_BODY_result_solid && closed, Standard_False);
     for (const TopoDS_Wire& wire : wires) loft.AddWire(wire);

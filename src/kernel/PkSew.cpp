@@ -6,9 +6,7 @@
 #include "kernel/pk_boolean.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
-#include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepLib.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -21,7 +19,6 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Solid.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -29,19 +26,6 @@
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
-
-namespace {
-
-// A closed shell becomes a solid with its faces looking outwards; anything else stays.
-TopoDS_Shape filled(const TopoDS_Shape& piece) {
-  if (piece.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(piece)) return piece;
-  BRepBuilderAPI_MakeSolid make(TopoDS::Shell(piece));
-  if (!make.IsDone()) return piece;
-  TopoDS_Solid solid = make.Solid();
-  return BRepLib::OrientClosedSolid(solid) ? TopoDS_Shape(solid) : piece;
-}
-
-}  // namespace
 
 PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t* bodies, double gap_width,
                                    const PK_BODY_sew_bodies_o_t* options, int* n_sewn_bodies,

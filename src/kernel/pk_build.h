@@ -163,8 +163,11 @@ typedef PK_BODY_tracked_loft_r_t PK_BODY_tracked_sweep_r_t;
 
 // A new body through the profiles (wire or sheet bodies, each one loop) in order; its start
 // vertices (one per profile, may be null) line the profiles up. A closed profile with
-// PK_BODY_result_solid gives a solid, else a sheet. Periodic lofts and derivative end
-// conditions are not offered here (PK_ERROR_not_implemented). The profiles are not changed.
+// PK_BODY_result_solid gives a solid, else a sheet. A periodic loft (three profiles or more,
+// each with the same number of edges) closes round from the last profile back to the first,
+// smoothly: one face per edge position, through the k-th edges of every profile. Derivative
+// end conditions are not offered here (PK_ERROR_not_implemented). The profiles are not
+// changed.
 PK_ERROR_code_t PK_BODY_make_lofted_body(int n_profiles, const PK_BODY_t* profiles,
                                          const PK_VERTEX_t* start_vertices,
                                          const PK_BODY_make_lofted_body_o_t* options,

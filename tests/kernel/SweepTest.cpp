@@ -328,6 +328,9 @@ TEST_F(SweepTest, LoftsAndPathSweeps) {
   EXPECT_NEAR(measuredVolume(loft.body), 2, 1e-6);
   EXPECT_EQ(faultsOf(loft.body), 0);
   options.periodic = PK_BODY_loft_periodic;
+  EXPECT_EQ(PK_BODY_make_lofted_body(2, profiles, nullptr, &options, &loft), PK_ERROR_bad_value);
+  options.periodic = PK_BODY_loft_not_periodic;
+  options.end.derivative = PK_BODY_loft_derivatives;
   EXPECT_EQ(PK_BODY_make_lofted_body(2, profiles, nullptr, &options, &loft),
             PK_ERROR_not_implemented);
 
@@ -426,7 +429,9 @@ TEST_F(SweepTest, PeriodicLoftedSurfaces) {
               PK_ERROR_no_errors);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(start[1].coord[k], end[1].coord[k], 1e-9);
     // Round the square of segments the surface turns the same way at every curve.
-    if (loft.u == 0.5) EXPECT_GT(start[1].coord[1], 0);
+    if (loft.u == 0.5) {
+      EXPECT_GT(start[1].coord[1], 0);
+    }
   }
   // Closing round at one end only is no loft; cross derivatives are not offered.
   PK_CURVE_t two[2] = {lofts[0].curve(0), lofts[0].curve(1)};
@@ -438,6 +443,105 @@ TEST_F(SweepTest, PeriodicLoftedSurfaces) {
   derivs.end_condition = PK_BCURVE_loft_derivatives;
   EXPECT_EQ(PK_BCURVE_make_bsurf_lofted(2, two, &derivs, &surf), PK_ERROR_not_implemented);
   EXPECT_EQ(surf, 0);
+}
+
+// Four circles of radius 1 standing round the z axis at distance 3, lofted periodically into
+// a closed ring: one face, no caps, a valid solid through every circle, smooth where it
+// closes.
+TEST_F(SweepTest, PeriodicLoftedRing) {
+  const double c[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  PK_BODY_t profiles[4];
+  for (int i = 0; i < 4; ++i) {
+    PK_CIRCLE_sf_t sf{
+        {vec(3 * c[i][0], 3 * c[i][1], 0), vec(-c[i][1], c[i][0], 0), vec(c[i][0], c[i][1], 0)},
+        1.0};
+    PK_CIRCLE_t circle = 0;
+    ASSERT_EQ(PK_CIRCLE_create(&sf, &circle), PK_ERROR_no_errors);
+    ASSERT_EQ(PK_CURVE_make_wire_body(circle, {{0, 2 * M_PI}}, &profiles[i]), PK_ERROR_no_errors);
+  }
+  PK_BODY_make_lofted_body_o_t options;
+  options.result = PK_BODY_result_solid;
+  options.periodic = PK_BODY_loft_periodic;
+  PK_BODY_tracked_loft_r_t loft;
+  ASSERT_EQ(PK_BODY_make_lofted_body(4, profiles, nullptr, &options, &loft), PK_ERROR_no_errors);
+  const std::vector<int> fs = faces(loft.body);
+  ASSERT_EQ(fs.size(), 1u);
+  EXPECT_GT(measuredVolume(loft.body), 0);
+  EXPECT_EQ(faultsOf(loft.body), 0);
+  for (int i = 0; i < 4; ++i) {
+    for (double t : {0.0, M_PI / 2, M_PI}) {
+      // The point of circle i at angle t (from outwards, turning up).
+      const double r = 3 + std::cos(t);
+      const PK_VECTOR_t p = vec(r * c[i][0], r * c[i][1], std::sin(t));
+      PK_TOKEN_t found = 0;
+      PK_range_1_r_t range{};
+      ASSERT_EQ(PK_TOPOL_range_vector(loft.body, p, nullptr, &found, &range), PK_ERROR_no_errors);
+      EXPECT_NEAR(range.distance, 0, 1e-6);
+    }
+  }
+  PK_SURF_t surf = 0;
+  ASSERT_EQ(PK_FACE_ask_surf(fs[0], &surf), PK_ERROR_no_errors);
+  PK_UVBOX_t box{};
+  ASSERT_EQ(PK_SURF_ask_uvbox(surf, &box), PK_ERROR_no_errors);
+  // Round the circles and round the ring the surface closes without a crease: the tangent
+  // at one end of each parameter range runs the same way as at the other.
+  const double u = (box.param[0] + box.param[2]) / 2, v = (box.param[1] + box.param[3]) / 2;
+  const auto tangent = [&](double at_u, double at_v, bool alongU) {
+    PK_VECTOR_t d[4];
+    EXPECT_EQ(PK_SURF_eval_with_normal(surf, {{at_u, at_v}}, 1, 1, PK_LOGICAL_false, d, nullptr),
+              PK_ERROR_no_errors);
+    const PK_VECTOR_t t = alongU ? d[1] : d[2];
+    const double n =
+        std::sqrt(t.coord[0] * t.coord[0] + t.coord[1] * t.coord[1] + t.coord[2] * t.coord[2]);
+    return vec(t.coord[0] / n, t.coord[1] / n, t.coord[2] / n);
+  };
+  const PK_VECTOR_t ends[2][2] = {
+      {tangent(box.param[0], v, true), tangent(box.param[2], v, true)},
+      {tangent(u, box.param[1], false), tangent(u, box.param[3], false)}};
+  for (const auto& pair : ends) {
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pair[0].coord[k], pair[1].coord[k], 1e-6);
+  }
+
+  // Squares standing on a corner in the same planes (four edges each): four faces, one per
+  // edge position, sewn into a valid solid through every corner.
+  PK_BODY_t squares[4];
+  for (int i = 0; i < 4; ++i) {
+    // Corners at radius 3 +- 0.5 from the axis at height 0, and at radius 3 at height +- 0.5,
+    // joined in order round by lines: a closed wire.
+    PK_VECTOR_t corner[4];
+    for (int k = 0; k < 4; ++k) {
+      const double r = 3 + 0.5 * c[k][0];
+      corner[k] = vec(r * c[i][0], r * c[i][1], 0.5 * c[k][1]);
+    }
+    PK_CURVE_t lines[4];
+    PK_INTERVAL_t spans[4];
+    for (int k = 0; k < 4; ++k) {
+      const PK_VECTOR_t& a = corner[k];
+      const PK_VECTOR_t& b = corner[(k + 1) % 4];
+      const PK_VECTOR_t d =
+          vec(b.coord[0] - a.coord[0], b.coord[1] - a.coord[1], b.coord[2] - a.coord[2]);
+      PK_LINE_sf_t sf{{a, d}};
+      ASSERT_EQ(PK_LINE_create(&sf, &lines[k]), PK_ERROR_no_errors);
+      spans[k] = {{0, std::sqrt(0.5)}};  // each side is 0.5 sqrt(2) long
+    }
+    ASSERT_EQ(
+        PK_CURVE_make_wire_body_2(4, lines, spans, nullptr, &squares[i], nullptr, nullptr, nullptr),
+        PK_ERROR_no_errors);
+  }
+  ASSERT_EQ(PK_BODY_make_lofted_body(4, squares, nullptr, &options, &loft), PK_ERROR_no_errors);
+  EXPECT_EQ(faces(loft.body).size(), 4u);
+  EXPECT_GT(measuredVolume(loft.body), 0);
+  EXPECT_EQ(faultsOf(loft.body), 0);
+  for (int i = 0; i < 4; ++i) {
+    for (const PK_VECTOR_t& corner :
+         {vec(3.5 * c[i][0], 3.5 * c[i][1], 0), vec(3 * c[i][0], 3 * c[i][1], 0.5)}) {
+      PK_TOKEN_t found = 0;
+      PK_range_1_r_t range{};
+      ASSERT_EQ(PK_TOPOL_range_vector(loft.body, corner, nullptr, &found, &range),
+                PK_ERROR_no_errors);
+      EXPECT_NEAR(range.distance, 0, 1e-6);
+    }
+  }
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
@@ -94,6 +98,14 @@ std::vector<TopoDS_Shape> bodiesOf(const TopoDS_Shape& result) {
   TopExp::MapShapes(result, TopAbs_VERTEX, vertices);
   for (int i = 1; i <= vertices.Extent(); ++i) out.push_back(vertices(i));
   return out;
+}
+
+TopoDS_Shape filled(const TopoDS_Shape& piece) {
+  if (piece.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(piece)) return piece;
+  BRepBuilderAPI_MakeSolid make(TopoDS::Shell(piece));
+  if (!make.IsDone()) return piece;
+  TopoDS_Solid solid = make.Solid();
+  return BRepLib::OrientClosedSolid(solid) ? TopoDS_Shape(solid) : piece;
 }
 
 PK_ERROR_code_t distribute(PK_BODY_t body, const std::vector<TopoDS_Shape>& pieces,

@@ -38,6 +38,9 @@ PK_ERROR_code_t atomically(Change&& change) {
 // shared vertices; else its vertices. Empty for an empty result.
 [[nodiscard]] std::vector<TopoDS_Shape> bodiesOf(const TopoDS_Shape& result);
 
+// A closed shell as a solid with its faces looking outwards; anything else as it is.
+[[nodiscard]] TopoDS_Shape filled(const TopoDS_Shape& piece);
+
 // The first piece becomes body's new root, its entities following history; the other pieces
 // become new bodies (with new tags). With no piece the body is deleted. bodies gets body (when
 // a piece went to it) and the new bodies, in the pieces' order.
