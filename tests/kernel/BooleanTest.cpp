@@ -309,6 +309,105 @@ TEST_F(BooleanTest, SewingSheets) {
   EXPECT_EQ(PK_BODY_sew_bodies(1, &c, 0, nullptr, &n, nullptr), PK_ERROR_bad_value);
 }
 
+// The older knitting routines: a tag list of sheets, the pattern and the sheets to turn over
+// (never the first), turning them (NEGENT) and knitting them into the first.
+TEST_F(BooleanTest, KnittingWithTheOlderRoutines) {
+  const auto tagList = [](const std::vector<PK_BODY_t>& tags) {
+    int fail = -1;
+    KI_tag_t list = 0;
+    CRLIST(KI_list_type_tag, &list, &fail);
+    EXPECT_EQ(fail, 0);
+    PTTGLI(list, static_cast<int>(tags.size()), tags.data(), &fail);
+    EXPECT_EQ(fail, 0);
+    return list;
+  };
+  const auto tagsIn = [](KI_tag_t list) {
+    int fail = -1, n = 0;
+    KI_list_length(list, &n, &fail);
+    std::vector<KI_tag_t> tags(n);
+    if (n > 0) GTTGLI(list, 1, n, tags.data(), &fail);
+    std::sort(tags.begin(), tags.end());
+    return tags;
+  };
+  struct Case {
+    const char* what;
+    std::vector<PK_BODY_t> sheets;
+    std::vector<int> turned;  // indices of the sheets turned over before knitting
+    PK_TOKEN_t type;          // of the knitted body
+    double amount;            // its area (sheet) or volume (solid)
+  };
+  std::vector<Case> cases;
+  cases.push_back({"two squares side by side",
+                   {fixtures::makeRectSheet(0, 0, 1, 1, 0), fixtures::makeRectSheet(1, 0, 2, 1, 0)},
+                   {1},
+                   PK_BODY_type_sheet,
+                   2.0});
+  cases.push_back(
+      {"the faces of a cube", fixtures::makeBoxFaceSheets(1.0), {2, 5}, PK_BODY_type_solid, 1.0});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<PK_BODY_t> expected;
+    for (int i : c.turned) {
+      ASSERT_EQ(PK_BODY_reverse_orientation(c.sheets[i]), PK_ERROR_no_errors);
+      expected.push_back(c.sheets[i]);
+    }
+    std::sort(expected.begin(), expected.end());
+    int fail = -1;
+    KI_tag_t pattern = 0, toReverse = 0;
+    CRKNPA(tagList(c.sheets), &pattern, &toReverse, &fail);
+    ASSERT_EQ(fail, 0);
+    const std::vector<KI_tag_t> reverse = tagsIn(toReverse);
+    EXPECT_EQ(reverse, expected);
+    for (KI_tag_t body : reverse) {
+      NEGENT(body, &fail);
+      ASSERT_EQ(fail, 0);
+    }
+    KNITEN(pattern, KI_knit_sew, c.sheets[0], &fail);
+    ASSERT_EQ(fail, 0);
+    PK_TOKEN_t type = 0;
+    ASSERT_EQ(PK_BODY_ask_type(c.sheets[0], &type), PK_ERROR_no_errors);
+    EXPECT_EQ(type, c.type);
+    EXPECT_NEAR(type == PK_BODY_type_solid ? measuredVolume(c.sheets[0])
+                                           : fixtures::measuredArea(c.sheets[0]),
+                c.amount, 1e-9);
+    EXPECT_TRUE(isValidBody(c.sheets[0]));
+    for (size_t i = 1; i < c.sheets.size(); ++i) EXPECT_FALSE(alive(c.sheets[i]));
+  }
+  int fail = -1;
+  NEGENT(0, &fail);
+  EXPECT_EQ(fail, PK_ERROR_null_tag);
+}
+
+// IMPRNT: a bar [1, 3] x [0.25, 0.75] x [0.5, 2] standing through the top and the end x = 2
+// of the block [0, 2] x [0, 1] x [0, 1] meets its boundary along six lines (one across each
+// of the bar's four sides where it enters the top or the end, two more where its bottom and
+// its side x = 1 cross them): six new edges on each, in pairs along the same line.
+TEST_F(BooleanTest, OlderImprintPairsTheEdges) {
+  const PK_BODY_t block = makeBox(0, 0, 0, 2, 1, 1);
+  const PK_BODY_t bar = makeBox(1, 0.25, 0.5, 3, 0.75, 2);
+  int fail = -1;
+  KI_tag_t onBlock = 0, onBar = 0;
+  IMPRNT(block, bar, 0, nullptr, &onBlock, &onBar, &fail);
+  ASSERT_EQ(fail, 0);
+  int n = 0, m = 0;
+  KI_list_length(onBlock, &n, &fail);
+  KI_list_length(onBar, &m, &fail);
+  ASSERT_EQ(n, 6);
+  ASSERT_EQ(m, 6);
+  std::vector<KI_tag_t> a(n), b(m);
+  GTTGLI(onBlock, 1, n, a.data(), &fail);
+  GTTGLI(onBar, 1, m, b.data(), &fail);
+  for (int i = 0; i < n; ++i) {
+    PK_BOX_t boxA{}, boxB{};
+    ASSERT_EQ(PK_TOPOL_find_box(a[i], &boxA), PK_ERROR_no_errors);
+    ASSERT_EQ(PK_TOPOL_find_box(b[i], &boxB), PK_ERROR_no_errors);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(boxA.coord[k], boxB.coord[k], 1e-9);
+  }
+  EXPECT_NEAR(measuredVolume(block), 2, 1e-9);  // imprinting cuts nothing
+  EXPECT_TRUE(isValidBody(block));
+  EXPECT_TRUE(isValidBody(bar));
+}
+
 TEST_F(BooleanTest, TurningBodiesAndEdges) {
   // Inside out and back: the volume's sign follows, every tag stays.
   const PK_BODY_t block = makeBox(0, 0, 0, 2, 1, 1);
