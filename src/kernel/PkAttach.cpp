@@ -12,13 +12,16 @@
 
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Geom_Line.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -133,6 +136,35 @@ PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* cu
   return commitEdit(a);
 }
 
+// Whether the face's edges and vertices that have geometry lie on the surface (within
+// kOnCurve, or their own tolerance when larger): a surface elsewhere would leave the body's
+// boundary off its faces.
+bool boundaryOn(const BodyView& v, const TopoDS_Shape& face, const Handle(Geom_Surface) & surface) {
+  GeomAPI_ProjectPointOnSurf projector;
+  const auto on = [&](const gp_Pnt& p, double tolerance) {
+    projector.Init(p, surface);
+    return projector.NbPoints() > 0 && projector.LowerDistance() <= std::max(kOnCurve, tolerance);
+  };
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    const int e = v.edgeIndex(edge);
+    if (e < 0 || v.edges[e].curve < 0 || BRep_Tool::Degenerated(edge)) continue;
+    double first = 0, last = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+    if (curve.IsNull()) continue;
+    for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      if (!on(curve->Value(first + f * (last - first)), BRep_Tool::Tolerance(edge))) return false;
+    }
+  }
+  for (TopExp_Explorer it(face, TopAbs_VERTEX); it.More(); it.Next()) {
+    const TopoDS_Vertex& vertex = TopoDS::Vertex(it.Current());
+    const int i = v.vertexIndex(vertex);
+    if (i < 0 || !v.vertices[i].hasPoint) continue;
+    if (!on(BRep_Tool::Pnt(vertex), BRep_Tool::Tolerance(vertex))) return false;
+  }
+  return true;
+}
+
 PK_ERROR_code_t attachSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* surfs,
                                const PK_LOGICAL_t* senses) {
   if (!senses) return PK_ERROR_null_arg;
@@ -144,6 +176,9 @@ PK_ERROR_code_t attachSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* s
   const BodyView& v = a.view();
   for (int k = 0; k < n; ++k) {
     const FaceRec& face = v.faces[a.selected.indices[k]];
+    if (!boundaryOn(v, face.shape, Handle(Geom_Surface)::DownCast(a.given[k].geom))) {
+      return PK_ERROR_not_on_geometry;
+    }
     const bool sense = senses[k] != 0;
     a.edit->setSurface(face.shape, Handle(Geom_Surface)::DownCast(a.given[k].key),
                        a.given[k].location, sense != face.forward);

@@ -103,8 +103,9 @@ PK_ERROR_code_t PK_FACE_replace_surfs_3(int n_faces, const PK_FACE_t* faces, con
 // Attaching geometry to faces, edges and vertices that have none (PK_ERROR_geom_attached for
 // one that has). A free curve, surface or point joins the body under its tag; a curve or
 // surface of another entity is shared; a point of another vertex is copied.
-// A face's boundary must lie on its new surface; senses[i] true: the face normal follows the
-// surface's.
+// A face's boundary must lie on its new surface: an edge or vertex with geometry further
+// than 1e-5 m (or its tolerance) from it fails with PK_ERROR_not_on_geometry, nothing
+// changed. senses[i] true: the face normal follows the surface's.
 PK_ERROR_code_t PK_FACE_attach_surfs(int n_faces, const PK_FACE_t* faces, const PK_SURF_t* surfs,
                                      const PK_LOGICAL_t* senses);
 // The edge keeps its direction from its start vertex to its end vertex: it runs over the

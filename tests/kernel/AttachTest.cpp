@@ -49,8 +49,16 @@ TEST_F(Attach, AFaceDetachedAndGivenASurfaceAgain) {
   EXPECT_EQ(PK_FACE_delete(1, &bottom, PK_FACE_heal_grow, 0, 0, &n, nullptr, nullptr),
             PK_ERROR_no_geometry);
 
-  const PK_SURF_t plane = makePlane(0, 0, kDz, 0, 0, 1);
+  // A plane its edges do not lie on is refused, the face left without geometry.
   const PK_LOGICAL_t sense = PK_LOGICAL_true;
+  const PK_SURF_t above = makePlane(0, 0, kDz + 1e-3, 0, 0, 1);
+  const std::string text = brepText(body_);
+  EXPECT_EQ(PK_FACE_attach_surfs(1, &top_, &above, &sense), PK_ERROR_not_on_geometry);
+  EXPECT_EQ(brepText(body_), text);
+  ASSERT_EQ(PK_FACE_ask_surf(top_, &surf), 0);
+  EXPECT_EQ(surf, 0);
+
+  const PK_SURF_t plane = makePlane(0, 0, kDz, 0, 0, 1);
   ASSERT_EQ(PK_FACE_attach_surfs(1, &top_, &plane, &sense), 0);
   ASSERT_EQ(PK_FACE_ask_surf(top_, &surf), 0);
   EXPECT_EQ(surf, plane);
