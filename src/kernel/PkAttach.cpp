@@ -79,6 +79,59 @@ bool project(const gp_Pnt& p, const Handle(Geom_Curve) & curve, double& t, doubl
   return true;
 }
 
+// Points on a surface within kOnCurve, or a given tolerance when larger.
+class OnSurface {
+ public:
+  explicit OnSurface(const Handle(Geom_Surface) & surface) : surface_(surface) {}
+  bool operator()(const gp_Pnt& p, double tolerance) {
+    projector_.Init(p, surface_);
+    return projector_.NbPoints() > 0 && projector_.LowerDistance() <= std::max(kOnCurve, tolerance);
+  }
+
+ private:
+  Handle(Geom_Surface) surface_;
+  GeomAPI_ProjectPointOnSurf projector_;
+};
+
+// Whether the curve over [t0, t1] lies on the surfaces of the faces of the edge that have one:
+// a curve elsewhere would leave the edge off its faces.
+bool onFacesOf(const BodyView& v, const EdgeRec& edge, const Handle(Geom_Curve) & curve, double t0,
+               double t1) {
+  for (int k = 0; k < edge.nFins; ++k) {
+    const FaceRec& face = v.faces[v.loops[v.fins[v.edgeFins[edge.firstFin + k]].loop].face];
+    if (face.surface < 0) continue;
+    OnSurface on(BRep_Tool::Surface(face.shape));
+    for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      if (!on(curve->Value(t0 + f * (t1 - t0)), BRep_Tool::Tolerance(edge.shape))) return false;
+    }
+  }
+  return true;
+}
+
+// Whether the face's edges and vertices that have geometry lie on the surface: a surface
+// elsewhere would leave the body's boundary off its faces.
+bool boundaryOn(const BodyView& v, const TopoDS_Shape& face, const Handle(Geom_Surface) & surface) {
+  OnSurface on(surface);
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    const int e = v.edgeIndex(edge);
+    if (e < 0 || v.edges[e].curve < 0 || BRep_Tool::Degenerated(edge)) continue;
+    double first = 0, last = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+    if (curve.IsNull()) continue;
+    for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      if (!on(curve->Value(first + f * (last - first)), BRep_Tool::Tolerance(edge))) return false;
+    }
+  }
+  for (TopExp_Explorer it(face, TopAbs_VERTEX); it.More(); it.Next()) {
+    const TopoDS_Vertex& vertex = TopoDS::Vertex(it.Current());
+    const int i = v.vertexIndex(vertex);
+    if (i < 0 || !v.vertices[i].hasPoint) continue;
+    if (!on(BRep_Tool::Pnt(vertex), BRep_Tool::Tolerance(vertex))) return false;
+  }
+  return true;
+}
+
 PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* curves) {
   Attaching a;
   const PK_ERROR_code_t err = prepare(
@@ -124,6 +177,7 @@ PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* cu
       t[1] = curve->ReversedParameter(t[1]);
     }
     if (!(t[1] - t[0] > Precision::PConfusion())) return PK_ERROR_bad_value;
+    if (!onFacesOf(v, edge, curve, t[0], t[1])) return PK_ERROR_not_on_geometry;
     a.edit->setCurve(edge.shape, Handle(Geom_Curve)::DownCast(key), location, t[0], t[1]);
     for (int j = 0; j < 2; ++j) {
       if (!placed[j] && !(closed && j == 1)) a.edit->setPoint(ends[j], curve->Value(t[j]));
@@ -134,35 +188,6 @@ PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* cu
     a.attached.push_back(edge.shape);
   }
   return commitEdit(a);
-}
-
-// Whether the face's edges and vertices that have geometry lie on the surface (within
-// kOnCurve, or their own tolerance when larger): a surface elsewhere would leave the body's
-// boundary off its faces.
-bool boundaryOn(const BodyView& v, const TopoDS_Shape& face, const Handle(Geom_Surface) & surface) {
-  GeomAPI_ProjectPointOnSurf projector;
-  const auto on = [&](const gp_Pnt& p, double tolerance) {
-    projector.Init(p, surface);
-    return projector.NbPoints() > 0 && projector.LowerDistance() <= std::max(kOnCurve, tolerance);
-  };
-  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
-    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
-    const int e = v.edgeIndex(edge);
-    if (e < 0 || v.edges[e].curve < 0 || BRep_Tool::Degenerated(edge)) continue;
-    double first = 0, last = 0;
-    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
-    if (curve.IsNull()) continue;
-    for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-      if (!on(curve->Value(first + f * (last - first)), BRep_Tool::Tolerance(edge))) return false;
-    }
-  }
-  for (TopExp_Explorer it(face, TopAbs_VERTEX); it.More(); it.Next()) {
-    const TopoDS_Vertex& vertex = TopoDS::Vertex(it.Current());
-    const int i = v.vertexIndex(vertex);
-    if (i < 0 || !v.vertices[i].hasPoint) continue;
-    if (!on(BRep_Tool::Pnt(vertex), BRep_Tool::Tolerance(vertex))) return false;
-  }
-  return true;
 }
 
 PK_ERROR_code_t attachSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* surfs,

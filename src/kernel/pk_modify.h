@@ -112,7 +112,9 @@ PK_ERROR_code_t PK_FACE_attach_surfs(int n_faces, const PK_FACE_t* faces, const 
 // stretch of the curve between the points of its vertices (on a closed curve, forwards from
 // the start), and when the curve runs the other way the edge takes a reversed copy of it (a
 // new curve). Vertices without geometry are put on the curve's nearest points; a vertex
-// with a point must be on the curve (1e-5 m), else PK_ERROR_not_on_geometry.
+// with a point must be on the curve (1e-5 m), and the curve on the surfaces of the edge's
+// faces that have one (five points, 1e-5 m or the edge's tolerance), else
+// PK_ERROR_not_on_geometry.
 PK_ERROR_code_t PK_EDGE_attach_curves(int n_edges, const PK_EDGE_t* edges,
                                       const PK_CURVE_t* curves);
 // The vertex moves to the point; its edges keep their curves (an edge without geometry

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace fr::kernel_test {
 namespace {
 
@@ -132,6 +135,13 @@ TEST_F(Attach, AnEdgeDetachedAndGivenACurveEitherWay) {
   ASSERT_EQ(PK_TOPOL_detach_geom(1, &edge_), 0);
   const PK_CURVE_t off = makeLine(0, 0.001, kDz, 1, 0, 0);
   EXPECT_EQ(PK_EDGE_attach_curves(1, &edge_, &off), PK_ERROR_not_on_geometry);
+  // So is one through both vertices that leaves the top face: an arc in the side's plane
+  // y = 0, centred 20 mm below the edge's middle.
+  const double h = 0.02;
+  const PK_CURVE_t arc = makeCircle(kDx / 2, 0, kDz - h, 0, 1, 0, std::hypot(kDx / 2, h));
+  const std::string text = brepText(body_);
+  EXPECT_EQ(PK_EDGE_attach_curves(1, &edge_, &arc), PK_ERROR_not_on_geometry);
+  EXPECT_EQ(brepText(body_), text);
 }
 
 // A vertex given a new point the way the modeler does it: a point made, the old one
