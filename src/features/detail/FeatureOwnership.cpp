@@ -47,41 +47,9 @@ CMfgFeature* FeatureOwnership::AsFeature(CMfgObject* object) {
   return dynamic_cast<CMfgFeature*>(object);
 }
 
-void FeatureOwnership::RemoveFeatureLinks(CMfgFeature* feature) {
-  if (!feature) return;
+void FeatureOwnership::UnlinkRelations(CMfgFeature& feature) {
   // An island leaves its parent's island list whatever its kind: a parent keeping it would
   // delete it once it is gone.
-  AFRList<CMfgFeature*> parents = Features(feature->m_parents);
-  for (int i = 0; i < parents.num_entry(); ++i) {
-    parents[i]->RemoveChildFeature(feature);
-    if (auto* milling = dynamic_cast<CMfgMillingFeature*>(parents[i])) {
-      milling->RemoveIslandFeature(feature);
-    }
-  }
-  feature->m_parents.RemoveAll();
-  feature->m_parentTypes.RemoveAll();
-
-  AFRList<CMfgFeature*> children = Features(feature->m_children);
-  for (int i = 0; i < children.num_entry(); ++i) children[i]->RemoveParentFeature(feature);
-  feature->m_children.RemoveAll();
-
-  const MfgFeatureType type = feature->GetType();
-  if (type == MFG_POCKET_FEATURE || type == MFG_SLOT_FEATURE || type == MFG_BOSS_FEATURE) {
-    if (auto* milling = dynamic_cast<CMfgMillingFeature*>(feature)) {
-      AFRList<CMfgFeature*> islands = Features(milling->m_islands);
-      for (int i = 0; i < islands.num_entry(); ++i) islands[i]->RemoveParentFeature(feature);
-      milling->m_islands.RemoveAll();
-    }
-  }
-
-  AFRList<CMfgFeature*> interacting = Features(feature->m_interacting);
-  for (int i = 0; i < interacting.num_entry(); ++i) {
-    interacting[i]->RemoveInteractingFeature(feature);
-  }
-  feature->m_interacting.RemoveAll();
-}
-
-void FeatureOwnership::UnlinkForDeletion(CMfgFeature& feature) {
   AFRList<CMfgFeature*> parents = Features(feature.m_parents);
   for (int i = 0; i < parents.num_entry(); ++i) {
     parents[i]->RemoveChildFeature(&feature);
@@ -101,7 +69,23 @@ void FeatureOwnership::UnlinkForDeletion(CMfgFeature& feature) {
     interacting[i]->RemoveInteractingFeature(&feature);
   }
   feature.m_interacting.RemoveAll();
+}
 
+void FeatureOwnership::RemoveFeatureLinks(CMfgFeature* feature) {
+  if (!feature) return;
+  UnlinkRelations(*feature);
+  const MfgFeatureType type = feature->GetType();
+  if (type == MFG_POCKET_FEATURE || type == MFG_SLOT_FEATURE || type == MFG_BOSS_FEATURE) {
+    if (auto* milling = dynamic_cast<CMfgMillingFeature*>(feature)) {
+      AFRList<CMfgFeature*> islands = Features(milling->m_islands);
+      for (int i = 0; i < islands.num_entry(); ++i) islands[i]->RemoveParentFeature(feature);
+      milling->m_islands.RemoveAll();
+    }
+  }
+}
+
+void FeatureOwnership::UnlinkForDeletion(CMfgFeature& feature) {
+  UnlinkRelations(feature);
   AFRList<CMfgObject*> self;
   self.push(&feature);
   AFRList<CMfgFeature*> patterns = Features(feature.m_ownerPatterns);

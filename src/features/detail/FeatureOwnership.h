@@ -40,6 +40,9 @@ class FeatureOwnership {
   static void Release(CMfgFeature& holder, const AFRList<CMfgObject*>& owned);
 
  private:
+  // Parents (with their island lists), children and interacting features stop naming the
+  // feature, and its own lists of them are emptied.
+  static void UnlinkRelations(CMfgFeature& feature);
   // Pattern members stay at their positions (the stored count walks them); a member taken
   // out becomes a null entry.
   static void NullMembers(CMfgPatternFeature& pattern, const AFRList<CMfgObject*>& set);

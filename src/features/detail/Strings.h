@@ -1,8 +1,0 @@
-#pragma once
-
-namespace fr::features {
-
-// A new[] copy of the text (its length plus the terminating null), or null for null.
-[[nodiscard]] char* DuplicateString(const char* text);
-
-}  // namespace fr::features
