@@ -8,8 +8,6 @@
 #include "features/CMfgHoleFeature.h"
 #include "features/detail/ListUtil.h"
 
-#include <algorithm>
-
 using fr::features::Copy3;
 
 CMfgDrillingFeatureInfo::CMfgDrillingFeatureInfo(CMfgHoleChain* chain) : m_chain(chain) {}
@@ -39,13 +37,7 @@ void CMfgDrillingFeatureInfo::GetChainTopProfileInfo(double p1[3], double p2[3],
 }
 
 void CMfgDrillingFeatureInfo::SetControlPoints(int count, const double* points) {
-  if (count <= 0 || !points) return;
-  // Copied before the held array is freed: the points may be the held array.
-  double* copy = new double[3 * static_cast<std::size_t>(count)];
-  std::copy(points, points + 3 * static_cast<std::size_t>(count), copy);
-  delete[] m_controlPoints;
-  m_controlPoints = copy;
-  m_controlCount = count;
+  fr::features::ReplacePoints(count, points, m_controlCount, m_controlPoints);
 }
 
 void CMfgDrillingFeatureInfo::GetControlPoints(int& count, double*& points) const {

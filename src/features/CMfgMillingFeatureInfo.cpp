@@ -7,8 +7,6 @@
 #include "features/detail/ListUtil.h"
 #include "features/detail/Strings.h"
 
-#include <algorithm>
-
 using fr::features::Copy3;
 
 namespace {
@@ -113,13 +111,7 @@ void CMfgMillingFeatureInfo::GetDrillInfo(int& count, double*& values) const {
 }
 
 void CMfgMillingFeatureInfo::SetControlPoints(int count, const double* points) {
-  if (count <= 0 || !points) return;
-  const std::size_t n = 3 * static_cast<std::size_t>(count);
-  double* copy = new double[n];
-  std::copy(points, points + n, copy);
-  delete[] m_controlPoints;
-  m_controlPoints = copy;
-  m_controlCount = count;
+  fr::features::ReplacePoints(count, points, m_controlCount, m_controlPoints);
 }
 
 void CMfgMillingFeatureInfo::GetControlPoints(int& count, double*& points) const {

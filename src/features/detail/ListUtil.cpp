@@ -2,6 +2,16 @@
 
 namespace fr::features {
 
+void ReplacePoints(int count, const double* points, int& heldCount, double*& held) {
+  if (count <= 0 || !points) return;
+  const std::size_t n = 3 * static_cast<std::size_t>(count);
+  double* copy = new double[n];
+  std::copy(points, points + n, copy);
+  delete[] held;
+  held = copy;
+  heldCount = count;
+}
+
 AFRList<CMfgObject*> TakeDistinct(std::initializer_list<CMfgList<CMfgObject*>*> lists,
                                   const CMfgObject* self) {
   AFRList<CMfgObject*> distinct;

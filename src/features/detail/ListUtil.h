@@ -17,6 +17,10 @@ inline void Copy3(const double* from, double* to) {
   if (from && to) std::copy(from, from + 3, to);
 }
 
+// Replaces held by a new[] copy of count points (three doubles each); nothing for no points.
+// The points may be the held array.
+void ReplacePoints(int count, const double* points, int& heldCount, double*& held);
+
 // Replaces the entries of field by those of values; nothing is deleted.
 template <class T, class A>
 void ReplaceEntries(CMfgList<T, A>& field, const CMfgList<T, A>& values) {
