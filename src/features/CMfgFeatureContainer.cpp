@@ -10,6 +10,7 @@
 #include "features/detail/ListUtil.h"
 
 using fr::features::FeatureOwnership;
+using fr::features::RemoveListed;
 
 namespace {
 
@@ -69,14 +70,6 @@ bool IsListedIsland(CMfgFeature& feature) {
     if (islands.Find(&feature)) return true;
   }
   return false;
-}
-
-void RemoveListed(CMfgList<CMfgObject*>& list, const AFRList<CMfgObject*>& set) {
-  for (auto pos = list.GetHeadPosition(); pos;) {
-    auto here = pos;
-    CMfgObject* entry = list.GetNext(pos);
-    if (entry && set.find(entry)) list.RemoveAt(here);
-  }
 }
 
 }  // namespace

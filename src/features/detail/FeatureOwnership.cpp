@@ -14,15 +14,6 @@
 namespace fr::features {
 namespace {
 
-// Removes from the list every entry that the set holds.
-void RemoveListed(CMfgList<CMfgObject*>& list, const AFRList<CMfgObject*>& set) {
-  for (auto pos = list.GetHeadPosition(); pos;) {
-    auto here = pos;
-    CMfgObject* entry = list.GetNext(pos);
-    if (entry && set.find(entry)) list.RemoveAt(here);
-  }
-}
-
 // Snapshot of a relation list, so that the list may change while it is walked.
 AFRList<CMfgFeature*> Features(const CMfgList<CMfgObject*>& list) {
   AFRList<CMfgFeature*> features;

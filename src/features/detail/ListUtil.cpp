@@ -12,6 +12,14 @@ void ReplacePoints(int count, const double* points, int& heldCount, double*& hel
   heldCount = count;
 }
 
+void RemoveListed(CMfgList<CMfgObject*>& list, const AFRList<CMfgObject*>& set) {
+  for (auto pos = list.GetHeadPosition(); pos;) {
+    auto here = pos;
+    CMfgObject* entry = list.GetNext(pos);
+    if (entry && set.find(entry)) list.RemoveAt(here);
+  }
+}
+
 AFRList<CMfgObject*> TakeDistinct(std::initializer_list<CMfgList<CMfgObject*>*> lists,
                                   const CMfgObject* self) {
   AFRList<CMfgObject*> distinct;

@@ -50,6 +50,9 @@ int RemoveEntries(CMfgList<T, A>& list, A value) {
   return removed;
 }
 
+// Removes from the list every non-null entry that the set holds.
+void RemoveListed(CMfgList<CMfgObject*>& list, const AFRList<CMfgObject*>& set);
+
 // Empties the lists and returns their distinct non-null entries, except self, in order: what
 // an owner deletes, each once.
 AFRList<CMfgObject*> TakeDistinct(std::initializer_list<CMfgList<CMfgObject*>*> lists,
