@@ -1,7 +1,5 @@
 #include "features/CMfgFeature.h"
 
-#include "features/CMfgEndProfileFeature.h"
-#include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgMillingFeature.h"
 #include "features/detail/FeatureOwnership.h"
 #include "features/detail/ListUtil.h"
@@ -124,31 +122,10 @@ bool IsElementOrGroove(MfgFeatureType type) {
   return type == MFG_INTERNAL_ELEMENT || type == MFG_EXTERNAL_ELEMENT || type == MFG_GROOVE_FEATURE;
 }
 
-bool IsPocketSlotOrBoss(MfgFeatureType type) {
-  return type == MFG_POCKET_FEATURE || type == MFG_SLOT_FEATURE || type == MFG_BOSS_FEATURE;
-}
-
 // The features a turning feature stands for in the walk: the members of end and groove
 // profiles, the feature itself otherwise.
 void TurningMembers(CMfgFeature& feature, CMfgList<CMfgObject*>& members) {
-  switch (feature.GetType()) {
-    case MFG_INTERNAL_END_PROFILE_FEATURE:
-    case MFG_EXTERNAL_END_PROFILE_FEATURE:
-      if (auto* profile = dynamic_cast<CMfgEndProfileFeature*>(&feature)) {
-        profile->GetFeatureList(members);
-      }
-      break;
-    case MFG_STEPPED_GROOVE_FEATURE:
-    case MFG_GROOVE_PROFILE_FEATURE:
-    case MFG_UNIFORM_GROOVE_CLUSTER:
-      if (auto* profile = dynamic_cast<CMfgGrooveProfileFeature*>(&feature)) {
-        profile->GetFeatureList(members);
-      }
-      break;
-    default:
-      members.AddTail(&feature);
-      break;
-  }
+  if (!FeatureOwnership::ProfileMembers(feature, members)) members.AddTail(&feature);
 }
 
 }  // namespace
@@ -195,7 +172,7 @@ int CMfgFeature::GetParentChildFeaturesRecursively(CMfgList<CMfgObject*>& out,
       }
     } else {
       CMfgList<CMfgObject*> candidates;
-      if (children && IsPocketSlotOrBoss(current->GetType())) {
+      if (children && FeatureOwnership::IsPocketSlotOrBoss(current->GetType())) {
         if (auto* milling = dynamic_cast<CMfgMillingFeature*>(current)) {
           milling->GetIslands(candidates);
         }

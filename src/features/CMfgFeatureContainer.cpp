@@ -1,8 +1,6 @@
 #include "features/CMfgFeatureContainer.h"
 
-#include "features/CMfgEndProfileFeature.h"
 #include "features/CMfgFeature.h"
-#include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgMillTurnRegion.h"
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgTurnBlockFeature.h"
@@ -14,16 +12,11 @@ using fr::features::RemoveListed;
 
 namespace {
 
-bool IsPocketSlotOrBoss(const CMfgFeature& feature) {
-  const MfgFeatureType type = feature.GetType();
-  return type == MFG_POCKET_FEATURE || type == MFG_SLOT_FEATURE || type == MFG_BOSS_FEATURE;
-}
-
 // The feature followed, for a pocket, slot or boss, by its islands transitively (each once).
 AFRList<CMfgObject*> WithIslands(CMfgFeature* feature) {
   AFRList<CMfgObject*> group;
   group.push(feature);
-  if (IsPocketSlotOrBoss(*feature)) {
+  if (FeatureOwnership::IsPocketSlotOrBoss(feature->GetType())) {
     if (auto* milling = dynamic_cast<CMfgMillingFeature*>(feature)) {
       CMfgList<CMfgObject*> islands;
       milling->GetIslandFeatures(islands);
@@ -34,29 +27,6 @@ AFRList<CMfgObject*> WithIslands(CMfgFeature* feature) {
     }
   }
   return group;
-}
-
-// Members of an end profile or groove profile; false for other features.
-bool ProfileMembers(CMfgFeature& feature, CMfgList<CMfgObject*>& members) {
-  switch (feature.GetType()) {
-    case MFG_INTERNAL_END_PROFILE_FEATURE:
-    case MFG_EXTERNAL_END_PROFILE_FEATURE:
-      if (auto* profile = dynamic_cast<CMfgEndProfileFeature*>(&feature)) {
-        profile->GetFeatureList(members);
-        return true;
-      }
-      return false;
-    case MFG_STEPPED_GROOVE_FEATURE:
-    case MFG_GROOVE_PROFILE_FEATURE:
-    case MFG_UNIFORM_GROOVE_CLUSTER:
-      if (auto* profile = dynamic_cast<CMfgGrooveProfileFeature*>(&feature)) {
-        profile->GetFeatureList(members);
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
 }
 
 bool IsListedIsland(CMfgFeature& feature) {
@@ -132,7 +102,7 @@ void CMfgFeatureContainer::AddFeature(CMfgFeature* feature) {
   if (!feature || feature->GetModuleName() != MFG_MODULE_TURN) return;
 
   CMfgList<CMfgObject*> work;
-  if (!ProfileMembers(*feature, work)) {
+  if (!FeatureOwnership::ProfileMembers(*feature, work)) {
     if (auto* block = dynamic_cast<CMfgTurnBlockFeature*>(feature)) block->GetBlockFeatures(work);
   }
   // A profile is opened once, so profiles nested in each other cannot loop.
@@ -142,7 +112,7 @@ void CMfgFeatureContainer::AddFeature(CMfgFeature* feature) {
     CMfgFeature* entry = FeatureOwnership::AsFeature(work.RemoveHead());
     if (!entry) continue;
     CMfgList<CMfgObject*> members;
-    if (ProfileMembers(*entry, members) && !members.IsEmpty()) {
+    if (FeatureOwnership::ProfileMembers(*entry, members) && !members.IsEmpty()) {
       if (opened.add(entry)) work.AddTail(members);
       continue;
     }

@@ -34,6 +34,30 @@ void FeatureOwnership::NullMembers(CMfgPatternFeature& pattern, const AFRList<CM
   }
 }
 
+bool FeatureOwnership::IsPocketSlotOrBoss(MfgFeatureType type) {
+  return type == MFG_POCKET_FEATURE || type == MFG_SLOT_FEATURE || type == MFG_BOSS_FEATURE;
+}
+
+bool FeatureOwnership::ProfileMembers(CMfgFeature& feature, CMfgList<CMfgObject*>& members) {
+  switch (feature.GetType()) {
+    case MFG_INTERNAL_END_PROFILE_FEATURE:
+    case MFG_EXTERNAL_END_PROFILE_FEATURE:
+      if (auto* profile = dynamic_cast<CMfgEndProfileFeature*>(&feature)) {
+        profile->GetFeatureList(members);
+      }
+      return true;
+    case MFG_STEPPED_GROOVE_FEATURE:
+    case MFG_GROOVE_PROFILE_FEATURE:
+    case MFG_UNIFORM_GROOVE_CLUSTER:
+      if (auto* profile = dynamic_cast<CMfgGrooveProfileFeature*>(&feature)) {
+        profile->GetFeatureList(members);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
 CMfgFeature* FeatureOwnership::AsFeature(CMfgObject* object) {
   return dynamic_cast<CMfgFeature*>(object);
 }
@@ -65,8 +89,7 @@ void FeatureOwnership::UnlinkRelations(CMfgFeature& feature) {
 void FeatureOwnership::RemoveFeatureLinks(CMfgFeature* feature) {
   if (!feature) return;
   UnlinkRelations(*feature);
-  const MfgFeatureType type = feature->GetType();
-  if (type == MFG_POCKET_FEATURE || type == MFG_SLOT_FEATURE || type == MFG_BOSS_FEATURE) {
+  if (IsPocketSlotOrBoss(feature->GetType())) {
     if (auto* milling = dynamic_cast<CMfgMillingFeature*>(feature)) {
       AFRList<CMfgFeature*> islands = Features(milling->m_islands);
       for (int i = 0; i < islands.num_entry(); ++i) islands[i]->RemoveParentFeature(feature);

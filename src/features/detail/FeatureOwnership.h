@@ -7,6 +7,8 @@
 // it, so no list is ever left holding a dangling pointer, and only by one owner.
 
 #include "base/containers/AFRList.h"
+#include "base/containers/CMfgList.h"
+#include "features/MfgFeatureType.h"
 
 class CMfgFeature;
 class CMfgObject;
@@ -18,6 +20,12 @@ class FeatureOwnership {
  public:
   // The object as a feature; null for null and for objects that are not features.
   static CMfgFeature* AsFeature(CMfgObject* object);
+
+  // Pockets, slots and bosses: the kinds that keep their islands as owned relations.
+  static bool IsPocketSlotOrBoss(MfgFeatureType type);
+  // For an end or groove profile (by its type), appends its members and answers true; false
+  // for any other feature.
+  static bool ProfileMembers(CMfgFeature& feature, CMfgList<CMfgObject*>& members);
 
   // Unlinks the feature from its relations, both ways: it leaves its parents' child and
   // island lists, its children's and direct islands' parent lists (islands only for pockets,
