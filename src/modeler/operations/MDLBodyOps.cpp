@@ -671,14 +671,9 @@ int MOD_BODY::clean() const {
 
 int MOD_BODY::repair() const {
   if (isNULL()) return 0;
-  PK_BODY_check_o_t options;
-  options.max_faults = 10;
-  const PK_TOKEN_t selectors[] = {18284, 18291, 18303, 18311, 18321, 18331, 18341, 18351, 18361};
-  options.n_selectors = static_cast<int>(sizeof selectors / sizeof selectors[0]);
-  for (int i = 0; i < options.n_selectors; ++i) options.selectors[i] = selectors[i];
   int n = 0;
   KernelArray<PK_check_fault_t> faults;
-  if (PK_BODY_check(data(), &options, &n, faults.out()) == PK_ERROR_no_errors) {
+  if (CheckBody(data(), &n, faults.out()) == PK_ERROR_no_errors) {
     for (int i = 0; i < n; ++i) {
       if (faults[i].state != PK_check_state_edge_fault) continue;
       PK_EDGE_repair_o_t repairOptions;

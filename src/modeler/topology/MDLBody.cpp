@@ -76,14 +76,9 @@ MILReturn<int> MDLBody::MILCheck(int& valid) const {
   valid = 0;
   const int body = *this;
   if (body == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);
-  PK_BODY_check_o_t options;
-  options.max_faults = 10;
-  const PK_TOKEN_t selectors[] = {18284, 18291, 18303, 18311, 18321, 18331, 18341, 18351, 18361};
-  options.n_selectors = static_cast<int>(sizeof selectors / sizeof selectors[0]);
-  for (int i = 0; i < options.n_selectors; ++i) options.selectors[i] = selectors[i];
   int nFaults = 0;
   KernelArray<PK_check_fault_t> faults;
-  if (PK_BODY_check(body, &options, &nFaults, faults.out()) != PK_ERROR_no_errors) {
+  if (CheckBody(body, &nFaults, faults.out()) != PK_ERROR_no_errors) {
     return MILReturn<int>(0, MIL_STATUS_KERNEL_FAILED);
   }
   if (nFaults == 0) valid = 1;

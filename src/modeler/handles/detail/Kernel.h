@@ -111,6 +111,16 @@ inline MILReturn<int> RangeTo(int entity, bool geometry, const FRPosition& point
   return MILReturn<int>(1, MIL_STATUS_OK);
 }
 
+// The body check the modeler runs everywhere: up to ten faults of the selected kinds.
+inline PK_ERROR_code_t CheckBody(int body, int* nFaults, PK_check_fault_t** faults) {
+  PK_BODY_check_o_t options;
+  options.max_faults = 10;
+  const PK_TOKEN_t selectors[] = {18284, 18291, 18303, 18311, 18321, 18331, 18341, 18351, 18361};
+  options.n_selectors = static_cast<int>(sizeof selectors / sizeof selectors[0]);
+  for (int i = 0; i < options.n_selectors; ++i) options.selectors[i] = selectors[i];
+  return PK_BODY_check(body, &options, nFaults, faults);
+}
+
 // A failure result carrying the status of another result.
 template <class R, class S>
 MILReturn<R> FailedAs(const MILReturn<S>& failed) {
