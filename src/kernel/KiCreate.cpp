@@ -10,24 +10,8 @@
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
 
-namespace {
-
-PK_VECTOR_t vectorOf(const double* v) { return PK_VECTOR_t{{v[0], v[1], v[2]}}; }
-
-// Runs make into out; out is null unless it succeeded.
-template <typename Make>
-void made(KI_tag_t* out, int* ifail, Make&& make) {
-  reported(ifail, [&] {
-    if (!out) return PK_ERROR_null_arg;
-    *out = 0;
-    return make();
-  });
-}
-
-}  // namespace
-
 void CRLICU(const double point[3], const double direction[3], KI_tag_t* line, int* ifail) {
-  made(line, ifail, [&] {
+  reportedMake(line, ifail, [&] {
     if (!point || !direction) return PK_ERROR_null_arg;
     PK_LINE_sf_t sf{{vectorOf(point), vectorOf(direction)}};
     return PK_LINE_create(&sf, line);
@@ -36,7 +20,7 @@ void CRLICU(const double point[3], const double direction[3], KI_tag_t* line, in
 
 void CRCICU(const double centre[3], const double axis[3], double radius, KI_tag_t* circle,
             int* ifail) {
-  made(circle, ifail, [&] {
+  reportedMake(circle, ifail, [&] {
     if (!centre || !axis) return PK_ERROR_null_arg;
     gp_Dir dir;
     if (!toDir(vectorOf(axis), dir)) return PK_ERROR_bad_value;
@@ -47,7 +31,7 @@ void CRCICU(const double centre[3], const double axis[3], double radius, KI_tag_
 
 void CRELCU(const double centre[3], const double vector_1[3], double radius_1,
             const double vector_2[3], double radius_2, KI_tag_t* ellipse, int* ifail) {
-  made(ellipse, ifail, [&] {
+  reportedMake(ellipse, ifail, [&] {
     if (!centre || !vector_1 || !vector_2) return PK_ERROR_null_arg;
     const gp_Vec a = toVec(vectorOf(vector_1)), b = toVec(vectorOf(vector_2));
     const gp_Vec normal = a.Crossed(b);
@@ -63,7 +47,7 @@ void CRELCU(const double centre[3], const double vector_1[3], double radius_1,
 }
 
 void CRPLSU(const double point[3], const double normal[3], KI_tag_t* plane, int* ifail) {
-  made(plane, ifail, [&] {
+  reportedMake(plane, ifail, [&] {
     if (!point || !normal) return PK_ERROR_null_arg;
     gp_Dir dir;
     if (!toDir(vectorOf(normal), dir)) return PK_ERROR_bad_value;
@@ -73,14 +57,14 @@ void CRPLSU(const double point[3], const double normal[3], KI_tag_t* plane, int*
 }
 
 void CRTRCU(KI_tag_t curve, double t0, double t1, KI_tag_t* trimmed, int* ifail) {
-  made(trimmed, ifail, [&] {
+  reportedMake(trimmed, ifail, [&] {
     PK_TRCURVE_sf_t sf{curve, {{t0, t1}}};
     return PK_TRCURVE_create(&sf, trimmed);
   });
 }
 
 void COPYEN(KI_tag_t entity, KI_tag_t* copy, int* ifail) {
-  made(copy, ifail, [&] { return PK_ENTITY_copy(entity, copy); });
+  reportedMake(copy, ifail, [&] { return PK_ENTITY_copy(entity, copy); });
 }
 
 void ENPAPC(KI_tag_t curve, const double point[3], double* t, int* ifail) {

@@ -143,10 +143,9 @@ void ENPOGC(KI_tag_t curve, const double point[3], double* t, int* ifail) {
     Handle(Geom_Curve) c;
     const PK_ERROR_code_t err = curveOf(curve, c);
     if (err != PK_ERROR_no_errors) return err;
-    const gp_Pnt p(point[0], point[1], point[2]);
-    if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) {
-      return PK_ERROR_bad_value;
-    }
+    const PK_VECTOR_t v = vectorOf(point);
+    if (!finite(v)) return PK_ERROR_bad_value;
+    const gp_Pnt p = toPnt(v);
     double param = 0, distance = 0;
     if (!nearestOnCurve(curve, c, p, param, distance)) return PK_ERROR_modeller_failure;
     if (distance > onGeometryTolerance(curve)) return KI_not_on_curve;

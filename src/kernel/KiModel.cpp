@@ -31,20 +31,8 @@ using namespace fr::kernel::occt;
 
 namespace {
 
-PK_VECTOR_t vectorOf(const double* v) { return PK_VECTOR_t{{v[0], v[1], v[2]}}; }
-
 // Ends closer than this join a scribed edge to what is there.
 constexpr double kJoin = 1e-6;
-
-// Runs make into out; out is null unless it succeeded.
-template <typename Make>
-void made(KI_tag_t* out, int* ifail, Make&& make) {
-  reported(ifail, [&] {
-    if (!out) return PK_ERROR_null_arg;
-    *out = 0;
-    return make();
-  });
-}
 
 // A new tag list holding tags.
 int newList(const std::vector<int>& tags) {
@@ -78,7 +66,7 @@ PK_ERROR_code_t bodiesIn(KI_tag_t tag, std::vector<PK_BODY_t>& bodies) {
 
 void CRBXSO(const double base_centre[3], const double axis[3], double dx, double dy, double dz,
             KI_tag_t* body, int* ifail) {
-  made(body, ifail, [&] {
+  reportedMake(body, ifail, [&] {
     if (!base_centre || !axis) return PK_ERROR_null_arg;
     const PK_AXIS2_sf_t frame{vectorOf(base_centre), vectorOf(axis), PK_VECTOR_t{{1, 0, 0}}};
     return PK_BODY_create_solid_block(dx, dy, dz, &frame, body);
@@ -86,11 +74,12 @@ void CRBXSO(const double base_centre[3], const double axis[3], double dx, double
 }
 
 void CRMINO(KI_tag_t* body, int* ifail) {
-  made(body, ifail, [&] { return adoptShape(BRepBuilderAPI_MakeVertex(gp::Origin()), *body); });
+  reportedMake(body, ifail,
+               [&] { return adoptShape(BRepBuilderAPI_MakeVertex(gp::Origin()), *body); });
 }
 
 void CRBYGE(KI_tag_t geom, KI_tag_t* body, int* ifail) {
-  made(body, ifail, [&] {
+  reportedMake(body, ifail, [&] {
     EntityRef ref;
     PK_ERROR_code_t err = session().lookup(geom, ref);
     if (err != PK_ERROR_no_errors) return err;
@@ -185,7 +174,7 @@ PK_ERROR_code_t scribe(PK_BODY_t body, PK_CURVE_t curve, const gp_Pnt& start, co
 
 void SCRIBE(KI_tag_t body, KI_tag_t curve, const double start[3], const double end[3],
             KI_tag_t* faces, int* ifail) {
-  made(faces, ifail, [&] {
+  reportedMake(faces, ifail, [&] {
     if (!start || !end) return PK_ERROR_null_arg;
     std::vector<int> made;
     const PK_ERROR_code_t err = atomically(
@@ -230,7 +219,7 @@ PK_ERROR_code_t sweepAll(KI_tag_t bodies, KI_tag_t* laterals, Sweep&& sweep) {
 }  // namespace
 
 void SWEENT(KI_tag_t bodies, const double vector[3], KI_tag_t* laterals, int* ifail) {
-  made(laterals, ifail, [&] {
+  reportedMake(laterals, ifail, [&] {
     if (!vector) return PK_ERROR_null_arg;
     return sweepAll(bodies, laterals, [&](PK_BODY_t b, int* n, PK_FACE_t** faces) {
       return PK_BODY_sweep(b, vectorOf(vector), PK_LOGICAL_true, n, faces, nullptr);
@@ -240,7 +229,7 @@ void SWEENT(KI_tag_t bodies, const double vector[3], KI_tag_t* laterals, int* if
 
 void SWIENT(KI_tag_t bodies, const double point[3], const double direction[3], double angle,
             KI_tag_t* laterals, int* ifail) {
-  made(laterals, ifail, [&] {
+  reportedMake(laterals, ifail, [&] {
     if (!point || !direction) return PK_ERROR_null_arg;
     const PK_AXIS1_sf_t axis{vectorOf(point), vectorOf(direction)};
     return sweepAll(bodies, laterals, [&](PK_BODY_t b, int* n, PK_FACE_t** faces) {

@@ -251,8 +251,7 @@ void TAPFAS(KI_tag_t faces, const double point[3], const double direction[3], do
     const std::vector<int> tags = session().list(faces)->tags;
     if (tags.empty()) return PK_ERROR_bad_value;
     gp_Dir pull;
-    const PK_VECTOR_t p{{point[0], point[1], point[2]}},
-        d{{direction[0], direction[1], direction[2]}};
+    const PK_VECTOR_t p = vectorOf(point), d = vectorOf(direction);
     if (!finite(p) || !toDir(d, pull)) return PK_ERROR_bad_value;
     return taper(static_cast<int>(tags.size()), tags.data(),
                  std::vector<gp_Pnt>(tags.size(), toPnt(p)), pull, angle, true);

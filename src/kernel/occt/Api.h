@@ -39,6 +39,16 @@ void reported(int* ifail, Body&& body) {
   *ifail = guarded(body);
 }
 
+// Runs a KI routine that makes an entity into out, which stays null unless make succeeds.
+template <typename Make>
+void reportedMake(int* out, int* ifail, Make&& make) {
+  reported(ifail, [&] {
+    if (!out) return PK_ERROR_null_arg;
+    *out = 0;
+    return make();
+  });
+}
+
 // The session, with OpenCASCADE's console output switched off on first use.
 Session& session();
 

@@ -30,6 +30,8 @@ constexpr double kUnbounded = 1.0e6;
 
 inline gp_Pnt toPnt(const PK_VECTOR_t& v) { return gp_Pnt(v.coord[0], v.coord[1], v.coord[2]); }
 inline gp_Vec toVec(const PK_VECTOR_t& v) { return gp_Vec(v.coord[0], v.coord[1], v.coord[2]); }
+// The vector of three coordinates as the older routines pass them.
+inline PK_VECTOR_t vectorOf(const double* v) { return PK_VECTOR_t{{v[0], v[1], v[2]}}; }
 inline PK_VECTOR_t toVector(const gp_XYZ& p) { return PK_VECTOR_t{{p.X(), p.Y(), p.Z()}}; }
 inline PK_VECTOR_t toVector(const gp_Pnt& p) { return toVector(p.XYZ()); }
 inline PK_VECTOR_t toVector(const gp_Vec& v) { return toVector(v.XYZ()); }
