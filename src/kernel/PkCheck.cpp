@@ -3,6 +3,7 @@
 #include "kernel/ki.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Convert.h"
 #include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
 
@@ -150,7 +151,7 @@ class Checker {
     fault.state = state;
     fault.entity_1 = entity1;
     fault.entity_2 = entity2;
-    fault.point = PK_VECTOR_t{{point.X(), point.Y(), point.Z()}};
+    fault.point = toVector(point);
     faults_.push_back(fault);
   }
 

@@ -2,6 +2,7 @@
 // PkCurve.cpp and PkSurface.cpp.
 
 #include "kernel/occt/Api.h"
+#include "kernel/occt/Convert.h"
 #include "kernel/pk_geometry.h"
 
 #include <gp_Ax2.hxx>
@@ -9,14 +10,12 @@
 #include <gp_Vec.hxx>
 
 using namespace fr::kernel;
+using namespace fr::kernel::occt;
 
 PK_ERROR_code_t PK_VECTOR_perpendicular(PK_VECTOR_t v1, PK_VECTOR_t v2, PK_VECTOR_t* perp) {
   return guarded([&] {
     if (!perp) return PK_ERROR_null_arg;
-    const gp_Vec a(v1.coord[0], v1.coord[1], v1.coord[2]);
-    const gp_Vec b(v2.coord[0], v2.coord[1], v2.coord[2]);
-    // Below this a vector has no direction.
-    constexpr double kNoDirection = 1.0e-12;
+    const gp_Vec a = toVec(v1), b = toVec(v2);
     if (a.Magnitude() <= kNoDirection) return PK_ERROR_bad_value;
     gp_Vec cross = a.Crossed(b);
     gp_Dir d;
@@ -26,7 +25,7 @@ PK_ERROR_code_t PK_VECTOR_perpendicular(PK_VECTOR_t v1, PK_VECTOR_t v2, PK_VECTO
       // A frame about v1 picks its x direction the same way every time.
       d = gp_Ax2(gp::Origin(), gp_Dir(a)).XDirection();
     }
-    *perp = PK_VECTOR_t{{d.X(), d.Y(), d.Z()}};
+    *perp = toVector(d);
     return PK_ERROR_no_errors;
   });
 }

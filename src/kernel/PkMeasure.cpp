@@ -2,6 +2,7 @@
 
 #include "kernel/ki.h"
 #include "kernel/occt/Api.h"
+#include "kernel/occt/Convert.h"
 #include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
 
@@ -208,8 +209,7 @@ PK_ERROR_code_t PK_TOPOL_eval_mass_props(int n_topols, const PK_TOPOL_t* topols,
     *amount = props.props.Mass();
     *mass = props.props.Mass();
     if (wantCentre) {
-      const gp_Pnt centre = props.props.CentreOfMass();
-      *c_of_g = PK_VECTOR_t{{centre.X(), centre.Y(), centre.Z()}};
+      *c_of_g = toVector(props.props.CentreOfMass());
     }
     if (wantInertia) {
       // The modelling library gives the tensor about the centre of gravity already.

@@ -1,4 +1,5 @@
 #include "kernel/occt/Api.h"
+#include "kernel/occt/Convert.h"
 #include "kernel/pk_topology.h"
 
 #include <BRep_Tool.hxx>
@@ -42,8 +43,6 @@ void addOnce(std::vector<int>& tags, int tag) {
   if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.push_back(tag);
 }
 
-PK_VECTOR_t vec(const gp_Pnt& p) { return PK_VECTOR_t{{p.X(), p.Y(), p.Z()}}; }
-
 // Tolerances at the modelling library's default are what the kernel calls exact.
 double precisionOf(double tolerance) {
   return tolerance <= Precision::Confusion() ? 0.0 : tolerance;
@@ -59,11 +58,12 @@ PK_ERROR_code_t edgeGeometry(const BodyView& v, int ei, bool finPositive,
   PK_VECTOR_t e[2] = {};
   if (edge.curve >= 0) {
     const Handle(Geom_Curve) c = Handle(Geom_Curve)::DownCast(v.curves[edge.curve].geom);
-    e[0] = vec(c->Value(t0));
-    e[1] = vec(c->Value(t1));
+    e[0] = occt::toVector(c->Value(t0));
+    e[1] = occt::toVector(c->Value(t1));
   } else {
     for (int k = 0; k < 2; ++k) {
-      if (edge.vertex[k] >= 0) e[k] = vec(BRep_Tool::Pnt(v.vertices[edge.vertex[k]].shape));
+      if (edge.vertex[k] >= 0)
+        e[k] = occt::toVector(BRep_Tool::Pnt(v.vertices[edge.vertex[k]].shape));
     }
   }
   *curve = edge.curve >= 0 ? v.curves[edge.curve].tag : PK_ENTITY_null;
@@ -580,7 +580,7 @@ PK_ERROR_code_t PK_POINT_ask(PK_POINT_t point, PK_POINT_sf_t* point_sf) {
     const Handle(Geom_CartesianPoint) p =
         Handle(Geom_CartesianPoint)::DownCast(session().geometry(point));
     if (p.IsNull()) return PK_ERROR_no_geometry;
-    point_sf->position = vec(p->Pnt());
+    point_sf->position = occt::toVector(p->Pnt());
     return PK_ERROR_no_errors;
   });
 }
