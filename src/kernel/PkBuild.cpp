@@ -31,7 +31,6 @@
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
-#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -530,16 +529,9 @@ PK_ERROR_code_t PK_BODY_transform(PK_BODY_t body, PK_TRANSF_t transf, double /*t
     if (lacksGeometry(*slot->view)) return PK_ERROR_no_geometry;
     // New shapes throughout (a copy), each old face, edge and vertex followed to its image.
     TopoDS_Shape moved;
-    Handle(BRepTools_History) history = new BRepTools_History();
+    Handle(BRepTools_History) history;
     auto follow = [&](auto& op) {
-      for (const TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
-        TopTools_IndexedMapOfShape shapes;
-        TopExp::MapShapes(root, type, shapes);
-        for (int k = 1; k <= shapes.Extent(); ++k) {
-          const TopoDS_Shape image = op.ModifiedShape(shapes(k));
-          if (!image.IsNull()) history->AddModified(shapes(k), image);
-        }
-      }
+      history = historyOf(root, [&op](const TopoDS_Shape& s) { return op.ModifiedShape(s); });
     };
     gp_Trsf similar;
     if (t->similarity(similar)) {

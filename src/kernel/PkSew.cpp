@@ -17,7 +17,6 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
@@ -57,19 +56,12 @@ PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t* bodies, double
     if (!o.allow_disjoint_result && pieces.size() > 1) return PK_ERROR_modeller_failure;
     for (TopoDS_Shape& piece : pieces) piece = filled(piece);
 
-    Handle(BRepTools_History) history = new BRepTools_History();
     TopoDS_Shape first;
     (void)bodyShape(bodies[0], first);
-    for (const TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
-      TopTools_IndexedMapOfShape shapes;
-      TopExp::MapShapes(first, type, shapes);
-      for (int k = 1; k <= shapes.Extent(); ++k) {
-        const TopoDS_Shape copy = copies.front().ModifiedShape(shapes(k));
-        const TopoDS_Shape sewn =
-            sewing.IsModifiedSubShape(copy) ? sewing.ModifiedSubShape(copy) : copy;
-        if (!sewn.IsNull() && sewn.ShapeType() == type) history->AddModified(shapes(k), sewn);
-      }
-    }
+    const Handle(BRepTools_History) history = historyOf(first, [&](const TopoDS_Shape& s) {
+      const TopoDS_Shape copy = copies.front().ModifiedShape(s);
+      return sewing.IsModifiedSubShape(copy) ? sewing.ModifiedSubShape(copy) : copy;
+    });
     std::vector<PK_BODY_t> result;
     const PK_ERROR_code_t err = atomically([&] {
       const PK_ERROR_code_t e = distribute(bodies[0], pieces, history, result);

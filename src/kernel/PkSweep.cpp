@@ -51,21 +51,6 @@ PK_ERROR_code_t profileOf(PK_BODY_t body, TopoDS_Shape& root) {
                                                                  : PK_ERROR_wrong_class;
 }
 
-// Each face, edge and vertex of root followed to image(shape) where that is not null.
-template <typename Image>
-Handle(BRepTools_History) historyOf(const TopoDS_Shape& root, Image&& image) {
-  Handle(BRepTools_History) history = new BRepTools_History();
-  for (const TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
-    TopTools_IndexedMapOfShape shapes;
-    TopExp::MapShapes(root, type, shapes);
-    for (int k = 1; k <= shapes.Extent(); ++k) {
-      const TopoDS_Shape to = image(shapes(k));
-      if (!to.IsNull() && to.ShapeType() == type) history->AddModified(shapes(k), to);
-    }
-  }
-  return history;
-}
-
 // What a part of the profile swept out. The algorithms' own Generated lists leave out some
 // faces of whole turns, so the sweep itself is asked. Its lookup fills a cache, hence the cast.
 TopoDS_Shape sweptBy(BRepPrimAPI_MakePrism& op, const TopoDS_Shape& s) {

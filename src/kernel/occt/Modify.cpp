@@ -64,6 +64,20 @@ std::vector<std::vector<TopoDS_Shape>> connected(const TopoDS_Shape& result, Top
 
 }  // namespace
 
+Handle(BRepTools_History) historyOf(const TopoDS_Shape& root,
+                                    const std::function<TopoDS_Shape(const TopoDS_Shape&)>& image) {
+  Handle(BRepTools_History) history = new BRepTools_History();
+  for (const TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+    TopTools_IndexedMapOfShape shapes;
+    TopExp::MapShapes(root, type, shapes);
+    for (int k = 1; k <= shapes.Extent(); ++k) {
+      const TopoDS_Shape to = image(shapes(k));
+      if (!to.IsNull() && to.ShapeType() == type) history->AddModified(shapes(k), to);
+    }
+  }
+  return history;
+}
+
 PK_ERROR_code_t wholeBody(PK_BODY_t body, TopoDS_Shape& root) {
   const PK_ERROR_code_t err = bodyShape(body, root);
   if (err != PK_ERROR_no_errors) return err;

@@ -9,6 +9,7 @@
 #include <BRepTools_History.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <functional>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -28,6 +29,12 @@ PK_ERROR_code_t atomically(Change&& change) {
   if (err != PK_ERROR_no_errors) session().restoreState(std::move(saved));
   return err;
 }
+
+// A history following each face, edge and vertex of root to image(shape) where that is a
+// shape of the same type; the others are left out.
+[[nodiscard]] Handle(BRepTools_History)
+    historyOf(const TopoDS_Shape& root,
+              const std::function<TopoDS_Shape(const TopoDS_Shape&)>& image);
 
 // The body's root, for an algorithm that needs all of its geometry: PK_ERROR_no_geometry when
 // a face, edge or vertex of it has none.
