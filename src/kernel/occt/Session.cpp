@@ -33,6 +33,22 @@ double measure(const TopoDS_Shape& shape) {
   return props.Mass();
 }
 
+// Calls visit for each shape the history says shape became; a compound image (as a reshaping
+// history may give) counts as its pieces.
+template <typename Visit>
+void forEachImage(const Handle(BRepTools_History) & history, const TopoDS_Shape& shape,
+                  Visit&& visit) {
+  for (TopTools_ListOfShape::Iterator it(history->Modified(shape)); it.More(); it.Next()) {
+    if (it.Value().ShapeType() == shape.ShapeType()) {
+      visit(it.Value());
+      continue;
+    }
+    for (TopExp_Explorer ex(it.Value(), shape.ShapeType()); ex.More(); ex.Next()) {
+      visit(ex.Current());
+    }
+  }
+}
+
 // Tags of one class carried from an old view to a new one (shells, faces, edges, vertices).
 // newTag[i] is the tag for new entity i, 0 when it needs a fresh one; splitFrom lists, for
 // new entities that are extra pieces of a split, the old tags whose attributes they copy.
@@ -73,24 +89,13 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
     if (oldKept[j]) continue;
     const TopoDS_Shape& shape = oldRecs[j].shape;
     if (!BRepTools_History::IsSupportedType(shape) || history->IsRemoved(shape)) continue;
-    for (TopTools_ListOfShape::Iterator it(history->Modified(shape)); it.More(); it.Next()) {
-      // A reshaping history may give a compound of the pieces rather than the pieces.
-      std::vector<TopoDS_Shape> images;
-      if (it.Value().ShapeType() == shape.ShapeType()) {
-        images.push_back(it.Value());
-      } else {
-        for (TopExp_Explorer ex(it.Value(), shape.ShapeType()); ex.More(); ex.Next()) {
-          images.push_back(ex.Current());
-        }
-      }
-      for (const TopoDS_Shape& image : images) {
-        const int i = (newView.*indexOf)(image);
-        if (i < 0 || out.newTag[i] != 0) continue;
-        if (std::find(pieces[j].begin(), pieces[j].end(), i) != pieces[j].end()) continue;
-        pieces[j].push_back(i);
-        sources[i].push_back(static_cast<int>(j));
-      }
-    }
+    forEachImage(history, shape, [&](const TopoDS_Shape& image) {
+      const int i = (newView.*indexOf)(image);
+      if (i < 0 || out.newTag[i] != 0) return;
+      if (std::find(pieces[j].begin(), pieces[j].end(), i) != pieces[j].end()) return;
+      pieces[j].push_back(i);
+      sources[i].push_back(static_cast<int>(j));
+    });
   }
   std::unordered_map<int, double> newMeasure, oldMeasure;
   auto newSize = [&](int i) {
@@ -128,20 +133,12 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
   return out;
 }
 
-// The shapes a history says shape became; a compound image counts as its pieces.
+// The shape and what the history says it became.
 void addImages(const Handle(BRepTools_History) & history, const TopoDS_Shape& shape,
                TopTools_MapOfShape& out) {
   out.Add(shape);
   if (history.IsNull() || !BRepTools_History::IsSupportedType(shape)) return;
-  for (TopTools_ListOfShape::Iterator it(history->Modified(shape)); it.More(); it.Next()) {
-    if (it.Value().ShapeType() == shape.ShapeType()) {
-      out.Add(it.Value());
-      continue;
-    }
-    for (TopExp_Explorer ex(it.Value(), shape.ShapeType()); ex.More(); ex.Next()) {
-      out.Add(ex.Current());
-    }
-  }
+  forEachImage(history, shape, [&out](const TopoDS_Shape& image) { out.Add(image); });
 }
 
 // What the new view must know of geometry states and shown vertices: the old view's, carried
