@@ -50,7 +50,6 @@ struct KiList {
   std::vector<double> reals;
 };
 
-// Everything a mark records.
 // Everything a mark records; copying it costs little more than the live attributes.
 struct PartitionState {
   TagTable entities;
