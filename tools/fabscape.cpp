@@ -349,7 +349,6 @@ int run(const std::vector<std::string>& args) {
   if (args[0] != "inspect") return badArguments("unknown command '" + args[0] + "'");
   bool withFaces = false;
   std::string part;
-  bool partGiven = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -360,13 +359,12 @@ int run(const std::vector<std::string>& args) {
       withFaces = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return badArguments("unknown option '" + arg + "'");
-    } else if (partGiven) {
+    } else if (!part.empty()) {
       return badArguments("one part at a time");
     } else if (arg.empty()) {
       return badArguments("an empty part name");
     } else {
       part = arg;
-      partGiven = true;
     }
   }
   return inspect(part, withFaces);
