@@ -10,8 +10,7 @@
 
 namespace fr::kernel_test {
 
-// Calls ask(&n, &array) and returns the array, freed; an error gives an empty list and a
-// failed expectation.
+// Calls ask(&n, &array) and returns the array, freed; an error gives an empty list.
 template <typename Ask>
 std::vector<int> listOf(Ask&& ask) {
   int n = 0;
