@@ -2,6 +2,7 @@
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,7 @@
 namespace fr::kernel_test {
 namespace {
 
-bool alive(PK_ENTITY_t e) {
-  PK_LOGICAL_t is = PK_LOGICAL_false;
-  return PK_ENTITY_is(e, &is) == PK_ERROR_no_errors && is;
-}
+using fixtures::isLive;
 
 PK_TRANSF_t translation(double x, double y, double z) {
   PK_TRANSF_t t = 0;
@@ -120,11 +118,11 @@ TEST_F(AssemblyTest, LevelAssemblyComposesTransforms) {
   }
   // The flattened assembly goes with its instances and own transforms; the rest stays.
   ASSERT_EQ(PK_ENTITY_delete(1, &level), PK_ERROR_no_errors);
-  EXPECT_FALSE(alive(level));
-  for (int i : flat) EXPECT_FALSE(alive(i));
-  for (PK_TRANSF_t t : owned) EXPECT_FALSE(alive(t));
+  EXPECT_FALSE(isLive(level));
+  for (int i : flat) EXPECT_FALSE(isLive(i));
+  for (PK_TRANSF_t t : owned) EXPECT_FALSE(isLive(t));
   EXPECT_EQ(instancesOf(outer).size(), 2u);
-  EXPECT_TRUE(alive(a));
+  EXPECT_TRUE(isLive(a));
   // An instance deleted leaves its assembly's list.
   const std::vector<int> before = instancesOf(inner);
   ASSERT_EQ(PK_ENTITY_delete(1, &before[0]), PK_ERROR_no_errors);
@@ -146,8 +144,8 @@ TEST_F(AssemblyTest, MarksKeepAssemblies) {
   ASSERT_EQ(PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
             PK_ERROR_no_errors);
   EXPECT_EQ(instancesOf(assembly), (std::vector<int>{first}));
-  EXPECT_FALSE(alive(second));
-  EXPECT_TRUE(alive(first));
+  EXPECT_FALSE(isLive(second));
+  EXPECT_TRUE(isLive(first));
 }
 
 }  // namespace

@@ -8,29 +8,6 @@
 namespace fr::kernel_test {
 namespace {
 
-PK_ATTDEF_t defineStringAttdef(const char* name) {
-  PK_CLASS_t owners[] = {PK_CLASS_body, PK_CLASS_face, PK_CLASS_loop, PK_CLASS_edge,
-                         PK_CLASS_vertex};
-  PK_TOKEN_t fields[] = {PK_ATTRIB_field_string};
-  PK_ATTDEF_sf_t sf{};
-  sf.name = const_cast<char*>(name);
-  sf.attdef_class = PK_ATTRIB_class_06;
-  sf.n_owner_types = 5;
-  sf.owner_types = owners;
-  sf.n_fields = 1;
-  sf.field_types = fields;
-  PK_ATTDEF_t attdef = 0;
-  EXPECT_EQ(PK_ATTDEF_create(&sf, &attdef), 0);
-  return attdef;
-}
-
-PK_ATTRIB_t attach(PK_ENTITY_t owner, PK_ATTDEF_t attdef, const std::string& text) {
-  PK_ATTRIB_t attrib = 0;
-  EXPECT_EQ(PK_ATTRIB_create_empty(owner, attdef, &attrib), 0);
-  EXPECT_EQ(PK_ATTRIB_set_string(attrib, 0, text.c_str()), 0);
-  return attrib;
-}
-
 std::string textOf(PK_ATTRIB_t attrib) {
   char* text = nullptr;
   if (PK_ATTRIB_ask_string(attrib, 0, &text) != 0) return "<error>";

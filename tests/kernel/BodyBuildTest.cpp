@@ -19,14 +19,7 @@ namespace {
 using fixtures::measuredArea;
 using fixtures::measuredVolume;
 
-PK_VECTOR_t vec(double x, double y, double z) { return PK_VECTOR_t{{x, y, z}}; }
 const PK_AXIS2_sf_t kFrame{vec(0, 0, 0), vec(0, 0, 1), vec(1, 0, 0)};
-
-int faultsOf(PK_BODY_t body) {
-  int n = -1;
-  EXPECT_EQ(PK_BODY_check(body, nullptr, &n, nullptr), PK_ERROR_no_errors);
-  return n;
-}
 
 PK_CURVE_t line(PK_VECTOR_t a, PK_VECTOR_t d) {
   return fixtures::makeLine(a.coord[0], a.coord[1], a.coord[2], d.coord[0], d.coord[1], d.coord[2]);
@@ -101,7 +94,7 @@ TEST_F(BodyBuildTest, Primitives) {
     ASSERT_EQ(err, PK_ERROR_no_errors);
     EXPECT_NEAR(measuredVolume(body), c.volume, 1e-9 * c.volume);
     EXPECT_EQ(faces(body).size(), static_cast<size_t>(c.faces));
-    EXPECT_EQ(faultsOf(body), 0);
+    EXPECT_EQ(faultCount(body), 0);
   }
   // The block stands on the frame's location, centred there, z along the axis.
   PK_BODY_t block = 0;
@@ -231,7 +224,7 @@ TEST_F(BodyBuildTest, FacesFromWires) {
   const PK_LOGICAL_t with = PK_LOGICAL_true;
   ASSERT_EQ(PK_FACE_attach_surfs(1, &face, &p, &with), PK_ERROR_no_errors);
   EXPECT_NEAR(measuredArea(square), a * a, 1e-12);
-  EXPECT_EQ(faultsOf(square), 0);
+  EXPECT_EQ(faultCount(square), 0);
 
   // Or a fitted plane, facing the same way.
   const PK_BODY_t other = squareWire(a);
@@ -241,7 +234,7 @@ TEST_F(BodyBuildTest, FacesFromWires) {
   EXPECT_NEAR(measuredArea(other), a * a, 1e-12);
   ASSERT_EQ(PK_FACE_ask_surf(face, &surf), PK_ERROR_no_errors);
   EXPECT_NE(surf, 0);
-  EXPECT_EQ(faultsOf(other), 0);
+  EXPECT_EQ(faultCount(other), 0);
   PK_LOGICAL_t oriented = 0;
   ASSERT_EQ(PK_FACE_ask_oriented_surf(face, &surf, &oriented), PK_ERROR_no_errors);
   PK_PLANE_sf_t psf{};
@@ -274,7 +267,7 @@ TEST_F(BodyBuildTest, SolidsFromFaces) {
   EXPECT_NE(bodies[0], block);
   EXPECT_NEAR(measuredVolume(bodies[0]), 6, 1e-9);
   EXPECT_EQ(faces(bodies[0]).size(), 6u);
-  EXPECT_EQ(faultsOf(bodies[0]), 0);
+  EXPECT_EQ(faultCount(bodies[0]), 0);
   EXPECT_EQ(allTags(block), tags);
   PK_MEMORY_free(bodies);
   // One face alone closes nothing.
@@ -346,7 +339,7 @@ TEST_F(BodyBuildTest, ExplicitSheetTopology) {
   const PK_LOGICAL_t with = PK_LOGICAL_true;
   ASSERT_EQ(PK_FACE_attach_surfs(1, &fs[0], &p, &with), PK_ERROR_no_errors);
   EXPECT_NEAR(measuredArea(body), 6, 1e-12);
-  EXPECT_EQ(faultsOf(body), 0);
+  EXPECT_EQ(faultCount(body), 0);
 
   // The circular form: two faces on one ring edge, no vertex.
   const PK_CLASS_t ring[] = {PK_CLASS_shell, PK_CLASS_face, PK_CLASS_face,
@@ -406,7 +399,7 @@ TEST_F(BodyBuildTest, TransformsKeepTags) {
   ASSERT_EQ(PK_TRANSF_create(&mirror, &m), PK_ERROR_no_errors);
   ASSERT_EQ(PK_BODY_transform(block, m, 1e-4), PK_ERROR_no_errors);
   EXPECT_NEAR(measuredVolume(block), 6, 1e-12);
-  EXPECT_EQ(faultsOf(block), 0);
+  EXPECT_EQ(faultCount(block), 0);
   EXPECT_EQ(brokenInvariant(block), "");
   ASSERT_EQ(PK_TOPOL_find_box(block, &box), PK_ERROR_no_errors);
   EXPECT_NEAR(box.coord[3], -10, 1e-12);

@@ -19,14 +19,10 @@
 namespace fr::kernel_test {
 namespace {
 
+using fixtures::isLive;
 using fixtures::isValidBody;
 using fixtures::makeBox;
 using fixtures::measuredVolume;
-
-bool alive(PK_ENTITY_t e) {
-  PK_LOGICAL_t is = PK_LOGICAL_false;
-  return PK_ENTITY_is(e, &is) == PK_ERROR_no_errors && is;
-}
 
 std::vector<PK_BODY_t> bodiesOf(PK_ERROR_code_t (*op)(PK_BODY_t, int, const PK_BODY_t*, int*,
                                                       PK_BODY_t**),
@@ -84,8 +80,8 @@ TEST_F(BooleanTest, Scenarios) {
     const std::vector<PK_BODY_t> bodies = bodiesOf(s.op, target, tool, &err);
     ASSERT_EQ(err, PK_ERROR_no_errors);
     ASSERT_EQ(bodies.size(), s.volumes.size());
-    EXPECT_FALSE(alive(tool));
-    EXPECT_EQ(alive(target), !bodies.empty());
+    EXPECT_FALSE(isLive(tool));
+    EXPECT_EQ(isLive(target), !bodies.empty());
     for (size_t i = 0; i < bodies.size(); ++i) {
       EXPECT_EQ(bodies[i] == target, i == 0);
       EXPECT_NEAR(measuredVolume(bodies[i]), s.volumes[i], 1e-9);
@@ -96,7 +92,7 @@ TEST_F(BooleanTest, Scenarios) {
     ASSERT_EQ(PK_SESSION_ask_parts(&parts, nullptr), PK_ERROR_no_errors);
     EXPECT_EQ(parts, static_cast<int>(bodies.size()));
     if (s.bottomKept) {
-      EXPECT_TRUE(alive(bottom));
+      EXPECT_TRUE(isLive(bottom));
       EXPECT_EQ(fixtures::faceInPlane(target, 2, 0.0), bottom);
     }
   }
@@ -158,7 +154,7 @@ TEST_F(BooleanTest, SheetsUniteIntoOne) {
   const std::vector<PK_BODY_t> none = bodiesOf(PK_BODY_subtract_bodies, a, cover, &err);
   ASSERT_EQ(err, PK_ERROR_no_errors);
   EXPECT_TRUE(none.empty());
-  EXPECT_FALSE(alive(a));
+  EXPECT_FALSE(isLive(a));
 }
 
 TEST_F(BooleanTest, BadInputChangesNothing) {
@@ -188,7 +184,7 @@ TEST_F(BooleanTest, BadInputChangesNothing) {
     EXPECT_EQ(PK_BODY_unite_bodies(c.target, c.n, c.tools, &n, nullptr), c.expected);
     EXPECT_EQ(n, -1);
     EXPECT_EQ(allTags(target), tags);
-    EXPECT_TRUE(alive(tool));
+    EXPECT_TRUE(isLive(tool));
   }
   EXPECT_EQ(PK_BODY_unite_bodies(target, 1, &tool, nullptr, nullptr), PK_ERROR_null_arg);
   PK_BODY_boolean_o_t options;
@@ -216,8 +212,8 @@ TEST_F(BooleanTest, RollbackOnAndOff) {
             PK_ERROR_no_errors);
   EXPECT_EQ(allTags(target), tags);
   EXPECT_NEAR(measuredVolume(target), 2.0, 1e-12);
-  EXPECT_TRUE(alive(tool));
-  EXPECT_FALSE(alive(pieces[1]));
+  EXPECT_TRUE(isLive(tool));
+  EXPECT_FALSE(isLive(pieces[1]));
 
   // With rollback off the callers try on copies first; the copies' boolean leaves the
   // originals alone and the copies can be deleted.
@@ -231,7 +227,7 @@ TEST_F(BooleanTest, RollbackOnAndOff) {
   EXPECT_EQ(trial.size(), 2u);
   ASSERT_EQ(PK_ENTITY_delete(static_cast<int>(trial.size()), trial.data()), PK_ERROR_no_errors);
   EXPECT_EQ(allTags(target), tags);
-  EXPECT_TRUE(alive(tool));
+  EXPECT_TRUE(isLive(tool));
   int parts = 0;
   ASSERT_EQ(PK_SESSION_ask_parts(&parts, nullptr), PK_ERROR_no_errors);
   EXPECT_EQ(parts, 2);
@@ -281,7 +277,7 @@ TEST_F(BooleanTest, SewingSheets) {
   EXPECT_EQ(countsOf(sewn[0]).edges, 12);
   const std::vector<int> after = faces(sewn[0]);
   EXPECT_NE(std::find(after.begin(), after.end(), firstFace), after.end());
-  for (size_t i = 1; i < sheets.size(); ++i) EXPECT_FALSE(alive(sheets[i]));
+  for (size_t i = 1; i < sheets.size(); ++i) EXPECT_FALSE(isLive(sheets[i]));
   PK_MEMORY_free(sewn);
 
   // Sheets too far apart to sew stay apart; asked for one body, the call fails and changes
@@ -371,7 +367,7 @@ TEST_F(BooleanTest, KnittingWithTheOlderRoutines) {
                                            : fixtures::measuredArea(c.sheets[0]),
                 c.amount, 1e-9);
     EXPECT_TRUE(isValidBody(c.sheets[0]));
-    for (size_t i = 1; i < c.sheets.size(); ++i) EXPECT_FALSE(alive(c.sheets[i]));
+    for (size_t i = 1; i < c.sheets.size(); ++i) EXPECT_FALSE(isLive(c.sheets[i]));
   }
   int fail = -1;
   NEGENT(0, &fail);

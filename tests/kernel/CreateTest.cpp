@@ -1,6 +1,7 @@
 // Geometry made from standard forms, derived geometry, transforms and intersections. The
 // expected points come from how each piece of geometry was built.
 
+#include "KernelTestSupport.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,10 @@
 
 namespace {
 
-PK_VECTOR_t vec(double x, double y, double z) { return PK_VECTOR_t{{x, y, z}}; }
-const PK_VECTOR_t kX = vec(1, 0, 0), kY = vec(0, 1, 0), kZ = vec(0, 0, 1), kO = vec(0, 0, 0);
+using fr::kernel_test::classOf;
+using fr::kernel_test::vec;
 
-PK_CLASS_t classOf(PK_ENTITY_t e) {
-  PK_CLASS_t c = 0;
-  EXPECT_EQ(PK_ENTITY_ask_class(e, &c), PK_ERROR_no_errors);
-  return c;
-}
+const PK_VECTOR_t kX = vec(1, 0, 0), kY = vec(0, 1, 0), kZ = vec(0, 0, 1), kO = vec(0, 0, 0);
 
 PK_LINE_t line(PK_VECTOR_t at, PK_VECTOR_t dir) {
   PK_LINE_sf_t sf{{at, dir}};

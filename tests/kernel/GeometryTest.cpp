@@ -29,12 +29,6 @@ PK_SURF_t surfOf(PK_FACE_t face) {
   return surf;
 }
 
-PK_CLASS_t classOf(PK_ENTITY_t entity) {
-  PK_CLASS_t cls = 0;
-  EXPECT_EQ(PK_ENTITY_ask_class(entity, &cls), 0);
-  return cls;
-}
-
 PK_CURVE_t curveOf(PK_EDGE_t edge) {
   PK_CURVE_t curve = 0;
   EXPECT_EQ(PK_EDGE_ask_curve(edge, &curve), 0);
@@ -67,10 +61,6 @@ PK_VECTOR_t pointAt(PK_SURF_t surf, const PK_UV_t& uv) {
   PK_VECTOR_t p{};
   EXPECT_EQ(PK_SURF_eval_with_normal(surf, uv, 0, 0, PK_LOGICAL_false, &p, nullptr), 0);
   return p;
-}
-
-double distance(const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
-  return std::hypot(a.coord[0] - b.coord[0], a.coord[1] - b.coord[1], a.coord[2] - b.coord[2]);
 }
 
 void expectNear(const PK_VECTOR_t& a, const PK_VECTOR_t& b, double tolerance) {

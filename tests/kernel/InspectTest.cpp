@@ -21,11 +21,6 @@ class Inspect : public testing::Test {
   void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
 };
 
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
 // The sample part's counts as a machinist finds them: six sides, the fillet, the chamfer,
 // the hole's wall and the counterbore's wall and floor; and its volume from its dimensions.
 void expectSample(const ToolRun& run) {

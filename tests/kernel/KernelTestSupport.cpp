@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
@@ -164,6 +165,39 @@ PK_VECTOR_t positionOf(PK_VERTEX_t vertex) {
   return sf.position;
 }
 
+double distance(const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
+  return std::hypot(a.coord[0] - b.coord[0], a.coord[1] - b.coord[1], a.coord[2] - b.coord[2]);
+}
+
+PK_CLASS_t classOf(PK_ENTITY_t entity) {
+  PK_CLASS_t cls = 0;
+  EXPECT_EQ(PK_ENTITY_ask_class(entity, &cls), 0);
+  return cls;
+}
+
+int faultCount(PK_BODY_t body) {
+  int n = -1;
+  EXPECT_EQ(PK_BODY_check(body, nullptr, &n, nullptr), PK_ERROR_no_errors);
+  return n;
+}
+
+PK_ATTDEF_t defineStringAttdef(const char* name) {
+  PK_CLASS_t owners[] = {PK_CLASS_body, PK_CLASS_face, PK_CLASS_loop, PK_CLASS_edge,
+                         PK_CLASS_vertex};
+  PK_TOKEN_t fields[] = {PK_ATTRIB_field_string};
+  PK_ATTDEF_sf_t sf{const_cast<char*>(name), PK_ATTRIB_class_06, 5, owners, 1, fields};
+  PK_ATTDEF_t attdef = 0;
+  EXPECT_EQ(PK_ATTDEF_create(&sf, &attdef), 0);
+  return attdef;
+}
+
+PK_ATTRIB_t attach(PK_ENTITY_t owner, PK_ATTDEF_t attdef, const std::string& text) {
+  PK_ATTRIB_t attrib = 0;
+  EXPECT_EQ(PK_ATTRIB_create_empty(owner, attdef, &attrib), 0);
+  EXPECT_EQ(PK_ATTRIB_set_string(attrib, 0, text.c_str()), 0);
+  return attrib;
+}
+
 std::vector<std::string> corpusSteps() {
   std::vector<std::string> files;
   const std::string root = FR_CORPUS_DIR;
@@ -211,6 +245,11 @@ std::string fileText(const std::string& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
 }
 
 }  // namespace fr::kernel_test

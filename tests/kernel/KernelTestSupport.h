@@ -46,8 +46,22 @@ std::vector<int> allTags(PK_BODY_t body);
 // loop order); answers a description of the first broken one, empty when all hold.
 std::string brokenInvariant(PK_BODY_t body);
 
+inline PK_VECTOR_t vec(double x, double y, double z) { return PK_VECTOR_t{{x, y, z}}; }
+
 // The position of a vertex.
 PK_VECTOR_t positionOf(PK_VERTEX_t vertex);
+double distance(const PK_VECTOR_t& a, const PK_VECTOR_t& b);
+
+// The class of an entity; the number of faults the body check finds. Each expects its call
+// to succeed.
+PK_CLASS_t classOf(PK_ENTITY_t entity);
+int faultCount(PK_BODY_t body);
+
+// An attribute definition of that name with one string field, for bodies, faces, loops,
+// edges and vertices; and an attribute of it on owner holding text. Each expects its calls to
+// succeed.
+PK_ATTDEF_t defineStringAttdef(const char* name);
+PK_ATTRIB_t attach(PK_ENTITY_t owner, PK_ATTDEF_t attdef, const std::string& text);
 
 // The corpus's STEP files, sorted; empty without a corpus.
 std::vector<std::string> corpusSteps();
@@ -57,5 +71,6 @@ std::string largestCorpusStep();
 // A file path in the test's temporary folder.
 std::string tempPath(const std::string& name);
 std::string fileText(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
 
 }  // namespace fr::kernel_test

@@ -12,23 +12,6 @@ namespace {
 
 using fixtures::SamplePart;
 
-PK_ATTDEF_t markerDef(const char* name) {
-  PK_CLASS_t owners[] = {PK_CLASS_body, PK_CLASS_face, PK_CLASS_loop, PK_CLASS_edge,
-                         PK_CLASS_vertex};
-  PK_TOKEN_t fields[] = {PK_ATTRIB_field_string};
-  PK_ATTDEF_sf_t sf{const_cast<char*>(name), PK_ATTRIB_class_06, 5, owners, 1, fields};
-  PK_ATTDEF_t attdef = 0;
-  EXPECT_EQ(PK_ATTDEF_create(&sf, &attdef), 0);
-  return attdef;
-}
-
-PK_ATTRIB_t attach(PK_ENTITY_t owner, PK_ATTDEF_t attdef, const char* text) {
-  PK_ATTRIB_t attrib = 0;
-  EXPECT_EQ(PK_ATTRIB_create_empty(owner, attdef, &attrib), 0);
-  EXPECT_EQ(PK_ATTRIB_set_string(attrib, 0, text), 0);
-  return attrib;
-}
-
 // Everything a mark must bring back for one body: its tags, its shape as saved, and the
 // text of every attribute on it by owner.
 struct Snapshot {
@@ -89,7 +72,7 @@ TEST_F(Marks, GoingBackRestoresTagsShapesAndAttributes) {
   const PK_BODY_t other = fixtures::makeCylinder(0.01, 0.02);
   ASSERT_NE(part, 0);
   ASSERT_NE(other, 0);
-  const PK_ATTDEF_t attdef = markerDef("Fabscape_CACHE");
+  const PK_ATTDEF_t attdef = defineStringAttdef("Fabscape_CACHE");
   const std::vector<int> fs = faces(part);
   const PK_ATTRIB_t kept = attach(fs[0], attdef, "1 0 0 1");
   const PK_ATTRIB_t removed = attach(fs[1], attdef, "KOR_AFR_DELFAS_ATTRIB");
@@ -109,7 +92,7 @@ TEST_F(Marks, GoingBackRestoresTagsShapesAndAttributes) {
   attach(fs[2], attdef, "added after the mark");
   ASSERT_EQ(PK_ENTITY_delete(1, &other), 0);
   const PK_BODY_t added = fixtures::makeSphere(0.01);
-  const PK_ATTDEF_t lateDef = markerDef("Fabscape_LATE");
+  const PK_ATTDEF_t lateDef = defineStringAttdef("Fabscape_LATE");
 
   ASSERT_EQ(goBack(pmark), 0);
   EXPECT_EQ(parts(), partsBefore);

@@ -21,16 +21,6 @@ class Measure : public testing::Test {
   void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
 };
 
-double distance(const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
-  return std::hypot(a.coord[0] - b.coord[0], a.coord[1] - b.coord[1], a.coord[2] - b.coord[2]);
-}
-
-PK_CLASS_t classOf(PK_ENTITY_t entity) {
-  PK_CLASS_t cls = 0;
-  EXPECT_EQ(PK_ENTITY_ask_class(entity, &cls), 0);
-  return cls;
-}
-
 // The face of the body whose box reaches furthest along an axis (0 x, 1 y, 2 z), or least
 // when low.
 PK_FACE_t extremeFace(PK_BODY_t body, int axis, bool low) {

@@ -9,11 +9,6 @@
 namespace fr::kernel_test {
 namespace {
 
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
 std::vector<int> parts() {
   return listOf([](int* n, int** a) { return PK_SESSION_ask_parts(n, a); });
 }

@@ -19,8 +19,6 @@ namespace {
 using fixtures::measuredVolume;
 using fixtures::SamplePart;
 
-PK_VECTOR_t vec(double x, double y, double z) { return PK_VECTOR_t{{x, y, z}}; }
-
 PK_SURF_t plane(PK_VECTOR_t a, PK_VECTOR_t n) {
   return fixtures::makePlane(a.coord[0], a.coord[1], a.coord[2], n.coord[0], n.coord[1],
                              n.coord[2]);

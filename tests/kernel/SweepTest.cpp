@@ -19,14 +19,6 @@ using fixtures::makeRectSheet;
 using fixtures::measuredArea;
 using fixtures::measuredVolume;
 
-PK_VECTOR_t vec(double x, double y, double z) { return PK_VECTOR_t{{x, y, z}}; }
-
-int faultsOf(PK_BODY_t body) {
-  int n = -1;
-  EXPECT_EQ(PK_BODY_check(body, nullptr, &n, nullptr), PK_ERROR_no_errors);
-  return n;
-}
-
 PK_BOX_t boxOf(PK_TOPOL_t topol) {
   PK_BOX_t box{};
   EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
@@ -51,7 +43,7 @@ TEST_F(SweepTest, SweepingProfiles) {
             PK_ERROR_no_errors);
   ASSERT_EQ(n, 4);
   EXPECT_NEAR(measuredVolume(sheet), 24, 1e-12);
-  EXPECT_EQ(faultsOf(sheet), 0);
+  EXPECT_EQ(faultCount(sheet), 0);
   const std::vector<int> fs = faces(sheet);
   EXPECT_EQ(fs.size(), 6u);
   EXPECT_NE(std::find(fs.begin(), fs.end(), face), fs.end());
@@ -144,7 +136,7 @@ TEST_F(SweepTest, Spinning) {
     EXPECT_EQ(n, 4);
     EXPECT_NEAR(std::abs(measuredVolume(sheet)), c.volume, 1e-9);
     EXPECT_GT(measuredVolume(sheet), 0);
-    EXPECT_EQ(faultsOf(sheet), 0);
+    EXPECT_EQ(faultCount(sheet), 0);
   }
   // A segment spun round an axis it crosses at one end: a disc.
   int fail = -1;
@@ -192,7 +184,7 @@ TEST_F(SweepTest, Tapering) {
   ASSERT_EQ(PK_FACE_taper(4, sides.data(), references.data(), vec(0, 0, 1), a, 1e-3, nullptr),
             PK_ERROR_no_errors);
   EXPECT_NEAR(measuredVolume(block), 1000 - 20 * h * h * t + 4.0 / 3 * h * h * h * t * t, 1e-6);
-  EXPECT_EQ(faultsOf(block), 0);
+  EXPECT_EQ(faultCount(block), 0);
   const std::vector<int> fs = faces(block);
   for (PK_FACE_t f : sides) EXPECT_NE(std::find(fs.begin(), fs.end(), f), fs.end());
   EXPECT_NEAR(boxOf(top).coord[0], h * t, 1e-9);
@@ -235,7 +227,7 @@ TEST_F(SweepTest, ThickeningAndOffsetting) {
   PK_BOX_t box = boxOf(sheet);
   EXPECT_NEAR(box.coord[2], -0.5, 1e-9);
   EXPECT_NEAR(box.coord[5], 0, 1e-9);
-  EXPECT_EQ(faultsOf(sheet), 0);
+  EXPECT_EQ(faultCount(sheet), 0);
   const std::vector<int> fs = faces(sheet);
   EXPECT_NE(std::find(fs.begin(), fs.end(), face), fs.end());
 
@@ -290,7 +282,7 @@ TEST_F(SweepTest, OffsetsPastTheRadiusFail) {
   ASSERT_NEAR(measuredArea(sheet), side, 1e-9);
   ASSERT_EQ(PK_BODY_thicken_3(sheet, 0, 0.5, 1e-4, nullptr), PK_ERROR_no_errors);
   EXPECT_NEAR(measuredVolume(sheet), M_PI * (1 - 0.25) * 2, 1e-7);
-  EXPECT_EQ(faultsOf(sheet), 0);
+  EXPECT_EQ(faultCount(sheet), 0);
 
   struct Case {
     const char* what;
@@ -326,7 +318,7 @@ TEST_F(SweepTest, LoftsAndPathSweeps) {
   PK_BODY_tracked_loft_r_t loft;
   ASSERT_EQ(PK_BODY_make_lofted_body(2, profiles, nullptr, &options, &loft), PK_ERROR_no_errors);
   EXPECT_NEAR(measuredVolume(loft.body), 2, 1e-6);
-  EXPECT_EQ(faultsOf(loft.body), 0);
+  EXPECT_EQ(faultCount(loft.body), 0);
   options.periodic = PK_BODY_loft_periodic;
   EXPECT_EQ(PK_BODY_make_lofted_body(2, profiles, nullptr, &options, &loft), PK_ERROR_bad_value);
   options.periodic = PK_BODY_loft_not_periodic;
@@ -467,7 +459,7 @@ TEST_F(SweepTest, PeriodicLoftedRing) {
   const std::vector<int> fs = faces(loft.body);
   ASSERT_EQ(fs.size(), 1u);
   EXPECT_GT(measuredVolume(loft.body), 0);
-  EXPECT_EQ(faultsOf(loft.body), 0);
+  EXPECT_EQ(faultCount(loft.body), 0);
   for (int i = 0; i < 4; ++i) {
     for (double t : {0.0, M_PI / 2, M_PI}) {
       // The point of circle i at angle t (from outwards, turning up).
@@ -531,7 +523,7 @@ TEST_F(SweepTest, PeriodicLoftedRing) {
   ASSERT_EQ(PK_BODY_make_lofted_body(4, squares, nullptr, &options, &loft), PK_ERROR_no_errors);
   EXPECT_EQ(faces(loft.body).size(), 4u);
   EXPECT_GT(measuredVolume(loft.body), 0);
-  EXPECT_EQ(faultsOf(loft.body), 0);
+  EXPECT_EQ(faultCount(loft.body), 0);
   for (int i = 0; i < 4; ++i) {
     for (const PK_VECTOR_t& corner :
          {vec(3.5 * c[i][0], 3.5 * c[i][1], 0), vec(3 * c[i][0], 3 * c[i][1], 0.5)}) {
