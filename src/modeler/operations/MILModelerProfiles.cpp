@@ -120,18 +120,7 @@ MOD_BODY MIL_MODELER::CreateProfileSheetBody(MODENT_LIST& edges, FRPosition* poi
   if (usePrecision != 0) {
     double largest = 0.0;
     for (int i = 0; i < m; ++i) {
-      PK_VERTEX_t vertices[2] = {0, 0};
-      double precision = 0.0;
-      if (PK_EDGE_ask_vertices(ordered.get(i), vertices) == PK_ERROR_no_errors) {
-        for (PK_VERTEX_t v : vertices) {
-          if (v != 0 && PK_VERTEX_ask_precision(v, &precision) == PK_ERROR_no_errors) {
-            largest = std::max(largest, precision);
-          }
-        }
-      }
-      if (PK_EDGE_ask_precision(ordered.get(i), &precision) == PK_ERROR_no_errors) {
-        largest = std::max(largest, precision);
-      }
+      largest = std::max(largest, EdgeAndVerticesPrecision(ordered.get(i)));
     }
     if (largest > 1.0e-8) tolerance = 2.0 * largest;
   }

@@ -293,18 +293,7 @@ int MIL_MODELER::ImprintEdgesNormalToBody(const MOD_BODY& body, const MODENT_LIS
     }
     curves.push_back(curve);
     intervals.push_back(interval);
-    PK_VERTEX_t vertices[2] = {0, 0};
-    double precision = 0.0;
-    if (PK_EDGE_ask_vertices(edge.data(), vertices) == PK_ERROR_no_errors) {
-      for (PK_VERTEX_t v : vertices) {
-        if (v != 0 && PK_VERTEX_ask_precision(v, &precision) == PK_ERROR_no_errors) {
-          tolerance = std::max(tolerance, precision);
-        }
-      }
-    }
-    if (PK_EDGE_ask_precision(edge.data(), &precision) == PK_ERROR_no_errors) {
-      tolerance = std::max(tolerance, precision);
-    }
+    tolerance = std::max(tolerance, EdgeAndVerticesPrecision(edge.data()));
   }
   const PK_BODY_imprint_cus_normal_o_t options;
   return PK_BODY_imprint_cus_normal(body.data(), static_cast<int>(curves.size()), curves.data(),

@@ -8,9 +8,12 @@
 #include "base/geometry/FRVector.h"
 #include "kernel/pk_measure.h"
 #include "kernel/pk_session.h"
+#include "kernel/pk_topology.h"
 #include "kernel/pk_types.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILReturn.h"
+
+#include <algorithm>
 
 namespace fr::modeler::detail {
 
@@ -119,6 +122,23 @@ inline PK_ERROR_code_t CheckBody(int body, int* nFaults, PK_check_fault_t** faul
   options.n_selectors = static_cast<int>(sizeof selectors / sizeof selectors[0]);
   for (int i = 0; i < options.n_selectors; ++i) options.selectors[i] = selectors[i];
   return PK_BODY_check(body, &options, nFaults, faults);
+}
+
+// The largest precision of the edge and of its vertices; 0 when the kernel gives none.
+inline double EdgeAndVerticesPrecision(int edge) {
+  double largest = 0.0, precision = 0.0;
+  PK_VERTEX_t vertices[2] = {0, 0};
+  if (PK_EDGE_ask_vertices(edge, vertices) == PK_ERROR_no_errors) {
+    for (PK_VERTEX_t v : vertices) {
+      if (v != 0 && PK_VERTEX_ask_precision(v, &precision) == PK_ERROR_no_errors) {
+        largest = std::max(largest, precision);
+      }
+    }
+  }
+  if (PK_EDGE_ask_precision(edge, &precision) == PK_ERROR_no_errors) {
+    largest = std::max(largest, precision);
+  }
+  return largest;
 }
 
 // A failure result carrying the status of another result.
