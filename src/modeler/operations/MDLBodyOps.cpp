@@ -145,6 +145,26 @@ bool MarkedCopy(int body, const MDLEntList& faces, int& copy, MDLEntList& copyFa
   return true;
 }
 
+// Runs change(body, faces), which answers true on success, as a guarded change of the body:
+// under a mark with rollback on; without it, first on a marked copy and for real only when
+// that trial succeeded.
+template <class Change>
+bool GuardedOnMarkedCopy(int body, const MDLEntList& faces, Change change) {
+  const bool rollback = RollbackIsOn();
+  if (!rollback) {
+    const std::set<int> before = PartsNow();
+    int copy = 0;
+    MDLEntList copyFaces;
+    const bool trial = MarkedCopy(body, faces, copy, copyFaces) && change(copy, copyFaces);
+    DeletePartsMadeSince(before);
+    if (!trial) return false;
+  }
+  ChangeGuard guard(rollback ? body : 0);
+  if (!change(body, faces)) return false;
+  guard.Commit();
+  return true;
+}
+
 // Face deletion with growing neighbours: fails on a kernel error, a local check that found
 // a fault or left a solid open, or more than one resulting body.
 bool DeleteAndGrow(const std::vector<int>& faces, int loopIndependent) {
@@ -334,21 +354,10 @@ MILReturn<int> MDLBody::Section(const FRPosition& point, const FRUnitVector& nor
 MILReturn<int> MDLBody::DeleteFaces(MDLEntList& faces, int loopIndependent) const {
   const int body = *this;
   if (body == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);
-  const bool rollback = RollbackIsOn();
-  if (!rollback) {
-    const std::set<int> before = PartsNow();
-    int copy = 0;
-    MDLEntList copyFaces;
-    const bool trial = MarkedCopy(body, faces, copy, copyFaces) &&
-                       DeleteAndGrow(TagsOf(copyFaces), loopIndependent);
-    DeletePartsMadeSince(before);
-    if (!trial) return MILReturn<int>(0, MIL_STATUS_KERNEL_FAILED);
-  }
-  ChangeGuard guard(rollback ? body : 0);
-  if (!DeleteAndGrow(TagsOf(faces), loopIndependent)) {
-    return MILReturn<int>(0, MIL_STATUS_KERNEL_FAILED);
-  }
-  guard.Commit();
+  const bool done = GuardedOnMarkedCopy(body, faces, [loopIndependent](int, const MDLEntList& on) {
+    return DeleteAndGrow(TagsOf(on), loopIndependent);
+  });
+  if (!done) return MILReturn<int>(0, MIL_STATUS_KERNEL_FAILED);
   (void)RemoveRedundantTopology();
   return MILReturn<int>(1, MIL_STATUS_OK);
 }
@@ -557,20 +566,11 @@ int MOD_BODY::i_taper_faces(const MODENT_LIST& faces, const FRPosition& point,
 int MOD_BODY::taper_faces(const MODENT_LIST& faces, const FRPosition& point,
                           const FRUnitVector& direction, double angle) const {
   if (isNULL()) return 0;
-  const bool rollback = RollbackIsOn();
-  if (!rollback) {
-    const std::set<int> before = PartsNow();
-    int copy = 0;
-    MDLEntList copyFaces;
-    const bool trial =
-        MarkedCopy(data(), faces.GetMDLEntList(), copy, copyFaces) &&
-        MOD_BODY(copy).i_taper_faces(MODENT_LIST(copyFaces), point, direction, angle) == 1;
-    DeletePartsMadeSince(before);
-    if (!trial) return 0;
-  }
-  ChangeGuard guard(rollback ? data() : 0);
-  if (!i_taper_faces(faces, point, direction, angle)) return 0;
-  guard.Commit();
+  const bool done =
+      GuardedOnMarkedCopy(data(), faces.GetMDLEntList(), [&](int on, const MDLEntList& onFaces) {
+        return MOD_BODY(on).i_taper_faces(MODENT_LIST(onFaces), point, direction, angle) == 1;
+      });
+  if (!done) return 0;
   (void)regularise();
   return 1;
 }
