@@ -87,30 +87,24 @@ int Run(int body, const Work& work) {
 // is all or nothing: under a mark of its own with rollback on (inside any mark the caller
 // holds), tried on a copy of the body first without it.
 int Guarded(int body, const Work& work) {
-  if (RollbackIsOn()) {
-    ChangeGuard guard(body);
-    const int done = Run(body, work);
-    if (done == 1) guard.Commit();
-    return done;
-  }
   std::vector<int> faces = work.blends;
   faces.insert(faces.end(), work.faces2.begin(), work.faces2.end());
   faces.insert(faces.end(), work.extras.begin(), work.extras.end());
-  const std::set<int> before = PartsNow();
-  MatchedCopy copy;
-  int trial = 0;
-  if (CopyMatchingFaces(body, faces, copy)) {
-    Work onCopy = work;
-    const std::size_t nb = work.blends.size(), n2 = work.faces2.size();
-    onCopy.blends.assign(copy.faces.begin(), copy.faces.begin() + nb);
-    onCopy.faces2.assign(copy.faces.begin() + nb, copy.faces.begin() + nb + n2);
-    onCopy.extras.assign(copy.faces.begin() + nb + n2, copy.faces.end());
-    onCopy.checkOwnBody = true;
-    trial = Run(copy.body, onCopy);
-  }
-  DeletePartsMadeSince(before);
-  if (trial != 1) return 0;
-  return Run(body, work);
+  return GuardedChangeOnFaces(body, faces,
+                              [&work](bool trial, int on, const std::vector<int>& onFaces) {
+                                if (!trial) return Run(on, work) == 1;
+                                Work onCopy = work;
+                                const auto b = onFaces.begin();
+                                const std::size_t nb = work.blends.size();
+                                const std::size_t n2 = work.faces2.size();
+                                onCopy.blends.assign(b, b + nb);
+                                onCopy.faces2.assign(b + nb, b + nb + n2);
+                                onCopy.extras.assign(b + nb + n2, onFaces.end());
+                                onCopy.checkOwnBody = true;
+                                return Run(on, onCopy) == 1;
+                              })
+             ? 1
+             : 0;
 }
 
 }  // namespace
