@@ -1,8 +1,8 @@
 #include "features/CMfgCompoundHoleFeature.h"
 
-#include "features/detail/Strings.h"
+#include "base/values/DuplicateString.h"
 
 CMfgUserDefinedCompoundHole::CMfgUserDefinedCompoundHole(const char* name)
-    : m_name(fr::features::DuplicateString(name)) {}
+    : m_name(fr::values::DuplicateString(name)) {}
 
 CMfgUserDefinedCompoundHole::~CMfgUserDefinedCompoundHole() { delete[] m_name; }

@@ -1,11 +1,11 @@
 #include "features/CMfgMillingFeatureInfo.h"
 
 #include "base/geometry/FRPosition.h"
+#include "base/values/DuplicateString.h"
 #include "base/values/FRAlloc.h"
 #include "features/CMfgMillingFeature.h"
 #include "features/FRProfileSegment.h"
 #include "features/detail/ListUtil.h"
-#include "features/detail/Strings.h"
 
 using fr::features::Copy3;
 
@@ -58,7 +58,7 @@ CMfgMillingFeatureInfo::~CMfgMillingFeatureInfo() {
 }
 
 void CMfgMillingFeatureInfo::SetFeatureName(const char* name) {
-  char* copy = (name && *name) ? fr::features::DuplicateString(name) : nullptr;
+  char* copy = (name && *name) ? fr::values::DuplicateString(name) : nullptr;
   delete[] m_name;
   m_name = copy;
 }

@@ -1,7 +1,7 @@
 #include "features/CMfgUserFeature.h"
 
-#include "features/detail/Strings.h"
+#include "base/values/DuplicateString.h"
 
-CMfgUserFeature::CMfgUserFeature(const char* name) : m_name(fr::features::DuplicateString(name)) {}
+CMfgUserFeature::CMfgUserFeature(const char* name) : m_name(fr::values::DuplicateString(name)) {}
 
 CMfgUserFeature::~CMfgUserFeature() { delete[] m_name; }

@@ -1,7 +1,7 @@
 #include "features/CMfgUserTurnProfileFeature.h"
 
+#include "base/values/DuplicateString.h"
 #include "base/values/FRAlloc.h"
-#include "features/detail/Strings.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ void CMfgUserTurnProfileFeature::SetFeatureNames(char** names) {
   if (!names || m_numNames <= 0) return;
   // The copies are made before the held names are freed: names may be the held array.
   char** copies = new char*[m_numNames];
-  for (int i = 0; i < m_numNames; ++i) copies[i] = fr::features::DuplicateString(names[i]);
+  for (int i = 0; i < m_numNames; ++i) copies[i] = fr::values::DuplicateString(names[i]);
   FreeNames();
   m_names = copies;
   m_namesLength = m_numNames;

@@ -1,23 +1,15 @@
 #include "base/values/FRValue.h"
 
-#include <cstring>
+#include "base/values/DuplicateString.h"
 
-namespace {
-char* heap_copy(const char* text) {
-  if (!text) return nullptr;
-  const std::size_t n = std::strlen(text) + 1;
-  char* copy = new char[n];
-  std::memcpy(copy, text, n);
-  return copy;
-}
-}  // namespace
+using fr::values::DuplicateString;
 
-FRValue::FRValue(const FRValue& other) : name_(heap_copy(other.name_)) {}
+FRValue::FRValue(const FRValue& other) : name_(DuplicateString(other.name_)) {}
 
 FRValue::~FRValue() { delete[] name_; }
 
 void FRValue::SetName(const char* name) {
-  char* copy = heap_copy(name);
+  char* copy = DuplicateString(name);
   delete[] name_;
   name_ = copy;
 }
@@ -25,12 +17,12 @@ void FRValue::SetName(const char* name) {
 FRValue* FRValue::Clone() const { return new FRValue(*this); }
 
 FRStringVal::FRStringVal(const FRStringVal& other)
-    : FRValue(other), value_(heap_copy(other.value_)) {}
+    : FRValue(other), value_(DuplicateString(other.value_)) {}
 
 FRStringVal::~FRStringVal() { delete[] value_; }
 
 void FRStringVal::SetValue(const char* text) {
-  char* copy = heap_copy(text);
+  char* copy = DuplicateString(text);
   delete[] value_;
   value_ = copy;
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace fr::values {
+
+// A new[] copy of the text (its length plus the terminating null), or null for null.
+[[nodiscard]] char* DuplicateString(const char* text);
+
+}  // namespace fr::values
