@@ -25,6 +25,7 @@
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/operations/MilRollback.h"
 #include "modeler/operations/detail/GuardedChange.h"
+#include "modeler/operations/detail/KiGeometry.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
@@ -192,20 +193,6 @@ bool DeleteBlendFaces(const std::vector<int>& faces) {
                                                     1.0e-5, &options, &tracking, &local);
   (void)PK_TOPOL_track_r_f(&tracking);
   return err == PK_ERROR_no_errors && local == PK_local_status_ok;
-}
-
-// A tag list of the older routines holding the tags; 0 when it cannot be made. The caller
-// deletes it.
-int KiListOf(const std::vector<int>& tags) {
-  int list = 0, ifail = 0;
-  CRLIST(KI_list_type_tag, &list, &ifail);
-  if (ifail != 0) return 0;
-  if (!tags.empty()) PTTGLI(list, static_cast<int>(tags.size()), tags.data(), &ifail);
-  if (ifail != 0) {
-    DeleteIfLive(list);
-    return 0;
-  }
-  return list;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/operations/detail/GuardedChange.h"
+#include "modeler/operations/detail/KiGeometry.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
@@ -116,12 +117,12 @@ MOD_BODY MOD_LOOP::sweep(const FRVector& path, double angle, MOD_FACE* endFaces)
   body = swept;
   const FRPosition baseMid = FirstCoedgeMid(MOD_FACE(base));
 
-  int list = 0, laterals = 0;
-  CRLIST(KI_list_type_tag, &list, &ifail);
-  if (ifail == 0) PTTGLI(list, 1, &body, &ifail);
+  const int list = KiListOf({body});
+  if (list == 0) return fail();
   scratch.tags.push_back(list);
+  int laterals = 0;
   const double w[3] = {path.x(), path.y(), path.z()};
-  if (ifail == 0) SWEENT(list, w, &laterals, &ifail);
+  SWEENT(list, w, &laterals, &ifail);
   if (ifail != 0) return fail();
   scratch.tags.push_back(laterals);
 

@@ -11,6 +11,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/operations/detail/GuardedChange.h"
+#include "modeler/operations/detail/KiGeometry.h"
 #include "modeler/operations/mil_plane.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -318,11 +319,10 @@ int MOD_FACE::centroid(FRPosition* out, double accuracy) const {
   double used = 0.999;
   if (accuracy == 0.0 || (accuracy > 0.0 && accuracy < 1.0)) used = accuracy;
   if (accuracy == 1.0) used = 1.0;
-  int list = 0, reals = 0, ifail = 0;
-  CRLIST(KI_list_type_tag, &list, &ifail);
-  const int tag = data();
-  if (ifail == 0) PTTGLI(list, 1, &tag, &ifail);
-  if (ifail == 0) MASSPR(list, PK_mass_c_of_g, used, &reals, &ifail);
+  const int list = KiListOf({data()});
+  if (list == 0) return 0;
+  int reals = 0, ifail = 0;
+  MASSPR(list, PK_mass_c_of_g, used, &reals, &ifail);
   double centre[3] = {0.0, 0.0, 0.0};
   if (ifail == 0) GTRLLI(reals, 1, 3, centre, &ifail);
   DeleteIfLive(std::vector<int>{list, reals});

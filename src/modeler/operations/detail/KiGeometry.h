@@ -1,11 +1,15 @@
 #pragma once
 
-// Free geometry through the older routines, from the system's value types: a tag, or 0 when
-// the routine refused (their failure codes say no more than that here).
+// Free geometry and tag lists through the older routines, from the system's value types: a
+// tag, or 0 when the routine refused (their failure codes say no more than that here).
 
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
+#include "kernel/ki.h"
 #include "kernel/ki_model.h"
+#include "modeler/operations/detail/GuardedChange.h"
+
+#include <vector>
 
 namespace fr::modeler::detail {
 
@@ -34,6 +38,19 @@ inline int KiCircle(const FRPosition& centre, const FRVector& axis, double radiu
   int circle = 0, ifail = 0;
   CRCICU(c, a, radius, &circle, &ifail);
   return ifail == 0 ? circle : 0;
+}
+
+// A tag list holding the tags; the caller deletes it.
+inline int KiListOf(const std::vector<int>& tags) {
+  int list = 0, ifail = 0;
+  CRLIST(KI_list_type_tag, &list, &ifail);
+  if (ifail != 0) return 0;
+  if (!tags.empty()) PTTGLI(list, static_cast<int>(tags.size()), tags.data(), &ifail);
+  if (ifail != 0) {
+    DeleteIfLive(list);
+    return 0;
+  }
+  return list;
 }
 
 }  // namespace fr::modeler::detail
