@@ -6,7 +6,10 @@
 #include <sstream>
 
 namespace fr::kernel_test {
+namespace {
 
+// The surface normal of a face at a point on it, turned to the face's side; false when the
+// point cannot be placed on the surface.
 bool faceNormalAt(PK_FACE_t face, const PK_VECTOR_t& point, PK_VECTOR_t& normal) {
   PK_SURF_t surf = 0;
   PK_LOGICAL_t forward = 0;
@@ -22,6 +25,8 @@ bool faceNormalAt(PK_FACE_t face, const PK_VECTOR_t& point, PK_VECTOR_t& normal)
   }
   return true;
 }
+
+}  // namespace
 
 std::string finWithMaterialOnRight(PK_BODY_t body, double step) {
   for (PK_FACE_t face : faces(body)) {

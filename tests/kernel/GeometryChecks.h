@@ -14,8 +14,4 @@ namespace fr::kernel_test {
 // Answers a description of the first fin that breaks it, empty when none does.
 std::string finWithMaterialOnRight(PK_BODY_t body, double step = 1.0e-5);
 
-// The surface normal of a face at a point on it, turned to the face's side; false when the
-// point cannot be placed on the surface.
-bool faceNormalAt(PK_FACE_t face, const PK_VECTOR_t& point, PK_VECTOR_t& normal);
-
 }  // namespace fr::kernel_test
