@@ -5,8 +5,6 @@
 #include "features/detail/FeatureOwnership.h"
 #include "features/detail/ListUtil.h"
 
-#include <algorithm>
-
 using fr::features::Copy3;
 using fr::features::FeatureOwnership;
 

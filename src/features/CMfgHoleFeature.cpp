@@ -4,8 +4,6 @@
 #include "features/FRHoleParam.h"
 #include "features/detail/ListUtil.h"
 
-#include <algorithm>
-
 using fr::features::Copy3;
 
 namespace {

@@ -9,7 +9,6 @@
 #include "features/MfgModelerServices.h"
 #include "features/detail/ListUtil.h"
 
-#include <cmath>
 #include <limits>
 
 using fr::features::GetModelerServices;

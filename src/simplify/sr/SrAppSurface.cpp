@@ -3,8 +3,6 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLSurface.h"
 
-#include <memory>
-
 namespace {
 
 // The B-surface description with its arrays released however the reading ends.
