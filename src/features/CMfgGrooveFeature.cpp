@@ -7,9 +7,7 @@
 using fr::features::FeatureOwnership;
 
 CMfgGrooveFeature::~CMfgGrooveFeature() {
-  AFRList<CMfgObject*> fillets =
-      fr::features::TakeDistinct({&m_topWallFillets, &m_bottomWallFillets}, this);
-  for (int i = 0; i < fillets.num_entry(); ++i) FeatureOwnership::Delete(fillets[i]);
+  FeatureOwnership::DeleteOwned({&m_topWallFillets, &m_bottomWallFillets}, this);
   // A segment in both support profiles is deleted once.
   AFRList<FRProfileSegment*> segments = m_leftSupport;
   segments.push(m_rightSupport);

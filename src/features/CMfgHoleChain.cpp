@@ -15,8 +15,7 @@ CMfgHoleChain::~CMfgHoleChain() {
     (void)FRHoleDeleteChains(records);
     m_data = nullptr;
   }
-  AFRList<CMfgObject*> segments = fr::features::TakeDistinct({&m_holeFeatures}, this);
-  for (int i = 0; i < segments.num_entry(); ++i) FeatureOwnership::Delete(segments[i]);
+  FeatureOwnership::DeleteOwned({&m_holeFeatures}, this);
 }
 
 void CMfgHoleChain::GetFeatureFaces(AFRList<int>& faces) const {

@@ -48,9 +48,7 @@ CMfgMillingFeature::~CMfgMillingFeature() {
   }
 
   // A fillet listed twice, or in two lists, is deleted once.
-  AFRList<CMfgObject*> fillets =
-      fr::features::TakeDistinct({&m_topFillets, &m_bottomFillets, &m_sideFillets}, this);
-  for (int i = 0; i < fillets.num_entry(); ++i) FeatureOwnership::Delete(fillets[i]);
+  FeatureOwnership::DeleteOwned({&m_topFillets, &m_bottomFillets, &m_sideFillets}, this);
 
   AFRList<CMfgFaceTaperInfo*> tapers;
   while (!m_taperInfos.IsEmpty()) {

@@ -19,9 +19,7 @@ void ReplaceUnique(AFRList<int>& field, const AFRList<int>& faces) {
 
 CMfgTurnFeature::~CMfgTurnFeature() {
   DeleteFRProfile(m_profile);
-  AFRList<CMfgObject*> fillets =
-      fr::features::TakeDistinct({&m_topFillets, &m_bottomFillets}, this);
-  for (int i = 0; i < fillets.num_entry(); ++i) FeatureOwnership::Delete(fillets[i]);
+  FeatureOwnership::DeleteOwned({&m_topFillets, &m_bottomFillets}, this);
 }
 
 void CMfgTurnFeature::GetFeatureFaces(AFRList<int>& faces) const {

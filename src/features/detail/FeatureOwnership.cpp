@@ -115,6 +115,12 @@ void FeatureOwnership::Delete(CMfgObject* object) {
   delete object;
 }
 
+void FeatureOwnership::DeleteOwned(std::initializer_list<CMfgList<CMfgObject*>*> lists,
+                                   const CMfgObject* self) {
+  const AFRList<CMfgObject*> owned = TakeDistinct(lists, self);
+  for (int i = 0; i < owned.num_entry(); ++i) Delete(owned[i]);
+}
+
 void FeatureOwnership::Release(CMfgFeature& holder, const AFRList<CMfgObject*>& owned) {
   if (holder.m_nextInterpretation && owned.find(holder.m_nextInterpretation)) {
     holder.m_nextInterpretation = nullptr;

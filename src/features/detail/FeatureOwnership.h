@@ -10,6 +10,8 @@
 #include "base/containers/CMfgList.h"
 #include "features/MfgFeatureType.h"
 
+#include <initializer_list>
+
 class CMfgFeature;
 class CMfgObject;
 class CMfgPatternFeature;
@@ -39,6 +41,10 @@ class FeatureOwnership {
   static void UnlinkForDeletion(CMfgFeature& feature);
   // UnlinkForDeletion, then delete. Objects that are not features are just deleted.
   static void Delete(CMfgObject* object);
+
+  // Empties the owning lists and deletes their distinct entries other than self, each once.
+  static void DeleteOwned(std::initializer_list<CMfgList<CMfgObject*>*> lists,
+                          const CMfgObject* self);
 
   // Removes every mention of the features of gone from holder: relations, islands, owning
   // lists and member lists. The features themselves are not touched.
