@@ -12,6 +12,7 @@
 #include "simplify/sr/SrSurface.h"
 #include "simplify/sr/SrTolerance.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -31,16 +32,10 @@ std::string TextOf(const Record& record) {
   return s;
 }
 
-void Copy3(const FRVector& v, double out[3]) {
-  out[0] = v.x();
-  out[1] = v.y();
-  out[2] = v.z();
-}
-
-void Copy3(const FRPosition& p, double out[3]) {
-  out[0] = p.x();
-  out[1] = p.y();
-  out[2] = p.z();
+// A position's or vector's coordinates into the host's array.
+template <class Triple>
+void Copy3(const Triple& t, double out[3]) {
+  std::copy_n(t.get_coords(), 3, out);
 }
 
 // The SR recogniser after its run on one kernel surface. The getters are read only after
