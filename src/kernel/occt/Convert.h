@@ -56,9 +56,9 @@ PK_AXIS2_sf_t fromAx2(const gp_Ax2& frame);
 [[nodiscard]] PK_ERROR_code_t curveOf(int tag, Handle(Geom_Curve) & out);
 [[nodiscard]] PK_ERROR_code_t surfaceOf(int tag, Handle(Geom_Surface) & out);
 
-// The curve over an interval within its own: a trimmed copy for a bounded part of it; the
-// curve itself when the interval is its whole range. Fails when the interval is empty or
-// leaves a non-periodic curve's range by more than the precision.
+// The ends of an interval on the curve, clipped to a non-periodic curve's range. Fails when
+// the interval is empty, longer than a period of a periodic curve, or leaves a non-periodic
+// curve's range by more than the precision.
 [[nodiscard]] PK_ERROR_code_t curveOver(const Handle(Geom_Curve) & curve,
                                         const PK_INTERVAL_t& interval, double& t0, double& t1);
 
