@@ -16,6 +16,7 @@
 #include "kernel/pk_topology.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/detail/Kernel.h"
+#include "modeler/operations/detail/FaceImprint.h"
 #include "modeler/operations/detail/GuardedChange.h"
 #include "modeler/operations/detail/KiGeometry.h"
 #include "modeler/topology/MDLBody.h"
@@ -60,18 +61,6 @@ void CopyTriple(const FRVector& v, double out[3]) {
   out[0] = v.x();
   out[1] = v.y();
   out[2] = v.z();
-}
-
-void AppendTags(const int* tags, int n, MODENT_LIST& list) {
-  for (int i = 0; i < n; ++i) list.push(tags[i]);
-}
-
-void AppendImprint(const PK_imprint_r_t& r, MODENT_LIST& out1, MODENT_LIST& out2, MODENT_LIST& out3,
-                   MODENT_LIST& out4) {
-  AppendTags(r.target_edges, r.n_target_edges, out1);
-  AppendTags(r.tool_edges, r.n_tool_edges, out2);
-  AppendTags(r.target_vertices, r.n_target_vertices, out3);
-  AppendTags(r.tool_vertices, r.n_tool_vertices, out4);
 }
 
 }  // namespace
@@ -305,18 +294,9 @@ int MIL_MODELER::ImprintEdgesNormalToBody(const MOD_BODY& body, const MODENT_LIS
 int MIL_MODELER::ImprintFaces(const MODENT_LIST& faces1, const MODENT_LIST& faces2,
                               MODENT_LIST& out1, MODENT_LIST& out2, MODENT_LIST& out3,
                               MODENT_LIST& out4) {
-  const std::vector<int> targets = TagsOf(faces1), tools = TagsOf(faces2);
   PK_FACE_imprint_o_t options;
   options.imprint_tool = PK_LOGICAL_true;
-  PK_imprint_r_t result;
-  if (PK_FACE_imprint_faces(static_cast<int>(targets.size()), targets.data(),
-                            static_cast<int>(tools.size()), tools.data(), &options,
-                            &result) != PK_ERROR_no_errors) {
-    return 0;
-  }
-  AppendImprint(result, out1, out2, out3, out4);
-  (void)PK_imprint_r_f(&result);
-  return 1;
+  return ImprintFaceLists(faces1, faces2, options, out1, out2, out3, out4);
 }
 
 int MIL_MODELER::ImprintBodies(const MOD_BODY& target, const MOD_BODY& tool, MODENT_LIST& out1,

@@ -7,6 +7,7 @@
 #include "kernel/pk_geometry.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/detail/Kernel.h"
+#include "modeler/operations/detail/FaceImprint.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
@@ -16,7 +17,6 @@
 #include "modeler/topology/MDLSurface.h"
 
 #include <cmath>
-#include <vector>
 
 using namespace fr::modeler::detail;
 
@@ -293,19 +293,6 @@ MOD_CURVE CreateLinearCurve(FRPosition start, FRPosition end) {
 
 int mil_imprint_faces(const MODENT_LIST& targets, const MODENT_LIST& tools, MODENT_LIST& result1,
                       MODENT_LIST& result2, MODENT_LIST& result3, MODENT_LIST& result4) {
-  std::vector<int> t, u;
-  for (int i = 0; i < targets.num_ents(); ++i) t.push_back(targets.get(i));
-  for (int i = 0; i < tools.num_ents(); ++i) u.push_back(tools.get(i));
-  const PK_FACE_imprint_o_t options;
-  PK_imprint_r_t result;
-  if (PK_FACE_imprint_faces(static_cast<int>(t.size()), t.data(), static_cast<int>(u.size()),
-                            u.data(), &options, &result) != PK_ERROR_no_errors) {
-    return 0;
-  }
-  for (int i = 0; i < result.n_target_edges; ++i) result1.push(result.target_edges[i]);
-  for (int i = 0; i < result.n_tool_edges; ++i) result2.push(result.tool_edges[i]);
-  for (int i = 0; i < result.n_target_vertices; ++i) result3.push(result.target_vertices[i]);
-  for (int i = 0; i < result.n_tool_vertices; ++i) result4.push(result.tool_vertices[i]);
-  (void)PK_imprint_r_f(&result);
-  return 1;
+  return ImprintFaceLists(targets, tools, PK_FACE_imprint_o_t(), result1, result2, result3,
+                          result4);
 }
