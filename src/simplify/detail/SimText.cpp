@@ -1,8 +1,9 @@
 #include "simplify/detail/SimText.h"
 
+#include "base/values/DuplicateString.h"
+
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <system_error>
 
 namespace fr::simplify {
@@ -26,11 +27,7 @@ SimTextWriter& SimTextWriter::Real(double value) {
   return *this;
 }
 
-char* SimTextWriter::Release() const {
-  char* out = new char[m_text.size() + 1];
-  std::memcpy(out, m_text.c_str(), m_text.size() + 1);
-  return out;
-}
+char* SimTextWriter::Release() const { return fr::values::DuplicateString(m_text.c_str()); }
 
 SimTextReader::SimTextReader(const char* text)
     : m_rest(text ? std::string_view(text) : std::string_view()), m_failed(text == nullptr) {}
