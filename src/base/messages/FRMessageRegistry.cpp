@@ -3,7 +3,6 @@
 #include "base/messages/FRMessageModule.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -46,7 +45,6 @@ int FRMessageRegistry::Register(const FRMessageModule* module) {
     while (ModuleAt(index)) ++index;
   }
   if (index >= capacity_) {
-    // Grown in steps of 10, as the original array was.
     int capacity = capacity_;
     while (capacity <= index) capacity += 10;
     auto** grown = new const FRMessageModule*[static_cast<std::size_t>(capacity)]();
