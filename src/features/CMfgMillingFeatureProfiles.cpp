@@ -144,23 +144,20 @@ int CMfgMillingFeature::GetNearestCoedge(const AFRList<int>& coedges, const doub
 
 void CMfgMillingFeature::GetEdgeEdgeMapFromEdgeFaceMap(FRMap<int, int>& map, int top) const {
   MfgModelerServices& services = GetModelerServices();
-  const AFRList<int>& bottomFilletFaces = m_bottomFilletFaces;                     // A
-  const AFRList<int>& firstEndFaces = m_firstEndFaces;                             // B
-  const FRUnitVector axis(m_axis);                                                 // X
-  const AFRList<int>& endFaces = top ? m_secondEndFaces : m_firstEndFaces;         // E
-  const AFRList<int>& filletFaces = top ? m_topFilletFaces : m_bottomFilletFaces;  // F
-  const CMfgList<CMfgObject*>& fillets = top ? m_topFillets : m_bottomFillets;     // FL
+  const FRUnitVector axis(m_axis);
+  const AFRList<int>& endFaces = top ? m_secondEndFaces : m_firstEndFaces;
+  const AFRList<int>& filletFaces = top ? m_topFilletFaces : m_bottomFilletFaces;
+  const CMfgList<CMfgObject*>& fillets = top ? m_topFillets : m_bottomFillets;
 
-  AFRList<int> shell = m_createdShellFaces;  // S
+  AFRList<int> shell = m_createdShellFaces;
   shell.add(m_sideFilletFaces);
   if (m_endType == MFG_END_BLIND) {
     shell.add(m_virtualShellFaces);
     if (!top) shell.add(m_sharedShellFaces);
   }
-  AFRList<int> allShell = m_createdShellFaces;  // ALL
+  AFRList<int> allShell = m_createdShellFaces;
   allShell.add(m_sideFilletFaces);
   allShell.add(m_virtualShellFaces);
-  const AFRList<int>& virtualFaces = m_virtualShellFaces;  // V
 
   const bool boss = GetType() == MFG_BOSS_FEATURE;
   // A boss stands on its profile the other way up.
@@ -197,14 +194,14 @@ void CMfgMillingFeature::GetEdgeEdgeMapFromEdgeFaceMap(FRMap<int, int>& map, int
       const int coedge = coedges[c];
       bool raised = false;
       const int across = FaceAcrossCoedge(coedge, fillets, filletFaces, raised);
-      const bool excepted = top && !boss && virtualFaces.find(face);
+      const bool excepted = top && !boss && m_virtualShellFaces.find(face);
       if ((endFaces.find(across) || raised) && !excepted) {
         candidates.add(services.GetCoedgeEdge(coedge));
         continue;
       }
       if (top && m_endType == MFG_END_BLIND && !boss &&
-          (virtualFaces.find(face) || virtualSideFillets.find(face)) &&
-          !bottomFilletFaces.find(across) && !firstEndFaces.find(across) &&
+          (m_virtualShellFaces.find(face) || virtualSideFillets.find(face)) &&
+          !m_bottomFilletFaces.find(across) && !m_firstEndFaces.find(across) &&
           IsPerpendicular(coedge, axis)) {
         AFRList<int> across_axis;
         for (int k = 0; k < coedges.num_entry(); ++k) {
