@@ -14,47 +14,31 @@ using fr::features::MfgModelerServices;
 
 namespace {
 
-// Deletes a body when the guard goes unless it was handed on.
-class BodyGuard {
+// Deletes a body or a free curve when the guard goes unless it was handed on.
+template <void (MfgModelerServices::*Delete)(int)>
+class TagGuard {
  public:
-  explicit BodyGuard(int body = 0) : m_body(body) {}
-  BodyGuard(const BodyGuard&) = delete;
-  BodyGuard& operator=(const BodyGuard&) = delete;
-  ~BodyGuard() { Reset(0); }
-  int Get() const { return m_body; }
-  void Reset(int body) {
-    if (m_body && m_body != body) GetModelerServices().DeleteBody(m_body);
-    m_body = body;
+  explicit TagGuard(int tag = 0) : m_tag(tag) {}
+  TagGuard(const TagGuard&) = delete;
+  TagGuard& operator=(const TagGuard&) = delete;
+  ~TagGuard() { Reset(0); }
+  int Get() const { return m_tag; }
+  void Reset(int tag) {
+    if (m_tag && m_tag != tag) (GetModelerServices().*Delete)(m_tag);
+    m_tag = tag;
   }
   int Release() {
-    const int body = m_body;
-    m_body = 0;
-    return body;
+    const int tag = m_tag;
+    m_tag = 0;
+    return tag;
   }
 
  private:
-  int m_body;
+  int m_tag;
 };
 
-// The same for a free curve.
-class CurveGuard {
- public:
-  explicit CurveGuard(int curve = 0) : m_curve(curve) {}
-  CurveGuard(const CurveGuard&) = delete;
-  CurveGuard& operator=(const CurveGuard&) = delete;
-  ~CurveGuard() {
-    if (m_curve) GetModelerServices().DeleteCurve(m_curve);
-  }
-  int Get() const { return m_curve; }
-  int Release() {
-    const int curve = m_curve;
-    m_curve = 0;
-    return curve;
-  }
-
- private:
-  int m_curve;
-};
+using BodyGuard = TagGuard<&MfgModelerServices::DeleteBody>;
+using CurveGuard = TagGuard<&MfgModelerServices::DeleteCurve>;
 
 }  // namespace
 
