@@ -34,6 +34,15 @@ bool frame(const PK_AXIS2_sf_t& basis, bool lenient, gp_Ax2& out) {
   return true;
 }
 
+template <typename T>
+PK_ERROR_code_t geometryOf(int tag, Kind kind, Handle(T) & out) {
+  EntityRef ref;
+  const PK_ERROR_code_t err = session().lookup(tag, kind, ref);
+  if (err != PK_ERROR_no_errors) return err;
+  out = Handle(T)::DownCast(session().geometry(tag));
+  return out.IsNull() ? PK_ERROR_no_geometry : PK_ERROR_no_errors;
+}
+
 }  // namespace
 
 bool toAx2(const PK_AXIS2_sf_t& basis, gp_Ax2& out) { return frame(basis, false, out); }
@@ -45,21 +54,11 @@ PK_AXIS2_sf_t fromAx2(const gp_Ax2& f) {
 }
 
 PK_ERROR_code_t curveOf(int tag, Handle(Geom_Curve) & out) {
-  EntityRef ref;
-  const PK_ERROR_code_t err = session().lookup(tag, ref);
-  if (err != PK_ERROR_no_errors) return err;
-  if (ref.kind != Kind::curve) return PK_ERROR_wrong_class;
-  out = Handle(Geom_Curve)::DownCast(session().geometry(tag));
-  return out.IsNull() ? PK_ERROR_no_geometry : PK_ERROR_no_errors;
+  return geometryOf(tag, Kind::curve, out);
 }
 
 PK_ERROR_code_t surfaceOf(int tag, Handle(Geom_Surface) & out) {
-  EntityRef ref;
-  const PK_ERROR_code_t err = session().lookup(tag, ref);
-  if (err != PK_ERROR_no_errors) return err;
-  if (ref.kind != Kind::surface) return PK_ERROR_wrong_class;
-  out = Handle(Geom_Surface)::DownCast(session().geometry(tag));
-  return out.IsNull() ? PK_ERROR_no_geometry : PK_ERROR_no_errors;
+  return geometryOf(tag, Kind::surface, out);
 }
 
 PK_ERROR_code_t curveOver(const Handle(Geom_Curve) & curve, const PK_INTERVAL_t& interval,
