@@ -1,18 +1,14 @@
 #include "simplify/SimSplineFace.h"
 
+#include "simplify/detail/Guarded.h"
 #include "simplify/detail/SimModelerSources.h"
 #include "simplify/detail/SimSources.h"
 
 int simSplineFaceGeometry(const MILFace& face, int create, CSimGeomSurface*& fitted) {
-  fitted = nullptr;
-  try {
+  return fr::simplify::GuardedFit(fitted, sgSurfaceNone, [&] {
     fr::simplify::FaceSurfaceSource source(face);
     return fr::simplify::ClassifySplineSurface(source, create, fitted);
-  } catch (...) {
-    delete fitted;
-    fitted = nullptr;
-    return sgSurfaceNone;
-  }
+  });
 }
 
 int isSplineFaceExtrusion(const MILFace& face, FRUnitVector& normal, double& angle) {

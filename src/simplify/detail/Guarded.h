@@ -14,4 +14,18 @@ int GuardedVerdict(Decide decide) {
   }
 }
 
+// The same for the fits that hand out a new record: after an exception the record made so
+// far is deleted, fitted is null and the answer is none.
+template <class Record, class Classify>
+int GuardedFit(Record*& fitted, int none, Classify classify) {
+  fitted = nullptr;
+  try {
+    return classify();
+  } catch (...) {
+    delete fitted;
+    fitted = nullptr;
+    return none;
+  }
+}
+
 }  // namespace fr::simplify
