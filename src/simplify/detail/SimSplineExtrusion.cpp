@@ -3,6 +3,7 @@
 
 #include "simplify/SimPointTests.h"
 #include "simplify/detail/SimSources.h"
+#include "simplify/detail/SimSurfaceSamples.h"
 
 #include <cmath>
 #include <vector>
@@ -10,7 +11,7 @@
 namespace fr::simplify {
 namespace {
 
-constexpr int kGrid = 10;
+constexpr int kGrid = kSplineGridSize;
 constexpr double kMergeDistance = 1e-6;
 constexpr double kAngleTolerance = 0.001;
 
@@ -47,14 +48,12 @@ bool StraightLine(const std::vector<FRPosition>& pts, FRUnitVector& direction) {
 int IsSplineExtrusion(SimSurfaceSource& surface, FRUnitVector& normal, double& angle) {
   FRParBox box;
   if (!surface.GetBox(box)) return 0;
-  const FRParPosition lo = box.low(), hi = box.high();
-  std::vector<FRPosition> grid(kGrid * kGrid);
+  std::vector<FRPosition> grid(kSplineGridSamples);
   for (int j = 0; j < kGrid; ++j) {
-    const double v = lo.v + j * (hi.v - lo.v) / (kGrid - 1);
     for (int i = 0; i < kGrid; ++i) {
-      const double u = lo.u + i * (hi.u - lo.u) / (kGrid - 1);
+      const FRParPosition uv = GridParameter(box, i, j);
       FRUnitVector n;
-      if (!surface.Evaluate(u, v, grid[j * kGrid + i], n)) return 0;
+      if (!surface.Evaluate(uv.u, uv.v, grid[j * kGrid + i], n)) return 0;
     }
   }
 
