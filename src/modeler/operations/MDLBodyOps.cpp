@@ -34,6 +34,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace fr::modeler::detail;
@@ -115,15 +116,15 @@ MILReturn<int> GuardedBoolean(BooleanKind kind, MDLBody& target, MDLBody& tool,
 // The faces of a copy of the body that correspond to the given faces, found through the
 // binding-level face-deletion marker the copy inherits. False, with no copy left, when the
 // copy cannot be made or does not hold one marked face per given face.
-bool MarkedCopy(int body, const MDLEntList& faces, int& copy, MDLEntList& copyFaces) {
+bool MarkedCopy(int body, const std::vector<int>& faces, MatchedCopy& out) {
   // The definition is found again by name, so that a kernel session begun since it was first
   // made does not leave the marker pointing at a definition that is gone.
   mdl_remove_delfas_attrib_def();
   mdl_define_delfas_attrib_type(MDLEntity(body));
   std::set<int> distinct;
-  for (int i = 0; i < faces.GetNumEnts(); ++i) {
-    distinct.insert(faces[i]);
-    mdl_attach_delfas_attrib(MDLFace(faces[i]));
+  for (int face : faces) {
+    distinct.insert(face);
+    mdl_attach_delfas_attrib(MDLFace(face));
   }
   PK_BODY_t made = 0;
   const bool copied = PK_ENTITY_copy(body, &made) == PK_ERROR_no_errors;
@@ -131,38 +132,20 @@ bool MarkedCopy(int body, const MDLEntList& faces, int& copy, MDLEntList& copyFa
   if (!copied) return false;
   MDLEntList all;
   (void)MDLBody(made).GetAllFaces(all);
+  std::vector<int> copyFaces;
   for (int i = 0; i < all.GetNumEnts(); ++i) {
     if (mdl_query_delfas_attrib(MDLFace(all[i]))) {
-      copyFaces.Push(all[i]);
+      copyFaces.push_back(all[i]);
       mdl_remove_delfas_attrib(MDLFace(all[i]));
     }
   }
   // Markers left on other faces by an earlier caller would widen the trial.
-  if (copyFaces.GetNumEnts() != static_cast<int>(distinct.size())) {
+  if (copyFaces.size() != distinct.size()) {
     DeleteIfLive(made);
     return false;
   }
-  copy = made;
-  return true;
-}
-
-// Runs change(body, faces), which answers true on success, as a guarded change of the body:
-// under a mark with rollback on; without it, first on a marked copy and for real only when
-// that trial succeeded.
-template <class Change>
-bool GuardedOnMarkedCopy(int body, const MDLEntList& faces, Change change) {
-  const bool rollback = RollbackIsOn();
-  if (!rollback) {
-    const std::set<int> before = PartsNow();
-    int copy = 0;
-    MDLEntList copyFaces;
-    const bool trial = MarkedCopy(body, faces, copy, copyFaces) && change(copy, copyFaces);
-    DeletePartsMadeSince(before);
-    if (!trial) return false;
-  }
-  ChangeGuard guard(rollback ? body : 0);
-  if (!change(body, faces)) return false;
-  guard.Commit();
+  out.body = made;
+  out.faces = std::move(copyFaces);
   return true;
 }
 
@@ -181,6 +164,19 @@ bool DeleteAndGrow(const std::vector<int>& faces, int loopIndependent) {
     return false;
   }
   return nBodies <= 1;
+}
+
+// The older routine's taper of the faces about the point and direction.
+bool TaperFaces(const std::vector<int>& faces, const FRPosition& point,
+                const FRUnitVector& direction, double angle) {
+  const int list = KiListOf(faces);
+  if (list == 0) return false;
+  const double p[3] = {point.x(), point.y(), point.z()};
+  const double d[3] = {direction.x(), direction.y(), direction.z()};
+  int ifail = 0;
+  TAPFAS(list, p, d, angle, &ifail);
+  DeleteIfLive(list);
+  return ifail == 0;
 }
 
 bool DeleteBlendFaces(const std::vector<int>& faces) {
@@ -341,9 +337,12 @@ MILReturn<int> MDLBody::Section(const FRPosition& point, const FRUnitVector& nor
 MILReturn<int> MDLBody::DeleteFaces(MDLEntList& faces, int loopIndependent) const {
   const int body = *this;
   if (body == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);
-  const bool done = GuardedOnMarkedCopy(body, faces, [loopIndependent](int, const MDLEntList& on) {
-    return DeleteAndGrow(TagsOf(on), loopIndependent);
-  });
+  const bool done = GuardedChangeOnFaces(
+      body, TagsOf(faces),
+      [loopIndependent](bool, int, const std::vector<int>& on) {
+        return DeleteAndGrow(on, loopIndependent);
+      },
+      MarkedCopy);
   if (!done) return MILReturn<int>(0, MIL_STATUS_KERNEL_FAILED);
   (void)RemoveRedundantTopology();
   return MILReturn<int>(1, MIL_STATUS_OK);
@@ -540,23 +539,18 @@ int MOD_BODY::Sweep(FRVector path, double angle, MOD_BODY& result) const {
 
 int MOD_BODY::i_taper_faces(const MODENT_LIST& faces, const FRPosition& point,
                             const FRUnitVector& direction, double angle) const {
-  const int list = KiListOf(TagsOf(faces.GetMDLEntList()));
-  if (list == 0) return 0;
-  const double p[3] = {point.x(), point.y(), point.z()};
-  const double d[3] = {direction.x(), direction.y(), direction.z()};
-  int ifail = 0;
-  TAPFAS(list, p, d, angle, &ifail);
-  DeleteIfLive(list);
-  return ifail == 0 ? 1 : 0;
+  return TaperFaces(TagsOf(faces), point, direction, angle) ? 1 : 0;
 }
 
 int MOD_BODY::taper_faces(const MODENT_LIST& faces, const FRPosition& point,
                           const FRUnitVector& direction, double angle) const {
   if (isNULL()) return 0;
-  const bool done =
-      GuardedOnMarkedCopy(data(), faces.GetMDLEntList(), [&](int on, const MDLEntList& onFaces) {
-        return MOD_BODY(on).i_taper_faces(MODENT_LIST(onFaces), point, direction, angle) == 1;
-      });
+  const bool done = GuardedChangeOnFaces(
+      data(), TagsOf(faces),
+      [&](bool, int, const std::vector<int>& on) {
+        return TaperFaces(on, point, direction, angle);
+      },
+      MarkedCopy);
   if (!done) return 0;
   (void)regularise();
   return 1;

@@ -64,11 +64,13 @@ void DeletePartsMadeSince(const std::set<int>& before);
 
 // Runs change(trial, body, faces), which answers true on success, as a guarded change of the
 // body: with rollback on, under a mark that is gone back to when it fails; with rollback
-// off, first on a matched copy of the body (trial true, the copy and its faces; whatever
-// the trial makes is deleted afterwards) and for real only when the trial succeeded. A
-// trial must not attach the caller's free geometry to the copy (it would die with it).
-template <class Change>
-bool GuardedChangeOnFaces(int body, const std::vector<int>& faces, Change change) {
+// off, first on a copy of the body made by makeCopy(body, faces, copy) (trial true, the copy
+// and its faces; whatever the trial makes is deleted afterwards) and for real only when the
+// trial succeeded. A trial must not attach the caller's free geometry to the copy (it would
+// die with it).
+template <class Change, class MakeCopy>
+bool GuardedChangeOnFaces(int body, const std::vector<int>& faces, Change change,
+                          MakeCopy makeCopy) {
   if (RollbackIsOn()) {
     ChangeGuard guard(body);
     if (!change(false, body, faces)) return false;
@@ -77,9 +79,15 @@ bool GuardedChangeOnFaces(int body, const std::vector<int>& faces, Change change
   }
   const std::set<int> before = PartsNow();
   MatchedCopy copy;
-  bool trial = CopyMatchingFaces(body, faces, copy) && change(true, copy.body, copy.faces);
+  bool trial = makeCopy(body, faces, copy) && change(true, copy.body, copy.faces);
   DeletePartsMadeSince(before);
   return trial && change(false, body, faces);
+}
+
+// The same with a matched copy.
+template <class Change>
+bool GuardedChangeOnFaces(int body, const std::vector<int>& faces, Change change) {
+  return GuardedChangeOnFaces(body, faces, change, CopyMatchingFaces);
 }
 
 }  // namespace fr::modeler::detail
