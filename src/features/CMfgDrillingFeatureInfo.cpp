@@ -12,10 +12,7 @@ using fr::features::Copy3;
 
 CMfgDrillingFeatureInfo::CMfgDrillingFeatureInfo(CMfgHoleChain* chain) : m_chain(chain) {}
 
-CMfgDrillingFeatureInfo::~CMfgDrillingFeatureInfo() {
-  delete[] m_controlPoints;
-  m_chain = nullptr;
-}
+CMfgDrillingFeatureInfo::~CMfgDrillingFeatureInfo() { delete[] m_controlPoints; }
 
 void CMfgDrillingFeatureInfo::SetChainTopPoint(const double p[3]) { Copy3(p, m_chainTop); }
 void CMfgDrillingFeatureInfo::GetChainTopPoint(double p[3]) const { Copy3(m_chainTop, p); }

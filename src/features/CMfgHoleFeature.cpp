@@ -42,8 +42,6 @@ CMfgHoleFeature::~CMfgHoleFeature() {
     records.push(m_data);
     (void)FRHoleDeleteFeatures(records);
   }
-  m_data = nullptr;
-  m_chain = nullptr;
 }
 
 void CMfgHoleFeature::GetFeatureFaces(AFRList<int>& faces) const {

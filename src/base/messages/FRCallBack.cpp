@@ -2,9 +2,9 @@
 
 #include "base/messages/detail/WriteCodeLine.h"
 
-FRCallBackInfo::~FRCallBackInfo() { data_ = nullptr; }
+FRCallBackInfo::~FRCallBackInfo() = default;
 
-FRCallBack::~FRCallBack() { info_ = nullptr; }
+FRCallBack::~FRCallBack() = default;
 
 const char* FRCallBack::GetModuleName() const { return FRGetModuleName(code_); }
 

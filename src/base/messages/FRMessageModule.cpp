@@ -33,10 +33,7 @@ FRMessageModule& FRMessageModule::operator=(const FRMessageModule& other) {
   return *this;
 }
 
-FRMessageModule::~FRMessageModule() {
-  FRMessageRegistry::Instance().Unregister(this);
-  name_ = nullptr;
-}
+FRMessageModule::~FRMessageModule() { FRMessageRegistry::Instance().Unregister(this); }
 
 int FRMessageModule::MessageCode(int i) const {
   return i + FRMessageRegistry::Instance().Stride() * (index_ + 1);

@@ -4,10 +4,7 @@
 
 FRErrorInfo::~FRErrorInfo() = default;
 
-FROutcome::~FROutcome() {
-  info_ = nullptr;
-  data_ = nullptr;
-}
+FROutcome::~FROutcome() = default;
 
 const char* FROutcome::error_details() const {
   return code_ == 0 ? nullptr : GetErrorMessage().text;
