@@ -6,6 +6,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/operations/MilRollback.h"
+#include "modeler/topology/MDLBody.h"
 
 #include <cmath>
 
@@ -39,12 +40,7 @@ void DeleteIfLive(const std::vector<int>& tags) {
 
 ChangeGuard::ChangeGuard(int body) {
   if (body == 0 || !RollbackIsOn()) return;
-  PK_PARTITION_t partition = 0;
-  PK_PMARK_t mark = 0;
-  if (PK_ENTITY_ask_partition(body, &partition) == PK_ERROR_no_errors &&
-      PK_PARTITION_make_pmark(partition, &mark) == PK_ERROR_no_errors) {
-    m_mark = mark;
-  }
+  (void)m_rollback.SetMark(MOD_BODY(body));
 }
 
 ChangeGuard::~ChangeGuard() {
@@ -54,18 +50,15 @@ ChangeGuard::~ChangeGuard() {
 void ChangeGuard::Commit() {
   if (m_done) return;
   m_done = true;
-  if (m_mark != 0) (void)mil_delete_pmark(m_mark);
+  (void)m_rollback.DeleteMark(MOD_BODY());
 }
 
 bool ChangeGuard::Undo() {
   if (m_done) return false;
   m_done = true;
-  if (m_mark == 0) return false;
-  KernelArray<PK_ENTITY_t> made, changed, gone;
-  int nMade = 0, nChanged = 0, nGone = 0;
-  const bool back = PK_PMARK_goto(m_mark, &nMade, made.out(), &nChanged, changed.out(), &nGone,
-                                  gone.out()) == PK_ERROR_no_errors;
-  (void)mil_delete_pmark(m_mark);
+  if (!Marked()) return false;
+  const bool back = m_rollback.Rollback(MOD_BODY()) == 1;
+  (void)m_rollback.DeleteMark(MOD_BODY());
   return back;
 }
 

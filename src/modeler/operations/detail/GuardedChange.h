@@ -4,6 +4,8 @@
 // going back to it when the change fails; and, for the trials that stand in when rollback
 // is off, a copy of a body with the faces of the copy that correspond to given faces.
 
+#include "modeler/operations/MilRollback.h"
+
 #include <set>
 #include <vector>
 
@@ -36,14 +38,14 @@ class ChangeGuard {
   ChangeGuard& operator=(const ChangeGuard&) = delete;
   ~ChangeGuard();
 
-  bool Marked() const { return m_mark != 0; }
+  bool Marked() const { return m_rollback.GetMark() != 0; }
   // Keeps the change.
   void Commit();
   // Goes back to the mark now: true when the model was restored.
   bool Undo();
 
  private:
-  int m_mark = 0;
+  MilRollback m_rollback;
   bool m_done = false;
 };
 
