@@ -39,9 +39,4 @@ double numberAfter(const std::string& text, const std::string& key) {
   return numbers.empty() ? NAN : numbers.front();
 }
 
-std::string tempFolder() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
-}
-
 }  // namespace fr::kernel_test

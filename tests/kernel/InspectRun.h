@@ -20,7 +20,4 @@ std::vector<double> numbersAfter(const std::string& text, const std::string& key
 // The first of them; NaN when there is none.
 double numberAfter(const std::string& text, const std::string& key);
 
-// The temporary folder.
-std::string tempFolder();
-
 }  // namespace fr::kernel_test

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -231,13 +232,16 @@ std::string largestCorpusStep() {
   return largest;
 }
 
-std::string tempPath(const std::string& name) {
+std::string tempFolder() {
   const char* dir = std::getenv("TMPDIR");
-  const std::string base = dir && *dir ? dir : "/tmp";
+  return dir && *dir ? dir : "/tmp";
+}
+
+std::string tempPath(const std::string& name) {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "test";
   std::replace(test.begin(), test.end(), '/', '_');
-  return base + "/fr_kernel_" + test + "_" + name;
+  return tempFolder() + "/fr_kernel_" + test + "_" + name;
 }
 
 std::string fileText(const std::string& path) {

@@ -68,7 +68,8 @@ std::vector<std::string> corpusSteps();
 // The largest of them; empty without a corpus.
 std::string largestCorpusStep();
 
-// A file path in the test's temporary folder.
+// The temporary folder, and a file path in it named after the test.
+std::string tempFolder();
 std::string tempPath(const std::string& name);
 std::string fileText(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
