@@ -1,6 +1,6 @@
 #pragma once
 
-// Small list chores shared by the feature classes.
+// Small list and array chores shared by the feature classes.
 
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
