@@ -14,19 +14,11 @@ using namespace fr::kernel::occt;
 namespace fr::kernel::occt {
 
 PK_ERROR_code_t assemblyOf(int tag, Handle(AssemblyObject) & out) {
-  EntityRef ref;
-  const PK_ERROR_code_t err = session().lookup(tag, Kind::assembly, ref);
-  if (err != PK_ERROR_no_errors) return err;
-  out = Handle(AssemblyObject)::DownCast(session().freeObject(tag));
-  return out.IsNull() ? PK_ERROR_internal : PK_ERROR_no_errors;
+  return freeObjectOf(tag, Kind::assembly, out);
 }
 
 PK_ERROR_code_t instanceOf(int tag, Handle(InstanceObject) & out) {
-  EntityRef ref;
-  const PK_ERROR_code_t err = session().lookup(tag, Kind::instance, ref);
-  if (err != PK_ERROR_no_errors) return err;
-  out = Handle(InstanceObject)::DownCast(session().freeObject(tag));
-  return out.IsNull() ? PK_ERROR_internal : PK_ERROR_no_errors;
+  return freeObjectOf(tag, Kind::instance, out);
 }
 
 void deleteAssemblyEntity(int tag) {

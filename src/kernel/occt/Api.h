@@ -52,6 +52,16 @@ void reportedMake(int* out, int* ifail, Make&& make) {
 // The session, with OpenCASCADE's console output switched off on first use.
 Session& session();
 
+// The free object of a tag of that kind (a transform, an assembly, an instance) as a T.
+template <typename T>
+PK_ERROR_code_t freeObjectOf(int tag, Kind kind, Handle(T) & out) {
+  EntityRef ref;
+  const PK_ERROR_code_t err = session().lookup(tag, kind, ref);
+  if (err != PK_ERROR_no_errors) return err;
+  out = Handle(T)::DownCast(session().freeObject(tag));
+  return out.IsNull() ? PK_ERROR_internal : PK_ERROR_no_errors;
+}
+
 // A malloc'ed copy the caller releases with PK_MEMORY_free; null for an empty vector.
 template <typename T>
 T* handOut(const std::vector<T>& values) {

@@ -71,12 +71,7 @@ bool TransfObject::similarity(gp_Trsf& out) const {
 }
 
 PK_ERROR_code_t transfOf(int tag, Handle(TransfObject) & out) {
-  EntityRef ref;
-  const PK_ERROR_code_t err = session().lookup(tag, ref);
-  if (err != PK_ERROR_no_errors) return err;
-  if (ref.kind != Kind::transf) return PK_ERROR_wrong_class;
-  out = Handle(TransfObject)::DownCast(session().freeObject(tag));
-  return out.IsNull() ? PK_ERROR_internal : PK_ERROR_no_errors;
+  return freeObjectOf(tag, Kind::transf, out);
 }
 
 namespace {
