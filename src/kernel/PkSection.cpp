@@ -28,6 +28,7 @@
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
@@ -316,10 +317,17 @@ PK_ERROR_code_t imprintCurve(PK_BODY_t body, const TopoDS_Shape& within, PK_CURV
   if (err != PK_ERROR_no_errors) return err;
   TopoDS_Shape tool = edge;
   if (!within.IsNull()) {
-    // Only the part of the curve on the face.
-    BRepAlgoAPI_Common common(edge, within);
+    // Only the part of the curve on the face. The face is the model's: the flags must be set
+    // before the build, which the two-shape constructor would run at once.
+    BRepAlgoAPI_Common common;
+    TopTools_ListOfShape objects, tools;
+    objects.Append(edge);
+    tools.Append(within);
+    common.SetArguments(objects);
+    common.SetTools(tools);
     common.SetNonDestructive(Standard_True);
     common.SetRunParallel(Standard_False);
+    common.Build();
     if (!common.IsDone() || common.HasErrors()) return PK_ERROR_modeller_failure;
     tool = common.Shape();
     if (!TopExp_Explorer(tool, TopAbs_EDGE).More()) return PK_ERROR_bad_value;
