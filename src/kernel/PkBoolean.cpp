@@ -53,12 +53,8 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   }
   op->SetArguments(arguments);
   op->SetTools(toolShapes);
-  // The bodies' shapes are shared with marks: the operation must leave them as they are.
-  op->SetNonDestructive(Standard_True);
-  op->SetRunParallel(Standard_False);
   if (options.tolerance > 0) op->SetFuzzyValue(options.tolerance);
-  op->Build();
-  if (!op->IsDone() || op->HasErrors()) return PK_ERROR_modeller_failure;
+  if (!buildOnModel(*op)) return PK_ERROR_modeller_failure;
   const std::vector<TopoDS_Shape> pieces = bodiesOf(op->Shape());
   return atomically([&] {
     const PK_ERROR_code_t e = distribute(target, pieces, op->History(), bodies);

@@ -142,10 +142,7 @@ PK_ERROR_code_t PK_BODY_section_with_surf(PK_BODY_t body, PK_SURF_t surf,
     tools.Append(cuttingFace(Handle(Geom_Surface)::DownCast(surface->Copy()), box));
     splitter.SetArguments(objects);
     splitter.SetTools(tools);
-    splitter.SetNonDestructive(Standard_True);
-    splitter.SetRunParallel(Standard_False);
-    splitter.Build();
-    if (!splitter.IsDone() || splitter.HasErrors()) return PK_ERROR_modeller_failure;
+    if (!buildOnModel(splitter)) return PK_ERROR_modeller_failure;
     std::vector<TopoDS_Shape> front, back;
     for (const TopoDS_Shape& piece : bodiesOf(splitter.Shape())) {
       (inFront(surface, piece) ? front : back).push_back(piece);
@@ -317,18 +314,15 @@ PK_ERROR_code_t imprintCurve(PK_BODY_t body, const TopoDS_Shape& within, PK_CURV
   if (err != PK_ERROR_no_errors) return err;
   TopoDS_Shape tool = edge;
   if (!within.IsNull()) {
-    // Only the part of the curve on the face. The face is the model's: the flags must be set
-    // before the build, which the two-shape constructor would run at once.
+    // Only the part of the curve on the face. Not the two-shape constructor: it builds at once,
+    // before the face could be protected.
     BRepAlgoAPI_Common common;
     TopTools_ListOfShape objects, tools;
     objects.Append(edge);
     tools.Append(within);
     common.SetArguments(objects);
     common.SetTools(tools);
-    common.SetNonDestructive(Standard_True);
-    common.SetRunParallel(Standard_False);
-    common.Build();
-    if (!common.IsDone() || common.HasErrors()) return PK_ERROR_modeller_failure;
+    if (!buildOnModel(common)) return PK_ERROR_modeller_failure;
     tool = common.Shape();
     if (!TopExp_Explorer(tool, TopAbs_EDGE).More()) return PK_ERROR_bad_value;
   }

@@ -19,11 +19,7 @@ PK_ERROR_code_t sectionEdges(const TopoDS_Shape& a, const TopoDS_Shape& b, TopoD
   section.Approximation(Standard_True);
   section.ComputePCurveOn1(Standard_True);
   section.ComputePCurveOn2(Standard_True);
-  // Both shapes are in the model: they must come out of the operation unchanged.
-  section.SetNonDestructive(Standard_True);
-  section.SetRunParallel(Standard_False);
-  section.Build();
-  if (!section.IsDone() || section.HasErrors()) return PK_ERROR_modeller_failure;
+  if (!buildOnModel(section)) return PK_ERROR_modeller_failure;
   edges = section.Shape();
   return PK_ERROR_no_errors;
 }
@@ -39,10 +35,7 @@ PK_ERROR_code_t imprintOn(PK_BODY_t body, const TopoDS_Shape& tools, Imprinted& 
   toolList.Append(tools);
   splitter.SetArguments(objects);
   splitter.SetTools(toolList);
-  splitter.SetNonDestructive(Standard_True);
-  splitter.SetRunParallel(Standard_False);
-  splitter.Build();
-  if (!splitter.IsDone() || splitter.HasErrors()) return PK_ERROR_modeller_failure;
+  if (!buildOnModel(splitter)) return PK_ERROR_modeller_failure;
   const std::vector<TopoDS_Shape> pieces = bodiesOf(splitter.Shape());
   // Imprinting never cuts a body apart: one piece, of the same kind.
   if (pieces.size() != 1 || pieces.front().ShapeType() != root.ShapeType()) {

@@ -30,6 +30,17 @@ PK_ERROR_code_t atomically(Change&& change) {
   return err;
 }
 
+// Builds a Boolean, section or splitting algorithm of the modelling library on the model's own
+// shapes: they must come out unchanged (marks share them), and the library runs on the
+// caller's thread. Set the rest up first. False when the algorithm fails.
+template <typename Algo>
+[[nodiscard]] bool buildOnModel(Algo& algo) {
+  algo.SetNonDestructive(Standard_True);
+  algo.SetRunParallel(Standard_False);
+  algo.Build();
+  return algo.IsDone() && !algo.HasErrors();
+}
+
 // A history following each face, edge and vertex of root to image(shape) where that is a
 // shape of the same type; the others are left out.
 [[nodiscard]] Handle(BRepTools_History)
