@@ -1,12 +1,12 @@
 #include "modeler/attributes/MDLAttrib.h"
 
+#include "base/values/DuplicateString.h"
 #include "kernel/pk_attrib.h"
 #include "kernel/pk_session.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntity.h"
 
 #include <cstdio>
-#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -47,9 +47,7 @@ MDLText MDLAttrib::FindAttrib(const MDLEntity& entity, const MDLAttribDef& defin
   }
   char* text = nullptr;
   if (PK_ATTRIB_ask_string(attrib, 0, &text) != PK_ERROR_no_errors || !text) return nullptr;
-  const std::size_t n = std::strlen(text);
-  MDLText copy(new char[n + 1]);
-  std::memcpy(copy.get(), text, n + 1);
+  MDLText copy(fr::values::DuplicateString(text));
   PK_MEMORY_free(text);
   return copy;
 }
