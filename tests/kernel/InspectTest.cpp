@@ -138,7 +138,8 @@ TEST_F(Inspect, BadArgumentsAndHelp) {
     SCOPED_TRACE(args);
     const ToolRun run = runFabscape(args);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("usage: fabscape inspect", 0), 0u);
+    EXPECT_EQ(run.out.rfind("usage: fabscape ", 0), 0u);
+    EXPECT_NE(run.out.find("inspect [--faces] [PART]"), std::string::npos);
     EXPECT_EQ(run.err, "");
   }
 }

@@ -1,0 +1,90 @@
+#pragma once
+
+// What every verb of the host program shares: kernel calls that throw on failure, arrays the
+// kernel hands out, JSON text, reading a part (or building the sample part), and the face
+// index a person finds in a viewer.
+
+#include "kernel/pk.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fabscape {
+
+// Exit codes.
+constexpr int kFailed = 1;   // the part could not be read, measured or recognised
+constexpr int kBadArgs = 2;  // the command line is wrong
+
+class KernelError {
+ public:
+  KernelError(const char* what, PK_ERROR_code_t code) : what_(what), code_(code) {}
+  [[nodiscard]] const char* what() const { return what_; }
+  [[nodiscard]] PK_ERROR_code_t code() const { return code_; }
+
+ private:
+  const char* what_;
+  PK_ERROR_code_t code_;
+};
+
+void check(PK_ERROR_code_t code, const char* what);
+
+// An array the kernel handed out, released on leaving the scope.
+template <typename T>
+class Owned {
+ public:
+  Owned() = default;
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() { PK_MEMORY_free(data_); }
+  T** out() { return &data_; }
+  [[nodiscard]] std::vector<T> take(int n) const {
+    return data_ ? std::vector<T>(data_, data_ + n) : std::vector<T>();
+  }
+
+ private:
+  T* data_ = nullptr;
+};
+
+template <typename Ask>
+std::vector<int> tags(Ask&& ask, const char* what) {
+  int n = 0;
+  Owned<int> array;
+  check(ask(&n, array.out()), what);
+  return array.take(n);
+}
+
+// JSON pieces: a number (null when not finite), a quoted and escaped string, an array of
+// integers.
+std::string number(double value);
+std::string quoted(const std::string& text);
+std::string intArray(const std::vector<int>& values);
+
+// A part as read: its bodies, and each face's 1-based index in the file's face order.
+struct Part {
+  std::string name;  // the file as given; empty for the sample part
+  std::vector<PK_BODY_t> bodies;
+  std::map<PK_FACE_t, int> faceIndex;
+
+  // The index of a face, or 0 for a face the file did not have (one a change made).
+  [[nodiscard]] int indexOf(PK_FACE_t face) const;
+  [[nodiscard]] std::vector<int> indicesOf(const std::vector<PK_FACE_t>& faces) const;
+  // The file as named in messages.
+  [[nodiscard]] std::string label() const { return name.empty() ? "sample part" : name; }
+};
+
+// Reads PART, or builds the sample part when PART is empty. On failure prints why on stderr
+// and returns false.
+bool loadPart(const std::string& name, Part& part);
+
+// Prints "fabscape: PROBLEM (fabscape --help shows the usage)" and returns kBadArgs.
+int badArguments(const std::string& problem);
+
+// Writes a finished JSON document to stdout; kFailed when stdout fails.
+int printDocument(const std::string& json);
+
+// The verbs. Each takes the arguments after its own name.
+int runInspect(const std::vector<std::string>& args);
+
+}  // namespace fabscape
