@@ -1,0 +1,23 @@
+#pragma once
+
+// Reading profile segments as geometry: their end positions, the curve point halfway
+// between them and points along them, always in the segment's own direction (from its
+// start to its end along its curve).
+
+#include "base/geometry/FRPosition.h"
+#include "features/FRProfileSegment.h"
+
+#include <vector>
+
+namespace fr::param::detail {
+
+FRPosition StartOf(const FRProfileSegment& segment);
+FRPosition EndOf(const FRProfileSegment& segment);
+// The curve point halfway in parameter from start to end (round the seam of a closed
+// curve); false when the curve cannot be read there.
+bool MidPointOf(const FRProfileSegment& segment, FRPosition& mid);
+// Appends the start and n - 1 points at equal parameter steps towards the end (the end
+// itself is the next segment's start); a line or an unreadable curve gives its start only.
+void AppendSamples(const FRProfileSegment& segment, int n, std::vector<FRPosition>& points);
+
+}  // namespace fr::param::detail
