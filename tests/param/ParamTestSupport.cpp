@@ -5,6 +5,8 @@
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
+#include "modeler/operations/MIL_MODELER.h"
+#include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -81,6 +83,14 @@ bool SameSet(std::vector<int> a, std::vector<int> b) {
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
   return a == b;
+}
+
+int Line(const FRPosition& a, const FRPosition& b) {
+  return MIL_MODELER::mil_modeler.CreateLineSegment(a, b).data();
+}
+
+int Circle(const FRPosition& centre, const FRUnitVector& axis, double radius) {
+  return MIL_MODELER::mil_modeler.CreateCircle(centre, axis, radius, centre).data();
 }
 
 double SheetArea(const MOD_BODY& sheet) {

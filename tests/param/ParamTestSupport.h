@@ -41,6 +41,11 @@ AFRList<int> ListOf(const std::vector<int>& tags);
 std::vector<int> TagsOf(const AFRList<int>& list);
 bool SameSet(std::vector<int> a, std::vector<int> b);
 
+// New free curves (the caller deletes them): the unbounded line through a towards b, and a
+// full circle.
+int Line(const FRPosition& a, const FRPosition& b);
+int Circle(const FRPosition& centre, const FRUnitVector& axis, double radius);
+
 // The area of a sheet body (its one face); -1 when it cannot be measured.
 double SheetArea(const MOD_BODY& sheet);
 // The number of bodies in the session.
