@@ -33,10 +33,11 @@ void Orient(const FRPosition& p, const FRPosition& q, const FRUnitVector& axis, 
   }
 }
 
+// Asked from the walls' side: an end face round many pockets has many more edges.
 bool BordersAny(const MOD_FACE& face, const AFRList<int>& faces) {
   for (int i = 0; i < faces.num_entry(); ++i) {
     int convex = 0;
-    if (face.IsAdjacent(MOD_FACE(faces[i]), convex) == 1) return true;
+    if (MOD_FACE(faces[i]).IsAdjacent(face, convex) == 1) return true;
   }
   return false;
 }
