@@ -42,6 +42,20 @@ bool BordersAny(const MOD_FACE& face, const AFRList<int>& faces) {
   return false;
 }
 
+// A point on the end face where it meets one of the walls, else the start of its first
+// coedge: as good a point as any inside it for measuring along the axis, and found without
+// searching a face that may surround many other features.
+FRPosition PointOnEndFace(const MOD_FACE& face, const AFRList<int>& walls) {
+  for (int i = 0; i < walls.num_entry(); ++i) {
+    const MOD_COEDGE shared = MOD_FACE(walls[i]).find_common_coedge(face);
+    if (!shared.isNULL()) return shared.start_pos();
+  }
+  MODENT_LIST outer;
+  face.all_coedges(&outer, nullptr);
+  if (outer.num_ents() > 0) return MOD_COEDGE(outer.get(0)).start_pos();
+  return face.get_point_on_face();
+}
+
 }  // namespace
 
 int FRPocketParameterizer::GetPocketDepth(FRUtilPocketFeature* feature, FRUnitVector& axis,
@@ -112,14 +126,14 @@ int FRPocketParameterizer::GetDistanceBetweenPlanarEndFaces(const AFRList<int>& 
       if (e > depth) {
         answer = 1;
         depth = e;
-        p = fi.get_point_on_face();
-        q = fj.get_point_on_face();
+        p = PointOnEndFace(fi, createdShell);
+        q = PointOnEndFace(fj, createdShell);
         farBorders = BordersAny(fj, createdShell);
       } else if (depth - FR_RESABS < e && e < depth + FR_RESABS && !farBorders &&
                  BordersAny(fj, createdShell)) {
         // Among far faces at one distance, the one bordering the pocket's own walls.
         farBorders = true;
-        q = fj.get_point_on_face();
+        q = PointOnEndFace(fj, createdShell);
       }
     }
   }
@@ -149,8 +163,8 @@ int FRPocketParameterizer::GetDistanceBetweenPlanarAndParallelEndFaces(
         depth = d;
         floor = a;
         topFace = b;
-        p = a.get_point_on_face();
-        q = b.get_point_on_face();
+        p = PointOnEndFace(a, createdShell);
+        q = PointOnEndFace(b, createdShell);
       }
     }
   }
