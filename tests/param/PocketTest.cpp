@@ -252,5 +252,28 @@ TEST_F(PocketParams, GrooveParametersOfPocketWalls) {
   EXPECT_TRUE(direction == FRVector(0, 0, 1));
 }
 
+TEST_F(PocketParams, OnlyASheetIsMeasuredByItsOutline) {
+  // Four walls and no ends: only the outline of a sheet's faces gives a depth. A small solid
+  // (8 cm3) is no sheet.
+  const MOD_BODY solid(fixtures::makeBlock(0.02, 0.02, 0.02));
+  FRUtilPocketFeature sides;
+  sides.SetCreatedShellFaces(ListOf(FacesWhere(solid, [](const FRBox& b) {
+    return b.high().z() - b.low().z() > 0.019;
+  })));
+  ASSERT_EQ(sides.GetCreatedShellFaces().num_entry(), 4);
+  FRPocketParameterizer parameterizer;
+  FRUnitVector down(0, 0, -1);
+  double depth = 1.0;
+  EXPECT_EQ(parameterizer.GetPocketDepth(&sides, down, depth, nullptr, nullptr), 0);
+  EXPECT_EQ(depth, 0.0);
+
+  const MOD_BODY sheet(fixtures::makeHoledSheet(0.03, 0.02, 0.005));
+  FRUtilPocketFeature flat;
+  flat.SetCreatedShellFaces(ListOf({sheet.face().data()}));
+  FRUnitVector along(1, 0, 0);
+  ASSERT_EQ(parameterizer.GetPocketDepth(&flat, along, depth, nullptr, nullptr), 1);
+  EXPECT_NEAR(depth, 0.03, 1e-7);
+}
+
 }  // namespace
 }  // namespace fr::param_test

@@ -174,13 +174,15 @@ TEST_F(Profiles, HalfDiscOfALineAndAnArcWithTheSameEnds) {
 TEST_F(Profiles, SheetsRunAnticlockwiseAboutTheirNormal) {
   struct Case {
     const char* name;
-    bool arcs;       // a circle in two halves, else the rectangle
+    bool arcs;       // a circle in two halves, else a rectangle
     bool clockwise;  // the loop as given, seen from +z
     double area;
+    double scale = 1.0;  // of the rectangle
   };
   const Case cases[] = {
       {"rectangle", false, false, 0.04 * 0.02},
       {"rectangle clockwise", false, true, 0.04 * 0.02},
+      {"small rectangle clockwise", false, true, 0.04 * 0.02 / 16, 0.25},
       {"two half circles", true, false, kPi * 1e-4},
       {"two half circles clockwise", true, true, kPi * 1e-4},
   };
@@ -192,7 +194,8 @@ TEST_F(Profiles, SheetsRunAnticlockwiseAboutTheirNormal) {
       AddArc(o, 0.01, a, b, !c.clockwise);
       AddArc(o, 0.01, b, a, !c.clockwise);
     } else if (c.clockwise) {
-      const FRPosition p[4] = {{0, 0, 0}, {0, 0.02, 0}, {0.04, 0.02, 0}, {0.04, 0, 0}};
+      const double k = c.scale;
+      const FRPosition p[4] = {{0, 0, 0}, {0, 0.02 * k, 0}, {0.04 * k, 0.02 * k, 0}, {0.04 * k, 0, 0}};
       for (int i = 0; i < 4; ++i) AddLine(p[i], p[(i + 1) % 4]);
     } else {
       Rectangle();

@@ -4,6 +4,7 @@
 #include "ParamTestSupport.h"
 
 #include "base/geometry/FRConstants.h"
+#include "fixtures/GeomutilFixtures.h"
 #include "fixtures/ParamFixtures.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "kernel/pk.h"
@@ -216,6 +217,26 @@ TEST_F(Section, ChainsOfFacesWithoutSharedEdgesMeetWhereTheirSurfacesDo) {
   AFRList<int> one = ListOf({top});
   utils.BuildSurfaceInfoList(one, single);
   EXPECT_EQ(single.num_entry(), 0);
+}
+
+TEST_F(Section, AChainOfTwoFacesUsesBothSharedEdges) {
+  // The two halves of a split cylinder meet along two edges: each half runs from one to the
+  // other.
+  const MOD_BODY cylinder(fixtures::makeSplitCylinder(0.01, 0.02));
+  const std::vector<int> halves = FacesWhere(cylinder, [](const FRBox& b) {
+    return b.high().z() - b.low().z() > 0.019;
+  });
+  ASSERT_EQ(halves.size(), 2u);
+  AFRList<int> chain = ListOf(halves);
+  utils.BuildSurfaceInfoList(chain, infos);
+  ASSERT_EQ(infos.num_entry(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const auto* record = static_cast<FRFaceWithLimits*>(infos[i]);
+    int e1 = 0, e2 = 0;
+    ASSERT_EQ(record->GetEdge1(e1), 1);
+    ASSERT_EQ(record->GetEdge2(e2), 1);
+    EXPECT_NE(e1, e2);
+  }
 }
 
 }  // namespace

@@ -9,13 +9,17 @@
 #include "fixtures/ParamFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "param/sweep/GFCSweepRecognizer.h"
+#include "param/sweep/detail/CommonDraft.h"
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace fr::param_test {
 namespace {
@@ -265,6 +269,51 @@ TEST_F(Sweep, NothingToSweepFails) {
   const int bottom = OneFace(body, FlatAt(2, 0.0));
   Result noSeed = Recognize(faces, nullptr, &bottom);
   EXPECT_EQ(noSeed.outcome.GetErrorCode(), FailedCode());
+}
+
+TEST_F(Sweep, EveryRegionSharesTheFirstRegionsDraft) {
+  struct Case {
+    const char* name;
+    std::vector<double> drafts;
+    bool agree;
+  };
+  const Case cases[] = {
+      {"0 then 0.05", {0.0, 0.05}, false},
+      {"0.05 then 0", {0.05, 0.0}, false},
+      {"0.05 and 0.05004", {0.05, 0.05004}, true},
+      {"all 0", {0.0, 0.0, 0.0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fr::param::sweep::CommonDraft common;
+    bool agree = true;
+    for (const double d : c.drafts) agree = common.Offer(d) && agree;
+    EXPECT_EQ(agree, c.agree);
+    EXPECT_EQ(common.Value(), c.drafts[0]);
+  }
+}
+
+TEST_F(Sweep, NoFreeEndAndNoProfileAreReported) {
+  // The faces of a block as regions of their own: every fin of the first borders another.
+  const MOD_BODY block(fixtures::makeBlock(0.02, 0.02, 0.02));
+  MODENT_LIST faces;
+  (void)block.all_faces(faces);
+  AFRList<FRRegion*> regions;
+  for (int i = 0; i < faces.num_ents(); ++i) regions.push(new FRRegion(ListOf({faces.get(i)})));
+  GFCSweepRecognizer recognizer{GFCSweepControls()};
+  FRPosition position(7, 7, 7);
+  MOD_COEDGE coedge;
+  EXPECT_EQ(recognizer.FindStartCoedge(regions, position, coedge), 0);
+  EXPECT_EQ(recognizer.FindEndCoedge(regions, position, coedge), 0);
+  EXPECT_TRUE(position == FRPosition(7, 7, 7));
+  DeleteRegions(regions);
+
+  // One open face has no base face to close its profile: no sheet, and the answer says so.
+  MOD_BODY sheet;
+  EXPECT_EQ(recognizer.CreateProfileSheet(ListOf({faces.get(0)}), FRPosition(), FRUnitVector(1, 0, 0),
+                                          sheet),
+            0);
+  EXPECT_TRUE(sheet.isNULL());
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FRNotificationHub.h"
 #include "param/detail/FaceLists.h"
+#include "param/sweep/detail/CommonDraft.h"
 
 namespace {
 
-bool Agree(double a, double b) { return !(a + FR_RESABS < b) && !(b < a - FR_RESABS); }
 bool IsZero(double a) { return -FR_RESABS < a && a < FR_RESABS; }
 
 // The regions a driver made, deleted when it leaves.
@@ -127,13 +127,14 @@ int GFCSweepRecognizer::RecognizeFromFaces(const AFRList<int>& faces, GFCSweepFe
   if (n == 0) return 0;
 
   AFRList<int> path;
+  fr::param::sweep::CommonDraft common;
   for (int i = 0; i < regions.list.num_entry(); ++i) {
     MOD_EDGE edge;
     double draft = 0.0;
     const int groove = IsGroove(regions.list[i]->GetFaces(), &edge, nullptr, &draft);
-    // The first region sets the draft every other region must share.
-    if (i == 0) m_commonDraft = draft;
-    if (!groove || !Agree(draft, m_commonDraft)) return 0;
+    const bool agrees = common.Offer(draft);
+    m_commonDraft = common.Value();
+    if (!groove || !agrees) return 0;
     if (!edge.isNULL()) path.add(edge.data());
   }
   if (!IsZero(m_commonDraft) && m_controls.acceptDrafted == 0) return 0;
