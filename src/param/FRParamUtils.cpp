@@ -33,10 +33,15 @@ double EndDistance(const FRProfileSegment& a, const FRProfileSegment& b) {
                   std::min(ae.distance(bs), ae.distance(be)));
 }
 
-// A work list holding each segment once: false when the profile lists one twice.
-bool DistinctCopy(const FRProfile& profile, FRProfile& work) {
-  for (int i = 0; i < profile.num_entry(); ++i) work.add(profile[i]);
-  return work.num_entry() == profile.num_entry();
+// Starts an ordering: the first segment moves from a work list of the others to the
+// result. False for a null or empty profile, or one that lists a segment twice.
+bool StartOrdering(const FRProfile* profile, FRProfile& work, AFR_Lin_List& result) {
+  if (!profile || profile->num_entry() == 0) return false;
+  for (int i = 0; i < profile->num_entry(); ++i) work.add((*profile)[i]);
+  if (work.num_entry() != profile->num_entry()) return false;
+  result.push(work[0]);
+  (void)work.remove_index(0);
+  return true;
 }
 
 bool SameSegment(const FRProfileSegment& a, const FRProfileSegment& b) {
@@ -77,12 +82,9 @@ FRProfile* FRParamUtils::CopyProfile(const FRProfile* profile) {
 void FRParamUtils::DeleteProfiles(FRProfile*& profile) { DeleteFRProfile(profile); }
 
 int FRParamUtils::OrderProfileList(FRProfile* profile, AFR_Lin_List& result, double* tolerance) {
-  if (!profile || profile->num_entry() == 0) return 0;
   FRProfile work;
-  if (!DistinctCopy(*profile, work)) return 0;
+  if (!StartOrdering(profile, work, result)) return 0;
   const int total = profile->num_entry();
-  result.push(work[0]);
-  (void)work.remove_index(0);
   // A caller's tolerance within the kernel's resolution of it is no different.
   const bool callerTolerance =
       tolerance && !(*tolerance > 0.0 && *tolerance < 2.0 * FR_KERN_RESABS);
@@ -125,12 +127,9 @@ int FRParamUtils::OrderProfileList(FRProfile* profile, AFR_Lin_List& result, dou
 }
 
 int FRParamUtils::OrderDistProfileList(FRProfile* profile, AFR_Lin_List& result) {
-  if (!profile || profile->num_entry() == 0) return 0;
   FRProfile work;
-  if (!DistinctCopy(*profile, work)) return 0;
+  if (!StartOrdering(profile, work, result)) return 0;
   const int total = profile->num_entry();
-  result.push(work[0]);
-  (void)work.remove_index(0);
   if (total == 1) return 1;
   for (int step = 0; step < total - 2; ++step) {
     auto* last = static_cast<FRProfileSegment*>(result[result.num_entry() - 1]);

@@ -174,15 +174,7 @@ int FRParamUtils::IsMixedVolTypeCurve(MOD_CURVE& curve, MOD_FACE& face, const FR
     (void)surface.param(start, suv);
     (void)surface.param(end, euv);
     (void)surface.param(curve.eval_position((t1 + t2) / 2.0), muv);
-    const double s = suv[r], e = euv[r], m = muv[r];
-    const bool complement = e + FR_RESABS < s ? (e - FR_RESABS <= m && m <= s + FR_RESABS)
-                                              : (m <= s - FR_RESABS || m >= e + FR_RESABS);
-    if (t2 + FR_RESABS < t1) std::swap(t1, t2);
-    if (complement) {
-      const double low = t2;
-      t2 = t1 + period;
-      t1 = low;
-    }
+    fr::param::detail::ChooseArc(suv[r], euv[r], muv[r], t2 + FR_RESABS < t1, period, t1, t2);
   }
   // Exactly towards or away from the axis counts as neither, like perpendicular to it.
   auto signAt = [&](double t) {

@@ -5,6 +5,7 @@
 
 #include "base/geometry/FRConstants.h"
 #include "param/FRFaceWithLimits.h"
+#include "param/detail/ProfileGeometry.h"
 
 #include <cmath>
 
@@ -121,7 +122,6 @@ int FRParamUtils::GetCurveInterval(MOD_FACE& face, const FRFaceWithLimits* recor
   (void)ParamsOf(surface, startPoint, suv);
   (void)ParamsOf(surface, endPoint, euv);
   const double s = suv[r], e = euv[r];
-  const bool endBelowStart = e + FR_RESABS < s;
 
   double t1 = 0.0, t2 = 0.0;
   (void)curve.GetParam(startPoint, t1);
@@ -134,16 +134,7 @@ int FRParamUtils::GetCurveInterval(MOD_FACE& face, const FRFaceWithLimits* recor
     const FRPosition midPoint = curve.eval_position((t1 + t2) / 2.0);
     double muv[2] = {0.0, 0.0};
     (void)ParamsOf(surface, midPoint, muv);
-    const double m = muv[r];
-    const bool complement = endBelowStart
-                                ? (e - FR_RESABS <= m && m <= s + FR_RESABS)
-                                : (m <= s - FR_RESABS || m >= e + FR_RESABS);
-    if (t1 > t2) std::swap(t1, t2);
-    if (complement) {
-      const double low = t2;
-      t2 = t1 + period;
-      t1 = low;
-    }
+    fr::param::detail::ChooseArc(s, e, muv[r], t1 > t2, period, t1, t2);
   }
   // Not sorted: an open curve's interval runs from the first limit to the second.
   interval = FRInterval();

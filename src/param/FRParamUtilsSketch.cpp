@@ -79,6 +79,36 @@ bool LimitPointOf(const Points& crossings, const MOD_FACE& sectionFace, const MO
   return false;
 }
 
+// The points where the record's two limits cross the section plane (a limit that is a
+// position is its own point); false when a limit gives none on the section face. cross
+// finds the crossings of a limit curve the plane operations could not cross.
+template <class Cross>
+bool LimitPoints(FRParamUtils& utils, const FRFaceWithLimits& record, const FRPosition& planePoint,
+                 const FRUnitVector& planeNormal, const MOD_FACE& sectionFace,
+                 FRPosition limits[2], Cross cross) {
+  for (int k = 0; k < 2; ++k) {
+    if ((k == 0 ? record.GetPoint1(limits[0]) : record.GetPoint2(limits[1])) == 1) continue;
+    int curveTag = 0, edgeTag = 0;
+    if (k == 0) {
+      (void)record.GetCurve1(curveTag);
+      (void)record.GetEdge1(edgeTag);
+    } else {
+      (void)record.GetCurve2(curveTag);
+      (void)record.GetEdge2(edgeTag);
+    }
+    MOD_CURVE limit(curveTag);
+    MOD_EDGE edge(edgeTag);
+    Points crossings;
+    if (!utils.IntersectCurvePlane(edge, limit, planePoint, planeNormal, crossings.count,
+                                   crossings.points) &&
+        !cross(limit, crossings)) {
+      return false;
+    }
+    if (!LimitPointOf(crossings, sectionFace, limit, limits[k])) return false;
+  }
+  return true;
+}
+
 // The unit tangent of the curve at the curve point of the position; false when it cannot
 // be read.
 bool TangentAt(const MOD_CURVE& curve, const FRPosition& point, FRUnitVector& tangent) {
@@ -220,34 +250,14 @@ int FRParamUtils::CreateProfileSketchUsingIntersection(AFR_Lin_List& records, MO
     temporaries.surfaces.push_back(planeCopy);
 
     FRPosition limits[2];
-    bool have[2] = {false, false};
-    bool skip = false;
-    for (int k = 0; k < 2 && !skip; ++k) {
-      if ((k == 0 ? record->GetPoint1(limits[0]) : record->GetPoint2(limits[1])) == 1) {
-        have[k] = true;
-        continue;
-      }
-      int curveTag = 0, edgeTag = 0;
-      if (k == 0) {
-        (void)record->GetCurve1(curveTag);
-        (void)record->GetEdge1(edgeTag);
-      } else {
-        (void)record->GetCurve2(curveTag);
-        (void)record->GetEdge2(edgeTag);
-      }
-      MOD_CURVE limit(curveTag);
-      MOD_EDGE edge(edgeTag);
-      Points crossings;
-      if (!IntersectCurvePlane(edge, limit, planePoint, planeNormal, crossings.count,
-                               crossings.points) &&
-          !intersectors.IntersectSurfaceWithCurve(planeCopy, limit, crossings.count,
-                                                  crossings.points)) {
-        skip = true;
-        break;
-      }
-      have[k] = LimitPointOf(crossings, sectionFace, limit, limits[k]);
+    if (!LimitPoints(*this, *record, planePoint, planeNormal, sectionFace, limits,
+                     [&](const MOD_CURVE& limit, Points& crossings) {
+                       return intersectors.IntersectSurfaceWithCurve(planeCopy, limit,
+                                                                     crossings.count,
+                                                                     crossings.points);
+                     })) {
+      continue;
     }
-    if (skip || !have[0] || !have[1]) continue;
 
     MODENT_LIST curves;
     (void)intersectors.IntersectSurfaceWithSurface(surfaceCopy, planeCopy, curves);
@@ -332,32 +342,14 @@ int FRParamUtils::CreateProfileSketchUsingImprint(AFR_Lin_List& records, MOD_BOD
     temporaries.curves.push_back(sectionCurve);
 
     FRPosition limits[2];
-    bool have[2] = {false, false};
-    for (int k = 0; k < 2; ++k) {
-      if ((k == 0 ? record->GetPoint1(limits[0]) : record->GetPoint2(limits[1])) == 1) {
-        have[k] = true;
-        continue;
-      }
-      int curveTag = 0, edgeTag = 0;
-      if (k == 0) {
-        (void)record->GetCurve1(curveTag);
-        (void)record->GetEdge1(edgeTag);
-      } else {
-        (void)record->GetCurve2(curveTag);
-        (void)record->GetEdge2(edgeTag);
-      }
-      MOD_CURVE limit(curveTag);
-      MOD_EDGE edge(edgeTag);
-      Points crossings;
-      if (!IntersectCurvePlane(edge, limit, planePoint, planeNormal, crossings.count,
-                               crossings.points) &&
-          !intersectors.IntersectCurveWithCurve(sectionCurve, limit, crossings.count,
-                                                crossings.points)) {
-        break;
-      }
-      have[k] = LimitPointOf(crossings, sectionFace, limit, limits[k]);
+    if (!LimitPoints(*this, *record, planePoint, planeNormal, sectionFace, limits,
+                     [&](const MOD_CURVE& limit, Points& crossings) {
+                       return intersectors.IntersectCurveWithCurve(sectionCurve, limit,
+                                                                   crossings.count,
+                                                                   crossings.points);
+                     })) {
+      continue;
     }
-    if (!have[0] || !have[1]) continue;
     profile->add(MakeSegment(*record, sectionCurve, limits[0], limits[1], false, temporaries));
   }
 

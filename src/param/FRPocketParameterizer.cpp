@@ -10,6 +10,7 @@
 #include <cmath>
 
 using fr::param::detail::AdjacentFaces;
+using fr::param::detail::ClampedAcos;
 using fr::param::detail::CoedgesOf;
 using fr::param::detail::FirstPlanarFace;
 using fr::param::detail::IsNullVector;
@@ -20,8 +21,6 @@ using fr::param::detail::PlanarNormal;
 using fr::param::detail::Union;
 
 namespace {
-
-double ClampedAcos(double c) { return std::acos(std::max(-1.0, std::min(1.0, c))); }
 
 // The largest of the angles, a later one replacing it only when larger by FR_RESABS.
 struct LargestAngle {

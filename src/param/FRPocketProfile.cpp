@@ -13,13 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
+using fr::param::detail::ClampedAcos;
 using fr::param::detail::EndOf;
 using fr::param::detail::StartOf;
 using fr::param::detail::Union;
 
 namespace {
-
-double ClampedAcos(double c) { return std::acos(std::max(-1.0, std::min(1.0, c))); }
 
 // The unit tangent of the curve at the curve point of the position.
 FRUnitVector TangentAt(const MOD_CURVE& curve, const FRPosition& p) {

@@ -13,13 +13,12 @@
 #include <cmath>
 
 using fr::param::detail::AdjacentFaces;
+using fr::param::detail::ClampedAcos;
 using fr::param::detail::CoedgesOf;
 using fr::param::detail::Minus;
 using fr::param::detail::OuterCoedgesOf;
 
 namespace {
-
-double ClampedAcos(double c) { return std::acos(std::max(-1.0, std::min(1.0, c))); }
 
 // Straight edges at an angle outside this window around 1e-6 rad are drafted walls.
 constexpr double kParallelAngle = 1.0e-6;

@@ -1,5 +1,8 @@
 #include "param/detail/FaceLists.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace fr::param::detail {
 
 AFRList<int> Union(const AFRList<int>& a, const AFRList<int>& b) {
@@ -38,6 +41,8 @@ int FirstPlanarFace(const AFRList<int>& faces) {
   }
   return 0;
 }
+
+double ClampedAcos(double c) { return std::acos(std::max(-1.0, std::min(1.0, c))); }
 
 AFRList<int> AdjacentFaces(const MOD_FACE& face) {
   MODENT_LIST all;

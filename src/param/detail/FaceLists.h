@@ -24,6 +24,9 @@ bool IsNullVector(const FRVector& v);
 // The first planar face of the list, or 0.
 int FirstPlanarFace(const AFRList<int>& faces);
 
+// acos of a dot product of unit vectors, clamped into [-1, 1] first.
+double ClampedAcos(double c);
+
 // The faces across the face's edges (all loops, each once, in loop order).
 AFRList<int> AdjacentFaces(const MOD_FACE& face);
 // The coedges of the face's outer loops, then of its inner loops (each once).

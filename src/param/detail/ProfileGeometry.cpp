@@ -1,7 +1,10 @@
 #include "param/detail/ProfileGeometry.h"
 
+#include "base/geometry/FRConstants.h"
 #include "base/geometry/FRInterval.h"
 #include "modeler/topology/MDLCurve.h"
+
+#include <utility>
 
 namespace fr::param::detail {
 namespace {
@@ -43,6 +46,18 @@ void AppendSamples(const FRProfileSegment& segment, int n, std::vector<FRPositio
   if (n < 2 || curve.type() == mil_curve_line || !RunningInterval(segment, interval)) return;
   for (int i = 1; i < n; ++i) {
     points.push_back(curve.eval_position(interval.interpolate(static_cast<double>(i) / n)));
+  }
+}
+
+void ChooseArc(double s, double e, double m, bool swap, double period, double& t1, double& t2) {
+  const bool endBelowStart = e + FR_RESABS < s;
+  const bool other = endBelowStart ? (e - FR_RESABS <= m && m <= s + FR_RESABS)
+                                   : (m <= s - FR_RESABS || m >= e + FR_RESABS);
+  if (swap) std::swap(t1, t2);
+  if (other) {
+    const double low = t2;
+    t2 = t1 + period;
+    t1 = low;
   }
 }
 

@@ -20,4 +20,10 @@ bool MidPointOf(const FRProfileSegment& segment, FRPosition& mid);
 // itself is the next segment's start); a line or an unreadable curve gives its start only.
 void AppendSamples(const FRProfileSegment& segment, int n, std::vector<FRPosition>& points);
 
+// Of a closed curve, the arc from t1 to t2 (swapped first when swap is set) or the other one,
+// (t2, t1 + period): the other when the running surface parameter m of the curve point
+// halfway between t1 and t2 lies outside the span from s (at the start) to e (at the end),
+// the end below the start meaning the span wraps round.
+void ChooseArc(double s, double e, double m, bool swap, double period, double& t1, double& t2);
+
 }  // namespace fr::param::detail
