@@ -6,6 +6,7 @@
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
+#include "modeler/attributes/MDLAttribDef.h"
 
 #include <cmath>
 
@@ -13,6 +14,8 @@ namespace fr::compare_test {
 
 void CompareTest::SetUp() {
   ASSERT_EQ(PK_SESSION_reset(), 0);
+  // Each test names its own run; a prefix an earlier test set would rename the attributes.
+  MOD_ATTRIB_DEF::remove_attrib_prefix();
   *BdfGetControls() = BdfControls();
   BdfSetProgressCallback(nullptr);
 }
