@@ -103,10 +103,9 @@ void BdfTopoDiff::PairedCounterparts(const MOD_FACE& face, MODENT_LIST& out) con
     if (!attribute || attribute->GetCount() == 0 || !attribute->GetEntry(0)) continue;
     const BdfFacePair* pair = attribute->GetEntry(0);
     if (pair->faces1.num_entry() == 0 || pair->faces2.num_entry() == 0) continue;
-    // The counterpart lies on the side of the pair that is not the neighbour's body.
-    const int body = MOD_FACE(neighbour).body().data();
-    const AFRList<int>& other =
-        MOD_FACE(pair->faces2[0]).body().data() == body ? pair->faces1 : pair->faces2;
+    // The counterpart lies on the other side of the pair from the neighbour (found by the
+    // pair's own lists, so that parts of several bodies pair up too).
+    const AFRList<int>& other = pair->faces2.find(neighbour) ? pair->faces1 : pair->faces2;
     for (int j = 0; j < other.num_entry(); ++j) out.push(other[j]);
   }
 }
