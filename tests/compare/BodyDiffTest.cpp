@@ -4,13 +4,16 @@
 
 #include "CompareTestSupport.h"
 #include "compare/BdfEntries.h"
+#include "compare/BdfFaceMatcher.h"
 #include "compare/BdfMessages.h"
 #include "fixtures/CompareFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
+#include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
 
@@ -124,6 +127,29 @@ TEST_F(BodyDiff, FaceSplitInTwoIsModifiedAgainstEachPiece) {
   for (const auto& [f1, f2] : a.modified) topPairs += f1 == top;
   EXPECT_EQ(topPairs, 2);
   EXPECT_TRUE(a.only1.empty() && a.only2.empty());
+}
+
+// With promoteSurrounded, a modified pair whose faces border only paired faces counts as
+// identical: here every piece of the split block.
+TEST_F(BodyDiff, SurroundedPairsArePromoted) {
+  BdfGetControls()->promoteSurrounded = 1;
+  const TagAnswer a = bodyDiff(fixtures::makeBox(0, 0, 0, 0.1, 0.05, 0.02),
+                               fixtures::makeSplitBlock(0.1, 0.05, 0.02, 0.04));
+  ASSERT_EQ(a.ok, 1);
+  EXPECT_EQ(a.identical.size(), 10u);
+  EXPECT_TRUE(a.modified.empty());
+}
+
+// Faces become candidates while their boxes, each grown by the length tolerance, overlap:
+// a gap of up to twice the tolerance.
+TEST_F(BodyDiff, BoxesClashAcrossGapsBelowTwiceTheTolerance) {
+  const int face = MOD_BODY(fixtures::makeRectSheet(0, 0, 0.01, 0.01, 0)).face().data();
+  for (const auto& [gap, clash] : {std::pair{1.5 * kTol, 1}, std::pair{2.5 * kTol, 0}}) {
+    const int other =
+        MOD_BODY(fixtures::makeRectSheet(0.01 + gap, 0, 0.02, 0.01, 0)).face().data();
+    BdfFaceMatcher engine(&face, 1, &other, 1);
+    EXPECT_EQ(engine.ClashBoxes(), clash) << gap;
+  }
 }
 
 TEST_F(BodyDiff, FaceSetsCompareOnlyTheirFaces) {

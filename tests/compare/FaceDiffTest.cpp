@@ -199,6 +199,29 @@ TEST_F(FaceDifference, BoundaryBoxOfPlanarFacesOnly) {
   EXPECT_EQ(BdfFaceBoundaryBox(MOD_FACE(), box), 0);
 }
 
+// The overlap test is off by default; when asked for it measures the common area through
+// scratch sheets that it takes out of the model again.
+TEST_F(FaceDifference, OverlapAreaOfTwoFaces) {
+  const int face1 = firstFace(fixtures::makeRectSheet(0, 0, 0.02, 0.01, 0));
+  const int face2 = firstFace(fixtures::makeRectSheet(0.01, 0, 0.04, 0.01, 0));
+  int before = 0;
+  int* bodies = nullptr;
+  ASSERT_EQ(PK_SESSION_ask_parts(&before, &bodies), 0);
+  PK_MEMORY_free(bodies);
+  Pair pair(face1, face2);
+  EXPECT_EQ(pair->OverlapAreaExceeds(), 0);
+  // Half of the smaller face is covered.
+  EXPECT_NEAR(FaceDiff::OverlapRatio(MOD_FACE(face1), MOD_FACE(face2)), 0.5, 1e-6);
+  BdfGetControls()->minOverlapRatio = 0.4;
+  EXPECT_EQ(pair->OverlapAreaExceeds(), 1);
+  BdfGetControls()->minOverlapRatio = 0.6;
+  EXPECT_EQ(pair->OverlapAreaExceeds(), 0);
+  int after = 0;
+  ASSERT_EQ(PK_SESSION_ask_parts(&after, &bodies), 0);
+  PK_MEMORY_free(bodies);
+  EXPECT_EQ(after, before);
+}
+
 // --- The tolerant variant: single-edge loops within the sum of the edges' precisions.
 
 int discLoop(PK_BODY_t sheet) { return MOD_FACE(firstFace(sheet)).loop().data(); }
