@@ -19,7 +19,9 @@ MODENT_LIST neighboursOf(const MOD_FACE& face) {
   return out;
 }
 
-BDF_FACEDIFF_ATTRIBUTE* attributeOf(int face) { return BDF_FACEDIFF_ATTRIBUTE::Find(MOD_FACE(face)); }
+BDF_FACEDIFF_ATTRIBUTE* attributeOf(int face) {
+  return BDF_FACEDIFF_ATTRIBUTE::Find(MOD_FACE(face));
+}
 
 bool isPaired(int face) {
   const BDF_FACEDIFF_ATTRIBUTE* attribute = attributeOf(face);
@@ -70,8 +72,10 @@ int BdfAttachResultAttributes(BdfDiffResult* result) {
   if (!result) return 1;
   seedPairs(result->identicalPairs);
   seedPairs(result->modifiedPairs);
-  for (int i = 0; i < result->facesOnlyInFirst.num_entry(); ++i) seed(result->facesOnlyInFirst[i], nullptr);
-  for (int i = 0; i < result->facesOnlyInSecond.num_entry(); ++i) seed(result->facesOnlyInSecond[i], nullptr);
+  for (int i = 0; i < result->facesOnlyInFirst.num_entry(); ++i)
+    seed(result->facesOnlyInFirst[i], nullptr);
+  for (int i = 0; i < result->facesOnlyInSecond.num_entry(); ++i)
+    seed(result->facesOnlyInSecond[i], nullptr);
   return 1;
 }
 
@@ -117,7 +121,8 @@ void BdfTopoDiff::UnpairedNeighbours(const MOD_FACE& face, MODENT_LIST& out) con
   }
 }
 
-void BdfTopoDiff::UnpairedCommonNeighbours(const MODENT_LIST& counterparts, MODENT_LIST& out) const {
+void BdfTopoDiff::UnpairedCommonNeighbours(const MODENT_LIST& counterparts,
+                                           MODENT_LIST& out) const {
   if (counterparts.num_ents() == 0) return;
   std::vector<MODENT_LIST> lists(counterparts.num_ents());
   for (int i = 0; i < counterparts.num_ents(); ++i) {

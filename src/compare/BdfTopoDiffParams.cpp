@@ -74,7 +74,8 @@ int BdfTopoDiff::SameRadius(int kind, const BDiffSurfParams* record1,
     case mil_surf_cone: {
       const BDiffConeParams *a, *b;
       if (!both(record1, record2, a, b)) return 1;
-      return detail::Agree(a->radius, b->radius, t) && detail::Agree(a->halfAngle, b->halfAngle, alpha);
+      return detail::Agree(a->radius, b->radius, t) &&
+             detail::Agree(a->halfAngle, b->halfAngle, alpha);
     }
     case mil_surf_sphere: {
       const BDiffSphParams *a, *b;
@@ -122,7 +123,8 @@ int BdfTopoDiff::FilterCandidates(const MOD_FACE& face, MODENT_LIST& candidates)
   const MODENT_LIST all = candidates;
   MODENT_LIST sameKind;
   for (int i = 0; i < candidates.num_ents(); ++i) {
-    if (SameSurfaceKind(face, MOD_FACE(candidates.get(i)), nullptr)) sameKind.push(candidates.get(i));
+    if (SameSurfaceKind(face, MOD_FACE(candidates.get(i)), nullptr))
+      sameKind.push(candidates.get(i));
   }
   if (sameKind.num_ents() == 1) {
     candidates = sameKind;
@@ -137,7 +139,9 @@ int BdfTopoDiff::FilterCandidates(const MOD_FACE& face, MODENT_LIST& candidates)
     owned.push_back(recordOf(MOD_FACE(candidates.get(i))));
     records.push_back(owned.back().get());
   }
-  const auto kindOf = [](int candidate) { return fr::compare::ComparisonKind(MOD_FACE(candidate)); };
+  const auto kindOf = [](int candidate) {
+    return fr::compare::ComparisonKind(MOD_FACE(candidate));
+  };
   MODENT_LIST backup = candidates;
   std::vector<const BDiffSurfParams*> backupRecords = records;
   removeFailing(candidates, records, [&](int candidate, const BDiffSurfParams* record) {

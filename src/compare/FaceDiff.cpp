@@ -300,7 +300,8 @@ int FaceDiff::AttachToFaces() {
 
 int FaceDiff::DetachFromFaces() {
   for (const MOD_FACE& face : {m_face1, m_face2}) {
-    if (FACEDIFF_ATTRIBUTE* attribute = FACEDIFF_ATTRIBUTE::Find(face)) attribute->RemoveEntry(this);
+    if (FACEDIFF_ATTRIBUTE* attribute = FACEDIFF_ATTRIBUTE::Find(face))
+      attribute->RemoveEntry(this);
   }
   return 1;
 }

@@ -223,11 +223,12 @@ int FaceDiff::SameBSurfaceDefinition() const {
   if (!a.Read(m_face1.geometry()) || !b.Read(m_face2.geometry())) return 0;
   if (a.uOrder != b.uOrder || a.vOrder != b.vOrder || a.uCount != b.uCount ||
       a.vCount != b.vCount || a.uPeriodic != b.uPeriodic || a.vPeriodic != b.vPeriodic ||
-      a.dimension != b.dimension || a.uKnotCount != b.uKnotCount ||
-      a.vKnotCount != b.vKnotCount || a.pointCount != b.pointCount) {
+      a.dimension != b.dimension || a.uKnotCount != b.uKnotCount || a.vKnotCount != b.vKnotCount ||
+      a.pointCount != b.pointCount) {
     return 0;
   }
-  if (!sameReals(a.uKnots, b.uKnots, a.uKnotCount) || !sameReals(a.vKnots, b.vKnots, a.vKnotCount)) {
+  if (!sameReals(a.uKnots, b.uKnots, a.uKnotCount) ||
+      !sameReals(a.vKnots, b.vKnots, a.vKnotCount)) {
     return 0;
   }
   const double t = detail::LengthTol();
@@ -235,7 +236,8 @@ int FaceDiff::SameBSurfaceDefinition() const {
   for (int i = 0; i < a.pointCount; ++i) {
     if (!detail::Coincide(a.points[i], b.points[i], t)) return 0;
   }
-  if (a.dimension == 4 && a.weights && b.weights && !sameReals(a.weights, b.weights, a.pointCount)) {
+  if (a.dimension == 4 && a.weights && b.weights &&
+      !sameReals(a.weights, b.weights, a.pointCount)) {
     return 0;
   }
   return 1;

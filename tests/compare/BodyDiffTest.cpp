@@ -16,7 +16,6 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
-
 #include <vector>
 
 namespace fr::compare_test {
@@ -26,9 +25,8 @@ using fixtures::SamplePart;
 
 class BodyDiff : public CompareTest {};
 
-const std::vector<std::string> kSampleFaces = {"bottom", "top",    "x0",      "x100",
-                                               "y0",     "y60",    "fillet",  "chamfer",
-                                               "hole",   "cbWall", "cbFloor"};
+const std::vector<std::string> kSampleFaces = {
+    "bottom", "top", "x0", "x100", "y0", "y60", "fillet", "chamfer", "hole", "cbWall", "cbFloor"};
 
 std::vector<std::string> without(std::vector<std::string> names,
                                  const std::vector<std::string>& drop) {
@@ -57,19 +55,36 @@ TEST_F(BodyDiff, SamplePartAgainstItsVariants) {
       {"unchanged copy", [] { return fixtures::makeSamplePart(); }, sample, {}, {}, {}, false},
       // The hole's wall lies on another cylinder; the faces its edges bound keep their outer
       // boundary and change an inner one.
-      {"hole radius 6 mm", [] { return fixtures::makeSampleWithHoleRadius(0.006); },
-       samplePartPoints(0.006), {"bottom", "cbFloor"}, {"hole"}, {"hole"}, false},
+      {"hole radius 6 mm",
+       [] { return fixtures::makeSampleWithHoleRadius(0.006); },
+       samplePartPoints(0.006),
+       {"bottom", "cbFloor"},
+       {"hole"},
+       {"hole"},
+       false},
       // The chamfer's four neighbours grow over the corner it cut.
-      {"chamfer removed", [] { return fixtures::makeSampleWithoutChamfer(); }, noChamfer,
-       {"x0", "y60", "top", "bottom"}, {"chamfer"}, {}, false},
+      {"chamfer removed",
+       [] { return fixtures::makeSampleWithoutChamfer(); },
+       noChamfer,
+       {"x0", "y60", "top", "bottom"},
+       {"chamfer"},
+       {},
+       false},
       {"moved by a quarter of the tolerance",
        [] { return fixtures::makeSampleMoved(kTol / 4, kTol / 4, kTol / 4); },
-       samplePartPoints(SamplePart::holeR, kTol / 4, kTol / 4, kTol / 4), {}, {}, {}, false},
+       samplePartPoints(SamplePart::holeR, kTol / 4, kTol / 4, kTol / 4),
+       {},
+       {},
+       {},
+       false},
       // Ten times the tolerance off along x, y and z: no face stays on its surface.
       {"moved by ten times the tolerance",
        [] { return fixtures::makeSampleMoved(10 * kTol, 20 * kTol, 30 * kTol); },
-       samplePartPoints(SamplePart::holeR, 10 * kTol, 20 * kTol, 30 * kTol), {}, kSampleFaces,
-       kSampleFaces, true},
+       samplePartPoints(SamplePart::holeR, 10 * kTol, 20 * kTol, 30 * kTol),
+       {},
+       kSampleFaces,
+       kSampleFaces,
+       true},
   };
   for (const VariantCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,8 +160,7 @@ TEST_F(BodyDiff, SurroundedPairsArePromoted) {
 TEST_F(BodyDiff, BoxesClashAcrossGapsBelowTwiceTheTolerance) {
   const int face = MOD_BODY(fixtures::makeRectSheet(0, 0, 0.01, 0.01, 0)).face().data();
   for (const auto& [gap, clash] : {std::pair{1.5 * kTol, 1}, std::pair{2.5 * kTol, 0}}) {
-    const int other =
-        MOD_BODY(fixtures::makeRectSheet(0.01 + gap, 0, 0.02, 0.01, 0)).face().data();
+    const int other = MOD_BODY(fixtures::makeRectSheet(0.01 + gap, 0, 0.02, 0.01, 0)).face().data();
     BdfFaceMatcher engine(&face, 1, &other, 1);
     EXPECT_EQ(engine.ClashBoxes(), clash) << gap;
   }
@@ -157,10 +171,12 @@ TEST_F(BodyDiff, FaceSetsCompareOnlyTheirFaces) {
   const std::vector<NamedPoint> points = samplePartPoints(SamplePart::holeR);
   const FaceNames names1 = nameFaces(part, points), names2 = nameFaces(copy, points);
   // The top and the counterbore of one part against the top and the hole of the other.
-  const int set1[] = {faceNear(part, 0.02, 0.02, SamplePart::dz),
-                      faceNear(part, SamplePart::holeX + SamplePart::cbR, SamplePart::holeY, 0.026)};
-  const int set2[] = {faceNear(copy, 0.02, 0.02, SamplePart::dz),
-                      faceNear(copy, SamplePart::holeX + SamplePart::holeR, SamplePart::holeY, 0.01)};
+  const int set1[] = {
+      faceNear(part, 0.02, 0.02, SamplePart::dz),
+      faceNear(part, SamplePart::holeX + SamplePart::cbR, SamplePart::holeY, 0.026)};
+  const int set2[] = {
+      faceNear(copy, 0.02, 0.02, SamplePart::dz),
+      faceNear(copy, SamplePart::holeX + SamplePart::holeR, SamplePart::holeY, 0.01)};
   int nI, nM, n1, n2, *i1, *i2, *m1, *m2, *o1, *o2;
   const int ok = BdfFaceSetDiff(2, set1, 2, set2, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2);
   const TagAnswer a = takeArrays(ok, nI, i1, i2, nM, m1, m2, n1, o1, n2, o2);
@@ -304,7 +320,8 @@ TEST_F(BodyDiff, BadInputFailsWithNothingHandedOut) {
     const char* name;
     PK_BODY_t body1, body2;
   };
-  const Case cases[] = {{"no first body", 0, part}, {"no second body", part, 0},
+  const Case cases[] = {{"no first body", 0, part},
+                        {"no second body", part, 0},
                         {"first body without faces", wire, part}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,8 +336,10 @@ TEST_F(BodyDiff, BadInputFailsWithNothingHandedOut) {
   }
   int nI, nM, n1, n2, *i1, *i2, *m1, *m2, *o1, *o2;
   const int face = faceNear(part, 0.02, 0.02, 0.0);
-  EXPECT_EQ(BdfFaceSetDiff(0, &face, 1, &face, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2), 0);
-  EXPECT_EQ(BdfFaceSetDiff(1, &edge, 1, &face, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2), 0);
+  EXPECT_EQ(BdfFaceSetDiff(0, &face, 1, &face, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2),
+            0);
+  EXPECT_EQ(BdfFaceSetDiff(1, &edge, 1, &face, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2),
+            0);
   EXPECT_EQ(BdfBodyDiff(part, part, nullptr, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2), 0);
   EXPECT_EQ(BdfBodyDiffResults(part, part, nullptr, BdfControls()).GetErrorCode(),
             BdfGeneralErrorCode());

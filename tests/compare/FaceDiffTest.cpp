@@ -3,8 +3,8 @@
 
 #include "CompareTestSupport.h"
 #include "compare/BDiffSurfParams.h"
-#include "compare/BdfControls.h"
 #include "compare/BdfAttributes.h"
+#include "compare/BdfControls.h"
 #include "compare/BdfEdgeMatch.h"
 #include "compare/BdfFaceMatcher.h"
 #include "compare/BdfRun.h"
@@ -94,8 +94,7 @@ TEST_F(FaceDifference, SurfaceTests) {
       // Cones are compared by axis and half-angle only.
       {"coaxial cones of one half-angle", faceNear(fixtures::makeCone(0.01, 0.02), 0.005, 0, 0.01),
        faceNear(fixtures::makeCone(0.02, 0.04), 0.01, 0, 0.02), 1, 1},
-      {"sphere against a spherical cavity", firstFace(sphere),
-       faceNear(cavity, 0.01, 0, 0), 0, 1},
+      {"sphere against a spherical cavity", firstFace(sphere), faceNear(cavity, 0.01, 0, 0), 0, 1},
       {"identical B-surfaces", firstFace(patch1), firstFace(patch2), 1, 1},
       {"B-surface against a bumped one", firstFace(patch1), firstFace(bump), 0, 0},
   };
@@ -191,7 +190,8 @@ TEST_F(FaceDifference, LinesWithinToleranceWhateverTheirRoots) {
 
 TEST_F(FaceDifference, BoundaryBoxOfPlanarFacesOnly) {
   FRBox box;
-  ASSERT_EQ(BdfFaceBoundaryBox(MOD_FACE(firstFace(fixtures::makeRectSheet(0, 0, 5, 1, 0))), box), 1);
+  ASSERT_EQ(BdfFaceBoundaryBox(MOD_FACE(firstFace(fixtures::makeRectSheet(0, 0, 5, 1, 0))), box),
+            1);
   EXPECT_NEAR(box.low().x(), 0, 1e-9);
   EXPECT_NEAR(box.high().x(), 5, 1e-9);
   EXPECT_NEAR(box.high().y(), 1, 1e-9);
