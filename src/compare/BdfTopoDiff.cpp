@@ -37,11 +37,7 @@ bool isUnpaired(int face) {
 // Lists the pair (or nothing) on the face's attribute, making it where there is none, so a
 // face in several pairs has one attribute listing them all.
 void seed(int face, BdfFacePair* pair) {
-  if (BDF_FACEDIFF_ATTRIBUTE* attribute = attributeOf(face)) {
-    if (pair) attribute->Add(pair);
-  } else {
-    BDF_FACEDIFF_ATTRIBUTE::Attach(MOD_FACE(face), pair);
-  }
+  BDF_FACEDIFF_ATTRIBUTE::AddOrAttach(MOD_FACE(face), pair);
 }
 
 void seedPairs(const AFRList<BdfFacePair*>& pairs) {
@@ -202,6 +198,12 @@ int BdfTopoDiff::AcceptPairs(BdfDiffResult* result) {
     }
     BDF_FACEDIFF_ATTRIBUTE* attribute = attributeOf(face);
     BdfFacePair* pair = attribute->GetEntry(0);
+    // Only a pair this run made is handed over: a face the caller also listed in one of
+    // the result's pairs must not give that pair a second owner.
+    if (!pair || pair->status != 3 || pair->source != 0 || pair->faces2.num_entry() != 1) {
+      ++i;
+      continue;
+    }
     const int partner = pair->faces2[0];
     if (m_control.anyKind || SameSurfaceKind(MOD_FACE(face), MOD_FACE(partner), nullptr)) {
       pair->SetSource(2);

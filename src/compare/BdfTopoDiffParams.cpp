@@ -205,7 +205,9 @@ int BdfTopoDiff::ClassifyChanges(BdfDiffResult* result) {
   for (int i = 0; i < result->topologyPairs.num_entry(); ++i) {
     BdfFacePair* pair = result->topologyPairs[i];
     int tag1 = 0, tag2 = 0;
-    if (!pair || !pair->GetFace1(&tag1).IsOk() || !pair->GetFace2(&tag2).IsOk()) continue;
+    // A pair an earlier run classified keeps its changes.
+    if (!pair || pair->changes.num_entry() > 0) continue;
+    if (!pair->GetFace1(&tag1).IsOk() || !pair->GetFace2(&tag2).IsOk()) continue;
     const MOD_FACE face1(tag1), face2(tag2);
     int kind = 0;
     if (!SameSurfaceKind(face1, face2, &kind)) {
@@ -217,12 +219,11 @@ int BdfTopoDiff::ClassifyChanges(BdfDiffResult* result) {
     };
     const Record r1(fr::compare::MakeSurfParams(face1, kind, simplifiedOf(face1)));
     const Record r2(fr::compare::MakeSurfParams(face2, kind, simplifiedOf(face2)));
-    const int before = pair->changes.num_entry();
     if (!SameRadius(kind, r1.get(), r2.get())) pair->AddChange(new BdfFacepairRadiusChange());
     if (!SameOrientation(kind, r1.get(), r2.get())) {
       pair->AddChange(new BdfFacepairRotationalChange());
     }
-    if (!(face1.get_box() && face2.get_box()) || pair->changes.num_entry() == before) {
+    if (!(face1.get_box() && face2.get_box()) || pair->changes.num_entry() == 0) {
       pair->AddChange(new BdfFacepairTranslationalChange());
     }
   }
