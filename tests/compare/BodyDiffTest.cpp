@@ -16,6 +16,7 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace fr::compare_test {
@@ -217,6 +218,32 @@ TEST_F(BodyDiff, EdgesOfAChangedHole) {
   for (const auto& [a, b] : edges.identical) {
     EXPECT_LT(MOD_EDGE(a).mid_pos().distance(MOD_EDGE(b).mid_pos()), 1e-9);
   }
+}
+
+// Edges left unmatched are paired by a common end only when they lie on one carrier: two
+// squares side by side pair their collinear edges, never an edge with the one square to it.
+TEST_F(BodyDiff, EdgesPairedByTheirEndsLieOnOneLine) {
+  const int left = MOD_BODY(fixtures::makeRectSheet(0, 0, 0.01, 0.01, 0)).face().data();
+  const int right = MOD_BODY(fixtures::makeRectSheet(0.01, 0, 0.02, 0.01, 0)).face().data();
+  BdfControls controls;
+  controls.compareEdges = 1;
+  BdfDiffResult result;
+  ASSERT_TRUE(BdfFaceSetDiffResults(1, &left, 1, &right, &result, controls).IsOk());
+  const auto mid = [](const AFRList<int>& edges) {
+    const FRPosition p = MOD_EDGE(edges[0]).mid_pos();
+    return std::to_string(std::lround(p.x() * 1e4)) + "," +
+           std::to_string(std::lround(p.y() * 1e4));
+  };
+  std::set<std::string> pairs;
+  for (int i = 0; i < result.modifiedEdges.num_entry(); ++i) {
+    pairs.insert(mid(result.modifiedEdges[i]->edges1) + "~" + mid(result.modifiedEdges[i]->edges2));
+  }
+  // Bottoms and tops continue each other; the shared side is one edge twice.
+  EXPECT_EQ(pairs, (std::set<std::string>{"50,0~150,0", "50,100~150,100", "100,50~100,50"}));
+  ASSERT_EQ(result.edgesOnlyInFirst.num_entry(), 1);
+  EXPECT_EQ(mid(result.edgesOnlyInFirst[0]->edges1), "0,50");
+  ASSERT_EQ(result.edgesOnlyInSecond.num_entry(), 1);
+  EXPECT_EQ(mid(result.edgesOnlyInSecond[0]->edges2), "200,50");
 }
 
 TEST_F(BodyDiff, EdgeResultsOnlyWhenAskedFor) {
