@@ -6,6 +6,7 @@
 #include "ParamTestSupport.h"
 
 #include "base/geometry/FRConstants.h"
+#include "fixtures/CorpusLabels.h"
 #include "geomutil/FRRegion.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "kernel/fr_kernel.h"
@@ -16,10 +17,7 @@
 #include "param/sweep/GFCSweepRecognizer.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,28 +33,6 @@ struct Part {
   std::map<int, int> classOf;  // face tag to label class
 };
 
-// The face names and classes of "face_class_by_step_face_name": {"name": class, ...}.
-std::map<std::string, int> ReadLabels(const std::string& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string all = text.str();
-  std::map<std::string, int> labels;
-  std::size_t at = all.find("face_class_by_step_face_name");
-  if (at == std::string::npos) return labels;
-  at = all.find('{', at);
-  const std::size_t end = all.find('}', at);
-  while (at != std::string::npos && at < end) {
-    const std::size_t open = all.find('"', at);
-    if (open == std::string::npos || open > end) break;
-    const std::size_t close = all.find('"', open + 1);
-    const std::size_t colon = all.find(':', close);
-    labels[all.substr(open + 1, close - open - 1)] = std::atoi(all.c_str() + colon + 1);
-    at = all.find(',', colon);
-  }
-  return labels;
-}
-
 bool Load(const std::string& name, Part& part) {
   const std::string root = FR_CORPUS_DIR;
   if (root.empty()) return false;
@@ -69,7 +45,8 @@ bool Load(const std::string& name, Part& part) {
   }
   part.body = MOD_BODY(parts[0]);
   PK_MEMORY_free(parts);
-  const std::map<std::string, int> labels = ReadLabels(base + ".labels.json");
+  const std::map<std::string, int> labels =
+      fixtures::readFaceLabels(base + ".labels.json").classByFaceName;
   MODENT_LIST faces;
   (void)part.body.all_faces(faces);
   for (int i = 0; i < faces.num_ents(); ++i) {
