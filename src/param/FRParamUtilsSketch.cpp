@@ -109,6 +109,19 @@ bool LimitPoints(FRParamUtils& utils, const FRFaceWithLimits& record, const FRPo
   return true;
 }
 
+// Where the circle crosses the plane: the number of points (0 to 2), in a new array.
+int CrossCircle(const FRPosition& centre, const FRVector& axis, double radius,
+                const FRPosition& point, const FRUnitVector& normal, int& count,
+                FRPosition*& points) {
+  FRPosition found[2];
+  const int n = FRIntersectCirclePlane(centre, radius, normalise(axis), point, normal, found);
+  if (n <= 0) return 0;
+  points = new FRPosition[n];
+  for (int i = 0; i < n; ++i) points[i] = found[i];
+  count = n;
+  return n;
+}
+
 // The unit tangent of the curve at the curve point of the position; false when it cannot
 // be read.
 bool TangentAt(const MOD_CURVE& curve, const FRPosition& point, FRUnitVector& tangent) {
@@ -168,13 +181,7 @@ int FRParamUtils::IntersectCirclePlane(MOD_EDGE& edge, FRPosition point, FRUnitV
   FRVector axis;
   double radius = 0.0;
   if (edge.getAnalyticCircleParams(centre, axis, radius) != 1) return 0;
-  FRPosition found[2];
-  const int n = FRIntersectCirclePlane(centre, radius, normalise(axis), point, normal, found);
-  if (n <= 0) return 0;
-  points = new FRPosition[n];
-  for (int i = 0; i < n; ++i) points[i] = found[i];
-  count = n;
-  return n;
+  return CrossCircle(centre, axis, radius, point, normal, count, points);
 }
 
 int FRParamUtils::IntersectCurvePlane(MOD_EDGE& edge, MOD_CURVE& curve, FRPosition point,
@@ -201,13 +208,7 @@ int FRParamUtils::IntersectCurvePlane(MOD_EDGE& edge, MOD_CURVE& curve, FRPositi
       FRVector axis;
       double radius = 0.0;
       if (curve.getCircleParams(centre, axis, radius) != 1) return 0;
-      FRPosition found[2];
-      const int n = FRIntersectCirclePlane(centre, radius, normalise(axis), point, normal, found);
-      if (n <= 0) return 0;
-      points = new FRPosition[n];
-      for (int i = 0; i < n; ++i) points[i] = found[i];
-      count = n;
-      return n;
+      return CrossCircle(centre, axis, radius, point, normal, count, points);
     }
     case mil_curve_kernel_3006:
       if (edge.isNULL() || edge.analytic_type() != mil_curve_circle) return 0;
