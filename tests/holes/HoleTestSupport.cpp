@@ -43,13 +43,15 @@ RecordingHost::~RecordingHost() { afr_register_callback_object(nullptr); }
 int RecordingHost::Run(const FRCallBack& event) {
   void* data = event.GetCallBackInfo() ? event.GetCallBackInfo()->GetCallBackData() : nullptr;
   const int code = event.GetCallBackCode();
-  events.push_back({code, data});
+  const int row = code - FRHoleCallBack.MessageCode(0);
+  const bool countRow = FRGetModule(code) == &FRHoleCallBack &&
+                        (row == 0 || row == 7 || row == 8 || row == 9 || row == 10 || row == 12);
+  events.push_back({code, data, countRow && data ? *static_cast<int*>(data) : 0});
   if (code == FRCommonCallBack.MessageCode(FRCommonCallBackRows::ABORT_STATUS)) return abortAnswer;
   const FRMessageModule* module = FRGetModule(code);
   if (module != &FRHoleCallBack) return 1;
   ++progress;
   if (throwAt > 0 && progress == throwAt) throw std::runtime_error("host failed");
-  const int row = code - FRHoleCallBack.MessageCode(0);
   if (stopRow < 0 || row == stopRow) {
     ++seen;
     if (seen == stopNth) return 0;
@@ -118,6 +120,14 @@ double Volume(const MOD_BODY& body) {
   double v = 0.0;
   (void)body.volume(v);
   return v;
+}
+
+int SessionParts() {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  EXPECT_EQ(PK_SESSION_ask_parts(&n, &parts), 0);
+  PK_MEMORY_free(parts);
+  return n;
 }
 
 int NumFaces(const MOD_BODY& body) {

@@ -54,9 +54,11 @@ class RecordingHost : public CFRCallBackFunc {
     stopRow = row;
     stopNth = nth;
   }
+  // The int behind the data of the rows that carry a count or a face tag, read when sent.
   struct Event {
     int code;
     void* data;
+    int value;
   };
   std::vector<Event> events;
   int abortAnswer = 1;
@@ -84,6 +86,8 @@ AFRList<int> ListOf(const std::vector<int>& tags);
 bool SameSet(std::vector<int> a, std::vector<int> b);
 
 double Volume(const MOD_BODY& body);
+// The number of parts in the session, to see what an operation leaves behind.
+int SessionParts();
 int NumFaces(const MOD_BODY& body);
 
 }  // namespace fr::holes_test
