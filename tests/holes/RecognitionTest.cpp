@@ -8,6 +8,7 @@
 #include "holes/FRHoleLibrary.h"
 #include "holes/FRHoleRecognizer.h"
 #include "features/FRHoleParam.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <cmath>
@@ -328,6 +329,62 @@ TEST_F(RecognitionDetails, LocalRecognitionFromOneFace) {
   const FRHoleLocalControls adjacent(0, 1);
   ASSERT_TRUE(FRHoleRecognizeHolesLocal(ListOf(bottom), r.features, nullptr, &adjacent).ok());
   EXPECT_EQ(r.features.num_entry(), 1);
+}
+
+}  // namespace
+}  // namespace fr::holes_test
+
+namespace fr::holes_test {
+namespace {
+
+using namespace fr::fixtures;
+
+class EndSide : public HoleTest {};
+
+TEST_F(EndSide, MaterialSideOfAHoleAndABoss) {
+  struct Part {
+    PK_BODY_t body;
+    int side;
+  };
+  FRHoleRecogControls controls;
+  controls.SetBossFlag(1);
+  const Part kParts[] = {{makeThroughHolePlate(HolePlate(), 0.005), 1},
+                         {makePinPlate(HolePlate(), 0.005, 0.01), 2}};
+  for (const Part& part : kParts) {
+    Results r;
+    ASSERT_TRUE(FRHoleRecognizeHoles(part.body, r.features, &controls).ok());
+    ASSERT_EQ(r.features.num_entry(), 1);
+    FRHoleFeature* f = r.features[0];
+    const MOD_COEDGE a(f->GetEndCoedges1()[0]);
+    const MOD_COEDGE b(f->GetEndCoedges2()[0]);
+    int side = -1;
+    ClassifyHoleEndSide(f->GetHoleParam(), a, b, &side);
+    EXPECT_EQ(side, part.side);
+    side = -1;
+    ClassifyHoleEndSide(nullptr, a, b, &side);
+    ClassifyHoleEndSide(f->GetHoleParam(), MOD_COEDGE(), b, &side);
+    EXPECT_EQ(side, -1);
+    // Depths per end only for mixed segments.
+    double d1 = -5, d2 = -5;
+    int s1 = -5, s2 = -5;
+    GetMixedHoleEndDepths(&f, &d2, &d1, &s2, &s1);
+    EXPECT_EQ(d1, -5);
+  }
+}
+
+TEST_F(EndSide, VertexPropagationFindsTheSameSegments) {
+  const MOD_BODY body(makeCounterboredPlate(HolePlate(), 0.005, 0.009, 0.006));
+  FRHoleRecogControls controls;
+  controls.SetVertexPropagationFlag(1);
+  Results plain, propagated;
+  ASSERT_TRUE(FRHoleRecognizeHoles(body.data(), plain.features, nullptr).ok());
+  ASSERT_TRUE(FRHoleRecognizeHoles(body.data(), propagated.features, &controls).ok());
+  ASSERT_EQ(propagated.features.num_entry(), plain.features.num_entry());
+  for (int i = 0; i < plain.features.num_entry(); ++i) {
+    EXPECT_EQ(TagsOf(propagated.features[i]->GetShellFaces()), TagsOf(plain.features[i]->GetShellFaces()));
+    EXPECT_NEAR(propagated.features[i]->GetHoleParam()->GetDepth(),
+                plain.features[i]->GetHoleParam()->GetDepth(), 1e-12);
+  }
 }
 
 }  // namespace

@@ -278,3 +278,68 @@ TEST_F(CoaxialChains, EndLoopSamples) {
 
 }  // namespace
 }  // namespace fr::holes_test
+
+namespace fr::holes_test {
+namespace {
+
+using namespace fr::fixtures;
+
+class MoreCoaxial : public HoleTest {};
+
+TEST_F(MoreCoaxial, ABlindHoleFacingMaterial) {
+  const Bracket b;
+  const MOD_BODY body(makeBracketBlindHole(b, 0.004, 0.005));
+  Results r;
+  ASSERT_TRUE(FRHoleRecognizeHoles(body.data(), r.features, nullptr).ok());
+  ASSERT_TRUE(FRHoleCreateChainsAndLayers(r.features, r.layers, nullptr).ok());
+  ASSERT_EQ(r.layers.num_entry(), 1);
+  ASSERT_TRUE(FRHoleCreateCoaxialChains(r.layers, r.coaxial, nullptr).ok());
+  ASSERT_EQ(r.coaxial.num_entry(), 1);
+  FRHoleChain* chain = r.coaxial[0]->GetChains()[0];
+  EXPECT_EQ(chain->GetChainType(), 8);
+  FRHoleNCMcInfo info;
+  const int samples = 5;
+  ASSERT_TRUE(FRHoleComputeNCInfo(chain->GetHoleFeatures()[0], nullptr, &info, &samples).ok());
+  double x, y, z;
+  info.GetLowerPoint(x, y, z);  // the opening, moved up to the top flange's underside
+  EXPECT_NEAR(z, b.height - b.t, 1e-9);
+  info.GetUpperPoint(x, y, z);
+  EXPECT_NEAR(z, b.t - 0.005, 1e-9);
+}
+
+TEST_F(MoreCoaxial, HolesFromOppositeSidesSplitAtTheMaterialBetween) {
+  const MOD_BODY body(makeOppositeHolesPlate(HolePlate(), 0.005, 0.006, 0.004, 0.008));
+  Results r;
+  ASSERT_TRUE(FRHoleRecognizeHoles(body.data(), r.features, nullptr).ok());
+  ASSERT_TRUE(FRHoleCreateChainsAndLayers(r.features, r.layers, nullptr).ok());
+  ASSERT_EQ(r.layers.num_entry(), 2);
+  FRHoleCoaxialControls controls;
+  controls.SetCoaxialHolesAcrossLayersFlag(1);
+  ASSERT_TRUE(FRHoleCreateCoaxialChains(r.layers, r.coaxial, &controls).ok());
+  ASSERT_EQ(r.coaxial.num_entry(), 2);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(r.coaxial[i]->GetChains().num_entry(), 1);
+    EXPECT_EQ(r.coaxial[i]->GetChains()[0]->GetChainType(), 1);
+  }
+}
+
+TEST_F(MoreCoaxial, EnclosedLayers) {
+  FRHoleLayerSuppressor suppressor;
+  struct Part {
+    PK_BODY_t body;
+    int enclosed;
+  };
+  const Part kParts[] = {{makeThroughHolePlate(HolePlate(), 0.005), 1},
+                         {makeWallCutHolePlate(HolePlate(), 0.005, 0.003), 0}};
+  for (const Part& part : kParts) {
+    Results r;
+    ASSERT_TRUE(FRHoleRecognizeHoles(part.body, r.features, nullptr).ok());
+    ASSERT_TRUE(FRHoleCreateChainsAndLayers(r.features, r.layers, nullptr).ok());
+    AFRList<FRHoleLayer*> enclosed;
+    EXPECT_EQ(suppressor.CollectEnclosedLayers(r.layers, enclosed), 1);
+    EXPECT_EQ(enclosed.num_entry(), part.enclosed);
+  }
+}
+
+}  // namespace
+}  // namespace fr::holes_test
