@@ -291,12 +291,6 @@ void FRHoleRecognizer::ComputeEndTypes(FRHoleCandidate& c) {
   c.endType2 = t2;
 }
 
-void FRHoleRecognizer::EndExtents(FRHoleCandidate& /*c*/, const AFRList<int>& endCoedges,
-                                  const FRVector& dir, FRPosition& max, FRPosition& min,
-                                  MOD_COEDGE& extreme) {
-  GetCoedgesMaxMinPoints(endCoedges, dir, min, max, extreme);
-}
-
 void FRHoleRecognizer::ComputeExtents(FRHoleCandidate& c) {
   ComputeAxialExtents(c);
   OrientAxis(c);
@@ -313,7 +307,7 @@ void FRHoleRecognizer::ComputeExtents(FRHoleCandidate& c) {
   FRPosition max1 = c.upperExtent, min1 = c.upperExtent;
   MOD_COEDGE extreme1;
   if (c.endCoedges1.num_entry() > 0) {
-    EndExtents(c, c.endCoedges1, c.axis, max1, min1, extreme1);
+    GetCoedgesMaxMinPoints(c.endCoedges1, c.axis, min1, max1, extreme1);
     c.faceBeyond1 = faceBeyond(extreme1, max1);
   }
   if (!mixed) {
@@ -334,7 +328,7 @@ void FRHoleRecognizer::ComputeExtents(FRHoleCandidate& c) {
   FRPosition max2 = c.lowerExtent, min2 = c.lowerExtent;
   MOD_COEDGE extreme2;
   if (c.endCoedges2.num_entry() > 0) {
-    EndExtents(c, c.endCoedges2, -c.axis, max2, min2, extreme2);
+    GetCoedgesMaxMinPoints(c.endCoedges2, -c.axis, min2, max2, extreme2);
     c.faceBeyond2 = faceBeyond(extreme2, max2);
   }
   c.firstEndMaxExtent = max1;

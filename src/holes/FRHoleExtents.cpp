@@ -33,27 +33,25 @@ void FRHoleRecognizer::ComputeAxialExtents(FRHoleCandidate& c) {
     const MOD_FACE face(c.shellFaces[i]);
     FRPosition p1, p2;
     double r1 = 0.0, r2 = 0.0;
-    int ok = 0;
     switch (c.faceKind) {
       case FRHOLE_FACE_CONE:
       case FRHOLE_FACE_SPLINE_CONE:
-        ok = face.getConeParamsAxialExtents(p1, p2, r1, r2);
+        (void)face.getConeParamsAxialExtents(p1, p2, r1, r2);
         break;
       case FRHOLE_FACE_TORUS:
       case FRHOLE_FACE_SPLINE_TORUS:
-        ok = face.getTorusParamsAxialExtents(p1, p2, r1, r2);
+        (void)face.getTorusParamsAxialExtents(p1, p2, r1, r2);
         break;
       case FRHOLE_FACE_SPHERE:
       case FRHOLE_FACE_SPLINE_SPHERE:
-        ok = face.getSphereParamsAxialExtents(c.axis, p1, p2, r1, r2);
+        (void)face.getSphereParamsAxialExtents(c.axis, p1, p2, r1, r2);
         break;
       case FRHOLE_FACE_REVOLVE:
-        ok = MILFace(face.data()).GetRevolveParamsAxialExtents(p1, p2, r1, r2).GetValue();
+        (void)MILFace(face.data()).GetRevolveParamsAxialExtents(p1, p2, r1, r2);
         break;
       default:
         break;
     }
-    (void)ok;
     points.push_back(p1);
     radii.push_back(r1);
     points.push_back(p2);

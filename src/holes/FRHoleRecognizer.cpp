@@ -63,35 +63,32 @@ int FRHoleRecognizer::GetFaceParams(const MOD_FACE& face, int kind, double& radi
   if (face.isNULL() || kind <= 0 || kind > 9) return 0;
   const MOD_SURFACE surface = face.geometry();
   if (surface.isNULL()) return 0;
-  int ok = 0;
+  // A failed query leaves zeros, which the candidate's later tests drop.
   switch (kind) {
     case 1:
     case 3:
-      ok = surface.get_cyl_params(axisPosition, radius, second, axis);
+      (void)surface.get_cyl_params(axisPosition, radius, second, axis);
       break;
     case 2:
     case 4:
-      ok = face.get_analytic_cyl_params(axisPosition, radius, second, axis);
+      (void)face.get_analytic_cyl_params(axisPosition, radius, second, axis);
       break;
     case 5:
-      ok = surface.get_torus_params(axisPosition, radius, second, axis);
+      (void)surface.get_torus_params(axisPosition, radius, second, axis);
       break;
     case 6:
-      ok = face.get_analytic_torus_params(axisPosition, radius, second, axis);
+      (void)face.get_analytic_torus_params(axisPosition, radius, second, axis);
       break;
     case 7:
-      ok = surface.get_sphere_params(axisPosition, radius);
+      (void)surface.get_sphere_params(axisPosition, radius);
       break;
     case 8:
-      ok = face.get_analytic_sphere_params(axisPosition, radius);
-      break;
-    case 9:
-      ok = MILFace(face.data()).GetSimplifiedRevolveParams(axis, axisPosition).GetValue();
+      (void)face.get_analytic_sphere_params(axisPosition, radius);
       break;
     default:
-      return 0;
+      (void)MILFace(face.data()).GetSimplifiedRevolveParams(axis, axisPosition);
+      break;
   }
-  (void)ok;
   return 1;
 }
 

@@ -181,9 +181,6 @@ class FRHoleRecognizer {
   void FindEndFacesOfEnd(FRHoleCandidate& c, const AFRList<int>& endCoedges,
                          AFRList<int>& endFaces, AFRList<int>& supportFaces);
   int EndTypeOf(const FRHoleCandidate& c, const AFRList<int>& endCoedges, int current);
-  // Extreme points of an end along dir, its extreme coedge and the face beyond it.
-  void EndExtents(FRHoleCandidate& c, const AFRList<int>& endCoedges, const FRVector& dir,
-                  FRPosition& max, FRPosition& min, MOD_COEDGE& extreme);
   int CheckSupportFins(FRHoleCandidate& c, bool sidesOnly);
   double WrapAngleOfSamples(const std::vector<FRPosition>& samples, const FRPosition& axisPosition,
                             const FRVector& axis, FRHoleCandidate* c, bool recordOnAxis);
