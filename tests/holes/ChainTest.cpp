@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace fr::holes_test {
@@ -102,6 +103,8 @@ const Case kCases[] = {
     {"offset 0.0008", [] { return makeSteppedHolePlate(kPlate, 0.003, 0.008, 0.002, 0.0008); },
      {{{3, {0.002}}, {1, {0.003}}}}},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Chains : public HoleTest, public testing::WithParamInterface<Case> {};
 

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace fr::holes_test {
@@ -108,6 +109,8 @@ const Case kCases[] = {
      {{1, 2, 0.005, 0.01, kTop + 0.01, kTop, 2, 1, 0}},
      [](FRHoleRecogControls& c) { c.SetBossFlag(1); }},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Recognition : public HoleTest, public testing::WithParamInterface<Case> {};
 
