@@ -83,6 +83,24 @@ double FRHoleRecognizer::WrapAngleOfSamples(const std::vector<FRPosition>& sampl
   return wrap;
 }
 
+int FRHoleRecognizer::FaceAxis(const MOD_FACE& face, FRUnitVector& axis, FRPosition& position) {
+  int kind = 0;
+  (void)GetFaceKind(face, kind);
+  double radius = 0.0, second = 0.0;
+  (void)GetFaceParams(face, kind, radius, second, axis, position);
+  return kind;
+}
+
+void FRHoleRecognizer::FirstShellAxis(const FRHoleCandidate& c, FRUnitVector& axis,
+                                      FRPosition& position) const {
+  double radius = 0.0, second = 0.0;
+  axis = FRUnitVector();
+  position = FRPosition();
+  if (c.shellFaces.num_entry() > 0) {
+    (void)GetFaceParams(MOD_FACE(c.shellFaces[0]), c.faceKind, radius, second, axis, position);
+  }
+}
+
 double FRHoleRecognizer::GetBoundaryWrapAngle(const FRBoundary* boundary, FRHoleCandidate& c) {
   if (!boundary || boundary->GetNumFins() == 0) return 0.0;
   AFRList<FRFin*> fins;
@@ -95,14 +113,11 @@ double FRHoleRecognizer::GetBoundaryWrapAngle(const FRBoundary* boundary, FRHole
   std::vector<FRPosition> samples;
   SampleCoedges(coedges, samples);
 
-  const MOD_FACE face = fins[0]->GetCoedge().owner_face();
-  int kind = 0;
-  (void)GetFaceKind(face, kind);
-  double radius = 0.0, second = 0.0;
   FRUnitVector axis;
   FRPosition axisPosition;
-  (void)GetFaceParams(face, kind, radius, second, axis, axisPosition);
-  if (IsSphereKind(kind)) axis = c.axis;
+  if (IsSphereKind(FaceAxis(fins[0]->GetCoedge().owner_face(), axis, axisPosition))) {
+    axis = c.axis;
+  }
   return WrapAngleOfSamples(samples, axisPosition, axis, &c, true);
 }
 
@@ -110,13 +125,9 @@ double FRHoleRecognizer::GetCoedgesWrapAngle(FRHoleFeature* feature, const AFRLi
   if (!feature || !feature->GetHoleParam() || coedges.num_entry() == 0) return 0.0;
   std::vector<FRPosition> samples;
   SampleCoedges(coedges, samples);
-  const MOD_FACE face = MOD_COEDGE(coedges[0]).owner_face();
-  int kind = 0;
-  (void)GetFaceKind(face, kind);
-  double radius = 0.0, second = 0.0;
   FRUnitVector faceAxis;
   FRPosition axisPosition;
-  (void)GetFaceParams(face, kind, radius, second, faceAxis, axisPosition);
+  (void)FaceAxis(MOD_COEDGE(coedges[0]).owner_face(), faceAxis, axisPosition);
   return WrapAngleOfSamples(samples, axisPosition, feature->GetHoleParam()->GetAxis(), nullptr,
                             false);
 }
@@ -128,12 +139,9 @@ int FRHoleRecognizer::IsFullTurn(double wrapAngle) const {
 
 int FRHoleRecognizer::SelectEndBoundaries(const AFRList<FRBoundary*>& boundaries,
                                           FRHoleCandidate& c) {
-  double radius = 0.0, second = 0.0;
   FRUnitVector axis;
   FRPosition a;
-  if (c.shellFaces.num_entry() > 0) {
-    (void)GetFaceParams(MOD_FACE(c.shellFaces[0]), c.faceKind, radius, second, axis, a);
-  }
+  FirstShellAxis(c, axis, a);
   std::vector<FRPosition> references;
   for (int i = 0; i < boundaries.num_entry(); ++i) {
     FRPosition reference = a;
@@ -176,12 +184,9 @@ int FRHoleRecognizer::SelectEndBoundaries(const AFRList<FRBoundary*>& boundaries
 
 void FRHoleRecognizer::SelectPartialBoundary(const AFRList<FRBoundary*>& boundaries,
                                              FRHoleCandidate& c) {
-  double radius = 0.0, second = 0.0;
   FRUnitVector axis;
   FRPosition a;
-  if (c.shellFaces.num_entry() > 0) {
-    (void)GetFaceParams(MOD_FACE(c.shellFaces[0]), c.faceKind, radius, second, axis, a);
-  }
+  FirstShellAxis(c, axis, a);
   const FRBoundary* chosen = nullptr;
   if (boundaries.num_entry() == 1) {
     chosen = boundaries[0];

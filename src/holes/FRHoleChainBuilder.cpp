@@ -153,32 +153,42 @@ int FRHoleChainBuilder::AreCoaxial(FRHoleFeature* a, FRHoleFeature* b) const {
   return offset < positionTol ? 1 : 0;
 }
 
-int FRHoleChainBuilder::LinkChains(const AFRList<FRHoleFeature*>& features,
-                                   AFRList<FRHoleChain*>& chains) {
-  using namespace FRHoleCallBackRows;
+int FRHoleChainBuilder::StartLinking(const AFRList<FRHoleFeature*>& features) {
   int count = features.num_entry();
-  if (!Notify(FRHOLE_LAYER_CREATED, &count)) return 0;
+  if (!Notify(FRHoleCallBackRows::FRHOLE_LAYER_CREATED, &count)) return 0;
   for (int i = 0; i < features.num_entry(); ++i) {
     if (features[i]) features[i]->SetChain(nullptr);
   }
+  return 1;
+}
+
+AFRList<FRHoleFeature*> FRHoleChainBuilder::CoaxialComponent(FRHoleFeature* seed,
+                                                             FRHoleChain* chain) {
+  AFRList<FRHoleFeature*> members;
+  members.push(seed);
+  seed->SetChain(chain);
+  for (int j = 0; j < members.num_entry(); ++j) {
+    AFRList<FRHoleFeature*>& next = members[j]->GetCoaxialAdjacentHoles();
+    for (int k = 0; k < next.num_entry(); ++k) {
+      if (!next[k] || next[k]->GetChain()) continue;
+      next[k]->SetChain(chain);
+      members.add(next[k]);
+    }
+  }
+  return members;
+}
+
+int FRHoleChainBuilder::LinkChains(const AFRList<FRHoleFeature*>& features,
+                                   AFRList<FRHoleChain*>& chains) {
+  using namespace FRHoleCallBackRows;
+  if (!StartLinking(features)) return 0;
   for (int i = 0; i < features.num_entry(); ++i) {
     FRHoleFeature* f = features[i];
     if (!Notify(FRHOLE_CHAIN_FEATURE_PROCESSED, f)) break;
     if (!f || f->GetChain()) continue;
     auto* chain = new FRHoleChain();
-    f->SetChain(chain);
     chain->SetVolumeType(f->GetVolumeType());
-    AFRList<FRHoleFeature*> members;
-    members.push(f);
-    for (int j = 0; j < members.num_entry(); ++j) {
-      AFRList<FRHoleFeature*>& next = members[j]->GetCoaxialAdjacentHoles();
-      for (int k = 0; k < next.num_entry(); ++k) {
-        if (!next[k] || next[k]->GetChain()) continue;
-        next[k]->SetChain(chain);
-        members.add(next[k]);
-      }
-    }
-    chain->SetHoleFeatures(members);
+    chain->SetHoleFeatures(CoaxialComponent(f, chain));
     chains.push(chain);
     if (!Notify(FRHOLE_POST_CHAIN_CREATE, chain)) break;
   }

@@ -75,6 +75,11 @@ class FRHoleChainBuilder {
 
  private:
   int Notify(int row, void* data);
+  // The feature count announced and every chain pointer cleared: 0 when the host stopped.
+  int StartLinking(const AFRList<FRHoleFeature*>& features);
+  // The seed and every feature reached through coaxial neighbours not yet chained,
+  // breadth first, each pointed at the chain.
+  static AFRList<FRHoleFeature*> CoaxialComponent(FRHoleFeature* seed, FRHoleChain* chain);
   int SplitChain(FRHoleChain* chain, int sign, AFRList<FRHoleChain*>& split);
   void TruncateChain(FRHoleChain* chain, int count);
 

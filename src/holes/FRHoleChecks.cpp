@@ -140,18 +140,9 @@ void FRHoleRecognizer::FindExtendedEndFaces(FRHoleCandidate& c) {
   AFRList<int> result;
   for (int i = 0; i < ends.num_entry(); ++i) {
     const MOD_FACE f(ends[i]);
-    FRPosition root;
-    FRUnitVector normal;
-    (void)MILFace(f.data()).GetSimplifiedPlaneParams(root, normal);
     FRPosition x;
-    if (!FRIntersectLinePlane(c.axisPosition, c.axis, root, c.axis, x)) continue;
     double rho = -1.0;
-    for (int j = 0; j < c.acrossCoedges.num_entry(); ++j) {
-      const MOD_COEDGE mouth(c.acrossCoedges[j]);
-      if (mouth.owner_face().data() != f.data()) continue;
-      const double d = mouth.mid_pos().distance(x);
-      if (d > rho + FR_KERN_RESABS) rho = d;
-    }
+    if (!GetEndFaceMouth(c, f, x, rho, nullptr)) continue;
     const AFRList<int> coedges = CoedgesOfFace(f.data());
     for (int j = 0; j < coedges.num_entry(); ++j) {
       if (MOD_COEDGE(coedges[j]).mid_pos().distance(x) > rho + FR_KERN_RESABS) {
@@ -161,6 +152,23 @@ void FRHoleRecognizer::FindExtendedEndFaces(FRHoleCandidate& c) {
     }
   }
   c.extendedEndFaces = result;
+}
+
+int FRHoleRecognizer::GetEndFaceMouth(const FRHoleCandidate& c, const MOD_FACE& face,
+                                      FRPosition& centre, double& rho, AFRList<int>* mouth) {
+  FRPosition root;
+  FRUnitVector normal;
+  (void)MILFace(face.data()).GetSimplifiedPlaneParams(root, normal);
+  if (!FRIntersectLinePlane(c.axisPosition, c.axis, root, c.axis, centre)) return 0;
+  rho = -1.0;
+  for (int j = 0; j < c.acrossCoedges.num_entry(); ++j) {
+    const MOD_COEDGE m(c.acrossCoedges[j]);
+    if (m.owner_face().data() != face.data()) continue;
+    if (mouth) mouth->add(m.data());
+    const double d = m.mid_pos().distance(centre);
+    if (d > rho + FR_KERN_RESABS) rho = d;
+  }
+  return 1;
 }
 
 int FRHoleRecognizer::CheckUpperLimitDiameter(const FRHoleCandidate& c) const {

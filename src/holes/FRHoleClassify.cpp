@@ -159,20 +159,10 @@ int FRHoleRecognizer::HasEndFaceInteraction(FRHoleCandidate& c) {
   ends.push(c.endFaces2);
   for (int i = 0; i < ends.num_entry(); ++i) {
     const MOD_FACE f(ends[i]);
-    FRPosition root;
-    FRUnitVector normal;
-    (void)MILFace(f.data()).GetSimplifiedPlaneParams(root, normal);
     FRPosition centre;
-    if (!FRIntersectLinePlane(c.axisPosition, c.axis, root, c.axis, centre)) continue;
     AFRList<int> mouth;
     double rho = -1.0;
-    for (int j = 0; j < c.acrossCoedges.num_entry(); ++j) {
-      const MOD_COEDGE m(c.acrossCoedges[j]);
-      if (m.owner_face().data() != f.data()) continue;
-      mouth.add(m.data());
-      const double d = m.mid_pos().distance(centre);
-      if (d > rho + FR_KERN_RESABS) rho = d;
-    }
+    if (!GetEndFaceMouth(c, f, centre, rho, &mouth)) continue;
     const bool flagged = c.partial && IsFaceInList(f.data(), c.extendedEndFaces);
     const AFRList<int> coedges = CoedgesOfFace(f.data());
     for (int j = 0; j < coedges.num_entry(); ++j) {

@@ -40,6 +40,20 @@ bool ShareRelatedChain(const FRHoleChain* p, const FRHoleChain* q) {
   return false;
 }
 
+// visit(chain, segment, block) for every segment with a block of every chain, in order.
+template <class Visit>
+void ForEachSegment(const AFRList<FRHoleChain*>& chains, Visit visit) {
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (!chains[i]) continue;
+    const AFRList<FRHoleFeature*>& features = chains[i]->GetHoleFeatures();
+    for (int j = 0; j < features.num_entry(); ++j) {
+      if (features[j] && features[j]->GetHoleParam()) {
+        visit(chains[i], features[j], features[j]->GetHoleParam());
+      }
+    }
+  }
+}
+
 int BodyOfCoedges(const AFRList<int>& coedges) {
   if (coedges.num_entry() == 0) return 0;
   return MOD_COEDGE(coedges[0]).owner_face().body().data();
@@ -151,19 +165,13 @@ FRCoaxialChainInfo* FRHoleCoaxialBuilder::NewRecord(const AFRList<FRHoleChain*>&
     record->SetAxis(first->GetChainAxis());
   } else {
     double widest = -1.0;
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      if (!chains[i]) continue;
-      const AFRList<FRHoleFeature*>& features = chains[i]->GetHoleFeatures();
-      for (int j = 0; j < features.num_entry(); ++j) {
-        const FRHoleParam* p = features[j] ? features[j]->GetHoleParam() : nullptr;
-        if (!p) continue;
-        const double r = std::max(p->GetRadiusAtExtent1(), p->GetRadiusAtExtent2());
-        if (r > widest) {
-          widest = r;
-          record->SetAxis(chains[i]->GetChainAxis());
-        }
+    ForEachSegment(chains, [&](FRHoleChain* chain, FRHoleFeature*, const FRHoleParam* p) {
+      const double r = std::max(p->GetRadiusAtExtent1(), p->GetRadiusAtExtent2());
+      if (r > widest) {
+        widest = r;
+        record->SetAxis(chain->GetChainAxis());
       }
-    }
+    });
   }
   CheckObstructions(record);
   return record;
@@ -280,19 +288,13 @@ void FRHoleCoaxialBuilder::SplitAtObstructions(AFRList<FRCoaxialChainInfo*>& out
     // The narrowest feature and its narrow-end loop.
     FRHoleFeature* narrow = nullptr;
     double smallest = 1e12;
-    for (int c = 0; c < chains.num_entry(); ++c) {
-      if (!chains[c]) continue;
-      const AFRList<FRHoleFeature*>& features = chains[c]->GetHoleFeatures();
-      for (int f = 0; f < features.num_entry(); ++f) {
-        const FRHoleParam* p = features[f] ? features[f]->GetHoleParam() : nullptr;
-        if (!p) continue;
-        const double r = std::min(p->GetRadiusAtExtent1(), p->GetRadiusAtExtent2());
-        if (r < smallest - FR_KERN_RESABS) {
-          smallest = r;
-          narrow = features[f];
-        }
+    ForEachSegment(chains, [&](FRHoleChain*, FRHoleFeature* f, const FRHoleParam* p) {
+      const double r = std::min(p->GetRadiusAtExtent1(), p->GetRadiusAtExtent2());
+      if (r < smallest - FR_KERN_RESABS) {
+        smallest = r;
+        narrow = f;
       }
-    }
+    });
     if (!narrow || !narrow->GetChain()) {
       ++i;
       continue;

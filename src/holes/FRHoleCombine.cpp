@@ -315,32 +315,29 @@ int FRHoleRecognizer::BuildCombinedHole(FRHoleFeature* deepest,
   double k = f->GetPartialFlag() == 0 ? fp->GetWrapAngle() : 0.0;
   int counts1[3] = {0, 0, 0}, counts2[3] = {0, 0, 0};
 
-  for (int i = 0; i < shareEnd2.num_entry(); ++i) {
-    FRHoleFeature* g = shareEnd2[i];
-    w1 += g->GetHoleParam()->GetWrapAngle();
-    a2.push_back(g->GetHoleParam()->GetSecondEndMinExtent());
-    if (g->GetObstructionFlag()) obstruction = 1;
-    CountEndType(g->GetEndType2(), counts2);
-    endCoedges2.add(g->GetEndCoedges2());
-    shell.add(g->GetShellFaces());
-    endFaces2.add(g->GetEndFaces2());
-    support2.add(g->GetSupportEndFaces2());
-    if (!positions[3].find(g)) extended.add(g->GetExtendedEndFaces());
-    AddRelations(*c, *g);
-  }
-  for (int i = 0; i < shareEnd1.num_entry(); ++i) {
-    FRHoleFeature* g = shareEnd1[i];
-    w2 += g->GetHoleParam()->GetWrapAngle();
-    a1.push_back(g->GetHoleParam()->GetFirstEndMinExtent());
-    if (g->GetObstructionFlag()) obstruction = 1;
-    CountEndType(g->GetEndType1(), counts1);
-    endCoedges1.add(g->GetEndCoedges1());
-    shell.add(g->GetShellFaces());
-    endFaces1.add(g->GetEndFaces1());
-    support1.add(g->GetSupportEndFaces1());
-    if (!positions[4].find(g)) extended.add(g->GetExtendedEndFaces());
-    AddRelations(*c, *g);
-  }
+  // The members sharing one of F's ends bring that end's data: end 2 with W1 and A2, end 1
+  // with W2 and A1; members strictly inside at that end keep their extended end faces out.
+  const auto gather = [&](const AFRList<FRHoleFeature*>& members, bool end2, double& wrap,
+                          std::vector<FRPosition>& mins, int counts[3], AFRList<int>& coedges,
+                          AFRList<int>& ends, AFRList<int>& supports,
+                          const AFRList<FRHoleFeature*>& inside) {
+    for (int i = 0; i < members.num_entry(); ++i) {
+      FRHoleFeature* g = members[i];
+      const FRHoleParam* gp = g->GetHoleParam();
+      wrap += gp->GetWrapAngle();
+      mins.push_back(end2 ? gp->GetSecondEndMinExtent() : gp->GetFirstEndMinExtent());
+      if (g->GetObstructionFlag()) obstruction = 1;
+      CountEndType(end2 ? g->GetEndType2() : g->GetEndType1(), counts);
+      coedges.add(end2 ? g->GetEndCoedges2() : g->GetEndCoedges1());
+      shell.add(g->GetShellFaces());
+      ends.add(end2 ? g->GetEndFaces2() : g->GetEndFaces1());
+      supports.add(end2 ? g->GetSupportEndFaces2() : g->GetSupportEndFaces1());
+      if (!inside.find(g)) extended.add(g->GetExtendedEndFaces());
+      AddRelations(*c, *g);
+    }
+  };
+  gather(shareEnd2, true, w1, a2, counts2, endCoedges2, endFaces2, support2, positions[3]);
+  gather(shareEnd1, false, w2, a1, counts1, endCoedges1, endFaces1, support1, positions[4]);
   CountEndType(f->GetEndType1(), counts1);
   CountEndType(f->GetEndType2(), counts2);
   c->SetEndType1(CombineEndTypes(counts1[0], counts1[1], counts1[2]));

@@ -234,26 +234,29 @@ FROutcome SuppressionFailed() {
   return FROutcome(FRMilError.MessageCode(FRMilErrorRows::MIL_ERROR_DELETE_FACES_FAILED));
 }
 
+// The frame of both suppression entries around suppress(suppressor).
+template <class Suppress>
+FROutcome Suppression(int body, const FRHoleLayerControls* controls, Suppress suppress) {
+  if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
+  FRHoleLayerSuppressor suppressor(body, ControlsOf(controls));
+  int result = 1;
+  const bool ok = Guarded([&] { result = suppress(suppressor); });
+  // A suppressible chain left in the body is a failure, not a success.
+  return Finish(ok, suppressor.WasStopped() != 0, result ? FROutcome() : SuppressionFailed());
+}
+
 }  // namespace
 
 FROutcome FRHoleSuppressLayers(int body, AFRList<FRHoleLayer*>& layers,
                                const FRHoleLayerControls* controls) {
-  if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
-  FRHoleLayerSuppressor suppressor(body, ControlsOf(controls));
-  int result = 1;
-  const bool ok = Guarded([&] { result = suppressor.SuppressLayers(layers); });
-  return Finish(ok, suppressor.WasStopped() != 0,
-                result ? FROutcome() : SuppressionFailed());
+  return Suppression(body, controls,
+                     [&](FRHoleLayerSuppressor& s) { return s.SuppressLayers(layers); });
 }
 
 FROutcome FRHoleSuppressChains(int body, AFRList<FRHoleChain*>& chains,
                                const FRHoleLayerControls* controls) {
-  if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
-  FRHoleLayerSuppressor suppressor(body, ControlsOf(controls));
-  int result = 1;
-  const bool ok = Guarded([&] { result = suppressor.SuppressChains(chains); });
-  return Finish(ok, suppressor.WasStopped() != 0,
-                result ? FROutcome() : SuppressionFailed());
+  return Suppression(body, controls,
+                     [&](FRHoleLayerSuppressor& s) { return s.SuppressChains(chains); });
 }
 
 FROutcome FRHoleRoundParameters(const AFRList<FRHoleChain*>& chains, int decimals) {

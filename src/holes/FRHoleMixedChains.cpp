@@ -115,11 +115,7 @@ int SideAt(FRHoleFeature* f, const MOD_COEDGE& at, const MOD_COEDGE& second) {
 int FRHoleChainBuilder::BuildMixedChains(const AFRList<FRHoleFeature*>& features,
                                          AFRList<FRHoleChain*>& chains) {
   using namespace FRHoleCallBackRows;
-  int count = features.num_entry();
-  if (!Notify(FRHOLE_LAYER_CREATED, &count)) return 0;
-  for (int i = 0; i < features.num_entry(); ++i) {
-    if (features[i]) features[i]->SetChain(nullptr);
-  }
+  if (!StartLinking(features)) return 0;
   AFRList<FRHoleChain*> rejected, orphans;
   AFRList<FRHoleFeature*> setAside;
   for (int i = 0; i < features.num_entry(); ++i) {
@@ -127,17 +123,7 @@ int FRHoleChainBuilder::BuildMixedChains(const AFRList<FRHoleFeature*>& features
     if (!Notify(FRHOLE_CHAIN_FEATURE_PROCESSED, x)) break;
     if (!x || x->GetChain()) continue;
     auto* chain = new FRHoleChain();
-    AFRList<FRHoleFeature*> component;
-    component.push(x);
-    x->SetChain(chain);
-    for (int j = 0; j < component.num_entry(); ++j) {
-      AFRList<FRHoleFeature*>& next = component[j]->GetCoaxialAdjacentHoles();
-      for (int k = 0; k < next.num_entry(); ++k) {
-        if (!next[k] || next[k]->GetChain()) continue;
-        next[k]->SetChain(chain);
-        component.add(next[k]);
-      }
-    }
+    AFRList<FRHoleFeature*> component = CoaxialComponent(x, chain);
     AFRList<FRHoleFeature*> dropped;
     if (!SplitByVolumeType(chain, component, setAside, dropped)) {
       // Its features keep pointing at it until the end so they are not chained again.

@@ -205,9 +205,8 @@ int FRHoleRecognizer::ApplyTwoLoopRule(const MOD_FACE& face, AFRList<int>& remai
   return 1;
 }
 
-int FRHoleRecognizer::ApplyOneLoopRule(const MOD_FACE& face, AFRList<int>& remaining,
-                                       FRHoleCandidate& c) {
-  AFRList<int> group;
+int FRHoleRecognizer::StartShellGroup(const MOD_FACE& face, FRHoleCandidate& c,
+                                      AFRList<int>& group) {
   group.push(face.data());
   if (m_controls.GetGrowSameSurfaceFlag() == 1) {
     AFRList<int> rejected;
@@ -215,7 +214,13 @@ int FRHoleRecognizer::ApplyOneLoopRule(const MOD_FACE& face, AFRList<int>& remai
   }
   c.shellFaces.push(group);
   c.region = std::make_unique<FRRegion>(group);
-  if (!m_controls.GetAllowNonManifoldFlag() && c.region->IsNonManifold()) return 0;
+  return m_controls.GetAllowNonManifoldFlag() || !c.region->IsNonManifold() ? 1 : 0;
+}
+
+int FRHoleRecognizer::ApplyOneLoopRule(const MOD_FACE& face, AFRList<int>& remaining,
+                                       FRHoleCandidate& c) {
+  AFRList<int> group;
+  if (!StartShellGroup(face, c, group)) return 0;
   const AFRList<FRBoundary*>& boundaries = c.region->GetOuterLoops();
   if (boundaries.num_entry() == 0) return 0;
   AFRList<FRBoundary*> full;
@@ -241,31 +246,34 @@ int FRHoleRecognizer::ApplyOneLoopRule(const MOD_FACE& face, AFRList<int>& remai
   if (full.num_entry() >= 3) {
     return SelectEndBoundaries(full, c);
   }
-  if (full.num_entry() == 2) {
-    if (!full[0] || !full[1]) return 0;
+  if (full.num_entry() == 2) return SetEndsFromFullBoundaries(full[0], full[1], c);
+  if (full.num_entry() == 1 && conical) return SetEndsFromFullBoundaries(full[0], nullptr, c);
+  return SplitPartial(boundaries, c);
+}
+
+int FRHoleRecognizer::SetEndsFromFullBoundaries(const FRBoundary* first, const FRBoundary* second,
+                                                FRHoleCandidate& c) {
+  if (!first) return 0;
+  if (second) {
     c.endCoedges1.clear();
+    first->GetBoundaryCoedges(c.endCoedges1);
     c.endCoedges2.clear();
-    full[0]->GetBoundaryCoedges(c.endCoedges1);
-    full[1]->GetBoundaryCoedges(c.endCoedges2);
+    second->GetBoundaryCoedges(c.endCoedges2);
     c.wrapAngle = kFullTurn;
     return 1;
   }
-  if (full.num_entry() == 1 && conical) {
-    c.endCoedges2.clear();
-    full[0]->GetBoundaryCoedges(c.endCoedges2);
-    c.wrapAngle = GetBoundaryWrapAngle(full[0], c);
-    return 1;
-  }
-  return SplitPartial(boundaries, c);
+  c.endCoedges2.clear();
+  first->GetBoundaryCoedges(c.endCoedges2);
+  c.wrapAngle = GetBoundaryWrapAngle(first, c);
+  return 1;
 }
 
 int FRHoleRecognizer::SplitPartial(const AFRList<FRBoundary*>& boundaries, FRHoleCandidate& c) {
   SelectPartialBoundary(boundaries, c);
   if (!c.partialBoundary) return 0;
-  double radius = 0.0, second = 0.0;
   FRUnitVector axis;
   FRPosition axisPosition;
-  (void)GetFaceParams(MOD_FACE(c.shellFaces[0]), c.faceKind, radius, second, axis, axisPosition);
+  FirstShellAxis(c, axis, axisPosition);
   if (c.partialBoundary->GetNumFins() < 2) return 0;
 
   AFRList<int> end1, end2;

@@ -171,13 +171,29 @@ class FRHoleRecognizer {
  private:
   // One seed face of the face loop: 1 when a feature was appended.
   int RecognizeFace(const MOD_FACE& face, AFRList<int>& remaining, AFRList<FRHoleFeature*>& out);
+  // The seed's face group (grown by same-surface neighbours when asked) as the shell faces,
+  // with its region: 0 when the region is non-manifold and that is not allowed.
+  int StartShellGroup(const MOD_FACE& face, FRHoleCandidate& c, AFRList<int>& group);
   int ApplyTwoLoopRule(const MOD_FACE& face, AFRList<int>& remaining, FRHoleCandidate& c);
   int ApplyOneLoopRule(const MOD_FACE& face, AFRList<int>& remaining, FRHoleCandidate& c);
+  // The axis and axis position of the candidate's first shell face (zeros without one).
+  void FirstShellAxis(const FRHoleCandidate& c, FRUnitVector& axis, FRPosition& position) const;
+  // Two full-turn boundaries give both ends and a full turn; one (second null) gives end 2
+  // and its own wrap angle. 0 without a first boundary.
+  int SetEndsFromFullBoundaries(const FRBoundary* first, const FRBoundary* second,
+                                FRHoleCandidate& c);
+  // The axis and axis position of a face by its face kind; the kind.
+  int FaceAxis(const MOD_FACE& face, FRUnitVector& axis, FRPosition& position);
   int SplitPartial(const AFRList<FRBoundary*>& boundaries, FRHoleCandidate& c);
   // Volume kind onwards: 1 when the candidate became a feature.
   int RunCommonTail(FRHoleCandidate& c, AFRList<FRHoleFeature*>& out);
   int HasEndObstruction(FRHoleCandidate& c);
   int HasEndFaceInteraction(FRHoleCandidate& c);
+  // Where the axis crosses the plane of an end face laid across the axis, and the mouth's
+  // radius there: the farthest middle of the face's coedges found across the end edges
+  // (added to mouth when given; -1 when none). 0 when the axis runs along the plane.
+  int GetEndFaceMouth(const FRHoleCandidate& c, const MOD_FACE& face, FRPosition& centre,
+                      double& rho, AFRList<int>* mouth);
   void FindEndFacesOfEnd(FRHoleCandidate& c, const AFRList<int>& endCoedges,
                          AFRList<int>& endFaces, AFRList<int>& supportFaces);
   int EndTypeOf(const FRHoleCandidate& c, const AFRList<int>& endCoedges, int current);

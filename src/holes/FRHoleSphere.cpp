@@ -3,7 +3,6 @@
 
 #include "holes/FRHoleRecognizer.h"
 
-#include "holes/detail/HoleGeometry.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRIntersect.h"
 #include "geomutil/FRBoundary.h"
@@ -11,19 +10,10 @@
 #include "geomutil/FRRegion.h"
 #include "modeler/topology/MDLEdge.h"
 
-using fr::holes::detail::kFullTurn;
-
 int FRHoleRecognizer::RecognizeSphericalSegment(const MOD_FACE& face, AFRList<int>& remaining,
                                                 FRHoleCandidate& c) {
   AFRList<int> group;
-  group.push(face.data());
-  if (m_controls.GetGrowSameSurfaceFlag() == 1) {
-    AFRList<int> rejected;
-    GrowSameSurfaceGroup(face, group, rejected);
-  }
-  c.shellFaces.push(group);
-  c.region = std::make_unique<FRRegion>(group);
-  if (!m_controls.GetAllowNonManifoldFlag() && c.region->IsNonManifold()) return 0;
+  if (!StartShellGroup(face, c, group)) return 0;
   c.regionBoundaries.clear();
   c.regionBoundaries.push(c.region->GetOuterLoops());
   c.regionBoundaries.push(c.region->GetInnerLoops());
@@ -42,18 +32,8 @@ int FRHoleRecognizer::RecognizeSphericalSegment(const MOD_FACE& face, AFRList<in
   }
   if (full.num_entry() == 0) return 0;
   if (!AreConcaveNeighboursCoaxial(c.regionBoundaries, c)) return 0;
-  if (full.num_entry() == 2) {
-    if (!full[0] || !full[1]) return 0;
-    c.endCoedges1.clear();
-    c.endCoedges2.clear();
-    full[0]->GetBoundaryCoedges(c.endCoedges1);
-    full[1]->GetBoundaryCoedges(c.endCoedges2);
-    c.wrapAngle = kFullTurn;
-  } else if (full.num_entry() == 1) {
-    c.endCoedges2.clear();
-    full[0]->GetBoundaryCoedges(c.endCoedges2);
-    c.wrapAngle = GetBoundaryWrapAngle(full[0], c);
-  }
+  if (full.num_entry() == 2 && !SetEndsFromFullBoundaries(full[0], full[1], c)) return 0;
+  if (full.num_entry() == 1) (void)SetEndsFromFullBoundaries(full[0], nullptr, c);
   remaining.remove(group);
   return 1;
 }

@@ -22,6 +22,19 @@ bool IsToroidal(int kind) {
 // The tube parameter's value far beyond any face when a point cannot be parametrised.
 constexpr double kUnreadable = 1e6;
 
+// The coedges nearest a bound of the tube parameter: a nearer one restarts the group,
+// one as near (within FR_KERN_RESABS) joins it.
+void KeepNearest(int coedge, double distance, AFRList<int>& group, double& best) {
+  if (distance < best - FR_KERN_RESABS) {
+    group.clear();
+    group.push(coedge);
+    best = distance;
+  } else if (std::fabs(distance - best) <= FR_KERN_RESABS) {
+    group.add(coedge);
+    best = distance;
+  }
+}
+
 }  // namespace
 
 int FRHoleRecognizer::IsMixedTorusBoundary(const FRHoleCandidate& c) {
@@ -119,24 +132,8 @@ void FRHoleRecognizer::SplitTorusBoundaryEnds(const FRHoleCandidate& c, AFRList<
       if (MILSurface(surface.data()).GetParam(coedge.mid_pos(), p).GetValue() == 1) {
         t = p[tube];
       }
-      const double dLow = t - b0;
-      if (dLow < bestLow - FR_KERN_RESABS) {
-        low.clear();
-        low.push(coedge.data());
-        bestLow = dLow;
-      } else if (std::fabs(dLow - bestLow) <= FR_KERN_RESABS) {
-        low.add(coedge.data());
-        bestLow = dLow;
-      }
-      const double dHigh = b1 - t;
-      if (dHigh < bestHigh - FR_KERN_RESABS) {
-        high.clear();
-        high.push(coedge.data());
-        bestHigh = dHigh;
-      } else if (std::fabs(dHigh - bestHigh) <= FR_KERN_RESABS) {
-        high.add(coedge.data());
-        bestHigh = dHigh;
-      }
+      KeepNearest(coedge.data(), t - b0, low, bestLow);
+      KeepNearest(coedge.data(), b1 - t, high, bestHigh);
     }
     l1.add(low);
     l2.add(high);

@@ -141,11 +141,7 @@ TEST_P(Chains, LayersChainsAndOrder) {
 
 INSTANTIATE_TEST_SUITE_P(HoleParts, Chains, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return CaseName(info.param.name);
                          });
 
 class ChainDetails : public HoleTest {};

@@ -10,6 +10,7 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 
@@ -96,6 +97,14 @@ FaceTest Cylindrical(double radius) {
 
 FaceTest Planar() {
   return [](const MOD_FACE& f) { return f.analytic_type() == mil_surf_plane; };
+}
+
+std::string CaseName(const char* description) {
+  std::string name = description;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
 }
 
 std::vector<int> TagsOf(const AFRList<int>& list) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace fr::holes_test {
@@ -80,6 +81,9 @@ FaceTest Within(int axis, double lo, double hi);
 // Faces whose simplified surface is a cone or cylinder of that radius (at their widest).
 FaceTest Cylindrical(double radius);
 FaceTest Planar();
+
+// A test name from a case's description: letters and digits kept, the rest '_'.
+std::string CaseName(const char* description);
 
 std::vector<int> TagsOf(const AFRList<int>& list);
 AFRList<int> ListOf(const std::vector<int>& tags);

@@ -146,11 +146,7 @@ TEST_P(Recognition, SegmentsOfThePart) {
 
 INSTANTIATE_TEST_SUITE_P(HoleParts, Recognition, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return CaseName(info.param.name);
                          });
 
 class RecognitionDetails : public HoleTest {};
@@ -333,14 +329,6 @@ TEST_F(RecognitionDetails, LocalRecognitionFromOneFace) {
   ASSERT_TRUE(FRHoleRecognizeHolesLocal(ListOf(bottom), r.features, nullptr, &adjacent).ok());
   EXPECT_EQ(r.features.num_entry(), 1);
 }
-
-}  // namespace
-}  // namespace fr::holes_test
-
-namespace fr::holes_test {
-namespace {
-
-using namespace fr::fixtures;
 
 class EndSide : public HoleTest {};
 

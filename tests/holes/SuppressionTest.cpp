@@ -276,14 +276,6 @@ TEST_F(CoaxialChains, EndLoopSamples) {
   }
 }
 
-}  // namespace
-}  // namespace fr::holes_test
-
-namespace fr::holes_test {
-namespace {
-
-using namespace fr::fixtures;
-
 class MoreCoaxial : public HoleTest {};
 
 TEST_F(MoreCoaxial, ABlindHoleFacingMaterial) {
