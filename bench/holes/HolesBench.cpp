@@ -4,10 +4,10 @@
 // (loops, coedges and surface type of each). Beside them the corpus's NIST parts: the
 // STEP read and the recognition of the part read, in the same run.
 
+#include "features/FRHoleFeature.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/FRHoleLayer.h"
 #include "holes/FRHoleLibrary.h"
-#include "features/FRHoleFeature.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"

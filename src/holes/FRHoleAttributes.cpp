@@ -134,7 +134,8 @@ void RemoveAllHoleFaceKinds() {
 FRHoleFeatureFaceAttrib* FindHoleFeatureFaceAttrib(const MOD_FACE& face) {
   MOD_ATTRIB_DEF* def = State().featureFaceDef;
   if (!def || face.isNULL()) return nullptr;
-  auto* found = dynamic_cast<FRHoleFeatureFaceAttrib*>(MOD_ATTRIB::find_attrib(face.entity(), *def));
+  auto* found =
+      dynamic_cast<FRHoleFeatureFaceAttrib*>(MOD_ATTRIB::find_attrib(face.entity(), *def));
   return found && found->GetFace() == face.data() ? found : nullptr;
 }
 
@@ -181,9 +182,7 @@ HoleFaceTags::HoleFaceTags(const AFRList<FRHoleFeature*>& features) : m_features
   (void)TagHoleFeatureFaces(m_features);
 }
 
-HoleFaceTags::~HoleFaceTags() {
-  (void)UntagHoleFeatureFaces(m_features);
-}
+HoleFaceTags::~HoleFaceTags() { (void)UntagHoleFeatureFaces(m_features); }
 
 AFRList<FRHoleFeature*> HoleFeaturesOfFace(int face) {
   if (FRHoleFeatureFaceAttrib* a = FindHoleFeatureFaceAttrib(MOD_FACE(face))) {

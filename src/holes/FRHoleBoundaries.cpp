@@ -1,14 +1,13 @@
 // Wrap angles of boundaries and coedges, the choice of end and partial boundaries, and the
 // growing of face groups on one surface.
 
-#include "holes/FRHoleRecognizer.h"
-
-#include "holes/detail/HoleGeometry.h"
 #include "base/geometry/FRConstants.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
 #include "geomutil/FRBoundary.h"
 #include "geomutil/FRRegion.h"
+#include "holes/FRHoleRecognizer.h"
+#include "holes/detail/HoleGeometry.h"
 #include "modeler/handles/MDLEntList.h"
 
 #include <algorithm>
@@ -38,7 +37,9 @@ void SampleCoedges(const AFRList<int>& coedges, std::vector<FRPosition>& samples
   }
 }
 
-bool IsSphereKind(int kind) { return kind == FRHOLE_FACE_SPHERE || kind == FRHOLE_FACE_SPLINE_SPHERE; }
+bool IsSphereKind(int kind) {
+  return kind == FRHOLE_FACE_SPHERE || kind == FRHOLE_FACE_SPLINE_SPHERE;
+}
 
 }  // namespace
 

@@ -1,12 +1,12 @@
 #include "holes/FRHoleChainBuilder.h"
 
-#include "holes/FRHoleAttributes.h"
-#include "holes/FRHoleMessages.h"
-#include "holes/FRHoleRecognizer.h"
 #include "base/geometry/FRConstants.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
 #include "geomutil/FRFaceUtil.h"
+#include "holes/FRHoleAttributes.h"
+#include "holes/FRHoleMessages.h"
+#include "holes/FRHoleRecognizer.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -122,8 +122,10 @@ int FRHoleChainBuilder::AreCoaxial(FRHoleFeature* a, FRHoleFeature* b) const {
   if (!a || !b || !a->GetHoleParam() || !b->GetHoleParam()) return 0;
   const FRHoleParam* pa = a->GetHoleParam();
   const FRHoleParam* pb = b->GetHoleParam();
-  const double ra = std::max(std::fabs(pa->GetRadiusAtExtent1()), std::fabs(pa->GetRadiusAtExtent2()));
-  const double rb = std::max(std::fabs(pb->GetRadiusAtExtent1()), std::fabs(pb->GetRadiusAtExtent2()));
+  const double ra =
+      std::max(std::fabs(pa->GetRadiusAtExtent1()), std::fabs(pa->GetRadiusAtExtent2()));
+  const double rb =
+      std::max(std::fabs(pb->GetRadiusAtExtent1()), std::fabs(pb->GetRadiusAtExtent2()));
   double angleTol = m_controls.GetAngleTolerance();
   double positionTol = m_controls.GetPositionTolerance();
   if (ra != 0.0 || rb != 0.0) {
@@ -142,8 +144,8 @@ int FRHoleChainBuilder::AreCoaxial(FRHoleFeature* a, FRHoleFeature* b) const {
   for (const AFRList<int>* end : ends) {
     if (end->num_entry() == 0) continue;
     const FRPosition p = MOD_COEDGE((*end)[0]).start_pos();
-    const double d = p.project(pa->GetAxisPosition(), axisA)
-                         .distance(p.project(pb->GetAxisPosition(), axisB));
+    const double d =
+        p.project(pa->GetAxisPosition(), axisA).distance(p.project(pb->GetAxisPosition(), axisB));
     offset = std::max(offset, d);
   }
   if ((IsSplineType(a->GetSurfaceType()) || IsSplineType(b->GetSurfaceType())) &&
@@ -257,8 +259,9 @@ void FRHoleChainBuilder::OrientByRadius(FRHoleChain* chain) {
   if (IsConeType(last->GetSurfaceType()) && !(last->GetHoleParam()->GetAxis() == u)) {
     (void)FRHoleRecognizer::ReverseHoleFeature(last);
   }
-  const double rF = IsConeType(first->GetSurfaceType()) ? first->GetHoleParam()->GetRadiusAtExtent2()
-                                                        : first->GetHoleParam()->GetRadius();
+  const double rF = IsConeType(first->GetSurfaceType())
+                        ? first->GetHoleParam()->GetRadiusAtExtent2()
+                        : first->GetHoleParam()->GetRadius();
   const double rL = IsConeType(last->GetSurfaceType()) ? last->GetHoleParam()->GetRadiusAtExtent1()
                                                        : last->GetHoleParam()->GetRadius();
   if (n == 1 && std::fabs(rF - rL) < FR_RESABS) {

@@ -1,9 +1,8 @@
 // The two flows behind the chain entries.
 
-#include "holes/FRHoleChainBuilder.h"
-
-#include "holes/FRHoleLayer.h"
 #include "features/FRHoleFeature.h"
+#include "holes/FRHoleChainBuilder.h"
+#include "holes/FRHoleLayer.h"
 
 int FRHoleChainBuilder::CreateChainsAndLayers(const AFRList<FRHoleFeature*>& features,
                                               AFRList<FRHoleLayer*>& layers) {

@@ -1,12 +1,11 @@
 // After linking: the setup-direction cut, side contacts turned into end contacts, the
 // partial-chain filter and the deletion of chains with the unlinking of their features.
 
-#include "holes/FRHoleChainBuilder.h"
-
-#include "holes/FRHoleRecognizer.h"
 #include "base/geometry/FRConstants.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
+#include "holes/FRHoleChainBuilder.h"
+#include "holes/FRHoleRecognizer.h"
 
 void FRHoleChainBuilder::ApplySetupDirection(AFRList<FRHoleChain*>& chains) {
   const FRUnitVector v = normalise(m_controls.GetSetupDirection());
@@ -51,7 +50,8 @@ int FRHoleChainBuilder::SplitChain(FRHoleChain* chain, int sign, AFRList<FRHoleC
     const FRHoleParam* p = f->GetHoleParam();
     if (p->GetRadiusAtExtent1() > p->GetRadiusAtExtent2() + FR_RESABS) break;
     if (i > 0 && features[i - 1] && features[i - 1]->GetHoleParam() &&
-        p->GetRadiusAtExtent2() > features[i - 1]->GetHoleParam()->GetRadiusAtExtent1() + FR_RESABS) {
+        p->GetRadiusAtExtent2() >
+            features[i - 1]->GetHoleParam()->GetRadiusAtExtent1() + FR_RESABS) {
       reach = i;
       break;
     }

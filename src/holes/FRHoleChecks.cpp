@@ -1,15 +1,14 @@
 // Edge routines and the checks a candidate must pass: support of partial holes, support
 // outside the mouth, extended end faces, the diameter limit and the setup direction.
 
-#include "holes/FRHoleRecognizer.h"
-
-#include "holes/detail/HoleGeometry.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRIntersect.h"
 #include "geomutil/FRBoundary.h"
 #include "geomutil/FRCoedgeUtil.h"
 #include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRFaceUtil.h"
+#include "holes/FRHoleRecognizer.h"
+#include "holes/detail/HoleGeometry.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLSurface.h"
@@ -21,9 +20,7 @@ using fr::holes::detail::CoedgesOfFace;
 
 namespace {
 
-int MidClass(const MOD_COEDGE& coedge) {
-  return FREdgeUtil().GetMidConvexity(coedge.edge());
-}
+int MidClass(const MOD_COEDGE& coedge) { return FREdgeUtil().GetMidConvexity(coedge.edge()); }
 
 bool IsConcaveClass(int cls) {
   return cls == FRHoleRecognizer::kConcave || cls == FRHoleRecognizer::kSmoothConcave;
@@ -50,8 +47,8 @@ int FRHoleRecognizer::GetReducedConvexity(const MOD_COEDGE& coedge, int edgeClas
   }
 }
 
-void FRHoleRecognizer::GetCoedgeAcross(const FRHoleCandidate& c, const MOD_COEDGE& coedge,
-                                       int flag, MOD_COEDGE& across, int& jumped) {
+void FRHoleRecognizer::GetCoedgeAcross(const FRHoleCandidate& c, const MOD_COEDGE& coedge, int flag,
+                                       MOD_COEDGE& across, int& jumped) {
   const bool toroidal = c.faceKind == FRHOLE_FACE_TORUS || c.faceKind == FRHOLE_FACE_SPLINE_TORUS;
   if (flag && !toroidal && coedge.owner_face_partner().analytic_type() == mil_surf_torus) {
     across = FRCoedgeUtil().GetPartnerIgnoringFillets(coedge, 1, 0);

@@ -1,14 +1,13 @@
 // Classification of a filled candidate: hole, boss or mixed; obstructions; the faces that
 // close and support each end; end types; extents; and the feature made from it.
 
-#include "holes/FRHoleRecognizer.h"
-
-#include "holes/detail/HoleGeometry.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRIntersect.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
 #include "geomutil/FREdgeUtil.h"
+#include "holes/FRHoleRecognizer.h"
+#include "holes/detail/HoleGeometry.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
 
@@ -24,9 +23,7 @@ bool IsToroidalKind(int kind) {
 bool IsSphericalKind(int kind) {
   return kind == FRHOLE_FACE_SPHERE || kind == FRHOLE_FACE_SPLINE_SPHERE;
 }
-bool IsConicalKind(int kind) {
-  return kind == FRHOLE_FACE_CONE || kind == FRHOLE_FACE_SPLINE_CONE;
-}
+bool IsConicalKind(int kind) { return kind == FRHOLE_FACE_CONE || kind == FRHOLE_FACE_SPLINE_CONE; }
 
 int MidClass(const MOD_COEDGE& coedge) { return FREdgeUtil().GetMidConvexity(coedge.edge()); }
 
@@ -80,10 +77,10 @@ void FRHoleRecognizer::ComputeVolumeKind(FRHoleCandidate& c) {
       const FRPosition innerProbe = i + (c.radius - c.secondValue) * k;
       const FRPosition nearOuter = face.get_closest_point(outerProbe);
       const FRPosition nearInner = face.get_closest_point(innerProbe);
-      const FRPosition probe = (innerProbe.distance(nearInner) - FR_KERN_RESABS >
-                                outerProbe.distance(nearOuter))
-                                   ? nearOuter
-                                   : nearInner;
+      const FRPosition probe =
+          (innerProbe.distance(nearInner) - FR_KERN_RESABS > outerProbe.distance(nearOuter))
+              ? nearOuter
+              : nearInner;
       const int v = GetSideSign(probe, GetFaceNormal(face, probe), c.axisPosition, c.axis);
       const int w = s[0] + s[1];
       if (w >= 0 && v > 0) {
@@ -221,8 +218,8 @@ void FRHoleRecognizer::FindEndFacesOfEnd(FRHoleCandidate& c, const AFRList<int>&
     bool fits = (c.volumeKind == 1 && cls == kConcave) || (c.volumeKind == 2 && cls == kConvex);
     if (c.volumeKind == 3) {
       const FRPosition mid = coedge.mid_pos();
-      const int side = GetSideSign(mid, GetFaceNormal(coedge.owner_face(), mid), c.axisPosition,
-                                   c.axis);
+      const int side =
+          GetSideSign(mid, GetFaceNormal(coedge.owner_face(), mid), c.axisPosition, c.axis);
       fits = (side == 1 && cls == kConcave) || (side == -1 && cls == kConvex);
     }
     if (perpendicular && fits) {
@@ -289,8 +286,8 @@ void FRHoleRecognizer::ComputeExtents(FRHoleCandidate& c) {
     const MOD_FACE across = extreme.owner_face_partner();
     if (across.isNULL()) return 0;
     const int side = GetSideSign(max, GetFaceNormal(across, max), c.axisPosition, c.axis);
-    const bool beyond = (c.volumeKind == 1 && side == -1) || (c.volumeKind == 2 && side == 1) ||
-                        mixed;
+    const bool beyond =
+        (c.volumeKind == 1 && side == -1) || (c.volumeKind == 2 && side == 1) || mixed;
     return beyond ? across.data() : 0;
   };
 

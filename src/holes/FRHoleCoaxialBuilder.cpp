@@ -1,11 +1,11 @@
 #include "holes/FRHoleCoaxialBuilder.h"
 
-#include "holes/FRHoleChainBuilder.h"
-#include "holes/FRHoleLayer.h"
-#include "holes/FRHoleMessages.h"
 #include "base/geometry/FRConstants.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
+#include "holes/FRHoleChainBuilder.h"
+#include "holes/FRHoleLayer.h"
+#include "holes/FRHoleMessages.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
@@ -187,8 +187,8 @@ void FRHoleCoaxialBuilder::MakeCoaxialChain(const AFRList<FRHoleChain*>& chains,
 }
 
 std::vector<FRPosition> FRHoleCoaxialBuilder::SampleEndLoop(const AFRList<int>& coedges,
-                                                            const FRPosition& c,
-                                                            const FRVector& u, int n) {
+                                                            const FRPosition& c, const FRVector& u,
+                                                            int n) {
   std::vector<FRPosition> points;
   if (n <= 0) return points;
   points.push_back(c);
@@ -211,7 +211,8 @@ std::vector<FRPosition> FRHoleCoaxialBuilder::SampleEndLoop(const AFRList<int>& 
     FRPosition p0, p1;
     (void)coedge.start_end_params_pos(&t0, &t1, &p0, &p1);
     for (int j = 0; j < own; ++j) {
-      const FRPosition onPlane = coedge.param_pos(t0 + j * (t1 - t0) / own).project_on_plane(c, normal);
+      const FRPosition onPlane =
+          coedge.param_pos(t0 + j * (t1 - t0) / own).project_on_plane(c, normal);
       points.push_back(onPlane - kInset * normalise(onPlane - c));
     }
   }
@@ -219,8 +220,8 @@ std::vector<FRPosition> FRHoleCoaxialBuilder::SampleEndLoop(const AFRList<int>& 
 }
 
 bool FRHoleCoaxialBuilder::IsBlocked(const AFRList<int>& coedges, const FRPosition& c,
-                                     const FRVector& u, const FRVector& direction, int n,
-                                     int body, FRPosition* hit) {
+                                     const FRVector& u, const FRVector& direction, int n, int body,
+                                     FRPosition* hit) {
   if (body == 0) return false;
   const MOD_BODY target(body);
   const FRUnitVector d = normalise(direction);
@@ -249,10 +250,10 @@ void FRHoleCoaxialBuilder::CheckObstructions(FRCoaxialChainInfo* record) {
     const int body = BodyOfCoedges(first->GetEndCoedges2());
     const int type = chain->GetChainType();
     if (type == 3) {
-      const bool start = IsBlocked(first->GetEndCoedges2(), chain->GetChainLowerMaxExtent(), u,
-                                   -u, n, body, nullptr);
-      const bool finish = IsBlocked(last->GetEndCoedges1(), chain->GetChainUpperMaxExtent(), u,
-                                    u, n, body, nullptr);
+      const bool start = IsBlocked(first->GetEndCoedges2(), chain->GetChainLowerMaxExtent(), u, -u,
+                                   n, body, nullptr);
+      const bool finish = IsBlocked(last->GetEndCoedges1(), chain->GetChainUpperMaxExtent(), u, u,
+                                    n, body, nullptr);
       if (start && finish) {
         chain->SetChainType(10);
       } else if (start || finish) {

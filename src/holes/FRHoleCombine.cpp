@@ -2,13 +2,12 @@
 // surface: each group whose pieces lie within the span of its deepest piece becomes one
 // feature.
 
-#include "holes/FRHoleRecognizer.h"
-
-#include "holes/detail/HoleGeometry.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRIntersect.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
+#include "holes/FRHoleRecognizer.h"
+#include "holes/detail/HoleGeometry.h"
 #include "modeler/handles/MDLEntList.h"
 
 #include <cmath>
@@ -88,7 +87,8 @@ void FRHoleRecognizer::CombineDisconnectedHoles(AFRList<FRHoleFeature*>& feature
   features.push(created);
 }
 
-int FRHoleRecognizer::CollectRelatedHoles(FRHoleFeature* f, const AFRList<FRHoleFeature*>& candidates,
+int FRHoleRecognizer::CollectRelatedHoles(FRHoleFeature* f,
+                                          const AFRList<FRHoleFeature*>& candidates,
                                           AFRList<FRHoleFeature*>& out) {
   if (!f || candidates.num_entry() == 0) return 0;
   out.clear();
@@ -179,7 +179,8 @@ int FRHoleRecognizer::CheckCombinePosition(FRHoleFeature* deepest, FRHoleFeature
                                            int& position) {
   if (!deepest || !member || !deepest->GetHoleParam() || !member->GetHoleParam()) return 0;
   position = GetRelativePosition(deepest, member);
-  const bool opposite = member->GetHoleParam()->GetAxis() == -normalise(deepest->GetHoleParam()->GetAxis());
+  const bool opposite =
+      member->GetHoleParam()->GetAxis() == -normalise(deepest->GetHoleParam()->GetAxis());
   const int e2 = opposite ? member->GetEndType1() : member->GetEndType2();
   const int c2 = opposite ? member->GetEndFaces1().num_entry() : member->GetEndFaces2().num_entry();
   const int e1 = opposite ? member->GetEndType2() : member->GetEndType1();
@@ -202,7 +203,8 @@ int FRHoleRecognizer::CheckCombinePosition(FRHoleFeature* deepest, FRHoleFeature
   }
 }
 
-int FRHoleRecognizer::CanCombineHoles(FRHoleFeature* deepest, const AFRList<FRHoleFeature*>& group) {
+int FRHoleRecognizer::CanCombineHoles(FRHoleFeature* deepest,
+                                      const AFRList<FRHoleFeature*>& group) {
   if (!deepest || group.num_entry() == 0) return 0;
   bool outside = false;
   for (int i = 0; i < group.num_entry(); ++i) {
@@ -274,7 +276,8 @@ int FRHoleRecognizer::CombineEndTypes(int open, int closed, int mixed) {
 
 int FRHoleRecognizer::BuildCombinedHole(FRHoleFeature* deepest,
                                         const AFRList<FRHoleFeature*>& group,
-                                        AFRList<FRHoleFeature*>& combined, FRHoleFeature*& created) {
+                                        AFRList<FRHoleFeature*>& combined,
+                                        FRHoleFeature*& created) {
   if (!deepest || group.num_entry() == 0 || !deepest->GetHoleParam()) return 0;
   FRHoleFeature* f = deepest;
   const int t1 = f->GetEndType1();

@@ -1,11 +1,10 @@
 // Which side of a segment's axis the material lies on at one of its boundaries, and the
 // axial share of each end of a mixed segment.
 
-#include "holes/FRHoleRecognizer.h"
-
 #include "base/geometry/FRConstants.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
+#include "holes/FRHoleRecognizer.h"
 
 #include <cmath>
 

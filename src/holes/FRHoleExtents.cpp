@@ -1,8 +1,7 @@
 // Axial extents, the direction of the axis and the end points of a hole candidate.
 
-#include "holes/FRHoleRecognizer.h"
-
 #include "base/geometry/FRConstants.h"
+#include "holes/FRHoleRecognizer.h"
 #include "modeler/topology/MDLEdge.h"
 
 #include <cmath>

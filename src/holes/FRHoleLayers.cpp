@@ -1,11 +1,10 @@
 // Hole layers: chains that touch one another, each placed after the chains that end on it.
 
-#include "holes/FRHoleChainBuilder.h"
-
-#include "holes/FRHoleLayer.h"
-#include "holes/FRHoleMessages.h"
 #include "base/values/FRAttribSet.h"
 #include "features/FRHoleFeature.h"
+#include "holes/FRHoleChainBuilder.h"
+#include "holes/FRHoleLayer.h"
+#include "holes/FRHoleMessages.h"
 
 namespace {
 
@@ -32,9 +31,8 @@ AFRList<FRHoleLayer*> FRHoleChainBuilder::BuildLayers(AFRList<FRHoleChain*>& cha
     for (int i = 0; i < members.num_entry(); ++i) {
       FRHoleChain* member = members[i];
       if (!member) continue;
-      const AFRList<FRHoleChain*> related[3] = {member->GetEndsOnChains(),
-                                                member->GetEndedOnByChains(),
-                                                member->GetSideAdjacentChains()};
+      const AFRList<FRHoleChain*> related[3] = {
+          member->GetEndsOnChains(), member->GetEndedOnByChains(), member->GetSideAdjacentChains()};
       for (const AFRList<FRHoleChain*>& list : related) {
         for (int j = 0; j < list.num_entry(); ++j) {
           if (list[j]) members.add(list[j]);
@@ -57,7 +55,8 @@ AFRList<FRHoleLayer*> FRHoleChainBuilder::BuildLayers(AFRList<FRHoleChain*>& cha
 void FRHoleChainBuilder::OrderLayerChains(AFRList<FRHoleChain*>& chains) {
   for (int i = 0; i < chains.num_entry(); ++i) {
     if (!chains[i]) continue;
-    chains[i]->GetAttrib()->AddValue(kDegree, static_cast<long>(chains[i]->GetEndedOnByChains().num_entry()));
+    chains[i]->GetAttrib()->AddValue(
+        kDegree, static_cast<long>(chains[i]->GetEndedOnByChains().num_entry()));
   }
   AFRList<FRHoleChain*> remaining = chains;
   AFRList<FRHoleChain*> ordered;

@@ -1,5 +1,11 @@
 #include "holes/FRHoleLibrary.h"
 
+#include "base/messages/FRBaseMessages.h"
+#include "base/messages/FRNotificationHub.h"
+#include "features/FRHoleFeature.h"
+#include "features/FRHoleParam.h"
+#include "features/MfgModelerServices.h"
+#include "geomutil/FRUtilAttrib.h"
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleChainBuilder.h"
 #include "holes/FRHoleCoaxialBuilder.h"
@@ -8,12 +14,6 @@
 #include "holes/FRHoleMessages.h"
 #include "holes/FRHoleRecognizer.h"
 #include "holes/FRHoleToolBodies.h"
-#include "base/messages/FRBaseMessages.h"
-#include "base/messages/FRNotificationHub.h"
-#include "features/FRHoleFeature.h"
-#include "features/FRHoleParam.h"
-#include "features/MfgModelerServices.h"
-#include "geomutil/FRUtilAttrib.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
@@ -95,8 +95,8 @@ FROutcome SessionWork(void (*work)()) {
   if (Guarded(work)) return FROutcome();
   int zero = 0;
   (void)Guarded([&] {
-    (void)afr_notify_application(
-        FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION), &zero);
+    (void)afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
+                                 &zero);
   });
   return Error(FRHOLE_ERROR_exception);
 }
@@ -211,8 +211,8 @@ FROutcome FRHoleCreateChainsAndLayers(const AFRList<FRHoleFeature*>& features,
   return Finish(ok, builder.WasStopped() != 0);
 }
 
-FROutcome FRHoleCreateChains(const AFRList<FRHoleFeature*>& features,
-                             AFRList<FRHoleChain*>& chains, const FRHoleChainControls* controls) {
+FROutcome FRHoleCreateChains(const AFRList<FRHoleFeature*>& features, AFRList<FRHoleChain*>& chains,
+                             const FRHoleChainControls* controls) {
   if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
   FRHoleChainBuilder builder(ControlsOf(controls));
   const bool ok = Guarded([&] {

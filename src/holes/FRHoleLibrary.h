@@ -48,8 +48,8 @@ FROutcome FRHoleRecognizeHolesLocal(AFRList<int> faces, AFRList<FRHoleFeature*>&
 FROutcome FRHoleCreateChainsAndLayers(const AFRList<FRHoleFeature*>& features,
                                       AFRList<FRHoleLayer*>& layers,
                                       const FRHoleChainControls* controls);
-FROutcome FRHoleCreateChains(const AFRList<FRHoleFeature*>& features,
-                             AFRList<FRHoleChain*>& chains, const FRHoleChainControls* controls);
+FROutcome FRHoleCreateChains(const AFRList<FRHoleFeature*>& features, AFRList<FRHoleChain*>& chains,
+                             const FRHoleChainControls* controls);
 FROutcome FRHoleCreateChainToolBodies(const AFRList<FRHoleChain*>& chains);
 
 // Removes the layers' (chains') faces from the body. Layers or chains the volume-type flags

@@ -1,15 +1,14 @@
 // Recognition seeded by selected faces: each selected face seeds the face loop on its own,
 // and every hole found may be extended ring by ring to the neighbouring faces continuing it.
 
-#include "holes/FRHoleRecognizer.h"
-
-#include "holes/FRHoleAttributes.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRIntersect.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
+#include "holes/FRHoleAttributes.h"
+#include "holes/FRHoleRecognizer.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 
@@ -59,8 +58,8 @@ int FRHoleRecognizer::ExtendHolesLocal(const AFRList<FRHoleFeature*>& holes,
 }
 
 void FRHoleRecognizer::ExtendHolesRecursive(const AFRList<FRHoleFeature*>& holes,
-                                            AFRList<FRHoleFeature*>& out,
-                                            AFRList<int>& selection, int mode) {
+                                            AFRList<FRHoleFeature*>& out, AFRList<int>& selection,
+                                            int mode) {
   if (mode == 0) return;
   AFRList<int> neighbours;
   (void)GetHoleNeighbourFaces(holes, neighbours);
@@ -130,7 +129,8 @@ int FRHoleRecognizer::GetHoleNeighbourFaces(const AFRList<FRHoleFeature*>& holes
       f.all_coedges(&outer, &inner);
       bool concave = false;
       for (int k = 0; k < outer.num_ents() + inner.num_ents() && !concave; ++k) {
-        const MOD_COEDGE coedge(k < outer.num_ents() ? outer.get(k) : inner.get(k - outer.num_ents()));
+        const MOD_COEDGE coedge(k < outer.num_ents() ? outer.get(k)
+                                                     : inner.get(k - outer.num_ents()));
         const int cls = coedge.edge_mid_convexity();
         concave = cls == kConcave || cls == kSmoothConcave;
       }

@@ -41,8 +41,8 @@ int NotifyProgress(int row, void* data) {
 }
 
 int HostWantsToStop() {
-  return afr_notify_application(
-             FRCommonCallBack.MessageCode(FRCommonCallBackRows::ABORT_STATUS), nullptr) == 0
+  return afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::ABORT_STATUS),
+                                nullptr) == 0
              ? 1
              : 0;
 }

@@ -1,18 +1,17 @@
 // Chains of holes, bosses and mixed segments that are coaxial and touch end to end, as on a
 // pin standing in a counterbore or a hole drilled through a boss.
 
-#include "holes/FRHoleChainBuilder.h"
-
-#include "holes/FRHoleAttributes.h"
-#include "holes/FRHoleMessages.h"
-#include "holes/FRHoleRecognizer.h"
-#include "holes/detail/HoleGeometry.h"
 #include "base/geometry/FRConstants.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
 #include "geomutil/FRBoundary.h"
 #include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRRegion.h"
+#include "holes/FRHoleAttributes.h"
+#include "holes/FRHoleChainBuilder.h"
+#include "holes/FRHoleMessages.h"
+#include "holes/FRHoleRecognizer.h"
+#include "holes/detail/HoleGeometry.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
 
@@ -458,8 +457,8 @@ void FRHoleChainBuilder::MoveFrontBoss(FRHoleChain* chain, const AFRList<FRHoleF
 void FRHoleChainBuilder::MergeBosses(FRHoleChain* chain, AFRList<FRHoleFeature*>& order,
                                      const AFRList<FRHoleFeature*>& bosses,
                                      AFRList<FRHoleFeature*>& dropped) {
-  if (order.num_entry() > 1 && order[0] && order[order.num_entry() - 1] && order[0]->GetHoleParam() &&
-      order[order.num_entry() - 1]->GetHoleParam()) {
+  if (order.num_entry() > 1 && order[0] && order[order.num_entry() - 1] &&
+      order[0]->GetHoleParam() && order[order.num_entry() - 1]->GetHoleParam()) {
     FRHoleFeature* f = order[0];
     FRHoleFeature* z = order[order.num_entry() - 1];
     const bool along = fr::holes::detail::IsNullWithin(
@@ -502,7 +501,8 @@ void FRHoleChainBuilder::MergeBosses(FRHoleChain* chain, AFRList<FRHoleFeature*>
     }
   }
   const int n = order.num_entry();
-  if (n > 1 && order[0] && order[n - 1] && order[0]->GetHoleParam() && order[n - 1]->GetHoleParam()) {
+  if (n > 1 && order[0] && order[n - 1] && order[0]->GetHoleParam() &&
+      order[n - 1]->GetHoleParam()) {
     FRHoleFeature* first = order[0];
     FRHoleFeature* last = order[n - 1];
     const bool holeLike = first->GetVolumeType() != kBoss && last->GetVolumeType() != kBoss;
@@ -545,7 +545,7 @@ void FRHoleChainBuilder::ApplyWideEndRule(FRHoleChain* chain, AFRList<FRHoleFeat
   if (!f->GetHoleParam() || !l->GetHoleParam()) return;
   if (l->GetVolumeType() != kHole || l->GetEndType2() != 2) return;
   if (f->GetHoleParam()->GetRadius() - FR_KERN_RESABS > l->GetHoleParam()->GetRadius()) return;
-  const FRVector span = l->GetHoleParam()->GetFeatureUpperMaxExtent() -
-                        f->GetHoleParam()->GetFeatureLowerMaxExtent();
+  const FRVector span =
+      l->GetHoleParam()->GetFeatureUpperMaxExtent() - f->GetHoleParam()->GetFeatureLowerMaxExtent();
   if (normalise(span) % normalise(chain->GetChainAxis()) < -FR_KERN_RESABS) order = Reversed(order);
 }

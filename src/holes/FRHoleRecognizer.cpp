@@ -1,11 +1,11 @@
 #include "holes/FRHoleRecognizer.h"
 
-#include "holes/FRHoleAttributes.h"
-#include "holes/FRHoleMessages.h"
-#include "holes/detail/HoleGeometry.h"
 #include "base/geometry/FRConstants.h"
 #include "features/FRHoleFeature.h"
 #include "geomutil/FRRegion.h"
+#include "holes/FRHoleAttributes.h"
+#include "holes/FRHoleMessages.h"
+#include "holes/detail/HoleGeometry.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLBody.h"
@@ -92,7 +92,8 @@ int FRHoleRecognizer::GetFaceParams(const MOD_FACE& face, int kind, double& radi
   return 1;
 }
 
-FRUnitVector FRHoleRecognizer::GetFaceNormal(const MOD_FACE& face, const FRPosition& position) const {
+FRUnitVector FRHoleRecognizer::GetFaceNormal(const MOD_FACE& face,
+                                             const FRPosition& position) const {
   return face.normal(position);
 }
 

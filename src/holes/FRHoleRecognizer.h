@@ -194,8 +194,8 @@ class FRHoleRecognizer {
   // (added to mouth when given; -1 when none). 0 when the axis runs along the plane.
   int GetEndFaceMouth(const FRHoleCandidate& c, const MOD_FACE& face, FRPosition& centre,
                       double& rho, AFRList<int>* mouth);
-  void FindEndFacesOfEnd(FRHoleCandidate& c, const AFRList<int>& endCoedges,
-                         AFRList<int>& endFaces, AFRList<int>& supportFaces);
+  void FindEndFacesOfEnd(FRHoleCandidate& c, const AFRList<int>& endCoedges, AFRList<int>& endFaces,
+                         AFRList<int>& supportFaces);
   int EndTypeOf(const FRHoleCandidate& c, const AFRList<int>& endCoedges, int current);
   int CheckSupportFins(FRHoleCandidate& c, bool sidesOnly);
   double WrapAngleOfSamples(const std::vector<FRPosition>& samples, const FRPosition& axisPosition,

@@ -1,9 +1,8 @@
 // Rounding the numbers of finished chains to designed values.
 
-#include "holes/FRHoleChainBuilder.h"
-
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
+#include "holes/FRHoleChainBuilder.h"
 
 #include <cmath>
 

@@ -1,13 +1,12 @@
 // Spherical faces have no axis of their own: it comes from a coaxial neighbour, a planar
 // neighbour or the turn of the group's first boundary.
 
-#include "holes/FRHoleRecognizer.h"
-
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRIntersect.h"
 #include "geomutil/FRBoundary.h"
 #include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRRegion.h"
+#include "holes/FRHoleRecognizer.h"
 #include "modeler/topology/MDLEdge.h"
 
 int FRHoleRecognizer::RecognizeSphericalSegment(const MOD_FACE& face, AFRList<int>& remaining,
@@ -38,8 +37,7 @@ int FRHoleRecognizer::RecognizeSphericalSegment(const MOD_FACE& face, AFRList<in
   return 1;
 }
 
-int FRHoleRecognizer::GetSphereAxis(FRHoleCandidate& c, const AFRList<int>& neighbours,
-                                    int& flag) {
+int FRHoleRecognizer::GetSphereAxis(FRHoleCandidate& c, const AFRList<int>& neighbours, int& flag) {
   flag = 0;
   if (c.shellFaces.num_entry() == 0) return 0;
   FRPosition centre;

@@ -2,11 +2,10 @@
 // torus facing its axis and the side facing away: the boundary's coedges grouped by the
 // torus's tube parameter.
 
-#include "holes/FRHoleRecognizer.h"
-
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRIntersect.h"
 #include "geomutil/FRBoundary.h"
+#include "holes/FRHoleRecognizer.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLSurface.h"
 #include "simplify/SimPointTests.h"
@@ -15,9 +14,7 @@
 
 namespace {
 
-bool IsToroidal(int kind) {
-  return kind == FRHOLE_FACE_TORUS || kind == FRHOLE_FACE_SPLINE_TORUS;
-}
+bool IsToroidal(int kind) { return kind == FRHOLE_FACE_TORUS || kind == FRHOLE_FACE_SPLINE_TORUS; }
 
 // The tube parameter's value far beyond any face when a point cannot be parametrised.
 constexpr double kUnreadable = 1e6;

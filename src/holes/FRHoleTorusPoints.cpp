@@ -1,11 +1,10 @@
 // The three profile points of a toroidal or spherical segment: the arc its wall traces in a
 // plane through the axis, found by cutting a sheet copy of its first shell face.
 
-#include "holes/FRHoleRecognizer.h"
-
 #include "base/geometry/FRConstants.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
+#include "holes/FRHoleRecognizer.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLEdge.h"

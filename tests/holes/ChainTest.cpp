@@ -2,11 +2,11 @@
 // layers order their chains, what a setup direction leaves, and the rounding of parameters.
 
 #include "HoleTestSupport.h"
+#include "base/values/FRAttribSet.h"
+#include "features/FRHoleParam.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/FRHoleChainBuilder.h"
 #include "holes/FRHoleLibrary.h"
-#include "base/values/FRAttribSet.h"
-#include "features/FRHoleParam.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <cmath>
@@ -77,30 +77,40 @@ const Case kCases[] = {
     {"through", [] { return makeThroughHolePlate(kPlate, 0.005); }, {{{3, {0.005}}}}},
     {"blind", [] { return makeBlindHolePlate(kPlate, 0.005, 0.012); }, {{{1, {0.005}}}}},
     // Open both ends: the wide segment comes first.
-    {"counterbored", [] { return makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006); },
+    {"counterbored",
+     [] { return makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006); },
      {{{3, {0.009, 0.005}}}}},
-    {"countersunk", [] { return makeCountersunkPlate(kPlate, 0.005, 0.010, 90); },
+    {"countersunk",
+     [] { return makeCountersunkPlate(kPlate, 0.005, 0.010, 90); },
      {{{3, {0.005, 0.005}}}}},
-    {"counterdrilled", [] { return makeCounterdrilledPlate(kPlate, 0.004, 0.007, 0.006, 118); },
+    {"counterdrilled",
+     [] { return makeCounterdrilledPlate(kPlate, 0.004, 0.007, 0.006, 118); },
      {{{3, {0.007, 0.004, 0.004}}}}},
     // Open at the start, closed at the apex.
-    {"drill point", [] { return makeDrilledHolePlate(kPlate, 0.005, 0.015, 118); },
+    {"drill point",
+     [] { return makeDrilledHolePlate(kPlate, 0.005, 0.015, 118); },
      {{{1, {0.005, 0.0}}}}},
-    {"filleted rim", [] { return makeFilletedHolePlate(kPlate, 0.005, 0.001); },
+    {"filleted rim",
+     [] { return makeFilletedHolePlate(kPlate, 0.005, 0.001); },
      {{{3, {0.006, 0.005}}}}},
-    {"several layers", [] { return makeBracketThroughHoles(Bracket(), 0.005); },
+    {"several layers",
+     [] { return makeBracketThroughHoles(Bracket(), 0.005); },
      {{{3, {0.005}}}, {{3, {0.005}}}}},
-    {"opposite sides", [] { return makeOppositeHolesPlate(kPlate, 0.005, 0.006, 0.004, 0.008); },
+    {"opposite sides",
+     [] { return makeOppositeHolesPlate(kPlate, 0.005, 0.006, 0.004, 0.008); },
      {{{1, {0.005}}}, {{1, {0.004}}}}},
     // The side hole opens into the through hole's wall: one layer, the side hole first.
-    {"cross hole", [] { return makeCrossHolePlate(kPlate, 0.005, 0.002, 0.01); },
+    {"cross hole",
+     [] { return makeCrossHolePlate(kPlate, 0.005, 0.002, 0.01); },
      {{{3, {0.002}}, {3, {0.005}}}}},
     // The narrow part 0.0003 off the wide part's axis still chains; 0.0008 off does not, as
     // the tolerances are capped at a quarter of the smaller radius, 0.0005.
-    {"offset 0.0003", [] { return makeSteppedHolePlate(kPlate, 0.003, 0.008, 0.002, 0.0003); },
+    {"offset 0.0003",
+     [] { return makeSteppedHolePlate(kPlate, 0.003, 0.008, 0.002, 0.0003); },
      {{{3, {0.003, 0.002}}}}},
     // Not chained, the narrow part ends on the wide part's floor and comes first.
-    {"offset 0.0008", [] { return makeSteppedHolePlate(kPlate, 0.003, 0.008, 0.002, 0.0008); },
+    {"offset 0.0008",
+     [] { return makeSteppedHolePlate(kPlate, 0.003, 0.008, 0.002, 0.0008); },
      {{{3, {0.002}}, {1, {0.003}}}}},
 };
 
@@ -202,7 +212,8 @@ TEST_F(ChainDetails, SetupDirectionCutsWhatAToolCannotReach) {
                        chains[j]->GetHoleFeatures()[0]->GetHoleParam()->GetRadius()});
       }
     }
-    ASSERT_EQ(got.size(), s.chains.size()) << "direction z " << s.direction.z() << " mode " << s.mode;
+    ASSERT_EQ(got.size(), s.chains.size())
+        << "direction z " << s.direction.z() << " mode " << s.mode;
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i][0], s.chains[i][0]);
       EXPECT_EQ(got[i][1], s.chains[i][1]);
@@ -324,8 +335,8 @@ TEST(Rounding, ValuesToDecimalsAndWholeNumbers) {
     double out;
   };
   const Value kValues[] = {
-      {12.34567, 0.001, 1, 12.346}, {-0.0005, 0.001, 1, 0.0},  {2.0004999, 0.001, 1, 2.0},
-      {1234.5, 10.0, 1, 1230.0},    {9.9996, 0.001, 2, 10.0},  {9.998, 0.001, 2, 9.998},
+      {12.34567, 0.001, 1, 12.346}, {-0.0005, 0.001, 1, 0.0}, {2.0004999, 0.001, 1, 2.0},
+      {1234.5, 10.0, 1, 1230.0},    {9.9996, 0.001, 2, 10.0}, {9.998, 0.001, 2, 9.998},
       {9.9996, 0.0, 2, 9.9996},     {3.7, 0.1, 3, 3.7},
   };
   for (const Value& v : kValues) {

@@ -3,8 +3,8 @@
 // suppression run through. A separate binary, labelled "corpus".
 
 #include "HoleTestSupport.h"
-#include "holes/FRHoleLibrary.h"
 #include "features/FRHoleParam.h"
+#include "holes/FRHoleLibrary.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLFace.h"

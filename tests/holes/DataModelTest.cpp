@@ -1,12 +1,12 @@
 // The hole library's records, controls, message modules and face attributes.
 
 #include "HoleTestSupport.h"
+#include "features/FRHoleParam.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleControls.h"
 #include "holes/FRHoleLayer.h"
 #include "holes/FRHoleMessages.h"
-#include "features/FRHoleParam.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <cstring>
@@ -183,8 +183,8 @@ TEST(HoleMessages, BothModulesAreNamedGHLAtTheirPlaces) {
 class HoleAttributes : public HoleTest {};
 
 TEST_F(HoleAttributes, FeaturesSharingAFaceAreListedOnIt) {
-  const MOD_BODY body(fr::fixtures::makeCounterboredPlate(fr::fixtures::HolePlate(), 0.005, 0.009,
-                                                          0.006));
+  const MOD_BODY body(
+      fr::fixtures::makeCounterboredPlate(fr::fixtures::HolePlate(), 0.005, 0.009, 0.006));
   const std::vector<int> planes = FacesWhere(body, Planar());
   ASSERT_GE(planes.size(), 2u);
   FRHoleFeature a, b;

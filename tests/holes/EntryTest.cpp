@@ -2,13 +2,13 @@
 // exception inside it, the progress codes a host sees, the seed-face test and the deletes.
 
 #include "HoleTestSupport.h"
+#include "features/FRHoleParam.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleLibrary.h"
 #include "holes/FRHoleMessages.h"
-#include "features/FRHoleParam.h"
-#include "modeler/handles/MILControls.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>

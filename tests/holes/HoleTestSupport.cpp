@@ -1,9 +1,9 @@
 #include "HoleTestSupport.h"
 
-#include "holes/FRHoleLibrary.h"
-#include "holes/FRHoleMessages.h"
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FRNotificationHub.h"
+#include "holes/FRHoleLibrary.h"
+#include "holes/FRHoleMessages.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
@@ -63,7 +63,8 @@ int RecordingHost::Run(const FRCallBack& event) {
 std::vector<int> RecordingHost::ProgressRows() const {
   std::vector<int> rows;
   for (const Event& e : events) {
-    if (FRGetModule(e.code) == &FRHoleCallBack) rows.push_back(e.code - FRHoleCallBack.MessageCode(0));
+    if (FRGetModule(e.code) == &FRHoleCallBack)
+      rows.push_back(e.code - FRHoleCallBack.MessageCode(0));
   }
   return rows;
 }

@@ -3,11 +3,11 @@
 // the part was built.
 
 #include "HoleTestSupport.h"
+#include "features/FRHoleParam.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleLibrary.h"
 #include "holes/FRHoleRecognizer.h"
-#include "features/FRHoleParam.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -35,9 +35,9 @@ struct Segment {
   int volumeType;
   double radius;
   double depth;
-  double zHigh, zLow;      // extents along the axis (x for a horizontal hole)
-  int endHigh, endLow;     // end types at those extents
-  int endFacesLow;         // end faces closing the low end
+  double zHigh, zLow;   // extents along the axis (x for a horizontal hole)
+  int endHigh, endLow;  // end types at those extents
+  int endFacesLow;      // end faces closing the low end
   double wrap = 2 * kPi;
 };
 
@@ -71,41 +71,56 @@ const double kCdrill = DrillPointHeight(0.003, 118);
 const double kTaper = 0.005 - 0.02 * std::tan(2 * kPi / 180);
 
 const Case kCases[] = {
-    {"through", [] { return makeThroughHolePlate(kPlate, 0.005); },
+    {"through",
+     [] { return makeThroughHolePlate(kPlate, 0.005); },
      {{1, 1, 0.005, 0.02, kTop, 0.0, 2, 2, 0}}},
-    {"blind", [] { return makeBlindHolePlate(kPlate, 0.005, 0.012); },
+    {"blind",
+     [] { return makeBlindHolePlate(kPlate, 0.005, 0.012); },
      {{1, 1, 0.005, 0.012, kTop, kTop - 0.012, 2, 1, 1}}},
-    {"drill point", [] { return makeDrilledHolePlate(kPlate, 0.005, 0.015, 118); },
+    {"drill point",
+     [] { return makeDrilledHolePlate(kPlate, 0.005, 0.015, 118); },
      {{1, 1, 0.005, 0.015, kTop, 0.005, 2, 1, 0},
       {3, 1, 0.0, kDrill, 0.005, 0.005 - kDrill, 1, 1, 0}}},
-    {"counterbored", [] { return makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006); },
+    {"counterbored",
+     [] { return makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006); },
      {{1, 1, 0.009, 0.006, kTop, 0.014, 2, 1, 1}, {1, 1, 0.005, 0.014, 0.014, 0.0, 2, 2, 0}}},
-    {"countersunk", [] { return makeCountersunkPlate(kPlate, 0.005, 0.010, 90); },
+    {"countersunk",
+     [] { return makeCountersunkPlate(kPlate, 0.005, 0.010, 90); },
      {{3, 1, 0.005, 0.005, kTop, 0.015, 2, 2, 0}, {1, 1, 0.005, 0.015, 0.015, 0.0, 2, 2, 0}}},
-    {"counterdrilled", [] { return makeCounterdrilledPlate(kPlate, 0.004, 0.007, 0.006, 118); },
+    {"counterdrilled",
+     [] { return makeCounterdrilledPlate(kPlate, 0.004, 0.007, 0.006, 118); },
      {{1, 1, 0.007, 0.006, kTop, 0.014, 2, 1, 0},
       {3, 1, 0.004, kCdrill, 0.014, 0.014 - kCdrill, 1, 2, 0},
       {1, 1, 0.004, 0.014 - kCdrill, 0.014 - kCdrill, 0.0, 2, 2, 0}}},
-    {"tapered", [] { return makeTaperedHolePlate(kPlate, 0.005, 2); },
+    {"tapered",
+     [] { return makeTaperedHolePlate(kPlate, 0.005, 2); },
      {{3, 1, kTaper, 0.02, kTop, 0.0, 2, 2, 0}}},
-    {"spherical bottom, spheres off", [] { return makeSphericalBottomPlate(kPlate, 0.005, 0.01); },
+    {"spherical bottom, spheres off",
+     [] { return makeSphericalBottomPlate(kPlate, 0.005, 0.01); },
      {{1, 1, 0.005, 0.01, kTop, 0.01, 2, 1, 0}}},
     // A sphere segment keeps its radius as the minor radius and has radius 0.
-    {"spherical bottom, spheres on", [] { return makeSphericalBottomPlate(kPlate, 0.005, 0.01); },
+    {"spherical bottom, spheres on",
+     [] { return makeSphericalBottomPlate(kPlate, 0.005, 0.01); },
      {{1, 1, 0.005, 0.01, kTop, 0.01, 2, 1, 0}, {7, 1, 0.0, 0.005, 0.01, 0.005, 1, 1, 0}},
      [](FRHoleRecogControls& c) { c.SetRecognizeSphericalHolesFlag(1); }},
     // The rounded rim is a torus of revolution the modeler simplifies: a spline torus.
-    {"filleted rim", [] { return makeFilletedHolePlate(kPlate, 0.005, 0.001); },
+    {"filleted rim",
+     [] { return makeFilletedHolePlate(kPlate, 0.005, 0.001); },
      {{6, 1, 0.006, 0.001, kTop, kTop - 0.001, 2, 2, 0},
       {1, 1, 0.005, 0.019, kTop - 0.001, 0.0, 2, 2, 0}}},
-    {"cut by a side wall", [] { return makeWallCutHolePlate(kPlate, 0.005, 0.003); },
+    {"cut by a side wall",
+     [] { return makeWallCutHolePlate(kPlate, 0.005, 0.003); },
      {{1, 1, 0.005, 0.02, kTop, 0.0, 2, 2, 0, 2 * kPi - 2 * std::acos(0.6)}}},
-    {"holes from opposite sides", [] { return makeOppositeHolesPlate(kPlate, 0.005, 0.006, 0.004, 0.008); },
-     {{1, 1, 0.005, 0.006, kTop, kTop - 0.006, 2, 1, 1}, {1, 1, 0.004, 0.008, 0.008, 0.0, 1, 2, 0}}},
-    {"through several layers", [] { return makeBracketThroughHoles(Bracket(), 0.005); },
+    {"holes from opposite sides",
+     [] { return makeOppositeHolesPlate(kPlate, 0.005, 0.006, 0.004, 0.008); },
+     {{1, 1, 0.005, 0.006, kTop, kTop - 0.006, 2, 1, 1},
+      {1, 1, 0.004, 0.008, 0.008, 0.0, 1, 2, 0}}},
+    {"through several layers",
+     [] { return makeBracketThroughHoles(Bracket(), 0.005); },
      {{1, 1, 0.005, 0.01, 0.04, 0.03, 2, 2, 0}, {1, 1, 0.005, 0.01, 0.01, 0.0, 2, 2, 0}}},
     {"pin, bosses off", [] { return makePinPlate(kPlate, 0.005, 0.01); }, {}},
-    {"pin, bosses on", [] { return makePinPlate(kPlate, 0.005, 0.01); },
+    {"pin, bosses on",
+     [] { return makePinPlate(kPlate, 0.005, 0.01); },
      {{1, 2, 0.005, 0.01, kTop + 0.01, kTop, 2, 1, 0}},
      [](FRHoleRecogControls& c) { c.SetBossFlag(1); }},
 };
@@ -132,8 +147,8 @@ TEST_P(Recognition, SegmentsOfThePart) {
     EXPECT_NEAR(p->GetWrapAngle(), s.wrap, 1e-6);
     EXPECT_EQ(f->GetPartialFlag(), s.wrap < 2 * kPi - 1e-3 ? 1 : 0);
     // The axis runs from end 2 to end 1: end 1 is the one higher up when it points up.
-    const bool up = Along(p->GetFeatureUpperMaxExtent(), c.axis) >
-                    Along(p->GetFeatureLowerMaxExtent(), c.axis);
+    const bool up =
+        Along(p->GetFeatureUpperMaxExtent(), c.axis) > Along(p->GetFeatureLowerMaxExtent(), c.axis);
     EXPECT_EQ(up ? f->GetEndType1() : f->GetEndType2(), s.endHigh);
     EXPECT_EQ(up ? f->GetEndType2() : f->GetEndType1(), s.endLow);
     const AFRList<int>& lowFaces = up ? f->GetEndFaces2() : f->GetEndFaces1();
@@ -208,11 +223,13 @@ TEST_F(RecognitionDetails, EndFacesAndSupportFaces) {
   ASSERT_EQ(r.features.num_entry(), 1);
   const FRHoleFeature* f = r.features[0];
   const std::vector<int> floor = FacesWhere(body, [](const MOD_FACE& face) {
-    return face.analytic_type() == mil_surf_plane && std::fabs(face.get_box().low().z() - 0.008) < 1e-9 &&
+    return face.analytic_type() == mil_surf_plane &&
+           std::fabs(face.get_box().low().z() - 0.008) < 1e-9 &&
            std::fabs(face.get_box().high().z() - 0.008) < 1e-9;
   });
   const std::vector<int> top = FacesWhere(body, [](const MOD_FACE& face) {
-    return face.analytic_type() == mil_surf_plane && std::fabs(face.get_box().low().z() - kTop) < 1e-9;
+    return face.analytic_type() == mil_surf_plane &&
+           std::fabs(face.get_box().low().z() - kTop) < 1e-9;
   });
   ASSERT_EQ(floor.size(), 1u);
   ASSERT_EQ(top.size(), 1u);
@@ -240,7 +257,7 @@ TEST_F(RecognitionDetails, SetupDirectionAndDiameterFilters) {
       {FRVector(0, 0, -1), 1, 1e100, 1},  // along the vertical hole, against its axis too
       {FRVector(0, 0, 1), 0, 1e100, 2},   // a direction that does not filter
       {FRVector(0, 1, 0), 1, 1e100, 0},
-      {FRVector(), 1, 0.010, 2},          // exactly the larger diameter passes
+      {FRVector(), 1, 0.010, 2},  // exactly the larger diameter passes
       {FRVector(), 1, 0.0099, 1},
   };
   for (const Filter& filter : kFilters) {
@@ -372,7 +389,8 @@ TEST_F(EndSide, VertexPropagationFindsTheSameSegments) {
   ASSERT_TRUE(FRHoleRecognizeHoles(body.data(), propagated.features, &controls).ok());
   ASSERT_EQ(propagated.features.num_entry(), plain.features.num_entry());
   for (int i = 0; i < plain.features.num_entry(); ++i) {
-    EXPECT_EQ(TagsOf(propagated.features[i]->GetShellFaces()), TagsOf(plain.features[i]->GetShellFaces()));
+    EXPECT_EQ(TagsOf(propagated.features[i]->GetShellFaces()),
+              TagsOf(plain.features[i]->GetShellFaces()));
     EXPECT_NEAR(propagated.features[i]->GetHoleParam()->GetDepth(),
                 plain.features[i]->GetHoleParam()->GetDepth(), 1e-12);
   }

@@ -2,13 +2,13 @@
 // and the ends of blocked chains.
 
 #include "HoleTestSupport.h"
+#include "base/messages/FRBaseMessages.h"
+#include "features/FRHoleParam.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/FRHoleCoaxialBuilder.h"
 #include "holes/FRHoleLayerSuppressor.h"
 #include "holes/FRHoleLibrary.h"
 #include "holes/FRHoleToolBodies.h"
-#include "base/messages/FRBaseMessages.h"
-#include "features/FRHoleParam.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLFace.h"
@@ -245,7 +245,8 @@ TEST_F(CoaxialChains, ABlockedEndRetypesTheChainAndExtendsTheTool) {
     EXPECT_EQ(chain->GetChainType(), 7) << samples;
     EXPECT_NEAR(chain->GetChainUpperMaxExtent().z(), b.height - b.t, 1e-9);
     FRHoleNCMcInfo info;
-    ASSERT_TRUE(FRHoleComputeNCInfo(chain->GetHoleFeatures()[0], r.coaxial[0], &info, nullptr).ok());
+    ASSERT_TRUE(
+        FRHoleComputeNCInfo(chain->GetHoleFeatures()[0], r.coaxial[0], &info, nullptr).ok());
     double x, y, z;
     info.GetUpperPoint(x, y, z);
     EXPECT_NEAR(z, b.t, 1e-9);  // down to the bottom flange's face

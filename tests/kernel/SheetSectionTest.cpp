@@ -26,7 +26,8 @@ TEST_F(SheetSectionTest, PiecesOnEachSideAreSeparateSheets) {
     int front, back;
     double frontArea;
   };
-  const Cut kCuts[] = {{w / 2, 1, 1, (w * h - M_PI * r * r) / 2}, {0.002, 1, 1, w * h - M_PI * r * r - 0.002 * h}};
+  const Cut kCuts[] = {{w / 2, 1, 1, (w * h - M_PI * r * r) / 2},
+                       {0.002, 1, 1, w * h - M_PI * r * r - 0.002 * h}};
   for (const Cut& cut : kCuts) {
     const PK_BODY_t sheet = fixtures::makeHoledSheet(w, h, r);
     ASSERT_NE(sheet, 0);
