@@ -13,6 +13,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fr::holes_test {
@@ -218,7 +219,17 @@ TEST_F(CoaxialChains, AcrossLayersOrNot) {
   EXPECT_EQ(separate.coaxial.num_entry(), 2);
   controls.SetCoaxialHolesAcrossLayersFlag(1);
   Results across;
+  RecordingHost host;
   ASSERT_TRUE(FRHoleCreateCoaxialChains(r.layers, across.coaxial, &controls).ok());
+  // Every code sent names a row of the progress module: the layer count, then the layer,
+  // and each new record (on the row named for it) with the record.
+  const std::vector<int> rows = host.ProgressRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], 12);
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i], 13);
+  EXPECT_TRUE(
+      std::any_of(host.events.begin(), host.events.end(),
+                  [&](const RecordingHost::Event& e) { return e.data == across.coaxial[0]; }));
   ASSERT_EQ(across.coaxial.num_entry(), 1);
   EXPECT_EQ(across.coaxial[0]->GetChains().num_entry(), 2);
   EXPECT_NEAR(std::fabs(across.coaxial[0]->GetAxis().z()), 1.0, 1e-9);
