@@ -5,10 +5,14 @@
 #include "HoleTestSupport.h"
 #include "features/FRHoleParam.h"
 #include "fixtures/HoleFixtures.h"
+#include "geomutil/FRBoundary.h"
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleLibrary.h"
 #include "holes/FRHoleRecognizer.h"
+#include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <cmath>
@@ -394,6 +398,60 @@ TEST_F(EndSide, VertexPropagationFindsTheSameSegments) {
     EXPECT_NEAR(propagated.features[i]->GetHoleParam()->GetDepth(),
                 plain.features[i]->GetHoleParam()->GetDepth(), 1e-12);
   }
+}
+
+class TorusEnds : public HoleTest {};
+
+// The fillet round the rim of a hole: its two loops, taken as one boundary, split by the
+// torus's tube parameter into the loop on the top face and the loop on the wall.
+TEST_F(TorusEnds, BoundaryOfAFilletSplitsByTubeParameter) {
+  const HolePlate plate;
+  const MOD_BODY body(fr::fixtures::makeFilletedHolePlate(plate, 0.005, 0.001));
+  FRHoleRecognizer recognizer;
+  const std::vector<int> tori = FacesWhere(body, [&](const MOD_FACE& f) {
+    int kind = 0;
+    return recognizer.GetFaceKind(f, kind) && kind == FRHOLE_FACE_SPLINE_TORUS;
+  });
+  ASSERT_EQ(tori.size(), 1u);
+  FRHoleCandidate c;
+  c.faceKind = FRHOLE_FACE_SPLINE_TORUS;
+  c.shellFaces.push(tori[0]);
+  MODENT_LIST outer, inner;
+  MOD_FACE(tori[0]).all_coedges(&outer, &inner);
+  AFRList<int> coedges;
+  for (int i = 0; i < outer.num_ents(); ++i) coedges.push(outer.get(i));
+  ASSERT_EQ(coedges.num_entry(), 2);
+  c.partialBoundary = std::make_unique<FRBoundary>(coedges);
+  // Every fin of a fillet faces the hole's axis: not a mixed boundary.
+  EXPECT_EQ(recognizer.IsMixedTorusBoundary(c), 0);
+  AFRList<int> end1, end2;
+  recognizer.SplitTorusBoundaryEnds(c, end1, end2);
+  ASSERT_EQ(end1.num_entry(), 1);
+  ASSERT_EQ(end2.num_entry(), 1);
+  const double z1 = MOD_COEDGE(end1[0]).mid_pos().z();
+  const double z2 = MOD_COEDGE(end2[0]).mid_pos().z();
+  EXPECT_NEAR(std::max(z1, z2), plate.dz, 1e-9);
+  EXPECT_NEAR(std::min(z1, z2), plate.dz - 0.001, 1e-9);
+  // The rim is a circle about the hole's axis, and not about a line beside it.
+  const MOD_CURVE rim = MOD_COEDGE(end1[0]).edge().geometry();
+  FRPosition centre;
+  FRVector circleAxis;
+  EXPECT_EQ(recognizer.IsCircleAboutAxis(rim, centre, FRVector(0, 0, 1),
+                                         FRPosition(plate.x, plate.y, 0), circleAxis),
+            1);
+  EXPECT_EQ(recognizer.IsCircleAboutAxis(rim, centre, FRVector(0, 0, 1),
+                                         FRPosition(plate.x + 0.01, plate.y, 0), circleAxis),
+            0);
+  // Non-toroidal candidates are left alone.
+  c.faceKind = FRHOLE_FACE_CONE;
+  EXPECT_EQ(recognizer.IsMixedTorusBoundary(c), 0);
+  AFRList<int> untouched = ListOf({42});
+  recognizer.SplitTorusBoundaryEnds(c, untouched, untouched);
+  EXPECT_EQ(TagsOf(untouched), (std::vector<int>{42}));
+  AFRList<int> one = ListOf({end1[0]});
+  AFRList<int> out;
+  recognizer.SelectExtremeEndCoedges(one, centre, FRVector(0, 0, 1), out);
+  EXPECT_EQ(TagsOf(out), TagsOf(one));
 }
 
 }  // namespace
