@@ -1,0 +1,77 @@
+#include "BlendsTestSupport.h"
+
+#include "blends/CflSession.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "features/CflGeom.h"
+#include "fixtures/BlendFixtures.h"
+
+#include <cstdio>
+
+namespace fr::blends_test {
+namespace {
+
+void Dump(const char* name, const fixtures::BlendPart& part, const AFRList<CflFeature*>& f) {
+  std::printf("== %s body %d blends", name, part.body);
+  for (int b : part.blends) std::printf(" %d", b);
+  std::printf(" corners");
+  for (int b : part.corners) std::printf(" %d", b);
+  std::printf(" supports");
+  for (int b : part.supports) std::printf(" %d", b);
+  std::printf("\n");
+  for (int i = 0; i < f.num_entry(); ++i) {
+    const CflFeature* x = f[i];
+    const CflFeatureData* d = x->GetFeatureData();
+    std::printf("  face %d type %d topol %d geom %d", d->GetFace(), x->GetType(), x->GetTopolType(),
+                x->GetGeom() ? x->GetGeom()->GetType() : 0);
+    if (x->GetGeom() && x->GetGeom()->GetType() == 1) {
+      auto* g = static_cast<const CflConstEdgeFillet*>(x->GetGeom());
+      std::printf(" r %g angle %g", g->GetRadius(), g->GetAngle());
+    }
+    if (x->GetGeom() && x->GetGeom()->GetType() == 2) {
+      auto* g = static_cast<const CflVariableEdgeFillet*>(x->GetGeom());
+      std::printf(" radii");
+      for (int k = 0; k < g->GetNumSamples(); ++k) std::printf(" %g", g->GetRadiusSamples()[k]);
+    }
+    if (x->GetGeom() && x->GetGeom()->GetType() == 3) {
+      std::printf(" r %g", static_cast<const CflVertexFillet*>(x->GetGeom())->GetRadius());
+    }
+    if (x->GetGeom() && x->GetGeom()->GetType() == 4) {
+      auto* g = static_cast<const CflEdgeChamfer*>(x->GetGeom());
+      std::printf(" a1 %g a2 %g w %g", g->GetAngle1(), g->GetAngle2(), g->GetWidth());
+    }
+    std::printf(" sp1");
+    for (int k = 0; k < d->GetSpringFaces1().num_entry(); ++k) std::printf(" %d", d->GetSpringFaces1()[k]);
+    std::printf(" sp2");
+    for (int k = 0; k < d->GetSpringFaces2().num_entry(); ++k) std::printf(" %d", d->GetSpringFaces2()[k]);
+    std::printf(" cross");
+    for (int k = 0; k < d->GetCrossFaces().num_entry(); ++k) std::printf(" %d", d->GetCrossFaces()[k]);
+    std::printf(" types %d %d int %d dang %d prim %d\n", d->GetSupportCoedgeType1(),
+                d->GetSupportCoedgeType2(), d->IsInteracting(), d->IsDangling(), d->GetPrimarySupport());
+  }
+}
+
+TEST_F(BlendsTest, Explore) {
+  struct P {
+    const char* name;
+    fixtures::BlendPart part;
+  };
+  std::vector<P> parts;
+  parts.push_back({"edge fillet", fixtures::makeEdgeFilletedBlock(0.1, 0.06, 0.04, 0.005)});
+  parts.push_back({"chamfer", fixtures::makeChamferedEdgeBlock(0.1, 0.06, 0.04, 0.002, 0.003)});
+  parts.push_back({"step", fixtures::makeFilletedStep(0.1, 0.06, 0.04, 0.05, 0.02, 0.004)});
+  parts.push_back({"corner", fixtures::makeCornerFilletedBlock(0.1, 0.06, 0.04, 0.005)});
+  parts.push_back({"variable", fixtures::makeVariableFilletedBlock(0.1, 0.06, 0.04, 0.002, 0.004)});
+  parts.push_back({"obround", fixtures::makeRoundedObroundPlate(0.08, 0.02, 0.01, 0.003)});
+  parts.push_back({"fillet into chamfer", fixtures::makeFilletIntoChamferBlock(0.1, 0.06, 0.04, 0.005, 0.003)});
+  for (auto& p : parts) {
+    ASSERT_NE(p.part.body, 0) << p.name;
+    AFRList<CflFeature*> f;
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(p.part.body, f).ok());
+    Dump(p.name, p.part, f);
+    CflDeleteFeatures(f);
+  }
+}
+
+}  // namespace
+}  // namespace fr::blends_test
