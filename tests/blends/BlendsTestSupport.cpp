@@ -45,3 +45,24 @@ std::vector<int> ToVector(const AFRList<int>& list) {
 }
 
 }  // namespace fr::blends_test
+
+#include "base/messages/FRNotificationHub.h"
+#include "blends/CflMessages.h"
+
+namespace fr::blends_test {
+
+RecordingCallback::RecordingCallback(Rule rule) : m_rule(std::move(rule)) {
+  afr_register_callback_object(this);
+}
+
+RecordingCallback::~RecordingCallback() { afr_register_callback_object(nullptr); }
+
+int RecordingCallback::Run(const FRCallBack& event) {
+  void* data = event.GetCallBackInfo() ? event.GetCallBackInfo()->GetCallBackData() : nullptr;
+  events.emplace_back(event.GetCallBackCode(), data);
+  return m_rule ? m_rule(event.GetCallBackCode(), data) : 1;
+}
+
+int CflCode(int row) { return FRCFLCallBack.MessageCode(row); }
+
+}  // namespace fr::blends_test

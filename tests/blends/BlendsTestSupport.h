@@ -30,3 +30,30 @@ std::vector<int> FacesOf(const AFRList<CflFeature*>& features);
 std::vector<int> ToVector(const AFRList<int>& list);
 
 }  // namespace fr::blends_test
+
+#include "base/messages/FRCallBack.h"
+
+#include <functional>
+#include <utility>
+
+namespace fr::blends_test {
+
+// Registered as the host's callback object while it lives: records every event (code and
+// data pointer) and answers with the rule given (1 by default); the rule may throw.
+class RecordingCallback : public CFRCallBackFunc {
+ public:
+  using Rule = std::function<int(int code, void* data)>;
+  explicit RecordingCallback(Rule rule = nullptr);
+  ~RecordingCallback() override;
+  int Run(const FRCallBack& event) override;
+
+  std::vector<std::pair<int, void*>> events;
+
+ private:
+  Rule m_rule;
+};
+
+// Global code of a row of the progress module.
+int CflCode(int row);
+
+}  // namespace fr::blends_test

@@ -75,3 +75,43 @@ TEST_F(BlendsTest, Explore) {
 
 }  // namespace
 }  // namespace fr::blends_test
+
+#include "blends/CflChamferRecognizer.h"
+#include "blends/CflFaceAttrib.h"
+#include "kernel/pk.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
+#include <cstdlib>
+
+namespace fr::blends_test {
+namespace {
+TEST_F(BlendsTest, ExploreFile) {
+  const char* path = std::getenv("BLEND_FILE");
+  if (!path) GTEST_SKIP();
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  ASSERT_EQ(PK_PART_receive(path, nullptr, &n, &parts), 0);
+  const int body = parts[0];
+  PK_MEMORY_free(parts);
+  CflChamferControls controls;
+  CflChamferRecognizer rec(controls);
+  MODENT_LIST faces;
+  MOD_BODY(body).all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    const CflFace face = CflFace::FromFace(MOD_FACE(faces.get(i)));
+    CflCoedgeList outer;
+    face.GetOuterLoopCoedges(outer);
+    std::printf("face %d (index %d): ", faces.get(i), i + 1);
+    for (const CflCoedge& c : outer) {
+      double w = 0;
+      const bool pass = rec.ChamferSpringTest(c, false, w);
+      const bool passR = rec.ChamferSpringTest(c, true, w);
+      std::printf(" [e%d mid %.3f w %.4f pw %.4f t%d %d%d]", c.GetCoedge().edge().data(), c.GetMidAngle(),
+                  rec.ChamferWidth(c), rec.ChamferWidth(c.GetPartner()), c.IsTangent(), pass, passR);
+    }
+    std::printf(" -> edge %d\n", rec.IsEdgeFeature(face));
+  }
+  rec.ClearRecognitionAttributes(body);
+}
+}  // namespace
+}  // namespace fr::blends_test
