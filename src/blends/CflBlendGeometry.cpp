@@ -3,6 +3,7 @@
 #include "base/geometry/FRConstants.h"
 #include "blends/CflControls.h"
 #include "blends/CflFaceAttrib.h"
+#include "blends/detail/CflCoedgeParams.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
 #include "simplify/SimPointTests.h"
@@ -163,7 +164,7 @@ int CflCrossSectionRadiusAtCoedge(const CflCoedge& coedge, double tolerance, int
   double v[3];
   for (int i = 0; i < 3; ++i) {
     double uv[2] = {0.0, 0.0};
-    if (mil.GetSurfaceParams(t[i], uv).GetStatus() != MIL_STATUS_OK) return 0;
+    if (!fr::blends::CoedgeSurfaceParams(x, t[i], uv)) return 0;
     u[i] = uv[0];
     v[i] = uv[1];
   }

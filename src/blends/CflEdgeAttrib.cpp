@@ -3,6 +3,7 @@
 #include "blends/CflControls.h"
 #include "blends/CflFaceAttrib.h"
 #include "blends/detail/CflAttribKind.h"
+#include "blends/detail/CflCoedgeParams.h"
 #include "blends/detail/CflLiveAttribs.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MDLEntity.h"
@@ -81,7 +82,7 @@ CflSurfacePoint CflSurfacePoint::Compute(const MOD_COEDGE& coedge, double t, boo
   const MOD_FACE face = coedge.owner_face();
   const MOD_SURFACE surface = face.geometry();
   double uv[2] = {0.0, 0.0};
-  (void)mil.GetSurfaceParams(t, uv);
+  (void)fr::blends::CoedgeSurfaceParams(coedge, t, uv);
   sp.m_point = position;
   sp.m_tangent = tangent;
   sp.m_u = uv[0];
@@ -132,45 +133,46 @@ CflSurfacePoint CflSurfacePoint::Compute(const MOD_COEDGE& coedge, double t, boo
 CflEdgeAttrib::CflEdgeAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
                              const MOD_EDGE& edge)
     : MOD_ATTRIB(entity, definition), m_edge(edge) {
-  fr::blends::LiveRecognitionAttribs().AddEdge(this);
+  fr::blends::LiveRecognitionAttribs().AddEdge(this, edge.data());
 }
 
 CflEdgeAttrib::~CflEdgeAttrib() {
-  fr::blends::LiveRecognitionAttribs().RemoveEdge(this);
+  fr::blends::LiveRecognitionAttribs().RemoveEdge(this, m_edge.data());
   // A record filed under two coedges is one object.
-  AFRList<CflEdgeGeomData*> distinct;
-  auto pos = m_records.GetStartPosition();
-  while (pos) {
-    int key = 0;
-    CflEdgeGeomData* record = nullptr;
-    m_records.GetNextAssoc(pos, key, record);
-    if (record) distinct.add(record);
+  std::vector<CflEdgeGeomData*> distinct;
+  for (const auto& [tag, record] : m_records) {
+    if (record && std::find(distinct.begin(), distinct.end(), record) == distinct.end()) {
+      distinct.push_back(record);
+    }
   }
-  m_records.RemoveAll();
-  for (int i = 0; i < distinct.num_entry(); ++i) delete distinct[i];
+  m_records.clear();
+  for (CflEdgeGeomData* record : distinct) delete record;
 }
 
 CflEdgeGeomData* CflEdgeAttrib::GetGeomData(const MOD_COEDGE& coedge) {
-  CflEdgeGeomData* record = nullptr;
-  if (m_records.Lookup(coedge.data(), record) && record) return record;
-  record = new CflEdgeGeomData(coedge);
-  const MOD_COEDGE partner = coedge.partner();
-  // A tag filed again (a non-manifold edge) points to the newer record; the older one stays
-  // reachable under its other tag and is deleted with the attribute.
-  CflEdgeGeomData* displaced = nullptr;
-  if (m_records.Lookup(partner.data(), displaced) && displaced) {
-    bool stillFiled = false;
-    auto pos = m_records.GetStartPosition();
-    while (pos) {
-      int key = 0;
-      CflEdgeGeomData* other = nullptr;
-      m_records.GetNextAssoc(pos, key, other);
-      if (other == displaced && key != partner.data()) stillFiled = true;
-    }
-    if (!stillFiled) delete displaced;
+  const int tag = coedge.data();
+  for (const auto& [key, record] : m_records) {
+    if (key == tag && record) return record;
   }
-  m_records.SetAt(coedge.data(), record);
-  m_records.SetAt(partner.data(), record);
+  auto* record = new CflEdgeGeomData(coedge);
+  const int partner = coedge.partner().data();
+  const auto file = [this, record](int key) {
+    for (auto& entry : m_records) {
+      if (entry.first != key) continue;
+      // A tag filed again (a non-manifold edge) points to the newer record; the older one
+      // stays reachable under its other tag, or goes when it has none left.
+      CflEdgeGeomData* displaced = entry.second;
+      entry.second = record;
+      const bool stillFiled =
+          std::any_of(m_records.begin(), m_records.end(),
+                      [displaced](const auto& other) { return other.second == displaced; });
+      if (!stillFiled) delete displaced;
+      return;
+    }
+    m_records.emplace_back(key, record);
+  };
+  file(tag);
+  file(partner);
   return record;
 }
 
@@ -183,6 +185,9 @@ void RemoveCflEdgeAttribType() { CflEdgeAttribKind().Remove(); }
 CflEdgeAttrib* QueryCflEdgeAttrib(const MOD_EDGE& edge) {
   if (edge.isNULL()) return nullptr;
   const MOD_ATTRIB_DEF& definition = CflEdgeAttribKind().Require();
+  if (CflEdgeAttrib* known = fr::blends::LiveRecognitionAttribs().EdgeAttribOf(edge.data())) {
+    return known;
+  }
   return dynamic_cast<CflEdgeAttrib*>(MOD_ATTRIB::find_attrib(edge.entity(), definition));
 }
 

@@ -9,7 +9,6 @@
 // Nothing is recomputed: the cache holds the model as it was when first asked. The
 // recognisers remove the attributes when they clear their recognition attributes.
 
-#include "base/containers/FRMap.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "features/CflFeatureData.h"
@@ -18,6 +17,7 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <utility>
 #include <vector>
 
 class CflFace;
@@ -121,7 +121,9 @@ class CflEdgeAttrib : public MOD_ATTRIB {
 
  private:
   MOD_EDGE m_edge;
-  FRMap<int, CflEdgeGeomData*> m_records;
+  // Coedge tag to record; two tags share a record. An edge has two coedges (a few on a
+  // non-manifold edge), so a short list beats a hash index.
+  std::vector<std::pair<int, CflEdgeGeomData*>> m_records;
 };
 
 // Attribute type and attachment. Every edge argument may be empty.

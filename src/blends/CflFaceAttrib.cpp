@@ -20,10 +20,12 @@ int CflFaceCurvature::GetCrossDirection() const {
 CflFaceAttrib::CflFaceAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
                              const MOD_FACE& face)
     : MOD_ATTRIB(entity, definition), m_face(face) {
-  fr::blends::LiveRecognitionAttribs().AddFace(this);
+  fr::blends::LiveRecognitionAttribs().AddFace(this, face.data());
 }
 
-CflFaceAttrib::~CflFaceAttrib() { fr::blends::LiveRecognitionAttribs().RemoveFace(this); }
+CflFaceAttrib::~CflFaceAttrib() {
+  fr::blends::LiveRecognitionAttribs().RemoveFace(this, m_face.data());
+}
 
 const CflFaceCurvature* CflFaceAttrib::GetCurvature(double tolerance, int samples) {
   if (m_curvature.m_valid) return &m_curvature;
@@ -77,6 +79,37 @@ const CflFaceCurvature* CflFaceAttrib::GetCurvature(double tolerance, int sample
   return &m_curvature;
 }
 
+namespace {
+
+std::vector<int> TagsOf(const MODENT_LIST& list) {
+  std::vector<int> tags;
+  tags.reserve(static_cast<size_t>(list.num_ents()));
+  for (int i = 0; i < list.num_ents(); ++i) tags.push_back(list.get(i));
+  return tags;
+}
+
+}  // namespace
+
+const std::vector<int>& CflFaceAttrib::GetOuterLoopCoedgeTags() {
+  if (!m_outerListed) {
+    MODENT_LIST coedges;
+    CflGetOuterLoopCoedges(m_face, coedges);
+    m_outer = TagsOf(coedges);
+    m_outerListed = true;
+  }
+  return m_outer;
+}
+
+const std::vector<int>& CflFaceAttrib::GetAllCoedgeTags() {
+  if (!m_allListed) {
+    MODENT_LIST coedges;
+    CflGetAllLoopCoedges(m_face, coedges);
+    m_all = TagsOf(coedges);
+    m_allListed = true;
+  }
+  return m_all;
+}
+
 void DefineCflFaceAttribType(const MOD_ENT& entity) { CflFaceAttribKind().Define(entity); }
 
 void RemoveCflFaceAttribType() { CflFaceAttribKind().Remove(); }
@@ -84,6 +117,9 @@ void RemoveCflFaceAttribType() { CflFaceAttribKind().Remove(); }
 CflFaceAttrib* QueryCflFaceAttrib(const MOD_FACE& face) {
   if (face.isNULL()) return nullptr;
   const MOD_ATTRIB_DEF& definition = CflFaceAttribKind().Require();
+  if (CflFaceAttrib* known = fr::blends::LiveRecognitionAttribs().FaceAttribOf(face.data())) {
+    return known;
+  }
   return dynamic_cast<CflFaceAttrib*>(MOD_ATTRIB::find_attrib(face.entity(), definition));
 }
 
@@ -159,27 +195,19 @@ int CflFace::IsIn(const CflFaceList& list) const {
 
 namespace {
 
-void AppendHandles(const MODENT_LIST& coedges, CflCoedgeList& out) {
-  out.reserve(out.size() + static_cast<size_t>(coedges.num_ents()));
-  for (int i = 0; i < coedges.num_ents(); ++i) {
-    out.push_back(CflCoedge::FromCoedge(MOD_COEDGE(coedges.get(i))));
-  }
+void AppendHandles(const std::vector<int>& coedges, CflCoedgeList& out) {
+  out.reserve(out.size() + coedges.size());
+  for (const int tag : coedges) out.push_back(CflCoedge::FromCoedge(MOD_COEDGE(tag)));
 }
 
 }  // namespace
 
 void CflFace::GetOuterLoopCoedges(CflCoedgeList& out) const {
-  if (!m_attrib) return;
-  MODENT_LIST coedges;
-  CflGetOuterLoopCoedges(m_face, coedges);
-  AppendHandles(coedges, out);
+  if (m_attrib) AppendHandles(m_attrib->GetOuterLoopCoedgeTags(), out);
 }
 
 void CflFace::GetAllCoedges(CflCoedgeList& out) const {
-  if (!m_attrib) return;
-  MODENT_LIST coedges;
-  CflGetAllLoopCoedges(m_face, coedges);
-  AppendHandles(coedges, out);
+  if (m_attrib) AppendHandles(m_attrib->GetAllCoedgeTags(), out);
 }
 
 void CflFace::GetOuterLoopCoedgesOfType(int type, CflCoedgeList& out) const {

@@ -44,6 +44,10 @@ class CflFaceAttrib : public MOD_ATTRIB {
   const CflFaceCurvature* GetCurvature(double tolerance, int samples);
 
   const MOD_FACE& GetFace() const { return m_face; }
+  // The face's coedges (CflGetOuterLoopCoedges, CflGetAllLoopCoedges), listed on first use:
+  // the recognisers do not change the model.
+  const std::vector<int>& GetOuterLoopCoedgeTags();
+  const std::vector<int>& GetAllCoedgeTags();
   // -1 not tested, 0 rejected, 1 accepted.
   int filletState = -1;
   int chamferState = -1;
@@ -57,6 +61,10 @@ class CflFaceAttrib : public MOD_ATTRIB {
  private:
   MOD_FACE m_face;
   CflFaceCurvature m_curvature;
+  std::vector<int> m_outer;
+  std::vector<int> m_all;
+  bool m_outerListed = false;
+  bool m_allListed = false;
 };
 
 void DefineCflFaceAttribType(const MOD_ENT& entity);

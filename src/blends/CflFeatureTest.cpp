@@ -5,6 +5,7 @@
 #include "base/messages/FRNotificationHub.h"
 #include "blends/CflControls.h"
 #include "blends/CflFaceAttrib.h"
+#include "blends/detail/CflCoedgeParams.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
@@ -92,8 +93,12 @@ int CflFeatureTest::IsInteracting() const {
       continue;
     }
     FRUnitVector t1, t2, normal;
-    if (cm.GetParamInfo2(c1, nullptr, &t1, &normal).GetStatus() != MIL_STATUS_OK ||
+    if (cm.GetParamInfo2(c1, nullptr, &t1, nullptr).GetStatus() != MIL_STATUS_OK ||
         nm.GetParamInfo2(n0, nullptr, &t2, nullptr).GetStatus() != MIL_STATUS_OK) {
+      continue;
+    }
+    if (!fr::blends::CoedgeFaceNormal(c, c1, normal) &&
+        cm.GetParamInfo2(c1, nullptr, nullptr, &normal).GetStatus() != MIL_STATUS_OK) {
       continue;
     }
     const FRVector turn = t1 * t2;

@@ -3,6 +3,7 @@
 #include "base/geometry/FRConstants.h"
 #include "blends/CflBlendGeometry.h"
 #include "blends/CflMessages.h"
+#include "blends/detail/CflCoedgeParams.h"
 #include "blends/detail/CflTagData.h"
 #include "features/CflFeature.h"
 #include "modeler/topology/MDLEdge.h"
@@ -113,11 +114,17 @@ double CflFilletRecognizer::NormalAngle(const CflCoedge& coedge, double t,
   FRPosition p;
   FRUnitVector d;
   FRUnitVector na;
-  (void)mil.GetParamInfo2(t, &p, &d, &na);
+  (void)mil.GetParamInfo2(t, &p, &d, nullptr);
+  if (!fr::blends::CoedgeFaceNormal(coedge.GetCoedge(), t, na)) {
+    (void)mil.GetParamInfo2(t, nullptr, nullptr, &na);
+  }
   FRPosition closest = p;
   double s = 0.0;
-  (void)opposite.GetCoedge().edge().getClosestPointOn(p, closest, s);
-  const FRUnitVector nb = opposite.GetCoedge().owner_face().normal(closest);
+  FRUnitVector nb;
+  if (!opposite.GetCoedge().edge().getClosestPointOn(p, closest, s) ||
+      !fr::blends::CoedgeFaceNormal(opposite.GetCoedge(), s, nb)) {
+    nb = opposite.GetCoedge().owner_face().normal(closest);
+  }
   const FRVector cross = na * nb;
   const double angle = std::atan2(cross.len(), Clamp1(na % nb));
   const double sense = cross % d;
@@ -413,8 +420,18 @@ bool CflFilletRecognizer::IsMitreEdge(const CflCoedge& coedge) const {
   const auto tangentAt = [](const FRUnitVector& a, const FRUnitVector& b) {
     return std::atan2((a * b).len(), Clamp1(a % b)) < CflGlobals::GetTangentTol();
   };
-  const bool atStart = tangentAt(c.start_norm(), p.end_norm());
-  const bool atEnd = tangentAt(c.end_norm(), p.start_norm());
+  // The face normals at the coedge's ends and at the partner's, which meet the same vertices
+  // the other way round.
+  double c0 = 0.0, c1 = 0.0, p0 = 0.0, p1 = 0.0;
+  (void)c.start_end_params_pos(&c0, &c1, nullptr, nullptr);
+  (void)p.start_end_params_pos(&p0, &p1, nullptr, nullptr);
+  const auto normalAt = [](const MOD_COEDGE& e, double t, bool start) {
+    FRUnitVector n;
+    if (!fr::blends::CoedgeFaceNormal(e, t, n)) n = start ? e.start_norm() : e.end_norm();
+    return n;
+  };
+  const bool atStart = tangentAt(normalAt(c, c0, true), normalAt(p, p1, false));
+  const bool atEnd = tangentAt(normalAt(c, c1, false), normalAt(p, p0, true));
   if (atStart == atEnd) return false;
   const CflCoedge partner = coedge.GetPartner();
   const CflCoedge own = atStart ? coedge.GetPrevious() : coedge.GetNext();

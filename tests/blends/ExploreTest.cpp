@@ -7,6 +7,9 @@
 #include "fixtures/BlendFixtures.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include "kernel/pk.h"
 
 namespace fr::blends_test {
 namespace {
@@ -64,6 +67,18 @@ TEST_F(BlendsTest, Explore) {
   parts.push_back({"variable", fixtures::makeVariableFilletedBlock(0.1, 0.06, 0.04, 0.002, 0.004)});
   parts.push_back({"obround", fixtures::makeRoundedObroundPlate(0.08, 0.02, 0.01, 0.003)});
   parts.push_back({"fillet into chamfer", fixtures::makeFilletIntoChamferBlock(0.1, 0.06, 0.04, 0.005, 0.003)});
+  {
+    const char* n = std::getenv("BOSS_N");
+    if (n) {
+      fixtures::BlendPart boss;
+      boss.body = fixtures::makeBlendedBossPlate(std::atoi(n), 0.01, 0.005, 0.002, 0.001);
+      parts.push_back({"boss plate", boss});
+      int faces = 0;
+      PK_BODY_ask_faces(boss.body, &faces, nullptr);
+      std::printf("boss plate faces %d\n", faces);
+      if (const char* save = std::getenv("BOSS_SAVE")) PK_PART_transmit(1, &boss.body, save);
+    }
+  }
   for (auto& p : parts) {
     ASSERT_NE(p.part.body, 0) << p.name;
     AFRList<CflFeature*> f;
@@ -93,6 +108,18 @@ TEST_F(BlendsTest, ExploreFile) {
   ASSERT_EQ(PK_PART_receive(path, nullptr, &n, &parts), 0);
   const int body = parts[0];
   PK_MEMORY_free(parts);
+  if (std::getenv("TIME_ONLY")) {
+    for (int k = 0; k < 5; ++k) {
+      const auto t0 = std::chrono::steady_clock::now();
+      AFRList<CflFeature*> f;
+      CflRecognizeFilletsAndChamfers(body, f);
+      const auto t1 = std::chrono::steady_clock::now();
+      std::printf("recognised %d in %.2f ms\n", f.num_entry(),
+                  std::chrono::duration<double, std::milli>(t1 - t0).count());
+      CflDeleteFeatures(f);
+    }
+    return;
+  }
   CflChamferControls controls;
   CflChamferRecognizer rec(controls);
   MODENT_LIST faces;
