@@ -131,11 +131,14 @@ void CflChainClusterer::Cluster(const AFRList<CflChain*>& chains, AFRList<CflClu
 }
 
 void CflOrderClusters(AFRList<CflCluster*>& clusters) {
-  // Chains outside the clustered set give null clusters; they count for nothing.
-  const auto childCount = [](CflCluster* cluster) {
+  // Only clusters of the list count: a chain outside the clustered set gives a null cluster,
+  // or one from an earlier clustering that may be gone (it is compared, never used).
+  const auto childCount = [&clusters](CflCluster* cluster) {
     const AFRList<CflCluster*> children = cluster->GetChildClusters();
     long count = 0;
-    for (int i = 0; i < children.num_entry(); ++i) count += children[i] ? 1 : 0;
+    for (int i = 0; i < children.num_entry(); ++i) {
+      count += children[i] && clusters.find(children[i]) ? 1 : 0;
+    }
     return count;
   };
   for (int i = 0; i < clusters.num_entry(); ++i) {
