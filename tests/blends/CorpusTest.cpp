@@ -1,0 +1,240 @@
+// Chamfer and fillet recognition on the real parts of the shared corpus: the labelled
+// chamfers of the MFCAD blocks are found and nothing else is taken for a blend; every fillet
+// found on the NIST parts is a real blend of the radius its surface has; the host program
+// answers on every part.
+
+#include "base/containers/AFRList.h"
+#include "blends/CflSession.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "features/CflGeom.h"
+#include "kernel/fr_kernel.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/handles/MILControls.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLFace.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fr::blends_test {
+namespace {
+
+std::vector<std::string> PartsIn(const std::string& folder) {
+  std::vector<std::string> parts;
+  const std::string dir = std::string(FR_CORPUS_DIR) + "/" + folder;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return parts;
+  while (const dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    const size_t dot = name.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+    if (ext == ".stp" || ext == ".step") parts.push_back(dir + "/" + name);
+  }
+  closedir(d);
+  std::sort(parts.begin(), parts.end());
+  return parts;
+}
+
+std::string TextOf(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The face classes of an MFCAD label file: STEP face name to class.
+std::map<std::string, int> LabelsOf(const std::string& part) {
+  std::map<std::string, int> labels;
+  const std::string text = TextOf(part.substr(0, part.rfind('.')) + ".labels.json");
+  const size_t start = text.find("\"face_class_by_step_face_name\"");
+  if (start == std::string::npos) return labels;
+  size_t at = text.find('{', start);
+  const size_t end = text.find('}', at);
+  while (at != std::string::npos && at < end) {
+    const size_t open = text.find('"', at);
+    if (open == std::string::npos || open > end) break;
+    const size_t close = text.find('"', open + 1);
+    const size_t colon = text.find(':', close);
+    labels[text.substr(open + 1, close - open - 1)] = std::atoi(text.c_str() + colon + 1);
+    at = text.find(',', colon);
+  }
+  return labels;
+}
+
+class CorpusPart : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    MILControls::setBodySenseFlag(1);
+    int n = 0;
+    PK_PART_t* parts = nullptr;
+    ASSERT_EQ(PK_PART_receive(GetParam().c_str(), nullptr, &n, &parts), 0) << GetParam();
+    bodies.assign(parts, parts + n);
+    PK_MEMORY_free(parts);
+    ASSERT_TRUE(CflInitializeSession().ok());
+  }
+  void TearDown() override {
+    CflDeleteFeatures(features);
+    (void)CflTerminateSession();
+  }
+
+  std::vector<PK_BODY_t> bodies;
+  AFRList<CflFeature*> features;
+};
+
+std::string NameOf(PK_FACE_t face) {
+  char* name = nullptr;
+  if (FR_KERNEL_ask_face_name(face, &name) != PK_ERROR_no_errors || !name) return "";
+  std::string out = name;
+  PK_MEMORY_free(name);
+  return out;
+}
+
+std::vector<int> FacesOf(PK_BODY_t body) {
+  int n = 0;
+  PK_FACE_t* faces = nullptr;
+  EXPECT_EQ(PK_BODY_ask_faces(body, &n, &faces), 0);
+  std::vector<int> out(faces, faces + n);
+  PK_MEMORY_free(faces);
+  return out;
+}
+
+// The MFCAD blocks' classes are numbered as in their file names (the part "0-0-19" has
+// class 0 cut in). Class 0 is the chamfer: its faces are the 45-degree bevels; the class
+// names listed in the label files do not follow that numbering (their "chamfer", class 14,
+// labels axis-aligned walls).
+constexpr int kMfcadChamferClass = 0;
+
+using MfcadPart = CorpusPart;
+
+TEST_P(MfcadPart, ChamfersAreFoundAndNothingElseIsABlend) {
+  ASSERT_EQ(bodies.size(), 1u);
+  const std::map<std::string, int> labels = LabelsOf(GetParam());
+  ASSERT_FALSE(labels.empty());
+  ASSERT_TRUE(CflRecognizeFilletsAndChamfers(bodies[0], features).ok());
+  std::map<int, const CflFeature*> found;
+  for (int i = 0; i < features.num_entry(); ++i) {
+    found[features[i]->GetFeatureData()->GetFace()] = features[i];
+  }
+  for (const int face : FacesOf(bodies[0])) {
+    const std::string name = NameOf(face);
+    const auto label = labels.find(name);
+    ASSERT_NE(label, labels.end()) << "face " << name;
+    const auto feature = found.find(face);
+    if (label->second == kMfcadChamferClass) {
+      ASSERT_NE(feature, found.end()) << "chamfer face " << name;
+      EXPECT_EQ(feature->second->GetType(), CflChamfer) << name;
+    } else {
+      EXPECT_EQ(feature, found.end()) << "face " << name << " of class " << label->second;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mfcad, MfcadPart, testing::ValuesIn(PartsIn("mfcad")));
+// Without the corpus folder there is nothing to run.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MfcadPart);
+
+using NistPart = CorpusPart;
+
+// The radius of the face's own surface: a cylinder's, a torus's minor radius, a sphere's.
+bool SurfaceRadius(PK_FACE_t face, double& radius) {
+  PK_SURF_t surf = 0;
+  PK_CLASS_t cls = 0;
+  if (PK_FACE_ask_surf(face, &surf) != 0 || PK_ENTITY_ask_class(surf, &cls) != 0) return false;
+  if (cls == PK_CLASS_cyl) {
+    PK_CYL_sf_t sf;
+    if (PK_CYL_ask(surf, &sf) != 0) return false;
+    radius = sf.radius;
+    return true;
+  }
+  if (cls == PK_CLASS_torus) {
+    PK_TORUS_sf_t sf;
+    if (PK_TORUS_ask(surf, &sf) != 0) return false;
+    radius = sf.minor_radius;
+    return true;
+  }
+  if (cls == PK_CLASS_sphere) {
+    PK_SPHERE_sf_t sf;
+    if (PK_SPHERE_ask(surf, &sf) != 0) return false;
+    radius = sf.radius;
+    return true;
+  }
+  return false;
+}
+
+TEST_P(NistPart, EveryFilletIsARealBlendOfItsSurfacesRadius) {
+  for (const PK_BODY_t body : bodies) {
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
+    for (int i = 0; i < features.num_entry(); ++i) {
+      const CflFeature& feature = *features[i];
+      const int face = feature.GetFeatureData()->GetFace();
+      if (feature.GetType() != CflFillet || feature.GetTopolType() != CflEdgeBlend) continue;
+      // A fillet meets a support smoothly somewhere along its boundary.
+      MODENT_LIST boundary;
+      (void)MOD_FACE(face).GetAllCoedges(&boundary);
+      int smooth = 0;
+      for (int k = 0; k < boundary.num_ents(); ++k) {
+        const mil_ed_convexity convexity = MOD_COEDGE(boundary.get(k)).edge_mid_convexity();
+        smooth += convexity == MIL_EDGE_SMOOTH_CONVEX || convexity == MIL_EDGE_SMOOTH_CONCAVE ||
+                  convexity == MIL_EDGE_SMOOTH_FLAT;
+      }
+      EXPECT_GT(smooth, 0) << "face " << face;
+      // Its radius is its surface's, its sign how the face bends.
+      double radius = 0.0;
+      const CflGeom* geom = feature.GetGeom();
+      if (geom && geom->GetType() == CflConstEdgeFilletType && SurfaceRadius(face, radius)) {
+        EXPECT_NEAR(std::fabs(static_cast<const CflConstEdgeFillet*>(geom)->GetRadius()), radius,
+                    1e-6 + 1e-3 * radius)
+            << "face " << face;
+      }
+    }
+    CflDeleteFeatures(features);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nist, NistPart, testing::ValuesIn(PartsIn("nist")));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistPart);
+
+// The host program, as a person runs it, on every part.
+class HostRun : public testing::TestWithParam<std::string> {};
+
+TEST_P(HostRun, BlendsAnswersOnEveryPart) {
+  const std::string out = testing::TempDir() + "/fabscape_blends.json";
+  const std::string command =
+      std::string(FR_FABSCAPE) + " blends --quiet '" + GetParam() + "' >" + out + " 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << TextOf(out);
+  const std::string text = TextOf(out);
+  EXPECT_NE(text.find("\"bodies\": ["), std::string::npos);
+  EXPECT_NE(text.find("\"clusters\""), std::string::npos);
+  std::remove(out.c_str());
+}
+
+std::vector<std::string> AllParts() {
+  std::vector<std::string> parts = PartsIn("nist");
+  const std::vector<std::string> mfcad = PartsIn("mfcad");
+  parts.insert(parts.end(), mfcad.begin(), mfcad.end());
+  return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, HostRun, testing::ValuesIn(AllParts()));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HostRun);
+
+}  // namespace
+}  // namespace fr::blends_test
