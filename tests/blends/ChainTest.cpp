@@ -169,13 +169,13 @@ TEST(ChainClasses, LeafTypeFromItsGeometry) {
   EXPECT_EQ(fillets.IsSuppressable(), 0);
 }
 
-TEST(Chaining, EachChainHasOneOwnerWhenGroupsReachAnEarlierSeed) {
-  // Chain B lists A as a mitre neighbour of its radius, A does not list B: B's group would
-  // take A in again although A's own group already holds it.
+TEST(Chaining, AGroupReachingAnEarlierGroupTakesItWholeWithOneOwnerEach) {
+  // B's feature lists A's as a cross neighbour, A's does not list B's: A's chain, the larger
+  // radius, seeds its own group first, and B's group reaches it afterwards.
   Features f;
-  CflFeature* a = f.Fillet(0.003);
-  CflFeature* b = f.Fillet(0.003);
-  b->AddMitterFeature(a);
+  CflFeature* a = f.Fillet(0.004);
+  CflFeature* b = f.Fillet(0.002);
+  b->AddCrossFeature(a);
   CflChainControls controls;
   Chains chains;
   AFRList<CflFeature*> features(f.list);
@@ -187,8 +187,9 @@ TEST(Chaining, EachChainHasOneOwnerWhenGroupsReachAnEarlierSeed) {
     for (int j = 0; j < own.num_entry(); ++j) EXPECT_EQ(leaves.add(own[j]), 1);
   }
   EXPECT_EQ(leaves.num_entry(), 2);
-  EXPECT_EQ(a->GetChain()->GetRootChain() == b->GetChain()->GetRootChain() ? 1 : 2,
-            chains.list.num_entry());
+  ASSERT_EQ(chains.list.num_entry(), 1);
+  EXPECT_EQ(a->GetChain()->GetRootChain(), chains.list[0]);
+  EXPECT_EQ(b->GetChain()->GetRootChain(), chains.list[0]);
 }
 
 TEST(Chaining, OrderIsChildrenFirstAndCyclesEnd) {
