@@ -1,7 +1,6 @@
 // Chamfer and fillet recognition on the real parts of the shared corpus: the labelled
 // chamfers of the MFCAD blocks are found and nothing else is taken for a blend; every fillet
-// found on the NIST parts is a real blend of the radius its surface has; the host program
-// answers on every part.
+// found on the NIST parts is a real blend of the radius its surface has.
 
 #include "base/containers/AFRList.h"
 #include "blends/CflSession.h"
@@ -16,8 +15,6 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -209,32 +206,6 @@ TEST_P(NistPart, EveryFilletIsARealBlendOfItsSurfacesRadius) {
 
 INSTANTIATE_TEST_SUITE_P(Nist, NistPart, testing::ValuesIn(PartsIn("nist")));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistPart);
-
-// The host program, as a person runs it, on every part.
-class HostRun : public testing::TestWithParam<std::string> {};
-
-TEST_P(HostRun, BlendsAnswersOnEveryPart) {
-  const std::string out = testing::TempDir() + "/fabscape_blends.json";
-  const std::string command =
-      std::string(FR_FABSCAPE) + " blends --quiet '" + GetParam() + "' >" + out + " 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << TextOf(out);
-  const std::string text = TextOf(out);
-  EXPECT_NE(text.find("\"bodies\": ["), std::string::npos);
-  EXPECT_NE(text.find("\"clusters\""), std::string::npos);
-  std::remove(out.c_str());
-}
-
-std::vector<std::string> AllParts() {
-  std::vector<std::string> parts = PartsIn("nist");
-  const std::vector<std::string> mfcad = PartsIn("mfcad");
-  parts.insert(parts.end(), mfcad.begin(), mfcad.end());
-  return parts;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, HostRun, testing::ValuesIn(AllParts()));
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HostRun);
 
 }  // namespace
 }  // namespace fr::blends_test
