@@ -258,14 +258,8 @@ int runBlends(const std::vector<std::string>& args) {
       quiet = true;
     } else if (arg == "--suppress" || arg == "-o") {
       return badArguments("'" + arg + "': suppressing chamfers and fillets is not available yet");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return badArguments("unknown option '" + arg + "'");
-    } else if (!part.empty()) {
-      return badArguments("one part at a time");
-    } else if (arg.empty()) {
-      return badArguments("an empty part name");
-    } else {
-      part = arg;
+    } else if (const int bad = takePart(arg, part)) {
+      return bad;
     }
   }
   return blends(part, quiet);

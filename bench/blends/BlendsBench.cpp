@@ -7,6 +7,7 @@
 #include "blends/CflSession.h"
 #include "features/CflFeature.h"
 #include "fixtures/BlendFixtures.h"
+#include "fixtures/GeometryFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
@@ -18,38 +19,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <dirent.h>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-std::string largestStep() {
-  std::string largest;
-  off_t size = -1;
-  const std::string root = FR_CORPUS_DIR;
-  for (const char* sub : {"/nist", "/mfcad"}) {
-    const std::string dir = root + sub;
-    DIR* d = root.empty() ? nullptr : opendir(dir.c_str());
-    if (!d) continue;
-    while (const dirent* entry = readdir(d)) {
-      const std::string name = entry->d_name;
-      const std::string path = dir + "/" + name;
-      const size_t dot = name.rfind('.');
-      const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-      struct stat info {};
-      if ((ext == ".stp" || ext == ".step") && stat(path.c_str(), &info) == 0 &&
-          info.st_size > size) {
-        size = info.st_size;
-        largest = path;
-      }
-    }
-    closedir(d);
-  }
-  return largest;
-}
+std::string largestStep() { return fr::fixtures::largestCorpusStep(FR_CORPUS_DIR); }
 
 PK_BODY_t receiveFirst(const std::string& path) {
   int n = 0;

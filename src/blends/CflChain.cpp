@@ -496,31 +496,22 @@ void CflCluster::AddChain(CflChain* chain) {
   chain->SetCluster(this);
 }
 
-AFRList<CflCluster*> CflCluster::GetChildClusters() const {
+AFRList<CflCluster*> CflCluster::RelatedClusters(bool children) const {
   AFRList<CflCluster*> clusters;
   for (int i = 0; i < m_chains.num_entry(); ++i) {
     if (!m_chains[i]) continue;
-    const AFRList<CflChain*> children = m_chains[i]->GetChildChains();
-    for (int j = 0; j < children.num_entry(); ++j) {
-      if (children[j]) clusters.add(children[j]->GetCluster());
+    const AFRList<CflChain*> related =
+        children ? m_chains[i]->GetChildChains() : m_chains[i]->GetParentChains();
+    for (int j = 0; j < related.num_entry(); ++j) {
+      if (related[j]) clusters.add(related[j]->GetCluster());
     }
   }
   clusters.remove(const_cast<CflCluster*>(this));
   return clusters;
 }
 
-AFRList<CflCluster*> CflCluster::GetParentClusters() const {
-  AFRList<CflCluster*> clusters;
-  for (int i = 0; i < m_chains.num_entry(); ++i) {
-    if (!m_chains[i]) continue;
-    const AFRList<CflChain*> parents = m_chains[i]->GetParentChains();
-    for (int j = 0; j < parents.num_entry(); ++j) {
-      if (parents[j]) clusters.add(parents[j]->GetCluster());
-    }
-  }
-  clusters.remove(const_cast<CflCluster*>(this));
-  return clusters;
-}
+AFRList<CflCluster*> CflCluster::GetChildClusters() const { return RelatedClusters(true); }
+AFRList<CflCluster*> CflCluster::GetParentClusters() const { return RelatedClusters(false); }
 
 void CflFlattenChains(AFRList<CflChain*>& chains) {
   // A root listed twice is flattened and judged once.

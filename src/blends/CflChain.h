@@ -169,6 +169,8 @@ class CflCluster : public FRFeature {
   AFRList<CflCluster*> GetParentClusters() const;
 
  private:
+  AFRList<CflCluster*> RelatedClusters(bool children) const;
+
   int m_id = -1;
   AFRList<CflChain*> m_chains;
   int m_suppressed = 0;

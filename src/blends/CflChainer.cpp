@@ -4,6 +4,7 @@
 #include "base/values/FRAttribSet.h"
 #include "blends/CflChain.h"
 #include "blends/CflModelAttribs.h"
+#include "blends/detail/CflChildrenFirst.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
@@ -33,12 +34,6 @@ int CflCompareFeatureRadius(CflFeature* a, CflFeature* b) {
 
 int IsVertexBlend(const CflFeature* feature) {
   return feature && feature->GetTopolType() == CflVertexBlend;
-}
-
-long Degree(CflChain* chain) {
-  long degree = 0;
-  (void)chain->GetAttrib()->GetValue(kDegree, degree);
-  return degree;
 }
 
 int MergedFlag(CflChain* chain) {
@@ -107,45 +102,10 @@ int CflIsMitreCorner(CflChain* d, CflChain* m) {
 }
 
 void CflOrderChains(AFRList<CflChain*>& chains) {
-  for (int i = 0; i < chains.num_entry(); ++i) {
-    if (chains[i]) {
-      (void)chains[i]->GetAttrib()->AddValue(kDegree,
-                                             static_cast<long>(chains[i]->GetChildChains().num_entry()));
-    }
-  }
-  AFRList<CflChain*> pending(chains);
-  AFRList<CflChain*> output;
-  while (pending.num_entry() != 0) {
-    AFRList<CflChain*> next;
-    for (int i = 0; i < pending.num_entry(); ++i) {
-      CflChain* chain = pending[i];
-      if (!chain) {
-        output.push(chain);
-        continue;
-      }
-      if (Degree(chain) != 0) {
-        next.push(chain);
-        continue;
-      }
-      output.push(chain);
-      const AFRList<CflChain*> parents = chain->GetParentChains();
-      for (int j = 0; j < parents.num_entry(); ++j) {
-        // Chains outside the list carry no degree and are left alone.
-        if (parents[j] && chains.find(parents[j])) {
-          (void)parents[j]->GetAttrib()->AddValue(kDegree, Degree(parents[j]) - 1);
-        }
-      }
-    }
-    if (next.num_entry() == pending.num_entry()) {
-      output.push(next);
-      break;
-    }
-    pending = next;
-  }
-  for (int i = 0; i < chains.num_entry(); ++i) {
-    if (chains[i]) (void)chains[i]->GetAttrib()->RemoveValue(kDegree);
-  }
-  chains = output;
+  fr::blends::OrderChildrenFirst(
+      chains, kDegree,
+      [](CflChain* chain) { return static_cast<long>(chain->GetChildChains().num_entry()); },
+      [](CflChain* chain) { return chain->GetParentChains(); });
 }
 
 void CflChainer::Chain(AFRList<CflFeature*>& features, AFRList<CflChain*>& chains) {

@@ -5,6 +5,7 @@
 #include "blends/CflChain.h"
 #include "blends/CflChainer.h"
 #include "blends/CflModelAttribs.h"
+#include "blends/detail/CflChildrenFirst.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "modeler/handles/MDLEntList.h"
@@ -35,12 +36,6 @@ CflChain* RootOf(const CflFeature* feature) {
 int IsSupportType4(const CflFeatureData& data) {
   return data.GetSupportCoedgeType1() == CflCoedgeOppositeSpring ||
          data.GetSupportCoedgeType2() == CflCoedgeOppositeSpring;
-}
-
-long ClusterDegree(CflCluster* cluster) {
-  long degree = 0;
-  (void)cluster->GetAttrib()->GetValue(kClusterDegree, degree);
-  return degree;
 }
 
 // Detaches a leaf from its tree into a chain of its own, appended to the list in its place.
@@ -133,46 +128,17 @@ void CflChainClusterer::Cluster(const AFRList<CflChain*>& chains, AFRList<CflClu
 void CflOrderClusters(AFRList<CflCluster*>& clusters) {
   // Only clusters of the list count: a chain outside the clustered set gives a null cluster,
   // or one from an earlier clustering that may be gone (it is compared, never used).
-  const auto childCount = [&clusters](CflCluster* cluster) {
-    const AFRList<CflCluster*> children = cluster->GetChildClusters();
-    long count = 0;
-    for (int i = 0; i < children.num_entry(); ++i) {
-      count += children[i] && clusters.find(children[i]) ? 1 : 0;
-    }
-    return count;
-  };
-  for (int i = 0; i < clusters.num_entry(); ++i) {
-    if (clusters[i]) (void)clusters[i]->GetAttrib()->AddValue(kClusterDegree, childCount(clusters[i]));
-  }
-  AFRList<CflCluster*> pending(clusters);
-  AFRList<CflCluster*> output;
-  while (pending.num_entry() != 0) {
-    AFRList<CflCluster*> next;
-    for (int i = 0; i < pending.num_entry(); ++i) {
-      CflCluster* cluster = pending[i];
-      if (!cluster) continue;
-      if (ClusterDegree(cluster) != 0) {
-        next.push(cluster);
-        continue;
-      }
-      output.push(cluster);
-      const AFRList<CflCluster*> parents = cluster->GetParentClusters();
-      for (int p = 0; p < parents.num_entry(); ++p) {
-        if (parents[p] && clusters.find(parents[p])) {
-          (void)parents[p]->GetAttrib()->AddValue(kClusterDegree, ClusterDegree(parents[p]) - 1);
+  fr::blends::OrderChildrenFirst(
+      clusters, kClusterDegree,
+      [&clusters](CflCluster* cluster) {
+        const AFRList<CflCluster*> children = cluster->GetChildClusters();
+        long count = 0;
+        for (int i = 0; i < children.num_entry(); ++i) {
+          count += children[i] && clusters.find(children[i]) ? 1 : 0;
         }
-      }
-    }
-    if (next.num_entry() == pending.num_entry()) {
-      output.push(next);
-      break;
-    }
-    pending = next;
-  }
-  for (int i = 0; i < clusters.num_entry(); ++i) {
-    if (clusters[i]) (void)clusters[i]->GetAttrib()->RemoveValue(kClusterDegree);
-  }
-  clusters = output;
+        return count;
+      },
+      [](CflCluster* cluster) { return cluster->GetParentClusters(); });
 }
 
 void CflChainMerger::Merge(AFRList<CflChain*>& chains) {

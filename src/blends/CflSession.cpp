@@ -22,6 +22,9 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +98,81 @@ class PassFeatures {
   AFRList<CflFeature*> m_features;
 };
 
+// What a run recognises: a whole body, or the given faces grown as the mode says.
+struct Target {
+  int body = 0;
+  const AFRList<int>* faces = nullptr;
+  CflInteractiveControls mode;
+};
+
+Target WholeBody(int body) {
+  Target target;
+  target.body = body;
+  return target;
+}
+
+Target AroundFaces(const AFRList<int>& faces, const CflInteractiveControls* mode) {
+  Target target;
+  target.faces = &faces;
+  target.mode = Copy(mode);
+  return target;
+}
+
+using RecognizerList = std::vector<std::unique_ptr<CflRecognizer>>;
+
+std::unique_ptr<CflRecognizer> FilletPass(const CflFilletControls* controls) {
+  return std::make_unique<CflFilletRecognizer>(FilletControls(controls));
+}
+
+std::unique_ptr<CflRecognizer> ChamferPass(const CflChamferControls* controls,
+                                           bool filletPassFollows) {
+  auto recognizer = std::make_unique<CflChamferRecognizer>(Copy(controls));
+  recognizer->SetFilletPassFollows(filletPassFollows);
+  return recognizer;
+}
+
+template <class... R>
+RecognizerList Passes(R&&... recognizers) {
+  RecognizerList list;
+  (list.push_back(std::forward<R>(recognizers)), ...);
+  return list;
+}
+
+// One recognition run: earlier verdicts forgotten, the list emptied, each recogniser's pass
+// in order into the caller's list, and the body's recognition attributes cleared when all
+// passes are done. The recognisers live until then: the chamfer pass hands doubtful chamfers
+// to the fillet pass through the deferred list their destructors empty.
+template <class MakeRecognizers>
+FROutcome Run(const Target& target, AFRList<CflFeature*>& features, MakeRecognizers&& make) {
+  return Guarded([&] {
+    ForgetEarlierRuns();
+    features.clear();
+    AFRList<int> checked;
+    const int body = target.faces ? FacesOfOneBody(*target.faces, checked) : target.body;
+    const RecognizerList recognizers = make();
+    for (const auto& recognizer : recognizers) {
+      PassFeatures pass(features);
+      if (target.faces) {
+        recognizer->RecognizeLocal(checked, pass.list(), target.mode);
+      } else {
+        recognizer->Recognize(body, pass.list());
+      }
+    }
+    if (body && !recognizers.empty()) recognizers.front()->ClearRecognitionAttributes(body);
+  });
+}
+
+// The suppressor's own outcome, or the module's error when anything threw.
+template <class Work>
+FROutcome Suppress(const CflSuppressionControls* controls, Work&& work) {
+  FROutcome outcome;
+  const FROutcome guarded = Guarded([&] {
+    CflSuppressor suppressor(Copy(controls));
+    outcome = work(suppressor);
+  });
+  return guarded.ok() ? outcome : guarded;
+}
+
 }  // namespace
 
 FROutcome CflInitializeSession() {
@@ -128,74 +206,34 @@ FROutcome CflTerminateSession() {
 
 FROutcome CflRecognizeFillets(int body, AFRList<CflFeature*>& features,
                               const CflFilletControls* controls) {
-  return Guarded([&] {
-    ForgetEarlierRuns();
-    features.clear();
-    CflFilletRecognizer recognizer(FilletControls(controls));
-    recognizer.Recognize(body, features);
-    recognizer.ClearRecognitionAttributes(body);
-  });
+  return Run(WholeBody(body), features, [&] { return Passes(FilletPass(controls)); });
 }
 
 FROutcome CflRecognizeChamfers(int body, AFRList<CflFeature*>& features,
                                const CflChamferControls* controls) {
-  return Guarded([&] {
-    ForgetEarlierRuns();
-    features.clear();
-    CflChamferRecognizer recognizer(Copy(controls));
-    recognizer.Recognize(body, features);
-    recognizer.ClearRecognitionAttributes(body);
-  });
+  return Run(WholeBody(body), features, [&] { return Passes(ChamferPass(controls, false)); });
 }
 
 FROutcome CflRecognizeFilletsLocal(const AFRList<int>& faces, AFRList<CflFeature*>& features,
                                    const CflFilletControls* controls,
                                    const CflInteractiveControls* interactive) {
-  return Guarded([&] {
-    ForgetEarlierRuns();
-    features.clear();
-    AFRList<int> checked;
-    const int body = FacesOfOneBody(faces, checked);
-    CflFilletRecognizer recognizer(FilletControls(controls));
-    recognizer.RecognizeLocal(checked, features, Copy(interactive));
-    if (body) recognizer.ClearRecognitionAttributes(body);
-  });
+  return Run(AroundFaces(faces, interactive), features,
+             [&] { return Passes(FilletPass(controls)); });
 }
 
 FROutcome CflRecognizeChamfersLocal(const AFRList<int>& faces, AFRList<CflFeature*>& features,
                                     const CflChamferControls* controls,
                                     const CflInteractiveControls* interactive) {
-  return Guarded([&] {
-    ForgetEarlierRuns();
-    features.clear();
-    AFRList<int> checked;
-    const int body = FacesOfOneBody(faces, checked);
-    CflChamferRecognizer recognizer(Copy(controls));
-    recognizer.RecognizeLocal(checked, features, Copy(interactive));
-    if (body) recognizer.ClearRecognitionAttributes(body);
-  });
+  return Run(AroundFaces(faces, interactive), features,
+             [&] { return Passes(ChamferPass(controls, false)); });
 }
 
 FROutcome CflRecognizeFilletsAndChamfers(int body, AFRList<CflFeature*>& features,
                                          const CflFilletControls* fillets,
                                          const CflChamferControls* chamfers) {
-  return Guarded([&] {
-    ForgetEarlierRuns();
-    features.clear();
-    // Both recognisers live until both passes are done: the chamfer pass hands doubtful
-    // chamfers to the fillet pass through the deferred list their destructors empty.
-    CflFilletRecognizer filletRecognizer(FilletControls(fillets));
-    CflChamferRecognizer chamferRecognizer(Copy(chamfers));
-    chamferRecognizer.SetFilletPassFollows(true);
-    {
-      PassFeatures chamferPass(features);
-      chamferRecognizer.Recognize(body, chamferPass.list());
-    }
-    {
-      PassFeatures filletPass(features);
-      filletRecognizer.Recognize(body, filletPass.list());
-    }
-    chamferRecognizer.ClearRecognitionAttributes(body);
+  return Run(WholeBody(body), features, [&] {
+    auto fillet = FilletPass(fillets);
+    return Passes(ChamferPass(chamfers, true), std::move(fillet));
   });
 }
 
@@ -204,24 +242,9 @@ FROutcome CflRecognizeFilletsAndChamfersLocal(const AFRList<int>& faces,
                                               const CflFilletControls* fillets,
                                               const CflChamferControls* chamfers,
                                               const CflInteractiveControls* interactive) {
-  return Guarded([&] {
-    ForgetEarlierRuns();
-    features.clear();
-    AFRList<int> checked;
-    const int body = FacesOfOneBody(faces, checked);
-    const CflInteractiveControls mode = Copy(interactive);
-    CflFilletRecognizer filletRecognizer(FilletControls(fillets));
-    CflChamferRecognizer chamferRecognizer(Copy(chamfers));
-    chamferRecognizer.SetFilletPassFollows(true);
-    {
-      PassFeatures chamferPass(features);
-      chamferRecognizer.RecognizeLocal(checked, chamferPass.list(), mode);
-    }
-    {
-      PassFeatures filletPass(features);
-      filletRecognizer.RecognizeLocal(checked, filletPass.list(), mode);
-    }
-    if (body) chamferRecognizer.ClearRecognitionAttributes(body);
+  return Run(AroundFaces(faces, interactive), features, [&] {
+    auto fillet = FilletPass(fillets);
+    return Passes(ChamferPass(chamfers, true), std::move(fillet));
   });
 }
 
@@ -246,22 +269,13 @@ FROutcome CflMergeChainsForRecreation(AFRList<CflChain*>& chains,
 
 FROutcome CflSuppressChamfils(int body, AFRList<CflChain*>& chains,
                               const CflSuppressionControls* controls) {
-  FROutcome outcome;
-  const FROutcome guarded = Guarded([&] {
-    CflSuppressor suppressor(Copy(controls));
-    outcome = suppressor.SuppressChains(body, chains, 0);
-  });
-  return guarded.ok() ? outcome : guarded;
+  return Suppress(controls, [&](CflSuppressor& s) { return s.SuppressChains(body, chains, 0); });
 }
 
 FROutcome CflSuppressClusters(int body, AFRList<CflCluster*>& clusters,
                               const CflSuppressionControls* controls) {
-  FROutcome outcome;
-  const FROutcome guarded = Guarded([&] {
-    CflSuppressor suppressor(Copy(controls));
-    outcome = suppressor.SuppressClusters(body, clusters, 0);
-  });
-  return guarded.ok() ? outcome : guarded;
+  return Suppress(controls,
+                  [&](CflSuppressor& s) { return s.SuppressClusters(body, clusters, 0); });
 }
 
 void CflDeleteChains(AFRList<CflChain*>& chains) {

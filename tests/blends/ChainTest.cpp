@@ -289,14 +289,21 @@ TEST(Merging, SameRadiusChainsMergeWhenAsked) {
   EXPECT_EQ(leaves, 3);
 }
 
+// Recognises the part's blends and chains them: the leaves of the one tree they should form
+// (none when they form another number of trees).
+AFRList<CflLeafChain*> LeavesOfOneTree(const fixtures::BlendPart& part,
+                                       AFRList<CflFeature*>& features, Chains& chains) {
+  EXPECT_NE(part.body, 0);
+  EXPECT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
+  EXPECT_TRUE(CflChainChamfils(features, chains.list).ok());
+  EXPECT_EQ(chains.list.num_entry(), 1);
+  return chains.list.num_entry() == 1 ? chains.list[0]->GetLeafChains() : AFRList<CflLeafChain*>();
+}
+
 TEST_F(BlendsTest, CornerFilletsChainIntoOneTree) {
-  const fixtures::BlendPart part = fixtures::makeCornerFilletedBlock(0.1, 0.06, 0.04, 0.005);
-  ASSERT_NE(part.body, 0);
-  ASSERT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
   Chains chains;
-  ASSERT_TRUE(CflChainChamfils(features, chains.list).ok());
-  ASSERT_EQ(chains.list.num_entry(), 1);
-  const AFRList<CflLeafChain*> leaves = chains.list[0]->GetLeafChains();
+  const AFRList<CflLeafChain*> leaves = LeavesOfOneTree(
+      fixtures::makeCornerFilletedBlock(0.1, 0.06, 0.04, 0.005), features, chains);
   ASSERT_EQ(leaves.num_entry(), 3);
   for (int i = 0; i < leaves.num_entry(); ++i) {
     EXPECT_EQ(leaves[i]->GetLeafType(), CflLeafConstantFillets);
@@ -317,12 +324,8 @@ TEST_F(BlendsTest, CornerFilletsChainIntoOneTree) {
 
 TEST_F(BlendsTest, TangentChainIsOneLeafAndOtherFacesJoinIt) {
   const fixtures::BlendPart part = fixtures::makeRoundedObroundPlate(0.08, 0.02, 0.01, 0.003);
-  ASSERT_NE(part.body, 0);
-  ASSERT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
   Chains chains;
-  ASSERT_TRUE(CflChainChamfils(features, chains.list).ok());
-  ASSERT_EQ(chains.list.num_entry(), 1);
-  const AFRList<CflLeafChain*> leaves = chains.list[0]->GetLeafChains();
+  const AFRList<CflLeafChain*> leaves = LeavesOfOneTree(part, features, chains);
   ASSERT_EQ(leaves.num_entry(), 1);
   EXPECT_EQ(leaves[0]->GetFeatures().num_entry(), 4);
   EXPECT_EQ(leaves[0]->GetLeafType(), CflLeafConstantFillets);

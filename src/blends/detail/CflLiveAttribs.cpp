@@ -8,37 +8,44 @@
 
 namespace fr::blends {
 
+namespace {
+
+template <class A>
+void Remember(std::unordered_set<A*>& all, std::unordered_map<int, A*>& byTag, A* attrib,
+              int tag) {
+  all.insert(attrib);
+  byTag[tag] = attrib;
+}
+
+template <class A>
+void Forget(std::unordered_set<A*>& all, std::unordered_map<int, A*>& byTag, A* attrib, int tag) {
+  all.erase(attrib);
+  const auto found = byTag.find(tag);
+  if (found != byTag.end() && found->second == attrib) byTag.erase(found);
+}
+
+template <class A>
+A* Known(const std::unordered_map<int, A*>& byTag, int tag) {
+  const auto found = byTag.find(tag);
+  return found == byTag.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
 void CflLiveAttribs::AddEdge(CflEdgeAttrib* attrib, int edge) {
-  m_edges.insert(attrib);
-  m_byEdge[edge] = attrib;
+  Remember(m_edges, m_byEdge, attrib, edge);
 }
-
 void CflLiveAttribs::RemoveEdge(CflEdgeAttrib* attrib, int edge) {
-  m_edges.erase(attrib);
-  const auto found = m_byEdge.find(edge);
-  if (found != m_byEdge.end() && found->second == attrib) m_byEdge.erase(found);
+  Forget(m_edges, m_byEdge, attrib, edge);
 }
-
 void CflLiveAttribs::AddFace(CflFaceAttrib* attrib, int face) {
-  m_faces.insert(attrib);
-  m_byFace[face] = attrib;
+  Remember(m_faces, m_byFace, attrib, face);
 }
-
 void CflLiveAttribs::RemoveFace(CflFaceAttrib* attrib, int face) {
-  m_faces.erase(attrib);
-  const auto found = m_byFace.find(face);
-  if (found != m_byFace.end() && found->second == attrib) m_byFace.erase(found);
+  Forget(m_faces, m_byFace, attrib, face);
 }
-
-CflEdgeAttrib* CflLiveAttribs::EdgeAttribOf(int edge) const {
-  const auto found = m_byEdge.find(edge);
-  return found == m_byEdge.end() ? nullptr : found->second;
-}
-
-CflFaceAttrib* CflLiveAttribs::FaceAttribOf(int face) const {
-  const auto found = m_byFace.find(face);
-  return found == m_byFace.end() ? nullptr : found->second;
-}
+CflEdgeAttrib* CflLiveAttribs::EdgeAttribOf(int edge) const { return Known(m_byEdge, edge); }
+CflFaceAttrib* CflLiveAttribs::FaceAttribOf(int face) const { return Known(m_byFace, face); }
 
 void CflLiveAttribs::Purge() {
   // Copied first: deleting an attribute takes it out of the set.
