@@ -7,6 +7,7 @@
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
+#include "fixtures/CorpusLabels.h"
 #include "kernel/fr_kernel.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
@@ -21,10 +22,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,32 +44,6 @@ std::vector<std::string> PartsIn(const std::string& folder) {
   closedir(d);
   std::sort(parts.begin(), parts.end());
   return parts;
-}
-
-std::string TextOf(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The face classes of an MFCAD label file: STEP face name to class.
-std::map<std::string, int> LabelsOf(const std::string& part) {
-  std::map<std::string, int> labels;
-  const std::string text = TextOf(part.substr(0, part.rfind('.')) + ".labels.json");
-  const size_t start = text.find("\"face_class_by_step_face_name\"");
-  if (start == std::string::npos) return labels;
-  size_t at = text.find('{', start);
-  const size_t end = text.find('}', at);
-  while (at != std::string::npos && at < end) {
-    const size_t open = text.find('"', at);
-    if (open == std::string::npos || open > end) break;
-    const size_t close = text.find('"', open + 1);
-    const size_t colon = text.find(':', close);
-    labels[text.substr(open + 1, close - open - 1)] = std::atoi(text.c_str() + colon + 1);
-    at = text.find(',', colon);
-  }
-  return labels;
 }
 
 class CorpusPart : public testing::TestWithParam<std::string> {
@@ -112,16 +85,18 @@ std::vector<int> FacesOf(PK_BODY_t body) {
 }
 
 // The MFCAD blocks' classes are numbered as in their file names (the part "0-0-19" has
-// class 0 cut in). Class 0 is the chamfer: its faces are the 45-degree bevels; the class
-// names listed in the label files do not follow that numbering (their "chamfer", class 14,
-// labels axis-aligned walls).
+// class 0 cut in). Class 0 is the chamfer: its faces are the 45-degree bevels. The class
+// names listed in the label files do not follow that numbering: their "chamfer", class 14,
+// labels the axis-aligned walls of 14-14-19.
 constexpr int kMfcadChamferClass = 0;
 
 using MfcadPart = CorpusPart;
 
 TEST_P(MfcadPart, ChamfersAreFoundAndNothingElseIsABlend) {
   ASSERT_EQ(bodies.size(), 1u);
-  const std::map<std::string, int> labels = LabelsOf(GetParam());
+  const std::string part = GetParam();
+  const std::map<std::string, int> labels =
+      fixtures::readFaceLabels(part.substr(0, part.rfind('.')) + ".labels.json").classByFaceName;
   ASSERT_FALSE(labels.empty());
   ASSERT_TRUE(CflRecognizeFilletsAndChamfers(bodies[0], features).ok());
   std::map<int, const CflFeature*> found;
