@@ -17,3 +17,11 @@ PK_ERROR_code_t FR_KERNEL_is_library_scope(PK_LOGICAL_t* open);
 // 8 mm deep, the vertical edge at (100, 60) mm rounded with radius 8 mm and the vertical edge
 // at (0, 60) mm chamfered 4 mm. Lengths in metres as always.
 PK_ERROR_code_t FR_KERNEL_make_sample_part(PK_BODY_t* body);
+
+// Goes back to the mark as PK_PMARK_goto does, except that the given bodies come through
+// it: each is made again as it is now, as a new body with new tags (the body itself goes
+// back like everything else). kept receives the new bodies in order. Bodies with faces,
+// edges or vertices without geometry are refused (PK_ERROR_no_geometry) and nothing
+// changes; so does any other error.
+PK_ERROR_code_t FR_KERNEL_PMARK_goto_keeping(PK_PMARK_t pmark, int n_bodies,
+                                             const PK_BODY_t* bodies, PK_BODY_t* kept);
