@@ -24,6 +24,23 @@ void DeleteRecordsNotIn(AFRList<T*>& records, const AFRList<T*>* keep) {
 
 }  // namespace
 
+FRCoedgeRef::FRCoedgeRef(const MOD_COEDGE& coedge) : m_coedge(coedge) {
+  if (coedge.isNULL()) return;
+  m_edge = coedge.edge();
+  m_end = MOD_VERTEX(MILCoEdge(coedge.data()).GetEndVertex());
+}
+
+MOD_COEDGE FRCoedgeRef::Get() const {
+  if (m_coedge.isNULL() || !m_coedge.edge().isNULL() || m_edge.isNULL()) return m_coedge;
+  // The coedge of the edge that ends at the vertex: the edge's first coedge or its partner.
+  const MOD_COEDGE first = m_edge.coedge();
+  if (first.isNULL()) return m_coedge;
+  const MOD_COEDGE found =
+      MILCoEdge(first.data()).GetEndVertex() == m_end.data() ? first : first.partner();
+  if (!found.isNULL()) m_coedge = found;
+  return m_coedge;
+}
+
 FRExternalEdge::~FRExternalEdge() {
   m_left = nullptr;
   m_right = nullptr;
@@ -31,18 +48,21 @@ FRExternalEdge::~FRExternalEdge() {
 }
 
 MOD_EDGE FRExternalEdge::GetEdge() const {
-  return m_coedge.isNULL() ? MOD_EDGE() : m_coedge.edge();
+  const MOD_COEDGE coedge = GetCoedge();
+  return coedge.isNULL() ? MOD_EDGE() : coedge.edge();
 }
 
 MOD_COEDGE FRExternalEdge::GetFeatureCoedge() const {
-  if (m_coedge.isNULL()) return MOD_COEDGE();
-  if (m_trailing) return m_coedge;
-  return m_coedge.next().partner();
+  const MOD_COEDGE coedge = GetCoedge();
+  if (coedge.isNULL()) return MOD_COEDGE();
+  if (m_trailing) return coedge;
+  return coedge.next().partner();
 }
 
 MOD_VERTEX FRExternalEdge::GetVertex() const {
-  if (m_coedge.isNULL()) return MOD_VERTEX();
-  return MOD_VERTEX(MILCoEdge(m_coedge.data()).GetEndVertex());
+  const MOD_COEDGE coedge = GetCoedge();
+  if (coedge.isNULL()) return MOD_VERTEX();
+  return MOD_VERTEX(MILCoEdge(coedge.data()).GetEndVertex());
 }
 
 MOD_FACE FRExternalEdge::GetLeftFace() const {

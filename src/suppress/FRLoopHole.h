@@ -29,6 +29,22 @@
 class FRExternalFace;
 class FRLoopHole;
 
+// A coedge held so that it can be found again: when the face it lies on is split, the
+// kernel gives the coedges of the new face new tags, while the edge and the vertex at the
+// coedge's end keep theirs. The coedge is looked up again from those when it has gone.
+class FRCoedgeRef {
+ public:
+  FRCoedgeRef() = default;
+  FRCoedgeRef(const MOD_COEDGE& coedge);  // NOLINT: a coedge converts to its reference
+  MOD_COEDGE Get() const;
+  int isNULL() const { return m_coedge.isNULL(); }
+
+ private:
+  mutable MOD_COEDGE m_coedge;
+  MOD_EDGE m_edge;
+  MOD_VERTEX m_end;
+};
+
 // An edge of the body ending at a boundary vertex of the loop hole without lying on the
 // boundary, held through its coedge that ends at that vertex.
 class FRExternalEdge {
@@ -40,7 +56,7 @@ class FRExternalEdge {
   FRExternalEdge& operator=(const FRExternalEdge& other) = default;
   ~FRExternalEdge();
 
-  MOD_COEDGE GetCoedge() const { return m_coedge; }
+  MOD_COEDGE GetCoedge() const { return m_coedge.Get(); }
   MOD_EDGE GetEdge() const;
   int IsDummy() const { return m_coedge.isNULL(); }
   // The coedge of the loop face ending at the boundary vertex: the own coedge of a
@@ -74,7 +90,7 @@ class FRExternalEdge {
   void SetIso(int iso) { m_iso = iso; }
 
  private:
-  MOD_COEDGE m_coedge;
+  FRCoedgeRef m_coedge;
   FRExternalFace* m_left = nullptr;
   FRExternalFace* m_right = nullptr;
   int m_trailing = 0;
@@ -100,14 +116,14 @@ class FRExternalFace {
   void AddFace(int face) { m_faces.add(face); }
   MOD_LOOP GetLoop() const { return m_loop; }
   // Null start coedge: the whole loop borders the hole.
-  MOD_COEDGE GetStartCoedge() const { return m_start; }
-  MOD_COEDGE GetEndCoedge() const { return m_end; }
+  MOD_COEDGE GetStartCoedge() const { return m_start.Get(); }
+  MOD_COEDGE GetEndCoedge() const { return m_end.Get(); }
   void SetStartCoedge(const MOD_COEDGE& coedge) { m_start = coedge; }
   void SetEndCoedge(const MOD_COEDGE& coedge) { m_end = coedge; }
   int IsClosed() const { return m_start.isNULL(); }
   // As constructed, whatever the solver moved since.
-  MOD_COEDGE GetOriginalStartCoedge() const { return m_originalStart; }
-  MOD_COEDGE GetOriginalEndCoedge() const { return m_originalEnd; }
+  MOD_COEDGE GetOriginalStartCoedge() const { return m_originalStart.Get(); }
+  MOD_COEDGE GetOriginalEndCoedge() const { return m_originalEnd.Get(); }
   // The turning of its boundary along the hole (radians).
   double GetTotalAngle() const { return m_totalAngle; }
   void SetTotalAngle(double angle) { m_totalAngle = angle; }
@@ -120,10 +136,10 @@ class FRExternalFace {
   MOD_FACE m_face;
   AFRList<int> m_faces;
   MOD_LOOP m_loop;
-  MOD_COEDGE m_start;
-  MOD_COEDGE m_end;
-  MOD_COEDGE m_originalStart;
-  MOD_COEDGE m_originalEnd;
+  FRCoedgeRef m_start;
+  FRCoedgeRef m_end;
+  FRCoedgeRef m_originalStart;
+  FRCoedgeRef m_originalEnd;
   double m_totalAngle = 0.0;
 };
 

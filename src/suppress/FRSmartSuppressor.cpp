@@ -11,6 +11,7 @@
 #include "modeler/operations/MilRollback.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail_debug.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -86,6 +87,7 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
   const AFRList<int> faces = feature->GetFeatureFaces();
   if (c.singleShellCheck == 1 && c.separateLoopHoles == 1 &&
       !fr::suppress::CheckSingleShell(body, faces)) {
+    FRDBG("single shell failed");
     DeleteBody(m_workingCopy);
     return 0;
   }
@@ -106,7 +108,9 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
   try {
     status = body.Stamp(stamp);
     if (c.createFeatureSolid == 1 || c.volumeCheck == 1) (void)MakeSheetBodies(faces, featureSheets);
+    FRDBG("stamp %d sheets %d", status, featureSheets.num_ents());
     if (status) status = DeleteFaces(body, faces);
+    FRDBG("DeleteFaces %d", status);
     if (status) status = SetGeometryBeforeMerging();
     if (status && c.checkCreatedFaces == 1 && stamped == 0) {
       status = PerformLocalCheckCreatedFaces();
@@ -115,6 +119,7 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
       (void)MakeSheetBodies(m_createdFaces, createdSheets);
       solidMade = CreateFeatureSolid(feature, featureSheets, createdSheets, made);
     }
+    FRDBG("solidMade %d", solidMade);
     if (solidMade == 0 && c.volumeCheck == 1) status = 0;
     if (status && c.volumeCheck == 1) status = PerformVolumeCheck(body, made, -1.0);
     if (status && c.mergeCreatedFacesFlag == 1) {
@@ -125,14 +130,17 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
       }
       attached = SetExternalEdgeGeometry(m_extendedEdges, m_extendedCurves, m_extendedSenses);
       if (attached) status = MergeCreatedFaces(body);
+      FRDBG("attached %d merge %d", attached, status);
       if (status) status = SetGeometryAfterMerging(body, stamped);
     }
     if (status) status = body.Stamp(nullptr);
     if (status && c.checkBaseFaces == 1) status = PerformLocalCheckBaseFaces();
+    FRDBG("base check %d", status);
     // Whatever the options, a body that fails the kernel's check is not handed back.
     if (status) status = body.check() == 1 ? 1 : 0;
     if (c.createFeatureSolid == 0 && solidMade) DeleteBody(made);
   } catch (...) {
+    FRDBG("exception");
     status = 0;
   }
   DeleteLoopHoles();

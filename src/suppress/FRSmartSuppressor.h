@@ -174,12 +174,18 @@ class FRSmartSuppressor {
   int ComputeAngleVariation(FRLoopHole* hole, FRLoopHoleResult* result, int rightSense,
                             int leftSense, double& variation, int& unused);
   int ComputeEdgeSense(FRLoopHole* hole, FRLoopHoleResult* result);
+  // Gives a trailing edge a copy of the curve with the sense, its free end a hair from the
+  // point along the direction that sense gives.
+  int AttachTrailingCurve(const MOD_COEDGE& trail, const MOD_VERTEX& freeEnd,
+                          const MOD_CURVE& curve, int sense, const FRPosition& point);
   int UpdateExternalAngles(FRLoopHole* hole, FRLoopHoleResult* result, FRLoopHole* first,
                            FRLoopHole* second);
   int UpdateExternalAnglesLoopDependent(FRLoopHole* hole, FRLoopHoleResult* result,
                                         FRLoopHole* merged);
 
   // Codefined external edges.
+  // Puts a copy of the edge's curve on it the other way round.
+  void ReverseEdgeCurve(const MOD_EDGE& edge);
   int AreExternalEdgesCodefined(FRExternalEdge* first, FRExternalEdge* second);
   int CheckCodefinedEdges(FRExternalEdge* first, FRExternalEdge* second);
 
@@ -204,6 +210,9 @@ class FRSmartSuppressor {
 
  private:
   void DeleteLoopHoles();
+  // Makes the opposite entity after the current one current and solves for it: 0 when
+  // there is none.
+  int TryNextOpposite(FRLoopHole* hole, FRLoopHoleResult* result);
   // Deletes the table's curves that no edge has taken.
   void DeleteExtendedCurves();
   // Deletes the surfaces and curves the run took off faces and edges and nothing uses now.

@@ -8,6 +8,7 @@
 #include "base/geometry/FRInterval.h"
 #include "modeler/operations/MilSetGeometry.h"
 #include "suppress/SuppressAngles.h"
+#include "suppress/SuppressGeometry.h"
 
 #include <array>
 
@@ -21,6 +22,12 @@ namespace {
 
 // The variation a choice is measured against first: any real variation is smaller.
 constexpr double kNoVariation = 1000.0;
+
+// A trailing edge only carries the direction in which a sub-hole goes on from the opposite
+// point; the kernel gives no curve to an edge of no length, so its free end stands this far
+// (metres) along the chosen direction: far below every position tolerance of the solver,
+// far above the kernel's resolution.
+constexpr double kTrailingLength = 1e-6;
 
 int IndexOf(const AFRList<FRExternalEdge*>& edges, const FRExternalEdge* edge) {
   for (int i = 0; i < edges.num_entry(); ++i) {
@@ -151,21 +158,13 @@ int FRSmartSuppressor::ComputeEdgeSense(FRLoopHole* hole, FRLoopHoleResult* resu
   const MODENT_LIST list1 = result->GetTrailCurves1();
   const MODENT_LIST list2 = result->GetTrailCurves2();
   if (list1.num_ents() == 0 || list2.num_ents() == 0) return 0;
-  const MOD_EDGE rightEdge = result->GetTrailCoedge1().edge();
-  const MOD_EDGE leftEdge = result->GetTrailCoedge2().edge();
+  const MOD_COEDGE tr = result->GetTrailCoedge1();
+  const MOD_COEDGE tl = result->GetTrailCoedge2();
+  const MOD_VERTEX rightEnd = fr::suppress::StartVertexOf(tr);
+  const MOD_VERTEX leftEnd = fr::suppress::EndVertexOf(tl);
   const FRPosition p = result->GetOppositePoint();
-  const MilSetGeometry set;
-  // A copy of the curve on the edge; the curve the edge gave up is released.
-  auto attach = [&](const MOD_EDGE& edge, const MOD_CURVE& curve, int sense) {
-    const MOD_CURVE old = edge.geometry();
-    const MOD_CURVE copy = curve.copy();
-    if (copy.isNULL()) return;
-    if (!set.SetEdgeGeometry(edge, copy, sense)) {
-      (void)copy.delete_curve();
-      return;
-    }
-    if (!old.isNULL()) m_releasedGeometry.push(old.data());
-  };
+  auto attach = [&](const MOD_COEDGE& trail, const MOD_VERTEX& end, const MOD_CURVE& curve,
+                    int sense) { (void)AttachTrailingCurve(trail, end, curve, sense, p); };
   // The one sense a candidate allows when it is open and starts or ends at the point.
   auto forcedSense = [&](const MOD_CURVE& curve) {
     FRPosition start, end;
@@ -181,8 +180,8 @@ int FRSmartSuppressor::ComputeEdgeSense(FRLoopHole* hole, FRLoopHoleResult* resu
     const MOD_CURVE c1(list1.get(i));
     for (int j = 0; j < list2.num_ents(); ++j) {
       const MOD_CURVE c2(list2.get(j));
-      attach(rightEdge, c1, 1);
-      attach(leftEdge, c2, 1);
+      attach(tr, rightEnd, c1, 1);
+      attach(tl, leftEnd, c2, 1);
       std::array<std::array<int, 2>, 4> pairs = {{{1, 1}, {1, 0}, {0, 1}, {0, 0}}};
       const int forced1 = forcedSense(c1);
       const int forced2 = forcedSense(c2);
@@ -208,8 +207,8 @@ int FRSmartSuppressor::ComputeEdgeSense(FRLoopHole* hole, FRLoopHoleResult* resu
       }
     }
   }
-  attach(rightEdge, MOD_CURVE(list1.get(best1)), bestS1);
-  attach(leftEdge, MOD_CURVE(list2.get(best2)), bestS2);
+  attach(tr, rightEnd, MOD_CURVE(list1.get(best1)), bestS1);
+  attach(tl, leftEnd, MOD_CURVE(list2.get(best2)), bestS2);
   FRVertexSense* sense = new FRVertexSense();
   sense->curve1 = MOD_CURVE(list1.get(best1));
   sense->curve2 = MOD_CURVE(list2.get(best2));
@@ -219,6 +218,31 @@ int FRSmartSuppressor::ComputeEdgeSense(FRLoopHole* hole, FRLoopHoleResult* resu
   senses.push(sense);
   result->SetVertexSenseList(senses);
   result->SetVertexSense(sense);
+  return 1;
+}
+
+int FRSmartSuppressor::AttachTrailingCurve(const MOD_COEDGE& trail, const MOD_VERTEX& freeEnd,
+                                           const MOD_CURVE& curve, int sense,
+                                           const FRPosition& point) {
+  const MOD_EDGE edge = trail.edge();
+  if (edge.isNULL() || curve.isNULL()) return 0;
+  FRPosition closest;
+  double t = 0.0;
+  if (!curve.GetClosestPoint(point, closest, t)) return 0;
+  FRUnitVector tangent;
+  (void)curve.eval_position(t, &tangent);
+  const bool fromFixedEnd = edge.start_vertex().data() != freeEnd.data();
+  const FRVector along = (sense == 1) == fromFixedEnd ? FRVector(tangent) : -FRVector(tangent);
+  const MilSetGeometry set;
+  if (!set.SetVertexGeometry(freeEnd, point + kTrailingLength * along)) return 0;
+  const MOD_CURVE old = edge.geometry();
+  const MOD_CURVE copy = curve.copy();
+  if (copy.isNULL()) return 0;
+  if (!set.SetEdgeGeometry(edge, copy, sense)) {
+    (void)copy.delete_curve();
+    return 0;
+  }
+  if (!old.isNULL()) m_releasedGeometry.push(old.data());
   return 1;
 }
 

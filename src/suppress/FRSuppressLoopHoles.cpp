@@ -11,6 +11,7 @@
 #include "modeler/topology/MDLSurface.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail_debug.h"
 
 #include <vector>
 
@@ -52,7 +53,8 @@ void DetachSurface(const MOD_FACE& face) {
 
 int FRSmartSuppressor::DeleteFaces(const MOD_BODY& body, const AFRList<int>& faces) {
   AFRList<int> rubber;
-  if (!MergeInnerFaces(body, faces, rubber, 1)) return 0;
+  if (!MergeInnerFaces(body, faces, rubber, 1)) { FRDBG("merge inner failed"); return 0; }
+  FRDBG("rubber faces %d", rubber.num_entry());
   m_createdFaces.push(rubber);
 
   for (int i = 0; i < rubber.num_entry(); ++i) {
@@ -74,6 +76,7 @@ int FRSmartSuppressor::DeleteFaces(const MOD_BODY& body, const AFRList<int>& fac
   int status = 1;
   for (int i = 0; i < m_loopHoles.num_entry() && status; ++i) {
     status = InitLoopHole(m_loopHoles[i]);
+    FRDBG("hole %d: %d edges, %d degenerate, init %d", i, m_loopHoles[i]->GetExternalEdges().num_entry(), m_loopHoles[i]->GetDegenerateVertices().num_entry(), status);
     if (status) status = SplitDegeneracies(m_loopHoles[i]);
   }
   for (int i = 0; i < m_loopHoles.num_entry() && status; ++i) {
@@ -81,7 +84,9 @@ int FRSmartSuppressor::DeleteFaces(const MOD_BODY& body, const AFRList<int>& fac
     if (hole->GetLoopDone()) continue;
     hole->SetLoopProcess(1);
     status = DeleteLoopHole(hole);
+    FRDBG("solve hole %d: %d", i, status);
     if (status) status = MakeDegeneracies(hole);
+    FRDBG("degeneracies %d", status);
   }
   DeleteLoopHoles();
   return status;
@@ -338,6 +343,8 @@ int FRSmartSuppressor::DeleteLoopHole(FRLoopHole* hole) {
   if (!start) return DeleteInnerLoopHole(hole);
   AFRList<FROppositeResult*> opposites;
   (void)FindOppositeEntity(hole, opposites);
+  FRDBG("opposites %d for start edge %d (%d edges)", opposites.num_entry(), start->GetEdge().data(), hole->GetExternalEdges().num_entry());
+  for (int i = 0; i < opposites.num_entry(); ++i) FRDBG("  %s face %d edge %d dist %g pen %d adj %d at %g %g %g", opposites[i]->isFace ? "F" : "E", opposites[i]->face ? opposites[i]->face->GetFace().data() : 0, opposites[i]->edge ? opposites[i]->edge->GetEdge().data() : 0, opposites[i]->distance, opposites[i]->penaltyCount, opposites[i]->adjacentFace, opposites[i]->point.x(), opposites[i]->point.y(), opposites[i]->point.z());
   if (opposites.num_entry() == 0) return SolveDelfaceProblem(hole, nullptr);
   FRLoopHoleResult result(start);
   result.SetOppositeResultList(opposites);
