@@ -11,6 +11,7 @@
 #include "modeler/topology/MDLSurface.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail/LoopHoleBuild.h"
 #include "suppress/detail_debug.h"
 
 #include <vector>
@@ -18,15 +19,6 @@
 using fr::suppress::EndVertexOf;
 
 namespace {
-
-// The coedges of the loop in loop order.
-AFRList<int> CoedgesOf(const MOD_LOOP& loop) {
-  MODENT_LIST list;
-  (void)loop.all_coedges(list);
-  AFRList<int> coedges;
-  for (int i = 0; i < list.num_ents(); ++i) coedges.push(list.get(i));
-  return coedges;
-}
 
 AFRList<int> LoopsOf(const MOD_FACE& face) {
   MODENT_LIST list;
@@ -158,96 +150,16 @@ int FRSmartSuppressor::MergeInnerFaces(const MOD_BODY& /*body*/, const AFRList<i
 }
 
 int FRSmartSuppressor::CreateLoopHole(const MOD_FACE& rubberFace, FRLoopHole*& hole) {
-  hole = nullptr;
-  int ok = 1;
-  AFRList<FRExternalEdge*> allEdges;
-  AFRList<FRExternalFace*> allFaces;
-  AFRList<FRDegenerateVertex*> allDegenerate;
-  const AFRList<int> loops = LoopsOf(rubberFace);
-  for (int l = 0; l < loops.num_entry() && ok; ++l) {
-    const MOD_LOOP loop(loops[l]);
-    AFRList<FRExternalEdge*> e;
-    AFRList<FRExternalFace*> f;
-    AFRList<FRDegenerateVertex*> d;
-    AFRList<int> across;
-    const AFRList<int> coedges = CoedgesOf(loop);
-    for (int i = 0; i < coedges.num_entry() && ok; ++i) {
-      const MOD_COEDGE g(coedges[i]);
-      const MOD_COEDGE n = g.next();
-      const MOD_COEDGE first = TurnAbout(g);
-      if (!first.isNULL() && first.data() == n.partner().data()) continue;
-      MODENT_LIST atVertex;
-      const int k = EndVertexOf(g).all_edges(atVertex);
-      MOD_COEDGE a = first;
-      for (;;) {
-        // An open edge met turning about the vertex: the ring cannot be made.
-        if (a.isNULL() || a.partner().isNULL()) {
-          ok = 0;
-          break;
-        }
-        FRExternalEdge* external = new FRExternalEdge(a);
-        m_externalEdges.push(a.edge().data());
-        e.push(external);
-        const MOD_FACE beyond = a.owner_face_partner();
-        across.push(beyond.data());
-        if (beyond.geometry_is_same(a.owner_face())) external->SetRedundant();
-        a = TurnAbout(a);
-        if (a.isNULL()) {
-          ok = 0;
-          break;
-        }
-        if (a.partner().data() == n.data()) break;
-        FRDegenerateVertex* degenerate = new FRDegenerateVertex();
-        degenerate->externalCoedge = a;
-        degenerate->boundaryCoedge = g;
-        d.push(degenerate);
-        if (d.num_entry() > k) {
-          ok = 0;
-          break;
-        }
-      }
-    }
-    const int count = e.num_entry();
-    if (ok && count > 0) {
-      for (int i = 0; i < count; ++i) {
-        FRExternalEdge* here = e[i];
-        FRExternalEdge* next = e[(i + 1) % count];
-        const MOD_COEDGE start = next->GetCoedge();
-        FRExternalFace* face = new FRExternalFace(MOD_FACE(across[i]), start.loop(), start,
-                                                  here->GetCoedge().partner());
-        here->SetRightFace(face);
-        next->SetLeftFace(face);
-        f.push(face);
-        m_baseFaces.add(across[i]);
-      }
-    } else if (ok) {
-      const MOD_COEDGE c = loop.start();
-      const MOD_LOOP around = c.isNULL() || c.partner().isNULL() ? MOD_LOOP() : c.partner().loop();
-      if (around.isNULL()) {
-        ok = 0;
-      } else {
-        FRExternalFace* face = new FRExternalFace(around.face(), around, MOD_COEDGE(), MOD_COEDGE());
-        FRExternalEdge* dummy = new FRExternalEdge();
-        dummy->SetLeftFace(face);
-        dummy->SetRightFace(face);
-        f.push(face);
-        e.push(dummy);
-        m_baseFaces.add(around.face().data());
-      }
-    }
-    allEdges.push(e);
-    allFaces.push(f);
-    allDegenerate.push(d);
-  }
-  FRLoopHole* made = new FRLoopHole(allEdges, allFaces);
-  made->SetDegenerateVertices(allDegenerate);
-  made->SetLoopFace(rubberFace);
+  fr::suppress::detail::LoopHoleRings rings;
+  rings.markRedundant = true;
+  rings.externalEdges = &m_externalEdges;
+  rings.baseFaces = &m_baseFaces;
+  const int ok = fr::suppress::detail::BuildLoopHole(rubberFace, rings, hole);
   if (!ok) {
-    delete made;
-    return 0;
+    delete hole;
+    hole = nullptr;
   }
-  hole = made;
-  return 1;
+  return ok;
 }
 
 int FRSmartSuppressor::InitLoopHole(FRLoopHole* hole) {
