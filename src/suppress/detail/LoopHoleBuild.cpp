@@ -102,7 +102,14 @@ int BuildLoopHole(const MOD_FACE& rubberFace, const LoopHoleRings& rings, FRLoop
         if (rings.baseFaces) rings.baseFaces->add(across[i]);
       }
     } else if (ok) {
-      const MOD_COEDGE c = loop.start();
+      // The loop's first coedge that has a face across: on a sheet the start may lie on the
+      // free boundary.
+      MOD_COEDGE c = loop.start();
+      if (rings.openEnds) {
+        for (int i = 0; i < coedges.num_entry() && (c.isNULL() || c.partner().isNULL()); ++i) {
+          c = MOD_COEDGE(coedges[i]);
+        }
+      }
       const MOD_LOOP around = c.isNULL() || c.partner().isNULL() ? MOD_LOOP() : c.partner().loop();
       if (around.isNULL()) {
         ok = 0;
