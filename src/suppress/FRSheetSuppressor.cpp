@@ -2,6 +2,7 @@
 
 #include "geomutil/FRRegion.h"
 #include "geomutil/FRVolumeFeature.h"
+#include "kernel/fr_kernel.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilRollback.h"
@@ -71,7 +72,17 @@ int FRSheetSuppressor::SuppressFeature(FRSheetSuppressionModel* model, FRUtilShe
     for (int i = 0; i < m_createdFaces.num_entry() && result; ++i) {
       if (MOD_FACE(m_createdFaces[i]).geometry().isNULL()) result = 0;
     }
-    if (result) result = body.check() == 1 ? 1 : 0;
+    if (result) {
+      // Faces covered while without geometry leave their edges and vertices loose.
+      MODENT_LIST all;
+      (void)body.all_faces(all);
+      std::vector<PK_FACE_t> faces;
+      for (int i = 0; i < all.num_ents(); ++i) faces.push_back(all.get(i));
+      if (!faces.empty()) {
+        (void)FR_KERNEL_FACE_reset_precision(static_cast<int>(faces.size()), faces.data());
+      }
+      result = body.check() == 1 ? 1 : 0;
+    }
   } catch (...) {
     result = 0;
   }

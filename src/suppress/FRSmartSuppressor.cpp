@@ -9,12 +9,14 @@
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilRollback.h"
+#include "modeler/topology/MDLSurface.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
 #include "suppress/detail_debug.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,14 @@ void DeleteBody(MOD_BODY& body) {
 // A common volume below this share of the feature solid's is taken for two bodies that only
 // touch: the boolean leaves such slivers where faces coincide.
 constexpr double kTouchingVolumeShare = 1e-9;
+
+double DbgTol(const MOD_BODY& body) {
+  MODENT_LIST vs, es; body.all_vertices(vs); body.all_edges(es);
+  double m = 0;
+  for (int i = 0; i < vs.num_ents(); ++i) { double t = 0; PK_VERTEX_ask_precision(vs.get(i), &t); if (t > m) m = t; }
+  for (int i = 0; i < es.num_ents(); ++i) { double t = 0; PK_EDGE_ask_precision(es.get(i), &t); if (t > m) m = t; }
+  return m;
+}
 
 }  // namespace
 
@@ -61,6 +71,20 @@ void FRSmartSuppressor::DeleteExtendedCurves() {
   for (int i = 0; i < m_extendedCurves.num_ents(); ++i) {
     const int curve = m_extendedCurves.get(i);
     if (curve != 0) (void)PK_ENTITY_delete(1, &curve);
+  }
+}
+
+void FRSmartSuppressor::ResetPrecision() {
+  // Faces rebuilt while the opening had no geometry come out with their edges and vertices
+  // as loose as the gaps they had then; the faces round the opening get theirs back.
+  std::vector<PK_FACE_t> faces;
+  for (const AFRList<int>* list : {&m_baseFaces, &m_createdFaces}) {
+    for (int i = 0; i < list->num_entry(); ++i) {
+      if (!MOD_FACE((*list)[i]).geometry().isNULL()) faces.push_back((*list)[i]);
+    }
+  }
+  if (!faces.empty()) {
+    (void)FR_KERNEL_FACE_reset_precision(static_cast<int>(faces.size()), faces.data());
   }
 }
 
@@ -110,7 +134,7 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
     if (c.createFeatureSolid == 1 || c.volumeCheck == 1) (void)MakeSheetBodies(faces, featureSheets);
     FRDBG("stamp %d sheets %d", status, featureSheets.num_ents());
     if (status) status = DeleteFaces(body, faces);
-    FRDBG("DeleteFaces %d", status);
+    FRDBG("DeleteFaces %d tol %g", status, DbgTol(body));
     if (status) status = SetGeometryBeforeMerging();
     if (status && c.checkCreatedFaces == 1 && stamped == 0) {
       status = PerformLocalCheckCreatedFaces();
@@ -130,10 +154,11 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
       }
       attached = SetExternalEdgeGeometry(m_extendedEdges, m_extendedCurves, m_extendedSenses);
       if (attached) status = MergeCreatedFaces(body);
-      FRDBG("attached %d merge %d", attached, status);
+      FRDBG("attached %d merge %d tol %g", attached, status, DbgTol(body));
       if (status) status = SetGeometryAfterMerging(body, stamped);
     }
     if (status) status = body.Stamp(nullptr);
+    if (status) ResetPrecision();
     if (status && c.checkBaseFaces == 1) status = PerformLocalCheckBaseFaces();
     FRDBG("base check %d", status);
     // Whatever the options, a body that fails the kernel's check is not handed back.
@@ -282,6 +307,13 @@ int FRSmartSuppressor::CreateFeatureSolid(FRVolumeFeature* feature, MODENT_LIST&
   double volume = 0.0;
   (void)sewn.volume(volume);
   if (volume < 0.0) sewn.reverse();
+  MODENT_LIST sewnFaces;
+  (void)sewn.all_faces(sewnFaces);
+  std::vector<PK_FACE_t> faceTags;
+  for (int i = 0; i < sewnFaces.num_ents(); ++i) faceTags.push_back(sewnFaces.get(i));
+  if (!faceTags.empty()) {
+    (void)FR_KERNEL_FACE_reset_precision(static_cast<int>(faceTags.size()), faceTags.data());
+  }
   if (sewn.check() != 1) {
     (void)sewn.delete_body();
     return 0;

@@ -217,6 +217,8 @@ class FRSmartSuppressor {
   void DeleteExtendedCurves();
   // Deletes the surfaces and curves the run took off faces and edges and nothing uses now.
   void DeleteReleasedGeometry();
+  // Tightens the precision of the faces round the opening and their edges and vertices.
+  void ResetPrecision();
 
   // Inputs.
   FRVolumeFeature* m_volumeFeature = nullptr;  // not owned

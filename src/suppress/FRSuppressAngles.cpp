@@ -25,9 +25,10 @@ constexpr double kNoVariation = 1000.0;
 
 // A trailing edge only carries the direction in which a sub-hole goes on from the opposite
 // point; the kernel gives no curve to an edge of no length, so its free end stands this far
-// (metres) along the chosen direction: far below every position tolerance of the solver,
-// far above the kernel's resolution.
-constexpr double kTrailingLength = 1e-6;
+// (metres) along the chosen direction: well below the solver's position tolerance (1e-4),
+// well above the kernel's point-on-edge tolerance (1e-6), so that the boundary tests do not
+// take the edge's ends for points of its neighbours.
+constexpr double kTrailingLength = 1e-5;
 
 int IndexOf(const AFRList<FRExternalEdge*>& edges, const FRExternalEdge* edge) {
   for (int i = 0; i < edges.num_entry(); ++i) {

@@ -267,7 +267,7 @@ int FRSmartSuppressor::CreateCodefinedEdge(FRLoopHole* hole, FRLoopHoleResult* r
   const bool split = ls.data() == lo.data();
   const int made = split ? euler.CreateEdgeSplitFaces(ls, u, t, c)
                          : euler.CreateEdgeMergeLoops(ls, lo, u, t, c);
-  FRDBG("codefined split %d made %d", split, made);
+  FRDBG("codefined split %d made %d tol %g", split, made, FRDbgTol(loopFace.body().data()));
   if (!made || c.isNULL()) return 0;
   const MOD_COEDGE k = fr::suppress::GetStartVertexCoedge(c, u);
   const MOD_FACE fb = k.owner_face();
@@ -282,6 +282,7 @@ int FRSmartSuppressor::CreateCodefinedEdge(FRLoopHole* hole, FRLoopHoleResult* r
     FRDBG("extended geometry failed");
     return 0;
   }
+  FRDBG("  after C geometry tol %g", FRDbgTol(loopFace.body().data()));
   const MOD_CURVE curve = c.geometry();
   const FRPosition pu = u.get_point();
   const FRPosition pt = t.get_point();
@@ -323,6 +324,7 @@ int FRSmartSuppressor::CreateCodefinedEdge(FRLoopHole* hole, FRLoopHoleResult* r
   if (completeB) gb = SetCodefinedGeometry(fb, sl);
   if (completeA) ga = SetCodefinedGeometry(fa, sr);
   int r = gb && ga ? 1 : 0;
+  FRDBG("  after face geometry tol %g", FRDbgTol(loopFace.body().data()));
   FRDBG("complete %d %d geometry %d %d", completeB, completeA, gb, ga);
   if (m_controls.multipleSolutions == 1 && r == 1) {
     if ((completeB && fr::suppress::CheckCreatedFace(fb) != 1) ||

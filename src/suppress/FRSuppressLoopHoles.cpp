@@ -5,7 +5,7 @@
 
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRRegion.h"
-#include "kernel/pk_modify.h"
+#include "kernel/pk.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilSetGeometry.h"
 #include "modeler/topology/MDLSurface.h"
@@ -46,7 +46,7 @@ void DetachSurface(const MOD_FACE& face) {
 int FRSmartSuppressor::DeleteFaces(const MOD_BODY& body, const AFRList<int>& faces) {
   AFRList<int> rubber;
   if (!MergeInnerFaces(body, faces, rubber, 1)) { FRDBG("merge inner failed"); return 0; }
-  FRDBG("rubber faces %d", rubber.num_entry());
+  { MODENT_LIST vs; body.all_vertices(vs); double m = 0; for (int i = 0; i < vs.num_ents(); ++i) { double t = 0; PK_VERTEX_ask_precision(vs.get(i), &t); if (t > m) m = t; } FRDBG("rubber faces %d tol %g", rubber.num_entry(), m); }
   m_createdFaces.push(rubber);
 
   for (int i = 0; i < rubber.num_entry(); ++i) {
@@ -76,7 +76,7 @@ int FRSmartSuppressor::DeleteFaces(const MOD_BODY& body, const AFRList<int>& fac
     if (hole->GetLoopDone()) continue;
     hole->SetLoopProcess(1);
     status = DeleteLoopHole(hole);
-    FRDBG("solve hole %d: %d", i, status);
+    { MODENT_LIST vs; body.all_vertices(vs); double m = 0; for (int q = 0; q < vs.num_ents(); ++q) { double t = 0; PK_VERTEX_ask_precision(vs.get(q), &t); if (t > m) m = t; } FRDBG("solve hole %d: %d tol %g", i, status, m); }
     if (status) status = MakeDegeneracies(hole);
     FRDBG("degeneracies %d", status);
   }

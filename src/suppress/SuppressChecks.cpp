@@ -2,11 +2,15 @@
 
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRRegion.h"
+#include "kernel/fr_kernel.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLSurface.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail_debug.h"
+#include "kernel/pk.h"
 
 #include <cmath>
 
@@ -91,12 +95,17 @@ int CheckCreatedFace(const MOD_FACE& face) {
     }
   }
   const MOD_FACE copy = sheet.face();
+  // The face may come from changes made while the opening had no geometry, which leave its
+  // edges and vertices far looser than its geometry needs: the check is of the geometry.
+  const PK_FACE_t copyTag = copy.data();
+  if (!copy.geometry().isNULL()) (void)FR_KERNEL_FACE_reset_precision(1, &copyTag);
   if (CheckZeroAreaFace(copy)) {
     (void)sheet.delete_body();
     return 1;
   }
   int valid = 0;
   int ok = sheet.mil_check(valid) == 1 && valid == 1 ? 1 : 0;
+  FRDBG("created face check: sheet check %d", ok);
   MDLEntList coedges;
   if (ok && MILFace(copy.data()).GetAllCoEdges(coedges).GetValue() > 2) {
     for (int i = 0; i < coedges.GetNumEnts() && ok; ++i) {
@@ -106,6 +115,9 @@ int CheckCreatedFace(const MOD_FACE& face) {
       if (Coincide(start, end)) continue;
       if (MILEdge(c.next().edge().data()).IsOnEdge(start).GetValue() == 1 ||
           MILEdge(c.previous().edge().data()).IsOnEdge(end).GetValue() == 1) {
+        FRDBG("created face check: runs back at coedge %d of %d: %d %d next %d prev %d; start (%g %g %g) end (%g %g %g)", i, coedges.GetNumEnts(), MILEdge(c.next().edge().data()).IsOnEdge(start).GetValue(), MILEdge(c.previous().edge().data()).IsOnEdge(end).GetValue(), c.next().data(), c.previous().data(), start.x(), start.y(), start.z(), end.x(), end.y(), end.z());
+        { MODENT_LIST vs; sheet.all_vertices(vs); for (int q = 0; q < vs.num_ents(); ++q) { double tol = 0; PK_VERTEX_ask_precision(vs.get(q), &tol); FRDBG("   vertex %d tol %g", vs.get(q), tol);} }
+        for (int q = 0; q < coedges.GetNumEnts(); ++q) { MOD_COEDGE cc(coedges.GetAt(q)); FRPosition a = cc.start_pos(), b = cc.end_pos(); FRDBG("   c%d (%g %g %g)->(%g %g %g) type %d", q, a.x(), a.y(), a.z(), b.x(), b.y(), b.z(), (int)cc.curve_type()); }
         ok = 0;
       }
     }

@@ -1,5 +1,5 @@
-// Going back to a mark while a body made since comes through, and a face split off a face
-// without geometry.
+// Kernel routines the suppressors need: going back to a mark while a body made since comes
+// through, a face split off a face without geometry, and precision set back to the geometry's.
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
@@ -76,6 +76,32 @@ TEST_F(MarkKeep, AFaceSplitOffAFaceWithoutGeometryHasNone) {
   surface = 1;
   EXPECT_EQ(PK_FACE_ask_surf(made, &surface), 0);
   EXPECT_EQ(surface, 0);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
+
+namespace fr::kernel_test {
+namespace {
+
+// Edges of a face left loose get the precision their geometry needs back; the tags stay.
+TEST_F(MarkKeep, APrecisionSetWideComesBack) {
+  const PK_BODY_t block = fixtures::makeBlock(1, 1, 1);
+  const PK_FACE_t top = fixtures::faceAt(block, 0.5, 0.5, 1);
+  const PK_EDGE_t edge = fixtures::edgeAt(block, 0.5, 0, 1);
+  ASSERT_EQ(PK_EDGE_set_precision(edge, 0.01), 0);
+  double precision = 0;
+  ASSERT_EQ(PK_EDGE_ask_precision(edge, &precision), 0);
+  ASSERT_GE(precision, 0.01);
+  const std::vector<int> before = edges(block);
+  ASSERT_EQ(FR_KERNEL_FACE_reset_precision(1, &top), 0);
+  EXPECT_EQ(PK_EDGE_ask_precision(edge, &precision), 0);
+  EXPECT_EQ(precision, 0) << "the library's own precision";
+  EXPECT_EQ(edges(block), before);
+  EXPECT_TRUE(fixtures::isValid(block));
+  const PK_FACE_t none = 0;
+  EXPECT_EQ(FR_KERNEL_FACE_reset_precision(1, &none), PK_ERROR_null_tag);
+  EXPECT_EQ(FR_KERNEL_FACE_reset_precision(-1, &top), PK_ERROR_bad_value);
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ TEST_F(SheetSuppressor, TheCutOutJoinsTheFaceAroundIt) {
     EXPECT_NEAR(fixtures::measuredArea(sheet.body), kSide * kSide, 1e-12);
     EXPECT_TRUE(fixtures::isValid(sheet.body));
     EXPECT_EQ(MOD_FACE(outer).num_loops(), 1) << "the cut-out's loop is gone";
+    EXPECT_LE(MaxPrecision(sheet.body), 1e-6);
     EXPECT_EQ(cutOut->IsSuppressed(), 1);
     EXPECT_EQ(model->GetFaceLevel(outer), 3);
     EXPECT_EQ(suppressor.GetMergedFaces().num_entry(), c.mergedCount);

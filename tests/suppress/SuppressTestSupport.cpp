@@ -97,6 +97,22 @@ int FaceCount(PK_BODY_t body) {
   return MOD_BODY(body).all_faces(faces);
 }
 
+double MaxPrecision(PK_BODY_t body) {
+  MODENT_LIST vertices, edges;
+  (void)MOD_BODY(body).all_vertices(vertices);
+  (void)MOD_BODY(body).all_edges(edges);
+  double loosest = 0.0;
+  for (int i = 0; i < vertices.num_ents(); ++i) {
+    double p = 0.0;
+    if (PK_VERTEX_ask_precision(vertices.get(i), &p) == 0) loosest = std::max(loosest, p);
+  }
+  for (int i = 0; i < edges.num_ents(); ++i) {
+    double p = 0.0;
+    if (PK_EDGE_ask_precision(edges.get(i), &p) == 0) loosest = std::max(loosest, p);
+  }
+  return loosest;
+}
+
 int BodyCount() {
   int n = 0;
   PK_PART_t* parts = nullptr;

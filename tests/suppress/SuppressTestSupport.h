@@ -39,6 +39,8 @@ std::vector<int> FacesInside(PK_BODY_t body, double x0, double y0, double z0, do
 std::vector<int> NeighboursOf(PK_BODY_t body, const std::vector<int>& faces);
 
 int FaceCount(PK_BODY_t body);
+// The loosest precision of the body's edges and vertices (0 for the kernel's own).
+double MaxPrecision(PK_BODY_t body);
 // The bodies of the session.
 int BodyCount();
 AFRList<int> ListOf(const std::vector<int>& tags);
