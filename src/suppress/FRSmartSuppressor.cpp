@@ -129,12 +129,13 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
   int solidMade = 0;
   int attached = 0;
   MOD_BODY made;
+  const double t0 = FRDbgNow();
   try {
     status = body.Stamp(stamp);
     if (c.createFeatureSolid == 1 || c.volumeCheck == 1) (void)MakeSheetBodies(faces, featureSheets);
     FRDBG("stamp %d sheets %d", status, featureSheets.num_ents());
     if (status) status = DeleteFaces(body, faces);
-    FRDBG("DeleteFaces %d tol %g", status, DbgTol(body));
+    FRDBG("DeleteFaces %d at %.2f", status, FRDbgNow() - t0);
     if (status) status = SetGeometryBeforeMerging();
     if (status && c.checkCreatedFaces == 1 && stamped == 0) {
       status = PerformLocalCheckCreatedFaces();
@@ -154,15 +155,17 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
       }
       attached = SetExternalEdgeGeometry(m_extendedEdges, m_extendedCurves, m_extendedSenses);
       if (attached) status = MergeCreatedFaces(body);
-      FRDBG("attached %d merge %d tol %g", attached, status, DbgTol(body));
+      FRDBG("attached %d merge %d at %.2f", attached, status, FRDbgNow() - t0);
       if (status) status = SetGeometryAfterMerging(body, stamped);
     }
     if (status) status = body.Stamp(nullptr);
     if (status) ResetPrecision();
+    FRDBG("reset at %.2f", FRDbgNow() - t0);
     if (status && c.checkBaseFaces == 1) status = PerformLocalCheckBaseFaces();
-    FRDBG("base check %d", status);
+    FRDBG("base check %d at %.2f", status, FRDbgNow() - t0);
     // Whatever the options, a body that fails the kernel's check is not handed back.
     if (status) status = body.check() == 1 ? 1 : 0;
+    FRDBG("body check at %.2f", FRDbgNow() - t0);
     if (c.createFeatureSolid == 0 && solidMade) DeleteBody(made);
   } catch (...) {
     FRDBG("exception");

@@ -45,7 +45,9 @@ void DetachSurface(const MOD_FACE& face) {
 
 int FRSmartSuppressor::DeleteFaces(const MOD_BODY& body, const AFRList<int>& faces) {
   AFRList<int> rubber;
+  const double t0 = FRDbgNow();
   if (!MergeInnerFaces(body, faces, rubber, 1)) { FRDBG("merge inner failed"); return 0; }
+  FRDBG("cover at %.2f", FRDbgNow() - t0);
   { MODENT_LIST vs; body.all_vertices(vs); double m = 0; for (int i = 0; i < vs.num_ents(); ++i) { double t = 0; PK_VERTEX_ask_precision(vs.get(i), &t); if (t > m) m = t; } FRDBG("rubber faces %d tol %g", rubber.num_entry(), m); }
   m_createdFaces.push(rubber);
 
@@ -271,9 +273,11 @@ int FRSmartSuppressor::DeleteInnerLoopHole(FRLoopHole* hole) {
   if (c.isNULL() || c.partner().isNULL()) return 0;
   const MOD_LOOP around = c.partner().loop();
   // Only a face filling an inner loop of the face around it takes that face's surface.
-  if (MILLoop(around.data()).IsExternal().GetValue() == 1) return 0;
+  if (MILLoop(around.data()).IsExternal().GetValue() == 1) { FRDBG("inner hole: outer loop of face %d type %d", c.owner_face_partner().data(), (int)c.owner_face_partner().analytic_type()); return 0; }
   const MOD_FACE face = c.owner_face_partner();
-  return MilSetGeometry().SetFaceGeometry(rubber, face.geometry(), face.sense());
+  const int r = MilSetGeometry().SetFaceGeometry(rubber, face.geometry(), face.sense());
+  if (!r) { int f = rubber.data(); int s2 = face.geometry().data(); PK_LOGICAL_t sn = face.sense(); PK_TOPOL_detach_geom(1, &f); FRDBG("inner hole: attach failed code %d face type %d", PK_FACE_attach_surfs(1, &f, &s2, &sn), (int)face.analytic_type()); }
+  return r;
 }
 
 int FRSmartSuppressor::UndoLoopHole(FRLoopHole* hole) {

@@ -12,3 +12,5 @@ inline double FRDbgTol(int body) {
   for (int i = 0; i < es.num_ents(); ++i) { double t = 0; PK_EDGE_ask_precision(es.get(i), &t); if (t > m) m = t; }
   return m;
 }
+#include <chrono>
+inline double FRDbgNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
