@@ -12,7 +12,6 @@
 #include "modeler/topology/MDLSurface.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
-#include "suppress/detail_debug.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -29,13 +28,6 @@ void DeleteBody(MOD_BODY& body) {
 // touch: the boolean leaves such slivers where faces coincide.
 constexpr double kTouchingVolumeShare = 1e-9;
 
-double DbgTol(const MOD_BODY& body) {
-  MODENT_LIST vs, es; body.all_vertices(vs); body.all_edges(es);
-  double m = 0;
-  for (int i = 0; i < vs.num_ents(); ++i) { double t = 0; PK_VERTEX_ask_precision(vs.get(i), &t); if (t > m) m = t; }
-  for (int i = 0; i < es.num_ents(); ++i) { double t = 0; PK_EDGE_ask_precision(es.get(i), &t); if (t > m) m = t; }
-  return m;
-}
 
 }  // namespace
 
@@ -111,7 +103,6 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
   const AFRList<int> faces = feature->GetFeatureFaces();
   if (c.singleShellCheck == 1 && c.separateLoopHoles == 1 &&
       !fr::suppress::CheckSingleShell(body, faces)) {
-    FRDBG("single shell failed");
     DeleteBody(m_workingCopy);
     return 0;
   }
@@ -129,13 +120,10 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
   int solidMade = 0;
   int attached = 0;
   MOD_BODY made;
-  const double t0 = FRDbgNow();
   try {
     status = body.Stamp(stamp);
     if (c.createFeatureSolid == 1 || c.volumeCheck == 1) (void)MakeSheetBodies(faces, featureSheets);
-    FRDBG("stamp %d sheets %d", status, featureSheets.num_ents());
     if (status) status = DeleteFaces(body, faces);
-    FRDBG("DeleteFaces %d at %.2f", status, FRDbgNow() - t0);
     if (status) status = SetGeometryBeforeMerging();
     if (status && c.checkCreatedFaces == 1 && stamped == 0) {
       status = PerformLocalCheckCreatedFaces();
@@ -144,7 +132,6 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
       (void)MakeSheetBodies(m_createdFaces, createdSheets);
       solidMade = CreateFeatureSolid(feature, featureSheets, createdSheets, made);
     }
-    FRDBG("solidMade %d", solidMade);
     if (solidMade == 0 && c.volumeCheck == 1) status = 0;
     if (status && c.volumeCheck == 1) status = PerformVolumeCheck(body, made, -1.0);
     if (status && c.mergeCreatedFacesFlag == 1) {
@@ -155,20 +142,15 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
       }
       attached = SetExternalEdgeGeometry(m_extendedEdges, m_extendedCurves, m_extendedSenses);
       if (attached) status = MergeCreatedFaces(body);
-      FRDBG("attached %d merge %d at %.2f", attached, status, FRDbgNow() - t0);
       if (status) status = SetGeometryAfterMerging(body, stamped);
     }
     if (status) status = body.Stamp(nullptr);
     if (status) ResetPrecision();
-    FRDBG("reset at %.2f", FRDbgNow() - t0);
     if (status && c.checkBaseFaces == 1) status = PerformLocalCheckBaseFaces();
-    FRDBG("base check %d at %.2f", status, FRDbgNow() - t0);
     // Whatever the options, a body that fails the kernel's check is not handed back.
     if (status) status = body.check() == 1 ? 1 : 0;
-    FRDBG("body check at %.2f", FRDbgNow() - t0);
     if (c.createFeatureSolid == 0 && solidMade) DeleteBody(made);
   } catch (...) {
-    FRDBG("exception");
     status = 0;
   }
   DeleteLoopHoles();

@@ -12,7 +12,6 @@
 #include "suppress/FRSuppressionMessages.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
-#include "suppress/detail_debug.h"
 
 using fr::suppress::EndVertexOf;
 using fr::suppress::StartVertexOf;
@@ -97,8 +96,7 @@ int FRSmartSuppressor::CheckCodefinedEdges(FRExternalEdge* first, FRExternalEdge
   (void)GetExternalEdgeGeometry(second->GetEdge(), second->GetTrailing(), curveB, senseB);
   FRPosition qa, qb;
   FRUnitVector ta, tb;
-  if (!TangentAt(curveA, pa, qa, ta) || !TangentAt(curveB, pa, qb, tb)) { FRDBG("tangent failed %d %d", curveA.data(), curveB.data()); return 0; }
-  FRDBG("codefined A trail %d pa (%g %g %g) B trail %d pb (%g %g %g) qb (%g %g %g) ta (%g %g %g) tb (%g %g %g) senses %d %d %d %d onA %d onB %d", aTrailing, pa.x(), pa.y(), pa.z(), bTrailing, pb.x(), pb.y(), pb.z(), qb.x(), qb.y(), qb.z(), ta.x(), ta.y(), ta.z(), tb.x(), tb.y(), tb.z(), ca.sense(), senseA, cb.sense(), senseB, pbOnA, paOnB);
+  if (!TangentAt(curveA, pa, qa, ta) || !TangentAt(curveB, pa, qb, tb)) return 0;
   if (ca.sense() != senseA) ta = -ta;
   if (pbOnA) ta = -ta;
   if (cb.sense() != senseB) tb = -tb;
@@ -155,7 +153,7 @@ int FRSmartSuppressor::SolveCodefinedSubProblems(FRLoopHole* hole, FRLoopHoleRes
   const int h = IndexOf(edges, s);
   const int j = IndexOf(edges, o);
   if (!s || !o || h < 0 || j < 0 || faces.num_entry() != n) return 0;
-  if (!CreateCodefinedEdge(hole, result)) { FRDBG("codefined edge failed"); return 0; }
+  if (!CreateCodefinedEdge(hole, result)) return 0;
 
   AFRList<FRExternalEdge*> ringA, ringB;
   const int span = (j - h + n) % n;
@@ -219,7 +217,6 @@ int FRSmartSuppressor::SolveCodefinedSubProblems(FRLoopHole* hole, FRLoopHoleRes
     const int solvedB =
         solvedA ? (b->GetExternalEdges().num_entry() == 0 ? 1 : DeleteLoopHole(b)) : 0;
     ok = solvedA && solvedB ? 1 : 0;
-    FRDBG("codefined subs %d %d edges %d %d", solvedA, solvedB, a->GetExternalEdges().num_entry(), b->GetExternalEdges().num_entry());
   }
   if (ok) {
     hole->AddCreatedEdges(first->GetCreatedEdges());
@@ -257,7 +254,7 @@ int FRSmartSuppressor::CreateCodefinedEdge(FRLoopHole* hole, FRLoopHoleResult* r
   const MOD_LOOP lo = o->GetFeatureCoedge().loop();
   if (ls.isNULL() || lo.isNULL()) return 0;
   const MOD_FACE loopFace = ls.face();
-  if (!CheckCodefinedEdges(s, o)) { FRDBG("check codefined failed"); return 0; }
+  if (!CheckCodefinedEdges(s, o)) return 0;
   (void)m_createdFaces.remove(loopFace.data());
 
   const MOD_VERTEX u = s->GetVertex();
@@ -267,22 +264,18 @@ int FRSmartSuppressor::CreateCodefinedEdge(FRLoopHole* hole, FRLoopHoleResult* r
   const bool split = ls.data() == lo.data();
   const int made = split ? euler.CreateEdgeSplitFaces(ls, u, t, c)
                          : euler.CreateEdgeMergeLoops(ls, lo, u, t, c);
-  FRDBG("codefined split %d made %d tol %g", split, made, FRDbgTol(loopFace.body().data()));
   if (!made || c.isNULL()) return 0;
   const MOD_COEDGE k = fr::suppress::GetStartVertexCoedge(c, u);
   const MOD_FACE fb = k.owner_face();
   const MOD_FACE fa = k.owner_face_partner();
   m_createdFaces.add(fb.data());
   m_createdFaces.add(fa.data());
-  FRDBG("split faces %d (surf %d) %d (surf %d), loop face %d surf %d", fb.data(), fb.geometry().data(), fa.data(), fa.geometry().data(), loopFace.data(), loopFace.geometry().data());
 
   const int keepSense = result->GetOppositeDistance() > 0.0 ? 1 : 0;
   if (!ComputeExtendedEdgeGeometry(c, s->GetCoedge(), StartVertexOf(k), s->GetTrailing(),
                                    keepSense)) {
-    FRDBG("extended geometry failed");
     return 0;
   }
-  FRDBG("  after C geometry tol %g", FRDbgTol(loopFace.body().data()));
   const MOD_CURVE curve = c.geometry();
   const FRPosition pu = u.get_point();
   const FRPosition pt = t.get_point();
@@ -292,7 +285,6 @@ int FRSmartSuppressor::CreateCodefinedEdge(FRLoopHole* hole, FRLoopHoleResult* r
       !POSEQ(closest, pu, m_controls.positionTolerance) ||
       !curve.GetClosestPoint(pt, closest, param) ||
       !POSEQ(closest, pt, m_controls.positionTolerance)) {
-    FRDBG("codefined curve misses");
     return 0;
   }
   if (POSEQ(c.start_vertex().get_point(), c.end_vertex().get_point(), FR_KERN_RESABS)) {
@@ -324,8 +316,6 @@ int FRSmartSuppressor::CreateCodefinedEdge(FRLoopHole* hole, FRLoopHoleResult* r
   if (completeB) gb = SetCodefinedGeometry(fb, sl);
   if (completeA) ga = SetCodefinedGeometry(fa, sr);
   int r = gb && ga ? 1 : 0;
-  FRDBG("  after face geometry tol %g", FRDbgTol(loopFace.body().data()));
-  FRDBG("complete %d %d geometry %d %d", completeB, completeA, gb, ga);
   if (m_controls.multipleSolutions == 1 && r == 1) {
     if ((completeB && fr::suppress::CheckCreatedFace(fb) != 1) ||
         (completeA && fr::suppress::CheckCreatedFace(fa) != 1)) {

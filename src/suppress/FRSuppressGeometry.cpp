@@ -10,8 +10,6 @@
 #include "modeler/operations/MilSetGeometry.h"
 #include "modeler/topology/MDLSurface.h"
 #include "suppress/SuppressGeometry.h"
-#include "suppress/detail_debug.h"
-#include "kernel/pk.h"
 
 int FRSmartSuppressor::ExtendSurfaces(FRLoopHole* hole) {
   if (!hole) return 0;
@@ -106,18 +104,8 @@ int FRSmartSuppressor::ComputeExtendedEdgeGeometry(const MOD_EDGE& edge, const M
   MOD_CURVE curve;
   int curveSense = 1;
   (void)GetExternalEdgeGeometry(external.edge(), trailing, curve, curveSense);
-  FRDBG("extended: curve %d n %d", curve.data(), n.data());
   if (curve.isNULL() || n.isNULL()) return 0;
   const MOD_CURVE copy = curve.copy();
-  if (std::getenv("FR_SUPDBG")) {
-    int e = edge.data(); PK_CURVE_t oc = 0; PK_VERTEX_t vs[2] = {0,0};
-    FRDBG(" ask curve %d -> %d, vertices %d", PK_EDGE_ask_curve(e, &oc), oc, PK_EDGE_ask_vertices(e, vs));
-    FRDBG(" v %d %d pts (%g %g %g) (%g %g %g)", vs[0], vs[1], MOD_VERTEX(vs[0]).get_point().x(), MOD_VERTEX(vs[0]).get_point().y(), MOD_VERTEX(vs[0]).get_point().z(), MOD_VERTEX(vs[1]).get_point().x(), MOD_VERTEX(vs[1]).get_point().y(), MOD_VERTEX(vs[1]).get_point().z());
-    FRPosition r; FRVector dd; copy.getLineParams(r, dd);
-    FRDBG(" line (%g %g %g) dir (%g %g %g) type %d", r.x(), r.y(), r.z(), dd.x(), dd.y(), dd.z(), (int)copy.type());
-    int ce = copy.data();
-    FRDBG(" attach %d", PK_EDGE_attach_curves(1, &e, &ce));
-  }
   if (copy.isNULL()) return 0;
   int s = external.sense() == curveSense ? 1 : 0;
   if (fr::suppress::EndVertexOf(external).data() != fr::suppress::StartVertexOf(n).data()) s = 1 - s;

@@ -5,14 +5,13 @@
 
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRRegion.h"
-#include "kernel/pk.h"
+#include "kernel/pk_modify.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilSetGeometry.h"
 #include "modeler/topology/MDLSurface.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
 #include "suppress/detail/LoopHoleBuild.h"
-#include "suppress/detail_debug.h"
 
 #include <vector>
 
@@ -45,10 +44,7 @@ void DetachSurface(const MOD_FACE& face) {
 
 int FRSmartSuppressor::DeleteFaces(const MOD_BODY& body, const AFRList<int>& faces) {
   AFRList<int> rubber;
-  const double t0 = FRDbgNow();
-  if (!MergeInnerFaces(body, faces, rubber, 1)) { FRDBG("merge inner failed"); return 0; }
-  FRDBG("cover at %.2f", FRDbgNow() - t0);
-  { MODENT_LIST vs; body.all_vertices(vs); double m = 0; for (int i = 0; i < vs.num_ents(); ++i) { double t = 0; PK_VERTEX_ask_precision(vs.get(i), &t); if (t > m) m = t; } FRDBG("rubber faces %d tol %g", rubber.num_entry(), m); }
+  if (!MergeInnerFaces(body, faces, rubber, 1)) return 0;
   m_createdFaces.push(rubber);
 
   for (int i = 0; i < rubber.num_entry(); ++i) {
@@ -70,7 +66,6 @@ int FRSmartSuppressor::DeleteFaces(const MOD_BODY& body, const AFRList<int>& fac
   int status = 1;
   for (int i = 0; i < m_loopHoles.num_entry() && status; ++i) {
     status = InitLoopHole(m_loopHoles[i]);
-    FRDBG("hole %d: %d edges, %d degenerate, init %d", i, m_loopHoles[i]->GetExternalEdges().num_entry(), m_loopHoles[i]->GetDegenerateVertices().num_entry(), status);
     if (status) status = SplitDegeneracies(m_loopHoles[i]);
   }
   for (int i = 0; i < m_loopHoles.num_entry() && status; ++i) {
@@ -78,9 +73,7 @@ int FRSmartSuppressor::DeleteFaces(const MOD_BODY& body, const AFRList<int>& fac
     if (hole->GetLoopDone()) continue;
     hole->SetLoopProcess(1);
     status = DeleteLoopHole(hole);
-    { MODENT_LIST vs; body.all_vertices(vs); double m = 0; for (int q = 0; q < vs.num_ents(); ++q) { double t = 0; PK_VERTEX_ask_precision(vs.get(q), &t); if (t > m) m = t; } FRDBG("solve hole %d: %d tol %g", i, status, m); }
     if (status) status = MakeDegeneracies(hole);
-    FRDBG("degeneracies %d", status);
   }
   DeleteLoopHoles();
   return status;
@@ -257,8 +250,6 @@ int FRSmartSuppressor::DeleteLoopHole(FRLoopHole* hole) {
   if (!start) return DeleteInnerLoopHole(hole);
   AFRList<FROppositeResult*> opposites;
   (void)FindOppositeEntity(hole, opposites);
-  FRDBG("opposites %d for start edge %d (%d edges)", opposites.num_entry(), start->GetEdge().data(), hole->GetExternalEdges().num_entry());
-  for (int i = 0; i < opposites.num_entry(); ++i) FRDBG("  %s face %d edge %d dist %g pen %d adj %d at %g %g %g", opposites[i]->isFace ? "F" : "E", opposites[i]->face ? opposites[i]->face->GetFace().data() : 0, opposites[i]->edge ? opposites[i]->edge->GetEdge().data() : 0, opposites[i]->distance, opposites[i]->penaltyCount, opposites[i]->adjacentFace, opposites[i]->point.x(), opposites[i]->point.y(), opposites[i]->point.z());
   if (opposites.num_entry() == 0) return SolveDelfaceProblem(hole, nullptr);
   FRLoopHoleResult result(start);
   result.SetOppositeResultList(opposites);
@@ -273,11 +264,9 @@ int FRSmartSuppressor::DeleteInnerLoopHole(FRLoopHole* hole) {
   if (c.isNULL() || c.partner().isNULL()) return 0;
   const MOD_LOOP around = c.partner().loop();
   // Only a face filling an inner loop of the face around it takes that face's surface.
-  if (MILLoop(around.data()).IsExternal().GetValue() == 1) { FRDBG("inner hole: outer loop of face %d type %d", c.owner_face_partner().data(), (int)c.owner_face_partner().analytic_type()); return 0; }
+  if (MILLoop(around.data()).IsExternal().GetValue() == 1) return 0;
   const MOD_FACE face = c.owner_face_partner();
-  const int r = MilSetGeometry().SetFaceGeometry(rubber, face.geometry(), face.sense());
-  if (!r) { int f = rubber.data(); int s2 = face.geometry().data(); PK_LOGICAL_t sn = face.sense(); PK_TOPOL_detach_geom(1, &f); FRDBG("inner hole: attach failed code %d face type %d", PK_FACE_attach_surfs(1, &f, &s2, &sn), (int)face.analytic_type()); }
-  return r;
+  return MilSetGeometry().SetFaceGeometry(rubber, face.geometry(), face.sense());
 }
 
 int FRSmartSuppressor::UndoLoopHole(FRLoopHole* hole) {

@@ -10,7 +10,6 @@
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/topology/MDLSurface.h"
 #include "suppress/SuppressGeometry.h"
-#include "suppress/detail_debug.h"
 
 #include <vector>
 
@@ -83,7 +82,6 @@ int FRSmartSuppressor::MergeCreatedFaces(const MOD_BODY& /*body*/) {
         const MOD_COEDGE r(external[j]);
         joints.push_back({r.edge().data(), EndVertexOf(r).data()});
       }
-      FRDBG("merge loop %d: %d coedges %d external", i, coedges.num_entry(), external.num_entry());
       if (coedges.num_entry() == 0) continue;
       struct Side {
         int edge, created, across;
@@ -96,10 +94,10 @@ int FRSmartSuppressor::MergeCreatedFaces(const MOD_BODY& /*body*/) {
       if (external.num_entry() == 0) {
         const MOD_FACE f(current(sides[0].created));
         const MOD_FACE d(current(sides[0].across));
-        if (!SameSurface(f, d)) { FRDBG("ring not same surface"); return 0; }
+        if (!SameSurface(f, d)) return 0;
         (void)m_baseFaces.remove(f.data());
         (void)m_createdFaces.remove(f.data());
-        if (!euler.DeleteRingEdgeMergeFaces(MOD_EDGE(sides[0].edge), f)) { FRDBG("ring delete failed"); return 0; }
+        if (!euler.DeleteRingEdgeMergeFaces(MOD_EDGE(sides[0].edge), f)) return 0;
         survivor[f.data()] = d.data();
         continue;
       }
@@ -111,17 +109,16 @@ int FRSmartSuppressor::MergeCreatedFaces(const MOD_BODY& /*body*/) {
         edge.adjacent_faces(a, b);
         const bool between = (a.data() == e.data() && b.data() == d.data()) ||
                              (a.data() == d.data() && b.data() == e.data());
-        if (!between) { FRDBG("edge %d not between %d and %d", side.edge, e.data(), d.data()); return 0; }
+        if (!between) return 0;
         if (e.data() != d.data()) {
-          if (!SameSurface(e, d)) { FRDBG("merge %d into %d: not same surface", e.data(), d.data()); return 0; }
+          if (!SameSurface(e, d)) return 0;
           (void)m_baseFaces.remove(e.data());
           (void)m_createdFaces.remove(e.data());
-          if (!euler.DeleteEdgeMergeFaces(edge, e)) { FRDBG("merge %d into %d failed", e.data(), d.data()); return 0; }
+          if (!euler.DeleteEdgeMergeFaces(edge, e)) return 0;
           survivor[e.data()] = d.data();
-          FRDBG("merged %d into %d", e.data(), d.data());
         } else {
           MOD_LOOP made;
-          if (!euler.DeleteEdgeSplitLoop(edge, made)) { FRDBG("split loop failed edge %d", side.edge); return 0; }
+          if (!euler.DeleteEdgeSplitLoop(edge, made)) return 0;
         }
       }
     }
@@ -135,9 +132,9 @@ int FRSmartSuppressor::MergeCreatedFaces(const MOD_BODY& /*body*/) {
     if (o.isNULL()) continue;
     if (r.owner_face_partner().data() != o.owner_face_partner().data()) continue;
     if (o.data() == r.previous().data() || !m_externalEdges.find(joint.edge)) continue;
-    if (POSEQ(StartVertexOf(r).get_point(), EndVertexOf(o).get_point(), FR_KERN_RESABS)) { FRDBG("closed join"); return 0; }
+    if (POSEQ(StartVertexOf(r).get_point(), EndVertexOf(o).get_point(), FR_KERN_RESABS)) return 0;
     (void)m_externalEdges.remove(o.edge().data());
-    if (!euler.DeleteVertexMergeEdges(EndVertexOf(r), r.edge(), 1)) { FRDBG("join failed"); return 0; }
+    if (!euler.DeleteVertexMergeEdges(EndVertexOf(r), r.edge(), 1)) return 0;
   }
 
   for (const Joint& joint : joints) {

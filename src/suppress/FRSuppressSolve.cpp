@@ -10,7 +10,6 @@
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilSetGeometry.h"
 #include "suppress/SuppressGeometry.h"
-#include "suppress/detail_debug.h"
 
 #include <utility>
 
@@ -145,10 +144,8 @@ int FRSmartSuppressor::SolveFaceSubProblems(FRLoopHole* hole, FRLoopHoleResult* 
     (void)ComputeExtendedEdgeGeometry(g, sCoedge, sVertex, s->GetTrailing(),
                                       distance >= 0.0 ? 1 : 0);
   }
-  FRDBG("Y: after G tol %g", FRDbgTol(fc.owner_face().body().data()));
   (void)set.SetVertexGeometry(vr, v0.get_point());
   (void)set.SetVertexGeometry(vl, v0.get_point());
-  FRDBG("Y: after VR VL tol %g", FRDbgTol(fc.owner_face().body().data()));
   MOD_COEDGE tr = GetStartVertexCoedge(er, vr);
   MOD_COEDGE tl = GetEndVertexCoedge(el, vl);
   result->SetTrailCoedge(t);
@@ -194,7 +191,6 @@ int FRSmartSuppressor::SolveFaceSubProblems(FRLoopHole* hole, FRLoopHoleResult* 
   result->SetTrailCurves1(c1);
   result->SetTrailCurves2(c2);
   const bool senseOk = ComputeEdgeSense(hole, result) && result->GetVertexSense();
-  FRDBG("Y: after sense tol %g", FRDbgTol(fc.owner_face().body().data()));
   if (!senseOk) {
     (void)takeDown();
     return 0;
@@ -333,13 +329,11 @@ int FRSmartSuppressor::SolveFaceSubProblems(FRLoopHole* hole, FRLoopHoleResult* 
   }
   if (!retry || ok) {
     if (ok) {
-      FRDBG("Y: before trailing deletion tol %g", FRDbgTol(fc.owner_face().body().data()));
       if (!euler.DeleteEdgeMergeVertices(er, vr) || !euler.DeleteEdgeMergeVertices(el, vl)) {
         delete right;
         delete left;
         return 0;
       }
-      FRDBG("Y: after trailing deletion tol %g", FRDbgTol(g.coedge().owner_face().body().data()));
       hole->AddCreatedEdge(g.data());
       if (zero) hole->AddZeroEdge(g.data());
       hole->AddCreatedEdges(right->GetCreatedEdges());

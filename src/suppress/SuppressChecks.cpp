@@ -9,8 +9,6 @@
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLSurface.h"
 #include "suppress/SuppressGeometry.h"
-#include "suppress/detail_debug.h"
-#include "kernel/pk.h"
 
 #include <cmath>
 
@@ -105,7 +103,6 @@ int CheckCreatedFace(const MOD_FACE& face) {
   }
   int valid = 0;
   int ok = sheet.mil_check(valid) == 1 && valid == 1 ? 1 : 0;
-  FRDBG("created face check: sheet check %d", ok);
   MDLEntList coedges;
   if (ok && MILFace(copy.data()).GetAllCoEdges(coedges).GetValue() > 2) {
     for (int i = 0; i < coedges.GetNumEnts() && ok; ++i) {
@@ -115,9 +112,6 @@ int CheckCreatedFace(const MOD_FACE& face) {
       if (Coincide(start, end)) continue;
       if (MILEdge(c.next().edge().data()).IsOnEdge(start).GetValue() == 1 ||
           MILEdge(c.previous().edge().data()).IsOnEdge(end).GetValue() == 1) {
-        FRDBG("created face check: runs back at coedge %d of %d: %d %d next %d prev %d; start (%g %g %g) end (%g %g %g)", i, coedges.GetNumEnts(), MILEdge(c.next().edge().data()).IsOnEdge(start).GetValue(), MILEdge(c.previous().edge().data()).IsOnEdge(end).GetValue(), c.next().data(), c.previous().data(), start.x(), start.y(), start.z(), end.x(), end.y(), end.z());
-        { MODENT_LIST vs; sheet.all_vertices(vs); for (int q = 0; q < vs.num_ents(); ++q) { double tol = 0; PK_VERTEX_ask_precision(vs.get(q), &tol); FRDBG("   vertex %d tol %g", vs.get(q), tol);} }
-        for (int q = 0; q < coedges.GetNumEnts(); ++q) { MOD_COEDGE cc(coedges.GetAt(q)); FRPosition a = cc.start_pos(), b = cc.end_pos(); FRDBG("   c%d (%g %g %g)->(%g %g %g) type %d", q, a.x(), a.y(), a.z(), b.x(), b.y(), b.z(), (int)cc.curve_type()); }
         ok = 0;
       }
     }

@@ -9,8 +9,6 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 
 namespace fr::suppress_test {
 namespace {
@@ -52,10 +50,6 @@ void ExpectSame(const BodyPicture& before, const BodyPicture& after, const char*
   EXPECT_EQ(before.vertices, after.vertices) << what << ": vertex tags";
   EXPECT_DOUBLE_EQ(before.volume, after.volume) << what << ": volume";
   EXPECT_TRUE(before.brep == after.brep) << what << ": shape";
-  if (before.brep != after.brep && std::getenv("FR_DUMP")) {
-    std::ofstream(std::string("/tmp/sup_before_") + what) << before.brep;
-    std::ofstream(std::string("/tmp/sup_after_") + what) << after.brep;
-  }
 }
 
 std::vector<int> FacesInside(PK_BODY_t body, double x0, double y0, double z0, double x1,
