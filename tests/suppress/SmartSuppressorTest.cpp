@@ -191,7 +191,7 @@ TEST_F(SmartSuppressor, RefusedFeaturesLeaveTheBodyAlone) {
   const Refusal refusals[] = {
       {"no feature", [] { return fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01); },
        {0, 0, 0, 0, 0, 0}, true},
-      {"groove round a shaft", [] { return fixtures::makeGroovedShaft(0.02, 0.06, 0.02, 0.03, 0.015); },
+      {"groove round a shaft", [] { return fixtures::makeShaftWithGroove(0.02, 0.06, 0.02, 0.03, 0.015); },
        {-0.02, -0.02, 0.02, 0.02, 0.02, 0.03}, false},
       {"pocket round an island",
        [] {
