@@ -1,5 +1,7 @@
-// "fabscape blends [--quiet] [PART]": the chamfers and fillets of a part, chained and
-// clustered.
+// "fabscape blends [--quiet] [--suppress] [-o OUT] [PART]": the chamfers and fillets of a
+// part, chained and clustered; with --suppress, each chain suppressed (by local surgery, else
+// by the kernel's face deletion or new surfaces) with its result and the body afterwards;
+// -o writes the changed part.
 
 #include "Host.h"
 
@@ -8,6 +10,7 @@
 #include "blends/CflChain.h"
 #include "blends/CflMessages.h"
 #include "blends/CflSession.h"
+#include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
@@ -15,6 +18,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <memory>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -157,7 +161,105 @@ struct Result {
   }
 };
 
-std::string bodyEntry(const Part& part, PK_BODY_t body, const Result& result) {
+// What became of each chain, and the body afterwards.
+struct Suppression {
+  struct Chain {
+    bool suppressed = false;
+    const char* by = nullptr;
+    int row = -1;
+  };
+  std::vector<Chain> chains;
+  int faces = 0;
+  double volume = NAN;
+  bool valid = false;
+};
+
+// Every chain in turn by local surgery, each under its own rollback; those it leaves by the
+// kernel's face deletion, cliff and tri-tangent blends by new surfaces.
+Suppression suppressChains(PK_BODY_t body, Result& result) {
+  Suppression report;
+  const int n = result.chains.num_entry();
+  report.chains.resize(static_cast<size_t>(n));
+  CflSmartSuppressor smart;
+  const CflSmartSuppressionControls options;
+  AFRList<CflChain*> left;
+  for (int i = 0; i < n; ++i) {
+    CflChain* chain = result.chains[i];
+    if (smart.SmartSuppressChain(body, chain, options)) {
+      report.chains[static_cast<size_t>(i)].suppressed = true;
+      report.chains[static_cast<size_t>(i)].by = "surgery";
+    } else if (!chain->IsSuppressed()) {
+      left.push(chain);
+    }
+  }
+  if (left.num_entry() > 0) {
+    CflSuppressionControls controls;
+    controls.SetCliffChamfilSuppressionOption(1);
+    controls.SetTriTangentChamfilSuppressionOption(1);
+    AFRList<CflChain*> copy = left;
+    (void)CflSuppressChamfils(body, copy, &controls);
+  }
+  for (int i = 0; i < n; ++i) {
+    CflChain* chain = result.chains[i];
+    Suppression::Chain& entry = report.chains[static_cast<size_t>(i)];
+    if (entry.suppressed) continue;
+    if (chain->IsSuppressed()) {
+      entry.suppressed = true;
+      entry.by = chain->IsCliff() ? "new surfaces" : "face deletion";
+    } else {
+      entry.row = smart.GetFailureRow(chain);
+      if (entry.row < 0) entry.row = FRCflErrorRows::CFL_SUPPRESSION_DELFACE_FAILED;
+    }
+  }
+  int faces = 0;
+  if (PK_BODY_ask_faces(body, &faces, nullptr) == PK_ERROR_no_errors) report.faces = faces;
+  PK_TOPOL_eval_mass_props_o_t mass;
+  double amount = 0.0;
+  double weight = 0.0;
+  if (PK_TOPOL_eval_mass_props(1, &body, 0.999, &mass, &amount, &weight, nullptr, nullptr,
+                               nullptr) == PK_ERROR_no_errors) {
+    report.volume = amount;
+  }
+  PK_BODY_check_o_t check;
+  int nFaults = 0;
+  PK_check_fault_t* faults = nullptr;
+  if (PK_BODY_check(body, &check, &nFaults, &faults) == PK_ERROR_no_errors) {
+    report.valid = nFaults == 0;
+  }
+  PK_MEMORY_free(faults);
+  return report;
+}
+
+std::string suppressionEntry(const Suppression& report) {
+  std::string out = "      \"suppression\": [";
+  for (size_t c = 0; c < report.chains.size(); ++c) {
+    const Suppression::Chain& chain = report.chains[c];
+    out += (c ? ",\n" : "\n");
+    out += "        {\"chain\": " + std::to_string(c) + ", \"suppressed\": " +
+           (chain.suppressed ? "true" : "false");
+    if (chain.suppressed) {
+      out += ", \"by\": " + quoted(chain.by);
+    } else {
+      const int code = FRCflError.MessageCode(chain.row);
+      const FRMessage message = FRGetMessage(code);
+      out += ", \"code\": " + std::to_string(code) + ", \"name\": " +
+             quoted(message.name ? message.name : "") + ", \"text\": " +
+             quoted(message.text ? message.text : "");
+    }
+    out += "}";
+  }
+  out += report.chains.empty() ? "],\n" : "\n      ],\n";
+  int suppressed = 0;
+  for (const Suppression::Chain& chain : report.chains) suppressed += chain.suppressed ? 1 : 0;
+  out += "      \"suppressed\": " + std::to_string(suppressed) + ",\n";
+  out += "      \"result\": {\"faces\": " + std::to_string(report.faces) +
+         ", \"volume\": " + number(report.volume) +
+         ", \"valid\": " + (report.valid ? "true" : "false") + "}";
+  return out;
+}
+
+std::string bodyEntry(const Part& part, PK_BODY_t body, const Result& result,
+                      const Suppression* suppression) {
   std::string out = "    {\n      \"tag\": " + std::to_string(body) + ",\n";
   int fillets = 0;
   int chamfers = 0;
@@ -199,10 +301,12 @@ std::string bodyEntry(const Part& part, PK_BODY_t body, const Result& result) {
     out += (k ? ", " : "") + std::string("{\"id\": ") + std::to_string(cluster->GetId()) +
            ", \"chains\": " + intArray(ids) + "}";
   }
-  return out + "]\n    }";
+  out += "]";
+  if (suppression) out += ",\n" + suppressionEntry(*suppression);
+  return out + "\n    }";
 }
 
-int blends(const std::string& name, bool quiet) {
+int blends(const std::string& name, bool quiet, bool suppress, const std::string& output) {
   Part part;
   if (!loadPart(name, part)) return kFailed;
   Progress& state = progress();
@@ -238,12 +342,15 @@ int blends(const std::string& name, bool quiet) {
       failed = true;
       break;
     }
-    out += (i ? ",\n" : "\n") + bodyEntry(part, part.bodies[i], result);
+    std::unique_ptr<Suppression> report;
+    if (suppress) report = std::make_unique<Suppression>(suppressChains(part.bodies[i], result));
+    out += (i ? ",\n" : "\n") + bodyEntry(part, part.bodies[i], result, report.get());
   }
   if (state.shown) std::fputs("\n", stderr);
   afr_register_notifications(nullptr, nullptr);
   (void)CflTerminateSession();
   if (failed) return kFailed;
+  if (!output.empty() && !writePart(part, output)) return kFailed;
   out += part.bodies.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return printDocument(out);
 }
@@ -252,17 +359,24 @@ int blends(const std::string& name, bool quiet) {
 
 int runBlends(const std::vector<std::string>& args) {
   bool quiet = false;
+  bool suppress = false;
+  std::string output;
   std::string part;
-  for (const std::string& arg : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--quiet") {
       quiet = true;
-    } else if (arg == "--suppress" || arg == "-o") {
-      return badArguments("'" + arg + "': suppressing chamfers and fillets is not available yet");
+    } else if (arg == "--suppress") {
+      suppress = true;
+    } else if (arg == "-o") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return badArguments("'-o' needs a file name");
+      output = args[++i];
     } else if (const int bad = takePart(arg, part)) {
       return bad;
     }
   }
-  return blends(part, quiet);
+  if (!output.empty() && !suppress) return badArguments("'-o' writes a suppressed part: add --suppress");
+  return blends(part, quiet, suppress, output);
 }
 
 }  // namespace fabscape

@@ -2,6 +2,7 @@
 
 #include "kernel/fr_kernel.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace fabscape {
@@ -128,6 +129,35 @@ int takePart(const std::string& arg, std::string& part) {
   if (arg.empty()) return badArguments("an empty part name");
   part = arg;
   return 0;
+}
+
+bool writePart(const Part& part, const std::string& path) {
+  std::string extension;
+  const size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && path.find('/', dot) == std::string::npos) {
+    for (const char c : path.substr(dot + 1)) {
+      extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  const bool step = extension == "stp" || extension == "step";
+  const bool brep = extension == "brep" || extension == "brp";
+  if (!step && !brep) {
+    std::fprintf(stderr, "fabscape: %s: write a .stp, .step, .brep or .brp file\n", path.c_str());
+    return false;
+  }
+  if (part.bodies.empty()) {
+    std::fprintf(stderr, "fabscape: %s: no body to write\n", path.c_str());
+    return false;
+  }
+  const int n = static_cast<int>(part.bodies.size());
+  const PK_ERROR_code_t err = step ? FR_KERNEL_transmit_step(n, part.bodies.data(), path.c_str())
+                                   : PK_PART_transmit(n, part.bodies.data(), path.c_str());
+  if (err != PK_ERROR_no_errors) {
+    std::fprintf(stderr, "fabscape: %s: the part could not be written (kernel error %d)\n",
+                 path.c_str(), static_cast<int>(err));
+    return false;
+  }
+  return true;
 }
 
 int printDocument(const std::string& json) {

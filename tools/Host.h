@@ -85,6 +85,10 @@ int badArguments(const std::string& problem);
 // (with the problem printed) for an unknown option, a second part or an empty name.
 int takePart(const std::string& arg, std::string& part);
 
+// Writes the part's bodies to path, as STEP (".stp", ".step") or BRep (".brep", ".brp"), by
+// the extension (any case), through the kernel's safe save. On failure prints why on stderr
+// and returns false; an existing file is then left as it was.
+bool writePart(const Part& part, const std::string& path);
 // Writes a finished JSON document to stdout; kFailed when stdout fails.
 int printDocument(const std::string& json);
 

@@ -13,6 +13,7 @@
 #include "blends/CflMessages.h"
 #include "blends/detail/CflAttribKind.h"
 #include "blends/detail/CflLiveAttribs.h"
+#include "blends/suppress/CflSmartRecords.h"
 #include "blends/suppress/CflSuppressor.h"
 #include "features/CflFeature.h"
 #include "modeler/handles/MDLEntList.h"
@@ -162,15 +163,14 @@ FROutcome Run(const Target& target, AFRList<CflFeature*>& features, MakeRecogniz
   });
 }
 
-// The suppressor's own outcome, or the module's error when anything threw.
+// Success whatever the suppressor achieved (callers read the chains' flags), or the module's
+// error when anything threw.
 template <class Work>
 FROutcome Suppress(const CflSuppressionControls* controls, Work&& work) {
-  FROutcome outcome;
-  const FROutcome guarded = Guarded([&] {
+  return Guarded([&] {
     CflSuppressor suppressor(Copy(controls));
-    outcome = work(suppressor);
+    work(suppressor);
   });
-  return guarded.ok() ? outcome : guarded;
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ FROutcome CflInitializeSession() {
     fr::blends::CflFeatureFaceAttribKind().Define(entity);
     fr::blends::CflCreatedEdgeAttribKind().Define(entity);
     fr::blends::CflChainAttribKind().Define(entity);
-    CflDefineSmartEdgeAttribType(entity);
+    CflDefineSmartEdgeAttrib(entity);
     if (!temporary.isNULL()) (void)temporary.delete_body();
   });
 }
@@ -200,7 +200,7 @@ FROutcome CflTerminateSession() {
     fr::blends::CflFeatureFaceAttribKind().Remove();
     fr::blends::CflCreatedEdgeAttribKind().Remove();
     fr::blends::CflChainAttribKind().Remove();
-    CflRemoveSmartEdgeAttribType();
+    CflUndefineSmartEdgeAttrib();
   });
 }
 
@@ -269,13 +269,13 @@ FROutcome CflMergeChainsForRecreation(AFRList<CflChain*>& chains,
 
 FROutcome CflSuppressChamfils(int body, AFRList<CflChain*>& chains,
                               const CflSuppressionControls* controls) {
-  return Suppress(controls, [&](CflSuppressor& s) { return s.SuppressChains(body, chains, 0); });
+  return Suppress(controls, [&](CflSuppressor& s) { s.SuppressChains(body, chains, 0); });
 }
 
 FROutcome CflSuppressClusters(int body, AFRList<CflCluster*>& clusters,
                               const CflSuppressionControls* controls) {
   return Suppress(controls,
-                  [&](CflSuppressor& s) { return s.SuppressClusters(body, clusters, 0); });
+                  [&](CflSuppressor& s) { s.SuppressClusters(body, clusters, 0); });
 }
 
 void CflDeleteChains(AFRList<CflChain*>& chains) {

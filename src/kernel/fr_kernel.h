@@ -38,3 +38,8 @@ PK_ERROR_code_t FR_KERNEL_PMARK_goto_keeping(PK_PMARK_t pmark, int n_bodies,
 // precision that covers the gap. All faces in one body, with geometry; tags and attributes
 // stay. On an error nothing changes.
 PK_ERROR_code_t FR_KERNEL_FACE_reset_precision(int n_faces, const PK_FACE_t* faces);
+
+// Writes the bodies as a STEP file (AP214, millimetres) at exactly the given path (one body as
+// itself, several as a compound). The file is written in full beside the target and then
+// renamed over it, so a failed write leaves any existing file as it was.
+PK_ERROR_code_t FR_KERNEL_transmit_step(int n_parts, const PK_PART_t* parts, const char* file_name);

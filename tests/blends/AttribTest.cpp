@@ -9,7 +9,7 @@
 #include "blends/CflSession.h"
 #include "blends/detail/CflAttribKind.h"
 #include "blends/detail/CflLiveAttribs.h"
-#include "blends/suppress/CflSuppressor.h"
+#include "blends/suppress/CflSmartRecords.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "fixtures/BlendFixtures.h"
@@ -157,17 +157,6 @@ TEST_F(BlendsTest, RecognitionLeavesNoScratchAttributesBehind) {
   for (int i = 0; i < edges.num_ents(); ++i) {
     EXPECT_EQ(QueryCflEdgeAttrib(MOD_EDGE(edges.get(i))), nullptr);
   }
-}
-
-TEST_F(BlendsTest, SuppressionIsNotAvailableYetAndSaysSo) {
-  const fixtures::BlendPart part = fixtures::makeEdgeFilletedBlock(0.1, 0.06, 0.04, 0.005);
-  ASSERT_NE(part.body, 0);
-  AFRList<CflChain*> chains;
-  const FROutcome outcome = CflSuppressChamfils(part.body, chains);
-  EXPECT_FALSE(outcome.ok());
-  EXPECT_STREQ(outcome.GetModuleName(), "CFL");
-  AFRList<CflCluster*> clusters;
-  EXPECT_FALSE(CflSuppressClusters(part.body, clusters).ok());
 }
 
 }  // namespace

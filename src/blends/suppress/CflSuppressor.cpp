@@ -1,29 +1,465 @@
 #include "blends/suppress/CflSuppressor.h"
 
+#include "base/geometry/FRConstants.h"
+#include "base/geometry/FRIntersect.h"
+#include "blends/CflChain.h"
 #include "blends/CflMessages.h"
-#include "blends/detail/CflAttribKind.h"
+#include "blends/CflSession.h"
+#include "blends/suppress/CflCliffSuppressor.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "features/CflGeom.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/mil_utilities.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLVertex.h"
+
+#include <memory>
 
 namespace {
 
-fr::blends::CflAttribKind& SmartEdgeKind() {
-  static fr::blends::CflAttribKind kind("CflSmartEdgeAttrib");
-  return kind;
+void AppendListToEntList(const AFRList<int>& tags, MODENT_LIST& list) {
+  for (int i = 0; i < tags.num_entry(); ++i) list.push(tags[i]);
 }
 
-FROutcome NotSuppressed() {
-  return FROutcome(FRCflError.MessageCode(FRCflErrorRows::CFL_SUPPRESSION_DELFACE_FAILED));
+void ToIntList(const MODENT_LIST& list, AFRList<int>& out) {
+  for (int i = 0; i < list.num_ents(); ++i) out.push(list.get(i));
+}
+
+// The group chain of a cluster lends itself to its chains for one run and gives them back
+// however the run ends, so that no chain points at a released group.
+class ClusterGroup {
+ public:
+  explicit ClusterGroup(const AFRList<CflChain*>& chains) : m_chains(chains) {
+    for (int i = 0; i < m_chains.num_entry(); ++i) m_group.AddChain(m_chains[i]);
+  }
+  ClusterGroup(const ClusterGroup&) = delete;
+  ClusterGroup& operator=(const ClusterGroup&) = delete;
+  ~ClusterGroup() {
+    for (int i = 0; i < m_chains.num_entry(); ++i) m_group.RemoveChain(m_chains[i]);
+  }
+  CflChain* Get() { return &m_group; }
+
+ private:
+  AFRList<CflChain*> m_chains;
+  CflChain m_group;
+};
+
+// The angle of an edge fillet, 0 for other geometry.
+double FilletAngle(const CflGeom* geom) {
+  if (!geom) return 0.0;
+  if (geom->GetType() == CflVariableEdgeFilletType) {
+    return static_cast<const CflVariableEdgeFillet*>(geom)->GetAngle();
+  }
+  if (geom->GetType() == CflConstEdgeFilletType) {
+    return static_cast<const CflConstEdgeFillet*>(geom)->GetAngle();
+  }
+  return 0.0;
+}
+
+// Recognises fillets again on the faces of one feature; the caller owns the result.
+void RecogniseOnFaces(const CflFeatureData& data, AFRList<CflFeature*>& found) {
+  const CflFilletControls controls;
+  const CflInteractiveControls interactive(CflPropagateNone);
+  (void)CflRecognizeFilletsLocal(data.GetFaceList(), found, &controls, &interactive);
 }
 
 }  // namespace
 
-FROutcome CflSuppressor::SuppressChains(int, AFRList<CflChain*>&, int) { return NotSuppressed(); }
+CflSuppressor::CflSuppressor(const CflSuppressionControls& controls) : m_controls(controls) {}
 
-FROutcome CflSuppressor::SuppressClusters(int, AFRList<CflCluster*>&, int) {
-  return NotSuppressed();
+CflSuppressor::~CflSuppressor() = default;
+
+void CflSuppressor::SuppressChains(int body, AFRList<CflChain*>& chains, int) {
+  (void)ProcessChains(body, chains);
 }
 
-void CflDefineSmartEdgeAttribType(const MOD_ENT& entity) { SmartEdgeKind().Define(entity); }
+void CflSuppressor::SuppressClusters(int body, AFRList<CflCluster*>& clusters, int mode) {
+  for (int i = 0; i < clusters.num_entry(); ++i) {
+    CflCluster* cluster = clusters[i];
+    if (!cluster) continue;
+    ClusterGroup group(cluster->GetChains());
+    AFRList<CflChain*> one;
+    one.push(group.Get());
+    SuppressChains(body, one, mode);
+  }
+}
 
-void CflRemoveSmartEdgeAttribType() { SmartEdgeKind().Remove(); }
+int CflSuppressor::ProcessChains(int body, AFRList<CflChain*>& chains) {
+  const MOD_BODY model(body);
+  m_knownEdges.clear();
+  {
+    MODENT_LIST edges;
+    model.all_edges(edges);
+    ToIntList(edges, m_knownEdges);
+  }
+  int count = chains.num_entry();
+  (void)CflNotify(FRCFLCallBackRows::CFL_CHAINS_TO_PROCESS, &count);
 
-MOD_ATTRIB_DEF* CflGetSmartEdgeAttribDef() { return SmartEdgeKind().Get(); }
+  // Edges restored by earlier runs keep their records as they are.
+  AFRList<int> earlierEdges;
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (!chains[i]) continue;
+    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
+    for (int j = 0; j < features.num_entry(); ++j) {
+      CflFeature* feature = features[j];
+      if (!feature || !feature->IsSuppressed() || !feature->GetTreeData()) continue;
+      const AFRList<CflEdgeFeature*> records = feature->GetTreeData()->GetEdgeFeatures();
+      for (int k = 0; k < records.num_entry(); ++k) {
+        if (records[k]) earlierEdges.add(records[k]->GetEdge());
+      }
+    }
+  }
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (chains[i]) chains[i]->SetSuppressed(chains[i]->IsSuppressed());
+  }
+
+  const int quick = m_controls.GetQuickSuppressionOption();
+  OrderChainsForSuppression(chains);
+
+  AFRList<CflChain*> done;
+  int progress = 0;
+  do {
+    progress = 0;
+    for (int i = 0; i < chains.num_entry(); ++i) {
+      CflChain* chain = chains[i];
+      if (!chain || chain->IsSuppressed()) continue;
+      (void)CflNotify(FRCFLCallBackRows::CFL_PRE_SUPPRESS_CHAIN, chain);
+      if (!SuppressChainOrLeaves(body, chain)) continue;
+      done.add(chain);
+      progress = 1;
+      if (CflNotify(FRCFLCallBackRows::CFL_POST_SUPPRESS_CHAIN, chain) == 0) {
+        progress = 0;
+        break;
+      }
+    }
+  } while (progress && quick == 0);
+
+  for (int i = 0; i < chains.num_entry(); ++i) done.add(chains[i]);
+  chains = done;
+
+  // Records of edges a later chain shortened or removed.
+  AFRList<int> bodyEdges;
+  {
+    MODENT_LIST edges;
+    model.all_edges(edges);
+    ToIntList(edges, bodyEdges);
+  }
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (!chains[i]) continue;
+    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
+    for (int j = 0; j < features.num_entry(); ++j) {
+      CflFeature* feature = features[j];
+      if (!feature || !feature->IsSuppressed() || !feature->GetTreeData()) continue;
+      const AFRList<CflEdgeFeature*> records = feature->GetTreeData()->GetEdgeFeatures();
+      for (int k = 0; k < records.num_entry(); ++k) {
+        CflEdgeFeature* record = records[k];
+        if (!record) continue;
+        const int edge = record->GetEdge();
+        if (edge == 0 || earlierEdges.find(edge)) continue;
+        if (bodyEdges.find(edge)) {
+          const MOD_EDGE e(edge);
+          if (e.length() < record->GetLength()) {
+            const FRPosition mid = e.mid_pos();
+            record->SetPoint(mid.get_coords());
+          }
+        } else {
+          m_recordedEdges.remove(edge);
+          m_knownEdges.remove(edge);
+          feature->GetTreeData()->RemoveEdge(edge);
+        }
+      }
+    }
+  }
+
+  // Edges restored by later chains of this run, next to features suppressed before them.
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (!chains[i]) continue;
+    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
+    for (int j = 0; j < features.num_entry(); ++j) {
+      if (features[j] && features[j]->IsSuppressed()) {
+        AddRestoredEdgeFeatures(body, features[j], AFRList<CflFeature*>());
+      }
+    }
+  }
+  (void)CflNotify(FRCFLCallBackRows::CFL_SUPPRESSION_OVER, nullptr);
+  return 1;
+}
+
+int CflSuppressor::SuppressChainOrLeaves(int body, CflChain* chain) {
+  if (!chain) return 0;
+  if (SuppressChain(body, chain)) return 1;
+  const AFRList<CflLeafChain*> leaves = chain->GetLeafChains();
+  if (leaves.num_entry() <= 1) return 0;
+  int any = 0;
+  int all = 1;
+  for (int i = 0; i < leaves.num_entry(); ++i) {
+    if (SuppressChain(body, leaves[i])) {
+      any = 1;
+    } else {
+      all = 0;
+    }
+  }
+  if (all) chain->SetSuppressed(1);
+  return any;
+}
+
+int CflSuppressor::SuppressChain(int body, CflChain* chain) {
+  if (!chain || chain->IsSuppressed() || !chain->AreChildFeaturesSuppressed()) return 0;
+  chain->Update();
+  if (!chain->IsSuppressable()) return 0;
+  if (chain->GetFeatureType() == CflChamfer && !chain->IsChamferSuppressable()) return 0;
+  int result = 0;
+  if (chain->IsCliff()) {
+    if (m_controls.GetCliffChamfilSuppressionOption() == 1 || chain->GetSuppressFlag() == 1) {
+      result = SuppressCliffChain(body, chain);
+    }
+  } else if (IsTriTangentChain(chain)) {
+    if (m_controls.GetTriTangentChamfilSuppressionOption() == 1 || chain->GetSuppressFlag() == 1) {
+      result = SuppressTriTangentChain(body, chain);
+    }
+    if (!result) result = DeleteChainFaces(body, chain);
+  } else {
+    result = DeleteChainFaces(body, chain);
+  }
+  if (result) chain->UpdateSupportFaces();
+  return result;
+}
+
+int CflSuppressor::IsTriTangentChain(CflChain* chain) const {
+  if (!chain) return 0;
+  const AFRList<CflLeafChain*> leaves = chain->GetLeafChains();
+  const double minimum = m_controls.GetMinTriTangentFilletAngle() - FR_KERN_RESNOR;
+  for (int i = 0; i < leaves.num_entry(); ++i) {
+    CflLeafChain* leaf = leaves[i];
+    if (!leaf) {
+      if (i == leaves.num_entry() - 1) return 0;
+      continue;
+    }
+    if (leaf->IsCliff()) return 0;
+    const AFRList<CflFeature*> features = leaf->GetFeatures();
+    int passed = 0;
+    for (int j = 0; j < features.num_entry(); ++j) {
+      passed = 0;
+      const CflFeature* feature = features[j];
+      if (!feature || !feature->GetGeom()) continue;
+      if (feature->GetTopolType() == CflVertexBlend || feature->GetType() == CflChamfer) break;
+      passed = minimum <= FilletAngle(feature->GetGeom()) ? 1 : 0;
+      if (!passed) break;
+    }
+    if (!passed) return 0;
+  }
+  return 1;
+}
+
+int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
+  if (!chain) return 0;
+  if (m_controls.GetVolumeIntrusionOption() == 1 && chain->IsIntruding()) return 0;
+  AFRList<int> faces = chain->GetFeatureFaces();
+  faces.add(chain->GetOtherFaces());
+  RefreshCliffFeatureData(chain);
+  RefreshVariableRadii(chain);
+  AFRList<int> edges;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    MODENT_LIST list;
+    MOD_FACE(faces[i]).all_edges(list);
+    for (int j = 0; j < list.num_ents(); ++j) edges.add(list.get(j));
+  }
+  if (IsApexCornerChain(chain)) return 0;
+  const int result = DeleteFaces(body, faces);
+  if (result) {
+    m_knownEdges.remove(edges);
+    m_currentFaces.clear();
+    MODENT_LIST all;
+    MOD_BODY(body).all_faces(all);
+    ToIntList(all, m_currentFaces);
+    chain->SetSuppressed(1);
+    UpdateSuppressedChain(body, chain);
+  }
+  return result;
+}
+
+int CflSuppressor::DeleteFaces(int body, const AFRList<int>& faces) {
+  if (faces.num_entry() == 0) return 0;
+  MODENT_LIST list;
+  AppendListToEntList(faces, list);
+  const MOD_BODY model(body);
+  int result = 0;
+  if (m_controls.GetDeleteFacesOption() != 0) result = model.delete_faces_heal(list);
+  if (!result && m_controls.GetDeleteBlendsOption() != 0) result = model.delete_blends(list);
+  return result;
+}
+
+int CflSuppressor::SuppressCliffChain(int body, CflChain* chain) {
+  try {
+    auto cliff = std::make_unique<CflCliffSuppressor>();
+    return cliff->SuppressCliffChain(body, chain);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int CflSuppressor::SuppressTriTangentChain(int body, CflChain* chain) {
+  try {
+    auto cliff = std::make_unique<CflCliffSuppressor>();
+    return cliff->SuppressTriTangentChain(body, chain);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int CflSuppressor::IsApexCornerChain(CflChain* chain) const {
+  if (!chain) return 0;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  if (features.num_entry() != 1 || !features[0] || !features[0]->GetFeatureData()) return 0;
+  const MOD_FACE face(features[0]->GetFeatureData()->GetFace());
+  if (face.isNULL() || face.num_external_loops() > 1 || face.num_internal_loops() > 0) return 0;
+  MODENT_LIST coedges;
+  face.GetAllCoedges(&coedges);
+  AFRList<int> own;
+  ToIntList(coedges, own);
+  AFRList<int> outgoing;
+  for (int i = 0; i < coedges.num_ents(); ++i) {
+    const MOD_VERTEX vertex(static_cast<int>(MILCoEdge(coedges.get(i)).GetStartVertex()));
+    MODENT_LIST edges;
+    vertex.all_edges(edges);
+    if (edges.num_ents() > 3) return 0;
+    for (int j = 0; j < edges.num_ents(); ++j) {
+      MDLEntList uses;
+      (void)MILEdge(edges.get(j)).GetAllCoEdges(uses);
+      if (uses.GetNumEnts() != 2) return 0;
+      const MOD_COEDGE a(uses.GetAt(0));
+      const MOD_COEDGE b(uses.GetAt(1));
+      if (own.find(a.data()) || own.find(b.data())) continue;
+      if (a.type() == mil_curve_line && b.type() == mil_curve_line) {
+        outgoing.add(edges.get(j));
+      }
+    }
+  }
+  if (outgoing.num_entry() < 3) return 0;
+  FRPosition apex;
+  int haveApex = 0;
+  for (int i = 0; i + 1 < outgoing.num_entry(); ++i) {
+    FRPosition p1;
+    FRPosition p2;
+    FRUnitVector d1;
+    FRUnitVector d2;
+    if (!MILEdge(outgoing[i]).GetParamInfo(0.0, &p1, &d1).GetValue()) return 0;
+    if (!MILEdge(outgoing[i + 1]).GetParamInfo(0.0, &p2, &d2).GetValue()) return 0;
+    FRPosition meet;
+    if (!FRIntersectLineLine(p1, p2, d1, d2, meet)) return 0;
+    if (!haveApex) {
+      apex = meet;
+      haveApex = 1;
+    } else if (apex.distance(meet) >= FR_KERN_RESABS) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void CflSuppressor::RefreshCliffFeatureData(CflChain* chain) {
+  if (!chain) return;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    CflFeature* feature = features[i];
+    if (!feature || feature->GetTopolType() != CflEdgeBlend) continue;
+    CflFeatureData* data = feature->GetFeatureData();
+    if (!data || !data->IsCliff()) continue;
+    AFRList<CflFeature*> found;
+    RecogniseOnFaces(*data, found);
+    if (found.num_entry() == 1 && found[0] && found[0]->GetFeatureData() &&
+        !found[0]->GetFeatureData()->IsCliff()) {
+      const int interacting = data->IsInteracting();
+      *data = *found[0]->GetFeatureData();
+      data->SetInteracting(interacting);
+    }
+    CflDeleteFeatures(found);
+  }
+}
+
+void CflSuppressor::RefreshVariableRadii(CflChain* chain) {
+  if (!chain) return;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    CflFeature* feature = features[i];
+    if (!feature || !feature->GetGeom() || !feature->GetFeatureData()) continue;
+    if (feature->GetGeom()->GetType() != CflVariableEdgeFilletType) continue;
+    AFRList<CflFeature*> found;
+    RecogniseOnFaces(*feature->GetFeatureData(), found);
+    const CflFeature* fresh = found.num_entry() == 1 ? found[0] : nullptr;
+    if (fresh && fresh->GetGeom() && fresh->GetGeom()->GetType() == CflVariableEdgeFilletType) {
+      const auto* geom = static_cast<const CflVariableEdgeFillet*>(fresh->GetGeom());
+      const int n = geom->GetNumSamples();
+      if (n > 0 && geom->GetRadiusSamples()) {
+        double ends[2] = {geom->GetRadiusSamples()[0], geom->GetRadiusSamples()[n - 1]};
+        const CflFeatureData* oldData = feature->GetFeatureData();
+        const CflFeatureData* newData = fresh->GetFeatureData();
+        if (newData && oldData->GetSpringCoedges1().num_entry() > 0 &&
+            newData->GetSpringCoedges1().num_entry() > 0 &&
+            oldData->GetSpringCoedges1()[0] != newData->GetSpringCoedges1()[0]) {
+          const double start = ends[0];
+          ends[0] = ends[1];
+          ends[1] = start;
+        }
+        static_cast<CflVariableEdgeFillet*>(feature->GetGeom())->SetStartEndRadiusSamples(ends);
+      }
+    }
+    CflDeleteFeatures(found);
+  }
+}
+
+void OrderChainsForSuppression(AFRList<CflChain*>& chains) {
+  const AFRList<CflChain*> reading = chains;
+  AFRList<CflChain*> writing = chains;
+  for (int i = 0; i < reading.num_entry(); ++i) {
+    CflChain* chain = reading[i];
+    if (!chain) continue;
+    int angleType = CflAngleNegative;
+    const AFRList<CflFeature*> features = chain->GetFeatures();
+    for (int j = 0; j < features.num_entry(); ++j) {
+      if (!features[j] || !features[j]->GetGeom()) continue;
+      angleType = features[j]->GetGeom()->GetAngleType();
+      if (angleType == CflAngleNotDefined || angleType == CflAngleNonNegative) break;
+    }
+    if (angleType != CflAngleNegative || HasBrokenSpringCoedges(chain) == 1) continue;
+    const AFRList<CflChain*> mitres = chain->GetMitterChains();
+    if (mitres.num_entry() != 1 || HasBrokenSpringCoedges(mitres[0]) != 1) continue;
+    int k = 0;
+    if (!writing.find(mitres[0], &k) || k < i) continue;
+    writing[i] = mitres[0];
+    writing[k] = chain;
+  }
+  chains = writing;
+}
+
+namespace {
+
+// 1 when two consecutive coedges of the list lie on edges that do not meet.
+int HasBreak(const AFRList<int>& coedges) {
+  for (int i = 0; i + 1 < coedges.num_entry(); ++i) {
+    const MOD_EDGE a = MOD_COEDGE(coedges[i]).edge();
+    const MOD_EDGE b = MOD_COEDGE(coedges[i + 1]).edge();
+    if (!AreConnected(a, b, nullptr)) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int HasBrokenSpringCoedges(CflChain* chain) {
+  if (!chain) return 0;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  int broken = 0;
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (!features[i]) continue;
+    const CflFeatureData* data = features[i]->GetFeatureData();
+    if (!data) return 0;
+    if (!broken && HasBreak(data->GetSpringCoedges1())) return 1;
+    if (HasBreak(data->GetSpringCoedges2())) broken = 1;
+  }
+  return broken;
+}

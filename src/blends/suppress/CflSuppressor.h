@@ -1,36 +1,100 @@
 #pragma once
 
-// Removes recognised chamfer and fillet chains from a solid, restoring the sharp edges.
-// Suppression itself is not built yet: both operations leave the body and the chains as they
-// are and report that no face could be deleted.
+// Removes recognised chamfer and fillet chains from a solid with the kernel's own face
+// deletion, restoring the sharp edges the blends replaced: the chain's faces are deleted and
+// the opening healed from the neighbouring faces, or removed as blends. Cliff chains and
+// tri-tangent fillet chains go to CflCliffSuppressor, which gives the blend faces new
+// surfaces instead. Every sharp edge a suppression restores is recorded as a CflEdgeFeature
+// in the suppressed feature's tree data.
+//
+// No rollback mark is set: a chain deleted stays deleted when a later one fails. A failed
+// kernel deletion leaves the body as it was. What was suppressed is read afterwards from
+// the chains' and features' suppressed flags; the entry functions (CflSuppressChamfils,
+// CflSuppressClusters) report success whatever the outcome.
+//
+// Progress rows of FRCFLCallBack: CFL_CHAINS_TO_PROCESS (an int*, the number of chains) at
+// the start of a run, CFL_PRE_SUPPRESS_CHAIN and CFL_POST_SUPPRESS_CHAIN (the CflChain*)
+// round each chain (an answer of 0 to the latter stops the run), CFL_SUPPRESSION_OVER at
+// its end.
 
 #include "base/containers/AFRList.h"
-#include "base/messages/FROutcome.h"
 #include "blends/CflControls.h"
 
 class CflChain;
 class CflCluster;
-class MOD_ATTRIB_DEF;
-class MOD_ENT;
+class CflFeature;
 
 class CflSuppressor {
  public:
   // Copies the controls.
-  explicit CflSuppressor(const CflSuppressionControls& controls) : m_controls(controls) {}
-  virtual ~CflSuppressor() = default;
+  explicit CflSuppressor(const CflSuppressionControls& controls);
+  CflSuppressor(const CflSuppressor&) = delete;
+  CflSuppressor& operator=(const CflSuppressor&) = delete;
+  virtual ~CflSuppressor();
 
-  virtual FROutcome SuppressChains(int body, AFRList<CflChain*>& chains, int option);
-  virtual FROutcome SuppressClusters(int body, AFRList<CflCluster*>& clusters, int option);
+  // One run over the chains: passes until a pass suppresses nothing (one pass with the
+  // quick option), then the edge records refreshed. The list comes back with the chains
+  // suppressed in this run first, in the order of their suppression. The mode has no
+  // effect.
+  virtual void SuppressChains(int body, AFRList<CflChain*>& chains, int mode);
+  // One run per cluster, its chains grouped as one chain whose faces go together (its leaf
+  // chains one by one when that fails). The clusters' own flags are not set.
+  virtual void SuppressClusters(int body, AFRList<CflCluster*>& clusters, int mode);
 
   const CflSuppressionControls& GetControls() const { return m_controls; }
 
+ protected:
+  // The run; 1.
+  int ProcessChains(int body, AFRList<CflChain*>& chains);
+  // 1 when the chain, or any of its leaf chains, was suppressed.
+  int SuppressChainOrLeaves(int body, CflChain* chain);
+  int SuppressChain(int body, CflChain* chain);
+  int DeleteChainFaces(int body, CflChain* chain);
+  // 1 when the kernel deleted the faces (healing, else blend deletion, as the controls
+  // allow).
+  int DeleteFaces(int body, const AFRList<int>& faces);
+  // The cliff suppressor's answer; 0 when it threw.
+  int SuppressCliffChain(int body, CflChain* chain);
+  int SuppressTriTangentChain(int body, CflChain* chain);
+  // Every leaf a run of edge fillets (no chamfer, no vertex blend, no cliff) whose angles
+  // reach the controls' minimum tri-tangent angle.
+  int IsTriTangentChain(CflChain* chain) const;
+  // A single corner blend whose straight outgoing edges all run into one apex.
+  int IsApexCornerChain(CflChain* chain) const;
+  // Cliff features recognised again on their own faces; variable radii at the ends measured
+  // again.
+  void RefreshCliffFeatureData(CflChain* chain);
+  void RefreshVariableRadii(CflChain* chain);
+
+  // Restored-edge records (CflRestoredEdges.cpp).
+  void UpdateSuppressedChain(int body, CflChain* chain);
+  // The chain's features resting on the same first support faces as the feature (either
+  // way round), the feature last; empty when it lacks a support side.
+  void CollectSameSupportFeatures(CflFeature* feature, const AFRList<CflFeature*>& features,
+                                  AFRList<CflFeature*>& same);
+  void AddRestoredEdgeFeatures(int body, CflFeature* feature, const AFRList<CflFeature*>& same);
+  // The candidate whose middle is nearest (summed distances) to the feature's two spring
+  // middles; ties keep the earlier.
+  void PickNearestRestoredEdge(const AFRList<int>& candidates, CflFeature* feature, int& edge);
+  // The variable fillet's position samples moved onto the edge's curve.
+  void ProjectPositionSamples(CflFeature* feature, int edge);
+  // The angle between the faces at the coedge equals the sum of the chamfer's angles
+  // (within FR_KERN_RESABS).
+  int MatchesChamferAngles(CflFeature* feature, int coedge);
+  int IsPlanarSupportedChamfer(CflFeature* feature);
+
  private:
   CflSuppressionControls m_controls;
+  // The body's edges when the run started, less the edges of every face deleted since.
+  AFRList<int> m_knownEdges;
+  // The body's faces after the latest successful face deletion of the run.
+  AFRList<int> m_currentFaces;
+  // Edges the run has recorded.
+  AFRList<int> m_recordedEdges;
 };
 
-// The suppression's attribute kind "CflSmartEdgeAttrib": defined once (the entity is not
-// used), and its definition object removed.
-void CflDefineSmartEdgeAttribType(const MOD_ENT& entity);
-void CflRemoveSmartEdgeAttribType();
-// Null while undefined.
-MOD_ATTRIB_DEF* CflGetSmartEdgeAttribDef();
+// Puts a mitre chain whose spring coedges are broken before the one chain that mitres into
+// it.
+void OrderChainsForSuppression(AFRList<CflChain*>& chains);
+// 1 when two consecutive spring coedges of a feature of the chain do not meet.
+int HasBrokenSpringCoedges(CflChain* chain);

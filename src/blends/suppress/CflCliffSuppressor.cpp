@@ -1,0 +1,496 @@
+#include "blends/suppress/CflCliffSuppressor.h"
+
+#include "base/geometry/FRConstants.h"
+#include "base/messages/FRBaseMessages.h"
+#include "base/messages/FRNotificationHub.h"
+#include "base/messages/FROutcome.h"
+#include "blends/CflChain.h"
+#include "blends/CflEdgeAttrib.h"
+#include "blends/CflMessages.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "features/CflGeom.h"
+#include "geomutil/FREdgeUtil.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MIL_MODELER.h"
+#include "modeler/operations/MilRollback.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
+#include "simplify/SimPointTests.h"
+
+#include <cmath>
+
+namespace {
+
+// A rollback mark over one chain: undone unless committed.
+class ChainMark {
+ public:
+  explicit ChainMark(int body) : m_body(body) { m_set = m_mark.SetMark(m_body); }
+  ChainMark(const ChainMark&) = delete;
+  ChainMark& operator=(const ChainMark&) = delete;
+  ~ChainMark() {
+    if (!m_set) return;
+    if (!m_committed) (void)m_mark.Rollback(m_body);
+    (void)m_mark.DeleteMark(m_body);
+  }
+  void Commit() { m_committed = true; }
+
+ private:
+  MOD_BODY m_body;
+  MilRollback m_mark;
+  int m_set = 0;
+  bool m_committed = false;
+};
+
+double FilletAngle(const CflGeom* geom) {
+  if (!geom) return 0.0;
+  if (geom->GetType() == CflVariableEdgeFilletType) {
+    return static_cast<const CflVariableEdgeFillet*>(geom)->GetAngle();
+  }
+  if (geom->GetType() == CflConstEdgeFilletType) {
+    return static_cast<const CflConstEdgeFillet*>(geom)->GetAngle();
+  }
+  return 0.0;
+}
+
+void FillEntList(const AFRList<int>& tags, MODENT_LIST& list) {
+  for (int i = 0; i < tags.num_entry(); ++i) list.push(tags[i]);
+}
+
+}  // namespace
+
+void CflCliffSuppressor::ReportFailure() {
+  FROutcome outcome(FRCflError.MessageCode(FRCflErrorRows::CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED));
+  (void)afr_notify_application(FRErrorModule.MessageCode(FRErrorModuleRows::FR_FAILED), &outcome);
+}
+
+void CflCliffSuppressor::DeleteSurfaces(const AFRList<int>& surfaces) {
+  for (int i = 0; i < surfaces.num_entry(); ++i) {
+    MOD_SURFACE surface(surfaces[i]);
+    if (!surface.isNULL()) (void)surface.delete_surf();
+  }
+}
+
+int CflCliffSuppressor::SuppressCliffChain(int body, CflChain* chain) {
+  if (!chain) return 0;
+  ChainMark mark(body);
+  // The corner blends' flags are set before the replacement; a failure takes them back with
+  // the model.
+  AFRList<CflFeature*> flagged;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (features[i] && !features[i]->IsSuppressed()) flagged.add(features[i]);
+  }
+  if (DeleteVertexBlendFaces(body, chain) != 1) return 0;
+  if (!ReplaceCliffFaces(body, chain)) {
+    for (int i = 0; i < flagged.num_entry(); ++i) flagged[i]->SetSuppressed(0);
+    ReportFailure();
+    return 0;
+  }
+  mark.Commit();
+  return 1;
+}
+
+int CflCliffSuppressor::SuppressTriTangentChain(int body, CflChain* chain) {
+  if (!chain) return 0;
+  ChainMark mark(body);
+  if (!ReplaceTriTangentFaces(body, chain)) {
+    ReportFailure();
+    return 0;
+  }
+  mark.Commit();
+  return 1;
+}
+
+int CflCliffSuppressor::DeleteVertexBlendFaces(int body, CflChain* chain) {
+  AFRList<int> faces;
+  AFRList<CflFeature*> corners;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    CflFeature* feature = features[i];
+    if (!feature || feature->GetTopolType() != CflVertexBlend || !feature->GetFeatureData()) {
+      continue;
+    }
+    faces.add(feature->GetFeatureData()->GetFaceList());
+    corners.add(feature);
+  }
+  if (faces.num_entry() == 0) return 1;
+  MODENT_LIST list;
+  FillEntList(faces, list);
+  if (!MOD_BODY(body).delete_faces_heal(list)) return 0;
+  for (int i = 0; i < corners.num_entry(); ++i) corners[i]->SetSuppressed(1);
+  return 1;
+}
+
+void CflCliffSuppressor::SideSprings(const CflFeature& feature, int side, AFRList<int>& springs) {
+  const CflFeatureData* data = feature.GetFeatureData();
+  if (!data) return;
+  springs = side == 1 ? data->GetSpringCoedges1() : data->GetSpringCoedges2();
+  if (springs.num_entry() > 0) return;
+  const AFRList<int>& supports = side == 1 ? data->GetSpringFaces1() : data->GetSpringFaces2();
+  if (supports.num_entry() == 0) return;
+  const MOD_COEDGE common = MOD_FACE(data->GetFace()).find_common_coedge(MOD_FACE(supports[0]));
+  if (!common.isNULL()) springs.push(common.data());
+}
+
+int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
+  Work work;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  int failed = 0;
+  for (int i = 0; i < features.num_entry() && !failed; ++i) {
+    CflFeature* feature = features[i];
+    if (!feature || feature->GetTopolType() == CflVertexBlend || !feature->GetFeatureData()) {
+      continue;
+    }
+    const MOD_FACE face(feature->GetFeatureData()->GetFace());
+    AFRList<int> side1;
+    AFRList<int> side2;
+    SideSprings(*feature, 1, side1);
+    SideSprings(*feature, 2, side2);
+    if (side1.num_entry() == 0 || side2.num_entry() == 0) {
+      failed = 1;
+      break;
+    }
+    const MOD_COEDGE c1(side1[0]);
+    const MOD_COEDGE c2(side2[0]);
+    const MOD_FACE support = c1.owner_face_partner();
+    MOD_SURFACE surface;
+    if (!MakeSpringPlane(c2, surface) && !MakeSpringSweep(c2, surface)) {
+      failed = 1;
+      break;
+    }
+    work.faces.push(face.data());
+    work.surfaces.push(surface.data());
+    work.senses.push(GetSurfaceSense(surface, c2.mid_pos(), c2.mid_norm()));
+    work.supports1.push(support.data());
+    work.features.push(feature);
+  }
+  if (failed || !ReplaceFaceSurfaces(work)) {
+    // Surfaces no face took are of no use to anyone.
+    DeleteSurfaces(work.surfaces);
+    return 0;
+  }
+  for (int i = 0; i < work.features.num_entry(); ++i) {
+    (void)RecordRestoredEdge(work.features[i], work.faces[i], work.supports1[i], body, 1, nullptr);
+    work.features[i]->SetSuppressed(1);
+  }
+  int all = 1;
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (features[i] && !features[i]->IsSuppressed()) all = 0;
+  }
+  if (all) chain->SetSuppressed(1);
+  return 1;
+}
+
+int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface) {
+  const MOD_COEDGE p = c.partner();
+  if (p.isNULL()) return 0;
+  FRPosition point;
+  FRUnitVector tangent;
+  FRUnitVector normal;
+  if (!p.extract_info(p.mid_param(), &point, &tangent, &normal)) return 0;
+  FREdgeUtil edgeUtil;
+  const int smooth = edgeUtil.IsSmooth(c.edge());
+  FRVector n = smooth ? FRVector(normal) : FRVector((tangent * normal).normalize());
+  const FRPosition s = p.start_pos();
+  const FRPosition m = p.mid_pos();
+  const FRPosition e = p.end_pos();
+  const FRVector a = m - s;
+  const FRVector b = m - e;
+  auto leaves = [&](const FRVector& chord) {
+    return chord.len() > FR_RESABS && std::fabs(chord.normalize() % n) > FR_RESABS;
+  };
+  if (leaves(a) || leaves(b)) {
+    if (!smooth) return 0;
+    const FRVector se = s - e;
+    n = (a * b).normalize();
+    if (n.len() < FR_RESABS) n = (a * se).normalize();
+    if (n.len() < FR_RESABS) n = (b * se).normalize();
+    if (n.len() < FR_RESABS && p.analytic_curve_type() == mil_curve_circle) {
+      FRPosition centre;
+      FRVector axis;
+      double radius = 0.0;
+      if (p.edge().getAnalyticCircleParams(centre, axis, radius)) n = axis.normalize();
+    }
+    if (n.len() < FR_RESABS) return 0;
+    if (n % normal < 0.0) n = -n;
+  }
+  return MIL_MODELER::mil_modeler.CreatePlaneSurface(point, n.normalize(), surface);
+}
+
+int CflCliffSuppressor::MakeSpringSweep(const MOD_COEDGE& c, MOD_SURFACE& surface) {
+  const MOD_COEDGE p = c.partner();
+  if (p.isNULL()) return 0;
+  const FRUnitVector blendNormal = c.mid_norm();
+  FRPosition point;
+  FRUnitVector tangent;
+  FRUnitVector normal;
+  if (!p.extract_info(p.mid_param(), &point, &tangent, &normal)) return 0;
+  const MOD_CURVE curve = p.edge().geometry();
+  if (curve.isNULL()) return 0;
+  FRUnitVector direction;
+  FREdgeUtil edgeUtil;
+  if (edgeUtil.IsSmooth(c.edge())) {
+    FRPosition own;
+    FRUnitVector ownTangent;
+    FRUnitVector ownNormal;
+    if (!c.extract_info(c.mid_param(), &own, &ownTangent, &ownNormal)) return 0;
+    direction = (ownNormal * ownTangent).normalize();
+  } else {
+    direction = normal;
+    if ((normal * blendNormal) % tangent > 0.0) direction = -normal;
+  }
+  return MIL_MODELER::mil_modeler.CreateSweepSurface(curve, direction, surface);
+}
+
+int CflCliffSuppressor::GetSurfaceSense(const MOD_SURFACE& surface, const FRPosition& point,
+                                        const FRVector& normal) {
+  double uv[2] = {0.0, 0.0};
+  (void)surface.param(point, uv);
+  FRUnitVector surfaceNormal;
+  (void)surface.eval_UVparam(uv[0], uv[1], nullptr, &surfaceNormal);
+  return normal % surfaceNormal >= 0.0 ? 1 : 0;
+}
+
+int CflCliffSuppressor::ReplaceFaceSurfaces(Work& work) {
+  const int n = work.faces.num_entry();
+  if (n == 0) return 0;
+  MODENT_LIST faces;
+  MODENT_LIST surfaces;
+  FillEntList(work.faces, faces);
+  FillEntList(work.surfaces, surfaces);
+  std::vector<int> senses(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) senses[i] = work.senses[i];
+  return MIL_MODELER::mil_modeler.ReplaceSurfaces(faces, surfaces, senses.data());
+}
+
+int CflCliffSuppressor::RecordRestoredEdge(CflFeature* feature, int face, int support, int body,
+                                           int cliffMode, const FRPosition* point) {
+  if (!feature || !feature->GetFeatureData() || !feature->GetTreeData()) return 0;
+  const CflFeatureData* data = feature->GetFeatureData();
+  const AFRList<int> sides1 = data->GetSpringFaces1();
+  const AFRList<int> sides2 = data->GetSpringFaces2();
+  MODENT_LIST all;
+  MOD_BODY(body).all_faces(all);
+  if (!all.find(support)) return 0;
+  const MOD_FACE supportFace(support);
+  MOD_EDGE edge;
+  if (all.find(face)) {
+    const MOD_COEDGE common = MOD_FACE(face).find_common_coedge(supportFace);
+    edge = common.edge();
+  } else {
+    const AFRList<int>& other = sides1.find(support) ? sides2 : sides1;
+    if (other.num_entry() == 0) return 0;
+    const MOD_FACE otherFace(other[0]);
+    MODENT_LIST outer;
+    MODENT_LIST inner;
+    supportFace.all_coedges(&outer, &inner);
+    outer.push(inner);
+    for (int i = 0; i < outer.num_ents() && edge.isNULL(); ++i) {
+      const MOD_COEDGE coedge(outer.get(i));
+      const MOD_FACE across = coedge.owner_face_partner();
+      if (across.isNULL()) continue;
+      int convex = 0;
+      if (!across.IsAdjacent(otherFace, convex)) continue;
+      if (point && !across.isOnFace(*point, 0)) continue;
+      edge = coedge.edge();
+    }
+  }
+  if (edge.isNULL()) return 0;
+  const MOD_COEDGE first = edge.coedge();
+  const int own = first.owner_face().data();
+  const int across = first.owner_face_partner().data();
+  int flag = 0;
+  int primary = 1;
+  if (sides1.find(support)) {
+    primary = 1;
+    if (sides1.find(own)) {
+      flag = 1;
+    } else if (sides2.find(own)) {
+      flag = 0;
+    } else if (sides1.find(across)) {
+      flag = 0;
+    } else if (sides2.find(across)) {
+      flag = 1;
+    }
+  } else if (sides2.find(support)) {
+    primary = 2;
+    if (sides1.find(own)) {
+      flag = 0;
+    } else if (sides2.find(own)) {
+      flag = 1;
+    } else if (sides1.find(across)) {
+      flag = 1;
+    } else {
+      flag = 0;
+    }
+  }
+  auto* record = new CflEdgeFeature(edge.data(), flag);
+  record->SetPrimarySupport(cliffMode ? data->GetPrimarySupport() : primary);
+  feature->GetTreeData()->AddEdgeFeature(record);
+  return 1;
+}
+
+int CflCliffSuppressor::ReplaceTriTangentFaces(int body, CflChain* chain) {
+  Work work;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  int failed = features.num_entry() == 0 ? 1 : 0;
+  for (int i = 0; i < features.num_entry() && !failed; ++i) {
+    CflFeature* feature = features[i];
+    if (!feature) {
+      if (i == features.num_entry() - 1) failed = 1;
+      continue;
+    }
+    if (feature->GetTopolType() == CflVertexBlend || !feature->GetFeatureData()) {
+      failed = 1;
+      break;
+    }
+    MOD_SURFACE surface;
+    int support1 = 0;
+    int support2 = 0;
+    int sense = 1;
+    FRPosition crest;
+    if (!MakeTriTangentSurface(feature, surface, support1, support2, sense, crest)) {
+      failed = 1;
+      break;
+    }
+    work.faces.push(feature->GetFeatureData()->GetFace());
+    work.surfaces.push(surface.data());
+    work.senses.push(sense);
+    work.supports1.push(support1);
+    work.supports2.push(support2);
+    work.features.push(feature);
+    work.crests.push_back(crest);
+  }
+  if (failed || !ReplaceFaceSurfaces(work)) {
+    DeleteSurfaces(work.surfaces);
+    return 0;
+  }
+  for (int i = 0; i < work.features.num_entry(); ++i) {
+    const FRPosition& crest = work.crests[static_cast<size_t>(i)];
+    (void)RecordRestoredEdge(work.features[i], work.faces[i], work.supports1[i], body, 0, &crest);
+    (void)RecordRestoredEdge(work.features[i], work.faces[i], work.supports2[i], body, 0, &crest);
+    work.features[i]->SetSuppressed(1);
+  }
+  chain->SetSuppressed(1);
+  return 1;
+}
+
+int CflCliffSuppressor::MakeTriTangentSurface(CflFeature* feature, MOD_SURFACE& surface,
+                                              int& support1, int& support2, int& sense,
+                                              FRPosition& crest) {
+  AFRList<int> side1;
+  AFRList<int> side2;
+  SideSprings(*feature, 1, side1);
+  SideSprings(*feature, 2, side2);
+  if (side1.num_entry() == 0 || side2.num_entry() == 0) return 0;
+  const MOD_COEDGE c1(side1[0]);
+  const MOD_COEDGE c2(side2[0]);
+  support1 = c1.owner_face_partner().data();
+  support2 = c2.owner_face_partner().data();
+  double radius = 0.0;
+  FRUnitVector normal;
+  int along = 0;
+  if (!FitCrossSection(c1, radius, crest, normal, along)) return 0;
+  MOD_SURFACE made;
+  if (c1.analytic_curve_type() != mil_curve_line || c2.analytic_curve_type() != mil_curve_line) {
+    MOD_CURVE curve;
+    FRUnitVector direction;
+    if (!MakeCrestCurve(feature, crest, radius, along, curve, direction)) return 0;
+    const int swept = MIL_MODELER::mil_modeler.CreateSweepSurface(curve, direction, made);
+    (void)curve.delete_curve();
+    if (!swept) return 0;
+  } else if (!MIL_MODELER::mil_modeler.CreatePlaneSurface(crest, normal, made)) {
+    return 0;
+  }
+  if (made.isNULL()) return 0;
+  surface = made;
+  sense = GetSurfaceSense(surface, crest, normal);
+  return 1;
+}
+
+int CflCliffSuppressor::FitCrossSection(const MOD_COEDGE& c, double& radius, FRPosition& crest,
+                                        FRUnitVector& normal, int& along) {
+  FRPosition point;
+  if (!c.extract_info(c.mid_param(), &point, nullptr, nullptr)) return 0;
+  // The blend's direction on its own surface, measured afresh rather than through the
+  // recogniser's cached edge record, which another run may still hold.
+  along = CflSurfacePoint::Compute(c, c.mid_param(), true).GetAlongParamIndex();
+  const MOD_FACE face = c.owner_face();
+  const MOD_SURFACE surface = face.geometry();
+  double uv[2] = {0.0, 0.0};
+  double box[4] = {0.0, 0.0, 0.0, 0.0};
+  if (surface.isNULL() || !surface.param(point, uv) || !face.GetUVBounds(box)) return 0;
+  const double umid = (box[0] + box[1]) / 2.0;
+  const double vmid = (box[2] + box[3]) / 2.0;
+  double params[3][2];
+  if (along == 2) {
+    params[0][0] = box[0], params[0][1] = uv[1];
+    params[1][0] = umid, params[1][1] = uv[1];
+    params[2][0] = box[1], params[2][1] = uv[1];
+  } else if (along == 1) {
+    params[0][0] = uv[0], params[0][1] = box[2];
+    params[1][0] = uv[0], params[1][1] = vmid;
+    params[2][0] = uv[0], params[2][1] = box[3];
+  } else {
+    return 0;
+  }
+  FRPosition points[3];
+  FRUnitVector normals[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!surface.eval_UVparam(params[i][0], params[i][1], &points[i], &normals[i])) return 0;
+  }
+  crest = points[1];
+  normal = face.sense() == 0 ? -normals[1] : normals[1];
+  FRPosition centre;
+  FRVector radial;
+  FRUnitVector planeNormal;
+  if (!simArePointsCircular(points, 3, centre, radial, planeNormal)) {
+    radius = 0.0;
+    return 0;
+  }
+  radius = radial.len();
+  return 1;
+}
+
+int CflCliffSuppressor::MakeCrestCurve(CflFeature* feature, const FRPosition& crest,
+                                       double radius, int along, MOD_CURVE& curve,
+                                       FRUnitVector& direction) {
+  if (!feature || !feature->GetFeatureData() || !feature->GetGeom()) return 0;
+  const MOD_FACE face(feature->GetFeatureData()->GetFace());
+  const MOD_SURFACE surface = face.geometry();
+  double uv[2] = {0.0, 0.0};
+  if (surface.isNULL() || !surface.param(crest, uv)) return 0;
+  MOD_CURVE iso;
+  if (along == 2) {
+    iso = surface.getConstParamCurve(MIL_PARAM_U, uv[0]);
+  } else if (along == 1) {
+    iso = surface.getConstParamCurve(MIL_PARAM_V, uv[1]);
+  }
+  if (iso.isNULL()) return 0;
+  double t = 0.0;
+  FRUnitVector tangent;
+  if (!iso.GetParam(crest, t) || !iso.GetTangent(t, tangent)) {
+    (void)iso.delete_curve();
+    return 0;
+  }
+  const FRUnitVector n = face.normal(crest);
+  direction = -(n * tangent).normalize();
+  const double theta = FilletAngle(feature->GetGeom());
+  const FRVector shift = -1.5 * radius * std::tan(theta / 4.0) * direction;
+  PK_TRANSF_t transf = 0;
+  PK_GEOM_t moved = 0;
+  const PK_VECTOR_t vector{{shift.x(), shift.y(), shift.z()}};
+  const bool ok = PK_TRANSF_create_translation(vector, &transf) == PK_ERROR_no_errors &&
+                  PK_GEOM_transform(iso.data(), transf, 0.001, &moved) == PK_ERROR_no_errors;
+  if (transf) (void)PK_ENTITY_delete(1, &transf);
+  (void)iso.delete_curve();
+  if (!ok) return 0;
+  curve = MOD_CURVE(moved);
+  return 1;
+}

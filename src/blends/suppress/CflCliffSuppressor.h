@@ -1,0 +1,86 @@
+#pragma once
+
+// Suppresses the chains that face deletion does not take by giving each blend face a new
+// surface and keeping the face:
+// - a cliff chain: each edge blend takes a surface continuing its side-2 support (the plane
+//   through the side-2 spring, else the spring curve swept along a direction); its corner
+//   blends are deleted first. The edge against side 1 becomes the restored sharp edge.
+// - a tri-tangent fillet chain: each fillet takes the surface it replaced, the tangent plane
+//   at its crest (straight springs), else its crest curve swept across it. The edges against
+//   both supports become restored edges.
+// All faces of a chain get their surfaces in one kernel call; every restored edge is then
+// recorded as a CflEdgeFeature and the features and the chain flagged suppressed.
+//
+// A chain is suppressed whole or not at all: its changes run under a rollback mark and are
+// undone (corner deletions and flags included) when any step fails; surfaces made for a
+// failed attempt are deleted. A failure is reported to the host as FR_FAILED with an
+// outcome coded CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED. Lengths in metres, angles in
+// radians.
+
+#include "base/containers/AFRList.h"
+#include "base/geometry/FRPosition.h"
+#include "base/geometry/FRVector.h"
+
+#include <vector>
+
+class CflChain;
+class CflFeature;
+class MOD_COEDGE;
+class MOD_CURVE;
+class MOD_FACE;
+class MOD_SURFACE;
+
+class CflCliffSuppressor {
+ public:
+  CflCliffSuppressor() = default;
+  CflCliffSuppressor(const CflCliffSuppressor&) = delete;
+  CflCliffSuppressor& operator=(const CflCliffSuppressor&) = delete;
+  virtual ~CflCliffSuppressor() = default;
+
+  // 1 when the chain was suppressed.
+  virtual int SuppressCliffChain(int body, CflChain* chain);
+  int SuppressTriTangentChain(int body, CflChain* chain);
+
+ protected:
+  // One replacement step's lists, one entry per treated feature in the same order.
+  struct Work {
+    AFRList<int> faces;
+    AFRList<int> surfaces;
+    AFRList<int> senses;
+    AFRList<int> supports1;
+    AFRList<int> supports2;
+    AFRList<CflFeature*> features;
+    std::vector<FRPosition> crests;
+  };
+
+  // The corner faces of the chain deleted with healing; 1 when there were none.
+  int DeleteVertexBlendFaces(int body, CflChain* chain);
+  int ReplaceCliffFaces(int body, CflChain* chain);
+  int ReplaceTriTangentFaces(int body, CflChain* chain);
+  // The plane through the side-2 spring coedge c (on the blend face); 0 when the spring
+  // leaves every plane it tries.
+  int MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface);
+  int MakeSpringSweep(const MOD_COEDGE& c, MOD_SURFACE& surface);
+  int ReplaceFaceSurfaces(Work& work);
+  // 1 when the normal at the point agrees with the surface's normal there.
+  int GetSurfaceSense(const MOD_SURFACE& surface, const FRPosition& point,
+                      const FRVector& normal);
+  // cliffMode: the record takes the feature data's primary support; otherwise the side of
+  // the support face. With a point, the edge is sought through it.
+  int RecordRestoredEdge(CflFeature* feature, int face, int support, int body, int cliffMode,
+                         const FRPosition* point);
+  int MakeTriTangentSurface(CflFeature* feature, MOD_SURFACE& surface, int& support1,
+                            int& support2, int& sense, FRPosition& crest);
+  // Radius, crest point, crest normal and along-direction (1 along u, 2 along v) of the
+  // fillet across spring coedge c: 1 when three points across it lie on a circle.
+  int FitCrossSection(const MOD_COEDGE& c, double& radius, FRPosition& crest,
+                      FRUnitVector& normal, int& along);
+  int MakeCrestCurve(CflFeature* feature, const FRPosition& crest, double radius, int along,
+                     MOD_CURVE& curve, FRUnitVector& direction);
+
+ private:
+  // The spring coedges of a side, else the face's coedge on its first spring face.
+  static void SideSprings(const CflFeature& feature, int side, AFRList<int>& springs);
+  static void ReportFailure();
+  static void DeleteSurfaces(const AFRList<int>& surfaces);
+};

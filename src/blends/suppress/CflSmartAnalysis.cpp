@@ -1,0 +1,402 @@
+// The analysis of one chain before any surgery: every coedge of the chain's faces typed,
+// then claimed by the record of the surgery that will remove it.
+
+#include "blends/CflChain.h"
+#include "blends/CflFaceAttrib.h"
+#include "blends/CflModelAttribs.h"
+#include "blends/suppress/CflSmartSuppressor.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "geomutil/FRRegion.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLVertex.h"
+
+namespace {
+
+// The features of the chain and of its parent chains, each once.
+AFRList<CflFeature*> ChainAndParentFeatures(CflChain* chain) {
+  AFRList<CflFeature*> features;
+  if (!chain) return features;
+  features.add(chain->GetFeatures());
+  const AFRList<CflChain*> parents = chain->GetParentChains();
+  for (int i = 0; i < parents.num_entry(); ++i) {
+    if (parents[i]) features.add(parents[i]->GetFeatures());
+  }
+  return features;
+}
+
+MOD_FACE FeatureFace(const CflFeature* feature) {
+  return feature && feature->GetFeatureData() ? MOD_FACE(feature->GetFeatureData()->GetFace())
+                                              : MOD_FACE();
+}
+
+AFRList<int> OuterLoopCoedges(const MOD_FACE& face) {
+  MODENT_LIST list;
+  CflGetOuterLoopCoedges(face, list);
+  AFRList<int> coedges;
+  for (int i = 0; i < list.num_ents(); ++i) coedges.push(list.get(i));
+  return coedges;
+}
+
+int TypeOf(const CflSmartCoedgeData* data) { return data ? data->coedgeType : -1; }
+
+}  // namespace
+
+void CollectLoopCoedges(const MOD_COEDGE& start, AFRList<int>& coedges);
+MOD_COEDGE CollectCoedgeRun(const MOD_COEDGE& start, AFRList<int>& run);
+
+void CollectLoopCoedges(const MOD_COEDGE& start, AFRList<int>& coedges) {
+  if (start.isNULL()) return;
+  MOD_COEDGE c = start;
+  for (int guard = 0; guard < 100000; ++guard) {
+    coedges.push(c.data());
+    c = c.next();
+    if (c.isNULL() || c.data() == start.data()) break;
+  }
+}
+
+MOD_COEDGE CollectCoedgeRun(const MOD_COEDGE& start, AFRList<int>& run) {
+  run.push(start.data());
+  const int face = start.owner_face_partner().data();
+  MOD_COEDGE last = start;
+  for (int guard = 0; guard < 100000; ++guard) {
+    const MOD_COEDGE n = last.next();
+    if (n.isNULL() || n.data() == start.data() || n.owner_face_partner().data() != face) break;
+    run.push(n.data());
+    last = n;
+  }
+  return last;
+}
+
+void CflSmartSuppressor::AttachSmartEdgeAttribs(CflChain* chain) {
+  (void)CflAttachSmartEdgeAttribs(ChainAndParentFeatures(chain));
+}
+
+void CflSmartSuppressor::DetachSmartEdgeAttribs(CflChain* chain) {
+  (void)CflDetachSmartEdgeAttribs(ChainAndParentFeatures(chain));
+}
+
+void CflSmartSuppressor::AddChainFeatureFaceAttribs(CflChain* chain) {
+  AFRList<CflFeature*> features = ChainAndParentFeatures(chain);
+  CflAddFeatureFaceAttribs(features);
+}
+
+void CflSmartSuppressor::RemoveChainFeatureFaceAttribs(CflChain* chain) {
+  AFRList<CflFeature*> features = ChainAndParentFeatures(chain);
+  CflRemoveFeatureFaceAttribs(features);
+}
+
+int CflSmartSuppressor::AnalyseChain(CflChain* chain, CflChainInfo* info) {
+  if (!chain || !info) return 0;
+  // The scratch attributes go whatever happens in between.
+  struct Attached {
+    CflSmartSuppressor& owner;
+    CflChain* chain;
+    ~Attached() {
+      owner.DetachSmartEdgeAttribs(chain);
+      owner.RemoveChainFeatureFaceAttribs(chain);
+    }
+  } attached{*this, chain};
+  AttachSmartEdgeAttribs(chain);
+  AddChainFeatureFaceAttribs(chain);
+  (void)ComputeChainInfo(chain, info);
+  if (m_options.GetFaceDeletionOption() != 0 || m_options.GetSupportFaceDeletionOption() != 0) {
+    (void)ComputeFaceDeletionInfos(chain, info);
+  }
+  const int result = IsChainClaimed(chain, info);
+  if (result == 1) {
+    info->featureFaces = chain->GetFeatureFaces();
+    const FRRegion region(info->featureFaces);
+    (void)region.GetAdjacentFacesAndCoedges(info->adjacentFaces, info->boundaryCoedges);
+  }
+  return result;
+}
+
+int CflSmartSuppressor::ComputeChainInfo(CflChain* chain, CflChainInfo* info) {
+  if (!chain || !info) return 0;
+  const AFRList<CflFeature*> all = chain->GetFeatures();
+  AFRList<CflFeature*> kept;
+  for (int i = 0; i < all.num_entry(); ++i) {
+    if (all[i] && !all[i]->IsSuppressed()) kept.push(all[i]);
+  }
+  if (m_options.GetSupportFaceDeletionOption() != 0) {
+    (void)ComputeSupportInfos(chain, info);
+  } else {
+    std::vector<std::unique_ptr<CflCutInfo>> cuts;
+    if (ComputeCutInfos(chain, cuts)) {
+      for (auto& cut : cuts) info->cutInfos.push_back(std::move(cut));
+    }
+  }
+  AFRList<CflFeature*> edgeFeatures;
+  AFRList<CflFeature*> vertexFeatures;
+  for (int i = 0; i < kept.num_entry(); ++i) {
+    if (kept[i]->GetTopolType() == CflEdgeBlend) edgeFeatures.push(kept[i]);
+    if (kept[i]->GetTopolType() == CflVertexBlend) vertexFeatures.push(kept[i]);
+  }
+  for (int i = 0; i < edgeFeatures.num_entry(); ++i) {
+    CflFeature* feature = edgeFeatures[i];
+    std::unique_ptr<CflSpringInfo> spring;
+    CflSpringInfo* springPtr = nullptr;
+    if (ComputeSpringInfo(feature, spring)) {
+      springPtr = spring.get();
+      info->springInfos.push_back(std::move(spring));
+    }
+    std::vector<std::unique_ptr<CflCrossInfo>> crosses;
+    std::vector<CflCrossInfo*> made;
+    if (ComputeCrossInfos(feature, crosses)) {
+      for (auto& cross : crosses) {
+        made.push_back(cross.get());
+        info->crossInfos.push_back(std::move(cross));
+      }
+    }
+    const CflFeatureData* data = feature->GetFeatureData();
+    if (data && data->GetSpringCoedges2().num_entry() == 0 &&
+        data->GetCrossCoedges().num_entry() == 2) {
+      std::unique_ptr<CflDegeneracyInfo> degeneracy;
+      if (ComputeDegeneracyInfo(feature, degeneracy)) {
+        info->degeneracyInfos.push_back(std::move(degeneracy));
+      }
+    }
+    for (CflCrossInfo* cross : made) cross->springInfos.push(springPtr);
+  }
+  for (int i = 0; i < vertexFeatures.num_entry(); ++i) {
+    std::unique_ptr<CflVblInfo> vbl;
+    if (ComputeVblInfo(vertexFeatures[i], vbl)) info->vblInfos.push_back(std::move(vbl));
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::ComputeSpringInfo(CflFeature* feature,
+                                          std::unique_ptr<CflSpringInfo>& spring) {
+  const MOD_FACE face = FeatureFace(feature);
+  if (face.isNULL()) return 0;
+  const AFRList<int> coedges = OuterLoopCoedges(face);
+  AFRList<int> side1;
+  AFRList<int> side2;
+  for (int i = 0; i < coedges.num_entry(); ++i) {
+    const CflSmartCoedgeData* data = CflGetSmartCoedgeData(MOD_COEDGE(coedges[i]));
+    if (!data || data->handled || data->coedgeType != CflCoedgeSpring) continue;
+    if (data->side == 1) side1.push(coedges[i]);
+    if (data->side == 2) side2.push(coedges[i]);
+  }
+  // Consecutive springs must run along consecutive coedges of the support too: one sharp
+  // edge will replace them.
+  auto continuous = [](const AFRList<int>& side) {
+    for (int i = 0; i < side.num_entry(); ++i) {
+      const MOD_COEDGE f(side[i]);
+      const MOD_COEDGE e = f.next();
+      if (!side.find(e.data())) continue;
+      if (f.partner().previous().data() != e.partner().data()) return 0;
+    }
+    return 1;
+  };
+  if (!continuous(side1) || !continuous(side2)) return 0;
+  if (side1.num_entry() == 0 && side2.num_entry() == 0) return 0;
+  spring = std::make_unique<CflSpringInfo>();
+  spring->feature = feature;
+  spring->springCoedges1 = side1;
+  spring->springCoedges2 = side2;
+  spring->Mark();
+  return 1;
+}
+
+int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
+                                          std::vector<std::unique_ptr<CflCrossInfo>>& crosses) {
+  const MOD_FACE face = FeatureFace(feature);
+  if (face.isNULL()) return 0;
+  const MOD_COEDGE first = face.loop().start();
+  if (first.isNULL()) return 0;
+  // Starting after a typed coedge that is not a cross makes every run be met at its first
+  // coedge.
+  MOD_COEDGE start = first;
+  {
+    MOD_COEDGE c = first;
+    for (int guard = 0; guard < 100000; ++guard) {
+      const int type = TypeOf(CflGetSmartCoedgeData(c));
+      if (type > 0 && type != CflCoedgeCross) {
+        start = c;
+        break;
+      }
+      c = c.next();
+      if (c.isNULL() || c.data() == first.data()) break;
+    }
+  }
+  AFRList<int> loop;
+  CollectLoopCoedges(start, loop);
+  int found = 0;
+  for (int i = 0; i < loop.num_entry(); ++i) {
+    const MOD_COEDGE m(loop[i]);
+    const CflSmartCoedgeData* data = CflGetSmartCoedgeData(m);
+    if (!data || data->handled) continue;
+    const MOD_FACE across = m.owner_face_partner();
+    const int onChain = m_featureFaces.find(across.data());
+    const int type = data->coedgeType;
+    const bool crossCase = type == CflCoedgeCross ||
+                           ((type == CflCoedgeMitre || type == CflCoedgeNone) && onChain);
+    const bool mitreCase = (type == CflCoedgeMitre || type == CflCoedgeNone) && !onChain;
+    if (!crossCase && !mitreCase) continue;
+    AFRList<int> run;
+    const MOD_COEDGE last = CollectCoedgeRun(m, run);
+    const MOD_COEDGE after = last.next();
+    const MOD_COEDGE before = m.previous();
+    const CflSmartCoedgeData* afterData = CflGetSmartCoedgeData(after);
+    const CflSmartCoedgeData* beforeData = CflGetSmartCoedgeData(before);
+    if (!afterData || !beforeData || !CflIsSupportCoedgeType(afterData->coedgeType) ||
+        !CflIsSupportCoedgeType(beforeData->coedgeType) || afterData->side == beforeData->side) {
+      continue;
+    }
+    auto cross = std::make_unique<CflCrossInfo>();
+    for (int j = 0; j < run.num_entry(); ++j) cross->crossEdges.push(MOD_COEDGE(run[j]).edge().data());
+    if (crossCase) {
+      if (const CflFeatureFaceAttrib* attrib = QueryCflFeatureFaceAttrib(across)) {
+        const CflFeature* other = attrib->GetFeature();
+        if (!other || other->GetTopolType() == CflVertexBlend) continue;
+      }
+      // At most one edge per end runs on from the new vertex where the two supports differ.
+      AFRList<int> extend;
+      {
+        const MOD_COEDGE w = m;
+        const MOD_COEDGE r = w.previous();
+        const MOD_COEDGE m2 = w.partner().next();
+        if (TypeOf(CflGetSmartCoedgeData(r)) == CflCoedgeSpring &&
+            TypeOf(CflGetSmartCoedgeData(m2)) == CflCoedgeSpring &&
+            r.partner().owner_face().data() != m2.owner_face_partner().data()) {
+          extend.add(r.partner().previous().edge().data());
+        }
+        const MOD_COEDGE t = last;
+        const MOD_COEDGE l = t.next();
+        const MOD_COEDGE g2 = t.partner().previous();
+        if (TypeOf(CflGetSmartCoedgeData(l)) == CflCoedgeSpring &&
+            TypeOf(CflGetSmartCoedgeData(g2)) == CflCoedgeSpring &&
+            l.partner().owner_face().data() != g2.owner_face_partner().data()) {
+          extend.add(l.partner().next().edge().data());
+        }
+      }
+      if (extend.num_entry() > 1) continue;
+      cross->extendEdges = extend;
+      cross->Mark();
+    } else {
+      const MOD_FACE f2 = after.partner().next().owner_face_partner();
+      const MOD_FACE f1 = before.partner().previous().owner_face_partner();
+      if (f1.isNULL() || f1.data() != f2.data()) continue;
+      cross->extendEdges.add(m.partner().next().edge().data());
+      cross->extendEdges.add(last.partner().previous().edge().data());
+      cross->Mark();
+      cross->mitreCross = 1;
+    }
+    crosses.push_back(std::move(cross));
+    found = 1;
+  }
+  return found;
+}
+
+int CflSmartSuppressor::ComputeDegeneracyInfo(CflFeature* feature,
+                                              std::unique_ptr<CflDegeneracyInfo>& degeneracy) {
+  if (!feature || !feature->GetFeatureData()) return 0;
+  const MOD_FACE face = FeatureFace(feature);
+  const MOD_LOOP loop = face.loop();
+  const MOD_COEDGE h = loop.start();
+  if (h.isNULL()) return 0;
+  AFRList<int> all;
+  CollectLoopCoedges(h, all);
+  const int n = all.num_entry();
+  MOD_COEDGE g;
+  MOD_COEDGE c = h;
+  int i = 0;
+  while (i <= n) {
+    if (TypeOf(CflGetSmartCoedgeData(c)) == CflCoedgeCross) {
+      const MOD_COEDGE candidate = c;
+      c = c.next();
+      ++i;
+      if (TypeOf(CflGetSmartCoedgeData(c)) == CflCoedgeCross) {
+        g = candidate;
+        break;
+      }
+    } else {
+      c = c.next();
+      ++i;
+    }
+  }
+  if (g.isNULL()) return 0;
+  // The vertex where g ends: at most four edges, going round it through partners.
+  MOD_COEDGE e = g;
+  int steps = 0;
+  bool closed = false;
+  while (steps < 4) {
+    const MOD_COEDGE partner = e.next().partner();
+    if (partner.isNULL()) return 0;
+    e = partner;
+    ++steps;
+    if (e.data() == g.data()) {
+      closed = true;
+      break;
+    }
+  }
+  if (!closed) return 0;
+  const MOD_COEDGE c2 = g.next().partner().next().partner();
+  if (c2.isNULL()) return 0;
+  degeneracy = std::make_unique<CflDegeneracyInfo>();
+  degeneracy->coedge1 = g.data();
+  degeneracy->vertex = static_cast<int>(MILCoEdge(g.data()).GetEndVertex());
+  degeneracy->coedge2 = c2.data();
+  return 1;
+}
+
+int CflSmartSuppressor::ComputeVblInfo(CflFeature* feature, std::unique_ptr<CflVblInfo>& vbl) {
+  const MOD_FACE face = FeatureFace(feature);
+  if (face.isNULL()) return 0;
+  const AFRList<int> outer = OuterLoopCoedges(face);
+  AFRList<int> cross;
+  int free = 0;
+  int blocked = 0;
+  for (int i = 0; i < outer.num_entry(); ++i) {
+    const MOD_COEDGE c(outer[i]);
+    if (TypeOf(CflGetSmartCoedgeData(c)) != CflCoedgeCross) continue;
+    cross.push(outer[i]);
+    const CflSmartCoedgeData* partner = CflGetSmartCoedgeData(c.partner());
+    if (partner && partner->coedgeType != CflCoedgeCross) {
+      ++blocked;
+    } else {
+      ++free;
+    }
+  }
+  if (cross.num_entry() != outer.num_entry() || free == 0 || blocked > 0) return 0;
+  vbl = std::make_unique<CflVblInfo>();
+  vbl->coedges = cross;
+  for (int i = 0; i < cross.num_entry(); ++i) {
+    const MOD_COEDGE n = MOD_COEDGE(cross[i]).partner().next();
+    const CflSmartCoedgeData* data = CflGetSmartCoedgeData(n);
+    if (data && data->coedgeType == CflCoedgeSpring) {
+      vbl->springInfos.add(dynamic_cast<CflSpringInfo*>(data->info));
+    }
+  }
+  vbl->Mark();
+  return 1;
+}
+
+int CflSmartSuppressor::IsChainClaimed(CflChain* chain, CflChainInfo*) {
+  if (!chain) return 0;
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (!IsFeatureClaimed(features[i])) return 0;
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::IsFeatureClaimed(CflFeature* feature) {
+  const MOD_FACE face = FeatureFace(feature);
+  if (!feature) return 0;
+  MODENT_LIST outer;
+  MODENT_LIST inner;
+  face.all_coedges(&outer, &inner);
+  outer.push(inner);
+  for (int i = 0; i < outer.num_ents(); ++i) {
+    const CflSmartCoedgeData* data = CflGetSmartCoedgeData(MOD_COEDGE(outer.get(i)));
+    if (data && !data->handled) return 0;
+  }
+  return 1;
+}

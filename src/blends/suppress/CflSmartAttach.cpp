@@ -1,0 +1,113 @@
+// The computed geometry attached (points before curves), zero-length edges removed, and the
+// checks that decide whether a chain's surgery stands.
+
+#include "base/geometry/FRConstants.h"
+#include "blends/suppress/CflSmartSuppressor.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MilEulerOperators.h"
+#include "modeler/operations/MilSetGeometry.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLVertex.h"
+
+#include <map>
+
+int VertexLiesOnEdges(const MOD_VERTEX& vertex, const FRPosition& position) {
+  MODENT_LIST edges;
+  vertex.all_edges(edges);
+  for (int i = 0; i < edges.num_ents(); ++i) {
+    const MOD_CURVE curve = MOD_EDGE(edges.get(i)).geometry();
+    if (curve.isNULL() || !MILCurve(curve.data()).TestPointOnCurve(position).GetValue()) return 0;
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::AttachCreatedVertexGeometry(CflCreatedVertexGeom* geom) {
+  if (!geom) return 0;
+  return MilSetGeometry().SetVertexGeometry(MOD_VERTEX(geom->vertex), geom->newPosition);
+}
+
+int CflSmartSuppressor::AttachCreatedEdgeGeometry(CflCreatedEdgeGeom* geom) {
+  if (!geom) return 0;
+  if (!MilSetGeometry().SetEdgeGeometry(MOD_EDGE(geom->edge), MOD_CURVE(geom->curve), geom->sense)) {
+    return 0;
+  }
+  // The edge owns the curve now (or its reversed copy, the curve itself then being gone).
+  geom->curve = 0;
+  return 1;
+}
+
+int CflSmartSuppressor::AttachChainGeometry(CflChainInfo* info) {
+  if (!info) return 0;
+  const std::vector<CflCreatedVertexGeom*> vertices = info->createdVertexGeoms;
+  for (CflCreatedVertexGeom* vertex : vertices) {
+    if (!AttachCreatedVertexGeometry(vertex)) return 0;
+  }
+  const std::vector<CflCreatedEdgeGeom*> edges = info->createdEdgeGeoms;
+  for (CflCreatedEdgeGeom* edge : edges) {
+    if (!AttachCreatedEdgeGeometry(edge)) return 0;
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::RemoveZeroLengthEdges(CflChainInfo* info) {
+  if (!info) return 0;
+  std::map<int, CflCreatedVertexGeom*> byVertex;
+  for (CflCreatedVertexGeom* vertex : info->createdVertexGeoms) {
+    if (vertex) byVertex[vertex->vertex] = vertex;
+  }
+  MilEulerOperators euler;
+  const std::vector<CflCreatedEdgeGeom*> edges = info->createdEdgeGeoms;
+  for (CflCreatedEdgeGeom* geom : edges) {
+    if (!geom || geom->edge == 0) continue;
+    const MOD_EDGE edge(geom->edge);
+    const MOD_COEDGE first = edge.coedge();
+    if (first.isNULL() || first.next().data() == first.data()) continue;
+    // Coordinates within the kernel's resolution, not FR_RESABS: a real edge a tenth of a
+    // millimetre long must not go.
+    const FRPosition start = edge.start_pos();
+    const FRPosition end = edge.end_pos();
+    if (start.distance(end) >= FR_KERN_RESABS) continue;
+    MOD_VERTEX a = edge.end_vertex();
+    MOD_VERTEX b = edge.start_vertex();
+    if (!byVertex.count(a.data())) std::swap(a, b);
+    auto found = byVertex.find(a.data());
+    if (found == byVertex.end()) continue;
+    found->second->vertex = b.data();
+    if (!euler.DeleteEdgeMergeVertices(edge, a)) return 0;
+    geom->edge = 0;
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::CheckChainInfo(CflChainInfo* info) { return info ? 1 : 0; }
+
+int CflSmartSuppressor::CheckCreatedVertices(CflChainInfo* info) {
+  if (!info) return 0;
+  const std::vector<CflCreatedVertexGeom*> vertices = info->createdVertexGeoms;
+  for (CflCreatedVertexGeom* geom : vertices) {
+    if (!geom) continue;
+    const MOD_VERTEX vertex(geom->vertex);
+    if (!VertexLiesOnEdges(vertex, vertex.get_point())) return 0;
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::CheckNeighbourFaces(int body) {
+  MODENT_LIST faces;
+  MOD_BODY(body).all_faces(faces);
+  for (int i = 0; i < m_adjacentFaces.num_entry(); ++i) {
+    // A face merged away by face deletion has nothing left to check.
+    if (!faces.find(m_adjacentFaces[i])) continue;
+    MOD_BODY sheet = MOD_FACE(m_adjacentFaces[i]).make_sheet();
+    if (sheet.isNULL()) return 0;
+    int valid = 0;
+    const int ran = sheet.mil_check(valid);
+    (void)sheet.delete_body();
+    if (!ran || !valid) return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,309 @@
+// The true geometry of the edges and vertices the surgery left in a chain's place: a
+// restored edge lies where the (extended) surfaces of its two faces meet, a restored vertex
+// where such an edge meets the third face at it, or nearest to a recorded point on a curve.
+// Computed only; attached afterwards, all points before any curve.
+
+#include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/CflMessages.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MilIntersectors.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
+#include "modeler/topology/MDLVertex.h"
+
+#include <memory>
+
+namespace {
+
+// Deletes every curve of the list but keep.
+void DeleteCurvesBut(const MODENT_LIST& curves, int keep) {
+  for (int i = 0; i < curves.num_ents(); ++i) {
+    if (curves.get(i) != keep) (void)MOD_CURVE(curves.get(i)).delete_curve();
+  }
+}
+
+// A copy of the branch where the surfaces of the edge's two faces meet nearest to the
+// point: the first in the kernel's order unless a later one is strictly nearer. 0 when they
+// do not meet or a distance cannot be measured.
+int IntersectFacesNear(const MOD_EDGE& edge, const FRPosition& near, MOD_CURVE& copy) {
+  const MOD_COEDGE c = edge.coedge();
+  const MOD_FACE f1 = c.owner_face();
+  const MOD_FACE f2 = c.partner().owner_face();
+  if (f1.isNULL() || f2.isNULL()) return 0;
+  MODENT_LIST curves;
+  MilIntersectors intersect;
+  if (!intersect.IntersectSurfaceWithSurface(f1.geometry(), f2.geometry(), curves)) return 0;
+  int chosen = 0;
+  bool failed = curves.num_ents() == 0;
+  if (curves.num_ents() == 1) {
+    chosen = curves.get(0);
+  } else {
+    double best = 0.0;
+    for (int i = 0; i < curves.num_ents() && !failed; ++i) {
+      FRPosition closest;
+      double t = 0.0;
+      if (!MOD_CURVE(curves.get(i)).GetClosestPoint(near, closest, t)) {
+        failed = true;
+        break;
+      }
+      const double d = closest.distance(near);
+      if (i == 0 || d < best) {
+        best = d;
+        chosen = curves.get(i);
+      }
+    }
+  }
+  if (!failed && chosen) copy = MOD_CURVE(chosen).copy();
+  DeleteCurvesBut(curves, 0);
+  return !failed && !copy.isNULL() ? 1 : 0;
+}
+
+// The nearest of several points; the first wins ties.
+FRPosition Nearest(const FRPosition* points, int count, const FRPosition& to) {
+  FRPosition best = points[0];
+  double distance = best.distance(to);
+  for (int i = 1; i < count; ++i) {
+    const double d = points[i].distance(to);
+    if (d < distance) {
+      distance = d;
+      best = points[i];
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+int CflSmartSuppressor::ComputeChainGeometry(CflChainInfo* info) {
+  if (!info) return 0;
+  for (const auto& cut : info->cutInfos) {
+    if (cut && cut->applied == 1 && !ComputeCutGeometry(cut.get(), info)) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_EDGE_COMPUTE_FAILED;
+      return 0;
+    }
+  }
+  for (const auto& spring : info->springInfos) {
+    if (spring && spring->applied == 1 && !ComputeSpringGeometry(spring.get(), info)) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_EDGE_COMPUTE_FAILED;
+      return 0;
+    }
+  }
+  for (const auto& cross : info->crossInfos) {
+    if (cross && cross->applied == 1 && !ComputeCrossGeometry(cross.get(), info)) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_VERTEX_COMPUTE_FAILED;
+      return 0;
+    }
+  }
+  for (const auto& vbl : info->vblInfos) {
+    if (vbl && vbl->applied == 1 && !ComputeVertexBlendGeometry(vbl.get(), info)) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_VERTEX_COMPUTE_FAILED;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::ComputeSpringGeometry(CflSpringInfo* spring, CflChainInfo* info) {
+  if (!spring || !info || !spring->edgeGeom) return 0;
+  info->createdEdgeGeoms.push_back(spring->edgeGeom.get());
+  return ComputeCreatedEdgeCurve(spring->edgeGeom.get());
+}
+
+int CflSmartSuppressor::ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* info) {
+  if (!cross || !info) return 0;
+  CflCreatedVertexGeom* vertex = cross->vertexGeom.get();
+  // A cross whose vertex a face cut took over has nothing left to compute.
+  if (!vertex) return cross->vertexTakenOver ? 1 : 0;
+  if (cross->springInfos.num_entry() > 0) {
+    CflSpringInfo* spring = cross->springInfos[0];
+    if (!spring) return 0;
+    if (spring->edgeGeom) vertex->edgeGeom = spring->edgeGeom.get();
+  }
+  if (cross->mitreCross != 0) {
+    if (!ComputeVertexPoint(vertex)) return 0;
+    info->createdVertexGeoms.push_back(vertex);
+    int result = 1;
+    for (int i = 0; i < cross->extendEdges.num_entry(); ++i) {
+      const MOD_EDGE edge(cross->extendEdges[i]);
+      const MOD_CURVE present = edge.geometry();
+      const int onCurve =
+          !present.isNULL() && MILCurve(present.data()).TestPointOnCurve(vertex->newPosition).GetValue();
+      auto geom = std::make_unique<CflCreatedEdgeGeom>();
+      geom->edge = edge.data();
+      CflCreatedEdgeGeom* made = geom.get();
+      cross->edgeGeoms.push_back(std::move(geom));
+      result = onCurve ? KeepEdgeCurve(made) : ReintersectEdgeCurve(made);
+      info->createdEdgeGeoms.push_back(made);
+      if (!result) return 0;
+    }
+    return result;
+  }
+  if (vertex->kind != 0) {
+    auto geom = std::make_unique<CflCreatedEdgeGeom>();
+    geom->edge = cross->extendEdges.num_entry() > 0 ? cross->extendEdges[0] : 0;
+    CflCreatedEdgeGeom* made = geom.get();
+    info->ownEdgeGeoms.push_back(std::move(geom));
+    info->createdEdgeGeoms.push_back(made);
+    if (!KeepEdgeCurve(made)) return 0;
+    vertex->edgeGeom = made;
+  }
+  const int result = ComputeVertexPoint(vertex);
+  info->createdVertexGeoms.push_back(vertex);
+  return result;
+}
+
+int CflSmartSuppressor::ComputeVertexBlendGeometry(CflVblInfo* vbl, CflChainInfo* info) {
+  if (!vbl || !info || !vbl->vertexGeom) return 0;
+  CflCreatedVertexGeom* vertex = vbl->vertexGeom.get();
+  if (vbl->springInfos.num_entry() > 0) {
+    CflSpringInfo* spring = vbl->springInfos[0];
+    if (!spring) return 0;
+    if (spring->edgeGeom) vertex->edgeGeom = spring->edgeGeom.get();
+  }
+  const int result = ComputeVertexPoint(vertex);
+  info->createdVertexGeoms.push_back(vertex);
+  return result;
+}
+
+int CflSmartSuppressor::ComputeCreatedEdgeCurve(CflCreatedEdgeGeom* geom) {
+  return IntersectEdgeCurve(geom);
+}
+
+int CflSmartSuppressor::IntersectEdgeCurve(CflCreatedEdgeGeom* geom) {
+  if (!geom || geom->edge == 0) return 0;
+  const MOD_EDGE edge(geom->edge);
+  MOD_CURVE copy;
+  if (!IntersectFacesNear(edge, geom->position, copy)) return 0;
+  FRPosition q;
+  double t = 0.0;
+  if (!copy.GetClosestPoint(geom->position, q, t)) {
+    (void)copy.delete_curve();
+    return 0;
+  }
+  const MOD_COEDGE c = edge.coedge();
+  const MOD_FACE f1 = c.owner_face();
+  const MOD_FACE f2 = c.partner().owner_face();
+  double uv1[2] = {0.0, 0.0};
+  double uv2[2] = {0.0, 0.0};
+  FRUnitVector n1;
+  FRUnitVector n2;
+  const MOD_SURFACE s1 = f1.geometry();
+  const MOD_SURFACE s2 = f2.geometry();
+  (void)s1.param(q, uv1);
+  (void)s2.param(q, uv2);
+  (void)s1.eval_UVparam(uv1[0], uv1[1], nullptr, &n1);
+  (void)s2.eval_UVparam(uv2[0], uv2[1], nullptr, &n2);
+  const FRVector a = f1.sense() == 0 ? -FRVector(n1) : FRVector(n1);
+  const FRVector b = f2.sense() == 0 ? -FRVector(n2) : FRVector(n2);
+  FRUnitVector tangent;
+  (void)copy.GetTangent(t, tangent);
+  const FRVector along = c.sense() == 0 ? -FRVector(tangent) : FRVector(tangent);
+  const double m = (a * b) % along;
+  const int sense = (geom->angleType == 2 && m > 0.0) || (geom->angleType != 2 && m <= 0.0);
+  if (geom->curve) (void)MOD_CURVE(geom->curve).delete_curve();
+  geom->curve = copy.data();
+  geom->sense = sense;
+  return 1;
+}
+
+int CflSmartSuppressor::ReintersectEdgeCurve(CflCreatedEdgeGeom* geom) {
+  if (!geom || geom->edge == 0) return 0;
+  const MOD_EDGE edge(geom->edge);
+  const FRPosition mid = edge.mid_pos();
+  const MOD_CURVE present = edge.geometry();
+  double t0 = 0.0;
+  FRUnitVector before;
+  if (present.isNULL() || !present.GetParam(mid, t0) || !present.GetTangent(t0, before)) return 0;
+  MOD_CURVE copy;
+  if (!IntersectFacesNear(edge, mid, copy)) return 0;
+  FRPosition closest;
+  double t1 = 0.0;
+  FRUnitVector after;
+  if (!copy.GetClosestPoint(mid, closest, t1) || !copy.GetTangent(t1, after)) {
+    (void)copy.delete_curve();
+    return 0;
+  }
+  int sense = edge.sense();
+  if (before % after < 0.0) sense = sense ? 0 : 1;
+  if (geom->curve) (void)MOD_CURVE(geom->curve).delete_curve();
+  geom->curve = copy.data();
+  geom->sense = sense;
+  return 1;
+}
+
+int CflSmartSuppressor::KeepEdgeCurve(CflCreatedEdgeGeom* geom) {
+  if (!geom || geom->edge == 0) return 0;
+  const MOD_EDGE edge(geom->edge);
+  const MOD_CURVE present = edge.geometry();
+  if (present.isNULL()) return 0;
+  const MOD_CURVE copy = present.copy();
+  if (copy.isNULL()) return 0;
+  if (geom->curve) (void)MOD_CURVE(geom->curve).delete_curve();
+  geom->curve = copy.data();
+  geom->sense = edge.sense();
+  return 1;
+}
+
+int CflSmartSuppressor::ComputeVertexPoint(CflCreatedVertexGeom* geom) {
+  if (!geom) return 0;
+  return geom->kind == 1 ? IntersectVertexPoint(geom) : ProjectVertexPoint(geom);
+}
+
+int CflSmartSuppressor::IntersectVertexPoint(CflCreatedVertexGeom* geom) {
+  if (!geom || geom->vertex == 0) return 0;
+  const MOD_VERTEX vertex(geom->vertex);
+  MOD_EDGE edge;
+  MOD_CURVE curve;
+  if (geom->edgeGeom) {
+    edge = MOD_EDGE(geom->edgeGeom->edge);
+    curve = MOD_CURVE(geom->edgeGeom->curve);
+  } else {
+    edge = MOD_EDGE(geom->edge);
+    curve = edge.geometry();
+  }
+  if (edge.isNULL()) {
+    MODENT_LIST edges;
+    vertex.all_edges(edges);
+    if (edges.num_ents() > 0) {
+      edge = MOD_EDGE(edges.get(0));
+      curve = edge.geometry();
+    }
+  }
+  if (edge.isNULL() || curve.isNULL()) return 0;
+  const MOD_COEDGE f = edge.coedge();
+  if (f.next().data() == f.data()) return 0;
+  const bool endsHere = (f.sense() == 1 && edge.end_vertex().data() == vertex.data()) ||
+                        (f.sense() == 0 && edge.start_vertex().data() == vertex.data());
+  const MOD_FACE cutting = endsHere ? f.next().partner().owner_face()
+                                    : f.previous().partner().owner_face();
+  if (cutting.isNULL()) return 0;
+  int count = 0;
+  FRPosition* points = nullptr;
+  MilIntersectors intersect;
+  const int found = intersect.IntersectSurfaceWithCurve(cutting.geometry(), curve, count, points);
+  const std::unique_ptr<FRPosition[]> owner(points);
+  if (!found || count == 0 || !points) return 0;
+  geom->newPosition = count == 1 ? points[0] : Nearest(points, count, geom->position);
+  return 1;
+}
+
+int CflSmartSuppressor::ProjectVertexPoint(CflCreatedVertexGeom* geom) {
+  if (!geom) return 0;
+  MOD_CURVE curve;
+  if (geom->edgeGeom) {
+    curve = MOD_CURVE(geom->edgeGeom->curve);
+  } else {
+    MODENT_LIST edges;
+    MOD_VERTEX(geom->vertex).all_edges(edges);
+    if (edges.num_ents() == 0) return 0;
+    for (int i = 0; i < edges.num_ents() && curve.isNULL(); ++i) {
+      curve = MOD_EDGE(edges.get(i)).geometry();
+    }
+  }
+  if (curve.isNULL()) return 0;
+  double t = 0.0;
+  return curve.GetClosestPoint(geom->position, geom->newPosition, t);
+}

@@ -1,0 +1,315 @@
+#pragma once
+
+// What the smart suppression of one chamfer or fillet chain finds before any surgery and
+// hands from step to step:
+// - CflSmartEdgeAttrib, scratch state on each edge of the features being analysed, with one
+//   CflSmartCoedgeData per coedge (its type, side, whether a record claimed it);
+// - CflChainInfo, the per-chain holder of the records and of the chain's face lists;
+// - the info records (CflInfoBase and its kinds): a spring (a sharp edge to restore between
+//   the two supports), a cross (a blend end against a face, made into a vertex), a vertex
+//   blend (a corner face collapsed into a vertex), a degeneracy (a corner vertex opened into
+//   an edge), cuts (runs of support coedges opened), faces handed to face deletion;
+// - end splits (a chain end split off and handed to face deletion);
+// - the created-geometry records, the curves and points computed for the edges and vertices
+//   the surgery makes, attached at the end.
+// Everything lives in memory for one chain. Records own what they hold by value or
+// std::unique_ptr; the lists of created geometry in CflChainInfo only point.
+
+#include "base/containers/AFRList.h"
+#include "base/geometry/FRPosition.h"
+#include "modeler/attributes/MDLAttrib.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLEdge.h"
+
+#include <memory>
+#include <vector>
+
+class CflChainInfo;
+class CflFeature;
+class CflInfoBase;
+class CflSmartEdgeAttrib;
+class MOD_ATTRIB_DEF;
+class MOD_ENT;
+
+// The support types of a feature side (1 to 5); 1 alone yields springs.
+int CflIsSupportCoedgeType(int type);
+
+// Scratch state of one coedge during a chain's analysis.
+struct CflSmartCoedgeData {
+  // 1 once a record claimed the coedge.
+  int handled = 0;
+  // A CflCoedgeType: 1 to 5 supports, 6 cross, 7 mitre, 0 none.
+  int coedgeType = 0;
+  // 1 or 2 for a coedge typed as a support of that side.
+  int side = 0;
+  CflSmartEdgeAttrib* attrib = nullptr;
+  // The spring or cross record that claimed the coedge (not owned).
+  CflInfoBase* info = nullptr;
+};
+
+// The analysis state of both coedges of an edge, registered on the edge.
+class CflSmartEdgeAttrib : public MOD_ATTRIB {
+ public:
+  CflSmartEdgeAttrib(const MOD_EDGE& edge, const MOD_ATTRIB_DEF& definition);
+  CflSmartEdgeAttrib(const CflSmartEdgeAttrib&) = delete;
+  CflSmartEdgeAttrib& operator=(const CflSmartEdgeAttrib&) = delete;
+  ~CflSmartEdgeAttrib() override;
+
+  // The data of the edge's first coedge for that coedge, else the partner's.
+  CflSmartCoedgeData* GetCoedgeData(const MOD_COEDGE& coedge);
+
+ private:
+  int m_firstCoedge = 0;
+  CflSmartCoedgeData m_first;
+  CflSmartCoedgeData m_partner;
+};
+
+// The attribute kind: defined on demand and by the chamfer and fillet session, removed by
+// its end (the attributes of one analysis are gone by then).
+void CflDefineSmartEdgeAttrib(const MOD_ENT& entity);
+void CflUndefineSmartEdgeAttrib();
+// Null while undefined.
+MOD_ATTRIB_DEF* CflGetSmartEdgeAttribDef();
+// Null when the kind is undefined or the edge has none.
+CflSmartEdgeAttrib* CflFindSmartEdgeAttrib(const MOD_EDGE& edge);
+// The edge's attribute, made when missing.
+CflSmartEdgeAttrib* CflGetSmartEdgeAttrib(const MOD_EDGE& edge);
+// Null when the coedge's edge carries no attribute.
+CflSmartCoedgeData* CflGetSmartCoedgeData(const MOD_COEDGE& coedge);
+void CflRemoveSmartEdgeAttrib(const MOD_EDGE& edge);
+// Types every coedge of the feature's face (outer and inner loops) from its feature data:
+// spring coedges as their side's support type, cross 6, mitre 7, and a coedge against a
+// support face as that support. Claims and records are never cleared.
+void CflAttachSmartEdgeAttrib(CflFeature* feature);
+int CflAttachSmartEdgeAttribs(const AFRList<CflFeature*>& features);
+// Removes the attribute from every edge of the feature's face.
+void CflDetachSmartEdgeAttrib(CflFeature* feature);
+int CflDetachSmartEdgeAttribs(const AFRList<CflFeature*>& features);
+// Puts coedges of one loop in loop order, from the first whose previous is not listed;
+// coedges of other loops are dropped.
+void CflOrderLoopCoedges(AFRList<int>& coedges);
+
+// ---- Created geometry ----
+
+// A curve for an edge the surgery made or kept; owns the curve until it is attached.
+struct CflCreatedEdgeGeom {
+  CflCreatedEdgeGeom() = default;
+  CflCreatedEdgeGeom(const CflCreatedEdgeGeom&) = delete;
+  CflCreatedEdgeGeom& operator=(const CflCreatedEdgeGeom&) = delete;
+  // Deletes a curve still held.
+  ~CflCreatedEdgeGeom();
+
+  int edge = 0;
+  // The reference point: the spring's middle, or a vertex of a cut edge.
+  FRPosition position;
+  // A CflAngleType: which of the two intersection senses the edge takes.
+  int angleType = 2;
+  int curve = 0;
+  // 1 when the edge runs along the curve.
+  int sense = 0;
+};
+
+// A point for a vertex the surgery made or kept.
+struct CflCreatedVertexGeom {
+  int vertex = 0;
+  FRPosition position;
+  // 1: found on the curve of an edge (edgeGeom, else edge); 0: projected onto one.
+  int kind = 1;
+  // Not owned.
+  CflCreatedEdgeGeom* edgeGeom = nullptr;
+  int edge = 0;
+  FRPosition newPosition;
+};
+
+// The surface of a face a cut made.
+struct CflCreatedFaceGeom {
+  int face = 0;
+  int surface = 0;
+  int sense = 0;
+};
+
+// ---- Info records ----
+
+class CflInfoBase {
+ public:
+  CflInfoBase() = default;
+  CflInfoBase(const CflInfoBase&) = delete;
+  CflInfoBase& operator=(const CflInfoBase&) = delete;
+  virtual ~CflInfoBase() = default;
+  // Claims the record's coedges.
+  virtual void Mark() {}
+
+  // 1 once the surgery made the record's topological change.
+  int applied = 0;
+};
+
+struct CflSpringMidPoint {
+  // Half way between the middles of the first spring coedge of each side.
+  FRPosition position;
+  int angleType = 0;
+};
+
+// The sharp edge to restore between the two supports of an edge blend.
+class CflSpringInfo : public CflInfoBase {
+ public:
+  CflSpringInfo() : midPoint(std::make_unique<CflSpringMidPoint>()) {}
+  void Mark() override;
+
+  CflFeature* feature = nullptr;
+  AFRList<int> springCoedges1;
+  AFRList<int> springCoedges2;
+  std::unique_ptr<CflSpringMidPoint> midPoint;
+  std::unique_ptr<CflCreatedEdgeGeom> edgeGeom;
+};
+
+// One end of an edge blend against a neighbouring face.
+class CflCrossInfo : public CflInfoBase {
+ public:
+  void Mark() override;
+  // Replaces (and deletes) the vertex geometry held.
+  void SetVertexGeom(std::unique_ptr<CflCreatedVertexGeom> geom) { vertexGeom = std::move(geom); }
+
+  AFRList<int> crossEdges;
+  // The springs ending here (not owned; entries may be null).
+  AFRList<CflSpringInfo*> springInfos;
+  // 1 for a run of mitre or untyped coedges against a face outside the chain.
+  int mitreCross = 0;
+  FRPosition midPoint;
+  // Edges whose curves are computed again round the new vertex.
+  AFRList<int> extendEdges;
+  std::unique_ptr<CflCreatedVertexGeom> vertexGeom;
+  std::vector<std::unique_ptr<CflCreatedEdgeGeom>> edgeGeoms;
+  // 1 when a face cut took over the vertex (its geometry is the cut's).
+  int vertexTakenOver = 0;
+};
+
+// A corner blend face collapsed into one vertex.
+class CflVblInfo : public CflInfoBase {
+ public:
+  void Mark() override;
+
+  AFRList<int> coedges;
+  std::unique_ptr<CflCreatedVertexGeom> vertexGeom;
+  // Not owned, no repeats.
+  AFRList<CflSpringInfo*> springInfos;
+};
+
+// A vertex opened into an edge between two cross coedges.
+class CflDegeneracyInfo : public CflInfoBase {
+ public:
+  int vertex = 0;
+  int coedge1 = 0;
+  int coedge2 = 0;
+  int newEdge = 0;
+  int newVertex = 0;
+};
+
+// One coedge of a cut walk.
+struct CflEdgeCut {
+  int coedge = 0;
+  // Type 4 runs: the feature of the face across, else null.
+  CflFeature* feature = nullptr;
+  // For the edge cut of a face cut: the coedge after the cross coedge across it.
+  int crossNext = 0;
+};
+
+struct CflChainCut {
+  void Mark();
+
+  int startCoedge = 0;
+  int endCoedge = 0;
+  std::vector<std::unique_ptr<CflEdgeCut>> edgeCuts;
+  // 0 ended at a spring through a cross coedge, 1 at a corner of another support type, 2
+  // half of a walk split at a face cut.
+  int endKind = 0;
+  int forward = 1;
+  std::unique_ptr<CflCreatedEdgeGeom> edgeGeom;
+};
+
+struct CflFaceCut {
+  void Mark();
+
+  std::vector<std::unique_ptr<CflEdgeCut>> edgeCuts;
+  std::unique_ptr<CflCreatedFaceGeom> faceGeom;
+  std::unique_ptr<CflCreatedEdgeGeom> startEdgeGeom;
+  std::unique_ptr<CflCreatedEdgeGeom> endEdgeGeom;
+};
+
+class CflCutInfo : public CflInfoBase {
+ public:
+  // Marks its chain cuts and face cuts.
+  void Mark() override;
+
+  std::vector<std::unique_ptr<CflChainCut>> chainCuts;
+  std::vector<std::unique_ptr<CflFaceCut>> faceCuts;
+  std::vector<std::unique_ptr<CflCreatedEdgeGeom>> edgeGeoms;
+  // The corner vertices of its face cuts.
+  std::vector<std::unique_ptr<CflCreatedVertexGeom>> vertexGeoms;
+};
+
+// A face handed whole to face deletion.
+class CflDelFaceInfo : public CflInfoBase {
+ public:
+  // Appends unless present.
+  void AddFace(int face) { faces.add(face); }
+  AFRList<int> faces;
+};
+
+// A chain end split off and handed, as faces, to face deletion.
+class CflSplitInfo {
+ public:
+  CflSplitInfo() = default;
+  CflSplitInfo(const CflSplitInfo&) = delete;
+  CflSplitInfo& operator=(const CflSplitInfo&) = delete;
+  virtual ~CflSplitInfo() = default;
+  virtual void SetFeature(CflFeature* value) { feature = value; }
+  virtual AFRList<int>& GetFaces() { return faces; }
+  // Hands the cross records made at this end to the chain record.
+  virtual void AddCrossInfos(CflChainInfo& info) = 0;
+
+  AFRList<int> faces;
+  // Made by the end split, owned here until handed on.
+  std::vector<std::unique_ptr<CflCrossInfo>> crossInfos;
+  CflFeature* feature = nullptr;
+};
+
+class CflEndSplitInfo : public CflSplitInfo {
+ public:
+  CflEndSplitInfo(const MOD_COEDGE& first, const MOD_COEDGE& last)
+      : firstCoedge(first), lastCoedge(last) {}
+  void AddCrossInfos(CflChainInfo& info) override;
+
+  MOD_COEDGE firstCoedge;
+  MOD_COEDGE lastCoedge;
+};
+
+// The records of one chain.
+class CflChainInfo {
+ public:
+  CflChainInfo() = default;
+  CflChainInfo(const CflChainInfo&) = delete;
+  CflChainInfo& operator=(const CflChainInfo&) = delete;
+  ~CflChainInfo() = default;
+
+  // 1 when the coedge was a boundary coedge.
+  int RemoveBoundaryCoedge(int coedge) { return boundaryCoedges.remove(coedge); }
+
+  AFRList<int> featureFaces;
+  // Faces outside the feature faces sharing a boundary edge or corner with them, and the
+  // coedges through which they touch.
+  AFRList<int> adjacentFaces;
+  AFRList<int> boundaryCoedges;
+  std::vector<std::unique_ptr<CflCrossInfo>> crossInfos;
+  std::vector<std::unique_ptr<CflSpringInfo>> springInfos;
+  std::vector<std::unique_ptr<CflVblInfo>> vblInfos;
+  std::vector<std::unique_ptr<CflCutInfo>> cutInfos;
+  std::vector<std::unique_ptr<CflDelFaceInfo>> delFaceInfos;
+  std::vector<std::unique_ptr<CflEndSplitInfo>> endSplitInfos;
+  // Every created edge and vertex whose geometry is computed, in computation order; not
+  // owned.
+  std::vector<CflCreatedEdgeGeom*> createdEdgeGeoms;
+  std::vector<CflCreatedVertexGeom*> createdVertexGeoms;
+  std::vector<std::unique_ptr<CflDegeneracyInfo>> degeneracyInfos;
+  // Created edges that belong to no record.
+  std::vector<std::unique_ptr<CflCreatedEdgeGeom>> ownEdgeGeoms;
+};

@@ -1,0 +1,342 @@
+#include "blends/suppress/CflSmartSuppressor.h"
+
+#include "base/messages/FRBaseMessages.h"
+#include "base/messages/FRNotificationHub.h"
+#include "blends/CflChain.h"
+#include "blends/CflMessages.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "geomutil/FRFaceUtil.h"
+#include "geomutil/FRRegion.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MilRollback.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+
+namespace {
+
+template <class Work>
+FROutcome Guarded(Work&& work) {
+  try {
+    work();
+    return FROutcome(0);
+  } catch (...) {
+    try {
+      int zero = 0;
+      (void)afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
+                                   &zero);
+    } catch (...) {
+    }
+    return FROutcome(FRCflError.MessageCode(FRCflErrorRows::CFL_ERROR_exception));
+  }
+}
+
+// The partition mark of one chain or cluster: always deleted, gone back to on request.
+class ChainMark {
+ public:
+  explicit ChainMark(int body) : m_body(body) { (void)m_mark.SetMark(m_body); }
+  ChainMark(const ChainMark&) = delete;
+  ChainMark& operator=(const ChainMark&) = delete;
+  ~ChainMark() { (void)m_mark.DeleteMark(m_body); }
+  int Rollback() { return m_mark.Rollback(m_body); }
+
+ private:
+  MOD_BODY m_body;
+  MilRollback m_mark;
+};
+
+}  // namespace
+
+FROutcome CflSmartSuppressChains(int body, AFRList<CflChain*>& chains,
+                                 const CflSmartSuppressionControls* controls) {
+  const CflSmartSuppressionControls options = controls ? *controls : CflSmartSuppressionControls();
+  return Guarded([&] {
+    CflSmartSuppressor suppressor;
+    suppressor.SmartSuppressChains(body, chains, options);
+  });
+}
+
+FROutcome CflSmartSuppressClusters(int body, AFRList<CflCluster*>& clusters,
+                                   const CflSmartSuppressionControls* controls) {
+  const CflSmartSuppressionControls options = controls ? *controls : CflSmartSuppressionControls();
+  return Guarded([&] {
+    CflSmartSuppressor suppressor;
+    suppressor.SmartSuppressClusters(body, clusters, options);
+  });
+}
+
+CflSmartSuppressor::CflSmartSuppressor() : CflSuppressor(CflSuppressionControls()) {}
+
+int CflSmartSuppressor::GetFailureRow(const CflChain* chain) const {
+  const auto found = m_failures.find(chain);
+  return found == m_failures.end() ? -1 : found->second;
+}
+
+void CflSmartSuppressor::SmartSuppressChains(int body, AFRList<CflChain*>& chains,
+                                             const CflSmartSuppressionControls& controls) {
+  AFRList<int> earlier;
+  CollectSuppressedEdges(chains, earlier);
+  for (int i = 0; i < chains.num_entry(); ++i) (void)SmartSuppressChain(body, chains[i], controls);
+  UpdateEdgeFeatures(body, chains, earlier);
+}
+
+void CflSmartSuppressor::SmartSuppressClusters(int body, AFRList<CflCluster*>& clusters,
+                                               const CflSmartSuppressionControls& controls) {
+  AFRList<CflChain*> all;
+  for (int i = 0; i < clusters.num_entry(); ++i) {
+    if (clusters[i]) all.add(clusters[i]->GetChains());
+  }
+  AFRList<int> earlier;
+  CollectSuppressedEdges(all, earlier);
+  for (int i = 0; i < clusters.num_entry(); ++i) {
+    (void)SmartSuppressCluster(body, clusters[i], controls);
+  }
+  UpdateEdgeFeatures(body, all, earlier);
+}
+
+int CflSmartSuppressor::IsChainSuppressible(CflChain* chain) {
+  if (!chain || chain->IsSuppressed()) return 0;
+  if (!chain->AreChildFeaturesSuppressed() || !chain->IsSuppressable()) {
+    m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_INTERACTIONS;
+    return 0;
+  }
+  if (chain->IsCliff()) {
+    m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED;
+    return 0;
+  }
+  if (m_options.GetIntrusionOption() == 1 && chain->IsIntruding()) {
+    m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_INTERACTIONS;
+    return 0;
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::IsClusterSuppressible(CflCluster* cluster) {
+  return cluster && !cluster->IsSuppressed() ? 1 : 0;
+}
+
+void CflSmartSuppressor::InitChainNeighbourhood(const AFRList<CflChain*>& chains) {
+  m_adjacentCoedges.clear();
+  m_adjacentFaces.clear();
+  m_featureFaces.clear();
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (chains[i]) m_featureFaces.add(chains[i]->GetFeatureFaces());
+  }
+  const FRRegion region(m_featureFaces);
+  (void)region.GetAdjacentFacesAndCoedges(m_adjacentFaces, m_adjacentCoedges);
+  FRFaceUtil faceUtil;
+  m_neighbourBox = faceUtil.GetUnionBox(m_adjacentFaces);
+}
+
+int CflSmartSuppressor::SmartSuppressChain(int body, CflChain* chain,
+                                           const CflSmartSuppressionControls& controls) {
+  m_options = controls;
+  m_failureRow = -1;
+  if (!IsChainSuppressible(chain)) {
+    if (chain && m_failureRow >= 0) m_failures[chain] = m_failureRow;
+    return 0;
+  }
+  AFRList<CflChain*> one;
+  one.push(chain);
+  InitChainNeighbourhood(one);
+  ChainMark mark(body);
+  int status = SuppressChainLocal(body, chain);
+  if (status == 1 && m_options.GetFaceCheckOption() == 1) {
+    status = CheckNeighbourFaces(body);
+    if (!status) m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED;
+  }
+  if (status == 0) {
+    (void)mark.Rollback();
+    ResetChain(chain);
+    m_failures[chain] = m_failureRow >= 0 ? m_failureRow : FRCflErrorRows::CFL_ERROR_exception;
+  } else {
+    m_failures.erase(chain);
+  }
+  return status;
+}
+
+int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,
+                                             const CflSmartSuppressionControls& controls) {
+  if (!cluster) return 0;
+  m_options = controls;
+  if (!IsClusterSuppressible(cluster)) return 0;
+  const AFRList<CflChain*> chains = cluster->GetChains();
+  InitChainNeighbourhood(chains);
+  ChainMark mark(body);
+  int status = 1;
+  // Only chains this cluster changed are reset after a rollback: a chain suppressed before
+  // (by an earlier run) keeps its state, which matches the body.
+  AFRList<CflChain*> touched;
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    m_failureRow = -1;
+    if (!IsChainSuppressible(chains[i])) {
+      status = 0;
+      break;
+    }
+    touched.push(chains[i]);
+    if (!SuppressChainLocal(body, chains[i])) {
+      status = 0;
+      break;
+    }
+  }
+  if (status == 1 && m_options.GetFaceCheckOption() == 1) {
+    status = CheckNeighbourFaces(body);
+    if (!status) m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED;
+  }
+  if (status == 0) {
+    (void)mark.Rollback();
+    for (int i = 0; i < touched.num_entry(); ++i) {
+      ResetChain(touched[i]);
+      m_failures[touched[i]] = m_failureRow >= 0 ? m_failureRow : FRCflErrorRows::CFL_ERROR_exception;
+    }
+  } else {
+    cluster->SetSuppressed(1);
+    for (int i = 0; i < chains.num_entry(); ++i) m_failures.erase(chains[i]);
+  }
+  return status;
+}
+
+int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
+  std::unique_ptr<CflChainInfo> info = std::make_unique<CflChainInfo>();
+  int status = 0;
+  try {
+    status = AnalyseChain(chain, info.get());
+  } catch (...) {
+    status = 0;
+  }
+  if (status != 1) {
+    if (m_failureRow < 0) m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_NO_CROSS_CURVE_REASON;
+    (void)DeleteChainInfo(info.release());
+    return 0;
+  }
+  struct Step {
+    int (CflSmartSuppressor::*run)(CflChainInfo*);
+    int row;
+  };
+  const Step steps[] = {
+      {&CflSmartSuppressor::ExtendNeighbourSurfaces, FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
+      {&CflSmartSuppressor::SnapBoundaryEdgeCurves, FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
+      {&CflSmartSuppressor::ModifyChainTopology, FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED},
+      {&CflSmartSuppressor::ComputeChainGeometry, FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
+      {&CflSmartSuppressor::AttachChainGeometry, FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
+      {&CflSmartSuppressor::SuppressVolumeChain, FRCflErrorRows::CFL_SUPPRESSION_DELFACE_FAILED},
+      {&CflSmartSuppressor::RemoveZeroLengthEdges, FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
+      {&CflSmartSuppressor::CheckChainInfo, FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
+      {&CflSmartSuppressor::CheckCreatedVertices, FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
+  };
+  for (const Step& step : steps) {
+    m_failureRow = -1;
+    status = (this->*step.run)(info.get());
+    if (status != 1) {
+      // A step that knows better says why itself.
+      if (m_failureRow < 0) m_failureRow = step.row;
+      break;
+    }
+  }
+  if (status == 1) {
+    try {
+      RecordRestoredEdges(body, chain, info.get());
+    } catch (...) {
+      status = 0;
+      m_failureRow = FRCflErrorRows::CFL_ERROR_exception;
+    }
+  }
+  (void)DeleteChainInfo(info.release());
+  return status == 1 ? 1 : 0;
+}
+
+int CflSmartSuppressor::DeleteChainInfo(CflChainInfo* info) {
+  delete info;
+  return 0;
+}
+
+void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info) {
+  if (!chain || !info) return;
+  MODENT_LIST edges;
+  MOD_BODY(body).all_edges(edges);
+  chain->SetSuppressed(1);
+  for (const auto& spring : info->springInfos) {
+    if (!spring || !spring->feature) continue;
+    CflFeatureData* data = spring->feature->GetFeatureData();
+    if (!data || !spring->feature->GetTreeData()) continue;
+    const AFRList<int> sides1 = data->GetSpringFaces1();
+    const AFRList<int> sides2 = data->GetSpringFaces2();
+    if (spring->applied != 1 || !spring->edgeGeom) continue;
+    const int edge = spring->edgeGeom->edge;
+    if (edge == 0 || !edges.find(edge)) continue;
+    const MOD_COEDGE first = MOD_EDGE(edge).coedge();
+    const int own = first.owner_face().data();
+    const int across = first.partner().owner_face().data();
+    int flag = 1;
+    if (sides1.find(own)) {
+      flag = 1;
+    } else if (sides2.find(own)) {
+      flag = 0;
+    } else if (sides1.find(across)) {
+      flag = 0;
+    } else if (sides2.find(across)) {
+      flag = 1;
+    }
+    auto* record = new CflEdgeFeature(edge, flag);
+    record->SetPrimarySupport(data->GetPrimarySupport());
+    spring->feature->GetTreeData()->AddEdgeFeature(record);
+  }
+}
+
+void CflSmartSuppressor::ResetChain(CflChain* chain) {
+  if (!chain) return;
+  chain->SetSuppressed(0);
+  chain->Update();
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (!features[i] || !features[i]->GetTreeData()) continue;
+    const AFRList<CflEdgeFeature*> records = features[i]->GetTreeData()->GetEdgeFeatures();
+    for (int j = 0; j < records.num_entry(); ++j) {
+      if (records[j]) records[j]->Nullify();
+    }
+  }
+}
+
+void CflSmartSuppressor::CollectSuppressedEdges(const AFRList<CflChain*>& chains,
+                                                AFRList<int>& edges) {
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (!chains[i]) continue;
+    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
+    for (int j = 0; j < features.num_entry(); ++j) {
+      if (!features[j] || !features[j]->IsSuppressed() || !features[j]->GetTreeData()) continue;
+      const AFRList<CflEdgeFeature*> records = features[j]->GetTreeData()->GetEdgeFeatures();
+      for (int k = 0; k < records.num_entry(); ++k) {
+        if (records[k]) edges.add(records[k]->GetEdge());
+      }
+    }
+  }
+}
+
+void CflSmartSuppressor::UpdateEdgeFeatures(int body, const AFRList<CflChain*>& chains,
+                                            const AFRList<int>& earlier) {
+  MODENT_LIST edges;
+  MOD_BODY(body).all_edges(edges);
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (!chains[i]) continue;
+    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
+    for (int j = 0; j < features.num_entry(); ++j) {
+      CflFeature* feature = features[j];
+      if (!feature || !feature->IsSuppressed() || !feature->GetTreeData()) continue;
+      const AFRList<CflEdgeFeature*> records = feature->GetTreeData()->GetEdgeFeatures();
+      for (int k = 0; k < records.num_entry(); ++k) {
+        CflEdgeFeature* record = records[k];
+        if (!record || record->GetEdge() == 0) continue;
+        const int edge = record->GetEdge();
+        if (earlier.find(edge)) continue;
+        if (edges.find(edge)) {
+          const MOD_EDGE e(edge);
+          if (e.length() < record->GetLength()) record->SetPoint(e.mid_pos().get_coords());
+        } else {
+          feature->GetTreeData()->RemoveEdge(edge);
+        }
+      }
+    }
+  }
+}

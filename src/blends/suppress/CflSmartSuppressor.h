@@ -1,0 +1,190 @@
+#pragma once
+
+// Removes recognised chamfer and fillet chains from a solid by local surgery, one chain (or
+// one cluster of chains) at a time, each under its own rollback mark: a chain that cannot be
+// removed leaves the body exactly as it was and its recognition state reset.
+//
+// Per chain, in this order: the chain is analysed into records (springs, crosses, corner
+// blends, degeneracies, cuts, faces for face deletion) and goes on only when every coedge of
+// its faces is claimed; the faces round it take surfaces extended over the neighbourhood and
+// its boundary edges exact lines and circles; Euler operations collapse its faces into the
+// sharp edges and vertices they replaced; the new curves (intersections of the extended
+// surfaces) and points are computed and attached; faces left for face deletion go to
+// FRSmartSuppressor; zero-length edges go; every new vertex must lie on its edges' curves;
+// with the face check, every face round the chain must pass the kernel's check. Each
+// restored sharp edge is recorded as a CflEdgeFeature of its feature.
+//
+// Entries (CflSmartSuppressChains, CflSmartSuppressClusters) report success unless an
+// exception escaped; what was suppressed is read from the chains' and clusters' flags. Why a
+// chain was not suppressed is kept per chain (GetFailureRow) for a host that asks.
+//
+// Limits: a chain must end cleanly against faces (or in cuts and end splits with the options
+// on); ring-shaped blends between two closed edges are collapsed by deleting one closed edge
+// with the face; surfaces that cannot be extended keep their own.
+
+#include "base/containers/AFRList.h"
+#include "base/geometry/FRBox.h"
+#include "base/messages/FROutcome.h"
+#include "blends/suppress/CflSmartRecords.h"
+#include "blends/suppress/CflSuppressor.h"
+
+#include <map>
+
+class CflChain;
+class CflCluster;
+class CflFeature;
+class MOD_COEDGE;
+class MOD_VERTEX;
+
+class CflSmartSuppressionControls {
+ public:
+  // Non-zero: coedges no record claims become end splits or faces for face deletion.
+  int GetFaceDeletionOption() const { return m_faceDeletion; }
+  void SetFaceDeletionOption(int value) { m_faceDeletion = value; }
+  // 1: an intruding chain is not suppressed.
+  int GetIntrusionOption() const { return m_intrusion; }
+  void SetIntrusionOption(int value) { m_intrusion = value; }
+  // 1: cut walks may cross a face at a cross coedge.
+  int GetCrossCutOption() const { return m_crossCut; }
+  void SetCrossCutOption(int value) { m_crossCut = value; }
+  // 1: every face round a suppressed chain must pass the kernel's check.
+  int GetFaceCheckOption() const { return m_faceCheck; }
+  void SetFaceCheckOption(int value) { m_faceCheck = value; }
+  // Non-zero: the support types drive the analysis and faces go to face deletion.
+  int GetSupportFaceDeletionOption() const { return m_supportFaceDeletion; }
+  void SetSupportFaceDeletionOption(int value) { m_supportFaceDeletion = value; }
+
+ private:
+  int m_faceDeletion = 0;
+  int m_intrusion = 1;
+  int m_crossCut = 0;
+  int m_faceCheck = 1;
+  int m_supportFaceDeletion = 0;
+};
+
+// Null controls select the defaults. The lists are not changed.
+FROutcome CflSmartSuppressChains(int body, AFRList<CflChain*>& chains,
+                                 const CflSmartSuppressionControls* controls = nullptr);
+FROutcome CflSmartSuppressClusters(int body, AFRList<CflCluster*>& clusters,
+                                   const CflSmartSuppressionControls* controls = nullptr);
+
+class CflSmartSuppressor : public CflSuppressor {
+ public:
+  CflSmartSuppressor();
+
+  // Chain by chain (cluster by cluster), each under its own mark; then the edge records of
+  // every suppressed feature refreshed.
+  void SmartSuppressChains(int body, AFRList<CflChain*>& chains,
+                           const CflSmartSuppressionControls& controls);
+  void SmartSuppressClusters(int body, AFRList<CflCluster*>& clusters,
+                             const CflSmartSuppressionControls& controls);
+  // 1 when the chain was suppressed; otherwise the body is as it was.
+  int SmartSuppressChain(int body, CflChain* chain, const CflSmartSuppressionControls& controls);
+  int SmartSuppressCluster(int body, CflCluster* cluster,
+                           const CflSmartSuppressionControls& controls);
+
+  // The FRCflError row of the step that stopped the chain's last attempt in this
+  // suppressor, -1 when it was suppressed or never attempted.
+  int GetFailureRow(const CflChain* chain) const;
+
+  const FRBox& GetNeighbourBox() const { return m_neighbourBox; }
+  void SetNeighbourBox(const FRBox& box) { m_neighbourBox = box; }
+  void SetFeatureFaces(const AFRList<int>& faces) { m_featureFaces = faces; }
+  const AFRList<int>& GetAdjacentFaces() const { return m_adjacentFaces; }
+
+ protected:
+  int IsChainSuppressible(CflChain* chain);
+  int IsClusterSuppressible(CflCluster* cluster);
+  void InitChainNeighbourhood(const AFRList<CflChain*>& chains);
+  // The per-chain procedure; the failing step's row goes to m_failureRow.
+  int SuppressChainLocal(int body, CflChain* chain);
+  void RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info);
+  void ResetChain(CflChain* chain);
+  void CollectSuppressedEdges(const AFRList<CflChain*>& chains, AFRList<int>& edges);
+  void UpdateEdgeFeatures(int body, const AFRList<CflChain*>& chains, const AFRList<int>& edges);
+  // Always 0.
+  int DeleteChainInfo(CflChainInfo* info);
+
+  // Analysis (CflSmartAnalysis.cpp).
+  int AnalyseChain(CflChain* chain, CflChainInfo* info);
+  void AttachSmartEdgeAttribs(CflChain* chain);
+  void DetachSmartEdgeAttribs(CflChain* chain);
+  void AddChainFeatureFaceAttribs(CflChain* chain);
+  void RemoveChainFeatureFaceAttribs(CflChain* chain);
+  int ComputeChainInfo(CflChain* chain, CflChainInfo* info);
+  int ComputeSpringInfo(CflFeature* feature, std::unique_ptr<CflSpringInfo>& spring);
+  int ComputeCrossInfos(CflFeature* feature, std::vector<std::unique_ptr<CflCrossInfo>>& crosses);
+  int ComputeVblInfo(CflFeature* feature, std::unique_ptr<CflVblInfo>& vbl);
+  int ComputeDegeneracyInfo(CflFeature* feature, std::unique_ptr<CflDegeneracyInfo>& degeneracy);
+  int IsChainClaimed(CflChain* chain, CflChainInfo* info);
+  int IsFeatureClaimed(CflFeature* feature);
+
+  // Cuts and face deletion (CflSmartCuts.cpp).
+  int ComputeCutInfos(CflChain* chain, std::vector<std::unique_ptr<CflCutInfo>>& cuts);
+  int ComputeFaceDeletionInfos(CflChain* chain, CflChainInfo* info);
+  int ComputeSupportInfos(CflChain* chain, CflChainInfo* info);
+  // 1 when the nearest type-1 coedges either way round the loop have one side; a walk that
+  // meets none counts as another side.
+  int FindNearestSupports(const MOD_COEDGE& coedge, MOD_COEDGE& forward, MOD_COEDGE& backward,
+                          int claim);
+  int AddEndSplitInfo(const MOD_COEDGE& coedge, CflChainInfo* info);
+  int AddDelFaceInfo(const MOD_COEDGE& coedge, CflChainInfo* info);
+  int HasNoSameSideEnd(const MOD_COEDGE& coedge);
+  int HasType4Support(CflFeature* feature);
+
+  // Volume hand-over (CflSmartVolume.cpp).
+  int SplitChainEnd(CflEndSplitInfo* split, CflChainInfo* info);
+  int SuppressVolumeChain(CflChainInfo* info);
+
+  // Neighbour geometry (CflSmartPrepare.cpp).
+  int ExtendNeighbourSurfaces(CflChainInfo* info);
+  int SnapBoundaryEdgeCurves(CflChainInfo* info);
+
+  // Topology (CflSmartSurgery.cpp, CflSmartCutTopology.cpp).
+  int ModifyChainTopology(CflChainInfo* info);
+  int CollapseCrossEdges(CflCrossInfo* cross);
+  int MergeSpringEdges(const AFRList<int>& coedges);
+  int UnslitBlendFace(CflSpringInfo* spring);
+  int CollapseVertexBlend(CflVblInfo* vbl);
+  int SplitDegenerateVertex(CflDegeneracyInfo* degeneracy);
+  int OpenCut(CflCutInfo* cut);
+
+  // Geometry (CflSmartGeometry.cpp, CflSmartCutGeometry.cpp).
+  int ComputeChainGeometry(CflChainInfo* info);
+  int ComputeSpringGeometry(CflSpringInfo* spring, CflChainInfo* info);
+  int ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* info);
+  int ComputeVertexBlendGeometry(CflVblInfo* vbl, CflChainInfo* info);
+  int ComputeCreatedEdgeCurve(CflCreatedEdgeGeom* geom);
+  int IntersectEdgeCurve(CflCreatedEdgeGeom* geom);
+  int ReintersectEdgeCurve(CflCreatedEdgeGeom* geom);
+  int KeepEdgeCurve(CflCreatedEdgeGeom* geom);
+  int ComputeVertexPoint(CflCreatedVertexGeom* geom);
+  int IntersectVertexPoint(CflCreatedVertexGeom* geom);
+  int ProjectVertexPoint(CflCreatedVertexGeom* geom);
+  int ComputeCutGeometry(CflCutInfo* cut, CflChainInfo* info);
+  int AttachCreatedFaceGeometry(CflCreatedFaceGeom* geom);
+
+  // Attachment and checks (CflSmartAttach.cpp).
+  int AttachChainGeometry(CflChainInfo* info);
+  int AttachCreatedVertexGeometry(CflCreatedVertexGeom* geom);
+  int AttachCreatedEdgeGeometry(CflCreatedEdgeGeom* geom);
+  int RemoveZeroLengthEdges(CflChainInfo* info);
+  int CheckChainInfo(CflChainInfo* info);
+  int CheckCreatedVertices(CflChainInfo* info);
+  int CheckNeighbourFaces(int body);
+
+  // Inputs of the chain or cluster being worked on.
+  CflSmartSuppressionControls m_options;
+  FRBox m_neighbourBox;
+  AFRList<int> m_featureFaces;
+  AFRList<int> m_adjacentFaces;
+  AFRList<int> m_adjacentCoedges;
+  // The failing step's FRCflError row of the chain in hand.
+  int m_failureRow = -1;
+
+ private:
+  std::map<const CflChain*, int> m_failures;
+};
+
+// 1 when the position lies on the curve of every edge at the vertex.
+int VertexLiesOnEdges(const MOD_VERTEX& vertex, const FRPosition& position);

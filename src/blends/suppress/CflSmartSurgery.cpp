@@ -1,0 +1,214 @@
+// The blend faces of a chain collapsed by Euler operations into the sharp edges and
+// vertices they replaced. No geometry is computed here: each edge and vertex left in a
+// blend's place gets a record from which the geometry step computes its curve or point.
+
+#include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/CflMessages.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MilEulerOperators.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLVertex.h"
+
+namespace {
+
+// 1 when the face holds, in its loops, nothing but the two ring edges of the coedges.
+int IsRingBand(const MOD_FACE& face, const MOD_COEDGE& a, const MOD_COEDGE& b) {
+  if (a.isNULL() || b.isNULL() || a.next().data() != a.data() || b.next().data() != b.data()) {
+    return 0;
+  }
+  MODENT_LIST coedges;
+  face.GetAllCoedges(&coedges);
+  return coedges.num_ents() == 2 && a.owner_face().data() == face.data() &&
+                 b.owner_face().data() == face.data()
+             ? 1
+             : 0;
+}
+
+}  // namespace
+
+int CflSmartSuppressor::ModifyChainTopology(CflChainInfo* info) {
+  if (!info) return 0;
+  AFRList<int> deleted;
+  for (const auto& record : info->delFaceInfos) {
+    if (record) deleted.push(record->faces);
+  }
+  for (const auto& split : info->endSplitInfos) {
+    if (!split) continue;
+    if (!deleted.find(split->firstCoedge.owner_face().data()) && !SplitChainEnd(split.get(), info)) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED;
+      return 0;
+    }
+    split->AddCrossInfos(*info);
+  }
+  for (const auto& cut : info->cutInfos) {
+    if (!OpenCut(cut.get())) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_CUT_FAILED;
+      return 0;
+    }
+  }
+  for (const auto& vbl : info->vblInfos) {
+    if (!CollapseVertexBlend(vbl.get())) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_VBL_DELETE_FAILED;
+      return 0;
+    }
+  }
+  for (const auto& degeneracy : info->degeneracyInfos) {
+    if (!SplitDegenerateVertex(degeneracy.get())) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_CROSS_DELETE_FAILED;
+      return 0;
+    }
+  }
+  for (const auto& cross : info->crossInfos) {
+    if (!cross) continue;
+    bool skip = false;
+    if (deleted.num_entry() > 0) {
+      for (int i = 0; i < cross->crossEdges.num_entry() && !skip; ++i) {
+        const MOD_COEDGE first = MOD_EDGE(cross->crossEdges[i]).coedge();
+        skip = deleted.find(first.owner_face().data()) &&
+               deleted.find(first.partner().owner_face().data());
+      }
+    }
+    if (skip) continue;
+    if (!CollapseCrossEdges(cross.get())) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_CROSS_DELETE_FAILED;
+      return 0;
+    }
+  }
+  for (const auto& spring : info->springInfos) {
+    if (!spring) continue;
+    bool skip = false;
+    if (deleted.num_entry() > 0) {
+      for (const AFRList<int>* side : {&spring->springCoedges1, &spring->springCoedges2}) {
+        for (int i = 0; i < side->num_entry() && !skip; ++i) {
+          skip = deleted.find(MOD_COEDGE((*side)[i]).owner_face().data());
+        }
+      }
+    }
+    if (skip) continue;
+    if (!UnslitBlendFace(spring.get())) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::CollapseCrossEdges(CflCrossInfo* cross) {
+  if (!cross) return 0;
+  MilEulerOperators euler;
+  MOD_VERTEX survivor;
+  for (int i = 0; i < cross->crossEdges.num_entry(); ++i) {
+    const MOD_EDGE edge(cross->crossEdges[i]);
+    survivor = edge.start_vertex();
+    if (!euler.DeleteEdgeMergeVertices(edge, edge.end_vertex())) return 0;
+  }
+  cross->applied = 1;
+  auto vertex = std::make_unique<CflCreatedVertexGeom>();
+  vertex->vertex = survivor.data();
+  vertex->position = cross->midPoint;
+  const int extend = cross->extendEdges.num_entry() > 0 ? cross->extendEdges[0] : 0;
+  if (extend == 0 && cross->mitreCross == 0) vertex->kind = 0;
+  cross->SetVertexGeom(std::move(vertex));
+  return 1;
+}
+
+int CflSmartSuppressor::MergeSpringEdges(const AFRList<int>& coedges) {
+  MilEulerOperators euler;
+  if (coedges.num_entry() == 1) {
+    const MOD_COEDGE c(coedges[0]);
+    if (c.next().data() != c.data()) return 1;
+    const MOD_EDGE edge = c.edge();
+    const MOD_VERTEX start = edge.start_vertex();
+    if (start.isNULL() && edge.end_vertex().isNULL()) return 1;
+    return euler.DeleteVertexMergeEdges(start.isNULL() ? edge.end_vertex() : start, edge, 1);
+  }
+  for (int i = 0; i < coedges.num_entry(); ++i) {
+    const MOD_COEDGE c(coedges[i]);
+    const MOD_COEDGE n = c.next();
+    if (!coedges.find(n.data())) continue;
+    const MOD_VERTEX end(static_cast<int>(MILCoEdge(c.data()).GetEndVertex()));
+    if (!euler.DeleteVertexMergeEdges(end, n.edge(), 1)) return 0;
+  }
+  return 1;
+}
+
+int CflSmartSuppressor::UnslitBlendFace(CflSpringInfo* spring) {
+  if (!spring) return 0;
+  int merged = 1;
+  if (spring->springCoedges1.num_entry() > 0) merged = MergeSpringEdges(spring->springCoedges1);
+  if (merged == 1 && spring->springCoedges2.num_entry() > 0) {
+    merged = MergeSpringEdges(spring->springCoedges2);
+  }
+  if (merged != 1) return 0;
+  if (!spring->feature || !spring->feature->GetFeatureData()) return 0;
+  const MOD_FACE face(spring->feature->GetFeatureData()->GetFace());
+  MilEulerOperators euler;
+  MOD_EDGE kept;
+  const MOD_COEDGE ring1 =
+      spring->springCoedges1.num_entry() == 1 ? MOD_COEDGE(spring->springCoedges1[0]) : MOD_COEDGE();
+  const MOD_COEDGE ring2 =
+      spring->springCoedges2.num_entry() == 1 ? MOD_COEDGE(spring->springCoedges2[0]) : MOD_COEDGE();
+  if (IsRingBand(face, ring1, ring2)) {
+    // A blend between two closed edges (round a hole or a boss) has two loops, not one of
+    // two edges: it goes with one of its closed edges, and the other then lies between the
+    // two supports.
+    if (!euler.DeleteRingEdgeMergeFaces(ring1.edge(), face)) return 0;
+    kept = ring2.edge();
+  } else {
+    kept = face.loop().start().edge();
+    if (kept.isNULL() || !euler.DeleteFaceUnslit(face, kept)) return 0;
+  }
+  spring->applied = 1;
+  auto edge = std::make_unique<CflCreatedEdgeGeom>();
+  edge->edge = kept.data();
+  edge->position = spring->midPoint->position;
+  edge->angleType = spring->midPoint->angleType;
+  spring->edgeGeom = std::move(edge);
+  return 1;
+}
+
+int CflSmartSuppressor::CollapseVertexBlend(CflVblInfo* vbl) {
+  if (!vbl) return 0;
+  MilEulerOperators euler;
+  MOD_VERTEX survivor;
+  const AFRList<int> coedges = vbl->coedges;
+  for (int i = 0; i < coedges.num_entry(); ++i) {
+    const MOD_COEDGE c(coedges[i]);
+    const MOD_EDGE edge = c.edge();
+    if (c.next().data() == c.data()) {
+      survivor = edge.start_vertex();
+      if (!euler.DeleteEdgeMergeFaces(edge, c.owner_face()) &&
+          !euler.DeleteRingEdgeMergeFaces(edge, c.owner_face())) {
+        return 0;
+      }
+      break;
+    }
+    if (!euler.DeleteEdgeMergeVertices(edge, edge.end_vertex())) return 0;
+  }
+  auto vertex = std::make_unique<CflCreatedVertexGeom>();
+  vertex->vertex = survivor.data();
+  vertex->position = survivor.get_point();
+  vertex->kind = 1;
+  vbl->vertexGeom = std::move(vertex);
+  vbl->applied = 1;
+  return 1;
+}
+
+int CflSmartSuppressor::SplitDegenerateVertex(CflDegeneracyInfo* degeneracy) {
+  if (!degeneracy) return 0;
+  MilEulerOperators euler;
+  MOD_EDGE edge;
+  MOD_VERTEX vertex;
+  if (!euler.OpenVertexIntoEdge(MOD_VERTEX(degeneracy->vertex), MOD_COEDGE(degeneracy->coedge1),
+                                MOD_COEDGE(degeneracy->coedge2), edge, vertex)) {
+    return 0;
+  }
+  degeneracy->newEdge = edge.data();
+  degeneracy->newVertex = vertex.data();
+  return 1;
+}
