@@ -4,10 +4,9 @@
 #include "base/messages/FRNotificationHub.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "blends/extractor/AfrMessages.h"
+#include "blends/extractor/detail/ChamfilGeometry.h"
 #include "blends/extractor/detail/ChamfilRecords.h"
-#include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLLoop.h"
-#include "modeler/topology/MDLSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +51,13 @@ bool IsLiveRecord(const AfrChamfil* record) {
   return record && liveRecords().count(record) != 0;
 }
 
+std::vector<AfrChamfil*> LiveRecords() {
+  std::vector<AfrChamfil*> out;
+  out.reserve(liveRecords().size());
+  for (const AfrChamfil* r : liveRecords()) out.push_back(const_cast<AfrChamfil*>(r));
+  return out;
+}
+
 void WatchRecordList(AFR_Lin_List* list) {
   if (list && std::find(watchedLists().begin(), watchedLists().end(), list) == watchedLists().end()) {
     watchedLists().push_back(list);
@@ -70,20 +76,8 @@ namespace {
 using fr::blends::detail::RegisterRecord;
 using fr::blends::detail::UnregisterRecord;
 
-// The face owning the coedge's partner; null without a partner.
-MOD_FACE faceAcross(const MOD_COEDGE& coedge) {
-  if (coedge.isNULL()) return MOD_FACE();
-  const MOD_COEDGE partner = coedge.partner();
-  return partner.isNULL() ? MOD_FACE() : partner.owner_face();
-}
-
-// A plane, or a surface of no analytic kind that simplifies to one.
-bool isPlanar(const MOD_FACE& face) {
-  if (face.isNULL()) return false;
-  const mil_surf_type kind = face.geometry().type();
-  if (kind == mil_surf_plane) return true;
-  return kind == mil_surf_other && face.analytic_type() == mil_surf_plane;
-}
+using fr::blends::detail::FaceAcross;
+using fr::blends::detail::IsPlanarFace;
 
 std::unique_ptr<char[]> nameBuffer(const char* name) {
   std::unique_ptr<char[]> buffer(new char[10]);
@@ -95,9 +89,11 @@ std::unique_ptr<char[]> nameBuffer(const char* name) {
 // The radius of the face's surface at the middle of the coedge: 1 / the larger principal
 // curvature, -1.0 where the surface is (nearly) flat or cannot be evaluated.
 double radiusAt(const MOD_FACE& face, const MOD_COEDGE& coedge) {
-  FRUnitVector d1, d2, n;
+  FRUnitVector d1, d2;
   double k1 = 0.0, k2 = 0.0;
-  if (!face.geometry().eval_position(coedge.mid_pos(), &d1, &k1, &d2, &k2, &n)) return -1.0;
+  if (!fr::blends::detail::PrincipalCurvatures(face, coedge.mid_pos(), d1, k1, d2, k2)) {
+    return -1.0;
+  }
   const double m = std::max(std::fabs(k1), std::fabs(k2));
   return m > FR_RESABS ? 1.0 / m : -1.0;
 }
@@ -211,7 +207,7 @@ void AfrChamfil::GetAdjacentChamfils(AFR_Lin_List& out) const {
     const MOD_COEDGE start = loop.start();
     MOD_COEDGE coedge = start;
     while (!coedge.isNULL()) {
-      if (AfrChamfil* record = afr_get_chamfil(faceAcross(coedge))) out.push(record);
+      if (AfrChamfil* record = afr_get_chamfil(FaceAcross(coedge))) out.push(record);
       coedge = coedge.next();
       if (coedge.data() == start.data()) break;
     }
@@ -300,9 +296,9 @@ void AfrChamfer::ComputeChamfer(int flag) {
   Offset = -1.0;
   if (springCoedge1.isNULL() || springCoedge2.isNULL() || kind == AFR_CHAMFIL_VERTEX_BLEND) return;
 
-  MOD_COEDGE e = isPlanar(faceAcross(springCoedge2)) ? springCoedge2 : springCoedge1;
+  MOD_COEDGE e = IsPlanarFace(FaceAcross(springCoedge2)) ? springCoedge2 : springCoedge1;
   MOD_COEDGE d = e.data() == springCoedge2.data() ? springCoedge1 : springCoedge2;
-  if (flag != 0 && isPlanar(faceAcross(d))) std::swap(e, d);
+  if (flag != 0 && IsPlanarFace(FaceAcross(d))) std::swap(e, d);
   const MOD_COEDGE c = e.partner();
   const MOD_COEDGE b = d.partner();
   if (c.isNULL() || b.isNULL()) return;

@@ -116,6 +116,11 @@ int afr_detach_edge_chamfil_attrib(const MOD_EDGE& edge) {
   return MOD_ATTRIB::cleanup_attrib(MOD_ENT(edge.data()), *chamfilDef);
 }
 
+int afr_detach_chamfil_attrib(const MOD_FACE& face) {
+  if (!find(face.data())) return 0;
+  return MOD_ATTRIB::cleanup_attrib(MOD_ENT(face.data()), *chamfilDef);
+}
+
 void afr_remove_body_chamfil_attribs(const MOD_BODY& body) {
   if (body.isNULL() || !chamfilDef) return;
   MODENT_LIST faces;

@@ -80,8 +80,9 @@ AfrChamfil* afr_get_edge_chamfil(const MOD_EDGE& edge);
 // entity; answers the lookup afterwards (null).
 ATTRIB_FILLET* afr_remove_chamfil_attrib(const MOD_FACE& face);
 ATTRIB_FILLET* afr_remove_edge_chamfil_attrib(const MOD_EDGE& edge);
-// Takes the edge's attribute off without deleting its record: 1 when one was taken off.
+// Takes the entity's attribute off without deleting its record: 1 when one was taken off.
 int afr_detach_edge_chamfil_attrib(const MOD_EDGE& edge);
+int afr_detach_chamfil_attrib(const MOD_FACE& face);
 // afr_remove_chamfil_attrib on every face of the body, each followed by
 // afr_remove_edge_chamfil_attrib on the face's edges.
 void afr_remove_body_chamfil_attribs(const MOD_BODY& body);

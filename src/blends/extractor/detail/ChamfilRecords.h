@@ -5,6 +5,8 @@
 // every extractor's chamfil list). A record registers itself when made and, when destroyed,
 // leaves every such list and every chamfil attribute that names it. Single caller thread.
 
+#include <vector>
+
 class AFR_Lin_List;
 class AfrChamfil;
 
@@ -15,6 +17,8 @@ void RegisterRecord(AfrChamfil* record);
 // from every watched list and from every chamfil attribute that names it.
 void UnregisterRecord(AfrChamfil* record);
 bool IsLiveRecord(const AfrChamfil* record);
+// Every live record, in no particular order.
+std::vector<AfrChamfil*> LiveRecords();
 
 // A list of records (not owned) to be kept free of destroyed records while watched.
 void WatchRecordList(AFR_Lin_List* list);
