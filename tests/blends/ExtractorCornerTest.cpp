@@ -24,12 +24,8 @@ class CornerTest : public ExtractorTest {
  protected:
   void SetUp() override {
     ExtractorTest::SetUp();
-    IAfrUnknown* unknown = nullptr;
-    ASSERT_EQ(AfrGetClassObject(CLSID_CAfrChamfilExtractor, IID_IAfrClassFactory, &unknown), 1);
-    auto* factory = static_cast<IAfrClassFactory*>(unknown);
-    ASSERT_EQ(factory->CreateInstance(IID_IAfrChamfilManager, &unknown), 1);
-    factory->Release();
-    manager = static_cast<IAfrChamfilManager*>(unknown);
+    manager = NewManager();
+    ASSERT_NE(manager, nullptr);
 
     body = MOD_BODY(fixtures::makeChamferedCornerBlock(dx, dy, dz, d));
     ASSERT_FALSE(body.isNULL());

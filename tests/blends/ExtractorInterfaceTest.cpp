@@ -33,13 +33,7 @@ IAfrClassFactory* Factory() {
 // One extractor with its manager, for a test's length.
 class Extractor {
  public:
-  Extractor() {
-    IAfrClassFactory* factory = Factory();
-    IAfrUnknown* unknown = nullptr;
-    EXPECT_EQ(factory->CreateInstance(IID_IAfrChamfilManager, &unknown), 1);
-    factory->Release();
-    manager = static_cast<IAfrChamfilManager*>(unknown);
-  }
+  Extractor() : manager(NewManager()) {}
   ~Extractor() { manager->Release(); }
   template <class T>
   T* Query(int iid) {
@@ -48,7 +42,7 @@ class Extractor {
     return static_cast<T*>(unknown);
   }
 
-  IAfrChamfilManager* manager = nullptr;
+  IAfrChamfilManager* manager;
 };
 
 using FrameTest = ExtractorTest;

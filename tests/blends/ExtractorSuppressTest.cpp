@@ -34,12 +34,9 @@ class SuppressTest : public ExtractorTest {
   void SetUp() override {
     ExtractorTest::SetUp();
     saved = afr_chamfil_parameters();
+    manager = NewManager();
+    ASSERT_NE(manager, nullptr);
     IAfrUnknown* unknown = nullptr;
-    ASSERT_EQ(AfrGetClassObject(CLSID_CAfrChamfilExtractor, IID_IAfrClassFactory, &unknown), 1);
-    auto* factory = static_cast<IAfrClassFactory*>(unknown);
-    ASSERT_EQ(factory->CreateInstance(IID_IAfrChamfilManager, &unknown), 1);
-    factory->Release();
-    manager = static_cast<IAfrChamfilManager*>(unknown);
     ASSERT_EQ(manager->QueryInterface(IID_IAfrSuppressChamfil, &unknown), 1);
     suppress = static_cast<IAfrSuppressChamfil*>(unknown);
   }

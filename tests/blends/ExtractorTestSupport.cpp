@@ -44,6 +44,16 @@ int RecordingCallback::Count(int row) const {
                                         [code](const auto& e) { return e.first == code; }));
 }
 
+IAfrChamfilManager* NewManager() {
+  IAfrUnknown* unknown = nullptr;
+  EXPECT_EQ(AfrGetClassObject(CLSID_CAfrChamfilExtractor, IID_IAfrClassFactory, &unknown), 1);
+  auto* factory = static_cast<IAfrClassFactory*>(unknown);
+  IAfrUnknown* manager = nullptr;
+  EXPECT_EQ(factory->CreateInstance(IID_IAfrChamfilManager, &manager), 1);
+  factory->Release();
+  return static_cast<IAfrChamfilManager*>(manager);
+}
+
 int AfrCode(int row) { return FRAfrCallBack.MessageCode(row); }
 
 std::vector<int> FacesWhere(const MOD_BODY& body, const std::function<bool(const FRBox&)>& test) {

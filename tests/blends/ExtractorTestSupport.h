@@ -7,6 +7,7 @@
 
 #include "base/geometry/FRBox.h"
 #include "base/messages/FRCallBack.h"
+#include "blends/extractor/AfrInterfaces.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 
@@ -41,6 +42,10 @@ class RecordingCallback : public CFRCallBackFunc {
  private:
   Rule m_rule;
 };
+
+// A new extractor's chamfil manager, through the factory as the core obtains it; the caller
+// releases it.
+IAfrChamfilManager* NewManager();
 
 // Code of a row of the "AFR" module.
 int AfrCode(int row);

@@ -7,6 +7,7 @@
 #include "blends/extractor/AfrChamfilParameters.h"
 #include "blends/extractor/CAfrChamfilExtractor.h"
 #include "blends/extractor/detail/ChamfilGeometry.h"
+#include "blends/extractor/detail/Guarded.h"
 
 #include <unordered_set>
 #include <vector>
@@ -24,14 +25,21 @@ bool isLive(const AfrChamfil* r) {
 
 AfrChamfil* at(const AFR_Lin_List& list, int i) { return static_cast<AfrChamfil*>(list[i]); }
 
-// Runs the body, turning any exception into the fallback.
-template <class R, class F>
-R guarded(R fallback, F body) {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
+using fr::blends::detail::Guarded;
+
+// Records on the body's faces of the type that are neither suppressed nor to be restored.
+int countOnFaces(IAfrChamfilManager& manager, int type) {
+  AFR_Lin_List records;
+  manager.GetListOfChamfilsOnFaces(records);
+  int n = 0;
+  for (int i = 0; i < records.num_entry(); ++i) {
+    const AfrChamfil* r = static_cast<const AfrChamfil*>(records[i]);
+    if (r->GetType() == type && r->state != AFR_CHAMFIL_SUPPRESSED &&
+        r->state != AFR_CHAMFIL_TO_RESTORE) {
+      ++n;
+    }
   }
+  return n;
 }
 
 template <class F>
@@ -168,39 +176,15 @@ int XAfrChamfilManager::Recognise(MODENT_LIST* faces, double referenceArea) {
 double XAfrChamfilManager::GetReferenceArea() { return afr_chamfil_reference_area(); }
 
 int XAfrChamfilManager::GetFilletFacesCount() {
-  return guarded(0, [&] {
-    AFR_Lin_List records;
-    GetListOfChamfilsOnFaces(records);
-    int n = 0;
-    for (int i = 0; i < records.num_entry(); ++i) {
-      const AfrChamfil* r = at(records, i);
-      if (r->GetType() == 1 && r->state != AFR_CHAMFIL_SUPPRESSED &&
-          r->state != AFR_CHAMFIL_TO_RESTORE) {
-        ++n;
-      }
-    }
-    return n;
-  });
+  return Guarded(0, [&] { return countOnFaces(*this, 1); });
 }
 
 int XAfrChamfilManager::GetChamferFacesCount() {
-  return guarded(0, [&] {
-    AFR_Lin_List records;
-    GetListOfChamfilsOnFaces(records);
-    int n = 0;
-    for (int i = 0; i < records.num_entry(); ++i) {
-      const AfrChamfil* r = at(records, i);
-      if (r->GetType() == 2 && r->state != AFR_CHAMFIL_SUPPRESSED &&
-          r->state != AFR_CHAMFIL_TO_RESTORE) {
-        ++n;
-      }
-    }
-    return n;
-  });
+  return Guarded(0, [&] { return countOnFaces(*this, 2); });
 }
 
 int XAfrChamfilManager::GetCreatedEdgesCount() {
-  return guarded(0, [&] {
+  return Guarded(0, [&] {
     AFR_Lin_List records;
     GetListOfChamfilsOnCreatedEdges(records);
     return records.num_entry();
@@ -208,15 +192,15 @@ int XAfrChamfilManager::GetCreatedEdgesCount() {
 }
 
 int XAfrChamfilManager::QueryChamfilFace(MOD_FACE face, int& type, double& p1, double& p2) {
-  return guarded(0, [&] { return query(recordOf(face), type, p1, p2); });
+  return Guarded(0, [&] { return query(recordOf(face), type, p1, p2); });
 }
 
 int XAfrChamfilManager::QueryCreatedEdge(MOD_EDGE edge, int& type, double& p1, double& p2) {
-  return guarded(0, [&] { return query(recordOf(edge), type, p1, p2); });
+  return Guarded(0, [&] { return query(recordOf(edge), type, p1, p2); });
 }
 
 int XAfrChamfilManager::GetOriginalChamFilFaceData(MOD_EDGE edge, int& faceTag) {
-  return guarded(0, [&] {
+  return Guarded(0, [&] {
     const AfrChamfil* r = recordOf(edge);
     if (!r) return 0;
     faceTag = r->initialFaceTag;
@@ -225,7 +209,7 @@ int XAfrChamfilManager::GetOriginalChamFilFaceData(MOD_EDGE edge, int& faceTag) 
 }
 
 int XAfrChamfilManager::GetPointOnCreatedEdge(MOD_EDGE edge, double& x, double& y, double& z) {
-  return guarded(0, [&] {
+  return Guarded(0, [&] {
     const AfrChamfil* r = recordOf(edge);
     if (!r) return 0;
     x = r->edgePoint.x();
@@ -260,42 +244,42 @@ void XAfrChamfilManager::TagChamfilForRestoration(int flag, MOD_EDGE edge) {
 }
 
 int XAfrChamfilManager::Is_Isolated(MOD_EDGE edge) {
-  return guarded(0, [&] { return isolated(recordOf(edge)); });
+  return Guarded(0, [&] { return isolated(recordOf(edge)); });
 }
 int XAfrChamfilManager::Is_Isolated(MOD_FACE face) {
-  return guarded(0, [&] { return isolated(recordOf(face)); });
+  return Guarded(0, [&] { return isolated(recordOf(face)); });
 }
 int XAfrChamfilManager::Is_VertexType(MOD_EDGE edge) {
-  return guarded(0, [&] { return recordOf(edge) ? recordOf(edge)->IsVertexType() : 0; });
+  return Guarded(0, [&] { return recordOf(edge) ? recordOf(edge)->IsVertexType() : 0; });
 }
 int XAfrChamfilManager::Is_VertexType(MOD_FACE face) {
-  return guarded(0, [&] { return recordOf(face) ? recordOf(face)->IsVertexType() : 0; });
+  return Guarded(0, [&] { return recordOf(face) ? recordOf(face)->IsVertexType() : 0; });
 }
 int XAfrChamfilManager::Is_ConcaveType(MOD_EDGE edge) {
-  return guarded(0, [&] { return recordOf(edge) ? recordOf(edge)->concave : 0; });
+  return Guarded(0, [&] { return recordOf(edge) ? recordOf(edge)->concave : 0; });
 }
 int XAfrChamfilManager::Is_ConcaveType(MOD_FACE face) {
-  return guarded(0, [&] { return recordOf(face) ? recordOf(face)->concave : 0; });
+  return Guarded(0, [&] { return recordOf(face) ? recordOf(face)->concave : 0; });
 }
 int XAfrChamfilManager::Is_CliffEdgeType(MOD_EDGE edge) {
-  return guarded(0, [&] { return recordOf(edge) ? recordOf(edge)->cliffEdge : 0; });
+  return Guarded(0, [&] { return recordOf(edge) ? recordOf(edge)->cliffEdge : 0; });
 }
 int XAfrChamfilManager::Is_CliffEdgeType(MOD_FACE face) {
-  return guarded(0, [&] { return recordOf(face) ? recordOf(face)->cliffEdge : 0; });
+  return Guarded(0, [&] { return recordOf(face) ? recordOf(face)->cliffEdge : 0; });
 }
 
 int XAfrChamfilManager::GetRefNormal(MOD_EDGE edge, double& x, double& y, double& z) {
-  return guarded(0, [&] { return refVector(recordOf(edge), true, x, y, z); });
+  return Guarded(0, [&] { return refVector(recordOf(edge), true, x, y, z); });
 }
 int XAfrChamfilManager::GetRefNormal(MOD_FACE face, double& x, double& y, double& z) {
-  return guarded(0, [&] { return refVector(recordOf(face), true, x, y, z); });
+  return Guarded(0, [&] { return refVector(recordOf(face), true, x, y, z); });
 }
 int XAfrChamfilManager::GetRefPositionOnFace(MOD_EDGE edge, double& x, double& y, double& z) {
-  return guarded(0, [&] { return refVector(recordOf(edge), false, x, y, z); });
+  return Guarded(0, [&] { return refVector(recordOf(edge), false, x, y, z); });
 }
 
 int XAfrChamfilManager::QueryCreatedVertex(MOD_VERTEX vertex, int /*unused*/) {
-  return guarded(0, [&] {
+  return Guarded(0, [&] {
     MODENT_LIST edges;
     (void)vertex.all_edges(edges);
     AFR_Lin_List reference;
@@ -367,7 +351,7 @@ MODENT_LIST XAfrChamfilManager::GetAdjacentChamfilFaces(MOD_FACE face, int mode)
 }
 
 int XAfrChamfilManager::GetChamfilledFaces(MOD_FACE face, MOD_FACE& face1, MOD_FACE& face2) {
-  return guarded(0, [&] {
+  return Guarded(0, [&] {
     const AfrChamfil* r = recordOf(face);
     if (!r) return 0;
     face1 = FaceAcross(r->springCoedge1);

@@ -3,6 +3,7 @@
 #include "base/containers/AFR_Lin_List.h"
 #include "base/values/FRAlloc.h"
 #include "blends/extractor/CAfrChamfilExtractor.h"
+#include "blends/extractor/detail/Guarded.h"
 #include "modeler/handles/MDLEntity.h"
 
 #include <algorithm>
@@ -18,14 +19,7 @@ MOD_FACE faceOf(int tag) { return MOD_FACE(checked(tag, mod_ent_face)); }
 MOD_EDGE edgeOf(int tag) { return MOD_EDGE(checked(tag, mod_ent_edge)); }
 MOD_VERTEX vertexOf(int tag) { return MOD_VERTEX(checked(tag, mod_ent_vertex)); }
 
-template <class R, class F>
-R guarded(R fallback, F body) {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
+using fr::blends::detail::Guarded;
 
 // Copies as many tags as the caller's capacity (read from count) takes; count becomes the
 // number found.
@@ -95,16 +89,16 @@ int XAfrExpoChamfilManager::GetChamferFacesCount() { return Manager().GetChamfer
 int XAfrExpoChamfilManager::GetCreatedEdgesCount() { return Manager().GetCreatedEdgesCount(); }
 
 int XAfrExpoChamfilManager::QueryChamfilFace(int face, int& type, double& p1, double& p2) {
-  return guarded(0, [&] { return Manager().QueryChamfilFace(faceOf(face), type, p1, p2); });
+  return Guarded(0, [&] { return Manager().QueryChamfilFace(faceOf(face), type, p1, p2); });
 }
 int XAfrExpoChamfilManager::QueryCreatedEdge(int edge, int& type, double& p1, double& p2) {
-  return guarded(0, [&] { return Manager().QueryCreatedEdge(edgeOf(edge), type, p1, p2); });
+  return Guarded(0, [&] { return Manager().QueryCreatedEdge(edgeOf(edge), type, p1, p2); });
 }
 int XAfrExpoChamfilManager::GetOriginalChamFilFaceData(int edge, int& faceTag) {
-  return guarded(0, [&] { return Manager().GetOriginalChamFilFaceData(edgeOf(edge), faceTag); });
+  return Guarded(0, [&] { return Manager().GetOriginalChamFilFaceData(edgeOf(edge), faceTag); });
 }
 int XAfrExpoChamfilManager::GetPointOnCreatedEdge(int edge, double& x, double& y, double& z) {
-  return guarded(0, [&] { return Manager().GetPointOnCreatedEdge(edgeOf(edge), x, y, z); });
+  return Guarded(0, [&] { return Manager().GetPointOnCreatedEdge(edgeOf(edge), x, y, z); });
 }
 
 void XAfrExpoChamfilManager::TagChamfilForSuppression(int flag, int face) {
@@ -118,43 +112,43 @@ void XAfrExpoChamfilManager::TagChamfilForRestoration(int flag, int edge) {
 }
 
 int XAfrExpoChamfilManager::Is_IsolatedFace(int face) {
-  return guarded(0, [&] { return Manager().Is_Isolated(faceOf(face)); });
+  return Guarded(0, [&] { return Manager().Is_Isolated(faceOf(face)); });
 }
 int XAfrExpoChamfilManager::Is_IsolatedEdge(int edge) {
-  return guarded(0, [&] { return Manager().Is_Isolated(edgeOf(edge)); });
+  return Guarded(0, [&] { return Manager().Is_Isolated(edgeOf(edge)); });
 }
 int XAfrExpoChamfilManager::Is_VertexTypeFace(int face) {
-  return guarded(0, [&] { return Manager().Is_VertexType(faceOf(face)); });
+  return Guarded(0, [&] { return Manager().Is_VertexType(faceOf(face)); });
 }
 int XAfrExpoChamfilManager::Is_VertexTypeEdge(int edge) {
-  return guarded(0, [&] { return Manager().Is_VertexType(edgeOf(edge)); });
+  return Guarded(0, [&] { return Manager().Is_VertexType(edgeOf(edge)); });
 }
 int XAfrExpoChamfilManager::Is_ConcaveTypeFace(int face) {
-  return guarded(0, [&] { return Manager().Is_ConcaveType(faceOf(face)); });
+  return Guarded(0, [&] { return Manager().Is_ConcaveType(faceOf(face)); });
 }
 int XAfrExpoChamfilManager::Is_ConcaveTypeEdge(int edge) {
-  return guarded(0, [&] { return Manager().Is_ConcaveType(edgeOf(edge)); });
+  return Guarded(0, [&] { return Manager().Is_ConcaveType(edgeOf(edge)); });
 }
 int XAfrExpoChamfilManager::Is_CliffEdgeType(int face) {
-  return guarded(0, [&] { return Manager().Is_CliffEdgeType(faceOf(face)); });
+  return Guarded(0, [&] { return Manager().Is_CliffEdgeType(faceOf(face)); });
 }
 int XAfrExpoChamfilManager::Is_CliffEdgeTypeEdge(int edge) {
   // Reports the edge record's flag, as the handle form does.
-  return guarded(0, [&] { return Manager().Is_CliffEdgeType(edgeOf(edge)); });
+  return Guarded(0, [&] { return Manager().Is_CliffEdgeType(edgeOf(edge)); });
 }
 
 int XAfrExpoChamfilManager::GetRefNormalForFace(int face, double& x, double& y, double& z) {
-  return guarded(0, [&] { return Manager().GetRefNormal(faceOf(face), x, y, z); });
+  return Guarded(0, [&] { return Manager().GetRefNormal(faceOf(face), x, y, z); });
 }
 int XAfrExpoChamfilManager::GetRefNormalForCreatedEdge(int edge, double& x, double& y,
                                                         double& z) {
-  return guarded(0, [&] { return Manager().GetRefNormal(edgeOf(edge), x, y, z); });
+  return Guarded(0, [&] { return Manager().GetRefNormal(edgeOf(edge), x, y, z); });
 }
 int XAfrExpoChamfilManager::GetRefPositionOnFace(int edge, double& x, double& y, double& z) {
-  return guarded(0, [&] { return Manager().GetRefPositionOnFace(edgeOf(edge), x, y, z); });
+  return Guarded(0, [&] { return Manager().GetRefPositionOnFace(edgeOf(edge), x, y, z); });
 }
 int XAfrExpoChamfilManager::QueryCreatedVertex(int vertex, int unused) {
-  return guarded(0, [&] { return Manager().QueryCreatedVertex(vertexOf(vertex), unused); });
+  return Guarded(0, [&] { return Manager().QueryCreatedVertex(vertexOf(vertex), unused); });
 }
 
 int* XAfrExpoChamfilManager::GetCreatedEdgesAcrossVertexBlends(int edge, int* tags, int& count) {
@@ -166,7 +160,7 @@ int* XAfrExpoChamfilManager::GetAdjacentChamfilFaces(int face, int* tags, int& c
 }
 
 int XAfrExpoChamfilManager::GetChamfilledFaces(int face, int& face1, int& face2) {
-  return guarded(0, [&] {
+  return Guarded(0, [&] {
     MOD_FACE f1, f2;
     (void)Manager().GetChamfilledFaces(faceOf(face), f1, f2);
     if (f1.isNULL() || f2.isNULL()) return 0;
