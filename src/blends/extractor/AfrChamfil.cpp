@@ -28,10 +28,12 @@ std::vector<AFR_Lin_List*>& watchedLists() {
   return *lists;
 }
 
-// Removes every occurrence of the pointer.
+// Removes every occurrence of the pointer, by a scan: a lookup would build each list's
+// index only to throw it away.
 void removeAll(AFR_Lin_List& list, const AfrChamfil* record) {
-  void* p = const_cast<AfrChamfil*>(record);
-  while (list.find(p)) list.remove(p);
+  for (int i = list.num_entry() - 1; i >= 0; --i) {
+    if (list[i] == record) list.remove(i);
+  }
 }
 
 }  // namespace
