@@ -49,9 +49,9 @@ std::vector<int> Solids(const std::string& file) {
   return bodies;
 }
 
-using CorpusTest = ExtractorTest;
+using ExtractorCorpusTest = ExtractorTest;
 
-TEST_F(CorpusTest, RecordsSitOnTheirFacesAndCleanAway) {
+TEST_F(ExtractorCorpusTest, RecordsSitOnTheirFacesAndCleanAway) {
   const std::vector<std::string> parts = CorpusParts("/nist");
   if (parts.empty()) GTEST_SKIP() << "no corpus";
   IAfrChamfilManager* manager = NewManager();
@@ -88,7 +88,7 @@ TEST_F(CorpusTest, RecordsSitOnTheirFacesAndCleanAway) {
   manager->Release();
 }
 
-TEST_F(CorpusTest, BlocksSuppressToValidSolids) {
+TEST_F(ExtractorCorpusTest, BlocksSuppressToValidSolids) {
   std::vector<std::string> parts = CorpusParts("/mfcad");
   if (parts.empty()) GTEST_SKIP() << "no corpus";
   if (parts.size() > 8) parts.resize(8);  // enough blocks for the sanitizers' time

@@ -44,7 +44,7 @@ int FaceSpanning(const MOD_BODY& body, double z0, double z1) {
   return found.size() == 1 ? found[0] : 0;
 }
 
-class EngineTest : public ExtractorTest {
+class ExtractorEngineTest : public ExtractorTest {
  protected:
   void SetUp() override {
     ExtractorTest::SetUp();
@@ -59,7 +59,7 @@ class EngineTest : public ExtractorTest {
 
 // ---- Records ----
 
-TEST_F(EngineTest, RecordsDumpCopyAndNames) {
+TEST_F(ExtractorEngineTest, RecordsDumpCopyAndNames) {
   const MOD_BODY body(fixtures::makeFilletedBlock(dx, dy, dz, 0.008));
   const std::vector<AfrChamfil*> records = Extract(body);
   ASSERT_EQ(records.size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(EngineTest, RecordsDumpCopyAndNames) {
   EXPECT_EQ(copy.face.data(), fillet.face.data());
 }
 
-TEST_F(EngineTest, MigrationToAnEdgeAtItsEndPutsThePointInTheMiddle) {
+TEST_F(ExtractorEngineTest, MigrationToAnEdgeAtItsEndPutsThePointInTheMiddle) {
   const MOD_BODY body(fixtures::makeFilletedBlock(dx, dy, dz, 0.008));
   std::vector<AfrChamfil*> records = Extract(body);
   ASSERT_EQ(records.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(EngineTest, MigrationToAnEdgeAtItsEndPutsThePointInTheMiddle) {
 
 // ---- Candidates and springs ----
 
-TEST_F(EngineTest, CandidatesAndTheirSprings) {
+TEST_F(ExtractorEngineTest, CandidatesAndTheirSprings) {
   struct Case {
     const char* name;
     double height;  // of the block whose vertical edge is rounded (radius 8 mm)
@@ -157,7 +157,7 @@ TEST_F(EngineTest, CandidatesAndTheirSprings) {
   }
 }
 
-TEST_F(EngineTest, BandsAreCandidatesWithTheirCirclesAsSprings) {
+TEST_F(ExtractorEngineTest, BandsAreCandidatesWithTheirCirclesAsSprings) {
   const double r = 0.008, d = 0.002;
   const MOD_BODY body(fixtures::makeChamferedHoleBlock(0.06, 0.04, 0.02, r, d));
   ASSERT_FALSE(body.isNULL());
@@ -184,7 +184,7 @@ TEST_F(EngineTest, BandsAreCandidatesWithTheirCirclesAsSprings) {
 
 // ---- Classification and review ----
 
-TEST_F(EngineTest, ClassesAndKinds) {
+TEST_F(ExtractorEngineTest, ClassesAndKinds) {
   struct Expect {
     int face;
     int type, kind;
@@ -224,7 +224,7 @@ TEST_F(EngineTest, ClassesAndKinds) {
   }
 }
 
-TEST_F(EngineTest, ParametersSwitchRules) {
+TEST_F(ExtractorEngineTest, ParametersSwitchRules) {
   // A 45 degree slope between two parallel treads is a cliff chamfer while cliff chamfers
   // are recognised.
   const MOD_BODY step(fixtures::makeSlopedStep(0.1, 0.04, 0.01, 0.05, 0.01));
@@ -268,7 +268,7 @@ TEST_F(EngineTest, ParametersSwitchRules) {
   EXPECT_EQ(band->GetType(), 2);
 }
 
-TEST_F(EngineTest, ReferenceAreaAndLimits) {
+TEST_F(ExtractorEngineTest, ReferenceAreaAndLimits) {
   const MOD_BODY body(fixtures::makeBlock(0.01, 0.02, 0.04));
   AFR_Lin_List out;
   afr_recognize_chamfils(body, MODENT_LIST(), 0.0, out);

@@ -45,9 +45,9 @@ class Extractor {
   IAfrChamfilManager* manager;
 };
 
-using FrameTest = ExtractorTest;
+using ExtractorFrameTest = ExtractorTest;
 
-TEST_F(FrameTest, CountsFollowTheCoreQueryAndTheLastReleaseDestroys) {
+TEST_F(ExtractorFrameTest, CountsFollowTheCoreQueryAndTheLastReleaseDestroys) {
   IAfrUnknown* unknown = nullptr;
   ASSERT_EQ(AfrGetClassObject(CLSID_CAfrChamfilExtractor, IID_IAfrClassFactory, &unknown), 1);
   auto* factory = static_cast<IAfrClassFactory*>(unknown);
@@ -72,7 +72,7 @@ TEST_F(FrameTest, CountsFollowTheCoreQueryAndTheLastReleaseDestroys) {
   EXPECT_EQ(base->Release(), 0);
 }
 
-TEST_F(FrameTest, IdsThatNameNoInterfaceFailWithANullPointer) {
+TEST_F(ExtractorFrameTest, IdsThatNameNoInterfaceFailWithANullPointer) {
   Extractor x;
   struct Case {
     int iid;
@@ -100,7 +100,7 @@ TEST_F(FrameTest, IdsThatNameNoInterfaceFailWithANullPointer) {
   EXPECT_EQ(factory->Release(), 1);
 }
 
-TEST_F(FrameTest, TheStaticFactoryOutlivesTooManyReleases) {
+TEST_F(ExtractorFrameTest, TheStaticFactoryOutlivesTooManyReleases) {
   IAfrClassFactory* factory = Factory();
   EXPECT_EQ(factory->Release(), 1);
   EXPECT_EQ(factory->Release(), 0);
@@ -113,7 +113,7 @@ TEST_F(FrameTest, TheStaticFactoryOutlivesTooManyReleases) {
   EXPECT_EQ(again->Release(), 1);
 }
 
-TEST_F(FrameTest, ParametersByNumber) {
+TEST_F(ExtractorFrameTest, ParametersByNumber) {
   Extractor x;
   const AfrChamfilParameters saved = afr_chamfil_parameters();
   double value = 0.0;
@@ -153,7 +153,7 @@ TEST_F(FrameTest, ParametersByNumber) {
 
 // ---- Manager queries ----
 
-class ManagerTest : public ExtractorTest {
+class ExtractorManagerTest : public ExtractorTest {
  protected:
   // The rounded block with the manager run on it.
   void Fillet() {
@@ -185,7 +185,7 @@ class ManagerTest : public ExtractorTest {
   MOD_FACE blend, sideX, sideY;
 };
 
-TEST_F(ManagerTest, FilletIsMeasuredAndNeutralAnswersElsewhere) {
+TEST_F(ExtractorManagerTest, FilletIsMeasuredAndNeutralAnswersElsewhere) {
   Fillet();
   EXPECT_NEAR(x.manager->GetReferenceArea(), dx * dy - (4 - FR_PI) / 4 * kRadius * kRadius, 1e-9);
   int type = 0;
@@ -218,7 +218,7 @@ TEST_F(ManagerTest, FilletIsMeasuredAndNeutralAnswersElsewhere) {
   EXPECT_EQ(x.manager->QueryChamfilFace(MOD_FACE(), type, p1, p2), 0);
 }
 
-TEST_F(ManagerTest, ChamferAngleOffsetAndReferenceSupport) {
+TEST_F(ExtractorManagerTest, ChamferAngleOffsetAndReferenceSupport) {
   Chamfer();
   int type = 0;
   double angle = 0, offset = 0;
@@ -248,7 +248,7 @@ TEST_F(ManagerTest, ChamferAngleOffsetAndReferenceSupport) {
   EXPECT_EQ(x.manager->GetRefPositionOnFace(MOD_EDGE(), p[0], p[1], p[2]), 0);
 }
 
-TEST_F(ManagerTest, TaggingRules) {
+TEST_F(ExtractorManagerTest, TaggingRules) {
   Fillet();
   AfrChamfil* record = afr_get_chamfil(blend);
   ASSERT_NE(record, nullptr);
@@ -279,7 +279,7 @@ TEST_F(ManagerTest, TaggingRules) {
   EXPECT_EQ(back, nullptr);
 }
 
-TEST_F(ManagerTest, CleanBodyAndUpdate) {
+TEST_F(ExtractorManagerTest, CleanBodyAndUpdate) {
   Fillet();
   AFR_Lin_List onFaces;
   x.manager->GetListOfChamfilsOnFaces(onFaces);
@@ -299,7 +299,7 @@ TEST_F(ManagerTest, CleanBodyAndUpdate) {
   other.manager->CleanBody();  // its list lost the deleted record: nothing to do twice
 }
 
-TEST_F(ManagerTest, RecogniseOnListedFacesUsesTheCallersReferenceArea) {
+TEST_F(ExtractorManagerTest, RecogniseOnListedFacesUsesTheCallersReferenceArea) {
   Fillet();
   MODENT_LIST faces;
   faces.push(blend.data());
@@ -311,7 +311,7 @@ TEST_F(ManagerTest, RecogniseOnListedFacesUsesTheCallersReferenceArea) {
   EXPECT_NEAR(x.manager->GetReferenceArea(), dx * dy - (4 - FR_PI) / 4 * kRadius * kRadius, 1e-9);
 }
 
-TEST_F(ManagerTest, NotificationsOfARun) {
+TEST_F(ExtractorManagerTest, NotificationsOfARun) {
   body = MOD_BODY(fixtures::makeFilletedBlock(dx, dy, dz, kRadius));
   x.manager->SetBody(body);
   int faces = -1;
@@ -328,7 +328,7 @@ TEST_F(ManagerTest, NotificationsOfARun) {
 
 // ---- The tag form ----
 
-TEST_F(ManagerTest, TagFormChecksTagsAndCopiesToTheCapacity) {
+TEST_F(ExtractorManagerTest, TagFormChecksTagsAndCopiesToTheCapacity) {
   Fillet();
   auto* expo = x.Query<IAfrExpoChamfilManager>(IID_IAfrExpoChamfilManager);
   int type = 0;

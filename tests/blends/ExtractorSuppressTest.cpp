@@ -29,7 +29,7 @@ struct Part {
 };
 const Part kParts[] = {{"fillet", true, 0.008}, {"chamfer", false, 0.004}};
 
-class SuppressTest : public ExtractorTest {
+class ExtractorSuppressTest : public ExtractorTest {
  protected:
   void SetUp() override {
     ExtractorTest::SetUp();
@@ -70,7 +70,7 @@ class SuppressTest : public ExtractorTest {
   AfrChamfil* record = nullptr;
 };
 
-TEST_F(SuppressTest, TaggedBlendGivesBackTheSharpEdge) {
+TEST_F(ExtractorSuppressTest, TaggedBlendGivesBackTheSharpEdge) {
   for (const Part& part : kParts) {
     for (const int blendDeletion : {0, 1}) {
       SCOPED_TRACE(std::string(part.name) + (blendDeletion ? " by blend deletion" : " healed"));
@@ -127,7 +127,7 @@ TEST_F(SuppressTest, TaggedBlendGivesBackTheSharpEdge) {
   }
 }
 
-TEST_F(SuppressTest, AFailureHalfWayLeavesEverythingAsItWas) {
+TEST_F(ExtractorSuppressTest, AFailureHalfWayLeavesEverythingAsItWas) {
   for (const Part& part : kParts) {
     SCOPED_TRACE(part.name);
     Make(part);
@@ -162,7 +162,7 @@ TEST_F(SuppressTest, AFailureHalfWayLeavesEverythingAsItWas) {
   }
 }
 
-TEST_F(SuppressTest, NothingTaggedIsNothingToDo) {
+TEST_F(ExtractorSuppressTest, NothingTaggedIsNothingToDo) {
   Make(kParts[0]);
   EXPECT_EQ(suppress->SuppressTaggedChamfils2(0), 1);
   EXPECT_EQ(suppress->SuppressTaggedChamfils3(), 1);
@@ -170,7 +170,7 @@ TEST_F(SuppressTest, NothingTaggedIsNothingToDo) {
   EXPECT_EQ(record->state, AFR_CHAMFIL_PRESENT);
 }
 
-TEST_F(SuppressTest, AdjacentBlendsOfAFace) {
+TEST_F(ExtractorSuppressTest, AdjacentBlendsOfAFace) {
   Make(kParts[1]);
   EXPECT_EQ(suppress->SuppressAdjacentChamfils(MOD_FACE()), 1);
   EXPECT_EQ(body.num_faces(), 7);
@@ -180,7 +180,7 @@ TEST_F(SuppressTest, AdjacentBlendsOfAFace) {
   EXPECT_EQ(record->state, AFR_CHAMFIL_SUPPRESSED);
 }
 
-TEST_F(SuppressTest, ChainsByTagsWithTheRemainingFaces) {
+TEST_F(ExtractorSuppressTest, ChainsByTagsWithTheRemainingFaces) {
   Make(kParts[0]);
   IAfrUnknown* unknown = nullptr;
   ASSERT_EQ(manager->QueryInterface(IID_IAfrExpoSuppressChamfil, &unknown), 1);
