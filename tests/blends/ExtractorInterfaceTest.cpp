@@ -11,6 +11,7 @@
 #include "blends/extractor/AfrInterfaces.h"
 #include "blends/extractor/AfrMessages.h"
 #include "fixtures/PartFixtures.h"
+#include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -149,6 +150,30 @@ TEST_F(ExtractorFrameTest, ParametersByNumber) {
   other.manager->GetParameter(14, value);
   EXPECT_EQ(value, 1.0);
   afr_chamfil_parameters() = saved;
+}
+
+TEST_F(ExtractorFrameTest, TheChamfilDefinitionIsUseCounted) {
+  ASSERT_EQ(afr_get_chamfil_attrib_uses(), 1);  // the fixture's opening
+  EXPECT_EQ(afr_define_chamfil_attrib_type(0), 1);
+  EXPECT_EQ(afr_get_chamfil_attrib_uses(), 2);
+  EXPECT_EQ(afr_remove_chamfil_attrib_def(), 1);
+  EXPECT_NE(afr_get_chamfil_attrib_def(), nullptr);  // one user left
+  EXPECT_EQ(afr_remove_chamfil_attrib_def(), 1);
+  EXPECT_EQ(afr_get_chamfil_attrib_def(), nullptr);
+  afr_release_chamfil_attrib();  // a release without a use does nothing
+  EXPECT_EQ(afr_get_chamfil_attrib_uses(), 0);
+
+  // Undefined: nothing attaches, and the record stays the caller's.
+  const MOD_BODY body(fixtures::makeFilletedBlock(dx, dy, dz, kRadius));
+  const MOD_FACE blend(FaceWithBox(body, dx - kRadius, dy - kRadius, 0, dx, dy, dz));
+  AfrFillet record(blend, MOD_COEDGE(), MOD_COEDGE(), AFR_CHAMFIL_VERTEX_BLEND);
+  EXPECT_EQ(afr_add_chamfil_attrib(blend, &record), nullptr);
+  EXPECT_EQ(afr_find_chamfil_attrib(blend), nullptr);
+
+  // Without an attribute-definition prefix the core's opening defines nothing.
+  MOD_ATTRIB_DEF::remove_attrib_prefix();
+  EXPECT_EQ(afr_define_chamfil_attrib_type(0), 0);
+  EXPECT_EQ(afr_get_chamfil_attrib_def(), nullptr);
 }
 
 // ---- Manager queries ----
@@ -297,6 +322,26 @@ TEST_F(ExtractorManagerTest, CleanBodyAndUpdate) {
   other.manager->Update();
   EXPECT_EQ(other.manager->GetFilletFacesCount(), 0);
   other.manager->CleanBody();  // its list lost the deleted record: nothing to do twice
+}
+
+TEST_F(ExtractorManagerTest, FreeingTheAttributesLeavesNothingDangling) {
+  Fillet();
+  // The core's closing frees every chamfil attribute and the records they own, while the
+  // extractor still lists them.
+  EXPECT_GE(afr_delete_chamfil_attrib_objects(), 1);
+  EXPECT_EQ(afr_count_chamfil_attrib_objects(), 0);
+  EXPECT_EQ(afr_get_chamfil(blend), nullptr);
+  EXPECT_EQ(x.manager->GetFilletFacesCount(), 0);
+  x.manager->CleanBody();  // its list lost the freed records by itself
+  int type = 0;
+  double p1 = 0, p2 = 0;
+  EXPECT_EQ(x.manager->QueryChamfilFace(blend, type, p1, p2), 0);
+  // And the body's records can be taken off face by face too.
+  ASSERT_EQ(x.manager->Recognise(nullptr, 0.0), 1);
+  afr_remove_body_chamfil_attribs(body);
+  EXPECT_EQ(afr_get_chamfil(blend), nullptr);
+  x.manager->Update();
+  EXPECT_EQ(x.manager->GetFilletFacesCount(), 0);
 }
 
 TEST_F(ExtractorManagerTest, RecogniseOnListedFacesUsesTheCallersReferenceArea) {
