@@ -3,7 +3,6 @@
 // extractor's chains of equal fillets on those parts.
 
 #include "ExtractorTestSupport.h"
-
 #include "base/containers/AFRList.h"
 #include "blends/CflSession.h"
 #include "blends/extractor/AfrChamfil.h"
@@ -133,9 +132,9 @@ TEST_F(ExtractorAgreementTest, FilletChains) {
     int type = 0;
     double r0 = 0, r1 = 0;
     ASSERT_EQ(manager->QueryChamfilFace(MOD_FACE(part.blends[0]), type, r0, r1), 1);
-    EXPECT_TRUE(SameSet({static_cast<int>(std::lround(r0 * 1e4)),
-                         static_cast<int>(std::lround(r1 * 1e4))},
-                        {20, 40}));  // measured at its two ends, in no order
+    EXPECT_TRUE(
+        SameSet({static_cast<int>(std::lround(r0 * 1e4)), static_cast<int>(std::lround(r1 * 1e4))},
+                {20, 40}));  // measured at its two ends, in no order
     const auto chains = FilletChains(*manager);
     ASSERT_EQ(chains.size(), 1u);
     EXPECT_EQ(chains[0], std::vector<int>{part.blends[0]});
@@ -161,8 +160,8 @@ TEST_F(ExtractorAgreementTest, AChainOfFilletsSuppressesInOneGo) {
   EXPECT_EQ(remaining.num_ents(), 0);
   // The sharp stadium: top, bottom, two flat sides and two half cylinders.
   EXPECT_EQ(body.num_faces(), 6);
-  EXPECT_NEAR(VolumeOf(body), h * (2 * halfWidth * length + 3.14159265358979 * halfWidth * halfWidth),
-              1e-12);
+  EXPECT_NEAR(VolumeOf(body),
+              h * (2 * halfWidth * length + 3.14159265358979 * halfWidth * halfWidth), 1e-12);
   EXPECT_EQ(manager->GetCreatedEdgesCount(), 4);
   suppress->Release();
   manager->Release();

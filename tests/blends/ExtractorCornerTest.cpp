@@ -3,7 +3,6 @@
 // the vertex it leaves.
 
 #include "ExtractorTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/AfrChamfilAttrib.h"

@@ -4,7 +4,6 @@
 // A separate binary, labelled "corpus"; it skips without a corpus.
 
 #include "ExtractorTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/AfrChamfilAttrib.h"

@@ -2,7 +2,6 @@
 // candidates with which springs, and how faces are classified and reviewed.
 
 #include "ExtractorTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "base/geometry/FRConstants.h"
 #include "blends/extractor/AfrChamfil.h"
@@ -176,10 +175,10 @@ TEST_F(ExtractorEngineTest, BandsAreCandidatesWithTheirCirclesAsSprings) {
   EXPECT_EQ(f.loopCount, 2);
   ASSERT_TRUE(engine.FindSpringEdges(f));
   const double outer = 2 * FR_PI * (r + d), inner = 2 * FR_PI * r;
-  EXPECT_TRUE(SameSet({static_cast<int>(std::lround(f.springCoedge1.length() * 1e6)),
-                       static_cast<int>(std::lround(f.springCoedge2.length() * 1e6))},
-                      {static_cast<int>(std::lround(outer * 1e6)),
-                       static_cast<int>(std::lround(inner * 1e6))}));
+  EXPECT_TRUE(SameSet(
+      {static_cast<int>(std::lround(f.springCoedge1.length() * 1e6)),
+       static_cast<int>(std::lround(f.springCoedge2.length() * 1e6))},
+      {static_cast<int>(std::lround(outer * 1e6)), static_cast<int>(std::lround(inner * 1e6))}));
 }
 
 // ---- Classification and review ----

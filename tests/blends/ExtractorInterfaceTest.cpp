@@ -2,7 +2,6 @@
 // and the manager's queries on blocks whose one vertical edge is rounded or chamfered.
 
 #include "ExtractorTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "base/geometry/FRConstants.h"
 #include "blends/extractor/AfrChamfil.h"
@@ -79,8 +78,8 @@ TEST_F(ExtractorFrameTest, IdsThatNameNoInterfaceFailWithANullPointer) {
     int iid;
     bool onExtractor, onFactory;
   };
-  const Case cases[] = {{0, true, true},  {1, false, true},  {2, true, false}, {3, true, false},
-                        {4, false, false}, {5, true, false}, {6, true, false}, {7, false, false},
+  const Case cases[] = {{0, true, true},    {1, false, true},  {2, true, false}, {3, true, false},
+                        {4, false, false},  {5, true, false},  {6, true, false}, {7, false, false},
                         {10, false, false}, {-1, false, false}};
   IAfrClassFactory* factory = Factory();
   for (const Case& c : cases) {
@@ -121,8 +120,8 @@ TEST_F(ExtractorFrameTest, ParametersByNumber) {
   const struct {
     int index;
     double expected;
-  } defaults[] = {{0, 10}, {2, 0.3}, {6, 100}, {12, 45}, {13, 135}, {14, 0}, {15, 5.0},
-                  {19, 1.0}, {20, 0}, {21, 5.0}};
+  } defaults[] = {{0, 10}, {2, 0.3},  {6, 100},  {12, 45}, {13, 135},
+                  {14, 0}, {15, 5.0}, {19, 1.0}, {20, 0},  {21, 5.0}};
   for (const auto& d : defaults) {
     x.manager->GetParameter(d.index, value);
     EXPECT_DOUBLE_EQ(value, d.expected) << "parameter " << d.index;
@@ -132,7 +131,7 @@ TEST_F(ExtractorFrameTest, ParametersByNumber) {
     x.manager->GetParameter(bad, value);
     EXPECT_EQ(value, -1.0) << bad;
   }
-  x.manager->SetParameter(14, 1.9);   // integers truncate
+  x.manager->SetParameter(14, 1.9);  // integers truncate
   x.manager->SetParameter(0, -2.7);
   x.manager->SetParameter(20, 0.25);  // any non-zero value switches blend deletion on
   x.manager->SetParameter(3, 12.5);

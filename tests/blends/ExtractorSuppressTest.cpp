@@ -3,7 +3,6 @@
 // and a suppression that fails half-way leaving body, tags and records as they were.
 
 #include "ExtractorTestSupport.h"
-
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "blends/extractor/AfrChamfilParameters.h"

@@ -1,8 +1,8 @@
 #include "ExtractorTestSupport.h"
 
+#include "base/messages/FRNotificationHub.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "blends/extractor/AfrMessages.h"
-#include "base/messages/FRNotificationHub.h"
 #include "kernel/pk.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MILControls.h"
