@@ -366,7 +366,7 @@ TEST_F(ExtractorManagerTest, NotificationsOfARun) {
     return 1;
   });
   ASSERT_EQ(x.manager->Recognise(nullptr, 0.0), 1);
-  EXPECT_EQ(callback.Count(FRAfrCallBackRows::CHAMFIL_FACES_TO_PROCESS), 1);
+  EXPECT_EQ(CountOf(callback, FRAfrCallBackRows::CHAMFIL_FACES_TO_PROCESS), 1);
   EXPECT_EQ(faces, 7);
 }
 

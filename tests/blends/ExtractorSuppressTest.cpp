@@ -95,7 +95,7 @@ TEST_F(ExtractorSuppressTest, TaggedBlendGivesBackTheSharpEdge) {
       ASSERT_FALSE(common.isNULL());
       const MOD_EDGE edge = common.edge();
       EXPECT_EQ(migratedTo, edge.data());
-      EXPECT_EQ(callback.Count(FRAfrCallBackRows::CHAMFIL_POST_SUPPRESS), 1);
+      EXPECT_EQ(CountOf(callback, FRAfrCallBackRows::CHAMFIL_POST_SUPPRESS), 1);
 
       EXPECT_EQ(afr_get_edge_chamfil(edge), record);
       EXPECT_EQ(record->state, AFR_CHAMFIL_SUPPRESSED);
@@ -142,7 +142,7 @@ TEST_F(ExtractorSuppressTest, AFailureHalfWayLeavesEverythingAsItWas) {
         return 1;
       });
       EXPECT_EQ(suppress->SuppressTaggedChamfils(), 0);
-      EXPECT_EQ(callback.Count(FRAfrCallBackRows::CHAMFIL_POST_MIGRATE_TO_EDGE), 1);
+      EXPECT_EQ(CountOf(callback, FRAfrCallBackRows::CHAMFIL_POST_MIGRATE_TO_EDGE), 1);
     }
     EXPECT_EQ(body.num_faces(), 7);
     EXPECT_EQ(FaceTags(body), faces);
