@@ -399,6 +399,16 @@ TEST_F(ExtractorManagerTest, TagFormChecksTagsAndCopiesToTheCapacity) {
   EXPECT_EQ(expo->GetChamfilledFaces(sideX.data(), f1, f2), 0);
   EXPECT_EQ(f1, -1);
 
+  // An edge record's cliff flag reads the same through the tag form as through handles.
+  AfrChamfil* record = afr_get_chamfil(blend);
+  const MOD_EDGE edge(edges.get(0));
+  record->cliffEdge = 1;
+  (void)afr_add_edge_chamfil_attrib(edge, record);
+  EXPECT_EQ(expo->Is_CliffEdgeTypeEdge(edge.data()), 1);
+  EXPECT_EQ(x.manager->Is_CliffEdgeType(edge), 1);
+  (void)afr_detach_edge_chamfil_attrib(edge);
+  record->cliffEdge = 0;
+
   int count = 0;  // a capacity of 0 copies nothing and still reports what was found
   EXPECT_EQ(expo->GetAdjacentChamfilFaces(blend.data(), nullptr, count, 0), nullptr);
   EXPECT_EQ(count, 0);

@@ -3,6 +3,7 @@
 // and a suppression that fails half-way leaving body, tags and records as they were.
 
 #include "ExtractorTestSupport.h"
+#include "base/containers/AFR_Lin_List.h"
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "blends/extractor/AfrChamfilParameters.h"
@@ -115,6 +116,12 @@ TEST_F(ExtractorSuppressTest, TaggedBlendGivesBackTheSharpEdge) {
       EXPECT_NEAR(z, dz / 2, 1e-9);
       EXPECT_EQ(manager->GetCreatedEdgesCount(), 1);
       EXPECT_EQ(manager->GetFilletFacesCount() + manager->GetChamferFacesCount(), 0);
+
+      // A suppressed blend has no face: it makes no chain (one would tag every record).
+      AFR_Lin_List chains;
+      ASSERT_EQ(manager->GetConstRadiusChamfilChains(chains), 1);
+      EXPECT_EQ(chains.num_entry(), 0);
+      AfrFreeChamfilChainLists(chains);
 
       manager->TagChamfilForRestoration(1, edge);
       EXPECT_EQ(record->state, AFR_CHAMFIL_TO_RESTORE);
