@@ -145,7 +145,8 @@ int FRLinearPatternAlgo::AssignSteps() {
       }
       return false;
     }
-    if (!OnWholeMultiple(d)) return true;
+    // A multiple beyond any row the search lays out is no position of this row.
+    if (!OnWholeMultiple(d) || !FitsPositions(n)) return true;
     if (alongU) {
       c->SetStep(n);
     } else if (m_bothSides && alongW) {
