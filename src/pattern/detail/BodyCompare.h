@@ -1,8 +1,8 @@
 #pragma once
 
-// The body comparison the pattern feature parameter needs: whether two kernel bodies match
-// face for face. Kept behind this one function so the parameter does not see the
-// comparison's own interface.
+// The body comparison the pattern feature parameter needs: how many faces of one kernel
+// body are identical to faces of another. The parameter sees nothing else of the
+// comparison.
 
 namespace fr::pattern::detail {
 
