@@ -85,7 +85,7 @@ int FRCircPatternAlgoOptimal::SearchGroups(AFRList<FRCircPattern*>& results) {
                            m_axisDirection.z() == 0.0);
   bool accepted = false;
   for (int g = 0; g < m_pairs->GroupCount(); ++g) {
-    const std::vector<int>& group = m_pairs->Group(g);
+    const fr::pattern::detail::PairTable::Span group = m_pairs->Group(g);
     if (m_mode == 2 && static_cast<int>(group.size()) < level) {
       if (accepted) break;
       level = static_cast<int>(group.size());

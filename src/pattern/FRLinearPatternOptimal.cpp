@@ -36,8 +36,9 @@ int FRLinearPatternAlgoOptimal::BuildPairs() {
 int FRLinearPatternAlgoOptimal::GroupPairs() {
   int pairCount = m_pairs->PairCount();
   if (!NotifyPatternCallback(&pairCount)) return 0;
-  const bool grouped = m_pairs->GroupByOffset([this](int group) {
-    return NotifyPatternCallback(const_cast<std::vector<int>*>(&m_pairs->Group(group))) != 0;
+  // The new group goes to the host by its number.
+  const bool grouped = m_pairs->GroupByOffset([](int group) {
+    return NotifyPatternCallback(&group) != 0;
   });
   return grouped ? 1 : 0;
 }
@@ -52,7 +53,7 @@ int FRLinearPatternAlgoOptimal::SearchGroups(AFRList<FRLinearPattern*>& results)
   int largest = m_pairs->GroupCount() > 0 ? static_cast<int>(m_pairs->Group(0).size()) : 0;
   if (!NotifyPatternCallback(&largest)) return 0;
   for (int g = 0; g < m_pairs->GroupCount(); ++g) {
-    const std::vector<int>& group = m_pairs->Group(g);
+    const fr::pattern::detail::PairTable::Span group = m_pairs->Group(g);
     if (m_mode == 2 && static_cast<int>(group.size()) < largest) break;
     for (int p : group) {
       if (pool.Size() < 2) break;

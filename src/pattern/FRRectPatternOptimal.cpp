@@ -44,7 +44,7 @@ int FRRectPatternAlgoOptimal::GroupPairs() {
 
 int FRRectPatternAlgoOptimal::SortGroups() {
   m_pairs->SortGroups();
-  m_pairs->IndexPairsByEntry(static_cast<int>(m_working.size()));
+  m_pairs->IndexPairsByEntry();
   return 1;
 }
 
@@ -81,7 +81,7 @@ int FRRectPatternAlgoOptimal::SearchGroups(AFRList<FRRectPattern*>& results) {
   int largest = m_pairs->GroupCount() > 0 ? static_cast<int>(m_pairs->Group(0).size()) : 0;
   if (!NotifyPatternCallback(&largest)) return 0;
   for (int g = 0; g < m_pairs->GroupCount(); ++g) {
-    const std::vector<int>& group = m_pairs->Group(g);
+    const fr::pattern::detail::PairTable::Span group = m_pairs->Group(g);
     const FRVector direction(m_pairs->Pair(group.front()).offset);
     if (m_mode == 2 && static_cast<int>(group.size()) < largest) break;
     for (int p : group) {
