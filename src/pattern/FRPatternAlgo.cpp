@@ -44,7 +44,7 @@ void FRPatternAlgo::BuildInstances() {
   if (!seed) return;
   const FRPosition s(seed->GetPosition());
   if (!IsFinite(s)) return;
-  const FRPatternTraitList candidates = m_data->GetInstances();
+  const FRPatternTraitList& candidates = m_data->GetInstances();
   m_working.reserve(static_cast<std::size_t>(candidates.num_entry()));
   for (int i = 0; i < candidates.num_entry(); ++i) {
     FRPatternInstanceTrait* trait = candidates[i];

@@ -15,6 +15,9 @@ namespace fr::pattern::detail {
 
 namespace {
 
+// Cells four tolerances wide: a value's tolerance band mostly falls in its own cell.
+constexpr double kCellsPerTolerance = 4.0;
+
 // The cell of a coordinate in a grid of the given width. Values too large for the cell
 // numbers share the outermost cells: they are still compared exactly afterwards.
 std::int64_t CellOf(double x, double width) {
@@ -42,9 +45,7 @@ Cell CellOf(const FRVector& v, double width) {
   return {CellOf(v.x(), width), CellOf(v.y(), width), CellOf(v.z(), width)};
 }
 
-// The first group heads of each cell, chained: two heads share a cell only where the
-// cells saturate (heads in one ordinary cell would be equal, and one would have joined
-// the other).
+// The group heads of each cell, chained, the latest first.
 template <class Key, class Hash = std::hash<Key>>
 class HeadCells {
  public:
@@ -127,7 +128,8 @@ void PairTable::LayOut(const std::vector<int>& groupOf, int groupCount) {
 }
 
 bool PairTable::GroupByOffset(const std::function<bool(int)>& created) {
-  const double width = FR_RESABS;
+  const double tol = FR_RESABS;
+  const double width = kCellsPerTolerance * tol;
   HeadCells<Cell, CellHash> heads;
   std::vector<FRVector> headOffsets;
   std::vector<int> groupOf(m_ends.size(), 0);
@@ -137,11 +139,17 @@ bool PairTable::GroupByOffset(const std::function<bool(int)>& created) {
     const FRVector offset = Offset(static_cast<int>(p));
     int found = -1;
     for (const FRVector& v : {offset, -offset}) {
-      const Cell centre = CellOf(v, width);
-      for (std::int64_t dx = -1; dx <= 1; ++dx) {
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-          for (std::int64_t dz = -1; dz <= 1; ++dz) {
-            heads.ForEach(Cell{centre[0] + dx, centre[1] + dy, centre[2] + dz}, [&](int g) {
+      // Every cell a head within the tolerance of v can lie in: mostly one.
+      Cell low;
+      Cell high;
+      for (int k = 0; k < 3; ++k) {
+        low[static_cast<std::size_t>(k)] = CellOf(v[k] - tol, width);
+        high[static_cast<std::size_t>(k)] = CellOf(v[k] + tol, width);
+      }
+      for (std::int64_t x = low[0]; x <= high[0]; ++x) {
+        for (std::int64_t y = low[1]; y <= high[1]; ++y) {
+          for (std::int64_t z = low[2]; z <= high[2]; ++z) {
+            heads.ForEach(Cell{x, y, z}, [&](int g) {
               if ((found < 0 || g < found) && headOffsets[static_cast<std::size_t>(g)] == v) found = g;
             });
           }
@@ -168,18 +176,18 @@ bool PairTable::GroupByOffset(const std::function<bool(int)>& created) {
 }
 
 void PairTable::GroupByDistance() {
-  const double width = FR_RESABS;
+  const double tol = FR_RESABS;
+  const double width = kCellsPerTolerance * tol;
   HeadCells<std::int64_t> heads;
   std::vector<double> headDistances;
   std::vector<int> groupOf(m_ends.size(), 0);
   for (std::size_t p = 0; p < m_ends.size(); ++p) {
     const double d = Distance(static_cast<int>(p));
-    const std::int64_t centre = CellOf(d, width);
     int found = -1;
-    for (std::int64_t dc = -1; dc <= 1; ++dc) {
-      heads.ForEach(centre + dc, [&](int g) {
+    for (std::int64_t c = CellOf(d - tol, width); c <= CellOf(d + tol, width); ++c) {
+      heads.ForEach(c, [&](int g) {
         if ((found < 0 || g < found) &&
-            std::fabs(headDistances[static_cast<std::size_t>(g)] - d) < FR_RESABS) {
+            std::fabs(headDistances[static_cast<std::size_t>(g)] - d) < tol) {
           found = g;
         }
       });
@@ -187,7 +195,7 @@ void PairTable::GroupByDistance() {
     if (found < 0) {
       found = static_cast<int>(headDistances.size());
       headDistances.push_back(d);
-      heads.Add(centre, found);
+      heads.Add(CellOf(d, width), found);
     }
     groupOf[p] = found;
   }
