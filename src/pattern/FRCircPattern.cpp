@@ -11,24 +11,16 @@
 
 namespace {
 
+using fr::pattern::detail::IsZero;
+using fr::pattern::detail::Copy3;
+using fr::pattern::detail::AngleBetween;
+
 using fr::pattern::detail::FitsPositions;
 using fr::pattern::detail::LessNanLast;
 using fr::pattern::detail::RoundHalf;
 
 // 2 pi as the searches have always taken it.
 constexpr double kTwoPi = 6.28318530717958;
-
-bool IsZero(const FRVector& v) { return v.x() == 0.0 && v.y() == 0.0 && v.z() == 0.0; }
-
-void Copy3(const double* from, double to[3]) {
-  for (int i = 0; i < 3; ++i) to[i] = from ? from[i] : 0.0;
-}
-
-double Angle(const FRVector& a, const FRVector& b) {
-  double angle = 0.0;
-  (void)a.angle(b, angle);
-  return angle;
-}
 
 FRPosition PositionOf(const FRPatternInstance* c) {
   return FRPosition(c->GetTrait()->GetPosition());
@@ -225,7 +217,7 @@ int FRCircPatternAlgo::FindCircle() {
 void FRCircPatternAlgo::SortByAngleOn(Circle& circle, List& list, bool second) {
   for (FRPatternInstance* c : list) {
     const FRVector v = circle.radiusVector + c->GetOffset();
-    double theta = Angle(circle.radiusVector, v);
+    double theta = AngleBetween(circle.radiusVector, v);
     const FRUnitVector cross = normalise(circle.radiusVector * v);
     const int sense = parallel(cross, circle.axis);
     const double dot = cross % circle.axis;
@@ -302,9 +294,9 @@ int FRCircPatternAlgo::AssignStepsOn(const Circle& circle, List& list) {
                               double h = c->GetMeasure() / circle.pitch;
                               double d = 1.0;
                               if (m_twoSidedSteps) {
-                                h = Angle(v, circle.radiusVector) / circle.pitch;
+                                h = AngleBetween(v, circle.radiusVector) / circle.pitch;
                                 if (!(StepDeviation(circle, h) < m_tolerance)) {
-                                  h = (kTwoPi - Angle(v, circle.radiusVector)) / circle.pitch;
+                                  h = (kTwoPi - AngleBetween(v, circle.radiusVector)) / circle.pitch;
                                   d = -1.0;
                                 }
                               }

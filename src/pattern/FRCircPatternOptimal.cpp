@@ -12,9 +12,7 @@ using fr::pattern::detail::NotifyPatternCallback;
 
 namespace {
 
-void Copy3(const double* from, double to[3]) {
-  for (int i = 0; i < 3; ++i) to[i] = from ? from[i] : 0.0;
-}
+using fr::pattern::detail::Copy3;
 
 // Whether the first two neighbouring filled entries of the pattern lie the pair's distance
 // apart; false when no two neighbouring entries are filled.
@@ -43,7 +41,7 @@ void FRCircPatternDataOptimal::SetAxisDirection(const double direction[3]) {
 void FRCircPatternDataOptimal::SetAxisPoint(const double point[3]) { Copy3(point, m_axisPoint); }
 
 FRCircPatternAlgoOptimal::FRCircPatternAlgoOptimal(FRCircPatternDataOptimal* data)
-    : FRPatternAlgo(data), m_pairs(std::make_unique<fr::pattern::detail::PairTable>()) {
+    : OptimalPatternAlgo(data) {
   if (!data) return;
   m_mode = data->GetMode();
   m_minimumCount = data->GetMinimumCount();
@@ -53,27 +51,10 @@ FRCircPatternAlgoOptimal::FRCircPatternAlgoOptimal(FRCircPatternDataOptimal* dat
 
 FRCircPatternAlgoOptimal::~FRCircPatternAlgoOptimal() = default;
 
-int FRCircPatternAlgoOptimal::Run(AFRList<FRCircPattern*>& results) {
-  BuildInstances();
-  SortByMeasure();
-  if (!BuildPairs() || !GroupPairs() || !SortGroups()) return 0;
-  return SearchGroups(results);
-}
-
-int FRCircPatternAlgoOptimal::BuildPairs() {
-  return fr::pattern::detail::BuildOptimalPairs(m_data, m_working, m_seedInstance, *m_pairs) ? 1
-                                                                                             : 0;
-}
-
 int FRCircPatternAlgoOptimal::GroupPairs() {
   int pairCount = m_pairs->PairCount();
   if (!NotifyPatternCallback(&pairCount)) return 0;
   m_pairs->GroupByDistance();
-  return 1;
-}
-
-int FRCircPatternAlgoOptimal::SortGroups() {
-  m_pairs->SortGroups();
   return 1;
 }
 

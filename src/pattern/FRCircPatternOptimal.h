@@ -8,13 +8,7 @@
 
 #include "pattern/FRCircPattern.h"
 #include "pattern/FRInputPatternData.h"
-#include "pattern/FRPatternAlgo.h"
-
-#include <memory>
-
-namespace fr::pattern::detail {
-class PairTable;
-}
+#include "pattern/OptimalPatternAlgo.h"
 
 class FRCircPatternDataOptimal : public FRInputPatternData {
  public:
@@ -45,23 +39,15 @@ class FRCircPatternDataOptimal : public FRInputPatternData {
   double m_axisPoint[3] = {0.0, 0.0, 0.0};
 };
 
-class FRCircPatternAlgoOptimal : public FRPatternAlgo {
+class FRCircPatternAlgoOptimal : public fr::pattern::OptimalPatternAlgo<FRCircPattern> {
  public:
   explicit FRCircPatternAlgoOptimal(FRCircPatternDataOptimal* data);
   ~FRCircPatternAlgoOptimal() override;
 
-  // Appends each accepted pattern to results (the caller owns them): 1, or 0 when there is
-  // no data, fewer than two candidates, or the host asked to stop.
-  [[nodiscard]] int Run(AFRList<FRCircPattern*>& results);
-
-  int BuildPairs();
-  int GroupPairs();
-  int SortGroups();
-  int SearchGroups(AFRList<FRCircPattern*>& results);
+  int GroupPairs() override;
+  int SearchGroups(AFRList<FRCircPattern*>& results) override;
 
  private:
-  std::unique_ptr<FRPatternInstance> m_seedInstance;
-  std::unique_ptr<fr::pattern::detail::PairTable> m_pairs;
   int m_mode = 0;
   int m_minimumCount = 0;
   FRUnitVector m_axisDirection;

@@ -10,10 +10,10 @@
 
 namespace {
 
+using fr::pattern::detail::IsZero;
+
 using fr::pattern::detail::FitsPositions;
 using fr::pattern::detail::LessNanLast;
-
-bool IsZero(const FRVector& v) { return v.x() == 0.0 && v.y() == 0.0 && v.z() == 0.0; }
 
 void CopyDirection(const FRVector& from, double to[3]) {
   for (int i = 0; i < 3; ++i) to[i] = from[i];

@@ -12,7 +12,7 @@ FRLinearPatternDataOptimal::~FRLinearPatternDataOptimal() = default;
 int FRLinearPatternDataOptimal::Accept(void*) { return 1; }
 
 FRLinearPatternAlgoOptimal::FRLinearPatternAlgoOptimal(FRLinearPatternDataOptimal* data)
-    : FRPatternAlgo(data), m_pairs(std::make_unique<fr::pattern::detail::PairTable>()) {
+    : OptimalPatternAlgo(data) {
   if (!data) return;
   m_mode = data->GetMode();
   m_minimumCount = data->GetMinimumCount();
@@ -20,18 +20,6 @@ FRLinearPatternAlgoOptimal::FRLinearPatternAlgoOptimal(FRLinearPatternDataOptima
 }
 
 FRLinearPatternAlgoOptimal::~FRLinearPatternAlgoOptimal() = default;
-
-int FRLinearPatternAlgoOptimal::Run(AFRList<FRLinearPattern*>& results) {
-  BuildInstances();
-  SortByMeasure();
-  if (!BuildPairs() || !GroupPairs() || !SortGroups()) return 0;
-  return SearchGroups(results);
-}
-
-int FRLinearPatternAlgoOptimal::BuildPairs() {
-  return fr::pattern::detail::BuildOptimalPairs(m_data, m_working, m_seedInstance, *m_pairs) ? 1
-                                                                                             : 0;
-}
 
 int FRLinearPatternAlgoOptimal::GroupPairs() {
   int pairCount = m_pairs->PairCount();
@@ -41,11 +29,6 @@ int FRLinearPatternAlgoOptimal::GroupPairs() {
     return NotifyPatternCallback(&group) != 0;
   });
   return grouped ? 1 : 0;
-}
-
-int FRLinearPatternAlgoOptimal::SortGroups() {
-  m_pairs->SortGroups();
-  return 1;
 }
 
 int FRLinearPatternAlgoOptimal::SearchGroups(AFRList<FRLinearPattern*>& results) {

@@ -8,13 +8,7 @@
 
 #include "pattern/FRInputPatternData.h"
 #include "pattern/FRLinearPattern.h"
-#include "pattern/FRPatternAlgo.h"
-
-#include <memory>
-
-namespace fr::pattern::detail {
-class PairTable;
-}
+#include "pattern/OptimalPatternAlgo.h"
 
 class FRLinearPatternDataOptimal : public FRInputPatternData {
  public:
@@ -41,23 +35,15 @@ class FRLinearPatternDataOptimal : public FRInputPatternData {
   int m_renumber = 0;
 };
 
-class FRLinearPatternAlgoOptimal : public FRPatternAlgo {
+class FRLinearPatternAlgoOptimal : public fr::pattern::OptimalPatternAlgo<FRLinearPattern> {
  public:
   explicit FRLinearPatternAlgoOptimal(FRLinearPatternDataOptimal* data);
   ~FRLinearPatternAlgoOptimal() override;
 
-  // Appends each accepted pattern to results (the caller owns them): 1, or 0 when there is
-  // no data, fewer than two candidates, or the host asked to stop.
-  [[nodiscard]] int Run(AFRList<FRLinearPattern*>& results);
-
-  int BuildPairs();
-  int GroupPairs();
-  int SortGroups();
-  int SearchGroups(AFRList<FRLinearPattern*>& results);
+  int GroupPairs() override;
+  int SearchGroups(AFRList<FRLinearPattern*>& results) override;
 
  private:
-  std::unique_ptr<FRPatternInstance> m_seedInstance;
-  std::unique_ptr<fr::pattern::detail::PairTable> m_pairs;
   int m_mode = 0;
   int m_minimumCount = 0;
   int m_renumber = 0;

@@ -1,25 +1,19 @@
 #include "pattern/FRMirrorPattern.h"
 
 #include "pattern/FRFeatureParameter.h"
+#include "pattern/detail/PatternUtil.h"
+#include "pattern/detail/ToleranceGrid.h"
 #include "modeler/operations/mil_plane.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
-#include <unordered_map>
 
 namespace {
 
-void Copy3(const double* from, double to[3]) {
-  for (int i = 0; i < 3; ++i) to[i] = from ? from[i] : 0.0;
-}
-
-bool IsFinite(const FRPosition& p) {
-  return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
-}
+using fr::pattern::detail::Copy3;
+using fr::pattern::detail::IsFinite;
 
 FRPatternInstanceTrait* FirstTrait(const FRPatternTraitList& list) {
   for (int i = 0; i < list.num_entry(); ++i) {
@@ -27,30 +21,6 @@ FRPatternInstanceTrait* FirstTrait(const FRPatternTraitList& list) {
   }
   return nullptr;
 }
-
-// Cells of the grid of reflected positions, one tolerance wide.
-using Cell = std::array<std::int64_t, 3>;
-
-std::int64_t CellOf(double x) {
-  constexpr double kLimit = 4.0e18;
-  const double q = std::floor(x / FR_RESABS);
-  if (!(q > -kLimit)) return static_cast<std::int64_t>(-kLimit);
-  if (!(q < kLimit)) return static_cast<std::int64_t>(kLimit);
-  return static_cast<std::int64_t>(q);
-}
-
-Cell CellOf(const FRPosition& p) { return {CellOf(p.x()), CellOf(p.y()), CellOf(p.z())}; }
-
-struct CellHash {
-  std::size_t operator()(const Cell& c) const {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::int64_t v : c) {
-      h ^= static_cast<std::uint64_t>(v);
-      h *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(h);
-  }
-};
 
 }  // namespace
 
@@ -150,12 +120,13 @@ void FRMirrorPatternAlgo::ReleaseInstances() {
 int FRMirrorPatternAlgo::MatchPairs() {
   if (!m_plane) return 0;
   // Each second-side candidate reflected in the plane, found by the cell of its image.
+  const double width = 4.0 * FR_RESABS;
   std::vector<FRPosition> images;
-  std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells;
+  fr::pattern::detail::CellIds<fr::pattern::detail::Cell, fr::pattern::detail::CellHash> cells;
   for (std::size_t j = 0; j < m_secondInstances.size(); ++j) {
     const FRPatternInstance* b = m_secondInstances[j];
     images.push_back(FRPosition(b->GetTrait()->GetPosition()) - 2.0 * b->GetOffset());
-    cells[CellOf(images.back())].push_back(j);
+    cells.Add(fr::pattern::detail::CellOf(images.back(), width), static_cast<int>(j));
   }
   // The reflection in the mirror plane (whichever way its normal points).
   double reflection[4][4];
@@ -168,22 +139,16 @@ int FRMirrorPatternAlgo::MatchPairs() {
     const FRFeatureParameter* parameter = first->GetFeatureParameter();
     if (!parameter) continue;
     const FRPosition p(first->GetPosition());
-    const Cell centre = CellOf(p);
     candidates.clear();
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        for (std::int64_t dz = -1; dz <= 1; ++dz) {
-          auto at = cells.find(Cell{centre[0] + dx, centre[1] + dy, centre[2] + dz});
-          if (at == cells.end()) continue;
-          for (std::size_t j : at->second) {
-            if (!used[j] && std::fabs(m_secondInstances[j]->GetMeasure() - a->GetMeasure()) < FR_RESABS &&
-                images[j] == p) {
-              candidates.push_back(j);
-            }
-          }
+    fr::pattern::detail::ForEachCellNear(p, FR_RESABS, width, [&](const fr::pattern::detail::Cell& cell) {
+      cells.ForEach(cell, [&](int id) {
+        const std::size_t j = static_cast<std::size_t>(id);
+        if (!used[j] && std::fabs(m_secondInstances[j]->GetMeasure() - a->GetMeasure()) < FR_RESABS &&
+            images[j] == p) {
+          candidates.push_back(j);
         }
-      }
-    }
+      });
+    });
     // In the order of the sorted second side; the first alike one pairs.
     std::sort(candidates.begin(), candidates.end());
     for (std::size_t j : candidates) {

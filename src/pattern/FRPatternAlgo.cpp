@@ -7,13 +7,7 @@
 
 #include <cmath>
 
-namespace {
-
-bool IsFinite(const FRPosition& p) {
-  return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
-}
-
-}  // namespace
+using fr::pattern::detail::IsFinite;
 
 FRPatternAlgo::FRPatternAlgo() : m_tolerance(FR_RESABS) {}
 

@@ -1,5 +1,6 @@
 #include "pattern/FRPolarPattern.h"
 
+#include "pattern/detail/PatternUtil.h"
 #include "simplify/SimPointTests.h"
 #include "base/geometry/FRConstants.h"
 
@@ -10,13 +11,10 @@
 
 namespace {
 
+using fr::pattern::detail::IsZero;
+using fr::pattern::detail::Copy3;
+
 constexpr double kTwoPi = 6.28318530717958;
-
-bool IsZero(const FRVector& v) { return v.x() == 0.0 && v.y() == 0.0 && v.z() == 0.0; }
-
-void Copy3(const double* from, double to[3]) {
-  for (int i = 0; i < 3; ++i) to[i] = from ? from[i] : 0.0;
-}
 
 FRPosition PositionOf(const FRPatternInstance* c) {
   return FRPosition(c->GetTrait()->GetPosition());

@@ -9,20 +9,12 @@
 
 namespace {
 
+using fr::pattern::detail::IsZero;
+using fr::pattern::detail::Copy3;
+using fr::pattern::detail::AngleBetween;
+
 using fr::pattern::detail::FitsPositions;
 using fr::pattern::detail::RoundHalf;
-
-bool IsZero(const FRVector& v) { return v.x() == 0.0 && v.y() == 0.0 && v.z() == 0.0; }
-
-void Copy3(const double* from, double to[3]) {
-  for (int i = 0; i < 3; ++i) to[i] = from ? from[i] : 0.0;
-}
-
-double Angle(const FRVector& a, const FRVector& b) {
-  double angle = 0.0;
-  (void)a.angle(b, angle);
-  return angle;
-}
 
 // The quotient, the whole multiple and the deviation (a length) of a component along a
 // direction of the given spacing; both sides compare |q| with the multiple.
@@ -141,17 +133,17 @@ int FRRectPatternAlgo::FindDirections() {
   } else if (!has1 && !has2) {
     auto first = std::find_if(m_working.begin(), m_working.end(), [&](FRPatternInstance* c) {
       return MatchesTranslated(*c) &&
-             (!end || Angle(normalise(c->GetOffset()), diagonal) < 1.570796326794895);
+             (!end || AngleBetween(normalise(c->GetOffset()), diagonal) < 1.570796326794895);
     });
     m_working.erase(m_working.begin(), first);
     if (m_working.empty()) return 0;
     m_direction1 = normalise(m_working.front()->GetOffset());
-    const double a = Angle(diagonal, m_direction1);
+    const double a = AngleBetween(diagonal, m_direction1);
     const int skew = Data()->GetSkew();
     FRPatternInstance* second = TakeFirstMatching(1, [&](const FRPatternInstance* c) {
       const FRVector v = c->GetOffset();
       if (!end) return perpendicular(m_direction1, v) || (skew && parallel(normalise(v), m_direction1) == 0);
-      return std::fabs(Angle(m_direction1, v) - (a + Angle(diagonal, v))) < FR_RESABS &&
+      return std::fabs(AngleBetween(m_direction1, v) - (a + AngleBetween(diagonal, v))) < FR_RESABS &&
              (perpendicular(m_direction1, v) || skew);
     });
     if (second) m_direction2 = normalise(second->GetOffset());
@@ -177,14 +169,14 @@ int FRRectPatternAlgo::FindSpacings() {
 int FRRectPatternAlgo::AssignCells() {
   const bool both = m_bothSides != 0;
   const double theta =
-      IsZero(m_direction1) || IsZero(m_direction2) ? 0.0 : Angle(m_direction1, m_direction2);
+      IsZero(m_direction1) || IsZero(m_direction2) ? 0.0 : AngleBetween(m_direction1, m_direction2);
   const FRVector normal = m_direction1 * m_direction2;
   m_cells.clear();
   RemoveWorkingIf([&](FRPatternInstance* c) {
     const FRVector v = c->GetOffset();
     if (std::fabs(v % normal) > FR_RESABS) return true;
-    const double a1 = Angle(v, m_direction1);
-    const double a2 = Angle(v, m_direction2);
+    const double a1 = AngleBetween(v, m_direction1);
+    const double a2 = AngleBetween(v, m_direction2);
     if (std::fabs(theta - FR_PI) < FR_RESABS &&
         !((a1 < FR_RESABS && std::fabs(a2 - FR_PI) < FR_RESABS) ||
           (a2 < FR_RESABS && std::fabs(a1 - FR_PI) < FR_RESABS))) {

@@ -12,7 +12,7 @@ FRRectPatternDataOptimal::~FRRectPatternDataOptimal() = default;
 int FRRectPatternDataOptimal::Accept(void*) { return 1; }
 
 FRRectPatternAlgoOptimal::FRRectPatternAlgoOptimal(FRRectPatternDataOptimal* data)
-    : FRPatternAlgo(data), m_pairs(std::make_unique<fr::pattern::detail::PairTable>()) {
+    : OptimalPatternAlgo(data) {
   if (!data) return;
   m_mode = data->GetMode();
   m_minimumRowCount = data->GetMinimumRowCount();
@@ -21,18 +21,6 @@ FRRectPatternAlgoOptimal::FRRectPatternAlgoOptimal(FRRectPatternDataOptimal* dat
 }
 
 FRRectPatternAlgoOptimal::~FRRectPatternAlgoOptimal() = default;
-
-int FRRectPatternAlgoOptimal::Run(AFRList<FRRectPattern*>& results) {
-  BuildInstances();
-  SortByMeasure();
-  if (!BuildPairs() || !GroupPairs() || !SortGroups()) return 0;
-  return SearchGroups(results);
-}
-
-int FRRectPatternAlgoOptimal::BuildPairs() {
-  return fr::pattern::detail::BuildOptimalPairs(m_data, m_working, m_seedInstance, *m_pairs) ? 1
-                                                                                             : 0;
-}
 
 int FRRectPatternAlgoOptimal::GroupPairs() {
   // The host's answer is not asked here: grouping always completes.
@@ -43,7 +31,7 @@ int FRRectPatternAlgoOptimal::GroupPairs() {
 }
 
 int FRRectPatternAlgoOptimal::SortGroups() {
-  m_pairs->SortGroups();
+  (void)OptimalPatternAlgo::SortGroups();
   m_pairs->IndexPairsByEntry();
   return 1;
 }

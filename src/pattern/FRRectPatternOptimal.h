@@ -8,14 +8,8 @@
 // pattern accepted claims its members (claim mark -1).
 
 #include "pattern/FRInputPatternData.h"
-#include "pattern/FRPatternAlgo.h"
+#include "pattern/OptimalPatternAlgo.h"
 #include "pattern/FRRectPattern.h"
-
-#include <memory>
-
-namespace fr::pattern::detail {
-class PairTable;
-}
 
 class FRRectPatternDataOptimal : public FRInputPatternData {
  public:
@@ -45,19 +39,15 @@ class FRRectPatternDataOptimal : public FRInputPatternData {
   int m_skew = 0;
 };
 
-class FRRectPatternAlgoOptimal : public FRPatternAlgo {
+class FRRectPatternAlgoOptimal : public fr::pattern::OptimalPatternAlgo<FRRectPattern> {
  public:
   explicit FRRectPatternAlgoOptimal(FRRectPatternDataOptimal* data);
   ~FRRectPatternAlgoOptimal() override;
 
-  // Appends each accepted pattern to results (the caller owns them): 1, or 0 when there is
-  // no data, fewer than two candidates, or the host asked to stop.
-  [[nodiscard]] int Run(AFRList<FRRectPattern*>& results);
-
-  int BuildPairs();
-  int GroupPairs();
-  int SortGroups();
-  int SearchGroups(AFRList<FRRectPattern*>& results);
+  int GroupPairs() override;
+  // Also lists the pairs of each candidate, for finding second pairs.
+  int SortGroups() override;
+  int SearchGroups(AFRList<FRRectPattern*>& results) override;
 
  private:
   // The first pair, in the order of the sorted groups, that crosses direction g as the
@@ -65,8 +55,6 @@ class FRRectPatternAlgoOptimal : public FRPatternAlgo {
   // -1 when there is none.
   int FindSecondPair(int p, const FRVector& g) const;
 
-  std::unique_ptr<FRPatternInstance> m_seedInstance;
-  std::unique_ptr<fr::pattern::detail::PairTable> m_pairs;
   int m_mode = 0;
   int m_minimumRowCount = 0;
   int m_minimumColumnCount = 0;

@@ -177,14 +177,7 @@ TEST(CircPattern, AStrayNearTheSeedDoesNotTurnTheAxis) {
   ExpectTurning(*pattern, 1, "with a stray");
 }
 
-struct OptimalRun {
-  Traits traits;
-  AFRList<FRCircPattern*> patterns;
-  FROutcome outcome;
-  ~OptimalRun() {
-    for (int i = 0; i < patterns.num_entry(); ++i) delete patterns[i];
-  }
-};
+using OptimalRun = OptimalResult<FRCircPattern>;
 
 std::unique_ptr<OptimalRun> RunOptimal(Traits traits, int mode = 0, int minimum = 0) {
   auto run = std::make_unique<OptimalRun>();

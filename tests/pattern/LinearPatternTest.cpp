@@ -183,15 +183,7 @@ TEST(LinearPattern, RenumberEndsOnStepsThatAreNotWholeOrRepeat) {
 }
 
 // Optimal searches over alike candidates on the x axis (mm).
-struct OptimalRun {
-  Traits traits;
-  AFRList<FRLinearPattern*> patterns;
-  FROutcome outcome;
-
-  ~OptimalRun() {
-    for (int i = 0; i < patterns.num_entry(); ++i) delete patterns[i];
-  }
-};
+using OptimalRun = OptimalResult<FRLinearPattern>;
 
 std::unique_ptr<OptimalRun> RunOptimal(std::initializer_list<RowCandidate> xs, int mode = 0,
                                        int minimum = 0) {

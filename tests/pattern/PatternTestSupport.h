@@ -7,6 +7,7 @@
 #include "pattern/FRPattern.h"
 #include "pattern/FRPatternInstance.h"
 #include "base/geometry/FRPosition.h"
+#include "base/messages/FROutcome.h"
 
 #include <functional>
 #include <initializer_list>
@@ -72,6 +73,22 @@ class RecordingHost {
   static RecordingHost* s_active;
   std::vector<Call> m_calls;
   int m_stopAt;
+};
+
+// What an optimal search gave: the candidates, the patterns (deleted with the result) and
+// the outcome.
+template <class Pattern>
+struct OptimalResult {
+  Traits traits;
+  AFRList<Pattern*> patterns;
+  FROutcome outcome;
+
+  OptimalResult() = default;
+  OptimalResult(const OptimalResult&) = delete;
+  OptimalResult& operator=(const OptimalResult&) = delete;
+  ~OptimalResult() {
+    for (int i = 0; i < patterns.num_entry(); ++i) delete patterns[i];
+  }
 };
 
 // PATTERN_CALLBACK's code.

@@ -101,14 +101,7 @@ TEST(RectPattern, MembersCarryTheirRowAndColumn) {
   }
 }
 
-struct OptimalRun {
-  Traits traits;
-  AFRList<FRRectPattern*> patterns;
-  FROutcome outcome;
-  ~OptimalRun() {
-    for (int i = 0; i < patterns.num_entry(); ++i) delete patterns[i];
-  }
-};
+using OptimalRun = OptimalResult<FRRectPattern>;
 
 // A grid of rows x columns at the pitches (mm) from the origin, plus extra positions.
 std::unique_ptr<OptimalRun> RunOptimal(int rows, int columns, double pitchX, double pitchY,

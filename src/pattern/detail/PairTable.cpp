@@ -1,15 +1,14 @@
 #include "pattern/detail/PairTable.h"
 
 #include "pattern/detail/PatternUtil.h"
+#include "pattern/detail/ToleranceGrid.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRVector.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 
 namespace fr::pattern::detail {
 
@@ -17,57 +16,6 @@ namespace {
 
 // Cells four tolerances wide: a value's tolerance band mostly falls in its own cell.
 constexpr double kCellsPerTolerance = 4.0;
-
-// The cell of a coordinate in a grid of the given width. Values too large for the cell
-// numbers share the outermost cells: they are still compared exactly afterwards.
-std::int64_t CellOf(double x, double width) {
-  constexpr double kLimit = 4.0e18;
-  const double q = std::floor(x / width);
-  if (!(q > -kLimit)) return static_cast<std::int64_t>(-kLimit);
-  if (!(q < kLimit)) return static_cast<std::int64_t>(kLimit);
-  return static_cast<std::int64_t>(q);
-}
-
-using Cell = std::array<std::int64_t, 3>;
-
-struct CellHash {
-  std::size_t operator()(const Cell& c) const {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::int64_t v : c) {
-      h ^= static_cast<std::uint64_t>(v);
-      h *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(h);
-  }
-};
-
-Cell CellOf(const FRVector& v, double width) {
-  return {CellOf(v.x(), width), CellOf(v.y(), width), CellOf(v.z(), width)};
-}
-
-// The group heads of each cell, chained, the latest first.
-template <class Key, class Hash = std::hash<Key>>
-class HeadCells {
- public:
-  void Add(const Key& key, int group) {
-    if (static_cast<std::size_t>(group) >= m_next.size()) m_next.resize(static_cast<std::size_t>(group) + 1, -1);
-    auto [at, inserted] = m_first.emplace(key, group);
-    if (!inserted) {
-      m_next[static_cast<std::size_t>(group)] = at->second;
-      at->second = group;
-    }
-  }
-  template <class F>
-  void ForEach(const Key& key, F f) const {
-    auto at = m_first.find(key);
-    if (at == m_first.end()) return;
-    for (int g = at->second; g >= 0; g = m_next[static_cast<std::size_t>(g)]) f(g);
-  }
-
- private:
-  std::unordered_map<Key, int, Hash> m_first;
-  std::vector<int> m_next;
-};
 
 }  // namespace
 
@@ -130,7 +78,7 @@ void PairTable::LayOut(const std::vector<int>& groupOf, int groupCount) {
 bool PairTable::GroupByOffset(const std::function<bool(int)>& created) {
   const double tol = FR_RESABS;
   const double width = kCellsPerTolerance * tol;
-  HeadCells<Cell, CellHash> heads;
+  CellIds<Cell, CellHash> heads;
   std::vector<FRVector> headOffsets;
   std::vector<int> groupOf(m_ends.size(), 0);
   bool complete = true;
@@ -139,22 +87,11 @@ bool PairTable::GroupByOffset(const std::function<bool(int)>& created) {
     const FRVector offset = Offset(static_cast<int>(p));
     int found = -1;
     for (const FRVector& v : {offset, -offset}) {
-      // Every cell a head within the tolerance of v can lie in: mostly one.
-      Cell low;
-      Cell high;
-      for (int k = 0; k < 3; ++k) {
-        low[static_cast<std::size_t>(k)] = CellOf(v[k] - tol, width);
-        high[static_cast<std::size_t>(k)] = CellOf(v[k] + tol, width);
-      }
-      for (std::int64_t x = low[0]; x <= high[0]; ++x) {
-        for (std::int64_t y = low[1]; y <= high[1]; ++y) {
-          for (std::int64_t z = low[2]; z <= high[2]; ++z) {
-            heads.ForEach(Cell{x, y, z}, [&](int g) {
-              if ((found < 0 || g < found) && headOffsets[static_cast<std::size_t>(g)] == v) found = g;
-            });
-          }
-        }
-      }
+      ForEachCellNear(v, tol, width, [&](const Cell& cell) {
+        heads.ForEach(cell, [&](int g) {
+          if ((found < 0 || g < found) && headOffsets[static_cast<std::size_t>(g)] == v) found = g;
+        });
+      });
     }
     if (found < 0) {
       found = static_cast<int>(headOffsets.size());
@@ -178,7 +115,7 @@ bool PairTable::GroupByOffset(const std::function<bool(int)>& created) {
 void PairTable::GroupByDistance() {
   const double tol = FR_RESABS;
   const double width = kCellsPerTolerance * tol;
-  HeadCells<std::int64_t> heads;
+  CellIds<std::int64_t> heads;
   std::vector<double> headDistances;
   std::vector<int> groupOf(m_ends.size(), 0);
   for (std::size_t p = 0; p < m_ends.size(); ++p) {

@@ -2,6 +2,9 @@
 
 // Small rules shared by the pattern searches.
 
+#include "base/geometry/FRPosition.h"
+#include "base/geometry/FRVector.h"
+
 #include <cmath>
 #include <vector>
 
@@ -17,6 +20,25 @@ inline bool LessNanLast(double a, double b) {
   if (std::isnan(a)) return false;
   if (std::isnan(b)) return true;
   return a < b;
+}
+
+// Exactly the zero vector (a normalised vector too short to have a direction is one).
+inline bool IsZero(const FRVector& v) { return v.x() == 0.0 && v.y() == 0.0 && v.z() == 0.0; }
+
+inline bool IsFinite(const FRPosition& p) {
+  return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
+}
+
+// Three doubles copied; a null source gives zeros.
+inline void Copy3(const double* from, double to[3]) {
+  for (int i = 0; i < 3; ++i) to[i] = from ? from[i] : 0.0;
+}
+
+// The unsigned angle between two vectors, 0 when either is null.
+inline double AngleBetween(const FRVector& a, const FRVector& b) {
+  double angle = 0.0;
+  (void)a.angle(b, angle);
+  return angle;
 }
 
 // The nearest whole number of |x|: floor(|x| + 0.5).
