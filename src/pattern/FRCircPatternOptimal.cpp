@@ -73,9 +73,9 @@ int FRCircPatternAlgoOptimal::SearchGroups(AFRList<FRCircPattern*>& results) {
     }
     for (int p : group) {
       if (pool.Size() < 2) break;
-      const FRPatternVectPair& pair = m_pairs->Pair(p);
-      FRPatternInstanceTrait* first = m_working[static_cast<std::size_t>(pair.first)]->GetTrait();
-      FRPatternInstanceTrait* second = m_working[static_cast<std::size_t>(pair.second)]->GetTrait();
+      const FRPatternVectPair pair = m_pairs->Pair(p);
+      FRPatternInstanceTrait* first = TraitAt(pair.first);
+      FRPatternInstanceTrait* second = TraitAt(pair.second);
       if (pool.IsClaimed(first) || pool.IsClaimed(second)) continue;
 
       FRCircPatternData data;

@@ -40,9 +40,9 @@ int FRLinearPatternAlgoOptimal::SearchGroups(AFRList<FRLinearPattern*>& results)
     if (m_mode == 2 && static_cast<int>(group.size()) < largest) break;
     for (int p : group) {
       if (pool.Size() < 2) break;
-      const FRPatternVectPair& pair = m_pairs->Pair(p);
-      FRPatternInstanceTrait* first = m_working[static_cast<std::size_t>(pair.first)]->GetTrait();
-      FRPatternInstanceTrait* second = m_working[static_cast<std::size_t>(pair.second)]->GetTrait();
+      const FRPatternVectPair pair = m_pairs->Pair(p);
+      FRPatternInstanceTrait* first = TraitAt(pair.first);
+      FRPatternInstanceTrait* second = TraitAt(pair.second);
       if (pool.IsClaimed(first) || pool.IsClaimed(second)) continue;
 
       FRLinearPatternData data;

@@ -37,17 +37,17 @@ int FRRectPatternAlgoOptimal::SortGroups() {
 }
 
 int FRRectPatternAlgoOptimal::FindSecondPair(int p, const FRVector& g) const {
-  const FRPatternVectPair& pair = m_pairs->Pair(p);
+  const FRPatternVectPair pair = m_pairs->Pair(p);
   const std::vector<int>& atFirst = m_pairs->PairsOfEntry(pair.first);
   const std::vector<int>& atSecond = m_pairs->PairsOfEntry(pair.second);
   auto qualifies = [&](int q) {
-    const FRPatternVectPair& other = m_pairs->Pair(q);
+    const FRPatternVectPair other = m_pairs->Pair(q);
     const FRVector offset(other.offset);
     if (!((m_skew && parallel(offset, g) == 0) || perpendicular(offset, g))) return false;
     return !fr::pattern::detail::ClaimPool::IsClaimed(
-               m_working[static_cast<std::size_t>(other.first)]->GetTrait()) &&
+               TraitAt(other.first)) &&
            !fr::pattern::detail::ClaimPool::IsClaimed(
-               m_working[static_cast<std::size_t>(other.second)]->GetTrait());
+               TraitAt(other.second));
   };
   // The two lists are each in the order of the sorted groups: the first qualifying pair
   // of each, and the earlier of the two.
@@ -74,9 +74,9 @@ int FRRectPatternAlgoOptimal::SearchGroups(AFRList<FRRectPattern*>& results) {
     if (m_mode == 2 && static_cast<int>(group.size()) < largest) break;
     for (int p : group) {
       if (pool.Size() < 2) break;
-      const FRPatternVectPair& pair = m_pairs->Pair(p);
-      FRPatternInstanceTrait* first = m_working[static_cast<std::size_t>(pair.first)]->GetTrait();
-      FRPatternInstanceTrait* second = m_working[static_cast<std::size_t>(pair.second)]->GetTrait();
+      const FRPatternVectPair pair = m_pairs->Pair(p);
+      FRPatternInstanceTrait* first = TraitAt(pair.first);
+      FRPatternInstanceTrait* second = TraitAt(pair.second);
       if (pool.IsClaimed(first) || pool.IsClaimed(second)) continue;
 
       FRRectPatternData data;

@@ -39,6 +39,11 @@ class OptimalPatternAlgo : public FRPatternAlgo {
   virtual int SearchGroups(AFRList<Pattern*>& results) = 0;
 
  protected:
+  // The trait of an entry of the working list (the seed is entry 0).
+  FRPatternInstanceTrait* TraitAt(int entry) const {
+    return m_working[static_cast<std::size_t>(entry)]->GetTrait();
+  }
+
   std::unique_ptr<FRPatternInstance> m_seedInstance;
   std::unique_ptr<detail::PairTable> m_pairs;
 };
