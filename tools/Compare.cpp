@@ -2,16 +2,13 @@
 // which were modified and which exist in one part only.
 
 #include "Host.h"
-
 #include "compare/BdfEntries.h"
 #include "compare/BdfTopoDiffEntries.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fabscape {
@@ -162,10 +159,11 @@ int compare(const std::string& name1, const std::string& name2, bool quiet) {
   const FROutcome refined =
       compared.IsOk() ? BdfTopoDiffResult(&result, &topology) : FROutcome(compared);
   if (!compared.IsOk() || !refined.IsOk()) {
-    std::fprintf(stderr, "fabscape: %s and %s: the comparison failed (%s)\n",
-                 first.label().c_str(), second.label().c_str(),
-                 FRGetMessage(refined.GetErrorCode()).name ? FRGetMessage(refined.GetErrorCode()).name
-                                                           : "unknown error");
+    std::fprintf(stderr, "fabscape: %s and %s: the comparison failed (%s)\n", first.label().c_str(),
+                 second.label().c_str(),
+                 FRGetMessage(refined.GetErrorCode()).name
+                     ? FRGetMessage(refined.GetErrorCode()).name
+                     : "unknown error");
     return kFailed;
   }
   using Entry = std::pair<const BdfFacePair*, const char*>;

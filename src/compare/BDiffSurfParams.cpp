@@ -38,8 +38,9 @@ BDiffSurfParams* MakeSurfParams(const MOD_FACE& face, int kind, int simplified) 
     }
     case mil_surf_torus: {
       auto* r = new BDiffTorParams();
-      simplified ? face.get_analytic_torus_params(r->centre, r->majorRadius, r->minorRadius, r->axis)
-                 : surface.get_torus_params(r->centre, r->majorRadius, r->minorRadius, r->axis);
+      simplified
+          ? face.get_analytic_torus_params(r->centre, r->majorRadius, r->minorRadius, r->axis)
+          : surface.get_torus_params(r->centre, r->majorRadius, r->minorRadius, r->axis);
       return r;
     }
     default:

@@ -6,7 +6,8 @@ namespace {
 
 template <class Attribute, class Handle, class List>
 void removeFromAll(const List& entities, int deleteFlag) {
-  for (int i = 0; i < entities.num_ents(); ++i) Attribute::Remove(Handle(entities.get(i)), deleteFlag);
+  for (int i = 0; i < entities.num_ents(); ++i)
+    Attribute::Remove(Handle(entities.get(i)), deleteFlag);
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ BdfControls::BdfControls(double lengthTolerance, double angleTolerance, int chec
       promoteSurrounded(promoteSurrounded),
       minOverlapRatio(minOverlapRatio) {}
 
-int BdfSetControls(double lengthTolerance, double angleTolerance, int checkSense,
-                   int sameLoopsOnly, int compareEdges, int promoteSurrounded,
-                   int tolerantFaceDiff, double minOverlapRatio) {
+int BdfSetControls(double lengthTolerance, double angleTolerance, int checkSense, int sameLoopsOnly,
+                   int compareEdges, int promoteSurrounded, int tolerantFaceDiff,
+                   double minOverlapRatio) {
   BdfControls& c = *BdfGetControls();
   c.lengthTolerance = lengthTolerance;
   c.angleTolerance = angleTolerance;

@@ -36,9 +36,9 @@ struct BdfControls {
 // Stores the eight values into the process-wide settings; resolveSplitFaces is left alone.
 // The fourth argument is sameLoopsOnly and the fifth compareEdges, unlike the member order.
 // Returns 1.
-int BdfSetControls(double lengthTolerance, double angleTolerance, int checkSense,
-                   int sameLoopsOnly, int compareEdges, int promoteSurrounded,
-                   int tolerantFaceDiff, double minOverlapRatio);
+int BdfSetControls(double lengthTolerance, double angleTolerance, int checkSense, int sameLoopsOnly,
+                   int compareEdges, int promoteSurrounded, int tolerantFaceDiff,
+                   double minOverlapRatio);
 // The process-wide settings, built with the defaults on first use; never null.
 BdfControls* BdfGetControls();
 

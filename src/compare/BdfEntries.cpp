@@ -56,7 +56,6 @@ struct Findings {
   MODENT_LIST edgesOnly1, edgesOnly2;
 };
 
-
 MODENT_LIST facesOf(int body) {
   MODENT_LIST faces;
   MOD_BODY(body).all_faces(faces);
@@ -196,8 +195,8 @@ struct EdgeOutputs {
 // allocation fails.
 void handOut(const Pairs& identical, const Pairs& modified, const MODENT_LIST& only1,
              const MODENT_LIST& only2, const FaceOutputs& to) {
-  TagArray id1(identical.first), id2(identical.second), mod1(modified.first),
-      mod2(modified.second), o1(only1), o2(only2);
+  TagArray id1(identical.first), id2(identical.second), mod1(modified.first), mod2(modified.second),
+      o1(only1), o2(only2);
   int unused = 0;
   id1.HandOut(to.nIdentical, to.identical1);
   id2.HandOut(&unused, to.identical2);
@@ -277,8 +276,8 @@ FROutcome resultDiff(const std::vector<int>& faces1, const std::vector<int>& fac
 }
 
 void installControls(const BdfControls& c) {
-  BdfSetControls(c.lengthTolerance, c.angleTolerance, c.checkSense, c.sameLoopsOnly,
-                 c.compareEdges, c.promoteSurrounded, 0, c.minOverlapRatio);
+  BdfSetControls(c.lengthTolerance, c.angleTolerance, c.checkSense, c.sameLoopsOnly, c.compareEdges,
+                 c.promoteSurrounded, 0, c.minOverlapRatio);
 }
 
 void sameBodyResult(int body, BdfDiffResult* result) {
@@ -303,12 +302,11 @@ int BdfBodyDiff(int body1, int body2, int* nIdentical, int** identical1, int** i
   return bodyDiff(body1, body2, out, nullptr);
 }
 
-int BdfBodyDiffWithEdges(int body1, int body2, int* nIdentical, int** identical1,
-                         int** identical2, int* nModified, int** modified1, int** modified2,
-                         int* nOnly1, int** only1, int* nOnly2, int** only2,
-                         int* nIdenticalEdges, int** identicalEdges1, int** identicalEdges2,
-                         int* nModifiedEdges, int** modifiedEdges1, int** modifiedEdges2,
-                         int* nEdgesOnly1, int** edgesOnly1, int* nEdgesOnly2,
+int BdfBodyDiffWithEdges(int body1, int body2, int* nIdentical, int** identical1, int** identical2,
+                         int* nModified, int** modified1, int** modified2, int* nOnly1, int** only1,
+                         int* nOnly2, int** only2, int* nIdenticalEdges, int** identicalEdges1,
+                         int** identicalEdges2, int* nModifiedEdges, int** modifiedEdges1,
+                         int** modifiedEdges2, int* nEdgesOnly1, int** edgesOnly1, int* nEdgesOnly2,
                          int** edgesOnly2) {
   const FaceOutputs out{nIdentical, identical1, identical2, nModified, modified1,
                         modified2,  nOnly1,     only1,      nOnly2,    only2};

@@ -42,12 +42,11 @@ int BdfFaceSetDiff(int faceCount1, const int* faces1, int faceCount2, const int*
                    int** only2);
 // BdfBodyDiff plus edge pairs in the same shape, handed out only when compareEdges is 1
 // (otherwise the edge outputs stay 0 and null).
-int BdfBodyDiffWithEdges(int body1, int body2, int* nIdentical, int** identical1,
-                         int** identical2, int* nModified, int** modified1, int** modified2,
-                         int* nOnly1, int** only1, int* nOnly2, int** only2,
-                         int* nIdenticalEdges, int** identicalEdges1, int** identicalEdges2,
-                         int* nModifiedEdges, int** modifiedEdges1, int** modifiedEdges2,
-                         int* nEdgesOnly1, int** edgesOnly1, int* nEdgesOnly2,
+int BdfBodyDiffWithEdges(int body1, int body2, int* nIdentical, int** identical1, int** identical2,
+                         int* nModified, int** modified1, int** modified2, int* nOnly1, int** only1,
+                         int* nOnly2, int** only2, int* nIdenticalEdges, int** identicalEdges1,
+                         int** identicalEdges2, int* nModifiedEdges, int** modifiedEdges1,
+                         int** modifiedEdges2, int* nEdgesOnly1, int** edgesOnly1, int* nEdgesOnly2,
                          int** edgesOnly2);
 // Releases an array handed out by the entries (null is fine).
 void BdfReleaseTags(int* tags);

@@ -76,7 +76,8 @@ bool BdfFaceMatcher::Continue(int row, int value) {
   return !m_stopped;
 }
 
-std::unique_ptr<FaceDiff> BdfFaceMatcher::NewFaceDiff(const MOD_FACE& face1, const MOD_FACE& face2) {
+std::unique_ptr<FaceDiff> BdfFaceMatcher::NewFaceDiff(const MOD_FACE& face1,
+                                                      const MOD_FACE& face2) {
   if (BdfGetControls()->tolerantFaceDiff) return std::make_unique<FaceDiffTol>(face1, face2);
   return std::make_unique<FaceDiff>(face1, face2);
 }
@@ -159,7 +160,8 @@ int BdfFaceMatcher::ClashBoxes() {
 int BdfFaceMatcher::CompareGeometry() {
   const int checkSense = BdfGetControls()->checkSense;
   for (size_t i = 0; i < m_candidates.size() && !m_stopped; ++i) {
-    if (m_candidates[i]->MatchSurfaces(checkSense)) m_matching.push_back(std::move(m_candidates[i]));
+    if (m_candidates[i]->MatchSurfaces(checkSense))
+      m_matching.push_back(std::move(m_candidates[i]));
     Continue(FRBDiffCallBackRows::NUM_FACE_PAIR_PROCESSED_FOR_GEOMETRY_COMPARISON,
              static_cast<int>(i) + 1);
   }
@@ -236,9 +238,10 @@ int BdfFaceMatcher::PairEdges() {
 }
 
 int BdfFaceMatcher::DropUnkeptPairs() {
-  m_matching.erase(std::remove_if(m_matching.begin(), m_matching.end(),
-                                  [](const std::unique_ptr<FaceDiff>& p) { return !p->IsResolved(); }),
-                   m_matching.end());
+  m_matching.erase(
+      std::remove_if(m_matching.begin(), m_matching.end(),
+                     [](const std::unique_ptr<FaceDiff>& p) { return !p->IsResolved(); }),
+      m_matching.end());
   return GetMatchingPairCount();
 }
 

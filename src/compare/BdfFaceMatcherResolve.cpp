@@ -55,8 +55,9 @@ std::vector<BdfEdgeMatch*> matchesOf(const EDGEDIFF_ATTRIBUTE& attribute) {
 }  // namespace
 
 void BdfFaceMatcher::RemoveMatching(const FaceDiff* pair) {
-  const auto found = std::find_if(m_matching.begin(), m_matching.end(),
-                                  [pair](const std::unique_ptr<FaceDiff>& p) { return p.get() == pair; });
+  const auto found =
+      std::find_if(m_matching.begin(), m_matching.end(),
+                   [pair](const std::unique_ptr<FaceDiff>& p) { return p.get() == pair; });
   if (found != m_matching.end()) m_matching.erase(found);
 }
 
@@ -119,7 +120,8 @@ int BdfFaceMatcher::ResolveMultipleMatches() {
   return 1;
 }
 
-int BdfFaceMatcher::ResolveSplitFaces(const MODENT_LIST& firstFaces, const MODENT_LIST& secondFaces) {
+int BdfFaceMatcher::ResolveSplitFaces(const MODENT_LIST& firstFaces,
+                                      const MODENT_LIST& secondFaces) {
   for (const bool first : {true, false}) {
     const MODENT_LIST& faces = first ? firstFaces : secondFaces;
     for (int i = 0; i < faces.num_ents(); ++i) {

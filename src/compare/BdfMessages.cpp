@@ -30,5 +30,7 @@ const FRMessage kBDiffRows[] = {
 FRMessageModule FRBdfError("BDF", kBdfRows);
 FRMessageModule FRBDiffCallBack("BDiff", kBDiffRows);
 
-int BdfGeneralErrorCode() { return FRBdfError.MessageCode(FRBdfErrorRows::BDF_ERROR_general_error); }
+int BdfGeneralErrorCode() {
+  return FRBdfError.MessageCode(FRBdfErrorRows::BDF_ERROR_general_error);
+}
 int BdfExceptionCode() { return FRBdfError.MessageCode(FRBdfErrorRows::BDF_ERROR_exception); }

@@ -35,7 +35,8 @@ void BdfClearBodyAttributes(int body) {
   EDGEDIFF_ATTRIBUTE::RemoveFromBody(handle, 1);
   MODENT_LIST faces;
   handle.all_faces(faces);
-  for (int i = 0; i < faces.num_ents(); ++i) BDF_FACEDIFF_ATTRIBUTE::Remove(MOD_FACE(faces.get(i)), 1);
+  for (int i = 0; i < faces.num_ents(); ++i)
+    BDF_FACEDIFF_ATTRIBUTE::Remove(MOD_FACE(faces.get(i)), 1);
 }
 
 int BdfStoreTag(int tag, int index, int* array) {

@@ -19,7 +19,9 @@ MODENT_LIST neighboursOf(const MOD_FACE& face) {
   return out;
 }
 
-BDF_FACEDIFF_ATTRIBUTE* attributeOf(int face) { return BDF_FACEDIFF_ATTRIBUTE::Find(MOD_FACE(face)); }
+BDF_FACEDIFF_ATTRIBUTE* attributeOf(int face) {
+  return BDF_FACEDIFF_ATTRIBUTE::Find(MOD_FACE(face));
+}
 
 bool isPaired(int face) {
   const BDF_FACEDIFF_ATTRIBUTE* attribute = attributeOf(face);
@@ -35,11 +37,7 @@ bool isUnpaired(int face) {
 // Lists the pair (or nothing) on the face's attribute, making it where there is none, so a
 // face in several pairs has one attribute listing them all.
 void seed(int face, BdfFacePair* pair) {
-  if (BDF_FACEDIFF_ATTRIBUTE* attribute = attributeOf(face)) {
-    if (pair) attribute->Add(pair);
-  } else {
-    BDF_FACEDIFF_ATTRIBUTE::Attach(MOD_FACE(face), pair);
-  }
+  BDF_FACEDIFF_ATTRIBUTE::AddOrAttach(MOD_FACE(face), pair);
 }
 
 void seedPairs(const AFRList<BdfFacePair*>& pairs) {
@@ -70,8 +68,10 @@ int BdfAttachResultAttributes(BdfDiffResult* result) {
   if (!result) return 1;
   seedPairs(result->identicalPairs);
   seedPairs(result->modifiedPairs);
-  for (int i = 0; i < result->facesOnlyInFirst.num_entry(); ++i) seed(result->facesOnlyInFirst[i], nullptr);
-  for (int i = 0; i < result->facesOnlyInSecond.num_entry(); ++i) seed(result->facesOnlyInSecond[i], nullptr);
+  for (int i = 0; i < result->facesOnlyInFirst.num_entry(); ++i)
+    seed(result->facesOnlyInFirst[i], nullptr);
+  for (int i = 0; i < result->facesOnlyInSecond.num_entry(); ++i)
+    seed(result->facesOnlyInSecond[i], nullptr);
   return 1;
 }
 
@@ -117,7 +117,8 @@ void BdfTopoDiff::UnpairedNeighbours(const MOD_FACE& face, MODENT_LIST& out) con
   }
 }
 
-void BdfTopoDiff::UnpairedCommonNeighbours(const MODENT_LIST& counterparts, MODENT_LIST& out) const {
+void BdfTopoDiff::UnpairedCommonNeighbours(const MODENT_LIST& counterparts,
+                                           MODENT_LIST& out) const {
   if (counterparts.num_ents() == 0) return;
   std::vector<MODENT_LIST> lists(counterparts.num_ents());
   for (int i = 0; i < counterparts.num_ents(); ++i) {
@@ -197,6 +198,12 @@ int BdfTopoDiff::AcceptPairs(BdfDiffResult* result) {
     }
     BDF_FACEDIFF_ATTRIBUTE* attribute = attributeOf(face);
     BdfFacePair* pair = attribute->GetEntry(0);
+    // Only a pair this run made is handed over: a face the caller also listed in one of
+    // the result's pairs must not give that pair a second owner.
+    if (!pair || pair->status != 3 || pair->source != 0 || pair->faces2.num_entry() != 1) {
+      ++i;
+      continue;
+    }
     const int partner = pair->faces2[0];
     if (m_control.anyKind || SameSurfaceKind(MOD_FACE(face), MOD_FACE(partner), nullptr)) {
       pair->SetSource(2);

@@ -55,7 +55,7 @@ class BdfTopoDiff {
   // Moves the pairs made into topologyPairs, dropping those whose surface kinds differ
   // (unless the any-kind flag is set).
   int AcceptPairs(BdfDiffResult* result);
-  // Appends the change records to every pair of the result's topologyPairs.
+  // Appends the change records to every pair of the result's topologyPairs that has none.
   int ClassifyChanges(BdfDiffResult* result);
   int ClearAttributes(BdfDiffResult* result);
 

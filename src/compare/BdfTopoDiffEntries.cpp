@@ -21,7 +21,6 @@ int referenceFace(const BdfDiffResult& result) {
   return result.facesOnlyInFirst.num_entry() > 0 ? result.facesOnlyInFirst[0] : 0;
 }
 
-
 FROutcome topoDiff(int entity, BdfDiffResult* result, const BdfTopoDiffControl* control) {
   if (!result || !control) return FROutcome(BdfGeneralErrorCode());
   try {

@@ -74,7 +74,8 @@ int BdfTopoDiff::SameRadius(int kind, const BDiffSurfParams* record1,
     case mil_surf_cone: {
       const BDiffConeParams *a, *b;
       if (!both(record1, record2, a, b)) return 1;
-      return detail::Agree(a->radius, b->radius, t) && detail::Agree(a->halfAngle, b->halfAngle, alpha);
+      return detail::Agree(a->radius, b->radius, t) &&
+             detail::Agree(a->halfAngle, b->halfAngle, alpha);
     }
     case mil_surf_sphere: {
       const BDiffSphParams *a, *b;
@@ -122,7 +123,8 @@ int BdfTopoDiff::FilterCandidates(const MOD_FACE& face, MODENT_LIST& candidates)
   const MODENT_LIST all = candidates;
   MODENT_LIST sameKind;
   for (int i = 0; i < candidates.num_ents(); ++i) {
-    if (SameSurfaceKind(face, MOD_FACE(candidates.get(i)), nullptr)) sameKind.push(candidates.get(i));
+    if (SameSurfaceKind(face, MOD_FACE(candidates.get(i)), nullptr))
+      sameKind.push(candidates.get(i));
   }
   if (sameKind.num_ents() == 1) {
     candidates = sameKind;
@@ -137,7 +139,9 @@ int BdfTopoDiff::FilterCandidates(const MOD_FACE& face, MODENT_LIST& candidates)
     owned.push_back(recordOf(MOD_FACE(candidates.get(i))));
     records.push_back(owned.back().get());
   }
-  const auto kindOf = [](int candidate) { return fr::compare::ComparisonKind(MOD_FACE(candidate)); };
+  const auto kindOf = [](int candidate) {
+    return fr::compare::ComparisonKind(MOD_FACE(candidate));
+  };
   MODENT_LIST backup = candidates;
   std::vector<const BDiffSurfParams*> backupRecords = records;
   removeFailing(candidates, records, [&](int candidate, const BDiffSurfParams* record) {
@@ -201,7 +205,9 @@ int BdfTopoDiff::ClassifyChanges(BdfDiffResult* result) {
   for (int i = 0; i < result->topologyPairs.num_entry(); ++i) {
     BdfFacePair* pair = result->topologyPairs[i];
     int tag1 = 0, tag2 = 0;
-    if (!pair || !pair->GetFace1(&tag1).IsOk() || !pair->GetFace2(&tag2).IsOk()) continue;
+    // A pair an earlier run classified keeps its changes.
+    if (!pair || pair->changes.num_entry() > 0) continue;
+    if (!pair->GetFace1(&tag1).IsOk() || !pair->GetFace2(&tag2).IsOk()) continue;
     const MOD_FACE face1(tag1), face2(tag2);
     int kind = 0;
     if (!SameSurfaceKind(face1, face2, &kind)) {
@@ -213,12 +219,11 @@ int BdfTopoDiff::ClassifyChanges(BdfDiffResult* result) {
     };
     const Record r1(fr::compare::MakeSurfParams(face1, kind, simplifiedOf(face1)));
     const Record r2(fr::compare::MakeSurfParams(face2, kind, simplifiedOf(face2)));
-    const int before = pair->changes.num_entry();
     if (!SameRadius(kind, r1.get(), r2.get())) pair->AddChange(new BdfFacepairRadiusChange());
     if (!SameOrientation(kind, r1.get(), r2.get())) {
       pair->AddChange(new BdfFacepairRotationalChange());
     }
-    if (!(face1.get_box() && face2.get_box()) || pair->changes.num_entry() == before) {
+    if (!(face1.get_box() && face2.get_box()) || pair->changes.num_entry() == 0) {
       pair->AddChange(new BdfFacepairTranslationalChange());
     }
   }

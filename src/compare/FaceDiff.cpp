@@ -288,19 +288,14 @@ int FaceDiff::CompareApexLoops(const MOD_LOOP& loop1, const MOD_LOOP& loop2) {
 }
 
 int FaceDiff::AttachToFaces() {
-  for (const MOD_FACE& face : {m_face1, m_face2}) {
-    if (FACEDIFF_ATTRIBUTE* attribute = FACEDIFF_ATTRIBUTE::Find(face)) {
-      attribute->Add(this);
-    } else {
-      FACEDIFF_ATTRIBUTE::Attach(face, this);
-    }
-  }
+  for (const MOD_FACE& face : {m_face1, m_face2}) FACEDIFF_ATTRIBUTE::AddOrAttach(face, this);
   return 1;
 }
 
 int FaceDiff::DetachFromFaces() {
   for (const MOD_FACE& face : {m_face1, m_face2}) {
-    if (FACEDIFF_ATTRIBUTE* attribute = FACEDIFF_ATTRIBUTE::Find(face)) attribute->RemoveEntry(this);
+    if (FACEDIFF_ATTRIBUTE* attribute = FACEDIFF_ATTRIBUTE::Find(face))
+      attribute->RemoveEntry(this);
   }
   return 1;
 }

@@ -91,9 +91,8 @@ class FaceDiff {
   int LoopPairMatches(const MOD_LOOP& loop1, const MOD_LOOP& loop2);
   int FindCommonStart(MOD_COEDGE& coedge1, MOD_COEDGE& coedge2);
   int FindTouchingCoedges(MOD_COEDGE& coedge1, MOD_COEDGE& coedge2, FRPosition& contact) const;
-  int FindTouchingCoedgesOfLoops(const MOD_LOOP& loop1, const MOD_LOOP& loop2,
-                                 MOD_COEDGE& coedge1, MOD_COEDGE& coedge2,
-                                 FRPosition& contact) const;
+  int FindTouchingCoedgesOfLoops(const MOD_LOOP& loop1, const MOD_LOOP& loop2, MOD_COEDGE& coedge1,
+                                 MOD_COEDGE& coedge2, FRPosition& contact) const;
   int BothLoopless() const;
   int SmallerFaceLiesOnLarger() const;
   // 1 when the faces' overlap area over the smaller face's area exceeds minOverlapRatio;

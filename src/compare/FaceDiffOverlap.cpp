@@ -253,7 +253,8 @@ int FaceDiff::IsSplitOrMerged() const {
 
 int FaceDiff::NormalsAgreeAtMid(int check) const {
   if (!check) return 1;
-  const bool firstSampled = detail::RankingVolume(m_box2) + FR_RESABS >= detail::RankingVolume(m_box1);
+  const bool firstSampled =
+      detail::RankingVolume(m_box2) + FR_RESABS >= detail::RankingVolume(m_box1);
   const MOD_FACE sampled = firstSampled ? m_face1 : m_face2;
   const MOD_FACE other = firstSampled ? m_face2 : m_face1;
   double uv[4] = {0.0, 0.0, 0.0, 0.0};

@@ -6,6 +6,7 @@
 #include "compare/BDiffSurfParams.h"
 #include "compare/FaceDiff.h"
 #include "compare/detail/Tolerances.h"
+#include "modeler/topology/MDLBSurfaceData.h"
 #include "modeler/topology/MDLSurface.h"
 
 #include <cmath>
@@ -29,48 +30,30 @@ R paramsOf(const MOD_FACE& face, const BDiffSurfParams* record, int kind) {
   return typed ? *typed : R();
 }
 
-// Whether the face's surface normal at the middle of its parameter box points outwards.
-// outwards(P, N) decides from the record; false when the point cannot be evaluated.
-template <class Outwards>
-bool pointsOutwards(const MOD_FACE& face, Outwards&& outwards) {
-  double u = 0.0, v = 0.0;
-  FRPosition p;
-  FRUnitVector n;
-  if (!face.EvalparametricMidPos(u, v, p, n)) return false;
-  return outwards(p, n);
-}
-
-// The side test once each face's outward flag is known: the faces' own normals (surface
-// normal turned by the face sense) must point to the same side.
-int sameSide(bool out1, bool out2, const MOD_FACE& face1, const MOD_FACE& face2) {
+// The side test: the faces' own normals (surface normal turned by the face sense) must point
+// to the same side. outwards(record, P, N) tells whether the surface normal N at P, the
+// middle of a face's parameter box, points out of the record's surface. Without both
+// records, or a point to evaluate, the faces are not on one side.
+template <class R, class Outwards>
+int sideTest(int checkSense, const MOD_FACE& face1, const MOD_FACE& face2,
+             const BDiffSurfParams* record1, const BDiffSurfParams* record2, Outwards&& outwards) {
+  if (!checkSense) return 1;
+  const R* r1 = dynamic_cast<const R*>(record1);
+  const R* r2 = dynamic_cast<const R*>(record2);
+  if (!r1 || !r2) return 0;
+  bool out[2] = {false, false};
+  const MOD_FACE faces[2] = {face1, face2};
+  const R* records[2] = {r1, r2};
+  for (int i = 0; i < 2; ++i) {
+    double u = 0.0, v = 0.0;
+    FRPosition p;
+    FRUnitVector n;
+    if (!faces[i].EvalparametricMidPos(u, v, p, n)) return 0;
+    out[i] = outwards(*records[i], p, n);
+  }
   const bool sameSense = face1.sense() == face2.sense();
-  return (out1 == out2) == sameSense ? 1 : 0;
+  return (out[0] == out[1]) == sameSense ? 1 : 0;
 }
-
-// Frees the arrays of a B-surface description.
-struct BSurface {
-  int uOrder = 0, vOrder = 0, uCount = 0, vCount = 0, uPeriodic = 0, vPeriodic = 0;
-  int dimension = 0, uKnotCount = 0, vKnotCount = 0, pointCount = 0;
-  double* uKnots = nullptr;
-  double* vKnots = nullptr;
-  FRPosition* points = nullptr;
-  double* weights = nullptr;
-
-  BSurface() = default;
-  BSurface(const BSurface&) = delete;
-  BSurface& operator=(const BSurface&) = delete;
-  ~BSurface() {
-    delete[] uKnots;
-    delete[] vKnots;
-    delete[] points;
-    delete[] weights;
-  }
-  bool Read(const MOD_SURFACE& surface) {
-    return surface.getBSurfParams(uOrder, vOrder, uCount, vCount, uPeriodic, vPeriodic, dimension,
-                                  uKnotCount, uKnots, vKnotCount, vKnots, pointCount, points,
-                                  weights) != 0;
-  }
-};
 
 bool sameReals(const double* a, const double* b, int n) {
   if (n > 0 && (!a || !b)) return false;
@@ -148,49 +131,33 @@ int FaceDiff::MatchTori(int checkSense) const {
 }
 
 int FaceDiff::SameConeSide(int checkSense) const {
-  if (!checkSense) return 1;
-  const auto* r1 = dynamic_cast<const BDiffConeParams*>(m_record1);
-  const auto* r2 = dynamic_cast<const BDiffConeParams*>(m_record2);
-  if (!r1 || !r2) return 0;
-  const auto outwards = [](const BDiffConeParams& r) {
-    return [&r](const FRPosition& p, const FRUnitVector& n) {
-      double angle = 0.0;
-      return detail::AngleBetween(p.project(r.point, r.axis) - p, n, angle) &&
-             angle >= detail::kHalfPi + FR_RESABS;
-    };
-  };
-  return sameSide(pointsOutwards(m_face1, outwards(*r1)), pointsOutwards(m_face2, outwards(*r2)),
-                  m_face1, m_face2);
+  return sideTest<BDiffConeParams>(
+      checkSense, m_face1, m_face2, m_record1, m_record2,
+      [](const BDiffConeParams& r, const FRPosition& p, const FRUnitVector& n) {
+        // Outwards: away from the foot of p on the axis.
+        double angle = 0.0;
+        return detail::AngleBetween(p.project(r.point, r.axis) - p, n, angle) &&
+               angle >= detail::kHalfPi + FR_RESABS;
+      });
 }
 
 int FaceDiff::SameSphereSide(int checkSense) const {
-  if (!checkSense) return 1;
-  const auto* r1 = dynamic_cast<const BDiffSphParams*>(m_record1);
-  const auto* r2 = dynamic_cast<const BDiffSphParams*>(m_record2);
-  if (!r1 || !r2) return 0;
-  const auto outwards = [](const BDiffSphParams& r) {
-    return [&r](const FRPosition& p, const FRUnitVector& n) {
-      return normalise(p - r.centre) % n >= FR_RESABS;
-    };
-  };
-  return sameSide(pointsOutwards(m_face1, outwards(*r1)), pointsOutwards(m_face2, outwards(*r2)),
-                  m_face1, m_face2);
+  return sideTest<BDiffSphParams>(
+      checkSense, m_face1, m_face2, m_record1, m_record2,
+      [](const BDiffSphParams& r, const FRPosition& p, const FRUnitVector& n) {
+        return normalise(p - r.centre) % n >= FR_RESABS;
+      });
 }
 
 int FaceDiff::SameTorusSide(int checkSense) const {
-  if (!checkSense) return 1;
-  const auto* r1 = dynamic_cast<const BDiffTorParams*>(m_record1);
-  const auto* r2 = dynamic_cast<const BDiffTorParams*>(m_record2);
-  if (!r1 || !r2) return 0;
   const double t = detail::LengthTol();
-  const auto outwards = [t](const BDiffTorParams& r) {
-    return [&r, t](const FRPosition& p, const FRUnitVector& n) {
-      const FRPosition q = p - r.minorRadius * n;
-      return detail::Agree(r.centre.distance(q), r.majorRadius, t);
-    };
-  };
-  return sameSide(pointsOutwards(m_face1, outwards(*r1)), pointsOutwards(m_face2, outwards(*r2)),
-                  m_face1, m_face2);
+  return sideTest<BDiffTorParams>(
+      checkSense, m_face1, m_face2, m_record1, m_record2,
+      [t](const BDiffTorParams& r, const FRPosition& p, const FRUnitVector& n) {
+        // Outwards: one tube radius back along n reaches the tube's centre circle.
+        const FRPosition q = p - r.minorRadius * n;
+        return detail::Agree(r.centre.distance(q), r.majorRadius, t);
+      });
 }
 
 int FaceDiff::MatchFreeformSurfaces(int checkSense) const {
@@ -219,15 +186,16 @@ int FaceDiff::MatchFreeformSurfaces(int checkSense) const {
 }
 
 int FaceDiff::SameBSurfaceDefinition() const {
-  BSurface a, b;
+  fr::modeler::BSurfaceData a, b;
   if (!a.Read(m_face1.geometry()) || !b.Read(m_face2.geometry())) return 0;
   if (a.uOrder != b.uOrder || a.vOrder != b.vOrder || a.uCount != b.uCount ||
       a.vCount != b.vCount || a.uPeriodic != b.uPeriodic || a.vPeriodic != b.vPeriodic ||
-      a.dimension != b.dimension || a.uKnotCount != b.uKnotCount ||
-      a.vKnotCount != b.vKnotCount || a.pointCount != b.pointCount) {
+      a.dimension != b.dimension || a.uKnotCount != b.uKnotCount || a.vKnotCount != b.vKnotCount ||
+      a.pointCount != b.pointCount) {
     return 0;
   }
-  if (!sameReals(a.uKnots, b.uKnots, a.uKnotCount) || !sameReals(a.vKnots, b.vKnots, a.vKnotCount)) {
+  if (!sameReals(a.uKnots, b.uKnots, a.uKnotCount) ||
+      !sameReals(a.vKnots, b.vKnots, a.vKnotCount)) {
     return 0;
   }
   const double t = detail::LengthTol();
@@ -235,7 +203,8 @@ int FaceDiff::SameBSurfaceDefinition() const {
   for (int i = 0; i < a.pointCount; ++i) {
     if (!detail::Coincide(a.points[i], b.points[i], t)) return 0;
   }
-  if (a.dimension == 4 && a.weights && b.weights && !sameReals(a.weights, b.weights, a.pointCount)) {
+  if (a.dimension == 4 && a.weights && b.weights &&
+      !sameReals(a.weights, b.weights, a.pointCount)) {
     return 0;
   }
   return 1;

@@ -38,27 +38,28 @@ int FaceDiffTol::TolerantEdgeKind(const MOD_EDGE& edge) {
   return kind;
 }
 
-int FaceDiffTol::FindStartCoedges(const MOD_LOOP& loop1, const MOD_LOOP& loop2,
-                                  MOD_COEDGE& coedge1, MOD_COEDGE& coedge2) {
+int FaceDiffTol::FindStartCoedges(const MOD_LOOP& loop1, const MOD_LOOP& loop2, MOD_COEDGE& coedge1,
+                                  MOD_COEDGE& coedge2) {
   if (GetSurfaceClass() == 1 && (loop1.at_apex() || loop2.at_apex())) return 0;
   if (!coedge1.isNULL() && !coedge2.isNULL()) return 0;
   const double t = detail::LengthTol();
-  return walkLoop(loop1, [&](const MOD_COEDGE& c1) {
-           const FRPosition start1 = c1.start_pos();
-           return walkLoop(loop2, [&](const MOD_COEDGE& c2) {
-             if (SameFirstMatch(c1.edge(), c2.edge())) {
-               coedge1 = c1;
-               coedge2 = c2;
-               return true;
-             }
-             if (!detail::Coincide(start1, c2.start_pos(), t)) return false;
-             if (detail::Coincide(c1.end_pos(), c2.end_pos(), t)) {
-               coedge1 = c1;
-               coedge2 = c2;
-             }
-             return true;
-           });
-         })
+  return walkLoop(loop1,
+                  [&](const MOD_COEDGE& c1) {
+                    const FRPosition start1 = c1.start_pos();
+                    return walkLoop(loop2, [&](const MOD_COEDGE& c2) {
+                      if (SameFirstMatch(c1.edge(), c2.edge())) {
+                        coedge1 = c1;
+                        coedge2 = c2;
+                        return true;
+                      }
+                      if (!detail::Coincide(start1, c2.start_pos(), t)) return false;
+                      if (detail::Coincide(c1.end_pos(), c2.end_pos(), t)) {
+                        coedge1 = c1;
+                        coedge2 = c2;
+                      }
+                      return true;
+                    });
+                  })
              ? 1
              : 0;
 }

@@ -4,16 +4,19 @@
 
 #include "CompareTestSupport.h"
 #include "compare/BdfEntries.h"
+#include "compare/BdfFaceMatcher.h"
 #include "compare/BdfMessages.h"
 #include "fixtures/CompareFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
+#include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
-
+#include <cmath>
 #include <vector>
 
 namespace fr::compare_test {
@@ -23,9 +26,8 @@ using fixtures::SamplePart;
 
 class BodyDiff : public CompareTest {};
 
-const std::vector<std::string> kSampleFaces = {"bottom", "top",    "x0",      "x100",
-                                               "y0",     "y60",    "fillet",  "chamfer",
-                                               "hole",   "cbWall", "cbFloor"};
+const std::vector<std::string> kSampleFaces = {
+    "bottom", "top", "x0", "x100", "y0", "y60", "fillet", "chamfer", "hole", "cbWall", "cbFloor"};
 
 std::vector<std::string> without(std::vector<std::string> names,
                                  const std::vector<std::string>& drop) {
@@ -54,19 +56,36 @@ TEST_F(BodyDiff, SamplePartAgainstItsVariants) {
       {"unchanged copy", [] { return fixtures::makeSamplePart(); }, sample, {}, {}, {}, false},
       // The hole's wall lies on another cylinder; the faces its edges bound keep their outer
       // boundary and change an inner one.
-      {"hole radius 6 mm", [] { return fixtures::makeSampleWithHoleRadius(0.006); },
-       samplePartPoints(0.006), {"bottom", "cbFloor"}, {"hole"}, {"hole"}, false},
+      {"hole radius 6 mm",
+       [] { return fixtures::makeSampleWithHoleRadius(0.006); },
+       samplePartPoints(0.006),
+       {"bottom", "cbFloor"},
+       {"hole"},
+       {"hole"},
+       false},
       // The chamfer's four neighbours grow over the corner it cut.
-      {"chamfer removed", [] { return fixtures::makeSampleWithoutChamfer(); }, noChamfer,
-       {"x0", "y60", "top", "bottom"}, {"chamfer"}, {}, false},
+      {"chamfer removed",
+       [] { return fixtures::makeSampleWithoutChamfer(); },
+       noChamfer,
+       {"x0", "y60", "top", "bottom"},
+       {"chamfer"},
+       {},
+       false},
       {"moved by a quarter of the tolerance",
        [] { return fixtures::makeSampleMoved(kTol / 4, kTol / 4, kTol / 4); },
-       samplePartPoints(SamplePart::holeR, kTol / 4, kTol / 4, kTol / 4), {}, {}, {}, false},
+       samplePartPoints(SamplePart::holeR, kTol / 4, kTol / 4, kTol / 4),
+       {},
+       {},
+       {},
+       false},
       // Ten times the tolerance off along x, y and z: no face stays on its surface.
       {"moved by ten times the tolerance",
        [] { return fixtures::makeSampleMoved(10 * kTol, 20 * kTol, 30 * kTol); },
-       samplePartPoints(SamplePart::holeR, 10 * kTol, 20 * kTol, 30 * kTol), {}, kSampleFaces,
-       kSampleFaces, true},
+       samplePartPoints(SamplePart::holeR, 10 * kTol, 20 * kTol, 30 * kTol),
+       {},
+       kSampleFaces,
+       kSampleFaces,
+       true},
   };
   for (const VariantCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,15 +145,39 @@ TEST_F(BodyDiff, FaceSplitInTwoIsModifiedAgainstEachPiece) {
   EXPECT_TRUE(a.only1.empty() && a.only2.empty());
 }
 
+// With promoteSurrounded, a modified pair whose faces border only paired faces counts as
+// identical: here every piece of the split block.
+TEST_F(BodyDiff, SurroundedPairsArePromoted) {
+  BdfGetControls()->promoteSurrounded = 1;
+  const TagAnswer a = bodyDiff(fixtures::makeBox(0, 0, 0, 0.1, 0.05, 0.02),
+                               fixtures::makeSplitBlock(0.1, 0.05, 0.02, 0.04));
+  ASSERT_EQ(a.ok, 1);
+  EXPECT_EQ(a.identical.size(), 10u);
+  EXPECT_TRUE(a.modified.empty());
+}
+
+// Faces become candidates while their boxes, each grown by the length tolerance, overlap:
+// a gap of up to twice the tolerance.
+TEST_F(BodyDiff, BoxesClashAcrossGapsBelowTwiceTheTolerance) {
+  const int face = MOD_BODY(fixtures::makeRectSheet(0, 0, 0.01, 0.01, 0)).face().data();
+  for (const auto& [gap, clash] : {std::pair{1.5 * kTol, 1}, std::pair{2.5 * kTol, 0}}) {
+    const int other = MOD_BODY(fixtures::makeRectSheet(0.01 + gap, 0, 0.02, 0.01, 0)).face().data();
+    BdfFaceMatcher engine(&face, 1, &other, 1);
+    EXPECT_EQ(engine.ClashBoxes(), clash) << gap;
+  }
+}
+
 TEST_F(BodyDiff, FaceSetsCompareOnlyTheirFaces) {
   const PK_BODY_t part = fixtures::makeSamplePart(), copy = fixtures::makeSamplePart();
   const std::vector<NamedPoint> points = samplePartPoints(SamplePart::holeR);
   const FaceNames names1 = nameFaces(part, points), names2 = nameFaces(copy, points);
   // The top and the counterbore of one part against the top and the hole of the other.
-  const int set1[] = {faceNear(part, 0.02, 0.02, SamplePart::dz),
-                      faceNear(part, SamplePart::holeX + SamplePart::cbR, SamplePart::holeY, 0.026)};
-  const int set2[] = {faceNear(copy, 0.02, 0.02, SamplePart::dz),
-                      faceNear(copy, SamplePart::holeX + SamplePart::holeR, SamplePart::holeY, 0.01)};
+  const int set1[] = {
+      faceNear(part, 0.02, 0.02, SamplePart::dz),
+      faceNear(part, SamplePart::holeX + SamplePart::cbR, SamplePart::holeY, 0.026)};
+  const int set2[] = {
+      faceNear(copy, 0.02, 0.02, SamplePart::dz),
+      faceNear(copy, SamplePart::holeX + SamplePart::holeR, SamplePart::holeY, 0.01)};
   int nI, nM, n1, n2, *i1, *i2, *m1, *m2, *o1, *o2;
   const int ok = BdfFaceSetDiff(2, set1, 2, set2, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2);
   const TagAnswer a = takeArrays(ok, nI, i1, i2, nM, m1, m2, n1, o1, n2, o2);
@@ -175,6 +218,32 @@ TEST_F(BodyDiff, EdgesOfAChangedHole) {
   for (const auto& [a, b] : edges.identical) {
     EXPECT_LT(MOD_EDGE(a).mid_pos().distance(MOD_EDGE(b).mid_pos()), 1e-9);
   }
+}
+
+// Edges left unmatched are paired by a common end only when they lie on one carrier: two
+// squares side by side pair their collinear edges, never an edge with the one square to it.
+TEST_F(BodyDiff, EdgesPairedByTheirEndsLieOnOneLine) {
+  const int left = MOD_BODY(fixtures::makeRectSheet(0, 0, 0.01, 0.01, 0)).face().data();
+  const int right = MOD_BODY(fixtures::makeRectSheet(0.01, 0, 0.02, 0.01, 0)).face().data();
+  BdfControls controls;
+  controls.compareEdges = 1;
+  BdfDiffResult result;
+  ASSERT_TRUE(BdfFaceSetDiffResults(1, &left, 1, &right, &result, controls).IsOk());
+  const auto mid = [](const AFRList<int>& edges) {
+    const FRPosition p = MOD_EDGE(edges[0]).mid_pos();
+    return std::to_string(std::lround(p.x() * 1e4)) + "," +
+           std::to_string(std::lround(p.y() * 1e4));
+  };
+  std::set<std::string> pairs;
+  for (int i = 0; i < result.modifiedEdges.num_entry(); ++i) {
+    pairs.insert(mid(result.modifiedEdges[i]->edges1) + "~" + mid(result.modifiedEdges[i]->edges2));
+  }
+  // Bottoms and tops continue each other; the shared side is one edge twice.
+  EXPECT_EQ(pairs, (std::set<std::string>{"50,0~150,0", "50,100~150,100", "100,50~100,50"}));
+  ASSERT_EQ(result.edgesOnlyInFirst.num_entry(), 1);
+  EXPECT_EQ(mid(result.edgesOnlyInFirst[0]->edges1), "0,50");
+  ASSERT_EQ(result.edgesOnlyInSecond.num_entry(), 1);
+  EXPECT_EQ(mid(result.edgesOnlyInSecond[0]->edges2), "200,50");
 }
 
 TEST_F(BodyDiff, EdgeResultsOnlyWhenAskedFor) {
@@ -278,7 +347,8 @@ TEST_F(BodyDiff, BadInputFailsWithNothingHandedOut) {
     const char* name;
     PK_BODY_t body1, body2;
   };
-  const Case cases[] = {{"no first body", 0, part}, {"no second body", part, 0},
+  const Case cases[] = {{"no first body", 0, part},
+                        {"no second body", part, 0},
                         {"first body without faces", wire, part}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,8 +363,10 @@ TEST_F(BodyDiff, BadInputFailsWithNothingHandedOut) {
   }
   int nI, nM, n1, n2, *i1, *i2, *m1, *m2, *o1, *o2;
   const int face = faceNear(part, 0.02, 0.02, 0.0);
-  EXPECT_EQ(BdfFaceSetDiff(0, &face, 1, &face, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2), 0);
-  EXPECT_EQ(BdfFaceSetDiff(1, &edge, 1, &face, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2), 0);
+  EXPECT_EQ(BdfFaceSetDiff(0, &face, 1, &face, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2),
+            0);
+  EXPECT_EQ(BdfFaceSetDiff(1, &edge, 1, &face, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2),
+            0);
   EXPECT_EQ(BdfBodyDiff(part, part, nullptr, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2), 0);
   EXPECT_EQ(BdfBodyDiffResults(part, part, nullptr, BdfControls()).GetErrorCode(),
             BdfGeneralErrorCode());

@@ -31,8 +31,7 @@ using FaceNames = std::map<int, std::string>;
 
 // The faces of the sample part (PartFixtures.h) by name: "bottom", "top", "x0", "x100",
 // "y0", "y60", "fillet", "chamfer", "hole", "cbWall", "cbFloor". holeR is the hole's radius.
-std::vector<NamedPoint> samplePartPoints(double holeR, double dx = 0, double dy = 0,
-                                         double dz = 0);
+std::vector<NamedPoint> samplePartPoints(double holeR, double dx = 0, double dy = 0, double dz = 0);
 // Names each face of the body found at one of the points; every point must find a face.
 FaceNames nameFaces(PK_BODY_t body, const std::vector<NamedPoint>& points);
 // The face found at the point (0 when none).

@@ -6,9 +6,8 @@
 #include "fixtures/CompareFixtures.h"
 #include "kernel/pk.h"
 
-#include <dirent.h>
-
 #include <algorithm>
+#include <dirent.h>
 #include <string>
 #include <vector>
 

@@ -3,8 +3,8 @@
 
 #include "CompareTestSupport.h"
 #include "compare/BDiffSurfParams.h"
-#include "compare/BdfControls.h"
 #include "compare/BdfAttributes.h"
+#include "compare/BdfControls.h"
 #include "compare/BdfEdgeMatch.h"
 #include "compare/BdfFaceMatcher.h"
 #include "compare/BdfRun.h"
@@ -94,8 +94,7 @@ TEST_F(FaceDifference, SurfaceTests) {
       // Cones are compared by axis and half-angle only.
       {"coaxial cones of one half-angle", faceNear(fixtures::makeCone(0.01, 0.02), 0.005, 0, 0.01),
        faceNear(fixtures::makeCone(0.02, 0.04), 0.01, 0, 0.02), 1, 1},
-      {"sphere against a spherical cavity", firstFace(sphere),
-       faceNear(cavity, 0.01, 0, 0), 0, 1},
+      {"sphere against a spherical cavity", firstFace(sphere), faceNear(cavity, 0.01, 0, 0), 0, 1},
       {"identical B-surfaces", firstFace(patch1), firstFace(patch2), 1, 1},
       {"B-surface against a bumped one", firstFace(patch1), firstFace(bump), 0, 0},
   };
@@ -191,12 +190,36 @@ TEST_F(FaceDifference, LinesWithinToleranceWhateverTheirRoots) {
 
 TEST_F(FaceDifference, BoundaryBoxOfPlanarFacesOnly) {
   FRBox box;
-  ASSERT_EQ(BdfFaceBoundaryBox(MOD_FACE(firstFace(fixtures::makeRectSheet(0, 0, 5, 1, 0))), box), 1);
+  ASSERT_EQ(BdfFaceBoundaryBox(MOD_FACE(firstFace(fixtures::makeRectSheet(0, 0, 5, 1, 0))), box),
+            1);
   EXPECT_NEAR(box.low().x(), 0, 1e-9);
   EXPECT_NEAR(box.high().x(), 5, 1e-9);
   EXPECT_NEAR(box.high().y(), 1, 1e-9);
   EXPECT_EQ(BdfFaceBoundaryBox(MOD_FACE(firstFace(fixtures::makeSphere(0.01))), box), 0);
   EXPECT_EQ(BdfFaceBoundaryBox(MOD_FACE(), box), 0);
+}
+
+// The overlap test is off by default; when asked for it measures the common area through
+// scratch sheets that it takes out of the model again.
+TEST_F(FaceDifference, OverlapAreaOfTwoFaces) {
+  const int face1 = firstFace(fixtures::makeRectSheet(0, 0, 0.02, 0.01, 0));
+  const int face2 = firstFace(fixtures::makeRectSheet(0.01, 0, 0.04, 0.01, 0));
+  int before = 0;
+  int* bodies = nullptr;
+  ASSERT_EQ(PK_SESSION_ask_parts(&before, &bodies), 0);
+  PK_MEMORY_free(bodies);
+  Pair pair(face1, face2);
+  EXPECT_EQ(pair->OverlapAreaExceeds(), 0);
+  // Half of the smaller face is covered.
+  EXPECT_NEAR(FaceDiff::OverlapRatio(MOD_FACE(face1), MOD_FACE(face2)), 0.5, 1e-6);
+  BdfGetControls()->minOverlapRatio = 0.4;
+  EXPECT_EQ(pair->OverlapAreaExceeds(), 1);
+  BdfGetControls()->minOverlapRatio = 0.6;
+  EXPECT_EQ(pair->OverlapAreaExceeds(), 0);
+  int after = 0;
+  ASSERT_EQ(PK_SESSION_ask_parts(&after, &bodies), 0);
+  PK_MEMORY_free(bodies);
+  EXPECT_EQ(after, before);
 }
 
 // --- The tolerant variant: single-edge loops within the sum of the edges' precisions.

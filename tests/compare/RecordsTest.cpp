@@ -10,6 +10,7 @@
 #include "compare/BdfFacePair.h"
 #include "compare/BdfMessages.h"
 #include "compare/BdfRun.h"
+#include "compare/BdfScopeTimer.h"
 #include "fixtures/ModelFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/attributes/MDLAttribDef.h"
@@ -119,6 +120,23 @@ TEST_F(Records, ResultOwnsItsPairs) {
     list->push(new BdfEdgePair(1, 0));
   }
   result.reset();  // the sanitizer reports any pair left behind
+}
+
+TEST_F(Records, ScopeTimerWritesOnlyToAnOpenLog) {
+  { const BdfScopeTimer quiet("nothing"); }
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  BdfScopeTimer::SetLogStream(log);
+  { const BdfScopeTimer timed("Compare"); }
+  BdfScopeTimer::SetLogStream(nullptr);
+  std::rewind(log);
+  char line[128] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, log), nullptr);
+  EXPECT_STREQ(line, "Time spent(in seconds) in function: Compare\n");
+  double seconds = -1;
+  EXPECT_EQ(std::fscanf(log, "%lf", &seconds), 1);
+  EXPECT_GE(seconds, 0.0);
+  std::fclose(log);
 }
 
 // --- Attributes.

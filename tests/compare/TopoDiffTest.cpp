@@ -101,7 +101,8 @@ TEST_F(TopoDiff, ChangesOfAPair) {
   const PK_BODY_t nudged = fixtures::makeBox(0, 0, 0, 0.1, 0.06, 0.02 + 5e-7);
   const PK_BODY_t sample = fixtures::makeSamplePart();
   const PK_BODY_t tall = fixtures::makeBox(0, 0, 0, 0.1, 0.06, 0.03);
-  const PK_BODY_t bar = fixtures::makeCylinder(0.01, 0.02), wideBar = fixtures::makeCylinder(0.011, 0.02);
+  const PK_BODY_t bar = fixtures::makeCylinder(0.01, 0.02),
+                  wideBar = fixtures::makeCylinder(0.011, 0.02);
   const PK_BODY_t patch = fixtures::makeSplinePlanePatch(0.01, 0.01, 0);
   const PK_BODY_t bump = fixtures::makeSplineBumpPatch(0.01, 0.01, 0.001);
   struct Case {
@@ -113,8 +114,10 @@ TEST_F(TopoDiff, ChangesOfAPair) {
       // Moved along its normal, within the boxes' touching slack: only the position moved.
       {"plane lifted", top(block, 0.02), top(nudged, 0.02 + 5e-7), {3}},
       // The chamfer against the side it was cut from: turned, boxes still touching.
-      {"plane turned", faceNear(sample, SamplePart::chamfer / 2, SamplePart::dy - SamplePart::chamfer / 2, 0.015),
-       faceNear(tall, 0.05, 0.06, 0.015), {2}},
+      {"plane turned",
+       faceNear(sample, SamplePart::chamfer / 2, SamplePart::dy - SamplePart::chamfer / 2, 0.015),
+       faceNear(tall, 0.05, 0.06, 0.015),
+       {2}},
       {"plane against cylinder", top(block, 0.02), faceNear(bar, 0.01, 0, 0.01), {0}},
       {"radius grown", faceNear(bar, 0.01, 0, 0.01), faceNear(wideBar, 0.011, 0, 0.01), {1}},
       {"two free-form faces", MOD_BODY(patch).face().data(), MOD_BODY(bump).face().data(), {3}},
@@ -206,18 +209,38 @@ TEST_F(TopoDiff, TopologyPairsCarryWhatChanged) {
     std::vector<int> changes;
   };
   const Case cases[] = {
-      {"bar grown in radius", fixtures::makeCylinder(0.01, 0.02),
-       fixtures::makeCylinder(0.011, 0.02), 0, 1, {1}},
-      {"hole of the sample part widened", fixtures::makeSamplePart(),
-       fixtures::makeSampleWithHoleRadius(0.006), 0, 1, {1}},
+      {"bar grown in radius",
+       fixtures::makeCylinder(0.01, 0.02),
+       fixtures::makeCylinder(0.011, 0.02),
+       0,
+       1,
+       {1}},
+      {"hole of the sample part widened",
+       fixtures::makeSamplePart(),
+       fixtures::makeSampleWithHoleRadius(0.006),
+       0,
+       1,
+       {1}},
       // A chamfered corner against a rounded one: a plane where there is a cylinder.
-      {"chamfer for a round", fixtures::makeChamferedBlock(0.1, 0.05, 0.02, 0.008),
-       fixtures::makeFilletedBlock(0.1, 0.05, 0.02, 0.008), 0, 0, {}},
-      {"chamfer for a round, any kind", fixtures::makeChamferedBlock(0.1, 0.05, 0.02, 0.008),
-       fixtures::makeFilletedBlock(0.1, 0.05, 0.02, 0.008), 1, 1, {0}},
+      {"chamfer for a round",
+       fixtures::makeChamferedBlock(0.1, 0.05, 0.02, 0.008),
+       fixtures::makeFilletedBlock(0.1, 0.05, 0.02, 0.008),
+       0,
+       0,
+       {}},
+      {"chamfer for a round, any kind",
+       fixtures::makeChamferedBlock(0.1, 0.05, 0.02, 0.008),
+       fixtures::makeFilletedBlock(0.1, 0.05, 0.02, 0.008),
+       1,
+       1,
+       {0}},
       // Nothing bordering the faces is paired.
-      {"moved away", fixtures::makeSamplePart(), fixtures::makeSampleMoved(0.001, 0.002, 0.003),
-       0, 0, {}},
+      {"moved away",
+       fixtures::makeSamplePart(),
+       fixtures::makeSampleMoved(0.001, 0.002, 0.003),
+       0,
+       0,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,8 +345,8 @@ TEST_F(TopoDiff, ResultRecordOfTheChamferRemoved) {
     EXPECT_EQ(result.modifiedPairs[i]->source, 1);
   }
   ASSERT_EQ(result.facesOnlyInFirst.num_entry(), 1);
-  EXPECT_EQ(result.facesOnlyInFirst[0],
-            faceNear(part, SamplePart::chamfer / 2, SamplePart::dy - SamplePart::chamfer / 2, 0.015));
+  EXPECT_EQ(result.facesOnlyInFirst[0], faceNear(part, SamplePart::chamfer / 2,
+                                                 SamplePart::dy - SamplePart::chamfer / 2, 0.015));
   EXPECT_EQ(result.facesOnlyInSecond.num_entry(), 0);
 }
 

@@ -17,8 +17,7 @@ inline double RankingExtent(const FRInterval& range) {
 }
 
 inline double RankingVolume(const FRBox& box) {
-  return RankingExtent(box.x_range()) * RankingExtent(box.y_range()) *
-         RankingExtent(box.z_range());
+  return RankingExtent(box.x_range()) * RankingExtent(box.y_range()) * RankingExtent(box.z_range());
 }
 
 }  // namespace fr::compare::detail

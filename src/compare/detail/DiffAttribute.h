@@ -35,6 +35,16 @@ class DiffAttribute : public MOD_ATTRIB {
     if (!def || entity.isNULL()) return nullptr;
     return dynamic_cast<Self*>(MOD_ATTRIB::find_attrib(MOD_ENT(entity.data()), *def));
   }
+  // Lists the entry on the entity's attribute, making the attribute where there is none
+  // (a null entry is listed only by a new attribute that keeps nulls).
+  template <class Entry>
+  static void AddOrAttach(const Handle& entity, Entry* entry) {
+    if (Self* found = Find(entity)) {
+      if (entry) found->Add(entry);
+    } else {
+      Self::Attach(entity, entry);
+    }
+  }
   // Takes the attribute off the entity; deleteFlag nonzero also deletes the object (never
   // the records it lists). 1 when there was one.
   static int Remove(const Handle& entity, int deleteFlag) {
