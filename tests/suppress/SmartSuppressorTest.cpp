@@ -28,31 +28,56 @@ constexpr double kPlate = kDx * kDy * kPlateDz;
 struct Case {
   const char* name;
   std::function<PK_BODY_t()> build;
-  double box[6];     // the feature's faces lie inside it
+  double box[6];  // the feature's faces lie inside it
   FRVolumeType type;
-  double stock;      // volume without the feature
-  double removed;    // volume of the feature solid
+  double stock;    // volume without the feature
+  double removed;  // volume of the feature solid
 };
 
 const Case kCases[] = {
-    {"blind pocket", [] { return fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01); },
-     {0.03, 0.02, 0.03, 0.07, 0.04, 0.04}, FR_VOLUME_DEPRESSION, kBlock, 0.04 * 0.02 * 0.01},
-    {"through slot", [] { return fixtures::makeSlotBlock(kDx, kDy, kDz, 0.04, 0.02, 0.01); },
-     {0.04, 0.0, 0.03, 0.06, kDy, 0.04}, FR_VOLUME_DEPRESSION, kBlock, 0.02 * kDy * 0.01},
-    {"step", [] { return fixtures::makeStepBlock(kDx, kDy, kDz, 0.02, 0.01); },
-     {0.0, 0.0, 0.03, kDx, 0.02, 0.04}, FR_VOLUME_DEPRESSION, kBlock, kDx * 0.02 * 0.01},
-    {"boss", [] { return fixtures::makeBossPlate(kDx, kDy, kPlateDz, 0.05, 0.03, 0.01, 0.015); },
-     {0.04, 0.02, kPlateDz, 0.06, 0.04, kPlateDz + 0.015}, FR_VOLUME_PROTRUSION, kPlate,
+    {"blind pocket",
+     [] { return fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01); },
+     {0.03, 0.02, 0.03, 0.07, 0.04, 0.04},
+     FR_VOLUME_DEPRESSION,
+     kBlock,
+     0.04 * 0.02 * 0.01},
+    {"through slot",
+     [] { return fixtures::makeSlotBlock(kDx, kDy, kDz, 0.04, 0.02, 0.01); },
+     {0.04, 0.0, 0.03, 0.06, kDy, 0.04},
+     FR_VOLUME_DEPRESSION,
+     kBlock,
+     0.02 * kDy * 0.01},
+    {"step",
+     [] { return fixtures::makeStepBlock(kDx, kDy, kDz, 0.02, 0.01); },
+     {0.0, 0.0, 0.03, kDx, 0.02, 0.04},
+     FR_VOLUME_DEPRESSION,
+     kBlock,
+     kDx * 0.02 * 0.01},
+    {"boss",
+     [] { return fixtures::makeBossPlate(kDx, kDy, kPlateDz, 0.05, 0.03, 0.01, 0.015); },
+     {0.04, 0.02, kPlateDz, 0.06, 0.04, kPlateDz + 0.015},
+     FR_VOLUME_PROTRUSION,
+     kPlate,
      kPi * 0.01 * 0.01 * 0.015},
-    {"blind hole", [] { return fixtures::makeBlindHoleBlock(kDx, kDy, kDz, 0.05, 0.03, 0.005, 0.02); },
-     {0.045, 0.025, 0.02, 0.055, 0.035, 0.04}, FR_VOLUME_DEPRESSION, kBlock,
+    {"blind hole",
+     [] { return fixtures::makeBlindHoleBlock(kDx, kDy, kDz, 0.05, 0.03, 0.005, 0.02); },
+     {0.045, 0.025, 0.02, 0.055, 0.035, 0.04},
+     FR_VOLUME_DEPRESSION,
+     kBlock,
      kPi * 0.005 * 0.005 * 0.02},
-    {"through hole", [] { return fixtures::makeThroughHoleBlock(kDx, kDy, kDz, 0.05, 0.03, 0.005); },
-     {0.045, 0.025, 0.0, 0.055, 0.035, 0.04}, FR_VOLUME_DEPRESSION, kBlock,
+    {"through hole",
+     [] { return fixtures::makeThroughHoleBlock(kDx, kDy, kDz, 0.05, 0.03, 0.005); },
+     {0.045, 0.025, 0.0, 0.055, 0.035, 0.04},
+     FR_VOLUME_DEPRESSION,
+     kBlock,
      kPi * 0.005 * 0.005 * kDz},
     {"filleted pocket",
-     [] { return fixtures::makeFilletedPocketBlock(kDx, kDy, kDz, 0.05, 0.03, 0.01, 0.015, 0.003); },
-     {0.04, 0.02, 0.025, 0.06, 0.04, 0.04}, FR_VOLUME_DEPRESSION, kBlock,
+     [] {
+       return fixtures::makeFilletedPocketBlock(kDx, kDy, kDz, 0.05, 0.03, 0.01, 0.015, 0.003);
+     },
+     {0.04, 0.02, 0.025, 0.06, 0.04, 0.04},
+     FR_VOLUME_DEPRESSION,
+     kBlock,
      fixtures::FilletedPocketVolume(0.01, 0.015, 0.003)},
 };
 
@@ -108,9 +133,9 @@ TEST_F(SmartSuppressor, AFailureAfterHealingLeavesTheBodyAsItWas) {
     const int bodiesBefore = BodyCount();
     FRSmartSuppressor suppressor;
     MOD_BODY solid;
-    EXPECT_EQ(suppressor.SuppressFeature(MOD_BODY(body), &feature, FRSmartSuppressorControls(),
-                                         solid),
-              0);
+    EXPECT_EQ(
+        suppressor.SuppressFeature(MOD_BODY(body), &feature, FRSmartSuppressorControls(), solid),
+        0);
     EXPECT_TRUE(solid.isNULL());
     ExpectSame(before, PictureOf(body), c.name);
     EXPECT_EQ(BodyCount(), bodiesBefore);
@@ -189,16 +214,21 @@ TEST_F(SmartSuppressor, RefusedFeaturesLeaveTheBodyAlone) {
     bool nullFeature;
   };
   const Refusal refusals[] = {
-      {"no feature", [] { return fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01); },
-       {0, 0, 0, 0, 0, 0}, true},
-      {"groove round a shaft", [] { return fixtures::makeGroovedShaft(0.02, 0.06, 0.02, 0.03, 0.015); },
-       {-0.02, -0.02, 0.02, 0.02, 0.02, 0.03}, false},
+      {"no feature",
+       [] { return fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01); },
+       {0, 0, 0, 0, 0, 0},
+       true},
+      {"groove round a shaft",
+       [] { return fixtures::makeGroovedShaft(0.02, 0.06, 0.02, 0.03, 0.015); },
+       {-0.02, -0.02, 0.02, 0.02, 0.02, 0.03},
+       false},
       {"pocket round an island",
        [] {
          return fixtures::makeIslandPocketBlock(kDx, kDy, kDz, 0.02, 0.01, 0.06, 0.04, 0.01, 0.045,
                                                 0.025, 0.01);
        },
-       {0.02, 0.01, 0.03, 0.08, 0.05, 0.0399}, false},
+       {0.02, 0.01, 0.03, 0.08, 0.05, 0.0399},
+       false},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
