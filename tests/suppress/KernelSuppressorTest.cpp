@@ -1,6 +1,7 @@
 // Removing a feature with the kernel's own face deletion, its feature solid, the check of a
 // feature's faces against a body, and scribing a feature at its base faces.
 
+#include "SuppressCases.h"
 #include "SuppressTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
@@ -20,42 +21,16 @@
 namespace fr::suppress_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.040;
-constexpr double kBlock = kDx * kDy * kDz;
-
 class KernelSuppressor : public SuppressTest {};
 
 // Deleted and healed by the kernel, with the feature solid of the removed volume.
 TEST_F(KernelSuppressor, DeletesTheFacesAndMakesTheSolid) {
-  struct Case {
-    const char* name;
-    PK_BODY_t (*build)();
-    double box[6];
-    FRVolumeType type;
-    double stock, removed;
-  };
-  const Case cases[] = {
-      {"blind pocket",
-       [] { return fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01); },
-       {0.03, 0.02, 0.03, 0.07, 0.04, 0.04},
-       FR_VOLUME_DEPRESSION,
-       kBlock,
-       0.04 * 0.02 * 0.01},
-      {"boss",
-       [] { return fixtures::makeBossPlate(kDx, kDy, 0.01, 0.05, 0.03, 0.01, 0.015); },
-       {0.04, 0.02, 0.01, 0.06, 0.04, 0.025},
-       FR_VOLUME_PROTRUSION,
-       kDx * kDy * 0.01,
-       kPi * 0.01 * 0.01 * 0.015},
-  };
-  for (const Case& c : cases) {
+  for (const char* name : {"blind pocket", "boss"}) {
+    const FeatureCase& c = CaseNamed(name);
     SCOPED_TRACE(c.name);
     const PK_BODY_t body = c.build();
     ASSERT_NE(body, 0);
-    FRVolumeFeature feature(
-        ListOf(FacesInside(body, c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5])),
-        AFRList<int>(), c.type);
+    FRVolumeFeature feature = FeatureOf(c, body);
     const int bodiesBefore = BodyCount();
     MOD_BODY solid;
     ASSERT_EQ(
