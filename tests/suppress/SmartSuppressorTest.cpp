@@ -4,6 +4,7 @@
 #include "SuppressCases.h"
 #include "SuppressTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/ParamFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/SuppressFixtures.h"
 #include "geomutil/FRVolumeFeature.h"
@@ -142,7 +143,7 @@ TEST_F(SmartSuppressor, RefusedFeaturesLeaveTheBodyAlone) {
        {0, 0, 0, 0, 0, 0},
        true},
       {"groove round a shaft",
-       [] { return fixtures::makeGroovedShaft(0.02, 0.06, 0.02, 0.03, 0.015); },
+       [] { return fixtures::makeGroovedShaft(0.02, 0.06, 0.015, 0.02, 0.03); },
        {-0.02, -0.02, 0.02, 0.02, 0.02, 0.03},
        false},
       {"pocket round an island",
