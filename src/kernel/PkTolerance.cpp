@@ -55,7 +55,8 @@ PK_ERROR_code_t FR_KERNEL_FACE_reset_precision(int n_faces, const PK_FACE_t* fac
     for (TopAbs_ShapeEnum type : {TopAbs_SOLID, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
       TopTools_IndexedMapOfShape all;
       TopExp::MapShapes(root, type, all);
-      for (int i = 1; i <= all.Extent(); ++i) history->AddModified(all(i), copier.ModifiedShape(all(i)));
+      for (int i = 1; i <= all.Extent(); ++i)
+        history->AddModified(all(i), copier.ModifiedShape(all(i)));
     }
     return occt::replaceBodyShape(bodyTag, copier.Shape(), history);
   });

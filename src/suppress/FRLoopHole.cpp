@@ -65,13 +65,9 @@ MOD_VERTEX FRExternalEdge::GetVertex() const {
   return MOD_VERTEX(MILCoEdge(coedge.data()).GetEndVertex());
 }
 
-MOD_FACE FRExternalEdge::GetLeftFace() const {
-  return m_left ? m_left->GetFace() : MOD_FACE();
-}
+MOD_FACE FRExternalEdge::GetLeftFace() const { return m_left ? m_left->GetFace() : MOD_FACE(); }
 
-MOD_FACE FRExternalEdge::GetRightFace() const {
-  return m_right ? m_right->GetFace() : MOD_FACE();
-}
+MOD_FACE FRExternalEdge::GetRightFace() const { return m_right ? m_right->GetFace() : MOD_FACE(); }
 
 FRExternalFace::FRExternalFace(const MOD_FACE& face, const MOD_LOOP& loop, const MOD_COEDGE& start,
                                const MOD_COEDGE& end)
@@ -95,8 +91,7 @@ double FRExternalFace::GetClosestDistance(const FRPosition& position) const {
   return best;
 }
 
-FRLoopHole::FRLoopHole(const AFRList<FRExternalEdge*>& edges,
-                       const AFRList<FRExternalFace*>& faces)
+FRLoopHole::FRLoopHole(const AFRList<FRExternalEdge*>& edges, const AFRList<FRExternalFace*>& faces)
     : m_edges(edges), m_faces(faces) {}
 
 FRLoopHole::~FRLoopHole() {

@@ -215,16 +215,16 @@ class FRLoopHole {
 // A face or edge that the extension of a start edge meets. Plain member-by-member copies.
 class FROppositeResult {
  public:
-  int isFace = 1;                    // 1 a face, 0 an edge
-  FRLoopHole* loopHole = nullptr;    // the loop hole the entity belongs to (borrowed)
-  FRExternalEdge* edge = nullptr;    // for an edge (borrowed)
-  FRExternalFace* face = nullptr;    // for a face (borrowed)
-  FRPosition point;                  // where the extension meets it (an edge: its vertex)
-  double distance = 0.0;             // from the start edge's vertex; negative behind it
-  double faceDistance = 0.0;         // from the point to the opposite face's faces
-  int adjacentFace = 0;              // next to the start edge's faces (or edge) in the ring
-  int parameterBox = 0;              // the point lies in the opposite face's (u, v) box
-  int penaltyCount = 0;              // failed checks; fewer go first
+  int isFace = 1;                  // 1 a face, 0 an edge
+  FRLoopHole* loopHole = nullptr;  // the loop hole the entity belongs to (borrowed)
+  FRExternalEdge* edge = nullptr;  // for an edge (borrowed)
+  FRExternalFace* face = nullptr;  // for a face (borrowed)
+  FRPosition point;                // where the extension meets it (an edge: its vertex)
+  double distance = 0.0;           // from the start edge's vertex; negative behind it
+  double faceDistance = 0.0;       // from the point to the opposite face's faces
+  int adjacentFace = 0;            // next to the start edge's faces (or edge) in the ring
+  int parameterBox = 0;            // the point lies in the opposite face's (u, v) box
+  int penaltyCount = 0;            // failed checks; fewer go first
 };
 
 // The curves and senses chosen for the two trailing edges (sense 1: with the curve).

@@ -217,7 +217,8 @@ int FRScriber::ExtendBaseFace(const MOD_FACE& base, const AFRList<int>& bases,
   return 0;
 }
 
-int FRScriber::ScribeLocal(FRVolumeFeature* feature, const FRScribeSet* set, AFRList<int>& created) {
+int FRScriber::ScribeLocal(FRVolumeFeature* feature, const FRScribeSet* set,
+                           AFRList<int>& created) {
   if (!feature || !set) return 0;
   const AFRList<int> bases = feature->GetBaseFaces();
   AFRList<int> features = feature->GetFeatureFaces();
@@ -235,8 +236,8 @@ int FRScriber::ScribeLocal(FRVolumeFeature* feature, const FRScribeSet* set, AFR
   }
   MODENT_LIST target, out1, out2, out3, out4;
   target.push(extended.data());
-  const int imprinted = MIL_MODELER::mil_modeler.ImprintFaces(target, EntitiesOf(features), out1,
-                                                              out2, out3, out4);
+  const int imprinted =
+      MIL_MODELER::mil_modeler.ImprintFaces(target, EntitiesOf(features), out1, out2, out3, out4);
   (void)sheet.delete_body();
   AFRList<int> vertices;
   for (int i = 0; i < out2.num_ents(); ++i) {

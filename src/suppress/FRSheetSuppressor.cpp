@@ -10,6 +10,7 @@
 #include "modeler/topology/MDLSurface.h"
 #include "suppress/FRLoopHole.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail/FaceMerging.h"
 #include "suppress/detail/LoopHoleBuild.h"
 
 #include <vector>
@@ -133,8 +134,8 @@ int FRSheetSuppressor::MergeInnerFaces(const AFRList<int>& faces, AFRList<int>& 
     }
     MODENT_LIST toDelete, covers;
     for (int i = 0; i < faces.num_entry(); ++i) toDelete.push(faces[i]);
-    result = MilEulerOperators().CoverBoundaryLoops(toDelete, MODENT_LIST(), 1, n,
-                                                    edgeLoops.data(), covers);
+    result = MilEulerOperators().CoverBoundaryLoops(toDelete, MODENT_LIST(), 1, n, edgeLoops.data(),
+                                                    covers);
     if (!m_model) return 0;
     for (int i = 0; i < faces.num_entry(); ++i) m_model->RemoveFace(faces[i]);
     for (int i = 0; i < covers.num_ents(); ++i) made.push(covers.get(i));
@@ -166,13 +167,7 @@ int FRSheetSuppressor::CreateLoopHole(const MOD_FACE& face, FRLoopHole*& hole) {
 
 int FRSheetSuppressor::InitLoopHole(FRLoopHole* hole) {
   if (!hole) return 0;
-  const AFRList<FRExternalEdge*>& edges = hole->GetExternalEdges();
-  for (int i = 0; i < edges.num_entry(); ++i) {
-    if (edges[i] && !edges[i]->IsDummy()) {
-      hole->SetStartEdge(edges[i]);
-      break;
-    }
-  }
+  if (FRExternalEdge* first = fr::suppress::detail::FirstRealEdge(*hole)) hole->SetStartEdge(first);
   return 1;
 }
 
@@ -238,70 +233,39 @@ void FRSheetSuppressor::RecordMerge(int f, int n) {
 }
 
 int FRSheetSuppressor::MergeCreatedFaces() {
+  using fr::suppress::detail::BoundaryLoop;
   const AFRList<int> snapshot = m_createdFaces;
   const MilEulerOperators euler;
-  {
-    const FRRegion before(snapshot);
-    const AFRList<FRBoundary*>& loops = before.GetOuterLoops();
-    for (int i = 0; i < loops.num_entry(); ++i) {
-      if (!loops[i]) continue;
-      AFRList<int> coedges;
-      loops[i]->GetBoundaryCoedges(coedges);
-      for (int j = 0; j < coedges.num_entry(); ++j) {
-        const MOD_COEDGE l(coedges[j]);
-        const MOD_COEDGE k = l.next();
-        const MOD_COEDGE p = l.partner();
-        if (k.isNULL() || p.isNULL() || k.partner().isNULL()) continue;
-        if (p.previous().data() != k.partner().data() || k.data() == l.previous().data()) continue;
-        if (!SameLevel(l.owner_face().data(), l.owner_face_partner().data())) continue;
-        (void)euler.DeleteVertexMergeEdges(fr::suppress::EndVertexOf(l), k.edge(), 1);
-      }
-    }
-  }
+  fr::suppress::detail::RemoveTwoEdgeVertices(
+      snapshot, [](const BoundaryLoop&) { return true; },
+      [this](const MOD_COEDGE& l) {
+        return SameLevel(l.owner_face().data(), l.owner_face_partner().data());
+      });
 
-  // As for solids, the walk follows edges and the record of merges: faces merged away take
-  // their coedges' tags with them.
-  FRMap<int, int> survivor;
-  auto current = [&survivor](int face) {
-    int f = face;
-    int next = 0;
-    while (survivor.Lookup(f, next)) f = next;
-    return f;
-  };
+  // As for solids, merging follows edges and the record of merges.
+  fr::suppress::detail::FaceSurvivors survivors;
   int deletions = 0;
-  const FRRegion after(snapshot);
-  const AFRList<FRBoundary*>& loops = after.GetOuterLoops();
-  for (int i = 0; i < loops.num_entry(); ++i) {
-    if (!loops[i]) continue;
-    AFRList<int> coedges, external;
-    loops[i]->GetBoundaryCoedges(coedges);
-    loops[i]->GetExternalCoedges(external);
-    struct Side {
-      int edge, created, across;
-    };
-    std::vector<Side> sides;
-    for (int j = 0; j < coedges.num_entry(); ++j) {
-      const MOD_COEDGE t(coedges[j]);
-      sides.push_back({t.edge().data(), t.owner_face().data(), t.owner_face_partner().data()});
-    }
+  for (const BoundaryLoop& loop : fr::suppress::detail::BoundaryLoopsOf(snapshot)) {
+    const std::vector<fr::suppress::detail::BoundarySide> sides =
+        fr::suppress::detail::SidesOf(loop.coedges);
     if (sides.empty()) continue;
-    if (external.num_entry() == 0) {
-      const int f = current(sides[0].created);
-      const int n = current(sides[0].across);
+    if (loop.external.num_entry() == 0) {
+      const int f = survivors.Current(sides[0].inside);
+      const int n = survivors.Current(sides[0].across);
       if (n == 0 || !SameLevel(f, n)) continue;
       if (!euler.DeleteRingEdgeMergeFaces(MOD_EDGE(sides[0].edge), MOD_FACE(f))) return 0;
       ++deletions;
-      survivor[f] = n;
+      survivors.Merged(f, n);
       RecordMerge(f, n);
       continue;
     }
-    for (const Side& side : sides) {
-      const int f = current(side.created);
-      const int n = current(side.across);
+    for (const fr::suppress::detail::BoundarySide& side : sides) {
+      const int f = survivors.Current(side.inside);
+      const int n = survivors.Current(side.across);
       if (n == 0 || !SameLevel(f, n)) continue;
       if (n != f) {
         if (!euler.DeleteEdgeMergeFaces(MOD_EDGE(side.edge), MOD_FACE(f))) return 0;
-        survivor[f] = n;
+        survivors.Merged(f, n);
         RecordMerge(f, n);
       } else {
         MOD_LOOP made;

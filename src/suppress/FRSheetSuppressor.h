@@ -69,8 +69,8 @@ class FRSheetSuppressor {
 
   // The model of the sheet: each face of the features (null ones skipped) at its feature's
   // level, a face of several features at the last one's. The suppressor owns it.
-  FRSheetSuppressionModel* InitializeSheetSuppressionModel(const MOD_BODY& body,
-                                                           const AFRList<FRUtilSheetFeature*>& features);
+  FRSheetSuppressionModel* InitializeSheetSuppressionModel(
+      const MOD_BODY& body, const AFRList<FRUtilSheetFeature*>& features);
   // Removes the feature's faces from the model's sheet, with the given controls (kept for
   // later calls) or those held. 0 for a null feature or a model not this suppressor's.
   int SuppressFeature(FRSheetSuppressionModel* model, FRUtilSheetFeature* feature,

@@ -1,6 +1,5 @@
 #include "suppress/FRSimplifyTopology.h"
 
-#include "geomutil/FRRegion.h"
 #include "kernel/pk_euler.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilEulerOperators.h"
@@ -10,6 +9,7 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail/FaceMerging.h"
 
 using fr::suppress::EndVertexOf;
 
@@ -43,17 +43,11 @@ int FRSimplifyTopology::MergeFacesOfRegion(const AFRList<int>& faces, AFRList<in
   // Boundary vertices where an inner edge starts: once their inner edges are gone they are
   // left with two boundary edges, which then become one.
   AFRList<int> junctions;
-  {
-    const FRRegion region(faces);
-    const AFRList<FRBoundary*>& loops = region.GetOuterLoops();
-    for (int i = 0; i < loops.num_entry(); ++i) {
-      if (!loops[i]) continue;
-      AFRList<int> coedges;
-      loops[i]->GetBoundaryCoedges(coedges);
-      for (int j = 0; j < coedges.num_entry(); ++j) {
-        const MOD_COEDGE r(coedges[j]);
-        if (!coedges.find(r.next().data())) junctions.add(EndVertexOf(r).data());
-      }
+  for (const fr::suppress::detail::BoundaryLoop& loop :
+       fr::suppress::detail::BoundaryLoopsOf(faces)) {
+    for (int j = 0; j < loop.coedges.num_entry(); ++j) {
+      const MOD_COEDGE r(loop.coedges[j]);
+      if (!loop.coedges.find(r.next().data())) junctions.add(EndVertexOf(r).data());
     }
   }
 

@@ -2,7 +2,6 @@
 
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRCurveUtil.h"
-#include "geomutil/FRRegion.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "kernel/fr_kernel.h"
 #include "kernel/pk.h"
@@ -12,6 +11,7 @@
 #include "modeler/topology/MDLSurface.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail/FaceMerging.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -27,7 +27,6 @@ void DeleteBody(MOD_BODY& body) {
 // A common volume below this share of the feature solid's is taken for two bodies that only
 // touch: the boolean leaves such slivers where faces coincide.
 constexpr double kTouchingVolumeShare = 1e-9;
-
 
 }  // namespace
 
@@ -89,8 +88,7 @@ void FRSmartSuppressor::DeleteReleasedGeometry() {
 }
 
 int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* feature,
-                                       const FRSmartSuppressorControls& controls,
-                                       MOD_BODY& solid) {
+                                       const FRSmartSuppressorControls& controls, MOD_BODY& solid) {
   if (!feature) return 0;
   m_controls = controls;
   Init();
@@ -122,7 +120,8 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
   MOD_BODY made;
   try {
     status = body.Stamp(stamp);
-    if (c.createFeatureSolid == 1 || c.volumeCheck == 1) (void)MakeSheetBodies(faces, featureSheets);
+    if (c.createFeatureSolid == 1 || c.volumeCheck == 1)
+      (void)MakeSheetBodies(faces, featureSheets);
     if (status) status = DeleteFaces(body, faces);
     if (status) status = SetGeometryBeforeMerging();
     if (status && c.checkCreatedFaces == 1 && stamped == 0) {
@@ -369,14 +368,10 @@ int FRSmartSuppressor::PerformLocalCheckCreatedFaces() {
   for (int i = 0; i < faces.num_entry(); ++i) {
     if (!fr::suppress::CheckCreatedFace(MOD_FACE(faces[i]))) return 0;
   }
-  const FRRegion region(faces);
-  const AFRList<FRBoundary*>& loops = region.GetOuterLoops();
-  for (int i = 0; i < loops.num_entry(); ++i) {
-    if (!loops[i]) continue;
-    AFRList<int> coedges;
-    loops[i]->GetBoundaryCoedges(coedges);
-    for (int j = 0; j < coedges.num_entry(); ++j) {
-      const MOD_COEDGE c(coedges[j]);
+  for (const fr::suppress::detail::BoundaryLoop& loop :
+       fr::suppress::detail::BoundaryLoopsOf(faces)) {
+    for (int j = 0; j < loop.coedges.num_entry(); ++j) {
+      const MOD_COEDGE c(loop.coedges[j]);
       const MOD_COEDGE p = c.partner();
       if (p.isNULL()) continue;
       if (c.mid_norm() % p.mid_norm() < 0.0 &&

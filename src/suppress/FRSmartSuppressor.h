@@ -143,8 +143,8 @@ class FRSmartSuppressor {
   // 1 when the point is on the inner side of the face's boundary at the hole.
   int GetBoundaryType(FRExternalFace* face, const FRPosition& point);
   int IsInParameterBox(const MOD_FACE& face, const FRPosition& point);
-  int ComputeIntersectionPoint(const MOD_FACE& face, const MOD_CURVE& curve,
-                               const FRPosition& near, FRPosition& out);
+  int ComputeIntersectionPoint(const MOD_FACE& face, const MOD_CURVE& curve, const FRPosition& near,
+                               FRPosition& out);
 
   // Geometry of the extended faces.
   int ExtendSurfaces(FRLoopHole* hole);

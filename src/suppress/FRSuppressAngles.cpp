@@ -2,11 +2,10 @@
 // trailing edges' curves and senses by the least overrun of those angles, and the angles
 // after a loop hole is cut in two or joined with another.
 
-#include "suppress/FRSmartSuppressor.h"
-
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRInterval.h"
 #include "modeler/operations/MilSetGeometry.h"
+#include "suppress/FRSmartSuppressor.h"
 #include "suppress/SuppressAngles.h"
 #include "suppress/SuppressGeometry.h"
 
@@ -35,6 +34,33 @@ int IndexOf(const AFRList<FRExternalEdge*>& edges, const FRExternalEdge* edge) {
     if (edges[i] == edge) return i;
   }
   return -1;
+}
+
+// The right trailing edge e (the first edge of a sub-hole) cuts its right face: that face's
+// boundary now ends at the partner of e's coedge, and turns the less by the corner and the
+// coedge taken off. A negative opposite distance (f 0) turns the corner half round.
+void CutRightFace(FRExternalEdge* e, bool negative) {
+  FRExternalFace* x = e->GetRightExternalFace();
+  const MOD_COEDGE q = e->GetCoedge().partner();
+  const double corner =
+      ComputeAngleBetweenCoedges(q, q.next(), e->GetRightFace(), 1, negative ? 0 : 1) +
+      (negative ? FR_PI : 0.0);
+  const double turn = ComputeCoedgeAngle(q.next(), e->GetRightFace());
+  x->SetEndCoedge(q);
+  x->SetTotalAngle(x->GetTotalAngle() - (corner + turn));
+}
+
+// The same for the left trailing edge and its left face, whose boundary now starts at the
+// edge's coedge.
+void CutLeftFace(FRExternalEdge* e, bool negative) {
+  FRExternalFace* x = e->GetLeftExternalFace();
+  const MOD_COEDGE c = e->GetCoedge();
+  const double corner =
+      ComputeAngleBetweenCoedges(c.previous(), c, e->GetLeftFace(), negative ? 0 : 1, 1) -
+      (negative ? FR_PI : 0.0);
+  const double turn = ComputeCoedgeAngle(c.previous(), e->GetLeftFace());
+  x->SetStartCoedge(c);
+  x->SetTotalAngle(x->GetTotalAngle() - (corner + turn));
 }
 
 // Start and end positions of a curve's interval.
@@ -115,8 +141,8 @@ int FRSmartSuppressor::ComputeAngleVariation(FRLoopHole* hole, FRLoopHoleResult*
   double remaining = xr->GetTotalAngle() + (negative ? FR_PI : 0.0);
   double v1 = 0.0;
   AccumulateAngleVariation(remaining, ComputeCoedgeAngle(tr.next(), right), v1);
-  AccumulateAngleVariation(remaining, ComputeAngleBetweenCoedges(tr, tr.next(), right, rightSense, f),
-                           v1);
+  AccumulateAngleVariation(remaining,
+                           ComputeAngleBetweenCoedges(tr, tr.next(), right, rightSense, f), v1);
   double a1 = 0.0, a2 = 0.0;
   (void)ComputeAngleBetweenCoedges2(xr->GetStartCoedge(), tr, right, 1, rightSense, a1, a2);
   AdjustAngleByFullTurn(remaining, a1 + a2, a2);
@@ -269,31 +295,16 @@ int FRSmartSuppressor::UpdateExternalAngles(FRLoopHole* hole, FRLoopHoleResult* 
   FRExternalEdge* start = result->GetStartEdge();
   if (IndexOf(hole->GetExternalEdges(), start) < 0) return 0;
   const bool negative = result->GetOppositeDistance() < 0.0;
-  const int f = negative ? 0 : 1;
   const MOD_FACE o = result->GetOppositeFace() ? result->GetOppositeFace()->GetFace() : MOD_FACE();
 
-  FRExternalEdge* e1 = first->GetExternalEdges().num_entry() > 0 ? first->GetExternalEdges()[0]
-                                                                  : nullptr;
-  if (!e1 || !e1->GetRightExternalFace()) return 0;
-  FRExternalFace* x1 = e1->GetRightExternalFace();
-  const MOD_COEDGE q1 = e1->GetCoedge().partner();
-  const double a1 = ComputeAngleBetweenCoedges(q1, q1.next(), e1->GetRightFace(), 1, f) +
-                    (negative ? FR_PI : 0.0);
-  const double t1 = ComputeCoedgeAngle(q1.next(), e1->GetRightFace());
-  x1->SetEndCoedge(q1);
-  x1->SetTotalAngle(x1->GetTotalAngle() - (a1 + t1));
-
-  FRExternalEdge* e2 = second->GetExternalEdges().num_entry() > 0
-                           ? second->GetExternalEdges()[0]
-                           : nullptr;
-  if (!e2 || !e2->GetLeftExternalFace()) return 0;
-  FRExternalFace* x2 = e2->GetLeftExternalFace();
+  FRExternalEdge* e1 =
+      first->GetExternalEdges().num_entry() > 0 ? first->GetExternalEdges()[0] : nullptr;
+  FRExternalEdge* e2 =
+      second->GetExternalEdges().num_entry() > 0 ? second->GetExternalEdges()[0] : nullptr;
+  if (!e1 || !e1->GetRightExternalFace() || !e2 || !e2->GetLeftExternalFace()) return 0;
+  CutRightFace(e1, negative);
+  CutLeftFace(e2, negative);
   const MOD_COEDGE c2 = e2->GetCoedge();
-  const double a2 = ComputeAngleBetweenCoedges(c2.previous(), c2, e2->GetLeftFace(), f, 1) -
-                    (negative ? FR_PI : 0.0);
-  const double t2 = ComputeCoedgeAngle(c2.previous(), e2->GetLeftFace());
-  x2->SetStartCoedge(c2);
-  x2->SetTotalAngle(x2->GetTotalAngle() - (a2 + t2));
 
   FRExternalFace* y1 = e1->GetLeftExternalFace();
   FRExternalFace* y2 = e2->GetRightExternalFace();
@@ -311,14 +322,12 @@ int FRSmartSuppressor::UpdateExternalAngles(FRLoopHole* hole, FRLoopHoleResult* 
   return 1;
 }
 
-int FRSmartSuppressor::UpdateExternalAnglesLoopDependent(FRLoopHole* hole,
-                                                         FRLoopHoleResult* result,
+int FRSmartSuppressor::UpdateExternalAnglesLoopDependent(FRLoopHole* hole, FRLoopHoleResult* result,
                                                          FRLoopHole* merged) {
   if (!hole || !result || !merged) return 0;
   if (!result->IsOppositeFace()) return 1;
   if (IndexOf(hole->GetExternalEdges(), result->GetStartEdge()) < 0) return 0;
   const bool negative = result->GetOppositeDistance() < 0.0;
-  const int f = negative ? 0 : 1;
   const MOD_FACE o = result->GetOppositeFace() ? result->GetOppositeFace()->GetFace() : MOD_FACE();
 
   FRExternalEdge* e1 = nullptr;
@@ -326,21 +335,10 @@ int FRSmartSuppressor::UpdateExternalAnglesLoopDependent(FRLoopHole* hole,
   (void)merged->GetExternalEdge(result->GetTrailCoedge1(), e1);
   (void)merged->GetExternalEdge(result->GetTrailCoedge2(), e2);
   if (!e1 || !e2) return 0;
-  FRExternalFace* x1 = e1->GetRightExternalFace();
-  FRExternalFace* x2 = e2->GetLeftExternalFace();
-  if (!x1 || !x2) return 0;
-  const MOD_COEDGE q1 = e1->GetCoedge().partner();
-  const double a1 = ComputeAngleBetweenCoedges(q1, q1.next(), e1->GetRightFace(), 1, f) +
-                    (negative ? FR_PI : 0.0);
-  const double t1 = ComputeCoedgeAngle(q1.next(), e1->GetRightFace());
-  x1->SetEndCoedge(q1);
-  x1->SetTotalAngle(x1->GetTotalAngle() - (a1 + t1));
+  if (!e1->GetRightExternalFace() || !e2->GetLeftExternalFace()) return 0;
+  CutRightFace(e1, negative);
+  CutLeftFace(e2, negative);
   const MOD_COEDGE c2 = e2->GetCoedge();
-  const double a2 = ComputeAngleBetweenCoedges(c2.previous(), c2, e2->GetLeftFace(), f, 1) -
-                    (negative ? FR_PI : 0.0);
-  const double t2 = ComputeCoedgeAngle(c2.previous(), e2->GetLeftFace());
-  x2->SetStartCoedge(c2);
-  x2->SetTotalAngle(x2->GetTotalAngle() - (a2 + t2));
 
   FRExternalFace* y1 = e1->GetLeftExternalFace();
   FRExternalFace* y2 = e2->GetRightExternalFace();

@@ -1,14 +1,13 @@
 // Codefined external edges, which lie on one future curve once the base faces are
 // extended, and the solve that joins two of them with one new edge.
 
-#include "suppress/FRSmartSuppressor.h"
-
 #include "base/geometry/FRConstants.h"
-#include "base/messages/FRNotificationHub.h"
 #include "base/geometry/FRInterval.h"
+#include "base/messages/FRNotificationHub.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilSetGeometry.h"
 #include "modeler/topology/MDLSurface.h"
+#include "suppress/FRSmartSuppressor.h"
 #include "suppress/FRSuppressionMessages.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
@@ -192,13 +191,17 @@ int FRSmartSuppressor::SolveCodefinedSubProblems(FRLoopHole* hole, FRLoopHoleRes
   bool ringsOk = true;
   if (na > 0) {
     FRExternalFace* sr = faces[h];
-    if (!sr || sr->GetFace().isNULL()) ringsOk = false;
-    else facesA[facesA.num_entry() - 1]->AddFace(sr->GetFace().data());
+    if (!sr || sr->GetFace().isNULL())
+      ringsOk = false;
+    else
+      facesA[facesA.num_entry() - 1]->AddFace(sr->GetFace().data());
   }
   if (nb > 0) {
     FRExternalFace* or_ = faces[j];
-    if (!or_ || or_->GetFace().isNULL()) ringsOk = false;
-    else facesB[facesB.num_entry() - 1]->AddFace(or_->GetFace().data());
+    if (!or_ || or_->GetFace().isNULL())
+      ringsOk = false;
+    else
+      facesB[facesB.num_entry() - 1]->AddFace(or_->GetFace().data());
   }
   if (!ringsOk) {
     delete first;
@@ -262,8 +265,8 @@ int FRSmartSuppressor::CreateCodefinedEdge(FRLoopHole* hole, FRLoopHoleResult* r
   const MilEulerOperators euler;
   MOD_EDGE c;
   const bool split = ls.data() == lo.data();
-  const int made = split ? euler.CreateEdgeSplitFaces(ls, u, t, c)
-                         : euler.CreateEdgeMergeLoops(ls, lo, u, t, c);
+  const int made =
+      split ? euler.CreateEdgeSplitFaces(ls, u, t, c) : euler.CreateEdgeMergeLoops(ls, lo, u, t, c);
   if (!made || c.isNULL()) return 0;
   const MOD_COEDGE k = fr::suppress::GetStartVertexCoedge(c, u);
   const MOD_FACE fb = k.owner_face();
@@ -326,9 +329,9 @@ int FRSmartSuppressor::CreateCodefinedEdge(FRLoopHole* hole, FRLoopHoleResult* r
       closed = !MOD_FACE(m_createdFaces[i]).geometry().isNULL();
     }
     if (closed) {
-      r = afr_notify_application(
-          FRSuppressionCallback.MessageCode(FRSuppressionCallbackRows::FR_SUPPRESSION_POST_SUPPRESS),
-          nullptr);
+      r = afr_notify_application(FRSuppressionCallback.MessageCode(
+                                     FRSuppressionCallbackRows::FR_SUPPRESSION_POST_SUPPRESS),
+                                 nullptr);
     }
   }
   return r;

@@ -1,14 +1,13 @@
 // Geometry of the extended faces around a loop hole: the base faces' surfaces grown over the
 // opening, the curves the external edges take then, and the curve of a connecting edge.
 
-#include "suppress/FRSmartSuppressor.h"
-
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRFaceUtil.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/MilSetGeometry.h"
 #include "modeler/topology/MDLSurface.h"
+#include "suppress/FRSmartSuppressor.h"
 #include "suppress/SuppressGeometry.h"
 
 int FRSmartSuppressor::ExtendSurfaces(FRLoopHole* hole) {
@@ -72,8 +71,8 @@ int FRSmartSuppressor::ComputeSharpEdgeGeometry(const MOD_EDGE& /*edge*/, const 
                                                 m_controls.tangencyTolerance, curves, iso);
 }
 
-int FRSmartSuppressor::GetExternalEdgeGeometry(const MOD_EDGE& edge, int trailing,
-                                               MOD_CURVE& curve, int& sense) {
+int FRSmartSuppressor::GetExternalEdgeGeometry(const MOD_EDGE& edge, int trailing, MOD_CURVE& curve,
+                                               int& sense) {
   int at = 0;
   if (trailing == 0 && m_extendedEdges.find(edge.data(), &at)) {
     curve = MOD_CURVE(m_extendedCurves.get(at));
@@ -108,7 +107,8 @@ int FRSmartSuppressor::ComputeExtendedEdgeGeometry(const MOD_EDGE& edge, const M
   const MOD_CURVE copy = curve.copy();
   if (copy.isNULL()) return 0;
   int s = external.sense() == curveSense ? 1 : 0;
-  if (fr::suppress::EndVertexOf(external).data() != fr::suppress::StartVertexOf(n).data()) s = 1 - s;
+  if (fr::suppress::EndVertexOf(external).data() != fr::suppress::StartVertexOf(n).data())
+    s = 1 - s;
   if (n.sense() != 1) s = 1 - s;
   if (keepSense == 0) s = 1 - s;
   if (!MilSetGeometry().SetEdgeGeometry(edge, copy, s)) {

@@ -1,14 +1,13 @@
 // Rubber faces and loop holes: the feature faces give way to faces without geometry, whose
 // rings of edges and faces are recorded, prepared, solved and cleaned up.
 
-#include "suppress/FRSmartSuppressor.h"
-
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRRegion.h"
 #include "kernel/pk_modify.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilSetGeometry.h"
 #include "modeler/topology/MDLSurface.h"
+#include "suppress/FRSmartSuppressor.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
 #include "suppress/detail/LoopHoleBuild.h"
@@ -16,23 +15,10 @@
 #include <vector>
 
 using fr::suppress::EndVertexOf;
+using fr::suppress::detail::LoopsOf;
+using fr::suppress::detail::TurnAbout;
 
 namespace {
-
-AFRList<int> LoopsOf(const MOD_FACE& face) {
-  MODENT_LIST list;
-  (void)face.all_loops(list);
-  AFRList<int> loops;
-  for (int i = 0; i < list.num_ents(); ++i) loops.push(list.get(i));
-  return loops;
-}
-
-// Turning about the end vertex of c: the coedge of the face across c that ends there; null
-// at an open edge.
-MOD_COEDGE TurnAbout(const MOD_COEDGE& c) {
-  const MOD_COEDGE p = c.partner();
-  return p.isNULL() ? MOD_COEDGE() : p.previous();
-}
 
 // Leaves the face without a surface (the modeler's attachment cannot do that).
 void DetachSurface(const MOD_FACE& face) {
@@ -96,7 +82,8 @@ int FRSmartSuppressor::MergeInnerFaces(const MOD_BODY& /*body*/, const AFRList<i
     if (!loops[i]) return 0;
     AFRList<int> edges;
     loops[i]->GetBoundaryEdges(edges);
-    for (int j = 0; j < edges.num_entry(); ++j) edgeLoops[static_cast<std::size_t>(i)].push(edges[j]);
+    for (int j = 0; j < edges.num_entry(); ++j)
+      edgeLoops[static_cast<std::size_t>(i)].push(edges[j]);
     loops[i]->GetBoundaryVertices(boundaryVertices);
   }
 
@@ -159,13 +146,7 @@ int FRSmartSuppressor::CreateLoopHole(const MOD_FACE& rubberFace, FRLoopHole*& h
 
 int FRSmartSuppressor::InitLoopHole(FRLoopHole* hole) {
   if (!hole) return 0;
-  const AFRList<FRExternalEdge*>& edges = hole->GetExternalEdges();
-  for (int i = 0; i < edges.num_entry(); ++i) {
-    if (edges[i] && !edges[i]->IsDummy()) {
-      hole->SetStartEdge(edges[i]);
-      break;
-    }
-  }
+  if (FRExternalEdge* first = fr::suppress::detail::FirstRealEdge(*hole)) hole->SetStartEdge(first);
   (void)ComputeExternalAngles(hole);
   return hole->GetStartEdge() ? ExtendSurfaces(hole) : 1;
 }

@@ -2,14 +2,12 @@
 // that ran into the opening with the edges that continue them, and collapsing what is left
 // of no length.
 
-#include "suppress/FRSmartSuppressor.h"
-
 #include "base/geometry/FRConstants.h"
-#include "base/containers/FRMap.h"
-#include "geomutil/FRRegion.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/topology/MDLSurface.h"
+#include "suppress/FRSmartSuppressor.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail/FaceMerging.h"
 
 #include <vector>
 
@@ -31,102 +29,63 @@ bool SameSurface(const MOD_FACE& a, const MOD_FACE& b) {
 }  // namespace
 
 int FRSmartSuppressor::MergeCreatedFaces(const MOD_BODY& /*body*/) {
+  using fr::suppress::detail::BoundaryLoop;
   const AFRList<int> snapshot = m_createdFaces;
   const MilEulerOperators euler;
+  fr::suppress::detail::RemoveTwoEdgeVertices(
+      snapshot, [](const BoundaryLoop& loop) { return loop.external.num_entry() == 0; },
+      [](const MOD_COEDGE&) { return true; });
 
-  {
-    const FRRegion before(snapshot);
-    const AFRList<FRBoundary*>& loops = before.GetOuterLoops();
-    for (int i = 0; i < loops.num_entry(); ++i) {
-      if (!loops[i]) continue;
-      AFRList<int> external, coedges;
-      loops[i]->GetExternalCoedges(external);
-      loops[i]->GetBoundaryCoedges(coedges);
-      const bool noExternal = external.num_entry() == 0;
-      for (int j = 0; j < coedges.num_entry(); ++j) {
-        const MOD_COEDGE l(coedges[j]);
-        const MOD_COEDGE k = l.next();
-        const MOD_COEDGE p = l.partner();
-        if (k.isNULL() || p.isNULL() || k.partner().isNULL()) continue;
-        if (p.previous().data() != k.partner().data()) continue;
-        if (k.data() == l.previous().data() && noExternal) continue;
-        (void)euler.DeleteVertexMergeEdges(EndVertexOf(l), k.edge(), 1);
-      }
-    }
-  }
-
-  // Faces die as they are merged away, and the loops and coedges of a face that died die
-  // with it: the walk follows edges and vertices, which keep their tags, and the record of
-  // which face took which.
-  FRMap<int, int> survivor;
-  auto current = [&survivor](int face) {
-    int f = face;
-    int next = 0;
-    while (survivor.Lookup(f, next)) f = next;
-    return f;
-  };
+  fr::suppress::detail::FaceSurvivors survivors;
   struct Joint {
     int edge;    // an external edge
     int vertex;  // where it meets the opening
   };
   std::vector<Joint> joints;
-  {
-    const FRRegion after(snapshot);
-    const AFRList<FRBoundary*>& loops = after.GetOuterLoops();
-    for (int i = 0; i < loops.num_entry(); ++i) {
-      if (!loops[i]) continue;
-      AFRList<int> coedges, external;
-      loops[i]->GetBoundaryCoedges(coedges);
-      loops[i]->GetExternalCoedges(external);
-      for (int j = 0; j < external.num_entry(); ++j) {
-        const MOD_COEDGE r(external[j]);
-        joints.push_back({r.edge().data(), EndVertexOf(r).data()});
-      }
-      if (coedges.num_entry() == 0) continue;
-      struct Side {
-        int edge, created, across;
-      };
-      std::vector<Side> sides;
-      for (int j = 0; j < coedges.num_entry(); ++j) {
-        const MOD_COEDGE t(coedges[j]);
-        sides.push_back({t.edge().data(), t.owner_face().data(), t.owner_face_partner().data()});
-      }
-      if (external.num_entry() == 0) {
-        const MOD_FACE f(current(sides[0].created));
-        const MOD_FACE d(current(sides[0].across));
-        if (!SameSurface(f, d)) return 0;
-        (void)m_baseFaces.remove(f.data());
-        (void)m_createdFaces.remove(f.data());
-        if (!euler.DeleteRingEdgeMergeFaces(MOD_EDGE(sides[0].edge), f)) return 0;
-        survivor[f.data()] = d.data();
-        continue;
-      }
-      for (const Side& side : sides) {
-        const MOD_EDGE edge(side.edge);
-        const MOD_FACE e(current(side.created));
-        const MOD_FACE d(current(side.across));
-        MOD_FACE a, b;
-        edge.adjacent_faces(a, b);
-        const bool between = (a.data() == e.data() && b.data() == d.data()) ||
-                             (a.data() == d.data() && b.data() == e.data());
-        if (!between) return 0;
-        if (e.data() != d.data()) {
-          if (!SameSurface(e, d)) return 0;
-          (void)m_baseFaces.remove(e.data());
-          (void)m_createdFaces.remove(e.data());
-          if (!euler.DeleteEdgeMergeFaces(edge, e)) return 0;
-          survivor[e.data()] = d.data();
-        } else {
-          MOD_LOOP made;
-          if (!euler.DeleteEdgeSplitLoop(edge, made)) return 0;
-        }
+  for (const BoundaryLoop& loop : fr::suppress::detail::BoundaryLoopsOf(snapshot)) {
+    for (int j = 0; j < loop.external.num_entry(); ++j) {
+      const MOD_COEDGE r(loop.external[j]);
+      joints.push_back({r.edge().data(), EndVertexOf(r).data()});
+    }
+    const std::vector<fr::suppress::detail::BoundarySide> sides =
+        fr::suppress::detail::SidesOf(loop.coedges);
+    if (sides.empty()) continue;
+    if (loop.external.num_entry() == 0) {
+      const MOD_FACE f(survivors.Current(sides[0].inside));
+      const MOD_FACE d(survivors.Current(sides[0].across));
+      if (!SameSurface(f, d)) return 0;
+      (void)m_baseFaces.remove(f.data());
+      (void)m_createdFaces.remove(f.data());
+      if (!euler.DeleteRingEdgeMergeFaces(MOD_EDGE(sides[0].edge), f)) return 0;
+      survivors.Merged(f.data(), d.data());
+      continue;
+    }
+    for (const fr::suppress::detail::BoundarySide& side : sides) {
+      const MOD_EDGE edge(side.edge);
+      const MOD_FACE e(survivors.Current(side.inside));
+      const MOD_FACE d(survivors.Current(side.across));
+      MOD_FACE a, b;
+      edge.adjacent_faces(a, b);
+      const bool between = (a.data() == e.data() && b.data() == d.data()) ||
+                           (a.data() == d.data() && b.data() == e.data());
+      if (!between) return 0;
+      if (e.data() != d.data()) {
+        if (!SameSurface(e, d)) return 0;
+        (void)m_baseFaces.remove(e.data());
+        (void)m_createdFaces.remove(e.data());
+        if (!euler.DeleteEdgeMergeFaces(edge, e)) return 0;
+        survivors.Merged(e.data(), d.data());
+      } else {
+        MOD_LOOP made;
+        if (!euler.DeleteEdgeSplitLoop(edge, made)) return 0;
       }
     }
   }
 
   // Each external edge takes in the created edge that continues it across the opening.
   for (const Joint& joint : joints) {
-    const MOD_COEDGE r = fr::suppress::GetEndVertexCoedge(MOD_EDGE(joint.edge), MOD_VERTEX(joint.vertex));
+    const MOD_COEDGE r =
+        fr::suppress::GetEndVertexCoedge(MOD_EDGE(joint.edge), MOD_VERTEX(joint.vertex));
     if (r.isNULL() || EndVertexOf(r).data() != joint.vertex) continue;
     const MOD_COEDGE o = r.next();
     if (o.isNULL()) continue;
@@ -138,7 +97,8 @@ int FRSmartSuppressor::MergeCreatedFaces(const MOD_BODY& /*body*/) {
   }
 
   for (const Joint& joint : joints) {
-    const MOD_COEDGE c = fr::suppress::GetEndVertexCoedge(MOD_EDGE(joint.edge), MOD_VERTEX(joint.vertex));
+    const MOD_COEDGE c =
+        fr::suppress::GetEndVertexCoedge(MOD_EDGE(joint.edge), MOD_VERTEX(joint.vertex));
     if (c.isNULL() || c.next().data() == c.data()) continue;
     if (c.owner_face_partner().data() != c.previous().owner_face_partner().data()) continue;
     if (POSEQ(c.start_pos(), c.end_pos(), FR_KERN_RESABS)) {

@@ -1,8 +1,6 @@
 // What the extension of a loop hole's start edge meets: opposite faces and codefined
 // opposite edges, with the tests that weigh them and the order they are tried in.
 
-#include "suppress/FRSmartSuppressor.h"
-
 #include "base/geometry/FRCoedgeParam.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRInterval.h"
@@ -10,6 +8,7 @@
 #include "geomutil/FRFaceUtil.h"
 #include "modeler/operations/MilIntersectors.h"
 #include "modeler/topology/MDLSurface.h"
+#include "suppress/FRSmartSuppressor.h"
 #include "suppress/SuppressGeometry.h"
 
 #include <cmath>
@@ -138,7 +137,8 @@ int FRSmartSuppressor::FindOppositeFaces(FRExternalEdge* start, FRLoopHole* hole
   auto future = [&](FRExternalEdge* e) {
     MOD_CURVE curve;
     int sense = 1;
-    if (e && !e->IsDummy()) (void)GetExternalEdgeGeometry(e->GetEdge(), e->GetTrailing(), curve, sense);
+    if (e && !e->IsDummy())
+      (void)GetExternalEdgeGeometry(e->GetEdge(), e->GetTrailing(), curve, sense);
     return curve;
   };
 

@@ -3,12 +3,11 @@
 // and the hole is cut into two smaller ones (or joined with another hole) that are solved
 // the same way.
 
-#include "suppress/FRSmartSuppressor.h"
-
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRCurveUtil.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilSetGeometry.h"
+#include "suppress/FRSmartSuppressor.h"
 #include "suppress/SuppressGeometry.h"
 
 #include <utility>

@@ -22,7 +22,7 @@ int FRSuppressor::KernelDeleteFaces(MOD_BODY body, FRVolumeFeature* feature,
   if (!feature) return 0;
   MODENT_LIST faces = EntitiesOf(feature->GetFeatureFaces());
   return controls.LoopIndependentOption != 0 ? body.delete_faces_heal_loop_independent(faces)
-                                              : body.delete_faces_heal(faces);
+                                             : body.delete_faces_heal(faces);
 }
 
 int FRSuppressor::DeleteFaces(MOD_BODY body, FRVolumeFeature* feature,
@@ -34,8 +34,8 @@ int FRSuppressor::DeleteFaces(MOD_BODY body, FRVolumeFeature* feature,
 }
 
 int FRSuppressor::DeleteFacesAndCreateSolid(MOD_BODY body, FRVolumeFeature* feature,
-                                            const FRDeleteFacesControls& controls,
-                                            MOD_BODY& result, eFRDeleteFaceOption /*option*/) {
+                                            const FRDeleteFacesControls& controls, MOD_BODY& result,
+                                            eFRDeleteFaceOption /*option*/) {
   return KernelDeleteFacesAndCreateSolid(body, feature, controls, result);
 }
 

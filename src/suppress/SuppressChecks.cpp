@@ -15,9 +15,7 @@
 namespace fr::suppress {
 namespace {
 
-bool Coincide(const FRPosition& a, const FRPosition& b) {
-  return POSEQ(a, b, FR_KERN_RESABS) == 1;
-}
+bool Coincide(const FRPosition& a, const FRPosition& b) { return POSEQ(a, b, FR_KERN_RESABS) == 1; }
 
 // The coedges of the face's first loop from its start, once round.
 AFRList<int> FirstLoopCoedges(const MOD_FACE& face) {

@@ -55,6 +55,16 @@ bool TangentNear(const MOD_CURVE& curve, const FRPosition& point, FRUnitVector& 
 
 void DeleteAll(MODENT_LIST& curves) { FRCurveUtil::DeleteCurves(curves); }
 
+// The unit tangent of the edge's present curve (in the curve's direction) at the edge's
+// middle.
+bool CurveTangentAtMiddle(const MOD_EDGE& edge, const FRPosition& mid, FRUnitVector& tangent) {
+  const MOD_CURVE curve = edge.geometry();
+  double t = 0.0;
+  if (curve.isNULL() || !curve.GetParam(mid, t)) return false;
+  (void)curve.eval_position(t, &tangent);
+  return true;
+}
+
 }  // namespace
 
 MOD_VERTEX StartVertexOf(const MOD_COEDGE& coedge) {
@@ -176,15 +186,12 @@ int ComputeIsoEdgeGeometry(const MOD_EDGE& edge, double positionTolerance, MOD_C
     secondary = 1 - primary;
   }
 
-  const MOD_CURVE old = edge.geometry();
   const FRPosition mid = edge.mid_pos();
-  double tMid = 0.0;
   FRUnitVector tangent;
-  if (old.isNULL() || !old.GetParam(mid, tMid)) return 0;
-  (void)old.eval_position(tMid, &tangent);
+  if (!CurveTangentAtMiddle(edge, mid, tangent)) return 0;
 
-  MOD_CURVE iso = coedges[primary].owner_face().geometry().getConstParamCurve(
-      directions[primary], values[primary]);
+  MOD_CURVE iso = coedges[primary].owner_face().geometry().getConstParamCurve(directions[primary],
+                                                                              values[primary]);
   if (iso.isNULL() && secondary >= 0) {
     iso = coedges[secondary].owner_face().geometry().getConstParamCurve(directions[secondary],
                                                                         values[secondary]);
@@ -209,21 +216,17 @@ int ComputeIsoEdgeGeometry(const MOD_EDGE& edge, double positionTolerance, MOD_C
   return 1;
 }
 
-int ComputeIntersectedEdgeGeometry(const MOD_EDGE& edge, double positionTolerance,
-                                   MOD_CURVE& curve, int& sense) {
+int ComputeIntersectedEdgeGeometry(const MOD_EDGE& edge, double positionTolerance, MOD_CURVE& curve,
+                                   int& sense) {
   const MOD_COEDGE a = edge.coedge();
   if (a.isNULL() || a.partner().isNULL()) return 0;
-  const MOD_CURVE old = edge.geometry();
   const FRPosition mid = edge.mid_pos();
-  double tMid = 0.0;
   FRUnitVector tangent;
-  if (old.isNULL() || !old.GetParam(mid, tMid)) return 0;
-  (void)old.eval_position(tMid, &tangent);
+  if (!CurveTangentAtMiddle(edge, mid, tangent)) return 0;
 
   MODENT_LIST candidates;
-  if (!MilIntersectors().IntersectSurfaceWithSurface(a.owner_face().geometry(),
-                                                    a.partner().owner_face().geometry(),
-                                                    candidates)) {
+  if (!MilIntersectors().IntersectSurfaceWithSurface(
+          a.owner_face().geometry(), a.partner().owner_face().geometry(), candidates)) {
     return 0;
   }
   if (candidates.num_ents() == 0) return 0;

@@ -56,8 +56,7 @@ namespace fr::suppress {
 // positionTolerance of the point are kept. 1 when the list is not empty afterwards.
 [[nodiscard]] int ComputeSharpEdgeGeometry(const MOD_FACE& face1, const MOD_FACE& face2,
                                            const FRPosition& point, double positionTolerance,
-                                           double tangencyTolerance, MODENT_LIST& curves,
-                                           int& iso);
+                                           double tangencyTolerance, MODENT_LIST& curves, int& iso);
 
 // The coedge of the edge starting (ending) at the vertex: its first coedge, else that
 // coedge's partner, which comes back untested for a vertex on neither end.

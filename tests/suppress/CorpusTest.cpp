@@ -103,7 +103,8 @@ std::vector<std::vector<int>> ThroughHoles(PK_BODY_t body) {
       AFRList<int> coedges;
       ends[e]->GetBoundaryCoedges(coedges);
       const MOD_COEDGE c(coedges.num_entry() > 0 ? coedges[0] : 0);
-      through = !c.partner().isNULL() && MILLoop(c.partner().loop().data()).IsExternal().GetValue() == 0;
+      through =
+          !c.partner().isNULL() && MILLoop(c.partner().loop().data()).IsExternal().GetValue() == 0;
     }
     if (through) holes.push_back(hole);
   }
@@ -137,7 +138,7 @@ const std::vector<int>& BodiesOf(const std::string& file) {
 }
 
 // The holes of a part are shared out among this many tests, to keep each short.
-constexpr int kShares = 4;
+constexpr int kShares = 6;
 
 class ThroughHoleCorpus : public testing::TestWithParam<std::tuple<std::string, int>> {};
 

@@ -1,6 +1,7 @@
 // Removing a feature with the kernel's own face deletion, its feature solid, the check of a
 // feature's faces against a body, and scribing a feature at its base faces.
 
+#include "SuppressCases.h"
 #include "SuppressTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
@@ -20,41 +21,22 @@
 namespace fr::suppress_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.040;
-constexpr double kBlock = kDx * kDy * kDz;
-
 class KernelSuppressor : public SuppressTest {};
 
 // Deleted and healed by the kernel, with the feature solid of the removed volume.
 TEST_F(KernelSuppressor, DeletesTheFacesAndMakesTheSolid) {
-  struct Case {
-    const char* name;
-    PK_BODY_t (*build)();
-    double box[6];
-    FRVolumeType type;
-    double stock, removed;
-  };
-  const Case cases[] = {
-      {"blind pocket", [] { return fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01); },
-       {0.03, 0.02, 0.03, 0.07, 0.04, 0.04}, FR_VOLUME_DEPRESSION, kBlock, 0.04 * 0.02 * 0.01},
-      {"boss", [] { return fixtures::makeBossPlate(kDx, kDy, 0.01, 0.05, 0.03, 0.01, 0.015); },
-       {0.04, 0.02, 0.01, 0.06, 0.04, 0.025}, FR_VOLUME_PROTRUSION, kDx * kDy * 0.01,
-       kPi * 0.01 * 0.01 * 0.015},
-  };
-  for (const Case& c : cases) {
+  for (const char* name : {"blind pocket", "boss"}) {
+    const FeatureCase& c = CaseNamed(name);
     SCOPED_TRACE(c.name);
     const PK_BODY_t body = c.build();
     ASSERT_NE(body, 0);
-    FRVolumeFeature feature(
-        ListOf(FacesInside(body, c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5])),
-        AFRList<int>(), c.type);
+    FRVolumeFeature feature = FeatureOf(c, body);
     const int bodiesBefore = BodyCount();
     MOD_BODY solid;
-    ASSERT_EQ(FRSuppressor().DeleteFacesAndCreateSolid(MOD_BODY(body), &feature,
-                                                       FRDeleteFacesControls(), solid,
-                                                       FR_DELETE_FACE_OPTION_0),
-              1);
+    ASSERT_EQ(
+        FRSuppressor().DeleteFacesAndCreateSolid(MOD_BODY(body), &feature, FRDeleteFacesControls(),
+                                                 solid, FR_DELETE_FACE_OPTION_0),
+        1);
     EXPECT_NEAR(fixtures::measuredVolume(body), c.stock, 1e-9 * c.stock);
     EXPECT_EQ(FaceCount(body), 6);
     ASSERT_FALSE(solid.isNULL());
@@ -81,10 +63,14 @@ TEST_F(KernelSuppressor, NoSolidNoChange) {
     int heals;  // the kernel's deletion alone succeeds
   };
   const Case cases[] = {
-      {"top that cannot heal", [] { return fixtures::makeBlock(kDx, kDy, kDz); },
-       {0, 0, kDz, kDx, kDy, kDz}, 0},
-      {"half of a split top", [] { return fixtures::makeSplitTopBlock(kDx, kDy, kDz, 0.05); },
-       {0.05, 0, kDz, kDx, kDy, kDz}, 1},
+      {"top that cannot heal",
+       [] { return fixtures::makeBlock(kDx, kDy, kDz); },
+       {0, 0, kDz, kDx, kDy, kDz},
+       0},
+      {"half of a split top",
+       [] { return fixtures::makeSplitTopBlock(kDx, kDy, kDz, 0.05); },
+       {0.05, 0, kDz, kDx, kDy, kDz},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,10 +83,10 @@ TEST_F(KernelSuppressor, NoSolidNoChange) {
     const BodyPicture before = PictureOf(body);
     const int bodiesBefore = BodyCount();
     MOD_BODY solid;
-    EXPECT_EQ(FRSuppressor().DeleteFacesAndCreateSolid(MOD_BODY(body), &feature,
-                                                       FRDeleteFacesControls(), solid,
-                                                       FR_DELETE_FACE_OPTION_0),
-              0);
+    EXPECT_EQ(
+        FRSuppressor().DeleteFacesAndCreateSolid(MOD_BODY(body), &feature, FRDeleteFacesControls(),
+                                                 solid, FR_DELETE_FACE_OPTION_0),
+        0);
     EXPECT_TRUE(solid.isNULL());
     ExpectSame(before, PictureOf(body), c.name);
     EXPECT_EQ(BodyCount(), bodiesBefore);
@@ -122,10 +108,10 @@ TEST_F(KernelSuppressor, ValidatesFeatureFacesAgainstTheBody) {
   FRVolumeFeature feature(ListOf(FacesInside(pocket, 0.03, 0.02, 0.03, 0.07, 0.04, 0.04)),
                           AFRList<int>(), FR_VOLUME_DEPRESSION);
   MOD_BODY solid;
-  ASSERT_EQ(FRSuppressor().DeleteFacesAndCreateSolid(MOD_BODY(pocket), &feature,
-                                                     FRDeleteFacesControls(), solid,
-                                                     FR_DELETE_FACE_OPTION_0),
-            1);
+  ASSERT_EQ(
+      FRSuppressor().DeleteFacesAndCreateSolid(MOD_BODY(pocket), &feature, FRDeleteFacesControls(),
+                                               solid, FR_DELETE_FACE_OPTION_0),
+      1);
   // The solid's walls and floor: all its faces but the one at the opening.
   const std::vector<int> opening = FacesInside(solid.data(), 0.03, 0.02, kDz, 0.07, 0.04, kDz);
   ASSERT_EQ(opening.size(), 1u);
@@ -165,8 +151,8 @@ TEST_F(KernelSuppressor, ValidatesFeatureFacesAgainstTheBody) {
 TEST_F(KernelSuppressor, ScribingSplitsTheFeatureAtItsBase) {
   constexpr double kStepX = 0.05, kStep = 0.01, kFloor = 0.02;
   const double lowTop = kDz - kStep;
-  const PK_BODY_t body =
-      fixtures::makeSteppedPocketBlock(kDx, kDy, kDz, kStepX, kStep, 0.03, 0.02, 0.04, 0.02, kFloor);
+  const PK_BODY_t body = fixtures::makeSteppedPocketBlock(kDx, kDy, kDz, kStepX, kStep, 0.03, 0.02,
+                                                          0.04, 0.02, kFloor);
   ASSERT_NE(body, 0);
   const std::vector<int> pocket = FacesInside(body, 0.03, 0.02, kFloor, 0.07, 0.04, kDz);
   ASSERT_EQ(pocket.size(), 5u);

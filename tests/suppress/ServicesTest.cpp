@@ -69,8 +69,8 @@ TEST_F(Services, LoopHoleRecords) {
   EXPECT_EQ(sense.sense2, 0);
 
   // A result deletes the candidate curves it still holds.
-  const MOD_CURVE line = MIL_MODELER::mil_modeler.CreateLineSegment(FRPosition(0, 0, 0),
-                                                                    FRPosition(1, 0, 0));
+  const MOD_CURVE line =
+      MIL_MODELER::mil_modeler.CreateLineSegment(FRPosition(0, 0, 0), FRPosition(1, 0, 0));
   ASSERT_TRUE(fixtures::isLive(line.data()));
   {
     FRLoopHoleResult result(nullptr);
@@ -94,10 +94,10 @@ TEST_F(Services, AngleBookkeeping) {
     double remaining, step, variation, remainingAfter;
   };
   const Step steps[] = {
-      {1.0, 0.5, 0.0, 0.5},   // within what is left
-      {0.5, 1.0, 0.5, -0.5},  // overruns it by 0.5
-      {-1.0, 0.5, 0.5, -1.5}, // the other way round: all of it
-      {0.0, -0.3, 0.3, 0.3},  // 0 counts with the negatives
+      {1.0, 0.5, 0.0, 0.5},    // within what is left
+      {0.5, 1.0, 0.5, -0.5},   // overruns it by 0.5
+      {-1.0, 0.5, 0.5, -1.5},  // the other way round: all of it
+      {0.0, -0.3, 0.3, 0.3},   // 0 counts with the negatives
   };
   for (const Step& s : steps) {
     double remaining = s.remaining, variation = 0.0;
@@ -128,8 +128,9 @@ TEST_F(Services, FaceEnclosure) {
 }
 
 TEST_F(Services, MessageModules) {
-  EXPECT_EQ(FRSuppressionCallback.MessageCode(FRSuppressionCallbackRows::FR_SUPPRESSION_POST_SUPPRESS),
-            900);
+  EXPECT_EQ(
+      FRSuppressionCallback.MessageCode(FRSuppressionCallbackRows::FR_SUPPRESSION_POST_SUPPRESS),
+      900);
   EXPECT_EQ(FRSuppressionError.MessageCode(FRSuppressionErrorRows::FR_SUPPRESSION_ERROR), 1000);
   EXPECT_EQ(FRSuppressionError.GetMessageCnt(), 14);
   EXPECT_STREQ(FRGetMessage(1013).name, "FR_SUPPRESSION_DEGENERACY_FAILED");
@@ -171,8 +172,8 @@ TEST_F(Services, TheHostMayRejectACodefinedSolution) {
                           AFRList<int>(), FR_VOLUME_DEPRESSION);
   FRSmartSuppressor suppressor;
   MOD_BODY solid;
-  EXPECT_EQ(suppressor.SuppressFeature(MOD_BODY(body), &feature, FRSmartSuppressorControls(), solid),
-            1);
+  EXPECT_EQ(
+      suppressor.SuppressFeature(MOD_BODY(body), &feature, FRSmartSuppressorControls(), solid), 1);
   EXPECT_EQ(g_calls, 0) << "not asked without several solutions";
   afr_register_notifications(nullptr, nullptr);
 }

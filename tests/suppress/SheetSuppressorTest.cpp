@@ -17,8 +17,8 @@
 namespace fr::suppress_test {
 namespace {
 
-constexpr double kSide = 0.1;                     // the sheets' squares
-constexpr double kCut0 = 0.04, kCut1 = 0.06;      // the cut-out
+constexpr double kSide = 0.1;                 // the sheets' squares
+constexpr double kCut0 = 0.04, kCut1 = 0.06;  // the cut-out
 
 // A sheet with its features, one per face given, at the levels given.
 struct LevelledSheet {
@@ -108,7 +108,8 @@ TEST_F(SheetSuppressor, TheLevelPicksTheNeighbour) {
     ASSERT_NE(sheet.body, 0);
     std::vector<int> squares;
     for (int i = 0; i < 3; ++i) {
-      const std::vector<int> f = FacesInside(sheet.body, i * kSide, 0, 0, (i + 1) * kSide, kSide, 0);
+      const std::vector<int> f =
+          FacesInside(sheet.body, i * kSide, 0, 0, (i + 1) * kSide, kSide, 0);
       ASSERT_EQ(f.size(), 1u);
       squares.push_back(f[0]);
     }

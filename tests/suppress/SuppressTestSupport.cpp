@@ -52,8 +52,8 @@ void ExpectSame(const BodyPicture& before, const BodyPicture& after, const char*
   EXPECT_TRUE(before.brep == after.brep) << what << ": shape";
 }
 
-std::vector<int> FacesInside(PK_BODY_t body, double x0, double y0, double z0, double x1,
-                             double y1, double z1) {
+std::vector<int> FacesInside(PK_BODY_t body, double x0, double y0, double z0, double x1, double y1,
+                             double z1) {
   constexpr double kTol = 1e-6;
   MODENT_LIST faces;
   (void)MOD_BODY(body).all_faces(faces);

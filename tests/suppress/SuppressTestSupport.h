@@ -33,8 +33,8 @@ void ExpectSame(const BodyPicture& before, const BodyPicture& after, const char*
 
 // The body's faces whose boxes lie inside [x0, x1] x [y0, y1] x [z0, z1] (within 1e-6), in
 // the body's order.
-std::vector<int> FacesInside(PK_BODY_t body, double x0, double y0, double z0, double x1,
-                             double y1, double z1);
+std::vector<int> FacesInside(PK_BODY_t body, double x0, double y0, double z0, double x1, double y1,
+                             double z1);
 // The faces of the body that share an edge with one of the faces and are not among them.
 std::vector<int> NeighboursOf(PK_BODY_t body, const std::vector<int>& faces);
 

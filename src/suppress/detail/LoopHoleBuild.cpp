@@ -17,6 +17,8 @@ AFRList<int> CoedgesOf(const MOD_LOOP& loop) {
   return coedges;
 }
 
+}  // namespace
+
 AFRList<int> LoopsOf(const MOD_FACE& face) {
   MODENT_LIST list;
   (void)face.all_loops(list);
@@ -25,14 +27,18 @@ AFRList<int> LoopsOf(const MOD_FACE& face) {
   return loops;
 }
 
-// Turning about the end vertex of c: the coedge of the face across c that ends there; null
-// at an open edge.
 MOD_COEDGE TurnAbout(const MOD_COEDGE& c) {
   const MOD_COEDGE p = c.partner();
   return p.isNULL() ? MOD_COEDGE() : p.previous();
 }
 
-}  // namespace
+FRExternalEdge* FirstRealEdge(const FRLoopHole& hole) {
+  const AFRList<FRExternalEdge*>& edges = hole.GetExternalEdges();
+  for (int i = 0; i < edges.num_entry(); ++i) {
+    if (edges[i] && !edges[i]->IsDummy()) return edges[i];
+  }
+  return nullptr;
+}
 
 int BuildLoopHole(const MOD_FACE& rubberFace, const LoopHoleRings& rings, FRLoopHole*& hole) {
   hole = nullptr;
@@ -114,7 +120,8 @@ int BuildLoopHole(const MOD_FACE& rubberFace, const LoopHoleRings& rings, FRLoop
       if (around.isNULL()) {
         ok = 0;
       } else {
-        FRExternalFace* face = new FRExternalFace(around.face(), around, MOD_COEDGE(), MOD_COEDGE());
+        FRExternalFace* face =
+            new FRExternalFace(around.face(), around, MOD_COEDGE(), MOD_COEDGE());
         FRExternalEdge* dummy = new FRExternalEdge();
         dummy->SetLeftFace(face);
         dummy->SetRightFace(face);
@@ -133,6 +140,5 @@ int BuildLoopHole(const MOD_FACE& rubberFace, const LoopHoleRings& rings, FRLoop
   hole = made;
   return ok;
 }
-
 
 }  // namespace fr::suppress::detail
