@@ -1,0 +1,313 @@
+// Suppression of recognised chamfer and fillet chains on parts built with them: the sharp body
+// as built comes back wherever the part sits, each restored edge is recorded, and a chain that
+// cannot go leaves its faces (and, in a cluster, the whole body) as they were.
+
+#include "BlendsTestSupport.h"
+
+#include "blends/CflChain.h"
+#include "blends/CflControls.h"
+#include "blends/CflMessages.h"
+#include "blends/CflSession.h"
+#include "blends/suppress/CflSmartSuppressor.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "fixtures/BlendSuppressFixtures.h"
+#include "kernel/pk.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace fr::blends_test {
+namespace {
+
+constexpr double kDx = 0.1;
+constexpr double kDy = 0.06;
+constexpr double kDz = 0.04;
+constexpr double kBlock = kDx * kDy * kDz;
+constexpr double kVolumeTol = 1e-9;
+
+struct BodyState {
+  int faces = 0;
+  double volume = 0.0;
+  bool valid = false;
+};
+
+BodyState StateOf(int body) {
+  BodyState state;
+  EXPECT_EQ(PK_BODY_ask_faces(body, &state.faces, nullptr), PK_ERROR_no_errors);
+  double mass = 0.0;
+  EXPECT_EQ(PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &state.volume, &mass, nullptr,
+                                     nullptr, nullptr),
+            PK_ERROR_no_errors);
+  PK_BODY_check_o_t options;
+  int faults = -1;
+  PK_check_fault_t* found = nullptr;
+  EXPECT_EQ(PK_BODY_check(body, &options, &faults, &found), PK_ERROR_no_errors);
+  PK_MEMORY_free(found);
+  state.valid = faults == 0;
+  return state;
+}
+
+bool FaceInBody(int body, int face) {
+  int n = 0;
+  PK_FACE_t* faces = nullptr;
+  if (PK_BODY_ask_faces(body, &n, &faces) != PK_ERROR_no_errors) return false;
+  bool found = false;
+  for (int i = 0; i < n; ++i) found = found || faces[i] == face;
+  PK_MEMORY_free(faces);
+  return found;
+}
+
+double AreaOf(int face) {
+  double amount = 0.0;
+  double mass = 0.0;
+  EXPECT_EQ(PK_TOPOL_eval_mass_props(1, &face, 0.999, nullptr, &amount, &mass, nullptr, nullptr,
+                                     nullptr),
+            PK_ERROR_no_errors);
+  return amount;
+}
+
+void Move(int body, double x, double y, double z) {
+  PK_TRANSF_t move = 0;
+  ASSERT_EQ(PK_TRANSF_create_translation(PK_VECTOR_t{{x, y, z}}, &move), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_BODY_transform(body, move, 1e-7), PK_ERROR_no_errors);
+}
+
+struct Recognised {
+  AFRList<CflFeature*> features;
+  AFRList<CflChain*> chains;
+  AFRList<CflCluster*> clusters;
+  ~Recognised() {
+    CflDeleteClusters(clusters);
+    CflDeleteChains(chains);
+    CflDeleteFeatures(features);
+  }
+};
+
+// The chain holding the feature of the face.
+CflChain* ChainOfFace(const Recognised& r, int face) {
+  for (int i = 0; i < r.chains.num_entry(); ++i) {
+    if (r.chains[i] && r.chains[i]->GetFeatureFaces().find(face)) return r.chains[i];
+  }
+  return nullptr;
+}
+
+class BlendSuppression : public BlendsTest {
+ protected:
+  void SetUp() override {
+    BlendsTest::SetUp();
+    ASSERT_TRUE(CflInitializeSession().ok());
+  }
+
+  static void Recognise(int body, Recognised& r) {
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, r.features).ok());
+    ASSERT_TRUE(CflChainChamfils(r.features, r.chains).ok());
+    ASSERT_TRUE(CflClusterChains(r.chains, r.clusters).ok());
+  }
+
+  // Local surgery first; what it leaves goes to face deletion, cliff and tri-tangent chains
+  // to new surfaces. The number of chains suppressed.
+  static int SuppressAll(int body, AFRList<CflChain*>& chains) {
+    EXPECT_TRUE(CflSmartSuppressChains(body, chains).ok());
+    AFRList<CflChain*> left;
+    for (int i = 0; i < chains.num_entry(); ++i) {
+      if (!chains[i]->IsSuppressed()) left.push(chains[i]);
+    }
+    CflSuppressionControls controls;
+    controls.SetCliffChamfilSuppressionOption(1);
+    controls.SetTriTangentChamfilSuppressionOption(1);
+    EXPECT_TRUE(CflSuppressChamfils(body, left, &controls).ok());
+    int suppressed = 0;
+    for (int i = 0; i < chains.num_entry(); ++i) suppressed += chains[i]->IsSuppressed() ? 1 : 0;
+    return suppressed;
+  }
+};
+
+struct SharpCase {
+  const char* id;
+  std::function<fixtures::BlendPart()> make;
+  int faces;
+  double volume;
+  // A cliff blend keeps its face, on the surface of the side it replaced.
+  bool blendFacesGo = true;
+};
+
+const SharpCase kSharpCases[] = {
+    {"ConvexFillet", [] { return fixtures::makeEdgeFilletedBlock(kDx, kDy, kDz, 0.005); }, 6,
+     kBlock},
+    {"ConcaveFillet",
+     [] { return fixtures::makeFilletedStep(kDx, kDy, kDz, 0.06, 0.02, 0.005); }, 8,
+     kBlock - (kDx - 0.06) * kDy * (kDz - 0.02)},
+    {"TangentChain",
+     [] { return fixtures::makeRoundedObroundPlate(0.06, 0.02, 0.01, 0.003); }, 6,
+     (0.06 * 0.04 + M_PI * 0.02 * 0.02) * 0.01},
+    {"VertexBlend",
+     [] { return fixtures::makeCornerFilletedBlock(kDx, kDy, kDz, 0.005); }, 6, kBlock},
+    {"Chamfer", [] { return fixtures::makeChamferedEdgeBlock(kDx, kDy, kDz, 0.004, 0.006); }, 6,
+     kBlock},
+    {"FilletIntoChamfer",
+     [] { return fixtures::makeFilletIntoChamferBlock(kDx, kDy, kDz, 0.004, 0.006); }, 6, kBlock},
+    {"VariableFillet",
+     [] { return fixtures::makeVariableFilletedBlock(kDx, kDy, kDz, 0.004, 0.008); }, 6, kBlock},
+    {"CliffFillet",
+     [] { return fixtures::makeCliffFilletedPlate(kDx, kDy, 0.008); }, 6, kDx * kDy * 0.008,
+     false},
+};
+
+class SharpBodyComesBack : public BlendSuppression,
+                          public testing::WithParamInterface<SharpCase> {};
+
+TEST_P(SharpBodyComesBack, EveryChainGoesWhereverThePartSits) {
+  const SharpCase& c = GetParam();
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "far from the origin" : "at the origin");
+    const fixtures::BlendPart part = c.make();
+    ASSERT_NE(part.body, 0);
+    if (moved) Move(part.body, 120.0, -75.0, 40.0);
+    Recognised r;
+    Recognise(part.body, r);
+    ASSERT_GT(r.chains.num_entry(), 0);
+    EXPECT_EQ(SuppressAll(part.body, r.chains), r.chains.num_entry());
+    const BodyState after = StateOf(part.body);
+    EXPECT_EQ(after.faces, c.faces);
+    EXPECT_NEAR(after.volume, c.volume, kVolumeTol);
+    EXPECT_TRUE(after.valid);
+    for (const int face : part.blends) {
+      EXPECT_NE(FaceInBody(part.body, face), c.blendFacesGo) << face;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blends, SharpBodyComesBack, testing::ValuesIn(kSharpCases),
+                         [](const testing::TestParamInfo<SharpCase>& info) {
+                           return std::string(info.param.id);
+                         });
+
+TEST_F(BlendSuppression, TheRestoredSharpEdgeIsRecordedOnItsFeature) {
+  constexpr double r = 0.005;
+  const fixtures::BlendPart part = fixtures::makeEdgeFilletedBlock(kDx, kDy, kDz, r);
+  ASSERT_NE(part.body, 0);
+  Recognised rec;
+  Recognise(part.body, rec);
+  ASSERT_EQ(rec.chains.num_entry(), 1);
+  ASSERT_EQ(SuppressAll(part.body, rec.chains), 1);
+  CflFeature* fillet = FeatureOfFace(rec.features, part.blends[0]);
+  ASSERT_NE(fillet, nullptr);
+  EXPECT_TRUE(fillet->IsSuppressed());
+  ASSERT_NE(fillet->GetTreeData(), nullptr);
+  const AFRList<CflEdgeFeature*> records = fillet->GetTreeData()->GetEdgeFeatures();
+  ASSERT_EQ(records.num_entry(), 1);
+  const CflEdgeFeature* record = records[0];
+  ASSERT_NE(record->GetEdge(), 0);
+  // The edge where the top and side faces meet again, the full length of the block.
+  EXPECT_NEAR(record->GetLength(), kDy, 1e-7);
+  double mid[3];
+  record->GetPoint(mid);
+  EXPECT_NEAR(mid[0], kDx, 1e-7);
+  EXPECT_NEAR(mid[2], kDz, 1e-7);
+  const std::vector<int> faces = {record->GetFace1(), record->GetFace2()};
+  EXPECT_THAT(faces, testing::UnorderedElementsAreArray(part.supports));
+}
+
+TEST_F(BlendSuppression, ARefusedChainKeepsItsFacesWhileTheOthersGo) {
+  constexpr double d = 0.004;
+  const fixtures::BlendPart part = fixtures::makeFilletAndChamferBlock(kDx, kDy, kDz, 0.005, d);
+  ASSERT_NE(part.body, 0);
+  Recognised r;
+  Recognise(part.body, r);
+  ASSERT_EQ(r.chains.num_entry(), 2);
+  CflChain* fillet = ChainOfFace(r, part.blends[0]);
+  CflChain* chamfer = ChainOfFace(r, part.blends[1]);
+  ASSERT_TRUE(fillet && chamfer && fillet != chamfer);
+  const double chamferArea = AreaOf(part.blends[1]);
+  chamfer->SetSuppressFlag(0);
+
+  CflSmartSuppressor suppressor;
+  EXPECT_EQ(suppressor.SmartSuppressChain(part.body, chamfer, CflSmartSuppressionControls()), 0);
+  EXPECT_EQ(suppressor.GetFailureRow(chamfer), FRCflErrorRows::CFL_SUPPRESSION_INTERACTIONS);
+  EXPECT_EQ(suppressor.SmartSuppressChain(part.body, fillet, CflSmartSuppressionControls()), 1);
+  EXPECT_EQ(suppressor.GetFailureRow(fillet), -1);
+  // Nor does the face-deletion suppressor take it.
+  AFRList<CflChain*> left;
+  left.push(chamfer);
+  EXPECT_TRUE(CflSuppressChamfils(part.body, left).ok());
+
+  EXPECT_TRUE(fillet->IsSuppressed());
+  EXPECT_FALSE(chamfer->IsSuppressed());
+  EXPECT_FALSE(FaceInBody(part.body, part.blends[0]));
+  ASSERT_TRUE(FaceInBody(part.body, part.blends[1]));
+  EXPECT_NEAR(AreaOf(part.blends[1]), chamferArea, 1e-12);
+  const BodyState after = StateOf(part.body);
+  EXPECT_EQ(after.faces, 7);
+  EXPECT_NEAR(after.volume, kBlock - d * d / 2 * kDy, kVolumeTol);
+  EXPECT_TRUE(after.valid);
+}
+
+TEST_F(BlendSuppression, AClusterThatFailsPartWayIsRolledBackWholeAndLeavesOtherChainsAlone) {
+  // The fillet is cut away first; then the chamfer stops the cluster, either refused or
+  // because an earlier run already took it (its faces really are gone, so it stays
+  // suppressed with its restored edge).
+  for (const bool chamferGoneBefore : {false, true}) {
+    SCOPED_TRACE(chamferGoneBefore ? "chamfer suppressed before" : "chamfer refused");
+    const fixtures::BlendPart part =
+        fixtures::makeFilletAndChamferBlock(kDx, kDy, kDz, 0.005, 0.004);
+    ASSERT_NE(part.body, 0);
+    Recognised r;
+    Recognise(part.body, r);
+    CflChain* fillet = ChainOfFace(r, part.blends[0]);
+    CflChain* chamfer = ChainOfFace(r, part.blends[1]);
+    ASSERT_TRUE(fillet && chamfer && fillet != chamfer);
+    if (chamferGoneBefore) {
+      AFRList<CflChain*> first;
+      first.push(chamfer);
+      ASSERT_TRUE(CflSmartSuppressChains(part.body, first).ok());
+      ASSERT_TRUE(chamfer->IsSuppressed());
+    } else {
+      chamfer->SetSuppressFlag(0);
+    }
+    const BodyState before = StateOf(part.body);
+    CflCluster cluster;
+    cluster.AddChain(fillet);
+    cluster.AddChain(chamfer);
+    AFRList<CflCluster*> clusters;
+    clusters.push(&cluster);
+    EXPECT_TRUE(CflSmartSuppressClusters(part.body, clusters).ok());
+
+    EXPECT_FALSE(cluster.IsSuppressed());
+    EXPECT_FALSE(fillet->IsSuppressed());
+    EXPECT_TRUE(FaceInBody(part.body, part.blends[0]));
+    EXPECT_EQ(chamfer->IsSuppressed() != 0, chamferGoneBefore);
+    EXPECT_EQ(FaceInBody(part.body, part.blends[1]), !chamferGoneBefore);
+    if (chamferGoneBefore) {
+      const AFRList<CflFeature*> features = chamfer->GetFeatures();
+      ASSERT_EQ(features.num_entry(), 1);
+      const AFRList<CflEdgeFeature*> records = features[0]->GetTreeData()->GetEdgeFeatures();
+      ASSERT_EQ(records.num_entry(), 1);
+      EXPECT_NE(records[0]->GetEdge(), 0);
+    }
+    const BodyState after = StateOf(part.body);
+    EXPECT_EQ(after.faces, before.faces);
+    EXPECT_NEAR(after.volume, before.volume, kVolumeTol);
+    EXPECT_TRUE(after.valid);
+    // The local cluster goes first: the chains forget it.
+    fillet->SetCluster(nullptr);
+    chamfer->SetCluster(nullptr);
+  }
+}
+
+TEST_F(BlendSuppression, AnEmptyListOrNullChainIsNoFault) {
+  const fixtures::BlendPart part = fixtures::makeEdgeFilletedBlock(kDx, kDy, kDz, 0.005);
+  ASSERT_NE(part.body, 0);
+  AFRList<CflChain*> none;
+  EXPECT_TRUE(CflSmartSuppressChains(part.body, none).ok());
+  EXPECT_TRUE(CflSuppressChamfils(part.body, none).ok());
+  CflSmartSuppressor suppressor;
+  EXPECT_EQ(suppressor.SmartSuppressChain(part.body, nullptr, CflSmartSuppressionControls()), 0);
+  EXPECT_EQ(StateOf(part.body).faces, 6 + 1);
+}
+
+}  // namespace
+}  // namespace fr::blends_test
