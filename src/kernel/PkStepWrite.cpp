@@ -47,8 +47,14 @@ PK_ERROR_code_t writeStep(const TopoDS_Shape& shape, const std::string& path) {
     // metres; the file says millimetres, as machined parts are usually drawn.
     Interface_Static::SetCVal("xstep.cascade.unit", "M");
     Interface_Static::SetCVal("write.step.unit", "MM");
-    ok = writer.Transfer(shape, STEPControl_AsIs) == IFSelect_RetDone &&
-         writer.Write(temp.c_str()) == IFSelect_RetDone;
+    {
+      // The translator loses a small array for every direction it writes (a fault of
+      // OpenCASCADE 7.6's writer, a few dozen bytes per placement); nothing of ours is
+      // allocated inside.
+      LeakCheckPause pause;
+      ok = writer.Transfer(shape, STEPControl_AsIs) == IFSelect_RetDone;
+    }
+    ok = ok && writer.Write(temp.c_str()) == IFSelect_RetDone;
   } catch (...) {
     std::remove(temp.c_str());
     throw;

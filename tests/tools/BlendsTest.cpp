@@ -1,11 +1,16 @@
 // The host program's blends command, run as a user runs it: the sample part's fillet and
-// chamfer with their sizes, and a clear refusal of what it cannot do.
+// chamfer with their sizes, both suppressed and the sharp part written, and a clear refusal
+// of what it cannot do.
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
 #include "fixtures/PartFixtures.h"
 
+#include "kernel/pk.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace fr::kernel_test {
 namespace {
@@ -27,12 +32,62 @@ TEST(Blends, TheSamplePartsFilletAndChamfer) {
             std::string::npos);
 }
 
+double VolumeOf(PK_BODY_t body) {
+  double amount = 0.0;
+  double mass = 0.0;
+  return PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &amount, &mass, nullptr, nullptr,
+                                  nullptr) == PK_ERROR_no_errors
+             ? amount
+             : NAN;
+}
+
+int FacesOf(PK_BODY_t body) {
+  int n = 0;
+  return PK_BODY_ask_faces(body, &n, nullptr) == PK_ERROR_no_errors ? n : -1;
+}
+
+TEST(Blends, SuppressesTheSamplePartsBlendsAndWritesTheSharpPart) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  // The same part built without its fillet and chamfer.
+  fixtures::SamplePartShape shape;
+  shape.filletR = 0.0;
+  shape.chamfer = 0.0;
+  const PK_BODY_t sharp = fixtures::makeSamplePart(shape);
+  ASSERT_NE(sharp, 0);
+  const int sharpFaces = FacesOf(sharp);
+  const double sharpVolume = VolumeOf(sharp);
+
+  const std::string path = tempPath("blends-sharp.brep");
+  std::remove(path.c_str());
+  const ToolRun run = runFabscape("blends --quiet --suppress -o " + path);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("\"suppressed\": 2,"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("\"suppressed\": false"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"valid\": true"), std::string::npos) << run.out;
+  EXPECT_EQ(numberAfter(run.out, "faces"), sharpFaces);
+  EXPECT_NEAR(numberAfter(run.out, "volume"), sharpVolume, 1e-9);
+
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  ASSERT_EQ(PK_PART_receive(path.c_str(), nullptr, &n, &parts), PK_ERROR_no_errors);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(FacesOf(parts[0]), sharpFaces);
+  EXPECT_NEAR(VolumeOf(parts[0]), sharpVolume, 1e-9);
+  PK_MEMORY_free(parts);
+  std::remove(path.c_str());
+}
+
 TEST(Blends, RefusesWhatItCannotDo) {
   struct Case {
-    const char* args;
+    std::string args;
     int exitCode;
   };
-  const Case cases[] = {{"blends --suppress", 2},
+  const std::string unwritable = tempPath("blends-sharp.txt");
+  const Case cases[] = {{"blends -o out.step", 2},
+                        {"blends --suppress -o", 2},
+                        {("blends --quiet --suppress -o " + unwritable).c_str(), 1},
                         {"blends --frobnicate", 2},
                         {"blends a.step b.step", 2},
                         {"blends /nonexistent/part.step", 1}};
@@ -42,6 +97,9 @@ TEST(Blends, RefusesWhatItCannotDo) {
     EXPECT_EQ(run.out, "") << c.args;
     EXPECT_NE(run.err.find("fabscape: "), std::string::npos) << c.args;
   }
+  std::FILE* written = std::fopen(unwritable.c_str(), "r");
+  EXPECT_EQ(written, nullptr);
+  if (written) std::fclose(written);
 }
 
 }  // namespace
