@@ -174,38 +174,24 @@ struct Suppression {
   bool valid = false;
 };
 
-// Every chain in turn by local surgery, each under its own rollback; those it leaves by the
-// kernel's face deletion, cliff and tri-tangent blends by new surfaces.
+// Every chain suppressed (surgery first, then face deletion or new surfaces), with the road
+// each took or why it stayed, and the body afterwards.
 Suppression suppressChains(PK_BODY_t body, Result& result) {
   Suppression report;
   const int n = result.chains.num_entry();
   report.chains.resize(static_cast<size_t>(n));
   CflSmartSuppressor smart;
-  const CflSmartSuppressionControls options;
-  AFRList<CflChain*> left;
-  for (int i = 0; i < n; ++i) {
-    CflChain* chain = result.chains[i];
-    if (smart.SmartSuppressChain(body, chain, options)) {
-      report.chains[static_cast<size_t>(i)].suppressed = true;
-      report.chains[static_cast<size_t>(i)].by = "surgery";
-    } else if (!chain->IsSuppressed()) {
-      left.push(chain);
-    }
-  }
-  if (left.num_entry() > 0) {
-    CflSuppressionControls controls;
-    controls.SetCliffChamfilSuppressionOption(1);
-    controls.SetTriTangentChamfilSuppressionOption(1);
-    AFRList<CflChain*> copy = left;
-    (void)CflSuppressChamfils(body, copy, &controls);
-  }
+  AFRList<CflChain*> chains = result.chains;
+  (void)CflSuppressAllChains(body, chains, &smart);
   for (int i = 0; i < n; ++i) {
     CflChain* chain = result.chains[i];
     Suppression::Chain& entry = report.chains[static_cast<size_t>(i)];
-    if (entry.suppressed) continue;
     if (chain->IsSuppressed()) {
+      // Surgery leaves no failure behind; the other roads are taken after it failed.
       entry.suppressed = true;
-      entry.by = chain->IsCliff() ? "new surfaces" : "face deletion";
+      entry.by = smart.GetFailureRow(chain) < 0 ? "surgery"
+                 : chain->IsCliff()             ? "new surfaces"
+                                                : "face deletion";
     } else {
       entry.row = smart.GetFailureRow(chain);
       if (entry.row < 0) entry.row = FRCflErrorRows::CFL_SUPPRESSION_DELFACE_FAILED;

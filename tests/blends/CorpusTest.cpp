@@ -1,9 +1,13 @@
 // Chamfer and fillet recognition on the real parts of the shared corpus: the labelled
 // chamfers of the MFCAD blocks are found and nothing else is taken for a blend; every fillet
-// found on the NIST parts is a real blend of the radius its surface has.
+// found on the NIST parts is a real blend of the radius its surface has, and suppressing the
+// chains leaves a body that passes the check, with each suppressed chain's blend faces gone
+// (or, for a cliff, kept on a new surface) and the share suppressed printed.
 
 #include "base/containers/AFRList.h"
+#include "blends/CflChain.h"
 #include "blends/CflSession.h"
+#include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
@@ -175,6 +179,41 @@ TEST_P(NistPart, EveryFilletIsARealBlendOfItsSurfacesRadius) {
             << "face " << face;
       }
     }
+    CflDeleteFeatures(features);
+  }
+}
+
+bool BodyPassesCheck(PK_BODY_t body) {
+  PK_BODY_check_o_t options;
+  int n = -1;
+  PK_check_fault_t* faults = nullptr;
+  const bool ok = PK_BODY_check(body, &options, &n, &faults) == PK_ERROR_no_errors && n == 0;
+  PK_MEMORY_free(faults);
+  return ok;
+}
+
+TEST_P(NistPart, SuppressedChainsLeaveAValidBody) {
+  for (const PK_BODY_t body : bodies) {
+    ASSERT_TRUE(BodyPassesCheck(body));
+    AFRList<CflChain*> chains;
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
+    ASSERT_TRUE(CflChainChamfils(features, chains).ok());
+    ASSERT_TRUE(CflSuppressAllChains(body, chains).ok());
+    EXPECT_TRUE(BodyPassesCheck(body));
+    const std::vector<int> faces = FacesOf(body);
+    int suppressed = 0;
+    for (int i = 0; i < chains.num_entry(); ++i) {
+      if (!chains[i]->IsSuppressed()) continue;
+      ++suppressed;
+      if (chains[i]->IsCliff()) continue;
+      const AFRList<int> gone = chains[i]->GetFeatureFaces();
+      for (int k = 0; k < gone.num_entry(); ++k) {
+        EXPECT_EQ(std::count(faces.begin(), faces.end(), gone[k]), 0) << "face " << gone[k];
+      }
+    }
+    std::printf("%s: %d of %d chains suppressed\n", GetParam().c_str(), suppressed,
+                chains.num_entry());
+    CflDeleteChains(chains);
     CflDeleteFeatures(features);
   }
 }

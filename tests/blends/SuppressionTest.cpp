@@ -3,9 +3,7 @@
 // cannot go leaves its faces (and, in a cluster, the whole body) as they were.
 
 #include "BlendsTestSupport.h"
-
 #include "blends/CflChain.h"
-#include "blends/CflControls.h"
 #include "blends/CflMessages.h"
 #include "blends/CflSession.h"
 #include "blends/suppress/CflSmartSuppressor.h"
@@ -64,9 +62,9 @@ bool FaceInBody(int body, int face) {
 double AreaOf(int face) {
   double amount = 0.0;
   double mass = 0.0;
-  EXPECT_EQ(PK_TOPOL_eval_mass_props(1, &face, 0.999, nullptr, &amount, &mass, nullptr, nullptr,
-                                     nullptr),
-            PK_ERROR_no_errors);
+  EXPECT_EQ(
+      PK_TOPOL_eval_mass_props(1, &face, 0.999, nullptr, &amount, &mass, nullptr, nullptr, nullptr),
+      PK_ERROR_no_errors);
   return amount;
 }
 
@@ -108,18 +106,9 @@ class BlendSuppression : public BlendsTest {
     ASSERT_TRUE(CflClusterChains(r.chains, r.clusters).ok());
   }
 
-  // Local surgery first; what it leaves goes to face deletion, cliff and tri-tangent chains
-  // to new surfaces. The number of chains suppressed.
+  // The number of chains suppressed.
   static int SuppressAll(int body, AFRList<CflChain*>& chains) {
-    EXPECT_TRUE(CflSmartSuppressChains(body, chains).ok());
-    AFRList<CflChain*> left;
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      if (!chains[i]->IsSuppressed()) left.push(chains[i]);
-    }
-    CflSuppressionControls controls;
-    controls.SetCliffChamfilSuppressionOption(1);
-    controls.SetTriTangentChamfilSuppressionOption(1);
-    EXPECT_TRUE(CflSuppressChamfils(body, left, &controls).ok());
+    EXPECT_TRUE(CflSuppressAllChains(body, chains).ok());
     int suppressed = 0;
     for (int i = 0; i < chains.num_entry(); ++i) suppressed += chains[i]->IsSuppressed() ? 1 : 0;
     return suppressed;
@@ -138,27 +127,24 @@ struct SharpCase {
 const SharpCase kSharpCases[] = {
     {"ConvexFillet", [] { return fixtures::makeEdgeFilletedBlock(kDx, kDy, kDz, 0.005); }, 6,
      kBlock},
-    {"ConcaveFillet",
-     [] { return fixtures::makeFilletedStep(kDx, kDy, kDz, 0.06, 0.02, 0.005); }, 8,
-     kBlock - (kDx - 0.06) * kDy * (kDz - 0.02)},
-    {"TangentChain",
-     [] { return fixtures::makeRoundedObroundPlate(0.06, 0.02, 0.01, 0.003); }, 6,
+    {"ConcaveFillet", [] { return fixtures::makeFilletedStep(kDx, kDy, kDz, 0.06, 0.02, 0.005); },
+     8, kBlock - (kDx - 0.06) * kDy*(kDz - 0.02)},
+    {"TangentChain", [] { return fixtures::makeRoundedObroundPlate(0.06, 0.02, 0.01, 0.003); }, 6,
      (0.06 * 0.04 + M_PI * 0.02 * 0.02) * 0.01},
-    {"VertexBlend",
-     [] { return fixtures::makeCornerFilletedBlock(kDx, kDy, kDz, 0.005); }, 6, kBlock},
+    {"VertexBlend", [] { return fixtures::makeCornerFilletedBlock(kDx, kDy, kDz, 0.005); }, 6,
+     kBlock},
     {"Chamfer", [] { return fixtures::makeChamferedEdgeBlock(kDx, kDy, kDz, 0.004, 0.006); }, 6,
      kBlock},
     {"FilletIntoChamfer",
      [] { return fixtures::makeFilletIntoChamferBlock(kDx, kDy, kDz, 0.004, 0.006); }, 6, kBlock},
     {"VariableFillet",
      [] { return fixtures::makeVariableFilletedBlock(kDx, kDy, kDz, 0.004, 0.008); }, 6, kBlock},
-    {"CliffFillet",
-     [] { return fixtures::makeCliffFilletedPlate(kDx, kDy, 0.008); }, 6, kDx * kDy * 0.008,
-     false},
+    {"CliffFillet", [] { return fixtures::makeCliffFilletedPlate(kDx, kDy, 0.008); }, 6,
+     kDx* kDy * 0.008, false},
 };
 
 class SharpBodyComesBack : public BlendSuppression,
-                          public testing::WithParamInterface<SharpCase> {};
+                           public testing::WithParamInterface<SharpCase> {};
 
 TEST_P(SharpBodyComesBack, EveryChainGoesWhereverThePartSits) {
   const SharpCase& c = GetParam();

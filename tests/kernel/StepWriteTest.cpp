@@ -15,9 +15,9 @@ namespace {
 double volumeOf(PK_BODY_t body) {
   double amount = 0.0;
   double mass = 0.0;
-  EXPECT_EQ(PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &amount, &mass, nullptr, nullptr,
-                                     nullptr),
-            PK_ERROR_no_errors);
+  EXPECT_EQ(
+      PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &amount, &mass, nullptr, nullptr, nullptr),
+      PK_ERROR_no_errors);
   return amount;
 }
 

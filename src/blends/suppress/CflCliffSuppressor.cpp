@@ -65,7 +65,8 @@ void FillEntList(const AFRList<int>& tags, MODENT_LIST& list) {
 }  // namespace
 
 void CflCliffSuppressor::ReportFailure() {
-  FROutcome outcome(FRCflError.MessageCode(FRCflErrorRows::CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED));
+  FROutcome outcome(
+      FRCflError.MessageCode(FRCflErrorRows::CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED));
   (void)afr_notify_application(FRErrorModule.MessageCode(FRErrorModuleRows::FR_FAILED), &outcome);
 }
 
@@ -458,9 +459,8 @@ int CflCliffSuppressor::FitCrossSection(const MOD_COEDGE& c, double& radius, FRP
   return 1;
 }
 
-int CflCliffSuppressor::MakeCrestCurve(CflFeature* feature, const FRPosition& crest,
-                                       double radius, int along, MOD_CURVE& curve,
-                                       FRUnitVector& direction) {
+int CflCliffSuppressor::MakeCrestCurve(CflFeature* feature, const FRPosition& crest, double radius,
+                                       int along, MOD_CURVE& curve, FRUnitVector& direction) {
   if (!feature || !feature->GetFeatureData() || !feature->GetGeom()) return 0;
   const MOD_FACE face(feature->GetFeatureData()->GetFace());
   const MOD_SURFACE surface = face.geometry();

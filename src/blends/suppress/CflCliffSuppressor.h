@@ -63,18 +63,17 @@ class CflCliffSuppressor {
   int MakeSpringSweep(const MOD_COEDGE& c, MOD_SURFACE& surface);
   int ReplaceFaceSurfaces(Work& work);
   // 1 when the normal at the point agrees with the surface's normal there.
-  int GetSurfaceSense(const MOD_SURFACE& surface, const FRPosition& point,
-                      const FRVector& normal);
+  int GetSurfaceSense(const MOD_SURFACE& surface, const FRPosition& point, const FRVector& normal);
   // cliffMode: the record takes the feature data's primary support; otherwise the side of
   // the support face. With a point, the edge is sought through it.
   int RecordRestoredEdge(CflFeature* feature, int face, int support, int body, int cliffMode,
                          const FRPosition* point);
-  int MakeTriTangentSurface(CflFeature* feature, MOD_SURFACE& surface, int& support1,
-                            int& support2, int& sense, FRPosition& crest);
+  int MakeTriTangentSurface(CflFeature* feature, MOD_SURFACE& surface, int& support1, int& support2,
+                            int& sense, FRPosition& crest);
   // Radius, crest point, crest normal and along-direction (1 along u, 2 along v) of the
   // fillet across spring coedge c: 1 when three points across it lie on a circle.
-  int FitCrossSection(const MOD_COEDGE& c, double& radius, FRPosition& crest,
-                      FRUnitVector& normal, int& along);
+  int FitCrossSection(const MOD_COEDGE& c, double& radius, FRPosition& crest, FRUnitVector& normal,
+                      int& along);
   int MakeCrestCurve(CflFeature* feature, const FRPosition& crest, double radius, int along,
                      MOD_CURVE& curve, FRUnitVector& direction);
 

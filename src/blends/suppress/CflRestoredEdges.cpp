@@ -9,6 +9,7 @@
 #include "features/CflGeom.h"
 #include "geomutil/FREdgeUtil.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
@@ -20,8 +21,7 @@
 namespace {
 
 int HasBothSides(const CflFeatureData* data) {
-  return data && data->GetSpringFaces1().num_entry() > 0 &&
-         data->GetSpringFaces2().num_entry() > 0;
+  return data && data->GetSpringFaces1().num_entry() > 0 && data->GetSpringFaces2().num_entry() > 0;
 }
 
 }  // namespace
@@ -185,4 +185,47 @@ int CflSuppressor::IsPlanarSupportedChamfer(CflFeature* feature) {
     return 0;
   };
   return anyPlanar(data->GetSpringFaces1()) && anyPlanar(data->GetSpringFaces2());
+}
+
+void CflSuppressor::CollectSuppressedEdges(const AFRList<CflChain*>& chains, AFRList<int>& edges) {
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (!chains[i]) continue;
+    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
+    for (int j = 0; j < features.num_entry(); ++j) {
+      if (!features[j] || !features[j]->IsSuppressed() || !features[j]->GetTreeData()) continue;
+      const AFRList<CflEdgeFeature*> records = features[j]->GetTreeData()->GetEdgeFeatures();
+      for (int k = 0; k < records.num_entry(); ++k) {
+        if (records[k]) edges.add(records[k]->GetEdge());
+      }
+    }
+  }
+}
+
+void CflSuppressor::UpdateEdgeFeatures(int body, const AFRList<CflChain*>& chains,
+                                       const AFRList<int>& earlier) {
+  MODENT_LIST edges;
+  MOD_BODY(body).all_edges(edges);
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (!chains[i]) continue;
+    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
+    for (int j = 0; j < features.num_entry(); ++j) {
+      CflFeature* feature = features[j];
+      if (!feature || !feature->IsSuppressed() || !feature->GetTreeData()) continue;
+      const AFRList<CflEdgeFeature*> records = feature->GetTreeData()->GetEdgeFeatures();
+      for (int k = 0; k < records.num_entry(); ++k) {
+        CflEdgeFeature* record = records[k];
+        if (!record || record->GetEdge() == 0) continue;
+        const int edge = record->GetEdge();
+        if (earlier.find(edge)) continue;
+        if (edges.find(edge)) {
+          const MOD_EDGE e(edge);
+          if (e.length() < record->GetLength()) record->SetPoint(e.mid_pos().get_coords());
+        } else {
+          m_recordedEdges.remove(edge);
+          m_knownEdges.remove(edge);
+          feature->GetTreeData()->RemoveEdge(edge);
+        }
+      }
+    }
+  }
 }

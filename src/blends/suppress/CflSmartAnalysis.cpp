@@ -235,8 +235,8 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
     const MOD_FACE across = m.owner_face_partner();
     const int onChain = m_featureFaces.find(across.data());
     const int type = data->coedgeType;
-    const bool crossCase = type == CflCoedgeCross ||
-                           ((type == CflCoedgeMitre || type == CflCoedgeNone) && onChain);
+    const bool crossCase =
+        type == CflCoedgeCross || ((type == CflCoedgeMitre || type == CflCoedgeNone) && onChain);
     const bool mitreCase = (type == CflCoedgeMitre || type == CflCoedgeNone) && !onChain;
     if (!crossCase && !mitreCase) continue;
     AFRList<int> run;
@@ -250,7 +250,8 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
       continue;
     }
     auto cross = std::make_unique<CflCrossInfo>();
-    for (int j = 0; j < run.num_entry(); ++j) cross->crossEdges.push(MOD_COEDGE(run[j]).edge().data());
+    for (int j = 0; j < run.num_entry(); ++j)
+      cross->crossEdges.push(MOD_COEDGE(run[j]).edge().data());
     if (crossCase) {
       if (const CflFeatureFaceAttrib* attrib = QueryCflFeatureFaceAttrib(across)) {
         const CflFeature* other = attrib->GetFeature();

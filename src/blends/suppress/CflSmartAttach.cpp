@@ -32,7 +32,8 @@ int CflSmartSuppressor::AttachCreatedVertexGeometry(CflCreatedVertexGeom* geom) 
 
 int CflSmartSuppressor::AttachCreatedEdgeGeometry(CflCreatedEdgeGeom* geom) {
   if (!geom) return 0;
-  if (!MilSetGeometry().SetEdgeGeometry(MOD_EDGE(geom->edge), MOD_CURVE(geom->curve), geom->sense)) {
+  if (!MilSetGeometry().SetEdgeGeometry(MOD_EDGE(geom->edge), MOD_CURVE(geom->curve),
+                                        geom->sense)) {
     return 0;
   }
   // The edge owns the curve now (or its reversed copy, the curve itself then being gone).

@@ -104,9 +104,9 @@ int CflSmartSuppressor::ComputeCutGeometry(CflCutInfo* cut, CflChainInfo* info) 
     if (!result) return 0;
   }
   for (const auto& faceCut : cut->faceCuts) {
-    if (!faceCut || !faceCut->faceGeom || faceCut->edgeCuts.size() != 1 ||
-        !faceCut->edgeCuts[0] || !faceCut->startEdgeGeom || !faceCut->endEdgeGeom ||
-        cut->chainCuts.empty() || !cut->chainCuts[0]) {
+    if (!faceCut || !faceCut->faceGeom || faceCut->edgeCuts.size() != 1 || !faceCut->edgeCuts[0] ||
+        !faceCut->startEdgeGeom || !faceCut->endEdgeGeom || cut->chainCuts.empty() ||
+        !cut->chainCuts[0]) {
       continue;
     }
     const CflEdgeCut& q = *faceCut->edgeCuts[0];
@@ -126,7 +126,8 @@ int CflSmartSuppressor::ComputeCutGeometry(CflCutInfo* cut, CflChainInfo* info) 
     double d1 = 0.0;
     double d2 = 0.0;
     const MOD_FACE runFace = MOD_COEDGE(cut->chainCuts[0]->startCoedge).owner_face();
-    (void)MILFace(runFace.data()).GetSimplifiedSurfParams(type, simplified, axisPoint, axis, d1, d2);
+    (void)MILFace(runFace.data())
+        .GetSimplifiedSurfParams(type, simplified, axisPoint, axis, d1, d2);
 
     const MOD_COEDGE k = r.partner();
     const MOD_CURVE cv = k.edge().geometry();
@@ -140,8 +141,9 @@ int CflSmartSuppressor::ComputeCutGeometry(CflCutInfo* cut, CflChainInfo* info) 
     PK_TRANSF_t transf = 0;
     PK_GEOM_t moved = 0;
     const PK_VECTOR_t vector{{shift.x(), shift.y(), shift.z()}};
-    const bool translated = PK_TRANSF_create_translation(vector, &transf) == PK_ERROR_no_errors &&
-                            PK_GEOM_transform(cv.data(), transf, 0.001, &moved) == PK_ERROR_no_errors;
+    const bool translated =
+        PK_TRANSF_create_translation(vector, &transf) == PK_ERROR_no_errors &&
+        PK_GEOM_transform(cv.data(), transf, 0.001, &moved) == PK_ERROR_no_errors;
     if (transf) (void)PK_ENTITY_delete(1, &transf);
     if (!translated) return 0;
     CurveHolder curve(moved);
@@ -152,8 +154,8 @@ int CflSmartSuppressor::ComputeCutGeometry(CflCutInfo* cut, CflChainInfo* info) 
       PK_INTERVAL_t interval{};
       PK_BCURVE_t bcurve = 0;
       if (PK_CURVE_ask_interval(moved, &interval) != PK_ERROR_no_errors ||
-          PK_CURVE_make_bcurve(moved, interval, PK_LOGICAL_false, PK_LOGICAL_false, 0.001, &bcurve) !=
-              PK_ERROR_no_errors) {
+          PK_CURVE_make_bcurve(moved, interval, PK_LOGICAL_false, PK_LOGICAL_false, 0.001,
+                               &bcurve) != PK_ERROR_no_errors) {
         return 0;
       }
       curve.Reset(bcurve);
@@ -163,7 +165,8 @@ int CflSmartSuppressor::ComputeCutGeometry(CflCutInfo* cut, CflChainInfo* info) 
     curve.Reset(0);
     const FRVector w = FRVector(t) * FRVector(n);
     FRUnitVector sweptNormal;
-    if (MILSurface(swept.data()).EvalNormalAtPos(m, sweptNormal).GetValue() && sweptNormal % w < 0.0) {
+    if (MILSurface(swept.data()).EvalNormalAtPos(m, sweptNormal).GetValue() &&
+        sweptNormal % w < 0.0) {
       size = -size;
     }
     MOD_SURFACE offset;

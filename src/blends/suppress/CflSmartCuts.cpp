@@ -62,7 +62,8 @@ int CflSmartSuppressor::ComputeCutInfos(CflChain* chain,
         auto cut = std::make_unique<CflEdgeCut>();
         cut->coedge = z.data();
         if (t == CflCoedgeOppositeSpring) {
-          if (const CflFeatureFaceAttrib* attrib = QueryCflFeatureFaceAttrib(z.owner_face_partner())) {
+          if (const CflFeatureFaceAttrib* attrib =
+                  QueryCflFeatureFaceAttrib(z.owner_face_partner())) {
             cut->feature = attrib->GetFeature();
           }
         }
@@ -86,7 +87,8 @@ int CflSmartSuppressor::ComputeCutInfos(CflChain* chain,
           break;
         }
         end = k;
-        const MOD_COEDGE h = forward ? z.partner().previous().partner() : z.partner().next().partner();
+        const MOD_COEDGE h =
+            forward ? z.partner().previous().partner() : z.partner().next().partner();
         if (end.data() == h.data()) {
           endKind = 1;
           ended = 1;
@@ -143,7 +145,8 @@ int CflSmartSuppressor::ComputeCutInfos(CflChain* chain,
         second->endKind = 2;
         second->forward = forward ? 0 : 1;
         second->startCoedge = end.data();
-        for (size_t p = walk.size(); p > at + 1; --p) second->edgeCuts.push_back(std::move(walk[p - 1]));
+        for (size_t p = walk.size(); p > at + 1; --p)
+          second->edgeCuts.push_back(std::move(walk[p - 1]));
         first->Mark();
         second->Mark();
         info->chainCuts.push_back(std::move(first));

@@ -3,8 +3,8 @@
 // where such an edge meets the third face at it, or nearest to a recorded point on a curve.
 // Computed only; attached afterwards, all points before any curve.
 
-#include "blends/suppress/CflSmartSuppressor.h"
 #include "blends/CflMessages.h"
+#include "blends/suppress/CflSmartSuppressor.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilIntersectors.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -129,8 +129,8 @@ int CflSmartSuppressor::ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* 
     for (int i = 0; i < cross->extendEdges.num_entry(); ++i) {
       const MOD_EDGE edge(cross->extendEdges[i]);
       const MOD_CURVE present = edge.geometry();
-      const int onCurve =
-          !present.isNULL() && MILCurve(present.data()).TestPointOnCurve(vertex->newPosition).GetValue();
+      const int onCurve = !present.isNULL() &&
+                          MILCurve(present.data()).TestPointOnCurve(vertex->newPosition).GetValue();
       auto geom = std::make_unique<CflCreatedEdgeGeom>();
       geom->edge = edge.data();
       CflCreatedEdgeGeom* made = geom.get();
@@ -277,8 +277,8 @@ int CflSmartSuppressor::IntersectVertexPoint(CflCreatedVertexGeom* geom) {
   if (f.next().data() == f.data()) return 0;
   const bool endsHere = (f.sense() == 1 && edge.end_vertex().data() == vertex.data()) ||
                         (f.sense() == 0 && edge.start_vertex().data() == vertex.data());
-  const MOD_FACE cutting = endsHere ? f.next().partner().owner_face()
-                                    : f.previous().partner().owner_face();
+  const MOD_FACE cutting =
+      endsHere ? f.next().partner().owner_face() : f.previous().partner().owner_face();
   if (cutting.isNULL()) return 0;
   int count = 0;
   FRPosition* points = nullptr;

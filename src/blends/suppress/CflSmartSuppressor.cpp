@@ -25,8 +25,8 @@ FROutcome Guarded(Work&& work) {
   } catch (...) {
     try {
       int zero = 0;
-      (void)afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
-                                   &zero);
+      (void)afr_notify_application(
+          FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION), &zero);
     } catch (...) {
     }
     return FROutcome(FRCflError.MessageCode(FRCflErrorRows::CFL_ERROR_exception));
@@ -64,6 +64,27 @@ FROutcome CflSmartSuppressClusters(int body, AFRList<CflCluster*>& clusters,
   return Guarded([&] {
     CflSmartSuppressor suppressor;
     suppressor.SmartSuppressClusters(body, clusters, options);
+  });
+}
+
+FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains, CflSmartSuppressor* smart) {
+  return Guarded([&] {
+    CflSmartSuppressor own;
+    CflSmartSuppressor& surgeon = smart ? *smart : own;
+    const CflSmartSuppressionControls options;
+    AFRList<CflChain*> left;
+    for (int i = 0; i < chains.num_entry(); ++i) {
+      CflChain* chain = chains[i];
+      if (!chain) continue;
+      if (!surgeon.SmartSuppressChain(body, chain, options) && !chain->IsSuppressed()) {
+        left.push(chain);
+      }
+    }
+    if (left.num_entry() == 0) return;
+    CflSuppressionControls controls;
+    controls.SetCliffChamfilSuppressionOption(1);
+    controls.SetTriTangentChamfilSuppressionOption(1);
+    CflSuppressor(controls).SuppressChains(body, left, 0);
   });
 }
 
@@ -189,7 +210,8 @@ int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,
     (void)mark.Rollback();
     for (int i = 0; i < touched.num_entry(); ++i) {
       ResetChain(touched[i]);
-      m_failures[touched[i]] = m_failureRow >= 0 ? m_failureRow : FRCflErrorRows::CFL_ERROR_exception;
+      m_failures[touched[i]] =
+          m_failureRow >= 0 ? m_failureRow : FRCflErrorRows::CFL_ERROR_exception;
     }
   } else {
     cluster->SetSuppressed(1);
@@ -216,15 +238,22 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
     int row;
   };
   const Step steps[] = {
-      {&CflSmartSuppressor::ExtendNeighbourSurfaces, FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
-      {&CflSmartSuppressor::SnapBoundaryEdgeCurves, FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
-      {&CflSmartSuppressor::ModifyChainTopology, FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED},
-      {&CflSmartSuppressor::ComputeChainGeometry, FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
-      {&CflSmartSuppressor::AttachChainGeometry, FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
+      {&CflSmartSuppressor::ExtendNeighbourSurfaces,
+       FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
+      {&CflSmartSuppressor::SnapBoundaryEdgeCurves,
+       FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
+      {&CflSmartSuppressor::ModifyChainTopology,
+       FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED},
+      {&CflSmartSuppressor::ComputeChainGeometry,
+       FRCflErrorRows::CFL_SUPPRESSION_COMPUTE_GEOM_FAILED},
+      {&CflSmartSuppressor::AttachChainGeometry,
+       FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
       {&CflSmartSuppressor::SuppressVolumeChain, FRCflErrorRows::CFL_SUPPRESSION_DELFACE_FAILED},
-      {&CflSmartSuppressor::RemoveZeroLengthEdges, FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
+      {&CflSmartSuppressor::RemoveZeroLengthEdges,
+       FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
       {&CflSmartSuppressor::CheckChainInfo, FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
-      {&CflSmartSuppressor::CheckCreatedVertices, FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
+      {&CflSmartSuppressor::CheckCreatedVertices,
+       FRCflErrorRows::CFL_SUPPRESSION_SET_FINAL_GEOM_FAILED},
   };
   for (const Step& step : steps) {
     m_failureRow = -1;
@@ -295,48 +324,6 @@ void CflSmartSuppressor::ResetChain(CflChain* chain) {
     const AFRList<CflEdgeFeature*> records = features[i]->GetTreeData()->GetEdgeFeatures();
     for (int j = 0; j < records.num_entry(); ++j) {
       if (records[j]) records[j]->Nullify();
-    }
-  }
-}
-
-void CflSmartSuppressor::CollectSuppressedEdges(const AFRList<CflChain*>& chains,
-                                                AFRList<int>& edges) {
-  for (int i = 0; i < chains.num_entry(); ++i) {
-    if (!chains[i]) continue;
-    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
-    for (int j = 0; j < features.num_entry(); ++j) {
-      if (!features[j] || !features[j]->IsSuppressed() || !features[j]->GetTreeData()) continue;
-      const AFRList<CflEdgeFeature*> records = features[j]->GetTreeData()->GetEdgeFeatures();
-      for (int k = 0; k < records.num_entry(); ++k) {
-        if (records[k]) edges.add(records[k]->GetEdge());
-      }
-    }
-  }
-}
-
-void CflSmartSuppressor::UpdateEdgeFeatures(int body, const AFRList<CflChain*>& chains,
-                                            const AFRList<int>& earlier) {
-  MODENT_LIST edges;
-  MOD_BODY(body).all_edges(edges);
-  for (int i = 0; i < chains.num_entry(); ++i) {
-    if (!chains[i]) continue;
-    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
-    for (int j = 0; j < features.num_entry(); ++j) {
-      CflFeature* feature = features[j];
-      if (!feature || !feature->IsSuppressed() || !feature->GetTreeData()) continue;
-      const AFRList<CflEdgeFeature*> records = feature->GetTreeData()->GetEdgeFeatures();
-      for (int k = 0; k < records.num_entry(); ++k) {
-        CflEdgeFeature* record = records[k];
-        if (!record || record->GetEdge() == 0) continue;
-        const int edge = record->GetEdge();
-        if (earlier.find(edge)) continue;
-        if (edges.find(edge)) {
-          const MOD_EDGE e(edge);
-          if (e.length() < record->GetLength()) record->SetPoint(e.mid_pos().get_coords());
-        } else {
-          feature->GetTreeData()->RemoveEdge(edge);
-        }
-      }
     }
   }
 }

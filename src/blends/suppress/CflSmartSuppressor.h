@@ -68,6 +68,16 @@ FROutcome CflSmartSuppressChains(int body, AFRList<CflChain*>& chains,
 FROutcome CflSmartSuppressClusters(int body, AFRList<CflCluster*>& clusters,
                                    const CflSmartSuppressionControls* controls = nullptr);
 
+class CflSmartSuppressor;
+
+// Every chain in turn by local surgery, each under its own rollback; those it leaves go to the
+// face-deletion suppressor, cliff and tri-tangent chains there to new surfaces. What was
+// suppressed is read from the chains' flags; with a suppressor given, why a chain stayed is
+// its GetFailureRow (-1 when only face deletion was tried). Success unless an exception
+// escaped. The list is not changed.
+FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains,
+                               CflSmartSuppressor* smart = nullptr);
+
 class CflSmartSuppressor : public CflSuppressor {
  public:
   CflSmartSuppressor();
@@ -100,8 +110,6 @@ class CflSmartSuppressor : public CflSuppressor {
   int SuppressChainLocal(int body, CflChain* chain);
   void RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info);
   void ResetChain(CflChain* chain);
-  void CollectSuppressedEdges(const AFRList<CflChain*>& chains, AFRList<int>& edges);
-  void UpdateEdgeFeatures(int body, const AFRList<CflChain*>& chains, const AFRList<int>& edges);
   // Always 0.
   int DeleteChainInfo(CflChainInfo* info);
 

@@ -2,8 +2,8 @@
 // vertices they replaced. No geometry is computed here: each edge and vertex left in a
 // blend's place gets a record from which the geometry step computes its curve or point.
 
-#include "blends/suppress/CflSmartSuppressor.h"
 #include "blends/CflMessages.h"
+#include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "modeler/handles/MDLEntList.h"
@@ -39,7 +39,8 @@ int CflSmartSuppressor::ModifyChainTopology(CflChainInfo* info) {
   }
   for (const auto& split : info->endSplitInfos) {
     if (!split) continue;
-    if (!deleted.find(split->firstCoedge.owner_face().data()) && !SplitChainEnd(split.get(), info)) {
+    if (!deleted.find(split->firstCoedge.owner_face().data()) &&
+        !SplitChainEnd(split.get(), info)) {
       m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED;
       return 0;
     }
@@ -149,10 +150,12 @@ int CflSmartSuppressor::UnslitBlendFace(CflSpringInfo* spring) {
   const MOD_FACE face(spring->feature->GetFeatureData()->GetFace());
   MilEulerOperators euler;
   MOD_EDGE kept;
-  const MOD_COEDGE ring1 =
-      spring->springCoedges1.num_entry() == 1 ? MOD_COEDGE(spring->springCoedges1[0]) : MOD_COEDGE();
-  const MOD_COEDGE ring2 =
-      spring->springCoedges2.num_entry() == 1 ? MOD_COEDGE(spring->springCoedges2[0]) : MOD_COEDGE();
+  const MOD_COEDGE ring1 = spring->springCoedges1.num_entry() == 1
+                               ? MOD_COEDGE(spring->springCoedges1[0])
+                               : MOD_COEDGE();
+  const MOD_COEDGE ring2 = spring->springCoedges2.num_entry() == 1
+                               ? MOD_COEDGE(spring->springCoedges2[0])
+                               : MOD_COEDGE();
   if (IsRingBand(face, ring1, ring2)) {
     // A blend between two closed edges (round a hole or a boss) has two loops, not one of
     // two edges: it goes with one of its closed edges, and the other then lies between the

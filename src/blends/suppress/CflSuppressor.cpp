@@ -101,18 +101,7 @@ int CflSuppressor::ProcessChains(int body, AFRList<CflChain*>& chains) {
 
   // Edges restored by earlier runs keep their records as they are.
   AFRList<int> earlierEdges;
-  for (int i = 0; i < chains.num_entry(); ++i) {
-    if (!chains[i]) continue;
-    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
-    for (int j = 0; j < features.num_entry(); ++j) {
-      CflFeature* feature = features[j];
-      if (!feature || !feature->IsSuppressed() || !feature->GetTreeData()) continue;
-      const AFRList<CflEdgeFeature*> records = feature->GetTreeData()->GetEdgeFeatures();
-      for (int k = 0; k < records.num_entry(); ++k) {
-        if (records[k]) earlierEdges.add(records[k]->GetEdge());
-      }
-    }
-  }
+  CollectSuppressedEdges(chains, earlierEdges);
   for (int i = 0; i < chains.num_entry(); ++i) {
     if (chains[i]) chains[i]->SetSuppressed(chains[i]->IsSuppressed());
   }
@@ -141,39 +130,7 @@ int CflSuppressor::ProcessChains(int body, AFRList<CflChain*>& chains) {
   for (int i = 0; i < chains.num_entry(); ++i) done.add(chains[i]);
   chains = done;
 
-  // Records of edges a later chain shortened or removed.
-  AFRList<int> bodyEdges;
-  {
-    MODENT_LIST edges;
-    model.all_edges(edges);
-    ToIntList(edges, bodyEdges);
-  }
-  for (int i = 0; i < chains.num_entry(); ++i) {
-    if (!chains[i]) continue;
-    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
-    for (int j = 0; j < features.num_entry(); ++j) {
-      CflFeature* feature = features[j];
-      if (!feature || !feature->IsSuppressed() || !feature->GetTreeData()) continue;
-      const AFRList<CflEdgeFeature*> records = feature->GetTreeData()->GetEdgeFeatures();
-      for (int k = 0; k < records.num_entry(); ++k) {
-        CflEdgeFeature* record = records[k];
-        if (!record) continue;
-        const int edge = record->GetEdge();
-        if (edge == 0 || earlierEdges.find(edge)) continue;
-        if (bodyEdges.find(edge)) {
-          const MOD_EDGE e(edge);
-          if (e.length() < record->GetLength()) {
-            const FRPosition mid = e.mid_pos();
-            record->SetPoint(mid.get_coords());
-          }
-        } else {
-          m_recordedEdges.remove(edge);
-          m_knownEdges.remove(edge);
-          feature->GetTreeData()->RemoveEdge(edge);
-        }
-      }
-    }
-  }
+  UpdateEdgeFeatures(body, chains, earlierEdges);
 
   // Edges restored by later chains of this run, next to features suppressed before them.
   for (int i = 0; i < chains.num_entry(); ++i) {

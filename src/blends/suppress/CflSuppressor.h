@@ -67,6 +67,12 @@ class CflSuppressor {
   void RefreshVariableRadii(CflChain* chain);
 
   // Restored-edge records (CflRestoredEdges.cpp).
+  // The edges recorded on the chains' suppressed features.
+  void CollectSuppressedEdges(const AFRList<CflChain*>& chains, AFRList<int>& edges);
+  // Records of the chains' suppressed features, those of the earlier edges left out: an edge
+  // a later chain shortened moves the record's point to its middle, one it removed loses its
+  // record.
+  void UpdateEdgeFeatures(int body, const AFRList<CflChain*>& chains, const AFRList<int>& earlier);
   void UpdateSuppressedChain(int body, CflChain* chain);
   // The chain's features resting on the same first support faces as the feature (either
   // way round), the feature last; empty when it lacks a support side.

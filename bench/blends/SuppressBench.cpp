@@ -1,0 +1,136 @@
+// The cost and reach of chamfer and fillet suppression on the corpus's NIST parts: for each
+// part, the time to read it from STEP beside the time to suppress its recognised chains
+// (local surgery, then face deletion and new surfaces for what it leaves), measured in the
+// same run, with the share of chains suppressed and whether the result passes the check.
+// Recognition is timed apart: it is not part of the suppression.
+
+#include "blends/CflChain.h"
+#include "blends/CflSession.h"
+#include "blends/suppress/CflSmartSuppressor.h"
+#include "features/CflFeature.h"
+#include "fixtures/Timing.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MILControls.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> nistParts() {
+  std::vector<std::string> parts;
+  const std::string dir = std::string(FR_CORPUS_DIR) + "/nist";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return parts;
+  while (const dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".stp")
+      parts.push_back(dir + "/" + name);
+  }
+  closedir(d);
+  std::sort(parts.begin(), parts.end());
+  return parts;
+}
+
+PK_BODY_t readFirst(const std::string& path) {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  PK_BODY_t body = 0;
+  if (PK_PART_receive(path.c_str(), nullptr, &n, &parts) == PK_ERROR_no_errors && n > 0) {
+    body = parts[0];
+  }
+  PK_MEMORY_free(parts);
+  return body;
+}
+
+bool passesCheck(PK_BODY_t body) {
+  PK_BODY_check_o_t options;
+  int n = -1;
+  PK_check_fault_t* faults = nullptr;
+  const bool ok = PK_BODY_check(body, &options, &n, &faults) == PK_ERROR_no_errors && n == 0;
+  PK_MEMORY_free(faults);
+  return ok;
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+struct Run {
+  double recogniseMs = 0.0;
+  double suppressMs = 0.0;
+  int chains = 0;
+  int suppressed = 0;
+  bool valid = false;
+};
+
+Run suppressOnce(const std::string& path) {
+  Run run;
+  const PK_BODY_t body = readFirst(path);
+  if (!body) return run;
+  AFRList<CflFeature*> features;
+  AFRList<CflChain*> chains;
+  auto start = std::chrono::steady_clock::now();
+  (void)CflRecognizeFilletsAndChamfers(body, features);
+  (void)CflChainChamfils(features, chains);
+  run.recogniseMs = msSince(start);
+  start = std::chrono::steady_clock::now();
+  (void)CflSuppressAllChains(body, chains);
+  run.suppressMs = msSince(start);
+  run.chains = chains.num_entry();
+  for (int i = 0; i < chains.num_entry(); ++i) run.suppressed += chains[i]->IsSuppressed() ? 1 : 0;
+  run.valid = passesCheck(body);
+  CflDeleteChains(chains);
+  CflDeleteFeatures(features);
+  (void)PK_ENTITY_delete(1, &body);
+  return run;
+}
+
+}  // namespace
+
+int main() {
+  MILControls::setBodySenseFlag(1);
+  if (!CflInitializeSession().ok()) return 1;
+  const std::vector<std::string> parts = nistParts();
+  if (parts.empty()) std::printf("no NIST parts in %s\n", FR_CORPUS_DIR);
+  int chains = 0;
+  int suppressed = 0;
+  bool allValid = true;
+  double readTotal = 0.0;
+  double suppressTotal = 0.0;
+  for (const std::string& path : parts) {
+    const double readMs = fr::fixtures::medianMs(3, [&] {
+      const PK_BODY_t body = readFirst(path);
+      if (body) (void)PK_ENTITY_delete(1, &body);
+    });
+    std::vector<Run> runs;
+    for (int i = 0; i < 3; ++i) runs.push_back(suppressOnce(path));
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.suppressMs < b.suppressMs; });
+    const Run& run = runs[1];
+    std::printf(
+        "%s: read %.0f ms, recognition %.0f ms, suppression %.0f ms (%s the read); "
+        "%d of %d chains suppressed (%.0f%%); result %s\n",
+        path.c_str(), readMs, run.recogniseMs, run.suppressMs,
+        run.suppressMs < readMs ? "under" : "OVER", run.suppressed, run.chains,
+        run.chains ? 100.0 * run.suppressed / run.chains : 100.0,
+        run.valid ? "passes the check" : "FAILS the check");
+    chains += run.chains;
+    suppressed += run.suppressed;
+    allValid = allValid && run.valid;
+    readTotal += readMs;
+    suppressTotal += run.suppressMs;
+  }
+  std::printf(
+      "\nSummary: %d of %d chains suppressed (%.0f%%, aim 90%%); every result %s; "
+      "suppression %.0f ms against reading %.0f ms\n",
+      suppressed, chains, chains ? 100.0 * suppressed / chains : 100.0,
+      allValid ? "passes the check" : "does NOT pass the check", suppressTotal, readTotal);
+  (void)CflTerminateSession();
+  return 0;
+}
