@@ -29,8 +29,8 @@ AFR_COEDGE* FindEffectiveCommonCoedgeToAny(const AFR_Lin_List& faces, AFR_FACE* 
 // The edge convexity between a and b, or the blend's when they meet through a marked
 // blend face (control 403); UNKNOWN_ANGLE when they do not meet.
 AFR_CONVEXITY ConvexityThroughBlend(AFR_FACE* a, AFR_FACE* b);
-// b touches the end vertex of a coedge of a without bordering a along either of b's two
-// edges there.
+// b has a coedge at the end vertex of a coedge of a whose neighbours in b's loop do not
+// border a: b meets a at a corner only, or along that one edge alone.
 int TouchesAtCornerOnly(AFR_FACE* a, AFR_FACE* b);
 // The first coedge of the face that starts or ends where the coedge starts (atStart 1) or
 // ends (0), positions compared within FR_RESABS; a null handle when none.
