@@ -139,7 +139,8 @@ void AddBlendFacesOfBlindSet(AFR_FACE* floor, AFR_Lin_List& walls, const AFR_Lin
                              AFR_Lin_List& ends) {
   AFR_Lin_List between, around;
   for (int i = 0; i < tops.num_entry(); ++i) {
-    for (int k = 0; k < ends.num_entry(); ++k) between.add(BlendFacesBetween(F(tops, i), F(ends, k)));
+    for (int k = 0; k < ends.num_entry(); ++k)
+      between.add(BlendFacesBetween(F(tops, i), F(ends, k)));
   }
   for (int i = 0; i < ends.num_entry(); ++i) {
     for (int k = 0; k < ends.num_entry(); ++k) {
@@ -168,7 +169,8 @@ void AddBlendFacesOfThroughSet(const AFR_Lin_List& clueFaces, const AFR_Lin_List
     for (int k = 0; k < clueFaces.num_entry(); ++k) {
       between.add(BlendFacesBetween(F(ends, i), F(clueFaces, k)));
     }
-    for (int k = 0; k < tops.num_entry(); ++k) between.add(BlendFacesBetween(F(ends, i), F(tops, k)));
+    for (int k = 0; k < tops.num_entry(); ++k)
+      between.add(BlendFacesBetween(F(ends, i), F(tops, k)));
   }
   for (int i = 0; i < walls.num_entry(); ++i) {
     AFR_Lin_List neighbours;
@@ -211,7 +213,8 @@ int CheckMultiChainWalls(AFR_Lin_List& walls, AFR_Lin_List& tops, int* innerLoop
         if (innerLoops && F(ring, i)->GetDts3() > 0) *innerLoops = 1;
       }
       AFR_LOOP* loop = nullptr;
-      for (int i = 0; i < ring.num_entry() && !loop; ++i) (void)FindCommonCoedge(candidate, F(ring, i), &loop);
+      for (int i = 0; i < ring.num_entry() && !loop; ++i)
+        (void)FindCommonCoedge(candidate, F(ring, i), &loop);
       if (!loop || loop->IsExternal()) return 0;
       tops.clear();
       tops.push(candidate);
@@ -441,7 +444,8 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   const FRUnitVector normal = floor->GetFace().planar_normal();
   for (int i = 0; i < tops.num_entry(); ++i) {
     AFR_FACE* top = F(tops, i);
-    if (Planar(top) && parallel(top->GetFace().planar_normal(), normal) != 0) (void)candidates.add(top);
+    if (Planar(top) && parallel(top->GetFace().planar_normal(), normal) != 0)
+      (void)candidates.add(top);
   }
   AFR_FACE* base = nullptr;
   if (faceset_choose_extrusion_base(floor, candidates, base) == 1 && base != floor &&
@@ -576,7 +580,8 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   const int c = Through(floor, w0);
   if (c == kNotConvex) {
     bool open = false;
-    for (int i = 0; i < ends.num_entry() && !open; ++i) open = Through(floor, F(ends, i)) != kNotConvex;
+    for (int i = 0; i < ends.num_entry() && !open; ++i)
+      open = Through(floor, F(ends, i)) != kNotConvex;
     if (!open) return 0;
   }
   int trailing = 0;
@@ -592,7 +597,8 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   AFR_FACE* opening = nullptr;
   for (int i = 0; i < tops.num_entry() && !opening; ++i) {
     bool all = true;
-    for (int k = 0; k < walls.num_entry() && all; ++k) all = AreAdjacentThroughBlend(F(tops, i), F(walls, k));
+    for (int k = 0; k < walls.num_entry() && all; ++k)
+      all = AreAdjacentThroughBlend(F(tops, i), F(walls, k));
     if (all) opening = F(tops, i);
   }
   if (!opening) return 0;
@@ -622,9 +628,8 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
     if (f == kUnknown || h == kUnknown || c == kUnknown || e == kUnknown) return 0;
     if (c == kNotConvex && e == 1 && ((h == 0 && f == 0) || (h == 1 && f == 1))) {
       volume = VOLUME_DEPRESSION;
-    } else if (c == kConvex &&
-               ((h == 0 && f == 0 && e == 0) || (h == 1 && f == 0 && e == 1) ||
-                (h == 1 && f == 1 && e == 0))) {
+    } else if (c == kConvex && ((h == 0 && f == 0 && e == 0) || (h == 1 && f == 0 && e == 1) ||
+                                (h == 1 && f == 1 && e == 0))) {
       volume = VOLUME_PROTRUSION;
     } else {
       return 0;
