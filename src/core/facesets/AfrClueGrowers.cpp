@@ -14,6 +14,7 @@
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "modeler/handles/MILTypes.h"
+#include "param/FRPocketParameterizer.h"
 
 #include <cmath>
 
@@ -129,6 +130,12 @@ int BlindCornerVolume(int l, int m, int g, int k, int r, int v, int B, int w) {
     return -1;
   }
   return -1;
+}
+
+AFRList<int> KernelFaces(const AFR_Lin_List& faces) {
+  AFRList<int> tags;
+  for (int i = 0; i < faces.num_entry(); ++i) tags.push(F(faces, i)->GetFace().data());
+  return tags;
 }
 
 }  // namespace
@@ -274,55 +281,26 @@ int faces_normals_parallel(const AFR_Lin_List& faces, FRUnitVector& direction) {
   return any ? 1 : 0;
 }
 
-int faceset_is_extrusion(const AFR_Lin_List& ends, const AFR_Lin_List& walls) {
+int faceset_is_extrusion(const AFR_Lin_List& ends, const AFR_Lin_List& walls,
+                         const FRUnitVector& /*direction*/) {
   if (ends.num_entry() == 0 || walls.num_entry() == 0) return 0;
   AFR_Lin_List planar;
   faceset_planar_faces(ends, planar);
   FRUnitVector n;
   if (planar.num_entry() != ends.num_entry() || faces_normals_parallel(ends, n) != 1) return 0;
-  for (int i = 0; i < walls.num_entry(); ++i) {
-    AFR_FACE* wall = F(walls, i);
-    if (Planar(wall)) {
-      if (parallel(wall->GetFace().planar_normal(), n) != 0) return 0;
-      continue;
-    }
-    FRPosition point;
-    FRUnitVector axis;
-    double radius = 0.0, halfAngle = 0.0;
-    if (wall->GetSurfaceType() != mil_surf_cone ||
-        wall->GetFace().get_analytic_cyl_params(point, radius, halfAngle, axis) != 1 ||
-        parallel(axis, n) == 0) {
-      return 0;
-    }
-  }
-  return 1;
+  FRUtilPocketFeature feature;
+  const FRPocketExtrusionType type =
+      FRPocketParameterizer().CheckIsExtrude(KernelFaces(walls), &feature, n);
+  return type == FR_POCKET_PLANAR_WALLS || type == FR_POCKET_EXTRUDED ? 1 : 0;
 }
 
 int faceset_uniform_draft(const AFR_Lin_List& walls, const FRUnitVector& direction, double& angle) {
-  if (walls.num_entry() == 0) return 0;
-  double common = 0.0;
-  for (int i = 0; i < walls.num_entry(); ++i) {
-    AFR_FACE* wall = F(walls, i);
-    double draft = 0.0;
-    if (Planar(wall)) {
-      draft = std::asin(std::fabs(FRVector(wall->GetFace().planar_normal()) % direction));
-    } else {
-      FRPosition point;
-      FRUnitVector axis;
-      double radius = 0.0;
-      if (wall->GetSurfaceType() != mil_surf_cone ||
-          wall->GetFace().get_analytic_cyl_params(point, radius, draft, axis) != 1 ||
-          parallel(axis, direction) == 0) {
-        return 0;
-      }
-    }
-    if (i == 0) {
-      common = draft;
-    } else if (std::fabs(draft - common) > FR_RESABS) {
-      return 0;
-    }
-  }
-  angle = common;
+  FRUtilPocketFeature feature;
+  feature.SetCreatedShellFaces(KernelFaces(walls));
+  FRPocketTaperInfo info;
+  (void)FRPocketParameterizer().GetPocketTaperInfo(&feature, direction, &info);
+  if (info.GetFaceTaperInfoList().num_entry() == 0 || info.IsUniformDraft() != 1) return 0;
+  angle = info.GetUniformDraftAngle();
   return 1;
 }
 
@@ -349,7 +327,7 @@ int faceset_choose_extrusion_base(AFR_FACE* clue, const AFR_Lin_List& faces, AFR
     }
     const FRUnitVector d = q->GetFace().planar_normal();
     double angle = 0.0;
-    if (faceset_is_extrusion(endGroup, walls) == 1) {
+    if (faceset_is_extrusion(endGroup, walls, d) == 1) {
       (void)extrusions.add(q);
       if (faceset_uniform_draft(walls, d, angle) == 1) (void)drafted.add(q);
     }
