@@ -1,7 +1,8 @@
 #pragma once
 
 // Routines of this kernel that the original interface does not have: whose free geometry a
-// clean-up may delete, the built-in sample part, and the names a file gave faces.
+// clean-up may delete, the built-in sample part, the names a part file gives faces and why
+// one could not be read.
 
 #include "kernel/pk_types.h"
 
@@ -23,3 +24,9 @@ PK_ERROR_code_t FR_KERNEL_make_sample_part(PK_BODY_t* body);
 // the face came from elsewhere. The name stays with the face while it keeps its tag; a copy
 // of the body has none.
 PK_ERROR_code_t FR_KERNEL_ask_face_name(PK_FACE_t face, char** name);
+
+// Why the last PK_PART_receive failed, where its error code alone does not say: for a file
+// refused as damaged, the file and what is wrong where (a STEP file's entity number and its
+// check message, a BRep file's line). A new string the caller releases with PK_MEMORY_free;
+// "" when there is nothing to add.
+PK_ERROR_code_t FR_KERNEL_ask_receive_problem(char** message);
