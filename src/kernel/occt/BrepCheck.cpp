@@ -1,9 +1,18 @@
 #include "kernel/occt/BrepCheck.h"
 
+#include <GeomTools_Curve2dSet.hxx>
+#include <GeomTools_CurveSet.hxx>
+#include <GeomTools_SurfaceSet.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <Standard_Failure.hxx>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 #include <vector>
 
 namespace fr::kernel {
@@ -120,6 +129,9 @@ class Scanner {
     return at_ >= text_.size();
   }
 
+  size_t position() const { return at_; }
+  std::string_view since(size_t start) const { return text_.substr(start, at_ - start); }
+
  private:
   static bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   void skipSpace() {
@@ -168,7 +180,41 @@ void poles(Scanner& s, long long n, int dimension, bool rational) {
   }
 }
 
+void curveFields(Scanner& s, int dimension, int depth);
+void surfaceFields(Scanner& s, int depth);
+
+// The reader builds each curve and surface as it reads it and, where that fails, goes on
+// with none: a trimmed, offset or swept one then dereferences its missing basis. So each
+// record, nested ones first, is built here alone, where a failure only answers null.
+template <typename Read>
+void buildable(Scanner& s, size_t start, const char* what, Read read) {
+  std::istringstream in{std::string(s.since(start))};
+  bool built = false;
+  try {
+    built = !read(in).IsNull();
+  } catch (const Standard_Failure&) {
+    built = false;
+  }
+  if (!built) s.fail(std::string(what) + " the modelling library cannot build");
+}
+
 void curve(Scanner& s, int dimension, int depth) {
+  const size_t start = s.position();
+  curveFields(s, dimension, depth);
+  if (dimension == 3) {
+    buildable(s, start, "a curve", [](std::istream& in) { return GeomTools_CurveSet::ReadCurve(in); });
+  } else {
+    buildable(s, start, "a curve", [](std::istream& in) { return GeomTools_Curve2dSet::ReadCurve2d(in); });
+  }
+}
+
+void surface(Scanner& s, int depth) {
+  const size_t start = s.position();
+  surfaceFields(s, depth);
+  buildable(s, start, "a surface", [](std::istream& in) { return GeomTools_SurfaceSet::ReadSurface(in); });
+}
+
+void curveFields(Scanner& s, int dimension, int depth) {
   if (depth > kDeepest) s.fail("curves nested too deep");
   const long long type = s.integer("a curve type");
   switch (type) {
@@ -217,7 +263,7 @@ void curve(Scanner& s, int dimension, int depth) {
   }
 }
 
-void surface(Scanner& s, int depth) {
+void surfaceFields(Scanner& s, int depth) {
   if (depth > kDeepest) s.fail("surfaces nested too deep");
   const long long type = s.integer("a surface type");
   switch (type) {

@@ -151,6 +151,10 @@ PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape, FaceNames
   }();
   (void)initialised;
   STEPControl_Reader reader;
+  struct Release {
+    const STEPControl_Reader& reader;
+    ~Release() { releaseUnreadEntities(reader); }
+  } release{reader};
   // Set after the reader exists: a value set before is silently replaced by its defaults.
   Interface_Static::SetCVal("xstep.cascade.unit", "M");
   std::string fault;

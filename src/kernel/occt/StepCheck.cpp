@@ -6,7 +6,10 @@
 #include <Interface_InterfaceModel.hxx>
 #include <StepData_Protocol.hxx>
 #include <StepData_ReadWriteModule.hxx>
+#include <StepData_UndefinedEntity.hxx>
 #include <StepData_WriterLib.hxx>
+#include <Interface_ReportEntity.hxx>
+#include <Interface_UndefinedContent.hxx>
 #include <StepGeom_BSplineCurveWithKnots.hxx>
 #include <StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve.hxx>
 #include <StepGeom_BSplineSurfaceWithKnots.hxx>
@@ -41,6 +44,7 @@
 #include <cstdint>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 #include <cstring>
@@ -272,6 +276,55 @@ std::string firstFailure(const Interface_CheckIterator& checks,
 }
 
 }  // namespace
+
+namespace {
+
+// Takes the entity parameters out of an unread record and of the records it leads to.
+void dropReferences(const Handle(Standard_Transient) & entity,
+                    const Handle(Standard_Transient) & placeholder,
+                    std::unordered_set<const Standard_Transient*>& seen) {
+  std::vector<Handle(StepData_UndefinedEntity)> pending;
+  if (const auto first = Handle(StepData_UndefinedEntity)::DownCast(entity)) {
+    pending.push_back(first);
+  }
+  while (!pending.empty()) {
+    const Handle(StepData_UndefinedEntity) unread = pending.back();
+    pending.pop_back();
+    if (!seen.insert(unread.get()).second) continue;
+    if (const Handle(Interface_UndefinedContent) content = unread->UndefinedContent()) {
+      for (Standard_Integer i = content->NbParams(); i >= 1; --i) {
+        if (!content->IsParamEntity(i)) continue;
+        const Handle(Standard_Transient) target = content->ParamEntity(i);
+        // A stand-in, not a removal: the content's own removal corrupts its entity list.
+        content->SetEntity(i, placeholder);
+        if (const auto next = Handle(StepData_UndefinedEntity)::DownCast(target)) {
+          pending.push_back(next);
+        }
+      }
+    }
+    if (const Handle(StepData_UndefinedEntity) next = unread->Next()) pending.push_back(next);
+  }
+}
+
+}  // namespace
+
+void releaseUnreadEntities(const STEPControl_Reader& reader) noexcept {
+  try {
+    const Handle(Interface_InterfaceModel) model = reader.Model();
+    if (model.IsNull()) return;
+    std::unordered_set<const Standard_Transient*> seen;
+    const Handle(Standard_Transient) placeholder = new Standard_Transient();
+    for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+      dropReferences(model->Value(i), placeholder, seen);
+      if (const Handle(Interface_ReportEntity) report = model->ReportEntity(i)) {
+        dropReferences(report->Content(), placeholder, seen);
+        dropReferences(report->Concerned(), placeholder, seen);
+      }
+    }
+  } catch (...) {
+    // Only memory is at stake; the read itself is already decided.
+  }
+}
 
 std::string stepModelFault(const STEPControl_Reader& reader) {
   const Handle(Interface_InterfaceModel) model = reader.Model();

@@ -17,6 +17,11 @@ namespace fr::kernel {
 // presentation or product data are left to the translator, which copes with them.
 [[nodiscard]] std::string stepModelFault(const STEPControl_Reader& reader);
 
+// Drops the references between the records the loader kept of entities it could not read
+// (unknown or garbled types, their sub-records): they may refer to each other in a cycle,
+// which would never be freed. Call when done with the model.
+void releaseUnreadEntities(const STEPControl_Reader& reader) noexcept;
+
 // What in the file's text the loader itself does not survive cleanly, found before loading;
 // empty when nothing is. Entities named #0 or by a '#' without a number, numbers defined
 // twice, references to numbers not defined (the loader takes the entity at that rank) or in
