@@ -22,7 +22,20 @@ constexpr const char* kUsage =
     "         prints for each body its type, the counts of shells, faces, loops, fins,\n"
     "         edges and vertices, its volume (m^3), area (m^2) and box (m), and its faces\n"
     "         counted by surface class and edges by curve class.\n"
-    "         --faces adds one entry per face: index, tag, surface class, sense, area and loops.\n";
+    "         --faces adds one entry per face: index, tag, surface class, sense, area and loops.\n"
+    "\n"
+    "blends [--quiet] [PART]\n"
+    "         recognises every chamfer and fillet and prints, per body, the chains they form\n"
+    "         (each blend: face, fillet or chamfer, edge or vertex, radius or radii, or width,\n"
+    "         distances and angles in degrees, convex or concave, and the support faces on each\n"
+    "         side) and the clusters of chains. --quiet hides the progress bar.\n"
+    "\n"
+    "compare [--quiet] [A [B]]\n"
+    "         compares the faces of part A with those of part B (a missing part is the\n"
+    "         sample part): the identical pairs, the modified pairs and the faces found in\n"
+    "         one part only, each face by its index in its own part, each pair with the\n"
+    "         stage that paired it (\"box clash\", or \"topology\" with what changed).\n"
+    "         Progress on stderr when it is a terminal; --quiet silences it.\n";
 
 struct Verb {
   const char* name;
@@ -31,6 +44,8 @@ struct Verb {
 
 const Verb kVerbs[] = {
     {"inspect", fabscape::runInspect},
+    {"blends", fabscape::runBlends},
+    {"compare", fabscape::runCompare},
 };
 
 int run(const std::vector<std::string>& args) {

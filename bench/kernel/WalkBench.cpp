@@ -6,6 +6,7 @@
 
 #include "fixtures/GeometryFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "fixtures/Timing.h"
 #include "kernel/pk.h"
 
 #include <benchmark/benchmark.h>
@@ -13,37 +14,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <dirent.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-std::string largestStep() {
-  std::string largest;
-  off_t size = -1;
-  const std::string root = FR_CORPUS_DIR;
-  for (const char* sub : {"/nist", "/mfcad"}) {
-    const std::string dir = root + sub;
-    DIR* d = root.empty() ? nullptr : opendir(dir.c_str());
-    if (!d) continue;
-    while (const dirent* entry = readdir(d)) {
-      const std::string name = entry->d_name;
-      const std::string path = dir + "/" + name;
-      const size_t dot = name.rfind('.');
-      const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-      struct stat info {};
-      if ((ext == ".stp" || ext == ".step") && stat(path.c_str(), &info) == 0 &&
-          info.st_size > size) {
-        size = info.st_size;
-        largest = path;
-      }
-    }
-    closedir(d);
-  }
-  return largest;
-}
+std::string largestStep() { return fr::fixtures::largestCorpusStep(FR_CORPUS_DIR); }
 
 template <typename Ask>
 std::vector<int> listOf(Ask&& ask) {
@@ -154,20 +130,7 @@ BENCHMARK(BM_KernelRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkAndGoBack600)->Unit(benchmark::kMicrosecond);
 
-// The median of repeated timings, in milliseconds.
-template <typename Run>
-double medianMs(int repeats, Run&& run) {
-  std::vector<double> times;
-  for (int i = 0; i < repeats; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using fr::fixtures::medianMs;
 
 void summary() {
   std::printf("\nSummary\n");

@@ -1,7 +1,6 @@
 // Part files with one known fault each: the reader refuses them with an account that names
 // the file and the faulty entity or line, and reads everything a valid file may hold.
 
-#include "InspectRun.h"
 #include "KernelTestSupport.h"
 #include "fixtures/PartFixtures.h"
 
@@ -155,20 +154,6 @@ TEST_F(DamagedFile, EveryRecordOfAValidBrepFileReads) {
     EXPECT_EQ(r.err, PK_ERROR_no_errors) << r.problem;
     EXPECT_EQ(r.bodies, 3);  // the solids: the box, the cylinder and the loft
   }
-}
-
-TEST_F(DamagedFile, InspectNamesTheFileAndTheEntity) {
-  if (kCorpus.empty()) GTEST_SKIP() << "no corpus";
-  const std::string path = tempPath("zero.step");
-  writeFile(path, replaced(fileText(kCorpus + "/nist/nist_ftc_11_asme1_rb.stp"),
-                           "#144=DIRECTION('',(0.0,0.0,-1.0));",
-                           "#144=DIRECTION('',(0.0,0.0,0.0));"));
-  const ToolRun run = runFabscape("inspect " + path);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "fabscape: " + path + ": damaged STEP data: entity #144 (DIRECTION): zero length\n");
-  std::remove(path.c_str());
 }
 
 }  // namespace

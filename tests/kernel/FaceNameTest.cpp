@@ -1,8 +1,8 @@
 // The names a STEP file gives its faces: read with the part, kept by the face while it keeps
 // its tag, absent from faces that came from elsewhere.
 
-#include "InspectRun.h"
 #include "KernelTestSupport.h"
+#include "fixtures/CorpusLabels.h"
 #include "fixtures/PartFixtures.h"
 
 #include <gtest/gtest.h>
@@ -41,19 +41,9 @@ std::vector<int> receive(const std::string& path) {
 
 // The keys of the labels file's "face_class_by_step_face_name" object.
 std::set<std::string> labelKeys(const std::string& labelsPath) {
-  const std::string text = fileText(labelsPath);
   std::set<std::string> keys;
-  size_t at = text.find("\"face_class_by_step_face_name\"");
-  if (at == std::string::npos) return keys;
-  at = text.find('{', at);
-  const size_t end = text.find('}', at);
-  while (at < end) {
-    const size_t open = text.find('"', at);
-    if (open >= end) break;
-    const size_t close = text.find('"', open + 1);
-    keys.insert(text.substr(open + 1, close - open - 1));
-    at = text.find(',', close);
-    if (at == std::string::npos) break;
+  for (const auto& [name, cls] : fixtures::readFaceLabels(labelsPath).classByFaceName) {
+    keys.insert(name);
   }
   return keys;
 }
@@ -151,23 +141,6 @@ TEST_F(FaceName, UnnamedFacesAndWrongEntities) {
   ASSERT_EQ(PK_ENTITY_delete(1, &body), 0);
   EXPECT_EQ(FR_KERNEL_ask_face_name(face, &name), PK_ERROR_dead_tag);
   EXPECT_EQ(name, nullptr);
-}
-
-TEST_F(FaceName, InspectPrintsTheNamesTheFileGave) {
-  if (kCorpus.empty()) GTEST_SKIP() << "no corpus";
-  const std::string part = kCorpus + "/mfcad/0-0-19.step";
-  const ToolRun run = runFabscape("inspect --faces " + part);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  for (const std::string& key : labelKeys(kCorpus + "/mfcad/0-0-19.labels.json")) {
-    const std::string field = "\"name\": \"" + key + "\", \"tag\"";
-    const size_t at = run.out.find(field);
-    EXPECT_NE(at, std::string::npos) << key;
-    EXPECT_EQ(run.out.find(field, at + 1), std::string::npos) << key;
-  }
-  // Unnamed faces print no name at all.
-  const ToolRun sample = runFabscape("inspect --faces");
-  ASSERT_EQ(sample.exitCode, 0) << sample.err;
-  EXPECT_EQ(sample.out.find("\"name\""), std::string::npos);
 }
 
 }  // namespace

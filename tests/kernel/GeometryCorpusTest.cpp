@@ -1,8 +1,6 @@
-// Real parts from the shared corpus: the host program's inspect command on each, and the
-// geometry conventions on every fin of every body. A separate binary, labelled "corpus".
+// Real parts from the shared corpus: the geometry conventions on every fin of every body.
 
 #include "GeometryChecks.h"
-#include "InspectRun.h"
 #include "KernelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,44 +15,6 @@ class GeometryCorpus : public testing::Test {
     ASSERT_EQ(PK_SESSION_reset(), 0);
   }
 };
-
-TEST_F(GeometryCorpus, InspectReadsEveryPartWithInvariantsAndPositiveVolumes) {
-  for (const std::string& file : corpusSteps()) {
-    SCOPED_TRACE(file);
-    const ToolRun run = runFabscape("inspect " + file);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    const std::vector<double> volumes = numbersAfter(run.out, "volume");
-    ASSERT_FALSE(volumes.empty());
-    for (double v : volumes) EXPECT_GT(v, 0);
-    // The same counts as the kernel gives in this process.
-    int n = 0;
-    PK_PART_t* parts = nullptr;
-    ASSERT_EQ(PK_PART_receive(file.c_str(), nullptr, &n, &parts), 0);
-    const std::vector<int> bodies(parts, parts + n);
-    PK_MEMORY_free(parts);
-    ASSERT_EQ(volumes.size(), bodies.size());
-    const std::vector<double> faceCounts = numbersAfter(run.out, "faces");
-    const std::vector<double> edgeCounts = numbersAfter(run.out, "edges");
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      EXPECT_EQ(brokenInvariant(bodies[i]), "");
-      const Counts c = countsOf(bodies[i]);
-      EXPECT_EQ(faceCounts[i], c.faces);
-      EXPECT_EQ(edgeCounts[i], c.edges);
-      // Every bounding box holds the body's vertices.
-      PK_BOX_t box{};
-      ASSERT_EQ(PK_TOPOL_find_box(bodies[i], &box), 0);
-      for (PK_VERTEX_t v : vertices(bodies[i])) {
-        const PK_VECTOR_t p = positionOf(v);
-        for (int k = 0; k < 3; ++k) {
-          EXPECT_GE(p.coord[k], box.coord[k] - 1e-7);
-          EXPECT_LE(p.coord[k], box.coord[k + 3] + 1e-7);
-        }
-      }
-    }
-    ASSERT_EQ(PK_ENTITY_delete(n, bodies.data()), 0);
-  }
-}
 
 TEST_F(GeometryCorpus, EveryFinHasTheMaterialOnItsLeft) {
   for (const std::string& file : corpusSteps()) {

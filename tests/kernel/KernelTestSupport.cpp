@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fr::kernel_test {
 
@@ -241,7 +242,8 @@ std::string tempPath(const std::string& name) {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info ? std::string(info->test_suite_name()) + "_" + info->name() : "test";
   std::replace(test.begin(), test.end(), '/', '_');
-  return tempFolder() + "/fr_kernel_" + test + "_" + name;
+  // The process id keeps apart runs of the same test from several checkouts at once.
+  return tempFolder() + "/fr_kernel_" + std::to_string(getpid()) + "_" + test + "_" + name;
 }
 
 std::string fileText(const std::string& path) {

@@ -5,7 +5,9 @@
 
 #include "kernel/pk_types.h"
 
+#include <Standard_Handle.hxx>
 #include <Standard_Transient.hxx>
+#include <Standard_Type.hxx>
 
 #include <vector>
 

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "mid/Mid.h"
+#include "low/Low.h"

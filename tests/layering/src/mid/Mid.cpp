@@ -1,0 +1,5 @@
+#include "mid/Mid.h"
+#include "Mid.h"
+
+#include <TopoDS_Shape.hxx>
+#include <vector>

@@ -1,0 +1,1 @@
+// A folder the layering does not place.
