@@ -7,8 +7,6 @@ namespace fr::kernel_test {
 namespace {
 
 // Values a damaged number may take: overflowing, denormal, zero, beyond a double, beyond an
-// int.
-// Values a damaged number may take: overflowing, denormal, zero, beyond a double, beyond an
 // int; most in the form a STEP real needs, some not.
 const char* const kExtremes[] = {"1.E308",  "-1.E308",     "1.E-320", "4.9E-324", "1.E400",
                                  "0.",      "-0.",         "1.E20",   "-2147483649",
