@@ -7,10 +7,10 @@
 #include "core/AfrLoop.h"
 #include "core/control/AfrControls.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLVertex.h"
-#include "modeler/topology/MDLCoEdge.h"
 
 namespace {
 

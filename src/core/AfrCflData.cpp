@@ -35,7 +35,9 @@ CflFeature* AFR_FACE::GetCflFeature() const {
   return m_blendData ? m_blendData->GetFeature() : nullptr;
 }
 
-void AFR_FACE::AttachCflData() { AttachCflDataFrom(QueryCflFeatureFaceAttrib(m_face.data()), false); }
+void AFR_FACE::AttachCflData() {
+  AttachCflDataFrom(QueryCflFeatureFaceAttrib(m_face.data()), false);
+}
 
 void AFR_FACE::AttachLocalCflData() {
   AttachCflDataFrom(QueryCflFeatureFaceAttrib(m_face.data()), true);
@@ -49,8 +51,8 @@ void AFR_FACE::AttachCflDataFrom(CflFeature* feature, bool local) {
   if (data->IsCliff()) {
     if (geomType == CflEdgeChamferType && !local) {
       // A chamfer cut against one support only: that support is a cross face.
-      cliffChamfer = data->GetSpringFaces1().num_entry() > 0 &&
-                     data->GetSpringFaces2().num_entry() == 0;
+      cliffChamfer =
+          data->GetSpringFaces1().num_entry() > 0 && data->GetSpringFaces2().num_entry() == 0;
     } else if (geomType != CflVertexFilletType) {
       return;
     }
@@ -94,8 +96,8 @@ void AFR_FACE::AttachCflDataFrom(CflFeature* feature, bool local) {
   SetCflData(feature, side1, side2, cross);
 }
 
-void AFR_FACE::SetCflData(CflFeature* feature, const AFR_Lin_List& side1,
-                          const AFR_Lin_List& side2, const AFR_Lin_List& cross) {
+void AFR_FACE::SetCflData(CflFeature* feature, const AFR_Lin_List& side1, const AFR_Lin_List& side2,
+                          const AFR_Lin_List& cross) {
   if (feature) m_blendMark = 1;
   m_blendData = std::make_unique<AFR_CFL_DATA>(feature, side1, side2, cross);
 }
@@ -106,9 +108,12 @@ AFR_CONVEXITY AFR_FACE::GetCflConvexity() const {
     return UNKNOWN_ANGLE;
   }
   switch (m_blendData->GetFeature()->GetGeom()->GetAngleType()) {
-    case CflAngleNegative: return CONVEX;
-    case CflAngleNonNegative: return CONCAVE;
-    default: return UNKNOWN_ANGLE;
+    case CflAngleNegative:
+      return CONVEX;
+    case CflAngleNonNegative:
+      return CONCAVE;
+    default:
+      return UNKNOWN_ANGLE;
   }
 }
 
@@ -121,7 +126,9 @@ void AFR_FACE::GetFacesAcrossBlend(AFR_FACE* face, AFR_Lin_List& faces) const {
   }
 }
 
-void AFR_FACE::AddCflSide1Face(AFR_FACE* face) { if (m_blendData) m_blendData->AddSide1Face(face); }
+void AFR_FACE::AddCflSide1Face(AFR_FACE* face) {
+  if (m_blendData) m_blendData->AddSide1Face(face);
+}
 void AFR_FACE::AddCflSide1Faces(const AFR_Lin_List& faces) {
   if (m_blendData) m_blendData->AddSide1Faces(faces);
 }
@@ -134,7 +141,9 @@ void AFR_FACE::RemoveCflSide1Faces(const AFR_Lin_List& faces) {
 void AFR_FACE::GetCflSide1Faces(AFR_Lin_List& faces) const {
   if (m_blendData) m_blendData->GetSide1Faces(faces);
 }
-void AFR_FACE::AddCflSide2Face(AFR_FACE* face) { if (m_blendData) m_blendData->AddSide2Face(face); }
+void AFR_FACE::AddCflSide2Face(AFR_FACE* face) {
+  if (m_blendData) m_blendData->AddSide2Face(face);
+}
 void AFR_FACE::AddCflSide2Faces(const AFR_Lin_List& faces) {
   if (m_blendData) m_blendData->AddSide2Faces(faces);
 }
@@ -147,7 +156,9 @@ void AFR_FACE::RemoveCflSide2Faces(const AFR_Lin_List& faces) {
 void AFR_FACE::GetCflSide2Faces(AFR_Lin_List& faces) const {
   if (m_blendData) m_blendData->GetSide2Faces(faces);
 }
-void AFR_FACE::AddCflCrossFace(AFR_FACE* face) { if (m_blendData) m_blendData->AddCrossFace(face); }
+void AFR_FACE::AddCflCrossFace(AFR_FACE* face) {
+  if (m_blendData) m_blendData->AddCrossFace(face);
+}
 void AFR_FACE::AddCflCrossFaces(const AFR_Lin_List& faces) {
   if (m_blendData) m_blendData->AddCrossFaces(faces);
 }

@@ -2,6 +2,8 @@
 // clue type.
 
 #include "base/containers/AFR_Lin_List.h"
+#include "base/messages/FRNotificationHub.h"
+#include "blends/extractor/AfrMessages.h"
 #include "core/AfrAdjacency.h"
 #include "core/AfrBody.h"
 #include "core/AfrCoedge.h"
@@ -9,8 +11,6 @@
 #include "core/AfrLoop.h"
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
-#include "base/messages/FRNotificationHub.h"
-#include "blends/extractor/AfrMessages.h"
 
 #include <vector>
 
@@ -109,8 +109,8 @@ int CountConcaveVertexChainsOfLoop(AFR_LOOP* loop) {
   }
   if (count != 0) return count;
   for (AFR_COEDGE* record : ring) {
-    const int concave = FilletedFeatureOn() ? record->GetConcaveCurvature()
-                                            : AFR_COEDGE::IsConcaveMarked(record);
+    const int concave =
+        FilletedFeatureOn() ? record->GetConcaveCurvature() : AFR_COEDGE::IsConcaveMarked(record);
     if (concave && record->IsBlendExplained() == 0) ++count;
   }
   return count;
@@ -345,10 +345,10 @@ int AFR_FACE::IsCornerSlotClue(int& flag) {
   const AFR_CONVEXITY c = toFirst->GetEffectiveConvexity();
   const AFR_CONVEXITY d = toSecond->GetEffectiveConvexity();
   const AFR_CONVEXITY b = between->GetEffectiveConvexity();
-  flag = (c == CONCAVE && d == CONCAVE) || (c == CONVEX && d == CONVEX) || b == CONVEX ||
-                 b == CONCAVE
-             ? 1
-             : 0;
+  flag =
+      (c == CONCAVE && d == CONCAVE) || (c == CONVEX && d == CONVEX) || b == CONVEX || b == CONCAVE
+          ? 1
+          : 0;
   return 1;
 }
 
@@ -414,7 +414,8 @@ int AFR_BODY::Initialise() {
   }
   AttachCflDataAll();
   if (ClassifyFaces(m_faces, true, true) == 0) return 0;
-  return afr_notify_application(FRAfrCallBack.MessageCode(FRAfrCallBackRows::POST_INIT), nullptr) != 0
+  return afr_notify_application(FRAfrCallBack.MessageCode(FRAfrCallBackRows::POST_INIT), nullptr) !=
+                 0
              ? 1
              : 0;
 }

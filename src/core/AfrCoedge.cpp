@@ -1,6 +1,7 @@
 #include "core/AfrCoedge.h"
 
 #include "base/geometry/FRConstants.h"
+#include "base/geometry/FRParBox.h"
 #include "base/geometry/FRVector.h"
 #include "core/AfrCflData.h"
 #include "core/AfrFace.h"
@@ -11,7 +12,6 @@
 #include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLSurface.h"
-#include "base/geometry/FRParBox.h"
 
 #include <cmath>
 
@@ -166,9 +166,8 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
                  ? CONCAVE
                  : CONVEX;
     }
-    return ComputeTurn(m_coedge.end_dir(), q->m_coedge.start_dir(), m_coedge.end_norm())
-               ? CONCAVE
-               : CONVEX;
+    return ComputeTurn(m_coedge.end_dir(), q->m_coedge.start_dir(), m_coedge.end_norm()) ? CONCAVE
+                                                                                         : CONVEX;
   }
 
   if (e0 == e1 && a->GetSurfaceType() == 0 && a->GetFace().geometry_is_same(b->GetFace())) e2 = e0;
@@ -239,8 +238,8 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
 
 int AFR_COEDGE::IsConcaveMarked(AFR_COEDGE* record) {
   if (!record) return 0;
-  return record->GetStartVertexConvexity() == CONCAVE || record->GetEndVertexConvexity() == CONCAVE ||
-                 record->m_concaveCurvature == 1
+  return record->GetStartVertexConvexity() == CONCAVE ||
+                 record->GetEndVertexConvexity() == CONCAVE || record->m_concaveCurvature == 1
              ? 1
              : 0;
 }

@@ -225,8 +225,8 @@ class AFR_CLOSED_FACE : public AFR_FACE {
   int HasSimpleExtraLoops() const;
 
  private:
-  int CollectClosed(AFR_Lin_List& faces, int allLoops, int vertexNeighbours,
-                    AFR_FACE_FILTER filter, bool effective);
+  int CollectClosed(AFR_Lin_List& faces, int allLoops, int vertexNeighbours, AFR_FACE_FILTER filter,
+                    bool effective);
 
   int m_apex = 0;
 };

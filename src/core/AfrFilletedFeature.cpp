@@ -42,9 +42,8 @@ bool SideUnbroken(const AFRList<int>& springs) {
   if (springs.num_entry() == 0) return true;
   const int start = springs[0];
   std::set<int> run{start};
-  for (MOD_COEDGE c = MOD_COEDGE(start).previous(); !c.isNULL() && c.data() != start &&
-                                                   springs.find(c.data());
-       c = c.previous()) {
+  for (MOD_COEDGE c = MOD_COEDGE(start).previous();
+       !c.isNULL() && c.data() != start && springs.find(c.data()); c = c.previous()) {
     run.insert(c.data());
   }
   for (MOD_COEDGE c = MOD_COEDGE(start).next();
@@ -75,8 +74,9 @@ int RecogniseBlendsOfFaces(const AFRList<int>& faces) {
   try {
     CflFilletControls fillets;
     CflChamferControls chamfers;
-    return Attach(CflRecognizeFilletsAndChamfersLocal(faces, features, &fillets, &chamfers, nullptr),
-                  features);
+    return Attach(
+        CflRecognizeFilletsAndChamfersLocal(faces, features, &fillets, &chamfers, nullptr),
+        features);
   } catch (...) {
     CflDeleteFeatures(features);
     return 0;

@@ -53,7 +53,8 @@ void AFR_LBODY::BuildRings() {
   }
   m_nearFaces = m_regionFaces;
   const int regionCount = m_regionFaces.num_ents();
-  for (int i = 0; i < regionCount; ++i) AddAdjacent(m_regionFaces.get(i), m_nearFaces, nullptr, nullptr);
+  for (int i = 0; i < regionCount; ++i)
+    AddAdjacent(m_regionFaces.get(i), m_nearFaces, nullptr, nullptr);
   for (int i = regionCount; i < m_nearFaces.num_ents(); ++i) {
     AddAdjacent(m_nearFaces.get(i), m_outerFaces, &m_nearFaces, nullptr);
   }
@@ -95,7 +96,8 @@ int AFR_LBODY::Initialise() {
     for (int i = 0; i < n; ++i) face(i)->AttachLocalCflData();
   }
   (void)ClassifyFaces(m_classifiedAfrFaces, false, true);
-  return afr_notify_application(FRAfrCallBack.MessageCode(FRAfrCallBackRows::POST_INIT), nullptr) != 0
+  return afr_notify_application(FRAfrCallBack.MessageCode(FRAfrCallBackRows::POST_INIT), nullptr) !=
+                 0
              ? 1
              : 0;
 }

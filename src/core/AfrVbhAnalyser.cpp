@@ -297,7 +297,8 @@ int AFR_VBH_ANALYSER::ChooseBottom(AFR_Lin_List& bottoms) {
     }
   }
   if (chosen.num_entry() == 0) return 0;
-  if (ValidateAgainst(chosen, m_sameSideFaces) != 1 || ValidateAgainst(chosen, others) != 1) return 0;
+  if (ValidateAgainst(chosen, m_sameSideFaces) != 1 || ValidateAgainst(chosen, others) != 1)
+    return 0;
   bottoms.push(chosen);
   return 1;
 }

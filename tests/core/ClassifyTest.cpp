@@ -3,7 +3,6 @@
 // pocket's floor edge CONVEX (0); a face is a quadrilateral with four edges and no hole.
 
 #include "CoreTestSupport.h"
-
 #include "base/messages/FRNotificationHub.h"
 #include "blends/extractor/AfrMessages.h"
 #include "core/control/AfrGlobals.h"
@@ -72,11 +71,10 @@ TEST_F(ClassifyTest, BlindPocket) {
 TEST_F(ClassifyTest, ThroughSlot) {
   PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
   ASSERT_EQ(cutBox(body, -0.001, 0.02, 0.03, 0.101, 0.04, 0.041), 0);
-  CheckFaces(body,
-             {{"floor", 0.05, 0.03, 0.03, {4, 0, 4, 4, 0, 1, 2, 2, 0, CSF, kNoClue}},
-              {"wall y = 20", 0.05, 0.02, 0.035, {4, 0, 2, 4, 0, 1, 2, 1, 1, CSF, kNoClue}},
-              {"end x = 0", 0.0, 0.03, 0.01, {8, 0, 0, 0, 1, 0, 0, 0, 8, CEF, BLIND_DB_HOLE}},
-              {"top y < 20", 0.05, 0.01, 0.04, {4, 0, 0, 4, 0, 1, 2, 0, 2, CSF, kNoClue}}});
+  CheckFaces(body, {{"floor", 0.05, 0.03, 0.03, {4, 0, 4, 4, 0, 1, 2, 2, 0, CSF, kNoClue}},
+                    {"wall y = 20", 0.05, 0.02, 0.035, {4, 0, 2, 4, 0, 1, 2, 1, 1, CSF, kNoClue}},
+                    {"end x = 0", 0.0, 0.03, 0.01, {8, 0, 0, 0, 1, 0, 0, 0, 8, CEF, BLIND_DB_HOLE}},
+                    {"top y < 20", 0.05, 0.01, 0.04, {4, 0, 0, 4, 0, 1, 2, 0, 2, CSF, kNoClue}}});
 }
 
 // A 40 x 20 mm boss 10 mm high: its top is a block face, its walls meet the base along
@@ -104,7 +102,8 @@ TEST_F(ClassifyTest, DrillPointIsBlindHoleFloor) {
   ASSERT_NE(body, 0);
   auto model = Classified(body);
   // A point of the cone 2.5 mm from the axis, below the cylinder's end at 10 mm depth.
-  AFR_FACE* cone = FaceAt(*model, 0.0525, 0.05, 0.01 - 0.0025 / std::tan(59.0 * 3.14159265358979 / 180.0));
+  AFR_FACE* cone =
+      FaceAt(*model, 0.0525, 0.05, 0.01 - 0.0025 / std::tan(59.0 * 3.14159265358979 / 180.0));
   ASSERT_NE(cone, nullptr);
   ASSERT_EQ(cone->GetKind(), 2);
   EXPECT_EQ(static_cast<AFR_CLOSED_FACE*>(cone)->GetApex(), 1);
@@ -121,11 +120,20 @@ TEST_F(ClassifyTest, SamplePart) {
   CheckFaces(makeSamplePart(),
              {{"top", 0.02, 0.02, P::dz, {7, 1, 0, 0, 0, 0, 0, 0, 6, SEF, THRO_HOLE}},
               {"side y = 0", 0.05, 0.0, 0.015, {4, 0, 0, 4, 0, 1, 2, 0, 2, CSF, kNoClue}},
-              {"counterbore floor", P::holeX + 0.007, P::holeY, P::dz - P::cbDepth,
+              {"counterbore floor",
+               P::holeX + 0.007,
+               P::holeY,
+               P::dz - P::cbDepth,
                {2, 1, 0, 0, 0, 0, 0, 1, 0, SEF, THRO_HOLE}},
-              {"counterbore wall", P::holeX + P::cbR, P::holeY, P::dz - 0.004,
+              {"counterbore wall",
+               P::holeX + P::cbR,
+               P::holeY,
+               P::dz - 0.004,
                {2, 0, 0, 0, 0, 1, -1, 0, 0, CSF, kNoClue}},
-              {"hole wall", P::holeX + P::holeR, P::holeY, 0.01,
+              {"hole wall",
+               P::holeX + P::holeR,
+               P::holeY,
+               0.01,
                {2, 0, 0, 0, 0, 1, -1, 0, 0, CSF, kNoClue}}});
 }
 

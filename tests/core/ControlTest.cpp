@@ -2,7 +2,6 @@
 // part links of a working copy.
 
 #include "CoreTestSupport.h"
-
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
@@ -99,7 +98,6 @@ TEST_F(ControlTest, RunGlobals) {
   earlier.reset();
   EXPECT_EQ(afr_glob_ptr, &later);
 }
-
 
 TEST_F(ControlTest, ContainerSorting) {
   const double values[] = {2.0, 3.0};

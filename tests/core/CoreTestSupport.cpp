@@ -52,7 +52,7 @@ AFR_FACE* FaceAt(const AFR_BODY& body, double x, double y, double z) {
 }
 
 Signature SignatureOf(const AFR_FACE& f) {
-  return {f.GetDts1(), f.GetDts3(),    f.GetDts4(),    f.GetDts5(),    f.GetDts6(),   f.GetDfs0(),
+  return {f.GetDts1(), f.GetDts3(),   f.GetDts4(),   f.GetDts5(),     f.GetDts6(),    f.GetDfs0(),
           f.GetDfs1(), f.GetDfs3Cx(), f.GetDfs3Cv(), f.GetFaceType(), f.GetClueType()};
 }
 
@@ -65,8 +65,8 @@ bool operator==(const Signature& a, const Signature& b) {
 std::ostream& operator<<(std::ostream& os, const Signature& s) {
   return os << "{dts1 " << s.dts1 << ", dts3 " << s.dts3 << ", dts4 " << s.dts4 << ", dts5 "
             << s.dts5 << ", dts6 " << s.dts6 << ", dfs0 " << s.dfs0 << ", dfs1 " << s.dfs1
-            << ", dfs3 " << s.dfs3Cx << "/" << s.dfs3Cv << ", face type " << s.faceType
-            << ", clue " << s.clueType << "}";
+            << ", dfs3 " << s.dfs3Cx << "/" << s.dfs3Cv << ", face type " << s.faceType << ", clue "
+            << s.clueType << "}";
 }
 
 }  // namespace fr::core_test

@@ -3,7 +3,6 @@
 // through as well as without). A separate binary, labelled "corpus".
 
 #include "CoreTestSupport.h"
-
 #include "base/containers/AFRList.h"
 #include "core/AfrFilletedFeature.h"
 #include "kernel/pk.h"
@@ -26,7 +25,8 @@ std::vector<std::string> CorpusParts() {
     while (const dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
       const auto endsWith = [&](const std::string& ext) {
-        return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+        return name.size() > ext.size() &&
+               name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
       };
       if (endsWith(".stp") || endsWith(".step")) files.push_back(root + folder + "/" + name);
     }

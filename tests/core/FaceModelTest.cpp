@@ -2,7 +2,6 @@
 // adjacency queries over them.
 
 #include "CoreTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "base/geometry/FRVector.h"
 #include "core/AfrAdjacency.h"

@@ -2,7 +2,6 @@
 // their face records and looked through.
 
 #include "CoreTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "blends/CflModelAttribs.h"
 #include "core/AfrAdjacency.h"
@@ -165,14 +164,17 @@ TEST_F(FilletedTest, ReleaseAndDetach) {
   ASSERT_NE(copy, 0);
   const AFRList<int> copyFaces = FacesOf(copy);
   int marked = 0;
-  for (int i = 0; i < copyFaces.num_entry(); ++i) marked += QueryCflFeatureFaceAttrib(copyFaces[i]) != nullptr;
+  for (int i = 0; i < copyFaces.num_entry(); ++i)
+    marked += QueryCflFeatureFaceAttrib(copyFaces[i]) != nullptr;
   EXPECT_EQ(marked, 4);
   DetachBlendAttributes(copyFaces);
-  for (int i = 0; i < copyFaces.num_entry(); ++i) EXPECT_EQ(QueryCflFeatureFaceAttrib(copyFaces[i]), nullptr);
+  for (int i = 0; i < copyFaces.num_entry(); ++i)
+    EXPECT_EQ(QueryCflFeatureFaceAttrib(copyFaces[i]), nullptr);
   EXPECT_NE(QueryCflFeatureFaceAttrib(part.blends[0]), nullptr);
   const AFRList<int> faces = FacesOf(part.body);
   ReleaseBlendsOfFaces(faces);
-  for (int i = 0; i < faces.num_entry(); ++i) EXPECT_EQ(QueryCflFeatureFaceAttrib(faces[i]), nullptr);
+  for (int i = 0; i < faces.num_entry(); ++i)
+    EXPECT_EQ(QueryCflFeatureFaceAttrib(faces[i]), nullptr);
 }
 
 // Spring coedges of one side that do not form one run of their loop, or a blend interacting

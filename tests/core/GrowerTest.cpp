@@ -2,10 +2,10 @@
 // sub-type and volume type a machinist would give each.
 
 #include "CoreTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "core/AfrLoop.h"
 #include "core/facesets/AfrClueGrowers.h"
+#include "core/facesets/AfrFaceSetWalks.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "fixtures/CoreFixtures.h"
@@ -37,8 +37,13 @@ bool operator==(const Grown& a, const Grown& b) {
 
 Grown Describe(const AFR_CLUE_FACESET& set) {
   const AFR_FEATURE_DESC& d = set.GetDesc();
-  return {d.feaType,           d.feaSubType,          d.volumeType,          set.GetFirstEndCount(),
-          set.GetSecondEndCount(), set.GetSideCount(), set.GetSharedSideCount()};
+  return {d.feaType,
+          d.feaSubType,
+          d.volumeType,
+          set.GetFirstEndCount(),
+          set.GetSecondEndCount(),
+          set.GetSideCount(),
+          set.GetSharedSideCount()};
 }
 
 class GrowerTest : public CoreTest {
@@ -140,9 +145,15 @@ TEST_F(GrowerTest, ThroughHoles) {
     double topZ, bottomZ;
     Grown expected;
   } kCases[] = {
-      {"round", makeThroughHolePlate(HolePlate{}, 0.005), 0.02, 0.0,
+      {"round",
+       makeThroughHolePlate(HolePlate{}, 0.005),
+       0.02,
+       0.0,
        {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 1, 1, 1, 0}},
-      {"rectangular", Cut(0.03, 0.02, -0.001, 0.07, 0.04, 0.041), 0.04, 0.0,
+      {"rectangular",
+       Cut(0.03, 0.02, -0.001, 0.07, 0.04, 0.041),
+       0.04,
+       0.0,
        {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 1, 1, 4, 0}},
   };
   for (const auto& c : kCases) {
@@ -203,6 +214,57 @@ TEST_F(GrowerTest, MultiChainCheckFollowsItsControl) {
   ControlScope off(AFR_MULTI_CHAIN_CSF_CHECK, 0);
   EXPECT_EQ(CheckMultiChainWalls(walls, tops), 0);
   EXPECT_EQ(walls.num_entry(), 1);
+}
+
+}  // namespace
+}  // namespace fr::core_test
+
+namespace fr::core_test {
+namespace {
+
+// The shared walks of the face-set algorithms, on the pocket.
+TEST_F(GrowerTest, FaceSetWalks) {
+  auto model = Classified(Cut(0.03, 0.02, 0.03, 0.07, 0.04, 0.041));
+  AFR_FACE* floor = FaceAt(*model, 0.05, 0.03, 0.03);
+  AFR_FACE* top = FaceAt(*model, 0.01, 0.01, 0.04);
+  AFR_Lin_List walls, none, moved;
+  ASSERT_EQ(faceset_collect_dfs0_walls(floor, walls), 1);
+  EXPECT_EQ(walls.num_entry(), 4);
+  EXPECT_EQ(faceset_collect_dfs0_walls(nullptr, walls), 0);
+
+  // No qualifying pair: agreement holds, the sense check does not.
+  EXPECT_EQ(faceset_convexity_agrees(none, walls), 1);
+  EXPECT_EQ(faceset_convexity_check(none, walls, 0), 0);
+  EXPECT_EQ(faceset_convexity_check(none, walls, 1), 0);
+  // The walls meet the top convexly, the floor along pocket edges.
+  AFR_Lin_List tops, floors;
+  tops.push(top);
+  floors.push(floor);
+  EXPECT_EQ(faceset_convexity_agrees(walls, tops), 1);
+  EXPECT_EQ(faceset_convexity_check(floors, walls, 1), 1);
+  EXPECT_EQ(faceset_convexity_check(tops, walls, 0), 1);
+  EXPECT_EQ(faceset_edge_convexity_through_blends(floor, walls, 1), CONVEX);
+  EXPECT_EQ(faceset_edge_convexity_through_blends(top, walls, 0), CONCAVE);
+  EXPECT_EQ(faceset_edge_convexity_through_blends(floor, tops, 0), UNKNOWN_ANGLE);
+  EXPECT_EQ(faceset_adjacent_walls_have_dts6(walls), 0);
+  EXPECT_EQ(faceset_contour_closed(floor, walls, none, none), 1);
+  EXPECT_EQ(faceset_contour_closed(top, walls, none, none), 0);
+
+  // Against an empty reference every wall is detached.
+  AFR_Lin_List copy = walls;
+  EXPECT_EQ(faceset_move_detached_walls(copy, none, moved), 1);
+  EXPECT_EQ(copy.num_entry(), 0);
+  ASSERT_EQ(moved.num_entry(), 4);
+  EXPECT_EQ(static_cast<AFR_FACE*>(moved[0])->GetFaceType(), S_CSF);
+
+  // Walls of one clue type with as many edges and fewer transitions: none beats the floor.
+  AFR_FACE* picked = nullptr;
+  EXPECT_EQ(faceset_pick_simplest_face(floor, walls, picked), 0);
+  AFR_FACE* first = nullptr;
+  AFR_FACE* second = nullptr;
+  faceset_pick_two_touching(floors, walls, first, second);
+  EXPECT_EQ(first, walls[0]);
+  EXPECT_EQ(second, walls[1]);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // of face sets and probable features, and the region grown from a selection.
 
 #include "CoreTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "base/geometry/FRVector.h"
 #include "core/AfrLBody.h"

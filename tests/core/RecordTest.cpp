@@ -2,7 +2,6 @@
 // construction hints, creation modes and face typing.
 
 #include "CoreTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
@@ -166,8 +165,8 @@ TEST_F(RecordTest, ModeDecision) {
       {"slot, crowded sides", FEA_SLOT, FEA_BLIND, 1, 1, 3, 2},
   };
   for (const auto& c : kCases) {
-    AFR_CLUE_FACESET set(list(c.firstEnds), list(c.secondEnds), AFR_Lin_List(),
-                         list(c.sharedSides), AFR_FEATURE_DESC(c.type, c.subType, 0, 0, 0), 0);
+    AFR_CLUE_FACESET set(list(c.firstEnds), list(c.secondEnds), AFR_Lin_List(), list(c.sharedSides),
+                         AFR_FEATURE_DESC(c.type, c.subType, 0, 0, 0), 0);
     EXPECT_EQ(set.GetMode(), 5) << c.name;
     set.TypeFaces();
     EXPECT_EQ(set.GetMode(), c.mode) << c.name;

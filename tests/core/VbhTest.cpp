@@ -3,7 +3,6 @@
 // below, on the side away from the boss top's normal.
 
 #include "CoreTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "core/AfrVbhAnalyser.h"
 #include "fixtures/CoreFixtures.h"

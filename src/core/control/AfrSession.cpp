@@ -1,8 +1,8 @@
 #include "core/control/AfrSession.h"
 
-#include "blends/extractor/AfrChamfilAttrib.h"
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FRNotificationHub.h"
+#include "blends/extractor/AfrChamfilAttrib.h"
 #include "modeler/attributes/DELFAS_ATTRIBUTE.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kSlotCount = 9;
 const char* const kDefinitionNames[kSlotCount] = {
-    "LNK_PARTLINK_ATTRIB", "AFR_INFORM_ATTRIB",    "AFR_FSC_ENDFACE_ATTRIB",
+    "LNK_PARTLINK_ATTRIB", "AFR_INFORM_ATTRIB",         "AFR_FSC_ENDFACE_ATTRIB",
     "ATTRIB_KORL_IMPRINT", "KOR_AFR_DELFAS_ATTRIB_DEF", "ATTRIB_GRAPHEDGE",
-    "ATTRIB_MARKER",       "ATTRIB_KORL_REDUNDANT", "ATTRIB_KORL_SCRAP",
+    "ATTRIB_MARKER",       "ATTRIB_KORL_REDUNDANT",     "ATTRIB_KORL_SCRAP",
 };
 
 std::array<MOD_ATTRIB_DEF*, kSlotCount>& Slots() {

@@ -14,6 +14,7 @@
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "modeler/handles/MILTypes.h"
+#include "param/FRPocketParameterizer.h"
 
 #include <cmath>
 
@@ -131,6 +132,12 @@ int BlindCornerVolume(int l, int m, int g, int k, int r, int v, int B, int w) {
   return -1;
 }
 
+AFRList<int> KernelFaces(const AFR_Lin_List& faces) {
+  AFRList<int> tags;
+  for (int i = 0; i < faces.num_entry(); ++i) tags.push(F(faces, i)->GetFace().data());
+  return tags;
+}
+
 }  // namespace
 
 // ---- Blend faces ----
@@ -139,7 +146,8 @@ void AddBlendFacesOfBlindSet(AFR_FACE* floor, AFR_Lin_List& walls, const AFR_Lin
                              AFR_Lin_List& ends) {
   AFR_Lin_List between, around;
   for (int i = 0; i < tops.num_entry(); ++i) {
-    for (int k = 0; k < ends.num_entry(); ++k) between.add(BlendFacesBetween(F(tops, i), F(ends, k)));
+    for (int k = 0; k < ends.num_entry(); ++k)
+      between.add(BlendFacesBetween(F(tops, i), F(ends, k)));
   }
   for (int i = 0; i < ends.num_entry(); ++i) {
     for (int k = 0; k < ends.num_entry(); ++k) {
@@ -168,7 +176,8 @@ void AddBlendFacesOfThroughSet(const AFR_Lin_List& clueFaces, const AFR_Lin_List
     for (int k = 0; k < clueFaces.num_entry(); ++k) {
       between.add(BlendFacesBetween(F(ends, i), F(clueFaces, k)));
     }
-    for (int k = 0; k < tops.num_entry(); ++k) between.add(BlendFacesBetween(F(ends, i), F(tops, k)));
+    for (int k = 0; k < tops.num_entry(); ++k)
+      between.add(BlendFacesBetween(F(ends, i), F(tops, k)));
   }
   for (int i = 0; i < walls.num_entry(); ++i) {
     AFR_Lin_List neighbours;
@@ -211,7 +220,8 @@ int CheckMultiChainWalls(AFR_Lin_List& walls, AFR_Lin_List& tops, int* innerLoop
         if (innerLoops && F(ring, i)->GetDts3() > 0) *innerLoops = 1;
       }
       AFR_LOOP* loop = nullptr;
-      for (int i = 0; i < ring.num_entry() && !loop; ++i) (void)FindCommonCoedge(candidate, F(ring, i), &loop);
+      for (int i = 0; i < ring.num_entry() && !loop; ++i)
+        (void)FindCommonCoedge(candidate, F(ring, i), &loop);
       if (!loop || loop->IsExternal()) return 0;
       tops.clear();
       tops.push(candidate);
@@ -271,55 +281,26 @@ int faces_normals_parallel(const AFR_Lin_List& faces, FRUnitVector& direction) {
   return any ? 1 : 0;
 }
 
-int faceset_is_extrusion(const AFR_Lin_List& ends, const AFR_Lin_List& walls) {
+int faceset_is_extrusion(const AFR_Lin_List& ends, const AFR_Lin_List& walls,
+                         const FRUnitVector& /*direction*/) {
   if (ends.num_entry() == 0 || walls.num_entry() == 0) return 0;
   AFR_Lin_List planar;
   faceset_planar_faces(ends, planar);
   FRUnitVector n;
   if (planar.num_entry() != ends.num_entry() || faces_normals_parallel(ends, n) != 1) return 0;
-  for (int i = 0; i < walls.num_entry(); ++i) {
-    AFR_FACE* wall = F(walls, i);
-    if (Planar(wall)) {
-      if (parallel(wall->GetFace().planar_normal(), n) != 0) return 0;
-      continue;
-    }
-    FRPosition point;
-    FRUnitVector axis;
-    double radius = 0.0, halfAngle = 0.0;
-    if (wall->GetSurfaceType() != mil_surf_cone ||
-        wall->GetFace().get_analytic_cyl_params(point, radius, halfAngle, axis) != 1 ||
-        parallel(axis, n) == 0) {
-      return 0;
-    }
-  }
-  return 1;
+  FRUtilPocketFeature feature;
+  const FRPocketExtrusionType type =
+      FRPocketParameterizer().CheckIsExtrude(KernelFaces(walls), &feature, n);
+  return type == FR_POCKET_PLANAR_WALLS || type == FR_POCKET_EXTRUDED ? 1 : 0;
 }
 
 int faceset_uniform_draft(const AFR_Lin_List& walls, const FRUnitVector& direction, double& angle) {
-  if (walls.num_entry() == 0) return 0;
-  double common = 0.0;
-  for (int i = 0; i < walls.num_entry(); ++i) {
-    AFR_FACE* wall = F(walls, i);
-    double draft = 0.0;
-    if (Planar(wall)) {
-      draft = std::asin(std::fabs(FRVector(wall->GetFace().planar_normal()) % direction));
-    } else {
-      FRPosition point;
-      FRUnitVector axis;
-      double radius = 0.0;
-      if (wall->GetSurfaceType() != mil_surf_cone ||
-          wall->GetFace().get_analytic_cyl_params(point, radius, draft, axis) != 1 ||
-          parallel(axis, direction) == 0) {
-        return 0;
-      }
-    }
-    if (i == 0) {
-      common = draft;
-    } else if (std::fabs(draft - common) > FR_RESABS) {
-      return 0;
-    }
-  }
-  angle = common;
+  FRUtilPocketFeature feature;
+  feature.SetCreatedShellFaces(KernelFaces(walls));
+  FRPocketTaperInfo info;
+  (void)FRPocketParameterizer().GetPocketTaperInfo(&feature, direction, &info);
+  if (info.GetFaceTaperInfoList().num_entry() == 0 || info.IsUniformDraft() != 1) return 0;
+  angle = info.GetUniformDraftAngle();
   return 1;
 }
 
@@ -346,7 +327,7 @@ int faceset_choose_extrusion_base(AFR_FACE* clue, const AFR_Lin_List& faces, AFR
     }
     const FRUnitVector d = q->GetFace().planar_normal();
     double angle = 0.0;
-    if (faceset_is_extrusion(endGroup, walls) == 1) {
+    if (faceset_is_extrusion(endGroup, walls, d) == 1) {
       (void)extrusions.add(q);
       if (faceset_uniform_draft(walls, d, angle) == 1) (void)drafted.add(q);
     }
@@ -441,7 +422,8 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   const FRUnitVector normal = floor->GetFace().planar_normal();
   for (int i = 0; i < tops.num_entry(); ++i) {
     AFR_FACE* top = F(tops, i);
-    if (Planar(top) && parallel(top->GetFace().planar_normal(), normal) != 0) (void)candidates.add(top);
+    if (Planar(top) && parallel(top->GetFace().planar_normal(), normal) != 0)
+      (void)candidates.add(top);
   }
   AFR_FACE* base = nullptr;
   if (faceset_choose_extrusion_base(floor, candidates, base) == 1 && base != floor &&
@@ -576,7 +558,8 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   const int c = Through(floor, w0);
   if (c == kNotConvex) {
     bool open = false;
-    for (int i = 0; i < ends.num_entry() && !open; ++i) open = Through(floor, F(ends, i)) != kNotConvex;
+    for (int i = 0; i < ends.num_entry() && !open; ++i)
+      open = Through(floor, F(ends, i)) != kNotConvex;
     if (!open) return 0;
   }
   int trailing = 0;
@@ -592,7 +575,8 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   AFR_FACE* opening = nullptr;
   for (int i = 0; i < tops.num_entry() && !opening; ++i) {
     bool all = true;
-    for (int k = 0; k < walls.num_entry() && all; ++k) all = AreAdjacentThroughBlend(F(tops, i), F(walls, k));
+    for (int k = 0; k < walls.num_entry() && all; ++k)
+      all = AreAdjacentThroughBlend(F(tops, i), F(walls, k));
     if (all) opening = F(tops, i);
   }
   if (!opening) return 0;
@@ -622,9 +606,8 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
     if (f == kUnknown || h == kUnknown || c == kUnknown || e == kUnknown) return 0;
     if (c == kNotConvex && e == 1 && ((h == 0 && f == 0) || (h == 1 && f == 1))) {
       volume = VOLUME_DEPRESSION;
-    } else if (c == kConvex &&
-               ((h == 0 && f == 0 && e == 0) || (h == 1 && f == 0 && e == 1) ||
-                (h == 1 && f == 1 && e == 0))) {
+    } else if (c == kConvex && ((h == 0 && f == 0 && e == 0) || (h == 1 && f == 0 && e == 1) ||
+                                (h == 1 && f == 1 && e == 0))) {
       volume = VOLUME_PROTRUSION;
     } else {
       return 0;

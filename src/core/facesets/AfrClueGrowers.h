@@ -47,10 +47,13 @@ int LoopClosesOnOneFace(AFR_LOOP* loop);
 // which the walls run straight (preferring a uniform draft); the clue face when it
 // qualifies, else the face with most coedges and fewest convexity changes. 1 with it.
 int faceset_choose_extrusion_base(AFR_FACE* clue, const AFR_Lin_List& faces, AFR_FACE*& base);
-// Planar end faces all parallel, and every wall ruled along their normal: a plane not
-// parallel to it, a cylinder or cone about an axis along it.
-int faceset_is_extrusion(const AFR_Lin_List& ends, const AFR_Lin_List& walls);
-// Every wall at one draft angle (radians) to the direction.
+// Planar end faces all parallel, and the walls an extrusion along their normal as the pocket
+// parameteriser sees it (planar walls, or curved walls along parallel axes). The direction
+// is not read.
+int faceset_is_extrusion(const AFR_Lin_List& ends, const AFR_Lin_List& walls,
+                         const FRUnitVector& direction);
+// Every wall at one draft angle (radians, as the pocket parameteriser measures it) to the
+// direction.
 int faceset_uniform_draft(const AFR_Lin_List& walls, const FRUnitVector& direction, double& angle);
 // Adds the planar faces of the list to out.
 void faceset_planar_faces(const AFR_Lin_List& faces, AFR_Lin_List& out);

@@ -142,7 +142,8 @@ void faceset_collect_open_sides(AFR_FACE* seed, AFR_Lin_List& out) {
   AFR_Lin_List neighbours;
   (void)seed->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
   for (int i = 0; i < neighbours.num_entry(); ++i) {
-    if (F(neighbours, i)->GetDfs0() == 0 || seed->GetClueType() == UNKNOWN_CLUE) out.push(neighbours[i]);
+    if (F(neighbours, i)->GetDfs0() == 0 || seed->GetClueType() == UNKNOWN_CLUE)
+      out.push(neighbours[i]);
   }
 }
 
@@ -175,7 +176,8 @@ int loop_collect_wall_ring(AFR_LOOP* loop, AFR_Lin_List& walls, int mode, AFR_Li
   return result;
 }
 
-int faceset_walls_consistent(const AFR_Lin_List& walls, const AFR_Lin_List& ends, AFR_FACE* /*seed*/) {
+int faceset_walls_consistent(const AFR_Lin_List& walls, const AFR_Lin_List& ends,
+                             AFR_FACE* /*seed*/) {
   const int n = walls.num_entry();
   if (n == 0) return 0;
   if (n > 1) {

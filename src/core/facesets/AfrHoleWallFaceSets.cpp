@@ -269,7 +269,8 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
 
   AFR_FACE* reference = faceSet->ChoosePreferredSecondEnd(start);
   AFR_COEDGE* towardEnd = FindCommonCoedge(farOwner, reference);
-  if (closed_wall_crossed_between_rims(lastPartner, towardEnd, sense, virtualMode, apexMode ? 1 : 0)) {
+  if (closed_wall_crossed_between_rims(lastPartner, towardEnd, sense, virtualMode,
+                                       apexMode ? 1 : 0)) {
     delete faceSet;
     return 0;
   }

@@ -83,7 +83,9 @@ bool TwoSecondEnds(AFR_FACE_NODE* shared, int count) {
          shared->GetNext()->GetKind() == SEF2;
 }
 
-bool IsVirtualSlotType(int type) { return type == FEA_VIRTUAL_SLOT || type == FEA_VIRTUAL_CORNER_SLOT; }
+bool IsVirtualSlotType(int type) {
+  return type == FEA_VIRTUAL_SLOT || type == FEA_VIRTUAL_CORNER_SLOT;
+}
 
 }  // namespace
 
@@ -137,8 +139,8 @@ AFR_FACE_NODE* AFR_ATOMIC_FEATURE::AddSharedFace(const MOD_FACE& partFace,
 AFR_FACE_NODE* AFR_ATOMIC_FEATURE::AddBlendFace(const MOD_FACE& partFace, AFR_FACE_TYPE kind) {
   return AddBlendFace(partFace, MOD_FACE(), kind);
 }
-AFR_FACE_NODE* AFR_ATOMIC_FEATURE::AddBlendFace(const MOD_FACE& partFace,
-                                                const MOD_FACE& solidFace, AFR_FACE_TYPE kind) {
+AFR_FACE_NODE* AFR_ATOMIC_FEATURE::AddBlendFace(const MOD_FACE& partFace, const MOD_FACE& solidFace,
+                                                AFR_FACE_TYPE kind) {
   return Append(m_blendFaces, m_blendCount, new AFR_FACE_NODE(partFace, solidFace, kind));
 }
 

@@ -129,8 +129,8 @@ class AFR_FACE_NODE {
 class AFR_INTERACTION {
  public:
   // Copies the node list, each node once.
-  AFR_INTERACTION(AFR_ATOMIC_FEATURE* other, const AFRList<AFR_FACE_NODE*>& faces,
-                  INTER_TYPE type, AFR_INTERACTION* next);
+  AFR_INTERACTION(AFR_ATOMIC_FEATURE* other, const AFRList<AFR_FACE_NODE*>& faces, INTER_TYPE type,
+                  AFR_INTERACTION* next);
   AFR_INTERACTION(const AFR_INTERACTION&) = delete;
   AFR_INTERACTION& operator=(const AFR_INTERACTION&) = delete;
 

@@ -209,7 +209,8 @@ void AFR_CLUE_FACESET::ChoosePreferredEnds() {
   }
   if (m_secondEndFaces.num_entry() <= 1 && !virtualFamily) return;
 
-  m_preferredEnd2 = ChoosePreferredSecondEnd(m_preferredEnd1 ? m_preferredEnd1 : At(m_firstEndFaces, 0));
+  m_preferredEnd2 =
+      ChoosePreferredSecondEnd(m_preferredEnd1 ? m_preferredEnd1 : At(m_firstEndFaces, 0));
   if (!m_preferredEnd2) return;
   m_preferredEnd2->SetFaceType(PREFERRED_SEF2);
   if (m_secondEndFaces.num_entry() < 2 || !virtualFamily) return;
@@ -256,5 +257,6 @@ void AFR_CLUE_FACESET::ChoosePreferredEnds() {
 }
 
 void AFR_CLUE_FACESET::CollectCreatedPartFaces(AFRList<int>& tags) const {
-  for (int i = 0; i < m_createdFaces.num_entry(); ++i) tags.push(F(m_createdFaces, i)->GetFace().data());
+  for (int i = 0; i < m_createdFaces.num_entry(); ++i)
+    tags.push(F(m_createdFaces, i)->GetFace().data());
 }

@@ -27,7 +27,7 @@ struct AFR_FEATURE_DESC {
         sideLoopOption(loopOption),
         sideRingOption(ringOption) {}
 
-  int feaType = 9;  // FEA_NO_TYPE
+  int feaType = 9;     // FEA_NO_TYPE
   int feaSubType = 3;  // FEA_NO_SUB_TYPE
   int volumeType = 2;  // not set
   // 1: side faces carrying a third loop of a single edge give that loop up when the feature
