@@ -113,15 +113,17 @@ void AppendChild(AFR_FEATURE_TREE_NODE* parent, AFS* shape) {
 
 }  // namespace
 
-void AFR_FEATURE_LIST::Insert(AFS* shape, AFS* root, int depth) {
-  // A cycle of parents would never end: no feature hangs deeper than the list is long.
-  if (!shape || !root || depth > Count() || Find(m_root, shape)) return;
-  const std::vector<AFS*> parents = Parents(shape);
+void AFR_FEATURE_LIST::Insert(AFS* shape, AFS* root, std::vector<AFS*>& visiting) {
+  if (!shape || !root || Find(m_root, shape)) return;
+  visiting.push_back(shape);
   AFS* under = root;
-  for (AFS* p : parents) {
-    if (!Find(m_root, p)) Insert(p, root, depth + 1);
+  for (AFS* p : Parents(shape)) {
+    // A parent still being placed closes a cycle of parents: treat it as absent.
+    if (std::find(visiting.begin(), visiting.end(), p) != visiting.end()) continue;
+    if (!Find(m_root, p)) Insert(p, root, visiting);
     under = p;
   }
+  visiting.pop_back();
   if (AFR_FEATURE_TREE_NODE* node = Find(m_root, under)) AppendChild(node, shape);
 }
 
@@ -134,7 +136,8 @@ void AFR_FEATURE_LIST::BuildFeatureTree() {
   AFS baseShape(base, nullptr, nullptr);
   m_root = new AFR_FEATURE_TREE_NODE;
   m_root->data = &baseShape;
-  for (int i = Count() - 1; i >= 0; --i) Insert(At(i), &baseShape, 0);
+  std::vector<AFS*> visiting;
+  for (int i = Count() - 1; i >= 0; --i) Insert(At(i), &baseShape, visiting);
   m_root->data = nullptr;
 }
 

@@ -51,7 +51,7 @@ class AFR_FEATURE_LIST {
   MOD_BODY RebuildPartBody() const;
 
  private:
-  void Insert(AFS* shape, AFS* root, int depth);
+  void Insert(AFS* shape, AFS* root, std::vector<AFS*>& visiting);
   AFR_FEATURE_TREE_NODE* Find(AFR_FEATURE_TREE_NODE* from, const AFS* shape) const;
   static void FreeTree(AFR_FEATURE_TREE_NODE* node);
   std::vector<AFS*> Parents(const AFS* shape) const;
