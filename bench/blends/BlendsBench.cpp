@@ -8,6 +8,7 @@
 #include "features/CflFeature.h"
 #include "fixtures/BlendFixtures.h"
 #include "fixtures/GeometryFixtures.h"
+#include "fixtures/Timing.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
@@ -111,19 +112,7 @@ BENCHMARK(BM_RecognizeCorpus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvexityWalkCorpus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecognizeBossPlate)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
-template <typename Run>
-double medianMs(int repeats, Run&& run) {
-  std::vector<double> times;
-  for (int i = 0; i < repeats; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using fr::fixtures::medianMs;
 
 void summary() {
   std::printf("\nSummary\n");

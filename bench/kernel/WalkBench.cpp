@@ -6,6 +6,7 @@
 
 #include "fixtures/GeometryFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "fixtures/Timing.h"
 #include "kernel/pk.h"
 
 #include <benchmark/benchmark.h>
@@ -129,20 +130,7 @@ BENCHMARK(BM_KernelRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkAndGoBack600)->Unit(benchmark::kMicrosecond);
 
-// The median of repeated timings, in milliseconds.
-template <typename Run>
-double medianMs(int repeats, Run&& run) {
-  std::vector<double> times;
-  for (int i = 0; i < repeats; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using fr::fixtures::medianMs;
 
 void summary() {
   std::printf("\nSummary\n");

@@ -3,7 +3,6 @@
 // the vertex it leaves.
 
 #include "ExtractorTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
@@ -20,7 +19,7 @@ namespace {
 
 constexpr double dx = 0.1, dy = 0.06, dz = 0.03, d = 0.004;
 
-class CornerTest : public ExtractorTest {
+class ExtractorCornerTest : public ExtractorTest {
  protected:
   void SetUp() override {
     ExtractorTest::SetUp();
@@ -47,7 +46,7 @@ class CornerTest : public ExtractorTest {
   MOD_FACE triangle, alongX, alongY, alongZ;
 };
 
-TEST_F(CornerTest, NeighboursThroughTheVertexChamfer) {
+TEST_F(ExtractorCornerTest, NeighboursThroughTheVertexChamfer) {
   EXPECT_EQ(manager->Is_VertexType(triangle), 1);
   EXPECT_EQ(manager->Is_Isolated(alongX), 0);
   EXPECT_EQ(manager->Is_Isolated(triangle), 0);
@@ -68,7 +67,7 @@ TEST_F(CornerTest, NeighboursThroughTheVertexChamfer) {
   EXPECT_EQ(manager->GetAdjacentChamfilFaces(MOD_FACE(), 0).num_ents(), 0);
 }
 
-TEST_F(CornerTest, ChamferChainsFollowASupportsLoop) {
+TEST_F(ExtractorCornerTest, ChamferChainsFollowASupportsLoop) {
   const auto chainsNow = [this] {
     AFR_Lin_List lists;
     EXPECT_EQ(manager->GetSameParamChamferChains(lists), 1);
@@ -89,7 +88,7 @@ TEST_F(CornerTest, ChamferChainsFollowASupportsLoop) {
   EXPECT_EQ(chainsNow(), chains);
 }
 
-TEST_F(CornerTest, SuppressingTheCornerLeavesACreatedVertex) {
+TEST_F(ExtractorCornerTest, SuppressingTheCornerLeavesACreatedVertex) {
   IAfrUnknown* unknown = nullptr;
   ASSERT_EQ(manager->QueryInterface(IID_IAfrSuppressChamfil, &unknown), 1);
   auto* suppress = static_cast<IAfrSuppressChamfil*>(unknown);

@@ -2,7 +2,6 @@
 // candidates with which springs, and how faces are classified and reviewed.
 
 #include "ExtractorTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "base/geometry/FRConstants.h"
 #include "blends/extractor/AfrChamfil.h"
@@ -44,7 +43,7 @@ int FaceSpanning(const MOD_BODY& body, double z0, double z1) {
   return found.size() == 1 ? found[0] : 0;
 }
 
-class EngineTest : public ExtractorTest {
+class ExtractorEngineTest : public ExtractorTest {
  protected:
   void SetUp() override {
     ExtractorTest::SetUp();
@@ -59,7 +58,7 @@ class EngineTest : public ExtractorTest {
 
 // ---- Records ----
 
-TEST_F(EngineTest, RecordsDumpCopyAndNames) {
+TEST_F(ExtractorEngineTest, RecordsDumpCopyAndNames) {
   const MOD_BODY body(fixtures::makeFilletedBlock(dx, dy, dz, 0.008));
   const std::vector<AfrChamfil*> records = Extract(body);
   ASSERT_EQ(records.size(), 1u);
@@ -87,7 +86,7 @@ TEST_F(EngineTest, RecordsDumpCopyAndNames) {
   EXPECT_EQ(copy.face.data(), fillet.face.data());
 }
 
-TEST_F(EngineTest, MigrationToAnEdgeAtItsEndPutsThePointInTheMiddle) {
+TEST_F(ExtractorEngineTest, MigrationToAnEdgeAtItsEndPutsThePointInTheMiddle) {
   const MOD_BODY body(fixtures::makeFilletedBlock(dx, dy, dz, 0.008));
   std::vector<AfrChamfil*> records = Extract(body);
   ASSERT_EQ(records.size(), 1u);
@@ -120,7 +119,7 @@ TEST_F(EngineTest, MigrationToAnEdgeAtItsEndPutsThePointInTheMiddle) {
 
 // ---- Candidates and springs ----
 
-TEST_F(EngineTest, CandidatesAndTheirSprings) {
+TEST_F(ExtractorEngineTest, CandidatesAndTheirSprings) {
   struct Case {
     const char* name;
     double height;  // of the block whose vertical edge is rounded (radius 8 mm)
@@ -157,7 +156,7 @@ TEST_F(EngineTest, CandidatesAndTheirSprings) {
   }
 }
 
-TEST_F(EngineTest, BandsAreCandidatesWithTheirCirclesAsSprings) {
+TEST_F(ExtractorEngineTest, BandsAreCandidatesWithTheirCirclesAsSprings) {
   const double r = 0.008, d = 0.002;
   const MOD_BODY body(fixtures::makeChamferedHoleBlock(0.06, 0.04, 0.02, r, d));
   ASSERT_FALSE(body.isNULL());
@@ -176,15 +175,15 @@ TEST_F(EngineTest, BandsAreCandidatesWithTheirCirclesAsSprings) {
   EXPECT_EQ(f.loopCount, 2);
   ASSERT_TRUE(engine.FindSpringEdges(f));
   const double outer = 2 * FR_PI * (r + d), inner = 2 * FR_PI * r;
-  EXPECT_TRUE(SameSet({static_cast<int>(std::lround(f.springCoedge1.length() * 1e6)),
-                       static_cast<int>(std::lround(f.springCoedge2.length() * 1e6))},
-                      {static_cast<int>(std::lround(outer * 1e6)),
-                       static_cast<int>(std::lround(inner * 1e6))}));
+  EXPECT_TRUE(SameSet(
+      {static_cast<int>(std::lround(f.springCoedge1.length() * 1e6)),
+       static_cast<int>(std::lround(f.springCoedge2.length() * 1e6))},
+      {static_cast<int>(std::lround(outer * 1e6)), static_cast<int>(std::lround(inner * 1e6))}));
 }
 
 // ---- Classification and review ----
 
-TEST_F(EngineTest, ClassesAndKinds) {
+TEST_F(ExtractorEngineTest, ClassesAndKinds) {
   struct Expect {
     int face;
     int type, kind;
@@ -224,7 +223,7 @@ TEST_F(EngineTest, ClassesAndKinds) {
   }
 }
 
-TEST_F(EngineTest, ParametersSwitchRules) {
+TEST_F(ExtractorEngineTest, ParametersSwitchRules) {
   // A 45 degree slope between two parallel treads is a cliff chamfer while cliff chamfers
   // are recognised.
   const MOD_BODY step(fixtures::makeSlopedStep(0.1, 0.04, 0.01, 0.05, 0.01));
@@ -268,7 +267,7 @@ TEST_F(EngineTest, ParametersSwitchRules) {
   EXPECT_EQ(band->GetType(), 2);
 }
 
-TEST_F(EngineTest, ReferenceAreaAndLimits) {
+TEST_F(ExtractorEngineTest, ReferenceAreaAndLimits) {
   const MOD_BODY body(fixtures::makeBlock(0.01, 0.02, 0.04));
   AFR_Lin_List out;
   afr_recognize_chamfils(body, MODENT_LIST(), 0.0, out);

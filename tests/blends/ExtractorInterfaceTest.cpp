@@ -2,7 +2,6 @@
 // and the manager's queries on blocks whose one vertical edge is rounded or chamfered.
 
 #include "ExtractorTestSupport.h"
-
 #include "base/containers/AFR_Lin_List.h"
 #include "base/geometry/FRConstants.h"
 #include "blends/extractor/AfrChamfil.h"
@@ -11,6 +10,7 @@
 #include "blends/extractor/AfrInterfaces.h"
 #include "blends/extractor/AfrMessages.h"
 #include "fixtures/PartFixtures.h"
+#include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -45,9 +45,9 @@ class Extractor {
   IAfrChamfilManager* manager;
 };
 
-using FrameTest = ExtractorTest;
+using ExtractorFrameTest = ExtractorTest;
 
-TEST_F(FrameTest, CountsFollowTheCoreQueryAndTheLastReleaseDestroys) {
+TEST_F(ExtractorFrameTest, CountsFollowTheCoreQueryAndTheLastReleaseDestroys) {
   IAfrUnknown* unknown = nullptr;
   ASSERT_EQ(AfrGetClassObject(CLSID_CAfrChamfilExtractor, IID_IAfrClassFactory, &unknown), 1);
   auto* factory = static_cast<IAfrClassFactory*>(unknown);
@@ -72,14 +72,14 @@ TEST_F(FrameTest, CountsFollowTheCoreQueryAndTheLastReleaseDestroys) {
   EXPECT_EQ(base->Release(), 0);
 }
 
-TEST_F(FrameTest, IdsThatNameNoInterfaceFailWithANullPointer) {
+TEST_F(ExtractorFrameTest, IdsThatNameNoInterfaceFailWithANullPointer) {
   Extractor x;
   struct Case {
     int iid;
     bool onExtractor, onFactory;
   };
-  const Case cases[] = {{0, true, true},  {1, false, true},  {2, true, false}, {3, true, false},
-                        {4, false, false}, {5, true, false}, {6, true, false}, {7, false, false},
+  const Case cases[] = {{0, true, true},    {1, false, true},  {2, true, false}, {3, true, false},
+                        {4, false, false},  {5, true, false},  {6, true, false}, {7, false, false},
                         {10, false, false}, {-1, false, false}};
   IAfrClassFactory* factory = Factory();
   for (const Case& c : cases) {
@@ -100,7 +100,7 @@ TEST_F(FrameTest, IdsThatNameNoInterfaceFailWithANullPointer) {
   EXPECT_EQ(factory->Release(), 1);
 }
 
-TEST_F(FrameTest, TheStaticFactoryOutlivesTooManyReleases) {
+TEST_F(ExtractorFrameTest, TheStaticFactoryOutlivesTooManyReleases) {
   IAfrClassFactory* factory = Factory();
   EXPECT_EQ(factory->Release(), 1);
   EXPECT_EQ(factory->Release(), 0);
@@ -113,15 +113,15 @@ TEST_F(FrameTest, TheStaticFactoryOutlivesTooManyReleases) {
   EXPECT_EQ(again->Release(), 1);
 }
 
-TEST_F(FrameTest, ParametersByNumber) {
+TEST_F(ExtractorFrameTest, ParametersByNumber) {
   Extractor x;
   const AfrChamfilParameters saved = afr_chamfil_parameters();
   double value = 0.0;
   const struct {
     int index;
     double expected;
-  } defaults[] = {{0, 10}, {2, 0.3}, {6, 100}, {12, 45}, {13, 135}, {14, 0}, {15, 5.0},
-                  {19, 1.0}, {20, 0}, {21, 5.0}};
+  } defaults[] = {{0, 10}, {2, 0.3},  {6, 100},  {12, 45}, {13, 135},
+                  {14, 0}, {15, 5.0}, {19, 1.0}, {20, 0},  {21, 5.0}};
   for (const auto& d : defaults) {
     x.manager->GetParameter(d.index, value);
     EXPECT_DOUBLE_EQ(value, d.expected) << "parameter " << d.index;
@@ -131,7 +131,7 @@ TEST_F(FrameTest, ParametersByNumber) {
     x.manager->GetParameter(bad, value);
     EXPECT_EQ(value, -1.0) << bad;
   }
-  x.manager->SetParameter(14, 1.9);   // integers truncate
+  x.manager->SetParameter(14, 1.9);  // integers truncate
   x.manager->SetParameter(0, -2.7);
   x.manager->SetParameter(20, 0.25);  // any non-zero value switches blend deletion on
   x.manager->SetParameter(3, 12.5);
@@ -151,9 +151,33 @@ TEST_F(FrameTest, ParametersByNumber) {
   afr_chamfil_parameters() = saved;
 }
 
+TEST_F(ExtractorFrameTest, TheChamfilDefinitionIsUseCounted) {
+  ASSERT_EQ(afr_get_chamfil_attrib_uses(), 1);  // the fixture's opening
+  EXPECT_EQ(afr_define_chamfil_attrib_type(0), 1);
+  EXPECT_EQ(afr_get_chamfil_attrib_uses(), 2);
+  EXPECT_EQ(afr_remove_chamfil_attrib_def(), 1);
+  EXPECT_NE(afr_get_chamfil_attrib_def(), nullptr);  // one user left
+  EXPECT_EQ(afr_remove_chamfil_attrib_def(), 1);
+  EXPECT_EQ(afr_get_chamfil_attrib_def(), nullptr);
+  afr_release_chamfil_attrib();  // a release without a use does nothing
+  EXPECT_EQ(afr_get_chamfil_attrib_uses(), 0);
+
+  // Undefined: nothing attaches, and the record stays the caller's.
+  const MOD_BODY body(fixtures::makeFilletedBlock(dx, dy, dz, kRadius));
+  const MOD_FACE blend(FaceWithBox(body, dx - kRadius, dy - kRadius, 0, dx, dy, dz));
+  AfrFillet record(blend, MOD_COEDGE(), MOD_COEDGE(), AFR_CHAMFIL_VERTEX_BLEND);
+  EXPECT_EQ(afr_add_chamfil_attrib(blend, &record), nullptr);
+  EXPECT_EQ(afr_find_chamfil_attrib(blend), nullptr);
+
+  // Without an attribute-definition prefix the core's opening defines nothing.
+  MOD_ATTRIB_DEF::remove_attrib_prefix();
+  EXPECT_EQ(afr_define_chamfil_attrib_type(0), 0);
+  EXPECT_EQ(afr_get_chamfil_attrib_def(), nullptr);
+}
+
 // ---- Manager queries ----
 
-class ManagerTest : public ExtractorTest {
+class ExtractorManagerTest : public ExtractorTest {
  protected:
   // The rounded block with the manager run on it.
   void Fillet() {
@@ -185,7 +209,7 @@ class ManagerTest : public ExtractorTest {
   MOD_FACE blend, sideX, sideY;
 };
 
-TEST_F(ManagerTest, FilletIsMeasuredAndNeutralAnswersElsewhere) {
+TEST_F(ExtractorManagerTest, FilletIsMeasuredAndNeutralAnswersElsewhere) {
   Fillet();
   EXPECT_NEAR(x.manager->GetReferenceArea(), dx * dy - (4 - FR_PI) / 4 * kRadius * kRadius, 1e-9);
   int type = 0;
@@ -218,7 +242,7 @@ TEST_F(ManagerTest, FilletIsMeasuredAndNeutralAnswersElsewhere) {
   EXPECT_EQ(x.manager->QueryChamfilFace(MOD_FACE(), type, p1, p2), 0);
 }
 
-TEST_F(ManagerTest, ChamferAngleOffsetAndReferenceSupport) {
+TEST_F(ExtractorManagerTest, ChamferAngleOffsetAndReferenceSupport) {
   Chamfer();
   int type = 0;
   double angle = 0, offset = 0;
@@ -248,7 +272,7 @@ TEST_F(ManagerTest, ChamferAngleOffsetAndReferenceSupport) {
   EXPECT_EQ(x.manager->GetRefPositionOnFace(MOD_EDGE(), p[0], p[1], p[2]), 0);
 }
 
-TEST_F(ManagerTest, TaggingRules) {
+TEST_F(ExtractorManagerTest, TaggingRules) {
   Fillet();
   AfrChamfil* record = afr_get_chamfil(blend);
   ASSERT_NE(record, nullptr);
@@ -279,7 +303,7 @@ TEST_F(ManagerTest, TaggingRules) {
   EXPECT_EQ(back, nullptr);
 }
 
-TEST_F(ManagerTest, CleanBodyAndUpdate) {
+TEST_F(ExtractorManagerTest, CleanBodyAndUpdate) {
   Fillet();
   AFR_Lin_List onFaces;
   x.manager->GetListOfChamfilsOnFaces(onFaces);
@@ -299,7 +323,27 @@ TEST_F(ManagerTest, CleanBodyAndUpdate) {
   other.manager->CleanBody();  // its list lost the deleted record: nothing to do twice
 }
 
-TEST_F(ManagerTest, RecogniseOnListedFacesUsesTheCallersReferenceArea) {
+TEST_F(ExtractorManagerTest, FreeingTheAttributesLeavesNothingDangling) {
+  Fillet();
+  // The core's closing frees every chamfil attribute and the records they own, while the
+  // extractor still lists them.
+  EXPECT_GE(afr_delete_chamfil_attrib_objects(), 1);
+  EXPECT_EQ(afr_count_chamfil_attrib_objects(), 0);
+  EXPECT_EQ(afr_get_chamfil(blend), nullptr);
+  EXPECT_EQ(x.manager->GetFilletFacesCount(), 0);
+  x.manager->CleanBody();  // its list lost the freed records by itself
+  int type = 0;
+  double p1 = 0, p2 = 0;
+  EXPECT_EQ(x.manager->QueryChamfilFace(blend, type, p1, p2), 0);
+  // And the body's records can be taken off face by face too.
+  ASSERT_EQ(x.manager->Recognise(nullptr, 0.0), 1);
+  afr_remove_body_chamfil_attribs(body);
+  EXPECT_EQ(afr_get_chamfil(blend), nullptr);
+  x.manager->Update();
+  EXPECT_EQ(x.manager->GetFilletFacesCount(), 0);
+}
+
+TEST_F(ExtractorManagerTest, RecogniseOnListedFacesUsesTheCallersReferenceArea) {
   Fillet();
   MODENT_LIST faces;
   faces.push(blend.data());
@@ -311,7 +355,7 @@ TEST_F(ManagerTest, RecogniseOnListedFacesUsesTheCallersReferenceArea) {
   EXPECT_NEAR(x.manager->GetReferenceArea(), dx * dy - (4 - FR_PI) / 4 * kRadius * kRadius, 1e-9);
 }
 
-TEST_F(ManagerTest, NotificationsOfARun) {
+TEST_F(ExtractorManagerTest, NotificationsOfARun) {
   body = MOD_BODY(fixtures::makeFilletedBlock(dx, dy, dz, kRadius));
   x.manager->SetBody(body);
   int faces = -1;
@@ -322,13 +366,13 @@ TEST_F(ManagerTest, NotificationsOfARun) {
     return 1;
   });
   ASSERT_EQ(x.manager->Recognise(nullptr, 0.0), 1);
-  EXPECT_EQ(callback.Count(FRAfrCallBackRows::CHAMFIL_FACES_TO_PROCESS), 1);
+  EXPECT_EQ(CountOf(callback, FRAfrCallBackRows::CHAMFIL_FACES_TO_PROCESS), 1);
   EXPECT_EQ(faces, 7);
 }
 
 // ---- The tag form ----
 
-TEST_F(ManagerTest, TagFormChecksTagsAndCopiesToTheCapacity) {
+TEST_F(ExtractorManagerTest, TagFormChecksTagsAndCopiesToTheCapacity) {
   Fillet();
   auto* expo = x.Query<IAfrExpoChamfilManager>(IID_IAfrExpoChamfilManager);
   int type = 0;
@@ -354,6 +398,16 @@ TEST_F(ManagerTest, TagFormChecksTagsAndCopiesToTheCapacity) {
   f1 = f2 = -1;
   EXPECT_EQ(expo->GetChamfilledFaces(sideX.data(), f1, f2), 0);
   EXPECT_EQ(f1, -1);
+
+  // An edge record's cliff flag reads the same through the tag form as through handles.
+  AfrChamfil* record = afr_get_chamfil(blend);
+  const MOD_EDGE edge(edges.get(0));
+  record->cliffEdge = 1;
+  (void)afr_add_edge_chamfil_attrib(edge, record);
+  EXPECT_EQ(expo->Is_CliffEdgeTypeEdge(edge.data()), 1);
+  EXPECT_EQ(x.manager->Is_CliffEdgeType(edge), 1);
+  (void)afr_detach_edge_chamfil_attrib(edge);
+  record->cliffEdge = 0;
 
   int count = 0;  // a capacity of 0 copies nothing and still reports what was found
   EXPECT_EQ(expo->GetAdjacentChamfilFaces(blend.data(), nullptr, count, 0), nullptr);

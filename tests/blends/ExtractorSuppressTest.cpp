@@ -3,7 +3,7 @@
 // and a suppression that fails half-way leaving body, tags and records as they were.
 
 #include "ExtractorTestSupport.h"
-
+#include "base/containers/AFR_Lin_List.h"
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "blends/extractor/AfrChamfilParameters.h"
@@ -29,7 +29,7 @@ struct Part {
 };
 const Part kParts[] = {{"fillet", true, 0.008}, {"chamfer", false, 0.004}};
 
-class SuppressTest : public ExtractorTest {
+class ExtractorSuppressTest : public ExtractorTest {
  protected:
   void SetUp() override {
     ExtractorTest::SetUp();
@@ -70,7 +70,7 @@ class SuppressTest : public ExtractorTest {
   AfrChamfil* record = nullptr;
 };
 
-TEST_F(SuppressTest, TaggedBlendGivesBackTheSharpEdge) {
+TEST_F(ExtractorSuppressTest, TaggedBlendGivesBackTheSharpEdge) {
   for (const Part& part : kParts) {
     for (const int blendDeletion : {0, 1}) {
       SCOPED_TRACE(std::string(part.name) + (blendDeletion ? " by blend deletion" : " healed"));
@@ -96,7 +96,7 @@ TEST_F(SuppressTest, TaggedBlendGivesBackTheSharpEdge) {
       ASSERT_FALSE(common.isNULL());
       const MOD_EDGE edge = common.edge();
       EXPECT_EQ(migratedTo, edge.data());
-      EXPECT_EQ(callback.Count(FRAfrCallBackRows::CHAMFIL_POST_SUPPRESS), 1);
+      EXPECT_EQ(CountOf(callback, FRAfrCallBackRows::CHAMFIL_POST_SUPPRESS), 1);
 
       EXPECT_EQ(afr_get_edge_chamfil(edge), record);
       EXPECT_EQ(record->state, AFR_CHAMFIL_SUPPRESSED);
@@ -117,6 +117,12 @@ TEST_F(SuppressTest, TaggedBlendGivesBackTheSharpEdge) {
       EXPECT_EQ(manager->GetCreatedEdgesCount(), 1);
       EXPECT_EQ(manager->GetFilletFacesCount() + manager->GetChamferFacesCount(), 0);
 
+      // A suppressed blend has no face: it makes no chain (one would tag every record).
+      AFR_Lin_List chains;
+      ASSERT_EQ(manager->GetConstRadiusChamfilChains(chains), 1);
+      EXPECT_EQ(chains.num_entry(), 0);
+      AfrFreeChamfilChainLists(chains);
+
       manager->TagChamfilForRestoration(1, edge);
       EXPECT_EQ(record->state, AFR_CHAMFIL_TO_RESTORE);
       manager->TagChamfilForRestoration(0, edge);
@@ -127,7 +133,7 @@ TEST_F(SuppressTest, TaggedBlendGivesBackTheSharpEdge) {
   }
 }
 
-TEST_F(SuppressTest, AFailureHalfWayLeavesEverythingAsItWas) {
+TEST_F(ExtractorSuppressTest, AFailureHalfWayLeavesEverythingAsItWas) {
   for (const Part& part : kParts) {
     SCOPED_TRACE(part.name);
     Make(part);
@@ -143,7 +149,7 @@ TEST_F(SuppressTest, AFailureHalfWayLeavesEverythingAsItWas) {
         return 1;
       });
       EXPECT_EQ(suppress->SuppressTaggedChamfils(), 0);
-      EXPECT_EQ(callback.Count(FRAfrCallBackRows::CHAMFIL_POST_MIGRATE_TO_EDGE), 1);
+      EXPECT_EQ(CountOf(callback, FRAfrCallBackRows::CHAMFIL_POST_MIGRATE_TO_EDGE), 1);
     }
     EXPECT_EQ(body.num_faces(), 7);
     EXPECT_EQ(FaceTags(body), faces);
@@ -162,7 +168,7 @@ TEST_F(SuppressTest, AFailureHalfWayLeavesEverythingAsItWas) {
   }
 }
 
-TEST_F(SuppressTest, NothingTaggedIsNothingToDo) {
+TEST_F(ExtractorSuppressTest, NothingTaggedIsNothingToDo) {
   Make(kParts[0]);
   EXPECT_EQ(suppress->SuppressTaggedChamfils2(0), 1);
   EXPECT_EQ(suppress->SuppressTaggedChamfils3(), 1);
@@ -170,7 +176,7 @@ TEST_F(SuppressTest, NothingTaggedIsNothingToDo) {
   EXPECT_EQ(record->state, AFR_CHAMFIL_PRESENT);
 }
 
-TEST_F(SuppressTest, AdjacentBlendsOfAFace) {
+TEST_F(ExtractorSuppressTest, AdjacentBlendsOfAFace) {
   Make(kParts[1]);
   EXPECT_EQ(suppress->SuppressAdjacentChamfils(MOD_FACE()), 1);
   EXPECT_EQ(body.num_faces(), 7);
@@ -180,7 +186,7 @@ TEST_F(SuppressTest, AdjacentBlendsOfAFace) {
   EXPECT_EQ(record->state, AFR_CHAMFIL_SUPPRESSED);
 }
 
-TEST_F(SuppressTest, ChainsByTagsWithTheRemainingFaces) {
+TEST_F(ExtractorSuppressTest, ChainsByTagsWithTheRemainingFaces) {
   Make(kParts[0]);
   IAfrUnknown* unknown = nullptr;
   ASSERT_EQ(manager->QueryInterface(IID_IAfrExpoSuppressChamfil, &unknown), 1);

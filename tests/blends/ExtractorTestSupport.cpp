@@ -2,7 +2,6 @@
 
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "blends/extractor/AfrMessages.h"
-#include "base/messages/FRNotificationHub.h"
 #include "kernel/pk.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MILControls.h"
@@ -26,21 +25,9 @@ void ExtractorTest::TearDown() {
   MOD_ATTRIB_DEF::remove_attrib_prefix();
 }
 
-RecordingCallback::RecordingCallback(Rule rule) : m_rule(std::move(rule)) {
-  afr_register_callback_object(this);
-}
-
-RecordingCallback::~RecordingCallback() { afr_register_callback_object(nullptr); }
-
-int RecordingCallback::Run(const FRCallBack& event) {
-  void* data = event.GetCallBackInfo() ? event.GetCallBackInfo()->GetCallBackData() : nullptr;
-  events.emplace_back(event.GetCallBackCode(), data);
-  return m_rule ? m_rule(event.GetCallBackCode(), data) : 1;
-}
-
-int RecordingCallback::Count(int row) const {
+int CountOf(const RecordingCallback& callback, int row) {
   const int code = AfrCode(row);
-  return static_cast<int>(std::count_if(events.begin(), events.end(),
+  return static_cast<int>(std::count_if(callback.events.begin(), callback.events.end(),
                                         [code](const auto& e) { return e.first == code; }));
 }
 

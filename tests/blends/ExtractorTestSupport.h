@@ -5,8 +5,8 @@
 // and cleaning every record and attribute away afterwards, a recorder of host
 // notifications, and readers of a body's faces by where they lie.
 
+#include "BlendsTestSupport.h"
 #include "base/geometry/FRBox.h"
-#include "base/messages/FRCallBack.h"
 #include "blends/extractor/AfrInterfaces.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
@@ -25,23 +25,10 @@ class ExtractorTest : public testing::Test {
   void TearDown() override;
 };
 
-// Registered as the host's callback object while it lives: records every event (code and
-// data pointer) and answers with the rule given (1 by default); the rule may throw.
-class RecordingCallback : public CFRCallBackFunc {
- public:
-  using Rule = std::function<int(int code, void* data)>;
-  explicit RecordingCallback(Rule rule = nullptr);
-  ~RecordingCallback() override;
-  int Run(const FRCallBack& event) override;
-
-  // The number of events of the "AFR" row.
-  int Count(int row) const;
-
-  std::vector<std::pair<int, void*>> events;
-
- private:
-  Rule m_rule;
-};
+// The host's callback object of the chamfer and fillet tests, recording every event.
+using fr::blends_test::RecordingCallback;
+// The number of events it recorded of a row of the "AFR" module.
+int CountOf(const RecordingCallback& callback, int row);
 
 // A new extractor's chamfil manager, through the factory as the core obtains it; the caller
 // releases it.

@@ -28,10 +28,12 @@ std::vector<AFR_Lin_List*>& watchedLists() {
   return *lists;
 }
 
-// Removes every occurrence of the pointer.
+// Removes every occurrence of the pointer, by a scan: a lookup would build each list's
+// index only to throw it away.
 void removeAll(AFR_Lin_List& list, const AfrChamfil* record) {
-  void* p = const_cast<AfrChamfil*>(record);
-  while (list.find(p)) list.remove(p);
+  for (int i = list.num_entry() - 1; i >= 0; --i) {
+    if (list[i] == record) list.remove(i);
+  }
 }
 
 }  // namespace
@@ -47,9 +49,7 @@ void UnregisterRecord(AfrChamfil* record) {
   ForgetRecordInAttribs(record);
 }
 
-bool IsLiveRecord(const AfrChamfil* record) {
-  return record && liveRecords().count(record) != 0;
-}
+bool IsLiveRecord(const AfrChamfil* record) { return record && liveRecords().count(record) != 0; }
 
 std::vector<AfrChamfil*> LiveRecords() {
   std::vector<AfrChamfil*> out;
@@ -59,7 +59,8 @@ std::vector<AfrChamfil*> LiveRecords() {
 }
 
 void WatchRecordList(AFR_Lin_List* list) {
-  if (list && std::find(watchedLists().begin(), watchedLists().end(), list) == watchedLists().end()) {
+  if (list &&
+      std::find(watchedLists().begin(), watchedLists().end(), list) == watchedLists().end()) {
     watchedLists().push_back(list);
   }
 }
@@ -119,8 +120,8 @@ AfrChamfil::AfrChamfil(const MOD_FACE& face_, const MOD_COEDGE& spring1, const M
   if (!face.isNULL()) faceSheet = face.make_sheet();
   // The middle of the shorter spring: the part of the blend both supports share.
   if (!spring1.isNULL() && !spring2.isNULL()) {
-    edgePoint = spring2.length() > spring1.length() + FR_RESABS ? spring1.mid_pos()
-                                                                : spring2.mid_pos();
+    edgePoint =
+        spring2.length() > spring1.length() + FR_RESABS ? spring1.mid_pos() : spring2.mid_pos();
   } else if (!spring1.isNULL()) {
     edgePoint = spring1.mid_pos();
   } else if (!spring2.isNULL()) {
@@ -190,8 +191,8 @@ int AfrChamfil::MigrateToEdge(const MOD_EDGE& edge) {
     double t = 0.0;
     if (edge.getClosestPointOn(edgePoint, closest, t)) {
       // A point at an end says nothing about which stretch of the edge the blend covered.
-      edgePoint = (closest == edge.start_pos() || closest == edge.end_pos()) ? edge.mid_pos()
-                                                                              : closest;
+      edgePoint =
+          (closest == edge.start_pos() || closest == edge.end_pos()) ? edge.mid_pos() : closest;
     }
   }
   void* data = reinterpret_cast<void*>(static_cast<std::intptr_t>(edge.data()));

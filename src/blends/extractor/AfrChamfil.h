@@ -27,10 +27,10 @@
 // Suppression states.
 enum AfrChamfilState : int {
   AFR_CHAMFIL_PRESENT = 0,
-  AFR_CHAMFIL_TAGGED = 1,         // tagged for suppression
-  AFR_CHAMFIL_SUPPRESSED = 2,     // the record is on its created edge
-  AFR_CHAMFIL_NOT_SUPPRESSED = 3, // tagged, a suppression was tried and did not remove it
-  AFR_CHAMFIL_TO_RESTORE = 4,     // tagged for restoration (recorded only)
+  AFR_CHAMFIL_TAGGED = 1,          // tagged for suppression
+  AFR_CHAMFIL_SUPPRESSED = 2,      // the record is on its created edge
+  AFR_CHAMFIL_NOT_SUPPRESSED = 3,  // tagged, a suppression was tried and did not remove it
+  AFR_CHAMFIL_TO_RESTORE = 4,      // tagged for restoration (recorded only)
 };
 
 // Variants.
@@ -98,21 +98,21 @@ class AfrChamfil {
   // 1 when the pointer names a record that has not been destroyed.
   static int IsLive(const AfrChamfil* record);
 
-  MOD_FACE face;           // null once the record moved to an edge
-  MOD_EDGE createdEdge;    // the edge left where the face was suppressed
-  MOD_BODY faceSheet;      // a sheet of a copy of the face; owned, deleted with the record
+  MOD_FACE face;         // null once the record moved to an edge
+  MOD_EDGE createdEdge;  // the edge left where the face was suppressed
+  MOD_BODY faceSheet;    // a sheet of a copy of the face; owned, deleted with the record
   MOD_COEDGE springCoedge1;
   MOD_COEDGE springCoedge2;
   int concave = 0;
-  int cliffEdge = 0;       // 1 exactly when kind is 1
+  int cliffEdge = 0;  // 1 exactly when kind is 1
   int state = AFR_CHAMFIL_PRESENT;
   int kind = AFR_CHAMFIL_EDGE_BLEND;
   AFR_Lin_List adjacentChamfils;  // records of the neighbouring chamfil faces, not owned
   void* clientData = nullptr;     // the host's, never dereferenced
   int initialFaceTag = 0;
-  FRPosition edgePoint;    // on the spring coedges, later on the created edge
+  FRPosition edgePoint;  // on the spring coedges, later on the created edge
   int chainMark = 0;
-  int companion = 0;       // 1: remove together with the neighbouring blends of its corner
+  int companion = 0;  // 1: remove together with the neighbouring blends of its corner
 };
 
 class AfrFillet : public AfrChamfil {
@@ -155,6 +155,6 @@ class AfrChamfer : public AfrChamfil {
 
   double Angle = -1.0;
   double Offset = -1.0;
-  FRUnitVector referenceNormal;   // of the reference support face
-  FRPosition referencePosition;   // a point inside the reference support face
+  FRUnitVector referenceNormal;  // of the reference support face
+  FRPosition referencePosition;  // a point inside the reference support face
 };

@@ -27,7 +27,9 @@ ATTRIB_FILLET* find(int entity) {
   return dynamic_cast<ATTRIB_FILLET*>(MOD_ATTRIB::find_attrib(MOD_ENT(entity), *chamfilDef));
 }
 
-AfrChamfil* recordOf(const ATTRIB_FILLET* attrib) { return attrib ? attrib->GetChamfil() : nullptr; }
+AfrChamfil* recordOf(const ATTRIB_FILLET* attrib) {
+  return attrib ? attrib->GetChamfil() : nullptr;
+}
 
 ATTRIB_FILLET* add(int entity, AfrChamfil* chamfil) {
   if (!chamfilDef || entity == 0) return nullptr;

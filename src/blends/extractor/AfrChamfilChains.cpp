@@ -8,8 +8,8 @@
 #include "base/geometry/FRConstants.h"
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
-#include "blends/extractor/CAfrChamfilExtractor.h"
 #include "blends/extractor/AfrChamfilEngine.h"
+#include "blends/extractor/CAfrChamfilExtractor.h"
 #include "modeler/topology/MDLLoop.h"
 
 #include <cmath>

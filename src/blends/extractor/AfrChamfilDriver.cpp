@@ -26,8 +26,10 @@ void afr_recognize_chamfils(const MOD_BODY& body, const MODENT_LIST& faces, doub
                             AFR_Lin_List& out) {
   MODENT_LIST runFaces;
   const bool given = faces.num_ents() > 0;
-  if (given) runFaces = faces;
-  else (void)body.all_faces(runFaces);
+  if (given)
+    runFaces = faces;
+  else
+    (void)body.all_faces(runFaces);
 
   const int n = runFaces.num_ents();
   entryCount = n;
@@ -46,8 +48,8 @@ void afr_recognize_chamfils(const MOD_BODY& body, const MODENT_LIST& faces, doub
 
   referenceAreaOfRun = given ? referenceArea : (n > 0 ? entries[n - 1].area : 0.0);
   const FRBox box = body.get_box();
-  const double bodySize = std::max({box.x_range().length(), box.y_range().length(),
-                                    box.z_range().length()});
+  const double bodySize =
+      std::max({box.x_range().length(), box.y_range().length(), box.z_range().length()});
 
   AfrChamfilEngine engine(afr_chamfil_parameters(), runFaces, referenceAreaOfRun, bodySize);
   engine.BuildCandidates();

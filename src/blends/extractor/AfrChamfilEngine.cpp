@@ -294,9 +294,8 @@ AfrChamfil* AfrChamfilFace::Record() const { return afr_get_chamfil(face); }
 
 // ---- The engine ----
 
-AfrChamfilEngine::AfrChamfilEngine(const AfrChamfilParameters& parameters,
-                                   const MODENT_LIST& faces, double referenceArea,
-                                   double bodySize)
+AfrChamfilEngine::AfrChamfilEngine(const AfrChamfilParameters& parameters, const MODENT_LIST& faces,
+                                   double referenceArea, double bodySize)
     : m_faceList(faces),
       m_parameters(parameters),
       m_referenceArea(referenceArea),
@@ -394,8 +393,10 @@ bool AfrChamfilEngine::ApplyFourSidedRule(AfrChamfilFace& f) const {
   bool straight[4];
   for (int i = 0; i < 4; ++i) {
     straight[i] = IsStraight(MOD_COEDGE(coedges.get(i)));
-    if (!straight[i]) ++curved;
-    else if (firstStraight < 0) firstStraight = i;
+    if (!straight[i])
+      ++curved;
+    else if (firstStraight < 0)
+      firstStraight = i;
   }
   if (firstStraight < 0 || firstStraight > 1 || curved != 2 || !straight[firstStraight + 2]) {
     return false;
@@ -403,8 +404,10 @@ bool AfrChamfilEngine::ApplyFourSidedRule(AfrChamfilFace& f) const {
   const MOD_COEDGE a(coedges.get(firstStraight));
   const MOD_COEDGE b(coedges.get(firstStraight + 2));
   bool holds = false;
-  if (a.next().length() > a.length()) holds = AfrMidTangentsParallel(a, b);
-  else if (b.next().length() > b.length()) holds = AfrMidTangentsParallel(a, b);
+  if (a.next().length() > a.length())
+    holds = AfrMidTangentsParallel(a, b);
+  else if (b.next().length() > b.length())
+    holds = AfrMidTangentsParallel(a, b);
   if (!holds) return false;
   f.fourSidedRule = 1;
   f.springCoedge1 = a;

@@ -105,10 +105,10 @@ class AfrChamfilFace {
   // Copies of the runs holding the springs.
   AfrEdgeRun side1;
   AfrEdgeRun side2;
-  double area;            // largest double until IsCandidate
+  double area;  // largest double until IsCandidate
   double curvatureA = 0.0;
   double curvatureB = 0.0;
-  int surfaceType = 5;    // mil_surf_type, simplified when the kernel's is "other"
+  int surfaceType = 5;  // mil_surf_type, simplified when the kernel's is "other"
   int blendClass = AFR_CLASS_NONE;
   int status = AFR_RULE_NONE;
   std::vector<std::unique_ptr<AfrEdgeRun>> runs;

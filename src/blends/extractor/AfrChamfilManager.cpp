@@ -300,8 +300,7 @@ int XAfrChamfilManager::QueryCreatedVertex(MOD_VERTEX vertex, int /*unused*/) {
           }
         }
         if (!vertexBlend) return 0;
-      } else if (!vertexBlend ||
-                 !r->adjacentChamfils.find(const_cast<AfrChamfil*>(vertexBlend))) {
+      } else if (!vertexBlend || !r->adjacentChamfils.find(const_cast<AfrChamfil*>(vertexBlend))) {
         return 0;
       }
     }

@@ -115,8 +115,8 @@ bool AfrChamfilEngine::ArbitrateWithSupports(AfrChamfilFace& f) const {
   const double a2 = AreaOf(s2);
   // A "chamfer" no smaller than a blend it rests on, or larger than both its supports, is
   // more likely a face those blends cut into.
-  const bool loses = (afr_get_chamfil(s1) && f.area >= a1) || (afr_get_chamfil(s2) && f.area >= a2) ||
-                     (a1 < f.area && a2 < f.area);
+  const bool loses = (afr_get_chamfil(s1) && f.area >= a1) ||
+                     (afr_get_chamfil(s2) && f.area >= a2) || (a1 < f.area && a2 < f.area);
   if (!loses) return true;
   Reject(f);
   return false;
@@ -172,8 +172,9 @@ bool AfrChamfilEngine::ContinuesSupportSurface(AfrChamfilFace& f) const {
     } else if (kind == mil_surf_sphere) {
       FRPosition cf, cs;
       double rf = 0.0, rs = 0.0;
-      same = f.face.get_analytic_sphere_params(cf, rf) && support.get_analytic_sphere_params(cs, rs) &&
-             std::fabs(rf - rs) < FR_RESABS && cf == cs;
+      same = f.face.get_analytic_sphere_params(cf, rf) &&
+             support.get_analytic_sphere_params(cs, rs) && std::fabs(rf - rs) < FR_RESABS &&
+             cf == cs;
     } else if (kind == mil_surf_torus) {
       FRPosition cf, cs;
       FRUnitVector af, as;

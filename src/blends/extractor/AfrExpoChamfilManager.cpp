@@ -140,8 +140,7 @@ int XAfrExpoChamfilManager::Is_CliffEdgeTypeEdge(int edge) {
 int XAfrExpoChamfilManager::GetRefNormalForFace(int face, double& x, double& y, double& z) {
   return Guarded(0, [&] { return Manager().GetRefNormal(faceOf(face), x, y, z); });
 }
-int XAfrExpoChamfilManager::GetRefNormalForCreatedEdge(int edge, double& x, double& y,
-                                                        double& z) {
+int XAfrExpoChamfilManager::GetRefNormalForCreatedEdge(int edge, double& x, double& y, double& z) {
   return Guarded(0, [&] { return Manager().GetRefNormal(edgeOf(edge), x, y, z); });
 }
 int XAfrExpoChamfilManager::GetRefPositionOnFace(int edge, double& x, double& y, double& z) {

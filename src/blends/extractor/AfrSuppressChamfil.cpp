@@ -43,8 +43,8 @@ void addOnce(Records& records, AfrChamfil* r) {
 }
 
 void notifySuppressed() {
-  (void)afr_notify_application(
-      FRAfrCallBack.MessageCode(FRAfrCallBackRows::CHAMFIL_POST_SUPPRESS), nullptr);
+  (void)afr_notify_application(FRAfrCallBack.MessageCode(FRAfrCallBackRows::CHAMFIL_POST_SUPPRESS),
+                               nullptr);
 }
 
 // ---- The transaction ----
@@ -168,8 +168,8 @@ class Suppression {
 
   bool UseBlendDeletion() const { return afr_chamfil_parameters().UseBlendDeletion != 0; }
   bool Delete(const MODENT_LIST& faces, bool blendDeletion) const {
-    return (blendDeletion ? m_body.delete_blends(faces) : m_body.delete_faces_heal(
-                                                              const_cast<MODENT_LIST&>(faces))) != 0;
+    return (blendDeletion ? m_body.delete_blends(faces)
+                          : m_body.delete_faces_heal(const_cast<MODENT_LIST&>(faces))) != 0;
   }
   std::unordered_set<int> BodyFaces() const {
     MODENT_LIST faces;
@@ -249,8 +249,10 @@ int Suppression::OneChamfil(const Records& group, bool blendDeletion) {
   (void)target->face.get_adjacent_faces(adjacent);
   for (int i = 0; i < adjacent.num_ents(); ++i) {
     const MOD_FACE a(adjacent.get(i));
-    if (!s1.isNULL() && a.geometry_is_same(s1)) (void)t1.add(a.data());
-    else if (!s2.isNULL() && a.geometry_is_same(s2)) (void)t2.add(a.data());
+    if (!s1.isNULL() && a.geometry_is_same(s1))
+      (void)t1.add(a.data());
+    else if (!s2.isNULL() && a.geometry_is_same(s2))
+      (void)t2.add(a.data());
   }
   MODENT_LIST deletion;
   for (const AfrChamfil* r : group) {
@@ -271,9 +273,12 @@ int Suppression::OneChamfil(const Records& group, bool blendDeletion) {
   };
   survivor(t1, s1);
   survivor(t2, s2);
-  const MOD_COEDGE common = (!s1.isNULL() && !s2.isNULL()) ? s1.find_common_coedge(s2) : MOD_COEDGE();
-  if (!common.isNULL()) (void)target->MigrateToEdge(common.edge());
-  else markGone(target, faces);
+  const MOD_COEDGE common =
+      (!s1.isNULL() && !s2.isNULL()) ? s1.find_common_coedge(s2) : MOD_COEDGE();
+  if (!common.isNULL())
+    (void)target->MigrateToEdge(common.edge());
+  else
+    markGone(target, faces);
   notifySuppressed();
   for (AfrChamfil* r : group) {
     if (r == target) continue;
@@ -327,8 +332,10 @@ int Suppression::ChamfilSet(const Records& records, bool blendDeletion) {
         }
       }
     }
-    if (!created.isNULL()) (void)r->MigrateToEdge(created);
-    else markGone(r, faces);
+    if (!created.isNULL())
+      (void)r->MigrateToEdge(created);
+    else
+      markGone(r, faces);
     notifySuppressed();
   }
   return 1;
@@ -484,8 +491,10 @@ int XAfrSuppressChamfil::SuppressAllEqualParamChamfilChains(AFR_Lin_List& chains
     int previous = m_outer.Chamfils().num_entry();
     bool stop = false;
     for (int pass = 1; pass <= passes; ++pass) {
-      if (order) order(copies);
-      else orderBySize(copies);
+      if (order)
+        order(copies);
+      else
+        orderBySize(copies);
       for (int i = 0; i < copies.num_entry() && !stop; ++i) {
         const auto* chain = static_cast<const MODENT_LIST*>(copies[i]);
         for (int j = 0; j < chain->num_ents(); ++j) {
@@ -572,8 +581,8 @@ int XAfrExpoSuppressChamfil::SuppressTaggedChamfils3() {
 }
 
 int XAfrExpoSuppressChamfil::SuppressAllEqualParamChamfilChains(int** chains, int chainCount,
-                                                                int* remaining,
-                                                                int* remainingCount, int passes) {
+                                                                int* remaining, int* remainingCount,
+                                                                int passes) {
   try {
     // A chain lists each face of the body at most once: no chain is read further than that,
     // whether or not its 0 comes.

@@ -55,9 +55,7 @@ int AfrGetClassObject(int /*clsid*/, int iid, IAfrUnknown** out) {
 
 // ---- The extractor ----
 
-CAfrChamfilExtractor::CAfrChamfilExtractor() {
-  fr::blends::detail::WatchRecordList(&m_chamfils);
-}
+CAfrChamfilExtractor::CAfrChamfilExtractor() { fr::blends::detail::WatchRecordList(&m_chamfils); }
 
 CAfrChamfilExtractor::~CAfrChamfilExtractor() {
   fr::blends::detail::UnwatchRecordList(&m_chamfils);
@@ -68,11 +66,20 @@ int CAfrChamfilExtractor::ExternalQueryInterface(int iid, IAfrUnknown** out) {
   IAfrUnknown* found = nullptr;
   switch (iid) {
     case IID_IAfrUnknown:
-    case IID_IAfrChamfilManager: found = &m_manager; break;
-    case IID_IAfrSuppressChamfil: found = &m_suppress; break;
-    case IID_IAfrExpoChamfilManager: found = &m_expoManager; break;
-    case IID_IAfrExpoSuppressChamfil: found = &m_expoSuppress; break;
-    default: break;  // 4 names no interface and is refused like any other
+    case IID_IAfrChamfilManager:
+      found = &m_manager;
+      break;
+    case IID_IAfrSuppressChamfil:
+      found = &m_suppress;
+      break;
+    case IID_IAfrExpoChamfilManager:
+      found = &m_expoManager;
+      break;
+    case IID_IAfrExpoSuppressChamfil:
+      found = &m_expoSuppress;
+      break;
+    default:
+      break;  // 4 names no interface and is refused like any other
   }
   *out = found;
   if (!found) return 0;
@@ -81,11 +88,11 @@ int CAfrChamfilExtractor::ExternalQueryInterface(int iid, IAfrUnknown** out) {
 }
 
 // The first three operations of every extractor interface share the extractor's count.
-#define AFR_FORWARD_UNKNOWN(X)                                              \
-  int X::QueryInterface(int iid, IAfrUnknown** out) {                       \
-    return m_outer.ExternalQueryInterface(iid, out);                        \
-  }                                                                         \
-  int X::Release() { return m_outer.ExternalRelease(); }                    \
+#define AFR_FORWARD_UNKNOWN(X)                           \
+  int X::QueryInterface(int iid, IAfrUnknown** out) {    \
+    return m_outer.ExternalQueryInterface(iid, out);     \
+  }                                                      \
+  int X::Release() { return m_outer.ExternalRelease(); } \
   int X::AddRef() { return m_outer.ExternalAddRef(); }
 
 AFR_FORWARD_UNKNOWN(XAfrChamfilManager)

@@ -25,7 +25,6 @@ bool PrincipalCurvatures(const MOD_FACE& face, const FRPosition& position, FRUni
 // The face's curvature across the direction t at the position: that of the principal
 // direction square to t, found as the other one's being parallel to t (either sense). False
 // when neither principal direction is parallel to t.
-bool CrossCurvature(const MOD_FACE& face, const FRPosition& position, const FRVector& t,
-                    double& k);
+bool CrossCurvature(const MOD_FACE& face, const FRPosition& position, const FRVector& t, double& k);
 
 }  // namespace fr::blends::detail
