@@ -152,7 +152,7 @@ TEST_F(RecognitionTest, EveryHoleOfAGridIsFoundOnce) {
 }
 
 // The caller's body keeps its faces, their tags and its volume; the session keeps only the
-// bodies it had plus the result body, which goes with the result.
+// bodies it had plus the result body and the feature solids, which go with the result.
 TEST_F(RecognitionTest, CallersBodyIsLeftAsItWas) {
   HolePlate plate;
   PK_BODY_t body = makeBlindHolePlate(plate, 0.005, 0.01);
@@ -166,6 +166,11 @@ TEST_F(RecognitionTest, CallersBodyIsLeftAsItWas) {
     ASSERT_EQ(run.n, 1);
     std::set<int> expected = bodiesBefore;
     expected.insert(run.resultBody);
+    // Feature solids, when the solids are built, live with the result too.
+    for (int i = 0; i < run.n; ++i) {
+      const int solid = afr_get_atomic_featsolid(run.result, run.Id(i));
+      if (solid) expected.insert(solid);
+    }
     EXPECT_EQ(Bodies(), expected);
   }
   MODENT_LIST after;

@@ -3,6 +3,7 @@
 
 #include "core/control/AfrControls.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "core/solids/construction/FscChain.h"
 #include "core/solids/construction/FscMethod.h"
 #include "core/solids/shapes/AfsShape.h"
 #include "fixtures/HoleFixtures.h"
@@ -133,7 +134,9 @@ TEST_F(ConstructionTest, SolidHoldsTheRemovedMaterial) {
     (void)mil_get_control_state(MIL_CONTROL_RELAX_RESNOR, after);
     EXPECT_EQ(after, relax);
     ASSERT_FALSE(solid.isNULL());
-    if (c.method) EXPECT_EQ(f->GetFscMethod(), c.method);
+    if (c.method) {
+      EXPECT_EQ(f->GetFscMethod(), c.method);
+    }
     EXPECT_NEAR(Volume(solid), c.removed, c.removed * 1e-3);
     for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext()) {
       EXPECT_FALSE(n->GetSolidFace().isNULL());
@@ -166,6 +169,22 @@ TEST_F(ConstructionTest, BlindHoleShapeHasItsAxisDepthAndCircles) {
   EXPECT_NEAR(shape->GetFeatureDepth(), 0.012, 1e-6);
   std::unique_ptr<char[]> text(shape->GetParameterString());
   EXPECT_STREQ(text.get(), "3#Radius#0.010000#Depth#0.012000#Location#0.050000 0.050000 0.020000");
+
+  // Along its own axis nothing changes; reversed, the feature is read the other way.
+  const AFSShapeResult* before = shape->GetFirstShape();
+  EXPECT_EQ(shape->ReorientFeature(axis), 1);
+  EXPECT_EQ(shape->GetFirstShape(), before);
+  EXPECT_EQ(shape->ReorientFeature(-axis), 1);
+  EXPECT_NEAR(shape->GetFeatureAxis().z(), -axis.z(), 1e-9);
+  EXPECT_NEAR(shape->GetFeatureDepth(), 0.012, 1e-6);
+  ASSERT_TRUE(shape->GetFirstShape() && shape->GetSecondShape());
+  EXPECT_STREQ(shape->GetFirstShape()->GetName(), "CIRCLE");
+  EXPECT_NEAR(static_cast<CIRCULAR_SHP_AFS*>(shape.get())->GetFirstRadius(), 0.01, 1e-9);
+  const AFR_ATOMIC_FEATURE* f2 = shape->GetFeature();
+  EXPECT_EQ(f2->GetCreatedFaces()->GetKind(), CSF);  // the wall stays a wall
+  EXPECT_EQ(f2->GetSharedFaces()->GetKind(), SEF2);
+  AFS bare;
+  EXPECT_EQ(bare.ReorientFeature(FRUnitVector(1, 0, 0)), 0);
 }
 
 TEST_F(ConstructionTest, VirtualHoleWithoutPlanarEndGetsNoSolid) {
@@ -200,6 +219,46 @@ TEST_F(ConstructionTest, EdgeUtilitiesListEachEdgeOnce) {
   MODENT_LIST common;
   fsc_get_common_edges(top, wall, common);
   EXPECT_EQ(common.num_ents(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConstructionTest, ChainBreakingLeavesAFeatureWithoutAnAxisWhole) {
+  // A rectangular pocket: no cylindrical or conical wall, no single-edge rim loop.
+  const double none[4] = {0, 0, 0, 0};
+  const PK_BODY_t body = fr::fixtures::makeProfilePocketBlock(
+      kDx, kDy, kDz, fr::fixtures::roundedRectOutline(0.03, 0.03, 0.04, 0.02, none), 0.01);
+  Case c = Cases()[2];
+  c.body = body;
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+  for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext()) n->SetSolidFace(n->GetPartFace());
+  AFR_Lin_List aux;
+  f->SetAuxFaces(&aux);
+  EXPECT_EQ(afr_is_breakable_chain(f.get()), 1);
+  AFR_Lin_List pieces;
+  EXPECT_EQ(afr_break_feature_chain(f.get(), pieces), 0);
+  EXPECT_EQ(pieces.num_entry(), 0);
+  EXPECT_EQ(f->GetCreatedCount(), 5);
+  f->SetAuxFaces(nullptr);
+  EXPECT_EQ(afr_is_breakable_chain(f.get()), 0);
+  EXPECT_EQ(afr_is_breakable_chain(nullptr), 0);
+}
+
+TEST_F(ConstructionTest, RimOfAHoleCurvesAboutItsAxis) {
+  fr::fixtures::HolePlate plate;
+  const MOD_BODY body(fr::fixtures::makeBlindHolePlate(plate, 0.01, 0.012));
+  const MOD_FACE floor = FaceAt(body, plate.x, plate.y, plate.dz - 0.012);
+  ASSERT_FALSE(floor.isNULL());
+  FRUnitVector normal;
+  ASSERT_EQ(fsc_loop_curvature_normal(floor.loop(), normal), 1);
+  EXPECT_EQ(parallel(normal, FRVector(0, 0, 1)) != 0, true);
+  // A loop of straight sides curves in no plane.
+  const MOD_FACE top = FaceAt(body, 0.01, 0.01, plate.dz);
+  MOD_LOOP outer = top.loop();
+  if (outer.num_coedges() != 4) outer = outer.next();
+  EXPECT_EQ(fsc_loop_curvature_normal(outer, normal), 0);
 }
 
 }  // namespace

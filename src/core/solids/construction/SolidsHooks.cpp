@@ -3,6 +3,7 @@
 #include "core/control/AfrControls.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrSolidsHooks.h"
+#include "core/solids/construction/FscChain.h"
 #include "core/solids/construction/FscMethod.h"
 #include "core/solids/shapes/AfrFeatureList.h"
 #include "core/solids/shapes/AfsProfile.h"
@@ -75,10 +76,14 @@ int Classify(int faceTag, double* values) {
   return ClassifyPlanarProfile(MOD_FACE(faceTag), values);
 }
 
+int IsBreakable(AFR_ATOMIC_FEATURE* feature) { return afr_is_breakable_chain(feature); }
+
 const int kRegistered = [] {
   fr::core::SolidsHooks hooks;
   hooks.buildFeatureSolid = fsc_build_feature_solid;
   hooks.buildAlternativeSolid = fsc_build_alternative_solid;
+  hooks.isBreakableChain = IsBreakable;
+  hooks.breakFeatureChain = afr_break_feature_chain;
   hooks.createResultList = CreateList;
   hooks.appendResultFeature = AppendFeature;
   hooks.buildFeatureTree = BuildTree;

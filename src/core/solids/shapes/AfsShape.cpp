@@ -8,6 +8,7 @@
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLSurface.h"
 #include "param/FRPocketParameterizer.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -454,6 +456,143 @@ int AFS::DepthFromEndCentroids() {
   const double depth = v.len();
   if (depth == 0.0) return 0;
   m_depth = depth;
+  return 1;
+}
+
+// ---- Reorientation ----
+
+int AFS::ReorientFeature(const FRUnitVector& d) {
+  if (parallel(m_axis, d) == 1) return 1;
+  if (!m_feature) return 0;
+  auto keepsS = [](AFR_FACE_TYPE k) { return k == S_CEF || k == S_CSF; };
+  std::vector<int> blends, ends;  // part faces of blend nodes; of new end candidates
+  std::vector<MOD_FACE> endSolids;
+  for (const AFR_FACE_NODE* n = m_feature->GetBlendFaces(); n; n = n->GetNext()) {
+    if (!n->GetPartFace().isNULL()) blends.push_back(n->GetPartFace().data());
+  }
+  auto isBlend = [&](const AFR_FACE_NODE* n) {
+    return !n->GetPartFace().isNULL() &&
+           std::find(blends.begin(), blends.end(), n->GetPartFace().data()) != blends.end();
+  };
+  auto isEnd = [&](const AFR_FACE_NODE* n) {
+    const MOD_FACE f = n->GetSolidFace();
+    return f.analytic_type() == mil_surf_plane && parallel(f.planar_normal(), d) != 0;
+  };
+  std::vector<AFR_FACE_NODE*> h, g, e, sides;
+  for (AFR_FACE_NODE* n = m_feature->GetCreatedFaces(); n; n = n->GetNext()) {
+    const AFR_FACE_TYPE k = n->GetKind();
+    if (n->GetSolidFace().isNULL()) {
+      n->SetKind(static_cast<AFR_FACE_TYPE>(12));
+    } else if (isBlend(n)) {
+      n->SetKind(CSF);
+    } else if (isEnd(n)) {
+      n->SetKind(keepsS(k) ? S_CEF : CEF);
+      if (!n->GetPartFace().isNULL()) ends.push_back(n->GetPartFace().data());
+      endSolids.push_back(n->GetSolidFace());
+      h.push_back(n);
+    } else {
+      g.push_back(n);
+    }
+  }
+  for (AFR_FACE_NODE* n = m_feature->GetSharedFaces(); n; n = n->GetNext()) {
+    if (n->GetSolidFace().isNULL()) {
+      n->SetKind(static_cast<AFR_FACE_TYPE>(12));
+    } else if (isBlend(n)) {
+      n->SetKind(SSF);
+    } else if (isEnd(n)) {
+      if (!n->GetPartFace().isNULL()) ends.push_back(n->GetPartFace().data());
+      endSolids.push_back(n->GetSolidFace());
+      e.push_back(n);
+    } else {
+      sides.push_back(n);
+    }
+  }
+  auto touchesEnd = [&](const AFR_FACE_NODE* n) {
+    for (const MOD_FACE& w : endSolids) {
+      int convex = 0;
+      if (n->GetSolidFace().IsAdjacent(w, convex)) return true;
+    }
+    return false;
+  };
+  for (auto* list : {&g, &sides}) {
+    const bool created = list == &g;
+    for (auto it = list->begin(); it != list->end();) {
+      AFR_FACE_NODE* n = *it;
+      if (touchesEnd(n)) {
+        n->SetKind(keepsS(n->GetKind()) ? S_CSF : (created ? CSF : SSF));
+        it = list->erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (AFR_FACE_NODE* n : g) {
+    n->SetKind(keepsS(n->GetKind()) ? S_CEF : CEF);
+    h.push_back(n);
+  }
+  for (AFR_FACE_NODE* n : sides) {
+    n->SetKind(keepsS(n->GetKind()) ? S_CEF : SEF);
+    e.push_back(n);
+  }
+  const bool virtualHole = m_feature->GetFeaType() == FEA_VIRTUAL_HOLE;
+  const AFR_FACE_TYPE k1 = virtualHole ? PREFERRED_SEF1 : SEF1;
+  const AFR_FACE_TYPE k2 = virtualHole ? PREFERRED_SEF2 : SEF2;
+  auto same = [](const AFR_FACE_NODE* a, const AFR_FACE_NODE* b) {
+    return a->GetPartFace().data() == b->GetPartFace().data() ||
+           a->GetPartFace().geometry_is_same(b->GetPartFace());
+  };
+  std::vector<AFR_FACE_NODE*> set;  // ends on the face or surface of an earlier end
+  for (size_t i = 0; i < e.size(); ++i) {
+    for (size_t j = i + 1; j < e.size();) {
+      if (same(e[i], e[j])) {
+        set.push_back(e[j]);
+        e.erase(e.begin() + static_cast<long>(j));
+      } else {
+        ++j;
+      }
+    }
+  }
+  if (e.size() == 1) {
+    e[0]->SetKind(k2);
+  } else if (e.size() >= 2) {
+    AFR_FACE_NODE* a = e[0];
+    AFR_FACE_NODE* b = e[1];
+    const FRVector v =
+        a->GetSolidFace().geometry().root_point() - b->GetSolidFace().geometry().root_point();
+    if (v % d > FR_RESABS) {
+      a->SetKind(k1);
+      b->SetKind(k2);
+    } else {
+      a->SetKind(k2);
+      b->SetKind(k1);
+      e = {b, a};
+    }
+  }
+  for (size_t i = 0; i < e.size(); ++i) {
+    for (auto it = set.begin(); it != set.end();) {
+      if (same(*it, e[i])) {
+        (*it)->SetKind(e[i]->GetKind());
+        e.push_back(*it);
+        it = set.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  const int t = m_feature->GetFeaType();
+  if (t == FEA_SLOT || t == FEA_CORNER_SLOT || t == FEA_VIRTUAL_SLOT ||
+      t == FEA_VIRTUAL_CORNER_SLOT) {
+    if (h.size() == 2) m_feature->SetFeaSubType(FEA_DOUBLE_BLIND);
+    if (h.size() == 1) m_feature->SetFeaSubType(FEA_BLIND);
+    if (h.empty()) m_feature->SetFeaSubType(FEA_THROUGH);
+  }
+  MOD_FACE f1, f2;
+  for (const auto* list : {&h, &e}) {
+    if (list == &e && !f2.isNULL()) break;
+    for (const AFR_FACE_NODE* n : *list) (f1.isNULL() ? f1 : f2) = n->GetSolidFace();
+  }
+  m_axis = d;
+  Reprofile(f1, f2);
   return 1;
 }
 

@@ -61,6 +61,10 @@ class AFS {
   // depth between the faces when both are given.
   void Reprofile(const MOD_FACE& face1, const MOD_FACE& face2);
 
+  // Re-interprets the feature along the direction: ends and sides relabelled, sub-type reset,
+  // new end profiles, axis and depth. 1, or 0 without a feature. The kind's own fields stay.
+  int ReorientFeature(const FRUnitVector& direction);
+
   // The axis and depth cascade, run by the constructor that takes a feature.
   void ComputeAxisAndDepth();
   // The depth block alone: 0 without an axis or a feature.
