@@ -4,6 +4,7 @@
 #include "core/control/AfrControls.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/construction/FscChain.h"
+#include "core/solids/construction/FscExtend.h"
 #include "core/solids/construction/FscMethod.h"
 #include "core/solids/shapes/AfsShape.h"
 #include "fixtures/HoleFixtures.h"
@@ -259,6 +260,35 @@ TEST_F(ConstructionTest, RimOfAHoleCurvesAboutItsAxis) {
   MOD_LOOP outer = top.loop();
   if (outer.num_coedges() != 4) outer = outer.next();
   EXPECT_EQ(fsc_loop_curvature_normal(outer, normal), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConstructionTest, ExtendedFacesCoverTheBoxAndFollowTheFace) {
+  fr::fixtures::HolePlate plate;  // 0.1 x 0.1 x 0.02, hole at (0.05, 0.05)
+  const MOD_BODY body(fr::fixtures::makeThroughHolePlate(plate, 0.01));
+  const FRBox box(FRPosition(0, 0, 0), FRPosition(0.3, 0.4, 0));  // diagonal 0.5
+  // The bottom face looks down: the disc lies on its plane, under its centre, looking down.
+  const MOD_FACE bottom = FaceAt(body, 0.01, 0.01, 0.0);
+  ASSERT_FALSE(bottom.isNULL());
+  const MOD_FACE disc = surf_extender_fearec(bottom).Extend(box);
+  ASSERT_FALSE(disc.isNULL());
+  EXPECT_EQ(parallel(disc.planar_normal(), FRVector(0, 0, -1)), 1);
+  const FRBox extent = disc.get_box();
+  EXPECT_NEAR(extent.mid().x(), 0.05, 1e-6);
+  EXPECT_NEAR(extent.mid().y(), 0.05, 1e-6);
+  EXPECT_NEAR(extent.mid().z(), 0.0, 1e-6);
+  EXPECT_NEAR(extent.x_range().length(), 0.5, 1e-6);
+  // The hole's wall turns all the way round, 0.5 along its axis each way.
+  const MOD_FACE wall = FaceAt(body, plate.x + 0.01, plate.y, 0.01);
+  const MOD_FACE band = surf_extender_fearec(wall).Extend(box);
+  ASSERT_FALSE(band.isNULL());
+  const FRBox span = band.get_box();
+  EXPECT_NEAR(span.z_range().length(), 1.0, 1e-6);
+  EXPECT_NEAR(span.x_range().length(), 0.02, 1e-6);
+  EXPECT_TRUE(surf_extender(wall).Extend(box).isNULL());
 }
 
 }  // namespace
