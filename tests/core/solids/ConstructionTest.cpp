@@ -89,37 +89,49 @@ std::vector<Case> Cases() {
   const double r = 0.01, d = 0.012;
   const double none[4] = {0, 0, 0, 0};
   return {
-      {"blind hole", fr::fixtures::makeBlindHolePlate(plate, r, d), FEA_HOLE, FEA_BLIND,
+      {"blind hole",
+       fr::fixtures::makeBlindHolePlate(plate, r, d),
+       FEA_HOLE,
+       FEA_BLIND,
        {{{0.05 + r, 0.05, 0.015}, CSF, true},
         {{0.05, 0.05, kDz - d}, CEF, true},
         {{0.01, 0.01, kDz}, SEF2, false}},
-       kPi * r * r * d, FSC_ID_KERNEL},
-      {"through hole", fr::fixtures::makeThroughHolePlate(plate, r), FEA_HOLE, FEA_THROUGH,
+       kPi * r * r * d,
+       FSC_ID_KERNEL},
+      {"through hole",
+       fr::fixtures::makeThroughHolePlate(plate, r),
+       FEA_HOLE,
+       FEA_THROUGH,
        {{{0.05 + r, 0.05, 0.01}, CSF, true},
         {{0.01, 0.01, kDz}, SEF1, false},
         {{0.01, 0.01, 0.0}, SEF2, false}},
-       kPi * r * r * kDz, 0},
+       kPi * r * r * kDz,
+       0},
       {"rectangular pocket",
        fr::fixtures::makeProfilePocketBlock(
            kDx, kDy, kDz, fr::fixtures::roundedRectOutline(0.03, 0.03, 0.04, 0.02, none), 0.01),
-       FEA_HOLE, FEA_BLIND,
+       FEA_HOLE,
+       FEA_BLIND,
        {{{0.05, 0.03, 0.015}, CSF, true},
         {{0.07, 0.04, 0.015}, CSF, true},
         {{0.05, 0.05, 0.015}, CSF, true},
         {{0.03, 0.04, 0.015}, CSF, true},
         {{0.05, 0.04, 0.01}, CEF, true},
         {{0.01, 0.01, kDz}, SEF2, false}},
-       0.04 * 0.02 * 0.01, FSC_ID_KERNEL},
+       0.04 * 0.02 * 0.01,
+       FSC_ID_KERNEL},
       // Open at both ends: the kernel cannot close it, the sweep of its floor can.
       {"through slot",
        fr::fixtures::makeProfilePocketBlock(
            kDx, kDy, kDz, fr::fixtures::roundedRectOutline(-0.01, 0.04, 0.12, 0.02, none), 0.01),
-       FEA_SLOT, FEA_BLIND,
+       FEA_SLOT,
+       FEA_BLIND,
        {{{0.05, 0.04, 0.015}, CSF, true},
         {{0.05, 0.06, 0.015}, CSF, true},
         {{0.05, 0.05, 0.01}, CEF, true},
         {{0.01, 0.01, kDz}, SEF2, false}},
-       kDx * 0.02 * 0.01, 0},
+       kDx * 0.02 * 0.01,
+       0},
   };
 }
 
@@ -234,7 +246,8 @@ TEST_F(ConstructionTest, ChainBreakingLeavesAFeatureWithoutAnAxisWhole) {
   Case c = Cases()[2];
   c.body = body;
   std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
-  for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext()) n->SetSolidFace(n->GetPartFace());
+  for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext())
+    n->SetSolidFace(n->GetPartFace());
   AFR_Lin_List aux;
   f->SetAuxFaces(&aux);
   EXPECT_EQ(afr_is_breakable_chain(f.get()), 1);
@@ -245,6 +258,24 @@ TEST_F(ConstructionTest, ChainBreakingLeavesAFeatureWithoutAnAxisWhole) {
   f->SetAuxFaces(nullptr);
   EXPECT_EQ(afr_is_breakable_chain(f.get()), 0);
   EXPECT_EQ(afr_is_breakable_chain(nullptr), 0);
+}
+
+TEST_F(ConstructionTest, ChainWithoutPiecesKeepsItsFeature) {
+  // A through hole whose first end node is the last shared node: no piece can follow it.
+  Case c = Cases()[1];
+  c.nodes = {{{0.05 + 0.01, 0.05, 0.01}, CSF, true},
+             {{0.01, 0.01, 0.0}, SEF2, false},
+             {{0.01, 0.01, kDz}, SEF1, false}};
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+  for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext())
+    n->SetSolidFace(n->GetPartFace());
+  AFR_Lin_List aux;
+  f->SetAuxFaces(&aux);
+  AFR_Lin_List pieces;
+  EXPECT_EQ(afr_break_feature_chain(f.get(), pieces), 0);
+  EXPECT_EQ(pieces.num_entry(), 0);
+  EXPECT_EQ(f->GetFeatureId(), 1);  // still alive and whole
+  EXPECT_EQ(f->GetSharedCount(), 2);
 }
 
 TEST_F(ConstructionTest, RimOfAHoleCurvesAboutItsAxis) {

@@ -8,9 +8,8 @@
 #include "kernel/pk.h"
 #include "modeler/topology/MDLBody.h"
 
-#include <dirent.h>
-
 #include <cstdio>
+#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -49,8 +48,7 @@ TEST_P(BlockSolids, FeatureSolidsMakeUpTheRemovedMaterial) {
   ASSERT_EQ(bodies.size(), 1u);
   const int body = bodies[0];
   const FRBox box = MOD_BODY(body).get_box();
-  const double stock =
-      box.x_range().length() * box.y_range().length() * box.z_range().length();
+  const double stock = box.x_range().length() * box.y_range().length() * box.z_range().length();
   const double removed = stock - VolumeOf(body);
   ASSERT_EQ(afr_initialize(body, "KORL-AFR"), 1);
   int resultBody = 0;

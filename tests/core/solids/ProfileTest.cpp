@@ -1,6 +1,7 @@
 // Planar profiles of prism faces built from their outlines: the classification, its values
 // and the named profile shapes.
 
+#include "core/api/AfrResults.h"
 #include "core/solids/shapes/AfsProfile.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/SolidsFixtures.h"
@@ -58,26 +59,50 @@ std::vector<Case> Cases() {
   const double all[4] = {0.004, 0.004, 0.004, 0.004};
   const double flare = std::atan2(0.02, 0.01);
   return {
-      {"sharp rectangle", fr::fixtures::roundedRectOutline(0, 0, 0.04, 0.02, none), {0.02, 0.01},
-       SHAPE_FILLETED_RECTANGLE, {0.04, 0.02, 0, 0, 0, 0, 0}},
+      {"sharp rectangle",
+       fr::fixtures::roundedRectOutline(0, 0, 0.04, 0.02, none),
+       {0.02, 0.01},
+       SHAPE_FILLETED_RECTANGLE,
+       {0.04, 0.02, 0, 0, 0, 0, 0}},
       // The fillet's radius is added back to the sides it shortens; it lands in slot 0.
-      {"one filleted corner", fr::fixtures::roundedRectOutline(0, 0, 0.04, 0.02, one),
-       {0.02, 0.01}, SHAPE_FILLETED_RECTANGLE, {0.04, 0.02, 0, 0.005, 0, 0, 0}},
-      {"filleted square", fr::fixtures::roundedRectOutline(0, 0, 0.03, 0.03, all), {0.015, 0.015},
-       SHAPE_FILLETED_RECTANGLE, {0.03, 0.03, 0.004, 0.004, 0.004, 0.004, 0.004}},
-      {"obround", fr::fixtures::obroundOutline(0, 0, 0.03, 0.01), {0.015, 0.01}, SHAPE_OBROUND,
+      {"one filleted corner",
+       fr::fixtures::roundedRectOutline(0, 0, 0.04, 0.02, one),
+       {0.02, 0.01},
+       SHAPE_FILLETED_RECTANGLE,
+       {0.04, 0.02, 0, 0.005, 0, 0, 0}},
+      {"filleted square",
+       fr::fixtures::roundedRectOutline(0, 0, 0.03, 0.03, all),
+       {0.015, 0.015},
+       SHAPE_FILLETED_RECTANGLE,
+       {0.03, 0.03, 0.004, 0.004, 0.004, 0.004, 0.004}},
+      {"obround",
+       fr::fixtures::obroundOutline(0, 0, 0.03, 0.01),
+       {0.015, 0.01},
+       SHAPE_OBROUND,
        {0.05, 0.02, 0.01}},
-      {"circle of two arcs", fr::fixtures::circleOutline(0.02, 0.03, 0.01), {0.02, 0.03},
-       SHAPE_CIRCLE, {0.02, 0.03, kH, 0.01}},
+      {"circle of two arcs",
+       fr::fixtures::circleOutline(0.02, 0.03, 0.01),
+       {0.02, 0.03},
+       SHAPE_CIRCLE,
+       {0.02, 0.03, kH, 0.01}},
       // Stem 0.02 wide, 0.03 deep under a cross bar 0.06 wide and 0.01 deep.
-      {"tee", fr::fixtures::teeOutline(0, 0, 0.06, 0.01, 0.02, 0.03), {0.03, 0.01}, SHAPE_TEE,
+      {"tee",
+       fr::fixtures::teeOutline(0, 0, 0.06, 0.01, 0.02, 0.03),
+       {0.03, 0.01},
+       SHAPE_TEE,
        {0.02, 0.06, 0.03, 0.01, 0.02, 0, 0, 0, 0, 0, 0, 0, 0}},
       // Only the short top side is parallel to the long bottom: the base is where the
       // profile turns by less than a right angle, the top here.
-      {"trapezoid U", {{0, 0}, {0.04, 0}, {0.03, 0.02}, {0.01, 0.02}}, {0.02, 0.01}, SHAPE_U,
+      {"trapezoid U",
+       {{0, 0}, {0.04, 0}, {0.03, 0.02}, {0.01, 0.02}},
+       {0.02, 0.01},
+       SHAPE_U,
        {0.02, 0.02, flare, flare, 0, 0, 0, 0}},
-      {"L outline", {{0, 0}, {0.04, 0}, {0.04, 0.01}, {0.01, 0.01}, {0.01, 0.03}, {0, 0.03}},
-       {0.005, 0.005}, SHAPE_IRREGULAR, {0, 0.04, 0.03}},
+      {"L outline",
+       {{0, 0}, {0.04, 0}, {0.04, 0.01}, {0.01, 0.01}, {0.01, 0.03}, {0, 0.03}},
+       {0.005, 0.005},
+       SHAPE_IRREGULAR,
+       {0, 0.04, 0.03}},
   };
 }
 
@@ -106,16 +131,22 @@ TEST_F(ProfileTest, TeeSeenFromBelowAndSteppedTee) {
   const double expected[] = {0.02, 0.06, 0.03, 0.01, 0.02};
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(values[i], expected[i], kTol) << i;
   // A stepped cross bar (undersides out of line) is no tee either.
-  const MOD_FACE stepped = TopFace({{0.02, 0}, {0.04, 0}, {0.04, 0.03}, {0.06, 0.03},
-                                    {0.06, 0.04}, {0, 0.04}, {0, 0.032}, {0.02, 0.032}},
+  const MOD_FACE stepped = TopFace({{0.02, 0},
+                                    {0.04, 0},
+                                    {0.04, 0.03},
+                                    {0.06, 0.03},
+                                    {0.06, 0.04},
+                                    {0, 0.04},
+                                    {0, 0.032},
+                                    {0.02, 0.032}},
                                    0.03, 0.01);
   EXPECT_EQ(IsTeeProfile(stepped, values), 0);
 }
 
 TEST_F(ProfileTest, IslandFaceAndEmptyHandle) {
   const double none[4] = {0, 0, 0, 0};
-  const PK_BODY_t body =
-      fr::fixtures::makeProfilePrism(fr::fixtures::roundedRectOutline(0, 0, 0.04, 0.02, none), 0, kH);
+  const PK_BODY_t body = fr::fixtures::makeProfilePrism(
+      fr::fixtures::roundedRectOutline(0, 0, 0.04, 0.02, none), 0, kH);
   ASSERT_EQ(fr::fixtures::cutCylinder(body, 0.02, 0.01, 0.004, -0.001, kH + 0.001), 0);
   const MOD_FACE face = FaceAt(body, 0.005, 0.005, kH);
   ASSERT_FALSE(face.isNULL());
@@ -144,14 +175,13 @@ TEST_F(ProfileTest, NamedShapesCarryTheirParametersAndPosition) {
   EXPECT_TRUE(circle->GetPosition() == FRPosition(0.02, 0.03, kH));
 
   const double all[4] = {0.004, 0.004, 0.004, 0.004};
-  BuildProfileShape(TopFace(fr::fixtures::roundedRectOutline(0.01, 0.01, 0.03, 0.03, all), 0.025,
-                            0.025),
-                    &raw);
+  BuildProfileShape(
+      TopFace(fr::fixtures::roundedRectOutline(0.01, 0.01, 0.03, 0.03, all), 0.025, 0.025), &raw);
   std::unique_ptr<AFSShapeResult> square(raw);
   ASSERT_TRUE(square);
   EXPECT_STREQ(square->GetName(), "RECTANGLE");
   ASSERT_EQ(square->GetCount(), 7);
-  const char* names[] = {"LENGTH",       "WIDTH",         "CORNER",       "FIRST_RADIUS",
+  const char* names[] = {"LENGTH",        "WIDTH",        "CORNER",       "FIRST_RADIUS",
                          "SECOND_RADIUS", "THIRD_RADIUS", "FOURTH_RADIUS"};
   const double expected[] = {0.03, 0.03, 0.004, 0.004, 0.004, 0.004, 0.004};
   for (int i = 0; i < 7; ++i) {
@@ -167,6 +197,21 @@ TEST_F(ProfileTest, NamedShapesCarryTheirParametersAndPosition) {
   EXPECT_STREQ(square->GetName(), "RECTANGLE");
   EXPECT_EQ(square->SetParameter(7, "X", 1.0), 0);
   EXPECT_EQ(square->GetParameter(-1), nullptr);
+}
+
+TEST_F(ProfileTest, HostReaderMeasuresOnlyFaces) {
+  const PK_BODY_t body =
+      fr::fixtures::makeProfilePrism(fr::fixtures::obroundOutline(0, 0, 0.03, 0.01), 0, kH);
+  double values[kProfileValueCount];
+  for (double& v : values) v = 7.0;
+  // A body's tag, an unknown tag and a null array are refused without a write.
+  EXPECT_EQ(afr_get_lpface_inf(body, values), 0);
+  EXPECT_EQ(afr_get_lpface_inf(987654, values), 0);
+  EXPECT_EQ(values[0], 7.0);
+  const MOD_FACE top = FaceAt(body, 0.015, 0.01, kH);
+  EXPECT_EQ(afr_get_lpface_inf(top.data(), nullptr), 0);
+  EXPECT_EQ(afr_get_lpface_inf(top.data(), values), SHAPE_OBROUND);
+  EXPECT_NEAR(values[0], 0.05, kTol);
 }
 
 TEST_F(ProfileTest, TurnsAboutTheNormal) {

@@ -54,18 +54,19 @@ TEST(ShapeKindTest, FactoryPicksTheKindBothProfilesName) {
     const char* first;
     const char* second;
     int kind;
-  } cases[] = {{"CIRCLE", "RECTANGLE", 0}, {"U", "U", 0},       {"TEE", nullptr, 0},
-               {"OBROUND", nullptr, 4},    {nullptr, "CIRCLE", 2}, {"RECTANGLE", "RECTANGLE", 1},
+  } cases[] = {{"CIRCLE", "RECTANGLE", 0},   {"U", "U", 0},          {"TEE", nullptr, 0},
+               {"OBROUND", nullptr, 4},      {nullptr, "CIRCLE", 2}, {"RECTANGLE", "RECTANGLE", 1},
                {"IRREGULAR", "IRREGULAR", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first ? c.first : "-") + "/" + (c.second ? c.second : "-"));
-    std::unique_ptr<AFS> shape(CreateFeatureShape(
-        nullptr, c.first ? Profile(c.first, {1, 2, 3}) : nullptr,
-        c.second ? Profile(c.second, {1, 2, 3}) : nullptr));
+    std::unique_ptr<AFS> shape(
+        CreateFeatureShape(nullptr, c.first ? Profile(c.first, {1, 2, 3}) : nullptr,
+                           c.second ? Profile(c.second, {1, 2, 3}) : nullptr));
     ASSERT_TRUE(shape);
     EXPECT_EQ(shape->GetShapeKind(), c.kind);
   }
-  std::unique_ptr<AFS> plain(CreateFeatureShape(nullptr, Profile("CIRCLE", {1}), Profile("RECTANGLE", {1, 2, 3})));
+  std::unique_ptr<AFS> plain(
+      CreateFeatureShape(nullptr, Profile("CIRCLE", {1}), Profile("RECTANGLE", {1, 2, 3})));
   EXPECT_EQ(StringOf(*plain), "");
 }
 
@@ -75,8 +76,10 @@ TEST(ShapeKindTest, ParameterStrings) {
   EXPECT_EQ(StringOf(rect), "3#Length#6.000000#Width#2.000000#Corner#0.500000");
   OBROUND_SHP_AFS obround(nullptr, nullptr, Profile("OBROUND", {5, 2, 1}));
   EXPECT_EQ(StringOf(obround), "3#Length#0.000000#Width#0.000000#Corner#0.000000");
-  CIRCULAR_SHP_AFS circle(nullptr, Profile("CIRCLE", {5}), Profile("CIRCLE", {5}, FRPosition(1, 2, 3)));
-  EXPECT_EQ(StringOf(circle), "3#Radius#5.000000#Depth#0.000000#Location#1.000000 2.000000 3.000000");
+  CIRCULAR_SHP_AFS circle(nullptr, Profile("CIRCLE", {5}),
+                          Profile("CIRCLE", {5}, FRPosition(1, 2, 3)));
+  EXPECT_EQ(StringOf(circle),
+            "3#Radius#5.000000#Depth#0.000000#Location#1.000000 2.000000 3.000000");
   IRREGULAR_SHP_AFS irregular(nullptr, Profile("IRREGULAR", {4, 3, 1}), nullptr);
   EXPECT_EQ(StringOf(irregular), "");
   // Values far beyond what a fixed buffer would hold come out whole.

@@ -102,9 +102,8 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> FirstPiece(AFR_ATOMIC_FEATURE* f, const std:
   return piece;
 }
 
-std::unique_ptr<AFR_ATOMIC_FEATURE> FirstPieceAtApex(AFR_ATOMIC_FEATURE* f,
-                                                     const std::set<int>& e, AFR_FACE_NODE* p,
-                                                     AFR_FACE_NODE*& out) {
+std::unique_ptr<AFR_ATOMIC_FEATURE> FirstPieceAtApex(AFR_ATOMIC_FEATURE* f, const std::set<int>& e,
+                                                     AFR_FACE_NODE* p, AFR_FACE_NODE*& out) {
   if (!p || f->GetFeaSubType() != FEA_BLIND) return nullptr;
   auto piece = NewPiece(f, true);
   AFR_FACE_NODE* c = p->GetNext();
@@ -454,9 +453,8 @@ int afr_break_feature_chain(AFR_ATOMIC_FEATURE* f, AFR_Lin_List& out) {
   for (size_t k = 0; k < pieces.size(); ++k) {
     AFR_ATOMIC_FEATURE* piece = pieces[k].get();
     piece->SetExtrusionInfo(0, 0.0);
-    const MOD_BODY solid = k == 0 && apex
-                               ? CutApexSolid(piece, f)
-                               : CutChainSolid(piece, f, k == 0, k + 1 == pieces.size());
+    const MOD_BODY solid = k == 0 && apex ? CutApexSolid(piece, f)
+                                          : CutChainSolid(piece, f, k == 0, k + 1 == pieces.size());
     if (solid.isNULL()) return 0;  // the pieces delete their solids with them
     piece->SetSolid(solid);
   }

@@ -62,8 +62,11 @@ MOD_FACE Band(const MOD_FACE& face, const FRBox& box) {
 MOD_FACE surf_extender_fearec::Extend(const FRBox& box) const {
   if (m_face.isNULL()) return MOD_FACE();
   switch (m_face.analytic_type()) {
-    case mil_surf_plane: return Disc(m_face, box);
-    case mil_surf_cone: return Band(m_face, box);
-    default: return MOD_FACE();
+    case mil_surf_plane:
+      return Disc(m_face, box);
+    case mil_surf_cone:
+      return Band(m_face, box);
+    default:
+      return MOD_FACE();
   }
 }

@@ -46,8 +46,20 @@ bool GeometryMatch(const MOD_FACE& solidFace, const AFR_FACE_NODE* node, bool in
   if (part.isNULL() || !solidFace.geometry_is_same(part)) return false;
   const int kind = node->GetKind();
   if ((kind != CSF && kind != CEF) || !HasLoopStart(solidFace)) return true;
-  const FRPosition p = innerPoint ? solidFace.getPointOnFace() : solidFace.loop().start().start_pos();
+  const FRPosition p =
+      innerPoint ? solidFace.getPointOnFace() : solidFace.loop().start().start_pos();
   return part.isOnFace(p, 0) != 0;
+}
+
+// The first solid face that stands for the node by geometry becomes its solid face.
+bool AssignByGeometry(AFR_FACE_NODE* n, const std::vector<MOD_FACE>& faces, bool innerPoint) {
+  for (const MOD_FACE& f : faces) {
+    if (GeometryMatch(f, n, innerPoint)) {
+      n->SetSolidFace(f);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool SameLink(const MOD_FACE& link, const AFR_FACE_NODE* node) {
@@ -89,14 +101,7 @@ int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoin
         break;
       }
     }
-    if (n->GetSolidFace().isNULL()) {
-      for (const MOD_FACE& f : faces) {
-        if (GeometryMatch(f, n, innerPoint)) {
-          n->SetSolidFace(f);
-          break;
-        }
-      }
-    }
+    if (n->GetSolidFace().isNULL()) (void)AssignByGeometry(n, faces, innerPoint);
     if (n->GetSolidFace().isNULL() && missingFails) return 0;
   }
   return 1;
@@ -296,21 +301,16 @@ int FSC_SWEEP::Check() {
   for (AFR_FACE_NODE* n = m_feature->GetCreatedFaces(); n; n = n->GetNext()) created.push_back(n);
   std::vector<Extra> extras;
   for (AFR_FACE_NODE* q : shared) match(q, true, extras);
-  for (const Extra& e : extras) (void)m_feature->AddSharedFace(e.node->GetPartFace(), e.face, e.node->GetKind());
+  for (const Extra& e : extras)
+    (void)m_feature->AddSharedFace(e.node->GetPartFace(), e.face, e.node->GetKind());
   extras.clear();
   for (AFR_FACE_NODE* q : created) match(q, false, extras);
-  for (const Extra& e : extras) (void)m_feature->AddCreatedFace(e.node->GetPartFace(), e.face, e.node->GetKind());
+  for (const Extra& e : extras)
+    (void)m_feature->AddCreatedFace(e.node->GetPartFace(), e.face, e.node->GetKind());
   const bool strict = afr_controls::getSolidFaceNotFoundCheck() != 0;
   for (AFR_FACE_NODE* list : {m_feature->GetSharedFaces(), m_feature->GetCreatedFaces()}) {
     for (AFR_FACE_NODE* n = list; n; n = n->GetNext()) {
-      if (!n->GetSolidFace().isNULL()) continue;
-      for (const MOD_FACE& f : faces) {
-        if (GeometryMatch(f, n, false)) {
-          n->SetSolidFace(f);
-          break;
-        }
-      }
-      if (n->GetSolidFace().isNULL() && strict) return 0;
+      if (n->GetSolidFace().isNULL() && !AssignByGeometry(n, faces, false) && strict) return 0;
     }
   }
   return 1;
@@ -323,10 +323,14 @@ namespace {
 std::unique_ptr<FSC_METHOD> Make(int id, AFR_ATOMIC_FEATURE* feature) {
   feature->SetFscMethod(id);
   switch (id) {
-    case FSC_ID_SWEEP: return std::make_unique<FSC_SWEEP>(feature);
-    case FSC_ID_KERNEL: return std::make_unique<FSC_KERNL>(feature);
-    case FSC_ID_DELETE_FACES: return std::make_unique<FSC_DELFS>(feature);
-    default: return nullptr;
+    case FSC_ID_SWEEP:
+      return std::make_unique<FSC_SWEEP>(feature);
+    case FSC_ID_KERNEL:
+      return std::make_unique<FSC_KERNL>(feature);
+    case FSC_ID_DELETE_FACES:
+      return std::make_unique<FSC_DELFS>(feature);
+    default:
+      return nullptr;
   }
 }
 
@@ -420,36 +424,39 @@ MOD_BODY fsc_build_alternative_solid(AFR_ATOMIC_FEATURE* feature) {
 
 // ---- Topology utilities ----
 
-void fsc_get_body_edges(const MOD_BODY& body, MODENT_LIST& edges) {
-  for (const MOD_FACE& f : FacesOf(body)) {
-    MODENT_LIST loops;
-    (void)f.all_loops(loops);
-    for (int i = 0; i < loops.num_ents(); ++i) {
-      MODENT_LIST coedges;
-      (void)MOD_LOOP(loops.get(i)).all_coedges(coedges);
-      for (int j = 0; j < coedges.num_ents(); ++j) {
-        const MOD_COEDGE c(coedges.get(j));
-        const MOD_EDGE e = c.edge();
-        if (e.isNULL()) continue;
-        // Taken at the coedge the edge names first, so each edge comes once.
-        const MOD_COEDGE own = e.coedge();
-        if (own.isNULL() || own.data() == c.data()) edges.add(e.data());
-      }
-    }
-  }
-}
+namespace {
 
-void fsc_get_face_edges(const MOD_FACE& face, MODENT_LIST& edges) {
+// Every coedge of every loop of the face, in loop and coedge order.
+template <typename Visit>
+void ForEachCoedge(const MOD_FACE& face, Visit visit) {
   MODENT_LIST loops;
   (void)face.all_loops(loops);
   for (int i = 0; i < loops.num_ents(); ++i) {
     MODENT_LIST coedges;
     (void)MOD_LOOP(loops.get(i)).all_coedges(coedges);
-    for (int j = 0; j < coedges.num_ents(); ++j) {
-      const MOD_EDGE e = MOD_COEDGE(coedges.get(j)).edge();
-      if (!e.isNULL()) edges.add(e.data());
-    }
+    for (int j = 0; j < coedges.num_ents(); ++j) visit(MOD_COEDGE(coedges.get(j)));
   }
+}
+
+}  // namespace
+
+void fsc_get_body_edges(const MOD_BODY& body, MODENT_LIST& edges) {
+  for (const MOD_FACE& f : FacesOf(body)) {
+    ForEachCoedge(f, [&](const MOD_COEDGE& c) {
+      const MOD_EDGE e = c.edge();
+      if (e.isNULL()) return;
+      // Taken at the coedge the edge names first, so each edge comes once.
+      const MOD_COEDGE own = e.coedge();
+      if (own.isNULL() || own.data() == c.data()) edges.add(e.data());
+    });
+  }
+}
+
+void fsc_get_face_edges(const MOD_FACE& face, MODENT_LIST& edges) {
+  ForEachCoedge(face, [&](const MOD_COEDGE& c) {
+    const MOD_EDGE e = c.edge();
+    if (!e.isNULL()) edges.add(e.data());
+  });
 }
 
 int fsc_count_body_faces(const MOD_BODY& body) {
@@ -458,16 +465,9 @@ int fsc_count_body_faces(const MOD_BODY& body) {
 
 void fsc_get_common_edges(const MOD_FACE& face, const MOD_FACE& other, MODENT_LIST& edges) {
   if (face.isNULL() || other.isNULL()) return;
-  MODENT_LIST loops;
-  (void)face.all_loops(loops);
-  for (int i = 0; i < loops.num_ents(); ++i) {
-    MODENT_LIST coedges;
-    (void)MOD_LOOP(loops.get(i)).all_coedges(coedges);
-    for (int j = 0; j < coedges.num_ents(); ++j) {
-      const MOD_COEDGE c(coedges.get(j));
-      const MOD_COEDGE p = c.partner();
-      if (p.isNULL() || p.data() == c.data()) continue;
-      if (p.owner_face().data() == other.data() && !c.edge().isNULL()) edges.add(c.edge().data());
-    }
-  }
+  ForEachCoedge(face, [&](const MOD_COEDGE& c) {
+    const MOD_COEDGE p = c.partner();
+    if (p.isNULL() || p.data() == c.data()) return;
+    if (p.owner_face().data() == other.data() && !c.edge().isNULL()) edges.add(c.edge().data());
+  });
 }

@@ -72,7 +72,9 @@ class Text {
   }
 
  private:
-  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+  static bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  }
   std::string m_text;
   size_t m_pos = 0;
 };
@@ -228,7 +230,8 @@ int afr_read_shape_tolerances(std::FILE* file) {
   take(v[0], 1e-6, 0.1, t.dimtol, "\nDIMTOL value out of range; default value (0.001) taken");
   take(v[1], 0.01, 2, t.angtol, "\nANGTOL value out of range; default value (0.05) taken");
   take(v[2], 1e-6, 0.01, t.divtol, "\nDIVTOL value out of range; default value (0.001) taken");
-  take(v[3], 1e-6, 0.8, t.chamferTol, "\nCHAMFER_TOL value out of range; default value (0.4) taken");
+  take(v[3], 1e-6, 0.8, t.chamferTol,
+       "\nCHAMFER_TOL value out of range; default value (0.4) taken");
   take(v[6], 1e-6, 0.8, t.filletTol, "\nFILLET_TOL value out of range; default value (0.2) taken");
   take(v[4], 5, 165, t.chamfCornerSpec1,
        "\nCHAMF_CORNER_ANG_SPEC1 value out of range; default\t\tvalue (90) taken");
@@ -248,7 +251,7 @@ int afr_read_shape_database(std::FILE* signatures, std::FILE* tolerances) {
   ShapeDatabase& db = afr_shape_database();
   db = ShapeDatabase();
   if (!signatures) {
-    std::fputs("CANNOT OPEN SIGNATURE DATA-BASE FILE\n", stdout);
+    db.diagnostics += "CANNOT OPEN SIGNATURE DATA-BASE FILE\n";
     afr_set_default_shape_tolerances();
     return SHAPE_DB_NO_FILE;
   }
@@ -264,7 +267,7 @@ int afr_read_shape_database(std::FILE* signatures, std::FILE* tolerances) {
   if (!text.Load(signatures) || !text.Integer(n) || n < 0 || n > kMaxShapes || !text.Skip()) {
     return SHAPE_DB_MALFORMED;
   }
-  std::printf("\nReading shapes...No of Shapes is %ld\n", n);
+  db.diagnostics += "\nReading shapes...No of Shapes is " + std::to_string(n) + "\n";
   if (n == 0) {
     db.diagnostics += "\nEMPTY SHAPE SIGNATURE DATABASE.";
     return SHAPE_DB_OK;

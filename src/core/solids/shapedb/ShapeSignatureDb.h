@@ -79,7 +79,8 @@ struct ShapeDatabase {
   std::vector<SHAPE_EDGE_NAMES> edgeNames;
   std::vector<SHAPE_INDEX_ENTRY> byLinear;
   std::vector<SHAPE_INDEX_ENTRY> byCircular;
-  std::string diagnostics;  // what the reader had to say about the tolerance file and failures
+  // What the reader had to say (the library writes nothing to standard output).
+  std::string diagnostics;
 };
 
 // The process-wide database the reader fills.

@@ -39,8 +39,7 @@ std::vector<AFS*> AFR_FEATURE_LIST::Parents(const AFS* shape) const {
   for (AFR_INTERACTION* i = shape->GetFeature()->GetInteractions(); i; i = i->GetNext()) {
     if (!i->IsDirect()) continue;
     AFS* parent = FindShapeOfFeature(i->GetOther());
-    if (parent && parent != shape &&
-        std::find(out.begin(), out.end(), parent) == out.end()) {
+    if (parent && parent != shape && std::find(out.begin(), out.end(), parent) == out.end()) {
       out.push_back(parent);
     }
   }
@@ -87,8 +86,7 @@ void AFR_FEATURE_LIST::CollectHoleShapes(AFR_Lin_List& out) const {
   }
 }
 
-AFR_FEATURE_TREE_NODE* AFR_FEATURE_LIST::Find(AFR_FEATURE_TREE_NODE* from,
-                                              const AFS* shape) const {
+AFR_FEATURE_TREE_NODE* AFR_FEATURE_LIST::Find(AFR_FEATURE_TREE_NODE* from, const AFS* shape) const {
   for (AFR_FEATURE_TREE_NODE* n = from; n; n = n->nextSibling) {
     if (n->data == shape) return n;
     if (AFR_FEATURE_TREE_NODE* below = Find(n->firstChild, shape)) return below;
@@ -182,10 +180,17 @@ char* GetFeatureName(const AFS* shape) {
         text = f->GetFeaSubType() == 1 ? "Base Solid" : "Rib";
       }
       break;
-    case 2: text = depression ? "Corner Slot" : "Corner Rib"; break;
-    case 3: text = depression ? "Boss" : "blind"; break;
-    case 4: text = "Rib"; break;
-    default: break;
+    case 2:
+      text = depression ? "Corner Slot" : "Corner Rib";
+      break;
+    case 3:
+      text = depression ? "Boss" : "blind";
+      break;
+    case 4:
+      text = "Rib";
+      break;
+    default:
+      break;
   }
   std::strncpy(name, text, 39);
   name[39] = '\0';

@@ -50,9 +50,7 @@ struct Walk {
     const int m = static_cast<int>(lines.size());
     return at(lines[static_cast<size_t>(((k % m) + m) % m)]);
   }
-  double radius(int i) const {
-    return at(i).start_pos().distance(centres[static_cast<size_t>(i)]);
-  }
+  double radius(int i) const { return at(i).start_pos().distance(centres[static_cast<size_t>(i)]); }
 };
 
 bool WalkProfile(const MOD_FACE& face, int limit, Walk& w) {
@@ -112,9 +110,8 @@ int IsConvexCornerArc(const MOD_COEDGE& c, const FRUnitVector& normal) {
   return 1;
 }
 
-int IsFilletedRectangleProfile(const MOD_FACE& face, double* length, double* width,
-                               double* corner, double* radius1, double* radius2, double* radius3,
-                               double* radius4) {
+int IsFilletedRectangleProfile(const MOD_FACE& face, double* length, double* width, double* corner,
+                               double* radius1, double* radius2, double* radius3, double* radius4) {
   Walk w;
   if (!WalkProfile(face, 8, w) || w.lines.size() != 4) return 0;
   const double tol = FR_RESABS;
@@ -160,9 +157,8 @@ int IsFilletedRectangleProfile(const MOD_FACE& face, double* length, double* wid
   return 1;
 }
 
-int IsUProfile(const MOD_FACE& face, double* width, double* height, double* angle1,
-               double* angle2, double* radius1, double* radius2, double* radius3,
-               double* radius4) {
+int IsUProfile(const MOD_FACE& face, double* width, double* height, double* angle1, double* angle2,
+               double* radius1, double* radius2, double* radius3, double* radius4) {
   *width = *height = *angle1 = *angle2 = 0.0;
   *radius1 = *radius2 = *radius3 = *radius4 = 0.0;
   Walk w;
@@ -445,8 +441,7 @@ int ClassifyPlanarProfile(const MOD_FACE& face, double* values) {
   return SHAPE_NONE;
 }
 
-AFSShapeResult::AFSShapeResult(int count)
-    : m_parameters(static_cast<size_t>(std::max(count, 0))) {}
+AFSShapeResult::AFSShapeResult(int count) : m_parameters(static_cast<size_t>(std::max(count, 0))) {}
 
 void AFSShapeResult::SetName(const char* name) {
   if (m_hasName || name == nullptr) return;
@@ -526,8 +521,8 @@ FRPosition Centroid(const MOD_FACE& face) {
   if (sheet.isNULL()) return centroid;
   FRPosition cog;
   double amount = 0, periphery = 0, mass = 0, i[6] = {0, 0, 0, 0, 0, 0};
-  if (sheet.get_mass_properties(&cog, &amount, &periphery, &mass, &i[0], &i[1], &i[2], &i[3],
-                                &i[4], &i[5])) {
+  if (sheet.get_mass_properties(&cog, &amount, &periphery, &mass, &i[0], &i[1], &i[2], &i[3], &i[4],
+                                &i[5])) {
     centroid = cog;
   }
   (void)sheet.delete_body();
@@ -551,8 +546,7 @@ void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out) {
   for (const auto& [name, entry] : set->entries) {
     (void)shape->SetParameter(index++, name, entry >= 0 ? values[entry] : 0.0);
   }
-  shape->SetPosition(type == SHAPE_CIRCLE ? FRPosition(values[0], values[1], values[2])
-                                          : centroid);
+  shape->SetPosition(type == SHAPE_CIRCLE ? FRPosition(values[0], values[1], values[2]) : centroid);
   *out = shape;
 }
 

@@ -33,12 +33,10 @@ constexpr int kProfileValueCount = 20;
 int ClassifyPlanarProfile(const MOD_FACE& face, double* values);
 
 int IsFilletedRectangleProfile(const MOD_FACE& face, double* length, double* width, double* corner,
-                               double* radius1, double* radius2, double* radius3,
-                               double* radius4);
+                               double* radius1, double* radius2, double* radius3, double* radius4);
 // Sets its eight outputs to 0 first.
-int IsUProfile(const MOD_FACE& face, double* width, double* height, double* angle1,
-               double* angle2, double* radius1, double* radius2, double* radius3,
-               double* radius4);
+int IsUProfile(const MOD_FACE& face, double* width, double* height, double* angle1, double* angle2,
+               double* radius1, double* radius2, double* radius3, double* radius4);
 // Sets values 0 to 12 to 0 first.
 int IsTeeProfile(const MOD_FACE& face, double* values);
 int IsObroundProfile(const MOD_FACE& face, double* length, double* width, double* radius);

@@ -57,10 +57,18 @@ void BuildPocketFeature(const AFR_ATOMIC_FEATURE* feature, FRUtilPocketFeature& 
   for (const AFR_FACE_NODE* n = feature->GetBlendFaces(); n; n = n->GetNext()) {
     if (n->GetPartFace().isNULL()) continue;
     switch (n->GetKind()) {
-      case CSF: case SSF: case PREFERRED_SSF: case S_CSF:
+      case CSF:
+      case SSF:
+      case PREFERRED_SSF:
+      case S_CSF:
         shellBlends.add(n->GetPartFace().data());
         break;
-      case CEF: case SEF1: case SEF2: case PREFERRED_SEF1: case PREFERRED_SEF2: case S_CEF:
+      case CEF:
+      case SEF1:
+      case SEF2:
+      case PREFERRED_SEF1:
+      case PREFERRED_SEF2:
+      case S_CEF:
       case UNKNOWN_TYPE:
         endBlends.add(n->GetPartFace().data());
         break;
@@ -86,7 +94,8 @@ void BuildPocketFeature(const AFR_ATOMIC_FEATURE* feature, FRUtilPocketFeature& 
     const int k = n->GetKind();
     if (k == SSF || k == PREFERRED_SSF) file(n, sharedShell, true);
     if (k == S_CSF) file(n, createdShell, true);
-    if (k == SEF1 || k == SEF2 || k == PREFERRED_SEF1 || k == PREFERRED_SEF2) file(n, sharedEnd, false);
+    if (k == SEF1 || k == SEF2 || k == PREFERRED_SEF1 || k == PREFERRED_SEF2)
+      file(n, sharedEnd, false);
     if (k == S_CEF) file(n, createdEnd, false);
   }
   for (AFRList<int>* list : {&createdShell, &sharedShell}) list->remove(shellFillet);
@@ -108,8 +117,8 @@ void BuildPocketFeature(const AFR_ATOMIC_FEATURE* feature, FRUtilPocketFeature& 
       ++i;
     }
   }
-  pocket = FRUtilPocketFeature(createdShell, sharedShell, createdEnd, sharedEnd, shellFillet,
-                               endFillet);
+  pocket =
+      FRUtilPocketFeature(createdShell, sharedShell, createdEnd, sharedEnd, shellFillet, endFillet);
 }
 
 // The axis through two reference points on the ends, when it runs along the given line.
@@ -426,8 +435,7 @@ int AFS::DepthFromEdgeExtremes() {
       b.get_maxmin_points(m_axis, m2, t2);
       m2 = m2.project(v, m_axis);
       t2 = t2.project(v, m_axis);
-      depth = std::max({depth, l1.distance(m2), l1.distance(t2), o1.distance(m2),
-                        o1.distance(t2)});
+      depth = std::max({depth, l1.distance(m2), l1.distance(t2), o1.distance(m2), o1.distance(t2)});
     }
   }
   if (depth == 0.0) return 0;
@@ -444,8 +452,8 @@ int AFS::DepthFromEndCentroids() {
     MOD_BODY sheet = f.make_sheet();
     if (sheet.isNULL()) return false;
     double amount = 0, periphery = 0, mass = 0, i[6] = {};
-    const int ok = sheet.get_mass_properties(&out, &amount, &periphery, &mass, &i[0], &i[1],
-                                             &i[2], &i[3], &i[4], &i[5]);
+    const int ok = sheet.get_mass_properties(&out, &amount, &periphery, &mass, &i[0], &i[1], &i[2],
+                                             &i[3], &i[4], &i[5]);
     (void)sheet.delete_body();
     return ok != 0;
   };
@@ -604,14 +612,21 @@ RECTANGULAR_SHP_AFS::RECTANGULAR_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeRe
   LoadDimensions();
 }
 
-void RECTANGULAR_SHP_AFS::LoadDimensions() {
-  m_length = m_width = m_corner = 0.0;
-  if (!m_firstShape) return;
-  m_length = m_firstShape->Value(0);
-  m_width = m_firstShape->Value(1);
-  m_corner = m_firstShape->Value(2);
-  if (m_length < m_width) std::swap(m_length, m_width);
+namespace {
+
+// Length (the longer side), width and corner from the first profile; zeros without one.
+void LoadSides(const AFSShapeResult* first, double& length, double& width, double& corner) {
+  length = width = corner = 0.0;
+  if (!first) return;
+  length = first->Value(0);
+  width = first->Value(1);
+  corner = first->Value(2);
+  if (length < width) std::swap(length, width);
 }
+
+}  // namespace
+
+void RECTANGULAR_SHP_AFS::LoadDimensions() { LoadSides(m_firstShape, m_length, m_width, m_corner); }
 
 void RECTANGULAR_SHP_AFS::Reprofile(const MOD_FACE& face1, const MOD_FACE& face2) {
   AFS::Reprofile(face1, face2);
@@ -619,8 +634,8 @@ void RECTANGULAR_SHP_AFS::Reprofile(const MOD_FACE& face1, const MOD_FACE& face2
 }
 
 char* RECTANGULAR_SHP_AFS::GetParameterString() const {
-  return FormatParameterString(200, "%d#Length#%.6f#Width#%.6f#Corner#%.6f", 3, m_length,
-                               m_width, m_corner);
+  return FormatParameterString(200, "%d#Length#%.6f#Width#%.6f#Corner#%.6f", 3, m_length, m_width,
+                               m_corner);
 }
 
 OBROUND_SHP_AFS::OBROUND_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first,
@@ -629,14 +644,7 @@ OBROUND_SHP_AFS::OBROUND_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* fi
   LoadDimensions();
 }
 
-void OBROUND_SHP_AFS::LoadDimensions() {
-  m_length = m_width = m_corner = 0.0;
-  if (!m_firstShape) return;
-  m_length = m_firstShape->Value(0);
-  m_width = m_firstShape->Value(1);
-  m_corner = m_firstShape->Value(2);
-  if (m_length < m_width) std::swap(m_length, m_width);
-}
+void OBROUND_SHP_AFS::LoadDimensions() { LoadSides(m_firstShape, m_length, m_width, m_corner); }
 
 void OBROUND_SHP_AFS::Reprofile(const MOD_FACE& face1, const MOD_FACE& face2) {
   AFS::Reprofile(face1, face2);
@@ -644,8 +652,8 @@ void OBROUND_SHP_AFS::Reprofile(const MOD_FACE& face1, const MOD_FACE& face2) {
 }
 
 char* OBROUND_SHP_AFS::GetParameterString() const {
-  return FormatParameterString(100, "%d#Length#%.6f#Width#%.6f#Corner#%.6f", 3, m_length,
-                               m_width, m_corner);
+  return FormatParameterString(100, "%d#Length#%.6f#Width#%.6f#Corner#%.6f", 3, m_length, m_width,
+                               m_corner);
 }
 
 CIRCULAR_SHP_AFS::CIRCULAR_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first,
@@ -681,8 +689,8 @@ char* CIRCULAR_SHP_AFS::GetParameterString() const {
   } else {
     return AFS::GetParameterString();
   }
-  return FormatParameterString(100, "%d#Radius#%.6f#Depth#%.6f#Location#%.6f %.6f %.6f", 3,
-                               radius, m_depth, at.x(), at.y(), at.z());
+  return FormatParameterString(100, "%d#Radius#%.6f#Depth#%.6f#Location#%.6f %.6f %.6f", 3, radius,
+                               m_depth, at.x(), at.y(), at.z());
 }
 
 IRREGULAR_SHP_AFS::IRREGULAR_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first,
@@ -739,8 +747,7 @@ char* U_SHP_AFS::GetParameterString() const {
       8, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
 }
 
-TEE_SHP_AFS::TEE_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first,
-                         AFSShapeResult* second)
+TEE_SHP_AFS::TEE_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second)
     : AFS(feature, first, second) {
   if (m_firstShape) {
     for (int i = 0; i < 13; ++i) m_values[i] = m_firstShape->Value(i);
@@ -770,11 +777,13 @@ int ShapeNameMatches(const AFSShapeResult* s1, const AFSShapeResult* s2, const c
 
 AFS* CreateFeatureShape(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first,
                         AFSShapeResult* second) {
-  if (ShapeNameMatches(first, second, "OBROUND")) return new OBROUND_SHP_AFS(feature, first, second);
+  if (ShapeNameMatches(first, second, "OBROUND"))
+    return new OBROUND_SHP_AFS(feature, first, second);
   if (ShapeNameMatches(first, second, "RECTANGLE")) {
     return new RECTANGULAR_SHP_AFS(feature, first, second);
   }
-  if (ShapeNameMatches(first, second, "CIRCLE")) return new CIRCULAR_SHP_AFS(feature, first, second);
+  if (ShapeNameMatches(first, second, "CIRCLE"))
+    return new CIRCULAR_SHP_AFS(feature, first, second);
   if (ShapeNameMatches(first, second, "IRREGULAR")) {
     return new IRREGULAR_SHP_AFS(feature, first, second);
   }
