@@ -8,6 +8,8 @@
 #include "core/api/AfrResults.h"
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "core/features/AfrSolidsHooks.h"
+#include "fixtures/ModelFixtures.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrRecognition.h"
 #include "fixtures/HoleFixtures.h"
@@ -16,6 +18,7 @@
 #include "modeler/topology/MDLBody.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -327,6 +330,79 @@ TEST_F(RecognitionTest, LocalRunAwayFromTheSelectionFindsNothing) {
     (void)afr_delete_atomic_features(result);
   }
   (void)afr_terminate(body);
+}
+
+// ---- With feature solids ----
+
+// Solids for vertical round holes only: a bar of the wall's radius through the box of the
+// feature's faces. Enough to let the loop fill features in and find what they uncover.
+MOD_BODY BarSolid(AFR_ATOMIC_FEATURE* feature) {
+  for (AFR_FACE_NODE* n = feature->GetCreatedFaces(); n; n = n->GetNext()) {
+    FRPosition point;
+    FRUnitVector axis;
+    double radius = 0.0, halfAngle = 0.0;
+    if (n->GetKind() != CSF ||
+        !n->GetPartFace().get_analytic_cyl_params(point, radius, halfAngle, axis) ||
+        std::fabs(halfAngle) > 1e-9 || std::fabs(std::fabs(axis.z()) - 1.0) > 1e-9)
+      continue;
+    FRBox box;
+    feature->GetFeatureBox(box, 0);
+    feature->SetFscMethod(2);
+    return MOD_BODY(makeBar(point.x(), point.y(), radius, box.low().z(), box.high().z()));
+  }
+  return MOD_BODY();
+}
+
+class WithSolids : public RecognitionTest {
+ protected:
+  void SetUp() override {
+    RecognitionTest::SetUp();
+    m_saved = fr::core::GetSolidsHooks();
+    fr::core::SolidsHooks hooks;
+    hooks.buildFeatureSolid = BarSolid;
+    fr::core::RegisterSolidsHooks(hooks);
+  }
+  // The solids registered at load come back for the tests that follow.
+  void TearDown() override {
+    fr::core::RegisterSolidsHooks(m_saved);
+    RecognitionTest::TearDown();
+  }
+
+ private:
+  fr::core::SolidsHooks m_saved;
+};
+
+// Filling the 10 mm hole in leaves the counterbore a blind hole, found in the same run:
+// the counterbore's floor is the end the hole opens on.
+TEST_F(WithSolids, FilledHoleUncoversItsCounterbore) {
+  HolePlate plate;
+  PK_BODY_t body = makeCounterboredPlate(plate, 0.005, 0.01, 0.005);
+  ASSERT_NE(body, 0);
+  const int wall = FaceAtPoint(body, 0.055, 0.05, 0.005);
+  const int cbWall = FaceAtPoint(body, 0.06, 0.05, 0.0175);
+  const int cbFloor = FaceAtPoint(body, 0.058, 0.05, 0.015);
+  Recognised run(body);
+  ASSERT_EQ(run.n, 2);
+  const int hole = run.Id(0);
+  const int counterbore = run.Id(1);
+  EXPECT_EQ(run.Type(hole), (std::vector<int>{FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION}));
+  EXPECT_EQ(run.Created(hole), (std::set<int>{wall}));
+  EXPECT_EQ(run.Type(counterbore), (std::vector<int>{FEA_HOLE, FEA_BLIND, VOLUME_DEPRESSION}));
+  EXPECT_EQ(run.Created(counterbore, CSF), (std::set<int>{cbWall}));
+  EXPECT_EQ(run.Created(counterbore, CEF), (std::set<int>{cbFloor}));
+  EXPECT_NE(afr_get_atomic_featsolid(run.result, hole), 0);
+  // The result body is the plate without holes.
+  double volume = 0.0;
+  ASSERT_EQ(MOD_BODY(run.resultBody).volume(volume), 1);
+  EXPECT_NEAR(volume, plate.dx * plate.dy * plate.dz, 1e-9);
+  EXPECT_EQ(MOD_BODY(run.resultBody).num_faces(), 6);
+  // The hole opens on the counterbore's floor.
+  int other = 0;
+  INTER_TYPE type = INTER_NONE;
+  ASSERT_EQ(afr_get_interacting_featcount(run.result, hole), 1);
+  ASSERT_EQ(afr_get_interacting_featinfo(run.result, hole, 1, other, type), 1);
+  EXPECT_EQ(other, counterbore);
+  EXPECT_EQ(type, INTER_END_ON_FLOOR);
 }
 
 // ---- The clue chain ----

@@ -156,12 +156,27 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
     At(fresh, i)->GetFace().get_adjacent_faces(adjacent);
     for (int k = 0; k < adjacent.num_ents(); ++k) {
       AFR_FACE* n = body->FindFace(MOD_FACE(adjacent.get(k)));
-      if (n && !fresh.find(n)) rebuild.add(n);
+        if (n && !fresh.find(n)) rebuild.add(n);
     }
   }
   AFR_Lin_List all = fresh;
   all.add(rebuild);
+  // Numbers of a face read its neighbours': the ring round the changed faces follows.
+  const int ring = all.num_entry();
+  for (int i = 0; i < ring; ++i) {
+    MODENT_LIST adjacent;
+    At(all, i)->GetFace().get_adjacent_faces(adjacent);
+    for (int k = 0; k < adjacent.num_ents(); ++k) {
+      AFR_FACE* n = body->FindFace(MOD_FACE(adjacent.get(k)));
+      if (n) all.add(n);
+    }
+  }
   (void)body->Update(all, 0);
+  for (int i = 0; i < all.num_entry(); ++i) {
+    AFR_FACE* face = At(all, i);
+    face->ComputeDfs3();
+    face->ClassifyType();
+  }
   AFR_Lin_List& neighbours = set.GetNeighbourFaces();
   neighbours.clear();
   neighbours.add(all);
