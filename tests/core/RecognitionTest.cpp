@@ -12,6 +12,7 @@
 #include "fixtures/ModelFixtures.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrRecognition.h"
+#include "core/recognition/AfrRecognizer.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "modeler/handles/MILControls.h"
@@ -325,6 +326,40 @@ TEST_F(RecognitionTest, LocalRunAwayFromTheSelectionFindsNothing) {
     (void)afr_delete_atomic_features(result);
   }
   (void)afr_terminate(body);
+}
+
+// Probable features are found on the body itself and read back by their created faces; the
+// created faces of a result split a face list into created and the rest.
+TEST_F(RecognitionTest, ProbableFeaturesAndCreatedFaceLists) {
+  PK_BODY_t body = makeBlindHolePlate(HolePlate(), 0.005, 0.01);
+  const int wall = FaceAtPoint(body, 0.055, 0.05, 0.015);
+  const int floor = FaceAtPoint(body, 0.05, 0.05, 0.01);
+  ASSERT_EQ(afr_initialize(body, "test"), 1);
+  MODENT_LIST selected;
+  MOD_BODY(body).all_faces(selected);
+  AFR_Lin_List features;
+  EXPECT_EQ(LAFRFindProbableFeatures(body, selected, features, 0), 1);
+  AFRList<int> faces;
+  EXPECT_EQ(LAFRGetProbFeatureEntityList(0, features, faces), 2);
+  std::set<int> got;
+  for (int i = 0; i < faces.num_entry(); ++i) got.insert(faces[i]);
+  EXPECT_EQ(got, (std::set<int>{wall, floor}));
+  LAFRDeleteProbFeatures(features);
+  EXPECT_EQ(features.num_entry(), 0);
+  EXPECT_EQ(MOD_BODY(body).num_faces(), 8);
+  (void)afr_terminate(body);
+
+  Recognised run(body);
+  ASSERT_EQ(run.n, 1);
+  AFRList<int> all, rest, created;
+  MODENT_LIST bodyFaces;
+  MOD_BODY(body).all_faces(bodyFaces);
+  for (int i = 0; i < bodyFaces.num_ents(); ++i) all.add(bodyFaces.get(i));
+  LAFRBuildCreatedEntList(all, run.result, run.n, rest, created);
+  EXPECT_EQ(created.num_entry(), 2);
+  EXPECT_EQ(rest.num_entry(), 6);
+  EXPECT_FALSE(rest.find(wall));
+  EXPECT_FALSE(rest.find(floor));
 }
 
 // ---- With feature solids ----
