@@ -12,6 +12,7 @@
 #include "fixtures/ModelFixtures.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrRecognition.h"
+#include "core/recognition/AfrRecognizer.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "modeler/handles/MILControls.h"
@@ -136,6 +137,26 @@ TEST_F(RecognitionTest, BlindPocketHasFloorAndFourWalls) {
   EXPECT_EQ(run.Created(id, CEF), (std::set<int>{floor}));
   EXPECT_EQ(run.Created(id, CSF), walls);
   EXPECT_EQ(run.Shared(id), (std::set<int>{FaceAtPoint(body, 0.01, 0.01, 0.04)}));
+}
+
+// A 20 mm wide, 10 mm deep slot across a 40 mm block: its floor and two walls are created,
+// the top it opens in and the two faces it runs out through are shared.
+TEST_F(RecognitionTest, ThroughSlotHasFloorAndWallsAndOpensAtBothEnds) {
+  PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
+  ASSERT_EQ(cutBox(body, 0.04, -0.01, 0.03, 0.06, 0.07, 0.05), 0);
+  const std::set<int> created = {FaceAtPoint(body, 0.05, 0.03, 0.03),
+                                 FaceAtPoint(body, 0.04, 0.03, 0.035),
+                                 FaceAtPoint(body, 0.06, 0.03, 0.035)};
+  const std::set<int> shared = {FaceAtPoint(body, 0.01, 0.03, 0.04),
+                                FaceAtPoint(body, 0.09, 0.03, 0.04),
+                                FaceAtPoint(body, 0.05, 0.0, 0.01),
+                                FaceAtPoint(body, 0.05, 0.06, 0.01)};
+  Recognised run(body);
+  ASSERT_EQ(run.n, 1);
+  const int id = run.Id(0);
+  EXPECT_EQ(run.Type(id), (std::vector<int>{FEA_SLOT, FEA_THROUGH, VOLUME_DEPRESSION}));
+  EXPECT_EQ(run.Created(id), created);
+  EXPECT_EQ(run.Shared(id), shared);
 }
 
 // Four holes through a plate from one top face: each is found once.
@@ -330,6 +351,40 @@ TEST_F(RecognitionTest, LocalRunAwayFromTheSelectionFindsNothing) {
     (void)afr_delete_atomic_features(result);
   }
   (void)afr_terminate(body);
+}
+
+// Probable features are found on the body itself and read back by their created faces; the
+// created faces of a result split a face list into created and the rest.
+TEST_F(RecognitionTest, ProbableFeaturesAndCreatedFaceLists) {
+  PK_BODY_t body = makeBlindHolePlate(HolePlate(), 0.005, 0.01);
+  const int wall = FaceAtPoint(body, 0.055, 0.05, 0.015);
+  const int floor = FaceAtPoint(body, 0.05, 0.05, 0.01);
+  ASSERT_EQ(afr_initialize(body, "test"), 1);
+  MODENT_LIST selected;
+  MOD_BODY(body).all_faces(selected);
+  AFR_Lin_List features;
+  EXPECT_EQ(LAFRFindProbableFeatures(body, selected, features, 0), 1);
+  AFRList<int> faces;
+  EXPECT_EQ(LAFRGetProbFeatureEntityList(0, features, faces), 2);
+  std::set<int> got;
+  for (int i = 0; i < faces.num_entry(); ++i) got.insert(faces[i]);
+  EXPECT_EQ(got, (std::set<int>{wall, floor}));
+  LAFRDeleteProbFeatures(features);
+  EXPECT_EQ(features.num_entry(), 0);
+  EXPECT_EQ(MOD_BODY(body).num_faces(), 8);
+  (void)afr_terminate(body);
+
+  Recognised run(body);
+  ASSERT_EQ(run.n, 1);
+  AFRList<int> all, rest, created;
+  MODENT_LIST bodyFaces;
+  MOD_BODY(body).all_faces(bodyFaces);
+  for (int i = 0; i < bodyFaces.num_ents(); ++i) all.add(bodyFaces.get(i));
+  LAFRBuildCreatedEntList(all, run.result, run.n, rest, created);
+  EXPECT_EQ(created.num_entry(), 2);
+  EXPECT_EQ(rest.num_entry(), 6);
+  EXPECT_FALSE(rest.find(wall));
+  EXPECT_FALSE(rest.find(floor));
 }
 
 // ---- With feature solids ----

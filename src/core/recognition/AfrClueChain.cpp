@@ -10,6 +10,7 @@
 #include "core/control/AfrGlobals.h"
 #include "core/facesets/AfrClueGrowers.h"
 #include "core/facesets/AfrHoleWallFaceSets.h"
+#include "core/facesets/AfrThroughSlot.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "core/recognition/AfrRecognizer.h"
 
@@ -325,20 +326,33 @@ class handing_clue : public feature_clue {
   }
 };
 
-class tsl_tcsl_clue : public handing_clue {
+// Faces whose outer loop has concave vertex chains.
+int AcceptsRuns(AFR_FACE* face, int* clueType) {
+  if (!face || face->GetDts6() <= 0) return 0;
+  if (clueType) *clueType = 6;
+  return 1;
+}
+
+class tsl_tcsl_clue : public feature_clue {
  public:
-  using handing_clue::handing_clue;
+  using feature_clue::feature_clue;
   int clue_kind() const override { return 6; }
-  int accepts(AFR_FACE* face, int* clueType) override {
-    if (!face || face->GetDts6() <= 0) return 0;
-    if (clueType) *clueType = 6;
-    return 1;
+  int accepts(AFR_FACE* face, int* clueType) override { return AcceptsRuns(face, clueType); }
+  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    if (accepts(face, nullptr)) {
+      int status = CompleteWith(face, body, feature,
+                                [&](AFR_CLUE_FACESET*& set) { return thru_slot_faceset(face, set); });
+      if (AfrStatusHasResult(status)) return status;
+    }
+    return hand_on(face, body, feature);
   }
 };
 
-class generic_thru_clue : public tsl_tcsl_clue {
+class generic_thru_clue : public handing_clue {
  public:
-  using tsl_tcsl_clue::tsl_tcsl_clue;
+  using handing_clue::handing_clue;
+  int clue_kind() const override { return 6; }
+  int accepts(AFR_FACE* face, int* clueType) override { return AcceptsRuns(face, clueType); }
 };
 
 class vbh_clue : public handing_clue {
@@ -372,6 +386,16 @@ class vb_slot_cslot_clue : public handing_clue {
  public:
   using handing_clue::handing_clue;
   int clue_kind() const override { return 7; }
+  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    if (!face) return 0;
+    if (accepts(face, nullptr) && C::getNewVirtualFeatureTypePreference() != 0 &&
+        face->GetDts6() != 0) {
+      int status = CompleteWith(
+          face, body, feature, [&](AFR_CLUE_FACESET*& set) { return vb_slot_thru_faceset(face, set); });
+      if (AfrStatusHasResult(status)) return status;
+    }
+    return hand_on(face, body, feature);
+  }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetDts3() != 0 || face->GetDfs1() <= 0) return 0;
     int dts4 = face->GetDts4();

@@ -5,6 +5,7 @@
 #include "core/AfrFace.h"
 #include "core/AfrFilletedFeature.h"
 #include "core/AfrLBody.h"
+#include "core/api/AfrResults.h"
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
@@ -258,4 +259,53 @@ int afr_delete_atomic_features(void* result) {
     NotifyAfrException();
   }
   return 1;
+}
+
+// ---- Probable features: on the given body itself, no copy ----
+
+int LAFRFindProbableFeatures(int body, MODENT_LIST& faces, AFR_Lin_List& features, int) {
+  afr_local_run_flag = 1;
+  int n = 0;
+  try {
+    afr_globals globals;
+    AFR_LBODY model(MOD_BODY(body), faces, 1);
+    if (model.Initialise() == 1) {
+      model.SetProbableFeatures(&features);
+      AFR_RECOGNIZER recognizer;
+      recognizer.Build();
+      (void)recognizer.RecognizeLocal(&model, &features);
+      n = features.num_entry();
+    }
+  } catch (...) {
+    NotifyAfrException();
+    n = features.num_entry();
+  }
+  afr_local_run_flag = 0;
+  return n;
+}
+
+int LAFRGetProbFeatureEntityList(int i, AFR_Lin_List& features, AFRList<int>& faces) {
+  if (i < 0 || i >= features.num_entry()) return 0;
+  auto* feature = static_cast<AFR_ATOMIC_FEATURE*>(features[i]);
+  if (!feature) return 0;
+  for (AFR_FACE_NODE* n = feature->GetCreatedFaces(); n; n = n->GetNext())
+    (void)faces.add(n->GetPartFace().data());
+  return feature->GetCreatedCount();
+}
+
+void LAFRDeleteProbFeatures(AFR_Lin_List& features) { DeleteFeatures(features); }
+
+void LAFRBuildCreatedEntList(AFRList<int>& faces, void* result, int n, AFRList<int>& rest,
+                             AFRList<int>& created) {
+  rest.clear();
+  rest.add(faces);
+  if (!result) return;
+  for (int i = 0; i < n; ++i) {
+    const int id = afr_get_atomic_featureID(result, i);
+    for (int j = 1, m = afr_get_nof_created_faces(result, id); j <= m; ++j) {
+      const int face = afr_get_created_face_on_part(result, id, j);
+      created.push(face);
+      (void)rest.remove(face);
+    }
+  }
 }
