@@ -1,7 +1,8 @@
 #pragma once
 
 // Routines of this kernel that the original interface does not have: whose free geometry a
-// clean-up may delete, the built-in sample part, and the names a file gave faces.
+// clean-up may delete, the built-in sample part, the names a part file gives faces and why
+// one could not be read.
 
 #include "kernel/pk_types.h"
 
@@ -43,3 +44,9 @@ PK_ERROR_code_t FR_KERNEL_FACE_reset_precision(int n_faces, const PK_FACE_t* fac
 // itself, several as a compound). The file is written in full beside the target and then
 // renamed over it, so a failed write leaves any existing file as it was.
 PK_ERROR_code_t FR_KERNEL_transmit_step(int n_parts, const PK_PART_t* parts, const char* file_name);
+
+// Why the last PK_PART_receive failed, where its error code alone does not say: for a file
+// refused as damaged, the file and what is wrong where (a STEP file's entity number and its
+// check message, a BRep file's line). A new string the caller releases with PK_MEMORY_free;
+// "" when there is nothing to add.
+PK_ERROR_code_t FR_KERNEL_ask_receive_problem(char** message);
