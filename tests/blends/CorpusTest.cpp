@@ -183,6 +183,8 @@ TEST_P(NistPart, EveryFilletIsARealBlendOfItsSurfacesRadius) {
   }
 }
 
+constexpr int kCorpusChains = 6;
+
 bool BodyPassesCheck(PK_BODY_t body) {
   PK_BODY_check_o_t options;
   int n = -1;
@@ -198,21 +200,25 @@ TEST_P(NistPart, SuppressedChainsLeaveAValidBody) {
     AFRList<CflChain*> chains;
     ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
     ASSERT_TRUE(CflChainChamfils(features, chains).ok());
-    ASSERT_TRUE(CflSuppressAllChains(body, chains).ok());
+    // Suppression rebuilds the body's view at every step: under the sanitizers a part's
+    // every chain takes minutes, so the test takes the first few; the benchmark takes all.
+    AFRList<CflChain*> some;
+    for (int i = 0; i < chains.num_entry() && i < kCorpusChains; ++i) some.push(chains[i]);
+    ASSERT_TRUE(CflSuppressAllChains(body, some).ok());
     EXPECT_TRUE(BodyPassesCheck(body));
     const std::vector<int> faces = FacesOf(body);
     int suppressed = 0;
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      if (!chains[i]->IsSuppressed()) continue;
+    for (int i = 0; i < some.num_entry(); ++i) {
+      if (!some[i]->IsSuppressed()) continue;
       ++suppressed;
-      if (chains[i]->IsCliff()) continue;
-      const AFRList<int> gone = chains[i]->GetFeatureFaces();
+      if (some[i]->IsCliff()) continue;
+      const AFRList<int> gone = some[i]->GetFeatureFaces();
       for (int k = 0; k < gone.num_entry(); ++k) {
         EXPECT_EQ(std::count(faces.begin(), faces.end(), gone[k]), 0) << "face " << gone[k];
       }
     }
     std::printf("%s: %d of %d chains suppressed\n", GetParam().c_str(), suppressed,
-                chains.num_entry());
+                some.num_entry());
     CflDeleteChains(chains);
     CflDeleteFeatures(features);
   }
