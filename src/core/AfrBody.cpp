@@ -157,15 +157,7 @@ int AFR_BODY::Update(AFR_Lin_List& faces, int replace) {
       faces.push(fresh);
     }
   } else {
-    for (int i = 0; i < faces.num_entry(); ++i) {
-      auto* record = static_cast<AFR_FACE*>(faces[i]);
-      for (AFR_LOOP* l = record->GetLoops(); l;) {
-        AFR_LOOP* next = l->GetNext();
-        delete l;
-        l = next;
-      }
-      record->SetLoops(nullptr);
-    }
+    DropLoops(faces);
   }
 
   const int n = faces.num_entry();
@@ -203,6 +195,22 @@ int AFR_BODY::Update(AFR_Lin_List& faces, int replace) {
     for (int i = 0; i < blends.num_entry(); ++i) static_cast<AFR_FACE*>(blends[i])->AttachCflData();
   }
 
+  return ClassifyUpdated(faces);
+}
+
+void AFR_BODY::DropLoops(const AFR_Lin_List& faces) {
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    auto* record = static_cast<AFR_FACE*>(faces[i]);
+    for (AFR_LOOP* l = record->GetLoops(); l;) {
+      AFR_LOOP* next = l->GetNext();
+      delete l;
+      l = next;
+    }
+    record->SetLoops(nullptr);
+  }
+}
+
+int AFR_BODY::ClassifyUpdated(const AFR_Lin_List& faces) {
   (void)ClassifyFaces(faces, false, false);
   m_updated = 1;
   for (int i = 0; i < faces.num_entry(); ++i) {

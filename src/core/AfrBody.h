@@ -82,6 +82,11 @@ class AFR_BODY {
   // notify: send the per-face notification (a 0 answer stops with 0); withDfs3: run
   // ComputeDfs3. 0 when the host stopped it.
   int ClassifyFaces(const AFR_Lin_List& faces, bool notify, bool withDfs3);
+  // Deletes the loop records of each listed record (Update without replace).
+  static void DropLoops(const AFR_Lin_List& faces);
+  // The last step of Update: classifies the listed records (no DFS 3, no notifications) and
+  // records whether every one of them got its numbers.
+  int ClassifyUpdated(const AFR_Lin_List& faces);
   // The base removal, whatever the override does.
   int RemoveRecord(AFR_FACE* face);
 

@@ -121,24 +121,11 @@ int AFR_LBODY::Update(AFR_Lin_List& faces, int replace) {
       faces.push(fresh);
     }
   } else {
-    for (int i = 0; i < faces.num_entry(); ++i) {
-      auto* record = static_cast<AFR_FACE*>(faces[i]);
-      for (AFR_LOOP* l = record->GetLoops(); l;) {
-        AFR_LOOP* next = l->GetNext();
-        delete l;
-        l = next;
-      }
-      record->SetLoops(nullptr);
-    }
+    DropLoops(faces);
   }
   for (int i = 0; i < faces.num_entry(); ++i) static_cast<AFR_FACE*>(faces[i])->BuildLoops();
   for (int i = 0; i < faces.num_entry(); ++i) LinkPartnerCoedges(static_cast<AFR_FACE*>(faces[i]));
-  (void)ClassifyFaces(faces, false, false);
-  m_updated = 1;
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    if (m_unclassified.find(faces[i])) m_updated = 0;
-  }
-  return m_updated;
+  return ClassifyUpdated(faces);
 }
 
 int AFR_LBODY::RemoveFace(AFR_FACE* face) {

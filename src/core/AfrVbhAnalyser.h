@@ -64,10 +64,11 @@ class AFR_VBH_ANALYSER {
   // 1 when no face of the list stands in the way of the first bottom.
   int ValidateAgainst(const AFR_Lin_List& bottoms, const AFR_Lin_List& faces);
 
- private:
   // The plane of a planar face: its normal (null for a face that is not planar) and a root
   // point.
   static void PlaneOf(AFR_FACE* face, FRUnitVector& normal, FRPosition& root);
+
+ private:
   bool WrongSide(double s) const;
 
   int m_valid = 0;

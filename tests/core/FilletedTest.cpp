@@ -8,6 +8,7 @@
 #include "core/AfrCflData.h"
 #include "core/AfrCoedge.h"
 #include "core/AfrFilletedFeature.h"
+#include "core/AfrLBody.h"
 #include "core/AfrLoop.h"
 #include "core/facesets/AfrClueGrowers.h"
 #include "core/features/AfrAtomicFeature.h"
@@ -21,6 +22,7 @@
 #include "modeler/handles/MDLEntList.h"
 
 #include <memory>
+#include <set>
 
 namespace fr::core_test {
 namespace {
@@ -199,6 +201,91 @@ TEST_F(FilletedTest, BrokenSprings) {
   interacting->GetFeatureData()->SetInteracting(1);
   EXPECT_EQ(BlendSpringsBroken(interacting.get()), 1);
   EXPECT_EQ(BlendSpringsBroken(nullptr), 0);
+}
+
+// A chamfer between two planes: each side lists its plane, and each plane sees the other
+// across it. Data without a feature leave a face unmarked, and a face stays marked once
+// marked.
+TEST_F(FilletedTest, ChamferDataAndMarks) {
+  ControlScope on(AFR_FILLETED_FEATURE, 1);
+  const BlendPart part = makeChamferedEdgeBlock(0.1, 0.06, 0.04, 0.004, 0.006);
+  Recognise(part.body);
+  auto model = Classified(part.body);
+  AFR_FACE* chamfer = model->FindFace(MOD_FACE(part.blends[0]));
+  AFR_FACE* top = model->FindFace(MOD_FACE(part.supports[0]));
+  AFR_FACE* side = model->FindFace(MOD_FACE(part.supports[1]));
+  ASSERT_TRUE(chamfer && top && side);
+  ASSERT_EQ(chamfer->IsCflMarked(), 1);
+  const AFR_CFL_DATA* data = chamfer->GetCflData();
+  ASSERT_NE(data, nullptr);
+  AFR_Lin_List s1, s2;
+  chamfer->GetCflSide1Faces(s1);
+  chamfer->GetCflSide2Faces(s2);
+  ASSERT_EQ(s1.num_entry(), 1);
+  ASSERT_EQ(s2.num_entry(), 1);
+  EXPECT_EQ(std::set<void*>({s1[0], s2[0]}), std::set<void*>({top, side}));
+  AFR_Lin_List across;
+  chamfer->GetFacesAcrossBlend(side, across);
+  ASSERT_EQ(across.num_entry(), 1);
+  EXPECT_EQ(across[0], top);
+  EXPECT_EQ(ConvexityThroughBlend(side, top), CONCAVE);
+
+  AFR_FACE* bottom = FaceAt(*model, 0.05, 0.03, 0.0);
+  bottom->SetCflData(nullptr, AFR_Lin_List(), AFR_Lin_List(), AFR_Lin_List());
+  EXPECT_EQ(bottom->IsCflMarked(), 0);
+  EXPECT_EQ(bottom->GetCflConvexity(), UNKNOWN_ANGLE);
+  chamfer->SetCflData(nullptr, AFR_Lin_List(), AFR_Lin_List(), AFR_Lin_List());
+  EXPECT_EQ(chamfer->IsCflMarked(), 1);
+  EXPECT_EQ(chamfer->GetCflFeature(), nullptr);
+}
+
+// Recognition on a selected floor and its fillets marks the fillets, which the blend
+// recognition of selected faces never chains, and the floor classifies as on the whole body.
+// The faces are the body's own here (no part link): the supports are matched by their own
+// tags.
+TEST_F(FilletedTest, LocalRunMarksTheFilletsOfTheSelection) {
+  ControlScope on(AFR_FILLETED_FEATURE, 1);
+  const PK_BODY_t body =
+      makeFloorFilletedPocketBlock(0.1, 0.06, 0.04, 0.03, 0.02, 0.07, 0.04, 0.01, 0.002);
+  ASSERT_NE(body, 0);
+  int floorTag = 0;
+  AFRList<int> selected;
+  MODENT_LIST faces;
+  {
+    auto whole = Classified(body);
+    const AFR_FACE* floor = FaceAt(*whole, 0.05, 0.03, 0.03);
+    ASSERT_NE(floor, nullptr);
+    floorTag = floor->GetFace().data();
+    MODENT_LIST around;
+    (void)floor->GetFace().get_adjacent_faces(around);
+    ASSERT_EQ(around.num_ents(), 4);
+    selected.push(floorTag);
+    for (int i = 0; i < around.num_ents(); ++i) selected.push(around.get(i));
+    for (int i = 0; i < selected.num_entry(); ++i) faces.push(selected[i]);
+  }
+  ASSERT_EQ(RecogniseBlendsOfFaces(selected), 1);
+  bodies.push_back(body);
+  AFR_LBODY local(MOD_BODY(body), faces, 1);
+  ASSERT_EQ(local.Initialise(), 1);
+  AFR_FACE* floor = local.FindFace(MOD_FACE(floorTag));
+  ASSERT_NE(floor, nullptr);
+  AFR_Lin_List around;
+  (void)floor->GetAdjacentFaces(around, 0, 0, nullptr);
+  ASSERT_EQ(around.num_entry(), 4);
+  for (int i = 0; i < around.num_entry(); ++i) {
+    auto* fillet = static_cast<AFR_FACE*>(around[i]);
+    ASSERT_EQ(fillet->IsCflMarked(), 1);
+    EXPECT_EQ(fillet->GetCflFeature()->GetChain(), nullptr);
+    AFR_Lin_List wall;
+    fillet->GetFacesAcrossBlend(floor, wall);
+    EXPECT_EQ(wall.num_entry(), 1);
+  }
+  const Signature s = SignatureOf(*floor);
+  EXPECT_EQ(s.dts1, 4);
+  EXPECT_EQ(s.dts4, 0);
+  EXPECT_EQ(s.dfs0, 1);
+  EXPECT_EQ(s.faceType, CEF);
+  EXPECT_EQ(s.clueType, BLIND_DB_HOLE);
 }
 
 }  // namespace

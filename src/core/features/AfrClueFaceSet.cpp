@@ -5,6 +5,7 @@
 #include "core/AfrAdjacency.h"
 #include "core/AfrCoedge.h"
 #include "core/AfrFace.h"
+#include "core/AfrVbhAnalyser.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "modeler/topology/MDLSurface.h"
 
@@ -23,17 +24,6 @@ bool IsVirtualFamily(int type) {
 
 bool Planar(AFR_FACE* face) { return face && face->GetSurfaceType() == 0; }
 
-// A planar face's plane: its normal and a root point.
-void PlaneOf(AFR_FACE* face, FRUnitVector& normal, FRPosition& root) {
-  const MOD_FACE kernel = face->GetFace();
-  normal = kernel.planar_normal();
-  if (face->GetSimplified()) {
-    FRUnitVector ignored;
-    (void)kernel.get_analytic_plane_params(root, ignored);
-  } else {
-    root = kernel.geometry().root_point();
-  }
-}
 
 // The edge between the two faces, and whether neither of its end vertices is concave.
 bool BordersAtPlainVertices(AFR_FACE* face, AFR_FACE* side) {
@@ -165,7 +155,7 @@ AFR_FACE* AFR_CLUE_FACESET::ChoosePreferredSecondEnd(AFR_FACE* reference) const 
   if (!Planar(reference)) return F(m_secondEndFaces, 0);
   FRUnitVector refNormal;
   FRPosition refRoot;
-  PlaneOf(reference, refNormal, refRoot);
+  AFR_VBH_ANALYSER::PlaneOf(reference, refNormal, refRoot);
   AFR_FACE* best = nullptr;
   double bestDistance = 0.0;
   for (int i = 0; i < count; ++i) {
@@ -173,7 +163,7 @@ AFR_FACE* AFR_CLUE_FACESET::ChoosePreferredSecondEnd(AFR_FACE* reference) const 
     if (!Planar(face)) continue;
     FRUnitVector normal;
     FRPosition root;
-    PlaneOf(face, normal, root);
+    AFR_VBH_ANALYSER::PlaneOf(face, normal, root);
     if (parallel(normal, refNormal) == 0) continue;
     const double distance = std::fabs((root - refRoot) % refNormal);
     if (!best) {
