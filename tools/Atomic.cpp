@@ -104,6 +104,25 @@ std::string featureEntry(const Part& part, const void* list, int id) {
     shapes += (shapes.empty() ? "" : ", ") + quoted(name);
   }
   out += ", \"shapes\": [" + shapes + "]";
+  // The shape kind's parameter string and each end profile's named dimensions.
+  std::unique_ptr<char[]> kind(afr_get_feature_shape(list, id));
+  out += ",\n         \"shape\": " + (kind ? quoted(kind.get()) : std::string("null")) +
+         ", \"profiles\": [";
+  for (int b = 1, first = 1; b <= 2; ++b) {
+    char name[32] = {0};
+    if (!afr_get_shape_name(list, id, b, name, sizeof name - 1)) continue;
+    std::string params;
+    for (int c = 1, n = afr_get_shape_paramcount(list, id, b); c <= n; ++c) {
+      char param[32] = {0};
+      double value = 0.0;
+      if (!afr_get_shape_parameter(list, id, b, c, param, sizeof param - 1, value)) continue;
+      params += (params.empty() ? "" : ", ") + quoted(param) + ": " + number(value);
+    }
+    out += (first ? "" : ", ") + std::string("{\"name\": ") + quoted(name) +
+           ", \"parameters\": {" + params + "}}";
+    first = 0;
+  }
+  out += "]";
   const int solid = afr_get_atomic_featsolid(list, id);
   double amount = 0.0;
   if (solid && MOD_BODY(solid).volume(amount))

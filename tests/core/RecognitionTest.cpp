@@ -176,7 +176,7 @@ TEST_F(RecognitionTest, EveryHoleOfAGridIsFoundOnce) {
 }
 
 // The caller's body keeps its faces, their tags and its volume; the session keeps only the
-// bodies it had plus the result body, which goes with the result.
+// bodies it had plus the result body and the feature solids, which go with the result.
 TEST_F(RecognitionTest, CallersBodyIsLeftAsItWas) {
   HolePlate plate;
   PK_BODY_t body = makeBlindHolePlate(plate, 0.005, 0.01);
@@ -190,6 +190,11 @@ TEST_F(RecognitionTest, CallersBodyIsLeftAsItWas) {
     ASSERT_EQ(run.n, 1);
     std::set<int> expected = bodiesBefore;
     expected.insert(run.resultBody);
+    // Feature solids, when the solids are built, live with the result too.
+    for (int i = 0; i < run.n; ++i) {
+      const int solid = afr_get_atomic_featsolid(run.result, run.Id(i));
+      if (solid) expected.insert(solid);
+    }
     EXPECT_EQ(Bodies(), expected);
   }
   MODENT_LIST after;
@@ -407,14 +412,19 @@ class WithSolids : public RecognitionTest {
  protected:
   void SetUp() override {
     RecognitionTest::SetUp();
+    m_saved = fr::core::GetSolidsHooks();
     fr::core::SolidsHooks hooks;
     hooks.buildFeatureSolid = BarSolid;
     fr::core::RegisterSolidsHooks(hooks);
   }
+  // The solids registered at load come back for the tests that follow.
   void TearDown() override {
-    fr::core::RegisterSolidsHooks(fr::core::SolidsHooks());
+    fr::core::RegisterSolidsHooks(m_saved);
     RecognitionTest::TearDown();
   }
+
+ private:
+  fr::core::SolidsHooks m_saved;
 };
 
 // Filling the 10 mm hole in leaves the counterbore a blind hole, found in the same run:
