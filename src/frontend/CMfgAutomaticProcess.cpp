@@ -85,6 +85,11 @@ void CMfgAutomaticProcess::BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue) 
     holes->SetBodySenseFlag(sense.GetBodySenseFlag());
     queue.AddTail(holes);
   }
+  // Removing the hole layers only serves the mappers after the hole mapper, and it costs more
+  // than the recognition itself; with none queued after it the holes stay in the body.
+  if (!queue.IsEmpty()) {
+    if (auto* last = dynamic_cast<CMfgHoleMapper*>(queue.GetTail())) last->SetSuppressHoleLayers(0);
+  }
 }
 
 int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& original) {

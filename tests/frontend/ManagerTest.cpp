@@ -128,8 +128,9 @@ TEST_F(Manager, FindsTheCounterboredHoleWithItsDimensions) {
     }
   }
   ExpectBodyUnchanged();
-  // The working copy lost its hole faces to layer suppression; the host's body did not.
-  EXPECT_LT(StateOf(manager.GetWorkingBody()).faces.size(), before.faces.size());
+  // No mapper follows the hole mapper yet, so nothing needs the holes taken out of the
+  // working copy.
+  EXPECT_EQ(StateOf(manager.GetWorkingBody()).faces.size(), before.faces.size());
 }
 
 TEST_F(Manager, ReportsTheHoleMapperProgressWithItsPercentages) {
@@ -175,8 +176,6 @@ TEST_F(Manager, StopAfterTheFeaturesKeepsThemButIsNoSuccess) {
   CMfgAutomaticProcess process;
   EXPECT_EQ(manager.RunProcess(&process), 0);
   EXPECT_EQ(Current(manager).size(), 1u);
-  // The suppression was skipped: the working copy still has every face.
-  EXPECT_EQ(StateOf(manager.GetWorkingBody()).faces.size(), before.faces.size());
   ExpectBodyUnchanged();
 }
 

@@ -17,6 +17,8 @@
 #include "mappers/CMfgMapperContext.h"
 #include "mappers/CMfgProcess.h"
 #include "mappers/CompoundHoleTemplates.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,14 @@ std::vector<int>* recorded = nullptr;
 int Record(const CMfgCallBack& callback) {
   if (recorded) recorded->push_back(callback.GetCallbackCode());
   return 1;
+}
+
+AFRList<int> FacesOf(int body) {
+  MODENT_LIST faces;
+  (void)MOD_BODY(body).all_faces(faces);
+  AFRList<int> out;
+  for (int i = 0; i < faces.num_ents(); ++i) out.append(faces.get(i));
+  return out;
 }
 
 class TestProcess : public CMfgProcess {
@@ -141,6 +151,36 @@ TEST_F(HoleMapper, ABodyWithoutHolesEndsAfterTheChains) {
     if (c == 2 || c == 4 || c == 5 || c == 7 || c == 8 || c == 10) mine.push_back(c);
   }
   EXPECT_EQ(mine, (std::vector<int>{2, 4, 4}));
+}
+
+// On a working copy, as a process runs it: the holes leave the copy, and the delivered faces
+// are the host's.
+TEST_F(HoleMapper, SuppressionEmptiesTheCopyAndFacesMapToTheHostsBody) {
+  int original = fr::fixtures::makeCounterboredPlate(fr::fixtures::HolePlate(), 0.005, 0.009, 0.006);
+  int working = MOD_BODY(original).copy().data();
+  const AFRList<int> hostFaces = FacesOf(original);
+  CMfgMapperContext context(original);
+  context.SetFaceMap(CMfgMapperContext::BuildFaceMap(working, original));
+  CMfgHoleMapper mapper;
+  mapper.SetProcess(&process);
+  Owned out;
+  int newBody = 0;
+  ASSERT_EQ(mapper.Map(working, out.features, newBody, &context), 1);
+  EXPECT_EQ(newBody, working);
+  ASSERT_EQ(out.features.GetCount(), 1);
+  AFRList<int> faces;
+  dynamic_cast<CMfgFeature*>(out.features.GetHead())->GetFeatureFaces(faces);
+  ASSERT_GT(faces.num_entry(), 0);
+  for (int i = 0; i < faces.num_entry(); ++i) EXPECT_TRUE(hostFaces.find(faces[i])) << faces[i];
+  // The plate's six faces, and the counterbore's wall and floor and the hole's wall.
+  EXPECT_EQ(hostFaces.num_entry(), 9);
+  EXPECT_EQ(FacesOf(working).num_entry(), 6);
+  const std::vector<int> expected = {2, 4, 5, 7, 8, 10};
+  std::vector<int> mine;
+  for (int c : codes) {
+    if (c == 2 || c == 4 || c == 5 || c == 7 || c == 8 || c == 10) mine.push_back(c);
+  }
+  EXPECT_EQ(mine, expected);
 }
 
 TEST_F(HoleMapper, CompoundHolesBecomeTheirClassesWithTheTemplateParameters) {
