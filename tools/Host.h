@@ -93,5 +93,6 @@ int runInspect(const std::vector<std::string>& args);
 int runBlends(const std::vector<std::string>& args);
 int runCompare(const std::vector<std::string>& args);
 int runRecognize(const std::vector<std::string>& args);
+int runAtomic(const std::vector<std::string>& args);
 
 }  // namespace fabscape
