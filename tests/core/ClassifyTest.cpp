@@ -3,6 +3,7 @@
 // pocket's floor edge CONVEX (0); a face is a quadrilateral with four edges and no hole.
 
 #include "CoreTestSupport.h"
+#include "base/containers/AFR_Lin_List.h"
 #include "base/messages/FRNotificationHub.h"
 #include "blends/extractor/AfrMessages.h"
 #include "core/control/AfrGlobals.h"
@@ -167,6 +168,13 @@ TEST_F(ClassifyTest, FaceWithoutOuterLoopIsLeftUntyped) {
   EXPECT_EQ(model->GetFace(0)->GetDts4(), -1);
   EXPECT_EQ(model->GetFace(0)->GetFaceType(), kNoType);
   EXPECT_EQ(model->GetFace(0)->GetClueType(), kNoClue);
+
+  // Re-synchronising it cannot classify it either, and the body says so.
+  AFR_Lin_List changed;
+  changed.push(model->GetFace(0));
+  EXPECT_EQ(model->Update(changed, 0), 0);
+  EXPECT_EQ(model->IsUpdated(), 0);
+  EXPECT_EQ(model->GetUnclassifiedCount(), 1);
 }
 
 // The host hears PRE_INIT, one code 0 per face in each of the three notified steps, then

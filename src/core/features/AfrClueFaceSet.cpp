@@ -24,7 +24,6 @@ bool IsVirtualFamily(int type) {
 
 bool Planar(AFR_FACE* face) { return face && face->GetSurfaceType() == 0; }
 
-
 // The edge between the two faces, and whether neither of its end vertices is concave.
 bool BordersAtPlainVertices(AFR_FACE* face, AFR_FACE* side) {
   AFR_COEDGE* record = FindCommonCoedge(face, side);
