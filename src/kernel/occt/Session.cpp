@@ -378,7 +378,9 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   Carried vertices = carry(old.vertices, nv.vertices, &BodyView::vertexIndex, nv, history);
   // Pieces the operation names itself copy the attributes of what they were split from.
   for (size_t k = 0; notes && k < notes->pieces.size(); ++k) {
-    const auto& [piece, from] = notes->pieces[k];
+    // Named apart: a lambda may not capture structured bindings before C++20.
+    const TopoDS_Shape& piece = notes->pieces[k].first;
+    const TopoDS_Shape& from = notes->pieces[k].second;
     auto note = [&](Carried& carried, auto indexOf, const auto& oldRecs) {
       const int i = (nv.*indexOf)(piece);
       const int j = (old.*indexOf)(from);
