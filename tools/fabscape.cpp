@@ -30,6 +30,13 @@ constexpr const char* kUsage =
     "         distances and angles in degrees, convex or concave, and the support faces on each\n"
     "         side) and the clusters of chains. --quiet hides the progress bar.\n"
     "\n"
+    "recognize [--quiet] [PART]\n"
+    "         runs the automatic recognition (holes and compound holes so far) and prints,\n"
+    "         per body, each feature: type, faces, axis, template and parameters, its\n"
+    "         segments (diameters, depth, axis, end types), parents, children and\n"
+    "         interacting features, then the errors the recognisers reported.\n"
+    "         Progress on stderr when it is a terminal; --quiet silences it.\n"
+    "\n"
     "compare [--quiet] [A [B]]\n"
     "         compares the faces of part A with those of part B (a missing part is the\n"
     "         sample part): the identical pairs, the modified pairs and the faces found in\n"
@@ -52,6 +59,7 @@ const Verb kVerbs[] = {
     {"inspect", fabscape::runInspect},
     {"blends", fabscape::runBlends},
     {"compare", fabscape::runCompare},
+    {"recognize", fabscape::runRecognize},
     {"atomic", fabscape::runAtomic},
 };
 

@@ -154,7 +154,13 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
   }
   DeleteLoopHoles();
 
-  if (!status) (void)mark.Rollback(body);
+  if (!status) {
+    (void)mark.Rollback(body);
+    // What the lists named went with the rollback: a later merge must find nothing to do.
+    m_createdFaces.clear();
+    m_baseFaces.clear();
+    m_externalEdges.clear();
+  }
   if (!solidMade) {
     DeleteSheetBodies(featureSheets);
     DeleteSheetBodies(createdSheets);
@@ -236,6 +242,10 @@ int FRSmartSuppressor::CreateSolidFromFaces(const MOD_BODY& body, FRVolumeFeatur
   DeleteBody(m_workingCopy);
   DeleteExtendedCurves();
   m_releasedGeometry.clear();
+  // The body is back as it was: nothing the lists named is left to merge.
+  m_createdFaces.clear();
+  m_baseFaces.clear();
+  m_externalEdges.clear();
   if (kept.isNULL()) return 0;
   solid = kept;
   return 1;

@@ -70,6 +70,10 @@ TEST_F(SmartSuppressor, AFailureAfterHealingLeavesTheBodyAsItWas) {
     EXPECT_TRUE(solid.isNULL());
     ExpectSame(before, PictureOf(body), c.name);
     EXPECT_EQ(BodyCount(), bodiesBefore);
+    // Callers merge once more whatever the result: nothing of the rolled-back run is touched.
+    EXPECT_EQ(suppressor.GetCreatedFaces().num_entry(), 0);
+    (void)suppressor.MergeCreatedFaces(MOD_BODY(body));
+    ExpectSame(before, PictureOf(body), c.name);
   }
 }
 

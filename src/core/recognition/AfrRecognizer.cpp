@@ -67,40 +67,80 @@ void AFR_RECOGNIZER::Build() {
   m_head = afr_build_clue_chain();
 }
 
-int AFR_RECOGNIZER::Recognize(AFR_BODY* body, AFR_Lin_List* features) {
-  if (!afr_glob_ptr || !body || !features) return 0;
+namespace {
+
+// What tells the whole-body loop from the local one: where candidates come from, how one is
+// tried, and (local) whether the selection is used up.
+struct LoopKind {
+  void (*collect)(feature_clue* clue, AFR_BODY* body, AFR_Lin_List* out);
+  void (*collectQueued)(feature_clue* clue, AFR_BODY* body, AFR_Lin_List* queue,
+                        AFR_Lin_List* out);
+  int (*tryOne)(AFR_FACE* face, AFR_BODY* body, AFR_Lin_List* features, AFR_Lin_List& from);
+  bool local;
+};
+
+const LoopKind kWholeBody = {
+    [](feature_clue* c, AFR_BODY* b, AFR_Lin_List* out) { c->collect_from_body(b, out); },
+    [](feature_clue* c, AFR_BODY*, AFR_Lin_List* q, AFR_Lin_List* out) {
+      c->collect_from_list(q, out);
+    },
+    TryAndRetry, false};
+
+AFR_LBODY* Local(AFR_BODY* body) { return static_cast<AFR_LBODY*>(body); }
+
+const LoopKind kLocal = {
+    [](feature_clue* c, AFR_BODY* b, AFR_Lin_List* out) {
+      c->collect_from_local_body(Local(b), out);
+    },
+    [](feature_clue* c, AFR_BODY* b, AFR_Lin_List* q, AFR_Lin_List* out) {
+      c->collect_from_list_local(Local(b), q, out);
+    },
+    [](AFR_FACE* f, AFR_BODY* b, AFR_Lin_List* features, AFR_Lin_List& from) {
+      return TryLocalAndRetry(f, Local(b), features, from);
+    },
+    true};
+
+// The passes over the chain: each clue's candidates from the body, and after each try the
+// queued faces from the head up to that clue, starting over at the head after a new feature.
+int RunPasses(feature_clue* head, AFR_BODY* body, AFR_Lin_List* features, const LoopKind& kind) {
   AFR_Lin_List& stack = *afr_glob_ptr->stack();
   AFR_Lin_List& queue = *afr_glob_ptr->queue();
   TakenFaces().clear();
   int result = 1;
   int restartCount = 0;
+  // A local run ends once an accepted feature leaves no selected face.
+  auto usedUp = [&] { return kind.local && Local(body)->RemainingLocalFaces() == 0; };
   for (int pass = 0; pass < Passes(); ++pass) {
     afr_glob_ptr->SetPass(pass);
     if (pass > 0) body->PreparePass();
-    for (feature_clue* clue = m_head; clue; clue = clue->next()) {
+    for (feature_clue* clue = head; clue; clue = clue->next()) {
       if (clue->clue_kind() == 5 && pass == 0) continue;
-      clue->collect_from_body(body, &stack);
+      kind.collect(clue, body, &stack);
       afr_current_clue = clue;
       int lastCount = body->GetBody().num_faces();
       int count = 0;
       int hits = 0;
       while (stack.num_entry() > 0 && result == 1) {
         auto* face = static_cast<AFR_FACE*>(stack.pop());
-        result = TryAndRetry(face, body, features, stack);
-        // The faces the feature changed, from the head up to this clue.
-        for (feature_clue* c = m_head; c && result == 1; c = c->next()) {
+        result = kind.tryOne(face, body, features, stack);
+        if (kind.local && features->num_entry() > restartCount) {
+          restartCount = features->num_entry();
+          if (usedUp()) return result;
+        }
+        for (feature_clue* c = head; c && result == 1; c = c->next()) {
           AFR_Lin_List candidates;
-          c->collect_from_list(&queue, &candidates);
+          kind.collectQueued(c, body, &queue, &candidates);
           afr_current_clue = c;
           while (candidates.num_entry() > 0 && result == 1) {
             auto* f = static_cast<AFR_FACE*>(candidates.pop());
             if (!queue.find(f)) continue;
-            result = TryAndRetry(f, body, features, candidates);
+            result = kind.tryOne(f, body, features, candidates);
             if (features->num_entry() > restartCount) {
+              if (usedUp()) return result;
               candidates.clear();
-              c = m_head;
+              c = head;
               afr_current_clue = c;
-              c->collect_from_list(&queue, &candidates);
+              kind.collectQueued(c, body, &queue, &candidates);
               restartCount = features->num_entry();
               if (afr_faces_stalled(body->GetBody(), lastCount, count, hits)) break;
             }
@@ -113,6 +153,14 @@ int AFR_RECOGNIZER::Recognize(AFR_BODY* body, AFR_Lin_List* features) {
       stack.clear();
     }
   }
+  return result;
+}
+
+}  // namespace
+
+int AFR_RECOGNIZER::Recognize(AFR_BODY* body, AFR_Lin_List* features) {
+  if (!afr_glob_ptr || !body || !features) return 0;
+  const int result = RunPasses(m_head, body, features, kWholeBody);
   TakenFaces().clear();
   return result;
 }
@@ -142,59 +190,9 @@ int AFR_RECOGNIZER::ProbablePass(AFR_LBODY* body, AFR_Lin_List* features) {
 int AFR_RECOGNIZER::RecognizeLocal(AFR_LBODY* body, AFR_Lin_List* features) {
   if (!afr_glob_ptr || !body || !features) return 1;
   if (body->IsProbableMode()) (void)ProbablePass(body, features);
-  AFR_Lin_List& stack = *afr_glob_ptr->stack();
-  AFR_Lin_List& queue = *afr_glob_ptr->queue();
+  (void)RunPasses(m_head, body, features, kLocal);
   TakenFaces().clear();
-  int result = 1;
-  int restartCount = 0;
-  auto done = [&] {
-    TakenFaces().clear();
-    return result;
-  };
-  for (int pass = 0; pass < Passes(); ++pass) {
-    afr_glob_ptr->SetPass(pass);
-    if (pass > 0) body->PreparePass();
-    for (feature_clue* clue = m_head; clue; clue = clue->next()) {
-      if (clue->clue_kind() == 5 && pass == 0) continue;
-      clue->collect_from_local_body(body, &stack);
-      afr_current_clue = clue;
-      int lastCount = body->GetBody().num_faces();
-      int count = 0;
-      int hits = 0;
-      while (stack.num_entry() > 0 && result == 1) {
-        auto* face = static_cast<AFR_FACE*>(stack.pop());
-        result = TryLocalAndRetry(face, body, features, stack);
-        if (features->num_entry() > restartCount) {
-          restartCount = features->num_entry();
-          if (body->RemainingLocalFaces() == 0) return done();
-        }
-        for (feature_clue* c = m_head; c && result == 1; c = c->next()) {
-          AFR_Lin_List candidates;
-          c->collect_from_list_local(body, &queue, &candidates);
-          afr_current_clue = c;
-          while (candidates.num_entry() > 0 && result == 1) {
-            auto* f = static_cast<AFR_FACE*>(candidates.pop());
-            if (!queue.find(f)) continue;
-            result = TryLocalAndRetry(f, body, features, candidates);
-            if (features->num_entry() > restartCount) {
-              if (body->RemainingLocalFaces() == 0) return done();
-              candidates.clear();
-              c = m_head;
-              afr_current_clue = c;
-              c->collect_from_list_local(body, &queue, &candidates);
-              restartCount = features->num_entry();
-              if (afr_faces_stalled(body->GetBody(), lastCount, count, hits)) break;
-            }
-          }
-          if (c == clue) break;
-        }
-        queue.clear();
-        afr_current_clue = clue;
-      }
-      stack.clear();
-    }
-  }
-  return done();
+  return 1;
 }
 
 int afr_faces_stalled(const MOD_BODY& body, int& lastCount, int& count, int& hits) {

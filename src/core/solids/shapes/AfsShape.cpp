@@ -490,7 +490,7 @@ int AFS::ReorientFeature(const FRUnitVector& d) {
   for (AFR_FACE_NODE* n = m_feature->GetCreatedFaces(); n; n = n->GetNext()) {
     const AFR_FACE_TYPE k = n->GetKind();
     if (n->GetSolidFace().isNULL()) {
-      n->SetKind(static_cast<AFR_FACE_TYPE>(12));
+      n->SetKind(AFR_NO_FACE_TYPE);
     } else if (isBlend(n)) {
       n->SetKind(CSF);
     } else if (isEnd(n)) {
@@ -504,7 +504,7 @@ int AFS::ReorientFeature(const FRUnitVector& d) {
   }
   for (AFR_FACE_NODE* n = m_feature->GetSharedFaces(); n; n = n->GetNext()) {
     if (n->GetSolidFace().isNULL()) {
-      n->SetKind(static_cast<AFR_FACE_TYPE>(12));
+      n->SetKind(AFR_NO_FACE_TYPE);
     } else if (isBlend(n)) {
       n->SetKind(SSF);
     } else if (isEnd(n)) {

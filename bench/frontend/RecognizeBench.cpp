@@ -1,0 +1,114 @@
+// The automatic recognition of each NIST corpus part through the manager, beside a bare
+// STEP read of the same part in the same run. After the benchmarks a summary prints, per
+// part, the median read and recognition times and their ratio: recognition after the read
+// should take no longer than the read itself.
+
+#include "features/CMfgFeatureContainer.h"
+#include "fixtures/Timing.h"
+#include "frontend/CFabscapeManager.h"
+#include "frontend/CMfgAutomaticProcess.h"
+#include "kernel/pk.h"
+
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int> Read(const std::string& file) {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  if (PK_PART_receive(file.c_str(), nullptr, &n, &parts) != 0) return {};
+  std::vector<int> bodies(parts, parts + n);
+  PK_MEMORY_free(parts);
+  return bodies;
+}
+
+void Delete(const std::vector<int>& bodies) {
+  if (!bodies.empty()) PK_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data());
+}
+
+int Recognise(const std::vector<int>& bodies) {
+  int found = 0;
+  for (int body : bodies) {
+    CFabscapeManager manager;
+    manager.Initialize(body);
+    CMfgAutomaticProcess process;
+    (void)manager.RunProcess(&process);
+    found += static_cast<int>(manager.GetFabscape()->GetNumberOfFeatures());
+    manager.Terminate();
+  }
+  return found;
+}
+
+void BM_Read(benchmark::State& state, const std::string& file) {
+  for (auto _ : state) {
+    const std::vector<int> bodies = Read(file);
+    state.PauseTiming();
+    Delete(bodies);
+    state.ResumeTiming();
+  }
+}
+
+void BM_Recognise(benchmark::State& state, const std::string& file) {
+  const std::vector<int> bodies = Read(file);
+  int found = 0;
+  for (auto _ : state) found = Recognise(bodies);
+  Delete(bodies);
+  state.counters["features"] = found;
+}
+
+std::vector<std::string> NistParts() {
+  std::vector<std::string> files;
+  const std::string root = FR_CORPUS_DIR;
+  DIR* dir = root.empty() ? nullptr : opendir((root + "/nist").c_str());
+  if (!dir) return files;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".stp") files.push_back(root + "/nist/" + name);
+  }
+  closedir(dir);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> parts = NistParts();
+  for (const std::string& file : parts) {
+    const std::string name = file.substr(file.rfind('/') + 1);
+    benchmark::RegisterBenchmark(("BM_Read/" + name).c_str(), BM_Read, file)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_Recognise/" + name).c_str(), BM_Recognise, file)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("\n%-28s %7s %10s %13s %7s\n", "part", "faces", "read ms", "recognise ms", "ratio");
+  for (const std::string& file : parts) {
+    std::vector<int> bodies;
+    const double readMs = fr::fixtures::medianMs(3, [&] {
+      Delete(bodies);
+      bodies = Read(file);
+    });
+    int faces = 0;
+    for (int body : bodies) {
+      int n = 0;
+      if (PK_BODY_ask_faces(body, &n, nullptr) == 0) faces += n;
+    }
+    const double recogniseMs = fr::fixtures::medianMs(3, [&] { (void)Recognise(bodies); });
+    Delete(bodies);
+    std::printf("%-28s %7d %10.1f %13.1f %7.2f\n", file.substr(file.rfind('/') + 1).c_str(), faces,
+                readMs, recogniseMs, readMs > 0 ? recogniseMs / readMs : 0.0);
+  }
+  return 0;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// Links between the features of a run: a feature that starts on a face of another becomes its
+// child, a boss standing on a face of a pocket becomes the pocket's island, two features each
+// starting on the other become interacting features. Which features own a face is read from
+// a temporary face attribute hung on the faces of hole segments and milling features for the
+// length of one run. Nothing is reported; null entries are skipped.
+
+#include "base/containers/AFRList.h"
+#include "base/containers/CMfgList.h"
+#include "features/MfgFeatureType.h"
+#include "modeler/attributes/MDLAttrib.h"
+
+class CMfgFeature;
+class CMfgObject;
+class MOD_ENT;
+class MOD_FACE;
+
+// The features owning a face, with the role the face plays in each (1 side, 2 end).
+class CMfgInteractionAttribute : public MOD_ATTRIB {
+ public:
+  // Defines "KOR_AFR_CVINTERACTION_ATTRIBUTE" once; further calls do nothing.
+  static void DefineAttribute(const MOD_ENT& entity);
+  // Deletes every attribute object still alive, then the definition; nothing without one.
+  static void RemoveDefinition();
+  static int IsDefined();
+
+  static CMfgInteractionAttribute* Find(const MOD_FACE& face);
+  // Finds or makes the face's attribute and records the feature (the first role stays).
+  static void Attach(const MOD_FACE& face, CMfgFeature* feature, MfgInteractionType role);
+  static void Remove(const MOD_FACE& face);
+
+  void AddFeature(CMfgFeature* feature, MfgInteractionType role);
+  // Null and 0 outside the range.
+  void GetFeature(CMfgFeature*& feature, MfgInteractionType& role, int index) const;
+  int GetCount() const { return m_features.num_entry(); }
+
+ private:
+  explicit CMfgInteractionAttribute(const MOD_FACE& face);
+  ~CMfgInteractionAttribute() override;
+
+  int m_face;
+  AFRList<CMfgFeature*> m_features;
+  AFRList<int> m_roles;
+};
+
+class CMfgFeatureInteraction {
+ public:
+  CMfgFeatureInteraction() = default;
+  CMfgFeatureInteraction(const CMfgFeatureInteraction&) = delete;
+  CMfgFeatureInteraction& operator=(const CMfgFeatureInteraction&) = delete;
+
+  // The whole run over the list (which may lose bosses that become islands). The interaction
+  // attribute must be defined. Sends codes 18, 19 per feature and 20; a 0 answer to 18 ends
+  // the run unchanged, to 19 ends the linking pass.
+  void Generate(CMfgList<CMfgObject*>& features);
+  // Links the added features into the full list (appending those it lacks).
+  void GenerateForAddedFeatures(CMfgList<CMfgObject*>& added, CMfgList<CMfgObject*>& full);
+  // Removes every link of the feature in both directions, islands included.
+  static void RemoveFeatureLinks(CMfgFeature* feature);
+  // The pocket-mapper ancestors (module 2, depressions) of a pocket-mapper depression.
+  static int CollectPocketAncestors(CMfgFeature* feature, CMfgList<CMfgObject*>& out);
+  // 1 when b may become a parent of a across a side face.
+  static int CheckStackedParent(CMfgFeature* a, CMfgFeature* b);
+
+ private:
+  void AttachInteractionAttributes(CMfgList<CMfgObject*>& features);
+  void AttachHoleFeatureAttributes(CMfgFeature* segment);
+  void AttachMillingFeatureAttributes(CMfgFeature* feature);
+  void Record(int face, CMfgFeature* feature, MfgInteractionType role);
+  void LinkParentsAndChildren(CMfgList<CMfgObject*>& features);
+  // False when the host asked to stop.
+  bool LinkOne(CMfgFeature* feature, CMfgList<CMfgObject*>& islands);
+  static void ResolveMutualParents(CMfgList<CMfgObject*>& features);
+  static void UnlinkHoleSegments(CMfgList<CMfgObject*>& features);
+  void RemoveAttributes();
+
+  AFRList<int> m_faces;
+};

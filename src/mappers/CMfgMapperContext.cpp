@@ -1,0 +1,84 @@
+#include "mappers/CMfgMapperContext.h"
+
+#include "features/FRHoleFeature.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
+
+namespace {
+
+AFRList<int> FacesOf(int body) {
+  AFRList<int> faces;
+  if (!body) return faces;
+  MODENT_LIST found;
+  (void)MOD_BODY(body).all_faces(found);
+  for (int i = 0; i < found.num_ents(); ++i) faces.append(found.get(i));
+  return faces;
+}
+
+AFRList<int> Mapped(const FRMap<int, int>& map, const AFRList<int>& in) {
+  AFRList<int> out;
+  CMfgMapperContext::MapFaceList(map, in, out);
+  return out;
+}
+
+}  // namespace
+
+FRMap<int, int> CMfgMapperContext::BuildFaceMap(int& first, int& second) {
+  FRMap<int, int> map;
+  const AFRList<int> a = FacesOf(first);
+  const AFRList<int> b = FacesOf(second);
+  const int n = a.num_entry() < b.num_entry() ? a.num_entry() : b.num_entry();
+  for (int i = 0; i < n; ++i) map.SetAt(a[i], b[i]);
+  return map;
+}
+
+void CMfgMapperContext::RekeyFaceMap(FRMap<int, int>& map, int& oldBody, int& newBody) {
+  const AFRList<int> a = FacesOf(oldBody);
+  const AFRList<int> b = FacesOf(newBody);
+  // Collected first, so that a new key equal to an old one is never removed again.
+  FRMap<int, int> moved;
+  for (int i = 0; i < a.num_entry() && i < b.num_entry(); ++i) {
+    int value = 0;
+    if (!map.Lookup(a[i], value)) continue;
+    (void)map.RemoveKey(a[i]);
+    moved.SetAt(b[i], value);
+  }
+  auto pos = moved.GetStartPosition();
+  while (pos) {
+    int key = 0, value = 0;
+    moved.GetNextAssoc(pos, key, value);
+    map.SetAt(key, value);
+  }
+}
+
+void CMfgMapperContext::TransferFacesByPosition(int& from, int& to, AFRList<int> faces,
+                                                AFRList<int>& out) {
+  if (faces.num_entry() == 0) return;
+  const AFRList<int> a = FacesOf(from);
+  const AFRList<int> b = FacesOf(to);
+  for (int i = 0; i < a.num_entry() && i < b.num_entry(); ++i) {
+    if (faces.find(a[i])) (void)out.add(b[i]);
+  }
+}
+
+void CMfgMapperContext::MapFaceList(const FRMap<int, int>& map, const AFRList<int>& in,
+                                    AFRList<int>& out) {
+  for (int i = 0; i < in.num_entry(); ++i) {
+    int partner = 0;
+    if (map.Lookup(in[i], partner)) (void)out.add(partner);
+  }
+}
+
+void CMfgMapperContext::MapHoleFeatureFaces(const FRMap<int, int>& map,
+                                            const AFRList<FRHoleFeature*>& records) {
+  for (int i = 0; i < records.num_entry(); ++i) {
+    FRHoleFeature* hole = records[i];
+    if (!hole) continue;
+    hole->SetEndFaces1(Mapped(map, hole->GetEndFaces1()));
+    hole->SetEndFaces2(Mapped(map, hole->GetEndFaces2()));
+    hole->SetShellFaces(Mapped(map, hole->GetShellFaces()));
+    hole->SetSharedFaces(Mapped(map, hole->GetSharedFaces()));
+    hole->SetSupportEndFaces1(Mapped(map, hole->GetSupportEndFaces1()));
+    hole->SetSupportEndFaces2(Mapped(map, hole->GetSupportEndFaces2()));
+  }
+}

@@ -1,0 +1,234 @@
+#include "mappers/CMfgProcess.h"
+
+#include "features/CMfgEndProfileFeature.h"
+#include "features/CMfgFeature.h"
+#include "features/CMfgGrooveProfileFeature.h"
+#include "features/CMfgMillingFeature.h"
+#include "mappers/CompoundHoleTemplates.h"
+#include "modeler/attributes/MDLAttribDef.h"
+#include "modeler/topology/MDLFace.h"
+
+#include <cstring>
+#include <memory>
+#include <set>
+
+namespace {
+
+struct FaceAttributeState {
+  MOD_ATTRIB_DEF* definition = nullptr;
+  std::set<CMfgFaceAttribute*> live;
+};
+
+FaceAttributeState& FaceState() {
+  static FaceAttributeState* state = new FaceAttributeState();
+  return *state;
+}
+
+struct TemplateSets {
+  std::vector<std::unique_ptr<fr::mappers::CompoundHoleTemplate>>* created = nullptr;
+  std::vector<const fr::mappers::CompoundHoleTemplate*>* loaded = nullptr;
+};
+
+TemplateSets& Templates() {
+  static TemplateSets sets;
+  return sets;
+}
+
+bool IsMillingHost(const CMfgFeature* f) {
+  const int type = f->GetType();
+  return type == MFG_POCKET_FEATURE || type == MFG_SLOT_FEATURE || type == MFG_BOSS_FEATURE;
+}
+
+}  // namespace
+
+void CMfgProcess::AttachFeatureFaceAttributes(CMfgList<CMfgObject*>& features) {
+  if (!CMfgFaceAttribute::IsDefined()) return;
+  const auto record = [this](CMfgFeature* g) {
+    AFRList<int> faces;
+    g->GetFeatureFaces(faces);
+    for (int i = 0; i < faces.num_entry(); ++i) {
+      const MOD_FACE face(faces[i]);
+      CMfgFaceAttribute* attribute = CMfgFaceAttribute::Find(face);
+      if (!attribute) {
+        attribute = CMfgFaceAttribute::FindOrCreate(face);
+        if (attribute) (void)m_attributeFaces.add(faces[i]);
+      }
+      if (attribute) attribute->AddFeature(g);
+    }
+  };
+  auto pos = features.GetHeadPosition();
+  while (pos) {
+    auto* f = dynamic_cast<CMfgFeature*>(features.GetNext(pos));
+    if (!f) continue;
+    record(f);
+    if (IsMillingHost(f)) {
+      CMfgList<CMfgObject*> islands;
+      (void)static_cast<CMfgMillingFeature*>(f)->GetIslandFeatures(islands);
+      auto ip = islands.GetHeadPosition();
+      while (ip) {
+        if (auto* g = dynamic_cast<CMfgFeature*>(islands.GetNext(ip))) record(g);
+      }
+    }
+    if (f->GetModuleName() == MFG_MODULE_TURN) {
+      CMfgList<CMfgObject*> parts;
+      if (auto* end = dynamic_cast<CMfgEndProfileFeature*>(f)) end->GetFeatureList(parts);
+      if (auto* groove = dynamic_cast<CMfgGrooveProfileFeature*>(f)) groove->GetFeatureList(parts);
+      auto cp = parts.GetHeadPosition();
+      while (cp) {
+        if (auto* g = dynamic_cast<CMfgFeature*>(parts.GetNext(cp))) record(g);
+      }
+    }
+  }
+}
+
+void CMfgProcess::RemoveFeatureFaceAttributes() {
+  for (int i = 0; i < m_attributeFaces.num_entry(); ++i) {
+    CMfgFaceAttribute::Remove(MOD_FACE(m_attributeFaces[i]));
+  }
+  m_attributeFaces.clear();
+}
+
+int CMfgProcess::CheckFeatureConsolidation(CMfgFeature* feature, CMfgList<CMfgObject*>& list) {
+  if (!feature) return 0;
+  if (feature->GetType() != MFG_POCKET_FEATURE && feature->GetType() != MFG_SLOT_FEATURE) {
+    return 0;
+  }
+  AFRList<int> covered;
+  auto pos = list.GetHeadPosition();
+  while (pos) {
+    auto* g = dynamic_cast<CMfgFeature*>(list.GetNext(pos));
+    if (!g) continue;
+    if (g->GetModuleName() != MFG_MODULE_HOLE) return 0;
+    AFRList<int> faces;
+    g->GetFeatureFaces(faces);
+    covered.add(faces);
+  }
+  AFRList<int> own;
+  feature->GetFeatureFaces(own);
+  if (own.num_entry() < covered.num_entry()) return 0;
+  for (int i = 0; i < covered.num_entry(); ++i) {
+    if (!own.find(covered[i])) return 0;
+  }
+  return 1;
+}
+
+void CMfgProcess::InitCompoundHoleTemplates() {
+  TemplateSets& sets = Templates();
+  if (!sets.created) sets.created = new std::vector<std::unique_ptr<fr::mappers::CompoundHoleTemplate>>();
+  if (!sets.loaded) sets.loaded = new std::vector<const fr::mappers::CompoundHoleTemplate*>();
+}
+
+int CMfgProcess::CreateCompoundHoleTemplate(const int& /*unused*/, const AFRList<int>& faces,
+                                            const char* name, int flag) {
+  TemplateSets& sets = Templates();
+  fr::mappers::CompoundHoleMatcher* matcher = fr::mappers::GetCompoundHoleMatcher();
+  if (!sets.created || !matcher || !name) return 0;
+  if (!MOD_ATTRIB_DEF::get_attrib_prefix()) MOD_ATTRIB_DEF::define_attrib_prefix("Fabscape");
+  std::unique_ptr<fr::mappers::CompoundHoleTemplate> made =
+      matcher->MakeUserTemplate(name, faces, flag);
+  if (!made) return 0;
+  sets.created->push_back(std::move(made));
+  return 1;
+}
+
+int CMfgProcess::LoadCompoundHoleTemplate(const char* name) {
+  TemplateSets& sets = Templates();
+  if (!sets.created || !sets.loaded || !name) return 0;
+  for (const auto& t : *sets.created) {
+    if (t->name != name) continue;
+    for (const auto* loaded : *sets.loaded) {
+      if (loaded == t.get()) return 1;
+    }
+    sets.loaded->push_back(t.get());
+    return 1;
+  }
+  return 0;
+}
+
+int CMfgProcess::UnloadCompoundHoleTemplate(const char* name) {
+  TemplateSets& sets = Templates();
+  if (!sets.loaded || !name) return 0;
+  for (auto it = sets.loaded->begin(); it != sets.loaded->end(); ++it) {
+    if ((*it)->name == name) {
+      sets.loaded->erase(it);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void CMfgProcess::DeleteCompoundHoleTemplates() {
+  TemplateSets& sets = Templates();
+  delete sets.created;
+  sets.created = nullptr;
+  delete sets.loaded;
+  sets.loaded = nullptr;
+}
+
+const std::vector<const fr::mappers::CompoundHoleTemplate*>*
+CMfgProcess::GetLoadedCompHoleTemplates() {
+  return Templates().loaded;
+}
+
+void CMfgFaceAttribute::DefineAttribute(const MOD_ENT& entity) {
+  FaceAttributeState& state = FaceState();
+  if (!state.definition) {
+    state.definition = MOD_ATTRIB_DEF::define_attrib_type("FABSCAPE_ATTRIBUTE", entity);
+  }
+}
+
+void CMfgFaceAttribute::RemoveDefinition() {
+  FaceAttributeState& state = FaceState();
+  // An attribute object outliving its definition could no longer be found or freed.
+  while (!state.live.empty()) Remove(MOD_FACE((*state.live.begin())->m_face));
+  if (state.definition) MOD_ATTRIB_DEF::remove_attrib_type(state.definition);
+}
+
+int CMfgFaceAttribute::IsDefined() { return FaceState().definition ? 1 : 0; }
+
+CMfgFaceAttribute* CMfgFaceAttribute::Find(const MOD_FACE& face) {
+  FaceAttributeState& state = FaceState();
+  if (!state.definition) return nullptr;
+  return dynamic_cast<CMfgFaceAttribute*>(MOD_ATTRIB::find_attrib(face.entity(), *state.definition));
+}
+
+CMfgFaceAttribute* CMfgFaceAttribute::FindOrCreate(const MOD_FACE& face) {
+  if (CMfgFaceAttribute* found = Find(face)) return found;
+  if (!FaceState().definition) return nullptr;
+  auto* made = new CMfgFaceAttribute(face);
+  if (Find(face) == made) return made;
+  delete made;
+  return nullptr;
+}
+
+void CMfgFaceAttribute::Remove(const MOD_FACE& face) {
+  FaceAttributeState& state = FaceState();
+  CMfgFaceAttribute* found = Find(face);
+  if (!found) {
+    // A stale entry (its face gone) is still freed.
+    for (CMfgFaceAttribute* a : state.live) {
+      if (a->m_face == face.data()) {
+        delete a;
+        break;
+      }
+    }
+    return;
+  }
+  (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *state.definition);
+  delete found;
+}
+
+void CMfgFaceAttribute::AddFeature(CMfgObject* feature) { (void)m_features.add(feature); }
+
+void CMfgFaceAttribute::RemoveFeature(CMfgObject* feature) { (void)m_features.remove(feature); }
+
+void CMfgFaceAttribute::GetFeatures(CMfgList<CMfgObject*>& out) const {
+  for (int i = 0; i < m_features.num_entry(); ++i) out.AddTail(m_features[i]);
+}
+
+CMfgFaceAttribute::CMfgFaceAttribute(const MOD_FACE& face)
+    : MOD_ATTRIB(face.entity(), *FaceState().definition), m_face(face.data()) {
+  FaceState().live.insert(this);
+}
+
+CMfgFaceAttribute::~CMfgFaceAttribute() { FaceState().live.erase(this); }

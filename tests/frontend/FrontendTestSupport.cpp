@@ -1,0 +1,51 @@
+#include "FrontendTestSupport.h"
+
+#include "kernel/pk.h"
+
+namespace fr::frontend_test {
+namespace {
+RecordingHost* current = nullptr;
+}  // namespace
+
+void FrontendTest::SetUp() {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  CMfgCallBackRegistry::SetCallback(nullptr);
+  CMfgCallBackRegistry::Unmute();
+}
+
+void FrontendTest::TearDown() {
+  CMfgCallBackRegistry::SetCallback(nullptr);
+  CMfgCallBackRegistry::SetManager(nullptr);
+  CMfgCallBackRegistry::Unmute();
+}
+
+RecordingHost::RecordingHost() {
+  current = this;
+  CMfgCallBackRegistry::SetCallback(&RecordingHost::Receive);
+}
+
+RecordingHost::~RecordingHost() {
+  current = nullptr;
+  CMfgCallBackRegistry::SetCallback(nullptr);
+}
+
+int RecordingHost::Receive(const CMfgCallBack& callback) {
+  RecordingHost* host = current;
+  if (!host) return 1;
+  const CMfgCallBackInfo* info = callback.GetCallbackInfo();
+  host->received.push_back({callback.GetCallbackCode(), info ? info->GetPercentageStatus() : -1.0});
+  if (callback.GetCallbackCode() == host->stopCode && ++host->seen_ == host->stopAtNth) return 0;
+  return host->answer;
+}
+
+std::vector<Notification> RecordingHost::MapperCodes() const {
+  std::vector<Notification> out;
+  for (const Notification& n : received) {
+    if (n.code == 2 || n.code == 4 || n.code == 5 || n.code == 7 || n.code == 8 || n.code == 10) {
+      out.push_back(n);
+    }
+  }
+  return out;
+}
+
+}  // namespace fr::frontend_test

@@ -1,0 +1,55 @@
+// The host program's recognize command, run as a user runs it: the sample part's counterbored
+// hole with its dimensions, and a clear refusal of what it cannot do.
+
+#include "InspectRun.h"
+#include "KernelTestSupport.h"
+#include "fixtures/PartFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fr::kernel_test {
+namespace {
+
+bool Has(const std::vector<double>& values, double expected) {
+  return std::any_of(values.begin(), values.end(),
+                     [&](double v) { return std::fabs(v - expected) < 1e-9; });
+}
+
+TEST(Recognize, TheSamplePartsCounterboredHole) {
+  using P = fixtures::SamplePart;
+  const ToolRun run = runFabscape("recognize --quiet");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(numbersAfter(run.out, "type_code").size(), 1u) << run.out;
+  EXPECT_NE(run.out.find("\"type\": \"hole chain\""), std::string::npos);
+  const std::vector<double> depths = numbersAfter(run.out, "depth");
+  ASSERT_EQ(depths.size(), 2u);
+  EXPECT_TRUE(Has(depths, P::cbDepth));
+  EXPECT_TRUE(Has(depths, P::dz - P::cbDepth));
+  // Both ends of each wall: 18 mm for the counterbore, 10 mm for the hole.
+  EXPECT_NE(run.out.find("\"diameters\": [0.018, 0.018]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"diameters\": [0.01, 0.01]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"errors\": []"), std::string::npos);
+}
+
+TEST(Recognize, RefusesWhatItCannotDo) {
+  struct Case {
+    const char* args;
+    int exitCode;
+  };
+  const Case cases[] = {{"recognize --frobnicate", 2},
+                        {"recognize a.step b.step", 2},
+                        {"recognize /nonexistent/part.step", 1}};
+  for (const Case& c : cases) {
+    const ToolRun run = runFabscape(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
+    EXPECT_NE(run.err.find("fabscape: "), std::string::npos) << c.args;
+  }
+}
+
+}  // namespace
+}  // namespace fr::kernel_test

@@ -1,0 +1,318 @@
+// "fabscape recognize [--quiet] [PART]": the manager and its automatic process on each body
+// of the part, and the features they find.
+
+#include "Host.h"
+
+#include "base/messages/FROutcome.h"
+#include "features/CMfgCompoundHoleFeature.h"
+#include "features/CMfgFeatureContainer.h"
+#include "features/CMfgHoleChain.h"
+#include "features/CMfgHoleFeature.h"
+#include "frontend/CFabscapeManager.h"
+#include "frontend/CMfgAutomaticProcess.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fabscape {
+namespace {
+
+constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+
+struct Bar {
+  bool shown = false;
+  int lastPercent = -1;
+};
+
+Bar& bar() {
+  static Bar state;
+  return state;
+}
+
+// The host's notification function: a bar from the percentages the library reports.
+int onProgress(const CMfgCallBack& callback) {
+  Bar& state = bar();
+  const CMfgCallBackInfo* info = callback.GetCallbackInfo();
+  if (!state.shown || !info) return 1;
+  const int percent = static_cast<int>(std::lround(info->GetPercentageStatus()));
+  if (percent != state.lastPercent && percent >= 0 && percent <= 100) {
+    state.lastPercent = percent;
+    std::fprintf(stderr, "\rrecognize [%-20s] %3d%%", std::string(percent / 5, '#').c_str(),
+                 percent);
+  }
+  return 1;
+}
+
+std::vector<CMfgFeature*> featuresOf(const CMfgList<CMfgObject*>& list) {
+  std::vector<CMfgFeature*> out;
+  auto pos = list.GetHeadPosition();
+  while (pos) {
+    if (auto* f = dynamic_cast<CMfgFeature*>(list.GetNext(pos))) out.push_back(f);
+  }
+  return out;
+}
+
+std::string faceIndices(const Part& part, const AFRList<int>& faces) {
+  std::vector<PK_FACE_t> tags;
+  for (int i = 0; i < faces.num_entry(); ++i) tags.push_back(faces[i]);
+  return intArray(part.indicesOf(tags));
+}
+
+std::string triple(const double v[3]) {
+  // + 0.0 turns a negative zero into zero.
+  return "[" + number(v[0] + 0.0) + ", " + number(v[1] + 0.0) + ", " + number(v[2] + 0.0) + "]";
+}
+
+const char* typeName(int type) {
+  switch (type) {
+    case MFG_HOLE_FEATURE: return "hole";
+    case MFG_HOLE_CHAIN: return "hole chain";
+    case MFG_COUNTER_BORE_HOLE: return "counterbored hole";
+    case MFG_COUNTER_DRILL_HOLE: return "counterdrilled hole";
+    case MFG_COUNTER_SUNK_HOLE: return "countersunk hole";
+    case MFG_SIMPLE_HOLE: return "simple hole";
+    case MFG_TAPER_HOLE: return "tapered hole";
+    case MFG_USER_DEFINED_COMPOUND_HOLE: return "user-defined compound hole";
+    default: return "feature";
+  }
+}
+
+const char* templateName(int type) {
+  switch (type) {
+    case MFG_COUNTER_BORE_HOLE: return "HOLECTRBORE";
+    case MFG_COUNTER_DRILL_HOLE: return "HOLECTRDRILL";
+    case MFG_COUNTER_SUNK_HOLE: return "HOLECTRSUNK";
+    case MFG_SIMPLE_HOLE: return "SIMPLEHOLE";
+    case MFG_TAPER_HOLE: return "TAPERHOLE";
+    default: return nullptr;
+  }
+}
+
+const char* endName(int end) {
+  switch (end) {
+    case MFG_END_BLIND: return "blind";
+    case MFG_END_DOUBLE_BLIND: return "closed at both ends";
+    case MFG_END_THROUGH: return "through";
+    case MFG_END_HOLE_MIXED: return "mixed";
+    default: return "not set";
+  }
+}
+
+std::string param(const char* name, double value, bool angle = false) {
+  return quoted(name) + ": " + number(angle ? value * kDegrees : value);
+}
+
+// The template's dimensions of a compound hole; angles in degrees.
+std::string parameters(const CMfgFeature* f) {
+  std::vector<std::string> p;
+  const auto main = [&p](const auto* h) {
+    p.push_back(param("hole_diameter", h->GetHoleDiameter()));
+    p.push_back(param("depth", h->GetDepth()));
+    p.push_back(param("bottom_angle", h->GetBottomAngle(), true));
+    p.push_back(param("bottom_depth", h->GetBottomDepth()));
+  };
+  switch (f->GetType()) {
+    case MFG_COUNTER_BORE_HOLE: {
+      const auto* h = static_cast<const CMfgCounterBoreHole*>(f);
+      main(h);
+      p.push_back(param("bore_diameter", h->GetBoreDiameter()));
+      p.push_back(param("bore_depth", h->GetBoreDepth()));
+      break;
+    }
+    case MFG_COUNTER_DRILL_HOLE: {
+      const auto* h = static_cast<const CMfgCounterDrillHole*>(f);
+      main(h);
+      p.push_back(param("drill_diameter", h->GetDrillDiameter()));
+      p.push_back(param("drill_depth", h->GetDrillDepth()));
+      p.push_back(param("sink_angle", h->GetSinkAngle(), true));
+      p.push_back(param("sink_depth", h->GetSinkDepth()));
+      break;
+    }
+    case MFG_COUNTER_SUNK_HOLE: {
+      const auto* h = static_cast<const CMfgCounterSunkHole*>(f);
+      main(h);
+      p.push_back(param("sink_diameter", h->GetSinkDiameter()));
+      p.push_back(param("sink_angle", h->GetSinkAngle(), true));
+      p.push_back(param("sink_depth", h->GetSinkDepth()));
+      break;
+    }
+    case MFG_SIMPLE_HOLE:
+      main(static_cast<const CMfgSimpleHole*>(f));
+      break;
+    case MFG_TAPER_HOLE: {
+      const auto* h = static_cast<const CMfgTaperHole*>(f);
+      main(h);
+      p.push_back(param("taper_angle", h->GetTaperAngle(), true));
+      break;
+    }
+    default:
+      break;
+  }
+  std::string out = "{";
+  for (size_t i = 0; i < p.size(); ++i) out += (i ? ", " : "") + p[i];
+  return out + "}";
+}
+
+std::string segmentEntry(const Part& part, const CMfgHoleFeature& s) {
+  double axis[3] = {0, 0, 0}, at[3] = {0, 0, 0};
+  s.GetAxis(axis);
+  s.GetAxisPosition(at);
+  AFRList<int> faces;
+  s.GetFeatureFaces(faces);
+  std::string out = "{\"faces\": " + faceIndices(part, faces);
+  out += ", \"diameters\": [" + number(2 * s.GetRadiusAtExtent1()) + ", " +
+         number(2 * s.GetRadiusAtExtent2()) + "]";
+  out += ", \"depth\": " + number(s.GetDepth());
+  if (std::fabs(s.GetDraftAngle()) > 0) out += ", \"draft_angle\": " + number(s.GetDraftAngle() * kDegrees);
+  out += ", \"axis\": " + triple(axis) + ", \"axis_position\": " + triple(at);
+  out += ", \"end_types\": [" + quoted(endName(s.GetEndType1())) + ", " +
+         quoted(endName(s.GetEndType2())) + "]";
+  out += std::string(", \"inner_slot\": ") + (s.IsInnerSlot() ? "true" : "false");
+  return out + "}";
+}
+
+std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>& ids) {
+  const auto idsOf = [&ids](const CMfgList<CMfgObject*>& list) {
+    std::vector<int> out;
+    for (CMfgFeature* g : featuresOf(list)) {
+      const auto it = ids.find(g);
+      out.push_back(it == ids.end() ? -1 : it->second);
+    }
+    return out;
+  };
+  CMfgList<CMfgObject*> parents, children, interacting;
+  (void)f.GetParentFeatures(parents);
+  (void)f.GetChildFeatures(children);
+  (void)f.GetInteractingFeatures(interacting);
+  CMfgList<MfgInteractionType> types;
+  f.GetParentInteractionTypes(types);
+  std::vector<int> typeValues;
+  auto pos = types.GetHeadPosition();
+  while (pos) typeValues.push_back(types.GetNext(pos));
+  return "\"parents\": " + intArray(idsOf(parents)) + ", \"parent_interaction_types\": " +
+         intArray(typeValues) + ", \"children\": " + intArray(idsOf(children)) +
+         ", \"interacting\": " + intArray(idsOf(interacting));
+}
+
+std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
+                         const std::map<const CMfgFeature*, int>& ids) {
+  AFRList<int> faces;
+  f.GetFeatureFaces(faces);
+  std::string out = "        {\"id\": " + std::to_string(id) + ", \"type\": " +
+                    quoted(typeName(f.GetType())) + ", \"type_code\": " +
+                    std::to_string(f.GetType()) + ", \"faces\": " + faceIndices(part, faces);
+  if (const auto* chain = dynamic_cast<const CMfgHoleChain*>(&f)) {
+    double axis[3] = {0, 0, 0};
+    chain->GetChainAxis(axis);
+    out += ", \"axis\": " + triple(axis);
+    if (const char* name = templateName(f.GetType())) {
+      out += ", \"template\": " + quoted(name) + ", \"parameters\": " + parameters(&f);
+    } else if (const auto* user = dynamic_cast<const CMfgUserDefinedCompoundHole*>(&f)) {
+      out += ", \"template\": " + quoted(user->GetFeatureName() ? user->GetFeatureName() : "");
+    }
+    CMfgList<CMfgObject*> members;
+    chain->GetMfgHoleFeatureList(members);
+    out += ", \"segments\": [";
+    bool first = true;
+    for (CMfgFeature* m : featuresOf(members)) {
+      if (const auto* s = dynamic_cast<const CMfgHoleFeature*>(m)) {
+        out += (first ? "\n          " : ",\n          ") + segmentEntry(part, *s);
+        first = false;
+      }
+    }
+    out += first ? "]" : "\n        ]";
+  }
+  return out + ", " + links(f, ids) + "}";
+}
+
+struct Recognised {
+  std::string json;
+  bool failed = false;
+};
+
+Recognised recognizeBody(const Part& part, PK_BODY_t body) {
+  Recognised result;
+  CFabscapeManager manager;
+  manager.Initialize(body);
+  CFabscapeManager::MfgRegisterNotification(onProgress);
+  CMfgAutomaticProcess process;
+  (void)manager.RunProcess(&process);
+  if (!manager.GetWorkingBody()) {
+    result.failed = true;
+    manager.Terminate();
+    return result;
+  }
+  CMfgList<CMfgObject*> current;
+  (void)manager.GetFabscape()->GetCurrentFeatures(current);
+  const std::vector<CMfgFeature*> features = featuresOf(current);
+  std::map<const CMfgFeature*, int> ids;
+  for (size_t i = 0; i < features.size(); ++i) ids[features[i]] = static_cast<int>(i);
+
+  std::string out = "    {\n      \"tag\": " + std::to_string(body) + ",\n      \"features\": [";
+  for (size_t i = 0; i < features.size(); ++i) {
+    out += (i ? ",\n" : "\n") + featureEntry(part, *features[i], static_cast<int>(i), ids);
+  }
+  out += features.empty() ? "],\n" : "\n      ],\n";
+  CMfgList<FROutcome*> outcomes;
+  manager.GetMfgOutcomeList(outcomes);
+  out += "      \"errors\": [";
+  bool first = true;
+  auto pos = outcomes.GetHeadPosition();
+  while (pos) {
+    const FROutcome* o = outcomes.GetNext(pos);
+    const FRMessage message = FRGetMessage(o->GetErrorCode());
+    out += std::string(first ? "" : ", ") + "{\"code\": " + std::to_string(o->GetErrorCode()) +
+           ", \"name\": " + quoted(message.name ? message.name : "") + ", \"text\": " +
+           quoted(message.text ? message.text : "") + "}";
+    first = false;
+  }
+  out += "]\n    }";
+  manager.Terminate();
+  CFabscapeManager::MfgRegisterNotification(nullptr);
+  result.json = out;
+  return result;
+}
+
+int recognize(const std::string& name, bool quiet) {
+  Part part;
+  if (!loadPart(name, part)) return kFailed;
+  Bar& state = bar();
+  state.shown = !quiet && isatty(STDERR_FILENO);
+  std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
+                    ",\n  \"bodies\": [";
+  for (size_t i = 0; i < part.bodies.size(); ++i) {
+    const Recognised r = recognizeBody(part, part.bodies[i]);
+    if (r.failed) {
+      if (state.shown) std::fputs("\n", stderr);
+      std::fprintf(stderr, "fabscape: %s: body %zu could not be copied for recognition\n",
+                   part.label().c_str(), i + 1);
+      return kFailed;
+    }
+    out += (i ? ",\n" : "\n") + r.json;
+  }
+  if (state.shown) std::fputs("\n", stderr);
+  out += part.bodies.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return printDocument(out);
+}
+
+}  // namespace
+
+int runRecognize(const std::vector<std::string>& args) {
+  bool quiet = false;
+  std::string part;
+  for (const std::string& arg : args) {
+    if (arg == "--quiet") {
+      quiet = true;
+    } else if (const int bad = takePart(arg, part)) {
+      return bad;
+    }
+  }
+  return recognize(part, quiet);
+}
+
+}  // namespace fabscape
