@@ -256,22 +256,36 @@ PK_ERROR_code_t PK_PART_receive(const char* file_name, const PK_PART_receive_o_t
   });
 }
 
+namespace fr::kernel {
+
+PK_ERROR_code_t partsShape(int n_parts, const PK_PART_t* parts, TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> roots;
+  for (int i = 0; i < n_parts; ++i) {
+    EntityRef ref;
+    const PK_ERROR_code_t err = session().lookup(parts[i], Kind::body, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    roots.push_back(session().body(parts[i])->view->root);
+  }
+  if (roots.size() == 1) {
+    shape = roots.front();
+    return PK_ERROR_no_errors;
+  }
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  for (const TopoDS_Shape& root : roots) builder.Add(compound, root);
+  shape = compound;
+  return PK_ERROR_no_errors;
+}
+
+}  // namespace fr::kernel
+
 PK_ERROR_code_t PK_PART_transmit(int n_parts, const PK_PART_t* parts, const char* file_name) {
   return guarded([&] {
     if (!parts || !file_name) return PK_ERROR_null_arg;
     if (n_parts < 1) return PK_ERROR_bad_value;
-    std::vector<TopoDS_Shape> roots;
-    for (int i = 0; i < n_parts; ++i) {
-      EntityRef ref;
-      const PK_ERROR_code_t err = session().lookup(parts[i], Kind::body, ref);
-      if (err != PK_ERROR_no_errors) return err;
-      roots.push_back(session().body(parts[i])->view->root);
-    }
-    if (roots.size() == 1) return writeBrep(roots.front(), file_name);
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Shape& root : roots) builder.Add(compound, root);
-    return writeBrep(compound, file_name);
+    TopoDS_Shape shape;
+    const PK_ERROR_code_t err = partsShape(n_parts, parts, shape);
+    return err != PK_ERROR_no_errors ? err : writeBrep(shape, file_name);
   });
 }

@@ -260,7 +260,8 @@ PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
   return bodies.empty() ? PK_ERROR_no_body_in_file : PK_ERROR_no_errors;
 }
 
-PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path) {
+PK_ERROR_code_t writeThroughTemp(const std::string& path,
+                                 const std::function<bool(const std::string&)>& write) {
   if (!acceptableFileName(path)) return PK_ERROR_bad_file_name;
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
@@ -272,12 +273,7 @@ PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path) {
   ::close(fd);
   bool ok = false;
   try {
-    std::ofstream out(temp, std::ios::trunc);
-    if (out) {
-      BRepTools::Write(shape, out, Standard_False, Standard_False, TopTools_FormatVersion_CURRENT);
-      out.flush();
-      ok = static_cast<bool>(out);
-    }
+    ok = write(temp);
   } catch (...) {
     std::remove(temp.c_str());
     throw;
@@ -288,6 +284,16 @@ PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path) {
     return PK_ERROR_file_write_failed;
   }
   return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path) {
+  return writeThroughTemp(path, [&](const std::string& temp) {
+    std::ofstream out(temp, std::ios::trunc);
+    if (!out) return false;
+    BRepTools::Write(shape, out, Standard_False, Standard_False, TopTools_FormatVersion_CURRENT);
+    out.flush();
+    return static_cast<bool>(out);
+  });
 }
 
 }  // namespace fr::kernel

@@ -7,6 +7,7 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ std::string& lastReadProblem();
 // Writes the shape as BRep text at exactly path, through a temporary file in the same
 // folder that is renamed over the target once complete.
 [[nodiscard]] PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path);
+
+// Writes exactly path, or nothing: write fills a new temporary file beside it (with the
+// permissions a plain create would give), which is renamed over the target once write says
+// it is complete. A false answer or an exception removes the temporary file.
+[[nodiscard]] PK_ERROR_code_t writeThroughTemp(const std::string& path,
+                                               const std::function<bool(const std::string&)>& write);
+
+// The shape to write for the given parts: the body's own shape for one, a compound of them
+// for several. Fails on a tag that names no body.
+[[nodiscard]] PK_ERROR_code_t partsShape(int n_parts, const PK_PART_t* parts, TopoDS_Shape& shape);
 
 // A file name the caller gives: not empty, no NUL byte, at most a path's length.
 [[nodiscard]] bool acceptableFileName(const std::string& path);
