@@ -11,6 +11,8 @@
 #include "simplify/CSimGeomCurve.h"
 #include "simplify/CSimGeomSurface.h"
 
+#include <memory>
+
 namespace fr::simplify {
 
 class SimCurveSource {
@@ -42,8 +44,9 @@ class SimSurfaceSource {
 
 // The decisions behind simSplineEdgeGeometry, simSplineFaceGeometry and
 // isSplineFaceExtrusion, with the same results.
-int ClassifySplineCurve(SimCurveSource& curve, int create, CSimGeomCurve*& fitted);
-int ClassifySplineSurface(SimSurfaceSource& surface, int create, CSimGeomSurface*& fitted);
+int ClassifySplineCurve(SimCurveSource& curve, int create, std::unique_ptr<CSimGeomCurve>& fitted);
+int ClassifySplineSurface(SimSurfaceSource& surface, int create,
+                          std::unique_ptr<CSimGeomSurface>& fitted);
 int IsSplineExtrusion(SimSurfaceSource& surface, FRUnitVector& normal, double& angle);
 
 // The torus test of ClassifySplineSurface: 1 with the torus, its major radius negative on
