@@ -39,6 +39,12 @@
 namespace fr::kernel {
 namespace {
 
+// Samples of a pcurve when a loop's polygon in the surface's parameters is walked: enough
+// for a curve to keep its steps under half a period. A straight pcurve needs only a few per
+// period it crosses.
+constexpr int kPcurveSamples = 16;
+constexpr double kLineSamplesPerTurn = 4.0;
+
 // One use of an edge by a face, in the face's traversal direction.
 struct Use {
   int wire = 0;
@@ -266,13 +272,13 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
       }
       const bool reversed = e.Orientation() == TopAbs_REVERSED;
       // Steps must stay under half a period for the unwrapping to follow the curve.
-      int samples = 16;
+      int samples = kPcurveSamples;
       if (pcurve->IsKind(STANDARD_TYPE(Geom2d_Line))) {
         const gp_Vec2d span(pcurve->Value(first), pcurve->Value(last));
         double turns = 0;
         if (uPeriod > 0) turns = std::max(turns, std::abs(span.X()) / uPeriod);
         if (vPeriod > 0) turns = std::max(turns, std::abs(span.Y()) / vPeriod);
-        samples = 1 + static_cast<int>(std::ceil(4 * turns));
+        samples = 1 + static_cast<int>(std::ceil(kLineSamplesPerTurn * turns));
       }
       for (int k = 0; k < samples; ++k) {
         const double s = static_cast<double>(k) / samples;
