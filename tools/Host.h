@@ -86,5 +86,6 @@ int printDocument(const std::string& json);
 
 // The verbs. Each takes the arguments after its own name.
 int runInspect(const std::vector<std::string>& args);
+int runCompare(const std::vector<std::string>& args);
 
 }  // namespace fabscape

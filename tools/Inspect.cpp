@@ -103,6 +103,15 @@ std::string classCounts(const std::map<PK_CLASS_t, int>& counts) {
   return out + "}";
 }
 
+// The name the file gave the face, as a field to add; nothing when it gave none.
+std::string nameField(PK_FACE_t face) {
+  char* name = nullptr;
+  check(FR_KERNEL_ask_face_name(face, &name), "face name");
+  const std::string text = name ? name : "";
+  PK_MEMORY_free(name);
+  return text.empty() ? std::string() : ", \"name\": " + quoted(text);
+}
+
 std::string faceEntry(const Part& part, PK_FACE_t face, const std::string& indent) {
   PK_SURF_t surf = 0;
   PK_LOGICAL_t forward = 0;
@@ -118,7 +127,7 @@ std::string faceEntry(const Part& part, PK_FACE_t face, const std::string& inden
     loops +=
         "{\"type\": " + quoted(loopTypeName(type)) + ", \"fins\": " + std::to_string(nFins) + "}";
   }
-  return indent + "{\"index\": " + std::to_string(part.indexOf(face)) +
+  return indent + "{\"index\": " + std::to_string(part.indexOf(face)) + nameField(face) +
          ", \"tag\": " + std::to_string(face) +
          ", \"surface\": " + quoted(className(classOf(surf))) +
          ", \"sense\": " + (forward ? "\"+\"" : "\"-\"") + ", \"area\": " + number(faceArea(face)) +

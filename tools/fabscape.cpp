@@ -22,7 +22,14 @@ constexpr const char* kUsage =
     "         prints for each body its type, the counts of shells, faces, loops, fins,\n"
     "         edges and vertices, its volume (m^3), area (m^2) and box (m), and its faces\n"
     "         counted by surface class and edges by curve class.\n"
-    "         --faces adds one entry per face: index, tag, surface class, sense, area and loops.\n";
+    "         --faces adds one entry per face: index, tag, surface class, sense, area and loops.\n"
+    "\n"
+    "compare [--quiet] [A [B]]\n"
+    "         compares the faces of part A with those of part B (a missing part is the\n"
+    "         sample part): the identical pairs, the modified pairs and the faces found in\n"
+    "         one part only, each face by its index in its own part, each pair with the\n"
+    "         stage that paired it (\"box clash\", or \"topology\" with what changed).\n"
+    "         Progress on stderr when it is a terminal; --quiet silences it.\n";
 
 struct Verb {
   const char* name;
@@ -31,6 +38,7 @@ struct Verb {
 
 const Verb kVerbs[] = {
     {"inspect", fabscape::runInspect},
+    {"compare", fabscape::runCompare},
 };
 
 int run(const std::vector<std::string>& args) {

@@ -237,11 +237,15 @@ PK_ERROR_code_t PK_PART_receive(const char* file_name, const PK_PART_receive_o_t
       return PK_ERROR_bad_value;
     }
     std::vector<TopoDS_Shape> shapes;
-    const PK_ERROR_code_t err = readPart(file_name, format, shapes);
+    FaceNames names;
+    const PK_ERROR_code_t err = readPart(file_name, format, shapes, &names);
     if (err != PK_ERROR_no_errors) return err;
     std::vector<int> bodies;
     try {
-      for (const TopoDS_Shape& shape : shapes) bodies.push_back(session().addBody(shape));
+      for (const TopoDS_Shape& shape : shapes) {
+        bodies.push_back(session().addBody(shape));
+        recordFaceNames(bodies.back(), names);
+      }
       *parts = handOut(bodies);
     } catch (...) {
       for (int body : bodies) session().deleteBody(body);  // all or nothing

@@ -1,7 +1,7 @@
 #pragma once
 
 // Routines of this kernel that the original interface does not have: whose free geometry a
-// clean-up may delete, and the built-in sample part.
+// clean-up may delete, the built-in sample part, and the names a file gave faces.
 
 #include "kernel/pk_types.h"
 
@@ -17,3 +17,9 @@ PK_ERROR_code_t FR_KERNEL_is_library_scope(PK_LOGICAL_t* open);
 // 8 mm deep, the vertical edge at (100, 60) mm rounded with radius 8 mm and the vertical edge
 // at (0, 60) mm chamfered 4 mm. Lengths in metres as always.
 PK_ERROR_code_t FR_KERNEL_make_sample_part(PK_BODY_t* body);
+
+// The name the part file gave the face when it was read (a STEP file's ADVANCED_FACE name):
+// a new string the caller releases with PK_MEMORY_free, "" when the file named no face or
+// the face came from elsewhere. The name stays with the face while it keeps its tag; a copy
+// of the body has none.
+PK_ERROR_code_t FR_KERNEL_ask_face_name(PK_FACE_t face, char** name);

@@ -3,6 +3,7 @@
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
+#include "fixtures/CorpusLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,25 @@ TEST_F(InspectCorpus, InspectReadsEveryPartWithInvariantsAndPositiveVolumes) {
     }
     ASSERT_EQ(PK_ENTITY_delete(n, bodies.data()), 0);
   }
+}
+
+TEST_F(InspectCorpus, InspectPrintsTheNamesTheFileGave) {
+  const std::string corpus = FR_CORPUS_DIR;
+  const std::string part = corpus + "/mfcad/0-0-19.step";
+  const ToolRun run = runFabscape("inspect --faces " + part);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto labels = fixtures::readFaceLabels(corpus + "/mfcad/0-0-19.labels.json");
+  ASSERT_FALSE(labels.classByFaceName.empty());
+  for (const auto& [key, cls] : labels.classByFaceName) {
+    const std::string field = "\"name\": \"" + key + "\", \"tag\"";
+    const size_t at = run.out.find(field);
+    EXPECT_NE(at, std::string::npos) << key;
+    EXPECT_EQ(run.out.find(field, at + 1), std::string::npos) << key;
+  }
+  // Unnamed faces print no name at all.
+  const ToolRun sample = runFabscape("inspect --faces");
+  ASSERT_EQ(sample.exitCode, 0) << sample.err;
+  EXPECT_EQ(sample.out.find("\"name\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kernel/occt/PartIO.h"
 
 #include "kernel/occt/Api.h"
+#include "kernel/occt/FaceNames.h"
 #include "kernel/pk_session.h"
 
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -8,9 +9,16 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
+#include <StepShape_Face.hxx>
+#include <TCollection_HAsciiString.hxx>
+#include <TransferBRep.hxx>
+#include <Transfer_TransientProcess.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -39,12 +47,23 @@ TopoDS_Shell wrap(const TopoDS_Shape& face) {
   return shell;
 }
 
-// Sews faces and returns the resulting shells (a face left alone becomes one too).
-void sewFaces(const std::vector<TopoDS_Shape>& faces, std::vector<TopoDS_Shape>& bodies) {
+// Sews faces and returns the resulting shells (a face left alone becomes one too). A sewn
+// face keeps the name of the face it was made from.
+void sewFaces(const std::vector<TopoDS_Shape>& faces, std::vector<TopoDS_Shape>& bodies,
+              FaceNames* names) {
   if (faces.empty()) return;
   BRepBuilderAPI_Sewing sewing(kSewingTolerance);
   for (const TopoDS_Shape& face : faces) sewing.Add(face);
   sewing.Perform();
+  if (names && !names->IsEmpty()) {
+    for (const TopoDS_Shape& face : faces) {
+      const std::string* name = names->Seek(faceNameKey(face));
+      if (name && sewing.IsModified(face)) {
+        const TopoDS_Shape& sewnFace = sewing.Modified(face);
+        if (!sewnFace.IsNull()) names->Bind(faceNameKey(sewnFace), std::string(*name));
+      }
+    }
+  }
   const TopoDS_Shape sewn = sewing.SewedShape();
   if (sewn.IsNull()) return;
   TopTools_IndexedMapOfShape inShell;
@@ -57,7 +76,8 @@ void sewFaces(const std::vector<TopoDS_Shape>& faces, std::vector<TopoDS_Shape>&
   }
 }
 
-void collectBodies(const TopoDS_Shape& shape, bool sewAll, std::vector<TopoDS_Shape>& bodies) {
+void collectBodies(const TopoDS_Shape& shape, bool sewAll, std::vector<TopoDS_Shape>& bodies,
+                   FaceNames* names) {
   for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
     bodies.push_back(ex.Current());
   if (!bodies.empty()) return;
@@ -72,7 +92,7 @@ void collectBodies(const TopoDS_Shape& shape, bool sewAll, std::vector<TopoDS_Sh
       loose.push_back(ex.Current());
     }
   }
-  sewFaces(loose, bodies);
+  sewFaces(loose, bodies, names);
 }
 
 PK_TOKEN_t sniffFormat(const std::string& path) {
@@ -84,7 +104,24 @@ PK_TOKEN_t sniffFormat(const std::string& path) {
   return PK_PART_format_brep;
 }
 
-PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape) {
+// The names of the file's faces (the first argument of ADVANCED_FACE), through the transfer's
+// binding of each entity to the shape made of it.
+void collectFaceNames(const STEPControl_Reader& reader, FaceNames& names) {
+  const Handle(XSControl_WorkSession) session = reader.WS();
+  if (session.IsNull() || session->TransferReader().IsNull()) return;
+  const Handle(Transfer_TransientProcess) process = session->TransferReader()->TransientProcess();
+  const Handle(Interface_InterfaceModel) model = reader.Model();
+  if (process.IsNull() || model.IsNull()) return;
+  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+    const Handle(StepShape_Face) face = Handle(StepShape_Face)::DownCast(model->Value(i));
+    if (face.IsNull() || face->Name().IsNull() || face->Name()->IsEmpty()) continue;
+    const TopoDS_Shape shape = TransferBRep::ShapeResult(process, face);
+    if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE) continue;
+    names.Bind(faceNameKey(shape), face->Name()->ToCString());
+  }
+}
+
+PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape, FaceNames* names) {
   static const bool initialised = [] {
     // The STEP controller fills static tables on first use and never frees them.
     LeakCheckPause pause;
@@ -99,6 +136,7 @@ PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape) {
   if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return PK_ERROR_file_read_failed;
   if (reader.TransferRoots() <= 0) return PK_ERROR_no_body_in_file;
   shape = reader.OneShape();
+  if (names) collectFaceNames(reader, *names);
   return PK_ERROR_no_errors;
 }
 
@@ -134,7 +172,7 @@ bool acceptableFileName(const std::string& path) {
 }
 
 PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
-                         std::vector<TopoDS_Shape>& bodies) {
+                         std::vector<TopoDS_Shape>& bodies, FaceNames* names) {
   (void)session();  // quiets OpenCASCADE before its readers run
   if (!acceptableFileName(path)) return PK_ERROR_bad_file_name;
   struct stat info {};
@@ -143,12 +181,12 @@ PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
   if (format == PK_PART_format_auto) format = sniffFormat(path);
   TopoDS_Shape shape;
   const PK_ERROR_code_t err =
-      format == PK_PART_format_step ? readStep(path, shape) : readBrep(path, shape);
+      format == PK_PART_format_step ? readStep(path, shape, names) : readBrep(path, shape);
   if (err != PK_ERROR_no_errors) return err;
   if (shape.IsNull()) return PK_ERROR_no_body_in_file;
   // Some writers leave edges with pcurves only; the shape is new, so filling in is safe.
   BRepLib::BuildCurves3d(shape);
-  collectBodies(shape, format == PK_PART_format_step, bodies);
+  collectBodies(shape, format == PK_PART_format_step, bodies, names);
   return bodies.empty() ? PK_ERROR_no_body_in_file : PK_ERROR_no_errors;
 }
 

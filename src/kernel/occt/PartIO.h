@@ -2,6 +2,7 @@
 
 // Reading STEP and OpenCASCADE BRep files into shapes, one per body, and writing BRep text.
 
+#include "kernel/occt/FaceNames.h"
 #include "kernel/pk_types.h"
 
 #include <TopoDS_Shape.hxx>
@@ -12,9 +13,11 @@
 namespace fr::kernel {
 
 // The shapes of the bodies a file holds, in metres: every solid; where there is none, sheets
-// (shells, with loose faces sewn; a STEP file's faces are all sewn).
+// (shells, with loose faces sewn; a STEP file's faces are all sewn). names, when not null,
+// receives the names a STEP file gives its faces.
 [[nodiscard]] PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
-                                       std::vector<TopoDS_Shape>& bodies);
+                                       std::vector<TopoDS_Shape>& bodies,
+                                       FaceNames* names = nullptr);
 
 // Writes the shape as BRep text at exactly path, through a temporary file in the same
 // folder that is renamed over the target once complete.

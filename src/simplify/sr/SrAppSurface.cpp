@@ -1,37 +1,10 @@
 #include "simplify/sr/SrAppSurface.h"
 
+#include "modeler/topology/MDLBSurfaceData.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLSurface.h"
 
-namespace {
-
-// The B-surface description with its arrays released however the reading ends.
-struct BSurface {
-  int uOrder = 0, vOrder = 0, uCount = 0, vCount = 0, uPeriodic = 0, vPeriodic = 0;
-  int dimension = 0, uKnotCount = 0, vKnotCount = 0, pointCount = 0;
-  double* uKnots = nullptr;
-  double* vKnots = nullptr;
-  FRPosition* points = nullptr;
-  double* weights = nullptr;
-
-  BSurface() = default;
-  BSurface(const BSurface&) = delete;
-  BSurface& operator=(const BSurface&) = delete;
-  ~BSurface() {
-    delete[] uKnots;
-    delete[] vKnots;
-    delete[] points;
-    delete[] weights;
-  }
-
-  bool Read(int surface) {
-    return MOD_SURFACE(surface).getBSurfParams(uOrder, vOrder, uCount, vCount, uPeriodic, vPeriodic,
-                                               dimension, uKnotCount, uKnots, vKnotCount, vKnots,
-                                               pointCount, points, weights) == 1;
-  }
-};
-
-}  // namespace
+using BSurface = fr::modeler::BSurfaceData;
 
 int SrAppSurface::Evaluate(const double uv[2], FRPosition& point, int* derivativeCount,
                            FRVector& su, FRVector& sv, FRVector& suu, FRVector& svv,

@@ -1,0 +1,18 @@
+// The name a part file gave a face.
+
+#include "kernel/fr_kernel.h"
+#include "kernel/occt/Api.h"
+#include "kernel/occt/FaceNames.h"
+
+using namespace fr::kernel;
+
+PK_ERROR_code_t FR_KERNEL_ask_face_name(PK_FACE_t face, char** name) {
+  return guarded([&] {
+    if (!name) return PK_ERROR_null_arg;
+    BodyRef ref;
+    const PK_ERROR_code_t err = session().resolve(face, Kind::face, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    *name = handOut(faceName(face));
+    return PK_ERROR_no_errors;
+  });
+}

@@ -1,0 +1,92 @@
+// The host program's compare command, run as a user runs it on part files: the pairs it
+// prints with the stage that paired them, the faces of one part only by their index, and a
+// clear failure for what it cannot do.
+
+#include "InspectRun.h"
+#include "KernelTestSupport.h"
+#include "fixtures/CompareFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace fr::kernel_test {
+namespace {
+
+class CompareVerb : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
+  void TearDown() override {
+    for (const std::string& file : files) std::remove(file.c_str());
+  }
+  std::string write(PK_BODY_t body, const std::string& name) {
+    files.push_back(tempPath(name));
+    EXPECT_EQ(PK_PART_transmit(1, &body, files.back().c_str()), 0);
+    return files.back();
+  }
+  std::vector<std::string> files;
+};
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The 1-based position of the face in the body's face order, which the file keeps.
+int indexOf(PK_BODY_t body, int face) {
+  int n = 0;
+  int* faces = nullptr;
+  EXPECT_EQ(PK_BODY_ask_faces(body, &n, &faces), 0);
+  int index = 0;
+  for (int i = 0; i < n; ++i) {
+    if (faces[i] == face) index = i + 1;
+  }
+  PK_MEMORY_free(faces);
+  return index;
+}
+
+TEST_F(CompareVerb, AWidenedHole) {
+  const std::string a = write(fixtures::makeSamplePart(), "compare_a.brep");
+  const std::string b = write(fixtures::makeSampleWithHoleRadius(0.006), "compare_b.brep");
+  const ToolRun run = runFabscape("compare " + a + " " + b);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // Eight faces untouched; the bottom and the counterbore's floor changed an inner loop;
+  // the hole's wall, on a wider cylinder, is paired through its neighbours.
+  EXPECT_EQ(count(run.out, "\"stage\": \"box clash\""), 10u) << run.out;
+  EXPECT_EQ(count(run.out, "\"stage\": \"topology\", \"changes\": [\"radius\"]"), 1u);
+  EXPECT_NE(run.out.find("\"only_in_first\": [],\n  \"only_in_second\": []"), std::string::npos);
+  EXPECT_NE(run.out.find("\"faces\": [11, 11]"), std::string::npos);
+}
+
+TEST_F(CompareVerb, AChamferRemoved) {
+  using P = fixtures::SamplePart;
+  const PK_BODY_t part = fixtures::makeSamplePart();
+  const int chamfer = fixtures::faceAt(part, P::chamfer / 2, P::dy - P::chamfer / 2, 0.015);
+  const std::string a = write(part, "compare_c.brep");
+  const std::string b = write(fixtures::makeSampleWithoutChamfer(), "compare_d.brep");
+  const ToolRun run = runFabscape("compare --quiet " + a + " " + b);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\"only_in_first\": [" + std::to_string(indexOf(part, chamfer)) + "]"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(count(run.out, "\"stage\""), 10u);
+}
+
+TEST_F(CompareVerb, WhatItCannotDo) {
+  const std::string missing = tempPath("compare_missing.brep");
+  std::remove(missing.c_str());
+  const ToolRun unreadable = runFabscape("compare " + missing);
+  EXPECT_EQ(unreadable.exitCode, 1);
+  EXPECT_EQ(unreadable.out, "");
+  EXPECT_NE(unreadable.err.find(missing), std::string::npos);
+  EXPECT_EQ(runFabscape("compare a b c").exitCode, 2);
+  EXPECT_EQ(runFabscape("compare --edges").exitCode, 2);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
