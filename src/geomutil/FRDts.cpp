@@ -6,7 +6,7 @@
 
 namespace {
 
-LiveAttribs<FRDtsAttrib>& Live() { return LiveAttribs<FRDtsAttrib>::instance(); }
+LiveAttribs<FRDtsAttrib>& DtsAttribs() { return LiveAttribs<FRDtsAttrib>::instance(); }
 
 template <class Classify>
 int CountOfType(const MOD_FACE& face, MODENT_LIST* outer, MODENT_LIST* inner, Classify matches) {
@@ -95,12 +95,12 @@ int FRDts::GetNumChainsOfConcaveVertices(const MOD_FACE& face) {
 
 FRDtsAttrib::FRDtsAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition)
     : MOD_ATTRIB(entity, definition) {
-  Live().add(this);
+  DtsAttribs().add(this);
 }
 
 FRDtsAttrib::FRDtsAttrib(const FRDtsAttrib& other) : MOD_ATTRIB(other) {
   for (int i = 0; i < 6; ++i) m_dts[i] = other.m_dts[i];
-  Live().add(this);
+  DtsAttribs().add(this);
 }
 
 FRDtsAttrib& FRDtsAttrib::operator=(const FRDtsAttrib& other) {
@@ -109,23 +109,23 @@ FRDtsAttrib& FRDtsAttrib::operator=(const FRDtsAttrib& other) {
   return *this;
 }
 
-FRDtsAttrib::~FRDtsAttrib() { Live().remove(this); }
+FRDtsAttrib::~FRDtsAttrib() { DtsAttribs().remove(this); }
 
-void DefineFRDtsAttribType(const MOD_ENT& entity) { Live().define("FR_DTS_ATTRIB", entity); }
+void DefineFRDtsAttribType(const MOD_ENT& entity) { DtsAttribs().define("FR_DTS_ATTRIB", entity); }
 
-FRDtsAttrib* FindFRDtsAttrib(const MOD_ENT& entity) { return Live().on(entity.data()); }
+FRDtsAttrib* FindFRDtsAttrib(const MOD_ENT& entity) { return DtsAttribs().on(entity.data()); }
 
 FRDtsAttrib* CreateFRDtsAttrib(MOD_ENT entity) {
   if (FRDtsAttrib* found = FindFRDtsAttrib(entity)) return found;
   if (entity.isNULL()) return nullptr;
   DefineFRDtsAttribType(entity);
-  return Live().attach(entity);
+  return DtsAttribs().attach(entity);
 }
 
-void RemoveFRDtsAttribType() { Live().deleteAll(); }
+void RemoveFRDtsAttribType() { DtsAttribs().deleteAll(); }
 
 void DeleteFRDtsAttrib(const MOD_ENT& entity) {
-  MOD_ATTRIB_DEF* def = Live().definition();
+  MOD_ATTRIB_DEF* def = DtsAttribs().definition();
   if (entity.isNULL() || !def) return;
   FRDtsAttrib* found = FindFRDtsAttrib(entity);
   delete found;

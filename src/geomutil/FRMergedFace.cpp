@@ -8,10 +8,10 @@
 
 namespace {
 
-LiveAttribs<FRMergedFaceAttribute>& Live() { return LiveAttribs<FRMergedFaceAttribute>::instance(); }
+LiveAttribs<FRMergedFaceAttribute>& MergedFaceAttribs() { return LiveAttribs<FRMergedFaceAttribute>::instance(); }
 
 void DeleteAttribute(int face, FRMergedFaceAttribute* attribute) {
-  if (const MOD_ATTRIB_DEF* def = Live().definition())
+  if (const MOD_ATTRIB_DEF* def = MergedFaceAttribs().definition())
     (void)MDLAttrib::RemoveAttrib(MDLEntity(face), *def);
   delete attribute;
 }
@@ -23,26 +23,26 @@ void DeleteAttribute(int face, FRMergedFaceAttribute* attribute) {
 FRMergedFaceAttribute::FRMergedFaceAttribute(const MOD_ENT& entity,
                                              const MOD_ATTRIB_DEF& definition)
     : MOD_ATTRIB(entity, definition) {
-  Live().add(this);
+  MergedFaceAttribs().add(this);
 }
 
 FRMergedFaceAttribute::~FRMergedFaceAttribute() {
   m_merged = nullptr;
-  Live().remove(this);
+  MergedFaceAttribs().remove(this);
 }
 
 void InitializeFRMergedFaceSession(MOD_ENT entity) {
-  Live().define("FRMERGED_FACE_ATTRIBUTE", entity);
+  MergedFaceAttribs().define("FRMERGED_FACE_ATTRIBUTE", entity);
 }
 
 // Objects left on faces would point at merged faces their owners have deleted.
-void TerminateFRMergedFaceSession() { Live().deleteAll(); }
+void TerminateFRMergedFaceSession() { MergedFaceAttribs().deleteAll(); }
 
-FRMergedFaceAttribute* FindFRMergedFaceAttribute(int face) { return Live().on(face); }
+FRMergedFaceAttribute* FindFRMergedFaceAttribute(int face) { return MergedFaceAttribs().on(face); }
 
 FRMergedFaceAttribute* AttachFRMergedFaceAttribute(int face) {
   if (FRMergedFaceAttribute* found = FindFRMergedFaceAttribute(face)) return found;
-  return Live().attach(MOD_ENT(face));
+  return MergedFaceAttribs().attach(MOD_ENT(face));
 }
 
 void DetachFRMergedFaceAttribute(int face) {
@@ -60,7 +60,7 @@ FRMergedFace* GetCreatedMergedFace(int& face) {
 
 FRMergedFace* CreateMergedFace(int& face) {
   if (FRMergedFace* existing = GetCreatedMergedFace(face)) return existing;
-  if (!Live().definition() || face == 0) return nullptr;
+  if (!MergedFaceAttribs().definition() || face == 0) return nullptr;
   return new FRMergedFace(MOD_FACE(face));
 }
 

@@ -15,6 +15,9 @@
 
 namespace fr::simplify {
 
+// Cylinders, spheres and tori larger than this are taken for planes gone astray, not kept.
+constexpr double kLargestRadius = 1000.0;
+
 class SimCurveSource {
  public:
   SimCurveSource() = default;

@@ -14,9 +14,6 @@
 namespace fr::simplify {
 namespace {
 
-// Cylinders and spheres larger than this are taken for planes gone astray, not kept.
-constexpr double kLargestRadius = 1000.0;
-
 struct Sample {
   FRPosition p;
   FRUnitVector n;
