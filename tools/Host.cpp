@@ -122,6 +122,14 @@ int badArguments(const std::string& problem) {
   return kBadArgs;
 }
 
+int takePart(const std::string& arg, std::string& part) {
+  if (arg.size() > 1 && arg[0] == '-') return badArguments("unknown option '" + arg + "'");
+  if (!part.empty()) return badArguments("one part at a time");
+  if (arg.empty()) return badArguments("an empty part name");
+  part = arg;
+  return 0;
+}
+
 int printDocument(const std::string& json) {
   std::fputs(json.c_str(), stdout);
   return std::fflush(stdout) == 0 ? 0 : kFailed;

@@ -81,11 +81,16 @@ bool loadPart(const std::string& name, Part& part);
 // Prints "fabscape: PROBLEM (fabscape --help shows the usage)" and returns kBadArgs.
 int badArguments(const std::string& problem);
 
+// Takes an argument that is none of the verb's own options as the PART: 0, or kBadArgs
+// (with the problem printed) for an unknown option, a second part or an empty name.
+int takePart(const std::string& arg, std::string& part);
+
 // Writes a finished JSON document to stdout; kFailed when stdout fails.
 int printDocument(const std::string& json);
 
 // The verbs. Each takes the arguments after its own name.
 int runInspect(const std::vector<std::string>& args);
+int runBlends(const std::vector<std::string>& args);
 int runCompare(const std::vector<std::string>& args);
 
 }  // namespace fabscape

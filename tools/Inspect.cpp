@@ -231,14 +231,8 @@ int runInspect(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--faces") {
       withFaces = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return badArguments("unknown option '" + arg + "'");
-    } else if (!part.empty()) {
-      return badArguments("one part at a time");
-    } else if (arg.empty()) {
-      return badArguments("an empty part name");
-    } else {
-      part = arg;
+    } else if (const int bad = takePart(arg, part)) {
+      return bad;
     }
   }
   return inspect(part, withFaces);

@@ -24,6 +24,12 @@ constexpr const char* kUsage =
     "         counted by surface class and edges by curve class.\n"
     "         --faces adds one entry per face: index, tag, surface class, sense, area and loops.\n"
     "\n"
+    "blends [--quiet] [PART]\n"
+    "         recognises every chamfer and fillet and prints, per body, the chains they form\n"
+    "         (each blend: face, fillet or chamfer, edge or vertex, radius or radii, or width,\n"
+    "         distances and angles in degrees, convex or concave, and the support faces on each\n"
+    "         side) and the clusters of chains. --quiet hides the progress bar.\n"
+    "\n"
     "compare [--quiet] [A [B]]\n"
     "         compares the faces of part A with those of part B (a missing part is the\n"
     "         sample part): the identical pairs, the modified pairs and the faces found in\n"
@@ -38,6 +44,7 @@ struct Verb {
 
 const Verb kVerbs[] = {
     {"inspect", fabscape::runInspect},
+    {"blends", fabscape::runBlends},
     {"compare", fabscape::runCompare},
 };
 

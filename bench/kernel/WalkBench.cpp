@@ -9,6 +9,7 @@
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "fixtures/Timing.h"
 #include "kernel/pk.h"
 
 #include <benchmark/benchmark.h>
@@ -16,37 +17,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <dirent.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-std::string largestStep() {
-  std::string largest;
-  off_t size = -1;
-  const std::string root = FR_CORPUS_DIR;
-  for (const char* sub : {"/nist", "/mfcad"}) {
-    const std::string dir = root + sub;
-    DIR* d = root.empty() ? nullptr : opendir(dir.c_str());
-    if (!d) continue;
-    while (const dirent* entry = readdir(d)) {
-      const std::string name = entry->d_name;
-      const std::string path = dir + "/" + name;
-      const size_t dot = name.rfind('.');
-      const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-      struct stat info {};
-      if ((ext == ".stp" || ext == ".step") && stat(path.c_str(), &info) == 0 &&
-          info.st_size > size) {
-        size = info.st_size;
-        largest = path;
-      }
-    }
-    closedir(d);
-  }
-  return largest;
-}
+std::string largestStep() { return fr::fixtures::largestCorpusStep(FR_CORPUS_DIR); }
 
 template <typename Ask>
 std::vector<int> listOf(Ask&& ask) {
@@ -256,14 +232,7 @@ double elapsedMs(Run&& run) {
       .count();
 }
 
-// The median of repeated timings, in milliseconds.
-template <typename Run>
-double medianMs(int repeats, Run&& run) {
-  std::vector<double> times;
-  for (int i = 0; i < repeats; ++i) times.push_back(elapsedMs(run));
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using fr::fixtures::medianMs;
 
 void summary() {
   std::printf("\nSummary\n");

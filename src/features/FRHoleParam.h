@@ -1,13 +1,13 @@
 #pragma once
 
 // The hole recogniser's geometry of one hole segment. The cone and torus kinds add their own
-// values; the hole recogniser adds the computation of torus points it has not stored yet.
-// Lengths in metres, angles in radians.
+// values. Lengths in metres, angles in radians.
 
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
 class FRHoleFeature;
+class FRHoleTorusParam;
 
 class FRHoleParam {
  public:
@@ -66,6 +66,16 @@ class FRHoleParam {
   FRHoleFeature* m_owner;
 };
 
+namespace fr::features {
+
+// Computes the three profile points of the toroidal or spherical segment into the block
+// (the segment's own or a copy of it). The feature model cannot reach the model; the hole
+// recogniser registers this at load.
+using HoleTorusPointsHook = void (*)(FRHoleFeature* feature, FRHoleTorusParam* block);
+void SetHoleTorusPointsHook(HoleTorusPointsHook hook);
+
+}  // namespace fr::features
+
 // Cylinders and cones: the half angle, 0 for a cylinder.
 class FRHoleConeParam : public FRHoleParam {
  public:
@@ -78,21 +88,27 @@ class FRHoleConeParam : public FRHoleParam {
   double m_draftAngle = 0.0;
 };
 
-// Tori and spheres (a sphere holds its radius as the minor radius).
+// Tori and spheres (a sphere holds its radius as the minor radius, its radius 0). The three
+// points describe the arc of the segment's wall in a plane through the axis.
 class FRHoleTorusParam : public FRHoleParam {
  public:
   using FRHoleParam::FRHoleParam;
 
   double GetMinorRadius() const { return m_minorRadius; }
   void SetMinorRadius(double v) { m_minorRadius = v; }
-  FRPosition GetTorusCenterPoint() const { return m_centerPoint; }
+  // While all three points are at the origin and the block has an owner, the first read
+  // computes them through the registered hook (a section of the live model); once one is
+  // set they are never computed again.
+  FRPosition GetTorusCenterPoint() const;
+  FRPosition GetTorusEndPoint() const;
+  FRPosition GetTorusIntermediatePoint() const;
   void SetTorusCenterPoint(const FRPosition& p) { m_centerPoint = p; }
-  FRPosition GetTorusEndPoint() const { return m_endPoint; }
   void SetTorusEndPoint(const FRPosition& p) { m_endPoint = p; }
-  FRPosition GetTorusIntermediatePoint() const { return m_intermediatePoint; }
   void SetTorusIntermediatePoint(const FRPosition& p) { m_intermediatePoint = p; }
 
  private:
+  void ComputePointsOnDemand() const;
+
   double m_minorRadius = 0.0;
   FRPosition m_centerPoint;
   FRPosition m_endPoint;

@@ -112,6 +112,26 @@ bool inFront(const Handle(Geom_Surface) & surface, const TopoDS_Shape& piece) {
   return best > 0;
 }
 
+// The pieces of a cut body: its solids; a sheet's faces falls apart along the cut, so they
+// are joined into sheets on each side of the surface separately.
+std::vector<TopoDS_Shape> sectionPieces(const Handle(Geom_Surface) & surface,
+                                        const TopoDS_Shape& result) {
+  if (TopExp_Explorer(result, TopAbs_SOLID).More()) return bodiesOf(result);
+  BRep_Builder builder;
+  TopoDS_Compound sides[2];
+  builder.MakeCompound(sides[0]);
+  builder.MakeCompound(sides[1]);
+  bool faces = false;
+  for (TopExp_Explorer ex(result, TopAbs_FACE); ex.More(); ex.Next()) {
+    builder.Add(sides[inFront(surface, ex.Current()) ? 0 : 1], ex.Current());
+    faces = true;
+  }
+  if (!faces) return bodiesOf(result);
+  std::vector<TopoDS_Shape> pieces = bodiesOf(sides[0]);
+  for (const TopoDS_Shape& piece : bodiesOf(sides[1])) pieces.push_back(piece);
+  return pieces;
+}
+
 }  // namespace
 
 PK_ERROR_code_t PK_section_r_f(PK_section_r_t* results) {
@@ -144,7 +164,7 @@ PK_ERROR_code_t PK_BODY_section_with_surf(PK_BODY_t body, PK_SURF_t surf,
     splitter.SetTools(tools);
     if (!buildOnModel(splitter)) return PK_ERROR_modeller_failure;
     std::vector<TopoDS_Shape> front, back;
-    for (const TopoDS_Shape& piece : bodiesOf(splitter.Shape())) {
+    for (const TopoDS_Shape& piece : sectionPieces(surface, splitter.Shape())) {
       (inFront(surface, piece) ? front : back).push_back(piece);
     }
     std::vector<TopoDS_Shape> pieces = front;

@@ -1,0 +1,107 @@
+#pragma once
+
+// From a face or an edge of the model back to the blend objects: the feature a face (or
+// edge) belongs to (CflFeatureFaceAttrib), the leaf chain a face belongs to (CflChainAttrib),
+// and the spring side and cross flag of an edge made by suppression (CflCreatedEdgeAttrib).
+// The attach operations define their kind on demand; finds answer null while it is
+// undefined.
+
+#include "base/containers/AFRList.h"
+#include "modeler/attributes/MDLAttrib.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+
+class CflChain;
+class CflFeature;
+class CflLeafChain;
+
+class CflFeatureFaceAttrib : public MOD_ATTRIB {
+ public:
+  // Registers the object on the entity (a face, or an edge of a feature's tree data).
+  CflFeatureFaceAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
+                       CflFeature* feature);
+  CflFeatureFaceAttrib(const CflFeatureFaceAttrib&) = default;
+  CflFeatureFaceAttrib& operator=(const CflFeatureFaceAttrib&) = default;
+  ~CflFeatureFaceAttrib() override;
+
+  CflFeature* GetFeature() const { return m_feature; }
+  CflChain* GetChain() const { return m_chain; }
+  void SetChain(CflChain* chain) { m_chain = chain; }
+
+ private:
+  CflFeature* m_feature;
+  CflChain* m_chain = nullptr;
+};
+
+class CflCreatedEdgeAttrib : public MOD_ATTRIB {
+ public:
+  CflCreatedEdgeAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition);
+
+  // Side 1 for the edge's first coedge, 2 for the other.
+  void SetSpringCoedge(const MOD_COEDGE& coedge);
+  int IsSpringCoedge(const MOD_COEDGE& coedge) const;
+  void SetCrossCoedge(const MOD_COEDGE& coedge);
+  int IsCrossCoedge(const MOD_COEDGE& coedge) const;
+
+ private:
+  int m_springSide = 0;
+  int m_cross = 0;
+};
+
+class CflChainAttrib : public MOD_ATTRIB {
+ public:
+  CflChainAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, CflLeafChain* chain);
+  ~CflChainAttrib() override;
+
+  CflLeafChain* GetChain() const { return m_chain; }
+  void SetChain(CflLeafChain* chain) { m_chain = chain; }
+
+ private:
+  CflLeafChain* m_chain;
+};
+
+// ---- Feature-face attributes (exported) ----
+
+CflFeatureFaceAttrib* QueryCflFeatureFaceAttrib(const MOD_FACE& face);
+// The feature named on the face, or null.
+CflFeature* QueryCflFeatureFaceAttrib(int face);
+// feature becomes null, then the face's feature when the face carries an attribute (1).
+int QueryCflFeatureFaceAttrib2(int face, CflFeature*& feature);
+// Each feature's main face names its feature; a face that names one already keeps it.
+void CflAddFeatureFaceAttribs(AFRList<CflFeature*>& features);
+// As above, and every other listed face gets an attribute naming no feature.
+void CflAddFeatureFaceAttribs2(AFRList<int> faces, const AFRList<CflFeature*>& features);
+// Removes the attribute from every face of each feature; the attributes the add operations
+// made are deleted.
+void CflRemoveFeatureFaceAttribs(AFRList<CflFeature*>& features);
+void CflRemoveFeatureFaceAttribs2(AFRList<int>& faces);
+// Removes the kernel attribute only; the object stays alive (the caller's).
+void CflDetachFeatureFaceAttrib(const MOD_FACE& face);
+
+// ---- Feature-edge attributes (internal) ----
+
+CflFeatureFaceAttrib* QueryCflFeatureEdgeAttrib(const MOD_EDGE& edge);
+// The edges of each feature's tree data name the feature (an edge keeps an earlier one).
+void CflAttachFeatureEdgeAttribs(const AFRList<CflFeature*>& features);
+void CflRemoveFeatureEdgeAttribs(const AFRList<CflFeature*>& features);
+
+// ---- Chain attributes (internal) ----
+
+CflChainAttrib* CflAttachChainAttrib(const MOD_FACE& face, CflLeafChain* chain);
+CflChainAttrib* CflFindChainAttrib(const MOD_FACE& face);
+void CflDetachChainAttrib(const MOD_FACE& face);
+CflChainAttrib* CflReplaceChainAttrib(const MOD_FACE& face, CflLeafChain* chain);
+// The main face of each of the leaf's features names the leaf (or no longer does).
+void CflAttachChainAttribs(CflLeafChain& leaf);
+void CflDetachChainAttribs(CflLeafChain& leaf);
+
+// ---- Created-edge attributes ----
+
+CflCreatedEdgeAttrib* CflAttachCreatedEdgeAttrib(const MOD_EDGE& edge);
+CflCreatedEdgeAttrib* CflFindCreatedEdgeAttrib(const MOD_EDGE& edge);
+void CflDetachCreatedEdgeAttrib(const MOD_EDGE& edge);
+CflCreatedEdgeAttrib* CflFindOrAttachCreatedEdgeAttrib(const MOD_EDGE& edge);
+
+// The number of feature-face attributes made by the add operations and not yet removed.
+int CflOwnedFeatureFaceAttribCount();

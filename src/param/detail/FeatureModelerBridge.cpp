@@ -1,0 +1,134 @@
+// The feature model's kernel services over the modeler. The feature model cannot call the
+// modeler itself; this is the lowest folder that links both, so it registers them when the
+// library loads. Profile segments (copying, reversing and deleting their curves) depend on
+// them. Services no folder here needs keep the feature model's "no kernel" defaults; a higher
+// folder that needs them extends this class rather than registering a second one.
+
+#include "features/MfgModelerServices.h"
+#include "geomutil/FRFaceUtil.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MIL_MODELER.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
+
+namespace fr::param::detail {
+namespace {
+
+void Append(const MODENT_LIST& from, AFRList<int>& to) {
+  for (int i = 0; i < from.num_ents(); ++i) to.push(from.get(i));
+}
+
+class FeatureModelerBridge : public fr::features::MfgModelerServices {
+ public:
+  void DeleteBody(int body) override { (void)MOD_BODY(body).delete_body(); }
+  void DeleteCurve(int curve) override { (void)MOD_CURVE(curve).delete_curve(); }
+  int CopyCurve(int curve) override { return MOD_CURVE(curve).copy().data(); }
+  int ReverseCurve(int curve) override { return MOD_CURVE(curve).reverse().data(); }
+
+  bool GetBodyCentroid(int body, FRPosition& centroid) override {
+    return MOD_BODY(body).get_mass_properties(&centroid, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr) == 1;
+  }
+
+  void GetBodyEdges(int body, AFRList<int>& edges) override {
+    MODENT_LIST found;
+    (void)MOD_BODY(body).all_edges(found);
+    Append(found, edges);
+  }
+  void GetFaceCoedges(int face, AFRList<int>& coedges) override {
+    MODENT_LIST found;
+    (void)MOD_FACE(face).GetAllCoedges(&found);
+    Append(found, coedges);
+  }
+  void GetAdjacentFaces(int face, AFRList<int>& faces) override {
+    MODENT_LIST found;
+    (void)MOD_FACE(face).get_adjacent_faces(found);
+    Append(found, faces);
+  }
+  int GetCoedgeEdge(int coedge) override { return MOD_COEDGE(coedge).edge().data(); }
+  int GetCoedgeFace(int coedge) override { return MOD_COEDGE(coedge).owner_face().data(); }
+  int GetFaceAcrossCoedge(int coedge) override {
+    return MOD_COEDGE(coedge).owner_face_partner().data();
+  }
+  int FindCommonCoedge(int face, int otherFace) override {
+    return MOD_FACE(face).find_common_coedge(MOD_FACE(otherFace)).data();
+  }
+
+  bool GetCoedgeMidTangent(int coedge, FRVector& tangent) override {
+    const MOD_COEDGE c(coedge);
+    if (c.isNULL()) return false;
+    tangent = c.mid_tangent();
+    return true;
+  }
+  bool GetCoedgeStartPosition(int coedge, FRPosition& position) override {
+    const MOD_COEDGE c(coedge);
+    if (c.isNULL()) return false;
+    position = c.start_pos();
+    return true;
+  }
+  bool GetEdgeMidPosition(int edge, FRPosition& position) override {
+    const MOD_EDGE e(edge);
+    if (e.isNULL()) return false;
+    position = e.mid_pos();
+    return true;
+  }
+  bool GetEdgeEndPositions(int edge, FRPosition& start, FRPosition& end) override {
+    return MOD_EDGE(edge).end_points(&start, &end) == 2;
+  }
+  bool GetClosestPointOnEdge(int edge, const FRPosition& position, FRPosition& closest) override {
+    double t = 0.0;
+    return MOD_EDGE(edge).getClosestPointOn(position, closest, t) == 1;
+  }
+  bool IsOnEdge(int edge, const FRPosition& position) override {
+    return MOD_EDGE(edge).is_on_edge(position) == 1;
+  }
+  bool FacesHaveSameGeometry(int face, int otherFace) override {
+    return MOD_FACE(face).geometry_is_same(MOD_FACE(otherFace)) == 1;
+  }
+  bool GetUnionBox(const AFRList<int>& faces, FRBox& box) override {
+    if (faces.num_entry() == 0) return false;
+    FRFaceUtil util;
+    box = util.GetUnionBox(faces);
+    return true;
+  }
+
+  int CreateLineSegment(const FRPosition& start, const FRPosition& end) override {
+    return MIL_MODELER::mil_modeler.CreateLineSegment(start, end).data();
+  }
+  int CreateCircle(const FRPosition& centre, const FRUnitVector& axis, double radius) override {
+    return MIL_MODELER::mil_modeler.CreateCircle(centre, axis, radius, centre).data();
+  }
+  bool GetCurveParameter(int curve, const FRPosition& position, double& t) override {
+    return MOD_CURVE(curve).GetParam(position, t) == 1;
+  }
+  bool EvaluateCurve(int curve, double t, FRPosition& position) override {
+    const MOD_CURVE c(curve);
+    if (c.isNULL()) return false;
+    FRVector values[1];
+    if (c.evaluate(t, 0, values) != 1) return false;
+    position = FRPosition(values[0].x(), values[0].y(), values[0].z());
+    return true;
+  }
+  int GetEdgeCurve(int edge) override { return MOD_EDGE(edge).geometry().data(); }
+  int GetFaceSurface(int face) override { return MOD_FACE(face).geometry().data(); }
+  int GetBodyFirstEdge(int body) override { return MOD_BODY(body).firstEdge().data(); }
+  int GetEdgeSense(int edge) override { return MOD_EDGE(edge).sense(); }
+};
+
+FeatureModelerBridge& Bridge() {
+  static FeatureModelerBridge bridge;
+  return bridge;
+}
+
+// Registered at load, before any feature can hold a kernel entity.
+[[maybe_unused]] const bool kRegistered = [] {
+  fr::features::SetModelerServices(&Bridge());
+  return true;
+}();
+
+}  // namespace
+}  // namespace fr::param::detail

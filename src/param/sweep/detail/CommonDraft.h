@@ -1,0 +1,19 @@
+#pragma once
+
+// The draft every groove region of one sweep must share: the first region's sets it, and
+// each later region's must agree with it within FR_RESABS (radians).
+
+namespace fr::param::sweep {
+
+class CommonDraft {
+ public:
+  // false once a draft disagrees with the first.
+  bool Offer(double draft);
+  double Value() const { return m_value; }
+
+ private:
+  bool m_set = false;
+  double m_value = 0.0;
+};
+
+}  // namespace fr::param::sweep

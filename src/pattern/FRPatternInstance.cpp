@@ -1,0 +1,5 @@
+#include "pattern/FRPatternInstance.h"
+
+FRPatternInstanceTrait::~FRPatternInstanceTrait() = default;
+
+FRPatternInstance::~FRPatternInstance() = default;

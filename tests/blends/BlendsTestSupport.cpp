@@ -1,0 +1,68 @@
+#include "BlendsTestSupport.h"
+
+#include "blends/CflSession.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MILControls.h"
+
+namespace fr::blends_test {
+
+void BlendsTest::SetUp() {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  MILControls::setBodySenseFlag(1);
+  ASSERT_TRUE(CflTerminateSession().ok());
+}
+
+void BlendsTest::TearDown() {
+  CflDeleteFeatures(features);
+  (void)CflTerminateSession();
+}
+
+CflFeature* FeatureOfFace(const AFRList<CflFeature*>& features, int face) {
+  for (int i = 0; i < features.num_entry(); ++i) {
+    CflFeature* feature = features[i];
+    if (feature && feature->GetFeatureData() && feature->GetFeatureData()->GetFace() == face) {
+      return feature;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<int> FacesOf(const AFRList<CflFeature*>& features) {
+  std::vector<int> faces;
+  for (int i = 0; i < features.num_entry(); ++i) {
+    const CflFeature* feature = features[i];
+    faces.push_back(feature && feature->GetFeatureData() ? feature->GetFeatureData()->GetFace() : 0);
+  }
+  return faces;
+}
+
+std::vector<int> ToVector(const AFRList<int>& list) {
+  std::vector<int> out;
+  for (int i = 0; i < list.num_entry(); ++i) out.push_back(list[i]);
+  return out;
+}
+
+}  // namespace fr::blends_test
+
+#include "base/messages/FRNotificationHub.h"
+#include "blends/CflMessages.h"
+
+namespace fr::blends_test {
+
+RecordingCallback::RecordingCallback(Rule rule) : m_rule(std::move(rule)) {
+  afr_register_callback_object(this);
+}
+
+RecordingCallback::~RecordingCallback() { afr_register_callback_object(nullptr); }
+
+int RecordingCallback::Run(const FRCallBack& event) {
+  void* data = event.GetCallBackInfo() ? event.GetCallBackInfo()->GetCallBackData() : nullptr;
+  events.emplace_back(event.GetCallBackCode(), data);
+  return m_rule ? m_rule(event.GetCallBackCode(), data) : 1;
+}
+
+int CflCode(int row) { return FRCFLCallBack.MessageCode(row); }
+
+}  // namespace fr::blends_test

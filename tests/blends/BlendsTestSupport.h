@@ -1,0 +1,59 @@
+#pragma once
+
+// What the chamfer and fillet tests share: a fixture starting each test from an empty kernel
+// session with the body-sense switch on and no blend attribute kind defined, and readers of
+// the recognised features by their faces.
+
+#include "base/containers/AFRList.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+class CflFeature;
+
+namespace fr::blends_test {
+
+class BlendsTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Features the test recognised; deleted at the end of the test.
+  AFRList<CflFeature*> features;
+};
+
+// The feature whose face is the given one, or null.
+CflFeature* FeatureOfFace(const AFRList<CflFeature*>& features, int face);
+// The faces of the features, in order.
+std::vector<int> FacesOf(const AFRList<CflFeature*>& features);
+std::vector<int> ToVector(const AFRList<int>& list);
+
+}  // namespace fr::blends_test
+
+#include "base/messages/FRCallBack.h"
+
+#include <functional>
+#include <utility>
+
+namespace fr::blends_test {
+
+// Registered as the host's callback object while it lives: records every event (code and
+// data pointer) and answers with the rule given (1 by default); the rule may throw.
+class RecordingCallback : public CFRCallBackFunc {
+ public:
+  using Rule = std::function<int(int code, void* data)>;
+  explicit RecordingCallback(Rule rule = nullptr);
+  ~RecordingCallback() override;
+  int Run(const FRCallBack& event) override;
+
+  std::vector<std::pair<int, void*>> events;
+
+ private:
+  Rule m_rule;
+};
+
+// Global code of a row of the progress module.
+int CflCode(int row);
+
+}  // namespace fr::blends_test

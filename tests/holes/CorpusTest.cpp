@@ -1,0 +1,127 @@
+// Real parts from the shared corpus: every bore of a part (a concave full-round cylinder) is
+// the wall of a recognised hole segment of the bore's own diameter, and chains, layers and
+// suppression run through. A separate binary, labelled "corpus".
+
+#include "HoleTestSupport.h"
+#include "features/FRHoleParam.h"
+#include "holes/FRHoleLibrary.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLFace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+namespace fr::holes_test {
+namespace {
+
+std::vector<std::string> NistParts() {
+  std::vector<std::string> files;
+  const std::string root = FR_CORPUS_DIR;
+  if (root.empty()) return files;
+  DIR* dir = opendir((root + "/nist").c_str());
+  if (!dir) return files;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".stp") {
+      files.push_back(root + "/nist/" + name);
+    }
+  }
+  closedir(dir);
+  return files;
+}
+
+constexpr double kTwoPi = 6.283185307179586;
+
+bool IsConcaveCylinder(const MOD_FACE& face, double& radius) {
+  FRPosition point;
+  double half = 1.0;
+  FRUnitVector axis;
+  if (face.analytic_type() != mil_surf_cone ||
+      !face.get_analytic_cyl_params(point, radius, half, axis) || std::fabs(half) > 1e-9) {
+    return false;
+  }
+  const FRPosition p = face.getPointOnFace();
+  const FRVector toAxis = p.project(point, axis) - p;
+  return face.normal(p) % normalise(toAxis) > 0.5;
+}
+
+// The angle a cylinder face spans about its axis: its parameter range round the surface.
+double Span(const MOD_FACE& face) {
+  double uv[4] = {0, 0, 0, 0};
+  (void)face.GetUVBounds(uv);
+  return uv[1] - uv[0];
+}
+
+// A bore: the edge-connected faces of one concave cylinder, together going all the way
+// round (STEP files often store a bore as two half faces).
+bool IsBore(const MOD_FACE& face, double& radius, std::vector<int>& group) {
+  if (!IsConcaveCylinder(face, radius)) return false;
+  group = {face.data()};
+  double span = 0.0;
+  for (size_t i = 0; i < group.size(); ++i) {
+    const MOD_FACE member(group[i]);
+    span += Span(member);
+    MODENT_LIST adjacent;
+    member.get_adjacent_faces(adjacent);
+    for (int j = 0; j < adjacent.num_ents(); ++j) {
+      const int other = adjacent.get(j);
+      if (std::find(group.begin(), group.end(), other) != group.end()) continue;
+      if (MOD_FACE(other).geometry_is_same(face)) group.push_back(other);
+    }
+  }
+  return span > kTwoPi - 1e-6;
+}
+
+class NistCorpus : public HoleTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(NistCorpus, EveryBoreIsAHole) {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  ASSERT_EQ(PK_PART_receive(GetParam().c_str(), nullptr, &n, &parts), 0);
+  const std::vector<int> bodies(parts, parts + n);
+  PK_MEMORY_free(parts);
+  int bores = 0;
+  for (int tag : bodies) {
+    const MOD_BODY body(tag);
+    Results r;
+    ASSERT_TRUE(FRHoleRecognizeHoles(tag, r.features, nullptr).ok());
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+      double radius = 0.0;
+      std::vector<int> group;
+      if (!IsBore(MOD_FACE(faces.get(i)), radius, group)) continue;
+      ++bores;
+      const FRHoleFeature* owner = nullptr;
+      for (int j = 0; j < r.features.num_entry() && !owner; ++j) {
+        if (r.features[j]->GetShellFaces().find(faces.get(i))) owner = r.features[j];
+      }
+      ASSERT_NE(owner, nullptr) << "bore face " << faces.get(i) << " radius " << radius;
+      EXPECT_EQ(owner->GetVolumeType(), 1);
+      EXPECT_NEAR(owner->GetHoleParam()->GetRadius(), radius, 1e-6);
+    }
+    ASSERT_TRUE(FRHoleCreateChainsAndLayers(r.features, r.layers, nullptr).ok());
+    int chained = 0;
+    for (int j = 0; j < r.features.num_entry(); ++j) chained += r.features[j]->GetChain() ? 1 : 0;
+    EXPECT_GT(chained, 0);
+  }
+  EXPECT_GT(bores, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, NistCorpus, testing::ValuesIn(NistParts()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param.substr(info.param.rfind('/') + 1);
+                           name = name.substr(0, name.find('.'));
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistCorpus);
+
+}  // namespace
+}  // namespace fr::holes_test
