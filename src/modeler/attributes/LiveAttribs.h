@@ -67,8 +67,18 @@ class LiveAttribs {
   // Deletes every live object, then the definition: objects left on entities would point at
   // data their owners have released.
   void deleteAll() {
-    while (!m_objects.empty()) delete *m_objects.begin();
+    deleteObjects([](T*) {});
     removeDefinition();
+  }
+  // Deletes every live object, keeping the definition; before(object) runs first on each
+  // (to detach what the kernel holds for it, say).
+  template <class Before>
+  void deleteObjects(Before&& before) {
+    while (!m_objects.empty()) {
+      T* object = *m_objects.begin();
+      before(object);
+      delete object;
+    }
   }
 
  private:
