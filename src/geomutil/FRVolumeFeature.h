@@ -71,6 +71,27 @@ class FRUtilPocketFeature : public FRFeature {
   AFRList<int> m_endFillet;
 };
 
+// A feature of a sheet body: its faces, its level (what a level stands for is the caller's
+// business; -1 when none) and whether it has been suppressed.
+class FRUtilSheetFeature : public FRFeature {
+ public:
+  FRUtilSheetFeature() = default;
+  FRUtilSheetFeature(const AFRList<int>& faces, int level) : m_faces(faces), m_level(level) {}
+  FRUtilSheetFeature(const FRUtilSheetFeature& other) = default;
+  FRUtilSheetFeature& operator=(const FRUtilSheetFeature& other) = default;
+  virtual ~FRUtilSheetFeature() = default;
+
+  const AFRList<int>& GetFeatureFaces() const { return m_faces; }
+  int GetFeatureLevel() const { return m_level; }
+  void SetSuppressed(int suppressed) { m_suppressed = suppressed; }
+  int IsSuppressed() const { return m_suppressed; }
+
+ private:
+  AFRList<int> m_faces;
+  int m_level = -1;
+  int m_suppressed = 0;
+};
+
 class FRFeatureUtil {
  public:
   FRFeatureUtil() = default;

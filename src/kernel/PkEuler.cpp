@@ -508,6 +508,8 @@ PK_ERROR_code_t makeEdgeFace(PK_LOOP_t loopTag, PK_FIN_t fin1, PK_FIN_t fin2, PK
   split.push_back(EdgeUse{made, false});
   const TopoDS_Face face = edit.faceLike(fi, {li}, {kept}, kNoSubs);
   const TopoDS_Face other = edit.faceLike(fi, {}, {split}, kNoSubs, false);
+  // The new face shares the face's surface, so it has none when the face has none.
+  if (v.faces[fi].surface < 0) edit.notes.noGeometry.push_back(other);
   edit.replace(v.faces[fi].shape, compoundOf({face, other}), face);
   err = edit.commit();
   if (err != PK_ERROR_no_errors) return err;

@@ -23,3 +23,18 @@ PK_ERROR_code_t FR_KERNEL_make_sample_part(PK_BODY_t* body);
 // the face came from elsewhere. The name stays with the face while it keeps its tag; a copy
 // of the body has none.
 PK_ERROR_code_t FR_KERNEL_ask_face_name(PK_FACE_t face, char** name);
+
+// Goes back to the mark as PK_PMARK_goto does, except that the given bodies come through
+// it: each is made again as it is now, as a new body with new tags (the body itself goes
+// back like everything else). kept receives the new bodies in order. Bodies with faces,
+// edges or vertices without geometry are refused (PK_ERROR_no_geometry) and nothing
+// changes; so does any other error.
+PK_ERROR_code_t FR_KERNEL_PMARK_goto_keeping(PK_PMARK_t pmark, int n_bodies,
+                                             const PK_BODY_t* bodies, PK_BODY_t* kept);
+
+// Sets the precision of the faces, their edges and their vertices back to what their
+// geometry needs: changes made while faces had no geometry can leave them far wider. Edges
+// whose curves do not match their faces' surfaces, or vertices off their edges, keep the
+// precision that covers the gap. All faces in one body, with geometry; tags and attributes
+// stay. On an error nothing changes.
+PK_ERROR_code_t FR_KERNEL_FACE_reset_precision(int n_faces, const PK_FACE_t* faces);

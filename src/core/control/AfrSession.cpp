@@ -1,0 +1,240 @@
+#include "core/control/AfrSession.h"
+
+#include "base/messages/FRBaseMessages.h"
+#include "base/messages/FRNotificationHub.h"
+#include "blends/extractor/AfrChamfilAttrib.h"
+#include "modeler/attributes/DELFAS_ATTRIBUTE.h"
+#include "modeler/attributes/MDLAttribDef.h"
+#include "modeler/handles/MDLEntList.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kSlotCount = 9;
+const char* const kDefinitionNames[kSlotCount] = {
+    "LNK_PARTLINK_ATTRIB", "AFR_INFORM_ATTRIB",         "AFR_FSC_ENDFACE_ATTRIB",
+    "ATTRIB_KORL_IMPRINT", "KOR_AFR_DELFAS_ATTRIB_DEF", "ATTRIB_GRAPHEDGE",
+    "ATTRIB_MARKER",       "ATTRIB_KORL_REDUNDANT",     "ATTRIB_KORL_SCRAP",
+};
+
+std::array<MOD_ATTRIB_DEF*, kSlotCount>& Slots() {
+  static std::array<MOD_ATTRIB_DEF*, kSlotCount> slots{};
+  return slots;
+}
+
+constexpr int Index(AfrAttribDef which) { return static_cast<int>(which); }
+
+// Head of the chain of every link object made; linked through MOD_ATTRIB::m_pNext.
+MOD_ATTRIB*& LinkChain() {
+  static MOD_ATTRIB* head = nullptr;
+  return head;
+}
+
+void NotifyException() {
+  int zero = 0;
+  try {
+    (void)afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
+                                 &zero);
+  } catch (...) {
+  }
+}
+
+template <class Work>
+int Guarded(Work work) {
+  try {
+    return work();
+  } catch (...) {
+    NotifyException();
+    return 0;
+  }
+}
+
+MOD_ATTRIB_DEF* PartLinkDef() { return Slots()[Index(AfrAttribDef::partlink)]; }
+
+LNK_PARTLINK_ATTRIB* FindLink(int entity) {
+  MOD_ATTRIB_DEF* definition = PartLinkDef();
+  if (!definition || entity == 0) return nullptr;
+  return dynamic_cast<LNK_PARTLINK_ATTRIB*>(MOD_ATTRIB::find_attrib(MOD_ENT(entity), *definition));
+}
+
+}  // namespace
+
+// ---- Opening and closing ----
+
+int FRInitialize(const char* name) {
+  if (MOD_ATTRIB_DEF::get_attrib_prefix()) return 0;
+  MOD_ATTRIB_DEF::define_attrib_prefix(name);
+  return 1;
+}
+
+int FRUnInitialize() {
+  if (!MOD_ATTRIB_DEF::get_attrib_prefix()) return 0;
+  MOD_ATTRIB_DEF::remove_attrib_prefix();
+  return 1;
+}
+
+void afr_define_attrib_types(const MOD_ENT& entity) {
+  auto& slots = Slots();
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (i == Index(AfrAttribDef::delfas)) {
+      afr_define_delfas_attrib_type(MILEntity(entity.data()));
+      continue;
+    }
+    if (!slots[i]) slots[i] = MOD_ATTRIB_DEF::define_attrib_type(kDefinitionNames[i], entity);
+  }
+}
+
+void afr_remove_attrib_types() {
+  auto& slots = Slots();
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (i == Index(AfrAttribDef::delfas)) {
+      afr_remove_delfas_attrib_def();
+      continue;
+    }
+    MOD_ATTRIB_DEF::remove_attrib_type(slots[i]);
+  }
+}
+
+MOD_ATTRIB_DEF* afr_get_attrib_def(AfrAttribDef which) { return Slots()[Index(which)]; }
+
+int afr_initialize(int body, const char* owner) {
+  return Guarded([&] {
+    (void)FRUnInitialize();
+    if (FRInitialize(owner) == 0) return 0;
+    if (body != 0) {
+      const MOD_FACE first = MOD_BODY(body).face();
+      afr_define_attrib_types(MOD_ENT(first.data()));
+      (void)afr_define_chamfil_attrib_type(first.data());
+    }
+    return 1;
+  });
+}
+
+int afr_terminate(int body) {
+  return Guarded([&] {
+    (void)FRUnInitialize();
+    if (body != 0) (void)afr_remove_attributes(body);
+    afr_remove_attrib_types();
+    (void)afr_remove_chamfil_attrib_def();
+    return 1;
+  });
+}
+
+int afr_read_shape_sig(const char* /*path*/) {
+  return Guarded([] { return 1; });
+}
+
+// ---- Removal ----
+
+int afr_remove_attributes(int body) {
+  (void)afr_remove_assoc_attribs(body);
+  (void)afr_remove_inform_attribs(body);
+  (void)afr_remove_endface_attribs(body);
+  (void)afr_remove_fillet_attribs(body);
+  (void)afr_remove_imprint_attribs(body);
+  return 1;
+}
+
+int afr_remove_assoc_attribs(int body) {
+  if (body != 0) afr_remove_body_partlinks(MOD_BODY(body));
+  (void)afr_delete_partlink_objects();
+  return 1;
+}
+
+int afr_remove_inform_attribs(int /*body*/) { return 1; }
+
+int afr_remove_endface_attribs(int /*body*/) { return 0; }
+
+int afr_remove_fillet_attribs(int body) {
+  if (body != 0) afr_remove_body_chamfil_attribs(MOD_BODY(body));
+  (void)afr_delete_chamfil_attrib_objects();
+  return 1;
+}
+
+int afr_remove_imprint_attribs(int /*body*/) { return 0; }
+
+// ---- Part links ----
+
+LNK_PARTLINK_ATTRIB::LNK_PARTLINK_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
+                                         const MOD_FACE& partFace)
+    : MOD_ATTRIB(entity, definition), m_partFace(partFace) {
+  m_pNext = LinkChain();
+  LinkChain() = this;
+}
+
+LNK_PARTLINK_ATTRIB::LNK_PARTLINK_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
+                                         const MOD_EDGE& partEdge)
+    : MOD_ATTRIB(entity, definition), m_partEdge(partEdge) {
+  m_pNext = LinkChain();
+  LinkChain() = this;
+}
+
+void afr_attach_partlink_face(const MOD_FACE& face, const MOD_FACE& partFace) {
+  MOD_ATTRIB_DEF* definition = PartLinkDef();
+  if (!definition || face.isNULL()) return;
+  (void)new LNK_PARTLINK_ATTRIB(MOD_ENT(face.data()), *definition, partFace);
+}
+
+void afr_attach_partlink_edge(const MOD_EDGE& edge, const MOD_EDGE& partEdge) {
+  MOD_ATTRIB_DEF* definition = PartLinkDef();
+  if (!definition || edge.isNULL()) return;
+  (void)new LNK_PARTLINK_ATTRIB(MOD_ENT(edge.data()), *definition, partEdge);
+}
+
+MOD_FACE afr_get_partlink_face(const MOD_FACE& face) {
+  const LNK_PARTLINK_ATTRIB* link = FindLink(face.data());
+  return link ? link->GetPartFace() : MOD_FACE();
+}
+
+MOD_EDGE afr_get_partlink_edge(const MOD_EDGE& edge) {
+  const LNK_PARTLINK_ATTRIB* link = FindLink(edge.data());
+  return link ? link->GetPartEdge() : MOD_EDGE();
+}
+
+MOD_FACE afr_find_partlinked_face(const MOD_BODY& body, const MOD_FACE& partFace) {
+  MODENT_LIST faces;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    if (afr_get_partlink_face(MOD_FACE(faces.get(i))).data() == partFace.data()) {
+      return MOD_FACE(faces.get(i));
+    }
+  }
+  return MOD_FACE();
+}
+
+void afr_remove_partlink_face(const MOD_FACE& face) {
+  MOD_ATTRIB_DEF* definition = PartLinkDef();
+  if (!definition || face.isNULL()) return;
+  (void)MOD_ATTRIB::cleanup_attrib(MOD_ENT(face.data()), *definition);
+}
+
+void afr_remove_body_partlinks(const MOD_BODY& body) {
+  MODENT_LIST faces;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) afr_remove_partlink_face(MOD_FACE(faces.get(i)));
+}
+
+MOD_BODY afr_copy_body_with_partlinks(const MOD_BODY& body) {
+  MODENT_LIST faces;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    afr_attach_partlink_face(MOD_FACE(faces.get(i)), MOD_FACE(faces.get(i)));
+  }
+  const MOD_BODY copy = body.copy();
+  for (int i = 0; i < faces.num_ents(); ++i) afr_remove_partlink_face(MOD_FACE(faces.get(i)));
+  return copy;
+}
+
+int afr_delete_partlink_objects() {
+  int count = 0;
+  MOD_ATTRIB* link = LinkChain();
+  LinkChain() = nullptr;
+  while (link) {
+    MOD_ATTRIB* next = link->m_pNext;
+    delete link;
+    link = next;
+    ++count;
+  }
+  return count;
+}

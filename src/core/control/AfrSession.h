@@ -1,0 +1,116 @@
+#pragma once
+
+// Opening and closing the recognition core, its attribute definitions and the part links.
+//
+// afr_initialize sets the process-wide attribute-definition prefix to the owner and defines,
+// on the body's first face, the core's attribute definitions (define-once slots); the
+// chamfil definition is use-counted, so it takes as many closings as openings to go.
+// afr_terminate clears the prefix, removes the core's attributes from the body, and deletes
+// the definition objects (kernel definitions and attributes they no longer name stay).
+//
+// Part links: every face of the working copy the core recognises on carries a
+// LNK_PARTLINK_ATTRIB naming the face of the caller's body it was copied from. Link objects
+// live on one process-wide chain that owns them; removing the kernel attribute from an
+// entity leaves the object there, and afr_remove_assoc_attribs frees the chain. Single
+// caller thread, unguarded.
+
+#include "modeler/attributes/MDLAttrib.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+
+class MOD_ATTRIB_DEF;
+
+// ---- Opening and closing ----
+
+// 0 when a prefix is set already (it stays); else the prefix becomes name, 1.
+int FRInitialize(const char* name);
+// 0 when no prefix is set; else it is cleared, 1.
+int FRUnInitialize();
+
+// Drops any prefix, sets owner as the prefix and, for a body, defines the core's attribute
+// definitions on its first face: 1. 0 when the owner is refused (nothing defined) or on an
+// exception (the host gets "AFR_EXCEPTION" with an int 0; what was done stays).
+int afr_initialize(int body, const char* owner);
+// Clears the prefix, removes the core's attributes from the body (0: none), deletes the
+// definition objects and releases one use of the chamfil definition: 1; 0 on an exception.
+int afr_terminate(int body);
+// Reads nothing: 1.
+int afr_read_shape_sig(const char* path);
+
+// The core's attribute definitions in the order they are defined and removed; the chamfil
+// and debug definitions follow them (blends/extractor).
+enum class AfrAttribDef : int {
+  partlink = 0,  // "LNK_PARTLINK_ATTRIB"
+  inform,        // "AFR_INFORM_ATTRIB"
+  endface,       // "AFR_FSC_ENDFACE_ATTRIB"
+  imprint,       // "ATTRIB_KORL_IMPRINT"
+  delfas,        // "KOR_AFR_DELFAS_ATTRIB_DEF", kept by the modeler itself
+  graphedge,     // "ATTRIB_GRAPHEDGE"
+  marker,        // "ATTRIB_MARKER"
+  redundant,     // "ATTRIB_KORL_REDUNDANT"
+  scrap,         // "ATTRIB_KORL_SCRAP"
+};
+// Defines every definition not yet defined, on the entity.
+void afr_define_attrib_types(const MOD_ENT& entity);
+// Deletes every definition object of the core (not the chamfil and debug ones).
+void afr_remove_attrib_types();
+// The definition object, null while undefined (always null for delfas, whose definition
+// the modeler keeps).
+MOD_ATTRIB_DEF* afr_get_attrib_def(AfrAttribDef which);
+
+// ---- Removing the core's attributes from a body (0: only the process-wide steps) ----
+
+// The five removals below in order; 1.
+int afr_remove_attributes(int body);
+// Part links off every face of the body, then every link object freed; 1.
+int afr_remove_assoc_attribs(int body);
+// No inform object is ever made: 1.
+int afr_remove_inform_attribs(int body);
+// Nothing: 0.
+int afr_remove_endface_attribs(int body);
+// Chamfil records off every face and edge of the body (deleted), then every chamfil
+// attribute object freed; 1.
+int afr_remove_fillet_attribs(int body);
+// Nothing: 0.
+int afr_remove_imprint_attribs(int body);
+
+// ---- Part links ----
+
+class LNK_PARTLINK_ATTRIB : public MOD_ATTRIB {
+ public:
+  // Registers a face (edge) link on the entity and puts the object on the chain, which owns
+  // it.
+  LNK_PARTLINK_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
+                      const MOD_FACE& partFace);
+  LNK_PARTLINK_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
+                      const MOD_EDGE& partEdge);
+  LNK_PARTLINK_ATTRIB(const LNK_PARTLINK_ATTRIB&) = delete;
+  LNK_PARTLINK_ATTRIB& operator=(const LNK_PARTLINK_ATTRIB&) = delete;
+  ~LNK_PARTLINK_ATTRIB() override = default;
+
+  const MOD_FACE& GetPartFace() const { return m_partFace; }
+  const MOD_EDGE& GetPartEdge() const { return m_partEdge; }
+
+ private:
+  MOD_FACE m_partFace;
+  MOD_EDGE m_partEdge;
+};
+
+// A working copy of the body whose every face links to the face it was copied from; the
+// source keeps no links. Without the part-link definition (the core not opened) the copy
+// has no links. An empty handle when the copy failed.
+MOD_BODY afr_copy_body_with_partlinks(const MOD_BODY& body);
+// Registers a new link; nothing while the definition is missing.
+void afr_attach_partlink_face(const MOD_FACE& face, const MOD_FACE& partFace);
+void afr_attach_partlink_edge(const MOD_EDGE& edge, const MOD_EDGE& partEdge);
+// The linked part face (edge); the empty handle when there is no link.
+MOD_FACE afr_get_partlink_face(const MOD_FACE& face);
+MOD_EDGE afr_get_partlink_edge(const MOD_EDGE& edge);
+// The first face of the body, in the kernel's order, linking to partFace; empty when none.
+MOD_FACE afr_find_partlinked_face(const MOD_BODY& body, const MOD_FACE& partFace);
+// Takes the link attribute off the face; the object stays on the chain.
+void afr_remove_partlink_face(const MOD_FACE& face);
+void afr_remove_body_partlinks(const MOD_BODY& body);
+// Frees every link object of the chain; the number freed.
+int afr_delete_partlink_objects();

@@ -1,0 +1,72 @@
+#include "CoreTestSupport.h"
+
+#include "base/messages/FRNotificationHub.h"
+#include "blends/CflSession.h"
+#include "blends/extractor/AfrMessages.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MILControls.h"
+
+#include <ostream>
+
+namespace fr::core_test {
+
+void CoreTest::SetUp() {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  MILControls::setBodySenseFlag(1);
+}
+
+void CoreTest::TearDown() { (void)CflTerminateSession(); }
+
+ControlScope::ControlScope(AFR_CONTROL_TYPE type, int value) : m_type(type) {
+  (void)afr_get_control_state(type, m_old);
+  (void)afr_set_control_state(type, value);
+}
+
+ControlScope::~ControlScope() { (void)afr_set_control_state(m_type, m_old); }
+
+RecordingHost::RecordingHost(Rule rule) : m_rule(std::move(rule)) {
+  afr_register_callback_object(this);
+}
+
+RecordingHost::~RecordingHost() { afr_register_callback_object(nullptr); }
+
+int RecordingHost::Run(const FRCallBack& event) {
+  codes.push_back(event.GetCallBackCode());
+  return m_rule ? m_rule(event.GetCallBackCode()) : 1;
+}
+
+int AfrCode(int row) { return FRAfrCallBack.MessageCode(row); }
+
+std::unique_ptr<AFR_BODY> Classified(PK_BODY_t body) {
+  auto model = std::make_unique<AFR_BODY>(MOD_BODY(body));
+  EXPECT_EQ(model->Initialise(), 1);
+  return model;
+}
+
+AFR_FACE* FaceAt(const AFR_BODY& body, double x, double y, double z) {
+  for (int i = 0; i < body.GetFaceCount(); ++i) {
+    AFR_FACE* face = body.GetFace(i);
+    if (face->GetFace().isOnFace(FRPosition(x, y, z), 0) == 1) return face;
+  }
+  return nullptr;
+}
+
+Signature SignatureOf(const AFR_FACE& f) {
+  return {f.GetDts1(), f.GetDts3(),   f.GetDts4(),   f.GetDts5(),     f.GetDts6(),    f.GetDfs0(),
+          f.GetDfs1(), f.GetDfs3Cx(), f.GetDfs3Cv(), f.GetFaceType(), f.GetClueType()};
+}
+
+bool operator==(const Signature& a, const Signature& b) {
+  return a.dts1 == b.dts1 && a.dts3 == b.dts3 && a.dts4 == b.dts4 && a.dts5 == b.dts5 &&
+         a.dts6 == b.dts6 && a.dfs0 == b.dfs0 && a.dfs1 == b.dfs1 && a.dfs3Cx == b.dfs3Cx &&
+         a.dfs3Cv == b.dfs3Cv && a.faceType == b.faceType && a.clueType == b.clueType;
+}
+
+std::ostream& operator<<(std::ostream& os, const Signature& s) {
+  return os << "{dts1 " << s.dts1 << ", dts3 " << s.dts3 << ", dts4 " << s.dts4 << ", dts5 "
+            << s.dts5 << ", dts6 " << s.dts6 << ", dfs0 " << s.dfs0 << ", dfs1 " << s.dfs1
+            << ", dfs3 " << s.dfs3Cx << "/" << s.dfs3Cv << ", face type " << s.faceType << ", clue "
+            << s.clueType << "}";
+}
+
+}  // namespace fr::core_test

@@ -1,0 +1,75 @@
+#pragma once
+
+// What the recognition core's tests share: a fixture starting each test from an empty kernel
+// session with the body-sense switch on and the core's controls at their load-time values,
+// a scope that sets a control and puts it back, a host that records the codes it is sent
+// and answers as scripted, and ways of picking a face record by a point on its face, so
+// that the code under test does not choose its own subjects.
+
+#include "base/messages/FRCallBack.h"
+#include "core/AfrBody.h"
+#include "core/AfrFace.h"
+#include "core/control/AfrControls.h"
+#include "kernel/pk_types.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fr::core_test {
+
+class CoreTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// Sets a control for the scope.
+class ControlScope {
+ public:
+  ControlScope(AFR_CONTROL_TYPE type, int value);
+  ControlScope(const ControlScope&) = delete;
+  ControlScope& operator=(const ControlScope&) = delete;
+  ~ControlScope();
+
+ private:
+  AFR_CONTROL_TYPE m_type;
+  int m_old = 0;
+};
+
+// Registered as the host's callback object while it lives: records every code and answers
+// with the rule (1 by default).
+class RecordingHost : public CFRCallBackFunc {
+ public:
+  using Rule = std::function<int(int code)>;
+  explicit RecordingHost(Rule rule = nullptr);
+  RecordingHost(const RecordingHost&) = delete;
+  RecordingHost& operator=(const RecordingHost&) = delete;
+  ~RecordingHost() override;
+  int Run(const FRCallBack& event) override;
+
+  std::vector<int> codes;
+
+ private:
+  Rule m_rule;
+};
+
+// The global code of a row of the core's module "AFR".
+int AfrCode(int row);
+
+// A face model of the body, classified.
+std::unique_ptr<AFR_BODY> Classified(PK_BODY_t body);
+// The record whose kernel face holds the point (metres), or null.
+AFR_FACE* FaceAt(const AFR_BODY& body, double x, double y, double z);
+
+// The signature of a face record as a test states it.
+struct Signature {
+  int dts1, dts3, dts4, dts5, dts6, dfs0, dfs1, dfs3Cx, dfs3Cv, faceType, clueType;
+};
+Signature SignatureOf(const AFR_FACE& face);
+bool operator==(const Signature& a, const Signature& b);
+std::ostream& operator<<(std::ostream& os, const Signature& s);
+
+}  // namespace fr::core_test
