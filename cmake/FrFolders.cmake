@@ -132,13 +132,19 @@ function(fr_folder_tests name)
   target_link_libraries(${target} PRIVATE ${libs} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE FR_CORPUS_DIR="${FR_CORPUS_DIR}"
                                                FR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  # Cases are listed when ctest runs, not at build time, so a sanitized binary never runs
-  # during the build.
   if(T_CORPUS)
+    set(labels LABELS corpus)
+  endif()
+  if(FR_TEST_EACH_CASE)
+    # Cases are listed when ctest runs, not at build time, so a sanitized binary never runs
+    # during the build.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES LABELS corpus)
+                         PROPERTIES ${labels})
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+    add_test(NAME ${target} COMMAND ${target})
+    if(labels)
+      set_tests_properties(${target} PROPERTIES ${labels})
+    endif()
   endif()
 endfunction()
 

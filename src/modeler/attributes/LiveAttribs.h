@@ -35,6 +35,12 @@ class LiveAttribs {
     return found == m_objects.end() ? nullptr : *found;
   }
   bool empty() const { return m_objects.empty(); }
+  int count() const { return static_cast<int>(m_objects.size()); }
+  // Calls visit(object) on every live object; visit must not add or delete any.
+  template <class Visit>
+  void forEach(Visit&& visit) const {
+    for (T* object : m_objects) visit(object);
+  }
 
   // The objects' definition: null until define, and after removeDefinition or deleteAll.
   MOD_ATTRIB_DEF* definition() const { return m_definition; }
