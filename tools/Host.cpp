@@ -92,12 +92,19 @@ bool loadPart(const std::string& name, Part& part) {
     const PK_ERROR_code_t code = PK_PART_receive(name.c_str(), nullptr, &n, parts.out());
     if (code != PK_ERROR_no_errors) {
       const char* message = receiveMessage(code);
-      if (message) {
+      // The kernel's own account, where it has one, names the file and the damaged entity.
+      char* problem = nullptr;
+      const bool told = FR_KERNEL_ask_receive_problem(&problem) == PK_ERROR_no_errors &&
+                        problem && *problem;
+      if (told) {
+        std::fprintf(stderr, "fabscape: %s\n", problem);
+      } else if (message) {
         std::fprintf(stderr, "fabscape: %s: %s\n", name.c_str(), message);
       } else {
         std::fprintf(stderr, "fabscape: %s: cannot be read (kernel error %d)\n", name.c_str(),
                      code);
       }
+      PK_MEMORY_free(problem);
       return false;
     }
     part.bodies = parts.take(n);

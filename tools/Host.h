@@ -92,5 +92,6 @@ int printDocument(const std::string& json);
 int runInspect(const std::vector<std::string>& args);
 int runBlends(const std::vector<std::string>& args);
 int runCompare(const std::vector<std::string>& args);
+int runAtomic(const std::vector<std::string>& args);
 
 }  // namespace fabscape

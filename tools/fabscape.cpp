@@ -35,7 +35,13 @@ constexpr const char* kUsage =
     "         sample part): the identical pairs, the modified pairs and the faces found in\n"
     "         one part only, each face by its index in its own part, each pair with the\n"
     "         stage that paired it (\"box clash\", or \"topology\" with what changed).\n"
-    "         Progress on stderr when it is a terminal; --quiet silences it.\n";
+    "         Progress on stderr when it is a terminal; --quiet silences it.\n"
+    "\n"
+    "atomic [--quiet] [PART]\n"
+    "         runs the recognition core on every body and prints its atomic features: type,\n"
+    "         sub-type (blind, double blind, through), depression or protrusion, the walls\n"
+    "         and floors it creates, the end and side faces it opens on, depth (m), axis,\n"
+    "         end profiles, solid volume (m^3) and the features it interacts with.\n";
 
 struct Verb {
   const char* name;
@@ -46,6 +52,7 @@ const Verb kVerbs[] = {
     {"inspect", fabscape::runInspect},
     {"blends", fabscape::runBlends},
     {"compare", fabscape::runCompare},
+    {"atomic", fabscape::runAtomic},
 };
 
 int run(const std::vector<std::string>& args) {

@@ -312,7 +312,10 @@ PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t* edges,
     std::map<PK_BODY_t, std::vector<TopoDS_Edge>> byBody;
     const PK_ERROR_code_t err = edgesByBody(n_edges, edges, byBody);
     if (err != PK_ERROR_no_errors) return err;
-    for (const auto& [body, shapes] : byBody) {
+    for (const auto& entry : byBody) {
+      // Named apart: a lambda may not capture structured bindings before C++20.
+      const PK_BODY_t body = entry.first;
+      const std::vector<TopoDS_Edge>& shapes = entry.second;
       const PK_ERROR_code_t changed = changeOnCopy(body, [&](const BRepBuilderAPI_Copy& copier) {
         for (const TopoDS_Edge& shape : shapes) {
           const TopoDS_Edge edge = TopoDS::Edge(copier.ModifiedShape(shape));

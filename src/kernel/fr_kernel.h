@@ -1,7 +1,8 @@
 #pragma once
 
 // Routines of this kernel that the original interface does not have: whose free geometry a
-// clean-up may delete, the built-in sample part, and the names a file gave faces.
+// clean-up may delete, the built-in sample part, the names a part file gives faces and why
+// one could not be read.
 
 #include "kernel/pk_types.h"
 
@@ -38,3 +39,9 @@ PK_ERROR_code_t FR_KERNEL_PMARK_goto_keeping(PK_PMARK_t pmark, int n_bodies,
 // precision that covers the gap. All faces in one body, with geometry; tags and attributes
 // stay. On an error nothing changes.
 PK_ERROR_code_t FR_KERNEL_FACE_reset_precision(int n_faces, const PK_FACE_t* faces);
+
+// Why the last PK_PART_receive failed, where its error code alone does not say: for a file
+// refused as damaged, the file and what is wrong where (a STEP file's entity number and its
+// check message, a BRep file's line). A new string the caller releases with PK_MEMORY_free;
+// "" when there is nothing to add.
+PK_ERROR_code_t FR_KERNEL_ask_receive_problem(char** message);

@@ -258,6 +258,70 @@ TEST(SimRecordText, DamagedTextsKeepTheFieldsTheyCannotGive) {
   EXPECT_EQ(r, 7.0);
 }
 
+// Damaged texts given to every reader: each reads the fields before the damage and keeps the
+// caller's values for the rest, and none reads past the text or fails.
+TEST(SimRecordText, DamagedTextsTable) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int read;  // sphere fields read: x, y, z, radius; the sense is 1 only when read as 1
+    int sense;
+  };
+  const Case cases[] = {
+      {"empty", "", 0, 0},
+      {"blanks only", " \t\n", 0, 0},
+      {"code only", "5", 0, 0},
+      {"cut inside the centre", "5 1 2", 2, 0},
+      {"cut inside a number", "5 1 2 3 4.", 4, 0},
+      {"every kind of white space", "5\t1\n2\r3\v4\f1", 4, 1},
+      {"a value beyond a double", "5 1e400 2 3 4 1", 0, 0},
+      {"a decimal comma", "5 1,5 2 3 4 1", 1, 0},
+      {"two signs", "5 --1 2 3 4 1", 0, 0},
+      {"a sign alone", "5 + 2 3 4 1", 0, 0},
+      {"a byte beyond ASCII", "5 1 \xff 3 4 1", 1, 0},
+      {"a sense beyond an int", "5 1 2 3 4 99999999999", 4, 0},
+      {"a negative sense", "5 1 2 3 4 -1", 4, 0},
+      {"a number of five thousand digits", "5 1" + std::string(5000, '0') + " 2 3 4 1", 0, 0},
+      {"a zero byte inside", std::string("5 1 2\0 3 4 1", 13), 2, 0},
+      {"trailing fields", "5 1 2 3 4 1 7 8 9", 4, 1},
+  };
+  const double kept = -7.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* text = c.text.c_str();
+    FRPosition centre(kept, kept, kept);
+    double radius = kept;
+    int sense = 3;
+    EXPECT_EQ(CSimGeomSphericalSurface::GetDataFromDump(text, centre, radius, sense), 1);
+    const double fields[] = {centre.x(), centre.y(), centre.z(), radius};
+    for (int i = 0; i < 4; ++i) {
+      if (i < c.read) {
+        EXPECT_EQ(fields[i], i < 3 ? i + 1.0 : 4.0) << "field " << i;
+      } else {
+        EXPECT_EQ(fields[i], kept) << "field " << i;
+      }
+    }
+    EXPECT_EQ(sense, c.sense);
+
+    // Every other reader on the same text.
+    FRPosition p;
+    FRVector u, v;
+    double a = 0.0, b = 0.0;
+    int s = 0;
+    EXPECT_EQ(CSimGeomLinearCurve::GetDataFromDump(text, p, u), 1);
+    EXPECT_EQ(CSimGeomCircularCurve::GetDataFromDump(text, p, u, a), 1);
+    EXPECT_EQ(CSimGeomEllipticalCurve::GetDataFromDump(text, p, u, v, a), 1);
+    EXPECT_EQ(CSimGeomPlanarSurface::GetDataFromDump(text, p, u), 1);
+    EXPECT_EQ(CSimGeomConicalSurface::GetDataFromDump(text, p, u, a, b, s), 1);
+    EXPECT_EQ(CSimGeomToroidalSurface::GetDataFromDump(text, p, u, a, b, s), 1);
+    EXPECT_EQ(CSimGeomExtrudeSurface::GetDataFromDump(text, u, a), 1);
+    EXPECT_EQ(CSimGeomRevolvedSurface::GetDataFromDump(text, p, u), 1);
+    const int kind = CSimGeomSurface::GetSurfaceTypeFromDump(text);
+    EXPECT_EQ(kind, c.text.find_first_not_of(" \t\n") == std::string::npos ? -1 : 5);
+    EXPECT_EQ(CSimGeomCurve::GetCurveTypeFromDump(text), kind);
+  }
+}
+
 TEST(SimRecordText, TypeQueries) {
   const CSimGeomToroidalSurface torus(FRPosition(1, 2, 3), FRUnitVector(0, 0, 1), 5, 1, 1);
   EXPECT_EQ(torus.Identity(), sgSurfaceToroidal);

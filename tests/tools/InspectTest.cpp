@@ -15,6 +15,7 @@ namespace fr::kernel_test {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+const std::string kCorpus = FR_CORPUS_DIR;
 
 class Inspect : public testing::Test {
  protected:
@@ -115,6 +116,23 @@ TEST_F(Inspect, ABrokenCorpusFileFailsCleanly) {
   if (run.exitCode == 1) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
+  std::remove(path.c_str());
+}
+
+TEST_F(Inspect, ADamagedStepFileNamesTheEntity) {
+  if (kCorpus.empty()) GTEST_SKIP() << "no corpus";
+  std::string text = fileText(kCorpus + "/nist/nist_ftc_11_asme1_rb.stp");
+  const std::string from = "#144=DIRECTION('',(0.0,0.0,-1.0));";
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, from.size(), "#144=DIRECTION('',(0.0,0.0,0.0));");
+  const std::string path = tempPath("zero.step");
+  writeFile(path, text);
+  const ToolRun run = runFabscape("inspect " + path);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "fabscape: " + path + ": damaged STEP data: entity #144 (DIRECTION): zero length\n");
   std::remove(path.c_str());
 }
 

@@ -4,7 +4,16 @@
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 
+// GCC says it sanitises addresses by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define FR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FR_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(FR_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -27,7 +36,7 @@ char* handOut(const std::string& text) {
   return memory;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(FR_ADDRESS_SANITIZER)
 LeakCheckPause::LeakCheckPause() { __lsan_disable(); }
 LeakCheckPause::~LeakCheckPause() { __lsan_enable(); }
 #else

@@ -1,7 +1,9 @@
 #include "kernel/occt/PartIO.h"
 
 #include "kernel/occt/Api.h"
+#include "kernel/occt/BrepCheck.h"
 #include "kernel/occt/FaceNames.h"
+#include "kernel/occt/StepCheck.h"
 #include "kernel/pk_session.h"
 
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -13,6 +15,7 @@
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
 #include <StepShape_Face.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TransferBRep.hxx>
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +99,22 @@ void collectBodies(const TopoDS_Shape& shape, bool sewAll, std::vector<TopoDS_Sh
   sewFaces(loose, bodies, names);
 }
 
+// An account of a refused file on one line, whatever the file's text held.
+std::string oneLine(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return text;
+}
+
+// What the modelling library said when it gave up on a file.
+std::string failureText(const Standard_Failure& failure) {
+  const char* message = failure.GetMessageString();
+  std::string text = failure.DynamicType()->Name();
+  if (message && *message) text += std::string(": ") + message;
+  return "the modelling library failed (" + text + ")";
+}
+
 PK_TOKEN_t sniffFormat(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char head[64] = {};
@@ -131,10 +151,33 @@ PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape, FaceNames
   }();
   (void)initialised;
   STEPControl_Reader reader;
+  struct Release {
+    const STEPControl_Reader& reader;
+    ~Release() { releaseUnreadEntities(reader); }
+  } release{reader};
   // Set after the reader exists: a value set before is silently replaced by its defaults.
   Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return PK_ERROR_file_read_failed;
-  if (reader.TransferRoots() <= 0) return PK_ERROR_no_body_in_file;
+  std::string fault;
+  {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    fault = stepTextFault(text.str());
+  }
+  if (fault.empty()) {
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return PK_ERROR_file_read_failed;
+    fault = stepModelFault(reader);
+  }
+  if (!fault.empty()) {
+    lastReadProblem() = oneLine(path + ": damaged STEP data: " + fault);
+    return PK_ERROR_file_read_failed;
+  }
+  try {
+    if (reader.TransferRoots() <= 0) return PK_ERROR_no_body_in_file;
+  } catch (const Standard_Failure& failure) {
+    lastReadProblem() = oneLine(path + ": damaged STEP data: " + failureText(failure));
+    return PK_ERROR_file_read_failed;
+  }
   shape = reader.OneShape();
   if (names) collectFaceNames(reader, *names);
   return PK_ERROR_no_errors;
@@ -151,15 +194,28 @@ bool hasBrepHeader(std::istream& in) {
 }
 
 PK_ERROR_code_t readBrep(const std::string& path, TopoDS_Shape& shape) {
-  std::ifstream in(path);
-  if (!in || !hasBrepHeader(in)) return PK_ERROR_file_read_failed;
-  in.seekg(0);
+  std::ifstream file(path, std::ios::binary);
+  if (!file || !hasBrepHeader(file)) return PK_ERROR_file_read_failed;
+  file.seekg(0);
+  std::ostringstream content;
+  content << file.rdbuf();
+  const std::string text = content.str();
+  const std::string fault = brepTextFault(text);
+  if (!fault.empty()) {
+    lastReadProblem() = oneLine(path + ": damaged BRep data: " + fault);
+    return PK_ERROR_file_read_failed;
+  }
+  std::istringstream in(text);
   // The reader loops for ever at the end of a truncated file unless a failed read throws.
   in.exceptions(std::ios::failbit | std::ios::badbit);
   try {
     BRep_Builder builder;
     BRepTools::Read(shape, in, builder);
   } catch (const std::ios_base::failure&) {
+    return PK_ERROR_file_read_failed;
+  } catch (const Standard_Failure& failure) {
+    // Values the check lets through that the modelling library refuses to build from.
+    lastReadProblem() = oneLine(path + ": damaged BRep data: " + failureText(failure));
     return PK_ERROR_file_read_failed;
   }
   return PK_ERROR_no_errors;
@@ -171,8 +227,14 @@ bool acceptableFileName(const std::string& path) {
   return !path.empty() && path.size() < PATH_MAX && path.find('\0') == std::string::npos;
 }
 
+std::string& lastReadProblem() {
+  static std::string problem;
+  return problem;
+}
+
 PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
                          std::vector<TopoDS_Shape>& bodies, FaceNames* names) {
+  lastReadProblem().clear();
   (void)session();  // quiets OpenCASCADE before its readers run
   if (!acceptableFileName(path)) return PK_ERROR_bad_file_name;
   struct stat info {};
@@ -184,9 +246,17 @@ PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
       format == PK_PART_format_step ? readStep(path, shape, names) : readBrep(path, shape);
   if (err != PK_ERROR_no_errors) return err;
   if (shape.IsNull()) return PK_ERROR_no_body_in_file;
-  // Some writers leave edges with pcurves only; the shape is new, so filling in is safe.
-  BRepLib::BuildCurves3d(shape);
-  collectBodies(shape, format == PK_PART_format_step, bodies, names);
+  try {
+    // Some writers leave edges with pcurves only; the shape is new, so filling in is safe.
+    BRepLib::BuildCurves3d(shape);
+    collectBodies(shape, format == PK_PART_format_step, bodies, names);
+  } catch (const Standard_Failure& failure) {
+    bodies.clear();
+    lastReadProblem() = oneLine(path + ": damaged " +
+                                (format == PK_PART_format_step ? "STEP" : "BRep") +
+                                " data: " + failureText(failure));
+    return PK_ERROR_file_read_failed;
+  }
   return bodies.empty() ? PK_ERROR_no_body_in_file : PK_ERROR_no_errors;
 }
 

@@ -19,6 +19,10 @@ namespace fr::kernel {
                                        std::vector<TopoDS_Shape>& bodies,
                                        FaceNames* names = nullptr);
 
+// Why the last readPart failed where the error code alone does not say (the damaged entity of
+// a STEP file, named with the file); empty otherwise.
+std::string& lastReadProblem();
+
 // Writes the shape as BRep text at exactly path, through a temporary file in the same
 // folder that is renamed over the target once complete.
 [[nodiscard]] PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path);

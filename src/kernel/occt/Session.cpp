@@ -221,7 +221,9 @@ struct OldByTag {
 void notePieces(const BodyView& old, const BodyView& nv, const ChangeNotes* notes,
                 CarriedTopology& carried) {
   for (size_t k = 0; notes && k < notes->pieces.size(); ++k) {
-    const auto& [piece, from] = notes->pieces[k];
+    // Named apart: a lambda may not capture structured bindings before C++20.
+    const TopoDS_Shape& piece = notes->pieces[k].first;
+    const TopoDS_Shape& from = notes->pieces[k].second;
     auto note = [&](Carried& tags, auto indexOf, const auto& oldRecs) {
       const int i = (nv.*indexOf)(piece);
       const int j = (old.*indexOf)(from);

@@ -1,8 +1,10 @@
-// The name a part file gave a face.
+// What part files say beyond their bodies: the names they give faces, and why one could not
+// be read.
 
 #include "kernel/fr_kernel.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/FaceNames.h"
+#include "kernel/occt/PartIO.h"
 
 using namespace fr::kernel;
 
@@ -13,6 +15,14 @@ PK_ERROR_code_t FR_KERNEL_ask_face_name(PK_FACE_t face, char** name) {
     const PK_ERROR_code_t err = session().resolve(face, Kind::face, ref);
     if (err != PK_ERROR_no_errors) return err;
     *name = handOut(faceName(face));
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_ask_receive_problem(char** message) {
+  return guarded([&] {
+    if (!message) return PK_ERROR_null_arg;
+    *message = handOut(lastReadProblem());
     return PK_ERROR_no_errors;
   });
 }

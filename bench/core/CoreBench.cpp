@@ -1,0 +1,139 @@
+// The cost of the recognition core on the corpus's largest STEP part: the whole run through
+// the flat interface, beside the face model's build and classification alone and a plain
+// walk over the faces' loops in the same run; and the part's reading from STEP. A summary
+// prints each per face and the run against the read.
+
+#include "core/AfrBody.h"
+#include "core/control/AfrGlobals.h"
+#include "core/control/AfrSession.h"
+#include "core/recognition/AfrRecognition.h"
+#include "fixtures/GeometryFixtures.h"
+#include "fixtures/Timing.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+std::string largestStep() { return fr::fixtures::largestCorpusStep(FR_CORPUS_DIR); }
+
+PK_BODY_t receiveFirst(const std::string& path) {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  PK_BODY_t body = 0;
+  if (!path.empty() && PK_PART_receive(path.c_str(), nullptr, &n, &parts) == PK_ERROR_no_errors &&
+      n > 0)
+    body = parts[0];
+  PK_MEMORY_free(parts);
+  return body;
+}
+
+int faceCount(PK_BODY_t body) { return MOD_BODY(body).num_faces(); }
+
+std::map<std::string, double>& secondsPerRun() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+// Runs the work on a fresh session with the part read once per benchmark.
+template <typename Work>
+void Run(benchmark::State& state, const char* name, Work work) {
+  const std::string path = largestStep();
+  (void)PK_SESSION_reset();
+  PK_BODY_t body = receiveFirst(path);
+  if (!body) {
+    state.SkipWithError("no corpus part");
+    return;
+  }
+  const int faces = faceCount(body);
+  double total = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    work(body);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs;
+  }
+  state.counters["faces"] = faces;
+  if (runs) {
+    secondsPerRun()[name] = total / runs;
+    state.counters["us_per_face"] = 1e6 * total / runs / faces;
+  }
+}
+
+void BM_ReadStep(benchmark::State& state) {
+  const std::string path = largestStep();
+  double total = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    (void)PK_SESSION_reset();
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(receiveFirst(path));
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs;
+  }
+  if (runs) secondsPerRun()["read"] = total / runs;
+}
+BENCHMARK(BM_ReadStep)->Unit(benchmark::kMillisecond);
+
+void BM_AtomicRecognition(benchmark::State& state) {
+  Run(state, "atomic", [](PK_BODY_t body) {
+    (void)afr_initialize(body, "bench");
+    int resultBody = 0;
+    void* result = nullptr;
+    benchmark::DoNotOptimize(afr_recog_atomic_features(body, resultBody, result));
+    (void)afr_delete_atomic_features(result);
+    (void)afr_terminate(body);
+  });
+}
+BENCHMARK(BM_AtomicRecognition)->Unit(benchmark::kMillisecond);
+
+void BM_FaceModel(benchmark::State& state) {
+  Run(state, "face model", [](PK_BODY_t body) {
+    afr_globals globals;
+    AFR_BODY model{MOD_BODY(body)};
+    benchmark::DoNotOptimize(model.Initialise());
+  });
+}
+BENCHMARK(BM_FaceModel)->Unit(benchmark::kMillisecond);
+
+void BM_PlainFaceWalk(benchmark::State& state) {
+  Run(state, "walk", [](PK_BODY_t body) {
+    MODENT_LIST faces;
+    MOD_BODY(body).all_faces(faces);
+    int loops = 0;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+      MODENT_LIST l;
+      loops += MOD_FACE(faces.get(i)).all_loops(l);
+    }
+    benchmark::DoNotOptimize(loops);
+  });
+}
+BENCHMARK(BM_PlainFaceWalk)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  (void)PK_SESSION_reset();
+  const int faces = faceCount(receiveFirst(largestStep()));
+  std::printf("\n%s: %d faces\n", largestStep().c_str(), faces);
+  for (const auto& [name, seconds] : secondsPerRun())
+    std::printf("  %-11s %9.3f ms  %8.1f us/face\n", name.c_str(), 1e3 * seconds,
+                faces ? 1e6 * seconds / faces : 0.0);
+  const auto& s = secondsPerRun();
+  if (s.count("atomic") && s.count("read"))
+    std::printf("  the core run takes %.2f times the read (aim: under 1)\n",
+                s.at("atomic") / s.at("read"));
+  benchmark::Shutdown();
+  return 0;
+}

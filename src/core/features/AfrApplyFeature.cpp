@@ -1,0 +1,195 @@
+#include "core/features/AfrApplyFeature.h"
+
+#include "base/geometry/FRBox.h"
+#include "base/geometry/FRConstants.h"
+#include "core/AfrBody.h"
+#include "core/AfrFace.h"
+#include "core/control/AfrControls.h"
+#include "core/control/AfrGlobals.h"
+#include "core/control/AfrSession.h"
+#include "core/features/AfrAtomicFeature.h"
+#include "core/features/AfrClueFaceSet.h"
+#include "core/recognition/AfrClueChain.h"
+#include "core/recognition/AfrNotify.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace {
+
+AFR_FACE* At(const AFR_Lin_List& list, int i) { return static_cast<AFR_FACE*>(list[i]); }
+
+double BoxVolume(const FRBox& box) {
+  double v = 1.0;
+  for (int i = 0; i < 3; ++i) v *= std::max(0.0, box.high()[i] - box.low()[i]);
+  return v;
+}
+
+// Unites (depression) or subtracts (protrusion) the solid; a subtraction that does not lower
+// the volume failed. The solid is consumed on success.
+int Combine(MOD_BODY& part, MOD_BODY& solid, int volumeType) {
+  if (volumeType == VOLUME_PROTRUSION) {
+    double before = 0.0, after = 0.0;
+    bool v1 = part.volume(before) != 0;
+    if (!part.subtract(solid)) return 0;
+    bool v2 = part.volume(after) != 0;
+    return v1 && v2 && after >= before ? 0 : 1;
+  }
+  return part.unite(solid);
+}
+
+}  // namespace
+
+int afr_check_volumes(const AFR_CLUE_FACESET& set, const MOD_BODY& part, const MOD_BODY& solid,
+                      int& consistent) {
+  MOD_BODY partCopy = part.copy();
+  MOD_BODY solidCopy = solid.copy();
+  double vp = 0.0, vs = 0.0, va = 0.0;
+  bool ok = partCopy.volume(vp) != 0 && solidCopy.volume(vs) != 0;
+  const int volumeType = set.GetDesc().volumeType;
+  int changed = Combine(partCopy, solidCopy, volumeType);
+  int result = 0;
+  if (changed) {
+    ok = ok && partCopy.volume(va) != 0;
+    if (ok) {
+      double tolerance = afr_controls::getVolToleranceFactor() * std::min(vp, vs);
+      double expected = volumeType == VOLUME_DEPRESSION   ? va - vs
+                        : volumeType == VOLUME_PROTRUSION ? va + vs
+                                                          : 0.0;
+      consistent = std::fabs(vp - expected) < tolerance ? 1 : 0;
+      result = 1;
+    }
+  }
+  if (!partCopy.isNULL()) (void)partCopy.delete_body();
+  if (!solidCopy.isNULL()) (void)solidCopy.delete_body();
+  return result;
+}
+
+int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
+  auto dropSolid = [&] {
+    if (!solid.isNULL()) (void)solid.delete_body();
+    return 0;
+  };
+  if (!body || solid.isNULL()) return dropSolid();
+  MOD_BODY part = body->GetBody();
+  const AFR_FEATURE_DESC& desc = set.GetDesc();
+
+  if (desc.volumeType == VOLUME_PROTRUSION && desc.feaType != FEA_HOLE) {
+    double half = BoxVolume(part.get_box()) * 0.5;
+    double v2 = BoxVolume(solid.get_box());
+    if (std::fabs(v2 - half) < FR_RESABS) {
+      half *= 1000.0;
+      v2 *= 1000.0;
+    }
+    if (v2 > half + FR_RESABS) return dropSolid();
+  }
+  if (afr_controls::getAfrVolumeIntrusionTest() == 1) {
+    int consistent = 0;
+    if (!afr_check_volumes(set, part, solid, consistent)) consistent = 1;
+    if (fr::core::NotifyAfr(FRAfrCallBackRows::AFR_VOLUME_INTRUSION_TEST, &consistent) == 0)
+      return dropSolid();
+  }
+
+  // The created faces lose their part links while the body changes; a failure gives them
+  // back.
+  std::vector<std::pair<MOD_FACE, MOD_FACE>> links;
+  for (int i = 0; i < set.GetCreatedCount(); ++i) {
+    AFR_FACE* face = set.GetCreatedFace(i);
+    if (!face) continue;
+    links.emplace_back(face->GetFace(), afr_get_partlink_face(face->GetFace()));
+    afr_remove_partlink_face(face->GetFace());
+  }
+
+  int changed = Combine(part, solid, desc.volumeType);
+  const int mode = set.GetMode();
+  if (!changed && (mode == 0 || mode == 1) && desc.feaSubType == FEA_BLIND &&
+      (desc.fscMethod == 1 || desc.feaType == FEA_GENERIC_HOLE)) {
+    MODENT_LIST faces;
+    for (const auto& link : links) faces.add(link.first.data());
+    changed = part.delete_faces_heal(faces) ? 1 : 0;
+  }
+  if (!changed) {
+    (void)dropSolid();
+    for (const auto& link : links)
+      if (!link.second.isNULL()) afr_attach_partlink_face(link.first, link.second);
+    return 0;
+  }
+  (void)fr::core::NotifyCommon(FRCommonCallBackRows::POST_SUPPRESSION, &part);
+
+  // Records of faces gone, records for faces new, and the survivors round either rebuilt.
+  MODENT_LIST now;
+  part.all_faces(now);
+  std::set<int> present;
+  for (int i = 0; i < now.num_ents(); ++i) present.insert(now.get(i));
+  AFR_Lin_List vanished, fresh, rebuild;
+  for (int i = 0; i < body->GetFaceCount(); ++i) {
+    AFR_FACE* face = body->GetFace(i);
+    if (face && !present.count(face->GetFace().data())) vanished.push(face);
+  }
+  for (int i = 0; i < now.num_ents(); ++i) {
+    MOD_FACE kernelFace(now.get(i));
+    if (body->FindFace(kernelFace)) continue;
+    AFR_FACE* record = AFR_BODY::MakeFace(kernelFace);
+    if (!record) continue;
+    body->AddFace(record);
+    fresh.push(record);
+  }
+  auto collectAround = [&](AFR_FACE* face) {
+    AFR_Lin_List around;
+    face->GetAdjacentFaces(around, 1, 0, nullptr);
+    for (int k = 0; k < around.num_entry(); ++k) {
+      AFR_FACE* n = At(around, k);
+      if (n && !vanished.find(n) && !fresh.find(n)) rebuild.add(n);
+    }
+  };
+  for (int i = 0; i < vanished.num_entry(); ++i) collectAround(At(vanished, i));
+  for (int i = 0; i < set.GetSharedCount(); ++i) {
+    AFR_FACE* s = set.GetSharedFace(i);
+    if (s && !vanished.find(s)) rebuild.add(s);
+  }
+  for (int i = vanished.num_entry() - 1; i >= 0; --i) (void)body->RemoveFace(At(vanished, i));
+  // The new faces' kernel neighbours survive with loops that changed.
+  for (int i = 0; i < fresh.num_entry(); ++i) {
+    MODENT_LIST adjacent;
+    At(fresh, i)->GetFace().get_adjacent_faces(adjacent);
+    for (int k = 0; k < adjacent.num_ents(); ++k) {
+      AFR_FACE* n = body->FindFace(MOD_FACE(adjacent.get(k)));
+        if (n && !fresh.find(n)) rebuild.add(n);
+    }
+  }
+  AFR_Lin_List all = fresh;
+  all.add(rebuild);
+  // Numbers of a face read its neighbours': the ring round the changed faces follows.
+  const int ring = all.num_entry();
+  for (int i = 0; i < ring; ++i) {
+    MODENT_LIST adjacent;
+    At(all, i)->GetFace().get_adjacent_faces(adjacent);
+    for (int k = 0; k < adjacent.num_ents(); ++k) {
+      AFR_FACE* n = body->FindFace(MOD_FACE(adjacent.get(k)));
+      if (n) all.add(n);
+    }
+  }
+  (void)body->Update(all, 0);
+  for (int i = 0; i < all.num_entry(); ++i) {
+    AFR_FACE* face = At(all, i);
+    face->ComputeDfs3();
+    face->ClassifyType();
+  }
+  AFR_Lin_List& neighbours = set.GetNeighbourFaces();
+  neighbours.clear();
+  neighbours.add(all);
+  return 1;
+}
+
+void afr_refresh_neighbourhood(AFR_CLUE_FACESET& set, AFR_BODY*, feature_clue*, AFR_FACE*) {
+  if (!afr_glob_ptr) return;
+  AFR_Lin_List& neighbours = set.GetNeighbourFaces();
+  afr_sort_candidates(neighbours, nullptr);
+  AFR_Lin_List& queue = *afr_glob_ptr->queue();
+  for (int i = neighbours.num_entry() - 1; i >= 0; --i) {
+    AFR_FACE* face = At(neighbours, i);
+    if (face && afr_clue_chain_accepts(face)) queue.add(face);
+  }
+}

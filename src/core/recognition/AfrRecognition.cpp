@@ -1,0 +1,311 @@
+#include "core/recognition/AfrRecognition.h"
+
+#include "blends/CflSession.h"
+#include "core/AfrBody.h"
+#include "core/AfrFace.h"
+#include "core/AfrFilletedFeature.h"
+#include "core/AfrLBody.h"
+#include "core/api/AfrResults.h"
+#include "core/control/AfrControls.h"
+#include "core/control/AfrGlobals.h"
+#include "core/control/AfrSession.h"
+#include "core/features/AfrAtomicFeature.h"
+#include "core/features/AfrFeatureCreate.h"
+#include "core/features/AfrInteractions.h"
+#include "core/features/AfrSolidsHooks.h"
+#include "core/recognition/AfrNotify.h"
+#include "core/recognition/AfrRecognizer.h"
+#include "modeler/handles/MILControls.h"
+
+#include <memory>
+#include <set>
+
+namespace {
+
+using fr::core::NotifyAfrException;
+
+AFRList<int> FacesOf(const MOD_BODY& body) {
+  AFRList<int> tags;
+  MODENT_LIST faces;
+  if (!body.isNULL()) body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) tags.add(faces.get(i));
+  return tags;
+}
+
+void DeleteFeatures(AFR_Lin_List& features) {
+  for (int i = 0; i < features.num_entry(); ++i)
+    delete static_cast<AFR_ATOMIC_FEATURE*>(features[i]);
+  features.clear();
+}
+
+// The common part of both drivers once the face model is built.
+int RunOn(AFR_BODY& model, AFR_Lin_List& features, MOD_BODY* resultBody, bool local) {
+  if (model.Initialise() != 1) return 0;
+  if (afr_controls::getEstimateFeatures() == 1) {
+    int count = 0;
+    for (int i = 0; i < model.GetFaceCount(); ++i) {
+      int t = model.GetFace(i) ? model.GetFace(i)->GetFaceType() : AFR_NO_FACE_TYPE;
+      if (t == CEF || t == SEF || t == SEF1 || t == SEF2) ++count;
+    }
+    int estimate = (count + 1) / 2;
+    (void)fr::core::NotifyAfr(FRAfrCallBackRows::AFF_POTENTIAL_FEAT_COUNT, &estimate);
+  }
+  AFR_RECOGNIZER recognizer;
+  recognizer.Build();
+  if (local)
+    (void)recognizer.RecognizeLocal(static_cast<AFR_LBODY*>(&model), &features);
+  else
+    (void)recognizer.Recognize(&model, &features);
+  (void)fr::core::NotifyCommon(FRCommonCallBackRows::POST_RECOGNITION, resultBody);
+  if (afr_controls::getRecogniseBaseFeature()) {
+    MOD_BODY copy = resultBody->copy();
+    AFR_ATOMIC_FEATURE* base = copy.isNULL() ? nullptr : afr_make_base_feature(copy);
+    if (base)
+      features.push(base);
+    else if (!copy.isNULL())
+      (void)copy.delete_body();
+  }
+  afr_remove_body_partlinks(*resultBody);
+  return 1;
+}
+
+// Turns the features into the result list; n is their number.
+void* BuildResult(AFR_Lin_List& features, const MOD_BODY& resultBody) {
+  try {
+    afr_find_interactions(features);
+  } catch (...) {
+    NotifyAfrException();
+  }
+  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
+  void* list = hooks.createResultList(resultBody);
+  int i = 0;
+  try {
+    for (; i < features.num_entry(); ++i)
+      (void)hooks.appendResultFeature(list, static_cast<AFR_ATOMIC_FEATURE*>(features[i]));
+  } catch (...) {
+    NotifyAfrException();
+    ++i;  // the list took the feature it was given
+  }
+  // Features the list did not take are deleted here.
+  for (; i < features.num_entry(); ++i) delete static_cast<AFR_ATOMIC_FEATURE*>(features[i]);
+  features.clear();
+  if (afr_controls::getFTreeCreation() == 1) {
+    try {
+      hooks.buildFeatureTree(list);
+    } catch (...) {
+      NotifyAfrException();
+    }
+  }
+  return list;
+}
+
+// Deletes every body of the session that is neither in before, the result body, nor a
+// feature solid of the result.
+void DeleteLeftovers(const MODENT_LIST& before, int resultBody, const void* list) {
+  std::set<int> keep;
+  for (int i = 0; i < before.num_ents(); ++i) keep.insert(before.get(i));
+  keep.insert(resultBody);
+  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
+  for (int i = 0, n = hooks.resultCount(list); i < n; ++i) {
+    fr::core::AfrShapeView view;
+    if (hooks.viewResultEntry(list, i, view) && view.feature)
+      keep.insert(view.feature->GetSolid().data());
+  }
+  MODENT_LIST now;
+  (void)getBodiesInSession(now);
+  for (int i = 0; i < now.num_ents(); ++i) {
+    if (keep.count(now.get(i))) continue;
+    MOD_BODY leftover(now.get(i));
+    (void)leftover.delete_body();
+  }
+}
+
+void ReleaseBlends(const MOD_BODY& input, const MOD_BODY& resultBody, const void* list) {
+  if (!fr::core::FilletedFeatureOn()) return;
+  ReleaseBlendsOfFaces(FacesOf(input));
+  AFRList<int> faces = FacesOf(resultBody);
+  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
+  for (int i = 0, n = list ? hooks.resultCount(list) : 0; i < n; ++i) {
+    fr::core::AfrShapeView view;
+    if (hooks.viewResultEntry(list, i, view) && view.feature) {
+      AFRList<int> solidFaces = FacesOf(view.feature->GetSolid());
+      for (int k = 0; k < solidFaces.num_entry(); ++k) faces.add(solidFaces[k]);
+    }
+  }
+  DetachBlendAttributes(faces);
+}
+
+// The path without features: the working copy goes.
+int NoFeature(const MOD_BODY& input, MOD_BODY* resultBody, int& resultTag, void*& result,
+              bool endBlends) {
+  if (fr::core::FilletedFeatureOn()) ReleaseBlendsOfFaces(FacesOf(input));
+  if (resultBody) {
+    if (!resultBody->isNULL()) (void)resultBody->delete_body();
+    delete resultBody;
+  }
+  resultTag = 0;
+  result = nullptr;
+  if (endBlends) (void)CflTerminateSession();
+  return 0;
+}
+
+}  // namespace
+
+int afr_run_atomic_recognition(const MOD_BODY& body, AFR_Lin_List& features,
+                               MOD_BODY*& resultBody) {
+  resultBody = new MOD_BODY();
+  if (body.isNULL()) return 0;
+  (void)RecogniseBlendsOfBody(body.data());
+  *resultBody = afr_copy_body_with_partlinks(body);
+  if (resultBody->isNULL()) return 0;
+  // The caller's body stays as it was: only the copy is regularised.
+  if (afr_controls::getAllowRemoveRedundantTopology() == 1)
+    (void)resultBody->removeRedundantTopology();
+  afr_globals globals;
+  AFR_BODY model(*resultBody);
+  return RunOn(model, features, resultBody, false);
+}
+
+int afr_run_local_atomic_recognition(const MOD_BODY& body, const MODENT_LIST& faces, int mode,
+                                     int param, AFR_Lin_List& features, MOD_BODY*& resultBody) {
+  resultBody = new MOD_BODY();
+  if (body.isNULL()) return 0;
+  AFRList<int> selected;
+  for (int i = 0; i < faces.num_ents(); ++i) selected.add(faces.get(i));
+  (void)RecogniseBlendsOfFaces(selected);
+  *resultBody = afr_copy_body_with_partlinks(body);
+  if (resultBody->isNULL()) return 0;
+  afr_globals globals;
+  AFR_LBODY model(*resultBody, faces, 0);
+  model.SetRegionGrowth(mode);
+  model.SetRegionGrowthMode(param);
+  return RunOn(model, features, resultBody, true);
+}
+
+namespace {
+
+int Recognise(int body, const AFRList<int>* localFaces, int mode, int param, int& resultTag,
+              void*& result) {
+  resultTag = 0;
+  result = nullptr;
+  MODENT_LIST before;
+  (void)getBodiesInSession(before);
+  MOD_BODY input(body);
+  AFR_Lin_List features;
+  MOD_BODY* resultBody = nullptr;
+  try {
+    if (localFaces) {
+      MODENT_LIST faces;
+      for (int i = 0; i < localFaces->num_entry(); ++i) faces.add((*localFaces)[i]);
+      afr_local_run_flag = 1;
+      (void)afr_run_local_atomic_recognition(input, faces, mode, param, features, resultBody);
+    } else {
+      (void)afr_run_atomic_recognition(input, features, resultBody);
+    }
+  } catch (...) {
+    NotifyAfrException();
+  }
+  afr_local_run_flag = 0;
+  const int n = features.num_entry();
+  if (n == 0 || !resultBody || resultBody->isNULL()) {
+    DeleteFeatures(features);
+    return NoFeature(input, resultBody, resultTag, result, true);
+  }
+  resultTag = resultBody->data();
+  void* list = BuildResult(features, *resultBody);
+  result = list;
+  DeleteLeftovers(before, resultTag, list);
+  ReleaseBlends(input, *resultBody, list);
+  delete resultBody;
+  if (!localFaces) {
+    (void)CflTerminateSession();
+    return n;
+  }
+  // A local run is kept only when a feature has a face among the selected ones.
+  std::set<int> selected;
+  for (int i = 0; i < localFaces->num_entry(); ++i) selected.insert((*localFaces)[i]);
+  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
+  for (int i = 0, m = hooks.resultCount(list); i < m; ++i) {
+    fr::core::AfrShapeView view;
+    if (!hooks.viewResultEntry(list, i, view) || !view.feature) continue;
+    for (AFR_FACE_NODE* node = view.feature->GetCreatedFaces(); node; node = node->GetNext())
+      if (selected.count(node->GetPartFace().data())) return n;
+    for (AFR_FACE_NODE* node = view.feature->GetSharedFaces(); node; node = node->GetNext())
+      if (selected.count(node->GetPartFace().data())) return n;
+  }
+  (void)afr_delete_atomic_features(list);
+  result = nullptr;
+  resultTag = 0;
+  (void)CflTerminateSession();
+  return 0;
+}
+
+}  // namespace
+
+int afr_recog_atomic_features(int body, int& resultBody, void*& result) {
+  return Recognise(body, nullptr, 0, 0, resultBody, result);
+}
+
+int afr_recog_local_atomic_features(int body, AFRList<int>& faces, int& resultBody,
+                                    void*& result, int mode, int param) {
+  return Recognise(body, &faces, mode, param, resultBody, result);
+}
+
+int afr_delete_atomic_features(void* result) {
+  if (!result) return 1;
+  try {
+    fr::core::GetSolidsHooks().deleteResultList(result);
+  } catch (...) {
+    NotifyAfrException();
+  }
+  return 1;
+}
+
+// ---- Probable features: on the given body itself, no copy ----
+
+int LAFRFindProbableFeatures(int body, MODENT_LIST& faces, AFR_Lin_List& features, int) {
+  afr_local_run_flag = 1;
+  int n = 0;
+  try {
+    afr_globals globals;
+    AFR_LBODY model(MOD_BODY(body), faces, 1);
+    if (model.Initialise() == 1) {
+      model.SetProbableFeatures(&features);
+      AFR_RECOGNIZER recognizer;
+      recognizer.Build();
+      (void)recognizer.RecognizeLocal(&model, &features);
+      n = features.num_entry();
+    }
+  } catch (...) {
+    NotifyAfrException();
+    n = features.num_entry();
+  }
+  afr_local_run_flag = 0;
+  return n;
+}
+
+int LAFRGetProbFeatureEntityList(int i, AFR_Lin_List& features, AFRList<int>& faces) {
+  if (i < 0 || i >= features.num_entry()) return 0;
+  auto* feature = static_cast<AFR_ATOMIC_FEATURE*>(features[i]);
+  if (!feature) return 0;
+  for (AFR_FACE_NODE* n = feature->GetCreatedFaces(); n; n = n->GetNext())
+    (void)faces.add(n->GetPartFace().data());
+  return feature->GetCreatedCount();
+}
+
+void LAFRDeleteProbFeatures(AFR_Lin_List& features) { DeleteFeatures(features); }
+
+void LAFRBuildCreatedEntList(AFRList<int>& faces, void* result, int n, AFRList<int>& rest,
+                             AFRList<int>& created) {
+  rest.clear();
+  rest.add(faces);
+  if (!result) return;
+  for (int i = 0; i < n; ++i) {
+    const int id = afr_get_atomic_featureID(result, i);
+    for (int j = 1, m = afr_get_nof_created_faces(result, id); j <= m; ++j) {
+      const int face = afr_get_created_face_on_part(result, id, j);
+      created.push(face);
+      (void)rest.remove(face);
+    }
+  }
+}

@@ -1,0 +1,473 @@
+#include "core/solids/construction/FscMethod.h"
+
+#include "base/geometry/FRConstants.h"
+#include "core/control/AfrControls.h"
+#include "core/control/AfrSession.h"
+#include "core/features/AfrAtomicFeature.h"
+#include "modeler/handles/MILControls.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The shared nodes in list order, then the created ones, each once.
+std::vector<AFR_FACE_NODE*> NodesOf(const AFR_ATOMIC_FEATURE* feature) {
+  std::vector<AFR_FACE_NODE*> nodes;
+  for (AFR_FACE_NODE* n = feature->GetSharedFaces(); n; n = n->GetNext()) nodes.push_back(n);
+  for (AFR_FACE_NODE* n = feature->GetCreatedFaces(); n; n = n->GetNext()) {
+    if (std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
+  }
+  return nodes;
+}
+
+std::vector<MOD_FACE> FacesOf(const MOD_BODY& body) {
+  std::vector<MOD_FACE> faces;
+  MODENT_LIST list;
+  if (!body.isNULL()) (void)body.all_faces(list);
+  for (int i = 0; i < list.num_ents(); ++i) faces.emplace_back(list.get(i));
+  return faces;
+}
+
+bool HasLoopStart(const MOD_FACE& f) {
+  const MOD_LOOP loop = f.loop();
+  return !loop.isNULL() && !loop.start().isNULL();
+}
+
+// A solid face stands for a node's part face: the same surface and, for a created wall or end,
+// a point of the solid face (an inner point, or the start of its first loop) on the part face.
+bool GeometryMatch(const MOD_FACE& solidFace, const AFR_FACE_NODE* node, bool innerPoint) {
+  const MOD_FACE part = node->GetPartFace();
+  if (part.isNULL() || !solidFace.geometry_is_same(part)) return false;
+  const int kind = node->GetKind();
+  if ((kind != CSF && kind != CEF) || !HasLoopStart(solidFace)) return true;
+  const FRPosition p =
+      innerPoint ? solidFace.getPointOnFace() : solidFace.loop().start().start_pos();
+  return part.isOnFace(p, 0) != 0;
+}
+
+// The first solid face that stands for the node by geometry becomes its solid face.
+bool AssignByGeometry(AFR_FACE_NODE* n, const std::vector<MOD_FACE>& faces, bool innerPoint) {
+  for (const MOD_FACE& f : faces) {
+    if (GeometryMatch(f, n, innerPoint)) {
+      n->SetSolidFace(f);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SameLink(const MOD_FACE& link, const AFR_FACE_NODE* node) {
+  const MOD_FACE other = afr_get_partlink_face(node->GetPartFace());
+  return !link.isNULL() && !other.isNULL() && link.data() == other.data();
+}
+
+// Every node gets the solid face that stands for it, by part link first, then by geometry.
+// missingFails: a node left without one fails the pairing.
+int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoint,
+              bool missingFails) {
+  const std::vector<AFR_FACE_NODE*> nodes = NodesOf(feature);
+  const std::vector<MOD_FACE> faces = FacesOf(solid);
+  for (const MOD_FACE& f : faces) {
+    const MOD_FACE link = afr_get_partlink_face(f);
+    if (!link.isNULL()) {
+      auto it = std::find_if(nodes.begin(), nodes.end(),
+                             [&](const AFR_FACE_NODE* n) { return SameLink(link, n); });
+      if (it != nodes.end()) {
+        (*it)->SetSolidFace(f);
+        continue;
+      }
+      afr_remove_partlink_face(f);
+    }
+    for (AFR_FACE_NODE* n : nodes) {
+      if (GeometryMatch(f, n, innerPoint)) {
+        n->SetSolidFace(f);
+        break;
+      }
+    }
+  }
+  for (AFR_FACE_NODE* n : nodes) {
+    if (!n->GetSolidFace().isNULL()) continue;
+    const MOD_FACE link = afr_get_partlink_face(n->GetPartFace());
+    for (const MOD_FACE& f : faces) {
+      const MOD_FACE other = afr_get_partlink_face(f);
+      if (!link.isNULL() && !other.isNULL() && link.data() == other.data()) {
+        n->SetSolidFace(f);
+        break;
+      }
+    }
+    if (n->GetSolidFace().isNULL()) (void)AssignByGeometry(n, faces, innerPoint);
+    if (n->GetSolidFace().isNULL() && missingFails) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+// ---- Kernel method ----
+
+int FSC_KERNL::Build() {
+  if (!m_feature) return 0;
+  MODENT_LIST faces;
+  int walked = 0;
+  for (const AFR_FACE_NODE* n = m_feature->GetCreatedFaces();
+       n && walked < m_feature->GetCreatedCount(); n = n->GetNext(), ++walked) {
+    if (!n->GetPartFace().isNULL()) faces.push(n->GetPartFace().data());
+  }
+  if (faces.num_ents() == 0) return 0;
+  m_solid = MOD_BODY::create_solid(faces, 1);
+  if (m_solid.isNULL()) return 0;
+  if (m_solid.check() == 1) return 1;
+  (void)m_solid.delete_body();
+  m_solid = MOD_BODY();
+  return 0;
+}
+
+int FSC_KERNL::Check() {
+  return PairFaces(m_feature, m_solid, true, afr_controls::getSolidFaceNotFoundCheck() != 0);
+}
+
+// ---- Face-deletion method ----
+
+int FSC_DELFS::Build() {
+  m_solid = MOD_BODY();
+  if (!m_feature || !m_feature->GetCreatedFaces()) return 0;
+  const MOD_FACE first = m_feature->GetCreatedFaces()->GetPartFace();
+  if (first.isNULL() || afr_get_partlink_face(first).isNULL()) return 0;
+  const MOD_BODY body = first.body();
+  if (body.isNULL()) return 0;
+  MOD_BODY copy = body.copy();
+  if (copy.isNULL()) return 0;
+  const std::vector<MOD_FACE> copyFaces = FacesOf(copy);
+  MODENT_LIST doomed;
+  int walked = 0;
+  for (const AFR_FACE_NODE* n = m_feature->GetCreatedFaces();
+       n && walked < m_feature->GetCreatedCount(); n = n->GetNext(), ++walked) {
+    const MOD_FACE link = afr_get_partlink_face(n->GetPartFace());
+    if (link.isNULL()) continue;
+    for (const MOD_FACE& f : copyFaces) {
+      const MOD_FACE other = afr_get_partlink_face(f);
+      if (!other.isNULL() && other.data() == link.data()) {
+        doomed.add(f.data());
+        break;
+      }
+    }
+  }
+  if (doomed.num_ents() == 0 || copy.delete_faces_heal(doomed) != 1) {
+    (void)copy.delete_body();
+    return 0;
+  }
+  MOD_BODY fresh = body.copy();
+  if (fresh.isNULL()) {
+    (void)copy.delete_body();
+    return 0;
+  }
+  const bool protrusion = m_feature->GetVolumeType() == VOLUME_PROTRUSION;
+  MOD_BODY target = protrusion ? fresh : copy;
+  MOD_BODY tool = protrusion ? copy : fresh;
+  if (target.subtract(tool) == 1) {
+    m_solid = target;
+    return 1;
+  }
+  if (!target.isNULL()) (void)target.delete_body();
+  if (!tool.isNULL()) (void)tool.delete_body();
+  return 0;
+}
+
+int FSC_DELFS::Check() { return PairFaces(m_feature, m_solid, false, true); }
+
+// ---- Sweep method ----
+
+double FSC_SWEEP::TaperAngle(double wallAngle, int volumeType) {
+  constexpr double kPi = 3.1415926535898;
+  constexpr double kHalfPi = 1.5707963267949;
+  double w = wallAngle;
+  if (w > kPi + FR_RESABS) w -= kPi;
+  w -= kHalfPi;
+  if (w > -FR_RESABS && w < FR_RESABS) w = 0.0;
+  if (volumeType == VOLUME_PROTRUSION) w = -w;
+  return w;
+}
+
+int FSC_SWEEP::Build() {
+  m_solid = MOD_BODY();
+  if (!m_feature) return 0;
+  const MOD_FACE bottom = m_feature->GetFirstEndPartFace();
+  const MOD_FACE top = m_feature->GetSecondEndPartFace();
+  if (bottom.isNULL() || top.isNULL()) return 0;
+  MOD_LOOP loop;
+  MOD_COEDGE coedge;
+  if (m_feature->GetFeaSubType() == FEA_THROUGH) {
+    if (m_feature->GetFeaType() == FEA_VIRTUAL_HOLE) {
+      if (!m_feature->GetSharedFaces()) return 0;
+      for (const AFR_FACE_NODE* n = m_feature->GetSharedFaces(); n; n = n->GetNext()) {
+        if (n->GetKind() == SSF) {
+          coedge = bottom.find_common_coedge(n->GetPartFace(), &loop);
+          break;
+        }
+      }
+    }
+    if (coedge.isNULL() && m_feature->GetCreatedFaces()) {
+      coedge = bottom.find_common_coedge(m_feature->GetCreatedFaces()->GetPartFace(), &loop);
+    }
+    if (coedge.isNULL()) return 0;  // no wall meets the end face: nothing to sweep from
+  } else {
+    loop = bottom.loop();
+    coedge = loop.start();
+  }
+  if (loop.isNULL() || coedge.isNULL()) return 0;
+  const FRPosition p0 = coedge.start_pos();
+  const MOD_COEDGE topStart = top.loop().start();
+  if (topStart.isNULL()) return 0;
+  const FRPosition p1 = topStart.start_pos();
+  mil_surf_type type = mil_surf_unknown;
+  int simplified = 0;
+  FRPosition point;
+  FRUnitVector axis;
+  double d1 = 0.0, d2 = 0.0;
+  if (!bottom.surf_params(type, simplified, point, axis, d1, d2)) return 0;
+  const FRVector d = p1 - p0;
+  // Coincident ends, or ends level across the axis, give no volume to sweep.
+  if (d.len() < FR_RESABS) return 0;
+  const double m = std::clamp(axis % normalise(d), -1.0, 1.0);
+  const double length = (d * m).len();
+  if (length < FR_RESABS) return 0;
+  FRVector path = axis * length;
+  if (m < -FR_RESABS) path = -path;
+  const double taper = TaperAngle(m_feature->GetWallAngle(), m_feature->GetVolumeType());
+  MOD_FACE caps[2];
+  m_solid = loop.sweep(path, taper, caps);
+  if (m_solid.isNULL()) return 0;
+  m_sweptFace = caps[0];
+  m_baseFace = caps[1];
+  return 1;
+}
+
+int FSC_SWEEP::Check() {
+  if (AFR_FACE_NODE* e1 = m_feature->GetFirstEndFace()) e1->SetSolidFace(m_baseFace);
+  if (AFR_FACE_NODE* e2 = m_feature->GetSecondEndFace()) e2->SetSolidFace(m_sweptFace);
+  const std::vector<MOD_FACE> faces = FacesOf(m_solid);
+  struct Extra {
+    AFR_FACE_NODE* node;
+    MOD_FACE face;
+  };
+  auto match = [&](AFR_FACE_NODE* q, bool shared, std::vector<Extra>& extras) {
+    std::vector<MOD_FACE> candidates;
+    for (const MOD_FACE& f : faces) {
+      if (!q->GetPartFace().isNULL() && f.geometry_is_same(q->GetPartFace())) {
+        candidates.push_back(f);
+      }
+    }
+    if (candidates.empty()) return;
+    q->SetSolidFace(candidates.front());
+    int hits = 0;
+    auto hit = [&](const MOD_FACE& f) {
+      if (hits == 0) {
+        q->SetSolidFace(f);
+      } else {
+        extras.push_back({q, f});
+      }
+      ++hits;
+    };
+    for (const MOD_FACE& f : candidates) {
+      if (q->GetPartFace().isOnFace(f.getPointOnFace(), 0)) {
+        if (shared && (q->GetKind() == SSF || q->GetKind() == PREFERRED_SSF)) q->SetKind(S_CSF);
+        hit(f);
+      }
+    }
+    if (hits > 0) return;
+    for (const MOD_FACE& f : candidates) {
+      MODENT_LIST edges;
+      (void)f.all_edges(edges);
+      bool on = false;
+      for (int i = 0; i < edges.num_ents() && !on; ++i) {
+        on = q->GetPartFace().isOnFace(MOD_EDGE(edges.get(i)).mid_pos(), 0) != 0;
+      }
+      if (!on) continue;
+      if (!shared) {
+        q->SetSolidFace(f);
+        return;
+      }
+      hit(f);
+    }
+  };
+  std::vector<AFR_FACE_NODE*> shared, created;
+  for (AFR_FACE_NODE* n = m_feature->GetSharedFaces(); n; n = n->GetNext()) shared.push_back(n);
+  for (AFR_FACE_NODE* n = m_feature->GetCreatedFaces(); n; n = n->GetNext()) created.push_back(n);
+  std::vector<Extra> extras;
+  for (AFR_FACE_NODE* q : shared) match(q, true, extras);
+  for (const Extra& e : extras)
+    (void)m_feature->AddSharedFace(e.node->GetPartFace(), e.face, e.node->GetKind());
+  extras.clear();
+  for (AFR_FACE_NODE* q : created) match(q, false, extras);
+  for (const Extra& e : extras)
+    (void)m_feature->AddCreatedFace(e.node->GetPartFace(), e.face, e.node->GetKind());
+  const bool strict = afr_controls::getSolidFaceNotFoundCheck() != 0;
+  for (AFR_FACE_NODE* list : {m_feature->GetSharedFaces(), m_feature->GetCreatedFaces()}) {
+    for (AFR_FACE_NODE* n = list; n; n = n->GetNext()) {
+      if (n->GetSolidFace().isNULL() && !AssignByGeometry(n, faces, false) && strict) return 0;
+    }
+  }
+  return 1;
+}
+
+// ---- Dispatch ----
+
+namespace {
+
+std::unique_ptr<FSC_METHOD> Make(int id, AFR_ATOMIC_FEATURE* feature) {
+  feature->SetFscMethod(id);
+  switch (id) {
+    case FSC_ID_SWEEP:
+      return std::make_unique<FSC_SWEEP>(feature);
+    case FSC_ID_KERNEL:
+      return std::make_unique<FSC_KERNL>(feature);
+    case FSC_ID_DELETE_FACES:
+      return std::make_unique<FSC_DELFS>(feature);
+    default:
+      return nullptr;
+  }
+}
+
+MOD_BODY Run(FSC_METHOD& method) {
+  (void)method.Build();
+  return method.GetSolid();
+}
+
+}  // namespace
+
+MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature) {
+  if (!feature) return MOD_BODY();
+  const int t = feature->GetFeaType(), s = feature->GetFeaSubType(), v = feature->GetVolumeType();
+  bool sweepable = false;
+  if (t != FEA_GENERIC_HOLE) {
+    if (const AFR_FACE_NODE* first = feature->GetFirstEndFace()) {
+      const MOD_FACE part = first->GetPartFace();
+      if (part.isNULL()) return MOD_BODY();
+      mil_surf_type type = mil_surf_unknown;
+      int simplified = 0;
+      const bool planar = part.surf_type(type, simplified) && type == mil_surf_plane;
+      sweepable = planar && feature->GetAuxFaces() == nullptr && feature->GetExtruded() != 0 &&
+                  ((t != FEA_SLOT && t != FEA_CORNER_SLOT) || s != FEA_THROUGH);
+    } else if (t != FEA_VIRTUAL_SLOT && t != FEA_VIRTUAL_CORNER_SLOT) {
+      return MOD_BODY();
+    }
+  }
+  bool triedSweep = false, triedKernel = false, triedDelete = false;
+  int id = 0;
+  if (t == FEA_VIRTUAL_HOLE) {
+    if (!sweepable) return MOD_BODY();
+    id = FSC_ID_SWEEP;
+    triedSweep = triedKernel = triedDelete = true;
+  } else if ((t == FEA_VIRTUAL_SLOT || t == FEA_VIRTUAL_CORNER_SLOT) && sweepable) {
+    id = FSC_ID_SWEEP;
+    triedSweep = true;
+  } else if (t != FEA_GENERIC_HOLE && (t != FEA_CORNER_SLOT || v != VOLUME_DEPRESSION)) {
+    id = FSC_ID_KERNEL;
+    triedKernel = true;
+  } else {
+    id = FSC_ID_DELETE_FACES;
+    triedDelete = true;
+  }
+  std::unique_ptr<FSC_METHOD> method = Make(id, feature);
+  MOD_BODY solid = Run(*method);
+  for (int fallback = 0; fallback < 2 && solid.isNULL(); ++fallback) {
+    method.reset();
+    id = 0;
+    if (fallback == 0 && sweepable && !triedSweep) {
+      id = FSC_ID_SWEEP;
+      triedSweep = true;
+    } else if (!triedDelete) {
+      id = FSC_ID_DELETE_FACES;
+      triedDelete = true;
+    } else if (!triedKernel) {
+      id = FSC_ID_KERNEL;
+      triedKernel = true;
+    }
+    if (id == 0) break;
+    method = Make(id, feature);
+    solid = Run(*method);
+  }
+  if (solid.isNULL()) return MOD_BODY();
+  int relax = 0;
+  const int read = mil_get_control_state(MIL_CONTROL_RELAX_RESNOR, relax);
+  (void)mil_set_control_state(MIL_CONTROL_RELAX_RESNOR, 1);
+  const int accepted = method->Check();
+  (void)mil_set_control_state(MIL_CONTROL_RELAX_RESNOR, read ? relax : 0);
+  if (!accepted) {
+    // A rejected solid is no one's: take it out of the session.
+    (void)solid.delete_body();
+    return MOD_BODY();
+  }
+  return solid;
+}
+
+MOD_BODY fsc_build_alternative_solid(AFR_ATOMIC_FEATURE* feature) {
+  if (!feature) return MOD_BODY();
+  const AFR_FACE_NODE* first = feature->GetFirstEndFace();
+  if (!first || first->GetPartFace().isNULL()) return MOD_BODY();
+  if (feature->GetFeaType() != FEA_CORNER_SLOT && feature->GetSharedFaces() != nullptr &&
+      feature->CheckSharedFaceKinds()) {
+    std::unique_ptr<FSC_METHOD> method = Make(FSC_ID_KERNEL, feature);
+    const MOD_BODY solid = Run(*method);
+    if (!solid.isNULL()) return solid;
+  }
+  // The edge-graph method is the last resort; it is not built, so the attempt ends empty.
+  feature->SetFscMethod(FSC_ID_GENERIC);
+  return MOD_BODY();
+}
+
+// ---- Topology utilities ----
+
+namespace {
+
+// Every coedge of every loop of the face, in loop and coedge order.
+template <typename Visit>
+void ForEachCoedge(const MOD_FACE& face, Visit visit) {
+  MODENT_LIST loops;
+  (void)face.all_loops(loops);
+  for (int i = 0; i < loops.num_ents(); ++i) {
+    MODENT_LIST coedges;
+    (void)MOD_LOOP(loops.get(i)).all_coedges(coedges);
+    for (int j = 0; j < coedges.num_ents(); ++j) visit(MOD_COEDGE(coedges.get(j)));
+  }
+}
+
+}  // namespace
+
+void fsc_get_body_edges(const MOD_BODY& body, MODENT_LIST& edges) {
+  for (const MOD_FACE& f : FacesOf(body)) {
+    ForEachCoedge(f, [&](const MOD_COEDGE& c) {
+      const MOD_EDGE e = c.edge();
+      if (e.isNULL()) return;
+      // Taken at the coedge the edge names first, so each edge comes once.
+      const MOD_COEDGE own = e.coedge();
+      if (own.isNULL() || own.data() == c.data()) edges.add(e.data());
+    });
+  }
+}
+
+void fsc_get_face_edges(const MOD_FACE& face, MODENT_LIST& edges) {
+  ForEachCoedge(face, [&](const MOD_COEDGE& c) {
+    const MOD_EDGE e = c.edge();
+    if (!e.isNULL()) edges.add(e.data());
+  });
+}
+
+int fsc_count_body_faces(const MOD_BODY& body) {
+  return body.isNULL() ? 0 : static_cast<int>(FacesOf(body).size());
+}
+
+void fsc_get_common_edges(const MOD_FACE& face, const MOD_FACE& other, MODENT_LIST& edges) {
+  if (face.isNULL() || other.isNULL()) return;
+  ForEachCoedge(face, [&](const MOD_COEDGE& c) {
+    const MOD_COEDGE p = c.partner();
+    if (p.isNULL() || p.data() == c.data()) return;
+    if (p.owner_face().data() == other.data() && !c.edge().isNULL()) edges.add(c.edge().data());
+  });
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The result of one recognition: the shape of every atomic feature in creation order, the
+// body that remains, and a tree in which every feature hangs under the last of its parents.
+// The list owns its shapes (and through them the features and their solids) and the result
+// body.
+
+#include "base/containers/AFR_Lin_List.h"
+#include "modeler/topology/MDLBody.h"
+
+#include <memory>
+#include <vector>
+
+class AFS;
+class AFR_ATOMIC_FEATURE;
+
+struct AFR_FEATURE_TREE_NODE {
+  AFS* data = nullptr;  // not owned
+  AFR_FEATURE_TREE_NODE* firstChild = nullptr;
+  AFR_FEATURE_TREE_NODE* nextSibling = nullptr;
+  AFR_FEATURE_TREE_NODE* parent = nullptr;
+};
+
+class AFR_FEATURE_LIST {
+ public:
+  AFR_FEATURE_LIST() = default;
+  explicit AFR_FEATURE_LIST(const MOD_BODY& resultBody) : m_resultBody(resultBody) {}
+  AFR_FEATURE_LIST(const AFR_FEATURE_LIST&) = delete;
+  AFR_FEATURE_LIST& operator=(const AFR_FEATURE_LIST&) = delete;
+  ~AFR_FEATURE_LIST();
+
+  void push(AFS* shape) { m_shapes.push_back(shape); }
+  int Count() const { return static_cast<int>(m_shapes.size()); }
+  AFS* At(int index) const;
+  const MOD_BODY& GetResultBody() const { return m_resultBody; }
+  const AFR_FEATURE_TREE_NODE* GetTreeRoot() const { return m_root; }
+
+  AFS* FindFeature(int featureId) const;
+  AFS* FindShapeOfFeature(const AFR_ATOMIC_FEATURE* feature) const;
+  // The shapes of the partners of direct interactions (types 0 to 3), in interaction order,
+  // each once; the number added.
+  int CollectParentShapes(int index, AFR_Lin_List& out) const;
+  // Shapes whose single kind-1 created face, or single kind-0 created face, is a cylinder or
+  // cone.
+  void CollectHoleShapes(AFR_Lin_List& out) const;
+  void BuildFeatureTree();
+  // The node of the shape, depth first from the root; null when it has none.
+  const AFR_FEATURE_TREE_NODE* FindNode(const AFS* shape) const;
+  // A copy of the result body with every feature solid put back (last to first); empty
+  // without a result body.
+  MOD_BODY RebuildPartBody() const;
+
+ private:
+  void Insert(AFS* shape, AFS* root, std::vector<AFS*>& visiting);
+  AFR_FEATURE_TREE_NODE* Find(AFR_FEATURE_TREE_NODE* from, const AFS* shape) const;
+  static void FreeTree(AFR_FEATURE_TREE_NODE* node);
+  std::vector<AFS*> Parents(const AFS* shape) const;
+
+  std::vector<AFS*> m_shapes;  // owned
+  MOD_BODY m_resultBody;       // owned
+  AFR_FEATURE_TREE_NODE* m_root = nullptr;
+};
+
+// The display name of a feature ("Round Hole", "Pocket", ...), a new buffer (delete[]) of 40
+// characters; null for a null shape.
+char* GetFeatureName(const AFS* shape);
+int IsPocket(const AFS* shape);

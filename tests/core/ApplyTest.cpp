@@ -1,0 +1,82 @@
+// Filling a recognised feature into the working body: the body changes, the face model
+// follows it (records of vanished faces gone, the faces round the change classified again
+// as on a part that never had the feature), and refused or failed changes leave both as
+// they were.
+
+#include "CoreTestSupport.h"
+#include "core/control/AfrGlobals.h"
+#include "core/facesets/AfrClueGrowers.h"
+#include "core/features/AfrApplyFeature.h"
+#include "core/features/AfrClueFaceSet.h"
+#include "fixtures/HoleFixtures.h"
+#include "fixtures/ModelFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/pk.h"
+#include "modeler/topology/MDLBody.h"
+
+#include <memory>
+
+namespace fr::core_test {
+namespace {
+using namespace fr::fixtures;
+
+class ApplyTest : public CoreTest {};
+
+// Filling the 10 mm blind hole of a 20 mm plate with a bar of its size leaves a plain
+// plate: six faces, each classified as the same face of a plate made without the hole.
+TEST_F(ApplyTest, FilledBlindHoleLeavesAPlainPlate) {
+  HolePlate plate;
+  PK_BODY_t body = makeBlindHolePlate(plate, 0.005, 0.01);
+  afr_globals globals;
+  auto model = Classified(body);
+  ASSERT_EQ(model->GetFaceCount(), 8);
+  AFR_CLUE_FACESET* set = nullptr;
+  ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*model, 0.05, 0.05, 0.01), set), 1);
+  std::unique_ptr<AFR_CLUE_FACESET> owned(set);
+  set->TypeFaces();
+  MOD_BODY solid(makeBar(0.05, 0.05, 0.005, 0.01, 0.02));
+  ASSERT_EQ(afr_apply_feature(*set, solid, model.get()), 1);
+
+  EXPECT_EQ(MOD_BODY(body).num_faces(), 6);
+  ASSERT_EQ(model->GetFaceCount(), 6);
+  double volume = 0.0;
+  ASSERT_EQ(MOD_BODY(body).volume(volume), 1);
+  EXPECT_NEAR(volume, plate.dx * plate.dy * plate.dz, 1e-9);
+
+  auto reference = Classified(makeBlock(plate.dx, plate.dy, plate.dz));
+  const double points[][3] = {{0.01, 0.01, 0.02}, {0.01, 0.01, 0.0}, {0.0, 0.05, 0.01},
+                              {0.1, 0.05, 0.01},  {0.05, 0.0, 0.01}, {0.05, 0.1, 0.01}};
+  for (const auto& p : points) {
+    AFR_FACE* face = FaceAt(*model, p[0], p[1], p[2]);
+    AFR_FACE* expected = FaceAt(*reference, p[0], p[1], p[2]);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(SignatureOf(*face), SignatureOf(*expected)) << p[0] << " " << p[1] << " " << p[2];
+  }
+}
+
+// A protrusion other than a hole whose solid's box is more than half the part's is refused
+// before anything changes; the solid is not left behind.
+TEST_F(ApplyTest, OversizedProtrusionIsRefusedAndChangesNothing) {
+  PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
+  ASSERT_EQ(cutBox(body, 0.03, 0.02, 0.03, 0.07, 0.04, 0.05), 0);
+  afr_globals globals;
+  auto model = Classified(body);
+  AFR_CLUE_FACESET* set = nullptr;
+  ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*model, 0.05, 0.03, 0.03), set), 1);
+  std::unique_ptr<AFR_CLUE_FACESET> owned(set);
+  set->TypeFaces();
+  set->GetDesc().volumeType = 1;
+  set->GetDesc().feaType = 2;
+  const int faces = MOD_BODY(body).num_faces();
+  MOD_BODY solid(makeBox(-0.01, -0.01, -0.01, 0.11, 0.07, 0.05));
+  const int solidTag = solid.data();
+  EXPECT_EQ(afr_apply_feature(*set, solid, model.get()), 0);
+  EXPECT_EQ(MOD_BODY(body).num_faces(), faces);
+  EXPECT_EQ(model->GetFaceCount(), faces);
+  PK_CLASS_t kind = 0;
+  EXPECT_NE(PK_ENTITY_ask_class(solidTag, &kind), PK_ERROR_no_errors);
+}
+
+}  // namespace
+}  // namespace fr::core_test

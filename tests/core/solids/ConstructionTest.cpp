@@ -1,0 +1,325 @@
+// Feature solids built from hand-made feature records on parts whose removed material is
+// known from how they were cut, and the shapes made from those features.
+
+#include "core/control/AfrControls.h"
+#include "core/features/AfrAtomicFeature.h"
+#include "core/solids/construction/FscChain.h"
+#include "core/solids/construction/FscExtend.h"
+#include "core/solids/construction/FscMethod.h"
+#include "core/solids/shapes/AfsShape.h"
+#include "fixtures/HoleFixtures.h"
+#include "fixtures/SolidsFixtures.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MILControls.h"
+#include "modeler/topology/MDLBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double kPi = std::acos(-1.0);
+constexpr double kDx = 0.1, kDy = 0.1, kDz = 0.02;
+
+class ConstructionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    MILControls::setBodySenseFlag(1);
+  }
+};
+
+MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
+  MODENT_LIST faces;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    const MOD_FACE f(faces.get(i));
+    if (f.isOnFace(FRPosition(x, y, z), 0) == 1) return f;
+  }
+  return MOD_FACE();
+}
+
+struct NodeSpec {
+  double at[3];
+  AFR_FACE_TYPE kind;
+  bool created;
+};
+
+struct Case {
+  const char* name;
+  PK_BODY_t body;
+  int type, subType;
+  std::vector<NodeSpec> nodes;
+  double removed;  // the volume the cut took out
+  int method;      // the method that made the solid
+};
+
+std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const Case& c) {
+  auto f = std::make_unique<AFR_ATOMIC_FEATURE>(1);
+  f->SetFeaType(c.type);
+  f->SetFeaSubType(c.subType);
+  f->SetVolumeType(VOLUME_DEPRESSION);
+  for (const NodeSpec& n : c.nodes) {
+    const MOD_FACE face = FaceAt(MOD_BODY(c.body), n.at[0], n.at[1], n.at[2]);
+    EXPECT_FALSE(face.isNULL()) << n.at[0] << " " << n.at[1] << " " << n.at[2];
+    if (n.created) {
+      (void)f->AddCreatedFace(face, n.kind);
+    } else {
+      (void)f->AddSharedFace(face, n.kind);
+    }
+  }
+  return f;
+}
+
+double Volume(const MOD_BODY& body) {
+  double v = 0.0;
+  (void)body.volume(v);
+  return v;
+}
+
+std::vector<Case> Cases() {
+  fr::fixtures::HolePlate plate;
+  plate.dx = kDx;
+  plate.dy = kDy;
+  plate.dz = kDz;
+  const double r = 0.01, d = 0.012;
+  const double none[4] = {0, 0, 0, 0};
+  return {
+      {"blind hole",
+       fr::fixtures::makeBlindHolePlate(plate, r, d),
+       FEA_HOLE,
+       FEA_BLIND,
+       {{{0.05 + r, 0.05, 0.015}, CSF, true},
+        {{0.05, 0.05, kDz - d}, CEF, true},
+        {{0.01, 0.01, kDz}, SEF2, false}},
+       kPi * r * r * d,
+       FSC_ID_KERNEL},
+      {"through hole",
+       fr::fixtures::makeThroughHolePlate(plate, r),
+       FEA_HOLE,
+       FEA_THROUGH,
+       {{{0.05 + r, 0.05, 0.01}, CSF, true},
+        {{0.01, 0.01, kDz}, SEF1, false},
+        {{0.01, 0.01, 0.0}, SEF2, false}},
+       kPi * r * r * kDz,
+       0},
+      {"rectangular pocket",
+       fr::fixtures::makeProfilePocketBlock(
+           kDx, kDy, kDz, fr::fixtures::roundedRectOutline(0.03, 0.03, 0.04, 0.02, none), 0.01),
+       FEA_HOLE,
+       FEA_BLIND,
+       {{{0.05, 0.03, 0.015}, CSF, true},
+        {{0.07, 0.04, 0.015}, CSF, true},
+        {{0.05, 0.05, 0.015}, CSF, true},
+        {{0.03, 0.04, 0.015}, CSF, true},
+        {{0.05, 0.04, 0.01}, CEF, true},
+        {{0.01, 0.01, kDz}, SEF2, false}},
+       0.04 * 0.02 * 0.01,
+       FSC_ID_KERNEL},
+      // Open at both ends: the kernel cannot close it, the sweep of its floor can.
+      {"through slot",
+       fr::fixtures::makeProfilePocketBlock(
+           kDx, kDy, kDz, fr::fixtures::roundedRectOutline(-0.01, 0.04, 0.12, 0.02, none), 0.01),
+       FEA_SLOT,
+       FEA_BLIND,
+       {{{0.05, 0.04, 0.015}, CSF, true},
+        {{0.05, 0.06, 0.015}, CSF, true},
+        {{0.05, 0.05, 0.01}, CEF, true},
+        {{0.01, 0.01, kDz}, SEF2, false}},
+       kDx * 0.02 * 0.01,
+       0},
+  };
+}
+
+TEST_F(ConstructionTest, SolidHoldsTheRemovedMaterial) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, 0);
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+    int relax = 0;
+    ASSERT_EQ(mil_get_control_state(MIL_CONTROL_RELAX_RESNOR, relax), 1);
+    MOD_BODY solid = fsc_build_feature_solid(f.get());
+    int after = -1;
+    (void)mil_get_control_state(MIL_CONTROL_RELAX_RESNOR, after);
+    EXPECT_EQ(after, relax);
+    ASSERT_FALSE(solid.isNULL());
+    if (c.method) {
+      EXPECT_EQ(f->GetFscMethod(), c.method);
+    }
+    EXPECT_NEAR(Volume(solid), c.removed, c.removed * 1e-3);
+    for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext()) {
+      EXPECT_FALSE(n->GetSolidFace().isNULL());
+    }
+    // The part and the solid together make the stock again.
+    MOD_BODY part(c.body);
+    EXPECT_NEAR(Volume(part), kDx * kDy * kDz - c.removed, c.removed * 1e-3);
+    MOD_BODY plug = solid.copy();
+    ASSERT_EQ(part.unite(plug), 1);
+    EXPECT_NEAR(Volume(part), kDx * kDy * kDz, c.removed * 1e-3);
+    f->SetSolid(solid);
+  }
+}
+
+TEST_F(ConstructionTest, BlindHoleShapeHasItsAxisDepthAndCircles) {
+  const Case c = Cases()[0];
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+  MOD_BODY solid = fsc_build_feature_solid(f.get());
+  ASSERT_FALSE(solid.isNULL());
+  f->SetSolid(solid);
+  AFSShapeResult* first = nullptr;
+  AFSShapeResult* second = nullptr;
+  ClassifyEndProfiles(f.get(), &first, &second);
+  ASSERT_TRUE(first && second);
+  std::unique_ptr<AFS> shape(CreateFeatureShape(f.release(), first, second));
+  EXPECT_EQ(shape->GetShapeKind(), 2);
+  // From the opening (second end) in through the floor (first end).
+  const FRUnitVector axis = shape->GetFeatureAxis();
+  EXPECT_NEAR(std::fabs(axis.z()), 1.0, 1e-6);
+  EXPECT_NEAR(shape->GetFeatureDepth(), 0.012, 1e-6);
+  std::unique_ptr<char[]> text(shape->GetParameterString());
+  EXPECT_STREQ(text.get(), "3#Radius#0.010000#Depth#0.012000#Location#0.050000 0.050000 0.020000");
+
+  // Along its own axis nothing changes; reversed, the feature is read the other way.
+  const AFSShapeResult* before = shape->GetFirstShape();
+  EXPECT_EQ(shape->ReorientFeature(axis), 1);
+  EXPECT_EQ(shape->GetFirstShape(), before);
+  EXPECT_EQ(shape->ReorientFeature(-axis), 1);
+  EXPECT_NEAR(shape->GetFeatureAxis().z(), -axis.z(), 1e-9);
+  EXPECT_NEAR(shape->GetFeatureDepth(), 0.012, 1e-6);
+  ASSERT_TRUE(shape->GetFirstShape() && shape->GetSecondShape());
+  EXPECT_STREQ(shape->GetFirstShape()->GetName(), "CIRCLE");
+  EXPECT_NEAR(static_cast<CIRCULAR_SHP_AFS*>(shape.get())->GetFirstRadius(), 0.01, 1e-9);
+  const AFR_ATOMIC_FEATURE* f2 = shape->GetFeature();
+  EXPECT_EQ(f2->GetCreatedFaces()->GetKind(), CSF);  // the wall stays a wall
+  EXPECT_EQ(f2->GetSharedFaces()->GetKind(), SEF2);
+  AFS bare;
+  EXPECT_EQ(bare.ReorientFeature(FRUnitVector(1, 0, 0)), 0);
+}
+
+TEST_F(ConstructionTest, VirtualHoleWithoutPlanarEndGetsNoSolid) {
+  Case c = Cases()[0];
+  c.nodes = {{{0.05 + 0.01, 0.05, 0.015}, CEF, true}, {{0.01, 0.01, kDz}, SEF2, false}};
+  c.type = FEA_VIRTUAL_HOLE;
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+  EXPECT_TRUE(fsc_build_feature_solid(f.get()).isNULL());
+  EXPECT_EQ(f->GetFscMethod(), 0);
+  EXPECT_TRUE(fsc_build_feature_solid(nullptr).isNULL());
+}
+
+TEST_F(ConstructionTest, SweepTaper) {
+  const double halfPi = 1.5707963267949;
+  EXPECT_EQ(FSC_SWEEP::TaperAngle(halfPi, VOLUME_DEPRESSION), 0.0);
+  EXPECT_EQ(FSC_SWEEP::TaperAngle(3 * halfPi, VOLUME_DEPRESSION), 0.0);
+  const double w = FSC_SWEEP::TaperAngle(halfPi + 0.1, VOLUME_DEPRESSION);
+  EXPECT_NEAR(w, 0.1, 1e-12);
+  EXPECT_EQ(FSC_SWEEP::TaperAngle(halfPi + 0.1, VOLUME_PROTRUSION), -w);
+}
+
+TEST_F(ConstructionTest, EdgeUtilitiesListEachEdgeOnce) {
+  fr::fixtures::HolePlate plate;
+  const MOD_BODY body(fr::fixtures::makeThroughHolePlate(plate, 0.01));
+  MODENT_LIST all, edges;
+  (void)body.all_edges(all);
+  fsc_get_body_edges(body, edges);
+  EXPECT_EQ(edges.num_ents(), all.num_ents());
+  EXPECT_EQ(fsc_count_body_faces(body), body.num_faces());
+  const MOD_FACE top = FaceAt(body, 0.01, 0.01, plate.dz);
+  const MOD_FACE wall = FaceAt(body, plate.x + 0.01, plate.y, 0.01);
+  MODENT_LIST common;
+  fsc_get_common_edges(top, wall, common);
+  EXPECT_EQ(common.num_ents(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConstructionTest, ChainBreakingLeavesAFeatureWithoutAnAxisWhole) {
+  // A rectangular pocket: no cylindrical or conical wall, no single-edge rim loop.
+  const double none[4] = {0, 0, 0, 0};
+  const PK_BODY_t body = fr::fixtures::makeProfilePocketBlock(
+      kDx, kDy, kDz, fr::fixtures::roundedRectOutline(0.03, 0.03, 0.04, 0.02, none), 0.01);
+  Case c = Cases()[2];
+  c.body = body;
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+  for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext())
+    n->SetSolidFace(n->GetPartFace());
+  AFR_Lin_List aux;
+  f->SetAuxFaces(&aux);
+  EXPECT_EQ(afr_is_breakable_chain(f.get()), 1);
+  AFR_Lin_List pieces;
+  EXPECT_EQ(afr_break_feature_chain(f.get(), pieces), 0);
+  EXPECT_EQ(pieces.num_entry(), 0);
+  EXPECT_EQ(f->GetCreatedCount(), 5);
+  f->SetAuxFaces(nullptr);
+  EXPECT_EQ(afr_is_breakable_chain(f.get()), 0);
+  EXPECT_EQ(afr_is_breakable_chain(nullptr), 0);
+}
+
+TEST_F(ConstructionTest, ChainWithoutPiecesKeepsItsFeature) {
+  // A through hole whose first end node is the last shared node: no piece can follow it.
+  Case c = Cases()[1];
+  c.nodes = {{{0.05 + 0.01, 0.05, 0.01}, CSF, true},
+             {{0.01, 0.01, 0.0}, SEF2, false},
+             {{0.01, 0.01, kDz}, SEF1, false}};
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+  for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext())
+    n->SetSolidFace(n->GetPartFace());
+  AFR_Lin_List aux;
+  f->SetAuxFaces(&aux);
+  AFR_Lin_List pieces;
+  EXPECT_EQ(afr_break_feature_chain(f.get(), pieces), 0);
+  EXPECT_EQ(pieces.num_entry(), 0);
+  EXPECT_EQ(f->GetFeatureId(), 1);  // still alive and whole
+  EXPECT_EQ(f->GetSharedCount(), 2);
+}
+
+TEST_F(ConstructionTest, RimOfAHoleCurvesAboutItsAxis) {
+  fr::fixtures::HolePlate plate;
+  const MOD_BODY body(fr::fixtures::makeBlindHolePlate(plate, 0.01, 0.012));
+  const MOD_FACE floor = FaceAt(body, plate.x, plate.y, plate.dz - 0.012);
+  ASSERT_FALSE(floor.isNULL());
+  FRUnitVector normal;
+  ASSERT_EQ(fsc_loop_curvature_normal(floor.loop(), normal), 1);
+  EXPECT_EQ(parallel(normal, FRVector(0, 0, 1)) != 0, true);
+  // A loop of straight sides curves in no plane.
+  const MOD_FACE top = FaceAt(body, 0.01, 0.01, plate.dz);
+  MOD_LOOP outer = top.loop();
+  if (outer.num_coedges() != 4) outer = outer.next();
+  EXPECT_EQ(fsc_loop_curvature_normal(outer, normal), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConstructionTest, ExtendedFacesCoverTheBoxAndFollowTheFace) {
+  fr::fixtures::HolePlate plate;  // 0.1 x 0.1 x 0.02, hole at (0.05, 0.05)
+  const MOD_BODY body(fr::fixtures::makeThroughHolePlate(plate, 0.01));
+  const FRBox box(FRPosition(0, 0, 0), FRPosition(0.3, 0.4, 0));  // diagonal 0.5
+  // The bottom face looks down: the disc lies on its plane, under its centre, looking down.
+  const MOD_FACE bottom = FaceAt(body, 0.01, 0.01, 0.0);
+  ASSERT_FALSE(bottom.isNULL());
+  const MOD_FACE disc = surf_extender_fearec(bottom).Extend(box);
+  ASSERT_FALSE(disc.isNULL());
+  EXPECT_EQ(parallel(disc.planar_normal(), FRVector(0, 0, -1)), 1);
+  const FRBox extent = disc.get_box();
+  EXPECT_NEAR(extent.mid().x(), 0.05, 1e-6);
+  EXPECT_NEAR(extent.mid().y(), 0.05, 1e-6);
+  EXPECT_NEAR(extent.mid().z(), 0.0, 1e-6);
+  EXPECT_NEAR(extent.x_range().length(), 0.5, 1e-6);
+  // The hole's wall turns all the way round, 0.5 along its axis each way.
+  const MOD_FACE wall = FaceAt(body, plate.x + 0.01, plate.y, 0.01);
+  const MOD_FACE band = surf_extender_fearec(wall).Extend(box);
+  ASSERT_FALSE(band.isNULL());
+  const FRBox span = band.get_box();
+  EXPECT_NEAR(span.z_range().length(), 1.0, 1e-6);
+  EXPECT_NEAR(span.x_range().length(), 0.02, 1e-6);
+  EXPECT_TRUE(surf_extender(wall).Extend(box).isNULL());
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "PartFuzz.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace fr::fuzz {
+namespace {
+
+// A body read is measured and checked the way a host does; any answer will do.
+void useBody(PK_BODY_t body) {
+  PK_BOX_t box{};
+  (void)PK_TOPOL_find_box(body, &box);
+  PK_TOPOL_eval_mass_props_o_t options;
+  double amount = 0, mass = 0;
+  (void)PK_TOPOL_eval_mass_props(1, &body, 0.9, &options, &amount, &mass, nullptr, nullptr,
+                                 nullptr);
+  int faults = 0;
+  (void)PK_BODY_check(body, nullptr, &faults, nullptr);
+}
+
+}  // namespace
+
+void readPart(const uint8_t* data, size_t size, PK_TOKEN_t format, const char* extension) {
+  const std::string path = "/tmp/fr_fuzz_" + std::to_string(::getpid()) + extension;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return;
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  PK_PART_receive_o_t options;
+  options.format = format;
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  if (PK_PART_receive(path.c_str(), &options, &n, &parts) == PK_ERROR_no_errors) {
+    for (int i = 0; i < n; ++i) useBody(parts[i]);
+    (void)PK_ENTITY_delete(n, parts);
+  }
+  PK_MEMORY_free(parts);
+  std::remove(path.c_str());
+}
+
+}  // namespace fr::fuzz
