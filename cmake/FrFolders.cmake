@@ -35,10 +35,20 @@ function(fr_folder_library name)
   target_include_directories(fr_${name} PUBLIC ${root})
   list(TRANSFORM F_DEPENDS PREPEND fr_ OUTPUT_VARIABLE dep_targets)
   target_link_libraries(fr_${name} PUBLIC ${dep_targets})
+  fr_unity(fr_${name})
 
   set_property(GLOBAL APPEND PROPERTY FR_FOLDERS ${name})
   set_property(GLOBAL PROPERTY FR_DEPENDS_${name} ${F_DEPENDS})
   fr_header_check(${name})
+endfunction()
+
+# A unity build of the target when FR_UNITY_BUILD is on. Names in anonymous namespaces then
+# share a unit with those of the other files of the batch: keep them apart within a folder.
+function(fr_unity target)
+  if(FR_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${FR_UNITY_BATCH})
+  endif()
 endfunction()
 
 # Every header of the folder compiled on its own, twice over in one unit (so a missing
@@ -62,6 +72,9 @@ function(fr_header_check name)
   endif()
   add_library(fr_${name}_headers OBJECT ${units})
   target_link_libraries(fr_${name}_headers PRIVATE fr_${name})
+  # Only whether each header compiles matters: no sanitizers, no optimisation, no debug
+  # information.
+  target_compile_options(fr_${name}_headers PRIVATE -fno-sanitize=all -O0 -g0)
   if(NOT TARGET fr_headers)
     add_custom_target(fr_headers ALL)
   endif()
@@ -119,13 +132,19 @@ function(fr_folder_tests name)
   target_link_libraries(${target} PRIVATE ${libs} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE FR_CORPUS_DIR="${FR_CORPUS_DIR}"
                                                FR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  # Cases are listed when ctest runs, not at build time, so a sanitized binary never runs
-  # during the build.
   if(T_CORPUS)
+    set(labels LABELS corpus)
+  endif()
+  if(FR_TEST_EACH_CASE)
+    # Cases are listed when ctest runs, not at build time, so a sanitized binary never runs
+    # during the build.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES LABELS corpus)
+                         PROPERTIES ${labels})
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+    add_test(NAME ${target} COMMAND ${target})
+    if(labels)
+      set_tests_properties(${target} PROPERTIES ${labels})
+    endif()
   endif()
 endfunction()
 

@@ -1,10 +1,13 @@
 // What the kernel layer adds to a part's cost: walking every face, loop, fin, edge and vertex
 // of the corpus's largest STEP part through the interface, against the modelling library's
-// own read of the same file; and a mark with going back on a 600-face body. After the
-// benchmarks a summary prints both figures against their limits: the walk under 20 % of the
-// read, the mark and rollback under 2 ms.
+// own read of the same file; and going back to a mark after a real change of a 600-face body
+// (one hole's faces deleted, a bar subtracted, the body moved), timed beside the change
+// itself. After the benchmarks a summary prints the figures against their limits: the walk
+// under 20 % of the read, each rollback under 2 ms.
 
 #include "fixtures/GeometryFixtures.h"
+#include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/Timing.h"
 #include "kernel/pk.h"
@@ -86,11 +89,106 @@ std::vector<PK_BODY_t> receive(const std::string& path) {
 // A plate with 27 x 11 blind holes: 6 + 2 * 297 = 600 faces.
 PK_BODY_t plate600() { return fr::fixtures::makeDrilledPlate(27, 11); }
 
-void markAndGoBack(PK_PARTITION_t partition) {
-  PK_PMARK_t mark = 0;
-  PK_PARTITION_make_pmark(partition, &mark);
+// The changes a rollback undoes. The plate's holes: radius 3 mm on a 14 x 12 mm grid from
+// (14, 12) mm, 20 mm thick.
+enum class Change { deleteHole, subtractBar, move };
+constexpr Change kChanges[] = {Change::deleteHole, Change::subtractBar, Change::move};
+
+const char* nameOf(Change change) {
+  switch (change) {
+    case Change::deleteHole:
+      return "deleting one hole's faces";
+    case Change::subtractBar:
+      return "subtracting a bar";
+    case Change::move:
+      return "moving the body";
+  }
+  return "";
+}
+
+// The 600-face plate, and what each change needs made beforehand (outside any timing).
+struct Plate {
+  Plate() {
+    PK_SESSION_reset();
+    body = plate600();
+    PK_ENTITY_ask_partition(body, &partition);
+    PK_BODY_ask_faces(body, &faces, nullptr);
+    hole = fr::fixtures::facesWithin(body, 0.014, 0.012, 0.0031);
+    PK_TRANSF_create_translation(PK_VECTOR_t{{0.001, 0.002, 0.003}}, &shift);
+  }
+  PK_BODY_t body = 0;
+  PK_PARTITION_t partition = 0;
+  int faces = 0;
+  std::vector<PK_FACE_t> hole;
+  PK_TRANSF_t shift = 0;
+};
+
+// What a change needs made after the mark: the bar to subtract, between four holes and
+// through the plate.
+PK_BODY_t prepare(Change change) {
+  return change == Change::subtractBar ? fr::fixtures::makeBar(0.007, 0.006, 0.002, -0.001, 0.021)
+                                       : 0;
+}
+
+bool apply(Change change, const Plate& plate, PK_BODY_t tool) {
+  int n = 0;
+  switch (change) {
+    case Change::deleteHole:
+      return PK_FACE_delete(static_cast<int>(plate.hole.size()), plate.hole.data(),
+                            PK_FACE_heal_grow, PK_LOGICAL_false, PK_LOGICAL_false, &n, nullptr,
+                            nullptr) == PK_ERROR_no_errors;
+    case Change::subtractBar:
+      return PK_BODY_subtract_bodies(plate.body, 1, &tool, &n, nullptr) == PK_ERROR_no_errors &&
+             n == 1;
+    case Change::move:
+      return PK_BODY_transform(plate.body, plate.shift, 0) == PK_ERROR_no_errors;
+  }
+  return false;
+}
+
+void rollback(PK_PMARK_t mark) {
   PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   PK_PMARK_delete(1, &mark, nullptr, nullptr);
+}
+
+// The change alone, from a mark made just before it; going back is not timed.
+void BM_Change(benchmark::State& state) {
+  const Change change = kChanges[state.range(0)];
+  const Plate plate;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PK_PMARK_t mark = 0;
+    PK_PARTITION_make_pmark(plate.partition, &mark);
+    const PK_BODY_t tool = prepare(change);
+    state.ResumeTiming();
+    const bool done = apply(change, plate, tool);
+    state.PauseTiming();
+    if (!done) state.SkipWithError("the change failed");
+    rollback(mark);
+    state.ResumeTiming();
+  }
+  state.SetLabel(nameOf(change));
+}
+
+// Going back to the mark after the change; only the rollback is timed.
+void BM_RollbackAfterChange(benchmark::State& state) {
+  const Change change = kChanges[state.range(0)];
+  const Plate plate;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PK_PMARK_t mark = 0;
+    PK_PARTITION_make_pmark(plate.partition, &mark);
+    if (!apply(change, plate, prepare(change))) state.SkipWithError("the change failed");
+    state.ResumeTiming();
+    PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    state.PauseTiming();
+    PK_PMARK_delete(1, &mark, nullptr, nullptr);
+    int faces = 0;
+    PK_BODY_ask_faces(plate.body, &faces, nullptr);
+    if (faces != plate.faces) state.SkipWithError("the rollback left another body");
+    state.ResumeTiming();
+  }
+  state.SetLabel(nameOf(change));
 }
 
 void BM_PlainRead(benchmark::State& state) {
@@ -117,18 +215,22 @@ void BM_Walk(benchmark::State& state) {
   }
 }
 
-void BM_MarkAndGoBack600(benchmark::State& state) {
-  PK_SESSION_reset();
-  const PK_BODY_t body = plate600();
-  PK_PARTITION_t partition = 0;
-  PK_ENTITY_ask_partition(body, &partition);
-  for (auto _ : state) markAndGoBack(partition);
-}
-
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KernelRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MarkAndGoBack600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Change)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+// Each timed rollback needs an untimed change before it, which may take seconds: a fixed
+// count keeps the run short.
+BENCHMARK(BM_RollbackAfterChange)->DenseRange(0, 2)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// One timing, in milliseconds.
+template <typename Run>
+double elapsedMs(Run&& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
 
 using fr::fixtures::medianMs;
 
@@ -158,15 +260,34 @@ void summary() {
         "(limit 20 %%): %s\n",
         path.c_str(), faces, walked, share, read, share < 20 ? "met" : "MISSED");
   }
-  PK_SESSION_reset();
-  const PK_BODY_t body = plate600();
-  int faces = 0;
-  PK_BODY_ask_faces(body, &faces, nullptr);
-  PK_PARTITION_t partition = 0;
-  PK_ENTITY_ask_partition(body, &partition);
-  const double mark = medianMs(101, [&] { markAndGoBack(partition); });
-  std::printf("  mark and rollback on a %d-face body: %.4f ms (limit 2 ms): %s\n", faces, mark,
-              mark < 2 ? "met" : "MISSED");
+  const Plate plate;
+  constexpr size_t kRepeats = 7;
+  for (Change change : kChanges) {
+    std::vector<double> changed, rolledBack;
+    for (size_t i = 0; i < kRepeats; ++i) {
+      PK_PMARK_t mark = 0;
+      PK_PARTITION_make_pmark(plate.partition, &mark);
+      const PK_BODY_t tool = prepare(change);
+      bool done = false;
+      changed.push_back(elapsedMs([&] { done = apply(change, plate, tool); }));
+      rolledBack.push_back(elapsedMs(
+          [&] { PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }));
+      PK_PMARK_delete(1, &mark, nullptr, nullptr);
+      if (!done) break;
+    }
+    if (changed.size() < kRepeats) {
+      std::printf("  %s on a %d-face body: the change failed\n", nameOf(change), plate.faces);
+      continue;
+    }
+    std::sort(changed.begin(), changed.end());
+    std::sort(rolledBack.begin(), rolledBack.end());
+    const double back = rolledBack[rolledBack.size() / 2];
+    std::printf(
+        "  rollback after %s on a %d-face body: %.3f ms, the change itself %.3f ms "
+        "(limit 2 ms): %s\n",
+        nameOf(change), plate.faces, back, changed[changed.size() / 2],
+        back < 2 ? "met" : "MISSED");
+  }
 }
 
 }  // namespace

@@ -14,28 +14,23 @@ CflVariableEdgeFillet::CflVariableEdgeFillet(const double* radii, int count,
 
 CflVariableEdgeFillet::CflVariableEdgeFillet(const double* radii, const double* const* positions,
                                              int count, const double* direction)
-    : m_count(std::max(count, 0)) {
-  m_radii = new double[m_count]();
+    : m_count(std::max(count, 0)), m_radii(m_count, 0.0) {
   SetRadiusSamples(radii);
   if (positions) SetPositionSamples(positions);
   if (direction) std::copy(direction, direction + 3, m_direction);
 }
 
-CflVariableEdgeFillet::~CflVariableEdgeFillet() {
-  delete[] m_radii;
-  if (m_positions) {
-    for (int i = 0; i < m_count; ++i) delete[] m_positions[i];
-    delete[] m_positions;
-  }
-}
+CflVariableEdgeFillet::~CflVariableEdgeFillet() = default;
 
 CflAngleType CflVariableEdgeFillet::GetAngleType() const {
-  const bool negative = std::any_of(m_radii, m_radii + m_count, [](double r) { return r < 0.0; });
+  const bool negative =
+      std::any_of(m_radii.begin(), m_radii.end(), [](double r) { return r < 0.0; });
   return negative ? CflAngleNegative : CflAngleNonNegative;
 }
 
 CflGeom* CflVariableEdgeFillet::Copy() const {
-  auto* copy = new CflVariableEdgeFillet(m_radii, m_positions, m_count, m_direction);
+  auto* copy =
+      new CflVariableEdgeFillet(m_radii.data(), GetPositionSamples(), m_count, m_direction);
   copy->m_angle = m_angle;
   return copy;
 }
@@ -44,21 +39,27 @@ void CflVariableEdgeFillet::GetDirection(double direction[3]) const {
   std::copy(m_direction, m_direction + 3, direction);
 }
 
+double** CflVariableEdgeFillet::GetPositionSamples() const {
+  // The rows are the record's own; callers may change the values, never the rows.
+  return m_hasPositions ? const_cast<double**>(m_positionRows.data()) : nullptr;
+}
+
 void CflVariableEdgeFillet::SetRadiusSamples(const double* radii) {
-  if (radii && radii != m_radii) std::copy(radii, radii + m_count, m_radii);
+  if (radii && radii != m_radii.data()) std::copy(radii, radii + m_count, m_radii.begin());
 }
 
 void CflVariableEdgeFillet::AllocatePositions() {
-  if (m_positions) return;
-  m_positions = new double*[m_count];
-  for (int i = 0; i < m_count; ++i) m_positions[i] = new double[3]();
+  if (m_hasPositions) return;
+  m_positions.assign(m_count, {0.0, 0.0, 0.0});
+  for (std::array<double, 3>& position : m_positions) m_positionRows.push_back(position.data());
+  m_hasPositions = true;
 }
 
 void CflVariableEdgeFillet::SetPositionSamples(const double* const* positions) {
-  if (!positions || positions == m_positions) return;
+  if (!positions || (m_hasPositions && positions == m_positionRows.data())) return;
   AllocatePositions();
   for (int i = 0; i < m_count; ++i) {
-    if (positions[i]) std::copy(positions[i], positions[i] + 3, m_positions[i]);
+    if (positions[i]) std::copy(positions[i], positions[i] + 3, m_positions[i].begin());
   }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
 // Sizes of a recognised chamfer or fillet as the blend recogniser measured them. Each blend
 // record owns one of these; the public fillet feature reads them. Lengths in metres, angles
 // in radians; radii and chamfer angles are signed.
@@ -50,7 +53,7 @@ class CflConstEdgeFillet : public CflGeom {
   double m_angle = 0.0;
 };
 
-// Radius samples along the edge, each with an optional position. Owns its sample arrays.
+// Radius samples along the edge, each with an optional position.
 class CflVariableEdgeFillet : public CflGeom {
  public:
   // Copies count radii and the three direction values; no position samples. A null array
@@ -60,7 +63,7 @@ class CflVariableEdgeFillet : public CflGeom {
   // pointer gives the origin).
   CflVariableEdgeFillet(const double* radii, const double* const* positions, int count,
                         const double* direction);
-  // Sharing the sample arrays would free them twice; Copy duplicates them.
+  // Copied through Copy, like every geometry record.
   CflVariableEdgeFillet(const CflVariableEdgeFillet&) = delete;
   CflVariableEdgeFillet& operator=(const CflVariableEdgeFillet&) = delete;
   ~CflVariableEdgeFillet() override;
@@ -70,9 +73,10 @@ class CflVariableEdgeFillet : public CflGeom {
   [[nodiscard]] CflGeom* Copy() const override;
 
   int GetNumSamples() const { return m_count; }
-  const double* GetRadiusSamples() const { return m_radii; }
-  // count pointers to three doubles, or null when the record has no positions.
-  double** GetPositionSamples() const { return m_positions; }
+  const double* GetRadiusSamples() const { return m_radii.data(); }
+  // count pointers to three doubles, or null when the record has no positions. The record
+  // keeps them.
+  double** GetPositionSamples() const;
   void GetDirection(double direction[3]) const;
   double GetAngle() const { return m_angle; }
   void SetAngle(double angle) { m_angle = angle; }
@@ -87,9 +91,12 @@ class CflVariableEdgeFillet : public CflGeom {
  private:
   void AllocatePositions();
 
-  double* m_radii = nullptr;
-  double** m_positions = nullptr;
   int m_count = 0;
+  std::vector<double> m_radii;
+  // Empty when the record has no positions; m_positionRows points at each triple.
+  std::vector<std::array<double, 3>> m_positions;
+  std::vector<double*> m_positionRows;
+  bool m_hasPositions = false;
   double m_direction[3] = {0.0, 0.0, 0.0};
   double m_angle = 0.0;
 };

@@ -1,22 +1,12 @@
 #include "geomutil/FRDts.h"
 
 #include "geomutil/FRVertexUtil.h"
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/topology/MDLCoEdge.h"
-
-#include <set>
 
 namespace {
 
-struct DtsState {
-  MOD_ATTRIB_DEF* definition = nullptr;
-  std::set<FRDtsAttrib*> alive;
-};
-
-// Heap-held and never destroyed: attributes left at exit stay reachable.
-DtsState& State() {
-  static DtsState* state = new DtsState();
-  return *state;
-}
+LiveAttribs<FRDtsAttrib>& DtsAttribs() { return LiveAttribs<FRDtsAttrib>::instance(); }
 
 template <class Classify>
 int CountOfType(const MOD_FACE& face, MODENT_LIST* outer, MODENT_LIST* inner, Classify matches) {
@@ -105,12 +95,12 @@ int FRDts::GetNumChainsOfConcaveVertices(const MOD_FACE& face) {
 
 FRDtsAttrib::FRDtsAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition)
     : MOD_ATTRIB(entity, definition) {
-  State().alive.insert(this);
+  DtsAttribs().add(this);
 }
 
 FRDtsAttrib::FRDtsAttrib(const FRDtsAttrib& other) : MOD_ATTRIB(other) {
   for (int i = 0; i < 6; ++i) m_dts[i] = other.m_dts[i];
-  State().alive.insert(this);
+  DtsAttribs().add(this);
 }
 
 FRDtsAttrib& FRDtsAttrib::operator=(const FRDtsAttrib& other) {
@@ -119,41 +109,23 @@ FRDtsAttrib& FRDtsAttrib::operator=(const FRDtsAttrib& other) {
   return *this;
 }
 
-FRDtsAttrib::~FRDtsAttrib() { State().alive.erase(this); }
+FRDtsAttrib::~FRDtsAttrib() { DtsAttribs().remove(this); }
 
-void DefineFRDtsAttribType(const MOD_ENT& entity) {
-  DtsState& state = State();
-  if (!state.definition)
-    state.definition = MOD_ATTRIB_DEF::define_attrib_type("FR_DTS_ATTRIB", entity);
-}
+void DefineFRDtsAttribType(const MOD_ENT& entity) { DtsAttribs().define("FR_DTS_ATTRIB", entity); }
 
-FRDtsAttrib* FindFRDtsAttrib(const MOD_ENT& entity) {
-  MOD_ATTRIB_DEF* def = State().definition;
-  if (!def || entity.isNULL()) return nullptr;
-  return dynamic_cast<FRDtsAttrib*>(MOD_ATTRIB::find_attrib(entity, *def));
-}
+FRDtsAttrib* FindFRDtsAttrib(const MOD_ENT& entity) { return DtsAttribs().on(entity.data()); }
 
 FRDtsAttrib* CreateFRDtsAttrib(MOD_ENT entity) {
   if (FRDtsAttrib* found = FindFRDtsAttrib(entity)) return found;
   if (entity.isNULL()) return nullptr;
   DefineFRDtsAttribType(entity);
-  auto* made = new FRDtsAttrib(entity, *State().definition);
-  if (FindFRDtsAttrib(entity) != made) {
-    // The kernel refused the attribute: nothing could ever find or delete the object.
-    delete made;
-    return nullptr;
-  }
-  return made;
+  return DtsAttribs().attach(entity);
 }
 
-void RemoveFRDtsAttribType() {
-  DtsState& state = State();
-  while (!state.alive.empty()) delete *state.alive.begin();
-  MOD_ATTRIB_DEF::remove_attrib_type(state.definition);
-}
+void RemoveFRDtsAttribType() { DtsAttribs().deleteAll(); }
 
 void DeleteFRDtsAttrib(const MOD_ENT& entity) {
-  MOD_ATTRIB_DEF* def = State().definition;
+  MOD_ATTRIB_DEF* def = DtsAttribs().definition();
   if (entity.isNULL() || !def) return;
   FRDtsAttrib* found = FindFRDtsAttrib(entity);
   delete found;

@@ -1,28 +1,18 @@
 #include "geomutil/FRMergedFace.h"
 
 #include "geomutil/detail/SheetSimplify.h"
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLEdge.h"
 
-#include <set>
-
 namespace {
 
-struct SessionState {
-  MOD_ATTRIB_DEF* definition = nullptr;
-  std::set<FRMergedFaceAttribute*> attributes;
-};
-
-// Heap-held and never destroyed, like the other attribute registries.
-SessionState& Session() {
-  static SessionState* state = new SessionState();
-  return *state;
-}
+LiveAttribs<FRMergedFaceAttribute>& MergedFaceAttribs() { return LiveAttribs<FRMergedFaceAttribute>::instance(); }
 
 void DeleteAttribute(int face, FRMergedFaceAttribute* attribute) {
-  const MOD_ATTRIB_DEF* def = Session().definition;
-  if (def) (void)MDLAttrib::RemoveAttrib(MDLEntity(face), *def);
+  if (const MOD_ATTRIB_DEF* def = MergedFaceAttribs().definition())
+    (void)MDLAttrib::RemoveAttrib(MDLEntity(face), *def);
   delete attribute;
 }
 
@@ -33,44 +23,26 @@ void DeleteAttribute(int face, FRMergedFaceAttribute* attribute) {
 FRMergedFaceAttribute::FRMergedFaceAttribute(const MOD_ENT& entity,
                                              const MOD_ATTRIB_DEF& definition)
     : MOD_ATTRIB(entity, definition) {
-  Session().attributes.insert(this);
+  MergedFaceAttribs().add(this);
 }
 
 FRMergedFaceAttribute::~FRMergedFaceAttribute() {
   m_merged = nullptr;
-  Session().attributes.erase(this);
+  MergedFaceAttribs().remove(this);
 }
 
 void InitializeFRMergedFaceSession(MOD_ENT entity) {
-  SessionState& s = Session();
-  if (!s.definition) {
-    s.definition = MOD_ATTRIB_DEF::define_attrib_type("FRMERGED_FACE_ATTRIBUTE", entity);
-  }
+  MergedFaceAttribs().define("FRMERGED_FACE_ATTRIBUTE", entity);
 }
 
-void TerminateFRMergedFaceSession() {
-  SessionState& s = Session();
-  // Objects left on faces would point at merged faces their owners have deleted.
-  while (!s.attributes.empty()) delete *s.attributes.begin();
-  MOD_ATTRIB_DEF::remove_attrib_type(s.definition);
-}
+// Objects left on faces would point at merged faces their owners have deleted.
+void TerminateFRMergedFaceSession() { MergedFaceAttribs().deleteAll(); }
 
-FRMergedFaceAttribute* FindFRMergedFaceAttribute(int face) {
-  const MOD_ATTRIB_DEF* def = Session().definition;
-  if (!def || face == 0) return nullptr;
-  return dynamic_cast<FRMergedFaceAttribute*>(MOD_ATTRIB::find_attrib(MOD_ENT(face), *def));
-}
+FRMergedFaceAttribute* FindFRMergedFaceAttribute(int face) { return MergedFaceAttribs().on(face); }
 
 FRMergedFaceAttribute* AttachFRMergedFaceAttribute(int face) {
   if (FRMergedFaceAttribute* found = FindFRMergedFaceAttribute(face)) return found;
-  const MOD_ATTRIB_DEF* def = Session().definition;
-  if (!def || face == 0) return nullptr;
-  auto* made = new FRMergedFaceAttribute(MOD_ENT(face), *def);
-  if (FindFRMergedFaceAttribute(face) != made) {
-    delete made;
-    return nullptr;
-  }
-  return made;
+  return MergedFaceAttribs().attach(MOD_ENT(face));
 }
 
 void DetachFRMergedFaceAttribute(int face) {
@@ -88,7 +60,7 @@ FRMergedFace* GetCreatedMergedFace(int& face) {
 
 FRMergedFace* CreateMergedFace(int& face) {
   if (FRMergedFace* existing = GetCreatedMergedFace(face)) return existing;
-  if (!Session().definition || face == 0) return nullptr;
+  if (!MergedFaceAttribs().definition() || face == 0) return nullptr;
   return new FRMergedFace(MOD_FACE(face));
 }
 

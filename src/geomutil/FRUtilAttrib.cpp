@@ -1,5 +1,6 @@
 #include "geomutil/FRUtilAttrib.h"
 
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
@@ -7,24 +8,13 @@
 #include "modeler/topology/MDLSurface.h"
 
 #include <map>
-#include <set>
 
 namespace {
 
-// Definitions, live cache objects and open brackets. Heap-held and never destroyed, so
-// objects still registered at exit stay reachable and late destructors find it.
-struct CacheState {
-  MOD_ATTRIB_DEF* edgeDef = nullptr;
-  MOD_ATTRIB_DEF* faceDef = nullptr;
-  std::set<FRUtilEdgeAttrib*> edgeCaches;
-  std::set<FRUtilFaceAttrib*> faceCaches;
-  // Open brackets per body tag.
-  std::map<int, int> depth;
-};
-
-CacheState& State() {
-  static CacheState* state = new CacheState();
-  return *state;
+// Open brackets per body tag.
+std::map<int, int>& Depth() {
+  static auto* depth = new std::map<int, int>();
+  return *depth;
 }
 
 // Removes every attribute of the definition from the entity, stale texts included.
@@ -32,42 +22,31 @@ void RemoveTexts(int tag, const MOD_ATTRIB_DEF& definition) {
   (void)MDLAttrib::RemoveAttrib(MDLEntity(tag), definition);
 }
 
-template <class Cache>
-Cache* FindCache(int tag, MOD_ATTRIB_DEF* definition) {
-  if (tag == 0 || !definition) return nullptr;
-  return dynamic_cast<Cache*>(MOD_ATTRIB::find_attrib(MOD_ENT(tag), *definition));
-}
-
-// What differs between the two kinds of cache: its definition's slot and name, and the
-// entity a cache belongs to.
+// What differs between the two kinds of cache: the definition's name, and the entity a
+// cache belongs to.
 template <class Cache>
 struct Kind;
 
 template <>
 struct Kind<FRUtilEdgeAttrib> {
-  static MOD_ATTRIB_DEF*& Definition() { return State().edgeDef; }
-  static std::set<FRUtilEdgeAttrib*>& Live() { return State().edgeCaches; }
   static constexpr const char* kName = "FRUtilEdgeAttrib";
   static int Owner(const FRUtilEdgeAttrib& cache) { return cache.GetEdge().data(); }
 };
 
 template <>
 struct Kind<FRUtilFaceAttrib> {
-  static MOD_ATTRIB_DEF*& Definition() { return State().faceDef; }
-  static std::set<FRUtilFaceAttrib*>& Live() { return State().faceCaches; }
   static constexpr const char* kName = "FRUtilFaceAttrib";
   static int Owner(const FRUtilFaceAttrib& cache) { return cache.GetFace().data(); }
 };
 
 template <class Cache>
-void Define(const MOD_ENT& entity) {
-  MOD_ATTRIB_DEF*& def = Kind<Cache>::Definition();
-  if (!def) def = MOD_ATTRIB_DEF::define_attrib_type(Kind<Cache>::kName, entity);
+LiveAttribs<Cache>& Live() {
+  return LiveAttribs<Cache>::instance();
 }
 
 template <class Cache>
 Cache* Query(int tag) {
-  Cache* cache = FindCache<Cache>(tag, Kind<Cache>::Definition());
+  Cache* cache = Live<Cache>().on(tag);
   return cache && Kind<Cache>::Owner(*cache) == tag ? cache : nullptr;
 }
 
@@ -75,23 +54,16 @@ template <class Cache, class Handle>
 Cache* Attach(const Handle& entity) {
   if (entity.isNULL()) return nullptr;
   const int tag = entity.data();
-  Define<Cache>(entity.entity());
-  MOD_ATTRIB_DEF& def = *Kind<Cache>::Definition();
-  if (FindCache<Cache>(tag, &def)) RemoveTexts(tag, def);
-  auto* cache = new Cache(entity, def);
-  if (Query<Cache>(tag) != cache) {
-    // The kernel refused the attribute (a dead tag): nothing could ever find the object.
-    delete cache;
-    return nullptr;
-  }
-  return cache;
+  Live<Cache>().define(Kind<Cache>::kName, entity.entity());
+  if (Live<Cache>().on(tag)) RemoveTexts(tag, *Live<Cache>().definition());
+  return Live<Cache>().attach(entity);
 }
 
 template <class Cache>
 void Detach(int tag) {
-  MOD_ATTRIB_DEF* def = Kind<Cache>::Definition();
+  MOD_ATTRIB_DEF* def = Live<Cache>().definition();
   if (tag == 0 || !def) return;
-  Cache* cache = FindCache<Cache>(tag, def);
+  Cache* cache = Live<Cache>().on(tag);
   RemoveTexts(tag, *def);
   if (cache && Kind<Cache>::Owner(*cache) == tag) delete cache;
 }
@@ -101,10 +73,7 @@ void Detach(int tag) {
 template <class Cache>
 void Close(const MODENT_LIST& entities, bool last) {
   for (int i = 0; i < entities.num_ents(); ++i) Detach<Cache>(entities.get(i));
-  if (!last) return;
-  std::set<Cache*>& live = Kind<Cache>::Live();
-  while (!live.empty()) delete *live.begin();
-  MOD_ATTRIB_DEF::remove_attrib_type(Kind<Cache>::Definition());
+  if (last) Live<Cache>().deleteAll();
 }
 
 }  // namespace
@@ -113,10 +82,10 @@ void Close(const MODENT_LIST& entities, bool last) {
 
 FRUtilEdgeAttrib::FRUtilEdgeAttrib(const MOD_EDGE& edge, const MOD_ATTRIB_DEF& definition)
     : MOD_ATTRIB(edge.entity(), definition), m_edge(edge) {
-  Kind<FRUtilEdgeAttrib>::Live().insert(this);
+  Live<FRUtilEdgeAttrib>().add(this);
 }
 
-FRUtilEdgeAttrib::~FRUtilEdgeAttrib() { Kind<FRUtilEdgeAttrib>::Live().erase(this); }
+FRUtilEdgeAttrib::~FRUtilEdgeAttrib() { Live<FRUtilEdgeAttrib>().remove(this); }
 
 FRUtilEdgeAttrib::Stamp FRUtilEdgeAttrib::CurrentStamp() const {
   Stamp s;
@@ -143,11 +112,11 @@ mil_ed_convexity FRUtilEdgeAttrib::GetMidConvexity(double* angle) {
   return static_cast<mil_ed_convexity>(m_midConvexity);
 }
 
-void DefineFRUtilEdgeAttribType(const MOD_ENT& entity) { Define<FRUtilEdgeAttrib>(entity); }
-
-void RemoveFRUtilEdgeAttribType() {
-  MOD_ATTRIB_DEF::remove_attrib_type(Kind<FRUtilEdgeAttrib>::Definition());
+void DefineFRUtilEdgeAttribType(const MOD_ENT& entity) {
+  Live<FRUtilEdgeAttrib>().define(Kind<FRUtilEdgeAttrib>::kName, entity);
 }
+
+void RemoveFRUtilEdgeAttribType() { Live<FRUtilEdgeAttrib>().removeDefinition(); }
 
 FRUtilEdgeAttrib* QueryFRUtilEdgeAttrib(const MOD_EDGE& edge) {
   return Query<FRUtilEdgeAttrib>(edge.data());
@@ -174,10 +143,10 @@ void DetachFRUtilEdgeAttribsOfFace(const MOD_FACE& face) {
 
 FRUtilFaceAttrib::FRUtilFaceAttrib(const MOD_FACE& face, const MOD_ATTRIB_DEF& definition)
     : MOD_ATTRIB(face.entity(), definition), m_face(face) {
-  Kind<FRUtilFaceAttrib>::Live().insert(this);
+  Live<FRUtilFaceAttrib>().add(this);
 }
 
-FRUtilFaceAttrib::~FRUtilFaceAttrib() { Kind<FRUtilFaceAttrib>::Live().erase(this); }
+FRUtilFaceAttrib::~FRUtilFaceAttrib() { Live<FRUtilFaceAttrib>().remove(this); }
 
 std::vector<int> FRUtilFaceAttrib::CurrentStamp() const {
   // The face's edges, its loops with their first coedges, and the switch that orders them.
@@ -209,11 +178,11 @@ void FRUtilFaceAttrib::GetAllCoedges(MODENT_LIST* outer, MODENT_LIST* inner) {
   if (inner) *inner = m_inner;
 }
 
-void DefineFRUtilFaceAttribType(const MOD_ENT& entity) { Define<FRUtilFaceAttrib>(entity); }
-
-void RemoveFRUtilFaceAttribType() {
-  MOD_ATTRIB_DEF::remove_attrib_type(Kind<FRUtilFaceAttrib>::Definition());
+void DefineFRUtilFaceAttribType(const MOD_ENT& entity) {
+  Live<FRUtilFaceAttrib>().define(Kind<FRUtilFaceAttrib>::kName, entity);
 }
+
+void RemoveFRUtilFaceAttribType() { Live<FRUtilFaceAttrib>().removeDefinition(); }
 
 FRUtilFaceAttrib* QueryFRUtilFaceAttrib(const MOD_FACE& face) {
   return Query<FRUtilFaceAttrib>(face.data());
@@ -234,7 +203,7 @@ void DetachFRUtilFaceAttrib(const MOD_FACE& face) { Detach<FRUtilFaceAttrib>(fac
 
 void FRUtilAttrib::init(MOD_BODY& body) {
   if (body.isNULL()) return;
-  if (++State().depth[body.data()] > 1) return;
+  if (++Depth()[body.data()] > 1) return;
   MODENT_LIST edges;
   (void)body.all_edges(edges);
   for (int i = 0; i < edges.num_ents(); ++i) (void)GetFRUtilEdgeAttrib(MOD_EDGE(edges.get(i)));
@@ -244,13 +213,13 @@ void FRUtilAttrib::init(MOD_BODY& body) {
 }
 
 void FRUtilAttrib::cleanup(MOD_BODY& body) {
-  CacheState& state = State();
-  const auto open = state.depth.find(body.data());
-  if (open != state.depth.end()) {
+  std::map<int, int>& depth = Depth();
+  const auto open = depth.find(body.data());
+  if (open != depth.end()) {
     if (--open->second > 0) return;
-    state.depth.erase(open);
+    depth.erase(open);
   }
-  const bool last = state.depth.empty();
+  const bool last = depth.empty();
 
   MODENT_LIST edges;
   (void)body.all_edges(edges);

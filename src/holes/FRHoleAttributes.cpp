@@ -2,23 +2,17 @@
 
 #include "base/geometry/FRBox.h"
 #include "features/FRHoleFeature.h"
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
 
-#include <set>
-
 namespace {
 
-struct HoleAttributeState {
-  MOD_ATTRIB_DEF* faceKindDef = nullptr;
-  MOD_ATTRIB_DEF* featureFaceDef = nullptr;
-  std::set<FRHoleFaceAttribute*> faceKinds;
-  std::set<FRHoleFeatureFaceAttrib*> featureFaces;
-};
-
-HoleAttributeState& State() {
-  static HoleAttributeState* state = new HoleAttributeState();
-  return *state;
+LiveAttribs<FRHoleFaceAttribute>& FaceKinds() {
+  return LiveAttribs<FRHoleFaceAttribute>::instance();
+}
+LiveAttribs<FRHoleFeatureFaceAttrib>& FeatureFaces() {
+  return LiveAttribs<FRHoleFeatureFaceAttrib>::instance();
 }
 
 // Removes the object's kernel attributes (stale texts included) from its face.
@@ -26,13 +20,21 @@ void DetachTexts(int face, MOD_ATTRIB_DEF* def) {
   if (face && def) (void)MDLAttrib::RemoveAttrib(MDLEntity(face), *def);
 }
 
+void DetachFaceKind(FRHoleFaceAttribute* attribute) {
+  DetachTexts(attribute->GetFace(), FaceKinds().definition());
+}
+
+void DetachFeatureFace(FRHoleFeatureFaceAttrib* attribute) {
+  DetachTexts(attribute->GetFace(), FeatureFaces().definition());
+}
+
 void DeleteFaceKind(FRHoleFaceAttribute* attribute) {
-  DetachTexts(attribute->GetFace(), State().faceKindDef);
+  DetachFaceKind(attribute);
   delete attribute;
 }
 
 void DeleteFeatureFace(FRHoleFeatureFaceAttrib* attribute) {
-  DetachTexts(attribute->GetFace(), State().featureFaceDef);
+  DetachFeatureFace(attribute);
   delete attribute;
 }
 
@@ -41,42 +43,41 @@ void DeleteFeatureFace(FRHoleFeatureFaceAttrib* attribute) {
 FRHoleFaceAttribute::FRHoleFaceAttribute(const MOD_FACE& face, const MOD_ATTRIB_DEF& definition,
                                          int kind)
     : FRHoleAttribute(face.entity(), definition), m_face(face.data()), m_kind(kind) {
-  State().faceKinds.insert(this);
+  FaceKinds().add(this);
 }
 
-FRHoleFaceAttribute::~FRHoleFaceAttribute() { State().faceKinds.erase(this); }
+FRHoleFaceAttribute::~FRHoleFaceAttribute() { FaceKinds().remove(this); }
 
 FRHoleFeatureFaceAttrib::FRHoleFeatureFaceAttrib(const MOD_FACE& face,
                                                  const MOD_ATTRIB_DEF& definition,
                                                  FRHoleFeature* first)
     : MOD_ATTRIB(face.entity(), definition), m_face(face.data()) {
   m_features.add(first);
-  State().featureFaces.insert(this);
+  FeatureFaces().add(this);
 }
 
-FRHoleFeatureFaceAttrib::~FRHoleFeatureFaceAttrib() { State().featureFaces.erase(this); }
+FRHoleFeatureFaceAttrib::~FRHoleFeatureFaceAttrib() { FeatureFaces().remove(this); }
 
 MOD_ATTRIB_DEF* DefineHoleFaceKindType(const MOD_ENT& entity) {
-  if (State().faceKindDef) return nullptr;
-  State().faceKindDef = MOD_ATTRIB_DEF::define_attrib_type("KOR_GHLFEATURE_ATTRIBUTE", entity);
-  return State().faceKindDef;
+  if (FaceKinds().definition()) return nullptr;
+  FaceKinds().define("KOR_GHLFEATURE_ATTRIBUTE", entity);
+  return FaceKinds().definition();
 }
 
 MOD_ATTRIB_DEF* DefineHoleFeatureFaceType(const MOD_ENT& entity) {
-  if (State().featureFaceDef) return nullptr;
-  State().featureFaceDef = MOD_ATTRIB_DEF::define_attrib_type("FRHoleFeatureFaceAttrib", entity);
-  return State().featureFaceDef;
+  if (FeatureFaces().definition()) return nullptr;
+  FeatureFaces().define("FRHoleFeatureFaceAttrib", entity);
+  return FeatureFaces().definition();
 }
 
 void RemoveHoleFaceKindType() {
   RemoveAllHoleFaceKinds();
-  if (State().faceKindDef) MOD_ATTRIB_DEF::remove_attrib_type(State().faceKindDef);
+  FaceKinds().removeDefinition();
 }
 
 void RemoveHoleFeatureFaceType() {
-  std::set<FRHoleFeatureFaceAttrib*>& live = State().featureFaces;
-  while (!live.empty()) DeleteFeatureFace(*live.begin());
-  if (State().featureFaceDef) MOD_ATTRIB_DEF::remove_attrib_type(State().featureFaceDef);
+  FeatureFaces().deleteObjects(DetachFeatureFace);
+  FeatureFaces().removeDefinition();
 }
 
 void InitializeHoleAttributeTypes() {
@@ -94,7 +95,7 @@ void RemoveHoleAttributeTypes() {
 }
 
 FRHoleFaceAttribute* FindHoleFaceKindAttribute(const MOD_ENT& entity) {
-  MOD_ATTRIB_DEF* def = State().faceKindDef;
+  MOD_ATTRIB_DEF* def = FaceKinds().definition();
   if (!def || entity.isNULL()) return nullptr;
   auto* found = dynamic_cast<FRHoleFaceAttribute*>(MOD_ATTRIB::find_attrib(entity, *def));
   return found && found->GetFace() == entity.data() ? found : nullptr;
@@ -102,8 +103,8 @@ FRHoleFaceAttribute* FindHoleFaceKindAttribute(const MOD_ENT& entity) {
 
 FRHoleFaceAttribute* AttachHoleFaceKind(const MOD_FACE& face, int kind) {
   if (face.isNULL()) return nullptr;
-  if (!State().faceKindDef) (void)DefineHoleFaceKindType(face.entity());
-  MOD_ATTRIB_DEF* def = State().faceKindDef;
+  if (!FaceKinds().definition()) (void)DefineHoleFaceKindType(face.entity());
+  MOD_ATTRIB_DEF* def = FaceKinds().definition();
   if (!def) return nullptr;
   if (FRHoleFaceAttribute* old = FindHoleFaceKindAttribute(face.entity())) DeleteFaceKind(old);
   auto* attribute = new FRHoleFaceAttribute(face, *def, kind);
@@ -116,7 +117,7 @@ FRHoleFaceAttribute* AttachHoleFaceKind(const MOD_FACE& face, int kind) {
 }
 
 void RemoveHoleFaceKinds(const MOD_BODY& body) {
-  if (!State().faceKindDef || body.isNULL()) return;
+  if (!FaceKinds().definition() || body.isNULL()) return;
   MODENT_LIST faces;
   body.all_faces(faces);
   for (int i = 0; i < faces.num_ents(); ++i) {
@@ -127,12 +128,11 @@ void RemoveHoleFaceKinds(const MOD_BODY& body) {
 }
 
 void RemoveAllHoleFaceKinds() {
-  std::set<FRHoleFaceAttribute*>& live = State().faceKinds;
-  while (!live.empty()) DeleteFaceKind(*live.begin());
+  FaceKinds().deleteObjects(DetachFaceKind);
 }
 
 FRHoleFeatureFaceAttrib* FindHoleFeatureFaceAttrib(const MOD_FACE& face) {
-  MOD_ATTRIB_DEF* def = State().featureFaceDef;
+  MOD_ATTRIB_DEF* def = FeatureFaces().definition();
   if (!def || face.isNULL()) return nullptr;
   auto* found =
       dynamic_cast<FRHoleFeatureFaceAttrib*>(MOD_ATTRIB::find_attrib(face.entity(), *def));
@@ -152,9 +152,9 @@ int TagHoleFeatureFaces(const AFRList<FRHoleFeature*>& features) {
         continue;
       }
       if (face.isNULL()) break;
-      if (!State().featureFaceDef) (void)DefineHoleFeatureFaceType(face.entity());
-      if (!State().featureFaceDef) break;
-      auto* a = new FRHoleFeatureFaceAttrib(face, *State().featureFaceDef, feature);
+      if (!FeatureFaces().definition()) (void)DefineHoleFeatureFaceType(face.entity());
+      if (!FeatureFaces().definition()) break;
+      auto* a = new FRHoleFeatureFaceAttrib(face, *FeatureFaces().definition(), feature);
       if (FindHoleFeatureFaceAttrib(face) != a) delete a;
     }
   }
@@ -164,7 +164,7 @@ int TagHoleFeatureFaces(const AFRList<FRHoleFeature*>& features) {
 int UntagHoleFeatureFaces(const AFRList<FRHoleFeature*>& features) {
   for (int i = 0; i < features.num_entry(); ++i) {
     FRHoleFeature* feature = features[i];
-    if (!feature || !State().featureFaceDef) continue;
+    if (!feature || !FeatureFaces().definition()) continue;
     AFRList<int> faces;
     feature->GetFeatureFaces(faces, 0);
     for (int j = 0; j < faces.num_entry(); ++j) {

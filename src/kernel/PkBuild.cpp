@@ -46,7 +46,6 @@ using namespace fr::kernel::occt;
 
 namespace {
 
-bool positive(double value) { return std::isfinite(value) && value > kNoLength; }
 
 template <typename Make>
 PK_ERROR_code_t primitive(const PK_AXIS2_sf_t* basis, PK_BODY_t* body, Make&& make) {
@@ -65,7 +64,7 @@ PK_ERROR_code_t primitive(const PK_AXIS2_sf_t* basis, PK_BODY_t* body, Make&& ma
 PK_ERROR_code_t PK_BODY_create_solid_block(double x, double y, double z,
                                            const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body) {
   return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
-    if (!positive(x) || !positive(y) || !positive(z)) return TopoDS_Shape();
+    if (!positiveLength(x) || !positiveLength(y) || !positiveLength(z)) return TopoDS_Shape();
     const gp_Pnt corner = f.Location()
                               .Translated(gp_Vec(f.XDirection()) * (-x / 2))
                               .Translated(gp_Vec(f.YDirection()) * (-y / 2));
@@ -76,7 +75,7 @@ PK_ERROR_code_t PK_BODY_create_solid_block(double x, double y, double z,
 PK_ERROR_code_t PK_BODY_create_solid_cyl(double radius, double height,
                                          const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body) {
   return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
-    if (!positive(radius) || !positive(height)) return TopoDS_Shape();
+    if (!positiveLength(radius) || !positiveLength(height)) return TopoDS_Shape();
     return BRepPrimAPI_MakeCylinder(f, radius, height).Shape();
   });
 }
@@ -84,7 +83,7 @@ PK_ERROR_code_t PK_BODY_create_solid_cyl(double radius, double height,
 PK_ERROR_code_t PK_BODY_create_solid_cone(double radius, double height, double semi_angle,
                                           const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body) {
   return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
-    if (!positive(radius) || !positive(height) || !std::isfinite(semi_angle) ||
+    if (!positiveLength(radius) || !positiveLength(height) || !std::isfinite(semi_angle) ||
         !(semi_angle > 1e-9) || !(semi_angle < M_PI / 2)) {
       return TopoDS_Shape();
     }
@@ -98,7 +97,7 @@ PK_ERROR_code_t PK_BODY_create_solid_cone(double radius, double height, double s
 PK_ERROR_code_t PK_BODY_create_solid_sphere(double radius, const PK_AXIS2_sf_t* basis_set,
                                             PK_BODY_t* body) {
   return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
-    if (!positive(radius)) return TopoDS_Shape();
+    if (!positiveLength(radius)) return TopoDS_Shape();
     return BRepPrimAPI_MakeSphere(f, radius).Shape();
   });
 }
@@ -106,7 +105,7 @@ PK_ERROR_code_t PK_BODY_create_solid_sphere(double radius, const PK_AXIS2_sf_t* 
 PK_ERROR_code_t PK_BODY_create_solid_torus(double major_radius, double minor_radius,
                                            const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body) {
   return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
-    if (!positive(major_radius) || !positive(minor_radius) || minor_radius >= major_radius) {
+    if (!positiveLength(major_radius) || !positiveLength(minor_radius) || minor_radius >= major_radius) {
       return TopoDS_Shape();
     }
     return BRepPrimAPI_MakeTorus(f, major_radius, minor_radius).Shape();

@@ -33,7 +33,6 @@ using namespace fr::kernel::occt;
 
 namespace {
 
-bool positive(double value) { return std::isfinite(value) && value > kNoLength; }
 
 // Runs make, which answers the new geometry or null for bad input, and registers it.
 template <typename Out, typename Make>
@@ -98,7 +97,7 @@ PK_ERROR_code_t PK_LINE_create(const PK_LINE_sf_t* sf, PK_LINE_t* line) {
 PK_ERROR_code_t PK_CIRCLE_create(const PK_CIRCLE_sf_t* sf, PK_CIRCLE_t* circle) {
   return create(sf, circle, [&]() -> Handle(Standard_Transient) {
     gp_Ax2 frame;
-    if (!positive(sf->radius) || !toAx2(sf->basis_set, frame)) return nullptr;
+    if (!positiveLength(sf->radius) || !toAx2(sf->basis_set, frame)) return nullptr;
     return new Geom_Circle(frame, sf->radius);
   });
 }
@@ -106,7 +105,7 @@ PK_ERROR_code_t PK_CIRCLE_create(const PK_CIRCLE_sf_t* sf, PK_CIRCLE_t* circle) 
 PK_ERROR_code_t PK_ELLIPSE_create(const PK_ELLIPSE_sf_t* sf, PK_ELLIPSE_t* ellipse) {
   return create(sf, ellipse, [&]() -> Handle(Standard_Transient) {
     gp_Ax2 frame;
-    if (!positive(sf->R1) || !positive(sf->R2) || sf->R2 > sf->R1) return nullptr;
+    if (!positiveLength(sf->R1) || !positiveLength(sf->R2) || sf->R2 > sf->R1) return nullptr;
     if (!toAx2(sf->basis_set, frame)) return nullptr;
     return new Geom_Ellipse(frame, sf->R1, sf->R2);
   });
@@ -159,7 +158,7 @@ PK_ERROR_code_t PK_PLANE_create(const PK_PLANE_sf_t* sf, PK_PLANE_t* plane) {
 PK_ERROR_code_t PK_CYL_create(const PK_CYL_sf_t* sf, PK_CYL_t* cyl) {
   return create(sf, cyl, [&]() -> Handle(Standard_Transient) {
     gp_Ax2 frame;
-    if (!positive(sf->radius) || !toAx2(sf->basis_set, frame)) return nullptr;
+    if (!positiveLength(sf->radius) || !toAx2(sf->basis_set, frame)) return nullptr;
     return new Geom_CylindricalSurface(gp_Ax3(frame), sf->radius);
   });
 }
@@ -179,7 +178,7 @@ PK_ERROR_code_t PK_CONE_create(const PK_CONE_sf_t* sf, PK_CONE_t* cone) {
 PK_ERROR_code_t PK_SPHERE_create(const PK_SPHERE_sf_t* sf, PK_SPHERE_t* sphere) {
   return create(sf, sphere, [&]() -> Handle(Standard_Transient) {
     gp_Ax2 frame;
-    if (!positive(sf->radius) || !toAx2(sf->basis_set, frame)) return nullptr;
+    if (!positiveLength(sf->radius) || !toAx2(sf->basis_set, frame)) return nullptr;
     return new Geom_SphericalSurface(gp_Ax3(frame), sf->radius);
   });
 }
@@ -187,7 +186,7 @@ PK_ERROR_code_t PK_SPHERE_create(const PK_SPHERE_sf_t* sf, PK_SPHERE_t* sphere) 
 PK_ERROR_code_t PK_TORUS_create(const PK_TORUS_sf_t* sf, PK_TORUS_t* torus) {
   return create(sf, torus, [&]() -> Handle(Standard_Transient) {
     gp_Ax2 frame;
-    if (!positive(sf->major_radius) || !positive(sf->minor_radius) ||
+    if (!positiveLength(sf->major_radius) || !positiveLength(sf->minor_radius) ||
         !toAx2(sf->basis_set, frame)) {
       return nullptr;
     }

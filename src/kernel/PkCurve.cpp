@@ -32,7 +32,7 @@ using namespace fr::kernel::occt;
 namespace {
 
 // Highest derivative the evaluators answer; curves of machined parts need three at most.
-constexpr int kMaxDerivs = 8;
+constexpr int kMaxCurveDerivs = 8;
 
 // The curve's own interval, with unbounded ends held at kUnbounded.
 void naturalInterval(const Geom_Curve& curve, double& t0, double& t1) {
@@ -57,7 +57,7 @@ PK_ERROR_code_t parameterOf(int tag, const Handle(Geom_Curve) & curve, const PK_
 
 PK_ERROR_code_t evaluate(int tag, double t, int n_derivs, PK_VECTOR_t* p, PK_VECTOR_t* tangent) {
   if (!p) return PK_ERROR_null_arg;
-  if (n_derivs < 0 || n_derivs > kMaxDerivs || !std::isfinite(t)) return PK_ERROR_bad_value;
+  if (n_derivs < 0 || n_derivs > kMaxCurveDerivs || !std::isfinite(t)) return PK_ERROR_bad_value;
   Handle(Geom_Curve) curve;
   const PK_ERROR_code_t err = curveOf(tag, curve);
   if (err != PK_ERROR_no_errors) return err;

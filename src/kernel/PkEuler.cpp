@@ -23,6 +23,10 @@ using namespace fr::kernel::occt;
 
 namespace {
 
+// Two edges on one curve meet end to start when their parameters there agree to this: the
+// split that made them copied the parameter, so only rounding can separate the two.
+constexpr double kSameParameter = 1e-12;
+
 // Walks in one body's view.
 struct Walk {
   const BodyView& v;
@@ -201,8 +205,8 @@ PK_ERROR_code_t mergeEdges(PK_VERTEX_t vertexTag, PK_EDGE_t edgeTag) {
   const Handle(Geom_Curve) cs = BRep_Tool::Curve(e.shape, ls, s0, s1);
   const Handle(Geom_Curve) cr = BRep_Tool::Curve(f.shape, lr, r0, r1);
   const bool oneCurve = e.curve >= 0 && f.curve >= 0 && cs == cr && ls.IsEqual(lr) &&
-                        ((endsHere && f.vertex[0] == vi && std::abs(s1 - r0) < 1e-12) ||
-                         (!endsHere && f.vertex[1] == vi && std::abs(r1 - s0) < 1e-12));
+                        ((endsHere && f.vertex[0] == vi && std::abs(s1 - r0) < kSameParameter) ||
+                         (!endsHere && f.vertex[1] == vi && std::abs(r1 - s0) < kSameParameter));
   TopoDS_Edge merged;
   if (oneCurve) {
     merged = EulerEdit::copyEdge(e.shape, start, end);
@@ -628,7 +632,8 @@ PK_ERROR_code_t PK_EDGE_euler_delete_ring_face(PK_EDGE_t edge, PK_LOGICAL_t dele
   return guarded([&] { return deleteWithFace(edge, delete_positive != 0, true); });
 }
 
-PK_ERROR_code_t PK_EDGE_euler_delete_make_loop(PK_EDGE_t edge, PK_LOGICAL_t, PK_LOOP_t* new_loop) {
+PK_ERROR_code_t PK_EDGE_euler_delete_make_loop(PK_EDGE_t edge, PK_LOGICAL_t /*positive_first*/,
+                                               PK_LOOP_t* new_loop) {
   return guarded([&] { return deleteMakeLoop(edge, new_loop); });
 }
 

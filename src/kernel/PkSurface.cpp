@@ -30,7 +30,7 @@ using namespace fr::kernel::occt;
 namespace {
 
 // Highest derivative order in u or v the evaluator answers.
-constexpr int kMaxDerivs = 8;
+constexpr int kMaxSurfaceDerivs = 8;
 // Curvature below this is flat: a plane or a cylinder along its rulings.
 constexpr double kCurvatureResolution = 1.0e-9;
 
@@ -194,8 +194,8 @@ PK_ERROR_code_t PK_SURF_eval_with_normal(PK_SURF_t surf, PK_UV_t uv, int n_u_der
   return guarded([&] {
     if (!p) return PK_ERROR_null_arg;
     // The triangular layout is not offered: the rectangular one holds every entry it would.
-    if (triangular || n_u_derivs < 0 || n_v_derivs < 0 || n_u_derivs > kMaxDerivs ||
-        n_v_derivs > kMaxDerivs || !finiteUv(uv)) {
+    if (triangular || n_u_derivs < 0 || n_v_derivs < 0 || n_u_derivs > kMaxSurfaceDerivs ||
+        n_v_derivs > kMaxSurfaceDerivs || !finiteUv(uv)) {
       return PK_ERROR_bad_value;
     }
     Handle(Geom_Surface) surface;

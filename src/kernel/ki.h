@@ -48,6 +48,9 @@ void MERGEN(KI_tag_t entity, int* ifail);
 // geometry used by topology are never touched. scope is the whole session whatever is
 // given. n_deleted may be null.
 constexpr int KI_class_geometry = 1001;
+// The second class the modeler's body clean-up names. No free object of this kernel is of
+// that class, so DLORPH deletes nothing for it.
+constexpr int KI_class_other_orphans = 6002;
 void DLORPH(int entity_class, int scope, int* n_deleted, int* ifail);
 
 // Lists. Lists are session-wide: a rollback keeps them. PK_ENTITY_delete removes one.

@@ -39,6 +39,9 @@ PK_ERROR_code_t PK_EDGE_euler_delete_ring_face(PK_EDGE_t edge, PK_LOGICAL_t dele
 // Deletes an edge with both fins in one loop; the loop falls into two. new_loop is the part
 // that does not keep the loop's tag. An edge whose fins follow each other (a spur) is
 // refused: delete its end vertex (PK_VERTEX_euler_delete).
+// positive_first is accepted and ignored: which part keeps the loop's tag follows the tag
+// tracking every change obeys (the first part of the face, outer loops first, that shares an
+// edge with the old loop), not a side chosen by the caller; take the new part from new_loop.
 PK_ERROR_code_t PK_EDGE_euler_delete_make_loop(PK_EDGE_t edge, PK_LOGICAL_t positive_first,
                                                PK_LOOP_t* new_loop);
 

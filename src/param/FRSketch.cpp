@@ -75,58 +75,46 @@ FRSketchSpline::FRSketchSpline(const int* header, const double* knots, const dou
   CopyFrom(header, knots, controlPoints);
 }
 
-FRSketchSpline::FRSketchSpline(const FRSketchSpline& other) : FRSketchEntity() {
-  CopyFrom(other.m_header, other.m_knots, other.m_controlPoints);
-}
+// A copy belongs to no sketch until one adopts it.
+FRSketchSpline::FRSketchSpline(const FRSketchSpline& other)
+    : FRSketchEntity(),
+      m_header(other.m_header),
+      m_knots(other.m_knots),
+      m_controlPoints(other.m_controlPoints) {}
 
 FRSketchSpline& FRSketchSpline::operator=(const FRSketchSpline& other) {
-  if (this != &other) {
-    Release();
-    CopyFrom(other.m_header, other.m_knots, other.m_controlPoints);
-  }
+  m_header = other.m_header;
+  m_knots = other.m_knots;
+  m_controlPoints = other.m_controlPoints;
   return *this;
 }
-
-FRSketchSpline::~FRSketchSpline() { Release(); }
 
 void FRSketchSpline::CopyFrom(const int* header, const double* knots,
                               const double* controlPoints) {
   if (!header) return;
-  m_header = new int[4];
-  std::copy(header, header + 4, m_header);
+  m_header.assign(header, header + 4);
   const int knotCount = std::max(0, GetKnotValueArraySize());
   const int pointCount = std::max(0, GetControlPointArraySize());
-  m_knots = new double[knotCount]();
-  m_controlPoints = new double[pointCount]();
-  if (knots) std::copy(knots, knots + knotCount, m_knots);
-  if (controlPoints) std::copy(controlPoints, controlPoints + pointCount, m_controlPoints);
-}
-
-void FRSketchSpline::Release() {
-  delete[] m_header;
-  delete[] m_knots;
-  delete[] m_controlPoints;
-  m_header = nullptr;
-  m_knots = nullptr;
-  m_controlPoints = nullptr;
+  if (knots) m_knots.assign(knots, knots + knotCount);
+  else m_knots.assign(knotCount, 0.0);
+  if (controlPoints) m_controlPoints.assign(controlPoints, controlPoints + pointCount);
+  else m_controlPoints.assign(pointCount, 0.0);
 }
 
 void FRSketchSpline::GetData(int* header, double* knots, double* controlPoints) const {
-  if (!m_header) return;
-  if (header) std::copy(m_header, m_header + 4, header);
-  if (knots) std::copy(m_knots, m_knots + GetKnotValueArraySize(), knots);
-  if (controlPoints) {
-    std::copy(m_controlPoints, m_controlPoints + GetControlPointArraySize(), controlPoints);
-  }
+  if (m_header.empty()) return;
+  if (header) std::copy(m_header.begin(), m_header.end(), header);
+  if (knots) std::copy(m_knots.begin(), m_knots.end(), knots);
+  if (controlPoints) std::copy(m_controlPoints.begin(), m_controlPoints.end(), controlPoints);
 }
 
 FRSketchUnknown::FRSketchUnknown(const int& count, const FRPosition* points, FRSketch* parent)
     : FRSketchEntity(parent) {
   if (count <= 0 || !points) return;
-  m_count = count;
-  m_points = new double[3 * count];
-  for (int i = 0; i < count; ++i) std::copy(points[i].get_coords(), points[i].get_coords() + 3,
-                                            m_points + 3 * i);
+  m_points.reserve(3 * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    m_points.insert(m_points.end(), points[i].get_coords(), points[i].get_coords() + 3);
+  }
 }
 
 FRSketchUnknown::FRSketchUnknown(const int& count, const double* xyz, FRSketch* parent)
@@ -134,29 +122,22 @@ FRSketchUnknown::FRSketchUnknown(const int& count, const double* xyz, FRSketch* 
   CopyFrom(count, xyz);
 }
 
-FRSketchUnknown::FRSketchUnknown(const FRSketchUnknown& other) : FRSketchEntity() {
-  CopyFrom(other.m_count, other.m_points);
-}
+// A copy belongs to no sketch until one adopts it.
+FRSketchUnknown::FRSketchUnknown(const FRSketchUnknown& other)
+    : FRSketchEntity(), m_points(other.m_points) {}
 
 FRSketchUnknown& FRSketchUnknown::operator=(const FRSketchUnknown& other) {
-  if (this != &other) {
-    delete[] m_points;
-    m_points = nullptr;
-    m_count = 0;
-    CopyFrom(other.m_count, other.m_points);
-  }
+  m_points = other.m_points;
   return *this;
 }
 
 void FRSketchUnknown::CopyFrom(int count, const double* xyz) {
   if (count <= 0 || !xyz) return;
-  m_count = count;
-  m_points = new double[3 * count];
-  std::copy(xyz, xyz + 3 * count, m_points);
+  m_points.assign(xyz, xyz + 3 * static_cast<std::size_t>(count));
 }
 
 void FRSketchUnknown::GetData(double* xyz) const {
-  if (xyz && m_points) std::copy(m_points, m_points + 3 * m_count, xyz);
+  if (xyz) std::copy(m_points.begin(), m_points.end(), xyz);
 }
 
 // The sketch.

@@ -14,6 +14,8 @@
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <vector>
+
 class CSimGeomCurve;
 class FRSketch;
 
@@ -152,21 +154,22 @@ class FRSketchSpline : public FRSketchEntity {
                  FRSketch* parent);
   FRSketchSpline(const FRSketchSpline& other);
   FRSketchSpline& operator=(const FRSketchSpline& other);
-  ~FRSketchSpline() override;
+  ~FRSketchSpline() override = default;
   FRSketchEntityType GetType() const override { return FR_SKETCH_SPLINE; }
   FRSketchEntity* Clone() const override { return new FRSketchSpline(*this); }
   // Callers allocate arrays of these sizes (4 for the header) before GetData.
-  int GetKnotValueArraySize() const { return m_header ? m_header[1] + m_header[2] : 0; }
-  int GetControlPointArraySize() const { return m_header ? m_header[0] * m_header[2] : 0; }
+  int GetKnotValueArraySize() const { return m_header.empty() ? 0 : m_header[1] + m_header[2]; }
+  int GetControlPointArraySize() const {
+    return m_header.empty() ? 0 : m_header[0] * m_header[2];
+  }
   void GetData(int* header, double* knots, double* controlPoints) const;
 
  private:
   void CopyFrom(const int* header, const double* knots, const double* controlPoints);
-  void Release();
 
-  int* m_header = nullptr;
-  double* m_knots = nullptr;
-  double* m_controlPoints = nullptr;
+  std::vector<int> m_header;  // empty, or the four values
+  std::vector<double> m_knots;
+  std::vector<double> m_controlPoints;
 };
 
 // Points sampled along a curve of no other kind; owns its point array (x, y, z each).
@@ -177,17 +180,16 @@ class FRSketchUnknown : public FRSketchEntity {
   FRSketchUnknown(const int& count, const double* xyz, FRSketch* parent);
   FRSketchUnknown(const FRSketchUnknown& other);
   FRSketchUnknown& operator=(const FRSketchUnknown& other);
-  ~FRSketchUnknown() override { delete[] m_points; }
+  ~FRSketchUnknown() override = default;
   FRSketchEntityType GetType() const override { return FR_SKETCH_UNKNOWN; }
   FRSketchEntity* Clone() const override { return new FRSketchUnknown(*this); }
   void GetData(double* xyz) const;
-  int GetPointCount() const { return m_count; }
+  int GetPointCount() const { return static_cast<int>(m_points.size() / 3); }
 
  private:
   void CopyFrom(int count, const double* xyz);
 
-  double* m_points = nullptr;
-  int m_count = 0;
+  std::vector<double> m_points;
 };
 
 class FRSketch {

@@ -10,12 +10,22 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+// Values equal to eight decimals share a key.
+constexpr double kKeyScale = 1.0e8;
+constexpr double kTwoToThe32 = 4294967296.0;
+// A product of rows further than this from 0 or 1 makes the matrix no rotation.
+constexpr double kOrthonormalTolerance = 1.0e-9;
+
+}  // namespace
+
 void* doublekey::key(double x) {
-  const double y = std::floor(x * 100000000.0);
+  const double y = std::floor(x * kKeyScale);
   if (!std::isfinite(y)) return nullptr;
   // fmod is exact, so this is the low 32 bits of the integer y whatever its size.
-  double low = std::fmod(y, 4294967296.0);
-  if (low < 0.0) low += 4294967296.0;
+  double low = std::fmod(y, kTwoToThe32);
+  if (low < 0.0) low += kTwoToThe32;
   return reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(low)));
 }
 
@@ -49,7 +59,7 @@ FRTransf MatrixToFRTransf(const double matrix[4][4]) {
       if (affine.element(i, j) != (i == j ? 1.0 : 0.0)) identity = false;
       double dot = 0.0;
       for (int k = 0; k < 3; ++k) dot += affine.element(i, k) * affine.element(j, k);
-      if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > 1e-9) orthonormal = false;
+      if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > kOrthonormalTolerance) orthonormal = false;
     }
   }
   const int reflect = det < 0.0 ? 1 : 0;

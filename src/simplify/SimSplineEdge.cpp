@@ -5,8 +5,8 @@
 #include "simplify/detail/SimSources.h"
 
 int simSplineEdgeGeometry(const MILEdge& edge, int create, CSimGeomCurve*& fitted) {
-  return fr::simplify::GuardedFit(fitted, sgCurveNone, [&] {
+  return fr::simplify::GuardedFit(fitted, sgCurveNone, [&](auto& made) {
     fr::simplify::EdgeCurveSource source(edge);
-    return fr::simplify::ClassifySplineCurve(source, create, fitted);
+    return fr::simplify::ClassifySplineCurve(source, create, made);
   });
 }

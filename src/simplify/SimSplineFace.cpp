@@ -5,9 +5,9 @@
 #include "simplify/detail/SimSources.h"
 
 int simSplineFaceGeometry(const MILFace& face, int create, CSimGeomSurface*& fitted) {
-  return fr::simplify::GuardedFit(fitted, sgSurfaceNone, [&] {
+  return fr::simplify::GuardedFit(fitted, sgSurfaceNone, [&](auto& made) {
     fr::simplify::FaceSurfaceSource source(face);
-    return fr::simplify::ClassifySplineSurface(source, create, fitted);
+    return fr::simplify::ClassifySplineSurface(source, create, made);
   });
 }
 

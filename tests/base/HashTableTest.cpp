@@ -9,7 +9,7 @@
 
 namespace {
 
-void* P(std::intptr_t bits) { return reinterpret_cast<void*>(bits); }
+void* KeyOf(std::intptr_t bits) { return reinterpret_cast<void*>(bits); }
 
 // Tables whose probe shortcut is forced on (0) or kept off, for comparing the two paths.
 class ProbeTable : public hash_table {
@@ -40,8 +40,8 @@ int CountState(const hash_table& t, int state) {
 
 TEST(HashTable, EmptyTableAnswersWithoutSlots) {
   hash_table t;
-  EXPECT_EQ(t.get(P(5)), nullptr);
-  EXPECT_EQ(t.remove(P(5)), 0);
+  EXPECT_EQ(t.get(KeyOf(5)), nullptr);
+  EXPECT_EQ(t.remove(KeyOf(5)), 0);
   unsigned i = 0;
   EXPECT_EQ(t.getnext(i), nullptr);
   EXPECT_EQ(t.GetSize(), 0u);
@@ -49,38 +49,38 @@ TEST(HashTable, EmptyTableAnswersWithoutSlots) {
 
 TEST(HashTable, FifthAdditionGrowsEightToSixtyFourAndDropsDeadSlots) {
   hash_table t;
-  for (int k = 1; k <= 4; ++k) t.add(P(100 + k), P(k * 10));
+  for (int k = 1; k <= 4; ++k) t.add(KeyOf(100 + k), KeyOf(k * 10));
   EXPECT_EQ(t.GetSize(), 8u);
-  EXPECT_EQ(t.remove(P(20)), 1);
+  EXPECT_EQ(t.remove(KeyOf(20)), 1);
   EXPECT_EQ(CountState(t, 2), 1);
-  t.add(P(105), P(50));
+  t.add(KeyOf(105), KeyOf(50));
   EXPECT_EQ(t.GetSize(), 64u);
   EXPECT_EQ(CountState(t, 2), 0);
   EXPECT_EQ(CountState(t, 1), 4);
   // Growth keeps the count of additions.
   EXPECT_EQ(t.GetCount(), 5u);
-  EXPECT_EQ(t.get(P(20)), nullptr);
-  EXPECT_EQ(t.get(P(30)), P(103));
+  EXPECT_EQ(t.get(KeyOf(20)), nullptr);
+  EXPECT_EQ(t.get(KeyOf(30)), KeyOf(103));
 }
 
 TEST(HashTable, ThirtyThirdAdditionGrowsToFiveHundredTwelve) {
   hash_table t;
-  for (int k = 1; k <= 32; ++k) t.add(P(k), P(k * 1000));
+  for (int k = 1; k <= 32; ++k) t.add(KeyOf(k), KeyOf(k * 1000));
   EXPECT_EQ(t.GetSize(), 64u);
-  t.add(P(33), P(33000));
+  t.add(KeyOf(33), KeyOf(33000));
   EXPECT_EQ(t.GetSize(), 512u);
-  for (int k = 1; k <= 33; ++k) EXPECT_EQ(t.get(P(k * 1000)), P(k)) << k;
+  for (int k = 1; k <= 33; ++k) EXPECT_EQ(t.get(KeyOf(k * 1000)), KeyOf(k)) << k;
 }
 
 TEST(HashTable, SameKeyTwiceKeepsOneLiveEntryWithTheSecondValue) {
   hash_table t;
-  t.add(P(1), P(42));
-  t.add(P(2), P(42));
-  EXPECT_EQ(t.get(P(42)), P(2));
+  t.add(KeyOf(1), KeyOf(42));
+  t.add(KeyOf(2), KeyOf(42));
+  EXPECT_EQ(t.get(KeyOf(42)), KeyOf(2));
   EXPECT_EQ(CountState(t, 1), 1);
-  EXPECT_EQ(t.remove(P(42)), 1);
-  EXPECT_EQ(t.get(P(42)), nullptr);
-  EXPECT_EQ(t.remove(P(42)), 0);
+  EXPECT_EQ(t.remove(KeyOf(42)), 1);
+  EXPECT_EQ(t.get(KeyOf(42)), nullptr);
+  EXPECT_EQ(t.remove(KeyOf(42)), 0);
 }
 
 TEST(HashTable, StartSlotAndProbeStepOfAnEightSlotTable) {
@@ -97,61 +97,61 @@ TEST(HashTable, StartSlotAndProbeStepOfAnEightSlotTable) {
   };
   for (const Case& c : cases) {
     hash_table t;
-    t.add(P(1), P(c.first));
-    t.add(P(2), P(c.second));
+    t.add(KeyOf(1), KeyOf(c.first));
+    t.add(KeyOf(2), KeyOf(c.second));
     EXPECT_EQ(t.GetSize(), 8u) << c.name;
-    EXPECT_EQ(SlotOf(t, P(1)), c.first_slot) << c.name;
-    EXPECT_EQ(SlotOf(t, P(2)), c.second_slot) << c.name;
+    EXPECT_EQ(SlotOf(t, KeyOf(1)), c.first_slot) << c.name;
+    EXPECT_EQ(SlotOf(t, KeyOf(2)), c.second_slot) << c.name;
   }
 }
 
 TEST(HashTable, NewEntryTakesTheFirstDeadSlotAndHidesAnOlderLiveOne) {
   // Keys 0, 80 and 160 share start slot 0 and land at 0, 7, 6.
   hash_table t;
-  t.add(P(1), P(0));
-  t.add(P(2), P(80));
-  t.add(P(3), P(160));
-  ASSERT_EQ(t.remove(P(0)), 1);
+  t.add(KeyOf(1), KeyOf(0));
+  t.add(KeyOf(2), KeyOf(80));
+  t.add(KeyOf(3), KeyOf(160));
+  ASSERT_EQ(t.remove(KeyOf(0)), 1);
   // 160 again: the dead slot 0 comes first, so the older live entry at 6 stays behind.
-  t.add(P(4), P(160));
-  EXPECT_EQ(SlotOf(t, P(4)), 0);
-  EXPECT_EQ(SlotOf(t, P(3)), 6);
-  EXPECT_EQ(t.get(P(160)), P(4));
-  EXPECT_EQ(t.remove(P(160)), 1);
-  EXPECT_EQ(t.get(P(160)), P(3));
+  t.add(KeyOf(4), KeyOf(160));
+  EXPECT_EQ(SlotOf(t, KeyOf(4)), 0);
+  EXPECT_EQ(SlotOf(t, KeyOf(3)), 6);
+  EXPECT_EQ(t.get(KeyOf(160)), KeyOf(4));
+  EXPECT_EQ(t.remove(KeyOf(160)), 1);
+  EXPECT_EQ(t.get(KeyOf(160)), KeyOf(3));
 }
 
 TEST(HashTable, PresizedTableHasSixteenSlotsPerEntryAndGrowsAtHalf) {
   UTILHashTable t(3);
   EXPECT_EQ(t.GetSize(), 48u);
   EXPECT_EQ(t.GetCount(), 3u);
-  for (int k = 1; k <= 21; ++k) t.add(P(k), P(k * 7));
+  for (int k = 1; k <= 21; ++k) t.add(KeyOf(k), KeyOf(k * 7));
   EXPECT_EQ(t.GetCount(), 24u);
   EXPECT_EQ(t.GetSize(), 48u);
-  t.add(P(22), P(22 * 7));
+  t.add(KeyOf(22), KeyOf(22 * 7));
   EXPECT_EQ(t.GetSize(), 384u);
-  for (int k = 1; k <= 22; ++k) EXPECT_EQ(t.get(P(k * 7)), P(k)) << k;
+  for (int k = 1; k <= 22; ++k) EXPECT_EQ(t.get(KeyOf(k * 7)), KeyOf(k)) << k;
   EXPECT_EQ(UTILHashTable(0).GetSize(), 0u);
 }
 
 TEST(HashTable, CopiesStartEmpty) {
   hash_table t;
-  t.add(P(1), P(10));
+  t.add(KeyOf(1), KeyOf(10));
   hash_table copy(t);
   EXPECT_EQ(copy.GetSize(), 0u);
-  EXPECT_EQ(copy.get(P(10)), nullptr);
+  EXPECT_EQ(copy.get(KeyOf(10)), nullptr);
   hash_table target;
-  target.add(P(2), P(20));
+  target.add(KeyOf(2), KeyOf(20));
   target = t;
   EXPECT_EQ(target.GetSize(), 0u);
-  EXPECT_EQ(target.get(P(20)), nullptr);
-  EXPECT_EQ(t.get(P(10)), P(1));
+  EXPECT_EQ(target.get(KeyOf(20)), nullptr);
+  EXPECT_EQ(t.get(KeyOf(10)), KeyOf(1));
 }
 
 TEST(HashTable, GetnextVisitsEveryLiveValueOnce) {
   hash_table t;
-  for (int k = 1; k <= 100; ++k) t.add(P(k), P(k * 3));
-  for (int k = 1; k <= 100; k += 2) t.remove(P(k * 3));
+  for (int k = 1; k <= 100; ++k) t.add(KeyOf(k), KeyOf(k * 3));
+  for (int k = 1; k <= 100; k += 2) t.remove(KeyOf(k * 3));
   std::vector<int> seen(101, 0);
   for (unsigned i = 0; i < t.GetSize();) {
     if (void* v = t.getnext(i))
@@ -164,22 +164,22 @@ TEST(HashTable, GetnextVisitsEveryLiveValueOnce) {
 TEST(HashTable, AddRemoveChurnKeepsTheTableBounded) {
   hash_table single;
   for (int k = 1; k <= 100000; ++k) {
-    single.add(P(k), P(k));
-    ASSERT_EQ(single.remove(P(k)), 1);
+    single.add(KeyOf(k), KeyOf(k));
+    ASSERT_EQ(single.remove(KeyOf(k)), 1);
   }
   EXPECT_EQ(single.GetSize(), 8u);
 
   // 100 entries stay while 10^5 others come and go: growth needs an eighth of the slots
   // live, so the table cannot pass 4096 slots.
   hash_table churn;
-  for (int k = 1; k <= 100; ++k) churn.add(P(k), P(k));
+  for (int k = 1; k <= 100; ++k) churn.add(KeyOf(k), KeyOf(k));
   for (int k = 1000; k < 101000; ++k) {
-    churn.add(P(k), P(k));
-    churn.remove(P(k));
+    churn.add(KeyOf(k), KeyOf(k));
+    churn.remove(KeyOf(k));
   }
   EXPECT_LE(churn.GetSize(), 4096u);
-  for (int k = 1; k <= 100; ++k) ASSERT_EQ(churn.get(P(k)), P(k)) << k;
-  EXPECT_EQ(churn.get(P(5000)), nullptr);
+  for (int k = 1; k <= 100; ++k) ASSERT_EQ(churn.get(KeyOf(k)), KeyOf(k)) << k;
+  EXPECT_EQ(churn.get(KeyOf(5000)), nullptr);
 }
 
 // The probe shortcut must choose exactly the slots the walk chooses, whatever the history.
@@ -203,19 +203,19 @@ void RunShortcutAgainstWalk(Table& walked, Table& shortcut, unsigned seed) {
     const std::intptr_t key = gen() % 3 ? static_cast<std::intptr_t>(gen() % 3000)
                                         : static_cast<std::intptr_t>(gen() % 64) * 7919;
     if (op < 6) {
-      walked.add(P(next_value), P(key));
-      shortcut.add(P(next_value), P(key));
+      walked.add(KeyOf(next_value), KeyOf(key));
+      shortcut.add(KeyOf(next_value), KeyOf(key));
       ++next_value;
     } else if (op < 9) {
-      ASSERT_EQ(walked.remove(P(key)), shortcut.remove(P(key))) << "step " << step;
+      ASSERT_EQ(walked.remove(KeyOf(key)), shortcut.remove(KeyOf(key))) << "step " << step;
     } else {
-      ASSERT_EQ(walked.get(P(key)), shortcut.get(P(key))) << "step " << step;
+      ASSERT_EQ(walked.get(KeyOf(key)), shortcut.get(KeyOf(key))) << "step " << step;
     }
     if (step % 97 == 0) ExpectSameLayout(walked, shortcut, step);
   }
   ExpectSameLayout(walked, shortcut, -1);
   for (std::intptr_t key = 0; key < 3000; ++key)
-    ASSERT_EQ(walked.get(P(key)), shortcut.get(P(key))) << key;
+    ASSERT_EQ(walked.get(KeyOf(key)), shortcut.get(KeyOf(key))) << key;
 }
 
 TEST(HashTable, ProbeShortcutChoosesTheSlotsOfTheWalk) {
@@ -236,16 +236,16 @@ TEST(HashTable, ConsecutiveKeysStayFast) {
   // 2 * 10^5 consecutive tags: without the shortcut the walk costs minutes.
   hash_table t;
   const std::intptr_t n = 200000;
-  for (std::intptr_t k = 1; k <= n; ++k) t.add(P(k), P(k));
-  for (std::intptr_t k = 1; k <= n; ++k) ASSERT_EQ(t.get(P(k)), P(k));
-  for (std::intptr_t k = 1; k <= n; ++k) ASSERT_EQ(t.remove(P(k)), 1);
+  for (std::intptr_t k = 1; k <= n; ++k) t.add(KeyOf(k), KeyOf(k));
+  for (std::intptr_t k = 1; k <= n; ++k) ASSERT_EQ(t.get(KeyOf(k)), KeyOf(k));
+  for (std::intptr_t k = 1; k <= n; ++k) ASSERT_EQ(t.remove(KeyOf(k)), 1);
   EXPECT_EQ(CountState(t, 1), 0);
 }
 
 TEST(HashTable, OperatorNewUsesTheContainerHooks) {
   auto* t = new hash_table();
-  t->add(P(1), P(2));
-  EXPECT_EQ(t->get(P(2)), P(1));
+  t->add(KeyOf(1), KeyOf(2));
+  EXPECT_EQ(t->get(KeyOf(2)), KeyOf(1));
   delete t;
   auto* u = new UTILHashTable(2);
   EXPECT_EQ(u->GetSize(), 32u);

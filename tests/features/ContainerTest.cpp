@@ -136,8 +136,9 @@ TEST(FeatureContainer, NestedProfilesOfATurnBlockAreDeletedOnce) {
 }
 
 TEST(FeatureContainer, ProfilesNestedInEachOtherDoNotLoop) {
-  auto* outer = new CMfgExternalEndProfileFeature();
-  auto* inner = new CMfgInternalEndProfileFeature();
+  DeathLog log;
+  auto* outer = new Counted<CMfgExternalEndProfileFeature>(&log);
+  auto* inner = new Counted<CMfgInternalEndProfileFeature>(&log);
   outer->SetModuleName(MFG_MODULE_TURN);
   CMfgList<CMfgObject*> a;
   Fill<CMfgObject*>(a, {inner});
@@ -145,9 +146,18 @@ TEST(FeatureContainer, ProfilesNestedInEachOtherDoNotLoop) {
   CMfgList<CMfgObject*> b;
   Fill<CMfgObject*>(b, {outer});
   inner->SetFeatureList(b);
-  CMfgFeatureContainer container;
-  container.AddFeature(outer);
-  container.AddFeature(inner);
+  {
+    CMfgFeatureContainer container;
+    container.AddFeature(outer);
+    container.AddFeature(inner);
+    EXPECT_EQ(All(container), Objects({outer, inner}));
+    // Each profile has the other as its member, so neither is a leaf: the constituent list
+    // stays empty and deleting it deletes nothing.
+    container.DeleteConstituentFeatureList();
+    EXPECT_TRUE(log.order.empty());
+  }
+  EXPECT_EQ(log.Count(outer), 1);
+  EXPECT_EQ(log.Count(inner), 1);
 }
 
 TEST(FeatureContainer, ValidationDropsDuplicatesOnceAndKeepsWhatPassed) {

@@ -1,4 +1,4 @@
-// Euler operators with their geometry put back, geometry attachment that gives back what it
+// Euler operators as the modeler offers them, geometry attachment that gives back what it
 // could not change, and intersections of surfaces and curves.
 
 #include "ModelerTestSupport.h"
@@ -33,10 +33,6 @@ class Euler : public ModelerTest {
     MODENT_LIST edges;
     return body.all_edges(edges);
   }
-  static int vertexCount(const MOD_BODY& body) {
-    MODENT_LIST vertices;
-    return body.all_vertices(vertices);
-  }
   // The coedge of the face that ends at the point (the first in loop order), as the kernel
   // reports its loops.
   static MOD_COEDGE coedgeEndingAt(const MOD_FACE& face, const FRPosition& at) {
@@ -53,7 +49,14 @@ class Euler : public ModelerTest {
   }
 };
 
-TEST_F(Euler, SplitAnEdgeAndMergeItBack) {
+// What the modeler adds to the kernel's operators: the piece chosen by a vertex, geometry put
+// back on what the kernel leaves without, entities chosen by vertex or face rather than by
+// fin, and failures that leave the outputs alone. The kernel's own scenarios are in the
+// kernel's tests.
+
+// Splitting next to a vertex makes the new edge the piece at that vertex, with a copy of the
+// curve; merging back with its geometry puts one curve over both pieces.
+TEST_F(Euler, SplitAnEdgeNextToAVertexAndMergeItBack) {
   const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
   const MOD_EDGE edge(fixtures::edgeAt(block.data(), 0.5, 0, 0));
   const MOD_VERTEX start = edge.start_vertex();
@@ -68,39 +71,59 @@ TEST_F(Euler, SplitAnEdgeAndMergeItBack) {
   EXPECT_EQ(newEdge.data(), 888);
 
   ASSERT_EQ(euler.CreateVertexSplitEdge(edge, start, newVertex, newEdge), 1);
-  EXPECT_EQ(edgeCount(block), 13);
+  EXPECT_TRUE(newEdge.start_vertex().data() == start.data() ||
+              newEdge.end_vertex().data() == start.data());
+  EXPECT_EQ(newVertex.get_point(), FRPosition(0.5, 0, 0));
+  EXPECT_EQ(curveClassOf(newEdge.data()), PK_CLASS_line);
+  EXPECT_NE(newEdge.geometry().data(), edge.geometry().data()) << "a copy of the curve";
   EXPECT_EQ(block.check(), 1);
+
   EXPECT_EQ(euler.DeleteVertexMergeEdges(newVertex, edge, 1), 1);
-  EXPECT_EQ(edgeCount(block), 12);
-  EXPECT_EQ(block.check(), 1);
+  EXPECT_EQ(curveClassOf(edge.data()), PK_CLASS_line);
   EXPECT_EQ(edge.start_pos(), FRPosition(0, 0, 0));
   EXPECT_EQ(edge.end_pos(), FRPosition(1, 0, 0));
+  EXPECT_EQ(block.check(), 1);
 }
 
-// A diagonal splits the top face and is given a line; deleting it merges the faces again.
-TEST_F(Euler, SplitAFaceAndMergeItBack) {
+// A diagonal between two vertices splits the top face; deleting it with a face named removes
+// that face, whichever side of the edge it lies on.
+TEST_F(Euler, SplitAFaceBetweenVerticesAndMergeAwayTheNamedFace) {
+  const MilEulerOperators euler;
+  for (const bool ownerGoes : {true, false}) {
+    SCOPED_TRACE(ownerGoes ? "the face of the edge's first coedge" : "the other face");
+    const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
+    const MOD_FACE top(fixtures::faceAt(block.data(), 0.5, 0.5, 1));
+    const MOD_VERTEX a(fixtures::vertexAt(block.data(), 0, 0, 1));
+    const MOD_VERTEX b(fixtures::vertexAt(block.data(), 1, 1, 1));
+    MOD_EDGE diagonal;
+    ASSERT_EQ(euler.CreateEdgeSplitFaces(top.loop(), a, b, diagonal), 1);
+    const int ends[] = {diagonal.start_vertex().data(), diagonal.end_vertex().data()};
+    EXPECT_TRUE((ends[0] == a.data() && ends[1] == b.data()) ||
+                (ends[0] == b.data() && ends[1] == a.data()));
+    const MOD_CURVE line = modeler.CreateLineSegment(a.get_point(), b.get_point());
+    EXPECT_EQ(MilSetGeometry().SetEdgeGeometry(diagonal, line, 1), 1);
+    const MOD_FACE owner = diagonal.coedge().owner_face();
+    const MOD_FACE other = diagonal.coedge().owner_face_partner();
+    const MOD_FACE gone = ownerGoes ? owner : other;
+    const MOD_FACE kept = ownerGoes ? other : owner;
+    ASSERT_EQ(euler.DeleteEdgeMergeFaces(diagonal, gone), 1);
+    EXPECT_FALSE(alive(gone.data()));
+    EXPECT_TRUE(alive(kept.data()));
+    EXPECT_EQ(block.check(), 1);
+  }
   const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
   const MOD_FACE top(fixtures::faceAt(block.data(), 0.5, 0.5, 1));
-  const MOD_VERTEX a(fixtures::vertexAt(block.data(), 0, 0, 1));
-  const MOD_VERTEX b(fixtures::vertexAt(block.data(), 1, 1, 1));
-  const MilEulerOperators euler;
-  MOD_EDGE diagonal;
-  ASSERT_EQ(euler.CreateEdgeSplitFaces(top.loop(), a, b, diagonal), 1);
-  EXPECT_EQ(block.num_faces(), 7);
-  const MOD_CURVE line = modeler.CreateLineSegment(a.get_point(), b.get_point());
-  EXPECT_EQ(MilSetGeometry().SetEdgeGeometry(diagonal, line, 1), 1);
-  EXPECT_EQ(block.check(), 1);
-  EXPECT_EQ(euler.DeleteEdgeMergeFaces(diagonal, diagonal.coedge().owner_face()), 1);
-  EXPECT_EQ(block.num_faces(), 6);
-  EXPECT_EQ(block.check(), 1);
   MOD_EDGE none;
-  EXPECT_EQ(euler.CreateEdgeSplitFaces(top.loop(), a, MOD_VERTEX(), none), 0);
+  EXPECT_EQ(
+      euler.CreateEdgeSplitFaces(top.loop(), MOD_VERTEX(fixtures::vertexAt(block.data(), 0, 0, 1)),
+                                 MOD_VERTEX(), none),
+      0);
   EXPECT_TRUE(none.isNULL());
 }
 
-// A spur edge grows from a corner of the top face into it and goes again with its free
-// vertex; a corner where three edges meet is no spur.
-TEST_F(Euler, ASpurEdgeAndItsVertex) {
+// A spur grows from a corner of the top face and goes again with its free vertex; the edge
+// handed to the deletion is not used. A corner where three edges meet is no spur.
+TEST_F(Euler, ASpurEdgeGoesWithItsFreeVertex) {
   const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
   const MOD_FACE top(fixtures::faceAt(block.data(), 0.5, 0.5, 1));
   const MOD_COEDGE toCorner = coedgeEndingAt(top, FRPosition(1, 1, 1));
@@ -109,37 +132,43 @@ TEST_F(Euler, ASpurEdgeAndItsVertex) {
   MOD_VERTEX tip;
   MOD_EDGE spur;
   ASSERT_EQ(euler.CreateEdgeAndVertex(toCorner.loop(), toCorner, tip, spur), 1);
-  EXPECT_EQ(edgeCount(block), 13);
-  EXPECT_EQ(vertexCount(block), 9);
-  EXPECT_EQ(euler.DeleteEdgeAndVertex(tip, spur), 1);
-  EXPECT_EQ(edgeCount(block), 12);
-  EXPECT_EQ(vertexCount(block), 8);
+  EXPECT_TRUE(spur.start_vertex().data() == tip.data() || spur.end_vertex().data() == tip.data());
+  EXPECT_EQ(euler.DeleteEdgeAndVertex(tip, MOD_EDGE()), 1);
   EXPECT_FALSE(alive(spur.data()));
+  EXPECT_FALSE(alive(tip.data()));
   EXPECT_EQ(block.check(), 1);
-  EXPECT_EQ(
-      euler.DeleteEdgeAndVertex(MOD_VERTEX(fixtures::vertexAt(block.data(), 1, 1, 1)), MOD_EDGE()),
-      0);
+  EXPECT_EQ(euler.DeleteEdgeAndVertex(MOD_VERTEX(fixtures::vertexAt(block.data(), 1, 1, 1)), spur),
+            0);
   EXPECT_EQ(edgeCount(block), 12);
 }
 
-// Slitting an edge puts a face of no area between it and its twin; unslitting takes both
-// away again.
-TEST_F(Euler, SlitAnEdgeAndUnslitIt) {
-  const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
-  const MOD_EDGE edge(fixtures::edgeAt(block.data(), 0.5, 0, 1));
+// Slitting from a coedge: that coedge's face keeps the edge, the other face takes the twin;
+// unslitting takes the slit face and the twin away again.
+TEST_F(Euler, SlitFromACoedgeKeepsTheEdgeOnItsFace) {
   const MilEulerOperators euler;
-  MOD_FACE slit;
-  MOD_EDGE twin;
-  ASSERT_EQ(euler.CreateFaceSlitEdge(edge.coedge(), slit, twin), 1);
-  EXPECT_EQ(block.num_faces(), 7);
-  EXPECT_EQ(edgeCount(block), 13);
-  EXPECT_EQ(euler.DeleteFaceUnslit(slit, edge), 1);
-  EXPECT_EQ(block.num_faces(), 6);
-  EXPECT_FALSE(alive(twin.data()));
-  EXPECT_EQ(block.check(), 1);
-  EXPECT_EQ(euler.DeleteFaceUnslit(MOD_FACE(fixtures::faceAt(block.data(), 0.5, 0.5, 1)), edge), 0)
-      << "a face that is no slit";
-  EXPECT_EQ(block.num_faces(), 6);
+  for (const bool fromPartner : {false, true}) {
+    SCOPED_TRACE(fromPartner ? "from the partner coedge" : "from the edge's coedge");
+    const MOD_BODY block(fixtures::makeBlock(1, 1, 1));
+    const MOD_EDGE edge(fixtures::edgeAt(block.data(), 0.5, 0, 1));
+    const MOD_COEDGE from = fromPartner ? edge.coedge().partner() : edge.coedge();
+    const MOD_FACE keeper = from.owner_face();
+    const MOD_FACE across = from.owner_face_partner();
+    MOD_FACE slit;
+    MOD_EDGE twin;
+    ASSERT_EQ(euler.CreateFaceSlitEdge(from, slit, twin), 1);
+    MODENT_LIST kept, moved;
+    (void)keeper.all_edges(kept);
+    (void)across.all_edges(moved);
+    EXPECT_TRUE(kept.find(edge.data()));
+    EXPECT_TRUE(moved.find(twin.data()));
+    EXPECT_FALSE(moved.find(edge.data()));
+    EXPECT_EQ(euler.DeleteFaceUnslit(slit, edge), 1);
+    EXPECT_FALSE(alive(twin.data()));
+    EXPECT_EQ(block.check(), 1);
+    EXPECT_EQ(euler.DeleteFaceUnslit(MOD_FACE(fixtures::faceAt(block.data(), 0.5, 0.5, 1)), edge),
+              0)
+        << "a face that is no slit";
+  }
 }
 
 // A corner opened into a new edge between the top and the side keeps its point on the new
@@ -168,9 +197,9 @@ TEST_F(Euler, OpenAVertexIntoAnEdgeAndMergeItBack) {
   EXPECT_EQ(block.check(), 1);
 }
 
-// A square hole through the block: a bridge joins the top's outer loop to the hole's, and
-// deleting it splits the loop in two again.
-TEST_F(Euler, JoinTwoLoopsAndSplitThemAgain) {
+// A square hole through the block: a bridge between two vertices joins the top's outer loop
+// to the hole's, and deleting it gives back a loop other than the one kept.
+TEST_F(Euler, JoinTwoLoopsAtVerticesAndSplitThemAgain) {
   const PK_BODY_t body = fixtures::makeBlock(1, 1, 1);
   ASSERT_EQ(fixtures::cutBox(body, 0.4, 0.4, -0.1, 0.6, 0.6, 1.1), 0);
   const MOD_BODY block(body);
@@ -179,19 +208,25 @@ TEST_F(Euler, JoinTwoLoopsAndSplitThemAgain) {
   const MOD_COEDGE outer = coedgeEndingAt(top, FRPosition(0, 0, 1));
   const MOD_COEDGE inner = coedgeEndingAt(top, FRPosition(0.4, 0.4, 1));
   ASSERT_FALSE(outer.isNULL() || inner.isNULL());
+  const MOD_VERTEX corner(fixtures::vertexAt(body, 0, 0, 1));
+  const MOD_VERTEX holeCorner(fixtures::vertexAt(body, 0.4, 0.4, 1));
   const MilEulerOperators euler;
   MOD_EDGE bridge;
-  ASSERT_EQ(euler.CreateEdgeMergeLoops(outer.loop(), inner.loop(),
-                                       MOD_VERTEX(fixtures::vertexAt(body, 0, 0, 1)),
-                                       MOD_VERTEX(fixtures::vertexAt(body, 0.4, 0.4, 1)), bridge),
-            1);
-  EXPECT_EQ(top.num_loops(), 1);
+  ASSERT_EQ(euler.CreateEdgeMergeLoops(outer.loop(), inner.loop(), corner, holeCorner, bridge), 1);
+  const int ends[] = {bridge.start_vertex().data(), bridge.end_vertex().data()};
+  EXPECT_TRUE((ends[0] == corner.data() && ends[1] == holeCorner.data()) ||
+              (ends[0] == holeCorner.data() && ends[1] == corner.data()));
+  ASSERT_EQ(top.num_loops(), 1);
+  const MOD_LOOP joined = top.loop();
+
   MOD_LOOP made;
   ASSERT_EQ(euler.DeleteEdgeSplitLoop(bridge, made), 1);
-  EXPECT_FALSE(made.isNULL());
-  EXPECT_EQ(top.num_loops(), 2);
+  MODENT_LIST loops;
+  ASSERT_EQ(top.all_loops(loops), 2);
+  EXPECT_TRUE(loops.find(made.data()));
+  EXPECT_TRUE(loops.find(joined.data()));
+  EXPECT_NE(made.data(), joined.data());
   EXPECT_EQ(block.check(), 1);
-  EXPECT_NEAR(fixtures::measuredVolume(body), 1.0 - 0.2 * 0.2, 1e-9);
   EXPECT_EQ(euler.DeleteEdgeSplitLoop(MOD_EDGE(fixtures::edgeAt(body, 0.5, 0, 1)), made), 0)
       << "an edge between two faces";
 }

@@ -32,19 +32,19 @@ class SimSplineDecision : public ::testing::Test {
 int CurveKind(FormulaCurve::Formula f, double t0, double t1,
               std::unique_ptr<CSimGeomCurve>* out = nullptr) {
   FormulaCurveSource source(std::move(f), t0, t1);
-  CSimGeomCurve* fitted = nullptr;
+  std::unique_ptr<CSimGeomCurve> fitted;
   const int kind = ClassifySplineCurve(source, out ? 1 : 0, fitted);
-  if (out) out->reset(fitted);
   EXPECT_TRUE(out || fitted == nullptr);
+  if (out) *out = std::move(fitted);
   return kind;
 }
 
 int SurfaceKind(FormulaSurface surface, std::unique_ptr<CSimGeomSurface>* out = nullptr) {
   FormulaSource source(surface);
-  CSimGeomSurface* fitted = nullptr;
+  std::unique_ptr<CSimGeomSurface> fitted;
   const int kind = ClassifySplineSurface(source, out ? 1 : 0, fitted);
-  if (out) out->reset(fitted);
   EXPECT_TRUE(out || fitted == nullptr);
+  if (out) *out = std::move(fitted);
   return kind;
 }
 
@@ -103,7 +103,7 @@ TEST_F(SimSplineDecision, CurveRecords) {
 TEST_F(SimSplineDecision, FailedSampleGivesNoKind) {
   FormulaCurveSource source([](double t) { return FRPosition(t, 0, 0); }, 0.0, 1.0);
   source.failAt = 8;
-  CSimGeomCurve* fitted = nullptr;
+  std::unique_ptr<CSimGeomCurve> fitted;
   EXPECT_EQ(ClassifySplineCurve(source, 1, fitted), 0);
   EXPECT_EQ(fitted, nullptr);
 }

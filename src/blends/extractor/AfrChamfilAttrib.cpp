@@ -3,6 +3,7 @@
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/detail/ChamfilRecords.h"
 #include "modeler/attributes/DELFAS_ATTRIBUTE.h"
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MDLEntity.h"
 
@@ -15,12 +16,8 @@ constexpr char kChamfilAttribName[] = "KOR_AFR_CHAMFIL_ATTRIBUTE";
 
 MOD_ATTRIB_DEF* chamfilDef = nullptr;
 int chamfilUses = 0;
-// Head of the chain of every attribute object made; linked through m_pNext.
-ATTRIB_FILLET* chainHead = nullptr;
-
-ATTRIB_FILLET* next(const ATTRIB_FILLET* attrib) {
-  return static_cast<ATTRIB_FILLET*>(attrib->m_pNext);
-}
+// Every attribute object alive; the set owns them.
+LiveAttribs<ATTRIB_FILLET>& Fillets() { return LiveAttribs<ATTRIB_FILLET>::instance(); }
 
 ATTRIB_FILLET* find(int entity) {
   if (!chamfilDef || entity == 0) return nullptr;
@@ -35,7 +32,7 @@ ATTRIB_FILLET* add(int entity, AfrChamfil* chamfil) {
   if (!chamfilDef || entity == 0) return nullptr;
   ATTRIB_FILLET* existing = find(entity);
   if (existing && existing->GetChamfil() == chamfil) return existing;
-  new ATTRIB_FILLET(MOD_ENT(entity), *chamfilDef, chamfil);  // the chain owns it
+  new ATTRIB_FILLET(MOD_ENT(entity), *chamfilDef, chamfil);  // the set owns it
   return find(entity);
 }
 
@@ -54,9 +51,9 @@ ATTRIB_FILLET* remove(int entity) {
 namespace fr::blends::detail {
 
 void ForgetRecordInAttribs(const AfrChamfil* record) {
-  for (ATTRIB_FILLET* a = chainHead; a; a = next(a)) {
+  Fillets().forEach([record](ATTRIB_FILLET* a) {
     if (a->GetChamfil() == record) a->SetChamfil(nullptr);
-  }
+  });
 }
 
 }  // namespace fr::blends::detail
@@ -64,11 +61,10 @@ void ForgetRecordInAttribs(const AfrChamfil* record) {
 ATTRIB_FILLET::ATTRIB_FILLET(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
                              AfrChamfil* chamfil)
     : MOD_ATTRIB(entity, definition), m_chamfil(chamfil) {
-  m_pNext = chainHead;
-  chainHead = this;
+  Fillets().add(this);
 }
 
-ATTRIB_FILLET::~ATTRIB_FILLET() = default;
+ATTRIB_FILLET::~ATTRIB_FILLET() { Fillets().remove(this); }
 
 MOD_ATTRIB_DEF* afr_define_chamfil_attrib(const MOD_ENT& entity) {
   if (!chamfilDef) chamfilDef = MOD_ATTRIB_DEF::define_attrib_type(kChamfilAttribName, entity);
@@ -141,23 +137,16 @@ int afr_delete_chamfil_attrib_objects() {
   // created edge name the same record), while their attributes still exist to forget them.
   std::vector<AfrChamfil*> records;
   std::unordered_set<AfrChamfil*> seen;
-  for (ATTRIB_FILLET* a = chainHead; a; a = next(a)) {
+  Fillets().forEach([&](ATTRIB_FILLET* a) {
     AfrChamfil* record = a->GetChamfil();
     if (record && seen.insert(record).second) records.push_back(record);
-  }
+  });
   for (AfrChamfil* record : records) delete record;
-  int count = 0;
-  while (chainHead) {
-    ATTRIB_FILLET* head = chainHead;
-    chainHead = next(head);
-    delete head;
-    ++count;
-  }
+  const int count = Fillets().count();
+  Fillets().deleteObjects([](ATTRIB_FILLET*) {});
   return count;
 }
 
 int afr_count_chamfil_attrib_objects() {
-  int count = 0;
-  for (const ATTRIB_FILLET* a = chainHead; a; a = next(a)) ++count;
-  return count;
+  return Fillets().count();
 }

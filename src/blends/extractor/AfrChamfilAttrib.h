@@ -7,9 +7,9 @@
 // every use; afr_release_chamfil_attrib deletes the definition object only when the last
 // use goes. While it is undefined, finds answer null and adds attach nothing.
 //
-// Objects: every ATTRIB_FILLET made is kept on one process-wide chain that owns it; detaching
-// or removing takes the kernel attribute off the entity and leaves the object on the chain,
-// and afr_delete_chamfil_attrib_objects frees the chain. An attribute owns the record it
+// Objects: every ATTRIB_FILLET made is kept in one process-wide set that owns it; detaching
+// or removing takes the kernel attribute off the entity and leaves the object in the set,
+// and afr_delete_chamfil_attrib_objects frees them all. An attribute owns the record it
 // names from the moment it is attached: the remove operations delete it, the detach
 // operation does not. When a record is destroyed every attribute naming it forgets it, so
 // an attribute found on the model may carry no record; "the record of" an entity is null
@@ -25,11 +25,11 @@ class AfrChamfil;
 
 class ATTRIB_FILLET : public MOD_ATTRIB {
  public:
-  // Registers the object on the entity and puts it at the head of the chain.
+  // Registers the object on the entity and puts it in the set.
   ATTRIB_FILLET(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, AfrChamfil* chamfil);
   ATTRIB_FILLET(const ATTRIB_FILLET&) = delete;
   ATTRIB_FILLET& operator=(const ATTRIB_FILLET&) = delete;
-  // Only the chain deletes attributes (afr_delete_chamfil_attrib_objects).
+  // Only afr_delete_chamfil_attrib_objects deletes attributes.
   ~ATTRIB_FILLET() override;
 
   // The record, or null once it was destroyed.
@@ -87,9 +87,9 @@ int afr_detach_chamfil_attrib(const MOD_FACE& face);
 // afr_remove_edge_chamfil_attrib on the face's edges.
 void afr_remove_body_chamfil_attribs(const MOD_BODY& body);
 
-// Deletes every attribute object of the chain, head first, and with them every record they
+// Deletes every attribute object of the set, and with them every record they
 // still name (each once; nothing else owns a record); the number of attributes deleted.
 // Kernel attributes still naming the objects are then read as no attribute.
 int afr_delete_chamfil_attrib_objects();
-// Number of attribute objects on the chain.
+// Number of attribute objects alive.
 int afr_count_chamfil_attrib_objects();

@@ -4,6 +4,7 @@
 #include "base/messages/FRNotificationHub.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "modeler/attributes/DELFAS_ATTRIBUTE.h"
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
 
@@ -25,11 +26,8 @@ std::array<MOD_ATTRIB_DEF*, kSlotCount>& Slots() {
 
 constexpr int Index(AfrAttribDef which) { return static_cast<int>(which); }
 
-// Head of the chain of every link object made; linked through MOD_ATTRIB::m_pNext.
-MOD_ATTRIB*& LinkChain() {
-  static MOD_ATTRIB* head = nullptr;
-  return head;
-}
+// Every link object alive; the set owns them.
+LiveAttribs<LNK_PARTLINK_ATTRIB>& Links() { return LiveAttribs<LNK_PARTLINK_ATTRIB>::instance(); }
 
 void NotifyException() {
   int zero = 0;
@@ -159,16 +157,16 @@ int afr_remove_imprint_attribs(int /*body*/) { return 0; }
 LNK_PARTLINK_ATTRIB::LNK_PARTLINK_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
                                          const MOD_FACE& partFace)
     : MOD_ATTRIB(entity, definition), m_partFace(partFace) {
-  m_pNext = LinkChain();
-  LinkChain() = this;
+  Links().add(this);
 }
 
 LNK_PARTLINK_ATTRIB::LNK_PARTLINK_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
                                          const MOD_EDGE& partEdge)
     : MOD_ATTRIB(entity, definition), m_partEdge(partEdge) {
-  m_pNext = LinkChain();
-  LinkChain() = this;
+  Links().add(this);
 }
+
+LNK_PARTLINK_ATTRIB::~LNK_PARTLINK_ATTRIB() { Links().remove(this); }
 
 void afr_attach_partlink_face(const MOD_FACE& face, const MOD_FACE& partFace) {
   MOD_ATTRIB_DEF* definition = PartLinkDef();
@@ -227,14 +225,7 @@ MOD_BODY afr_copy_body_with_partlinks(const MOD_BODY& body) {
 }
 
 int afr_delete_partlink_objects() {
-  int count = 0;
-  MOD_ATTRIB* link = LinkChain();
-  LinkChain() = nullptr;
-  while (link) {
-    MOD_ATTRIB* next = link->m_pNext;
-    delete link;
-    link = next;
-    ++count;
-  }
+  const int count = Links().count();
+  Links().deleteObjects([](LNK_PARTLINK_ATTRIB*) {});
   return count;
 }

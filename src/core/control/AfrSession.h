@@ -10,8 +10,8 @@
 //
 // Part links: every face of the working copy the core recognises on carries a
 // LNK_PARTLINK_ATTRIB naming the face of the caller's body it was copied from. Link objects
-// live on one process-wide chain that owns them; removing the kernel attribute from an
-// entity leaves the object there, and afr_remove_assoc_attribs frees the chain. Single
+// live in one process-wide set that owns them; removing the kernel attribute from an
+// entity leaves the object there, and afr_remove_assoc_attribs frees them all. Single
 // caller thread, unguarded.
 
 #include "modeler/attributes/MDLAttrib.h"
@@ -79,15 +79,15 @@ int afr_remove_imprint_attribs(int body);
 
 class LNK_PARTLINK_ATTRIB : public MOD_ATTRIB {
  public:
-  // Registers a face (edge) link on the entity and puts the object on the chain, which owns
-  // it.
+  // Registers a face (edge) link on the entity and puts the object in the set of links, which
+  // owns it.
   LNK_PARTLINK_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
                       const MOD_FACE& partFace);
   LNK_PARTLINK_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
                       const MOD_EDGE& partEdge);
   LNK_PARTLINK_ATTRIB(const LNK_PARTLINK_ATTRIB&) = delete;
   LNK_PARTLINK_ATTRIB& operator=(const LNK_PARTLINK_ATTRIB&) = delete;
-  ~LNK_PARTLINK_ATTRIB() override = default;
+  ~LNK_PARTLINK_ATTRIB() override;
 
   const MOD_FACE& GetPartFace() const { return m_partFace; }
   const MOD_EDGE& GetPartEdge() const { return m_partEdge; }
@@ -109,8 +109,8 @@ MOD_FACE afr_get_partlink_face(const MOD_FACE& face);
 MOD_EDGE afr_get_partlink_edge(const MOD_EDGE& edge);
 // The first face of the body, in the kernel's order, linking to partFace; empty when none.
 MOD_FACE afr_find_partlinked_face(const MOD_BODY& body, const MOD_FACE& partFace);
-// Takes the link attribute off the face; the object stays on the chain.
+// Takes the link attribute off the face; the object stays in the set.
 void afr_remove_partlink_face(const MOD_FACE& face);
 void afr_remove_body_partlinks(const MOD_BODY& body);
-// Frees every link object of the chain; the number freed.
+// Frees every link object alive; the number freed.
 int afr_delete_partlink_objects();

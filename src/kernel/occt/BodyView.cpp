@@ -39,6 +39,12 @@
 namespace fr::kernel {
 namespace {
 
+// Samples of a pcurve when a loop's polygon in the surface's parameters is walked: enough
+// for a curve to keep its steps under half a period. A straight pcurve needs only a few per
+// period it crosses.
+constexpr int kPcurveSamples = 16;
+constexpr double kLineSamplesPerTurn = 4.0;
+
 // One use of an edge by a face, in the face's traversal direction.
 struct Use {
   int wire = 0;
@@ -73,6 +79,8 @@ double unwrap(double value, double reference, double period) {
 
 }  // namespace
 
+// Builds a body's view in named steps, each filling one part of the view from what the
+// steps before it made.
 class BodyViewBuilder {
  public:
   BodyViewBuilder(BodyView& view, const BuildHints* hints) : v_(view), hints_(hints) {}
@@ -85,6 +93,27 @@ class BodyViewBuilder {
     int apexVertex = 0;     // vertex map index for a loop without fins
     PK_TOKEN_t type = PK_LOOP_type_outer;
   };
+
+  // The steps of run, in order.
+  void setBodyType();
+  void mapShapes();
+  void buildFaces();
+  void buildEdges();
+  void buildVertices();
+  void toViewIndices();
+  void buildShells();
+  void listFaceEdges();
+  void listEdgeFins();
+  void listVertexEdges();
+
+  // One face: its loops and fins (fins still naming edges by map index), then its surface.
+  void buildFace(int fi);
+  void addLoops(int fi, const std::vector<Use>& uses, const std::vector<PendingLoop>& loops);
+  void attachSurface(FaceRec& face);
+  void addEdge(int ei);
+  [[nodiscard]] bool vertexVisible(int vi, const std::vector<int>& visibleUses,
+                                   const std::vector<char>& openEnd,
+                                   const std::vector<char>& onAnyEdge, bool shown) const;
 
   void collectUses(const TopoDS_Face& face, std::vector<Use>& uses, std::vector<int>& degenerate);
   void chainLoops(const std::vector<Use>& uses, const std::vector<int>& degenerate,
@@ -99,8 +128,16 @@ class BodyViewBuilder {
     return hints_ && (hints_->*set).Contains(shape);
   }
 
+  // Inputs.
   BodyView& v_;
   const BuildHints* hints_;
+
+  // Working state, by map index (1-based; slot 0 unused).
+  int nShells_ = 0, nFaces_ = 0, nEdges_ = 0, nVertices_ = 0;
+  std::vector<char> edgeSeen_;     // used by some face (seams included)
+  std::vector<char> edgeVisible_;  // a boundary in some face
+  std::vector<char> vertexApex_;
+  std::vector<int> finEdgeMap_;  // per fin, the edge map index
 };
 
 void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
@@ -235,13 +272,13 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
       }
       const bool reversed = e.Orientation() == TopAbs_REVERSED;
       // Steps must stay under half a period for the unwrapping to follow the curve.
-      int samples = 16;
+      int samples = kPcurveSamples;
       if (pcurve->IsKind(STANDARD_TYPE(Geom2d_Line))) {
         const gp_Vec2d span(pcurve->Value(first), pcurve->Value(last));
         double turns = 0;
         if (uPeriod > 0) turns = std::max(turns, std::abs(span.X()) / uPeriod);
         if (vPeriod > 0) turns = std::max(turns, std::abs(span.Y()) / vPeriod);
-        samples = 1 + static_cast<int>(std::ceil(4 * turns));
+        samples = 1 + static_cast<int>(std::ceil(kLineSamplesPerTurn * turns));
       }
       for (int k = 0; k < samples; ++k) {
         const double s = static_cast<double>(k) / samples;
@@ -309,8 +346,20 @@ int BodyViewBuilder::addGeometry(
 }
 
 void BodyViewBuilder::run() {
-  const TopoDS_Shape& root = v_.root;
-  switch (root.ShapeType()) {
+  setBodyType();
+  mapShapes();
+  buildFaces();
+  buildEdges();
+  buildVertices();
+  toViewIndices();
+  buildShells();
+  listFaceEdges();
+  listEdgeFins();
+  listVertexEdges();
+}
+
+void BodyViewBuilder::setBodyType() {
+  switch (v_.root.ShapeType()) {
     case TopAbs_SOLID:
       v_.bodyType = PK_BODY_type_solid;
       break;
@@ -328,102 +377,121 @@ void BodyViewBuilder::run() {
     default:
       v_.bodyType = PK_BODY_type_general;
   }
-  TopExp::MapShapes(root, TopAbs_SHELL, v_.shellMap_);
-  TopExp::MapShapes(root, TopAbs_FACE, v_.faceMap_);
-  TopExp::MapShapes(root, TopAbs_EDGE, v_.edgeMap_);
-  TopExp::MapShapes(root, TopAbs_VERTEX, v_.vertexMap_);
-  const int nShells = v_.shellMap_.Extent();
-  const int nFaces = v_.faceMap_.Extent();
-  const int nEdges = v_.edgeMap_.Extent();
-  const int nVertices = v_.vertexMap_.Extent();
+}
 
-  // Faces and their loops; fins still name edges and vertices by map index.
-  v_.faces.resize(nFaces);
-  std::vector<char> edgeSeen(nEdges + 1, 0);     // used by some face (seams included)
-  std::vector<char> edgeVisible(nEdges + 1, 0);  // a boundary in some face
-  std::vector<char> vertexApex(nVertices + 1, 0);
-  std::vector<int> finEdgeMap;  // per fin, the edge map index
-  for (int fi = 0; fi < nFaces; ++fi) {
-    FaceRec& face = v_.faces[fi];
-    face.shape = TopoDS::Face(v_.faceMap_(fi + 1));
-    face.forward = face.shape.Orientation() != TopAbs_REVERSED;
-    for (TopExp_Explorer ex(face.shape, TopAbs_EDGE); ex.More(); ex.Next()) {
-      edgeSeen[mapIndex(v_.edgeMap_, ex.Current())] = 1;
-    }
-    std::vector<Use> uses;
-    std::vector<int> degenerate;
-    collectUses(face.shape, uses, degenerate);
-    std::vector<PendingLoop> loops;
-    chainLoops(uses, degenerate, loops);
-    classifyLoops(face.shape, uses, loops);
-    std::stable_sort(loops.begin(), loops.end(), [](const PendingLoop& a, const PendingLoop& b) {
-      return loopRank(a.type) < loopRank(b.type);
-    });
-    face.firstLoop = static_cast<int>(v_.loops.size());
-    face.nLoops = static_cast<int>(loops.size());
-    for (const PendingLoop& pending : loops) {
-      LoopRec loop;
-      loop.face = fi;
-      loop.type = pending.type;
-      loop.vertex = pending.apexVertex;  // map index for now
-      if (pending.apexVertex > 0) vertexApex[pending.apexVertex] = 1;
-      loop.firstFin = static_cast<int>(v_.fins.size());
-      loop.nFins = static_cast<int>(pending.uses.size());
-      const int loopIndex = static_cast<int>(v_.loops.size());
-      for (int ui : pending.uses) {
-        FinRec fin;
-        fin.loop = loopIndex;
-        fin.use = uses[ui].shape;
-        fin.positive = fin.use.Orientation() != TopAbs_REVERSED;
-        finEdgeMap.push_back(uses[ui].edge);
-        edgeVisible[uses[ui].edge] = 1;
-        v_.fins.push_back(fin);
-      }
-      v_.loops.push_back(loop);
-    }
-    TopLoc_Location location;
-    Handle(Geom_Surface) surface = BRep_Tool::Surface(face.shape, location);
-    if (!surface.IsNull() && !hinted(&BuildHints::noGeometry, face.shape)) {
-      Handle(Geom_Surface) basis = surface;
-      while (basis->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
-        basis = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)->BasisSurface();
-      }
-      face.surface = addGeometry(v_.surfaces, v_.surfaceKeys_, surface, location, basis);
-    }
+void BodyViewBuilder::mapShapes() {
+  TopExp::MapShapes(v_.root, TopAbs_SHELL, v_.shellMap_);
+  TopExp::MapShapes(v_.root, TopAbs_FACE, v_.faceMap_);
+  TopExp::MapShapes(v_.root, TopAbs_EDGE, v_.edgeMap_);
+  TopExp::MapShapes(v_.root, TopAbs_VERTEX, v_.vertexMap_);
+  nShells_ = v_.shellMap_.Extent();
+  nFaces_ = v_.faceMap_.Extent();
+  nEdges_ = v_.edgeMap_.Extent();
+  nVertices_ = v_.vertexMap_.Extent();
+  edgeSeen_.assign(nEdges_ + 1, 0);
+  edgeVisible_.assign(nEdges_ + 1, 0);
+  vertexApex_.assign(nVertices_ + 1, 0);
+}
+
+void BodyViewBuilder::buildFaces() {
+  v_.faces.resize(nFaces_);
+  for (int fi = 0; fi < nFaces_; ++fi) buildFace(fi);
+}
+
+void BodyViewBuilder::buildFace(int fi) {
+  FaceRec& face = v_.faces[fi];
+  face.shape = TopoDS::Face(v_.faceMap_(fi + 1));
+  face.forward = face.shape.Orientation() != TopAbs_REVERSED;
+  for (TopExp_Explorer ex(face.shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+    edgeSeen_[mapIndex(v_.edgeMap_, ex.Current())] = 1;
   }
+  std::vector<Use> uses;
+  std::vector<int> degenerate;
+  collectUses(face.shape, uses, degenerate);
+  std::vector<PendingLoop> loops;
+  chainLoops(uses, degenerate, loops);
+  classifyLoops(face.shape, uses, loops);
+  std::stable_sort(loops.begin(), loops.end(), [](const PendingLoop& a, const PendingLoop& b) {
+    return loopRank(a.type) < loopRank(b.type);
+  });
+  addLoops(fi, uses, loops);
+  attachSurface(face);
+}
 
-  // Edges: every edge a face bounds, and the free edges of wires; never a seam alone or a
-  // degenerated edge.
-  v_.edgeView_.assign(nEdges, -1);
-  for (int ei = 1; ei <= nEdges; ++ei) {
+void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
+                               const std::vector<PendingLoop>& loops) {
+  FaceRec& face = v_.faces[fi];
+  face.firstLoop = static_cast<int>(v_.loops.size());
+  face.nLoops = static_cast<int>(loops.size());
+  for (const PendingLoop& pending : loops) {
+    LoopRec loop;
+    loop.face = fi;
+    loop.type = pending.type;
+    loop.vertex = pending.apexVertex;  // map index for now
+    if (pending.apexVertex > 0) vertexApex_[pending.apexVertex] = 1;
+    loop.firstFin = static_cast<int>(v_.fins.size());
+    loop.nFins = static_cast<int>(pending.uses.size());
+    const int loopIndex = static_cast<int>(v_.loops.size());
+    for (int ui : pending.uses) {
+      FinRec fin;
+      fin.loop = loopIndex;
+      fin.use = uses[ui].shape;
+      fin.positive = fin.use.Orientation() != TopAbs_REVERSED;
+      finEdgeMap_.push_back(uses[ui].edge);
+      edgeVisible_[uses[ui].edge] = 1;
+      v_.fins.push_back(fin);
+    }
+    v_.loops.push_back(loop);
+  }
+}
+
+void BodyViewBuilder::attachSurface(FaceRec& face) {
+  TopLoc_Location location;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face.shape, location);
+  if (surface.IsNull() || hinted(&BuildHints::noGeometry, face.shape)) return;
+  Handle(Geom_Surface) basis = surface;
+  while (basis->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
+    basis = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)->BasisSurface();
+  }
+  face.surface = addGeometry(v_.surfaces, v_.surfaceKeys_, surface, location, basis);
+}
+
+// Every edge a face bounds, and the free edges of wires; never a seam alone or a degenerated
+// edge.
+void BodyViewBuilder::buildEdges() {
+  v_.edgeView_.assign(nEdges_, -1);
+  for (int ei = 1; ei <= nEdges_; ++ei) {
     const TopoDS_Edge& e = TopoDS::Edge(v_.edgeMap_(ei));
-    const bool visible = edgeVisible[ei] || (!edgeSeen[ei] && !BRep_Tool::Degenerated(e));
-    if (!visible) continue;
-    v_.edgeView_[ei - 1] = static_cast<int>(v_.edges.size());
-    EdgeRec edge;
-    edge.shape = TopoDS::Edge(e.Oriented(TopAbs_FORWARD));
-    TopoDS_Vertex first, last;
-    TopExp::Vertices(edge.shape, first, last);
-    edge.vertex[0] = mapIndex(v_.vertexMap_, first);
-    edge.vertex[1] = mapIndex(v_.vertexMap_, last);
-    edge.closed = !first.IsNull() && first.IsSame(last);
-    TopLoc_Location location;
-    double t0 = 0, t1 = 0;
-    Handle(Geom_Curve) curve = BRep_Tool::Curve(edge.shape, location, t0, t1);
-    if (!curve.IsNull() && !hinted(&BuildHints::noGeometry, edge.shape)) {
-      Handle(Geom_Curve) basis = curve;
-      while (basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) {
-        basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
-      }
-      edge.curve = addGeometry(v_.curves, v_.curveKeys_, curve, location, basis);
-    }
-    v_.edges.push_back(edge);
+    const bool visible = edgeVisible_[ei] || (!edgeSeen_[ei] && !BRep_Tool::Degenerated(e));
+    if (visible) addEdge(ei);
   }
+}
 
-  // Vertices: an apex, an end of an open edge, a meeting of several edges, or alone in an
-  // acorn body. The vertex of a closed edge that nothing else meets is hidden (a ring).
-  std::vector<int> visibleUses(nVertices + 1, 0);
-  std::vector<char> openEnd(nVertices + 1, 0);
+void BodyViewBuilder::addEdge(int ei) {
+  v_.edgeView_[ei - 1] = static_cast<int>(v_.edges.size());
+  EdgeRec edge;
+  edge.shape = TopoDS::Edge(v_.edgeMap_(ei).Oriented(TopAbs_FORWARD));
+  TopoDS_Vertex first, last;
+  TopExp::Vertices(edge.shape, first, last);
+  edge.vertex[0] = mapIndex(v_.vertexMap_, first);
+  edge.vertex[1] = mapIndex(v_.vertexMap_, last);
+  edge.closed = !first.IsNull() && first.IsSame(last);
+  TopLoc_Location location;
+  double t0 = 0, t1 = 0;
+  Handle(Geom_Curve) curve = BRep_Tool::Curve(edge.shape, location, t0, t1);
+  if (!curve.IsNull() && !hinted(&BuildHints::noGeometry, edge.shape)) {
+    Handle(Geom_Curve) basis = curve;
+    while (basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) {
+      basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
+    }
+    edge.curve = addGeometry(v_.curves, v_.curveKeys_, curve, location, basis);
+  }
+  v_.edges.push_back(edge);
+}
+
+void BodyViewBuilder::buildVertices() {
+  std::vector<int> visibleUses(nVertices_ + 1, 0);
+  std::vector<char> openEnd(nVertices_ + 1, 0);
   for (const EdgeRec& edge : v_.edges) {
     for (int k = 0; k < (edge.closed ? 1 : 2); ++k) {
       if (edge.vertex[k] == 0) continue;
@@ -431,18 +499,16 @@ void BodyViewBuilder::run() {
       if (!edge.closed) openEnd[edge.vertex[k]] = 1;
     }
   }
-  std::vector<char> onAnyEdge(nVertices + 1, 0);
-  for (int ei = 1; ei <= nEdges; ++ei) {
+  std::vector<char> onAnyEdge(nVertices_ + 1, 0);
+  for (int ei = 1; ei <= nEdges_; ++ei) {
     for (TopoDS_Iterator it(v_.edgeMap_(ei)); it.More(); it.Next()) {
       onAnyEdge[mapIndex(v_.vertexMap_, it.Value())] = 1;
     }
   }
-  v_.vertexView_.assign(nVertices, -1);
-  for (int vi = 1; vi <= nVertices; ++vi) {
+  v_.vertexView_.assign(nVertices_, -1);
+  for (int vi = 1; vi <= nVertices_; ++vi) {
     const bool shown = visibleUses[vi] == 1 && hinted(&BuildHints::shown, v_.vertexMap_(vi));
-    const bool visible =
-        vertexApex[vi] || openEnd[vi] || visibleUses[vi] >= 2 || !onAnyEdge[vi] || shown;
-    if (!visible) continue;
+    if (!vertexVisible(vi, visibleUses, openEnd, onAnyEdge, shown)) continue;
     v_.vertexView_[vi - 1] = static_cast<int>(v_.vertices.size());
     VertexRec vertex;
     vertex.shape = TopoDS::Vertex(v_.vertexMap_(vi));
@@ -450,8 +516,18 @@ void BodyViewBuilder::run() {
     vertex.shown = shown;
     v_.vertices.push_back(vertex);
   }
+}
 
-  // Map indices become view indices.
+// An apex, an end of an open edge, a meeting of several edges, or alone in an acorn body. The
+// vertex of a closed edge that nothing else meets is hidden (a ring).
+bool BodyViewBuilder::vertexVisible(int vi, const std::vector<int>& visibleUses,
+                                    const std::vector<char>& openEnd,
+                                    const std::vector<char>& onAnyEdge, bool shown) const {
+  return vertexApex_[vi] || openEnd[vi] || visibleUses[vi] >= 2 || !onAnyEdge[vi] || shown;
+}
+
+// Map indices become view indices.
+void BodyViewBuilder::toViewIndices() {
   auto viewVertex = [this](int mapIdx) { return mapIdx > 0 ? v_.vertexView_[mapIdx - 1] : -1; };
   for (EdgeRec& edge : v_.edges) {
     edge.vertex[0] = viewVertex(edge.vertex[0]);
@@ -459,15 +535,16 @@ void BodyViewBuilder::run() {
     edge.ring = edge.closed && edge.vertex[0] < 0;
   }
   for (LoopRec& loop : v_.loops) loop.vertex = viewVertex(loop.vertex);
-  for (size_t i = 0; i < v_.fins.size(); ++i) v_.fins[i].edge = v_.edgeView_[finEdgeMap[i] - 1];
+  for (size_t i = 0; i < v_.fins.size(); ++i) v_.fins[i].edge = v_.edgeView_[finEdgeMap_[i] - 1];
+}
 
-  // Shells and their faces.
-  v_.shells.resize(nShells);
-  for (int si = 0; si < nShells; ++si) {
+void BodyViewBuilder::buildShells() {
+  v_.shells.resize(nShells_);
+  for (int si = 0; si < nShells_; ++si) {
     ShellRec& shell = v_.shells[si];
     shell.shape = v_.shellMap_(si + 1);
     shell.firstFace = static_cast<int>(v_.shellFaces.size());
-    std::vector<char> seen(nFaces, 0);
+    std::vector<char> seen(nFaces_, 0);
     for (TopExp_Explorer ex(shell.shape, TopAbs_FACE); ex.More(); ex.Next()) {
       const int fi = v_.faceMap_.FindIndex(ex.Current()) - 1;
       if (fi < 0 || seen[fi]) continue;
@@ -477,10 +554,12 @@ void BodyViewBuilder::run() {
     }
     shell.nFaces = static_cast<int>(v_.shellFaces.size()) - shell.firstFace;
   }
+}
 
-  // Edges of each face once, in loop and fin order.
+// The edges of each face once, in loop and fin order.
+void BodyViewBuilder::listFaceEdges() {
   std::vector<int> lastFace(v_.edges.size(), -1);
-  for (int fi = 0; fi < nFaces; ++fi) {
+  for (int fi = 0; fi < nFaces_; ++fi) {
     FaceRec& face = v_.faces[fi];
     face.firstEdge = static_cast<int>(v_.faceEdges.size());
     for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
@@ -494,8 +573,10 @@ void BodyViewBuilder::run() {
     }
     face.nEdges = static_cast<int>(v_.faceEdges.size()) - face.firstEdge;
   }
+}
 
-  // Fins of each edge in body order.
+// The fins of each edge in body order.
+void BodyViewBuilder::listEdgeFins() {
   std::vector<int> count(v_.edges.size() + 1, 0);
   for (const FinRec& fin : v_.fins) ++count[fin.edge + 1];
   for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
@@ -507,8 +588,10 @@ void BodyViewBuilder::run() {
   std::vector<int> fill(count.begin(), count.end() - 1);
   for (size_t k = 0; k < v_.fins.size(); ++k)
     v_.edgeFins[fill[v_.fins[k].edge]++] = static_cast<int>(k);
+}
 
-  // Edges at each vertex, in edge order; a closed edge comes twice.
+// The edges at each vertex, in edge order; a closed edge comes twice.
+void BodyViewBuilder::listVertexEdges() {
   std::vector<std::vector<std::pair<int, char>>> atVertex(v_.vertices.size());
   for (size_t ei = 0; ei < v_.edges.size(); ++ei) {
     const EdgeRec& edge = v_.edges[ei];

@@ -23,6 +23,7 @@ namespace fr::kernel::occt {
 constexpr double kNoDirection = 1.0e-12;
 // A radius or length below this is no length at all.
 constexpr double kNoLength = 1.0e-9;
+inline bool positiveLength(double value) { return std::isfinite(value) && value > kNoLength; }
 // Matching points of intersections and ends (the modelling library's own precision).
 constexpr double kPointTolerance = 1.0e-7;
 // Half-length of the interval reported for an unbounded curve.

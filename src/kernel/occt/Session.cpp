@@ -169,6 +169,195 @@ BuildHints hintsFor(const BodyView* old, MapImage&& mapImage, const ChangeNotes*
   return hints;
 }
 
+// The tags of a replacement's shells, faces, edges and vertices, carried from the old view.
+struct CarriedTopology {
+  Carried shells, faces, edges, vertices;
+};
+
+void notePieces(const BodyView& old, const BodyView& nv, const ChangeNotes* notes,
+                CarriedTopology& carried);
+
+// The new view takes the tags of the old one's shells, faces, edges and vertices along the
+// history and the notes.
+CarriedTopology carryTopology(const BodyView& old, BodyView& nv,
+                              const Handle(BRepTools_History) & history, const ChangeNotes* notes) {
+  CarriedTopology carried{
+      carry(old.shells, nv.shells, &BodyView::shellIndex, nv, Handle(BRepTools_History)()),
+      carry(old.faces, nv.faces, &BodyView::faceIndex, nv, history),
+      carry(old.edges, nv.edges, &BodyView::edgeIndex, nv, history),
+      carry(old.vertices, nv.vertices, &BodyView::vertexIndex, nv, history)};
+  notePieces(old, nv, notes, carried);
+  for (size_t i = 0; i < nv.shells.size(); ++i) nv.shells[i].tag = carried.shells.newTag[i];
+  for (size_t i = 0; i < nv.faces.size(); ++i) nv.faces[i].tag = carried.faces.newTag[i];
+  for (size_t i = 0; i < nv.edges.size(); ++i) nv.edges[i].tag = carried.edges.newTag[i];
+  for (size_t i = 0; i < nv.vertices.size(); ++i) nv.vertices[i].tag = carried.vertices.newTag[i];
+  return carried;
+}
+
+// Each extra piece of a split with the old tag it was split from: copy(from, to).
+template <typename Copy>
+void forEachSplit(const CarriedTopology& carried, const BodyView& nv, Copy&& copy) {
+  auto visit = [&copy](const Carried& tags, const auto& recs) {
+    for (size_t i = 0; i < recs.size(); ++i) {
+      for (int from : tags.splitFrom[i]) copy(from, recs[i].tag);
+    }
+  };
+  visit(carried.faces, nv.faces);
+  visit(carried.edges, nv.edges);
+  visit(carried.vertices, nv.vertices);
+}
+
+// The old view's faces, edges and vertices by tag.
+struct OldByTag {
+  explicit OldByTag(const BodyView& old) {
+    for (size_t j = 0; j < old.faces.size(); ++j) faces[old.faces[j].tag] = j;
+    for (size_t j = 0; j < old.edges.size(); ++j) edges[old.edges[j].tag] = j;
+    for (size_t j = 0; j < old.vertices.size(); ++j) vertices[old.vertices[j].tag] = j;
+  }
+  std::unordered_map<int, int> faces, edges, vertices;
+};
+
+// Pieces the operation names itself copy the attributes of what they were split from.
+void notePieces(const BodyView& old, const BodyView& nv, const ChangeNotes* notes,
+                CarriedTopology& carried) {
+  for (size_t k = 0; notes && k < notes->pieces.size(); ++k) {
+    // Named apart: a lambda may not capture structured bindings before C++20.
+    const TopoDS_Shape& piece = notes->pieces[k].first;
+    const TopoDS_Shape& from = notes->pieces[k].second;
+    auto note = [&](Carried& tags, auto indexOf, const auto& oldRecs) {
+      const int i = (nv.*indexOf)(piece);
+      const int j = (old.*indexOf)(from);
+      if (i >= 0 && j >= 0 && tags.newTag[i] == 0) tags.splitFrom[i].push_back(oldRecs[j].tag);
+    };
+    note(carried.faces, &BodyView::faceIndex, old.faces);
+    note(carried.edges, &BodyView::edgeIndex, old.edges);
+    note(carried.vertices, &BodyView::vertexIndex, old.vertices);
+  }
+}
+
+// A changed shell keeps the tag of the old shell of its first face that kept its tag.
+void carryShellTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv) {
+  std::set<int> taken;
+  for (const ShellRec& s : nv.shells) taken.insert(s.tag);
+  for (ShellRec& shell : nv.shells) {
+    for (int k = shell.firstFace; shell.tag == 0 && k < shell.firstFace + shell.nFaces; ++k) {
+      const auto it = oldByTag.faces.find(nv.faces[nv.shellFaces[k]].tag);
+      if (it == oldByTag.faces.end() || old.faces[it->second].shell < 0) continue;
+      const int candidate = old.shells[old.faces[it->second].shell].tag;
+      if (taken.insert(candidate).second) shell.tag = candidate;
+    }
+  }
+}
+
+// Whether a new loop and an old one of the same face share an edge, or the apex of loops
+// without fins.
+bool loopsShare(const BodyView& nv, const LoopRec& loop, const BodyView& old,
+                const LoopRec& oldLoop) {
+  if (loop.nFins == 0 && oldLoop.nFins == 0) {
+    return loop.vertex >= 0 && oldLoop.vertex >= 0 &&
+           nv.vertices[loop.vertex].tag == old.vertices[oldLoop.vertex].tag;
+  }
+  for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
+    const int edgeTag = nv.edges[nv.fins[k].edge].tag;
+    for (int ok = oldLoop.firstFin; ok < oldLoop.firstFin + oldLoop.nFins; ++ok) {
+      if (edgeTag != 0 && old.edges[old.fins[ok].edge].tag == edgeTag) return true;
+    }
+  }
+  return false;
+}
+
+// A fin follows its loop, edge and sense.
+void carryFinTags(const BodyView& old, const LoopRec& oldLoop, BodyView& nv, const LoopRec& loop) {
+  for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
+    FinRec& fin = nv.fins[k];
+    const int edgeTag = nv.edges[fin.edge].tag;
+    for (int ok = oldLoop.firstFin; ok < oldLoop.firstFin + oldLoop.nFins; ++ok) {
+      const FinRec& oldFin = old.fins[ok];
+      if (edgeTag != 0 && old.edges[oldFin.edge].tag == edgeTag &&
+          oldFin.positive == fin.positive) {
+        fin.tag = oldFin.tag;
+        break;
+      }
+    }
+  }
+}
+
+// Loops follow their face and share an edge (or the apex) with the old loop; fins follow
+// their loop. A fin tag is used once even when a loop holds an edge twice.
+void carryLoopAndFinTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv) {
+  std::set<int> loopTaken;
+  for (const FaceRec& face : nv.faces) {
+    const auto of = oldByTag.faces.find(face.tag);
+    if (face.tag == 0 || of == oldByTag.faces.end()) continue;
+    const FaceRec& oldFace = old.faces[of->second];
+    for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
+      LoopRec& loop = nv.loops[li];
+      for (int oli = oldFace.firstLoop; loop.tag == 0 && oli < oldFace.firstLoop + oldFace.nLoops;
+           ++oli) {
+        const LoopRec& oldLoop = old.loops[oli];
+        if (loopTaken.count(oldLoop.tag) || !loopsShare(nv, loop, old, oldLoop)) continue;
+        loop.tag = oldLoop.tag;
+        loopTaken.insert(oldLoop.tag);
+        carryFinTags(old, oldLoop, nv, loop);
+      }
+    }
+  }
+  std::set<int> finTaken;
+  for (FinRec& fin : nv.fins) {
+    if (fin.tag != 0 && !finTaken.insert(fin.tag).second) fin.tag = 0;
+  }
+}
+
+// Geometry keeps its tag while the shape holds the same object; a point while its vertex
+// keeps its tag and position.
+void carryGeometryTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv) {
+  for (GeomRec& g : nv.surfaces) {
+    const int j = old.surfaceIndex(g.key, g.keyLocation);
+    if (j >= 0) g.tag = old.surfaces[j].tag;
+  }
+  for (GeomRec& g : nv.curves) {
+    const int j = old.curveIndex(g.key, g.keyLocation);
+    if (j >= 0) g.tag = old.curves[j].tag;
+  }
+  for (VertexRec& vertex : nv.vertices) {
+    const auto it = oldByTag.vertices.find(vertex.tag);
+    if (vertex.tag == 0 || it == oldByTag.vertices.end()) continue;
+    const VertexRec& oldVertex = old.vertices[it->second];
+    if (vertex.hasPoint && oldVertex.hasPoint &&
+        BRep_Tool::Pnt(oldVertex.shape).IsEqual(BRep_Tool::Pnt(vertex.shape), 0.0)) {
+      vertex.pointTag = oldVertex.pointTag;
+    }
+  }
+}
+
+// The geometry a freed tag named in the old view, as a free object with its kind; null when
+// the tag named none.
+Handle(Standard_Transient) freedGeometry(const BodyView& old, int tag, Kind& kind) {
+  Handle(Standard_Transient) geom;
+  kind = Kind::none;
+  for (const GeomRec& g : old.curves) {
+    if (g.tag == tag) geom = g.geom, kind = Kind::curve;
+  }
+  for (const GeomRec& g : old.surfaces) {
+    if (g.tag == tag) geom = g.geom, kind = Kind::surface;
+  }
+  for (const VertexRec& v : old.vertices) {
+    if (v.hasPoint && v.pointTag == tag) {
+      geom = new Geom_CartesianPoint(BRep_Tool::Pnt(v.shape));
+      kind = Kind::point;
+    }
+  }
+  return geom;
+}
+
+std::set<int> liveTags(const BodyView& view) {
+  std::set<int> alive;
+  forEachEntity(view, [&alive](int tag, Kind, size_t) {
+    if (tag != 0) alive.insert(tag);
+  });
+  return alive;
+}
+
 }  // namespace
 
 Session& Session::get() {
@@ -371,165 +560,44 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   std::shared_ptr<BodyView> view = BodyView::build(root, &hints);
   BodyView& nv = *view;
 
-  const Carried shells =
-      carry(old.shells, nv.shells, &BodyView::shellIndex, nv, Handle(BRepTools_History)());
-  Carried faces = carry(old.faces, nv.faces, &BodyView::faceIndex, nv, history);
-  Carried edges = carry(old.edges, nv.edges, &BodyView::edgeIndex, nv, history);
-  Carried vertices = carry(old.vertices, nv.vertices, &BodyView::vertexIndex, nv, history);
-  // Pieces the operation names itself copy the attributes of what they were split from.
-  for (size_t k = 0; notes && k < notes->pieces.size(); ++k) {
-    // Named apart: a lambda may not capture structured bindings before C++20.
-    const TopoDS_Shape& piece = notes->pieces[k].first;
-    const TopoDS_Shape& from = notes->pieces[k].second;
-    auto note = [&](Carried& carried, auto indexOf, const auto& oldRecs) {
-      const int i = (nv.*indexOf)(piece);
-      const int j = (old.*indexOf)(from);
-      if (i >= 0 && j >= 0 && carried.newTag[i] == 0) {
-        carried.splitFrom[i].push_back(oldRecs[j].tag);
-      }
-    };
-    note(faces, &BodyView::faceIndex, old.faces);
-    note(edges, &BodyView::edgeIndex, old.edges);
-    note(vertices, &BodyView::vertexIndex, old.vertices);
-  }
-  for (size_t i = 0; i < nv.shells.size(); ++i) nv.shells[i].tag = shells.newTag[i];
-  for (size_t i = 0; i < nv.faces.size(); ++i) nv.faces[i].tag = faces.newTag[i];
-  for (size_t i = 0; i < nv.edges.size(); ++i) nv.edges[i].tag = edges.newTag[i];
-  for (size_t i = 0; i < nv.vertices.size(); ++i) nv.vertices[i].tag = vertices.newTag[i];
-
-  // A changed shell keeps the tag of the old shell of its first face that kept its tag.
-  std::unordered_map<int, int> oldFaceByTag, oldEdgeByTag, oldVertexByTag;
-  for (size_t j = 0; j < old.faces.size(); ++j) oldFaceByTag[old.faces[j].tag] = j;
-  for (size_t j = 0; j < old.edges.size(); ++j) oldEdgeByTag[old.edges[j].tag] = j;
-  for (size_t j = 0; j < old.vertices.size(); ++j) oldVertexByTag[old.vertices[j].tag] = j;
-  std::set<int> shellTaken;
-  for (const ShellRec& s : nv.shells) shellTaken.insert(s.tag);
-  for (ShellRec& shell : nv.shells) {
-    for (int k = shell.firstFace; shell.tag == 0 && k < shell.firstFace + shell.nFaces; ++k) {
-      const auto it = oldFaceByTag.find(nv.faces[nv.shellFaces[k]].tag);
-      if (it == oldFaceByTag.end() || old.faces[it->second].shell < 0) continue;
-      const int candidate = old.shells[old.faces[it->second].shell].tag;
-      if (shellTaken.insert(candidate).second) shell.tag = candidate;
-    }
-  }
-
-  // Loops follow their face and share an edge (or the apex) with the old loop; fins follow
-  // their loop, edge and sense.
-  std::set<int> loopTaken;
-  for (FaceRec& face : nv.faces) {
-    const auto of = oldFaceByTag.find(face.tag);
-    if (face.tag == 0 || of == oldFaceByTag.end()) continue;
-    const FaceRec& oldFace = old.faces[of->second];
-    for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
-      LoopRec& loop = nv.loops[li];
-      for (int oli = oldFace.firstLoop; loop.tag == 0 && oli < oldFace.firstLoop + oldFace.nLoops;
-           ++oli) {
-        const LoopRec& oldLoop = old.loops[oli];
-        if (loopTaken.count(oldLoop.tag)) continue;
-        bool shared = false;
-        if (loop.nFins == 0 && oldLoop.nFins == 0) {
-          shared = loop.vertex >= 0 && oldLoop.vertex >= 0 &&
-                   nv.vertices[loop.vertex].tag == old.vertices[oldLoop.vertex].tag;
-        }
-        for (int k = loop.firstFin; !shared && k < loop.firstFin + loop.nFins; ++k) {
-          const int edgeTag = nv.edges[nv.fins[k].edge].tag;
-          for (int ok = oldLoop.firstFin; !shared && ok < oldLoop.firstFin + oldLoop.nFins; ++ok) {
-            shared = edgeTag != 0 && old.edges[old.fins[ok].edge].tag == edgeTag;
-          }
-        }
-        if (!shared) continue;
-        loop.tag = oldLoop.tag;
-        loopTaken.insert(oldLoop.tag);
-        for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
-          FinRec& fin = nv.fins[k];
-          const int edgeTag = nv.edges[fin.edge].tag;
-          for (int ok = oldLoop.firstFin; ok < oldLoop.firstFin + oldLoop.nFins; ++ok) {
-            const FinRec& oldFin = old.fins[ok];
-            if (edgeTag != 0 && old.edges[oldFin.edge].tag == edgeTag &&
-                oldFin.positive == fin.positive) {
-              fin.tag = oldFin.tag;
-              break;
-            }
-          }
-        }
-      }
-    }
-  }
-  // A fin tag may only be used once even when a loop holds an edge twice.
-  std::set<int> finTaken;
-  for (FinRec& fin : nv.fins) {
-    if (fin.tag != 0 && !finTaken.insert(fin.tag).second) fin.tag = 0;
-  }
-
-  // Geometry keeps its tag while the shape holds the same object; a point while its vertex
-  // keeps its tag and position.
-  for (GeomRec& g : nv.surfaces) {
-    const int j = old.surfaceIndex(g.key, g.keyLocation);
-    if (j >= 0) g.tag = old.surfaces[j].tag;
-  }
-  for (GeomRec& g : nv.curves) {
-    const int j = old.curveIndex(g.key, g.keyLocation);
-    if (j >= 0) g.tag = old.curves[j].tag;
-  }
-  for (VertexRec& vertex : nv.vertices) {
-    const auto it = oldVertexByTag.find(vertex.tag);
-    if (vertex.tag == 0 || it == oldVertexByTag.end()) continue;
-    const VertexRec& oldVertex = old.vertices[it->second];
-    if (vertex.hasPoint && oldVertex.hasPoint &&
-        BRep_Tool::Pnt(oldVertex.shape).IsEqual(BRep_Tool::Pnt(vertex.shape), 0.0)) {
-      vertex.pointTag = oldVertex.pointTag;
-    }
-  }
-
+  const CarriedTopology carried = carryTopology(old, nv, history, notes);
+  const OldByTag oldByTag(old);
+  carryShellTags(old, oldByTag, nv);
+  carryLoopAndFinTags(old, oldByTag, nv);
+  carryGeometryTags(old, oldByTag, nv);
   adopt(nv, notes);
 
-  // Old tags that found no place die with their attributes, faces, edges and vertices only
+  // Old tags that found no place die with their attributes; faces, edges and vertices only
   // after their split pieces copied the attributes.
-  std::set<int> alive;
-  forEachEntity(nv, [&alive](int tag, Kind, size_t) {
-    if (tag != 0) alive.insert(tag);
-  });
+  std::set<int> alive = liveTags(nv);
+  keepFreedGeometry(old, notes, alive);
+  killDropped(old, alive, false);
+  newTags(nv);
+  registerView(ref.slot, nv);
+  forEachSplit(carried, nv, [this](int from, int to) { copyAttribs(from, to); });
+  killDropped(old, alive, true);
+  state_.bodies[ref.slot].view = std::move(view);
+}
+
+void Session::keepFreedGeometry(const BodyView& old, const ChangeNotes* notes,
+                                std::set<int>& alive) {
   for (size_t k = 0; notes && k < notes->freed.size(); ++k) {
     const int tag = notes->freed[k];
     if (alive.count(tag)) continue;
-    Handle(Standard_Transient) geom;
     Kind kind = Kind::none;
-    for (const GeomRec& g : old.curves) {
-      if (g.tag == tag) geom = g.geom, kind = Kind::curve;
-    }
-    for (const GeomRec& g : old.surfaces) {
-      if (g.tag == tag) geom = g.geom, kind = Kind::surface;
-    }
-    for (const VertexRec& v : old.vertices) {
-      if (v.hasPoint && v.pointTag == tag) {
-        geom = new Geom_CartesianPoint(BRep_Tool::Pnt(v.shape));
-        kind = Kind::point;
-      }
-    }
+    const Handle(Standard_Transient) geom = freedGeometry(old, tag, kind);
     if (geom.IsNull()) continue;
     state_.freeGeometry[tag] = geom;
     state_.entities.set(tag, EntityRef{kind, -1, 0});
     alive.insert(tag);
   }
-  auto killUnless = [this, &alive](bool pieces) {
-    return [this, &alive, pieces](int tag, Kind kind, size_t) {
-      const bool isPiece = kind == Kind::face || kind == Kind::edge || kind == Kind::vertex;
-      if (isPiece == pieces && !alive.count(tag)) kill(tag);
-    };
-  };
-  forEachEntity(old, killUnless(false));
-  newTags(nv);
-  registerView(ref.slot, nv);
-  auto copySplits = [this](const Carried& carried, auto& recs) {
-    for (size_t i = 0; i < recs.size(); ++i) {
-      for (int from : carried.splitFrom[i]) copyAttribs(from, recs[i].tag);
-    }
-  };
-  copySplits(faces, nv.faces);
-  copySplits(edges, nv.edges);
-  copySplits(vertices, nv.vertices);
-  forEachEntity(old, killUnless(true));
-  state_.bodies[ref.slot].view = std::move(view);
+}
+
+void Session::killDropped(const BodyView& old, const std::set<int>& alive, bool pieces) {
+  forEachEntity(old, [this, &alive, pieces](int tag, Kind kind, size_t) {
+    const bool isPiece = kind == Kind::face || kind == Kind::edge || kind == Kind::vertex;
+    if (isPiece == pieces && !alive.count(tag)) kill(tag);
+  });
 }
 
 int Session::copyBody(int bodyTag) {

@@ -180,6 +180,12 @@ class Session {
   void copyAttribs(int fromOwner, int toOwner);
   void adopt(BodyView& view, const ChangeNotes* notes);
 
+  // Steps of replaceRoot that change the partition. Freed geometry that no entity of the new
+  // view holds stays as free geometry (its tag joins alive).
+  void keepFreedGeometry(const BodyView& old, const ChangeNotes* notes, std::set<int>& alive);
+  // Kills the old view's tags not in alive: faces, edges and vertices (pieces) or the rest.
+  void killDropped(const BodyView& old, const std::set<int>& alive, bool pieces);
+
   PartitionState state_;
   int nextTag_ = 1;
   int partition_ = 0;

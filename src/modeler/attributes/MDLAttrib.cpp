@@ -3,29 +3,16 @@
 #include "base/values/DuplicateString.h"
 #include "kernel/pk_attrib.h"
 #include "kernel/pk_session.h"
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntity.h"
 
 #include <cstdio>
-#include <unordered_map>
 
 namespace {
 
-// Live attribute objects and the definition each registered under. Heap-held and never
-// destroyed, so that objects destroyed late at exit still find it.
-std::unordered_map<const MILAttrib*, int>& liveObjects() {
-  static auto* objects = new std::unordered_map<const MILAttrib*, int>();
-  return *objects;
-}
-
-MILAttrib* liveObjectOf(const char* text, int definition) {
-  if (!text) return nullptr;
-  void* address = nullptr;
-  if (std::sscanf(text, "%p", &address) != 1 || !address) return nullptr;
-  const auto found = liveObjects().find(static_cast<const MILAttrib*>(address));
-  if (found == liveObjects().end() || found->second != definition) return nullptr;
-  return const_cast<MILAttrib*>(found->first);
-}
+// Every live attribute object, whatever its class: the addresses the model may name.
+LiveAttribs<MILAttrib>& liveObjects() { return LiveAttribs<MILAttrib>::instance(); }
 
 }  // namespace
 
@@ -58,15 +45,16 @@ int MDLAttrib::RemoveAttrib(const MDLEntity& entity, const MDLAttribDef& definit
   return 1;
 }
 
-MILAttrib::MILAttrib(const MILEntity& entity, const MDLAttribDef& definition) {
-  liveObjects()[this] = definition.GetTag();
+MILAttrib::MILAttrib(const MILEntity& entity, const MDLAttribDef& definition)
+    : m_definition(definition.GetTag()) {
+  liveObjects().add(this);
   // "%p" of any pointer fits easily; the buffer is sized for the widest platform.
   char text[64];
   std::snprintf(text, sizeof text, "%p", static_cast<void*>(this));
   MDLAttrib::AttachAttrib(text, MDLEntity(static_cast<int>(entity)), definition);
 }
 
-MILAttrib::~MILAttrib() { liveObjects().erase(this); }
+MILAttrib::~MILAttrib() { liveObjects().remove(this); }
 
 MILAttrib* MILAttrib::FindAttrib(const MILEntity& entity, const MDLAttribDef& definition) {
   // The first attribute naming a live object: a stale or foreign text before it does not
@@ -81,11 +69,19 @@ MILAttrib* MILAttrib::FindAttrib(const MILEntity& entity, const MDLAttribDef& de
   for (int i = 0; i < n && !found; ++i) {
     char* text = nullptr;
     if (PK_ATTRIB_ask_string(attribs[i], 0, &text) != PK_ERROR_no_errors) continue;
-    found = liveObjectOf(text, definition.GetTag());
+    found = LiveObjectOf(text, definition.GetTag());
     PK_MEMORY_free(text);
   }
   PK_MEMORY_free(attribs);
   return found;
+}
+
+MILAttrib* MILAttrib::LiveObjectOf(const char* text, int definition) {
+  if (!text) return nullptr;
+  void* address = nullptr;
+  if (std::sscanf(text, "%p", &address) != 1 || !address) return nullptr;
+  MILAttrib* object = liveObjects().find(address);
+  return object && object->m_definition == definition ? object : nullptr;
 }
 
 MILAttrib* MILAttrib::RemoveAttrib(const MILEntity& entity, const MDLAttribDef& definition,

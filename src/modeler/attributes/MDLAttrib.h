@@ -60,6 +60,13 @@ class MILAttrib {
   // otherwise the object is returned. Null, and nothing changed, when there is none.
   static MILAttrib* RemoveAttrib(const MILEntity& entity, const MDLAttribDef& definition,
                                  int deleteFlag, int* removed);
+
+ private:
+  // The live object a "%p" text names, when it registered under the definition.
+  static MILAttrib* LiveObjectOf(const char* text, int definition);
+
+  // The definition's tag this object registered under; 0 for a copy, registered nowhere.
+  int m_definition = 0;
 };
 
 class MOD_ATTRIB : public MILAttrib {

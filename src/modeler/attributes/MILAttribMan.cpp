@@ -6,10 +6,9 @@
 #include "modeler/handles/MDLEntity.h"
 #include "modeler/topology/MDLBody.h"
 
+#include <memory>
 #include <string>
 
-MDLAttribDef* MILAttribMan::m_gMILCurveAttribDef = nullptr;
-MDLAttribDef* MILAttribMan::m_gMILSurfaceAttribDef = nullptr;
 MILAttribMan MILAttribMan::m_gMILAttribMan;
 
 namespace {
@@ -41,62 +40,56 @@ MDLEntity asMDL(const MILEntity& entity) { return MDLEntity(static_cast<int>(ent
 
 }  // namespace
 
-MILAttribMan::~MILAttribMan() { DeleteAttribDefs(); }
+MILAttribMan::~MILAttribMan() = default;
 
 void MILAttribMan::DefineAttribDefs(const MILEntity&) {
-  if (!m_gMILCurveAttribDef) {
+  std::unique_ptr<MDLAttribDef>& curve = m_gMILAttribMan.m_gMILCurveAttribDef;
+  std::unique_ptr<MDLAttribDef>& surface = m_gMILAttribMan.m_gMILSurfaceAttribDef;
+  if (!curve) {
     curveName() = CacheDefinition::FullName("KOR_AFR_MIL_CURVE_ATTRIB_DEF");
     surfaceName() = CacheDefinition::FullName("KOR_AFR_MIL_SURFACE_ATTRIB_DEF");
-    m_gMILCurveAttribDef = new CacheDefinition(curveName());
-    m_gMILSurfaceAttribDef = new CacheDefinition(surfaceName());
+    curve = std::make_unique<CacheDefinition>(curveName());
+    surface = std::make_unique<CacheDefinition>(surfaceName());
     return;
   }
   // The kernel session may have been reset under the cached tags.
-  if (!alive(m_gMILCurveAttribDef)) {
-    delete m_gMILCurveAttribDef;
-    m_gMILCurveAttribDef = new CacheDefinition(curveName());
-  }
-  if (!alive(m_gMILSurfaceAttribDef)) {
-    delete m_gMILSurfaceAttribDef;
-    m_gMILSurfaceAttribDef = new CacheDefinition(surfaceName());
-  }
+  if (!alive(curve.get())) curve = std::make_unique<CacheDefinition>(curveName());
+  if (!alive(surface.get())) surface = std::make_unique<CacheDefinition>(surfaceName());
 }
 
 void MILAttribMan::DeleteAttribDefs() {
-  delete m_gMILCurveAttribDef;
-  m_gMILCurveAttribDef = nullptr;
-  delete m_gMILSurfaceAttribDef;
-  m_gMILSurfaceAttribDef = nullptr;
+  m_gMILAttribMan.m_gMILCurveAttribDef.reset();
+  m_gMILAttribMan.m_gMILSurfaceAttribDef.reset();
 }
 
 void MILAttribMan::AttachCurveAttrib(const char* text, const MILEntity& entity) {
   DefineAttribDefs(entity);
-  MDLAttrib::AttachAttrib(text, asMDL(entity), *m_gMILCurveAttribDef);
+  MDLAttrib::AttachAttrib(text, asMDL(entity), *GetCurveAttribDef());
 }
 
 void MILAttribMan::AttachSurfaceAttrib(const char* text, const MILEntity& entity) {
   DefineAttribDefs(entity);
-  MDLAttrib::AttachAttrib(text, asMDL(entity), *m_gMILSurfaceAttribDef);
+  MDLAttrib::AttachAttrib(text, asMDL(entity), *GetSurfaceAttribDef());
 }
 
 MDLText MILAttribMan::QueryCurveAttrib(const MILEntity& entity) {
   DefineAttribDefs(entity);
-  return MDLAttrib::FindAttrib(asMDL(entity), *m_gMILCurveAttribDef);
+  return MDLAttrib::FindAttrib(asMDL(entity), *GetCurveAttribDef());
 }
 
 MDLText MILAttribMan::QuerySurfaceAttrib(const MILEntity& entity) {
   DefineAttribDefs(entity);
-  return MDLAttrib::FindAttrib(asMDL(entity), *m_gMILSurfaceAttribDef);
+  return MDLAttrib::FindAttrib(asMDL(entity), *GetSurfaceAttribDef());
 }
 
 void MILAttribMan::RemoveCurveAttrib(const MILEntity& entity) {
   DefineAttribDefs(entity);
-  (void)MDLAttrib::RemoveAttrib(asMDL(entity), *m_gMILCurveAttribDef);
+  (void)MDLAttrib::RemoveAttrib(asMDL(entity), *GetCurveAttribDef());
 }
 
 void MILAttribMan::RemoveSurfaceAttrib(const MILEntity& entity) {
   DefineAttribDefs(entity);
-  (void)MDLAttrib::RemoveAttrib(asMDL(entity), *m_gMILSurfaceAttribDef);
+  (void)MDLAttrib::RemoveAttrib(asMDL(entity), *GetSurfaceAttribDef());
 }
 
 void MILAttribMan::RemoveSimGeomAttributes(MILBody& body) {

@@ -8,8 +8,10 @@
 // names.
 
 #include "modeler/attributes/MDLAttrib.h"
+#include "modeler/attributes/MDLAttribDef.h"
 
-class MDLAttribDef;
+#include <memory>
+
 class MILBody;
 class MILEntity;
 
@@ -25,8 +27,10 @@ class MILAttribMan {
   static void RemoveCurveAttrib(const MILEntity& entity);
   static void RemoveSurfaceAttrib(const MILEntity& entity);
   // Null before first use.
-  static MDLAttribDef* GetCurveAttribDef() { return m_gMILCurveAttribDef; }
-  static MDLAttribDef* GetSurfaceAttribDef() { return m_gMILSurfaceAttribDef; }
+  static MDLAttribDef* GetCurveAttribDef() { return m_gMILAttribMan.m_gMILCurveAttribDef.get(); }
+  static MDLAttribDef* GetSurfaceAttribDef() {
+    return m_gMILAttribMan.m_gMILSurfaceAttribDef.get();
+  }
   // Drops the surface records of every face and the curve records of every edge of the
   // body (its geometry moved).
   static void RemoveSimGeomAttributes(MILBody& body);
@@ -39,7 +43,9 @@ class MILAttribMan {
   MILAttribMan() = default;
   ~MILAttribMan();
 
+  // The one instance: it owns both definitions and deletes them when the library unloads.
+  // Constant-initialised, so it is ready before any other static initialiser runs.
   static MILAttribMan m_gMILAttribMan;
-  static MDLAttribDef* m_gMILCurveAttribDef;
-  static MDLAttribDef* m_gMILSurfaceAttribDef;
+  std::unique_ptr<MDLAttribDef> m_gMILCurveAttribDef;
+  std::unique_ptr<MDLAttribDef> m_gMILSurfaceAttribDef;
 };

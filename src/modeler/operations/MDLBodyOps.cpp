@@ -646,7 +646,7 @@ int MOD_BODY::clean() const {
   int ifail = 0;
   DLORPH(KI_class_geometry, 0, nullptr, &ifail);
   ifail = 0;
-  DLORPH(6002, 0, nullptr, &ifail);
+  DLORPH(KI_class_other_orphans, 0, nullptr, &ifail);
   return 1;
 }
 

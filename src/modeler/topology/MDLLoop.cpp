@@ -33,8 +33,9 @@ MILReturn<int> MDLLoop::IsExternal() const {
   const MILReturn<int> type = AskOne<int>(*this, PK_LOOP_ask_type);
   if (type.GetStatus() != MIL_STATUS_OK) return type;
   switch (type.GetValue()) {
-    case 5402:
-    case 5403:
+    case PK_LOOP_type_outer:
+    case PK_LOOP_type_winding:
+    // The other outer kinds of loop the interface defines; this kernel makes none of them.
     case 5412:
     case 5414:
     case 5416:

@@ -3,6 +3,8 @@
 // The recognisers answer "not of the kind" when deciding raised an exception: the geometry
 // they were given is the caller's, and nothing may leave them.
 
+#include <memory>
+
 namespace fr::simplify {
 
 template <class Decide>
@@ -14,16 +16,18 @@ int GuardedVerdict(Decide decide) {
   }
 }
 
-// The same for the fits that hand out a new record: after an exception the record made so
-// far is deleted, fitted is null and the answer is none.
+// The same for the fits that hand out a new record: classify(made) fills the owner made,
+// whose record passes to the caller's fitted only when no exception came; otherwise fitted
+// is null and the answer is none.
 template <class Record, class Classify>
 int GuardedFit(Record*& fitted, int none, Classify classify) {
   fitted = nullptr;
   try {
-    return classify();
+    std::unique_ptr<Record> made;
+    const int kind = classify(made);
+    fitted = made.release();
+    return kind;
   } catch (...) {
-    delete fitted;
-    fitted = nullptr;
     return none;
   }
 }

@@ -11,7 +11,12 @@
 #include "simplify/CSimGeomCurve.h"
 #include "simplify/CSimGeomSurface.h"
 
+#include <memory>
+
 namespace fr::simplify {
+
+// Cylinders, spheres and tori larger than this are taken for planes gone astray, not kept.
+constexpr double kLargestRadius = 1000.0;
 
 class SimCurveSource {
  public:
@@ -42,8 +47,9 @@ class SimSurfaceSource {
 
 // The decisions behind simSplineEdgeGeometry, simSplineFaceGeometry and
 // isSplineFaceExtrusion, with the same results.
-int ClassifySplineCurve(SimCurveSource& curve, int create, CSimGeomCurve*& fitted);
-int ClassifySplineSurface(SimSurfaceSource& surface, int create, CSimGeomSurface*& fitted);
+int ClassifySplineCurve(SimCurveSource& curve, int create, std::unique_ptr<CSimGeomCurve>& fitted);
+int ClassifySplineSurface(SimSurfaceSource& surface, int create,
+                          std::unique_ptr<CSimGeomSurface>& fitted);
 int IsSplineExtrusion(SimSurfaceSource& surface, FRUnitVector& normal, double& angle);
 
 // The torus test of ClassifySplineSurface: 1 with the torus, its major radius negative on

@@ -7,11 +7,12 @@
 #include "simplify/detail/SimSources.h"
 
 #include <array>
+#include <memory>
 
 namespace fr::simplify {
 
-int ClassifySplineCurve(SimCurveSource& curve, int create, CSimGeomCurve*& fitted) {
-  fitted = nullptr;
+int ClassifySplineCurve(SimCurveSource& curve, int create, std::unique_ptr<CSimGeomCurve>& fitted) {
+  fitted.reset();
   double t0 = 0.0, t1 = 0.0;
   FRPosition start, end, mid;
   if (!curve.GetEnds(t0, t1, start, end)) return 0;
@@ -32,28 +33,32 @@ int ClassifySplineCurve(SimCurveSource& curve, int create, CSimGeomCurve*& fitte
   FRPosition point;
   FRUnitVector direction;
   if (simArePointsCollinear(samples.data(), kSamples, point, direction)) {
-    if (create == 1) fitted = new CSimGeomLinearCurve(point, direction, start, end, mid);
+    if (create == 1)
+      fitted = std::make_unique<CSimGeomLinearCurve>(point, direction, start, end, mid);
     return sgCurveLinear;
   }
   FRPosition centre;
   FRVector radial;
   FRUnitVector normal;
   if (simArePointsCircular(samples.data(), kSamples, centre, radial, normal)) {
-    if (create == 1) fitted = new CSimGeomCircularCurve(centre, radial, normal, start, end, mid);
+    if (create == 1)
+      fitted = std::make_unique<CSimGeomCircularCurve>(centre, radial, normal, start, end, mid);
     return sgCurveCircular;
   }
   double ratio = 0.0;
   if (EllipseSwitch() == 1 &&
       FitEllipseToSamples(samples.data(), kSamples, centre, radial, normal, ratio)) {
     if (create == 1) {
-      fitted = new CSimGeomEllipticalCurve(centre, radial, normal, ratio, start, end, mid);
+      fitted =
+          std::make_unique<CSimGeomEllipticalCurve>(centre, radial, normal, ratio, start, end, mid);
     }
     return sgCurveElliptical;
   }
   FRPosition focus, vertex;
   if (ParabolaSwitch() == 1 &&
       FitParabolaToSamples(samples.data(), kSamples, focus, vertex, normal)) {
-    if (create == 1) fitted = new CSimGeomParabolicCurve(focus, vertex, normal, start, end);
+    if (create == 1)
+      fitted = std::make_unique<CSimGeomParabolicCurve>(focus, vertex, normal, start, end);
     return sgCurveParabolic;
   }
   return sgCurveNone;

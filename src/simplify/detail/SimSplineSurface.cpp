@@ -9,12 +9,10 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace fr::simplify {
 namespace {
-
-// Cylinders and spheres larger than this are taken for planes gone astray, not kept.
-constexpr double kLargestRadius = 1000.0;
 
 struct Sample {
   FRPosition p;
@@ -182,8 +180,9 @@ bool ConeTest(SimSurfaceSource& s, const FRParBox& box, FRPosition& origin, FRVe
 
 }  // namespace
 
-int ClassifySplineSurface(SimSurfaceSource& surface, int create, CSimGeomSurface*& fitted) {
-  fitted = nullptr;
+int ClassifySplineSurface(SimSurfaceSource& surface, int create,
+                          std::unique_ptr<CSimGeomSurface>& fitted) {
+  fitted.reset();
   FRParBox box;
   if (!surface.GetBox(box)) return 0;
   const bool make = create == 1;
@@ -194,23 +193,24 @@ int ClassifySplineSurface(SimSurfaceSource& surface, int create, CSimGeomSurface
   double sine = 0.0, cosine = 0.0, major = 0.0, minor = 0.0, radius = 0.0;
   int sense = 0;
   if (PlaneTest(surface, box, point, normal)) {
-    if (make) fitted = new CSimGeomPlanarSurface(point, normal);
+    if (make) fitted = std::make_unique<CSimGeomPlanarSurface>(point, normal);
     return sgSurfacePlanar;
   }
   if (ConeTest(surface, box, point, radial, axis, sine, cosine, sense)) {
-    if (make) fitted = new CSimGeomConicalSurface(point, radial, axis, sine, cosine, sense);
+    if (make)
+      fitted = std::make_unique<CSimGeomConicalSurface>(point, radial, axis, sine, cosine, sense);
     return sgSurfaceConical;
   }
   if (CylinderTest(surface, box, point, radial, axis, sense)) {
-    if (make) fitted = new CSimGeomCylindricalSurface(point, radial, axis, sense);
+    if (make) fitted = std::make_unique<CSimGeomCylindricalSurface>(point, radial, axis, sense);
     return sgSurfaceCylindrical;
   }
   if (SplineTorusTest(surface, centre, axis, major, minor, sense)) {
-    if (make) fitted = new CSimGeomToroidalSurface(centre, axis, major, minor, sense);
+    if (make) fitted = std::make_unique<CSimGeomToroidalSurface>(centre, axis, major, minor, sense);
     return sgSurfaceToroidal;
   }
   if (SphereTest(surface, box, centre, radius, sense)) {
-    if (make) fitted = new CSimGeomSphericalSurface(centre, radius, sense);
+    if (make) fitted = std::make_unique<CSimGeomSphericalSurface>(centre, radius, sense);
     return sgSurfaceSpherical;
   }
   return sgSurfaceNone;

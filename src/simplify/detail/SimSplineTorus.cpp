@@ -16,8 +16,6 @@
 namespace fr::simplify {
 namespace {
 
-constexpr double kLargestRadius = 1000.0;
-
 // det(A + r B) = c0 + c1 r + c2 r^2 + c3 r^3 for the matrices with rows a[k] and b[k]: the
 // coefficient of r^k sums the determinants with k columns taken from B.
 void OffsetCubic(const FRVector a[3], const FRVector b[3], double c[4]) {
