@@ -8,6 +8,7 @@
 #include "blends/CflSession.h"
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
+#include "fixtures/CorpusParts.h"
 #include "fixtures/Timing.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
@@ -15,26 +16,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> nistParts() {
-  std::vector<std::string> parts;
-  const std::string dir = std::string(FR_CORPUS_DIR) + "/nist";
-  DIR* d = opendir(dir.c_str());
-  if (!d) return parts;
-  while (const dirent* entry = readdir(d)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".stp")
-      parts.push_back(dir + "/" + name);
-  }
-  closedir(d);
-  std::sort(parts.begin(), parts.end());
-  return parts;
-}
 
 PK_BODY_t readFirst(const std::string& path) {
   int n = 0;
@@ -96,7 +81,7 @@ Run suppressOnce(const std::string& path) {
 int main() {
   MILControls::setBodySenseFlag(1);
   if (!CflInitializeSession().ok()) return 1;
-  const std::vector<std::string> parts = nistParts();
+  const std::vector<std::string> parts = fr::fixtures::corpusSteps("nist");
   if (parts.empty()) std::printf("no NIST parts in %s\n", FR_CORPUS_DIR);
   int chains = 0;
   int suppressed = 0;

@@ -4,14 +4,13 @@
 // should take no longer than the read itself.
 
 #include "features/CMfgFeatureContainer.h"
+#include "fixtures/CorpusParts.h"
 #include "fixtures/Timing.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
 #include "kernel/pk.h"
 
 #include <benchmark/benchmark.h>
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,24 +62,10 @@ void BM_Recognise(benchmark::State& state, const std::string& file) {
   state.counters["features"] = found;
 }
 
-std::vector<std::string> NistParts() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  DIR* dir = root.empty() ? nullptr : opendir((root + "/nist").c_str());
-  if (!dir) return files;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".stp") files.push_back(root + "/nist/" + name);
-  }
-  closedir(dir);
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> parts = NistParts();
+  const std::vector<std::string> parts = fr::fixtures::corpusSteps("nist");
   for (const std::string& file : parts) {
     const std::string name = file.substr(file.rfind('/') + 1);
     benchmark::RegisterBenchmark(("BM_Read/" + name).c_str(), BM_Read, file)

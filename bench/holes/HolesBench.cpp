@@ -5,6 +5,7 @@
 // STEP read and the recognition of the part read, in the same run.
 
 #include "features/FRHoleFeature.h"
+#include "fixtures/CorpusParts.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/FRHoleLayer.h"
 #include "holes/FRHoleLibrary.h"
@@ -16,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -132,23 +132,15 @@ void BM_NistRecognise(benchmark::State& state, const std::string& file) {
 }
 
 const bool kNistRegistered = [] {
-  const std::string root = FR_CORPUS_DIR;
-  DIR* dir = root.empty() ? nullptr : opendir((root + "/nist").c_str());
-  if (!dir) return false;
-  std::vector<std::string> names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".stp") names.push_back(name);
-  }
-  closedir(dir);
-  for (const std::string& name : names) {
-    const std::string file = root + "/nist/" + name;
+  const std::vector<std::string> files = fr::fixtures::corpusSteps("nist");
+  for (const std::string& file : files) {
+    const std::string name = file.substr(file.rfind('/') + 1);
     benchmark::RegisterBenchmark(("BM_NistRead/" + name).c_str(), BM_NistRead, file)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_NistRecognise/" + name).c_str(), BM_NistRecognise, file)
         ->Unit(benchmark::kMillisecond);
   }
-  return true;
+  return !files.empty();
 }();
 
 }  // namespace

@@ -5,6 +5,7 @@
 // corpus part (by faces; skipped without the corpus) and a plate of 17 by 17 blind holes
 // (584 faces).
 
+#include "fixtures/CorpusParts.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -28,21 +28,13 @@ using Clock = std::chrono::steady_clock;
 
 // The corpus part with the most faces; 0 without the corpus.
 PK_BODY_t largestCorpusPart() {
-  const std::string root = FR_CORPUS_DIR;
   PK_BODY_t best = 0;
   int bestFaces = 0;
-  for (const char* folder : {"/nist", "/mfcad"}) {
-    DIR* dir = opendir((root + folder).c_str());
-    if (!dir) continue;
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() < 4 ||
-          (name.substr(name.size() - 4) != ".stp" && name.substr(name.size() - 5) != ".step")) {
-        continue;
-      }
+  for (const char* folder : {"nist", "mfcad"}) {
+    for (const std::string& file : fr::fixtures::corpusSteps(folder)) {
       int n = 0;
       PK_PART_t* parts = nullptr;
-      if (PK_PART_receive((root + folder + "/" + name).c_str(), nullptr, &n, &parts) != 0) continue;
+      if (PK_PART_receive(file.c_str(), nullptr, &n, &parts) != 0) continue;
       for (int i = 0; i < n; ++i) {
         const int faces = MOD_BODY(parts[i]).num_faces();
         if (faces > bestFaces) {
@@ -52,7 +44,6 @@ PK_BODY_t largestCorpusPart() {
       }
       PK_MEMORY_free(parts);
     }
-    closedir(dir);
   }
   return best;
 }

@@ -12,6 +12,7 @@
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
 #include "fixtures/CorpusLabels.h"
+#include "fixtures/CorpusParts.h"
 #include "kernel/fr_kernel.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
@@ -21,11 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -33,22 +33,6 @@
 
 namespace fr::blends_test {
 namespace {
-
-std::vector<std::string> PartsIn(const std::string& folder) {
-  std::vector<std::string> parts;
-  const std::string dir = std::string(FR_CORPUS_DIR) + "/" + folder;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return parts;
-  while (const dirent* entry = readdir(d)) {
-    const std::string name = entry->d_name;
-    const size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-    if (ext == ".stp" || ext == ".step") parts.push_back(dir + "/" + name);
-  }
-  closedir(d);
-  std::sort(parts.begin(), parts.end());
-  return parts;
-}
 
 class CorpusPart : public testing::TestWithParam<std::string> {
  protected:
@@ -121,7 +105,7 @@ TEST_P(MfcadPart, ChamfersAreFoundAndNothingElseIsABlend) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Mfcad, MfcadPart, testing::ValuesIn(PartsIn("mfcad")));
+INSTANTIATE_TEST_SUITE_P(Mfcad, MfcadPart, testing::ValuesIn(fixtures::corpusSteps("mfcad")));
 // Without the corpus folder there is nothing to run.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MfcadPart);
 
@@ -224,7 +208,7 @@ TEST_P(NistPart, SuppressedChainsLeaveAValidBody) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Nist, NistPart, testing::ValuesIn(PartsIn("nist")));
+INSTANTIATE_TEST_SUITE_P(Nist, NistPart, testing::ValuesIn(fixtures::corpusSteps("nist")));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistPart);
 
 }  // namespace

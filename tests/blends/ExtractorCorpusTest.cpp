@@ -8,36 +8,17 @@
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "blends/extractor/AfrInterfaces.h"
+#include "fixtures/CorpusParts.h"
 #include "kernel/pk.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace fr::extractor_test {
 namespace {
-
-std::vector<std::string> CorpusParts(const char* folder) {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  if (root.empty()) return files;
-  DIR* dir = opendir((root + folder).c_str());
-  if (!dir) return files;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    const std::size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-    if (ext == ".stp" || ext == ".step") {
-      files.push_back(root + folder + "/" + name);
-    }
-  }
-  closedir(dir);
-  std::sort(files.begin(), files.end());  // the same blocks every run
-  return files;
-}
 
 std::vector<int> Solids(const std::string& file) {
   int n = 0;
@@ -51,7 +32,7 @@ std::vector<int> Solids(const std::string& file) {
 using ExtractorCorpusTest = ExtractorTest;
 
 TEST_F(ExtractorCorpusTest, RecordsSitOnTheirFacesAndCleanAway) {
-  const std::vector<std::string> parts = CorpusParts("/nist");
+  const std::vector<std::string> parts = fixtures::corpusSteps("nist");
   if (parts.empty()) GTEST_SKIP() << "no corpus";
   IAfrChamfilManager* manager = NewManager();
   for (const std::string& file : parts) {
@@ -88,7 +69,7 @@ TEST_F(ExtractorCorpusTest, RecordsSitOnTheirFacesAndCleanAway) {
 }
 
 TEST_F(ExtractorCorpusTest, BlocksSuppressToValidSolids) {
-  std::vector<std::string> parts = CorpusParts("/mfcad");
+  std::vector<std::string> parts = fixtures::corpusSteps("mfcad");
   if (parts.empty()) GTEST_SKIP() << "no corpus";
   if (parts.size() > 8) parts.resize(8);  // enough blocks for the sanitizers' time
   IAfrChamfilManager* manager = NewManager();

@@ -4,37 +4,20 @@
 #include "CompareTestSupport.h"
 #include "compare/BdfEntries.h"
 #include "fixtures/CompareFixtures.h"
+#include "fixtures/CorpusParts.h"
 #include "kernel/pk.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 namespace fr::compare_test {
 namespace {
 
-std::vector<std::string> nistParts() {
-  std::vector<std::string> files;
-  const std::string root = std::string(FR_CORPUS_DIR) + "/nist";
-  if (std::string(FR_CORPUS_DIR).empty()) return files;
-  if (DIR* dir = opendir(root.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".stp") == 0) {
-        files.push_back(root + "/" + name);
-      }
-    }
-    closedir(dir);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 class Corpus : public CompareTest {};
 
 TEST_F(Corpus, PartAgainstItsReadBackCopyIsIdenticalFaceByFace) {
-  const std::vector<std::string> files = nistParts();
+  const std::vector<std::string> files = fixtures::corpusSteps("nist");
   if (files.empty()) GTEST_SKIP() << "no corpus";
   for (const std::string& file : files) {
     SCOPED_TRACE(file);

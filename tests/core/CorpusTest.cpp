@@ -5,35 +5,15 @@
 #include "CoreTestSupport.h"
 #include "base/containers/AFRList.h"
 #include "core/AfrFilletedFeature.h"
+#include "fixtures/CorpusParts.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 namespace fr::core_test {
 namespace {
-
-std::vector<std::string> CorpusParts() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  if (root.empty()) return files;
-  for (const char* folder : {"/nist", "/mfcad"}) {
-    DIR* dir = opendir((root + folder).c_str());
-    if (!dir) continue;
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      const auto endsWith = [&](const std::string& ext) {
-        return name.size() > ext.size() &&
-               name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
-      };
-      if (endsWith(".stp") || endsWith(".step")) files.push_back(root + folder + "/" + name);
-    }
-    closedir(dir);
-  }
-  return files;
-}
 
 class Corpus : public CoreTest, public testing::WithParamInterface<std::string> {};
 
@@ -76,14 +56,9 @@ TEST_P(Corpus, EveryFaceIsClassified) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, Corpus, testing::ValuesIn(CorpusParts()),
+INSTANTIATE_TEST_SUITE_P(Parts, Corpus, testing::ValuesIn(fixtures::corpusSteps()),
                          [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.substr(info.param.rfind('/') + 1);
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return fixtures::corpusPartName(info.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
 

@@ -7,10 +7,9 @@
 #include "core/control/AfrSession.h"
 #include "core/recognition/AfrRecognition.h"
 #include "fixtures/CorpusLabels.h"
+#include "fixtures/CorpusParts.h"
 #include "kernel/fr_kernel.h"
 #include "kernel/pk.h"
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <map>
@@ -25,22 +24,6 @@ namespace {
 // 15 the stock.
 constexpr int kMfcadChamfer = 0;
 constexpr int kMfcadStock = 15;
-
-std::vector<std::string> PartsIn(const std::string& folder) {
-  std::vector<std::string> parts;
-  const std::string dir = std::string(FR_CORPUS_DIR) + "/" + folder;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return parts;
-  while (const dirent* entry = readdir(d)) {
-    const std::string name = entry->d_name;
-    const size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-    if (ext == ".stp" || ext == ".step") parts.push_back(dir + "/" + name);
-  }
-  closedir(d);
-  std::sort(parts.begin(), parts.end());
-  return parts;
-}
 
 std::string NameOf(PK_FACE_t face) {
   char* name = nullptr;
@@ -99,7 +82,7 @@ TEST_P(NistRun, EndsWithoutErrorAndReadsBack) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Nist, NistRun, testing::ValuesIn(PartsIn("nist")));
+INSTANTIATE_TEST_SUITE_P(Nist, NistRun, testing::ValuesIn(fixtures::corpusSteps("nist")));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistRun);
 
 using MfcadRun = RecognisedPart;
@@ -122,7 +105,7 @@ TEST_P(MfcadRun, EveryFeatureLiesInOneMachinedFeature) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Mfcad, MfcadRun, testing::ValuesIn(PartsIn("mfcad")));
+INSTANTIATE_TEST_SUITE_P(Mfcad, MfcadRun, testing::ValuesIn(fixtures::corpusSteps("mfcad")));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MfcadRun);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "features/CMfgFeatureContainer.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
+#include "fixtures/CorpusParts.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
 #include "kernel/pk.h"
@@ -17,30 +18,13 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace fr::frontend_test {
 namespace {
-
-std::vector<std::string> NistParts() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  if (root.empty()) return files;
-  DIR* dir = opendir((root + "/nist").c_str());
-  if (!dir) return files;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".stp") files.push_back(root + "/nist/" + name);
-  }
-  closedir(dir);
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -151,14 +135,9 @@ TEST_P(NistRecognition, EndsWithoutErrorAndFindsEveryBore) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, NistRecognition, testing::ValuesIn(NistParts()),
+INSTANTIATE_TEST_SUITE_P(Parts, NistRecognition, testing::ValuesIn(fixtures::corpusSteps("nist")),
                          [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.substr(info.param.rfind('/') + 1);
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return fixtures::corpusPartName(info.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistRecognition);
 

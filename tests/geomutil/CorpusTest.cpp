@@ -3,6 +3,7 @@
 // that holds it. A separate binary, labelled "corpus".
 
 #include "GeomutilTestSupport.h"
+#include "fixtures/CorpusParts.h"
 #include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
@@ -13,30 +14,11 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <cmath>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 namespace fr::geomutil_test {
 namespace {
-
-std::vector<std::string> CorpusParts() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  for (const char* folder : {"/nist", "/mfcad"}) {
-    if (root.empty()) break;
-    DIR* dir = opendir((root + folder).c_str());
-    if (!dir) continue;
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      const std::size_t dot = name.rfind('.');
-      const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-      if (ext == ".stp" || ext == ".step") files.push_back(root + folder + "/" + name);
-    }
-    closedir(dir);
-  }
-  return files;
-}
 
 std::vector<int> Solids(const std::string& file) {
   int n = 0;
@@ -70,7 +52,7 @@ std::vector<int> Answers(const MOD_BODY& body) {
 class Corpus : public GeomutilTest {};
 
 TEST_F(Corpus, SolidsAreClosedAndConnectedAndCachesAgreeWithTheModel) {
-  const std::vector<std::string> files = CorpusParts();
+  const std::vector<std::string> files = fixtures::corpusSteps();
   if (files.empty()) GTEST_SKIP() << "no corpus";
   for (const std::string& file : files) {
     ASSERT_EQ(PK_SESSION_reset(), 0);
@@ -93,7 +75,7 @@ TEST_F(Corpus, SolidsAreClosedAndConnectedAndCachesAgreeWithTheModel) {
 }
 
 TEST_F(Corpus, EveryHoleWallStartsAChainAboutItsOwnAxis) {
-  const std::vector<std::string> files = CorpusParts();
+  const std::vector<std::string> files = fixtures::corpusSteps();
   if (files.empty()) GTEST_SKIP() << "no corpus";
   int holes = 0;
   for (const std::string& file : files) {

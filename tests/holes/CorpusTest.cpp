@@ -4,6 +4,7 @@
 
 #include "HoleTestSupport.h"
 #include "features/FRHoleParam.h"
+#include "fixtures/CorpusParts.h"
 #include "holes/FRHoleLibrary.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
@@ -11,28 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 namespace fr::holes_test {
 namespace {
-
-std::vector<std::string> NistParts() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  if (root.empty()) return files;
-  DIR* dir = opendir((root + "/nist").c_str());
-  if (!dir) return files;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".stp") {
-      files.push_back(root + "/nist/" + name);
-    }
-  }
-  closedir(dir);
-  return files;
-}
 
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -112,14 +96,9 @@ TEST_P(NistCorpus, EveryBoreIsAHole) {
   EXPECT_GT(bores, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, NistCorpus, testing::ValuesIn(NistParts()),
+INSTANTIATE_TEST_SUITE_P(Parts, NistCorpus, testing::ValuesIn(fixtures::corpusSteps("nist")),
                          [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.substr(info.param.rfind('/') + 1);
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return fixtures::corpusPartName(info.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistCorpus);
 

@@ -1,15 +1,16 @@
 #include "KernelTestSupport.h"
 
+#include "fixtures/CorpusParts.h"
+#include "fixtures/GeometryFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fr::kernel_test {
@@ -201,37 +202,13 @@ PK_ATTRIB_t attach(PK_ENTITY_t owner, PK_ATTDEF_t attdef, const std::string& tex
 }
 
 std::vector<std::string> corpusSteps() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  if (root.empty()) return files;
-  for (const char* sub : {"/nist", "/mfcad"}) {
-    const std::string dir = root + sub;
-    DIR* d = opendir(dir.c_str());
-    if (!d) continue;
-    while (const dirent* entry = readdir(d)) {
-      const std::string name = entry->d_name;
-      const auto dot = name.rfind('.');
-      const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-      if (ext == ".step" || ext == ".stp") files.push_back(dir + "/" + name);
-    }
-    closedir(d);
-  }
+  // One sorted list, so the last part is the same NIST part on every run.
+  std::vector<std::string> files = fixtures::corpusSteps();
   std::sort(files.begin(), files.end());
   return files;
 }
 
-std::string largestCorpusStep() {
-  std::string largest;
-  off_t size = -1;
-  for (const std::string& file : corpusSteps()) {
-    struct stat info {};
-    if (stat(file.c_str(), &info) == 0 && info.st_size > size) {
-      size = info.st_size;
-      largest = file;
-    }
-  }
-  return largest;
-}
+std::string largestCorpusStep() { return fixtures::largestCorpusStep(FR_CORPUS_DIR); }
 
 std::string tempFolder() {
   const char* dir = std::getenv("TMPDIR");

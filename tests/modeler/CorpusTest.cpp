@@ -3,6 +3,7 @@
 // separate binary, labelled "corpus".
 
 #include "ModelerTestSupport.h"
+#include "fixtures/CorpusParts.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLBody.h"
@@ -11,36 +12,16 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <cmath>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 namespace fr::modeler_test {
 namespace {
 
-std::vector<std::string> partFiles() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  if (root.empty()) return files;
-  for (const char* folder : {"/nist", "/mfcad"}) {
-    DIR* dir = opendir((root + folder).c_str());
-    if (!dir) continue;
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      const auto ends = [&](const std::string& s) {
-        return name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
-      };
-      if (ends(".stp") || ends(".step")) files.push_back(root + folder + "/" + name);
-    }
-    closedir(dir);
-  }
-  return files;
-}
-
 class Corpus : public ModelerTest {};
 
 TEST_F(Corpus, EveryEdgeIsClassifiedAlikeFromBothSides) {
-  const std::vector<std::string> files = partFiles();
+  const std::vector<std::string> files = fixtures::corpusSteps();
   if (files.empty()) GTEST_SKIP() << "no corpus";
   constexpr double kFullTurn = 6.2831853071796;
   for (const std::string& file : files) {

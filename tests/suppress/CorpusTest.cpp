@@ -4,6 +4,7 @@
 
 #include "SuppressTestSupport.h"
 #include "base/geometry/FRConstants.h"
+#include "fixtures/CorpusParts.h"
 #include "geomutil/FRRegion.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "kernel/pk.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <dirent.h>
 #include <map>
 #include <string>
 #include <tuple>
@@ -25,23 +25,6 @@
 
 namespace fr::suppress_test {
 namespace {
-
-std::vector<std::string> NistParts() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  if (root.empty()) return files;
-  DIR* dir = opendir((root + "/nist").c_str());
-  if (!dir) return files;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".stp") {
-      files.push_back(root + "/nist/" + name);
-    }
-  }
-  closedir(dir);
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 struct Cylinder {
   FRPosition point;
@@ -178,7 +161,7 @@ TEST_P(ThroughHoleCorpus, RemovedWhereverTheKernelCanRemoveThem) {
 
 std::vector<std::tuple<std::string, int>> Shares() {
   std::vector<std::tuple<std::string, int>> out;
-  for (const std::string& part : NistParts()) {
+  for (const std::string& part : fixtures::corpusSteps("nist")) {
     for (int share = 0; share < kShares; ++share) out.emplace_back(part, share);
   }
   return out;

@@ -3,25 +3,15 @@
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
+#include "fixtures/CorpusParts.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
 namespace fr::kernel_test {
 namespace {
-
-std::vector<std::string> NistSteps() {
-  std::vector<std::string> out;
-  for (const std::string& file : corpusSteps()) {
-    if (file.find("/nist/") != std::string::npos) out.push_back(file);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 class RecognizeCorpus : public testing::TestWithParam<std::string> {};
 
@@ -33,14 +23,9 @@ TEST_P(RecognizeCorpus, EndsWithoutError) {
   EXPECT_GT(numbersAfter(run.out, "type_code").size(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nist, RecognizeCorpus, testing::ValuesIn(NistSteps()),
+INSTANTIATE_TEST_SUITE_P(Nist, RecognizeCorpus, testing::ValuesIn(fixtures::corpusSteps("nist")),
                          [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.substr(info.param.rfind('/') + 1);
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return fixtures::corpusPartName(info.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RecognizeCorpus);
 

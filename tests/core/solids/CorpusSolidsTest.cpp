@@ -5,32 +5,16 @@
 #include "core/api/AfrResults.h"
 #include "core/control/AfrSession.h"
 #include "core/recognition/AfrRecognition.h"
+#include "fixtures/CorpusParts.h"
 #include "kernel/pk.h"
 #include "modeler/topology/MDLBody.h"
 
 #include <cstdio>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 namespace fr::core_test {
 namespace {
-
-std::vector<std::string> Blocks() {
-  std::vector<std::string> files;
-  const std::string root = FR_CORPUS_DIR;
-  if (root.empty()) return files;
-  DIR* dir = opendir((root + "/mfcad").c_str());
-  if (!dir) return files;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".step") == 0) {
-      files.push_back(root + "/mfcad/" + name);
-    }
-  }
-  closedir(dir);
-  return files;
-}
 
 double VolumeOf(int tag) {
   double v = 0.0;
@@ -80,14 +64,9 @@ TEST_P(BlockSolids, FeatureSolidsMakeUpTheRemovedMaterial) {
   (void)afr_terminate(body);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mfcad, BlockSolids, testing::ValuesIn(Blocks()),
+INSTANTIATE_TEST_SUITE_P(Mfcad, BlockSolids, testing::ValuesIn(fixtures::corpusSteps("mfcad")),
                          [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.substr(info.param.rfind('/') + 1);
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return fixtures::corpusPartName(info.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BlockSolids);
 
