@@ -1,5 +1,6 @@
 #include "core/control/AfrMarkers.h"
 
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
 
@@ -8,7 +9,6 @@ namespace {
 struct Kind {
   const char* name;
   MOD_ATTRIB_DEF* definition = nullptr;
-  MOD_ATTRIB* chain = nullptr;  // newest first, through m_pNext
 };
 
 Kind& FaceKind() {
@@ -31,11 +31,6 @@ void Release(Kind& kind) {
   kind.definition = nullptr;
 }
 
-void Chain(Kind& kind, MOD_ATTRIB* attrib) {
-  attrib->m_pNext = kind.chain;
-  kind.chain = attrib;
-}
-
 MOD_ATTRIB* Find(const Kind& kind, const MOD_FACE& face) {
   return kind.definition ? MOD_ATTRIB::find_attrib(MOD_ENT(face.data()), *kind.definition)
                          : nullptr;
@@ -53,15 +48,9 @@ void DetachBody(const Kind& kind, const MOD_BODY& body) {
 }
 
 template <typename T>
-int DeleteChain(Kind& kind) {
-  int n = 0;
-  for (MOD_ATTRIB* a = kind.chain; a;) {
-    MOD_ATTRIB* next = a->m_pNext;
-    delete static_cast<T*>(a);
-    a = next;
-    ++n;
-  }
-  kind.chain = nullptr;
+int DeleteAll() {
+  const int n = LiveAttribs<T>::instance().count();
+  LiveAttribs<T>::instance().deleteObjects([](T*) {});
   return n;
 }
 
@@ -69,11 +58,19 @@ int DeleteChain(Kind& kind) {
 
 GHLFACE_ATTRIB::GHLFACE_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, int code,
                                int kind)
-    : MOD_ATTRIB(entity, definition), m_code(code), m_kind(kind) {}
+    : MOD_ATTRIB(entity, definition), m_code(code), m_kind(kind) {
+  LiveAttribs<GHLFACE_ATTRIB>::instance().add(this);
+}
+
+GHLFACE_ATTRIB::~GHLFACE_ATTRIB() { LiveAttribs<GHLFACE_ATTRIB>::instance().remove(this); }
 
 GHLMOF_ATTRIBUTE::GHLMOF_ATTRIBUTE(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
                                    const MOD_LOOP& loop)
-    : MOD_ATTRIB(entity, definition), m_loop(loop) {}
+    : MOD_ATTRIB(entity, definition), m_loop(loop) {
+  LiveAttribs<GHLMOF_ATTRIBUTE>::instance().add(this);
+}
+
+GHLMOF_ATTRIBUTE::~GHLMOF_ATTRIBUTE() { LiveAttribs<GHLMOF_ATTRIBUTE>::instance().remove(this); }
 
 void afr_define_ghlface_attrib(const MOD_ENT& entity) { (void)Define(FaceKind(), entity); }
 MOD_ATTRIB_DEF* afr_define_ghlmof_attrib(const MOD_ENT& entity) {
@@ -84,7 +81,7 @@ void afr_release_ghlmof_attrib() { Release(LoopKind()); }
 
 GHLFACE_ATTRIB* afr_add_ghlface_attrib(const MOD_FACE& face, int code, int kind) {
   if (!FaceKind().definition || face.isNULL()) return nullptr;
-  Chain(FaceKind(), new GHLFACE_ATTRIB(MOD_ENT(face.data()), *FaceKind().definition, code, kind));
+  (void)new GHLFACE_ATTRIB(MOD_ENT(face.data()), *FaceKind().definition, code, kind);
   return afr_find_ghlface_attrib(face);
 }
 GHLFACE_ATTRIB* afr_find_ghlface_attrib(const MOD_FACE& face) {
@@ -92,11 +89,11 @@ GHLFACE_ATTRIB* afr_find_ghlface_attrib(const MOD_FACE& face) {
 }
 int afr_detach_ghlface_attrib(const MOD_FACE& face) { return Detach(FaceKind(), face); }
 void afr_detach_body_ghlface_attribs(const MOD_BODY& body) { DetachBody(FaceKind(), body); }
-int afr_delete_ghlface_attrib_objects() { return DeleteChain<GHLFACE_ATTRIB>(FaceKind()); }
+int afr_delete_ghlface_attrib_objects() { return DeleteAll<GHLFACE_ATTRIB>(); }
 
 GHLMOF_ATTRIBUTE* afr_add_ghlmof_attrib(const MOD_FACE& face, const MOD_LOOP& loop) {
   if (!LoopKind().definition || face.isNULL()) return nullptr;
-  Chain(LoopKind(), new GHLMOF_ATTRIBUTE(MOD_ENT(face.data()), *LoopKind().definition, loop));
+  (void)new GHLMOF_ATTRIBUTE(MOD_ENT(face.data()), *LoopKind().definition, loop);
   return afr_find_ghlmof_attrib(face);
 }
 GHLMOF_ATTRIBUTE* afr_find_ghlmof_attrib(const MOD_FACE& face) {
@@ -104,4 +101,4 @@ GHLMOF_ATTRIBUTE* afr_find_ghlmof_attrib(const MOD_FACE& face) {
 }
 int afr_detach_ghlmof_attrib(const MOD_FACE& face) { return Detach(LoopKind(), face); }
 void afr_detach_body_ghlmof_attribs(const MOD_BODY& body) { DetachBody(LoopKind(), body); }
-int afr_delete_ghlmof_attrib_objects() { return DeleteChain<GHLMOF_ATTRIBUTE>(LoopKind()); }
+int afr_delete_ghlmof_attrib_objects() { return DeleteAll<GHLMOF_ATTRIBUTE>(); }

@@ -16,6 +16,7 @@ class GHLFACE_ATTRIB : public MOD_ATTRIB {
   GHLFACE_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, int code, int kind);
   GHLFACE_ATTRIB(const GHLFACE_ATTRIB&) = delete;
   GHLFACE_ATTRIB& operator=(const GHLFACE_ATTRIB&) = delete;
+  ~GHLFACE_ATTRIB() override;
   int GetCode() const { return m_code; }
   int GetSurfaceKind() const { return m_kind; }
 
@@ -29,6 +30,7 @@ class GHLMOF_ATTRIBUTE : public MOD_ATTRIB {
   GHLMOF_ATTRIBUTE(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, const MOD_LOOP& loop);
   GHLMOF_ATTRIBUTE(const GHLMOF_ATTRIBUTE&) = delete;
   GHLMOF_ATTRIBUTE& operator=(const GHLMOF_ATTRIBUTE&) = delete;
+  ~GHLMOF_ATTRIBUTE() override;
   MOD_LOOP GetLoop() const { return m_loop; }
 
  private:

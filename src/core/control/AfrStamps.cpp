@@ -1,5 +1,6 @@
 #include "core/control/AfrStamps.h"
 
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLFace.h"
@@ -14,10 +15,7 @@ MOD_ATTRIB_DEF*& Definition() {
   static MOD_ATTRIB_DEF* definition = nullptr;
   return definition;
 }
-AFR_STAMP_ATTRIB*& ChainHead() {
-  static AFR_STAMP_ATTRIB* head = nullptr;
-  return head;
-}
+LiveAttribs<AFR_STAMP_ATTRIB>& Live() { return LiveAttribs<AFR_STAMP_ATTRIB>::instance(); }
 AFR_STAMP*& LastStamp() {
   static AFR_STAMP* last = nullptr;
   return last;
@@ -26,7 +24,11 @@ AFR_STAMP*& LastStamp() {
 }  // namespace
 
 AFR_STAMP_ATTRIB::AFR_STAMP_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition)
-    : MOD_ATTRIB(entity, definition) {}
+    : MOD_ATTRIB(entity, definition) {
+  Live().add(this);
+}
+
+AFR_STAMP_ATTRIB::~AFR_STAMP_ATTRIB() { Live().remove(this); }
 
 void afr_define_stamp_attrib_type(const MOD_ENT& entity) {
   if (!Definition()) Definition() = MOD_ATTRIB_DEF::define_attrib_type("AFR_STAMP_ATTRIB", entity);
@@ -45,11 +47,7 @@ AFR_STAMP_ATTRIB* afr_find_stamp_attrib(const MOD_ENT& entity) {
 void afr_attach_stamp(const MOD_ENT& entity, AFR_STAMP* stamp) {
   if (!Definition()) return;
   AFR_STAMP_ATTRIB* attrib = afr_find_stamp_attrib(entity);
-  if (!attrib) {
-    attrib = new AFR_STAMP_ATTRIB(entity, *Definition());
-    attrib->m_nextAttrib = ChainHead();
-    ChainHead() = attrib;
-  }
+  if (!attrib) attrib = new AFR_STAMP_ATTRIB(entity, *Definition());
   if (!stamp) return;
   stamp->m_next = attrib->m_first;
   stamp->m_passLink = attrib->m_first ? nullptr : LastStamp();
@@ -59,13 +57,7 @@ void afr_attach_stamp(const MOD_ENT& entity, AFR_STAMP* stamp) {
 
 void afr_reset_stamps() {
   std::vector<AFR_STAMP_ATTRIB*> attribs;
-  std::unordered_set<AFR_STAMP_ATTRIB*> seenAttribs;
-  for (AFR_STAMP_ATTRIB* a = ChainHead(); a;) {
-    AFR_STAMP_ATTRIB* next = a->m_nextAttrib;
-    a->m_nextAttrib = nullptr;
-    if (seenAttribs.insert(a).second) attribs.push_back(a);
-    a = next;
-  }
+  Live().forEach([&](AFR_STAMP_ATTRIB* a) { attribs.push_back(a); });
   // A stamp put on two entities is deleted once.
   std::unordered_set<AFR_STAMP*> seen;
   for (AFR_STAMP_ATTRIB* a : attribs) {
@@ -80,7 +72,6 @@ void afr_reset_stamps() {
     delete a;
   }
   LastStamp() = nullptr;
-  ChainHead() = nullptr;
 }
 
 void afr_remove_stamp_attrib(const MOD_ENT& entity) {

@@ -41,7 +41,7 @@ class AFR_STAMP_ATTRIB : public MOD_ATTRIB {
   AFR_STAMP_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition);
   AFR_STAMP_ATTRIB(const AFR_STAMP_ATTRIB&) = delete;
   AFR_STAMP_ATTRIB& operator=(const AFR_STAMP_ATTRIB&) = delete;
-  ~AFR_STAMP_ATTRIB() override = default;
+  ~AFR_STAMP_ATTRIB() override;
 
   // The newest stamp; older ones follow through GetNext.
   AFR_STAMP* GetStamp() const { return m_first; }
@@ -50,7 +50,6 @@ class AFR_STAMP_ATTRIB : public MOD_ATTRIB {
   friend void afr_attach_stamp(const MOD_ENT& entity, AFR_STAMP* stamp);
   friend void afr_reset_stamps();
   AFR_STAMP* m_first = nullptr;
-  AFR_STAMP_ATTRIB* m_nextAttrib = nullptr;
 };
 
 // Defines "AFR_STAMP_ATTRIB" on the entity when undefined.
