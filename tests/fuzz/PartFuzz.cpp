@@ -1,7 +1,11 @@
 #include "PartFuzz.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace fr::fuzz {
@@ -22,9 +26,19 @@ void useBody(PK_BODY_t body) {
 }  // namespace
 
 void readPart(const uint8_t* data, size_t size, PK_TOKEN_t format, const char* extension) {
-  const std::string path = "/tmp/fr_fuzz_" + std::to_string(::getpid()) + extension;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return;
+  // The system's temporary folder (TMPDIR where set), a name of our own in it.
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return;
+  std::string path = (folder / "fr_fuzz_XXXXXX").string() + extension;
+  const int fd = ::mkstemps(path.data(), static_cast<int>(std::strlen(extension)));
+  if (fd < 0) return;
+  FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    ::close(fd);
+    std::remove(path.c_str());
+    return;
+  }
   std::fwrite(data, 1, size, file);
   std::fclose(file);
   PK_PART_receive_o_t options;
