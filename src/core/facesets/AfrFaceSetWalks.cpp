@@ -7,17 +7,18 @@
 #include "core/AfrFace.h"
 #include "core/AfrLoop.h"
 #include "core/control/AfrControls.h"
+#include "core/detail/FaceAt.h"
 #include "modeler/handles/MILTypes.h"
 
 #include <cmath>
 #include <vector>
 
+using fr::core::FaceAt;
+
 namespace {
 
 // The right angle as the core has always written it.
 constexpr double kRightAngle = 1.5707963267949;
-
-AFR_FACE* F(const AFR_Lin_List& list, int i) { return static_cast<AFR_FACE*>(list[i]); }
 
 // The common convexity of the qualifying pairs: -1 without a pair, 3 when they differ.
 template <class Adjacent, class Convexity>
@@ -25,10 +26,10 @@ int CommonPairConvexity(const AFR_Lin_List& a, const AFR_Lin_List& b, Adjacent a
                         Convexity convexity) {
   int common = -1;
   for (int i = 0; i < b.num_entry(); ++i) {
-    AFR_FACE* fb = F(b, i);
+    AFR_FACE* fb = FaceAt(b, i);
     if (!fb || fb->GetDts6() != 0 || fb->GetKind() == 2) continue;
     for (int k = 0; k < a.num_entry(); ++k) {
-      AFR_FACE* fa = F(a, k);
+      AFR_FACE* fa = FaceAt(a, k);
       if (!fa || !adjacent(fb, fa)) continue;
       const int c = convexity(fb, fa);
       if (common == -1) {
@@ -56,8 +57,8 @@ int faceset_convexity_check(const AFR_Lin_List& a, const AFR_Lin_List& b, int se
 int faceset_adjacent_walls_have_dts6(const AFR_Lin_List& faces) {
   for (int i = 0; i < faces.num_entry(); ++i) {
     for (int k = i + 1; k < faces.num_entry(); ++k) {
-      if (F(faces, i)->GetDts6() == 0 && F(faces, k)->GetDts6() == 0 &&
-          AreAdjacent(F(faces, i), F(faces, k))) {
+      if (FaceAt(faces, i)->GetDts6() == 0 && FaceAt(faces, k)->GetDts6() == 0 &&
+          AreAdjacent(FaceAt(faces, i), FaceAt(faces, k))) {
         return 0;
       }
     }
@@ -69,10 +70,10 @@ int faceset_move_detached_walls(AFR_Lin_List& faces, const AFR_Lin_List& referen
                                 AFR_Lin_List& destination) {
   AFR_Lin_List kept;
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_FACE* face = F(faces, i);
+    AFR_FACE* face = FaceAt(faces, i);
     bool attached = false;
     for (int k = 0; k < reference.num_entry() && !attached; ++k) {
-      attached = AreAdjacentThroughBlend(face, F(reference, k));
+      attached = AreAdjacentThroughBlend(face, FaceAt(reference, k));
     }
     if (attached) {
       kept.push(face);
@@ -89,7 +90,7 @@ int faceset_edge_convexity_through_blends(AFR_FACE* face, const AFR_Lin_List& fa
   if (!face) return UNKNOWN_ANGLE;
   int common = -1;
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_COEDGE* record = FindEffectiveCommonCoedge(face, F(faces, i));
+    AFR_COEDGE* record = FindEffectiveCommonCoedge(face, FaceAt(faces, i));
     if (!record) continue;
     const int c = record->GetEffectiveConvexity();
     if (!all) return c;
@@ -106,14 +107,14 @@ int faceset_collect_outer_neighbours(const AFR_Lin_List& faces, AFR_FACE* seed, 
   if (faces.num_entry() == 0 || !seed) return 0;
   AFR_LOOP* main = seed->GetLoops();
   if (!main) return 0;
-  if (main->GetNext()) main = seed->GetLoopAcross(F(faces, 0));
+  if (main->GetNext()) main = seed->GetLoopAcross(FaceAt(faces, 0));
   AFR_Lin_List seedNeighbours;
   (void)seed->GetEffectiveAdjacentFaces(seedNeighbours, 0, 0, nullptr);
   for (int i = 0; i < faces.num_entry(); ++i) {
     AFR_Lin_List neighbours;
-    (void)F(faces, i)->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
+    (void)FaceAt(faces, i)->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
     for (int k = 0; k < neighbours.num_entry(); ++k) {
-      AFR_FACE* g = F(neighbours, k);
+      AFR_FACE* g = FaceAt(neighbours, k);
       if (g == seed) continue;
       AFR_LOOP* loop = nullptr;
       AFR_COEDGE* record = FindCommonCoedge(seed, g, &loop);
@@ -132,7 +133,7 @@ int faceset_collect_dfs0_walls(AFR_FACE* seed, AFR_Lin_List& out) {
   AFR_Lin_List neighbours;
   (void)seed->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
   for (int i = 0; i < neighbours.num_entry(); ++i) {
-    if (F(neighbours, i)->GetDfs0() == 1) (void)out.add(neighbours[i]);
+    if (FaceAt(neighbours, i)->GetDfs0() == 1) (void)out.add(neighbours[i]);
   }
   return 1;
 }
@@ -142,7 +143,7 @@ void faceset_collect_open_sides(AFR_FACE* seed, AFR_Lin_List& out) {
   AFR_Lin_List neighbours;
   (void)seed->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
   for (int i = 0; i < neighbours.num_entry(); ++i) {
-    if (F(neighbours, i)->GetDfs0() == 0 || seed->GetClueType() == UNKNOWN_CLUE)
+    if (FaceAt(neighbours, i)->GetDfs0() == 0 || seed->GetClueType() == UNKNOWN_CLUE)
       out.push(neighbours[i]);
   }
 }
@@ -184,8 +185,8 @@ int faceset_walls_consistent(const AFR_Lin_List& walls, const AFR_Lin_List& ends
     std::vector<bool> marked(n, false);
     for (int i = 0; i < n; ++i) {
       for (int j = i + 1; j < n; ++j) {
-        if (AreAdjacentThroughBlend(F(walls, i), F(walls, j)) ||
-            F(walls, i)->GetFace().geometry_is_same(F(walls, j)->GetFace())) {
+        if (AreAdjacentThroughBlend(FaceAt(walls, i), FaceAt(walls, j)) ||
+            FaceAt(walls, i)->GetFace().geometry_is_same(FaceAt(walls, j)->GetFace())) {
           marked[i] = marked[j] = true;
         }
       }
@@ -194,7 +195,7 @@ int faceset_walls_consistent(const AFR_Lin_List& walls, const AFR_Lin_List& ends
   }
   int reference = -1;
   for (int i = 0; i < n; ++i) {
-    for (AFR_LOOP* l = F(walls, i)->GetLoops(); l; l = l->GetNext()) {
+    for (AFR_LOOP* l = FaceAt(walls, i)->GetLoops(); l; l = l->GetNext()) {
       AFR_COEDGE* first = l->GetFirst();
       if (!first) return 0;
       AFR_COEDGE* c = first;
@@ -220,7 +221,7 @@ int faceset_pick_simplest_face(AFR_FACE* seed, const AFR_Lin_List& faces, AFR_FA
   if (!seed || faces.num_entry() == 0) return 0;
   AFR_FACE* choice = nullptr;
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_FACE* q = F(faces, i);
+    AFR_FACE* q = FaceAt(faces, i);
     if (!q || q->GetFace().isNULL()) continue;
     mil_surf_type type = mil_surf_unknown;
     int simplified = 0;
@@ -247,7 +248,7 @@ int faceset_contour_closed(AFR_FACE* seed, const AFR_Lin_List& a, const AFR_Lin_
   (void)seed->GetEffectiveAdjacentFaces(around, 0, 0, nullptr);
   (void)seed->GetAdjacentFaces(withVertices, 0, 1, nullptr);
   for (int i = 0; i < withVertices.num_entry(); ++i) {
-    AFR_FACE* face = F(withVertices, i);
+    AFR_FACE* face = FaceAt(withVertices, i);
     if (plain.find(face) || !face->IsCflMarked()) continue;
     (void)around.add(face);
     AFR_Lin_List cross;
@@ -269,10 +270,10 @@ void faceset_split_right_angle_walls(AFR_FACE* seed, AFR_Lin_List& walls,
   const auto rightAngle = [](double angle) { return std::fabs(angle - kRightAngle) <= FR_RESABS; };
   AFR_Lin_List kept;
   for (int i = 0; i < walls.num_entry(); ++i) {
-    AFR_FACE* p = F(walls, i);
+    AFR_FACE* p = FaceAt(walls, i);
     bool touchesCorner = false;
     for (int k = 0; k < corners.num_entry() && !touchesCorner; ++k) {
-      touchesCorner = AreAdjacent(F(corners, k), p);
+      touchesCorner = AreAdjacent(FaceAt(corners, k), p);
     }
     bool moves = false;
     if (touchesCorner) {
@@ -296,11 +297,11 @@ void faceset_pick_two_touching(const AFR_Lin_List& reference, const AFR_Lin_List
   first = nullptr;
   second = nullptr;
   if (faces.num_entry() == 1) {
-    first = second = F(faces, 0);
+    first = second = FaceAt(faces, 0);
     return;
   }
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_FACE* face = F(faces, i);
+    AFR_FACE* face = FaceAt(faces, i);
     if (!FindEffectiveCommonCoedgeToAny(reference, face)) continue;
     if (!first) {
       first = face;

@@ -8,6 +8,7 @@
 #include "core/AfrFace.h"
 #include "core/AfrLoop.h"
 #include "core/control/AfrControls.h"
+#include "core/detail/FaceAt.h"
 #include "core/facesets/AfrClueGrowers.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
@@ -19,9 +20,9 @@ using fr::core::BlindAllowed;
 using fr::core::DoubleBlindAllowed;
 using fr::core::VolumeTypeAllowed;
 
-namespace {
+using fr::core::FaceAt;
 
-AFR_FACE* F(const AFR_Lin_List& list, int i) { return static_cast<AFR_FACE*>(list[i]); }
+namespace {
 
 int Convexity(AFR_COEDGE* record) {
   return record ? static_cast<int>(record->GetEdgeConvexity()) : static_cast<int>(UNKNOWN_ANGLE);
@@ -37,8 +38,8 @@ AFR_LOOP* OtherLoop(AFR_FACE* face, AFR_LOOP* entered) {
 // Two faces of the far rim that touch neither along an edge nor at a vertex: the walk has
 // reached two separate parts of the solid.
 bool TwoApart(const AFR_Lin_List& ends) {
-  return ends.num_entry() == 2 && !AreAdjacent(F(ends, 0), F(ends, 1)) &&
-         !ShareVertex(F(ends, 0), F(ends, 1));
+  return ends.num_entry() == 2 && !AreAdjacent(FaceAt(ends, 0), FaceAt(ends, 1)) &&
+         !ShareVertex(FaceAt(ends, 0), FaceAt(ends, 1));
 }
 
 }  // namespace
@@ -173,7 +174,8 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
         AFR_Lin_List around;
         (void)l->CollectFacesAcross(around, 1, nullptr);
         int ends = 0;
-        for (int i = 0; i < around.num_entry(); ++i) ends += F(around, i)->GetFaceType() == CEF;
+        for (int i = 0; i < around.num_entry(); ++i)
+          ends += FaceAt(around, i)->GetFaceType() == CEF;
         if (ends == 1) return 0;
       }
     }
@@ -210,7 +212,7 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
                                 &mismatching, virtualMode)) {
       return 0;
     }
-    singleWall = walls.num_entry() == 1 && F(walls, 0)->GetDts6() > 0;
+    singleWall = walls.num_entry() == 1 && FaceAt(walls, 0)->GetDts6() > 0;
     if (virtualMode && mismatching.num_entry() > 0) {
       if (!(afr_controls::getVBHPOverhangFeatureTypePreference() ||
             (singleWall && afr_controls::getNewVirtualFeatureTypePreference()))) {
@@ -220,12 +222,12 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
       AFR_Lin_List sameGeometry;
       for (int i = 0; i < mismatching.num_entry(); ++i) {
         if (ends.num_entry() == 0 ||
-            F(mismatching, i)->GetFace().geometry_is_same(F(ends, 0)->GetFace())) {
+            FaceAt(mismatching, i)->GetFace().geometry_is_same(FaceAt(ends, 0)->GetFace())) {
           sameGeometry.push(mismatching[i]);
         }
       }
       for (int i = 0; i < sameGeometry.num_entry(); ++i) {
-        F(sameGeometry, i)->SetFaceType(UNKNOWN_TYPE);
+        FaceAt(sameGeometry, i)->SetFaceType(UNKNOWN_TYPE);
         (void)ends.add(sameGeometry[i]);
       }
     }

@@ -7,6 +7,7 @@
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
+#include "core/detail/FaceAt.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "core/recognition/AfrClueChain.h"
@@ -17,9 +18,9 @@
 #include <set>
 #include <vector>
 
-namespace {
+using fr::core::FaceAt;
 
-AFR_FACE* At(const AFR_Lin_List& list, int i) { return static_cast<AFR_FACE*>(list[i]); }
+namespace {
 
 double BoxVolume(const FRBox& box) {
   double v = 1.0;
@@ -140,20 +141,20 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
     AFR_Lin_List around;
     face->GetAdjacentFaces(around, 1, 0, nullptr);
     for (int k = 0; k < around.num_entry(); ++k) {
-      AFR_FACE* n = At(around, k);
+      AFR_FACE* n = FaceAt(around, k);
       if (n && !vanished.find(n) && !fresh.find(n)) rebuild.add(n);
     }
   };
-  for (int i = 0; i < vanished.num_entry(); ++i) collectAround(At(vanished, i));
+  for (int i = 0; i < vanished.num_entry(); ++i) collectAround(FaceAt(vanished, i));
   for (int i = 0; i < set.GetSharedCount(); ++i) {
     AFR_FACE* s = set.GetSharedFace(i);
     if (s && !vanished.find(s)) rebuild.add(s);
   }
-  for (int i = vanished.num_entry() - 1; i >= 0; --i) (void)body->RemoveFace(At(vanished, i));
+  for (int i = vanished.num_entry() - 1; i >= 0; --i) (void)body->RemoveFace(FaceAt(vanished, i));
   // The new faces' kernel neighbours survive with loops that changed.
   for (int i = 0; i < fresh.num_entry(); ++i) {
     MODENT_LIST adjacent;
-    At(fresh, i)->GetFace().get_adjacent_faces(adjacent);
+    FaceAt(fresh, i)->GetFace().get_adjacent_faces(adjacent);
     for (int k = 0; k < adjacent.num_ents(); ++k) {
       AFR_FACE* n = body->FindFace(MOD_FACE(adjacent.get(k)));
         if (n && !fresh.find(n)) rebuild.add(n);
@@ -165,7 +166,7 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
   const int ring = all.num_entry();
   for (int i = 0; i < ring; ++i) {
     MODENT_LIST adjacent;
-    At(all, i)->GetFace().get_adjacent_faces(adjacent);
+    FaceAt(all, i)->GetFace().get_adjacent_faces(adjacent);
     for (int k = 0; k < adjacent.num_ents(); ++k) {
       AFR_FACE* n = body->FindFace(MOD_FACE(adjacent.get(k)));
       if (n) all.add(n);
@@ -173,7 +174,7 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
   }
   (void)body->Update(all, 0);
   for (int i = 0; i < all.num_entry(); ++i) {
-    AFR_FACE* face = At(all, i);
+    AFR_FACE* face = FaceAt(all, i);
     face->ComputeDfs3();
     face->ClassifyType();
   }
@@ -189,7 +190,7 @@ void afr_refresh_neighbourhood(AFR_CLUE_FACESET& set, AFR_BODY*, feature_clue*, 
   afr_sort_candidates(neighbours, nullptr);
   AFR_Lin_List& queue = *afr_glob_ptr->queue();
   for (int i = neighbours.num_entry() - 1; i >= 0; --i) {
-    AFR_FACE* face = At(neighbours, i);
+    AFR_FACE* face = FaceAt(neighbours, i);
     if (face && afr_clue_chain_accepts(face)) queue.add(face);
   }
 }

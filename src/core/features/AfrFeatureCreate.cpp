@@ -1,7 +1,7 @@
 #include "core/features/AfrFeatureCreate.h"
 
-#include "base/geometry/FRPosition.h"
 #include "base/geometry/FRConstants.h"
+#include "base/geometry/FRPosition.h"
 #include "core/AfrAdjacency.h"
 #include "core/AfrCoedge.h"
 #include "core/AfrFace.h"
@@ -9,6 +9,7 @@
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
+#include "core/detail/FaceAt.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "geomutil/FRBodyUtil.h"
@@ -17,11 +18,11 @@
 #include <cmath>
 #include <memory>
 
+using fr::core::FaceAt;
+
 namespace {
 
 constexpr double kPi = 3.1415926535898;
-
-AFR_FACE* At(const AFR_Lin_List& list, int i) { return static_cast<AFR_FACE*>(list[i]); }
 
 bool Borders(AFR_FACE* a, AFR_FACE* b) {
   if (!a || !b) return false;
@@ -36,7 +37,7 @@ AFR_COEDGE* CommonCoedge(AFR_FACE* a, AFR_FACE* b) {
 // null face.
 bool AddNodes(AFR_ATOMIC_FEATURE& feature, const AFR_Lin_List& faces, bool created) {
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_FACE* face = At(faces, i);
+    AFR_FACE* face = FaceAt(faces, i);
     if (!face) return false;
     auto kind = static_cast<AFR_FACE_TYPE>(face->GetFaceType());
     if (created)
@@ -97,7 +98,7 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> Basic(const AFR_CLUE_FACESET& set) {
 bool ExcludeOtherEnds(AFR_ATOMIC_FEATURE& f, const AFR_Lin_List& ends, AFR_FACE* preferred,
                       bool keepUnknown) {
   for (int i = 0; i < ends.num_entry(); ++i) {
-    AFR_FACE* end = At(ends, i);
+    AFR_FACE* end = FaceAt(ends, i);
     if (!end) return false;
     if (end == preferred) continue;
     if (keepUnknown && end->GetFaceType() == UNKNOWN_TYPE) continue;
@@ -304,7 +305,7 @@ int afr_test_extrusion(const AFR_CLUE_FACESET& set, double& wallAngle) {
     bottom->GetAdjacentFaces(neighbours, 1, 0, nullptr);
     bool found = false;
     for (int i = 0; i < neighbours.num_entry() && !found; ++i) {
-      AFR_FACE* n = At(neighbours, i);
+      AFR_FACE* n = FaceAt(neighbours, i);
       if (!n || (!virtualType && n->GetFaceType() != CSF)) continue;
       found = AreAdjacent(n, top) != 0;
     }
