@@ -7,6 +7,7 @@
 #include "core/AfrFace.h"
 #include "core/AfrFilletedFeature.h"
 #include "core/AfrLoop.h"
+#include "core/AfrTypes.h"
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
 #include "core/detail/FaceAt.h"
@@ -28,10 +29,6 @@ using fr::core::VolumeTypeAllowed;
 using fr::core::FaceAt;
 
 namespace {
-
-constexpr int kNotConvex = 0;
-constexpr int kConvex = 1;
-constexpr int kUnknown = 2;
 
 bool Planar(const AFR_FACE* face) { return face && face->GetSurfaceType() == mil_surf_plane; }
 
@@ -387,7 +384,7 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   const int c = Through(floor, w0);
   int subType = FEA_BLIND, volume = VOLUME_DEPRESSION;
   if (floor->HasSameSignature(t0)) {
-    if (!DoubleBlindAllowed() || c == kConvex) return 0;
+    if (!DoubleBlindAllowed() || c == AFR_EDGE_CONVEX) return 0;
     subType = FEA_DOUBLE_BLIND;
     volume = VOLUME_DEPRESSION;
   } else {
@@ -402,9 +399,9 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
       t0 = FaceAt(tops, 0);
     }
     const int d = Towards(t0, walls, 0);
-    if (c == kNotConvex && d == kConvex) {
+    if (c == AFR_EDGE_NOT_CONVEX && d == AFR_EDGE_CONVEX) {
       volume = VOLUME_DEPRESSION;
-    } else if (c == kConvex && d == kNotConvex) {
+    } else if (c == AFR_EDGE_CONVEX && d == AFR_EDGE_NOT_CONVEX) {
       volume = VOLUME_PROTRUSION;
     } else {
       return 0;
@@ -510,10 +507,10 @@ int GrowThroughPocketFaceSet(AFR_LOOP* loop, AFR_CLUE_FACESET*& out, int variant
   const int c = Through(face, q);
   const int d = Towards(FaceAt(tops, 0), walls, 0);
   int volume = VOLUME_NOT_SET;
-  if (c == kConvex) {
-    if (d != kConvex && !variant) return 0;
+  if (c == AFR_EDGE_CONVEX) {
+    if (d != AFR_EDGE_CONVEX && !variant) return 0;
     volume = VOLUME_DEPRESSION;
-  } else if (c == kUnknown) {
+  } else if (c == UNKNOWN_ANGLE) {
     return 0;
   }
   AFR_Lin_List clue;
@@ -557,10 +554,10 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   AFR_FACE* w0 = FaceAt(walls, 0);
   AFR_FACE* e0 = FaceAt(ends, 0);
   const int c = Through(floor, w0);
-  if (c == kNotConvex) {
+  if (c == AFR_EDGE_NOT_CONVEX) {
     bool open = false;
     for (int i = 0; i < ends.num_entry() && !open; ++i)
-      open = Through(floor, FaceAt(ends, i)) != kNotConvex;
+      open = Through(floor, FaceAt(ends, i)) != AFR_EDGE_NOT_CONVEX;
     if (!open) return 0;
   }
   int trailing = 0;
@@ -597,17 +594,17 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
       }
       if (!inner) return 0;
     }
-    if (c == kUnknown) return 0;
+    if (c == UNKNOWN_ANGLE) return 0;
     volume = c;
   } else {
     if (!BlindAllowed() || faceset_walls_consistent(tops, walls, floor) != 1) return 0;
     const int h = Through(e0, opening);
     const int f = Towards(e0, walls, 1);
     const int e = Towards(opening, walls, 0);
-    if (f == kUnknown || h == kUnknown || c == kUnknown || e == kUnknown) return 0;
-    if (c == kNotConvex && e == 1 && ((h == 0 && f == 0) || (h == 1 && f == 1))) {
+    if (f == UNKNOWN_ANGLE || h == UNKNOWN_ANGLE || c == UNKNOWN_ANGLE || e == UNKNOWN_ANGLE) return 0;
+    if (c == AFR_EDGE_NOT_CONVEX && e == 1 && ((h == 0 && f == 0) || (h == 1 && f == 1))) {
       volume = VOLUME_DEPRESSION;
-    } else if (c == kConvex && ((h == 0 && f == 0 && e == 0) || (h == 1 && f == 0 && e == 1) ||
+    } else if (c == AFR_EDGE_CONVEX && ((h == 0 && f == 0 && e == 0) || (h == 1 && f == 0 && e == 1) ||
                                 (h == 1 && f == 1 && e == 0))) {
       volume = VOLUME_PROTRUSION;
     } else {
@@ -695,14 +692,14 @@ int GrowBlindCornerSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out, int oute
     const int c01 = between->GetEffectiveConvexity();
     const int c0 = toE0->GetEffectiveConvexity();
     const int c1 = toE1->GetEffectiveConvexity();
-    if (c0 == c1 ? c01 != c0 : r == kNotConvex) return 0;
+    if (c0 == c1 ? c01 != c0 : r == AFR_EDGE_NOT_CONVEX) return 0;
   }
   AFR_Lin_List tops;
   if (faceset_collect_outer_neighbours(walls, floor, tops) != 1) return 0;
   AFR_FACE* t = FaceAt(tops, 0);
   if (!AreAdjacentThroughBlend(t, e1) || !AreAdjacentThroughBlend(t, e0)) return 0;
   const int l = Through(e0, e1), m = Through(t, e0), g = Through(t, e1);
-  if (l == kUnknown || r == kUnknown || m == kUnknown || g == kUnknown) return 0;
+  if (l == UNKNOWN_ANGLE || r == UNKNOWN_ANGLE || m == UNKNOWN_ANGLE || g == UNKNOWN_ANGLE) return 0;
   if (fr::core::CurrentPass() == 0) {
     if (l != m || l != g) return 0;
   } else if (l != m && l != g) {
@@ -731,7 +728,7 @@ int GrowBlindCornerSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out, int oute
     top.push(t);
     if (!BlindAllowed() || faceset_walls_consistent(top, walls, floor) != 1) return 0;
     const int v = Through(t, w0), B = Through(e0, floor), w = Through(e1, floor);
-    if (v == kUnknown || B == kUnknown || w == kUnknown) return 0;
+    if (v == UNKNOWN_ANGLE || B == UNKNOWN_ANGLE || w == UNKNOWN_ANGLE) return 0;
     volume = BlindCornerVolume(l, m, g, floor->GetDts4(), r, v, B, w);
   }
   if (volume < 0 || !VolumeTypeAllowed(volume)) return 0;
