@@ -199,15 +199,7 @@ int AFR_BODY::Update(AFR_Lin_List& faces, int replace) {
 }
 
 void AFR_BODY::DropLoops(const AFR_Lin_List& faces) {
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    auto* record = static_cast<AFR_FACE*>(faces[i]);
-    for (AFR_LOOP* l = record->GetLoops(); l;) {
-      AFR_LOOP* next = l->GetNext();
-      delete l;
-      l = next;
-    }
-    record->SetLoops(nullptr);
-  }
+  for (int i = 0; i < faces.num_entry(); ++i) static_cast<AFR_FACE*>(faces[i])->DeleteLoops();
 }
 
 int AFR_BODY::ClassifyUpdated(const AFR_Lin_List& faces) {

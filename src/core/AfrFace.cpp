@@ -12,16 +12,6 @@
 
 #include <vector>
 
-namespace {
-void DeleteLoops(AFR_LOOP* loop) {
-  while (loop) {
-    AFR_LOOP* next = loop->GetNext();
-    delete loop;
-    loop = next;
-  }
-}
-}  // namespace
-
 AFR_FACE::AFR_FACE() {
   m_dts1.value = 0;
   m_dfs0.value = 0;
@@ -33,7 +23,15 @@ AFR_FACE::AFR_FACE(const MOD_FACE& face, int surfaceType, int simplified)
   m_dfs0.value = 0;
 }
 
-AFR_FACE::~AFR_FACE() { DeleteLoops(m_loops); }
+AFR_FACE::~AFR_FACE() { DeleteLoops(); }
+
+void AFR_FACE::DeleteLoops() {
+  while (m_loops) {
+    AFR_LOOP* next = m_loops->GetNext();
+    delete m_loops;
+    m_loops = next;
+  }
+}
 
 void AFR_FACE::SetLoops(AFR_LOOP* first) {
   m_loops = first;
@@ -73,8 +71,7 @@ AFR_LOOP* AFR_FACE::BuildLoopRecords() {
 }
 
 void AFR_FACE::BuildLoops() {
-  DeleteLoops(m_loops);
-  m_loops = nullptr;
+  DeleteLoops();
   SetLoops(BuildLoopRecords());
 }
 

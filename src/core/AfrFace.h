@@ -89,6 +89,8 @@ class AFR_FACE : public AFR_ENT {
   AFR_LOOP* GetLoops() const { return m_loops; }
   // Stores the list head and makes this face the owner of every loop of the chain.
   void SetLoops(AFR_LOOP* first);
+  // Deletes every loop (and its records) and leaves the face without loops.
+  void DeleteLoops();
   int GetNumber() const { return m_number; }
   void SetNumber(int number) { m_number = number; }
   int GetSurfaceType() const { return m_surfaceType; }
