@@ -192,8 +192,6 @@ int AFR_CLOSED_FACE::CountConcaveVertexChains() {
 
 void AFR_FACE::ComputeDts6() { m_dts6.Set(CountConcaveVertexChains()); }
 
-void AFR_CLOSED_FACE::ComputeDts6() { m_dts6.Set(CountConcaveVertexChains()); }
-
 void AFR_FACE::ComputeDfs0() {
   m_dfs0.Set(0);
   const int dts6 = m_dts6.value;

@@ -215,7 +215,7 @@ class AFR_CLOSED_FACE : public AFR_FACE {
   int IsQuadFace() const override;
   void ComputeDts4() override;
   void ComputeDts5() override;
-  void ComputeDts6() override;
+  // The base ComputeDts6 counts through this.
   int CountConcaveVertexChains() override;
   void ComputeDfs0() override;
   // Not computed: dfs1 stays -1.
