@@ -11,6 +11,7 @@
 #include "core/AfrLoop.h"
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
+#include "core/recognition/AfrNotify.h"
 
 #include <vector>
 
@@ -402,8 +403,7 @@ int AFR_BODY::ClassifyFaces(const AFR_Lin_List& faces, bool notify, bool withDfs
 }
 
 int AFR_BODY::Initialise() {
-  if (afr_notify_application(FRAfrCallBack.MessageCode(FRAfrCallBackRows::PRE_INIT), nullptr) == 0)
-    return 0;
+  if (fr::core::NotifyAfr(FRAfrCallBackRows::PRE_INIT, nullptr) == 0) return 0;
   const int n = GetFaceCount();
   for (int i = 0; i < n; ++i) {
     if (afr_notify_application(0, nullptr) == 0) return 0;
@@ -412,10 +412,7 @@ int AFR_BODY::Initialise() {
   }
   AttachCflDataAll();
   if (ClassifyFaces(m_faces, true, true) == 0) return 0;
-  return afr_notify_application(FRAfrCallBack.MessageCode(FRAfrCallBackRows::POST_INIT), nullptr) !=
-                 0
-             ? 1
-             : 0;
+  return fr::core::NotifyAfr(FRAfrCallBackRows::POST_INIT, nullptr) != 0 ? 1 : 0;
 }
 
 void AFR_BODY::PreparePass() {

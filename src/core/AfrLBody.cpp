@@ -1,6 +1,5 @@
 #include "core/AfrLBody.h"
 
-#include "base/messages/FRNotificationHub.h"
 #include "blends/extractor/AfrMessages.h"
 #include "core/AfrFace.h"
 #include "core/AfrLRegion.h"
@@ -8,6 +7,7 @@
 #include "core/control/AfrControls.h"
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "core/recognition/AfrNotify.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void AFR_LBODY::BuildRings() {
 }
 
 int AFR_LBODY::Initialise() {
-  (void)afr_notify_application(FRAfrCallBack.MessageCode(FRAfrCallBackRows::PRE_INIT), nullptr);
+  (void)fr::core::NotifyAfr(FRAfrCallBackRows::PRE_INIT, nullptr);
   BuildRings();
   const int n = m_classifiedAfrFaces.num_entry();
   const auto face = [&](int i) { return static_cast<AFR_FACE*>(m_classifiedAfrFaces[i]); };
@@ -96,10 +96,7 @@ int AFR_LBODY::Initialise() {
     for (int i = 0; i < n; ++i) face(i)->AttachLocalCflData();
   }
   (void)ClassifyFaces(m_classifiedAfrFaces, false, true);
-  return afr_notify_application(FRAfrCallBack.MessageCode(FRAfrCallBackRows::POST_INIT), nullptr) !=
-                 0
-             ? 1
-             : 0;
+  return fr::core::NotifyAfr(FRAfrCallBackRows::POST_INIT, nullptr) != 0 ? 1 : 0;
 }
 
 int AFR_LBODY::Update(AFR_Lin_List& faces, int replace) {

@@ -1,8 +1,7 @@
 #include "core/control/AfrSession.h"
 
-#include "base/messages/FRBaseMessages.h"
-#include "base/messages/FRNotificationHub.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
+#include "core/recognition/AfrNotify.h"
 #include "modeler/attributes/DELFAS_ATTRIBUTE.h"
 #include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
@@ -29,21 +28,12 @@ constexpr int Index(AfrAttribDef which) { return static_cast<int>(which); }
 // Every link object alive; the set owns them.
 LiveAttribs<LNK_PARTLINK_ATTRIB>& Links() { return LiveAttribs<LNK_PARTLINK_ATTRIB>::instance(); }
 
-void NotifyException() {
-  int zero = 0;
-  try {
-    (void)afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
-                                 &zero);
-  } catch (...) {
-  }
-}
-
 template <class Work>
 int Guarded(Work work) {
   try {
     return work();
   } catch (...) {
-    NotifyException();
+    fr::core::NotifyAfrException();
     return 0;
   }
 }
