@@ -5,16 +5,12 @@
 
 afr_globals* afr_glob_ptr = nullptr;
 
-afr_globals::afr_globals() : m_stack(new AFR_Lin_List), m_queue(new AFR_Lin_List) {
+afr_globals::afr_globals()
+    : m_stack(std::make_unique<AFR_Lin_List>()), m_queue(std::make_unique<AFR_Lin_List>()) {
   afr_glob_ptr = this;
 }
 
 afr_globals::~afr_globals() {
-  m_featureId = 0;
-  delete m_stack;
-  delete m_queue;
-  m_stack = nullptr;
-  m_queue = nullptr;
   // A record made while another lived must not leave the other's run without its globals.
   if (afr_glob_ptr == this) afr_glob_ptr = nullptr;
 }

@@ -9,6 +9,8 @@
 
 #include "base/containers/AFRList.h"
 
+#include <memory>
+
 class AFR_Lin_List;
 
 class afr_globals {
@@ -17,7 +19,7 @@ class afr_globals {
   afr_globals();
   afr_globals(const afr_globals&) = delete;
   afr_globals& operator=(const afr_globals&) = delete;
-  // Frees both lists; afr_glob_ptr becomes null when it points here.
+  // afr_glob_ptr becomes null when it points here.
   ~afr_globals();
 
   int GetPass() const { return m_pass; }
@@ -26,14 +28,14 @@ class afr_globals {
   int afr_get_fea_id() { return ++m_featureId; }
 
   // Owned by the record; never null while it lives.
-  AFR_Lin_List* stack() const { return m_stack; }
-  AFR_Lin_List* queue() const { return m_queue; }
+  AFR_Lin_List* stack() const { return m_stack.get(); }
+  AFR_Lin_List* queue() const { return m_queue.get(); }
 
  private:
   int m_pass = 0;
   int m_featureId = 0;
-  AFR_Lin_List* m_stack;
-  AFR_Lin_List* m_queue;
+  std::unique_ptr<AFR_Lin_List> m_stack;
+  std::unique_ptr<AFR_Lin_List> m_queue;
 };
 
 // Null outside a run.
