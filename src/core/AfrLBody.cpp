@@ -13,13 +13,13 @@ namespace {
 
 constexpr int kFaceSetRefused = 0xF00;
 
-void AddAdjacent(int face, MODENT_LIST& to, const MODENT_LIST* skip1, const MODENT_LIST* skip2) {
+// Adds the faces adjacent to the face that are not in skip.
+void AddAdjacent(int face, MODENT_LIST& to, const MODENT_LIST* skip = nullptr) {
   MODENT_LIST adjacent;
   (void)MOD_FACE(face).get_adjacent_faces(adjacent);
   for (int i = 0; i < adjacent.num_ents(); ++i) {
     const int g = adjacent.get(i);
-    if ((skip1 && skip1->find(g)) || (skip2 && skip2->find(g))) continue;
-    (void)to.add(g);
+    if (!skip || !skip->find(g)) (void)to.add(g);
   }
 }
 
@@ -53,15 +53,14 @@ void AFR_LBODY::BuildRings() {
   }
   m_nearFaces = m_regionFaces;
   const int regionCount = m_regionFaces.num_ents();
-  for (int i = 0; i < regionCount; ++i)
-    AddAdjacent(m_regionFaces.get(i), m_nearFaces, nullptr, nullptr);
+  for (int i = 0; i < regionCount; ++i) AddAdjacent(m_regionFaces.get(i), m_nearFaces);
   for (int i = regionCount; i < m_nearFaces.num_ents(); ++i) {
-    AddAdjacent(m_nearFaces.get(i), m_outerFaces, &m_nearFaces, nullptr);
+    AddAdjacent(m_nearFaces.get(i), m_outerFaces, &m_nearFaces);
   }
   MODENT_LIST work = m_nearFaces;
   work.push(m_outerFaces);
   for (int i = 0; i < m_outerFaces.num_ents(); ++i) {
-    AddAdjacent(m_outerFaces.get(i), work, nullptr, nullptr);
+    AddAdjacent(m_outerFaces.get(i), work);
   }
   m_recordFaces.push(work);
 
