@@ -97,18 +97,9 @@ std::string featureEntry(const Part& part, const void* list, int id) {
   (void)afr_get_feature_axis(list, id, axis);
   out += ",\n         \"depth\": " + number(depth) + ", \"axis\": [" + number(axis[0]) + ", " +
          number(axis[1]) + ", " + number(axis[2]) + "]";
-  std::string shapes;
+  // Each end profile's name, and its named dimensions.
+  std::string shapes, profiles;
   for (int b = 1; b <= 2; ++b) {
-    char name[32] = {0};
-    if (!afr_get_shape_name(list, id, b, name, sizeof name - 1)) continue;
-    shapes += (shapes.empty() ? "" : ", ") + quoted(name);
-  }
-  out += ", \"shapes\": [" + shapes + "]";
-  // The shape kind's parameter string and each end profile's named dimensions.
-  std::unique_ptr<char[]> kind(afr_get_feature_shape(list, id));
-  out += ",\n         \"shape\": " + (kind ? quoted(kind.get()) : std::string("null")) +
-         ", \"profiles\": [";
-  for (int b = 1, first = 1; b <= 2; ++b) {
     char name[32] = {0};
     if (!afr_get_shape_name(list, id, b, name, sizeof name - 1)) continue;
     std::string params;
@@ -118,11 +109,16 @@ std::string featureEntry(const Part& part, const void* list, int id) {
       if (!afr_get_shape_parameter(list, id, b, c, param, sizeof param - 1, value)) continue;
       params += (params.empty() ? "" : ", ") + quoted(param) + ": " + number(value);
     }
-    out += (first ? "" : ", ") + std::string("{\"name\": ") + quoted(name) +
-           ", \"parameters\": {" + params + "}}";
-    first = 0;
+    const char* separator = shapes.empty() ? "" : ", ";
+    shapes += separator + quoted(name);
+    profiles += separator + std::string("{\"name\": ") + quoted(name) + ", \"parameters\": {" +
+                params + "}}";
   }
-  out += "]";
+  // The shape kind's parameter string.
+  std::unique_ptr<char[]> kind(afr_get_feature_shape(list, id));
+  out += ", \"shapes\": [" + shapes +
+         "],\n         \"shape\": " + (kind ? quoted(kind.get()) : std::string("null")) +
+         ", \"profiles\": [" + profiles + "]";
   const int solid = afr_get_atomic_featsolid(list, id);
   double amount = 0.0;
   if (solid && MOD_BODY(solid).volume(amount))
@@ -160,7 +156,7 @@ int runAtomic(const std::vector<std::string>& args) {
   std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
                     ",\n  \"bodies\": [";
   bool failed = false;
-  for (size_t i = 0; i < part.bodies.size() && !failed; ++i) {
+  for (size_t i = 0; i < part.bodies.size(); ++i) {
     const int body = part.bodies[i];
     if (!afr_initialize(body, "fabscape")) {
       std::fprintf(stderr, "fabscape: %s: the recognition core could not start\n",
