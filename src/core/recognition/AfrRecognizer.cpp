@@ -13,7 +13,6 @@
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrNotify.h"
 
-#include <cstdio>
 #include <set>
 
 int afr_local_run_flag = 0;
@@ -374,9 +373,6 @@ int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** face
 
   MOD_BODY solid = (*feature)->GetSolid();
   if (!applied) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Update failed! Solid was created using method #%d",
-                  (*feature)->GetFscMethod());
     if (NotifyAfr(FRAfrCallBackRows::AFR_UPDATION_FAILURE, &solid) == 0) {
       dropFeature();
       return AFR_FOUND_STOP | AFR_FOUND_REJECTED;
