@@ -38,18 +38,12 @@ bool TakesFaceOfEarlierFeature(const AFR_ATOMIC_FEATURE& feature) {
 
 int Passes() { return afr_controls::getAdvanceRecognitionPhase() ? 3 : 2; }
 
-// A try whose completion asks for its seed again puts it back on the list it came from.
-int TryAndRetry(AFR_FACE* face, AFR_BODY* body, AFR_Lin_List* features, AFR_Lin_List& from) {
+// Runs the try; one whose completion asks for its seed again puts the seed back on the list
+// it came from.
+template <typename Try>
+int TryAndRetry(AFR_FACE* face, AFR_Lin_List& from, Try tryOne) {
   g_retrySeed = false;
-  int result = afr_try_candidate(face, body, features);
-  if (g_retrySeed && result == 1) from.push(face);
-  g_retrySeed = false;
-  return result;
-}
-
-int TryLocalAndRetry(AFR_FACE* face, AFR_LBODY* body, AFR_Lin_List* features, AFR_Lin_List& from) {
-  g_retrySeed = false;
-  int result = afr_try_local_candidate(face, body, features);
+  const int result = tryOne();
   if (g_retrySeed && result == 1) from.push(face);
   g_retrySeed = false;
   return result;
@@ -83,7 +77,10 @@ const LoopKind kWholeBody = {
     [](feature_clue* c, AFR_BODY*, AFR_Lin_List* q, AFR_Lin_List* out) {
       c->collect_from_list(q, out);
     },
-    TryAndRetry, false};
+    [](AFR_FACE* f, AFR_BODY* b, AFR_Lin_List* features, AFR_Lin_List& from) {
+      return TryAndRetry(f, from, [&] { return afr_try_candidate(f, b, features); });
+    },
+    false};
 
 AFR_LBODY* Local(AFR_BODY* body) { return static_cast<AFR_LBODY*>(body); }
 
@@ -95,7 +92,7 @@ const LoopKind kLocal = {
       c->collect_from_list_local(Local(b), q, out);
     },
     [](AFR_FACE* f, AFR_BODY* b, AFR_Lin_List* features, AFR_Lin_List& from) {
-      return TryLocalAndRetry(f, Local(b), features, from);
+      return TryAndRetry(f, from, [&] { return afr_try_local_candidate(f, Local(b), features); });
     },
     true};
 
