@@ -5,10 +5,8 @@
 
 // ---- AFR_FACE_HINTS ----
 
-AFR_FACE_HINTS::~AFR_FACE_HINTS() { delete m_adjacentFaces; }
-
 void AFR_FACE_HINTS::AddAdjacentFace(const MOD_FACE& face) {
-  if (!m_adjacentFaces) m_adjacentFaces = new AFRList<int>;
+  if (!m_adjacentFaces) m_adjacentFaces = std::make_unique<AFRList<int>>();
   (void)m_adjacentFaces->add(face.data());
 }
 
@@ -20,9 +18,10 @@ int AFR_FACE_HINTS::HasAdjacentFace(const MOD_FACE& face) const {
 
 AFR_FACE_NODE::AFR_FACE_NODE(const MOD_FACE& partFace, const MOD_FACE& solidFace,
                              AFR_FACE_TYPE kind)
-    : m_partFace(partFace), m_solidFace(solidFace), m_kind(kind), m_hints(new AFR_FACE_HINTS) {}
-
-AFR_FACE_NODE::~AFR_FACE_NODE() { delete m_hints; }
+    : m_partFace(partFace),
+      m_solidFace(solidFace),
+      m_kind(kind),
+      m_hints(std::make_unique<AFR_FACE_HINTS>()) {}
 
 int AFR_FACE_NODE::IsCreatedKind(const AFR_FACE_NODE* node) {
   if (!node) return 0;

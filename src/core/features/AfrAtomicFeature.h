@@ -16,6 +16,7 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <cstdio>
+#include <memory>
 
 class AFR_ATOMIC_FEATURE;
 class AFR_Lin_List;
@@ -65,7 +66,6 @@ class AFR_FACE_HINTS {
   AFR_FACE_HINTS() = default;
   AFR_FACE_HINTS(const AFR_FACE_HINTS&) = delete;
   AFR_FACE_HINTS& operator=(const AFR_FACE_HINTS&) = delete;
-  ~AFR_FACE_HINTS();
 
   int GetExtend() const { return m_extend; }
   int GetReverse() const { return m_reverse; }
@@ -79,13 +79,13 @@ class AFR_FACE_HINTS {
   void AddAdjacentFace(const MOD_FACE& face);
   // 0 without a list.
   int HasAdjacentFace(const MOD_FACE& face) const;
-  const AFRList<int>* GetAdjacentFaces() const { return m_adjacentFaces; }
+  const AFRList<int>* GetAdjacentFaces() const { return m_adjacentFaces.get(); }
 
  private:
   int m_extend = 0;
   int m_reverse = 0;
   int m_createdSide = 0;
-  AFRList<int>* m_adjacentFaces = nullptr;  // owned
+  std::unique_ptr<AFRList<int>> m_adjacentFaces;
   int m_exclude = 0;
 };
 
@@ -94,7 +94,6 @@ class AFR_FACE_NODE {
   AFR_FACE_NODE(const MOD_FACE& partFace, const MOD_FACE& solidFace, AFR_FACE_TYPE kind);
   AFR_FACE_NODE(const AFR_FACE_NODE&) = delete;
   AFR_FACE_NODE& operator=(const AFR_FACE_NODE&) = delete;
-  ~AFR_FACE_NODE();
 
   const MOD_FACE& GetPartFace() const { return m_partFace; }
   void SetPartFace(const MOD_FACE& face) { m_partFace = face; }
@@ -104,7 +103,7 @@ class AFR_FACE_NODE {
   void SetKind(AFR_FACE_TYPE kind) { m_kind = kind; }
   AFR_FACE_NODE* GetNext() const { return m_next; }
   void SetNext(AFR_FACE_NODE* next) { m_next = next; }
-  AFR_FACE_HINTS* GetHints() const { return m_hints; }
+  AFR_FACE_HINTS* GetHints() const { return m_hints.get(); }
   MODENT_LIST& GetEntities1() { return m_entities1; }
   MODENT_LIST& GetEntities2() { return m_entities2; }
 
@@ -120,7 +119,7 @@ class AFR_FACE_NODE {
   MOD_FACE m_solidFace;
   AFR_FACE_TYPE m_kind;
   AFR_FACE_NODE* m_next = nullptr;
-  AFR_FACE_HINTS* m_hints;  // owned
+  std::unique_ptr<AFR_FACE_HINTS> m_hints;
   MODENT_LIST m_entities1;
   MODENT_LIST m_entities2;
 };
