@@ -10,18 +10,22 @@ namespace {
 using fr::core::AfrShapeView;
 using fr::core::GetSolidsHooks;
 
-// The first entry whose feature has the id; false when none.
-bool FindView(const void* list, int id, AfrShapeView& view) {
+// The position of the first entry whose feature has the id, with its view; -1 when none.
+int FindEntry(const void* list, int id, AfrShapeView& view) {
   const fr::core::SolidsHooks& hooks = GetSolidsHooks();
   for (int i = 0, n = hooks.resultCount(list); i < n; ++i) {
     AfrShapeView entry;
     if (hooks.viewResultEntry(list, i, entry) && entry.feature &&
         entry.feature->GetFeatureId() == id) {
       view = entry;
-      return true;
+      return i;
     }
   }
-  return false;
+  return -1;
+}
+
+bool FindView(const void* list, int id, AfrShapeView& view) {
+  return FindEntry(list, id, view) >= 0;
 }
 
 AFR_ATOMIC_FEATURE* Find(const void* list, int id) {
@@ -177,14 +181,9 @@ int afr_get_interacting_featinfo(const void* list, int id, int k, int& otherId,
 
 char* afr_get_feature_shape(const void* list, int id) {
   return Guard(list, static_cast<char*>(nullptr), [&]() -> char* {
-    const fr::core::SolidsHooks& hooks = GetSolidsHooks();
-    for (int i = 0, n = hooks.resultCount(list); i < n; ++i) {
-      AfrShapeView entry;
-      if (hooks.viewResultEntry(list, i, entry) && entry.feature &&
-          entry.feature->GetFeatureId() == id)
-        return hooks.resultParameterString(list, i);
-    }
-    return nullptr;
+    AfrShapeView view;
+    const int i = FindEntry(list, id, view);
+    return i >= 0 ? GetSolidsHooks().resultParameterString(list, i) : nullptr;
   });
 }
 
