@@ -10,7 +10,6 @@
 #include "core/AfrTypes.h"
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
-#include "core/detail/FaceAt.h"
 #include "core/facesets/AfrFaceSetWalks.h"
 #include "core/facesets/AfrHoleWallFaceSets.h"
 #include "core/features/AfrAtomicFeature.h"
@@ -25,8 +24,6 @@ using fr::core::DoubleBlindAllowed;
 using fr::core::PocketHolesAllowed;
 using fr::core::RoundHolesAllowed;
 using fr::core::VolumeTypeAllowed;
-
-using fr::core::FaceAt;
 
 namespace {
 
@@ -130,7 +127,7 @@ int BlindCornerVolume(int l, int m, int g, int k, int r, int v, int B, int w) {
 
 AFRList<int> KernelFaces(const AFR_Lin_List& faces) {
   AFRList<int> tags;
-  for (int i = 0; i < faces.num_entry(); ++i) tags.push(FaceAt(faces, i)->GetFace().data());
+  for (int i = 0; i < faces.num_entry(); ++i) tags.push(GetListEntry(faces, i)->GetFace().data());
   return tags;
 }
 
@@ -143,11 +140,11 @@ void AddBlendFacesOfBlindSet(AFR_FACE* floor, AFR_Lin_List& walls, const AFR_Lin
   AFR_Lin_List between, around;
   for (int i = 0; i < tops.num_entry(); ++i) {
     for (int k = 0; k < ends.num_entry(); ++k)
-      between.add(BlendFacesBetween(FaceAt(tops, i), FaceAt(ends, k)));
+      between.add(BlendFacesBetween(GetListEntry(tops, i), GetListEntry(ends, k)));
   }
   for (int i = 0; i < ends.num_entry(); ++i) {
     for (int k = 0; k < ends.num_entry(); ++k) {
-      if (i != k) between.add(BlendFacesBetween(FaceAt(ends, i), FaceAt(ends, k)));
+      if (i != k) between.add(BlendFacesBetween(GetListEntry(ends, i), GetListEntry(ends, k)));
     }
   }
   const auto gather = [&](AFR_FACE* face) {
@@ -155,12 +152,12 @@ void AddBlendFacesOfBlindSet(AFR_FACE* floor, AFR_Lin_List& walls, const AFR_Lin
     AFR_Lin_List neighbours;
     (void)face->GetAdjacentFaces(neighbours, 0, 1, nullptr);
     for (int i = 0; i < neighbours.num_entry(); ++i) {
-      AFR_FACE* n = FaceAt(neighbours, i);
+      AFR_FACE* n = GetListEntry(neighbours, i);
       if (n->IsCflMarked() && n->GetDts6() == 0 && !between.find(n)) (void)around.add(n);
     }
   };
   gather(floor);
-  for (int i = 0; i < walls.num_entry(); ++i) gather(FaceAt(walls, i));
+  for (int i = 0; i < walls.num_entry(); ++i) gather(GetListEntry(walls, i));
   walls.add(around);
   ends.add(between);
 }
@@ -170,16 +167,16 @@ void AddBlendFacesOfThroughSet(const AFR_Lin_List& clueFaces, const AFR_Lin_List
   AFR_Lin_List between, around;
   for (int i = 0; i < ends.num_entry(); ++i) {
     for (int k = 0; k < clueFaces.num_entry(); ++k) {
-      between.add(BlendFacesBetween(FaceAt(ends, i), FaceAt(clueFaces, k)));
+      between.add(BlendFacesBetween(GetListEntry(ends, i), GetListEntry(clueFaces, k)));
     }
     for (int k = 0; k < tops.num_entry(); ++k)
-      between.add(BlendFacesBetween(FaceAt(ends, i), FaceAt(tops, k)));
+      between.add(BlendFacesBetween(GetListEntry(ends, i), GetListEntry(tops, k)));
   }
   for (int i = 0; i < walls.num_entry(); ++i) {
     AFR_Lin_List neighbours;
-    (void)FaceAt(walls, i)->GetAdjacentFaces(neighbours, 0, 1, nullptr);
+    (void)GetListEntry(walls, i)->GetAdjacentFaces(neighbours, 0, 1, nullptr);
     for (int k = 0; k < neighbours.num_entry(); ++k) {
-      AFR_FACE* n = FaceAt(neighbours, k);
+      AFR_FACE* n = GetListEntry(neighbours, k);
       if (n->IsCflMarked() && !between.find(n)) (void)around.add(n);
     }
   }
@@ -199,9 +196,9 @@ int CheckMultiChainWalls(AFR_Lin_List& walls, AFR_Lin_List& tops, int* innerLoop
     AFR_Lin_List next;
     for (int i = 0; i < ring.num_entry(); ++i) {
       AFR_Lin_List neighbours;
-      (void)FaceAt(ring, i)->GetAdjacentFaces(neighbours, 0, 0, nullptr);
+      (void)GetListEntry(ring, i)->GetAdjacentFaces(neighbours, 0, 0, nullptr);
       for (int k = 0; k < neighbours.num_entry(); ++k) {
-        AFR_FACE* n = FaceAt(neighbours, k);
+        AFR_FACE* n = GetListEntry(neighbours, k);
         if (visited.find(n) || ring.find(n)) continue;
         if (n->GetDfs0() != 1) {
           candidate = n;
@@ -213,11 +210,11 @@ int CheckMultiChainWalls(AFR_Lin_List& walls, AFR_Lin_List& tops, int* innerLoop
     if (candidate) {
       for (int i = 0; i < ring.num_entry(); ++i) {
         (void)walls.add(ring[i]);
-        if (innerLoops && FaceAt(ring, i)->GetDts3() > 0) *innerLoops = 1;
+        if (innerLoops && GetListEntry(ring, i)->GetDts3() > 0) *innerLoops = 1;
       }
       AFR_LOOP* loop = nullptr;
       for (int i = 0; i < ring.num_entry() && !loop; ++i)
-        (void)FindCommonCoedge(candidate, FaceAt(ring, i), &loop);
+        (void)FindCommonCoedge(candidate, GetListEntry(ring, i), &loop);
       if (!loop || loop->IsExternal()) return 0;
       tops.clear();
       tops.push(candidate);
@@ -260,14 +257,14 @@ int LoopClosesOnOneFace(AFR_LOOP* loop) {
 
 void faceset_planar_faces(const AFR_Lin_List& faces, AFR_Lin_List& out) {
   for (int i = 0; i < faces.num_entry(); ++i) {
-    if (Planar(FaceAt(faces, i))) (void)out.add(faces[i]);
+    if (Planar(GetListEntry(faces, i))) (void)out.add(faces[i]);
   }
 }
 
 int faces_normals_parallel(const AFR_Lin_List& faces, FRUnitVector& direction) {
   bool any = false;
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(faces, i);
+    AFR_FACE* face = GetListEntry(faces, i);
     if (face->GetFace().isNULL()) continue;
     const FRUnitVector normal = face->GetFace().planar_normal();
     if (!any && direction == FRNullUnitVector) direction = normal;
@@ -306,7 +303,7 @@ int faceset_choose_extrusion_base(AFR_FACE* clue, const AFR_Lin_List& faces, AFR
   faceset_planar_faces(faces, planar);
   if (planar.num_entry() == 0) return 0;
   for (int i = 0; i < planar.num_entry(); ++i) {
-    AFR_FACE* q = FaceAt(planar, i);
+    AFR_FACE* q = GetListEntry(planar, i);
     if (q->GetFaceType() != CEF || q->GetFace().isNULL()) continue;
     AFR_Lin_List neighbours, walls, endGroup;
     (void)q->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
@@ -316,7 +313,7 @@ int faceset_choose_extrusion_base(AFR_FACE* clue, const AFR_Lin_List& faces, AFR
     endGroup.push(q);
     for (int k = 0; k < neighbours.num_entry(); ++k) {
       AFR_Lin_List beyond;
-      (void)FaceAt(neighbours, k)->GetEffectiveAdjacentFaces(beyond, 0, 0, nullptr);
+      (void)GetListEntry(neighbours, k)->GetEffectiveAdjacentFaces(beyond, 0, 0, nullptr);
       for (int j = 0; j < beyond.num_entry(); ++j) {
         if (faces.find(beyond[j]) && !walls.find(beyond[j])) (void)endGroup.add(beyond[j]);
       }
@@ -335,7 +332,7 @@ int faceset_choose_extrusion_base(AFR_FACE* clue, const AFR_Lin_List& faces, AFR
     return 1;
   }
   for (int i = 0; i < candidates.num_entry(); ++i) {
-    AFR_FACE* q = FaceAt(candidates, i);
+    AFR_FACE* q = GetListEntry(candidates, i);
     if (q->GetFaceType() != CEF || q->GetDts3() > 0) continue;
     if (!base || (q->GetDts1() >= base->GetDts1() && q->GetDts4() < base->GetDts4())) base = q;
   }
@@ -354,7 +351,7 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   (void)faceset_collect_dfs0_walls(floor, walls);
   for (int i = 0; i < walls.num_entry(); ++i) {
     AFR_Lin_List neighbours;
-    (void)FaceAt(walls, i)->GetAdjacentFaces(neighbours, 0, 0, nullptr);
+    (void)GetListEntry(walls, i)->GetAdjacentFaces(neighbours, 0, 0, nullptr);
     int touching = 0;
     for (int k = 0; k < neighbours.num_entry(); ++k) touching += walls.find(neighbours[k]) ? 1 : 0;
     if (touching >= 3) return 0;
@@ -367,7 +364,7 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
     const FRUnitVector normal = floor->GetFace().planar_normal();
     double height = -1.0;
     for (int i = 0; i < tops.num_entry(); ++i) {
-      AFR_FACE* top = FaceAt(tops, i);
+      AFR_FACE* top = GetListEntry(tops, i);
       if (!Planar(top) || !(top->GetFace().planar_normal() == normal)) continue;
       const double h = floor->GetPlaneDistance(top);
       if (std::fabs(height + 1.0) < FR_RESABS) {
@@ -378,8 +375,8 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
     }
   }
 
-  AFR_FACE* w0 = FaceAt(walls, 0);
-  AFR_FACE* t0 = FaceAt(tops, 0);
+  AFR_FACE* w0 = GetListEntry(walls, 0);
+  AFR_FACE* t0 = GetListEntry(tops, 0);
   const int closedWall = ClosedWallFlag(w0);
   const int c = Through(floor, w0);
   int subType = FEA_BLIND, volume = VOLUME_DEPRESSION;
@@ -394,9 +391,9 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
     } else if (tops.num_entry() == walls.num_entry() && walls.num_entry() > 3) {
       if (CheckMultiChainWalls(walls, tops) != 1) return 0;
       for (int i = 0; i < walls.num_entry(); ++i) {
-        if (FaceAt(walls, i)->GetKind() == 2) return 0;
+        if (GetListEntry(walls, i)->GetKind() == 2) return 0;
       }
-      t0 = FaceAt(tops, 0);
+      t0 = GetListEntry(tops, 0);
     }
     const int d = Towards(t0, walls, 0);
     if (c == AFR_EDGE_NOT_CONVEX && d == AFR_EDGE_CONVEX) {
@@ -417,7 +414,7 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   candidates.add(walls);
   const FRUnitVector normal = floor->GetFace().planar_normal();
   for (int i = 0; i < tops.num_entry(); ++i) {
-    AFR_FACE* top = FaceAt(tops, i);
+    AFR_FACE* top = GetListEntry(tops, i);
     if (Planar(top) && parallel(top->GetFace().planar_normal(), normal) != 0)
       (void)candidates.add(top);
   }
@@ -450,12 +447,13 @@ int GrowThroughPocketFaceSet(AFR_LOOP* loop, AFR_CLUE_FACESET*& out, int variant
   if (faceset_collect_outer_neighbours(sides, face, tops) == 0) return 0;
   if (!variant && faceset_walls_consistent(tops, walls, face) != 1) return 0;
 
-  AFR_FACE* q = walls.num_entry() > 0 ? FaceAt(walls, 0) : (variant ? FaceAt(others, 0) : nullptr);
+  AFR_FACE* q = walls.num_entry() > 0 ? GetListEntry(walls, 0)
+                                      : (variant ? GetListEntry(others, 0) : nullptr);
   const int closedWall = ClosedWallFlag(q);
   if (tops.num_entry() == 1) {
     if (!variant) {
       AFR_LOOP* topLoop = nullptr;
-      if (!FindEffectiveCommonCoedge(FaceAt(tops, 0), q, &topLoop) || !topLoop ||
+      if (!FindEffectiveCommonCoedge(GetListEntry(tops, 0), q, &topLoop) || !topLoop ||
           topLoop->IsExternal())
         return 0;
     }
@@ -468,10 +466,10 @@ int GrowThroughPocketFaceSet(AFR_LOOP* loop, AFR_CLUE_FACESET*& out, int variant
     if (!decided) {
       AFR_FACE* opening = nullptr;
       for (int i = 0; i < tops.num_entry() && !opening; ++i) {
-        AFR_FACE* t = FaceAt(tops, i);
+        AFR_FACE* t = GetListEntry(tops, i);
         for (int k = 0; k < walls.num_entry() && !opening; ++k) {
           AFR_LOOP* topLoop = nullptr;
-          if (!FindEffectiveCommonCoedge(t, FaceAt(walls, k), &topLoop) || !topLoop ||
+          if (!FindEffectiveCommonCoedge(t, GetListEntry(walls, k), &topLoop) || !topLoop ||
               topLoop->IsExternal()) {
             continue;
           }
@@ -488,11 +486,12 @@ int GrowThroughPocketFaceSet(AFR_LOOP* loop, AFR_CLUE_FACESET*& out, int variant
       if (opening) {
         bool otherWithInner = false;
         for (int i = 0; i < tops.num_entry(); ++i) {
-          if (FaceAt(tops, i) != opening && FaceAt(tops, i)->GetDts3() > 0) otherWithInner = true;
+          if (GetListEntry(tops, i) != opening && GetListEntry(tops, i)->GetDts3() > 0)
+            otherWithInner = true;
         }
         if (!otherWithInner) {
           for (int i = 0; i < tops.num_entry(); ++i) {
-            if (FaceAt(tops, i) != opening) (void)walls.add(tops[i]);
+            if (GetListEntry(tops, i) != opening) (void)walls.add(tops[i]);
           }
           tops.clear();
           tops.push(opening);
@@ -505,7 +504,7 @@ int GrowThroughPocketFaceSet(AFR_LOOP* loop, AFR_CLUE_FACESET*& out, int variant
 
   const int type = variant ? FEA_VIRTUAL_HOLE : FEA_HOLE;
   const int c = Through(face, q);
-  const int d = Towards(FaceAt(tops, 0), walls, 0);
+  const int d = Towards(GetListEntry(tops, 0), walls, 0);
   int volume = VOLUME_NOT_SET;
   if (c == AFR_EDGE_CONVEX) {
     if (d != AFR_EDGE_CONVEX && !variant) return 0;
@@ -532,8 +531,8 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   AFR_FACE* better = nullptr;
   if (!Planar(floor)) {
     for (int i = 0; i < walls.num_entry() && !better; ++i) {
-      if (Planar(FaceAt(walls, i)) && FaceAt(walls, i)->GetClueType() == BLIND_DB_SLOT)
-        better = FaceAt(walls, i);
+      if (Planar(GetListEntry(walls, i)) && GetListEntry(walls, i)->GetClueType() == BLIND_DB_SLOT)
+        better = GetListEntry(walls, i);
     }
   } else {
     (void)faceset_pick_simplest_face(floor, walls, better);
@@ -551,19 +550,19 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   if (ends.num_entry() == 0) return 0;
   ends.add(sides);
   if (faceset_collect_outer_neighbours(walls, floor, tops) == 0) return 0;
-  AFR_FACE* w0 = FaceAt(walls, 0);
-  AFR_FACE* e0 = FaceAt(ends, 0);
+  AFR_FACE* w0 = GetListEntry(walls, 0);
+  AFR_FACE* e0 = GetListEntry(ends, 0);
   const int c = Through(floor, w0);
   if (c == AFR_EDGE_NOT_CONVEX) {
     bool open = false;
     for (int i = 0; i < ends.num_entry() && !open; ++i)
-      open = Through(floor, FaceAt(ends, i)) != AFR_EDGE_NOT_CONVEX;
+      open = Through(floor, GetListEntry(ends, i)) != AFR_EDGE_NOT_CONVEX;
     if (!open) return 0;
   }
   int trailing = 0;
   AFR_Lin_List kept;
   for (int i = 0; i < tops.num_entry(); ++i) {
-    if (ShareVertex(FaceAt(tops, i), floor)) {
+    if (ShareVertex(GetListEntry(tops, i), floor)) {
       trailing = 1;
     } else {
       kept.push(tops[i]);
@@ -574,8 +573,8 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   for (int i = 0; i < tops.num_entry() && !opening; ++i) {
     bool all = true;
     for (int k = 0; k < walls.num_entry() && all; ++k)
-      all = AreAdjacentThroughBlend(FaceAt(tops, i), FaceAt(walls, k));
-    if (all) opening = FaceAt(tops, i);
+      all = AreAdjacentThroughBlend(GetListEntry(tops, i), GetListEntry(walls, k));
+    if (all) opening = GetListEntry(tops, i);
   }
   if (!opening) return 0;
 
@@ -590,7 +589,7 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
       bool inner = false;
       for (int i = 0; i < walls.num_entry() && !inner; ++i) {
         AFR_LOOP* l = nullptr;
-        inner = FindEffectiveCommonCoedge(e0, FaceAt(walls, i), &l) && l && !l->IsExternal();
+        inner = FindEffectiveCommonCoedge(e0, GetListEntry(walls, i), &l) && l && !l->IsExternal();
       }
       if (!inner) return 0;
     }
@@ -614,7 +613,7 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   if (!VolumeTypeAllowed(volume)) return 0;
   if (volume == VOLUME_DEPRESSION) {
     for (int i = 0; i < walls.num_entry(); ++i) {
-      if (NeighbourRuns(FaceAt(walls, i)) > 4) return 0;
+      if (NeighbourRuns(GetListEntry(walls, i)) > 4) return 0;
     }
   } else if (volume == VOLUME_PROTRUSION) {
     if (sides.num_entry() > 1 && floor->GetDts4() != 0) return 0;
@@ -648,7 +647,7 @@ int GrowBlindCornerSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out, int oute
     (void)floor->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
     AFR_FACE* candidate = nullptr;
     for (int i = 0; i < neighbours.num_entry(); ++i) {
-      AFR_FACE* n = FaceAt(neighbours, i);
+      AFR_FACE* n = GetListEntry(neighbours, i);
       if (!Planar(n) || n->GetFaceType() != CEF || n->GetClueType() != BLIND_DB_C_SLOT) continue;
       if (floorQuad && quadPolygon(n)) continue;
       candidate = n;
@@ -681,9 +680,9 @@ int GrowBlindCornerSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out, int oute
   AFR_Lin_List ends;
   faceset_collect_open_sides(floor, ends);
   if (ends.num_entry() != 2) return 0;
-  AFR_FACE* e0 = FaceAt(ends, 0);
-  AFR_FACE* e1 = FaceAt(ends, 1);
-  AFR_FACE* w0 = FaceAt(walls, 0);
+  AFR_FACE* e0 = GetListEntry(ends, 0);
+  AFR_FACE* e1 = GetListEntry(ends, 1);
+  AFR_FACE* w0 = GetListEntry(walls, 0);
   const int r = Through(floor, w0);
   AFR_COEDGE* between = FindEffectiveCommonCoedge(e0, e1);
   AFR_COEDGE* toE0 = FindEffectiveCommonCoedge(floor, e0);
@@ -696,7 +695,7 @@ int GrowBlindCornerSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out, int oute
   }
   AFR_Lin_List tops;
   if (faceset_collect_outer_neighbours(walls, floor, tops) != 1) return 0;
-  AFR_FACE* t = FaceAt(tops, 0);
+  AFR_FACE* t = GetListEntry(tops, 0);
   if (!AreAdjacentThroughBlend(t, e1) || !AreAdjacentThroughBlend(t, e0)) return 0;
   const int l = Through(e0, e1), m = Through(t, e0), g = Through(t, e1);
   if (l == UNKNOWN_ANGLE || r == UNKNOWN_ANGLE || m == UNKNOWN_ANGLE || g == UNKNOWN_ANGLE) return 0;
@@ -711,8 +710,8 @@ int GrowBlindCornerSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out, int oute
     if (floor->GetDts1() == 4) {
       AFR_FACE* slotFloor = w0;
       for (int i = 0; i < walls.num_entry(); ++i) {
-        if (Planar(FaceAt(walls, i))) {
-          slotFloor = FaceAt(walls, i);
+        if (Planar(GetListEntry(walls, i))) {
+          slotFloor = GetListEntry(walls, i);
           break;
         }
       }

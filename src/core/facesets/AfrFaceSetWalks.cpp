@@ -7,13 +7,10 @@
 #include "core/AfrFace.h"
 #include "core/AfrLoop.h"
 #include "core/control/AfrControls.h"
-#include "core/detail/FaceAt.h"
 #include "modeler/handles/MILTypes.h"
 
 #include <cmath>
 #include <vector>
-
-using fr::core::FaceAt;
 
 namespace {
 
@@ -26,10 +23,10 @@ int CommonPairConvexity(const AFR_Lin_List& a, const AFR_Lin_List& b, Adjacent a
                         Convexity convexity) {
   int common = -1;
   for (int i = 0; i < b.num_entry(); ++i) {
-    AFR_FACE* fb = FaceAt(b, i);
+    AFR_FACE* fb = GetListEntry(b, i);
     if (!fb || fb->GetDts6() != 0 || fb->GetKind() == 2) continue;
     for (int k = 0; k < a.num_entry(); ++k) {
-      AFR_FACE* fa = FaceAt(a, k);
+      AFR_FACE* fa = GetListEntry(a, k);
       if (!fa || !adjacent(fb, fa)) continue;
       const int c = convexity(fb, fa);
       if (common == -1) {
@@ -57,8 +54,8 @@ int faceset_convexity_check(const AFR_Lin_List& a, const AFR_Lin_List& b, int se
 int faceset_adjacent_walls_have_dts6(const AFR_Lin_List& faces) {
   for (int i = 0; i < faces.num_entry(); ++i) {
     for (int k = i + 1; k < faces.num_entry(); ++k) {
-      if (FaceAt(faces, i)->GetDts6() == 0 && FaceAt(faces, k)->GetDts6() == 0 &&
-          AreAdjacent(FaceAt(faces, i), FaceAt(faces, k))) {
+      if (GetListEntry(faces, i)->GetDts6() == 0 && GetListEntry(faces, k)->GetDts6() == 0 &&
+          AreAdjacent(GetListEntry(faces, i), GetListEntry(faces, k))) {
         return 0;
       }
     }
@@ -70,10 +67,10 @@ int faceset_move_detached_walls(AFR_Lin_List& faces, const AFR_Lin_List& referen
                                 AFR_Lin_List& destination) {
   AFR_Lin_List kept;
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(faces, i);
+    AFR_FACE* face = GetListEntry(faces, i);
     bool attached = false;
     for (int k = 0; k < reference.num_entry() && !attached; ++k) {
-      attached = AreAdjacentThroughBlend(face, FaceAt(reference, k));
+      attached = AreAdjacentThroughBlend(face, GetListEntry(reference, k));
     }
     if (attached) {
       kept.push(face);
@@ -90,7 +87,7 @@ int faceset_edge_convexity_through_blends(AFR_FACE* face, const AFR_Lin_List& fa
   if (!face) return UNKNOWN_ANGLE;
   int common = -1;
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_COEDGE* record = FindEffectiveCommonCoedge(face, FaceAt(faces, i));
+    AFR_COEDGE* record = FindEffectiveCommonCoedge(face, GetListEntry(faces, i));
     if (!record) continue;
     const int c = record->GetEffectiveConvexity();
     if (!all) return c;
@@ -107,14 +104,14 @@ int faceset_collect_outer_neighbours(const AFR_Lin_List& faces, AFR_FACE* seed, 
   if (faces.num_entry() == 0 || !seed) return 0;
   AFR_LOOP* main = seed->GetLoops();
   if (!main) return 0;
-  if (main->GetNext()) main = seed->GetLoopAcross(FaceAt(faces, 0));
+  if (main->GetNext()) main = seed->GetLoopAcross(GetListEntry(faces, 0));
   AFR_Lin_List seedNeighbours;
   (void)seed->GetEffectiveAdjacentFaces(seedNeighbours, 0, 0, nullptr);
   for (int i = 0; i < faces.num_entry(); ++i) {
     AFR_Lin_List neighbours;
-    (void)FaceAt(faces, i)->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
+    (void)GetListEntry(faces, i)->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
     for (int k = 0; k < neighbours.num_entry(); ++k) {
-      AFR_FACE* g = FaceAt(neighbours, k);
+      AFR_FACE* g = GetListEntry(neighbours, k);
       if (g == seed) continue;
       AFR_LOOP* loop = nullptr;
       AFR_COEDGE* record = FindCommonCoedge(seed, g, &loop);
@@ -133,7 +130,7 @@ int faceset_collect_dfs0_walls(AFR_FACE* seed, AFR_Lin_List& out) {
   AFR_Lin_List neighbours;
   (void)seed->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
   for (int i = 0; i < neighbours.num_entry(); ++i) {
-    if (FaceAt(neighbours, i)->GetDfs0() == 1) (void)out.add(neighbours[i]);
+    if (GetListEntry(neighbours, i)->GetDfs0() == 1) (void)out.add(neighbours[i]);
   }
   return 1;
 }
@@ -143,7 +140,7 @@ void faceset_collect_open_sides(AFR_FACE* seed, AFR_Lin_List& out) {
   AFR_Lin_List neighbours;
   (void)seed->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
   for (int i = 0; i < neighbours.num_entry(); ++i) {
-    if (FaceAt(neighbours, i)->GetDfs0() == 0 || seed->GetClueType() == UNKNOWN_CLUE)
+    if (GetListEntry(neighbours, i)->GetDfs0() == 0 || seed->GetClueType() == UNKNOWN_CLUE)
       out.push(neighbours[i]);
   }
 }
@@ -185,8 +182,8 @@ int faceset_walls_consistent(const AFR_Lin_List& walls, const AFR_Lin_List& ends
     std::vector<bool> marked(n, false);
     for (int i = 0; i < n; ++i) {
       for (int j = i + 1; j < n; ++j) {
-        if (AreAdjacentThroughBlend(FaceAt(walls, i), FaceAt(walls, j)) ||
-            FaceAt(walls, i)->GetFace().geometry_is_same(FaceAt(walls, j)->GetFace())) {
+        if (AreAdjacentThroughBlend(GetListEntry(walls, i), GetListEntry(walls, j)) ||
+            GetListEntry(walls, i)->GetFace().geometry_is_same(GetListEntry(walls, j)->GetFace())) {
           marked[i] = marked[j] = true;
         }
       }
@@ -195,7 +192,7 @@ int faceset_walls_consistent(const AFR_Lin_List& walls, const AFR_Lin_List& ends
   }
   int reference = -1;
   for (int i = 0; i < n; ++i) {
-    for (AFR_LOOP* l = FaceAt(walls, i)->GetLoops(); l; l = l->GetNext()) {
+    for (AFR_LOOP* l = GetListEntry(walls, i)->GetLoops(); l; l = l->GetNext()) {
       AFR_COEDGE* first = l->GetFirst();
       if (!first) return 0;
       AFR_COEDGE* c = first;
@@ -221,7 +218,7 @@ int faceset_pick_simplest_face(AFR_FACE* seed, const AFR_Lin_List& faces, AFR_FA
   if (!seed || faces.num_entry() == 0) return 0;
   AFR_FACE* choice = nullptr;
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_FACE* q = FaceAt(faces, i);
+    AFR_FACE* q = GetListEntry(faces, i);
     if (!q || q->GetFace().isNULL()) continue;
     mil_surf_type type = mil_surf_unknown;
     int simplified = 0;
@@ -248,7 +245,7 @@ int faceset_contour_closed(AFR_FACE* seed, const AFR_Lin_List& a, const AFR_Lin_
   (void)seed->GetEffectiveAdjacentFaces(around, 0, 0, nullptr);
   (void)seed->GetAdjacentFaces(withVertices, 0, 1, nullptr);
   for (int i = 0; i < withVertices.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(withVertices, i);
+    AFR_FACE* face = GetListEntry(withVertices, i);
     if (plain.find(face) || !face->IsCflMarked()) continue;
     (void)around.add(face);
     AFR_Lin_List cross;
@@ -270,10 +267,10 @@ void faceset_split_right_angle_walls(AFR_FACE* seed, AFR_Lin_List& walls,
   const auto rightAngle = [](double angle) { return std::fabs(angle - kRightAngle) <= FR_RESABS; };
   AFR_Lin_List kept;
   for (int i = 0; i < walls.num_entry(); ++i) {
-    AFR_FACE* p = FaceAt(walls, i);
+    AFR_FACE* p = GetListEntry(walls, i);
     bool touchesCorner = false;
     for (int k = 0; k < corners.num_entry() && !touchesCorner; ++k) {
-      touchesCorner = AreAdjacent(FaceAt(corners, k), p);
+      touchesCorner = AreAdjacent(GetListEntry(corners, k), p);
     }
     bool moves = false;
     if (touchesCorner) {
@@ -297,11 +294,11 @@ void faceset_pick_two_touching(const AFR_Lin_List& reference, const AFR_Lin_List
   first = nullptr;
   second = nullptr;
   if (faces.num_entry() == 1) {
-    first = second = FaceAt(faces, 0);
+    first = second = GetListEntry(faces, 0);
     return;
   }
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(faces, i);
+    AFR_FACE* face = GetListEntry(faces, i);
     if (!FindEffectiveCommonCoedgeToAny(reference, face)) continue;
     if (!first) {
       first = face;

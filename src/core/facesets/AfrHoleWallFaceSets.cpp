@@ -8,7 +8,6 @@
 #include "core/AfrFace.h"
 #include "core/AfrLoop.h"
 #include "core/control/AfrControls.h"
-#include "core/detail/FaceAt.h"
 #include "core/facesets/AfrClueGrowers.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
@@ -19,8 +18,6 @@
 using fr::core::BlindAllowed;
 using fr::core::DoubleBlindAllowed;
 using fr::core::VolumeTypeAllowed;
-
-using fr::core::FaceAt;
 
 namespace {
 
@@ -38,8 +35,8 @@ AFR_LOOP* OtherLoop(AFR_FACE* face, AFR_LOOP* entered) {
 // Two faces of the far rim that touch neither along an edge nor at a vertex: the walk has
 // reached two separate parts of the solid.
 bool TwoApart(const AFR_Lin_List& ends) {
-  return ends.num_entry() == 2 && !AreAdjacent(FaceAt(ends, 0), FaceAt(ends, 1)) &&
-         !ShareVertex(FaceAt(ends, 0), FaceAt(ends, 1));
+  return ends.num_entry() == 2 && !AreAdjacent(GetListEntry(ends, 0), GetListEntry(ends, 1)) &&
+         !ShareVertex(GetListEntry(ends, 0), GetListEntry(ends, 1));
 }
 
 }  // namespace
@@ -175,7 +172,7 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
         (void)l->CollectFacesAcross(around, 1, nullptr);
         int ends = 0;
         for (int i = 0; i < around.num_entry(); ++i)
-          ends += FaceAt(around, i)->GetFaceType() == CEF;
+          ends += GetListEntry(around, i)->GetFaceType() == CEF;
         if (ends == 1) return 0;
       }
     }
@@ -212,7 +209,7 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
                                 &mismatching, virtualMode)) {
       return 0;
     }
-    singleWall = walls.num_entry() == 1 && FaceAt(walls, 0)->GetDts6() > 0;
+    singleWall = walls.num_entry() == 1 && GetListEntry(walls, 0)->GetDts6() > 0;
     if (virtualMode && mismatching.num_entry() > 0) {
       if (!(afr_controls::getVBHPOverhangFeatureTypePreference() ||
             (singleWall && afr_controls::getNewVirtualFeatureTypePreference()))) {
@@ -221,13 +218,14 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
       if (hN == 0) return 0;
       AFR_Lin_List sameGeometry;
       for (int i = 0; i < mismatching.num_entry(); ++i) {
-        if (ends.num_entry() == 0 ||
-            FaceAt(mismatching, i)->GetFace().geometry_is_same(FaceAt(ends, 0)->GetFace())) {
+        if (ends.num_entry() == 0 || GetListEntry(mismatching, i)
+                                         ->GetFace()
+                                         .geometry_is_same(GetListEntry(ends, 0)->GetFace())) {
           sameGeometry.push(mismatching[i]);
         }
       }
       for (int i = 0; i < sameGeometry.num_entry(); ++i) {
-        FaceAt(sameGeometry, i)->SetFaceType(UNKNOWN_TYPE);
+        GetListEntry(sameGeometry, i)->SetFaceType(UNKNOWN_TYPE);
         (void)ends.add(sameGeometry[i]);
       }
     }

@@ -7,7 +7,6 @@
 #include "core/AfrLoop.h"
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
-#include "core/detail/FaceAt.h"
 #include "core/facesets/AfrFaceSetWalks.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
@@ -16,8 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-using fr::core::FaceAt;
 
 namespace {
 
@@ -90,7 +87,7 @@ bool RunWallFaces(AFR_COEDGE* p, AFR_COEDGE* q, AFR_Lin_List& walls) {
 // A face of the list borders the face.
 bool TouchesList(const AFR_Lin_List& list, AFR_FACE* face) {
   for (int i = 0; i < list.num_entry(); ++i)
-    if (FaceAt(list, i) && FindCommonCoedge(FaceAt(list, i), face)) return true;
+    if (GetListEntry(list, i) && FindCommonCoedge(GetListEntry(list, i), face)) return true;
   return false;
 }
 
@@ -255,7 +252,7 @@ int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_F
   if (S.num_entry() == 0) return 0;
 
   for (int i = 0; i < W.num_entry(); ++i) {
-    AFR_FACE* w = FaceAt(W, i);
+    AFR_FACE* w = GetListEntry(W, i);
     if (!w || (w->GetDfs0() == 0 && w->GetFaceType() != CSF)) return 0;
     AFR_COEDGE* c0 = FindEffectiveCommonCoedgeToAny(T, w);
     if (!c0) return 0;
@@ -279,8 +276,8 @@ int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_F
   if (S.num_entry() < 1 || S.num_entry() > 2) return 0;
   if (T.num_entry() > 1 && !faceset_walls_consistent(W, T, clue)) return 0;
   if (!faceset_walls_consistent(W, B, clue)) return 0;
-  AFR_FACE* s0 = FaceAt(S, 0);
-  AFR_FACE* b0 = B.num_entry() ? FaceAt(B, 0) : nullptr;
+  AFR_FACE* s0 = GetListEntry(S, 0);
+  AFR_FACE* b0 = B.num_entry() ? GetListEntry(B, 0) : nullptr;
   if (!s0 || !b0) return 0;
   AFR_FACE *w1 = nullptr, *w2 = nullptr;
   faceset_pick_two_touching(S, W, w1, w2);
@@ -318,7 +315,7 @@ int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_F
       }
     }
   } else {
-    AFR_FACE* u = FaceAt(S, 1);
+    AFR_FACE* u = GetListEntry(S, 1);
     const int c2 = w2 ? static_cast<int>(ConvexityThroughBlend(u, w2)) : 2;
     const int d2 = faceset_edge_convexity_through_blends(u, T, 0);
     const int e2 = faceset_edge_convexity_through_blends(u, B, 0);
@@ -350,8 +347,8 @@ int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_F
     feaSubType = FEA_BLIND;
     std::swap(T, B);
     for (int i = 0; i < T.num_entry(); ++i) {
-      if (!FaceAt(T, i)) return 0;
-      FaceAt(T, i)->SetFaceType(S_CEF);
+      if (!GetListEntry(T, i)) return 0;
+      GetListEntry(T, i)->SetFaceType(S_CEF);
     }
   }
   AFR_FEATURE_DESC desc(feaType, feaSubType, volume, 0, 0);

@@ -2,12 +2,12 @@
 
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRConstants.h"
+#include "core/AfrAdjacency.h"
 #include "core/AfrBody.h"
 #include "core/AfrFace.h"
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
-#include "core/detail/FaceAt.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "core/recognition/AfrClueChain.h"
@@ -17,8 +17,6 @@
 #include <cmath>
 #include <set>
 #include <vector>
-
-using fr::core::FaceAt;
 
 namespace {
 
@@ -141,20 +139,21 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
     AFR_Lin_List around;
     face->GetAdjacentFaces(around, 1, 0, nullptr);
     for (int k = 0; k < around.num_entry(); ++k) {
-      AFR_FACE* n = FaceAt(around, k);
+      AFR_FACE* n = GetListEntry(around, k);
       if (n && !vanished.find(n) && !fresh.find(n)) rebuild.add(n);
     }
   };
-  for (int i = 0; i < vanished.num_entry(); ++i) collectAround(FaceAt(vanished, i));
+  for (int i = 0; i < vanished.num_entry(); ++i) collectAround(GetListEntry(vanished, i));
   for (int i = 0; i < set.GetSharedCount(); ++i) {
     AFR_FACE* s = set.GetSharedFace(i);
     if (s && !vanished.find(s)) rebuild.add(s);
   }
-  for (int i = vanished.num_entry() - 1; i >= 0; --i) (void)body->RemoveFace(FaceAt(vanished, i));
+  for (int i = vanished.num_entry() - 1; i >= 0; --i)
+    (void)body->RemoveFace(GetListEntry(vanished, i));
   // The new faces' kernel neighbours survive with loops that changed.
   for (int i = 0; i < fresh.num_entry(); ++i) {
     MODENT_LIST adjacent;
-    FaceAt(fresh, i)->GetFace().get_adjacent_faces(adjacent);
+    GetListEntry(fresh, i)->GetFace().get_adjacent_faces(adjacent);
     for (int k = 0; k < adjacent.num_ents(); ++k) {
       AFR_FACE* n = body->FindFace(MOD_FACE(adjacent.get(k)));
         if (n && !fresh.find(n)) rebuild.add(n);
@@ -166,7 +165,7 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
   const int ring = all.num_entry();
   for (int i = 0; i < ring; ++i) {
     MODENT_LIST adjacent;
-    FaceAt(all, i)->GetFace().get_adjacent_faces(adjacent);
+    GetListEntry(all, i)->GetFace().get_adjacent_faces(adjacent);
     for (int k = 0; k < adjacent.num_ents(); ++k) {
       AFR_FACE* n = body->FindFace(MOD_FACE(adjacent.get(k)));
       if (n) all.add(n);
@@ -174,7 +173,7 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
   }
   (void)body->Update(all, 0);
   for (int i = 0; i < all.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(all, i);
+    AFR_FACE* face = GetListEntry(all, i);
     face->ComputeDfs3();
     face->ClassifyType();
   }
@@ -190,7 +189,7 @@ void afr_refresh_neighbourhood(AFR_CLUE_FACESET& set, AFR_BODY*, feature_clue*, 
   afr_sort_candidates(neighbours, nullptr);
   AFR_Lin_List& queue = *afr_glob_ptr->queue();
   for (int i = neighbours.num_entry() - 1; i >= 0; --i) {
-    AFR_FACE* face = FaceAt(neighbours, i);
+    AFR_FACE* face = GetListEntry(neighbours, i);
     if (face && afr_clue_chain_accepts(face)) queue.add(face);
   }
 }

@@ -6,13 +6,10 @@
 #include "core/AfrCoedge.h"
 #include "core/AfrFace.h"
 #include "core/AfrVbhAnalyser.h"
-#include "core/detail/FaceAt.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "modeler/topology/MDLSurface.h"
 
 #include <cmath>
-
-using fr::core::FaceAt;
 
 namespace {
 
@@ -47,7 +44,7 @@ AFR_CLUE_FACESET::AFR_CLUE_FACESET(const AFR_Lin_List& firstEndFaces,
       m_desc(desc) {}
 
 AFR_FACE* AFR_CLUE_FACESET::At(const AFR_Lin_List& list, int i) {
-  return i >= 0 && i < list.num_entry() ? FaceAt(list, i) : nullptr;
+  return i >= 0 && i < list.num_entry() ? GetListEntry(list, i) : nullptr;
 }
 
 void AFR_CLUE_FACESET::DecideMode() {
@@ -75,7 +72,7 @@ void AFR_CLUE_FACESET::TypeFaces() {
   if (m_mode == 5) DecideMode();
   const int type = m_desc.feaType, subType = m_desc.feaSubType;
   for (int i = 0; i < m_firstEndFaces.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(m_firstEndFaces, i);
+    AFR_FACE* face = GetListEntry(m_firstEndFaces, i);
     if (!face) return;
     if ((type == FEA_VIRTUAL_SLOT || type == FEA_VIRTUAL_CORNER_SLOT) &&
         face->GetFaceType() == S_CEF) {
@@ -89,7 +86,7 @@ void AFR_CLUE_FACESET::TypeFaces() {
     }
   }
   for (int i = 0; i < m_secondEndFaces.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(m_secondEndFaces, i);
+    AFR_FACE* face = GetListEntry(m_secondEndFaces, i);
     if (!face) return;
     if ((type == FEA_VIRTUAL_HOLE && face->GetFaceType() == UNKNOWN_TYPE) ||
         subType == FEA_DOUBLE_BLIND) {
@@ -100,13 +97,13 @@ void AFR_CLUE_FACESET::TypeFaces() {
     }
   }
   for (int i = 0; i < m_sideFaces.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(m_sideFaces, i);
+    AFR_FACE* face = GetListEntry(m_sideFaces, i);
     if (!face) return;
     face->SetFaceType(CSF);
     m_createdFaces.push(face);
   }
   for (int i = 0; i < m_sharedSideFaces.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(m_sharedSideFaces, i);
+    AFR_FACE* face = GetListEntry(m_sharedSideFaces, i);
     if (!face) return;
     (void)m_sharedFaces.add(face);
     if (face->GetFaceType() != S_CSF) face->SetFaceType(SSF);
@@ -126,7 +123,7 @@ void AFR_CLUE_FACESET::ChoosePreferredSecondEndByDirection() {
   FRVector direction;
   if (Planar(firstEnd)) {
     for (int i = 0; i < m_sideFaces.num_entry(); ++i) {
-      AFR_FACE* side = FaceAt(m_sideFaces, i);
+      AFR_FACE* side = GetListEntry(m_sideFaces, i);
       if (!AreAdjacentThroughBlend(firstEnd, side)) continue;
       AFR_COEDGE* record = FindEffectiveCommonCoedge(firstEnd, side);
       if (!record) break;
@@ -138,7 +135,7 @@ void AFR_CLUE_FACESET::ChoosePreferredSecondEndByDirection() {
   }
   const double limit = std::cos(kTenDegrees);
   for (int i = 0; i < m_secondEndFaces.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(m_secondEndFaces, i);
+    AFR_FACE* face = GetListEntry(m_secondEndFaces, i);
     if (!Planar(face)) continue;
     if (std::fabs(FRVector(face->GetFace().planar_normal()) % direction) > limit) {
       m_preferredEnd2 = face;
@@ -151,15 +148,15 @@ void AFR_CLUE_FACESET::ChoosePreferredSecondEndByDirection() {
 AFR_FACE* AFR_CLUE_FACESET::ChoosePreferredSecondEnd(AFR_FACE* reference) const {
   const int count = m_secondEndFaces.num_entry();
   if (count == 0) return nullptr;
-  if (count == 1) return FaceAt(m_secondEndFaces, 0);
-  if (!Planar(reference)) return FaceAt(m_secondEndFaces, 0);
+  if (count == 1) return GetListEntry(m_secondEndFaces, 0);
+  if (!Planar(reference)) return GetListEntry(m_secondEndFaces, 0);
   FRUnitVector refNormal;
   FRPosition refRoot;
   AFR_VBH_ANALYSER::PlaneOf(reference, refNormal, refRoot);
   AFR_FACE* best = nullptr;
   double bestDistance = 0.0;
   for (int i = 0; i < count; ++i) {
-    AFR_FACE* face = FaceAt(m_secondEndFaces, i);
+    AFR_FACE* face = GetListEntry(m_secondEndFaces, i);
     if (!Planar(face)) continue;
     FRUnitVector normal;
     FRPosition root;
@@ -174,7 +171,7 @@ AFR_FACE* AFR_CLUE_FACESET::ChoosePreferredSecondEnd(AFR_FACE* reference) const 
       bestDistance = distance;
     }
   }
-  return best ? best : FaceAt(m_secondEndFaces, 0);
+  return best ? best : GetListEntry(m_secondEndFaces, 0);
 }
 
 void AFR_CLUE_FACESET::ChoosePreferredEnds() {
@@ -185,10 +182,10 @@ void AFR_CLUE_FACESET::ChoosePreferredEnds() {
   if (subType == FEA_THROUGH && m_firstEndFaces.num_entry() > 1) {
     int bestCount = -1;
     for (int i = 0; i < m_firstEndFaces.num_entry(); ++i) {
-      AFR_FACE* face = FaceAt(m_firstEndFaces, i);
+      AFR_FACE* face = GetListEntry(m_firstEndFaces, i);
       int count = 0;
       for (int k = 0; k < m_sideFaces.num_entry(); ++k) {
-        if (BordersAtPlainVertices(face, FaceAt(m_sideFaces, k))) ++count;
+        if (BordersAtPlainVertices(face, GetListEntry(m_sideFaces, k))) ++count;
       }
       if (count > bestCount) {
         bestCount = count;
@@ -207,7 +204,7 @@ void AFR_CLUE_FACESET::ChoosePreferredEnds() {
 
   AFR_Lin_List kept;
   for (int i = 0; i < m_secondEndFaces.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(m_secondEndFaces, i);
+    AFR_FACE* face = GetListEntry(m_secondEndFaces, i);
     if (face == m_preferredEnd2 || face->GetFace().geometry_is_same(m_preferredEnd2->GetFace())) {
       kept.push(face);
     } else {
@@ -218,7 +215,7 @@ void AFR_CLUE_FACESET::ChoosePreferredEnds() {
 
   AFR_Lin_List notBordering;
   for (int i = 0; i < m_sideFaces.num_entry(); ++i) {
-    AFR_FACE* side = FaceAt(m_sideFaces, i);
+    AFR_FACE* side = GetListEntry(m_sideFaces, i);
     AFR_COEDGE* common = FindCommonCoedge(side, m_preferredEnd2);
     if (!common) {
       notBordering.push(side);
@@ -233,10 +230,10 @@ void AFR_CLUE_FACESET::ChoosePreferredEnds() {
     }
   }
   for (int i = 0; i < notBordering.num_entry(); ++i) {
-    AFR_FACE* side = FaceAt(notBordering, i);
+    AFR_FACE* side = GetListEntry(notBordering, i);
     bool bordersOther = false;
     for (int k = 0; k < m_secondEndFaces.num_entry() && !bordersOther; ++k) {
-      AFR_FACE* end = FaceAt(m_secondEndFaces, k);
+      AFR_FACE* end = GetListEntry(m_secondEndFaces, k);
       bordersOther = end != m_preferredEnd2 && FindCommonCoedge(side, end);
     }
     if (bordersOther) continue;
@@ -248,5 +245,5 @@ void AFR_CLUE_FACESET::ChoosePreferredEnds() {
 
 void AFR_CLUE_FACESET::CollectCreatedPartFaces(AFRList<int>& tags) const {
   for (int i = 0; i < m_createdFaces.num_entry(); ++i)
-    tags.push(FaceAt(m_createdFaces, i)->GetFace().data());
+    tags.push(GetListEntry(m_createdFaces, i)->GetFace().data());
 }

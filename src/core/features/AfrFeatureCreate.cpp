@@ -9,7 +9,6 @@
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
-#include "core/detail/FaceAt.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "geomutil/FRBodyUtil.h"
@@ -17,8 +16,6 @@
 
 #include <cmath>
 #include <memory>
-
-using fr::core::FaceAt;
 
 namespace {
 
@@ -37,7 +34,7 @@ AFR_COEDGE* CommonCoedge(AFR_FACE* a, AFR_FACE* b) {
 // null face.
 bool AddNodes(AFR_ATOMIC_FEATURE& feature, const AFR_Lin_List& faces, bool created) {
   for (int i = 0; i < faces.num_entry(); ++i) {
-    AFR_FACE* face = FaceAt(faces, i);
+    AFR_FACE* face = GetListEntry(faces, i);
     if (!face) return false;
     auto kind = static_cast<AFR_FACE_TYPE>(face->GetFaceType());
     if (created)
@@ -98,7 +95,7 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> Basic(const AFR_CLUE_FACESET& set) {
 bool ExcludeOtherEnds(AFR_ATOMIC_FEATURE& f, const AFR_Lin_List& ends, AFR_FACE* preferred,
                       bool keepUnknown) {
   for (int i = 0; i < ends.num_entry(); ++i) {
-    AFR_FACE* end = FaceAt(ends, i);
+    AFR_FACE* end = GetListEntry(ends, i);
     if (!end) return false;
     if (end == preferred) continue;
     if (keepUnknown && end->GetFaceType() == UNKNOWN_TYPE) continue;
@@ -305,7 +302,7 @@ int afr_test_extrusion(const AFR_CLUE_FACESET& set, double& wallAngle) {
     bottom->GetAdjacentFaces(neighbours, 1, 0, nullptr);
     bool found = false;
     for (int i = 0; i < neighbours.num_entry() && !found; ++i) {
-      AFR_FACE* n = FaceAt(neighbours, i);
+      AFR_FACE* n = GetListEntry(neighbours, i);
       if (!n || (!virtualType && n->GetFaceType() != CSF)) continue;
       found = AreAdjacent(n, top) != 0;
     }
