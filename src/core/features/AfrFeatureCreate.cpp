@@ -6,7 +6,6 @@
 #include "core/AfrCoedge.h"
 #include "core/AfrFace.h"
 #include "core/AfrLoop.h"
-#include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
@@ -20,15 +19,6 @@
 namespace {
 
 constexpr double kPi = 3.1415926535898;
-
-bool Borders(AFR_FACE* a, AFR_FACE* b) {
-  if (!a || !b) return false;
-  return (fr::core::FilletedFeatureOn() ? AreAdjacentThroughBlend(a, b) : AreAdjacent(a, b)) != 0;
-}
-
-AFR_COEDGE* CommonCoedge(AFR_FACE* a, AFR_FACE* b) {
-  return fr::core::FilletedFeatureOn() ? FindEffectiveCommonCoedge(a, b) : FindCommonCoedge(a, b);
-}
 
 // Created and shared nodes (and blend nodes for blend faces) for the lists; false at a
 // null face.
@@ -59,8 +49,8 @@ int EndReversal(const AFR_CLUE_FACESET& set, AFR_FACE* end) {
   for (int i = 0; i < set.GetSideCount(); ++i) {
     AFR_FACE* side = set.GetSideFace(i);
     if (!side) return 0;
-    if (side->GetDts6() != 0 || !Borders(side, end)) continue;
-    AFR_COEDGE* c = CommonCoedge(end, side);
+    if (side->GetDts6() != 0 || !AreAdjacentThroughBlend(side, end)) continue;
+    AFR_COEDGE* c = FindEffectiveCommonCoedge(end, side);
     return c && c->GetEdgeConvexity() != AFR_EDGE_CONVEX ? 1 : 0;
   }
   return 0;
@@ -115,8 +105,8 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> WithPreferredEnds(const AFR_CLUE_FACESET& se
     AFR_FACE* side = set.GetSideFace(i);
     AFR_FACE_NODE* node = CreatedNode(*feature, side);
     if (!node) return nullptr;
-    bool b1 = p1 && !Borders(side, p1);
-    bool b2 = p2 && !Borders(side, p2);
+    bool b1 = p1 && !AreAdjacentThroughBlend(side, p1);
+    bool b2 = p2 && !AreAdjacentThroughBlend(side, p2);
     if (!side->IsQuadFace() || b1 || b2) {
       node->GetHints()->SetExtend(1);
       node->GetHints()->SetCreatedSide(0);
@@ -161,7 +151,7 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> WithSideRuns(const AFR_CLUE_FACESET& set) {
     AFR_COEDGE* c = nullptr;
     for (int i = 0; i < set.GetSideCount() && !c; ++i) {
       AFR_FACE* side = set.GetSideFace(i);
-      if (side && Borders(side, p2)) c = CommonCoedge(p2, side);
+      if (side && AreAdjacentThroughBlend(side, p2)) c = FindEffectiveCommonCoedge(p2, side);
     }
     AFR_FACE_NODE* node = SharedNode(*feature, p2);
     if (!c || !node) return nullptr;
@@ -212,7 +202,8 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> WithSharedSidePair(const AFR_CLUE_FACESET& s
   int n = 0;
   for (int i = 0; i < set.GetSideCount() && n < 2; ++i) {
     AFR_FACE* side = set.GetSideFace(i);
-    if (side && (Borders(side, s1) || Borders(side, s2))) found[n++] = side;
+    if (side && (AreAdjacentThroughBlend(side, s1) || AreAdjacentThroughBlend(side, s2)))
+      found[n++] = side;
   }
   if (set.GetSideCount() == 1 && n == 1) found[n++] = found[0];
   AFR_FACE_NODE* n1 = SharedNode(*feature, s1);
