@@ -15,12 +15,11 @@ AFR_VBH_ANALYSER::AFR_VBH_ANALYSER(AFR_FACE* clueFace, AFR_Lin_List* faceSet, in
     : m_clueFace(clueFace), m_faceSet(faceSet), m_sideRule(sideRule) {
   if (!clueFace || !faceSet) return;
   m_clueKernelFace = clueFace->GetFace();
-  m_faceCount = faceSet->num_entry();
   mil_surf_type type = mil_surf_unknown;
   int simplified = 0;
   FRUnitVector provisional;
   double d1 = 0.0, d2 = 0.0;
-  if (m_faceCount == 0 ||
+  if (faceSet->num_entry() == 0 ||
       !m_clueKernelFace.surf_params(type, simplified, m_origin, provisional, d1, d2)) {
     return;
   }

@@ -77,7 +77,6 @@ class AFR_VBH_ANALYSER {
   FRUnitVector m_normal;
   FRPosition m_origin;
   AFR_Lin_List* m_faceSet;
-  int m_faceCount = 0;
   AFR_Lin_List m_candidates;
   AFR_Lin_List m_sameSideFaces;
   int m_sideRule;
