@@ -4,6 +4,7 @@
 #include "base/geometry/FRPosition.h"
 #include "core/AfrCoedge.h"
 #include "core/AfrFace.h"
+#include "core/AfrFilletedFeature.h"
 #include "core/AfrLoop.h"
 #include "core/control/AfrControls.h"
 #include "modeler/handles/MDLEntList.h"
@@ -16,16 +17,7 @@ namespace {
 
 // The first marked blend face across a's outer loop whose far side, seen from a, holds b.
 AFR_FACE* BlendBetween(AFR_FACE* a, AFR_FACE* b) {
-  AFR_Lin_List neighbours;
-  (void)a->GetAdjacentFaces(neighbours, 0, 0, nullptr);
-  for (int i = 0; i < neighbours.num_entry(); ++i) {
-    auto* n = static_cast<AFR_FACE*>(neighbours[i]);
-    if (!n->IsCflMarked()) continue;
-    AFR_Lin_List beyond;
-    n->GetFacesAcrossBlend(a, beyond);
-    if (beyond.find(b)) return n;
-  }
-  return nullptr;
+  return GetListEntry(BlendFacesBetween(a, b), 0);
 }
 
 }  // namespace
