@@ -1,6 +1,7 @@
 #include "features/CflFeatureData.h"
 
 #include "features/CflRecordModel.h"
+#include "features/detail/ListUtil.h"
 
 namespace {
 
@@ -178,15 +179,7 @@ CflTreeData::CflTreeData(const CflTreeData* other) {
   }
 }
 
-CflTreeData::~CflTreeData() {
-  // A record added twice is deleted once.
-  AFRList<CflEdgeFeature*> distinct;
-  for (int i = 0; i < m_records.num_entry(); ++i) {
-    if (m_records[i]) distinct.add(m_records[i]);
-  }
-  m_records.clear();
-  for (int i = 0; i < distinct.num_entry(); ++i) delete distinct[i];
-}
+CflTreeData::~CflTreeData() { fr::features::DeleteDistinct(m_records); }
 
 void CflTreeData::AddEdgeFeature(CflEdgeFeature* record) { m_records.push(record); }
 
