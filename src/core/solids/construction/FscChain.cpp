@@ -162,14 +162,6 @@ MOD_BODY Behind(const MOD_BODY& body, const FRPosition& point, const FRUnitVecto
   return MOD_BODY(back.get(0));
 }
 
-std::vector<MOD_FACE> FacesOf(const MOD_BODY& body) {
-  std::vector<MOD_FACE> faces;
-  MODENT_LIST list;
-  if (!body.isNULL()) (void)body.all_faces(list);
-  for (int i = 0; i < list.num_ents(); ++i) faces.emplace_back(list.get(i));
-  return faces;
-}
-
 bool Stands(const AFR_FACE_NODE* q, const MOD_FACE& x) {
   const MOD_FACE s = q->GetSolidFace();
   return !s.isNULL() && s.geometry_is_same(x) && s.isOnFace(x.getPointOnFace(), 0) != 0;
@@ -191,7 +183,7 @@ MOD_BODY SingleFaceSolid(AFR_ATOMIC_FEATURE* p) {
   faces.push(c->GetPartFace().data());
   MOD_BODY solid = MOD_BODY::create_solid(faces, 1);
   if (solid.isNULL()) return solid;
-  const std::vector<MOD_FACE> all = FacesOf(solid);
+  const std::vector<MOD_FACE> all = fsc_get_body_faces(solid);
   if (all.size() != 3) {
     (void)solid.delete_body();
     return MOD_BODY();
@@ -240,7 +232,7 @@ MOD_BODY CutApexSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f) {
   if (!fsc_loop_curvature_normal(g, normal)) return MOD_BODY();
   MOD_BODY q = Behind(f->GetSolid(), p0, -normal);
   if (q.isNULL()) return q;
-  const std::vector<MOD_FACE> faces = FacesOf(q);
+  const std::vector<MOD_FACE> faces = fsc_get_body_faces(q);
   if (faces.size() != runLength + 2) {
     (void)q.delete_body();
     return MOD_BODY();
@@ -309,7 +301,7 @@ MOD_BODY CutChainSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f, bool 
     g = cut;
     if (g.isNULL()) return g;
   }
-  const std::vector<MOD_FACE> faces = FacesOf(g);
+  const std::vector<MOD_FACE> faces = fsc_get_body_faces(g);
   std::vector<MOD_FACE> caps;
   for (const MOD_FACE& x : faces) {
     if (x.num_external_loops() != 2) {
