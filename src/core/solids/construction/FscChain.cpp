@@ -39,6 +39,13 @@ std::vector<AFR_FACE_NODE*> RunAfter(const std::set<int>& e, const AFR_FACE_NODE
   return run;
 }
 
+// x and the blends after it.
+std::vector<AFR_FACE_NODE*> NodeAndRun(const std::set<int>& e, AFR_FACE_NODE* x) {
+  std::vector<AFR_FACE_NODE*> nodes = {x};
+  for (AFR_FACE_NODE* n : RunAfter(e, x)) nodes.push_back(n);
+  return nodes;
+}
+
 void AddCreated(AFR_ATOMIC_FEATURE* p, const AFR_FACE_NODE* n, AFR_FACE_TYPE kind) {
   (void)p->AddCreatedFace(n->GetPartFace(), n->GetSolidFace(), kind);
 }
@@ -63,16 +70,16 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> NewPiece(const AFR_ATOMIC_FEATURE* parent, b
   return piece;
 }
 
-// Where a run of blends after c ends: c itself skipped over when it is a blend.
-AFR_FACE_NODE* PastBlends(AFR_ATOMIC_FEATURE* piece, const std::set<int>& e, AFR_FACE_NODE* c) {
-  if (!InSet(e, c)) return c;
-  const AFR_FACE_NODE* x = c;
-  AddCreated(piece, c, CSF);
-  (void)piece->AddBlendFace(c->GetPartFace(), c->GetSolidFace(), CSF);
-  const std::vector<AFR_FACE_NODE*> run = RunAfter(e, x);
+// The blend c and the blends after it, added to the piece; the last of them.
+AFR_FACE_NODE* AddBlendRun(AFR_ATOMIC_FEATURE* piece, const std::set<int>& e, AFR_FACE_NODE* c) {
+  const std::vector<AFR_FACE_NODE*> run = NodeAndRun(e, c);
   AddRun(piece, run);
-  const AFR_FACE_NODE* last = run.empty() ? x : run.back();
-  return last->GetNext();
+  return run.back();
+}
+
+// Where a run of blends from c ends: c itself when it is no blend.
+AFR_FACE_NODE* PastBlends(AFR_ATOMIC_FEATURE* piece, const std::set<int>& e, AFR_FACE_NODE* c) {
+  return InSet(e, c) ? AddBlendRun(piece, e, c)->GetNext() : c;
 }
 
 // The wall c and the blends after it; the last node added.
@@ -111,11 +118,7 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> FirstPieceAtApex(AFR_ATOMIC_FEATURE* f, cons
   AddCreated(piece.get(), p, CEF);
   AFR_FACE_NODE* last = p;
   if (InSet(e, c)) {
-    AddCreated(piece.get(), c, CSF);
-    (void)piece->AddBlendFace(c->GetPartFace(), c->GetSolidFace(), CSF);
-    const std::vector<AFR_FACE_NODE*> run = RunAfter(e, c);
-    AddRun(piece.get(), run);
-    last = run.empty() ? c : run.back();
+    last = AddBlendRun(piece.get(), e, c);
     c = last->GetNext();
     if (!c) return nullptr;
   }
@@ -167,17 +170,30 @@ bool Stands(const AFR_FACE_NODE* q, const MOD_FACE& x) {
   return !s.isNULL() && s.geometry_is_same(x) && s.isOnFace(x.getPointOnFace(), 0) != 0;
 }
 
+// A piece's two end nodes (a, b) and its first wall (c), by how the piece was laid out.
+void PieceNodes(AFR_ATOMIC_FEATURE* p, AFR_FACE_NODE*& a, AFR_FACE_NODE*& b, AFR_FACE_NODE*& c) {
+  switch (p->GetFeaSubType()) {
+    case FEA_BLIND:
+      a = p->GetCreatedFaces();
+      b = p->GetSharedFaces();
+      c = a ? a->GetNext() : nullptr;
+      break;
+    case FEA_DOUBLE_BLIND:
+      a = p->GetCreatedFaces();
+      c = a ? a->GetNext() : nullptr;
+      b = c ? c->GetNext() : nullptr;
+      break;
+    default:
+      a = p->GetSharedFaces();
+      b = a ? a->GetNext() : nullptr;
+      c = p->GetCreatedFaces();
+      break;
+  }
+}
+
 MOD_BODY SingleFaceSolid(AFR_ATOMIC_FEATURE* p) {
   AFR_FACE_NODE *a = nullptr, *b = nullptr, *c = nullptr;
-  if (p->GetFeaSubType() != FEA_BLIND) {
-    a = p->GetSharedFaces();
-    b = a ? a->GetNext() : nullptr;
-    c = p->GetCreatedFaces();
-  } else {
-    a = p->GetCreatedFaces();
-    b = p->GetSharedFaces();
-    c = a ? a->GetNext() : nullptr;
-  }
+  PieceNodes(p, a, b, c);
   if (!a || !b || !c || c->GetPartFace().isNULL()) return MOD_BODY();
   MODENT_LIST faces;
   faces.push(c->GetPartFace().data());
@@ -220,8 +236,7 @@ MOD_BODY CutApexSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f) {
   MOD_LOOP g = af.loop();
   if (g.start().isNULL()) g = g.next();
   const std::set<int> e = BlendSet(p);
-  std::vector<AFR_FACE_NODE*> l = {a};
-  for (AFR_FACE_NODE* n : RunAfter(e, a)) l.push_back(n);
+  const std::vector<AFR_FACE_NODE*> l = NodeAndRun(e, a);
   const size_t runLength = l.size() - 1;
   MOD_LOOP shared;
   const MOD_COEDGE common = l.back()->GetSolidFace().find_common_coedge(b->GetSolidFace(), &shared);
@@ -252,31 +267,13 @@ MOD_BODY CutApexSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f) {
 MOD_BODY CutChainSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f, bool first, bool last) {
   const std::set<int> e = BlendSet(p);
   AFR_FACE_NODE *a = nullptr, *b = nullptr, *c = nullptr;
-  switch (p->GetFeaSubType()) {
-    case FEA_BLIND:
-      a = p->GetCreatedFaces();
-      b = p->GetSharedFaces();
-      c = a ? a->GetNext() : nullptr;
-      break;
-    case FEA_DOUBLE_BLIND:
-      a = p->GetCreatedFaces();
-      c = a ? a->GetNext() : nullptr;
-      b = c ? c->GetNext() : nullptr;
-      break;
-    default:
-      a = p->GetSharedFaces();
-      b = a ? a->GetNext() : nullptr;
-      c = p->GetCreatedFaces();
-      break;
-  }
+  PieceNodes(p, a, b, c);
   if (!a || !b || !c) return MOD_BODY();
   const MOD_LOOP u = LoopToward(c->GetSolidFace(), a->GetSolidFace());
   if (u.isNULL()) return MOD_BODY();
-  std::vector<AFR_FACE_NODE*> v = {c};
-  for (AFR_FACE_NODE* n : RunAfter(e, c)) v.push_back(n);
+  std::vector<AFR_FACE_NODE*> v = NodeAndRun(e, c);
   if (AFR_FACE_NODE* after = v.back()->GetNext()) {
-    v.push_back(after);
-    for (AFR_FACE_NODE* n : RunAfter(e, after)) v.push_back(n);
+    for (AFR_FACE_NODE* n : NodeAndRun(e, after)) v.push_back(n);
   }
   const MOD_LOOP t = LoopToward(v.back()->GetSolidFace(), b->GetSolidFace());
   if (t.isNULL()) return MOD_BODY();
