@@ -515,21 +515,18 @@ const NamedSet* SetOf(int type) {
   return type >= 1 && type <= 7 ? &sets[type - 1] : nullptr;
 }
 
-FRPosition Centroid(const MOD_FACE& face) {
-  FRPosition centroid(0.0, 0.0, 0.0);
-  MOD_BODY sheet = face.make_sheet();
-  if (sheet.isNULL()) return centroid;
-  FRPosition cog;
-  double amount = 0, periphery = 0, mass = 0, i[6] = {0, 0, 0, 0, 0, 0};
-  if (sheet.get_mass_properties(&cog, &amount, &periphery, &mass, &i[0], &i[1], &i[2], &i[3], &i[4],
-                                &i[5])) {
-    centroid = cog;
-  }
-  (void)sheet.delete_body();
-  return centroid;
-}
-
 }  // namespace
+
+bool FaceCentroid(const MOD_FACE& face, FRPosition& centroid) {
+  MOD_BODY sheet = face.make_sheet();
+  if (sheet.isNULL()) return false;
+  FRPosition cog;
+  const int ok = sheet.get_mass_properties(&cog, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr);
+  (void)sheet.delete_body();
+  if (ok) centroid = cog;
+  return ok != 0;
+}
 
 void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out) {
   if (out == nullptr) return;
@@ -538,8 +535,9 @@ void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out) {
   double values[kProfileValueCount] = {};
   const int type = ClassifyPlanarProfile(face, values);
   const NamedSet* set = SetOf(type);
-  const FRPosition centroid = Centroid(face);
   if (set == nullptr) return;
+  FRPosition centroid(0.0, 0.0, 0.0);
+  (void)FaceCentroid(face, centroid);
   auto* shape = new AFSShapeResult(static_cast<int>(set->entries.size()));
   shape->SetName(set->name);
   int index = 0;
