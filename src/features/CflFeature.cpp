@@ -2,6 +2,7 @@
 
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
+#include "features/detail/ListUtil.h"
 
 CflFeature::CflFeature(CflFeatureType type, CflTopolType topolType, CflFeatureData* data,
                        CflGeom* geom, CflTreeData* treeData)
@@ -36,12 +37,4 @@ void GetCflFeatureFaces(const AFRList<CflFeature*>& features, AFRList<int>& face
   }
 }
 
-void CflDeleteFeatures(AFRList<CflFeature*>& features) {
-  // A record listed twice is deleted once.
-  AFRList<CflFeature*> distinct;
-  for (int i = 0; i < features.num_entry(); ++i) {
-    if (features[i]) distinct.add(features[i]);
-  }
-  features.clear();
-  for (int i = 0; i < distinct.num_entry(); ++i) delete distinct[i];
-}
+void CflDeleteFeatures(AFRList<CflFeature*>& features) { fr::features::DeleteDistinct(features); }

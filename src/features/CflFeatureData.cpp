@@ -1,6 +1,7 @@
 #include "features/CflFeatureData.h"
 
 #include "features/CflRecordModel.h"
+#include "features/detail/ListUtil.h"
 
 namespace {
 
@@ -63,20 +64,11 @@ CflFeatureData::CflFeatureData(const AFRList<int>& faces, const AFRList<int>& sp
 
 CflFeatureData::CflFeatureData(const CflFeatureData* other) {
   if (!other) return;
-  m_faces = other->m_faces;
-  m_springFaces1 = other->m_springFaces1;
-  m_springFaces2 = other->m_springFaces2;
-  m_springCoedges1 = other->m_springCoedges1;
-  m_springCoedges2 = other->m_springCoedges2;
-  m_crossFaces = other->m_crossFaces;
-  m_crossCoedges = other->m_crossCoedges;
-  m_mitreCoedges = other->m_mitreCoedges;
-  m_mitreFaces = other->m_mitreFaces;
-  m_interacting = other->m_interacting;
-  m_dangling = other->m_dangling;
-  m_supportType1 = other->m_supportType1;
-  m_supportType2 = other->m_supportType2;
-  m_primarySupport = other->m_primarySupport;
+  *this = *other;
+  // The body and the mid points are asked of the model again, not taken from other.
+  m_body = 0;
+  Zero3(m_springMid1);
+  Zero3(m_springMid2);
   if (m_faces.num_entry() != 0) DeriveBodyAndMidPoints();
 }
 
@@ -178,15 +170,7 @@ CflTreeData::CflTreeData(const CflTreeData* other) {
   }
 }
 
-CflTreeData::~CflTreeData() {
-  // A record added twice is deleted once.
-  AFRList<CflEdgeFeature*> distinct;
-  for (int i = 0; i < m_records.num_entry(); ++i) {
-    if (m_records[i]) distinct.add(m_records[i]);
-  }
-  m_records.clear();
-  for (int i = 0; i < distinct.num_entry(); ++i) delete distinct[i];
-}
+CflTreeData::~CflTreeData() { fr::features::DeleteDistinct(m_records); }
 
 void CflTreeData::AddEdgeFeature(CflEdgeFeature* record) { m_records.push(record); }
 

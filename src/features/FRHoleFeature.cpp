@@ -2,18 +2,9 @@
 
 #include "features/FRHoleParam.h"
 #include "features/MfgModelerServices.h"
+#include "features/detail/ListUtil.h"
 
 namespace {
-
-template <class T>
-void DeleteDistinct(AFRList<T*>& records) {
-  AFRList<T*> distinct;
-  for (int i = 0; i < records.num_entry(); ++i) {
-    if (records[i]) distinct.add(records[i]);
-  }
-  records.clear();
-  for (int i = 0; i < distinct.num_entry(); ++i) delete distinct[i];
-}
 
 using RelationList = AFRList<FRHoleFeature*>& (FRHoleFeature::*)();
 
@@ -138,11 +129,11 @@ AFRList<FRHoleChain*> FRHoleChain::GetSideAdjacentChains() const {
 }
 
 FROutcome FRHoleDeleteChains(AFRList<FRHoleChain*>& chains) {
-  DeleteDistinct(chains);
+  fr::features::DeleteDistinct(chains);
   return FROutcome();
 }
 
 FROutcome FRHoleDeleteFeatures(AFRList<FRHoleFeature*>& features) {
-  DeleteDistinct(features);
+  fr::features::DeleteDistinct(features);
   return FROutcome();
 }

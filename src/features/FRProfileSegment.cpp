@@ -93,14 +93,7 @@ void FRProfileSegment::ReverseProfileCurve() {
   for (int i = 0; i < 3; ++i) std::swap(m_start[i], m_end[i]);
 }
 
-void DeleteFRProfile(AFRList<FRProfileSegment*>& profile) {
-  AFRList<FRProfileSegment*> distinct;
-  for (int i = 0; i < profile.num_entry(); ++i) {
-    if (profile[i]) distinct.add(profile[i]);
-  }
-  profile.clear();
-  for (int i = 0; i < distinct.num_entry(); ++i) delete distinct[i];
-}
+void DeleteFRProfile(AFRList<FRProfileSegment*>& profile) { fr::features::DeleteDistinct(profile); }
 
 void DeleteFRProfile(AFRList<FRProfileSegment*>*& profile) {
   if (!profile) return;

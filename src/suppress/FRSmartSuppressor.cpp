@@ -41,14 +41,18 @@ FRSmartSuppressor::~FRSmartSuppressor() {
 
 void FRSmartSuppressor::Init() {
   m_volumeFeature = nullptr;
-  m_createdFaces.clear();
-  m_baseFaces.clear();
-  m_externalEdges.clear();
+  ClearBodyLists();
   m_extendedEdges.clear();
   m_extendedCurves.clear();
   m_extendedSenses.clear();
   m_releasedGeometry.clear();
   m_workingCopy = MOD_BODY();
+}
+
+void FRSmartSuppressor::ClearBodyLists() {
+  m_createdFaces.clear();
+  m_baseFaces.clear();
+  m_externalEdges.clear();
 }
 
 void FRSmartSuppressor::DeleteLoopHoles() {
@@ -157,9 +161,7 @@ int FRSmartSuppressor::SuppressFeature(const MOD_BODY& body, FRVolumeFeature* fe
   if (!status) {
     (void)mark.Rollback(body);
     // What the lists named went with the rollback: a later merge must find nothing to do.
-    m_createdFaces.clear();
-    m_baseFaces.clear();
-    m_externalEdges.clear();
+    ClearBodyLists();
   }
   if (!solidMade) {
     DeleteSheetBodies(featureSheets);
@@ -243,9 +245,7 @@ int FRSmartSuppressor::CreateSolidFromFaces(const MOD_BODY& body, FRVolumeFeatur
   DeleteExtendedCurves();
   m_releasedGeometry.clear();
   // The body is back as it was: nothing the lists named is left to merge.
-  m_createdFaces.clear();
-  m_baseFaces.clear();
-  m_externalEdges.clear();
+  ClearBodyLists();
   if (kept.isNULL()) return 0;
   solid = kept;
   return 1;

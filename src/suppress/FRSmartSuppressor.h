@@ -219,6 +219,8 @@ class FRSmartSuppressor {
   void DeleteReleasedGeometry();
   // Tightens the precision of the faces round the opening and their edges and vertices.
   void ResetPrecision();
+  // Empties the created, base and external-edge lists, which name entities of the body.
+  void ClearBodyLists();
 
   // Inputs.
   FRVolumeFeature* m_volumeFeature = nullptr;  // not owned

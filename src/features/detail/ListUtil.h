@@ -53,6 +53,18 @@ int RemoveEntries(CMfgList<T, A>& list, A value) {
 // Removes from the list every non-null entry that the set holds.
 void RemoveListed(CMfgList<CMfgObject*>& list, const AFRList<CMfgObject*>& set);
 
+// Empties the list and deletes its distinct non-null entries: a record listed twice is
+// deleted once.
+template <class T>
+void DeleteDistinct(AFRList<T*>& records) {
+  AFRList<T*> distinct;
+  for (int i = 0; i < records.num_entry(); ++i) {
+    if (records[i]) distinct.add(records[i]);
+  }
+  records.clear();
+  for (int i = 0; i < distinct.num_entry(); ++i) delete distinct[i];
+}
+
 // Empties the lists and returns their distinct non-null entries, except self, in order: what
 // an owner deletes, each once.
 AFRList<CMfgObject*> TakeDistinct(std::initializer_list<CMfgList<CMfgObject*>*> lists,

@@ -39,6 +39,13 @@ std::vector<AFR_FACE_NODE*> RunAfter(const std::set<int>& e, const AFR_FACE_NODE
   return run;
 }
 
+// x and the blends after it.
+std::vector<AFR_FACE_NODE*> NodeAndRun(const std::set<int>& e, AFR_FACE_NODE* x) {
+  std::vector<AFR_FACE_NODE*> nodes = {x};
+  for (AFR_FACE_NODE* n : RunAfter(e, x)) nodes.push_back(n);
+  return nodes;
+}
+
 void AddCreated(AFR_ATOMIC_FEATURE* p, const AFR_FACE_NODE* n, AFR_FACE_TYPE kind) {
   (void)p->AddCreatedFace(n->GetPartFace(), n->GetSolidFace(), kind);
 }
@@ -63,16 +70,16 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> NewPiece(const AFR_ATOMIC_FEATURE* parent, b
   return piece;
 }
 
-// Where a run of blends after c ends: c itself skipped over when it is a blend.
-AFR_FACE_NODE* PastBlends(AFR_ATOMIC_FEATURE* piece, const std::set<int>& e, AFR_FACE_NODE* c) {
-  if (!InSet(e, c)) return c;
-  const AFR_FACE_NODE* x = c;
-  AddCreated(piece, c, CSF);
-  (void)piece->AddBlendFace(c->GetPartFace(), c->GetSolidFace(), CSF);
-  const std::vector<AFR_FACE_NODE*> run = RunAfter(e, x);
+// The blend c and the blends after it, added to the piece; the last of them.
+AFR_FACE_NODE* AddBlendRun(AFR_ATOMIC_FEATURE* piece, const std::set<int>& e, AFR_FACE_NODE* c) {
+  const std::vector<AFR_FACE_NODE*> run = NodeAndRun(e, c);
   AddRun(piece, run);
-  const AFR_FACE_NODE* last = run.empty() ? x : run.back();
-  return last->GetNext();
+  return run.back();
+}
+
+// Where a run of blends from c ends: c itself when it is no blend.
+AFR_FACE_NODE* PastBlends(AFR_ATOMIC_FEATURE* piece, const std::set<int>& e, AFR_FACE_NODE* c) {
+  return InSet(e, c) ? AddBlendRun(piece, e, c)->GetNext() : c;
 }
 
 // The wall c and the blends after it; the last node added.
@@ -111,11 +118,7 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> FirstPieceAtApex(AFR_ATOMIC_FEATURE* f, cons
   AddCreated(piece.get(), p, CEF);
   AFR_FACE_NODE* last = p;
   if (InSet(e, c)) {
-    AddCreated(piece.get(), c, CSF);
-    (void)piece->AddBlendFace(c->GetPartFace(), c->GetSolidFace(), CSF);
-    const std::vector<AFR_FACE_NODE*> run = RunAfter(e, c);
-    AddRun(piece.get(), run);
-    last = run.empty() ? c : run.back();
+    last = AddBlendRun(piece.get(), e, c);
     c = last->GetNext();
     if (!c) return nullptr;
   }
@@ -162,36 +165,41 @@ MOD_BODY Behind(const MOD_BODY& body, const FRPosition& point, const FRUnitVecto
   return MOD_BODY(back.get(0));
 }
 
-std::vector<MOD_FACE> FacesOf(const MOD_BODY& body) {
-  std::vector<MOD_FACE> faces;
-  MODENT_LIST list;
-  if (!body.isNULL()) (void)body.all_faces(list);
-  for (int i = 0; i < list.num_ents(); ++i) faces.emplace_back(list.get(i));
-  return faces;
-}
-
 bool Stands(const AFR_FACE_NODE* q, const MOD_FACE& x) {
   const MOD_FACE s = q->GetSolidFace();
   return !s.isNULL() && s.geometry_is_same(x) && s.isOnFace(x.getPointOnFace(), 0) != 0;
 }
 
+// A piece's two end nodes (a, b) and its first wall (c), by how the piece was laid out.
+void PieceNodes(AFR_ATOMIC_FEATURE* p, AFR_FACE_NODE*& a, AFR_FACE_NODE*& b, AFR_FACE_NODE*& c) {
+  switch (p->GetFeaSubType()) {
+    case FEA_BLIND:
+      a = p->GetCreatedFaces();
+      b = p->GetSharedFaces();
+      c = a ? a->GetNext() : nullptr;
+      break;
+    case FEA_DOUBLE_BLIND:
+      a = p->GetCreatedFaces();
+      c = a ? a->GetNext() : nullptr;
+      b = c ? c->GetNext() : nullptr;
+      break;
+    default:
+      a = p->GetSharedFaces();
+      b = a ? a->GetNext() : nullptr;
+      c = p->GetCreatedFaces();
+      break;
+  }
+}
+
 MOD_BODY SingleFaceSolid(AFR_ATOMIC_FEATURE* p) {
   AFR_FACE_NODE *a = nullptr, *b = nullptr, *c = nullptr;
-  if (p->GetFeaSubType() != FEA_BLIND) {
-    a = p->GetSharedFaces();
-    b = a ? a->GetNext() : nullptr;
-    c = p->GetCreatedFaces();
-  } else {
-    a = p->GetCreatedFaces();
-    b = p->GetSharedFaces();
-    c = a ? a->GetNext() : nullptr;
-  }
+  PieceNodes(p, a, b, c);
   if (!a || !b || !c || c->GetPartFace().isNULL()) return MOD_BODY();
   MODENT_LIST faces;
   faces.push(c->GetPartFace().data());
   MOD_BODY solid = MOD_BODY::create_solid(faces, 1);
   if (solid.isNULL()) return solid;
-  const std::vector<MOD_FACE> all = FacesOf(solid);
+  const std::vector<MOD_FACE> all = fsc_get_body_faces(solid);
   if (all.size() != 3) {
     (void)solid.delete_body();
     return MOD_BODY();
@@ -228,8 +236,7 @@ MOD_BODY CutApexSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f) {
   MOD_LOOP g = af.loop();
   if (g.start().isNULL()) g = g.next();
   const std::set<int> e = BlendSet(p);
-  std::vector<AFR_FACE_NODE*> l = {a};
-  for (AFR_FACE_NODE* n : RunAfter(e, a)) l.push_back(n);
+  const std::vector<AFR_FACE_NODE*> l = NodeAndRun(e, a);
   const size_t runLength = l.size() - 1;
   MOD_LOOP shared;
   const MOD_COEDGE common = l.back()->GetSolidFace().find_common_coedge(b->GetSolidFace(), &shared);
@@ -240,7 +247,7 @@ MOD_BODY CutApexSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f) {
   if (!fsc_loop_curvature_normal(g, normal)) return MOD_BODY();
   MOD_BODY q = Behind(f->GetSolid(), p0, -normal);
   if (q.isNULL()) return q;
-  const std::vector<MOD_FACE> faces = FacesOf(q);
+  const std::vector<MOD_FACE> faces = fsc_get_body_faces(q);
   if (faces.size() != runLength + 2) {
     (void)q.delete_body();
     return MOD_BODY();
@@ -260,31 +267,13 @@ MOD_BODY CutApexSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f) {
 MOD_BODY CutChainSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f, bool first, bool last) {
   const std::set<int> e = BlendSet(p);
   AFR_FACE_NODE *a = nullptr, *b = nullptr, *c = nullptr;
-  switch (p->GetFeaSubType()) {
-    case FEA_BLIND:
-      a = p->GetCreatedFaces();
-      b = p->GetSharedFaces();
-      c = a ? a->GetNext() : nullptr;
-      break;
-    case FEA_DOUBLE_BLIND:
-      a = p->GetCreatedFaces();
-      c = a ? a->GetNext() : nullptr;
-      b = c ? c->GetNext() : nullptr;
-      break;
-    default:
-      a = p->GetSharedFaces();
-      b = a ? a->GetNext() : nullptr;
-      c = p->GetCreatedFaces();
-      break;
-  }
+  PieceNodes(p, a, b, c);
   if (!a || !b || !c) return MOD_BODY();
   const MOD_LOOP u = LoopToward(c->GetSolidFace(), a->GetSolidFace());
   if (u.isNULL()) return MOD_BODY();
-  std::vector<AFR_FACE_NODE*> v = {c};
-  for (AFR_FACE_NODE* n : RunAfter(e, c)) v.push_back(n);
+  std::vector<AFR_FACE_NODE*> v = NodeAndRun(e, c);
   if (AFR_FACE_NODE* after = v.back()->GetNext()) {
-    v.push_back(after);
-    for (AFR_FACE_NODE* n : RunAfter(e, after)) v.push_back(n);
+    for (AFR_FACE_NODE* n : NodeAndRun(e, after)) v.push_back(n);
   }
   const MOD_LOOP t = LoopToward(v.back()->GetSolidFace(), b->GetSolidFace());
   if (t.isNULL()) return MOD_BODY();
@@ -309,7 +298,7 @@ MOD_BODY CutChainSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f, bool 
     g = cut;
     if (g.isNULL()) return g;
   }
-  const std::vector<MOD_FACE> faces = FacesOf(g);
+  const std::vector<MOD_FACE> faces = fsc_get_body_faces(g);
   std::vector<MOD_FACE> caps;
   for (const MOD_FACE& x : faces) {
     if (x.num_external_loops() != 2) {

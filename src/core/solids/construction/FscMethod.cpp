@@ -26,14 +26,6 @@ std::vector<AFR_FACE_NODE*> NodesOf(const AFR_ATOMIC_FEATURE* feature) {
   return nodes;
 }
 
-std::vector<MOD_FACE> FacesOf(const MOD_BODY& body) {
-  std::vector<MOD_FACE> faces;
-  MODENT_LIST list;
-  if (!body.isNULL()) (void)body.all_faces(list);
-  for (int i = 0; i < list.num_ents(); ++i) faces.emplace_back(list.get(i));
-  return faces;
-}
-
 bool HasLoopStart(const MOD_FACE& f) {
   const MOD_LOOP loop = f.loop();
   return !loop.isNULL() && !loop.start().isNULL();
@@ -67,12 +59,22 @@ bool SameLink(const MOD_FACE& link, const AFR_FACE_NODE* node) {
   return !link.isNULL() && !other.isNULL() && link.data() == other.data();
 }
 
+// The first of the faces whose part link is the given one; empty for an empty link.
+MOD_FACE FaceLinkedTo(const std::vector<MOD_FACE>& faces, const MOD_FACE& link) {
+  if (link.isNULL()) return MOD_FACE();
+  for (const MOD_FACE& f : faces) {
+    const MOD_FACE other = afr_get_partlink_face(f);
+    if (!other.isNULL() && other.data() == link.data()) return f;
+  }
+  return MOD_FACE();
+}
+
 // Every node gets the solid face that stands for it, by part link first, then by geometry.
 // missingFails: a node left without one fails the pairing.
 int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoint,
               bool missingFails) {
   const std::vector<AFR_FACE_NODE*> nodes = NodesOf(feature);
-  const std::vector<MOD_FACE> faces = FacesOf(solid);
+  const std::vector<MOD_FACE> faces = fsc_get_body_faces(solid);
   for (const MOD_FACE& f : faces) {
     const MOD_FACE link = afr_get_partlink_face(f);
     if (!link.isNULL()) {
@@ -93,14 +95,8 @@ int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoin
   }
   for (AFR_FACE_NODE* n : nodes) {
     if (!n->GetSolidFace().isNULL()) continue;
-    const MOD_FACE link = afr_get_partlink_face(n->GetPartFace());
-    for (const MOD_FACE& f : faces) {
-      const MOD_FACE other = afr_get_partlink_face(f);
-      if (!link.isNULL() && !other.isNULL() && link.data() == other.data()) {
-        n->SetSolidFace(f);
-        break;
-      }
-    }
+    const MOD_FACE linked = FaceLinkedTo(faces, afr_get_partlink_face(n->GetPartFace()));
+    if (!linked.isNULL()) n->SetSolidFace(linked);
     if (n->GetSolidFace().isNULL()) (void)AssignByGeometry(n, faces, innerPoint);
     if (n->GetSolidFace().isNULL() && missingFails) return 0;
   }
@@ -143,20 +139,13 @@ int FSC_DELFS::Build() {
   if (body.isNULL()) return 0;
   MOD_BODY copy = body.copy();
   if (copy.isNULL()) return 0;
-  const std::vector<MOD_FACE> copyFaces = FacesOf(copy);
+  const std::vector<MOD_FACE> copyFaces = fsc_get_body_faces(copy);
   MODENT_LIST doomed;
   int walked = 0;
   for (const AFR_FACE_NODE* n = m_feature->GetCreatedFaces();
        n && walked < m_feature->GetCreatedCount(); n = n->GetNext(), ++walked) {
-    const MOD_FACE link = afr_get_partlink_face(n->GetPartFace());
-    if (link.isNULL()) continue;
-    for (const MOD_FACE& f : copyFaces) {
-      const MOD_FACE other = afr_get_partlink_face(f);
-      if (!other.isNULL() && other.data() == link.data()) {
-        doomed.add(f.data());
-        break;
-      }
-    }
+    const MOD_FACE linked = FaceLinkedTo(copyFaces, afr_get_partlink_face(n->GetPartFace()));
+    if (!linked.isNULL()) doomed.add(linked.data());
   }
   if (doomed.num_ents() == 0 || copy.delete_faces_heal(doomed) != 1) {
     (void)copy.delete_body();
@@ -251,7 +240,7 @@ int FSC_SWEEP::Build() {
 int FSC_SWEEP::Check() {
   if (AFR_FACE_NODE* e1 = m_feature->GetFirstEndFace()) e1->SetSolidFace(m_baseFace);
   if (AFR_FACE_NODE* e2 = m_feature->GetSecondEndFace()) e2->SetSolidFace(m_sweptFace);
-  const std::vector<MOD_FACE> faces = FacesOf(m_solid);
+  const std::vector<MOD_FACE> faces = fsc_get_body_faces(m_solid);
   struct Extra {
     AFR_FACE_NODE* node;
     MOD_FACE face;
@@ -441,7 +430,7 @@ void ForEachCoedge(const MOD_FACE& face, Visit visit) {
 }  // namespace
 
 void fsc_get_body_edges(const MOD_BODY& body, MODENT_LIST& edges) {
-  for (const MOD_FACE& f : FacesOf(body)) {
+  for (const MOD_FACE& f : fsc_get_body_faces(body)) {
     ForEachCoedge(f, [&](const MOD_COEDGE& c) {
       const MOD_EDGE e = c.edge();
       if (e.isNULL()) return;
@@ -459,8 +448,16 @@ void fsc_get_face_edges(const MOD_FACE& face, MODENT_LIST& edges) {
   });
 }
 
+std::vector<MOD_FACE> fsc_get_body_faces(const MOD_BODY& body) {
+  std::vector<MOD_FACE> faces;
+  MODENT_LIST list;
+  if (!body.isNULL()) (void)body.all_faces(list);
+  for (int i = 0; i < list.num_ents(); ++i) faces.emplace_back(list.get(i));
+  return faces;
+}
+
 int fsc_count_body_faces(const MOD_BODY& body) {
-  return body.isNULL() ? 0 : static_cast<int>(FacesOf(body).size());
+  return static_cast<int>(fsc_get_body_faces(body).size());
 }
 
 void fsc_get_common_edges(const MOD_FACE& face, const MOD_FACE& other, MODENT_LIST& edges) {

@@ -10,6 +10,8 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <vector>
+
 class AFR_ATOMIC_FEATURE;
 
 enum FSC_METHOD_ID : int {
@@ -72,6 +74,8 @@ class FSC_DELFS : public FSC_METHOD {
 MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature);
 MOD_BODY fsc_build_alternative_solid(AFR_ATOMIC_FEATURE* feature);
 
+// The body's faces in the kernel's order; none for an empty handle.
+std::vector<MOD_FACE> fsc_get_body_faces(const MOD_BODY& body);
 void fsc_get_body_edges(const MOD_BODY& body, MODENT_LIST& edges);
 void fsc_get_face_edges(const MOD_FACE& face, MODENT_LIST& edges);
 int fsc_count_body_faces(const MOD_BODY& body);

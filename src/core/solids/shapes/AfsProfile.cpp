@@ -12,10 +12,6 @@
 
 namespace {
 
-// The program's own angle literals, kept as written rather than the exact values.
-constexpr double kPi = 3.14159265358979;
-constexpr double kHalfPi = 1.5707963267949;
-
 double Dot(const FRVector& a, const FRVector& b) {
   const double la = a.len(), lb = b.len();
   if (la <= 0.0 || lb <= 0.0) return 0.0;
@@ -46,10 +42,12 @@ struct Walk {
   bool isLine(int i) const { return types[static_cast<size_t>(i)] == 0; }
   bool isArc(int i) const { return types[static_cast<size_t>(i)] == 1; }
   const MOD_COEDGE& at(int i) const { return coedges[static_cast<size_t>(i)]; }
-  const MOD_COEDGE& line(int k) const {
+  // The walk position of line k, counted round the lines (k may be negative or past them).
+  int linePosition(int k) const {
     const int m = static_cast<int>(lines.size());
-    return at(lines[static_cast<size_t>(((k % m) + m) % m)]);
+    return lines[static_cast<size_t>(((k % m) + m) % m)];
   }
+  const MOD_COEDGE& line(int k) const { return at(linePosition(k)); }
   double radius(int i) const { return at(i).start_pos().distance(centres[static_cast<size_t>(i)]); }
 };
 
@@ -85,11 +83,6 @@ bool ArcsTangent(const Walk& w) {
     if (parallel(w.at(i).end_dir(), w.at(w.next(i)).start_dir()) != 1) return false;
   }
   return true;
-}
-
-int LinePosition(const Walk& w, int k) {
-  const int m = static_cast<int>(w.lines.size());
-  return w.lines[static_cast<size_t>(((k % m) + m) % m)];
 }
 
 }  // namespace
@@ -128,10 +121,10 @@ int IsFilletedRectangleProfile(const MOD_FACE& face, double* length, double* wid
     const FRUnitVector p = w.at(w.prev(i)).end_dir(), q = w.at(w.next(i)).start_dir();
     const double r = w.radius(i);
     const double len = arc.length();
-    const double quarter = 2.0 * kPi * r;
+    const double quarter = 2.0 * FR_PI * r;
     const bool firstBranch = 4.0 * len > quarter - tol && 4.0 * len < quarter + tol &&
-                             std::acos(Dot(s, p)) < kHalfPi / 2.0 - tol &&
-                             std::acos(Dot(e, q)) < kHalfPi / 2.0 - tol;
+                             std::acos(Dot(s, p)) < FR_PI_by_2 / 2.0 - tol &&
+                             std::acos(Dot(e, q)) < FR_PI_by_2 / 2.0 - tol;
     const bool secondBranch = parallel(s, p) == 1 && parallel(e, q) == 1;
     if (!firstBranch && !secondBranch) return 0;
     if (previous >= 0) slot += i - previous - 1;
@@ -141,7 +134,7 @@ int IsFilletedRectangleProfile(const MOD_FACE& face, double* length, double* wid
   }
   double sides[2] = {0.0, 0.0};
   for (int k = 0; k < 2; ++k) {
-    const int pos = LinePosition(w, k);
+    const int pos = w.linePosition(k);
     const MOD_COEDGE& l = w.at(pos);
     sides[k] = l.start_pos().distance(l.end_pos());
     if (w.isArc(w.prev(pos))) sides[k] += w.radius(w.prev(pos));
@@ -166,7 +159,7 @@ int IsUProfile(const MOD_FACE& face, double* width, double* height, double* angl
   const double tol = FR_RESABS;
   auto parallelLines = [&](int a, int b) {
     const double t = Angle(w.line(a).start_dir(), w.line(b).start_dir());
-    return t < tol || (t > kPi - tol && t < kPi + tol);
+    return t < tol || (t > FR_PI - tol && t < FR_PI + tol);
   };
   const bool p02 = parallelLines(0, 2), p13 = parallelLines(1, 3);
   if (p02 == p13) return 0;
@@ -174,13 +167,13 @@ int IsUProfile(const MOD_FACE& face, double* width, double* height, double* angl
   if (!ArcsTangent(w)) return 0;
   int q = h;
   const double a = Angle(w.line(h).start_dir(), w.line(h + 1).start_dir());
-  if (a < kHalfPi - tol) {
+  if (a < FR_PI_by_2 - tol) {
     q = h;
-  } else if (a >= kHalfPi + tol) {
+  } else if (a >= FR_PI_by_2 + tol) {
     q = h + 2;
   } else {
     const double b = Angle(w.line(h).start_dir(), w.line(h + 3).start_dir());
-    q = b < kHalfPi - tol ? h : h + 2;
+    q = b < FR_PI_by_2 - tol ? h : h + 2;
   }
   const MOD_COEDGE& base = w.line(q);
   const MOD_COEDGE& s1 = w.line(q + 1);
@@ -191,8 +184,8 @@ int IsUProfile(const MOD_FACE& face, double* width, double* height, double* angl
   *height = b0.distance(b0.project(top.start_pos(), w.line(h).start_dir()));
   *angle1 = Angle(s1.start_dir(), base.start_dir());
   *angle2 = Angle(s2.start_dir(), base.start_dir());
-  const int pb = LinePosition(w, q), p1 = LinePosition(w, q + 1), pt = LinePosition(w, q + 2),
-            p2 = LinePosition(w, q + 3);
+  const int pb = w.linePosition(q), p1 = w.linePosition(q + 1), pt = w.linePosition(q + 2),
+            p2 = w.linePosition(q + 3);
   for (int i : w.arcs) {
     const double r = w.radius(i);
     if (i == w.next(pb)) {
@@ -218,7 +211,7 @@ int IsTeeProfile(const MOD_FACE& face, double* values) {
   for (int k = 0; k < 8; ++k) {
     const FRUnitVector a = w.line(k).start_dir(), b = w.line(k + 1).start_dir();
     const double t = Angle(a, b);
-    if (!(t > kHalfPi - tol && t < kHalfPi + tol)) return 0;
+    if (!(t > FR_PI_by_2 - tol && t < FR_PI_by_2 + tol)) return 0;
     const int side = parallel(normal, normalise(a * b));
     if (side == 1) word += 'L';
     if (side == -1) word += 'R';
@@ -237,7 +230,7 @@ int IsTeeProfile(const MOD_FACE& face, double* values) {
   values[3] = LineDistance(t(0), t(2));
   values[4] = LineDistance(t(5), t(7));
   for (int k = 0; k < 8; ++k) {
-    const int after = w.next(LinePosition(w, c + k));
+    const int after = w.next(w.linePosition(c + k));
     if (w.isArc(after)) values[5 + k] = w.radius(after);
   }
   return 1;
@@ -515,21 +508,18 @@ const NamedSet* SetOf(int type) {
   return type >= 1 && type <= 7 ? &sets[type - 1] : nullptr;
 }
 
-FRPosition Centroid(const MOD_FACE& face) {
-  FRPosition centroid(0.0, 0.0, 0.0);
-  MOD_BODY sheet = face.make_sheet();
-  if (sheet.isNULL()) return centroid;
-  FRPosition cog;
-  double amount = 0, periphery = 0, mass = 0, i[6] = {0, 0, 0, 0, 0, 0};
-  if (sheet.get_mass_properties(&cog, &amount, &periphery, &mass, &i[0], &i[1], &i[2], &i[3], &i[4],
-                                &i[5])) {
-    centroid = cog;
-  }
-  (void)sheet.delete_body();
-  return centroid;
-}
-
 }  // namespace
+
+bool FaceCentroid(const MOD_FACE& face, FRPosition& centroid) {
+  MOD_BODY sheet = face.make_sheet();
+  if (sheet.isNULL()) return false;
+  FRPosition cog;
+  const int ok = sheet.get_mass_properties(&cog, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr);
+  (void)sheet.delete_body();
+  if (ok) centroid = cog;
+  return ok != 0;
+}
 
 void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out) {
   if (out == nullptr) return;
@@ -538,8 +528,9 @@ void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out) {
   double values[kProfileValueCount] = {};
   const int type = ClassifyPlanarProfile(face, values);
   const NamedSet* set = SetOf(type);
-  const FRPosition centroid = Centroid(face);
   if (set == nullptr) return;
+  FRPosition centroid(0.0, 0.0, 0.0);
+  (void)FaceCentroid(face, centroid);
   auto* shape = new AFSShapeResult(static_cast<int>(set->entries.size()));
   shape->SetName(set->name);
   int index = 0;

@@ -29,25 +29,24 @@ FRPosition LoopStart(const MOD_FACE& face) {
   return c.isNULL() ? FRPosition(0.0, 0.0, 0.0) : c.start_pos();
 }
 
-// The extent of a copy of the body along the axis (turned onto x unless it is x already).
+// Turns the body about the pivot so that the axis lies along x; nothing to turn when it does
+// already (either way round).
+bool TurnOntoX(MOD_BODY& body, const FRPosition& pivot, const FRUnitVector& axis) {
+  if ((axis + kXAxis).len() < FR_RESABS || (axis - kXAxis).len() < FR_RESABS) return true;
+  FRTransf forward, back;
+  return body.alignToAxis(pivot, axis, forward, back) == 1;
+}
+
+// The extent of a copy of the body along the axis.
 int SolidExtent(const MOD_BODY& solid, const FRPosition& pivot, const FRUnitVector& axis,
                 double& extent) {
   if (solid.isNULL()) return 0;
   MOD_BODY copy = solid.copy();
   if (copy.isNULL()) return 0;
-  int ok = 0;
-  if ((axis + kXAxis).len() < FR_RESABS || (axis - kXAxis).len() < FR_RESABS) {
-    extent = copy.get_box().x_range().length();
-    ok = 1;
-  } else {
-    FRTransf forward, back;
-    if (copy.alignToAxis(pivot, axis, forward, back) == 1) {
-      extent = copy.get_box().x_range().length();
-      ok = 1;
-    }
-  }
+  const bool turned = TurnOntoX(copy, pivot, axis);
+  if (turned) extent = copy.get_box().x_range().length();
   (void)copy.delete_body();
-  return ok;
+  return turned ? 1 : 0;
 }
 
 // The six face lists of the pocket parameteriser from the feature's face nodes.
@@ -448,17 +447,8 @@ int AFS::DepthFromEndCentroids() {
   const AFR_FACE_NODE* n1 = m_feature->GetFirstEndFace();
   const AFR_FACE_NODE* n2 = m_feature->GetSecondEndFace();
   if (!n1 || !n2 || n1->GetSolidFace().isNULL() || n2->GetSolidFace().isNULL()) return 0;
-  auto centroid = [](const MOD_FACE& f, FRPosition& out) {
-    MOD_BODY sheet = f.make_sheet();
-    if (sheet.isNULL()) return false;
-    double amount = 0, periphery = 0, mass = 0, i[6] = {};
-    const int ok = sheet.get_mass_properties(&out, &amount, &periphery, &mass, &i[0], &i[1], &i[2],
-                                             &i[3], &i[4], &i[5]);
-    (void)sheet.delete_body();
-    return ok != 0;
-  };
   FRPosition c1, c2;
-  if (!centroid(n1->GetSolidFace(), c1) || !centroid(n2->GetSolidFace(), c2)) return 0;
+  if (!FaceCentroid(n1->GetSolidFace(), c1) || !FaceCentroid(n2->GetSolidFace(), c2)) return 0;
   FRVector v = c1 - c2;
   if (!IsNull(m_axis)) v = c2.project(c1, m_axis) - c1;
   const double depth = v.len();
@@ -711,12 +701,7 @@ void IRREGULAR_SHP_AFS::ComputeBounds() {
   if (!m_feature || m_feature->GetSolid().isNULL()) return;
   MOD_BODY copy = m_feature->GetSolid().copy();
   if (copy.isNULL()) return;
-  bool measured = true;
-  if (!((m_axis - kXAxis).len() < FR_RESABS || (m_axis + kXAxis).len() < FR_RESABS)) {
-    FRTransf forward, back;
-    measured = copy.alignToAxis(FRPosition(0.0, 0.0, 0.0), m_axis, forward, back) == 1;
-  }
-  if (measured) {
+  if (TurnOntoX(copy, FRPosition(0.0, 0.0, 0.0), m_axis)) {
     const FRBox box = copy.get_box();
     const double y = box.y_range().length(), z = box.z_range().length();
     m_boundLength = y >= z ? y : z;
