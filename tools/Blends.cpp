@@ -208,11 +208,10 @@ Suppression suppressChains(PK_BODY_t body, Result& result) {
   }
   PK_BODY_check_o_t check;
   int nFaults = 0;
-  PK_check_fault_t* faults = nullptr;
-  if (PK_BODY_check(body, &check, &nFaults, &faults) == PK_ERROR_no_errors) {
+  Owned<PK_check_fault_t> faults;
+  if (PK_BODY_check(body, &check, &nFaults, faults.out()) == PK_ERROR_no_errors) {
     report.valid = nFaults == 0;
   }
-  PK_MEMORY_free(faults);
   return report;
 }
 

@@ -13,28 +13,21 @@
 
 #include <cmath>
 
-namespace {
-
-AFRList<CflFeature*> LinksOf(const CflFeature& feature, int which) {
-  switch (which) {
-    case 0:
-      return feature.GetChildFeatures();
-    case 1:
-      return feature.GetParentFeatures();
-    case 2:
-      return feature.GetCrossFeatures();
-    default:
-      return feature.GetMitterFeatures();
-  }
-}
-
-void AddRange(AFRList<int>& to, const AFRList<int>& from) {
-  for (int i = 0; i < from.num_entry(); ++i) to.add(from[i]);
-}
-
-}  // namespace
-
 // ---- CflChain ----
+
+AFRList<CflFeature*> CflChain::LinksOf(const CflFeature& feature, Link link) {
+  switch (link) {
+    case Link::child:
+      return feature.GetChildFeatures();
+    case Link::parent:
+      return feature.GetParentFeatures();
+    case Link::cross:
+      return feature.GetCrossFeatures();
+    case Link::mitre:
+      break;
+  }
+  return feature.GetMitterFeatures();
+}
 
 CflChain::~CflChain() {
   for (int i = 0; i < m_subChains.num_entry(); ++i) {
@@ -114,19 +107,17 @@ AFRList<int> CflChain::GetSupportFaces() const {
   for (int i = 0; i < features.num_entry(); ++i) {
     const CflFeature* feature = features[i];
     if (!feature || !feature->GetFeatureData()) continue;
-    AddRange(faces, feature->GetFeatureData()->GetSpringFaces1());
-    AddRange(faces, feature->GetFeatureData()->GetSpringFaces2());
+    faces.add(feature->GetFeatureData()->GetSpringFaces1());
+    faces.add(feature->GetFeatureData()->GetSpringFaces2());
   }
   return faces;
 }
 
 AFRList<int> CflChain::GetOtherFaces() const {
   AFRList<int> faces;
-  const AFRList<CflLeafChain*> leaves = IsLeaf()
-                                            ? AFRList<CflLeafChain*>()
-                                            : GetLeafChains();
-  if (IsLeaf()) AddRange(faces, static_cast<const CflLeafChain*>(this)->GetOtherFaceList());
-  for (int i = 0; i < leaves.num_entry(); ++i) AddRange(faces, leaves[i]->GetOtherFaceList());
+  if (IsLeaf()) return faces.add(static_cast<const CflLeafChain*>(this)->GetOtherFaceList());
+  const AFRList<CflLeafChain*> leaves = GetLeafChains();
+  for (int i = 0; i < leaves.num_entry(); ++i) faces.add(leaves[i]->GetOtherFaceList());
   return faces;
 }
 
@@ -137,13 +128,12 @@ CflChain* CflChain::GetRootChain() {
 }
 
 AFRList<CflChain*> CflChain::RelatedChains(Link link) const {
-  const int which = static_cast<int>(link);
   AFRList<CflChain*> related;
   const AFRList<CflFeature*> features = GetFeatures();
   for (int i = 0; i < features.num_entry(); ++i) {
     const CflFeature* feature = features[i];
     if (!feature) continue;
-    const AFRList<CflFeature*> linked = LinksOf(*feature, which);
+    const AFRList<CflFeature*> linked = LinksOf(*feature, link);
     for (int j = 0; j < linked.num_entry(); ++j) {
       if (linked[j] && linked[j]->GetChain()) related.add(linked[j]->GetChain()->GetRootChain());
     }
@@ -294,8 +284,8 @@ AFRList<int> SupportsAcross(const CflFeature& feature) {
     const CflFeatureData* data = other->GetFeatureData();
     if (data && data->GetSpringFaces1().num_entry() && data->GetSpringFaces2().num_entry()) {
       AFRList<int> faces;
-      AddRange(faces, data->GetSpringFaces1());
-      AddRange(faces, data->GetSpringFaces2());
+      faces.add(data->GetSpringFaces1());
+      faces.add(data->GetSpringFaces2());
       return faces;
     }
     work.add(other->GetCrossFeatures());
@@ -345,12 +335,12 @@ void CflLeafChain::AddFeature(CflFeature* feature) {
   feature->SetChain(this);
 }
 
-AFRList<CflLeafChain*> CflLeafChain::LinkedLeaves(int which) const {
+AFRList<CflLeafChain*> CflLeafChain::LinkedLeaves(Link link) const {
   AFRList<CflLeafChain*> leaves;
   for (int i = 0; i < m_features.num_entry(); ++i) {
     const CflFeature* feature = m_features[i];
     if (!feature) continue;
-    const AFRList<CflFeature*> linked = LinksOf(*feature, which);
+    const AFRList<CflFeature*> linked = LinksOf(*feature, link);
     for (int j = 0; j < linked.num_entry(); ++j) {
       if (linked[j] && linked[j]->GetChain()) leaves.add(linked[j]->GetChain());
     }
@@ -358,10 +348,10 @@ AFRList<CflLeafChain*> CflLeafChain::LinkedLeaves(int which) const {
   return leaves;
 }
 
-AFRList<CflLeafChain*> CflLeafChain::GetChildLeaves() const { return LinkedLeaves(0); }
-AFRList<CflLeafChain*> CflLeafChain::GetParentLeaves() const { return LinkedLeaves(1); }
-AFRList<CflLeafChain*> CflLeafChain::GetCrossLeaves() const { return LinkedLeaves(2); }
-AFRList<CflLeafChain*> CflLeafChain::GetMitterLeaves() const { return LinkedLeaves(3); }
+AFRList<CflLeafChain*> CflLeafChain::GetChildLeaves() const { return LinkedLeaves(Link::child); }
+AFRList<CflLeafChain*> CflLeafChain::GetParentLeaves() const { return LinkedLeaves(Link::parent); }
+AFRList<CflLeafChain*> CflLeafChain::GetCrossLeaves() const { return LinkedLeaves(Link::cross); }
+AFRList<CflLeafChain*> CflLeafChain::GetMitterLeaves() const { return LinkedLeaves(Link::mitre); }
 
 int CflLeafChain::IsInteracting() const {
   for (int i = 0; i < m_features.num_entry(); ++i) {

@@ -91,8 +91,11 @@ class CflChain : public FRFeature {
   void Update();
   void UpdateSupportFaces();
 
- private:
+ protected:
   enum class Link { child, parent, cross, mitre };
+  static AFRList<CflFeature*> LinksOf(const CflFeature& feature, Link link);
+
+ private:
   AFRList<CflChain*> RelatedChains(Link link) const;
   AFRList<CflChain*> Closure(Link link) const;
   void CollectLeaves(AFRList<CflLeafChain*>& leaves) const;
@@ -140,7 +143,7 @@ class CflLeafChain : public CflChain {
   int IsClosedChain() const { return m_closed; }
 
  private:
-  AFRList<CflLeafChain*> LinkedLeaves(int which) const;
+  AFRList<CflLeafChain*> LinkedLeaves(Link link) const;
 
   AFRList<CflFeature*> m_features;
   int m_chainPick = 1;

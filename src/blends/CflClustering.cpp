@@ -15,6 +15,9 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <array>
+#include <utility>
+
 namespace {
 
 constexpr const char* kClustered = "Is_Clustered";
@@ -46,6 +49,14 @@ void SplitOff(CflLeafChain* leaf, AFRList<CflChain*>& chains) {
   alone->AddChain(leaf);
   chains.remove(static_cast<CflChain*>(leaf));
   chains.push(alone);
+}
+
+// Each coedge of the edge paired with the coedges after and before it in its loop: where a
+// smooth continuation of the edge past its ends is looked for.
+std::array<std::pair<MOD_COEDGE, MOD_COEDGE>, 4> EndNeighbours(const MOD_EDGE& edge) {
+  const MOD_COEDGE c = edge.coedge();
+  const MOD_COEDGE p = c.partner();
+  return {{{c, c.next()}, {c, c.previous()}, {p, p.next()}, {p, p.previous()}}};
 }
 
 // Moves a leaf under another root.
@@ -201,11 +212,8 @@ void AddVertexBlendEdgeFeatures(const AFRList<CflFeature*>& features) {
     if (edges.num_entry() != 1 || !g->GetFeatureData()) continue;
     const AFRList<int>& crossFaces = g->GetFeatureData()->GetCrossFaces();
     const MOD_COEDGE c = MOD_EDGE(edges[0]).coedge();
-    const MOD_COEDGE p = c.partner();
     bool done = false;
-    const std::pair<MOD_COEDGE, MOD_COEDGE> tries[4] = {
-        {c, c.next()}, {c, c.previous()}, {p, p.next()}, {p, p.previous()}};
-    for (const auto& [from, n] : tries) {
+    for (const auto& [from, n] : EndNeighbours(MOD_EDGE(edges[0]))) {
       if (from.isNULL() || n.isNULL() || !CflIsSmoothContinuation(from, n)) continue;
       if (crossFaces.find(n.owner_face().data()) || crossFaces.find(n.owner_face_partner().data())) {
         AddEdgeRecord(*f, n.edge().data());
@@ -390,11 +398,7 @@ int CflEndEdgesContinueIntoSupport(const CflLeafChain* leaf) {
     }
   }
   for (int i = 0; i < edges.num_entry(); ++i) {
-    const MOD_COEDGE c = MOD_EDGE(edges[i]).coedge();
-    const MOD_COEDGE p = c.partner();
-    const std::pair<MOD_COEDGE, MOD_COEDGE> tries[4] = {
-        {c, c.next()}, {c, c.previous()}, {p, p.next()}, {p, p.previous()}};
-    for (const auto& [from, n] : tries) {
+    for (const auto& [from, n] : EndNeighbours(MOD_EDGE(edges[i]))) {
       if (from.isNULL() || n.isNULL()) continue;
       if (CflIsSmoothContinuation(from, n) && supports.find(n.owner_face_partner().data())) {
         return 0;

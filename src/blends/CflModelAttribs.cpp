@@ -96,8 +96,6 @@ CflChainAttrib::CflChainAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& defi
                                CflLeafChain* chain)
     : MOD_ATTRIB(entity, definition), m_chain(chain) {}
 
-CflChainAttrib::~CflChainAttrib() { m_chain = nullptr; }
-
 // ---- Feature-face attributes ----
 
 CflFeatureFaceAttrib* QueryCflFeatureFaceAttrib(const MOD_FACE& face) {
@@ -202,11 +200,6 @@ CflChainAttrib* CflFindChainAttrib(const MOD_FACE& face) {
 void CflDetachChainAttrib(const MOD_FACE& face) {
   if (!Exists(face.entity())) return;
   DetachAndDelete<CflChainAttrib>(face.entity(), CflChainAttribKind());
-}
-
-CflChainAttrib* CflReplaceChainAttrib(const MOD_FACE& face, CflLeafChain* chain) {
-  CflDetachChainAttrib(face);
-  return CflAttachChainAttrib(face, chain);
 }
 
 void CflAttachChainAttribs(CflLeafChain& leaf) {

@@ -52,7 +52,6 @@ class CflCreatedEdgeAttrib : public MOD_ATTRIB {
 class CflChainAttrib : public MOD_ATTRIB {
  public:
   CflChainAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, CflLeafChain* chain);
-  ~CflChainAttrib() override;
 
   CflLeafChain* GetChain() const { return m_chain; }
   void SetChain(CflLeafChain* chain) { m_chain = chain; }
@@ -91,7 +90,6 @@ void CflRemoveFeatureEdgeAttribs(const AFRList<CflFeature*>& features);
 CflChainAttrib* CflAttachChainAttrib(const MOD_FACE& face, CflLeafChain* chain);
 CflChainAttrib* CflFindChainAttrib(const MOD_FACE& face);
 void CflDetachChainAttrib(const MOD_FACE& face);
-CflChainAttrib* CflReplaceChainAttrib(const MOD_FACE& face, CflLeafChain* chain);
 // The main face of each of the leaf's features names the leaf (or no longer does).
 void CflAttachChainAttribs(CflLeafChain& leaf);
 void CflDetachChainAttribs(CflLeafChain& leaf);

@@ -2,10 +2,10 @@
 
 // Every recognition attribute object alive (edge caches and face states), so that a run
 // ended by an exception, or one that left its attributes behind, can be cleaned away before
-// the next one answers from stale verdicts. Single caller thread.
+// the next one answers from stale verdicts. The objects themselves register in
+// LiveAttribs<CflEdgeAttrib> and LiveAttribs<CflFaceAttrib>. Single caller thread.
 
 #include <unordered_map>
-#include <unordered_set>
 
 class CflEdgeAttrib;
 class CflFaceAttrib;
@@ -25,13 +25,11 @@ class CflLiveAttribs {
   // The attribute made for the tag, or null.
   CflEdgeAttrib* EdgeAttribOf(int edge) const;
   CflFaceAttrib* FaceAttribOf(int face) const;
-  int Count() const { return static_cast<int>(m_edges.size() + m_faces.size()); }
+  int Count() const;
   // Removes every live attribute from its entity and deletes it.
   void Purge();
 
  private:
-  std::unordered_set<CflEdgeAttrib*> m_edges;
-  std::unordered_set<CflFaceAttrib*> m_faces;
   std::unordered_map<int, CflEdgeAttrib*> m_byEdge;
   std::unordered_map<int, CflFaceAttrib*> m_byFace;
 };
