@@ -70,6 +70,18 @@ void UnwatchRecordList(AFR_Lin_List* list) {
   lists.erase(std::remove(lists.begin(), lists.end(), list), lists.end());
 }
 
+bool Contains(const Records& records, const AfrChamfil* record) {
+  return std::find(records.begin(), records.end(), record) != records.end();
+}
+
+void AddOnce(Records& records, AfrChamfil* record) {
+  if (!Contains(records, record)) records.push_back(record);
+}
+
+bool IsUnsuppressed(const AfrChamfil& record) {
+  return record.state == AFR_CHAMFIL_PRESENT || record.state == AFR_CHAMFIL_TAGGED;
+}
+
 }  // namespace fr::blends::detail
 
 namespace {
