@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+using fr::blends::detail::AlongDirection;
 using fr::blends::detail::AreaOf;
 using fr::blends::detail::CrossCurvature;
 using fr::blends::detail::FaceAcross;
@@ -18,15 +19,6 @@ using fr::blends::detail::PrincipalCurvatures;
 namespace {
 
 double rad(double degrees) { return degrees * kAfrDegreeToRadian; }
-
-// The angle between the direction and the tangent is within the limit of 0 or pi (an angle
-// that cannot be formed never is).
-bool alongDirection(const FRVector& direction, const FRVector& tangent, double limit) {
-  double angle = 0.0;
-  if (!direction.angle(tangent, angle)) return false;
-  return angle < limit || std::fabs(angle - FR_PI) < limit ||
-         std::fabs(angle - 2.0 * FR_PI) < limit;
-}
 
 // The face's least-curved principal direction at the coedge's middle.
 bool leastCurvedDirection(const MOD_FACE& face, const MOD_COEDGE& coedge, FRUnitVector& d) {
@@ -116,12 +108,12 @@ bool AfrChamfilEngine::SpringsFollowAxis(const AfrChamfilFace& f, FRUnitVector& 
   if (f.springCoedge1.isNULL() || f.springCoedge2.isNULL()) return false;
   const double limit = rad(20.0) - FR_RESABS;
   if (leastCurvedDirection(f.face, f.springCoedge1, direction) &&
-      alongDirection(direction, f.springCoedge1.mid_tangent(), limit)) {
+      AlongDirection(direction, f.springCoedge1.mid_tangent(), limit)) {
     return true;
   }
   FRUnitVector second;
   return leastCurvedDirection(f.face, f.springCoedge2, second) &&
-         alongDirection(second, f.springCoedge2.mid_tangent(), limit);
+         AlongDirection(second, f.springCoedge2.mid_tangent(), limit);
 }
 
 bool AfrChamfilEngine::CurvatureJumpsAtSprings(const AfrChamfilFace& f) const {
