@@ -133,11 +133,17 @@ double AfrChamfilEngine::RadiusOf(const AfrChamfilFace& f) const {
   return k != 0.0 ? 1.0 / k : 0.0;
 }
 
+bool AfrChamfilEngine::RadiusWithinBody(double r) const {
+  return r != 0.0 && r < std::fabs(m_bodySize) * m_parameters.MaxRadiusToBodyRatio - FR_RESABS;
+}
+
+bool AfrChamfilEngine::IsFlatSmallFace(const AfrChamfilFace& f) const {
+  return IsFlatAcrossSprings(f) && std::fabs(f.curvatureA) < FR_RESABS &&
+         f.area < m_chamferAreaLimit;
+}
+
 bool AfrChamfilEngine::IsEdgeChamfer(AfrChamfilFace& f) const {
-  if (!IsFlatAcrossSprings(f) || std::fabs(f.curvatureA) >= FR_RESABS ||
-      !(f.area < m_chamferAreaLimit)) {
-    return false;
-  }
+  if (!IsFlatSmallFace(f)) return false;
   const AfrChamfilParameters& p = m_parameters;
   const auto meetsSupports = [&](const MOD_COEDGE& c1, const MOD_COEDGE& c2) {
     FRUnitVector n1, n2;
@@ -160,10 +166,7 @@ bool AfrChamfilEngine::IsEdgeChamfer(AfrChamfilFace& f) const {
 }
 
 bool AfrChamfilEngine::IsCliffChamfer(AfrChamfilFace& f) const {
-  if (!IsFlatAcrossSprings(f) || std::fabs(f.curvatureA) >= FR_RESABS ||
-      !(f.area < m_chamferAreaLimit)) {
-    return false;
-  }
+  if (!IsFlatSmallFace(f)) return false;
   const AfrChamfilParameters& p = m_parameters;
   FRUnitVector s1, s2;
   return SpringAngleWithin(f.springCoedge1, p.ChamferMinFaceAngle, p.ChamferMaxFaceAngle, &s1,
@@ -187,9 +190,7 @@ bool AfrChamfilEngine::FirstTangentOfRun(const AfrEdgeRun& run, MOD_COEDGE& coed
 
 bool AfrChamfilEngine::IsEdgeFillet(AfrChamfilFace& f) const {
   const double r = RadiusOf(f);
-  if (r == 0.0 || !(r < std::fabs(m_bodySize) * m_parameters.MaxRadiusToBodyRatio - FR_RESABS)) {
-    return false;
-  }
+  if (!RadiusWithinBody(r)) return false;
   const bool springsGiven = f.loopCount == 2 || f.fourSidedRule;
   FRUnitVector direction;
   if (!SpringsFollowAxis(f, direction) && !RepickSpringEdges(f, direction)) return false;
@@ -214,9 +215,7 @@ bool AfrChamfilEngine::IsCliffFillet(AfrChamfilFace& f) const {
   FRUnitVector direction;
   if (!SpringsFollowAxis(f, direction) && !RepickSpringEdges(f, direction)) return false;
   const double r = RadiusOf(f);
-  if (r == 0.0 || !(r < std::fabs(m_bodySize) * m_parameters.MaxRadiusToBodyRatio - FR_RESABS)) {
-    return false;
-  }
+  if (!RadiusWithinBody(r)) return false;
   if (!NormalsTurnAlongSpring(f.springCoedge1, f.springCoedge2) ||
       !(r < m_parameters.CliffFilletMaxRadius)) {
     return false;

@@ -208,8 +208,7 @@ bool AfrChamfilEngine::IsLargerThanSupportBlends(const AfrChamfilFace& f) const 
   const AfrChamfil* r1 = afr_get_chamfil(f.GetSupportFace1());
   const AfrChamfil* r2 = afr_get_chamfil(f.GetSupportFace2());
   if (!r1 || !r2 || f.IsSmoothAllRound()) return false;
-  const double k = std::max(std::fabs(f.curvatureA), std::fabs(f.curvatureB));
-  const double r = k != 0.0 ? 1.0 / k : 0.0;
+  const double r = RadiusOf(f);
   return std::fabs(r) > std::fabs(r1->GetParameterValue(1)) + FR_RESABS &&
          std::fabs(r) > std::fabs(r2->GetParameterValue(1)) + FR_RESABS;
 }
