@@ -134,7 +134,7 @@ bool AfrChamfilEngine::ExceedsNeighbourRadii(const AfrChamfilFace& f) const {
     }
   }
   return count > 0 &&
-         (sum / count) * afr_chamfil_parameters().MaxRadiusToNeighbourRatio + FR_RESABS < mean;
+         (sum / count) * m_parameters.MaxRadiusToNeighbourRatio + FR_RESABS < mean;
 }
 
 bool AfrChamfilEngine::HasTwoChamferSupports(const AfrChamfilFace& f) const {
