@@ -7,6 +7,7 @@
 #include "blends/CflChain.h"
 #include "blends/CflEdgeAttrib.h"
 #include "blends/CflMessages.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
@@ -24,6 +25,9 @@
 #include "simplify/SimPointTests.h"
 
 #include <cmath>
+
+using fr::blends::detail::AppendTags;
+using fr::blends::detail::EdgeFilletAngle;
 
 namespace {
 
@@ -46,21 +50,6 @@ class ChainMark {
   int m_set = 0;
   bool m_committed = false;
 };
-
-double FilletAngle(const CflGeom* geom) {
-  if (!geom) return 0.0;
-  if (geom->GetType() == CflVariableEdgeFilletType) {
-    return static_cast<const CflVariableEdgeFillet*>(geom)->GetAngle();
-  }
-  if (geom->GetType() == CflConstEdgeFilletType) {
-    return static_cast<const CflConstEdgeFillet*>(geom)->GetAngle();
-  }
-  return 0.0;
-}
-
-void FillEntList(const AFRList<int>& tags, MODENT_LIST& list) {
-  for (int i = 0; i < tags.num_entry(); ++i) list.push(tags[i]);
-}
 
 }  // namespace
 
@@ -122,7 +111,7 @@ int CflCliffSuppressor::DeleteVertexBlendFaces(int body, CflChain* chain) {
   }
   if (faces.num_entry() == 0) return 1;
   MODENT_LIST list;
-  FillEntList(faces, list);
+  AppendTags(faces, list);
   if (!MOD_BODY(body).delete_faces_heal(list)) return 0;
   for (int i = 0; i < corners.num_entry(); ++i) corners[i]->SetSuppressed(1);
   return 1;
@@ -263,8 +252,8 @@ int CflCliffSuppressor::ReplaceFaceSurfaces(Work& work) {
   if (n == 0) return 0;
   MODENT_LIST faces;
   MODENT_LIST surfaces;
-  FillEntList(work.faces, faces);
-  FillEntList(work.surfaces, surfaces);
+  AppendTags(work.faces, faces);
+  AppendTags(work.surfaces, surfaces);
   std::vector<int> senses(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) senses[i] = work.senses[i];
   return MIL_MODELER::mil_modeler.ReplaceSurfaces(faces, surfaces, senses.data());
@@ -481,7 +470,7 @@ int CflCliffSuppressor::MakeCrestCurve(CflFeature* feature, const FRPosition& cr
   }
   const FRUnitVector n = face.normal(crest);
   direction = -(n * tangent).normalize();
-  const double theta = FilletAngle(feature->GetGeom());
+  const double theta = EdgeFilletAngle(feature->GetGeom());
   const FRVector shift = -1.5 * radius * std::tan(theta / 4.0) * direction;
   PK_TRANSF_t transf = 0;
   PK_GEOM_t moved = 0;

@@ -1,0 +1,26 @@
+#pragma once
+
+// Small readings and conversions the chain suppressors share.
+
+#include "base/containers/AFRList.h"
+
+class CflGeom;
+class MOD_COEDGE;
+class MOD_VERTEX;
+class MODENT_LIST;
+
+namespace fr::blends::detail {
+
+// The angle of an edge fillet's geometry (constant or variable radius); 0 for any other
+// geometry or none.
+double EdgeFilletAngle(const CflGeom* geom);
+
+// Appends every tag, in order.
+void AppendTags(const AFRList<int>& tags, MODENT_LIST& list);
+void AppendTags(const MODENT_LIST& list, AFRList<int>& tags);
+
+// The vertex at the coedge's start or end, in the coedge's own direction.
+MOD_VERTEX CoedgeStartVertex(const MOD_COEDGE& coedge);
+MOD_VERTEX CoedgeEndVertex(const MOD_COEDGE& coedge);
+
+}  // namespace fr::blends::detail
