@@ -32,12 +32,12 @@ using fr::blends::detail::EdgeFilletAngle;
 namespace {
 
 // A rollback mark over one chain: undone unless committed.
-class ChainMark {
+class UndoUnlessCommitted {
  public:
-  explicit ChainMark(int body) : m_body(body) { m_set = m_mark.SetMark(m_body); }
-  ChainMark(const ChainMark&) = delete;
-  ChainMark& operator=(const ChainMark&) = delete;
-  ~ChainMark() {
+  explicit UndoUnlessCommitted(int body) : m_body(body) { m_set = m_mark.SetMark(m_body); }
+  UndoUnlessCommitted(const UndoUnlessCommitted&) = delete;
+  UndoUnlessCommitted& operator=(const UndoUnlessCommitted&) = delete;
+  ~UndoUnlessCommitted() {
     if (!m_set) return;
     if (!m_committed) (void)m_mark.Rollback(m_body);
     (void)m_mark.DeleteMark(m_body);
@@ -68,7 +68,7 @@ void CflCliffSuppressor::DeleteSurfaces(const AFRList<int>& surfaces) {
 
 int CflCliffSuppressor::SuppressCliffChain(int body, CflChain* chain) {
   if (!chain) return 0;
-  ChainMark mark(body);
+  UndoUnlessCommitted mark(body);
   // The corner blends' flags are set before the replacement; a failure takes them back with
   // the model.
   AFRList<CflFeature*> flagged;
@@ -88,7 +88,7 @@ int CflCliffSuppressor::SuppressCliffChain(int body, CflChain* chain) {
 
 int CflCliffSuppressor::SuppressTriTangentChain(int body, CflChain* chain) {
   if (!chain) return 0;
-  ChainMark mark(body);
+  UndoUnlessCommitted mark(body);
   if (!ReplaceTriTangentFaces(body, chain)) {
     ReportFailure();
     return 0;
