@@ -139,14 +139,14 @@ int CflSmartSuppressor::IsClusterSuppressible(CflCluster* cluster) {
 }
 
 void CflSmartSuppressor::InitChainNeighbourhood(const AFRList<CflChain*>& chains) {
-  m_adjacentCoedges.clear();
   m_adjacentFaces.clear();
   m_featureFaces.clear();
   for (int i = 0; i < chains.num_entry(); ++i) {
     if (chains[i]) m_featureFaces.add(chains[i]->GetFeatureFaces());
   }
   const FRRegion region(m_featureFaces);
-  (void)region.GetAdjacentFacesAndCoedges(m_adjacentFaces, m_adjacentCoedges);
+  AFRList<int> adjacentCoedges;
+  (void)region.GetAdjacentFacesAndCoedges(m_adjacentFaces, adjacentCoedges);
   FRFaceUtil faceUtil;
   m_neighbourBox = faceUtil.GetUnionBox(m_adjacentFaces);
 }
@@ -221,7 +221,7 @@ int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,
 }
 
 int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
-  std::unique_ptr<CflChainInfo> info = std::make_unique<CflChainInfo>();
+  const auto info = std::make_unique<CflChainInfo>();
   int status = 0;
   try {
     status = AnalyseChain(chain, info.get());
@@ -230,7 +230,6 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
   }
   if (status != 1) {
     if (m_failureRow < 0) m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_NO_CROSS_CURVE_REASON;
-    (void)DeleteChainInfo(info.release());
     return 0;
   }
   struct Step {
@@ -272,13 +271,7 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
       m_failureRow = FRCflErrorRows::CFL_ERROR_exception;
     }
   }
-  (void)DeleteChainInfo(info.release());
   return status == 1 ? 1 : 0;
-}
-
-int CflSmartSuppressor::DeleteChainInfo(CflChainInfo* info) {
-  delete info;
-  return 0;
 }
 
 void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info) {
