@@ -18,8 +18,6 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
 
-#include <memory>
-
 namespace fr::blends::detail {
 
 double EdgeFilletAngle(const CflGeom* geom) {
@@ -268,8 +266,8 @@ int CflSuppressor::DeleteFaces(int body, const AFRList<int>& faces) {
 
 int CflSuppressor::SuppressCliffChain(int body, CflChain* chain) {
   try {
-    auto cliff = std::make_unique<CflCliffSuppressor>();
-    return cliff->SuppressCliffChain(body, chain);
+    CflCliffSuppressor cliff;
+    return cliff.SuppressCliffChain(body, chain);
   } catch (...) {
     return 0;
   }
@@ -277,8 +275,8 @@ int CflSuppressor::SuppressCliffChain(int body, CflChain* chain) {
 
 int CflSuppressor::SuppressTriTangentChain(int body, CflChain* chain) {
   try {
-    auto cliff = std::make_unique<CflCliffSuppressor>();
-    return cliff->SuppressTriTangentChain(body, chain);
+    CflCliffSuppressor cliff;
+    return cliff.SuppressTriTangentChain(body, chain);
   } catch (...) {
     return 0;
   }
