@@ -28,6 +28,7 @@
 
 using fr::blends::detail::AppendTags;
 using fr::blends::detail::EdgeFilletAngle;
+using fr::blends::detail::RestoredEdgeFlag;
 
 namespace {
 
@@ -292,33 +293,14 @@ int CflCliffSuppressor::RecordRestoredEdge(CflFeature* feature, int face, int su
     }
   }
   if (edge.isNULL()) return 0;
-  const MOD_COEDGE first = edge.coedge();
-  const int own = first.owner_face().data();
-  const int across = first.owner_face_partner().data();
   int flag = 0;
   int primary = 1;
   if (sides1.find(support)) {
-    primary = 1;
-    if (sides1.find(own)) {
-      flag = 1;
-    } else if (sides2.find(own)) {
-      flag = 0;
-    } else if (sides1.find(across)) {
-      flag = 0;
-    } else if (sides2.find(across)) {
-      flag = 1;
-    }
+    flag = RestoredEdgeFlag(edge, sides1, sides2, 0);
   } else if (sides2.find(support)) {
+    // Seen from side 2: every answer turned over.
     primary = 2;
-    if (sides1.find(own)) {
-      flag = 0;
-    } else if (sides2.find(own)) {
-      flag = 1;
-    } else if (sides1.find(across)) {
-      flag = 1;
-    } else {
-      flag = 0;
-    }
+    flag = 1 - RestoredEdgeFlag(edge, sides1, sides2, 1);
   }
   auto* record = new CflEdgeFeature(edge.data(), flag);
   record->SetPrimarySupport(cliffMode ? data->GetPrimarySupport() : primary);

@@ -4,6 +4,7 @@
 #include "base/messages/FRNotificationHub.h"
 #include "blends/CflChain.h"
 #include "blends/CflMessages.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "geomutil/FRFaceUtil.h"
@@ -14,6 +15,8 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+
+using fr::blends::detail::RestoredEdgeFlag;
 
 namespace {
 
@@ -288,19 +291,7 @@ void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChain
     if (spring->applied != 1 || !spring->edgeGeom) continue;
     const int edge = spring->edgeGeom->edge;
     if (edge == 0 || !edges.find(edge)) continue;
-    const MOD_COEDGE first = MOD_EDGE(edge).coedge();
-    const int own = first.owner_face().data();
-    const int across = first.partner().owner_face().data();
-    int flag = 1;
-    if (sides1.find(own)) {
-      flag = 1;
-    } else if (sides2.find(own)) {
-      flag = 0;
-    } else if (sides1.find(across)) {
-      flag = 0;
-    } else if (sides2.find(across)) {
-      flag = 1;
-    }
+    const int flag = RestoredEdgeFlag(MOD_EDGE(edge), sides1, sides2, 1);
     auto* record = new CflEdgeFeature(edge, flag);
     record->SetPrimarySupport(data->GetPrimarySupport());
     spring->feature->GetTreeData()->AddEdgeFeature(record);

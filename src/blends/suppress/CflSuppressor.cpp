@@ -39,6 +39,18 @@ void AppendTags(const MODENT_LIST& list, AFRList<int>& tags) {
   for (int i = 0; i < list.num_ents(); ++i) tags.push(list.get(i));
 }
 
+int RestoredEdgeFlag(const MOD_EDGE& edge, const AFRList<int>& sides1, const AFRList<int>& sides2,
+                     int neither) {
+  const MOD_COEDGE first = edge.coedge();
+  const int own = first.owner_face().data();
+  const int across = first.owner_face_partner().data();
+  if (sides1.find(own)) return 1;
+  if (sides2.find(own)) return 0;
+  if (sides1.find(across)) return 0;
+  if (sides2.find(across)) return 1;
+  return neither;
+}
+
 MOD_VERTEX CoedgeStartVertex(const MOD_COEDGE& coedge) {
   return MOD_VERTEX(static_cast<int>(MILCoEdge(coedge.data()).GetStartVertex()));
 }

@@ -6,6 +6,7 @@
 
 class CflGeom;
 class MOD_COEDGE;
+class MOD_EDGE;
 class MOD_VERTEX;
 class MODENT_LIST;
 
@@ -18,6 +19,12 @@ double EdgeFilletAngle(const CflGeom* geom);
 // Appends every tag, in order.
 void AppendTags(const AFRList<int>& tags, MODENT_LIST& list);
 void AppendTags(const MODENT_LIST& list, AFRList<int>& tags);
+
+// The side flag of a restored edge's record, read at the edge's first coedge: 1 when its
+// face is a side-1 spring face, 0 when a side-2 one; failing both, 0 when the face across is
+// a side-1 face, 1 when a side-2 one; otherwise neither.
+int RestoredEdgeFlag(const MOD_EDGE& edge, const AFRList<int>& sides1, const AFRList<int>& sides2,
+                     int neither);
 
 // The vertex at the coedge's start or end, in the coedge's own direction.
 MOD_VERTEX CoedgeStartVertex(const MOD_COEDGE& coedge);
