@@ -70,6 +70,18 @@ void UnwatchRecordList(AFR_Lin_List* list) {
   lists.erase(std::remove(lists.begin(), lists.end(), list), lists.end());
 }
 
+bool Contains(const Records& records, const AfrChamfil* record) {
+  return std::find(records.begin(), records.end(), record) != records.end();
+}
+
+void AddOnce(Records& records, AfrChamfil* record) {
+  if (!Contains(records, record)) records.push_back(record);
+}
+
+bool IsUnsuppressed(const AfrChamfil& record) {
+  return record.state == AFR_CHAMFIL_PRESENT || record.state == AFR_CHAMFIL_TAGGED;
+}
+
 }  // namespace fr::blends::detail
 
 namespace {
@@ -90,12 +102,7 @@ std::unique_ptr<char[]> nameBuffer(const char* name) {
 // The radius of the face's surface at the middle of the coedge: 1 / the larger principal
 // curvature, -1.0 where the surface is (nearly) flat or cannot be evaluated.
 double radiusAt(const MOD_FACE& face, const MOD_COEDGE& coedge) {
-  FRUnitVector d1, d2;
-  double k1 = 0.0, k2 = 0.0;
-  if (!fr::blends::detail::PrincipalCurvatures(face, coedge.mid_pos(), d1, k1, d2, k2)) {
-    return -1.0;
-  }
-  const double m = std::max(std::fabs(k1), std::fabs(k2));
+  const double m = fr::blends::detail::MaxAbsCurvature(face, coedge.mid_pos());
   return m > FR_RESABS ? 1.0 / m : -1.0;
 }
 

@@ -10,20 +10,20 @@
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "blends/extractor/AfrChamfilEngine.h"
 #include "blends/extractor/CAfrChamfilExtractor.h"
+#include "blends/extractor/detail/ChamfilRecords.h"
 #include "modeler/topology/MDLLoop.h"
 
 #include <cmath>
 #include <vector>
 
+using fr::blends::detail::AddOnce;
+using fr::blends::detail::Contains;
+using fr::blends::detail::IsUnsuppressed;
+using fr::blends::detail::RecordAt;
+using fr::blends::detail::Records;
+
 namespace {
 
-using Records = std::vector<AfrChamfil*>;
-
-AfrChamfil* at(const AFR_Lin_List& list, int i) { return static_cast<AfrChamfil*>(list[i]); }
-
-bool isLive(const AfrChamfil* r) {
-  return r->state == AFR_CHAMFIL_PRESENT || r->state == AFR_CHAMFIL_TAGGED;
-}
 bool isFillet(const AfrChamfil* r) { return r->GetType() == 1; }
 bool isChamfer(const AfrChamfil* r) { return r->GetType() == 2; }
 bool marked(const AfrChamfil* r) { return r->GetChainMark() != 0; }
@@ -37,23 +37,9 @@ double constantRadius(const AfrChamfil* r) {
 bool radiiMatch(double a, double b) { return std::fabs(a - b) < FR_RESABS; }
 bool chamferValuesMatch(double a, double b) { return std::fabs(a - b) <= FR_RESABS; }
 
-void addOnce(Records& chain, AfrChamfil* r) {
-  for (const AfrChamfil* c : chain) {
-    if (c == r) return;
-  }
-  chain.push_back(r);
-}
-
 void join(Records& chain, AfrChamfil* r) {
-  addOnce(chain, r);
+  AddOnce(chain, r);
   r->SetChainMark(1);
-}
-
-bool contains(const Records& list, const AfrChamfil* r) {
-  for (const AfrChamfil* c : list) {
-    if (c == r) return true;
-  }
-  return false;
 }
 
 // ---- Fillets ----
@@ -65,11 +51,11 @@ void growConstRadiusChain(Records& chain, AfrChamfil* p, double radius);
 void collectVertexCluster(Records& cluster, const AfrChamfil* p) {
   AfrNotifyIfDebugFace(p->face);
   for (int i = 0; i < p->adjacentChamfils.num_entry(); ++i) {
-    AfrChamfil* q = at(p->adjacentChamfils, i);
-    if (!isLive(q) || !isFillet(q)) continue;
+    AfrChamfil* q = RecordAt(p->adjacentChamfils, i);
+    if (!IsUnsuppressed(*q) || !isFillet(q)) continue;
     if (!q->IsVertexType()) {
-      addOnce(cluster, q);
-    } else if (!contains(cluster, q)) {
+      AddOnce(cluster, q);
+    } else if (!Contains(cluster, q)) {
       cluster.push_back(q);
       collectVertexCluster(cluster, q);
     }
@@ -135,8 +121,8 @@ void growFromCluster(const Records& cluster, Records& chain, AfrChamfil* seed,
 // run on from p rather than beside it.
 void growConstRadiusChain(Records& chain, AfrChamfil* p, double radius) {
   for (int i = 0; i < p->adjacentChamfils.num_entry(); ++i) {
-    AfrChamfil* q = at(p->adjacentChamfils, i);
-    if (marked(q) || !isFillet(q) || !isLive(q)) continue;
+    AfrChamfil* q = RecordAt(p->adjacentChamfils, i);
+    if (marked(q) || !isFillet(q) || !IsUnsuppressed(*q)) continue;
     if (q->IsVertexType()) {
       Records cluster;
       collectVertexCluster(cluster, q);
@@ -187,7 +173,7 @@ Records collectAlongLoop(AfrChamfer* c, const MOD_LOOP& loop) {
     AfrChamfer* chamfer = asChamfer(r);
     if (!chamfer) return false;
     if (chamfer->IsVertexType()) return true;
-    if (!isLive(chamfer) || marked(chamfer)) return false;
+    if (!IsUnsuppressed(*chamfer) || marked(chamfer)) return false;
     if (chamfer->springCoedge1.data() != across.data() &&
         chamfer->springCoedge2.data() != across.data()) {
       return false;
@@ -196,7 +182,7 @@ Records collectAlongLoop(AfrChamfer* c, const MOD_LOOP& loop) {
     if (!chamferValuesMatch(chamfer->Angle, a0) || !chamferValuesMatch(chamfer->Offset, o0)) {
       return false;
     }
-    addOnce(result, chamfer);
+    AddOnce(result, chamfer);
     return true;
   };
   for (MOD_COEDGE m = u; !m.isNULL();) {
@@ -234,7 +220,7 @@ void toTagLists(const std::vector<Records>& chains, AFR_Lin_List& out) {
 }
 
 void clearMarks(const AFR_Lin_List& list) {
-  for (int i = 0; i < list.num_entry(); ++i) at(list, i)->SetChainMark(0);
+  for (int i = 0; i < list.num_entry(); ++i) RecordAt(list, i)->SetChainMark(0);
 }
 
 }  // namespace
@@ -244,8 +230,8 @@ int XAfrChamfilManager::GetConstRadiusChamfilChains(AFR_Lin_List& out) {
   clearMarks(list);
   std::vector<Records> chains;
   for (int i = 0; i < list.num_entry(); ++i) {
-    AfrChamfil* r = at(list, i);
-    if (!isFillet(r) || !r->IsVertexType() || !isLive(r) || marked(r)) continue;
+    AfrChamfil* r = RecordAt(list, i);
+    if (!isFillet(r) || !r->IsVertexType() || !IsUnsuppressed(*r) || marked(r)) continue;
     Records chain;
     join(chain, r);
     Records cluster;
@@ -254,8 +240,8 @@ int XAfrChamfilManager::GetConstRadiusChamfilChains(AFR_Lin_List& out) {
     chains.push_back(chain);
   }
   for (int i = 0; i < list.num_entry(); ++i) {
-    AfrChamfil* r = at(list, i);
-    if (r->IsVertexType() || !isLive(r) || marked(r) || !isFillet(r)) continue;
+    AfrChamfil* r = RecordAt(list, i);
+    if (r->IsVertexType() || !IsUnsuppressed(*r) || marked(r) || !isFillet(r)) continue;
     const double radius = constantRadius(r);
     if (radius < 0.0) continue;
     Records chain;
@@ -266,7 +252,7 @@ int XAfrChamfilManager::GetConstRadiusChamfilChains(AFR_Lin_List& out) {
   // What no chain took: fillets that still have their face, one chain each. A suppressed
   // fillet has none, and a chain naming no face would tag every record for suppression.
   for (int i = 0; i < list.num_entry(); ++i) {
-    AfrChamfil* r = at(list, i);
+    AfrChamfil* r = RecordAt(list, i);
     if (!isFillet(r) || marked(r) || r->face.isNULL()) continue;
     Records chain;
     join(chain, r);
@@ -281,8 +267,8 @@ int XAfrChamfilManager::GetSameParamChamferChains(AFR_Lin_List& out) {
   clearMarks(list);
   std::vector<Records> chains;
   for (int i = 0; i < list.num_entry(); ++i) {
-    AfrChamfer* c = asChamfer(at(list, i));
-    if (!c || c->IsVertexType() || !isLive(c) || marked(c)) continue;
+    AfrChamfer* c = asChamfer(RecordAt(list, i));
+    if (!c || c->IsVertexType() || !IsUnsuppressed(*c) || marked(c)) continue;
     Records chain;
     buildChamferChain(chain, c);
     chains.push_back(chain);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+using fr::blends::detail::AlongDirection;
 using fr::blends::detail::AreaOf;
 using fr::blends::detail::CrossCurvature;
 using fr::blends::detail::FaceAcross;
@@ -18,15 +19,6 @@ using fr::blends::detail::PrincipalCurvatures;
 namespace {
 
 double rad(double degrees) { return degrees * kAfrDegreeToRadian; }
-
-// The angle between the direction and the tangent is within the limit of 0 or pi (an angle
-// that cannot be formed never is).
-bool alongDirection(const FRVector& direction, const FRVector& tangent, double limit) {
-  double angle = 0.0;
-  if (!direction.angle(tangent, angle)) return false;
-  return angle < limit || std::fabs(angle - FR_PI) < limit ||
-         std::fabs(angle - 2.0 * FR_PI) < limit;
-}
 
 // The face's least-curved principal direction at the coedge's middle.
 bool leastCurvedDirection(const MOD_FACE& face, const MOD_COEDGE& coedge, FRUnitVector& d) {
@@ -116,12 +108,12 @@ bool AfrChamfilEngine::SpringsFollowAxis(const AfrChamfilFace& f, FRUnitVector& 
   if (f.springCoedge1.isNULL() || f.springCoedge2.isNULL()) return false;
   const double limit = rad(20.0) - FR_RESABS;
   if (leastCurvedDirection(f.face, f.springCoedge1, direction) &&
-      alongDirection(direction, f.springCoedge1.mid_tangent(), limit)) {
+      AlongDirection(direction, f.springCoedge1.mid_tangent(), limit)) {
     return true;
   }
   FRUnitVector second;
   return leastCurvedDirection(f.face, f.springCoedge2, second) &&
-         alongDirection(second, f.springCoedge2.mid_tangent(), limit);
+         AlongDirection(second, f.springCoedge2.mid_tangent(), limit);
 }
 
 bool AfrChamfilEngine::CurvatureJumpsAtSprings(const AfrChamfilFace& f) const {
@@ -141,11 +133,17 @@ double AfrChamfilEngine::RadiusOf(const AfrChamfilFace& f) const {
   return k != 0.0 ? 1.0 / k : 0.0;
 }
 
+bool AfrChamfilEngine::RadiusWithinBody(double r) const {
+  return r != 0.0 && r < std::fabs(m_bodySize) * m_parameters.MaxRadiusToBodyRatio - FR_RESABS;
+}
+
+bool AfrChamfilEngine::IsFlatSmallFace(const AfrChamfilFace& f) const {
+  return IsFlatAcrossSprings(f) && std::fabs(f.curvatureA) < FR_RESABS &&
+         f.area < m_chamferAreaLimit;
+}
+
 bool AfrChamfilEngine::IsEdgeChamfer(AfrChamfilFace& f) const {
-  if (!IsFlatAcrossSprings(f) || std::fabs(f.curvatureA) >= FR_RESABS ||
-      !(f.area < m_chamferAreaLimit)) {
-    return false;
-  }
+  if (!IsFlatSmallFace(f)) return false;
   const AfrChamfilParameters& p = m_parameters;
   const auto meetsSupports = [&](const MOD_COEDGE& c1, const MOD_COEDGE& c2) {
     FRUnitVector n1, n2;
@@ -168,10 +166,7 @@ bool AfrChamfilEngine::IsEdgeChamfer(AfrChamfilFace& f) const {
 }
 
 bool AfrChamfilEngine::IsCliffChamfer(AfrChamfilFace& f) const {
-  if (!IsFlatAcrossSprings(f) || std::fabs(f.curvatureA) >= FR_RESABS ||
-      !(f.area < m_chamferAreaLimit)) {
-    return false;
-  }
+  if (!IsFlatSmallFace(f)) return false;
   const AfrChamfilParameters& p = m_parameters;
   FRUnitVector s1, s2;
   return SpringAngleWithin(f.springCoedge1, p.ChamferMinFaceAngle, p.ChamferMaxFaceAngle, &s1,
@@ -195,9 +190,7 @@ bool AfrChamfilEngine::FirstTangentOfRun(const AfrEdgeRun& run, MOD_COEDGE& coed
 
 bool AfrChamfilEngine::IsEdgeFillet(AfrChamfilFace& f) const {
   const double r = RadiusOf(f);
-  if (r == 0.0 || !(r < std::fabs(m_bodySize) * m_parameters.MaxRadiusToBodyRatio - FR_RESABS)) {
-    return false;
-  }
+  if (!RadiusWithinBody(r)) return false;
   const bool springsGiven = f.loopCount == 2 || f.fourSidedRule;
   FRUnitVector direction;
   if (!SpringsFollowAxis(f, direction) && !RepickSpringEdges(f, direction)) return false;
@@ -222,9 +215,7 @@ bool AfrChamfilEngine::IsCliffFillet(AfrChamfilFace& f) const {
   FRUnitVector direction;
   if (!SpringsFollowAxis(f, direction) && !RepickSpringEdges(f, direction)) return false;
   const double r = RadiusOf(f);
-  if (r == 0.0 || !(r < std::fabs(m_bodySize) * m_parameters.MaxRadiusToBodyRatio - FR_RESABS)) {
-    return false;
-  }
+  if (!RadiusWithinBody(r)) return false;
   if (!NormalsTurnAlongSpring(f.springCoedge1, f.springCoedge2) ||
       !(r < m_parameters.CliffFilletMaxRadius)) {
     return false;

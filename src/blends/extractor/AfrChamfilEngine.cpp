@@ -47,6 +47,19 @@ bool PrincipalCurvatures(const MOD_FACE& face, const FRPosition& position, FRUni
   return face.geometry().eval_position(position, &d1, &k1, &d2, &k2, nullptr) != 0;
 }
 
+double MaxAbsCurvature(const MOD_FACE& face, const FRPosition& position) {
+  FRUnitVector d1, d2;
+  double k1 = 0.0, k2 = 0.0;
+  if (!PrincipalCurvatures(face, position, d1, k1, d2, k2)) return 0.0;
+  return std::fmax(std::fabs(k1), std::fabs(k2));
+}
+
+bool AlongDirection(const FRVector& direction, const FRVector& tangent, double limit) {
+  double angle = 0.0;
+  if (!direction.angle(tangent, angle)) return false;
+  return angle < limit || std::fabs(angle - FR_PI) < limit;
+}
+
 bool CrossCurvature(const MOD_FACE& face, const FRPosition& position, const FRVector& t,
                     double& k) {
   FRUnitVector d1, d2;
@@ -65,8 +78,10 @@ bool CrossCurvature(const MOD_FACE& face, const FRPosition& position, const FRVe
 
 }  // namespace fr::blends::detail
 
+using fr::blends::detail::AlongDirection;
 using fr::blends::detail::FaceAcross;
 using fr::blends::detail::IsStraight;
+using fr::blends::detail::MaxAbsCurvature;
 using fr::blends::detail::PrincipalCurvatures;
 
 namespace {
@@ -82,13 +97,6 @@ void loopCoedges(const MOD_FACE& face, MODENT_LIST& out) {
     c = c.next();
     if (c.data() == start.data()) break;
   }
-}
-
-double maxAbsCurvature(const MOD_FACE& face, const FRPosition& position) {
-  FRUnitVector d1, d2;
-  double k1 = 0.0, k2 = 0.0;
-  if (!PrincipalCurvatures(face, position, d1, k1, d2, k2)) return 0.0;
-  return std::fmax(std::fabs(k1), std::fabs(k2));
 }
 
 }  // namespace
@@ -257,8 +265,8 @@ int AfrChamfilFace::CountMoreCurvedNeighbours() const {
     }
     const MOD_COEDGE partner = c.partner();
     if (partner.isNULL()) continue;
-    const double m = maxAbsCurvature(face, c.mid_pos());
-    const double mN = maxAbsCurvature(partner.owner_face(), partner.mid_pos());
+    const double m = MaxAbsCurvature(face, c.mid_pos());
+    const double mN = MaxAbsCurvature(partner.owner_face(), partner.mid_pos());
     if (mN > 1.05 * m + FR_RESABS) ++count;
   }
   return count;
@@ -433,11 +441,7 @@ bool AfrChamfilEngine::RepickSpringEdges(AfrChamfilFace& f, const FRUnitVector& 
     const double limit = 10.0 * kAfrDegreeToRadian - FR_RESABS;
     int aligned = 0;
     for (const auto& run : f.runs) {
-      double angle = 0.0;
-      if (!direction.angle(run->First().mid_tangent(), angle)) continue;
-      const bool along = angle < limit || std::fabs(angle - 2.0 * FR_PI) < limit ||
-                         std::fabs(angle - FR_PI) < limit;
-      if (!along) continue;
+      if (!AlongDirection(direction, run->First().mid_tangent(), limit)) continue;
       if (aligned++ == 0) {
         f.side1 = *run;
         f.springCoedge1 = run->First();

@@ -170,6 +170,10 @@ class AfrChamfilEngine {
   int ClassifyEdgeBlends(const std::vector<AfrChamfilFace*>& pass);
   int ClassifyVertexBlends(const std::vector<AfrChamfilFace*>& pass);
   double RadiusOf(const AfrChamfilFace& f) const;
+  // Not 0 and below the body's share MaxRadiusToBodyRatio.
+  bool RadiusWithinBody(double r) const;
+  // Flat across its springs and along spring 1, and of less than the chamfer area limit.
+  bool IsFlatSmallFace(const AfrChamfilFace& f) const;
   bool FirstTangentOfRun(const AfrEdgeRun& run, MOD_COEDGE& coedge, FRUnitVector& across) const;
 
   // ---- Validation ----

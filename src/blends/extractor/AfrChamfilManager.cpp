@@ -7,25 +7,22 @@
 #include "blends/extractor/AfrChamfilParameters.h"
 #include "blends/extractor/CAfrChamfilExtractor.h"
 #include "blends/extractor/detail/ChamfilGeometry.h"
+#include "blends/extractor/detail/ChamfilRecords.h"
 #include "blends/extractor/detail/Guarded.h"
 
 #include <unordered_set>
 #include <vector>
 
 using fr::blends::detail::FaceAcross;
+using fr::blends::detail::Guarded;
+using fr::blends::detail::GuardedVoid;
+using fr::blends::detail::IsUnsuppressed;
+using fr::blends::detail::RecordAt;
 
 namespace {
 
 AfrChamfil* recordOf(const MOD_FACE& face) { return afr_get_chamfil(face); }
 AfrChamfil* recordOf(const MOD_EDGE& edge) { return afr_get_edge_chamfil(edge); }
-
-bool isLive(const AfrChamfil* r) {
-  return r->state == AFR_CHAMFIL_PRESENT || r->state == AFR_CHAMFIL_TAGGED;
-}
-
-AfrChamfil* at(const AFR_Lin_List& list, int i) { return static_cast<AfrChamfil*>(list[i]); }
-
-using fr::blends::detail::Guarded;
 
 // Records on the body's faces of the type that are neither suppressed nor to be restored.
 int countOnFaces(IAfrChamfilManager& manager, int type) {
@@ -33,22 +30,13 @@ int countOnFaces(IAfrChamfilManager& manager, int type) {
   manager.GetListOfChamfilsOnFaces(records);
   int n = 0;
   for (int i = 0; i < records.num_entry(); ++i) {
-    const AfrChamfil* r = static_cast<const AfrChamfil*>(records[i]);
+    const AfrChamfil* r = RecordAt(records, i);
     if (r->GetType() == type && r->state != AFR_CHAMFIL_SUPPRESSED &&
         r->state != AFR_CHAMFIL_TO_RESTORE) {
       ++n;
     }
   }
   return n;
-}
-
-template <class F>
-void guardedVoid(F body) {
-  try {
-    body();
-  } catch (...) {
-    // The operation reports nothing; what it changed so far stands.
-  }
 }
 
 int query(const AfrChamfil* r, int& type, double& p1, double& p2) {
@@ -93,17 +81,17 @@ int getClient(const AfrChamfil* r, void*& data) {
 }  // namespace
 
 void XAfrChamfilManager::SetBody(MOD_BODY body) {
-  guardedVoid([&] {
+  GuardedVoid([&] {
     m_outer.Body() = body;
     DoUpdate();
   });
 }
 
 void XAfrChamfilManager::CleanBody() {
-  guardedVoid([&] {
+  GuardedVoid([&] {
     AFR_Lin_List& list = m_outer.Chamfils();
     while (list.num_entry() > 0) {
-      AfrChamfil* r = at(list, 0);
+      AfrChamfil* r = RecordAt(list, 0);
       list.remove(0);
       // Through the attribute that carries it where the record says it is; a record found
       // there no more is carried by nothing this list knows, and goes too.
@@ -118,7 +106,7 @@ void XAfrChamfilManager::CleanBody() {
 }
 
 void XAfrChamfilManager::Update() {
-  guardedVoid([&] { DoUpdate(); });
+  GuardedVoid([&] { DoUpdate(); });
 }
 
 void XAfrChamfilManager::DoUpdate() {
@@ -162,7 +150,7 @@ int XAfrChamfilManager::Recognise(MODENT_LIST* faces, double referenceArea) {
     list.clear();
     afr_recognize_chamfils(m_outer.Body(), local, referenceArea, list);
     for (int i = 0; i < list.num_entry(); ++i) {
-      AfrChamfil* r = at(list, i);
+      AfrChamfil* r = RecordAt(list, i);
       r->GetAdjacentChamfils(r->adjacentChamfils);
     }
     afr_release_chamfil_faces();
@@ -220,14 +208,14 @@ int XAfrChamfilManager::GetPointOnCreatedEdge(MOD_EDGE edge, double& x, double& 
 }
 
 void XAfrChamfilManager::TagChamfilForSuppression(int flag, MOD_FACE face) {
-  guardedVoid([&] {
+  GuardedVoid([&] {
     const auto taggable = [](const AfrChamfil* r) {
       return r->state == AFR_CHAMFIL_PRESENT && r->cliffEdge == 0;
     };
     if (face.isNULL()) {
       const AFR_Lin_List& list = m_outer.Chamfils();
       for (int i = 0; i < list.num_entry(); ++i) {
-        AfrChamfil* r = at(list, i);
+        AfrChamfil* r = RecordAt(list, i);
         if (taggable(r)) r->state = AFR_CHAMFIL_TAGGED;
       }
       return;
@@ -238,7 +226,7 @@ void XAfrChamfilManager::TagChamfilForSuppression(int flag, MOD_FACE face) {
 }
 
 void XAfrChamfilManager::TagChamfilForRestoration(int flag, MOD_EDGE edge) {
-  guardedVoid([&] {
+  GuardedVoid([&] {
     if (AfrChamfil* r = recordOf(edge)) r->SetRestorationTag(flag);
   });
 }
@@ -294,7 +282,7 @@ int XAfrChamfilManager::QueryCreatedVertex(MOD_VERTEX vertex, int /*unused*/) {
         if (reference.num_entry() == 0) return 0;
       } else if (i == 1) {
         for (int j = 0; j < r->adjacentChamfils.num_entry() && !vertexBlend; ++j) {
-          const AfrChamfil* a = at(r->adjacentChamfils, j);
+          const AfrChamfil* a = RecordAt(r->adjacentChamfils, j);
           if (a->IsVertexType() && haveReference && reference.find(const_cast<AfrChamfil*>(a))) {
             vertexBlend = a;
           }
@@ -315,10 +303,10 @@ MODENT_LIST XAfrChamfilManager::GetCreatedEdgesAcrossVertexBlends(MOD_EDGE edge)
   const AfrChamfil* start = recordOf(edge);
   if (!start || start->IsVertexType()) return result;
   for (int i = 0; i < start->adjacentChamfils.num_entry(); ++i) {
-    const AfrChamfil* v = at(start->adjacentChamfils, i);
+    const AfrChamfil* v = RecordAt(start->adjacentChamfils, i);
     if (!v->IsVertexType()) continue;
     for (int j = 0; j < v->adjacentChamfils.num_entry(); ++j) {
-      const AfrChamfil* b = at(v->adjacentChamfils, j);
+      const AfrChamfil* b = RecordAt(v->adjacentChamfils, j);
       if (b->IsVertexType() || b == start || b->state != AFR_CHAMFIL_SUPPRESSED) continue;
       if (!b->createdEdge.isNULL()) (void)result.add(b->createdEdge.data());
     }
@@ -329,20 +317,20 @@ MODENT_LIST XAfrChamfilManager::GetCreatedEdgesAcrossVertexBlends(MOD_EDGE edge)
 MODENT_LIST XAfrChamfilManager::GetAdjacentChamfilFaces(MOD_FACE face, int mode) {
   MODENT_LIST result;
   const AfrChamfil* start = recordOf(face);
-  if (!start || start->IsVertexType() || !isLive(start)) return result;
+  if (!start || start->IsVertexType() || !IsUnsuppressed(*start)) return result;
   const auto addFace = [&result](const AfrChamfil* r) {
     if (!r->face.isNULL()) (void)result.add(r->face.data());
   };
   for (int i = 0; i < start->adjacentChamfils.num_entry(); ++i) {
-    const AfrChamfil* a = at(start->adjacentChamfils, i);
+    const AfrChamfil* a = RecordAt(start->adjacentChamfils, i);
     if (mode == 3 && a->IsVertexType()) {
       addFace(a);
     } else if (a->IsVertexType() && mode != 2) {
       for (int j = 0; j < a->adjacentChamfils.num_entry(); ++j) {
-        const AfrChamfil* b = at(a->adjacentChamfils, j);
-        if (!b->IsVertexType() && b != start && isLive(b)) addFace(b);
+        const AfrChamfil* b = RecordAt(a->adjacentChamfils, j);
+        if (!b->IsVertexType() && b != start && IsUnsuppressed(*b)) addFace(b);
       }
-    } else if (mode == 0 && !a->IsVertexType() && isLive(a)) {
+    } else if (mode == 0 && !a->IsVertexType() && IsUnsuppressed(*a)) {
       addFace(a);
     }
   }
@@ -388,7 +376,7 @@ int XAfrChamfilManager::RecomputeChamferParameters(MOD_FACE face, int flag) {
 }
 
 void XAfrChamfilManager::GetListOfChamfilsOnFaces(AFR_Lin_List& records) {
-  guardedVoid([&] {
+  GuardedVoid([&] {
     const MOD_BODY& body = m_outer.Body();
     if (body.isNULL()) return;
     MODENT_LIST faces;
@@ -402,7 +390,7 @@ void XAfrChamfilManager::GetListOfChamfilsOnFaces(AFR_Lin_List& records) {
 }
 
 void XAfrChamfilManager::GetListOfChamfilsOnCreatedEdges(AFR_Lin_List& records) {
-  guardedVoid([&] {
+  GuardedVoid([&] {
     const MOD_BODY& body = m_outer.Body();
     if (body.isNULL()) return;
     MODENT_LIST edges;

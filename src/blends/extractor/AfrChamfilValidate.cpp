@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+using fr::blends::detail::AlongDirection;
 using fr::blends::detail::AreaOf;
 using fr::blends::detail::FaceAcross;
 using fr::blends::detail::PrincipalCurvatures;
@@ -37,13 +38,8 @@ double curvatureAlong(const MOD_FACE& face, const FRPosition& position, const FR
   double k1 = 0.0, k2 = 0.0;
   if (!PrincipalCurvatures(face, position, d1, k1, d2, k2)) return missing;
   const double limit = 20.0 * kAfrDegreeToRadian - FR_RESABS;
-  const auto within = [&](const FRVector& d) {
-    double angle = 0.0;
-    if (!d.angle(tangent, angle)) angle = FR_PI / 2.0;
-    return angle < limit || std::fabs(angle - FR_PI) < limit;
-  };
-  if (within(d1)) return std::fabs(k1);
-  if (within(d2)) return std::fabs(k2);
+  if (AlongDirection(d1, tangent, limit)) return std::fabs(k1);
+  if (AlongDirection(d2, tangent, limit)) return std::fabs(k2);
   return missing;
 }
 
@@ -138,7 +134,7 @@ bool AfrChamfilEngine::ExceedsNeighbourRadii(const AfrChamfilFace& f) const {
     }
   }
   return count > 0 &&
-         (sum / count) * afr_chamfil_parameters().MaxRadiusToNeighbourRatio + FR_RESABS < mean;
+         (sum / count) * m_parameters.MaxRadiusToNeighbourRatio + FR_RESABS < mean;
 }
 
 bool AfrChamfilEngine::HasTwoChamferSupports(const AfrChamfilFace& f) const {
@@ -212,8 +208,7 @@ bool AfrChamfilEngine::IsLargerThanSupportBlends(const AfrChamfilFace& f) const 
   const AfrChamfil* r1 = afr_get_chamfil(f.GetSupportFace1());
   const AfrChamfil* r2 = afr_get_chamfil(f.GetSupportFace2());
   if (!r1 || !r2 || f.IsSmoothAllRound()) return false;
-  const double k = std::max(std::fabs(f.curvatureA), std::fabs(f.curvatureB));
-  const double r = k != 0.0 ? 1.0 / k : 0.0;
+  const double r = RadiusOf(f);
   return std::fabs(r) > std::fabs(r1->GetParameterValue(1)) + FR_RESABS &&
          std::fabs(r) > std::fabs(r2->GetParameterValue(1)) + FR_RESABS;
 }

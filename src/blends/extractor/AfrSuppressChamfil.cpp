@@ -17,6 +17,7 @@
 #include "blends/extractor/CAfrChamfilExtractor.h"
 #include "blends/extractor/detail/ChamfilGeometry.h"
 #include "blends/extractor/detail/ChamfilRecords.h"
+#include "blends/extractor/detail/Guarded.h"
 #include "modeler/attributes/DELFAS_ATTRIBUTE.h"
 #include "modeler/handles/MDLEntity.h"
 #include "modeler/operations/MilRollback.h"
@@ -27,20 +28,27 @@
 #include <unordered_set>
 #include <vector>
 
+using fr::blends::detail::AddOnce;
+using fr::blends::detail::Contains;
 using fr::blends::detail::FaceAcross;
+using fr::blends::detail::Guarded;
+using fr::blends::detail::RecordAt;
+using fr::blends::detail::Records;
 
 namespace {
 
-using Records = std::vector<AfrChamfil*>;
-
-AfrChamfil* at(const AFR_Lin_List& list, int i) { return static_cast<AfrChamfil*>(list[i]); }
-
-bool contains(const Records& records, const AfrChamfil* r) {
-  return std::find(records.begin(), records.end(), r) != records.end();
+// Records still tagged after a suppression were tried and stayed.
+void markNotSuppressed(const Records& records) {
+  for (AfrChamfil* r : records) {
+    if (r->state == AFR_CHAMFIL_TAGGED) r->state = AFR_CHAMFIL_NOT_SUPPRESSED;
+  }
 }
-void addOnce(Records& records, AfrChamfil* r) {
-  if (!contains(records, r)) records.push_back(r);
-}
+
+// Frees the chain lists it holds however the scope ends.
+struct ChainListsOwner {
+  AFR_Lin_List& lists;
+  ~ChainListsOwner() { AfrFreeChamfilChainLists(lists); }
+};
 
 void notifySuppressed() {
   (void)afr_notify_application(FRAfrCallBack.MessageCode(FRAfrCallBackRows::CHAMFIL_POST_SUPPRESS),
@@ -56,7 +64,7 @@ class Transaction {
     m_marked = !m_body.isNULL() && m_rollback.SetMark(m_body) == 1;
     for (AfrChamfil* r : fr::blends::detail::LiveRecords()) m_saved.push_back(Saved(r));
     const AFR_Lin_List& list = extractor.Chamfils();
-    for (int i = 0; i < list.num_entry(); ++i) m_list.push_back(at(list, i));
+    for (int i = 0; i < list.num_entry(); ++i) m_list.push_back(RecordAt(list, i));
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -182,7 +190,7 @@ class Suppression {
     Records out;
     const AFR_Lin_List& list = m_extractor.Chamfils();
     for (int i = 0; i < list.num_entry(); ++i) {
-      if (at(list, i)->state == AFR_CHAMFIL_TAGGED) addOnce(out, at(list, i));
+      if (RecordAt(list, i)->state == AFR_CHAMFIL_TAGGED) AddOnce(out, RecordAt(list, i));
     }
     return out;
   }
@@ -205,7 +213,7 @@ Records currentNeighbours(const AfrChamfil* r) {
   AFR_Lin_List found;
   r->GetAdjacentChamfils(found);
   Records out;
-  for (int i = 0; i < found.num_entry(); ++i) out.push_back(at(found, i));
+  for (int i = 0; i < found.num_entry(); ++i) out.push_back(RecordAt(found, i));
   return out;
 }
 
@@ -228,7 +236,7 @@ int Suppression::WithCompanions(AfrChamfil* target) {
     }
     if ((n->IsVertexType() || n->companion) && n->state != AFR_CHAMFIL_SUPPRESSED) {
       n->state = AFR_CHAMFIL_TAGGED;
-      addOnce(group, n);
+      AddOnce(group, n);
     }
   }
   return OneChamfil(group, UseBlendDeletion());
@@ -347,7 +355,7 @@ int Suppression::TaggedSet(int withCompanions) {
     const Records tagged = set;
     for (const AfrChamfil* r : tagged) {
       for (AfrChamfil* n : currentNeighbours(r)) {
-        if ((n->IsVertexType() || n->companion) && !contains(set, n)) {
+        if ((n->IsVertexType() || n->companion) && !Contains(set, n)) {
           n->state = AFR_CHAMFIL_TAGGED;
           set.push_back(n);
         }
@@ -355,16 +363,10 @@ int Suppression::TaggedSet(int withCompanions) {
     }
   }
   if (set.empty()) return 1;
-  if (!ChamfilSet(set, UseBlendDeletion())) {
-    if (withCompanions) return 0;
-    for (AfrChamfil* r : set) {
-      if (r->state == AFR_CHAMFIL_TAGGED) r->state = AFR_CHAMFIL_NOT_SUPPRESSED;
-    }
-    return 0;
-  }
-  for (AfrChamfil* r : set) {
-    if (r->state == AFR_CHAMFIL_TAGGED) r->state = AFR_CHAMFIL_NOT_SUPPRESSED;
-  }
+  const bool done = ChamfilSet(set, UseBlendDeletion());
+  // A failure with companions is left tagged for the one-by-one fallback.
+  if (done || !withCompanions) markNotSuppressed(set);
+  if (!done) return 0;
   Update();
   return 1;
 }
@@ -376,9 +378,7 @@ int Suppression::TaggedOneByOne() {
       (void)WithCompanions(r);  // a failure leaves it for the others
     }
   }
-  for (AfrChamfil* r : tagged) {
-    if (r->state == AFR_CHAMFIL_TAGGED) r->state = AFR_CHAMFIL_NOT_SUPPRESSED;
-  }
+  markNotSuppressed(tagged);
   Update();
   return 1;
 }
@@ -389,7 +389,7 @@ int Suppression::Adjacent(const MOD_FACE& face) {
   const auto take = [&collected](AfrChamfil* r) {
     (void)r->face.hilite(1);
     r->state = AFR_CHAMFIL_TAGGED;
-    addOnce(collected, r);
+    AddOnce(collected, r);
   };
   MODENT_LIST loops;
   (void)face.all_loops(loops);
@@ -408,9 +408,7 @@ int Suppression::Adjacent(const MOD_FACE& face) {
   if (collected.empty()) return 1;
   std::reverse(collected.begin(), collected.end());
   if (!ChamfilSet(collected, false)) return 0;
-  for (AfrChamfil* r : collected) {
-    if (r->state == AFR_CHAMFIL_TAGGED) r->state = AFR_CHAMFIL_NOT_SUPPRESSED;
-  }
+  markNotSuppressed(collected);
   Update();
   return 1;
 }
@@ -479,10 +477,7 @@ int XAfrSuppressChamfil::SuppressAllEqualParamChamfilChains(AFR_Lin_List& chains
 
     // Copies, so that the caller's chains stay as they were; freed however this ends.
     AFR_Lin_List copies;
-    struct Owner {
-      AFR_Lin_List& list;
-      ~Owner() { AfrFreeChamfilChainLists(list); }
-    } owner{copies};
+    const ChainListsOwner owner{copies};
     for (int i = 0; i < chains.num_entry(); ++i) {
       copies.push(new MODENT_LIST(*static_cast<const MODENT_LIST*>(chains[i])));
     }
@@ -537,7 +532,7 @@ int XAfrSuppressChamfil::SuppressAllEqualParamChamfilChains(AFR_Lin_List& chains
     manager.Update();
     const AFR_Lin_List& list = m_outer.Chamfils();
     for (int i = 0; i < list.num_entry(); ++i) {
-      const AfrChamfil* r = at(list, i);
+      const AfrChamfil* r = RecordAt(list, i);
       if (!r->face.isNULL()) (void)remaining.add(r->face.data());
     }
     return 1;
@@ -547,51 +542,34 @@ int XAfrSuppressChamfil::SuppressAllEqualParamChamfilChains(AFR_Lin_List& chains
 // ---- The tag form ----
 
 int XAfrExpoSuppressChamfil::SuppressTaggedChamfils() {
-  try {
-    return m_outer.Suppressor().SuppressTaggedChamfils();
-  } catch (...) {
-    return 0;
-  }
+  return Guarded(0, [&] { return m_outer.Suppressor().SuppressTaggedChamfils(); });
 }
 
 int XAfrExpoSuppressChamfil::SuppressTaggedChamfils2(int withCompanions) {
-  try {
-    return m_outer.Suppressor().SuppressTaggedChamfils2(withCompanions);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded(0, [&] { return m_outer.Suppressor().SuppressTaggedChamfils2(withCompanions); });
 }
 
 int XAfrExpoSuppressChamfil::SuppressAdjacentChamfils(const int* face) {
-  try {
+  return Guarded(0, [&] {
     int tag = face ? *face : 0;
     if (tag != 0 && MOD_ENT(tag).GetType() != mod_ent_face) tag = 0;
     return m_outer.Suppressor().SuppressAdjacentChamfils(MOD_FACE(tag));
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 int XAfrExpoSuppressChamfil::SuppressTaggedChamfils3() {
-  try {
-    return m_outer.Suppressor().SuppressTaggedChamfils3();
-  } catch (...) {
-    return 0;
-  }
+  return Guarded(0, [&] { return m_outer.Suppressor().SuppressTaggedChamfils3(); });
 }
 
 int XAfrExpoSuppressChamfil::SuppressAllEqualParamChamfilChains(int** chains, int chainCount,
                                                                 int* remaining, int* remainingCount,
                                                                 int passes) {
-  try {
+  return Guarded(0, [&] {
     // A chain lists each face of the body at most once: no chain is read further than that,
     // whether or not its 0 comes.
     const int bound = m_outer.Body().isNULL() ? 0 : m_outer.Body().num_faces();
     AFR_Lin_List lists;
-    struct Owner {
-      AFR_Lin_List& list;
-      ~Owner() { AfrFreeChamfilChainLists(list); }
-    } owner{lists};
+    const ChainListsOwner owner{lists};
     for (int i = 0; chains && i < chainCount; ++i) {
       auto* tags = new MODENT_LIST();
       lists.push(tags);
@@ -606,7 +584,5 @@ int XAfrExpoSuppressChamfil::SuppressAllEqualParamChamfilChains(int** chains, in
       *remainingCount = left.num_ents();
     }
     return result;
-  } catch (...) {
-    return 0;
-  }
+  });
 }

@@ -2,6 +2,9 @@
 
 #include "base/values/FRAlloc.h"
 #include "blends/extractor/detail/ChamfilRecords.h"
+#include "blends/extractor/detail/Guarded.h"
+
+using fr::blends::detail::Guarded;
 
 // ---- Reference counting ----
 
@@ -102,28 +105,16 @@ AFR_FORWARD_UNKNOWN(XAfrSuppressChamfil)
 
 // The tag forms catch in their query (and the suppression's in its release) too.
 int XAfrExpoChamfilManager::QueryInterface(int iid, IAfrUnknown** out) {
-  try {
-    return m_outer.ExternalQueryInterface(iid, out);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded(0, [&] { return m_outer.ExternalQueryInterface(iid, out); });
 }
 int XAfrExpoChamfilManager::Release() { return m_outer.ExternalRelease(); }
 int XAfrExpoChamfilManager::AddRef() { return m_outer.ExternalAddRef(); }
 
 int XAfrExpoSuppressChamfil::QueryInterface(int iid, IAfrUnknown** out) {
-  try {
-    return m_outer.ExternalQueryInterface(iid, out);
-  } catch (...) {
-    return 0;
-  }
+  return Guarded(0, [&] { return m_outer.ExternalQueryInterface(iid, out); });
 }
 int XAfrExpoSuppressChamfil::Release() {
-  try {
-    return m_outer.ExternalRelease();
-  } catch (...) {
-    return 0;
-  }
+  return Guarded(0, [&] { return m_outer.ExternalRelease(); });
 }
 int XAfrExpoSuppressChamfil::AddRef() { return m_outer.ExternalAddRef(); }
 

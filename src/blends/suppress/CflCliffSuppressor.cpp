@@ -7,6 +7,7 @@
 #include "blends/CflChain.h"
 #include "blends/CflEdgeAttrib.h"
 #include "blends/CflMessages.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
@@ -25,15 +26,19 @@
 
 #include <cmath>
 
+using fr::blends::detail::AppendTags;
+using fr::blends::detail::EdgeFilletAngle;
+using fr::blends::detail::RestoredEdgeFlag;
+
 namespace {
 
 // A rollback mark over one chain: undone unless committed.
-class ChainMark {
+class UndoUnlessCommitted {
  public:
-  explicit ChainMark(int body) : m_body(body) { m_set = m_mark.SetMark(m_body); }
-  ChainMark(const ChainMark&) = delete;
-  ChainMark& operator=(const ChainMark&) = delete;
-  ~ChainMark() {
+  explicit UndoUnlessCommitted(int body) : m_body(body) { m_set = m_mark.SetMark(m_body); }
+  UndoUnlessCommitted(const UndoUnlessCommitted&) = delete;
+  UndoUnlessCommitted& operator=(const UndoUnlessCommitted&) = delete;
+  ~UndoUnlessCommitted() {
     if (!m_set) return;
     if (!m_committed) (void)m_mark.Rollback(m_body);
     (void)m_mark.DeleteMark(m_body);
@@ -46,21 +51,6 @@ class ChainMark {
   int m_set = 0;
   bool m_committed = false;
 };
-
-double FilletAngle(const CflGeom* geom) {
-  if (!geom) return 0.0;
-  if (geom->GetType() == CflVariableEdgeFilletType) {
-    return static_cast<const CflVariableEdgeFillet*>(geom)->GetAngle();
-  }
-  if (geom->GetType() == CflConstEdgeFilletType) {
-    return static_cast<const CflConstEdgeFillet*>(geom)->GetAngle();
-  }
-  return 0.0;
-}
-
-void FillEntList(const AFRList<int>& tags, MODENT_LIST& list) {
-  for (int i = 0; i < tags.num_entry(); ++i) list.push(tags[i]);
-}
 
 }  // namespace
 
@@ -79,7 +69,7 @@ void CflCliffSuppressor::DeleteSurfaces(const AFRList<int>& surfaces) {
 
 int CflCliffSuppressor::SuppressCliffChain(int body, CflChain* chain) {
   if (!chain) return 0;
-  ChainMark mark(body);
+  UndoUnlessCommitted mark(body);
   // The corner blends' flags are set before the replacement; a failure takes them back with
   // the model.
   AFRList<CflFeature*> flagged;
@@ -99,7 +89,7 @@ int CflCliffSuppressor::SuppressCliffChain(int body, CflChain* chain) {
 
 int CflCliffSuppressor::SuppressTriTangentChain(int body, CflChain* chain) {
   if (!chain) return 0;
-  ChainMark mark(body);
+  UndoUnlessCommitted mark(body);
   if (!ReplaceTriTangentFaces(body, chain)) {
     ReportFailure();
     return 0;
@@ -122,7 +112,7 @@ int CflCliffSuppressor::DeleteVertexBlendFaces(int body, CflChain* chain) {
   }
   if (faces.num_entry() == 0) return 1;
   MODENT_LIST list;
-  FillEntList(faces, list);
+  AppendTags(faces, list);
   if (!MOD_BODY(body).delete_faces_heal(list)) return 0;
   for (int i = 0; i < corners.num_entry(); ++i) corners[i]->SetSuppressed(1);
   return 1;
@@ -263,8 +253,8 @@ int CflCliffSuppressor::ReplaceFaceSurfaces(Work& work) {
   if (n == 0) return 0;
   MODENT_LIST faces;
   MODENT_LIST surfaces;
-  FillEntList(work.faces, faces);
-  FillEntList(work.surfaces, surfaces);
+  AppendTags(work.faces, faces);
+  AppendTags(work.surfaces, surfaces);
   std::vector<int> senses(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) senses[i] = work.senses[i];
   return MIL_MODELER::mil_modeler.ReplaceSurfaces(faces, surfaces, senses.data());
@@ -303,33 +293,14 @@ int CflCliffSuppressor::RecordRestoredEdge(CflFeature* feature, int face, int su
     }
   }
   if (edge.isNULL()) return 0;
-  const MOD_COEDGE first = edge.coedge();
-  const int own = first.owner_face().data();
-  const int across = first.owner_face_partner().data();
   int flag = 0;
   int primary = 1;
   if (sides1.find(support)) {
-    primary = 1;
-    if (sides1.find(own)) {
-      flag = 1;
-    } else if (sides2.find(own)) {
-      flag = 0;
-    } else if (sides1.find(across)) {
-      flag = 0;
-    } else if (sides2.find(across)) {
-      flag = 1;
-    }
+    flag = RestoredEdgeFlag(edge, sides1, sides2, 0);
   } else if (sides2.find(support)) {
+    // Seen from side 2: every answer turned over.
     primary = 2;
-    if (sides1.find(own)) {
-      flag = 0;
-    } else if (sides2.find(own)) {
-      flag = 1;
-    } else if (sides1.find(across)) {
-      flag = 1;
-    } else {
-      flag = 0;
-    }
+    flag = 1 - RestoredEdgeFlag(edge, sides1, sides2, 1);
   }
   auto* record = new CflEdgeFeature(edge.data(), flag);
   record->SetPrimarySupport(cliffMode ? data->GetPrimarySupport() : primary);
@@ -481,7 +452,7 @@ int CflCliffSuppressor::MakeCrestCurve(CflFeature* feature, const FRPosition& cr
   }
   const FRUnitVector n = face.normal(crest);
   direction = -(n * tangent).normalize();
-  const double theta = FilletAngle(feature->GetGeom());
+  const double theta = EdgeFilletAngle(feature->GetGeom());
   const FRVector shift = -1.5 * radius * std::tan(theta / 4.0) * direction;
   PK_TRANSF_t transf = 0;
   PK_GEOM_t moved = 0;

@@ -4,6 +4,7 @@
 #include "base/geometry/FRConstants.h"
 #include "blends/CflChain.h"
 #include "blends/suppress/CflSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
@@ -17,6 +18,8 @@
 
 #include <cmath>
 #include <vector>
+
+using fr::blends::detail::RestoredEdgeFlag;
 
 namespace {
 
@@ -94,19 +97,7 @@ void CflSuppressor::AddRestoredEdgeFeatures(int, CflFeature* feature,
   }
   for (int i = 0; i < candidates.num_entry(); ++i) {
     const MOD_EDGE edge(candidates[i]);
-    const MOD_COEDGE first = edge.coedge();
-    const int face = first.owner_face().data();
-    const int across = first.owner_face_partner().data();
-    int flag = 0;
-    if (sides1.find(face)) {
-      flag = 1;
-    } else if (sides2.find(face)) {
-      flag = 0;
-    } else if (sides1.find(across)) {
-      flag = 0;
-    } else if (sides2.find(across)) {
-      flag = 1;
-    }
+    const int flag = RestoredEdgeFlag(edge, sides1, sides2, 0);
     auto* record = new CflEdgeFeature(edge.data(), flag);
     record->SetPrimarySupport(data->GetPrimarySupport());
     feature->GetTreeData()->AddEdgeFeature(record);

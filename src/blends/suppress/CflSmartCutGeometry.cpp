@@ -5,6 +5,7 @@
 
 #include "base/geometry/FRConstants.h"
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflGeom.h"
 #include "kernel/pk.h"
@@ -19,6 +20,9 @@
 #include "modeler/topology/MDLVertex.h"
 
 #include <cmath>
+
+using fr::blends::detail::CoedgeEndVertex;
+using fr::blends::detail::CoedgeStartVertex;
 
 namespace {
 
@@ -47,14 +51,6 @@ double BlendSize(const CflGeom* geom) {
     default:
       return 0.0;
   }
-}
-
-MOD_VERTEX StartVertex(const MOD_COEDGE& c) {
-  return MOD_VERTEX(static_cast<int>(MILCoEdge(c.data()).GetStartVertex()));
-}
-
-MOD_VERTEX EndVertex(const MOD_COEDGE& c) {
-  return MOD_VERTEX(static_cast<int>(MILCoEdge(c.data()).GetEndVertex()));
 }
 
 // A free curve deleted when it goes out of scope unless released.
@@ -116,8 +112,8 @@ int CflSmartSuppressor::ComputeCutGeometry(CflCutInfo* cut, CflChainInfo* info) 
     if (!q.feature || !q.feature->GetGeom()) continue;
     // The corners' reference points: where the corner vertices stand now, so that the choice
     // among several intersections does not depend on where the part lies.
-    const FRPosition startReference = StartVertex(s).get_point();
-    const FRPosition endReference = EndVertex(s).get_point();
+    const FRPosition startReference = CoedgeStartVertex(s).get_point();
+    const FRPosition endReference = CoedgeEndVertex(s).get_point();
 
     MILSurfaceType type = MIL_SURFACE_UNKNOWN;
     int simplified = 0;
@@ -197,11 +193,11 @@ int CflSmartSuppressor::ComputeCutGeometry(CflCutInfo* cut, CflChainInfo* info) 
     e2->sense = CornerSense(r.next(), MOD_CURVE(e2->curve), n);
 
     auto v1 = std::make_unique<CflCreatedVertexGeom>();
-    v1->vertex = StartVertex(s).data();
+    v1->vertex = CoedgeStartVertex(s).data();
     v1->edgeGeom = e1;
     v1->position = startReference;
     auto v2 = std::make_unique<CflCreatedVertexGeom>();
-    v2->vertex = EndVertex(s).data();
+    v2->vertex = CoedgeEndVertex(s).data();
     v2->edgeGeom = e2;
     v2->position = endReference;
     for (const auto& cross : info->crossInfos) {

@@ -2,6 +2,7 @@
 // slit in at a face cut to take a surface of its own later.
 
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "modeler/operations/MilEulerOperators.h"
@@ -10,6 +11,9 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLVertex.h"
+
+using fr::blends::detail::CoedgeEndVertex;
+using fr::blends::detail::CoedgeStartVertex;
 
 namespace {
 
@@ -33,14 +37,6 @@ void Register(const MOD_COEDGE& coedge, CflFeature* feature, int side) {
     data->AddSpringCoedge2(coedge.data());
     data->SetSupportCoedgeType2(CflCoedgeSpring);
   }
-}
-
-MOD_VERTEX EndVertex(const MOD_COEDGE& c) {
-  return MOD_VERTEX(static_cast<int>(MILCoEdge(c.data()).GetEndVertex()));
-}
-
-MOD_VERTEX StartVertex(const MOD_COEDGE& c) {
-  return MOD_VERTEX(static_cast<int>(MILCoEdge(c.data()).GetStartVertex()));
 }
 
 }  // namespace
@@ -67,7 +63,7 @@ int CflSmartSuppressor::OpenCut(CflCutInfo* cut) {
       edgeCut->coedge = n.data();
     }
     if (chainCut->endKind == 2) continue;
-    const MOD_VERTEX vertex = EndVertex(w);
+    const MOD_VERTEX vertex = CoedgeEndVertex(w);
     const MOD_COEDGE x = chainCut->forward ? b.previous() : b;
     MOD_EDGE made;
     MOD_VERTEX madeVertex;
@@ -113,19 +109,19 @@ int CflSmartSuppressor::OpenCut(CflCutInfo* cut) {
     const MOD_COEDGE m = s.partner().next().partner().next().partner();
     MOD_EDGE e1;
     MOD_VERTEX v1;
-    if (!euler.OpenVertexIntoEdge(StartVertex(s), s.next(), m, e1, v1)) return 0;
+    if (!euler.OpenVertexIntoEdge(CoedgeStartVertex(s), s.next(), m, e1, v1)) return 0;
     const MOD_COEDGE k = s.partner().previous().partner().previous().partner().previous();
     MOD_EDGE e2;
     MOD_VERTEX v2;
-    if (!euler.OpenVertexIntoEdge(EndVertex(s), s, k, e2, v2)) return 0;
+    if (!euler.OpenVertexIntoEdge(CoedgeEndVertex(s), s, k, e2, v2)) return 0;
     Register(s.partner(), q.feature, side);
     auto start = std::make_unique<CflCreatedEdgeGeom>();
     start->edge = e1.data();
-    start->position = StartVertex(r).get_point();
+    start->position = CoedgeStartVertex(r).get_point();
     start->angleType = 2;
     auto end = std::make_unique<CflCreatedEdgeGeom>();
     end->edge = e2.data();
-    end->position = EndVertex(r).get_point();
+    end->position = CoedgeEndVertex(r).get_point();
     end->angleType = 2;
     faceCut->startEdgeGeom = std::move(start);
     faceCut->endEdgeGeom = std::move(end);

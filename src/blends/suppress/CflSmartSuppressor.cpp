@@ -4,6 +4,7 @@
 #include "base/messages/FRNotificationHub.h"
 #include "blends/CflChain.h"
 #include "blends/CflMessages.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "geomutil/FRFaceUtil.h"
@@ -14,6 +15,8 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+
+using fr::blends::detail::RestoredEdgeFlag;
 
 namespace {
 
@@ -139,14 +142,14 @@ int CflSmartSuppressor::IsClusterSuppressible(CflCluster* cluster) {
 }
 
 void CflSmartSuppressor::InitChainNeighbourhood(const AFRList<CflChain*>& chains) {
-  m_adjacentCoedges.clear();
   m_adjacentFaces.clear();
   m_featureFaces.clear();
   for (int i = 0; i < chains.num_entry(); ++i) {
     if (chains[i]) m_featureFaces.add(chains[i]->GetFeatureFaces());
   }
   const FRRegion region(m_featureFaces);
-  (void)region.GetAdjacentFacesAndCoedges(m_adjacentFaces, m_adjacentCoedges);
+  AFRList<int> adjacentCoedges;
+  (void)region.GetAdjacentFacesAndCoedges(m_adjacentFaces, adjacentCoedges);
   FRFaceUtil faceUtil;
   m_neighbourBox = faceUtil.GetUnionBox(m_adjacentFaces);
 }
@@ -221,7 +224,7 @@ int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,
 }
 
 int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
-  std::unique_ptr<CflChainInfo> info = std::make_unique<CflChainInfo>();
+  const auto info = std::make_unique<CflChainInfo>();
   int status = 0;
   try {
     status = AnalyseChain(chain, info.get());
@@ -230,7 +233,6 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
   }
   if (status != 1) {
     if (m_failureRow < 0) m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_NO_CROSS_CURVE_REASON;
-    (void)DeleteChainInfo(info.release());
     return 0;
   }
   struct Step {
@@ -272,13 +274,7 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
       m_failureRow = FRCflErrorRows::CFL_ERROR_exception;
     }
   }
-  (void)DeleteChainInfo(info.release());
   return status == 1 ? 1 : 0;
-}
-
-int CflSmartSuppressor::DeleteChainInfo(CflChainInfo* info) {
-  delete info;
-  return 0;
 }
 
 void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info) {
@@ -295,19 +291,7 @@ void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChain
     if (spring->applied != 1 || !spring->edgeGeom) continue;
     const int edge = spring->edgeGeom->edge;
     if (edge == 0 || !edges.find(edge)) continue;
-    const MOD_COEDGE first = MOD_EDGE(edge).coedge();
-    const int own = first.owner_face().data();
-    const int across = first.partner().owner_face().data();
-    int flag = 1;
-    if (sides1.find(own)) {
-      flag = 1;
-    } else if (sides2.find(own)) {
-      flag = 0;
-    } else if (sides1.find(across)) {
-      flag = 0;
-    } else if (sides2.find(across)) {
-      flag = 1;
-    }
+    const int flag = RestoredEdgeFlag(MOD_EDGE(edge), sides1, sides2, 1);
     auto* record = new CflEdgeFeature(edge, flag);
     record->SetPrimarySupport(data->GetPrimarySupport());
     spring->feature->GetTreeData()->AddEdgeFeature(record);

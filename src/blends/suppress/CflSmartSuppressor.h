@@ -110,8 +110,6 @@ class CflSmartSuppressor : public CflSuppressor {
   int SuppressChainLocal(int body, CflChain* chain);
   void RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info);
   void ResetChain(CflChain* chain);
-  // Always 0.
-  int DeleteChainInfo(CflChainInfo* info);
 
   // Analysis (CflSmartAnalysis.cpp).
   int AnalyseChain(CflChain* chain, CflChainInfo* info);
@@ -186,7 +184,6 @@ class CflSmartSuppressor : public CflSuppressor {
   FRBox m_neighbourBox;
   AFRList<int> m_featureFaces;
   AFRList<int> m_adjacentFaces;
-  AFRList<int> m_adjacentCoedges;
   // The failing step's FRCflError row of the chain in hand.
   int m_failureRow = -1;
 

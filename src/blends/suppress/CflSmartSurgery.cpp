@@ -4,6 +4,7 @@
 
 #include "blends/CflMessages.h"
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "modeler/handles/MDLEntList.h"
@@ -13,6 +14,8 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLVertex.h"
+
+using fr::blends::detail::CoedgeEndVertex;
 
 namespace {
 
@@ -132,7 +135,7 @@ int CflSmartSuppressor::MergeSpringEdges(const AFRList<int>& coedges) {
     const MOD_COEDGE c(coedges[i]);
     const MOD_COEDGE n = c.next();
     if (!coedges.find(n.data())) continue;
-    const MOD_VERTEX end(static_cast<int>(MILCoEdge(c.data()).GetEndVertex()));
+    const MOD_VERTEX end = CoedgeEndVertex(c);
     if (!euler.DeleteVertexMergeEdges(end, n.edge(), 1)) return 0;
   }
   return 1;

@@ -6,6 +6,7 @@
 #include "blends/CflMessages.h"
 #include "blends/CflSession.h"
 #include "blends/suppress/CflCliffSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
@@ -17,17 +18,54 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
 
-#include <memory>
+namespace fr::blends::detail {
 
-namespace {
+double EdgeFilletAngle(const CflGeom* geom) {
+  if (!geom) return 0.0;
+  if (geom->GetType() == CflVariableEdgeFilletType) {
+    return static_cast<const CflVariableEdgeFillet*>(geom)->GetAngle();
+  }
+  if (geom->GetType() == CflConstEdgeFilletType) {
+    return static_cast<const CflConstEdgeFillet*>(geom)->GetAngle();
+  }
+  return 0.0;
+}
 
-void AppendListToEntList(const AFRList<int>& tags, MODENT_LIST& list) {
+void AppendTags(const AFRList<int>& tags, MODENT_LIST& list) {
   for (int i = 0; i < tags.num_entry(); ++i) list.push(tags[i]);
 }
 
-void ToIntList(const MODENT_LIST& list, AFRList<int>& out) {
-  for (int i = 0; i < list.num_ents(); ++i) out.push(list.get(i));
+void AppendTags(const MODENT_LIST& list, AFRList<int>& tags) {
+  for (int i = 0; i < list.num_ents(); ++i) tags.push(list.get(i));
 }
+
+int RestoredEdgeFlag(const MOD_EDGE& edge, const AFRList<int>& sides1, const AFRList<int>& sides2,
+                     int neither) {
+  const MOD_COEDGE first = edge.coedge();
+  const int own = first.owner_face().data();
+  const int across = first.owner_face_partner().data();
+  if (sides1.find(own)) return 1;
+  if (sides2.find(own)) return 0;
+  if (sides1.find(across)) return 0;
+  if (sides2.find(across)) return 1;
+  return neither;
+}
+
+MOD_VERTEX CoedgeStartVertex(const MOD_COEDGE& coedge) {
+  return MOD_VERTEX(static_cast<int>(MILCoEdge(coedge.data()).GetStartVertex()));
+}
+
+MOD_VERTEX CoedgeEndVertex(const MOD_COEDGE& coedge) {
+  return MOD_VERTEX(static_cast<int>(MILCoEdge(coedge.data()).GetEndVertex()));
+}
+
+}  // namespace fr::blends::detail
+
+using fr::blends::detail::AppendTags;
+using fr::blends::detail::CoedgeStartVertex;
+using fr::blends::detail::EdgeFilletAngle;
+
+namespace {
 
 // The group chain of a cluster lends itself to its chains for one run and gives them back
 // however the run ends, so that no chain points at a released group.
@@ -47,18 +85,6 @@ class ClusterGroup {
   AFRList<CflChain*> m_chains;
   CflChain m_group;
 };
-
-// The angle of an edge fillet, 0 for other geometry.
-double FilletAngle(const CflGeom* geom) {
-  if (!geom) return 0.0;
-  if (geom->GetType() == CflVariableEdgeFilletType) {
-    return static_cast<const CflVariableEdgeFillet*>(geom)->GetAngle();
-  }
-  if (geom->GetType() == CflConstEdgeFilletType) {
-    return static_cast<const CflConstEdgeFillet*>(geom)->GetAngle();
-  }
-  return 0.0;
-}
 
 // Recognises fillets again on the faces of one feature; the caller owns the result.
 void RecogniseOnFaces(const CflFeatureData& data, AFRList<CflFeature*>& found) {
@@ -94,7 +120,7 @@ int CflSuppressor::ProcessChains(int body, AFRList<CflChain*>& chains) {
   {
     MODENT_LIST edges;
     model.all_edges(edges);
-    ToIntList(edges, m_knownEdges);
+    AppendTags(edges, m_knownEdges);
   }
   int count = chains.num_entry();
   (void)CflNotify(FRCFLCallBackRows::CFL_CHAINS_TO_PROCESS, &count);
@@ -204,7 +230,7 @@ int CflSuppressor::IsTriTangentChain(CflChain* chain) const {
       const CflFeature* feature = features[j];
       if (!feature || !feature->GetGeom()) continue;
       if (feature->GetTopolType() == CflVertexBlend || feature->GetType() == CflChamfer) break;
-      passed = minimum <= FilletAngle(feature->GetGeom()) ? 1 : 0;
+      passed = minimum <= EdgeFilletAngle(feature->GetGeom()) ? 1 : 0;
       if (!passed) break;
     }
     if (!passed) return 0;
@@ -232,7 +258,7 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
     m_currentFaces.clear();
     MODENT_LIST all;
     MOD_BODY(body).all_faces(all);
-    ToIntList(all, m_currentFaces);
+    AppendTags(all, m_currentFaces);
     chain->SetSuppressed(1);
     UpdateSuppressedChain(body, chain);
   }
@@ -242,7 +268,7 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
 int CflSuppressor::DeleteFaces(int body, const AFRList<int>& faces) {
   if (faces.num_entry() == 0) return 0;
   MODENT_LIST list;
-  AppendListToEntList(faces, list);
+  AppendTags(faces, list);
   const MOD_BODY model(body);
   int result = 0;
   if (m_controls.GetDeleteFacesOption() != 0) result = model.delete_faces_heal(list);
@@ -252,8 +278,8 @@ int CflSuppressor::DeleteFaces(int body, const AFRList<int>& faces) {
 
 int CflSuppressor::SuppressCliffChain(int body, CflChain* chain) {
   try {
-    auto cliff = std::make_unique<CflCliffSuppressor>();
-    return cliff->SuppressCliffChain(body, chain);
+    CflCliffSuppressor cliff;
+    return cliff.SuppressCliffChain(body, chain);
   } catch (...) {
     return 0;
   }
@@ -261,8 +287,8 @@ int CflSuppressor::SuppressCliffChain(int body, CflChain* chain) {
 
 int CflSuppressor::SuppressTriTangentChain(int body, CflChain* chain) {
   try {
-    auto cliff = std::make_unique<CflCliffSuppressor>();
-    return cliff->SuppressTriTangentChain(body, chain);
+    CflCliffSuppressor cliff;
+    return cliff.SuppressTriTangentChain(body, chain);
   } catch (...) {
     return 0;
   }
@@ -277,10 +303,10 @@ int CflSuppressor::IsApexCornerChain(CflChain* chain) const {
   MODENT_LIST coedges;
   face.GetAllCoedges(&coedges);
   AFRList<int> own;
-  ToIntList(coedges, own);
+  AppendTags(coedges, own);
   AFRList<int> outgoing;
   for (int i = 0; i < coedges.num_ents(); ++i) {
-    const MOD_VERTEX vertex(static_cast<int>(MILCoEdge(coedges.get(i)).GetStartVertex()));
+    const MOD_VERTEX vertex = CoedgeStartVertex(MOD_COEDGE(coedges.get(i)));
     MODENT_LIST edges;
     vertex.all_edges(edges);
     if (edges.num_ents() > 3) return 0;

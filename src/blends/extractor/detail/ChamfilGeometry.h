@@ -22,6 +22,12 @@ double AreaOf(const MOD_FACE& face);
 // evaluated there.
 bool PrincipalCurvatures(const MOD_FACE& face, const FRPosition& position, FRUnitVector& d1,
                          double& k1, FRUnitVector& d2, double& k2);
+// The larger magnitude of the face's principal curvatures at the position; 0 where the
+// surface cannot be evaluated.
+double MaxAbsCurvature(const MOD_FACE& face, const FRPosition& position);
+// The angle between the direction and the tangent (0 to pi) is below the limit (radians)
+// off 0 or pi; never when the angle cannot be formed.
+bool AlongDirection(const FRVector& direction, const FRVector& tangent, double limit);
 // The face's curvature across the direction t at the position: that of the principal
 // direction square to t, found as the other one's being parallel to t (either sense). False
 // when neither principal direction is parallel to t.

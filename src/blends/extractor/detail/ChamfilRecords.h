@@ -5,9 +5,10 @@
 // every extractor's chamfil list). A record registers itself when made and, when destroyed,
 // leaves every such list and every chamfil attribute that names it. Single caller thread.
 
+#include "base/containers/AFR_Lin_List.h"
+
 #include <vector>
 
-class AFR_Lin_List;
 class AfrChamfil;
 
 namespace fr::blends::detail {
@@ -26,5 +27,15 @@ void UnwatchRecordList(AFR_Lin_List* list);
 
 // Every chamfil attribute naming the record forgets it (AfrChamfilAttrib.cpp).
 void ForgetRecordInAttribs(const AfrChamfil* record);
+
+// Reading lists of records.
+using Records = std::vector<AfrChamfil*>;
+inline AfrChamfil* RecordAt(const AFR_Lin_List& list, int i) {
+  return static_cast<AfrChamfil*>(list[i]);
+}
+bool Contains(const Records& records, const AfrChamfil* record);
+void AddOnce(Records& records, AfrChamfil* record);
+// Still a face on the model: present, or tagged for suppression.
+bool IsUnsuppressed(const AfrChamfil& record);
 
 }  // namespace fr::blends::detail

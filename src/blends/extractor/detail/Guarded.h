@@ -1,7 +1,8 @@
 #pragma once
 
 // The extractor's interface operations report failure by a 0 result and no text: an
-// exception inside one becomes its fallback answer.
+// exception inside one becomes its fallback answer, or, for an operation that answers
+// nothing, ends it with what it changed so far standing.
 
 namespace fr::blends::detail {
 
@@ -11,6 +12,14 @@ R Guarded(R fallback, F body) {
     return body();
   } catch (...) {
     return fallback;
+  }
+}
+
+template <class F>
+void GuardedVoid(F body) {
+  try {
+    body();
+  } catch (...) {
   }
 }
 

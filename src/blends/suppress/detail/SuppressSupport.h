@@ -1,0 +1,33 @@
+#pragma once
+
+// Small readings and conversions the chain suppressors share.
+
+#include "base/containers/AFRList.h"
+
+class CflGeom;
+class MOD_COEDGE;
+class MOD_EDGE;
+class MOD_VERTEX;
+class MODENT_LIST;
+
+namespace fr::blends::detail {
+
+// The angle of an edge fillet's geometry (constant or variable radius); 0 for any other
+// geometry or none.
+double EdgeFilletAngle(const CflGeom* geom);
+
+// Appends every tag, in order.
+void AppendTags(const AFRList<int>& tags, MODENT_LIST& list);
+void AppendTags(const MODENT_LIST& list, AFRList<int>& tags);
+
+// The side flag of a restored edge's record, read at the edge's first coedge: 1 when its
+// face is a side-1 spring face, 0 when a side-2 one; failing both, 0 when the face across is
+// a side-1 face, 1 when a side-2 one; otherwise neither.
+int RestoredEdgeFlag(const MOD_EDGE& edge, const AFRList<int>& sides1, const AFRList<int>& sides2,
+                     int neither);
+
+// The vertex at the coedge's start or end, in the coedge's own direction.
+MOD_VERTEX CoedgeStartVertex(const MOD_COEDGE& coedge);
+MOD_VERTEX CoedgeEndVertex(const MOD_COEDGE& coedge);
+
+}  // namespace fr::blends::detail
