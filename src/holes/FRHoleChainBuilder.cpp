@@ -7,11 +7,14 @@
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleMessages.h"
 #include "holes/FRHoleRecognizer.h"
+#include "holes/detail/HoleGeometry.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
 #include <cmath>
+
+using fr::holes::detail::SegmentMid;
 
 namespace {
 
@@ -34,10 +37,6 @@ bool AnyIn(const AFRList<int>& faces, const AFRList<int>& in) {
     if (in.find(faces[i])) return true;
   }
   return false;
-}
-
-FRPosition Mid(const FRHoleParam* p) {
-  return interpolate(0.5, p->GetFeatureLowerMaxExtent(), p->GetFeatureUpperMaxExtent());
 }
 
 }  // namespace
@@ -216,7 +215,8 @@ void FRHoleChainBuilder::FinishChain(FRHoleChain* chain) {
 int FRHoleChainBuilder::CompareAxial(FRHoleFeature* a, FRHoleFeature* b) {
   if (!a || !b || !a->GetHoleParam() || !b->GetHoleParam() || !a->GetChain()) return -1;
   const FRUnitVector u = normalise(a->GetChain()->GetChainAxis());
-  return normalise(Mid(a->GetHoleParam()) - Mid(b->GetHoleParam())) % u >= 0.0 ? -1 : 1;
+  const FRVector d = SegmentMid(a->GetHoleParam()) - SegmentMid(b->GetHoleParam());
+  return normalise(d) % u >= 0.0 ? -1 : 1;
 }
 
 void FRHoleChainBuilder::SetChainType(FRHoleChain* chain) {

@@ -5,7 +5,6 @@
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
 #include "geomutil/FRBoundary.h"
-#include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRRegion.h"
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleChainBuilder.h"
@@ -13,11 +12,14 @@
 #include "holes/FRHoleRecognizer.h"
 #include "holes/detail/HoleGeometry.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLEdge.h"
 
 #include <cmath>
 
 using fr::holes::detail::CoedgesOfFace;
+using fr::holes::detail::MidClass;
+using fr::holes::detail::SegmentMid;
 
 namespace {
 
@@ -26,10 +28,6 @@ constexpr int kBoss = 2;
 constexpr int kMixed = 3;
 
 bool IsConvexClass(int cls) { return cls == 0 || cls == 2 || cls == 5; }
-
-FRPosition Mid(const FRHoleParam* p) {
-  return interpolate(0.5, p->GetFeatureLowerMaxExtent(), p->GetFeatureUpperMaxExtent());
-}
 
 AFRList<FRHoleFeature*> Reversed(const AFRList<FRHoleFeature*>& list) {
   AFRList<FRHoleFeature*> out;
@@ -269,7 +267,7 @@ int FRHoleChainBuilder::MixedObstructionCheck(FRHoleChain* chain) {
     loops[i]->GetBoundaryCoedges(coedges);
     for (int j = 0; j < coedges.num_entry(); ++j) {
       const MOD_COEDGE c(coedges[j]);
-      if (FREdgeUtil().GetMidConvexity(c.edge()) != MIL_EDGE_CONCAVE) continue;
+      if (MidClass(c) != MIL_EDGE_CONCAVE) continue;
       if (fr::holes::HoleFeaturesOfFace(c.owner_face_partner().data()).num_entry() > 0) continue;
       const AFRList<FRHoleFeature*> owners = fr::holes::HoleFeaturesOfFace(c.owner_face().data());
       for (int k = 0; k < owners.num_entry(); ++k) {
@@ -344,8 +342,8 @@ int FRHoleChainBuilder::CompareMixed(FRHoleFeature* a, FRHoleFeature* b) {
       return -1;
     }
   }
-  FRPosition mA = Mid(a->GetHoleParam());
-  FRPosition mB = Mid(b->GetHoleParam());
+  FRPosition mA = SegmentMid(a->GetHoleParam());
+  FRPosition mB = SegmentMid(b->GetHoleParam());
   int sA = -1, sB = -1;
   // The reference point and side mark of a mixed segment s against the other feature o.
   const auto reference = [&](FRHoleFeature* s, FRHoleFeature* o, FRPosition& m, int& mark) {
@@ -413,8 +411,7 @@ void FRHoleChainBuilder::MoveFrontBoss(FRHoleChain* chain, const AFRList<FRHoleF
   FRHoleFeature* h2 = HoleAcross(first, free2, c2);
   FRHoleFeature* h1 = HoleAcross(first, free1, c1);
   const auto qualifies = [&](FRHoleFeature* h, const MOD_COEDGE& c) {
-    return h && IsConvexClass(FREdgeUtil().GetMidConvexity(c.edge())) &&
-           first->GetVolumeType() == kHole &&
+    return h && IsConvexClass(MidClass(c)) && first->GetVolumeType() == kHole &&
            (h->GetVolumeType() == kBoss || h->GetVolumeType() == kMixed);
   };
   FRHoleFeature* k = nullptr;
@@ -480,7 +477,7 @@ void FRHoleChainBuilder::MergeBosses(FRHoleChain* chain, AFRList<FRHoleFeature*>
         const MOD_COEDGE c = CommonCoedge(order[i], order[j]);
         if (c.isNULL()) continue;
         if (order[i]->GetVolumeType() == kHole && order[j]->GetVolumeType() == kBoss &&
-            IsConvexClass(FREdgeUtil().GetMidConvexity(c.edge()))) {
+            IsConvexClass(MidClass(c))) {
           continue;
         }
         next = j;

@@ -158,7 +158,7 @@ int FRHoleRecognizer::RecognizeFace(const MOD_FACE& face, AFRList<int>& remainin
   (void)GetFaceKind(face, kind);
   if (kind == FRHOLE_FACE_NONE || kind == FRHOLE_FACE_REVOLVE) return 0;
   c.faceKind = kind;
-  if (kind == FRHOLE_FACE_SPHERE || kind == FRHOLE_FACE_SPLINE_SPHERE) {
+  if (fr::holes::IsSphericalKind(kind)) {
     if (!m_controls.GetRecognizeSphericalHolesFlag()) return 0;
     if (!RecognizeSphericalSegment(face, remaining, c)) return 0;
     return RunCommonTail(c, out);
@@ -192,7 +192,7 @@ int FRHoleRecognizer::ApplyTwoLoopRule(const MOD_FACE& face, AFRList<int>& remai
   c.region = std::make_unique<FRRegion>(group);
   if (!m_controls.GetAllowNonManifoldFlag() && c.region->IsNonManifold()) return 0;
   c.shellFaces = group;
-  if (c.faceKind == FRHOLE_FACE_TORUS || c.faceKind == FRHOLE_FACE_SPLINE_TORUS) {
+  if (fr::holes::IsToroidalKind(c.faceKind)) {
     const AFRList<FRBoundary*>& boundaries = c.region->GetOuterLoops();
     int full = 0;
     for (int i = 0; i < boundaries.num_entry(); ++i) {
@@ -229,10 +229,10 @@ int FRHoleRecognizer::ApplyOneLoopRule(const MOD_FACE& face, AFRList<int>& remai
     if (IsFullTurn(GetBoundaryWrapAngle(boundaries[i], c))) full.push(boundaries[i]);
   }
   remaining.remove(group);
-  const bool toroidal = c.faceKind == FRHOLE_FACE_TORUS || c.faceKind == FRHOLE_FACE_SPLINE_TORUS;
+  const bool toroidal = fr::holes::IsToroidalKind(c.faceKind);
   if (toroidal && boundaries.num_entry() == 2 && full.num_entry() == 0) return 0;
   bool conical = toroidal;
-  if (c.faceKind == FRHOLE_FACE_CONE || c.faceKind == FRHOLE_FACE_SPLINE_CONE) {
+  if (fr::holes::IsConicalKind(c.faceKind)) {
     MODENT_LIST outer, inner;
     face.all_loops(outer, inner);
     conical = outer.num_ents() > 0;

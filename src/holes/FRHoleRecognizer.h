@@ -43,6 +43,21 @@ enum FRHoleFaceKind {
   FRHOLE_FACE_REVOLVE = 9
 };
 
+namespace fr::holes {
+
+// Each surface's two face kinds, exact and simplified.
+constexpr bool IsConicalKind(int kind) {
+  return kind == FRHOLE_FACE_CONE || kind == FRHOLE_FACE_SPLINE_CONE;
+}
+constexpr bool IsToroidalKind(int kind) {
+  return kind == FRHOLE_FACE_TORUS || kind == FRHOLE_FACE_SPLINE_TORUS;
+}
+constexpr bool IsSphericalKind(int kind) {
+  return kind == FRHOLE_FACE_SPHERE || kind == FRHOLE_FACE_SPLINE_SPHERE;
+}
+
+}  // namespace fr::holes
+
 class FRHoleRecognizer {
  public:
   // Default controls: grow-same-surface on, no setup direction.

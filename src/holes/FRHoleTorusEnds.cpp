@@ -14,8 +14,6 @@
 
 namespace {
 
-bool IsToroidal(int kind) { return kind == FRHOLE_FACE_TORUS || kind == FRHOLE_FACE_SPLINE_TORUS; }
-
 // The tube parameter's value far beyond any face when a point cannot be parametrised.
 constexpr double kUnreadable = 1e6;
 
@@ -35,7 +33,7 @@ void KeepNearest(int coedge, double distance, AFRList<int>& group, double& best)
 }  // namespace
 
 int FRHoleRecognizer::IsMixedTorusBoundary(const FRHoleCandidate& c) {
-  if (!IsToroidal(c.faceKind) || !c.partialBoundary) return 0;
+  if (!fr::holes::IsToroidalKind(c.faceKind) || !c.partialBoundary) return 0;
   AFRList<FRFin*> fins;
   c.partialBoundary->GetFins(fins);
   int first = 0;
@@ -65,7 +63,8 @@ int FRHoleRecognizer::IsMixedTorusBoundary(const FRHoleCandidate& c) {
 
 void FRHoleRecognizer::SplitTorusBoundaryEnds(const FRHoleCandidate& c, AFRList<int>& end1,
                                               AFRList<int>& end2) {
-  if (!IsToroidal(c.faceKind) || !c.partialBoundary || c.shellFaces.num_entry() == 0) return;
+  if (!fr::holes::IsToroidalKind(c.faceKind) || !c.partialBoundary || c.shellFaces.num_entry() == 0)
+    return;
   AFRList<int> boundary;
   c.partialBoundary->GetBoundaryCoedges(boundary);
   FRPosition o;
