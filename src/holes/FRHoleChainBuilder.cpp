@@ -297,10 +297,5 @@ void FRHoleChainBuilder::SetChainExtents(FRHoleChain* chain) {
 
 void FRHoleChainBuilder::FlipChain(FRHoleChain* chain) {
   chain->SetChainAxis(-chain->GetChainAxis());
-  if (chain->GetHoleFeatures().num_entry() > 1) {
-    AFRList<FRHoleFeature*> reversed;
-    const AFRList<FRHoleFeature*>& features = chain->GetHoleFeatures();
-    for (int i = features.num_entry() - 1; i >= 0; --i) reversed.push(features[i]);
-    chain->SetHoleFeatures(reversed);
-  }
+  chain->GetHoleFeatures().reverse();
 }

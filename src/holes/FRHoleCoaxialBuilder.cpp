@@ -59,12 +59,6 @@ int BodyOfCoedges(const AFRList<int>& coedges) {
   return MOD_COEDGE(coedges[0]).owner_face().body().data();
 }
 
-AFRList<FRHoleChain*> Reversed(const AFRList<FRHoleChain*>& list) {
-  AFRList<FRHoleChain*> out;
-  for (int i = list.num_entry() - 1; i >= 0; --i) out.push(list[i]);
-  return out;
-}
-
 }  // namespace
 
 int FRHoleCoaxialBuilder::Notify(int row, void* data) {
@@ -127,7 +121,7 @@ void FRHoleCoaxialBuilder::Pass(AFRList<FRHoleChain*> working, AFRList<FRCoaxial
     group.qsort([this](FRHoleChain* a, FRHoleChain* b) { return CompareChains(a, b); });
     for (int take = 0; take < 2 && group.num_entry() > 0; ++take) {
       if (take == 1) {
-        group = Reversed(group);
+        group.reverse();
         m_sortDirection = -m_sortDirection;
       }
       const int k = all ? group.num_entry() : ConnectedPrefix(group);

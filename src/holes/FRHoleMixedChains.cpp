@@ -29,12 +29,6 @@ constexpr int kMixed = 3;
 
 bool IsConvexClass(int cls) { return cls == 0 || cls == 2 || cls == 5; }
 
-AFRList<FRHoleFeature*> Reversed(const AFRList<FRHoleFeature*>& list) {
-  AFRList<FRHoleFeature*> out;
-  for (int i = list.num_entry() - 1; i >= 0; --i) out.push(list[i]);
-  return out;
-}
-
 // Faces of the list that share a coedge with one of p's shell faces, unless a hole feature
 // owning the face (hole-face tags) has it as a shell face.
 AFRList<int> FreeEndFaces(FRHoleFeature* p, const AFRList<int>& faces) {
@@ -465,7 +459,7 @@ void FRHoleChainBuilder::MergeBosses(FRHoleChain* chain, AFRList<FRHoleFeature*>
          z->GetEndType1() == 2) ||
         (f->GetVolumeType() == kHole && e == 1)) {
       chain->SetChainAxis(-chain->GetChainAxis());
-      order = Reversed(order);
+      order.reverse();
     }
   }
   order.add(bosses);
@@ -507,7 +501,7 @@ void FRHoleChainBuilder::MergeBosses(FRHoleChain* chain, AFRList<FRHoleFeature*>
          first->GetHoleParam()->GetRadius() + FR_KERN_RESABS < last->GetHoleParam()->GetRadius() &&
          last->GetEndType1() == 2) ||
         (first->GetVolumeType() == kBoss && last->GetVolumeType() != kBoss)) {
-      order = Reversed(order);
+      order.reverse();
     }
   }
   chain->SetHoleFeatures(order);
@@ -544,5 +538,5 @@ void FRHoleChainBuilder::ApplyWideEndRule(FRHoleChain* chain, AFRList<FRHoleFeat
   if (f->GetHoleParam()->GetRadius() - FR_KERN_RESABS > l->GetHoleParam()->GetRadius()) return;
   const FRVector span =
       l->GetHoleParam()->GetFeatureUpperMaxExtent() - f->GetHoleParam()->GetFeatureLowerMaxExtent();
-  if (normalise(span) % normalise(chain->GetChainAxis()) < -FR_KERN_RESABS) order = Reversed(order);
+  if (normalise(span) % normalise(chain->GetChainAxis()) < -FR_KERN_RESABS) order.reverse();
 }
