@@ -101,7 +101,6 @@ void FRHoleCoaxialBuilder::Pass(AFRList<FRHoleChain*> working, AFRList<FRCoaxial
       continue;
     }
     const FRVector axis = x->GetChainAxis();
-    m_sortDirection = normalise(axis);
     AFRList<FRHoleChain*> group;
     if (working.num_entry() == 1) {
       group.push(x);
@@ -118,12 +117,9 @@ void FRHoleCoaxialBuilder::Pass(AFRList<FRHoleChain*> working, AFRList<FRCoaxial
       }
     }
     working.remove(group);
-    group.qsort([this](FRHoleChain* a, FRHoleChain* b) { return CompareChains(a, b); });
+    SortAlong(group, axis);
     for (int take = 0; take < 2 && group.num_entry() > 0; ++take) {
-      if (take == 1) {
-        group.reverse();
-        m_sortDirection = -m_sortDirection;
-      }
+      if (take == 1) group.reverse();
       const int k = all ? group.num_entry() : ConnectedPrefix(group);
       AFRList<FRHoleChain*> front;
       for (int j = 0; j < k; ++j) front.push(group[j]);
@@ -132,11 +128,6 @@ void FRHoleCoaxialBuilder::Pass(AFRList<FRHoleChain*> working, AFRList<FRCoaxial
     }
     i = 0;
   }
-}
-
-int FRHoleCoaxialBuilder::CompareChains(FRHoleChain* a, FRHoleChain* b) const {
-  if (!a || !b) return -1;
-  return normalise(Mid(a) - Mid(b)) % m_sortDirection >= 0.0 ? -1 : 1;
 }
 
 int FRHoleCoaxialBuilder::ConnectedPrefix(const AFRList<FRHoleChain*>& group) {
@@ -265,8 +256,11 @@ void FRHoleCoaxialBuilder::CheckObstructions(FRCoaxialChainInfo* record) {
 }
 
 void FRHoleCoaxialBuilder::SortAlong(AFRList<FRHoleChain*>& chains, const FRVector& direction) {
-  m_sortDirection = normalise(direction);
-  chains.qsort([this](FRHoleChain* a, FRHoleChain* b) { return CompareChains(a, b); });
+  const FRUnitVector u = normalise(direction);
+  chains.qsort([&u](FRHoleChain* a, FRHoleChain* b) {
+    if (!a || !b) return -1;
+    return normalise(Mid(a) - Mid(b)) % u >= 0.0 ? -1 : 1;
+  });
 }
 
 void FRHoleCoaxialBuilder::SplitAtObstructions(AFRList<FRCoaxialChainInfo*>& out) {
@@ -416,8 +410,7 @@ int FRHoleCoaxialBuilder::SplitRecord(FRCoaxialChainInfo* record, const FRPositi
   return 1;
 }
 
-int FRHoleCoaxialBuilder::ComputeMachiningExtents(FRHoleFeature* h, FRCoaxialChainInfo* /*unused*/,
-                                                  FRHoleNCMcInfo& info) {
+int FRHoleCoaxialBuilder::ComputeMachiningExtents(FRHoleFeature* h, FRHoleNCMcInfo& info) {
   if (!h || !h->GetChain() || !h->GetHoleParam()) return 0;
   FRHoleChain* chain = h->GetChain();
   const AFRList<FRHoleFeature*>& features = chain->GetHoleFeatures();

@@ -34,8 +34,7 @@ class FRHoleCoaxialBuilder {
   int CreateCoaxialChains(const AFRList<FRHoleLayer*>& layers, AFRList<FRCoaxialChainInfo*>& out);
   // 1 with the record's points written; 0 for a null feature, one without chain or block, or a
   // chain without first or last feature.
-  int ComputeMachiningExtents(FRHoleFeature* feature, FRCoaxialChainInfo* unused,
-                              FRHoleNCMcInfo& info);
+  int ComputeMachiningExtents(FRHoleFeature* feature, FRHoleNCMcInfo& info);
 
   // n points for firing from an end loop: c, then points spread over the coedges, brought
   // onto the plane through c across u and moved 0.001 towards c.
@@ -45,7 +44,6 @@ class FRHoleCoaxialBuilder {
  private:
   int Notify(int row, void* data);
   void Pass(AFRList<FRHoleChain*> working, AFRList<FRCoaxialChainInfo*>& out);
-  int CompareChains(FRHoleChain* a, FRHoleChain* b) const;
   static int ConnectedPrefix(const AFRList<FRHoleChain*>& group);
   void MakeCoaxialChain(const AFRList<FRHoleChain*>& chains, AFRList<FRCoaxialChainInfo*>& out);
   FRCoaxialChainInfo* NewRecord(const AFRList<FRHoleChain*>& chains);
@@ -56,11 +54,10 @@ class FRHoleCoaxialBuilder {
   // 1 with the two records made from record at point, 0 when it cannot be split there.
   int SplitRecord(FRCoaxialChainInfo* record, const FRPosition& point,
                   AFRList<FRCoaxialChainInfo*>& parts);
-  void SortAlong(AFRList<FRHoleChain*>& chains, const FRVector& direction);
+  // Ascending midpoints along direction.
+  static void SortAlong(AFRList<FRHoleChain*>& chains, const FRVector& direction);
 
   FRHoleCoaxialControls m_controls;
   int m_machiningSamples = 20;
-  // Shared by the grouping steps: set before each sort, read by the comparison.
-  FRUnitVector m_sortDirection;
   int m_stopped = 0;
 };
