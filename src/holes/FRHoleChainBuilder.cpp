@@ -41,12 +41,6 @@ bool AnyIn(const AFRList<int>& faces, const AFRList<int>& in) {
 
 }  // namespace
 
-int FRHoleChainBuilder::Notify(int row, void* data) {
-  if (fr::holes::NotifyProgress(row, data) != 0) return 1;
-  m_stopped = 1;
-  return 0;
-}
-
 void FRHoleChainBuilder::RemoveIsolatedTori(AFRList<FRHoleFeature*>& features) {
   AFRList<FRHoleFeature*> isolated;
   {
@@ -156,7 +150,7 @@ int FRHoleChainBuilder::AreCoaxial(FRHoleFeature* a, FRHoleFeature* b) const {
 
 int FRHoleChainBuilder::StartLinking(const AFRList<FRHoleFeature*>& features) {
   int count = features.num_entry();
-  if (!Notify(FRHoleCallBackRows::FRHOLE_LAYER_CREATED, &count)) return 0;
+  if (!m_progress.Notify(FRHoleCallBackRows::FRHOLE_LAYER_CREATED, &count)) return 0;
   for (int i = 0; i < features.num_entry(); ++i) {
     if (features[i]) features[i]->SetChain(nullptr);
   }
@@ -185,13 +179,13 @@ int FRHoleChainBuilder::LinkChains(const AFRList<FRHoleFeature*>& features,
   if (!StartLinking(features)) return 0;
   for (int i = 0; i < features.num_entry(); ++i) {
     FRHoleFeature* f = features[i];
-    if (!Notify(FRHOLE_CHAIN_FEATURE_PROCESSED, f)) break;
+    if (!m_progress.Notify(FRHOLE_CHAIN_FEATURE_PROCESSED, f)) break;
     if (!f || f->GetChain()) continue;
     auto* chain = new FRHoleChain();
     chain->SetVolumeType(f->GetVolumeType());
     chain->SetHoleFeatures(CoaxialComponent(f, chain));
     chains.push(chain);
-    if (!Notify(FRHOLE_POST_CHAIN_CREATE, chain)) break;
+    if (!m_progress.Notify(FRHOLE_POST_CHAIN_CREATE, chain)) break;
   }
   return 1;
 }

@@ -61,32 +61,26 @@ int BodyOfCoedges(const AFRList<int>& coedges) {
 
 }  // namespace
 
-int FRHoleCoaxialBuilder::Notify(int row, void* data) {
-  if (fr::holes::NotifyProgress(row, data) != 0) return 1;
-  m_stopped = 1;
-  return 0;
-}
-
 int FRHoleCoaxialBuilder::CreateCoaxialChains(const AFRList<FRHoleLayer*>& layers,
                                               AFRList<FRCoaxialChainInfo*>& out) {
   using namespace FRHoleCallBackRows;
   if (layers.num_entry() == 0) return 1;
   int count = layers.num_entry();
-  if (!Notify(FRHOLE_LAYER_PROCESSED_FOR_COAXIALITY, &count)) return 0;
+  if (!m_progress.Notify(FRHOLE_LAYER_PROCESSED_FOR_COAXIALITY, &count)) return 0;
   if (m_controls.GetCoaxialHolesAcrossLayersFlag()) {
     AFRList<FRHoleChain*> all;
     for (int i = 0; i < layers.num_entry(); ++i) {
       if (layers[i]) all.push(layers[i]->GetChains());
     }
     Pass(all, out);
-    if (!Notify(FRHOLE_COAXCHAIN_CREATED, layers[0])) return 0;
+    if (!m_progress.Notify(FRHOLE_COAXCHAIN_CREATED, layers[0])) return 0;
     SplitAtObstructions(out);
     return 1;
   }
   for (int i = 0; i < layers.num_entry(); ++i) {
     if (!layers[i]) continue;
     Pass(layers[i]->GetChains(), out);
-    if (!Notify(FRHOLE_COAXCHAIN_CREATED, layers[i])) return 0;
+    if (!m_progress.Notify(FRHOLE_COAXCHAIN_CREATED, layers[i])) return 0;
   }
   return 1;
 }

@@ -13,6 +13,7 @@
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "holes/FRHoleControls.h"
+#include "holes/FRHoleMessages.h"
 
 #include <vector>
 
@@ -28,7 +29,7 @@ class FRHoleCoaxialBuilder {
   explicit FRHoleCoaxialBuilder(const FRHoleCoaxialControls& controls) : m_controls(controls) {}
   // For the machining extents: the number of rays fired from an end loop.
   explicit FRHoleCoaxialBuilder(int machiningSamples) : m_machiningSamples(machiningSamples) {}
-  int WasStopped() const { return m_stopped; }
+  int WasStopped() const { return m_progress.Stopped(); }
 
   // 1, or 0 when the host stopped the pass.
   int CreateCoaxialChains(const AFRList<FRHoleLayer*>& layers, AFRList<FRCoaxialChainInfo*>& out);
@@ -42,7 +43,6 @@ class FRHoleCoaxialBuilder {
                                                const FRVector& u, int n);
 
  private:
-  int Notify(int row, void* data);
   void Pass(AFRList<FRHoleChain*> working, AFRList<FRCoaxialChainInfo*>& out);
   static int ConnectedPrefix(const AFRList<FRHoleChain*>& group);
   void MakeCoaxialChain(const AFRList<FRHoleChain*>& chains, AFRList<FRCoaxialChainInfo*>& out);
@@ -59,5 +59,5 @@ class FRHoleCoaxialBuilder {
 
   FRHoleCoaxialControls m_controls;
   int m_machiningSamples = 20;
-  int m_stopped = 0;
+  fr::holes::HostProgress m_progress;
 };

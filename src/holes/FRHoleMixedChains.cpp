@@ -111,7 +111,7 @@ int FRHoleChainBuilder::BuildMixedChains(const AFRList<FRHoleFeature*>& features
   AFRList<FRHoleFeature*> setAside;
   for (int i = 0; i < features.num_entry(); ++i) {
     FRHoleFeature* x = features[i];
-    if (!Notify(FRHOLE_CHAIN_FEATURE_PROCESSED, x)) break;
+    if (!m_progress.Notify(FRHOLE_CHAIN_FEATURE_PROCESSED, x)) break;
     if (!x || x->GetChain()) continue;
     auto* chain = new FRHoleChain();
     AFRList<FRHoleFeature*> component = CoaxialComponent(x, chain);
@@ -128,7 +128,7 @@ int FRHoleChainBuilder::BuildMixedChains(const AFRList<FRHoleFeature*>& features
     }
     if (chain->GetVolumeType() == kMixed) SetMixedExtents(chain);
     chains.push(chain);
-    const bool go = Notify(FRHOLE_POST_CHAIN_CREATE, chain) != 0;
+    const bool go = m_progress.Notify(FRHOLE_POST_CHAIN_CREATE, chain) != 0;
     for (int j = 0; j < dropped.num_entry(); ++j) {
       if (dropped[j] && dropped[j]->GetChain() == chain) dropped[j]->SetChain(nullptr);
     }

@@ -131,19 +131,14 @@ int FRHoleRecognizer::RecognizeBody(int body, AFRList<FRHoleFeature*>& out) {
 
 int FRHoleRecognizer::RecognizeFaces(AFRList<int> faces, AFRList<FRHoleFeature*>& out) {
   using namespace FRHoleCallBackRows;
-  const auto notify = [this](int row, void* data) {
-    if (fr::holes::NotifyProgress(row, data) != 0) return true;
-    m_stopped = 1;
-    return false;
-  };
   int count = faces.num_entry();
-  if (!notify(FRHOLE_CHAINS_TO_PROCESS, &count)) return 0;
+  if (!m_progress.Notify(FRHOLE_CHAINS_TO_PROCESS, &count)) return 0;
   while (faces.num_entry() > 0) {
     int face = faces[0];
-    if (!notify(FRHOLE_FACE_PROCESSED, &face)) break;
+    if (!m_progress.Notify(FRHOLE_FACE_PROCESSED, &face)) break;
     faces.remove_index(0);
     if (RecognizeFace(MOD_FACE(face), faces, out) &&
-        !notify(FRHOLE_POST_FEATURE_RECOG, out[out.num_entry() - 1])) {
+        !m_progress.Notify(FRHOLE_POST_FEATURE_RECOG, out[out.num_entry() - 1])) {
       break;
     }
   }

@@ -17,6 +17,7 @@
 #include "base/geometry/FRVector.h"
 #include "holes/FRHoleCandidate.h"
 #include "holes/FRHoleControls.h"
+#include "holes/FRHoleMessages.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
@@ -66,7 +67,7 @@ class FRHoleRecognizer {
   void Init(const FRHoleRecogControls& controls);
   const FRHoleRecogControls& GetControls() const { return m_controls; }
   // 1 when the host answered a progress code with 0 during this recogniser's life.
-  int WasStopped() const { return m_stopped; }
+  int WasStopped() const { return m_progress.Stopped(); }
 
   // Drivers. The whole body: its faces in kernel order through the face loop, then the
   // face-kind caches removed. The face loop answers 0 when the host stopped it before the
@@ -221,7 +222,7 @@ class FRHoleRecognizer {
   FRHoleRecogControls m_controls;
   // The null vector unless the controls carry a setup direction.
   FRUnitVector m_setupDirection;
-  int m_stopped = 0;
+  fr::holes::HostProgress m_progress;
 };
 
 // Material side at a segment boundary: writes 1 or 2, or 0 when undecided; side untouched for
