@@ -37,10 +37,6 @@ void SampleCoedges(const AFRList<int>& coedges, std::vector<FRPosition>& samples
   }
 }
 
-bool IsSphereKind(int kind) {
-  return kind == FRHOLE_FACE_SPHERE || kind == FRHOLE_FACE_SPLINE_SPHERE;
-}
-
 }  // namespace
 
 double FRHoleRecognizer::WrapAngleOfSamples(const std::vector<FRPosition>& samples,
@@ -116,7 +112,7 @@ double FRHoleRecognizer::GetBoundaryWrapAngle(const FRBoundary* boundary, FRHole
 
   FRUnitVector axis;
   FRPosition axisPosition;
-  if (IsSphereKind(FaceAxis(fins[0]->GetCoedge().owner_face(), axis, axisPosition))) {
+  if (fr::holes::IsSphericalKind(FaceAxis(fins[0]->GetCoedge().owner_face(), axis, axisPosition))) {
     axis = c.axis;
   }
   return WrapAngleOfSamples(samples, axisPosition, axis, &c, true);

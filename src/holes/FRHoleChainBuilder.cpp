@@ -7,11 +7,14 @@
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleMessages.h"
 #include "holes/FRHoleRecognizer.h"
+#include "holes/detail/HoleGeometry.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>
 #include <cmath>
+
+using fr::holes::detail::SegmentMid;
 
 namespace {
 
@@ -36,17 +39,7 @@ bool AnyIn(const AFRList<int>& faces, const AFRList<int>& in) {
   return false;
 }
 
-FRPosition Mid(const FRHoleParam* p) {
-  return interpolate(0.5, p->GetFeatureLowerMaxExtent(), p->GetFeatureUpperMaxExtent());
-}
-
 }  // namespace
-
-int FRHoleChainBuilder::Notify(int row, void* data) {
-  if (fr::holes::NotifyProgress(row, data) != 0) return 1;
-  m_stopped = 1;
-  return 0;
-}
 
 void FRHoleChainBuilder::RemoveIsolatedTori(AFRList<FRHoleFeature*>& features) {
   AFRList<FRHoleFeature*> isolated;
@@ -157,7 +150,7 @@ int FRHoleChainBuilder::AreCoaxial(FRHoleFeature* a, FRHoleFeature* b) const {
 
 int FRHoleChainBuilder::StartLinking(const AFRList<FRHoleFeature*>& features) {
   int count = features.num_entry();
-  if (!Notify(FRHoleCallBackRows::FRHOLE_LAYER_CREATED, &count)) return 0;
+  if (!m_progress.Notify(FRHoleCallBackRows::FRHOLE_LAYER_CREATED, &count)) return 0;
   for (int i = 0; i < features.num_entry(); ++i) {
     if (features[i]) features[i]->SetChain(nullptr);
   }
@@ -186,13 +179,13 @@ int FRHoleChainBuilder::LinkChains(const AFRList<FRHoleFeature*>& features,
   if (!StartLinking(features)) return 0;
   for (int i = 0; i < features.num_entry(); ++i) {
     FRHoleFeature* f = features[i];
-    if (!Notify(FRHOLE_CHAIN_FEATURE_PROCESSED, f)) break;
+    if (!m_progress.Notify(FRHOLE_CHAIN_FEATURE_PROCESSED, f)) break;
     if (!f || f->GetChain()) continue;
     auto* chain = new FRHoleChain();
     chain->SetVolumeType(f->GetVolumeType());
     chain->SetHoleFeatures(CoaxialComponent(f, chain));
     chains.push(chain);
-    if (!Notify(FRHOLE_POST_CHAIN_CREATE, chain)) break;
+    if (!m_progress.Notify(FRHOLE_POST_CHAIN_CREATE, chain)) break;
   }
   return 1;
 }
@@ -216,7 +209,8 @@ void FRHoleChainBuilder::FinishChain(FRHoleChain* chain) {
 int FRHoleChainBuilder::CompareAxial(FRHoleFeature* a, FRHoleFeature* b) {
   if (!a || !b || !a->GetHoleParam() || !b->GetHoleParam() || !a->GetChain()) return -1;
   const FRUnitVector u = normalise(a->GetChain()->GetChainAxis());
-  return normalise(Mid(a->GetHoleParam()) - Mid(b->GetHoleParam())) % u >= 0.0 ? -1 : 1;
+  const FRVector d = SegmentMid(a->GetHoleParam()) - SegmentMid(b->GetHoleParam());
+  return normalise(d) % u >= 0.0 ? -1 : 1;
 }
 
 void FRHoleChainBuilder::SetChainType(FRHoleChain* chain) {
@@ -297,10 +291,5 @@ void FRHoleChainBuilder::SetChainExtents(FRHoleChain* chain) {
 
 void FRHoleChainBuilder::FlipChain(FRHoleChain* chain) {
   chain->SetChainAxis(-chain->GetChainAxis());
-  if (chain->GetHoleFeatures().num_entry() > 1) {
-    AFRList<FRHoleFeature*> reversed;
-    const AFRList<FRHoleFeature*>& features = chain->GetHoleFeatures();
-    for (int i = features.num_entry() - 1; i >= 0; --i) reversed.push(features[i]);
-    chain->SetHoleFeatures(reversed);
-  }
+  chain->GetHoleFeatures().reverse();
 }

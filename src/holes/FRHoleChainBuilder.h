@@ -14,6 +14,7 @@
 
 #include "base/containers/AFRList.h"
 #include "holes/FRHoleControls.h"
+#include "holes/FRHoleMessages.h"
 
 class FRHoleChain;
 class FRHoleFeature;
@@ -25,7 +26,7 @@ class FRHoleChainBuilder {
   explicit FRHoleChainBuilder(const FRHoleChainControls& controls) : m_controls(controls) {}
   const FRHoleChainControls& GetControls() const { return m_controls; }
   // 1 when the host answered a progress code with 0 during this builder's life.
-  int WasStopped() const { return m_stopped; }
+  int WasStopped() const { return m_progress.Stopped(); }
 
   // The two flows behind the chain entries. Both answer 1.
   int CreateChainsAndLayers(const AFRList<FRHoleFeature*>& features, AFRList<FRHoleLayer*>& layers);
@@ -74,7 +75,6 @@ class FRHoleChainBuilder {
   int BuildMixedChains(const AFRList<FRHoleFeature*>& features, AFRList<FRHoleChain*>& chains);
 
  private:
-  int Notify(int row, void* data);
   // The feature count announced and every chain pointer cleared: 0 when the host stopped.
   int StartLinking(const AFRList<FRHoleFeature*>& features);
   // The seed and every feature reached through coaxial neighbours not yet chained,
@@ -99,5 +99,5 @@ class FRHoleChainBuilder {
   void ApplyWideEndRule(FRHoleChain* chain, AFRList<FRHoleFeature*>& order);
 
   FRHoleChainControls m_controls;
-  int m_stopped = 0;
+  fr::holes::HostProgress m_progress;
 };

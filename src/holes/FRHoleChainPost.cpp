@@ -101,12 +101,9 @@ int FRHoleChainBuilder::ReverseChain(FRHoleChain* chain) {
   const FRPosition upper = chain->GetChainUpperMaxExtent();
   chain->SetChainUpperMaxExtent(chain->GetChainLowerMaxExtent());
   chain->SetChainLowerMaxExtent(upper);
-  AFRList<FRHoleFeature*> reversed;
-  const AFRList<FRHoleFeature*>& features = chain->GetHoleFeatures();
-  for (int i = features.num_entry() - 1; i >= 0; --i) reversed.push(features[i]);
-  chain->SetHoleFeatures(reversed);
-  for (int i = 0; i < reversed.num_entry(); ++i) {
-    if (!FRHoleRecognizer::ReverseHoleFeature(reversed[i])) return 0;
+  const AFRList<FRHoleFeature*>& features = chain->GetHoleFeatures().reverse();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (!FRHoleRecognizer::ReverseHoleFeature(features[i])) return 0;
   }
   return 1;
 }

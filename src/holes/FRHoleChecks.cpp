@@ -5,7 +5,6 @@
 #include "base/geometry/FRIntersect.h"
 #include "geomutil/FRBoundary.h"
 #include "geomutil/FRCoedgeUtil.h"
-#include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRFaceUtil.h"
 #include "holes/FRHoleRecognizer.h"
 #include "holes/detail/HoleGeometry.h"
@@ -16,11 +15,11 @@
 #include <algorithm>
 #include <cmath>
 
+using fr::holes::IsToroidalKind;
 using fr::holes::detail::CoedgesOfFace;
+using fr::holes::detail::MidClass;
 
 namespace {
-
-int MidClass(const MOD_COEDGE& coedge) { return FREdgeUtil().GetMidConvexity(coedge.edge()); }
 
 bool IsConcaveClass(int cls) {
   return cls == FRHoleRecognizer::kConcave || cls == FRHoleRecognizer::kSmoothConcave;
@@ -49,7 +48,7 @@ int FRHoleRecognizer::GetReducedConvexity(const MOD_COEDGE& coedge, int edgeClas
 
 void FRHoleRecognizer::GetCoedgeAcross(const FRHoleCandidate& c, const MOD_COEDGE& coedge, int flag,
                                        MOD_COEDGE& across, int& jumped) {
-  const bool toroidal = c.faceKind == FRHOLE_FACE_TORUS || c.faceKind == FRHOLE_FACE_SPLINE_TORUS;
+  const bool toroidal = IsToroidalKind(c.faceKind);
   if (flag && !toroidal && coedge.owner_face_partner().analytic_type() == mil_surf_torus) {
     across = FRCoedgeUtil().GetPartnerIgnoringFillets(coedge, 1, 0);
     jumped = 1;

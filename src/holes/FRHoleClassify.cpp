@@ -13,19 +13,13 @@
 
 #include <cmath>
 
+using fr::holes::IsConicalKind;
+using fr::holes::IsSphericalKind;
+using fr::holes::IsToroidalKind;
 using fr::holes::detail::CoedgesOfFace;
+using fr::holes::detail::MidClass;
 
 namespace {
-
-bool IsToroidalKind(int kind) {
-  return kind == FRHOLE_FACE_TORUS || kind == FRHOLE_FACE_SPLINE_TORUS;
-}
-bool IsSphericalKind(int kind) {
-  return kind == FRHOLE_FACE_SPHERE || kind == FRHOLE_FACE_SPLINE_SPHERE;
-}
-bool IsConicalKind(int kind) { return kind == FRHOLE_FACE_CONE || kind == FRHOLE_FACE_SPLINE_CONE; }
-
-int MidClass(const MOD_COEDGE& coedge) { return FREdgeUtil().GetMidConvexity(coedge.edge()); }
 
 // Moves face to the head of the list when it is in it.
 void MoveToHead(AFRList<int>& faces, int face) {

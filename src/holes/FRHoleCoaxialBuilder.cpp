@@ -59,40 +59,28 @@ int BodyOfCoedges(const AFRList<int>& coedges) {
   return MOD_COEDGE(coedges[0]).owner_face().body().data();
 }
 
-AFRList<FRHoleChain*> Reversed(const AFRList<FRHoleChain*>& list) {
-  AFRList<FRHoleChain*> out;
-  for (int i = list.num_entry() - 1; i >= 0; --i) out.push(list[i]);
-  return out;
-}
-
 }  // namespace
-
-int FRHoleCoaxialBuilder::Notify(int row, void* data) {
-  if (fr::holes::NotifyProgress(row, data) != 0) return 1;
-  m_stopped = 1;
-  return 0;
-}
 
 int FRHoleCoaxialBuilder::CreateCoaxialChains(const AFRList<FRHoleLayer*>& layers,
                                               AFRList<FRCoaxialChainInfo*>& out) {
   using namespace FRHoleCallBackRows;
   if (layers.num_entry() == 0) return 1;
   int count = layers.num_entry();
-  if (!Notify(FRHOLE_LAYER_PROCESSED_FOR_COAXIALITY, &count)) return 0;
+  if (!m_progress.Notify(FRHOLE_LAYER_PROCESSED_FOR_COAXIALITY, &count)) return 0;
   if (m_controls.GetCoaxialHolesAcrossLayersFlag()) {
     AFRList<FRHoleChain*> all;
     for (int i = 0; i < layers.num_entry(); ++i) {
       if (layers[i]) all.push(layers[i]->GetChains());
     }
     Pass(all, out);
-    if (!Notify(FRHOLE_COAXCHAIN_CREATED, layers[0])) return 0;
+    if (!m_progress.Notify(FRHOLE_COAXCHAIN_CREATED, layers[0])) return 0;
     SplitAtObstructions(out);
     return 1;
   }
   for (int i = 0; i < layers.num_entry(); ++i) {
     if (!layers[i]) continue;
     Pass(layers[i]->GetChains(), out);
-    if (!Notify(FRHOLE_COAXCHAIN_CREATED, layers[i])) return 0;
+    if (!m_progress.Notify(FRHOLE_COAXCHAIN_CREATED, layers[i])) return 0;
   }
   return 1;
 }
@@ -107,7 +95,6 @@ void FRHoleCoaxialBuilder::Pass(AFRList<FRHoleChain*> working, AFRList<FRCoaxial
       continue;
     }
     const FRVector axis = x->GetChainAxis();
-    m_sortDirection = normalise(axis);
     AFRList<FRHoleChain*> group;
     if (working.num_entry() == 1) {
       group.push(x);
@@ -124,12 +111,9 @@ void FRHoleCoaxialBuilder::Pass(AFRList<FRHoleChain*> working, AFRList<FRCoaxial
       }
     }
     working.remove(group);
-    group.qsort([this](FRHoleChain* a, FRHoleChain* b) { return CompareChains(a, b); });
+    SortAlong(group, axis);
     for (int take = 0; take < 2 && group.num_entry() > 0; ++take) {
-      if (take == 1) {
-        group = Reversed(group);
-        m_sortDirection = -m_sortDirection;
-      }
+      if (take == 1) group.reverse();
       const int k = all ? group.num_entry() : ConnectedPrefix(group);
       AFRList<FRHoleChain*> front;
       for (int j = 0; j < k; ++j) front.push(group[j]);
@@ -138,11 +122,6 @@ void FRHoleCoaxialBuilder::Pass(AFRList<FRHoleChain*> working, AFRList<FRCoaxial
     }
     i = 0;
   }
-}
-
-int FRHoleCoaxialBuilder::CompareChains(FRHoleChain* a, FRHoleChain* b) const {
-  if (!a || !b) return -1;
-  return normalise(Mid(a) - Mid(b)) % m_sortDirection >= 0.0 ? -1 : 1;
 }
 
 int FRHoleCoaxialBuilder::ConnectedPrefix(const AFRList<FRHoleChain*>& group) {
@@ -271,8 +250,11 @@ void FRHoleCoaxialBuilder::CheckObstructions(FRCoaxialChainInfo* record) {
 }
 
 void FRHoleCoaxialBuilder::SortAlong(AFRList<FRHoleChain*>& chains, const FRVector& direction) {
-  m_sortDirection = normalise(direction);
-  chains.qsort([this](FRHoleChain* a, FRHoleChain* b) { return CompareChains(a, b); });
+  const FRUnitVector u = normalise(direction);
+  chains.qsort([&u](FRHoleChain* a, FRHoleChain* b) {
+    if (!a || !b) return -1;
+    return normalise(Mid(a) - Mid(b)) % u >= 0.0 ? -1 : 1;
+  });
 }
 
 void FRHoleCoaxialBuilder::SplitAtObstructions(AFRList<FRCoaxialChainInfo*>& out) {
@@ -422,8 +404,7 @@ int FRHoleCoaxialBuilder::SplitRecord(FRCoaxialChainInfo* record, const FRPositi
   return 1;
 }
 
-int FRHoleCoaxialBuilder::ComputeMachiningExtents(FRHoleFeature* h, FRCoaxialChainInfo* /*unused*/,
-                                                  FRHoleNCMcInfo& info) {
+int FRHoleCoaxialBuilder::ComputeMachiningExtents(FRHoleFeature* h, FRHoleNCMcInfo& info) {
   if (!h || !h->GetChain() || !h->GetHoleParam()) return 0;
   FRHoleChain* chain = h->GetChain();
   const AFRList<FRHoleFeature*>& features = chain->GetHoleFeatures();

@@ -13,6 +13,7 @@
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "holes/FRHoleControls.h"
+#include "holes/FRHoleMessages.h"
 
 #include <vector>
 
@@ -28,14 +29,13 @@ class FRHoleCoaxialBuilder {
   explicit FRHoleCoaxialBuilder(const FRHoleCoaxialControls& controls) : m_controls(controls) {}
   // For the machining extents: the number of rays fired from an end loop.
   explicit FRHoleCoaxialBuilder(int machiningSamples) : m_machiningSamples(machiningSamples) {}
-  int WasStopped() const { return m_stopped; }
+  int WasStopped() const { return m_progress.Stopped(); }
 
   // 1, or 0 when the host stopped the pass.
   int CreateCoaxialChains(const AFRList<FRHoleLayer*>& layers, AFRList<FRCoaxialChainInfo*>& out);
   // 1 with the record's points written; 0 for a null feature, one without chain or block, or a
   // chain without first or last feature.
-  int ComputeMachiningExtents(FRHoleFeature* feature, FRCoaxialChainInfo* unused,
-                              FRHoleNCMcInfo& info);
+  int ComputeMachiningExtents(FRHoleFeature* feature, FRHoleNCMcInfo& info);
 
   // n points for firing from an end loop: c, then points spread over the coedges, brought
   // onto the plane through c across u and moved 0.001 towards c.
@@ -43,9 +43,7 @@ class FRHoleCoaxialBuilder {
                                                const FRVector& u, int n);
 
  private:
-  int Notify(int row, void* data);
   void Pass(AFRList<FRHoleChain*> working, AFRList<FRCoaxialChainInfo*>& out);
-  int CompareChains(FRHoleChain* a, FRHoleChain* b) const;
   static int ConnectedPrefix(const AFRList<FRHoleChain*>& group);
   void MakeCoaxialChain(const AFRList<FRHoleChain*>& chains, AFRList<FRCoaxialChainInfo*>& out);
   FRCoaxialChainInfo* NewRecord(const AFRList<FRHoleChain*>& chains);
@@ -56,11 +54,10 @@ class FRHoleCoaxialBuilder {
   // 1 with the two records made from record at point, 0 when it cannot be split there.
   int SplitRecord(FRCoaxialChainInfo* record, const FRPosition& point,
                   AFRList<FRCoaxialChainInfo*>& parts);
-  void SortAlong(AFRList<FRHoleChain*>& chains, const FRVector& direction);
+  // Ascending midpoints along direction.
+  static void SortAlong(AFRList<FRHoleChain*>& chains, const FRVector& direction);
 
   FRHoleCoaxialControls m_controls;
   int m_machiningSamples = 20;
-  // Shared by the grouping steps: set before each sort, read by the comparison.
-  FRUnitVector m_sortDirection;
-  int m_stopped = 0;
+  fr::holes::HostProgress m_progress;
 };

@@ -8,7 +8,6 @@
 #include "features/FRHoleParam.h"
 #include "holes/FRHoleRecognizer.h"
 #include "holes/detail/HoleGeometry.h"
-#include "modeler/handles/MDLEntList.h"
 
 #include <cmath>
 #include <vector>
@@ -394,10 +393,7 @@ int FRHoleRecognizer::BuildCombinedHole(FRHoleFeature* deepest,
     k = (w1 <= w2 - FR_KERN_RESABS || w1 == w2 + FR_KERN_RESABS) ? w2 : w1;
     AFRList<int> coedges;
     for (int i = 0; i < shell.num_entry(); ++i) {
-      MODENT_LIST outer, inner;
-      MOD_FACE(shell[i]).all_coedges(&outer, &inner);
-      for (int j = 0; j < outer.num_ents(); ++j) coedges.push(outer.get(j));
-      for (int j = 0; j < inner.num_ents(); ++j) coedges.push(inner.get(j));
+      coedges.push(fr::holes::detail::CoedgesOfFace(shell[i]));
     }
     const double measured = GetCoedgesWrapAngle(c, coedges);
     if (measured > k + FR_KERN_RESABS) k = measured;

@@ -36,12 +36,6 @@ bool AllSuppressed(const AFRList<FRHoleChain*>& chains) {
 
 }  // namespace
 
-int FRHoleLayerSuppressor::Notify(int row, void* data) {
-  if (fr::holes::NotifyProgress(row, data) != 0) return 1;
-  m_stopped = 1;
-  return 0;
-}
-
 int FRHoleLayerSuppressor::GetExcludedFaces(FRHoleChain* chain, AFRList<int>& faces) {
   if (!chain) return 1;
   const AFRList<FRHoleFeature*>& features = chain->GetHoleFeatures();
@@ -185,7 +179,7 @@ int FRHoleLayerSuppressor::SuppressChainPasses(AFRList<FRHoleChain*>& chains) {
       if (!SuppressChain(pass[i])) continue;
       ++suppressed;
       chains.remove(pass[i]);
-      if (!Notify(FRHOLE_FACES_TO_PROCESS, pass[i])) return 0;
+      if (!m_progress.Notify(FRHOLE_FACES_TO_PROCESS, pass[i])) return 0;
     }
     if (suppressed == 0) return 1;
   }
@@ -217,7 +211,7 @@ int FRHoleLayerSuppressor::SuppressLayers(AFRList<FRHoleLayer*>& layers) {
     if (layers[i]) all.push(layers[i]->GetChains());
   }
   int count = layers.num_entry();
-  if (!Notify(FRHOLE_FEATURES_TO_PROCESS, &count)) return 1;
+  if (!m_progress.Notify(FRHOLE_FEATURES_TO_PROCESS, &count)) return 1;
   if (SuppressAllLayers(layers)) return 1;
   for (int i = 0; i < layers.num_entry(); ++i) {
     FRHoleLayer* layer = layers[i];
@@ -227,7 +221,7 @@ int FRHoleLayerSuppressor::SuppressLayers(AFRList<FRHoleLayer*>& layers) {
       AFRList<FRHoleChain*> work = layer->GetChains();
       if (!SuppressChainPasses(work)) return 1;
     }
-    if (!Notify(FRHOLE_POST_SUPPRESS_LAYER, layer)) return 1;
+    if (!m_progress.Notify(FRHOLE_POST_SUPPRESS_LAYER, layer)) return 1;
   }
   return AllSuppressed(all) ? 1 : 0;
 }
@@ -237,7 +231,7 @@ int FRHoleLayerSuppressor::SuppressChains(AFRList<FRHoleChain*>& chains) {
   FilterByVolumeType(chains);
   const AFRList<FRHoleChain*> all = chains;
   int count = chains.num_entry();
-  if (!Notify(FRHOLE_LAYERS_TO_PROCESS, &count)) return 1;
+  if (!m_progress.Notify(FRHOLE_LAYERS_TO_PROCESS, &count)) return 1;
   if (!SuppressChainPasses(chains)) return 1;
   return AllSuppressed(all) ? 1 : 0;
 }

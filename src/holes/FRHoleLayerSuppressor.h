@@ -12,6 +12,7 @@
 
 #include "base/containers/AFRList.h"
 #include "holes/FRHoleControls.h"
+#include "holes/FRHoleMessages.h"
 
 class FRHoleChain;
 class FRHoleLayer;
@@ -24,7 +25,7 @@ class FRHoleLayerSuppressor {
 
   FRHoleLayerControls& GetControls() { return m_controls; }
   void SetControls(const FRHoleLayerControls& controls) { m_controls = controls; }
-  int WasStopped() const { return m_stopped; }
+  int WasStopped() const { return m_progress.Stopped(); }
 
   // 1 when every suppressible chain left in the list ended suppressed (or the host stopped
   // the run), else 0.
@@ -45,7 +46,6 @@ class FRHoleLayerSuppressor {
   int CollectEnclosedLayers(const AFRList<FRHoleLayer*>& layers, AFRList<FRHoleLayer*>& out);
 
  private:
-  int Notify(int row, void* data);
   // Passes over the chains until one suppresses none; suppressed ones leave the list. 0 when
   // the host stopped.
   int SuppressChainPasses(AFRList<FRHoleChain*>& chains);
@@ -54,5 +54,5 @@ class FRHoleLayerSuppressor {
 
   int m_body = 0;
   FRHoleLayerControls m_controls;
-  int m_stopped = 0;
+  fr::holes::HostProgress m_progress;
 };

@@ -22,7 +22,7 @@ AFRList<FRHoleLayer*> FRHoleChainBuilder::BuildLayers(AFRList<FRHoleChain*>& cha
   using namespace FRHoleCallBackRows;
   AFRList<FRHoleLayer*> layers;
   int count = chains.num_entry();
-  bool stopped = !Notify(FRHOLE_LAYERS_TO_PROCESS, &count);
+  bool stopped = !m_progress.Notify(FRHOLE_LAYERS_TO_PROCESS, &count);
   while (!stopped && chains.num_entry() > 0) {
     auto* layer = new FRHoleLayer();
     layers.push(layer);
@@ -41,7 +41,7 @@ AFRList<FRHoleLayer*> FRHoleChainBuilder::BuildLayers(AFRList<FRHoleChain*>& cha
     }
     OrderLayerChains(members);
     layer->SetChains(members);
-    stopped = !Notify(FRHOLE_LAYERS_TO_PROCESS_FOR_COAXIALITY, layer);
+    stopped = !m_progress.Notify(FRHOLE_LAYERS_TO_PROCESS_FOR_COAXIALITY, layer);
     chains.remove(members);
   }
   // A stop leaves chains in no layer: nothing could reach them again.

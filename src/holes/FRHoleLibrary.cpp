@@ -284,12 +284,12 @@ FROutcome FRHoleCreateCoaxialChains(const AFRList<FRHoleLayer*>& layers,
   return Finish(ok, builder.WasStopped() != 0);
 }
 
-FROutcome FRHoleComputeNCInfo(FRHoleFeature* feature, FRCoaxialChainInfo* coaxial,
+FROutcome FRHoleComputeNCInfo(FRHoleFeature* feature, FRCoaxialChainInfo* /*coaxial*/,
                               FRHoleNCMcInfo* info, const int* samples) {
   if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
   FRHoleCoaxialBuilder builder(samples ? *samples : 20);
   const bool ok = Guarded([&] {
-    if (info) (void)builder.ComputeMachiningExtents(feature, coaxial, *info);
+    if (info) (void)builder.ComputeMachiningExtents(feature, *info);
   });
   return Finish(ok, false);
 }

@@ -9,7 +9,7 @@
 #include "geomutil/FRRegion.h"
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleRecognizer.h"
-#include "modeler/handles/MDLEntList.h"
+#include "holes/detail/HoleGeometry.h"
 #include "modeler/topology/MDLBody.h"
 
 namespace {
@@ -125,13 +125,10 @@ int FRHoleRecognizer::GetHoleNeighbourFaces(const AFRList<FRHoleFeature*>& holes
     for (int j = 0; j < shared.num_entry(); ++j) {
       const MOD_FACE f(shared[j]);
       if (f.analytic_type() != mil_surf_plane) continue;
-      MODENT_LIST outer, inner;
-      f.all_coedges(&outer, &inner);
+      const AFRList<int> coedges = fr::holes::detail::CoedgesOfFace(f.data());
       bool concave = false;
-      for (int k = 0; k < outer.num_ents() + inner.num_ents() && !concave; ++k) {
-        const MOD_COEDGE coedge(k < outer.num_ents() ? outer.get(k)
-                                                     : inner.get(k - outer.num_ents()));
-        const int cls = coedge.edge_mid_convexity();
+      for (int k = 0; k < coedges.num_entry() && !concave; ++k) {
+        const int cls = MOD_COEDGE(coedges[k]).edge_mid_convexity();
         concave = cls == kConcave || cls == kSmoothConcave;
       }
       if (concave) gathered.add(f.data());

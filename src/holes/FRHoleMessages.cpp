@@ -40,6 +40,12 @@ int NotifyProgress(int row, void* data) {
   return afr_notify_application(FRHoleCallBack.MessageCode(row), data);
 }
 
+int HostProgress::Notify(int row, void* data) {
+  if (NotifyProgress(row, data) != 0) return 1;
+  m_stopped = 1;
+  return 0;
+}
+
 int HostWantsToStop() {
   return afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::ABORT_STATUS),
                                 nullptr) == 0

@@ -42,4 +42,17 @@ int NotifyProgress(int row, void* data);
 // The common stop query: 1 when the host wants to stop.
 int HostWantsToStop();
 
+// One run's progress: each report goes to the host, and a zero answer is remembered so the
+// entry can tell a stopped run from a finished one.
+class HostProgress {
+ public:
+  // The host's answer (NotifyProgress): 0 to stop.
+  int Notify(int row, void* data);
+  // 1 once the host answered a report with 0.
+  int Stopped() const { return m_stopped; }
+
+ private:
+  int m_stopped = 0;
+};
+
 }  // namespace fr::holes

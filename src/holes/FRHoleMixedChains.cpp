@@ -5,7 +5,6 @@
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
 #include "geomutil/FRBoundary.h"
-#include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRRegion.h"
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleChainBuilder.h"
@@ -13,11 +12,14 @@
 #include "holes/FRHoleRecognizer.h"
 #include "holes/detail/HoleGeometry.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLEdge.h"
 
 #include <cmath>
 
 using fr::holes::detail::CoedgesOfFace;
+using fr::holes::detail::MidClass;
+using fr::holes::detail::SegmentMid;
 
 namespace {
 
@@ -26,16 +28,6 @@ constexpr int kBoss = 2;
 constexpr int kMixed = 3;
 
 bool IsConvexClass(int cls) { return cls == 0 || cls == 2 || cls == 5; }
-
-FRPosition Mid(const FRHoleParam* p) {
-  return interpolate(0.5, p->GetFeatureLowerMaxExtent(), p->GetFeatureUpperMaxExtent());
-}
-
-AFRList<FRHoleFeature*> Reversed(const AFRList<FRHoleFeature*>& list) {
-  AFRList<FRHoleFeature*> out;
-  for (int i = list.num_entry() - 1; i >= 0; --i) out.push(list[i]);
-  return out;
-}
 
 // Faces of the list that share a coedge with one of p's shell faces, unless a hole feature
 // owning the face (hole-face tags) has it as a shell face.
@@ -119,7 +111,7 @@ int FRHoleChainBuilder::BuildMixedChains(const AFRList<FRHoleFeature*>& features
   AFRList<FRHoleFeature*> setAside;
   for (int i = 0; i < features.num_entry(); ++i) {
     FRHoleFeature* x = features[i];
-    if (!Notify(FRHOLE_CHAIN_FEATURE_PROCESSED, x)) break;
+    if (!m_progress.Notify(FRHOLE_CHAIN_FEATURE_PROCESSED, x)) break;
     if (!x || x->GetChain()) continue;
     auto* chain = new FRHoleChain();
     AFRList<FRHoleFeature*> component = CoaxialComponent(x, chain);
@@ -136,7 +128,7 @@ int FRHoleChainBuilder::BuildMixedChains(const AFRList<FRHoleFeature*>& features
     }
     if (chain->GetVolumeType() == kMixed) SetMixedExtents(chain);
     chains.push(chain);
-    const bool go = Notify(FRHOLE_POST_CHAIN_CREATE, chain) != 0;
+    const bool go = m_progress.Notify(FRHOLE_POST_CHAIN_CREATE, chain) != 0;
     for (int j = 0; j < dropped.num_entry(); ++j) {
       if (dropped[j] && dropped[j]->GetChain() == chain) dropped[j]->SetChain(nullptr);
     }
@@ -269,7 +261,7 @@ int FRHoleChainBuilder::MixedObstructionCheck(FRHoleChain* chain) {
     loops[i]->GetBoundaryCoedges(coedges);
     for (int j = 0; j < coedges.num_entry(); ++j) {
       const MOD_COEDGE c(coedges[j]);
-      if (FREdgeUtil().GetMidConvexity(c.edge()) != MIL_EDGE_CONCAVE) continue;
+      if (MidClass(c) != MIL_EDGE_CONCAVE) continue;
       if (fr::holes::HoleFeaturesOfFace(c.owner_face_partner().data()).num_entry() > 0) continue;
       const AFRList<FRHoleFeature*> owners = fr::holes::HoleFeaturesOfFace(c.owner_face().data());
       for (int k = 0; k < owners.num_entry(); ++k) {
@@ -344,8 +336,8 @@ int FRHoleChainBuilder::CompareMixed(FRHoleFeature* a, FRHoleFeature* b) {
       return -1;
     }
   }
-  FRPosition mA = Mid(a->GetHoleParam());
-  FRPosition mB = Mid(b->GetHoleParam());
+  FRPosition mA = SegmentMid(a->GetHoleParam());
+  FRPosition mB = SegmentMid(b->GetHoleParam());
   int sA = -1, sB = -1;
   // The reference point and side mark of a mixed segment s against the other feature o.
   const auto reference = [&](FRHoleFeature* s, FRHoleFeature* o, FRPosition& m, int& mark) {
@@ -413,8 +405,7 @@ void FRHoleChainBuilder::MoveFrontBoss(FRHoleChain* chain, const AFRList<FRHoleF
   FRHoleFeature* h2 = HoleAcross(first, free2, c2);
   FRHoleFeature* h1 = HoleAcross(first, free1, c1);
   const auto qualifies = [&](FRHoleFeature* h, const MOD_COEDGE& c) {
-    return h && IsConvexClass(FREdgeUtil().GetMidConvexity(c.edge())) &&
-           first->GetVolumeType() == kHole &&
+    return h && IsConvexClass(MidClass(c)) && first->GetVolumeType() == kHole &&
            (h->GetVolumeType() == kBoss || h->GetVolumeType() == kMixed);
   };
   FRHoleFeature* k = nullptr;
@@ -468,7 +459,7 @@ void FRHoleChainBuilder::MergeBosses(FRHoleChain* chain, AFRList<FRHoleFeature*>
          z->GetEndType1() == 2) ||
         (f->GetVolumeType() == kHole && e == 1)) {
       chain->SetChainAxis(-chain->GetChainAxis());
-      order = Reversed(order);
+      order.reverse();
     }
   }
   order.add(bosses);
@@ -480,7 +471,7 @@ void FRHoleChainBuilder::MergeBosses(FRHoleChain* chain, AFRList<FRHoleFeature*>
         const MOD_COEDGE c = CommonCoedge(order[i], order[j]);
         if (c.isNULL()) continue;
         if (order[i]->GetVolumeType() == kHole && order[j]->GetVolumeType() == kBoss &&
-            IsConvexClass(FREdgeUtil().GetMidConvexity(c.edge()))) {
+            IsConvexClass(MidClass(c))) {
           continue;
         }
         next = j;
@@ -510,7 +501,7 @@ void FRHoleChainBuilder::MergeBosses(FRHoleChain* chain, AFRList<FRHoleFeature*>
          first->GetHoleParam()->GetRadius() + FR_KERN_RESABS < last->GetHoleParam()->GetRadius() &&
          last->GetEndType1() == 2) ||
         (first->GetVolumeType() == kBoss && last->GetVolumeType() != kBoss)) {
-      order = Reversed(order);
+      order.reverse();
     }
   }
   chain->SetHoleFeatures(order);
@@ -547,5 +538,5 @@ void FRHoleChainBuilder::ApplyWideEndRule(FRHoleChain* chain, AFRList<FRHoleFeat
   if (f->GetHoleParam()->GetRadius() - FR_KERN_RESABS > l->GetHoleParam()->GetRadius()) return;
   const FRVector span =
       l->GetHoleParam()->GetFeatureUpperMaxExtent() - f->GetHoleParam()->GetFeatureLowerMaxExtent();
-  if (normalise(span) % normalise(chain->GetChainAxis()) < -FR_KERN_RESABS) order = Reversed(order);
+  if (normalise(span) % normalise(chain->GetChainAxis()) < -FR_KERN_RESABS) order.reverse();
 }

@@ -131,19 +131,14 @@ int FRHoleRecognizer::RecognizeBody(int body, AFRList<FRHoleFeature*>& out) {
 
 int FRHoleRecognizer::RecognizeFaces(AFRList<int> faces, AFRList<FRHoleFeature*>& out) {
   using namespace FRHoleCallBackRows;
-  const auto notify = [this](int row, void* data) {
-    if (fr::holes::NotifyProgress(row, data) != 0) return true;
-    m_stopped = 1;
-    return false;
-  };
   int count = faces.num_entry();
-  if (!notify(FRHOLE_CHAINS_TO_PROCESS, &count)) return 0;
+  if (!m_progress.Notify(FRHOLE_CHAINS_TO_PROCESS, &count)) return 0;
   while (faces.num_entry() > 0) {
     int face = faces[0];
-    if (!notify(FRHOLE_FACE_PROCESSED, &face)) break;
+    if (!m_progress.Notify(FRHOLE_FACE_PROCESSED, &face)) break;
     faces.remove_index(0);
     if (RecognizeFace(MOD_FACE(face), faces, out) &&
-        !notify(FRHOLE_POST_FEATURE_RECOG, out[out.num_entry() - 1])) {
+        !m_progress.Notify(FRHOLE_POST_FEATURE_RECOG, out[out.num_entry() - 1])) {
       break;
     }
   }
@@ -158,7 +153,7 @@ int FRHoleRecognizer::RecognizeFace(const MOD_FACE& face, AFRList<int>& remainin
   (void)GetFaceKind(face, kind);
   if (kind == FRHOLE_FACE_NONE || kind == FRHOLE_FACE_REVOLVE) return 0;
   c.faceKind = kind;
-  if (kind == FRHOLE_FACE_SPHERE || kind == FRHOLE_FACE_SPLINE_SPHERE) {
+  if (fr::holes::IsSphericalKind(kind)) {
     if (!m_controls.GetRecognizeSphericalHolesFlag()) return 0;
     if (!RecognizeSphericalSegment(face, remaining, c)) return 0;
     return RunCommonTail(c, out);
@@ -192,7 +187,7 @@ int FRHoleRecognizer::ApplyTwoLoopRule(const MOD_FACE& face, AFRList<int>& remai
   c.region = std::make_unique<FRRegion>(group);
   if (!m_controls.GetAllowNonManifoldFlag() && c.region->IsNonManifold()) return 0;
   c.shellFaces = group;
-  if (c.faceKind == FRHOLE_FACE_TORUS || c.faceKind == FRHOLE_FACE_SPLINE_TORUS) {
+  if (fr::holes::IsToroidalKind(c.faceKind)) {
     const AFRList<FRBoundary*>& boundaries = c.region->GetOuterLoops();
     int full = 0;
     for (int i = 0; i < boundaries.num_entry(); ++i) {
@@ -229,10 +224,10 @@ int FRHoleRecognizer::ApplyOneLoopRule(const MOD_FACE& face, AFRList<int>& remai
     if (IsFullTurn(GetBoundaryWrapAngle(boundaries[i], c))) full.push(boundaries[i]);
   }
   remaining.remove(group);
-  const bool toroidal = c.faceKind == FRHOLE_FACE_TORUS || c.faceKind == FRHOLE_FACE_SPLINE_TORUS;
+  const bool toroidal = fr::holes::IsToroidalKind(c.faceKind);
   if (toroidal && boundaries.num_entry() == 2 && full.num_entry() == 0) return 0;
   bool conical = toroidal;
-  if (c.faceKind == FRHOLE_FACE_CONE || c.faceKind == FRHOLE_FACE_SPLINE_CONE) {
+  if (fr::holes::IsConicalKind(c.faceKind)) {
     MODENT_LIST outer, inner;
     face.all_loops(outer, inner);
     conical = outer.num_ents() > 0;

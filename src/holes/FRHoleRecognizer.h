@@ -17,6 +17,7 @@
 #include "base/geometry/FRVector.h"
 #include "holes/FRHoleCandidate.h"
 #include "holes/FRHoleControls.h"
+#include "holes/FRHoleMessages.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
@@ -43,6 +44,21 @@ enum FRHoleFaceKind {
   FRHOLE_FACE_REVOLVE = 9
 };
 
+namespace fr::holes {
+
+// Each surface's two face kinds, exact and simplified.
+constexpr bool IsConicalKind(int kind) {
+  return kind == FRHOLE_FACE_CONE || kind == FRHOLE_FACE_SPLINE_CONE;
+}
+constexpr bool IsToroidalKind(int kind) {
+  return kind == FRHOLE_FACE_TORUS || kind == FRHOLE_FACE_SPLINE_TORUS;
+}
+constexpr bool IsSphericalKind(int kind) {
+  return kind == FRHOLE_FACE_SPHERE || kind == FRHOLE_FACE_SPLINE_SPHERE;
+}
+
+}  // namespace fr::holes
+
 class FRHoleRecognizer {
  public:
   // Default controls: grow-same-surface on, no setup direction.
@@ -51,7 +67,7 @@ class FRHoleRecognizer {
   void Init(const FRHoleRecogControls& controls);
   const FRHoleRecogControls& GetControls() const { return m_controls; }
   // 1 when the host answered a progress code with 0 during this recogniser's life.
-  int WasStopped() const { return m_stopped; }
+  int WasStopped() const { return m_progress.Stopped(); }
 
   // Drivers. The whole body: its faces in kernel order through the face loop, then the
   // face-kind caches removed. The face loop answers 0 when the host stopped it before the
@@ -206,7 +222,7 @@ class FRHoleRecognizer {
   FRHoleRecogControls m_controls;
   // The null vector unless the controls carry a setup direction.
   FRUnitVector m_setupDirection;
-  int m_stopped = 0;
+  fr::holes::HostProgress m_progress;
 };
 
 // Material side at a segment boundary: writes 1 or 2, or 0 when undecided; side untouched for

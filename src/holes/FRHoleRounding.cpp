@@ -8,8 +8,6 @@
 
 namespace {
 
-using Rounder = void (*)(double&, double, int);
-
 FRPosition RoundedPoint(const FRPosition& p, double step, int mode) {
   FRPosition q = p;
   for (int i = 0; i < 3; ++i) FRHoleChainBuilder::RoundValue(q[i], step, mode);

@@ -6,15 +6,15 @@
 #include "base/geometry/FRIntersect.h"
 #include "geomutil/FRBoundary.h"
 #include "holes/FRHoleRecognizer.h"
-#include "modeler/handles/MDLEntList.h"
+#include "holes/detail/HoleGeometry.h"
 #include "modeler/topology/MDLSurface.h"
 #include "simplify/SimPointTests.h"
 
 #include <cmath>
 
-namespace {
+using fr::holes::IsToroidalKind;
 
-bool IsToroidal(int kind) { return kind == FRHOLE_FACE_TORUS || kind == FRHOLE_FACE_SPLINE_TORUS; }
+namespace {
 
 // The tube parameter's value far beyond any face when a point cannot be parametrised.
 constexpr double kUnreadable = 1e6;
@@ -35,7 +35,7 @@ void KeepNearest(int coedge, double distance, AFRList<int>& group, double& best)
 }  // namespace
 
 int FRHoleRecognizer::IsMixedTorusBoundary(const FRHoleCandidate& c) {
-  if (!IsToroidal(c.faceKind) || !c.partialBoundary) return 0;
+  if (!IsToroidalKind(c.faceKind) || !c.partialBoundary) return 0;
   AFRList<FRFin*> fins;
   c.partialBoundary->GetFins(fins);
   int first = 0;
@@ -65,7 +65,7 @@ int FRHoleRecognizer::IsMixedTorusBoundary(const FRHoleCandidate& c) {
 
 void FRHoleRecognizer::SplitTorusBoundaryEnds(const FRHoleCandidate& c, AFRList<int>& end1,
                                               AFRList<int>& end2) {
-  if (!IsToroidal(c.faceKind) || !c.partialBoundary || c.shellFaces.num_entry() == 0) return;
+  if (!IsToroidalKind(c.faceKind) || !c.partialBoundary || c.shellFaces.num_entry() == 0) return;
   AFRList<int> boundary;
   c.partialBoundary->GetBoundaryCoedges(boundary);
   FRPosition o;
@@ -112,14 +112,7 @@ void FRHoleRecognizer::SplitTorusBoundaryEnds(const FRHoleCandidate& c, AFRList<
     const double b0 = tube == 0 ? uv[0] : uv[2];
     const double b1 = tube == 0 ? uv[1] : uv[3];
 
-    const AFRList<int> coedges = [&] {
-      AFRList<int> list;
-      MODENT_LIST outer, inner;
-      face.all_coedges(&outer, &inner);
-      for (int i = 0; i < outer.num_ents(); ++i) list.push(outer.get(i));
-      for (int i = 0; i < inner.num_ents(); ++i) list.push(inner.get(i));
-      return list;
-    }();
+    const AFRList<int> coedges = fr::holes::detail::CoedgesOfFace(face.data());
     double bestLow = kUnreadable, bestHigh = kUnreadable;
     for (int i = 0; i < coedges.num_entry(); ++i) {
       if (!boundary.find(coedges[i])) continue;

@@ -1,5 +1,7 @@
 #include "holes/detail/HoleGeometry.h"
 
+#include "features/FRHoleParam.h"
+#include "geomutil/FREdgeUtil.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -27,6 +29,12 @@ AFRList<int> CoedgesOfFace(int face) {
 
 bool IsNullWithin(const FRVector& v, double tol) {
   return std::fabs(v.x()) < tol && std::fabs(v.y()) < tol && std::fabs(v.z()) < tol;
+}
+
+int MidClass(const MOD_COEDGE& coedge) { return FREdgeUtil().GetMidConvexity(coedge.edge()); }
+
+FRPosition SegmentMid(const FRHoleParam* p) {
+  return interpolate(0.5, p->GetFeatureLowerMaxExtent(), p->GetFeatureUpperMaxExtent());
 }
 
 }  // namespace fr::holes::detail

@@ -5,7 +5,10 @@
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLLoop.h"
+
+class FRHoleParam;
 
 namespace fr::holes::detail {
 
@@ -20,5 +23,9 @@ AFRList<int> CoedgesOfLoop(const MOD_LOOP& loop);
 AFRList<int> CoedgesOfFace(int face);
 // Coordinatewise: every component of v strictly within tol of 0.
 bool IsNullWithin(const FRVector& v, double tol);
+// The convexity class of the coedge's edge at its middle (MILEdgeAngleType values).
+int MidClass(const MOD_COEDGE& coedge);
+// Halfway between the segment's lower and upper extents.
+FRPosition SegmentMid(const FRHoleParam* p);
 
 }  // namespace fr::holes::detail
