@@ -12,20 +12,14 @@
 namespace {
 
 using fr::pattern::detail::IsZero;
+using fr::pattern::detail::kTwoPi;
+using fr::pattern::detail::PositionOf;
 using fr::pattern::detail::Copy3;
 using fr::pattern::detail::AngleBetween;
 
 using fr::pattern::detail::FitsPositions;
 using fr::pattern::detail::LessNanLast;
 using fr::pattern::detail::RoundHalf;
-
-// 2 pi as the searches have always taken it.
-constexpr double kTwoPi = 6.28318530717958;
-
-FRPosition PositionOf(const FRPatternInstance* c) {
-  return FRPosition(c->GetTrait()->GetPosition());
-}
-
 }  // namespace
 
 FRCircPatternData::~FRCircPatternData() = default;

@@ -12,14 +12,9 @@
 namespace {
 
 using fr::pattern::detail::IsZero;
+using fr::pattern::detail::kTwoPi;
+using fr::pattern::detail::PositionOf;
 using fr::pattern::detail::Copy3;
-
-constexpr double kTwoPi = 6.28318530717958;
-
-FRPosition PositionOf(const FRPatternInstance* c) {
-  return FRPosition(c->GetTrait()->GetPosition());
-}
-
 }  // namespace
 
 FRPolarPatternData::~FRPolarPatternData() = default;
