@@ -359,8 +359,7 @@ int FRCircPatternAlgo::BuildPatternOn(const Circle& circle, const List& list, bo
                                       FRCircPattern*& out) {
   if (!m_data || list.empty()) return 0;
   FRPatternInstanceTrait* seed = m_data->GetSeed();
-  double axis[3];
-  Copy3(circle.axis.get_coords(), axis);
+  const double* axis = circle.axis.get_coords();
 
   if (m_data->GetVariableSpacing()) {
     std::vector<double> gaps;

@@ -10,14 +10,11 @@
 
 namespace {
 
+using fr::pattern::detail::Copy3;
 using fr::pattern::detail::IsZero;
 
 using fr::pattern::detail::FitsPositions;
 using fr::pattern::detail::LessNanLast;
-
-void CopyDirection(const FRVector& from, double to[3]) {
-  for (int i = 0; i < 3; ++i) to[i] = from[i];
-}
 
 }  // namespace
 
@@ -26,13 +23,13 @@ FRLinearPatternData::~FRLinearPatternData() = default;
 int FRLinearPatternData::Accept(void*) { return 1; }
 
 void FRLinearPatternData::SetDirection(const double direction[3]) {
-  for (int i = 0; i < 3; ++i) m_direction[i] = direction ? direction[i] : 0.0;
+  Copy3(direction, m_direction);
 }
 
 FRLinearPattern::FRLinearPattern(const FRPatternTraitList& members, FRPatternInstanceTrait* seed,
                                  int count, double spacing, const double direction[3])
     : FRPattern(members, seed, count), m_spacing(spacing) {
-  CopyDirection(FRVector(direction), m_direction);
+  Copy3(direction, m_direction);
 }
 
 FRLinearPattern::FRLinearPattern(std::vector<FRPatternTraitList> runLists,
@@ -40,7 +37,7 @@ FRLinearPattern::FRLinearPattern(std::vector<FRPatternTraitList> runLists,
                                  int ownsRuns, int runCount, std::vector<double> runSpacings,
                                  int count)
     : FRPattern(seed, count, ownsRuns, runCount, std::move(runSpacings), std::move(runLists)) {
-  CopyDirection(FRVector(direction), m_direction);
+  Copy3(direction, m_direction);
 }
 
 FRLinearPattern::~FRLinearPattern() = default;
@@ -233,10 +230,8 @@ int FRLinearPatternAlgo::BuildWholeMultiplePattern(FRPattern*& out) {
   if (members.num_entry() < 2) return 0;
   if (m_renumber) Renumber(members, seed);
 
-  double direction[3];
-  CopyDirection(m_direction, direction);
   out = new FRLinearPattern(members, seed, static_cast<int>(m_working.size()) + 1, m_spacing,
-                            direction);
+                            m_direction.get_coords());
   return 1;
 }
 
@@ -283,10 +278,9 @@ int FRLinearPatternAlgo::BuildVariablePattern(FRPattern*& out) {
   }
   if (m_renumber) Renumber(lists[0], seed);
 
-  double direction[3];
-  CopyDirection(m_direction, direction);
   const int runCount = static_cast<int>(runs.size());
-  out = new FRLinearPattern(std::move(lists), seed, direction, 1, runCount, std::move(runGaps),
+  out = new FRLinearPattern(std::move(lists), seed, m_direction.get_coords(), 1, runCount,
+                            std::move(runGaps),
                             static_cast<int>(m_working.size()) + 1);
   return 1;
 }

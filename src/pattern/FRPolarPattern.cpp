@@ -166,11 +166,8 @@ int FRPolarPatternAlgo::BuildPattern(FRPolarPattern*& out) {
   const bool equal = std::all_of(entries.begin(), entries.end(), [&](const FRPolarEntry& e) {
     return std::fabs(e.distance - seedDistance) <= FR_RESABS;
   });
-  double reference[3];
-  double centre[3];
-  Copy3(m_referenceDirection.get_coords(), reference);
-  Copy3(m_centre.get_coords(), centre);
-  out = new FRPolarPattern(members, seed, static_cast<int>(m_working.size()) + 1, reference, centre,
+  out = new FRPolarPattern(members, seed, static_cast<int>(m_working.size()) + 1,
+                           m_referenceDirection.get_coords(), m_centre.get_coords(),
                            std::move(entries), equal ? 1 : 0);
   return 1;
 }
