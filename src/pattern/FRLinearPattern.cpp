@@ -168,11 +168,7 @@ int FRLinearPatternAlgo::AssignSteps() {
   return m_working.empty() ? 0 : 1;
 }
 
-int FRLinearPatternAlgo::CheckParameters() {
-  return RemoveWorkingIf([this](FRPatternInstance* c) { return !MatchesTranslated(*c); }) > 0
-             ? 1
-             : 0;
-}
+int FRLinearPatternAlgo::CheckParameters() { return KeepMatchingTranslated(); }
 
 int FRLinearPatternAlgo::SortByStep() {
   SortWorking([](const FRPatternInstance* a, const FRPatternInstance* b) {

@@ -123,11 +123,7 @@ double FRPolarPatternAlgo::AngleOf(const FRPosition& p) const {
   return angle;
 }
 
-int FRPolarPatternAlgo::CheckParameters() {
-  return RemoveWorkingIf([this](FRPatternInstance* c) { return !MatchesTranslated(*c); }) > 0
-             ? 1
-             : 0;
-}
+int FRPolarPatternAlgo::CheckParameters() { return KeepMatchingTranslated(); }
 
 int FRPolarPatternAlgo::CheckPattern() { return 1; }
 

@@ -244,11 +244,7 @@ int FRRectPatternAlgo::AssignCells() {
   return m_working.empty() ? 0 : 1;
 }
 
-int FRRectPatternAlgo::CheckParameters() {
-  return RemoveWorkingIf([this](FRPatternInstance* c) { return !MatchesTranslated(*c); }) > 0
-             ? 1
-             : 0;
-}
+int FRRectPatternAlgo::CheckParameters() { return KeepMatchingTranslated(); }
 
 int FRRectPatternAlgo::SortByCells() {
   SortWorking([this](const FRPatternInstance* a, const FRPatternInstance* b) {
