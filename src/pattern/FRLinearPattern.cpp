@@ -132,22 +132,13 @@ int FRLinearPatternAlgo::AssignSteps() {
     const FRVector v = c->GetOffset();
     const bool alongU = normalise(v) == m_direction;
     const bool alongW = !alongU && normalise(-v) == m_direction;
-    if (variable) {
-      if (alongU) {
-        c->SetStep(q);
-      } else if (m_bothSides && alongW) {
-        c->SetStep(-q);
-      } else {
-        return true;
-      }
-      return false;
-    }
     // A multiple beyond any row the search lays out is no position of this row.
-    if (!OnWholeMultiple(d) || !FitsPositions(n)) return true;
+    if (!variable && (!OnWholeMultiple(d) || !FitsPositions(n))) return true;
+    const double step = variable ? q : n;
     if (alongU) {
-      c->SetStep(n);
+      c->SetStep(step);
     } else if (m_bothSides && alongW) {
-      c->SetStep(-n);
+      c->SetStep(-step);
     } else {
       return true;
     }
