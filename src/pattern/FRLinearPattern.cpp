@@ -162,9 +162,7 @@ int FRLinearPatternAlgo::AssignSteps() {
 int FRLinearPatternAlgo::CheckParameters() { return KeepMatchingTranslated(); }
 
 int FRLinearPatternAlgo::SortByStep() {
-  SortWorking([](const FRPatternInstance* a, const FRPatternInstance* b) {
-    return LessNanLast(a->GetStep(), b->GetStep());
-  });
+  fr::pattern::detail::SortBySteps(m_working);
   return 1;
 }
 

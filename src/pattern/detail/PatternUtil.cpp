@@ -3,6 +3,8 @@
 #include "pattern/FRPatternMessages.h"
 #include "base/messages/FRNotificationHub.h"
 
+#include <algorithm>
+
 namespace fr::pattern::detail {
 
 std::vector<Run> GroupRuns(const std::vector<double>& gaps, double tol) {
@@ -19,6 +21,13 @@ std::vector<Run> GroupRuns(const std::vector<double>& gaps, double tol) {
   }
   runs.push_back(open);
   return runs;
+}
+
+void SortBySteps(std::vector<FRPatternInstance*>& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const FRPatternInstance* a, const FRPatternInstance* b) {
+                     return LessNanLast(a->GetStep(), b->GetStep());
+                   });
 }
 
 int NotifyPatternCallback(void* data) {

@@ -67,6 +67,9 @@ struct Run {
 // within tol lengthens the run, any other closes it and opens the next. Empty for no gaps.
 std::vector<Run> GroupRuns(const std::vector<double>& gaps, double tol);
 
+// Stable sort by step, NaN last.
+void SortBySteps(std::vector<FRPatternInstance*>& list);
+
 // Sends PATTERN_CALLBACK with the data; the host's answer (0 asks to stop).
 int NotifyPatternCallback(void* data);
 
