@@ -350,13 +350,7 @@ int FRCircPatternAlgo::BuildPatternOn(const Circle& circle, const List& list, bo
   const double* axis = circle.axis.get_coords();
 
   if (m_data->GetVariableSpacing()) {
-    std::vector<double> gaps;
-    double previous = 0.0;
-    for (const FRPatternInstance* c : list) {
-      gaps.push_back(c->GetMeasure() - previous);
-      previous = c->GetMeasure();
-    }
-    const std::vector<fr::pattern::detail::Run> runs = fr::pattern::detail::GroupRuns(gaps, 0.0001);
+    const std::vector<fr::pattern::detail::Run> runs = fr::pattern::detail::RunsOfMeasures(list);
     std::vector<FRPatternTraitList> lists(runs.size());
     std::vector<double> runGaps;
     lists[0].append(seed);

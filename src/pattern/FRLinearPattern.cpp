@@ -222,14 +222,7 @@ int FRLinearPatternAlgo::BuildWholeMultiplePattern(FRPattern*& out) {
 
 int FRLinearPatternAlgo::BuildVariablePattern(FRPattern*& out) {
   FRPatternInstanceTrait* seed = m_data->GetSeed();
-  std::vector<double> gaps;
-  gaps.reserve(m_working.size());
-  double previous = 0.0;
-  for (const FRPatternInstance* c : m_working) {
-    gaps.push_back(c->GetMeasure() - previous);
-    previous = c->GetMeasure();
-  }
-  const std::vector<fr::pattern::detail::Run> runs = fr::pattern::detail::GroupRuns(gaps, 0.0001);
+  const std::vector<fr::pattern::detail::Run> runs = fr::pattern::detail::RunsOfMeasures(m_working);
 
   std::vector<FRPatternTraitList> lists(runs.size());
   std::vector<double> runGaps;

@@ -63,9 +63,11 @@ struct Run {
   double gap;
 };
 
-// Groups consecutive gaps into runs: a gap that agrees with the open run's gap strictly
-// within tol lengthens the run, any other closes it and opens the next. Empty for no gaps.
-std::vector<Run> GroupRuns(const std::vector<double>& gaps, double tol);
+// The runs of a variable-spacing search: the gaps between consecutive measures of the list
+// (the first from 0) grouped in order; a gap that agrees with the open run's gap strictly
+// within 0.0001 lengthens the run, any other closes it and opens the next. Empty for an
+// empty list.
+std::vector<Run> RunsOfMeasures(const std::vector<FRPatternInstance*>& list);
 
 // Stable sort by step, NaN last.
 void SortBySteps(std::vector<FRPatternInstance*>& list);
