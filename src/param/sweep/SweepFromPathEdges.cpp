@@ -9,12 +9,12 @@
 #include "modeler/topology/MDLVertex.h"
 #include "param/FRSweepParameterizer.h"
 #include "param/detail/FaceLists.h"
-#include "param/sweep/detail/MadeEntities.h"
+#include "param/detail/MadeEntities.h"
 
 using fr::param::detail::AdjacentFaces;
 using fr::param::detail::IsPlanar;
 using fr::param::detail::PlanarNormal;
-using fr::param::sweep::MadeEntities;
+using fr::param::detail::MadeEntities;
 
 namespace {
 
