@@ -9,12 +9,14 @@
 #include "modeler/operations/MilIntersectors.h"
 #include "param/FRFaceWithLimits.h"
 #include "param/detail/MadeEntities.h"
+#include "param/detail/ProfileGeometry.h"
 
 #include <vector>
 
 namespace {
 
 using fr::param::detail::MadeEntities;
+using fr::param::detail::TangentAt;
 
 struct Points {
   int count = 0;
@@ -101,13 +103,6 @@ int CrossCircle(const FRPosition& centre, const FRVector& axis, double radius,
   for (int i = 0; i < n; ++i) points[i] = found[i];
   count = n;
   return n;
-}
-
-// The unit tangent of the curve at the curve point of the position; false when it cannot
-// be read.
-bool TangentAt(const MOD_CURVE& curve, const FRPosition& point, FRUnitVector& tangent) {
-  double t = 0.0;
-  return curve.GetParam(point, t) == 1 && curve.GetTangent(t, tangent) == 1;
 }
 
 // The segment running from p1 on the first limit to p2 on the second, with the curve turned

@@ -10,6 +10,7 @@
 #include "param/FRSweepParameterizer.h"
 #include "param/detail/FaceLists.h"
 #include "param/detail/MadeEntities.h"
+#include "param/detail/ProfileGeometry.h"
 
 using fr::param::detail::AdjacentFaces;
 using fr::param::detail::IsPlanar;
@@ -51,10 +52,8 @@ FRUnitVector CapNormal(const MOD_EDGE& pathEdge, const FRPosition& at) {
     const MOD_FACE capFace = first.data() == face.data() ? second : first;
     if (!capFace.isNULL() && IsPlanar(capFace)) return PlanarNormal(capFace);
   }
-  const MOD_CURVE curve = pathEdge.geometry();
-  double t = 0.0;
   FRUnitVector tangent;
-  if (curve.GetParam(at, t) == 1) (void)curve.GetTangent(t, tangent);
+  (void)fr::param::detail::TangentAt(pathEdge.geometry(), at, tangent);
   return tangent;
 }
 
