@@ -2,7 +2,6 @@
 
 #include "param/sweep/GFCSweepRecognizer.h"
 
-#include "base/geometry/FRConstants.h"
 #include "geomutil/FRCoedgeUtil.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/topology/MDLFace.h"
@@ -11,6 +10,7 @@
 #include "param/detail/FaceLists.h"
 #include "param/detail/MadeEntities.h"
 #include "param/detail/ProfileGeometry.h"
+#include "param/sweep/detail/CommonDraft.h"
 
 using fr::param::detail::AdjacentFaces;
 using fr::param::detail::IsPlanar;
@@ -57,8 +57,6 @@ FRUnitVector CapNormal(const MOD_EDGE& pathEdge, const FRPosition& at) {
   return tangent;
 }
 
-bool IsZero(double a) { return -FR_RESABS < a && a < FR_RESABS; }
-
 }  // namespace
 
 int GFCSweepRecognizer::BuildFromPathEdges(const AFRList<int>& path,
@@ -87,7 +85,7 @@ int GFCSweepRecognizer::BuildFromPathEdges(const AFRList<int>& path,
   const FRRegion* fl = regions[n - 1];
 
   FRUnitVector ns, ne;
-  if (!IsZero(m_commonDraft)) {
+  if (!fr::param::sweep::IsDraftFree(m_commonDraft)) {
     (void)IsGroove(f0->GetFaces(), nullptr, &ns, nullptr);
     if (f0 == fl) {
       ne = ns;
