@@ -8,32 +8,15 @@
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/MilIntersectors.h"
 #include "param/FRFaceWithLimits.h"
+#include "param/detail/MadeEntities.h"
+#include "param/detail/ProfileGeometry.h"
 
-#include <memory>
 #include <vector>
 
 namespace {
 
-// Kernel curves and surfaces made for one record, deleted when it is done.
-struct Temporaries {
-  std::vector<MOD_CURVE> curves;
-  std::vector<MOD_SURFACE> surfaces;
-  std::vector<MOD_BODY> bodies;
-  Temporaries() = default;
-  Temporaries(const Temporaries&) = delete;
-  Temporaries& operator=(const Temporaries&) = delete;
-  ~Temporaries() {
-    for (MOD_CURVE& c : curves) {
-      if (!c.isNULL()) (void)c.delete_curve();
-    }
-    for (MOD_SURFACE& s : surfaces) {
-      if (!s.isNULL()) (void)s.delete_surf();
-    }
-    for (MOD_BODY& b : bodies) {
-      if (!b.isNULL()) (void)b.delete_body();
-    }
-  }
-};
+using fr::param::detail::MadeEntities;
+using fr::param::detail::TangentAt;
 
 struct Points {
   int count = 0;
@@ -122,18 +105,11 @@ int CrossCircle(const FRPosition& centre, const FRVector& axis, double radius,
   return n;
 }
 
-// The unit tangent of the curve at the curve point of the position; false when it cannot
-// be read.
-bool TangentAt(const MOD_CURVE& curve, const FRPosition& point, FRUnitVector& tangent) {
-  double t = 0.0;
-  return curve.GetParam(point, t) == 1 && curve.GetTangent(t, tangent) == 1;
-}
-
 // The segment running from p1 on the first limit to p2 on the second, with the curve turned
 // (on a curved face whose first limit is a curve) to leave p1 the way the face says.
 FRProfileSegment* MakeSegment(const FRFaceWithLimits& record, MOD_CURVE section,
                               const FRPosition& p1, const FRPosition& p2, bool honourClue,
-                              Temporaries& temporaries) {
+                              MadeEntities& temporaries) {
   const MOD_SURFACE surface(record.GetSurface());
   int limit1 = 0;
   if (surface.type() != mil_surf_plane && record.GetCurve1(limit1)) {
@@ -244,7 +220,7 @@ int FRParamUtils::CreateProfileSketchUsingIntersection(AFR_Lin_List& records, MO
   for (int i = 0; i < records.num_entry(); ++i) {
     const auto* record = static_cast<const FRFaceWithLimits*>(records[i]);
     if (!record) continue;
-    Temporaries temporaries;
+    MadeEntities temporaries;
     const MOD_SURFACE surfaceCopy = MOD_SURFACE(record->GetSurface()).copy();
     const MOD_SURFACE planeCopy = planeSurface.copy();
     temporaries.surfaces.push_back(surfaceCopy);
@@ -302,7 +278,7 @@ int FRParamUtils::CreateProfileSketchUsingImprint(AFR_Lin_List& records, MOD_BOD
   for (int i = 0; i < records.num_entry(); ++i) {
     const auto* record = static_cast<const FRFaceWithLimits*>(records[i]);
     if (!record) continue;
-    Temporaries temporaries;
+    MadeEntities temporaries;
     MOD_SURFACE surface(record->GetSurface());
     FRParBox box;
     MOD_BODY surfaceSheet;

@@ -10,22 +10,6 @@
 
 // Entities.
 
-FRSketchPoint& FRSketchPoint::operator=(const FRSketchPoint& other) {
-  m_position = other.m_position;
-  return *this;
-}
-
-FRSketchLine& FRSketchLine::operator=(const FRSketchLine& other) {
-  m_start = other.m_start;
-  m_end = other.m_end;
-  return *this;
-}
-
-FRSketchCircle& FRSketchCircle::operator=(const FRSketchCircle& other) {
-  SetData(other.m_centre, other.m_start, other.m_end, other.m_middle);
-  return *this;
-}
-
 void FRSketchCircle::GetData(FRPosition& centre, FRPosition& start, FRPosition& end,
                              FRPosition& middle) const {
   centre = m_centre;
@@ -40,12 +24,6 @@ void FRSketchCircle::SetData(const FRPosition& centre, const FRPosition& start,
   m_start = start;
   m_end = end;
   m_middle = middle;
-}
-
-FRSketchEllipse& FRSketchEllipse::operator=(const FRSketchEllipse& other) {
-  SetData(other.m_centre, other.m_major, other.m_minor, other.m_start, other.m_end,
-          other.m_middle);
-  return *this;
 }
 
 void FRSketchEllipse::GetData(FRPosition& centre, FRPosition& major, FRPosition& minor,
@@ -73,20 +51,6 @@ FRSketchSpline::FRSketchSpline(const int* header, const double* knots, const dou
                                FRSketch* parent)
     : FRSketchEntity(parent) {
   CopyFrom(header, knots, controlPoints);
-}
-
-// A copy belongs to no sketch until one adopts it.
-FRSketchSpline::FRSketchSpline(const FRSketchSpline& other)
-    : FRSketchEntity(),
-      m_header(other.m_header),
-      m_knots(other.m_knots),
-      m_controlPoints(other.m_controlPoints) {}
-
-FRSketchSpline& FRSketchSpline::operator=(const FRSketchSpline& other) {
-  m_header = other.m_header;
-  m_knots = other.m_knots;
-  m_controlPoints = other.m_controlPoints;
-  return *this;
 }
 
 void FRSketchSpline::CopyFrom(const int* header, const double* knots,
@@ -120,15 +84,6 @@ FRSketchUnknown::FRSketchUnknown(const int& count, const FRPosition* points, FRS
 FRSketchUnknown::FRSketchUnknown(const int& count, const double* xyz, FRSketch* parent)
     : FRSketchEntity(parent) {
   CopyFrom(count, xyz);
-}
-
-// A copy belongs to no sketch until one adopts it.
-FRSketchUnknown::FRSketchUnknown(const FRSketchUnknown& other)
-    : FRSketchEntity(), m_points(other.m_points) {}
-
-FRSketchUnknown& FRSketchUnknown::operator=(const FRSketchUnknown& other) {
-  m_points = other.m_points;
-  return *this;
 }
 
 void FRSketchUnknown::CopyFrom(int count, const double* xyz) {

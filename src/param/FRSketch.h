@@ -32,8 +32,9 @@ class FRSketchEntity {
  public:
   FRSketchEntity() = default;
   explicit FRSketchEntity(FRSketch* parent) : m_parent(parent) {}
-  FRSketchEntity(const FRSketchEntity& other) = default;
-  FRSketchEntity& operator=(const FRSketchEntity& other) = default;
+  // A copy belongs to no sketch until one adopts it; an assigned entity stays in its own.
+  FRSketchEntity(const FRSketchEntity&) {}
+  FRSketchEntity& operator=(const FRSketchEntity&) { return *this; }
   virtual ~FRSketchEntity() { m_parent = nullptr; }
   virtual FRSketchEntityType GetType() const { return FR_SKETCH_UNKNOWN; }
   // A new copy of the same kind, without parent.
@@ -50,8 +51,8 @@ class FRSketchPoint : public FRSketchEntity {
   FRSketchPoint() = default;
   FRSketchPoint(const FRPosition& position, FRSketch* parent)
       : FRSketchEntity(parent), m_position(position) {}
-  FRSketchPoint(const FRSketchPoint& other) : FRSketchEntity(), m_position(other.m_position) {}
-  FRSketchPoint& operator=(const FRSketchPoint& other);
+  FRSketchPoint(const FRSketchPoint& other) = default;
+  FRSketchPoint& operator=(const FRSketchPoint& other) = default;
   FRSketchEntityType GetType() const override { return FR_SKETCH_POINT; }
   FRSketchEntity* Clone() const override { return new FRSketchPoint(*this); }
   void GetData(FRPosition& position) const { position = m_position; }
@@ -65,9 +66,8 @@ class FRSketchLine : public FRSketchEntity {
   FRSketchLine() = default;
   FRSketchLine(const FRPosition& start, const FRPosition& end, FRSketch* parent)
       : FRSketchEntity(parent), m_start(start), m_end(end) {}
-  FRSketchLine(const FRSketchLine& other)
-      : FRSketchEntity(), m_start(other.m_start), m_end(other.m_end) {}
-  FRSketchLine& operator=(const FRSketchLine& other);
+  FRSketchLine(const FRSketchLine& other) = default;
+  FRSketchLine& operator=(const FRSketchLine& other) = default;
   FRSketchEntityType GetType() const override { return FR_SKETCH_LINE; }
   FRSketchEntity* Clone() const override { return new FRSketchLine(*this); }
   void GetData(FRPosition& start, FRPosition& end) const {
@@ -92,10 +92,8 @@ class FRSketchCircle : public FRSketchEntity {
   FRSketchCircle(const FRPosition& centre, const FRPosition& start, const FRPosition& end,
                  const FRPosition& middle, FRSketch* parent)
       : FRSketchEntity(parent), m_centre(centre), m_start(start), m_middle(middle), m_end(end) {}
-  FRSketchCircle(const FRSketchCircle& other)
-      : FRSketchEntity(), m_centre(other.m_centre), m_start(other.m_start),
-        m_middle(other.m_middle), m_end(other.m_end) {}
-  FRSketchCircle& operator=(const FRSketchCircle& other);
+  FRSketchCircle(const FRSketchCircle& other) = default;
+  FRSketchCircle& operator=(const FRSketchCircle& other) = default;
   FRSketchEntityType GetType() const override { return FR_SKETCH_CIRCLE; }
   FRSketchEntity* Clone() const override { return new FRSketchCircle(*this); }
   void GetData(FRPosition& centre, FRPosition& start, FRPosition& end, FRPosition& middle) const;
@@ -123,11 +121,8 @@ class FRSketchEllipse : public FRSketchEntity {
   FRSketchEllipse(const FRPosition& centre, const FRPosition& major, const FRPosition& minor,
                   FRSketch* parent)
       : FRSketchEllipse(centre, major, minor, major, major, minor, parent) {}
-  FRSketchEllipse(const FRSketchEllipse& other)
-      : FRSketchEntity(), m_centre(other.m_centre), m_major(other.m_major),
-        m_minor(other.m_minor), m_start(other.m_start), m_end(other.m_end),
-        m_middle(other.m_middle) {}
-  FRSketchEllipse& operator=(const FRSketchEllipse& other);
+  FRSketchEllipse(const FRSketchEllipse& other) = default;
+  FRSketchEllipse& operator=(const FRSketchEllipse& other) = default;
   FRSketchEntityType GetType() const override { return FR_SKETCH_ELLIPSE; }
   FRSketchEntity* Clone() const override { return new FRSketchEllipse(*this); }
   void GetData(FRPosition& centre, FRPosition& major, FRPosition& minor, FRPosition& start,
@@ -152,8 +147,8 @@ class FRSketchSpline : public FRSketchEntity {
   FRSketchSpline() = default;
   FRSketchSpline(const int* header, const double* knots, const double* controlPoints,
                  FRSketch* parent);
-  FRSketchSpline(const FRSketchSpline& other);
-  FRSketchSpline& operator=(const FRSketchSpline& other);
+  FRSketchSpline(const FRSketchSpline& other) = default;
+  FRSketchSpline& operator=(const FRSketchSpline& other) = default;
   ~FRSketchSpline() override = default;
   FRSketchEntityType GetType() const override { return FR_SKETCH_SPLINE; }
   FRSketchEntity* Clone() const override { return new FRSketchSpline(*this); }
@@ -178,8 +173,8 @@ class FRSketchUnknown : public FRSketchEntity {
   FRSketchUnknown() = default;
   FRSketchUnknown(const int& count, const FRPosition* points, FRSketch* parent);
   FRSketchUnknown(const int& count, const double* xyz, FRSketch* parent);
-  FRSketchUnknown(const FRSketchUnknown& other);
-  FRSketchUnknown& operator=(const FRSketchUnknown& other);
+  FRSketchUnknown(const FRSketchUnknown& other) = default;
+  FRSketchUnknown& operator=(const FRSketchUnknown& other) = default;
   ~FRSketchUnknown() override = default;
   FRSketchEntityType GetType() const override { return FR_SKETCH_UNKNOWN; }
   FRSketchEntity* Clone() const override { return new FRSketchUnknown(*this); }

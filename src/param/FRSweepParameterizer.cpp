@@ -8,6 +8,7 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "param/FRPocketParameterizer.h"
 #include "param/detail/FaceLists.h"
+#include "param/detail/ProfileGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@ using fr::param::detail::ClampedAcos;
 using fr::param::detail::CoedgesOf;
 using fr::param::detail::Minus;
 using fr::param::detail::OuterCoedgesOf;
+using fr::param::detail::TangentAt;
 
 namespace {
 
@@ -30,12 +32,6 @@ struct CurveList {
   CurveList& operator=(const CurveList&) = delete;
   ~CurveList() { FRCurveUtil::DeleteCurves(curves); }
 };
-
-// The unit tangent of the curve at a point on it; false when it cannot be read.
-bool TangentOfCurveAt(const MOD_CURVE& curve, const FRPosition& p, FRUnitVector& tangent) {
-  double t = 0.0;
-  return !curve.isNULL() && curve.GetParam(p, t) == 1 && curve.GetTangent(t, tangent) == 1;
-}
 
 // The angles between the coedge's start direction and the two iso curves through its start;
 // false when a curve or a parameter is missing.
@@ -55,7 +51,7 @@ bool IsoAngles(const MOD_FACE& face, const MOD_COEDGE& coedge, bool clampNegativ
   if (!cv.isNULL()) iso.curves.push(cv.data());
   if (cu.isNULL() || cv.isNULL()) return false;
   FRUnitVector tu, tv;
-  if (!TangentOfCurveAt(cu, p, tu) || !TangentOfCurveAt(cv, p, tv)) return false;
+  if (!TangentAt(cu, p, tu) || !TangentAt(cv, p, tv)) return false;
   const FRUnitVector d = coedge.start_dir();
   aU = ClampedAcos(std::fabs(d % tu));
   aV = ClampedAcos(std::fabs(d % tv));
@@ -162,8 +158,8 @@ int FRSweepParameterizer::GetGrooveParameters(FRUtilPocketFeature* feature, MOD_
     const MOD_EDGE e1(edges[i]), e2(edges[i + 1]);
     if (e1.analytic_type() == mil_curve_line && e2.analytic_type() == mil_curve_line) {
       FRUnitVector t1, t2;
-      (void)TangentOfCurveAt(e1.geometry(), e1.start_pos(), t1);
-      (void)TangentOfCurveAt(e2.geometry(), e2.start_pos(), t2);
+      (void)TangentAt(e1.geometry(), e1.start_pos(), t1);
+      (void)TangentAt(e2.geometry(), e2.start_pos(), t2);
       if (t1 % t2 < 0.0) t1 = -t1;
       double alpha = 0.0;
       (void)t1.angle(t2, alpha);

@@ -12,20 +12,15 @@
 namespace {
 
 using fr::pattern::detail::IsZero;
+using fr::pattern::detail::kTwoPi;
+using fr::pattern::detail::PositionOf;
 using fr::pattern::detail::Copy3;
 using fr::pattern::detail::AngleBetween;
 
 using fr::pattern::detail::FitsPositions;
 using fr::pattern::detail::LessNanLast;
 using fr::pattern::detail::RoundHalf;
-
-// 2 pi as the searches have always taken it.
-constexpr double kTwoPi = 6.28318530717958;
-
-FRPosition PositionOf(const FRPatternInstance* c) {
-  return FRPosition(c->GetTrait()->GetPosition());
-}
-
+using fr::pattern::detail::SortBySteps;
 }  // namespace
 
 FRCircPatternData::~FRCircPatternData() = default;
@@ -187,13 +182,8 @@ int FRCircPatternAlgo::FindCircle() {
       second = chosen + 1;
     }
   }
-  m_fitPoints[0] = PositionOf(m_working[static_cast<std::size_t>(first)]);
-  m_fitPoints[1] = PositionOf(m_working[static_cast<std::size_t>(second)]);
-
   if (m_twoCircles) {
-    m_secondFitPoints[0] = PositionOf(m_working[0]);
-    m_secondFitPoints[1] = PositionOf(m_working[1]);
-    const FRPosition points[3] = {a, m_secondFitPoints[0], m_secondFitPoints[1]};
+    const FRPosition points[3] = {a, PositionOf(m_working[0]), PositionOf(m_working[1])};
     if (simArePointsCircular(points, 3, m_secondCircle.centre, m_secondCircle.radiusVector,
                              m_secondCircle.axis)) {
       m_secondCircle.radius = m_secondCircle.radiusVector.len();
@@ -206,7 +196,8 @@ int FRCircPatternAlgo::FindCircle() {
     }
   }
 
-  const FRPosition points[3] = {a, m_fitPoints[0], m_fitPoints[1]};
+  const FRPosition points[3] = {a, PositionOf(m_working[static_cast<std::size_t>(first)]),
+                                PositionOf(m_working[static_cast<std::size_t>(second)])};
   if (!simArePointsCircular(points, 3, m_circle.centre, m_circle.radiusVector, m_circle.axis)) {
     return 0;
   }
@@ -257,7 +248,7 @@ int FRCircPatternAlgo::CheckParameterOn(const Circle& circle,
                      GetRotateTransf(-candidate.GetMeasure(), circle.centre, circle.axis));
 }
 
-int FRCircPatternAlgo::FindAngleStepOn(const Circle& circle, List& list) {
+int FRCircPatternAlgo::FindAngleStepOn(Circle& circle, List& list) {
   if (circle.pitch > 0.0) return 1;
   auto usable = std::find_if(list.begin(), list.end(), [&](const FRPatternInstance* c) {
     const double length = (circle.radiusVector + c->GetOffset()).len();
@@ -265,19 +256,15 @@ int FRCircPatternAlgo::FindAngleStepOn(const Circle& circle, List& list) {
            CheckParameterOn(circle, *c);
   });
   list.erase(list.begin(), usable);
-  return list.empty() ? 0 : 1;
-}
-
-int FRCircPatternAlgo::FindAngleStep() {
-  if (!FindAngleStepOn(m_circle, m_working)) return 0;
-  if (!(m_circle.pitch > 0.0)) m_circle.pitch = m_working.front()->GetMeasure();
+  if (list.empty()) return 0;
+  circle.pitch = list.front()->GetMeasure();
   return 1;
 }
+
+int FRCircPatternAlgo::FindAngleStep() { return FindAngleStepOn(m_circle, m_working); }
 
 int FRCircPatternAlgo::FindAngleStepSecond() {
-  if (!FindAngleStepOn(m_secondCircle, m_secondList)) return 0;
-  if (!(m_secondCircle.pitch > 0.0)) m_secondCircle.pitch = m_secondList.front()->GetMeasure();
-  return 1;
+  return FindAngleStepOn(m_secondCircle, m_secondList);
 }
 
 double FRCircPatternAlgo::StepDeviation(const Circle& circle, double h) const {
@@ -337,17 +324,12 @@ int FRCircPatternAlgo::CheckParametersSecond() {
 }
 
 int FRCircPatternAlgo::SortByStep() {
-  SortWorking([](const FRPatternInstance* a, const FRPatternInstance* b) {
-    return LessNanLast(a->GetStep(), b->GetStep());
-  });
+  SortBySteps(m_working);
   return 1;
 }
 
 int FRCircPatternAlgo::SortByStepSecond() {
-  std::stable_sort(m_secondList.begin(), m_secondList.end(),
-                   [](const FRPatternInstance* a, const FRPatternInstance* b) {
-                     return LessNanLast(a->GetStep(), b->GetStep());
-                   });
+  SortBySteps(m_secondList);
   return 1;
 }
 
@@ -365,17 +347,10 @@ int FRCircPatternAlgo::BuildPatternOn(const Circle& circle, const List& list, bo
                                       FRCircPattern*& out) {
   if (!m_data || list.empty()) return 0;
   FRPatternInstanceTrait* seed = m_data->GetSeed();
-  double axis[3];
-  Copy3(circle.axis.get_coords(), axis);
+  const double* axis = circle.axis.get_coords();
 
   if (m_data->GetVariableSpacing()) {
-    std::vector<double> gaps;
-    double previous = 0.0;
-    for (const FRPatternInstance* c : list) {
-      gaps.push_back(c->GetMeasure() - previous);
-      previous = c->GetMeasure();
-    }
-    const std::vector<fr::pattern::detail::Run> runs = fr::pattern::detail::GroupRuns(gaps, 0.0001);
+    const std::vector<fr::pattern::detail::Run> runs = fr::pattern::detail::RunsOfMeasures(list);
     std::vector<FRPatternTraitList> lists(runs.size());
     std::vector<double> runGaps;
     lists[0].append(seed);

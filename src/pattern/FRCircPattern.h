@@ -125,7 +125,8 @@ class FRCircPatternAlgo : public FRPatternAlgo {
   FRCircPatternData* Data() const { return static_cast<FRCircPatternData*>(m_data); }
   // The steps shared by both circles; second selects the second circle's variants.
   void SortByAngleOn(Circle& circle, List& list, bool second);
-  int FindAngleStepOn(const Circle& circle, List& list);
+  // Without a given pitch, the first candidate left sets it.
+  int FindAngleStepOn(Circle& circle, List& list);
   int AssignStepsOn(const Circle& circle, List& list);
   int CheckParametersOn(const Circle& circle, List& list);
   int CheckParameterOn(const Circle& circle, const FRPatternInstance& candidate) const;
@@ -135,8 +136,6 @@ class FRCircPatternAlgo : public FRPatternAlgo {
 
   Circle m_circle;
   Circle m_secondCircle;
-  FRPosition m_fitPoints[2];
-  FRPosition m_secondFitPoints[2];
   int m_twoCircles = 0;
   int m_secondUsable = 1;
   List m_secondList;

@@ -62,8 +62,7 @@ int FRCircPatternAlgoOptimal::SearchGroups(AFRList<FRCircPattern*>& results) {
   fr::pattern::detail::ClaimPool pool(m_working);
   int level = m_pairs->GroupCount() > 0 ? static_cast<int>(m_pairs->Group(0).size()) : 0;
   if (!NotifyPatternCallback(&level)) return 0;
-  const bool axisGiven = !(m_axisDirection.x() == 0.0 && m_axisDirection.y() == 0.0 &&
-                           m_axisDirection.z() == 0.0);
+  const bool axisGiven = !fr::pattern::detail::IsZero(m_axisDirection);
   bool accepted = false;
   for (int g = 0; g < m_pairs->GroupCount(); ++g) {
     const fr::pattern::detail::PairTable::Span group = m_pairs->Group(g);
@@ -88,9 +87,7 @@ int FRCircPatternAlgoOptimal::SearchGroups(AFRList<FRCircPattern*>& results) {
       if (axisGiven) {
         const FRPosition centre =
             m_axisPoint.project_on_plane(FRPosition(first->GetPosition()), m_axisDirection);
-        double direction[3];
-        Copy3(m_axisDirection.get_coords(), direction);
-        data.SetAxis(centre.get_coords(), direction);
+        data.SetAxis(centre.get_coords(), m_axisDirection.get_coords());
       }
       data.SetInstances(pool.Traits());
       FRCircPattern* found = nullptr;

@@ -5,22 +5,6 @@
 
 FRInputPatternData::FRInputPatternData() : m_tolerance(FR_RESABS) {}
 
-FRInputPatternData::FRInputPatternData(const FRInputPatternData& other)
-    : m_seed(other.m_seed),
-      m_instances(other.m_instances),
-      m_tolerance(other.m_tolerance),
-      m_variableSpacing(other.m_variableSpacing) {}
-
-FRInputPatternData& FRInputPatternData::operator=(const FRInputPatternData& other) {
-  if (this != &other) {
-    m_seed = other.m_seed;
-    m_instances = other.m_instances;
-    m_tolerance = other.m_tolerance;
-    m_variableSpacing = other.m_variableSpacing;
-  }
-  return *this;
-}
-
 FRInputPatternData::~FRInputPatternData() = default;
 
 FRPatternInstanceTrait* FRInputPatternData::GetSeed() {

@@ -7,8 +7,8 @@
 class FRInputPatternData {
  public:
   FRInputPatternData();
-  FRInputPatternData(const FRInputPatternData& other);
-  FRInputPatternData& operator=(const FRInputPatternData& other);
+  FRInputPatternData(const FRInputPatternData& other) = default;
+  FRInputPatternData& operator=(const FRInputPatternData& other) = default;
   virtual ~FRInputPatternData();
 
   // When set, instances need not lie at whole multiples of one spacing (see each kind).

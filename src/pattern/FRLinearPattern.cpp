@@ -10,14 +10,11 @@
 
 namespace {
 
+using fr::pattern::detail::Copy3;
 using fr::pattern::detail::IsZero;
 
 using fr::pattern::detail::FitsPositions;
 using fr::pattern::detail::LessNanLast;
-
-void CopyDirection(const FRVector& from, double to[3]) {
-  for (int i = 0; i < 3; ++i) to[i] = from[i];
-}
 
 }  // namespace
 
@@ -26,13 +23,13 @@ FRLinearPatternData::~FRLinearPatternData() = default;
 int FRLinearPatternData::Accept(void*) { return 1; }
 
 void FRLinearPatternData::SetDirection(const double direction[3]) {
-  for (int i = 0; i < 3; ++i) m_direction[i] = direction ? direction[i] : 0.0;
+  Copy3(direction, m_direction);
 }
 
 FRLinearPattern::FRLinearPattern(const FRPatternTraitList& members, FRPatternInstanceTrait* seed,
                                  int count, double spacing, const double direction[3])
     : FRPattern(members, seed, count), m_spacing(spacing) {
-  CopyDirection(FRVector(direction), m_direction);
+  Copy3(direction, m_direction);
 }
 
 FRLinearPattern::FRLinearPattern(std::vector<FRPatternTraitList> runLists,
@@ -40,7 +37,7 @@ FRLinearPattern::FRLinearPattern(std::vector<FRPatternTraitList> runLists,
                                  int ownsRuns, int runCount, std::vector<double> runSpacings,
                                  int count)
     : FRPattern(seed, count, ownsRuns, runCount, std::move(runSpacings), std::move(runLists)) {
-  CopyDirection(FRVector(direction), m_direction);
+  Copy3(direction, m_direction);
 }
 
 FRLinearPattern::~FRLinearPattern() = default;
@@ -135,22 +132,13 @@ int FRLinearPatternAlgo::AssignSteps() {
     const FRVector v = c->GetOffset();
     const bool alongU = normalise(v) == m_direction;
     const bool alongW = !alongU && normalise(-v) == m_direction;
-    if (variable) {
-      if (alongU) {
-        c->SetStep(q);
-      } else if (m_bothSides && alongW) {
-        c->SetStep(-q);
-      } else {
-        return true;
-      }
-      return false;
-    }
     // A multiple beyond any row the search lays out is no position of this row.
-    if (!OnWholeMultiple(d) || !FitsPositions(n)) return true;
+    if (!variable && (!OnWholeMultiple(d) || !FitsPositions(n))) return true;
+    const double step = variable ? q : n;
     if (alongU) {
-      c->SetStep(n);
+      c->SetStep(step);
     } else if (m_bothSides && alongW) {
-      c->SetStep(-n);
+      c->SetStep(-step);
     } else {
       return true;
     }
@@ -171,16 +159,10 @@ int FRLinearPatternAlgo::AssignSteps() {
   return m_working.empty() ? 0 : 1;
 }
 
-int FRLinearPatternAlgo::CheckParameters() {
-  return RemoveWorkingIf([this](FRPatternInstance* c) { return !MatchesTranslated(*c); }) > 0
-             ? 1
-             : 0;
-}
+int FRLinearPatternAlgo::CheckParameters() { return KeepMatchingTranslated(); }
 
 int FRLinearPatternAlgo::SortByStep() {
-  SortWorking([](const FRPatternInstance* a, const FRPatternInstance* b) {
-    return LessNanLast(a->GetStep(), b->GetStep());
-  });
+  fr::pattern::detail::SortBySteps(m_working);
   return 1;
 }
 
@@ -233,23 +215,14 @@ int FRLinearPatternAlgo::BuildWholeMultiplePattern(FRPattern*& out) {
   if (members.num_entry() < 2) return 0;
   if (m_renumber) Renumber(members, seed);
 
-  double direction[3];
-  CopyDirection(m_direction, direction);
   out = new FRLinearPattern(members, seed, static_cast<int>(m_working.size()) + 1, m_spacing,
-                            direction);
+                            m_direction.get_coords());
   return 1;
 }
 
 int FRLinearPatternAlgo::BuildVariablePattern(FRPattern*& out) {
   FRPatternInstanceTrait* seed = m_data->GetSeed();
-  std::vector<double> gaps;
-  gaps.reserve(m_working.size());
-  double previous = 0.0;
-  for (const FRPatternInstance* c : m_working) {
-    gaps.push_back(c->GetMeasure() - previous);
-    previous = c->GetMeasure();
-  }
-  const std::vector<fr::pattern::detail::Run> runs = fr::pattern::detail::GroupRuns(gaps, 0.0001);
+  const std::vector<fr::pattern::detail::Run> runs = fr::pattern::detail::RunsOfMeasures(m_working);
 
   std::vector<FRPatternTraitList> lists(runs.size());
   std::vector<double> runGaps;
@@ -283,10 +256,9 @@ int FRLinearPatternAlgo::BuildVariablePattern(FRPattern*& out) {
   }
   if (m_renumber) Renumber(lists[0], seed);
 
-  double direction[3];
-  CopyDirection(m_direction, direction);
   const int runCount = static_cast<int>(runs.size());
-  out = new FRLinearPattern(std::move(lists), seed, direction, 1, runCount, std::move(runGaps),
+  out = new FRLinearPattern(std::move(lists), seed, m_direction.get_coords(), 1, runCount,
+                            std::move(runGaps),
                             static_cast<int>(m_working.size()) + 1);
   return 1;
 }

@@ -58,7 +58,7 @@ FRMirrorPatternAlgo::FRMirrorPatternAlgo(FRMirrorPatternData* data) {
   m_firstSide = data->GetFirstSide();
   m_secondSide = data->GetSecondSide();
   const double* normal = data->GetPlaneNormal();
-  if (normal[0] != 0.0 || normal[1] != 0.0 || normal[2] != 0.0) {
+  if (!fr::pattern::detail::IsZero(FRVector(normal))) {
     m_plane = std::make_unique<mil_plane>(FRPosition(data->GetPlanePoint()), FRUnitVector(normal));
   } else {
     DefaultPlane();
@@ -167,11 +167,8 @@ int FRMirrorPatternAlgo::BuildPattern(FRMirrorPattern*& out) {
   if (m_pairs.empty() || !m_plane) return 0;
   AFRList<FRMirrorFeature*> pairs;
   for (const auto& pair : m_pairs) pairs.append(pair.get());
-  double point[3];
-  double normal[3];
-  Copy3(m_plane->getRootPoint().get_coords(), point);
-  Copy3(m_plane->getNormal().get_coords(), normal);
-  out = new FRMirrorPattern(pairs, point, normal, static_cast<int>(m_pairs.size()));
+  out = new FRMirrorPattern(pairs, m_plane->getRootPoint().get_coords(),
+                            m_plane->getNormal().get_coords(), static_cast<int>(m_pairs.size()));
   for (auto& pair : m_pairs) (void)pair.release();
   m_pairs.clear();
   return 1;

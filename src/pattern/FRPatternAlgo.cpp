@@ -64,6 +64,12 @@ int FRPatternAlgo::MatchesTranslated(const FRPatternInstance& candidate) const {
   return MatchesSeed(candidate, GetTranslateTransf(-candidate.GetOffset()));
 }
 
+int FRPatternAlgo::KeepMatchingTranslated() {
+  return RemoveWorkingIf([this](FRPatternInstance* c) { return !MatchesTranslated(*c); }) > 0
+             ? 1
+             : 0;
+}
+
 int FRPatternAlgo::MatchesSeed(const FRPatternInstance& candidate, const FRTransf& transf) const {
   if (!m_seedParameter || !candidate.GetTrait()) return 0;
   double matrix[4][4];

@@ -78,6 +78,8 @@ class FRPatternAlgo {
   // Whether the candidate is the seed's feature once translated onto the seed; 0 without
   // a seed parameter.
   int MatchesTranslated(const FRPatternInstance& candidate) const;
+  // Drops the working candidates that do not match translated: 1 when any are left.
+  int KeepMatchingTranslated();
   // Whether the parameter of the candidate is the seed's under the transform.
   int MatchesSeed(const FRPatternInstance& candidate, const FRTransf& transf) const;
 

@@ -12,14 +12,9 @@
 namespace {
 
 using fr::pattern::detail::IsZero;
+using fr::pattern::detail::kTwoPi;
+using fr::pattern::detail::PositionOf;
 using fr::pattern::detail::Copy3;
-
-constexpr double kTwoPi = 6.28318530717958;
-
-FRPosition PositionOf(const FRPatternInstance* c) {
-  return FRPosition(c->GetTrait()->GetPosition());
-}
-
 }  // namespace
 
 FRPolarPatternData::~FRPolarPatternData() = default;
@@ -128,11 +123,7 @@ double FRPolarPatternAlgo::AngleOf(const FRPosition& p) const {
   return angle;
 }
 
-int FRPolarPatternAlgo::CheckParameters() {
-  return RemoveWorkingIf([this](FRPatternInstance* c) { return !MatchesTranslated(*c); }) > 0
-             ? 1
-             : 0;
-}
+int FRPolarPatternAlgo::CheckParameters() { return KeepMatchingTranslated(); }
 
 int FRPolarPatternAlgo::CheckPattern() { return 1; }
 
@@ -171,11 +162,8 @@ int FRPolarPatternAlgo::BuildPattern(FRPolarPattern*& out) {
   const bool equal = std::all_of(entries.begin(), entries.end(), [&](const FRPolarEntry& e) {
     return std::fabs(e.distance - seedDistance) <= FR_RESABS;
   });
-  double reference[3];
-  double centre[3];
-  Copy3(m_referenceDirection.get_coords(), reference);
-  Copy3(m_centre.get_coords(), centre);
-  out = new FRPolarPattern(members, seed, static_cast<int>(m_working.size()) + 1, reference, centre,
+  out = new FRPolarPattern(members, seed, static_cast<int>(m_working.size()) + 1,
+                           m_referenceDirection.get_coords(), m_centre.get_coords(),
                            std::move(entries), equal ? 1 : 0);
   return 1;
 }

@@ -244,11 +244,7 @@ int FRRectPatternAlgo::AssignCells() {
   return m_working.empty() ? 0 : 1;
 }
 
-int FRRectPatternAlgo::CheckParameters() {
-  return RemoveWorkingIf([this](FRPatternInstance* c) { return !MatchesTranslated(*c); }) > 0
-             ? 1
-             : 0;
-}
+int FRRectPatternAlgo::CheckParameters() { return KeepMatchingTranslated(); }
 
 int FRRectPatternAlgo::SortByCells() {
   SortWorking([this](const FRPatternInstance* a, const FRPatternInstance* b) {
@@ -298,10 +294,8 @@ int FRRectPatternAlgo::BuildPattern(FRPattern*& out) {
   }
   const int entries = static_cast<int>(grid.size());
   double spacings[2] = {m_spacing1, m_spacing2};
-  double direction1[3];
-  double direction2[3];
-  Copy3(m_direction1.get_coords(), direction1);
-  Copy3(m_direction2.get_coords(), direction2);
+  const double* direction1 = m_direction1.get_coords();
+  const double* direction2 = m_direction2.get_coords();
 
   if (!Data()->GetKeepGaps() && entries > static_cast<int>(m_working.size()) + 1) {
     // The largest filled square from the grid's first cell: an empty cell blocks every

@@ -39,6 +39,9 @@ TEST_F(Sketch, TheSketchOwnsItsEntities) {
   EXPECT_EQ(clone->GetParent(), nullptr);
   ASSERT_EQ(other.AddEntity(clone), 1);
   EXPECT_EQ(clone->GetParent(), &other);
+  // Assigning an entity's data leaves it in its own sketch.
+  static_cast<FRSketchLine&>(*clone) = *line;
+  EXPECT_EQ(clone->GetParent(), &other);
 
   // Copies hold new entities that survive the original.
   sketch.SetPlane(FRPosition(0, 0, 1), FRUnitVector(0, 0, 1));

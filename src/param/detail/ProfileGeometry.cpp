@@ -49,6 +49,11 @@ void AppendSamples(const FRProfileSegment& segment, int n, std::vector<FRPositio
   }
 }
 
+bool TangentAt(const MOD_CURVE& curve, const FRPosition& point, FRUnitVector& tangent) {
+  double t = 0.0;
+  return !curve.isNULL() && curve.GetParam(point, t) == 1 && curve.GetTangent(t, tangent) == 1;
+}
+
 void ChooseArc(double s, double e, double m, bool swap, double period, double& t1, double& t2) {
   const bool endBelowStart = e + FR_RESABS < s;
   const bool other = endBelowStart ? (e - FR_RESABS <= m && m <= s + FR_RESABS)

@@ -6,6 +6,7 @@
 
 #include "base/geometry/FRPosition.h"
 #include "features/FRProfileSegment.h"
+#include "modeler/topology/MDLCurve.h"
 
 #include <vector>
 
@@ -19,6 +20,10 @@ bool MidPointOf(const FRProfileSegment& segment, FRPosition& mid);
 // Appends the start and n - 1 points at equal parameter steps towards the end (the end
 // itself is the next segment's start); a line or an unreadable curve gives its start only.
 void AppendSamples(const FRProfileSegment& segment, int n, std::vector<FRPosition>& points);
+
+// The unit tangent of the curve at the curve point of the position; false for a null curve
+// or when the curve cannot be read there.
+bool TangentAt(const MOD_CURVE& curve, const FRPosition& point, FRUnitVector& tangent);
 
 // Of a closed curve, the arc from t1 to t2 (swapped first when swap is set) or the other one,
 // (t2, t1 + period): the other when the running surface parameter m of the curve point

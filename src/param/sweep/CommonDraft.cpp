@@ -13,4 +13,6 @@ bool CommonDraft::Offer(double draft) {
   return !(draft + FR_RESABS < m_value) && !(m_value < draft - FR_RESABS);
 }
 
+bool IsDraftFree(double draft) { return -FR_RESABS < draft && draft < FR_RESABS; }
+
 }  // namespace fr::param::sweep

@@ -2,15 +2,12 @@
 
 #include "param/sweep/GFCSweepRecognizer.h"
 
-#include "base/geometry/FRConstants.h"
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FRNotificationHub.h"
 #include "param/detail/FaceLists.h"
 #include "param/sweep/detail/CommonDraft.h"
 
 namespace {
-
-bool IsZero(double a) { return -FR_RESABS < a && a < FR_RESABS; }
 
 // The regions a driver made, deleted when it leaves.
 struct Regions {
@@ -137,7 +134,7 @@ int GFCSweepRecognizer::RecognizeFromFaces(const AFRList<int>& faces, GFCSweepFe
     if (!groove || !agrees) return 0;
     if (!edge.isNULL()) path.add(edge.data());
   }
-  if (!IsZero(m_commonDraft) && m_controls.acceptDrafted == 0) return 0;
+  if (!fr::param::sweep::IsDraftFree(m_commonDraft) && m_controls.acceptDrafted == 0) return 0;
 
   int result = 0;
   if (n == 1 && path.num_entry() == 1) {

@@ -9,13 +9,13 @@
 #include "modeler/topology/MDLFace.h"
 #include "param/FRSweepParameterizer.h"
 #include "param/detail/FaceLists.h"
-#include "param/sweep/detail/MadeEntities.h"
+#include "param/detail/MadeEntities.h"
 
 #include <vector>
 
 using fr::param::detail::IsPlanar;
 using fr::param::detail::PlanarNormal;
-using fr::param::sweep::MadeEntities;
+using fr::param::detail::MadeEntities;
 
 namespace {
 

@@ -2,19 +2,20 @@
 
 #include "param/sweep/GFCSweepRecognizer.h"
 
-#include "base/geometry/FRConstants.h"
 #include "geomutil/FRCoedgeUtil.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
 #include "param/FRSweepParameterizer.h"
 #include "param/detail/FaceLists.h"
-#include "param/sweep/detail/MadeEntities.h"
+#include "param/detail/MadeEntities.h"
+#include "param/detail/ProfileGeometry.h"
+#include "param/sweep/detail/CommonDraft.h"
 
 using fr::param::detail::AdjacentFaces;
 using fr::param::detail::IsPlanar;
 using fr::param::detail::PlanarNormal;
-using fr::param::sweep::MadeEntities;
+using fr::param::detail::MadeEntities;
 
 namespace {
 
@@ -51,14 +52,10 @@ FRUnitVector CapNormal(const MOD_EDGE& pathEdge, const FRPosition& at) {
     const MOD_FACE capFace = first.data() == face.data() ? second : first;
     if (!capFace.isNULL() && IsPlanar(capFace)) return PlanarNormal(capFace);
   }
-  const MOD_CURVE curve = pathEdge.geometry();
-  double t = 0.0;
   FRUnitVector tangent;
-  if (curve.GetParam(at, t) == 1) (void)curve.GetTangent(t, tangent);
+  (void)fr::param::detail::TangentAt(pathEdge.geometry(), at, tangent);
   return tangent;
 }
-
-bool IsZero(double a) { return -FR_RESABS < a && a < FR_RESABS; }
 
 }  // namespace
 
@@ -88,7 +85,7 @@ int GFCSweepRecognizer::BuildFromPathEdges(const AFRList<int>& path,
   const FRRegion* fl = regions[n - 1];
 
   FRUnitVector ns, ne;
-  if (!IsZero(m_commonDraft)) {
+  if (!fr::param::sweep::IsDraftFree(m_commonDraft)) {
     (void)IsGroove(f0->GetFaces(), nullptr, &ns, nullptr);
     if (f0 == fl) {
       ne = ns;

@@ -3,22 +3,32 @@
 #include "pattern/FRPatternMessages.h"
 #include "base/messages/FRNotificationHub.h"
 
+#include <algorithm>
+
 namespace fr::pattern::detail {
 
-std::vector<Run> GroupRuns(const std::vector<double>& gaps, double tol) {
+std::vector<Run> RunsOfMeasures(const std::vector<FRPatternInstance*>& list) {
+  // Lengths (metres) or angles (radians) this close are one spacing.
+  constexpr double kSameGap = 0.0001;
   std::vector<Run> runs;
-  if (gaps.empty()) return runs;
-  Run open{1, gaps.front()};
-  for (std::size_t i = 1; i < gaps.size(); ++i) {
-    if (std::fabs(gaps[i] - open.gap) < tol) {
-      ++open.length;
+  double previous = 0.0;
+  for (const FRPatternInstance* c : list) {
+    const double gap = c->GetMeasure() - previous;
+    previous = c->GetMeasure();
+    if (!runs.empty() && std::fabs(gap - runs.back().gap) < kSameGap) {
+      ++runs.back().length;
     } else {
-      runs.push_back(open);
-      open = Run{1, gaps[i]};
+      runs.push_back(Run{1, gap});
     }
   }
-  runs.push_back(open);
   return runs;
+}
+
+void SortBySteps(std::vector<FRPatternInstance*>& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const FRPatternInstance* a, const FRPatternInstance* b) {
+                     return LessNanLast(a->GetStep(), b->GetStep());
+                   });
 }
 
 int NotifyPatternCallback(void* data) {

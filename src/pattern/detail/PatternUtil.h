@@ -2,6 +2,7 @@
 
 // Small rules shared by the pattern searches.
 
+#include "pattern/FRPatternInstance.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
@@ -14,6 +15,14 @@ namespace fr::pattern::detail {
 // fewer positions on any real part; the bound keeps a stray candidate at an absurd
 // multiple of a tiny spacing from making the search allocate without end.
 constexpr int kMaxPatternPositions = 1 << 20;
+
+// 2 pi cut after 14 decimals, as the angular searches have always taken it: steps and
+// closing gaps round against this value.
+constexpr double kTwoPi = 6.28318530717958;
+
+inline FRPosition PositionOf(const FRPatternInstance* c) {
+  return FRPosition(c->GetTrait()->GetPosition());
+}
 
 // Ascending order that is a strict weak ordering even with NaN, which sorts last.
 inline bool LessNanLast(double a, double b) {
@@ -54,16 +63,17 @@ struct Run {
   double gap;
 };
 
-// Groups consecutive gaps into runs: a gap that agrees with the open run's gap strictly
-// within tol lengthens the run, any other closes it and opens the next. Empty for no gaps.
-std::vector<Run> GroupRuns(const std::vector<double>& gaps, double tol);
+// The runs of a variable-spacing search: the gaps between consecutive measures of the list
+// (the first from 0) grouped in order; a gap that agrees with the open run's gap strictly
+// within 0.0001 lengthens the run, any other closes it and opens the next. Empty for an
+// empty list.
+std::vector<Run> RunsOfMeasures(const std::vector<FRPatternInstance*>& list);
+
+// Stable sort by step, NaN last.
+void SortBySteps(std::vector<FRPatternInstance*>& list);
 
 // Sends PATTERN_CALLBACK with the data; the host's answer (0 asks to stop).
 int NotifyPatternCallback(void* data);
-
-}  // namespace fr::pattern::detail
-
-namespace fr::pattern::detail {
 
 // A claim mark that reads -1 once truncated to a whole number: the candidate belongs to an
 // accepted pattern.

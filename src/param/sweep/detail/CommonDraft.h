@@ -16,4 +16,7 @@ class CommonDraft {
   double m_value = 0.0;
 };
 
+// Whether a draft is none: within FR_RESABS of 0 (radians).
+bool IsDraftFree(double draft);
+
 }  // namespace fr::param::sweep

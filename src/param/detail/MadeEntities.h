@@ -1,19 +1,21 @@
 #pragma once
 
-// The kernel bodies and curves a sweep builder makes for the feature it hands out: deleted
-// when the builder leaves without committing them (a failure or an exception), so that no
-// stray profile or path curve stays in the session.
+// Kernel bodies, curves and surfaces made along the way: deleted when their maker leaves
+// without committing them (a failure, an exception, or scratch entities never meant to
+// last), so that none stays in the session.
 
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLSurface.h"
 
 #include <vector>
 
-namespace fr::param::sweep {
+namespace fr::param::detail {
 
 struct MadeEntities {
   std::vector<MOD_BODY> bodies;
   std::vector<MOD_CURVE> curves;
+  std::vector<MOD_SURFACE> surfaces;
 
   MadeEntities() = default;
   MadeEntities(const MadeEntities&) = delete;
@@ -26,6 +28,9 @@ struct MadeEntities {
     for (MOD_CURVE& curve : curves) {
       if (!curve.isNULL()) (void)curve.delete_curve();
     }
+    for (MOD_SURFACE& surface : surfaces) {
+      if (!surface.isNULL()) (void)surface.delete_surf();
+    }
   }
   void Commit() { m_committed = true; }
 
@@ -33,4 +38,4 @@ struct MadeEntities {
   bool m_committed = false;
 };
 
-}  // namespace fr::param::sweep
+}  // namespace fr::param::detail
