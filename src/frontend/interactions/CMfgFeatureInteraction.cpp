@@ -8,6 +8,7 @@
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgPatternFeature.h"
 #include "features/MfgModelerServices.h"
+#include "frontend/detail/FeatureLists.h"
 #include "mappers/CMfgCallBack.h"
 #include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+using fr::frontend::detail::AsFeature;
+using fr::frontend::detail::Features;
 
 LiveAttribs<CMfgInteractionAttribute>& InteractionAttributes() {
   return LiveAttribs<CMfgInteractionAttribute>::instance();
@@ -38,15 +42,6 @@ bool IsPattern(const CMfgFeature* f) {
   const int t = f->GetType();
   return t == MFG_LINEAR_PATTERN_FEATURE || t == MFG_RECTANGULAR_PATTERN_FEATURE ||
          t == MFG_CIRCULAR_PATTERN_FEATURE;
-}
-
-CMfgFeature* AsFeature(CMfgObject* o) { return dynamic_cast<CMfgFeature*>(o); }
-
-std::vector<CMfgFeature*> Features(const CMfgList<CMfgObject*>& list) {
-  std::vector<CMfgFeature*> out;
-  auto pos = list.GetHeadPosition();
-  while (pos) out.push_back(AsFeature(list.GetNext(pos)));
-  return out;
 }
 
 std::vector<CMfgHoleFeature*> Segments(CMfgFeature* chain) {
@@ -404,12 +399,8 @@ void CMfgFeatureInteraction::RemoveFeatureLinks(CMfgFeature* f) {
     // An island leaves the island list of any milling host, cavity volumes included, so
     // that no host keeps a feature that is about to be deleted.
     auto* host = dynamic_cast<CMfgMillingFeature*>(g);
-    if (boss && host) {
-      host->RemoveIslandFeature(f);
-      g->RemoveChildFeature(f);
-    } else {
-      g->RemoveChildFeature(f);
-    }
+    if (boss && host) host->RemoveIslandFeature(f);
+    g->RemoveChildFeature(f);
     f->RemoveParentFeature(g);
   }
   for (CMfgFeature* c : Features(children)) {
