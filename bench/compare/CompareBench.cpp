@@ -44,7 +44,7 @@ void BM_ReadStep(benchmark::State& state) {
   }
 }
 
-// Two bodies of the part: a second reading of it, or one changed by a drilled hole.
+// Two bodies of the part: a second reading of it, or one with a window cut through it.
 bool twoBodies(bool changed, int& body1, int& body2) {
   PK_SESSION_reset();
   const std::vector<int> first = read(kPart), second = read(kPart);

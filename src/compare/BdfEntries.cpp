@@ -24,9 +24,6 @@ class TagArray {
   }
   TagArray(const TagArray&) = delete;
   TagArray& operator=(const TagArray&) = delete;
-  TagArray(TagArray&& other) noexcept : m_tags(other.m_tags), m_count(other.m_count) {
-    other.m_tags = nullptr;
-  }
   ~TagArray() { ::operator delete(m_tags); }
 
   void HandOut(int* count, int** out) {
@@ -144,10 +141,7 @@ bool compareTagged(const MODENT_LIST& faces1, const MODENT_LIST& faces2, const i
   const std::vector<int> array1 = arrayOf(faces1), array2 = arrayOf(faces2);
   BdfFaceMatcher engine(array1.data(), faces1.num_ents(), array2.data(), faces2.num_ents());
   try {
-    engine.Compare();
-    engine.RegisterPairs();
-    engine.ResolveMultipleMatches();
-    if (BdfGetControls()->promoteSurrounded) engine.PromoteSurroundedPairs();
+    engine.Match();
     if (engine.WasStopped()) {
       engine.ReleasePairs();
       return false;
@@ -171,8 +165,8 @@ void sameBody(int body, bool withEdges, Findings& out) {
   for (int i = 0; i < edges.num_ents(); ++i) out.identicalEdges.Add(edges.get(i), edges.get(i));
 }
 
-// The ten face outputs of a tag-array entry.
-struct FaceOutputs {
+// The ten outputs of a tag-array entry's faces, or of its edges.
+struct TagOutputs {
   int *nIdentical, **identical1, **identical2, *nModified, **modified1, **modified2;
   int *nOnly1, **only1, *nOnly2, **only2;
 
@@ -186,15 +180,10 @@ struct FaceOutputs {
   }
 };
 
-struct EdgeOutputs {
-  int *nIdentical, **identical1, **identical2, *nModified, **modified1, **modified2;
-  int *nOnly1, **only1, *nOnly2, **only2;
-};
-
 // Allocates every array, then hands them all out: nothing is handed out when an
 // allocation fails.
 void handOut(const Pairs& identical, const Pairs& modified, const MODENT_LIST& only1,
-             const MODENT_LIST& only2, const FaceOutputs& to) {
+             const MODENT_LIST& only2, const TagOutputs& to) {
   TagArray id1(identical.first), id2(identical.second), mod1(modified.first), mod2(modified.second),
       o1(only1), o2(only2);
   int unused = 0;
@@ -206,18 +195,12 @@ void handOut(const Pairs& identical, const Pairs& modified, const MODENT_LIST& o
   o2.HandOut(to.nOnly2, to.only2);
 }
 
-int bodyDiff(int body1, int body2, const FaceOutputs& faceOut, const EdgeOutputs* edgeOut) {
+int bodyDiff(int body1, int body2, const TagOutputs& faceOut, const TagOutputs* edgeOut) {
   if (!faceOut.Valid()) return 0;
   faceOut.Clear();
-  const FaceOutputs edgeAsFaces =
-      edgeOut ? FaceOutputs{edgeOut->nIdentical, edgeOut->identical1, edgeOut->identical2,
-                            edgeOut->nModified,  edgeOut->modified1,  edgeOut->modified2,
-                            edgeOut->nOnly1,     edgeOut->only1,      edgeOut->nOnly2,
-                            edgeOut->only2}
-              : FaceOutputs{};
   if (edgeOut) {
-    if (!edgeAsFaces.Valid()) return 0;
-    edgeAsFaces.Clear();
+    if (!edgeOut->Valid()) return 0;
+    edgeOut->Clear();
   }
   try {
     if (body1 == 0 || body2 == 0) return 0;
@@ -241,7 +224,7 @@ int bodyDiff(int body1, int body2, const FaceOutputs& faceOut, const EdgeOutputs
     // Edge arrays first: the face arrays are handed out last, when nothing can fail.
     if (edges) {
       handOut(found.identicalEdges, found.modifiedEdges, found.edgesOnly1, found.edgesOnly2,
-              edgeAsFaces);
+              *edgeOut);
     }
     try {
       handOut(found.identical, found.modified, found.only1, found.only2, faceOut);
@@ -251,7 +234,7 @@ int bodyDiff(int body1, int body2, const FaceOutputs& faceOut, const EdgeOutputs
                           edgeOut->modified2, edgeOut->only1, edgeOut->only2}) {
           BdfReleaseTags(*out);
         }
-        edgeAsFaces.Clear();
+        edgeOut->Clear();
       }
       throw;
     }
@@ -297,8 +280,8 @@ void BdfReleaseTags(int* tags) { ::operator delete(tags); }
 int BdfBodyDiff(int body1, int body2, int* nIdentical, int** identical1, int** identical2,
                 int* nModified, int** modified1, int** modified2, int* nOnly1, int** only1,
                 int* nOnly2, int** only2) {
-  const FaceOutputs out{nIdentical, identical1, identical2, nModified, modified1,
-                        modified2,  nOnly1,     only1,      nOnly2,    only2};
+  const TagOutputs out{nIdentical, identical1, identical2, nModified, modified1,
+                       modified2,  nOnly1,     only1,      nOnly2,    only2};
   return bodyDiff(body1, body2, out, nullptr);
 }
 
@@ -308,11 +291,11 @@ int BdfBodyDiffWithEdges(int body1, int body2, int* nIdentical, int** identical1
                          int** identicalEdges2, int* nModifiedEdges, int** modifiedEdges1,
                          int** modifiedEdges2, int* nEdgesOnly1, int** edgesOnly1, int* nEdgesOnly2,
                          int** edgesOnly2) {
-  const FaceOutputs out{nIdentical, identical1, identical2, nModified, modified1,
-                        modified2,  nOnly1,     only1,      nOnly2,    only2};
-  const EdgeOutputs edges{nIdenticalEdges, identicalEdges1, identicalEdges2, nModifiedEdges,
-                          modifiedEdges1,  modifiedEdges2,  nEdgesOnly1,     edgesOnly1,
-                          nEdgesOnly2,     edgesOnly2};
+  const TagOutputs out{nIdentical, identical1, identical2, nModified, modified1,
+                       modified2,  nOnly1,     only1,      nOnly2,    only2};
+  const TagOutputs edges{nIdenticalEdges, identicalEdges1, identicalEdges2, nModifiedEdges,
+                         modifiedEdges1,  modifiedEdges2,  nEdgesOnly1,     edgesOnly1,
+                         nEdgesOnly2,     edgesOnly2};
   return bodyDiff(body1, body2, out, &edges);
 }
 
@@ -320,8 +303,8 @@ int BdfFaceSetDiff(int faceCount1, const int* faces1, int faceCount2, const int*
                    int* nIdentical, int** identical1, int** identical2, int* nModified,
                    int** modified1, int** modified2, int* nOnly1, int** only1, int* nOnly2,
                    int** only2) {
-  const FaceOutputs out{nIdentical, identical1, identical2, nModified, modified1,
-                        modified2,  nOnly1,     only1,      nOnly2,    only2};
+  const TagOutputs out{nIdentical, identical1, identical2, nModified, modified1,
+                       modified2,  nOnly1,     only1,      nOnly2,    only2};
   if (!out.Valid()) return 0;
   out.Clear();
   try {

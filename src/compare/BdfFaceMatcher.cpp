@@ -4,7 +4,6 @@
 #include "compare/BDiffSurfParams.h"
 #include "compare/BdfAttributes.h"
 #include "compare/BdfControls.h"
-#include "compare/BdfEdgeMatch.h"
 #include "compare/BdfFacePair.h"
 #include "compare/BdfMessages.h"
 #include "compare/FaceDiff.h"
@@ -50,13 +49,6 @@ bool sameCarrier(const MOD_EDGE& e, int endE, const MOD_EDGE& f, int endF) {
   if (kind == mil_curve_circle) return FaceDiff::SameCircle(e, f) != 0;
   if (kind == mil_curve_ellipse) return FaceDiff::SameEllipse(e, f) != 0;
   return parallel(tangentAt(e, endE), tangentAt(f, endF)) != 0;
-}
-
-void newMatch(const MOD_EDGE& e1, const MOD_EDGE& e2, int kind) {
-  // Owned through the edges' attributes until ClearEdgeMatches.
-  auto* match = new BdfEdgeMatch(e1, e2);
-  match->Register();
-  match->SetKind(kind);
 }
 
 }  // namespace
@@ -218,20 +210,20 @@ int BdfFaceMatcher::PairEdges() {
           for (const auto& ends : order) {
             if (!detail::Coincide(ends1[ends[0]], ends2[ends[1]], t)) continue;
             if (sameCarrier(e, ends[0], f, ends[1])) {
-              newMatch(e, f, 1);
+              FaceDiff::RecordMatch(e, f, 1);
               matched = true;
             }
             break;
           }
         }
       }
-      if (!matched) newMatch(e, MOD_EDGE(), 2);
+      if (!matched) FaceDiff::RecordMatch(e, MOD_EDGE(), 2);
     }
   }
   for (const MODENT_LIST& list2 : edges2) {
     for (int j = 0; j < list2.num_ents(); ++j) {
       const MOD_EDGE f(list2.get(j));
-      if (!EDGEDIFF_ATTRIBUTE::Find(f)) newMatch(MOD_EDGE(), f, 2);
+      if (!EDGEDIFF_ATTRIBUTE::Find(f)) FaceDiff::RecordMatch(MOD_EDGE(), f, 2);
     }
   }
   return 1;

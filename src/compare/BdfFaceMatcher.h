@@ -36,6 +36,10 @@ class BdfFaceMatcher {
 
   // The stages from the box clash to dropping the unresolved pairs.
   int Compare();
+  // Compare, then the pairs registered on their faces, faces with several partners resolved
+  // and, with promoteSurrounded, surrounded pairs promoted: everything before the results
+  // are read. Returns 1; WasStopped tells whether the host stopped it.
+  int Match();
   // The full run into a result record (left untouched when the run was stopped): 1.
   int Run(BdfDiffResult* result);
   int WasStopped() const { return m_stopped ? 1 : 0; }

@@ -142,11 +142,16 @@ int BdfFaceMatcher::ResolveSplitFaces(const MODENT_LIST& firstFaces,
   return 1;
 }
 
-int BdfFaceMatcher::Run(BdfDiffResult* result) {
+int BdfFaceMatcher::Match() {
   Compare();
   RegisterPairs();
   ResolveMultipleMatches();
   if (BdfGetControls()->promoteSurrounded) PromoteSurroundedPairs();
+  return 1;
+}
+
+int BdfFaceMatcher::Run(BdfDiffResult* result) {
+  Match();
   if (!m_stopped) {
     CollectFacePairs(result);
     CollectEdgePairs(result);

@@ -6,8 +6,6 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
-#include <memory>
-
 namespace {
 
 // The first face of the first identical pair, else of the first modified pair, else the
@@ -24,9 +22,9 @@ int referenceFace(const BdfDiffResult& result) {
 FROutcome topoDiff(int entity, BdfDiffResult* result, const BdfTopoDiffControl* control) {
   if (!result || !control) return FROutcome(BdfGeneralErrorCode());
   try {
-    auto engine = std::make_unique<BdfTopoDiff>(*control);
+    BdfTopoDiff engine(*control);
     const fr::compare::RunScope scope(entity, "TopoDiff");
-    (void)engine->Run(result);
+    (void)engine.Run(result);
     return FROutcome(0);
   } catch (...) {
     return FROutcome(BdfExceptionCode());

@@ -214,11 +214,8 @@ int BdfTopoDiff::ClassifyChanges(BdfDiffResult* result) {
       pair->AddChange(new BdfFacepairGeometryChange());
       continue;
     }
-    const auto simplifiedOf = [](const MOD_FACE& face) {
-      return face.geometry().type() == mil_surf_other ? 1 : 0;
-    };
-    const Record r1(fr::compare::MakeSurfParams(face1, kind, simplifiedOf(face1)));
-    const Record r2(fr::compare::MakeSurfParams(face2, kind, simplifiedOf(face2)));
+    // Both faces are of the kind: each record is read as the face's own.
+    const Record r1 = recordOf(face1), r2 = recordOf(face2);
     if (!SameRadius(kind, r1.get(), r2.get())) pair->AddChange(new BdfFacepairRadiusChange());
     if (!SameOrientation(kind, r1.get(), r2.get())) {
       pair->AddChange(new BdfFacepairRotationalChange());

@@ -2,6 +2,7 @@
 
 #include "features/CMfgFeature.h"
 #include "features/CMfgMillingFeature.h"
+#include "frontend/detail/FeatureLists.h"
 #include "frontend/interactions/CMfgFeatureInteraction.h"
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgHoleMapper.h"
@@ -14,14 +15,8 @@
 
 namespace {
 
-CMfgFeature* AsFeature(CMfgObject* o) { return dynamic_cast<CMfgFeature*>(o); }
-
-std::vector<CMfgFeature*> Features(const CMfgList<CMfgObject*>& list) {
-  std::vector<CMfgFeature*> out;
-  auto pos = list.GetHeadPosition();
-  while (pos) out.push_back(AsFeature(list.GetNext(pos)));
-  return out;
-}
+using fr::frontend::detail::AsFeature;
+using fr::frontend::detail::Features;
 
 void DeleteAll(CMfgList<CMfgObject*>& list) {
   while (!list.IsEmpty()) delete list.RemoveHead();

@@ -1,6 +1,5 @@
 #include "mappers/CMfgHoleMapper.h"
 
-#include "base/geometry/FRVector.h"
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FRNotificationHub.h"
 #include "base/messages/FROutcome.h"
@@ -8,13 +7,11 @@
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
 #include "features/FRHoleFeature.h"
-#include "holes/FRHoleLayer.h"
 #include "holes/FRHoleLibrary.h"
 #include "holes/FRHoleMessages.h"
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgMapperContext.h"
 #include "mappers/CMfgProcess.h"
-#include "mappers/CompoundHoleTemplates.h"
 #include "mappers/detail/HoleMapperRun.h"
 #include "modeler/operations/MilRollback.h"
 #include "modeler/topology/MDLBody.h"
@@ -27,13 +24,6 @@ int& SessionUsers() {
   static int users = 0;
   return users;
 }
-
-bool IsRecognitionFailure(const FROutcome& outcome) {
-  return outcome.GetErrorCode() != 0 &&
-         outcome.GetErrorCode() == FRHoleError.MessageCode(FRHoleErrorRows::FRHOLE_ERROR_exception);
-}
-
-void DeleteHoles(AFRList<FRHoleFeature*>& holes) { (void)FRHoleDeleteFeatures(holes); }
 
 }  // namespace
 
@@ -105,7 +95,6 @@ int CMfgHoleMapper::Pipeline(AFRList<int>* localFaces, int& body,
   }
   (void)LinkChainFeatures(run.chainCopy, run.chainFeatures);
 
-  int result = 1;
   if (send(8, -1.0) == 1 && m_bSuppressLayers == 1) {
     MilRollback mark;
     const int marked = mark.SetMark(MOD_BODY(body));
@@ -125,7 +114,7 @@ int CMfgHoleMapper::Pipeline(AFRList<int>* localFaces, int& body,
   (void)send(10, 100.0);
   run.MapOwnedFaces(faceMap);
   run.Cleanup();
-  return result;
+  return 1;
 }
 
 int CMfgHoleMapper::CreateHoleChainFeatures(Run& run) {

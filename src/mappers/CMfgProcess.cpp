@@ -5,23 +5,16 @@
 #include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgMillingFeature.h"
 #include "mappers/CompoundHoleTemplates.h"
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/topology/MDLFace.h"
 
-#include <cstring>
 #include <memory>
-#include <set>
 
 namespace {
 
-struct FaceAttributeState {
-  MOD_ATTRIB_DEF* definition = nullptr;
-  std::set<CMfgFaceAttribute*> live;
-};
-
-FaceAttributeState& FaceState() {
-  static FaceAttributeState* state = new FaceAttributeState();
-  return *state;
+LiveAttribs<CMfgFaceAttribute>& FaceAttributes() {
+  return LiveAttribs<CMfgFaceAttribute>::instance();
 }
 
 struct TemplateSets {
@@ -171,50 +164,41 @@ CMfgProcess::GetLoadedCompHoleTemplates() {
 }
 
 void CMfgFaceAttribute::DefineAttribute(const MOD_ENT& entity) {
-  FaceAttributeState& state = FaceState();
-  if (!state.definition) {
-    state.definition = MOD_ATTRIB_DEF::define_attrib_type("FABSCAPE_ATTRIBUTE", entity);
-  }
+  FaceAttributes().define("FABSCAPE_ATTRIBUTE", entity);
 }
 
 void CMfgFaceAttribute::RemoveDefinition() {
-  FaceAttributeState& state = FaceState();
   // An attribute object outliving its definition could no longer be found or freed.
-  while (!state.live.empty()) Remove(MOD_FACE((*state.live.begin())->m_face));
-  if (state.definition) MOD_ATTRIB_DEF::remove_attrib_type(state.definition);
+  FaceAttributes().deleteObjects([](CMfgFaceAttribute* attribute) {
+    const MOD_FACE face(attribute->m_face);
+    if (Find(face) == attribute) {
+      (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *FaceAttributes().definition());
+    }
+  });
+  FaceAttributes().removeDefinition();
 }
 
-int CMfgFaceAttribute::IsDefined() { return FaceState().definition ? 1 : 0; }
+int CMfgFaceAttribute::IsDefined() { return FaceAttributes().definition() ? 1 : 0; }
 
 CMfgFaceAttribute* CMfgFaceAttribute::Find(const MOD_FACE& face) {
-  FaceAttributeState& state = FaceState();
-  if (!state.definition) return nullptr;
-  return dynamic_cast<CMfgFaceAttribute*>(MOD_ATTRIB::find_attrib(face.entity(), *state.definition));
+  return FaceAttributes().on(face.data());
 }
 
 CMfgFaceAttribute* CMfgFaceAttribute::FindOrCreate(const MOD_FACE& face) {
   if (CMfgFaceAttribute* found = Find(face)) return found;
-  if (!FaceState().definition) return nullptr;
-  auto* made = new CMfgFaceAttribute(face);
-  if (Find(face) == made) return made;
-  delete made;
-  return nullptr;
+  return FaceAttributes().attach(face);
 }
 
 void CMfgFaceAttribute::Remove(const MOD_FACE& face) {
-  FaceAttributeState& state = FaceState();
   CMfgFaceAttribute* found = Find(face);
-  if (!found) {
+  if (found) {
+    (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *FaceAttributes().definition());
+  } else {
     // A stale entry (its face gone) is still freed.
-    for (CMfgFaceAttribute* a : state.live) {
-      if (a->m_face == face.data()) {
-        delete a;
-        break;
-      }
-    }
-    return;
+    FaceAttributes().forEach([&found, &face](CMfgFaceAttribute* attribute) {
+      if (!found && attribute->m_face == face.data()) found = attribute;
+    });
   }
-  (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *state.definition);
   delete found;
 }
 
@@ -226,9 +210,9 @@ void CMfgFaceAttribute::GetFeatures(CMfgList<CMfgObject*>& out) const {
   for (int i = 0; i < m_features.num_entry(); ++i) out.AddTail(m_features[i]);
 }
 
-CMfgFaceAttribute::CMfgFaceAttribute(const MOD_FACE& face)
-    : MOD_ATTRIB(face.entity(), *FaceState().definition), m_face(face.data()) {
-  FaceState().live.insert(this);
+CMfgFaceAttribute::CMfgFaceAttribute(const MOD_FACE& face, const MOD_ATTRIB_DEF& definition)
+    : MOD_ATTRIB(face.entity(), definition), m_face(face.data()) {
+  FaceAttributes().add(this);
 }
 
-CMfgFaceAttribute::~CMfgFaceAttribute() { FaceState().live.erase(this); }
+CMfgFaceAttribute::~CMfgFaceAttribute() { FaceAttributes().remove(this); }

@@ -20,6 +20,8 @@ class CMfgObject;
 class MOD_ATTRIB_DEF;
 class MOD_ENT;
 class MOD_FACE;
+template <class T>
+class LiveAttribs;
 
 namespace fr::mappers {
 struct CompoundHoleTemplate;
@@ -92,7 +94,8 @@ class CMfgFaceAttribute : public MOD_ATTRIB {
   void GetFeatures(CMfgList<CMfgObject*>& out) const;
 
  private:
-  explicit CMfgFaceAttribute(const MOD_FACE& face);
+  friend class LiveAttribs<CMfgFaceAttribute>;
+  CMfgFaceAttribute(const MOD_FACE& face, const MOD_ATTRIB_DEF& definition);
   ~CMfgFaceAttribute() override;
 
   int m_face;

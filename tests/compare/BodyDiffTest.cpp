@@ -138,7 +138,7 @@ TEST_F(BodyDiff, FaceSplitInTwoIsModifiedAgainstEachPiece) {
   // The two end faces are whole in both; top, bottom and the two long sides are in pieces.
   EXPECT_EQ(a.identical.size(), 2u);
   EXPECT_EQ(a.modified.size(), 8u);
-  const int top = faceNear(block, 0.05, 0.025, 0.02);
+  const int top = fixtures::faceAt(block, 0.05, 0.025, 0.02);
   int topPairs = 0;
   for (const auto& [f1, f2] : a.modified) topPairs += f1 == top;
   EXPECT_EQ(topPairs, 2);
@@ -173,11 +173,11 @@ TEST_F(BodyDiff, FaceSetsCompareOnlyTheirFaces) {
   const FaceNames names1 = nameFaces(part, points), names2 = nameFaces(copy, points);
   // The top and the counterbore of one part against the top and the hole of the other.
   const int set1[] = {
-      faceNear(part, 0.02, 0.02, SamplePart::dz),
-      faceNear(part, SamplePart::holeX + SamplePart::cbR, SamplePart::holeY, 0.026)};
+      fixtures::faceAt(part, 0.02, 0.02, SamplePart::dz),
+      fixtures::faceAt(part, SamplePart::holeX + SamplePart::cbR, SamplePart::holeY, 0.026)};
   const int set2[] = {
-      faceNear(copy, 0.02, 0.02, SamplePart::dz),
-      faceNear(copy, SamplePart::holeX + SamplePart::holeR, SamplePart::holeY, 0.01)};
+      fixtures::faceAt(copy, 0.02, 0.02, SamplePart::dz),
+      fixtures::faceAt(copy, SamplePart::holeX + SamplePart::holeR, SamplePart::holeY, 0.01)};
   int nI, nM, n1, n2, *i1, *i2, *m1, *m2, *o1, *o2;
   const int ok = BdfFaceSetDiff(2, set1, 2, set2, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2);
   const TagAnswer a = takeArrays(ok, nI, i1, i2, nM, m1, m2, n1, o1, n2, o2);
@@ -362,7 +362,7 @@ TEST_F(BodyDiff, BadInputFailsWithNothingHandedOut) {
               BdfGeneralErrorCode());
   }
   int nI, nM, n1, n2, *i1, *i2, *m1, *m2, *o1, *o2;
-  const int face = faceNear(part, 0.02, 0.02, 0.0);
+  const int face = fixtures::faceAt(part, 0.02, 0.02, 0.0);
   EXPECT_EQ(BdfFaceSetDiff(0, &face, 1, &face, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2),
             0);
   EXPECT_EQ(BdfFaceSetDiff(1, &edge, 1, &face, &nI, &i1, &i2, &nM, &m1, &m2, &n1, &o1, &n2, &o2),

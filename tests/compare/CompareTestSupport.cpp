@@ -55,14 +55,10 @@ std::vector<NamedPoint> samplePartPoints(double holeR, double dx, double dy, dou
   return points;
 }
 
-int faceNear(PK_BODY_t body, double x, double y, double z) {
-  return fixtures::faceAt(body, x, y, z);
-}
-
 FaceNames nameFaces(PK_BODY_t body, const std::vector<NamedPoint>& points) {
   FaceNames names;
   for (const NamedPoint& p : points) {
-    const int face = faceNear(body, p.x, p.y, p.z);
+    const int face = fixtures::faceAt(body, p.x, p.y, p.z);
     EXPECT_NE(face, 0) << p.name;
     if (face) names[face] = p.name;
   }

@@ -34,8 +34,6 @@ using FaceNames = std::map<int, std::string>;
 std::vector<NamedPoint> samplePartPoints(double holeR, double dx = 0, double dy = 0, double dz = 0);
 // Names each face of the body found at one of the points; every point must find a face.
 FaceNames nameFaces(PK_BODY_t body, const std::vector<NamedPoint>& points);
-// The face found at the point (0 when none).
-int faceNear(PK_BODY_t body, double x, double y, double z);
 
 // The tag-array answer of BdfBodyDiff, with the arrays released.
 struct TagAnswer {

@@ -12,6 +12,7 @@
 #include "compare/FaceDiffTol.h"
 #include "fixtures/CompareFixtures.h"
 #include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/SimplifyFixtures.h"
 #include "kernel/pk.h"
@@ -66,7 +67,9 @@ TEST_F(FaceDifference, SurfaceTests) {
   // An exactly representable tolerance, so that "exactly t apart" is exact.
   const double t = 1.0 / 8192;
   BdfGetControls()->lengthTolerance = t;
-  const auto top = [](PK_BODY_t body, double z) { return faceNear(body, 0.0025, 0.0025, z); };
+  const auto top = [](PK_BODY_t body, double z) {
+    return fixtures::faceAt(body, 0.0025, 0.0025, z);
+  };
   struct Case {
     const char* name;
     int face1, face2;
@@ -79,22 +82,27 @@ TEST_F(FaceDifference, SurfaceTests) {
   const PK_BODY_t patch1 = fixtures::makeSplinePlanePatch(0.01, 0.01, 0.0);
   const PK_BODY_t patch2 = fixtures::makeSplinePlanePatch(0.01, 0.01, 0.0);
   const PK_BODY_t bump = fixtures::makeSplineBumpPatch(0.01, 0.01, 0.001);
-  const auto wall = [](PK_BODY_t cylinder, double r) { return faceNear(cylinder, r, 0, 0.005); };
+  const auto wall = [](PK_BODY_t cylinder, double r) {
+    return fixtures::faceAt(cylinder, r, 0, 0.005);
+  };
   const double r = 0.25;
   const Case cases[] = {
       // Coplanar, face normals opposite: the same plane, facing other ways.
-      {"plane against its back", top(below, 0.005), faceNear(above, 0.0025, 0.0025, 0.005), 0, 1},
+      {"plane against its back", top(below, 0.005), fixtures::faceAt(above, 0.0025, 0.0025, 0.005),
+       0, 1},
       // Parallel planes at different heights: planes are compared by their normals only.
-      {"parallel planes", top(below, 0.005), faceNear(below, 0.0025, 0.0025, 0.0), 0, 1},
+      {"parallel planes", top(below, 0.005), fixtures::faceAt(below, 0.0025, 0.0025, 0.0), 0, 1},
       {"planes at different heights, same facing", top(below, 0.005), top(above, 0.01), 1, 1},
       {"cylinders t apart in radius", wall(fixtures::makeCylinder(r, 0.01), r),
        wall(fixtures::makeCylinder(r + t, 0.01), r + t), 0, 0},
       {"cylinders t/2 apart in radius", wall(fixtures::makeCylinder(r, 0.01), r),
        wall(fixtures::makeCylinder(r + t / 2, 0.01), r + t / 2), 1, 1},
       // Cones are compared by axis and half-angle only.
-      {"coaxial cones of one half-angle", faceNear(fixtures::makeCone(0.01, 0.02), 0.005, 0, 0.01),
-       faceNear(fixtures::makeCone(0.02, 0.04), 0.01, 0, 0.02), 1, 1},
-      {"sphere against a spherical cavity", firstFace(sphere), faceNear(cavity, 0.01, 0, 0), 0, 1},
+      {"coaxial cones of one half-angle",
+       fixtures::faceAt(fixtures::makeCone(0.01, 0.02), 0.005, 0, 0.01),
+       fixtures::faceAt(fixtures::makeCone(0.02, 0.04), 0.01, 0, 0.02), 1, 1},
+      {"sphere against a spherical cavity", firstFace(sphere), fixtures::faceAt(cavity, 0.01, 0, 0),
+       0, 1},
       {"identical B-surfaces", firstFace(patch1), firstFace(patch2), 1, 1},
       {"B-surface against a bumped one", firstFace(patch1), firstFace(bump), 0, 0},
   };

@@ -10,6 +10,7 @@
 #include "compare/BdfTopoDiffEntries.h"
 #include "fixtures/CompareFixtures.h"
 #include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/SimplifyFixtures.h"
 #include "kernel/pk.h"
@@ -96,7 +97,7 @@ std::vector<int> changesOf(const BdfFacePair& pair) {
 }
 
 TEST_F(TopoDiff, ChangesOfAPair) {
-  const auto top = [](PK_BODY_t block, double z) { return faceNear(block, 0.01, 0.01, z); };
+  const auto top = [](PK_BODY_t block, double z) { return fixtures::faceAt(block, 0.01, 0.01, z); };
   const PK_BODY_t block = fixtures::makeBox(0, 0, 0, 0.1, 0.06, 0.02);
   const PK_BODY_t nudged = fixtures::makeBox(0, 0, 0, 0.1, 0.06, 0.02 + 5e-7);
   const PK_BODY_t sample = fixtures::makeSamplePart();
@@ -115,11 +116,15 @@ TEST_F(TopoDiff, ChangesOfAPair) {
       {"plane lifted", top(block, 0.02), top(nudged, 0.02 + 5e-7), {3}},
       // The chamfer against the side it was cut from: turned, boxes still touching.
       {"plane turned",
-       faceNear(sample, SamplePart::chamfer / 2, SamplePart::dy - SamplePart::chamfer / 2, 0.015),
-       faceNear(tall, 0.05, 0.06, 0.015),
+       fixtures::faceAt(sample, SamplePart::chamfer / 2, SamplePart::dy - SamplePart::chamfer / 2,
+                        0.015),
+       fixtures::faceAt(tall, 0.05, 0.06, 0.015),
        {2}},
-      {"plane against cylinder", top(block, 0.02), faceNear(bar, 0.01, 0, 0.01), {0}},
-      {"radius grown", faceNear(bar, 0.01, 0, 0.01), faceNear(wideBar, 0.011, 0, 0.01), {1}},
+      {"plane against cylinder", top(block, 0.02), fixtures::faceAt(bar, 0.01, 0, 0.01), {0}},
+      {"radius grown",
+       fixtures::faceAt(bar, 0.01, 0, 0.01),
+       fixtures::faceAt(wideBar, 0.011, 0, 0.01),
+       {1}},
       {"two free-form faces", MOD_BODY(patch).face().data(), MOD_BODY(bump).face().data(), {3}},
   };
   BdfDiffResult result;
@@ -140,10 +145,11 @@ TEST_F(TopoDiff, ChangesOfAPair) {
 
 TEST_F(TopoDiff, CandidateFilter) {
   const PK_BODY_t block = fixtures::makeBox(0, 0, 0, 0.1, 0.06, 0.02);
-  const int top = faceNear(block, 0.05, 0.03, 0.02);
+  const int top = fixtures::faceAt(block, 0.05, 0.03, 0.02);
   // Two equal halves of a top: equal overlaps, the first in the list stays.
   const PK_BODY_t halves = fixtures::makeSplitBlock(0.1, 0.06, 0.02, 0.05);
-  const int left = faceNear(halves, 0.02, 0.03, 0.02), right = faceNear(halves, 0.07, 0.03, 0.02);
+  const int left = fixtures::faceAt(halves, 0.02, 0.03, 0.02),
+            right = fixtures::faceAt(halves, 0.07, 0.03, 0.02);
   MODENT_LIST candidates;
   candidates.push(right);
   candidates.push(left);
@@ -159,9 +165,9 @@ TEST_F(TopoDiff, CandidateFilter) {
   // No candidate of the face's kind: all of them go on, and the box decides.
   const PK_BODY_t nearBar = fixtures::makeBar(0.05, 0.03, 0.005, 0.01, 0.03);
   const PK_BODY_t farBar = fixtures::makeBar(1, 1, 0.005, 0.01, 0.03);
-  const int nearWall = faceNear(nearBar, 0.055, 0.03, 0.02);
+  const int nearWall = fixtures::faceAt(nearBar, 0.055, 0.03, 0.02);
   MODENT_LIST cylinders;
-  cylinders.push(faceNear(farBar, 1.005, 1, 0.02));
+  cylinders.push(fixtures::faceAt(farBar, 1.005, 1, 0.02));
   cylinders.push(nearWall);
   BdfTopoDiff::FilterCandidates(MOD_FACE(top), cylinders);
   ASSERT_EQ(cylinders.num_ents(), 1);
@@ -319,13 +325,13 @@ TEST_F(TopoDiff, SplitFacesBecomeOnePair) {
 TEST_F(TopoDiff, SplitTestWantsTwoAdjacentFaces) {
   const PK_BODY_t block = fixtures::makeBox(0, 0, 0, 0.1, 0.05, 0.02);
   BdfSplitFace split;
-  split.face = MOD_FACE(faceNear(block, 0.05, 0.025, 0.02));
+  split.face = MOD_FACE(fixtures::faceAt(block, 0.05, 0.025, 0.02));
   split.side = 2;
-  split.AddCandidate(faceNear(block, 0.05, 0.025, 0.0));
-  split.AddCandidate(faceNear(block, 0.05, 0.025, 0.0));
+  split.AddCandidate(fixtures::faceAt(block, 0.05, 0.025, 0.0));
+  split.AddCandidate(fixtures::faceAt(block, 0.05, 0.025, 0.0));
   BdfFacePair* pair = nullptr;
   EXPECT_EQ(split.Test(&pair), 0);  // one candidate
-  split.AddCandidate(faceNear(block, 0.05, 0.025, 0.02));
+  split.AddCandidate(fixtures::faceAt(block, 0.05, 0.025, 0.02));
   EXPECT_EQ(split.Test(&pair), 0);  // top and bottom share no edge
   EXPECT_EQ(pair, nullptr);
 }
@@ -345,15 +351,17 @@ TEST_F(TopoDiff, ResultRecordOfTheChamferRemoved) {
     EXPECT_EQ(result.modifiedPairs[i]->source, 1);
   }
   ASSERT_EQ(result.facesOnlyInFirst.num_entry(), 1);
-  EXPECT_EQ(result.facesOnlyInFirst[0], faceNear(part, SamplePart::chamfer / 2,
-                                                 SamplePart::dy - SamplePart::chamfer / 2, 0.015));
+  EXPECT_EQ(result.facesOnlyInFirst[0],
+            fixtures::faceAt(part, SamplePart::chamfer / 2,
+                             SamplePart::dy - SamplePart::chamfer / 2, 0.015));
   EXPECT_EQ(result.facesOnlyInSecond.num_entry(), 0);
 }
 
 TEST_F(TopoDiff, FaceSetResultOfTwoFaces) {
   const PK_BODY_t part = fixtures::makeSamplePart(), copy = fixtures::makeSamplePart();
-  const int set1[] = {faceNear(part, 0.02, 0.02, SamplePart::dz)};
-  const int set2[] = {faceNear(copy, 0.02, 0.02, SamplePart::dz), faceNear(copy, 0.02, 0.02, 0)};
+  const int set1[] = {fixtures::faceAt(part, 0.02, 0.02, SamplePart::dz)};
+  const int set2[] = {fixtures::faceAt(copy, 0.02, 0.02, SamplePart::dz),
+                      fixtures::faceAt(copy, 0.02, 0.02, 0)};
   BdfDiffResult result;
   ASSERT_TRUE(BdfFaceSetDiffResults(1, set1, 2, set2, &result, BdfControls()).IsOk());
   ASSERT_EQ(result.identicalPairs.num_entry(), 1);

@@ -119,7 +119,9 @@ TEST_F(Manager, FindsTheCounterboredHoleWithItsDimensions) {
     EXPECT_NEAR(at[1], SamplePart::holeY, 1e-6);
     // Wider than the first segment only when it is the counterbore and the chain starts
     // with the through hole; either way the through hole is never an inner slot.
-    if (e.innerSlot == 0) EXPECT_EQ((*it)->IsInnerSlot(), 0);
+    if (e.innerSlot == 0) {
+      EXPECT_EQ((*it)->IsInnerSlot(), 0);
+    }
     AFRList<int> faces;
     (*it)->GetFeatureFaces(faces);
     EXPECT_GT(faces.num_entry(), 0);
@@ -150,7 +152,9 @@ TEST_F(Manager, ReportsTheHoleMapperProgressWithItsPercentages) {
   EXPECT_TRUE(std::any_of(host.received.begin(), host.received.end(),
                           [](const Notification& n) { return n.code == 1; }));
   for (const Notification& n : host.received) {
-    if (n.percentage >= 0) EXPECT_LE(n.percentage, 100.0) << n.code;
+    if (n.percentage >= 0) {
+      EXPECT_LE(n.percentage, 100.0) << n.code;
+    }
   }
 }
 

@@ -1,16 +1,14 @@
 #pragma once
 
-// What the comparison's attribute classes share: one process-wide definition per class,
-// and finding, attaching and removing the class's attribute object on one entity. Self
-// names the attribute ("KOR_AFR_..." through Self::kName); Handle is the entity handle it
-// hangs on (MOD_FACE or MOD_EDGE).
+// What the comparison's attribute classes share: one process-wide definition and set of live
+// objects per class (LiveAttribs), and finding, attaching and removing the class's attribute
+// object on one entity. Self names the attribute ("KOR_AFR_..." through Self::kName); Handle
+// is the entity handle it hangs on (MOD_FACE or MOD_EDGE).
 
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntity.h"
-
-#include <unordered_set>
-#include <vector>
 
 namespace fr::compare::detail {
 
@@ -18,22 +16,13 @@ template <class Self, class Handle>
 class DiffAttribute : public MOD_ATTRIB {
  public:
   // Makes the definition under the prefix of the moment, when there is none yet.
-  static void Define(const MOD_ENT& entity) {
-    MOD_ATTRIB_DEF*& def = Definition();
-    if (!def) def = MOD_ATTRIB_DEF::define_attrib_type(Self::kName, entity);
-  }
+  static void Define(const MOD_ENT& entity) { Live().define(Self::kName, entity); }
   // Forgets the definition (the kernel's stays); harmless when there is none.
-  static void RemoveDefinition() {
-    MOD_ATTRIB_DEF*& def = Definition();
-    if (def) MOD_ATTRIB_DEF::remove_attrib_type(def);
-    def = nullptr;
-  }
-  static int IsDefined() { return Definition() ? 1 : 0; }
+  static void RemoveDefinition() { Live().removeDefinition(); }
+  static int IsDefined() { return Live().definition() ? 1 : 0; }
   // The entity's attribute of this class; null for an empty handle, no definition or none.
   static Self* Find(const Handle& entity) {
-    const MOD_ATTRIB_DEF* def = Definition();
-    if (!def || entity.isNULL()) return nullptr;
-    return dynamic_cast<Self*>(MOD_ATTRIB::find_attrib(MOD_ENT(entity.data()), *def));
+    return static_cast<Self*>(Live().on(entity.isNULL() ? 0 : entity.data()));
   }
   // Lists the entry on the entity's attribute, making the attribute where there is none
   // (a null entry is listed only by a new attribute that keeps nulls).
@@ -50,7 +39,7 @@ class DiffAttribute : public MOD_ATTRIB {
   static int Remove(const Handle& entity, int deleteFlag) {
     Self* found = Find(entity);
     if (!found) return 0;
-    MOD_ATTRIB::cleanup_attrib(MOD_ENT(entity.data()), *Definition());
+    MOD_ATTRIB::cleanup_attrib(MOD_ENT(entity.data()), *Live().definition());
     if (deleteFlag) delete found;
     return 1;
   }
@@ -58,40 +47,33 @@ class DiffAttribute : public MOD_ATTRIB {
   // a run left behind (an interrupted run, an object removed with the delete flag 0) is
   // reclaimed before its definition goes.
   static void RemoveAll() {
-    const std::vector<DiffAttribute*> left(Live().begin(), Live().end());
-    for (DiffAttribute* object : left) {
-      if (Definition()) MOD_ATTRIB::cleanup_attrib(MOD_ENT(object->m_entity), *Definition());
-      delete object;
-    }
+    Live().deleteObjects([](DiffAttribute* object) {
+      if (Live().definition()) {
+        MOD_ATTRIB::cleanup_attrib(MOD_ENT(object->m_entity), *Live().definition());
+      }
+    });
   }
   // The number of objects of this class in existence.
-  static int CountLive() { return static_cast<int>(Live().size()); }
+  static int CountLive() { return Live().count(); }
 
-  ~DiffAttribute() override { Live().erase(this); }
+  ~DiffAttribute() override { Live().remove(this); }
 
  protected:
   DiffAttribute(const Handle& entity, const MOD_ATTRIB_DEF& def)
       : MOD_ATTRIB(MOD_ENT(entity.data()), def), m_entity(entity.data()) {
-    Live().insert(this);
+    Live().add(this);
   }
 
   // A new object registered on the entity; null for an empty handle or no definition.
   static Self* Create(const Handle& entity) {
-    const MOD_ATTRIB_DEF* def = Definition();
+    const MOD_ATTRIB_DEF* def = Live().definition();
     if (!def || entity.isNULL()) return nullptr;
     return new Self(entity, *def);
   }
 
  private:
-  static MOD_ATTRIB_DEF*& Definition() {
-    static MOD_ATTRIB_DEF* def = nullptr;
-    return def;
-  }
-  // Heap-held and never destroyed, so that objects deleted late at exit still find it.
-  static std::unordered_set<DiffAttribute*>& Live() {
-    static auto* live = new std::unordered_set<DiffAttribute*>();
-    return *live;
-  }
+  // Keyed by this base rather than Self: the set is entered while Self is not yet built.
+  static LiveAttribs<DiffAttribute>& Live() { return LiveAttribs<DiffAttribute>::instance(); }
 
   int m_entity;
 };

@@ -8,7 +8,9 @@
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgPatternFeature.h"
 #include "features/MfgModelerServices.h"
+#include "frontend/detail/FeatureLists.h"
 #include "mappers/CMfgCallBack.h"
+#include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -17,14 +19,11 @@
 
 namespace {
 
-struct InteractionState {
-  MOD_ATTRIB_DEF* definition = nullptr;
-  std::set<CMfgInteractionAttribute*> live;
-};
+using fr::frontend::detail::AsFeature;
+using fr::frontend::detail::Features;
 
-InteractionState& State() {
-  static InteractionState* state = new InteractionState();
-  return *state;
+LiveAttribs<CMfgInteractionAttribute>& InteractionAttributes() {
+  return LiveAttribs<CMfgInteractionAttribute>::instance();
 }
 
 bool IsHoleSegment(const CMfgFeature* f) { return f->GetType() == MFG_HOLE_FEATURE; }
@@ -43,15 +42,6 @@ bool IsPattern(const CMfgFeature* f) {
   const int t = f->GetType();
   return t == MFG_LINEAR_PATTERN_FEATURE || t == MFG_RECTANGULAR_PATTERN_FEATURE ||
          t == MFG_CIRCULAR_PATTERN_FEATURE;
-}
-
-CMfgFeature* AsFeature(CMfgObject* o) { return dynamic_cast<CMfgFeature*>(o); }
-
-std::vector<CMfgFeature*> Features(const CMfgList<CMfgObject*>& list) {
-  std::vector<CMfgFeature*> out;
-  auto pos = list.GetHeadPosition();
-  while (pos) out.push_back(AsFeature(list.GetNext(pos)));
-  return out;
 }
 
 std::vector<CMfgHoleFeature*> Segments(CMfgFeature* chain) {
@@ -93,54 +83,43 @@ int Notify(int code) { return fr::mappers::NotifyHost(code); }
 // --- The interaction attribute ---------------------------------------------------------
 
 void CMfgInteractionAttribute::DefineAttribute(const MOD_ENT& entity) {
-  if (!State().definition) {
-    State().definition =
-        MOD_ATTRIB_DEF::define_attrib_type("KOR_AFR_CVINTERACTION_ATTRIBUTE", entity);
-  }
+  InteractionAttributes().define("KOR_AFR_CVINTERACTION_ATTRIBUTE", entity);
 }
 
 void CMfgInteractionAttribute::RemoveDefinition() {
-  InteractionState& state = State();
-  while (!state.live.empty()) Remove(MOD_FACE((*state.live.begin())->m_face));
-  if (state.definition) MOD_ATTRIB_DEF::remove_attrib_type(state.definition);
+  InteractionAttributes().deleteObjects([](CMfgInteractionAttribute* attribute) {
+    const MOD_FACE face(attribute->m_face);
+    if (Find(face) == attribute) {
+      (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *InteractionAttributes().definition());
+    }
+  });
+  InteractionAttributes().removeDefinition();
 }
 
-int CMfgInteractionAttribute::IsDefined() { return State().definition ? 1 : 0; }
+int CMfgInteractionAttribute::IsDefined() { return InteractionAttributes().definition() ? 1 : 0; }
 
 CMfgInteractionAttribute* CMfgInteractionAttribute::Find(const MOD_FACE& face) {
-  if (!State().definition) return nullptr;
-  return dynamic_cast<CMfgInteractionAttribute*>(
-      MOD_ATTRIB::find_attrib(face.entity(), *State().definition));
+  return InteractionAttributes().on(face.data());
 }
 
 void CMfgInteractionAttribute::Attach(const MOD_FACE& face, CMfgFeature* feature,
                                       MfgInteractionType role) {
-  if (!State().definition || !face.data()) return;
   CMfgInteractionAttribute* attribute = Find(face);
-  if (!attribute) {
-    attribute = new CMfgInteractionAttribute(face);
-    if (Find(face) != attribute) {
-      delete attribute;
-      return;
-    }
-  }
-  attribute->AddFeature(feature, role);
+  if (!attribute) attribute = InteractionAttributes().attach(face);
+  if (attribute) attribute->AddFeature(feature, role);
 }
 
 void CMfgInteractionAttribute::Remove(const MOD_FACE& face) {
-  InteractionState& state = State();
   CMfgInteractionAttribute* found = Find(face);
   if (found) {
-    (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *state.definition);
-    delete found;
-    return;
+    (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *InteractionAttributes().definition());
+  } else {
+    // A stale entry (its face gone) is still freed.
+    InteractionAttributes().forEach([&found, &face](CMfgInteractionAttribute* attribute) {
+      if (!found && attribute->m_face == face.data()) found = attribute;
+    });
   }
-  for (CMfgInteractionAttribute* a : state.live) {
-    if (a->m_face == face.data()) {
-      delete a;
-      return;
-    }
-  }
+  delete found;
 }
 
 void CMfgInteractionAttribute::AddFeature(CMfgFeature* feature, MfgInteractionType role) {
@@ -158,12 +137,13 @@ void CMfgInteractionAttribute::GetFeature(CMfgFeature*& feature, MfgInteractionT
   role = static_cast<MfgInteractionType>(m_roles[index]);
 }
 
-CMfgInteractionAttribute::CMfgInteractionAttribute(const MOD_FACE& face)
-    : MOD_ATTRIB(face.entity(), *State().definition), m_face(face.data()) {
-  State().live.insert(this);
+CMfgInteractionAttribute::CMfgInteractionAttribute(const MOD_FACE& face,
+                                                   const MOD_ATTRIB_DEF& definition)
+    : MOD_ATTRIB(face.entity(), definition), m_face(face.data()) {
+  InteractionAttributes().add(this);
 }
 
-CMfgInteractionAttribute::~CMfgInteractionAttribute() { State().live.erase(this); }
+CMfgInteractionAttribute::~CMfgInteractionAttribute() { InteractionAttributes().remove(this); }
 
 // --- The run ---------------------------------------------------------------------------
 
@@ -419,12 +399,8 @@ void CMfgFeatureInteraction::RemoveFeatureLinks(CMfgFeature* f) {
     // An island leaves the island list of any milling host, cavity volumes included, so
     // that no host keeps a feature that is about to be deleted.
     auto* host = dynamic_cast<CMfgMillingFeature*>(g);
-    if (boss && host) {
-      host->RemoveIslandFeature(f);
-      g->RemoveChildFeature(f);
-    } else {
-      g->RemoveChildFeature(f);
-    }
+    if (boss && host) host->RemoveIslandFeature(f);
+    g->RemoveChildFeature(f);
     f->RemoveParentFeature(g);
   }
   for (CMfgFeature* c : Features(children)) {

@@ -13,8 +13,11 @@
 
 class CMfgFeature;
 class CMfgObject;
+class MOD_ATTRIB_DEF;
 class MOD_ENT;
 class MOD_FACE;
+template <class T>
+class LiveAttribs;
 
 // The features owning a face, with the role the face plays in each (1 side, 2 end).
 class CMfgInteractionAttribute : public MOD_ATTRIB {
@@ -36,7 +39,8 @@ class CMfgInteractionAttribute : public MOD_ATTRIB {
   int GetCount() const { return m_features.num_entry(); }
 
  private:
-  explicit CMfgInteractionAttribute(const MOD_FACE& face);
+  friend class LiveAttribs<CMfgInteractionAttribute>;
+  CMfgInteractionAttribute(const MOD_FACE& face, const MOD_ATTRIB_DEF& definition);
   ~CMfgInteractionAttribute() override;
 
   int m_face;
