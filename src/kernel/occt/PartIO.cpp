@@ -15,6 +15,7 @@
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 #include <StepShape_Face.hxx>
 #include <TCollection_HAsciiString.hxx>
@@ -152,14 +153,7 @@ void collectFaceNames(const STEPControl_Reader& reader, FaceNames& names) {
 }
 
 PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape, FaceNames* names) {
-  static const bool initialised = [] {
-    // The STEP controller fills static tables on first use and never frees them.
-    LeakCheckPause pause;
-    STEPControl_Controller::Init();
-    STEPControl_Reader first;
-    return true;
-  }();
-  (void)initialised;
+  initialiseStep();
   STEPControl_Reader reader;
   struct Release {
     const STEPControl_Reader& reader;
@@ -219,6 +213,19 @@ PK_ERROR_code_t readBrep(const std::string& path, TopoDS_Shape& shape) {
 
 bool acceptableFileName(const std::string& path) {
   return !path.empty() && path.size() < PATH_MAX && path.find('\0') == std::string::npos;
+}
+
+void initialiseStep() {
+  static const bool initialised = [] {
+    // The STEP controller, its first reader and its first writer fill static tables that are
+    // never freed.
+    LeakCheckPause pause;
+    STEPControl_Controller::Init();
+    STEPControl_Reader reader;
+    STEPControl_Writer writer;
+    return true;
+  }();
+  (void)initialised;
 }
 
 std::string& lastReadProblem() {
