@@ -4,29 +4,19 @@
 #include "kernel/fr_kernel.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/PartIO.h"
-#include "kernel/occt/Session.h"
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
-#include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
 
 #include <string>
-#include <vector>
 
 using namespace fr::kernel;
 
 namespace {
 
 PK_ERROR_code_t writeStep(const TopoDS_Shape& shape, const std::string& path) {
-  static const bool initialised = [] {
-    // The STEP controller fills static tables on first use and never frees them.
-    LeakCheckPause pause;
-    STEPControl_Controller::Init();
-    STEPControl_Writer first;
-    return true;
-  }();
-  (void)initialised;
+  initialiseStep();
   return writeThroughTemp(path, [&](const std::string& temp) {
     STEPControl_Writer writer;
     // Set after the writer exists: its defaults replace values set before. Shapes are in

@@ -31,14 +31,6 @@ std::vector<PK_check_fault_t> faultsOf(PK_BODY_t body, const PK_BODY_check_o_t* 
   return out;
 }
 
-double volumeOf(PK_BODY_t body) {
-  double amount = 0, mass = 0;
-  EXPECT_EQ(
-      PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &amount, &mass, nullptr, nullptr, nullptr),
-      0);
-  return amount;
-}
-
 // The edge whose box is the segment from a to b (either way round).
 PK_EDGE_t edgeBetween(PK_BODY_t body, const PK_VECTOR_t& a, const PK_VECTOR_t& b) {
   for (PK_EDGE_t e : edges(body)) {

@@ -31,11 +31,8 @@ std::string nameOf(PK_FACE_t face) {
 }
 
 std::vector<int> receive(const std::string& path) {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  EXPECT_EQ(PK_PART_receive(path.c_str(), nullptr, &n, &parts), 0) << path;
-  std::vector<int> bodies(parts, parts + n);
-  PK_MEMORY_free(parts);
+  std::vector<int> bodies;
+  EXPECT_EQ(receivePart(path, &bodies), 0) << path;
   return bodies;
 }
 

@@ -201,6 +201,23 @@ PK_ATTRIB_t attach(PK_ENTITY_t owner, PK_ATTDEF_t attdef, const std::string& tex
   return attrib;
 }
 
+double volumeOf(PK_BODY_t body) {
+  double amount = 0, mass = 0;
+  EXPECT_EQ(
+      PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &amount, &mass, nullptr, nullptr, nullptr),
+      0);
+  return amount;
+}
+
+PK_ERROR_code_t receivePart(const std::string& path, std::vector<int>* bodies) {
+  int n = 0;
+  PK_PART_t* array = nullptr;
+  const PK_ERROR_code_t err = PK_PART_receive(path.c_str(), nullptr, &n, &array);
+  if (err == 0 && bodies) bodies->assign(array, array + n);
+  PK_MEMORY_free(array);
+  return err;
+}
+
 std::vector<std::string> corpusSteps() {
   // One sorted list, so the last part is the same NIST part on every run.
   std::vector<std::string> files = fixtures::corpusSteps();

@@ -63,6 +63,12 @@ int faultCount(PK_BODY_t body);
 PK_ATTDEF_t defineStringAttdef(const char* name);
 PK_ATTRIB_t attach(PK_ENTITY_t owner, PK_ATTDEF_t attdef, const std::string& text);
 
+// The body's volume (m^3), expecting the kernel to measure it.
+double volumeOf(PK_BODY_t body);
+
+// Reads the part file: the kernel's answer, with its bodies in bodies when given.
+PK_ERROR_code_t receivePart(const std::string& path, std::vector<int>* bodies = nullptr);
+
 // The corpus's STEP files, sorted; empty without a corpus.
 std::vector<std::string> corpusSteps();
 // The largest of them; empty without a corpus.

@@ -13,15 +13,6 @@ std::vector<int> parts() {
   return listOf([](int* n, int** a) { return PK_SESSION_ask_parts(n, a); });
 }
 
-PK_ERROR_code_t receive(const std::string& path, std::vector<int>* bodies = nullptr) {
-  int n = 0;
-  PK_PART_t* array = nullptr;
-  const PK_ERROR_code_t err = PK_PART_receive(path.c_str(), nullptr, &n, &array);
-  if (err == 0 && bodies) bodies->assign(array, array + n);
-  PK_MEMORY_free(array);
-  return err;
-}
-
 class PartIO : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
@@ -57,13 +48,13 @@ TEST_F(PartIO, UnreadableFilesGiveErrorsAndNoBodies) {
     const std::string path = tempPath("bad.part");
     std::remove(path.c_str());
     if (!c.missing) writeFile(path, c.content);
-    const PK_ERROR_code_t err = receive(path);
+    const PK_ERROR_code_t err = receivePart(path);
     EXPECT_NE(err, 0);
     EXPECT_EQ(err == PK_ERROR_file_not_found, c.missing);
     EXPECT_EQ(parts(), before);
     std::remove(path.c_str());
   }
-  EXPECT_EQ(receive("/"), PK_ERROR_file_read_failed);  // a folder, not a file
+  EXPECT_EQ(receivePart("/"), PK_ERROR_file_read_failed);  // a folder, not a file
   int n = 0;
   PK_PART_t* array = nullptr;
   EXPECT_EQ(PK_PART_receive(nullptr, nullptr, &n, &array), PK_ERROR_null_arg);
@@ -82,7 +73,7 @@ TEST_F(PartIO, SavingWritesExactlyTheNamedFileOrNothing) {
   SAVMOD(block, static_cast<int>(path.size()), padded.c_str(), &ifail);
   ASSERT_EQ(ifail, 0);
   std::vector<int> back;
-  ASSERT_EQ(receive(path, &back), 0);
+  ASSERT_EQ(receivePart(path, &back), 0);
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(countsOf(back[0]), countsOf(block));
   EXPECT_EQ(fileText(padded), "");
@@ -91,7 +82,7 @@ TEST_F(PartIO, SavingWritesExactlyTheNamedFileOrNothing) {
   const PK_BODY_t cylinder = fixtures::makeCylinder(0.01, 0.02);
   SAVMOD(cylinder, static_cast<int>(path.size()), path.c_str(), &ifail);
   ASSERT_EQ(ifail, 0);
-  ASSERT_EQ(receive(path, &back), 0);
+  ASSERT_EQ(receivePart(path, &back), 0);
   EXPECT_EQ(countsOf(back[0]), countsOf(cylinder));
 
   // A folder that does not exist: an error, and nothing left behind.
@@ -114,7 +105,7 @@ TEST_F(PartIO, SeveralBodiesGoOutAndComeBackAsSeveral) {
   const std::string path = tempPath("two.brep");
   ASSERT_EQ(PK_PART_transmit(2, bodies, path.c_str()), 0);
   std::vector<int> back;
-  ASSERT_EQ(receive(path, &back), 0);
+  ASSERT_EQ(receivePart(path, &back), 0);
   std::remove(path.c_str());
   // Solids come first; a sheet only where there is no solid.
   ASSERT_EQ(back.size(), 1u);
@@ -122,7 +113,7 @@ TEST_F(PartIO, SeveralBodiesGoOutAndComeBackAsSeveral) {
 
   const std::string sheetPath = tempPath("sheet.brep");
   ASSERT_EQ(PK_PART_transmit(1, &bodies[1], sheetPath.c_str()), 0);
-  ASSERT_EQ(receive(sheetPath, &back), 0);
+  ASSERT_EQ(receivePart(sheetPath, &back), 0);
   std::remove(sheetPath.c_str());
   ASSERT_EQ(back.size(), 1u);
   PK_TOKEN_t type = 0;

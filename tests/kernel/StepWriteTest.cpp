@@ -12,26 +12,6 @@
 namespace fr::kernel_test {
 namespace {
 
-double volumeOf(PK_BODY_t body) {
-  double amount = 0.0;
-  double mass = 0.0;
-  EXPECT_EQ(
-      PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &amount, &mass, nullptr, nullptr, nullptr),
-      PK_ERROR_no_errors);
-  return amount;
-}
-
-std::vector<int> receive(const std::string& path) {
-  int n = 0;
-  PK_PART_t* array = nullptr;
-  std::vector<int> bodies;
-  if (PK_PART_receive(path.c_str(), nullptr, &n, &array) == PK_ERROR_no_errors) {
-    bodies.assign(array, array + n);
-  }
-  PK_MEMORY_free(array);
-  return bodies;
-}
-
 class StepWrite : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
@@ -41,7 +21,8 @@ TEST_F(StepWrite, ABodyComesBackAtItsOwnSize) {
   const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
   const std::string path = tempPath("written.step");
   ASSERT_EQ(FR_KERNEL_transmit_step(1, &block, path.c_str()), PK_ERROR_no_errors);
-  const std::vector<int> back = receive(path);
+  std::vector<int> back;
+  (void)receivePart(path, &back);
   std::remove(path.c_str());
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(countsOf(back[0]), countsOf(block));

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -33,15 +33,6 @@ TEST(Blends, TheSamplePartsFilletAndChamfer) {
             std::string::npos);
 }
 
-double VolumeOf(PK_BODY_t body) {
-  double amount = 0.0;
-  double mass = 0.0;
-  return PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &amount, &mass, nullptr, nullptr,
-                                  nullptr) == PK_ERROR_no_errors
-             ? amount
-             : NAN;
-}
-
 int FacesOf(PK_BODY_t body) {
   int n = 0;
   return PK_BODY_ask_faces(body, &n, nullptr) == PK_ERROR_no_errors ? n : -1;
@@ -56,7 +47,7 @@ TEST(Blends, SuppressesTheSamplePartsBlendsAndWritesTheSharpPart) {
   const PK_BODY_t sharp = fixtures::makeSamplePart(shape);
   ASSERT_NE(sharp, 0);
   const int sharpFaces = FacesOf(sharp);
-  const double sharpVolume = VolumeOf(sharp);
+  const double sharpVolume = volumeOf(sharp);
 
   const std::string path = tempPath("blends-sharp.brep");
   std::remove(path.c_str());
@@ -70,13 +61,11 @@ TEST(Blends, SuppressesTheSamplePartsBlendsAndWritesTheSharpPart) {
   EXPECT_NEAR(numberAfter(run.out, "volume"), sharpVolume, 1e-9);
 
   ASSERT_EQ(PK_SESSION_reset(), 0);
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  ASSERT_EQ(PK_PART_receive(path.c_str(), nullptr, &n, &parts), PK_ERROR_no_errors);
-  ASSERT_EQ(n, 1);
+  std::vector<int> parts;
+  ASSERT_EQ(receivePart(path, &parts), PK_ERROR_no_errors);
+  ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(FacesOf(parts[0]), sharpFaces);
-  EXPECT_NEAR(VolumeOf(parts[0]), sharpVolume, 1e-9);
-  PK_MEMORY_free(parts);
+  EXPECT_NEAR(volumeOf(parts[0]), sharpVolume, 1e-9);
   std::remove(path.c_str());
 }
 

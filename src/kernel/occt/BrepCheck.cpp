@@ -1,5 +1,7 @@
 #include "kernel/occt/BrepCheck.h"
 
+#include "kernel/occt/DataLimits.h"
+
 #include <GeomTools_Curve2dSet.hxx>
 #include <GeomTools_CurveSet.hxx>
 #include <GeomTools_SurfaceSet.hxx>
@@ -18,10 +20,6 @@
 namespace fr::kernel {
 namespace {
 
-// No part comes near this in any unit; beyond it the reader's arithmetic overflows.
-constexpr double kLargest = 1.0e10;
-// The modelling library builds B-splines up to this degree.
-constexpr long long kHighestDegree = 25;
 // Nested curves and surfaces (trimmed, offset, swept) go no deeper in any writer's output.
 constexpr int kDeepest = 8;
 // A location raised to a power is built by repeated products.
@@ -92,7 +90,7 @@ class Scanner {
     if (r.ec != std::errc() || r.ptr != w.data() + w.size()) {
       fail(std::string("expected a real for ") + what);
     }
-    if (!std::isfinite(value) || std::fabs(value) > kLargest) {
+    if (!std::isfinite(value) || std::fabs(value) > kLargestValue) {
       fail(std::string(what) + " out of range");
     }
     return value;
@@ -149,7 +147,7 @@ void direction(Scanner& s, int dimension, const char* what) {
     const double v = s.real(what);
     square += v * v;
   }
-  if (std::sqrt(square) < 1e-12) s.fail(std::string(what) + " of zero length");
+  if (std::sqrt(square) < kShortestDirection) s.fail(std::string(what) + " of zero length");
 }
 
 // Point, main direction, x and y directions of a placement.

@@ -15,6 +15,7 @@
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 #include <StepShape_Face.hxx>
 #include <TCollection_HAsciiString.hxx>
@@ -99,12 +100,22 @@ void collectBodies(const TopoDS_Shape& shape, bool sewAll, std::vector<TopoDS_Sh
   sewFaces(loose, bodies, names);
 }
 
-// An account of a refused file on one line, whatever the file's text held.
-std::string oneLine(std::string text) {
+// Refuses a damaged file, keeping an account of it on one line, whatever the file's text held.
+PK_ERROR_code_t refuse(const std::string& path, const char* format, const std::string& what) {
+  std::string text = path + ": damaged " + format + " data: " + what;
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   }
-  return text;
+  lastReadProblem() = text;
+  return PK_ERROR_file_read_failed;
+}
+
+// The whole file; empty when it cannot be read.
+std::string fileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 // What the modelling library said when it gave up on a file.
@@ -142,14 +153,7 @@ void collectFaceNames(const STEPControl_Reader& reader, FaceNames& names) {
 }
 
 PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape, FaceNames* names) {
-  static const bool initialised = [] {
-    // The STEP controller fills static tables on first use and never frees them.
-    LeakCheckPause pause;
-    STEPControl_Controller::Init();
-    STEPControl_Reader first;
-    return true;
-  }();
-  (void)initialised;
+  initialiseStep();
   STEPControl_Reader reader;
   struct Release {
     const STEPControl_Reader& reader;
@@ -157,26 +161,16 @@ PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape, FaceNames
   } release{reader};
   // Set after the reader exists: a value set before is silently replaced by its defaults.
   Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  std::string fault;
-  {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    fault = stepTextFault(text.str());
-  }
+  std::string fault = stepTextFault(fileText(path));
   if (fault.empty()) {
     if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return PK_ERROR_file_read_failed;
     fault = stepModelFault(reader);
   }
-  if (!fault.empty()) {
-    lastReadProblem() = oneLine(path + ": damaged STEP data: " + fault);
-    return PK_ERROR_file_read_failed;
-  }
+  if (!fault.empty()) return refuse(path, "STEP", fault);
   try {
     if (reader.TransferRoots() <= 0) return PK_ERROR_no_body_in_file;
   } catch (const Standard_Failure& failure) {
-    lastReadProblem() = oneLine(path + ": damaged STEP data: " + failureText(failure));
-    return PK_ERROR_file_read_failed;
+    return refuse(path, "STEP", failureText(failure));
   }
   shape = reader.OneShape();
   if (names) collectFaceNames(reader, *names);
@@ -194,18 +188,13 @@ bool hasBrepHeader(std::istream& in) {
 }
 
 PK_ERROR_code_t readBrep(const std::string& path, TopoDS_Shape& shape) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file || !hasBrepHeader(file)) return PK_ERROR_file_read_failed;
-  file.seekg(0);
-  std::ostringstream content;
-  content << file.rdbuf();
-  const std::string text = content.str();
-  const std::string fault = brepTextFault(text);
-  if (!fault.empty()) {
-    lastReadProblem() = oneLine(path + ": damaged BRep data: " + fault);
-    return PK_ERROR_file_read_failed;
-  }
+  const std::string text = fileText(path);
   std::istringstream in(text);
+  if (!hasBrepHeader(in)) return PK_ERROR_file_read_failed;
+  const std::string fault = brepTextFault(text);
+  if (!fault.empty()) return refuse(path, "BRep", fault);
+  in.clear();
+  in.seekg(0);
   // The reader loops for ever at the end of a truncated file unless a failed read throws.
   in.exceptions(std::ios::failbit | std::ios::badbit);
   try {
@@ -215,8 +204,7 @@ PK_ERROR_code_t readBrep(const std::string& path, TopoDS_Shape& shape) {
     return PK_ERROR_file_read_failed;
   } catch (const Standard_Failure& failure) {
     // Values the check lets through that the modelling library refuses to build from.
-    lastReadProblem() = oneLine(path + ": damaged BRep data: " + failureText(failure));
-    return PK_ERROR_file_read_failed;
+    return refuse(path, "BRep", failureText(failure));
   }
   return PK_ERROR_no_errors;
 }
@@ -225,6 +213,19 @@ PK_ERROR_code_t readBrep(const std::string& path, TopoDS_Shape& shape) {
 
 bool acceptableFileName(const std::string& path) {
   return !path.empty() && path.size() < PATH_MAX && path.find('\0') == std::string::npos;
+}
+
+void initialiseStep() {
+  static const bool initialised = [] {
+    // The STEP controller, its first reader and its first writer fill static tables that are
+    // never freed.
+    LeakCheckPause pause;
+    STEPControl_Controller::Init();
+    STEPControl_Reader reader;
+    STEPControl_Writer writer;
+    return true;
+  }();
+  (void)initialised;
 }
 
 std::string& lastReadProblem() {
@@ -252,10 +253,7 @@ PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
     collectBodies(shape, format == PK_PART_format_step, bodies, names);
   } catch (const Standard_Failure& failure) {
     bodies.clear();
-    lastReadProblem() = oneLine(path + ": damaged " +
-                                (format == PK_PART_format_step ? "STEP" : "BRep") +
-                                " data: " + failureText(failure));
-    return PK_ERROR_file_read_failed;
+    return refuse(path, format == PK_PART_format_step ? "STEP" : "BRep", failureText(failure));
   }
   return bodies.empty() ? PK_ERROR_no_body_in_file : PK_ERROR_no_errors;
 }

@@ -20,6 +20,9 @@ namespace fr::kernel {
                                        std::vector<TopoDS_Shape>& bodies,
                                        FaceNames* names = nullptr);
 
+// Readies the STEP translator once, before its first reader or writer.
+void initialiseStep();
+
 // Why the last readPart failed where the error code alone does not say (the damaged entity of
 // a STEP file, named with the file); empty otherwise.
 std::string& lastReadProblem();

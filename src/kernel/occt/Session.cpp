@@ -174,8 +174,23 @@ struct CarriedTopology {
   Carried shells, faces, edges, vertices;
 };
 
+// Pieces the operation names itself copy the attributes of what they were split from.
 void notePieces(const BodyView& old, const BodyView& nv, const ChangeNotes* notes,
-                CarriedTopology& carried);
+                CarriedTopology& carried) {
+  for (size_t k = 0; notes && k < notes->pieces.size(); ++k) {
+    // Named apart: a lambda may not capture structured bindings before C++20.
+    const TopoDS_Shape& piece = notes->pieces[k].first;
+    const TopoDS_Shape& from = notes->pieces[k].second;
+    auto note = [&](Carried& tags, auto indexOf, const auto& oldRecs) {
+      const int i = (nv.*indexOf)(piece);
+      const int j = (old.*indexOf)(from);
+      if (i >= 0 && j >= 0 && tags.newTag[i] == 0) tags.splitFrom[i].push_back(oldRecs[j].tag);
+    };
+    note(carried.faces, &BodyView::faceIndex, old.faces);
+    note(carried.edges, &BodyView::edgeIndex, old.edges);
+    note(carried.vertices, &BodyView::vertexIndex, old.vertices);
+  }
+}
 
 // The new view takes the tags of the old one's shells, faces, edges and vertices along the
 // history and the notes.
@@ -216,24 +231,6 @@ struct OldByTag {
   }
   std::unordered_map<int, int> faces, edges, vertices;
 };
-
-// Pieces the operation names itself copy the attributes of what they were split from.
-void notePieces(const BodyView& old, const BodyView& nv, const ChangeNotes* notes,
-                CarriedTopology& carried) {
-  for (size_t k = 0; notes && k < notes->pieces.size(); ++k) {
-    // Named apart: a lambda may not capture structured bindings before C++20.
-    const TopoDS_Shape& piece = notes->pieces[k].first;
-    const TopoDS_Shape& from = notes->pieces[k].second;
-    auto note = [&](Carried& tags, auto indexOf, const auto& oldRecs) {
-      const int i = (nv.*indexOf)(piece);
-      const int j = (old.*indexOf)(from);
-      if (i >= 0 && j >= 0 && tags.newTag[i] == 0) tags.splitFrom[i].push_back(oldRecs[j].tag);
-    };
-    note(carried.faces, &BodyView::faceIndex, old.faces);
-    note(carried.edges, &BodyView::edgeIndex, old.edges);
-    note(carried.vertices, &BodyView::vertexIndex, old.vertices);
-  }
-}
 
 // A changed shell keeps the tag of the old shell of its first face that kept its tag.
 void carryShellTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv) {

@@ -1,5 +1,7 @@
 #include "kernel/occt/StepCheck.h"
 
+#include "kernel/occt/DataLimits.h"
+
 #include <Interface_Check.hxx>
 #include <Interface_CheckIterator.hxx>
 #include <Interface_CheckTool.hxx>
@@ -52,15 +54,7 @@
 namespace fr::kernel {
 namespace {
 
-// No machined part, in any unit a file may use, comes near this; values beyond it are
-// damage, and the translator's arithmetic overflows on them.
-constexpr double kLargest = 1.0e10;
-// Direction ratios are of the order of one; a direction shorter than this has none.
-constexpr double kShortestDirection = 1.0e-12;
-// A B-spline of higher degree is beyond what the modelling library builds.
-constexpr int kHighestDegree = 25;
-
-bool sane(double value) { return std::isfinite(value) && std::fabs(value) <= kLargest; }
+bool sane(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestValue; }
 bool saneLength(double value) { return sane(value) && value > 0.0; }
 
 // The entity's family, from its class: geometric and topological entities are StepGeom_ and
