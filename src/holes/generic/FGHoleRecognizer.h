@@ -74,7 +74,29 @@ class FGHoleRecognizer {
   // Groups the coincident boundary loops of the chain's features; 0.
   int GroupChainLoops(FFeatureCoaxChain& chain);
 
+  // The coedges bounding the face's two ends (FGHoleEndCoedgeSets); 1 on success, 0 on
+  // failure.
+  int GetEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& set2) const;
+  // The wall check of a hole: the openings in the wall have convex rims (HasConvexInnerLoops),
+  // and every flat floor or step the hole stands on (CollectEndPlanes) is bounded only by the
+  // hole's faces and convex edges (CheckFloorPlanes). Each 1 when it passes.
+  int HasConvexInnerLoops(const MOD_FACE& face) const;
+  int CollectEndPlanes(const MOD_FACE& face, const MODENT_LIST& endCoedges,
+                       MODENT_LIST& planes) const;
+  int CheckFloorPlanes(const MODENT_LIST& holeFaces, const MODENT_LIST& planes) const;
+
+  // The merged feature over a group of partial features (FPartialAtomicHoleFeature
+  // pointers); null when their ends do not make one hole. The caller owns the result.
+  FAtomicHoleFeature* MakeMergedHoleFeature(const AFR_Lin_List& group);
+
  private:
+  // The linear tolerance of the options; 0 without options.
+  double LinearTolerance() const;
+  // The recursive walk of GrowChainFromSeed.
+  int GrowChain(const MOD_FACE& face, MODENT_LIST& visited, AFRList<FAtomicHoleFeature*>& features,
+                const FRUnitVector& axis, const FRPosition& axisPoint, FAtomicFeatureType kind,
+                int enteredThroughInnerLoop, int entryConvexity, AFR_Lin_List& partials);
+
   MOD_BODY m_body;
   const FGHoleOptions* m_options;
 };
