@@ -46,6 +46,7 @@ class FFeatureCoaxChain : public AFRList<FAtomicHoleFeature*> {
 
  private:
   void ReverseFeatures();
+  void ReverseOrder();
   // End flags (start closed, end closed); false when not determined.
   bool EndFlags(int& startClosed, int& endClosed) const;
   void CheckDirection();
