@@ -5,8 +5,7 @@
 // (FGHoleEntry.h) and the chain (FFeatureCoaxChain) call the members declared public here;
 // the recogniser's own helpers and working state go in the private section.
 //
-// Status conventions: the free functions answer 0 on success and 1 on failure unless said
-// otherwise; the members answer as each comment says.
+// The free functions on single faces and axes are in FGHoleFaceKinds.h.
 
 #include "base/containers/AFRList.h"
 #include "base/containers/AFR_Lin_List.h"
@@ -14,26 +13,13 @@
 #include "base/geometry/FRVector.h"
 #include "holes/generic/FAtomicHoleFeature.h"
 #include "holes/generic/FFeatureCoaxChain.h"
+#include "holes/generic/FGHoleFaceKinds.h"
 #include "holes/generic/FGHoleOptions.h"
 #include "holes/generic/FGHoleTypes.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
-
-// The face's kind and, when asked, its simplified surface type.
-int FGHoleGetFaceKind(const MOD_FACE& face, FAtomicFeatureType& kind, int* surfaceType = nullptr);
-// Axis point, axis, first value (radius; major radius for a torus) and second value
-// (half-angle for a cone, minor radius for a torus) of the face for the kind.
-int FGHoleGetAxisParams(const MOD_FACE& face, FAtomicFeatureType kind, FRPosition& axisPoint,
-                        FRUnitVector& axis, double& first, double& second);
-// The hole-or-boss test; kind FATOMIC_NONE computes the face's kind first.
-int FGHoleGetVolumeType(const MOD_FACE& face, FVolumeType& volumeType, FAtomicFeatureType kind);
-// The angle (radians) that the run of coedges sweeps about the point.
-void FGHoleGetSweepAngle(const MODENT_LIST& coedges, const FRPosition& point, double& angle);
-// 1 when the two axes are one line, else 0.
-int FGHoleAreCoaxial(const FRUnitVector& axis, const FRPosition& point,
-                     const FRUnitVector& otherAxis, const FRPosition& otherPoint);
 
 class FGHoleRecognizer {
  public:
