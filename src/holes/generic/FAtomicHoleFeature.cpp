@@ -139,7 +139,7 @@ void FAtomicHoleFeature::Reverse() {
   FRPosition axisPoint = e;
   FRUnitVector ignoredAxis;
   double r = radius, s = second2;
-  if (FGHoleGetAxisParams(MOD_FACE(wallFaces.get(0)), static_cast<int>(type), axisPoint,
+  if (FGHoleGetAxisParams(MOD_FACE(wallFaces.get(0)), type, axisPoint,
                           ignoredAxis, r, s) == 0) {
     e = axisPoint;
     radius = r;

@@ -1,5 +1,7 @@
 #include "holes/generic/FGHoleFaceKinds.h"
 
+#include "holes/generic/FGHoleRecognizer.h"
+
 #include "base/geometry/FRConstants.h"
 #include "core/control/AfrMarkers.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -45,7 +47,22 @@ bool nearestLoopPoint(const MOD_LOOP& loop, const FRPosition& target, FRPosition
   return found;
 }
 
-void loopCoedges(const MOD_LOOP& loop, MODENT_LIST& out) {
+FRPosition projectOnAxis(const FRPosition& p, const FRPosition& axisPoint, const FRUnitVector& axis) {
+  return p.project(axisPoint, axis);
+}
+
+// The start of the loop's first coedge; the apex for a fin-less loop at a cone's apex.
+FRPosition loopStartPoint(const MOD_LOOP& loop) {
+  const MOD_COEDGE first = loop.start();
+  if (!first.isNULL()) return first.start_pos();
+  FRPosition apex;
+  (void)loop.cone_apex_pos(apex);
+  return apex;
+}
+
+}  // namespace
+
+void FGHoleLoopCoedges(const MOD_LOOP& loop, MODENT_LIST& out) {
   const MOD_COEDGE first = loop.start();
   if (first.isNULL()) return;
   MOD_COEDGE c = first;
@@ -55,19 +72,13 @@ void loopCoedges(const MOD_LOOP& loop, MODENT_LIST& out) {
   } while (!c.isNULL() && c.data() != first.data());
 }
 
-FRPosition projectOnAxis(const FRPosition& p, const FRPosition& axisPoint, const FRUnitVector& axis) {
-  return p.project(axisPoint, axis);
-}
-
-}  // namespace
-
-int FGHoleGetFaceKind(const MOD_FACE& face, int& kind, mil_surf_type* surfaceType) {
+int FGHoleGetFaceKind(const MOD_FACE& face, FAtomicFeatureType& kind, int* surfaceType) {
   if (const GHLFACE_ATTRIB* cached = afr_find_ghlface_attrib(face)) {
-    kind = cached->GetCode();
-    if (surfaceType) *surfaceType = static_cast<mil_surf_type>(cached->GetSurfaceKind());
+    kind = static_cast<FAtomicFeatureType>(cached->GetCode());
+    if (surfaceType) *surfaceType = cached->GetSurfaceKind();
     return 0;
   }
-  kind = FGHOLE_KIND_NONE;
+  kind = FATOMIC_NONE;
   const MOD_SURFACE surface = face.geometry();
   if (surface.isNULL()) return 1;
   mil_surf_type type = surface.type();
@@ -77,16 +88,16 @@ int FGHoleGetFaceKind(const MOD_FACE& face, int& kind, mil_surf_type* surfaceTyp
     type = face.analytic_type();
   }
   if (type == mil_surf_cone) {
-    kind = simplified ? FGHOLE_KIND_CONE_SIMPLIFIED : FGHOLE_KIND_CONE;
+    kind = simplified ? FATOMIC_CONE_SIMPLIFIED : FATOMIC_CONE;
   } else if (type == mil_surf_torus) {
-    kind = simplified ? FGHOLE_KIND_TORUS_SIMPLIFIED : FGHOLE_KIND_TORUS;
+    kind = simplified ? FATOMIC_TORUS_SIMPLIFIED : FATOMIC_TORUS;
   }
-  if (surfaceType) *surfaceType = type;
+  if (surfaceType) *surfaceType = static_cast<int>(type);
   afr_add_ghlface_attrib(face, kind, static_cast<int>(type));
   return 0;
 }
 
-int FGHoleGetAxisParams(const MOD_FACE& face, int kind, FRPosition& axisPoint, FRUnitVector& axis,
+int FGHoleGetAxisParams(const MOD_FACE& face, FAtomicFeatureType kind, FRPosition& axisPoint, FRUnitVector& axis,
                         double& first, double& second) {
   const MOD_SURFACE surface = face.geometry();
   if (surface.isNULL()) return 1;
@@ -95,18 +106,18 @@ int FGHoleGetAxisParams(const MOD_FACE& face, int kind, FRPosition& axisPoint, F
   first = 0.0;
   second = 0.0;
   switch (kind) {
-    case FGHOLE_KIND_CYLINDER:
-    case FGHOLE_KIND_CONE:
+    case FATOMIC_CYLINDER:
+    case FATOMIC_CONE:
       (void)surface.get_cyl_params(axisPoint, first, second, axis);
       return 0;
-    case FGHOLE_KIND_CYLINDER_SIMPLIFIED:
-    case FGHOLE_KIND_CONE_SIMPLIFIED:
+    case FATOMIC_CYLINDER_SIMPLIFIED:
+    case FATOMIC_CONE_SIMPLIFIED:
       (void)face.get_analytic_cyl_params(axisPoint, first, second, axis);
       return 0;
-    case FGHOLE_KIND_TORUS:
+    case FATOMIC_TORUS:
       (void)surface.get_torus_params(axisPoint, first, second, axis);
       return 0;
-    case FGHOLE_KIND_TORUS_SIMPLIFIED:
+    case FATOMIC_TORUS_SIMPLIFIED:
       (void)face.get_analytic_torus_params(axisPoint, first, second, axis);
       return 0;
     default:
@@ -114,8 +125,8 @@ int FGHoleGetAxisParams(const MOD_FACE& face, int kind, FRPosition& axisPoint, F
   }
 }
 
-double FGHoleGetSweepAngle(const MODENT_LIST& coedges, const FRPosition& point) {
-  double angle = 0.0;
+void FGHoleGetSweepAngle(const MODENT_LIST& coedges, const FRPosition& point, double& angle) {
+  angle = 0.0;
   for (int i = 0; i < coedges.num_ents(); ++i) {
     const MOD_COEDGE c(coedges.get(i));
     if (c.isNULL()) continue;
@@ -124,7 +135,6 @@ double FGHoleGetSweepAngle(const MODENT_LIST& coedges, const FRPosition& point) 
     const FRUnitVector s = unitOf(c.start_pos() - point);
     angle += std::atan2((e * m).len(), clampedDot(e, m)) + std::atan2((m * s).len(), clampedDot(m, s));
   }
-  return angle;
 }
 
 int FGHoleAreCoaxial(const FRUnitVector& axis, const FRPosition& point, const FRUnitVector& other,
@@ -144,18 +154,18 @@ int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& se
   face.all_loops(outer, inner);
   if (outer.num_ents() == 0) return 1;
   if (outer.num_ents() == 2) {
-    loopCoedges(MOD_LOOP(outer.get(0)), set1);
-    loopCoedges(MOD_LOOP(outer.get(1)), set2);
+    FGHoleLoopCoedges(MOD_LOOP(outer.get(0)), set1);
+    FGHoleLoopCoedges(MOD_LOOP(outer.get(1)), set2);
     return 1;
   }
-  int kind = 0;
+  FAtomicFeatureType kind = FATOMIC_NONE;
   (void)FGHoleGetFaceKind(face, kind);
   FRPosition axisPoint;
   FRUnitVector axis;
   double r1 = 0.0, r2 = 0.0;
   (void)FGHoleGetAxisParams(face, kind, axisPoint, axis, r1, r2);
   MODENT_LIST coedges;
-  loopCoedges(MOD_LOOP(outer.get(0)), coedges);
+  FGHoleLoopCoedges(MOD_LOOP(outer.get(0)), coedges);
   const int n = coedges.num_ents();
   if (n == 0) return 0;
   std::vector<FRPosition> centroids;
@@ -226,9 +236,9 @@ int torusProbe(const MOD_FACE& face, const MOD_LOOP& loop1, const FRPosition& p0
 
 }  // namespace
 
-int FGHoleGetVolumeType(const MOD_FACE& face, int& volumeType, int kind) {
+int FGHoleGetVolumeType(const MOD_FACE& face, FVolumeType& volumeType, FAtomicFeatureType kind) {
   const double tol = FR_RESABS;
-  volumeType = 0;
+  volumeType = FVOLUME_NONE;
   if (face.geometry().isNULL()) return 1;
   if (kind == 0 && FGHoleGetFaceKind(face, kind) != 0) return 1;
   FRPosition axisPoint;
@@ -244,20 +254,22 @@ int FGHoleGetVolumeType(const MOD_FACE& face, int& volumeType, int kind) {
   if (outer.num_ents() == 2) {
     const MOD_LOOP l0(outer.get(0)), l1(outer.get(1));
     if (!torus) {
-      p0 = l0.start().start_pos();
-      p1 = l1.start().start_pos();
+      p0 = loopStartPoint(l0);
+      p1 = loopStartPoint(l1);
     } else {
       (void)nearestLoopPoint(l0, axisPoint, p0);
       (void)nearestLoopPoint(l1, axisPoint, p1);
       MODENT_LIST coedges;
-      loopCoedges(l0, coedges);
-      if (FGHoleGetSweepAngle(coedges, p0.project(axisPoint, axis)) > kGhPi) wrap = 0;
+      FGHoleLoopCoedges(l0, coedges);
+      double sweep = 0.0;
+      FGHoleGetSweepAngle(coedges, p0.project(axisPoint, axis), sweep);
+      if (sweep > kGhPi) wrap = 0;
     }
   } else {
     MODENT_LIST set1, set2;
     if (!FGHoleEndCoedgeSets(face, set1, set2)) return 1;
     if (outer.num_ents() == 0) {
-      volumeType = 1;
+      volumeType = FVOLUME_DEPRESSION;
       return 1;
     }
     p0 = MOD_COEDGE(set1.get(0)).start_pos();
@@ -267,13 +279,14 @@ int FGHoleGetVolumeType(const MOD_FACE& face, int& volumeType, int kind) {
   const FRUnitVector n = face.normal(p0);
   const FRUnitVector r = unitOf(p0.project(axisPoint, axis) - p0);
   const double m = clampedDot(n, r);
+  int decided = 0;
   if (m < -tol) {
-    volumeType = (torus && wrap == 1) ? 1 : 2;
+    decided = (torus && wrap == 1) ? 1 : 2;
   } else if (m > tol) {
-    volumeType = (torus && wrap == 1) ? 2 : 1;
+    decided = (torus && wrap == 1) ? 2 : 1;
   } else if (m > -tol && m < tol) {
     if (torus) {
-      volumeType = outer.num_ents() == 1
+      decided = outer.num_ents() == 1
                        ? 1
                        : torusProbe(face, MOD_LOOP(outer.num_ents() > 1 ? outer.get(1) : 0), p0,
                                     axisPoint, axis, first, second);
@@ -285,8 +298,9 @@ int FGHoleGetVolumeType(const MOD_FACE& face, int& volumeType, int kind) {
       face.getclosestPointOnSurf(mid, &p);
       const FRUnitVector k = unitOf(p.project(axisPoint, axis) - p);
       const double m2 = clampedDot(face.normal(p), k);
-      volumeType = (m2 >= tol || m2 == -tol) ? 1 : 2;
+      decided = (m2 >= tol || m2 == -tol) ? 1 : 2;
     }
   }
+  volumeType = static_cast<FVolumeType>(decided);
   return 0;
 }
