@@ -1,8 +1,7 @@
 #include "holes/generic/FAtomicHoleFeature.h"
 
-#include "holes/generic/FGHoleRecognizer.h"
-
 #include "base/geometry/FRConstants.h"
+#include "holes/generic/FGHoleRecognizer.h"
 #include "modeler/topology/MDLCoEdge.h"
 
 FFeature::~FFeature() {
@@ -104,8 +103,7 @@ void FAtomicHoleFeature::Reverse() {
   FHoleWall* wall = GetWall();
   FHoleEnd* first = GetFirstEnd();
   FHoleEnd* second = GetSecondEnd();
-  if (!wall || wall->FirstFace().isNULL() || !first || !second || !first->loops ||
-      !second->loops)
+  if (!wall || wall->FirstFace().isNULL() || !first || !second || !first->loops || !second->loops)
     return;
 
   MODENT_LIST wallFaces;
@@ -123,7 +121,8 @@ void FAtomicHoleFeature::Reverse() {
     e = old->GetE();
     radius = old->GetRadius();
     if (const auto* cone = dynamic_cast<const FConeParam*>(old)) second2 = cone->GetHalfAngle();
-    if (const auto* torus = dynamic_cast<const FTorusParam*>(old)) second2 = torus->GetMinorRadius();
+    if (const auto* torus = dynamic_cast<const FTorusParam*>(old))
+      second2 = torus->GetMinorRadius();
   }
 
   const FLoopExten sLoop(second->loops->GetCoedges(), nullptr);
@@ -140,7 +139,8 @@ void FAtomicHoleFeature::Reverse() {
   FRPosition axisPoint = e;
   FRUnitVector ignoredAxis;
   double r = radius, s = second2;
-  if (FGHoleGetAxisParams(MOD_FACE(wallFaces.get(0)), type, axisPoint, ignoredAxis, r, s) == 0) {
+  if (FGHoleGetAxisParams(MOD_FACE(wallFaces.get(0)), type, axisPoint,
+                          ignoredAxis, r, s) == 0) {
     e = axisPoint;
     radius = r;
     second2 = s;

@@ -1,8 +1,7 @@
 #include "holes/generic/FFeatureCoaxChain.h"
 
-#include "holes/generic/FGHoleRecognizer.h"
-
 #include "base/geometry/FRConstants.h"
+#include "holes/generic/FGHoleRecognizer.h"
 #include "modeler/topology/MDLBody.h"
 
 #include <vector>
@@ -211,6 +210,7 @@ void FGHoleGetFaces(const AFRList<FAtomicHoleFeature*>& features, MODENT_LIST& f
 
 void DeleteCoaxChainList(AFR_Lin_List* chains) {
   if (!chains) return;
-  for (int i = 0; i < chains->num_entry(); ++i) delete static_cast<FFeatureCoaxChain*>((*chains)[i]);
+  for (int i = 0; i < chains->num_entry(); ++i)
+    delete static_cast<FFeatureCoaxChain*>((*chains)[i]);
   delete chains;
 }

@@ -185,8 +185,8 @@ void BuildSerialTables(std::vector<int>& faceTable, std::vector<int>& coedgeTabl
     fill(coedgeTable, MOD_COEDGE(coedges.get(i)).edge().entity(), coedges.get(i));
 }
 
-AFR_Lin_List* CopyCoaxChains(const std::vector<int>& faceTable,
-                             const std::vector<int>& coedgeTable, const AFR_Lin_List* chains) {
+AFR_Lin_List* CopyCoaxChains(const std::vector<int>& faceTable, const std::vector<int>& coedgeTable,
+                             const AFR_Lin_List* chains) {
   auto* copies = new AFR_Lin_List();
   if (!chains) return copies;
   ForEachChainById(*chains, [&](const FFeatureCoaxChain& chain) {

@@ -28,7 +28,7 @@ FHoleParam* FGHoleCopyParam(FAtomicFeatureType type, const FHoleParam* source) {
     second = cone->GetHalfAngle();
   else if (const auto* torus = dynamic_cast<const FTorusParam*>(source))
     second = torus->GetMinorRadius();
-  return FGHoleMakeParam(type, source->GetVolumeType(), source->GetRadius(), second,
-                         source->GetA(), source->GetB(), source->GetC(), source->GetD(),
-                         source->GetE(), source->GetAxis());
+  return FGHoleMakeParam(type, source->GetVolumeType(), source->GetRadius(), second, source->GetA(),
+                         source->GetB(), source->GetC(), source->GetD(), source->GetE(),
+                         source->GetAxis());
 }

@@ -153,8 +153,7 @@ void FHoleEnd::ComputeEndType() {
     if (partnerLoop.isNULL()) continue;
     const MOD_FACE partnerFace = partnerLoop.face();
     if (partnerFace.isNULL()) continue;
-    if ((partnerLoop.external() && CountOuterLoops(partnerFace) == 2) ||
-        MILIsConvexEdgeClass(cls))
+    if ((partnerLoop.external() && CountOuterLoops(partnerFace) == 2) || MILIsConvexEdgeClass(cls))
       type = earlierLoopEmpty ? FHOLE_END_MIXED : FHOLE_END_CONVEX;
     else
       type = FHOLE_END_CONCAVE;
