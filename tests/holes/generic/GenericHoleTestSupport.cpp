@@ -2,7 +2,7 @@
 
 #include "core/control/AfrMarkers.h"
 #include "core/control/AfrStamps.h"
-#include "holes/generic/FGHoleRecognizer.h"
+#include "holes/generic/FGHoleEntry.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
@@ -47,33 +47,9 @@ Chains::~Chains() {
 }
 
 void Recognise(const MOD_BODY& body, const FGHoleOptions& options, Chains& chains) {
-  MODENT_LIST candidates;
-  body.all_faces(candidates);
-  FGHoleRecognizer recogniser(MOD_BODY(), &options);
-  AFR_Lin_List partials, merged;
-  recogniser.PrefilterPartialFaces(candidates);
-  int id = 0;
-  while (candidates.num_ents() > 0) {
-    const MOD_FACE seed(candidates.get(0));
-    candidates.remove(seed.data());
-    AFRList<FAtomicHoleFeature*> features;
-    if (recogniser.GrowChainFromSeed(seed, features, partials) == 0 && features.num_entry() > 0) {
-      auto* chain = new FFeatureCoaxChain(features, id++);
-      chains.list.push(chain);
-      MODENT_LIST used;
-      FGHoleGetFaces(features, used);
-      for (int i = 0; i < used.num_ents(); ++i) candidates.remove(used.get(i));
-    }
-    for (int i = 0; i < partials.num_entry(); ++i) {
-      MODENT_LIST used;
-      static_cast<FAtomicHoleFeature*>(partials[i])->GetFaces(used);
-      for (int k = 0; k < used.num_ents(); ++k) candidates.remove(used.get(k));
-    }
-  }
-  recogniser.MergePartialFeatures(partials, merged);
-  recogniser.AddMergedFeaturesToChains(chains.list, merged);
-  afr_detach_body_ghlmof_attribs(body);
-  afr_detach_body_ghlface_attribs(body);
+  AFRList<int> all;
+  FGHoleOptions copy = options;
+  (void)afr_ghole_feat_coax_chains(body.data(), all, &copy, chains.list);
 }
 
 std::vector<int> ChainFaces(const FFeatureCoaxChain& chain) {

@@ -37,9 +37,7 @@ struct Chains {
   FFeatureCoaxChain* operator[](int i) const { return list[i]; }
 };
 
-// Recognises the body's chains seed face by seed face with the recogniser, as a recognition
-// run does: each seed's features make one chain, their faces are no seeds any more, and with
-// the partial switch on the partial features are merged and placed into chains.
+// Recognises all the body's chains with the options.
 void Recognise(const MOD_BODY& body, const FGHoleOptions& options, Chains& chains);
 
 // The wall faces of the chain's features.
