@@ -9,6 +9,7 @@
 #include "holes/generic/FGHoleFaceKinds.h"
 #include "holes/generic/FGHoleMessages.h"
 #include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLSurface.h"
 
 int FGHoleRecognizer::GrowChainFromSeed(const MOD_FACE& seed, AFRList<FAtomicHoleFeature*>& features,
                                         AFR_Lin_List& partials) {

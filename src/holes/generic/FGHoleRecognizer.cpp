@@ -4,6 +4,7 @@
 #include "core/control/AfrMarkers.h"
 #include "holes/generic/FGHoleFaceKinds.h"
 #include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLSurface.h"
 
 #include <cmath>
 

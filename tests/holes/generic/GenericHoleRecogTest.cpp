@@ -5,11 +5,14 @@
 
 #include "base/geometry/FRConstants.h"
 #include "core/control/AfrMarkers.h"
+#include "fixtures/GenericHoleShapes.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/generic/FGHoleFaceKinds.h"
+#include "holes/generic/FGHoleRecognizer.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLLoop.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fr::generic_hole_test {
@@ -28,11 +31,11 @@ TEST_F(GenericHoleTest, FaceKindsAreCachedAndNeverReadATorusAsACone) {
   struct Case {
     MOD_FACE face;
     int kind;
-    mil_surf_type type;
+    int type;
   } const cases[] = {{wall, 3, mil_surf_cone}, {ring, 6, mil_surf_torus}, {plane, 0, mil_surf_plane}};
   for (const Case& c : cases) {
-    int kind = -1;
-    mil_surf_type type = mil_surf_unknown;
+    FAtomicFeatureType kind = FATOMIC_NONE;
+    int type = -1;
     EXPECT_EQ(FGHoleGetFaceKind(c.face, kind, &type), 0);
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(type, c.type);
@@ -46,12 +49,12 @@ TEST_F(GenericHoleTest, FaceKindsAreCachedAndNeverReadATorusAsACone) {
   FRPosition centre;
   FRUnitVector axis;
   double major = 0.0, minor = 0.0;
-  ASSERT_EQ(FGHoleGetAxisParams(ring, 6, centre, axis, major, minor), 0);
+  ASSERT_EQ(FGHoleGetAxisParams(ring, FATOMIC_TORUS_SIMPLIFIED, centre, axis, major, minor), 0);
   EXPECT_NEAR(major, kR + 0.002, 1e-9);
   EXPECT_NEAR(minor, 0.002, 1e-9);
   EXPECT_NEAR(std::fabs(axis.z()), 1.0, 1e-9);
   EXPECT_NEAR(centre.x(), 0.05, 1e-9);
-  EXPECT_EQ(FGHoleGetAxisParams(plane, 0, centre, axis, major, minor), 1);
+  EXPECT_EQ(FGHoleGetAxisParams(plane, FATOMIC_NONE, centre, axis, major, minor), 1);
 }
 
 TEST_F(GenericHoleTest, HoleOrBossFollowsWhereTheMaterialLies) {
@@ -59,12 +62,14 @@ TEST_F(GenericHoleTest, HoleOrBossFollowsWhereTheMaterialLies) {
     const char* what;
     PK_BODY_t body;
     mil_surf_type type;
-    int volume;
+    FVolumeType volume;
   } const cases[] = {
-      {"through hole", makeThroughHolePlate(kPlate, kR), mil_surf_cone, 1},
-      {"pin", makePinPlate(kPlate, kR, 0.01), mil_surf_cone, 2},
-      {"drill point cone", makeDrilledHolePlate(kPlate, kR, 0.012, 118), mil_surf_cone, 1},
-      {"rim fillet ring", makeFilletedHolePlate(kPlate, kR, 0.002), mil_surf_torus, 1},
+      {"through hole", makeThroughHolePlate(kPlate, kR), mil_surf_cone, FVOLUME_DEPRESSION},
+      {"pin", makePinPlate(kPlate, kR, 0.01), mil_surf_cone, FVOLUME_PROTRUSION},
+      {"drill point cone", makeDrilledHolePlate(kPlate, kR, 0.012, 118), mil_surf_cone,
+       FVOLUME_DEPRESSION},
+      {"rim fillet ring", makeFilletedHolePlate(kPlate, kR, 0.002), mil_surf_torus,
+       FVOLUME_DEPRESSION},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,8 +77,8 @@ TEST_F(GenericHoleTest, HoleOrBossFollowsWhereTheMaterialLies) {
     std::vector<MOD_FACE> faces = FacesOfType(body, c.type);
     ASSERT_FALSE(faces.empty());
     for (const MOD_FACE& f : faces) {
-      int volume = -1;
-      EXPECT_EQ(FGHoleGetVolumeType(f, volume, 0), 0);
+      FVolumeType volume = FVOLUME_NONE;
+      EXPECT_EQ(FGHoleGetVolumeType(f, volume, FATOMIC_NONE), 0);
       EXPECT_EQ(volume, c.volume);
     }
   }
@@ -84,11 +89,12 @@ TEST_F(GenericHoleTest, SweepAndCoaxialityOfAxes) {
   const MOD_FACE wall = FaceOfType(body, mil_surf_cone);
   MODENT_LIST rim;
   ASSERT_EQ(MOD_LOOP(wall.loop()).all_coedges(rim) >= 1, true);
-  EXPECT_NEAR(FGHoleGetSweepAngle(rim, FRPosition(0.05, 0.05, 0.02)), 2 * M_PI, 1e-6);
-  // Seen from a point on the rim's circle's plane far outside, the circle sweeps nothing net
-  // but its two halves each add up: the sum is positive and below 2 pi.
-  const double outside = FGHoleGetSweepAngle(rim, FRPosition(0.5, 0.05, 0.02));
-  EXPECT_LT(outside, 2 * M_PI - 0.1);
+  double angle = 0.0;
+  FGHoleGetSweepAngle(rim, FRPosition(0.05, 0.05, 0.02), angle);
+  EXPECT_NEAR(angle, 2 * M_PI, 1e-6);
+  // Seen from far outside the circle, its halves sweep a narrow angle each way.
+  FGHoleGetSweepAngle(rim, FRPosition(0.5, 0.05, 0.02), angle);
+  EXPECT_LT(angle, 0.5);
 
   const FRUnitVector z(0, 0, 1);
   struct Case {
@@ -117,22 +123,8 @@ TEST_F(GenericHoleTest, EndCoedgeSetsOfAFullWallAndOfAnOpenSector) {
 
   // A hole cut open by the side face x = 0: the two arcs, one at each face of the plate, not
   // the straight sides.
-  const MOD_BODY cut(makeWallCutHolePlate(kPlate, kR, 0.003));
+  const MOD_BODY cut(makeSideCutHoleBlock(0.06, 0.04, 0.02, kR, 0.003));
   MODENT_LIST c, d;
-  for (MOD_FACE ff : FacesOfType(cut, mil_surf_cone)) {
-    MODENT_LIST o, in;
-    ff.all_loops(o, in);
-    printf("face %d loops %d %d\n", ff.data(), o.num_ents(), in.num_ents());
-    for (int k = 0; k < o.num_ents() + in.num_ents(); ++k) {
-      MOD_LOOP l(k < o.num_ents() ? o.get(k) : in.get(k - o.num_ents()));
-      MOD_COEDGE x = l.start(), f0 = x;
-      printf(" loop %d n %d\n", l.data(), l.num_coedges());
-      do {
-        printf("  type %d s %g %g %g e %g %g %g\n", x.curve_type(), x.start_pos().x(), x.start_pos().y(), x.start_pos().z(), x.end_pos().x(), x.end_pos().y(), x.end_pos().z());
-        x = x.next();
-      } while (!x.isNULL() && x.data() != f0.data());
-    }
-  }
   ASSERT_EQ(FGHoleEndCoedgeSets(FaceOfType(cut, mil_surf_cone), c, d), 1);
   ASSERT_EQ(c.num_ents(), 1);
   ASSERT_EQ(d.num_ents(), 1);
@@ -141,6 +133,189 @@ TEST_F(GenericHoleTest, EndCoedgeSetsOfAFullWallAndOfAnOpenSector) {
   }
   EXPECT_NEAR(std::fabs(MOD_COEDGE(c.get(0)).mid_pos().z() - MOD_COEDGE(d.get(0)).mid_pos().z()),
               kPlate.dz, 1e-9);
+}
+
+// The features of a chain as a machinist reads them: kind, hole or boss, radius, and the
+// axial extent between the projections of its two ends.
+struct Segment {
+  FAtomicFeatureType kind;
+  FVolumeType volume;
+  double radius;
+  double length;
+};
+
+Segment SegmentOf(const FAtomicHoleFeature& f) {
+  return {f.GetType(), f.GetVolumeType(), f.GetRadius(), (f.GetStartPoint() - f.GetEndPoint()).len()};
+}
+
+constexpr double kDrillHalf = 59.0 * M_PI / 180.0;
+const double kDrillTip = kR / std::tan(kDrillHalf);  // the cone's length to its apex
+
+TEST_F(GenericHoleTest, EachHoleIsOneChainOfItsSegments) {
+  struct Case {
+    const char* what;
+    PK_BODY_t body;
+    FFeatureCoaxChainType type;
+    double largest, smallest;       // an exact cone counts with both end radii
+    std::vector<Segment> segments;  // in any order
+  } const cases[] = {
+      {"through hole", makeThroughHolePlate(kPlate, kR), FCHAIN_BOTH_ENDS_OPEN, kR, kR,
+       {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.02}}},
+      {"blind hole with a drill point", makeDrilledHolePlate(kPlate, kR, 0.012, 118),
+       FCHAIN_ONE_END_CLOSED, kR, 0.0,
+       {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.012},
+        {FATOMIC_CONE, FVOLUME_DEPRESSION, kR, kDrillTip}}},
+      {"counterbored through hole", makeCounterboredPlate(kPlate, kR, 0.009, 0.006),
+       FCHAIN_BOTH_ENDS_OPEN, 0.009, kR,
+       {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, 0.009, 0.006},
+        {FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.014}}},
+      {"pin", makePinPlate(kPlate, kR, 0.01), FCHAIN_ONE_END_CLOSED, kR, kR,
+       {{FATOMIC_CYLINDER, FVOLUME_PROTRUSION, kR, 0.01}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MOD_BODY body(c.body);
+    Chains chains;
+    Recognise(body, FGHoleOptions(), chains);
+    ASSERT_EQ(chains.count(), 1);
+    const FFeatureCoaxChain& chain = *chains[0];
+    EXPECT_EQ(chain.GetChainType(), c.type);
+    ASSERT_EQ(chain.num_entry(), static_cast<int>(c.segments.size()));
+    std::vector<Segment> found;
+    for (int i = 0; i < chain.num_entry(); ++i) found.push_back(SegmentOf(*chain[i]));
+    // Chain order is the chain code's; match segments by radius and kind.
+    for (const Segment& want : c.segments) {
+      const auto it = std::find_if(found.begin(), found.end(), [&](const Segment& s) {
+        return s.kind == want.kind && std::fabs(s.radius - want.radius) < 1e-7 &&
+               std::fabs(s.length - want.length) < 1e-6;
+      });
+      ASSERT_NE(it, found.end()) << "kind " << want.kind << " radius " << want.radius;
+      EXPECT_EQ(it->volume, want.volume);
+      found.erase(it);
+    }
+    EXPECT_NEAR(chain.GetLargestRadius(), c.largest, 1e-7);
+    EXPECT_NEAR(chain.GetSmallestRadius(), c.smallest, 1e-7);
+    // Every feature runs the chain's way.
+    for (int i = 0; i < chain.num_entry(); ++i) {
+      FRVector axis;
+      chain[i]->GetAxis(axis);
+      EXPECT_GT(axis % chain.GetAxis(), 0.999);
+    }
+  }
+}
+
+TEST_F(GenericHoleTest, ABlindHolesAxisPointsIntoItsBottomAndItsConeEndsAtTheApex) {
+  const MOD_BODY body(makeDrilledHolePlate(kPlate, kR, 0.012, 118));
+  Chains chains;
+  Recognise(body, FGHoleOptions(), chains);
+  ASSERT_EQ(chains.count(), 1);
+  const FFeatureCoaxChain& chain = *chains[0];
+  EXPECT_LT(chain.GetAxis().z(), -0.999);
+  const FAtomicHoleFeature* cone = nullptr;
+  for (int i = 0; i < chain.num_entry(); ++i)
+    if (chain[i]->GetType() == FATOMIC_CONE) cone = chain[i];
+  ASSERT_NE(cone, nullptr);
+  const auto* param = dynamic_cast<const FConeParam*>(cone->GetParam());
+  ASSERT_NE(param, nullptr);
+  EXPECT_NEAR(std::fabs(param->GetHalfAngle()), kDrillHalf, 1e-7);
+  const double apexZ = kPlate.dz - 0.012 - kDrillTip;
+  FHoleAxisPoints p;
+  cone->GetAxisPoints(p);
+  const double lowest = std::min({p.a.z(), p.b.z(), p.c.z(), p.d.z()});
+  EXPECT_NEAR(lowest, apexZ, 1e-7);
+}
+
+TEST_F(GenericHoleTest, ARimFilletIsATorusSegmentOfTheHole) {
+  const MOD_BODY body(makeFilletedHolePlate(kPlate, kR, 0.002));
+  Chains chains;
+  Recognise(body, FGHoleOptions(), chains);
+  ASSERT_EQ(chains.count(), 1);
+  const FFeatureCoaxChain& chain = *chains[0];
+  ASSERT_EQ(chain.num_entry(), 2);
+  const FAtomicHoleFeature* ring = nullptr;
+  for (int i = 0; i < chain.num_entry(); ++i)
+    if (chain[i]->GetType() != FATOMIC_CYLINDER) ring = chain[i];
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(ring->GetType(), FATOMIC_TORUS_SIMPLIFIED);
+  EXPECT_EQ(dynamic_cast<const FConeParam*>(ring->GetParam()), nullptr);
+  const auto* torus = dynamic_cast<const FTorusParam*>(ring->GetParam());
+  ASSERT_NE(torus, nullptr);
+  EXPECT_NEAR(torus->GetRadius(), kR + 0.002, 1e-7);
+  EXPECT_NEAR(torus->GetMinorRadius(), 0.002, 1e-7);
+  EXPECT_EQ(ring->GetVolumeType(), FVOLUME_DEPRESSION);
+}
+
+TEST_F(GenericHoleTest, CounterboreStepLoopsShareAGroup) {
+  const MOD_BODY body(makeCounterboredPlate(kPlate, kR, 0.009, 0.006));
+  Chains chains;
+  Recognise(body, FGHoleOptions(), chains);
+  ASSERT_EQ(chains.count(), 1);
+  const FFeatureCoaxChain& chain = *chains[0];
+  ASSERT_EQ(chain.num_entry(), 2);
+  // The two loops on the step plane (z = 0.014) are one group of kind 2; the rims on the top
+  // and bottom faces stand alone (kind 1).
+  int stepGroups = 0, alone = 0;
+  for (int i = 0; i < chain.num_entry(); ++i) {
+    for (const FHoleEnd* end : {chain[i]->GetFirstEnd(), chain[i]->GetSecondEnd()}) {
+      ASSERT_NE(end, nullptr);
+      ASSERT_NE(end->loops, nullptr);
+      const FLoopGroup* group = end->loops->GetGroup();
+      ASSERT_NE(group, nullptr);
+      const double z = end->loops->FirstCoedge().mid_pos().z();
+      if (std::fabs(z - 0.014) < 1e-7) {
+        EXPECT_EQ(group->kind, 2);
+        ++stepGroups;
+      } else {
+        EXPECT_EQ(group->kind, 1);
+        ++alone;
+      }
+    }
+  }
+  EXPECT_EQ(stepGroups, 2);
+  EXPECT_EQ(alone, 2);
+}
+
+TEST_F(GenericHoleTest, ACutOpenHoleIsFoundOnlyWithPartialHoles) {
+  FGHoleOptions partial;
+  partial.partialHoles = 1;
+  {
+    SCOPED_TRACE("hole cut open by the side face");
+    const MOD_BODY body(makeSideCutHoleBlock(0.06, 0.04, 0.02, kR, 0.003));
+    Chains off;
+    Recognise(body, FGHoleOptions(), off);
+    EXPECT_EQ(off.count(), 0);
+    Chains on;
+    Recognise(body, partial, on);
+    ASSERT_EQ(on.count(), 1);
+    ASSERT_EQ(on[0]->num_entry(), 1);
+    const Segment s = SegmentOf(*(*on[0])[0]);
+    EXPECT_EQ(s.volume, FVOLUME_DEPRESSION);
+    EXPECT_NEAR(s.radius, kR, 1e-7);
+    EXPECT_NEAR(s.length, 0.02, 1e-6);
+    EXPECT_EQ((*on[0])[0]->GetSerial(), 0);
+  }
+  {
+    SCOPED_TRACE("counterbore cut open, drilled part whole");
+    const MOD_BODY body(makeSideCutCounterboreBlock(0.06, 0.04, 0.02, 0.004, 0.008, 0.006, 0.006));
+    Chains off;
+    Recognise(body, FGHoleOptions(), off);
+    ASSERT_EQ(off.count(), 1);
+    EXPECT_EQ(off[0]->num_entry(), 1);
+    Chains on;
+    Recognise(body, partial, on);
+    ASSERT_EQ(on.count(), 1);  // the merged counterbore joins the drilled hole's chain
+    const FFeatureCoaxChain& chain = *on[0];
+    ASSERT_EQ(chain.num_entry(), 2);
+    EXPECT_NEAR(chain.GetLargestRadius(), 0.008, 1e-7);
+    EXPECT_NEAR(chain.GetSmallestRadius(), 0.004, 1e-7);
+    const std::vector<MOD_FACE> walls = FacesOfType(body, mil_surf_cone);
+    std::vector<int> wallTags;
+    for (const MOD_FACE& f : walls) wallTags.push_back(f.data());
+    std::vector<int> chainFaces = ChainFaces(chain);
+    std::sort(wallTags.begin(), wallTags.end());
+    std::sort(chainFaces.begin(), chainFaces.end());
+    EXPECT_EQ(chainFaces, wallTags);
+  }
 }
 
 }  // namespace

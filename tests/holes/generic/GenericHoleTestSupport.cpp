@@ -2,6 +2,7 @@
 
 #include "core/control/AfrMarkers.h"
 #include "core/control/AfrStamps.h"
+#include "holes/generic/FGHoleEntry.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
@@ -39,6 +40,25 @@ std::vector<MOD_FACE> FacesOfType(const MOD_BODY& body, mil_surf_type type) {
 MOD_FACE FaceOfType(const MOD_BODY& body, mil_surf_type type) {
   std::vector<MOD_FACE> faces = FacesOfType(body, type);
   return faces.empty() ? MOD_FACE() : faces.front();
+}
+
+Chains::~Chains() {
+  while (list.num_entry() > 0) delete list.pop();
+}
+
+void Recognise(const MOD_BODY& body, const FGHoleOptions& options, Chains& chains) {
+  AFRList<int> all;
+  FGHoleOptions copy = options;
+  (void)afr_ghole_feat_coax_chains(body.data(), all, &copy, chains.list);
+}
+
+std::vector<int> ChainFaces(const FFeatureCoaxChain& chain) {
+  MODENT_LIST faces;
+  for (int i = 0; i < chain.num_entry(); ++i)
+    if (chain[i]) chain[i]->GetFaces(faces);
+  std::vector<int> out;
+  for (int i = 0; i < faces.num_ents(); ++i) out.push_back(faces.get(i));
+  return out;
 }
 
 }  // namespace fr::generic_hole_test
