@@ -5,10 +5,15 @@
 #include "GenericHoleModelSupport.h"
 #include "GenericHoleTestSupport.h"
 #include "base/geometry/FRConstants.h"
+#include "base/messages/FRCallBack.h"
+#include "base/messages/FRNotificationHub.h"
 #include "core/control/AfrStamps.h"
 #include "fixtures/GenericHoleFixtures.h"
+#include "fixtures/PartFixtures.h"
 #include "holes/generic/FGHoleChainCopy.h"
+#include "holes/generic/FGHoleEntry.h"
 #include "holes/generic/FGHoleManager.h"
+#include "holes/generic/FGHoleMessages.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
 
@@ -44,6 +49,29 @@ int StampedFaces(const MOD_BODY& body) {
   for (int tag : FacesOf(body)) n += afr_find_stamp_attrib(MOD_ENT(tag)) ? 1 : 0;
   return n;
 }
+
+// Records the rows of the generic hole progress module it is sent, with the int behind the
+// suppression row's data.
+class ProgressRecorder : public CFRCallBackFunc {
+ public:
+  ProgressRecorder() { afr_register_callback_object(this); }
+  ProgressRecorder(const ProgressRecorder&) = delete;
+  ProgressRecorder& operator=(const ProgressRecorder&) = delete;
+  ~ProgressRecorder() override { afr_register_callback_object(nullptr); }
+  int Run(const FRCallBack& event) override {
+    const int code = event.GetCallBackCode();
+    if (FRGetModule(code) != &FGHoleCallBack) return 1;
+    const int row = code - FGHoleCallBack.MessageCode(0);
+    rows.push_back(row);
+    void* data = event.GetCallBackInfo() ? event.GetCallBackInfo()->GetCallBackData() : nullptr;
+    if (row == FGHoleCallBackRows::GHL_POST_COAX_CHAIN_SUPPRESS && data)
+      suppressed = *static_cast<int*>(data);
+    return 1;
+  }
+  int Count(int row) const { return static_cast<int>(std::count(rows.begin(), rows.end(), row)); }
+  std::vector<int> rows;
+  int suppressed = -1;
+};
 
 class GenericHoleManagerTest : public GenericHoleTest {
  protected:
@@ -340,6 +368,40 @@ TEST_F(GenericHoleManagerTest, TheProcessWideListIsFilledAndDeletedByTheFlatFunc
   EXPECT_EQ(afr_gh_get_chain_id(list, 2), 1);
   EXPECT_EQ(afr_gh_delete_holechains(list), 1);
   EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(GenericHoleManagerTest, ProgressRowsTellRecognitionCopiesAndSuppression) {
+  const FRMessage last = FRGetMessage(FGHoleCallBack.MessageCode(5));
+  ASSERT_NE(last.name, nullptr);
+  EXPECT_STREQ(last.name, "GHL_POST_LAYER_SUPPRESS");
+  EXPECT_STREQ(last.text, "");
+  EXPECT_STREQ(FRGetModuleName(FGHoleCallBack.MessageCode(0)), "GHL");
+
+  using namespace FGHoleCallBackRows;
+  {
+    // A body without hole faces: no chain, and the end of recognition told once.
+    ProgressRecorder host;
+    const MOD_BODY block(makeBlock(0.05, 0.04, 0.03));
+    AFRList<int> faces;
+    FGHoleChainList chains;
+    EXPECT_EQ(afr_ghole_feat_coax_chains(block.data(), faces, nullptr, chains), 0);
+    EXPECT_EQ(host.rows, std::vector<int>{GHL_POST_RECOG});
+  }
+
+  ProgressRecorder host;
+  int tag = body.data();
+  FGHoleManager manager(tag);
+  ASSERT_EQ(manager.RecognizeGenericHoles(nullptr), 2);
+  EXPECT_EQ(host.Count(GHL_POST_COAX_CHAIN_RECOG), 2);
+  ASSERT_FALSE(host.rows.empty());
+  EXPECT_EQ(host.rows.back(), GHL_POST_RECOG);
+  host.rows.clear();
+  ASSERT_EQ(manager.RecognizeInteractionsAmongHoleChains(nullptr), 1);
+  EXPECT_EQ(host.Count(GHL_POST_COAX_CHAIN_COPY_CREATION), 1);
+  EXPECT_EQ(host.Count(GHL_POST_INTERACTION_INFO_GENERATION), 1);
+  AFRList<int*> failed;
+  ASSERT_EQ(manager.SuppressHoleChains(failed), 1);
+  EXPECT_EQ(host.suppressed, manager.GetHoleSuppressedBody());
 }
 
 }  // namespace
