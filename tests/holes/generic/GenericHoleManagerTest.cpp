@@ -9,6 +9,7 @@
 #include "base/messages/FRNotificationHub.h"
 #include "core/control/AfrStamps.h"
 #include "fixtures/GenericHoleFixtures.h"
+#include "fixtures/HoleFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "holes/generic/FGHoleChainCopy.h"
 #include "holes/generic/FGHoleEntry.h"
@@ -368,6 +369,52 @@ TEST_F(GenericHoleManagerTest, TheProcessWideListIsFilledAndDeletedByTheFlatFunc
   EXPECT_EQ(afr_gh_get_chain_id(list, 2), 1);
   EXPECT_EQ(afr_gh_delete_holechains(list), 1);
   EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(GenericHoleManagerTest, NamedChainsBossesAndTheOneCallRoad) {
+  int tag = body.data();
+  FGHoleManager manager(tag);
+  ASSERT_EQ(manager.RecognizeGenericHoles(nullptr), 2);
+  ASSERT_EQ(manager.RecognizeInteractionsAmongHoleChains(nullptr), 1);
+  // The network of the drilled hole, by the manager's own id pointers.
+  AFRList<int*> drilled;
+  for (int n = 1; n <= manager.GetNumberOfNetworks(); ++n) {
+    AFRList<int*> ids;
+    ASSERT_EQ(manager.GetChainIdsInNetwork(n, ids), 1);
+    int position = *ids[0] + 1;
+    if (manager.GetNumberOfHolesInChain(position) == 2) {
+      double r, axis[3], points[6], largest, smallest;
+      FFeatureCoaxChainType type;
+      (void)manager.GetChainParameters(position, &r, axis, points, largest, smallest, type);
+      if (type == FCHAIN_ONE_END_CLOSED) drilled.push(ids[0]);
+    }
+  }
+  ASSERT_EQ(drilled.num_entry(), 1);
+  AFRList<int*> failed;
+  // Excluded by the same pointer: nothing left to suppress.
+  EXPECT_EQ(manager.SuppressHoleChains(drilled, drilled, 1, failed), 0);
+  EXPECT_EQ(manager.GetHoleSuppressedBody(), 0);
+  AFRList<int*> none;
+  ASSERT_EQ(manager.SuppressHoleChains(drilled, none, 1, failed), 1);
+  EXPECT_EQ(failed.num_entry(), 0);
+  // Only the counterbored hole is left in the copy.
+  const double bored = FR_PI * (kRcb * kRcb * kCbDepth + kR * kR * (kDz - kCbDepth));
+  EXPECT_NEAR(VolumeOf(MOD_BODY(manager.GetHoleSuppressedBody())), 0.1 * 0.1 * kDz - bored, 1e-9);
+
+  // The one-call road suppresses every hole network of a fresh copy.
+  ASSERT_EQ(manager.RecognizeInteractionsAndSuppress(0, failed, nullptr), 1);
+  EXPECT_NEAR(VolumeOf(MOD_BODY(manager.GetHoleSuppressedBody())), 0.1 * 0.1 * kDz, 1e-9);
+
+  // A pin is a boss: suppressed by SuppressBosses with an empty list, which stays empty.
+  const MOD_BODY pinned(makePinPlate(HolePlate(), 0.004, 0.01));
+  int pinTag = pinned.data();
+  FGHoleManager pins(pinTag);
+  ASSERT_EQ(pins.RecognizeGenericHoles(nullptr), 1);
+  ASSERT_EQ(pins.RecognizeInteractionsAmongHoleChains(nullptr), 1);
+  AFRList<int*> bosses;
+  ASSERT_EQ(pins.SuppressBosses(bosses, failed), 1);
+  EXPECT_EQ(bosses.num_entry(), 0);
+  EXPECT_NEAR(VolumeOf(MOD_BODY(pins.GetHoleSuppressedBody())), 0.1 * 0.1 * 0.02, 1e-9);
 }
 
 TEST_F(GenericHoleManagerTest, ProgressRowsTellRecognitionCopiesAndSuppression) {
