@@ -417,6 +417,33 @@ TEST_F(GenericHoleManagerTest, NamedChainsBossesAndTheOneCallRoad) {
   EXPECT_NEAR(VolumeOf(MOD_BODY(pins.GetHoleSuppressedBody())), 0.1 * 0.1 * 0.02, 1e-9);
 }
 
+TEST_F(GenericHoleManagerTest, TheSixArgumentEntryReadsOnlyTheFacesItIsGiven) {
+  AFRList<int> faces;
+  faces.push(bore.data());
+  struct Case {
+    const char* what;
+    int faceCount;
+    int chains;
+  } const cases[] = {
+      {"all faces of the body", 0, 2},
+      {"the one face given", 1, 1},
+      // A count past the list reads no further than the list.
+      {"a count past the list", 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FGHoleChainList chains, partial;
+    EXPECT_EQ(afr_ghole_feat_coax_chains(chains, body.data(), 0, partial, faces, c.faceCount),
+              c.chains);
+    if (c.chains == 1) {
+      EXPECT_EQ(chains[0]->GetFeatureCount(), 2);  // the counterbore grows into its hole
+      EXPECT_NEAR(chains[0]->GetLargestRadius(), kRcb, 1e-9);
+    }
+    afr_delete_ghole_feat_coax_chains(chains, partial);
+    EXPECT_EQ(chains.num_entry(), 0);
+  }
+}
+
 TEST_F(GenericHoleManagerTest, ProgressRowsTellRecognitionCopiesAndSuppression) {
   const FRMessage last = FRGetMessage(FGHoleCallBack.MessageCode(5));
   ASSERT_NE(last.name, nullptr);
