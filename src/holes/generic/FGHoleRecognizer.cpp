@@ -76,6 +76,8 @@ double FGHoleRecognizer::LinearTolerance() const {
 
 int FGHoleRecognizer::GetDirectionRelation(const FRVector& direction, const FRVector& other) const {
   const double t = m_options ? m_options->angularTolerance : 0.0;
+  // A null vector has no direction: it is parallel to nothing (rather than opposite).
+  if (direction.len() < FR_RESABS || other.len() < FR_RESABS) return 0;
   const double cross = (direction * other).len();
   if (!(cross > -t && cross < t)) return 0;
   const double dot = direction % other;

@@ -43,7 +43,8 @@ class FGHoleRecognizer {
   FGHoleRecognizer& operator=(const FGHoleRecognizer&) = delete;
   ~FGHoleRecognizer();
 
-  // 1 same direction, -1 opposite, 0 not parallel.
+  // 1 same direction, -1 opposite, 0 not parallel (a null vector is parallel to nothing);
+  // every pair is 0 without options (no angular tolerance).
   int GetDirectionRelation(const FRVector& direction, const FRVector& other) const;
   // 1 when the coedge's edge is convex at its middle.
   int IsConvexEdge(const MOD_COEDGE& coedge) const;

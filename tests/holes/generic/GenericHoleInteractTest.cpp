@@ -151,6 +151,54 @@ TEST_F(CrossingHoles, SuppressionGivesBackTheBodyAsBuiltAndLeavesTheHostsBody) {
   }
 }
 
+// A small hole drilled off-axis into the floor of a larger blind hole: its rim rests on the
+// larger hole's floor (interaction kind 2), so keeping it keeps the larger hole too.
+TEST_F(GenericHoleTest, AKeptHoleKeepsTheHoleItRestsOn) {
+  const double R = 0.01, d = 0.01, r = 0.002, d2 = 0.005;
+  const MOD_BODY body(makeHoleInFloorBlock(kDx, kDy, kDz, R, d, r, 0.005, d2));
+  ASSERT_FALSE(body.isNULL());
+  Chains chains;
+  Recognise(body, FGHoleOptions(), chains);
+  ASSERT_EQ(chains.count(), 2);
+  FFeatureCoaxChain* small = chains[0]->GetLargestRadius() < R / 2 ? chains[0] : chains[1];
+  FFeatureCoaxChain* large = small == chains[0] ? chains[1] : chains[0];
+
+  AFR_Lin_List list;
+  list.push(chains[0]);
+  list.push(chains[1]);
+  IIG_GenHole generator;
+  generator.CollectChainFaces(&list);
+  generator.StampInteractions();
+  ASSERT_EQ(generator.Networks().size(), 1u);
+  const MOD_FACE wall = small->GetFeature(0)->GetWall()->FirstFace();
+  MODENT_LIST outer, inner;
+  wall.all_loops(outer, inner);
+  int restsOn = 0;
+  for (int l = 0; l < outer.num_ents(); ++l)
+    for (const InteractionStamp* s : IIG_GenHole::LoopInteractions(MOD_LOOP(outer.get(l))))
+      if (s->interactionKind == 2 && s->otherChain == large->GetId()) ++restsOn;
+  EXPECT_EQ(restsOn, 1);
+  generator.ReleaseGeneratedInfo();
+  FGHoleInteractionStampHead() = nullptr;
+
+  const double asBuilt = VolumeOf(body);
+  struct Case {
+    bool keepSmall;
+    double volume;
+  } const cases[] = {{false, kBlock}, {true, asBuilt}};
+  for (const Case& c : cases) {
+    AFRList<int*> keep, failed;
+    int kept = small->GetId();
+    if (c.keepSmall) keep.push(&kept);
+    int out = 0;
+    ASSERT_EQ(afr_suppress_ghole_feat_coax_chains(chains.list, body.data(), out, keep, failed), 1);
+    EXPECT_EQ(failed.num_entry(), 0);
+    ASSERT_GT(out, 0);
+    EXPECT_NEAR(VolumeOf(MOD_BODY(out)), c.volume, 1e-9) << "keep small " << c.keepSmall;
+    FGHoleInteractionStampHead() = nullptr;
+  }
+}
+
 TEST_F(GenericHoleTest, ABossNetworkIsNotSuppressedAndAnEmptyListDoesNothing) {
   const MOD_BODY pin(makePinPlate(HolePlate(), 0.005, 0.01));
   const double before = VolumeOf(pin);

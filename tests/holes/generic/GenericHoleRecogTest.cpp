@@ -111,6 +111,22 @@ TEST_F(GenericHoleTest, SweepAndCoaxialityOfAxes) {
   }
 }
 
+TEST_F(GenericHoleTest, DirectionsRelateWithinTheAngularTolerance) {
+  FGHoleOptions options;
+  const FGHoleRecognizer recogniser(MOD_BODY(), &options);
+  const FRVector z(0, 0, 1);
+  struct Case {
+    FRVector other;
+    int relation;
+  } const cases[] = {
+      {FRVector(0, 0, 1), 1},     {FRVector(0, 0, -1), -1}, {FRVector(5e-5, 0, -1), -1},
+      {FRVector(1e-3, 0, 1), 0},  {FRVector(1, 0, 0), 0},   {FRVector(0, 0, 0), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(recogniser.GetDirectionRelation(z, c.other), c.relation);
+  const FGHoleRecognizer without(MOD_BODY(), nullptr);
+  EXPECT_EQ(without.GetDirectionRelation(z, z), 0);
+}
+
 TEST_F(GenericHoleTest, EndCoedgeSetsOfAFullWallAndOfAnOpenSector) {
   // A full wall: one rim per set.
   const MOD_BODY through(makeThroughHolePlate(kPlate, kR));
@@ -169,6 +185,14 @@ TEST_F(GenericHoleTest, EachHoleIsOneChainOfItsSegments) {
        FCHAIN_BOTH_ENDS_OPEN, 0.009, kR,
        {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, 0.009, 0.006},
         {FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.014}}},
+      {"holes from both faces meeting at a step",
+       makeOppositeHolesPlate(kPlate, kR, 0.012, 0.004, 0.008), FCHAIN_BOTH_ENDS_OPEN, kR, 0.004,
+       {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.012},
+        {FATOMIC_CYLINDER, FVOLUME_DEPRESSION, 0.004, 0.008}}},
+      {"holes from both faces meeting at a step",
+       makeOppositeHolesPlate(kPlate, kR, 0.012, 0.004, 0.008), FCHAIN_BOTH_ENDS_OPEN, kR, 0.004,
+       {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.012},
+        {FATOMIC_CYLINDER, FVOLUME_DEPRESSION, 0.004, 0.008}}},
       {"pin", makePinPlate(kPlate, kR, 0.01), FCHAIN_ONE_END_CLOSED, kR, kR,
        {{FATOMIC_CYLINDER, FVOLUME_PROTRUSION, kR, 0.01}}},
   };
