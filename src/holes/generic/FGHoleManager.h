@@ -64,7 +64,7 @@ class FGHoleManager {
   int GetNumOfChains() const;
   // The manager's chain list (owned by it).
   FGHoleChainList* GetListOfRecognizedHoles() const { return m_chains; }
-  // -1 for no such chain is not possible here: 0 when there is no chain n.
+  // The number of holes of chain n; 0 when there is no chain n.
   int GetNumberOfHolesInChain(int& n);
   // The id of chain n; -1 when there is none.
   int GetChainID(int& n);
