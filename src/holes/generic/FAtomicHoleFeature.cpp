@@ -97,6 +97,24 @@ FHoleEnd* RebuiltEnd(const FLoopExten& loop, int count, FHoleEnd* next) {
   return new FHoleEnd(faces, new FLoopExten(loop.GetCoedges(), nullptr), next);
 }
 
+// The points of the loop's coedges farthest along dir (far) and least far (near), walking
+// as many coedges as the loop had; a point replaces another only when it is beyond it by
+// more than FR_RESABS. Unchanged when the first coedge is empty.
+void LoopExtremes(const FLoopExten& loop, const FRUnitVector& dir, FRPosition& far,
+                  FRPosition& near) {
+  MOD_COEDGE coedge = loop.FirstCoedge();
+  if (coedge.isNULL()) return;
+  coedge.get_maxmin_points(dir, far, near);
+  coedge = loop.NextCoedge(coedge);
+  for (int i = 1; i < loop.GetNumCoedges() && !coedge.isNULL(); ++i) {
+    FRPosition u = far, v = near;
+    coedge.get_maxmin_points(dir, u, v);
+    if ((u - far) % dir > FR_RESABS) far = u;
+    if ((near - v) % dir > FR_RESABS) near = v;
+    coedge = loop.NextCoedge(coedge);
+  }
+}
+
 }  // namespace
 
 void FAtomicHoleFeature::Reverse() {
@@ -116,13 +134,13 @@ void FAtomicHoleFeature::Reverse() {
   const FRPosition oldEnd = GetEndPoint();
   // A failed axis query keeps the old axis point and sizes rather than zeros.
   FRPosition e;
-  double radius = 0.0, second2 = 0.0;
+  double radius = 0.0, secondValue = 0.0;
   if (const FHoleParam* old = GetParam()) {
     e = old->GetE();
     radius = old->GetRadius();
-    if (const auto* cone = dynamic_cast<const FConeParam*>(old)) second2 = cone->GetHalfAngle();
+    if (const auto* cone = dynamic_cast<const FConeParam*>(old)) secondValue = cone->GetHalfAngle();
     if (const auto* torus = dynamic_cast<const FTorusParam*>(old))
-      second2 = torus->GetMinorRadius();
+      secondValue = torus->GetMinorRadius();
   }
 
   const FLoopExten sLoop(second->loops->GetCoedges(), nullptr);
@@ -138,46 +156,23 @@ void FAtomicHoleFeature::Reverse() {
 
   FRPosition axisPoint = e;
   FRUnitVector ignoredAxis;
-  double r = radius, s = second2;
-  if (FGHoleGetAxisParams(MOD_FACE(wallFaces.get(0)), type, axisPoint,
-                          ignoredAxis, r, s) == 0) {
+  double r = radius, s = secondValue;
+  if (FGHoleGetAxisParams(MOD_FACE(wallFaces.get(0)), type, axisPoint, ignoredAxis, r, s) == 0) {
     e = axisPoint;
     radius = r;
-    second2 = s;
+    secondValue = s;
   }
   const FRUnitVector axis = FRUnitVector::FromNormalised(-oldAxis.x(), -oldAxis.y(), -oldAxis.z());
   const FRUnitVector back = FRUnitVector::FromNormalised(oldAxis.x(), oldAxis.y(), oldAxis.z());
 
   // The new first end (old second): A farthest ahead, C least far along the new axis.
   FRPosition a = oldEnd, c = oldEnd;
-  MOD_COEDGE coedge = sLoop.FirstCoedge();
-  if (nS != 0 && !coedge.isNULL()) {
-    coedge.get_maxmin_points(axis, a, c);
-    coedge = sLoop.NextCoedge(coedge);
-    for (int i = 1; i < sLoop.GetNumCoedges() && !coedge.isNULL(); ++i) {
-      FRPosition u = a, v = c;
-      coedge.get_maxmin_points(axis, u, v);
-      if ((u - a) % axis > FR_RESABS) a = u;
-      if ((c - v) % axis > FR_RESABS) c = v;
-      coedge = sLoop.NextCoedge(coedge);
-    }
-  }
+  if (nS != 0) LoopExtremes(sLoop, axis, a, c);
   // The new second end (old first): B farthest behind, D farthest ahead.
   FRPosition b = oldStart, d = oldStart;
-  coedge = fLoop.FirstCoedge();
-  if (nF != 0 && !coedge.isNULL()) {
-    coedge.get_maxmin_points(back, b, d);
-    coedge = fLoop.NextCoedge(coedge);
-    for (int i = 1; i < fLoop.GetNumCoedges() && !coedge.isNULL(); ++i) {
-      FRPosition u = b, v = d;
-      coedge.get_maxmin_points(back, u, v);
-      if ((u - b) % axis < -FR_RESABS) b = u;
-      if ((d - v) % axis < -FR_RESABS) d = v;
-      coedge = fLoop.NextCoedge(coedge);
-    }
-  }
+  if (nF != 0) LoopExtremes(fLoop, back, b, d);
 
-  FHoleParam* param = FGHoleMakeParam(type, volumeType, radius, second2, a, b, c, d, e, axis);
+  FHoleParam* param = FGHoleMakeParam(type, volumeType, radius, secondValue, a, b, c, d, e, axis);
   ReplaceRecords(newWall, newFirst, param);
   ComputeAxisPoints();
 }

@@ -117,6 +117,15 @@ FAtomicHoleFeature* CopyFeature(const FAtomicHoleFeature& source, int position,
   return new FAtomicHoleFeature(wall, firstCopy, param, source.GetType(), position);
 }
 
+// Calls visit with every coedge (outer loops, then inner) of the face.
+template <class Visit>
+void ForEachCoedge(const MOD_FACE& face, Visit visit) {
+  MODENT_LIST outer, inner;
+  face.all_coedges(&outer, &inner);
+  for (const MODENT_LIST* list : {&outer, &inner})
+    for (int k = 0; k < list->num_ents(); ++k) visit(list->get(k));
+}
+
 }  // namespace
 
 int StampChainFaceSerials(const AFR_Lin_List* chains) {
@@ -158,14 +167,10 @@ void CollectStampedEntities(MODENT_LIST& faces, MODENT_LIST& coedges, const MOD_
   body.all_faces(all);
   for (int i = 0; i < all.num_ents(); ++i)
     if (afr_find_stamp_attrib(MOD_ENT(all.get(i)))) faces.push(all.get(i));
-  for (int i = 0; i < all.num_ents(); ++i) {
-    MODENT_LIST outer, inner;
-    MOD_FACE(all.get(i)).all_coedges(&outer, &inner);
-    for (const MODENT_LIST* list : {&outer, &inner})
-      for (int k = 0; k < list->num_ents(); ++k)
-        if (afr_find_stamp_attrib(MOD_COEDGE(list->get(k)).edge().entity()))
-          coedges.push(list->get(k));
-  }
+  for (int i = 0; i < all.num_ents(); ++i)
+    ForEachCoedge(MOD_FACE(all.get(i)), [&](int coedge) {
+      if (afr_find_stamp_attrib(MOD_COEDGE(coedge).edge().entity())) coedges.push(coedge);
+    });
 }
 
 void BuildSerialTables(std::vector<int>& faceTable, std::vector<int>& coedgeTable,
@@ -218,13 +223,9 @@ void RemoveFaceAndEdgeStamps(const MOD_BODY& body) {
   MODENT_LIST faces;
   body.all_faces(faces);
   for (int i = 0; i < faces.num_ents(); ++i) afr_remove_stamp_attrib(MOD_ENT(faces.get(i)));
-  for (int i = 0; i < faces.num_ents(); ++i) {
-    MODENT_LIST outer, inner;
-    MOD_FACE(faces.get(i)).all_coedges(&outer, &inner);
-    for (const MODENT_LIST* list : {&outer, &inner})
-      for (int k = 0; k < list->num_ents(); ++k)
-        afr_remove_stamp_attrib(MOD_COEDGE(list->get(k)).edge().entity());
-  }
+  for (int i = 0; i < faces.num_ents(); ++i)
+    ForEachCoedge(MOD_FACE(faces.get(i)),
+                  [](int coedge) { afr_remove_stamp_attrib(MOD_COEDGE(coedge).edge().entity()); });
 }
 
 void RemoveLoopStamps(const MOD_BODY& body) { afr_remove_loop_stamp_attribs(body); }

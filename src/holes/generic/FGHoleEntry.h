@@ -1,8 +1,9 @@
 #pragma once
 
 // Entry functions of generic hole recognition: the faces of a body become coaxial hole
-// chains, seed face by seed face, and the chains can be deleted or suppressed again.
-// Exported: they catch every exception.
+// chains, seed face by seed face, and the chains can be deleted again (suppressed with
+// afr_suppress_ghole_feat_coax_chains, FGHoleSuppress.h). Exported: they catch every
+// exception.
 
 #include "holes/generic/FFeatureCoaxChain.h"
 #include "holes/generic/FGHoleOptions.h"

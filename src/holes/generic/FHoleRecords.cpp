@@ -4,16 +4,25 @@
 
 #include <utility>
 
-FHoleFaceNode::~FHoleFaceNode() {
-  // Iteratively, so that a long list cannot exhaust the stack.
-  FHoleFaceNode* rest = next;
-  next = nullptr;
+namespace {
+
+// Deletes the nodes after a head one by one, so that a long list cannot exhaust the stack:
+// each is cut off its successor before it is deleted. link gives a node's next pointer.
+template <class Node, class Link>
+void DeleteRest(Node* rest, Link link) {
   while (rest) {
-    FHoleFaceNode* following = rest->next;
-    rest->next = nullptr;
+    Node* following = link(rest);
+    link(rest) = nullptr;
     delete rest;
     rest = following;
   }
+}
+
+}  // namespace
+
+FHoleFaceNode::~FHoleFaceNode() {
+  DeleteRest(std::exchange(next, nullptr),
+             [](FHoleFaceNode* n) -> FHoleFaceNode*& { return n->next; });
 }
 
 void FHoleFaceNode::CollectFaces(MODENT_LIST& faces) const {
@@ -28,14 +37,8 @@ int FHoleFaceNode::Count() const {
 
 FHoleFaceGroup::~FHoleFaceGroup() {
   delete faces;
-  FHoleFaceGroup* rest = next;
-  next = nullptr;
-  while (rest) {
-    FHoleFaceGroup* following = rest->next;
-    rest->next = nullptr;
-    delete rest;
-    rest = following;
-  }
+  DeleteRest(std::exchange(next, nullptr),
+             [](FHoleFaceGroup* g) -> FHoleFaceGroup*& { return g->next; });
 }
 
 FLoopGroup::FLoopGroup(int k, FLoop* seedLoop, std::vector<FLoop*> matchedLoops)
@@ -54,14 +57,7 @@ FLoopGroup::~FLoopGroup() {
 FLoop::~FLoop() {
   // The group clears every member's pointer to it, so no other loop deletes it again.
   delete m_group;
-  FLoop* rest = m_next;
-  m_next = nullptr;
-  while (rest) {
-    FLoop* following = rest->m_next;
-    rest->m_next = nullptr;
-    delete rest;
-    rest = following;
-  }
+  DeleteRest(std::exchange(m_next, nullptr), [](FLoop* l) -> FLoop*& { return l->m_next; });
 }
 
 FLoopExten::FLoopExten(const MODENT_LIST& coedges, FLoop* next)

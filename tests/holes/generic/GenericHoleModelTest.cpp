@@ -193,6 +193,11 @@ TEST_F(GenericHoleTest, ChainsOfAHoleWithAConeEndAndOfASteppedHole) {
   chain->GetFeature(0)->GetAxis(a0);
   chain->GetFeature(1)->GetAxis(a1);
   EXPECT_GT(a0 % a1, 0.99);
+  // Wide segment first, then the list turned because its outer rim matched no other loop:
+  // the narrow segment is listed first and the start point is the wide rim's.
+  EXPECT_NEAR(chain->GetFeature(0)->GetRadius(), kR, 1e-9);
+  EXPECT_NEAR(chain->GetStartPoint().z(), kPlate.dz, 1e-7);
+  EXPECT_NEAR(chain->GetEndPoint().z(), 0.0, 1e-7);
 }
 
 }  // namespace
