@@ -166,12 +166,26 @@ int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& se
   (void)FGHoleGetAxisParams(face, kind, axisPoint, axis, r1, r2);
   MODENT_LIST coedges;
   FGHoleLoopCoedges(MOD_LOOP(outer.get(0)), coedges);
-  const int n = coedges.num_ents();
-  if (n == 0) return 0;
+  if (coedges.num_ents() == 0) return 0;
   std::vector<FRPosition> centroids;
-  centroids.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    const MOD_COEDGE c(coedges.get(i));
+  int bi = 0, bj = 0;
+  if (!FGHoleFarthestEndCoedges(coedges, axisPoint, axis, centroids, bi, bj)) {
+    set1.push(coedges.get(0));
+    set2.push(0);
+  } else {
+    set1.push(coedges.get(bi));
+    set2.push(coedges.get(bj));
+  }
+  return 1;
+}
+
+bool FGHoleFarthestEndCoedges(const MODENT_LIST& coedges, const FRPosition& axisPoint,
+                              const FRUnitVector& axis, std::vector<FRPosition>& centroids, int& i,
+                              int& j) {
+  const int n = coedges.num_ents();
+  centroids.clear();
+  for (int k = 0; k < n; ++k) {
+    const MOD_COEDGE c(coedges.get(k));
     double t0 = 0.0, t1 = 0.0;
     FRPosition p0, p1;
     (void)c.start_end_params_pos(&t0, &t1, &p0, &p1);
@@ -182,25 +196,60 @@ int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& se
                            (a.z() + b.z() + m.z()) / 3.0);
   }
   double best = 0.0;
-  int bi = -1, bj = -1;
-  for (int i = 0; i < n; ++i) {
-    for (int j = i + 1; j < n; ++j) {
-      const double d = (centroids[j] - centroids[i]).len();
+  i = j = 0;
+  bool found = false;
+  for (int a = 0; a < n; ++a) {
+    for (int b = a + 1; b < n; ++b) {
+      const double d = (centroids[b] - centroids[a]).len();
       if (d > best) {
         best = d;
-        bi = i;
-        bj = j;
+        i = a;
+        j = b;
+        found = true;
       }
     }
   }
-  if (bi < 0) {
-    set1.push(coedges.get(0));
-    set2.push(0);
-  } else {
-    set1.push(coedges.get(bi));
-    set2.push(coedges.get(bj));
+  return found;
+}
+
+void FGHoleEndExtremes(const MODENT_LIST& set, int count, const FRUnitVector& dir,
+                       const FRPosition& fallback, FRPosition& hi, FRPosition& lo) {
+  hi = lo = fallback;
+  bool first = true;
+  for (int i = 0; i < count && i < set.num_ents(); ++i) {
+    const MOD_COEDGE c(set.get(i));
+    if (c.isNULL()) continue;
+    FRPosition u, v;
+    c.get_maxmin_points(dir, u, v);
+    if (first) {
+      hi = u;
+      lo = v;
+      first = false;
+      continue;
+    }
+    if ((u - hi) % dir > FR_RESABS) hi = u;
+    if ((lo - v) % dir > FR_RESABS) lo = v;
   }
-  return 1;
+}
+
+FHoleFaceNode* FGHoleFacesAcross(const MODENT_LIST& set, int count) {
+  FHoleFaceNode* head = nullptr;
+  for (int i = 0; i < count && i < set.num_ents(); ++i) {
+    const MOD_COEDGE c(set.get(i));
+    head = new FHoleFaceNode(c.isNULL() ? MOD_FACE() : c.owner_face_partner(), head);
+  }
+  return head;
+}
+
+FLoopExten* FGHoleAddInnerLoops(const MOD_FACE& face, FLoopExten* chain) {
+  MODENT_LIST outer, inner;
+  face.all_loops(outer, inner);
+  for (int i = 0; i < inner.num_ents(); ++i) {
+    MODENT_LIST coedges;
+    (void)MOD_LOOP(inner.get(i)).all_coedges(coedges);
+    chain = new FLoopExten(coedges, chain);
+  }
+  return chain;
 }
 
 namespace {

@@ -32,17 +32,6 @@ struct FGHolePartialFaceInfo {
   int surfaceType = mil_surf_unknown;
 };
 
-FRPosition axialCentroid(const MOD_COEDGE& c, const FRPosition& point, const FRUnitVector& axis) {
-  double t0 = 0.0, t1 = 0.0;
-  FRPosition p0, p1;
-  (void)c.start_end_params_pos(&t0, &t1, &p0, &p1);
-  const FRPosition a = p0.project(point, axis);
-  const FRPosition b = p1.project(point, axis);
-  const FRPosition m = c.mid_pos().project(point, axis);
-  return FRPosition((a.x() + b.x() + m.x()) / 3.0, (a.y() + b.y() + m.y()) / 3.0,
-                    (a.z() + b.z() + m.z()) / 3.0);
-}
-
 double coedgeSweep(const MOD_COEDGE& c, const FRPosition& about) {
   MODENT_LIST one;
   one.push(c.data());
@@ -95,29 +84,6 @@ bool closesIntoRing(const MODENT_LIST& coedges) {
   return true;
 }
 
-FHoleFaceNode* facesAcrossAll(const MODENT_LIST& set) {
-  FHoleFaceNode* head = nullptr;
-  for (int i = 0; i < set.num_ents(); ++i)
-    head = new FHoleFaceNode(MOD_COEDGE(set.get(i)).owner_face_partner(), head);
-  return head;
-}
-
-void extremesAlong(const MODENT_LIST& set, const FRUnitVector& dir, const FRPosition& fallback,
-                   FRPosition& hi, FRPosition& lo) {
-  hi = lo = fallback;
-  for (int i = 0; i < set.num_ents(); ++i) {
-    FRPosition u, v;
-    MOD_COEDGE(set.get(i)).get_maxmin_points(dir, u, v);
-    if (i == 0) {
-      hi = u;
-      lo = v;
-      continue;
-    }
-    if ((u - hi) % dir > FR_RESABS) hi = u;
-    if ((lo - v) % dir > FR_RESABS) lo = v;
-  }
-}
-
 }  // namespace
 
 void FGHoleRecognizer::PrefilterPartialFaces(MODENT_LIST& candidates) {
@@ -146,19 +112,8 @@ void FGHoleRecognizer::PrefilterPartialFaces(MODENT_LIST& candidates) {
     const int n = coedges.num_ents();
     if (n == 0) continue;
     std::vector<FRPosition> centroids;
-    for (int k = 0; k < n; ++k) centroids.push_back(axialCentroid(MOD_COEDGE(coedges.get(k)), point, info.axis));
     int bi = 0, bj = 0;
-    double best = 0.0;
-    for (int a = 0; a < n; ++a) {
-      for (int b = a + 1; b < n; ++b) {
-        const double d = (centroids[b] - centroids[a]).len();
-        if (d > best) {
-          best = d;
-          bi = a;
-          bj = b;
-        }
-      }
-    }
+    (void)FGHoleFarthestEndCoedges(coedges, point, info.axis, centroids, bi, bj);
     info.firstEnd = centroids[bi];
     info.secondEnd = centroids[bj];
     info.reference = info.secondEnd;
@@ -297,8 +252,8 @@ FAtomicHoleFeature* FGHoleRecognizer::MakeMergedHoleFeature(const AFR_Lin_List& 
   }
   if (axis.len() < 0.5) return nullptr;
 
-  FHoleEnd* secondEnd = new FHoleEnd(facesAcrossAll(secondList), new FLoopExten(secondList, nullptr), nullptr);
-  FHoleEnd* firstEnd = new FHoleEnd(facesAcrossAll(firstList), new FLoopExten(firstList, nullptr), secondEnd);
+  FHoleEnd* secondEnd = new FHoleEnd(FGHoleFacesAcross(secondList, secondList.num_ents()), new FLoopExten(secondList, nullptr), nullptr);
+  FHoleEnd* firstEnd = new FHoleEnd(FGHoleFacesAcross(firstList, firstList.num_ents()), new FLoopExten(firstList, nullptr), secondEnd);
   // One wall node per side face, the geometry face first.
   FHoleFaceNode* nodes = nullptr;
   MODENT_LIST placed;
@@ -307,15 +262,7 @@ FAtomicHoleFeature* FGHoleRecognizer::MakeMergedHoleFeature(const AFR_Lin_List& 
     if (placed.add(owner.data())) nodes = new FHoleFaceNode(owner, nodes);
   }
   FLoopExten* innerChain = nullptr;
-  for (const FHoleFaceNode* n = nodes; n; n = n->next) {
-    MODENT_LIST outer, inner;
-    n->face.all_loops(outer, inner);
-    for (int i = 0; i < inner.num_ents(); ++i) {
-      MODENT_LIST coedges;
-      (void)MOD_LOOP(inner.get(i)).all_coedges(coedges);
-      innerChain = new FLoopExten(coedges, innerChain);
-    }
-  }
+  for (const FHoleFaceNode* n = nodes; n; n = n->next) innerChain = FGHoleAddInnerLoops(n->face, innerChain);
   FHoleWall* wall = new FHoleWall(innerChain, new FHoleFaceGroup(nodes));
 
   FRPosition r1;
@@ -334,8 +281,8 @@ FAtomicHoleFeature* FGHoleRecognizer::MakeMergedHoleFeature(const AFR_Lin_List& 
   const FRPosition r2 = MOD_COEDGE(secondList.get(0)).start_pos();
   if ((r1 - r2) % axis < -FR_RESABS) axis = -axis;
   FRPosition a, c, b, d;
-  extremesAlong(firstList, axis, r1, a, c);
-  extremesAlong(secondList, -axis, r2, b, d);
+  FGHoleEndExtremes(firstList, firstList.num_ents(), axis, r1, a, c);
+  FGHoleEndExtremes(secondList, secondList.num_ents(), -axis, r2, b, d);
   if (std::fabs(second) < FR_RESABS) {
     if (kind == FATOMIC_CONE) kind = FATOMIC_CYLINDER;
     if (kind == FATOMIC_CONE_SIMPLIFIED) kind = FATOMIC_CYLINDER_SIMPLIFIED;

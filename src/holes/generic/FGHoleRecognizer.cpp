@@ -12,43 +12,6 @@ namespace {
 
 constexpr double kRecogPi = 3.1415926535898;
 
-// The coedge's farthest and least far points along the direction.
-void extremes(const MOD_COEDGE& c, const FRUnitVector& dir, FRPosition& far, FRPosition& near) {
-  c.get_maxmin_points(dir, far, near);
-}
-
-// Extreme points of an end's counted coedges along dir: hi the farthest, lo the least far; a
-// replacement needs a margin of more than the tolerance. Both fallback when none counts.
-void endExtremes(const MODENT_LIST& set, int count, const FRUnitVector& dir,
-                 const FRPosition& fallback, FRPosition& hi, FRPosition& lo) {
-  hi = lo = fallback;
-  bool first = true;
-  for (int i = 0; i < count && i < set.num_ents(); ++i) {
-    const MOD_COEDGE c(set.get(i));
-    if (c.isNULL()) continue;
-    FRPosition u, v;
-    extremes(c, dir, u, v);
-    if (first) {
-      hi = u;
-      lo = v;
-      first = false;
-      continue;
-    }
-    if ((u - hi) % dir > FR_RESABS) hi = u;
-    if ((lo - v) % dir > FR_RESABS) lo = v;
-  }
-}
-
-// The faces across the first count coedges, each put in front (reverse coedge order).
-FHoleFaceNode* facesAcross(const MODENT_LIST& set, int count) {
-  FHoleFaceNode* head = nullptr;
-  for (int i = 0; i < count && i < set.num_ents(); ++i) {
-    const MOD_COEDGE c(set.get(i));
-    head = new FHoleFaceNode(c.isNULL() ? MOD_FACE() : c.owner_face_partner(), head);
-  }
-  return head;
-}
-
 int loopCount(const MODENT_LIST& set) {
   if (set.num_ents() == 0 || set.get(0) == 0) return 0;
   const MOD_LOOP loop = MOD_COEDGE(set.get(0)).loop();
@@ -209,22 +172,16 @@ int FGHoleRecognizer::MakeAtomicHoleFeature(const MOD_FACE& face, FAtomicHoleFea
   (void)FGHoleGetAxisParams(face, kind, e, axis, radius, second);
   if (axis.len() < 0.5) return 1;
 
-  FHoleEnd* secondEnd = new FHoleEnd(facesAcross(set2, n2), new FLoopExten(set2, nullptr), nullptr);
-  FHoleEnd* firstEnd = new FHoleEnd(facesAcross(set1, n1), new FLoopExten(set1, nullptr), secondEnd);
-  FLoopExten* innerChain = nullptr;
-  for (int i = 0; i < inner.num_ents(); ++i) {
-    MODENT_LIST coedges;
-    (void)MOD_LOOP(inner.get(i)).all_coedges(coedges);
-    innerChain = new FLoopExten(coedges, innerChain);
-  }
-  FHoleWall* wall = new FHoleWall(innerChain, new FHoleFaceGroup(new FHoleFaceNode(face)));
+  FHoleEnd* secondEnd = new FHoleEnd(FGHoleFacesAcross(set2, n2), new FLoopExten(set2, nullptr), nullptr);
+  FHoleEnd* firstEnd = new FHoleEnd(FGHoleFacesAcross(set1, n1), new FLoopExten(set1, nullptr), secondEnd);
+  FHoleWall* wall = new FHoleWall(FGHoleAddInnerLoops(face, nullptr), new FHoleFaceGroup(new FHoleFaceNode(face)));
 
   const FRPosition r1 = referencePoint(set1, n1, l1);
   const FRPosition r2 = referencePoint(set2, n2, l2);
   if ((r1 - r2) % axis < -tol) axis = -axis;
   FRPosition a, c, b, d;
-  endExtremes(set1, n1, axis, r1, a, c);
-  endExtremes(set2, n2, -axis, r2, b, d);
+  FGHoleEndExtremes(set1, n1, axis, r1, a, c);
+  FGHoleEndExtremes(set2, n2, -axis, r2, b, d);
 
   if (std::fabs(second) < tol) {
     if (kind == FATOMIC_CONE) kind = FATOMIC_CYLINDER;

@@ -5,6 +5,8 @@
 
 #include "GenericHoleTestSupport.h"
 
+#include "../HoleTestSupport.h"
+
 #include "fixtures/CorpusParts.h"
 #include "holes/generic/FGHoleInteractions.h"
 #include "kernel/pk.h"
@@ -18,40 +20,6 @@
 
 namespace fr::generic_hole_test {
 namespace {
-
-bool IsConcaveCylinder(const MOD_FACE& face, double& radius) {
-  FRPosition point;
-  double half = 1.0;
-  FRUnitVector axis;
-  if (face.analytic_type() != mil_surf_cone ||
-      !face.get_analytic_cyl_params(point, radius, half, axis) || std::fabs(half) > 1e-9) {
-    return false;
-  }
-  const FRPosition p = face.getPointOnFace();
-  const FRVector toAxis = p.project(point, axis) - p;
-  return face.normal(p) % normalise(toAxis) > 0.5;
-}
-
-// The edge-connected faces on the face's cylinder; a bore when they go all the way round.
-bool IsBore(const MOD_FACE& face, double& radius, std::vector<int>& group) {
-  if (!IsConcaveCylinder(face, radius)) return false;
-  group = {face.data()};
-  double span = 0.0;
-  for (size_t i = 0; i < group.size(); ++i) {
-    const MOD_FACE member(group[i]);
-    double uv[4] = {0, 0, 0, 0};
-    (void)member.GetUVBounds(uv);
-    span += uv[1] - uv[0];
-    MODENT_LIST adjacent;
-    member.get_adjacent_faces(adjacent);
-    for (int j = 0; j < adjacent.num_ents(); ++j) {
-      const int other = adjacent.get(j);
-      if (std::find(group.begin(), group.end(), other) != group.end()) continue;
-      if (MOD_FACE(other).geometry_is_same(face)) group.push_back(other);
-    }
-  }
-  return span > 2 * M_PI - 1e-6;
-}
 
 class NistGenericHoles : public GenericHoleTest, public testing::WithParamInterface<std::string> {};
 
@@ -81,7 +49,7 @@ TEST_P(NistGenericHoles, EveryBoreIsTheWallOfOneFeatureOfItsRadius) {
       if (std::find(seen.begin(), seen.end(), faces.get(i)) != seen.end()) continue;
       double radius = 0.0;
       std::vector<int> group;
-      if (!IsBore(MOD_FACE(faces.get(i)), radius, group)) continue;
+      if (!holes_test::IsBore(MOD_FACE(faces.get(i)), radius, group)) continue;
       seen.insert(seen.end(), group.begin(), group.end());
       ++bores;
       const long key = std::lround(radius * 1e5);
