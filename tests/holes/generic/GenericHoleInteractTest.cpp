@@ -2,7 +2,6 @@
 // blocks whose holes and volumes are known from how they were built.
 
 #include "GenericHoleTestSupport.h"
-
 #include "fixtures/GenericHoleShapes.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/generic/FGHoleInteractions.h"
