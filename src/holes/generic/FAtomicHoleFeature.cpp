@@ -1,6 +1,7 @@
 #include "holes/generic/FAtomicHoleFeature.h"
 
 #include "base/geometry/FRConstants.h"
+#include "holes/generic/FGHoleFaceKinds.h"
 #include "holes/generic/FGHoleRecognizer.h"
 #include "modeler/topology/MDLCoEdge.h"
 
@@ -80,39 +81,10 @@ int FAtomicHoleFeature::NextSerial() {
 
 namespace {
 
-// The faces across the first count coedges of the loop's walk, the last one first.
-FHoleFaceNode* FacesAcross(const FLoopExten& loop, int count) {
-  FHoleFaceNode* head = nullptr;
-  MOD_COEDGE coedge = loop.FirstCoedge();
-  for (int i = 0; i < count && !coedge.isNULL(); ++i) {
-    head = new FHoleFaceNode(coedge.owner_face_partner(), head);
-    coedge = loop.NextCoedge(coedge);
-  }
-  return head;
-}
-
 // A new end from a copy of the loop, without further loops or ends.
 FHoleEnd* RebuiltEnd(const FLoopExten& loop, int count, FHoleEnd* next) {
-  FHoleFaceNode* faces = FacesAcross(loop, count);
+  FHoleFaceNode* faces = FGHoleFacesAcross(loop.GetCoedges(), count);
   return new FHoleEnd(faces, new FLoopExten(loop.GetCoedges(), nullptr), next);
-}
-
-// The points of the loop's coedges farthest along dir (far) and least far (near), walking
-// as many coedges as the loop had; a point replaces another only when it is beyond it by
-// more than FR_RESABS. Unchanged when the first coedge is empty.
-void LoopExtremes(const FLoopExten& loop, const FRUnitVector& dir, FRPosition& far,
-                  FRPosition& near) {
-  MOD_COEDGE coedge = loop.FirstCoedge();
-  if (coedge.isNULL()) return;
-  coedge.get_maxmin_points(dir, far, near);
-  coedge = loop.NextCoedge(coedge);
-  for (int i = 1; i < loop.GetNumCoedges() && !coedge.isNULL(); ++i) {
-    FRPosition u = far, v = near;
-    coedge.get_maxmin_points(dir, u, v);
-    if ((u - far) % dir > FR_RESABS) far = u;
-    if ((near - v) % dir > FR_RESABS) near = v;
-    coedge = loop.NextCoedge(coedge);
-  }
 }
 
 }  // namespace
@@ -167,10 +139,10 @@ void FAtomicHoleFeature::Reverse() {
 
   // The new first end (old second): A farthest ahead, C least far along the new axis.
   FRPosition a = oldEnd, c = oldEnd;
-  if (nS != 0) LoopExtremes(sLoop, axis, a, c);
+  if (nS != 0) FGHoleEndExtremes(sLoop.GetCoedges(), sLoop.GetNumCoedges(), axis, oldEnd, a, c);
   // The new second end (old first): B farthest behind, D farthest ahead.
   FRPosition b = oldStart, d = oldStart;
-  if (nF != 0) LoopExtremes(fLoop, back, b, d);
+  if (nF != 0) FGHoleEndExtremes(fLoop.GetCoedges(), fLoop.GetNumCoedges(), back, oldStart, b, d);
 
   FHoleParam* param = FGHoleMakeParam(type, volumeType, radius, secondValue, a, b, c, d, e, axis);
   ReplaceRecords(newWall, newFirst, param);

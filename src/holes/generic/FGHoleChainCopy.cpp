@@ -1,6 +1,7 @@
 #include "holes/generic/FGHoleChainCopy.h"
 
 #include "core/control/AfrStamps.h"
+#include "holes/generic/FGHoleFaceKinds.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
@@ -89,13 +90,7 @@ FAtomicHoleFeature* CopyFeature(const FAtomicHoleFeature& source, int position,
     const int serial = NewestSerial(node->face.entity());
     if (serial < 0) continue;
     // The wall's loops stay those of the source faces.
-    MODENT_LIST outer, inner;
-    node->face.all_loops(outer, inner);
-    for (int k = 0; k < inner.num_ents(); ++k) {
-      MODENT_LIST coedges;
-      (void)MOD_LOOP(inner.get(k)).all_coedges(coedges);
-      wallLoops = new FLoopExten(coedges, wallLoops);
-    }
+    wallLoops = FGHoleAddInnerLoops(node->face, wallLoops);
     if (const int copy = Lookup(faceTable, serial)) copyWallFaces.push(copy);
   }
   const FHoleEnd* first = source.GetFirstEnd();

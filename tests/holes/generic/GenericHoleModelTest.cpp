@@ -9,6 +9,8 @@
 #include "holes/generic/FAtomicHoleFeature.h"
 #include "holes/generic/FFeatureCoaxChain.h"
 #include "holes/generic/FHoleRecords.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLLoop.h"
 
 #include <cmath>
 #include <memory>
@@ -77,6 +79,37 @@ TEST_F(GenericHoleTest, EndTypesOfACounterboredHole) {
     EXPECT_EQ(f->GetVolumeType(), FVOLUME_DEPRESSION);
     EXPECT_GT(f->GetStartPoint().z(), f->GetEndPoint().z());
   }
+}
+
+TEST_F(GenericHoleTest, AnEndWhosePartnerCannotBeReachedKeepsTheEarlierType) {
+  // A sheet's edges have one face: no partner across them.
+  const MOD_BODY plate(makeBlindHolePlate(kPlate, kR, 0.01));
+  const MOD_BODY sheet = HoleFace(plate, kX, kY).make_sheet();
+  ASSERT_FALSE(sheet.isNULL());
+  MODENT_LIST faces, outer, inner;
+  sheet.all_faces(faces);
+  ASSERT_EQ(faces.num_ents(), 1);
+  MOD_FACE(faces.get(0)).all_loops(outer, inner);
+  ASSERT_GE(outer.num_ents(), 1);
+  MODENT_LIST coedges;
+  (void)MOD_LOOP(outer.get(0)).all_coedges(coedges);
+  ASSERT_GT(coedges.num_ents(), 0);
+  FHoleEnd alone(nullptr, new FLoopExten(coedges, nullptr), nullptr);
+  EXPECT_EQ(alone.type, FHOLE_END_UNCLASSIFIED);
+  // After a loop of the hole's own rim, which is convex, the sheet loop changes nothing.
+  MODENT_LIST rim;
+  const MOD_FACE wall = HoleFace(plate, kX, kY);
+  MODENT_LIST wallOuter, wallInner;
+  wall.all_loops(wallOuter, wallInner);
+  ASSERT_EQ(wallOuter.num_ents(), 2);
+  for (int i = 0; i < 2 && rim.num_ents() == 0; ++i) {
+    MODENT_LIST loop;
+    (void)MOD_LOOP(wallOuter.get(i)).all_coedges(loop);
+    if (MOD_COEDGE(loop.get(0)).edge_mid_convexity() == MIL_EDGE_CONVEX) rim = loop;
+  }
+  ASSERT_GT(rim.num_ents(), 0);
+  FHoleEnd both(nullptr, new FLoopExten(rim, new FLoopExten(coedges, nullptr)), nullptr);
+  EXPECT_EQ(both.type, FHOLE_END_CONVEX);
 }
 
 TEST_F(GenericHoleTest, ReversalTurnsAFeatureEndForEndAndTwiceBack) {
