@@ -1,9 +1,8 @@
 #include "holes/generic/FGHoleFaceKinds.h"
 
-#include "holes/generic/FGHoleRecognizer.h"
-
 #include "base/geometry/FRConstants.h"
 #include "core/control/AfrMarkers.h"
+#include "holes/generic/FGHoleRecognizer.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
@@ -47,7 +46,8 @@ bool nearestLoopPoint(const MOD_LOOP& loop, const FRPosition& target, FRPosition
   return found;
 }
 
-FRPosition projectOnAxis(const FRPosition& p, const FRPosition& axisPoint, const FRUnitVector& axis) {
+FRPosition projectOnAxis(const FRPosition& p, const FRPosition& axisPoint,
+                         const FRUnitVector& axis) {
   return p.project(axisPoint, axis);
 }
 
@@ -97,8 +97,8 @@ int FGHoleGetFaceKind(const MOD_FACE& face, FAtomicFeatureType& kind, int* surfa
   return 0;
 }
 
-int FGHoleGetAxisParams(const MOD_FACE& face, FAtomicFeatureType kind, FRPosition& axisPoint, FRUnitVector& axis,
-                        double& first, double& second) {
+int FGHoleGetAxisParams(const MOD_FACE& face, FAtomicFeatureType kind, FRPosition& axisPoint,
+                        FRUnitVector& axis, double& first, double& second) {
   const MOD_SURFACE surface = face.geometry();
   if (surface.isNULL()) return 1;
   axisPoint = FRPosition();
@@ -133,7 +133,8 @@ void FGHoleGetSweepAngle(const MODENT_LIST& coedges, const FRPosition& point, do
     const FRUnitVector e = unitOf(c.end_pos() - point);
     const FRUnitVector m = unitOf(c.mid_pos() - point);
     const FRUnitVector s = unitOf(c.start_pos() - point);
-    angle += std::atan2((e * m).len(), clampedDot(e, m)) + std::atan2((m * s).len(), clampedDot(m, s));
+    angle +=
+        std::atan2((e * m).len(), clampedDot(e, m)) + std::atan2((m * s).len(), clampedDot(m, s));
   }
 }
 
@@ -146,7 +147,8 @@ int FGHoleAreCoaxial(const FRUnitVector& axis, const FRPosition& point, const FR
 
 int FGHoleIsConvexEdge(const MOD_COEDGE& coedge) {
   const mil_ed_convexity c = coedge.edge_mid_convexity();
-  return (c == MIL_EDGE_CONVEX || c == MIL_EDGE_SMOOTH_CONVEX || c == MIL_EDGE_KNIFE_CONVEX) ? 1 : 0;
+  return (c == MIL_EDGE_CONVEX || c == MIL_EDGE_SMOOTH_CONVEX || c == MIL_EDGE_KNIFE_CONVEX) ? 1
+                                                                                             : 0;
 }
 
 int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& set2) {
@@ -336,9 +338,9 @@ int FGHoleGetVolumeType(const MOD_FACE& face, FVolumeType& volumeType, FAtomicFe
   } else if (m > -tol && m < tol) {
     if (torus) {
       decided = outer.num_ents() == 1
-                       ? 1
-                       : torusProbe(face, MOD_LOOP(outer.num_ents() > 1 ? outer.get(1) : 0), p0,
-                                    axisPoint, axis, first, second);
+                    ? 1
+                    : torusProbe(face, MOD_LOOP(outer.num_ents() > 1 ? outer.get(1) : 0), p0,
+                                 axisPoint, axis, first, second);
     } else {
       const FRPosition g = p0.project(axisPoint, axis);
       const FRPosition h = p1.project(axisPoint, axis);

@@ -14,7 +14,9 @@
 
 #include <vector>
 
-inline bool FGHoleIsTorusKind(int kind) { return kind == FATOMIC_TORUS || kind == FATOMIC_TORUS_SIMPLIFIED; }
+inline bool FGHoleIsTorusKind(int kind) {
+  return kind == FATOMIC_TORUS || kind == FATOMIC_TORUS_SIMPLIFIED;
+}
 
 // The coedges bounding the face's two ends: a face of two outer loops gives the coedges of
 // each loop (a fin-less apex loop none); a face of one outer loop (an open sector) gives the

@@ -2,16 +2,16 @@
 // the seed's axis, crossing planar steps and floors, then every feature turned to the seed's
 // direction.
 
-#include "holes/generic/FGHoleRecognizer.h"
-
 #include "base/geometry/FRConstants.h"
 #include "core/control/AfrMarkers.h"
 #include "holes/generic/FGHoleFaceKinds.h"
 #include "holes/generic/FGHoleMessages.h"
+#include "holes/generic/FGHoleRecognizer.h"
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLSurface.h"
 
-int FGHoleRecognizer::GrowChainFromSeed(const MOD_FACE& seed, AFRList<FAtomicHoleFeature*>& features,
+int FGHoleRecognizer::GrowChainFromSeed(const MOD_FACE& seed,
+                                        AFRList<FAtomicHoleFeature*>& features,
                                         AFR_Lin_List& partials) {
   FAtomicFeatureType kind = FATOMIC_NONE;
   if (seed.geometry().isNULL() || FGHoleGetFaceKind(seed, kind) != 0 || kind == FATOMIC_NONE) {
@@ -33,9 +33,8 @@ int FGHoleRecognizer::GrowChain(const MOD_FACE& face, MODENT_LIST& visited,
                                 int enteredThroughInnerLoop, int entryConvexity,
                                 AFR_Lin_List& partials) {
   visited.add(face.data());
-  const FVolumeType chainVolume = (features.num_entry() > 0 && features[0])
-                                      ? features[0]->GetVolumeType()
-                                      : FVOLUME_NONE;
+  const FVolumeType chainVolume =
+      (features.num_entry() > 0 && features[0]) ? features[0]->GetVolumeType() : FVOLUME_NONE;
   const int before = features.num_entry();
   FAtomicHoleFeature* feature = nullptr;
   int complete = 0;

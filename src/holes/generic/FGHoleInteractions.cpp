@@ -46,8 +46,8 @@ void pushUnique(std::vector<int>& list, int value) {
 
 }  // namespace
 
-InteractionStamp::InteractionStamp(int owner, int ownerFeat, int other, int otherFeat,
-                                   int ownerVol, int otherVol, int kind)
+InteractionStamp::InteractionStamp(int owner, int ownerFeat, int other, int otherFeat, int ownerVol,
+                                   int otherVol, int kind)
     : AFR_STAMP(kKind, owner),
       ownerChain(owner),
       otherChain(other),
@@ -94,7 +94,8 @@ void IIG_GenHole::CollectChainFaces(AFR_Lin_List* chains) {
       MODENT_LIST walls;
       wallFaces(f, walls);
       if (walls.num_ents() == 0) continue;
-      for (int k = 0; k < walls.num_ents(); ++k) StampFace(MOD_FACE(walls.get(k)), chain->GetId(), j, position);
+      for (int k = 0; k < walls.num_ents(); ++k)
+        StampFace(MOD_FACE(walls.get(k)), chain->GetId(), j, position);
 
       MODENT_LIST test;
       const MOD_FACE first(walls.get(0));
@@ -116,7 +117,8 @@ void IIG_GenHole::CollectChainFaces(AFR_Lin_List* chains) {
       for (int k = 0; k < test.num_ents(); ++k) {
         const MOD_COEDGE c(test.get(k));
         const int cls = reducedClass(c);
-        if ((volume == FVOLUME_DEPRESSION && cls == 1) || (volume == FVOLUME_PROTRUSION && cls == 2)) {
+        if ((volume == FVOLUME_DEPRESSION && cls == 1) ||
+            (volume == FVOLUME_PROTRUSION && cls == 2)) {
           const MOD_FACE across = c.owner_face_partner();
           if (!across.isNULL()) StampFace(across, chain->GetId(), j, position);
         }
@@ -189,8 +191,10 @@ void forEachWallLoop(const AFR_Lin_List* chains, Visit visit) {
 }  // namespace
 
 void IIG_GenHole::StampInteractions() {
-  forEachWallLoop(m_chains, [&](const FFeatureCoaxChain& chain, int feature, const MOD_LOOP& loop,
-                                int kind) { StampLoopInteractions(loop, feature, chain.GetId(), kind); });
+  forEachWallLoop(m_chains,
+                  [&](const FFeatureCoaxChain& chain, int feature, const MOD_LOOP& loop, int kind) {
+                    StampLoopInteractions(loop, feature, chain.GetId(), kind);
+                  });
   BuildNetworks();
 }
 
@@ -198,7 +202,8 @@ std::vector<const InteractionStamp*> IIG_GenHole::LoopInteractions(const MOD_LOO
   std::vector<const InteractionStamp*> out;
   const AFR_STAMP_ATTRIB* attrib = afr_find_stamp_attrib(MOD_ENT(loop.data()));
   for (const AFR_STAMP* s = attrib ? attrib->GetStamp() : nullptr; s; s = s->GetNext()) {
-    if (s->GetKind() == InteractionStamp::kKind) out.push_back(static_cast<const InteractionStamp*>(s));
+    if (s->GetKind() == InteractionStamp::kKind)
+      out.push_back(static_cast<const InteractionStamp*>(s));
   }
   return out;
 }
@@ -208,7 +213,8 @@ void IIG_GenHole::BuildNetworks() {
   forEachWallLoop(m_chains, [&](const FFeatureCoaxChain& chain, int, const MOD_LOOP& loop, int) {
     for (const InteractionStamp* s : LoopInteractions(loop)) {
       if (s->ownerChain == s->otherChain) continue;
-      if (!(s->ownerVolume == s->otherVolume || (s->ownerVolume == 2 && s->otherVolume == 1))) continue;
+      if (!(s->ownerVolume == s->otherVolume || (s->ownerVolume == 2 && s->otherVolume == 1)))
+        continue;
       const auto it = m_positionOfId.find(chain.GetId());
       if (it != m_positionOfId.end()) m_adjacency[it->second].push_back(s->otherChain);
     }

@@ -130,8 +130,8 @@ class IIG_GenHole : public Interaction_Information_Generator {
 
   AFR_Lin_List* m_chains = nullptr;
   MODENT_LIST m_faces;
-  std::map<int, int> m_positionOfId;       // chain id -> position of its face list
-  std::vector<MODENT_LIST> m_chainFaces;   // by position
+  std::map<int, int> m_positionOfId;          // chain id -> position of its face list
+  std::vector<MODENT_LIST> m_chainFaces;      // by position
   std::vector<std::vector<int>> m_adjacency;  // by position, neighbour ids
   std::vector<std::vector<int>> m_networks;   // chain ids
 };

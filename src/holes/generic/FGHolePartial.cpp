@@ -2,11 +2,10 @@
 // of coaxial partial features of one radius into one atomic feature, and the placing of the
 // merged features into chains.
 
-#include "holes/generic/FGHoleRecognizer.h"
-
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRConstants.h"
 #include "holes/generic/FGHoleFaceKinds.h"
+#include "holes/generic/FGHoleRecognizer.h"
 #include "modeler/operations/mil_utilities.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
@@ -72,7 +71,8 @@ bool closesIntoRing(const MODENT_LIST& coedges) {
   MODENT_LIST edges;
   for (int i = 0; i < coedges.num_ents(); ++i) edges.push(MOD_COEDGE(coedges.get(i)).edge().data());
   MODENT_LIST ordered;
-  if (!ArrangeEdgesForProfile(edges, ordered) || ordered.num_ents() != edges.num_ents()) return false;
+  if (!ArrangeEdgesForProfile(edges, ordered) || ordered.num_ents() != edges.num_ents())
+    return false;
   std::map<int, int> ends;
   for (int i = 0; i < ordered.num_ents(); ++i) {
     const MOD_EDGE e(ordered.get(i));
@@ -252,8 +252,10 @@ FAtomicHoleFeature* FGHoleRecognizer::MakeMergedHoleFeature(const AFR_Lin_List& 
   }
   if (axis.len() < 0.5) return nullptr;
 
-  FHoleEnd* secondEnd = new FHoleEnd(FGHoleFacesAcross(secondList, secondList.num_ents()), new FLoopExten(secondList, nullptr), nullptr);
-  FHoleEnd* firstEnd = new FHoleEnd(FGHoleFacesAcross(firstList, firstList.num_ents()), new FLoopExten(firstList, nullptr), secondEnd);
+  FHoleEnd* secondEnd = new FHoleEnd(FGHoleFacesAcross(secondList, secondList.num_ents()),
+                                     new FLoopExten(secondList, nullptr), nullptr);
+  FHoleEnd* firstEnd = new FHoleEnd(FGHoleFacesAcross(firstList, firstList.num_ents()),
+                                    new FLoopExten(firstList, nullptr), secondEnd);
   // One wall node per side face, the geometry face first.
   FHoleFaceNode* nodes = nullptr;
   MODENT_LIST placed;
@@ -262,7 +264,8 @@ FAtomicHoleFeature* FGHoleRecognizer::MakeMergedHoleFeature(const AFR_Lin_List& 
     if (placed.add(owner.data())) nodes = new FHoleFaceNode(owner, nodes);
   }
   FLoopExten* innerChain = nullptr;
-  for (const FHoleFaceNode* n = nodes; n; n = n->next) innerChain = FGHoleAddInnerLoops(n->face, innerChain);
+  for (const FHoleFaceNode* n = nodes; n; n = n->next)
+    innerChain = FGHoleAddInnerLoops(n->face, innerChain);
   FHoleWall* wall = new FHoleWall(innerChain, new FHoleFaceGroup(nodes));
 
   FRPosition r1;

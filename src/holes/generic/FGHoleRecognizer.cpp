@@ -172,9 +172,12 @@ int FGHoleRecognizer::MakeAtomicHoleFeature(const MOD_FACE& face, FAtomicHoleFea
   (void)FGHoleGetAxisParams(face, kind, e, axis, radius, second);
   if (axis.len() < 0.5) return 1;
 
-  FHoleEnd* secondEnd = new FHoleEnd(FGHoleFacesAcross(set2, n2), new FLoopExten(set2, nullptr), nullptr);
-  FHoleEnd* firstEnd = new FHoleEnd(FGHoleFacesAcross(set1, n1), new FLoopExten(set1, nullptr), secondEnd);
-  FHoleWall* wall = new FHoleWall(FGHoleAddInnerLoops(face, nullptr), new FHoleFaceGroup(new FHoleFaceNode(face)));
+  FHoleEnd* secondEnd =
+      new FHoleEnd(FGHoleFacesAcross(set2, n2), new FLoopExten(set2, nullptr), nullptr);
+  FHoleEnd* firstEnd =
+      new FHoleEnd(FGHoleFacesAcross(set1, n1), new FLoopExten(set1, nullptr), secondEnd);
+  FHoleWall* wall = new FHoleWall(FGHoleAddInnerLoops(face, nullptr),
+                                  new FHoleFaceGroup(new FHoleFaceNode(face)));
 
   const FRPosition r1 = referencePoint(set1, n1, l1);
   const FRPosition r2 = referencePoint(set2, n2, l2);

@@ -5,9 +5,8 @@
 // here as the kernel loop of its first coedge; without that every loop would stand alone
 // and every group would be of kind 1.
 
-#include "holes/generic/FGHoleRecognizer.h"
-
 #include "holes/generic/FGHoleFaceKinds.h"
+#include "holes/generic/FGHoleRecognizer.h"
 #include "modeler/topology/MDLLoop.h"
 
 #include <vector>
@@ -36,11 +35,16 @@ void seedCoedges(const FLoop* loop, MODENT_LIST& out) {
 
 int groupKind(int matched) {
   switch (matched) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 7;
-    case 3: return 8;
-    default: return 0;
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    case 2:
+      return 7;
+    case 3:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -54,7 +58,8 @@ void addChain(FLoop* loop, std::vector<FLoop*>& working) {
 
 // Moves every loop of working that meets the seed, directly or through another matched
 // loop, to matched.
-void collectPartners(std::vector<FLoop*>& working, const FLoop* seed, std::vector<FLoop*>& matched) {
+void collectPartners(std::vector<FLoop*>& working, const FLoop* seed,
+                     std::vector<FLoop*>& matched) {
   if (!seed || working.empty()) return;
   MODENT_LIST coedges;
   seedCoedges(seed, coedges);

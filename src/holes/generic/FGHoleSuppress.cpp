@@ -18,7 +18,8 @@ bool holds(const std::vector<int>& list, int id) {
 
 // The chain the current chain's rim rests on across the loop (interaction kind 2 either way
 // round), not yet listed and not the origin; -1 when none.
-int supportingChainAtLoop(const MOD_LOOP& loop, int origin, int current, const std::vector<int>& list) {
+int supportingChainAtLoop(const MOD_LOOP& loop, int origin, int current,
+                          const std::vector<int>& list) {
   int answer = -1;
   for (const InteractionStamp* s : IIG_GenHole::LoopInteractions(loop)) {
     if (s->ownerChain == s->otherChain || s->interactionKind != 2) continue;
@@ -28,7 +29,8 @@ int supportingChainAtLoop(const MOD_LOOP& loop, int origin, int current, const s
   return answer;
 }
 
-void collectSupportingChains(int origin, int current, std::vector<int>& list, AFR_Lin_List* chains) {
+void collectSupportingChains(int origin, int current, std::vector<int>& list,
+                             AFR_Lin_List* chains) {
   const FFeatureCoaxChain* chain = FindCoaxChainById(current, chains);
   if (!chain) return;
   for (int j = 0; j < chain->num_entry(); ++j) {
@@ -92,14 +94,16 @@ void PrepareNetworksForSuppression(IIG_GenHole& generator, const AFRList<int*>& 
     if (b == -1) continue;
     collectSupportingChains(c, c, list, chains);
     std::vector<int>& network = generator.Networks()[b];
-    network.erase(std::remove_if(network.begin(), network.end(),
-                                 [&](int id) { return holds(list, id); }),
-                  network.end());
+    network.erase(
+        std::remove_if(network.begin(), network.end(), [&](int id) { return holds(list, id); }),
+        network.end());
   }
   dropBossNetworks(generator, chains);
 }
 
-void DropBossNetworks(IIG_GenHole& generator) { dropBossNetworks(generator, generator.GetCoaxChains()); }
+void DropBossNetworks(IIG_GenHole& generator) {
+  dropBossNetworks(generator, generator.GetCoaxChains());
+}
 
 MOD_BODY SuppressNetworks(IIG_GenHole& generator, AFR_Lin_List* chains, AFRList<int*>& failed) {
   (void)chains;
@@ -218,7 +222,8 @@ int afr_suppress_ghole_feat_coax_chains(FGHoleChainList& chains, int body, int& 
     SuppressCoaxChainsOnCopy(chains, MOD_BODY(body), result, keep, failed);
     return 1;
   } catch (...) {
-    afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION), nullptr);
+    afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
+                           nullptr);
     return 0;
   }
 }

@@ -2,7 +2,6 @@
 // blocks whose holes and volumes are known from how they were built.
 
 #include "GenericHoleTestSupport.h"
-
 #include "fixtures/GenericHoleShapes.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/generic/FGHoleInteractions.h"
@@ -125,17 +124,21 @@ TEST_F(CrossingHoles, SuppressionGivesBackTheBodyAsBuiltAndLeavesTheHostsBody) {
   struct Case {
     const char* what;
     bool keepVertical;
+    bool failedBefore;  // the vertical hole's id already in the failed list
     double volume;
   } const cases[] = {
-      {"all chains", false, kBlock},
+      {"all chains", false, false, kBlock},
       // The vertical hole kept: the crossing pieces go, it stays.
-      {"vertical kept", true, kBlock - holes},
+      {"vertical kept", true, false, kBlock - holes},
+      // A failed id the caller brings is retried: the kept hole goes after all.
+      {"vertical kept, but listed as failed", true, true, kBlock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AFRList<int*> keep, failed;
     int kept = vertical->GetId();
     if (c.keepVertical) keep.push(&kept);
+    if (c.failedBefore) failed.push(new int(vertical->GetId()));
     int out = -1;
     ASSERT_EQ(afr_suppress_ghole_feat_coax_chains(chains.list, body.data(), out, keep, failed), 1);
     EXPECT_EQ(failed.num_entry(), 0);

@@ -3,10 +3,8 @@
 // several faces) is the wall of exactly one atomic feature of its radius, and every chain
 // lands in exactly one network. A separate binary, labelled "corpus".
 
-#include "GenericHoleTestSupport.h"
-
 #include "../HoleTestSupport.h"
-
+#include "GenericHoleTestSupport.h"
 #include "fixtures/CorpusParts.h"
 #include "holes/generic/FGHoleInteractions.h"
 #include "kernel/pk.h"

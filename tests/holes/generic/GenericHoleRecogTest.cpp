@@ -2,7 +2,6 @@
 // kinds, axes and the hole-or-boss test.
 
 #include "GenericHoleTestSupport.h"
-
 #include "base/geometry/FRConstants.h"
 #include "core/control/AfrMarkers.h"
 #include "fixtures/GenericHoleShapes.h"
@@ -32,7 +31,8 @@ TEST_F(GenericHoleTest, FaceKindsAreCachedAndNeverReadATorusAsACone) {
     MOD_FACE face;
     int kind;
     int type;
-  } const cases[] = {{wall, 3, mil_surf_cone}, {ring, 6, mil_surf_torus}, {plane, 0, mil_surf_plane}};
+  } const cases[] = {
+      {wall, 3, mil_surf_cone}, {ring, 6, mil_surf_torus}, {plane, 0, mil_surf_plane}};
   for (const Case& c : cases) {
     FAtomicFeatureType kind = FATOMIC_NONE;
     int type = -1;
@@ -45,7 +45,8 @@ TEST_F(GenericHoleTest, FaceKindsAreCachedAndNeverReadATorusAsACone) {
   }
 
   // The ring is cut by a revolved profile, so the kernel holds a surface of revolution that
-  // simplifies to a torus (kind 6). About the hole's axis: major radius r + f, minor f, never a half-angle.
+  // simplifies to a torus (kind 6). About the hole's axis: major radius r + f, minor f, never a
+  // half-angle.
   FRPosition centre;
   FRUnitVector axis;
   double major = 0.0, minor = 0.0;
@@ -103,8 +104,8 @@ TEST_F(GenericHoleTest, SweepAndCoaxialityOfAxes) {
     int coaxial;
   } const cases[] = {
       {FRUnitVector(0, 0, -1), FRPosition(0.05, 0.05, 0.3), 1},  // opposite sense, same line
-      {z, FRPosition(0.05, 0.05 + 2e-4, 0.0), 0},                 // parallel, off the line
-      {FRUnitVector(0, 1, 1), FRPosition(0.05, 0.05, 0.0), 0},    // crossing the line
+      {z, FRPosition(0.05, 0.05 + 2e-4, 0.0), 0},                // parallel, off the line
+      {FRUnitVector(0, 1, 1), FRPosition(0.05, 0.05, 0.0), 0},   // crossing the line
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FGHoleAreCoaxial(z, FRPosition(0.05, 0.05, 0.01), c.axis, c.point), c.coaxial);
@@ -119,8 +120,8 @@ TEST_F(GenericHoleTest, DirectionsRelateWithinTheAngularTolerance) {
     FRVector other;
     int relation;
   } const cases[] = {
-      {FRVector(0, 0, 1), 1},     {FRVector(0, 0, -1), -1}, {FRVector(5e-5, 0, -1), -1},
-      {FRVector(1e-3, 0, 1), 0},  {FRVector(1, 0, 0), 0},   {FRVector(0, 0, 0), 0},
+      {FRVector(0, 0, 1), 1},    {FRVector(0, 0, -1), -1}, {FRVector(5e-5, 0, -1), -1},
+      {FRVector(1e-3, 0, 1), 0}, {FRVector(1, 0, 0), 0},   {FRVector(0, 0, 0), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(recogniser.GetDirectionRelation(z, c.other), c.relation);
   const FGHoleRecognizer without(MOD_BODY(), nullptr);
@@ -161,7 +162,8 @@ struct Segment {
 };
 
 Segment SegmentOf(const FAtomicHoleFeature& f) {
-  return {f.GetType(), f.GetVolumeType(), f.GetRadius(), (f.GetStartPoint() - f.GetEndPoint()).len()};
+  return {f.GetType(), f.GetVolumeType(), f.GetRadius(),
+          (f.GetStartPoint() - f.GetEndPoint()).len()};
 }
 
 constexpr double kDrillHalf = 59.0 * M_PI / 180.0;
@@ -175,25 +177,38 @@ TEST_F(GenericHoleTest, EachHoleIsOneChainOfItsSegments) {
     double largest, smallest;       // an exact cone counts with both end radii
     std::vector<Segment> segments;  // in any order
   } const cases[] = {
-      {"through hole", makeThroughHolePlate(kPlate, kR), FCHAIN_BOTH_ENDS_OPEN, kR, kR,
+      {"through hole",
+       makeThroughHolePlate(kPlate, kR),
+       FCHAIN_BOTH_ENDS_OPEN,
+       kR,
+       kR,
        {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.02}}},
-      {"blind hole with a drill point", makeDrilledHolePlate(kPlate, kR, 0.012, 118),
-       FCHAIN_ONE_END_CLOSED, kR, 0.0,
+      {"blind hole with a drill point",
+       makeDrilledHolePlate(kPlate, kR, 0.012, 118),
+       FCHAIN_ONE_END_CLOSED,
+       kR,
+       0.0,
        {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.012},
         {FATOMIC_CONE, FVOLUME_DEPRESSION, kR, kDrillTip}}},
-      {"counterbored through hole", makeCounterboredPlate(kPlate, kR, 0.009, 0.006),
-       FCHAIN_BOTH_ENDS_OPEN, 0.009, kR,
+      {"counterbored through hole",
+       makeCounterboredPlate(kPlate, kR, 0.009, 0.006),
+       FCHAIN_BOTH_ENDS_OPEN,
+       0.009,
+       kR,
        {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, 0.009, 0.006},
         {FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.014}}},
       {"holes from both faces meeting at a step",
-       makeOppositeHolesPlate(kPlate, kR, 0.012, 0.004, 0.008), FCHAIN_BOTH_ENDS_OPEN, kR, 0.004,
+       makeOppositeHolesPlate(kPlate, kR, 0.012, 0.004, 0.008),
+       FCHAIN_BOTH_ENDS_OPEN,
+       kR,
+       0.004,
        {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.012},
         {FATOMIC_CYLINDER, FVOLUME_DEPRESSION, 0.004, 0.008}}},
-      {"holes from both faces meeting at a step",
-       makeOppositeHolesPlate(kPlate, kR, 0.012, 0.004, 0.008), FCHAIN_BOTH_ENDS_OPEN, kR, 0.004,
-       {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.012},
-        {FATOMIC_CYLINDER, FVOLUME_DEPRESSION, 0.004, 0.008}}},
-      {"pin", makePinPlate(kPlate, kR, 0.01), FCHAIN_ONE_END_CLOSED, kR, kR,
+      {"pin",
+       makePinPlate(kPlate, kR, 0.01),
+       FCHAIN_ONE_END_CLOSED,
+       kR,
+       kR,
        {{FATOMIC_CYLINDER, FVOLUME_PROTRUSION, kR, 0.01}}},
   };
   for (const Case& c : cases) {
@@ -267,6 +282,56 @@ TEST_F(GenericHoleTest, ARimFilletIsATorusSegmentOfTheHole) {
   EXPECT_NEAR(torus->GetRadius(), kR + 0.002, 1e-7);
   EXPECT_NEAR(torus->GetMinorRadius(), 0.002, 1e-7);
   EXPECT_EQ(ring->GetVolumeType(), FVOLUME_DEPRESSION);
+}
+
+// Grown from the drilled wall, the walk crosses the step plane (entered through its inner
+// loop) to the counterbore; the plane keeps a marker saying that crossing it again yields
+// nothing new.
+TEST_F(GenericHoleTest, AWalkCrossesTheStepAndMarksIt) {
+  const MOD_BODY body(makeCounterboredPlate(kPlate, kR, 0.009, 0.006));
+  MOD_FACE drilled, step;
+  for (const MOD_FACE& f : FacesOfType(body, mil_surf_cone)) {
+    FRPosition p;
+    FRUnitVector a;
+    double r = 0.0, half = 0.0;
+    (void)f.get_analytic_cyl_params(p, r, half, a);
+    if (std::fabs(r - kR) < 1e-9) drilled = f;
+  }
+  for (const MOD_FACE& f : FacesOfType(body, mil_surf_plane))
+    if (std::fabs(f.get_box().low().z() - 0.014) < 1e-9 &&
+        std::fabs(f.get_box().high().z() - 0.014) < 1e-9)
+      step = f;
+  ASSERT_FALSE(drilled.isNULL() || step.isNULL());
+
+  FGHoleOptions options;
+  FGHoleRecognizer recogniser(MOD_BODY(), &options);
+  AFRList<FAtomicHoleFeature*> features;
+  AFR_Lin_List partials;
+  ASSERT_EQ(recogniser.GrowChainFromSeed(drilled, features, partials), 0);
+  ASSERT_EQ(features.num_entry(), 2);
+  EXPECT_NEAR(features[0]->GetRadius(), kR, 1e-9);  // the seed's own feature first
+  EXPECT_NEAR(features[1]->GetRadius(), 0.009, 1e-9);
+  FRVector a0, a1;
+  features[0]->GetAxis(a0);
+  features[1]->GetAxis(a1);
+  EXPECT_GT(a0 % a1, 0.999);
+  const GHLMOF_ATTRIBUTE* marker = afr_find_ghlmof_attrib(step);
+  ASSERT_NE(marker, nullptr);
+  EXPECT_TRUE(marker->GetLoop().isNULL());
+  EXPECT_EQ(partials.num_entry(), 0);
+  while (features.num_entry() > 0) delete features.pop();
+}
+
+// The wall check: a blind hole whose floor also carries a pin (a concave rim inside the
+// floor) is no hole segment; the pin is still found, as a boss.
+TEST_F(GenericHoleTest, AFloorThatIsNotTheHolesOwnFailsTheWallCheck) {
+  const MOD_BODY body(makePinInHolePlate(kPlate, 0.01, 0.012, 0.004, 0.006));
+  Chains chains;
+  Recognise(body, FGHoleOptions(), chains);
+  ASSERT_EQ(chains.count(), 1);
+  ASSERT_EQ(chains[0]->num_entry(), 1);
+  EXPECT_EQ((*chains[0])[0]->GetVolumeType(), FVOLUME_PROTRUSION);
+  EXPECT_NEAR((*chains[0])[0]->GetRadius(), 0.004, 1e-9);
 }
 
 TEST_F(GenericHoleTest, CounterboreStepLoopsShareAGroup) {
