@@ -152,6 +152,68 @@ TEST_F(CompoundHole, PlainAndTaperedHolesHaveNoDefaultTemplate) {
   }
 }
 
+TEST_F(CompoundHole, FlatInterfaceRefusesBadHandlesAndKeepsTheCallersMemorySafe) {
+  Lists lists;
+  // Unknown types are skipped; the "2" form appends, the other starts a new list.
+  int types[] = {13, 0, 12};
+  const char* names[] = {"A", "B", "C"};
+  ASSERT_EQ(afr_make_default_comphole_templates(lists.templates, 3, types, names), 1);
+  void* t = nullptr;
+  const char* name = nullptr;
+  ASSERT_EQ(afr_get_comphole_template(lists.templates, 0, t, name), 1);
+  EXPECT_STREQ(name, "C");
+  EXPECT_EQ(afr_get_comphole_template(lists.templates, 1, t, name), 0);
+  EXPECT_EQ(afr_make_default_comphole_templates2(lists.templates, 3, types, names), 1);
+  EXPECT_EQ(afr_get_comphole_template(lists.templates, 1, t, name), 1);
+
+  const int body = makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006);
+  Results r;
+  ASSERT_TRUE(FRHoleRecognizeHoles(body, r.features, nullptr).ok());
+  ASSERT_TRUE(FRHoleCreateChains(r.features, r.chains, nullptr).ok());
+  // A source kind that does not exist, and an empty template list, leave results alone.
+  void* untouched = &lists;
+  EXPECT_EQ(afr_extract_compholes(&r.chains, nullptr, untouched, lists.templates,
+                                  static_cast<FR_HOLE_PREPROCESSOR>(3)),
+            0);
+  void* empty = nullptr;
+  int none[] = {0};
+  ASSERT_EQ(afr_make_default_comphole_templates(empty, 0, none, names), 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(afr_extract_compholes(r.chains, nullptr, untouched, empty), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "No compound hole template available\n");
+  EXPECT_EQ(untouched, &lists);
+  // Deleting clears the caller's pointer, so a second delete is refused, not a double free.
+  EXPECT_EQ(afr_delete_comphole_templates(empty), 1);
+  EXPECT_EQ(empty, nullptr);
+  EXPECT_EQ(afr_delete_comphole_templates(empty), 0);
+
+  ASSERT_EQ(afr_delete_comphole_templates(lists.templates), 1);
+  ASSERT_EQ(afr_make_default_comphole_templates(lists.templates), 1);
+  ASSERT_EQ(afr_extract_compholes(r.chains, nullptr, lists.found, lists.templates), 1);
+  // A short buffer gets a terminated prefix of the name.
+  char shortName[5];
+  std::memset(shortName, 'x', sizeof shortName);
+  ASSERT_EQ(afr_get_comphole_name(lists.found, 0, shortName, sizeof shortName), 1);
+  EXPECT_STREQ(shortName, "HOLE");
+  // A string parameter read by value is the caller's own copy.
+  void* record = (*static_cast<FRCompHoleList*>(lists.found))[0].get();
+  char text[] = "M10";
+  FRCompHoleParamValue v;
+  v.kind = 3;
+  v.value.s = text;
+  ASSERT_EQ(afr_set_comphole_params(record, "THREAD", v), 1);
+  EXPECT_EQ(afr_set_comphole_params(nullptr, "THREAD", v), 0);
+  FRCompHoleParamValue read;
+  char pname[16] = {};
+  ASSERT_EQ(afr_get_comphole_parameter(lists.found, 0, 1, pname, sizeof pname, read), 1);
+  EXPECT_STREQ(pname, "THREAD");
+  ASSERT_EQ(read.kind, 3);
+  (void)afr_delete_compholes(lists.found);
+  lists.found = nullptr;
+  EXPECT_STREQ(read.value.s, "M10");
+  EXPECT_EQ(afr_del_param_string(read.value.s), 1);
+}
+
 // The faces of the hole at the plate's middle: everything within the counterbore's radius.
 std::vector<int> HoleFaces(int body, double radius) {
   return FacesWhere(MOD_BODY(body), Within(0, 0.05 - radius - 1e-6, 0.05 + radius + 1e-6));
