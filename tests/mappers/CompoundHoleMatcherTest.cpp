@@ -108,8 +108,7 @@ TEST_F(CompoundHoleMatching, EveryKindComesOutWithItsDimensions) {
                                    {"hole diameter", h->GetHoleDiameter(), 0.008},
                                    {"depth", h->GetDepth(), 0.020 - 0.006 - cdCone}};
        }},
-      {"simple through r 0.005",
-       [] { return fr::fixtures::makeThroughHolePlate(kPlate, 0.005); },
+      {"simple through r 0.005", [] { return fr::fixtures::makeThroughHolePlate(kPlate, 0.005); },
        MFG_SIMPLE_HOLE,
        [](const CMfgFeature* f) {
          const auto* h = static_cast<const CMfgSimpleHole*>(f);
@@ -127,8 +126,7 @@ TEST_F(CompoundHoleMatching, EveryKindComesOutWithItsDimensions) {
                                    {"bottom depth", h->GetBottomDepth(), pointDepth}};
        }},
       {"tapered through, r 0.005 at the top, 2 deg",
-       [] { return fr::fixtures::makeTaperedHolePlate(kPlate, 0.005, 2.0); },
-       MFG_TAPER_HOLE,
+       [] { return fr::fixtures::makeTaperedHolePlate(kPlate, 0.005, 2.0); }, MFG_TAPER_HOLE,
        [](const CMfgFeature* f) {
          const auto* h = static_cast<const CMfgTaperHole*>(f);
          return std::vector<Check>{{"hole diameter", h->GetHoleDiameter(), 0.010},

@@ -56,6 +56,20 @@ char* Duplicate(const char* text) {
   return out;
 }
 
+// Parameter j of compound hole i: copies its name and hands its value to take.
+template <typename Take>
+int ReadParameter(const void* list, int i, int j, char* name, int length, Take take) {
+  return Guard(0, [&](CompoundHoleService& s) {
+    void* r = Record(s, list, i);
+    const char* n = nullptr;
+    FRCompHoleParamValue v;
+    if (!r || !s.Parameter(r, j, n, v)) return 0;
+    CopyName(n, name, length);
+    take(v);
+    return 1;
+  });
+}
+
 int MakeDefaults(void*& list, bool append, int n, const int* types, const char** names) {
   return Guard(0, [&](CompoundHoleService& s) {
     if (n > 0 && (!types || !names)) return 0;
@@ -86,14 +100,12 @@ int afr_make_default_comphole_templates(void*& list, int n, const int* types, co
   return MakeDefaults(list, false, n, types, names);
 }
 
-int afr_make_default_comphole_templates2(void*& list, int n, const int* types,
-                                         const char** names) {
+int afr_make_default_comphole_templates2(void*& list, int n, const int* types, const char** names) {
   return MakeDefaults(list, true, n, types, names);
 }
 
-int afr_make_user_comphole_templates(void*& list, const char* name, const char** symbols,
-                                     int count, int (*check)(void*), int (*params)(void*),
-                                     int prefixFlag) {
+int afr_make_user_comphole_templates(void*& list, const char* name, const char** symbols, int count,
+                                     int (*check)(void*), int (*params)(void*), int prefixFlag) {
   return Guard(0, [&](CompoundHoleService& s) {
     if (!list || (count > 0 && !symbols)) return 0;
     return s.AddUserTemplate(list, name, symbols, count, check, params, prefixFlag);
@@ -134,15 +146,14 @@ int afr_extract_compholes(void* holes, const double* setupDirection, void*& resu
 
 int afr_extract_compholes(void* holes, const double* setupDirection, void*& results,
                           void* templates) {
-  return afr_extract_compholes(holes, setupDirection, results, templates,
-                               FR_HOLE_PREPROCESSOR_AFR);
+  return afr_extract_compholes(holes, setupDirection, results, templates, FR_HOLE_PREPROCESSOR_AFR);
 }
 
 int afr_extract_compholes(const AFRList<FRHoleChain*>& chains, const double* setupDirection,
                           void*& results, void* templates) {
   if (chains.num_entry() == 0 || !templates) return 0;
-  return afr_extract_compholes(const_cast<AFRList<FRHoleChain*>*>(&chains), setupDirection,
-                               results, templates, FR_HOLE_PREPROCESSOR_GHL);
+  return afr_extract_compholes(const_cast<AFRList<FRHoleChain*>*>(&chains), setupDirection, results,
+                               templates, FR_HOLE_PREPROCESSOR_GHL);
 }
 
 int afr_delete_compholes(void* list) {
@@ -186,28 +197,16 @@ int afr_get_comphole_param_count(const void* list, int i) {
 
 int afr_get_comphole_parameter(const void* list, int i, int j, char* name, int length,
                                double& value) {
-  return Guard(0, [&](CompoundHoleService& s) {
-    void* r = Record(s, list, i);
-    const char* n = nullptr;
-    FRCompHoleParamValue v;
-    if (!r || !s.Parameter(r, j, n, v)) return 0;
-    CopyName(n, name, length);
+  return ReadParameter(list, i, j, name, length, [&](const FRCompHoleParamValue& v) {
     value = v.kind == 2 ? v.value.d : 0.0;
-    return 1;
   });
 }
 
 int afr_get_comphole_parameter(const void* list, int i, int j, char* name, int length,
                                FRCompHoleParamValue& value) {
-  return Guard(0, [&](CompoundHoleService& s) {
-    void* r = Record(s, list, i);
-    const char* n = nullptr;
-    FRCompHoleParamValue v;
-    if (!r || !s.Parameter(r, j, n, v)) return 0;
-    CopyName(n, name, length);
-    if (v.kind == 3) v.value.s = Duplicate(v.value.s ? v.value.s : "");
+  return ReadParameter(list, i, j, name, length, [&](const FRCompHoleParamValue& v) {
     value = v;
-    return 1;
+    if (v.kind == 3) value.value.s = Duplicate(v.value.s ? v.value.s : "");
   });
 }
 
@@ -260,9 +259,8 @@ int afr_set_comphole_params(void* record, const char* name, FRCompHoleParamValue
 }
 
 int afr_get_hole_in_chain(void* members, int i, void*& hole) {
-  return Guard(0, [&](CompoundHoleService& s) {
-    return members ? s.MemberListEntry(members, i, hole) : 0;
-  });
+  return Guard(
+      0, [&](CompoundHoleService& s) { return members ? s.MemberListEntry(members, i, hole) : 0; });
 }
 
 int afr_get_hole_params(void* hole, double& radius1, double& radius2, double& angle,

@@ -42,9 +42,8 @@ int afr_make_default_comphole_templates(void*& list, int n, const int* types, co
 int afr_make_default_comphole_templates2(void*& list, int n, const int* types, const char** names);
 // A template of symbol names checked and recorded by the host's functions (either may be
 // null): check gets the candidate members, params the new compound hole.
-int afr_make_user_comphole_templates(void*& list, const char* name, const char** symbols,
-                                     int count, int (*check)(void*), int (*params)(void*),
-                                     int prefixFlag);
+int afr_make_user_comphole_templates(void*& list, const char* name, const char** symbols, int count,
+                                     int (*check)(void*), int (*params)(void*), int prefixFlag);
 // The template of the one hole the faces form (an open hole session is needed); 0 when they
 // form none.
 int afr_make_user_comphole_templates2(void*& list, const char* name, const AFRList<int>& faces,
@@ -89,8 +88,7 @@ int afr_set_comphole_params(void* record, const char* name, FRCompHoleParamValue
 int afr_get_hole_in_chain(void* members, int i, void*& hole);
 // A hole-library segment (FRHoleFeature): radius at extent 1 and 2, draft angle (cones
 // only, else 0), depth.
-int afr_get_hole_params(void* hole, double& radius1, double& radius2, double& angle,
-                        double& depth);
+int afr_get_hole_params(void* hole, double& radius1, double& radius2, double& angle, double& depth);
 
 namespace fr::core {
 
@@ -109,8 +107,7 @@ class CompoundHoleService {
   virtual void* Template(const void* list, int i, const char*& name) = 0;
   virtual void DeleteTemplates(void* list) = 0;
   // A new result list, or null when the matcher did not run.
-  virtual void* Extract(void* holes, const double* setupDirection, void* templates,
-                        int kind) = 0;
+  virtual void* Extract(void* holes, const double* setupDirection, void* templates, int kind) = 0;
   virtual void DeleteResults(void* list) = 0;
   virtual int ResultCount(const void* list) = 0;
   // The i-th record of a result list, null outside it.

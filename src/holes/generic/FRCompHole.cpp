@@ -10,7 +10,8 @@ constexpr int kSymbolCount = static_cast<int>(sizeof kSymbolNames / sizeof kSymb
 }  // namespace
 
 const char* FRCompHoleSymbolTable::Name(int symbol) {
-  return symbol >= 0 && symbol < kSymbolCount ? kSymbolNames[symbol] : kSymbolNames[UNDEFINED_SYMBOL];
+  return symbol >= 0 && symbol < kSymbolCount ? kSymbolNames[symbol]
+                                              : kSymbolNames[UNDEFINED_SYMBOL];
 }
 
 int FRCompHoleSymbolTable::Lookup(const char* name) {
@@ -107,7 +108,8 @@ FRCompHoleTemplate::FRCompHoleTemplate(const std::string& name,
                                        const std::vector<std::string>& symbols, HoleCheck check,
                                        ParamFunction params, int prefixFlag)
     : m_name(name), m_prefix(prefixFlag), m_check(std::move(check)), m_params(std::move(params)) {
-  for (const std::string& s : symbols) m_symbols.push_back(FRCompHoleSymbolTable::Lookup(s.c_str()));
+  for (const std::string& s : symbols)
+    m_symbols.push_back(FRCompHoleSymbolTable::Lookup(s.c_str()));
 }
 
 std::unique_ptr<FRCompHoleTemplate> FRCompHoleUserTemplate(const char* name,

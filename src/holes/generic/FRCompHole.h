@@ -29,10 +29,10 @@ class FRCompHoleSymbolTable {
     UNDEFINED_SYMBOL = 1,
     CYL = 2,
     CONE = 3,
-    COND = 4,  // a cone that does not widen along the chain direction
-    CONI = 5,  // a cone that widens along it
-    CONAPX = 6,  // a cone closing in its apex (a drill point)
-    CONVEX = 7,  // "+"
+    COND = 4,     // a cone that does not widen along the chain direction
+    CONI = 5,     // a cone that widens along it
+    CONAPX = 6,   // a cone closing in its apex (a drill point)
+    CONVEX = 7,   // "+"
     CONCAVE = 8,  // "-"
   };
   // Exact, case-sensitive; any other name (also "TOR", "SPH", "") gives UNDEFINED_SYMBOL.
@@ -90,9 +90,9 @@ using FRCompHoleList = std::vector<std::unique_ptr<FRCompHole>>;
 class FRCompHoleTemplate {
  public:
   // 1 accepts the candidate members read along the direction.
-  using HoleCheck = std::function<int(GFHoleInfoInterface& source, const GFHoleList& members,
-                                      const FRUnitVector& direction,
-                                      const FRCompHoleTemplate& self)>;
+  using HoleCheck =
+      std::function<int(GFHoleInfoInterface& source, const GFHoleList& members,
+                        const FRUnitVector& direction, const FRCompHoleTemplate& self)>;
   // Adds the named parameters of a new record.
   using ParamFunction = std::function<int(GFHoleInfoInterface& source, FRCompHole& record,
                                           const FRCompHoleTemplate& self)>;

@@ -1,6 +1,5 @@
-#include "holes/generic/FRCompHole.h"
-
 #include "base/geometry/FRConstants.h"
+#include "holes/generic/FRCompHole.h"
 
 namespace {
 
@@ -20,7 +19,13 @@ bool StepDown(double narrow, double wide) { return narrow + FR_RESABS <= wide; }
 bool InRange(double r) { return r <= kMaxRadius + FR_RESABS; }
 
 using Condition = bool (*)(const Seg* m);
-using Recorder = void (*)(const Seg* m, FRCompHole& h);
+// One named parameter: what it takes of which member.
+enum Quantity { kDepth, kDiameter, kAngle };
+struct ParamSpec {
+  const char* name;
+  Quantity quantity;
+  int member;
+};
 
 struct DefaultType {
   const char* name;
@@ -29,7 +34,7 @@ struct DefaultType {
   int lastCheck;   // the member whose failed read rejects the group; -1 none
   int lastParams;  // the same for the parameters
   Condition condition;
-  Recorder record;
+  std::vector<ParamSpec> parameters;  // in the order they are set
 };
 
 bool Type1Or2(const Seg* m, bool stepDown) {
@@ -38,143 +43,158 @@ bool Type1Or2(const Seg* m, bool stepDown) {
          Le(m[3].r, m[1].r) && InRange(m[3].r) && InRange(m[1].r) && Eq(m[3].r, m[4].r);
 }
 
-void Record1(const Seg* m, FRCompHole& h) {
-  h.AddDoubleParameter("CT", m[0].d);
-  h.AddDoubleParameter("DD", 2 * m[1].r);
-  h.AddDoubleParameter("DT", m[1].d);
-  h.AddDoubleParameter("HD", 2 * m[3].r);
-  h.AddDoubleParameter("HT", m[3].d);
-  h.AddDoubleParameter("AT", m[4].d);
-  h.AddDoubleParameter("AA", m[4].a);
-}
+const std::vector<ParamSpec> kType1Parameters = {
+    {"CT", kDepth, 0}, {"DD", kDiameter, 1}, {"DT", kDepth, 1}, {"HD", kDiameter, 3},
+    {"HT", kDepth, 3}, {"AT", kDepth, 4},    {"AA", kAngle, 4}};
 
 const std::vector<DefaultType>& Types() {
   static const std::vector<DefaultType> types = {
-      {"HOLE", {"COND", "CYL", "COND", "CYL", "CONAPX"}, 5, 4, 4,
-       [](const Seg* m) { return Type1Or2(m, true); }, Record1},
-      {"HOLE", {"COND", "CYL", "COND", "CYL", "CONAPX"}, 5, 4, 4,
-       [](const Seg* m) { return Type1Or2(m, false); }, Record1},
-      {"HOLE", {"COND", "CYL", "COND", "CYL"}, 4, 2, 2,
+      {"HOLE",
+       {"COND", "CYL", "COND", "CYL", "CONAPX"},
+       5,
+       4,
+       4,
+       [](const Seg* m) { return Type1Or2(m, true); },
+       kType1Parameters},
+      {"HOLE",
+       {"COND", "CYL", "COND", "CYL", "CONAPX"},
+       5,
+       4,
+       4,
+       [](const Seg* m) { return Type1Or2(m, false); },
+       kType1Parameters},
+      {"HOLE",
+       {"COND", "CYL", "COND", "CYL"},
+       4,
+       2,
+       2,
        [](const Seg* m) {
          return Straight(m[1]) && Straight(m[3]) && Tapered(m[0]) && Le(m[1].r, m[0].s) &&
-                Eq(m[1].r, m[2].r) && Eq(m[3].r, m[2].s) && Le(m[3].r, m[1].r) &&
-                InRange(m[3].r) && InRange(m[1].r);
+                Eq(m[1].r, m[2].r) && Eq(m[3].r, m[2].s) && Le(m[3].r, m[1].r) && InRange(m[3].r) &&
+                InRange(m[1].r);
        },
-       [](const Seg* m, FRCompHole& h) {
-         h.AddDoubleParameter("CT", m[0].d);
-         h.AddDoubleParameter("DD", 2 * m[1].r);
-         h.AddDoubleParameter("DT", m[1].d);
-         h.AddDoubleParameter("HD", 2 * m[3].r);
-         h.AddDoubleParameter("HT", m[3].d);
-       }},
-      {"HOLECTRBORE", {"CYL", "COND", "CYL", "CONAPX"}, 4, 3, 3,
+       {{"CT", kDepth, 0},
+        {"DD", kDiameter, 1},
+        {"DT", kDepth, 1},
+        {"HD", kDiameter, 3},
+        {"HT", kDepth, 3}}},
+      {"HOLECTRBORE",
+       {"CYL", "COND", "CYL", "CONAPX"},
+       4,
+       3,
+       3,
        [](const Seg* m) {
          return Straight(m[0]) && Straight(m[2]) && Eq(m[0].r, m[1].r) && Eq(m[2].r, m[1].s) &&
                 Le(m[2].r, m[0].r) && InRange(m[2].r) && InRange(m[0].r) && Eq(m[2].r, m[3].r);
        },
-       [](const Seg* m, FRCompHole& h) {
-         h.AddDoubleParameter("DD", 2 * m[0].r);
-         h.AddDoubleParameter("DT", m[0].d);
-         h.AddDoubleParameter("HD", 2 * m[2].r);
-         h.AddDoubleParameter("HT", m[2].d);
-         h.AddDoubleParameter("AT", m[3].d);
-         h.AddDoubleParameter("AA", m[3].a);
-       }},
-      {"HOLECTRBORE", {"COND", "CYL", "CYL", "CONAPX"}, 4, 3, 3,
+       {{"DD", kDiameter, 0},
+        {"DT", kDepth, 0},
+        {"HD", kDiameter, 2},
+        {"HT", kDepth, 2},
+        {"AT", kDepth, 3},
+        {"AA", kAngle, 3}}},
+      {"HOLECTRBORE",
+       {"COND", "CYL", "CYL", "CONAPX"},
+       4,
+       3,
+       3,
        [](const Seg* m) {
          return Straight(m[1]) && Straight(m[2]) && Tapered(m[0]) && Le(m[1].r, m[0].s) &&
                 StepDown(m[2].s, m[1].r) && Eq(m[3].r, m[2].s) && InRange(m[2].s) &&
                 InRange(m[1].r);
        },
-       [](const Seg* m, FRCompHole& h) {
-         h.AddDoubleParameter("CT", m[0].d);
-         h.AddDoubleParameter("BD", 2 * m[1].r);
-         h.AddDoubleParameter("BT", m[1].d);
-         h.AddDoubleParameter("HD", 2 * m[2].r);
-         h.AddDoubleParameter("HT", m[2].d);
-         h.AddDoubleParameter("AT", m[3].d);
-         h.AddDoubleParameter("AA", m[3].a);
-       }},
-      {"HOLECTRBORE", {"CYL", "COND", "CYL"}, 3, 0, 1,
+       {{"CT", kDepth, 0},
+        {"BD", kDiameter, 1},
+        {"BT", kDepth, 1},
+        {"HD", kDiameter, 2},
+        {"HT", kDepth, 2},
+        {"AT", kDepth, 3},
+        {"AA", kAngle, 3}}},
+      {"HOLECTRBORE",
+       {"CYL", "COND", "CYL"},
+       3,
+       0,
+       1,
        [](const Seg* m) {
          return Straight(m[0]) && Straight(m[2]) && Eq(m[0].r, m[1].r) && Eq(m[2].r, m[1].s) &&
                 Le(m[2].r, m[0].r) && InRange(m[2].r) && InRange(m[0].r);
        },
-       [](const Seg* m, FRCompHole& h) {
-         h.AddDoubleParameter("HD", 2 * m[2].r);
-         h.AddDoubleParameter("HT", m[2].d);
-         // The straight member's angle, kept under this name where callers expect it.
-         h.AddDoubleParameter("AT", m[0].a);
-         h.AddDoubleParameter("DD", 2 * m[0].r);
-         h.AddDoubleParameter("DT", m[0].d);
-       }},
-      {"HOLECTRBORE", {"COND", "CYL", "CYL"}, 3, 0, 0,
+       // "AT" carries the straight member's angle here, kept where callers expect it.
+       {{"HD", kDiameter, 2},
+        {"HT", kDepth, 2},
+        {"AT", kAngle, 0},
+        {"DD", kDiameter, 0},
+        {"DT", kDepth, 0}}},
+      {"HOLECTRBORE",
+       {"COND", "CYL", "CYL"},
+       3,
+       0,
+       0,
        [](const Seg* m) {
          return Straight(m[1]) && Straight(m[2]) && Tapered(m[0]) && Le(m[1].r, m[0].s) &&
                 StepDown(m[2].r, m[1].r) && InRange(m[2].r) && InRange(m[1].r);
        },
-       [](const Seg* m, FRCompHole& h) {
-         h.AddDoubleParameter("CT", m[0].d);
-         h.AddDoubleParameter("BD", 2 * m[1].r);
-         h.AddDoubleParameter("BT", m[1].d);
-         h.AddDoubleParameter("HD", 2 * m[2].r);
-         h.AddDoubleParameter("HT", m[2].d);
-       }},
-      {"HOLECTRBORE", {"CYL", "CYL", "CONAPX"}, 3, 2, 2,
+       {{"CT", kDepth, 0},
+        {"BD", kDiameter, 1},
+        {"BT", kDepth, 1},
+        {"HD", kDiameter, 2},
+        {"HT", kDepth, 2}}},
+      {"HOLECTRBORE",
+       {"CYL", "CYL", "CONAPX"},
+       3,
+       2,
+       2,
        [](const Seg* m) {
          return Straight(m[0]) && Straight(m[1]) && StepDown(m[1].r, m[0].r) &&
                 Eq(m[2].r, m[1].r) && InRange(m[1].r) && InRange(m[0].r);
        },
-       [](const Seg* m, FRCompHole& h) {
-         h.AddDoubleParameter("BD", 2 * m[0].r);
-         h.AddDoubleParameter("BT", m[0].d);
-         h.AddDoubleParameter("HD", 2 * m[1].r);
-         h.AddDoubleParameter("HT", m[1].d);
-         h.AddDoubleParameter("AT", m[2].d);
-         h.AddDoubleParameter("AA", m[2].a);
-       }},
-      {"HOLE", {"COND", "CYL", "CONAPX"}, 3, 2, 2,
+       {{"BD", kDiameter, 0},
+        {"BT", kDepth, 0},
+        {"HD", kDiameter, 1},
+        {"HT", kDepth, 1},
+        {"AT", kDepth, 2},
+        {"AA", kAngle, 2}}},
+      {"HOLE",
+       {"COND", "CYL", "CONAPX"},
+       3,
+       2,
+       2,
        [](const Seg* m) {
          return Straight(m[1]) && Tapered(m[0]) && Eq(m[0].s, m[1].r) && Eq(m[2].r, m[1].r) &&
                 InRange(m[1].r);
        },
-       [](const Seg* m, FRCompHole& h) {
-         h.AddDoubleParameter("CT", m[0].d);
-         h.AddDoubleParameter("CD", 2 * m[0].r);
-         h.AddDoubleParameter("HD", 2 * m[1].r);
-         h.AddDoubleParameter("HT", m[1].d);
-         h.AddDoubleParameter("AT", m[2].d);
-         h.AddDoubleParameter("AA", m[2].a);
-       }},
-      {"HOLECTRBORE", {"CYL", "CYL"}, 0, 0, 0,
+       {{"CT", kDepth, 0},
+        {"CD", kDiameter, 0},
+        {"HD", kDiameter, 1},
+        {"HT", kDepth, 1},
+        {"AT", kDepth, 2},
+        {"AA", kAngle, 2}}},
+      {"HOLECTRBORE",
+       {"CYL", "CYL"},
+       0,
+       0,
+       0,
        [](const Seg* m) {
          return Straight(m[0]) && Straight(m[1]) && StepDown(m[1].r, m[0].r) && InRange(m[1].r) &&
                 InRange(m[0].r);
        },
-       [](const Seg* m, FRCompHole& h) {
-         h.AddDoubleParameter("BD", 2 * m[0].r);
-         h.AddDoubleParameter("BT", m[0].d);
-         h.AddDoubleParameter("HD", 2 * m[1].r);
-         h.AddDoubleParameter("HT", m[1].d);
-       }},
-      {"HOLE", {"COND", "CYL"}, 2, -1, 0,
+       {{"BD", kDiameter, 0}, {"BT", kDepth, 0}, {"HD", kDiameter, 1}, {"HT", kDepth, 1}}},
+      {"HOLE",
+       {"COND", "CYL"},
+       2,
+       -1,
+       0,
        [](const Seg* m) {
          return Straight(m[1]) && Tapered(m[0]) && Eq(m[0].s, m[1].r) && InRange(m[1].r);
        },
-       [](const Seg* m, FRCompHole& h) {
-         h.AddDoubleParameter("CT", m[0].d);
-         h.AddDoubleParameter("CD", 2 * m[0].r);
-         h.AddDoubleParameter("HD", 2 * m[1].r);
-         h.AddDoubleParameter("HT", m[1].d);
-       }},
-      {"HOLE", {"CYL", "CONAPX"}, 2, 1, 1,
+       {{"CT", kDepth, 0}, {"CD", kDiameter, 0}, {"HD", kDiameter, 1}, {"HT", kDepth, 1}}},
+      {"HOLE",
+       {"CYL", "CONAPX"},
+       2,
+       1,
+       1,
        [](const Seg* m) { return Straight(m[0]) && Eq(m[1].r, m[0].r) && InRange(m[0].r); },
-       [](const Seg* m, FRCompHole& h) {
-         h.AddDoubleParameter("HD", 2 * m[0].r);
-         h.AddDoubleParameter("HT", m[0].d);
-         h.AddDoubleParameter("AT", m[1].d);
-         h.AddDoubleParameter("AA", m[1].a);
-       }},
+       {{"HD", kDiameter, 0}, {"HT", kDepth, 0}, {"AT", kDepth, 1}, {"AA", kAngle, 1}}},
   };
   return types;
 }
@@ -219,7 +239,12 @@ std::unique_ptr<FRCompHoleTemplate> FRCompHoleDefaultTemplate(int type, const ch
     for (int k = 0; k < kMaxMembers; ++k) members.push_back(record.Member(k));
     Seg m[kMaxMembers];
     if (!ReadMembers(source, members, t.lastParams, m)) return 0;
-    t.record(m, record);
+    for (const ParamSpec& p : t.parameters) {
+      const Seg& g = m[p.member];
+      record.AddDoubleParameter(p.name, p.quantity == kDepth      ? g.d
+                                        : p.quantity == kDiameter ? 2 * g.r
+                                                                  : g.a);
+    }
     return 1;
   };
   return std::make_unique<FRCompHoleTemplate>(name ? name : t.name, t.symbols, check, params, 0);

@@ -60,8 +60,8 @@ std::unique_ptr<FRCompHoleTemplate> FRCompHoleTemplateFromFaces(const char* name
     double a = 0.0, r = 0.0, s = 0.0, d = 0.0;
     if (!source.GetHoleParams(hole, p, axis, a, r, s, d)) return nullptr;
     std::vector<int> convexities;
-    const bool haveConvexities = source.GetConvexities(context, hole, convexities) &&
-                                 !convexities.empty();
+    const bool haveConvexities =
+        source.GetConvexities(context, hole, convexities) && !convexities.empty();
     if (haveConvexities) symbols.emplace_back(FRCompHoleConvexityName(convexities.front()));
     if (source.IsToroidal(hole)) {
       symbols.emplace_back("TOR");

@@ -17,8 +17,8 @@ struct Run {
 
 // The shape symbol of one segment read along the direction; false when the source has no
 // parameters for it.
-bool ShapeSymbol(GFHoleInfoInterface& source, void* hole, const FRUnitVector& direction,
-                 int isLast, int& symbol) {
+bool ShapeSymbol(GFHoleInfoInterface& source, void* hole, const FRUnitVector& direction, int isLast,
+                 int& symbol) {
   FRPosition p;
   FRUnitVector axis;
   double a = 0.0, r = 0.0, s = 0.0, d = 0.0;

@@ -11,9 +11,7 @@ FRCompHoleTemplateList* Templates(const void* list) {
 FRCompHoleList* Results(const void* list) {
   return static_cast<FRCompHoleList*>(const_cast<void*>(list));
 }
-FRCompHole* Rec(const void* record) {
-  return static_cast<FRCompHole*>(const_cast<void*>(record));
-}
+FRCompHole* Rec(const void* record) { return static_cast<FRCompHole*>(const_cast<void*>(record)); }
 
 // The source over the holes of that recogniser; null for a kind whose source is not built.
 std::unique_ptr<GFHoleInfoInterface> MakeSource(int kind, void* holes) {
@@ -59,9 +57,7 @@ class Service : public fr::core::CompoundHoleService {
     return 1;
   }
 
-  int TemplateCount(const void* list) override {
-    return static_cast<int>(Templates(list)->size());
-  }
+  int TemplateCount(const void* list) override { return static_cast<int>(Templates(list)->size()); }
   void* Template(const void* list, int i, const char*& name) override {
     FRCompHoleTemplate* t = (*Templates(list))[static_cast<size_t>(i)].get();
     if (t) name = t->GetName().c_str();

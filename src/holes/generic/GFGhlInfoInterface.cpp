@@ -1,8 +1,7 @@
-#include "holes/generic/GFHoleInfoInterface.h"
-
 #include "base/geometry/FRConstants.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
+#include "holes/generic/GFHoleInfoInterface.h"
 
 #include <cmath>
 

@@ -68,8 +68,7 @@ class GFGhlInfoInterface : public GFHoleInfoInterface {
   int RetainSetUpAllignedHoles() override { return m_chains ? 1 : 0; }
   int GetHoleParams(void* hole, FRPosition& position, FRUnitVector& axis, double& angle,
                     double& firstRadius, double& secondRadius, double& depth) override;
-  int GetCoaxialHoleList(GFHoleList& entries, FRUnitVector& direction,
-                         GFHoleList& group) override;
+  int GetCoaxialHoleList(GFHoleList& entries, FRUnitVector& direction, GFHoleList& group) override;
   int GetConnectedHoles(GFHoleList& group, GFHoleList& chain, const std::vector<int>& ids,
                         int& through, int& baseId) override;
   int GetHoleFeatureID(void* /*hole*/) override { return -1; }
@@ -79,8 +78,7 @@ class GFGhlInfoInterface : public GFHoleInfoInterface {
   int IsConeAtApex(void* hole, int isLast) override;
   int IsSpherical(void* hole) override;
   int IsToroidal(void* hole) override;
-  int GetConvexities(const GFHoleList& context, void* hole,
-                     std::vector<int>& convexities) override;
+  int GetConvexities(const GFHoleList& context, void* hole, std::vector<int>& convexities) override;
 
  private:
   const AFRList<FRHoleChain*>* m_chains;

@@ -100,9 +100,9 @@ TEST_P(CompoundHoleCorpus, EveryBoreIsInOneCompoundHole) {
     void* templates = nullptr;
     ASSERT_EQ(afr_make_default_comphole_templates(templates), 1);
     const char* cyl[] = {"CYL"};
-    ASSERT_EQ(afr_make_user_comphole_templates(templates, "SIMPLE", cyl, 1, nullptr,
-                                               SimpleHoleParams, 0),
-              1);
+    ASSERT_EQ(
+        afr_make_user_comphole_templates(templates, "SIMPLE", cyl, 1, nullptr, SimpleHoleParams, 0),
+        1);
     void* found = nullptr;
     const int count = afr_extract_compholes(r.chains, nullptr, found, templates);
 
@@ -135,8 +135,8 @@ TEST_P(CompoundHoleCorpus, EveryBoreIsInOneCompoundHole) {
     (void)afr_delete_comphole_templates(templates);
     std::string summary;
     for (const auto& [k, v] : kinds) summary += std::to_string(v) + " x " + k + "; ";
-    std::printf("%s: %zu bores; %s\n", fixtures::corpusPartName(GetParam()).c_str(),
-                bores.size(), summary.c_str());
+    std::printf("%s: %zu bores; %s\n", fixtures::corpusPartName(GetParam()).c_str(), bores.size(),
+                summary.c_str());
     EXPECT_FALSE(bores.empty());
     for (const Bore& b : bores) {
       EXPECT_EQ(b.owners, 1) << "bore of diameter " << 2 * b.radius << " at (" << b.point.x()

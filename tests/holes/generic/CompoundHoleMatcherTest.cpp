@@ -226,8 +226,8 @@ TEST(CompoundHoleRecord, ParametersAndTheirString) {
   std::vector<Chain> chains = {{{{0, 0.005, 0.005, 0.015}, {1.0297442587, 0.005, 0, 0.003}}, 0}};
   Scripted source(chains);
   FRCompHole drilled("HOLE", {&chains[0].segs[0], &chains[0].segs[1]}, FRUnitVector());
-  ASSERT_EQ(FRCompHoleDefaultTemplate(12, nullptr)->GetParamFunction()(
-                source, drilled, *FRCompHoleDefaultTemplate(12, nullptr)),
+  ASSERT_EQ(FRCompHoleDefaultTemplate(12, nullptr)
+                ->GetParamFunction()(source, drilled, *FRCompHoleDefaultTemplate(12, nullptr)),
             1);
   ASSERT_EQ(drilled.GetParameterCount(), 4);
   const char* newestFirst[] = {"AA", "AT", "HT", "HD"};

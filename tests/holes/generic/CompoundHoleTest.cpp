@@ -257,12 +257,15 @@ TEST_F(CompoundHole, HostTemplateFromAnExampleHolesFaces) {
   }
 
   // Faces that are not exactly one hole give no template.
-  const int before = static_cast<int>(static_cast<FRCompHoleTemplateList*>(lists.templates)->size());
+  const int before =
+      static_cast<int>(static_cast<FRCompHoleTemplateList*>(lists.templates)->size());
   std::vector<int> withTop = faces;
-  for (int f : FacesWhere(MOD_BODY(example), Within(2, 0.02 - 1e-6, 0.02 + 1e-6))) withTop.push_back(f);
+  for (int f : FacesWhere(MOD_BODY(example), Within(2, 0.02 - 1e-6, 0.02 + 1e-6)))
+    withTop.push_back(f);
   EXPECT_EQ(afr_make_user_comphole_templates2(lists.templates, "X", ListOf(withTop), 1), 0);
   EXPECT_EQ(afr_make_user_comphole_templates2(lists.templates, "X", ListOf({faces[0]}), 1), 0);
-  EXPECT_EQ(static_cast<int>(static_cast<FRCompHoleTemplateList*>(lists.templates)->size()), before);
+  EXPECT_EQ(static_cast<int>(static_cast<FRCompHoleTemplateList*>(lists.templates)->size()),
+            before);
 }
 
 // Host functions of a symbol template: the check sees the candidates, the parameter
@@ -273,7 +276,8 @@ int HostCheck(void* members) {
   ++checkCalls;
   void* hole = nullptr;
   double r1 = 0, r2 = 0, a = 0, d = 0;
-  if (!afr_get_hole_in_chain(members, 1, hole) || !afr_get_hole_params(hole, r1, r2, a, d)) return 0;
+  if (!afr_get_hole_in_chain(members, 1, hole) || !afr_get_hole_params(hole, r1, r2, a, d))
+    return 0;
   return checkAnswer && std::fabs(r1 - 0.005) < 1e-9 ? 1 : 0;
 }
 int HostParams(void* record) {
@@ -313,17 +317,16 @@ TEST_F(CompoundHole, ATorusIsNotReadAsACone) {
   // A host template that takes any cone ahead of a cylinder: the countersink matches it, the
   // rounded rim of a filleted hole does not.
   const char* symbols[] = {"COND", "CYL"};
-  for (const auto& [make, expected] :
-       std::vector<std::pair<int (*)(), int>>{
+  for (const auto& [make, expected] : std::vector<std::pair<int (*)(), int>>{
            {+[] { return makeCountersunkPlate(kPlate, 0.005, 0.010, 90.0); }, 1},
            {+[] { return makeFilletedHolePlate(kPlate, 0.005, 0.002); }, 0}}) {
     Lists lists;
     int none[] = {0};
     const char* noName[] = {""};
     ASSERT_EQ(afr_make_default_comphole_templates(lists.templates, 0, none, noName), 1);
-    ASSERT_EQ(afr_make_user_comphole_templates(lists.templates, "ANY", symbols, 2, nullptr,
-                                               nullptr, 0),
-              1);
+    ASSERT_EQ(
+        afr_make_user_comphole_templates(lists.templates, "ANY", symbols, 2, nullptr, nullptr, 0),
+        1);
     Results r;
     EXPECT_EQ(Match(make(), r, lists), expected);
   }
