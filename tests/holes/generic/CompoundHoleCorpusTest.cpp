@@ -38,8 +38,8 @@ bool SameLine(const Bore& b, const FRPosition& p, const FRVector& axis) {
 }
 
 // Concave cylinders of the body merged by radius and axis line; only those wrapping the
-// whole way round (together) count.
-std::vector<Bore> BoresOf(int body) {
+// whole way round (together) count. The diameters of the others go to partial.
+std::vector<Bore> BoresOf(int body, std::string& partial) {
   struct Group {
     Bore bore;
     double span;
@@ -71,7 +71,11 @@ std::vector<Bore> BoresOf(int body) {
   }
   std::vector<Bore> out;
   for (const Group& g : groups) {
-    if (g.span > 6.283185307179586 - 1e-6) out.push_back(g.bore);
+    if (g.span > 6.283185307179586 - 1e-6) {
+      out.push_back(g.bore);
+    } else {
+      partial += " " + std::to_string(2 * g.bore.radius);
+    }
   }
   return out;
 }
@@ -93,7 +97,8 @@ TEST_P(CompoundHoleCorpus, EveryBoreIsInOneCompoundHole) {
   const std::vector<int> bodies(parts, parts + n);
   PK_MEMORY_free(parts);
   for (int body : bodies) {
-    std::vector<Bore> bores = BoresOf(body);
+    std::string partial;
+    std::vector<Bore> bores = BoresOf(body, partial);
     Results r;
     ASSERT_TRUE(FRHoleRecognizeHoles(body, r.features, nullptr).ok());
     ASSERT_TRUE(FRHoleCreateChains(r.features, r.chains, nullptr).ok());
@@ -135,8 +140,9 @@ TEST_P(CompoundHoleCorpus, EveryBoreIsInOneCompoundHole) {
     (void)afr_delete_comphole_templates(templates);
     std::string summary;
     for (const auto& [k, v] : kinds) summary += std::to_string(v) + " x " + k + "; ";
-    std::printf("%s: %zu bores; %s\n", fixtures::corpusPartName(GetParam()).c_str(), bores.size(),
-                summary.c_str());
+    std::printf("%s: %zu bores; %s(partial round walls:%s)\n",
+                fixtures::corpusPartName(GetParam()).c_str(), bores.size(), summary.c_str(),
+                partial.c_str());
     EXPECT_FALSE(bores.empty());
     for (const Bore& b : bores) {
       EXPECT_EQ(b.owners, 1) << "bore of diameter " << 2 * b.radius << " at (" << b.point.x()
