@@ -407,5 +407,37 @@ TEST_F(GenericHoleTest, ACutOpenHoleIsFoundOnlyWithPartialHoles) {
   }
 }
 
+// The pre-pass drops a lone sector of at most half a turn (a rounded edge) from the seeds and
+// keeps a cut-open hole's wall, which wraps more than half a turn; only with partial holes on.
+TEST_F(GenericHoleTest, ThePrePassDropsLoneNarrowSectorsOnly) {
+  const MOD_BODY rounded(makeRoundedEdgeBlock(0.06, 0.04, 0.02, 0.005));
+  const MOD_BODY cut(makeSideCutHoleBlock(0.06, 0.04, 0.02, kR, 0.003));
+  ASSERT_FALSE(rounded.isNULL() || cut.isNULL());
+  FGHoleOptions on;
+  on.partialHoles = 1;
+  struct Case {
+    const char* what;
+    MOD_BODY body;
+    const FGHoleOptions* options;
+    bool cylinderKept;
+  } const cases[] = {
+      {"rounded edge, partial holes on", rounded, &on, false},
+      {"rounded edge, partial holes off", rounded, nullptr, true},
+      {"cut-open hole, partial holes on", cut, &on, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MODENT_LIST candidates;
+    c.body.all_faces(candidates);
+    const int before = candidates.num_ents();
+    const MOD_FACE cylinder = FaceOfType(c.body, mil_surf_cone);
+    ASSERT_FALSE(cylinder.isNULL());
+    FGHoleRecognizer recogniser(MOD_BODY(), c.options);
+    recogniser.PrefilterPartialFaces(candidates);
+    EXPECT_EQ(candidates.find(cylinder.data()) != 0, c.cylinderKept);
+    EXPECT_EQ(candidates.num_ents(), before - (c.cylinderKept ? 0 : 1));
+  }
+}
+
 }  // namespace
 }  // namespace fr::generic_hole_test
