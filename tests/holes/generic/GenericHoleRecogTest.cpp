@@ -407,6 +407,34 @@ TEST_F(GenericHoleTest, ACutOpenHoleIsFoundOnlyWithPartialHoles) {
   }
 }
 
+// A wall stored as two half faces: with partial holes on, the halves close into one ring
+// and make one merged segment over both faces.
+TEST_F(GenericHoleTest, TwoHalfFacesMergeIntoOneSegment) {
+  const MOD_BODY body(makeSplitWallHoleBlock(0.06, 0.04, 0.02, kR));
+  const std::vector<MOD_FACE> halves = FacesOfType(body, mil_surf_cone);
+  ASSERT_EQ(halves.size(), 2u);
+  Chains off;
+  Recognise(body, FGHoleOptions(), off);
+  EXPECT_EQ(off.count(), 0);
+  FGHoleOptions partial;
+  partial.partialHoles = 1;
+  Chains on;
+  Recognise(body, partial, on);
+  ASSERT_EQ(on.count(), 1);
+  ASSERT_EQ(on[0]->num_entry(), 1);
+  const FAtomicHoleFeature& merged = *(*on[0])[0];
+  const Segment s = SegmentOf(merged);
+  EXPECT_EQ(s.volume, FVOLUME_DEPRESSION);
+  EXPECT_NEAR(s.radius, kR, 1e-7);
+  EXPECT_NEAR(s.length, 0.02, 1e-6);
+  EXPECT_EQ(merged.GetSerial(), 0);
+  std::vector<int> faces = ChainFaces(*on[0]);
+  std::vector<int> want{halves[0].data(), halves[1].data()};
+  std::sort(faces.begin(), faces.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(faces, want);
+}
+
 // The pre-pass drops a lone sector of at most half a turn (a rounded edge) from the seeds and
 // keeps a cut-open hole's wall, which wraps more than half a turn; only with partial holes on.
 TEST_F(GenericHoleTest, ThePrePassDropsLoneNarrowSectorsOnly) {
