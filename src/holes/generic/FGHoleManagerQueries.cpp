@@ -51,6 +51,11 @@ void AddClosingFaces(const MOD_LOOP& loop, FVolumeType volume, MODENT_LIST& face
   }
 }
 
+void HoleFaces(void* list, int n, int h, int& count, int*& faces);
+void HoleParams(void* list, int n, int h, double* p1, double* p2, double* p3, double* p4,
+                double* p5, double* p6, double* p7, double* p8, double& d1, double& d2, double& d3,
+                FAtomicFeatureType& type, FVolumeType& volume);
+
 }  // namespace
 
 int FGHoleManager::GetNumOfChains() const { return m_chains ? m_chains->num_entry() : 0; }
@@ -177,16 +182,34 @@ int afr_gh_recog_holes(int body, void*& list) {
 
 int afr_gh_get_holecount_in_chain(void* list, int n) {
   if (!list) return -1;
-  const FFeatureCoaxChain* chain = GetChainAtPosition(n - 1, AsChains(list));
-  return chain ? chain->GetFeatureCount() : 0;
+  try {
+    const FFeatureCoaxChain* chain = GetChainAtPosition(n - 1, AsChains(list));
+    return chain ? chain->GetFeatureCount() : 0;
+  } catch (...) {
+    return 0;
+  }
 }
 
 int afr_gh_get_chain_id(void* list, int n) {
-  const FFeatureCoaxChain* chain = GetChainAtPosition(n - 1, AsChains(list));
-  return chain ? chain->GetId() : -1;
+  try {
+    const FFeatureCoaxChain* chain = GetChainAtPosition(n - 1, AsChains(list));
+    return chain ? chain->GetId() : -1;
+  } catch (...) {
+    return -1;
+  }
 }
 
 void afr_gh_get_holefaces(void* list, int n, int h, int& count, int*& faces) {
+  try {
+    HoleFaces(list, n, h, count, faces);
+  } catch (...) {
+    // Outputs as they were.
+  }
+}
+
+namespace {
+
+void HoleFaces(void* list, int n, int h, int& count, int*& faces) {
   const FAtomicHoleFeature* hole = HoleOf(list, n, h);
   if (!hole || !hole->GetWall()) return;
   MODENT_LIST wall, found;
@@ -207,21 +230,15 @@ void afr_gh_get_holefaces(void* list, int n, int h, int& count, int*& faces) {
   MODENT_LIST unique;
   for (int i = 0; i < found.num_ents(); ++i)
     if (!unique.find(found.get(i))) unique.push(found.get(i));
-  faces = new int[unique.num_ents() > 0 ? unique.num_ents() : 1];
-  for (int i = 0; i < unique.num_ents(); ++i) faces[i] = unique.get(i);
+  int* array = new int[unique.num_ents() > 0 ? unique.num_ents() : 1];
+  for (int i = 0; i < unique.num_ents(); ++i) array[i] = unique.get(i);
+  faces = array;
   count = unique.num_ents();
 }
 
-void afr_gh_del_holefaces(int& count, int*& faces) {
-  (void)count;
-  delete[] faces;
-  faces = nullptr;
-}
-
-void afr_gh_get_holeparams(void* list, int n, int h, double* p1, double* p2, double* p3, double* p4,
-                           double* p5, double* p6, double* p7, double* p8, double& d1, double& d2,
-                           double& d3, FAtomicFeatureType& type, FVolumeType& volume) {
-  if (!list) return;
+void HoleParams(void* list, int n, int h, double* p1, double* p2, double* p3, double* p4,
+                double* p5, double* p6, double* p7, double* p8, double& d1, double& d2, double& d3,
+                FAtomicFeatureType& type, FVolumeType& volume) {
   d2 = 0.0;
   d3 = 0.0;
   const FAtomicHoleFeature* hole = HoleOf(list, n, h);
@@ -241,6 +258,24 @@ void afr_gh_get_holeparams(void* list, int n, int h, double* p1, double* p2, dou
   d1 = param->GetRadius();
   if (const auto* cone = dynamic_cast<const FConeParam*>(param)) d3 = cone->GetHalfAngle();
   if (const auto* torus = dynamic_cast<const FTorusParam*>(param)) d2 = torus->GetMinorRadius();
+}
+
+}  // namespace
+
+void afr_gh_del_holefaces(int& count, int*& faces) {
+  (void)count;
+  delete[] faces;
+  faces = nullptr;
+}
+
+void afr_gh_get_holeparams(void* list, int n, int h, double* p1, double* p2, double* p3, double* p4,
+                           double* p5, double* p6, double* p7, double* p8, double& d1, double& d2,
+                           double& d3, FAtomicFeatureType& type, FVolumeType& volume) {
+  if (!list) return;
+  try {
+    HoleParams(list, n, h, p1, p2, p3, p4, p5, p6, p7, p8, d1, d2, d3, type, volume);
+  } catch (...) {
+  }
 }
 
 int afr_gh_delete_holechains(void*& list) {

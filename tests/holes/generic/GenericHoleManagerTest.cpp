@@ -15,6 +15,7 @@
 #include "holes/generic/FGHoleEntry.h"
 #include "holes/generic/FGHoleManager.h"
 #include "holes/generic/FGHoleMessages.h"
+#include "kernel/pk.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
 
@@ -442,6 +443,42 @@ TEST_F(GenericHoleManagerTest, TheSixArgumentEntryReadsOnlyTheFacesItIsGiven) {
     afr_delete_ghole_feat_coax_chains(chains, partial);
     EXPECT_EQ(chains.num_entry(), 0);
   }
+}
+
+TEST_F(GenericHoleManagerTest, NothingTheRunsMakeIsLeftBehind) {
+  const auto alive = [](int tag) {
+    PK_LOGICAL_t is = PK_LOGICAL_false;
+    return PK_ENTITY_is(tag, &is) == PK_ERROR_no_errors && is == PK_LOGICAL_true;
+  };
+  // The body copy an interaction run made goes with the clean-up when no suppression took
+  // it; a suppressed copy stays the host's.
+  int tag = body.data();
+  {
+    FGHoleManager manager(tag);
+    ASSERT_EQ(manager.RecognizeGenericHoles(nullptr), 2);
+    const std::vector<int> before = FacesOf(body);
+    ASSERT_EQ(manager.RecognizeInteractionsAmongHoleChains(nullptr), 1);
+    ASSERT_EQ(manager.CleanUpAllGeneratedInfo(), 1);
+    ASSERT_EQ(manager.RecognizeInteractionsAmongHoleChains(nullptr), 1);
+    AFRList<int*> failed;
+    ASSERT_EQ(manager.SuppressHoleChains(failed), 1);
+    const int suppressed = manager.GetHoleSuppressedBody();
+    ASSERT_EQ(manager.RecognizeInteractionsAmongHoleChains(nullptr), 1);  // a third copy
+    EXPECT_TRUE(alive(suppressed));
+    EXPECT_EQ(FacesOf(body), before);
+  }
+  EXPECT_TRUE(alive(body.data()));
+  // Copies: the recognition body, the suppressed copy, nothing else.
+  int parts = 0;
+  ASSERT_EQ(PK_SESSION_ask_parts(&parts, nullptr), PK_ERROR_no_errors);
+  EXPECT_EQ(parts, 2);
+
+  // Partial faces met without options are not chained: they must not leak either.
+  const MOD_BODY slotted(makeSlottedHolePlate(HolePlate(), 0.005, 0.004));
+  AFRList<int> faces;
+  FGHoleChainList chains, partial;
+  (void)afr_ghole_feat_coax_chains(slotted.data(), faces, nullptr, chains);
+  afr_delete_ghole_feat_coax_chains(chains, partial);
 }
 
 TEST_F(GenericHoleManagerTest, ProgressRowsTellRecognitionCopiesAndSuppression) {

@@ -152,6 +152,29 @@ TEST_F(GenericHoleTest, ReversalTurnsAFeatureEndForEndAndTwiceBack) {
   EXPECT_EQ(f->GetFirstEnd()->type, FHOLE_END_CONCAVE);
   EXPECT_EQ(f->GetSecondEnd()->type, FHOLE_END_CONVEX);
 
+  // A feature with one end record is left as it is; one of no surface kind loses its
+  // parameter object.
+  FRUnitVector up = kUp;
+  const auto endOf = [&](FHoleEnd* next) {
+    return new FHoleEnd(nullptr, new FLoopExten(MODENT_LIST(), nullptr), next);
+  };
+  const auto wallOf = [&] {
+    return new FHoleWall(nullptr, new FHoleFaceGroup(new FHoleFaceNode(wall)));
+  };
+  const auto paramOf = [&] {
+    return new FHoleParam(FVOLUME_DEPRESSION, kR, FRPosition(0, 0, 1), FRPosition(),
+                          FRPosition(0, 0, 1), FRPosition(), FRPosition(), up);
+  };
+  FAtomicHoleFeature oneEnd(wallOf(), endOf(nullptr), paramOf(), FATOMIC_CYLINDER, 0);
+  oneEnd.Reverse();
+  oneEnd.GetAxis(axis);
+  EXPECT_NEAR(axis.z(), 1.0, 1e-12);
+  EXPECT_EQ(oneEnd.GetSecondEnd(), nullptr);
+  FAtomicHoleFeature noKind(wallOf(), endOf(endOf(nullptr)), paramOf(), FATOMIC_NONE, 0);
+  noKind.Reverse();
+  EXPECT_EQ(noKind.GetParam(), nullptr);
+  EXPECT_EQ(noKind.GetRadius(), 0.0);
+
   // The drill point keeps its half-angle (read again from its surface).
   std::unique_ptr<FAtomicHoleFeature> cone(FeatureOfFace(point, kDown));
   ASSERT_TRUE(cone);
