@@ -1,0 +1,218 @@
+// The edge-graph construction of feature solids: the pairing records, and solids built from
+// the faces of features the kernel cannot close directly, checked against the material the
+// fixture removed.
+
+#include "core/AfrTypes.h"
+#include "core/control/AfrSession.h"
+#include "core/features/AfrAtomicFeature.h"
+#include "core/solids/construction/FscGeneric.h"
+#include "core/solids/construction/FscGraph.h"
+#include "core/solids/construction/FscMethod.h"
+#include "core/solids/construction/FscSheets.h"
+#include "fixtures/EdgeGraphFixtures.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MILControls.h"
+#include "modeler/topology/MDLBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kDx = 0.1, kDy = 0.1, kDz = 0.02;
+
+class EdgeGraphTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    MILControls::setBodySenseFlag(1);
+  }
+  void TearDown() override {
+    if (m_opened) (void)afr_terminate(m_opened);
+  }
+  // Opens the core on the body (its attribute definitions) and hands the body back.
+  void Forget() { m_opened = 0; }
+  MOD_BODY Open(PK_BODY_t body) {
+    EXPECT_NE(body, 0);
+    EXPECT_EQ(afr_initialize(body, "KORL-AFR"), 1);
+    m_opened = body;
+    return MOD_BODY(body);
+  }
+
+ private:
+  PK_BODY_t m_opened = 0;
+};
+
+MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
+  MODENT_LIST faces;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    const MOD_FACE f(faces.get(i));
+    if (f.isOnFace(FRPosition(x, y, z), 0) == 1) return f;
+  }
+  return MOD_FACE();
+}
+
+double Volume(const MOD_BODY& body) {
+  double v = 0.0;
+  (void)body.volume(v);
+  return v;
+}
+
+struct Node {
+  double at[3];
+  AFR_FACE_TYPE kind;
+  bool created;
+  bool extend;
+};
+
+// A blind feature the kernel method is never asked for (a corner slot), of the given faces;
+// the removed volume follows from the fixture's dimensions.
+struct Case {
+  const char* name;
+  PK_BODY_t (*make)();
+  std::vector<Node> nodes;
+  double removed;
+};
+
+std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const MOD_BODY& body, const Case& c) {
+  auto f = std::make_unique<AFR_ATOMIC_FEATURE>(1);
+  f->SetFeaType(FEA_CORNER_SLOT);
+  f->SetFeaSubType(FEA_BLIND);
+  f->SetVolumeType(VOLUME_DEPRESSION);
+  for (const Node& n : c.nodes) {
+    const MOD_FACE face = FaceAt(body, n.at[0], n.at[1], n.at[2]);
+    EXPECT_FALSE(face.isNULL()) << n.at[0] << " " << n.at[1] << " " << n.at[2];
+    AFR_FACE_NODE* node =
+        n.created ? f->AddCreatedFace(face, n.kind) : f->AddSharedFace(face, n.kind);
+    if (node && n.extend) node->GetHints()->SetExtend(1);
+  }
+  return f;
+}
+
+// The sloped pocket [0.03, 0.07]^2, 6 mm deep along x = 0.03 and 14 mm along x = 0.07.
+constexpr double kX0 = 0.03, kA = 0.04, kD0 = 0.006, kD1 = 0.014;
+// The trough: radius 8 mm about x = 0.05 on the top face, across y in [0.02, 0.08].
+constexpr double kXc = 0.05, kY0 = 0.02, kB = 0.06, kR = 0.008;
+
+std::vector<Case> Cases() {
+  const double m = kX0 + kA / 2, z = kDz - 0.003, top[3] = {0.01, 0.01, kDz};
+  const double s = kR * std::sqrt(0.5);
+  return {
+      {"sloped pocket",
+       [] {
+         return fr::fixtures::makeSlopedPocketBlock(kDx, kDy, kDz, kX0, kX0, kA, kA, kD0, kD1);
+       },
+       {{{m, kX0, z}, CSF, true, false},
+        {{kX0 + kA, m, z}, CSF, true, false},
+        {{m, kX0 + kA, z}, CSF, true, false},
+        {{kX0, m, z}, CSF, true, false},
+        {{m, m, kDz - (kD0 + kD1) / 2}, CEF, true, false},
+        {{top[0], top[1], top[2]}, SEF2, false, true}},
+       kA * kA * (kD0 + kD1) / 2},
+      {"trough",
+       [] { return fr::fixtures::makeTroughBlock(kDx, kDy, kDz, kXc, kY0, kB, kR); },
+       {{{kXc + s, kY0 + kB / 2, kDz - s}, CEF, true, false},
+        {{kXc, kY0, kDz - kR / 2}, CSF, true, false},
+        {{kXc, kY0 + kB, kDz - kR / 2}, CSF, true, false},
+        {{top[0], top[1], top[2]}, SEF2, false, true}},
+       std::acos(-1.0) * kR * kR * kB / 2},
+  };
+}
+
+TEST_F(EdgeGraphTest, TwinListGrowsAndShrinksInStepsOfFour) {
+  const MOD_BODY body = Open(Cases()[0].make());
+  MODENT_LIST edges;
+  (void)body.all_edges(edges);
+  ASSERT_GE(edges.num_ents(), 2);
+  FSC_GRAPH_SHEET own(nullptr, MOD_BODY()), other(nullptr, MOD_BODY());
+  ATTRIB_GRAPHEDGE* g = fsc_attach_graphedge(MOD_EDGE(edges.get(0)), &own, &other);
+  ASSERT_NE(g, nullptr);
+  for (int tag = 1; tag <= 5; ++tag) fsc_twin_add(g, 100 + tag);
+  fsc_twin_add(g, 103);  // present already
+  EXPECT_EQ(fsc_twin_count(g), 5);
+  EXPECT_EQ(fsc_twin_capacity(g), 8);
+  fsc_twin_remove(g, 102);
+  EXPECT_EQ(fsc_twin_capacity(g), 4);
+  EXPECT_EQ(fsc_twin_get(g, 1), 103);
+  EXPECT_EQ(fsc_twin_get(g, 3), 105);
+  fsc_twin_remove(g, 101);
+  EXPECT_EQ(fsc_twin_capacity(g), 4);
+  EXPECT_EQ(fsc_twin_index(g, 104), 1);
+  for (int tag : {103, 104, 105}) fsc_twin_remove(g, tag);
+  EXPECT_EQ(fsc_twin_capacity(g), 0);
+  fsc_twin_add(g, 7);
+  EXPECT_EQ(fsc_twin_capacity(g), 4);
+  // A null attribute reads as an empty list.
+  EXPECT_EQ(fsc_twin_count(nullptr), 0);
+  EXPECT_EQ(fsc_twin_get(nullptr, 0), 0);
+  EXPECT_EQ(fsc_twin_index(nullptr, 7), -1);
+
+  // An edge between three sheets carries one attribute per sheet across it.
+  FSC_GRAPH_SHEET third(nullptr, MOD_BODY());
+  ASSERT_NE(fsc_attach_graphedge(MOD_EDGE(edges.get(0)), &own, &third), nullptr);
+  std::vector<FSC_GRAPH_SHEET*> across;
+  fsc_adjacent_sheets(MOD_EDGE(edges.get(0)), across);
+  EXPECT_EQ(across, (std::vector<FSC_GRAPH_SHEET*>{&other, &third}));
+  EXPECT_EQ(fsc_find_graphedge(MOD_EDGE(edges.get(0)), &third)->GetOtherSheet(), &third);
+  EXPECT_EQ(fsc_find_graphedge(MOD_EDGE(edges.get(1)), &third), nullptr);
+  fsc_delete_graphedge_objects();
+  // The texts left on the edge name no live object any more.
+  EXPECT_EQ(fsc_any_graphedge(MOD_EDGE(edges.get(0))), nullptr);
+}
+
+TEST_F(EdgeGraphTest, EdgeStatesOfSides) {
+  const MOD_BODY body = Open(Cases()[0].make());
+  MODENT_LIST edges;
+  (void)body.all_edges(edges);
+  // Every edge of a solid is inner: keeping it marks neither side, removing it marks both.
+  FSC_GRAPH_EDGE inner(MOD_EDGE(edges.get(0)));
+  ASSERT_FALSE(inner.IsBoundary());
+  inner.SetState(FSC_EDGE_KEEP);
+  EXPECT_EQ(inner.GetFirstState(), FSC_EDGE_UNDECIDED);
+  EXPECT_EQ(inner.GetSecondState(), FSC_EDGE_UNDECIDED);
+  inner.SetState(FSC_EDGE_REMOVE);
+  EXPECT_EQ(inner.GetFirstState(), FSC_EDGE_REMOVE);
+  EXPECT_EQ(inner.GetSecondState(), FSC_EDGE_REMOVE);
+  FSC_GRAPH_EDGE sides(MOD_EDGE(edges.get(1)));
+  sides.SetFirstState(FSC_EDGE_REMOVE);
+  EXPECT_EQ(sides.GetState(), FSC_EDGE_UNDECIDED);
+  sides.SetSecondState(FSC_EDGE_KEEP);
+  EXPECT_EQ(sides.GetState(), FSC_EDGE_KEEP);
+  // A boundary edge of a sheet: its one side decides.
+  const MOD_BODY sheet = fsc_plain_sheet(FaceAt(body, 0.01, 0.01, kDz));
+  MODENT_LIST rim;
+  fsc_get_body_edges(sheet, rim);
+  ASSERT_GT(rim.num_ents(), 0);
+  FSC_GRAPH_EDGE boundary(MOD_EDGE(rim.get(0)));
+  ASSERT_TRUE(boundary.IsBoundary());
+  boundary.SetFirstState(FSC_EDGE_REMOVE);
+  EXPECT_EQ(boundary.GetState(), FSC_EDGE_REMOVE);
+}
+
+TEST_F(EdgeGraphTest, SolidHoldsTheRemovedMaterial) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const MOD_BODY body = Open(c.make());
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(body, c);
+    MOD_BODY solid = fsc_build_alternative_solid(f.get());
+    EXPECT_EQ(f->GetFscMethod(), FSC_ID_GENERIC);
+    ASSERT_FALSE(solid.isNULL());
+    EXPECT_NEAR(Volume(solid), c.removed, c.removed * 1e-3);
+    // The part and the solid together make the stock again.
+    MOD_BODY part = body;
+    EXPECT_NEAR(Volume(part), kDx * kDy * kDz - c.removed, c.removed * 1e-3);
+    MOD_BODY plug = solid.copy();
+    ASSERT_EQ(part.unite(plug), 1);
+    EXPECT_NEAR(Volume(part), kDx * kDy * kDz, c.removed * 1e-3);
+    (void)solid.delete_body();
+    (void)afr_terminate(body.data());
+    Forget();
+  }
+}
+
+}  // namespace
