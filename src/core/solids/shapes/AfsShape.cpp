@@ -5,6 +5,7 @@
 #include "base/geometry/FRTransf.h"
 #include "core/control/AfrControls.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "core/solids/shapes/AfsAxis.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLLoop.h"
@@ -362,8 +363,10 @@ void AFS::ComputeAxisAndDepth() {
         if (f.surf_params(type, simplified, point, direction, d1, d2)) {
           (void)AxisFromRevolvedFace(e1, e2, point, direction, m_location, m_axis);
         }
+      } else if (type == mil_surf_other) {
+        if (!AxisFromSampledEdges(m_feature, m_location, m_axis)) return;
       } else {
-        return;  // no axis from a plane, sphere or other band
+        return;  // no axis from a plane or sphere band
       }
     }
     if (!sawBand) (void)AxisFromEndFaces(m_feature, m_axis, m_location);
