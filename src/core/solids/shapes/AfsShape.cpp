@@ -3,9 +3,12 @@
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
+#include "blends/CflModelAttribs.h"
 #include "core/control/AfrControls.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/shapes/AfsAxis.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLLoop.h"
@@ -253,6 +256,7 @@ AFS::AFS(int featureId, AFSShapeResult* first, AFSShapeResult* second)
 }
 
 AFS::~AFS() {
+  CflDeleteFeatures(m_blendFeatures);
   delete m_firstShape;
   delete m_secondShape;
   delete m_feature;
@@ -325,6 +329,7 @@ void AFS::ComputeAxisAndDepth() {
   if (!n1 || !n2) return;
   const MOD_FACE e1 = n1->GetSolidFace(), e2 = n2->GetSolidFace();
   const MOD_BODY solid = m_feature->GetSolid();
+  if (afr_controls::getFilletedFeature()) CollectBlendFeatures();
 
   FRUtilPocketFeature pocket;
   BuildPocketFeature(m_feature, pocket);
@@ -399,6 +404,25 @@ int AFS::ComputeDepth() {
   FRUtilPocketFeature pocket;
   BuildPocketFeature(m_feature, pocket);
   return DepthBlock(pocket) ? 1 : 0;
+}
+
+void AFS::CollectBlendFeatures() {
+  if (!m_feature) return;
+  std::vector<int> seen;
+  auto take = [&](const AFR_FACE_NODE* n) {
+    const int face = n->GetPartFace().data();
+    if (face == 0) return false;
+    const CflFeature* blend = QueryCflFeatureFaceAttrib(face);
+    if (!blend) return false;
+    if (CflFeature* copy = blend->Copy()) m_blendFeatures.append(copy);
+    return true;
+  };
+  for (const AFR_FACE_NODE* n = m_feature->GetBlendFaces(); n; n = n->GetNext()) {
+    if (take(n)) seen.push_back(n->GetPartFace().data());
+  }
+  for (const AFR_FACE_NODE* n = m_feature->GetCreatedFaces(); n; n = n->GetNext()) {
+    if (std::find(seen.begin(), seen.end(), n->GetPartFace().data()) == seen.end()) (void)take(n);
+  }
 }
 
 int AFS::DepthFromEdgeExtremes() {
@@ -508,7 +532,27 @@ int AFS::ReorientFeature(const FRUnitVector& d) {
       sides.push_back(n);
     }
   }
+  // The faces the blends rest on, unless a blend lies wholly on the new ends: such faces
+  // carry a blend along a wall, so they are walls too.
+  std::vector<int> supports;
+  for (int i = 0; i < m_blendFeatures.num_entry(); ++i) {
+    const CflFeatureData* data =
+        m_blendFeatures[i] ? m_blendFeatures[i]->GetFeatureData() : nullptr;
+    if (!data) continue;
+    std::vector<int> springs;
+    for (const AFRList<int>* side : {&data->GetSpringFaces1(), &data->GetSpringFaces2()}) {
+      for (int j = 0; j < side->num_entry(); ++j) springs.push_back((*side)[j]);
+    }
+    const bool offEnds = std::any_of(springs.begin(), springs.end(), [&](int f) {
+      return std::find(ends.begin(), ends.end(), f) == ends.end();
+    });
+    if (offEnds) supports.insert(supports.end(), springs.begin(), springs.end());
+  }
   auto touchesEnd = [&](const AFR_FACE_NODE* n) {
+    const int part = n->GetPartFace().data();
+    if (part != 0 && std::find(supports.begin(), supports.end(), part) != supports.end()) {
+      return true;
+    }
     for (const MOD_FACE& w : endSolids) {
       int convex = 0;
       if (n->GetSolidFace().IsAdjacent(w, convex)) return true;
