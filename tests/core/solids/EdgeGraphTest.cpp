@@ -67,6 +67,7 @@ struct Node {
   AFR_FACE_TYPE kind;
   bool created;
   bool extend;
+  bool whole = false;  // the face goes into the solid unchanged
 };
 
 // A blind feature the kernel method is never asked for (a corner slot), of the given faces;
@@ -89,6 +90,7 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const MOD_BODY& body, const Case& c)
     AFR_FACE_NODE* node =
         n.created ? f->AddCreatedFace(face, n.kind) : f->AddSharedFace(face, n.kind);
     if (node && n.extend) node->GetHints()->SetExtend(1);
+    if (node && n.whole) node->GetHints()->SetCreatedSide(1);
   }
   return f;
 }
@@ -111,6 +113,17 @@ std::vector<Case> Cases() {
         {{m, kX0 + kA, z}, CSF, true, false},
         {{kX0, m, z}, CSF, true, false},
         {{m, m, kDz - (kD0 + kD1) / 2}, CEF, true, false},
+        {{top[0], top[1], top[2]}, SEF2, false, true}},
+       kA * kA * (kD0 + kD1) / 2},
+      {"sloped pocket of whole faces",
+       [] {
+         return fr::fixtures::makeSlopedPocketBlock(kDx, kDy, kDz, kX0, kX0, kA, kA, kD0, kD1);
+       },
+       {{{m, kX0, z}, CSF, true, false, true},
+        {{kX0 + kA, m, z}, CSF, true, false, true},
+        {{m, kX0 + kA, z}, CSF, true, false, true},
+        {{kX0, m, z}, CSF, true, false, true},
+        {{m, m, kDz - (kD0 + kD1) / 2}, CEF, true, false, true},
         {{top[0], top[1], top[2]}, SEF2, false, true}},
        kA * kA * (kD0 + kD1) / 2},
       {"trough",
@@ -213,6 +226,34 @@ TEST_F(EdgeGraphTest, SolidHoldsTheRemovedMaterial) {
     (void)afr_terminate(body.data());
     Forget();
   }
+}
+
+int Parts() {
+  int n = 0;
+  (void)PK_SESSION_ask_parts(&n, nullptr);
+  return n;
+}
+
+TEST_F(EdgeGraphTest, FacesThatCannotCloseGiveNoSolidAndLeaveNothing) {
+  const Case c = Cases()[0];
+  const MOD_BODY body = Open(c.make());
+  // The floor alone: none of its sheet's edges finds a twin.
+  Case floorOnly = c;
+  floorOnly.nodes = {c.nodes[4]};
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(body, floorOnly);
+  const int before = Parts();
+  FSC_GENERIC alone(f.get());
+  EXPECT_EQ(alone.Build(), 0);
+  EXPECT_TRUE(alone.GetSolid().isNULL());
+  EXPECT_EQ(Parts(), before);
+  // Without the opening's face the walls and floor stay open: a knitted body is refused.
+  Case open = c;
+  open.nodes.pop_back();
+  f = Feature(body, open);
+  FSC_GENERIC walls(f.get());
+  (void)walls.Build();
+  EXPECT_TRUE(walls.GetSolid().isNULL());
+  EXPECT_EQ(Parts(), before);
 }
 
 }  // namespace

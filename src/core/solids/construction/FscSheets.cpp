@@ -120,16 +120,20 @@ void MergeAway(const MOD_BODY& sheet, const std::vector<int>& edges) {
 // Cuts two neighbouring sheets against each other, or pairs the copies of their common edge.
 int Cut(FSC_GRAPH_SHEET& a, FSC_GRAPH_SHEET& b) {
   if (a.GetWhole() && b.GetWhole()) {
+    // The copies of the edge the two faces share: by the edge they were copied from, else
+    // (a copy that kept no link) by lying along the same stretch.
     MODENT_LIST onA, onB;
     fsc_get_body_edges(a.GetSheet(), onA);
     fsc_get_body_edges(b.GetSheet(), onB);
     for (int i = 0; i < onB.num_ents(); ++i) {
       const MOD_EDGE e1(onB.get(i));
       const MOD_EDGE part = afr_get_partlink_edge(e1);
-      if (part.isNULL()) continue;
       for (int j = 0; j < onA.num_ents(); ++j) {
         const MOD_EDGE e2(onA.get(j));
-        if (afr_get_partlink_edge(e2).data() != part.data()) continue;
+        const MOD_EDGE other = afr_get_partlink_edge(e2);
+        const bool same =
+            !part.isNULL() && !other.isNULL() ? part.data() == other.data() : SameStretch(e1, e2);
+        if (!same) continue;
         (void)fsc_attach_graphedge(e1, &b, &a);
         (void)fsc_attach_graphedge(e2, &a, &b);
         break;
