@@ -70,10 +70,12 @@ struct Node {
   bool whole = false;  // the face goes into the solid unchanged
 };
 
-// A blind feature the kernel method is never asked for (a corner slot), of the given faces;
-// the removed volume follows from the fixture's dimensions.
+// A blind feature of the given faces; the removed volume follows from the fixture's
+// dimensions. A corner slot is never given to the kernel method; the notch is, and the kernel
+// cannot close its faces (the opening turns over the block's edge).
 struct Case {
   const char* name;
+  int type;
   PK_BODY_t (*make)();
   std::vector<Node> nodes;
   double removed;
@@ -81,7 +83,7 @@ struct Case {
 
 std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const MOD_BODY& body, const Case& c) {
   auto f = std::make_unique<AFR_ATOMIC_FEATURE>(1);
-  f->SetFeaType(FEA_CORNER_SLOT);
+  f->SetFeaType(c.type);
   f->SetFeaSubType(FEA_BLIND);
   f->SetVolumeType(VOLUME_DEPRESSION);
   for (const Node& n : c.nodes) {
@@ -98,6 +100,8 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const MOD_BODY& body, const Case& c)
 // The sloped pocket [0.03, 0.07]^2, 6 mm deep along x = 0.03 and 14 mm along x = 0.07.
 constexpr double kX0 = 0.03, kA = 0.04, kD0 = 0.006, kD1 = 0.014;
 // The trough: radius 8 mm about x = 0.05 on the top face, across y in [0.02, 0.08].
+// The notch: [0.03, 0.07] x [0, 0.03], 8 mm deep along the top front edge.
+constexpr double kNb = 0.03, kC = 0.008;
 constexpr double kXc = 0.05, kY0 = 0.02, kB = 0.06, kR = 0.008;
 
 std::vector<Case> Cases() {
@@ -105,6 +109,7 @@ std::vector<Case> Cases() {
   const double s = kR * std::sqrt(0.5);
   return {
       {"sloped pocket",
+       FEA_CORNER_SLOT,
        [] {
          return fr::fixtures::makeSlopedPocketBlock(kDx, kDy, kDz, kX0, kX0, kA, kA, kD0, kD1);
        },
@@ -116,6 +121,7 @@ std::vector<Case> Cases() {
         {{top[0], top[1], top[2]}, SEF2, false, true}},
        kA * kA * (kD0 + kD1) / 2},
       {"sloped pocket of whole faces",
+       FEA_CORNER_SLOT,
        [] {
          return fr::fixtures::makeSlopedPocketBlock(kDx, kDy, kDz, kX0, kX0, kA, kA, kD0, kD1);
        },
@@ -126,7 +132,18 @@ std::vector<Case> Cases() {
         {{m, m, kDz - (kD0 + kD1) / 2}, CEF, true, false, true},
         {{top[0], top[1], top[2]}, SEF2, false, true}},
        kA * kA * (kD0 + kD1) / 2},
+      {"notch",
+       FEA_HOLE,
+       [] { return fr::fixtures::makeNotchedBlock(kDx, kDy, kDz, kX0, kA, kNb, kC); },
+       {{{m, kNb / 2, kDz - kC}, CEF, true, false},
+        {{kX0, kNb / 2, kDz - kC / 2}, CSF, true, false},
+        {{kX0 + kA, kNb / 2, kDz - kC / 2}, CSF, true, false},
+        {{m, kNb, kDz - kC / 2}, CSF, true, false},
+        {{top[0], 0.09, top[2]}, SEF2, false, true},
+        {{0.01, 0.0, 0.01}, SEF2, false, true}},
+       kA * kNb * kC},
       {"trough",
+       FEA_CORNER_SLOT,
        [] { return fr::fixtures::makeTroughBlock(kDx, kDy, kDz, kXc, kY0, kB, kR); },
        {{{kXc + s, kY0 + kB / 2, kDz - s}, CEF, true, false},
         {{kXc, kY0, kDz - kR / 2}, CSF, true, false},
