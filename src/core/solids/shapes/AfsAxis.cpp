@@ -7,10 +7,7 @@
 
 #include <cmath>
 
-namespace {
-
-// The coedges of the face's first outer loop, from its start.
-std::vector<MOD_COEDGE> OuterLoop(const MOD_FACE& face) {
+std::vector<MOD_COEDGE> OuterLoopCoedges(const MOD_FACE& face) {
   std::vector<MOD_COEDGE> out;
   MOD_LOOP loop = face.loop();
   for (int guard = 0; !loop.isNULL() && !loop.external() && guard < 64; ++guard) {
@@ -26,8 +23,6 @@ std::vector<MOD_COEDGE> OuterLoop(const MOD_FACE& face) {
   }
   return out;
 }
-
-}  // namespace
 
 int SampleCoedge(const MOD_COEDGE& coedge, std::vector<FRPosition>& positions, int n) {
   positions.clear();
@@ -90,7 +85,7 @@ int CheckEndLoopEdgeAngles(const AFR_ATOMIC_FEATURE* feature, int& uniform, doub
   const MOD_FACE e1 = feature->GetFirstEndFace()->GetSolidFace();
   const MOD_FACE e2 = feature->GetSecondEndFace()->GetSolidFace();
   if (e1.isNULL() && e2.isNULL()) return 0;
-  const std::vector<MOD_COEDGE> loop = OuterLoop(e1.isNULL() ? e2 : e1);
+  const std::vector<MOD_COEDGE> loop = OuterLoopCoedges(e1.isNULL() ? e2 : e1);
   double r0 = 0.0, a0 = 0.0;
   for (std::size_t i = 0; i < loop.size(); ++i) {
     double a = 0.0;

@@ -13,6 +13,9 @@
 
 class AFR_ATOMIC_FEATURE;
 
+// The coedges of the face's first outer loop (the first loop when none is outer), from its
+// start.
+std::vector<MOD_COEDGE> OuterLoopCoedges(const MOD_FACE& face);
 // n points evenly spread over the coedge's parameters, start to end: 1, or 0 for n < 2.
 int SampleCoedge(const MOD_COEDGE& coedge, std::vector<FRPosition>& positions, int n);
 // The coedges of the face on the edges it shares with the feature's side walls (created

@@ -431,21 +431,8 @@ int AFS::DepthFromEdgeExtremes() {
   const AFR_FACE_NODE* n2 = m_feature->GetSecondEndFace();
   if (!n1 || !n2) return 0;
   auto coedgesOf = [](const AFR_FACE_NODE* n) {
-    std::vector<MOD_COEDGE> out;
     const MOD_FACE f = n->GetSolidFace();
-    if (f.isNULL()) return out;
-    MOD_LOOP loop = f.loop();
-    for (int guard = 0; !loop.isNULL() && !loop.external() && guard < 64; ++guard) {
-      const MOD_LOOP next = loop.next();
-      if (next.isNULL()) break;
-      loop = next;
-    }
-    const MOD_COEDGE start = loop.start();
-    for (MOD_COEDGE c = start; !c.isNULL(); c = c.next()) {
-      out.push_back(c);
-      if (c.next().data() == start.data() || out.size() > 4096) break;
-    }
-    return out;
+    return f.isNULL() ? std::vector<MOD_COEDGE>() : OuterLoopCoedges(f);
   };
   const std::vector<MOD_COEDGE> c1 = coedgesOf(n1), c2 = coedgesOf(n2);
   if (c1.empty() || c2.empty()) return 0;
