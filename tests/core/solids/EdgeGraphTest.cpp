@@ -273,4 +273,17 @@ TEST_F(EdgeGraphTest, FacesThatCannotCloseGiveNoSolidAndLeaveNothing) {
   EXPECT_EQ(Parts(), before);
 }
 
+TEST_F(EdgeGraphTest, WithoutTheCoreOpenNothingIsPaired) {
+  // No pairing definition: the sheets cannot be paired and the build ends empty.
+  const Case c = Cases()[0];
+  const MOD_BODY body(c.make());
+  ASSERT_FALSE(body.isNULL());
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(body, c);
+  const int before = Parts();
+  FSC_GENERIC method(f.get());
+  EXPECT_EQ(method.Build(), 0);
+  EXPECT_TRUE(method.GetSolid().isNULL());
+  EXPECT_EQ(Parts(), before);
+}
+
 }  // namespace
