@@ -194,6 +194,31 @@ TEST_F(EdgeGraphTest, TwinListGrowsAndShrinksInStepsOfFour) {
   EXPECT_EQ(fsc_any_graphedge(MOD_EDGE(edges.get(0))), nullptr);
 }
 
+TEST_F(EdgeGraphTest, MarkerIsFoundOrMadeOnce) {
+  const MOD_BODY body = Open(Cases()[0].make());
+  MODENT_LIST faces;
+  ASSERT_GE(body.all_faces(faces), 0);
+  ASSERT_GE(faces.num_ents(), 2);
+  const MOD_ENT face(faces.get(0));
+  ATTRIB_MARKER* m = ATTRIB_MARKER::FindOrCreate(face, "seen");
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->GetName(), "seen");
+  EXPECT_EQ(m->GetValue(), -1);
+  m->SetValue(3);
+  // The marker already there is answered, whatever name is asked for.
+  EXPECT_EQ(ATTRIB_MARKER::FindOrCreate(face, "other"), m);
+  ATTRIB_MARKER* unnamed = ATTRIB_MARKER::FindOrCreate(MOD_ENT(faces.get(1)), nullptr);
+  ASSERT_NE(unnamed, nullptr);
+  EXPECT_EQ(unnamed->GetName(), nullptr);
+  fsc_delete_marker_objects();
+  // Its text stays on the face but names nothing now: a new marker is made.
+  ATTRIB_MARKER* fresh = ATTRIB_MARKER::FindOrCreate(face, "again");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetValue(), -1);
+  fsc_delete_marker_objects();
+  EXPECT_EQ(ATTRIB_MARKER::FindOrCreate(MOD_ENT(0), "none"), nullptr);
+}
+
 TEST_F(EdgeGraphTest, EdgeStatesOfSides) {
   const MOD_BODY body = Open(Cases()[0].make());
   MODENT_LIST edges;

@@ -242,6 +242,33 @@ MOD_EDGE fsc_find_twin_edge(const FSC_GRAPH_SHEET& sheet, const MOD_EDGE& edge) 
   return MOD_EDGE();
 }
 
+ATTRIB_MARKER::ATTRIB_MARKER(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
+                             const char* name)
+    : MOD_ATTRIB(entity, definition), m_name(name ? name : ""), m_named(name != nullptr) {
+  LiveAttribs<ATTRIB_MARKER>::instance().add(this);
+}
+
+ATTRIB_MARKER::~ATTRIB_MARKER() { LiveAttribs<ATTRIB_MARKER>::instance().remove(this); }
+
+ATTRIB_MARKER* ATTRIB_MARKER::FindOrCreate(const MOD_ENT& entity, const char* name) {
+  MOD_ATTRIB_DEF* definition = afr_get_attrib_def(AfrAttribDef::marker);
+  if (!definition || entity.data() == 0) return nullptr;
+  if (auto* found = dynamic_cast<ATTRIB_MARKER*>(MOD_ATTRIB::find_attrib(entity, *definition))) {
+    return found;
+  }
+  auto* made = new ATTRIB_MARKER(entity, *definition, name);
+  if (MOD_ATTRIB::find_attrib(entity, *definition) != made) {
+    delete made;  // the kernel refused it: nothing could find it
+    return nullptr;
+  }
+  return made;
+}
+
+void fsc_delete_marker_objects() {
+  // Texts left on entities name no live object afterwards, so they read as no marker.
+  LiveAttribs<ATTRIB_MARKER>::instance().deleteObjects([](ATTRIB_MARKER*) {});
+}
+
 void fsc_delete_graphedge_objects() {
   Live().deleteObjects([](ATTRIB_GRAPHEDGE*) {});
 }

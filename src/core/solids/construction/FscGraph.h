@@ -12,6 +12,7 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class AFR_FACE_NODE;
@@ -111,6 +112,27 @@ class ATTRIB_GRAPHEDGE : public MOD_ATTRIB {
   FSC_GRAPH_SHEET* m_other;
   std::vector<int> m_twins;  // size is the capacity; unused slots are 0
 };
+
+// A named int value on an entity, under the core's marker definition. Nothing in the
+// construction creates one; the objects stay until fsc_delete_marker_objects.
+class ATTRIB_MARKER : public MOD_ATTRIB {
+ public:
+  ATTRIB_MARKER(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, const char* name);
+  ~ATTRIB_MARKER() override;
+  // Null when made without a name.
+  const char* GetName() const { return m_named ? m_name.c_str() : nullptr; }
+  int GetValue() const { return m_value; }
+  void SetValue(int value) { m_value = value; }
+  // The marker already on the entity, else a new one with the name and the value -1; null
+  // while the definition is missing or the kernel refuses the attribute.
+  static ATTRIB_MARKER* FindOrCreate(const MOD_ENT& entity, const char* name);
+
+ private:
+  std::string m_name;
+  bool m_named;
+  int m_value = -1;
+};
+void fsc_delete_marker_objects();
 
 // Twin-list operations; a null attribute reads as an empty list and changes nothing.
 int fsc_twin_get(const ATTRIB_GRAPHEDGE* attrib, int i);
