@@ -10,6 +10,7 @@
 #include "core/solids/construction/FscMethod.h"
 #include "core/solids/construction/FscSheets.h"
 #include "fixtures/EdgeGraphFixtures.h"
+#include "fixtures/HoleFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLBody.h"
@@ -102,6 +103,8 @@ constexpr double kX0 = 0.03, kA = 0.04, kD0 = 0.006, kD1 = 0.014;
 // The trough: radius 8 mm about x = 0.05 on the top face, across y in [0.02, 0.08].
 // The notch: [0.03, 0.07] x [0, 0.03], 8 mm deep along the top front edge.
 constexpr double kNb = 0.03, kC = 0.008;
+// The drilled hole: radius 6 mm, 8 mm of wall, then a 90 degree point.
+constexpr double kHr = 0.006, kHd = 0.008;
 constexpr double kXc = 0.05, kY0 = 0.02, kB = 0.06, kR = 0.008;
 
 std::vector<Case> Cases() {
@@ -142,6 +145,19 @@ std::vector<Case> Cases() {
         {{top[0], 0.09, top[2]}, SEF2, false, true},
         {{0.01, 0.0, 0.01}, SEF2, false, true}},
        kA * kNb * kC},
+      {"drilled hole",
+       FEA_CORNER_SLOT,
+       [] {
+         fr::fixtures::HolePlate plate;
+         plate.dx = kDx;
+         plate.dy = kDy;
+         plate.dz = kDz;
+         return fr::fixtures::makeDrilledHolePlate(plate, kHr, kHd, 90.0);
+       },
+       {{{0.05 + kHr, 0.05, kDz - kHd / 2}, CSF, true, false},
+        {{0.05 + kHr / 2, 0.05, kDz - kHd - kHr / 2}, CEF, true, false},
+        {{top[0], top[1], top[2]}, SEF2, false, true}},
+       std::acos(-1.0) * kHr * kHr * (kHd + kHr / 3)},
       {"trough",
        FEA_CORNER_SLOT,
        [] { return fr::fixtures::makeTroughBlock(kDx, kDy, kDz, kXc, kY0, kB, kR); },
