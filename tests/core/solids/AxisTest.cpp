@@ -1,6 +1,7 @@
 // The axis read off samples of a feature's end edges against its walls, and whether an end
 // loop meets its walls at one angle, on a straight and a sloped-floor pocket.
 
+#include "SolidsTestSupport.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/shapes/AfsAxis.h"
 #include "fixtures/EdgeGraphFixtures.h"
@@ -17,25 +18,11 @@
 
 namespace {
 
+using fr::solids_test::FaceAt;
+
 constexpr double kDz = 0.02;
 
-class AxisTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(PK_SESSION_reset(), 0);
-    MILControls::setBodySenseFlag(1);
-  }
-};
-
-MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
-  MODENT_LIST faces;
-  (void)body.all_faces(faces);
-  for (int i = 0; i < faces.num_ents(); ++i) {
-    const MOD_FACE f(faces.get(i));
-    if (f.isOnFace(FRPosition(x, y, z), 0) == 1) return f;
-  }
-  return MOD_FACE();
-}
+using AxisTest = fr::solids_test::SolidsTest;
 
 // The pocket [0.03, 0.07]^2 from the top, d0 deep along x = 0.03 and d1 along x = 0.07: walls
 // created, the floor its first end, the top its second; each node's solid face is its part face.

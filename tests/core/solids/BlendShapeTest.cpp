@@ -3,6 +3,7 @@
 // are rounded.
 
 #include "../CoreTestSupport.h"
+#include "SolidsTestSupport.h"
 #include "core/AfrFilletedFeature.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/shapes/AfsShape.h"
@@ -18,19 +19,11 @@
 namespace fr::core_test {
 namespace {
 
+using fr::solids_test::FaceAt;
+
 // The pocket [0.03, 0.07] x [0.02, 0.04], 10 mm deep from the top of a 40 mm block, floor edges
 // rounded with radius 2 mm.
 constexpr double kR = 0.002, kFloor = 0.03;
-
-MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
-  MODENT_LIST faces;
-  (void)body.all_faces(faces);
-  for (int i = 0; i < faces.num_ents(); ++i) {
-    const MOD_FACE f(faces.get(i));
-    if (f.isOnFace(FRPosition(x, y, z), 0) == 1) return f;
-  }
-  return MOD_FACE();
-}
 
 class BlendShapeTest : public CoreTest {
  protected:

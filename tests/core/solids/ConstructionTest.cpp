@@ -1,6 +1,7 @@
 // Feature solids built from hand-made feature records on parts whose removed material is
 // known from how they were cut, and the shapes made from those features.
 
+#include "SolidsTestSupport.h"
 #include "core/control/AfrControls.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/construction/FscChain.h"
@@ -23,26 +24,13 @@
 
 namespace {
 
+using fr::solids_test::FaceAt;
+using fr::solids_test::Volume;
+
 const double kPi = std::acos(-1.0);
 constexpr double kDx = 0.1, kDy = 0.1, kDz = 0.02;
 
-class ConstructionTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(PK_SESSION_reset(), 0);
-    MILControls::setBodySenseFlag(1);
-  }
-};
-
-MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
-  MODENT_LIST faces;
-  (void)body.all_faces(faces);
-  for (int i = 0; i < faces.num_ents(); ++i) {
-    const MOD_FACE f(faces.get(i));
-    if (f.isOnFace(FRPosition(x, y, z), 0) == 1) return f;
-  }
-  return MOD_FACE();
-}
+using ConstructionTest = fr::solids_test::SolidsTest;
 
 struct NodeSpec {
   double at[3];
@@ -74,12 +62,6 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const Case& c) {
     }
   }
   return f;
-}
-
-double Volume(const MOD_BODY& body) {
-  double v = 0.0;
-  (void)body.volume(v);
-  return v;
 }
 
 std::vector<Case> Cases() {

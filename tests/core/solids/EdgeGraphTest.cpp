@@ -2,6 +2,7 @@
 // the faces of features the kernel cannot close directly, checked against the material the
 // fixture removed.
 
+#include "SolidsTestSupport.h"
 #include "core/AfrTypes.h"
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
@@ -23,14 +24,13 @@
 
 namespace {
 
+using fr::solids_test::FaceAt;
+using fr::solids_test::Volume;
+
 constexpr double kDx = 0.1, kDy = 0.1, kDz = 0.02;
 
-class EdgeGraphTest : public testing::Test {
+class EdgeGraphTest : public fr::solids_test::SolidsTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(PK_SESSION_reset(), 0);
-    MILControls::setBodySenseFlag(1);
-  }
   void TearDown() override {
     if (m_opened) (void)afr_terminate(m_opened);
   }
@@ -46,22 +46,6 @@ class EdgeGraphTest : public testing::Test {
  private:
   PK_BODY_t m_opened = 0;
 };
-
-MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
-  MODENT_LIST faces;
-  (void)body.all_faces(faces);
-  for (int i = 0; i < faces.num_ents(); ++i) {
-    const MOD_FACE f(faces.get(i));
-    if (f.isOnFace(FRPosition(x, y, z), 0) == 1) return f;
-  }
-  return MOD_FACE();
-}
-
-double Volume(const MOD_BODY& body) {
-  double v = 0.0;
-  (void)body.volume(v);
-  return v;
-}
 
 struct Node {
   double at[3];

@@ -2,6 +2,7 @@
 // the boss's top, and a hole in the pocket's floor. Solids are blocks whose volumes follow from
 // their sizes.
 
+#include "SolidsTestSupport.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/shapes/AfrFeatureList.h"
 #include "core/solids/shapes/AfsShape.h"
@@ -17,6 +18,8 @@
 
 namespace {
 
+using fr::solids_test::Volume;
+
 constexpr double kStock = 0.1 * 0.1 * 0.02;
 constexpr double kPocket = 0.06 * 0.06 * 0.01;  // [0.02, 0.08]^2, 10 mm deep from the top
 constexpr double kBoss = 0.01 * 0.01 * 0.01;    // [0.04, 0.05]^2 on the pocket floor
@@ -29,17 +32,10 @@ MOD_BODY Block(double x0, double y0, double z0, double dx, double dy, double dz)
   return MOD_BODY(body);
 }
 
-double Volume(const MOD_BODY& body) {
-  double v = 0.0;
-  (void)body.volume(v);
-  return v;
-}
-
-class FeatureTreeOpsTest : public testing::Test {
+class FeatureTreeOpsTest : public fr::solids_test::SolidsTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(PK_SESSION_reset(), 0);
-    MILControls::setBodySenseFlag(1);
+    SolidsTest::SetUp();
     // List order: pocket, boss, pocket hole, boss hole (ids 5, 6, 3, 7).
     pocket = Add(5, VOLUME_DEPRESSION, Block(0.02, 0.02, 0.01, 0.06, 0.06, 0.01));
     boss = Add(6, VOLUME_PROTRUSION, Block(0.04, 0.04, 0.01, 0.01, 0.01, 0.01));
