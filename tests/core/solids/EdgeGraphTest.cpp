@@ -270,6 +270,50 @@ TEST_F(EdgeGraphTest, SolidHoldsTheRemovedMaterial) {
   }
 }
 
+// The slot through the wall of a tube: its four planar walls made, the tube's outer and inner
+// faces extended over it. The removed material is the slot's height times the part of the
+// ring between the radii within |x| <= w / 2 (y > 0). The kernel fills such openings too, so
+// the edge-graph method is asked directly.
+TEST_F(EdgeGraphTest, SlotThroughACurvedWall) {
+  constexpr double r1 = 0.02, r2 = 0.03, h = 0.04, w = 0.01, z0 = 0.01, hs = 0.015;
+  const MOD_BODY body = Open(fr::fixtures::makeSlottedTube(r1, r2, h, w, z0, hs));
+  // The area under sqrt(R^2 - x^2) from -w/2 to w/2.
+  auto under = [](double r) {
+    const double x = w / 2;
+    return x * std::sqrt(r * r - x * x) + r * r * std::asin(x / r);
+  };
+  const double removed = hs * (under(r2) - under(r1));
+  const double ym = (std::sqrt(r1 * r1 - w * w / 4) + std::sqrt(r2 * r2 - w * w / 4)) / 2;
+  const double zm = z0 + hs / 2;
+  auto f = std::make_unique<AFR_ATOMIC_FEATURE>(1);
+  f->SetFeaType(FEA_SLOT);
+  f->SetFeaSubType(FEA_THROUGH);
+  f->SetVolumeType(VOLUME_DEPRESSION);
+  for (const auto& at :
+       {std::vector<double>{-w / 2, ym, zm}, {w / 2, ym, zm}, {0.0, ym, z0}, {0.0, ym, z0 + hs}}) {
+    const MOD_FACE face = FaceAt(body, at[0], at[1], at[2]);
+    ASSERT_FALSE(face.isNULL());
+    (void)f->AddCreatedFace(face, CSF);
+  }
+  for (const auto& at : {std::vector<double>{0.0, -r2, zm, 1}, {0.0, -r1, zm, 2}}) {
+    const MOD_FACE face = FaceAt(body, at[0], at[1], at[2]);
+    ASSERT_FALSE(face.isNULL());
+    AFR_FACE_NODE* n = f->AddSharedFace(face, at[3] == 1 ? SEF1 : SEF2);
+    n->GetHints()->SetExtend(1);
+  }
+  FSC_GENERIC method(f.get());
+  ASSERT_EQ(method.Build(), 1);
+  MOD_BODY solid = method.GetSolid();
+  ASSERT_FALSE(solid.isNULL());
+  EXPECT_NEAR(Volume(solid), removed, removed * 1e-3);
+  MOD_BODY part = body;
+  const double tube = std::acos(-1.0) * (r2 * r2 - r1 * r1) * h;
+  MOD_BODY plug = solid.copy();
+  ASSERT_EQ(part.unite(plug), 1);
+  EXPECT_NEAR(Volume(part), tube, removed * 1e-3);
+  (void)solid.delete_body();
+}
+
 int Parts() {
   int n = 0;
   (void)PK_SESSION_ask_parts(&n, nullptr);
