@@ -4,14 +4,19 @@
 
 #include "CoreTestSupport.h"
 #include "core/AfrLoop.h"
+#include "core/api/AfrResults.h"
+#include "core/control/AfrSession.h"
 #include "core/facesets/AfrGenericThrough.h"
 #include "core/facesets/AfrOpenFaceSets.h"
 #include "core/facesets/AfrVirtualFaceSets.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
+#include "core/recognition/AfrRecognition.h"
 #include "fixtures/CoreFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -186,6 +191,52 @@ TEST_F(FaceSetTest, SlotOpenAtOneEndIsAVirtualSlot) {
   FaceSet set(raw);
   ExpectFaceSet(set.get(), {FEA_VIRTUAL_SLOT, FEA_BLIND, VOLUME_DEPRESSION, {floor},
                             {At(0.01, 0.02, 0.03)}, walls, {At(0.03, 0.0, 0.01)}});
+}
+
+// A 20 x 20 mm pocket sunk to 10 mm above the base across a step of the top (30 mm high on
+// the left, 20 mm on the right of x = 30 mm): the blind grower finds no single top, and the
+// core finds a virtual blind hole from the pocket's floor up to the lower top, 10 mm.
+TEST_F(FaceSetTest, PocketAcrossAStepIsFoundAsAVirtualBlindHole) {
+  const PK_BODY_t part = makeBlock(0.06, 0.04, 0.03);
+  ASSERT_EQ(cutBox(part, 0.03, -0.01, 0.02, 0.07, 0.05, 0.04), 0);
+  ASSERT_EQ(cutBox(part, 0.02, 0.01, 0.01, 0.04, 0.03, 0.04), 0);
+  const PK_FACE_t floor = faceAt(part, 0.03, 0.02, 0.01);
+  const PK_FACE_t lowWall = faceAt(part, 0.04, 0.02, 0.015);
+  const PK_FACE_t lowTop = faceAt(part, 0.05, 0.02, 0.02);
+
+  ASSERT_EQ(afr_initialize(part, "test"), 1);
+  int resultBody = 0;
+  void* result = nullptr;
+  const int n = afr_recog_atomic_features(part, resultBody, result);
+  ASSERT_GE(n, 1);
+  int found = -1;
+  for (int i = 0; i < n && found < 0; ++i) {
+    const int id = afr_get_atomic_featureID(result, i);
+    FEA_TYPE type = FEA_NO_TYPE;
+    FEA_SUB_TYPE subType = FEA_NO_SUB_TYPE;
+    VOLUME_TYPE volume = VOLUME_NOT_SET;
+    ASSERT_EQ(afr_get_atomic_feattype(result, id, type, subType, volume), 1);
+    if (type != FEA_VIRTUAL_HOLE) continue;
+    found = id;
+    EXPECT_EQ(subType, FEA_BLIND);
+    EXPECT_EQ(volume, VOLUME_DEPRESSION);
+  }
+  ASSERT_GE(found, 0) << "no virtual blind hole among " << n;
+  std::set<PK_FACE_t> created, shared;
+  for (int j = 1; j <= afr_get_nof_created_faces(result, found); ++j)
+    created.insert(afr_get_created_face_on_part(result, found, j));
+  for (int j = 1; j <= afr_get_nof_shared_faces(result, found); ++j)
+    shared.insert(afr_get_shared_face_on_part(result, found, j));
+  // The floor and the wall standing wholly below the lower top are the feature's own.
+  EXPECT_EQ(created, (std::set<PK_FACE_t>{floor, lowWall}));
+  EXPECT_EQ(shared.count(lowTop), 1u);
+  double depth = 0.0, axis[3] = {0, 0, 0};
+  ASSERT_EQ(afr_get_feature_depth(result, found, depth), 1);
+  EXPECT_NEAR(depth, 0.01, 1e-6);
+  ASSERT_EQ(afr_get_feature_axis(result, found, axis), 1);
+  EXPECT_NEAR(std::fabs(axis[2]), 1.0, 1e-6);
+  (void)afr_delete_atomic_features(result);
+  (void)afr_terminate(part);
 }
 
 }  // namespace
