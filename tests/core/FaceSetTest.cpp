@@ -97,8 +97,8 @@ TEST_F(FaceSetTest, CornerStepIsADepressionCornerSlotAndAVirtualCornerSlot) {
 }
 
 // A 20 mm wide, 10 mm deep groove across the block: an open slot whose walls reach two
-// coplanar top faces.
-TEST_F(FaceSetTest, GrooveIsAnOpenSlotNotADepression) {
+// coplanar top faces; from the block's front face a through slot running to its back face.
+TEST_F(FaceSetTest, GrooveIsAnOpenSlotAndAGenericThroughSlotNotADepression) {
   Cut(0.02, -0.01, 0.02, 0.04, 0.05, 0.04);
   AFR_FACE* floor = At(0.03, 0.02, 0.02);
   const Faces walls = {At(0.02, 0.02, 0.025), At(0.04, 0.02, 0.025)};
@@ -116,6 +116,16 @@ TEST_F(FaceSetTest, GrooveIsAnOpenSlotNotADepression) {
   raw = nullptr;
   EXPECT_EQ(depression_corner_slot_faceset(floor, model.get(), raw), 0);
   EXPECT_EQ(raw, nullptr);
+
+  AFR_FACE* front = At(0.03, 0.0, 0.01);
+  AFR_FACE* back = At(0.03, 0.04, 0.01);
+  Faces inside = walls;
+  inside.insert(floor);
+  raw = nullptr;
+  ASSERT_EQ(gen_thru_faceset(front, raw), 1);
+  set.reset(raw);
+  ExpectFaceSet(set.get(), {FEA_SLOT, FEA_THROUGH, VOLUME_DEPRESSION, {front}, {back}, inside, tops});
+  EXPECT_EQ(set->GetMode(), 4);
 }
 
 // A 20 x 20 x 10 mm pocket: from the top face's inner loop a generic blind hole, from its floor
