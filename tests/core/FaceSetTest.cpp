@@ -12,6 +12,7 @@
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "core/recognition/AfrRecognition.h"
+#include "fixtures/CoreFaceSetFixtures.h"
 #include "fixtures/CoreFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
@@ -148,6 +149,23 @@ TEST_F(FaceSetTest, PocketIsAGenericAndAVirtualBlindHole) {
   set.reset(raw);
   ExpectFaceSet(set.get(), {FEA_VIRTUAL_HOLE, FEA_BLIND, VOLUME_DEPRESSION, {floor}, {top}, walls, {}});
   EXPECT_EQ(set->GetReclassifyNeighbours(), 0);
+}
+
+// A pocket whose floor is a vee of two planes, 5 mm deep below its walls' lower edges: a generic
+// blind hole with both planes as its floor.
+TEST_F(FaceSetTest, VeeBottomPocketIsAGenericBlindHoleWithTwoFloorFaces) {
+  body = makeVeeBottomPocketBlock(0.06, 0.04, 0.03, 0.02, 0.01, 0.04, 0.03, 0.02, 0.015);
+  ASSERT_NE(body, 0);
+  model = Classified(body);
+  AFR_FACE* top = At(0.01, 0.01, 0.03);
+  const Faces walls = {At(0.02, 0.02, 0.025), At(0.04, 0.02, 0.025), At(0.03, 0.01, 0.025),
+                       At(0.03, 0.03, 0.025)};
+  const Faces floors = {At(0.025, 0.02, 0.0175), At(0.035, 0.02, 0.0175)};
+  ASSERT_EQ(top->GetDts3(), 1);
+  AFR_CLUE_FACESET* raw = nullptr;
+  ASSERT_EQ(gbh_faceset(top->GetLoops()->GetNext(), raw), 1);
+  FaceSet set(raw);
+  ExpectFaceSet(set.get(), {FEA_GENERIC_HOLE, FEA_BLIND, VOLUME_DEPRESSION, floors, {top}, walls, {}});
 }
 
 // The same pocket cut through the block: the flood from the top face comes back to it.
