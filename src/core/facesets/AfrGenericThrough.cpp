@@ -423,6 +423,9 @@ int gen_thru_run_callback(AFR_COEDGE* start, AFR_COEDGE* end, int nonConvex,
       faceset_pick_two_touching(sides, walls, w1, w2);
       if (!gen_thru_corner_test(s1, s2, w1, w2)) return 0;
     }
+  } else if (!slots) {
+    // One or three and more sides make a slot too: the slot controls hold for it as well.
+    return 0;
   }
   out = new AFR_CLUE_FACESET(firstEnd, secondEnd, walls, sides,
                              AFR_FEATURE_DESC(kind, FEA_THROUGH, VOLUME_DEPRESSION, 0, 0), 0);
