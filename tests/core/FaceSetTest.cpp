@@ -3,6 +3,7 @@
 // feature type, its faces by role, and its volume sense.
 
 #include "CoreTestSupport.h"
+#include "core/AfrCoedge.h"
 #include "core/AfrLoop.h"
 #include "core/api/AfrResults.h"
 #include "core/control/AfrSession.h"
@@ -149,6 +150,29 @@ TEST_F(FaceSetTest, PocketIsAGenericAndAVirtualBlindHole) {
   set.reset(raw);
   ExpectFaceSet(set.get(), {FEA_VIRTUAL_HOLE, FEA_BLIND, VOLUME_DEPRESSION, {floor}, {top}, walls, {}});
   EXPECT_EQ(set->GetReclassifyNeighbours(), 0);
+}
+
+// A round bar, 20 mm across and 30 mm long: offered its end face's rim (the run walk offers no
+// rim without a concave vertex), the builder goes round both rims of the closed side face and
+// meets the other end: a through hole of the periodic kind.
+TEST_F(FaceSetTest, RoundBarSeenFromItsEndIsAPeriodicThroughHole) {
+  body = makeCylinder(0.01, 0.03);
+  ASSERT_NE(body, 0);
+  model = Classified(body);
+  AFR_FACE* bottom = At(0.0, 0.0, 0.0);
+  AFR_FACE* top = At(0.0, 0.0, 0.03);
+  AFR_FACE* side = At(0.01, 0.0, 0.015);
+  ASSERT_EQ(side->GetKind(), 2);
+  AFR_COEDGE* rim = top->GetLoops()->GetFirst();
+  AFR_COEDGE* same = rim;
+  EXPECT_EQ(gen_thru_builder_kind(rim, same), 3);
+
+  AFR_CLUE_FACESET* raw = nullptr;
+  EXPECT_EQ(gen_thru_faceset(top, raw), 0);
+  ASSERT_EQ(gen_thru_run_callback(rim, rim, 0, raw), 1);
+  FaceSet set(raw);
+  ExpectFaceSet(set.get(), {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, {top}, {bottom}, {side}, {}});
+  EXPECT_EQ(set->GetMode(), 2);
 }
 
 // A pocket whose floor is a vee of two planes, 5 mm deep below its walls' lower edges: a generic
