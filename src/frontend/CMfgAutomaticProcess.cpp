@@ -11,6 +11,7 @@
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgHoleMapper.h"
 #include "mappers/CMfgMapperContext.h"
+#include "mappers/CMfgPatternFeatureMapper.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -122,8 +123,12 @@ int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& ori
     while (!queue.IsEmpty()) delete queue.RemoveHead();
   };
 
+  std::unique_ptr<CMfgPatternFeatureMapper> patterns;
+  if (m_pattern == 1) patterns = std::make_unique<CMfgPatternFeatureMapper>();
+
   CMfgMapperContext context(original);
   context.SetFaceMap(CMfgMapperContext::BuildFaceMap(working, original));
+  const int start = working;
   int current = working;
   try {
     auto pos = queue.GetHeadPosition();
@@ -143,6 +148,13 @@ int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& ori
         DeleteAll(found);
       }
       if (CMfgCallBackRegistry::CheckAbort()) break;
+    }
+    // Also after a stop: what was found is still grouped.
+    if (patterns) {
+      patterns->SetProcess(this);
+      int body = start;
+      int unused = 0;
+      (void)patterns->Map(body, m_accepted, unused, &context);
     }
   } catch (...) {
     deleteQueue();
