@@ -6,12 +6,16 @@
 #include "core/control/AfrSession.h"
 #include "features/CMfgFeatureContainer.h"
 #include "features/CMfgHoleChain.h"
+#include "features/CMfgHoleFeature.h"
+#include "fixtures/HoleFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
+#include "mappers/CMfgControls.h"
 #include "modeler/attributes/MDLAttribDef.h"
 
 #include <string>
+#include <vector>
 
 namespace fr::frontend_test {
 namespace {
@@ -65,6 +69,44 @@ TEST_F(FrontendTest, TheCoreIsOpenDuringEachRunAndClosedAfter) {
     EXPECT_EQ(MOD_ATTRIB_DEF::get_attrib_prefix(), nullptr);
     EXPECT_EQ(afr_get_attrib_def(AfrAttribDef::partlink), nullptr);
     EXPECT_EQ(HoleChains(manager), 1);
+  }
+  manager.Terminate();
+}
+
+// Blend data at hole mouths is found on copies inside the open core: the blend work opens and
+// closes its own session there, and the core still closes cleanly, run after run.
+TEST_F(FrontendTest, BlendDataInsideTheCoreRunAfterRun) {
+  const double r = 0.005, f = 0.002;
+  const int body = fr::fixtures::makeFilletedHolePlate(fr::fixtures::HolePlate(), r, f);
+  ASSERT_NE(body, 0);
+  CFabscapeManager manager;
+  manager.Initialize(body);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    CMfgAutomaticProcess process;
+    CMfgControls controls = process.GetControls();
+    CMfgHoleControls holes;
+    controls.GetHoleControls(holes);
+    holes.SetGenerateFilletInfoFlag(1);
+    controls.SetHoleControls(holes);
+    process.SetControls(controls);
+    ASSERT_EQ(manager.RunProcess(&process), 1);
+    std::vector<double> radii;
+    CMfgList<CMfgObject*> list;
+    (void)manager.GetFabscape()->GetCurrentFeatures(list);
+    for (auto pos = list.GetHeadPosition(); pos;) {
+      auto* chain = dynamic_cast<CMfgHoleChain*>(list.GetNext(pos));
+      if (!chain) continue;
+      CMfgList<CMfgObject*> members;
+      chain->GetMfgHoleFeatureList(members);
+      for (auto m = members.GetHeadPosition(); m;) {
+        auto* hole = dynamic_cast<CMfgHoleFeature*>(members.GetNext(m));
+        if (hole && hole->IsCfl()) radii.push_back(hole->GetCflData().GetFirstLength());
+      }
+    }
+    ASSERT_EQ(radii.size(), 1u);
+    EXPECT_NEAR(radii[0], f, 1e-6);
+    EXPECT_EQ(MOD_ATTRIB_DEF::get_attrib_prefix(), nullptr);
   }
   manager.Terminate();
 }
