@@ -11,24 +11,12 @@
 namespace {
 
 using fr::frontend::detail::AsFeature;
+using fr::frontend::detail::InterpretationChain;
 
 bool IsMillingHost(const CMfgFeature* f) {
   if (!f) return false;
   const int t = f->GetType();
   return t == MFG_POCKET_FEATURE || t == MFG_SLOT_FEATURE || t == MFG_BOSS_FEATURE;
-}
-
-std::vector<CMfgFeature*> ChainOf(CMfgFeature* primary) {
-  std::vector<CMfgFeature*> chain;
-  for (CMfgFeature* f = primary; f;) {
-    // A chain that loops back would never end.
-    for (CMfgFeature* seen : chain) {
-      if (seen == f) return chain;
-    }
-    chain.push_back(f);
-    f->GetNextInterpretation(f);
-  }
-  return chain;
 }
 
 void Relink(const std::vector<CMfgFeature*>& chain) {
@@ -67,7 +55,7 @@ void CMfgDirectionClueFilter::Filter(CMfgList<CMfgObject*>& features) {
     const auto here = pos;
     CMfgFeature* x = AsFeature(features.GetNext(pos));
     if (!IsMillingHost(x)) continue;
-    std::vector<CMfgFeature*> chain = ChainOf(x);
+    std::vector<CMfgFeature*> chain = InterpretationChain(x);
     std::vector<CMfgFeature*> unmatched;
     int first = -1;
     for (size_t k = 0; k < chain.size(); ++k) {

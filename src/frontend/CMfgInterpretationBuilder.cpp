@@ -17,6 +17,7 @@ namespace {
 
 using fr::frontend::detail::AsFeature;
 using fr::frontend::detail::Features;
+using fr::frontend::detail::InterpretationChain;
 
 bool IsSlotOrBoss(const CMfgFeature* f) {
   return f && (f->GetType() == MFG_SLOT_FEATURE || f->GetType() == MFG_BOSS_FEATURE);
@@ -41,15 +42,6 @@ bool Holds(const std::vector<CMfgFeature*>& list, const CMfgFeature* f) {
     if (g == f) return true;
   }
   return false;
-}
-
-std::vector<CMfgFeature*> ChainOf(CMfgFeature* primary) {
-  std::vector<CMfgFeature*> chain;
-  for (CMfgFeature* f = primary; f && !Holds(chain, f);) {
-    chain.push_back(f);
-    f->GetNextInterpretation(f);
-  }
-  return chain;
 }
 
 // Islands of f whose axis is opposite to axis.
@@ -91,7 +83,7 @@ int CrossFaceCount(CMfgMillingFeature* f) {
   return faces.num_entry();
 }
 
-int ChainRemainder(CMfgFeature* f) { return static_cast<int>(ChainOf(f).size()); }
+int ChainRemainder(CMfgFeature* f) { return static_cast<int>(InterpretationChain(f).size()); }
 
 // 1 when only a has the property, -1 when only b has it, 0 otherwise.
 int Prefer(bool a, bool b) { return a == b ? 0 : (a ? 1 : -1); }
@@ -134,7 +126,7 @@ int CMfgInterpretationBuilder::CompareInterpretations(CMfgFeature* fa, CMfgFeatu
 }
 
 int CMfgInterpretationBuilder::ChooseInterpretation(CMfgFeature*& feature) {
-  const std::vector<CMfgFeature*> chain = ChainOf(feature);
+  const std::vector<CMfgFeature*> chain = InterpretationChain(feature);
   if (chain.size() < 2) return 0;
   CMfgFeature* primary = chain[0];
 
