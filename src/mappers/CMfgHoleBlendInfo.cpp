@@ -1,8 +1,6 @@
 // The chamfer or fillet at a hole's mouth, found on a copy of the body so that the working
 // body is never touched.
 
-#include "mappers/CMfgHoleMapper.h"
-
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -12,6 +10,7 @@
 #include "features/CMfgHoleFeature.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
+#include "mappers/CMfgHoleMapper.h"
 #include "mappers/CMfgMapperContext.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
@@ -74,8 +73,7 @@ void CMfgHoleMapper::AttachBlendInfo(CMfgHoleFeature* hole) {
     double origin[3];
     hole->GetAxis(axis);
     hole->GetAxisPosition(origin);
-    const FRPosition onAxis =
-        FRPosition(edgePoint).project(FRPosition(origin), FRVector(axis));
+    const FRPosition onAxis = FRPosition(edgePoint).project(FRPosition(origin), FRVector(axis));
     const double axisPoint[3] = {onAxis.x(), onAxis.y(), onAxis.z()};
 
     CMfgFilletFeature wrapper;
@@ -93,7 +91,9 @@ void CMfgHoleMapper::AttachBlendInfo(CMfgHoleFeature* hole) {
       int side = 0;
       if (const CflFeatureData* blend = found.feature->GetFeatureData()) {
         const AFRList<int>& springs = blend->GetSpringFaces2();
-        for (int i = 0; i < mapped.num_entry() && !side; ++i) side = springs.find(mapped[i]) ? 1 : 0;
+        for (int i = 0; i < mapped.num_entry() && !side; ++i) {
+          side = springs.find(mapped[i]) ? 1 : 0;
+        }
       }
       (void)GetChamferLengths(&wrapper, first, second, side);
     }

@@ -45,8 +45,7 @@ CMfgPatternFeature* Convert(const FRLinearPattern& p) {
   CMfgList<CMfgObject*> members;
   AFRList<int> faces;
   if (!Members(p, members, faces) || members.GetCount() < 3) return nullptr;
-  return new CMfgLinearPatternFeature(SeedOf(p), members, faces, p.GetSpacing(),
-                                      p.GetDirection());
+  return new CMfgLinearPatternFeature(SeedOf(p), members, faces, p.GetSpacing(), p.GetDirection());
 }
 
 CMfgPatternFeature* Convert(const FRRectPattern& p) {
@@ -142,7 +141,8 @@ void DropContained(CMfgList<CMfgObject*>& patterns) {
       MembersOf(patterns.GetNext(later), theirs);
       if (theirs.GetCount() < mine.GetCount()) continue;
       contained = true;
-      for (auto m = mine.GetHeadPosition(); m && contained;) contained = theirs.Find(mine.GetNext(m));
+      for (auto m = mine.GetHeadPosition(); m && contained;)
+        contained = theirs.Find(mine.GetNext(m));
     }
     if (!contained) continue;
     patterns.RemoveAt(here);

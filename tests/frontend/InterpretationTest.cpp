@@ -50,8 +50,8 @@ TEST(DirectionClues, AnAxisMatchesOnlyItsOwnDirectionWithinTheTolerance) {
     int matches;
   };
   const double t = FR_RESABS;
-  const Case cases[] = {{0, 0, 1, 1},        {0, 0, -1, 0},     {0.99 * t, 0, 1, 1},
-                        {t, 0, 1, 0},        {0, 0, 1 + t, 0},  {0, 0, 2, 0}};
+  const Case cases[] = {{0, 0, 1, 1}, {0, 0, -1, 0},    {0.99 * t, 0, 1, 1},
+                        {t, 0, 1, 0}, {0, 0, 1 + t, 0}, {0, 0, 2, 0}};
   const std::unique_ptr<CMfgSlotFeature> slot(Milling<CMfgSlotFeature>(0, 0, 1));
   for (const Case& k : cases) {
     CMfgDirectionClueFilter filter;

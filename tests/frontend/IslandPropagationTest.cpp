@@ -32,10 +32,10 @@ int MakePart() {
     double x0, y0, z0, x1, y1, z1;
   };
   const Cut cuts[] = {
-      {10, 10, 27, 90, 90, 41},                                    // outer pocket above the boss
-      {10, 10, 25, 45, 90, 27}, {55, 10, 25, 90, 90, 27},          // outer pocket beside it
+      {10, 10, 27, 90, 90, 41},                            // outer pocket above the boss
+      {10, 10, 25, 45, 90, 27}, {55, 10, 25, 90, 90, 27},  // outer pocket beside it
       {45, 10, 25, 55, 45, 27}, {45, 55, 25, 55, 90, 27},
-      {30, 30, 15, 45, 70, 25}, {55, 30, 15, 70, 70, 25},          // inner pocket round it
+      {30, 30, 15, 45, 70, 25}, {55, 30, 15, 70, 70, 25},  // inner pocket round it
       {45, 30, 15, 55, 45, 25}, {45, 55, 15, 55, 70, 25},
   };
   for (const Cut& c : cuts) {
@@ -90,7 +90,7 @@ TEST_F(IslandPropagation, ABossInAnInnerPocketBecomesAnIslandOfTheOuterOne) {
   const double up[3] = {0.0, 0.0, 1.0};
   struct Case {
     const char* what;
-    double bossDepth;                 // as the recogniser measured it
+    double bossDepth;  // as the recogniser measured it
     std::function<void(CMfgFeature& outer, CMfgFeature& inner, CMfgFeature& stranger)> links;
     bool handedOn;
   };
@@ -116,8 +116,8 @@ TEST_F(IslandPropagation, ABossInAnInnerPocketBecomesAnIslandOfTheOuterOne) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    Pocket outer(Faces(body, Box(9, 9, 24, 91, 91, 41), 0.0), Faces(body, Box(9, 9, 24, 91, 91, 26), 1.0),
-                 15 * mm);
+    Pocket outer(Faces(body, Box(9, 9, 24, 91, 91, 41), 0.0),
+                 Faces(body, Box(9, 9, 24, 91, 91, 26), 1.0), 15 * mm);
     Pocket inner(Faces(body, Box(29, 29, 14, 71, 71, 26), 0.0),
                  Faces(body, Box(29, 29, 14, 71, 71, 16), 1.0), 10 * mm);
     CMfgBossFeature boss;
@@ -150,8 +150,9 @@ TEST_F(IslandPropagation, ABossInAnInnerPocketBecomesAnIslandOfTheOuterOne) {
     CMfgList<CMfgObject*> own;
     (void)inner.feature.GetIslands(own);
     EXPECT_TRUE(own.Find(&boss));
-    for (CMfgFeature* f : {static_cast<CMfgFeature*>(&boss), static_cast<CMfgFeature*>(&inner.feature),
-                           static_cast<CMfgFeature*>(&outer.feature), static_cast<CMfgFeature*>(&stranger)}) {
+    for (CMfgFeature* f :
+         {static_cast<CMfgFeature*>(&boss), static_cast<CMfgFeature*>(&inner.feature),
+          static_cast<CMfgFeature*>(&outer.feature), static_cast<CMfgFeature*>(&stranger)}) {
       CMfgFeatureInteraction::RemoveFeatureLinks(f);
     }
   }

@@ -45,8 +45,7 @@ TEST_F(ThroughChainEnds, OnlySegmentsSplitOffTheirFaceAreMarked) {
   const fr::fixtures::HolePlate plate;
   EXPECT_EQ(MarksOf(fr::fixtures::makeThroughHolePlate(plate, 0.005)), std::vector<int>{0});
   // The side wall cuts the hole open: its wall is a partial segment with split ends.
-  EXPECT_EQ(MarksOf(fr::fixtures::makeWallCutHolePlate(plate, 0.005, 0.002)),
-            std::vector<int>{1});
+  EXPECT_EQ(MarksOf(fr::fixtures::makeWallCutHolePlate(plate, 0.005, 0.002)), std::vector<int>{1});
 }
 
 // The two circles of a plate's through hole: their partners lie on the inner loops of the top

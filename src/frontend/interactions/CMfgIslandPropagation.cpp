@@ -3,8 +3,6 @@
 // the outer pocket too, as long as its top lies inside each ancestor's box and below its
 // reference point.
 
-#include "frontend/interactions/CMfgFeatureInteraction.h"
-
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -13,6 +11,7 @@
 #include "features/CMfgHoleFeature.h"
 #include "features/CMfgMillingFeature.h"
 #include "frontend/detail/FeatureLists.h"
+#include "frontend/interactions/CMfgFeatureInteraction.h"
 #include "geomutil/FRFaceUtil.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
