@@ -142,7 +142,9 @@ TEST_F(IslandPropagation, ABossInAnInnerPocketBecomesAnIslandOfTheOuterOne) {
     MfgInteractionType type = MFG_INTERACTION_0;
     EXPECT_EQ(islands.Find(&boss) != nullptr, k.handedOn);
     EXPECT_EQ(boss.GetParentFeatureInteractionType(&outer.feature, type), k.handedOn ? 1 : 0);
-    if (k.handedOn) EXPECT_EQ(type, MFG_INTERACTION_2);
+    if (k.handedOn) {
+      EXPECT_EQ(type, MFG_INTERACTION_2);
+    }
     CMfgList<CMfgObject*> children;
     (void)outer.feature.GetChildFeatures(children);
     EXPECT_FALSE(children.Find(&boss));
