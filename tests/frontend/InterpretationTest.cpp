@@ -138,6 +138,28 @@ TEST_F(Interpretations, TheReadingWithoutMissingVolumeBecomesPrimaryInPlace) {
   }
 }
 
+// A slot's island boss whose preferred reading stands on nothing the slot owns: the new
+// primary leaves the slot's islands and, without a parent, becomes an entry of the list.
+TEST_F(Interpretations, ADisplacedIslandWithoutParentJoinsTheList) {
+  Owned owned;
+  auto* slot = Milling<CMfgSlotFeature>(0, 0, 1);
+  auto* boss = Milling<CMfgBossFeature>(0, 0, 1);
+  auto* preferred = Milling<CMfgBossFeature>(1, 0, 0);
+  boss->SetFeatureMissingVolumeFlag(1);
+  boss->SetNextInterpretation(preferred);
+  ASSERT_EQ(slot->AddIslandFeature(boss), 1);
+  boss->AddParentFeature(slot, MFG_INTERACTION_2);
+  owned.list.AddTail(slot);
+  CMfgInterpretationBuilder().LinkInterpretations(owned.list);
+  EXPECT_EQ(owned.Entries(), (std::vector<CMfgObject*>{slot, preferred}));
+  EXPECT_EQ(Next(preferred), boss);
+  EXPECT_EQ(Next(boss), nullptr);
+  CMfgList<CMfgObject*> islands;
+  (void)slot->GetIslands(islands);
+  EXPECT_TRUE(islands.IsEmpty());
+  EXPECT_EQ(boss->NumParentFeatures(), 0);
+}
+
 TEST_F(Interpretations, RulesDecideInOrderAndTiesKeepTheChainOrder) {
   CMfgSlotFeature a, b;
   b.SetNextInterpretation(&a);  // b nearer the head: it wins every tie
