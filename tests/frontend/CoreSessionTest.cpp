@@ -44,8 +44,8 @@ int HoleChains(const CFabscapeManager& manager) {
   int n = 0;
   auto pos = list.GetHeadPosition();
   while (pos) {
-    auto* f = dynamic_cast<CMfgFeature*>(list.GetNext(pos));
-    n += f && f->GetType() == MFG_HOLE_CHAIN;
+    // A plain chain or any compound hole (they derive from it).
+    n += dynamic_cast<CMfgHoleChain*>(list.GetNext(pos)) != nullptr;
   }
   return n;
 }
