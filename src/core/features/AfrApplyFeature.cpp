@@ -5,6 +5,8 @@
 #include "core/AfrAdjacency.h"
 #include "core/AfrBody.h"
 #include "core/AfrCflData.h"
+#include "core/AfrCoedge.h"
+#include "core/AfrLoop.h"
 #include "core/AfrFace.h"
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
@@ -98,12 +100,16 @@ void MoveBlendData(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& va
     AFR_FACE* r = nullptr;
     replacements.GetNextAssoc(pos, v, r);
     mapped.push(v);
-    AFR_Lin_List around;
-    (void)v->GetAdjacentFaces(around, 1, 0, nullptr);
-    for (int k = 0; k < around.num_entry(); ++k) {
-      AFR_FACE* n = GetListEntry(around, k);
-      if (n && n->GetCflData() && !replacements.Contains(n) && !created.find(n))
-        neighbourBlends.add(n);
+    // The blend faces themselves, not the faces seen through them.
+    for (AFR_LOOP* loop = v->GetLoops(); loop; loop = loop->GetNext()) {
+      AFR_COEDGE* first = loop->GetFirst();
+      AFR_COEDGE* c = first;
+      do {
+        AFR_FACE* n = c ? c->GetFaceAcross() : nullptr;
+        if (n && n->GetCflData() && !replacements.Contains(n) && !created.find(n))
+          neighbourBlends.add(n);
+        c = c ? c->GetNext() : nullptr;
+      } while (c && c != first);
     }
     if (r && r->GetCflData()) replacementBlends.add(r);
   }

@@ -15,7 +15,6 @@
 #include "core/features/AfrSolidsHooks.h"
 #include "core/recognition/AfrNotify.h"
 #include "core/recognition/AfrRecognizer.h"
-#include "kernel/pk_session.h"
 #include "modeler/handles/MILControls.h"
 
 #include <memory>
@@ -24,27 +23,6 @@
 namespace {
 
 using fr::core::NotifyAfrException;
-
-// Every feature is merged into the working copy as a guarded change. With the session's
-// rollback on, a failed merge goes back to a mark; with it off, each merge is first tried on
-// copies of both bodies, which doubles the cost of the run's booleans. The run switches it on
-// and gives the host its own setting back.
-class RollbackForRun {
- public:
-  RollbackForRun() {
-    PK_LOGICAL_t on = PK_LOGICAL_false;
-    m_restore = PK_SESSION_is_rollback_on(&on) == PK_ERROR_no_errors && on == PK_LOGICAL_false &&
-                PK_SESSION_set_rollback_on(PK_LOGICAL_true) == PK_ERROR_no_errors;
-  }
-  RollbackForRun(const RollbackForRun&) = delete;
-  RollbackForRun& operator=(const RollbackForRun&) = delete;
-  ~RollbackForRun() {
-    if (m_restore) (void)PK_SESSION_set_rollback_on(PK_LOGICAL_false);
-  }
-
- private:
-  bool m_restore = false;
-};
 
 AFRList<int> FacesOf(const MOD_BODY& body) {
   AFRList<int> tags;
@@ -216,7 +194,6 @@ int Recognise(int body, const AFRList<int>* localFaces, int mode, int param, int
   AFR_Lin_List features;
   MOD_BODY* resultBody = nullptr;
   try {
-    const RollbackForRun rollback;
     if (localFaces) {
       MODENT_LIST faces;
       for (int i = 0; i < localFaces->num_entry(); ++i) faces.add((*localFaces)[i]);
