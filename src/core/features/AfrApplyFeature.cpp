@@ -15,6 +15,7 @@
 #include "core/features/AfrClueFaceSet.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrNotify.h"
+#include "kernel/fr_pcurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -284,6 +285,8 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
       if (!link.second.isNULL()) afr_attach_partlink_face(link.first, link.second);
     return 0;
   }
+  // The next feature's boolean runs over the whole changed body again.
+  (void)FR_KERNEL_BODY_store_plane_pcurves(part.data());
   (void)fr::core::NotifyCommon(FRCommonCallBackRows::POST_SUPPRESSION, &part);
 
   // Records of faces gone, records for faces new, and the survivors round either rebuilt.
