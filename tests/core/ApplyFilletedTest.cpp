@@ -25,26 +25,7 @@ namespace fr::core_test {
 namespace {
 using namespace fr::fixtures;
 
-AFRList<int> FacesOf(PK_BODY_t body) {
-  MODENT_LIST faces;
-  (void)MOD_BODY(body).all_faces(faces);
-  AFRList<int> list;
-  for (int i = 0; i < faces.num_ents(); ++i) list.push(faces.get(i));
-  return list;
-}
-
-class ApplyFilletedTest : public CoreTest {
- protected:
-  void TearDown() override {
-    for (PK_BODY_t body : bodies) ReleaseBlendsOfFaces(FacesOf(body));
-    CoreTest::TearDown();
-  }
-  void Recognise(PK_BODY_t body) {
-    ASSERT_EQ(RecogniseBlendsOfBody(body), 1);
-    bodies.push_back(body);
-  }
-  std::vector<PK_BODY_t> bodies;
-};
+class ApplyFilletedTest : public BlendTest {};
 
 std::set<AFR_FACE*> Entries(const AFR_Lin_List& list) {
   std::set<AFR_FACE*> out;

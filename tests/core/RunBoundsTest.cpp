@@ -131,14 +131,6 @@ TEST_F(RunBoundsTest, FaceLiesBehindPlane) {
   EXPECT_EQ(face_lies_behind_plane(back, frontLeft), 0);
 }
 
-AFRList<int> FacesOf(PK_BODY_t body) {
-  MODENT_LIST faces;
-  (void)MOD_BODY(body).all_faces(faces);
-  AFRList<int> list;
-  for (int i = 0; i < faces.num_ents(); ++i) list.push(faces.get(i));
-  return list;
-}
-
 // The fillet on the block's top edge at x = 0.1 lies between the top and the side x = 0.1
 // and touches the front face at its end: between a side face and a seed face it joins the
 // sides; beside a wall only, it joins the walls; not looked through, it joins nothing.
