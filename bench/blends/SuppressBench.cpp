@@ -11,11 +11,14 @@
 #include "fixtures/CorpusParts.h"
 #include "fixtures/Timing.h"
 #include "kernel/pk.h"
+#include "features/CflFeatureData.h"
+#include "modeler/topology/MDLFace.h"
 #include "modeler/handles/MILControls.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,8 +68,39 @@ Run suppressOnce(const std::string& path) {
   (void)CflChainChamfils(features, chains);
   run.recogniseMs = msSince(start);
   start = std::chrono::steady_clock::now();
-  (void)CflSuppressAllChains(body, chains);
+  CflSmartSuppressor smart;
+  (void)CflSuppressAllChains(body, chains, &smart);
   run.suppressMs = msSince(start);
+  if (std::getenv("FR_BENCH_VERBOSE")) {
+    for (int i = 0; i < chains.num_entry(); ++i) {
+      std::printf("  chain %d: %d faces, %s, row %d\n", i, chains[i]->GetFeatureFaces().num_entry(),
+                  chains[i]->IsSuppressed() ? "suppressed" : "kept",
+                  smart.GetFailureRow(chains[i]));
+      const AFRList<CflFeature*> fs = chains[i]->GetFeatures();
+      for (int k = 0; k < fs.num_entry() && !chains[i]->IsSuppressed(); ++k) {
+        CflFeatureData* d = fs[k]->GetFeatureData();
+        std::printf("    feature type %d interacting %d dangling %d children %d face %d loops %d\n",
+                    (int)fs[k]->GetType(), d ? d->IsInteracting() : -1, d ? d->IsDangling() : -1,
+                    fs[k]->GetChildFeatures().num_entry(), d ? d->GetFace() : 0,
+                    d ? MOD_FACE(d->GetFace()).num_loops() : -1);
+        if (d && d->GetFace()) {
+          int nl = 0; PK_LOOP_t* ls = nullptr;
+          PK_FACE_ask_loops(d->GetFace(), &nl, &ls);
+          PK_SURF_t sf = 0; PK_FACE_ask_surf(d->GetFace(), &sf);
+          PK_CLASS_t c = 0; PK_ENTITY_ask_class(sf, &c);
+          std::printf("     surf class %d loops:", (int)c);
+          for (int l = 0; l < nl; ++l) { PK_TOKEN_t t = 0; PK_LOOP_ask_type(ls[l], &t);
+            int ne = 0; PK_EDGE_t* es = nullptr; PK_LOOP_ask_edges(ls[l], &ne, &es); std::printf(" type %d edges %d [", (int)t, ne);
+            for (int q = 0; q < ne; ++q) { PK_CURVE_t cv = 0; PK_EDGE_ask_curve(es[q], &cv); PK_CLASS_t cc = 0; PK_ENTITY_ask_class(cv, &cc);
+              PK_VERTEX_t vs[2] = {0, 0}; PK_EDGE_ask_vertices(es[q], vs); int nf = 0; PK_EDGE_ask_faces(es[q], &nf, nullptr);
+              std::printf(" e%d c%d v%d,%d f%d", es[q], (int)cc, vs[0], vs[1], nf); }
+            std::printf("];"); PK_MEMORY_free(es); }
+          std::printf("\n");
+          PK_MEMORY_free(ls);
+        }
+      }
+    }
+  }
   run.chains = chains.num_entry();
   for (int i = 0; i < chains.num_entry(); ++i) run.suppressed += chains[i]->IsSuppressed() ? 1 : 0;
   run.valid = passesCheck(body);
@@ -78,7 +112,11 @@ Run suppressOnce(const std::string& path) {
 
 }  // namespace
 
-int main() {
+// Arguments, both optional: a part name filter (substring of the path) and the number of
+// suppression runs per part (3 by default, the median is reported).
+int main(int argc, char** argv) {
+  const std::string filter = argc > 1 ? argv[1] : "";
+  const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   MILControls::setBodySenseFlag(1);
   if (!CflInitializeSession().ok()) return 1;
   const std::vector<std::string> parts = fr::fixtures::corpusSteps("nist");
@@ -89,15 +127,16 @@ int main() {
   double readTotal = 0.0;
   double suppressTotal = 0.0;
   for (const std::string& path : parts) {
+    if (path.find(filter) == std::string::npos) continue;
     const double readMs = fr::fixtures::medianMs(3, [&] {
       const PK_BODY_t body = readFirst(path);
       if (body) (void)PK_ENTITY_delete(1, &body);
     });
     std::vector<Run> runs;
-    for (int i = 0; i < 3; ++i) runs.push_back(suppressOnce(path));
+    for (int i = 0; i < repeats; ++i) runs.push_back(suppressOnce(path));
     std::sort(runs.begin(), runs.end(),
               [](const Run& a, const Run& b) { return a.suppressMs < b.suppressMs; });
-    const Run& run = runs[1];
+    const Run& run = runs[runs.size() / 2];
     std::printf(
         "%s: read %.0f ms, recognition %.0f ms, suppression %.0f ms (%s the read); "
         "%d of %d chains suppressed (%.0f%%); result %s\n",
