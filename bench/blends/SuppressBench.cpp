@@ -76,6 +76,18 @@ Run suppressOnce(const std::string& path) {
       std::printf("  chain %d: %d faces, %s, row %d\n", i, chains[i]->GetFeatureFaces().num_entry(),
                   chains[i]->IsSuppressed() ? "suppressed" : "kept",
                   smart.GetFailureRow(chains[i]));
+      if (!chains[i]->IsSuppressed()) {
+        const AFRList<int> ff = chains[i]->GetFeatureFaces();
+        std::vector<int> fv; for (int k = 0; k < ff.num_entry(); ++k) fv.push_back(ff[k]);
+        std::printf("    intruding %d; probe face delete:", chains[i]->IsIntruding());
+        int nb = 0; PK_BODY_t* bs = nullptr; PK_TOKEN_t* cs = nullptr;
+        PK_PMARK_t mk = 0; PK_PARTITION_t part = 0; PK_ENTITY_ask_partition(body, &part); PK_PARTITION_make_pmark(part, &mk);
+        const int rc = PK_FACE_delete((int)fv.size(), fv.data(), PK_FACE_heal_grow, PK_LOGICAL_false, PK_LOGICAL_true, &nb, &bs, &cs);
+        std::printf(" rc %d nb %d check %d valid %d\n", rc, nb, (cs && nb) ? (int)cs[0] : -1, rc == 0 ? (int)passesCheck(body) : -1);
+        PK_MEMORY_free(bs); PK_MEMORY_free(cs);
+        int a = 0, b = 0, c = 0; PK_ENTITY_t *x = nullptr, *y = nullptr, *z = nullptr;
+        PK_PMARK_goto(mk, &a, &x, &b, &y, &c, &z); PK_MEMORY_free(x); PK_MEMORY_free(y); PK_MEMORY_free(z);
+      }
       const AFRList<CflFeature*> fs = chains[i]->GetFeatures();
       for (int k = 0; k < fs.num_entry() && !chains[i]->IsSuppressed(); ++k) {
         CflFeatureData* d = fs[k]->GetFeatureData();
