@@ -11,8 +11,6 @@
 #include "fixtures/CorpusParts.h"
 #include "fixtures/Timing.h"
 #include "kernel/pk.h"
-#include "features/CflFeatureData.h"
-#include "modeler/topology/MDLFace.h"
 #include "modeler/handles/MILControls.h"
 
 #include <algorithm>
@@ -71,46 +69,12 @@ Run suppressOnce(const std::string& path) {
   CflSmartSuppressor smart;
   (void)CflSuppressAllChains(body, chains, &smart);
   run.suppressMs = msSince(start);
+  // FR_BENCH_VERBOSE set: each chain, whether it went and, when not, why (FRCflError row).
   if (std::getenv("FR_BENCH_VERBOSE")) {
     for (int i = 0; i < chains.num_entry(); ++i) {
-      std::printf("  chain %d: %d faces, %s, row %d\n", i, chains[i]->GetFeatureFaces().num_entry(),
-                  chains[i]->IsSuppressed() ? "suppressed" : "kept",
-                  smart.GetFailureRow(chains[i]));
-      if (!chains[i]->IsSuppressed()) {
-        const AFRList<int> ff = chains[i]->GetFeatureFaces();
-        std::vector<int> fv; for (int k = 0; k < ff.num_entry(); ++k) fv.push_back(ff[k]);
-        std::printf("    intruding %d; probe face delete:", chains[i]->IsIntruding());
-        int nb = 0; PK_BODY_t* bs = nullptr; PK_TOKEN_t* cs = nullptr;
-        PK_PMARK_t mk = 0; PK_PARTITION_t part = 0; PK_ENTITY_ask_partition(body, &part); PK_PARTITION_make_pmark(part, &mk);
-        const int rc = PK_FACE_delete((int)fv.size(), fv.data(), PK_FACE_heal_grow, PK_LOGICAL_false, PK_LOGICAL_true, &nb, &bs, &cs);
-        std::printf(" rc %d nb %d check %d valid %d\n", rc, nb, (cs && nb) ? (int)cs[0] : -1, rc == 0 ? (int)passesCheck(body) : -1);
-        PK_MEMORY_free(bs); PK_MEMORY_free(cs);
-        int a = 0, b = 0, c = 0; PK_ENTITY_t *x = nullptr, *y = nullptr, *z = nullptr;
-        PK_PMARK_goto(mk, &a, &x, &b, &y, &c, &z); PK_MEMORY_free(x); PK_MEMORY_free(y); PK_MEMORY_free(z);
-      }
-      const AFRList<CflFeature*> fs = chains[i]->GetFeatures();
-      for (int k = 0; k < fs.num_entry() && !chains[i]->IsSuppressed(); ++k) {
-        CflFeatureData* d = fs[k]->GetFeatureData();
-        std::printf("    feature type %d interacting %d dangling %d children %d face %d loops %d\n",
-                    (int)fs[k]->GetType(), d ? d->IsInteracting() : -1, d ? d->IsDangling() : -1,
-                    fs[k]->GetChildFeatures().num_entry(), d ? d->GetFace() : 0,
-                    d ? MOD_FACE(d->GetFace()).num_loops() : -1);
-        if (d && d->GetFace()) {
-          int nl = 0; PK_LOOP_t* ls = nullptr;
-          PK_FACE_ask_loops(d->GetFace(), &nl, &ls);
-          PK_SURF_t sf = 0; PK_FACE_ask_surf(d->GetFace(), &sf);
-          PK_CLASS_t c = 0; PK_ENTITY_ask_class(sf, &c);
-          std::printf("     surf class %d loops:", (int)c);
-          for (int l = 0; l < nl; ++l) { PK_TOKEN_t t = 0; PK_LOOP_ask_type(ls[l], &t);
-            int ne = 0; PK_EDGE_t* es = nullptr; PK_LOOP_ask_edges(ls[l], &ne, &es); std::printf(" type %d edges %d [", (int)t, ne);
-            for (int q = 0; q < ne; ++q) { PK_CURVE_t cv = 0; PK_EDGE_ask_curve(es[q], &cv); PK_CLASS_t cc = 0; PK_ENTITY_ask_class(cv, &cc);
-              PK_VERTEX_t vs[2] = {0, 0}; PK_EDGE_ask_vertices(es[q], vs); int nf = 0; PK_EDGE_ask_faces(es[q], &nf, nullptr);
-              std::printf(" e%d c%d v%d,%d f%d", es[q], (int)cc, vs[0], vs[1], nf); }
-            std::printf("];"); PK_MEMORY_free(es); }
-          std::printf("\n");
-          PK_MEMORY_free(ls);
-        }
-      }
+      std::printf("  chain %d: %d blend faces, %s, row %d\n", i,
+                  chains[i]->GetFeatureFaces().num_entry(),
+                  chains[i]->IsSuppressed() ? "suppressed" : "kept", smart.GetFailureRow(chains[i]));
     }
   }
   run.chains = chains.num_entry();
