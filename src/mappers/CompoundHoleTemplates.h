@@ -76,6 +76,9 @@ class CompoundHoleMatcher {
                                                                  int flag) = 0;
 };
 
+// The matcher over the hole library's chains, registered when the library loads.
+CompoundHoleMatcher& HoleLibraryCompoundHoleMatcher();
+
 // The registered matcher (not owned), or null.
 CompoundHoleMatcher* GetCompoundHoleMatcher();
 void SetCompoundHoleMatcher(CompoundHoleMatcher* matcher);

@@ -6,6 +6,7 @@
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FRNotificationHub.h"
 #include "base/messages/FROutcome.h"
+#include "features/CMfgCompoundHoleFeature.h"
 #include "features/CMfgFeatureContainer.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
@@ -88,8 +89,13 @@ TEST_F(Manager, FindsTheCounterboredHoleWithItsDimensions) {
 
   const std::vector<CMfgFeature*> found = Current(manager);
   ASSERT_EQ(found.size(), 1u);
-  ASSERT_EQ(found[0]->GetType(), MFG_HOLE_CHAIN);
+  ASSERT_EQ(found[0]->GetType(), MFG_COUNTER_BORE_HOLE);
   EXPECT_EQ(found[0]->GetModuleName(), MFG_MODULE_HOLE);
+  const auto* bore = static_cast<const CMfgCounterBoreHole*>(found[0]);
+  EXPECT_NEAR(bore->GetBoreDiameter(), 2 * SamplePart::cbR, 1e-6);
+  EXPECT_NEAR(bore->GetBoreDepth(), SamplePart::cbDepth, 1e-6);
+  EXPECT_NEAR(bore->GetHoleDiameter(), 2 * SamplePart::holeR, 1e-6);
+  EXPECT_NEAR(bore->GetDepth(), SamplePart::dz - SamplePart::cbDepth, 1e-6);
   const std::vector<CMfgHoleFeature*> members = Members(found[0]);
   ASSERT_EQ(members.size(), 2u);
 

@@ -1,5 +1,5 @@
 // The host program's recognize command, run as a user runs it: the sample part's counterbored
-// hole with its dimensions, and a clear refusal of what it cannot do.
+// hole with its template and dimensions, and a clear refusal of what it cannot do.
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
@@ -24,11 +24,16 @@ TEST(Recognize, TheSamplePartsCounterboredHole) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(numbersAfter(run.out, "type_code").size(), 1u) << run.out;
-  EXPECT_NE(run.out.find("\"type\": \"hole chain\""), std::string::npos);
+  EXPECT_NE(run.out.find("\"type\": \"counterbored hole\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"template\": \"HOLECTRBORE\""), std::string::npos);
+  EXPECT_NEAR(numberAfter(run.out, "bore_diameter"), 2 * P::cbR, 1e-9);
+  EXPECT_NEAR(numberAfter(run.out, "bore_depth"), P::cbDepth, 1e-9);
+  EXPECT_NEAR(numberAfter(run.out, "hole_diameter"), 2 * P::holeR, 1e-9);
+  // The compound hole's depth, then each segment's.
   const std::vector<double> depths = numbersAfter(run.out, "depth");
-  ASSERT_EQ(depths.size(), 2u);
+  ASSERT_EQ(depths.size(), 3u);
+  EXPECT_NEAR(depths[0], P::dz - P::cbDepth, 1e-9);
   EXPECT_TRUE(Has(depths, P::cbDepth));
-  EXPECT_TRUE(Has(depths, P::dz - P::cbDepth));
   // Both ends of each wall: 18 mm for the counterbore, 10 mm for the hole.
   EXPECT_NE(run.out.find("\"diameters\": [0.018, 0.018]"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"diameters\": [0.01, 0.01]"), std::string::npos) << run.out;
