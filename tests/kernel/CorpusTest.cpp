@@ -23,14 +23,20 @@ class Corpus : public testing::Test {
   }
 };
 
+// The bodies of a file; empty when it cannot be read.
+std::vector<int> receive(const std::string& file) {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  if (PK_PART_receive(file.c_str(), nullptr, &n, &parts) != 0) return {};
+  std::vector<int> bodies(parts, parts + n);
+  PK_MEMORY_free(parts);
+  return bodies;
+}
+
 TEST_F(Corpus, EveryPartReadsIntoAValidView) {
   for (const std::string& file : corpusSteps()) {
     SCOPED_TRACE(file);
-    int n = 0;
-    PK_PART_t* parts = nullptr;
-    ASSERT_EQ(PK_PART_receive(file.c_str(), nullptr, &n, &parts), 0);
-    const std::vector<int> bodies(parts, parts + n);
-    PK_MEMORY_free(parts);
+    const std::vector<int> bodies = receive(file);
     ASSERT_GE(bodies.size(), 1u);
     for (PK_BODY_t body : bodies) {
       PK_TOKEN_t type = 0;
@@ -56,7 +62,7 @@ TEST_F(Corpus, EveryPartReadsIntoAValidView) {
       EXPECT_GT(extent, 0.005);
       EXPECT_LT(extent, 1.0);
     }
-    ASSERT_EQ(PK_ENTITY_delete(n, bodies.data()), 0);
+    ASSERT_EQ(PK_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data()), 0);
   }
 }
 
@@ -79,11 +85,8 @@ TEST_F(Corpus, LoopsOfParallelCirclesWindRoundTheirTorus) {
   int rings = 0;
   for (const std::string& file : corpusSteps()) {
     SCOPED_TRACE(file);
-    int n = 0;
-    PK_PART_t* parts = nullptr;
-    ASSERT_EQ(PK_PART_receive(file.c_str(), nullptr, &n, &parts), 0);
-    const std::vector<int> bodies(parts, parts + n);
-    PK_MEMORY_free(parts);
+    const std::vector<int> bodies = receive(file);
+    ASSERT_FALSE(bodies.empty());
     for (PK_BODY_t body : bodies) {
       for (int f : faces(body)) {
         PK_SURF_t surf = 0;
@@ -111,7 +114,7 @@ TEST_F(Corpus, LoopsOfParallelCirclesWindRoundTheirTorus) {
         }
       }
     }
-    ASSERT_EQ(PK_ENTITY_delete(n, bodies.data()), 0);
+    ASSERT_EQ(PK_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data()), 0);
   }
   EXPECT_GT(rings, 0);  // the NIST parts have some
 }
