@@ -10,6 +10,7 @@
 #include "features/FRHoleFeature.h"
 #include "holes/FRHoleLayer.h"
 #include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
 
 #include <gtest/gtest.h>
 
@@ -93,5 +94,9 @@ double Volume(const MOD_BODY& body);
 // The number of parts in the session, to see what an operation leaves behind.
 int SessionParts();
 int NumFaces(const MOD_BODY& body);
+
+// A bore: the edge-connected faces of one concave cylinder (radius out), together going all
+// the way round (STEP files often store a bore as two half faces); group receives them.
+bool IsBore(const MOD_FACE& face, double& radius, std::vector<int>& group);
 
 }  // namespace fr::holes_test

@@ -1,0 +1,6 @@
+#include "holes/generic/FGHoleOptions.h"
+
+FGHoleOptions& FGHoleDefaultOptions() {
+  static FGHoleOptions options;
+  return options;
+}
