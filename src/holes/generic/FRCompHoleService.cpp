@@ -18,6 +18,10 @@ std::unique_ptr<GFHoleInfoInterface> MakeSource(int kind, void* holes) {
   if (kind == FR_HOLE_PREPROCESSOR_AFR) {
     return std::make_unique<GFAFRHoleInfoInterface>(static_cast<const AFR_FEATURE_LIST*>(holes));
   }
+  if (kind == FR_HOLE_PREPROCESSOR_GENHOLE) {
+    return std::make_unique<GFGenHoleInfoInterface>(
+        static_cast<const AFRList<FFeatureCoaxChain*>*>(holes));
+  }
   if (kind == FR_HOLE_PREPROCESSOR_GHL) {
     return std::make_unique<GFGhlInfoInterface>(static_cast<const AFRList<FRHoleChain*>*>(holes));
   }

@@ -125,3 +125,34 @@ int GFAFRHoleParams(AFS* shape, FRPosition* position, FRUnitVector* axis, double
 // zeros when it cannot tell.
 int GFAFRMeasureHoleEnds(AFS* shape, const FRUnitVector& axis, const FRPosition& axisPoint,
                          double& depth, double& firstRadius, double& secondRadius);
+
+class FFeatureCoaxChain;
+
+// The generic-hole recogniser's coaxial chains (an AFRList<FFeatureCoaxChain*>); holes are
+// FAtomicHoleFeature*. The first radius is the larger one, at the start of the axis.
+class GFGenHoleInfoInterface : public GFHoleInfoInterface {
+ public:
+  explicit GFGenHoleInfoInterface(const AFRList<FFeatureCoaxChain*>* chains = nullptr)
+      : m_chains(chains) {}
+
+  int SetCircularHoleList(const void* list) override;
+  GFHoleList GetChainList() override;
+  int GetNumberOfCircularHoles() override;
+  int RetainDepressionHoleChains(GFHoleList& entries) override;
+  int RetainSetUpAllignedHoles() override { return m_chains ? 1 : 0; }
+  int GetHoleParams(void* hole, FRPosition& position, FRUnitVector& axis, double& angle,
+                    double& firstRadius, double& secondRadius, double& depth) override;
+  int GetCoaxialHoleList(GFHoleList& entries, FRUnitVector& direction, GFHoleList& group) override;
+  int GetConnectedHoles(GFHoleList& group, GFHoleList& chain, const std::vector<int>& ids,
+                        int& through, int& baseId) override;
+  int GetHoleFeatureID(void* hole) override;
+  int GetChainDirection(GFHoleList& chain, FRUnitVector& direction,
+                        const FRUnitVector& setupDirection, int setupGiven) override;
+  int IsChainThrough(GFHoleList& /*chain*/) override { return 1; }
+  int IsConeAtApex(void* hole, int isLast) override;
+  int IsSpherical(void* /*hole*/) override { return 0; }
+  int IsToroidal(void* hole) override;
+
+ private:
+  const AFRList<FFeatureCoaxChain*>* m_chains;
+};
