@@ -13,7 +13,7 @@ FRCompHoleList* Results(const void* list) {
 }
 FRCompHole* Rec(const void* record) { return static_cast<FRCompHole*>(const_cast<void*>(record)); }
 
-// The source over the holes of that recogniser; null for a kind whose source is not built.
+// The source over the holes of that recogniser; null for any other kind.
 std::unique_ptr<GFHoleInfoInterface> MakeSource(int kind, void* holes) {
   if (kind == FR_HOLE_PREPROCESSOR_AFR) {
     return std::make_unique<GFAFRHoleInfoInterface>(static_cast<const AFR_FEATURE_LIST*>(holes));
