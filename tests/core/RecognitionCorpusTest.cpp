@@ -92,7 +92,7 @@ TEST_P(MfcadRun, EveryFeatureLiesInOneMachinedFeature) {
   const std::map<std::string, int> labels =
       fixtures::readFaceLabels(part.substr(0, part.rfind('.')) + ".labels.json").classByFaceName;
   ASSERT_FALSE(labels.empty());
-  Recognise(bodies[0], [&](int id, const std::vector<int>& created) {
+  const auto check = [&](int id, const std::vector<int>& created) {
     std::set<int> classes;
     for (int face : created) {
       const auto label = labels.find(NameOf(face));
@@ -102,7 +102,15 @@ TEST_P(MfcadRun, EveryFeatureLiesInOneMachinedFeature) {
     ASSERT_EQ(classes.size(), 1u) << "feature " << id;
     EXPECT_NE(*classes.begin(), kMfcadStock) << "feature " << id;
     EXPECT_NE(*classes.begin(), kMfcadChamfer) << "feature " << id;
-  });
+  };
+  Recognise(bodies[0], check);
+  // Again with the searches the default chain leaves out: open slots and grooves, virtual
+  // blind slots, generic blind holes and generic through features.
+  ControlScope openSlots(AFR_MULTIPLE_OPENING_BLIND_POCKET, 1);
+  ControlScope virtualSlots(AFR_NEW_VIRTUAL_FEATURE_TYPE_PREFERENCE, 1);
+  ControlScope genericHoles(AFR_GENERIC_BLIND_HOLE_FEATURE_TYPE_PREFERENCE, 1);
+  ControlScope genericThrough(AFR_GEN_THRU_FEATURE_TYPE_PREFERENCE, 1);
+  Recognise(bodies[0], check);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mfcad, MfcadRun, testing::ValuesIn(fixtures::corpusSteps("mfcad")));

@@ -223,6 +223,57 @@ int gen_thru_corner_test(AFR_FACE* s1, AFR_FACE* s2, AFR_FACE* w1, AFR_FACE* w2)
   return 0.17364817766692736 >= d ? 1 : 0;
 }
 
+// Two sides that meet at no corner: the walls w1 and w2 may be the sides of a protruding slot
+// (control 303), both planes of one surface, or meeting at a corner beyond the walls next to
+// them. Then the other walls hang together convexly, w1 and w2 leave the walls for the sides
+// and become shared side faces.
+static int ProtrudingSlotFromWalls(AFR_Lin_List& W, AFR_Lin_List& S, AFR_FACE* w1, AFR_FACE* w2,
+                                   int& feaType) {
+  if (!C::getThruSlotProtrusionFeatureTypePreference() || !w1 || !w2 || w1 == w2) return 0;
+  if (w1->GetFace().geometry_is_same(w2->GetFace()) == 1) {
+    feaType = FEA_SLOT;
+  } else {
+    const auto nextWall = [&](AFR_FACE* w) -> AFR_FACE* {
+      AFR_Lin_List neighbours;
+      (void)w->GetAdjacentFaces(neighbours, 0, 0, nullptr);
+      for (int i = 0; i < neighbours.num_entry(); ++i) {
+        AFR_FACE* n = GetListEntry(neighbours, i);
+        if (n != w1 && n != w2 && W.find(n)) return n;
+      }
+      return nullptr;
+    };
+    AFR_FACE* k1 = nextWall(w1);
+    AFR_FACE* k2 = nextWall(w2);
+    if (!k1 || !k1->GetLoops()) return 0;
+    AFR_LOOP* loop = k1->GetLoops();
+    AFR_COEDGE* r = loop->GetFirst();
+    for (int i = 0; r && i < loop->CoedgeCount(); ++i, r = r->GetNext()) {
+      AFR_FACE* across = r->GetFaceAcross();
+      if (across != w1 && across != w2 && r->GetEdgeConvexity() == AFR_EDGE_NOT_CONVEX) return 0;
+    }
+    if (!k2 || !gen_thru_corner_test(w1, w2, k1, k2)) return 0;
+  }
+  AFR_FACE* first = nullptr;
+  for (int i = 0; i < W.num_entry(); ++i) {
+    AFR_FACE* w = GetListEntry(W, i);
+    if (!w) return 0;
+    if (w == w1 || w == w2) continue;
+    if (!first) {
+      first = w;
+    } else if (GetFacePairConvexity(first, w) == AFR_EDGE_NOT_CONVEX) {
+      return 0;
+    }
+  }
+  (void)W.remove(w1);
+  (void)W.remove(w2);
+  S.clear();
+  S.push(w1);
+  S.push(w2);
+  w1->SetFaceType(SSF);
+  w2->SetFaceType(SSF);
+  return 1;
+}
+
 int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_FACESET*& out,
                      int virtualCaller) {
   if (!p || !q) return 0;
@@ -328,7 +379,10 @@ int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_F
       if (T.num_entry() > 1 || B.num_entry() > 1) return 0;
       if (s0->GetSurfaceType() != 0 && u->GetSurfaceType() != 0) return 0;
       volume = CornerVolume(m, t, c1, d1, e1, c2, d2, e2);
-      if (volume != 2 && !gen_thru_corner_test(s0, u, w1, w2)) return 0;
+      if (volume != 2 && !gen_thru_corner_test(s0, u, w1, w2)) {
+        if (!ProtrudingSlotFromWalls(W, S, w1, w2, feaType)) return 0;
+        volume = 1;
+      }
     }
   }
   if (volume == 2) return 0;

@@ -10,6 +10,9 @@
 #include "core/control/AfrGlobals.h"
 #include "core/facesets/AfrClueGrowers.h"
 #include "core/facesets/AfrHoleWallFaceSets.h"
+#include "core/facesets/AfrGenericThrough.h"
+#include "core/facesets/AfrOpenFaceSets.h"
+#include "core/facesets/AfrVirtualFaceSets.h"
 #include "core/facesets/AfrThroughSlot.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "core/recognition/AfrRecognizer.h"
@@ -316,16 +319,6 @@ class through_hole_clue : public feature_clue {
   }
 };
 
-// The clues whose face-set searches this build does not hold: they accept as their rule says
-// and hand every face on.
-class handing_clue : public feature_clue {
- public:
-  using feature_clue::feature_clue;
-  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    return hand_on(face, body, feature);
-  }
-};
-
 // Faces whose outer loop has concave vertex chains.
 int AcceptsRuns(AFR_FACE* face, int* clueType) {
   if (!face || face->GetDts6() <= 0) return 0;
@@ -348,17 +341,40 @@ class tsl_tcsl_clue : public feature_clue {
   }
 };
 
-class generic_thru_clue : public handing_clue {
+class generic_thru_clue : public feature_clue {
  public:
-  using handing_clue::handing_clue;
+  using feature_clue::feature_clue;
   int clue_kind() const override { return 6; }
   int accepts(AFR_FACE* face, int* clueType) override { return AcceptsRuns(face, clueType); }
+  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    if (accepts(face, nullptr)) {
+      int status = CompleteWith(face, body, feature,
+                                [&](AFR_CLUE_FACESET*& set) { return gen_thru_faceset(face, set); });
+      if (AfrStatusHasResult(status)) return status;
+    }
+    return hand_on(face, body, feature);
+  }
 };
 
-class vbh_clue : public handing_clue {
+class vbh_clue : public feature_clue {
  public:
-  using handing_clue::handing_clue;
+  using feature_clue::feature_clue;
   int clue_kind() const override { return 5; }
+  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    if (accepts(face, nullptr)) {
+      int retry = 0;
+      int status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+        return vbh_faceset(face, set, 1, &retry);
+      });
+      if ((status & AFR_FOUND_ACCEPTED) == 0 && retry == 1) {
+        status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+          return vbh_faceset(face, set, 0, nullptr);
+        });
+      }
+      if (AfrStatusHasResult(status)) return status;
+    }
+    return hand_on(face, body, feature);
+  }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face) return 0;
     AFR_LOOP* first = face->GetLoops();
@@ -382,16 +398,17 @@ class vbh_clue : public handing_clue {
   }
 };
 
-class vb_slot_cslot_clue : public handing_clue {
+class vb_slot_cslot_clue : public feature_clue {
  public:
-  using handing_clue::handing_clue;
+  using feature_clue::feature_clue;
   int clue_kind() const override { return 7; }
   int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
     if (!face) return 0;
-    if (accepts(face, nullptr) && C::getNewVirtualFeatureTypePreference() != 0 &&
-        face->GetDts6() != 0) {
-      int status = CompleteWith(
-          face, body, feature, [&](AFR_CLUE_FACESET*& set) { return vb_slot_thru_faceset(face, set); });
+    if (accepts(face, nullptr)) {
+      const bool newer = C::getNewVirtualFeatureTypePreference() != 0 && face->GetDts6() != 0;
+      int status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+        return newer ? vb_slot_thru_faceset(face, set) : vb_slot_faceset(face, set);
+      });
       if (AfrStatusHasResult(status)) return status;
     }
     return hand_on(face, body, feature);
@@ -406,10 +423,19 @@ class vb_slot_cslot_clue : public handing_clue {
   void order_candidates(AFR_Lin_List* list) override { SortAndReverse(list, CompareVirtualSlot); }
 };
 
-class gbh_clue : public handing_clue {
+class gbh_clue : public feature_clue {
  public:
-  using handing_clue::handing_clue;
+  using feature_clue::feature_clue;
   int clue_kind() const override { return 8; }
+  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    if (accepts(face, nullptr)) {
+      int status = OverInnerLoops(face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
+        return gbh_faceset(loop, set);
+      });
+      if (AfrStatusHasResult(status)) return status;
+    }
+    return hand_on(face, body, feature);
+  }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetDts3() == 0) return 0;
     if (clueType) *clueType = 8;
@@ -439,10 +465,19 @@ class vth_clue : public feature_clue {
   }
 };
 
-class depression_corner_slot_clue : public handing_clue {
+class depression_corner_slot_clue : public feature_clue {
  public:
-  using handing_clue::handing_clue;
+  using feature_clue::feature_clue;
   int clue_kind() const override { return 9; }
+  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    if (accepts(face, nullptr)) {
+      int status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+        return depression_corner_slot_faceset(face, body, set);
+      });
+      if (AfrStatusHasResult(status)) return status;
+    }
+    return hand_on(face, body, feature);
+  }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetClueType() != UNKNOWN_CLUE) return 0;
     if (clueType) *clueType = 9;
@@ -450,10 +485,19 @@ class depression_corner_slot_clue : public handing_clue {
   }
 };
 
-class open_blind_slot_multiple_opening_groove_clue : public handing_clue {
+class open_blind_slot_multiple_opening_groove_clue : public feature_clue {
  public:
-  using handing_clue::handing_clue;
+  using feature_clue::feature_clue;
   int clue_kind() const override { return 6; }
+  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    if (accepts(face, nullptr)) {
+      int status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+        return open_slot_groove_faceset(face, body, set);
+      });
+      if (AfrStatusHasResult(status)) return status;
+    }
+    return hand_on(face, body, feature);
+  }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetClueType() != THROUGH_FEATURE) return 0;
     if (clueType) *clueType = 6;

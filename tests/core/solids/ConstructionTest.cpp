@@ -1,6 +1,7 @@
 // Feature solids built from hand-made feature records on parts whose removed material is
 // known from how they were cut, and the shapes made from those features.
 
+#include "SolidsTestSupport.h"
 #include "core/control/AfrControls.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/construction/FscChain.h"
@@ -8,6 +9,7 @@
 #include "core/solids/construction/FscMethod.h"
 #include "core/solids/shapes/AfsShape.h"
 #include "fixtures/HoleFixtures.h"
+#include "fixtures/ModelerFixtures.h"
 #include "fixtures/SolidsFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
@@ -22,26 +24,13 @@
 
 namespace {
 
+using fr::solids_test::FaceAt;
+using fr::solids_test::Volume;
+
 const double kPi = std::acos(-1.0);
 constexpr double kDx = 0.1, kDy = 0.1, kDz = 0.02;
 
-class ConstructionTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(PK_SESSION_reset(), 0);
-    MILControls::setBodySenseFlag(1);
-  }
-};
-
-MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
-  MODENT_LIST faces;
-  (void)body.all_faces(faces);
-  for (int i = 0; i < faces.num_ents(); ++i) {
-    const MOD_FACE f(faces.get(i));
-    if (f.isOnFace(FRPosition(x, y, z), 0) == 1) return f;
-  }
-  return MOD_FACE();
-}
+using ConstructionTest = fr::solids_test::SolidsTest;
 
 struct NodeSpec {
   double at[3];
@@ -73,12 +62,6 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const Case& c) {
     }
   }
   return f;
-}
-
-double Volume(const MOD_BODY& body) {
-  double v = 0.0;
-  (void)body.volume(v);
-  return v;
 }
 
 std::vector<Case> Cases() {
@@ -320,6 +303,40 @@ TEST_F(ConstructionTest, ExtendedFacesCoverTheBoxAndFollowTheFace) {
   EXPECT_NEAR(span.z_range().length(), 1.0, 1e-6);
   EXPECT_NEAR(span.x_range().length(), 0.02, 1e-6);
   EXPECT_TRUE(surf_extender(wall).Extend(box).isNULL());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConstructionTest, ExtendedConeRunsToItsApexAndMeetsFarPlanes) {
+  // Frusta about +z, 10 mm tall: one narrowing upwards (apex 10 mm above the top), one
+  // widening (apex 10 mm below the base). The cone's radius grows 1 mm per mm from the apex.
+  struct Cone {
+    double r0, r1, apexZ, farZ;
+  };
+  const FRBox box(FRPosition(0, 0, 0), FRPosition(0.03, 0.04, 0));  // diagonal 0.05
+  for (const Cone& c : {Cone{0.02, 0.01, 0.02, -0.01}, Cone{0.01, 0.02, -0.01, 0.02}}) {
+    SCOPED_TRACE(c.r0);
+    const MOD_BODY body(fr::fixtures::makeFrustum(c.r0, c.r1, 0.01));
+    ASSERT_FALSE(body.isNULL());
+    const MOD_FACE side = FaceAt(body, (c.r0 + c.r1) / 2, 0.0, 0.005);
+    ASSERT_FALSE(side.isNULL());
+    const MOD_FACE cone = surf_extender_fearec(side).Extend(box);
+    ASSERT_FALSE(cone.isNULL());
+    const FRBox span = cone.get_box();
+    // It stops at the apex and reaches well past the face on the other side.
+    const double apexEnd = c.apexZ > 0 ? span.high().z() : span.low().z();
+    EXPECT_NEAR(apexEnd, c.apexZ, 1e-6);
+    const double r = std::fabs(c.farZ - c.apexZ);
+    for (double angle : {0.0, 2.0, 4.0}) {
+      const FRPosition onPlane(r * std::cos(angle), r * std::sin(angle), c.farZ);
+      EXPECT_EQ(cone.isOnFace(onPlane, 0), 1) << angle;
+    }
+    // The face's own stretch is on it too, and the axis is not.
+    EXPECT_EQ(cone.isOnFace(FRPosition((c.r0 + c.r1) / 2, 0.0, 0.005), 0), 1);
+    EXPECT_NE(cone.isOnFace(FRPosition(0.0, 0.0, 0.005), 0), 1);
+  }
 }
 
 }  // namespace

@@ -402,9 +402,13 @@ TEST_F(GenericHoleManagerTest, NamedChainsBossesAndTheOneCallRoad) {
   const double bored = FR_PI * (kRcb * kRcb * kCbDepth + kR * kR * (kDz - kCbDepth));
   EXPECT_NEAR(VolumeOf(MOD_BODY(manager.GetHoleSuppressedBody())), 0.1 * 0.1 * kDz - bored, 1e-9);
 
-  // The one-call road suppresses every hole network of a fresh copy.
-  ASSERT_EQ(manager.RecognizeInteractionsAndSuppress(0, failed, nullptr), 1);
-  EXPECT_NEAR(VolumeOf(MOD_BODY(manager.GetHoleSuppressedBody())), 0.1 * 0.1 * kDz, 1e-9);
+  // The one-call road suppresses the hole networks (or all networks) of a fresh copy.
+  for (int all : {0, 1}) {
+    const int before = manager.GetHoleSuppressedBody();
+    ASSERT_EQ(manager.RecognizeInteractionsAndSuppress(all, failed, nullptr), 1) << all;
+    EXPECT_NE(manager.GetHoleSuppressedBody(), before);
+    EXPECT_NEAR(VolumeOf(MOD_BODY(manager.GetHoleSuppressedBody())), 0.1 * 0.1 * kDz, 1e-9);
+  }
 
   // A pin is a boss: suppressed by SuppressBosses with an empty list, which stays empty.
   const MOD_BODY pinned(makePinPlate(HolePlate(), 0.004, 0.01));

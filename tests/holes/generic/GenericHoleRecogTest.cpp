@@ -407,5 +407,65 @@ TEST_F(GenericHoleTest, ACutOpenHoleIsFoundOnlyWithPartialHoles) {
   }
 }
 
+// A wall stored as two half faces: with partial holes on, the halves close into one ring
+// and make one merged segment over both faces.
+TEST_F(GenericHoleTest, TwoHalfFacesMergeIntoOneSegment) {
+  const MOD_BODY body(makeSplitWallHoleBlock(0.06, 0.04, 0.02, kR));
+  const std::vector<MOD_FACE> halves = FacesOfType(body, mil_surf_cone);
+  ASSERT_EQ(halves.size(), 2u);
+  Chains off;
+  Recognise(body, FGHoleOptions(), off);
+  EXPECT_EQ(off.count(), 0);
+  FGHoleOptions partial;
+  partial.partialHoles = 1;
+  Chains on;
+  Recognise(body, partial, on);
+  ASSERT_EQ(on.count(), 1);
+  ASSERT_EQ(on[0]->num_entry(), 1);
+  const FAtomicHoleFeature& merged = *(*on[0])[0];
+  const Segment s = SegmentOf(merged);
+  EXPECT_EQ(s.volume, FVOLUME_DEPRESSION);
+  EXPECT_NEAR(s.radius, kR, 1e-7);
+  EXPECT_NEAR(s.length, 0.02, 1e-6);
+  EXPECT_EQ(merged.GetSerial(), 0);
+  std::vector<int> faces = ChainFaces(*on[0]);
+  std::vector<int> want{halves[0].data(), halves[1].data()};
+  std::sort(faces.begin(), faces.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(faces, want);
+}
+
+// The pre-pass drops a lone sector of at most half a turn (a rounded edge) from the seeds and
+// keeps a cut-open hole's wall, which wraps more than half a turn; only with partial holes on.
+TEST_F(GenericHoleTest, ThePrePassDropsLoneNarrowSectorsOnly) {
+  const MOD_BODY rounded(makeRoundedEdgeBlock(0.06, 0.04, 0.02, 0.005));
+  const MOD_BODY cut(makeSideCutHoleBlock(0.06, 0.04, 0.02, kR, 0.003));
+  ASSERT_FALSE(rounded.isNULL() || cut.isNULL());
+  FGHoleOptions on;
+  on.partialHoles = 1;
+  struct Case {
+    const char* what;
+    MOD_BODY body;
+    const FGHoleOptions* options;
+    bool cylinderKept;
+  } const cases[] = {
+      {"rounded edge, partial holes on", rounded, &on, false},
+      {"rounded edge, partial holes off", rounded, nullptr, true},
+      {"cut-open hole, partial holes on", cut, &on, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MODENT_LIST candidates;
+    c.body.all_faces(candidates);
+    const int before = candidates.num_ents();
+    const MOD_FACE cylinder = FaceOfType(c.body, mil_surf_cone);
+    ASSERT_FALSE(cylinder.isNULL());
+    FGHoleRecognizer recogniser(MOD_BODY(), c.options);
+    recogniser.PrefilterPartialFaces(candidates);
+    EXPECT_EQ(candidates.find(cylinder.data()) != 0, c.cylinderKept);
+    EXPECT_EQ(candidates.num_ents(), before - (c.cylinderKept ? 0 : 1));
+  }
+}
+
 }  // namespace
 }  // namespace fr::generic_hole_test

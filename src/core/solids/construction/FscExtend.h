@@ -2,8 +2,8 @@
 
 // Faces continued well beyond their own boundary, so that neighbouring sheets cut them
 // completely: a disc on a face's plane, or a full turn of a face's cylinder over a stretch of
-// its axis, sized by a box enclosing the feature. Each extended face belongs to a new body the
-// caller deletes (through the face's body).
+// its axis (or a cone, up to its apex), sized by a box enclosing the feature. Each extended face
+// belongs to a new body the caller deletes (through the face's body).
 
 #include "base/geometry/FRBox.h"
 #include "modeler/topology/MDLFace.h"
@@ -23,6 +23,6 @@ class surf_extender {
 class surf_extender_fearec : public surf_extender {
  public:
   using surf_extender::surf_extender;
-  // Planes and cylinders; an empty face for any other surface (cones included).
+  // Planes, cylinders and cones (stopped at the apex); an empty face for any other surface.
   MOD_FACE Extend(const FRBox& box) const override;
 };

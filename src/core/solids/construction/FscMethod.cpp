@@ -4,6 +4,7 @@
 #include "core/control/AfrControls.h"
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "core/solids/construction/FscGeneric.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
@@ -318,6 +319,8 @@ std::unique_ptr<FSC_METHOD> Make(int id, AFR_ATOMIC_FEATURE* feature) {
       return std::make_unique<FSC_KERNL>(feature);
     case FSC_ID_DELETE_FACES:
       return std::make_unique<FSC_DELFS>(feature);
+    case FSC_ID_GENERIC:
+      return std::make_unique<FSC_GENERIC>(feature);
     default:
       return nullptr;
   }
@@ -400,15 +403,15 @@ MOD_BODY fsc_build_alternative_solid(AFR_ATOMIC_FEATURE* feature) {
   if (!feature) return MOD_BODY();
   const AFR_FACE_NODE* first = feature->GetFirstEndFace();
   if (!first || first->GetPartFace().isNULL()) return MOD_BODY();
-  if (feature->GetFeaType() != FEA_CORNER_SLOT && feature->GetSharedFaces() != nullptr &&
-      feature->CheckSharedFaceKinds()) {
-    std::unique_ptr<FSC_METHOD> method = Make(FSC_ID_KERNEL, feature);
-    const MOD_BODY solid = Run(*method);
-    if (!solid.isNULL()) return solid;
+  const bool kernel = feature->GetFeaType() != FEA_CORNER_SLOT &&
+                      feature->GetSharedFaces() != nullptr && feature->CheckSharedFaceKinds();
+  std::unique_ptr<FSC_METHOD> method = Make(kernel ? FSC_ID_KERNEL : FSC_ID_GENERIC, feature);
+  MOD_BODY solid = Run(*method);
+  if (solid.isNULL() && kernel) {
+    method = Make(FSC_ID_GENERIC, feature);
+    solid = Run(*method);
   }
-  // The edge-graph method is the last resort; it is not built, so the attempt ends empty.
-  feature->SetFscMethod(FSC_ID_GENERIC);
-  return MOD_BODY();
+  return solid;
 }
 
 // ---- Topology utilities ----

@@ -57,32 +57,86 @@ int AFR_FEATURE_LIST::CollectParentShapes(int index, AFR_Lin_List& out) const {
   return added;
 }
 
-void AFR_FEATURE_LIST::CollectHoleShapes(AFR_Lin_List& out) const {
-  auto revolved = [](const AFR_FACE_NODE* n) {
+namespace {
+
+bool IsDepression(const AFS* shape) {
+  return shape && shape->GetFeature() && shape->GetFeature()->GetVolumeType() == VOLUME_DEPRESSION;
+}
+
+// The feature's single end face, or its single wall, is of the surface type.
+bool HoleLike(const AFR_ATOMIC_FEATURE& f, int surfaceType) {
+  auto ofType = [surfaceType](const AFR_FACE_NODE* n) {
     mil_surf_type type = mil_surf_unknown;
     int simplified = 0;
     return n->GetPartFace().notNULL() && n->GetPartFace().surf_type(type, simplified) &&
-           type == mil_surf_cone;
+           type == surfaceType;
   };
+  const AFR_FACE_NODE* only = f.GetCreatedCount() == 1 ? f.GetCreatedFaces() : nullptr;
+  if (only && only->GetKind() == CEF && ofType(only)) return true;
+  const AFR_FACE_NODE* wall = nullptr;
+  int walls = 0;
+  for (const AFR_FACE_NODE* n = f.GetCreatedFaces(); n; n = n->GetNext()) {
+    if (n->GetKind() == CSF) {
+      ++walls;
+      wall = n;
+    }
+  }
+  return walls == 1 && ofType(wall);
+}
+
+}  // namespace
+
+void AFR_FEATURE_LIST::CollectHoleShapes(AFR_Lin_List& out) const {
+  CollectShapesBySurfaceType(out, mil_surf_cone);
+}
+
+void AFR_FEATURE_LIST::CollectShapesBySurfaceType(AFR_Lin_List& out, int surfaceType) const {
   for (AFS* s : m_shapes) {
     const AFR_ATOMIC_FEATURE* f = s ? s->GetFeature() : nullptr;
-    if (!f) continue;
-    bool hole = false;
-    const AFR_FACE_NODE* only = f->GetCreatedCount() == 1 ? f->GetCreatedFaces() : nullptr;
-    if (only && only->GetKind() == CEF && revolved(only)) {
-      hole = true;
-    } else {
-      const AFR_FACE_NODE* wall = nullptr;
-      int walls = 0;
-      for (const AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext()) {
-        if (n->GetKind() == CSF) {
-          ++walls;
-          wall = n;
-        }
-      }
-      hole = walls == 1 && revolved(wall);
+    if (f && HoleLike(*f, surfaceType) && out.find(s) == 0) out.push(s);
+  }
+}
+
+void AFR_FEATURE_LIST::CollectClassifiedShapes(AFR_Lin_List& out) const {
+  for (AFS* s : m_shapes) {
+    if (s && s->GetShapeKind() != 0) out.push(s);
+  }
+}
+
+AFS* AFR_FEATURE_LIST::LastEarlierParent(int index) const {
+  const AFS* shape = At(index);
+  if (!shape || !shape->GetFeature()) return nullptr;
+  const int id = shape->GetFeature()->GetFeatureId();
+  AFS* last = nullptr;
+  for (AFS* p : Parents(shape)) {
+    if (p->GetFeature()->GetFeatureId() < id) break;
+    last = p;
+  }
+  return last;
+}
+
+int AFR_FEATURE_LIST::CountParents(const AFS* shape) {
+  if (!shape || !shape->GetFeature()) return 0;
+  int n = 0;
+  for (AFR_INTERACTION* i = shape->GetFeature()->GetInteractions(); i && n < 2; i = i->GetNext()) {
+    if (i->IsDirect()) ++n;
+  }
+  return n;
+}
+
+void AFR_FEATURE_LIST::CollectProtrusionChildren(const AFS* shape, AFR_Lin_List& out) const {
+  if (!shape || !shape->GetFeature()) return;
+  const bool depression = IsDepression(shape);
+  for (AFR_INTERACTION* i = shape->GetFeature()->GetInteractions(); i; i = i->GetNext()) {
+    if (i->IsDirect()) continue;
+    AFS* p = FindShapeOfFeature(i->GetOther());
+    if (!p || IsDepression(p)) continue;
+    const INTER_TYPE t = i->GetType();
+    if (CountParents(p) >= 2 && depression && t != INTER_FLOOR_UNDER_END &&
+        t != INTER_FLOOR_UNDER_SIDE) {
+      continue;
     }
-    if (hole && out.find(s) == 0) out.push(s);
+    if (out.find(p) == 0) out.push(p);
   }
 }
 
@@ -160,6 +214,117 @@ MOD_BODY AFR_FEATURE_LIST::RebuildPartBody() const {
     if (!ok && !tool.isNULL()) (void)tool.delete_body();
   }
   return body;
+}
+
+void AFR_FEATURE_LIST::Unlink(AFR_FEATURE_TREE_NODE* node) {
+  if (!node) return;
+  if (node == m_root) {
+    m_root = nullptr;
+    return;
+  }
+  if (!node->parent) return;
+  AFR_FEATURE_TREE_NODE** slot = &node->parent->firstChild;
+  while (*slot && *slot != node) slot = &(*slot)->nextSibling;
+  if (*slot) *slot = node->nextSibling;
+  node->nextSibling = nullptr;
+  node->parent = nullptr;
+}
+
+void AFR_FEATURE_LIST::Forget(AFS* shape) {
+  m_shapes.erase(std::remove(m_shapes.begin(), m_shapes.end(), shape), m_shapes.end());
+  delete shape;
+}
+
+int AFR_FEATURE_LIST::SuppressFeature(AFS* shape, MOD_BODY& body) {
+  AFR_ATOMIC_FEATURE* f = shape ? shape->GetFeature() : nullptr;
+  if (!f || f->GetSolid().isNULL() || body.isNULL()) return 0;
+  // A copy is the tool, so a failed boolean leaves the feature its solid.
+  MOD_BODY tool = f->GetSolid().copy();
+  if (tool.isNULL()) return 0;
+  const int done = IsDepression(shape) ? body.unite(tool) : body.subtract(tool);
+  if (!done) {
+    if (!tool.isNULL()) (void)tool.delete_body();
+    return 0;
+  }
+  if (AFR_FEATURE_TREE_NODE* node = Find(m_root, shape)) {
+    Unlink(node);
+    node->nextSibling = nullptr;
+    FreeTree(node);
+  }
+  Forget(shape);  // its solid goes with it
+  return 1;
+}
+
+int AFR_FEATURE_LIST::RemoveFeatureSubtree(AFS* shape) {
+  if (!shape) return 0;
+  if (AFR_ATOMIC_FEATURE* f = shape->GetFeature()) f->SetSolid(MOD_BODY());
+  AFR_FEATURE_TREE_NODE* node = Find(m_root, shape);
+  if (!node) return 1;
+  Unlink(node);
+  std::vector<AFS*> doomed;
+  std::vector<AFR_FEATURE_TREE_NODE*> stack{node};
+  while (!stack.empty()) {
+    AFR_FEATURE_TREE_NODE* n = stack.back();
+    stack.pop_back();
+    if (n->data) doomed.push_back(n->data);
+    for (AFR_FEATURE_TREE_NODE* c = n->firstChild; c; c = c->nextSibling) stack.push_back(c);
+  }
+  FreeTree(node);
+  for (AFS* s : doomed) {
+    if (std::find(m_shapes.begin(), m_shapes.end(), s) != m_shapes.end()) Forget(s);
+  }
+  return 1;
+}
+
+int AFR_FEATURE_LIST::FoldProtrusions() {
+  std::vector<AFR_FEATURE_TREE_NODE*> bosses;
+  std::vector<AFR_FEATURE_TREE_NODE*> stack;
+  if (m_root) stack.push_back(m_root);
+  while (!stack.empty()) {
+    AFR_FEATURE_TREE_NODE* n = stack.back();
+    stack.pop_back();
+    if (n != m_root && n->data && !IsDepression(n->data)) bosses.push_back(n);
+    std::vector<AFR_FEATURE_TREE_NODE*> children;
+    for (AFR_FEATURE_TREE_NODE* c = n->firstChild; c; c = c->nextSibling) children.push_back(c);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  for (auto p = bosses.rbegin(); p != bosses.rend(); ++p) {
+    const AFR_ATOMIC_FEATURE* boss = (*p)->data->GetFeature();
+    if (!boss || boss->GetSolid().isNULL()) continue;
+    for (AFR_FEATURE_TREE_NODE* q = (*p)->parent; q && q != m_root; q = q->parent) {
+      AFR_ATOMIC_FEATURE* above = q->data ? q->data->GetFeature() : nullptr;
+      if (!IsDepression(q->data) || !above || above->GetSolid().isNULL()) continue;
+      MOD_BODY tool = boss->GetSolid().copy();
+      MOD_BODY solid = above->GetSolid();
+      if (!tool.isNULL() && !solid.subtract(tool) && !tool.isNULL()) (void)tool.delete_body();
+      above->SetSolid(solid);
+    }
+  }
+  for (auto p = bosses.rbegin(); p != bosses.rend(); ++p) {
+    AFR_FEATURE_TREE_NODE* node = *p;
+    AFR_FEATURE_TREE_NODE* parent = node->parent;
+    // The children move, in order, to the end of the parent's children.
+    AFR_FEATURE_TREE_NODE* child = node->firstChild;
+    node->firstChild = nullptr;
+    Unlink(node);
+    while (child) {
+      AFR_FEATURE_TREE_NODE* next = child->nextSibling;
+      child->nextSibling = nullptr;
+      child->parent = parent;
+      if (parent) {
+        AFR_FEATURE_TREE_NODE** slot = &parent->firstChild;
+        while (*slot) slot = &(*slot)->nextSibling;
+        *slot = child;
+      } else {
+        FreeTree(child);
+      }
+      child = next;
+    }
+    AFS* shape = node->data;
+    delete node;
+    Forget(shape);
+  }
+  return 1;
 }
 
 char* GetFeatureName(const AFS* shape) {

@@ -49,11 +49,36 @@ class AFR_FEATURE_LIST {
   // A copy of the result body with every feature solid put back (last to first); empty
   // without a result body.
   MOD_BODY RebuildPartBody() const;
+  // Puts the feature's material back into the body (a protrusion's taken away), then drops
+  // the shape with its node and the nodes below (their shapes stay listed): 1; 0 with
+  // nothing changed when the boolean fails.
+  int SuppressFeature(AFS* shape, MOD_BODY& body);
+  // Drops the shape's subtree: the node and everything below it leave the tree and their
+  // shapes leave the list and are deleted. The shape's own solid is left to the caller (its
+  // handle emptied, the body kept). 0 for null.
+  int RemoveFeatureSubtree(AFS* shape);
+  // Takes every protrusion out of the tree: its material is cut from each depression above
+  // it, its children move up to its parent, and it leaves the list. Always 1.
+  int FoldProtrusions();
+  // The hole test with the given simplified surface type for the wall.
+  void CollectShapesBySurfaceType(AFR_Lin_List& out, int surfaceType) const;
+  // Shapes with a profile kind (not 0).
+  void CollectClassifiedShapes(AFR_Lin_List& out) const;
+  // Among the parents of the shape at index, in order: the last one before the first whose
+  // feature id is smaller than the shape's own; null when none.
+  AFS* LastEarlierParent(int index) const;
+  // Protrusions the shape touches other than as their parent.
+  void CollectProtrusionChildren(const AFS* shape, AFR_Lin_List& out) const;
+  // Direct interactions of the shape's feature, counted up to 2.
+  static int CountParents(const AFS* shape);
 
  private:
   void Insert(AFS* shape, AFS* root, std::vector<AFS*>& visiting);
   AFR_FEATURE_TREE_NODE* Find(AFR_FEATURE_TREE_NODE* from, const AFS* shape) const;
   static void FreeTree(AFR_FEATURE_TREE_NODE* node);
+  // Unlinks the node from its parent's children (the root empties the tree).
+  void Unlink(AFR_FEATURE_TREE_NODE* node);
+  void Forget(AFS* shape);
   std::vector<AFS*> Parents(const AFS* shape) const;
 
   std::vector<AFS*> m_shapes;  // owned

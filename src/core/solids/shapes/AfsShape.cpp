@@ -3,8 +3,12 @@
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
+#include "blends/CflModelAttribs.h"
 #include "core/control/AfrControls.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "core/solids/shapes/AfsAxis.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLLoop.h"
@@ -252,6 +256,7 @@ AFS::AFS(int featureId, AFSShapeResult* first, AFSShapeResult* second)
 }
 
 AFS::~AFS() {
+  CflDeleteFeatures(m_blendFeatures);
   delete m_firstShape;
   delete m_secondShape;
   delete m_feature;
@@ -324,6 +329,7 @@ void AFS::ComputeAxisAndDepth() {
   if (!n1 || !n2) return;
   const MOD_FACE e1 = n1->GetSolidFace(), e2 = n2->GetSolidFace();
   const MOD_BODY solid = m_feature->GetSolid();
+  if (afr_controls::getFilletedFeature()) CollectBlendFeatures();
 
   FRUtilPocketFeature pocket;
   BuildPocketFeature(m_feature, pocket);
@@ -362,8 +368,10 @@ void AFS::ComputeAxisAndDepth() {
         if (f.surf_params(type, simplified, point, direction, d1, d2)) {
           (void)AxisFromRevolvedFace(e1, e2, point, direction, m_location, m_axis);
         }
+      } else if (type == mil_surf_other) {
+        if (!AxisFromSampledEdges(m_feature, m_location, m_axis)) return;
       } else {
-        return;  // no axis from a plane, sphere or other band
+        return;  // no axis from a plane or sphere band
       }
     }
     if (!sawBand) (void)AxisFromEndFaces(m_feature, m_axis, m_location);
@@ -398,27 +406,33 @@ int AFS::ComputeDepth() {
   return DepthBlock(pocket) ? 1 : 0;
 }
 
+void AFS::CollectBlendFeatures() {
+  if (!m_feature) return;
+  std::vector<int> seen;
+  auto take = [&](const AFR_FACE_NODE* n) {
+    const int face = n->GetPartFace().data();
+    if (face == 0) return false;
+    const CflFeature* blend = QueryCflFeatureFaceAttrib(face);
+    if (!blend) return false;
+    if (CflFeature* copy = blend->Copy()) m_blendFeatures.append(copy);
+    return true;
+  };
+  for (const AFR_FACE_NODE* n = m_feature->GetBlendFaces(); n; n = n->GetNext()) {
+    if (take(n)) seen.push_back(n->GetPartFace().data());
+  }
+  for (const AFR_FACE_NODE* n = m_feature->GetCreatedFaces(); n; n = n->GetNext()) {
+    if (std::find(seen.begin(), seen.end(), n->GetPartFace().data()) == seen.end()) (void)take(n);
+  }
+}
+
 int AFS::DepthFromEdgeExtremes() {
   if (!m_feature) return 0;
   const AFR_FACE_NODE* n1 = m_feature->GetFirstEndFace();
   const AFR_FACE_NODE* n2 = m_feature->GetSecondEndFace();
   if (!n1 || !n2) return 0;
   auto coedgesOf = [](const AFR_FACE_NODE* n) {
-    std::vector<MOD_COEDGE> out;
     const MOD_FACE f = n->GetSolidFace();
-    if (f.isNULL()) return out;
-    MOD_LOOP loop = f.loop();
-    for (int guard = 0; !loop.isNULL() && !loop.external() && guard < 64; ++guard) {
-      const MOD_LOOP next = loop.next();
-      if (next.isNULL()) break;
-      loop = next;
-    }
-    const MOD_COEDGE start = loop.start();
-    for (MOD_COEDGE c = start; !c.isNULL(); c = c.next()) {
-      out.push_back(c);
-      if (c.next().data() == start.data() || out.size() > 4096) break;
-    }
-    return out;
+    return f.isNULL() ? std::vector<MOD_COEDGE>() : OuterLoopCoedges(f);
   };
   const std::vector<MOD_COEDGE> c1 = coedgesOf(n1), c2 = coedgesOf(n2);
   if (c1.empty() || c2.empty()) return 0;
@@ -505,7 +519,27 @@ int AFS::ReorientFeature(const FRUnitVector& d) {
       sides.push_back(n);
     }
   }
+  // The faces the blends rest on, unless a blend lies wholly on the new ends: such faces
+  // carry a blend along a wall, so they are walls too.
+  std::vector<int> supports;
+  for (int i = 0; i < m_blendFeatures.num_entry(); ++i) {
+    const CflFeatureData* data =
+        m_blendFeatures[i] ? m_blendFeatures[i]->GetFeatureData() : nullptr;
+    if (!data) continue;
+    std::vector<int> springs;
+    for (const AFRList<int>* side : {&data->GetSpringFaces1(), &data->GetSpringFaces2()}) {
+      for (int j = 0; j < side->num_entry(); ++j) springs.push_back((*side)[j]);
+    }
+    const bool offEnds = std::any_of(springs.begin(), springs.end(), [&](int f) {
+      return std::find(ends.begin(), ends.end(), f) == ends.end();
+    });
+    if (offEnds) supports.insert(supports.end(), springs.begin(), springs.end());
+  }
   auto touchesEnd = [&](const AFR_FACE_NODE* n) {
+    const int part = n->GetPartFace().data();
+    if (part != 0 && std::find(supports.begin(), supports.end(), part) != supports.end()) {
+      return true;
+    }
     for (const MOD_FACE& w : endSolids) {
       int convex = 0;
       if (n->GetSolidFace().IsAdjacent(w, convex)) return true;

@@ -5,6 +5,7 @@
 // depth along it. Subclasses, one per profile kind, copy the profile's dimensions into fields
 // of their own and write them into a parameter string.
 
+#include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "core/solids/shapes/AfsParameters.h"
@@ -14,6 +15,7 @@
 
 class AFR_ATOMIC_FEATURE;
 class AFR_FACE_NODE;
+class CflFeature;
 class FRUtilPocketFeature;
 
 class AFS {
@@ -71,6 +73,10 @@ class AFS {
   int ComputeDepth();
   int DepthFromEdgeExtremes();
   int DepthFromEndCentroids();
+  // Copies of the chamfers and fillets recorded on the feature's blend faces, then on its
+  // created faces not among them; run under the filleted-feature control.
+  void CollectBlendFeatures();
+  const AFRList<CflFeature*>& GetBlendFeatures() const { return m_blendFeatures; }
 
  protected:
   AFR_ATOMIC_FEATURE* m_feature = nullptr;
@@ -83,6 +89,7 @@ class AFS {
   double m_depth = 0.0;
   FRPosition m_location;  // pivot of the solid-extent measurement
   ShapeParameterList m_parameters;
+  AFRList<CflFeature*> m_blendFeatures;  // owned copies
 
  private:
   int DepthBlock(FRUtilPocketFeature& pocket);
