@@ -4,6 +4,7 @@
 
 #include "base/geometry/FRConstants.h"
 #include "blends/CflSession.h"
+#include "CompoundHoleTestSupport.h"
 #include "core/api/AfrCompHoles.h"
 #include "core/api/AfrResults.h"
 #include "core/control/AfrSession.h"
@@ -20,13 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
 
 namespace fr::holes_test {
 namespace {
 
 using namespace fr::fixtures;
+using namespace fr::comphole_test;
 
 class CompoundHoleCore : public testing::Test {
  protected:
@@ -93,25 +94,15 @@ TEST_F(CompoundHoleCore, CounterboredPartMatchesFromItsAtomicFeatures) {
   ASSERT_NE(counterbore, hole);
 
   ASSERT_EQ(run.Match(), 1);
-  char name[32] = {};
-  ASSERT_EQ(afr_get_comphole_name(run.found, 0, name, sizeof name), 1);
-  EXPECT_STREQ(name, "HOLECTRBORE");
+  EXPECT_EQ(NameOf(run.found, 0), "HOLECTRBORE");
   ASSERT_EQ(afr_get_comphole_memcount(run.found, 0), 2);
   EXPECT_EQ(afr_get_comphole_memberID(run.found, 0, 0, FR_HOLE_PREPROCESSOR_AFR), counterbore);
   EXPECT_EQ(afr_get_comphole_memberID(run.found, 0, 1, FR_HOLE_PREPROCESSOR_AFR), hole);
   double dir[3] = {};
   ASSERT_EQ(afr_get_comphole_dir(run.found, 0, dir), 1);
   EXPECT_NEAR(dir[2], -1.0, 1e-9) << "read from the entry down";
-  std::map<std::string, double> got;
-  for (int j = 1; j <= afr_get_comphole_param_count(run.found, 0); ++j) {
-    double value = 0.0;
-    ASSERT_EQ(afr_get_comphole_parameter(run.found, 0, j, name, sizeof name, value), 1);
-    got[name] = value;
-  }
-  const std::map<std::string, double> built = {
-      {"BD", 0.018}, {"BT", 0.006}, {"HD", 0.010}, {"HT", 0.020 - 0.006}};
-  ASSERT_EQ(got.size(), built.size());
-  for (const auto& [key, value] : built) EXPECT_NEAR(got[key], value, 1e-6) << key;
+  ExpectParameters(run.found, 0,
+                   {{"BD", 0.018}, {"BT", 0.006}, {"HD", 0.010}, {"HT", 0.020 - 0.006}});
   // The core's holes carry no chain id.
   char* text = afr_get_comphole_params(run.found, 0);
   ASSERT_NE(text, nullptr);

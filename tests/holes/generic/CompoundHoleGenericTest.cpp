@@ -4,18 +4,19 @@
 
 #include "GenericHoleTestSupport.h"
 #include "base/geometry/FRConstants.h"
+#include "CompoundHoleTestSupport.h"
 #include "core/api/AfrCompHoles.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/generic/GFHoleInfoInterface.h"
 
 #include <cmath>
-#include <map>
 #include <string>
 
 namespace fr::generic_hole_test {
 namespace {
 
 using namespace fr::fixtures;
+using namespace fr::comphole_test;
 
 const HolePlate kPlate;  // 0.1 x 0.1 x 0.02
 
@@ -46,20 +47,10 @@ TEST_F(GenericHoleTest, CounterboredChainMatchesItsTemplate) {
   ASSERT_EQ(chains[0]->GetFeatureCount(), 2);
   Matched m;
   ASSERT_EQ(m.Run(chains), 1);
-  char name[32] = {};
-  ASSERT_EQ(afr_get_comphole_name(m.found, 0, name, sizeof name), 1);
-  EXPECT_STREQ(name, "HOLECTRBORE");
+  EXPECT_EQ(NameOf(m.found, 0), "HOLECTRBORE");
   ASSERT_EQ(afr_get_comphole_memcount(m.found, 0), 2);
-  std::map<std::string, double> got;
-  for (int j = 1; j <= afr_get_comphole_param_count(m.found, 0); ++j) {
-    double value = 0.0;
-    ASSERT_EQ(afr_get_comphole_parameter(m.found, 0, j, name, sizeof name, value), 1);
-    got[name] = value;
-  }
-  const std::map<std::string, double> built = {
-      {"BD", 0.018}, {"BT", 0.006}, {"HD", 0.010}, {"HT", 0.020 - 0.006}};
-  ASSERT_EQ(got.size(), built.size());
-  for (const auto& [key, value] : built) EXPECT_NEAR(got[key], value, 1e-6) << key;
+  ExpectParameters(m.found, 0,
+                   {{"BD", 0.018}, {"BT", 0.006}, {"HD", 0.010}, {"HT", 0.020 - 0.006}});
   // The counterbore leads and the record reads from the entry down.
   double dir[3] = {};
   ASSERT_EQ(afr_get_comphole_dir(m.found, 0, dir), 1);
