@@ -47,6 +47,7 @@ void FRHoleFeature::CopyDataFrom(const FRHoleFeature& other) {
   m_endType2 = other.m_endType2;
   m_partial = other.m_partial;
   m_obstruction = other.m_obstruction;
+  m_mark = other.m_mark;
   if (other.m_faceBeyond1) m_faceBeyond1 = other.m_faceBeyond1;
   if (other.m_faceBeyond2) m_faceBeyond2 = other.m_faceBeyond2;
   m_suppressed = other.m_suppressed;

@@ -24,7 +24,7 @@ class FRHoleFeature : public FRFeature {
   ~FRHoleFeature();
 
   // Takes every list (faces, coedges, relations), the chain pointer, the types, the partial,
-  // obstruction and suppressed flags, and each face beyond an end the other has. The
+  // obstruction, mark and suppressed flags, and each face beyond an end the other has. The
   // parameter block and the combined flag stay this record's own.
   void CopyDataFrom(const FRHoleFeature& other);
 
@@ -106,6 +106,10 @@ class FRHoleFeature : public FRFeature {
   void SetPartialFlag(int v) { m_partial = v; }
   int GetObstructionFlag() const { return m_obstruction; }
   void SetObstructionFlag(int v) { m_obstruction = v; }
+  // 1 when the end coedges came from splitting a partial segment off its face, not from
+  // edges of the body.
+  int GetMarkFlag() const { return m_mark; }
+  void SetMarkFlag(int v) { m_mark = v; }
   // 1 on a segment combined from disconnected pieces.
   int GetCombinedFlag() const { return m_combined; }
   void SetCombinedFlag(int v) { m_combined = v; }
@@ -141,6 +145,7 @@ class FRHoleFeature : public FRFeature {
   int m_endType2 = 0;
   int m_partial = 0;
   int m_obstruction = 0;
+  int m_mark = 0;
   int m_combined = 0;
   int m_faceBeyond1 = 0;
   int m_faceBeyond2 = 0;

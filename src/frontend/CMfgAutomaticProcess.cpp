@@ -1,12 +1,17 @@
 #include "frontend/CMfgAutomaticProcess.h"
 
+#include "base/geometry/FRVector.h"
+#include "core/control/AfrSession.h"
 #include "features/CMfgFeature.h"
 #include "features/CMfgMillingFeature.h"
+#include "frontend/CMfgDirectionClueFilter.h"
+#include "frontend/CMfgInterpretationBuilder.h"
 #include "frontend/detail/FeatureLists.h"
 #include "frontend/interactions/CMfgFeatureInteraction.h"
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgHoleMapper.h"
 #include "mappers/CMfgMapperContext.h"
+#include "mappers/CMfgPatternFeatureMapper.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -38,6 +43,26 @@ void CollectIslands(CMfgFeature* f, CMfgList<CMfgObject*>& out) {
   if (t != MFG_POCKET_FEATURE && t != MFG_SLOT_FEATURE && t != MFG_BOSS_FEATURE) return;
   (void)static_cast<CMfgMillingFeature*>(f)->GetIslandFeatures(out);
 }
+
+// The recognition core stays open for the mappers and is closed on every way out, an
+// exception included, so that the next run finds no prefix and no definitions left over.
+class CoreScope {
+ public:
+  explicit CoreScope(int original) : m_original(original) {
+    (void)afr_initialize(m_original, "KORL-AFR");
+  }
+  CoreScope(const CoreScope&) = delete;
+  CoreScope& operator=(const CoreScope&) = delete;
+  ~CoreScope() { Close(); }
+  void Close() {
+    if (m_open) (void)afr_terminate(m_original);
+    m_open = false;
+  }
+
+ private:
+  int m_original;
+  bool m_open = true;
+};
 
 }  // namespace
 
@@ -88,6 +113,7 @@ void CMfgAutomaticProcess::BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue) 
 }
 
 int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& original) {
+  CoreScope core(original);
   const CMfgControls controls = GetControls();
   (void)mil_set_control_state(MIL_CONTROL_ALLOW_SIM_GEOMETRY, controls.GetSimplifiedGeometryFlag() ? 1 : 0);
 
@@ -97,8 +123,12 @@ int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& ori
     while (!queue.IsEmpty()) delete queue.RemoveHead();
   };
 
+  std::unique_ptr<CMfgPatternFeatureMapper> patterns;
+  if (m_pattern == 1) patterns = std::make_unique<CMfgPatternFeatureMapper>();
+
   CMfgMapperContext context(original);
   context.SetFaceMap(CMfgMapperContext::BuildFaceMap(working, original));
+  const int start = working;
   int current = working;
   try {
     auto pos = queue.GetHeadPosition();
@@ -119,6 +149,13 @@ int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& ori
       }
       if (CMfgCallBackRegistry::CheckAbort()) break;
     }
+    // Also after a stop: what was found is still grouped.
+    if (patterns) {
+      patterns->SetProcess(this);
+      int body = start;
+      int unused = 0;
+      (void)patterns->Map(body, m_accepted, unused, &context);
+    }
   } catch (...) {
     deleteQueue();
     DeleteAll(m_accepted);
@@ -132,6 +169,28 @@ int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& ori
 
   CMfgFeatureInteraction interaction;
   interaction.Generate(out);
+  CMfgInterpretationBuilder().LinkInterpretations(out);
+
+  CMfgPocketControls pocket;
+  controls.GetPocketControls(pocket);
+  if (pocket.GetNumClues() > 0) {
+    double clues[3 * CMfgPocketControls::kMaxClues] = {};
+    const int count = pocket.GetDirectionClue(clues);
+    CMfgDirectionClueFilter filter;
+    filter.SetDirections(count, clues);
+    filter.SetPruneFlag(pocket.GetIgnoreOtherClueDirns());
+    filter.Filter(out);
+  }
+  double setup[3] = {0.0, 0.0, 0.0};
+  controls.GetSetup(setup);
+  if (FRUnitVector(setup[0], setup[1], setup[2]) != FRNullUnitVector &&
+      controls.GetUseSetupAsFilterFlag()) {
+    CMfgDirectionClueFilter filter;
+    filter.SetDirections(1, setup);
+    filter.SetPruneFlag(1);
+    filter.Filter(out);
+  }
+  core.Close();
   return out.GetCount();
 }
 

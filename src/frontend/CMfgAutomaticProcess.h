@@ -1,13 +1,16 @@
 #pragma once
 
-// Recognises the features of a whole body: builds the queue of feature mappers from its flags
-// and controls, runs them one after the other on the working body (a mapper may hand back a
-// changed body for the next), keeps each mapper's features that do not repeat accepted ones,
-// links the features and returns how many it found. The host's stop answer skips the
-// remaining mappers; what was found is still linked and delivered.
+// Recognises the features of a whole body: opens the recognition core on the host's body,
+// builds the queue of feature mappers from its flags and controls, runs them one after the
+// other on the working body (a mapper may hand back a changed body for the next), keeps each
+// mapper's features that do not repeat accepted ones, groups them into patterns when asked,
+// links the features, ranks alternative interpretations, applies the direction clues and the
+// setup filter, closes the core (also when an exception passes) and returns how many it
+// found. The host's stop answer skips the remaining mappers; what was found is still
+// grouped, linked and delivered.
 //
-// Mappers of this library so far: holes and compound holes. Cavity volumes, core pockets,
-// pockets, user features and patterns join the queue in their places as they are built;
+// Mappers of this library so far: holes, compound holes and patterns. Cavity volumes, core
+// pockets, pockets and user features join the queue in their places as they are built;
 // their flags are kept and read, and queue nothing yet.
 
 #include "base/containers/CMfgList.h"

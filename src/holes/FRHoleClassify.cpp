@@ -346,6 +346,7 @@ void FRHoleRecognizer::CreateHoleFeature(FRHoleCandidate& c, AFRList<FRHoleFeatu
   feature->SetVolumeType(c.volumeKind);
   feature->SetPartialFlag(c.partial);
   feature->SetObstructionFlag(c.obstruction);
+  feature->SetMarkFlag(c.partialSplit);
 
   int surfaceType = c.faceKind;
   if (IsConicalKind(c.faceKind) && std::fabs(c.secondValue) < FR_RESABS) {

@@ -78,6 +78,7 @@ int CMfgHoleMapper::Pipeline(AFRList<int>* localFaces, int& body,
     return 1;
   }
   run.GatherWorkingChains();
+  run.CheckThroughChainEnds();
   if (localFaces && run.MarksSelection(*this)) run.MarkChainsOutsideSelection(m_SelectedFaces);
   run.chainCopy = run.working;
   if (m_bSetupGiven) run.FilterChainsBySetup();
@@ -144,6 +145,7 @@ int CMfgHoleMapper::CreateHoleChainFeatures(Run& run) {
       member->SetData(holes[k]);
       run.ownedHoles.insert(holes[k]);
       member->SetMfgHoleChain(feature);
+      if (m_bFilletInfo == 1) AttachBlendInfo(member);
       members.AddTail(member);
     }
     feature->SetMfgHoleFeatureList(members);

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CMfgFeature;
+class CMfgFilletFeature;
 class CMfgHoleChain;
 class CMfgHoleFeature;
 class FRHoleChain;
@@ -57,6 +58,18 @@ class CMfgHoleMapper : public CMfgModuleMapper {
                                const FRMap<FRHoleChain*, CMfgFeature*>& features);
   // 1 when a support end face of a member of child is an end face of a member of parent.
   static int SharesEndFace(CMfgHoleChain* child, CMfgHoleChain* parent);
+
+  // Stores the first chamfer or fillet found at the hole's faces (recognised and suppressed
+  // on a copy of its body; the body itself is left alone) and sets the hole's blend flag.
+  // Nothing is stored when none is found or the hole has no faces.
+  static void AttachBlendInfo(CMfgHoleFeature* hole);
+  // A constant edge fillet's radius; 0 (radius untouched) for any other blend.
+  static int GetFilletRadius(const CMfgFilletFeature* fillet, double& radius);
+  // An edge chamfer's two legs from its width and the angles it makes with its two supports
+  // (side 1: the first angle is first's); 0 (outputs untouched) for any other blend or a
+  // degenerate corner.
+  static int GetChamferLengths(const CMfgFilletFeature* chamfer, double& first, double& second,
+                               int side);
 
  protected:
   struct Run;

@@ -13,4 +13,16 @@ std::vector<CMfgFeature*> Features(const CMfgList<CMfgObject*>& list) {
   return out;
 }
 
+std::vector<CMfgFeature*> InterpretationChain(CMfgFeature* primary) {
+  std::vector<CMfgFeature*> chain;
+  for (CMfgFeature* f = primary; f;) {
+    for (CMfgFeature* seen : chain) {
+      if (seen == f) return chain;
+    }
+    chain.push_back(f);
+    f->GetNextInterpretation(f);
+  }
+  return chain;
+}
+
 }  // namespace fr::frontend::detail

@@ -15,5 +15,8 @@ namespace fr::frontend::detail {
 CMfgFeature* AsFeature(CMfgObject* object);
 // The list's objects as features, in order; an entry that is no feature stays as null.
 std::vector<CMfgFeature*> Features(const CMfgList<CMfgObject*>& list);
+// The feature and its alternative interpretations in chain order; a chain that loops back
+// ends where it would repeat.
+std::vector<CMfgFeature*> InterpretationChain(CMfgFeature* primary);
 
 }  // namespace fr::frontend::detail

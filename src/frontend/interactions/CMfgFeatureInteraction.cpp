@@ -153,6 +153,7 @@ void CMfgFeatureInteraction::Generate(CMfgList<CMfgObject*>& features) {
   AttachInteractionAttributes(features);
   LinkParentsAndChildren(features);
   ResolveMutualParents(features);
+  PropagateIslands(features);
   UnlinkHoleSegments(features);
   RemoveAttributes();
   (void)Notify(20);
@@ -169,6 +170,7 @@ void CMfgFeatureInteraction::GenerateForAddedFeatures(CMfgList<CMfgObject*>& add
   AttachInteractionAttributes(full);
   LinkParentsAndChildren(added);
   ResolveMutualParents(added);
+  PropagateIslands(full);
   UnlinkHoleSegments(full);
   RemoveAttributes();
 }

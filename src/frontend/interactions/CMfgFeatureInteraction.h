@@ -13,6 +13,8 @@
 
 class CMfgFeature;
 class CMfgObject;
+class FRPosition;
+class FRUnitVector;
 class MOD_ATTRIB_DEF;
 class MOD_ENT;
 class MOD_FACE;
@@ -66,6 +68,24 @@ class CMfgFeatureInteraction {
   static int CollectPocketAncestors(CMfgFeature* feature, CMfgList<CMfgObject*>& out);
   // 1 when b may become a parent of a across a side face.
   static int CheckStackedParent(CMfgFeature* a, CMfgFeature* b);
+
+  // Island propagation: each island of a pocket or slot with parents is handed on to the
+  // host's end-face ancestors (PropagateIsland).
+  static void PropagateIslands(CMfgList<CMfgObject*>& features);
+  // Hands the island on, ancestor by ancestor, while its top lies in the ancestor's box and
+  // below its reference point: a pocket or slot takes it as an island (and is its parent,
+  // type 2, without a child link), a hole segment's chain becomes its parent (type 2).
+  // Nothing when the host is deeper than the island or not its end-face (type 2) parent.
+  static void PropagateIsland(CMfgFeature* island, CMfgFeature* host);
+  // The features reached upward through parent links of type 2, breadth first; 0 when
+  // there is none, or when any parent met is not a hole segment, pocket or slot.
+  static int CollectEndFaceAncestors(CMfgFeature* feature, CMfgList<CMfgObject*>& out);
+  // The island's top point along its axis; point unchanged when it cannot be found.
+  static void GetIslandReferencePoint(CMfgFeature* island, FRPosition& point);
+  // A hole segment's first end's highest point and axis; a pocket's or slot's lowest point
+  // of its first end face and axis; unchanged otherwise or when not found.
+  static void GetParentReferencePoint(CMfgFeature* feature, FRPosition& point,
+                                      FRUnitVector& direction);
 
  private:
   void AttachInteractionAttributes(CMfgList<CMfgObject*>& features);

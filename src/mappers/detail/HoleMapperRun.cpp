@@ -13,6 +13,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLLoop.h"
 
 #include <vector>
 
@@ -139,6 +140,35 @@ void CMfgHoleMapper::Run::GatherWorkingChains() {
   } else {
     for (int i = 0; i < layers.num_entry(); ++i) {
       if (layers[i]) working.add(layers[i]->GetChains());
+    }
+  }
+}
+
+namespace {
+
+// 0 when the coedge's partner lies on an inner loop; 1 otherwise (no coedge, no partner).
+int PartnerOnOuterLoop(const AFRList<int>& coedges) {
+  if (coedges.num_entry() == 0 || coedges[0] == 0) return 1;
+  const MOD_COEDGE partner = MOD_COEDGE(coedges[0]).partner();
+  if (partner.data() == 0) return 1;
+  return partner.loop().external() ? 1 : 0;
+}
+
+}  // namespace
+
+void CMfgHoleMapper::Run::CheckThroughChainEnds() {
+  for (int i = 0; i < working.num_entry(); ++i) {
+    FRHoleChain* chain = working[i];
+    if (!chain || chain->GetChainType() != 3) continue;
+    const AFRList<FRHoleFeature*>& segments = chain->GetHoleFeatures();
+    const int n = segments.num_entry();
+    if (n == 0) continue;
+    bool allMarked = true;
+    for (int k = 0; k < n && allMarked; ++k) allMarked = segments[k] && segments[k]->GetMarkFlag();
+    if (!allMarked) continue;
+    if (!PartnerOnOuterLoop(segments[0]->GetEndCoedges2()) ||
+        !PartnerOnOuterLoop(segments[n - 1]->GetEndCoedges1())) {
+      chain->SetSuppressibleFlag(0);
     }
   }
 }

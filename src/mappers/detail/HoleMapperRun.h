@@ -34,6 +34,9 @@ struct CMfgHoleMapper::Run {
   bool Recognise(int body, AFRList<int>* localFaces, CMfgHoleMapper& mapper);
   void BuildChains();
   void GatherWorkingChains();
+  // A through chain whose segments all end on split-off coedges stays in the body when either
+  // end's far side is an inner loop: removing it would open the face that surrounds it.
+  void CheckThroughChainEnds();
   bool MarksSelection(const CMfgHoleMapper& mapper) const;
   void MarkChainsOutsideSelection(const AFRList<int>& selected);
   void FilterChainsBySetup();
