@@ -155,6 +155,12 @@ const AFR_FACE_NODE* OuterEnd(const AFS* at, const AFS* inner, bool first) {
   return first ? a : b;
 }
 
+FRPosition Middle(const AFS& s) {
+  return FRPosition((s.GetFirstLocation().x() + s.GetSecondLocation().x()) / 2.0,
+                    (s.GetFirstLocation().y() + s.GetSecondLocation().y()) / 2.0,
+                    (s.GetFirstLocation().z() + s.GetSecondLocation().z()) / 2.0);
+}
+
 bool IsOpen(const AFR_FACE_NODE* n) { return n->GetKind() != CSF && n->GetKind() != CEF; }
 
 // Both outer end nodes of the chain; false when either is missing.
@@ -386,6 +392,16 @@ int GFAFRHoleInfoInterface::GetChainDirection(GFHoleList& chain, FRUnitVector& d
     const FRUnitVector a = Shape(chain.back())->GetFeatureAxis();
     std::reverse(chain.begin(), chain.end());
     direction = -a;
+    // A shape's axis points out through its first end, which for a blind bore is its floor:
+    // the chain is read from its open end inward, whatever the shape's axis says.
+    const AFS* front = Shape(chain.front());
+    const AFS* back = Shape(chain.back());
+    const FRVector v = Middle(*back) - Middle(*front);
+    FRPosition p;
+    FRUnitVector h;
+    double r = 0.0, t = 0.0;
+    if (chain.size() > 1 && HoleFaceGeometry(front, p, r, t, h) && std::fabs(v % h) > FR_RESABS)
+      direction = v % h > 0.0 ? h : -h;
     return 1;
   }
   direction = setupDirection;

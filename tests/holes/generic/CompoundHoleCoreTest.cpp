@@ -112,6 +112,25 @@ TEST_F(CompoundHoleCore, CounterboredPartMatchesFromItsAtomicFeatures) {
   EXPECT_EQ(afr_del_param_string(text), 1);
 }
 
+// The same counterbore over a blind hole r 0.005 with a flat floor at depth 0.014: the
+// chain's only open end is the entry, so it is read from there inward, not along the
+// axis the counterbore's shape carries (out through its floor).
+TEST_F(CompoundHoleCore, BlindCounterboreIsReadFromItsEntry) {
+  const HolePlate plate;
+  CoreRun run(makeProfiledHolePlate(
+      plate, {{0.009, -0.001}, {0.009, 0.006}, {0.005, 0.006}, {0.005, 0.014}, {0.0, 0.014}}));
+  ASSERT_EQ(run.n, 2);
+  const int counterbore = FeatureAt(run, 0.059, 0.05, 0.017);
+  ASSERT_EQ(run.Match(), 1);
+  EXPECT_EQ(NameOf(run.found, 0), "HOLECTRBORE");
+  EXPECT_EQ(afr_get_comphole_memberID(run.found, 0, 0, FR_HOLE_PREPROCESSOR_AFR), counterbore);
+  double dir[3] = {};
+  ASSERT_EQ(afr_get_comphole_dir(run.found, 0, dir), 1);
+  EXPECT_NEAR(dir[2], -1.0, 1e-9);
+  ExpectParameters(run.found, 0,
+                   {{"BD", 0.018}, {"BT", 0.006}, {"HD", 0.010}, {"HT", 0.014 - 0.006}});
+}
+
 struct Measured {
   const char* description;
   PK_BODY_t (*make)(const HolePlate&);
