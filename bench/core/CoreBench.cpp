@@ -18,12 +18,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
 namespace {
 
-std::string largestStep() { return fr::fixtures::largestCorpusStep(FR_CORPUS_DIR); }
+// FR_BENCH_PART names another STEP part to measure instead of the largest.
+std::string largestStep() {
+  if (const char* part = std::getenv("FR_BENCH_PART"); part && *part) return part;
+  return fr::fixtures::largestCorpusStep(FR_CORPUS_DIR);
+}
 
 PK_BODY_t receiveFirst(const std::string& path) {
   int n = 0;

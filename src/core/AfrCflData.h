@@ -39,6 +39,9 @@ class AFR_CFL_DATA {
   const AFR_Lin_List& Side1() const { return m_side1; }
   const AFR_Lin_List& Side2() const { return m_side2; }
   const AFR_Lin_List& Cross() const { return m_cross; }
+  AFR_Lin_List& Side1() { return m_side1; }
+  AFR_Lin_List& Side2() { return m_side2; }
+  AFR_Lin_List& Cross() { return m_cross; }
 
  private:
   CflFeature* m_feature;

@@ -3,12 +3,34 @@
 #include "base/messages/FRNotificationHub.h"
 #include "blends/CflSession.h"
 #include "blends/extractor/AfrMessages.h"
+#include "core/AfrFilletedFeature.h"
 #include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
 #include "modeler/handles/MILControls.h"
 
 #include <ostream>
 
 namespace fr::core_test {
+
+AFRList<int> FacesOf(PK_BODY_t body) {
+  MODENT_LIST faces;
+  (void)MOD_BODY(body).all_faces(faces);
+  AFRList<int> list;
+  for (int i = 0; i < faces.num_ents(); ++i) list.push(faces.get(i));
+  return list;
+}
+
+void BlendTest::TearDown() {
+  for (PK_BODY_t body : bodies) ReleaseBlendsOfFaces(FacesOf(body));
+  CoreTest::TearDown();
+}
+
+void BlendTest::Recognise(PK_BODY_t body) {
+  ASSERT_EQ(RecogniseBlendsOfBody(body), 1);
+  bodies.push_back(body);
+}
+
 
 void CoreTest::SetUp() {
   ASSERT_EQ(PK_SESSION_reset(), 0);

@@ -6,6 +6,7 @@
 // and answers as scripted, and ways of picking a face record by a point on its face, so
 // that the code under test does not choose its own subjects.
 
+#include "base/containers/AFRList.h"
 #include "base/messages/FRCallBack.h"
 #include "core/AfrBody.h"
 #include "core/AfrFace.h"
@@ -24,6 +25,18 @@ class CoreTest : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+};
+
+// The kernel faces of a body, in the kernel's order.
+AFRList<int> FacesOf(PK_BODY_t body);
+
+// A core test whose bodies have their chamfers and fillets recognised and hung on their
+// faces (Recognise); they are released at the end of the test.
+class BlendTest : public CoreTest {
+ protected:
+  void TearDown() override;
+  void Recognise(PK_BODY_t body);
+  std::vector<PK_BODY_t> bodies;
 };
 
 // Sets a control for the scope.

@@ -28,27 +28,7 @@ namespace fr::core_test {
 namespace {
 using namespace fr::fixtures;
 
-AFRList<int> FacesOf(PK_BODY_t body) {
-  MODENT_LIST faces;
-  (void)MOD_BODY(body).all_faces(faces);
-  AFRList<int> list;
-  for (int i = 0; i < faces.num_ents(); ++i) list.push(faces.get(i));
-  return list;
-}
-
-class FilletedTest : public CoreTest {
- protected:
-  void TearDown() override {
-    for (PK_BODY_t body : bodies) ReleaseBlendsOfFaces(FacesOf(body));
-    CoreTest::TearDown();
-  }
-  // Recognises and hangs the body's blends; they are released at the end of the test.
-  void Recognise(PK_BODY_t body) {
-    ASSERT_EQ(RecogniseBlendsOfBody(body), 1);
-    bodies.push_back(body);
-  }
-  std::vector<PK_BODY_t> bodies;
-};
+class FilletedTest : public BlendTest {};
 
 // With control 403 off nothing is recognised or marked: the fillet is a face like any other
 // and its edges count as they are.

@@ -4,6 +4,9 @@
 #include "base/geometry/FRConstants.h"
 #include "core/AfrAdjacency.h"
 #include "core/AfrBody.h"
+#include "core/AfrCflData.h"
+#include "core/AfrCoedge.h"
+#include "core/AfrLoop.h"
 #include "core/AfrFace.h"
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
@@ -12,6 +15,7 @@
 #include "core/features/AfrClueFaceSet.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrNotify.h"
+#include "kernel/fr_pcurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +41,170 @@ int Combine(MOD_BODY& part, MOD_BODY& solid, int volumeType) {
     return v1 && v2 && after >= before ? 0 : 1;
   }
   return part.unite(solid);
+}
+
+
+// ---- Blend data round a change (chamfers and fillets looked through) ----
+
+AFR_Lin_List& ListOf(AFR_CFL_DATA& data, int which) {
+  return which == 0 ? data.Side1() : which == 1 ? data.Side2() : data.Cross();
+}
+
+// Points on the shared faces, taken before the change: a shared face that vanishes is
+// matched to the face that covers its point afterwards.
+void RecordPositions(AFR_CLUE_FACESET& set) {
+  if (!fr::core::FilletedFeatureOn()) return;
+  for (int i = 0; i < set.GetSharedCount(); ++i) {
+    AFR_FACE* face = set.GetSharedFace(i);
+    if (face && !face->GetFace().isNULL())
+      set.GetFacePositions()[face] = face->GetFace().getPointOnFace();
+  }
+}
+
+// Each vanished shared face whose point now lies on a surviving or new face is replaced by
+// that face and marked so.
+void MapReplacedFaces(AFR_CLUE_FACESET& set, const AFR_Lin_List& vanished,
+                      const AFR_Lin_List& candidates) {
+  for (int i = 0; i < vanished.num_entry(); ++i) {
+    AFR_FACE* v = GetListEntry(vanished, i);
+    if (!set.GetSharedFaces().find(v)) continue;
+    FRPosition point;
+    if (!set.GetFacePositions().Lookup(v, point)) break;
+    for (int k = 0; k < candidates.num_entry(); ++k) {
+      AFR_FACE* c = GetListEntry(candidates, k);
+      if (!c || c == v || vanished.find(c) || c->GetFace().isNULL()) continue;
+      if (c->GetFace().isOnFace(point, 0)) {
+        set.GetFaceReplacements()[v] = c;
+        v->SetReplaced(1);
+        break;
+      }
+    }
+  }
+}
+
+// The blend records name their support and cross faces: names of faces that were replaced
+// pass to their replacements, a blend face replaced by another hands its lists on, and no
+// list keeps a created or vanished face (their records are about to be deleted). The blend
+// faces whose lists took replacements are added to moved.
+void MoveBlendData(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& vanished,
+                   AFR_Lin_List& moved) {
+  auto& replacements = set.GetFaceReplacements();
+  auto replacementOf = [&](AFR_FACE* face) {
+    AFR_FACE* r = nullptr;
+    return replacements.Lookup(face, r) ? r : nullptr;
+  };
+  const AFR_Lin_List& created = set.GetCreatedFaces();
+  AFR_Lin_List neighbourBlends, replacementBlends, mapped;
+  auto pos = replacements.GetStartPosition();
+  while (pos) {
+    AFR_FACE* v = nullptr;
+    AFR_FACE* r = nullptr;
+    replacements.GetNextAssoc(pos, v, r);
+    mapped.push(v);
+    // The blend faces themselves, not the faces seen through them.
+    for (AFR_LOOP* loop = v->GetLoops(); loop; loop = loop->GetNext()) {
+      AFR_COEDGE* first = loop->GetFirst();
+      AFR_COEDGE* c = first;
+      do {
+        AFR_FACE* n = c ? c->GetFaceAcross() : nullptr;
+        if (n && n->GetCflData() && !replacements.Contains(n) && !created.find(n))
+          neighbourBlends.add(n);
+        c = c ? c->GetNext() : nullptr;
+      } while (c && c != first);
+    }
+    if (r && r->GetCflData()) replacementBlends.add(r);
+  }
+  for (int i = 0; i < neighbourBlends.num_entry(); ++i) {
+    AFR_CFL_DATA& data = *GetListEntry(neighbourBlends, i)->GetCflData();
+    for (int which = 0; which < 3; ++which) {
+      AFR_Lin_List& list = ListOf(data, which);
+      for (int k = list.num_entry() - 1; k >= 0; --k) {
+        AFR_FACE* r = replacementOf(GetListEntry(list, k));
+        if (!r) continue;
+        (void)list.remove(k);
+        list.add(r);
+      }
+    }
+  }
+  for (int i = 0; i < replacementBlends.num_entry(); ++i) {
+    AFR_FACE* r = GetListEntry(replacementBlends, i);
+    AFR_CFL_DATA& into = *r->GetCflData();
+    const AFR_Lin_List former1 = into.Side1();
+    const AFR_Lin_List former2 = into.Side2();
+    for (int m = 0; m < mapped.num_entry(); ++m) {
+      AFR_FACE* v = GetListEntry(mapped, m);
+      if (replacementOf(v) != r || !v->GetCflData()) continue;
+      for (int which = 0; which < 3; ++which) {
+        const AFR_Lin_List& from = ListOf(*v->GetCflData(), which);
+        for (int k = 0; k < from.num_entry(); ++k) {
+          AFR_FACE* f = GetListEntry(from, k);
+          if (f && !f->GetReplaced() && f != r) ListOf(into, which).add(f);
+        }
+      }
+    }
+    into.RemoveSide1Faces(former2);
+    into.RemoveSide2Faces(former1);
+  }
+  auto dropFrom = [](AFR_FACE* blend, const AFR_Lin_List& faces) {
+    if (!blend || !blend->GetCflData()) return;
+    blend->GetCflData()->RemoveSide1Faces(faces);
+    blend->GetCflData()->RemoveSide2Faces(faces);
+    blend->GetCflData()->RemoveCrossFaces(faces);
+  };
+  moved.add(neighbourBlends);
+  moved.add(replacementBlends);
+  for (int i = 0; i < set.GetSharedCount(); ++i) dropFrom(set.GetSharedFace(i), created);
+  for (int i = 0; i < set.GetCreatedCount(); ++i) dropFrom(set.GetCreatedFace(i), created);
+  for (int i = 0; i < body.GetFaceCount(); ++i) dropFrom(body.GetFace(i), vanished);
+  replacements.RemoveAll();
+  set.GetFacePositions().RemoveAll();
+}
+
+// The body's update reads the blends beside the change again from their recognised supports,
+// which name faces of the caller's body; a face that took over from a vanished support is
+// not among those. The moved lists are kept by kernel face, and after the update each face
+// still bordering its blend and named by none of the blend's lists is given back.
+struct MovedBlend {
+  int blend = 0;
+  std::vector<int> lists[3];
+};
+
+std::vector<MovedBlend> KeepMoved(const AFR_Lin_List& moved) {
+  std::vector<MovedBlend> kept;
+  for (int i = 0; i < moved.num_entry(); ++i) {
+    AFR_FACE* blend = GetListEntry(moved, i);
+    if (!blend || !blend->GetCflData()) continue;
+    MovedBlend entry;
+    entry.blend = blend->GetFace().data();
+    for (int which = 0; which < 3; ++which) {
+      const AFR_Lin_List& list = ListOf(*blend->GetCflData(), which);
+      for (int k = 0; k < list.num_entry(); ++k)
+        if (AFR_FACE* f = GetListEntry(list, k)) entry.lists[which].push_back(f->GetFace().data());
+    }
+    kept.push_back(std::move(entry));
+  }
+  return kept;
+}
+
+void RestoreMoved(const std::vector<MovedBlend>& kept, const AFR_BODY& body) {
+  for (const MovedBlend& entry : kept) {
+    AFR_FACE* blend = body.FindFace(MOD_FACE(entry.blend));
+    if (!blend || !blend->GetCflData()) continue;
+    AFR_CFL_DATA& data = *blend->GetCflData();
+    MODENT_LIST adjacent;
+    (void)blend->GetFace().get_adjacent_faces(adjacent);
+    std::set<int> bordering;
+    for (int k = 0; k < adjacent.num_ents(); ++k) bordering.insert(adjacent.get(k));
+    for (int which = 0; which < 3; ++which) {
+      for (int tag : entry.lists[which]) {
+        AFR_FACE* face = body.FindFace(MOD_FACE(tag));
+        if (!face || !bordering.count(tag) || data.Side1().find(face) ||
+            data.Side2().find(face) || data.Cross().find(face))
+          continue;
+        ListOf(data, which).add(face);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -101,6 +269,7 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
     afr_remove_partlink_face(face->GetFace());
   }
 
+  RecordPositions(set);
   int changed = Combine(part, solid, desc.volumeType);
   const int mode = set.GetMode();
   if (!changed && (mode == 0 || mode == 1) && desc.feaSubType == FEA_BLIND &&
@@ -110,11 +279,14 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
     changed = part.delete_faces_heal(faces) ? 1 : 0;
   }
   if (!changed) {
+    set.GetFacePositions().RemoveAll();
     (void)dropSolid();
     for (const auto& link : links)
       if (!link.second.isNULL()) afr_attach_partlink_face(link.first, link.second);
     return 0;
   }
+  // The next feature's boolean runs over the whole changed body again.
+  (void)FR_KERNEL_BODY_store_plane_pcurves(part.data());
   (void)fr::core::NotifyCommon(FRCommonCallBackRows::POST_SUPPRESSION, &part);
 
   // Records of faces gone, records for faces new, and the survivors round either rebuilt.
@@ -148,6 +320,14 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
     AFR_FACE* s = set.GetSharedFace(i);
     if (s && !vanished.find(s)) rebuild.add(s);
   }
+  AFR_Lin_List moved;
+  if (fr::core::FilletedFeatureOn()) {
+    AFR_Lin_List candidates;
+    for (int i = 0; i < set.GetSharedCount(); ++i) candidates.add(set.GetSharedFace(i));
+    candidates.add(fresh);
+    MapReplacedFaces(set, vanished, candidates);
+    MoveBlendData(set, *body, vanished, moved);
+  }
   for (int i = vanished.num_entry() - 1; i >= 0; --i)
     (void)body->RemoveFace(GetListEntry(vanished, i));
   // The new faces' kernel neighbours survive with loops that changed.
@@ -171,7 +351,9 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
       if (n) all.add(n);
     }
   }
+  const std::vector<MovedBlend> kept = KeepMoved(moved);
   (void)body->Update(all, 0);
+  RestoreMoved(kept, *body);
   for (int i = 0; i < all.num_entry(); ++i) {
     AFR_FACE* face = GetListEntry(all, i);
     face->ComputeDfs3();

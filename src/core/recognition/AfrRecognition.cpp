@@ -15,6 +15,7 @@
 #include "core/features/AfrSolidsHooks.h"
 #include "core/recognition/AfrNotify.h"
 #include "core/recognition/AfrRecognizer.h"
+#include "kernel/fr_pcurves.h"
 #include "modeler/handles/MILControls.h"
 
 #include <memory>
@@ -161,6 +162,8 @@ int afr_run_atomic_recognition(const MOD_BODY& body, AFR_Lin_List& features,
   // The caller's body stays as it was: only the copy is regularised.
   if (afr_controls::getAllowRemoveRedundantTopology() == 1)
     (void)resultBody->removeRedundantTopology();
+  // Every feature filled in is a boolean over the whole copy.
+  (void)FR_KERNEL_BODY_store_plane_pcurves(resultBody->data());
   afr_globals globals;
   AFR_BODY model(*resultBody);
   return RunOn(model, features, resultBody, false);
@@ -175,6 +178,7 @@ int afr_run_local_atomic_recognition(const MOD_BODY& body, const MODENT_LIST& fa
   (void)RecogniseBlendsOfFaces(selected);
   *resultBody = afr_copy_body_with_partlinks(body);
   if (resultBody->isNULL()) return 0;
+  (void)FR_KERNEL_BODY_store_plane_pcurves(resultBody->data());
   afr_globals globals;
   AFR_LBODY model(*resultBody, faces, 0);
   model.SetRegionGrowth(mode);
