@@ -3,6 +3,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Modify.h"
+#include "kernel/occt/Outward.h"
 #include "kernel/pk_boolean.h"
 
 #include <BRepAlgoAPI_Common.hxx>
@@ -44,22 +45,33 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   if (err != PK_ERROR_no_errors) return err;
   TopTools_ListOfShape arguments, toolShapes;
   arguments.Append(root);
+  bool outward = facesOutwards(root);
   for (int i = 0; i < n_tools; ++i) {
     TopoDS_Shape shape;
     err = wholeBody(tools[i], shape);
     if (err != PK_ERROR_no_errors) return err;
     if (tools[i] == target || std::count(tools, tools + i, tools[i]) > 0) return PK_ERROR_bad_value;
     toolShapes.Append(shape);
+    outward = outward && facesOutwards(shape);
   }
   op->SetArguments(arguments);
   op->SetTools(toolShapes);
   if (options.tolerance > 0) op->SetFuzzyValue(options.tolerance);
+  // The library's own test for inside-out arguments is needless once they are known outward.
+  if (outward) op->SetCheckInverted(Standard_False);
   if (!buildOnModel(*op)) return PK_ERROR_modeller_failure;
   const std::vector<TopoDS_Shape> pieces = bodiesOf(op->Shape());
   return atomically([&] {
     const PK_ERROR_code_t e = distribute(target, pieces, op->History(), bodies);
     if (e != PK_ERROR_no_errors) return e;
     for (int i = 0; i < n_tools; ++i) session().deleteBody(tools[i]);
+    // Solids made from outward solids face outwards.
+    if (outward) {
+      for (PK_BODY_t body : bodies) {
+        TopoDS_Shape made;
+        if (bodyShape(body, made) == PK_ERROR_no_errors) rememberOutward(made);
+      }
+    }
     return PK_ERROR_no_errors;
   });
 }

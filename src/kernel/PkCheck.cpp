@@ -4,6 +4,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/Outward.h"
 #include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
 
@@ -252,7 +253,13 @@ PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_Map
   const TopoDS_Shape result = unifier.Shape();
   if (result.IsNull()) return PK_ERROR_modeller_failure;
   if (result.IsSame(root)) return PK_ERROR_bad_value;
-  return replaceBodyShape(body, result, unifier.History());
+  const bool outward = knownOutward(root);
+  const PK_ERROR_code_t replaced = replaceBodyShape(body, result, unifier.History());
+  // Merging faces and edges turns nothing inside out.
+  TopoDS_Shape merged;
+  if (replaced == PK_ERROR_no_errors && outward && bodyShape(body, merged) == PK_ERROR_no_errors)
+    rememberOutward(merged);
+  return replaced;
 }
 
 // The edges and vertices of a view, but for those of one face (or one entity) to let go.

@@ -1,0 +1,22 @@
+#pragma once
+
+// Solids known to face outwards. The modelling library's booleans test each argument solid
+// for being inside out with a ray to infinity through every face, which on a large body costs
+// as much as a good part of the boolean. A body a boolean made from outward solids, or merged
+// from such a body, faces outwards too; remembering its shape spares that test next time.
+
+#include <TopoDS_Shape.hxx>
+
+namespace fr::kernel::occt {
+
+// True when every solid of shape faces outwards; the answer for a shape seen recently as
+// outward is remembered, an inside-out solid is tested again each time.
+[[nodiscard]] bool facesOutwards(const TopoDS_Shape& shape);
+
+// Records shape (as it is, orientation and location included) as outward.
+void rememberOutward(const TopoDS_Shape& shape);
+
+// True when shape was recorded as outward and is still among those remembered.
+[[nodiscard]] bool knownOutward(const TopoDS_Shape& shape);
+
+}  // namespace fr::kernel::occt
