@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,17 @@ Run suppressOnce(const std::string& path) {
   (void)CflChainChamfils(features, chains);
   run.recogniseMs = msSince(start);
   start = std::chrono::steady_clock::now();
-  (void)CflSuppressAllChains(body, chains);
+  CflSmartSuppressor smart;
+  (void)CflSuppressAllChains(body, chains, &smart);
   run.suppressMs = msSince(start);
+  // FR_BENCH_VERBOSE set: each chain, whether it went and, when not, why (FRCflError row).
+  if (std::getenv("FR_BENCH_VERBOSE")) {
+    for (int i = 0; i < chains.num_entry(); ++i) {
+      std::printf("  chain %d: %d blend faces, %s, row %d\n", i,
+                  chains[i]->GetFeatureFaces().num_entry(),
+                  chains[i]->IsSuppressed() ? "suppressed" : "kept", smart.GetFailureRow(chains[i]));
+    }
+  }
   run.chains = chains.num_entry();
   for (int i = 0; i < chains.num_entry(); ++i) run.suppressed += chains[i]->IsSuppressed() ? 1 : 0;
   run.valid = passesCheck(body);
@@ -78,7 +88,11 @@ Run suppressOnce(const std::string& path) {
 
 }  // namespace
 
-int main() {
+// Arguments, both optional: a part name filter (substring of the path) and the number of
+// suppression runs per part (3 by default, the median is reported).
+int main(int argc, char** argv) {
+  const std::string filter = argc > 1 ? argv[1] : "";
+  const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   MILControls::setBodySenseFlag(1);
   if (!CflInitializeSession().ok()) return 1;
   const std::vector<std::string> parts = fr::fixtures::corpusSteps("nist");
@@ -89,15 +103,16 @@ int main() {
   double readTotal = 0.0;
   double suppressTotal = 0.0;
   for (const std::string& path : parts) {
+    if (path.find(filter) == std::string::npos) continue;
     const double readMs = fr::fixtures::medianMs(3, [&] {
       const PK_BODY_t body = readFirst(path);
       if (body) (void)PK_ENTITY_delete(1, &body);
     });
     std::vector<Run> runs;
-    for (int i = 0; i < 3; ++i) runs.push_back(suppressOnce(path));
+    for (int i = 0; i < repeats; ++i) runs.push_back(suppressOnce(path));
     std::sort(runs.begin(), runs.end(),
               [](const Run& a, const Run& b) { return a.suppressMs < b.suppressMs; });
-    const Run& run = runs[1];
+    const Run& run = runs[runs.size() / 2];
     std::printf(
         "%s: read %.0f ms, recognition %.0f ms, suppression %.0f ms (%s the read); "
         "%d of %d chains suppressed (%.0f%%); result %s\n",

@@ -208,6 +208,30 @@ TEST_P(NistPart, SuppressedChainsLeaveAValidBody) {
   }
 }
 
+// FTC-11's blends are two ring fillets on trimmed tori (their loops wind round the torus, so
+// they are not taken for blends with holes in them). Neither can be given new surfaces; both go
+// by growing their neighbours, leaving a valid body without them.
+TEST_P(NistPart, RingFilletsGoWhereNewSurfacesFail) {
+  if (GetParam().find("ftc_11") == std::string::npos) GTEST_SKIP() << "another part";
+  ASSERT_EQ(bodies.size(), 1u);
+  const PK_BODY_t body = bodies[0];
+  AFRList<CflChain*> chains;
+  ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
+  ASSERT_TRUE(CflChainChamfils(features, chains).ok());
+  ASSERT_EQ(chains.num_entry(), 2);
+  ASSERT_TRUE(CflSuppressAllChains(body, chains).ok());
+  EXPECT_TRUE(BodyPassesCheck(body));
+  const std::vector<int> faces = FacesOf(body);
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    EXPECT_TRUE(chains[i]->IsSuppressed()) << "chain " << i;
+    const AFRList<int> gone = chains[i]->GetFeatureFaces();
+    for (int k = 0; k < gone.num_entry(); ++k) {
+      EXPECT_EQ(std::count(faces.begin(), faces.end(), gone[k]), 0) << "face " << gone[k];
+    }
+  }
+  CflDeleteChains(chains);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nist, NistPart, testing::ValuesIn(fixtures::corpusSteps("nist")));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistPart);
 

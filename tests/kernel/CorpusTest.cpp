@@ -23,14 +23,20 @@ class Corpus : public testing::Test {
   }
 };
 
+// The bodies of a file; empty when it cannot be read.
+std::vector<int> receive(const std::string& file) {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  if (PK_PART_receive(file.c_str(), nullptr, &n, &parts) != 0) return {};
+  std::vector<int> bodies(parts, parts + n);
+  PK_MEMORY_free(parts);
+  return bodies;
+}
+
 TEST_F(Corpus, EveryPartReadsIntoAValidView) {
   for (const std::string& file : corpusSteps()) {
     SCOPED_TRACE(file);
-    int n = 0;
-    PK_PART_t* parts = nullptr;
-    ASSERT_EQ(PK_PART_receive(file.c_str(), nullptr, &n, &parts), 0);
-    const std::vector<int> bodies(parts, parts + n);
-    PK_MEMORY_free(parts);
+    const std::vector<int> bodies = receive(file);
     ASSERT_GE(bodies.size(), 1u);
     for (PK_BODY_t body : bodies) {
       PK_TOKEN_t type = 0;
@@ -56,8 +62,61 @@ TEST_F(Corpus, EveryPartReadsIntoAValidView) {
       EXPECT_GT(extent, 0.005);
       EXPECT_LT(extent, 1.0);
     }
-    ASSERT_EQ(PK_ENTITY_delete(n, bodies.data()), 0);
+    ASSERT_EQ(PK_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data()), 0);
   }
+}
+
+// Whether a circle is a parallel of the torus: its axis is the torus's and its centre on it.
+bool isParallel(const PK_CIRCLE_sf_t& c, const PK_TORUS_sf_t& t) {
+  const double* a = t.basis_set.axis.coord;
+  const double* b = c.basis_set.axis.coord;
+  const double cross = std::hypot(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                  a[0] * b[1] - a[1] * b[0]);
+  double d[3];
+  for (int k = 0; k < 3; ++k) d[k] = c.basis_set.location.coord[k] - t.basis_set.location.coord[k];
+  const double along = d[0] * a[0] + d[1] * a[1] + d[2] * a[2];
+  const double off = std::sqrt(std::max(0.0, d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - along * along));
+  return cross < 1e-9 && off < 1e-7;
+}
+
+// A ring fillet round a boss or a hole rim, as files give it (on a trimmed torus): every edge
+// is a parallel circle, so each loop goes once round the torus.
+TEST_F(Corpus, LoopsOfParallelCirclesWindRoundTheirTorus) {
+  int rings = 0;
+  for (const std::string& file : corpusSteps()) {
+    SCOPED_TRACE(file);
+    const std::vector<int> bodies = receive(file);
+    ASSERT_FALSE(bodies.empty());
+    for (PK_BODY_t body : bodies) {
+      for (int f : faces(body)) {
+        PK_SURF_t surf = 0;
+        PK_CLASS_t cls = 0;
+        PK_TORUS_sf_t torus;
+        if (PK_FACE_ask_surf(f, &surf) != 0 || PK_ENTITY_ask_class(surf, &cls) != 0 ||
+            cls != PK_CLASS_torus || PK_TORUS_ask(surf, &torus) != 0) {
+          continue;
+        }
+        for (int loop : loopsOf(f)) {
+          const std::vector<int> loopEdges =
+              listOf([loop](int* k, int** e) { return PK_LOOP_ask_edges(loop, k, e); });
+          bool parallels = !loopEdges.empty();
+          for (int e : loopEdges) {
+            PK_CURVE_t curve = 0;
+            PK_CIRCLE_sf_t circle;
+            parallels = parallels && PK_EDGE_ask_curve(e, &curve) == 0 &&
+                        PK_CIRCLE_ask(curve, &circle) == 0 && isParallel(circle, torus);
+          }
+          if (!parallels) continue;
+          ++rings;
+          PK_TOKEN_t type = 0;
+          ASSERT_EQ(PK_LOOP_ask_type(loop, &type), 0);
+          EXPECT_EQ(type, PK_LOOP_type_winding) << "face " << f << " loop " << loop;
+        }
+      }
+    }
+    ASSERT_EQ(PK_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data()), 0);
+  }
+  EXPECT_GT(rings, 0);  // the NIST parts have some
 }
 
 TEST_F(Corpus, TruncatedFilesFailCleanly) {

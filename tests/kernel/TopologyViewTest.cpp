@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace fr::kernel_test {
 namespace {
@@ -347,6 +349,77 @@ TEST_F(TopologyView, ListsAndNextAnswersAgree) {
     PK_MEMORY_free(es);
     PK_MEMORY_free(starts);
   }
+}
+
+// What the view says of a body's faces, loops and fins, written without tags (a copy has
+// new ones): per face its loops in order, per loop its type and fins (sense and the start
+// point of the edge).
+std::string viewSignature(PK_BODY_t body) {
+  std::string out;
+  char buf[160];
+  for (int f : faces(body)) {
+    out += "F";
+    for (int l : loopsOf(f)) {
+      PK_TOKEN_t type = 0;
+      EXPECT_EQ(PK_LOOP_ask_type(l, &type), 0);
+      std::snprintf(buf, sizeof buf, " L%d:", static_cast<int>(type));
+      out += buf;
+      for (int fin : finsOf(l)) {
+        PK_EDGE_t edge = 0;
+        PK_LOGICAL_t positive = 0;
+        PK_VERTEX_t ends[2] = {0, 0};
+        EXPECT_EQ(PK_FIN_ask_edge(fin, &edge), 0);
+        EXPECT_EQ(PK_FIN_is_positive(fin, &positive), 0);
+        EXPECT_EQ(PK_EDGE_ask_vertices(edge, ends), 0);
+        const PK_VECTOR_t p = ends[0] ? positionOf(ends[0]) : PK_VECTOR_t{{0, 0, 0}};
+        std::snprintf(buf, sizeof buf, " %c(%.6f %.6f %.6f)", positive ? '+' : '-', p.coord[0],
+                      p.coord[1], p.coord[2]);
+        out += buf;
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// After each change the body's view says what a view built afresh of the same shape (its
+// copy's) says, though faces the change did not touch are taken over from before it.
+TEST_F(TopologyView, ViewAfterAChangeMatchesAFreshView) {
+  const PK_BODY_t body = makeDrilledPlate(2, 2);
+  ASSERT_NE(body, 0);
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    // One hole: a floor (a face bounded by one ring) and the wall across its edge.
+    PK_FACE_t hole[2] = {0, 0};
+    for (int f : faces(body)) {
+      const std::vector<int> loops = loopsOf(f);
+      if (loops.size() != 1 || finsOf(loops[0]).size() != 1) continue;
+      PK_EDGE_t edge = 0;
+      ASSERT_EQ(PK_FIN_ask_edge(finsOf(loops[0])[0], &edge), 0);
+      const std::vector<int> sides =
+          listOf([edge](int* n, int** a) { return PK_EDGE_ask_faces(edge, n, a); });
+      ASSERT_EQ(sides.size(), 2u);
+      hole[0] = f;
+      hole[1] = sides[0] == f ? sides[1] : sides[0];
+      break;
+    }
+    ASSERT_NE(hole[0], 0);
+    int nBodies = 0;
+    PK_BODY_t* bodies = nullptr;
+    PK_TOKEN_t* checks = nullptr;
+    ASSERT_EQ(PK_FACE_delete(2, hole, PK_FACE_heal_grow, PK_LOGICAL_false, PK_LOGICAL_true,
+                             &nBodies, &bodies, &checks),
+              0);
+    PK_MEMORY_free(bodies);
+    PK_MEMORY_free(checks);
+    EXPECT_EQ(faces(body).size(), 6u + 2u * (3u - step));
+    PK_ENTITY_t copy = 0;
+    ASSERT_EQ(PK_ENTITY_copy(body, &copy), 0);
+    EXPECT_EQ(viewSignature(body), viewSignature(copy));
+    EXPECT_EQ(brokenInvariant(body), "");
+    ASSERT_EQ(PK_ENTITY_delete(1, &copy), 0);
+  }
+  ASSERT_EQ(PK_ENTITY_delete(1, &body), 0);
 }
 
 }  // namespace

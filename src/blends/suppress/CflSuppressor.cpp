@@ -200,6 +200,9 @@ int CflSuppressor::SuppressChain(int body, CflChain* chain) {
     if (m_controls.GetCliffChamfilSuppressionOption() == 1 || chain->GetSuppressFlag() == 1) {
       result = SuppressCliffChain(body, chain);
     }
+    // New surfaces failing, growing the neighbours over the blend may still close the body
+    // (a ring round a boss, say); a deletion that cannot leaves it as it was.
+    if (!result) result = DeleteChainFaces(body, chain);
   } else if (IsTriTangentChain(chain)) {
     if (m_controls.GetTriTangentChamfilSuppressionOption() == 1 || chain->GetSuppressFlag() == 1) {
       result = SuppressTriTangentChain(body, chain);

@@ -263,6 +263,13 @@ int afr_get_hole_in_chain(void* members, int i, void*& hole) {
       0, [&](CompoundHoleService& s) { return members ? s.MemberListEntry(members, i, hole) : 0; });
 }
 
+int afr_vol_get_hole_params(void* hole, double& firstRadius, double& secondRadius, double& angle,
+                            double& depth) {
+  return Guard(0, [&](CompoundHoleService& s) {
+    return hole ? s.CoreHoleParams(hole, firstRadius, secondRadius, angle, depth) : 0;
+  });
+}
+
 int afr_get_hole_params(void* hole, double& radius1, double& radius2, double& angle,
                         double& depth) {
   try {

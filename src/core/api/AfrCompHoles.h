@@ -89,6 +89,11 @@ int afr_get_hole_in_chain(void* members, int i, void*& hole);
 // A hole-library segment (FRHoleFeature): radius at extent 1 and 2, draft angle (cones
 // only, else 0), depth.
 int afr_get_hole_params(void* hole, double& radius1, double& radius2, double& angle, double& depth);
+// A hole of the core's results (an AFS shape): its end radii (the smaller first), taper
+// angle and depth, measured on the model where its end profiles are not both regular; 0 for
+// a null hole.
+int afr_vol_get_hole_params(void* hole, double& firstRadius, double& secondRadius, double& angle,
+                            double& depth);
 
 namespace fr::core {
 
@@ -124,6 +129,8 @@ class CompoundHoleService {
   virtual std::string ParameterString(const void* record) = 0;
   virtual int MemberId(void* member, int kind, int& id) = 0;
   virtual int MemberListEntry(void* members, int i, void*& hole) = 0;
+  virtual int CoreHoleParams(void* hole, double& firstRadius, double& secondRadius,
+                             double& angle, double& depth) = 0;
 };
 
 void RegisterCompoundHoleService(CompoundHoleService* service);

@@ -13,8 +13,15 @@ FRCompHoleList* Results(const void* list) {
 }
 FRCompHole* Rec(const void* record) { return static_cast<FRCompHole*>(const_cast<void*>(record)); }
 
-// The source over the holes of that recogniser; null for a kind whose source is not built.
+// The source over the holes of that recogniser; null for any other kind.
 std::unique_ptr<GFHoleInfoInterface> MakeSource(int kind, void* holes) {
+  if (kind == FR_HOLE_PREPROCESSOR_AFR) {
+    return std::make_unique<GFAFRHoleInfoInterface>(static_cast<const AFR_FEATURE_LIST*>(holes));
+  }
+  if (kind == FR_HOLE_PREPROCESSOR_GENHOLE) {
+    return std::make_unique<GFGenHoleInfoInterface>(
+        static_cast<const AFRList<FFeatureCoaxChain*>*>(holes));
+  }
   if (kind == FR_HOLE_PREPROCESSOR_GHL) {
     return std::make_unique<GFGhlInfoInterface>(static_cast<const AFRList<FRHoleChain*>*>(holes));
   }
@@ -118,6 +125,11 @@ class Service : public fr::core::CompoundHoleService {
     if (i < 0 || i >= static_cast<int>(list->size())) return 0;
     hole = (*list)[static_cast<size_t>(i)];
     return 1;
+  }
+  int CoreHoleParams(void* hole, double& firstRadius, double& secondRadius, double& angle,
+                     double& depth) override {
+    return GFAFRHoleParams(static_cast<AFS*>(hole), nullptr, nullptr, angle, firstRadius,
+                           secondRadius, depth);
   }
 };
 

@@ -83,3 +83,76 @@ class GFGhlInfoInterface : public GFHoleInfoInterface {
  private:
   const AFRList<FRHoleChain*>* m_chains;
 };
+
+class AFS;
+class AFR_FEATURE_LIST;
+
+// The recognition core's result list (AFR_FEATURE_LIST); holes are the AFS shapes of its
+// cylindrical and conical hole features. The first radius is the smaller one, the axis the
+// hole face's own.
+class GFAFRHoleInfoInterface : public GFHoleInfoInterface {
+ public:
+  explicit GFAFRHoleInfoInterface(const AFR_FEATURE_LIST* list = nullptr) : m_list(list) {}
+
+  int SetCircularHoleList(const void* list) override;
+  GFHoleList GetChainList() override;
+  int GetNumberOfCircularHoles() override;
+  int RetainDepressionHoleChains(GFHoleList& entries) override;
+  int RetainSetUpAllignedHoles() override { return m_list ? 1 : 0; }
+  int GetHoleParams(void* hole, FRPosition& position, FRUnitVector& axis, double& angle,
+                    double& firstRadius, double& secondRadius, double& depth) override;
+  int GetCoaxialHoleList(GFHoleList& entries, FRUnitVector& direction, GFHoleList& group) override;
+  int GetConnectedHoles(GFHoleList& group, GFHoleList& chain, const std::vector<int>& ids,
+                        int& through, int& baseId) override;
+  int GetHoleFeatureID(void* hole) override;
+  int GetChainDirection(GFHoleList& chain, FRUnitVector& direction,
+                        const FRUnitVector& setupDirection, int setupGiven) override;
+  int IsChainThrough(GFHoleList& chain) override;
+  int IsConeAtApex(void* hole, int isLast) override;
+  int IsSpherical(void* /*hole*/) override { return 0; }
+  int IsToroidal(void* /*hole*/) override { return 0; }
+
+ private:
+  const AFR_FEATURE_LIST* m_list;
+};
+
+// Taper angle, end radii (the smaller first) and depth of a core hole, with its axis point
+// and axis when those are wanted: 0 for a null shape, else 1 with what could be measured.
+int GFAFRHoleParams(AFS* shape, FRPosition* position, FRUnitVector* axis, double& angle,
+                    double& firstRadius, double& secondRadius, double& depth);
+// Depth and end radii of a core hole along the axis: from the shape's stored values when
+// both end profiles are regular round ones, else from the edges at its two ends. 0 with
+// zeros when it cannot tell.
+int GFAFRMeasureHoleEnds(AFS* shape, const FRUnitVector& axis, const FRPosition& axisPoint,
+                         double& depth, double& firstRadius, double& secondRadius);
+
+class FFeatureCoaxChain;
+
+// The generic-hole recogniser's coaxial chains (an AFRList<FFeatureCoaxChain*>); holes are
+// FAtomicHoleFeature*. The first radius is the larger one, at the start of the axis.
+class GFGenHoleInfoInterface : public GFHoleInfoInterface {
+ public:
+  explicit GFGenHoleInfoInterface(const AFRList<FFeatureCoaxChain*>* chains = nullptr)
+      : m_chains(chains) {}
+
+  int SetCircularHoleList(const void* list) override;
+  GFHoleList GetChainList() override;
+  int GetNumberOfCircularHoles() override;
+  int RetainDepressionHoleChains(GFHoleList& entries) override;
+  int RetainSetUpAllignedHoles() override { return m_chains ? 1 : 0; }
+  int GetHoleParams(void* hole, FRPosition& position, FRUnitVector& axis, double& angle,
+                    double& firstRadius, double& secondRadius, double& depth) override;
+  int GetCoaxialHoleList(GFHoleList& entries, FRUnitVector& direction, GFHoleList& group) override;
+  int GetConnectedHoles(GFHoleList& group, GFHoleList& chain, const std::vector<int>& ids,
+                        int& through, int& baseId) override;
+  int GetHoleFeatureID(void* hole) override;
+  int GetChainDirection(GFHoleList& chain, FRUnitVector& direction,
+                        const FRUnitVector& setupDirection, int setupGiven) override;
+  int IsChainThrough(GFHoleList& /*chain*/) override { return 1; }
+  int IsConeAtApex(void* hole, int isLast) override;
+  int IsSpherical(void* /*hole*/) override { return 0; }
+  int IsToroidal(void* hole) override;
+
+ private:
+  const AFRList<FFeatureCoaxChain*>* m_chains;
+};

@@ -83,7 +83,8 @@ double unwrap(double value, double reference, double period) {
 // steps before it made.
 class BodyViewBuilder {
  public:
-  BodyViewBuilder(BodyView& view, const BuildHints* hints) : v_(view), hints_(hints) {}
+  BodyViewBuilder(BodyView& view, const BuildHints* hints, const BodyView* previous)
+      : v_(view), hints_(hints), previous_(previous) {}
 
   void run();
 
@@ -108,6 +109,7 @@ class BodyViewBuilder {
 
   // One face: its loops and fins (fins still naming edges by map index), then its surface.
   void buildFace(int fi);
+  [[nodiscard]] bool reuseFace(int fi);
   void addLoops(int fi, const std::vector<Use>& uses, const std::vector<PendingLoop>& loops);
   void attachSurface(FaceRec& face);
   void addEdge(int ei);
@@ -131,6 +133,7 @@ class BodyViewBuilder {
   // Inputs.
   BodyView& v_;
   const BuildHints* hints_;
+  const BodyView* previous_;  // may be null
 
   // Working state, by map index (1-based; slot 0 unused).
   int nShells_ = 0, nFaces_ = 0, nEdges_ = 0, nVertices_ = 0;
@@ -247,6 +250,11 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
   TopLoc_Location location;
   Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
   if (surface.IsNull()) return;
+  // A rectangular trim keeps its basis's parameters but answers not periodic: a loop goes
+  // round the basis (a torus fillet read from a file) all the same.
+  while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
+    surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
+  }
   const double uPeriod = surface->IsUPeriodic() ? surface->UPeriod() : 0.0;
   const double vPeriod = surface->IsVPeriodic() ? surface->VPeriod() : 0.0;
   int nBoundary = 0;
@@ -405,17 +413,53 @@ void BodyViewBuilder::buildFace(int fi) {
   for (TopExp_Explorer ex(face.shape, TopAbs_EDGE); ex.More(); ex.Next()) {
     edgeSeen_[mapIndex(v_.edgeMap_, ex.Current())] = 1;
   }
-  std::vector<Use> uses;
-  std::vector<int> degenerate;
-  collectUses(face.shape, uses, degenerate);
-  std::vector<PendingLoop> loops;
-  chainLoops(uses, degenerate, loops);
-  classifyLoops(face.shape, uses, loops);
-  std::stable_sort(loops.begin(), loops.end(), [](const PendingLoop& a, const PendingLoop& b) {
-    return loopRank(a.type) < loopRank(b.type);
-  });
-  addLoops(fi, uses, loops);
+  if (!reuseFace(fi)) {
+    std::vector<Use> uses;
+    std::vector<int> degenerate;
+    collectUses(face.shape, uses, degenerate);
+    std::vector<PendingLoop> loops;
+    chainLoops(uses, degenerate, loops);
+    classifyLoops(face.shape, uses, loops);
+    std::stable_sort(loops.begin(), loops.end(), [](const PendingLoop& a, const PendingLoop& b) {
+      return loopRank(a.type) < loopRank(b.type);
+    });
+    addLoops(fi, uses, loops);
+  }
   attachSurface(face);
+}
+
+// A face the previous view of the body holds as it is (same shape, place and orientation)
+// has the same loops and fins: they are taken from there instead of walked again, which is
+// most of the cost of a view after a small change.
+bool BodyViewBuilder::reuseFace(int fi) {
+  if (!previous_) return false;
+  const TopoDS_Face& shape = v_.faces[fi].shape;
+  const int old = previous_->faceIndex(shape);
+  if (old < 0 || !previous_->faces[old].shape.IsEqual(shape)) return false;
+  const BodyView& p = *previous_;
+  const FaceRec& of = p.faces[old];
+  std::vector<Use> uses;
+  std::vector<PendingLoop> loops;
+  for (int li = of.firstLoop; li < of.firstLoop + of.nLoops; ++li) {
+    const LoopRec& oldLoop = p.loops[li];
+    PendingLoop loop;
+    loop.type = oldLoop.type;
+    if (oldLoop.vertex >= 0) {
+      loop.apexVertex = mapIndex(v_.vertexMap_, p.vertices[oldLoop.vertex].shape);
+      if (loop.apexVertex == 0) return false;
+    }
+    for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
+      Use use;
+      use.shape = p.fins[k].use;
+      use.edge = mapIndex(v_.edgeMap_, use.shape);
+      if (use.edge == 0) return false;
+      loop.uses.push_back(static_cast<int>(uses.size()));
+      uses.push_back(use);
+    }
+    loops.push_back(std::move(loop));
+  }
+  addLoops(fi, uses, loops);
+  return true;
 }
 
 void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
@@ -608,10 +652,11 @@ void BodyViewBuilder::listVertexEdges() {
   }
 }
 
-std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root, const BuildHints* hints) {
+std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root, const BuildHints* hints,
+                                          const BodyView* previous) {
   auto view = std::make_shared<BodyView>();
   view->root = root;
-  BodyViewBuilder(*view, hints).run();
+  BodyViewBuilder(*view, hints, previous).run();
   return view;
 }
 

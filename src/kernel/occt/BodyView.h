@@ -100,9 +100,12 @@ struct BuildHints {
 
 class BodyView {
  public:
-  // Builds the view of a root shape; tags are left 0. hints may be null.
+  // Builds the view of a root shape; tags are left 0. hints may be null. previous, when
+  // given, is a view of the body before a change: faces it holds unchanged are not walked
+  // again.
   static std::shared_ptr<BodyView> build(const TopoDS_Shape& root,
-                                         const BuildHints* hints = nullptr);
+                                         const BuildHints* hints = nullptr,
+                                         const BodyView* previous = nullptr);
 
   // Index in this view of a shape (orientation ignored), -1 when it is not there or hidden.
   [[nodiscard]] int shellIndex(const TopoDS_Shape& shape) const;

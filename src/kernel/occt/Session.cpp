@@ -554,7 +554,7 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
       &old,
       [&history](const TopoDS_Shape& s, TopTools_MapOfShape& out) { addImages(history, s, out); },
       notes);
-  std::shared_ptr<BodyView> view = BodyView::build(root, &hints);
+  std::shared_ptr<BodyView> view = BodyView::build(root, &hints, &old);
   BodyView& nv = *view;
 
   const CarriedTopology carried = carryTopology(old, nv, history, notes);

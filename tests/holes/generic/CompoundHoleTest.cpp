@@ -3,6 +3,7 @@
 // source where the matcher's own rules are at stake.
 
 #include "../HoleTestSupport.h"
+#include "CompoundHoleTestSupport.h"
 #include "base/geometry/FRConstants.h"
 #include "core/api/AfrCompHoles.h"
 #include "fixtures/HoleFixtures.h"
@@ -26,23 +27,7 @@ double Rad(double degrees) { return degrees * kPi / 180.0; }
 
 const HolePlate kPlate;  // 0.1 x 0.1 x 0.02, hole at (0.05, 0.05)
 
-// The named parameters of compound hole i, read through the flat interface.
-std::map<std::string, double> ParametersOf(void* list, int i) {
-  std::map<std::string, double> out;
-  for (int j = 1; j <= afr_get_comphole_param_count(list, i); ++j) {
-    char name[32] = {};
-    double value = 0.0;
-    EXPECT_EQ(afr_get_comphole_parameter(list, i, j, name, sizeof name, value), 1);
-    out[name] = value;
-  }
-  return out;
-}
-
-std::string NameOf(void* list, int i) {
-  char name[32] = {};
-  EXPECT_EQ(afr_get_comphole_name(list, i, name, sizeof name), 1);
-  return name;
-}
+using namespace fr::comphole_test;
 
 // Owns a template list and a result list of the flat interface.
 struct Lists {
@@ -108,12 +93,7 @@ TEST_F(CompoundHole, BuiltPartsMatchTheirTemplatesWithTheirDimensions) {
     Results r;
     ASSERT_EQ(Match(body, r, lists), 1);
     EXPECT_EQ(NameOf(lists.found, 0), b.name);
-    const std::map<std::string, double> got = ParametersOf(lists.found, 0);
-    ASSERT_EQ(got.size(), b.parameters.size());
-    for (const auto& [name, value] : b.parameters) {
-      ASSERT_TRUE(got.count(name)) << name;
-      EXPECT_NEAR(got.at(name), value, 1e-6) << name;
-    }
+    ExpectParameters(lists.found, 0, b.parameters);
     double dir[3] = {0, 0, 0};
     ASSERT_EQ(afr_get_comphole_dir(lists.found, 0, dir), 1);
     EXPECT_NEAR(dir[2], -1.0, 1e-9) << "read from the entry down";
