@@ -53,6 +53,37 @@ bool MovePoint(int vertex, const FRPosition& p) {
   return true;
 }
 
+// Both vertices (distinct, 0 for none) take new points at p, in one change of the body; a
+// vertex whose point cannot be attached keeps its old one.
+void MovePoints(const int vertices[2], const FRPosition p[2]) {
+  int moving[2] = {0, 0};
+  int made[2] = {0, 0};
+  int old[2] = {0, 0};
+  int n = 0;
+  for (int k = 0; k < 2; ++k) {
+    if (vertices[k] == 0) continue;
+    PK_POINT_sf_t sf{ToPK(p[k])};
+    PK_POINT_t point = 0;
+    if (PK_POINT_create(&sf, &point) != PK_ERROR_no_errors) continue;
+    moving[n] = vertices[k];
+    made[n] = point;
+    old[n] = PointOf(vertices[k]);
+    ++n;
+  }
+  if (n == 0) return;
+  if (PK_TOPOL_detach_geom(n, moving) != PK_ERROR_no_errors) {
+    for (int k = 0; k < n; ++k) DeleteIfLive(made[k]);
+    return;
+  }
+  if (PK_VERTEX_attach_points(n, moving, made) == PK_ERROR_no_errors) return;
+  // One at a time, each falling back to its old point.
+  for (int k = 0; k < n; ++k) {
+    if (PK_VERTEX_attach_points(1, &moving[k], &made[k]) == PK_ERROR_no_errors) continue;
+    if (old[k] != 0) (void)PK_VERTEX_attach_points(1, &moving[k], &old[k]);
+    DeleteIfLive(made[k]);
+  }
+}
+
 }  // namespace
 
 int MilSetGeometry::SetVertexGeometry(const MOD_VERTEX& vertex, const FRPosition& point) const {
@@ -116,18 +147,25 @@ int MilSetGeometry::AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve
 
   const MOD_CURVE onto(use);
   const FRPosition* given[2] = {startPoint, endPoint};
+  FRPosition targets[2];
   for (int k = 0; k < 2; ++k) {
     if (vertices[k] == 0) continue;
-    FRPosition target;
     if (given[k]) {
-      target = *given[k];
+      targets[k] = *given[k];
     } else {
       const FRPosition now = MOD_VERTEX(vertices[k]).get_point();
       double t = 0.0;
-      target = now;
-      if (!onto.GetClosestPoint(now, target, t)) target = now;
+      targets[k] = now;
+      if (!onto.GetClosestPoint(now, targets[k], t)) targets[k] = now;
     }
-    (void)MovePoint(vertices[k], target);
+  }
+  if (vertices[0] == vertices[1]) {
+    // A closed edge's one vertex goes to the start point, then to the end point.
+    for (int k = 0; k < 2; ++k) {
+      if (vertices[k] != 0) (void)MovePoint(vertices[k], targets[k]);
+    }
+  } else {
+    MovePoints(vertices, targets);
   }
   (void)PK_EDGE_set_precision(e, 5.0e-9);
   if (PK_EDGE_attach_curves(1, &e, &use) != PK_ERROR_no_errors) {
