@@ -53,15 +53,22 @@ bool MovePoint(int vertex, const FRPosition& p) {
   return true;
 }
 
+// Whether the vertex has a point exactly at p.
+bool AlreadyAt(int vertex, const FRPosition& p) {
+  if (PointOf(vertex) == 0) return false;
+  const FRPosition now = MOD_VERTEX(vertex).get_point();
+  return now.x() == p.x() && now.y() == p.y() && now.z() == p.z();
+}
+
 // Both vertices (distinct, 0 for none) take new points at p, in one change of the body; a
-// vertex whose point cannot be attached keeps its old one.
+// vertex whose point cannot be attached keeps its old one, and one already there stays.
 void MovePoints(const int vertices[2], const FRPosition p[2]) {
   int moving[2] = {0, 0};
   int made[2] = {0, 0};
   int old[2] = {0, 0};
   int n = 0;
   for (int k = 0; k < 2; ++k) {
-    if (vertices[k] == 0) continue;
+    if (vertices[k] == 0 || AlreadyAt(vertices[k], p[k])) continue;
     PK_POINT_sf_t sf{ToPK(p[k])};
     PK_POINT_t point = 0;
     if (PK_POINT_create(&sf, &point) != PK_ERROR_no_errors) continue;
