@@ -7,6 +7,7 @@
 #include "kernel/pk_session.h"
 #include "kernel/pk_topology.h"
 #include "modeler/handles/detail/Kernel.h"
+#include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/detail/GuardedChange.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
@@ -53,47 +54,68 @@ bool MovePoint(int vertex, const FRPosition& p) {
   return true;
 }
 
-// Whether the vertex has a point exactly at p.
-bool AlreadyAt(int vertex, const FRPosition& p) {
+// Whether the vertex has a point exactly at p, so that a new point changes nothing. Not so
+// when an edge at it other than the given one has no curve: that edge's provisional line
+// follows the vertex's point only when the point is attached again.
+bool AlreadyAt(int vertex, const FRPosition& p, int exceptEdge = 0) {
   if (PointOf(vertex) == 0) return false;
-  const FRPosition now = MOD_VERTEX(vertex).get_point();
-  return now.x() == p.x() && now.y() == p.y() && now.z() == p.z();
+  const MOD_VERTEX v(vertex);
+  const FRPosition now = v.get_point();
+  if (!(now.x() == p.x() && now.y() == p.y() && now.z() == p.z())) return false;
+  MODENT_LIST edges;
+  v.all_edges(edges);
+  for (int i = 0; i < edges.num_ents(); ++i) {
+    const MOD_EDGE edge(edges.get(i));
+    if (edge.data() != exceptEdge && edge.geometry().isNULL()) return false;
+  }
+  return true;
 }
 
-// Both vertices (distinct, 0 for none) take new points at p, in one change of the body; a
-// vertex whose point cannot be attached keeps its old one, and one already there stays.
-void MovePoints(const int vertices[2], const FRPosition p[2]) {
+// New points for the two vertices of an edge (distinct, 0 for none), made first so that the
+// vertices can leave their old points in the same change as the edge its curve.
+struct PointMoves {
   int moving[2] = {0, 0};
   int made[2] = {0, 0};
   int old[2] = {0, 0};
   int n = 0;
-  for (int k = 0; k < 2; ++k) {
-    if (vertices[k] == 0 || AlreadyAt(vertices[k], p[k])) continue;
-    PK_POINT_sf_t sf{ToPK(p[k])};
-    PK_POINT_t point = 0;
-    if (PK_POINT_create(&sf, &point) != PK_ERROR_no_errors) continue;
-    moving[n] = vertices[k];
-    made[n] = point;
-    old[n] = PointOf(vertices[k]);
-    ++n;
+
+  // A vertex already exactly at its point stays as it is.
+  void prepare(int edge, const int vertices[2], const FRPosition p[2]) {
+    for (int k = 0; k < 2; ++k) {
+      if (vertices[k] == 0 || AlreadyAt(vertices[k], p[k], edge)) continue;
+      PK_POINT_sf_t sf{ToPK(p[k])};
+      PK_POINT_t point = 0;
+      if (PK_POINT_create(&sf, &point) != PK_ERROR_no_errors) continue;
+      moving[n] = vertices[k];
+      made[n] = point;
+      old[n] = PointOf(vertices[k]);
+      ++n;
+    }
   }
-  if (n == 0) return;
-  if (PK_TOPOL_detach_geom(n, moving) != PK_ERROR_no_errors) {
+  void discard() {
     for (int k = 0; k < n; ++k) DeleteIfLive(made[k]);
-    return;
+    n = 0;
   }
-  if (PK_VERTEX_attach_points(n, moving, made) == PK_ERROR_no_errors) return;
-  // One at a time, each falling back to its old point.
-  for (int k = 0; k < n; ++k) {
-    if (PK_VERTEX_attach_points(1, &moving[k], &made[k]) == PK_ERROR_no_errors) continue;
-    if (old[k] != 0) (void)PK_VERTEX_attach_points(1, &moving[k], &old[k]);
-    DeleteIfLive(made[k]);
+  bool detach() {
+    if (n == 0 || PK_TOPOL_detach_geom(n, moving) == PK_ERROR_no_errors) return true;
+    discard();
+    return false;
   }
-}
+  // The detached vertices take their new points; one that cannot keeps its old one.
+  void attach() {
+    if (n == 0 || PK_VERTEX_attach_points(n, moving, made) == PK_ERROR_no_errors) return;
+    for (int k = 0; k < n; ++k) {
+      if (PK_VERTEX_attach_points(1, &moving[k], &made[k]) == PK_ERROR_no_errors) continue;
+      if (old[k] != 0) (void)PK_VERTEX_attach_points(1, &moving[k], &old[k]);
+      DeleteIfLive(made[k]);
+    }
+  }
+};
 
 }  // namespace
 
 int MilSetGeometry::SetVertexGeometry(const MOD_VERTEX& vertex, const FRPosition& point) const {
+  if (AlreadyAt(vertex.data(), point)) return 1;
   return MovePoint(vertex.data(), point) ? 1 : 0;
 }
 
@@ -139,40 +161,50 @@ int MilSetGeometry::AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve
   PK_CURVE_t oldCurve = 0;
   PK_VERTEX_t vertices[2] = {0, 0};
   if (PK_EDGE_ask_curve(e, &oldCurve) != PK_ERROR_no_errors ||
-      PK_EDGE_ask_vertices(e, vertices) != PK_ERROR_no_errors ||
-      PK_TOPOL_detach_geom(1, &e) != PK_ERROR_no_errors) {
+      PK_EDGE_ask_vertices(e, vertices) != PK_ERROR_no_errors) {
     DeleteIfLive(reversed);
     return 0;
   }
   const int oldPoints[2] = {PointOf(vertices[0]), PointOf(vertices[1])};
+  const MOD_CURVE onto(use);
+  const FRPosition* given[2] = {startPoint, endPoint};
+  auto targetOf = [&](int k) {
+    if (given[k]) return *given[k];
+    const FRPosition now = MOD_VERTEX(vertices[k]).get_point();
+    double t = 0.0;
+    FRPosition target = now;
+    if (!onto.GetClosestPoint(now, target, t)) target = now;
+    return target;
+  };
+  FRPosition targets[2];
+  for (int k = 0; k < 2; ++k) {
+    if (vertices[k] != 0) targets[k] = targetOf(k);
+  }
+  // A closed edge's one vertex goes to the start point, then to the end point.
+  const bool closed = vertices[0] == vertices[1];
+  PointMoves moves;
+  if (!closed) moves.prepare(e, vertices, targets);
+  // The edge and its moving vertices leave their geometry in one change where they can.
+  int leaving[3] = {e, moves.moving[0], moves.moving[1]};
+  const bool together =
+      moves.n > 0 && PK_TOPOL_detach_geom(1 + moves.n, leaving) == PK_ERROR_no_errors;
+  if (!together && PK_TOPOL_detach_geom(1, &e) != PK_ERROR_no_errors) {
+    moves.discard();
+    DeleteIfLive(reversed);
+    return 0;
+  }
   // Fins carry no geometry of their own here; detaching them keeps the kernel's protocol.
   const MOD_COEDGE coedge = edge.coedge();
   int fins[2] = {coedge.data(), coedge.partner().data()};
   for (int& fin : fins) {
     if (fin != 0) (void)PK_TOPOL_detach_geom(1, &fin);
   }
-
-  const MOD_CURVE onto(use);
-  const FRPosition* given[2] = {startPoint, endPoint};
-  FRPosition targets[2];
-  for (int k = 0; k < 2; ++k) {
-    if (vertices[k] == 0) continue;
-    if (given[k]) {
-      targets[k] = *given[k];
-    } else {
-      const FRPosition now = MOD_VERTEX(vertices[k]).get_point();
-      double t = 0.0;
-      targets[k] = now;
-      if (!onto.GetClosestPoint(now, targets[k], t)) targets[k] = now;
-    }
-  }
-  if (vertices[0] == vertices[1]) {
-    // A closed edge's one vertex goes to the start point, then to the end point.
+  if (closed) {
     for (int k = 0; k < 2; ++k) {
-      if (vertices[k] != 0) (void)MovePoint(vertices[k], targets[k]);
+      if (vertices[k] != 0) (void)MovePoint(vertices[k], targetOf(k));
     }
-  } else {
-    MovePoints(vertices, targets);
+  } else if (together || moves.detach()) {
+    moves.attach();
   }
   (void)PK_EDGE_set_precision(e, 5.0e-9);
   if (PK_EDGE_attach_curves(1, &e, &use) != PK_ERROR_no_errors) {
