@@ -4,10 +4,15 @@
 #include "blends/CflSession.h"
 #include "blends/extractor/AfrMessages.h"
 #include "core/AfrFilletedFeature.h"
+#include "core/api/AfrResults.h"
+#include "core/control/AfrSession.h"
+#include "core/features/AfrAtomicFeature.h"
+#include "core/recognition/AfrRecognition.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/handles/MILControls.h"
+#include "modeler/topology/MDLFace.h"
 
 #include <ostream>
 
@@ -19,6 +24,49 @@ AFRList<int> FacesOf(PK_BODY_t body) {
   AFRList<int> list;
   for (int i = 0; i < faces.num_ents(); ++i) list.push(faces.get(i));
   return list;
+}
+
+int FaceAtPoint(PK_BODY_t body, double x, double y, double z) {
+  MODENT_LIST faces;
+  MOD_BODY(body).all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i)
+    if (MOD_FACE(faces.get(i)).isOnFace(FRPosition(x, y, z), 0) == 1) return faces.get(i);
+  return 0;
+}
+
+Recognised::Recognised(PK_BODY_t part) : body(part) {
+  EXPECT_EQ(afr_initialize(body, "test"), 1);
+  n = afr_recog_atomic_features(body, resultBody, result);
+}
+
+Recognised::~Recognised() {
+  (void)afr_delete_atomic_features(result);
+  (void)afr_terminate(body);
+}
+
+int Recognised::Id(int index) const { return afr_get_atomic_featureID(result, index); }
+
+std::set<int> Recognised::Created(int id, int kind) const {
+  std::set<int> out;
+  for (int j = 1; j <= afr_get_nof_created_faces(result, id); ++j)
+    if (kind < 0 || afr_get_created_facetype(result, id, j) == kind)
+      out.insert(afr_get_created_face_on_part(result, id, j));
+  return out;
+}
+
+std::set<int> Recognised::Shared(int id) const {
+  std::set<int> out;
+  for (int j = 1; j <= afr_get_nof_shared_faces(result, id); ++j)
+    out.insert(afr_get_shared_face_on_part(result, id, j));
+  return out;
+}
+
+std::vector<int> Recognised::Type(int id) const {
+  FEA_TYPE t = FEA_NO_TYPE;
+  FEA_SUB_TYPE s = FEA_NO_SUB_TYPE;
+  VOLUME_TYPE v = VOLUME_NOT_SET;
+  EXPECT_EQ(afr_get_atomic_feattype(result, id, t, s, v), 1);
+  return {t, s, v};
 }
 
 void BlendTest::TearDown() {

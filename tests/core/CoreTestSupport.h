@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace fr::core_test {
@@ -76,6 +77,29 @@ int AfrCode(int row);
 std::unique_ptr<AFR_BODY> Classified(PK_BODY_t body);
 // The record whose kernel face holds the point (metres), or null.
 AFR_FACE* FaceAt(const AFR_BODY& body, double x, double y, double z);
+
+// The kernel face of the body holding the point (metres), 0 when none does.
+int FaceAtPoint(PK_BODY_t body, double x, double y, double z);
+
+// One run of atomic recognition on the body through the flat interface, with the core open;
+// the result goes with the scope.
+struct Recognised {
+  explicit Recognised(PK_BODY_t part);
+  Recognised(const Recognised&) = delete;
+  Recognised& operator=(const Recognised&) = delete;
+  ~Recognised();
+  int Id(int index) const;
+  // The part faces created (of the face type kind, any with -1) and shared by the feature.
+  std::set<int> Created(int id, int kind = -1) const;
+  std::set<int> Shared(int id) const;
+  // Type, sub-type and volume type.
+  std::vector<int> Type(int id) const;
+
+  PK_BODY_t body;
+  int n = 0;
+  int resultBody = 0;
+  void* result = nullptr;
+};
 
 // The signature of a face record as a test states it.
 struct Signature {

@@ -28,15 +28,6 @@ namespace fr::core_test {
 namespace {
 using namespace fr::fixtures;
 
-// The kernel face holding the point (metres), 0 when none does.
-int FaceAtPoint(PK_BODY_t body, double x, double y, double z) {
-  MODENT_LIST faces;
-  MOD_BODY(body).all_faces(faces);
-  for (int i = 0; i < faces.num_ents(); ++i)
-    if (MOD_FACE(faces.get(i)).isOnFace(FRPosition(x, y, z), 0) == 1) return faces.get(i);
-  return 0;
-}
-
 std::set<int> Bodies() {
   MODENT_LIST list;
   (void)getBodiesInSession(list);
@@ -44,44 +35,6 @@ std::set<int> Bodies() {
   for (int i = 0; i < list.num_ents(); ++i) out.insert(list.get(i));
   return out;
 }
-
-// One run on the body with the core open; the result goes with the scope.
-struct Recognised {
-  explicit Recognised(PK_BODY_t part) : body(part) {
-    EXPECT_EQ(afr_initialize(body, "test"), 1);
-    n = afr_recog_atomic_features(body, resultBody, result);
-  }
-  ~Recognised() {
-    (void)afr_delete_atomic_features(result);
-    (void)afr_terminate(body);
-  }
-  int Id(int index) const { return afr_get_atomic_featureID(result, index); }
-  std::set<int> Created(int id, int kind = -1) const {
-    std::set<int> out;
-    for (int j = 1; j <= afr_get_nof_created_faces(result, id); ++j)
-      if (kind < 0 || afr_get_created_facetype(result, id, j) == kind)
-        out.insert(afr_get_created_face_on_part(result, id, j));
-    return out;
-  }
-  std::set<int> Shared(int id) const {
-    std::set<int> out;
-    for (int j = 1; j <= afr_get_nof_shared_faces(result, id); ++j)
-      out.insert(afr_get_shared_face_on_part(result, id, j));
-    return out;
-  }
-  std::vector<int> Type(int id) const {
-    FEA_TYPE t = FEA_NO_TYPE;
-    FEA_SUB_TYPE s = FEA_NO_SUB_TYPE;
-    VOLUME_TYPE v = VOLUME_NOT_SET;
-    EXPECT_EQ(afr_get_atomic_feattype(result, id, t, s, v), 1);
-    return {t, s, v};
-  }
-
-  PK_BODY_t body;
-  int n = 0;
-  int resultBody = 0;
-  void* result = nullptr;
-};
 
 class RecognitionTest : public CoreTest {};
 

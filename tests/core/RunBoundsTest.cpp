@@ -8,7 +8,7 @@
 #include "core/AfrFace.h"
 #include "core/AfrFilletedFeature.h"
 #include "core/AfrLoop.h"
-#include "core/features/AfrRunBounds.h"
+#include "core/facesets/AfrRunBounds.h"
 #include "fixtures/BlendFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "modeler/handles/MDLEntList.h"

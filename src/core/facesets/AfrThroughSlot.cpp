@@ -8,6 +8,7 @@
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
 #include "core/facesets/AfrFaceSetWalks.h"
+#include "core/facesets/AfrRunBounds.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -274,8 +275,12 @@ static int ProtrudingSlotFromWalls(AFR_Lin_List& W, AFR_Lin_List& S, AFR_FACE* w
   return 1;
 }
 
-int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_FACESET*& out,
-                     int virtualCaller) {
+// Each widening retry makes the run strictly wider along the clue face's loop, but two
+// widened runs could still hand each other back; the limit keeps that from recursing on.
+constexpr int kMaxWidenings = 8;
+
+static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_FACESET*& out,
+                          int virtualCaller, int widenings) {
   if (!p || !q) return 0;
   int feaType = FEA_SLOT, feaSubType = FEA_THROUGH, volume = 2;
   AFR_Lin_List T, B, W, S;
@@ -370,9 +375,20 @@ int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_F
     const int c2 = w2 ? static_cast<int>(ConvexityThroughBlend(u, w2)) : 2;
     const int d2 = faceset_edge_convexity_through_blends(u, T, 0);
     const int e2 = faceset_edge_convexity_through_blends(u, B, 0);
+    AFR_COEDGE* wideStart = nullptr;
+    AFR_COEDGE* wideEnd = nullptr;
     if (s0->GetFace().geometry_is_same(u->GetFace())) {
       if (!SlotsAllowed()) return 0;
       volume = VolumeTwoSides(m, t, c1, d1, e1, c2, d2, e2);
+    } else if (run_extend_to_bounding_faces(p, q, wideStart, wideEnd, W, S, B)) {
+      // The sides are two of the slot's own walls: the run covered only part of them.
+      if (!wideStart || !wideEnd || (wideStart == p && wideEnd == q)) return 0;
+      if (widenings >= kMaxWidenings) return 0;
+      for (int i = 0; i < W.num_entry(); ++i) {
+        if (!GetListEntry(W, i)) return 0;
+        GetListEntry(W, i)->SetFaceType(CSF);
+      }
+      return ThruSlotSearch(wideStart, wideEnd, nonConvex, out, virtualCaller, widenings + 1);
     } else {
       if (!CornerSlotsAllowed()) return 0;
       feaType = FEA_CORNER_SLOT;
@@ -405,10 +421,16 @@ int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_F
       GetListEntry(T, i)->SetFaceType(S_CEF);
     }
   }
+  absorb_blend_faces(T, B, W, S);
   AFR_FEATURE_DESC desc(feaType, feaSubType, volume, 0, 0);
   out = new AFR_CLUE_FACESET(T, B, W, S, desc, 0);
   out->SetMode(4);
   return 1;
+}
+
+int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_FACESET*& out,
+                     int virtualCaller) {
+  return ThruSlotSearch(p, q, nonConvex, out, virtualCaller, 0);
 }
 
 int thru_slot_faceset(AFR_FACE* face, AFR_CLUE_FACESET*& out) {

@@ -1,4 +1,4 @@
-#include "core/features/AfrRunBounds.h"
+#include "core/facesets/AfrRunBounds.h"
 
 #include "base/containers/AFR_Lin_List.h"
 #include "base/geometry/FRConstants.h"
