@@ -115,7 +115,6 @@ struct PointMoves {
 }  // namespace
 
 int MilSetGeometry::SetVertexGeometry(const MOD_VERTEX& vertex, const FRPosition& point) const {
-  if (AlreadyAt(vertex.data(), point)) return 1;
   return MovePoint(vertex.data(), point) ? 1 : 0;
 }
 
