@@ -7,7 +7,6 @@
 #include "kernel/pk_session.h"
 #include "kernel/pk_topology.h"
 #include "modeler/handles/detail/Kernel.h"
-#include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/detail/GuardedChange.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
@@ -54,23 +53,6 @@ bool MovePoint(int vertex, const FRPosition& p) {
   return true;
 }
 
-// Whether the vertex has a point exactly at p, so that a new point changes nothing. Not so
-// when an edge at it other than the given one has no curve: that edge's provisional line
-// follows the vertex's point only when the point is attached again.
-bool AlreadyAt(int vertex, const FRPosition& p, int exceptEdge = 0) {
-  if (PointOf(vertex) == 0) return false;
-  const MOD_VERTEX v(vertex);
-  const FRPosition now = v.get_point();
-  if (!(now.x() == p.x() && now.y() == p.y() && now.z() == p.z())) return false;
-  MODENT_LIST edges;
-  v.all_edges(edges);
-  for (int i = 0; i < edges.num_ents(); ++i) {
-    const MOD_EDGE edge(edges.get(i));
-    if (edge.data() != exceptEdge && edge.geometry().isNULL()) return false;
-  }
-  return true;
-}
-
 // New points for the two vertices of an edge (distinct, 0 for none), made first so that the
 // vertices can leave their old points in the same change as the edge its curve.
 struct PointMoves {
@@ -79,10 +61,9 @@ struct PointMoves {
   int old[2] = {0, 0};
   int n = 0;
 
-  // A vertex already exactly at its point stays as it is.
-  void prepare(int edge, const int vertices[2], const FRPosition p[2]) {
+  void prepare(const int vertices[2], const FRPosition p[2]) {
     for (int k = 0; k < 2; ++k) {
-      if (vertices[k] == 0 || AlreadyAt(vertices[k], p[k], edge)) continue;
+      if (vertices[k] == 0) continue;
       PK_POINT_sf_t sf{ToPK(p[k])};
       PK_POINT_t point = 0;
       if (PK_POINT_create(&sf, &point) != PK_ERROR_no_errors) continue;
@@ -182,7 +163,7 @@ int MilSetGeometry::AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve
   // A closed edge's one vertex goes to the start point, then to the end point.
   const bool closed = vertices[0] == vertices[1];
   PointMoves moves;
-  if (!closed) moves.prepare(e, vertices, targets);
+  if (!closed) moves.prepare(vertices, targets);
   // The edge and its moving vertices leave their geometry in one change where they can.
   int leaving[3] = {e, moves.moving[0], moves.moving[1]};
   const bool together =
