@@ -231,6 +231,23 @@ PK_ERROR_code_t edgesByBody(int n, const PK_EDGE_t* edges,
   return PK_ERROR_no_errors;
 }
 
+// Whether repairing the edges would change any of them: tried on a copy of each edge alone,
+// which holds all the edge's own geometry, so the body is copied only for a real repair.
+bool repairChanges(const std::vector<TopoDS_Edge>& edges, bool vertexTolerances) {
+  for (const TopoDS_Edge& shape : edges) {
+    BRepBuilderAPI_Copy copier(shape, Standard_False, Standard_False);
+    const TopoDS_Edge edge = TopoDS::Edge(copier.Shape());
+    ShapeFix_Edge fix;
+    if (fix.FixSameParameter(edge, Precision::Confusion()) || !fix.Status(ShapeExtend_OK)) {
+      return true;
+    }
+    if (vertexTolerances && (fix.FixVertexTolerance(edge) || !fix.Status(ShapeExtend_OK))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void setVertexTolerances(const TopoDS_Edge& edge, double tolerance) {
   BRep_Builder builder;
   TopoDS_Vertex first, last;
@@ -323,6 +340,7 @@ PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t* edges,
       // Named apart: a lambda may not capture structured bindings before C++20.
       const PK_BODY_t body = entry.first;
       const std::vector<TopoDS_Edge>& shapes = entry.second;
+      if (!repairChanges(shapes, o.repair_tolerance)) continue;
       const PK_ERROR_code_t changed = changeOnCopy(body, [&](const BRepBuilderAPI_Copy& copier) {
         for (const TopoDS_Edge& shape : shapes) {
           const TopoDS_Edge edge = TopoDS::Edge(copier.ModifiedShape(shape));
@@ -381,6 +399,16 @@ PK_ERROR_code_t PK_EDGE_set_precision(PK_EDGE_t edge, double precision) {
     const TopoDS_Edge shape = ref.view->edges[ref.index].shape;
     // The modelling library goes no finer than its own precision, which counts as exact.
     const double tolerance = std::max(precision, Precision::Confusion());
+    // Already so: the body stays as it is rather than being copied.
+    if (BRep_Tool::Tolerance(shape) == tolerance) {
+      TopoDS_Vertex ends[2];
+      TopExp::Vertices(shape, ends[0], ends[1]);
+      bool loose = true;
+      for (const TopoDS_Vertex& v : ends) {
+        if (!v.IsNull() && BRep_Tool::Tolerance(v) < tolerance) loose = false;
+      }
+      if (loose) return PK_ERROR_no_errors;
+    }
     return changeOnCopy(ref.bodyTag, [&](const BRepBuilderAPI_Copy& copier) {
       const TopoDS_Edge copy = TopoDS::Edge(copier.ModifiedShape(shape));
       Handle(BRep_TEdge)::DownCast(copy.TShape())->Tolerance(tolerance);

@@ -53,6 +53,46 @@ bool MovePoint(int vertex, const FRPosition& p) {
   return true;
 }
 
+// New points for the two vertices of an edge (distinct, 0 for none), made first so that the
+// vertices can leave their old points in the same change as the edge its curve.
+struct PointMoves {
+  int moving[2] = {0, 0};
+  int made[2] = {0, 0};
+  int old[2] = {0, 0};
+  int n = 0;
+
+  void prepare(const int vertices[2], const FRPosition p[2]) {
+    for (int k = 0; k < 2; ++k) {
+      if (vertices[k] == 0) continue;
+      PK_POINT_sf_t sf{ToPK(p[k])};
+      PK_POINT_t point = 0;
+      if (PK_POINT_create(&sf, &point) != PK_ERROR_no_errors) continue;
+      moving[n] = vertices[k];
+      made[n] = point;
+      old[n] = PointOf(vertices[k]);
+      ++n;
+    }
+  }
+  void discard() {
+    for (int k = 0; k < n; ++k) DeleteIfLive(made[k]);
+    n = 0;
+  }
+  bool detach() {
+    if (n == 0 || PK_TOPOL_detach_geom(n, moving) == PK_ERROR_no_errors) return true;
+    discard();
+    return false;
+  }
+  // The detached vertices take their new points; one that cannot keeps its old one.
+  void attach() {
+    if (n == 0 || PK_VERTEX_attach_points(n, moving, made) == PK_ERROR_no_errors) return;
+    for (int k = 0; k < n; ++k) {
+      if (PK_VERTEX_attach_points(1, &moving[k], &made[k]) == PK_ERROR_no_errors) continue;
+      if (old[k] != 0) (void)PK_VERTEX_attach_points(1, &moving[k], &old[k]);
+      DeleteIfLive(made[k]);
+    }
+  }
+};
+
 }  // namespace
 
 int MilSetGeometry::SetVertexGeometry(const MOD_VERTEX& vertex, const FRPosition& point) const {
@@ -101,33 +141,50 @@ int MilSetGeometry::AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve
   PK_CURVE_t oldCurve = 0;
   PK_VERTEX_t vertices[2] = {0, 0};
   if (PK_EDGE_ask_curve(e, &oldCurve) != PK_ERROR_no_errors ||
-      PK_EDGE_ask_vertices(e, vertices) != PK_ERROR_no_errors ||
-      PK_TOPOL_detach_geom(1, &e) != PK_ERROR_no_errors) {
+      PK_EDGE_ask_vertices(e, vertices) != PK_ERROR_no_errors) {
     DeleteIfLive(reversed);
     return 0;
   }
   const int oldPoints[2] = {PointOf(vertices[0]), PointOf(vertices[1])};
+  const MOD_CURVE onto(use);
+  const FRPosition* given[2] = {startPoint, endPoint};
+  auto targetOf = [&](int k) {
+    if (given[k]) return *given[k];
+    const FRPosition now = MOD_VERTEX(vertices[k]).get_point();
+    double t = 0.0;
+    FRPosition target = now;
+    if (!onto.GetClosestPoint(now, target, t)) target = now;
+    return target;
+  };
+  FRPosition targets[2];
+  for (int k = 0; k < 2; ++k) {
+    if (vertices[k] != 0) targets[k] = targetOf(k);
+  }
+  // A closed edge's one vertex goes to the start point, then to the end point.
+  const bool closed = vertices[0] == vertices[1];
+  PointMoves moves;
+  if (!closed) moves.prepare(vertices, targets);
+  // The edge and its moving vertices leave their geometry in one change where they can.
+  int leaving[3] = {e, moves.moving[0], moves.moving[1]};
+  const bool together =
+      moves.n > 0 && PK_TOPOL_detach_geom(1 + moves.n, leaving) == PK_ERROR_no_errors;
+  if (!together && PK_TOPOL_detach_geom(1, &e) != PK_ERROR_no_errors) {
+    moves.discard();
+    DeleteIfLive(reversed);
+    return 0;
+  }
   // Fins carry no geometry of their own here; detaching them keeps the kernel's protocol.
   const MOD_COEDGE coedge = edge.coedge();
   int fins[2] = {coedge.data(), coedge.partner().data()};
   for (int& fin : fins) {
     if (fin != 0) (void)PK_TOPOL_detach_geom(1, &fin);
   }
-
-  const MOD_CURVE onto(use);
-  const FRPosition* given[2] = {startPoint, endPoint};
-  for (int k = 0; k < 2; ++k) {
-    if (vertices[k] == 0) continue;
-    FRPosition target;
-    if (given[k]) {
-      target = *given[k];
-    } else {
-      const FRPosition now = MOD_VERTEX(vertices[k]).get_point();
-      double t = 0.0;
-      target = now;
-      if (!onto.GetClosestPoint(now, target, t)) target = now;
+  if (closed) {
+    for (int k = 0; k < 2; ++k) {
+      if (vertices[k] != 0) (void)MovePoint(vertices[k], targetOf(k));
     }
-    (void)MovePoint(vertices[k], target);
+  } else if (together || moves.detach()) {
+    moves.attach();
   }
   (void)PK_EDGE_set_precision(e, 5.0e-9);
   if (PK_EDGE_attach_curves(1, &e, &use) != PK_ERROR_no_errors) {
