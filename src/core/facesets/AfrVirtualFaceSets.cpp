@@ -24,8 +24,6 @@ using C = afr_controls;
 
 namespace {
 
-bool Planar(const AFR_FACE* face) { return face && face->GetSurfaceType() == mil_surf_plane; }
-
 bool SameDirection(const FRUnitVector& a, const FRUnitVector& b) {
   return std::fabs(a.x() - b.x()) < FR_RESABS && std::fabs(a.y() - b.y()) < FR_RESABS &&
          std::fabs(a.z() - b.z()) < FR_RESABS;
@@ -159,7 +157,7 @@ int vbh_faceset(AFR_FACE* seed, AFR_CLUE_FACESET*& out, int redirect, int* retry
       double bestArea = 0.0;
       for (int i = 0; i < neighbours.num_entry(); ++i) {
         AFR_FACE* n = GetListEntry(neighbours, i);
-        if (!Planar(n)) continue;
+        if (!faceset_is_planar(n)) continue;
         const double a = n->GetFace().area(0.1);
         if (a - bestArea > FR_RESABS) {
           best = n;
@@ -293,7 +291,7 @@ int vb_slot_faceset(AFR_FACE* seed, AFR_CLUE_FACESET*& out) {
   (void)faceset_move_detached_walls(walls, ends, sides);
   for (int i = 0; i < sides.num_entry(); ++i) {
     AFR_FACE* s = GetListEntry(sides, i);
-    if (s->GetFaceType() == S_CSF && !Planar(s)) return 0;
+    if (s->GetFaceType() == S_CSF && !faceset_is_planar(s)) return 0;
   }
   if (walls.num_entry() > 0 && faceset_convexity_check(ends, walls, 0) != 1) return 0;
   if (C::getClosedContourCheck() == 1 && faceset_contour_closed(seed, walls, sides, ends) != 1)
