@@ -3,6 +3,7 @@
 #include "base/messages/FRNotificationHub.h"
 #include "blends/CflSession.h"
 #include "blends/extractor/AfrMessages.h"
+#include "core/AfrAdjacency.h"
 #include "core/AfrFilletedFeature.h"
 #include "core/api/AfrResults.h"
 #include "core/control/AfrSession.h"
@@ -119,6 +120,12 @@ AFR_FACE* FaceAt(const AFR_BODY& body, double x, double y, double z) {
     if (face->GetFace().isOnFace(FRPosition(x, y, z), 0) == 1) return face;
   }
   return nullptr;
+}
+
+std::set<AFR_FACE*> Entries(const AFR_Lin_List& list) {
+  std::set<AFR_FACE*> out;
+  for (int i = 0; i < list.num_entry(); ++i) out.insert(GetListEntry(list, i));
+  return out;
 }
 
 Signature SignatureOf(const AFR_FACE& f) {

@@ -7,6 +7,7 @@
 // that the code under test does not choose its own subjects.
 
 #include "base/containers/AFRList.h"
+#include "base/containers/AFR_Lin_List.h"
 #include "base/messages/FRCallBack.h"
 #include "core/AfrBody.h"
 #include "core/AfrFace.h"
@@ -77,6 +78,9 @@ int AfrCode(int row);
 std::unique_ptr<AFR_BODY> Classified(PK_BODY_t body);
 // The record whose kernel face holds the point (metres), or null.
 AFR_FACE* FaceAt(const AFR_BODY& body, double x, double y, double z);
+
+// The face records of the list, as a set.
+std::set<AFR_FACE*> Entries(const AFR_Lin_List& list);
 
 // The kernel face of the body holding the point (metres), 0 when none does.
 int FaceAtPoint(PK_BODY_t body, double x, double y, double z);
