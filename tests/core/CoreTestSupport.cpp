@@ -70,6 +70,18 @@ std::vector<int> Recognised::Type(int id) const {
   return {t, s, v};
 }
 
+void ExpectOneThroughSlot(PK_BODY_t body, const std::set<int>& created) {
+  const std::set<int> shared = {
+      FaceAtPoint(body, 0.05, 0.0, 0.01), FaceAtPoint(body, 0.05, 0.06, 0.01),
+      FaceAtPoint(body, 0.01, 0.03, 0.04), FaceAtPoint(body, 0.09, 0.03, 0.04)};
+  Recognised run(body);
+  ASSERT_EQ(run.n, 1);
+  const int id = run.Id(0);
+  EXPECT_EQ(run.Type(id), (std::vector<int>{FEA_SLOT, FEA_THROUGH, VOLUME_DEPRESSION}));
+  EXPECT_EQ(run.Created(id), created);
+  EXPECT_EQ(run.Shared(id), shared);
+}
+
 void BlendTest::TearDown() {
   for (PK_BODY_t body : bodies) ReleaseBlendsOfFaces(FacesOf(body));
   CoreTest::TearDown();

@@ -105,6 +105,12 @@ struct Recognised {
   void* result = nullptr;
 };
 
+// For a slot cut down from the top of a 100 x 60 x 40 mm block and running along y through
+// it: one run of recognition finds one through depression slot whose created faces are the
+// given ones, shared with the front and back it runs out through and the two top faces
+// beside it.
+void ExpectOneThroughSlot(PK_BODY_t body, const std::set<int>& created);
+
 // The signature of a face record as a test states it.
 struct Signature {
   int dts1, dts3, dts4, dts5, dts6, dfs0, dfs1, dfs3Cx, dfs3Cv, faceType, clueType;
