@@ -18,16 +18,9 @@
 #include "core/recognition/AfrClueChain.h"
 #include "modeler/handles/MILTypes.h"
 
-#include <cmath>
-
 using C = afr_controls;
 
 namespace {
-
-bool SameDirection(const FRUnitVector& a, const FRUnitVector& b) {
-  return std::fabs(a.x() - b.x()) < FR_RESABS && std::fabs(a.y() - b.y()) < FR_RESABS &&
-         std::fabs(a.z() - b.z()) < FR_RESABS;
-}
 
 // 0 when the record runs on, at either end, in the same direction into a record it should
 // not continue.
@@ -36,12 +29,12 @@ int CoedgeUntangent(AFR_COEDGE* c, int all) {
   AFR_COEDGE* n = c->GetNext();
   if (!n) return 0;
   if (n != c && (all || n->GetEdgeConvexity() != v) &&
-      SameDirection(c->GetCoedge().end_dir(), n->GetCoedge().end_dir()))
+      c->GetCoedge().end_dir() == n->GetCoedge().end_dir())
     return 0;
   AFR_COEDGE* p = c->GetPrevious();
   if (!p) return 0;
   if (p != c && (all || p->GetEdgeConvexity() != v) &&
-      SameDirection(c->GetCoedge().start_dir(), p->GetCoedge().start_dir()))
+      c->GetCoedge().start_dir() == p->GetCoedge().start_dir())
     return 0;
   return 1;
 }
