@@ -279,8 +279,8 @@ static int ProtrudingSlotFromWalls(AFR_Lin_List& W, AFR_Lin_List& S, AFR_FACE* w
 // widened runs could still hand each other back; the limit keeps that from recursing on.
 constexpr int kMaxWidenings = 8;
 
-static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_FACESET*& out,
-                          int virtualCaller, int widenings) {
+static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, AFR_CLUE_FACESET*& out, int virtualCaller,
+                          int widenings) {
   if (!p || !q) return 0;
   int feaType = FEA_SLOT, feaSubType = FEA_THROUGH, volume = 2;
   AFR_Lin_List T, B, W, S;
@@ -388,7 +388,7 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_
         if (!GetListEntry(W, i)) return 0;
         GetListEntry(W, i)->SetFaceType(CSF);
       }
-      return ThruSlotSearch(wideStart, wideEnd, nonConvex, out, virtualCaller, widenings + 1);
+      return ThruSlotSearch(wideStart, wideEnd, out, virtualCaller, widenings + 1);
     } else {
       if (!CornerSlotsAllowed()) return 0;
       feaType = FEA_CORNER_SLOT;
@@ -428,9 +428,9 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_
   return 1;
 }
 
-int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_FACESET*& out,
+int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_FACESET*& out,
                      int virtualCaller) {
-  return ThruSlotSearch(p, q, nonConvex, out, virtualCaller, 0);
+  return ThruSlotSearch(p, q, out, virtualCaller, 0);
 }
 
 int thru_slot_faceset(AFR_FACE* face, AFR_CLUE_FACESET*& out) {
