@@ -36,10 +36,6 @@ bool SlotsOn() {
          (C::getSlotFeatureTypePreference() != 0 &&
           (C::getSlotFeatureType() != 0 || C::getCornerSlotFeatureType() != 0));
 }
-bool CornerSlotsOn() {
-  return C::getFeatureTypePreference() == 0 ||
-         (C::getSlotFeatureTypePreference() != 0 && C::getCornerSlotFeatureType() != 0);
-}
 bool SubOff() { return C::getFeatureSubTypePreference() == 0; }
 bool BlindOn() { return C::getBlindType() != 0 || C::getDoubleBlindType() != 0; }
 bool ThruOn() { return C::getThroughType() != 0; }
@@ -275,7 +271,8 @@ class blind_fea_clue : public feature_clue {
     bool ok = false;
     if (t == BLIND_DB_HOLE)
       ok = HolesOn();
-    else if ((t == BLIND_DB_SLOT && SlotsOn()) || (t == BLIND_DB_C_SLOT && CornerSlotsOn()))
+    else if ((t == BLIND_DB_SLOT && SlotsOn()) ||
+             (t == BLIND_DB_C_SLOT && fr::core::CornerSlotsAllowed()))
       ok = !(face->GetDts6() != 0 && fr::core::CurrentPass() == 0);
     if (ok && clueType) *clueType = t;
     return ok ? 1 : 0;
