@@ -27,12 +27,18 @@ AFRList<int> FacesOf(PK_BODY_t body) {
   return list;
 }
 
-int FaceAtPoint(PK_BODY_t body, double x, double y, double z) {
+MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
   MODENT_LIST faces;
-  MOD_BODY(body).all_faces(faces);
-  for (int i = 0; i < faces.num_ents(); ++i)
-    if (MOD_FACE(faces.get(i)).isOnFace(FRPosition(x, y, z), 0) == 1) return faces.get(i);
-  return 0;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    const MOD_FACE f(faces.get(i));
+    if (f.isOnFace(FRPosition(x, y, z), 0) == 1) return f;
+  }
+  return MOD_FACE();
+}
+
+int FaceAtPoint(PK_BODY_t body, double x, double y, double z) {
+  return FaceAt(MOD_BODY(body), x, y, z).data();
 }
 
 Recognised::Recognised(PK_BODY_t part) : body(part) {

@@ -13,6 +13,8 @@
 #include "core/AfrFace.h"
 #include "core/control/AfrControls.h"
 #include "kernel/pk_types.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +84,10 @@ AFR_FACE* FaceAt(const AFR_BODY& body, double x, double y, double z);
 // The face records of the list, as a set.
 std::set<AFR_FACE*> Entries(const AFR_Lin_List& list);
 
-// The kernel face of the body holding the point (metres), 0 when none does.
+// The first face of the body, in the kernel's order, holding the point (metres); empty when
+// none does.
+MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z);
+// The same as a kernel face, 0 when none does.
 int FaceAtPoint(PK_BODY_t body, double x, double y, double z);
 
 // One run of atomic recognition on the body through the flat interface, with the core open;
