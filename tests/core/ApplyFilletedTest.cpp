@@ -27,12 +27,6 @@ using namespace fr::fixtures;
 
 class ApplyFilletedTest : public BlendTest {};
 
-std::set<AFR_FACE*> Entries(const AFR_Lin_List& list) {
-  std::set<AFR_FACE*> out;
-  for (int i = 0; i < list.num_entry(); ++i) out.insert(GetListEntry(list, i));
-  return out;
-}
-
 // Every face a blend record names is a record of the model.
 void ExpectBlendListsLive(const AFR_BODY& model) {
   std::set<AFR_FACE*> live;

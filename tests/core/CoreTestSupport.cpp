@@ -3,6 +3,7 @@
 #include "base/messages/FRNotificationHub.h"
 #include "blends/CflSession.h"
 #include "blends/extractor/AfrMessages.h"
+#include "core/AfrAdjacency.h"
 #include "core/AfrFilletedFeature.h"
 #include "core/api/AfrResults.h"
 #include "core/control/AfrSession.h"
@@ -26,12 +27,18 @@ AFRList<int> FacesOf(PK_BODY_t body) {
   return list;
 }
 
-int FaceAtPoint(PK_BODY_t body, double x, double y, double z) {
+MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
   MODENT_LIST faces;
-  MOD_BODY(body).all_faces(faces);
-  for (int i = 0; i < faces.num_ents(); ++i)
-    if (MOD_FACE(faces.get(i)).isOnFace(FRPosition(x, y, z), 0) == 1) return faces.get(i);
-  return 0;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    const MOD_FACE f(faces.get(i));
+    if (f.isOnFace(FRPosition(x, y, z), 0) == 1) return f;
+  }
+  return MOD_FACE();
+}
+
+int FaceAtPoint(PK_BODY_t body, double x, double y, double z) {
+  return FaceAt(MOD_BODY(body), x, y, z).data();
 }
 
 Recognised::Recognised(PK_BODY_t part) : body(part) {
@@ -67,6 +74,18 @@ std::vector<int> Recognised::Type(int id) const {
   VOLUME_TYPE v = VOLUME_NOT_SET;
   EXPECT_EQ(afr_get_atomic_feattype(result, id, t, s, v), 1);
   return {t, s, v};
+}
+
+void ExpectOneThroughSlot(PK_BODY_t body, const std::set<int>& created) {
+  const std::set<int> shared = {
+      FaceAtPoint(body, 0.05, 0.0, 0.01), FaceAtPoint(body, 0.05, 0.06, 0.01),
+      FaceAtPoint(body, 0.01, 0.03, 0.04), FaceAtPoint(body, 0.09, 0.03, 0.04)};
+  Recognised run(body);
+  ASSERT_EQ(run.n, 1);
+  const int id = run.Id(0);
+  EXPECT_EQ(run.Type(id), (std::vector<int>{FEA_SLOT, FEA_THROUGH, VOLUME_DEPRESSION}));
+  EXPECT_EQ(run.Created(id), created);
+  EXPECT_EQ(run.Shared(id), shared);
 }
 
 void BlendTest::TearDown() {
@@ -119,6 +138,12 @@ AFR_FACE* FaceAt(const AFR_BODY& body, double x, double y, double z) {
     if (face->GetFace().isOnFace(FRPosition(x, y, z), 0) == 1) return face;
   }
   return nullptr;
+}
+
+std::set<AFR_FACE*> Entries(const AFR_Lin_List& list) {
+  std::set<AFR_FACE*> out;
+  for (int i = 0; i < list.num_entry(); ++i) out.insert(GetListEntry(list, i));
+  return out;
 }
 
 Signature SignatureOf(const AFR_FACE& f) {

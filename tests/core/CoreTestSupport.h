@@ -7,11 +7,14 @@
 // that the code under test does not choose its own subjects.
 
 #include "base/containers/AFRList.h"
+#include "base/containers/AFR_Lin_List.h"
 #include "base/messages/FRCallBack.h"
 #include "core/AfrBody.h"
 #include "core/AfrFace.h"
 #include "core/control/AfrControls.h"
 #include "kernel/pk_types.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +81,13 @@ std::unique_ptr<AFR_BODY> Classified(PK_BODY_t body);
 // The record whose kernel face holds the point (metres), or null.
 AFR_FACE* FaceAt(const AFR_BODY& body, double x, double y, double z);
 
-// The kernel face of the body holding the point (metres), 0 when none does.
+// The face records of the list, as a set.
+std::set<AFR_FACE*> Entries(const AFR_Lin_List& list);
+
+// The first face of the body, in the kernel's order, holding the point (metres); empty when
+// none does.
+MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z);
+// The same as a kernel face, 0 when none does.
 int FaceAtPoint(PK_BODY_t body, double x, double y, double z);
 
 // One run of atomic recognition on the body through the flat interface, with the core open;
@@ -100,6 +109,12 @@ struct Recognised {
   int resultBody = 0;
   void* result = nullptr;
 };
+
+// For a slot cut down from the top of a 100 x 60 x 40 mm block and running along y through
+// it: one run of recognition finds one through depression slot whose created faces are the
+// given ones, shared with the front and back it runs out through and the two top faces
+// beside it.
+void ExpectOneThroughSlot(PK_BODY_t body, const std::set<int>& created);
 
 // The signature of a face record as a test states it.
 struct Signature {

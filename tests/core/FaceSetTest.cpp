@@ -29,12 +29,6 @@ using namespace fr::fixtures;
 using FaceSet = std::unique_ptr<AFR_CLUE_FACESET>;
 using Faces = std::set<AFR_FACE*>;
 
-Faces Of(const AFR_Lin_List& list) {
-  Faces out;
-  for (int i = 0; i < list.num_entry(); ++i) out.insert(static_cast<AFR_FACE*>(list[i]));
-  return out;
-}
-
 class FaceSetTest : public CoreTest {
  protected:
   // A 60 x 40 x 30 mm block with the box cut from it.
@@ -64,10 +58,10 @@ void ExpectFaceSet(const AFR_CLUE_FACESET* set, const Expected& e) {
   EXPECT_EQ(set->GetDesc().feaType, e.type);
   EXPECT_EQ(set->GetDesc().feaSubType, e.subType);
   EXPECT_EQ(set->GetDesc().volumeType, e.volume);
-  EXPECT_EQ(Of(set->GetFirstEndFaces()), e.first);
-  EXPECT_EQ(Of(set->GetSecondEndFaces()), e.second);
-  EXPECT_EQ(Of(set->GetSideFaces()), e.side);
-  EXPECT_EQ(Of(set->GetSharedSideFaces()), e.shared);
+  EXPECT_EQ(Entries(set->GetFirstEndFaces()), e.first);
+  EXPECT_EQ(Entries(set->GetSecondEndFaces()), e.second);
+  EXPECT_EQ(Entries(set->GetSideFaces()), e.side);
+  EXPECT_EQ(Entries(set->GetSharedSideFaces()), e.shared);
 }
 
 // A 20 x 20 x 10 mm step cut at the block's corner: floor, two walls up to the top, and the

@@ -97,19 +97,9 @@ TEST_F(RecognitionTest, BlindPocketHasFloorAndFourWalls) {
 TEST_F(RecognitionTest, ThroughSlotHasFloorAndWallsAndOpensAtBothEnds) {
   PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
   ASSERT_EQ(cutBox(body, 0.04, -0.01, 0.03, 0.06, 0.07, 0.05), 0);
-  const std::set<int> created = {FaceAtPoint(body, 0.05, 0.03, 0.03),
-                                 FaceAtPoint(body, 0.04, 0.03, 0.035),
-                                 FaceAtPoint(body, 0.06, 0.03, 0.035)};
-  const std::set<int> shared = {FaceAtPoint(body, 0.01, 0.03, 0.04),
-                                FaceAtPoint(body, 0.09, 0.03, 0.04),
-                                FaceAtPoint(body, 0.05, 0.0, 0.01),
-                                FaceAtPoint(body, 0.05, 0.06, 0.01)};
-  Recognised run(body);
-  ASSERT_EQ(run.n, 1);
-  const int id = run.Id(0);
-  EXPECT_EQ(run.Type(id), (std::vector<int>{FEA_SLOT, FEA_THROUGH, VOLUME_DEPRESSION}));
-  EXPECT_EQ(run.Created(id), created);
-  EXPECT_EQ(run.Shared(id), shared);
+  ExpectOneThroughSlot(body, {FaceAtPoint(body, 0.05, 0.03, 0.03),
+                              FaceAtPoint(body, 0.04, 0.03, 0.035),
+                              FaceAtPoint(body, 0.06, 0.03, 0.035)});
 }
 
 // Four holes through a plate from one top face: each is found once.

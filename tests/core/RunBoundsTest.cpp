@@ -22,12 +22,6 @@ using namespace fr::fixtures;
 
 class RunBoundsTest : public CoreTest {};
 
-std::set<AFR_FACE*> Entries(const AFR_Lin_List& list) {
-  std::set<AFR_FACE*> out;
-  for (int i = 0; i < list.num_entry(); ++i) out.insert(GetListEntry(list, i));
-  return out;
-}
-
 // The coedge of face's first loop that borders across.
 AFR_COEDGE* CoedgeTo(AFR_FACE* face, AFR_FACE* across) {
   AFR_COEDGE* first = face && face->GetLoops() ? face->GetLoops()->GetFirst() : nullptr;

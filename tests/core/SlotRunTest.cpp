@@ -25,20 +25,6 @@ std::set<int> FacesAt(PK_BODY_t body, const std::vector<Point>& points) {
   return out;
 }
 
-// Every slot here runs along y through a 100 x 60 x 40 mm block, cut down from the top: one
-// through depression whose created faces are the given ones, shared with the front and back
-// it runs out through and the two top faces beside it.
-void ExpectOneThroughSlot(PK_BODY_t body, const std::set<int>& created) {
-  const std::set<int> shared = FacesAt(
-      body, {{0.05, 0.0, 0.01}, {0.05, 0.06, 0.01}, {0.01, 0.03, 0.04}, {0.09, 0.03, 0.04}});
-  Recognised run(body);
-  ASSERT_EQ(run.n, 1);
-  const int id = run.Id(0);
-  EXPECT_EQ(run.Type(id), (std::vector<int>{FEA_SLOT, FEA_THROUGH, VOLUME_DEPRESSION}));
-  EXPECT_EQ(run.Created(id), created);
-  EXPECT_EQ(run.Shared(id), shared);
-}
-
 class SlotRunTest : public CoreTest {};
 
 // A slot cut from the top in two steps. The walls seen across the opening face's run break

@@ -188,6 +188,18 @@ bool PocketHolesAllowed() {
           afr_controls::getHolePocketFeatureType() == 1);
 }
 
+bool SlotsAllowed() {
+  return afr_controls::getFeatureTypePreference() == 0 ||
+         (afr_controls::getSlotFeatureTypePreference() != 0 &&
+          afr_controls::getSlotFeatureType() != 0);
+}
+
+bool CornerSlotsAllowed() {
+  return afr_controls::getFeatureTypePreference() == 0 ||
+         (afr_controls::getSlotFeatureTypePreference() != 0 &&
+          afr_controls::getCornerSlotFeatureType() != 0);
+}
+
 bool BlindAllowed() {
   return afr_controls::getFeatureSubTypePreference() == 0 || afr_controls::getBlindType() == 1;
 }

@@ -174,6 +174,8 @@ int afr_get_control_value(AFR_CONTROL_TYPE type, double& value);
 namespace fr::core {
 bool RoundHolesAllowed();
 bool PocketHolesAllowed();
+bool SlotsAllowed();
+bool CornerSlotsAllowed();
 bool BlindAllowed();
 bool DoubleBlindAllowed();
 // Volume type 0 (depression) and 1 (protrusion) against controls 200 to 202; any other

@@ -27,7 +27,6 @@ using fr::core::VolumeTypeAllowed;
 
 namespace {
 
-bool Planar(const AFR_FACE* face) { return face && face->GetSurfaceType() == mil_surf_plane; }
 
 int Through(AFR_FACE* a, AFR_FACE* b) { return ConvexityThroughBlend(a, b); }
 
@@ -257,7 +256,7 @@ int LoopClosesOnOneFace(AFR_LOOP* loop) {
 
 void faceset_planar_faces(const AFR_Lin_List& faces, AFR_Lin_List& out) {
   for (int i = 0; i < faces.num_entry(); ++i) {
-    if (Planar(GetListEntry(faces, i))) (void)out.add(faces[i]);
+    if (faceset_is_planar(GetListEntry(faces, i))) (void)out.add(faces[i]);
   }
 }
 
@@ -359,13 +358,13 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   if (faceset_collect_outer_neighbours(walls, floor, tops) == 0) return 0;
   if (faceset_walls_consistent(tops, walls, floor) != 1) return 0;
 
-  if (Planar(floor)) {
+  if (faceset_is_planar(floor)) {
     // Every top face facing the way the floor does must stand at one height above it.
     const FRUnitVector normal = floor->GetFace().planar_normal();
     double height = -1.0;
     for (int i = 0; i < tops.num_entry(); ++i) {
       AFR_FACE* top = GetListEntry(tops, i);
-      if (!Planar(top) || !(top->GetFace().planar_normal() == normal)) continue;
+      if (!faceset_is_planar(top) || !(top->GetFace().planar_normal() == normal)) continue;
       const double h = floor->GetPlaneDistance(top);
       if (std::fabs(height + 1.0) < FR_RESABS) {
         height = h;
@@ -415,7 +414,7 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
   const FRUnitVector normal = floor->GetFace().planar_normal();
   for (int i = 0; i < tops.num_entry(); ++i) {
     AFR_FACE* top = GetListEntry(tops, i);
-    if (Planar(top) && parallel(top->GetFace().planar_normal(), normal) != 0)
+    if (faceset_is_planar(top) && parallel(top->GetFace().planar_normal(), normal) != 0)
       (void)candidates.add(top);
   }
   AFR_FACE* base = nullptr;
@@ -529,9 +528,10 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
 
   // A flatter floor among the walls is the better start.
   AFR_FACE* better = nullptr;
-  if (!Planar(floor)) {
+  if (!faceset_is_planar(floor)) {
     for (int i = 0; i < walls.num_entry() && !better; ++i) {
-      if (Planar(GetListEntry(walls, i)) && GetListEntry(walls, i)->GetClueType() == BLIND_DB_SLOT)
+      if (faceset_is_planar(GetListEntry(walls, i)) &&
+          GetListEntry(walls, i)->GetClueType() == BLIND_DB_SLOT)
         better = GetListEntry(walls, i);
     }
   } else {
@@ -638,17 +638,19 @@ int GrowBlindCornerSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out, int oute
   (void)faceset_collect_dfs0_walls(floor, walls);
 
   const auto quadPolygon = [](AFR_FACE* face) {
-    return Planar(face) && face->IsQuadFace() && face->IsPlanarPolygon() && face->GetDts3() == 0;
+    return faceset_is_planar(face) && face->IsQuadFace() && face->IsPlanarPolygon() &&
+           face->GetDts3() == 0;
   };
   const bool floorQuad = quadPolygon(floor);
   bool tried = false;
-  if (!Planar(floor) || floorQuad) {
+  if (!faceset_is_planar(floor) || floorQuad) {
     AFR_Lin_List neighbours;
     (void)floor->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
     AFR_FACE* candidate = nullptr;
     for (int i = 0; i < neighbours.num_entry(); ++i) {
       AFR_FACE* n = GetListEntry(neighbours, i);
-      if (!Planar(n) || n->GetFaceType() != CEF || n->GetClueType() != BLIND_DB_C_SLOT) continue;
+      if (!faceset_is_planar(n) || n->GetFaceType() != CEF || n->GetClueType() != BLIND_DB_C_SLOT)
+        continue;
       if (floorQuad && quadPolygon(n)) continue;
       candidate = n;
       AFR_COEDGE* common = FindEffectiveCommonCoedge(floor, n);
@@ -710,7 +712,7 @@ int GrowBlindCornerSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out, int oute
     if (floor->GetDts1() == 4) {
       AFR_FACE* slotFloor = w0;
       for (int i = 0; i < walls.num_entry(); ++i) {
-        if (Planar(GetListEntry(walls, i))) {
+        if (faceset_is_planar(GetListEntry(walls, i))) {
           slotFloor = GetListEntry(walls, i);
           break;
         }

@@ -41,6 +41,10 @@ int CommonPairConvexity(const AFR_Lin_List& a, const AFR_Lin_List& b, Adjacent a
 
 }  // namespace
 
+bool faceset_is_planar(const AFR_FACE* face) {
+  return face && face->GetSurfaceType() == mil_surf_plane;
+}
+
 int faceset_convexity_agrees(const AFR_Lin_List& a, const AFR_Lin_List& b) {
   const int common = CommonPairConvexity(a, b, AreAdjacentThroughBlend, ConvexityThroughBlend);
   return common == -1 || common == AFR_EDGE_CONVEX ? 1 : 0;

@@ -14,6 +14,8 @@
 class AFR_FACE;
 class AFR_LOOP;
 
+// The face is there and lies on a plane.
+bool faceset_is_planar(const AFR_FACE* face);
 // 1 when every blend-adjacent pair (b of B, a of A) with b's dts6 0 and b not closed meets
 // convexly (1) through blends, or when there is no such pair.
 int faceset_convexity_agrees(const AFR_Lin_List& a, const AFR_Lin_List& b);

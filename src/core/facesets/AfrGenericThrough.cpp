@@ -14,7 +14,6 @@
 
 #include <memory>
 
-using C = afr_controls;
 using State = GenThruFeatBuilder::GenThruBuildState;
 
 namespace {
@@ -389,11 +388,8 @@ int gen_thru_run_callback(AFR_COEDGE* start, AFR_COEDGE* end, int nonConvex,
   AFR_FACE* own = start->GetFace();
   if (!own) return 0;
   if (own->GetKind() == 2 && start->GetNext() == end && end->GetNext() == start) return 0;
-  const bool slots = C::getFeatureTypePreference() == 0 ||
-                     (C::getSlotFeatureTypePreference() != 0 && C::getSlotFeatureType() != 0);
-  const bool cornerSlots =
-      C::getFeatureTypePreference() == 0 ||
-      (C::getSlotFeatureTypePreference() != 0 && C::getCornerSlotFeatureType() != 0);
+  const bool slots = fr::core::SlotsAllowed();
+  const bool cornerSlots = fr::core::CornerSlotsAllowed();
   if (!start->GetFaceAcross() || !end->GetFaceAcross()) return 0;
 
   std::unique_ptr<GenThruFeatBuilder> builder(make_gen_thru_builder(start, end));

@@ -15,7 +15,6 @@
 
 namespace {
 
-bool Planar(const AFR_FACE* face) { return face && face->GetSurfaceType() == mil_surf_plane; }
 
 // Puts the face's type back however the caller leaves.
 class FaceTypeRestore {
@@ -53,7 +52,7 @@ int NoInnerLoops(AFR_FACE* face, int* goOn) {
 }  // namespace
 
 int depression_corner_slot_faceset(AFR_FACE* floor, AFR_BODY* /*body*/, AFR_CLUE_FACESET*& out) {
-  if (!Planar(floor)) return 0;
+  if (!faceset_is_planar(floor)) return 0;
   AFR_Lin_List walls, open, convexWalls;
   (void)faceset_collect_dfs0_walls(floor, walls);
   faceset_collect_open_sides(floor, open);
@@ -100,7 +99,8 @@ int depression_corner_slot_faceset(AFR_FACE* floor, AFR_BODY* /*body*/, AFR_CLUE
 }
 
 int open_slot_groove_faceset(AFR_FACE* floor, AFR_BODY* /*body*/, AFR_CLUE_FACESET*& out) {
-  if (!floor || floor->GetDts4() < 4 || floor->GetDts3() != 0 || !Planar(floor)) return 0;
+  if (!floor || floor->GetDts4() < 4 || floor->GetDts3() != 0 || !faceset_is_planar(floor))
+    return 0;
   AFR_Lin_List walls, open;
   {
     FaceTypeRestore asEnd(floor, CEF);
@@ -126,7 +126,7 @@ int open_slot_groove_faceset(AFR_FACE* floor, AFR_BODY* /*body*/, AFR_CLUE_FACES
   // The faces beyond the walls: one plane, each beside an open side.
   for (int i = 0; i < beyond.num_entry(); ++i) {
     AFR_FACE* x = GetListEntry(beyond, i);
-    if (!Planar(x)) return 0;
+    if (!faceset_is_planar(x)) return 0;
     for (int j = i + 1; j < beyond.num_entry(); ++j) {
       const MOD_FACE& y = GetListEntry(beyond, j)->GetFace();
       if (x->GetFace().geometry_is_same(y) != 1 && x->GetFace().geometry_is_same2(y) != 1)

@@ -28,15 +28,6 @@ int Convexity(AFR_COEDGE* c) { return c ? static_cast<int>(c->GetEffectiveConvex
 AFR_FACE* Across(AFR_COEDGE* c) { return c ? c->GetEffectiveFaceAcross() : nullptr; }
 bool ThirdFlag(AFR_COEDGE* c) { return c && c->GetConcaveCurvature() != 0; }
 
-bool SlotsAllowed() {
-  return C::getFeatureTypePreference() == 0 ||
-         (C::getSlotFeatureTypePreference() != 0 && C::getSlotFeatureType() != 0);
-}
-bool CornerSlotsAllowed() {
-  return C::getFeatureTypePreference() == 0 ||
-         (C::getSlotFeatureTypePreference() != 0 && C::getCornerSlotFeatureType() != 0);
-}
-
 // The convexity of the neighbour face's edge continuing from the vertex c shares with y.
 int SideConvexity(AFR_COEDGE* c, AFR_COEDGE* y) {
   AFR_COEDGE* pc = c ? c->GetEffectivePartner() : nullptr;
@@ -279,8 +270,8 @@ static int ProtrudingSlotFromWalls(AFR_Lin_List& W, AFR_Lin_List& S, AFR_FACE* w
 // widened runs could still hand each other back; the limit keeps that from recursing on.
 constexpr int kMaxWidenings = 8;
 
-static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_FACESET*& out,
-                          int virtualCaller, int widenings) {
+static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, AFR_CLUE_FACESET*& out, int virtualCaller,
+                          int widenings) {
   if (!p || !q) return 0;
   int feaType = FEA_SLOT, feaSubType = FEA_THROUGH, volume = 2;
   AFR_Lin_List T, B, W, S;
@@ -348,7 +339,7 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_
   if (b0->GetDts6() == 0) return 0;
 
   if (S.num_entry() == 1) {
-    if (!SlotsAllowed()) return 0;
+    if (!fr::core::SlotsAllowed()) return 0;
     const bool curved = (w1 && w1->GetSurfaceType() == 1) || (w2 && w2->GetSurfaceType() == 1);
     const bool touch = FindCommonCoedge(clue, b0) != nullptr;
     AFR_COEDGE* q2 = q->GetEffectivePartner();
@@ -378,7 +369,7 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_
     AFR_COEDGE* wideStart = nullptr;
     AFR_COEDGE* wideEnd = nullptr;
     if (s0->GetFace().geometry_is_same(u->GetFace())) {
-      if (!SlotsAllowed()) return 0;
+      if (!fr::core::SlotsAllowed()) return 0;
       volume = VolumeTwoSides(m, t, c1, d1, e1, c2, d2, e2);
     } else if (run_extend_to_bounding_faces(p, q, wideStart, wideEnd, W, S, B)) {
       // The sides are two of the slot's own walls: the run covered only part of them.
@@ -388,9 +379,9 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_
         if (!GetListEntry(W, i)) return 0;
         GetListEntry(W, i)->SetFaceType(CSF);
       }
-      return ThruSlotSearch(wideStart, wideEnd, nonConvex, out, virtualCaller, widenings + 1);
+      return ThruSlotSearch(wideStart, wideEnd, out, virtualCaller, widenings + 1);
     } else {
-      if (!CornerSlotsAllowed()) return 0;
+      if (!fr::core::CornerSlotsAllowed()) return 0;
       feaType = FEA_CORNER_SLOT;
       if (T.num_entry() > 1 || B.num_entry() > 1) return 0;
       if (s0->GetSurfaceType() != 0 && u->GetSurfaceType() != 0) return 0;
@@ -428,9 +419,9 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_
   return 1;
 }
 
-int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int nonConvex, AFR_CLUE_FACESET*& out,
+int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_FACESET*& out,
                      int virtualCaller) {
-  return ThruSlotSearch(p, q, nonConvex, out, virtualCaller, 0);
+  return ThruSlotSearch(p, q, out, virtualCaller, 0);
 }
 
 int thru_slot_faceset(AFR_FACE* face, AFR_CLUE_FACESET*& out) {

@@ -18,18 +18,9 @@
 #include "core/recognition/AfrClueChain.h"
 #include "modeler/handles/MILTypes.h"
 
-#include <cmath>
-
 using C = afr_controls;
 
 namespace {
-
-bool Planar(const AFR_FACE* face) { return face && face->GetSurfaceType() == mil_surf_plane; }
-
-bool SameDirection(const FRUnitVector& a, const FRUnitVector& b) {
-  return std::fabs(a.x() - b.x()) < FR_RESABS && std::fabs(a.y() - b.y()) < FR_RESABS &&
-         std::fabs(a.z() - b.z()) < FR_RESABS;
-}
 
 // 0 when the record runs on, at either end, in the same direction into a record it should
 // not continue.
@@ -38,12 +29,12 @@ int CoedgeUntangent(AFR_COEDGE* c, int all) {
   AFR_COEDGE* n = c->GetNext();
   if (!n) return 0;
   if (n != c && (all || n->GetEdgeConvexity() != v) &&
-      SameDirection(c->GetCoedge().end_dir(), n->GetCoedge().end_dir()))
+      c->GetCoedge().end_dir() == n->GetCoedge().end_dir())
     return 0;
   AFR_COEDGE* p = c->GetPrevious();
   if (!p) return 0;
   if (p != c && (all || p->GetEdgeConvexity() != v) &&
-      SameDirection(c->GetCoedge().start_dir(), p->GetCoedge().start_dir()))
+      c->GetCoedge().start_dir() == p->GetCoedge().start_dir())
     return 0;
   return 1;
 }
@@ -159,7 +150,7 @@ int vbh_faceset(AFR_FACE* seed, AFR_CLUE_FACESET*& out, int redirect, int* retry
       double bestArea = 0.0;
       for (int i = 0; i < neighbours.num_entry(); ++i) {
         AFR_FACE* n = GetListEntry(neighbours, i);
-        if (!Planar(n)) continue;
+        if (!faceset_is_planar(n)) continue;
         const double a = n->GetFace().area(0.1);
         if (a - bestArea > FR_RESABS) {
           best = n;
@@ -293,7 +284,7 @@ int vb_slot_faceset(AFR_FACE* seed, AFR_CLUE_FACESET*& out) {
   (void)faceset_move_detached_walls(walls, ends, sides);
   for (int i = 0; i < sides.num_entry(); ++i) {
     AFR_FACE* s = GetListEntry(sides, i);
-    if (s->GetFaceType() == S_CSF && !Planar(s)) return 0;
+    if (s->GetFaceType() == S_CSF && !faceset_is_planar(s)) return 0;
   }
   if (walls.num_entry() > 0 && faceset_convexity_check(ends, walls, 0) != 1) return 0;
   if (C::getClosedContourCheck() == 1 && faceset_contour_closed(seed, walls, sides, ends) != 1)

@@ -36,10 +36,6 @@ bool SlotsOn() {
          (C::getSlotFeatureTypePreference() != 0 &&
           (C::getSlotFeatureType() != 0 || C::getCornerSlotFeatureType() != 0));
 }
-bool CornerSlotsOn() {
-  return C::getFeatureTypePreference() == 0 ||
-         (C::getSlotFeatureTypePreference() != 0 && C::getCornerSlotFeatureType() != 0);
-}
 bool SubOff() { return C::getFeatureSubTypePreference() == 0; }
 bool BlindOn() { return C::getBlindType() != 0 || C::getDoubleBlindType() != 0; }
 bool ThruOn() { return C::getThroughType() != 0; }
@@ -275,7 +271,8 @@ class blind_fea_clue : public feature_clue {
     bool ok = false;
     if (t == BLIND_DB_HOLE)
       ok = HolesOn();
-    else if ((t == BLIND_DB_SLOT && SlotsOn()) || (t == BLIND_DB_C_SLOT && CornerSlotsOn()))
+    else if ((t == BLIND_DB_SLOT && SlotsOn()) ||
+             (t == BLIND_DB_C_SLOT && fr::core::CornerSlotsAllowed()))
       ok = !(face->GetDts6() != 0 && fr::core::CurrentPass() == 0);
     if (ok && clueType) *clueType = t;
     return ok ? 1 : 0;
@@ -299,23 +296,37 @@ class blind_fea_clue : public feature_clue {
   }
 };
 
-class through_hole_clue : public feature_clue {
+// A clue that runs its search on a face it accepts and, when that gives no result, hands the
+// face to the clue before it.
+class searching_clue : public feature_clue {
  public:
   using feature_clue::feature_clue;
+  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) final {
+    if (!face) return 0;
+    if (accepts(face, nullptr)) {
+      int status = search(face, body, feature);
+      if (AfrStatusHasResult(status)) return status;
+    }
+    return hand_on(face, body, feature);
+  }
+
+ protected:
+  virtual int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) = 0;
+};
+
+class through_hole_clue : public searching_clue {
+ public:
+  using searching_clue::searching_clue;
   int clue_kind() const override { return 3; }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetClueType() != THRO_HOLE) return 0;
     if (clueType) *clueType = 3;
     return 1;
   }
-  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    if (accepts(face, nullptr)) {
-      int status = OverInnerLoops(face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
-        return GrowThroughPocketFaceSet(loop, set, 0);
-      });
-      if (AfrStatusHasResult(status)) return status;
-    }
-    return hand_on(face, body, feature);
+  int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    return OverInnerLoops(face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
+      return GrowThroughPocketFaceSet(loop, set, 0);
+    });
   }
 };
 
@@ -326,54 +337,43 @@ int AcceptsRuns(AFR_FACE* face, int* clueType) {
   return 1;
 }
 
-class tsl_tcsl_clue : public feature_clue {
+class tsl_tcsl_clue : public searching_clue {
  public:
-  using feature_clue::feature_clue;
+  using searching_clue::searching_clue;
   int clue_kind() const override { return 6; }
   int accepts(AFR_FACE* face, int* clueType) override { return AcceptsRuns(face, clueType); }
-  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    if (accepts(face, nullptr)) {
-      int status = CompleteWith(face, body, feature,
-                                [&](AFR_CLUE_FACESET*& set) { return thru_slot_faceset(face, set); });
-      if (AfrStatusHasResult(status)) return status;
-    }
-    return hand_on(face, body, feature);
+  int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    return CompleteWith(face, body, feature,
+                        [&](AFR_CLUE_FACESET*& set) { return thru_slot_faceset(face, set); });
   }
 };
 
-class generic_thru_clue : public feature_clue {
+class generic_thru_clue : public searching_clue {
  public:
-  using feature_clue::feature_clue;
+  using searching_clue::searching_clue;
   int clue_kind() const override { return 6; }
   int accepts(AFR_FACE* face, int* clueType) override { return AcceptsRuns(face, clueType); }
-  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    if (accepts(face, nullptr)) {
-      int status = CompleteWith(face, body, feature,
-                                [&](AFR_CLUE_FACESET*& set) { return gen_thru_faceset(face, set); });
-      if (AfrStatusHasResult(status)) return status;
-    }
-    return hand_on(face, body, feature);
+  int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    return CompleteWith(face, body, feature,
+                        [&](AFR_CLUE_FACESET*& set) { return gen_thru_faceset(face, set); });
   }
 };
 
-class vbh_clue : public feature_clue {
+class vbh_clue : public searching_clue {
  public:
-  using feature_clue::feature_clue;
+  using searching_clue::searching_clue;
   int clue_kind() const override { return 5; }
-  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    if (accepts(face, nullptr)) {
-      int retry = 0;
-      int status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
-        return vbh_faceset(face, set, 1, &retry);
+  int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    int retry = 0;
+    int status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+      return vbh_faceset(face, set, 1, &retry);
+    });
+    if ((status & AFR_FOUND_ACCEPTED) == 0 && retry == 1) {
+      status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+        return vbh_faceset(face, set, 0, nullptr);
       });
-      if ((status & AFR_FOUND_ACCEPTED) == 0 && retry == 1) {
-        status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
-          return vbh_faceset(face, set, 0, nullptr);
-        });
-      }
-      if (AfrStatusHasResult(status)) return status;
     }
-    return hand_on(face, body, feature);
+    return status;
   }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face) return 0;
@@ -398,20 +398,15 @@ class vbh_clue : public feature_clue {
   }
 };
 
-class vb_slot_cslot_clue : public feature_clue {
+class vb_slot_cslot_clue : public searching_clue {
  public:
-  using feature_clue::feature_clue;
+  using searching_clue::searching_clue;
   int clue_kind() const override { return 7; }
-  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    if (!face) return 0;
-    if (accepts(face, nullptr)) {
-      const bool newer = C::getNewVirtualFeatureTypePreference() != 0 && face->GetDts6() != 0;
-      int status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
-        return newer ? vb_slot_thru_faceset(face, set) : vb_slot_faceset(face, set);
-      });
-      if (AfrStatusHasResult(status)) return status;
-    }
-    return hand_on(face, body, feature);
+  int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    const bool newer = C::getNewVirtualFeatureTypePreference() != 0 && face->GetDts6() != 0;
+    return CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+      return newer ? vb_slot_thru_faceset(face, set) : vb_slot_faceset(face, set);
+    });
   }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetDts3() != 0 || face->GetDfs1() <= 0) return 0;
@@ -423,18 +418,14 @@ class vb_slot_cslot_clue : public feature_clue {
   void order_candidates(AFR_Lin_List* list) override { SortAndReverse(list, CompareVirtualSlot); }
 };
 
-class gbh_clue : public feature_clue {
+class gbh_clue : public searching_clue {
  public:
-  using feature_clue::feature_clue;
+  using searching_clue::searching_clue;
   int clue_kind() const override { return 8; }
-  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    if (accepts(face, nullptr)) {
-      int status = OverInnerLoops(face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
-        return gbh_faceset(loop, set);
-      });
-      if (AfrStatusHasResult(status)) return status;
-    }
-    return hand_on(face, body, feature);
+  int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    return OverInnerLoops(face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
+      return gbh_faceset(loop, set);
+    });
   }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetDts3() == 0) return 0;
@@ -443,9 +434,9 @@ class gbh_clue : public feature_clue {
   }
 };
 
-class vth_clue : public feature_clue {
+class vth_clue : public searching_clue {
  public:
-  using feature_clue::feature_clue;
+  using searching_clue::searching_clue;
   int clue_kind() const override { return 6; }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || C::getVirtualThruHoleFeatureTypePreference() == 0 ||
@@ -454,29 +445,21 @@ class vth_clue : public feature_clue {
     if (clueType) *clueType = 3;
     return 1;
   }
-  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    if (accepts(face, nullptr)) {
-      int status = OverInnerLoops(face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
-        return vth_faceset(loop, set);
-      });
-      if (AfrStatusHasResult(status)) return status;
-    }
-    return hand_on(face, body, feature);
+  int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    return OverInnerLoops(face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
+      return vth_faceset(loop, set);
+    });
   }
 };
 
-class depression_corner_slot_clue : public feature_clue {
+class depression_corner_slot_clue : public searching_clue {
  public:
-  using feature_clue::feature_clue;
+  using searching_clue::searching_clue;
   int clue_kind() const override { return 9; }
-  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    if (accepts(face, nullptr)) {
-      int status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
-        return depression_corner_slot_faceset(face, body, set);
-      });
-      if (AfrStatusHasResult(status)) return status;
-    }
-    return hand_on(face, body, feature);
+  int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    return CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+      return depression_corner_slot_faceset(face, body, set);
+    });
   }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetClueType() != UNKNOWN_CLUE) return 0;
@@ -485,18 +468,14 @@ class depression_corner_slot_clue : public feature_clue {
   }
 };
 
-class open_blind_slot_multiple_opening_groove_clue : public feature_clue {
+class open_blind_slot_multiple_opening_groove_clue : public searching_clue {
  public:
-  using feature_clue::feature_clue;
+  using searching_clue::searching_clue;
   int clue_kind() const override { return 6; }
-  int find_feature(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    if (accepts(face, nullptr)) {
-      int status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
-        return open_slot_groove_faceset(face, body, set);
-      });
-      if (AfrStatusHasResult(status)) return status;
-    }
-    return hand_on(face, body, feature);
+  int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
+    return CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+      return open_slot_groove_faceset(face, body, set);
+    });
   }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetClueType() != THROUGH_FEATURE) return 0;

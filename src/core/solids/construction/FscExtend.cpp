@@ -44,12 +44,9 @@ MOD_FACE Disc(const MOD_FACE& face, const FRBox& box) {
   return sheet.isNULL() ? MOD_FACE() : sheet.face();
 }
 
-MOD_FACE Band(const MOD_FACE& face, const FRBox& box) {
-  FRPosition p;
-  FRUnitVector a;
-  double radius = 0.0, half = 0.0;
-  if (!face.get_analytic_cyl_params(p, radius, half, a)) return MOD_FACE();
-  if (std::fabs(half) > FR_RESABS || radius <= FR_RESABS) return MOD_FACE();
+// The cylinder about the axis from P - L A to P + L A.
+MOD_FACE Band(const FRBox& box, const FRPosition& p, const FRUnitVector& a, double radius) {
+  if (radius <= FR_RESABS) return MOD_FACE();
   const double l = Diagonal(box);
   if (l <= FR_RESABS) return MOD_FACE();
   const MOD_BODY body = MIL_MODELER::mil_modeler.create_body_from_cyl(p - a * l, a, radius, 2 * l);
@@ -142,7 +139,7 @@ MOD_FACE surf_extender_fearec::Extend(const FRBox& box) const {
       double radius = 0.0, half = 0.0;
       if (!m_face.get_analytic_cyl_params(p, radius, half, a)) return MOD_FACE();
       return std::fabs(half) > FR_RESABS ? Cone(m_face, box, p, a, radius, half)
-                                         : Band(m_face, box);
+                                         : Band(box, p, a, radius);
     }
     default:
       return MOD_FACE();

@@ -154,13 +154,18 @@ const AFR_FEATURE_TREE_NODE* AFR_FEATURE_LIST::FindNode(const AFS* shape) const 
 
 namespace {
 
+// Hangs the nodes (a chain of siblings) after the parent's last child.
+void AppendChildren(AFR_FEATURE_TREE_NODE* parent, AFR_FEATURE_TREE_NODE* nodes) {
+  for (AFR_FEATURE_TREE_NODE* n = nodes; n; n = n->nextSibling) n->parent = parent;
+  AFR_FEATURE_TREE_NODE** slot = &parent->firstChild;
+  while (*slot) slot = &(*slot)->nextSibling;
+  *slot = nodes;
+}
+
 void AppendChild(AFR_FEATURE_TREE_NODE* parent, AFS* shape) {
   auto* node = new AFR_FEATURE_TREE_NODE;
   node->data = shape;
-  node->parent = parent;
-  AFR_FEATURE_TREE_NODE** slot = &parent->firstChild;
-  while (*slot) slot = &(*slot)->nextSibling;
-  *slot = node;
+  AppendChildren(parent, node);
 }
 
 }  // namespace
@@ -302,24 +307,13 @@ int AFR_FEATURE_LIST::FoldProtrusions() {
   }
   for (auto p = bosses.rbegin(); p != bosses.rend(); ++p) {
     AFR_FEATURE_TREE_NODE* node = *p;
+    // Bosses go deepest first, so the parent is still in the tree. The children move, in
+    // order, to the end of the parent's children.
     AFR_FEATURE_TREE_NODE* parent = node->parent;
-    // The children move, in order, to the end of the parent's children.
-    AFR_FEATURE_TREE_NODE* child = node->firstChild;
+    AFR_FEATURE_TREE_NODE* children = node->firstChild;
     node->firstChild = nullptr;
     Unlink(node);
-    while (child) {
-      AFR_FEATURE_TREE_NODE* next = child->nextSibling;
-      child->nextSibling = nullptr;
-      child->parent = parent;
-      if (parent) {
-        AFR_FEATURE_TREE_NODE** slot = &parent->firstChild;
-        while (*slot) slot = &(*slot)->nextSibling;
-        *slot = child;
-      } else {
-        FreeTree(child);
-      }
-      child = next;
-    }
+    AppendChildren(parent, children);
     AFS* shape = node->data;
     delete node;
     Forget(shape);
