@@ -62,16 +62,6 @@ FRPosition loopStartPoint(const MOD_LOOP& loop) {
 
 }  // namespace
 
-void FGHoleLoopCoedges(const MOD_LOOP& loop, MODENT_LIST& out) {
-  const MOD_COEDGE first = loop.start();
-  if (first.isNULL()) return;
-  MOD_COEDGE c = first;
-  do {
-    if (c.data() != 0) out.push(c.data());
-    c = c.next();
-  } while (!c.isNULL() && c.data() != first.data());
-}
-
 int FGHoleGetFaceKind(const MOD_FACE& face, FAtomicFeatureType& kind, int* surfaceType) {
   if (const GHLFACE_ATTRIB* cached = afr_find_ghlface_attrib(face)) {
     kind = static_cast<FAtomicFeatureType>(cached->GetCode());
@@ -156,8 +146,8 @@ int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& se
   face.all_loops(outer, inner);
   if (outer.num_ents() == 0) return 1;
   if (outer.num_ents() == 2) {
-    FGHoleLoopCoedges(MOD_LOOP(outer.get(0)), set1);
-    FGHoleLoopCoedges(MOD_LOOP(outer.get(1)), set2);
+    (void)MOD_LOOP(outer.get(0)).all_coedges(set1);
+    (void)MOD_LOOP(outer.get(1)).all_coedges(set2);
     return 1;
   }
   FAtomicFeatureType kind = FATOMIC_NONE;
@@ -167,7 +157,7 @@ int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& se
   double r1 = 0.0, r2 = 0.0;
   (void)FGHoleGetAxisParams(face, kind, axisPoint, axis, r1, r2);
   MODENT_LIST coedges;
-  FGHoleLoopCoedges(MOD_LOOP(outer.get(0)), coedges);
+  (void)MOD_LOOP(outer.get(0)).all_coedges(coedges);
   if (coedges.num_ents() == 0) return 0;
   std::vector<FRPosition> centroids;
   int bi = 0, bj = 0;
@@ -311,7 +301,7 @@ int FGHoleGetVolumeType(const MOD_FACE& face, FVolumeType& volumeType, FAtomicFe
       (void)nearestLoopPoint(l0, axisPoint, p0);
       (void)nearestLoopPoint(l1, axisPoint, p1);
       MODENT_LIST coedges;
-      FGHoleLoopCoedges(l0, coedges);
+      (void)l0.all_coedges(coedges);
       double sweep = 0.0;
       FGHoleGetSweepAngle(coedges, p0.project(axisPoint, axis), sweep);
       if (sweep > kGhPi) wrap = 0;
