@@ -15,8 +15,6 @@ namespace {
 
 constexpr double kGhPi = 3.1415926535898;
 
-FRUnitVector unitOf(const FRVector& v) { return normalise(v); }
-
 double clampedDot(const FRVector& a, const FRVector& b) {
   const double d = a % b;
   return d > 1.0 ? 1.0 : (d < -1.0 ? -1.0 : d);
@@ -44,11 +42,6 @@ bool nearestLoopPoint(const MOD_LOOP& loop, const FRPosition& target, FRPosition
     c = c.next();
   } while (!c.isNULL() && c.data() != first.data());
   return found;
-}
-
-FRPosition projectOnAxis(const FRPosition& p, const FRPosition& axisPoint,
-                         const FRUnitVector& axis) {
-  return p.project(axisPoint, axis);
 }
 
 // The start of the loop's first coedge; the apex for a fin-less loop at a cone's apex.
@@ -120,9 +113,9 @@ void FGHoleGetSweepAngle(const MODENT_LIST& coedges, const FRPosition& point, do
   for (int i = 0; i < coedges.num_ents(); ++i) {
     const MOD_COEDGE c(coedges.get(i));
     if (c.isNULL()) continue;
-    const FRUnitVector e = unitOf(c.end_pos() - point);
-    const FRUnitVector m = unitOf(c.mid_pos() - point);
-    const FRUnitVector s = unitOf(c.start_pos() - point);
+    const FRUnitVector e = normalise(c.end_pos() - point);
+    const FRUnitVector m = normalise(c.mid_pos() - point);
+    const FRUnitVector s = normalise(c.start_pos() - point);
     angle +=
         std::atan2((e * m).len(), clampedDot(e, m)) + std::atan2((m * s).len(), clampedDot(m, s));
   }
@@ -181,9 +174,9 @@ bool FGHoleFarthestEndCoedges(const MODENT_LIST& coedges, const FRPosition& axis
     double t0 = 0.0, t1 = 0.0;
     FRPosition p0, p1;
     (void)c.start_end_params_pos(&t0, &t1, &p0, &p1);
-    const FRPosition a = projectOnAxis(p0, axisPoint, axis);
-    const FRPosition b = projectOnAxis(p1, axisPoint, axis);
-    const FRPosition m = projectOnAxis(c.mid_pos(), axisPoint, axis);
+    const FRPosition a = p0.project(axisPoint, axis);
+    const FRPosition b = p1.project(axisPoint, axis);
+    const FRPosition m = c.mid_pos().project(axisPoint, axis);
     centroids.emplace_back((a.x() + b.x() + m.x()) / 3.0, (a.y() + b.y() + m.y()) / 3.0,
                            (a.z() + b.z() + m.z()) / 3.0);
   }
@@ -255,21 +248,21 @@ int torusProbe(const MOD_FACE& face, const MOD_LOOP& loop1, const FRPosition& p0
   if (!nearestLoopPoint(loop1, p0, f)) f = p0;
   const FRPosition i((p0.x() + f.x()) / 2.0, (p0.y() + f.y()) / 2.0, (p0.z() + f.z()) / 2.0);
   const FRPosition j = i.project(axisPoint, axis);
-  const FRUnitVector k = unitOf(f - i);
-  const FRUnitVector l = unitOf(j - i);
-  const FRUnitVector m = unitOf(k * l);
+  const FRUnitVector k = normalise(f - i);
+  const FRUnitVector l = normalise(j - i);
+  const FRUnitVector m = normalise(k * l);
   const bool inside = major - tol > (i - j).len();
-  const FRUnitVector r = unitOf(j - i);
+  const FRUnitVector r = normalise(j - i);
   auto probe = [&](const FRUnitVector& n) {
     const FRPosition q = i + (1.2 * minor) * n;
     const FRPosition onFace = face.get_closest_point(q);
     return clampedDot(r, face.normal(onFace));
   };
-  const FRUnitVector n1 = inside ? unitOf(m * k) : unitOf(k * m);
+  const FRUnitVector n1 = inside ? normalise(m * k) : normalise(k * m);
   const double m2 = probe(n1);
   if (m2 < -tol) return 2;
   if (m2 > -tol && m2 < tol) {
-    const FRUnitVector n2 = inside ? unitOf(k * m) : unitOf(m * k);
+    const FRUnitVector n2 = inside ? normalise(k * m) : normalise(m * k);
     return probe(n2) < -tol ? 2 : 1;
   }
   return 1;
@@ -318,7 +311,7 @@ int FGHoleGetVolumeType(const MOD_FACE& face, FVolumeType& volumeType, FAtomicFe
   }
 
   const FRUnitVector n = face.normal(p0);
-  const FRUnitVector r = unitOf(p0.project(axisPoint, axis) - p0);
+  const FRUnitVector r = normalise(p0.project(axisPoint, axis) - p0);
   const double m = clampedDot(n, r);
   int decided = 0;
   if (m < -tol) {
@@ -337,7 +330,7 @@ int FGHoleGetVolumeType(const MOD_FACE& face, FVolumeType& volumeType, FAtomicFe
       const FRPosition mid = g + 0.5 * (h - g);
       FRPosition p;
       face.getclosestPointOnSurf(mid, &p);
-      const FRUnitVector k = unitOf(p.project(axisPoint, axis) - p);
+      const FRUnitVector k = normalise(p.project(axisPoint, axis) - p);
       const double m2 = clampedDot(face.normal(p), k);
       decided = (m2 >= tol || m2 == -tol) ? 1 : 2;
     }

@@ -18,10 +18,6 @@ bool IsTorusType(FAtomicFeatureType t) {
   return t == FATOMIC_TORUS || t == FATOMIC_TORUS_SIMPLIFIED;
 }
 
-FRPosition Project(const FRPosition& p, const FRPosition& origin, const FRUnitVector& axis) {
-  return origin + axis * ((p - origin) % axis);
-}
-
 // For the end point of an unsettled end: whether the second candidate lies farther from the
 // other end's point than the first by more than FR_RESABS (else the first is taken).
 bool SecondFarther(const FRPosition& from, const FRPosition& first, const FRPosition& second) {
@@ -71,8 +67,8 @@ int GFGenHoleInfoInterface::GetHoleParams(void* hole, FRPosition& position, FRUn
   }
   const FRUnitVector& u = p->GetAxis();
   const FRPosition& e = p->GetE();
-  const FRPosition a = Project(p->GetA(), e, u), c = Project(p->GetC(), e, u);
-  const FRPosition b = Project(p->GetB(), e, u), d = Project(p->GetD(), e, u);
+  const FRPosition a = p->GetA().project(e, u), c = p->GetC().project(e, u);
+  const FRPosition b = p->GetB().project(e, u), d = p->GetD().project(e, u);
   const double ra = (p->GetA() - a).len(), rc = (p->GetC() - c).len();
   const double rb = (p->GetB() - b).len(), rd = (p->GetD() - d).len();
   const bool firstSettled = std::fabs(ra - rc) < FR_RESABS && (c - a).len() < FR_RESABS;
