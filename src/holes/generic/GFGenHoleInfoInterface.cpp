@@ -11,7 +11,7 @@
 namespace {
 
 FAtomicHoleFeature* Feature(void* hole) { return static_cast<FAtomicHoleFeature*>(hole); }
-FFeatureCoaxChain* Chain(void* chain) { return static_cast<FFeatureCoaxChain*>(chain); }
+FFeatureCoaxChain* CoaxChain(void* chain) { return static_cast<FFeatureCoaxChain*>(chain); }
 
 bool IsConeType(FAtomicFeatureType t) { return t == FATOMIC_CONE || t == FATOMIC_CONE_SIMPLIFIED; }
 bool IsTorusType(FAtomicFeatureType t) {
@@ -46,7 +46,7 @@ int GFGenHoleInfoInterface::RetainDepressionHoleChains(GFHoleList& entries) {
   if (!m_chains) return 1;
   entries.erase(std::remove_if(entries.begin(), entries.end(),
                                [](void* e) {
-                                 const FFeatureCoaxChain* c = Chain(e);
+                                 const FFeatureCoaxChain* c = CoaxChain(e);
                                  const FAtomicHoleFeature* f = c ? c->GetFeature(0) : nullptr;
                                  return f && f->GetVolumeType() == FVOLUME_PROTRUSION;
                                }),
@@ -114,7 +114,7 @@ int GFGenHoleInfoInterface::GetCoaxialHoleList(GFHoleList& entries, FRUnitVector
   if (entries.empty()) return 0;
   GFHoleList rest;
   for (void* e : entries) {
-    const FFeatureCoaxChain* c = Chain(e);
+    const FFeatureCoaxChain* c = CoaxChain(e);
     const bool aligned = c && ((c->GetAxis() - direction).len() < FR_RESABS ||
                                (c->GetAxis() + direction).len() < FR_RESABS);
     (aligned ? group : rest).push_back(e);
@@ -131,7 +131,7 @@ int GFGenHoleInfoInterface::GetConnectedHoles(GFHoleList& group, GFHoleList& cha
                                               const std::vector<int>& /*ids*/, int& through,
                                               int& baseId) {
   if (group.empty()) return 0;
-  const FFeatureCoaxChain* c = Chain(group.front());
+  const FFeatureCoaxChain* c = CoaxChain(group.front());
   // The entry leaves the group in any case, so that the caller's loop ends.
   group.erase(group.begin());
   if (!c) return 0;
