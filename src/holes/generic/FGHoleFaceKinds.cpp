@@ -3,6 +3,7 @@
 #include "base/geometry/FRConstants.h"
 #include "core/control/AfrMarkers.h"
 #include "holes/generic/FGHoleRecognizer.h"
+#include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
@@ -129,9 +130,7 @@ int FGHoleAreCoaxial(const FRUnitVector& axis, const FRPosition& point, const FR
 }
 
 int FGHoleIsConvexEdge(const MOD_COEDGE& coedge) {
-  const mil_ed_convexity c = coedge.edge_mid_convexity();
-  return (c == MIL_EDGE_CONVEX || c == MIL_EDGE_SMOOTH_CONVEX || c == MIL_EDGE_KNIFE_CONVEX) ? 1
-                                                                                             : 0;
+  return MILIsConvexEdgeClass(coedge.edge_mid_convexity()) ? 1 : 0;
 }
 
 int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& set2) {

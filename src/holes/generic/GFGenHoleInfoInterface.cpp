@@ -3,6 +3,7 @@
 
 #include "base/geometry/FRConstants.h"
 #include "holes/generic/FFeatureCoaxChain.h"
+#include "holes/generic/FGHoleFaceKinds.h"
 #include "holes/generic/GFHoleInfoInterface.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@ FAtomicHoleFeature* Feature(void* hole) { return static_cast<FAtomicHoleFeature*
 FFeatureCoaxChain* CoaxChain(void* chain) { return static_cast<FFeatureCoaxChain*>(chain); }
 
 bool IsConeType(FAtomicFeatureType t) { return t == FATOMIC_CONE || t == FATOMIC_CONE_SIMPLIFIED; }
-bool IsTorusType(FAtomicFeatureType t) {
-  return t == FATOMIC_TORUS || t == FATOMIC_TORUS_SIMPLIFIED;
-}
 
 // For the end point of an unsettled end: whether the second candidate lies farther from the
 // other end's point than the first by more than FR_RESABS (else the first is taken).
@@ -169,5 +167,5 @@ int GFGenHoleInfoInterface::IsConeAtApex(void* hole, int /*isLast*/) {
 
 int GFGenHoleInfoInterface::IsToroidal(void* hole) {
   const FAtomicHoleFeature* f = Feature(hole);
-  return f && IsTorusType(f->GetType()) ? 1 : 0;
+  return f && FGHoleIsTorusKind(f->GetType()) ? 1 : 0;
 }
