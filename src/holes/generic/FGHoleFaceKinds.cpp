@@ -24,24 +24,21 @@ double clampedDot(const FRVector& a, const FRVector& b) {
 // The point of the loop's edges nearest to the target: the first coedge's closest point, a
 // later one only when nearer by more than the tolerance.
 bool nearestLoopPoint(const MOD_LOOP& loop, const FRPosition& target, FRPosition& best) {
-  const MOD_COEDGE first = loop.start();
-  if (first.isNULL()) return false;
+  MODENT_LIST coedges;
+  (void)loop.all_coedges(coedges);
   bool found = false;
   double bestDist = 0.0;
-  MOD_COEDGE c = first;
-  do {
+  for (int k = 0; k < coedges.num_ents(); ++k) {
     FRPosition p;
     double t = 0.0;
-    if (c.edge().getClosestPointOn(target, p, t)) {
-      const double d = (p - target).len();
-      if (!found || d < bestDist - FR_RESABS) {
-        best = p;
-        bestDist = d;
-        found = true;
-      }
+    if (!MOD_COEDGE(coedges.get(k)).edge().getClosestPointOn(target, p, t)) continue;
+    const double d = (p - target).len();
+    if (!found || d < bestDist - FR_RESABS) {
+      best = p;
+      bestDist = d;
+      found = true;
     }
-    c = c.next();
-  } while (!c.isNULL() && c.data() != first.data());
+  }
   return found;
 }
 
