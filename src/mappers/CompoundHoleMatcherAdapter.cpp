@@ -3,31 +3,23 @@
 // when the library loads.
 
 #include "features/FRHoleFeature.h"
-#include "features/FRHoleParam.h"
 #include "holes/generic/FRCompHole.h"
 #include "mappers/CompoundHoleTemplates.h"
 
 namespace fr::mappers {
 namespace {
 
-// The four values the mappers' checks read: radius at extent 1 and 2, draft, depth.
-CompoundHoleSegment SegmentOf(const void* hole) {
-  CompoundHoleSegment s;
-  const auto* f = static_cast<const FRHoleFeature*>(hole);
-  const FRHoleParam* p = f ? f->GetHoleParam() : nullptr;
-  if (!p) return s;
-  s.r1 = p->GetRadiusAtExtent1();
-  s.r2 = p->GetRadiusAtExtent2();
-  s.depth = p->GetDepth();
-  if (f->GetSurfaceType() == 3 || f->GetSurfaceType() == 4) {
-    if (const auto* cone = dynamic_cast<const FRHoleConeParam*>(p)) s.draft = cone->GetDraftAngle();
-  }
-  return s;
-}
-
-std::vector<CompoundHoleSegment> SegmentsOf(const GFHoleList& holes) {
+// The four values the mappers' checks read, as the source reads them: radius at extent 1
+// and 2, draft, depth; zeros for a hole without parameters.
+std::vector<CompoundHoleSegment> SegmentsOf(GFHoleInfoInterface& source, const GFHoleList& holes) {
   std::vector<CompoundHoleSegment> out;
-  for (void* h : holes) out.push_back(SegmentOf(h));
+  for (void* h : holes) {
+    CompoundHoleSegment s;
+    FRPosition point;
+    FRUnitVector axis;
+    (void)source.GetHoleParams(h, point, axis, s.draft, s.r2, s.r1, s.depth);
+    out.push_back(s);
+  }
   return out;
 }
 
@@ -37,16 +29,16 @@ std::unique_ptr<FRCompHoleTemplate> Convert(const CompoundHoleTemplate& t) {
   const CompoundHoleParameterCallback parameters = t.parameters;
   return std::make_unique<FRCompHoleTemplate>(
       t.name, t.symbols,
-      [predicate](GFHoleInfoInterface&, const GFHoleList& members, const FRUnitVector&,
+      [predicate](GFHoleInfoInterface& source, const GFHoleList& members, const FRUnitVector&,
                   const FRCompHoleTemplate&) {
-        return predicate ? predicate(SegmentsOf(members)) : 1;
+        return predicate ? predicate(SegmentsOf(source, members)) : 1;
       },
-      [parameters](GFHoleInfoInterface&, FRCompHole& record, const FRCompHoleTemplate&) {
+      [parameters](GFHoleInfoInterface& source, FRCompHole& record, const FRCompHoleTemplate&) {
         if (!parameters) return 1;
         GFHoleList members;
         for (int k = 0; k < record.GetMemberCount(); ++k) members.push_back(record.Member(k));
         CompoundHoleParameters values;
-        const int answer = parameters(SegmentsOf(members), values);
+        const int answer = parameters(SegmentsOf(source, members), values);
         for (const auto& v : values) record.AddDoubleParameter(v.first.c_str(), v.second);
         return answer;
       },

@@ -4,6 +4,7 @@
 // geometry alone) is the wall of exactly one delivered hole segment of the bore's diameter.
 // A separate binary, labelled "corpus".
 
+#include "../holes/CorpusBores.h"
 #include "FrontendTestSupport.h"
 #include "base/messages/FROutcome.h"
 #include "features/CMfgFeatureContainer.h"
@@ -17,51 +18,12 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
-#include <algorithm>
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace fr::frontend_test {
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-
-bool IsConcaveCylinder(const MOD_FACE& face, double& radius) {
-  FRPosition point;
-  double half = 1.0;
-  FRUnitVector axis;
-  if (face.analytic_type() != mil_surf_cone ||
-      !face.get_analytic_cyl_params(point, radius, half, axis) || std::fabs(half) > 1e-9) {
-    return false;
-  }
-  const FRPosition p = face.getPointOnFace();
-  const FRVector toAxis = p.project(point, axis) - p;
-  return face.normal(p) % normalise(toAxis) > 0.5;
-}
-
-// The faces of one concave cylinder joined along edges, when together they go all the way
-// round (STEP files often store a bore as two half faces).
-bool IsBore(const MOD_FACE& face, double& radius, std::vector<int>& group) {
-  if (!IsConcaveCylinder(face, radius)) return false;
-  group = {face.data()};
-  double span = 0.0;
-  for (size_t i = 0; i < group.size(); ++i) {
-    const MOD_FACE member(group[i]);
-    double uv[4] = {0, 0, 0, 0};
-    (void)member.GetUVBounds(uv);
-    span += uv[1] - uv[0];
-    MODENT_LIST adjacent;
-    member.get_adjacent_faces(adjacent);
-    for (int j = 0; j < adjacent.num_ents(); ++j) {
-      const int other = adjacent.get(j);
-      if (std::find(group.begin(), group.end(), other) != group.end()) continue;
-      if (MOD_FACE(other).geometry_is_same(face)) group.push_back(other);
-    }
-  }
-  return span > kTwoPi - 1e-6;
-}
 
 std::vector<int> FacesOf(int body) {
   MODENT_LIST faces;
@@ -118,7 +80,7 @@ TEST_P(NistRecognition, EndsWithoutErrorAndFindsEveryBore) {
     for (int tag : before) {
       double radius = 0.0;
       std::vector<int> group;
-      if (!IsBore(MOD_FACE(tag), radius, group)) continue;
+      if (!holes_test::IsBore(MOD_FACE(tag), radius, group)) continue;
       ++bores;
       int owners = 0;
       for (const CMfgHoleFeature* s : segments) {

@@ -2,6 +2,7 @@
 // the wall of a recognised hole segment of the bore's own diameter, and chains, layers and
 // suppression run through. A separate binary, labelled "corpus".
 
+#include "CorpusBores.h"
 #include "HoleTestSupport.h"
 #include "features/FRHoleParam.h"
 #include "fixtures/CorpusParts.h"

@@ -145,48 +145,4 @@ int NumFaces(const MOD_BODY& body) {
   return body.all_faces(faces);
 }
 
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-
-bool IsConcaveCylinder(const MOD_FACE& face, double& radius) {
-  FRPosition point;
-  double half = 1.0;
-  FRUnitVector axis;
-  if (face.analytic_type() != mil_surf_cone ||
-      !face.get_analytic_cyl_params(point, radius, half, axis) || std::fabs(half) > 1e-9) {
-    return false;
-  }
-  const FRPosition p = face.getPointOnFace();
-  const FRVector toAxis = p.project(point, axis) - p;
-  return face.normal(p) % normalise(toAxis) > 0.5;
-}
-
-// The angle a cylinder face spans about its axis: its parameter range round the surface.
-double Span(const MOD_FACE& face) {
-  double uv[4] = {0, 0, 0, 0};
-  (void)face.GetUVBounds(uv);
-  return uv[1] - uv[0];
-}
-
-}  // namespace
-
-bool IsBore(const MOD_FACE& face, double& radius, std::vector<int>& group) {
-  if (!IsConcaveCylinder(face, radius)) return false;
-  group = {face.data()};
-  double span = 0.0;
-  for (size_t i = 0; i < group.size(); ++i) {
-    const MOD_FACE member(group[i]);
-    span += Span(member);
-    MODENT_LIST adjacent;
-    member.get_adjacent_faces(adjacent);
-    for (int j = 0; j < adjacent.num_ents(); ++j) {
-      const int other = adjacent.get(j);
-      if (std::find(group.begin(), group.end(), other) != group.end()) continue;
-      if (MOD_FACE(other).geometry_is_same(face)) group.push_back(other);
-    }
-  }
-  return span > kTwoPi - 1e-6;
-}
-
 }  // namespace fr::holes_test

@@ -95,8 +95,4 @@ double Volume(const MOD_BODY& body);
 int SessionParts();
 int NumFaces(const MOD_BODY& body);
 
-// A bore: the edge-connected faces of one concave cylinder (radius out), together going all
-// the way round (STEP files often store a bore as two half faces); group receives them.
-bool IsBore(const MOD_FACE& face, double& radius, std::vector<int>& group);
-
 }  // namespace fr::holes_test

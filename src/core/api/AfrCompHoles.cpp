@@ -43,7 +43,8 @@ void* Record(CompoundHoleService& s, const void* list, int i) {
   return s.Result(list, i);
 }
 
-void CopyName(const char* name, char* buffer, int length) {
+// The name into the buffer, cut to fit and always terminated.
+void CopyTerminated(const char* name, char* buffer, int length) {
   if (!buffer || length <= 0) return;
   std::memset(buffer, 0, static_cast<size_t>(length));
   if (name) std::strncpy(buffer, name, static_cast<size_t>(length - 1));
@@ -64,7 +65,7 @@ int ReadParameter(const void* list, int i, int j, char* name, int length, Take t
     const char* n = nullptr;
     FRCompHoleParamValue v;
     if (!r || !s.Parameter(r, j, n, v)) return 0;
-    CopyName(n, name, length);
+    CopyTerminated(n, name, length);
     take(v);
     return 1;
   });
@@ -174,7 +175,7 @@ int afr_get_comphole_name(const void* list, int i, char* buffer, int length) {
   return Guard(0, [&](CompoundHoleService& s) {
     void* r = Record(s, list, i);
     if (!r) return 0;
-    CopyName(s.Name(r), buffer, length);
+    CopyTerminated(s.Name(r), buffer, length);
     return 1;
   });
 }

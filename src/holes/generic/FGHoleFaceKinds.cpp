@@ -3,6 +3,7 @@
 #include "base/geometry/FRConstants.h"
 #include "core/control/AfrMarkers.h"
 #include "holes/generic/FGHoleRecognizer.h"
+#include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr double kGhPi = 3.1415926535898;
 
-FRUnitVector unitOf(const FRVector& v) { return normalise(v); }
-
 double clampedDot(const FRVector& a, const FRVector& b) {
   const double d = a % b;
   return d > 1.0 ? 1.0 : (d < -1.0 ? -1.0 : d);
@@ -25,30 +24,22 @@ double clampedDot(const FRVector& a, const FRVector& b) {
 // The point of the loop's edges nearest to the target: the first coedge's closest point, a
 // later one only when nearer by more than the tolerance.
 bool nearestLoopPoint(const MOD_LOOP& loop, const FRPosition& target, FRPosition& best) {
-  const MOD_COEDGE first = loop.start();
-  if (first.isNULL()) return false;
+  MODENT_LIST coedges;
+  (void)loop.all_coedges(coedges);
   bool found = false;
   double bestDist = 0.0;
-  MOD_COEDGE c = first;
-  do {
+  for (int k = 0; k < coedges.num_ents(); ++k) {
     FRPosition p;
     double t = 0.0;
-    if (c.edge().getClosestPointOn(target, p, t)) {
-      const double d = (p - target).len();
-      if (!found || d < bestDist - FR_RESABS) {
-        best = p;
-        bestDist = d;
-        found = true;
-      }
+    if (!MOD_COEDGE(coedges.get(k)).edge().getClosestPointOn(target, p, t)) continue;
+    const double d = (p - target).len();
+    if (!found || d < bestDist - FR_RESABS) {
+      best = p;
+      bestDist = d;
+      found = true;
     }
-    c = c.next();
-  } while (!c.isNULL() && c.data() != first.data());
+  }
   return found;
-}
-
-FRPosition projectOnAxis(const FRPosition& p, const FRPosition& axisPoint,
-                         const FRUnitVector& axis) {
-  return p.project(axisPoint, axis);
 }
 
 // The start of the loop's first coedge; the apex for a fin-less loop at a cone's apex.
@@ -61,16 +52,6 @@ FRPosition loopStartPoint(const MOD_LOOP& loop) {
 }
 
 }  // namespace
-
-void FGHoleLoopCoedges(const MOD_LOOP& loop, MODENT_LIST& out) {
-  const MOD_COEDGE first = loop.start();
-  if (first.isNULL()) return;
-  MOD_COEDGE c = first;
-  do {
-    if (c.data() != 0) out.push(c.data());
-    c = c.next();
-  } while (!c.isNULL() && c.data() != first.data());
-}
 
 int FGHoleGetFaceKind(const MOD_FACE& face, FAtomicFeatureType& kind, int* surfaceType) {
   if (const GHLFACE_ATTRIB* cached = afr_find_ghlface_attrib(face)) {
@@ -130,9 +111,9 @@ void FGHoleGetSweepAngle(const MODENT_LIST& coedges, const FRPosition& point, do
   for (int i = 0; i < coedges.num_ents(); ++i) {
     const MOD_COEDGE c(coedges.get(i));
     if (c.isNULL()) continue;
-    const FRUnitVector e = unitOf(c.end_pos() - point);
-    const FRUnitVector m = unitOf(c.mid_pos() - point);
-    const FRUnitVector s = unitOf(c.start_pos() - point);
+    const FRUnitVector e = normalise(c.end_pos() - point);
+    const FRUnitVector m = normalise(c.mid_pos() - point);
+    const FRUnitVector s = normalise(c.start_pos() - point);
     angle +=
         std::atan2((e * m).len(), clampedDot(e, m)) + std::atan2((m * s).len(), clampedDot(m, s));
   }
@@ -146,9 +127,7 @@ int FGHoleAreCoaxial(const FRUnitVector& axis, const FRPosition& point, const FR
 }
 
 int FGHoleIsConvexEdge(const MOD_COEDGE& coedge) {
-  const mil_ed_convexity c = coedge.edge_mid_convexity();
-  return (c == MIL_EDGE_CONVEX || c == MIL_EDGE_SMOOTH_CONVEX || c == MIL_EDGE_KNIFE_CONVEX) ? 1
-                                                                                             : 0;
+  return MILIsConvexEdgeClass(coedge.edge_mid_convexity()) ? 1 : 0;
 }
 
 int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& set2) {
@@ -156,8 +135,8 @@ int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& se
   face.all_loops(outer, inner);
   if (outer.num_ents() == 0) return 1;
   if (outer.num_ents() == 2) {
-    FGHoleLoopCoedges(MOD_LOOP(outer.get(0)), set1);
-    FGHoleLoopCoedges(MOD_LOOP(outer.get(1)), set2);
+    (void)MOD_LOOP(outer.get(0)).all_coedges(set1);
+    (void)MOD_LOOP(outer.get(1)).all_coedges(set2);
     return 1;
   }
   FAtomicFeatureType kind = FATOMIC_NONE;
@@ -167,7 +146,7 @@ int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& se
   double r1 = 0.0, r2 = 0.0;
   (void)FGHoleGetAxisParams(face, kind, axisPoint, axis, r1, r2);
   MODENT_LIST coedges;
-  FGHoleLoopCoedges(MOD_LOOP(outer.get(0)), coedges);
+  (void)MOD_LOOP(outer.get(0)).all_coedges(coedges);
   if (coedges.num_ents() == 0) return 0;
   std::vector<FRPosition> centroids;
   int bi = 0, bj = 0;
@@ -191,9 +170,9 @@ bool FGHoleFarthestEndCoedges(const MODENT_LIST& coedges, const FRPosition& axis
     double t0 = 0.0, t1 = 0.0;
     FRPosition p0, p1;
     (void)c.start_end_params_pos(&t0, &t1, &p0, &p1);
-    const FRPosition a = projectOnAxis(p0, axisPoint, axis);
-    const FRPosition b = projectOnAxis(p1, axisPoint, axis);
-    const FRPosition m = projectOnAxis(c.mid_pos(), axisPoint, axis);
+    const FRPosition a = p0.project(axisPoint, axis);
+    const FRPosition b = p1.project(axisPoint, axis);
+    const FRPosition m = c.mid_pos().project(axisPoint, axis);
     centroids.emplace_back((a.x() + b.x() + m.x()) / 3.0, (a.y() + b.y() + m.y()) / 3.0,
                            (a.z() + b.z() + m.z()) / 3.0);
   }
@@ -265,21 +244,21 @@ int torusProbe(const MOD_FACE& face, const MOD_LOOP& loop1, const FRPosition& p0
   if (!nearestLoopPoint(loop1, p0, f)) f = p0;
   const FRPosition i((p0.x() + f.x()) / 2.0, (p0.y() + f.y()) / 2.0, (p0.z() + f.z()) / 2.0);
   const FRPosition j = i.project(axisPoint, axis);
-  const FRUnitVector k = unitOf(f - i);
-  const FRUnitVector l = unitOf(j - i);
-  const FRUnitVector m = unitOf(k * l);
+  const FRUnitVector k = normalise(f - i);
+  const FRUnitVector l = normalise(j - i);
+  const FRUnitVector m = normalise(k * l);
   const bool inside = major - tol > (i - j).len();
-  const FRUnitVector r = unitOf(j - i);
+  const FRUnitVector r = normalise(j - i);
   auto probe = [&](const FRUnitVector& n) {
     const FRPosition q = i + (1.2 * minor) * n;
     const FRPosition onFace = face.get_closest_point(q);
     return clampedDot(r, face.normal(onFace));
   };
-  const FRUnitVector n1 = inside ? unitOf(m * k) : unitOf(k * m);
+  const FRUnitVector n1 = inside ? normalise(m * k) : normalise(k * m);
   const double m2 = probe(n1);
   if (m2 < -tol) return 2;
   if (m2 > -tol && m2 < tol) {
-    const FRUnitVector n2 = inside ? unitOf(k * m) : unitOf(m * k);
+    const FRUnitVector n2 = inside ? normalise(k * m) : normalise(m * k);
     return probe(n2) < -tol ? 2 : 1;
   }
   return 1;
@@ -311,7 +290,7 @@ int FGHoleGetVolumeType(const MOD_FACE& face, FVolumeType& volumeType, FAtomicFe
       (void)nearestLoopPoint(l0, axisPoint, p0);
       (void)nearestLoopPoint(l1, axisPoint, p1);
       MODENT_LIST coedges;
-      FGHoleLoopCoedges(l0, coedges);
+      (void)l0.all_coedges(coedges);
       double sweep = 0.0;
       FGHoleGetSweepAngle(coedges, p0.project(axisPoint, axis), sweep);
       if (sweep > kGhPi) wrap = 0;
@@ -328,7 +307,7 @@ int FGHoleGetVolumeType(const MOD_FACE& face, FVolumeType& volumeType, FAtomicFe
   }
 
   const FRUnitVector n = face.normal(p0);
-  const FRUnitVector r = unitOf(p0.project(axisPoint, axis) - p0);
+  const FRUnitVector r = normalise(p0.project(axisPoint, axis) - p0);
   const double m = clampedDot(n, r);
   int decided = 0;
   if (m < -tol) {
@@ -347,7 +326,7 @@ int FGHoleGetVolumeType(const MOD_FACE& face, FVolumeType& volumeType, FAtomicFe
       const FRPosition mid = g + 0.5 * (h - g);
       FRPosition p;
       face.getclosestPointOnSurf(mid, &p);
-      const FRUnitVector k = unitOf(p.project(axisPoint, axis) - p);
+      const FRUnitVector k = normalise(p.project(axisPoint, axis) - p);
       const double m2 = clampedDot(face.normal(p), k);
       decided = (m2 >= tol || m2 == -tol) ? 1 : 2;
     }

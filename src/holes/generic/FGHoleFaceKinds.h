@@ -27,9 +27,6 @@ int FGHoleEndCoedgeSets(const MOD_FACE& face, MODENT_LIST& set1, MODENT_LIST& se
 // 1 when the coedge's edge is convex at its middle (convex, smooth convex, knife convex).
 int FGHoleIsConvexEdge(const MOD_COEDGE& coedge);
 
-// The loop's coedges in order from its first, skipping empty handles.
-void FGHoleLoopCoedges(const MOD_LOOP& loop, MODENT_LIST& out);
-
 // The ends of an open sector's loop: for each coedge the centroid of the axial projections of
 // its start, end and middle, and the pair (i < j) whose centroids lie farthest apart. false,
 // i = j = 0, when no pair lies apart.

@@ -67,36 +67,33 @@ int FGHoleRecognizer::GrowChain(const MOD_FACE& face, MODENT_LIST& visited,
       continue;
     }
     walked = loop;
-    MOD_COEDGE c = start;
-    do {
+    MODENT_LIST coedges;
+    (void)loop.all_coedges(coedges);
+    for (int k = 0; k < coedges.num_ents(); ++k) {
+      const MOD_COEDGE c(coedges.get(k));
       const MOD_FACE across = c.owner_face_partner();
       lastAcross = across;
-      if (!across.isNULL() && !visited.find(across.data()) && !across.geometry().isNULL()) {
-        FAtomicFeatureType acrossKind = FATOMIC_NONE;
-        int type = mil_surf_unknown;
-        (void)FGHoleGetFaceKind(across, acrossKind, &type);
-        if (!(plane && acrossKind == FATOMIC_NONE)) {
-          if (type == mil_surf_plane) {
-            const MOD_LOOP partnerLoop = c.partner().loop();
-            const int inner = (!partnerLoop.isNULL() && !partnerLoop.external()) ? 1 : 0;
-            (void)GrowChain(across, visited, features, axis, axisPoint, FATOMIC_NONE, inner,
-                            IsConvexEdge(c), partials);
-          } else if (type == mil_surf_cone || type == mil_surf_torus) {
-            if (!(plane && IsConvexEdge(c) == entryConvexity)) {
-              FRPosition point;
-              FRUnitVector acrossAxis;
-              double r1 = 0.0, r2 = 0.0;
-              (void)FGHoleGetAxisParams(across, acrossKind, point, acrossAxis, r1, r2);
-              if (FGHoleAreCoaxial(axis, axisPoint, acrossAxis, point)) {
-                (void)GrowChain(across, visited, features, axis, axisPoint, acrossKind, 0, 0,
-                                partials);
-              }
-            }
-          }
+      if (across.isNULL() || visited.find(across.data()) || across.geometry().isNULL()) continue;
+      FAtomicFeatureType acrossKind = FATOMIC_NONE;
+      int type = mil_surf_unknown;
+      (void)FGHoleGetFaceKind(across, acrossKind, &type);
+      if (plane && acrossKind == FATOMIC_NONE) continue;
+      if (type == mil_surf_plane) {
+        const MOD_LOOP partnerLoop = c.partner().loop();
+        const int inner = (!partnerLoop.isNULL() && !partnerLoop.external()) ? 1 : 0;
+        (void)GrowChain(across, visited, features, axis, axisPoint, FATOMIC_NONE, inner,
+                        IsConvexEdge(c), partials);
+      } else if ((type == mil_surf_cone || type == mil_surf_torus) &&
+                 !(plane && IsConvexEdge(c) == entryConvexity)) {
+        FRPosition point;
+        FRUnitVector acrossAxis;
+        double r1 = 0.0, r2 = 0.0;
+        (void)FGHoleGetAxisParams(across, acrossKind, point, acrossAxis, r1, r2);
+        if (FGHoleAreCoaxial(axis, axisPoint, acrossAxis, point)) {
+          (void)GrowChain(across, visited, features, axis, axisPoint, acrossKind, 0, 0, partials);
         }
       }
-      c = c.next();
-    } while (!c.isNULL() && c.data() != start.data());
+    }
     if (outerOnly) break;
   }
 

@@ -4,6 +4,7 @@
 #include "holes/generic/FGHoleMessages.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLLoop.h"
 
 #include <algorithm>
 
@@ -102,8 +103,8 @@ void IIG_GenHole::CollectChainFaces(AFR_Lin_List* chains) {
       MODENT_LIST outer, inner;
       first.all_loops(outer, inner);
       if (outer.num_ents() == 2) {
-        FGHoleLoopCoedges(MOD_LOOP(outer.get(1)), test);
-        FGHoleLoopCoedges(MOD_LOOP(outer.get(0)), test);
+        (void)MOD_LOOP(outer.get(1)).all_coedges(test);
+        (void)MOD_LOOP(outer.get(0)).all_coedges(test);
       } else {
         for (const FHoleEnd* end : {f->GetFirstEnd(), f->GetSecondEnd()}) {
           for (const FLoopExten* l = end ? end->loops : nullptr; l; l = l->GetNextExten()) {
@@ -130,7 +131,7 @@ void IIG_GenHole::CollectChainFaces(AFR_Lin_List* chains) {
 void IIG_GenHole::StampLoopInteractions(const MOD_LOOP& loop, int featurePosition, int chainId,
                                         int loopKind) {
   MODENT_LIST coedges;
-  FGHoleLoopCoedges(loop, coedges);
+  (void)loop.all_coedges(coedges);
   FFeatureCoaxChain* owner = FindCoaxChainById(chainId, m_chains);
   if (!owner) return;
   const FAtomicHoleFeature* ownerFeature = GetChainFeature(featurePosition, owner);

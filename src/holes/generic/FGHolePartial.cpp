@@ -108,7 +108,7 @@ void FGHoleRecognizer::PrefilterPartialFaces(MODENT_LIST& candidates) {
     double second = 0.0;
     (void)FGHoleGetAxisParams(face, kind, point, info.axis, info.radius, second);
     MODENT_LIST coedges;
-    FGHoleLoopCoedges(MOD_LOOP(outer.get(0)), coedges);
+    (void)MOD_LOOP(outer.get(0)).all_coedges(coedges);
     const int n = coedges.num_ents();
     if (n == 0) continue;
     std::vector<FRPosition> centroids;

@@ -61,7 +61,7 @@ int FGHoleRecognizer::HasConvexInnerLoops(const MOD_FACE& face) const {
   face.all_loops(outer, inner);
   for (int i = 0; i < inner.num_ents(); ++i) {
     MODENT_LIST coedges;
-    FGHoleLoopCoedges(MOD_LOOP(inner.get(i)), coedges);
+    (void)MOD_LOOP(inner.get(i)).all_coedges(coedges);
     for (int k = 0; k < coedges.num_ents(); ++k) {
       if (!IsConvexEdge(MOD_COEDGE(coedges.get(k)))) return 0;
     }
@@ -105,7 +105,7 @@ int FGHoleRecognizer::CheckFloorPlanes(const MODENT_LIST& holeFaces,
     plane.all_loops(outer, inner);
     for (int l = 0; l < outer.num_ents(); ++l) {
       MODENT_LIST coedges;
-      FGHoleLoopCoedges(MOD_LOOP(outer.get(l)), coedges);
+      (void)MOD_LOOP(outer.get(l)).all_coedges(coedges);
       for (int k = 0; k < coedges.num_ents(); ++k) {
         const MOD_COEDGE c(coedges.get(k));
         if (IsConvexEdge(c)) continue;

@@ -30,7 +30,7 @@ void seedCoedges(const FLoop* loop, MODENT_LIST& out) {
       if (all.get(i) != 0) out.push(all.get(i));
     if (out.num_ents() > 0) return;
   }
-  FGHoleLoopCoedges(kernelLoopOf(loop), out);
+  (void)kernelLoopOf(loop).all_coedges(out);
 }
 
 int groupKind(int matched) {

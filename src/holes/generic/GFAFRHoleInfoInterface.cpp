@@ -121,12 +121,8 @@ bool Extremes(const End& end, const FRUnitVector& axis, FRPosition& high, FRPosi
   return true;
 }
 
-FRPosition Project(const FRPosition& p, const FRPosition& origin, const FRUnitVector& axis) {
-  return origin + axis * ((p - origin) % axis);
-}
-
 double Radial(const FRPosition& p, const FRPosition& origin, const FRUnitVector& axis) {
-  return (p - Project(p, origin, axis)).len();
+  return (p - p.project(origin, axis)).len();
 }
 
 double Axial(const FRPosition& p, const FRPosition& q, const FRUnitVector& axis) {

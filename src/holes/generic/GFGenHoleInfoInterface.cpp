@@ -3,6 +3,7 @@
 
 #include "base/geometry/FRConstants.h"
 #include "holes/generic/FFeatureCoaxChain.h"
+#include "holes/generic/FGHoleFaceKinds.h"
 #include "holes/generic/GFHoleInfoInterface.h"
 
 #include <algorithm>
@@ -11,16 +12,9 @@
 namespace {
 
 FAtomicHoleFeature* Feature(void* hole) { return static_cast<FAtomicHoleFeature*>(hole); }
-FFeatureCoaxChain* Chain(void* chain) { return static_cast<FFeatureCoaxChain*>(chain); }
+FFeatureCoaxChain* CoaxChain(void* chain) { return static_cast<FFeatureCoaxChain*>(chain); }
 
 bool IsConeType(FAtomicFeatureType t) { return t == FATOMIC_CONE || t == FATOMIC_CONE_SIMPLIFIED; }
-bool IsTorusType(FAtomicFeatureType t) {
-  return t == FATOMIC_TORUS || t == FATOMIC_TORUS_SIMPLIFIED;
-}
-
-FRPosition Project(const FRPosition& p, const FRPosition& origin, const FRUnitVector& axis) {
-  return origin + axis * ((p - origin) % axis);
-}
 
 // For the end point of an unsettled end: whether the second candidate lies farther from the
 // other end's point than the first by more than FR_RESABS (else the first is taken).
@@ -50,7 +44,7 @@ int GFGenHoleInfoInterface::RetainDepressionHoleChains(GFHoleList& entries) {
   if (!m_chains) return 1;
   entries.erase(std::remove_if(entries.begin(), entries.end(),
                                [](void* e) {
-                                 const FFeatureCoaxChain* c = Chain(e);
+                                 const FFeatureCoaxChain* c = CoaxChain(e);
                                  const FAtomicHoleFeature* f = c ? c->GetFeature(0) : nullptr;
                                  return f && f->GetVolumeType() == FVOLUME_PROTRUSION;
                                }),
@@ -71,8 +65,8 @@ int GFGenHoleInfoInterface::GetHoleParams(void* hole, FRPosition& position, FRUn
   }
   const FRUnitVector& u = p->GetAxis();
   const FRPosition& e = p->GetE();
-  const FRPosition a = Project(p->GetA(), e, u), c = Project(p->GetC(), e, u);
-  const FRPosition b = Project(p->GetB(), e, u), d = Project(p->GetD(), e, u);
+  const FRPosition a = p->GetA().project(e, u), c = p->GetC().project(e, u);
+  const FRPosition b = p->GetB().project(e, u), d = p->GetD().project(e, u);
   const double ra = (p->GetA() - a).len(), rc = (p->GetC() - c).len();
   const double rb = (p->GetB() - b).len(), rd = (p->GetD() - d).len();
   const bool firstSettled = std::fabs(ra - rc) < FR_RESABS && (c - a).len() < FR_RESABS;
@@ -118,7 +112,7 @@ int GFGenHoleInfoInterface::GetCoaxialHoleList(GFHoleList& entries, FRUnitVector
   if (entries.empty()) return 0;
   GFHoleList rest;
   for (void* e : entries) {
-    const FFeatureCoaxChain* c = Chain(e);
+    const FFeatureCoaxChain* c = CoaxChain(e);
     const bool aligned = c && ((c->GetAxis() - direction).len() < FR_RESABS ||
                                (c->GetAxis() + direction).len() < FR_RESABS);
     (aligned ? group : rest).push_back(e);
@@ -135,7 +129,7 @@ int GFGenHoleInfoInterface::GetConnectedHoles(GFHoleList& group, GFHoleList& cha
                                               const std::vector<int>& /*ids*/, int& through,
                                               int& baseId) {
   if (group.empty()) return 0;
-  const FFeatureCoaxChain* c = Chain(group.front());
+  const FFeatureCoaxChain* c = CoaxChain(group.front());
   // The entry leaves the group in any case, so that the caller's loop ends.
   group.erase(group.begin());
   if (!c) return 0;
@@ -173,5 +167,5 @@ int GFGenHoleInfoInterface::IsConeAtApex(void* hole, int /*isLast*/) {
 
 int GFGenHoleInfoInterface::IsToroidal(void* hole) {
   const FAtomicHoleFeature* f = Feature(hole);
-  return f && IsTorusType(f->GetType()) ? 1 : 0;
+  return f && FGHoleIsTorusKind(f->GetType()) ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 // one-cylinder template are offered. The counts per template are printed for the record.
 // Part of the "corpus" binary.
 
+#include "../CorpusBores.h"
 #include "../HoleTestSupport.h"
 #include "core/api/AfrCompHoles.h"
 #include "features/FRHoleParam.h"
@@ -49,29 +50,23 @@ std::vector<Bore> BoresOf(int body, std::string& partial) {
   (void)MOD_BODY(body).all_faces(faces);
   for (int i = 0; i < faces.num_ents(); ++i) {
     const MOD_FACE face(faces.get(i));
+    double radius = 0.0;
     FRPosition point;
-    double radius = 0.0, half = 1.0;
     FRUnitVector axis;
-    if (face.analytic_type() != mil_surf_cone ||
-        !face.get_analytic_cyl_params(point, radius, half, axis) || std::fabs(half) > 1e-9) {
-      continue;
-    }
-    const FRPosition p = face.getPointOnFace();
-    if (face.normal(p) % normalise(p.project(point, axis) - p) <= 0.5) continue;  // convex
-    double uv[4] = {0, 0, 0, 0};
-    (void)face.GetUVBounds(uv);
+    if (!IsConcaveCylinder(face, radius, point, axis)) continue;
+    const double span = Span(face);
     bool merged = false;
     for (Group& g : groups) {
       if (std::fabs(g.bore.radius - radius) < 1e-7 && SameLine(g.bore, point, axis)) {
-        g.span += uv[1] - uv[0];
+        g.span += span;
         merged = true;
       }
     }
-    if (!merged) groups.push_back({{radius, point, axis}, uv[1] - uv[0]});
+    if (!merged) groups.push_back({{radius, point, axis}, span});
   }
   std::vector<Bore> out;
   for (const Group& g : groups) {
-    if (g.span > 6.283185307179586 - 1e-6) {
+    if (g.span > kFullTurn - 1e-6) {
       out.push_back(g.bore);
     } else {
       partial += " " + std::to_string(2 * g.bore.radius);

@@ -20,23 +20,6 @@ using namespace fr::comphole_test;
 
 const HolePlate kPlate;  // 0.1 x 0.1 x 0.02
 
-struct Matched {
-  void* templates = nullptr;
-  void* found = nullptr;
-  Matched() = default;
-  Matched(const Matched&) = delete;
-  Matched& operator=(const Matched&) = delete;
-  ~Matched() {
-    (void)afr_delete_compholes(found);
-    (void)afr_delete_comphole_templates(templates);
-  }
-  int Run(Chains& chains) {
-    EXPECT_EQ(afr_make_default_comphole_templates(templates), 1);
-    return afr_extract_compholes(&chains.list, nullptr, found, templates,
-                                 FR_HOLE_PREPROCESSOR_GENHOLE);
-  }
-};
-
 // A counterbore r 0.009 x 0.006 over a through hole r 0.005: one chain of two cylinders,
 // matched with the dimensions it was built with; its ids are the chain's and the features'.
 TEST_F(GenericHoleTest, CounterboredChainMatchesItsTemplate) {
@@ -45,8 +28,8 @@ TEST_F(GenericHoleTest, CounterboredChainMatchesItsTemplate) {
   Recognise(body, FGHoleOptions(), chains);
   ASSERT_EQ(chains.count(), 1);
   ASSERT_EQ(chains[0]->GetFeatureCount(), 2);
-  Matched m;
-  ASSERT_EQ(m.Run(chains), 1);
+  Lists m;
+  ASSERT_EQ(m.MatchDefaults(&chains.list, FR_HOLE_PREPROCESSOR_GENHOLE), 1);
   EXPECT_EQ(NameOf(m.found, 0), "HOLECTRBORE");
   ASSERT_EQ(afr_get_comphole_memcount(m.found, 0), 2);
   ExpectParameters(m.found, 0,
@@ -99,8 +82,8 @@ TEST_F(GenericHoleTest, TorusSegmentIsNotReadAsACone) {
     }
   }
   EXPECT_EQ(tori, 1);
-  Matched m;
-  EXPECT_EQ(m.Run(chains), 0);
+  Lists m;
+  EXPECT_EQ(m.MatchDefaults(&chains.list, FR_HOLE_PREPROCESSOR_GENHOLE), 0);
   ASSERT_NE(m.found, nullptr) << "the matcher ran; nothing matched";
 }
 

@@ -29,19 +29,6 @@ const HolePlate kPlate;  // 0.1 x 0.1 x 0.02, hole at (0.05, 0.05)
 
 using namespace fr::comphole_test;
 
-// Owns a template list and a result list of the flat interface.
-struct Lists {
-  void* templates = nullptr;
-  void* found = nullptr;
-  Lists() = default;
-  Lists(const Lists&) = delete;
-  Lists& operator=(const Lists&) = delete;
-  ~Lists() {
-    (void)afr_delete_comphole_templates(templates);
-    (void)afr_delete_compholes(found);
-  }
-};
-
 class CompoundHole : public HoleTest {
  protected:
   // Recognises the part's holes into chains and matches them with the default templates;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the compound-hole tests share: reading a found compound hole through the flat
-// interface, as a host reads it.
+// What the compound-hole tests share: owning the template and result lists of the flat
+// interface, and reading a found compound hole through it, as a host reads it.
 
 #include "core/api/AfrCompHoles.h"
 
@@ -11,6 +11,24 @@
 #include <string>
 
 namespace fr::comphole_test {
+
+// Owns a template list and a result list of the flat interface.
+struct Lists {
+  void* templates = nullptr;
+  void* found = nullptr;
+  Lists() = default;
+  Lists(const Lists&) = delete;
+  Lists& operator=(const Lists&) = delete;
+  ~Lists() {
+    (void)afr_delete_comphole_templates(templates);
+    (void)afr_delete_compholes(found);
+  }
+  // Matches the source's holes with the default templates into found; the count found.
+  int MatchDefaults(void* holes, FR_HOLE_PREPROCESSOR preprocessor) {
+    EXPECT_EQ(afr_make_default_comphole_templates(templates), 1);
+    return afr_extract_compholes(holes, nullptr, found, templates, preprocessor);
+  }
+};
 
 // The named parameters of compound hole i.
 inline std::map<std::string, double> ParametersOf(void* list, int i) {

@@ -94,7 +94,7 @@ class GenericHoleManagerTest : public GenericHoleTest {
   }
   MOD_BODY body;
   MOD_FACE bore, hole, drill, point;
-  ChainListOwner owner;
+  Chains owner;
 };
 
 TEST_F(GenericHoleManagerTest, HostNumbersAddressChainsByPositionEverywhere) {

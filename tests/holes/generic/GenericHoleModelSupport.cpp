@@ -100,11 +100,6 @@ FFeatureCoaxChain* ChainOfFaces(std::initializer_list<MOD_FACE> faces, const FRU
   return new FFeatureCoaxChain(features, id);
 }
 
-ChainListOwner::~ChainListOwner() {
-  for (int i = 0; i < list.num_entry(); ++i) delete list[i];
-  list.clear();
-}
-
 MOD_FACE HoleFace(const MOD_BODY& body, double x, double y, int nth) {
   MODENT_LIST faces;
   body.all_faces(faces);

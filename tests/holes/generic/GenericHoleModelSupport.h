@@ -22,15 +22,6 @@ FAtomicHoleFeature* FeatureOfFace(const MOD_FACE& face, const FRUnitVector& alon
 FFeatureCoaxChain* ChainOfFaces(std::initializer_list<MOD_FACE> faces, const FRUnitVector& along,
                                 int id);
 
-// Owns a list of chains for a test.
-struct ChainListOwner {
-  FGHoleChainList list;
-  ChainListOwner() = default;
-  ChainListOwner(const ChainListOwner&) = delete;
-  ChainListOwner& operator=(const ChainListOwner&) = delete;
-  ~ChainListOwner();
-};
-
 // The nth cylinder or cone face whose axis passes through (x, y) (vertical holes), counted
 // from the one reaching highest; empty when none.
 MOD_FACE HoleFace(const MOD_BODY& body, double x, double y, int nth = 0);

@@ -3,6 +3,7 @@
 // several faces) is the wall of exactly one atomic feature of its radius, and every chain
 // lands in exactly one network. A separate binary, labelled "corpus".
 
+#include "../CorpusBores.h"
 #include "../HoleTestSupport.h"
 #include "GenericHoleTestSupport.h"
 #include "fixtures/CorpusParts.h"
