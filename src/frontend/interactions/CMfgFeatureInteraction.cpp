@@ -87,13 +87,8 @@ void CMfgInteractionAttribute::DefineAttribute(const MOD_ENT& entity) {
 }
 
 void CMfgInteractionAttribute::RemoveDefinition() {
-  InteractionAttributes().deleteObjects([](CMfgInteractionAttribute* attribute) {
-    const MOD_FACE face(attribute->m_face);
-    if (Find(face) == attribute) {
-      (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *InteractionAttributes().definition());
-    }
-  });
-  InteractionAttributes().removeDefinition();
+  InteractionAttributes().detachAll(
+      [](const CMfgInteractionAttribute* attribute) { return attribute->m_face; });
 }
 
 int CMfgInteractionAttribute::IsDefined() { return InteractionAttributes().definition() ? 1 : 0; }
@@ -110,16 +105,8 @@ void CMfgInteractionAttribute::Attach(const MOD_FACE& face, CMfgFeature* feature
 }
 
 void CMfgInteractionAttribute::Remove(const MOD_FACE& face) {
-  CMfgInteractionAttribute* found = Find(face);
-  if (found) {
-    (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *InteractionAttributes().definition());
-  } else {
-    // A stale entry (its face gone) is still freed.
-    InteractionAttributes().forEach([&found, &face](CMfgInteractionAttribute* attribute) {
-      if (!found && attribute->m_face == face.data()) found = attribute;
-    });
-  }
-  delete found;
+  InteractionAttributes().detach(
+      face.data(), [](const CMfgInteractionAttribute* attribute) { return attribute->m_face; });
 }
 
 void CMfgInteractionAttribute::AddFeature(CMfgFeature* feature, MfgInteractionType role) {
