@@ -19,8 +19,9 @@
 
 namespace {
 
-using fr::frontend::detail::AsFeature;
+using fr::frontend::detail::CollectAncestors;
 using fr::frontend::detail::Features;
+using fr::frontend::detail::ParentStep;
 
 LiveAttribs<CMfgInteractionAttribute>& InteractionAttributes() {
   return LiveAttribs<CMfgInteractionAttribute>::instance();
@@ -420,19 +421,9 @@ int CMfgFeatureInteraction::CollectPocketAncestors(CMfgFeature* f, CMfgList<CMfg
     return m && g->GetModuleName() == MFG_MODULE_POCKET && m->GetVolumeType() == 1;
   };
   if (!f || !isPocketDepression(f)) return 0;
-  out.AddTail(f);
-  auto pos = out.GetHeadPosition();
-  while (pos) {
-    CMfgFeature* g = AsFeature(out.GetNext(pos));
-    if (!g) continue;
-    CMfgList<CMfgObject*> parents;
-    (void)g->GetParentFeatures(parents);
-    for (CMfgFeature* p : Features(parents)) {
-      if (p && isPocketDepression(p) && !out.Find(p)) out.AddTail(p);
-    }
-  }
-  if (auto found = out.Find(f)) out.RemoveAt(found);
-  return out.IsEmpty() ? 0 : 1;
+  return CollectAncestors(f, out, [&isPocketDepression](CMfgFeature*, CMfgFeature* p) {
+    return isPocketDepression(p) ? ParentStep::follow : ParentStep::skip;
+  });
 }
 
 int CMfgFeatureInteraction::CheckStackedParent(CMfgFeature* a, CMfgFeature* b) {
