@@ -5,6 +5,7 @@
 #include "compare/BdfEntries.h"
 #include "compare/BdfTopoDiffEntries.h"
 #include "fixtures/CompareFixtures.h"
+#include "fixtures/CorpusParts.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 
@@ -17,15 +18,6 @@ namespace {
 
 const std::string kPart = std::string(FR_CORPUS_DIR) + "/nist/nist_ftc_09_asme1_rd.stp";
 
-std::vector<int> read(const std::string& file) {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  if (PK_PART_receive(file.c_str(), nullptr, &n, &parts) != 0) return {};
-  std::vector<int> bodies(parts, parts + n);
-  PK_MEMORY_free(parts);
-  return bodies;
-}
-
 void deleteBodies(const std::vector<int>& bodies) {
   if (!bodies.empty()) PK_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data());
 }
@@ -33,7 +25,7 @@ void deleteBodies(const std::vector<int>& bodies) {
 void BM_ReadStep(benchmark::State& state) {
   PK_SESSION_reset();
   for (auto _ : state) {
-    const std::vector<int> bodies = read(kPart);
+    const std::vector<int> bodies = fr::fixtures::readBodies(kPart);
     if (bodies.empty()) {
       state.SkipWithError("the corpus part cannot be read");
       return;
@@ -47,7 +39,8 @@ void BM_ReadStep(benchmark::State& state) {
 // Two bodies of the part: a second reading of it, or one with a window cut through it.
 bool twoBodies(bool changed, int& body1, int& body2) {
   PK_SESSION_reset();
-  const std::vector<int> first = read(kPart), second = read(kPart);
+  const std::vector<int> first = fr::fixtures::readBodies(kPart),
+                         second = fr::fixtures::readBodies(kPart);
   if (first.size() != 1 || second.size() != 1) return false;
   body1 = first[0];
   body2 = second[0];

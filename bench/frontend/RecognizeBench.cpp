@@ -19,15 +19,6 @@
 
 namespace {
 
-std::vector<int> Read(const std::string& file) {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  if (PK_PART_receive(file.c_str(), nullptr, &n, &parts) != 0) return {};
-  std::vector<int> bodies(parts, parts + n);
-  PK_MEMORY_free(parts);
-  return bodies;
-}
-
 void Delete(const std::vector<int>& bodies) {
   if (!bodies.empty()) PK_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data());
 }
@@ -47,7 +38,7 @@ int Recognise(const std::vector<int>& bodies) {
 
 void BM_Read(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
-    const std::vector<int> bodies = Read(file);
+    const std::vector<int> bodies = fr::fixtures::readBodies(file);
     state.PauseTiming();
     Delete(bodies);
     state.ResumeTiming();
@@ -55,7 +46,7 @@ void BM_Read(benchmark::State& state, const std::string& file) {
 }
 
 void BM_Recognise(benchmark::State& state, const std::string& file) {
-  const std::vector<int> bodies = Read(file);
+  const std::vector<int> bodies = fr::fixtures::readBodies(file);
   int found = 0;
   for (auto _ : state) found = Recognise(bodies);
   Delete(bodies);
@@ -83,7 +74,7 @@ int main(int argc, char** argv) {
     std::vector<int> bodies;
     const double readMs = fr::fixtures::medianMs(3, [&] {
       Delete(bodies);
-      bodies = Read(file);
+      bodies = fr::fixtures::readBodies(file);
     });
     int faces = 0;
     for (int body : bodies) {

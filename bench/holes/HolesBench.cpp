@@ -95,25 +95,16 @@ BENCHMARK(BM_RecogniseAndChainThroughHoles)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond);
 
-std::vector<int> Read(const std::string& file) {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  if (PK_PART_receive(file.c_str(), nullptr, &n, &parts) != 0) return {};
-  std::vector<int> bodies(parts, parts + n);
-  PK_MEMORY_free(parts);
-  return bodies;
-}
-
 void BM_NistRead(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
     (void)PK_SESSION_reset();
-    benchmark::DoNotOptimize(Read(file).size());
+    benchmark::DoNotOptimize(fr::fixtures::readBodies(file).size());
   }
 }
 
 void BM_NistRecognise(benchmark::State& state, const std::string& file) {
   (void)PK_SESSION_reset();
-  const std::vector<int> bodies = Read(file);
+  const std::vector<int> bodies = fr::fixtures::readBodies(file);
   (void)FRHoleInitializeSession();
   int found = 0;
   for (auto _ : state) {

@@ -231,19 +231,23 @@ PK_ERROR_code_t edgesByBody(int n, const PK_EDGE_t* edges,
   return PK_ERROR_no_errors;
 }
 
+// Repairs the edge in place: its parameters and, when asked, its vertices' tolerances.
+// Whether anything changed (or the repair could not tell).
+bool repairEdge(const TopoDS_Edge& edge, bool vertexTolerances) {
+  ShapeFix_Edge fix;
+  bool changed = fix.FixSameParameter(edge, Precision::Confusion()) || !fix.Status(ShapeExtend_OK);
+  if (vertexTolerances) {
+    changed = fix.FixVertexTolerance(edge) || !fix.Status(ShapeExtend_OK) || changed;
+  }
+  return changed;
+}
+
 // Whether repairing the edges would change any of them: tried on a copy of each edge alone,
 // which holds all the edge's own geometry, so the body is copied only for a real repair.
 bool repairChanges(const std::vector<TopoDS_Edge>& edges, bool vertexTolerances) {
   for (const TopoDS_Edge& shape : edges) {
     BRepBuilderAPI_Copy copier(shape, Standard_False, Standard_False);
-    const TopoDS_Edge edge = TopoDS::Edge(copier.Shape());
-    ShapeFix_Edge fix;
-    if (fix.FixSameParameter(edge, Precision::Confusion()) || !fix.Status(ShapeExtend_OK)) {
-      return true;
-    }
-    if (vertexTolerances && (fix.FixVertexTolerance(edge) || !fix.Status(ShapeExtend_OK))) {
-      return true;
-    }
+    if (repairEdge(TopoDS::Edge(copier.Shape()), vertexTolerances)) return true;
   }
   return false;
 }
@@ -354,9 +358,7 @@ PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t* edges,
             return tolerance;
           };
           const double before = loosest();
-          ShapeFix_Edge fix;
-          fix.FixSameParameter(edge, Precision::Confusion());
-          if (o.repair_tolerance) fix.FixVertexTolerance(edge);
+          (void)repairEdge(edge, o.repair_tolerance);
           // A repair that needs the edge or its ends looser than allowed is no repair.
           if (loosest() > std::max(before, o.max_tolerance)) return PK_ERROR_modeller_failure;
         }

@@ -168,14 +168,7 @@ void CMfgFaceAttribute::DefineAttribute(const MOD_ENT& entity) {
 }
 
 void CMfgFaceAttribute::RemoveDefinition() {
-  // An attribute object outliving its definition could no longer be found or freed.
-  FaceAttributes().deleteObjects([](CMfgFaceAttribute* attribute) {
-    const MOD_FACE face(attribute->m_face);
-    if (Find(face) == attribute) {
-      (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *FaceAttributes().definition());
-    }
-  });
-  FaceAttributes().removeDefinition();
+  FaceAttributes().detachAll([](const CMfgFaceAttribute* attribute) { return attribute->m_face; });
 }
 
 int CMfgFaceAttribute::IsDefined() { return FaceAttributes().definition() ? 1 : 0; }
@@ -190,16 +183,8 @@ CMfgFaceAttribute* CMfgFaceAttribute::FindOrCreate(const MOD_FACE& face) {
 }
 
 void CMfgFaceAttribute::Remove(const MOD_FACE& face) {
-  CMfgFaceAttribute* found = Find(face);
-  if (found) {
-    (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *FaceAttributes().definition());
-  } else {
-    // A stale entry (its face gone) is still freed.
-    FaceAttributes().forEach([&found, &face](CMfgFaceAttribute* attribute) {
-      if (!found && attribute->m_face == face.data()) found = attribute;
-    });
-  }
-  delete found;
+  FaceAttributes().detach(face.data(),
+                          [](const CMfgFaceAttribute* attribute) { return attribute->m_face; });
 }
 
 void CMfgFaceAttribute::AddFeature(CMfgObject* feature) { (void)m_features.add(feature); }

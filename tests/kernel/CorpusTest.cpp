@@ -23,20 +23,11 @@ class Corpus : public testing::Test {
   }
 };
 
-// The bodies of a file; empty when it cannot be read.
-std::vector<int> receive(const std::string& file) {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  if (PK_PART_receive(file.c_str(), nullptr, &n, &parts) != 0) return {};
-  std::vector<int> bodies(parts, parts + n);
-  PK_MEMORY_free(parts);
-  return bodies;
-}
-
 TEST_F(Corpus, EveryPartReadsIntoAValidView) {
   for (const std::string& file : corpusSteps()) {
     SCOPED_TRACE(file);
-    const std::vector<int> bodies = receive(file);
+    std::vector<int> bodies;
+    (void)receivePart(file, &bodies);
     ASSERT_GE(bodies.size(), 1u);
     for (PK_BODY_t body : bodies) {
       PK_TOKEN_t type = 0;
@@ -85,7 +76,8 @@ TEST_F(Corpus, LoopsOfParallelCirclesWindRoundTheirTorus) {
   int rings = 0;
   for (const std::string& file : corpusSteps()) {
     SCOPED_TRACE(file);
-    const std::vector<int> bodies = receive(file);
+    std::vector<int> bodies;
+    (void)receivePart(file, &bodies);
     ASSERT_FALSE(bodies.empty());
     for (PK_BODY_t body : bodies) {
       for (int f : faces(body)) {

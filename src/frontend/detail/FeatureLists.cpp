@@ -13,6 +13,25 @@ std::vector<CMfgFeature*> Features(const CMfgList<CMfgObject*>& list) {
   return out;
 }
 
+int CollectAncestors(CMfgFeature* f, CMfgList<CMfgObject*>& out,
+                     const std::function<ParentStep(CMfgFeature*, CMfgFeature*)>& step) {
+  out.AddTail(f);
+  auto pos = out.GetHeadPosition();
+  while (pos) {
+    CMfgFeature* g = AsFeature(out.GetNext(pos));
+    if (!g) continue;
+    CMfgList<CMfgObject*> parents;
+    (void)g->GetParentFeatures(parents);
+    for (CMfgFeature* p : Features(parents)) {
+      const ParentStep next = step(g, p);
+      if (next == ParentStep::stop) return 0;
+      if (next == ParentStep::follow && !out.Find(p)) out.AddTail(p);
+    }
+  }
+  if (auto found = out.Find(f)) out.RemoveAt(found);
+  return out.IsEmpty() ? 0 : 1;
+}
+
 std::vector<CMfgFeature*> InterpretationChain(CMfgFeature* primary) {
   std::vector<CMfgFeature*> chain;
   for (CMfgFeature* f = primary; f;) {

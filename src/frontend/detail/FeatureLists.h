@@ -4,6 +4,7 @@
 
 #include "base/containers/CMfgList.h"
 
+#include <functional>
 #include <vector>
 
 class CMfgFeature;
@@ -15,6 +16,13 @@ namespace fr::frontend::detail {
 CMfgFeature* AsFeature(CMfgObject* object);
 // The list's objects as features, in order; an entry that is no feature stays as null.
 std::vector<CMfgFeature*> Features(const CMfgList<CMfgObject*>& list);
+// What an upward walk does with a parent link: follows it, passes it over, or gives up.
+enum class ParentStep { follow, skip, stop };
+// The features reached upward from f through the parent links step(child, parent) follows,
+// breadth first, each once, f left out, appended to out. 0 when none is reached or when step
+// gives up (out then holds what was reached so far).
+int CollectAncestors(CMfgFeature* f, CMfgList<CMfgObject*>& out,
+                     const std::function<ParentStep(CMfgFeature*, CMfgFeature*)>& step);
 // The feature and its alternative interpretations in chain order; a chain that loops back
 // ends where it would repeat.
 std::vector<CMfgFeature*> InterpretationChain(CMfgFeature* primary);

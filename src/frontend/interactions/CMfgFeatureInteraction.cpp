@@ -19,8 +19,9 @@
 
 namespace {
 
-using fr::frontend::detail::AsFeature;
+using fr::frontend::detail::CollectAncestors;
 using fr::frontend::detail::Features;
+using fr::frontend::detail::ParentStep;
 
 LiveAttribs<CMfgInteractionAttribute>& InteractionAttributes() {
   return LiveAttribs<CMfgInteractionAttribute>::instance();
@@ -87,13 +88,8 @@ void CMfgInteractionAttribute::DefineAttribute(const MOD_ENT& entity) {
 }
 
 void CMfgInteractionAttribute::RemoveDefinition() {
-  InteractionAttributes().deleteObjects([](CMfgInteractionAttribute* attribute) {
-    const MOD_FACE face(attribute->m_face);
-    if (Find(face) == attribute) {
-      (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *InteractionAttributes().definition());
-    }
-  });
-  InteractionAttributes().removeDefinition();
+  InteractionAttributes().detachAll(
+      [](const CMfgInteractionAttribute* attribute) { return attribute->m_face; });
 }
 
 int CMfgInteractionAttribute::IsDefined() { return InteractionAttributes().definition() ? 1 : 0; }
@@ -110,16 +106,8 @@ void CMfgInteractionAttribute::Attach(const MOD_FACE& face, CMfgFeature* feature
 }
 
 void CMfgInteractionAttribute::Remove(const MOD_FACE& face) {
-  CMfgInteractionAttribute* found = Find(face);
-  if (found) {
-    (void)MOD_ATTRIB::cleanup_attrib(face.entity(), *InteractionAttributes().definition());
-  } else {
-    // A stale entry (its face gone) is still freed.
-    InteractionAttributes().forEach([&found, &face](CMfgInteractionAttribute* attribute) {
-      if (!found && attribute->m_face == face.data()) found = attribute;
-    });
-  }
-  delete found;
+  InteractionAttributes().detach(
+      face.data(), [](const CMfgInteractionAttribute* attribute) { return attribute->m_face; });
 }
 
 void CMfgInteractionAttribute::AddFeature(CMfgFeature* feature, MfgInteractionType role) {
@@ -433,19 +421,9 @@ int CMfgFeatureInteraction::CollectPocketAncestors(CMfgFeature* f, CMfgList<CMfg
     return m && g->GetModuleName() == MFG_MODULE_POCKET && m->GetVolumeType() == 1;
   };
   if (!f || !isPocketDepression(f)) return 0;
-  out.AddTail(f);
-  auto pos = out.GetHeadPosition();
-  while (pos) {
-    CMfgFeature* g = AsFeature(out.GetNext(pos));
-    if (!g) continue;
-    CMfgList<CMfgObject*> parents;
-    (void)g->GetParentFeatures(parents);
-    for (CMfgFeature* p : Features(parents)) {
-      if (p && isPocketDepression(p) && !out.Find(p)) out.AddTail(p);
-    }
-  }
-  if (auto found = out.Find(f)) out.RemoveAt(found);
-  return out.IsEmpty() ? 0 : 1;
+  return CollectAncestors(f, out, [&isPocketDepression](CMfgFeature*, CMfgFeature* p) {
+    return isPocketDepression(p) ? ParentStep::follow : ParentStep::skip;
+  });
 }
 
 int CMfgFeatureInteraction::CheckStackedParent(CMfgFeature* a, CMfgFeature* b) {

@@ -22,7 +22,9 @@
 
 namespace {
 
+using fr::frontend::detail::CollectAncestors;
 using fr::frontend::detail::Features;
+using fr::frontend::detail::ParentStep;
 
 bool IsSegmentPocketOrSlot(const CMfgFeature* f) {
   if (!f) return false;
@@ -127,21 +129,12 @@ void CMfgFeatureInteraction::PropagateIsland(CMfgFeature* island, CMfgFeature* h
 int CMfgFeatureInteraction::CollectEndFaceAncestors(CMfgFeature* feature,
                                                     CMfgList<CMfgObject*>& out) {
   if (!IsSegmentPocketOrSlot(feature)) return 0;
-  out.AddTail(feature);
-  auto pos = out.GetHeadPosition();
-  while (pos) {
-    auto* g = static_cast<CMfgFeature*>(out.GetNext(pos));
-    CMfgList<CMfgObject*> parents;
-    (void)g->GetParentFeatures(parents);
-    for (CMfgFeature* x : Features(parents)) {
-      if (!IsSegmentPocketOrSlot(x)) return 0;
-      MfgInteractionType type = MFG_INTERACTION_0;
-      (void)g->GetParentFeatureInteractionType(x, type);
-      if (type == MFG_INTERACTION_2 && !out.Find(x)) out.AddTail(x);
-    }
-  }
-  out.RemoveAt(out.Find(feature));
-  return out.IsEmpty() ? 0 : 1;
+  return CollectAncestors(feature, out, [](CMfgFeature* g, CMfgFeature* x) {
+    if (!IsSegmentPocketOrSlot(x)) return ParentStep::stop;
+    MfgInteractionType type = MFG_INTERACTION_0;
+    (void)g->GetParentFeatureInteractionType(x, type);
+    return type == MFG_INTERACTION_2 ? ParentStep::follow : ParentStep::skip;
+  });
 }
 
 void CMfgFeatureInteraction::GetIslandReferencePoint(CMfgFeature* island, FRPosition& point) {

@@ -70,6 +70,34 @@ class LiveAttribs {
     return made;
   }
 
+  // Takes the entity's object off it and deletes it. An object whose entity is gone, so that
+  // the kernel no longer finds it, is still deleted when tagOf(object) names the entity.
+  template <class TagOf>
+  void detach(int tag, TagOf&& tagOf) {
+    T* found = on(tag);
+    if (found) {
+      (void)MOD_ATTRIB::cleanup_attrib(MOD_ENT(tag), *m_definition);
+    } else {
+      for (T* object : m_objects) {
+        if (tagOf(object) == tag) {
+          found = object;
+          break;
+        }
+      }
+    }
+    delete found;
+  }
+  // Takes every live object off its entity (tagOf(object)) and deletes it, then the
+  // definition: an object outliving its definition could no longer be found or freed.
+  template <class TagOf>
+  void detachAll(TagOf&& tagOf) {
+    deleteObjects([this, &tagOf](T* object) {
+      const int tag = tagOf(object);
+      if (on(tag) == object) (void)MOD_ATTRIB::cleanup_attrib(MOD_ENT(tag), *m_definition);
+    });
+    removeDefinition();
+  }
+
   // Deletes every live object, then the definition: objects left on entities would point at
   // data their owners have released.
   void deleteAll() {

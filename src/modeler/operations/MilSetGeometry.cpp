@@ -156,14 +156,16 @@ int MilSetGeometry::AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve
     if (!onto.GetClosestPoint(now, target, t)) target = now;
     return target;
   };
-  FRPosition targets[2];
-  for (int k = 0; k < 2; ++k) {
-    if (vertices[k] != 0) targets[k] = targetOf(k);
-  }
   // A closed edge's one vertex goes to the start point, then to the end point.
   const bool closed = vertices[0] == vertices[1];
   PointMoves moves;
-  if (!closed) moves.prepare(vertices, targets);
+  if (!closed) {
+    FRPosition targets[2];
+    for (int k = 0; k < 2; ++k) {
+      if (vertices[k] != 0) targets[k] = targetOf(k);
+    }
+    moves.prepare(vertices, targets);
+  }
   // The edge and its moving vertices leave their geometry in one change where they can.
   int leaving[3] = {e, moves.moving[0], moves.moving[1]};
   const bool together =
