@@ -5,11 +5,8 @@
 
 namespace {
 
+using fr::features::Copy3;
 using fr::features::GetCflRecordModel;
-
-void Copy3(const double from[3], double to[3]) {
-  for (int i = 0; i < 3; ++i) to[i] = from[i];
-}
 
 void Zero3(double to[3]) {
   for (int i = 0; i < 3; ++i) to[i] = 0.0;
