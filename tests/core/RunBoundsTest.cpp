@@ -58,8 +58,12 @@ TEST_F(RunBoundsTest, RunWidensToTheFacesThatBoundIt) {
     ControlScope pass(AFR_THROUGH_SLOT_WITH_NON_PLANAR_TOP_CSF, c.nonPlanarPass);
     const PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
     ASSERT_EQ(cutBox(body, 0.04, -0.01, -0.01, 0.06, 0.02, 0.05), 0);
-    if (c.curved) ASSERT_EQ(cutCylinder(body, 0.06, 0.005, 0.01, -0.01, 0.05), 0);
-    if (c.steppedFront) ASSERT_EQ(cutBox(body, 0.06, -0.01, -0.01, 0.11, 0.005, 0.05), 0);
+    if (c.curved) {
+      ASSERT_EQ(cutCylinder(body, 0.06, 0.005, 0.01, -0.01, 0.05), 0);
+    }
+    if (c.steppedFront) {
+      ASSERT_EQ(cutBox(body, 0.06, -0.01, -0.01, 0.11, 0.005, 0.05), 0);
+    }
     auto model = Classified(body);
     AFR_FACE* top = FaceAt(*model, 0.02, 0.03, 0.04);
     AFR_FACE* back = FaceAt(*model, 0.05, 0.02, 0.02);

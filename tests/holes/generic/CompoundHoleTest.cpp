@@ -36,7 +36,9 @@ class CompoundHole : public HoleTest {
   static int Match(int body, Results& r, Lists& lists) {
     EXPECT_TRUE(FRHoleRecognizeHoles(body, r.features, nullptr).ok());
     EXPECT_TRUE(FRHoleCreateChains(r.features, r.chains, nullptr).ok());
-    if (!lists.templates) EXPECT_EQ(afr_make_default_comphole_templates(lists.templates), 1);
+    if (!lists.templates) {
+      EXPECT_EQ(afr_make_default_comphole_templates(lists.templates), 1);
+    }
     return afr_extract_compholes(r.chains, nullptr, lists.found, lists.templates);
   }
 };

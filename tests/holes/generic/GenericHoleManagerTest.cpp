@@ -166,7 +166,9 @@ TEST_F(GenericHoleManagerTest, HoleParametersAndFacesComeFromTheBuiltHoles) {
     FVolumeType volume = FVOLUME_NONE;
     afr_gh_get_holeparams(list, 2, h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                           nullptr, d1, d2, d3, type, volume);
-    if (type == FATOMIC_CONE) EXPECT_NEAR(std::fabs(d3), kPoint / 2 * FR_PI / 180.0, 1e-9);
+    if (type == FATOMIC_CONE) {
+      EXPECT_NEAR(std::fabs(d3), kPoint / 2 * FR_PI / 180.0, 1e-9);
+    }
   }
 
   // A hole that is not there leaves the outputs alone.
