@@ -9,7 +9,17 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +43,85 @@ std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(PK_TOKEN_t function) {
   }
 }
 
+// The volume the faces bound on the side their orientations give; for faces that do not
+// close, their share of the volume of any closed shell they belong to.
+double volumeBehind(const std::vector<TopoDS_Shape>& faces) {
+  if (faces.empty()) return 0.0;
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  for (const TopoDS_Shape& face : faces) builder.Add(compound, face);
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(compound, props, Standard_False);
+  return props.Mass();
+}
+
+double volumeOf(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
+  return volumeBehind(faces);
+}
+
+// Every edge of the result bounds exactly two faces (a seam counts twice in its face).
+bool closedManifold(const TopoDS_Shape& result) {
+  TopTools_IndexedDataMapOfShapeListOfShape uses;
+  TopExp::MapShapesAndAncestors(result, TopAbs_EDGE, TopAbs_FACE, uses);
+  for (int i = 1; i <= uses.Extent(); ++i) {
+    if (BRep_Tool::Degenerated(TopoDS::Edge(uses.FindKey(i)))) continue;
+    if (uses(i).Extent() != 2) return false;
+  }
+  return uses.Extent() > 0;
+}
+
+// Faces of a that b lacks, orientation counted. A face taken for missing though b has it is
+// harmless: it is then missing from b too, and the two measures cancel.
+std::vector<TopoDS_Shape> facesNotIn(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+  TopTools_IndexedMapOfShape in;
+  std::vector<TopAbs_Orientation> orientations(1);
+  for (TopExp_Explorer ex(b, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (in.Add(ex.Current()) == static_cast<int>(orientations.size()))
+      orientations.push_back(ex.Current().Orientation());
+  }
+  std::vector<TopoDS_Shape> missing;
+  for (TopExp_Explorer ex(a, TopAbs_FACE); ex.More(); ex.Next()) {
+    const int i = in.FindIndex(ex.Current());
+    if (i == 0 || orientations[i] != ex.Current().Orientation()) missing.push_back(ex.Current());
+  }
+  return missing;
+}
+
+// Arguments meeting only on coincident faces are disjoint or one holds the other, so the
+// result's volume differs from the target's by one of few amounts. Faces the result keeps
+// from the target cancel, so only the faces that differ are measured. A glued result that
+// is open, not manifold, or of another volume went wrong.
+bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
+                      const TopTools_ListOfShape& tools, const TopoDS_Shape& result) {
+  if (!closedManifold(result)) return false;
+  double b = 0.0;
+  for (const TopoDS_Shape& tool : tools) b += volumeOf(tool);
+  const double change =
+      volumeBehind(facesNotIn(result, target)) - volumeBehind(facesNotIn(target, result));
+  const double tolerance = 1e-6 * std::max(std::fabs(b), std::fabs(change)) + 1e-15;
+  auto near = [&](double expected) { return std::fabs(change - expected) <= tolerance; };
+  // Disjoint, the tool inside the target, the target inside the tool.
+  if (function == PK_boolean_unite && (near(b) || near(0.0))) return true;
+  if (function == PK_boolean_subtract && (near(-b) || near(0.0))) return true;
+  if (function == PK_boolean_intersect && near(0.0)) return true;
+  const double a = volumeOf(target);
+  const double tolerance2 = 1e-6 * std::fabs(a);
+  auto near2 = [&](double expected) { return std::fabs(change - expected) <= tolerance + tolerance2; };
+  if (function == PK_boolean_unite) return near2(b - a);
+  if (function == PK_boolean_subtract) return near2(-a);
+  return near2(b - a) || near2(-a);
+}
+
 PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
                         const PK_BODY_boolean_o_t& options, std::vector<PK_BODY_t>& bodies) {
   if (n_tools < 1) return PK_ERROR_bad_value;
   if (!tools) return PK_ERROR_null_arg;
   if (!std::isfinite(options.tolerance) || options.tolerance < 0) return PK_ERROR_bad_value;
+  if (options.glue != PK_boolean_glue_none && options.glue != PK_boolean_glue_coincident)
+    return PK_ERROR_bad_value;
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> op = operation(options.function);
   if (!op) return PK_ERROR_bad_value;
   TopoDS_Shape root;
@@ -54,12 +138,27 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     toolShapes.Append(shape);
     outward = outward && facesOutwards(shape);
   }
-  op->SetArguments(arguments);
-  op->SetTools(toolShapes);
-  if (options.tolerance > 0) op->SetFuzzyValue(options.tolerance);
-  // The library's own test for inside-out arguments is needless once they are known outward.
-  if (outward) op->SetCheckInverted(Standard_False);
-  if (!buildOnModel(*op)) return PK_ERROR_modeller_failure;
+  auto setUp = [&](BRepAlgoAPI_BooleanOperation& algo) {
+    algo.SetArguments(arguments);
+    algo.SetTools(toolShapes);
+    if (options.tolerance > 0) algo.SetFuzzyValue(options.tolerance);
+    // The library's own test for inside-out arguments is needless once they are known
+    // outward.
+    if (outward) algo.SetCheckInverted(Standard_False);
+  };
+  setUp(*op);
+  // Glued, the library skips the face/face intersections; a glued run that fails or does
+  // not hold gives way to the plain one.
+  bool built = false;
+  if (options.glue == PK_boolean_glue_coincident) {
+    op->SetGlue(BOPAlgo_GlueShift);
+    built = buildOnModel(*op) && gluedResultHolds(options.function, root, toolShapes, op->Shape());
+    if (!built) {
+      op = operation(options.function);
+      setUp(*op);
+    }
+  }
+  if (!built && !buildOnModel(*op)) return PK_ERROR_modeller_failure;
   const std::vector<TopoDS_Shape> pieces = bodiesOf(op->Shape());
   return atomically([&] {
     const PK_ERROR_code_t e = distribute(target, pieces, op->History(), bodies);
