@@ -43,8 +43,9 @@ std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(PK_TOKEN_t function) {
   }
 }
 
-// The volume the faces bound on the side their orientations give; for faces that do not
-// close, their share of the volume of any closed shell they belong to.
+// The volume the faces bound on the side their orientations give. The library measures
+// from a point of its own choosing for each call, so faces that do not close are measured
+// together or not at all.
 double volumeBehind(const std::vector<TopoDS_Shape>& faces) {
   if (faces.empty()) return 0.0;
   BRep_Builder builder;
@@ -90,29 +91,24 @@ std::vector<TopoDS_Shape> facesNotIn(const TopoDS_Shape& a, const TopoDS_Shape& 
   return missing;
 }
 
-// Arguments meeting only on coincident faces are disjoint or one holds the other, so the
-// result's volume differs from the target's by one of few amounts. Faces the result keeps
-// from the target cancel, so only the faces that differ are measured. A glued result that
-// is open, not manifold, or of another volume went wrong.
+// A glued unite adds the whole tool, a glued subtraction takes the whole tool away: the
+// result's volume differs from the target's by the tool's. Faces the result keeps from the
+// target cancel, so only the faces that differ are measured. A glued result that is not one
+// closed manifold solid, or of another volume, went wrong: a tool crossing the target's
+// faces comes out whole beside the target, or not at all.
 bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
                       const TopTools_ListOfShape& tools, const TopoDS_Shape& result) {
-  if (!closedManifold(result)) return false;
+  if (function != PK_boolean_unite && function != PK_boolean_subtract) return false;
+  int solids = 0;
+  for (TopExp_Explorer ex(result, TopAbs_SOLID); ex.More() && solids < 2; ex.Next()) ++solids;
+  if (solids != 1 || !closedManifold(result)) return false;
   double b = 0.0;
   for (const TopoDS_Shape& tool : tools) b += volumeOf(tool);
-  const double change =
-      volumeBehind(facesNotIn(result, target)) - volumeBehind(facesNotIn(target, result));
-  const double tolerance = 1e-6 * std::max(std::fabs(b), std::fabs(change)) + 1e-15;
-  auto near = [&](double expected) { return std::fabs(change - expected) <= tolerance; };
-  // Disjoint, the tool inside the target, the target inside the tool.
-  if (function == PK_boolean_unite && (near(b) || near(0.0))) return true;
-  if (function == PK_boolean_subtract && (near(-b) || near(0.0))) return true;
-  if (function == PK_boolean_intersect && near(0.0)) return true;
-  const double a = volumeOf(target);
-  const double tolerance2 = 1e-6 * std::fabs(a);
-  auto near2 = [&](double expected) { return std::fabs(change - expected) <= tolerance + tolerance2; };
-  if (function == PK_boolean_unite) return near2(b - a);
-  if (function == PK_boolean_subtract) return near2(-a);
-  return near2(b - a) || near2(-a);
+  std::vector<TopoDS_Shape> differing = facesNotIn(result, target);
+  for (const TopoDS_Shape& lost : facesNotIn(target, result)) differing.push_back(lost.Reversed());
+  const double change = volumeBehind(differing);
+  const double expected = function == PK_boolean_unite ? b : -b;
+  return std::fabs(change - expected) <= 1e-6 * std::fabs(b);
 }
 
 PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
@@ -150,7 +146,7 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   // Glued, the library skips the face/face intersections; a glued run that fails or does
   // not hold gives way to the plain one.
   bool built = false;
-  if (options.glue == PK_boolean_glue_coincident) {
+  if (options.glue == PK_boolean_glue_coincident && options.function != PK_boolean_intersect) {
     op->SetGlue(BOPAlgo_GlueShift);
     built = buildOnModel(*op) && gluedResultHolds(options.function, root, toolShapes, op->Shape());
     if (!built) {

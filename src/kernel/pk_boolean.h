@@ -36,9 +36,11 @@ typedef struct PK_BODY_boolean_o_s {
   PK_LOGICAL_t not_used_7[3] = {PK_LOGICAL_false, PK_LOGICAL_false, PK_LOGICAL_false};
   PK_TOKEN_t not_used_8[5] = {22780, 22780, 22832, 22832, 22922};
   // How the arguments are known to meet. PK_boolean_glue_coincident: only on faces that
-  // coincide wholly or in part, no face crossing another (a plug in its hole, a body and a
-  // copy of it with some faces healed over); the kernel then skips the search for crossings.
-  // Should the glued boolean fail or leave an open or inconsistent body, the plain one runs.
+  // coincide wholly or in part, no face crossing another, the tool of a unite outside the
+  // target and that of a subtraction inside it (a plug in its hole, a body less a copy of
+  // it with some faces healed over); the kernel then skips the search for crossings. Should
+  // the glued boolean fail, leave an open body or not add or take away the tool's whole
+  // volume, the plain one runs. Intersections always run plain.
   PK_TOKEN_t glue = PK_boolean_glue_none;
 } PK_BODY_boolean_o_t;
 

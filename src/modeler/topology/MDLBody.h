@@ -24,9 +24,9 @@ class MOD_FACE;
 class MODENT_LIST;
 
 // How the arguments of a boolean meet. coincident: only on faces that coincide wholly or in
-// part, none crossing another (a feature's fill and its part, a body and a copy of it with
-// faces healed over); the kernel then skips the search for crossings, falling back to the
-// plain boolean when that does not hold.
+// part, none crossing another, the tool of a union outside the body and that of a
+// subtraction inside it (a body less a copy of it with faces healed over); the kernel then
+// skips the search for crossings, falling back to the plain boolean when that does not hold.
 enum class MDL_BOOLEAN_MEETING { general, coincident };
 
 class MDLBody : public fr::modeler::detail::MDLHandle<MDLBody> {
