@@ -205,13 +205,21 @@ bool GeometryEdit::perform() {
   modification->points = &points_;
 
   // Only the faces round the changed vertices are rebuilt; the shells holding them are put
-  // together again around the others. Faces a change turns over go the long way.
+  // together again around the others. New surfaces, and faces that will not go back in,
+  // take the whole root through the modifier.
   TopoDS_Shape rebuilt = root_;
   const bool local = surfaces_.empty() && gatherFaces(moved, rebuilt);
   modification->copyUnchanged = !local;
   BRepTools_Modifier modifier(rebuilt, modification);
+  if (local && modifier.IsDone()) result_ = reassemble(rebuilt, modifier);
+  if (local && result_.IsNull()) {
+    rebuilt = root_;
+    modification->copyUnchanged = true;
+    modifier.Init(root_);
+    modifier.Perform(modification);
+  }
   if (!modifier.IsDone()) return false;
-  result_ = local ? reassemble(rebuilt, modifier) : modifier.ModifiedShape(root_);
+  if (rebuilt.IsSame(root_)) result_ = modifier.ModifiedShape(root_);
   if (result_.IsNull()) return false;
 
   history_ = new BRepTools_History();
