@@ -133,6 +133,35 @@ bool boundaryOn(const BodyView& v, const TopoDS_Shape& face, const Handle(Geom_S
   return true;
 }
 
+// An open edge from curve parameter t[0] to t[1]: forwards round a periodic curve; on a
+// reversed copy (a new key, no location) where the curve runs against the edge.
+void runTheEdgeWay(Handle(Geom_Curve) & curve, Handle(Standard_Transient) & key,
+                   TopLoc_Location& location, double t[2]) {
+  if (curve->IsPeriodic()) {
+    // Forwards from the start round to the end.
+    const double period = curve->Period();
+    t[1] = t[0] + std::fmod(std::fmod(t[1] - t[0], period) + period, period);
+  } else if (t[0] > t[1]) {
+    // The curve runs against the edge: the edge takes a reversed copy.
+    curve = curve->Reversed();
+    key = curve;
+    location = TopLoc_Location();
+    t[0] = curve->ReversedParameter(t[0]);
+    t[1] = curve->ReversedParameter(t[1]);
+  }
+}
+
+// The edit gives the edge the curve over [t[0], t[1]] when that is a real stretch lying on
+// the edge's faces.
+PK_ERROR_code_t setEdgeCurve(Attaching& a, const EdgeRec& edge, const Handle(Geom_Curve) & curve,
+                             const Handle(Standard_Transient) & key,
+                             const TopLoc_Location& location, const double t[2]) {
+  if (!(t[1] - t[0] > Precision::PConfusion())) return PK_ERROR_bad_value;
+  if (!onFacesOf(a.view(), edge, curve, t[0], t[1])) return PK_ERROR_not_on_geometry;
+  a.edit->setCurve(edge.shape, Handle(Geom_Curve)::DownCast(key), location, t[0], t[1]);
+  return PK_ERROR_no_errors;
+}
+
 PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* curves) {
   Attaching a;
   const PK_ERROR_code_t err = prepare(
@@ -158,28 +187,16 @@ PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* cu
     const bool closed = ends[0].IsSame(ends[1]);
     Handle(Standard_Transient) key = a.given[k].key;
     TopLoc_Location location = a.given[k].location;
-    if (closed) {
-      if (curve->IsPeriodic()) {
-        t[1] = t[0] + curve->Period();
-      } else {
-        t[0] = curve->FirstParameter();
-        t[1] = curve->LastParameter();
-      }
+    if (!closed) {
+      runTheEdgeWay(curve, key, location, t);
     } else if (curve->IsPeriodic()) {
-      // Forwards from the start round to the end.
-      const double period = curve->Period();
-      t[1] = t[0] + std::fmod(std::fmod(t[1] - t[0], period) + period, period);
-    } else if (t[0] > t[1]) {
-      // The curve runs against the edge: the edge takes a reversed copy.
-      curve = curve->Reversed();
-      key = curve;
-      location = TopLoc_Location();
-      t[0] = curve->ReversedParameter(t[0]);
-      t[1] = curve->ReversedParameter(t[1]);
+      t[1] = t[0] + curve->Period();
+    } else {
+      t[0] = curve->FirstParameter();
+      t[1] = curve->LastParameter();
     }
-    if (!(t[1] - t[0] > Precision::PConfusion())) return PK_ERROR_bad_value;
-    if (!onFacesOf(v, edge, curve, t[0], t[1])) return PK_ERROR_not_on_geometry;
-    a.edit->setCurve(edge.shape, Handle(Geom_Curve)::DownCast(key), location, t[0], t[1]);
+    const PK_ERROR_code_t set = setEdgeCurve(a, edge, curve, key, location, t);
+    if (set != PK_ERROR_no_errors) return set;
     for (int j = 0; j < 2; ++j) {
       if (!placed[j] && !(closed && j == 1)) a.edit->setPoint(ends[j], curve->Value(t[j]));
     }
@@ -294,21 +311,9 @@ PK_ERROR_code_t replaceCurve(PK_EDGE_t edgeTag, PK_CURVE_t curveTag, const PK_PO
   }
   Handle(Standard_Transient) key = a.given[0].key;
   TopLoc_Location location = a.given[0].location;
-  if (curve->IsPeriodic()) {
-    // Forwards from the start round to the end.
-    const double period = curve->Period();
-    t[1] = t[0] + std::fmod(std::fmod(t[1] - t[0], period) + period, period);
-  } else if (t[0] > t[1]) {
-    // The curve runs against the edge: the edge takes a reversed copy.
-    curve = curve->Reversed();
-    key = curve;
-    location = TopLoc_Location();
-    t[0] = curve->ReversedParameter(t[0]);
-    t[1] = curve->ReversedParameter(t[1]);
-  }
-  if (!(t[1] - t[0] > Precision::PConfusion())) return PK_ERROR_bad_value;
-  if (!onFacesOf(v, edge, curve, t[0], t[1])) return PK_ERROR_not_on_geometry;
-  a.edit->setCurve(edge.shape, Handle(Geom_Curve)::DownCast(key), location, t[0], t[1]);
+  runTheEdgeWay(curve, key, location, t);
+  err = setEdgeCurve(a, edge, curve, key, location, t);
+  if (err != PK_ERROR_no_errors) return err;
   if (a.given[0].freeTag && key == a.given[0].key) {
     a.notes.adoptedGeometry.emplace_back(key, a.given[0].freeTag);
   }
