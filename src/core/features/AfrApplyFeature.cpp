@@ -207,7 +207,6 @@ void RestoreMoved(const std::vector<MovedBlend>& kept, const AFR_BODY& body) {
   }
 }
 
-
 // ---- The side loop option ----
 
 AFR_LOOP* ThirdLoop(AFR_FACE* face) {
