@@ -4,6 +4,7 @@
 // walls of the feature; the side loop option re-reads a face that ran into a filled wall.
 
 #include "CoreTestSupport.h"
+#include "core/AfrCflData.h"
 #include "core/AfrLoop.h"
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
@@ -11,6 +12,7 @@
 #include "core/features/AfrApplyFeature.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
+#include "fixtures/BlendFixtures.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/PartFixtures.h"
@@ -27,7 +29,7 @@ namespace fr::core_test {
 namespace {
 using namespace fr::fixtures;
 
-class ApplyModesTest : public CoreTest {};
+class ApplyModesTest : public BlendTest {};
 
 // Indices of the list's records in the model.
 std::set<int> IndicesOf(const AFR_BODY& model, const AFR_Lin_List& list) {
@@ -65,6 +67,7 @@ struct FillCase {
   std::function<PK_BODY_t()> plug;
   bool inPlace;  // whether the change leaves only whole inner loops to drop
   int faces;     // faces of the filled part
+  bool filleted = false;  // chamfers and fillets recognised and looked through
 };
 
 // Each feature is grown from its floor, typed, given mode 0 and filled with a plug of its
@@ -98,14 +101,27 @@ TEST_F(ApplyModesTest, InPlaceUpdateMatchesRereading) {
        },
        {0.05, 0.01, 0.03}, {0.01, 0.01, 0.04},
        [] { return makeBox(0.04, 0.0, 0.03, 0.06, 0.03, 0.04); }, false, 6},
+      // The pocket in the same block with its top edge along y at x = 0.1 rounded (r 5 mm),
+      // the fillet looked through: its record keeps naming the top and the side.
+      {"pocket beside a fillet",
+       [] {
+         PK_BODY_t b = makeEdgeFilletedBlock(0.1, 0.06, 0.04, 0.005).body;
+         EXPECT_EQ(cutBox(b, 0.03, 0.02, 0.03, 0.07, 0.04, 0.05), 0);
+         return b;
+       },
+       {0.05, 0.03, 0.03}, {0.01, 0.01, 0.04},
+       [] { return makeBox(0.03, 0.02, 0.03, 0.07, 0.04, 0.04); }, true, 7, true},
   };
   for (const FillCase& c : cases) {
     SCOPED_TRACE(c.name);
+    ControlScope filleted(AFR_FILLETED_FEATURE, c.filleted ? 1 : 0);
     afr_globals globals;
     std::unique_ptr<AFR_BODY> models[2];
     std::unique_ptr<AFR_CLUE_FACESET> sets[2];
     for (int k = 0; k < 2; ++k) {
-      models[k] = Classified(c.part());
+      const PK_BODY_t part = c.part();
+      if (c.filleted) Recognise(part);
+      models[k] = Classified(part);
       AFR_CLUE_FACESET* raw = nullptr;
       ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*models[k], c.floor[0], c.floor[1], c.floor[2]),
                                        raw),
@@ -139,6 +155,13 @@ TEST_F(ApplyModesTest, InPlaceUpdateMatchesRereading) {
     }
     EXPECT_EQ(IndicesOf(a, sets[0]->GetNeighbourFaces()), IndicesOf(b, sets[1]->GetNeighbourFaces()));
     EXPECT_EQ(top->GetDts3(), 0);
+    for (int i = 0; i < a.GetFaceCount(); ++i) {
+      if (!a.GetFace(i)->GetCflData()) continue;
+      EXPECT_EQ(IndicesOf(a, a.GetFace(i)->GetCflData()->Side1()),
+                IndicesOf(b, b.GetFace(i)->GetCflData()->Side1()));
+      EXPECT_EQ(IndicesOf(a, a.GetFace(i)->GetCflData()->Side2()),
+                IndicesOf(b, b.GetFace(i)->GetCflData()->Side2()));
+    }
     ExpectAsReadAfresh(a);
   }
 }

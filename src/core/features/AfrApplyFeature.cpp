@@ -274,18 +274,24 @@ void ApplySideLoopOption(AFR_CLUE_FACESET& set, AFR_BODY& body, int allowRemoval
 // ---- Bringing the face model in line with the changed body ----
 
 // The faces whose numbers read the changed ones: the listed faces and those across their
-// kernel edges, once each.
+// kernel edges, once each; across a chamfer or fillet looked through, also the faces beyond
+// it, whose numbers see the changed faces through it.
 AFR_Lin_List WithKernelNeighbours(const AFR_BODY& body, const AFR_Lin_List& faces) {
   AFR_Lin_List all = faces;
-  const int ring = all.num_entry();
-  for (int i = 0; i < ring; ++i) {
+  auto addAcross = [&](const MOD_FACE& face, AFR_Lin_List* blends) {
     MODENT_LIST adjacent;
-    GetListEntry(all, i)->GetFace().get_adjacent_faces(adjacent);
+    face.get_adjacent_faces(adjacent);
     for (int k = 0; k < adjacent.num_ents(); ++k) {
       AFR_FACE* n = body.FindFace(MOD_FACE(adjacent.get(k)));
-      if (n) all.add(n);
+      if (!n) continue;
+      all.add(n);
+      if (blends && n->IsCflMarked()) blends->add(n);
     }
-  }
+  };
+  const int ring = all.num_entry();
+  AFR_Lin_List blends;
+  for (int i = 0; i < ring; ++i) addAcross(GetListEntry(all, i)->GetFace(), &blends);
+  for (int i = 0; i < blends.num_entry(); ++i) addAcross(GetListEntry(blends, i)->GetFace(), nullptr);
   return all;
 }
 
