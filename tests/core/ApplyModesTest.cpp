@@ -216,12 +216,18 @@ TEST_F(ApplyModesTest, Mode2SharesLooseSideFacesAndKeepsTheirLinks) {
 
 // A 6 mm hole along x from the side runs into the wall of a 20 mm through hole along z.
 // Filled in mode 1 with the side loop option, the cross hole's wall, whose end loop lay on
-// the filled wall, is read again as a new record; with or without the option the model is
-// what a fresh reading of the filled plate gives.
+// the filled wall, is read again as a new record, also when the face set names it as a
+// wall after the first; with or without the option the model is what a fresh reading of
+// the filled plate gives.
 TEST_F(ApplyModesTest, SideLoopOptionRereadsTheFaceEndingOnTheWall) {
   HolePlate plate;
-  for (int option : {0, 1}) {
-    SCOPED_TRACE(option);
+  const struct {
+    int option;
+    bool crossIsWall;
+  } cases[] = {{0, false}, {1, false}, {1, true}};
+  for (const auto& c : cases) {
+    const int option = c.option;
+    SCOPED_TRACE(testing::Message() << option << " " << c.crossIsWall);
     afr_globals globals;
     auto model = Classified(makeCrossHolePlate(plate, 0.01, 0.003, 0.01));
     AFR_FACE* wall = FaceAt(*model, 0.05, 0.06, 0.005);
@@ -237,6 +243,7 @@ TEST_F(ApplyModesTest, SideLoopOptionRereadsTheFaceEndingOnTheWall) {
     first.push(FaceAt(*model, 0.01, 0.01, 0.02));
     second.push(FaceAt(*model, 0.01, 0.01, 0.0));
     sides.push(wall);
+    if (c.crossIsWall) sides.push(cross);
     AFR_CLUE_FACESET set(first, second, sides, none,
                          AFR_FEATURE_DESC(FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, option, 0), 0);
     set.SetMode(1);

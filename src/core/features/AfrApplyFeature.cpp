@@ -223,12 +223,14 @@ AFR_LOOP* ThirdLoop(AFR_FACE* face) {
 // end faces become shared too.
 void ApplySideLoopOption(AFR_CLUE_FACESET& set, AFR_BODY& body, int allowRemoval) {
   const AFR_FEATURE_DESC& desc = set.GetDesc();
+  // The walls as they were: a face across one may be a later wall whose record goes.
   const AFR_Lin_List sides = set.GetSideFaces();
+  auto gone = [&](AFR_FACE* p) { return !set.GetSideFaces().find(p); };
   if (desc.sideLoopOption == 1) {
     for (int i = 0; i < sides.num_entry(); ++i) {
       AFR_FACE* p = GetListEntry(sides, i);
       if (!p) break;
-      if (p->GetDts3() < 1) continue;
+      if (gone(p) || p->GetDts3() < 1) continue;
       AFR_LOOP* third = ThirdLoop(p);
       if (!third || !third->GetFirst()) break;
       if (third->CoedgeCount() == 1) {
@@ -257,6 +259,7 @@ void ApplySideLoopOption(AFR_CLUE_FACESET& set, AFR_BODY& body, int allowRemoval
     for (int i = 0; i < sides.num_entry(); ++i) {
       AFR_FACE* p = GetListEntry(sides, i);
       if (!p) return;
+      if (gone(p)) continue;
       AFR_LOOP* loops[2] = {p->GetLoops(), p->GetLoops() ? p->GetLoops()->GetNext() : nullptr};
       for (AFR_LOOP* loop : loops) {
         AFR_COEDGE* first = loop ? loop->GetFirst() : nullptr;
@@ -449,6 +452,9 @@ void ResyncInPlace(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& bo
     MoveBlendData(set, body, created, moved);
   }
   ApplySideLoopOption(set, body, 1);
+  // A created face the option read again has no record any more.
+  created.clear();
+  for (int i = 0; i < set.GetCreatedCount(); ++i) (void)created.add(set.GetCreatedFace(i));
   for (int i = 0; i < bordering.num_entry(); ++i) {
     AFR_FACE* face = GetListEntry(bordering, i);
     AFR_LOOP* loop = face->GetLoops();
