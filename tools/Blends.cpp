@@ -189,9 +189,19 @@ Suppression suppressChains(PK_BODY_t body, Result& result) {
     if (chain->IsSuppressed()) {
       // Surgery leaves no failure behind; the other roads are taken after it failed.
       entry.suppressed = true;
-      entry.by = smart.GetFailureRow(chain) < 0 ? "surgery"
-                 : chain->IsCliff()             ? "new surfaces"
-                                                : "face deletion";
+      entry.by = "surgery";
+      if (smart.GetFailureRow(chain) >= 0) {
+        switch (smart.GetRoad(chain)) {
+          case CflSuppressor::Road::newSurfaces:
+            entry.by = "new surfaces";
+            break;
+          case CflSuppressor::Road::mixed:
+            entry.by = "new surfaces and face deletion";
+            break;
+          default:
+            entry.by = "face deletion";
+        }
+      }
     } else {
       entry.row = smart.GetFailureRow(chain);
       if (entry.row < 0) entry.row = FRCflErrorRows::CFL_SUPPRESSION_DELFACE_FAILED;

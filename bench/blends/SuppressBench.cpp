@@ -42,6 +42,17 @@ bool passesCheck(PK_BODY_t body) {
   return ok;
 }
 
+double volumeOf(PK_BODY_t body) {
+  PK_TOPOL_eval_mass_props_o_t options;
+  double amount = 0.0;
+  double mass = 0.0;
+  if (PK_TOPOL_eval_mass_props(1, &body, 0.99, &options, &amount, &mass, nullptr, nullptr,
+                               nullptr) != PK_ERROR_no_errors) {
+    return 0.0;
+  }
+  return amount;
+}
+
 double msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
@@ -53,6 +64,8 @@ struct Run {
   int chains = 0;
   int suppressed = 0;
   bool valid = false;
+  int faces = 0;
+  double volume = 0.0;
 };
 
 Run suppressOnce(const std::string& path) {
@@ -80,6 +93,8 @@ Run suppressOnce(const std::string& path) {
   run.chains = chains.num_entry();
   for (int i = 0; i < chains.num_entry(); ++i) run.suppressed += chains[i]->IsSuppressed() ? 1 : 0;
   run.valid = passesCheck(body);
+  (void)PK_BODY_ask_faces(body, &run.faces, nullptr);
+  run.volume = volumeOf(body);
   CflDeleteChains(chains);
   CflDeleteFeatures(features);
   (void)PK_ENTITY_delete(1, &body);
@@ -115,11 +130,11 @@ int main(int argc, char** argv) {
     const Run& run = runs[runs.size() / 2];
     std::printf(
         "%s: read %.0f ms, recognition %.0f ms, suppression %.0f ms (%s the read); "
-        "%d of %d chains suppressed (%.0f%%); result %s\n",
+        "%d of %d chains suppressed (%.0f%%); result %s, %d faces, volume %.12e m3\n",
         path.c_str(), readMs, run.recogniseMs, run.suppressMs,
         run.suppressMs < readMs ? "under" : "OVER", run.suppressed, run.chains,
         run.chains ? 100.0 * run.suppressed / run.chains : 100.0,
-        run.valid ? "passes the check" : "FAILS the check");
+        run.valid ? "passes the check" : "FAILS the check", run.faces, run.volume);
     chains += run.chains;
     suppressed += run.suppressed;
     allValid = allValid && run.valid;

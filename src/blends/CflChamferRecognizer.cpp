@@ -10,17 +10,15 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
+#include "blends/detail/CflCoedgePoints.h"
 
 #include <cmath>
+
+using fr::blends::PointOf;
 
 namespace {
 
 using fr::blends::TagData;
-
-const CflSurfacePoint* PointOf(const CflCoedge& coedge) {
-  const CflSurfacePoint* sp = coedge.GetSurfacePoint();
-  return sp && sp->IsValid() ? sp : nullptr;
-}
 
 CflFace FaceAcross(const CflCoedge& coedge) {
   return coedge.Tag() == 0 ? CflFace()

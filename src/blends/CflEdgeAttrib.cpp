@@ -8,15 +8,16 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MDLEntity.h"
 #include "modeler/topology/MDLSurface.h"
+#include "blends/detail/CflCoedgePoints.h"
 
 #include <algorithm>
 #include <cmath>
 
 using fr::blends::CflEdgeAttribKind;
 
-namespace {
+using fr::blends::Clamp1;
 
-double Clamp1(double x) { return std::max(-1.0, std::min(1.0, x)); }
+namespace {
 
 double UnitDot(const FRVector& a, const FRVector& b) { return Clamp1(a % b); }
 

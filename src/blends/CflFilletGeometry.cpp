@@ -9,16 +9,14 @@
 #include "features/CflGeom.h"
 #include "geomutil/FRCoedgeUtil.h"
 #include "modeler/topology/MDLFace.h"
+#include "blends/detail/CflCoedgePoints.h"
 
 #include <cmath>
 #include <vector>
 
-namespace {
+using fr::blends::PointOf;
 
-const CflSurfacePoint* PointOf(const CflCoedge& coedge) {
-  const CflSurfacePoint* sp = coedge.GetSurfacePoint();
-  return sp && sp->IsValid() ? sp : nullptr;
-}
+namespace {
 
 CflConstEdgeFillet* ConstantFillet(double radius, double angle) {
   auto* fillet = new CflConstEdgeFillet();

@@ -8,19 +8,16 @@
 #include "features/CflFeature.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "blends/detail/CflCoedgePoints.h"
 
 #include <cmath>
+
+using fr::blends::Clamp1;
+using fr::blends::PointOf;
 
 namespace {
 
 using fr::blends::TagData;
-
-double Clamp1(double x) { return std::fmax(-1.0, std::fmin(1.0, x)); }
-
-const CflSurfacePoint* PointOf(const CflCoedge& coedge) {
-  const CflSurfacePoint* sp = coedge.GetSurfacePoint();
-  return sp && sp->IsValid() ? sp : nullptr;
-}
 
 bool Contains(const CflCoedgeList& list, const CflCoedge& coedge) {
   return coedge.IsIn(list) != 0;

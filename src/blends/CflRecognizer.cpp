@@ -17,7 +17,7 @@ namespace {
 
 using fr::blends::TagData;
 
-int FaceAcross(const CflCoedge& coedge) {
+int FaceTagAcross(const CflCoedge& coedge) {
   return coedge.GetCoedge().isNULL() ? 0 : coedge.GetCoedge().owner_face_partner().data();
 }
 
@@ -101,7 +101,7 @@ void CflRecognizer::RecognizeLocal(const AFRList<int>& faces, AFRList<CflFeature
       CflCoedgeList boundary;
       CflFace::FromFace(MOD_FACE(own[f])).GetOuterLoopCoedges(boundary);
       for (const CflCoedge& coedge : boundary) {
-        const CflFace neighbour = CflFace::FromFace(MOD_FACE(FaceAcross(coedge)));
+        const CflFace neighbour = CflFace::FromFace(MOD_FACE(FaceTagAcross(coedge)));
         if (!neighbour.GetAttrib() || neighbour.IsIn(candidates)) continue;
         if (IsEdgeFeature(neighbour) == 1 && !neighbour.IsRelaxedChamfer() &&
             coedge.GetPartner().GetType() == CflCoedgeSpring) {
@@ -146,7 +146,7 @@ void CflRecognizer::PropagateAlongCrosses(int start, CflFaceList& candidates,
     if (edge || throughCorners) {
       CflCoedgeList crosses;
       face.GetOuterLoopCoedgesOfType(CflCoedgeCross, crosses);
-      for (const CflCoedge& cross : crosses) AppendUnique(work, FaceAcross(cross));
+      for (const CflCoedge& cross : crosses) AppendUnique(work, FaceTagAcross(cross));
     }
     if (IsVertexFeature(face)) CflAddCandidate(candidates, face);
   }
@@ -210,7 +210,7 @@ void CflRecognizer::PropagateFullFromFace(int start, CflFaceList& candidates) {
       face.GetOuterLoopCoedges(boundary);
       for (const CflCoedge& coedge : boundary) {
         if (CflIsSupportCoedgeType(static_cast<CflCoedgeType>(coedge.GetType()))) {
-          AppendUnique(supports, FaceAcross(coedge));
+          AppendUnique(supports, FaceTagAcross(coedge));
         }
       }
       for (int k = 0; k < adjacent.num_ents(); ++k) {

@@ -180,22 +180,28 @@ int AFR_BODY::Update(AFR_Lin_List& faces, int replace) {
     MapFace(record);
     LinkPartnerCoedges(record);
   }
-  // Blend faces beside the listed records get their data again once those are linked, so
-  // that new records take the place of the ones they replaced.
-  if (fr::core::FilletedFeatureOn()) {
-    AFR_Lin_List blends;
-    for (int i = 0; i < faces.num_entry(); ++i) {
-      MODENT_LIST adjacent;
-      (void)static_cast<AFR_FACE*>(faces[i])->GetFace().get_adjacent_faces(adjacent);
-      for (int k = 0; k < adjacent.num_ents(); ++k) {
-        AFR_FACE* neighbour = FindFace(MOD_FACE(adjacent.get(k)));
-        if (neighbour && neighbour->IsCflMarked()) (void)blends.add(neighbour);
-      }
-    }
-    for (int i = 0; i < blends.num_entry(); ++i) static_cast<AFR_FACE*>(blends[i])->AttachCflData();
-  }
-
+  // Blend faces beside the listed records get their data again once those are linked.
+  ReattachNeighbourBlends(faces);
   return ClassifyUpdated(faces);
+}
+
+int AFR_BODY::UpdateKeepingLoops(AFR_Lin_List& faces) {
+  ReattachNeighbourBlends(faces);
+  return ClassifyUpdated(faces);
+}
+
+void AFR_BODY::ReattachNeighbourBlends(const AFR_Lin_List& faces) {
+  if (!fr::core::FilletedFeatureOn()) return;
+  AFR_Lin_List blends;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    MODENT_LIST adjacent;
+    (void)static_cast<AFR_FACE*>(faces[i])->GetFace().get_adjacent_faces(adjacent);
+    for (int k = 0; k < adjacent.num_ents(); ++k) {
+      AFR_FACE* neighbour = FindFace(MOD_FACE(adjacent.get(k)));
+      if (neighbour && neighbour->IsCflMarked()) (void)blends.add(neighbour);
+    }
+  }
+  for (int i = 0; i < blends.num_entry(); ++i) static_cast<AFR_FACE*>(blends[i])->AttachCflData();
 }
 
 void AFR_BODY::DropLoops(const AFR_Lin_List& faces) {

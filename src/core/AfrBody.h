@@ -32,6 +32,10 @@ class AFR_BODY {
   // changed (the list entry then holds the new record). The listed records are classified
   // again. 0 when a listed face could not be classified (the others are).
   virtual int Update(AFR_Lin_List& faces, int replace);
+  // As Update for records whose loop records the caller has already brought in line with
+  // the body (a change that only took whole inner loops away): they are classified again
+  // over the loops they hold.
+  virtual int UpdateKeepingLoops(AFR_Lin_List& faces);
   // Builds and classifies every record: 1 when classification ran to the end and the host
   // answered the closing notification with go on; 0 when the host stopped it.
   virtual int Initialise();
@@ -82,6 +86,9 @@ class AFR_BODY {
   // notify: send the per-face notification (a 0 answer stops with 0); withDfs3: run
   // ComputeDfs3. 0 when the host stopped it.
   int ClassifyFaces(const AFR_Lin_List& faces, bool notify, bool withDfs3);
+  // With control 403 on, the blend data of the marked faces beside the listed records read
+  // again, so that records made since take the place of the ones they replaced.
+  void ReattachNeighbourBlends(const AFR_Lin_List& faces);
   // Deletes the loop records of each listed record (Update without replace).
   static void DropLoops(const AFR_Lin_List& faces);
   // The last step of Update: classifies the listed records (no DFS 3, no notifications) and

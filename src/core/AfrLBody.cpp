@@ -124,6 +124,9 @@ int AFR_LBODY::Update(AFR_Lin_List& faces, int replace) {
   return ClassifyUpdated(faces);
 }
 
+// Its update reads no blend data again.
+int AFR_LBODY::UpdateKeepingLoops(AFR_Lin_List& faces) { return ClassifyUpdated(faces); }
+
 int AFR_LBODY::RemoveFace(AFR_FACE* face) {
   if (!face) return 0;
   const int tag = face->GetFace().data();

@@ -27,6 +27,7 @@ class AFR_LBODY : public AFR_BODY {
   void SetProbableFeatures(AFR_Lin_List* features) { m_probableFeatures = features; }
 
   int Update(AFR_Lin_List& faces, int replace) override;
+  int UpdateKeepingLoops(AFR_Lin_List& faces) override;
   int Initialise() override;
   int RemoveFace(AFR_FACE* face) override;
   void PreparePass() override;

@@ -3,7 +3,7 @@
 namespace fr::features {
 namespace {
 
-CflRecordModel*& Registered() {
+CflRecordModel*& RegisteredModel() {
   static CflRecordModel* registered = nullptr;
   return registered;
 }
@@ -12,10 +12,10 @@ CflRecordModel*& Registered() {
 
 CflRecordModel& GetCflRecordModel() {
   static CflRecordModel defaults;
-  CflRecordModel* registered = Registered();
+  CflRecordModel* registered = RegisteredModel();
   return registered ? *registered : defaults;
 }
 
-void SetCflRecordModel(CflRecordModel* model) { Registered() = model; }
+void SetCflRecordModel(CflRecordModel* model) { RegisteredModel() = model; }
 
 }  // namespace fr::features

@@ -3,7 +3,7 @@
 namespace fr::features {
 namespace {
 
-MfgModelerServices*& Registered() {
+MfgModelerServices*& RegisteredServices() {
   static MfgModelerServices* registered = nullptr;
   return registered;
 }
@@ -12,10 +12,10 @@ MfgModelerServices*& Registered() {
 
 MfgModelerServices& GetModelerServices() {
   static MfgModelerServices defaults;
-  MfgModelerServices* registered = Registered();
+  MfgModelerServices* registered = RegisteredServices();
   return registered ? *registered : defaults;
 }
 
-void SetModelerServices(MfgModelerServices* services) { Registered() = services; }
+void SetModelerServices(MfgModelerServices* services) { RegisteredServices() = services; }
 
 }  // namespace fr::features

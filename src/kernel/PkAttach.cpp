@@ -4,6 +4,7 @@
 // attaching is replacing that geometry: one GeometryEdit per call, which reprojects the
 // curves on the faces and moves the parameters of moved vertices.
 
+#include "kernel/fr_kernel_regeometry.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
@@ -132,6 +133,35 @@ bool boundaryOn(const BodyView& v, const TopoDS_Shape& face, const Handle(Geom_S
   return true;
 }
 
+// An open edge from curve parameter t[0] to t[1]: forwards round a periodic curve; on a
+// reversed copy (a new key, no location) where the curve runs against the edge.
+void runTheEdgeWay(Handle(Geom_Curve) & curve, Handle(Standard_Transient) & key,
+                   TopLoc_Location& location, double t[2]) {
+  if (curve->IsPeriodic()) {
+    // Forwards from the start round to the end.
+    const double period = curve->Period();
+    t[1] = t[0] + std::fmod(std::fmod(t[1] - t[0], period) + period, period);
+  } else if (t[0] > t[1]) {
+    // The curve runs against the edge: the edge takes a reversed copy.
+    curve = curve->Reversed();
+    key = curve;
+    location = TopLoc_Location();
+    t[0] = curve->ReversedParameter(t[0]);
+    t[1] = curve->ReversedParameter(t[1]);
+  }
+}
+
+// The edit gives the edge the curve over [t[0], t[1]] when that is a real stretch lying on
+// the edge's faces.
+PK_ERROR_code_t setEdgeCurve(Attaching& a, const EdgeRec& edge, const Handle(Geom_Curve) & curve,
+                             const Handle(Standard_Transient) & key,
+                             const TopLoc_Location& location, const double t[2]) {
+  if (!(t[1] - t[0] > Precision::PConfusion())) return PK_ERROR_bad_value;
+  if (!onFacesOf(a.view(), edge, curve, t[0], t[1])) return PK_ERROR_not_on_geometry;
+  a.edit->setCurve(edge.shape, Handle(Geom_Curve)::DownCast(key), location, t[0], t[1]);
+  return PK_ERROR_no_errors;
+}
+
 PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* curves) {
   Attaching a;
   const PK_ERROR_code_t err = prepare(
@@ -157,28 +187,16 @@ PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* cu
     const bool closed = ends[0].IsSame(ends[1]);
     Handle(Standard_Transient) key = a.given[k].key;
     TopLoc_Location location = a.given[k].location;
-    if (closed) {
-      if (curve->IsPeriodic()) {
-        t[1] = t[0] + curve->Period();
-      } else {
-        t[0] = curve->FirstParameter();
-        t[1] = curve->LastParameter();
-      }
+    if (!closed) {
+      runTheEdgeWay(curve, key, location, t);
     } else if (curve->IsPeriodic()) {
-      // Forwards from the start round to the end.
-      const double period = curve->Period();
-      t[1] = t[0] + std::fmod(std::fmod(t[1] - t[0], period) + period, period);
-    } else if (t[0] > t[1]) {
-      // The curve runs against the edge: the edge takes a reversed copy.
-      curve = curve->Reversed();
-      key = curve;
-      location = TopLoc_Location();
-      t[0] = curve->ReversedParameter(t[0]);
-      t[1] = curve->ReversedParameter(t[1]);
+      t[1] = t[0] + curve->Period();
+    } else {
+      t[0] = curve->FirstParameter();
+      t[1] = curve->LastParameter();
     }
-    if (!(t[1] - t[0] > Precision::PConfusion())) return PK_ERROR_bad_value;
-    if (!onFacesOf(v, edge, curve, t[0], t[1])) return PK_ERROR_not_on_geometry;
-    a.edit->setCurve(edge.shape, Handle(Geom_Curve)::DownCast(key), location, t[0], t[1]);
+    const PK_ERROR_code_t set = setEdgeCurve(a, edge, curve, key, location, t);
+    if (set != PK_ERROR_no_errors) return set;
     for (int j = 0; j < 2; ++j) {
       if (!placed[j] && !(closed && j == 1)) a.edit->setPoint(ends[j], curve->Value(t[j]));
     }
@@ -214,28 +232,13 @@ PK_ERROR_code_t attachSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* s
   return commitEdit(a);
 }
 
-PK_ERROR_code_t attachPoints(int n, const PK_VERTEX_t* vertices, const PK_POINT_t* points) {
-  Attaching a;
-  const PK_ERROR_code_t err = prepare(
-      n, vertices, Kind::vertex, points, Kind::point,
-      [](const BodyView& v, int i) { return v.vertices[i].hasPoint; }, a);
-  if (err != PK_ERROR_no_errors) return err;
-  const BodyView& v = a.view();
-  TopTools_DataMapOfShapeInteger where;  // vertex -> index into moved
-  std::vector<gp_Pnt> moved;
-  for (int k = 0; k < n; ++k) {
-    const VertexRec& vertex = v.vertices[a.selected.indices[k]];
-    const gp_Pnt p = Handle(Geom_CartesianPoint)::DownCast(a.given[k].geom)->Pnt();
-    a.edit->setPoint(vertex.shape, p);
-    where.Bind(vertex.shape, static_cast<int>(moved.size()));
-    moved.push_back(p);
-    // A point of another vertex is copied; a free one joins the body under its tag.
-    if (a.given[k].freeTag) a.notes.adoptedPoints.emplace_back(vertex.shape, a.given[k].freeTag);
-    a.attached.push_back(vertex.shape);
-  }
-  // Edges without geometry follow their vertices: a line between them.
+// Edges without geometry follow their moved vertices: a line between them. The edge
+// skipped is one the edit gives a curve of its own.
+void followMovedVertices(const BodyView& v, const TopTools_DataMapOfShapeInteger& where,
+                         const std::vector<gp_Pnt>& moved, GeometryEdit& edit,
+                         const TopoDS_Shape& skipped = TopoDS_Shape()) {
   for (const EdgeRec& edge : v.edges) {
-    if (edge.curve >= 0) continue;
+    if (edge.curve >= 0 || edge.shape.IsSame(skipped)) continue;
     TopoDS_Vertex ends[2];
     TopExp::Vertices(edge.shape, ends[0], ends[1]);
     if (ends[0].IsNull() || ends[1].IsNull()) continue;
@@ -246,9 +249,80 @@ PK_ERROR_code_t attachPoints(int n, const PK_VERTEX_t* vertices, const PK_POINT_
     }
     const double length = p[0].Distance(p[1]);
     if (length <= Precision::Confusion()) continue;
-    a.edit->setCurve(edge.shape, new Geom_Line(p[0], gp_Dir(gp_Vec(p[0], p[1]))), TopLoc_Location(),
-                     0.0, length);
+    edit.setCurve(edge.shape, new Geom_Line(p[0], gp_Dir(gp_Vec(p[0], p[1]))), TopLoc_Location(),
+                  0.0, length);
   }
+}
+
+// The vertex goes to the given point in the edit; a point it held stays free when replacing.
+void movePoint(Attaching& a, const VertexRec& vertex, const GivenGeometry& given,
+               TopTools_DataMapOfShapeInteger& where, std::vector<gp_Pnt>& moved) {
+  const gp_Pnt p = Handle(Geom_CartesianPoint)::DownCast(given.geom)->Pnt();
+  a.edit->setPoint(vertex.shape, p);
+  where.Bind(vertex.shape, static_cast<int>(moved.size()));
+  moved.push_back(p);
+  // A point of another vertex is copied; a free one joins the body under its tag.
+  if (given.freeTag) a.notes.adoptedPoints.emplace_back(vertex.shape, given.freeTag);
+  if (vertex.hasPoint) a.notes.freed.push_back(vertex.pointTag);
+  a.attached.push_back(vertex.shape);
+}
+
+// replacing: the vertices may hold points already.
+PK_ERROR_code_t attachPoints(int n, const PK_VERTEX_t* vertices, const PK_POINT_t* points,
+                             bool replacing = false) {
+  Attaching a;
+  const PK_ERROR_code_t err = prepare(
+      n, vertices, Kind::vertex, points, Kind::point,
+      [replacing](const BodyView& v, int i) { return !replacing && v.vertices[i].hasPoint; }, a);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = a.view();
+  TopTools_DataMapOfShapeInteger where;  // vertex -> index into moved
+  std::vector<gp_Pnt> moved;
+  for (int k = 0; k < n; ++k) {
+    movePoint(a, v.vertices[a.selected.indices[k]], a.given[k], where, moved);
+  }
+  followMovedVertices(v, where, moved, *a.edit);
+  return commitEdit(a);
+}
+
+PK_ERROR_code_t replaceCurve(PK_EDGE_t edgeTag, PK_CURVE_t curveTag, const PK_POINT_t points[2]) {
+  if (!points) return PK_ERROR_null_arg;
+  Attaching a;
+  PK_ERROR_code_t err = prepare(
+      1, &edgeTag, Kind::edge, &curveTag, Kind::curve, [](const BodyView&, int) { return false; },
+      a);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = a.view();
+  const EdgeRec& edge = v.edges[a.selected.indices[0]];
+  if (edge.closed || edge.ring || edge.vertex[0] < 0 || edge.vertex[1] < 0) {
+    return PK_ERROR_bad_value;
+  }
+  GivenGeometry given[2];
+  gp_Pnt p[2];
+  double t[2] = {0, 0};
+  Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(a.given[0].geom);
+  for (int j = 0; j < 2; ++j) {
+    err = givenGeometry(points[j], Kind::point, given[j]);
+    if (err != PK_ERROR_no_errors) return err;
+    p[j] = Handle(Geom_CartesianPoint)::DownCast(given[j].geom)->Pnt();
+    double distance = 0;
+    if (!project(p[j], curve, t[j], distance)) return PK_ERROR_modeller_failure;
+    if (distance > kOnCurve) return PK_ERROR_not_on_geometry;
+  }
+  Handle(Standard_Transient) key = a.given[0].key;
+  TopLoc_Location location = a.given[0].location;
+  runTheEdgeWay(curve, key, location, t);
+  err = setEdgeCurve(a, edge, curve, key, location, t);
+  if (err != PK_ERROR_no_errors) return err;
+  if (a.given[0].freeTag && key == a.given[0].key) {
+    a.notes.adoptedGeometry.emplace_back(key, a.given[0].freeTag);
+  }
+  if (edge.curve >= 0) a.notes.freed.push_back(v.curves[edge.curve].tag);
+  a.attached.push_back(edge.shape);
+  TopTools_DataMapOfShapeInteger where;
+  std::vector<gp_Pnt> moved;
+  for (int j = 0; j < 2; ++j) movePoint(a, v.vertices[edge.vertex[j]], given[j], where, moved);
+  followMovedVertices(v, where, moved, *a.edit, edge.shape);
   return commitEdit(a);
 }
 
@@ -306,6 +380,16 @@ PK_ERROR_code_t PK_EDGE_attach_curves(int n_edges, const PK_EDGE_t* edges,
 PK_ERROR_code_t PK_VERTEX_attach_points(int n_vertices, const PK_VERTEX_t* vertices,
                                         const PK_POINT_t* points) {
   return guarded([&] { return attachPoints(n_vertices, vertices, points); });
+}
+
+PK_ERROR_code_t FR_KERNEL_EDGE_replace_curve(PK_EDGE_t edge, PK_CURVE_t curve,
+                                             const PK_POINT_t points[2]) {
+  return guarded([&] { return replaceCurve(edge, curve, points); });
+}
+
+PK_ERROR_code_t FR_KERNEL_VERTEX_replace_points(int n_vertices, const PK_VERTEX_t* vertices,
+                                                const PK_POINT_t* points) {
+  return guarded([&] { return attachPoints(n_vertices, vertices, points, true); });
 }
 
 PK_ERROR_code_t PK_TOPOL_detach_geom(int n_topols, const PK_TOPOL_t* topols) {

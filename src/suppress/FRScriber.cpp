@@ -11,9 +11,12 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
+#include "suppress/detail/ListIndex.h"
 
 #include <algorithm>
 #include <memory>
+
+using fr::suppress::detail::EntitiesOf;
 
 namespace {
 
@@ -23,12 +26,6 @@ constexpr double kUnboundedParameter = 1e5;
 void DeleteSets(AFRList<FRScribeSet*>& sets) {
   for (int i = 0; i < sets.num_entry(); ++i) delete sets[i];
   sets.clear();
-}
-
-MODENT_LIST EntitiesOf(const AFRList<int>& tags) {
-  MODENT_LIST list;
-  for (int i = 0; i < tags.num_entry(); ++i) list.push(tags[i]);
-  return list;
 }
 
 AFRList<int> TagsOf(const MODENT_LIST& list) {

@@ -8,6 +8,7 @@
 #include "suppress/FRSmartSuppressor.h"
 #include "suppress/SuppressAngles.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail/ListIndex.h"
 
 #include <array>
 
@@ -16,6 +17,8 @@ using fr::suppress::AdjustAngleByFullTurn;
 using fr::suppress::ComputeAngleBetweenCoedges;
 using fr::suppress::ComputeAngleBetweenCoedges2;
 using fr::suppress::ComputeCoedgeAngle;
+
+using fr::suppress::detail::IndexOf;
 
 namespace {
 
@@ -28,13 +31,6 @@ constexpr double kNoVariation = 1000.0;
 // well above the kernel's point-on-edge tolerance (1e-6), so that the boundary tests do not
 // take the edge's ends for points of its neighbours.
 constexpr double kTrailingLength = 1e-5;
-
-int IndexOf(const AFRList<FRExternalEdge*>& edges, const FRExternalEdge* edge) {
-  for (int i = 0; i < edges.num_entry(); ++i) {
-    if (edges[i] == edge) return i;
-  }
-  return -1;
-}
 
 // The right trailing edge e (the first edge of a sub-hole) cuts its right face: that face's
 // boundary now ends at the partner of e's coedge, and turns the less by the corner and the

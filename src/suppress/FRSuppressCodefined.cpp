@@ -11,18 +11,14 @@
 #include "suppress/FRSuppressionMessages.h"
 #include "suppress/SuppressChecks.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail/ListIndex.h"
 
 using fr::suppress::EndVertexOf;
 using fr::suppress::StartVertexOf;
 
-namespace {
+using fr::suppress::detail::IndexOf;
 
-int IndexOf(const AFRList<FRExternalEdge*>& edges, const FRExternalEdge* edge) {
-  for (int i = 0; i < edges.num_entry(); ++i) {
-    if (edges[i] == edge) return i;
-  }
-  return -1;
-}
+namespace {
 
 MILSurfaceType KindOf(const MOD_FACE& face) {
   MILSurfaceType type = MIL_SURFACE_UNKNOWN;

@@ -10,21 +10,16 @@
 #include "modeler/topology/MDLSurface.h"
 #include "suppress/FRSmartSuppressor.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail/ListIndex.h"
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+using fr::suppress::detail::IndexOf;
+using fr::suppress::detail::Wrap;
+
 namespace {
-
-int IndexOf(const AFRList<FRExternalEdge*>& edges, const FRExternalEdge* edge) {
-  for (int i = 0; i < edges.num_entry(); ++i) {
-    if (edges[i] == edge) return i;
-  }
-  return -1;
-}
-
-int Wrap(int i, int n) { return ((i % n) + n) % n; }
 
 // The parameter of the curve's point nearest to p (0 when there is none).
 double ParamOf(const MOD_CURVE& curve, const FRPosition& p) {

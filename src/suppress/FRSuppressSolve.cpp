@@ -9,11 +9,14 @@
 #include "modeler/operations/MilSetGeometry.h"
 #include "suppress/FRSmartSuppressor.h"
 #include "suppress/SuppressGeometry.h"
+#include "suppress/detail/ListIndex.h"
 
 #include <utility>
 
 using fr::suppress::GetEndVertexCoedge;
 using fr::suppress::GetStartVertexCoedge;
+
+using fr::suppress::detail::Wrap;
 
 namespace {
 
@@ -30,8 +33,6 @@ int FaceIndex(const AFRList<FRExternalFace*>& faces, const FRExternalFace* face)
   }
   return -1;
 }
-
-int Wrap(int i, int n) { return ((i % n) + n) % n; }
 
 // Face j of a ring lies right of edge j and left of edge j + 1.
 void LinkRing(const AFRList<FRExternalEdge*>& ring, const AFRList<FRExternalFace*>& faces) {

@@ -6,16 +6,9 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilRollback.h"
 #include "modeler/topology/MDLFace.h"
+#include "suppress/detail/ListIndex.h"
 
-namespace {
-
-MODENT_LIST EntitiesOf(const AFRList<int>& faces) {
-  MODENT_LIST list;
-  for (int i = 0; i < faces.num_entry(); ++i) list.push(faces[i]);
-  return list;
-}
-
-}  // namespace
+using fr::suppress::detail::EntitiesOf;
 
 int FRSuppressor::KernelDeleteFaces(MOD_BODY body, FRVolumeFeature* feature,
                                     const FRDeleteFacesControls& controls) {

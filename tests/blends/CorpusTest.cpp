@@ -219,11 +219,13 @@ TEST_P(NistPart, RingFilletsGoWhereNewSurfacesFail) {
   ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
   ASSERT_TRUE(CflChainChamfils(features, chains).ok());
   ASSERT_EQ(chains.num_entry(), 2);
-  ASSERT_TRUE(CflSuppressAllChains(body, chains).ok());
+  CflSmartSuppressor smart;
+  ASSERT_TRUE(CflSuppressAllChains(body, chains, &smart).ok());
   EXPECT_TRUE(BodyPassesCheck(body));
   const std::vector<int> faces = FacesOf(body);
   for (int i = 0; i < chains.num_entry(); ++i) {
     EXPECT_TRUE(chains[i]->IsSuppressed()) << "chain " << i;
+    EXPECT_EQ(smart.GetRoad(chains[i]), CflSuppressor::Road::faceDeletion) << "chain " << i;
     const AFRList<int> gone = chains[i]->GetFeatureFaces();
     for (int k = 0; k < gone.num_entry(); ++k) {
       EXPECT_EQ(std::count(faces.begin(), faces.end(), gone[k]), 0) << "face " << gone[k];

@@ -295,5 +295,35 @@ TEST_F(BlendSuppression, AnEmptyListOrNullChainIsNoFault) {
   EXPECT_EQ(StateOf(part.body).faces, 6 + 1);
 }
 
+// Surgery leaves no failure row; a chain it refuses goes by another road, which the
+// suppressor keeps: a cliff blend is given a new surface and keeps its face.
+TEST_F(BlendSuppression, EachChainRecordsTheRoadItTook) {
+  struct Case {
+    const char* id;
+    std::function<fixtures::BlendPart()> make;
+    bool surgery;
+    CflSuppressor::Road road;
+  };
+  const Case kCases[] = {
+      {"ConvexFillet", [] { return fixtures::makeEdgeFilletedBlock(kDx, kDy, kDz, 0.005); }, true,
+       CflSuppressor::Road::none},
+      {"CliffFillet", [] { return fixtures::makeCliffFilletedPlate(kDx, kDy, 0.008); }, false,
+       CflSuppressor::Road::newSurfaces},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    const fixtures::BlendPart part = c.make();
+    ASSERT_NE(part.body, 0);
+    Recognised r;
+    Recognise(part.body, r);
+    ASSERT_EQ(r.chains.num_entry(), 1);
+    CflSmartSuppressor smart;
+    ASSERT_TRUE(CflSuppressAllChains(part.body, r.chains, &smart).ok());
+    ASSERT_TRUE(r.chains[0]->IsSuppressed());
+    EXPECT_EQ(smart.GetFailureRow(r.chains[0]) < 0, c.surgery);
+    EXPECT_EQ(smart.GetRoad(r.chains[0]), c.road);
+  }
+}
+
 }  // namespace
 }  // namespace fr::blends_test

@@ -20,5 +20,24 @@ TEST(BlendsCorpus, AnswersOnEveryPart) {
   }
 }
 
+// FTC-11's two ring fillets are cliff chains whose new surfaces fail: both go by face deletion,
+// and the report says so.
+TEST(BlendsCorpus, SuppressionNamesTheRoadEachChainTook) {
+  std::string ftc11;
+  for (const std::string& file : corpusSteps()) {
+    if (file.find("ftc_11") != std::string::npos) ftc11 = file;
+  }
+  if (ftc11.empty()) GTEST_SKIP() << "no FTC-11 in the corpus";
+  const ToolRun run = runFabscape("blends --quiet --suppress " + ftc11);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  size_t n = 0;
+  for (size_t at = run.out.find("\"by\": \"face deletion\""); at != std::string::npos;
+       at = run.out.find("\"by\": \"face deletion\"", at + 1)) {
+    ++n;
+  }
+  EXPECT_EQ(n, 2u) << run.out;
+  EXPECT_EQ(run.out.find("new surfaces"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

@@ -43,10 +43,15 @@ int CflSmartSuppressor::AttachCreatedEdgeGeometry(CflCreatedEdgeGeom* geom) {
 
 int CflSmartSuppressor::AttachChainGeometry(CflChainInfo* info) {
   if (!info) return 0;
-  const std::vector<CflCreatedVertexGeom*> vertices = info->createdVertexGeoms;
-  for (CflCreatedVertexGeom* vertex : vertices) {
-    if (!AttachCreatedVertexGeometry(vertex)) return 0;
+  // The points in one change: each move rebuilds the whole body.
+  std::vector<int> vertices;
+  std::vector<FRPosition> points;
+  for (const CflCreatedVertexGeom* vertex : info->createdVertexGeoms) {
+    if (!vertex) return 0;
+    vertices.push_back(vertex->vertex);
+    points.push_back(vertex->newPosition);
   }
+  if (!MilSetGeometry().SetVertexGeometries(vertices, points)) return 0;
   const std::vector<CflCreatedEdgeGeom*> edges = info->createdEdgeGeoms;
   for (CflCreatedEdgeGeom* edge : edges) {
     if (!AttachCreatedEdgeGeometry(edge)) return 0;

@@ -87,7 +87,9 @@ FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains, CflSmartSup
     CflSuppressionControls controls;
     controls.SetCliffChamfilSuppressionOption(1);
     controls.SetTriTangentChamfilSuppressionOption(1);
-    CflSuppressor(controls).SuppressChains(body, left, 0);
+    CflSuppressor others(controls);
+    others.SuppressChains(body, left, 0);
+    surgeon.AdoptRoads(others);
   });
 }
 

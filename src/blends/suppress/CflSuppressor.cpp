@@ -179,14 +179,20 @@ int CflSuppressor::SuppressChainOrLeaves(int body, CflChain* chain) {
   if (leaves.num_entry() <= 1) return 0;
   int any = 0;
   int all = 1;
+  Road road = Road::none;
   for (int i = 0; i < leaves.num_entry(); ++i) {
     if (SuppressChain(body, leaves[i])) {
       any = 1;
+      const Road leafRoad = GetRoad(leaves[i]);
+      road = road == Road::none || road == leafRoad ? leafRoad : Road::mixed;
     } else {
       all = 0;
     }
   }
-  if (all) chain->SetSuppressed(1);
+  if (all) {
+    chain->SetSuppressed(1);
+    m_roads[chain] = road;
+  }
   return any;
 }
 
@@ -196,23 +202,43 @@ int CflSuppressor::SuppressChain(int body, CflChain* chain) {
   if (!chain->IsSuppressable()) return 0;
   if (chain->GetFeatureType() == CflChamfer && !chain->IsChamferSuppressable()) return 0;
   int result = 0;
+  Road road = Road::newSurfaces;
   if (chain->IsCliff()) {
     if (m_controls.GetCliffChamfilSuppressionOption() == 1 || chain->GetSuppressFlag() == 1) {
       result = SuppressCliffChain(body, chain);
     }
     // New surfaces failing, growing the neighbours over the blend may still close the body
     // (a ring round a boss, say); a deletion that cannot leaves it as it was.
-    if (!result) result = DeleteChainFaces(body, chain);
+    if (!result) {
+      result = DeleteChainFaces(body, chain);
+      road = Road::faceDeletion;
+    }
   } else if (IsTriTangentChain(chain)) {
     if (m_controls.GetTriTangentChamfilSuppressionOption() == 1 || chain->GetSuppressFlag() == 1) {
       result = SuppressTriTangentChain(body, chain);
     }
-    if (!result) result = DeleteChainFaces(body, chain);
+    if (!result) {
+      result = DeleteChainFaces(body, chain);
+      road = Road::faceDeletion;
+    }
   } else {
     result = DeleteChainFaces(body, chain);
+    road = Road::faceDeletion;
   }
-  if (result) chain->UpdateSupportFaces();
+  if (result) {
+    chain->UpdateSupportFaces();
+    m_roads[chain] = road;
+  }
   return result;
+}
+
+CflSuppressor::Road CflSuppressor::GetRoad(const CflChain* chain) const {
+  const auto found = m_roads.find(chain);
+  return found == m_roads.end() ? Road::none : found->second;
+}
+
+void CflSuppressor::AdoptRoads(const CflSuppressor& other) {
+  for (const auto& [chain, road] : other.m_roads) m_roads[chain] = road;
 }
 
 int CflSuppressor::IsTriTangentChain(CflChain* chain) const {

@@ -20,6 +20,8 @@
 #include "base/containers/AFRList.h"
 #include "blends/CflControls.h"
 
+#include <map>
+
 class CflChain;
 class CflCluster;
 class CflFeature;
@@ -42,6 +44,14 @@ class CflSuppressor {
   virtual void SuppressClusters(int body, AFRList<CflCluster*>& clusters, int mode);
 
   const CflSuppressionControls& GetControls() const { return m_controls; }
+
+  // How a chain this suppressor suppressed went: its blend faces given new surfaces (cliff
+  // and tri-tangent chains), deleted with their neighbours grown over them, or its leaf
+  // chains some one way and some the other. none for a chain it did not suppress.
+  enum class Road { none, newSurfaces, faceDeletion, mixed };
+  Road GetRoad(const CflChain* chain) const;
+  // Takes over the roads another suppressor recorded.
+  void AdoptRoads(const CflSuppressor& other);
 
  protected:
   // The run; 1.
@@ -97,6 +107,7 @@ class CflSuppressor {
   AFRList<int> m_currentFaces;
   // Edges the run has recorded.
   AFRList<int> m_recordedEdges;
+  std::map<const CflChain*, Road> m_roads;
 };
 
 // Puts a mitre chain whose spring coedges are broken before the one chain that mitres into

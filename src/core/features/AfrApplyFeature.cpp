@@ -209,6 +209,274 @@ void RestoreMoved(const std::vector<MovedBlend>& kept, const AFR_BODY& body) {
   }
 }
 
+// ---- The side loop option ----
+
+AFR_LOOP* ThirdLoop(AFR_FACE* face) {
+  AFR_LOOP* first = face->GetLoops();
+  AFR_LOOP* second = first ? first->GetNext() : nullptr;
+  return second ? second->GetNext() : nullptr;
+}
+
+// A wall that another face's end runs into carries that end as a loop of its own: filling
+// the wall ends it. A face whose outer loop it was is read again from the body (its record
+// goes); with removal allowed, a face that met the wall in an inner loop loses that loop
+// and becomes a shared face; the faces across a loop of several edges become shared. With
+// the ring option, the faces round each wall's first two loops other than walls and first
+// end faces become shared too.
+void ApplySideLoopOption(AFR_CLUE_FACESET& set, AFR_BODY& body, int allowRemoval) {
+  const AFR_FEATURE_DESC& desc = set.GetDesc();
+  // The walls as they were: a face across one may be a later wall whose record goes.
+  const AFR_Lin_List sides = set.GetSideFaces();
+  auto gone = [&](AFR_FACE* p) { return !set.GetSideFaces().find(p); };
+  if (desc.sideLoopOption == 1) {
+    for (int i = 0; i < sides.num_entry(); ++i) {
+      AFR_FACE* p = GetListEntry(sides, i);
+      if (!p) break;
+      if (gone(p) || p->GetDts3() < 1) continue;
+      AFR_LOOP* third = ThirdLoop(p);
+      if (!third || !third->GetFirst()) break;
+      if (third->CoedgeCount() == 1) {
+        AFR_FACE* q = third->GetFirst()->GetFaceAcross();
+        AFR_LOOP* b = nullptr;
+        if (!q || !FindCommonCoedge(q, p, &b) || !b) break;
+        if (b->IsExternal()) {
+          p->RemoveLoop(third);
+          set.ForgetFace(q);
+          (void)body.RemoveFace(q);
+        } else if (allowRemoval) {
+          q->RemoveLoop(b);
+          p->RemoveLoop(third);
+          q->CountEdges();
+          q->CountInnerLoops();
+          set.AddSharedFace(q);
+        }
+      } else {
+        AFR_COEDGE* first = third->GetFirst();
+        for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext())
+          set.AddSharedFace(r->GetFaceAcross());
+      }
+    }
+  }
+  if (desc.sideRingOption == 1) {
+    for (int i = 0; i < sides.num_entry(); ++i) {
+      AFR_FACE* p = GetListEntry(sides, i);
+      if (!p) return;
+      if (gone(p)) continue;
+      AFR_LOOP* loops[2] = {p->GetLoops(), p->GetLoops() ? p->GetLoops()->GetNext() : nullptr};
+      for (AFR_LOOP* loop : loops) {
+        AFR_COEDGE* first = loop ? loop->GetFirst() : nullptr;
+        if (!first) return;
+        for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
+          AFR_FACE* n = r->GetFaceAcross();
+          if (!n) return;
+          if (!sides.find(n) && !set.GetFirstEndFaces().find(n)) set.AddSharedFace(n);
+        }
+      }
+    }
+  }
+}
+
+// ---- Bringing the face model in line with the changed body ----
+
+// The faces whose numbers read the changed ones: the listed faces and those across their
+// kernel edges, once each; across a chamfer or fillet looked through, also the faces beyond
+// it, whose numbers see the changed faces through it.
+AFR_Lin_List WithKernelNeighbours(const AFR_BODY& body, const AFR_Lin_List& faces) {
+  AFR_Lin_List all = faces;
+  auto addAcross = [&](const MOD_FACE& face, AFR_Lin_List* blends) {
+    MODENT_LIST adjacent;
+    face.get_adjacent_faces(adjacent);
+    for (int k = 0; k < adjacent.num_ents(); ++k) {
+      AFR_FACE* n = body.FindFace(MOD_FACE(adjacent.get(k)));
+      if (!n) continue;
+      all.add(n);
+      if (blends && n->IsCflMarked()) blends->add(n);
+    }
+  };
+  const int ring = all.num_entry();
+  AFR_Lin_List blends;
+  for (int i = 0; i < ring; ++i) addAcross(GetListEntry(all, i)->GetFace(), &blends);
+  for (int i = 0; i < blends.num_entry(); ++i) addAcross(GetListEntry(blends, i)->GetFace(), nullptr);
+  return all;
+}
+
+// The last steps of either path: the listed faces classified again (their loop records
+// rebuilt from the kernel, or kept where the in-place path already edited them), blend lists
+// given back, the DFS 3 numbers and types of the faces, and the faces as the neighbourhood
+// to refresh.
+void FinishResync(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& all,
+                  const AFR_Lin_List& moved, bool keepLoops) {
+  const std::vector<MovedBlend> kept = KeepMoved(moved);
+  if (keepLoops) {
+    (void)body.UpdateKeepingLoops(all);
+  } else {
+    (void)body.Update(all, 0);
+  }
+  RestoreMoved(kept, body);
+  for (int i = 0; i < all.num_entry(); ++i) {
+    AFR_FACE* face = GetListEntry(all, i);
+    face->ComputeDfs3();
+    face->ClassifyType();
+  }
+  AFR_Lin_List& neighbours = set.GetNeighbourFaces();
+  neighbours.clear();
+  neighbours.add(all);
+}
+
+// Records of faces gone, records for faces new, and the survivors round either rebuilt from
+// the kernel.
+void ResyncGeneral(AFR_CLUE_FACESET& set, AFR_BODY& body, const MOD_BODY& part) {
+  MODENT_LIST now;
+  part.all_faces(now);
+  std::set<int> present;
+  for (int i = 0; i < now.num_ents(); ++i) present.insert(now.get(i));
+  AFR_Lin_List vanished, fresh, rebuild;
+  for (int i = 0; i < body.GetFaceCount(); ++i) {
+    AFR_FACE* face = body.GetFace(i);
+    if (face && !present.count(face->GetFace().data())) vanished.push(face);
+  }
+  for (int i = 0; i < now.num_ents(); ++i) {
+    MOD_FACE kernelFace(now.get(i));
+    if (body.FindFace(kernelFace)) continue;
+    AFR_FACE* record = AFR_BODY::MakeFace(kernelFace);
+    if (!record) continue;
+    body.AddFace(record);
+    fresh.push(record);
+  }
+  auto collectAround = [&](AFR_FACE* face) {
+    AFR_Lin_List around;
+    face->GetAdjacentFaces(around, 1, 0, nullptr);
+    for (int k = 0; k < around.num_entry(); ++k) {
+      AFR_FACE* n = GetListEntry(around, k);
+      if (n && !vanished.find(n) && !fresh.find(n)) rebuild.add(n);
+    }
+  };
+  for (int i = 0; i < vanished.num_entry(); ++i) collectAround(GetListEntry(vanished, i));
+  for (int i = 0; i < set.GetSharedCount(); ++i) {
+    AFR_FACE* s = set.GetSharedFace(i);
+    if (s && !vanished.find(s)) rebuild.add(s);
+  }
+  AFR_Lin_List moved;
+  if (fr::core::FilletedFeatureOn()) {
+    AFR_Lin_List candidates;
+    for (int i = 0; i < set.GetSharedCount(); ++i) candidates.add(set.GetSharedFace(i));
+    candidates.add(fresh);
+    MapReplacedFaces(set, vanished, candidates);
+    MoveBlendData(set, body, vanished, moved);
+  }
+  for (int i = vanished.num_entry() - 1; i >= 0; --i) {
+    set.ForgetFace(GetListEntry(vanished, i));
+    (void)body.RemoveFace(GetListEntry(vanished, i));
+  }
+  // The new faces' kernel neighbours survive with loops that changed.
+  for (int i = 0; i < fresh.num_entry(); ++i) {
+    MODENT_LIST adjacent;
+    GetListEntry(fresh, i)->GetFace().get_adjacent_faces(adjacent);
+    for (int k = 0; k < adjacent.num_ents(); ++k) {
+      AFR_FACE* n = body.FindFace(MOD_FACE(adjacent.get(k)));
+      if (n && !fresh.find(n)) rebuild.add(n);
+    }
+  }
+  AFR_Lin_List start = fresh;
+  start.add(rebuild);
+  AFR_Lin_List all = WithKernelNeighbours(body, start);
+  FinishResync(set, body, all, moved, false);
+}
+
+bool InPart(const AFR_FACE* face, const MOD_BODY& part) {
+  return face && !face->GetFace().isNULL() && face->GetFace().body().data() == part.data();
+}
+
+// Whether the change only took the created faces away, each face that bordered them losing
+// whole inner loops and nothing else: then the face model follows by dropping those loops
+// and records, without reading the kernel's loops again. Every face that bordered a created
+// face is listed in bordering. A face that lost part of a loop (the kernel then merges the
+// edges either side of the gap), an outer loop, or gained a loop or an edge leaves the
+// general path to do it.
+bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD_BODY& part,
+                    AFR_Lin_List& bordering) {
+  AFR_Lin_List created;
+  for (int i = 0; i < set.GetCreatedCount(); ++i) {
+    AFR_FACE* c = set.GetCreatedFace(i);
+    if (!c || set.GetSharedFaces().find(c) || InPart(c, part)) return false;
+    (void)created.add(c);
+  }
+  if (part.num_faces() + created.num_entry() != body.GetFaceCount()) return false;
+  for (int i = 0; i < created.num_entry(); ++i) {
+    AFR_Lin_List around;
+    (void)GetListEntry(created, i)->GetAdjacentFaces(around, 1, 0, nullptr);
+    for (int k = 0; k < around.num_entry(); ++k) {
+      AFR_FACE* n = GetListEntry(around, k);
+      if (n && !created.find(n)) (void)bordering.add(n);
+    }
+  }
+  for (int i = 0; i < set.GetSharedCount(); ++i)
+    if (!InPart(set.GetSharedFace(i), part)) return false;
+  for (int i = 0; i < bordering.num_entry(); ++i) {
+    AFR_FACE* face = GetListEntry(bordering, i);
+    if (!InPart(face, part)) return false;
+    MODENT_LIST loops;
+    (void)face->GetFace().all_loops(loops);
+    std::set<int> kernelLoops;
+    for (int k = 0; k < loops.num_ents(); ++k) kernelLoops.insert(loops.get(k));
+    int kept = 0;
+    for (AFR_LOOP* loop = face->GetLoops(); loop; loop = loop->GetNext()) {
+      int count = 0, gone = 0;
+      AFR_COEDGE* first = loop->GetFirst();
+      for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
+        ++count;
+        if (created.find(r->GetFaceAcross())) ++gone;
+      }
+      if (gone == 0) {
+        if (!kernelLoops.count(loop->GetLoop().data()) ||
+            loop->GetLoop().num_coedges() != count)
+          return false;
+        ++kept;
+      } else if (gone < count || loop->IsExternal() || loop == face->GetLoops()) {
+        return false;
+      }
+    }
+    if (kept != static_cast<int>(kernelLoops.size())) return false;
+  }
+  return true;
+}
+
+// The simple path: the records of the created faces go, and the faces that bordered them
+// drop the loops that bordered only them.
+void ResyncInPlace(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& bordering) {
+  AFR_Lin_List created;
+  for (int i = 0; i < set.GetCreatedCount(); ++i) (void)created.add(set.GetCreatedFace(i));
+  AFR_Lin_List moved;
+  if (fr::core::FilletedFeatureOn()) {
+    AFR_Lin_List candidates;
+    for (int i = 0; i < set.GetSharedCount(); ++i) candidates.add(set.GetSharedFace(i));
+    MapReplacedFaces(set, created, candidates);
+    MoveBlendData(set, body, created, moved);
+  }
+  ApplySideLoopOption(set, body, 1);
+  // A created face the option read again has no record any more.
+  created.clear();
+  for (int i = 0; i < set.GetCreatedCount(); ++i) (void)created.add(set.GetCreatedFace(i));
+  for (int i = 0; i < bordering.num_entry(); ++i) {
+    AFR_FACE* face = GetListEntry(bordering, i);
+    AFR_LOOP* loop = face->GetLoops();
+    while (loop) {
+      AFR_LOOP* next = loop->GetNext();
+      AFR_COEDGE* first = loop->GetFirst();
+      if (first && created.find(first->GetFaceAcross())) face->RemoveLoop(loop);
+      loop = next;
+    }
+  }
+  for (int i = created.num_entry() - 1; i >= 0; --i) {
+    set.ForgetFace(GetListEntry(created, i));
+    (void)body.RemoveFace(GetListEntry(created, i));
+  }
+  AFR_Lin_List start = bordering;
+  for (int i = 0; i < set.GetSharedCount(); ++i) start.add(set.GetSharedFace(i));
+  AFR_Lin_List all = WithKernelNeighbours(body, start);
+  FinishResync(set, body, all, moved, true);
+}
+
 }  // namespace
 
 int afr_check_volumes(const AFR_CLUE_FACESET& set, const MOD_BODY& part, const MOD_BODY& solid,
@@ -236,7 +504,7 @@ int afr_check_volumes(const AFR_CLUE_FACESET& set, const MOD_BODY& part, const M
   return result;
 }
 
-int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
+int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body, int resync) {
   auto dropSolid = [&] {
     if (!solid.isNULL()) (void)solid.delete_body();
     return 0;
@@ -261,6 +529,10 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
       return dropSolid();
   }
 
+  const int mode = set.GetMode();
+  // Loose side faces stay in the part: moved before the links are taken so that they keep
+  // theirs.
+  if (mode == 2) set.MoveLooseSideFaces();
   // The created faces lose their part links while the body changes; a failure gives them
   // back.
   std::vector<std::pair<MOD_FACE, MOD_FACE>> links;
@@ -273,7 +545,6 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
 
   RecordPositions(set);
   int changed = Combine(part, solid, desc.volumeType);
-  const int mode = set.GetMode();
   if (!changed && (mode == 0 || mode == 1) && desc.feaSubType == FEA_BLIND &&
       (desc.fscMethod == 1 || desc.feaType == FEA_GENERIC_HOLE)) {
     MODENT_LIST faces;
@@ -291,79 +562,13 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body) {
   (void)FR_KERNEL_BODY_store_plane_pcurves(part.data());
   (void)fr::core::NotifyCommon(FRCommonCallBackRows::POST_SUPPRESSION, &part);
 
-  // Records of faces gone, records for faces new, and the survivors round either rebuilt.
-  MODENT_LIST now;
-  part.all_faces(now);
-  std::set<int> present;
-  for (int i = 0; i < now.num_ents(); ++i) present.insert(now.get(i));
-  AFR_Lin_List vanished, fresh, rebuild;
-  for (int i = 0; i < body->GetFaceCount(); ++i) {
-    AFR_FACE* face = body->GetFace(i);
-    if (face && !present.count(face->GetFace().data())) vanished.push(face);
+  AFR_Lin_List bordering;
+  if (mode == 0 && resync != AFR_RESYNC_GENERAL && SimplePathFits(set, *body, part, bordering)) {
+    ResyncInPlace(set, *body, bordering);
+  } else {
+    if (mode == 1 || mode == 3) ApplySideLoopOption(set, *body, 0);
+    ResyncGeneral(set, *body, part);
   }
-  for (int i = 0; i < now.num_ents(); ++i) {
-    MOD_FACE kernelFace(now.get(i));
-    if (body->FindFace(kernelFace)) continue;
-    AFR_FACE* record = AFR_BODY::MakeFace(kernelFace);
-    if (!record) continue;
-    body->AddFace(record);
-    fresh.push(record);
-  }
-  auto collectAround = [&](AFR_FACE* face) {
-    AFR_Lin_List around;
-    face->GetAdjacentFaces(around, 1, 0, nullptr);
-    for (int k = 0; k < around.num_entry(); ++k) {
-      AFR_FACE* n = GetListEntry(around, k);
-      if (n && !vanished.find(n) && !fresh.find(n)) rebuild.add(n);
-    }
-  };
-  for (int i = 0; i < vanished.num_entry(); ++i) collectAround(GetListEntry(vanished, i));
-  for (int i = 0; i < set.GetSharedCount(); ++i) {
-    AFR_FACE* s = set.GetSharedFace(i);
-    if (s && !vanished.find(s)) rebuild.add(s);
-  }
-  AFR_Lin_List moved;
-  if (fr::core::FilletedFeatureOn()) {
-    AFR_Lin_List candidates;
-    for (int i = 0; i < set.GetSharedCount(); ++i) candidates.add(set.GetSharedFace(i));
-    candidates.add(fresh);
-    MapReplacedFaces(set, vanished, candidates);
-    MoveBlendData(set, *body, vanished, moved);
-  }
-  for (int i = vanished.num_entry() - 1; i >= 0; --i)
-    (void)body->RemoveFace(GetListEntry(vanished, i));
-  // The new faces' kernel neighbours survive with loops that changed.
-  for (int i = 0; i < fresh.num_entry(); ++i) {
-    MODENT_LIST adjacent;
-    GetListEntry(fresh, i)->GetFace().get_adjacent_faces(adjacent);
-    for (int k = 0; k < adjacent.num_ents(); ++k) {
-      AFR_FACE* n = body->FindFace(MOD_FACE(adjacent.get(k)));
-        if (n && !fresh.find(n)) rebuild.add(n);
-    }
-  }
-  AFR_Lin_List all = fresh;
-  all.add(rebuild);
-  // Numbers of a face read its neighbours': the ring round the changed faces follows.
-  const int ring = all.num_entry();
-  for (int i = 0; i < ring; ++i) {
-    MODENT_LIST adjacent;
-    GetListEntry(all, i)->GetFace().get_adjacent_faces(adjacent);
-    for (int k = 0; k < adjacent.num_ents(); ++k) {
-      AFR_FACE* n = body->FindFace(MOD_FACE(adjacent.get(k)));
-      if (n) all.add(n);
-    }
-  }
-  const std::vector<MovedBlend> kept = KeepMoved(moved);
-  (void)body->Update(all, 0);
-  RestoreMoved(kept, *body);
-  for (int i = 0; i < all.num_entry(); ++i) {
-    AFR_FACE* face = GetListEntry(all, i);
-    face->ComputeDfs3();
-    face->ClassifyType();
-  }
-  AFR_Lin_List& neighbours = set.GetNeighbourFaces();
-  neighbours.clear();
-  neighbours.add(all);
   return 1;
 }
 

@@ -247,3 +247,45 @@ void AFR_CLUE_FACESET::CollectCreatedPartFaces(AFRList<int>& tags) const {
   for (int i = 0; i < m_createdFaces.num_entry(); ++i)
     tags.push(GetListEntry(m_createdFaces, i)->GetFace().data());
 }
+
+void AFR_CLUE_FACESET::MoveLooseSideFaces() {
+  for (int i = 0; i < m_sideFaces.num_entry(); ++i) {
+    AFR_FACE* side = GetListEntry(m_sideFaces, i);
+    if (!side) return;
+    const bool loose = side->GetDts6() > 0 ||
+                       (m_preferredEnd1 && !FindCommonCoedge(side, m_preferredEnd1)) ||
+                       (m_preferredEnd2 && !FindCommonCoedge(side, m_preferredEnd2));
+    if (!loose) continue;
+    while (m_createdFaces.remove(side)) {
+    }
+    (void)m_sharedFaces.add(side);
+  }
+}
+
+void AFR_CLUE_FACESET::AddSharedFace(AFR_FACE* face) {
+  if (face) (void)m_sharedFaces.add(face);
+}
+
+void AFR_CLUE_FACESET::ForgetFace(AFR_FACE* face) {
+  if (!face) return;
+  for (AFR_Lin_List* list : {&m_firstEndFaces, &m_secondEndFaces, &m_sharedSideFaces, &m_sideFaces,
+                             &m_sharedFaces, &m_createdFaces, &m_neighbourFaces}) {
+    while (list->remove(face)) {
+    }
+  }
+  if (m_preferredEnd1 == face) m_preferredEnd1 = nullptr;
+  if (m_preferredEnd2 == face) m_preferredEnd2 = nullptr;
+  (void)m_facePositions.RemoveKey(face);
+  (void)m_faceReplacements.RemoveKey(face);
+  // A replacement naming the face goes too.
+  AFR_Lin_List replaced;
+  auto pos = m_faceReplacements.GetStartPosition();
+  while (pos) {
+    AFR_FACE* v = nullptr;
+    AFR_FACE* r = nullptr;
+    m_faceReplacements.GetNextAssoc(pos, v, r);
+    if (r == face) replaced.push(v);
+  }
+  for (int i = 0; i < replaced.num_entry(); ++i)
+    (void)m_faceReplacements.RemoveKey(GetListEntry(replaced, i));
+}

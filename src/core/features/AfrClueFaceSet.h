@@ -65,6 +65,14 @@ class AFR_CLUE_FACESET {
   void TypeFaces();
   // Pushes the kernel face of every created face.
   void CollectCreatedPartFaces(AFRList<int>& tags) const;
+  // Before a mode 2 feature is applied: each side face with concave vertex chains (dts6
+  // above 0), or not bordering a preferred end face that is set, is no wall the feature
+  // fills; it moves from the created to the shared faces. A null side face ends the walk.
+  void MoveLooseSideFaces();
+  // A face that applying the feature made the set refer to (added once), and a face record
+  // about to be deleted, taken out of every list, preferred end and map.
+  void AddSharedFace(AFR_FACE* face);
+  void ForgetFace(AFR_FACE* face);
   // The second-end face that the preferred-end rule picks against the reference face (the
   // nearest parallel plane beyond it); with one second-end face that face; null with none.
   AFR_FACE* ChoosePreferredSecondEnd(AFR_FACE* reference) const;

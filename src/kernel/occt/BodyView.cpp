@@ -98,6 +98,7 @@ class BodyViewBuilder {
   // The steps of run, in order.
   void setBodyType();
   void mapShapes();
+  void mapUnder(const TopoDS_Shape& shape, bool inFace);
   void buildFaces();
   void buildEdges();
   void buildVertices();
@@ -137,7 +138,7 @@ class BodyViewBuilder {
 
   // Working state, by map index (1-based; slot 0 unused).
   int nShells_ = 0, nFaces_ = 0, nEdges_ = 0, nVertices_ = 0;
-  std::vector<char> edgeSeen_;     // used by some face (seams included)
+  std::vector<char> edgeSeen_;     // used by some face (seams included), found by mapShapes
   std::vector<char> edgeVisible_;  // a boundary in some face
   std::vector<char> vertexApex_;
   std::vector<int> finEdgeMap_;  // per fin, the edge map index
@@ -388,21 +389,59 @@ void BodyViewBuilder::setBodyType() {
 }
 
 void BodyViewBuilder::mapShapes() {
-  TopExp::MapShapes(v_.root, TopAbs_SHELL, v_.shellMap_);
-  TopExp::MapShapes(v_.root, TopAbs_FACE, v_.faceMap_);
-  TopExp::MapShapes(v_.root, TopAbs_EDGE, v_.edgeMap_);
-  TopExp::MapShapes(v_.root, TopAbs_VERTEX, v_.vertexMap_);
+  edgeSeen_.assign(1, 0);
+  mapUnder(v_.root, false);
   nShells_ = v_.shellMap_.Extent();
   nFaces_ = v_.faceMap_.Extent();
   nEdges_ = v_.edgeMap_.Extent();
   nVertices_ = v_.vertexMap_.Extent();
-  edgeSeen_.assign(nEdges_ + 1, 0);
+  edgeSeen_.resize(nEdges_ + 1, 0);
   edgeVisible_.assign(nEdges_ + 1, 0);
   vertexApex_.assign(nVertices_ + 1, 0);
 }
 
+// One walk does what TopExp::MapShapes does for each kind: every shape is numbered where it
+// is first met, depth first, with the orientation and place it has there. What is met again
+// was walked below the first time.
+void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace) {
+  auto added = [](TopTools_IndexedMapOfShape& map, const TopoDS_Shape& s) {
+    const int before = map.Extent();
+    return map.Add(s) > before;
+  };
+  switch (shape.ShapeType()) {
+    case TopAbs_SHELL:
+      if (!added(v_.shellMap_, shape)) return;
+      break;
+    case TopAbs_FACE:
+      if (!added(v_.faceMap_, shape)) return;
+      inFace = true;
+      break;
+    case TopAbs_EDGE: {
+      const int before = v_.edgeMap_.Extent();
+      const int index = v_.edgeMap_.Add(shape);
+      if (index >= static_cast<int>(edgeSeen_.size())) edgeSeen_.resize(index + 1, 0);
+      if (inFace) edgeSeen_[index] = 1;
+      if (index <= before) return;
+      break;
+    }
+    case TopAbs_VERTEX:
+      v_.vertexMap_.Add(shape);
+      return;
+    default:
+      break;
+  }
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapUnder(it.Value(), inFace);
+}
+
 void BodyViewBuilder::buildFaces() {
   v_.faces.resize(nFaces_);
+  // Room for what the faces will hold, so records are not copied as the lists grow.
+  const size_t fins = previous_ ? previous_->fins.size() + 16 : 2 * static_cast<size_t>(nEdges_);
+  v_.loops.reserve(previous_ ? previous_->loops.size() + 8 : static_cast<size_t>(nFaces_) + 8);
+  v_.fins.reserve(fins);
+  finEdgeMap_.reserve(fins);
+  v_.surfaces.reserve(nFaces_);
+  v_.surfaceKeys_.reserve(nFaces_);
   for (int fi = 0; fi < nFaces_; ++fi) buildFace(fi);
 }
 
@@ -410,9 +449,6 @@ void BodyViewBuilder::buildFace(int fi) {
   FaceRec& face = v_.faces[fi];
   face.shape = TopoDS::Face(v_.faceMap_(fi + 1));
   face.forward = face.shape.Orientation() != TopAbs_REVERSED;
-  for (TopExp_Explorer ex(face.shape, TopAbs_EDGE); ex.More(); ex.Next()) {
-    edgeSeen_[mapIndex(v_.edgeMap_, ex.Current())] = 1;
-  }
   if (!reuseFace(fi)) {
     std::vector<Use> uses;
     std::vector<int> degenerate;
@@ -504,6 +540,9 @@ void BodyViewBuilder::attachSurface(FaceRec& face) {
 // edge.
 void BodyViewBuilder::buildEdges() {
   v_.edgeView_.assign(nEdges_, -1);
+  v_.edges.reserve(nEdges_);
+  v_.curves.reserve(nEdges_);
+  v_.curveKeys_.reserve(nEdges_);
   for (int ei = 1; ei <= nEdges_; ++ei) {
     const TopoDS_Edge& e = TopoDS::Edge(v_.edgeMap_(ei));
     const bool visible = edgeVisible_[ei] || (!edgeSeen_[ei] && !BRep_Tool::Degenerated(e));

@@ -17,6 +17,8 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Vec2d.hxx>
 
 #include <algorithm>
@@ -32,6 +34,10 @@ class Modification : public BRepTools_Modification {
   const std::vector<GeometryEdit::SurfaceChange>* surfaces = nullptr;
   const std::vector<GeometryEdit::CurveChange>* curves = nullptr;
   const std::vector<GeometryEdit::PointChange>* points = nullptr;
+  // A curve on a face neither of whose geometry changes is copied, which rebuilds every
+  // edge and face it reaches; left alone, the edge keeps its own and only what holds a
+  // changed entity is rebuilt.
+  bool copyUnchanged = true;
 
   Standard_Boolean NewSurface(const TopoDS_Face& F, Handle(Geom_Surface) & S, TopLoc_Location& L,
                               Standard_Real& Tol, Standard_Boolean& RevWires,
@@ -71,7 +77,7 @@ class Modification : public BRepTools_Modification {
     const bool newSurface = surfaceOf.IsBound(F);
     const bool newCurve = curveOf.IsBound(E);
     if (!newSurface && !newCurve) {
-      if (old.IsNull()) return Standard_False;
+      if (old.IsNull() || !copyUnchanged) return Standard_False;
       C = Handle(Geom2d_Curve)::DownCast(old->Copy());
       return Standard_True;
     }
@@ -197,16 +203,30 @@ bool GeometryEdit::perform() {
   modification->surfaces = &surfaces_;
   modification->curves = &curves_;
   modification->points = &points_;
-  BRepTools_Modifier modifier(root_, modification);
+
+  // Only the faces round the changed vertices are rebuilt; the shells holding them are put
+  // together again around the others. New surfaces, and faces that will not go back in,
+  // take the whole root through the modifier.
+  TopoDS_Shape rebuilt = root_;
+  const bool local = surfaces_.empty() && gatherFaces(moved, rebuilt);
+  modification->copyUnchanged = !local;
+  BRepTools_Modifier modifier(rebuilt, modification);
+  if (local && modifier.IsDone()) result_ = reassemble(rebuilt, modifier);
+  if (local && result_.IsNull()) {
+    rebuilt = root_;
+    modification->copyUnchanged = true;
+    modifier.Init(root_);
+    modifier.Perform(modification);
+  }
   if (!modifier.IsDone()) return false;
-  result_ = modifier.ModifiedShape(root_);
+  if (rebuilt.IsSame(root_)) result_ = modifier.ModifiedShape(root_);
   if (result_.IsNull()) return false;
 
   history_ = new BRepTools_History();
   TopTools_IndexedMapOfShape old;
-  TopExp::MapShapes(root_, TopAbs_FACE, old);
-  TopExp::MapShapes(root_, TopAbs_EDGE, old);
-  TopExp::MapShapes(root_, TopAbs_VERTEX, old);
+  TopExp::MapShapes(rebuilt, TopAbs_FACE, old);
+  TopExp::MapShapes(rebuilt, TopAbs_EDGE, old);
+  TopExp::MapShapes(rebuilt, TopAbs_VERTEX, old);
   BRep_Builder builder;
   for (int i = 1; i <= old.Extent(); ++i) {
     const TopoDS_Shape image = modifier.ModifiedShape(old(i));
@@ -222,6 +242,76 @@ bool GeometryEdit::perform() {
     }
   }
   return true;
+}
+
+bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& faces) const {
+  // A solid of shells, none of them moved or turned within it.
+  if (root_.ShapeType() != TopAbs_SOLID || !root_.Location().IsIdentity()) return false;
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  int n = 0;
+  for (TopoDS_Iterator shells(root_, Standard_False, Standard_False); shells.More();
+       shells.Next()) {
+    const TopoDS_Shape& shell = shells.Value();
+    if (shell.ShapeType() != TopAbs_SHELL || !shell.Location().IsIdentity() ||
+        shell.Orientation() != TopAbs_FORWARD) {
+      return false;
+    }
+    for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
+      if (it.Value().ShapeType() != TopAbs_FACE) return false;
+      for (TopExp_Explorer ex(it.Value(), TopAbs_VERTEX); ex.More(); ex.Next()) {
+        if (!moved.Contains(ex.Current())) continue;
+        builder.Add(compound, it.Value());
+        ++n;
+        break;
+      }
+    }
+  }
+  if (n == 0) return false;
+  faces = compound;
+  return true;
+}
+
+TopoDS_Shape GeometryEdit::reassemble(const TopoDS_Shape& faces,
+                                      const BRepTools_Modifier& modifier) const {
+  TopTools_MapOfShape changed;
+  for (TopoDS_Iterator it(faces); it.More(); it.Next()) changed.Add(it.Value());
+  BRep_Builder builder;
+  auto flagsOf = [](const TopoDS_Shape& from, TopoDS_Shape& to) {
+    to.Orientable(from.Orientable());
+    to.Closed(from.Closed());
+    to.Infinite(from.Infinite());
+    to.Convex(from.Convex());
+  };
+  TopoDS_Shape solid = root_.EmptyCopied();
+  for (TopoDS_Iterator shells(root_, Standard_False, Standard_False); shells.More();
+       shells.Next()) {
+    const TopoDS_Shape& shell = shells.Value();
+    bool touched = false;
+    for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More() && !touched;
+         it.Next()) {
+      touched = changed.Contains(it.Value());
+    }
+    if (!touched) {
+      builder.Add(solid, shell);
+      continue;
+    }
+    TopoDS_Shape rebuilt = shell.EmptyCopied();
+    for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
+      TopoDS_Shape face = it.Value();
+      if (changed.Contains(face)) {
+        face = modifier.ModifiedShape(it.Value());
+        if (face.IsNull() || !face.Location().IsEqual(it.Value().Location())) return {};
+        face.Orientation(it.Value().Orientation());
+      }
+      builder.Add(rebuilt, face);
+    }
+    flagsOf(shell, rebuilt);
+    builder.Add(solid, rebuilt);
+  }
+  flagsOf(root_, solid);
+  return solid;
 }
 
 TopoDS_Shape GeometryEdit::image(const TopoDS_Shape& shape) const {

@@ -3,13 +3,16 @@
 // New geometry for some faces, edges and vertices of a shape, applied in one go: every shape
 // holding a changed one is rebuilt, the others stay as they are, and the input is not
 // touched. Curves on the faces are projected again where a face's surface or an edge's curve
-// changed; vertex parameters follow moved vertices.
+// changed; vertex parameters follow moved vertices. Where only curves and points change, only
+// the faces round the changed vertices go through the modifier.
 
 #include <BRepTools_History.hxx>
+#include <BRepTools_Modifier.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -61,6 +64,13 @@ class GeometryEdit {
   };
 
  private:
+  // The faces of the root that hold a moved vertex, as a compound; false when the root is not
+  // a plain solid of shells (then the whole root is rebuilt).
+  [[nodiscard]] bool gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& faces) const;
+  // The root with the rebuilt faces in place of the old ones; null when one cannot go in.
+  [[nodiscard]] TopoDS_Shape reassemble(const TopoDS_Shape& faces,
+                                        const BRepTools_Modifier& modifier) const;
+
   TopoDS_Shape root_;
   std::vector<SurfaceChange> surfaces_;
   std::vector<CurveChange> curves_;

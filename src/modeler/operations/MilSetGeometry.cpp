@@ -1,6 +1,7 @@
 #include "modeler/operations/MilSetGeometry.h"
 
 #include "base/geometry/FRPosition.h"
+#include "kernel/fr_kernel_regeometry.h"
 #include "kernel/pk_create.h"
 #include "kernel/pk_measure.h"
 #include "kernel/pk_modify.h"
@@ -14,6 +15,8 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
+
+#include <algorithm>
 
 using namespace fr::modeler::detail;
 
@@ -40,13 +43,7 @@ bool MovePoint(int vertex, const FRPosition& p) {
   PK_POINT_sf_t sf{ToPK(p)};
   PK_POINT_t made = 0;
   if (PK_POINT_create(&sf, &made) != PK_ERROR_no_errors) return false;
-  const int old = PointOf(vertex);
-  if (PK_TOPOL_detach_geom(1, &vertex) != PK_ERROR_no_errors) {
-    DeleteIfLive(made);
-    return false;
-  }
-  if (PK_VERTEX_attach_points(1, &vertex, &made) != PK_ERROR_no_errors) {
-    if (old != 0) (void)PK_VERTEX_attach_points(1, &vertex, &old);
+  if (FR_KERNEL_VERTEX_replace_points(1, &vertex, &made) != PK_ERROR_no_errors) {
     DeleteIfLive(made);
     return false;
   }
@@ -97,6 +94,38 @@ struct PointMoves {
 
 int MilSetGeometry::SetVertexGeometry(const MOD_VERTEX& vertex, const FRPosition& point) const {
   return MovePoint(vertex.data(), point) ? 1 : 0;
+}
+
+int MilSetGeometry::SetVertexGeometries(const std::vector<int>& vertices,
+                                        const std::vector<FRPosition>& points) const {
+  if (vertices.size() != points.size()) return 0;
+  std::vector<int> moving;
+  std::vector<const FRPosition*> at;
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    if (vertices[i] == 0) return 0;
+    const auto seen = std::find(moving.begin(), moving.end(), vertices[i]);
+    if (seen != moving.end()) {
+      at[seen - moving.begin()] = &points[i];
+      continue;
+    }
+    moving.push_back(vertices[i]);
+    at.push_back(&points[i]);
+  }
+  std::vector<int> made;
+  for (const FRPosition* p : at) {
+    PK_POINT_sf_t sf{ToPK(*p)};
+    PK_POINT_t point = 0;
+    if (PK_POINT_create(&sf, &point) != PK_ERROR_no_errors) break;
+    made.push_back(point);
+  }
+  if (made.size() == moving.size() &&
+      (moving.empty() || FR_KERNEL_VERTEX_replace_points(static_cast<int>(moving.size()),
+                                                         moving.data(),
+                                                         made.data()) == PK_ERROR_no_errors)) {
+    return 1;
+  }
+  DeleteIfLive(made);
+  return 0;
 }
 
 int MilSetGeometry::SetFaceGeometry(const MOD_FACE& face, const MOD_SURFACE& surface,
@@ -158,6 +187,16 @@ int MilSetGeometry::AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve
   };
   // A closed edge's one vertex goes to the start point, then to the end point.
   const bool closed = vertices[0] == vertices[1];
+  // The given curve is consumed when a reversed copy took its place; geometry still used
+  // elsewhere (the curve of another edge) is refused by the kernel and stays.
+  auto attached = [&] {
+    if (sameSense == 0) DeleteIfLive(curve.data());
+    if (!startPoint) {
+      const PK_EDGE_repair_o_t options;
+      (void)PK_EDGE_repair(1, &e, &options, nullptr);
+    }
+    return 1;
+  };
   PointMoves moves;
   if (!closed) {
     FRPosition targets[2];
@@ -165,6 +204,14 @@ int MilSetGeometry::AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve
       if (vertices[k] != 0) targets[k] = targetOf(k);
     }
     moves.prepare(vertices, targets);
+    // The curve and both points in one change; where the kernel refuses that, the steps one
+    // at a time below give the same errors and rollback as ever.
+    if (moves.n == 2) {
+      (void)PK_EDGE_set_precision(e, 5.0e-9);
+      if (FR_KERNEL_EDGE_replace_curve(e, use, moves.made) == PK_ERROR_no_errors) {
+        return attached();
+      }
+    }
   }
   // The edge and its moving vertices leave their geometry in one change where they can.
   int leaving[3] = {e, moves.moving[0], moves.moving[1]};
@@ -197,12 +244,5 @@ int MilSetGeometry::AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve
     DeleteIfLive(reversed);
     return 0;
   }
-  // The given curve is consumed when a reversed copy took its place; geometry still used
-  // elsewhere (the curve of another edge) is refused by the kernel and stays.
-  if (sameSense == 0) DeleteIfLive(curve.data());
-  if (!startPoint) {
-    const PK_EDGE_repair_o_t options;
-    (void)PK_EDGE_repair(1, &e, &options, nullptr);
-  }
-  return 1;
+  return attached();
 }

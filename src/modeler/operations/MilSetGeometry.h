@@ -3,6 +3,8 @@
 // Replacing the surface of a face, the curve of an edge and the point of a vertex. A call
 // that fails puts back what it had changed: the entity keeps its old geometry.
 
+#include <vector>
+
 class FRPosition;
 class MOD_CURVE;
 class MOD_EDGE;
@@ -26,6 +28,10 @@ class MilSetGeometry {
   // The vertex takes a new point at the position: 1, or 0 with the old point kept. The old
   // point is detached, not deleted.
   int SetVertexGeometry(const MOD_VERTEX& vertex, const FRPosition& point) const;
+  // Each vertex takes a new point at its position, all in one change (a vertex given twice
+  // takes the last): 1, or 0 with every old point kept.
+  int SetVertexGeometries(const std::vector<int>& vertices,
+                          const std::vector<FRPosition>& points) const;
 
  private:
   int AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve, int sameSense,

@@ -1,0 +1,197 @@
+#include "KernelTestSupport.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_regeometry.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+
+class Regeometry : public testing::Test {
+ protected:
+  void SetUp() override {
+    PK_SESSION_reset();
+    body_ = makeBlock(kDx, kDy, kDz);
+    // The top edge along x at y = 0, from (0, 0, dz) to (dx, 0, dz).
+    edge_ = edgeAt(body_, kDx / 2, 0, kDz);
+    ASSERT_NE(edge_, 0);
+    ASSERT_EQ(PK_EDGE_ask_vertices(edge_, ends_), 0);
+  }
+  PK_BODY_t body_ = 0;
+  PK_EDGE_t edge_ = 0;
+  PK_VERTEX_t ends_[2] = {};
+};
+
+// The edge and both its vertices take new geometry in one change, as detaching and attaching
+// each would give: the given tags on the body, the old ones free, every topology tag kept.
+TEST_F(Regeometry, AnEdgeTakesItsCurveAndBothPointsAtOnce) {
+  struct Case {
+    const char* name;
+    double dx;  // the line's direction along x
+    bool sameTag;
+  };
+  const Case kCases[] = {{"along", 1, true}, {"against", -1, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int> tags = allTags(body_);
+    PK_CURVE_t oldCurve = 0;
+    PK_POINT_t oldPoints[2] = {};
+    ASSERT_EQ(PK_EDGE_ask_curve(edge_, &oldCurve), 0);
+    for (int k = 0; k < 2; ++k) ASSERT_EQ(PK_VERTEX_ask_point(ends_[k], &oldPoints[k]), 0);
+    const PK_VECTOR_t at[2] = {positionOf(ends_[0]), positionOf(ends_[1])};
+    const PK_POINT_t points[2] = {makePoint(at[0].coord[0], at[0].coord[1], at[0].coord[2]),
+                                  makePoint(at[1].coord[0], at[1].coord[1], at[1].coord[2])};
+    const PK_CURVE_t line = makeLine(c.dx > 0 ? 0 : kDx, 0, kDz, c.dx, 0, 0);
+
+    ASSERT_EQ(FR_KERNEL_EDGE_replace_curve(edge_, line, points), 0);
+    PK_CURVE_t curve = 0;
+    ASSERT_EQ(PK_EDGE_ask_curve(edge_, &curve), 0);
+    EXPECT_EQ(curve == line, c.sameTag);  // running against it, the edge takes a copy
+    for (int k = 0; k < 2; ++k) {
+      PK_POINT_t point = 0;
+      ASSERT_EQ(PK_VERTEX_ask_point(ends_[k], &point), 0);
+      EXPECT_EQ(point, points[k]);
+      EXPECT_TRUE(isLive(oldPoints[k]));  // free now, as a detached point is
+      EXPECT_EQ(PK_ENTITY_delete(1, &oldPoints[k]), 0);
+    }
+    EXPECT_EQ(PK_ENTITY_delete(1, &oldCurve), 0);  // free too
+    PK_VERTEX_t now[2] = {};
+    ASSERT_EQ(PK_EDGE_ask_vertices(edge_, now), 0);
+    EXPECT_EQ(now[0], ends_[0]);  // the edge keeps its direction
+    EXPECT_EQ(now[1], ends_[1]);
+    PK_INTERVAL_t interval;
+    ASSERT_EQ(PK_EDGE_find_interval(edge_, &interval), 0);
+    EXPECT_NEAR(interval.value[1] - interval.value[0], kDx, 1e-12);
+    // Every tag stays but the edge's curve and its vertices' points.
+    std::vector<int> expected = tags;
+    for (int& tag : expected) {
+      if (tag == oldCurve) tag = curve;
+      for (int k = 0; k < 2; ++k) {
+        if (tag == oldPoints[k]) tag = points[k];
+      }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(allTags(body_), expected);
+    EXPECT_TRUE(isValid(body_));
+    EXPECT_NEAR(measuredVolume(body_), kDx * kDy * kDz, 1e-12);
+    EXPECT_EQ(brokenInvariant(body_), "");
+  }
+}
+
+TEST_F(Regeometry, RefusedChangesLeaveTheBodyAsItWas) {
+  const PK_POINT_t start = makePoint(0, 0, kDz);
+  const PK_POINT_t end = makePoint(kDx, 0, kDz);
+  const PK_POINT_t off = makePoint(kDx, 0.001, kDz);
+  const PK_CURVE_t line = makeLine(0, 0, kDz, 1, 0, 0);
+  // An arc through both vertices in the side's plane y = 0: it leaves the top face.
+  const double h = 0.02;
+  const PK_CURVE_t arc = makeCircle(kDx / 2, 0, kDz - h, 0, 1, 0, std::hypot(kDx / 2, h));
+  const PK_BODY_t cylinder = makeCylinder(0.01, 0.02);
+  const PK_EDGE_t rim = edgeAt(cylinder, 0.01, 0, 0.02);
+  ASSERT_NE(rim, 0);
+  const PK_POINT_t both[2] = {start, end};
+  const PK_POINT_t offEnd[2] = {start, off};
+  struct Case {
+    const char* name;
+    PK_EDGE_t edge;
+    PK_CURVE_t curve;
+    const PK_POINT_t* points;
+    PK_ERROR_code_t error;
+  };
+  const Case kCases[] = {
+      {"a point off the curve", edge_, line, offEnd, PK_ERROR_not_on_geometry},
+      {"a curve off a face", edge_, arc, both, PK_ERROR_not_on_geometry},
+      {"a ring", rim, line, both, PK_ERROR_bad_value},
+      {"no points", edge_, line, nullptr, PK_ERROR_null_arg},
+      {"a face for a curve", edge_, start, both, PK_ERROR_wrong_class},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = brepText(body_);
+    const std::vector<int> tags = allTags(body_);
+    EXPECT_EQ(FR_KERNEL_EDGE_replace_curve(c.edge, c.curve, c.points), c.error);
+    EXPECT_EQ(brepText(body_), text);
+    EXPECT_EQ(allTags(body_), tags);
+  }
+  for (PK_ENTITY_t free : {start, end, off, line, arc}) EXPECT_TRUE(isLive(free));
+}
+
+// A vertex moves in one change, its old point left free; a mark brings everything back.
+TEST_F(Regeometry, VerticesTakeNewPointsAndAMarkBringsTheOldOnesBack) {
+  const std::string before = brepText(body_);
+  const std::vector<int> tags = allTags(body_);
+  PK_PARTITION_t partition = 0;
+  PK_PMARK_t mark = 0;
+  ASSERT_EQ(PK_ENTITY_ask_partition(body_, &partition), 0);
+  ASSERT_EQ(PK_PARTITION_make_pmark(partition, &mark), 0);
+
+  PK_POINT_t old = 0;
+  ASSERT_EQ(PK_VERTEX_ask_point(ends_[1], &old), 0);
+  ASSERT_EQ(PK_TOPOL_detach_geom(1, &edge_), 0);
+  // The end slides 10 mm back along the edge's line (the body is not a block any more).
+  const PK_POINT_t moved = makePoint(kDx - 0.01, 0, kDz);
+  ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &ends_[1], &moved), 0);
+  PK_POINT_t point = 0;
+  ASSERT_EQ(PK_VERTEX_ask_point(ends_[1], &point), 0);
+  EXPECT_EQ(point, moved);
+  EXPECT_TRUE(isLive(old));
+  EXPECT_NEAR(positionOf(ends_[1]).coord[0], kDx - 0.01, 1e-12);
+  // The edge without geometry takes a curve between its vertices as they are now.
+  const PK_CURVE_t line = makeLine(0, 0, kDz, 1, 0, 0);
+  ASSERT_EQ(PK_EDGE_attach_curves(1, &edge_, &line), 0);
+  PK_INTERVAL_t interval;
+  ASSERT_EQ(PK_EDGE_find_interval(edge_, &interval), 0);
+  EXPECT_NEAR(interval.value[1] - interval.value[0], kDx - 0.01, 1e-12);
+
+  ASSERT_EQ(PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(brepText(body_), before);
+  EXPECT_EQ(allTags(body_), tags);
+  ASSERT_EQ(PK_PMARK_delete(1, &mark, nullptr, nullptr), 0);
+}
+
+// Edits rebuild only the faces round the changed vertices and put the shells together again
+// around the rest: on a part with planes, cylinders, a fillet, a chamfer and seams, every
+// open edge given its own curve again leaves a valid body of the same volume and entities.
+TEST(RegeometryPart, EveryOpenEdgeTakesItsCurveAgain) {
+  PK_SESSION_reset();
+  const PK_BODY_t body = makeSamplePart();
+  ASSERT_NE(body, 0);
+  const double volume = measuredVolume(body);
+  const std::vector<int> faceTags = faces(body);
+  const std::vector<int> edgeTags = edges(body);
+  int done = 0;
+  for (PK_EDGE_t edge : edgeTags) {
+    PK_VERTEX_t ends[2] = {};
+    ASSERT_EQ(PK_EDGE_ask_vertices(edge, ends), 0);
+    if (ends[0] == 0 || ends[0] == ends[1]) continue;
+    SCOPED_TRACE(edge);
+    PK_CURVE_t curve = 0;
+    ASSERT_EQ(PK_EDGE_ask_curve(edge, &curve), 0);
+    PK_POINT_t points[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const PK_VECTOR_t at = positionOf(ends[k]);
+      points[k] = makePoint(at.coord[0], at.coord[1], at.coord[2]);
+    }
+    ASSERT_EQ(FR_KERNEL_EDGE_replace_curve(edge, curve, points), 0);
+    EXPECT_TRUE(isValid(body));
+    EXPECT_EQ(brokenInvariant(body), "");
+    EXPECT_NEAR(measuredVolume(body), volume, 1e-12);
+    ++done;
+  }
+  EXPECT_GT(done, 12);  // the block's straight edges and those of the fillet and chamfer
+  EXPECT_EQ(faces(body), faceTags);
+  EXPECT_EQ(edges(body), edgeTags);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
