@@ -111,8 +111,8 @@ TEST(BooleanGlueTest, GluedGivesThePlainBodyWhereFacesOnlyCoincide) {
     EXPECT_EQ(glued.bodies, 1);
     EXPECT_NEAR(glued.volume, c.volume, 1e-9);
     EXPECT_TRUE(glued.valid);
-    EXPECT_EQ(glued.counts, plain.counts) << describe(glued.counts) << " / "
-                                          << describe(plain.counts);
+    EXPECT_EQ(glued.counts, plain.counts)
+        << describe(glued.counts) << " / " << describe(plain.counts);
     ASSERT_EQ(glued.areas.size(), plain.areas.size());
     for (std::size_t i = 0; i < plain.areas.size(); ++i)
       EXPECT_NEAR(glued.areas[i], plain.areas[i], 1e-9);

@@ -250,11 +250,9 @@ MILReturn<MDLBody> MDLBody::Unite(MDLBody& tool, MDL_BOOLEAN_MEETING meeting) {
   return MILReturn<MDLBody>(*this, MIL_STATUS_OK);
 }
 
-MILReturn<int> MDLBody::Subtract(MDLBody& tool, MDLEntList& results,
-                                 MDL_BOOLEAN_MEETING meeting) {
+MILReturn<int> MDLBody::Subtract(MDLBody& tool, MDLEntList& results, MDL_BOOLEAN_MEETING meeting) {
   std::vector<int> bodies;
-  const MILReturn<int> done =
-      GuardedBoolean(BooleanKind::subtract, *this, tool, bodies, meeting);
+  const MILReturn<int> done = GuardedBoolean(BooleanKind::subtract, *this, tool, bodies, meeting);
   for (int body : bodies) results.Add(body);
   return done;
 }
