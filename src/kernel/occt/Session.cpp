@@ -587,11 +587,11 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   // after their split pieces copied the attributes.
   LiveTags alive(nv);
   keepFreedGeometry(old, notes, alive);
-  killDropped(old, alive, false);
+  const std::vector<int> droppedPieces = killDropped(old, alive);
   newTags(nv);
   registerView(ref.slot, nv);
   forEachSplit(carried, nv, [this](int from, int to) { copyAttribs(from, to); });
-  killDropped(old, alive, true);
+  for (int tag : droppedPieces) kill(tag);
   state_.bodies[ref.slot].view = std::move(view);
 }
 
@@ -608,11 +608,17 @@ void Session::keepFreedGeometry(const BodyView& old, const ChangeNotes* notes, L
   }
 }
 
-void Session::killDropped(const BodyView& old, const LiveTags& alive, bool pieces) {
-  forEachEntity(old, [this, &alive, pieces](int tag, Kind kind, size_t) {
-    const bool isPiece = kind == Kind::face || kind == Kind::edge || kind == Kind::vertex;
-    if (isPiece == pieces && !alive.count(tag)) kill(tag);
+std::vector<int> Session::killDropped(const BodyView& old, const LiveTags& alive) {
+  std::vector<int> pieces;
+  forEachEntity(old, [this, &alive, &pieces](int tag, Kind kind, size_t) {
+    if (alive.count(tag)) return;
+    if (kind == Kind::face || kind == Kind::edge || kind == Kind::vertex) {
+      pieces.push_back(tag);
+    } else {
+      kill(tag);
+    }
   });
+  return pieces;
 }
 
 int Session::copyBody(int bodyTag) {

@@ -185,8 +185,9 @@ class Session {
   // Steps of replaceRoot that change the partition. Freed geometry that no entity of the new
   // view holds stays as free geometry (its tag joins alive).
   void keepFreedGeometry(const BodyView& old, const ChangeNotes* notes, LiveTags& alive);
-  // Kills the old view's tags not in alive: faces, edges and vertices (pieces) or the rest.
-  void killDropped(const BodyView& old, const LiveTags& alive, bool pieces);
+  // Kills the old view's tags not in alive but its faces, edges and vertices, which it
+  // answers (they die once their split pieces copied their attributes).
+  [[nodiscard]] std::vector<int> killDropped(const BodyView& old, const LiveTags& alive);
 
   PartitionState state_;
   int nextTag_ = 1;
