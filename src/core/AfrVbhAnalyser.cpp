@@ -188,12 +188,11 @@ int AFR_VBH_ANALYSER::OverhangFree(AFR_FACE* face, int& out, AFR_FACE* reference
     }
     do {
       for (const FRPosition& p : {c.start_pos(), c.mid_pos()}) {
-        const FRPosition closest = ref.get_closest_point(p);
-        const FRUnitVector m = ref.normal(closest);
+        // The projection is the cheaper test and mostly fails: asked first.
         int projects = 0;
-        if (WrongSide((p - closest) % m) && ProjectsOntoClueFace(c, projects, &p) && projects) {
-          failed = true;
-        }
+        if (!ProjectsOntoClueFace(c, projects, &p) || !projects) continue;
+        const FRPosition closest = ref.get_closest_point(p);
+        if (WrongSide((p - closest) % ref.normal(closest))) failed = true;
       }
       c = c.next();
       if (c.isNULL()) failed = true;
