@@ -301,8 +301,8 @@ AFR_Lin_List WithKernelNeighbours(const AFR_BODY& body, const AFR_Lin_List& face
 
 // The last steps of either path: the listed faces classified again (their loop records
 // rebuilt from the kernel, or kept where the in-place path already edited them), blend lists
-// given back, the DFS 3 numbers and types of the faces, and the faces as the neighbourhood
-// to refresh.
+// given back, the DFS 3 numbers and types of the faces, and the faces next to the shared
+// faces as the neighbourhood to refresh.
 void FinishResync(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& all,
                   const AFR_Lin_List& moved, bool keepLoops) {
   const std::vector<MovedBlend> kept = KeepMoved(moved);
@@ -317,9 +317,14 @@ void FinishResync(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& all,
     face->ComputeDfs3();
     face->ClassifyType();
   }
+  // The faces the refresh starts from: those across the outer loop of each shared face,
+  // the last shared face first.
   AFR_Lin_List& neighbours = set.GetNeighbourFaces();
   neighbours.clear();
-  neighbours.add(all);
+  for (int i = set.GetSharedCount() - 1; i >= 0; --i) {
+    AFR_FACE* s = set.GetSharedFace(i);
+    if (s) (void)s->GetAdjacentFaces(neighbours, 0, 0, nullptr);
+  }
 }
 
 // Records of faces gone, records for faces new, and the survivors round either rebuilt from
