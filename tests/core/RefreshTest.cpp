@@ -122,5 +122,36 @@ TEST_F(RefreshTest, NothingIsQueuedThatTheChainRefuses) {
   afr_refresh_neighbourhood(*outside.set, outside.model.get(), &all, nullptr);
 }
 
+// A record whose class no longer fits its face (a closed record on the plate's top, which
+// has one outer loop) is replaced by a fitting one: the face set and the queue hold the new
+// record, never the deleted one.
+TEST_F(RefreshTest, RecordOfTheWrongClassIsReplaced) {
+  afr_globals globals;
+  FilledHole filled;
+  ASSERT_NO_FATAL_FAILURE(filled.Fill());
+  AFR_BODY& model = *filled.model;
+  AFR_FACE* top = FaceAt(model, 0.01, 0.01, 0.02);
+  ASSERT_NE(top, nullptr);
+  const MOD_FACE kernelTop = top->GetFace();
+  filled.set->ForgetFace(top);
+  ASSERT_EQ(model.RemoveFace(top), 1);
+  auto* wrong = new AFR_CLOSED_FACE(kernelTop, 1, 0);
+  model.AddFace(wrong);
+  wrong->BuildLoops();
+  model.LinkPartnerCoedges(wrong);
+  filled.set->AddSharedFace(wrong);
+
+  PredicateClue clue([](AFR_FACE*) { return true; });
+  afr_refresh_neighbourhood(*filled.set, &model, &clue, nullptr);
+  AFR_FACE* now = FaceAt(model, 0.01, 0.01, 0.02);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetKind(), 1);
+  EXPECT_FALSE(filled.set->GetSharedFaces().find(wrong));
+  EXPECT_FALSE(globals.queue()->find(wrong));
+  EXPECT_TRUE(globals.queue()->find(now));
+  auto reference = Classified(makeBlock(0.1, 0.1, 0.02));
+  EXPECT_EQ(SignatureOf(*now), SignatureOf(*FaceAt(*reference, 0.01, 0.01, 0.02)));
+}
+
 }  // namespace
 }  // namespace fr::core_test
