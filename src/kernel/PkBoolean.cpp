@@ -9,7 +9,17 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +43,81 @@ std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(PK_TOKEN_t function) {
   }
 }
 
+// The volume the faces bound on the side their orientations give. The library measures
+// from a point of its own choosing for each call, so faces that do not close are measured
+// together or not at all.
+double volumeBehind(const std::vector<TopoDS_Shape>& faces) {
+  if (faces.empty()) return 0.0;
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  for (const TopoDS_Shape& face : faces) builder.Add(compound, face);
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(compound, props, Standard_False);
+  return props.Mass();
+}
+
+double volumeOf(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
+  return volumeBehind(faces);
+}
+
+// Every edge of the result bounds exactly two faces (a seam counts twice in its face).
+bool closedManifold(const TopoDS_Shape& result) {
+  TopTools_IndexedDataMapOfShapeListOfShape uses;
+  TopExp::MapShapesAndAncestors(result, TopAbs_EDGE, TopAbs_FACE, uses);
+  for (int i = 1; i <= uses.Extent(); ++i) {
+    if (BRep_Tool::Degenerated(TopoDS::Edge(uses.FindKey(i)))) continue;
+    if (uses(i).Extent() != 2) return false;
+  }
+  return uses.Extent() > 0;
+}
+
+// Faces of a that b lacks, orientation counted. A face taken for missing though b has it is
+// harmless: it is then missing from b too, and the two measures cancel.
+std::vector<TopoDS_Shape> facesNotIn(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+  TopTools_IndexedMapOfShape in;
+  std::vector<TopAbs_Orientation> orientations(1);
+  for (TopExp_Explorer ex(b, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (in.Add(ex.Current()) == static_cast<int>(orientations.size()))
+      orientations.push_back(ex.Current().Orientation());
+  }
+  std::vector<TopoDS_Shape> missing;
+  for (TopExp_Explorer ex(a, TopAbs_FACE); ex.More(); ex.Next()) {
+    const int i = in.FindIndex(ex.Current());
+    if (i == 0 || orientations[i] != ex.Current().Orientation()) missing.push_back(ex.Current());
+  }
+  return missing;
+}
+
+// A glued unite adds the whole tool, a glued subtraction takes the whole tool away: the
+// result's volume differs from the target's by the tool's. Faces the result keeps from the
+// target cancel, so only the faces that differ are measured. A glued result that is not one
+// closed manifold solid, or of another volume, went wrong: a tool crossing the target's
+// faces comes out whole beside the target, or not at all.
+bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
+                      const TopTools_ListOfShape& tools, const TopoDS_Shape& result) {
+  if (function != PK_boolean_unite && function != PK_boolean_subtract) return false;
+  int solids = 0;
+  for (TopExp_Explorer ex(result, TopAbs_SOLID); ex.More() && solids < 2; ex.Next()) ++solids;
+  if (solids != 1 || !closedManifold(result)) return false;
+  double b = 0.0;
+  for (const TopoDS_Shape& tool : tools) b += volumeOf(tool);
+  std::vector<TopoDS_Shape> differing = facesNotIn(result, target);
+  for (const TopoDS_Shape& lost : facesNotIn(target, result)) differing.push_back(lost.Reversed());
+  const double change = volumeBehind(differing);
+  const double expected = function == PK_boolean_unite ? b : -b;
+  return std::fabs(change - expected) <= 1e-6 * std::fabs(b);
+}
+
 PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
                         const PK_BODY_boolean_o_t& options, std::vector<PK_BODY_t>& bodies) {
   if (n_tools < 1) return PK_ERROR_bad_value;
   if (!tools) return PK_ERROR_null_arg;
   if (!std::isfinite(options.tolerance) || options.tolerance < 0) return PK_ERROR_bad_value;
+  if (options.glue != PK_boolean_glue_none && options.glue != PK_boolean_glue_coincident)
+    return PK_ERROR_bad_value;
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> op = operation(options.function);
   if (!op) return PK_ERROR_bad_value;
   TopoDS_Shape root;
@@ -54,12 +134,27 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     toolShapes.Append(shape);
     outward = outward && facesOutwards(shape);
   }
-  op->SetArguments(arguments);
-  op->SetTools(toolShapes);
-  if (options.tolerance > 0) op->SetFuzzyValue(options.tolerance);
-  // The library's own test for inside-out arguments is needless once they are known outward.
-  if (outward) op->SetCheckInverted(Standard_False);
-  if (!buildOnModel(*op)) return PK_ERROR_modeller_failure;
+  auto setUp = [&](BRepAlgoAPI_BooleanOperation& algo) {
+    algo.SetArguments(arguments);
+    algo.SetTools(toolShapes);
+    if (options.tolerance > 0) algo.SetFuzzyValue(options.tolerance);
+    // The library's own test for inside-out arguments is needless once they are known
+    // outward.
+    if (outward) algo.SetCheckInverted(Standard_False);
+  };
+  setUp(*op);
+  // Glued, the library skips the face/face intersections; a glued run that fails or does
+  // not hold gives way to the plain one.
+  bool built = false;
+  if (options.glue == PK_boolean_glue_coincident && options.function != PK_boolean_intersect) {
+    op->SetGlue(BOPAlgo_GlueShift);
+    built = buildOnModel(*op) && gluedResultHolds(options.function, root, toolShapes, op->Shape());
+    if (!built) {
+      op = operation(options.function);
+      setUp(*op);
+    }
+  }
+  if (!built && !buildOnModel(*op)) return PK_ERROR_modeller_failure;
   const std::vector<TopoDS_Shape> pieces = bodiesOf(op->Shape());
   return atomically([&] {
     const PK_ERROR_code_t e = distribute(target, pieces, op->History(), bodies);

@@ -16,6 +16,10 @@ constexpr PK_TOKEN_t PK_boolean_intersect = 15901;
 constexpr PK_TOKEN_t PK_boolean_subtract = 15902;
 constexpr PK_TOKEN_t PK_boolean_unite = 15903;
 
+// How the arguments of a boolean meet (the glue field of the options).
+constexpr PK_TOKEN_t PK_boolean_glue_none = 15930;
+constexpr PK_TOKEN_t PK_boolean_glue_coincident = 15931;
+
 // The option record in field order; fields marked "not used" are accepted as any value so a
 // caller may fill the record positionally.
 typedef struct PK_BODY_boolean_o_s {
@@ -31,6 +35,13 @@ typedef struct PK_BODY_boolean_o_s {
   int not_used_6[2] = {0, 0};
   PK_LOGICAL_t not_used_7[3] = {PK_LOGICAL_false, PK_LOGICAL_false, PK_LOGICAL_false};
   PK_TOKEN_t not_used_8[5] = {22780, 22780, 22832, 22832, 22922};
+  // How the arguments are known to meet. PK_boolean_glue_coincident: only on faces that
+  // coincide wholly or in part, no face crossing another, the tool of a unite outside the
+  // target and that of a subtraction inside it (a plug in its hole, a body less a copy of
+  // it with some faces healed over); the kernel then skips the search for crossings. Should
+  // the glued boolean fail, leave an open body or not add or take away the tool's whole
+  // volume, the plain one runs. Intersections always run plain.
+  PK_TOKEN_t glue = PK_boolean_glue_none;
 } PK_BODY_boolean_o_t;
 
 constexpr PK_TOKEN_t PK_boolean_result_success = 15920;

@@ -48,37 +48,30 @@ struct BooleanOutcome {
   std::vector<int> bodies;
 };
 
-BooleanOutcome RunBoolean(BooleanKind kind, int target, int tool) {
+BooleanOutcome RunBoolean(BooleanKind kind, int target, int tool, MDL_BOOLEAN_MEETING meeting) {
   BooleanOutcome out;
-  int n = 0;
-  KernelArray<PK_BODY_t> bodies;
+  PK_BODY_boolean_o_t options;
+  options.function = kind == BooleanKind::unite      ? PK_boolean_unite
+                     : kind == BooleanKind::subtract ? PK_boolean_subtract
+                                                     : PK_boolean_intersect;
+  if (meeting == MDL_BOOLEAN_MEETING::coincident) options.glue = PK_boolean_glue_coincident;
   const PK_BODY_t tools[1] = {tool};
-  PK_ERROR_code_t err = PK_ERROR_no_errors;
-  switch (kind) {
-    case BooleanKind::unite:
-      err = PK_BODY_unite_bodies(target, 1, tools, &n, bodies.out());
-      break;
-    case BooleanKind::subtract:
-      err = PK_BODY_subtract_bodies(target, 1, tools, &n, bodies.out());
-      break;
-    case BooleanKind::intersect:
-      err = PK_BODY_intersect_bodies(target, 1, tools, &n, bodies.out());
-      break;
-  }
-  out.ran = err == PK_ERROR_no_errors;
-  if (out.ran) out.bodies.assign(bodies.get(), bodies.get() + n);
+  PK_boolean_r_t result;
+  out.ran = PK_BODY_boolean_2(target, 1, tools, &options, nullptr, &result) == PK_ERROR_no_errors;
+  if (out.ran) out.bodies.assign(result.bodies, result.bodies + result.n_bodies);
+  (void)PK_boolean_r_f(&result);
   return out;
 }
 
 // The same boolean of copies of both bodies, everything it made deleted afterwards: true
 // when the kernel gave exactly one body.
-bool TrialBoolean(BooleanKind kind, int target, int tool) {
+bool TrialBoolean(BooleanKind kind, int target, int tool, MDL_BOOLEAN_MEETING meeting) {
   const std::set<int> before = PartsNow();
   PK_BODY_t targetCopy = 0, toolCopy = 0;
   bool ok = PK_ENTITY_copy(target, &targetCopy) == PK_ERROR_no_errors &&
             PK_ENTITY_copy(tool, &toolCopy) == PK_ERROR_no_errors;
   if (ok) {
-    const BooleanOutcome outcome = RunBoolean(kind, targetCopy, toolCopy);
+    const BooleanOutcome outcome = RunBoolean(kind, targetCopy, toolCopy, meeting);
     ok = outcome.ran && outcome.bodies.size() == 1;
   }
   DeletePartsMadeSince(before);
@@ -88,14 +81,15 @@ bool TrialBoolean(BooleanKind kind, int target, int tool) {
 // The guarded boolean behind Unite, Subtract and Intersect. On success target names the
 // first result body and the result bodies are answered.
 MILReturn<int> GuardedBoolean(BooleanKind kind, MDLBody& target, MDLBody& tool,
-                              std::vector<int>& results) {
+                              std::vector<int>& results,
+                              MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general) {
   if (target == 0 || tool == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);
   const bool rollback = RollbackIsOn();
-  if (!rollback && !TrialBoolean(kind, target, tool)) {
+  if (!rollback && !TrialBoolean(kind, target, tool, meeting)) {
     return MILReturn<int>(0, MIL_STATUS_KERNEL_FAILED);
   }
   ChangeGuard guard(rollback ? static_cast<int>(target) : 0);
-  const BooleanOutcome outcome = RunBoolean(kind, target, tool);
+  const BooleanOutcome outcome = RunBoolean(kind, target, tool, meeting);
   const std::size_t n = outcome.bodies.size();
   const bool done = outcome.ran && (kind == BooleanKind::unite ? n == 1 : n >= 1);
   if (!done) {
@@ -249,16 +243,16 @@ MILReturn<int> MDLBody::AlignToAxis(const FRPosition& point, const FRUnitVector&
   return MILReturn<int>(Transform(forward).GetValue(), MIL_STATUS_OK);
 }
 
-MILReturn<MDLBody> MDLBody::Unite(MDLBody& tool) {
+MILReturn<MDLBody> MDLBody::Unite(MDLBody& tool, MDL_BOOLEAN_MEETING meeting) {
   std::vector<int> results;
-  const MILReturn<int> done = GuardedBoolean(BooleanKind::unite, *this, tool, results);
+  const MILReturn<int> done = GuardedBoolean(BooleanKind::unite, *this, tool, results, meeting);
   if (done.GetValue() != 1) return FailedAs<MDLBody>(done);
   return MILReturn<MDLBody>(*this, MIL_STATUS_OK);
 }
 
-MILReturn<int> MDLBody::Subtract(MDLBody& tool, MDLEntList& results) {
+MILReturn<int> MDLBody::Subtract(MDLBody& tool, MDLEntList& results, MDL_BOOLEAN_MEETING meeting) {
   std::vector<int> bodies;
-  const MILReturn<int> done = GuardedBoolean(BooleanKind::subtract, *this, tool, bodies);
+  const MILReturn<int> done = GuardedBoolean(BooleanKind::subtract, *this, tool, bodies, meeting);
   for (int body : bodies) results.Add(body);
   return done;
 }
@@ -398,14 +392,14 @@ int MILBody::Mirror(const FRUnitVector& normal, const FRPosition& point) const {
   return Transform(t).GetValue();
 }
 
-MILBody MILBody::Unite(MILBody& tool) {
+MILBody MILBody::Unite(MILBody& tool, MDL_BOOLEAN_MEETING meeting) {
   MDLBody toolHandle = tool.GetKernelData();
-  return MILBody(m_kernel.Unite(toolHandle).GetValue());
+  return MILBody(m_kernel.Unite(toolHandle, meeting).GetValue());
 }
 
-MILReturn<int> MILBody::Subtract(MILBody& tool, MDLEntList& results) {
+MILReturn<int> MILBody::Subtract(MILBody& tool, MDLEntList& results, MDL_BOOLEAN_MEETING meeting) {
   MDLBody toolHandle = tool.GetKernelData();
-  return m_kernel.Subtract(toolHandle, results);
+  return m_kernel.Subtract(toolHandle, results, meeting);
 }
 
 MILReturn<int> MILBody::Intersect(MILBody& tool, MDLEntList& results) {
@@ -424,7 +418,9 @@ MILBody MILBody::CreateBodyFromFaces(MDLEntList& faces, int retry) {
 // ---------------------------------------------------------------------------------------
 // Entity interface
 
-int MOD_BODY::unite(MOD_BODY& tool) { return m_mil.Unite(tool.m_mil) == 0 ? 0 : 1; }
+int MOD_BODY::unite(MOD_BODY& tool, MDL_BOOLEAN_MEETING meeting) {
+  return m_mil.Unite(tool.m_mil, meeting) == 0 ? 0 : 1;
+}
 
 int MOD_BODY::subtract(MOD_BODY& tool, MODENT_LIST& results) {
   return m_mil.Subtract(tool.m_mil, results.GetMDLEntList()).GetValue();
@@ -434,11 +430,11 @@ int MOD_BODY::intersect(MOD_BODY& tool, MODENT_LIST& results) {
   return m_mil.Intersect(tool.m_mil, results.GetMDLEntList()).GetValue();
 }
 
-int MOD_BODY::subtract(MOD_BODY& tool) {
+int MOD_BODY::subtract(MOD_BODY& tool, MDL_BOOLEAN_MEETING meeting) {
   MilRollback rollback;
   (void)rollback.SetMark(*this);
   MODENT_LIST results;
-  (void)m_mil.Subtract(tool.m_mil, results.GetMDLEntList());
+  (void)m_mil.Subtract(tool.m_mil, results.GetMDLEntList(), meeting);
   if (results.num_ents() == 1 && results.get(0) == data()) {
     (void)rollback.DeleteMark(*this);
     return 1;

@@ -23,6 +23,12 @@ class MOD_EDGE;
 class MOD_FACE;
 class MODENT_LIST;
 
+// How the arguments of a boolean meet. coincident: only on faces that coincide wholly or in
+// part, none crossing another, the tool of a union outside the body and that of a
+// subtraction inside it (a body less a copy of it with faces healed over); the kernel then
+// skips the search for crossings, falling back to the plain boolean when that does not hold.
+enum class MDL_BOOLEAN_MEETING { general, coincident };
+
 class MDLBody : public fr::modeler::detail::MDLHandle<MDLBody> {
  public:
   using MDLHandle::MDLHandle;
@@ -66,9 +72,11 @@ class MDLBody : public fr::modeler::detail::MDLHandle<MDLBody> {
   MILReturn<int> AlignToAxis(const FRPosition& point, const FRUnitVector& axis, FRTransf& forward,
                              FRTransf& back) const;
   // Exactly one result body is a success.
-  MILReturn<MDLBody> Unite(MDLBody& tool);
+  MILReturn<MDLBody> Unite(MDLBody& tool,
+                           MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
   // Every result body is added to results. Status 4 when nothing of this body is left.
-  MILReturn<int> Subtract(MDLBody& tool, MDLEntList& results);
+  MILReturn<int> Subtract(MDLBody& tool, MDLEntList& results,
+                          MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
   MILReturn<int> Intersect(MDLBody& tool, MDLEntList& results);
   // The edges where the other body meets this one, imprinted on a copy of this body: the
   // copy stays in the session and owns the edges (the caller deletes it through an edge's
@@ -131,8 +139,9 @@ class MILBody : public fr::modeler::detail::MILHandle<MILBody, MDLBody> {
   }
   // Reflects the body in the plane through the point with the normal: 1, or 0 on failure.
   int Mirror(const FRUnitVector& normal, const FRPosition& point) const;
-  MILBody Unite(MILBody& tool);
-  MILReturn<int> Subtract(MILBody& tool, MDLEntList& results);
+  MILBody Unite(MILBody& tool, MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
+  MILReturn<int> Subtract(MILBody& tool, MDLEntList& results,
+                          MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
   MILReturn<int> Intersect(MILBody& tool, MDLEntList& results);
   MILReturn<int> GetIntersectionEdges(const MILBody& other, MDLEntList& edges) const;
   MILReturn<int> Section(const FRPosition& point, const FRUnitVector& normal, MDLEntList& first,
@@ -208,13 +217,13 @@ class MOD_BODY : public fr::modeler::detail::MODHandle<MOD_BODY, MILBody> {
     return m_mil.AlignToAxis(point, axis, forward, back).GetValue();
   }
   // 1 when the union gave one body, which this handle now names.
-  int unite(MOD_BODY& tool);
+  int unite(MOD_BODY& tool, MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
   int subtract(MOD_BODY& tool, MODENT_LIST& results);
   int intersect(MOD_BODY& tool, MODENT_LIST& results);
   // In place, under a mark of its own whatever the session's rollback setting: 1 when
   // exactly one body is left and it is this one; otherwise the body and the tool are put
   // back as they were (rollback on) and 0.
-  int subtract(MOD_BODY& tool);
+  int subtract(MOD_BODY& tool, MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
   // 1 when the intersection left at least one body.
   int intersect(MOD_BODY& tool);
   int intersection_edges(const MOD_BODY& other, MODENT_LIST& edges) const;

@@ -160,7 +160,8 @@ int FSC_DELFS::Build() {
   const bool protrusion = m_feature->GetVolumeType() == VOLUME_PROTRUSION;
   MOD_BODY target = protrusion ? fresh : copy;
   MOD_BODY tool = protrusion ? copy : fresh;
-  if (target.subtract(tool) == 1) {
+  // The two copies coincide but where the faces were healed over.
+  if (target.subtract(tool, MDL_BOOLEAN_MEETING::coincident) == 1) {
     m_solid = target;
     return 1;
   }

@@ -1,0 +1,160 @@
+// Glued booleans: arguments that meet only on coincident faces give the same body glued as
+// plain (a plug in its hole, a fill in its pocket, a part less a copy of itself with the
+// pocket's faces healed over); arguments that really cross give the plain result too, the
+// glued attempt being refused. Volumes come from the blocks' dimensions.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using fixtures::isValid;
+using fixtures::makeBar;
+using fixtures::makeBox;
+using fixtures::measuredArea;
+using fixtures::measuredVolume;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Body {
+  PK_ERROR_code_t err = PK_ERROR_no_errors;
+  int bodies = 0;
+  double volume = 0.0;
+  bool valid = false;
+  Counts counts;
+  std::vector<double> areas;  // of the faces, sorted
+};
+
+// Makes the target and the tool on a fresh session, runs the boolean and describes the
+// first result body.
+Body run(const std::function<PK_BODY_t()>& target, const std::function<PK_BODY_t()>& tool,
+         PK_TOKEN_t function, PK_TOKEN_t glue) {
+  EXPECT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const PK_BODY_t t = target();
+  const PK_BODY_t k = tool();
+  PK_BODY_boolean_o_t options;
+  options.function = function;
+  options.glue = glue;
+  PK_boolean_r_t result;
+  Body out;
+  out.err = PK_BODY_boolean_2(t, 1, &k, &options, nullptr, &result);
+  if (out.err != PK_ERROR_no_errors) return out;
+  out.bodies = result.n_bodies;
+  if (result.n_bodies > 0) {
+    const PK_BODY_t b = result.bodies[0];
+    out.volume = measuredVolume(b);
+    out.valid = isValid(b);
+    out.counts = countsOf(b);
+    for (PK_FACE_t f : faces(b)) out.areas.push_back(measuredArea(f));
+    std::sort(out.areas.begin(), out.areas.end());
+  }
+  (void)PK_boolean_r_f(&result);
+  return out;
+}
+
+PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool) {
+  int n = 0;
+  PK_BODY_t* out = nullptr;
+  EXPECT_EQ(PK_BODY_subtract_bodies(target, 1, &tool, &n, &out), PK_ERROR_no_errors);
+  PK_MEMORY_free(out);
+  return target;
+}
+
+// The block [0, 4] x [0, 2] x [0, 1] with a hole of radius 0.3 at (1, 1), through or 0.6 deep.
+PK_BODY_t holedBlock(bool through) {
+  return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBar(1, 1, 0.3, through ? -1 : 0.4, 2));
+}
+
+// The same block with the pocket [1, 3] x [0.5, 1.5] x [0.5, 1] open at the top.
+PK_BODY_t pocketedBlock() {
+  return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBox(1, 0.5, 0.5, 3, 1.5, 2));
+}
+
+TEST(BooleanGlueTest, GluedGivesThePlainBodyWhereFacesOnlyCoincide) {
+  const double hole = kPi * 0.3 * 0.3;
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> target, tool;
+    PK_TOKEN_t function;
+    double volume;
+  } cases[] = {
+      {"through hole plugged", [] { return holedBlock(true); },
+       [] { return makeBar(1, 1, 0.3, 0, 1); }, PK_boolean_unite, 8.0},
+      {"blind hole plugged", [] { return holedBlock(false); },
+       [] { return makeBar(1, 1, 0.3, 0.4, 1); }, PK_boolean_unite, 8.0},
+      {"pocket filled", pocketedBlock, [] { return makeBox(1, 0.5, 0.5, 3, 1.5, 1); },
+       PK_boolean_unite, 8.0},
+      {"plug taken out again", [] { return makeBox(0, 0, 0, 4, 2, 1); },
+       [] { return makeBar(1, 1, 0.3, 0.4, 1); }, PK_boolean_subtract, 8.0 - 0.6 * hole},
+      // The pocket's solid: the healed block less the pocketed one.
+      {"healed less the part", [] { return makeBox(0, 0, 0, 4, 2, 1); }, pocketedBlock,
+       PK_boolean_subtract, 1.0},
+      {"boss taken off", [] { return makeBox(0, 0, 0, 4, 2, 1); },
+       [] { return makeBox(0, 0, 0.5, 4, 2, 1); }, PK_boolean_subtract, 4.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Body plain = run(c.target, c.tool, c.function, PK_boolean_glue_none);
+    const Body glued = run(c.target, c.tool, c.function, PK_boolean_glue_coincident);
+    ASSERT_EQ(plain.err, PK_ERROR_no_errors);
+    ASSERT_EQ(glued.err, PK_ERROR_no_errors);
+    EXPECT_EQ(glued.bodies, 1);
+    EXPECT_NEAR(glued.volume, c.volume, 1e-9);
+    EXPECT_TRUE(glued.valid);
+    EXPECT_EQ(glued.counts, plain.counts)
+        << describe(glued.counts) << " / " << describe(plain.counts);
+    ASSERT_EQ(glued.areas.size(), plain.areas.size());
+    for (std::size_t i = 0; i < plain.areas.size(); ++i)
+      EXPECT_NEAR(glued.areas[i], plain.areas[i], 1e-9);
+  }
+}
+
+// A bar through the block's top crosses its faces: gluing does not hold, the plain boolean
+// gives the result all the same.
+TEST(BooleanGlueTest, CrossingArgumentsFallBackToThePlainBoolean) {
+  const double bar = kPi * 0.3 * 0.3;  // a metre of it
+  struct Case {
+    const char* what;
+    PK_TOKEN_t function;
+    double volume;
+  } cases[] = {
+      {"unite", PK_boolean_unite, 8.0 + bar},
+      {"subtract", PK_boolean_subtract, 8.0 - 0.5 * bar},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto block = [] { return makeBox(0, 0, 0, 4, 2, 1); };
+    const auto tool = [] { return makeBar(1, 1, 0.3, 0.5, 2); };
+    const Body plain = run(block, tool, c.function, PK_boolean_glue_none);
+    const Body glued = run(block, tool, c.function, PK_boolean_glue_coincident);
+    ASSERT_EQ(glued.err, PK_ERROR_no_errors);
+    EXPECT_EQ(glued.bodies, 1);
+    EXPECT_NEAR(glued.volume, c.volume, 1e-9);
+    EXPECT_TRUE(glued.valid);
+    EXPECT_EQ(glued.counts, plain.counts);
+  }
+}
+
+TEST(BooleanGlueTest, UnknownGlueIsRefused) {
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const PK_BODY_t block = makeBox(0, 0, 0, 1, 1, 1);
+  const PK_BODY_t tool = makeBox(1, 0, 0, 2, 1, 1);
+  PK_BODY_boolean_o_t options;
+  options.glue = 1;
+  PK_boolean_r_t result;
+  EXPECT_EQ(PK_BODY_boolean_2(block, 1, &tool, &options, nullptr, &result), PK_ERROR_bad_value);
+  EXPECT_EQ(countsOf(block).faces, 6);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
