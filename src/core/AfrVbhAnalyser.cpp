@@ -1,5 +1,6 @@
 #include "core/AfrVbhAnalyser.h"
 
+#include "base/geometry/FRBox.h"
 #include "base/geometry/FRConstants.h"
 #include "core/AfrAdjacency.h"
 #include "core/AfrCoedge.h"
@@ -10,6 +11,15 @@
 #include "modeler/topology/MDLSurface.h"
 
 #include <cmath>
+
+namespace {
+
+// How far outside the clue face's box a point may lie and still be handed to the exact
+// test: the exact test accepts points within a micrometre of the face, and read parts carry
+// edge tolerances and fitted boxes a little off the true boundary. Far above both.
+constexpr double kClueBoxSlack = 1.0e-4;
+
+}  // namespace
 
 AFR_VBH_ANALYSER::AFR_VBH_ANALYSER(AFR_FACE* clueFace, AFR_Lin_List* faceSet, int sideRule)
     : m_clueFace(clueFace), m_faceSet(faceSet), m_sideRule(sideRule) {
@@ -25,6 +35,24 @@ AFR_VBH_ANALYSER::AFR_VBH_ANALYSER(AFR_FACE* clueFace, AFR_Lin_List* faceSet, in
   }
   m_normal = m_clueKernelFace.planar_normal();
   m_valid = m_normal == FRNullUnitVector ? 0 : 1;
+  if (!m_valid) return;
+  // A box the kernel cannot give comes back empty.
+  const FRBox box = m_clueKernelFace.get_box();
+  if (!box.empty()) {
+    const FRVector slack(kClueBoxSlack, kClueBoxSlack, kClueBoxSlack);
+    m_clueLow = box.low() - slack;
+    m_clueHigh = box.high() + slack;
+    m_haveClueBox = true;
+  }
+}
+
+bool AFR_VBH_ANALYSER::OnClueFace(const FRPosition& projected) const {
+  if (m_haveClueBox) {
+    for (int k = 0; k < 3; ++k) {
+      if (projected[k] < m_clueLow[k] || projected[k] > m_clueHigh[k]) return false;
+    }
+  }
+  return m_clueKernelFace.isOnFace(projected, 0) == 1;
 }
 
 int AFR_VBH_ANALYSER::SetOverhangAllowed(int guard, int value) {
@@ -55,7 +83,7 @@ int AFR_VBH_ANALYSER::ProjectsOntoClueFace(const MOD_COEDGE& coedge, int& out,
   out = 0;
   if (!m_valid || coedge.isNULL()) return 0;
   const auto onClue = [&](const FRPosition& p) {
-    return m_clueKernelFace.isOnFace(p.project_on_plane(m_origin, m_normal), 0) == 1;
+    return OnClueFace(p.project_on_plane(m_origin, m_normal));
   };
   if (onClue(point ? *point : coedge.mid_pos())) {
     out = 1;
@@ -160,12 +188,11 @@ int AFR_VBH_ANALYSER::OverhangFree(AFR_FACE* face, int& out, AFR_FACE* reference
     }
     do {
       for (const FRPosition& p : {c.start_pos(), c.mid_pos()}) {
-        const FRPosition closest = ref.get_closest_point(p);
-        const FRUnitVector m = ref.normal(closest);
+        // The projection is the cheaper test and mostly fails: asked first.
         int projects = 0;
-        if (WrongSide((p - closest) % m) && ProjectsOntoClueFace(c, projects, &p) && projects) {
-          failed = true;
-        }
+        if (!ProjectsOntoClueFace(c, projects, &p) || !projects) continue;
+        const FRPosition closest = ref.get_closest_point(p);
+        if (WrongSide((p - closest) % ref.normal(closest))) failed = true;
       }
       c = c.next();
       if (c.isNULL()) failed = true;

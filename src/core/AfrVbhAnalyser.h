@@ -70,12 +70,18 @@ class AFR_VBH_ANALYSER {
 
  private:
   bool WrongSide(double s) const;
+  // The exact point-on-face test of the clue face, after a cheap rejection of points that
+  // lie clearly outside the clue face's box.
+  bool OnClueFace(const FRPosition& projected) const;
 
   int m_valid = 0;
   AFR_FACE* m_clueFace;
   MOD_FACE m_clueKernelFace;
   FRUnitVector m_normal;
   FRPosition m_origin;
+  // The clue face's box, widened; without one every point goes to the exact test.
+  bool m_haveClueBox = false;
+  FRPosition m_clueLow, m_clueHigh;
   AFR_Lin_List* m_faceSet;
   AFR_Lin_List m_candidates;
   AFR_Lin_List m_sameSideFaces;

@@ -77,6 +77,35 @@ TEST_F(VbhTest, SidesOfThePlane) {
   EXPECT_EQ(projects, 0);
 }
 
+// Points projected onto the boss top (x 0.03..0.07, y 0.02..0.04): those on its boundary or
+// within a micrometre of it count as on it, also at the corners of its box; those a little
+// farther out do not.
+TEST_F(VbhTest, ProjectionAtTheClueFaceBoundary) {
+  AFR_VBH_ANALYSER analyser(clue, &walls, 1);
+  const MOD_COEDGE coedge = static_cast<AFR_FACE*>(walls[0])->GetFace().loop().start();
+  const double in = 5.0e-7, out = 3.0e-6;
+  const struct {
+    FRPosition point;
+    int projects;
+  } cases[] = {
+      {FRPosition(0.05, 0.03, 0.3), 1},
+      {FRPosition(0.03, 0.02, 0.05), 1},
+      {FRPosition(0.07, 0.04, -0.2), 1},
+      {FRPosition(0.03 - in, 0.03, 0.05), 1},
+      {FRPosition(0.07 + in, 0.04, 0.05), 1},
+      {FRPosition(0.05, 0.02 - in, 0.05), 1},
+      {FRPosition(0.03 - out, 0.03, 0.05), 0},
+      {FRPosition(0.07, 0.04 + out, 0.05), 0},
+      {FRPosition(0.03 - out, 0.02 - out, 0.05), 0},
+      {FRPosition(0.05, 0.0, 0.05), 0},
+  };
+  for (const auto& c : cases) {
+    int projects = -1;
+    EXPECT_EQ(analyser.ProjectsOntoClueFace(coedge, projects, &c.point), 1);
+    EXPECT_EQ(projects, c.projects) << c.point.x() << " " << c.point.y() << " " << c.point.z();
+  }
+}
+
 // A curved clue face, or no faces to analyse, make the analyser invalid: every operation
 // answers 0.
 TEST_F(VbhTest, InvalidAnalyser) {

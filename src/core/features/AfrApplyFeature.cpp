@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -302,8 +303,8 @@ AFR_Lin_List WithKernelNeighbours(const AFR_BODY& body, const AFR_Lin_List& face
 
 // The last steps of either path: the listed faces classified again (their loop records
 // rebuilt from the kernel, or kept where the in-place path already edited them), blend lists
-// given back, the DFS 3 numbers and types of the faces, and the faces as the neighbourhood
-// to refresh.
+// given back, the DFS 3 numbers and types of the faces, and the faces next to the shared
+// faces as the neighbourhood to refresh.
 void FinishResync(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& all,
                   const AFR_Lin_List& moved, bool keepLoops) {
   const std::vector<MovedBlend> kept = KeepMoved(moved);
@@ -318,9 +319,14 @@ void FinishResync(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& all,
     face->ComputeDfs3();
     face->ClassifyType();
   }
+  // The faces the refresh starts from: those across the outer loop of each shared face,
+  // the last shared face first.
   AFR_Lin_List& neighbours = set.GetNeighbourFaces();
   neighbours.clear();
-  neighbours.add(all);
+  for (int i = set.GetSharedCount() - 1; i >= 0; --i) {
+    AFR_FACE* s = set.GetSharedFace(i);
+    if (s) (void)s->GetAdjacentFaces(neighbours, 0, 0, nullptr);
+  }
 }
 
 // Records of faces gone, records for faces new, and the survivors round either rebuilt from
@@ -572,13 +578,191 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body, int
   return 1;
 }
 
-void afr_refresh_neighbourhood(AFR_CLUE_FACESET& set, AFR_BODY*, feature_clue*, AFR_FACE*) {
-  if (!afr_glob_ptr) return;
-  AFR_Lin_List& neighbours = set.GetNeighbourFaces();
-  afr_sort_candidates(neighbours, nullptr);
+namespace {
+
+// ---- The neighbourhood refresh ----
+
+// The index of the face in the list, -1 when absent.
+int IndexOf(const AFR_Lin_List& list, AFR_FACE* face) {
+  int at = 0;
+  return list.find(face, &at) ? at : -1;
+}
+
+bool Typed(const AFR_BODY& body, AFR_FACE* face) {
+  return face && !body.GetUnclassifiedFaces().find(face);
+}
+
+// The number of outer loops, a plane counting as one.
+int OuterLoopCount(const AFR_FACE* face) {
+  if (face->GetSurfaceType() == 0) return 1;
+  int count = 0;
+  for (AFR_LOOP* loop = face->GetLoops(); loop; loop = loop->GetNext())
+    if (loop->IsExternal()) ++count;
+  return count;
+}
+
+bool ClassFits(const AFR_FACE* face) {
+  const int outer = OuterLoopCount(face);
+  return face->GetKind() == 2 ? outer != 1 : outer <= 1;
+}
+
+// Classifies the records again from the kernel (with replace, as new records). A record
+// the body replaced is deleted: the face set and the other lists lose it, and the new record
+// takes its place in faces.
+void ReclassifyFaces(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& faces, int replace,
+                     std::initializer_list<AFR_Lin_List*> others) {
+  if (faces.num_entry() == 0) return;
+  std::vector<AFR_FACE*> before;
+  for (int i = 0; i < faces.num_entry(); ++i) before.push_back(GetListEntry(faces, i));
+  if (replace) {
+    for (AFR_FACE* face : before) {
+      set.ForgetFace(face);
+      for (AFR_Lin_List* list : others)
+        while (list->remove(face)) {
+        }
+    }
+  }
+  (void)body.Update(faces, replace);
+  if (replace) return;
+  // Pointers of deleted records are only compared here, never followed.
+  for (int i = 0; i < faces.num_entry() && i < static_cast<int>(before.size()); ++i) {
+    AFR_FACE* now = GetListEntry(faces, i);
+    if (now == before[i]) continue;
+    set.ForgetFace(before[i]);
+    for (AFR_Lin_List* list : others) {
+      for (int at = IndexOf(*list, before[i]); at >= 0; at = IndexOf(*list, before[i])) {
+        (void)list->remove(at);
+        (void)list->ins(now, at);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void afr_refresh_neighbourhood(AFR_CLUE_FACESET& set, AFR_BODY* body, feature_clue* clue,
+                               AFR_FACE* seed) {
+  if (!afr_glob_ptr || !afr_glob_ptr->queue() || !body) return;
   AFR_Lin_List& queue = *afr_glob_ptr->queue();
+  auto accepted = [&](AFR_FACE* face) { return face && clue && clue->accepted_by_chain(face); };
+  auto enqueue = [&](AFR_FACE* face) {
+    if (accepted(face)) (void)queue.add(face);
+  };
+
+  AFR_Lin_List neighbours = set.GetNeighbourFaces();
+  afr_sort_candidates(neighbours, nullptr);
+  AFR_Lin_List shared = set.GetSharedFaces();
+  if (seed) {
+    // The seed is classified before the accepted faces round it among the neighbours, and
+    // after those that follow it among the shared faces.
+    const int n = IndexOf(neighbours, seed);
+    if (n >= 0) {
+      int to = n;
+      while (to > 0 && accepted(GetListEntry(neighbours, to - 1))) --to;
+      if (to != n) {
+        (void)neighbours.remove(n);
+        (void)neighbours.ins(seed, to);
+      }
+    }
+    const int s = IndexOf(shared, seed);
+    if (s >= 0) {
+      int to = s;
+      while (to + 1 < shared.num_entry() && accepted(GetListEntry(shared, to + 1))) ++to;
+      if (to != s) {
+        (void)shared.remove(s);
+        (void)shared.ins(seed, to);
+      }
+    }
+  }
+
   for (int i = neighbours.num_entry() - 1; i >= 0; --i) {
     AFR_FACE* face = GetListEntry(neighbours, i);
-    if (face && afr_clue_chain_accepts(face)) queue.add(face);
+    if (!Typed(*body, face)) continue;
+    face->ComputeDfs0();
+    face->ComputeDfs1();
+    face->ComputeDfs3();
+  }
+  for (int i = 0; i < shared.num_entry(); ++i) {
+    AFR_FACE* face = GetListEntry(shared, i);
+    if (!Typed(*body, face)) continue;
+    face->ClassifyType();
+    enqueue(face);
+  }
+  for (int i = neighbours.num_entry() - 1; i >= 0; --i) {
+    AFR_FACE* face = GetListEntry(neighbours, i);
+    if (!Typed(*body, face)) continue;
+    face->ComputeDfs1();
+    face->ClassifyType();
+    enqueue(face);
+  }
+
+  const AFR_FEATURE_DESC& desc = set.GetDesc();
+  const bool wide = desc.feaType == FEA_VIRTUAL_HOLE &&
+                    (desc.volumeType == VOLUME_PROTRUSION || desc.feaSubType == FEA_THROUGH);
+  AFR_Lin_List listed;
+  for (int i = 0; i < shared.num_entry(); ++i) {
+    AFR_FACE* q = GetListEntry(shared, i);
+    if (!q) break;
+    q->ComputeDts4();
+    q->ComputeDts5();
+    const int degenerate = q->IsDegenerate();
+    if (!degenerate) {
+      q->ComputeDts6();
+      q->ComputeDfs0();
+    }
+    if (q->GetDfs0() == 1 || wide || degenerate) {
+      AFR_Lin_List around;
+      (void)q->GetAdjacentFaces(around, 1, 0, nullptr);
+      (void)q->GetEffectiveAdjacentFaces(around, 1, 0, nullptr);
+      if (wide) {
+        const int ring = around.num_entry();
+        for (int k = 0; k < ring; ++k) {
+          AFR_FACE* n = GetListEntry(around, k);
+          if (n) (void)n->GetAdjacentFaces(around, 1, 0, nullptr);
+        }
+      }
+      for (int k = 0; k < around.num_entry(); ++k) {
+        AFR_FACE* n = GetListEntry(around, k);
+        if (!n || listed.find(n) || shared.find(n)) continue;
+        (void)listed.add(n);
+        n->ComputeDts4();
+        n->ComputeDts5();
+        n->ComputeDfs0();
+      }
+    }
+    (void)listed.add(q);
+  }
+
+  AFR_Lin_List apart, takenOut;
+  for (int i = 0; i < listed.num_entry();) {
+    AFR_FACE* face = GetListEntry(listed, i);
+    if (face->GetFaceType() == UNKNOWN_TYPE) {
+      ++i;
+    } else if (face->GetSeparate()) {
+      (void)apart.add(face);
+      ++i;
+    } else if (!ClassFits(face)) {
+      (void)takenOut.add(face);
+      (void)listed.remove(i);
+    } else {
+      ++i;
+    }
+  }
+  if (wide) {
+    AFR_Lin_List together = shared;
+    together.add(listed);
+    ReclassifyFaces(set, *body, together, 0, {&listed, &apart});
+  }
+  ReclassifyFaces(set, *body, apart, 0, {&listed});
+  ReclassifyFaces(set, *body, takenOut, 1, {&listed});
+  listed.add(takenOut);
+
+  for (int i = 0; i < listed.num_entry(); ++i) {
+    AFR_FACE* face = GetListEntry(listed, i);
+    if (!Typed(*body, face)) continue;
+    face->ComputeDfs1();
+    face->ComputeDfs3();
+    face->ClassifyType();
+    enqueue(face);
   }
 }
