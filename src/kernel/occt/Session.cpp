@@ -65,20 +65,12 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
   out.newTag.assign(newRecs.size(), 0);
   out.splitFrom.resize(newRecs.size());
   std::vector<char> oldKept(oldRecs.size(), 0);
-  std::unordered_map<const TopoDS_TShape*, std::vector<int>> oldByTShape;
+  // The new view's own index finds the shapes it holds as they were.
   for (size_t j = 0; j < oldRecs.size(); ++j) {
-    oldByTShape[oldRecs[j].shape.TShape().get()].push_back(static_cast<int>(j));
-  }
-  for (size_t i = 0; i < newRecs.size(); ++i) {
-    const auto it = oldByTShape.find(newRecs[i].shape.TShape().get());
-    if (it == oldByTShape.end()) continue;
-    for (int j : it->second) {
-      if (!oldKept[j] && oldRecs[j].shape.IsSame(newRecs[i].shape)) {
-        out.newTag[i] = oldRecs[j].tag;
-        oldKept[j] = 1;
-        break;
-      }
-    }
+    const int i = (newView.*indexOf)(oldRecs[j].shape);
+    if (i < 0 || out.newTag[i] != 0) continue;
+    out.newTag[i] = oldRecs[j].tag;
+    oldKept[j] = 1;
   }
   if (history.IsNull()) return out;
 
@@ -222,14 +214,22 @@ void forEachSplit(const CarriedTopology& carried, const BodyView& nv, Copy&& cop
   visit(carried.vertices, nv.vertices);
 }
 
-// The old view's faces, edges and vertices by tag.
-struct OldByTag {
-  explicit OldByTag(const BodyView& old) {
-    for (size_t j = 0; j < old.faces.size(); ++j) faces[old.faces[j].tag] = j;
-    for (size_t j = 0; j < old.edges.size(); ++j) edges[old.edges[j].tag] = j;
-    for (size_t j = 0; j < old.vertices.size(); ++j) vertices[old.vertices[j].tag] = j;
+// The old view's faces and vertices by tag, read from the tag table while it still
+// describes the old view (before the new one is registered).
+class OldByTag {
+ public:
+  OldByTag(const TagTable& table, int slot) : table_(table), slot_(slot) {}
+  [[nodiscard]] int face(int tag) const { return find(tag, Kind::face); }
+  [[nodiscard]] int vertex(int tag) const { return find(tag, Kind::vertex); }
+
+ private:
+  [[nodiscard]] int find(int tag, Kind kind) const {
+    if (tag <= 0) return -1;
+    const EntityRef ref = table_.get(tag);
+    return ref.kind == kind && ref.slot == slot_ ? ref.index : -1;
   }
-  std::unordered_map<int, int> faces, edges, vertices;
+  const TagTable& table_;
+  int slot_;
 };
 
 // A changed shell keeps the tag of the old shell of its first face that kept its tag.
@@ -238,9 +238,9 @@ void carryShellTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv)
   for (const ShellRec& s : nv.shells) taken.insert(s.tag);
   for (ShellRec& shell : nv.shells) {
     for (int k = shell.firstFace; shell.tag == 0 && k < shell.firstFace + shell.nFaces; ++k) {
-      const auto it = oldByTag.faces.find(nv.faces[nv.shellFaces[k]].tag);
-      if (it == oldByTag.faces.end() || old.faces[it->second].shell < 0) continue;
-      const int candidate = old.shells[old.faces[it->second].shell].tag;
+      const int of = oldByTag.face(nv.faces[nv.shellFaces[k]].tag);
+      if (of < 0 || old.faces[of].shell < 0) continue;
+      const int candidate = old.shells[old.faces[of].shell].tag;
       if (taken.insert(candidate).second) shell.tag = candidate;
     }
   }
@@ -263,7 +263,8 @@ bool loopsShare(const BodyView& nv, const LoopRec& loop, const BodyView& old,
   return false;
 }
 
-// A fin follows its loop, edge and sense.
+// A fin follows its loop, edge and sense. A fin tag is used once even when a loop holds an
+// edge twice; an old loop goes to one new loop only, so that is settled within the loop.
 void carryFinTags(const BodyView& old, const LoopRec& oldLoop, BodyView& nv, const LoopRec& loop) {
   for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
     FinRec& fin = nv.fins[k];
@@ -276,32 +277,31 @@ void carryFinTags(const BodyView& old, const LoopRec& oldLoop, BodyView& nv, con
         break;
       }
     }
+    for (int e = loop.firstFin; fin.tag != 0 && e < k; ++e) {
+      if (nv.fins[e].tag == fin.tag) fin.tag = 0;
+    }
   }
 }
 
 // Loops follow their face and share an edge (or the apex) with the old loop; fins follow
-// their loop. A fin tag is used once even when a loop holds an edge twice.
+// their loop. A face's tag is on one new face only, so its old loops are taken within it.
 void carryLoopAndFinTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv) {
-  std::set<int> loopTaken;
+  std::vector<char> loopTaken;
   for (const FaceRec& face : nv.faces) {
-    const auto of = oldByTag.faces.find(face.tag);
-    if (face.tag == 0 || of == oldByTag.faces.end()) continue;
-    const FaceRec& oldFace = old.faces[of->second];
+    const int of = oldByTag.face(face.tag);
+    if (of < 0) continue;
+    const FaceRec& oldFace = old.faces[of];
+    loopTaken.assign(static_cast<size_t>(oldFace.nLoops), 0);
     for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
       LoopRec& loop = nv.loops[li];
-      for (int oli = oldFace.firstLoop; loop.tag == 0 && oli < oldFace.firstLoop + oldFace.nLoops;
-           ++oli) {
-        const LoopRec& oldLoop = old.loops[oli];
-        if (loopTaken.count(oldLoop.tag) || !loopsShare(nv, loop, old, oldLoop)) continue;
+      for (int k = 0; loop.tag == 0 && k < oldFace.nLoops; ++k) {
+        const LoopRec& oldLoop = old.loops[oldFace.firstLoop + k];
+        if (loopTaken[k] || !loopsShare(nv, loop, old, oldLoop)) continue;
         loop.tag = oldLoop.tag;
-        loopTaken.insert(oldLoop.tag);
+        loopTaken[k] = 1;
         carryFinTags(old, oldLoop, nv, loop);
       }
     }
-  }
-  std::set<int> finTaken;
-  for (FinRec& fin : nv.fins) {
-    if (fin.tag != 0 && !finTaken.insert(fin.tag).second) fin.tag = 0;
   }
 }
 
@@ -317,9 +317,9 @@ void carryGeometryTags(const BodyView& old, const OldByTag& oldByTag, BodyView& 
     if (j >= 0) g.tag = old.curves[j].tag;
   }
   for (VertexRec& vertex : nv.vertices) {
-    const auto it = oldByTag.vertices.find(vertex.tag);
-    if (vertex.tag == 0 || it == oldByTag.vertices.end()) continue;
-    const VertexRec& oldVertex = old.vertices[it->second];
+    const int ov = oldByTag.vertex(vertex.tag);
+    if (ov < 0) continue;
+    const VertexRec& oldVertex = old.vertices[ov];
     if (vertex.hasPoint && oldVertex.hasPoint &&
         BRep_Tool::Pnt(oldVertex.shape).IsEqual(BRep_Tool::Pnt(vertex.shape), 0.0)) {
       vertex.pointTag = oldVertex.pointTag;
@@ -347,13 +347,27 @@ Handle(Standard_Transient) freedGeometry(const BodyView& old, int tag, Kind& kin
   return geom;
 }
 
-std::set<int> liveTags(const BodyView& view) {
-  std::set<int> alive;
-  forEachEntity(view, [&alive](int tag, Kind, size_t) {
-    if (tag != 0) alive.insert(tag);
-  });
-  return alive;
-}
+}  // namespace
+
+// Tags a change keeps, sorted: a body's worth of them is looked up once per old entity.
+class LiveTags {
+ public:
+  explicit LiveTags(const BodyView& view) {
+    forEachEntity(view, [this](int tag, Kind, size_t) {
+      if (tag != 0) tags_.push_back(tag);
+    });
+    std::sort(tags_.begin(), tags_.end());
+  }
+  [[nodiscard]] bool count(int tag) const {
+    return std::binary_search(tags_.begin(), tags_.end(), tag);
+  }
+  void insert(int tag) { tags_.insert(std::lower_bound(tags_.begin(), tags_.end(), tag), tag); }
+
+ private:
+  std::vector<int> tags_;
+};
+
+namespace {
 
 }  // namespace
 
@@ -472,7 +486,12 @@ PK_CLASS_t Session::classOf(int tag) const {
 
 void Session::registerView(int slot, const BodyView& view) {
   forEachEntity(view, [this, slot](int tag, Kind kind, size_t index) {
-    state_.entities.set(tag, EntityRef{kind, slot, static_cast<std::int32_t>(index)});
+    const EntityRef ref{kind, slot, static_cast<std::int32_t>(index)};
+    // Entries that stay as they were are not written: a write copies a chunk a mark shares.
+    const EntityRef before = state_.entities.get(tag);
+    if (before.kind != ref.kind || before.slot != ref.slot || before.index != ref.index) {
+      state_.entities.set(tag, ref);
+    }
   });
 }
 
@@ -558,7 +577,7 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   BodyView& nv = *view;
 
   const CarriedTopology carried = carryTopology(old, nv, history, notes);
-  const OldByTag oldByTag(old);
+  const OldByTag oldByTag(state_.entities, ref.slot);
   carryShellTags(old, oldByTag, nv);
   carryLoopAndFinTags(old, oldByTag, nv);
   carryGeometryTags(old, oldByTag, nv);
@@ -566,18 +585,17 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
 
   // Old tags that found no place die with their attributes; faces, edges and vertices only
   // after their split pieces copied the attributes.
-  std::set<int> alive = liveTags(nv);
+  LiveTags alive(nv);
   keepFreedGeometry(old, notes, alive);
-  killDropped(old, alive, false);
+  const std::vector<int> droppedPieces = killDropped(old, alive);
   newTags(nv);
   registerView(ref.slot, nv);
   forEachSplit(carried, nv, [this](int from, int to) { copyAttribs(from, to); });
-  killDropped(old, alive, true);
+  for (int tag : droppedPieces) kill(tag);
   state_.bodies[ref.slot].view = std::move(view);
 }
 
-void Session::keepFreedGeometry(const BodyView& old, const ChangeNotes* notes,
-                                std::set<int>& alive) {
+void Session::keepFreedGeometry(const BodyView& old, const ChangeNotes* notes, LiveTags& alive) {
   for (size_t k = 0; notes && k < notes->freed.size(); ++k) {
     const int tag = notes->freed[k];
     if (alive.count(tag)) continue;
@@ -590,11 +608,17 @@ void Session::keepFreedGeometry(const BodyView& old, const ChangeNotes* notes,
   }
 }
 
-void Session::killDropped(const BodyView& old, const std::set<int>& alive, bool pieces) {
-  forEachEntity(old, [this, &alive, pieces](int tag, Kind kind, size_t) {
-    const bool isPiece = kind == Kind::face || kind == Kind::edge || kind == Kind::vertex;
-    if (isPiece == pieces && !alive.count(tag)) kill(tag);
+std::vector<int> Session::killDropped(const BodyView& old, const LiveTags& alive) {
+  std::vector<int> pieces;
+  forEachEntity(old, [this, &alive, &pieces](int tag, Kind kind, size_t) {
+    if (alive.count(tag)) return;
+    if (kind == Kind::face || kind == Kind::edge || kind == Kind::vertex) {
+      pieces.push_back(tag);
+    } else {
+      kill(tag);
+    }
   });
+  return pieces;
 }
 
 int Session::copyBody(int bodyTag) {

@@ -83,6 +83,8 @@ struct ChangeNotes {
 };
 
 // A resolved topological entity or attached geometry.
+class LiveTags;
+
 struct BodyRef {
   const BodyView* view = nullptr;
   int slot = -1;
@@ -182,9 +184,10 @@ class Session {
 
   // Steps of replaceRoot that change the partition. Freed geometry that no entity of the new
   // view holds stays as free geometry (its tag joins alive).
-  void keepFreedGeometry(const BodyView& old, const ChangeNotes* notes, std::set<int>& alive);
-  // Kills the old view's tags not in alive: faces, edges and vertices (pieces) or the rest.
-  void killDropped(const BodyView& old, const std::set<int>& alive, bool pieces);
+  void keepFreedGeometry(const BodyView& old, const ChangeNotes* notes, LiveTags& alive);
+  // Kills the old view's tags not in alive but its faces, edges and vertices, which it
+  // answers (they die once their split pieces copied their attributes).
+  [[nodiscard]] std::vector<int> killDropped(const BodyView& old, const LiveTags& alive);
 
   PartitionState state_;
   int nextTag_ = 1;
