@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/pk_boolean.h"
@@ -57,12 +58,6 @@ double volumeBehind(const std::vector<TopoDS_Shape>& faces) {
   return props.Mass();
 }
 
-double volumeOf(const TopoDS_Shape& shape) {
-  std::vector<TopoDS_Shape> faces;
-  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
-  return volumeBehind(faces);
-}
-
 // Every edge of the result bounds exactly two faces (a seam counts twice in its face).
 bool closedManifold(const TopoDS_Shape& result) {
   TopTools_IndexedDataMapOfShapeListOfShape uses;
@@ -103,7 +98,7 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
   for (TopExp_Explorer ex(result, TopAbs_SOLID); ex.More() && solids < 2; ex.Next()) ++solids;
   if (solids != 1 || !closedManifold(result)) return false;
   double b = 0.0;
-  for (const TopoDS_Shape& tool : tools) b += volumeOf(tool);
+  for (const TopoDS_Shape& tool : tools) b += shapeVolume(tool);
   std::vector<TopoDS_Shape> differing = facesNotIn(result, target);
   for (const TopoDS_Shape& lost : facesNotIn(target, result)) differing.push_back(lost.Reversed());
   const double change = volumeBehind(differing);

@@ -5,13 +5,12 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceBuild.h"
+#include "kernel/occt/GeomQuery.h"
 #include "kernel/pk_modify.h"
 
 #include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
-#include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
-#include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Solid.hxx>
@@ -55,12 +54,6 @@ PK_ERROR_code_t commitPieces(int bodyTag, const std::vector<TopoDS_Shape>& piece
   return PK_ERROR_no_errors;
 }
 
-double volumeOf(const TopoDS_Shape& solid) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(solid, props);
-  return props.Mass();
-}
-
 // Defeaturing of the selected faces of a solid. OpenCASCADE reports a feature it cannot
 // remove as a warning and hands back the shape unchanged: that is a failure here.
 PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check, Outcome& outcome) {
@@ -83,7 +76,7 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   if (solids.empty()) return PK_ERROR_modeller_failure;
   // The largest piece stays the body.
   std::stable_sort(solids.begin(), solids.end(), [](const TopoDS_Shape& a, const TopoDS_Shape& b) {
-    return volumeOf(a) > volumeOf(b);
+    return shapeVolume(a) > shapeVolume(b);
   });
   const TopoDS_Shape before = view.root;
   const PK_ERROR_code_t err =

@@ -1,9 +1,11 @@
 #include "kernel/occt/GeomQuery.h"
 
+#include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 
@@ -134,6 +136,12 @@ bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface, const gp_Pn
   if (uPeriodic) u = ElCLib::InPeriod(u, u0, u0 + uPeriod);
   if (vPeriodic) v = ElCLib::InPeriod(v, v0, v0 + vPeriod);
   return true;
+}
+
+double shapeVolume(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
 }
 
 }  // namespace fr::kernel::occt

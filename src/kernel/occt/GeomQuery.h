@@ -12,6 +12,7 @@
 
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
 namespace fr::kernel::occt {
@@ -33,6 +34,9 @@ constexpr double kOnGeometry = 1.0e-6;
 // the surface when one holds them.
 [[nodiscard]] bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface,
                                     const gp_Pnt& point, double& u, double& v, double& distance);
+
+// The volume the shape's faces bound, on the side their orientations give.
+[[nodiscard]] double shapeVolume(const TopoDS_Shape& shape);
 
 // Runs ask on the curve or surface of tag when it is a T (a line, a plane...); anything else
 // is of the wrong class. out is the caller's output, which must not be null.
