@@ -8,14 +8,6 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLSurface.h"
 
-namespace {
-void RemoveEvery(AFR_Lin_List* list, AFR_FACE* face) {
-  if (!list) return;
-  while (list->remove(face)) {
-  }
-}
-}  // namespace
-
 AFR_BODY::AFR_BODY(const MOD_BODY& body) : m_body(body) {
   MODENT_LIST faces;
   (void)m_body.all_faces(faces);
@@ -91,12 +83,12 @@ int AFR_BODY::RemoveFace(AFR_FACE* face) { return RemoveRecord(face); }
 int AFR_BODY::RemoveRecord(AFR_FACE* face) {
   if (!face) return 0;
   if (afr_glob_ptr) {
-    RemoveEvery(afr_glob_ptr->stack(), face);
-    RemoveEvery(afr_glob_ptr->queue(), face);
+    for (AFR_Lin_List* list : {afr_glob_ptr->stack(), afr_glob_ptr->queue()})
+      if (list) (void)list->remove_every(face);
   }
   if (!m_faces.find(face)) return 0;
-  RemoveEvery(&m_faces, face);
-  RemoveEvery(&m_unclassified, face);
+  (void)m_faces.remove_every(face);
+  (void)m_unclassified.remove_every(face);
   // Blend data of other records must not keep pointing at it.
   for (int i = 0; i < m_faces.num_entry(); ++i) {
     auto* other = static_cast<AFR_FACE*>(m_faces[i]);

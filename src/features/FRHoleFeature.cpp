@@ -66,8 +66,7 @@ int FRHoleFeature::GetFeatureFaces(AFRList<int>& faces, int excludeExtended) con
   if (excludeExtended) {
     for (int i = 0; i < m_extendedEndFaces.num_entry(); ++i) {
       // A face may have been pushed twice by the caller's list; take out every copy.
-      while (faces.remove(m_extendedEndFaces[i])) {
-      }
+      (void)faces.remove_every(m_extendedEndFaces[i]);
     }
   }
   return 1;

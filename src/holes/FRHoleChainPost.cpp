@@ -136,8 +136,7 @@ void FRHoleChainBuilder::DeleteChains(AFRList<FRHoleChain*>& chains,
   }
   for (int i = 0; i < distinct.num_entry(); ++i) {
     FRHoleChain* chain = distinct[i];
-    while (chains.remove(chain)) {
-    }
+    (void)chains.remove_every(chain);
     const AFRList<FRHoleFeature*>& members = chain->GetHoleFeatures();
     for (int j = 0; j < members.num_entry(); ++j) {
       FRHoleFeature* f = members[j];

@@ -89,6 +89,15 @@ TEST(AFRLinList, IndexFollowsRemovalsPopsAndInsertions) {
   EXPECT_EQ(list.find(P(9)), 0);
 }
 
+TEST(AFRLinList, RemoveEveryTakesEachCopyAndKeepsTheRest) {
+  AFR_Lin_List list;
+  for (int v : {5, 1, 5, 2, 5}) list.push(P(v));
+  EXPECT_EQ(list.remove_every(P(5)), 3);
+  EXPECT_EQ(Elements(list), (std::vector<int>{1, 2}));
+  EXPECT_EQ(list.find(P(5)), 0);
+  EXPECT_EQ(list.remove_every(P(9)), 0);
+}
+
 TEST(AFRLinList, CopiesTakeTheReversalFlag) {
   AFR_Lin_List source;
   for (int v = 1; v <= 3; ++v) source.push(P(v));

@@ -48,6 +48,14 @@ TEST(AFRList, EmptyListPopsAndRemovesNothing) {
   EXPECT_EQ(list.num_entry(), 0);
 }
 
+TEST(AFRList, RemoveEveryTakesEachCopyAndKeepsTheRest) {
+  AFRList<int> list = ListOf({5, 1, 5, 2, 5});
+  EXPECT_EQ(list.remove_every(5), 3);
+  EXPECT_EQ(Elements(list), (std::vector<int>{1, 2}));
+  EXPECT_EQ(list.find(5), 0);
+  EXPECT_EQ(list.remove_every(9), 0);
+}
+
 TEST(AFRList, ReversedListReadsPushesAndPopsFromTheOtherEnd) {
   AFRList<int> list = ListOf({1, 2, 3});
   list.reverse();

@@ -82,6 +82,8 @@ class AFRList {
   // Removes the first element equal to x at or after *start (0 without start); *start is
   // not written. 1 removed, 0 not found or the list is empty.
   int remove(T x, int* start = nullptr);
+  // Removes every element equal to x: the number removed.
+  int remove_every(T x);
   // Removes the element at logical index i: 1 removed, 0 when i is outside the list.
   int remove_index(int i);
   template <class U = T, std::enable_if_t<!std::is_integral_v<U> && !std::is_enum_v<U>, int> = 0>
@@ -232,6 +234,13 @@ int AFRList<T, copy, idx, Key>::remove(T x, int* start) {
   int at = start ? *start : 0;
   if (!find(x, &at)) return 0;
   return remove_index(at);
+}
+
+template <class T, int copy, int idx, class Key>
+int AFRList<T, copy, idx, Key>::remove_every(T x) {
+  int removed = 0;
+  while (remove(x)) ++removed;
+  return removed;
 }
 
 template <class T, int copy, int idx, class Key>

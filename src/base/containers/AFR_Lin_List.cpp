@@ -128,6 +128,12 @@ int AFR_Lin_List::remove(void* x, int* start) {
   return remove(at);
 }
 
+int AFR_Lin_List::remove_every(void* x) {
+  int removed = 0;
+  while (remove(x)) ++removed;
+  return removed;
+}
+
 void* AFR_Lin_List::pop() {
   if (chain_.count == 0) return nullptr;
   Node* last = chain_.reversed ? chain_.head : chain_.tail;

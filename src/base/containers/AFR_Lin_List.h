@@ -57,6 +57,8 @@ class AFR_Lin_List {
   int remove(int i);
   // Removes the first element equal to x at or after *start (or 0); *start is not written.
   int remove(void* x, int* start = nullptr);
+  // Removes every element equal to x: the number removed.
+  int remove_every(void* x);
   // The logical last element, removed; null on an empty list.
   void* pop();
 

@@ -618,8 +618,7 @@ void ReclassifyFaces(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& faces,
     for (AFR_FACE* face : before) {
       set.ForgetFace(face);
       for (AFR_Lin_List* list : others)
-        while (list->remove(face)) {
-        }
+        (void)list->remove_every(face);
     }
   }
   (void)body.Update(faces, replace);

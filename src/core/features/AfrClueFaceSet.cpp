@@ -256,8 +256,7 @@ void AFR_CLUE_FACESET::MoveLooseSideFaces() {
                        (m_preferredEnd1 && !FindCommonCoedge(side, m_preferredEnd1)) ||
                        (m_preferredEnd2 && !FindCommonCoedge(side, m_preferredEnd2));
     if (!loose) continue;
-    while (m_createdFaces.remove(side)) {
-    }
+    (void)m_createdFaces.remove_every(side);
     (void)m_sharedFaces.add(side);
   }
 }
@@ -270,8 +269,7 @@ void AFR_CLUE_FACESET::ForgetFace(AFR_FACE* face) {
   if (!face) return;
   for (AFR_Lin_List* list : {&m_firstEndFaces, &m_secondEndFaces, &m_sharedSideFaces, &m_sideFaces,
                              &m_sharedFaces, &m_createdFaces, &m_neighbourFaces}) {
-    while (list->remove(face)) {
-    }
+    (void)list->remove_every(face);
   }
   if (m_preferredEnd1 == face) m_preferredEnd1 = nullptr;
   if (m_preferredEnd2 == face) m_preferredEnd2 = nullptr;

@@ -183,8 +183,7 @@ int FGHoleManager::SuppressHoleChains(AFRList<int*>& chains, AFRList<int*>& excl
       }
     }
     for (int i = 0; i < exclude.num_entry(); ++i)
-      while (chosen.remove(exclude[i])) {
-      }
+      (void)chosen.remove_every(exclude[i]);
     MODENT_LIST faces;
     GatherChainFaces(chosen, faces);
     if (faces.num_ents() == 0) return 0;
