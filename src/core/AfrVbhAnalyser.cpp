@@ -37,21 +37,12 @@ AFR_VBH_ANALYSER::AFR_VBH_ANALYSER(AFR_FACE* clueFace, AFR_Lin_List* faceSet, in
   m_valid = m_normal == FRNullUnitVector ? 0 : 1;
   if (!m_valid) return;
   // A box the kernel cannot give comes back empty.
-  const FRBox box = m_clueKernelFace.get_box();
-  if (!box.empty()) {
-    const FRVector slack(kClueBoxSlack, kClueBoxSlack, kClueBoxSlack);
-    m_clueLow = box.low() - slack;
-    m_clueHigh = box.high() + slack;
-    m_haveClueBox = true;
-  }
+  m_clueBox = m_clueKernelFace.get_box();
+  if (!m_clueBox.empty()) m_clueBox.expand(kClueBoxSlack);
 }
 
 bool AFR_VBH_ANALYSER::OnClueFace(const FRPosition& projected) const {
-  if (m_haveClueBox) {
-    for (int k = 0; k < 3; ++k) {
-      if (projected[k] < m_clueLow[k] || projected[k] > m_clueHigh[k]) return false;
-    }
-  }
+  if (!m_clueBox.empty() && !(m_clueBox >> projected)) return false;
   return m_clueKernelFace.isOnFace(projected, 0) == 1;
 }
 

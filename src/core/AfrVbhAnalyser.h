@@ -14,6 +14,7 @@
 // argument.
 
 #include "base/containers/AFR_Lin_List.h"
+#include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -80,8 +81,7 @@ class AFR_VBH_ANALYSER {
   FRUnitVector m_normal;
   FRPosition m_origin;
   // The clue face's box, widened; without one every point goes to the exact test.
-  bool m_haveClueBox = false;
-  FRPosition m_clueLow, m_clueHigh;
+  FRBox m_clueBox;
   AFR_Lin_List* m_faceSet;
   AFR_Lin_List m_candidates;
   AFR_Lin_List m_sameSideFaces;
