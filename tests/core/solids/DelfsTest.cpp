@@ -8,6 +8,7 @@
 #include "fixtures/CoreFixtures.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "fixtures/SolidsFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,39 @@ TEST_F(DelfsTest, PieceRoundTheFacesGivesTheSolidOfTheWholeCopies) {
     (void)b.delete_body();
     EXPECT_EQ(afr_terminate(c.body), 1);
   }
+}
+
+// A wedge's blunt tip taken off: its sides grow back to a sharp tip far beyond the tip face
+// (a slope of 0.029 in 0.1 closes the 2 mm tip 3.4 mm further on), out of the piece the
+// short way cuts round that face, so the solid comes from the whole copies.
+TEST_F(DelfsTest, SolidReachingBeyondThePieceComesFromTheWholeCopies) {
+  using fr::fixtures::ProfileCorner;
+  const double dz = 0.01;
+  ProfileCorner a, b, c, d;
+  a.x = 0.0, a.y = -0.03;
+  b.x = 0.1, b.y = -0.001;
+  c.x = 0.1, c.y = 0.001;
+  d.x = 0.0, d.y = 0.03;
+  const PK_BODY_t wedge = fr::fixtures::makeProfilePrism({a, b, c, d}, 0.0, dz);
+  ASSERT_NE(wedge, 0);
+  ASSERT_EQ(afr_initialize(wedge, "test"), 1);
+  const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(wedge));
+  const Case tip{"tip", wedge, VOLUME_DEPRESSION, {{0.1, 0.0, 0.5 * dz}}, 0.0};
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(tip, copy);
+  const double tipLength = 0.001 * 0.1 / 0.029;
+  const double volume = 0.5 * 0.002 * tipLength * dz;
+
+  FSC_DELFS local(f.get());
+  EXPECT_EQ(local.BuildLocal(), 0);
+  EXPECT_TRUE(local.GetSolid().isNULL());
+  FSC_DELFS method(f.get());
+  ASSERT_EQ(method.Build(), 1);
+  MOD_BODY solid = method.GetSolid();
+  EXPECT_NEAR(Volume(solid), volume, 1e-12);
+  EXPECT_EQ(solid.num_faces(), 5);
+  EXPECT_EQ(method.Check(), 1);
+  (void)solid.delete_body();
+  EXPECT_EQ(afr_terminate(wedge), 1);
 }
 
 }  // namespace

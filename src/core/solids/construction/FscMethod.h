@@ -77,7 +77,7 @@ class FSC_DELFS : public FSC_METHOD {
 
 // The piece round the feature's faces is their box widened by this share of its diagonal
 // and this length (m); the solid must keep kDelfsWallGap (m) from the piece's cut walls.
-constexpr double kDelfsMarginRatio = 0.25;
+constexpr double kDelfsMarginRatio = 0.05;
 constexpr double kDelfsMargin = 1.0e-3;
 constexpr double kDelfsWallGap = 1.0e-5;
 
