@@ -6,6 +6,7 @@
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/construction/FscGeneric.h"
 #include "kernel/pk_build.h"
+#include "kernel/pk_session.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
@@ -147,9 +148,14 @@ void LinkedCreatedFaces(const AFR_ATOMIC_FEATURE* feature, const MOD_BODY& body,
   }
 }
 
+// Deletes the bodies still in the session (a failed boolean may have taken its tool) and
+// empties the handles.
 void DeleteAll(std::initializer_list<MOD_BODY*> bodies) {
   for (MOD_BODY* b : bodies) {
-    if (!b->isNULL()) (void)b->delete_body();
+    PK_LOGICAL_t live = PK_LOGICAL_false;
+    if (!b->isNULL() && PK_ENTITY_is(b->data(), &live) == PK_ERROR_no_errors &&
+        live == PK_LOGICAL_true)
+      (void)b->delete_body();
     *b = MOD_BODY();
   }
 }
@@ -206,7 +212,7 @@ MOD_BODY PieceInside(const AFR_ATOMIC_FEATURE* feature, const MOD_BODY& body, co
   }
   MODENT_LIST pieces;
   if (piece.intersect(block, pieces) != 1) {
-    for (int i = 0; i < pieces.num_ents(); ++i) (void)MOD_BODY(pieces.get(i)).delete_body();
+    DeleteAll({&piece, &block});
     return MOD_BODY();
   }
   const MOD_FACE link = afr_get_partlink_face(feature->GetCreatedFaces()->GetPartFace());
