@@ -10,7 +10,9 @@
 
 #include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Solid.hxx>
@@ -54,6 +56,19 @@ PK_ERROR_code_t commitPieces(int bodyTag, const std::vector<TopoDS_Shape>& piece
   return PK_ERROR_no_errors;
 }
 
+// Gives the edges of the shape's planar faces their curves in the plane where they have none.
+// The library would otherwise project each edge onto its plane again at every query, and
+// the defeaturing and the check after it ask for them many thousand times; the stored curves
+// are exactly those projections, so no answer changes.
+void storePlaneCurves(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(faces.Current());
+    for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+      BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(edges.Current()), face);
+    }
+  }
+}
+
 // Defeaturing of the selected faces of a solid. OpenCASCADE reports a feature it cannot
 // remove as a warning and hands back the shape unchanged: that is a failure here.
 PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check, Outcome& outcome) {
@@ -61,6 +76,7 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   if (view.bodyType != PK_BODY_type_solid) return PK_ERROR_modeller_failure;
   if (lacksGeometry(view)) return PK_ERROR_no_geometry;
   if (selected.indices.size() >= view.faces.size()) return PK_ERROR_bad_value;
+  storePlaneCurves(view.root);
   BRepAlgoAPI_Defeaturing defeaturing;
   defeaturing.SetShape(view.root);
   for (int fi : selected.indices) defeaturing.AddFaceToRemove(view.faces[fi].shape);
