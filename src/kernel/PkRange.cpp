@@ -86,17 +86,17 @@ std::vector<int> facesAround(const BodyView& v, int tag) {
   return out;
 }
 
-// The point of the surface of a face of the body's view nearest to point when it lies
-// inside the face.
-bool projectInside(const TopolShape& topol, int fi, const gp_Pnt& point, gp_Pnt& at) {
+// The point of the surface of a face of the body's view nearest to point when it is nearer
+// than beat and lies inside the face (asked last: classifying costs the most).
+bool projectInside(const TopolShape& topol, int fi, const gp_Pnt& point, double beat, gp_Pnt& at) {
   const BodyView& view = *topol.view;
   const GeomRec& surface = view.surfaces[view.faces[fi].surface];
   double u = 0, v = 0, distance = 0;
   const Handle(Geom_Surface) s = Handle(Geom_Surface)::DownCast(surface.geom);
   if (!nearestOnSurface(surface.tag, s, point, u, v, distance)) return false;
-  if (!insideFace(faceClassifier(topol.body, view, fi), u, v)) return false;
   at = s->Value(u, v);
-  return true;
+  if (!(at.Distance(point) < beat)) return false;
+  return insideFace(faceClassifier(topol.body, view, fi), u, v);
 }
 
 // The nearest point of a shape of the view to point; false when none was found.
@@ -116,12 +116,10 @@ bool nearestOnShape(const TopolShape& topol, const gp_Pnt& point, PK_range_1_r_t
       const FaceRec& face = v.faces[fi];
       if (face.surface < 0 || (topol.kind == Kind::face && fi != topol.index)) continue;
       gp_Pnt at;
-      if (!projectInside(topol, fi, point, at)) continue;
-      if (at.Distance(point) < range.distance) {
-        range.distance = at.Distance(point);
-        found = at;
-        range.end.entity = face.tag;
-      }
+      if (!projectInside(topol, fi, point, range.distance, at)) continue;
+      range.distance = at.Distance(point);
+      found = at;
+      range.end.entity = face.tag;
     }
   }
   range.end.vector = toVector(found);
