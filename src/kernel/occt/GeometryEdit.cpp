@@ -72,12 +72,17 @@ class Modification : public BRepTools_Modification {
                               const TopoDS_Face&, Handle(Geom2d_Curve) & C,
                               Standard_Real& Tol) override {
     Tol = BRep_Tool::Tolerance(E);
-    double f = 0, l = 0;
-    const Handle(Geom2d_Curve) old = BRep_Tool::CurveOnSurface(E, F, f, l);
     const bool newSurface = surfaceOf.IsBound(F);
     const bool newCurve = curveOf.IsBound(E);
+    if (!newSurface && !newCurve && !copyUnchanged) return Standard_False;
+    // On a plane the old curve is projected afresh at each ask: asked only where it is used,
+    // the copy of an unchanged one or the seam's two uses.
+    double f = 0, l = 0;
+    Handle(Geom2d_Curve) old;
+    const bool seam = BRep_Tool::IsClosed(E, F);
+    if ((!newSurface && !newCurve) || seam) old = BRep_Tool::CurveOnSurface(E, F, f, l);
     if (!newSurface && !newCurve) {
-      if (old.IsNull() || !copyUnchanged) return Standard_False;
+      if (old.IsNull()) return Standard_False;
       C = Handle(Geom2d_Curve)::DownCast(old->Copy());
       return Standard_True;
     }
@@ -106,7 +111,7 @@ class Modification : public BRepTools_Modification {
     if (C.IsNull()) return Standard_False;
     Tol = std::max(Tol, tolerance);
     // The two uses of a seam lie a period apart: take the copy nearer the old use.
-    if (!old.IsNull() && BRep_Tool::IsClosed(E, F)) {
+    if (!old.IsNull() && seam) {
       const TopoDS_Edge other = TopoDS::Edge(E.Reversed());
       double f2 = 0, l2 = 0;
       const Handle(Geom2d_Curve) twin = BRep_Tool::CurveOnSurface(other, F, f2, l2);
@@ -244,6 +249,20 @@ bool GeometryEdit::perform() {
   return true;
 }
 
+namespace {
+
+// Whether a vertex under the shape is in moved: walked down the shape's own lists (every face
+// of the solid is asked at each edit; an explorer costs more).
+bool holdsAny(const TopoDS_Shape& shape, const TopTools_MapOfShape& moved) {
+  if (shape.ShapeType() == TopAbs_VERTEX) return moved.Contains(shape);
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+    if (holdsAny(it.Value(), moved)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& faces) const {
   // A solid of shells, none of them moved or turned within it.
   if (root_.ShapeType() != TopAbs_SOLID || !root_.Location().IsIdentity()) return false;
@@ -260,12 +279,9 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
     }
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_FACE) return false;
-      for (TopExp_Explorer ex(it.Value(), TopAbs_VERTEX); ex.More(); ex.Next()) {
-        if (!moved.Contains(ex.Current())) continue;
-        builder.Add(compound, it.Value());
-        ++n;
-        break;
-      }
+      if (!holdsAny(it.Value(), moved)) continue;
+      builder.Add(compound, it.Value());
+      ++n;
     }
   }
   if (n == 0) return false;
