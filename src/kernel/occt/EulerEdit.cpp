@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
+#include "kernel/occt/ShapeSearch.h"
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -178,20 +179,6 @@ TopoDS_Edge EulerEdit::copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& st
                                                end.IsNull() ? last : end);
 }
 
-namespace {
-
-// Whether the shape or one under it is in the map.
-bool holdsAny(const TopoDS_Shape& shape, const TopTools_MapOfShape& shapes) {
-  if (shapes.Contains(shape)) return true;
-  if (shape.ShapeType() == TopAbs_VERTEX) return false;
-  for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-    if (holdsAny(it.Value(), shapes)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) const {
   const TopoDS_Shape& root = v_.root;
   // A solid of shells of faces, none moved or turned within it, and nothing above a face
@@ -202,6 +189,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
     plain = it.Value().ShapeType() >= TopAbs_FACE;
   }
   // Per shell, which of its faces hold a requested shape.
+  const ShapeSearch search(requested_);
   std::vector<std::vector<char>> touched;
   bool any = false;
   for (TopoDS_Iterator shells(root, Standard_False, Standard_False); plain && shells.More();
@@ -213,7 +201,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); plain && it.More();
          it.Next()) {
       plain = it.Value().ShapeType() == TopAbs_FACE;
-      const bool holds = plain && holdsAny(it.Value(), requested_);
+      const bool holds = plain && search.holds(it.Value());
       touched.back().push_back(holds ? 1 : 0);
       any = any || holds;
     }

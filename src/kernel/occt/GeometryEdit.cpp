@@ -1,6 +1,7 @@
 #include "kernel/occt/GeometryEdit.h"
 
 #include "kernel/occt/Change.h"
+#include "kernel/occt/ShapeSearch.h"
 
 #include <BRepLib.hxx>
 #include <BRepTools_Modification.hxx>
@@ -249,23 +250,10 @@ bool GeometryEdit::perform() {
   return true;
 }
 
-namespace {
-
-// Whether a vertex under the shape is in moved: walked down the shape's own lists (every face
-// of the solid is asked at each edit; an explorer costs more).
-bool holdsAny(const TopoDS_Shape& shape, const TopTools_MapOfShape& moved) {
-  if (shape.ShapeType() == TopAbs_VERTEX) return moved.Contains(shape);
-  for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-    if (holdsAny(it.Value(), moved)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& faces) const {
   // A solid of shells, none of them moved or turned within it.
   if (root_.ShapeType() != TopAbs_SOLID || !root_.Location().IsIdentity()) return false;
+  const ShapeSearch search(moved);
   BRep_Builder builder;
   TopoDS_Compound compound;
   builder.MakeCompound(compound);
@@ -279,7 +267,7 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
     }
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_FACE) return false;
-      if (!holdsAny(it.Value(), moved)) continue;
+      if (!search.holds(it.Value())) continue;
       builder.Add(compound, it.Value());
       ++n;
     }
