@@ -22,22 +22,6 @@ double expectedVolume() {
   return std::pow(2 * kHalf, 3) - 4.0 / 3.0 * M_PI * std::pow(kRadius, 3);
 }
 
-// The fin of the face's loops that ends at the vertex.
-PK_FIN_t finEndingAt(PK_FACE_t face, PK_VERTEX_t vertex) {
-  for (int loop : loopsOf(face)) {
-    for (int fin : finsOf(loop)) {
-      PK_EDGE_t edge = 0;
-      PK_LOGICAL_t positive = 0;
-      PK_VERTEX_t ends[2] = {};
-      PK_FIN_ask_edge(fin, &edge);
-      PK_FIN_is_positive(fin, &positive);
-      PK_EDGE_ask_vertices(edge, ends);
-      if (ends[positive ? 1 : 0] == vertex) return fin;
-    }
-  }
-  return 0;
-}
-
 class EulerShells : public testing::Test {
  protected:
   void SetUp() override {
