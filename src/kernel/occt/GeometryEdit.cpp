@@ -130,11 +130,18 @@ class Modification : public BRepTools_Modification {
     const bool newCurve = curveOf.IsBound(E);
     if (!newSurface && !newCurve && !copyUnchanged) return Standard_False;
     // On a plane the old curve is projected afresh at each ask: asked only where it is used,
-    // the copy of an unchanged one or the seam's two uses.
+    // the copy of an unchanged one, the seam's two uses, and the period on a periodic surface.
     double f = 0, l = 0;
     Handle(Geom2d_Curve) old;
     const bool seam = BRep_Tool::IsClosed(E, F);
-    if ((!newSurface && !newCurve) || seam) old = BRep_Tool::CurveOnSurface(E, F, f, l);
+    bool periodic = false;
+    if (!seam && (newSurface || newCurve)) {
+      TopLoc_Location where;
+      const Handle(Geom_Surface) target =
+          newSurface ? (*surfaces)[surfaceOf(F)].surface : BRep_Tool::Surface(F, where);
+      periodic = !target.IsNull() && (target->IsUPeriodic() || target->IsVPeriodic());
+    }
+    if ((!newSurface && !newCurve) || seam || periodic) old = BRep_Tool::CurveOnSurface(E, F, f, l);
     if (!newSurface && !newCurve) {
       if (old.IsNull()) return Standard_False;
       C = Handle(Geom2d_Curve)::DownCast(old->Copy());
