@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <memory>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -253,8 +252,9 @@ std::string suppressionEntry(const Suppression& report) {
   return out;
 }
 
-std::string bodyEntry(const Part& part, PK_BODY_t body, const Result& result,
-                      const Suppression* suppression) {
+// The body's chains and clusters, up to the suppression entry; faces named as the file has them,
+// so it is written before suppression changes the body.
+std::string recognitionEntry(const Part& part, PK_BODY_t body, const Result& result) {
   std::string out = "    {\n      \"tag\": " + std::to_string(body) + ",\n";
   int fillets = 0;
   int chamfers = 0;
@@ -296,9 +296,7 @@ std::string bodyEntry(const Part& part, PK_BODY_t body, const Result& result,
     out += (k ? ", " : "") + std::string("{\"id\": ") + std::to_string(cluster->GetId()) +
            ", \"chains\": " + intArray(ids) + "}";
   }
-  out += "]";
-  if (suppression) out += ",\n" + suppressionEntry(*suppression);
-  return out + "\n    }";
+  return out + "]";
 }
 
 int blends(const std::string& name, bool quiet, bool suppress, const std::string& output) {
@@ -337,9 +335,9 @@ int blends(const std::string& name, bool quiet, bool suppress, const std::string
       failed = true;
       break;
     }
-    std::unique_ptr<Suppression> report;
-    if (suppress) report = std::make_unique<Suppression>(suppressChains(part.bodies[i], result));
-    out += (i ? ",\n" : "\n") + bodyEntry(part, part.bodies[i], result, report.get());
+    out += (i ? ",\n" : "\n") + recognitionEntry(part, part.bodies[i], result);
+    if (suppress) out += ",\n" + suppressionEntry(suppressChains(part.bodies[i], result));
+    out += "\n    }";
   }
   if (state.shown) std::fputs("\n", stderr);
   afr_register_notifications(nullptr, nullptr);

@@ -33,6 +33,12 @@ TEST(Blends, TheSamplePartsFilletAndChamfer) {
             std::string::npos);
 }
 
+std::string chainsOf(const std::string& out) {
+  const size_t from = out.find("\"chains\"");
+  const size_t to = out.find("\"clusters\"");
+  return from == std::string::npos || to == std::string::npos ? "" : out.substr(from, to - from);
+}
+
 int FacesOf(PK_BODY_t body) {
   int n = 0;
   return PK_BODY_ask_faces(body, &n, nullptr) == PK_ERROR_no_errors ? n : -1;
@@ -59,6 +65,11 @@ TEST(Blends, SuppressesTheSamplePartsBlendsAndWritesTheSharpPart) {
   EXPECT_NE(run.out.find("\"valid\": true"), std::string::npos) << run.out;
   EXPECT_EQ(numberAfter(run.out, "faces"), sharpFaces);
   EXPECT_NEAR(numberAfter(run.out, "volume"), sharpVolume, 1e-9);
+  // The chains name the faces of the part as read, not what suppression left of them.
+  const ToolRun plain = runFabscape("blends --quiet");
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(chainsOf(run.out), chainsOf(plain.out));
+  EXPECT_NE(chainsOf(plain.out).find("\"face\": "), std::string::npos);
 
   ASSERT_EQ(PK_SESSION_reset(), 0);
   std::vector<int> parts;
