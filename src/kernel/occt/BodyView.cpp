@@ -110,9 +110,14 @@ class BodyViewBuilder {
 
   // One face: its loops and fins (fins still naming edges by map index), then its surface.
   void buildFace(int fi);
-  [[nodiscard]] bool reuseFace(int fi);
+  [[nodiscard]] int reuseFace(int fi);
+  [[nodiscard]] int newEdgeOf(int oldEdge);
+  [[nodiscard]] bool reuseEdge(EdgeRec& edge);
+  int reuseGeometry(std::vector<GeomRec>& list,
+                    std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
+                    std::vector<int>& known, const GeomRec& old, int oldIndex);
   void addLoops(int fi, const std::vector<Use>& uses, const std::vector<PendingLoop>& loops);
-  void attachSurface(FaceRec& face);
+  void attachSurface(FaceRec& face, int oldFace);
   void addEdge(int ei);
   [[nodiscard]] bool vertexVisible(int vi, const std::vector<int>& visibleUses,
                                    const std::vector<char>& openEnd,
@@ -142,6 +147,14 @@ class BodyViewBuilder {
   std::vector<char> edgeVisible_;  // a boundary in some face
   std::vector<char> vertexApex_;
   std::vector<int> finEdgeMap_;  // per fin, the edge map index
+
+  // What is taken over from the previous view, by its indices: edge map indices here (-1
+  // not looked up yet), and curve and surface indices here (-1 not added yet).
+  std::vector<int> oldEdgeMap_;
+  std::vector<int> oldCurves_;
+  std::vector<int> oldSurfaces_;
+  std::vector<int> newEdgeOld_;   // by edge map index: the previous view's edge, -1 unknown
+  std::vector<int> reusedEdges_;  // scratch of reuseFace
 };
 
 void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
@@ -398,6 +411,7 @@ void BodyViewBuilder::mapShapes() {
   edgeSeen_.resize(nEdges_ + 1, 0);
   edgeVisible_.assign(nEdges_ + 1, 0);
   vertexApex_.assign(nVertices_ + 1, 0);
+  if (previous_) newEdgeOld_.assign(nEdges_ + 1, -1);
 }
 
 // One walk does what TopExp::MapShapes does for each kind: every shape is numbered where it
@@ -449,7 +463,8 @@ void BodyViewBuilder::buildFace(int fi) {
   FaceRec& face = v_.faces[fi];
   face.shape = TopoDS::Face(v_.faceMap_(fi + 1));
   face.forward = face.shape.Orientation() != TopAbs_REVERSED;
-  if (!reuseFace(fi)) {
+  const int oldFace = reuseFace(fi);
+  if (oldFace < 0) {
     std::vector<Use> uses;
     std::vector<int> degenerate;
     collectUses(face.shape, uses, degenerate);
@@ -461,41 +476,78 @@ void BodyViewBuilder::buildFace(int fi) {
     });
     addLoops(fi, uses, loops);
   }
-  attachSurface(face);
+  attachSurface(face, oldFace);
 }
 
 // A face the previous view of the body holds as it is (same shape, place and orientation)
 // has the same loops and fins: they are taken from there instead of walked again, which is
 // most of the cost of a view after a small change.
-bool BodyViewBuilder::reuseFace(int fi) {
-  if (!previous_) return false;
+int BodyViewBuilder::reuseFace(int fi) {
+  if (!previous_) return -1;
   const TopoDS_Face& shape = v_.faces[fi].shape;
   const int old = previous_->faceIndex(shape);
-  if (old < 0 || !previous_->faces[old].shape.IsEqual(shape)) return false;
+  if (old < 0 || !previous_->faces[old].shape.IsEqual(shape)) return -1;
   const BodyView& p = *previous_;
   const FaceRec& of = p.faces[old];
-  std::vector<Use> uses;
-  std::vector<PendingLoop> loops;
+  // Every edge and apex must be in this body's maps before anything is written.
+  int finsBegin = 0, finsEnd = 0;
+  if (of.nLoops > 0) {
+    const LoopRec& lastLoop = p.loops[of.firstLoop + of.nLoops - 1];
+    finsBegin = p.loops[of.firstLoop].firstFin;
+    finsEnd = lastLoop.firstFin + lastLoop.nFins;
+  }
+  reusedEdges_.clear();
+  for (int k = finsBegin; k < finsEnd; ++k) {
+    const int edge = newEdgeOf(p.fins[k].edge);
+    if (edge == 0) return -1;
+    reusedEdges_.push_back(edge);
+  }
+  for (int li = of.firstLoop; li < of.firstLoop + of.nLoops; ++li) {
+    const int apex = p.loops[li].vertex;
+    if (apex >= 0 && mapIndex(v_.vertexMap_, p.vertices[apex].shape) == 0) return -1;
+  }
+  FaceRec& face = v_.faces[fi];
+  face.firstLoop = static_cast<int>(v_.loops.size());
+  face.nLoops = of.nLoops;
   for (int li = of.firstLoop; li < of.firstLoop + of.nLoops; ++li) {
     const LoopRec& oldLoop = p.loops[li];
-    PendingLoop loop;
+    LoopRec loop;
+    loop.face = fi;
     loop.type = oldLoop.type;
+    loop.vertex = 0;  // map index for now
     if (oldLoop.vertex >= 0) {
-      loop.apexVertex = mapIndex(v_.vertexMap_, p.vertices[oldLoop.vertex].shape);
-      if (loop.apexVertex == 0) return false;
+      loop.vertex = mapIndex(v_.vertexMap_, p.vertices[oldLoop.vertex].shape);
+      vertexApex_[loop.vertex] = 1;
     }
+    loop.firstFin = static_cast<int>(v_.fins.size());
+    loop.nFins = oldLoop.nFins;
+    const int loopIndex = static_cast<int>(v_.loops.size());
     for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
-      Use use;
-      use.shape = p.fins[k].use;
-      use.edge = mapIndex(v_.edgeMap_, use.shape);
-      if (use.edge == 0) return false;
-      loop.uses.push_back(static_cast<int>(uses.size()));
-      uses.push_back(use);
+      const FinRec& oldFin = p.fins[k];
+      const int edge = reusedEdges_[k - finsBegin];
+      FinRec fin;
+      fin.loop = loopIndex;
+      fin.use = oldFin.use;
+      fin.positive = oldFin.positive;
+      finEdgeMap_.push_back(edge);
+      edgeVisible_[edge] = 1;
+      v_.fins.push_back(std::move(fin));
     }
-    loops.push_back(std::move(loop));
+    v_.loops.push_back(loop);
   }
-  addLoops(fi, uses, loops);
-  return true;
+  return old;
+}
+
+// The edge map index in this view of the previous view's edge, 0 when it is gone; each
+// looked up once.
+int BodyViewBuilder::newEdgeOf(int oldEdge) {
+  if (oldEdgeMap_.empty()) oldEdgeMap_.assign(previous_->edges.size(), -1);
+  int& known = oldEdgeMap_[oldEdge];
+  if (known < 0) {
+    known = mapIndex(v_.edgeMap_, previous_->edges[oldEdge].shape);
+    if (known > 0) newEdgeOld_[known] = oldEdge;
+  }
+  return known;
 }
 
 void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
@@ -525,7 +577,15 @@ void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
   }
 }
 
-void BodyViewBuilder::attachSurface(FaceRec& face) {
+void BodyViewBuilder::attachSurface(FaceRec& face, int oldFace) {
+  if (oldFace >= 0) {
+    const int old = previous_->faces[oldFace].surface;
+    if (old >= 0 && !hinted(&BuildHints::noGeometry, face.shape)) {
+      face.surface = reuseGeometry(v_.surfaces, v_.surfaceKeys_, oldSurfaces_,
+                                   previous_->surfaces[old], old);
+      return;
+    }
+  }
   TopLoc_Location location;
   Handle(Geom_Surface) surface = BRep_Tool::Surface(face.shape, location);
   if (surface.IsNull() || hinted(&BuildHints::noGeometry, face.shape)) return;
@@ -534,6 +594,30 @@ void BodyViewBuilder::attachSurface(FaceRec& face) {
     basis = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)->BasisSurface();
   }
   face.surface = addGeometry(v_.surfaces, v_.surfaceKeys_, surface, location, basis);
+}
+
+// A curve or surface of the previous view, held again by an unchanged shape: the same key,
+// place and geometry, found again only once.
+int BodyViewBuilder::reuseGeometry(
+    std::vector<GeomRec>& list,
+    std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
+    std::vector<int>& known, const GeomRec& old, int oldIndex) {
+  if (known.empty()) known.assign(oldIndex + 1, -1);
+  if (oldIndex >= static_cast<int>(known.size())) known.resize(oldIndex + 1, -1);
+  int& index = known[oldIndex];
+  if (index >= 0) return index;
+  std::vector<int>& candidates = keys[old.key.get()];
+  for (int i : candidates) {
+    if (list[i].keyLocation.IsEqual(old.keyLocation)) return index = i;
+  }
+  candidates.push_back(static_cast<int>(list.size()));
+  GeomRec rec;
+  rec.key = old.key;
+  rec.keyLocation = old.keyLocation;
+  rec.geom = old.geom;
+  rec.cls = old.cls;
+  list.push_back(std::move(rec));
+  return index = static_cast<int>(list.size()) - 1;
 }
 
 // Every edge a face bounds, and the free edges of wires; never a seam alone or a degenerated
@@ -559,6 +643,19 @@ void BodyViewBuilder::addEdge(int ei) {
   edge.vertex[0] = mapIndex(v_.vertexMap_, first);
   edge.vertex[1] = mapIndex(v_.vertexMap_, last);
   edge.closed = !first.IsNull() && first.IsSame(last);
+  if (previous_) {
+    // The same edge in the previous view holds the same curve.
+    int old = newEdgeOld_[ei];
+    if (old < 0) old = previous_->edgeIndex(edge.shape);
+    if (old >= 0 && previous_->edges[old].curve >= 0 &&
+        !hinted(&BuildHints::noGeometry, edge.shape)) {
+      const int curve = previous_->edges[old].curve;
+      edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_, previous_->curves[curve],
+                                 curve);
+      v_.edges.push_back(edge);
+      return;
+    }
+  }
   TopLoc_Location location;
   double t0 = 0, t1 = 0;
   Handle(Geom_Curve) curve = BRep_Tool::Curve(edge.shape, location, t0, t1);
