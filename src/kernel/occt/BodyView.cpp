@@ -79,6 +79,22 @@ double unwrap(double value, double reference, double period) {
 
 }  // namespace
 
+// A curve in a plane's parameters the modelling library computed for an edge that stores
+// none there. The entry holds the edge, so its shape cannot be freed and its address reused
+// by another while the entry lives. Shapes never change, so the curve stays right.
+struct PlaneCurve {
+  TopoDS_Edge edge;
+  Handle(Geom_Surface) surface;
+  TopLoc_Location location;  // the face's
+  Handle(Geom2d_Curve) curve;
+  double first = 0;
+  double last = 0;
+};
+
+struct PlaneCurves {
+  std::unordered_multimap<const TopoDS_TShape*, PlaneCurve> byEdge;
+};
+
 // Builds a body's view in named steps, each filling one part of the view from what the
 // steps before it made.
 class BodyViewBuilder {
@@ -98,7 +114,7 @@ class BodyViewBuilder {
   // The steps of run, in order.
   void setBodyType();
   void mapShapes();
-  void mapUnder(const TopoDS_Shape& shape, bool inFace);
+  void mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge);
   void buildFaces();
   void buildEdges();
   void buildVertices();
@@ -128,6 +144,11 @@ class BodyViewBuilder {
                   std::vector<PendingLoop>& loops);
   void classifyLoops(const TopoDS_Face& face, const std::vector<Use>& uses,
                      std::vector<PendingLoop>& loops);
+  Handle(Geom2d_Curve) pcurveOf(const TopoDS_Edge& edge, const TopoDS_Face& face,
+                                const Handle(Geom_Surface) & surface,
+                                const TopLoc_Location& location, double& first, double& last);
+  void keepPlaneCurves();
+  void prunePlaneCurves();
   int addGeometry(std::vector<GeomRec>& list,
                   std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
                   const Handle(Standard_Transient) & key, const TopLoc_Location& location,
@@ -144,6 +165,7 @@ class BodyViewBuilder {
   // Working state, by map index (1-based; slot 0 unused).
   int nShells_ = 0, nFaces_ = 0, nEdges_ = 0, nVertices_ = 0;
   std::vector<char> edgeSeen_;     // used by some face (seams included), found by mapShapes
+  std::vector<char> onAnyEdge_;    // a vertex of some edge, found by mapShapes
   std::vector<char> edgeVisible_;  // a boundary in some face
   std::vector<char> vertexApex_;
   std::vector<int> finEdgeMap_;  // per fin, the edge map index
@@ -264,6 +286,9 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
   TopLoc_Location location;
   Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
   if (surface.IsNull()) return;
+  // The surface as the face holds it when it is a plane, else null.
+  const Handle(Geom_Surface) plane =
+      surface->IsKind(STANDARD_TYPE(Geom_Plane)) ? surface : Handle(Geom_Surface)();
   // A rectangular trim keeps its basis's parameters but answers not periodic: a loop goes
   // round the basis (a torus fillet read from a file) all the same.
   while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
@@ -287,7 +312,7 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
     for (int ui : loop.uses) {
       const TopoDS_Edge& e = uses[ui].shape;
       double first = 0, last = 0;
-      Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(e, face, first, last);
+      Handle(Geom2d_Curve) pcurve = pcurveOf(e, face, plane, location, first, last);
       if (pcurve.IsNull()) {
         complete = false;
         break;
@@ -348,6 +373,51 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
   if (best >= 0) loops[best].type = PK_LOOP_type_outer;
 }
 
+// The edge's curve in the face's parameters, as BRep_Tool::CurveOnSurface gives it; on a
+// plane, one the library computes rather than reads is computed once for the body.
+Handle(Geom2d_Curve) BodyViewBuilder::pcurveOf(const TopoDS_Edge& edge, const TopoDS_Face& face,
+                                               const Handle(Geom_Surface) & plane,
+                                               const TopLoc_Location& location, double& first,
+                                               double& last) {
+  if (plane.IsNull() || !v_.planeCurves_) {
+    return BRep_Tool::CurveOnSurface(edge, face, first, last);
+  }
+  auto& byEdge = v_.planeCurves_->byEdge;
+  const auto range = byEdge.equal_range(edge.TShape().get());
+  for (auto it = range.first; it != range.second; ++it) {
+    const PlaneCurve& known = it->second;
+    if (known.surface == plane && known.location.IsEqual(location) &&
+        known.edge.Location().IsEqual(edge.Location())) {
+      first = known.first;
+      last = known.last;
+      return known.curve;
+    }
+  }
+  Standard_Boolean stored = Standard_True;
+  Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last, &stored);
+  if (!stored && !curve.IsNull()) {
+    byEdge.emplace(edge.TShape().get(), PlaneCurve{edge, plane, location, curve, first, last});
+  }
+  return curve;
+}
+
+// The curves kept go on to the next view; those of edges gone from the body are dropped now
+// and then, so the store stays of the body's size.
+void BodyViewBuilder::keepPlaneCurves() {
+  v_.planeCurves_ = previous_ && previous_->planeCurves_ ? previous_->planeCurves_
+                                                        : std::make_shared<PlaneCurves>();
+}
+
+void BodyViewBuilder::prunePlaneCurves() {
+  const auto& byEdge = v_.planeCurves_->byEdge;
+  if (byEdge.size() <= 2 * v_.fins.size() + 64) return;
+  auto kept = std::make_shared<PlaneCurves>();
+  for (const auto& [shape, known] : byEdge) {
+    if (v_.edgeMap_.Contains(known.edge)) kept->byEdge.emplace(shape, known);
+  }
+  v_.planeCurves_ = std::move(kept);
+}
+
 int BodyViewBuilder::addGeometry(
     std::vector<GeomRec>& list,
     std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
@@ -370,6 +440,7 @@ int BodyViewBuilder::addGeometry(
 void BodyViewBuilder::run() {
   setBodyType();
   mapShapes();
+  keepPlaneCurves();
   buildFaces();
   buildEdges();
   buildVertices();
@@ -378,6 +449,7 @@ void BodyViewBuilder::run() {
   listFaceEdges();
   listEdgeFins();
   listVertexEdges();
+  prunePlaneCurves();
 }
 
 void BodyViewBuilder::setBodyType() {
@@ -403,12 +475,13 @@ void BodyViewBuilder::setBodyType() {
 
 void BodyViewBuilder::mapShapes() {
   edgeSeen_.assign(1, 0);
-  mapUnder(v_.root, false);
+  mapUnder(v_.root, false, false);
   nShells_ = v_.shellMap_.Extent();
   nFaces_ = v_.faceMap_.Extent();
   nEdges_ = v_.edgeMap_.Extent();
   nVertices_ = v_.vertexMap_.Extent();
   edgeSeen_.resize(nEdges_ + 1, 0);
+  onAnyEdge_.resize(nVertices_ + 1, 0);
   edgeVisible_.assign(nEdges_ + 1, 0);
   vertexApex_.assign(nVertices_ + 1, 0);
   if (previous_) newEdgeOld_.assign(nEdges_ + 1, -1);
@@ -417,7 +490,7 @@ void BodyViewBuilder::mapShapes() {
 // One walk does what TopExp::MapShapes does for each kind: every shape is numbered where it
 // is first met, depth first, with the orientation and place it has there. What is met again
 // was walked below the first time.
-void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace) {
+void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge) {
   auto added = [](TopTools_IndexedMapOfShape& map, const TopoDS_Shape& s) {
     const int before = map.Extent();
     return map.Add(s) > before;
@@ -438,13 +511,17 @@ void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace) {
       if (index <= before) return;
       break;
     }
-    case TopAbs_VERTEX:
-      v_.vertexMap_.Add(shape);
+    case TopAbs_VERTEX: {
+      const int index = v_.vertexMap_.Add(shape);
+      if (index >= static_cast<int>(onAnyEdge_.size())) onAnyEdge_.resize(index + 1, 0);
+      if (inEdge) onAnyEdge_[index] = 1;
       return;
+    }
     default:
       break;
   }
-  for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapUnder(it.Value(), inFace);
+  const bool edge = shape.ShapeType() == TopAbs_EDGE;
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapUnder(it.Value(), inFace, edge);
 }
 
 void BodyViewBuilder::buildFaces() {
@@ -679,16 +756,10 @@ void BodyViewBuilder::buildVertices() {
       if (!edge.closed) openEnd[edge.vertex[k]] = 1;
     }
   }
-  std::vector<char> onAnyEdge(nVertices_ + 1, 0);
-  for (int ei = 1; ei <= nEdges_; ++ei) {
-    for (TopoDS_Iterator it(v_.edgeMap_(ei)); it.More(); it.Next()) {
-      onAnyEdge[mapIndex(v_.vertexMap_, it.Value())] = 1;
-    }
-  }
   v_.vertexView_.assign(nVertices_, -1);
   for (int vi = 1; vi <= nVertices_; ++vi) {
     const bool shown = visibleUses[vi] == 1 && hinted(&BuildHints::shown, v_.vertexMap_(vi));
-    if (!vertexVisible(vi, visibleUses, openEnd, onAnyEdge, shown)) continue;
+    if (!vertexVisible(vi, visibleUses, openEnd, onAnyEdge_, shown)) continue;
     v_.vertexView_[vi - 1] = static_cast<int>(v_.vertices.size());
     VertexRec vertex;
     vertex.shape = TopoDS::Vertex(v_.vertexMap_(vi));

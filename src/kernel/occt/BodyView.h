@@ -23,6 +23,8 @@
 
 namespace fr::kernel {
 
+struct PlaneCurves;
+
 struct ShellRec {
   TopoDS_Shape shape;
   int tag = 0;
@@ -143,6 +145,10 @@ class BodyView {
   std::vector<int> vertexView_;  // map index - 1 -> view index or -1
   std::unordered_map<const Standard_Transient*, std::vector<int>> curveKeys_;
   std::unordered_map<const Standard_Transient*, std::vector<int>> surfaceKeys_;
+  // The modelling library projects an edge on a plane afresh each time its curve in the
+  // plane's parameters is asked for (unless the edge stores one): the curves this view's
+  // loops were classified with, kept for the views built after it.
+  std::shared_ptr<PlaneCurves> planeCurves_;
 
   friend class BodyViewBuilder;
 };
