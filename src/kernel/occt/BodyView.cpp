@@ -128,9 +128,10 @@ class BodyViewBuilder {
   void buildFace(int fi);
   [[nodiscard]] int reuseFace(int fi);
   [[nodiscard]] int newEdgeOf(int oldEdge);
+  [[nodiscard]] int newVertexOf(int oldVertex);
   [[nodiscard]] bool reuseEdge(EdgeRec& edge);
   int reuseGeometry(std::vector<GeomRec>& list,
-                    std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
+                    GeomKeys& keys,
                     std::vector<int>& known, const GeomRec& old, int oldIndex);
   void addLoops(int fi, const std::vector<Use>& uses, const std::vector<PendingLoop>& loops);
   void attachSurface(FaceRec& face, int oldFace);
@@ -150,7 +151,7 @@ class BodyViewBuilder {
   void keepPlaneCurves();
   void prunePlaneCurves();
   int addGeometry(std::vector<GeomRec>& list,
-                  std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
+                  GeomKeys& keys,
                   const Handle(Standard_Transient) & key, const TopLoc_Location& location,
                   const Handle(Geom_Geometry) & geom);
   bool hinted(const TopTools_MapOfShape BuildHints::*set, const TopoDS_Shape& shape) const {
@@ -173,6 +174,7 @@ class BodyViewBuilder {
   // What is taken over from the previous view, by its indices: edge map indices here (-1
   // not looked up yet), and curve and surface indices here (-1 not added yet).
   std::vector<int> oldEdgeMap_;
+  std::vector<int> oldVertexMap_;
   std::vector<int> oldCurves_;
   std::vector<int> oldSurfaces_;
   std::vector<int> newEdgeOld_;   // by edge map index: the previous view's edge, -1 unknown
@@ -418,16 +420,13 @@ void BodyViewBuilder::prunePlaneCurves() {
   v_.planeCurves_ = std::move(kept);
 }
 
-int BodyViewBuilder::addGeometry(
-    std::vector<GeomRec>& list,
-    std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
-    const Handle(Standard_Transient) & key, const TopLoc_Location& location,
-    const Handle(Geom_Geometry) & geom) {
-  std::vector<int>& candidates = keys[key.get()];
-  for (int i : candidates) {
-    if (list[i].keyLocation.IsEqual(location)) return i;
-  }
-  candidates.push_back(static_cast<int>(list.size()));
+int BodyViewBuilder::addGeometry(std::vector<GeomRec>& list, GeomKeys& keys,
+                                 const Handle(Standard_Transient) & key,
+                                 const TopLoc_Location& location,
+                                 const Handle(Geom_Geometry) & geom) {
+  const int known = keys.find(list, key.get(), location);
+  if (known >= 0) return known;
+  keys.add(key.get(), static_cast<int>(list.size()));
   GeomRec rec;
   rec.key = key;
   rec.keyLocation = location;
@@ -615,6 +614,14 @@ int BodyViewBuilder::reuseFace(int fi) {
   return old;
 }
 
+// The vertex map index in this view of the previous view's vertex; each looked up once.
+int BodyViewBuilder::newVertexOf(int oldVertex) {
+  if (oldVertexMap_.empty()) oldVertexMap_.assign(previous_->vertices.size(), -1);
+  int& known = oldVertexMap_[oldVertex];
+  if (known < 0) known = mapIndex(v_.vertexMap_, previous_->vertices[oldVertex].shape);
+  return known;
+}
+
 // The edge map index in this view of the previous view's edge, 0 when it is gone; each
 // looked up once.
 int BodyViewBuilder::newEdgeOf(int oldEdge) {
@@ -677,17 +684,15 @@ void BodyViewBuilder::attachSurface(FaceRec& face, int oldFace) {
 // place and geometry, found again only once.
 int BodyViewBuilder::reuseGeometry(
     std::vector<GeomRec>& list,
-    std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
+    GeomKeys& keys,
     std::vector<int>& known, const GeomRec& old, int oldIndex) {
   if (known.empty()) known.assign(oldIndex + 1, -1);
   if (oldIndex >= static_cast<int>(known.size())) known.resize(oldIndex + 1, -1);
   int& index = known[oldIndex];
   if (index >= 0) return index;
-  std::vector<int>& candidates = keys[old.key.get()];
-  for (int i : candidates) {
-    if (list[i].keyLocation.IsEqual(old.keyLocation)) return index = i;
-  }
-  candidates.push_back(static_cast<int>(list.size()));
+  const int found = keys.find(list, old.key.get(), old.keyLocation);
+  if (found >= 0) return index = found;
+  keys.add(old.key.get(), static_cast<int>(list.size()));
   GeomRec rec;
   rec.key = old.key;
   rec.keyLocation = old.keyLocation;
@@ -715,23 +720,30 @@ void BodyViewBuilder::addEdge(int ei) {
   v_.edgeView_[ei - 1] = static_cast<int>(v_.edges.size());
   EdgeRec edge;
   edge.shape = TopoDS::Edge(v_.edgeMap_(ei).Oriented(TopAbs_FORWARD));
-  TopoDS_Vertex first, last;
-  TopExp::Vertices(edge.shape, first, last);
-  edge.vertex[0] = mapIndex(v_.vertexMap_, first);
-  edge.vertex[1] = mapIndex(v_.vertexMap_, last);
-  edge.closed = !first.IsNull() && first.IsSame(last);
+  int old = -1;
   if (previous_) {
-    // The same edge in the previous view holds the same curve.
-    int old = newEdgeOld_[ei];
+    old = newEdgeOld_[ei];
     if (old < 0) old = previous_->edgeIndex(edge.shape);
-    if (old >= 0 && previous_->edges[old].curve >= 0 &&
-        !hinted(&BuildHints::noGeometry, edge.shape)) {
-      const int curve = previous_->edges[old].curve;
-      edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_, previous_->curves[curve],
-                                 curve);
-      v_.edges.push_back(edge);
-      return;
-    }
+  }
+  const EdgeRec* before = old >= 0 ? &previous_->edges[old] : nullptr;
+  if (before && before->vertex[0] >= 0 && before->vertex[1] >= 0) {
+    // The same edge has the same ends.
+    edge.vertex[0] = newVertexOf(before->vertex[0]);
+    edge.vertex[1] = newVertexOf(before->vertex[1]);
+    edge.closed = before->closed;
+  } else {
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(edge.shape, first, last);
+    edge.vertex[0] = mapIndex(v_.vertexMap_, first);
+    edge.vertex[1] = mapIndex(v_.vertexMap_, last);
+    edge.closed = !first.IsNull() && first.IsSame(last);
+  }
+  if (before && before->curve >= 0 && !hinted(&BuildHints::noGeometry, edge.shape)) {
+    // The same edge holds the same curve.
+    edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_,
+                               previous_->curves[before->curve], before->curve);
+    v_.edges.push_back(edge);
+    return;
   }
   TopLoc_Location location;
   double t0 = 0, t1 = 0;
@@ -843,18 +855,26 @@ void BodyViewBuilder::listEdgeFins() {
 
 // The edges at each vertex, in edge order; a closed edge comes twice.
 void BodyViewBuilder::listVertexEdges() {
-  std::vector<std::vector<std::pair<int, char>>> atVertex(v_.vertices.size());
-  for (size_t ei = 0; ei < v_.edges.size(); ++ei) {
-    const EdgeRec& edge = v_.edges[ei];
-    if (edge.vertex[0] >= 0) atVertex[edge.vertex[0]].emplace_back(static_cast<int>(ei), 1);
-    if (edge.vertex[1] >= 0) atVertex[edge.vertex[1]].emplace_back(static_cast<int>(ei), 0);
+  std::vector<int> count(v_.vertices.size() + 1, 0);
+  for (const EdgeRec& edge : v_.edges) {
+    for (int k = 0; k < 2; ++k) {
+      if (edge.vertex[k] >= 0) ++count[edge.vertex[k] + 1];
+    }
   }
+  for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
   for (size_t vi = 0; vi < v_.vertices.size(); ++vi) {
-    v_.vertices[vi].firstEdge = static_cast<int>(v_.vertexEdges.size());
-    v_.vertices[vi].nEdges = static_cast<int>(atVertex[vi].size());
-    for (const auto& [edge, starts] : atVertex[vi]) {
-      v_.vertexEdges.push_back(edge);
-      v_.vertexEdgeStarts.push_back(starts);
+    v_.vertices[vi].firstEdge = count[vi];
+    v_.vertices[vi].nEdges = count[vi + 1] - count[vi];
+  }
+  v_.vertexEdges.assign(count.back(), -1);
+  v_.vertexEdgeStarts.assign(count.back(), 0);
+  std::vector<int> fill(count.begin(), count.end() - 1);
+  for (size_t ei = 0; ei < v_.edges.size(); ++ei) {
+    for (int k = 0; k < 2; ++k) {
+      const int vi = v_.edges[ei].vertex[k];
+      if (vi < 0) continue;
+      v_.vertexEdges[fill[vi]] = static_cast<int>(ei);
+      v_.vertexEdgeStarts[fill[vi]++] = k == 0 ? 1 : 0;
     }
   }
 }
@@ -881,27 +901,32 @@ int BodyView::vertexIndex(const TopoDS_Shape& shape) const {
   return i > 0 ? vertexView_[i - 1] : -1;
 }
 
-namespace {
-int findGeometry(const std::vector<GeomRec>& list,
-                 const std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
-                 const Handle(Standard_Transient) & key, const TopLoc_Location& location) {
-  const auto it = keys.find(key.get());
-  if (it == keys.end()) return -1;
-  for (int i : it->second) {
+int GeomKeys::find(const std::vector<GeomRec>& list, const Standard_Transient* key,
+                   const TopLoc_Location& location) const {
+  const auto it = first_.find(key);
+  for (int i = it == first_.end() ? -1 : it->second; i >= 0; i = next_[i]) {
     if (list[i].keyLocation.IsEqual(location)) return i;
   }
   return -1;
 }
-}  // namespace
+
+void GeomKeys::add(const Standard_Transient* key, int index) {
+  if (index >= static_cast<int>(next_.size())) next_.resize(index + 1, -1);
+  const auto [it, added] = first_.emplace(key, index);
+  if (added) return;
+  int last = it->second;
+  while (next_[last] >= 0) last = next_[last];
+  next_[last] = index;
+}
 
 int BodyView::curveIndex(const Handle(Standard_Transient) & key,
                          const TopLoc_Location& location) const {
-  return findGeometry(curves, curveKeys_, key, location);
+  return curveKeys_.find(curves, key.get(), location);
 }
 
 int BodyView::surfaceIndex(const Handle(Standard_Transient) & key,
                            const TopLoc_Location& location) const {
-  return findGeometry(surfaces, surfaceKeys_, key, location);
+  return surfaceKeys_.find(surfaces, key.get(), location);
 }
 
 PK_CLASS_t geometryClass(const Handle(Geom_Geometry) & geom) {
