@@ -354,47 +354,17 @@ class LiveTags {
  public:
   explicit LiveTags(const BodyView& view) {
     forEachEntity(view, [this](int tag, Kind, size_t) {
-      if (tag == 0) return;
-      low_ = std::min(low_, tag);
-      high_ = std::max(high_, tag);
-      ++count_;
+      if (tag != 0) tags_.push_back(tag);
     });
-    if (count_ == 0) return;
-    // A body's tags lie close together: one flag per tag between its lowest and highest.
-    if (static_cast<long>(high_) - low_ <= 16L * count_ + 4096) {
-      live_.assign(static_cast<size_t>(high_ - low_) + 1, 0);
-      forEachEntity(view, [this](int tag, Kind, size_t) {
-        if (tag != 0) live_[tag - low_] = 1;
-      });
-      return;
-    }
-    forEachEntity(view, [this](int tag, Kind, size_t) {
-      if (tag != 0) sorted_.push_back(tag);
-    });
-    std::sort(sorted_.begin(), sorted_.end());
+    std::sort(tags_.begin(), tags_.end());
   }
   [[nodiscard]] bool count(int tag) const {
-    if (!live_.empty()) {
-      if (tag >= low_ && tag <= high_ && live_[tag - low_]) return true;
-    } else if (std::binary_search(sorted_.begin(), sorted_.end(), tag)) {
-      return true;
-    }
-    return std::binary_search(extra_.begin(), extra_.end(), tag);
+    return std::binary_search(tags_.begin(), tags_.end(), tag);
   }
-  void insert(int tag) {
-    if (!live_.empty() && tag >= low_ && tag <= high_) {
-      live_[tag - low_] = 1;
-    } else {
-      extra_.insert(std::lower_bound(extra_.begin(), extra_.end(), tag), tag);
-    }
-  }
+  void insert(int tag) { tags_.insert(std::lower_bound(tags_.begin(), tags_.end(), tag), tag); }
 
  private:
-  int low_ = INT_MAX, high_ = 0;
-  long count_ = 0;
-  std::vector<char> live_;    // by tag - low_, when the tags lie close
-  std::vector<int> sorted_;   // else sorted
-  std::vector<int> extra_;    // inserted outside them, sorted
+  std::vector<int> tags_;
 };
 
 namespace {
