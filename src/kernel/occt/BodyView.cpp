@@ -79,6 +79,22 @@ double unwrap(double value, double reference, double period) {
 
 }  // namespace
 
+// A curve in a plane's parameters the modelling library computed for an edge that stores
+// none there. The entry holds the edge, so its shape cannot be freed and its address reused
+// by another while the entry lives. Shapes never change, so the curve stays right.
+struct PlaneCurve {
+  TopoDS_Edge edge;
+  Handle(Geom_Surface) surface;
+  TopLoc_Location location;  // the face's
+  Handle(Geom2d_Curve) curve;
+  double first = 0;
+  double last = 0;
+};
+
+struct PlaneCurves {
+  std::unordered_multimap<const TopoDS_TShape*, PlaneCurve> byEdge;
+};
+
 // Builds a body's view in named steps, each filling one part of the view from what the
 // steps before it made.
 class BodyViewBuilder {
@@ -98,7 +114,7 @@ class BodyViewBuilder {
   // The steps of run, in order.
   void setBodyType();
   void mapShapes();
-  void mapUnder(const TopoDS_Shape& shape, bool inFace);
+  void mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge);
   void buildFaces();
   void buildEdges();
   void buildVertices();
@@ -110,9 +126,15 @@ class BodyViewBuilder {
 
   // One face: its loops and fins (fins still naming edges by map index), then its surface.
   void buildFace(int fi);
-  [[nodiscard]] bool reuseFace(int fi);
+  [[nodiscard]] int reuseFace(int fi);
+  [[nodiscard]] int newEdgeOf(int oldEdge);
+  [[nodiscard]] int newVertexOf(int oldVertex);
+  [[nodiscard]] bool reuseEdge(EdgeRec& edge);
+  int reuseGeometry(std::vector<GeomRec>& list,
+                    GeomKeys& keys,
+                    std::vector<int>& known, const GeomRec& old, int oldIndex);
   void addLoops(int fi, const std::vector<Use>& uses, const std::vector<PendingLoop>& loops);
-  void attachSurface(FaceRec& face);
+  void attachSurface(FaceRec& face, int oldFace);
   void addEdge(int ei);
   [[nodiscard]] bool vertexVisible(int vi, const std::vector<int>& visibleUses,
                                    const std::vector<char>& openEnd,
@@ -123,8 +145,13 @@ class BodyViewBuilder {
                   std::vector<PendingLoop>& loops);
   void classifyLoops(const TopoDS_Face& face, const std::vector<Use>& uses,
                      std::vector<PendingLoop>& loops);
+  Handle(Geom2d_Curve) pcurveOf(const TopoDS_Edge& edge, const TopoDS_Face& face,
+                                const Handle(Geom_Surface) & surface,
+                                const TopLoc_Location& location, double& first, double& last);
+  void keepPlaneCurves();
+  void prunePlaneCurves();
   int addGeometry(std::vector<GeomRec>& list,
-                  std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
+                  GeomKeys& keys,
                   const Handle(Standard_Transient) & key, const TopLoc_Location& location,
                   const Handle(Geom_Geometry) & geom);
   bool hinted(const TopTools_MapOfShape BuildHints::*set, const TopoDS_Shape& shape) const {
@@ -139,9 +166,19 @@ class BodyViewBuilder {
   // Working state, by map index (1-based; slot 0 unused).
   int nShells_ = 0, nFaces_ = 0, nEdges_ = 0, nVertices_ = 0;
   std::vector<char> edgeSeen_;     // used by some face (seams included), found by mapShapes
+  std::vector<char> onAnyEdge_;    // a vertex of some edge, found by mapShapes
   std::vector<char> edgeVisible_;  // a boundary in some face
   std::vector<char> vertexApex_;
   std::vector<int> finEdgeMap_;  // per fin, the edge map index
+
+  // What is taken over from the previous view, by its indices: edge map indices here (-1
+  // not looked up yet), and curve and surface indices here (-1 not added yet).
+  std::vector<int> oldEdgeMap_;
+  std::vector<int> oldVertexMap_;
+  std::vector<int> oldCurves_;
+  std::vector<int> oldSurfaces_;
+  std::vector<int> newEdgeOld_;   // by edge map index: the previous view's edge, -1 unknown
+  std::vector<int> reusedEdges_;  // scratch of reuseFace
 };
 
 void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
@@ -251,6 +288,9 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
   TopLoc_Location location;
   Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
   if (surface.IsNull()) return;
+  // The surface as the face holds it when it is a plane, else null.
+  const Handle(Geom_Surface) plane =
+      surface->IsKind(STANDARD_TYPE(Geom_Plane)) ? surface : Handle(Geom_Surface)();
   // A rectangular trim keeps its basis's parameters but answers not periodic: a loop goes
   // round the basis (a torus fillet read from a file) all the same.
   while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
@@ -274,7 +314,7 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
     for (int ui : loop.uses) {
       const TopoDS_Edge& e = uses[ui].shape;
       double first = 0, last = 0;
-      Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(e, face, first, last);
+      Handle(Geom2d_Curve) pcurve = pcurveOf(e, face, plane, location, first, last);
       if (pcurve.IsNull()) {
         complete = false;
         break;
@@ -335,16 +375,58 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
   if (best >= 0) loops[best].type = PK_LOOP_type_outer;
 }
 
-int BodyViewBuilder::addGeometry(
-    std::vector<GeomRec>& list,
-    std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
-    const Handle(Standard_Transient) & key, const TopLoc_Location& location,
-    const Handle(Geom_Geometry) & geom) {
-  std::vector<int>& candidates = keys[key.get()];
-  for (int i : candidates) {
-    if (list[i].keyLocation.IsEqual(location)) return i;
+// The edge's curve in the face's parameters, as BRep_Tool::CurveOnSurface gives it; on a
+// plane, one the library computes rather than reads is computed once for the body.
+Handle(Geom2d_Curve) BodyViewBuilder::pcurveOf(const TopoDS_Edge& edge, const TopoDS_Face& face,
+                                               const Handle(Geom_Surface) & plane,
+                                               const TopLoc_Location& location, double& first,
+                                               double& last) {
+  if (plane.IsNull() || !v_.planeCurves_) {
+    return BRep_Tool::CurveOnSurface(edge, face, first, last);
   }
-  candidates.push_back(static_cast<int>(list.size()));
+  auto& byEdge = v_.planeCurves_->byEdge;
+  const auto range = byEdge.equal_range(edge.TShape().get());
+  for (auto it = range.first; it != range.second; ++it) {
+    const PlaneCurve& known = it->second;
+    if (known.surface == plane && known.location.IsEqual(location) &&
+        known.edge.Location().IsEqual(edge.Location())) {
+      first = known.first;
+      last = known.last;
+      return known.curve;
+    }
+  }
+  Standard_Boolean stored = Standard_True;
+  Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last, &stored);
+  if (!stored && !curve.IsNull()) {
+    byEdge.emplace(edge.TShape().get(), PlaneCurve{edge, plane, location, curve, first, last});
+  }
+  return curve;
+}
+
+// The curves kept go on to the next view; those of edges gone from the body are dropped now
+// and then, so the store stays of the body's size.
+void BodyViewBuilder::keepPlaneCurves() {
+  v_.planeCurves_ = previous_ && previous_->planeCurves_ ? previous_->planeCurves_
+                                                        : std::make_shared<PlaneCurves>();
+}
+
+void BodyViewBuilder::prunePlaneCurves() {
+  const auto& byEdge = v_.planeCurves_->byEdge;
+  if (byEdge.size() <= 2 * v_.fins.size() + 64) return;
+  auto kept = std::make_shared<PlaneCurves>();
+  for (const auto& [shape, known] : byEdge) {
+    if (v_.edgeMap_.Contains(known.edge)) kept->byEdge.emplace(shape, known);
+  }
+  v_.planeCurves_ = std::move(kept);
+}
+
+int BodyViewBuilder::addGeometry(std::vector<GeomRec>& list, GeomKeys& keys,
+                                 const Handle(Standard_Transient) & key,
+                                 const TopLoc_Location& location,
+                                 const Handle(Geom_Geometry) & geom) {
+  const int known = keys.find(list, key.get(), location);
+  if (known >= 0) return known;
+  keys.add(key.get(), static_cast<int>(list.size()));
   GeomRec rec;
   rec.key = key;
   rec.keyLocation = location;
@@ -357,6 +439,7 @@ int BodyViewBuilder::addGeometry(
 void BodyViewBuilder::run() {
   setBodyType();
   mapShapes();
+  keepPlaneCurves();
   buildFaces();
   buildEdges();
   buildVertices();
@@ -365,6 +448,7 @@ void BodyViewBuilder::run() {
   listFaceEdges();
   listEdgeFins();
   listVertexEdges();
+  prunePlaneCurves();
 }
 
 void BodyViewBuilder::setBodyType() {
@@ -390,20 +474,22 @@ void BodyViewBuilder::setBodyType() {
 
 void BodyViewBuilder::mapShapes() {
   edgeSeen_.assign(1, 0);
-  mapUnder(v_.root, false);
+  mapUnder(v_.root, false, false);
   nShells_ = v_.shellMap_.Extent();
   nFaces_ = v_.faceMap_.Extent();
   nEdges_ = v_.edgeMap_.Extent();
   nVertices_ = v_.vertexMap_.Extent();
   edgeSeen_.resize(nEdges_ + 1, 0);
+  onAnyEdge_.resize(nVertices_ + 1, 0);
   edgeVisible_.assign(nEdges_ + 1, 0);
   vertexApex_.assign(nVertices_ + 1, 0);
+  if (previous_) newEdgeOld_.assign(nEdges_ + 1, -1);
 }
 
 // One walk does what TopExp::MapShapes does for each kind: every shape is numbered where it
 // is first met, depth first, with the orientation and place it has there. What is met again
 // was walked below the first time.
-void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace) {
+void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge) {
   auto added = [](TopTools_IndexedMapOfShape& map, const TopoDS_Shape& s) {
     const int before = map.Extent();
     return map.Add(s) > before;
@@ -424,13 +510,17 @@ void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace) {
       if (index <= before) return;
       break;
     }
-    case TopAbs_VERTEX:
-      v_.vertexMap_.Add(shape);
+    case TopAbs_VERTEX: {
+      const int index = v_.vertexMap_.Add(shape);
+      if (index >= static_cast<int>(onAnyEdge_.size())) onAnyEdge_.resize(index + 1, 0);
+      if (inEdge) onAnyEdge_[index] = 1;
       return;
+    }
     default:
       break;
   }
-  for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapUnder(it.Value(), inFace);
+  const bool edge = shape.ShapeType() == TopAbs_EDGE;
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapUnder(it.Value(), inFace, edge);
 }
 
 void BodyViewBuilder::buildFaces() {
@@ -449,7 +539,8 @@ void BodyViewBuilder::buildFace(int fi) {
   FaceRec& face = v_.faces[fi];
   face.shape = TopoDS::Face(v_.faceMap_(fi + 1));
   face.forward = face.shape.Orientation() != TopAbs_REVERSED;
-  if (!reuseFace(fi)) {
+  const int oldFace = reuseFace(fi);
+  if (oldFace < 0) {
     std::vector<Use> uses;
     std::vector<int> degenerate;
     collectUses(face.shape, uses, degenerate);
@@ -461,41 +552,86 @@ void BodyViewBuilder::buildFace(int fi) {
     });
     addLoops(fi, uses, loops);
   }
-  attachSurface(face);
+  attachSurface(face, oldFace);
 }
 
 // A face the previous view of the body holds as it is (same shape, place and orientation)
 // has the same loops and fins: they are taken from there instead of walked again, which is
 // most of the cost of a view after a small change.
-bool BodyViewBuilder::reuseFace(int fi) {
-  if (!previous_) return false;
+int BodyViewBuilder::reuseFace(int fi) {
+  if (!previous_) return -1;
   const TopoDS_Face& shape = v_.faces[fi].shape;
   const int old = previous_->faceIndex(shape);
-  if (old < 0 || !previous_->faces[old].shape.IsEqual(shape)) return false;
+  if (old < 0 || !previous_->faces[old].shape.IsEqual(shape)) return -1;
   const BodyView& p = *previous_;
   const FaceRec& of = p.faces[old];
-  std::vector<Use> uses;
-  std::vector<PendingLoop> loops;
+  // Every edge and apex must be in this body's maps before anything is written.
+  int finsBegin = 0, finsEnd = 0;
+  if (of.nLoops > 0) {
+    const LoopRec& lastLoop = p.loops[of.firstLoop + of.nLoops - 1];
+    finsBegin = p.loops[of.firstLoop].firstFin;
+    finsEnd = lastLoop.firstFin + lastLoop.nFins;
+  }
+  reusedEdges_.clear();
+  for (int k = finsBegin; k < finsEnd; ++k) {
+    const int edge = newEdgeOf(p.fins[k].edge);
+    if (edge == 0) return -1;
+    reusedEdges_.push_back(edge);
+  }
+  for (int li = of.firstLoop; li < of.firstLoop + of.nLoops; ++li) {
+    const int apex = p.loops[li].vertex;
+    if (apex >= 0 && mapIndex(v_.vertexMap_, p.vertices[apex].shape) == 0) return -1;
+  }
+  FaceRec& face = v_.faces[fi];
+  face.firstLoop = static_cast<int>(v_.loops.size());
+  face.nLoops = of.nLoops;
   for (int li = of.firstLoop; li < of.firstLoop + of.nLoops; ++li) {
     const LoopRec& oldLoop = p.loops[li];
-    PendingLoop loop;
+    LoopRec loop;
+    loop.face = fi;
     loop.type = oldLoop.type;
+    loop.vertex = 0;  // map index for now
     if (oldLoop.vertex >= 0) {
-      loop.apexVertex = mapIndex(v_.vertexMap_, p.vertices[oldLoop.vertex].shape);
-      if (loop.apexVertex == 0) return false;
+      loop.vertex = mapIndex(v_.vertexMap_, p.vertices[oldLoop.vertex].shape);
+      vertexApex_[loop.vertex] = 1;
     }
+    loop.firstFin = static_cast<int>(v_.fins.size());
+    loop.nFins = oldLoop.nFins;
+    const int loopIndex = static_cast<int>(v_.loops.size());
     for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
-      Use use;
-      use.shape = p.fins[k].use;
-      use.edge = mapIndex(v_.edgeMap_, use.shape);
-      if (use.edge == 0) return false;
-      loop.uses.push_back(static_cast<int>(uses.size()));
-      uses.push_back(use);
+      const FinRec& oldFin = p.fins[k];
+      const int edge = reusedEdges_[k - finsBegin];
+      FinRec fin;
+      fin.loop = loopIndex;
+      fin.use = oldFin.use;
+      fin.positive = oldFin.positive;
+      finEdgeMap_.push_back(edge);
+      edgeVisible_[edge] = 1;
+      v_.fins.push_back(std::move(fin));
     }
-    loops.push_back(std::move(loop));
+    v_.loops.push_back(loop);
   }
-  addLoops(fi, uses, loops);
-  return true;
+  return old;
+}
+
+// The vertex map index in this view of the previous view's vertex; each looked up once.
+int BodyViewBuilder::newVertexOf(int oldVertex) {
+  if (oldVertexMap_.empty()) oldVertexMap_.assign(previous_->vertices.size(), -1);
+  int& known = oldVertexMap_[oldVertex];
+  if (known < 0) known = mapIndex(v_.vertexMap_, previous_->vertices[oldVertex].shape);
+  return known;
+}
+
+// The edge map index in this view of the previous view's edge, 0 when it is gone; each
+// looked up once.
+int BodyViewBuilder::newEdgeOf(int oldEdge) {
+  if (oldEdgeMap_.empty()) oldEdgeMap_.assign(previous_->edges.size(), -1);
+  int& known = oldEdgeMap_[oldEdge];
+  if (known < 0) {
+    known = mapIndex(v_.edgeMap_, previous_->edges[oldEdge].shape);
+    if (known > 0) newEdgeOld_[known] = oldEdge;
+  }
+  return known;
 }
 
 void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
@@ -525,7 +661,15 @@ void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
   }
 }
 
-void BodyViewBuilder::attachSurface(FaceRec& face) {
+void BodyViewBuilder::attachSurface(FaceRec& face, int oldFace) {
+  if (oldFace >= 0) {
+    const int old = previous_->faces[oldFace].surface;
+    if (old >= 0 && !hinted(&BuildHints::noGeometry, face.shape)) {
+      face.surface = reuseGeometry(v_.surfaces, v_.surfaceKeys_, oldSurfaces_,
+                                   previous_->surfaces[old], old);
+      return;
+    }
+  }
   TopLoc_Location location;
   Handle(Geom_Surface) surface = BRep_Tool::Surface(face.shape, location);
   if (surface.IsNull() || hinted(&BuildHints::noGeometry, face.shape)) return;
@@ -534,6 +678,28 @@ void BodyViewBuilder::attachSurface(FaceRec& face) {
     basis = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)->BasisSurface();
   }
   face.surface = addGeometry(v_.surfaces, v_.surfaceKeys_, surface, location, basis);
+}
+
+// A curve or surface of the previous view, held again by an unchanged shape: the same key,
+// place and geometry, found again only once.
+int BodyViewBuilder::reuseGeometry(
+    std::vector<GeomRec>& list,
+    GeomKeys& keys,
+    std::vector<int>& known, const GeomRec& old, int oldIndex) {
+  if (known.empty()) known.assign(oldIndex + 1, -1);
+  if (oldIndex >= static_cast<int>(known.size())) known.resize(oldIndex + 1, -1);
+  int& index = known[oldIndex];
+  if (index >= 0) return index;
+  const int found = keys.find(list, old.key.get(), old.keyLocation);
+  if (found >= 0) return index = found;
+  keys.add(old.key.get(), static_cast<int>(list.size()));
+  GeomRec rec;
+  rec.key = old.key;
+  rec.keyLocation = old.keyLocation;
+  rec.geom = old.geom;
+  rec.cls = old.cls;
+  list.push_back(std::move(rec));
+  return index = static_cast<int>(list.size()) - 1;
 }
 
 // Every edge a face bounds, and the free edges of wires; never a seam alone or a degenerated
@@ -554,11 +720,31 @@ void BodyViewBuilder::addEdge(int ei) {
   v_.edgeView_[ei - 1] = static_cast<int>(v_.edges.size());
   EdgeRec edge;
   edge.shape = TopoDS::Edge(v_.edgeMap_(ei).Oriented(TopAbs_FORWARD));
-  TopoDS_Vertex first, last;
-  TopExp::Vertices(edge.shape, first, last);
-  edge.vertex[0] = mapIndex(v_.vertexMap_, first);
-  edge.vertex[1] = mapIndex(v_.vertexMap_, last);
-  edge.closed = !first.IsNull() && first.IsSame(last);
+  int old = -1;
+  if (previous_) {
+    old = newEdgeOld_[ei];
+    if (old < 0) old = previous_->edgeIndex(edge.shape);
+  }
+  const EdgeRec* before = old >= 0 ? &previous_->edges[old] : nullptr;
+  if (before && before->vertex[0] >= 0 && before->vertex[1] >= 0) {
+    // The same edge has the same ends.
+    edge.vertex[0] = newVertexOf(before->vertex[0]);
+    edge.vertex[1] = newVertexOf(before->vertex[1]);
+    edge.closed = before->closed;
+  } else {
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(edge.shape, first, last);
+    edge.vertex[0] = mapIndex(v_.vertexMap_, first);
+    edge.vertex[1] = mapIndex(v_.vertexMap_, last);
+    edge.closed = !first.IsNull() && first.IsSame(last);
+  }
+  if (before && before->curve >= 0 && !hinted(&BuildHints::noGeometry, edge.shape)) {
+    // The same edge holds the same curve.
+    edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_,
+                               previous_->curves[before->curve], before->curve);
+    v_.edges.push_back(edge);
+    return;
+  }
   TopLoc_Location location;
   double t0 = 0, t1 = 0;
   Handle(Geom_Curve) curve = BRep_Tool::Curve(edge.shape, location, t0, t1);
@@ -582,16 +768,10 @@ void BodyViewBuilder::buildVertices() {
       if (!edge.closed) openEnd[edge.vertex[k]] = 1;
     }
   }
-  std::vector<char> onAnyEdge(nVertices_ + 1, 0);
-  for (int ei = 1; ei <= nEdges_; ++ei) {
-    for (TopoDS_Iterator it(v_.edgeMap_(ei)); it.More(); it.Next()) {
-      onAnyEdge[mapIndex(v_.vertexMap_, it.Value())] = 1;
-    }
-  }
   v_.vertexView_.assign(nVertices_, -1);
   for (int vi = 1; vi <= nVertices_; ++vi) {
     const bool shown = visibleUses[vi] == 1 && hinted(&BuildHints::shown, v_.vertexMap_(vi));
-    if (!vertexVisible(vi, visibleUses, openEnd, onAnyEdge, shown)) continue;
+    if (!vertexVisible(vi, visibleUses, openEnd, onAnyEdge_, shown)) continue;
     v_.vertexView_[vi - 1] = static_cast<int>(v_.vertices.size());
     VertexRec vertex;
     vertex.shape = TopoDS::Vertex(v_.vertexMap_(vi));
@@ -675,18 +855,26 @@ void BodyViewBuilder::listEdgeFins() {
 
 // The edges at each vertex, in edge order; a closed edge comes twice.
 void BodyViewBuilder::listVertexEdges() {
-  std::vector<std::vector<std::pair<int, char>>> atVertex(v_.vertices.size());
-  for (size_t ei = 0; ei < v_.edges.size(); ++ei) {
-    const EdgeRec& edge = v_.edges[ei];
-    if (edge.vertex[0] >= 0) atVertex[edge.vertex[0]].emplace_back(static_cast<int>(ei), 1);
-    if (edge.vertex[1] >= 0) atVertex[edge.vertex[1]].emplace_back(static_cast<int>(ei), 0);
+  std::vector<int> count(v_.vertices.size() + 1, 0);
+  for (const EdgeRec& edge : v_.edges) {
+    for (int k = 0; k < 2; ++k) {
+      if (edge.vertex[k] >= 0) ++count[edge.vertex[k] + 1];
+    }
   }
+  for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
   for (size_t vi = 0; vi < v_.vertices.size(); ++vi) {
-    v_.vertices[vi].firstEdge = static_cast<int>(v_.vertexEdges.size());
-    v_.vertices[vi].nEdges = static_cast<int>(atVertex[vi].size());
-    for (const auto& [edge, starts] : atVertex[vi]) {
-      v_.vertexEdges.push_back(edge);
-      v_.vertexEdgeStarts.push_back(starts);
+    v_.vertices[vi].firstEdge = count[vi];
+    v_.vertices[vi].nEdges = count[vi + 1] - count[vi];
+  }
+  v_.vertexEdges.assign(count.back(), -1);
+  v_.vertexEdgeStarts.assign(count.back(), 0);
+  std::vector<int> fill(count.begin(), count.end() - 1);
+  for (size_t ei = 0; ei < v_.edges.size(); ++ei) {
+    for (int k = 0; k < 2; ++k) {
+      const int vi = v_.edges[ei].vertex[k];
+      if (vi < 0) continue;
+      v_.vertexEdges[fill[vi]] = static_cast<int>(ei);
+      v_.vertexEdgeStarts[fill[vi]++] = k == 0 ? 1 : 0;
     }
   }
 }
@@ -713,27 +901,32 @@ int BodyView::vertexIndex(const TopoDS_Shape& shape) const {
   return i > 0 ? vertexView_[i - 1] : -1;
 }
 
-namespace {
-int findGeometry(const std::vector<GeomRec>& list,
-                 const std::unordered_map<const Standard_Transient*, std::vector<int>>& keys,
-                 const Handle(Standard_Transient) & key, const TopLoc_Location& location) {
-  const auto it = keys.find(key.get());
-  if (it == keys.end()) return -1;
-  for (int i : it->second) {
+int GeomKeys::find(const std::vector<GeomRec>& list, const Standard_Transient* key,
+                   const TopLoc_Location& location) const {
+  const auto it = first_.find(key);
+  for (int i = it == first_.end() ? -1 : it->second; i >= 0; i = next_[i]) {
     if (list[i].keyLocation.IsEqual(location)) return i;
   }
   return -1;
 }
-}  // namespace
+
+void GeomKeys::add(const Standard_Transient* key, int index) {
+  if (index >= static_cast<int>(next_.size())) next_.resize(index + 1, -1);
+  const auto [it, added] = first_.emplace(key, index);
+  if (added) return;
+  int last = it->second;
+  while (next_[last] >= 0) last = next_[last];
+  next_[last] = index;
+}
 
 int BodyView::curveIndex(const Handle(Standard_Transient) & key,
                          const TopLoc_Location& location) const {
-  return findGeometry(curves, curveKeys_, key, location);
+  return curveKeys_.find(curves, key.get(), location);
 }
 
 int BodyView::surfaceIndex(const Handle(Standard_Transient) & key,
                            const TopLoc_Location& location) const {
-  return findGeometry(surfaces, surfaceKeys_, key, location);
+  return surfaceKeys_.find(surfaces, key.get(), location);
 }
 
 PK_CLASS_t geometryClass(const Handle(Geom_Geometry) & geom) {

@@ -23,6 +23,8 @@
 
 namespace fr::kernel {
 
+struct PlaneCurves;
+
 struct ShellRec {
   TopoDS_Shape shape;
   int tag = 0;
@@ -90,6 +92,20 @@ struct GeomRec {
   int tag = 0;
 };
 
+// Where a view's curves or surfaces are, by the geometry object a shape holds: most objects
+// lie in one place, the others are chained in the order they came.
+class GeomKeys {
+ public:
+  [[nodiscard]] int find(const std::vector<GeomRec>& list, const Standard_Transient* key,
+                         const TopLoc_Location& location) const;
+  void add(const Standard_Transient* key, int index);  // index: the record's place in list
+  void reserve(size_t n) { first_.reserve(n); }
+
+ private:
+  std::unordered_map<const Standard_Transient*, int> first_;
+  std::vector<int> next_;  // by record: the next with the same key, -1 for none
+};
+
 // What the shape alone cannot say. Faces, edges and vertices in noGeometry have none in the
 // kernel's view (their shapes hold a provisional one); vertices in shown are in the view
 // even when the rule would hide them (a closed edge's vertex kept through an Euler step).
@@ -141,8 +157,12 @@ class BodyView {
   TopTools_IndexedMapOfShape vertexMap_;
   std::vector<int> edgeView_;    // map index - 1 -> view index or -1
   std::vector<int> vertexView_;  // map index - 1 -> view index or -1
-  std::unordered_map<const Standard_Transient*, std::vector<int>> curveKeys_;
-  std::unordered_map<const Standard_Transient*, std::vector<int>> surfaceKeys_;
+  GeomKeys curveKeys_;
+  GeomKeys surfaceKeys_;
+  // The modelling library projects an edge on a plane afresh each time its curve in the
+  // plane's parameters is asked for (unless the edge stores one): the curves this view's
+  // loops were classified with, kept for the views built after it.
+  std::shared_ptr<PlaneCurves> planeCurves_;
 
   friend class BodyViewBuilder;
 };

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 
@@ -353,18 +354,54 @@ Handle(Standard_Transient) freedGeometry(const BodyView& old, int tag, Kind& kin
 class LiveTags {
  public:
   explicit LiveTags(const BodyView& view) {
-    forEachEntity(view, [this](int tag, Kind, size_t) {
-      if (tag != 0) tags_.push_back(tag);
+    long count = 0;
+    forEachEntity(view, [&](int tag, Kind, size_t) {
+      if (tag == 0) return;
+      low_ = std::min(low_, tag);
+      high_ = std::max(high_, tag);
+      ++count;
     });
-    std::sort(tags_.begin(), tags_.end());
+    if (count == 0) return;
+    // One bit per tag between the lowest and the highest: cheaper than sorting them while
+    // the range is not much wider than a session's tags usually are.
+    if (static_cast<long>(high_) - low_ < 64 * count + (1L << 22)) {
+      bits_.assign(static_cast<size_t>(high_ - low_) / 64 + 1, 0);
+      forEachEntity(view, [this](int tag, Kind, size_t) {
+        if (tag != 0) set(tag);
+      });
+      return;
+    }
+    forEachEntity(view, [this](int tag, Kind, size_t) {
+      if (tag != 0) sorted_.push_back(tag);
+    });
+    std::sort(sorted_.begin(), sorted_.end());
   }
   [[nodiscard]] bool count(int tag) const {
-    return std::binary_search(tags_.begin(), tags_.end(), tag);
+    if (!bits_.empty() && tag >= low_ && tag <= high_) {
+      const unsigned bit = static_cast<unsigned>(tag - low_);
+      if ((bits_[bit / 64] >> (bit % 64)) & 1U) return true;
+    } else if (std::binary_search(sorted_.begin(), sorted_.end(), tag)) {
+      return true;
+    }
+    return std::binary_search(extra_.begin(), extra_.end(), tag);
   }
-  void insert(int tag) { tags_.insert(std::lower_bound(tags_.begin(), tags_.end(), tag), tag); }
+  void insert(int tag) {
+    if (!bits_.empty() && tag >= low_ && tag <= high_) {
+      set(tag);
+    } else {
+      extra_.insert(std::lower_bound(extra_.begin(), extra_.end(), tag), tag);
+    }
+  }
 
  private:
-  std::vector<int> tags_;
+  void set(int tag) {
+    const unsigned bit = static_cast<unsigned>(tag - low_);
+    bits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  int low_ = INT_MAX, high_ = 0;
+  std::vector<std::uint64_t> bits_;  // by tag - low_, when the range allows
+  std::vector<int> sorted_;          // else the tags sorted
+  std::vector<int> extra_;           // inserted outside either, sorted
 };
 
 namespace {

@@ -1,0 +1,111 @@
+// A body's view after a change takes over what the change did not touch (faces' loops and
+// fins, edges' curves, faces' surfaces); it must say exactly what a view built afresh of the
+// same shape says, record for record and in the same order.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "fixtures/ViewFixtures.h"
+#include "kernel/fr_kernel_regeometry.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+// A hole of the drilled plate: its floor (one loop of one fin) and the wall across that edge.
+bool findHole(PK_BODY_t body, PK_FACE_t hole[2]) {
+  for (int f : faces(body)) {
+    const std::vector<int> loops = loopsOf(f);
+    if (loops.size() != 1 || finsOf(loops[0]).size() != 1) continue;
+    PK_EDGE_t edge = 0;
+    if (PK_FIN_ask_edge(finsOf(loops[0])[0], &edge) != 0) return false;
+    const std::vector<int> sides =
+        listOf([edge](int* n, int** a) { return PK_EDGE_ask_faces(edge, n, a); });
+    if (sides.size() != 2) return false;
+    hole[0] = f;
+    hole[1] = sides[0] == f ? sides[1] : sides[0];
+    return true;
+  }
+  return false;
+}
+
+// Every open edge of the body takes its curve and the points of its ends again, one change
+// each, as the blend suppression's surgery does: the faces round the edge are rebuilt.
+void replaceEveryOpenCurve(PK_BODY_t body) {
+  int done = 0;
+  for (PK_EDGE_t edge : edges(body)) {
+    PK_VERTEX_t ends[2] = {};
+    ASSERT_EQ(PK_EDGE_ask_vertices(edge, ends), 0);
+    if (ends[0] == 0 || ends[0] == ends[1]) continue;
+    SCOPED_TRACE(edge);
+    PK_CURVE_t curve = 0;
+    ASSERT_EQ(PK_EDGE_ask_curve(edge, &curve), 0);
+    PK_POINT_t points[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const PK_VECTOR_t at = positionOf(ends[k]);
+      points[k] = makePoint(at.coord[0], at.coord[1], at.coord[2]);
+    }
+    ASSERT_EQ(FR_KERNEL_EDGE_replace_curve(edge, curve, points), 0);
+    ASSERT_EQ(viewDifference(body), "");
+    ++done;
+  }
+  EXPECT_GT(done, 12);
+}
+
+TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
+  struct Case {
+    const char* name;
+    std::function<PK_BODY_t()> make;
+    std::function<void(PK_BODY_t)> change;
+  };
+  const Case kCases[] = {
+      {"edge curves replaced", [] { return makeSamplePart(); }, replaceEveryOpenCurve},
+      {"holes deleted", [] { return makeDrilledPlate(2, 2); },
+       [](PK_BODY_t body) {
+         for (int step = 0; step < 2; ++step) {
+           PK_FACE_t hole[2] = {0, 0};
+           ASSERT_TRUE(findHole(body, hole));
+           int n = 0;
+           PK_BODY_t* bodies = nullptr;
+           PK_TOKEN_t* checks = nullptr;
+           ASSERT_EQ(PK_FACE_delete(2, hole, PK_FACE_heal_grow, PK_LOGICAL_false,
+                                    PK_LOGICAL_true, &n, &bodies, &checks),
+                     0);
+           PK_MEMORY_free(bodies);
+           PK_MEMORY_free(checks);
+           ASSERT_EQ(viewDifference(body), "");
+         }
+       }},
+      {"booleans", [] { return makeDrilledPlate(2, 2); },
+       [](PK_BODY_t body) {
+         // A pocket into the top across one hole's rim, then a hole through its floor.
+         ASSERT_EQ(cutBox(body, 0.016, 0.002, 0.016, 0.03, 0.02, 1), 0);
+         ASSERT_EQ(viewDifference(body), "");
+         ASSERT_EQ(cutCylinder(body, 0.024, 0.008, 0.002, -1, 1), 0);
+         ASSERT_EQ(viewDifference(body), "");
+       }},
+      {"edge split", [] { return makeBlock(0.1, 0.06, 0.03); },
+       [](PK_BODY_t body) {
+         ASSERT_EQ(splitEdge(body, edges(body).front(), 0.3), 0);
+         ASSERT_EQ(viewDifference(body), "");
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(viewDifference(body), "");
+    c.change(body);
+    EXPECT_EQ(brokenInvariant(body), "");
+  }
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
