@@ -8,6 +8,7 @@
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/Modify.h"
+#include "kernel/occt/Outward.h"
 #include "kernel/occt/Transf.h"
 #include "kernel/pk_build.h"
 
@@ -538,6 +539,9 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
         const PK_ERROR_code_t e = adoptShape(solid, b);
         if (e != PK_ERROR_no_errors) return e;
         made.push_back(b);
+        // Oriented by classification just now: the body check need not measure its volume.
+        TopoDS_Shape adopted;
+        if (bodyShape(b, adopted) == PK_ERROR_no_errors) rememberOutward(adopted);
       }
       return PK_ERROR_no_errors;
     });

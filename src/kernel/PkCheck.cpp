@@ -132,10 +132,13 @@ class Checker {
     if (v_.bodyType == PK_BODY_type_solid) {
       const BRepCheck_Result* r = statusOf(root);
       if (r && faulty(r->Status(), status)) add(PK_check_state_shell_fault, body_, 0, gp_Pnt());
-      // A solid turned inside out encloses a negative volume.
-      GProp_GProps props;
-      BRepGProp::VolumeProperties(root, props);
-      if (props.Mass() <= 0) add(PK_check_state_shell_fault, body_, 0, gp_Pnt());
+      // A solid turned inside out encloses a negative volume; measuring it costs a pass over
+      // every face, spared for a shape already found to face outwards.
+      if (!knownOutward(root)) {
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(root, props);
+        if (props.Mass() <= 0) add(PK_check_state_shell_fault, body_, 0, gp_Pnt());
+      }
     }
     if (selfIntersection) selfIntersections();
     return std::move(faults_);
