@@ -2,9 +2,13 @@
 // OpenCASCADE's defeaturing called directly on the same faces in the same run. The layer adds
 // the tag bookkeeping and the new view of the body; it should stay within a quarter of the
 // direct call. Each layer deletion is undone by going back to a mark, outside the timing.
+// The second case runs on a copy of the plate without curves in the plane on its planar
+// faces, as parts read from STEP often come; the library then projects the edges again at
+// each query unless the layer stores them for the deletion.
 
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "fixtures/PlaneCurveFixtures.h"
 #include "kernel/pk.h"
 
 #include <benchmark/benchmark.h>
@@ -18,9 +22,14 @@ constexpr int kNx = 10, kNy = 6;
 // The first hole of the drilled plate: radius 3 mm at (14, 12) mm.
 constexpr double kHoleX = 0.014, kHoleY = 0.012, kHalfSide = 0.0031;
 
-void BM_DeleteOneHoleOfSixty(benchmark::State& state) {
+void deleteOneHole(benchmark::State& state, bool planeCurves) {
   PK_SESSION_reset();
-  const PK_BODY_t plate = fr::fixtures::makeDrilledPlate(kNx, kNy);
+  PK_BODY_t plate = fr::fixtures::makeDrilledPlate(kNx, kNy);
+  if (!planeCurves) plate = fr::fixtures::withoutPlaneCurves(plate);
+  if (plate == 0) {
+    state.SkipWithError("no plate");
+    return;
+  }
   const std::vector<PK_FACE_t> hole = fr::fixtures::facesWithin(plate, kHoleX, kHoleY, kHalfSide);
   PK_PARTITION_t partition = 0;
   PK_ENTITY_ask_partition(plate, &partition);
@@ -57,7 +66,13 @@ void BM_DeleteOneHoleOfSixty(benchmark::State& state) {
   state.counters["overhead_%"] = direct > 0 ? 100.0 * (layer - direct) / direct : 0.0;
 }
 
+void BM_DeleteOneHoleOfSixty(benchmark::State& state) { deleteOneHole(state, true); }
+void BM_DeleteOneHoleOfSixtyWithoutPlaneCurves(benchmark::State& state) {
+  deleteOneHole(state, false);
+}
+
 BENCHMARK(BM_DeleteOneHoleOfSixty)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DeleteOneHoleOfSixtyWithoutPlaneCurves)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

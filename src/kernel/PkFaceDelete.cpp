@@ -10,13 +10,18 @@
 
 #include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Solid.hxx>
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -54,6 +59,48 @@ PK_ERROR_code_t commitPieces(int bodyTag, const std::vector<TopoDS_Shape>& piece
   return PK_ERROR_no_errors;
 }
 
+// Curves in the plane for the edges of planar faces, stored for the length of one deletion.
+// Without them the library projects each edge onto its plane again at every query, and the
+// defeaturing and the check after it ask many thousand times; the stored curves are exactly
+// those projections, so no answer changes. They are taken away again afterwards: the model's
+// shapes are shared with marks and must come out as they went in.
+class PlaneCurves {
+ public:
+  PlaneCurves() = default;
+  PlaneCurves(const PlaneCurves&) = delete;
+  PlaneCurves& operator=(const PlaneCurves&) = delete;
+  ~PlaneCurves() {
+    BRep_Builder builder;
+    for (auto it = added_.rbegin(); it != added_.rend(); ++it) {
+      try {
+        builder.UpdateEdge(it->first, Handle(Geom2d_Curve)(), it->second,
+                           BRep_Tool::Tolerance(it->first));
+      } catch (...) {  // a destructor must not throw; the curve is then merely left stored
+      }
+    }
+  }
+
+  // Stores the missing curves of the shape's planar faces.
+  void store(const TopoDS_Shape& shape) {
+    BRep_Builder builder;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+      const TopoDS_Face& face = TopoDS::Face(faces.Current());
+      for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        Handle(Geom2d_Curve) curve;
+        Standard_Boolean missing = Standard_False;
+        BRepLib::BuildPCurveForEdgeOnPlane(edge, face, curve, missing);
+        if (!missing) continue;
+        builder.UpdateEdge(edge, curve, face, BRep_Tool::Tolerance(edge));
+        added_.emplace_back(edge, face);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> added_;
+};
+
 // Defeaturing of the selected faces of a solid. OpenCASCADE reports a feature it cannot
 // remove as a warning and hands back the shape unchanged: that is a failure here.
 PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check, Outcome& outcome) {
@@ -61,6 +108,8 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   if (view.bodyType != PK_BODY_type_solid) return PK_ERROR_modeller_failure;
   if (lacksGeometry(view)) return PK_ERROR_no_geometry;
   if (selected.indices.size() >= view.faces.size()) return PK_ERROR_bad_value;
+  PlaneCurves planeCurves;
+  planeCurves.store(view.root);
   BRepAlgoAPI_Defeaturing defeaturing;
   defeaturing.SetShape(view.root);
   for (int fi : selected.indices) defeaturing.AddFaceToRemove(view.faces[fi].shape);
@@ -83,6 +132,7 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
       commitPieces(selected.bodyTag, solids, defeaturing.History(), nullptr, outcome.bodies);
   if (err != PK_ERROR_no_errors) return err;
   for (size_t k = 0; k < solids.size(); ++k) {
+    if (check) planeCurves.store(solids[k]);
     outcome.checks.push_back(check ? localCheck(solids[k], changedFaces(before, solids[k]))
                                    : PK_local_check_not_done);
   }

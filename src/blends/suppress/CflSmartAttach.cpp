@@ -15,6 +15,19 @@
 
 #include <map>
 
+namespace {
+
+// An open edge whose two vertices stand at one point, within the kernel's resolution.
+bool IsCollapsed(const MOD_EDGE& edge) {
+  if (edge.isNULL()) return false;
+  const MOD_VERTEX start = edge.start_vertex();
+  const MOD_VERTEX end = edge.end_vertex();
+  if (start.isNULL() || end.isNULL() || start.data() == end.data()) return false;
+  return start.get_point().distance(end.get_point()) < FR_KERN_RESABS;
+}
+
+}  // namespace
+
 int VertexLiesOnEdges(const MOD_VERTEX& vertex, const FRPosition& position) {
   MODENT_LIST edges;
   vertex.all_edges(edges);
@@ -54,6 +67,8 @@ int CflSmartSuppressor::AttachChainGeometry(CflChainInfo* info) {
   if (!MilSetGeometry().SetVertexGeometries(vertices, points)) return 0;
   const std::vector<CflCreatedEdgeGeom*> edges = info->createdEdgeGeoms;
   for (CflCreatedEdgeGeom* edge : edges) {
+    // Both ends at one point: the edge goes with the zero-length edges, no curve can span it.
+    if (edge && IsCollapsed(MOD_EDGE(edge->edge))) continue;
     if (!AttachCreatedEdgeGeometry(edge)) return 0;
   }
   return 1;

@@ -3,6 +3,7 @@
 // where such an edge meets the third face at it, or nearest to a recorded point on a curve.
 // Computed only; attached afterwards, all points before any curve.
 
+#include "base/geometry/FRConstants.h"
 #include "blends/CflMessages.h"
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "modeler/handles/MDLEntList.h"
@@ -14,6 +15,8 @@
 #include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -73,6 +76,80 @@ FRPosition Nearest(const FRPosition* points, int count, const FRPosition& to) {
     }
   }
   return best;
+}
+
+// The cosine between the curve's tangent at t and the surface's normal at the surface point
+// nearest the curve's point there; with the distance between those points. False when a
+// query fails.
+bool TangentAcrossNormal(const MOD_SURFACE& surface, const MOD_CURVE& curve, double t,
+                         double& cosine, double& distance) {
+  FRUnitVector tangent;
+  const FRPosition on = curve.eval_position(t, &tangent);
+  FRPosition nearest;
+  double uv[2] = {0.0, 0.0};
+  FRUnitVector normal;
+  if (!surface.GetClosestPoint(on, nearest) || !surface.param(nearest, uv) ||
+      !surface.eval_UVparam(uv[0], uv[1], nullptr, &normal)) {
+    return false;
+  }
+  cosine = FRVector(tangent) % FRVector(normal);
+  distance = on.distance(nearest);
+  return true;
+}
+
+// Where the curve touches the surface without crossing it, near the point: the curve's
+// tangent is there square to the surface's normal, found by bisection between parameters
+// either side of it. 0 when no such place lies within the kernel's precision of the surface.
+int TouchPoint(const MOD_SURFACE& surface, const MOD_CURVE& curve, const FRPosition& near,
+               FRPosition& touch) {
+  // The modelling library's default precision: a real miss is farther off.
+  constexpr double kTouching = 1e-7;
+  FRPosition start;
+  double t0 = 0.0;
+  if (surface.isNULL() || curve.isNULL() || !curve.GetClosestPoint(near, start, t0)) return 0;
+  double c0 = 0.0;
+  double d0 = 0.0;
+  if (!TangentAcrossNormal(surface, curve, t0, c0, d0)) return 0;
+  // Widen a bracket round t0 until the cosine changes sign.
+  double step = std::max(start.distance(near), 10 * FR_RESABS);
+  double low = t0;
+  double high = t0;
+  double cLow = c0;
+  bool bracketed = c0 == 0.0;
+  for (int i = 0; i < 24 && !bracketed; ++i, step *= 2) {
+    double c = 0.0;
+    double d = 0.0;
+    if (TangentAcrossNormal(surface, curve, t0 - step, c, d) && (c < 0) != (c0 < 0)) {
+      low = t0 - step;
+      cLow = c;
+      bracketed = true;
+    } else if (TangentAcrossNormal(surface, curve, t0 + step, c, d) && (c < 0) != (c0 < 0)) {
+      high = t0 + step;
+      bracketed = true;
+    }
+  }
+  if (!bracketed) return 0;
+  double t = t0;
+  if (c0 != 0.0) {
+    for (int i = 0; i < 100 && high - low > 1e-15 * std::max(1.0, std::fabs(t)); ++i) {
+      t = 0.5 * (low + high);
+      double c = 0.0;
+      double d = 0.0;
+      if (!TangentAcrossNormal(surface, curve, t, c, d)) return 0;
+      if (c == 0.0) break;
+      if ((c < 0) == (cLow < 0)) {
+        low = t;
+        cLow = c;
+      } else {
+        high = t;
+      }
+    }
+  }
+  double c = 0.0;
+  double d = 0.0;
+  if (!TangentAcrossNormal(surface, curve, t, c, d) || d > kTouching) return 0;
+  touch = curve.eval_position(t);
+  return 1;
 }
 
 }  // namespace
@@ -285,7 +362,11 @@ int CflSmartSuppressor::IntersectVertexPoint(CflCreatedVertexGeom* geom) {
   MilIntersectors intersect;
   const int found = intersect.IntersectSurfaceWithCurve(cutting.geometry(), curve, count, points);
   const std::unique_ptr<FRPosition[]> owner(points);
-  if (!found || count == 0 || !points) return 0;
+  if (!found || count == 0 || !points) {
+    // A restored edge that runs tangent to the cutting face (into a corner round) only
+    // touches it, which the intersection need not report.
+    return TouchPoint(cutting.geometry(), curve, geom->position, geom->newPosition);
+  }
   geom->newPosition = count == 1 ? points[0] : Nearest(points, count, geom->position);
   return 1;
 }

@@ -83,6 +83,24 @@ FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains, CflSmartSup
         left.push(chain);
       }
     }
+    // A chain whose end the analysis could not claim because it met a blend of a later
+    // chain (a corner round standing on a floor fillet) may go once that blend has gone:
+    // those are tried again while a round suppresses any.
+    for (int round = 0; round < 2; ++round) {
+      AFRList<CflChain*> still;
+      int gone = 0;
+      for (int i = 0; i < left.num_entry(); ++i) {
+        CflChain* chain = left[i];
+        if (surgeon.GetFailureRow(chain) == FRCflErrorRows::CFL_SUPPRESSION_NO_CROSS_CURVE_REASON &&
+            (surgeon.SmartSuppressChain(body, chain, options) || chain->IsSuppressed())) {
+          ++gone;
+        } else {
+          still.push(chain);
+        }
+      }
+      left = still;
+      if (gone == 0) break;
+    }
     if (left.num_entry() == 0) return;
     CflSuppressionControls controls;
     controls.SetCliffChamfilSuppressionOption(1);

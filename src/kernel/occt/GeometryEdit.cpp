@@ -27,6 +27,59 @@
 namespace fr::kernel::occt {
 namespace {
 
+// The (u, v) where the loops of the face meet the vertex, read from an edge of the face
+// other than skip and not a seam (whose two curves are a period apart); false when no such
+// edge of the face has it.
+bool uvFromNeighbour(const TopoDS_Vertex& vertex, const TopoDS_Edge& skip, const TopoDS_Face& face,
+                     gp_Pnt2d& uv) {
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (edge.IsSame(skip) || BRep_Tool::IsClosed(edge, face)) continue;
+    for (TopoDS_Iterator it(edge, Standard_False, Standard_False); it.More(); it.Next()) {
+      if (!it.Value().IsSame(vertex)) continue;
+      double f = 0, l = 0;
+      const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, face, f, l);
+      if (pcurve.IsNull()) break;
+      uv = pcurve->Value(BRep_Tool::Parameter(TopoDS::Vertex(it.Value()), edge, face));
+      return true;
+    }
+  }
+  return false;
+}
+
+// Shifts the curve on a periodic surface by whole periods so that it starts (or ends) where
+// the face's other edges meet its vertex; without such a neighbour, so that its middle is
+// nearest the old curve's.
+void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double last,
+                    const Handle(Geom_Surface) & surface, const TopoDS_Edge& edge,
+                    const TopoDS_Face& face, const Handle(Geom2d_Curve) & old, double oldFirst,
+                    double oldLast) {
+  if (!surface->IsUPeriodic() && !surface->IsVPeriodic()) return;
+  gp_Pnt2d at, want;
+  TopoDS_Vertex v0, v1;
+  TopExp::Vertices(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), v0, v1);
+  if (!v0.IsNull() && uvFromNeighbour(v0, edge, face, want)) {
+    at = curve->Value(first);
+  } else if (!v1.IsNull() && uvFromNeighbour(v1, edge, face, want)) {
+    at = curve->Value(last);
+  } else if (!old.IsNull()) {
+    at = curve->Value(0.5 * (first + last));
+    want = old->Value(0.5 * (oldFirst + oldLast));
+  } else {
+    return;
+  }
+  gp_Vec2d shift(0, 0);
+  if (surface->IsUPeriodic()) {
+    const double period = surface->UPeriod();
+    shift.SetX(period * std::round((want.X() - at.X()) / period));
+  }
+  if (surface->IsVPeriodic()) {
+    const double period = surface->VPeriod();
+    shift.SetY(period * std::round((want.Y() - at.Y()) / period));
+  }
+  if (shift.SquareMagnitude() > 0) curve->Translate(shift);
+}
+
 // The changes as the modifier asks for them, looked up by shape.
 class Modification : public BRepTools_Modification {
  public:
@@ -105,6 +158,9 @@ class Modification : public BRepTools_Modification {
     C = GeomProjLib::Curve2d(curve, first, last, surface, tolerance);
     if (C.IsNull()) return Standard_False;
     Tol = std::max(Tol, tolerance);
+    // On a periodic surface the projection may land a period away from the rest of the
+    // loop (an edge along the surface's seam line): take the copy that meets its neighbours.
+    if (!BRep_Tool::IsClosed(E, F)) inPeriodOfLoop(C, first, last, surface, E, F, old, f, l);
     // The two uses of a seam lie a period apart: take the copy nearer the old use.
     if (!old.IsNull() && BRep_Tool::IsClosed(E, F)) {
       const TopoDS_Edge other = TopoDS::Edge(E.Reversed());

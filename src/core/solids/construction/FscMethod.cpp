@@ -5,6 +5,8 @@
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/construction/FscGeneric.h"
+#include "kernel/pk_build.h"
+#include "kernel/pk_session.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -131,43 +134,163 @@ int FSC_KERNL::Check() {
 
 // ---- Face-deletion method ----
 
-int FSC_DELFS::Build() {
-  m_solid = MOD_BODY();
-  if (!m_feature || !m_feature->GetCreatedFaces()) return 0;
-  const MOD_FACE first = m_feature->GetCreatedFaces()->GetPartFace();
-  if (first.isNULL() || afr_get_partlink_face(first).isNULL()) return 0;
-  const MOD_BODY body = first.body();
-  if (body.isNULL()) return 0;
-  MOD_BODY copy = body.copy();
-  if (copy.isNULL()) return 0;
-  const std::vector<MOD_FACE> copyFaces = fsc_get_body_faces(copy);
+namespace {
+
+// The faces of the body that stand for the feature's created faces by part link, each once.
+void LinkedCreatedFaces(const AFR_ATOMIC_FEATURE* feature, const MOD_BODY& body,
+                        MODENT_LIST& faces) {
+  const std::vector<MOD_FACE> bodyFaces = fsc_get_body_faces(body);
+  int walked = 0;
+  for (const AFR_FACE_NODE* n = feature->GetCreatedFaces();
+       n && walked < feature->GetCreatedCount(); n = n->GetNext(), ++walked) {
+    const MOD_FACE linked = FaceLinkedTo(bodyFaces, afr_get_partlink_face(n->GetPartFace()));
+    if (!linked.isNULL()) faces.add(linked.data());
+  }
+}
+
+// Deletes the bodies still in the session (a failed boolean may have taken its tool) and
+// empties the handles.
+void DeleteAll(std::initializer_list<MOD_BODY*> bodies) {
+  for (MOD_BODY* b : bodies) {
+    PK_LOGICAL_t live = PK_LOGICAL_false;
+    if (!b->isNULL() && PK_ENTITY_is(b->data(), &live) == PK_ERROR_no_errors &&
+        live == PK_LOGICAL_true)
+      (void)b->delete_body();
+    *b = MOD_BODY();
+  }
+}
+
+// The feature's faces deleted from `healed` and the opening healed, then the difference of it
+// and `plain` taken by the feature's sense. Both bodies are used up: the result is the solid,
+// or empty with nothing left in the session.
+MOD_BODY HealedDifference(const AFR_ATOMIC_FEATURE* feature, MOD_BODY healed, MOD_BODY plain) {
   MODENT_LIST doomed;
+  LinkedCreatedFaces(feature, healed, doomed);
+  if (doomed.num_ents() == 0 || healed.delete_faces_heal(doomed) != 1) {
+    DeleteAll({&healed, &plain});
+    return MOD_BODY();
+  }
+  const bool protrusion = feature->GetVolumeType() == VOLUME_PROTRUSION;
+  MOD_BODY target = protrusion ? plain : healed;
+  MOD_BODY tool = protrusion ? healed : plain;
+  // The two bodies coincide but where the faces were healed over.
+  if (target.subtract(tool, MDL_BOOLEAN_MEETING::coincident) == 1) return target;
+  DeleteAll({&target, &tool});
+  return MOD_BODY();
+}
+
+// The body the feature's first created face lies in, when that face has a part link.
+MOD_BODY LinkedBody(const AFR_ATOMIC_FEATURE* feature) {
+  if (!feature || !feature->GetCreatedFaces()) return MOD_BODY();
+  const MOD_FACE first = feature->GetCreatedFaces()->GetPartFace();
+  if (first.isNULL() || afr_get_partlink_face(first).isNULL()) return MOD_BODY();
+  return first.body();
+}
+
+// A block body filling the box; empty when the kernel cannot make it.
+MOD_BODY BlockOver(const FRBox& box) {
+  const FRPosition lo = box.low(), hi = box.high();
+  PK_AXIS2_sf_t frame;
+  frame.location = {{0.5 * (lo.x() + hi.x()), 0.5 * (lo.y() + hi.y()), lo.z()}};
+  frame.axis = {{0.0, 0.0, 1.0}};
+  frame.ref_direction = {{1.0, 0.0, 0.0}};
+  PK_BODY_t block = 0;
+  if (PK_BODY_create_solid_block(hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z(), &frame,
+                                 &block) != PK_ERROR_no_errors)
+    return MOD_BODY();
+  return MOD_BODY(block);
+}
+
+// The piece of a copy of the body inside the box that holds the first of the feature's
+// created faces; empty when there is none.
+MOD_BODY PieceInside(const AFR_ATOMIC_FEATURE* feature, const MOD_BODY& body, const FRBox& box) {
+  MOD_BODY piece = body.copy();
+  MOD_BODY block = BlockOver(box);
+  if (piece.isNULL() || block.isNULL()) {
+    DeleteAll({&piece, &block});
+    return MOD_BODY();
+  }
+  MODENT_LIST pieces;
+  if (piece.intersect(block, pieces) != 1) {
+    DeleteAll({&piece, &block});
+    return MOD_BODY();
+  }
+  const MOD_FACE link = afr_get_partlink_face(feature->GetCreatedFaces()->GetPartFace());
+  MOD_BODY kept;
+  for (int i = 0; i < pieces.num_ents(); ++i) {
+    MOD_BODY p(pieces.get(i));
+    if (kept.isNULL() && !FaceLinkedTo(fsc_get_body_faces(p), link).isNULL()) {
+      kept = p;
+    } else {
+      (void)p.delete_body();
+    }
+  }
+  return kept;
+}
+
+// True when the solid keeps clear of the block's walls, so no face of it was cut by them.
+bool ClearOfTheWalls(const MOD_BODY& solid, const FRBox& box) {
+  FRBox inner = box;
+  inner.expand(-kDelfsWallGap);
+  return inner >> solid.get_box();
+}
+
+}  // namespace
+
+int FSC_DELFS::Build() {
+  if (BuildLocal()) return 1;
+  return BuildWhole();
+}
+
+int FSC_DELFS::BuildWhole() {
+  m_solid = MOD_BODY();
+  const MOD_BODY body = LinkedBody(m_feature);
+  if (body.isNULL()) return 0;
+  MOD_BODY healed = body.copy();
+  if (healed.isNULL()) return 0;
+  m_solid = HealedDifference(m_feature, healed, body.copy());
+  return m_solid.isNULL() ? 0 : 1;
+}
+
+// The same deletion and difference on the piece of the body round the feature's faces: the
+// copies coincide everywhere else, and the material between them lies over the opening the
+// deletion heals. Refused (nothing left) when the solid reaches the piece's cut walls.
+int FSC_DELFS::BuildLocal() {
+  m_solid = MOD_BODY();
+  const MOD_BODY body = LinkedBody(m_feature);
+  if (body.isNULL()) return 0;
+  FRBox box;
+  bool any = false;
   int walked = 0;
   for (const AFR_FACE_NODE* n = m_feature->GetCreatedFaces();
        n && walked < m_feature->GetCreatedCount(); n = n->GetNext(), ++walked) {
-    const MOD_FACE linked = FaceLinkedTo(copyFaces, afr_get_partlink_face(n->GetPartFace()));
-    if (!linked.isNULL()) doomed.add(linked.data());
+    const MOD_FACE f = n->GetPartFace();
+    if (f.isNULL()) continue;
+    if (any) {
+      box |= f.get_box();
+    } else {
+      box = f.get_box();
+      any = true;
+    }
   }
-  if (doomed.num_ents() == 0 || copy.delete_faces_heal(doomed) != 1) {
-    (void)copy.delete_body();
+  if (!any) return 0;
+  const FRVector diagonal = box.high() - box.low();
+  box.expand(kDelfsMarginRatio * diagonal.len() + kDelfsMargin);
+  MOD_BODY piece = PieceInside(m_feature, body, box);
+  if (piece.isNULL()) return 0;
+  MOD_BODY healed = piece.copy();
+  if (healed.isNULL()) {
+    (void)piece.delete_body();
     return 0;
   }
-  MOD_BODY fresh = body.copy();
-  if (fresh.isNULL()) {
-    (void)copy.delete_body();
+  MOD_BODY solid = HealedDifference(m_feature, healed, piece);
+  if (solid.isNULL()) return 0;
+  if (!ClearOfTheWalls(solid, box)) {
+    (void)solid.delete_body();
     return 0;
   }
-  const bool protrusion = m_feature->GetVolumeType() == VOLUME_PROTRUSION;
-  MOD_BODY target = protrusion ? fresh : copy;
-  MOD_BODY tool = protrusion ? copy : fresh;
-  // The two copies coincide but where the faces were healed over.
-  if (target.subtract(tool, MDL_BOOLEAN_MEETING::coincident) == 1) {
-    m_solid = target;
-    return 1;
-  }
-  if (!target.isNULL()) (void)target.delete_body();
-  if (!tool.isNULL()) (void)tool.delete_body();
-  return 0;
+  m_solid = solid;
+  return 1;
 }
 
 int FSC_DELFS::Check() { return PairFaces(m_feature, m_solid, false, true); }

@@ -63,13 +63,23 @@ class FSC_SWEEP : public FSC_METHOD {
 };
 
 // The feature's faces deleted from a copy of the body and healed; the difference of the two
-// bodies is the solid.
+// bodies is the solid. Build works on the piece of the body round the feature's faces and
+// falls back to whole copies of the body when that piece does not hold the solid.
 class FSC_DELFS : public FSC_METHOD {
  public:
   using FSC_METHOD::FSC_METHOD;
   int Build() override;
   int Check() override;
+  // The two ways on their own, each 1 when a solid was made.
+  int BuildLocal();
+  int BuildWhole();
 };
+
+// The piece round the feature's faces is their box widened by this share of its diagonal
+// and this length (m); the solid must keep kDelfsWallGap (m) from the piece's cut walls.
+constexpr double kDelfsMarginRatio = 0.05;
+constexpr double kDelfsMargin = 1.0e-3;
+constexpr double kDelfsWallGap = 1.0e-5;
 
 MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature);
 MOD_BODY fsc_build_alternative_solid(AFR_ATOMIC_FEATURE* feature);

@@ -1,0 +1,169 @@
+// The face-deletion solid built on the piece of the part round the feature's faces against
+// the same solid built from two whole copies of the part.
+
+#include "SolidsTestSupport.h"
+#include "core/control/AfrSession.h"
+#include "core/features/AfrAtomicFeature.h"
+#include "core/solids/construction/FscMethod.h"
+#include "fixtures/CoreFixtures.h"
+#include "fixtures/HoleFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "fixtures/SolidsFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using fr::solids_test::FaceAt;
+using fr::solids_test::Volume;
+
+using DelfsTest = fr::solids_test::SolidsTest;
+
+struct Case {
+  const char* name;
+  PK_BODY_t body;
+  int volumeType;
+  std::vector<std::array<double, 3>> created;  // a point on each of the feature's faces
+  double volume;                               // of the material the feature cut or added
+};
+
+PK_BODY_t Cut(PK_BODY_t body, double x0, double y0, double z0, double x1, double y1, double z1) {
+  return body && fr::fixtures::cutBox(body, x0, y0, z0, x1, y1, z1) == 0 ? body : 0;
+}
+
+std::vector<Case> Cases() {
+  using namespace fr::fixtures;
+  const double kPi = std::acos(-1.0);
+  const double r = 0.01, d = 0.012;
+  return {
+      {"blind hole",
+       makeBlindHolePlate(HolePlate{}, r, d),
+       VOLUME_DEPRESSION,
+       {{0.05 + r, 0.05, 0.015}, {0.05, 0.05, 0.02 - d}},
+       kPi * r * r * d},
+      {"pocket",
+       Cut(makeBlock(0.1, 0.06, 0.04), 0.03, 0.02, 0.03, 0.07, 0.04, 0.05),
+       VOLUME_DEPRESSION,
+       {{0.03, 0.03, 0.035}, {0.07, 0.03, 0.035}, {0.05, 0.02, 0.035}, {0.05, 0.04, 0.035},
+        {0.05, 0.03, 0.03}},
+       0.04 * 0.02 * 0.01},
+      // Open at both ends: the block's end faces grow over the gaps as well as its top.
+      {"slot across the block",
+       Cut(makeBlock(0.1, 0.06, 0.04), -0.01, 0.02, 0.03, 0.11, 0.04, 0.05),
+       VOLUME_DEPRESSION,
+       {{0.05, 0.02, 0.035}, {0.05, 0.04, 0.035}, {0.05, 0.03, 0.03}},
+       0.1 * 0.02 * 0.01},
+      {"boss",
+       makeRectBossBlock(0.1, 0.1, 0.02, 0.03, 0.03, 0.07, 0.06, 0.01),
+       VOLUME_PROTRUSION,
+       {{0.03, 0.045, 0.025}, {0.07, 0.045, 0.025}, {0.05, 0.03, 0.025}, {0.05, 0.06, 0.025},
+        {0.05, 0.045, 0.03}},
+       0.04 * 0.03 * 0.01},
+  };
+}
+
+std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const Case& c, const MOD_BODY& copy) {
+  auto f = std::make_unique<AFR_ATOMIC_FEATURE>(1);
+  f->SetFeaType(FEA_GENERIC_HOLE);
+  f->SetFeaSubType(FEA_BLIND);
+  f->SetVolumeType(c.volumeType);
+  for (const auto& p : c.created) {
+    const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
+    EXPECT_FALSE(face.isNULL()) << p[0] << " " << p[1] << " " << p[2];
+    (void)f->AddCreatedFace(face, CSF);
+  }
+  return f;
+}
+
+// The solid's face areas, smallest first.
+std::vector<double> Areas(const MOD_BODY& solid) {
+  std::vector<double> areas;
+  for (const MOD_FACE& f : fsc_get_body_faces(solid)) areas.push_back(f.area());
+  std::sort(areas.begin(), areas.end());
+  return areas;
+}
+
+// The part faces the solid's faces name, in order.
+std::vector<int> Linked(const MOD_BODY& solid) {
+  std::vector<int> linked;
+  for (const MOD_FACE& f : fsc_get_body_faces(solid)) {
+    linked.push_back(afr_get_partlink_face(f).data());
+  }
+  std::sort(linked.begin(), linked.end());
+  return linked;
+}
+
+TEST_F(DelfsTest, PieceRoundTheFacesGivesTheSolidOfTheWholeCopies) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, 0);
+    ASSERT_EQ(afr_initialize(c.body, "test"), 1);
+    const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(c.body));
+    ASSERT_FALSE(copy.isNULL());
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+    const int partFaces = copy.num_faces();
+
+    FSC_DELFS local(f.get());
+    ASSERT_EQ(local.BuildLocal(), 1);
+    MOD_BODY a = local.GetSolid();
+    EXPECT_EQ(local.Check(), 1);
+    FSC_DELFS whole(f.get());
+    ASSERT_EQ(whole.BuildWhole(), 1);
+    MOD_BODY b = whole.GetSolid();
+    EXPECT_EQ(whole.Check(), 1);
+
+    EXPECT_NEAR(Volume(a), c.volume, 1e-9);
+    EXPECT_NEAR(Volume(a), Volume(b), 1e-9);
+    EXPECT_EQ(a.num_faces(), b.num_faces());
+    const std::vector<double> areasA = Areas(a), areasB = Areas(b);
+    ASSERT_EQ(areasA.size(), areasB.size());
+    for (std::size_t i = 0; i < areasA.size(); ++i) EXPECT_NEAR(areasA[i], areasB[i], 1e-9);
+    // The same faces name the part faces they came from; the part is left as it was.
+    EXPECT_EQ(Linked(a), Linked(b));
+    EXPECT_EQ(copy.num_faces(), partFaces);
+    (void)a.delete_body();
+    (void)b.delete_body();
+    EXPECT_EQ(afr_terminate(c.body), 1);
+  }
+}
+
+// A wedge's blunt tip taken off: its sides grow back to a sharp tip far beyond the tip face
+// (a slope of 0.029 in 0.1 closes the 2 mm tip 3.4 mm further on), out of the piece the
+// short way cuts round that face, so the solid comes from the whole copies.
+TEST_F(DelfsTest, SolidReachingBeyondThePieceComesFromTheWholeCopies) {
+  using fr::fixtures::ProfileCorner;
+  const double dz = 0.01;
+  ProfileCorner a, b, c, d;
+  a.x = 0.0, a.y = -0.03;
+  b.x = 0.1, b.y = -0.001;
+  c.x = 0.1, c.y = 0.001;
+  d.x = 0.0, d.y = 0.03;
+  const PK_BODY_t wedge = fr::fixtures::makeProfilePrism({a, b, c, d}, 0.0, dz);
+  ASSERT_NE(wedge, 0);
+  ASSERT_EQ(afr_initialize(wedge, "test"), 1);
+  const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(wedge));
+  const Case tip{"tip", wedge, VOLUME_DEPRESSION, {{0.1, 0.0, 0.5 * dz}}, 0.0};
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(tip, copy);
+  const double tipLength = 0.001 * 0.1 / 0.029;
+  const double volume = 0.5 * 0.002 * tipLength * dz;
+
+  FSC_DELFS local(f.get());
+  EXPECT_EQ(local.BuildLocal(), 0);
+  EXPECT_TRUE(local.GetSolid().isNULL());
+  FSC_DELFS method(f.get());
+  ASSERT_EQ(method.Build(), 1);
+  MOD_BODY solid = method.GetSolid();
+  EXPECT_NEAR(Volume(solid), volume, 1e-12);
+  EXPECT_EQ(solid.num_faces(), 5);
+  EXPECT_EQ(method.Check(), 1);
+  (void)solid.delete_body();
+  EXPECT_EQ(afr_terminate(wedge), 1);
+}
+
+}  // namespace
