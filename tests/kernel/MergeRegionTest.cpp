@@ -33,14 +33,6 @@ PK_BODY_t united(PK_BODY_t target, PK_BODY_t tool, PK_TOKEN_t glue) {
   return target;
 }
 
-PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool) {
-  int n = 0;
-  PK_BODY_t* out = nullptr;
-  EXPECT_EQ(PK_BODY_subtract_bodies(target, 1, &tool, &n, &out), PK_ERROR_no_errors);
-  PK_MEMORY_free(out);
-  return target;
-}
-
 struct Outcome {
   Counts counts;
   double volume = 0.0;
