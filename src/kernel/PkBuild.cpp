@@ -426,13 +426,39 @@ PK_ERROR_code_t PK_FACE_attach_surf_fitting(PK_FACE_t face, PK_LOGICAL_t local_c
 
 namespace {
 
-// Sewn copies of the faces with their openings healed; each closed shell a solid.
-PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, PK_TOKEN_t heal,
+// Copies of faces of one body joined where they share edges, as sewing them would join
+// them: a shell for each connected group, a face alone as it is.
+TopoDS_Shape joinedCopies(const TopoDS_Shape& faces) {
+  const TopoDS_Shape copy = BRepBuilderAPI_Copy(faces).Shape();
+  std::vector<TopoDS_Face> all;
+  for (TopExp_Explorer ex(copy, TopAbs_FACE); ex.More(); ex.Next()) {
+    all.push_back(TopoDS::Face(ex.Current()));
+  }
+  std::vector<TopoDS_Shape> pieces;
+  for (const std::vector<TopoDS_Face>& group : connectedGroups(all)) {
+    pieces.push_back(group.size() == 1 ? TopoDS_Shape(group.front()) : shellOf(group));
+  }
+  if (pieces.size() == 1) return pieces.front();
+  BRep_Builder builder;
+  TopoDS_Compound out;
+  builder.MakeCompound(out);
+  for (const TopoDS_Shape& piece : pieces) builder.Add(out, piece);
+  return out;
+}
+
+// Sewn copies of the faces with their openings healed; each closed shell a solid. Faces of
+// one body already share their common edges and are joined without sewing.
+PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKEN_t heal,
                                 std::vector<TopoDS_Shape>& solids) {
-  BRepBuilderAPI_Sewing sewing(1e-6);
-  sewing.Add(BRepBuilderAPI_Copy(faces).Shape());
-  sewing.Perform();
-  TopoDS_Shape sewn = sewing.SewedShape();
+  TopoDS_Shape sewn;
+  if (oneBody) {
+    sewn = joinedCopies(faces);
+  } else {
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    sewing.Add(BRepBuilderAPI_Copy(faces).Shape());
+    sewing.Perform();
+    sewn = sewing.SewedShape();
+  }
   // The openings: the free boundary's closed wires.
   ShapeAnalysis_FreeBounds bounds(sewn, 1e-6);
   TopoDS_Compound closed = bounds.GetClosedWires();
@@ -486,17 +512,21 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
     TopoDS_Compound shapes;
     builder.MakeCompound(shapes);
     TopTools_IndexedMapOfShape seen;
+    const BodyView* first = nullptr;
+    bool oneBody = true;
     for (int i = 0; i < n_faces; ++i) {
       BodyRef ref;
       const PK_ERROR_code_t err = session().resolve(faces[i], Kind::face, ref);
       if (err != PK_ERROR_no_errors) return err;
+      if (!first) first = ref.view;
+      oneBody = oneBody && ref.view == first;
       if (ref.view->faces[ref.index].surface < 0) return PK_ERROR_no_geometry;
       if (seen.Contains(ref.view->faces[ref.index].shape)) continue;
       seen.Add(ref.view->faces[ref.index].shape);
       builder.Add(shapes, ref.view->faces[ref.index].shape);
     }
     std::vector<TopoDS_Shape> solids;
-    PK_ERROR_code_t err = solidsFromFaces(shapes, heal_action, solids);
+    PK_ERROR_code_t err = solidsFromFaces(shapes, oneBody, heal_action, solids);
     if (err != PK_ERROR_no_errors) return err;
     for (const TopoDS_Shape& solid : solids) {
       if (local_check && !BRepCheck_Analyzer(solid).IsValid()) return PK_ERROR_modeller_failure;

@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/FaceClassifiers.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Support.h"
 #include "kernel/occt/Transf.h"
@@ -54,10 +55,13 @@ void parametersOn(const BodyView& v, int tag, const gp_Pnt& point, double out[2]
 
 // Whether (u, v) lies in the face or on its boundary. The polygon classifier is used: the
 // exact one takes points some micrometres inside a straight boundary for outside.
-bool insideFace(const TopoDS_Face& face, double u, double v) {
-  BRepTopAdaptor_FClass2d classifier(face, Precision::Confusion());
+bool insideFace(const BRepTopAdaptor_FClass2d& classifier, double u, double v) {
   const TopAbs_State state = classifier.Perform(gp_Pnt2d(u, v));
   return state == TopAbs_IN || state == TopAbs_ON;
+}
+
+bool insideFace(const TopoDS_Face& face, double u, double v) {
+  return insideFace(BRepTopAdaptor_FClass2d(face, Precision::Confusion()), u, v);
 }
 
 // The faces (view indices) that hold a face, edge or vertex the search found.
@@ -82,14 +86,17 @@ std::vector<int> facesAround(const BodyView& v, int tag) {
   return out;
 }
 
-// The point of the face's surface nearest to point when it lies inside the face.
-bool projectInside(const FaceRec& face, const GeomRec& surface, const gp_Pnt& point, gp_Pnt& at) {
+// The point of the surface of a face of the body's view nearest to point when it is nearer
+// than beat and lies inside the face (asked last: classifying costs the most).
+bool projectInside(const TopolShape& topol, int fi, const gp_Pnt& point, double beat, gp_Pnt& at) {
+  const BodyView& view = *topol.view;
+  const GeomRec& surface = view.surfaces[view.faces[fi].surface];
   double u = 0, v = 0, distance = 0;
   const Handle(Geom_Surface) s = Handle(Geom_Surface)::DownCast(surface.geom);
   if (!nearestOnSurface(surface.tag, s, point, u, v, distance)) return false;
-  if (!insideFace(face.shape, u, v)) return false;
   at = s->Value(u, v);
-  return true;
+  if (!(at.Distance(point) < beat)) return false;
+  return insideFace(faceClassifier(topol.body, view, fi), u, v);
 }
 
 // The nearest point of a shape of the view to point; false when none was found.
@@ -109,12 +116,10 @@ bool nearestOnShape(const TopolShape& topol, const gp_Pnt& point, PK_range_1_r_t
       const FaceRec& face = v.faces[fi];
       if (face.surface < 0 || (topol.kind == Kind::face && fi != topol.index)) continue;
       gp_Pnt at;
-      if (!projectInside(face, v.surfaces[face.surface], point, at)) continue;
-      if (at.Distance(point) < range.distance) {
-        range.distance = at.Distance(point);
-        found = at;
-        range.end.entity = face.tag;
-      }
+      if (!projectInside(topol, fi, point, range.distance, at)) continue;
+      range.distance = at.Distance(point);
+      found = at;
+      range.end.entity = face.tag;
     }
   }
   range.end.vector = toVector(found);

@@ -15,22 +15,6 @@ using namespace fr::fixtures;
 
 constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
 
-// The fin of the face that ends at the vertex.
-PK_FIN_t finEndingAt(PK_FACE_t face, PK_VERTEX_t vertex) {
-  for (int loop : loopsOf(face)) {
-    for (int fin : finsOf(loop)) {
-      PK_EDGE_t edge = 0;
-      PK_LOGICAL_t positive = 0;
-      PK_VERTEX_t ends[2] = {};
-      PK_FIN_ask_edge(fin, &edge);
-      PK_FIN_is_positive(fin, &positive);
-      PK_EDGE_ask_vertices(edge, ends);
-      if (ends[positive ? 1 : 0] == vertex) return fin;
-    }
-  }
-  return 0;
-}
-
 PK_LOOP_t loopOf(PK_FIN_t fin) {
   PK_LOOP_t loop = 0;
   PK_FIN_ask_loop(fin, &loop);

@@ -34,6 +34,21 @@ std::vector<int> finsOfEdge(PK_EDGE_t edge) {
   return listOf([&](int* n, int** a) { return PK_EDGE_ask_fins(edge, n, a); });
 }
 
+PK_FIN_t finEndingAt(PK_FACE_t face, PK_VERTEX_t vertex) {
+  for (int loop : loopsOf(face)) {
+    for (int fin : finsOf(loop)) {
+      PK_EDGE_t edge = 0;
+      PK_LOGICAL_t positive = 0;
+      PK_VERTEX_t ends[2] = {};
+      PK_FIN_ask_edge(fin, &edge);
+      PK_FIN_is_positive(fin, &positive);
+      PK_EDGE_ask_vertices(edge, ends);
+      if (ends[positive ? 1 : 0] == vertex) return fin;
+    }
+  }
+  return 0;
+}
+
 std::string describe(const Counts& c) {
   std::ostringstream out;
   out << "F " << c.faces << " L " << c.loops << " fins " << c.fins << " E " << c.edges << " rings "

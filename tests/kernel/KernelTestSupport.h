@@ -28,6 +28,8 @@ std::vector<int> vertices(PK_BODY_t body);
 std::vector<int> loopsOf(PK_FACE_t face);
 std::vector<int> finsOf(PK_LOOP_t loop);
 std::vector<int> finsOfEdge(PK_EDGE_t edge);
+// The fin of the face's loops that ends at the vertex; 0 when none does.
+PK_FIN_t finEndingAt(PK_FACE_t face, PK_VERTEX_t vertex);
 
 struct Counts {
   int faces = 0, loops = 0, fins = 0, edges = 0, rings = 0, vertices = 0;

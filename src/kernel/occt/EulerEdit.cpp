@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
+#include "kernel/occt/ShapeSearch.h"
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -81,12 +82,14 @@ LoopUses EulerEdit::usesFrom(int fin) const {
 void EulerEdit::replace(const TopoDS_Shape& old, const TopoDS_Shape& with,
                         const TopoDS_Shape& primary) {
   reshape_->Replace(old, with);
+  requested_.Add(old);
   if (!primary.IsNull()) primary_.Bind(old, primary);
 }
 
 void EulerEdit::remove(const TopoDS_Shape& old) {
   reshape_->Remove(old);
   removed_.Add(old);
+  requested_.Add(old);
 }
 
 TopoDS_Face EulerEdit::faceLike(int fi, const std::vector<int>& dropped,
@@ -176,19 +179,114 @@ TopoDS_Edge EulerEdit::copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& st
                                                end.IsNull() ? last : end);
 }
 
+TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) const {
+  const TopoDS_Shape& root = v_.root;
+  // A solid of shells of faces, none moved or turned within it, and nothing above a face
+  // asked for; anything else is reshaped whole.
+  bool plain = root.ShapeType() == TopAbs_SOLID && root.Location().IsIdentity() &&
+               root.Orientation() == TopAbs_FORWARD;
+  for (TopTools_MapOfShape::Iterator it(requested_); plain && it.More(); it.Next()) {
+    plain = it.Value().ShapeType() >= TopAbs_FACE;
+  }
+  // Per shell, which of its faces hold a requested shape.
+  const ShapeSearch search(requested_);
+  std::vector<std::vector<char>> touched;
+  bool any = false;
+  for (TopoDS_Iterator shells(root, Standard_False, Standard_False); plain && shells.More();
+       shells.Next()) {
+    const TopoDS_Shape& shell = shells.Value();
+    plain = shell.ShapeType() == TopAbs_SHELL && shell.Location().IsIdentity() &&
+            shell.Orientation() == TopAbs_FORWARD;
+    touched.emplace_back();
+    for (TopoDS_Iterator it(shell, Standard_False, Standard_False); plain && it.More();
+         it.Next()) {
+      plain = it.Value().ShapeType() == TopAbs_FACE;
+      const bool holds = plain && search.holds(it.Value());
+      touched.back().push_back(holds ? 1 : 0);
+      any = any || holds;
+    }
+  }
+  if (!plain) return reshape_->Apply(root);
+  if (!any) return root;
+  TopTools_IndexedMapOfShape held;
+  // The faces the reshaping would leave as they are stay, the others are reshaped one by one
+  // as the whole root's reshaping reshapes them, and the shells holding them are made again.
+  BRep_Builder builder;
+  TopoDS_Shape solid = root.EmptyCopied();
+  size_t k = 0;
+  for (TopoDS_Iterator shells(root, Standard_False, Standard_False); shells.More();
+       shells.Next(), ++k) {
+    const TopoDS_Shape& shell = shells.Value();
+    const std::vector<char>& faces = touched[k];
+    if (std::find(faces.begin(), faces.end(), 1) == faces.end()) {
+      builder.Add(solid, shell);
+      continue;
+    }
+    TopoDS_Shape rebuilt = shell.EmptyCopied();
+    size_t i = 0;
+    bool empty = true;
+    for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next(), ++i) {
+      if (!faces[i]) {
+        builder.Add(rebuilt, it.Value());
+        empty = false;
+        continue;
+      }
+      TopExp::MapShapes(it.Value(), held);
+      const TopoDS_Shape face = reshape_->Apply(it.Value());
+      if (face.IsNull()) continue;
+      if (face.ShapeType() == TopAbs_FACE) {
+        builder.Add(rebuilt, face);
+        empty = false;
+        continue;
+      }
+      // Pieces, or anything else, go in as the whole reshaping puts them.
+      return reshape_->Apply(root);
+    }
+    if (empty) continue;
+    rebuilt.Closed(BRep_Tool::IsClosed(rebuilt));
+    rebuilt.Orientable(shell.Orientable());
+    builder.Add(solid, rebuilt);
+  }
+  solid.Orientable(root.Orientable());
+  solid.Closed(root.Closed());
+  solid.Infinite(root.Infinite());
+  solid.Convex(root.Convex());
+  touchedShapes = std::move(held);
+  return solid;
+}
+
 PK_ERROR_code_t EulerEdit::commit() {
-  const TopoDS_Shape root = reshape_->Apply(v_.root);
+  // The shapes of the old root the requests can change: those under the faces reshaped, or
+  // all when the root was reshaped whole.
+  TopTools_IndexedMapOfShape old;
+  const TopoDS_Shape root = reshaped(old);
   if (root.IsNull()) return PK_ERROR_modeller_failure;
+  bool complete = false;
+  auto completeOld = [&] {
+    if (complete) return;
+    old.Clear();
+    TopExp::MapShapes(v_.root, old);
+    complete = true;
+  };
+  if (old.IsEmpty()) completeOld();
+  // A shape that dies elsewhere.
+  for (TopTools_MapOfShape::Iterator it(removed_); !complete && it.More(); it.Next()) {
+    if (!old.Contains(it.Value())) completeOld();
+  }
+  auto inOld = [&](const TopoDS_Shape& s) {
+    if (old.Contains(s)) return true;
+    if (complete) return false;
+    completeOld();
+    return old.Contains(s);
+  };
 
   // Every face new to the root needs a curve of each of its edges on its surface; an edge of
   // the old root without one is copied with it, a new edge takes it as it is.
-  TopTools_IndexedMapOfShape old;
-  TopExp::MapShapes(v_.root, old);
   BRep_Builder builder;
   TopTools_DataMapOfShapeShape copies;
   for (TopExp_Explorer fx(root, TopAbs_FACE); fx.More(); fx.Next()) {
     const TopoDS_Face& face = TopoDS::Face(fx.Current());
-    if (old.Contains(face)) continue;
+    if (v_.faceIndex(face) >= 0) continue;
     TopLoc_Location location;
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
     if (surface.IsNull() || surface->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
@@ -200,7 +298,7 @@ PK_ERROR_code_t EulerEdit::commit() {
       if (!BRep_Tool::CurveOnSurface(target, surface, location, f, l).IsNull()) continue;
       const Handle(Geom2d_Curve) pcurve = projected(target, surface, location);
       if (pcurve.IsNull()) continue;
-      if (old.Contains(edge) && !copies.IsBound(edge)) {
+      if (!copies.IsBound(edge) && inOld(edge)) {
         target = TopoDS::Edge(copyEdge(edge, TopoDS_Vertex(), TopoDS_Vertex()));
         copies.Bind(edge, target);
         pcurves_->Replace(edge.Oriented(TopAbs_FORWARD), target);

@@ -12,6 +12,7 @@
 
 #include <BRepTools_ReShape.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Vertex.hxx>
 
@@ -64,12 +65,18 @@ class EulerEdit {
   [[nodiscard]] int tagOf(const TopoDS_Shape& shape) const;
 
  private:
+  // The root with the requests applied. Where the root is a plain solid of shells only the
+  // faces holding a requested shape go through the reshaping, and touched gets their shapes
+  // (else it stays empty).
+  [[nodiscard]] TopoDS_Shape reshaped(TopTools_IndexedMapOfShape& touched) const;
+
   int bodyTag_;
   const BodyView& v_;
   Handle(BRepTools_ReShape) reshape_;
   Handle(BRepTools_ReShape) pcurves_;  // the second pass: copies with the curves faces need
   TopTools_DataMapOfShapeShape primary_;
   TopTools_MapOfShape removed_;
+  TopTools_MapOfShape requested_;  // every shape replaced or removed
 };
 
 }  // namespace fr::kernel::occt

@@ -1,6 +1,7 @@
 #include "kernel/occt/GeometryEdit.h"
 
 #include "kernel/occt/Change.h"
+#include "kernel/occt/ShapeSearch.h"
 
 #include <BRepLib.hxx>
 #include <BRepTools_Modification.hxx>
@@ -125,12 +126,24 @@ class Modification : public BRepTools_Modification {
                               const TopoDS_Face&, Handle(Geom2d_Curve) & C,
                               Standard_Real& Tol) override {
     Tol = BRep_Tool::Tolerance(E);
-    double f = 0, l = 0;
-    const Handle(Geom2d_Curve) old = BRep_Tool::CurveOnSurface(E, F, f, l);
     const bool newSurface = surfaceOf.IsBound(F);
     const bool newCurve = curveOf.IsBound(E);
+    if (!newSurface && !newCurve && !copyUnchanged) return Standard_False;
+    // On a plane the old curve is projected afresh at each ask: asked only where it is used,
+    // the copy of an unchanged one, the seam's two uses, and the period on a periodic surface.
+    double f = 0, l = 0;
+    Handle(Geom2d_Curve) old;
+    const bool seam = BRep_Tool::IsClosed(E, F);
+    bool periodic = false;
+    if (!seam && (newSurface || newCurve)) {
+      TopLoc_Location where;
+      const Handle(Geom_Surface) target =
+          newSurface ? (*surfaces)[surfaceOf(F)].surface : BRep_Tool::Surface(F, where);
+      periodic = !target.IsNull() && (target->IsUPeriodic() || target->IsVPeriodic());
+    }
+    if ((!newSurface && !newCurve) || seam || periodic) old = BRep_Tool::CurveOnSurface(E, F, f, l);
     if (!newSurface && !newCurve) {
-      if (old.IsNull() || !copyUnchanged) return Standard_False;
+      if (old.IsNull()) return Standard_False;
       C = Handle(Geom2d_Curve)::DownCast(old->Copy());
       return Standard_True;
     }
@@ -162,7 +175,7 @@ class Modification : public BRepTools_Modification {
     // loop (an edge along the surface's seam line): take the copy that meets its neighbours.
     if (!BRep_Tool::IsClosed(E, F)) inPeriodOfLoop(C, first, last, surface, E, F, old, f, l);
     // The two uses of a seam lie a period apart: take the copy nearer the old use.
-    if (!old.IsNull() && BRep_Tool::IsClosed(E, F)) {
+    if (!old.IsNull() && seam) {
       const TopoDS_Edge other = TopoDS::Edge(E.Reversed());
       double f2 = 0, l2 = 0;
       const Handle(Geom2d_Curve) twin = BRep_Tool::CurveOnSurface(other, F, f2, l2);
@@ -303,6 +316,7 @@ bool GeometryEdit::perform() {
 bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& faces) const {
   // A solid of shells, none of them moved or turned within it.
   if (root_.ShapeType() != TopAbs_SOLID || !root_.Location().IsIdentity()) return false;
+  const ShapeSearch search(moved);
   BRep_Builder builder;
   TopoDS_Compound compound;
   builder.MakeCompound(compound);
@@ -316,12 +330,9 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
     }
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_FACE) return false;
-      for (TopExp_Explorer ex(it.Value(), TopAbs_VERTEX); ex.More(); ex.Next()) {
-        if (!moved.Contains(ex.Current())) continue;
-        builder.Add(compound, it.Value());
-        ++n;
-        break;
-      }
+      if (!search.holds(it.Value())) continue;
+      builder.Add(compound, it.Value());
+      ++n;
     }
   }
   if (n == 0) return false;

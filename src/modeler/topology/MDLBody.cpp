@@ -23,9 +23,12 @@ MILReturn<int> MDLBody::GetMassProperties(FRPosition* cog, double* amount, doubl
                                           double* ixy, double* ixz, double* iyz) const {
   const int body = *this;
   if (body == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);
+  // Ask the kernel only for what the caller takes: the surface area and the moments each cost a
+  // pass over every face.
   PK_TOPOL_eval_mass_props_o_t options;
-  options.mass = PK_mass_m_of_i;
-  options.periphery = PK_mass_periphery_yes;
+  const bool inertiaAsked = ixx || iyy || izz || ixy || ixz || iyz;
+  options.mass = inertiaAsked ? PK_mass_m_of_i : cog ? PK_mass_c_of_g : PK_mass_mass;
+  options.periphery = periphery ? PK_mass_periphery_yes : PK_mass_periphery_no;
   options.bound = PK_mass_bound_no;
   double a = 0.0, m = 0.0, p = 0.0;
   PK_VECTOR_t c{};

@@ -1,0 +1,110 @@
+// Solids made from faces: the faces of a feature of one body, which already meet along their
+// common edges, and faces of separate bodies, which only lie along each other and must be
+// sewn.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/pk_build.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The faces of body that a point of each (x, y, z) lies on.
+std::vector<int> facesAt(PK_BODY_t body, const std::vector<std::vector<double>>& points) {
+  std::vector<int> out;
+  for (const std::vector<double>& p : points) {
+    const PK_FACE_t f = faceAt(body, p[0], p[1], p[2]);
+    EXPECT_NE(f, 0) << p[0] << " " << p[1] << " " << p[2];
+    out.push_back(f);
+  }
+  return out;
+}
+
+std::vector<PK_BODY_t> solidsOf(const std::vector<int>& fs, PK_TOKEN_t heal = PK_FACE_heal_cap) {
+  int n = 0;
+  PK_BODY_t* bodies = nullptr;
+  EXPECT_EQ(PK_FACE_make_solid_bodies(static_cast<int>(fs.size()), fs.data(), heal,
+                                      PK_LOGICAL_true, &n, &bodies),
+            PK_ERROR_no_errors);
+  std::vector<PK_BODY_t> out(bodies, bodies + n);
+  PK_MEMORY_free(bodies);
+  return out;
+}
+
+TEST(SolidFromFaces, TheFacesOfAFeatureCloseOverItsOpening) {
+  PK_SESSION_reset();
+  // A pocket 20 x 10 x 8 mm and a blind hole of radius 4 mm, 6 mm deep, in a 100 x 60 x 30 mm
+  // block, each made a solid from its own faces; both at once make two solids.
+  constexpr double dz = 0.03, r = 0.004, depth = 0.006;
+  const PK_BODY_t body = makeBlindHoleBlock(0.1, 0.06, dz, 0.075, 0.03, r, depth);
+  ASSERT_NE(body, 0);
+  ASSERT_EQ(cutBox(body, 0.01, 0.02, dz - 0.008, 0.03, 0.03, dz + 0.01), 0);
+  const std::vector<int> tags = allTags(body);
+  const std::vector<int> pocket =
+      facesAt(body, {{0.01, 0.025, dz - 0.004}, {0.03, 0.025, dz - 0.004},
+                     {0.02, 0.02, dz - 0.004}, {0.02, 0.03, dz - 0.004}, {0.02, 0.025, dz - 0.008}});
+  const std::vector<int> hole = facesAt(body, {{0.075 + r, 0.03, dz - depth / 2},
+                                               {0.075, 0.03, dz - depth}});
+  const double pocketVolume = 0.02 * 0.01 * 0.008, holeVolume = kPi * r * r * depth;
+
+  struct Case {
+    const char* name;
+    std::vector<int> faces;
+    std::vector<double> volumes;  // of the solids, largest first
+    std::vector<size_t> faceCounts;
+  };
+  std::vector<int> both = pocket;
+  both.insert(both.end(), hole.begin(), hole.end());
+  const Case kCases[] = {
+      {"pocket", pocket, {pocketVolume}, {6}},
+      {"hole", hole, {holeVolume}, {3}},
+      {"both", both, {pocketVolume, holeVolume}, {6, 3}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PK_BODY_t> solids = solidsOf(c.faces);
+    ASSERT_EQ(solids.size(), c.volumes.size());
+    std::sort(solids.begin(), solids.end(), [](PK_BODY_t a, PK_BODY_t b) {
+      return measuredVolume(a) > measuredVolume(b);
+    });
+    for (size_t i = 0; i < solids.size(); ++i) {
+      EXPECT_NEAR(measuredVolume(solids[i]), c.volumes[i], 1e-12);
+      EXPECT_EQ(faces(solids[i]).size(), c.faceCounts[i]);
+      EXPECT_EQ(faultCount(solids[i]), 0);
+    }
+  }
+  EXPECT_EQ(allTags(body), tags);  // the body the faces came from is as it was
+}
+
+TEST(SolidFromFaces, FacesOfTwoBodiesAreSewnWhereTheyMeet) {
+  PK_SESSION_reset();
+  // Two blocks side by side at x = 1, each without its face there: their faces meet along
+  // the edges round that square only, and close into one block of both.
+  const PK_BODY_t left = makeBox(0, 0, 0, 1, 1, 1), right = makeBox(1, 0, 0, 2, 1, 1);
+  std::vector<int> fs;
+  for (const PK_BODY_t b : {left, right}) {
+    for (const int f : faces(b)) {
+      if (f != faceInPlane(b, 0, 1)) fs.push_back(f);
+    }
+  }
+  ASSERT_EQ(fs.size(), 10u);
+  const std::vector<PK_BODY_t> solids = solidsOf(fs);
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_NEAR(measuredVolume(solids[0]), 2, 1e-9);
+  EXPECT_EQ(faultCount(solids[0]), 0);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
