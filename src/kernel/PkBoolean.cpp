@@ -3,6 +3,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/pk_boolean.h"
@@ -13,6 +14,9 @@
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Surface.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Wire.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -86,6 +90,66 @@ std::vector<TopoDS_Shape> facesNotIn(const TopoDS_Shape& a, const TopoDS_Shape& 
   return missing;
 }
 
+// The faces that differ between a and b, each face of b reversed. A face of a on the same
+// surface as a face of b, alike oriented, differs from it only by the edges one has and the
+// other lacks: the volume measure sums over a face's edges, so such a pair is measured as one
+// face bounded by those edges alone (the other's reversed), a closed boundary, and the edges
+// both keep (most of a large face) are not walked at all.
+std::vector<TopoDS_Shape> differingFaces(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+  std::vector<TopoDS_Shape> gained = facesNotIn(a, b), lost = facesNotIn(b, a);
+  std::vector<TopoDS_Shape> out;
+  BRep_Builder builder;
+  auto edgesOf = [](const TopoDS_Shape& face) {
+    std::vector<TopoDS_Shape> edges;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) edges.push_back(e.Current());
+    return edges;
+  };
+  // Each edge of from that to lacks (orientation counted, a repeated edge matched once).
+  auto addMissing = [&](TopoDS_Wire& wire, const std::vector<TopoDS_Shape>& from,
+                        std::vector<TopoDS_Shape> to, bool reversed) {
+    int n = 0;
+    for (const TopoDS_Shape& edge : from) {
+      auto at = std::find_if(to.begin(), to.end(),
+                             [&](const TopoDS_Shape& other) { return other.IsEqual(edge); });
+      if (at != to.end()) {
+        to.erase(at);
+        continue;
+      }
+      builder.Add(wire, reversed ? edge.Reversed() : edge);
+      ++n;
+    }
+    return n;
+  };
+  std::vector<bool> paired(lost.size(), false);
+  for (const TopoDS_Shape& face : gained) {
+    TopLoc_Location lf;
+    const Handle(Geom_Surface) sf = BRep_Tool::Surface(TopoDS::Face(face), lf);
+    std::size_t match = lost.size();
+    for (std::size_t i = 0; i < lost.size() && match == lost.size(); ++i) {
+      if (paired[i] || lost[i].Orientation() != face.Orientation()) continue;
+      TopLoc_Location ll;
+      if (BRep_Tool::Surface(TopoDS::Face(lost[i]), ll) == sf && ll.IsEqual(lf)) match = i;
+    }
+    if (match == lost.size()) {
+      out.push_back(face);
+      continue;
+    }
+    paired[match] = true;
+    const std::vector<TopoDS_Shape> mine = edgesOf(face), theirs = edgesOf(lost[match]);
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    const int n = addMissing(wire, mine, theirs, false) + addMissing(wire, theirs, mine, true);
+    if (n == 0) continue;
+    TopoDS_Shape part = face.EmptyCopied();
+    builder.Add(part, wire);
+    out.push_back(part);
+  }
+  for (std::size_t i = 0; i < lost.size(); ++i) {
+    if (!paired[i]) out.push_back(lost[i].Reversed());
+  }
+  return out;
+}
+
 // A glued unite adds the whole tool, a glued subtraction takes the whole tool away: the
 // result's volume differs from the target's by the tool's. Faces the result keeps from the
 // target cancel, so only the faces that differ are measured. A glued result that is not one
@@ -99,9 +163,7 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
   if (solids != 1 || !closedManifold(result)) return false;
   double b = 0.0;
   for (const TopoDS_Shape& tool : tools) b += shapeVolume(tool);
-  std::vector<TopoDS_Shape> differing = facesNotIn(result, target);
-  for (const TopoDS_Shape& lost : facesNotIn(target, result)) differing.push_back(lost.Reversed());
-  const double change = volumeBehind(differing);
+  const double change = volumeBehind(differingFaces(result, target));
   const double expected = function == PK_boolean_unite ? b : -b;
   return std::fabs(change - expected) <= 1e-6 * std::fabs(b);
 }
@@ -154,6 +216,10 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   return atomically([&] {
     const PK_ERROR_code_t e = distribute(target, pieces, op->History(), bodies);
     if (e != PK_ERROR_no_errors) return e;
+    // The faces the boolean left as they were stay as merged as they were.
+    TopoDS_Shape made;
+    if (bodies.size() == 1 && bodies[0] == target && bodyShape(target, made) == PK_ERROR_no_errors)
+      rememberChangeOfMerged(root, made);
     for (int i = 0; i < n_tools; ++i) session().deleteBody(tools[i]);
     // Solids made from outward solids face outwards.
     if (outward) {

@@ -4,6 +4,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
@@ -265,24 +266,40 @@ void setVertexTolerances(const TopoDS_Edge& edge, double tolerance) {
 }
 
 // Merges what the unifier may merge in the body, keeping the shapes in keep; fails with
-// PK_ERROR_bad_value when nothing was merged.
+// PK_ERROR_bad_value when nothing was merged. A merge of faces and edges alike with nothing
+// kept leaves nothing to merge: its result is remembered, and a change of it is merged
+// again only round the faces the change made.
 PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_MapOfShape& keep) {
   TopoDS_Shape root;
   const PK_ERROR_code_t err = bodyShape(body, root);
   if (err != PK_ERROR_no_errors) return err;
-  ShapeUpgrade_UnifySameDomain unifier(root, edges, faces, Standard_False);
-  unifier.SetSafeInputMode(Standard_True);
-  unifier.KeepShapes(keep);
-  unifier.Build();
-  const TopoDS_Shape result = unifier.Shape();
+  const bool whole = edges && faces && keep.IsEmpty();
+  TopoDS_Shape result;
+  Handle(BRepTools_History) history;
+  const TopoDS_Shape origin = whole ? mergedOrigin(root) : TopoDS_Shape();
+  bool local = !origin.IsNull() && mergeRegion(origin, root, result, history);
+  if (!local) {
+    ShapeUpgrade_UnifySameDomain unifier(root, edges, faces, Standard_False);
+    unifier.SetSafeInputMode(Standard_True);
+    unifier.KeepShapes(keep);
+    unifier.Build();
+    result = unifier.Shape();
+    history = unifier.History();
+  }
   if (result.IsNull()) return PK_ERROR_modeller_failure;
-  if (result.IsSame(root)) return PK_ERROR_bad_value;
+  if (result.IsSame(root)) {
+    if (whole) rememberMerged(root);
+    return PK_ERROR_bad_value;
+  }
   const bool outward = knownOutward(root);
-  const PK_ERROR_code_t replaced = replaceBodyShape(body, result, unifier.History());
-  // Merging faces and edges turns nothing inside out.
+  const PK_ERROR_code_t replaced = replaceBodyShape(body, result, history);
   TopoDS_Shape merged;
-  if (replaced == PK_ERROR_no_errors && outward && bodyShape(body, merged) == PK_ERROR_no_errors)
-    rememberOutward(merged);
+  if (replaced == PK_ERROR_no_errors && (outward || whole) &&
+      bodyShape(body, merged) == PK_ERROR_no_errors) {
+    // Merging faces and edges turns nothing inside out.
+    if (outward) rememberOutward(merged);
+    if (whole) rememberMerged(merged);
+  }
   return replaced;
 }
 

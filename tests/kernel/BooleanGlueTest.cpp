@@ -62,14 +62,6 @@ Body run(const std::function<PK_BODY_t()>& target, const std::function<PK_BODY_t
   return out;
 }
 
-PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool) {
-  int n = 0;
-  PK_BODY_t* out = nullptr;
-  EXPECT_EQ(PK_BODY_subtract_bodies(target, 1, &tool, &n, &out), PK_ERROR_no_errors);
-  PK_MEMORY_free(out);
-  return target;
-}
-
 // The block [0, 4] x [0, 2] x [0, 1] with a hole of radius 0.3 at (1, 1), through or 0.6 deep.
 PK_BODY_t holedBlock(bool through) {
   return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBar(1, 1, 0.3, through ? -1 : 0.4, 2));

@@ -56,6 +56,14 @@ std::string describe(const Counts& c) {
   return out.str();
 }
 
+PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool) {
+  int n = 0;
+  PK_BODY_t* out = nullptr;
+  EXPECT_EQ(PK_BODY_subtract_bodies(target, 1, &tool, &n, &out), PK_ERROR_no_errors);
+  PK_MEMORY_free(out);
+  return target;
+}
+
 Counts countsOf(PK_BODY_t body) {
   Counts c;
   const std::vector<int> fs = faces(body);

@@ -41,6 +41,9 @@ struct Counts {
 std::string describe(const Counts& c);
 Counts countsOf(PK_BODY_t body);
 
+// The target less the tool (expected to succeed); answers the target.
+PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool);
+
 // Every tag of the body's topology and attached geometry, sorted.
 std::vector<int> allTags(PK_BODY_t body);
 

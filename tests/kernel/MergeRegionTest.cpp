@@ -1,0 +1,107 @@
+// Removing redundant topology after a boolean on a merged body merges only round the faces
+// the boolean made, and gives what merging the whole body gives: a filled pocket, slot or
+// hole leaves the plain block. A body never merged is merged whole, far faces included.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using fixtures::isValid;
+using fixtures::makeBar;
+using fixtures::makeBox;
+using fixtures::measuredArea;
+using fixtures::measuredVolume;
+
+PK_BODY_t united(PK_BODY_t target, PK_BODY_t tool, PK_TOKEN_t glue) {
+  PK_BODY_boolean_o_t options;
+  options.function = PK_boolean_unite;
+  options.glue = glue;
+  PK_boolean_r_t result;
+  EXPECT_EQ(PK_BODY_boolean_2(target, 1, &tool, &options, nullptr, &result), PK_ERROR_no_errors);
+  EXPECT_EQ(result.n_bodies, 1);
+  (void)PK_boolean_r_f(&result);
+  return target;
+}
+
+struct Outcome {
+  Counts counts;
+  double volume = 0.0;
+  bool valid = false;
+  std::vector<double> areas;  // sorted
+};
+
+Outcome describeBody(PK_BODY_t body) {
+  Outcome out;
+  out.counts = countsOf(body);
+  out.volume = measuredVolume(body);
+  out.valid = isValid(body);
+  for (PK_FACE_t f : faces(body)) out.areas.push_back(measuredArea(f));
+  std::sort(out.areas.begin(), out.areas.end());
+  return out;
+}
+
+TEST(MergeRegionTest, FillOfAMergedBodyMergesAsTheWholeBodyWould) {
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> part, fill;
+    Counts expected;
+  } cases[] = {
+      {"pocket", [] { return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBox(1, 0.5, 0.5, 3, 1.5, 2)); },
+       [] { return makeBox(1, 0.5, 0.5, 3, 1.5, 1); }, Counts{6, 6, 24, 12, 0, 8}},
+      // The slot splits the top in two and notches front and back: their edges merge again.
+      {"through slot", [] { return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBox(1, -1, 0.5, 2, 3, 2)); },
+       [] { return makeBox(1, 0, 0.5, 2, 2, 1); }, Counts{6, 6, 24, 12, 0, 8}},
+      {"blind hole", [] { return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBar(1, 1, 0.3, 0.4, 2)); },
+       [] { return makeBar(1, 1, 0.3, 0.4, 1); }, Counts{6, 6, 24, 12, 0, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const PK_BODY_t part = c.part();
+    ASSERT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);
+    // A copy is not known merged: its fill is merged over the whole body.
+    PK_BODY_t copy = 0;
+    ASSERT_EQ(PK_ENTITY_copy(part, &copy), PK_ERROR_no_errors);
+    (void)united(part, c.fill(), PK_boolean_glue_coincident);
+    (void)united(copy, c.fill(), PK_boolean_glue_coincident);
+    ASSERT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);
+    ASSERT_EQ(PK_TOPOL_delete_redundant(copy), PK_ERROR_no_errors);
+    const Outcome local = describeBody(part), whole = describeBody(copy);
+    EXPECT_EQ(local.counts, c.expected) << describe(local.counts);
+    EXPECT_EQ(whole.counts, c.expected) << describe(whole.counts);
+    EXPECT_NEAR(local.volume, 8.0, 1e-9);
+    EXPECT_TRUE(local.valid);
+    ASSERT_EQ(local.areas.size(), whole.areas.size());
+    for (std::size_t i = 0; i < local.areas.size(); ++i)
+      EXPECT_NEAR(local.areas[i], whole.areas[i], 1e-9);
+  }
+}
+
+// Two blocks side by side, never merged: the pocket's fill in one of them is followed by a
+// merge of the whole body, which joins the blocks' coplanar faces far from the fill.
+TEST(MergeRegionTest, BodyNeverMergedIsMergedWhole) {
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  PK_BODY_t part = united(makeBox(0, 0, 0, 2, 2, 1), makeBox(2, 0, 0, 4, 2, 1),
+                        PK_boolean_glue_none);
+  part = subtracted(part, makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2));
+  (void)united(part, makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 1), PK_boolean_glue_coincident);
+  ASSERT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);
+  EXPECT_EQ(countsOf(part), (Counts{6, 6, 24, 12, 0, 8})) << describe(countsOf(part));
+  EXPECT_NEAR(measuredVolume(part), 8.0, 1e-9);
+  // Merged again, nothing is left to merge and the body stays as it is.
+  EXPECT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);
+  EXPECT_EQ(countsOf(part), (Counts{6, 6, 24, 12, 0, 8}));
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
