@@ -2,6 +2,8 @@
 
 #include "fixtures/CorpusParts.h"
 #include "fixtures/GeometryFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "kernel/fr_kernel_regeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,36 @@ PK_VECTOR_t positionOf(PK_VERTEX_t vertex) {
   EXPECT_EQ(PK_VERTEX_ask_point(vertex, &point), 0);
   EXPECT_EQ(PK_POINT_ask(point, &sf), 0);
   return sf.position;
+}
+
+int replaceEveryOpenCurve(PK_BODY_t body, const std::function<void(PK_EDGE_t)>& after) {
+  int done = 0;
+  for (PK_EDGE_t edge : edges(body)) {
+    PK_VERTEX_t ends[2] = {};
+    if (PK_EDGE_ask_vertices(edge, ends) != 0) {
+      ADD_FAILURE() << "edge " << edge << ": no vertices";
+      return -1;
+    }
+    if (ends[0] == 0 || ends[0] == ends[1]) continue;
+    SCOPED_TRACE(edge);
+    PK_CURVE_t curve = 0;
+    if (PK_EDGE_ask_curve(edge, &curve) != 0) {
+      ADD_FAILURE() << "edge " << edge << ": no curve";
+      return -1;
+    }
+    PK_POINT_t points[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const PK_VECTOR_t at = positionOf(ends[k]);
+      points[k] = fixtures::makePoint(at.coord[0], at.coord[1], at.coord[2]);
+    }
+    if (FR_KERNEL_EDGE_replace_curve(edge, curve, points) != 0) {
+      ADD_FAILURE() << "edge " << edge << ": its curve refused";
+      return -1;
+    }
+    after(edge);
+    ++done;
+  }
+  return done;
 }
 
 double distance(const PK_VECTOR_t& a, const PK_VECTOR_t& b) {

@@ -5,6 +5,7 @@
 
 #include "kernel/pk.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ inline PK_VECTOR_t vec(double x, double y, double z) { return PK_VECTOR_t{{x, y,
 // The position of a vertex.
 PK_VECTOR_t positionOf(PK_VERTEX_t vertex);
 double distance(const PK_VECTOR_t& a, const PK_VECTOR_t& b);
+
+// Gives every open edge of body its own curve and end points again, one change each (as the
+// blend suppression's surgery does), calling after(edge) after each change; answers how many
+// edges changed, or -1 at the first refusal (reported as a test failure).
+int replaceEveryOpenCurve(PK_BODY_t body, const std::function<void(PK_EDGE_t)>& after);
 
 // The class of an entity; the number of faults the body check finds. Each expects its call
 // to succeed.

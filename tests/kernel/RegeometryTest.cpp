@@ -169,25 +169,11 @@ TEST(RegeometryPart, EveryOpenEdgeTakesItsCurveAgain) {
   const double volume = measuredVolume(body);
   const std::vector<int> faceTags = faces(body);
   const std::vector<int> edgeTags = edges(body);
-  int done = 0;
-  for (PK_EDGE_t edge : edgeTags) {
-    PK_VERTEX_t ends[2] = {};
-    ASSERT_EQ(PK_EDGE_ask_vertices(edge, ends), 0);
-    if (ends[0] == 0 || ends[0] == ends[1]) continue;
-    SCOPED_TRACE(edge);
-    PK_CURVE_t curve = 0;
-    ASSERT_EQ(PK_EDGE_ask_curve(edge, &curve), 0);
-    PK_POINT_t points[2] = {};
-    for (int k = 0; k < 2; ++k) {
-      const PK_VECTOR_t at = positionOf(ends[k]);
-      points[k] = makePoint(at.coord[0], at.coord[1], at.coord[2]);
-    }
-    ASSERT_EQ(FR_KERNEL_EDGE_replace_curve(edge, curve, points), 0);
+  const int done = replaceEveryOpenCurve(body, [&](PK_EDGE_t) {
     EXPECT_TRUE(isValid(body));
     EXPECT_EQ(brokenInvariant(body), "");
     EXPECT_NEAR(measuredVolume(body), volume, 1e-12);
-    ++done;
-  }
+  });
   EXPECT_GT(done, 12);  // the block's straight edges and those of the fillet and chamfer
   EXPECT_EQ(faces(body), faceTags);
   EXPECT_EQ(edges(body), edgeTags);

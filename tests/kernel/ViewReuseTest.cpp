@@ -6,7 +6,6 @@
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/ViewFixtures.h"
-#include "kernel/fr_kernel_regeometry.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
@@ -35,26 +34,12 @@ bool findHole(PK_BODY_t body, PK_FACE_t hole[2]) {
   return false;
 }
 
-// Every open edge of the body takes its curve and the points of its ends again, one change
-// each, as the blend suppression's surgery does: the faces round the edge are rebuilt.
-void replaceEveryOpenCurve(PK_BODY_t body) {
-  int done = 0;
-  for (PK_EDGE_t edge : edges(body)) {
-    PK_VERTEX_t ends[2] = {};
-    ASSERT_EQ(PK_EDGE_ask_vertices(edge, ends), 0);
-    if (ends[0] == 0 || ends[0] == ends[1]) continue;
-    SCOPED_TRACE(edge);
-    PK_CURVE_t curve = 0;
-    ASSERT_EQ(PK_EDGE_ask_curve(edge, &curve), 0);
-    PK_POINT_t points[2] = {};
-    for (int k = 0; k < 2; ++k) {
-      const PK_VECTOR_t at = positionOf(ends[k]);
-      points[k] = makePoint(at.coord[0], at.coord[1], at.coord[2]);
-    }
-    ASSERT_EQ(FR_KERNEL_EDGE_replace_curve(edge, curve, points), 0);
-    ASSERT_EQ(viewDifference(body), "");
-    ++done;
-  }
+// Every open edge of the body takes its curve and the points of its ends again: the faces
+// round each edge are rebuilt.
+void openCurvesReplaced(PK_BODY_t body) {
+  const int done = replaceEveryOpenCurve(body, [body](PK_EDGE_t) {
+    EXPECT_EQ(viewDifference(body), "");
+  });
   EXPECT_GT(done, 12);
 }
 
@@ -65,7 +50,7 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
     std::function<void(PK_BODY_t)> change;
   };
   const Case kCases[] = {
-      {"edge curves replaced", [] { return makeSamplePart(); }, replaceEveryOpenCurve},
+      {"edge curves replaced", [] { return makeSamplePart(); }, openCurvesReplaced},
       {"holes deleted", [] { return makeDrilledPlate(2, 2); },
        [](PK_BODY_t body) {
          for (int step = 0; step < 2; ++step) {
