@@ -1,5 +1,7 @@
 #include "kernel/occt/BodyView.h"
 
+#include "kernel/occt/GeomQuery.h"
+
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
@@ -69,12 +71,6 @@ int loopRank(PK_TOKEN_t type) {
     default:
       return 3;
   }
-}
-
-// Shifts value by whole periods to lie within half a period of reference.
-double unwrap(double value, double reference, double period) {
-  if (period <= 0) return value;
-  return value - period * std::round((value - reference) / period);
 }
 
 }  // namespace
@@ -334,16 +330,16 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
         const double t = reversed ? last - s * (last - first) : first + s * (last - first);
         gp_Pnt2d p = pcurve->Value(t);
         if (!polygon.empty()) {
-          p.SetX(unwrap(p.X(), polygon.back().X(), uPeriod));
-          p.SetY(unwrap(p.Y(), polygon.back().Y(), vPeriod));
+          p.SetX(occt::unwrap(p.X(), polygon.back().X(), uPeriod));
+          p.SetY(occt::unwrap(p.Y(), polygon.back().Y(), vPeriod));
         }
         polygon.push_back(p);
       }
       // The end of the last pcurve closes the polygon and shows a winding.
       if (ui == loop.uses.back()) {
         gp_Pnt2d p = pcurve->Value(reversed ? first : last);
-        p.SetX(unwrap(p.X(), polygon.back().X(), uPeriod));
-        p.SetY(unwrap(p.Y(), polygon.back().Y(), vPeriod));
+        p.SetX(occt::unwrap(p.X(), polygon.back().X(), uPeriod));
+        p.SetY(occt::unwrap(p.Y(), polygon.back().Y(), vPeriod));
         polygon.push_back(p);
       }
     }

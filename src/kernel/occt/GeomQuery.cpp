@@ -32,6 +32,11 @@ bool shiftInto(double& value, double period, double low, double high) {
 
 }  // namespace
 
+double unwrap(double value, double reference, double period) {
+  if (period <= 0) return value;
+  return value - period * std::round((value - reference) / period);
+}
+
 double onGeometryTolerance(int tag) {
   double tolerance = kOnGeometry;
   BodyRef ref;

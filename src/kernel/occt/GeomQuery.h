@@ -23,6 +23,10 @@ constexpr double kOnGeometry = 1.0e-6;
 // The distance within which a point is on the curve or surface of the tag.
 [[nodiscard]] double onGeometryTolerance(int tag);
 
+// value shifted by whole periods to lie within half a period of reference; value itself
+// when the period is not positive.
+[[nodiscard]] double unwrap(double value, double reference, double period);
+
 // The parameter of point on the curve and its distance from it, the nearest point when
 // the point is off the curve. A periodic parameter lies in the range of an edge on the
 // curve when one holds it, otherwise in the curve's first period. False when nothing was

@@ -1,6 +1,7 @@
 #include "kernel/occt/GeometryEdit.h"
 
 #include "kernel/occt/Change.h"
+#include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/ShapeSearch.h"
 
 #include <BRepLib.hxx>
@@ -70,14 +71,8 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
     return;
   }
   gp_Vec2d shift(0, 0);
-  if (surface->IsUPeriodic()) {
-    const double period = surface->UPeriod();
-    shift.SetX(period * std::round((want.X() - at.X()) / period));
-  }
-  if (surface->IsVPeriodic()) {
-    const double period = surface->VPeriod();
-    shift.SetY(period * std::round((want.Y() - at.Y()) / period));
-  }
+  if (surface->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), surface->UPeriod()) - at.X());
+  if (surface->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), surface->VPeriod()) - at.Y());
   if (shift.SquareMagnitude() > 0) curve->Translate(shift);
 }
 
@@ -173,7 +168,7 @@ class Modification : public BRepTools_Modification {
     Tol = std::max(Tol, tolerance);
     // On a periodic surface the projection may land a period away from the rest of the
     // loop (an edge along the surface's seam line): take the copy that meets its neighbours.
-    if (!BRep_Tool::IsClosed(E, F)) inPeriodOfLoop(C, first, last, surface, E, F, old, f, l);
+    if (!seam) inPeriodOfLoop(C, first, last, surface, E, F, old, f, l);
     // The two uses of a seam lie a period apart: take the copy nearer the old use.
     if (!old.IsNull() && seam) {
       const TopoDS_Edge other = TopoDS::Edge(E.Reversed());
@@ -215,11 +210,7 @@ class Modification : public BRepTools_Modification {
     if (projection.NbPoints() == 0) return Standard_False;
     P = projection.LowerDistanceParameter();
     // On a closed curve the end stays the end: keep the parameter in the edge's period.
-    if (curve->IsPeriodic()) {
-      const double period = curve->Period();
-      const double reference = atStart ? t0 : t1;
-      P += period * std::round((reference - P) / period);
-    }
+    if (curve->IsPeriodic()) P = unwrap(P, atStart ? t0 : t1, curve->Period());
     return Standard_True;
   }
 
