@@ -1,5 +1,7 @@
 #include "kernel/occt/MergeRegion.h"
 
+#include "kernel/occt/RecentShapes.h"
+
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Surface.hxx>
@@ -28,8 +30,7 @@ namespace {
 // A few recent shapes are enough: a chain of changes on one body hands its result on. The
 // shapes are held, so a freed shape's address never passes for a remembered one.
 struct MergeRecords {
-  std::array<TopoDS_Shape, 4> merged;
-  std::size_t nextMerged = 0;
+  RecentShapes merged;
   std::array<std::pair<TopoDS_Shape, TopoDS_Shape>, 4> changes;  // after, before
   std::size_t nextChange = 0;
 };
@@ -39,13 +40,7 @@ MergeRecords& mergeRecords() {
   return r;
 }
 
-bool knownMerged(const TopoDS_Shape& shape) {
-  if (shape.IsNull()) return false;
-  for (const TopoDS_Shape& s : mergeRecords().merged) {
-    if (s.IsEqual(shape)) return true;
-  }
-  return false;
-}
+bool knownMerged(const TopoDS_Shape& shape) { return mergeRecords().merged.contains(shape); }
 
 // A solid whose shells hold faces only.
 bool plainSolid(const TopoDS_Shape& root) {
@@ -91,12 +86,7 @@ bool sameSurfaces(const TopTools_ListOfShape& a, const TopTools_ListOfShape& b) 
 
 }  // namespace
 
-void rememberMerged(const TopoDS_Shape& shape) {
-  if (shape.IsNull() || knownMerged(shape)) return;
-  MergeRecords& r = mergeRecords();
-  r.merged[r.nextMerged] = shape;
-  r.nextMerged = (r.nextMerged + 1) % r.merged.size();
-}
+void rememberMerged(const TopoDS_Shape& shape) { mergeRecords().merged.add(shape); }
 
 void rememberChangeOfMerged(const TopoDS_Shape& before, const TopoDS_Shape& after) {
   if (after.IsNull() || !knownMerged(before)) return;
@@ -156,16 +146,15 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
   }
   // Edges and vertices the region shares with the faces outside it stay as they are.
   TopTools_MapOfShape keep;
-  for (int i = 1; i <= facesAt.Extent(); ++i) {
-    bool inside = false, outside = false;
-    for (const TopoDS_Shape& f : facesAt(i)) (region.Contains(f) ? inside : outside) = true;
-    if (inside && outside) keep.Add(facesAt.FindKey(i));
-  }
-  for (int i = 1; i <= facesOn.Extent(); ++i) {
-    bool inside = false, outside = false;
-    for (const TopoDS_Shape& f : facesOn(i)) (region.Contains(f) ? inside : outside) = true;
-    if (inside && outside) keep.Add(facesOn.FindKey(i));
-  }
+  auto keepShared = [&](const TopTools_IndexedDataMapOfShapeListOfShape& facesOf) {
+    for (int i = 1; i <= facesOf.Extent(); ++i) {
+      bool inside = false, outside = false;
+      for (const TopoDS_Shape& f : facesOf(i)) (region.Contains(f) ? inside : outside) = true;
+      if (inside && outside) keep.Add(facesOf.FindKey(i));
+    }
+  };
+  keepShared(facesAt);
+  keepShared(facesOn);
 
   ShapeUpgrade_UnifySameDomain unifier(piece, Standard_True, Standard_True, Standard_False);
   unifier.SetSafeInputMode(Standard_True);

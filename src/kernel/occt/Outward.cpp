@@ -1,44 +1,25 @@
 #include "kernel/occt/Outward.h"
 
+#include "kernel/occt/RecentShapes.h"
+
 #include <BOPTools_AlgoTools.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-
-#include <array>
-#include <cstddef>
 
 namespace fr::kernel::occt {
 
 namespace {
 
-// A few recent shapes are enough: a chain of booleans on one body hands its result on. The
-// shapes are held, so a freed shape's address never passes for a remembered one.
-struct Remembered {
-  std::array<TopoDS_Shape, 4> shapes;
-  std::size_t next = 0;
-};
-
-Remembered& remembered() {
-  static Remembered r;
+RecentShapes& remembered() {
+  static RecentShapes r;
   return r;
 }
 
 }  // namespace
 
-bool knownOutward(const TopoDS_Shape& shape) {
-  if (shape.IsNull()) return false;
-  for (const TopoDS_Shape& s : remembered().shapes) {
-    if (s.IsEqual(shape)) return true;
-  }
-  return false;
-}
+bool knownOutward(const TopoDS_Shape& shape) { return remembered().contains(shape); }
 
-void rememberOutward(const TopoDS_Shape& shape) {
-  if (shape.IsNull() || knownOutward(shape)) return;
-  Remembered& r = remembered();
-  r.shapes[r.next] = shape;
-  r.next = (r.next + 1) % r.shapes.size();
-}
+void rememberOutward(const TopoDS_Shape& shape) { remembered().add(shape); }
 
 bool facesOutwards(const TopoDS_Shape& shape) {
   if (knownOutward(shape)) return true;
