@@ -78,7 +78,8 @@ void expectSameBody(const Deletion& piece, const Deletion& whole) {
   EXPECT_EQ(piece.faces, whole.faces);
   EXPECT_NEAR(piece.volume, whole.volume, 1e-9);
   ASSERT_EQ(piece.areas.size(), whole.areas.size());
-  for (size_t i = 0; i < piece.areas.size(); ++i) EXPECT_NEAR(piece.areas[i], whole.areas[i], 1e-12);
+  for (size_t i = 0; i < piece.areas.size(); ++i)
+    EXPECT_NEAR(piece.areas[i], whole.areas[i], 1e-12);
   EXPECT_EQ(piece.kept, whole.kept);
 }
 
@@ -132,7 +133,8 @@ TEST(LocalFaceDelete, APieceRoundTheFacesGivesTheWholeBodysResult) {
 TEST(LocalFaceDelete, WhereThePieceCannotDecideTheWholeBodyIsHealed) {
   const std::vector<std::pair<const char*, std::function<std::vector<int>(PK_BODY_t)>>> cases = {
       // A hole's floor alone: its wall grows down through the piece's lower wall.
-      {"a hole's floor", [](PK_BODY_t b) { return std::vector<int>{faceAt(b, 0.031, 0.03, 0.007)}; }},
+      {"a hole's floor",
+       [](PK_BODY_t b) { return std::vector<int>{faceAt(b, 0.031, 0.03, 0.007)}; }},
       // A whole boss: its neighbour is the plate's top, which spans the body.
       {"a boss", [](PK_BODY_t b) { return onBoss(b, 1, 1, 0.0, 0.005 + 1e-5); }},
   };

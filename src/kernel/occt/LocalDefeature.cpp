@@ -1,7 +1,6 @@
 #include "kernel/occt/LocalDefeature.h"
 
 #include "kernel/fr_kernel_facedelete.h"
-
 #include "kernel/occt/Change.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Modify.h"
@@ -277,8 +276,16 @@ bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, doubl
   for (int k = 0; k < 3; ++k) {
     lo[k] = clear(lo[k], k, -1.0);
     hi[k] = clear(hi[k], k, 1.0);
-    if (lo[k] < blo[k] + margin) lo[k] = blo[k] - margin; else cuts = true;
-    if (hi[k] > bhi[k] - margin) hi[k] = bhi[k] + margin; else cuts = true;
+    if (lo[k] < blo[k] + margin) {
+      lo[k] = blo[k] - margin;
+    } else {
+      cuts = true;
+    }
+    if (hi[k] > bhi[k] - margin) {
+      hi[k] = bhi[k] + margin;
+    } else {
+      cuts = true;
+    }
   }
   if (!cuts) return false;
   // The faces with a vertex inside tell how much of the body the piece would hold.
@@ -397,7 +404,8 @@ bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, doubl
   }
   const double change = volumeChange(root, taken, result, put);
   const double pieceVolume = shapeVolume(piece);
-  if (std::abs(change - (shapeVolume(healed) - pieceVolume)) > kVolumeShare * std::abs(pieceVolume)) {
+  if (std::abs(change - (shapeVolume(healed) - pieceVolume)) >
+      kVolumeShare * std::abs(pieceVolume)) {
     return false;
   }
   out.root = result;
