@@ -45,11 +45,11 @@ constexpr double kWallClearance = 1.0e-4;
 // piece's volume (the same faces measured twice).
 constexpr double kVolumeShare = 1.0e-7;
 // Curve parameters this close bound the same stretch.
-constexpr double kSameParameter = 1.0e-12;
+constexpr double kSameStretch = 1.0e-12;
 
 // Whether the piece is tried, and how many deletions it decided.
 bool tryPiece = true;
-int decided = 0;
+int pieceDecisions = 0;
 
 // Vertices at one point (both null counts too).
 bool sameSpot(const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
@@ -67,7 +67,7 @@ bool sameRun(const TopoDS_Edge& a, const TopoDS_Edge& b) {
   const Handle(Geom_Curve) cb = BRep_Tool::Curve(b, lb, fb, tb);
   if (ca.IsNull() || cb.IsNull()) return false;
   if (ca == cb && la == lb) {
-    return std::abs(fa - fb) <= kSameParameter && std::abs(ta - tb) <= kSameParameter;
+    return std::abs(fa - fb) <= kSameStretch && std::abs(ta - tb) <= kSameStretch;
   }
   const double tolerance = BRep_Tool::Tolerance(a) + BRep_Tool::Tolerance(b);
   for (const double share : {0.25, 0.5, 0.75}) {
@@ -78,7 +78,7 @@ bool sameRun(const TopoDS_Edge& a, const TopoDS_Edge& b) {
   return true;
 }
 
-TopAbs_Orientation turned(TopAbs_Orientation o, bool reverse) {
+TopAbs_Orientation turnedIf(TopAbs_Orientation o, bool reverse) {
   return reverse ? TopAbs::Reverse(o) : o;
 }
 
@@ -229,8 +229,10 @@ std::vector<int> neighbourFaces(const BodyView& view, const std::vector<int>& fa
   return out;
 }
 
-bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, double fuzzy,
-                      Defeatured& out) {
+namespace {
+
+// The piece's work behind defeatureLocally; it may throw.
+bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy, Defeatured& out) {
   const TopoDS_Shape& root = view.root;
   if (!tryPiece || root.IsNull() || root.ShapeType() != TopAbs_SOLID || faces.empty()) {
     return false;
@@ -377,7 +379,7 @@ bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, doubl
     // turned against the shell's and the root's own turning.
     const bool reverse = TopAbs::Compose(old.Orientation(), root.Orientation()) == TopAbs_REVERSED;
     for (const TopoDS_Shape& face : added) {
-      builder.Add(made, face.Oriented(turned(face.Orientation(), reverse)));
+      builder.Add(made, face.Oriented(turnedIf(face.Orientation(), reverse)));
     }
     made.Closed(Standard_True);
     builder.Add(solid, made.Oriented(old.Orientation()));
@@ -410,7 +412,20 @@ bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, doubl
   }
   out.root = result;
   out.history = history;
-  ++decided;
+  return true;
+}
+
+}  // namespace
+
+bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, double fuzzy,
+                      Defeatured& out) {
+  // Whatever goes wrong on the piece, the whole body is still there to heal.
+  try {
+    if (!healPiece(view, faces, fuzzy, out)) return false;
+  } catch (...) {
+    return false;
+  }
+  ++pieceDecisions;
   return true;
 }
 
@@ -418,4 +433,4 @@ bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, doubl
 
 void FR_KERNEL_set_local_face_delete(PK_LOGICAL_t on) { fr::kernel::occt::tryPiece = on != 0; }
 
-int FR_KERNEL_ask_local_face_deletes() { return fr::kernel::occt::decided; }
+int FR_KERNEL_ask_local_face_deletes() { return fr::kernel::occt::pieceDecisions; }
