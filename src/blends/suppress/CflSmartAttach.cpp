@@ -3,6 +3,7 @@
 
 #include "base/geometry/FRConstants.h"
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "kernel/fr_kernel_facecheck.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilSetGeometry.h"
@@ -13,7 +14,9 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -120,15 +123,16 @@ int CflSmartSuppressor::CheckCreatedVertices(CflChainInfo* info) {
 int CflSmartSuppressor::CheckNeighbourFaces(int body) {
   MODENT_LIST faces;
   MOD_BODY(body).all_faces(faces);
+  std::vector<PK_FACE_t> remaining;
   for (int i = 0; i < m_adjacentFaces.num_entry(); ++i) {
     // A face merged away by face deletion has nothing left to check.
-    if (!faces.find(m_adjacentFaces[i])) continue;
-    MOD_BODY sheet = MOD_FACE(m_adjacentFaces[i]).make_sheet();
-    if (sheet.isNULL()) return 0;
-    int valid = 0;
-    const int ran = sheet.mil_check(valid);
-    (void)sheet.delete_body();
-    if (!ran || !valid) return 0;
+    if (faces.find(m_adjacentFaces[i])) remaining.push_back(m_adjacentFaces[i]);
   }
-  return 1;
+  // Each face as a sheet of its own would be checked, without making the sheets.
+  std::vector<PK_LOGICAL_t> valid(remaining.size(), PK_LOGICAL_false);
+  if (FR_KERNEL_FACE_check(static_cast<int>(remaining.size()), remaining.data(), valid.data()) !=
+      PK_ERROR_no_errors) {
+    return 0;
+  }
+  return std::find(valid.begin(), valid.end(), PK_LOGICAL_false) == valid.end() ? 1 : 0;
 }

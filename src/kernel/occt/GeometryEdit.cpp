@@ -76,6 +76,20 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
   if (shift.SquareMagnitude() > 0) curve->Translate(shift);
 }
 
+// Whether a vertex under the shape shares its topology with one of the vertices given: a
+// vertex under it that is one of them does, so a face that fails this holds none of them.
+bool holdsShared(const TopoDS_Shape& shape, const std::vector<const TopoDS_TShape*>& vertices) {
+  for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
+    const TopoDS_Shape& sub = it.Value();
+    if (sub.ShapeType() != TopAbs_VERTEX) {
+      if (holdsShared(sub, vertices)) return true;
+    } else if (std::find(vertices.begin(), vertices.end(), sub.TShape().get()) != vertices.end()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The changes as the modifier asks for them, looked up by shape.
 class Modification : public BRepTools_Modification {
  public:
@@ -308,6 +322,12 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
   // A solid of shells, none of them moved or turned within it.
   if (root_.ShapeType() != TopAbs_SOLID || !root_.Location().IsIdentity()) return false;
   const ShapeSearch search(moved);
+  std::vector<const TopoDS_TShape*> movedShared;
+  bool vertices = true;
+  for (TopTools_MapOfShape::Iterator it(moved); it.More(); it.Next()) {
+    movedShared.push_back(it.Value().TShape().get());
+    vertices = vertices && it.Value().ShapeType() == TopAbs_VERTEX;
+  }
   BRep_Builder builder;
   TopoDS_Compound compound;
   builder.MakeCompound(compound);
@@ -321,7 +341,10 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
     }
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_FACE) return false;
-      if (!search.holds(it.Value())) continue;
+      // Most faces hold none of the vertices: told by their shared parts alone, cheaply.
+      if ((vertices && !holdsShared(it.Value(), movedShared)) || !search.holds(it.Value())) {
+        continue;
+      }
       builder.Add(compound, it.Value());
       ++n;
     }
