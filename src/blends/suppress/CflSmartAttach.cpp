@@ -14,9 +14,7 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
 
-#include <algorithm>
 #include <map>
-#include <vector>
 
 namespace {
 
@@ -123,16 +121,14 @@ int CflSmartSuppressor::CheckCreatedVertices(CflChainInfo* info) {
 int CflSmartSuppressor::CheckNeighbourFaces(int body) {
   MODENT_LIST faces;
   MOD_BODY(body).all_faces(faces);
-  std::vector<PK_FACE_t> remaining;
   for (int i = 0; i < m_adjacentFaces.num_entry(); ++i) {
     // A face merged away by face deletion has nothing left to check.
-    if (faces.find(m_adjacentFaces[i])) remaining.push_back(m_adjacentFaces[i]);
+    if (!faces.find(m_adjacentFaces[i])) continue;
+    // As a sheet of its own would be checked, without making the sheet; the first bad face
+    // decides.
+    const PK_FACE_t face = m_adjacentFaces[i];
+    PK_LOGICAL_t valid = PK_LOGICAL_false;
+    if (FR_KERNEL_FACE_check(1, &face, &valid) != PK_ERROR_no_errors || !valid) return 0;
   }
-  // Each face as a sheet of its own would be checked, without making the sheets.
-  std::vector<PK_LOGICAL_t> valid(remaining.size(), PK_LOGICAL_false);
-  if (FR_KERNEL_FACE_check(static_cast<int>(remaining.size()), remaining.data(), valid.data()) !=
-      PK_ERROR_no_errors) {
-    return 0;
-  }
-  return std::find(valid.begin(), valid.end(), PK_LOGICAL_false) == valid.end() ? 1 : 0;
+  return 1;
 }
