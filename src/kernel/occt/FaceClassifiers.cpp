@@ -60,6 +60,17 @@ void follow(BodyClassifiers& entry, const std::shared_ptr<const BodyView>& view)
 
 }  // namespace
 
+const BRepTopAdaptor_FClass2d* keptFaceClassifier(int bodyTag, const BodyView& view, int face) {
+  const BodySlot* slot = session().body(bodyTag);
+  if (!slot || slot->view.get() != &view) return nullptr;
+  for (BodyClassifiers& b : store().bodies) {
+    if (b.body != bodyTag) continue;
+    if (b.view.lock() != slot->view) follow(b, slot->view);
+    return b.faces[face].classifier.get();
+  }
+  return nullptr;
+}
+
 const BRepTopAdaptor_FClass2d& faceClassifier(int bodyTag, const BodyView& view, int face) {
   Store& s = store();
   const BodySlot* slot = session().body(bodyTag);

@@ -18,4 +18,9 @@ namespace fr::kernel::occt {
 [[nodiscard]] const BRepTopAdaptor_FClass2d& faceClassifier(int bodyTag, const BodyView& view,
                                                             int face);
 
+// The classifier faceClassifier would answer when it is kept already, null when it would have
+// to be built: for quick answers that are not worth building one.
+[[nodiscard]] const BRepTopAdaptor_FClass2d* keptFaceClassifier(int bodyTag, const BodyView& view,
+                                                                int face);
+
 }  // namespace fr::kernel::occt

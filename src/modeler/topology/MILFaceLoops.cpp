@@ -3,6 +3,8 @@
 // point inside it.
 
 #include "base/geometry/FRConstants.h"
+#include "kernel/fr_face_point.h"
+#include "modeler/handles/detail/Kernel.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
@@ -302,6 +304,14 @@ MILReturn<int> MDLFace::IsOnFace(const FRPosition& point, int excludeBoundary) c
         return MILReturn<int>(0, MIL_STATUS_OK);
     }
   }
+  // Most points asked about lie on the face's surface inside it: that answer comes from one
+  // projection, without the general nearest-point search.
+  PK_LOGICAL_t on = PK_LOGICAL_false;
+  const int face = *this;
+  if (FR_KERNEL_FACE_holds_vector(face, fr::modeler::detail::ToPK(point), kOnFace, &on) ==
+          PK_ERROR_no_errors &&
+      on)
+    return MILReturn<int>(1, MIL_STATUS_OK);
   const MILReturn<FRPosition> closest = GetClosestPointOn(point);
   if (closest.GetStatus() != MIL_STATUS_OK) return MILReturn<int>(0, closest.GetStatus());
   return MILReturn<int>(point.distance(closest.GetValue()) < kOnFace ? 1 : 0, MIL_STATUS_OK);

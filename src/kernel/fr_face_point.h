@@ -1,0 +1,15 @@
+#pragma once
+
+// A quick answer to whether a point lies on a face, for callers that would otherwise ask for
+// the face's nearest point only to compare its distance with a tolerance.
+
+#include "kernel/pk_types.h"
+
+// Sets *on to 1 when the point's nearest point on the face's surface is nearer than tolerance
+// and lies in the face (or on its boundary, by a boundary classifier already kept for the
+// face): then PK_TOPOL_range_vector on the face finds a point nearer than tolerance too. Sets
+// *on to 0 when it cannot tell quickly (the point may still lie on the face: ask
+// PK_TOPOL_range_vector). A tag that is not a face is refused with the kernel's usual code
+// for it.
+PK_ERROR_code_t FR_KERNEL_FACE_holds_vector(PK_FACE_t face, PK_VECTOR_t point, double tolerance,
+                                            PK_LOGICAL_t* on);

@@ -1,0 +1,103 @@
+// The quick point-on-face answer: it may only say "on" where the nearest-point query finds a
+// point of the face within the tolerance, and it follows the face through a change.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/fr_face_point.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+constexpr double kTol = 1e-6;
+constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+
+PK_LOGICAL_t quick(PK_FACE_t face, double x, double y, double z) {
+  PK_LOGICAL_t on = -1;
+  EXPECT_EQ(FR_KERNEL_FACE_holds_vector(face, PK_VECTOR_t{{x, y, z}}, kTol, &on), 0);
+  return on;
+}
+
+double nearestDistance(PK_FACE_t face, double x, double y, double z) {
+  PK_TOKEN_t result = 0;
+  PK_range_1_r_t range{};
+  EXPECT_EQ(PK_TOPOL_range_vector(face, PK_VECTOR_t{{x, y, z}}, nullptr, &result, &range), 0);
+  EXPECT_EQ(result, PK_range_result_found);
+  return range.distance;
+}
+
+TEST(FaceHoldsPoint, OnlyWhereTheNearestPointIsWithinTheTolerance) {
+  PK_SESSION_reset();
+  // The top face of a block with a pocket 0.04..0.06 x 0.02..0.04 cut through it; the side
+  // face of a cylinder of radius 0.01 standing on z = 0 up to 0.02.
+  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
+  ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kDz + 0.01), 0);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
+  const PK_BODY_t cylinder = makeCylinder(0.01, 0.02);
+  const double c = std::cos(0.7) * 0.01, s = std::sin(0.7) * 0.01;
+  const PK_FACE_t side = faceAt(cylinder, c, s, 0.01);
+  ASSERT_NE(top, 0);
+  ASSERT_NE(side, 0);
+  struct Case {
+    const char* what;
+    PK_FACE_t face;
+    double x, y, z;
+    PK_LOGICAL_t on;
+  };
+  const Case cases[] = {
+      {"inside the top", top, 0.02, 0.03, kDz, 1},
+      {"a hair above the top", top, 0.02, 0.03, kDz + 0.5 * kTol, 1},
+      {"above the top by twice the tolerance", top, 0.02, 0.03, kDz + 2 * kTol, 0},
+      {"over the pocket, in the top's plane", top, 0.05, 0.03, kDz, 0},
+      {"past the block's side, in the top's plane", top, 0.12, 0.03, kDz, 0},
+      {"on the cylinder's side", side, c, s, 0.01, 1},
+      {"on the side's circle, past its end", side, c, s, 0.03, 0},
+      {"inside the cylinder", side, 0.0, 0.0, 0.01, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const PK_LOGICAL_t on = quick(k.face, k.x, k.y, k.z);
+    EXPECT_EQ(on, k.on);
+    if (on) EXPECT_LT(nearestDistance(k.face, k.x, k.y, k.z), kTol);
+  }
+}
+
+TEST(FaceHoldsPoint, TakesTheBoundaryFromTheFacesKeptClassifierUntilTheFaceChanges) {
+  PK_SESSION_reset();
+  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
+  ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kDz + 0.01), 0);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
+  ASSERT_NE(top, 0);
+  // On the pocket's rim: undecided until a nearest-point query has classified on the face.
+  EXPECT_EQ(quick(top, 0.04, 0.03, kDz), 0);
+  EXPECT_NEAR(nearestDistance(top, 0.045, 0.03, kDz + 0.02), std::hypot(0.005, 0.02), 1e-9);
+  EXPECT_EQ(quick(top, 0.04, 0.03, kDz), 1);
+  EXPECT_EQ(quick(top, 0.035, 0.03, kDz), 1);
+  // The pocket widened to x = 0.03: the face keeps its tag, and the point is over the pocket.
+  ASSERT_EQ(cutBox(block, 0.03, 0.02, 0.02, 0.04, 0.04, kDz + 0.01), 0);
+  ASSERT_EQ(faceAt(block, 0.01, 0.01, kDz), top);
+  EXPECT_EQ(quick(top, 0.035, 0.03, kDz), 0);
+  EXPECT_EQ(quick(top, 0.02, 0.03, kDz), 1);
+}
+
+TEST(FaceHoldsPoint, RefusesWhatIsNotAFace) {
+  PK_SESSION_reset();
+  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
+  PK_LOGICAL_t on = 0;
+  EXPECT_EQ(FR_KERNEL_FACE_holds_vector(block, PK_VECTOR_t{{0, 0, 0}}, kTol, &on),
+            PK_ERROR_wrong_class);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
+  EXPECT_EQ(FR_KERNEL_FACE_holds_vector(top, PK_VECTOR_t{{0, 0, 0}}, kTol, nullptr),
+            PK_ERROR_null_arg);
+  EXPECT_EQ(FR_KERNEL_FACE_holds_vector(top, PK_VECTOR_t{{NAN, 0, 0}}, kTol, &on),
+            PK_ERROR_bad_value);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
