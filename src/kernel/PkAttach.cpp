@@ -223,7 +223,8 @@ PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* cu
     } else if (curve->IsPeriodic()) {
       t[1] = t[0] + curve->Period();
       for (int f = 0; f < edge.nFins; ++f) {
-        a.ringFaces.push_back(v.faces[v.loops[v.fins[v.edgeFins[edge.firstFin + f]].loop].face].shape);
+        const FinRec& fin = v.fins[v.edgeFins[edge.firstFin + f]];
+        a.ringFaces.push_back(v.faces[v.loops[fin.loop].face].shape);
       }
     } else {
       t[0] = curve->FirstParameter();

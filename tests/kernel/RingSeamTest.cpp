@@ -71,7 +71,9 @@ TEST(RingSeam, AWallThatTookInTheBandRoundItsFootGetsItsSeamBack) {
     for (int k = 0; k < 2; ++k) {
       PK_FACE_t face = 0;
       ASSERT_EQ(PK_FIN_ask_face(fins[k], &face), 0);
-      if (surfaceClass(face) == PK_CLASS_torus) ASSERT_EQ(PK_FIN_is_positive(fins[k], &bandPositive), 0);
+      if (surfaceClass(face) == PK_CLASS_torus) {
+        ASSERT_EQ(PK_FIN_is_positive(fins[k], &bandPositive), 0);
+      }
     }
     PK_MEMORY_free(fins);
     ASSERT_EQ(PK_EDGE_euler_delete_ring_face(top, bandPositive), 0);

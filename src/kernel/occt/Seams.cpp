@@ -92,7 +92,9 @@ bool roundOf(const TopoDS_Wire& wire, const TopoDS_Face& face, double period, Ro
 TopoDS_Face faceWithSeam(const TopoDS_Face& face) {
   if (face.IsNull()) return {};
   const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-  const Handle(Geom_Surface) basis = basisOf(BRep_Tool::Surface(forward));
+  // The surface as the face holds it, its place apart: the seam's line takes the same place.
+  TopLoc_Location location;
+  const Handle(Geom_Surface) basis = basisOf(BRep_Tool::Surface(forward, location));
   if (basis.IsNull() || !basis->IsUPeriodic() || basis->IsVPeriodic()) return {};
   const double period = basis->UPeriod();
   // Two wires, each once round the surface, and no seam.
@@ -115,12 +117,11 @@ TopoDS_Face faceWithSeam(const TopoDS_Face& face) {
     return {};
   }
   const double u0 = low.start.X();
-  const Handle(Geom_Curve) line = basisOf(BRep_Tool::Surface(forward))->UIso(u0);
-  TopLoc_Location location;
-  (void)BRep_Tool::Surface(forward, location);
+  const Handle(Geom_Curve) line = basis->UIso(u0);
   BRep_Builder builder;
   TopoDS_Edge seam;
-  const double tolerance = std::max(BRep_Tool::Tolerance(low.vertex), BRep_Tool::Tolerance(high.vertex));
+  const double tolerance =
+      std::max(BRep_Tool::Tolerance(low.vertex), BRep_Tool::Tolerance(high.vertex));
   builder.MakeEdge(seam, line, location, tolerance);
   builder.Add(seam, low.vertex.Oriented(TopAbs_FORWARD));
   builder.Add(seam, high.vertex.Oriented(TopAbs_REVERSED));
