@@ -175,6 +175,17 @@ FR_KERNEL_boolean_ways_t& regionWays() {
   return ways;
 }
 
+// The last boolean that left its target as the first result body: the target's shapes.
+struct LastBoolean {
+  PK_BODY_t body = 0;
+  TopoDS_Shape before, after;
+};
+
+LastBoolean& lastBoolean() {
+  static LastBoolean last;
+  return last;
+}
+
 PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
                         const PK_BODY_boolean_o_t& options, std::vector<PK_BODY_t>& bodies) {
   if (n_tools < 1) return PK_ERROR_bad_value;
@@ -244,6 +255,12 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   return atomically([&] {
     const PK_ERROR_code_t e = distribute(target, pieces, history, bodies);
     if (e != PK_ERROR_no_errors) return e;
+    LastBoolean& last = lastBoolean();
+    last = LastBoolean{};
+    if (!bodies.empty() && bodies[0] == target && bodyShape(target, last.after) == PK_ERROR_no_errors) {
+      last.body = target;
+      last.before = root;
+    }
     // The faces the boolean left as they were stay as merged as they were.
     TopoDS_Shape now;
     if (bodies.size() == 1 && bodies[0] == target && bodyShape(target, now) == PK_ERROR_no_errors)
@@ -279,6 +296,20 @@ PK_ERROR_code_t FR_KERNEL_boolean_ways(FR_KERNEL_boolean_ways_t* ways) {
   if (!ways) return PK_ERROR_null_arg;
   *ways = regionWays();
   return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t FR_KERNEL_BODY_boolean_change(PK_BODY_t body, double* change) {
+  return guarded([&] {
+    if (!change) return PK_ERROR_null_arg;
+    TopoDS_Shape now;
+    const PK_ERROR_code_t err = bodyShape(body, now);
+    if (err != PK_ERROR_no_errors) return err;
+    const LastBoolean& last = lastBoolean();
+    if (last.body != body || last.after.IsNull() || !now.IsEqual(last.after))
+      return PK_ERROR_bad_value;
+    *change = volumeBehind(differingFaces(now, last.before));
+    return PK_ERROR_no_errors;
+  });
 }
 
 PK_ERROR_code_t PK_boolean_r_f(PK_boolean_r_t* results) {

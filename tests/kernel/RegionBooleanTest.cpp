@@ -177,5 +177,41 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
   }
 }
 
+// The change a boolean made is measured on the faces it changed, whichever way it was worked
+// out; it is answered only for the shape that boolean made.
+TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
+  struct Case {
+    const char* what;
+    PK_TOKEN_t function, glue;
+    double change;
+  } cases[] = {
+      {"plug taken out, region", PK_boolean_subtract, PK_boolean_glue_coincident, -0.6 * kHole},
+      {"plug taken out, whole", PK_boolean_subtract, PK_boolean_glue_none, -0.6 * kHole},
+      {"boss united, region", PK_boolean_unite, PK_boolean_glue_coincident, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const PK_BODY_t part = farHoledBlock();
+    const PK_BODY_t tool = c.function == PK_boolean_unite ? makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5)
+                                                          : makeBar(1, 1, 0.3, 0.4, 1);
+    const PK_BODY_t other = makeBox(10, 0, 0, 11, 1, 1);
+    PK_BODY_boolean_o_t options;
+    options.function = c.function;
+    options.glue = c.glue;
+    PK_boolean_r_t result;
+    ASSERT_EQ(PK_BODY_boolean_2(part, 1, &tool, &options, nullptr, &result), PK_ERROR_no_errors);
+    (void)PK_boolean_r_f(&result);
+    double change = 0.0;
+    ASSERT_EQ(FR_KERNEL_BODY_boolean_change(part, &change), PK_ERROR_no_errors);
+    EXPECT_NEAR(change, c.change, 1e-9);
+    EXPECT_EQ(FR_KERNEL_BODY_boolean_change(other, &change), PK_ERROR_bad_value);
+    EXPECT_EQ(FR_KERNEL_BODY_boolean_change(part, nullptr), PK_ERROR_null_arg);
+    // A later change of the part's shape.
+    ASSERT_EQ(PK_BODY_reverse_orientation(part), PK_ERROR_no_errors);
+    EXPECT_EQ(FR_KERNEL_BODY_boolean_change(part, &change), PK_ERROR_bad_value);
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test
