@@ -6,6 +6,8 @@
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/occt/Outward.h"
+#include "kernel/occt/RegionBoolean.h"
+#include "kernel/fr_boolean.h"
 #include "kernel/pk_boolean.h"
 
 #include <BRepAlgoAPI_Common.hxx>
@@ -168,6 +170,22 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
   return std::fabs(change - expected) <= 1e-6 * std::fabs(b);
 }
 
+FR_KERNEL_boolean_ways_t& regionWays() {
+  static FR_KERNEL_boolean_ways_t ways;
+  return ways;
+}
+
+// The last boolean that left its target as the first result body: the target's shapes.
+struct LastBoolean {
+  PK_BODY_t body = 0;
+  TopoDS_Shape before, after;
+};
+
+LastBoolean& lastBoolean() {
+  static LastBoolean last;
+  return last;
+}
+
 PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
                         const PK_BODY_boolean_o_t& options, std::vector<PK_BODY_t>& bodies) {
   if (n_tools < 1) return PK_ERROR_bad_value;
@@ -199,33 +217,60 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     // outward.
     if (outward) algo.SetCheckInverted(Standard_False);
   };
-  setUp(*op);
-  // Glued, the library skips the face/face intersections; a glued run that fails or does
-  // not hold gives way to the plain one.
-  bool built = false;
-  if (options.glue == PK_boolean_glue_coincident && options.function != PK_boolean_intersect) {
-    op->SetGlue(BOPAlgo_GlueShift);
-    built = buildOnModel(*op) && gluedResultHolds(options.function, root, toolShapes, op->Shape());
+  TopoDS_Shape made;
+  Handle(BRepTools_History) history;
+  const bool glued =
+      options.glue == PK_boolean_glue_coincident && options.function != PK_boolean_intersect;
+  // Glued with one tool, the boolean is first worked out on the target's faces near the
+  // tool; what the region cannot decide, or gets wrong, goes to the whole-body boolean.
+  if (glued && n_tools == 1) {
+    const bool built = regionBoolean(options.function == PK_boolean_unite, root,
+                                     toolShapes.First(), made, history) == RegionAnswer::built &&
+                       gluedResultHolds(options.function, root, toolShapes, made);
+    ++(built ? regionWays().region : regionWays().whole);
     if (!built) {
-      op = operation(options.function);
-      setUp(*op);
+      made.Nullify();
+      history.Nullify();
     }
   }
-  if (!built && !buildOnModel(*op)) return PK_ERROR_modeller_failure;
-  const std::vector<TopoDS_Shape> pieces = bodiesOf(op->Shape());
+  if (made.IsNull()) {
+    setUp(*op);
+    // Glued, the library skips the face/face intersections; a glued run that fails or does
+    // not hold gives way to the plain one.
+    bool built = false;
+    if (glued) {
+      op->SetGlue(BOPAlgo_GlueShift);
+      built =
+          buildOnModel(*op) && gluedResultHolds(options.function, root, toolShapes, op->Shape());
+      if (!built) {
+        op = operation(options.function);
+        setUp(*op);
+      }
+    }
+    if (!built && !buildOnModel(*op)) return PK_ERROR_modeller_failure;
+    made = op->Shape();
+    history = op->History();
+  }
+  const std::vector<TopoDS_Shape> pieces = bodiesOf(made);
   return atomically([&] {
-    const PK_ERROR_code_t e = distribute(target, pieces, op->History(), bodies);
+    const PK_ERROR_code_t e = distribute(target, pieces, history, bodies);
     if (e != PK_ERROR_no_errors) return e;
+    LastBoolean& last = lastBoolean();
+    last = LastBoolean{};
+    if (!bodies.empty() && bodies[0] == target && bodyShape(target, last.after) == PK_ERROR_no_errors) {
+      last.body = target;
+      last.before = root;
+    }
     // The faces the boolean left as they were stay as merged as they were.
-    TopoDS_Shape made;
-    if (bodies.size() == 1 && bodies[0] == target && bodyShape(target, made) == PK_ERROR_no_errors)
-      rememberChangeOfMerged(root, made);
+    TopoDS_Shape now;
+    if (bodies.size() == 1 && bodies[0] == target && bodyShape(target, now) == PK_ERROR_no_errors)
+      rememberChangeOfMerged(root, now);
     for (int i = 0; i < n_tools; ++i) session().deleteBody(tools[i]);
     // Solids made from outward solids face outwards.
     if (outward) {
       for (PK_BODY_t body : bodies) {
-        TopoDS_Shape made;
-        if (bodyShape(body, made) == PK_ERROR_no_errors) rememberOutward(made);
+        TopoDS_Shape shape;
+        if (bodyShape(body, shape) == PK_ERROR_no_errors) rememberOutward(shape);
       }
     }
     return PK_ERROR_no_errors;
@@ -246,6 +291,26 @@ PK_ERROR_code_t simpleBoolean(PK_TOKEN_t function, PK_BODY_t target, int n_tools
 }
 
 }  // namespace
+
+PK_ERROR_code_t FR_KERNEL_boolean_ways(FR_KERNEL_boolean_ways_t* ways) {
+  if (!ways) return PK_ERROR_null_arg;
+  *ways = regionWays();
+  return PK_ERROR_no_errors;
+}
+
+PK_ERROR_code_t FR_KERNEL_BODY_boolean_change(PK_BODY_t body, double* change) {
+  return guarded([&] {
+    if (!change) return PK_ERROR_null_arg;
+    TopoDS_Shape now;
+    const PK_ERROR_code_t err = bodyShape(body, now);
+    if (err != PK_ERROR_no_errors) return err;
+    const LastBoolean& last = lastBoolean();
+    if (last.body != body || last.after.IsNull() || !now.IsEqual(last.after))
+      return PK_ERROR_bad_value;
+    *change = volumeBehind(differingFaces(now, last.before));
+    return PK_ERROR_no_errors;
+  });
+}
 
 PK_ERROR_code_t PK_boolean_r_f(PK_boolean_r_t* results) {
   if (!results) return PK_ERROR_no_errors;

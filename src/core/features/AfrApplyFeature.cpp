@@ -32,16 +32,15 @@ double BoxVolume(const FRBox& box) {
 }
 
 // Unites (depression) or subtracts (protrusion) the solid; a subtraction that does not lower
-// the volume failed. The solid is consumed on success. A feature's solid is bounded by its
-// faces and by surfaces of the faces round it, so it meets the part only where faces
-// coincide.
+// the volume failed (a change that cannot be measured does not count against it). The solid
+// is consumed on success. A feature's solid is bounded by its faces and by surfaces of the
+// faces round it, so it meets the part only where faces coincide. The kernel measures the
+// change on the faces the subtraction changed, not over the whole part.
 int Combine(MOD_BODY& part, MOD_BODY& solid, int volumeType) {
   if (volumeType == VOLUME_PROTRUSION) {
-    double before = 0.0, after = 0.0;
-    bool v1 = part.volume(before) != 0;
-    if (!part.subtract(solid, MDL_BOOLEAN_MEETING::coincident)) return 0;
-    bool v2 = part.volume(after) != 0;
-    return v1 && v2 && after >= before ? 0 : 1;
+    double change = 0.0;
+    if (!part.subtract(solid, MDL_BOOLEAN_MEETING::coincident, &change)) return 0;
+    return change >= 0.0 ? 0 : 1;
   }
   return part.unite(solid, MDL_BOOLEAN_MEETING::coincident);
 }

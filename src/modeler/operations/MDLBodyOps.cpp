@@ -9,6 +9,7 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRInterval.h"
 #include "base/geometry/FRTransf.h"
+#include "kernel/fr_boolean.h"
 #include "kernel/ki.h"
 #include "kernel/ki_model.h"
 #include "kernel/pk_boolean.h"
@@ -33,6 +34,7 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -82,7 +84,9 @@ bool TrialBoolean(BooleanKind kind, int target, int tool, MDL_BOOLEAN_MEETING me
 // first result body and the result bodies are answered.
 MILReturn<int> GuardedBoolean(BooleanKind kind, MDLBody& target, MDLBody& tool,
                               std::vector<int>& results,
-                              MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general) {
+                              MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general,
+                              double* volumeChange = nullptr) {
+  if (volumeChange) *volumeChange = std::numeric_limits<double>::quiet_NaN();
   if (target == 0 || tool == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);
   const bool rollback = RollbackIsOn();
   if (!rollback && !TrialBoolean(kind, target, tool, meeting)) {
@@ -102,6 +106,10 @@ MILReturn<int> GuardedBoolean(BooleanKind kind, MDLBody& target, MDLBody& tool,
   }
   guard.Commit();
   target = outcome.bodies[0];
+  // Asked before the merge below gives the body another shape.
+  double change = 0.0;
+  if (volumeChange && FR_KERNEL_BODY_boolean_change(target, &change) == PK_ERROR_no_errors)
+    *volumeChange = change;
   (void)target.RemoveRedundantTopology();
   results = outcome.bodies;
   return MILReturn<int>(1, MIL_STATUS_OK);
@@ -250,9 +258,11 @@ MILReturn<MDLBody> MDLBody::Unite(MDLBody& tool, MDL_BOOLEAN_MEETING meeting) {
   return MILReturn<MDLBody>(*this, MIL_STATUS_OK);
 }
 
-MILReturn<int> MDLBody::Subtract(MDLBody& tool, MDLEntList& results, MDL_BOOLEAN_MEETING meeting) {
+MILReturn<int> MDLBody::Subtract(MDLBody& tool, MDLEntList& results, MDL_BOOLEAN_MEETING meeting,
+                                 double* volumeChange) {
   std::vector<int> bodies;
-  const MILReturn<int> done = GuardedBoolean(BooleanKind::subtract, *this, tool, bodies, meeting);
+  const MILReturn<int> done =
+      GuardedBoolean(BooleanKind::subtract, *this, tool, bodies, meeting, volumeChange);
   for (int body : bodies) results.Add(body);
   return done;
 }
@@ -397,9 +407,10 @@ MILBody MILBody::Unite(MILBody& tool, MDL_BOOLEAN_MEETING meeting) {
   return MILBody(m_kernel.Unite(toolHandle, meeting).GetValue());
 }
 
-MILReturn<int> MILBody::Subtract(MILBody& tool, MDLEntList& results, MDL_BOOLEAN_MEETING meeting) {
+MILReturn<int> MILBody::Subtract(MILBody& tool, MDLEntList& results, MDL_BOOLEAN_MEETING meeting,
+                                 double* volumeChange) {
   MDLBody toolHandle = tool.GetKernelData();
-  return m_kernel.Subtract(toolHandle, results, meeting);
+  return m_kernel.Subtract(toolHandle, results, meeting, volumeChange);
 }
 
 MILReturn<int> MILBody::Intersect(MILBody& tool, MDLEntList& results) {
@@ -430,11 +441,11 @@ int MOD_BODY::intersect(MOD_BODY& tool, MODENT_LIST& results) {
   return m_mil.Intersect(tool.m_mil, results.GetMDLEntList()).GetValue();
 }
 
-int MOD_BODY::subtract(MOD_BODY& tool, MDL_BOOLEAN_MEETING meeting) {
+int MOD_BODY::subtract(MOD_BODY& tool, MDL_BOOLEAN_MEETING meeting, double* volumeChange) {
   MilRollback rollback;
   (void)rollback.SetMark(*this);
   MODENT_LIST results;
-  (void)m_mil.Subtract(tool.m_mil, results.GetMDLEntList(), meeting);
+  (void)m_mil.Subtract(tool.m_mil, results.GetMDLEntList(), meeting, volumeChange);
   if (results.num_ents() == 1 && results.get(0) == data()) {
     (void)rollback.DeleteMark(*this);
     return 1;

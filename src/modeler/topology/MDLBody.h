@@ -75,8 +75,11 @@ class MDLBody : public fr::modeler::detail::MDLHandle<MDLBody> {
   MILReturn<MDLBody> Unite(MDLBody& tool,
                            MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
   // Every result body is added to results. Status 4 when nothing of this body is left.
+  // volumeChange, when given, gets the volume this body gained (negative: lost), NaN when
+  // the kernel cannot tell.
   MILReturn<int> Subtract(MDLBody& tool, MDLEntList& results,
-                          MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
+                          MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general,
+                          double* volumeChange = nullptr);
   MILReturn<int> Intersect(MDLBody& tool, MDLEntList& results);
   // The edges where the other body meets this one, imprinted on a copy of this body: the
   // copy stays in the session and owns the edges (the caller deletes it through an edge's
@@ -141,7 +144,8 @@ class MILBody : public fr::modeler::detail::MILHandle<MILBody, MDLBody> {
   int Mirror(const FRUnitVector& normal, const FRPosition& point) const;
   MILBody Unite(MILBody& tool, MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
   MILReturn<int> Subtract(MILBody& tool, MDLEntList& results,
-                          MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
+                          MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general,
+                          double* volumeChange = nullptr);
   MILReturn<int> Intersect(MILBody& tool, MDLEntList& results);
   MILReturn<int> GetIntersectionEdges(const MILBody& other, MDLEntList& edges) const;
   MILReturn<int> Section(const FRPosition& point, const FRUnitVector& normal, MDLEntList& first,
@@ -223,7 +227,10 @@ class MOD_BODY : public fr::modeler::detail::MODHandle<MOD_BODY, MILBody> {
   // In place, under a mark of its own whatever the session's rollback setting: 1 when
   // exactly one body is left and it is this one; otherwise the body and the tool are put
   // back as they were (rollback on) and 0.
-  int subtract(MOD_BODY& tool, MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general);
+  // volumeChange, when given, gets the volume the body gained (negative: lost) on success,
+  // NaN when the kernel cannot tell.
+  int subtract(MOD_BODY& tool, MDL_BOOLEAN_MEETING meeting = MDL_BOOLEAN_MEETING::general,
+               double* volumeChange = nullptr);
   // 1 when the intersection left at least one body.
   int intersect(MOD_BODY& tool);
   int intersection_edges(const MOD_BODY& other, MODENT_LIST& edges) const;

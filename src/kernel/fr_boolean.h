@@ -1,0 +1,22 @@
+#pragma once
+
+// How the session's glued booleans were worked out, for tests and benchmarks.
+
+#include "kernel/pk_types.h"
+
+// A glued unite or subtraction with one tool is first worked out on the target's faces near
+// the tool (region); what that cannot decide runs over the whole target (whole).
+typedef struct FR_KERNEL_boolean_ways_s {
+  int region = 0;
+  int whole = 0;
+} FR_KERNEL_boolean_ways_t;
+
+// The counts since the program started; they only grow.
+PK_ERROR_code_t FR_KERNEL_boolean_ways(FR_KERNEL_boolean_ways_t* ways);
+
+// The volume the body gained (negative: lost) by the boolean that made its present shape, as
+// the first body of the result: measured on the faces that differ between its shape before
+// and after, so it costs in proportion to the change, not the body. PK_ERROR_bad_value when
+// the body's shape did not come from the session's last boolean (a later change, another
+// body, no boolean yet).
+PK_ERROR_code_t FR_KERNEL_BODY_boolean_change(PK_BODY_t body, double* change);

@@ -1,0 +1,217 @@
+// A glued boolean worked out round the tool gives the body the whole-body boolean gives: a
+// pocket or a hole filled, a boss united on a face, a plug taken out again. Faces away from
+// the tool keep their tags. A tool touching the part along an edge only, and a part whose
+// faces nearly all lie near the tool, go to the whole-body boolean. Volumes come from the
+// dimensions the bodies were built with.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "kernel/fr_boolean.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using fixtures::isValid;
+using fixtures::makeBar;
+using fixtures::makeBox;
+using fixtures::measuredArea;
+using fixtures::measuredVolume;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kHole = kPi * 0.3 * 0.3;  // a metre of a hole of radius 0.3
+
+struct Outcome {
+  PK_ERROR_code_t err = PK_ERROR_no_errors;
+  int bodies = 0;
+  double volume = 0.0;
+  bool valid = false;
+  int faces = 0;
+  std::vector<double> areas;  // sorted
+  bool farTagsKept = false;   // the far holes' faces still in the body
+  FR_KERNEL_boolean_ways_t ways;  // how the boolean was worked out
+};
+
+// The block [0, 6] x [0, 2] x [0, 1] with two through holes of radius 0.3 at (4, 1) and
+// (5, 1), far from anything the cases do round x = 1.
+PK_BODY_t farHoledBlock() {
+  PK_BODY_t block = makeBox(0, 0, 0, 6, 2, 1);
+  block = subtracted(block, makeBar(4, 1, 0.3, -1, 2));
+  return subtracted(block, makeBar(5, 1, 0.3, -1, 2));
+}
+
+// The faces of the body lying at x >= 3.5 (the far holes' walls).
+std::vector<PK_FACE_t> farFaces(PK_BODY_t body) {
+  std::vector<PK_FACE_t> out;
+  for (PK_FACE_t f : faces(body)) {
+    PK_BOX_t box;
+    if (PK_TOPOL_find_box(f, &box) == PK_ERROR_no_errors && box.coord[0] >= 3.5)
+      out.push_back(f);
+  }
+  return out;
+}
+
+Outcome run(const std::function<PK_BODY_t()>& target, const std::function<PK_BODY_t()>& tool,
+            PK_TOKEN_t function, PK_TOKEN_t glue) {
+  EXPECT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const PK_BODY_t t = target();
+  const PK_BODY_t k = tool();
+  const std::vector<PK_FACE_t> far = farFaces(t);
+  PK_BODY_boolean_o_t options;
+  options.function = function;
+  options.glue = glue;
+  FR_KERNEL_boolean_ways_t before, after;
+  EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
+  PK_boolean_r_t result;
+  Outcome out;
+  out.err = PK_BODY_boolean_2(t, 1, &k, &options, nullptr, &result);
+  EXPECT_EQ(FR_KERNEL_boolean_ways(&after), PK_ERROR_no_errors);
+  out.ways.region = after.region - before.region;
+  out.ways.whole = after.whole - before.whole;
+  if (out.err != PK_ERROR_no_errors) return out;
+  out.bodies = result.n_bodies;
+  if (result.n_bodies > 0) {
+    const PK_BODY_t b = result.bodies[0];
+    out.volume = measuredVolume(b);
+    out.valid = isValid(b);
+    const std::vector<PK_FACE_t> fs = faces(b);
+    out.faces = static_cast<int>(fs.size());
+    for (PK_FACE_t f : fs) out.areas.push_back(measuredArea(f));
+    std::sort(out.areas.begin(), out.areas.end());
+    out.farTagsKept = !far.empty() && std::all_of(far.begin(), far.end(), [&](PK_FACE_t f) {
+      return std::find(fs.begin(), fs.end(), f) != fs.end();
+    });
+  }
+  (void)PK_boolean_r_f(&result);
+  return out;
+}
+
+void expectSameBody(const Outcome& region, const Outcome& whole) {
+  EXPECT_EQ(region.bodies, whole.bodies);
+  EXPECT_NEAR(region.volume, whole.volume, 1e-9);
+  EXPECT_EQ(region.faces, whole.faces);
+  ASSERT_EQ(region.areas.size(), whole.areas.size());
+  for (std::size_t i = 0; i < whole.areas.size(); ++i)
+    EXPECT_NEAR(region.areas[i], whole.areas[i], 1e-9) << "area " << i;
+}
+
+TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
+  const double block = 12.0 - 2 * kHole;
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> target, tool;
+    PK_TOKEN_t function;
+    double volume;
+  } cases[] = {
+      {"pocket filled",
+       [] { return subtracted(farHoledBlock(), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
+       [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 1); }, PK_boolean_unite, block},
+      {"blind hole filled",
+       [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, 0.4, 2)); },
+       [] { return makeBar(1, 1, 0.3, 0.4, 1); }, PK_boolean_unite, block},
+      {"through hole filled", [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); },
+       [] { return makeBar(1, 1, 0.3, 0, 1); }, PK_boolean_unite, block},
+      {"boss united on the top face", farHoledBlock,
+       [] { return makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5); }, PK_boolean_unite, block + 0.5},
+      {"plug taken out", farHoledBlock, [] { return makeBar(1, 1, 0.3, 0.4, 1); },
+       PK_boolean_subtract, block - 0.6 * kHole},
+      {"boss taken off",
+       [] {
+         PK_BODY_t part = subtracted(makeBox(0, 0, 0, 6, 2, 1.5), makeBox(1.5, -1, 1, 7, 3, 2));
+         part = subtracted(part, makeBar(4, 1, 0.3, -1, 2));
+         return subtracted(part, makeBar(5, 1, 0.3, -1, 2));
+       },
+       [] { return makeBox(0, 0, 1, 1.5, 2, 1.5); }, PK_boolean_subtract, block},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome whole = run(c.target, c.tool, c.function, PK_boolean_glue_none);
+    const Outcome region = run(c.target, c.tool, c.function, PK_boolean_glue_coincident);
+    ASSERT_EQ(whole.err, PK_ERROR_no_errors);
+    ASSERT_EQ(region.err, PK_ERROR_no_errors);
+    EXPECT_EQ(region.ways.region, 1);
+    EXPECT_EQ(whole.ways.region + whole.ways.whole, 0);
+    EXPECT_EQ(region.bodies, 1);
+    EXPECT_TRUE(region.valid);
+    EXPECT_NEAR(region.volume, c.volume, 1e-9);
+    EXPECT_TRUE(region.farTagsKept);
+    expectSameBody(region, whole);
+  }
+}
+
+TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> target, tool;
+  } cases[] = {
+      // United, the two would meet along an edge only: no manifold solid.
+      {"tool touching along an edge", farHoledBlock,
+       [] { return makeBox(-1, 0, 1, 0, 2, 2); }},
+      // Every face of the block lies near the plug.
+      {"small part",
+       [] { return subtracted(makeBox(0, 0, 0, 0.62, 0.62, 1), makeBar(0.31, 0.31, 0.3, 0.4, 2)); },
+       [] { return makeBar(0.31, 0.31, 0.3, 0.4, 1); }},
+      // A closed void inside: the part has two shells.
+      {"part with a void",
+       [] {
+         PK_BODY_t part = subtracted(makeBox(0, 0, 0, 6, 2, 1), makeBox(4, 0.5, 0.25, 5, 1.5, 0.75));
+         return subtracted(part, makeBar(1, 1, 0.3, 0.4, 2));
+       },
+       [] { return makeBar(1, 1, 0.3, 0.4, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome whole = run(c.target, c.tool, PK_boolean_unite, PK_boolean_glue_none);
+    const Outcome region = run(c.target, c.tool, PK_boolean_unite, PK_boolean_glue_coincident);
+    EXPECT_EQ(region.ways.region, 0);
+    EXPECT_EQ(region.ways.whole, 1);
+    ASSERT_EQ(region.err, whole.err);
+    if (whole.err == PK_ERROR_no_errors) expectSameBody(region, whole);
+  }
+}
+
+// The change a boolean made is measured on the faces it changed, whichever way it was worked
+// out; it is answered only for the shape that boolean made.
+TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
+  struct Case {
+    const char* what;
+    PK_TOKEN_t function, glue;
+    double change;
+  } cases[] = {
+      {"plug taken out, region", PK_boolean_subtract, PK_boolean_glue_coincident, -0.6 * kHole},
+      {"plug taken out, whole", PK_boolean_subtract, PK_boolean_glue_none, -0.6 * kHole},
+      {"boss united, region", PK_boolean_unite, PK_boolean_glue_coincident, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const PK_BODY_t part = farHoledBlock();
+    const PK_BODY_t tool = c.function == PK_boolean_unite ? makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5)
+                                                          : makeBar(1, 1, 0.3, 0.4, 1);
+    const PK_BODY_t other = makeBox(10, 0, 0, 11, 1, 1);
+    PK_BODY_boolean_o_t options;
+    options.function = c.function;
+    options.glue = c.glue;
+    PK_boolean_r_t result;
+    ASSERT_EQ(PK_BODY_boolean_2(part, 1, &tool, &options, nullptr, &result), PK_ERROR_no_errors);
+    (void)PK_boolean_r_f(&result);
+    double change = 0.0;
+    ASSERT_EQ(FR_KERNEL_BODY_boolean_change(part, &change), PK_ERROR_no_errors);
+    EXPECT_NEAR(change, c.change, 1e-9);
+    EXPECT_EQ(FR_KERNEL_BODY_boolean_change(other, &change), PK_ERROR_bad_value);
+    EXPECT_EQ(FR_KERNEL_BODY_boolean_change(part, nullptr), PK_ERROR_null_arg);
+    // A later change of the part's shape.
+    ASSERT_EQ(PK_BODY_reverse_orientation(part), PK_ERROR_no_errors);
+    EXPECT_EQ(FR_KERNEL_BODY_boolean_change(part, &change), PK_ERROR_bad_value);
+  }
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
