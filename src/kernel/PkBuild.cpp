@@ -32,7 +32,9 @@
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -448,8 +450,48 @@ TopoDS_Shape joinedCopies(const TopoDS_Shape& faces) {
   return out;
 }
 
+// The orientation of an edge in the face that uses it once; EXTERNAL when it does not.
+TopAbs_Orientation orientationIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    if (ex.Current().IsSame(edge)) return ex.Current().Orientation();
+  }
+  return TopAbs_EXTERNAL;
+}
+
+// The shell with the caps put on, each turned to run against its neighbours: what sewing
+// the caps on gives when they lie on the shell's own free edges, as planar caps made on its
+// free boundary do. Null when a cap does not, or the shell does not close; then they are
+// sewn on.
+TopoDS_Shape cappedShell(const TopoDS_Shape& shell, const std::vector<TopoDS_Face>& caps) {
+  if (shell.ShapeType() != TopAbs_SHELL) return TopoDS_Shape();
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer ex(shell, TopAbs_FACE); ex.More(); ex.Next()) {
+    faces.push_back(TopoDS::Face(ex.Current()));
+  }
+  for (TopoDS_Face cap : caps) {
+    int turn = -1;  // 1 when the cap runs along its neighbours' edges and must be reversed
+    for (TopExp_Explorer ex(cap, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const int i = edgeFaces.FindIndex(ex.Current());
+      if (i == 0 || edgeFaces(i).Extent() != 1) return TopoDS_Shape();
+      const TopAbs_Orientation there = orientationIn(edgeFaces(i).First(), ex.Current());
+      if (there != TopAbs_FORWARD && there != TopAbs_REVERSED) return TopoDS_Shape();
+      const int along = there == ex.Current().Orientation() ? 1 : 0;
+      if (turn >= 0 && along != turn) return TopoDS_Shape();
+      turn = along;
+    }
+    if (turn < 0) return TopoDS_Shape();
+    if (turn == 1) cap.Reverse();
+    faces.push_back(cap);
+  }
+  const TopoDS_Shape capped = shellOf(faces);
+  return BRep_Tool::IsClosed(capped) ? capped : TopoDS_Shape();
+}
+
 // Sewn copies of the faces with their openings healed; each closed shell a solid. Faces of
-// one body already share their common edges and are joined without sewing.
+// one body already share their common edges and are joined without sewing, and planar caps
+// made on their free edges are put on without sewing too.
 PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKEN_t heal,
                                 std::vector<TopoDS_Shape>& solids) {
   TopoDS_Shape sewn;
@@ -481,7 +523,11 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
       caps.push_back(filling.Face());
     }
   }
-  if (!caps.empty()) {
+  const TopoDS_Shape capped =
+      heal == PK_FACE_heal_cap && !caps.empty() ? cappedShell(sewn, caps) : TopoDS_Shape();
+  if (!capped.IsNull()) {
+    sewn = capped;
+  } else if (!caps.empty()) {
     BRepBuilderAPI_Sewing closing(1e-6);
     closing.Add(sewn);
     for (const TopoDS_Face& cap : caps) closing.Add(cap);

@@ -1,6 +1,7 @@
-// Solids made again from the same faces, as the recognition core asks while it tries one
-// feature from several clues: each answer is a body of its own, equal to the first, and a
-// body that changed gives the solid of its faces as they are now.
+// Solids made from a feature's faces: made again from the same faces, as the recognition
+// core asks while it tries one feature from several clues, each answer is a body of its own,
+// equal to the first, and a body that changed gives the solid of its faces as they are now;
+// planar openings are capped on the faces' own edges.
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
@@ -113,6 +114,31 @@ TEST(SolidsMadeAgain, AMovedBodyGivesTheSolidWhereItsFacesAreNow) {
   EXPECT_NEAR(a.coord[0], 0.01, 1e-9);
   EXPECT_NEAR(b.coord[0], 0.06, 1e-9);
   EXPECT_NEAR(b.coord[3], 0.08, 1e-9);
+}
+
+TEST(SolidsMadeAgain, APassageIsCappedAtBothEnds) {
+  PK_SESSION_reset();
+  // A square passage 20 x 20 mm through a block 30 mm high: its four walls close with a
+  // planar cap at each end, on the walls' own edges.
+  constexpr double dz = 0.03;
+  const PK_BODY_t body = makeBlock(0.1, 0.06, dz);
+  ASSERT_NE(body, 0);
+  ASSERT_EQ(cutBox(body, 0.02, 0.02, -0.01, 0.04, 0.04, dz + 0.01), PK_ERROR_no_errors);
+  std::vector<int> walls;
+  for (const std::vector<double>& p : std::vector<std::vector<double>>{
+           {0.02, 0.03, dz / 2}, {0.04, 0.03, dz / 2}, {0.03, 0.02, dz / 2}, {0.03, 0.04, dz / 2}}) {
+    walls.push_back(faceAt(body, p[0], p[1], p[2]));
+    ASSERT_NE(walls.back(), 0);
+  }
+  PK_ERROR_code_t err = PK_ERROR_no_errors;
+  const PK_BODY_t solid = solidOf(walls, PK_FACE_heal_cap, err);
+  ASSERT_NE(solid, 0) << err;
+  EXPECT_NEAR(measuredVolume(solid), 0.02 * 0.02 * dz, 1e-12);
+  EXPECT_EQ(faces(solid).size(), 6u);
+  EXPECT_EQ(faultCount(solid), 0);
+  const PK_BOX_t box = boxOf(solid);
+  EXPECT_NEAR(box.coord[2], 0, 1e-9);
+  EXPECT_NEAR(box.coord[5], dz, 1e-9);
 }
 
 }  // namespace

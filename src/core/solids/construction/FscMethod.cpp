@@ -15,9 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <map>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -37,50 +35,22 @@ bool HasLoopStart(const MOD_FACE& f) {
   return !loop.isNULL() && !loop.start().isNULL();
 }
 
-// The point queries of one check, each answered once: finding a face's inner point and
-// testing a point against a face both search the face's boundary, and a check asks the same
-// again for every node and every pass. Nothing changes the faces while a check runs.
-class PointQueries {
- public:
-  FRPosition InnerPoint(const MOD_FACE& face) {
-    auto it = inner_.find(face.data());
-    if (it == inner_.end()) it = inner_.emplace(face.data(), face.getPointOnFace()).first;
-    return it->second;
-  }
-
-  bool OnFace(const MOD_FACE& face, const FRPosition& p) {
-    if (std::isnan(p.x()) || std::isnan(p.y()) || std::isnan(p.z())) {
-      return face.isOnFace(p, 0) != 0;  // no order to file it under
-    }
-    const auto key = std::make_tuple(face.data(), p.x(), p.y(), p.z());
-    auto it = on_.find(key);
-    if (it == on_.end()) it = on_.emplace(key, face.isOnFace(p, 0) != 0).first;
-    return it->second;
-  }
-
- private:
-  std::map<int, FRPosition> inner_;
-  std::map<std::tuple<int, double, double, double>, bool> on_;
-};
-
 // A solid face stands for a node's part face: the same surface and, for a created wall or end,
 // a point of the solid face (an inner point, or the start of its first loop) on the part face.
-bool GeometryMatch(const MOD_FACE& solidFace, const AFR_FACE_NODE* node, bool innerPoint,
-                   PointQueries& points) {
+bool GeometryMatch(const MOD_FACE& solidFace, const AFR_FACE_NODE* node, bool innerPoint) {
   const MOD_FACE part = node->GetPartFace();
   if (part.isNULL() || !solidFace.geometry_is_same(part)) return false;
   const int kind = node->GetKind();
   if ((kind != CSF && kind != CEF) || !HasLoopStart(solidFace)) return true;
   const FRPosition p =
-      innerPoint ? points.InnerPoint(solidFace) : solidFace.loop().start().start_pos();
-  return points.OnFace(part, p);
+      innerPoint ? solidFace.getPointOnFace() : solidFace.loop().start().start_pos();
+  return part.isOnFace(p, 0) != 0;
 }
 
 // The first solid face that stands for the node by geometry becomes its solid face.
-bool AssignByGeometry(AFR_FACE_NODE* n, const std::vector<MOD_FACE>& faces, bool innerPoint,
-                      PointQueries& points) {
+bool AssignByGeometry(AFR_FACE_NODE* n, const std::vector<MOD_FACE>& faces, bool innerPoint) {
   for (const MOD_FACE& f : faces) {
-    if (GeometryMatch(f, n, innerPoint, points)) {
+    if (GeometryMatch(f, n, innerPoint)) {
       n->SetSolidFace(f);
       return true;
     }
@@ -109,7 +79,6 @@ int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoin
               bool missingFails) {
   const std::vector<AFR_FACE_NODE*> nodes = NodesOf(feature);
   const std::vector<MOD_FACE> faces = fsc_get_body_faces(solid);
-  PointQueries points;
   for (const MOD_FACE& f : faces) {
     const MOD_FACE link = afr_get_partlink_face(f);
     if (!link.isNULL()) {
@@ -122,7 +91,7 @@ int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoin
       afr_remove_partlink_face(f);
     }
     for (AFR_FACE_NODE* n : nodes) {
-      if (GeometryMatch(f, n, innerPoint, points)) {
+      if (GeometryMatch(f, n, innerPoint)) {
         n->SetSolidFace(f);
         break;
       }
@@ -132,7 +101,7 @@ int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoin
     if (!n->GetSolidFace().isNULL()) continue;
     const MOD_FACE linked = FaceLinkedTo(faces, afr_get_partlink_face(n->GetPartFace()));
     if (!linked.isNULL()) n->SetSolidFace(linked);
-    if (n->GetSolidFace().isNULL()) (void)AssignByGeometry(n, faces, innerPoint, points);
+    if (n->GetSolidFace().isNULL()) (void)AssignByGeometry(n, faces, innerPoint);
     if (n->GetSolidFace().isNULL() && missingFails) return 0;
   }
   return 1;
@@ -396,7 +365,6 @@ int FSC_SWEEP::Check() {
   if (AFR_FACE_NODE* e1 = m_feature->GetFirstEndFace()) e1->SetSolidFace(m_baseFace);
   if (AFR_FACE_NODE* e2 = m_feature->GetSecondEndFace()) e2->SetSolidFace(m_sweptFace);
   const std::vector<MOD_FACE> faces = fsc_get_body_faces(m_solid);
-  PointQueries points;
   struct Extra {
     AFR_FACE_NODE* node;
     MOD_FACE face;
@@ -420,7 +388,7 @@ int FSC_SWEEP::Check() {
       ++hits;
     };
     for (const MOD_FACE& f : candidates) {
-      if (points.OnFace(q->GetPartFace(), points.InnerPoint(f))) {
+      if (q->GetPartFace().isOnFace(f.getPointOnFace(), 0)) {
         if (shared && (q->GetKind() == SSF || q->GetKind() == PREFERRED_SSF)) q->SetKind(S_CSF);
         hit(f);
       }
@@ -431,7 +399,7 @@ int FSC_SWEEP::Check() {
       (void)f.all_edges(edges);
       bool on = false;
       for (int i = 0; i < edges.num_ents() && !on; ++i) {
-        on = points.OnFace(q->GetPartFace(), MOD_EDGE(edges.get(i)).mid_pos());
+        on = q->GetPartFace().isOnFace(MOD_EDGE(edges.get(i)).mid_pos(), 0) != 0;
       }
       if (!on) continue;
       if (!shared) {
@@ -455,8 +423,7 @@ int FSC_SWEEP::Check() {
   const bool strict = afr_controls::getSolidFaceNotFoundCheck() != 0;
   for (AFR_FACE_NODE* list : {m_feature->GetSharedFaces(), m_feature->GetCreatedFaces()}) {
     for (AFR_FACE_NODE* n = list; n; n = n->GetNext()) {
-      if (n->GetSolidFace().isNULL() && !AssignByGeometry(n, faces, false, points) && strict)
-        return 0;
+      if (n->GetSolidFace().isNULL() && !AssignByGeometry(n, faces, false) && strict) return 0;
     }
   }
   return 1;
