@@ -9,13 +9,16 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/GeometryEdit.h"
+#include "kernel/occt/Seams.h"
 #include "kernel/pk_modify.h"
 
+#include <BRepTools_ReShape.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -41,6 +44,7 @@ struct Attaching {
   std::unique_ptr<GeometryEdit> edit;
   ChangeNotes notes;
   std::vector<TopoDS_Shape> attached;  // as in the old root
+  std::vector<TopoDS_Shape> ringFaces;  // faces of attached rings, as in the old root
 
   const BodyView& view() const { return *selected.view; }
 };
@@ -64,11 +68,32 @@ PK_ERROR_code_t prepare(int n, const int* topols, Kind kind, const int* geoms, K
   return PK_ERROR_no_errors;
 }
 
+// A ring that takes its curve may close a face an Euler change left without its seam (the
+// wall of a hole that took in the blend round its rim): the face gets the seam back, its
+// edges and vertices staying.
+TopoDS_Shape withSeamsBack(const Attaching& a) {
+  BRepTools_ReShape reshape;
+  bool any = false;
+  for (const TopoDS_Shape& old : a.ringFaces) {
+    const TopoDS_Shape now = a.edit->image(old);
+    if (now.IsNull() || now.ShapeType() != TopAbs_FACE) continue;
+    const TopoDS_Face made = faceWithSeam(TopoDS::Face(now));
+    if (made.IsNull()) continue;
+    reshape.Replace(now, made);
+    any = true;
+  }
+  if (!any) return a.edit->result();
+  const TopoDS_Shape result = reshape.Apply(a.edit->result());
+  a.edit->history()->Merge(reshape.History());
+  return result;
+}
+
 PK_ERROR_code_t commitEdit(Attaching& a) {
   if (!a.edit->perform()) return PK_ERROR_modeller_failure;
   for (const TopoDS_Shape& s : a.attached) a.notes.withGeometry.push_back(a.edit->image(s));
   for (auto& [vertex, tag] : a.notes.adoptedPoints) vertex = a.edit->image(vertex);
-  return replaceBodyShape(a.selected.bodyTag, a.edit->result(), a.edit->history(), &a.notes);
+  const TopoDS_Shape result = a.ringFaces.empty() ? a.edit->result() : withSeamsBack(a);
+  return replaceBodyShape(a.selected.bodyTag, result, a.edit->history(), &a.notes);
 }
 
 // The parameter of p on the curve, and how far p is from it; false when it does not project.
@@ -80,10 +105,16 @@ bool project(const gp_Pnt& p, const Handle(Geom_Curve) & curve, double& t, doubl
   return true;
 }
 
-// Points on a surface within kOnCurve, or a given tolerance when larger.
+// Points on a surface within kOnCurve, or a given tolerance when larger. A rectangular trim
+// (a face read from a file, or split off a closed face) bounds only the surface's parameters:
+// a curve beyond them still lies on the surface, so it is measured against the basis.
 class OnSurface {
  public:
-  explicit OnSurface(const Handle(Geom_Surface) & surface) : surface_(surface) {}
+  explicit OnSurface(const Handle(Geom_Surface) & surface) : surface_(surface) {
+    while (surface_->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
+      surface_ = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface_)->BasisSurface();
+    }
+  }
   bool operator()(const gp_Pnt& p, double tolerance) {
     projector_.Init(p, surface_);
     return projector_.NbPoints() > 0 && projector_.LowerDistance() <= std::max(kOnCurve, tolerance);
@@ -191,6 +222,9 @@ PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* cu
       runTheEdgeWay(curve, key, location, t);
     } else if (curve->IsPeriodic()) {
       t[1] = t[0] + curve->Period();
+      for (int f = 0; f < edge.nFins; ++f) {
+        a.ringFaces.push_back(v.faces[v.loops[v.fins[v.edgeFins[edge.firstFin + f]].loop].face].shape);
+      }
     } else {
       t[0] = curve->FirstParameter();
       t[1] = curve->LastParameter();

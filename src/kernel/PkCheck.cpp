@@ -1,5 +1,6 @@
 // Checking bodies, repairing edges and removing redundant topology.
 
+#include "kernel/fr_kernel_facecheck.h"
 #include "kernel/ki.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
@@ -31,6 +32,7 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,12 +72,15 @@ bool faulty(const BRepCheck_ListOfStatus& list, BRepCheck_Status& first) {
   return false;
 }
 
+// The check of a body, or of a shape that is in none (then its faults name no entities).
 class Checker {
  public:
-  Checker(const BodyView& view, PK_BODY_t body) : v_(view), body_(body) {}
+  Checker(const BodyView& view, PK_BODY_t body)
+      : v_(&view), root_(view.root), solid_(view.bodyType == PK_BODY_type_solid), body_(body) {}
+  Checker(const TopoDS_Shape& root, bool solid) : root_(root), solid_(solid) {}
 
   std::vector<PK_check_fault_t> run(bool selfIntersection) {
-    const TopoDS_Shape& root = v_.root;
+    const TopoDS_Shape& root = root_;
     BRepCheck_Analyzer analyzer(root, Standard_True);
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces, vertexEdges;
     TopExp::MapShapesAndAncestors(root, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
@@ -95,7 +100,7 @@ class Checker {
       if (!r) continue;
       for (TopTools_ListOfShape::Iterator it(vertexEdges(i)); it.More(); it.Next()) {
         if (r->IsStatusOnShape(it.Value()) && faulty(r->StatusOnShape(it.Value()), status)) {
-          edgeFault(status, supportTag(v_, vertexEdges.FindKey(i)), it.Value(),
+          edgeFault(status, supportOf(vertexEdges.FindKey(i)), it.Value(),
                     vertexEdges.FindKey(i));
         }
       }
@@ -108,29 +113,29 @@ class Checker {
       if (faulty(r->Status(), status)) edgeFault(status, body_, edge, edge);
       for (TopTools_ListOfShape::Iterator it(edgeFaces(i)); it.More(); it.Next()) {
         if (r->IsStatusOnShape(it.Value()) && faulty(r->StatusOnShape(it.Value()), status)) {
-          edgeFault(status, supportTag(v_, it.Value()), edge, edge);
+          edgeFault(status, supportOf(it.Value()), edge, edge);
         }
       }
     }
     // Faces and their wires.
-    for (const FaceRec& face : v_.faces) {
-      const BRepCheck_Result* r = statusOf(face.shape);
+    forEach(TopAbs_FACE, [&](const TopoDS_Shape& face, int tag) {
+      const BRepCheck_Result* r = statusOf(face);
       bool bad = r && faulty(r->Status(), status);
-      for (TopoDS_Iterator it(face.shape); !bad && it.More(); it.Next()) {
+      for (TopoDS_Iterator it(face); !bad && it.More(); it.Next()) {
         const BRepCheck_Result* w = statusOf(it.Value());
-        bad = w && w->IsStatusOnShape(face.shape) && faulty(w->StatusOnShape(face.shape), status);
+        bad = w && w->IsStatusOnShape(face) && faulty(w->StatusOnShape(face), status);
       }
-      if (bad) add(PK_check_state_face_fault, face.tag, 0, BRep_Tool::Pnt(anyVertex(face.shape)));
-    }
+      if (bad) add(PK_check_state_face_fault, tag, 0, BRep_Tool::Pnt(anyVertex(face)));
+    });
     // Shells and the solid.
-    for (const ShellRec& shell : v_.shells) {
-      const BRepCheck_Result* r = statusOf(shell.shape);
-      if (!r || !faulty(r->Status(), status)) continue;
+    forEach(TopAbs_SHELL, [&](const TopoDS_Shape& shell, int tag) {
+      const BRepCheck_Result* r = statusOf(shell);
+      if (!r || !faulty(r->Status(), status)) return;
       // An open shell is what a sheet is.
-      if (status == BRepCheck_NotClosed && v_.bodyType != PK_BODY_type_solid) continue;
-      add(PK_check_state_shell_fault, shell.tag, 0, gp_Pnt());
-    }
-    if (v_.bodyType == PK_BODY_type_solid) {
+      if (status == BRepCheck_NotClosed && !solid_) return;
+      add(PK_check_state_shell_fault, tag, 0, gp_Pnt());
+    });
+    if (solid_) {
       const BRepCheck_Result* r = statusOf(root);
       if (r && faulty(r->Status(), status)) add(PK_check_state_shell_fault, body_, 0, gp_Pnt());
       // A solid turned inside out encloses a negative volume; measuring it costs a pass over
@@ -146,6 +151,22 @@ class Checker {
   }
 
  private:
+  // The faces or shells with their tags: the view's, or the shape's own (tag 0).
+  template <typename Visit>
+  void forEach(TopAbs_ShapeEnum type, Visit visit) const {
+    if (v_ && type == TopAbs_FACE) {
+      for (const FaceRec& face : v_->faces) visit(face.shape, face.tag);
+    } else if (v_) {
+      for (const ShellRec& shell : v_->shells) visit(shell.shape, shell.tag);
+    } else {
+      TopTools_IndexedMapOfShape shapes;
+      TopExp::MapShapes(root_, type, shapes);
+      for (int i = 1; i <= shapes.Extent(); ++i) visit(shapes(i), 0);
+    }
+  }
+
+  int supportOf(const TopoDS_Shape& shape) const { return v_ ? supportTag(*v_, shape) : 0; }
+
   static TopoDS_Vertex anyVertex(const TopoDS_Shape& shape) {
     TopExp_Explorer ex(shape, TopAbs_VERTEX);
     return ex.More() ? TopoDS::Vertex(ex.Current()) : TopoDS_Vertex();
@@ -167,18 +188,18 @@ class Checker {
     const TopoDS_Vertex vertex =
         where.ShapeType() == TopAbs_VERTEX ? TopoDS::Vertex(where) : anyVertex(edge);
     const gp_Pnt point = vertex.IsNull() ? gp_Pnt() : BRep_Tool::Pnt(vertex);
-    const int e = v_.edgeIndex(edge);
+    const int e = v_ ? v_->edgeIndex(edge) : -1;
     if (e < 0) {
-      add(PK_check_state_face_fault, supportTag(v_, edge), 0, point);
+      add(PK_check_state_face_fault, supportOf(edge), 0, point);
     } else {
       add(repairable(status) ? PK_check_state_edge_fault : PK_check_state_other,
-          holder != 0 ? holder : body_, v_.edges[e].tag, point);
+          holder != 0 ? holder : body_, v_->edges[e].tag, point);
     }
   }
 
   void selfIntersections() {
     BOPAlgo_ArgumentAnalyzer analyzer;
-    analyzer.SetShape1(v_.root);
+    analyzer.SetShape1(root_);
     analyzer.ArgumentTypeMode() = Standard_False;
     analyzer.SelfInterMode() = Standard_True;
     analyzer.Perform();
@@ -188,14 +209,16 @@ class Checker {
       int k = 0;
       for (TopTools_ListOfShape::Iterator s(it.Value().GetFaultyShapes1()); s.More() && k < 2;
            s.Next()) {
-        tags[k++] = supportTag(v_, s.Value());
+        tags[k++] = supportOf(s.Value());
       }
       add(PK_check_state_face_fault, tags[0] != 0 ? tags[0] : body_, tags[1], gp_Pnt());
     }
   }
 
-  const BodyView& v_;
-  PK_BODY_t body_;
+  const BodyView* v_ = nullptr;
+  TopoDS_Shape root_;
+  bool solid_ = false;
+  PK_BODY_t body_ = 0;
   std::vector<PK_check_fault_t> faults_;
 };
 
@@ -348,6 +371,36 @@ PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, const PK_BODY_check_o_t* options, 
       found.resize(o.max_faults);
     }
     return answerList(found, n_faults, faults);
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_check(int n_faces, const PK_FACE_t* faces, PK_LOGICAL_t* valid) {
+  return guarded([&] {
+    if (n_faces < 0) return PK_ERROR_bad_value;
+    if (n_faces > 0 && (!faces || !valid)) return PK_ERROR_null_arg;
+    std::vector<TopoDS_Face> shapes;
+    shapes.reserve(n_faces);
+    for (int i = 0; i < n_faces; ++i) {
+      BodyRef ref;
+      const PK_ERROR_code_t err = session().resolve(faces[i], Kind::face, ref);
+      if (err != PK_ERROR_no_errors) return err;
+      if (ref.view->faces[ref.index].surface < 0) return PK_ERROR_no_geometry;
+      shapes.push_back(ref.view->faces[ref.index].shape);
+    }
+    std::vector<PK_LOGICAL_t> answers;
+    BRep_Builder builder;
+    for (const TopoDS_Face& face : shapes) {
+      // The face's own topology over its geometry, as its sheet body holds it: its edges and
+      // vertices then carry only what they have on this face, not on the body's others.
+      TopoDS_Shell sheet;
+      builder.MakeShell(sheet);
+      builder.Add(sheet, BRepBuilderAPI_Copy(face, Standard_False, Standard_False).Shape());
+      Checker checker(sheet, false);
+      answers.push_back(checker.run(session().checkSelfIntersection).empty() ? PK_LOGICAL_true
+                                                                              : PK_LOGICAL_false);
+    }
+    std::copy(answers.begin(), answers.end(), valid);
+    return PK_ERROR_no_errors;
   });
 }
 

@@ -6,10 +6,9 @@
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/LocalDefeature.h"
 #include "kernel/pk_modify.h"
 
-#include <BOPAlgo_Alerts.hxx>
-#include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -101,8 +100,7 @@ class PlaneCurves {
   std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> added_;
 };
 
-// Defeaturing of the selected faces of a solid. OpenCASCADE reports a feature it cannot
-// remove as a warning and hands back the shape unchanged: that is a failure here.
+// Defeaturing of the selected faces of a solid.
 PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check, Outcome& outcome) {
   const BodyView& view = *selected.view;
   if (view.bodyType != PK_BODY_type_solid) return PK_ERROR_modeller_failure;
@@ -110,18 +108,15 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   if (selected.indices.size() >= view.faces.size()) return PK_ERROR_bad_value;
   PlaneCurves planeCurves;
   planeCurves.store(view.root);
-  BRepAlgoAPI_Defeaturing defeaturing;
-  defeaturing.SetShape(view.root);
-  for (int fi : selected.indices) defeaturing.AddFaceToRemove(view.faces[fi].shape);
-  defeaturing.SetToFillHistory(Standard_True);
-  if (fuzzy > 0) defeaturing.SetFuzzyValue(fuzzy);
-  defeaturing.Build();
-  if (!defeaturing.IsDone() || defeaturing.HasErrors() ||
-      defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) ||
-      defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertNoFacesToRemove))) {
-    return PK_ERROR_modeller_failure;
+  Defeatured done;
+  // On a piece round the faces first: far cheaper on a large body; the whole body when the
+  // piece cannot decide.
+  if (!defeatureLocally(view, selected.indices, fuzzy, done)) {
+    std::vector<TopoDS_Shape> faces;
+    for (int fi : selected.indices) faces.push_back(view.faces[fi].shape);
+    if (!defeature(view.root, faces, fuzzy, done)) return PK_ERROR_modeller_failure;
   }
-  std::vector<TopoDS_Shape> solids = solidsOf(defeaturing.Shape());
+  std::vector<TopoDS_Shape> solids = solidsOf(done.root);
   if (solids.empty()) return PK_ERROR_modeller_failure;
   // The largest piece stays the body.
   std::stable_sort(solids.begin(), solids.end(), [](const TopoDS_Shape& a, const TopoDS_Shape& b) {
@@ -129,7 +124,7 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   });
   const TopoDS_Shape before = view.root;
   const PK_ERROR_code_t err =
-      commitPieces(selected.bodyTag, solids, defeaturing.History(), nullptr, outcome.bodies);
+      commitPieces(selected.bodyTag, solids, done.history, nullptr, outcome.bodies);
   if (err != PK_ERROR_no_errors) return err;
   for (size_t k = 0; k < solids.size(); ++k) {
     if (check) planeCurves.store(solids[k]);

@@ -92,5 +92,9 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
   }
 }
 
+TEST(ViewReuse, ShapesAreNumberedInOrderAndFoundInEitherSenseButNotElsewhere) {
+  EXPECT_EQ(shapeIndexFault(), "");
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

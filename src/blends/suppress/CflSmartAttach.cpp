@@ -3,6 +3,7 @@
 
 #include "base/geometry/FRConstants.h"
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "kernel/fr_kernel_facecheck.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilSetGeometry.h"
@@ -123,12 +124,11 @@ int CflSmartSuppressor::CheckNeighbourFaces(int body) {
   for (int i = 0; i < m_adjacentFaces.num_entry(); ++i) {
     // A face merged away by face deletion has nothing left to check.
     if (!faces.find(m_adjacentFaces[i])) continue;
-    MOD_BODY sheet = MOD_FACE(m_adjacentFaces[i]).make_sheet();
-    if (sheet.isNULL()) return 0;
-    int valid = 0;
-    const int ran = sheet.mil_check(valid);
-    (void)sheet.delete_body();
-    if (!ran || !valid) return 0;
+    // As a sheet of its own would be checked, without making the sheet; the first bad face
+    // decides.
+    const PK_FACE_t face = m_adjacentFaces[i];
+    PK_LOGICAL_t valid = PK_LOGICAL_false;
+    if (FR_KERNEL_FACE_check(1, &face, &valid) != PK_ERROR_no_errors || !valid) return 0;
   }
   return 1;
 }

@@ -162,9 +162,10 @@ int CflSmartSuppressor::UnslitBlendFace(CflSpringInfo* spring) {
   if (IsRingBand(face, ring1, ring2)) {
     // A blend between two closed edges (round a hole or a boss) has two loops, not one of
     // two edges: it goes with one of its closed edges, and the other then lies between the
-    // two supports.
+    // two supports. The other edge is taken first: the merge makes the coedges anew.
+    const MOD_EDGE other = ring2.edge();
     if (!euler.DeleteRingEdgeMergeFaces(ring1.edge(), face)) return 0;
-    kept = ring2.edge();
+    kept = other;
   } else {
     kept = face.loop().start().edge();
     if (kept.isNULL() || !euler.DeleteFaceUnslit(face, kept)) return 0;

@@ -18,6 +18,7 @@
 #include "core/recognition/AfrRecognizer.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 feature_clue* afr_current_clue = nullptr;
@@ -142,8 +143,28 @@ int ConcaveContactCount(AFR_FACE* face) {
   return best;
 }
 
+// While a sort runs, each face's volume sense is worked out once: the comparisons ask for
+// it O(n log n) times and nothing the sort does changes it.
+std::unordered_map<const AFR_FACE*, int>* g_senses = nullptr;
+
+int VolumeSense(AFR_FACE* face) {
+  if (!g_senses) return afr_face_volume_sense(face);
+  auto [at, fresh] = g_senses->try_emplace(face, 0);
+  if (fresh) at->second = afr_face_volume_sense(face);
+  return at->second;
+}
+
+struct SensesDuringSort {
+  std::unordered_map<const AFR_FACE*, int> senses;
+  std::unordered_map<const AFR_FACE*, int>* outer = g_senses;
+  SensesDuringSort() { g_senses = &senses; }
+  ~SensesDuringSort() { g_senses = outer; }
+  SensesDuringSort(const SensesDuringSort&) = delete;
+  SensesDuringSort& operator=(const SensesDuringSort&) = delete;
+};
+
 int CompareSense(AFR_FACE* a, AFR_FACE* b) {
-  int sa = afr_face_volume_sense(a), sb = afr_face_volume_sense(b);
+  int sa = VolumeSense(a), sb = VolumeSense(b);
   if (sa != sb && sa != 2 && sb != 2) return sa == 0 ? -1 : 1;
   return 0;
 }
@@ -577,8 +598,11 @@ void afr_sort_candidates(AFR_Lin_List& list, int (*compare)(const void*, const v
   if (!compare) compare = afr_compare_candidates;
   std::vector<void*> items(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) items[static_cast<size_t>(i)] = list[i];
-  std::stable_sort(items.begin(), items.end(),
-                   [compare](void* a, void* b) { return compare(&a, &b) < 0; });
+  {
+    SensesDuringSort senses;
+    std::stable_sort(items.begin(), items.end(),
+                     [compare](void* a, void* b) { return compare(&a, &b) < 0; });
+  }
   list.clear();
   for (void* item : items) list.push(item);
 }

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace fr::kernel {
 namespace {
@@ -56,9 +57,7 @@ struct Use {
   TopoDS_Edge shape;
 };
 
-int mapIndex(const TopTools_IndexedMapOfShape& map, const TopoDS_Shape& shape) {
-  return shape.IsNull() ? 0 : map.FindIndex(shape);
-}
+int mapIndex(const occt::ShapeIndex& map, const TopoDS_Shape& shape) { return map.find(shape); }
 
 int loopRank(PK_TOKEN_t type) {
   switch (type) {
@@ -411,7 +410,7 @@ void BodyViewBuilder::prunePlaneCurves() {
   if (byEdge.size() <= 2 * v_.fins.size() + 64) return;
   auto kept = std::make_shared<PlaneCurves>();
   for (const auto& [shape, known] : byEdge) {
-    if (v_.edgeMap_.Contains(known.edge)) kept->byEdge.emplace(shape, known);
+    if (v_.edgeMap_.contains(known.edge)) kept->byEdge.emplace(shape, known);
   }
   v_.planeCurves_ = std::move(kept);
 }
@@ -470,11 +469,17 @@ void BodyViewBuilder::setBodyType() {
 
 void BodyViewBuilder::mapShapes() {
   edgeSeen_.assign(1, 0);
+  if (previous_) {
+    // A change leaves a body of about the same size.
+    v_.faceMap_.reserve(previous_->faceMap_.size() + 8);
+    v_.edgeMap_.reserve(previous_->edgeMap_.size() + 16);
+    v_.vertexMap_.reserve(previous_->vertexMap_.size() + 16);
+  }
   mapUnder(v_.root, false, false);
-  nShells_ = v_.shellMap_.Extent();
-  nFaces_ = v_.faceMap_.Extent();
-  nEdges_ = v_.edgeMap_.Extent();
-  nVertices_ = v_.vertexMap_.Extent();
+  nShells_ = v_.shellMap_.size();
+  nFaces_ = v_.faceMap_.size();
+  nEdges_ = v_.edgeMap_.size();
+  nVertices_ = v_.vertexMap_.size();
   edgeSeen_.resize(nEdges_ + 1, 0);
   onAnyEdge_.resize(nVertices_ + 1, 0);
   edgeVisible_.assign(nEdges_ + 1, 0);
@@ -486,9 +491,9 @@ void BodyViewBuilder::mapShapes() {
 // is first met, depth first, with the orientation and place it has there. What is met again
 // was walked below the first time.
 void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge) {
-  auto added = [](TopTools_IndexedMapOfShape& map, const TopoDS_Shape& s) {
-    const int before = map.Extent();
-    return map.Add(s) > before;
+  auto added = [](occt::ShapeIndex& map, const TopoDS_Shape& s) {
+    const int before = map.size();
+    return map.add(s) > before;
   };
   switch (shape.ShapeType()) {
     case TopAbs_SHELL:
@@ -499,16 +504,16 @@ void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEd
       inFace = true;
       break;
     case TopAbs_EDGE: {
-      const int before = v_.edgeMap_.Extent();
-      const int index = v_.edgeMap_.Add(shape);
-      if (index >= static_cast<int>(edgeSeen_.size())) edgeSeen_.resize(index + 1, 0);
+      const int before = v_.edgeMap_.size();
+      const int index = v_.edgeMap_.add(shape);
+      if (index >= static_cast<int>(edgeSeen_.size())) edgeSeen_.resize(2 * index + 2, 0);
       if (inFace) edgeSeen_[index] = 1;
       if (index <= before) return;
       break;
     }
     case TopAbs_VERTEX: {
-      const int index = v_.vertexMap_.Add(shape);
-      if (index >= static_cast<int>(onAnyEdge_.size())) onAnyEdge_.resize(index + 1, 0);
+      const int index = v_.vertexMap_.add(shape);
+      if (index >= static_cast<int>(onAnyEdge_.size())) onAnyEdge_.resize(2 * index + 2, 0);
       if (inEdge) onAnyEdge_[index] = 1;
       return;
     }
@@ -526,6 +531,10 @@ void BodyViewBuilder::buildFaces() {
   v_.loops.reserve(previous_ ? previous_->loops.size() + 8 : static_cast<size_t>(nFaces_) + 8);
   v_.fins.reserve(fins);
   finEdgeMap_.reserve(fins);
+  if (previous_) {
+    oldCurves_.assign(previous_->curves.size(), -1);
+    oldSurfaces_.assign(previous_->surfaces.size(), -1);
+  }
   v_.surfaces.reserve(nFaces_);
   v_.surfaceKeys_.reserve(nFaces_);
   for (int fi = 0; fi < nFaces_; ++fi) buildFace(fi);
@@ -805,7 +814,7 @@ void BodyViewBuilder::buildShells() {
     shell.firstFace = static_cast<int>(v_.shellFaces.size());
     std::vector<char> seen(nFaces_, 0);
     for (TopExp_Explorer ex(shell.shape, TopAbs_FACE); ex.More(); ex.Next()) {
-      const int fi = v_.faceMap_.FindIndex(ex.Current()) - 1;
+      const int fi = v_.faceMap_.find(ex.Current()) - 1;
       if (fi < 0 || seen[fi]) continue;
       seen[fi] = 1;
       if (v_.faces[fi].shell < 0) v_.faces[fi].shell = si;
@@ -883,24 +892,34 @@ std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root, const BuildH
   return view;
 }
 
-int BodyView::shellIndex(const TopoDS_Shape& shape) const { return shellMap_.FindIndex(shape) - 1; }
+int BodyView::shellIndex(const TopoDS_Shape& shape) const { return shellMap_.find(shape) - 1; }
 
-int BodyView::faceIndex(const TopoDS_Shape& shape) const { return faceMap_.FindIndex(shape) - 1; }
+int BodyView::faceIndex(const TopoDS_Shape& shape) const { return faceMap_.find(shape) - 1; }
 
 int BodyView::edgeIndex(const TopoDS_Shape& shape) const {
-  const int i = edgeMap_.FindIndex(shape);
+  const int i = edgeMap_.find(shape);
   return i > 0 ? edgeView_[i - 1] : -1;
 }
 
 int BodyView::vertexIndex(const TopoDS_Shape& shape) const {
-  const int i = vertexMap_.FindIndex(shape);
+  const int i = vertexMap_.find(shape);
   return i > 0 ? vertexView_[i - 1] : -1;
+}
+
+size_t GeomKeys::slotOf(const Standard_Transient* key) const {
+  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+  h *= 0x9E3779B97F4A7C15ULL;
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = static_cast<size_t>(h >> 20) & mask;; at = (at + 1) & mask) {
+    if (slots_[at].first == key || slots_[at].first == nullptr) return at;
+  }
 }
 
 int GeomKeys::find(const std::vector<GeomRec>& list, const Standard_Transient* key,
                    const TopLoc_Location& location) const {
-  const auto it = first_.find(key);
-  for (int i = it == first_.end() ? -1 : it->second; i >= 0; i = next_[i]) {
+  if (slots_.empty() || key == nullptr) return -1;
+  const auto& slot = slots_[slotOf(key)];
+  for (int i = slot.first == key ? slot.second : -1; i >= 0; i = next_[i]) {
     if (list[i].keyLocation.IsEqual(location)) return i;
   }
   return -1;
@@ -908,11 +927,31 @@ int GeomKeys::find(const std::vector<GeomRec>& list, const Standard_Transient* k
 
 void GeomKeys::add(const Standard_Transient* key, int index) {
   if (index >= static_cast<int>(next_.size())) next_.resize(index + 1, -1);
-  const auto [it, added] = first_.emplace(key, index);
-  if (added) return;
-  int last = it->second;
+  if (2 * (used_ + 1) > slots_.size()) rehash(slots_.empty() ? 64 : 2 * slots_.size());
+  auto& slot = slots_[slotOf(key)];
+  if (slot.first == nullptr) {
+    slot = {key, index};
+    ++used_;
+    return;
+  }
+  int last = slot.second;
   while (next_[last] >= 0) last = next_[last];
   next_[last] = index;
+}
+
+void GeomKeys::reserve(size_t n) {
+  next_.reserve(n);
+  size_t slots = 64;
+  while (slots < 2 * n) slots *= 2;
+  if (slots > slots_.size()) rehash(slots);
+}
+
+void GeomKeys::rehash(size_t slots) {
+  std::vector<std::pair<const Standard_Transient*, int>> old(slots, {nullptr, -1});
+  old.swap(slots_);
+  for (const auto& entry : old) {
+    if (entry.first != nullptr) slots_[slotOf(entry.first)] = entry;
+  }
 }
 
 int BodyView::curveIndex(const Handle(Standard_Transient) & key,

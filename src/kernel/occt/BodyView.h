@@ -5,6 +5,7 @@
 // by loops, outer loops first. Built once per root shape and never changed afterwards; the
 // session fills in the tags before it freezes the view.
 
+#include "kernel/occt/ShapeIndex.h"
 #include "kernel/occt/TagTable.h"
 #include "kernel/pk_types.h"
 
@@ -19,6 +20,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fr::kernel {
@@ -99,10 +101,16 @@ class GeomKeys {
   [[nodiscard]] int find(const std::vector<GeomRec>& list, const Standard_Transient* key,
                          const TopLoc_Location& location) const;
   void add(const Standard_Transient* key, int index);  // index: the record's place in list
-  void reserve(size_t n) { first_.reserve(n); }
+  void reserve(size_t n);
 
  private:
-  std::unordered_map<const Standard_Transient*, int> first_;
+  // The slot holding key, or the empty one where it would go.
+  [[nodiscard]] size_t slotOf(const Standard_Transient* key) const;
+  void rehash(size_t slots);
+
+  // Open addressing, at most half full: key and its first record; null key for empty.
+  std::vector<std::pair<const Standard_Transient*, int>> slots_;
+  size_t used_ = 0;
   std::vector<int> next_;  // by record: the next with the same key, -1 for none
 };
 
@@ -151,10 +159,10 @@ class BodyView {
   std::vector<char> vertexEdgeStarts;  // parallel to vertexEdges: the edge starts there
 
  private:
-  TopTools_IndexedMapOfShape shellMap_;
-  TopTools_IndexedMapOfShape faceMap_;
-  TopTools_IndexedMapOfShape edgeMap_;
-  TopTools_IndexedMapOfShape vertexMap_;
+  occt::ShapeIndex shellMap_;
+  occt::ShapeIndex faceMap_;
+  occt::ShapeIndex edgeMap_;
+  occt::ShapeIndex vertexMap_;
   std::vector<int> edgeView_;    // map index - 1 -> view index or -1
   std::vector<int> vertexView_;  // map index - 1 -> view index or -1
   GeomKeys curveKeys_;

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace fr::kernel::occt {
 namespace {
@@ -74,6 +75,61 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
   if (surface->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), surface->UPeriod()) - at.X());
   if (surface->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), surface->VPeriod()) - at.Y());
   if (shift.SquareMagnitude() > 0) curve->Translate(shift);
+}
+
+// The vertices under each face met, by their shared parts. A face's parts never change (a
+// change makes new faces), so they are listed once per face; each face is held while its entry
+// stands, so that no other face takes its address.
+class FaceVertices {
+ public:
+  // Sorted.
+  const std::vector<const TopoDS_TShape*>& of(const TopoDS_Shape& face) {
+    const auto found = faces_.find(face.TShape().get());
+    if (found != faces_.end()) return found->second.vertices;
+    // Old bodies' faces go now and then, all at once.
+    if (faces_.size() >= kMost) faces_.clear();
+    Entry& entry = faces_[face.TShape().get()];
+    entry.face = face;
+    collect(face, entry.vertices);
+    std::sort(entry.vertices.begin(), entry.vertices.end());
+    entry.vertices.erase(std::unique(entry.vertices.begin(), entry.vertices.end()),
+                         entry.vertices.end());
+    return entry.vertices;
+  }
+
+ private:
+  static constexpr size_t kMost = 4096;
+  struct Entry {
+    TopoDS_Shape face;
+    std::vector<const TopoDS_TShape*> vertices;
+  };
+
+  static void collect(const TopoDS_Shape& shape, std::vector<const TopoDS_TShape*>& out) {
+    for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
+      if (it.Value().ShapeType() == TopAbs_VERTEX) {
+        out.push_back(it.Value().TShape().get());
+      } else {
+        collect(it.Value(), out);
+      }
+    }
+  }
+
+  std::unordered_map<const TopoDS_TShape*, Entry> faces_;
+};
+
+FaceVertices& faceVertices() {
+  static FaceVertices cache;
+  return cache;
+}
+
+// Whether a vertex under the face shares its parts with one of the vertices given: a vertex
+// under it that is one of them does, so a face that fails this holds none of them.
+bool holdsShared(const TopoDS_Shape& face, const std::vector<const TopoDS_TShape*>& vertices) {
+  const std::vector<const TopoDS_TShape*>& under = faceVertices().of(face);
+  for (const TopoDS_TShape* v : vertices) {
+    if (std::binary_search(under.begin(), under.end(), v)) return true;
+  }
+  return false;
 }
 
 // The changes as the modifier asks for them, looked up by shape.
@@ -308,6 +364,12 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
   // A solid of shells, none of them moved or turned within it.
   if (root_.ShapeType() != TopAbs_SOLID || !root_.Location().IsIdentity()) return false;
   const ShapeSearch search(moved);
+  std::vector<const TopoDS_TShape*> movedShared;
+  bool vertices = true;
+  for (TopTools_MapOfShape::Iterator it(moved); it.More(); it.Next()) {
+    movedShared.push_back(it.Value().TShape().get());
+    vertices = vertices && it.Value().ShapeType() == TopAbs_VERTEX;
+  }
   BRep_Builder builder;
   TopoDS_Compound compound;
   builder.MakeCompound(compound);
@@ -321,7 +383,10 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
     }
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_FACE) return false;
-      if (!search.holds(it.Value())) continue;
+      // Most faces hold none of the vertices: told by their shared parts alone, cheaply.
+      if ((vertices && !holdsShared(it.Value(), movedShared)) || !search.holds(it.Value())) {
+        continue;
+      }
       builder.Add(compound, it.Value());
       ++n;
     }

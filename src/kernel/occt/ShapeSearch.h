@@ -6,18 +6,23 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <vector>
+
 namespace fr::kernel::occt {
 
 class ShapeSearch {
  public:
-  // shapes must outlive the search.
-  explicit ShapeSearch(const TopTools_MapOfShape& shapes) : shapes_(shapes) {}
+  // shapes must outlive the search and stay as they are while it is used.
+  explicit ShapeSearch(const TopTools_MapOfShape& shapes);
 
   // Whether the shape or one under it is one of them (orientation ignored).
   [[nodiscard]] bool holds(const TopoDS_Shape& shape) const;
 
  private:
   const TopTools_MapOfShape& shapes_;
+  // Their TShapes, sorted: most shapes of the body are none of them, which a comparison of
+  // addresses tells before the map's hashing of shape and place.
+  std::vector<const TopoDS_TShape*> tshapes_;
 };
 
 }  // namespace fr::kernel::occt

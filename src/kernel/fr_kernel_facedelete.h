@@ -1,0 +1,14 @@
+#pragma once
+
+// Face deletion that grows the neighbours (PK_FACE_delete with PK_FACE_heal_grow,
+// PK_FACE_delete_blends) first heals a piece of the body cut round the faces and splices it
+// back, and heals the whole body only when the piece cannot decide. The result is the same
+// either way; these let tests and benchmarks compare the two and see which one ran.
+
+#include "kernel/pk_types.h"
+
+// Whether the piece is tried first (on by default; off: the whole body every time).
+void FR_KERNEL_set_local_face_delete(PK_LOGICAL_t on);
+
+// How many deletions the piece has decided since the process began.
+int FR_KERNEL_ask_local_face_deletes();

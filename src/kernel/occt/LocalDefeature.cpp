@@ -1,0 +1,436 @@
+#include "kernel/occt/LocalDefeature.h"
+
+#include "kernel/fr_kernel_facedelete.h"
+#include "kernel/occt/Change.h"
+#include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/Modify.h"
+
+#include <BOPAlgo_Alerts.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Geom_Curve.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include <cmath>
+#include <utility>
+
+namespace fr::kernel::occt {
+namespace {
+
+// The piece is cut this much wider than the faces it must hold whole, so that no cut wall
+// touches them: a share of the box's diagonal and a fixed length (metres).
+constexpr double kPieceMarginRatio = 0.05;
+constexpr double kPieceMargin = 1.0e-3;
+// A piece reaching more than this share of the body's faces saves less than the cut costs.
+constexpr double kMostFacesForPiece = 0.25;
+// How far a cut wall keeps from every vertex of the body (metres).
+constexpr double kWallClearance = 1.0e-4;
+// The splice's volume may differ from the one the piece's healing gives by this share of the
+// piece's volume (the same faces measured twice).
+constexpr double kVolumeShare = 1.0e-7;
+// Curve parameters this close bound the same stretch.
+constexpr double kSameStretch = 1.0e-12;
+
+// Whether the piece is tried, and how many deletions it decided.
+bool tryPiece = true;
+int pieceDecisions = 0;
+
+// Vertices at one point (both null counts too).
+bool sameSpot(const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
+  return a.IsSame(b) || BRep_Tool::Pnt(a).Distance(BRep_Tool::Pnt(b)) <=
+                            BRep_Tool::Tolerance(a) + BRep_Tool::Tolerance(b);
+}
+
+// Edges running between the same points the same way: on one curve over the same stretch,
+// or on curves that agree at a few points between (a line made again, say).
+bool sameRun(const TopoDS_Edge& a, const TopoDS_Edge& b) {
+  double fa, ta, fb, tb;
+  TopLoc_Location la, lb;
+  const Handle(Geom_Curve) ca = BRep_Tool::Curve(a, la, fa, ta);
+  const Handle(Geom_Curve) cb = BRep_Tool::Curve(b, lb, fb, tb);
+  if (ca.IsNull() || cb.IsNull()) return false;
+  if (ca == cb && la == lb) {
+    return std::abs(fa - fb) <= kSameStretch && std::abs(ta - tb) <= kSameStretch;
+  }
+  const double tolerance = BRep_Tool::Tolerance(a) + BRep_Tool::Tolerance(b);
+  for (const double share : {0.25, 0.5, 0.75}) {
+    const gp_Pnt p = ca->Value(fa + share * (ta - fa)).Transformed(la.Transformation());
+    const gp_Pnt q = cb->Value(fb + share * (tb - fb)).Transformed(lb.Transformation());
+    if (p.Distance(q) > tolerance) return false;
+  }
+  return true;
+}
+
+TopAbs_Orientation turnedIf(TopAbs_Orientation o, bool reverse) {
+  return reverse ? TopAbs::Reverse(o) : o;
+}
+
+// Each edge of the shell used as often forwards as reversed by its faces (seams count both
+// ways within their face), and at least one edge: the shell closes and its faces agree.
+bool balanced(const TopoDS_Shape& shell) {
+  NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> uses;
+  bool any = false;
+  for (TopExp_Explorer faces(shell, TopAbs_FACE); faces.More(); faces.Next()) {
+    for (TopExp_Explorer edges(faces.Current(), TopAbs_EDGE); edges.More(); edges.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+      const TopAbs_Orientation o = edge.Orientation();
+      if (BRep_Tool::Degenerated(edge) || (o != TopAbs_FORWARD && o != TopAbs_REVERSED)) continue;
+      any = true;
+      const int step = o == TopAbs_FORWARD ? 1 : -1;
+      if (int* count = uses.ChangeSeek(edge)) {
+        *count += step;
+      } else {
+        uses.Bind(edge, step);
+      }
+    }
+  }
+  for (NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher>::Iterator it(uses);
+       it.More(); it.Next()) {
+    if (it.Value() != 0) return false;
+  }
+  return any;
+}
+
+// What the volume of the shape `to` gains over `from` where the faces `put` of `to` replace
+// the faces `taken` of `from`: the flux of both sets, the taken faces turned round, measured
+// together (about one reference point, since neither set is closed).
+double volumeChange(const TopoDS_Shape& from, const TopTools_MapOfShape& taken,
+                    const TopoDS_Shape& to, const TopTools_MapOfShape& put) {
+  BRep_Builder builder;
+  TopoDS_Compound faces;
+  builder.MakeCompound(faces);
+  for (TopExp_Explorer ex(to, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (put.Contains(ex.Current())) builder.Add(faces, ex.Current());
+  }
+  for (TopExp_Explorer ex(from, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (taken.Contains(ex.Current())) builder.Add(faces, ex.Current().Reversed());
+  }
+  return shapeVolume(faces);
+}
+
+// Whether the healing only rebuilt the face: one image on the same surface, each of its edges
+// on the same curve between the same points as one of the face's own. The face's edges and
+// vertices are then set to go over to the image's in onto.
+bool onlyRebuilt(const TopoDS_Shape& face, const Handle(BRepTools_History) & history,
+                 BRepTools_ReShape& onto, TopoDS_Shape& image) {
+  const TopTools_ListOfShape& images = history->Modified(face);
+  if (images.Extent() != 1) return false;
+  image = images.First();
+  TopLoc_Location l0, l1;
+  if (BRep_Tool::Surface(TopoDS::Face(face), l0) != BRep_Tool::Surface(TopoDS::Face(image), l1) ||
+      l0 != l1) {
+    return false;
+  }
+  TopTools_IndexedMapOfShape mine, theirs;
+  TopExp::MapShapes(face, TopAbs_EDGE, mine);
+  TopExp::MapShapes(image, TopAbs_EDGE, theirs);
+  if (mine.Extent() != theirs.Extent()) return false;
+  std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> edges, vertices;
+  for (int i = 1; i <= theirs.Extent(); ++i) {
+    const TopoDS_Edge made = TopoDS::Edge(theirs(i).Oriented(TopAbs_FORWARD));
+    if (mine.Contains(made)) continue;
+    TopoDS_Vertex m0, m1;
+    TopExp::Vertices(made, m0, m1);
+    bool found = false;
+    for (int j = 1; j <= mine.Extent() && !found; ++j) {
+      const TopoDS_Edge old = TopoDS::Edge(mine(j).Oriented(TopAbs_FORWARD));
+      TopoDS_Vertex o0, o1;
+      TopExp::Vertices(old, o0, o1);
+      if (!sameSpot(m0, o0) || !sameSpot(m1, o1) || !sameRun(made, old)) continue;
+      edges.emplace_back(made, old);
+      vertices.emplace_back(m0, o0);
+      vertices.emplace_back(m1, o1);
+      found = true;
+    }
+    if (!found) return false;
+  }
+  for (const auto& [made, old] : edges) {
+    if (!onto.IsRecorded(old)) onto.Replace(old, made);
+  }
+  for (const auto& [made, old] : vertices) {
+    if (!made.IsNull() && !old.IsNull() && !made.IsSame(old) && !onto.IsRecorded(old)) {
+      onto.Replace(old.Oriented(TopAbs_FORWARD), made.Oriented(TopAbs_FORWARD));
+    }
+  }
+  return true;
+}
+
+// The cut piece of the root inside the box, as one shape of solids; null when the cut fails.
+TopoDS_Shape pieceInside(const TopoDS_Shape& root, const Bnd_Box& box) {
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  BRepPrimAPI_MakeBox block(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1));
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(root);
+  tools.Append(block.Solid());
+  BRepAlgoAPI_Common common;
+  common.SetArguments(arguments);
+  common.SetTools(tools);
+  // The body is a valid solid facing outwards (the model holds no other), and so is a block.
+  common.SetCheckInverted(Standard_False);
+  common.SetToFillHistory(Standard_False);
+  if (!buildOnModel(common)) return {};
+  return common.Shape();
+}
+
+}  // namespace
+
+bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces, double fuzzy,
+               Defeatured& out) {
+  BRepAlgoAPI_Defeaturing defeaturing;
+  defeaturing.SetShape(shape);
+  for (const TopoDS_Shape& face : faces) defeaturing.AddFaceToRemove(face);
+  defeaturing.SetToFillHistory(Standard_True);
+  if (fuzzy > 0) defeaturing.SetFuzzyValue(fuzzy);
+  defeaturing.Build();
+  if (!defeaturing.IsDone() || defeaturing.HasErrors() ||
+      defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) ||
+      defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertNoFacesToRemove))) {
+    return false;
+  }
+  out.root = defeaturing.Shape();
+  out.history = defeaturing.History();
+  return true;
+}
+
+std::vector<int> neighbourFaces(const BodyView& view, const std::vector<int>& faces) {
+  std::vector<char> in(view.faces.size(), 0);
+  for (int fi : faces) in[fi] = 1;
+  std::vector<int> out;
+  for (int fi : faces) {
+    const FaceRec& face = view.faces[fi];
+    for (int k = face.firstEdge; k < face.firstEdge + face.nEdges; ++k) {
+      const EdgeRec& edge = view.edges[view.faceEdges[k]];
+      for (int j = edge.firstFin; j < edge.firstFin + edge.nFins; ++j) {
+        const int other = view.loops[view.fins[view.edgeFins[j]].loop].face;
+        if (in[other]) continue;
+        in[other] = 1;
+        out.push_back(other);
+      }
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The piece's work behind defeatureLocally; it may throw.
+bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy, Defeatured& out) {
+  const TopoDS_Shape& root = view.root;
+  if (!tryPiece || root.IsNull() || root.ShapeType() != TopAbs_SOLID || faces.empty()) {
+    return false;
+  }
+  std::vector<int> whole = neighbourFaces(view, faces);
+  whole.insert(whole.end(), faces.begin(), faces.end());
+  if (static_cast<double>(whole.size()) > kMostFacesForPiece * view.faces.size()) return false;
+
+  Bnd_Box box;
+  for (int fi : whole) BRepBndLib::Add(view.faces[fi].shape, box, Standard_False);
+  if (box.IsVoid()) return false;
+  const double margin = kPieceMarginRatio * std::sqrt(box.SquareExtent()) + kPieceMargin;
+  box.Enlarge(margin);
+  // A wall passing close to a vertex would cut slivers and edges shorter than the library
+  // keeps apart: it moves outwards until it is clear of every vertex. A wall near the body's
+  // own bounds (its vertices') goes past the body instead.
+  std::vector<gp_Pnt> points;
+  points.reserve(view.vertices.size());
+  Bnd_Box bounds;
+  for (const VertexRec& vertex : view.vertices) {
+    points.push_back(BRep_Tool::Pnt(vertex.shape));
+    bounds.Add(points.back());
+  }
+  if (bounds.IsVoid()) return false;
+  double lo[3], hi[3], blo[3], bhi[3];
+  box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  bounds.Get(blo[0], blo[1], blo[2], bhi[0], bhi[1], bhi[2]);
+  auto clear = [&points](double wall, int axis, double away) {
+    for (size_t moves = 0; moves <= points.size(); ++moves) {
+      bool moved = false;
+      for (const gp_Pnt& p : points) {
+        const double c = p.Coord(axis + 1);
+        if (std::abs(c - wall) < kWallClearance) {
+          wall = c + away * kWallClearance;
+          moved = true;
+        }
+      }
+      if (!moved) break;
+    }
+    return wall;
+  };
+  bool cuts = false;
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = clear(lo[k], k, -1.0);
+    hi[k] = clear(hi[k], k, 1.0);
+    if (lo[k] < blo[k] + margin) {
+      lo[k] = blo[k] - margin;
+    } else {
+      cuts = true;
+    }
+    if (hi[k] > bhi[k] - margin) {
+      hi[k] = bhi[k] + margin;
+    } else {
+      cuts = true;
+    }
+  }
+  if (!cuts) return false;
+  // The faces with a vertex inside tell how much of the body the piece would hold.
+  auto inside = [&](const gp_Pnt& p) {
+    for (int k = 0; k < 3; ++k) {
+      if (p.Coord(k + 1) < lo[k] || p.Coord(k + 1) > hi[k]) return false;
+    }
+    return true;
+  };
+  int reached = 0;
+  for (const FaceRec& face : view.faces) {
+    bool in = false;
+    for (int k = face.firstEdge; k < face.firstEdge + face.nEdges && !in; ++k) {
+      for (int vi : view.edges[view.faceEdges[k]].vertex) {
+        if (vi >= 0 && inside(points[vi])) in = true;
+      }
+    }
+    reached += in ? 1 : 0;
+  }
+  if (static_cast<double>(reached) > kMostFacesForPiece * view.faces.size()) return false;
+  box.SetVoid();
+  box.Update(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  const TopoDS_Shape piece = pieceInside(root, box);
+  const std::vector<TopoDS_Shape> pieceSolids = solidsOf(piece);
+  if (pieceSolids.empty()) return false;
+  TopTools_IndexedMapOfShape pieceFaces;
+  TopExp::MapShapes(piece, TopAbs_FACE, pieceFaces);
+  for (int fi : whole) {
+    if (!pieceFaces.Contains(view.faces[fi].shape)) return false;
+  }
+
+  std::vector<TopoDS_Shape> deleted;
+  for (int fi : faces) deleted.push_back(view.faces[fi].shape);
+  Defeatured grown;
+  if (!defeature(pieceSolids.size() == 1 ? pieceSolids.front() : piece, deleted, fuzzy, grown)) {
+    return false;
+  }
+  const TopoDS_Shape& healed = grown.root;
+  if (solidsOf(healed).size() != pieceSolids.size()) return false;
+
+  // Faces the healing only rebuilt (the library makes new edges of the same curves along the
+  // piece's cut) stay as they were. Any other face it took away must be a whole face of the
+  // body; what it made goes in their place, turned as the healed piece has it.
+  const Handle(BRepTools_History)& history = grown.history;
+  TopTools_IndexedMapOfShape healedFaces;
+  TopExp::MapShapes(healed, TopAbs_FACE, healedFaces);
+  BRepTools_ReShape onto;
+  TopTools_MapOfShape rebuilt;
+  std::vector<char> removed(view.faces.size(), 0);
+  int shell = -1;
+  for (int i = 1; i <= pieceFaces.Extent(); ++i) {
+    const TopoDS_Shape& face = pieceFaces(i);
+    if (healedFaces.Contains(face)) continue;
+    TopoDS_Shape image;
+    if (onlyRebuilt(face, history, onto, image)) {
+      rebuilt.Add(image);
+      continue;
+    }
+    const int fi = view.faceIndex(face);
+    if (fi < 0 || (shell >= 0 && view.faces[fi].shell != shell)) return false;
+    shell = view.faces[fi].shell;
+    removed[fi] = 1;
+  }
+  if (shell < 0) return false;
+  std::vector<TopoDS_Shape> added;
+  for (TopExp_Explorer ex(healed, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (pieceFaces.Contains(ex.Current()) || rebuilt.Contains(ex.Current())) continue;
+    added.push_back(ex.Current());
+  }
+
+  BRep_Builder builder;
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  bool spliced = false;
+  for (TopoDS_Iterator shells(root); shells.More(); shells.Next()) {
+    const TopoDS_Shape& old = shells.Value();
+    if (old.ShapeType() != TopAbs_SHELL) return false;
+    if (view.shellIndex(old) != shell) {
+      builder.Add(solid, old);
+      continue;
+    }
+    TopoDS_Shell made;
+    builder.MakeShell(made);
+    for (TopoDS_Iterator it(old); it.More(); it.Next()) {
+      const int fi = view.faceIndex(it.Value());
+      if (fi < 0 || !removed[fi]) builder.Add(made, it.Value());
+    }
+    // The healed piece's faces are turned as seen from its solid; in the shell they are
+    // turned against the shell's and the root's own turning.
+    const bool reverse = TopAbs::Compose(old.Orientation(), root.Orientation()) == TopAbs_REVERSED;
+    for (const TopoDS_Shape& face : added) {
+      builder.Add(made, face.Oriented(turnedIf(face.Orientation(), reverse)));
+    }
+    made.Closed(Standard_True);
+    builder.Add(solid, made.Oriented(old.Orientation()));
+    spliced = true;
+  }
+  if (!spliced) return false;
+  // The body's faces along the rebuilt edges take them too, as on the whole body.
+  const TopoDS_Shape result = onto.Apply(solid.Oriented(root.Orientation()));
+  history->Merge(onto.History());
+  for (TopoDS_Iterator shells(result); shells.More(); shells.Next()) {
+    if (view.shellIndex(shells.Value()) < 0 && !balanced(shells.Value())) return false;
+  }
+
+  // The splice must change the body's volume as the healing changed the piece's: measured on
+  // the faces it took away and put in, turned as the shells use them.
+  TopTools_IndexedMapOfShape resultFaces;
+  TopExp::MapShapes(result, TopAbs_FACE, resultFaces);
+  TopTools_MapOfShape taken, put;
+  for (const FaceRec& face : view.faces) {
+    if (!resultFaces.Contains(face.shape)) taken.Add(face.shape);
+  }
+  for (int i = 1; i <= resultFaces.Extent(); ++i) {
+    if (view.faceIndex(resultFaces(i)) < 0) put.Add(resultFaces(i));
+  }
+  const double change = volumeChange(root, taken, result, put);
+  const double pieceVolume = shapeVolume(piece);
+  if (std::abs(change - (shapeVolume(healed) - pieceVolume)) >
+      kVolumeShare * std::abs(pieceVolume)) {
+    return false;
+  }
+  out.root = result;
+  out.history = history;
+  return true;
+}
+
+}  // namespace
+
+bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, double fuzzy,
+                      Defeatured& out) {
+  // Whatever goes wrong on the piece, the whole body is still there to heal.
+  try {
+    if (!healPiece(view, faces, fuzzy, out)) return false;
+  } catch (...) {
+    return false;
+  }
+  ++pieceDecisions;
+  return true;
+}
+
+}  // namespace fr::kernel::occt
+
+void FR_KERNEL_set_local_face_delete(PK_LOGICAL_t on) { fr::kernel::occt::tryPiece = on != 0; }
+
+int FR_KERNEL_ask_local_face_deletes() { return fr::kernel::occt::pieceDecisions; }

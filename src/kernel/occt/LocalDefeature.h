@@ -1,0 +1,41 @@
+#pragma once
+
+// Growing neighbours over deleted faces on a piece of the solid cut round them, the healed
+// piece spliced back into the body. The library's face removal rebuilds every face of the
+// solid it is given; on a piece it rebuilds only the faces near the change.
+
+#include "kernel/occt/BodyView.h"
+
+#include <BRepTools_History.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <vector>
+
+namespace fr::kernel::occt {
+
+// What the defeaturing of some faces of a solid gave: the new root and its history.
+struct Defeatured {
+  TopoDS_Shape root;
+  Handle(BRepTools_History) history;
+};
+
+// The library's defeaturing of the faces of the shape (solids). False when it fails, or warns
+// that it could not remove a feature or found nothing to remove (it then gives the shape back).
+[[nodiscard]] bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces,
+                             double fuzzy, Defeatured& out);
+
+// The library's defeaturing of the faces (view indices) of the solid, run on the piece of it
+// inside a box round those faces and their neighbours, and the healed piece put back into the
+// body. Every face, edge and vertex the healing did not touch stays the same shape. False,
+// with out untouched, when the piece cannot decide the result: the healing reached a cut
+// wall of the piece or changed a face the cut had split, the piece's solids did not stay as
+// many, or the splice is not one closed solid, its faces turned consistently, of the volume
+// the healing of the piece gives. The caller then runs the defeaturing on the whole body.
+[[nodiscard]] bool defeatureLocally(const BodyView& view, const std::vector<int>& faces,
+                                    double fuzzy, Defeatured& out);
+
+// The faces (view indices) that share an edge with one of the faces, the faces themselves
+// left out.
+[[nodiscard]] std::vector<int> neighbourFaces(const BodyView& view, const std::vector<int>& faces);
+
+}  // namespace fr::kernel::occt

@@ -1,0 +1,60 @@
+#include "kernel/occt/ShapeIndex.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace fr::kernel::occt {
+
+size_t ShapeIndex::hash(const TopoDS_Shape& shape) {
+  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(shape.TShape().get()));
+  if (!shape.Location().IsIdentity()) {
+    h ^= static_cast<std::uint64_t>(shape.Location().HashCode(INT_MAX)) << 32;
+  }
+  // Addresses differ in their middle bits; the multiply spreads them to the top ones.
+  h *= 0x9E3779B97F4A7C15ULL;
+  return static_cast<size_t>(h >> 20);
+}
+
+int ShapeIndex::find(const TopoDS_Shape& shape) const {
+  if (slots_.empty() || shape.IsNull()) return 0;
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash(shape) & mask;; at = (at + 1) & mask) {
+    const int i = slots_[at];
+    if (i == 0) return 0;
+    if (shapes_[i - 1].IsSame(shape)) return i;
+  }
+}
+
+int ShapeIndex::add(const TopoDS_Shape& shape) {
+  // At most half full, so a search ends soon at an empty slot.
+  if (2 * (shapes_.size() + 1) > slots_.size()) grow(slots_.empty() ? 64 : 2 * slots_.size());
+  const size_t mask = slots_.size() - 1;
+  size_t at = hash(shape) & mask;
+  for (;; at = (at + 1) & mask) {
+    const int i = slots_[at];
+    if (i == 0) break;
+    if (shapes_[i - 1].IsSame(shape)) return i;
+  }
+  shapes_.push_back(shape);
+  slots_[at] = static_cast<int>(shapes_.size());
+  return slots_[at];
+}
+
+void ShapeIndex::reserve(size_t n) {
+  shapes_.reserve(n);
+  size_t slots = 64;
+  while (slots < 2 * n) slots *= 2;
+  if (slots > slots_.size()) grow(slots);
+}
+
+void ShapeIndex::grow(size_t slots) {
+  slots_.assign(slots, 0);
+  const size_t mask = slots - 1;
+  for (size_t k = 0; k < shapes_.size(); ++k) {
+    size_t at = hash(shapes_[k]) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = static_cast<int>(k) + 1;
+  }
+}
+
+}  // namespace fr::kernel::occt

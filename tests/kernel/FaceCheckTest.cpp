@@ -1,0 +1,146 @@
+// Checking faces where they lie against checking each as a sheet body of its own.
+
+#include "KernelTestSupport.h"
+#include "fixtures/FaceCheckFixtures.h"
+#include "fixtures/GeometryFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_facecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+class FaceCheck : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
+  void TearDown() override { (void)PK_SESSION_set_check_self_int(PK_LOGICAL_false); }
+};
+
+// The face copied into a sheet body of its own, checked and deleted.
+bool sheetPasses(PK_FACE_t face) {
+  PK_BODY_t sheet = 0;
+  EXPECT_EQ(PK_FACE_make_sheet_body(face, &sheet), 0);
+  const bool passes = faultCount(sheet) == 0;
+  EXPECT_EQ(PK_ENTITY_delete(1, &sheet), 0);
+  return passes;
+}
+
+std::vector<bool> inPlace(const std::vector<PK_FACE_t>& faces) {
+  std::vector<PK_LOGICAL_t> valid(faces.size(), 7);
+  EXPECT_EQ(FR_KERNEL_FACE_check(static_cast<int>(faces.size()), faces.data(), valid.data()), 0);
+  std::vector<bool> out;
+  for (PK_LOGICAL_t v : valid) {
+    EXPECT_TRUE(v == PK_LOGICAL_true || v == PK_LOGICAL_false);
+    out.push_back(v == PK_LOGICAL_true);
+  }
+  return out;
+}
+
+// The face whose box has the given z range.
+PK_FACE_t faceSpanning(PK_BODY_t body, double z0, double z1, double y0, double y1) {
+  for (PK_FACE_t f : faces(body)) {
+    PK_BOX_t box{};
+    EXPECT_EQ(PK_TOPOL_find_box(f, &box), 0);
+    if (std::abs(box.coord[2] - z0) < 1e-6 && std::abs(box.coord[5] - z1) < 1e-6 &&
+        std::abs(box.coord[1] - y0) < 1e-6 && std::abs(box.coord[4] - y1) < 1e-6) {
+      return f;
+    }
+  }
+  return 0;
+}
+
+TEST_F(FaceCheck, EveryFaceAnswersAsItsOwnSheetBody) {
+  struct Case {
+    const char* name;
+    std::function<PK_BODY_t()> make;
+    bool selfIntersection;
+  };
+  const std::vector<Case> cases = {
+      {"sample part", [] { return makeSamplePart(); }, false},
+      {"sample part, self-intersection checked", [] { return makeSamplePart(); }, true},
+      {"block with a vertex 1 mm off", [] { return makeBlockWithLooseVertex(0.1, 0.06, 0.03, 1e-3); },
+       false},
+      {"block with a top curve 1 mm off",
+       [] { return makeBlockWithShiftedTopCurve(0.1, 0.06, 0.03, 1e-3); }, false},
+      {"sheet with an unturned hole", [] { return makeSheetWithUnturnedHole(0.1, 0.06, 0.01); },
+       false},
+  };
+  int good = 0, bad = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(PK_SESSION_set_check_self_int(c.selfIntersection ? PK_LOGICAL_true : PK_LOGICAL_false),
+              0);
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    const std::vector<PK_FACE_t> all = faces(body);
+    const std::vector<int> tagsBefore = allTags(body);
+    std::vector<bool> expected;
+    for (PK_FACE_t f : all) expected.push_back(sheetPasses(f));
+    const std::vector<bool> answers = inPlace(all);
+    EXPECT_EQ(answers, expected);
+    for (bool ok : answers) ++(ok ? good : bad);
+    // One at a time answers the same.
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(inPlace({all[i]}), std::vector<bool>{expected[i]});
+    // Nothing is made or changed.
+    EXPECT_EQ(allTags(body), tagsBefore);
+  }
+  // The bodies hold both kinds.
+  EXPECT_GE(good, 10);
+  EXPECT_GE(bad, 3);
+}
+
+TEST_F(FaceCheck, AFaceIsNotJudgedByItsEdgesCurvesOnOtherFaces) {
+  const double dx = 0.1, dy = 0.06, dz = 0.03;
+  const PK_BODY_t body = makeBlockWithShiftedTopCurve(dx, dy, dz, 1e-3);
+  ASSERT_NE(body, 0);
+  // The body check sees the edge off the top face.
+  EXPECT_GT(faultCount(body), 0);
+  const PK_FACE_t top = faceSpanning(body, dz, dz, 0, dy);
+  const PK_FACE_t front = faceSpanning(body, 0, dz, 0, 0);
+  ASSERT_NE(top, 0);
+  ASSERT_NE(front, 0);
+  // The front face holds the same edge, true on it.
+  EXPECT_EQ(inPlace({top, front}), (std::vector<bool>{false, true}));
+}
+
+TEST_F(FaceCheck, BadCallsFailAndWriteNothing) {
+  const PK_BODY_t body = makeBlock(0.1, 0.06, 0.03);
+  ASSERT_NE(body, 0);
+  const std::vector<PK_FACE_t> all = faces(body);
+  const PK_EDGE_t edge = edges(body).front();
+  PK_FACE_t bare = all.front();
+  ASSERT_EQ(PK_TOPOL_detach_geom(1, &bare), 0);
+  struct Case {
+    const char* name;
+    std::vector<PK_FACE_t> faces;
+    int n;
+    bool nullValid;
+    PK_ERROR_code_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"negative count", {all[1]}, -1, false, PK_ERROR_bad_value},
+      {"no answers", {all[1]}, 1, true, PK_ERROR_null_arg},
+      {"null tag", {all[1], 0}, 2, false, PK_ERROR_null_tag},
+      {"an edge", {all[1], edge}, 2, false, PK_ERROR_wrong_class},
+      {"a face without geometry", {all[1], bare}, 2, false, PK_ERROR_no_geometry},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PK_LOGICAL_t> valid(c.faces.size(), 7);
+    EXPECT_EQ(FR_KERNEL_FACE_check(c.n, c.faces.data(), c.nullValid ? nullptr : valid.data()),
+              c.expected);
+    EXPECT_EQ(valid, std::vector<PK_LOGICAL_t>(c.faces.size(), 7));
+  }
+  EXPECT_EQ(FR_KERNEL_FACE_check(0, nullptr, nullptr), 0);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test

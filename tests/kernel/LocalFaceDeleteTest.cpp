@@ -1,0 +1,151 @@
+// Face deletion healed on a piece cut round the faces and spliced back gives the body the
+// whole-body healing gives; where the piece cannot decide, the whole body is healed.
+
+#include "KernelTestSupport.h"
+#include "fixtures/LocalDeleteFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "kernel/fr_kernel_facedelete.h"
+#include "kernel/pk_measure.h"
+#include "kernel/pk_modify.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+// The faces of the body whose boxes lie in the given one.
+std::vector<int> facesInBox(PK_BODY_t body, const PK_BOX_t& within) {
+  std::vector<int> out;
+  for (int f : faces(body)) {
+    PK_BOX_t box{};
+    if (PK_TOPOL_find_box(f, &box) != PK_ERROR_no_errors) continue;
+    bool in = true;
+    for (int k = 0; k < 3; ++k) {
+      in = in && box.coord[k] >= within.coord[k] && box.coord[k + 3] <= within.coord[k + 3];
+    }
+    if (in) out.push_back(f);
+  }
+  return out;
+}
+
+struct Deletion {
+  PK_ERROR_code_t error = PK_ERROR_internal;
+  int faces = 0;
+  double volume = 0.0;
+  std::vector<double> areas;  // sorted
+  std::vector<int> kept;      // places, in the body's faces before, of those still there
+  bool local = false;         // the piece decided it
+};
+
+// Deletes the faces the picker finds on a fresh body, with the piece tried first or not.
+Deletion deleteOn(const std::function<PK_BODY_t()>& make,
+                  const std::function<std::vector<int>(PK_BODY_t)>& pick, bool piece) {
+  PK_SESSION_reset();
+  Deletion out;
+  const PK_BODY_t body = make();
+  if (body == 0) return out;
+  const std::vector<int> chosen = pick(body);
+  const std::vector<int> before = faces(body);
+  const int decided = FR_KERNEL_ask_local_face_deletes();
+  FR_KERNEL_set_local_face_delete(piece ? PK_LOGICAL_true : PK_LOGICAL_false);
+  int nBodies = 0;
+  out.error = PK_FACE_delete(static_cast<int>(chosen.size()), chosen.data(), PK_FACE_heal_grow,
+                             PK_LOGICAL_false, PK_LOGICAL_true, &nBodies, nullptr, nullptr);
+  FR_KERNEL_set_local_face_delete(PK_LOGICAL_true);
+  out.local = FR_KERNEL_ask_local_face_deletes() > decided;
+  const std::vector<int> after = faces(body);
+  out.faces = static_cast<int>(after.size());
+  out.volume = measuredVolume(body);
+  for (int f : after) out.areas.push_back(measuredArea(f));
+  std::sort(out.areas.begin(), out.areas.end());
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (std::find(after.begin(), after.end(), before[i]) != after.end()) {
+      out.kept.push_back(static_cast<int>(i));
+    }
+  }
+  EXPECT_TRUE(isValid(body));
+  return out;
+}
+
+void expectSameBody(const Deletion& piece, const Deletion& whole) {
+  EXPECT_EQ(piece.error, whole.error);
+  EXPECT_EQ(piece.faces, whole.faces);
+  EXPECT_NEAR(piece.volume, whole.volume, 1e-9);
+  ASSERT_EQ(piece.areas.size(), whole.areas.size());
+  for (size_t i = 0; i < piece.areas.size(); ++i)
+    EXPECT_NEAR(piece.areas[i], whole.areas[i], 1e-12);
+  EXPECT_EQ(piece.kept, whole.kept);
+}
+
+// Four by four square bosses of side 10 mm on a 5 mm plate, tops at 10 mm, each with a blind
+// hole of radius 2 mm, 3 mm deep: boss (i, j) spans 20 i + 5 to 20 i + 15 mm along x (likewise
+// y), its hole's floor at 7 mm.
+PK_BODY_t bossPlate() { return makeHoledBossPlate(4, 0.01, 0.002, 0.003); }
+
+// The faces inside the box round boss (i, j) from height z0 up to the top.
+std::vector<int> onBoss(PK_BODY_t body, int i, int j, double inset, double z0) {
+  const double e = 1e-6, x = 0.02 * i + 0.005, y = 0.02 * j + 0.005;
+  return facesInBox(body, PK_BOX_t{{x + inset - e, y + inset - e, z0 - e, x + 0.01 - inset + e,
+                                    y + 0.01 - inset + e, 0.01 + e}});
+}
+
+TEST(LocalFaceDelete, APieceRoundTheFacesGivesTheWholeBodysResult) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<int>(PK_BODY_t)> pick;
+    int facesRemoved;
+  };
+  const std::vector<Case> cases = {
+      {"a blind hole", [](PK_BODY_t b) { return onBoss(b, 1, 2, 0.003, 0.007); }, 2},
+      {"two blind holes in one deletion",
+       [](PK_BODY_t b) {
+         std::vector<int> both = onBoss(b, 0, 0, 0.003, 0.007);
+         for (int f : onBoss(b, 1, 0, 0.003, 0.007)) both.push_back(f);
+         return both;
+       },
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Deletion piece = deleteOn(bossPlate, c.pick, true);
+    const Deletion whole = deleteOn(bossPlate, c.pick, false);
+    ASSERT_EQ(whole.error, PK_ERROR_no_errors);
+    EXPECT_TRUE(piece.local);
+    EXPECT_FALSE(whole.local);
+    expectSameBody(piece, whole);
+    // Only the holes went: every other face is still there under its tag, the volume is the
+    // plate's and the bosses' as built.
+    PK_SESSION_reset();
+    EXPECT_EQ(whole.faces, static_cast<int>(faces(bossPlate()).size()) - c.facesRemoved);
+    EXPECT_EQ(static_cast<int>(whole.kept.size()), whole.faces);
+    const double hole = 3.14159265358979 * 0.002 * 0.002 * 0.003;
+    const double built = 0.08 * 0.08 * 0.005 + 16 * (0.01 * 0.01 * 0.005 - hole);
+    EXPECT_NEAR(piece.volume, built + c.facesRemoved / 2 * hole, 1e-12);
+  }
+}
+
+TEST(LocalFaceDelete, WhereThePieceCannotDecideTheWholeBodyIsHealed) {
+  const std::vector<std::pair<const char*, std::function<std::vector<int>(PK_BODY_t)>>> cases = {
+      // A hole's floor alone: its wall grows down through the piece's lower wall.
+      {"a hole's floor",
+       [](PK_BODY_t b) { return std::vector<int>{faceAt(b, 0.031, 0.03, 0.007)}; }},
+      // A whole boss: its neighbour is the plate's top, which spans the body.
+      {"a boss", [](PK_BODY_t b) { return onBoss(b, 1, 1, 0.0, 0.005 + 1e-5); }},
+  };
+  for (const auto& [what, pick] : cases) {
+    SCOPED_TRACE(what);
+    const Deletion piece = deleteOn(bossPlate, pick, true);
+    const Deletion whole = deleteOn(bossPlate, pick, false);
+    EXPECT_FALSE(piece.local);
+    expectSameBody(piece, whole);
+  }
+}
+
+}  // namespace
+}  // namespace fr::kernel_test

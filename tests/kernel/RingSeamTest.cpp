@@ -1,0 +1,101 @@
+// A blend band round the foot of a boss merged into the boss's wall (the ring between them
+// deleted with the band), then the band's other ring given the sharp edge's circle: the wall
+// is a cylinder face bounded by two rings, which the kernel's topology shows without a seam,
+// but the face must have one to pass the check. Its wall may also lie on a cylinder trimmed
+// to its old heights, which the new circle lies below.
+
+#include "KernelTestSupport.h"
+#include "fixtures/BossRingFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+constexpr double kDx = 0.06, kDy = 0.05, kDz = 0.01, kR = 0.012, kH = 0.015, kF = 0.003;
+
+PK_CLASS_t surfaceClass(PK_FACE_t face) {
+  PK_SURF_t surf = 0;
+  PK_CLASS_t cls = 0;
+  if (PK_FACE_ask_surf(face, &surf) != 0 || PK_ENTITY_ask_class(surf, &cls) != 0) return 0;
+  return cls;
+}
+
+// The ring between faces on surfaces of the two classes; 0 when none.
+PK_EDGE_t ringBetween(PK_BODY_t body, PK_CLASS_t a, PK_CLASS_t b) {
+  int n = 0;
+  PK_EDGE_t* edges = nullptr;
+  if (PK_BODY_ask_edges(body, &n, &edges) != 0) return 0;
+  PK_EDGE_t found = 0;
+  for (int i = 0; i < n && !found; ++i) {
+    int nf = 0;
+    PK_FACE_t* faces = nullptr;
+    if (PK_EDGE_ask_faces(edges[i], &nf, &faces) != 0) continue;
+    if (nf == 2) {
+      const PK_CLASS_t x = surfaceClass(faces[0]), y = surfaceClass(faces[1]);
+      if ((x == a && y == b) || (x == b && y == a)) found = edges[i];
+    }
+    PK_MEMORY_free(faces);
+  }
+  PK_MEMORY_free(edges);
+  return found;
+}
+
+TEST(RingSeam, AWallThatTookInTheBandRoundItsFootGetsItsSeamBack) {
+  struct Case {
+    const char* id;
+    bool trimmedWall;
+  };
+  for (const Case& c : {Case{"PlainWall", false}, Case{"TrimmedWall", true}}) {
+    SCOPED_TRACE(c.id);
+    PK_SESSION_reset();
+    const double cx = kDx / 2, cy = kDy / 2;
+    const PK_BODY_t body = makeFilletedBoss(kDx, kDy, kDz, cx, cy, kR, kH, kF, c.trimmedWall);
+    ASSERT_NE(body, 0);
+    const PK_EDGE_t top = ringBetween(body, PK_CLASS_cyl, PK_CLASS_torus);
+    const PK_EDGE_t foot = ringBetween(body, PK_CLASS_plane, PK_CLASS_torus);
+    ASSERT_NE(top, 0);
+    ASSERT_NE(foot, 0);
+    // The band goes with the ring it shares with the wall.
+    int nFins = 0;
+    PK_FIN_t* fins = nullptr;
+    ASSERT_EQ(PK_EDGE_ask_fins(top, &nFins, &fins), 0);
+    ASSERT_EQ(nFins, 2);
+    PK_LOGICAL_t bandPositive = PK_LOGICAL_false;
+    for (int k = 0; k < 2; ++k) {
+      PK_FACE_t face = 0;
+      ASSERT_EQ(PK_FIN_ask_face(fins[k], &face), 0);
+      if (surfaceClass(face) == PK_CLASS_torus) ASSERT_EQ(PK_FIN_is_positive(fins[k], &bandPositive), 0);
+    }
+    PK_MEMORY_free(fins);
+    ASSERT_EQ(PK_EDGE_euler_delete_ring_face(top, bandPositive), 0);
+    // The foot ring becomes the wall's foot: the circle of radius r at the block's top (a
+    // ring has no vertex of its own here; its end follows the curve).
+    const PK_TOPOL_t ring = foot;
+    ASSERT_EQ(PK_TOPOL_detach_geom(1, &ring), 0);
+    const PK_CURVE_t circle = makeCircle(cx, cy, kDz, 0, 0, 1, kR);
+    ASSERT_EQ(PK_EDGE_attach_curves(1, &foot, &circle), 0);
+
+    int faces = 0;
+    ASSERT_EQ(PK_BODY_ask_faces(body, &faces, nullptr), 0);
+    EXPECT_EQ(faces, 8);
+    int nFaults = 0;
+    ASSERT_EQ(PK_BODY_check(body, nullptr, &nFaults, nullptr), 0);
+    EXPECT_EQ(nFaults, 0);
+    EXPECT_TRUE(isValid(body));
+    const double sharp = kDx * kDy * kDz + M_PI * kR * kR * kH;
+    EXPECT_NEAR(measuredVolume(body), sharp, 1e-9 * sharp);
+    // The ring keeps its tag, and stays a ring between the wall and the block's top.
+    EXPECT_EQ(ringBetween(body, PK_CLASS_cyl, PK_CLASS_plane), foot);
+  }
+  PK_SESSION_reset();
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
