@@ -41,9 +41,10 @@ constexpr double kPieceMargin = 1.0e-3;
 constexpr double kMostFacesForPiece = 0.25;
 // How far a cut wall keeps from every vertex of the body (metres).
 constexpr double kWallClearance = 1.0e-4;
-// The splice's volume may differ from the one the piece's healing gives by this share of the
-// piece's volume (the same faces measured twice).
+// The splice's change of volume may differ from the piece's by this share of it, and by this
+// much more (cubic metres): the same faces measured twice.
 constexpr double kVolumeShare = 1.0e-7;
+constexpr double kVolumeSlack = 1.0e-15;
 // Curve parameters this close bound the same stretch.
 constexpr double kSameStretch = 1.0e-12;
 
@@ -405,9 +406,15 @@ bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy
     if (view.faceIndex(resultFaces(i)) < 0) put.Add(resultFaces(i));
   }
   const double change = volumeChange(root, taken, result, put);
-  const double pieceVolume = shapeVolume(piece);
-  if (std::abs(change - (shapeVolume(healed) - pieceVolume)) >
-      kVolumeShare * std::abs(pieceVolume)) {
+  TopTools_MapOfShape pieceTaken, healedPut;
+  for (int i = 1; i <= pieceFaces.Extent(); ++i) {
+    if (!healedFaces.Contains(pieceFaces(i))) pieceTaken.Add(pieceFaces(i));
+  }
+  for (int i = 1; i <= healedFaces.Extent(); ++i) {
+    if (!pieceFaces.Contains(healedFaces(i))) healedPut.Add(healedFaces(i));
+  }
+  const double expected = volumeChange(piece, pieceTaken, healed, healedPut);
+  if (std::abs(change - expected) > kVolumeShare * std::abs(expected) + kVolumeSlack) {
     return false;
   }
   out.root = result;
