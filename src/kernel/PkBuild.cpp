@@ -32,7 +32,9 @@
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -40,6 +42,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace fr::kernel;
@@ -447,8 +450,48 @@ TopoDS_Shape joinedCopies(const TopoDS_Shape& faces) {
   return out;
 }
 
+// The orientation of an edge in the face that uses it once; EXTERNAL when it does not.
+TopAbs_Orientation orientationIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    if (ex.Current().IsSame(edge)) return ex.Current().Orientation();
+  }
+  return TopAbs_EXTERNAL;
+}
+
+// The shell with the caps put on, each turned to run against its neighbours: what sewing
+// the caps on gives when they lie on the shell's own free edges, as planar caps made on its
+// free boundary do. Null when a cap does not, or the shell does not close; then they are
+// sewn on.
+TopoDS_Shape cappedShell(const TopoDS_Shape& shell, const std::vector<TopoDS_Face>& caps) {
+  if (shell.ShapeType() != TopAbs_SHELL) return TopoDS_Shape();
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer ex(shell, TopAbs_FACE); ex.More(); ex.Next()) {
+    faces.push_back(TopoDS::Face(ex.Current()));
+  }
+  for (TopoDS_Face cap : caps) {
+    int turn = -1;  // 1 when the cap runs along its neighbours' edges and must be reversed
+    for (TopExp_Explorer ex(cap, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const int i = edgeFaces.FindIndex(ex.Current());
+      if (i == 0 || edgeFaces(i).Extent() != 1) return TopoDS_Shape();
+      const TopAbs_Orientation there = orientationIn(edgeFaces(i).First(), ex.Current());
+      if (there != TopAbs_FORWARD && there != TopAbs_REVERSED) return TopoDS_Shape();
+      const int along = there == ex.Current().Orientation() ? 1 : 0;
+      if (turn >= 0 && along != turn) return TopoDS_Shape();
+      turn = along;
+    }
+    if (turn < 0) return TopoDS_Shape();
+    if (turn == 1) cap.Reverse();
+    faces.push_back(cap);
+  }
+  const TopoDS_Shape capped = shellOf(faces);
+  return BRep_Tool::IsClosed(capped) ? capped : TopoDS_Shape();
+}
+
 // Sewn copies of the faces with their openings healed; each closed shell a solid. Faces of
-// one body already share their common edges and are joined without sewing.
+// one body already share their common edges and are joined without sewing, and planar caps
+// made on their free edges are put on without sewing too.
 PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKEN_t heal,
                                 std::vector<TopoDS_Shape>& solids) {
   TopoDS_Shape sewn;
@@ -480,7 +523,11 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
       caps.push_back(filling.Face());
     }
   }
-  if (!caps.empty()) {
+  const TopoDS_Shape capped =
+      heal == PK_FACE_heal_cap && !caps.empty() ? cappedShell(sewn, caps) : TopoDS_Shape();
+  if (!capped.IsNull()) {
+    sewn = capped;
+  } else if (!caps.empty()) {
     BRepBuilderAPI_Sewing closing(1e-6);
     closing.Add(sewn);
     for (const TopoDS_Face& cap : caps) closing.Add(cap);
@@ -497,6 +544,53 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
   return solids.empty() ? PK_ERROR_modeller_failure : PK_ERROR_no_errors;
 }
 
+// What solidsFromFaces made of one list of faces: its answer and solids, and whether those
+// passed the local check. The recognition core asks for the same faces again and again while
+// a feature is tried from several clues, and filling a curved opening is costly; the faces
+// are shapes that never change, so the same faces give the same solids.
+struct MadeSolids {
+  std::vector<TopoDS_Shape> faces;  // as given, held so no freed face passes for one of them
+  PK_TOKEN_t heal = 0;
+  bool oneBody = true;
+  PK_ERROR_code_t err = PK_ERROR_no_errors;
+  std::vector<TopoDS_Shape> solids;
+  int valid = -1;  // -1 not checked yet
+};
+
+class MadeSolidsCache {
+ public:
+  MadeSolids* find(const std::vector<TopoDS_Shape>& faces, PK_TOKEN_t heal, bool oneBody) {
+    for (MadeSolids& m : made_) {
+      if (m.heal == heal && m.oneBody == oneBody && sameShapes(m.faces, faces)) return &m;
+    }
+    return nullptr;
+  }
+
+  MadeSolids& add(MadeSolids entry) {
+    MadeSolids& slot = made_[next_];
+    slot = std::move(entry);
+    next_ = (next_ + 1) % made_.size();
+    return slot;
+  }
+
+ private:
+  static bool sameShapes(const std::vector<TopoDS_Shape>& a, const std::vector<TopoDS_Shape>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (!a[i].IsEqual(b[i])) return false;
+    }
+    return true;
+  }
+
+  std::array<MadeSolids, 8> made_;
+  size_t next_ = 0;
+};
+
+MadeSolidsCache& madeSolids() {
+  static MadeSolidsCache cache;
+  return cache;
+}
+
 }  // namespace
 
 PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
@@ -509,10 +603,8 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
     if (heal_action != PK_FACE_heal_cap && heal_action != PK_FACE_heal_fill) {
       return PK_ERROR_bad_value;
     }
-    BRep_Builder builder;
-    TopoDS_Compound shapes;
-    builder.MakeCompound(shapes);
     TopTools_IndexedMapOfShape seen;
+    std::vector<TopoDS_Shape> given;
     const BodyView* first = nullptr;
     bool oneBody = true;
     for (int i = 0; i < n_faces; ++i) {
@@ -524,14 +616,39 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
       if (ref.view->faces[ref.index].surface < 0) return PK_ERROR_no_geometry;
       if (seen.Contains(ref.view->faces[ref.index].shape)) continue;
       seen.Add(ref.view->faces[ref.index].shape);
-      builder.Add(shapes, ref.view->faces[ref.index].shape);
+      given.push_back(ref.view->faces[ref.index].shape);
     }
+    MadeSolids* cached = madeSolids().find(given, heal_action, oneBody);
+    const bool fresh = cached == nullptr;
+    if (fresh) {
+      MadeSolids entry;
+      BRep_Builder builder;
+      TopoDS_Compound shapes;
+      builder.MakeCompound(shapes);
+      for (const TopoDS_Shape& face : given) builder.Add(shapes, face);
+      entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids);
+      entry.faces = std::move(given);
+      entry.heal = heal_action;
+      entry.oneBody = oneBody;
+      cached = &madeSolids().add(std::move(entry));
+    }
+    if (cached->err != PK_ERROR_no_errors) return cached->err;
+    if (local_check) {
+      if (cached->valid < 0) {
+        cached->valid = 1;
+        for (const TopoDS_Shape& solid : cached->solids) {
+          if (!BRepCheck_Analyzer(solid).IsValid()) cached->valid = 0;
+        }
+      }
+      if (cached->valid == 0) return PK_ERROR_modeller_failure;
+    }
+    // Solids made again for the same faces are copies, geometry included: no two bodies
+    // share a shape.
     std::vector<TopoDS_Shape> solids;
-    PK_ERROR_code_t err = solidsFromFaces(shapes, oneBody, heal_action, solids);
-    if (err != PK_ERROR_no_errors) return err;
-    for (const TopoDS_Shape& solid : solids) {
-      if (local_check && !BRepCheck_Analyzer(solid).IsValid()) return PK_ERROR_modeller_failure;
+    for (const TopoDS_Shape& solid : cached->solids) {
+      solids.push_back(fresh ? solid : BRepBuilderAPI_Copy(solid).Shape());
     }
+    PK_ERROR_code_t err = PK_ERROR_no_errors;
     std::vector<PK_BODY_t> made;
     err = atomically([&] {
       for (const TopoDS_Shape& solid : solids) {

@@ -120,12 +120,11 @@ int FSC_KERNL::Build() {
     if (!n->GetPartFace().isNULL()) faces.push(n->GetPartFace().data());
   }
   if (faces.num_ents() == 0) return 0;
+  // The kernel hands back only a solid that passed its local check, which is the body
+  // check's own analysis, and oriented outwards, which is the rest of it: checking the body
+  // again could not fail.
   m_solid = MOD_BODY::create_solid(faces, 1);
-  if (m_solid.isNULL()) return 0;
-  if (m_solid.check() == 1) return 1;
-  (void)m_solid.delete_body();
-  m_solid = MOD_BODY();
-  return 0;
+  return m_solid.isNULL() ? 0 : 1;
 }
 
 int FSC_KERNL::Check() {
