@@ -257,14 +257,12 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     if (e != PK_ERROR_no_errors) return e;
     LastBoolean& last = lastBoolean();
     last = LastBoolean{};
-    if (!bodies.empty() && bodies[0] == target && bodyShape(target, last.after) == PK_ERROR_no_errors) {
-      last.body = target;
-      last.before = root;
-    }
-    // The faces the boolean left as they were stay as merged as they were.
     TopoDS_Shape now;
-    if (bodies.size() == 1 && bodies[0] == target && bodyShape(target, now) == PK_ERROR_no_errors)
-      rememberChangeOfMerged(root, now);
+    if (!bodies.empty() && bodies[0] == target && bodyShape(target, now) == PK_ERROR_no_errors) {
+      last = LastBoolean{target, root, now};
+      // The faces the boolean left as they were stay as merged as they were.
+      if (bodies.size() == 1) rememberChangeOfMerged(root, now);
+    }
     for (int i = 0; i < n_tools; ++i) session().deleteBody(tools[i]);
     // Solids made from outward solids face outwards.
     if (outward) {

@@ -13,16 +13,14 @@ namespace fr::kernel::occt {
 enum class RegionAnswer {
   built,      // result and history hold the boolean's answer
   undecided,  // the region cannot tell: run the whole-body boolean
-  apart,      // the tool meets the target nowhere but along edges or at points
 };
 
 // target: a solid of one shell; tool: one solid. unite adds the tool, otherwise it is taken
-// away. built only for one closed solid in which every face of the target away from the tool
-// is kept as the same shape and whose volume differs from the target's by the tool's whole
-// volume (the glued boolean's answer); history then follows the target's faces, edges and
-// vertices (pieces the result does not hold are listed too). apart is answered for a unite
-// only, when no piece of a face of either lies on the other's boundary or inside the other
-// and the two touch (share an edge or vertex piece): such a union is no manifold solid.
+// away. built only for one solid of one shell, every edge between two of its faces, in which
+// every face of the target away from the tool is kept as the same shape; history then
+// follows the target's faces, edges and vertices (pieces the result does not hold are listed
+// too). Whether its volume differs from the target's by the tool's whole volume (the glued
+// boolean's answer) is for the caller to test.
 [[nodiscard]] RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target,
                                          const TopoDS_Shape& tool, TopoDS_Shape& result,
                                          Handle(BRepTools_History) & history);
