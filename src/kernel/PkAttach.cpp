@@ -9,6 +9,7 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/GeometryEdit.h"
+#include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Seams.h"
 #include "kernel/pk_modify.h"
 
@@ -18,7 +19,6 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Geom_Line.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -110,11 +110,7 @@ bool project(const gp_Pnt& p, const Handle(Geom_Curve) & curve, double& t, doubl
 // a curve beyond them still lies on the surface, so it is measured against the basis.
 class OnSurface {
  public:
-  explicit OnSurface(const Handle(Geom_Surface) & surface) : surface_(surface) {
-    while (surface_->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
-      surface_ = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface_)->BasisSurface();
-    }
-  }
+  explicit OnSurface(const Handle(Geom_Surface) & surface) : surface_(untrimmed(surface)) {}
   bool operator()(const gp_Pnt& p, double tolerance) {
     projector_.Init(p, surface_);
     return projector_.NbPoints() > 0 && projector_.LowerDistance() <= std::max(kOnCurve, tolerance);

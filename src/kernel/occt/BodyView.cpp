@@ -20,7 +20,6 @@
 #include <Geom_OffsetCurve.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_Plane.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
@@ -286,11 +285,8 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
   // The surface as the face holds it when it is a plane, else null.
   const Handle(Geom_Surface) plane =
       surface->IsKind(STANDARD_TYPE(Geom_Plane)) ? surface : Handle(Geom_Surface)();
-  // A rectangular trim keeps its basis's parameters but answers not periodic: a loop goes
-  // round the basis (a torus fillet read from a file) all the same.
-  while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
-    surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
-  }
+  // A loop goes round a trimmed surface's basis (a torus fillet read from a file) all the same.
+  surface = occt::untrimmed(surface);
   const double uPeriod = surface->IsUPeriodic() ? surface->UPeriod() : 0.0;
   const double vPeriod = surface->IsVPeriodic() ? surface->VPeriod() : 0.0;
   int nBoundary = 0;
@@ -678,11 +674,7 @@ void BodyViewBuilder::attachSurface(FaceRec& face, int oldFace) {
   TopLoc_Location location;
   Handle(Geom_Surface) surface = BRep_Tool::Surface(face.shape, location);
   if (surface.IsNull() || hinted(&BuildHints::noGeometry, face.shape)) return;
-  Handle(Geom_Surface) basis = surface;
-  while (basis->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
-    basis = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)->BasisSurface();
-  }
-  face.surface = addGeometry(v_.surfaces, v_.surfaceKeys_, surface, location, basis);
+  face.surface = addGeometry(v_.surfaces, v_.surfaceKeys_, surface, location, occt::untrimmed(surface));
 }
 
 // A curve or surface of the previous view, held again by an unchanged shape: the same key,
@@ -907,10 +899,9 @@ int BodyView::vertexIndex(const TopoDS_Shape& shape) const {
 }
 
 size_t GeomKeys::slotOf(const Standard_Transient* key) const {
-  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-  h *= 0x9E3779B97F4A7C15ULL;
   const size_t mask = slots_.size() - 1;
-  for (size_t at = static_cast<size_t>(h >> 20) & mask;; at = (at + 1) & mask) {
+  for (size_t at = occt::spreadAddress(reinterpret_cast<std::uintptr_t>(key)) & mask;;
+       at = (at + 1) & mask) {
     if (slots_[at].first == key || slots_[at].first == nullptr) return at;
   }
 }
@@ -941,8 +932,7 @@ void GeomKeys::add(const Standard_Transient* key, int index) {
 
 void GeomKeys::reserve(size_t n) {
   next_.reserve(n);
-  size_t slots = 64;
-  while (slots < 2 * n) slots *= 2;
+  const size_t slots = occt::halfFullSlots(n);
   if (slots > slots_.size()) rehash(slots);
 }
 

@@ -7,6 +7,7 @@
 #include <Extrema_ExtPC.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 
 #include <algorithm>
@@ -141,6 +142,13 @@ bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface, const gp_Pn
   if (uPeriodic) u = ElCLib::InPeriod(u, u0, u0 + uPeriod);
   if (vPeriodic) v = ElCLib::InPeriod(v, v0, v0 + vPeriod);
   return true;
+}
+
+Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface) {
+  while (!surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
+    surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
+  }
+  return surface;
 }
 
 double shapeVolume(const TopoDS_Shape& shape) {

@@ -39,6 +39,10 @@ constexpr double kOnGeometry = 1.0e-6;
 [[nodiscard]] bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface,
                                     const gp_Pnt& point, double& u, double& v, double& distance);
 
+// The surface with any rectangular trims taken off. A trim bounds only the parameters and
+// answers not periodic; what lies on the surface and how loops go round it are its basis's.
+[[nodiscard]] Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface);
+
 // The volume the shape's faces bound, on the side their orientations give.
 [[nodiscard]] double shapeVolume(const TopoDS_Shape& shape);
 

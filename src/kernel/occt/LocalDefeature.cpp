@@ -211,6 +211,10 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   return true;
 }
 
+namespace {
+
+// The faces (view indices) that share an edge with one of the faces, the faces themselves
+// left out.
 std::vector<int> neighbourFaces(const BodyView& view, const std::vector<int>& faces) {
   std::vector<char> in(view.faces.size(), 0);
   for (int fi : faces) in[fi] = 1;
@@ -229,8 +233,6 @@ std::vector<int> neighbourFaces(const BodyView& view, const std::vector<int>& fa
   }
   return out;
 }
-
-namespace {
 
 // The piece's work behind defeatureLocally; it may throw.
 bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy, Defeatured& out) {

@@ -34,8 +34,4 @@ struct Defeatured {
 [[nodiscard]] bool defeatureLocally(const BodyView& view, const std::vector<int>& faces,
                                     double fuzzy, Defeatured& out);
 
-// The faces (view indices) that share an edge with one of the faces, the faces themselves
-// left out.
-[[nodiscard]] std::vector<int> neighbourFaces(const BodyView& view, const std::vector<int>& faces);
-
 }  // namespace fr::kernel::occt

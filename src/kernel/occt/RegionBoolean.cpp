@@ -189,15 +189,6 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
     }
   }
   if (failed) return RegionAnswer::undecided;
-
-  // Every edge bounds two faces of the shell, once each way.
-  TopTools_IndexedDataMapOfShapeListOfShape uses;
-  TopExp::MapShapesAndAncestors(out, TopAbs_EDGE, TopAbs_FACE, uses);
-  for (int i = 1; i <= uses.Extent(); ++i) {
-    const TopoDS_Edge& edge = TopoDS::Edge(uses.FindKey(i));
-    if (BRep_Tool::Degenerated(edge)) continue;
-    if (uses(i).Extent() != 2) return RegionAnswer::undecided;
-  }
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   make.MakeSolid(solid);

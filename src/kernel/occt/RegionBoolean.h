@@ -16,11 +16,12 @@ enum class RegionAnswer {
 };
 
 // target: a solid of one shell; tool: one solid. unite adds the tool, otherwise it is taken
-// away. built only for one solid of one shell, every edge between two of its faces, in which
-// every face of the target away from the tool is kept as the same shape; history then
-// follows the target's faces, edges and vertices (pieces the result does not hold are listed
-// too). Whether its volume differs from the target's by the tool's whole volume (the glued
-// boolean's answer) is for the caller to test.
+// away. built gives one solid of one shell in which every face of the target away from the
+// tool is kept as the same shape; history then follows the target's faces, edges and
+// vertices (pieces the result does not hold are listed too). Whether that shell closes, each
+// edge between two faces, and its volume differs from the target's by the tool's whole
+// volume (the glued boolean's answer) is for the caller to test, as it tests the whole-body
+// boolean's glued result.
 [[nodiscard]] RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target,
                                          const TopoDS_Shape& tool, TopoDS_Shape& result,
                                          Handle(BRepTools_History) & history);

@@ -1,12 +1,13 @@
 #include "kernel/occt/Seams.h"
 
+#include "kernel/occt/GeomQuery.h"
+
 #include <BRepCheck_Analyzer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Curve.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -25,13 +26,6 @@ namespace fr::kernel::occt {
 namespace {
 
 constexpr double kSameU = 1e-9;
-
-Handle(Geom_Surface) basisOf(Handle(Geom_Surface) surface) {
-  while (!surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
-    surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
-  }
-  return surface;
-}
 
 // A wire of the face that runs once round the surface in u: its uses in order from the
 // vertex where it starts the round (lowest u running up, highest running down), where the
@@ -94,7 +88,7 @@ TopoDS_Face faceWithSeam(const TopoDS_Face& face) {
   const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
   // The surface as the face holds it, its place apart: the seam's line takes the same place.
   TopLoc_Location location;
-  const Handle(Geom_Surface) basis = basisOf(BRep_Tool::Surface(forward, location));
+  const Handle(Geom_Surface) basis = untrimmed(BRep_Tool::Surface(forward, location));
   if (basis.IsNull() || !basis->IsUPeriodic() || basis->IsVPeriodic()) return {};
   const double period = basis->UPeriod();
   // Two wires, each once round the surface, and no seam.

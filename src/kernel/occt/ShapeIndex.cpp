@@ -10,9 +10,7 @@ size_t ShapeIndex::hash(const TopoDS_Shape& shape) {
   if (!shape.Location().IsIdentity()) {
     h ^= static_cast<std::uint64_t>(shape.Location().HashCode(INT_MAX)) << 32;
   }
-  // Addresses differ in their middle bits; the multiply spreads them to the top ones.
-  h *= 0x9E3779B97F4A7C15ULL;
-  return static_cast<size_t>(h >> 20);
+  return spreadAddress(h);
 }
 
 int ShapeIndex::find(const TopoDS_Shape& shape) const {
@@ -42,8 +40,7 @@ int ShapeIndex::add(const TopoDS_Shape& shape) {
 
 void ShapeIndex::reserve(size_t n) {
   shapes_.reserve(n);
-  size_t slots = 64;
-  while (slots < 2 * n) slots *= 2;
+  const size_t slots = halfFullSlots(n);
   if (slots > slots_.size()) grow(slots);
 }
 

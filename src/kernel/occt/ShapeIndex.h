@@ -7,9 +7,24 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace fr::kernel::occt {
+
+// For the view's open-addressed tables: an address (or a key made from one) spread over the
+// bits a slot is taken from (addresses differ in their middle bits; the multiply moves them
+// to the top ones), and the power-of-two slot count that keeps n entries at most half full.
+[[nodiscard]] inline size_t spreadAddress(std::uint64_t address) {
+  return static_cast<size_t>((address * 0x9E3779B97F4A7C15ULL) >> 20);
+}
+
+[[nodiscard]] inline size_t halfFullSlots(size_t n) {
+  size_t slots = 64;
+  while (slots < 2 * n) slots *= 2;
+  return slots;
+}
 
 class ShapeIndex {
  public:
