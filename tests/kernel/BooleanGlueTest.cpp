@@ -18,48 +18,16 @@
 namespace fr::kernel_test {
 namespace {
 
-using fixtures::isValid;
 using fixtures::makeBar;
 using fixtures::makeBox;
-using fixtures::measuredArea;
-using fixtures::measuredVolume;
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Body {
-  PK_ERROR_code_t err = PK_ERROR_no_errors;
-  int bodies = 0;
-  double volume = 0.0;
-  bool valid = false;
-  Counts counts;
-  std::vector<double> areas;  // of the faces, sorted
-};
+using Body = BooleanOutcome;
 
-// Makes the target and the tool on a fresh session, runs the boolean and describes the
-// first result body.
 Body run(const std::function<PK_BODY_t()>& target, const std::function<PK_BODY_t()>& tool,
          PK_TOKEN_t function, PK_TOKEN_t glue) {
-  EXPECT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
-  const PK_BODY_t t = target();
-  const PK_BODY_t k = tool();
-  PK_BODY_boolean_o_t options;
-  options.function = function;
-  options.glue = glue;
-  PK_boolean_r_t result;
-  Body out;
-  out.err = PK_BODY_boolean_2(t, 1, &k, &options, nullptr, &result);
-  if (out.err != PK_ERROR_no_errors) return out;
-  out.bodies = result.n_bodies;
-  if (result.n_bodies > 0) {
-    const PK_BODY_t b = result.bodies[0];
-    out.volume = measuredVolume(b);
-    out.valid = isValid(b);
-    out.counts = countsOf(b);
-    for (PK_FACE_t f : faces(b)) out.areas.push_back(measuredArea(f));
-    std::sort(out.areas.begin(), out.areas.end());
-  }
-  (void)PK_boolean_r_f(&result);
-  return out;
+  return runBoolean(target, tool, function, glue);
 }
 
 // The block [0, 4] x [0, 2] x [0, 1] with a hole of radius 0.3 at (1, 1), through or 0.6 deep.

@@ -64,7 +64,9 @@ TEST(FaceHoldsPoint, OnlyWhereTheNearestPointIsWithinTheTolerance) {
     SCOPED_TRACE(k.what);
     const PK_LOGICAL_t on = quick(k.face, k.x, k.y, k.z);
     EXPECT_EQ(on, k.on);
-    if (on) EXPECT_LT(nearestDistance(k.face, k.x, k.y, k.z), kTol);
+    if (on) {
+      EXPECT_LT(nearestDistance(k.face, k.x, k.y, k.z), kTol);
+    }
   }
 }
 

@@ -66,6 +66,34 @@ PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool) {
   return target;
 }
 
+BooleanOutcome runBoolean(const std::function<PK_BODY_t()>& target,
+                          const std::function<PK_BODY_t()>& tool, PK_TOKEN_t function,
+                          PK_TOKEN_t glue, const std::function<void(PK_BODY_t)>& beforeBoolean) {
+  EXPECT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const PK_BODY_t t = target();
+  const PK_BODY_t k = tool();
+  if (beforeBoolean) beforeBoolean(t);
+  PK_BODY_boolean_o_t options;
+  options.function = function;
+  options.glue = glue;
+  PK_boolean_r_t result;
+  BooleanOutcome out;
+  out.err = PK_BODY_boolean_2(t, 1, &k, &options, nullptr, &result);
+  if (out.err != PK_ERROR_no_errors) return out;
+  out.bodies = result.n_bodies;
+  if (result.n_bodies > 0) {
+    const PK_BODY_t b = result.bodies[0];
+    out.volume = fixtures::measuredVolume(b);
+    out.valid = fixtures::isValid(b);
+    out.counts = countsOf(b);
+    out.faces = faces(b);
+    for (PK_FACE_t f : out.faces) out.areas.push_back(fixtures::measuredArea(f));
+    std::sort(out.areas.begin(), out.areas.end());
+  }
+  (void)PK_boolean_r_f(&result);
+  return out;
+}
+
 Counts countsOf(PK_BODY_t body) {
   Counts c;
   const std::vector<int> fs = faces(body);

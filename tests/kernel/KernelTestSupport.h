@@ -45,6 +45,23 @@ Counts countsOf(PK_BODY_t body);
 // The target less the tool (expected to succeed); answers the target.
 PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool);
 
+// A boolean on a fresh session and its first result body, as the boolean tests compare them.
+struct BooleanOutcome {
+  PK_ERROR_code_t err = PK_ERROR_no_errors;
+  int bodies = 0;
+  double volume = 0.0;
+  bool valid = false;
+  Counts counts;
+  std::vector<int> faces;     // of the first result body
+  std::vector<double> areas;  // of its faces, sorted
+};
+// Makes the target and the tool, runs the boolean and describes the first result body;
+// beforeBoolean, when given, sees the target once both are made.
+BooleanOutcome runBoolean(const std::function<PK_BODY_t()>& target,
+                          const std::function<PK_BODY_t()>& tool, PK_TOKEN_t function,
+                          PK_TOKEN_t glue,
+                          const std::function<void(PK_BODY_t)>& beforeBoolean = {});
+
 // Every tag of the body's topology and attached geometry, sorted.
 std::vector<int> allTags(PK_BODY_t body);
 

@@ -19,23 +19,14 @@
 namespace fr::kernel_test {
 namespace {
 
-using fixtures::isValid;
 using fixtures::makeBar;
 using fixtures::makeBox;
-using fixtures::measuredArea;
-using fixtures::measuredVolume;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHole = kPi * 0.3 * 0.3;  // a metre of a hole of radius 0.3
 
-struct Outcome {
-  PK_ERROR_code_t err = PK_ERROR_no_errors;
-  int bodies = 0;
-  double volume = 0.0;
-  bool valid = false;
-  int faces = 0;
-  std::vector<double> areas;  // sorted
-  bool farTagsKept = false;   // the far holes' faces still in the body
+struct Outcome : BooleanOutcome {
+  bool farTagsKept = false;       // the far holes' faces still in the body
   FR_KERNEL_boolean_ways_t ways;  // how the boolean was worked out
 };
 
@@ -52,51 +43,34 @@ std::vector<PK_FACE_t> farFaces(PK_BODY_t body) {
   std::vector<PK_FACE_t> out;
   for (PK_FACE_t f : faces(body)) {
     PK_BOX_t box;
-    if (PK_TOPOL_find_box(f, &box) == PK_ERROR_no_errors && box.coord[0] >= 3.5)
-      out.push_back(f);
+    if (PK_TOPOL_find_box(f, &box) == PK_ERROR_no_errors && box.coord[0] >= 3.5) out.push_back(f);
   }
   return out;
 }
 
 Outcome run(const std::function<PK_BODY_t()>& target, const std::function<PK_BODY_t()>& tool,
             PK_TOKEN_t function, PK_TOKEN_t glue) {
-  EXPECT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
-  const PK_BODY_t t = target();
-  const PK_BODY_t k = tool();
-  const std::vector<PK_FACE_t> far = farFaces(t);
-  PK_BODY_boolean_o_t options;
-  options.function = function;
-  options.glue = glue;
+  std::vector<PK_FACE_t> far;
   FR_KERNEL_boolean_ways_t before, after;
-  EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
-  PK_boolean_r_t result;
   Outcome out;
-  out.err = PK_BODY_boolean_2(t, 1, &k, &options, nullptr, &result);
+  static_cast<BooleanOutcome&>(out) = runBoolean(target, tool, function, glue, [&](PK_BODY_t t) {
+    far = farFaces(t);
+    EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
+  });
   EXPECT_EQ(FR_KERNEL_boolean_ways(&after), PK_ERROR_no_errors);
   out.ways.region = after.region - before.region;
   out.ways.whole = after.whole - before.whole;
-  if (out.err != PK_ERROR_no_errors) return out;
-  out.bodies = result.n_bodies;
-  if (result.n_bodies > 0) {
-    const PK_BODY_t b = result.bodies[0];
-    out.volume = measuredVolume(b);
-    out.valid = isValid(b);
-    const std::vector<PK_FACE_t> fs = faces(b);
-    out.faces = static_cast<int>(fs.size());
-    for (PK_FACE_t f : fs) out.areas.push_back(measuredArea(f));
-    std::sort(out.areas.begin(), out.areas.end());
-    out.farTagsKept = !far.empty() && std::all_of(far.begin(), far.end(), [&](PK_FACE_t f) {
-      return std::find(fs.begin(), fs.end(), f) != fs.end();
-    });
-  }
-  (void)PK_boolean_r_f(&result);
+  out.farTagsKept =
+      out.bodies > 0 && !far.empty() && std::all_of(far.begin(), far.end(), [&](PK_FACE_t f) {
+        return std::find(out.faces.begin(), out.faces.end(), f) != out.faces.end();
+      });
   return out;
 }
 
 void expectSameBody(const Outcome& region, const Outcome& whole) {
   EXPECT_EQ(region.bodies, whole.bodies);
   EXPECT_NEAR(region.volume, whole.volume, 1e-9);
-  EXPECT_EQ(region.faces, whole.faces);
+  EXPECT_EQ(region.faces.size(), whole.faces.size());
   ASSERT_EQ(region.areas.size(), whole.areas.size());
   for (std::size_t i = 0; i < whole.areas.size(); ++i)
     EXPECT_NEAR(region.areas[i], whole.areas[i], 1e-9) << "area " << i;
@@ -113,8 +87,7 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
       {"pocket filled",
        [] { return subtracted(farHoledBlock(), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
        [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 1); }, PK_boolean_unite, block},
-      {"blind hole filled",
-       [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, 0.4, 2)); },
+      {"blind hole filled", [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, 0.4, 2)); },
        [] { return makeBar(1, 1, 0.3, 0.4, 1); }, PK_boolean_unite, block},
       {"through hole filled", [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); },
        [] { return makeBar(1, 1, 0.3, 0, 1); }, PK_boolean_unite, block},
@@ -152,8 +125,7 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
     std::function<PK_BODY_t()> target, tool;
   } cases[] = {
       // United, the two would meet along an edge only: no manifold solid.
-      {"tool touching along an edge", farHoledBlock,
-       [] { return makeBox(-1, 0, 1, 0, 2, 2); }},
+      {"tool touching along an edge", farHoledBlock, [] { return makeBox(-1, 0, 1, 0, 2, 2); }},
       // Every face of the block lies near the plug.
       {"small part",
        [] { return subtracted(makeBox(0, 0, 0, 0.62, 0.62, 1), makeBar(0.31, 0.31, 0.3, 0.4, 2)); },
@@ -161,7 +133,8 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
       // A closed void inside: the part has two shells.
       {"part with a void",
        [] {
-         PK_BODY_t part = subtracted(makeBox(0, 0, 0, 6, 2, 1), makeBox(4, 0.5, 0.25, 5, 1.5, 0.75));
+         PK_BODY_t part =
+             subtracted(makeBox(0, 0, 0, 6, 2, 1), makeBox(4, 0.5, 0.25, 5, 1.5, 0.75));
          return subtracted(part, makeBar(1, 1, 0.3, 0.4, 2));
        },
        [] { return makeBar(1, 1, 0.3, 0.4, 1); }},
