@@ -1,15 +1,24 @@
 // The Euler operators, each as an EulerEdit of the body: the kernel's loops are changed as
 // lists of edge uses and the faces whose loops change are built again from them.
 
+#include "kernel/fr_kernel_euler.h"
 #include "kernel/occt/Api.h"
+#include "kernel/occt/Bridge.h"
+#include "kernel/occt/Change.h"
 #include "kernel/occt/EulerEdit.h"
 #include "kernel/occt/FaceBuild.h"
+#include "kernel/occt/GeometryEdit.h"
+#include "kernel/pk_create.h"
 #include "kernel/pk_euler.h"
+#include "kernel/pk_session.h"
 
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_CartesianPoint.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_Line.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -222,24 +231,133 @@ PK_ERROR_code_t mergeEdges(PK_VERTEX_t vertexTag, PK_EDGE_t edgeTag) {
   return edit.commit();
 }
 
-PK_ERROR_code_t mergeVertices(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag) {
+// A vertex merge resolved: the edge, the vertex going and the vertex staying.
+struct VertexMerge {
   Resolved r;
-  int vi = 0, ei = 0;
-  PK_ERROR_code_t err = r.add({{edgeTag, Kind::edge, &ei}, {vertexTag, Kind::vertex, &vi}});
+  int edge = 0, gone = 0, kept = 0;
+
+  PK_ERROR_code_t resolve(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag) {
+    const PK_ERROR_code_t err =
+        r.add({{edgeTag, Kind::edge, &edge}, {vertexTag, Kind::vertex, &gone}});
+    if (err != PK_ERROR_no_errors) return err;
+    const EdgeRec& e = r.view().edges[edge];
+    if (e.vertex[0] != gone && e.vertex[1] != gone) return PK_ERROR_bad_value;
+    kept = e.vertex[e.vertex[0] == gone ? 1 : 0];
+    if (kept == gone || kept < 0) return PK_ERROR_bad_value;  // closed: nothing to merge
+    return PK_ERROR_no_errors;
+  }
+  void request(EulerEdit& edit) const {
+    const BodyView& v = r.view();
+    edit.remove(v.edges[edge].shape);
+    edit.replace(v.vertices[gone].shape.Oriented(TopAbs_FORWARD),
+                 v.vertices[kept].shape.Oriented(TopAbs_FORWARD));
+    edit.dies(v.vertices[gone].shape);
+    // The survivor stays a vertex even when only one closed edge is left there.
+    edit.notes.shown.push_back(v.vertices[kept].shape);
+  }
+};
+
+PK_ERROR_code_t mergeVertices(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag) {
+  VertexMerge m;
+  const PK_ERROR_code_t err = m.resolve(edgeTag, vertexTag);
   if (err != PK_ERROR_no_errors) return err;
-  const BodyView& v = r.view();
-  const EdgeRec& e = v.edges[ei];
-  if (e.vertex[0] != vi && e.vertex[1] != vi) return PK_ERROR_bad_value;
-  const int wi = e.vertex[e.vertex[0] == vi ? 1 : 0];
-  if (wi == vi || wi < 0) return PK_ERROR_bad_value;  // closed: nothing to merge
-  EulerEdit edit(r.body(), v);
-  edit.remove(e.shape);
-  edit.replace(v.vertices[vi].shape.Oriented(TopAbs_FORWARD),
-               v.vertices[wi].shape.Oriented(TopAbs_FORWARD));
-  edit.dies(v.vertices[vi].shape);
-  // The survivor stays a vertex even when only one closed edge is left there.
-  edit.notes.shown.push_back(v.vertices[wi].shape);
+  EulerEdit edit(m.r.body(), m.r.view());
+  m.request(edit);
   return edit.commit();
+}
+
+// The merge, then the survivor given a new point as FR_KERNEL_VERTEX_replace_points gives
+// it, committed as one change: the point's edit runs on the merged root, and the two
+// histories and notes are joined. The point is made once the merge is built, where the two
+// calls would make it.
+PK_ERROR_code_t mergeVerticesAt(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag, const PK_VECTOR_t& at,
+                                PK_LOGICAL_t* pointGiven) {
+  if (pointGiven) *pointGiven = PK_LOGICAL_false;
+  VertexMerge m;
+  PK_ERROR_code_t err = m.resolve(edgeTag, vertexTag);
+  if (err != PK_ERROR_no_errors) return err;
+  const BodyView& v = m.r.view();
+  EulerEdit edit(m.r.body(), v);
+  m.request(edit);
+  EulerEdit::Built merged;
+  err = edit.build(merged);
+  if (err != PK_ERROR_no_errors) return err;
+  auto mergedAlone = [&] {
+    return replaceBodyShape(m.r.body(), merged.root, merged.history, &merged.notes);
+  };
+  const PK_POINT_sf_t sf{at};
+  PK_POINT_t pointTag = 0;
+  GivenGeometry given;
+  if (PK_POINT_create(&sf, &pointTag) != PK_ERROR_no_errors) return mergedAlone();
+  if (givenGeometry(pointTag, Kind::point, given) != PK_ERROR_no_errors) {
+    (void)PK_ENTITY_delete(1, &pointTag);
+    return mergedAlone();
+  }
+  auto mergedImage = [&merged](const TopoDS_Shape& s) {
+    if (merged.history->IsRemoved(s)) return TopoDS_Shape();
+    const TopTools_ListOfShape& images = merged.history->Modified(s);
+    return images.IsEmpty() ? s : images.First();
+  };
+
+  const VertexRec& survivor = v.vertices[m.kept];
+  const gp_Pnt p = Handle(Geom_CartesianPoint)::DownCast(given.geom)->Pnt();
+  GeometryEdit point(merged.root);
+  point.setPoint(survivor.shape, p);
+  // Edges without geometry at the survivor follow it as lines.
+  for (int ei = 0; ei < static_cast<int>(v.edges.size()); ++ei) {
+    const EdgeRec& e = v.edges[ei];
+    if (e.curve >= 0 || ei == m.edge) continue;
+    if (e.vertex[0] != m.gone && e.vertex[1] != m.gone && e.vertex[0] != m.kept &&
+        e.vertex[1] != m.kept) {
+      continue;
+    }
+    const TopoDS_Shape image = mergedImage(e.shape);
+    if (image.IsNull()) continue;
+    const TopoDS_Edge now = TopoDS::Edge(image.Oriented(TopAbs_FORWARD));
+    TopoDS_Vertex ends[2];
+    TopExp::Vertices(now, ends[0], ends[1]);
+    if (ends[0].IsNull() || ends[1].IsNull()) continue;
+    gp_Pnt p2[2];
+    for (int j = 0; j < 2; ++j) p2[j] = ends[j].IsSame(survivor.shape) ? p : BRep_Tool::Pnt(ends[j]);
+    const double length = p2[0].Distance(p2[1]);
+    if (length <= Precision::Confusion()) continue;
+    point.setCurve(now, new Geom_Line(p2[0], gp_Dir(gp_Vec(p2[0], p2[1]))), TopLoc_Location(),
+                   0.0, length);
+  }
+  if (!point.perform()) {
+    (void)PK_ENTITY_delete(1, &pointTag);
+    return mergedAlone();
+  }
+
+  Handle(BRepTools_History) history = new BRepTools_History();
+  TopTools_MapOfShape mergedImages;
+  for (const auto& [old, image] : merged.modified) {
+    mergedImages.Add(image);
+    history->AddModified(old, point.image(image));
+  }
+  for (const TopoDS_Shape& old : merged.removed) history->Remove(old);
+  // Shapes the merge left as they were and the point's edit rebuilt.
+  for (TopTools_DataMapOfShapeShape::Iterator it(point.images()); it.More(); it.Next()) {
+    if (!mergedImages.Contains(it.Key())) history->AddModified(it.Key(), it.Value());
+  }
+  ChangeNotes notes = std::move(merged.notes);
+  for (auto* list : {&notes.noGeometry, &notes.withGeometry, &notes.shown, &notes.unshown}) {
+    for (TopoDS_Shape& s : *list) s = point.image(s);
+  }
+  for (auto& [piece, from] : notes.pieces) piece = point.image(piece);
+  for (auto& [vertex, tag] : notes.adoptedPoints) vertex = point.image(vertex);
+  const TopoDS_Shape kept = point.image(survivor.shape);
+  notes.withGeometry.push_back(kept);
+  // A point of another vertex is copied; a free one joins the body under its tag.
+  if (given.freeTag) notes.adoptedPoints.emplace_back(kept, given.freeTag);
+  if (survivor.hasPoint) notes.freed.push_back(survivor.pointTag);
+  err = replaceBodyShape(m.r.body(), point.result(), history, &notes);
+  if (err != PK_ERROR_no_errors) {
+    (void)PK_ENTITY_delete(1, &pointTag);
+    return err;
+  }
+  if (pointGiven) *pointGiven = PK_LOGICAL_true;
+  return PK_ERROR_no_errors;
 }
 
 PK_ERROR_code_t deleteWithFace(PK_EDGE_t edgeTag, bool deletePositive, bool ringOnly) {
@@ -622,6 +740,11 @@ PK_ERROR_code_t PK_VERTEX_euler_merge_edges(PK_VERTEX_t vertex, PK_EDGE_t edge) 
 
 PK_ERROR_code_t PK_EDGE_euler_merge_vertices(PK_EDGE_t edge, PK_VERTEX_t vertex) {
   return guarded([&] { return mergeVertices(edge, vertex); });
+}
+
+PK_ERROR_code_t FR_KERNEL_EDGE_merge_vertices_at(PK_EDGE_t edge, PK_VERTEX_t vertex,
+                                                PK_VECTOR_t position, PK_LOGICAL_t* point_given) {
+  return guarded([&] { return mergeVerticesAt(edge, vertex, position, point_given); });
 }
 
 PK_ERROR_code_t PK_EDGE_euler_delete_with_face(PK_EDGE_t edge, PK_LOGICAL_t delete_positive) {

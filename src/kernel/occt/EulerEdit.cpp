@@ -256,6 +256,13 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
 }
 
 PK_ERROR_code_t EulerEdit::commit() {
+  Built built;
+  const PK_ERROR_code_t err = build(built);
+  if (err != PK_ERROR_no_errors) return err;
+  return replaceBodyShape(bodyTag_, built.root, built.history, &built.notes);
+}
+
+PK_ERROR_code_t EulerEdit::build(Built& out) {
   // The shapes of the old root the requests can change: those under the faces reshaped, or
   // all when the root was reshaped whole.
   TopTools_IndexedMapOfShape old;
@@ -315,25 +322,28 @@ PK_ERROR_code_t EulerEdit::commit() {
     const TopoDS_Shape& s = old(i);
     const TopAbs_ShapeEnum type = s.ShapeType();
     if (type != TopAbs_FACE && type != TopAbs_EDGE && type != TopAbs_VERTEX) continue;
-    if (removed_.Contains(s)) {
-      history->Remove(s);
-      continue;
-    }
-    TopoDS_Shape image = primary_.IsBound(s) ? primary_(s) : reshape_->Value(s);
+    TopoDS_Shape image;
+    if (!removed_.Contains(s)) image = primary_.IsBound(s) ? primary_(s) : reshape_->Value(s);
     if (image.IsNull()) {
       history->Remove(s);
+      out.removed.push_back(s);
       continue;
     }
     if (image.ShapeType() != type) continue;  // pieces: the history names none of them
     image = final(image);
-    if (!image.IsSame(s)) history->AddModified(s, image);
+    if (image.IsSame(s)) continue;
+    history->AddModified(s, image);
+    out.modified.emplace_back(s, image);
   }
   ChangeNotes notes = this->notes;
   for (auto* list : {&notes.noGeometry, &notes.withGeometry, &notes.shown, &notes.unshown}) {
     for (TopoDS_Shape& s : *list) s = final(s);
   }
   for (auto& [piece, from] : notes.pieces) piece = final(piece);
-  return replaceBodyShape(bodyTag_, result, history, &notes);
+  out.root = result;
+  out.history = history;
+  out.notes = std::move(notes);
+  return PK_ERROR_no_errors;
 }
 
 int EulerEdit::tagOf(const TopoDS_Shape& shape) const {

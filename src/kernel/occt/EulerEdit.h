@@ -10,12 +10,14 @@
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/Session.h"
 
+#include <BRepTools_History.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Vertex.hxx>
 
+#include <utility>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -61,6 +63,19 @@ class EulerEdit {
 
   // Builds the new root and hands it to the session; the body is unchanged on failure.
   [[nodiscard]] PK_ERROR_code_t commit();
+
+  // The new root, how the old root's faces, edges and vertices came into it, and the notes
+  // with their shapes as in it: what commit hands over.
+  struct Built {
+    TopoDS_Shape root;
+    Handle(BRepTools_History) history;
+    ChangeNotes notes;
+    // What the history says, as lists: old shapes with their images, old shapes gone.
+    std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> modified;
+    std::vector<TopoDS_Shape> removed;
+  };
+  // Builds without handing over, so that a further edit can go into the same change.
+  [[nodiscard]] PK_ERROR_code_t build(Built& out);
   // The tag of a shape given to the requests, after the commit.
   [[nodiscard]] int tagOf(const TopoDS_Shape& shape) const;
 

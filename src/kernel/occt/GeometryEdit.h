@@ -44,6 +44,8 @@ class GeometryEdit {
   // Every face, edge and vertex rebuilt, as Modified.
   [[nodiscard]] const Handle(BRepTools_History) & history() const { return history_; }
   [[nodiscard]] TopoDS_Shape image(const TopoDS_Shape& shape) const;
+  // Every face, edge and vertex rebuilt, with its image.
+  [[nodiscard]] const TopTools_DataMapOfShapeShape& images() const { return images_; }
 
   struct SurfaceChange {
     TopoDS_Face face;

@@ -1,5 +1,6 @@
 #include "modeler/operations/MilEulerOperators.h"
 
+#include "kernel/fr_kernel_euler.h"
 #include "kernel/pk_euler.h"
 #include "kernel/pk_modify.h"
 #include "kernel/pk_topology.h"
@@ -50,10 +51,11 @@ int MilEulerOperators::DeleteEdgeMergeVertices(const MOD_EDGE& edge,
                                                const MOD_VERTEX& vertex) const {
   MOD_VERTEX other = edge.start_vertex();
   if (other.data() == vertex.data()) other = edge.end_vertex();
-  const FRPosition p = other.get_point();
-  if (PK_EDGE_euler_merge_vertices(edge.data(), vertex.data()) != PK_ERROR_no_errors) return 0;
-  (void)MilSetGeometry().SetVertexGeometry(other, p);
-  return 1;
+  // The merge and the point given again make one change of the body.
+  return FR_KERNEL_EDGE_merge_vertices_at(edge.data(), vertex.data(), ToPK(other.get_point()),
+                                          nullptr) == PK_ERROR_no_errors
+             ? 1
+             : 0;
 }
 
 int MilEulerOperators::DeleteVertexMergeEdges(const MOD_VERTEX& vertex, const MOD_EDGE& edge,

@@ -1,0 +1,227 @@
+// An edge's vertices merged and the survivor given its point again in one change, against
+// the two calls it stands for.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_euler.h"
+#include "kernel/fr_kernel_regeometry.h"
+#include "kernel/pk_euler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+
+struct Merge {
+  PK_BODY_t body = 0;
+  PK_EDGE_t edge = 0;
+  PK_VERTEX_t vertex = 0;  // goes
+  PK_VERTEX_t kept = 0;
+};
+
+// A fresh session's fixture, and the first tag it issued: tags are compared from there.
+struct Fixture {
+  int base = 0;
+  Merge m;
+};
+
+Fixture start(const std::function<Merge()>& make) {
+  EXPECT_EQ(PK_SESSION_reset(), 0);
+  Fixture run;
+  PK_POINT_t probe = makePoint(0, 0, 0);
+  run.base = probe;
+  EXPECT_EQ(PK_ENTITY_delete(1, &probe), 0);
+  run.m = make();
+  PK_VERTEX_t ends[2] = {0, 0};
+  EXPECT_EQ(PK_EDGE_ask_vertices(run.m.edge, ends), 0);
+  run.m.kept = ends[0] == run.m.vertex ? ends[1] : ends[0];
+  return run;
+}
+
+// The body's shape text and every entity with its tags and geometry tags, each tag counted
+// from the run's first; and whether the survivor's old point lives on.
+std::string described(const Fixture& run, PK_POINT_t oldPoint) {
+  auto rel = [&run](int tag) { return tag > 0 ? tag - run.base : tag; };
+  std::ostringstream out;
+  out << brepText(run.m.body);
+  for (PK_FACE_t face : faces(run.m.body)) {
+    PK_SURF_t surf = 0;
+    (void)PK_FACE_ask_surf(face, &surf);
+    out << "face " << rel(face) << " surf " << rel(surf);
+    for (PK_LOOP_t loop : loopsOf(face)) {
+      out << " loop " << rel(loop) << ":";
+      for (PK_FIN_t fin : finsOf(loop)) {
+        PK_EDGE_t edge = 0;
+        (void)PK_FIN_ask_edge(fin, &edge);
+        out << ' ' << rel(fin) << '/' << rel(edge);
+      }
+    }
+    out << '\n';
+  }
+  for (PK_EDGE_t edge : edges(run.m.body)) {
+    PK_CURVE_t curve = 0;
+    (void)PK_EDGE_ask_curve(edge, &curve);
+    PK_VERTEX_t ends[2] = {0, 0};
+    (void)PK_EDGE_ask_vertices(edge, ends);
+    out << "edge " << rel(edge) << " curve " << rel(curve) << " " << rel(ends[0]) << "-"
+        << rel(ends[1]) << '\n';
+  }
+  for (PK_VERTEX_t vertex : vertices(run.m.body)) {
+    PK_POINT_t point = 0;
+    (void)PK_VERTEX_ask_point(vertex, &point);
+    out << "vertex " << rel(vertex) << " point " << rel(point) << '\n';
+  }
+  out << "old point " << (isLive(oldPoint) ? "live" : "gone") << '\n';
+  return out.str();
+}
+
+PK_POINT_t pointOf(PK_VERTEX_t vertex) {
+  PK_POINT_t point = 0;
+  EXPECT_EQ(PK_VERTEX_ask_point(vertex, &point), 0);
+  return point;
+}
+
+PK_VERTEX_t otherEnd(PK_EDGE_t edge, PK_VERTEX_t vertex) {
+  PK_VERTEX_t ends[2] = {0, 0};
+  EXPECT_EQ(PK_EDGE_ask_vertices(edge, ends), 0);
+  return ends[0] == vertex ? ends[1] : ends[0];
+}
+
+// The merge, then a new point at the survivor's own place given to it: as two calls, and as
+// one.
+std::string twoSteps(const std::function<Merge()>& make) {
+  const Fixture run = start(make);
+  const PK_POINT_t old = pointOf(run.m.kept);
+  const PK_VECTOR_t at = positionOf(run.m.kept);
+  EXPECT_EQ(PK_EDGE_euler_merge_vertices(run.m.edge, run.m.vertex), 0);
+  const PK_POINT_t point = makePoint(at.coord[0], at.coord[1], at.coord[2]);
+  EXPECT_EQ(FR_KERNEL_VERTEX_replace_points(1, &run.m.kept, &point), 0);
+  return described(run, old);
+}
+
+std::string oneStep(const std::function<Merge()>& make) {
+  const Fixture run = start(make);
+  const PK_POINT_t old = pointOf(run.m.kept);
+  PK_LOGICAL_t given = PK_LOGICAL_false;
+  EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(run.m.edge, run.m.vertex, positionOf(run.m.kept),
+                                             &given),
+            0);
+  EXPECT_EQ(given, PK_LOGICAL_true);
+  EXPECT_EQ(brokenInvariant(run.m.body), "");
+  return described(run, old);
+}
+
+// A corner opened into an edge between the top and a side (the edge has no geometry).
+Merge openedCorner() {
+  Merge m;
+  m.body = makeBlock(kDx, kDy, kDz);
+  const PK_VERTEX_t c = vertexAt(m.body, kDx, kDy, kDz);
+  const PK_FIN_t onTop = finEndingAt(faceAt(m.body, kDx / 2, kDy / 2, kDz), c);
+  const PK_FIN_t onSide = finEndingAt(faceAt(m.body, kDx, kDy / 2, kDz / 2), c);
+  EXPECT_EQ(PK_VERTEX_euler_split(c, onTop, onSide, &m.vertex, &m.edge), 0);
+  return m;
+}
+
+// A top edge split in the middle; the piece at its end goes with the middle vertex.
+Merge splitEdge() {
+  Merge m;
+  m.body = makeBlock(kDx, kDy, kDz);
+  EXPECT_EQ(PK_EDGE_euler_split(edgeAt(m.body, kDx / 2, 0, kDz), PK_LOGICAL_false, &m.vertex,
+                                &m.edge),
+            0);
+  return m;
+}
+
+// A diagonal without geometry across the top from a corner; the top edge at that corner is
+// split and its piece there goes with the corner, so the diagonal follows the middle vertex.
+Merge diagonalFollows() {
+  Merge m;
+  m.body = makeBlock(kDx, kDy, kDz);
+  const PK_FACE_t top = faceAt(m.body, kDx / 2, kDy / 2, kDz);
+  const PK_VERTEX_t a = vertexAt(m.body, 0, 0, kDz);
+  const PK_VERTEX_t c = vertexAt(m.body, kDx, kDy, kDz);
+  const PK_FIN_t toA = finEndingAt(top, a);
+  PK_LOOP_t loop = 0;
+  EXPECT_EQ(PK_FIN_ask_loop(toA, &loop), 0);
+  PK_FACE_t split = 0;
+  PK_EDGE_t diagonal = 0;
+  EXPECT_EQ(PK_LOOP_euler_make_edge_face(loop, toA, finEndingAt(top, c), &split, &diagonal), 0);
+  const PK_EDGE_t front = edgeAt(m.body, kDx / 2, 0, kDz);
+  PK_VERTEX_t ends[2] = {0, 0};
+  EXPECT_EQ(PK_EDGE_ask_vertices(front, ends), 0);
+  PK_VERTEX_t mid = 0;
+  EXPECT_EQ(PK_EDGE_euler_split(front, ends[0] == a ? PK_LOGICAL_true : PK_LOGICAL_false, &mid,
+                                &m.edge),
+            0);
+  m.vertex = a;
+  EXPECT_EQ(otherEnd(m.edge, a), mid);
+  return m;
+}
+
+TEST(MergeVerticesAt, OneChangeGivesWhatTheMergeAndThePointGiveInTwo) {
+  const struct {
+    const char* name;
+    std::function<Merge()> make;
+  } cases[] = {
+      {"a corner opened into an edge, merged back", openedCorner},
+      {"a split edge's end piece merged into the middle", splitEdge},
+      {"an edge without geometry following the survivor", diagonalFollows},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string two = twoSteps(c.make);
+    const std::string one = oneStep(c.make);
+    EXPECT_EQ(one, two);
+    EXPECT_NE(one.find("old point live"), std::string::npos);
+  }
+}
+
+TEST(MergeVerticesAt, ARefusedMergeChangesNothingAndAPointNotMadeLeavesTheMergeAlone) {
+  // Refused: the vertex is no end of the edge.
+  {
+    const Fixture run = start(splitEdge);
+    const PK_VERTEX_t far = vertexAt(run.m.body, 0, kDy, 0);
+    const std::string before = described(run, 0);
+    PK_LOGICAL_t given = PK_LOGICAL_true;
+    EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(run.m.edge, far, positionOf(far), &given),
+              PK_ERROR_bad_value);
+    EXPECT_EQ(given, PK_LOGICAL_false);
+    EXPECT_EQ(described(run, 0), before);
+    // No point was made: the next tag is the one the next point would have had anyway.
+    const PK_POINT_t next = makePoint(0, 0, 0);
+    const Fixture again = start(splitEdge);
+    EXPECT_EQ(next - run.base, makePoint(0, 0, 0) - again.base);
+  }
+  // A position that makes no point: the merge alone, and no point left behind.
+  std::string alone;
+  {
+    const Fixture run = start(splitEdge);
+    const PK_POINT_t old = pointOf(run.m.kept);
+    ASSERT_EQ(PK_EDGE_euler_merge_vertices(run.m.edge, run.m.vertex), 0);
+    alone = described(run, old);
+  }
+  const Fixture run = start(splitEdge);
+  const PK_POINT_t old = pointOf(run.m.kept);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  PK_LOGICAL_t given = PK_LOGICAL_true;
+  EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(run.m.edge, run.m.vertex, vec(nan, 0, 0), &given),
+            0);
+  EXPECT_EQ(given, PK_LOGICAL_false);
+  EXPECT_EQ(described(run, old), alone);
+  EXPECT_NE(alone.find("old point live"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
