@@ -5,6 +5,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/FaceCheckMemo.h"
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/Support.h"
@@ -389,15 +390,27 @@ PK_ERROR_code_t FR_KERNEL_FACE_check(int n_faces, const PK_FACE_t* faces, PK_LOG
     }
     std::vector<PK_LOGICAL_t> answers;
     BRep_Builder builder;
-    for (const TopoDS_Face& face : shapes) {
+    const bool selfIntersection = session().checkSelfIntersection;
+    auto passes = [&](const TopoDS_Face& face) {
       // The face's own topology over its geometry, as its sheet body holds it: its edges and
       // vertices then carry only what they have on this face, not on the body's others.
       TopoDS_Shell sheet;
       builder.MakeShell(sheet);
       builder.Add(sheet, BRepBuilderAPI_Copy(face, Standard_False, Standard_False).Shape());
-      Checker checker(sheet, false);
-      answers.push_back(checker.run(session().checkSelfIntersection).empty() ? PK_LOGICAL_true
-                                                                              : PK_LOGICAL_false);
+      return Checker(sheet, false).run(selfIntersection).empty();
+    };
+    for (int i = 0; i < n_faces; ++i) {
+      const TopoDS_Face& face = shapes[i];
+      // A face seen before is checked by the wires it changed (the self-intersection test
+      // looks at the face as a whole).
+      FaceCheckMemo::Plan plan;
+      if (!selfIntersection) plan = faceCheckMemo().plan(faces[i], face);
+      bool ok = plan.kind == FaceCheckMemo::Plan::none ||
+                passes(plan.kind == FaceCheckMemo::Plan::part ? plan.face : face);
+      if (ok && !selfIntersection && plan.kind != FaceCheckMemo::Plan::none) {
+        faceCheckMemo().passed(faces[i], face, std::move(plan));
+      }
+      answers.push_back(ok ? PK_LOGICAL_true : PK_LOGICAL_false);
     }
     std::copy(answers.begin(), answers.end(), valid);
     return PK_ERROR_no_errors;

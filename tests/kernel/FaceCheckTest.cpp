@@ -3,6 +3,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/FaceCheckFixtures.h"
 #include "fixtures/GeometryFixtures.h"
+#include "fixtures/HoledFaceFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_kernel_facecheck.h"
 
@@ -109,6 +110,48 @@ TEST_F(FaceCheck, AFaceIsNotJudgedByItsEdgesCurvesOnOtherFaces) {
   ASSERT_NE(front, 0);
   // The front face holds the same edge, true on it.
   EXPECT_EQ(inPlace({top, front}), (std::vector<bool>{false, true}));
+}
+
+// A face checked before is checked again by the part round its changed holes, and answers as
+// the whole face does.
+TEST_F(FaceCheck, AFaceWithOneHoleMovedAnswersAsTheWholeFace) {
+  const int n = 5;
+  const double pitch = 0.01, r = 0.002;
+  const PK_BODY_t sheet = makeSheetWithHoles(n, pitch, r);
+  ASSERT_NE(sheet, 0);
+  const PK_FACE_t face = faces(sheet).front();
+  ASSERT_EQ(inPlace({face}), std::vector<bool>{true});
+  const long partsBefore = faceChecksOfParts();
+  // Each step moves the hole nearest (x, y) by (dx, dy), giving it radius radius.
+  struct Step {
+    const char* name;
+    double x, y, dx, dy, radius;
+    bool valid;
+  };
+  const double c = 0.5 * pitch;  // the first cell's centre
+  const Step steps[] = {
+      {"a hole moved a little", c, c, 0.001, 0.0005, r, true},
+      {"the same hole moved across its neighbour", c + 0.001, c + 0.0005, 0.0055, -0.0005, r, false},
+      {"moved back clear of it", c + 0.0065, c, -0.0065, 0, r, true},
+      {"a hole moved across the outer boundary", 4 * pitch + c, 2 * pitch + c, 0.004, 0, r, false},
+      {"moved back in", 4 * pitch + c + 0.004, 2 * pitch + c, -0.004, 0, r, true},
+      {"a small hole moved inside a neighbour", 2 * pitch + c, 2 * pitch + c, pitch, 0, 0.0005,
+       false},
+      {"moved back out, larger", 3 * pitch + c, 2 * pitch + c, -pitch, 0, 0.003, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_EQ(moveHole(sheet, step.x, step.y, step.dx, step.dy, step.radius), 0);
+    ASSERT_EQ(faces(sheet), std::vector<int>{face});
+    const std::vector<bool> answer = inPlace({face});
+    EXPECT_EQ(answer, std::vector<bool>{sheetPasses(face)});
+    EXPECT_EQ(answer, std::vector<bool>{step.valid});
+  }
+  // Each step was checked by the part round its moved hole.
+  EXPECT_EQ(faceChecksOfParts() - partsBefore, 7);
+  // Unchanged, it passes again without a check of any part.
+  EXPECT_EQ(inPlace({face, face}), (std::vector<bool>{true, true}));
+  EXPECT_EQ(faceChecksOfParts() - partsBefore, 7);
 }
 
 TEST_F(FaceCheck, BadCallsFailAndWriteNothing) {

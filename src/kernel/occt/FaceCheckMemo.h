@@ -1,0 +1,64 @@
+#pragma once
+
+// Faces that passed the check of a face alone, kept to check a later version of one by its
+// changed wires. A face on the same surface, placed, turned and toleranced alike, whose wires
+// are those of a face that passed but for some, passes exactly when the face holding only the
+// changed wires and the wires whose uv boxes come near them passes: every other wire, with its
+// edges and vertices, is the same shape on the same surface as checked before, and a wire
+// apart from a changed one can neither cross it nor lie inside or round it. The face that
+// passed bounds the others, so it is always among the wires near a change.
+
+#include <Bnd_Box2d.hxx>
+#include <Geom_Surface.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <unordered_map>
+#include <vector>
+
+namespace fr::kernel::occt {
+
+class FaceCheckMemo {
+ public:
+  struct Wire {
+    TopoDS_Shape shape;  // as the face holds it (relative to the face)
+    Bnd_Box2d box;       // in the surface's (u, v); void until needed
+    bool boxed = false;
+  };
+
+  // What to check for the face of that tag.
+  struct Plan {
+    enum Kind { whole, part, none } kind = whole;  // none: it passed as it is
+    TopoDS_Face face;         // part: the face to check in its place
+    std::vector<Wire> wires;  // the face's, with the boxes known
+  };
+  [[nodiscard]] Plan plan(int tag, const TopoDS_Face& face);
+
+  // The face of the tag passed (the plan made for it).
+  void passed(int tag, const TopoDS_Face& face, Plan&& plan);
+
+  // How many plans have asked to check a part of a face.
+  [[nodiscard]] long parts() const { return parts_; }
+
+ private:
+  struct Entry {
+    Handle(Geom_Surface) surface;
+    TopLoc_Location location;  // the surface's, as the face places it
+    TopLoc_Location faceLocation;
+    TopAbs_Orientation orientation = TopAbs_FORWARD;
+    double tolerance = 0;
+    bool natural = false;
+    std::vector<Wire> wires;
+  };
+  static Entry describe(const TopoDS_Face& face);
+  static bool alike(const Entry& a, const Entry& b);
+
+  static constexpr size_t kMost = 1024;
+  std::unordered_map<int, Entry> faces_;
+  long parts_ = 0;
+};
+
+FaceCheckMemo& faceCheckMemo();
+
+}  // namespace fr::kernel::occt
