@@ -112,9 +112,9 @@ TEST_F(FaceCheck, AFaceIsNotJudgedByItsEdgesCurvesOnOtherFaces) {
   EXPECT_EQ(inPlace({top, front}), (std::vector<bool>{false, true}));
 }
 
-// A face checked before is checked again by the part round its changed holes, and answers as
-// the whole face does.
-TEST_F(FaceCheck, AFaceWithOneHoleMovedAnswersAsTheWholeFace) {
+// A face checked before is checked again by the part round its changed boundaries, and
+// answers as the whole face does.
+TEST_F(FaceCheck, AFaceWithAHoleOrItsOutlineMovedAnswersAsTheWholeFace) {
   const int n = 5;
   const double pitch = 0.01, r = 0.002;
   const PK_BODY_t sheet = makeSheetWithHoles(n, pitch, r);
@@ -122,36 +122,49 @@ TEST_F(FaceCheck, AFaceWithOneHoleMovedAnswersAsTheWholeFace) {
   const PK_FACE_t face = faces(sheet).front();
   ASSERT_EQ(inPlace({face}), std::vector<bool>{true});
   const long partsBefore = faceChecksOfParts();
-  // Each step moves the hole nearest (x, y) by (dx, dy), giving it radius radius.
+  // Each step moves the hole nearest (x, y) by (dx, dy), giving it radius radius, or the
+  // outline's vertex at (x, y).
   struct Step {
     const char* name;
+    bool outline;
     double x, y, dx, dy, radius;
     bool valid;
   };
   const double c = 0.5 * pitch;  // the first cell's centre
   const Step steps[] = {
-      {"a hole moved a little", c, c, 0.001, 0.0005, r, true},
-      {"the same hole moved across its neighbour", c + 0.001, c + 0.0005, 0.0055, -0.0005, r, false},
-      {"moved back clear of it", c + 0.0065, c, -0.0065, 0, r, true},
-      {"a hole moved across the outer boundary", 4 * pitch + c, 2 * pitch + c, 0.004, 0, r, false},
-      {"moved back in", 4 * pitch + c + 0.004, 2 * pitch + c, -0.004, 0, r, true},
-      {"a small hole moved inside a neighbour", 2 * pitch + c, 2 * pitch + c, pitch, 0, 0.0005,
-       false},
-      {"moved back out, larger", 3 * pitch + c, 2 * pitch + c, -pitch, 0, 0.003, true},
+      {"a hole moved a little", false, c, c, 0.001, 0.0005, r, true},
+      {"the same hole moved across its neighbour", false, c + 0.001, c + 0.0005, 0.0055, -0.0005,
+       r, false},
+      {"moved back clear of it", false, c + 0.0065, c, -0.0065, 0, r, true},
+      {"a hole moved across the outer boundary", false, 4 * pitch + c, 2 * pitch + c, 0.004, 0,
+       r, false},
+      {"moved back in", false, 4 * pitch + c + 0.004, 2 * pitch + c, -0.004, 0, r, true},
+      {"a small hole moved inside a neighbour", false, 2 * pitch + c, 2 * pitch + c, pitch, 0,
+       0.0005, false},
+      {"moved back out, larger", false, 3 * pitch + c, 2 * pitch + c, -pitch, 0, 0.003, true},
+      {"an outline vertex moved in a little", true, 2 * pitch, 0, 0, 0.001, 0, true},
+      {"the outline moved in across two holes", true, 2 * pitch, 0.001, 0, 0.006, 0, false},
+      {"that vertex moved out", true, 2 * pitch, 0.007, 0, -0.011, 0, true},
+      {"a corner moved in past a hole", true, 0, 0, 0.008, 0.008, 0, false},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    ASSERT_EQ(moveHole(sheet, step.x, step.y, step.dx, step.dy, step.radius), 0);
+    ASSERT_EQ(step.outline ? moveOutlineVertex(sheet, step.x, step.y, step.dx, step.dy)
+                           : moveHole(sheet, step.x, step.y, step.dx, step.dy, step.radius),
+              0);
     ASSERT_EQ(faces(sheet), std::vector<int>{face});
     const std::vector<bool> answer = inPlace({face});
     EXPECT_EQ(answer, std::vector<bool>{sheetPasses(face)});
     EXPECT_EQ(answer, std::vector<bool>{step.valid});
   }
-  // Each step was checked by the part round its moved hole.
-  EXPECT_EQ(faceChecksOfParts() - partsBefore, 7);
-  // Unchanged, it passes again without a check of any part.
+  // Each step was checked by the part round its change.
+  EXPECT_EQ(faceChecksOfParts() - partsBefore, 11);
+  // Put right and then unchanged, it passes again without a check of any part.
+  ASSERT_EQ(moveOutlineVertex(sheet, 0.008, 0.008, -0.008, -0.008), 0);
+  EXPECT_EQ(inPlace({face}), std::vector<bool>{true});
+  const long parts = faceChecksOfParts();
   EXPECT_EQ(inPlace({face, face}), (std::vector<bool>{true, true}));
-  EXPECT_EQ(faceChecksOfParts() - partsBefore, 7);
+  EXPECT_EQ(faceChecksOfParts(), parts);
 }
 
 TEST_F(FaceCheck, BadCallsFailAndWriteNothing) {

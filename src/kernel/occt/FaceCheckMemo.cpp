@@ -4,6 +4,8 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 
@@ -37,6 +39,10 @@ bool holds(const Bnd_Box2d& a, const Bnd_Box2d& b) {
   a.Get(au0, av0, au1, av1);
   b.Get(bu0, bv0, bu1, bv1);
   return au0 <= bu0 && av0 <= bv0 && bu1 <= au1 && bv1 <= av1;
+}
+
+void edgesOf(const TopoDS_Shape& wire, TopTools_MapOfShape& edges) {
+  for (TopExp_Explorer ex(wire, TopAbs_EDGE); ex.More(); ex.Next()) edges.Add(ex.Current());
 }
 
 }  // namespace
@@ -86,13 +92,15 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
     }
   }
   const bool changed = std::find(was.begin(), was.end(), -1) != was.end();
-  const bool lost = std::find(kept.begin(), kept.end(), 0) != kept.end();
-  if (!changed && !lost) {
+  bool inOrder = now.wires.size() == before.wires.size();
+  for (size_t i = 0; inOrder && i < was.size(); ++i) inOrder = was[i] == static_cast<int>(i);
+  if (inOrder) {
     plan.kind = Plan::none;
     return plan;
   }
   if (!changed) {
-    // Only wires taken away: checked whole, the face may have lost what bounds it.
+    // Only wires taken away or put in another order: checked whole, the face may have lost
+    // what bounds it.
     plan.wires = std::move(now.wires);
     return plan;
   }
@@ -116,23 +124,69 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
     all.Add(now.wires[i].box);
   }
   plan.wires = now.wires;
-  if (!kept[outer] || all.IsVoid()) return plan;
+  if (all.IsVoid()) return plan;
+  // Each changed wire stands for at most one wire that is gone (the one it shares edges
+  // with), and the other way round; then only the stretch where the two differ changes
+  // what lies far from it: a point outside the box of that stretch stays on its side.
+  std::vector<int> partner(now.wires.size(), -1);
+  std::vector<int> taken(before.wires.size(), -1);
+  std::vector<TopTools_MapOfShape> edgesNow(now.wires.size()), edgesBefore(before.wires.size());
+  for (size_t j = 0; j < before.wires.size(); ++j) {
+    if (!kept[j]) edgesOf(before.wires[j].shape, edgesBefore[j]);
+  }
+  for (size_t i = 0; i < now.wires.size(); ++i) {
+    if (was[i] >= 0) continue;
+    edgesOf(now.wires[i].shape, edgesNow[i]);
+    for (size_t j = 0; j < before.wires.size(); ++j) {
+      if (kept[j]) continue;
+      bool shares = false;
+      for (TopTools_MapOfShape::Iterator e(edgesNow[i]); e.More() && !shares; e.Next()) {
+        shares = edgesBefore[j].Contains(e.Value());
+      }
+      if (!shares) continue;
+      if (partner[i] >= 0 || taken[j] >= 0) return plan;  // wires split or joined
+      partner[i] = static_cast<int>(j);
+      taken[j] = static_cast<int>(i);
+    }
+  }
+  // The bounding wire, kept or changed, is always checked.
+  int bounding = -1;
+  for (size_t i = 0; i < now.wires.size(); ++i) {
+    if (was[i] == static_cast<int>(outer) || partner[i] == static_cast<int>(outer)) {
+      bounding = static_cast<int>(i);
+    }
+  }
+  if (bounding < 0) return plan;
   double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   all.Get(u0, v0, u1, v1);
   const double gap = kNear * std::hypot(u1 - u0, v1 - v0);
   std::vector<Bnd_Box2d> near;
   for (size_t i = 0; i < now.wires.size(); ++i) {
     if (was[i] >= 0) continue;
-    Bnd_Box2d b = now.wires[i].box;
+    Bnd_Box2d b;
+    if (partner[i] < 0) {
+      b = now.wires[i].box;
+    } else {
+      const TopTools_MapOfShape& other = edgesBefore[partner[i]];
+      for (TopTools_MapOfShape::Iterator e(edgesNow[i]); e.More(); e.Next()) {
+        if (!other.Contains(e.Value())) BRepTools::AddUVBounds(forward, TopoDS::Edge(e.Value()), b);
+      }
+      for (TopTools_MapOfShape::Iterator e(other); e.More(); e.Next()) {
+        if (!edgesNow[i].Contains(e.Value())) {
+          BRepTools::AddUVBounds(forward, TopoDS::Edge(e.Value()), b);
+        }
+      }
+    }
+    if (b.IsVoid()) continue;
     b.Enlarge(gap);
     near.push_back(b);
   }
   std::vector<char> check(now.wires.size(), 0);
   size_t n = 0;
   for (size_t i = 0; i < now.wires.size(); ++i) {
-    check[i] = was[i] < 0 || std::any_of(near.begin(), near.end(), [&](const Bnd_Box2d& b) {
-                 return !b.IsOut(now.wires[i].box);
-               });
+    check[i] = was[i] < 0 || static_cast<int>(i) == bounding ||
+               std::any_of(near.begin(), near.end(),
+                           [&](const Bnd_Box2d& b) { return !b.IsOut(now.wires[i].box); });
     n += check[i] ? 1 : 0;
   }
   if (n == now.wires.size()) return plan;
