@@ -317,11 +317,12 @@ PK_ERROR_code_t mergeVerticesAt(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag, const 
     TopoDS_Vertex ends[2];
     TopExp::Vertices(now, ends[0], ends[1]);
     if (ends[0].IsNull() || ends[1].IsNull()) continue;
-    gp_Pnt p2[2];
-    for (int j = 0; j < 2; ++j) p2[j] = ends[j].IsSame(survivor.shape) ? p : BRep_Tool::Pnt(ends[j]);
-    const double length = p2[0].Distance(p2[1]);
+    gp_Pnt at2[2];
+    for (int j = 0; j < 2; ++j)
+      at2[j] = ends[j].IsSame(survivor.shape) ? p : BRep_Tool::Pnt(ends[j]);
+    const double length = at2[0].Distance(at2[1]);
     if (length <= Precision::Confusion()) continue;
-    point.setCurve(now, new Geom_Line(p2[0], gp_Dir(gp_Vec(p2[0], p2[1]))), TopLoc_Location(),
+    point.setCurve(now, new Geom_Line(at2[0], gp_Dir(gp_Vec(at2[0], at2[1]))), TopLoc_Location(),
                    0.0, length);
   }
   if (!point.perform()) {
@@ -743,7 +744,7 @@ PK_ERROR_code_t PK_EDGE_euler_merge_vertices(PK_EDGE_t edge, PK_VERTEX_t vertex)
 }
 
 PK_ERROR_code_t FR_KERNEL_EDGE_merge_vertices_at(PK_EDGE_t edge, PK_VERTEX_t vertex,
-                                                PK_VECTOR_t position, PK_LOGICAL_t* point_given) {
+                                                 PK_VECTOR_t position, PK_LOGICAL_t* point_given) {
   return guarded([&] { return mergeVerticesAt(edge, vertex, position, point_given); });
 }
 

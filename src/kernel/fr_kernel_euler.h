@@ -10,4 +10,4 @@
 // refused nothing changes and its error is answered. When the point cannot be made or given
 // the merge alone is made, no point is left behind and point_given (may be null) is false.
 PK_ERROR_code_t FR_KERNEL_EDGE_merge_vertices_at(PK_EDGE_t edge, PK_VERTEX_t vertex,
-                                                PK_VECTOR_t position, PK_LOGICAL_t* point_given);
+                                                 PK_VECTOR_t position, PK_LOGICAL_t* point_given);

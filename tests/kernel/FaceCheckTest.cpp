@@ -133,11 +133,11 @@ TEST_F(FaceCheck, AFaceWithAHoleOrItsOutlineMovedAnswersAsTheWholeFace) {
   const double c = 0.5 * pitch;  // the first cell's centre
   const Step steps[] = {
       {"a hole moved a little", false, c, c, 0.001, 0.0005, r, true},
-      {"the same hole moved across its neighbour", false, c + 0.001, c + 0.0005, 0.0055, -0.0005,
-       r, false},
+      {"the same hole moved across its neighbour", false, c + 0.001, c + 0.0005, 0.0055, -0.0005, r,
+       false},
       {"moved back clear of it", false, c + 0.0065, c, -0.0065, 0, r, true},
-      {"a hole moved across the outer boundary", false, 4 * pitch + c, 2 * pitch + c, 0.004, 0,
-       r, false},
+      {"a hole moved across the outer boundary", false, 4 * pitch + c, 2 * pitch + c, 0.004, 0, r,
+       false},
       {"moved back in", false, 4 * pitch + c + 0.004, 2 * pitch + c, -0.004, 0, r, true},
       {"a small hole moved inside a neighbour", false, 2 * pitch + c, 2 * pitch + c, pitch, 0,
        0.0005, false},

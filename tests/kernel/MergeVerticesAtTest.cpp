@@ -115,9 +115,9 @@ std::string oneStep(const std::function<Merge()>& make) {
   const Fixture run = start(make);
   const PK_POINT_t old = pointOf(run.m.kept);
   PK_LOGICAL_t given = PK_LOGICAL_false;
-  EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(run.m.edge, run.m.vertex, positionOf(run.m.kept),
-                                             &given),
-            0);
+  EXPECT_EQ(
+      FR_KERNEL_EDGE_merge_vertices_at(run.m.edge, run.m.vertex, positionOf(run.m.kept), &given),
+      0);
   EXPECT_EQ(given, PK_LOGICAL_true);
   EXPECT_EQ(brokenInvariant(run.m.body), "");
   return described(run, old);
@@ -138,9 +138,9 @@ Merge openedCorner() {
 Merge splitEdge() {
   Merge m;
   m.body = makeBlock(kDx, kDy, kDz);
-  EXPECT_EQ(PK_EDGE_euler_split(edgeAt(m.body, kDx / 2, 0, kDz), PK_LOGICAL_false, &m.vertex,
-                                &m.edge),
-            0);
+  EXPECT_EQ(
+      PK_EDGE_euler_split(edgeAt(m.body, kDx / 2, 0, kDz), PK_LOGICAL_false, &m.vertex, &m.edge),
+      0);
   return m;
 }
 
@@ -162,9 +162,9 @@ Merge diagonalFollows() {
   PK_VERTEX_t ends[2] = {0, 0};
   EXPECT_EQ(PK_EDGE_ask_vertices(front, ends), 0);
   PK_VERTEX_t mid = 0;
-  EXPECT_EQ(PK_EDGE_euler_split(front, ends[0] == a ? PK_LOGICAL_true : PK_LOGICAL_false, &mid,
-                                &m.edge),
-            0);
+  EXPECT_EQ(
+      PK_EDGE_euler_split(front, ends[0] == a ? PK_LOGICAL_true : PK_LOGICAL_false, &mid, &m.edge),
+      0);
   m.vertex = a;
   EXPECT_EQ(otherEnd(m.edge, a), mid);
   return m;
@@ -216,8 +216,7 @@ TEST(MergeVerticesAt, ARefusedMergeChangesNothingAndAPointNotMadeLeavesTheMergeA
   const PK_POINT_t old = pointOf(run.m.kept);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   PK_LOGICAL_t given = PK_LOGICAL_true;
-  EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(run.m.edge, run.m.vertex, vec(nan, 0, 0), &given),
-            0);
+  EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(run.m.edge, run.m.vertex, vec(nan, 0, 0), &given), 0);
   EXPECT_EQ(given, PK_LOGICAL_false);
   EXPECT_EQ(described(run, old), alone);
   EXPECT_NE(alone.find("old point live"), std::string::npos);

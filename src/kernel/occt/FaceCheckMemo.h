@@ -30,8 +30,9 @@ class FaceCheckMemo {
 
   // What to check for the face of that tag.
   struct Plan {
-    enum Kind { whole, part, none } kind = whole;  // none: it passed as it is
-    TopoDS_Face face;         // part: the face to check in its place
+    // whole: check the face; part: check face in its place; none: it passed as it is.
+    enum Kind { whole, part, none } kind = whole;
+    TopoDS_Face face;
     std::vector<Wire> wires;  // the face's, with the boxes known
   };
   [[nodiscard]] Plan plan(int tag, const TopoDS_Face& face);
