@@ -105,7 +105,7 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
     return plan;
   }
   const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-  // The wire that bounds the face that passed must still be there.
+  // The wire of the face that passed whose box holds all the others' bounds it.
   size_t outer = 0;
   for (size_t j = 0; j < before.wires.size(); ++j) {
     box(forward, before.wires[j]);
