@@ -8,7 +8,6 @@
 // where the edge has none. Without one the modelling library projects the edge onto the
 // plane again at each query, which a boolean does many times over every face of the body;
 // the curves are exactly those projections, so nothing the body answers changes. Tags,
-// attributes and geometry stay. The curves live in the edges: a face the previous call walked
-// and a change since kept as the same shape is not walked again. A tag that is not a live body is refused with the kernel's
+// attributes and geometry stay. A tag that is not a live body is refused with the kernel's
 // usual code for it.
 PK_ERROR_code_t FR_KERNEL_BODY_store_plane_pcurves(PK_BODY_t body);
