@@ -1,0 +1,22 @@
+#pragma once
+
+// A whole recognition run written out as a test compares it: every feature's id, type,
+// faces with their roles, depth, axis, solid volume and interactions, and the result body's
+// faces and volume; with the loop's counts beside it.
+
+#include "core/recognition/AfrRejectionMemo.h"
+#include "kernel/pk_types.h"
+
+#include <string>
+
+namespace fr::core_test {
+
+struct RunRecord {
+  std::string text;
+  fr::core::LoopCounts counts;
+};
+
+// Runs the core once on the body (opening and closing it), with the loop's memo on or off.
+RunRecord RecordRun(PK_BODY_t body, bool memo);
+
+}  // namespace fr::core_test
