@@ -340,17 +340,25 @@ int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** face
     return AFR_FOUND_NO_FEATURE;
   }
   // A candidate turned down before in the state the part is in now meets the same end: its
-  // solid is not built again when it had none, and its fill is not tried again. The fill's
-  // volume test asks the host, so with it on a failed fill is not remembered.
-  fr::core::RejectionMemo& memo = fr::core::LoopRejections();
+  // solid is not built again when it had none, and its fill is not tried again. A rejection
+  // is remembered only when the part came out of the judging as it went in; a failed fill
+  // only while the volume test, which asks the host, is off.
+  using fr::core::RejectionMemo;
+  RejectionMemo& memo = fr::core::LoopRejections();
   fr::core::LoopCounts& counts = fr::core::CurrentLoopCounts();
   const bool remember = withSolids && body && fr::core::RejectionMemoOn();
-  fr::core::RejectionMemo::Key key;
+  RejectionMemo::Key key;
+  RejectionMemo::State judged;
   Rejection known = Rejection::none;
   if (remember) {
-    key = fr::core::RejectionMemo::KeyOf(*set, **feature);
-    known = memo.Known(key, body->GetBody());
+    key = RejectionMemo::KeyOf(*set, **feature);
+    judged = RejectionMemo::StateOf(body->GetBody());
+    known = memo.Known(key, judged);
   }
+  auto rememberAs = [&](Rejection rejection) {
+    if (!judged.empty() && RejectionMemo::StateOf(body->GetBody()) == judged)
+      memo.Remember(key, rejection, judged);
+  };
   if (withSolids) {
     if (known == Rejection::noSolid) {
       ++counts.remembered;
@@ -362,7 +370,7 @@ int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** face
     set->SetFscMethod((*feature)->GetFscMethod());
     if (solid.isNULL()) {
       ++counts.rejectedBuilds;
-      if (remember) memo.Remember(key, Rejection::noSolid, body->GetBody());
+      rememberAs(Rejection::noSolid);
       dropFeature();
       dropSet();
       return AFR_FOUND_NO_SOLID;
@@ -384,7 +392,8 @@ int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** face
   }
 
   int applied = 1;
-  if (withSolids && known == Rejection::notApplied) {
+  if (withSolids && known == Rejection::notApplied &&
+      afr_controls::getAfrVolumeIntrusionTest() != 1) {
     ++counts.remembered;
     applied = 0;
   } else if (withSolids) {
@@ -400,8 +409,7 @@ int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** face
       afr_refresh_neighbourhood(*set, body, afr_current_clue, seed);
     } else {
       ++counts.rejectedBuilds;
-      if (remember && afr_controls::getAfrVolumeIntrusionTest() != 1)
-        memo.Remember(key, Rejection::notApplied, body->GetBody());
+      if (afr_controls::getAfrVolumeIntrusionTest() != 1) rememberAs(Rejection::notApplied);
     }
   } else {
     TakenFaces().insert(created.begin(), created.end());

@@ -79,8 +79,8 @@ RejectionMemo::Key RejectionMemo::KeyOf(const AFR_CLUE_FACESET& set,
   return key;
 }
 
-std::vector<std::int64_t> RejectionMemo::StateOf(const MOD_BODY& part) {
-  std::vector<std::int64_t> state;
+RejectionMemo::State RejectionMemo::StateOf(const MOD_BODY& part) {
+  State state;
   if (part.isNULL()) return state;
   MODENT_LIST faces, edges;
   (void)part.all_faces(faces);
@@ -92,19 +92,19 @@ std::vector<std::int64_t> RejectionMemo::StateOf(const MOD_BODY& part) {
   return state;
 }
 
-Rejection RejectionMemo::Known(const Key& key, const MOD_BODY& part) const {
+Rejection RejectionMemo::Known(const Key& key, const State& state) const {
   auto it = std::find_if(m_entries.begin(), m_entries.end(),
                          [&](const Entry& e) { return e.key == key; });
-  if (it == m_entries.end() || it->state != StateOf(part)) return Rejection::none;
+  if (it == m_entries.end() || it->state != state) return Rejection::none;
   return it->rejection;
 }
 
-void RejectionMemo::Remember(const Key& key, Rejection rejection, const MOD_BODY& part) {
+void RejectionMemo::Remember(const Key& key, Rejection rejection, const State& state) {
   auto it = std::find_if(m_entries.begin(), m_entries.end(),
                          [&](const Entry& e) { return e.key == key; });
   if (it == m_entries.end()) it = m_entries.insert(m_entries.end(), Entry{key, rejection, {}});
   it->rejection = rejection;
-  it->state = StateOf(part);
+  it->state = state;
 }
 
 void RejectionMemo::Forget() { m_entries.clear(); }

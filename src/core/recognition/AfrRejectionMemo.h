@@ -28,10 +28,20 @@ class RejectionMemo {
   // description, and the typed faces of the feature made from it.
   using Key = std::vector<std::int64_t>;
   static Key KeyOf(const AFR_CLUE_FACESET& set, const AFR_ATOMIC_FEATURE& feature);
+  // The part as an entry names it: the body, its faces in order and its number of edges.
+  using State = std::vector<std::int64_t>;
+  static State StateOf(const MOD_BODY& part);
 
-  // What is remembered of the key for the part as it is now.
-  Rejection Known(const Key& key, const MOD_BODY& part) const;
-  void Remember(const Key& key, Rejection rejection, const MOD_BODY& part);
+  // What is remembered of the key for the part in that state.
+  Rejection Known(const Key& key, const State& state) const;
+  Rejection Known(const Key& key, const MOD_BODY& part) const {
+    return Known(key, StateOf(part));
+  }
+  // The candidate was turned down in that state of the part.
+  void Remember(const Key& key, Rejection rejection, const State& state);
+  void Remember(const Key& key, Rejection rejection, const MOD_BODY& part) {
+    Remember(key, rejection, StateOf(part));
+  }
   void Forget();
   int Size() const { return static_cast<int>(m_entries.size()); }
 
@@ -39,9 +49,8 @@ class RejectionMemo {
   struct Entry {
     Key key;
     Rejection rejection;
-    std::vector<std::int64_t> state;
+    State state;
   };
-  static std::vector<std::int64_t> StateOf(const MOD_BODY& part);
 
   std::vector<Entry> m_entries;
 };
