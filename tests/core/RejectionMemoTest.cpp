@@ -5,6 +5,7 @@
 #include "CoreTestSupport.h"
 #include "RejectionMemoSupport.h"
 #include "core/recognition/AfrRejectionMemo.h"
+#include "blends/extractor/AfrMessages.h"
 #include "core/control/AfrGlobals.h"
 #include "core/facesets/AfrClueGrowers.h"
 #include "core/features/AfrAtomicFeature.h"
@@ -17,6 +18,7 @@
 #include "fixtures/PartFixtures.h"
 #include "modeler/topology/MDLBody.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,6 +106,17 @@ TEST_F(RejectionMemoTest, AFillForgetsWhatWasRemembered) {
   EXPECT_EQ(complete(0.03), AFR_FOUND_REJECTED);
   EXPECT_EQ(fr::core::CurrentLoopCounts().remembered, 1);
   EXPECT_EQ(part.num_faces(), 10);
+  {
+    // The volume test asks the host before every fill: with it on the fill is tried, and
+    // the host's refusal turns the candidate down.
+    ControlScope volumeTest(AFR_VOLUME_INTRUSION_TEST, 1);
+    const int asked = AfrCode(FRAfrCallBackRows::AFR_VOLUME_INTRUSION_TEST);
+    RecordingHost host([asked](int code) { return code == asked ? 0 : 1; });
+    EXPECT_EQ(complete(0.03), AFR_FOUND_REJECTED);
+    EXPECT_EQ(fr::core::CurrentLoopCounts().remembered, 1);
+    EXPECT_EQ(std::count(host.codes.begin(), host.codes.end(), asked), 1);
+    EXPECT_EQ(part.num_faces(), 10);
+  }
 
   EXPECT_EQ(complete(0.07), AFR_FOUND_ACCEPTED);
   EXPECT_EQ(part.num_faces(), 8);
