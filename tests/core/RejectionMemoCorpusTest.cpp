@@ -15,18 +15,10 @@ namespace {
 class RejectionMemoCorpus : public CoreTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(RejectionMemoCorpus, TurnsDownRepeatsAndGivesTheSameRun) {
-  const std::vector<int> bodies = fixtures::readBodies(std::string(FR_CORPUS_DIR) + "/" + GetParam());
+  const std::vector<int> bodies =
+      fixtures::readBodies(std::string(FR_CORPUS_DIR) + "/" + GetParam());
   ASSERT_FALSE(bodies.empty()) << GetParam();
-  const PK_BODY_t body = bodies[0];
-
-  const RunRecord without = RecordRun(body, false);
-  const RunRecord with = RecordRun(body, true);
-  ASSERT_FALSE(without.text.empty());
-  EXPECT_EQ(with.text, without.text);
-  EXPECT_EQ(with.counts.fills, without.counts.fills);
-  EXPECT_EQ(without.counts.remembered, 0);
-  EXPECT_GT(with.counts.remembered, 0);
-  EXPECT_EQ(with.counts.rejectedBuilds + with.counts.remembered, without.counts.rejectedBuilds);
+  EXPECT_GT(ExpectTheSameRunWithAndWithoutTheMemo(bodies[0]).remembered, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, RejectionMemoCorpus,

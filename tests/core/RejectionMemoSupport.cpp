@@ -5,6 +5,8 @@
 #include "core/recognition/AfrRecognition.h"
 #include "modeler/topology/MDLBody.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 namespace fr::core_test {
@@ -69,6 +71,17 @@ RunRecord RecordRun(PK_BODY_t body, bool memo) {
   }
   fr::core::SetRejectionMemoOn(was);
   return record;
+}
+
+fr::core::LoopCounts ExpectTheSameRunWithAndWithoutTheMemo(PK_BODY_t body) {
+  const RunRecord without = RecordRun(body, false);
+  const RunRecord with = RecordRun(body, true);
+  EXPECT_FALSE(without.text.empty());
+  EXPECT_EQ(with.text, without.text);
+  EXPECT_EQ(with.counts.fills, without.counts.fills);
+  EXPECT_EQ(without.counts.remembered, 0);
+  EXPECT_EQ(with.counts.rejectedBuilds + with.counts.remembered, without.counts.rejectedBuilds);
+  return with.counts;
 }
 
 }  // namespace fr::core_test

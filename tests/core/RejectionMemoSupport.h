@@ -19,4 +19,9 @@ struct RunRecord {
 // Runs the core once on the body (opening and closing it), with the loop's memo on or off.
 RunRecord RecordRun(PK_BODY_t body, bool memo);
 
+// Runs the core on the body without the memo and then with it, and expects the same record
+// and fills, and each build the first run turned down to be built or remembered in the
+// second. Answers the second run's counts.
+fr::core::LoopCounts ExpectTheSameRunWithAndWithoutTheMemo(PK_BODY_t body);
+
 }  // namespace fr::core_test

@@ -4,7 +4,6 @@
 
 #include "CoreTestSupport.h"
 #include "RejectionMemoSupport.h"
-#include "core/recognition/AfrRejectionMemo.h"
 #include "blends/extractor/AfrMessages.h"
 #include "core/control/AfrGlobals.h"
 #include "core/facesets/AfrClueGrowers.h"
@@ -13,6 +12,7 @@
 #include "core/features/AfrFeatureCreate.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrRecognizer.h"
+#include "core/recognition/AfrRejectionMemo.h"
 #include "fixtures/CoreFixtures.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/PartFixtures.h"
@@ -85,8 +85,8 @@ TEST_F(RejectionMemoTest, AFillForgetsWhatWasRemembered) {
   auto complete = [&](double x) {
     AFR_CLUE_FACESET* set = grow(x);
     AFR_ATOMIC_FEATURE* feature = nullptr;
-    const int status = afr_complete_feature(FaceAt(*model, x, 0.03, 0.01), model.get(), &set,
-                                            &feature);
+    const int status =
+        afr_complete_feature(FaceAt(*model, x, 0.03, 0.01), model.get(), &set, &feature);
     delete set;
     delete feature;
     return status;
@@ -142,19 +142,15 @@ TEST_F(RejectionMemoTest, RunsGiveTheSameFeaturesWithAndWithoutTheMemo) {
        [] { return makeRectBossBlock(0.1, 0.06, 0.02, 0.03, 0.02, 0.06, 0.04, 0.01); }},
       {"through hole plate", [&] { return makeThroughHolePlate(plate, 0.005); }},
       {"filleted pocket",
-       [] { return makeFloorFilletedPocketBlock(0.1, 0.06, 0.04, 0.02, 0.02, 0.08, 0.04, 0.01, 0.003); }},
+       [] {
+         return makeFloorFilletedPocketBlock(0.1, 0.06, 0.04, 0.02, 0.02, 0.08, 0.04, 0.01, 0.003);
+       }},
   };
   for (const auto& [name, make] : parts) {
     SCOPED_TRACE(name);
     PK_BODY_t body = make();
     ASSERT_NE(body, 0);
-    const RunRecord without = RecordRun(body, false);
-    const RunRecord with = RecordRun(body, true);
-    ASSERT_FALSE(without.text.empty());
-    EXPECT_EQ(with.text, without.text);
-    EXPECT_EQ(with.counts.fills, without.counts.fills);
-    EXPECT_EQ(without.counts.remembered, 0);
-    EXPECT_EQ(with.counts.rejectedBuilds + with.counts.remembered, without.counts.rejectedBuilds);
+    (void)ExpectTheSameRunWithAndWithoutTheMemo(body);
   }
 }
 

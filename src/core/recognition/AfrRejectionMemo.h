@@ -34,9 +34,7 @@ class RejectionMemo {
 
   // What is remembered of the key for the part in that state.
   Rejection Known(const Key& key, const State& state) const;
-  Rejection Known(const Key& key, const MOD_BODY& part) const {
-    return Known(key, StateOf(part));
-  }
+  Rejection Known(const Key& key, const MOD_BODY& part) const { return Known(key, StateOf(part)); }
   // The candidate was turned down in that state of the part.
   void Remember(const Key& key, Rejection rejection, const State& state);
   void Remember(const Key& key, Rejection rejection, const MOD_BODY& part) {
