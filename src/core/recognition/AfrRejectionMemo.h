@@ -3,8 +3,9 @@
 // What the recognition loop remembers of candidates it has turned down. Clues seeded from
 // different faces often grow the same face set; while the working part and its face model
 // stay as they were, the same candidate meets the same end, so its solid need not be built
-// (or its fill tried) again. Every fill and every new pass forgets all; an entry also names
-// the part's faces and edges as they were, and does not answer for a part that has changed.
+// (or its fill tried) again. Every fill forgets all (a new pass only types the faces again,
+// and a key carries the types of its faces); an entry also names the part's faces and edges
+// as they were, and does not answer for a part that has changed.
 
 #include "modeler/topology/MDLBody.h"
 
@@ -60,7 +61,7 @@ bool RejectionMemoOn();
 void SetRejectionMemoOn(bool on);
 
 // What a run did, counted from the start of the last run: features filled into the part,
-// candidates whose solid was built and that were then turned down (no solid, binding, fill),
+// candidates whose solid was tried and that were then turned down (no solid, binding, fill),
 // and candidates turned down from the memo.
 struct LoopCounts {
   int fills = 0;
