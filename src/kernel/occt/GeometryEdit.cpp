@@ -70,7 +70,9 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
                     const Handle(Geom_Surface) & surface, const TopoDS_Edge& edge,
                     const TopoDS_Face& face, const Handle(Geom2d_Curve) & old, double oldFirst,
                     double oldLast) {
-  if (!surface->IsUPeriodic() && !surface->IsVPeriodic()) return;
+  // A rectangular trim (a wall read from a file) keeps the basis's periods for the face.
+  const Handle(Geom_Surface) basis = untrimmed(surface);
+  if (!basis->IsUPeriodic() && !basis->IsVPeriodic()) return;
   gp_Pnt2d at, want;
   TopoDS_Vertex v0, v1;
   TopExp::Vertices(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), v0, v1);
@@ -90,8 +92,8 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
     return;
   }
   gp_Vec2d shift(0, 0);
-  if (surface->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), surface->UPeriod()) - at.X());
-  if (surface->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), surface->VPeriod()) - at.Y());
+  if (basis->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), basis->UPeriod()) - at.X());
+  if (basis->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), basis->VPeriod()) - at.Y());
   if (shift.SquareMagnitude() > 0) curve->Translate(shift);
 }
 
