@@ -18,29 +18,12 @@ namespace {
 
 using namespace fr::fixtures;
 
-PK_VECTOR_t pointOf(PK_VERTEX_t vertex) {
-  PK_POINT_t point = 0;
-  PK_POINT_sf_t sf{};
-  EXPECT_EQ(PK_VERTEX_ask_point(vertex, &point), 0);
-  EXPECT_EQ(PK_POINT_ask(point, &sf), 0);
-  return sf.position;
-}
-
 // The body's vertex at p; 0 when none is within 1e-9.
 PK_VERTEX_t vertexAt(PK_BODY_t body, const PK_VECTOR_t& p) {
-  int n = 0;
-  PK_VERTEX_t* vertices = nullptr;
-  if (PK_BODY_ask_vertices(body, &n, &vertices) != 0) return 0;
-  PK_VERTEX_t found = 0;
-  for (int i = 0; i < n && !found; ++i) {
-    const PK_VECTOR_t q = pointOf(vertices[i]);
-    if (std::hypot(q.coord[0] - p.coord[0], q.coord[1] - p.coord[1], q.coord[2] - p.coord[2]) <
-        1e-9) {
-      found = vertices[i];
-    }
+  for (const int vertex : vertices(body)) {
+    if (distance(positionOf(vertex), p) < 1e-9) return vertex;
   }
-  PK_MEMORY_free(vertices);
-  return found;
+  return 0;
 }
 
 TEST(SeamFollow, AVertexMovedRoundACylinderTakesTheWallsSeamWithIt) {
@@ -74,7 +57,7 @@ TEST(SeamFollow, AVertexMovedRoundACylinderTakesTheWallsSeamWithIt) {
     PK_POINT_t point = 0;
     ASSERT_EQ(PK_POINT_create(&sf, &point), 0);
     ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &top, &point), 0);
-    const PK_VECTOR_t now = pointOf(bottom);  // the bottom vertex keeps its tag
+    const PK_VECTOR_t now = positionOf(bottom);  // the bottom vertex keeps its tag
     if (!c.follows) {
       EXPECT_NEAR(now.coord[0], c.x + r, 1e-12);
       EXPECT_NEAR(now.coord[1], c.y, 1e-12);
