@@ -313,10 +313,25 @@ void followMovedVertices(const BodyView& v, const TopTools_DataMapOfShapeInteger
 // A seam ending at a moved vertex moves with it round its surface, its other end sliding
 // along the face's edges there: the view hides seams, so nothing else would move it, and a
 // seam left between two lines of the surface fails the face.
-void followSeams(Attaching& a, TopTools_DataMapOfShapeInteger& where,
-                 std::vector<gp_Pnt>& moved) {
+void followSeams(Attaching& a, const std::vector<int>& vertices,
+                 TopTools_DataMapOfShapeInteger& where, std::vector<gp_Pnt>& moved) {
+  // Only the faces at the moved vertices can hold such a seam.
+  const BodyView& v = a.view();
+  std::vector<int> around;
+  for (const int vertex : vertices) {
+    const VertexRec& rec = v.vertices[vertex];
+    for (int k = 0; k < rec.nEdges; ++k) {
+      const EdgeRec& edge = v.edges[v.vertexEdges[rec.firstEdge + k]];
+      for (int j = 0; j < edge.nFins; ++j) {
+        around.push_back(v.loops[v.fins[v.edgeFins[edge.firstFin + j]].loop].face);
+      }
+    }
+  }
+  std::sort(around.begin(), around.end());
+  around.erase(std::unique(around.begin(), around.end()), around.end());
   std::vector<TopoDS_Face> periodic;
-  for (const FaceRec& face : a.view().faces) {
+  for (const int index : around) {
+    const FaceRec& face = v.faces[index];
     if (face.surface < 0) continue;
     TopLoc_Location location;
     const Handle(Geom_Surface) surface = untrimmed(BRep_Tool::Surface(face.shape, location));
@@ -359,7 +374,7 @@ PK_ERROR_code_t attachPoints(int n, const PK_VERTEX_t* vertices, const PK_POINT_
   for (int k = 0; k < n; ++k) {
     movePoint(a, v.vertices[a.selected.indices[k]], a.given[k], where, moved);
   }
-  followSeams(a, where, moved);
+  followSeams(a, a.selected.indices, where, moved);
   followMovedVertices(v, where, moved, *a.edit);
   return commitEdit(a);
 }
@@ -401,7 +416,7 @@ PK_ERROR_code_t replaceCurve(PK_EDGE_t edgeTag, PK_CURVE_t curveTag, const PK_PO
   TopTools_DataMapOfShapeInteger where;
   std::vector<gp_Pnt> moved;
   for (int j = 0; j < 2; ++j) movePoint(a, v.vertices[edge.vertex[j]], given[j], where, moved);
-  followSeams(a, where, moved);
+  followSeams(a, {edge.vertex[0], edge.vertex[1]}, where, moved);
   followMovedVertices(v, where, moved, *a.edit, edge.shape);
   return commitEdit(a);
 }
