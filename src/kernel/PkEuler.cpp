@@ -2,12 +2,14 @@
 // lists of edge uses and the faces whose loops change are built again from them.
 
 #include "kernel/fr_kernel_euler.h"
+#include "kernel/fr_kernel_regeometry.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/EulerEdit.h"
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/GeometryEdit.h"
+#include "kernel/occt/GeomQuery.h"
 #include "kernel/pk_create.h"
 #include "kernel/pk_euler.h"
 #include "kernel/pk_session.h"
@@ -18,6 +20,7 @@
 #include <Geom_CartesianPoint.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_Surface.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
@@ -235,6 +238,7 @@ PK_ERROR_code_t mergeEdges(PK_VERTEX_t vertexTag, PK_EDGE_t edgeTag) {
 struct VertexMerge {
   Resolved r;
   int edge = 0, gone = 0, kept = 0;
+  PK_VERTEX_t keptTag = 0;
 
   PK_ERROR_code_t resolve(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag) {
     const PK_ERROR_code_t err =
@@ -244,7 +248,26 @@ struct VertexMerge {
     if (e.vertex[0] != gone && e.vertex[1] != gone) return PK_ERROR_bad_value;
     kept = e.vertex[e.vertex[0] == gone ? 1 : 0];
     if (kept == gone || kept < 0) return PK_ERROR_bad_value;  // closed: nothing to merge
+    keptTag = r.view().vertices[kept].tag;
     return PK_ERROR_no_errors;
+  }
+  // Whether a face at either vertex lies on a surface closed in u (a cylinder, a cone), whose
+  // seam the kernel's topology hides.
+  bool nearClosedSurface() const {
+    const BodyView& v = r.view();
+    for (const int vertex : {gone, kept}) {
+      const VertexRec& rec = v.vertices[vertex];
+      for (int k = 0; k < rec.nEdges; ++k) {
+        const EdgeRec& e = v.edges[v.vertexEdges[rec.firstEdge + k]];
+        for (int j = 0; j < e.nFins; ++j) {
+          const FaceRec& face = v.faces[v.loops[v.fins[v.edgeFins[e.firstFin + j]].loop].face];
+          if (face.surface < 0) continue;
+          const Handle(Geom_Surface) surface = untrimmed(BRep_Tool::Surface(face.shape));
+          if (!surface.IsNull() && surface->IsUPeriodic()) return true;
+        }
+      }
+    }
+    return false;
   }
   void request(EulerEdit& edit) const {
     const BodyView& v = r.view();
@@ -277,6 +300,22 @@ PK_ERROR_code_t mergeVerticesAt(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag, const 
   PK_ERROR_code_t err = m.resolve(edgeTag, vertexTag);
   if (err != PK_ERROR_no_errors) return err;
   const BodyView& v = m.r.view();
+  if (m.nearClosedSurface()) {
+    // A seam there may follow the point given (FR_KERNEL_VERTEX_replace_points): the two
+    // calls as they are.
+    err = mergeVertices(edgeTag, vertexTag);
+    if (err != PK_ERROR_no_errors) return err;
+    const PK_POINT_sf_t sf{at};
+    PK_POINT_t point = 0;
+    if (PK_POINT_create(&sf, &point) != PK_ERROR_no_errors) return PK_ERROR_no_errors;
+    if (FR_KERNEL_VERTEX_replace_points(1, &m.keptTag, &point) !=
+        PK_ERROR_no_errors) {
+      (void)PK_ENTITY_delete(1, &point);
+    } else if (pointGiven) {
+      *pointGiven = PK_LOGICAL_true;
+    }
+    return PK_ERROR_no_errors;
+  }
   EulerEdit edit(m.r.body(), v);
   m.request(edit);
   EulerEdit::Built merged;

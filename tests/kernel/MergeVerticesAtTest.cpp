@@ -170,6 +170,19 @@ Merge diagonalFollows() {
   return m;
 }
 
+// A blind hole's rim, given a vertex and split again; the piece at its end goes with the
+// middle vertex, next to the hole's wall (whose seam a moved point may take along).
+Merge splitRim() {
+  Merge m;
+  m.body = makeBlindHoleBlock(kDx, kDy, kDz, kDx / 2, kDy / 2, 0.01, 0.01);
+  const PK_EDGE_t rim = edgeAt(m.body, kDx / 2 + 0.01, kDy / 2, kDz);
+  PK_VERTEX_t first = 0;
+  PK_EDGE_t none = 0;
+  EXPECT_EQ(PK_EDGE_euler_split(rim, PK_LOGICAL_false, &first, &none), 0);
+  EXPECT_EQ(PK_EDGE_euler_split(rim, PK_LOGICAL_false, &m.vertex, &m.edge), 0);
+  return m;
+}
+
 TEST(MergeVerticesAt, OneChangeGivesWhatTheMergeAndThePointGiveInTwo) {
   const struct {
     const char* name;
@@ -178,6 +191,7 @@ TEST(MergeVerticesAt, OneChangeGivesWhatTheMergeAndThePointGiveInTwo) {
       {"a corner opened into an edge, merged back", openedCorner},
       {"a split edge's end piece merged into the middle", splitEdge},
       {"an edge without geometry following the survivor", diagonalFollows},
+      {"a split rim next to a hole's wall", splitRim},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
