@@ -23,6 +23,7 @@
 #include <Geom_Surface.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
@@ -251,10 +252,13 @@ struct VertexMerge {
     keptTag = r.view().vertices[kept].tag;
     return PK_ERROR_no_errors;
   }
-  // Whether a face at either vertex lies on a surface closed in u (a cylinder, a cone), whose
-  // seam the kernel's topology hides.
-  bool nearClosedSurface() const {
+  // Whether a seam of a face at either vertex on a surface closed in u (a cylinder, a cone)
+  // ends at one of them: the kernel's topology hides seams, and one there may follow the
+  // survivor's point.
+  bool nearSeam() const {
     const BodyView& v = r.view();
+    const TopoDS_Shape& a = v.vertices[gone].shape;
+    const TopoDS_Shape& b = v.vertices[kept].shape;
     for (const int vertex : {gone, kept}) {
       const VertexRec& rec = v.vertices[vertex];
       for (int k = 0; k < rec.nEdges; ++k) {
@@ -263,7 +267,16 @@ struct VertexMerge {
           const FaceRec& face = v.faces[v.loops[v.fins[v.edgeFins[e.firstFin + j]].loop].face];
           if (face.surface < 0) continue;
           const Handle(Geom_Surface) surface = untrimmed(BRep_Tool::Surface(face.shape));
-          if (!surface.IsNull() && surface->IsUPeriodic()) return true;
+          if (surface.IsNull() || !surface->IsUPeriodic()) continue;
+          for (TopExp_Explorer ex(face.shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+            const TopoDS_Edge& seam = TopoDS::Edge(ex.Current());
+            if (!BRep_Tool::IsClosed(seam, face.shape)) continue;
+            TopoDS_Vertex ends[2];
+            TopExp::Vertices(seam, ends[0], ends[1]);
+            for (const TopoDS_Vertex& end : ends) {
+              if (end.IsSame(a) || end.IsSame(b)) return true;
+            }
+          }
         }
       }
     }
@@ -300,16 +313,15 @@ PK_ERROR_code_t mergeVerticesAt(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag, const 
   PK_ERROR_code_t err = m.resolve(edgeTag, vertexTag);
   if (err != PK_ERROR_no_errors) return err;
   const BodyView& v = m.r.view();
-  if (m.nearClosedSurface()) {
-    // A seam there may follow the point given (FR_KERNEL_VERTEX_replace_points): the two
-    // calls as they are.
+  if (m.nearSeam()) {
+    // The seam may follow the point given (FR_KERNEL_VERTEX_replace_points): the two calls
+    // as they are.
     err = mergeVertices(edgeTag, vertexTag);
     if (err != PK_ERROR_no_errors) return err;
     const PK_POINT_sf_t sf{at};
     PK_POINT_t point = 0;
     if (PK_POINT_create(&sf, &point) != PK_ERROR_no_errors) return PK_ERROR_no_errors;
-    if (FR_KERNEL_VERTEX_replace_points(1, &m.keptTag, &point) !=
-        PK_ERROR_no_errors) {
+    if (FR_KERNEL_VERTEX_replace_points(1, &m.keptTag, &point) != PK_ERROR_no_errors) {
       (void)PK_ENTITY_delete(1, &point);
     } else if (pointGiven) {
       *pointGiven = PK_LOGICAL_true;
