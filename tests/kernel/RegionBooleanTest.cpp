@@ -1,5 +1,6 @@
 // A glued boolean worked out round the tool gives the body the whole-body boolean gives: a
-// pocket or a hole filled, a boss united on a face, a plug taken out again. Faces away from
+// pocket or a hole filled, a boss united on a face, a plug taken out again (also where the
+// tool's pieces are told inside the part by a face far from the tool). Faces away from
 // the tool keep their tags. A tool touching the part along an edge only, and a part whose
 // faces nearly all lie near the tool, go to the whole-body boolean. Volumes come from the
 // dimensions the bodies were built with.
@@ -102,6 +103,12 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
          return subtracted(part, makeBar(5, 1, 0.3, -1, 2));
        },
        [] { return makeBox(0, 0, 1, 1.5, 2, 1.5); }, PK_boolean_subtract, block},
+      // The plug's top lies inside a tall part: a ray from it leaves the part only through
+      // faces far from the plug (the top and the far sides).
+      {"plug taken out of a tall part's floor",
+       [] { return subtracted(makeBox(0, 0, 0, 6, 4, 4), makeBar(5, 2, 0.3, -1, 5)); },
+       [] { return makeBar(1, 1, 0.3, 0, 0.6); }, PK_boolean_subtract,
+       96.0 - 4 * kHole - 0.6 * kHole},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
