@@ -103,6 +103,11 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
          return subtracted(part, makeBar(5, 1, 0.3, -1, 2));
        },
        [] { return makeBox(0, 0, 1, 1.5, 2, 1.5); }, PK_boolean_subtract, block},
+      // The slot cuts the top face in two, each piece keeping the far holes on its side.
+      {"slot cut across a face with holes on both sides",
+       [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); },
+       [] { return makeBox(2.5, 0, 0.5, 3, 2, 1); }, PK_boolean_subtract,
+       block - kHole - 0.5},
       // The plug's top lies inside a tall part: a ray from it leaves the part only through
       // faces far from the plug (the top and the far sides).
       {"plug taken out of a tall part's floor",

@@ -305,6 +305,107 @@ TopoDS_Shape alignedTo(const TopoDS_Shape& piece, const TopoDS_Shape& original,
   return reverse ? piece.Reversed() : piece;
 }
 
+// A near planar face that goes into the fuse without its loops far from the tool. A plate
+// with dozens of holes would bring every hole's edges into the fuse, which intersects,
+// splits and checks them all, though none can meet the tool; the loops left out go back
+// into the piece of the face that holds them.
+struct StandIn {
+  TopoDS_Shape face;                // the face without those loops
+  std::vector<TopoDS_Shape> loops;  // the loops left out, as the face's shape holds them
+};
+
+// The face with only some of its loops, or the face itself.
+TopoDS_Shape withLoops(const TopoDS_Shape& face, const std::vector<TopoDS_Shape>& loops) {
+  TopoDS_Shape made = face.Oriented(TopAbs_FORWARD).EmptyCopied();
+  BRep_Builder make;
+  for (const TopoDS_Shape& loop : loops) make.Add(made, loop);
+  made.Orientation(face.Orientation());
+  return made;
+}
+
+// The loops of a planar face whose boxes lie outside near and inside the box of the face's
+// largest loop (so none is the outer one), and a stand-in without them; no stand-in when
+// there are none.
+StandIn standInFor(const TopoDS_Shape& face, const Bnd_Box& near) {
+  StandIn s;
+  if (BRepAdaptor_Surface(TopoDS::Face(face), Standard_False).GetType() != GeomAbs_Plane)
+    return s;
+  std::vector<TopoDS_Shape> loops;
+  std::vector<Bnd_Box> boxes;
+  std::size_t largest = 0;
+  for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+    Bnd_Box box;
+    BRepBndLib::Add(it.Value(), box, Standard_False);
+    if (box.IsVoid()) return s;
+    loops.push_back(it.Value());
+    boxes.push_back(box);
+    if (box.SquareExtent() > boxes[largest].SquareExtent()) largest = boxes.size() - 1;
+  }
+  if (loops.size() < 2) return s;
+  double lo[3], hi[3];
+  boxes[largest].Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  const auto within = [&](const Bnd_Box& box) {
+    double a[3], b[3];
+    box.Get(a[0], a[1], a[2], b[0], b[1], b[2]);
+    for (int k = 0; k < 3; ++k) {
+      if (a[k] < lo[k] || b[k] > hi[k]) return false;
+    }
+    return box.SquareExtent() < boxes[largest].SquareExtent();
+  };
+  std::vector<TopoDS_Shape> kept;
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    if (k != largest && boxes[k].IsOut(near) && within(boxes[k]))
+      s.loops.push_back(loops[k]);
+    else
+      kept.push_back(loops[k]);
+  }
+  if (!s.loops.empty()) s.face = withLoops(face, kept);
+  return s;
+}
+
+// The piece of the stand-in's split that holds each loop left out, as loopsOf[piece]. The
+// pieces tile the stand-in and a loop lies far from every cut, so one vertex of the loop lies
+// inside exactly one piece: the only piece whose box holds it, or else the one of those the
+// face classifier puts it in. False when that does not come out.
+bool placeLoops(const StandIn& standIn, const TopTools_ListOfShape& pieces,
+                std::vector<std::vector<TopoDS_Shape>>& loopsOf) {
+  const TopoDS_Face& face = TopoDS::Face(standIn.face);
+  const gp_Pln plane = BRepAdaptor_Surface(face, Standard_False).Plane();
+  const double tolerance = std::max(Precision::Confusion(), BRep_Tool::Tolerance(face));
+  std::vector<TopoDS_Face> forward;
+  std::vector<Bnd_Box> boxes;
+  for (const TopoDS_Shape& piece : pieces) {
+    forward.push_back(TopoDS::Face(piece.Oriented(TopAbs_FORWARD)));
+    Bnd_Box box;
+    BRepBndLib::Add(piece, box, Standard_False);
+    box.Enlarge(tolerance);
+    boxes.push_back(box);
+  }
+  for (const TopoDS_Shape& loop : standIn.loops) {
+    TopExp_Explorer ex(loop, TopAbs_VERTEX);
+    if (!ex.More()) return false;
+    const gp_Pnt at = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+    std::vector<std::size_t> candidates;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+      if (!boxes[k].IsOut(at)) candidates.push_back(k);
+    }
+    int holder = candidates.size() == 1 ? static_cast<int>(candidates[0]) : -1;
+    if (candidates.size() > 1) {
+      double u = 0.0, v = 0.0;
+      ElSLib::Parameters(plane, at, u, v);
+      for (std::size_t k : candidates) {
+        const TopAbs_State state =
+            BRepClass_FaceClassifier(forward[k], gp_Pnt2d(u, v), tolerance).State();
+        if (state == TopAbs_ON || (state == TopAbs_IN && holder >= 0)) return false;
+        if (state == TopAbs_IN) holder = static_cast<int>(k);
+      }
+    }
+    if (holder < 0) return false;
+    loopsOf[holder].push_back(loop);
+  }
+  return true;
+}
+
 }  // namespace
 
 RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
@@ -337,8 +438,11 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   BRep_Builder make;
   TopoDS_Compound nearFaces;
   make.MakeCompound(nearFaces);
+  std::vector<StandIn> standIns(faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    if (isNear[i]) make.Add(nearFaces, faces[i]);
+    if (!isNear[i]) continue;
+    standIns[i] = standInFor(faces[i], near);
+    make.Add(nearFaces, standIns[i].face.IsNull() ? faces[i] : standIns[i].face);
   }
   BOPAlgo_Builder builder;
   // The tool goes in as its faces: only the faces' pieces are used, and as a solid the
@@ -375,13 +479,41 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   TopoDS_Shell out;
   make.MakeShell(out);
   TopTools_IndexedMapOfShape shared;  // tool pieces lying on the target's boundary
+  std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> replacedBy;  // a face, a piece of it
   for (std::size_t i = 0; i < faces.size() && !failed; ++i) {
     if (!isNear[i]) {
       make.Add(out, faces[i]);
       continue;
     }
-    for (const TopoDS_Shape& piece : piecesOf(builder, faces[i])) {
-      const TopoDS_Shape mine = alignedTo(piece, faces[i], context, failed);
+    const StandIn& standIn = standIns[i];
+    const TopoDS_Shape& given = standIn.face.IsNull() ? faces[i] : standIn.face;
+    const TopTools_ListOfShape pieces = piecesOf(builder, given);
+    // Each loop left out goes back into the one piece that holds it (all pieces lie in the
+    // face's plane); the stand-in left whole is the face itself.
+    std::vector<std::vector<TopoDS_Shape>> loopsOf(pieces.Extent());
+    if (!standIn.face.IsNull() && !(pieces.Extent() == 1 && pieces.First().IsSame(given)) &&
+        !placeLoops(standIn, pieces, loopsOf)) {
+      return RegionAnswer::undecided;
+    }
+    int k = -1;
+    for (const TopoDS_Shape& piece : pieces) {
+      ++k;
+      TopoDS_Shape mine = alignedTo(piece, given, context, failed);
+      if (!standIn.face.IsNull()) {
+        if (piece.IsSame(given)) {
+          mine = faces[i];
+        } else {
+          if (!loopsOf[k].empty()) {
+            if (toolPieceOrigin.Contains(piece)) return RegionAnswer::undecided;
+            std::vector<TopoDS_Shape> all;
+            for (TopoDS_Iterator it(mine.Oriented(TopAbs_FORWARD)); it.More(); it.Next())
+              all.push_back(it.Value());
+            all.insert(all.end(), loopsOf[k].begin(), loopsOf[k].end());
+            mine = withLoops(mine, all);
+          }
+          replacedBy.emplace_back(faces[i], mine);
+        }
+      }
       bool keep = false;
       if (const TopTools_ListOfShape* origin = toolPieceOrigin.Seek(piece)) {
         // On both boundaries: kept once where the two bound material on the same side for
@@ -430,6 +562,7 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   make.Add(solid, out);
   result = solid;
   history = builder.History();
+  for (const auto& [face, piece] : replacedBy) history->AddModified(face, piece);
   return RegionAnswer::built;
 }
 
