@@ -5,13 +5,13 @@
 #include <BOPTools_AlgoTools3D.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
-#include <BRepClass_FaceClassifier.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
-#include <IntCurvesFace_Intersector.hxx>
 #include <ElSLib.hxx>
+#include <IntCurvesFace_Intersector.hxx>
 #include <IntTools_Context.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -24,9 +24,9 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
-#include <gp_Pnt.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 
 #include <algorithm>
@@ -138,7 +138,7 @@ class RayClassifier {
 
   // Directions askew to the axes, along which the planes and axes of machined parts lie.
   static const std::vector<gp_Dir>& directions() {
-    static const std::vector<gp_Dir> d{gp_Dir(0.31, 0.47, 0.83),  gp_Dir(-0.53, 0.29, 0.71),
+    static const std::vector<gp_Dir> d{gp_Dir(0.31, 0.47, 0.83),   gp_Dir(-0.53, 0.29, 0.71),
                                        gp_Dir(0.41, -0.67, -0.37), gp_Dir(-0.23, -0.59, 0.61),
                                        gp_Dir(0.71, 0.13, -0.52),  gp_Dir(-0.44, 0.77, -0.28)};
     return d;
@@ -328,8 +328,7 @@ TopoDS_Shape withLoops(const TopoDS_Shape& face, const std::vector<TopoDS_Shape>
 // there are none.
 StandIn standInFor(const TopoDS_Shape& face, const Bnd_Box& near) {
   StandIn s;
-  if (BRepAdaptor_Surface(TopoDS::Face(face), Standard_False).GetType() != GeomAbs_Plane)
-    return s;
+  if (BRepAdaptor_Surface(TopoDS::Face(face), Standard_False).GetType() != GeomAbs_Plane) return s;
   std::vector<TopoDS_Shape> loops;
   std::vector<Bnd_Box> boxes;
   std::size_t largest = 0;
@@ -449,7 +448,8 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   // builder would also make the tool's split solids.
   TopoDS_Compound toolFaceSet;
   make.MakeCompound(toolFaceSet);
-  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) make.Add(toolFaceSet, ex.Current());
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next())
+    make.Add(toolFaceSet, ex.Current());
   builder.AddArgument(nearFaces);
   builder.AddArgument(toolFaceSet);
   builder.SetNonDestructive(Standard_True);
