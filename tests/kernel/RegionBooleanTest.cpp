@@ -198,5 +198,37 @@ TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
   }
 }
 
+// A void the boolean makes is a shell of its own: the region, which makes one shell, leaves
+// such booleans to the whole body. A tool inside the part meeting none of its faces, and a
+// lid closing a pocket.
+TEST(RegionBooleanTest, ABooleanLeavingAVoidRunsOverTheWholeBody) {
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> target, tool;
+    PK_TOKEN_t function;
+    double volume;
+  } cases[] = {
+      // Close under the top face: that face lies near the tool.
+      {"tool meeting no face", [] { return makeBox(0, 0, 0, 6, 2, 1); },
+       [] { return makeBox(0.5, 0.5, 0.5, 1, 1, 0.98); }, PK_boolean_subtract, 12.0 - 0.12},
+      {"lid on a pocket",
+       [] { return subtracted(makeBox(0, 0, 0, 6, 2, 1), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
+       [] { return makeBox(0.25, 0.25, 1, 1.75, 1.75, 1.2); }, PK_boolean_unite,
+       12.0 - 0.5 + 0.45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome whole = run(c.target, c.tool, c.function, PK_boolean_glue_none);
+    const Outcome region = run(c.target, c.tool, c.function, PK_boolean_glue_coincident);
+    ASSERT_EQ(whole.err, PK_ERROR_no_errors);
+    ASSERT_EQ(region.err, PK_ERROR_no_errors);
+    EXPECT_EQ(region.ways.region, 0);
+    EXPECT_TRUE(region.valid);
+    EXPECT_NEAR(region.volume, c.volume, 1e-9);
+    expectSameBody(region, whole);
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test
+

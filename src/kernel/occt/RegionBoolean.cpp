@@ -405,6 +405,37 @@ bool placeLoops(const StandIn& standIn, const TopTools_ListOfShape& pieces,
   return true;
 }
 
+// Every face of the shell reaches every other across shared edges. Faces of a void the
+// boolean makes or leaves apart from the rest (a tool meeting no face, a lid closing a
+// pocket) belong in a shell of their own, which the region does not make.
+bool connected(const TopoDS_Shape& shell) {
+  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
+  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shell, TopAbs_FACE, faces);
+  if (faces.Extent() == 0) return false;
+  std::vector<char> seen(faces.Extent() + 1, 0);
+  std::vector<int> stack{1};
+  seen[1] = 1;
+  int reached = 1;
+  while (!stack.empty()) {
+    const TopoDS_Shape face = faces(stack.back());
+    stack.pop_back();
+    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopTools_ListOfShape* others = facesOfEdge.Seek(ex.Current());
+      if (!others) continue;
+      for (const TopoDS_Shape& other : *others) {
+        const int k = faces.FindIndex(other);
+        if (k == 0 || seen[k]) continue;
+        seen[k] = 1;
+        ++reached;
+        stack.push_back(k);
+      }
+    }
+  }
+  return reached == faces.Extent();
+}
+
 }  // namespace
 
 RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
@@ -555,7 +586,7 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
       make.Add(out, unite ? mine : mine.Reversed());
     }
   }
-  if (failed) return RegionAnswer::undecided;
+  if (failed || !connected(out)) return RegionAnswer::undecided;
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   make.MakeSolid(solid);
