@@ -1,9 +1,13 @@
 // The check after a face deletion measures the body's volume from the one it last measured,
 // on the faces that changed since: the same volume, and the same sign, as the whole body's.
+// The boolean measures its change on the same faces.
 
 #include "KernelTestSupport.h"
 #include "fixtures/LocalDeleteFixtures.h"
+#include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/fr_boolean.h"
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk_measure.h"
 #include "kernel/pk_modify.h"
@@ -125,6 +129,31 @@ TEST(LocalVolumeCheck, ABodyTurnedInsideOutKeepsItsWholeVolumesSign) {
   const Checked c = deleteHole(plate, 2);
   ASSERT_EQ(c.error, PK_ERROR_no_errors);
   EXPECT_EQ(c.check == PK_local_check_open, wholeVolume(plate) < 0);
+}
+
+// A notch cut across the seam of a cylinder's side: the side keeps its surface but its seam is
+// cut in two, so the side before and after are measured by what differs between them, seams
+// included.
+TEST(VolumeChange, ANotchAcrossACylindersSeamIsMeasuredOnTheFacesThatDiffer) {
+  PK_SESSION_reset();
+  // Radius 10 mm, 20 mm high, its seam along +x; the notch 3 mm deep, 2 mm wide, 10 mm high.
+  const double r = 0.01, a = 0.001, x0 = 0.008, h = 0.01;
+  const PK_BODY_t cylinder = makeCylinder(r, 0.02);
+  const PK_BODY_t notch = makeBox(x0, -a, 0.005, r + 0.001, a, 0.005 + h);
+  ASSERT_NE(cylinder, 0);
+  ASSERT_NE(notch, 0);
+  const double before = wholeVolume(cylinder);
+  int n = 0;
+  PK_BODY_t* bodies = nullptr;
+  ASSERT_EQ(PK_BODY_subtract_bodies(cylinder, 1, &notch, &n, &bodies), PK_ERROR_no_errors);
+  PK_MEMORY_free(bodies);
+  ASSERT_EQ(n, 1);
+  // The part of the box inside the circle: the strip |y| <= a from x0 out to the circle.
+  const double cut = h * (a * std::sqrt(r * r - a * a) + r * r * std::asin(a / r) - 2 * a * x0);
+  double change = 0.0;
+  ASSERT_EQ(FR_KERNEL_BODY_boolean_change(cylinder, &change), PK_ERROR_no_errors);
+  EXPECT_NEAR(change, -cut, 1e-12);
+  EXPECT_NEAR(change, wholeVolume(cylinder) - before, 1e-12);
 }
 
 }  // namespace
