@@ -68,12 +68,18 @@ void expectMeasured(PK_BODY_t body, double expected) {
   EXPECT_NEAR(checked, expected, 1e-12);
 }
 
-TEST(LocalVolumeCheck, DeletionsMeasureTheChangeAndGiveTheWholeBodysVolume) {
+// The plate on a fresh session, and its partition for marks.
+void freshPlate(PK_BODY_t& plate, PK_PARTITION_t& partition) {
   PK_SESSION_reset();
-  const PK_BODY_t plate = bossPlate();
+  plate = bossPlate();
   ASSERT_NE(plate, 0);
-  PK_PARTITION_t partition = 0;
   ASSERT_EQ(PK_ENTITY_ask_partition(plate, &partition), PK_ERROR_no_errors);
+}
+
+TEST(LocalVolumeCheck, DeletionsMeasureTheChangeAndGiveTheWholeBodysVolume) {
+  PK_BODY_t plate = 0;
+  PK_PARTITION_t partition = 0;
+  ASSERT_NO_FATAL_FAILURE(freshPlate(plate, partition));
 
   // The first check on the body measures it whole; the next ones the change.
   Checked c = deleteHole(plate, 0);
@@ -101,11 +107,9 @@ TEST(LocalVolumeCheck, DeletionsMeasureTheChangeAndGiveTheWholeBodysVolume) {
 }
 
 TEST(LocalVolumeCheck, ABodyTurnedInsideOutKeepsItsWholeVolumesSign) {
-  PK_SESSION_reset();
-  const PK_BODY_t plate = bossPlate();
-  ASSERT_NE(plate, 0);
+  PK_BODY_t plate = 0;
   PK_PARTITION_t partition = 0;
-  ASSERT_EQ(PK_ENTITY_ask_partition(plate, &partition), PK_ERROR_no_errors);
+  ASSERT_NO_FATAL_FAILURE(freshPlate(plate, partition));
   ASSERT_EQ(deleteHole(plate, 0).check, PK_local_check_ok);
   PK_PMARK_t mark = 0;
   ASSERT_EQ(PK_PARTITION_make_pmark(partition, &mark), PK_ERROR_no_errors);
