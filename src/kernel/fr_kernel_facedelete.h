@@ -2,8 +2,9 @@
 
 // Face deletion that grows the neighbours (PK_FACE_delete with PK_FACE_heal_grow,
 // PK_FACE_delete_blends) first heals a piece of the body cut round the faces and splices it
-// back, and heals the whole body only when the piece cannot decide. The result is the same
-// either way; these let tests and benchmarks compare the two and see which one ran.
+// back, and heals the whole body only when the piece cannot decide. Its check measures the
+// body's volume on the faces changed since the body was last measured, when that is cheaper.
+// The result is the same either way; these let tests and benchmarks compare and see which ran.
 
 #include "kernel/pk_types.h"
 
