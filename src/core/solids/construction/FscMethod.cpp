@@ -368,7 +368,9 @@ int FSC_SWEEP::Build() {
   if (m < -FR_RESABS) path = -path;
   const double taper = TaperAngle(m_feature->GetWallAngle(), m_feature->GetVolumeType());
   MOD_FACE caps[2];
-  m_solid = loop.sweep(path, taper, caps);
+  // Straight walls: the sweep's own angle for no taper spares a draft of the sides by zero.
+  constexpr double kNoTaper = 1.5707963267949;
+  m_solid = loop.sweep(path, taper == 0.0 ? kNoTaper : taper, caps);
   if (m_solid.isNULL()) return 0;
   m_sweptFace = caps[0];
   m_baseFace = caps[1];
