@@ -1,12 +1,15 @@
 // The cost of the recognition core on the corpus's largest STEP part: the whole run through
 // the flat interface, beside the face model's build and classification alone and a plain
 // walk over the faces' loops in the same run; and the part's reading from STEP. A summary
-// prints each per face and the run against the read.
+// prints each per face and the run against the read. The core run also counts the features
+// filled into the part, the candidates built and turned down, and those turned down from
+// what the loop remembered (FR_BENCH_NO_MEMO=1 runs without it).
 
 #include "core/AfrBody.h"
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
 #include "core/recognition/AfrRecognition.h"
+#include "core/recognition/AfrRejectionMemo.h"
 #include "fixtures/GeometryFixtures.h"
 #include "fixtures/Timing.h"
 #include "kernel/pk.h"
@@ -98,6 +101,10 @@ void BM_AtomicRecognition(benchmark::State& state) {
     (void)afr_delete_atomic_features(result);
     (void)afr_terminate(body);
   });
+  const fr::core::LoopCounts& counts = fr::core::CurrentLoopCounts();
+  state.counters["fills"] = counts.fills;
+  state.counters["rejected_builds"] = counts.rejectedBuilds;
+  state.counters["remembered"] = counts.remembered;
 }
 BENCHMARK(BM_AtomicRecognition)->Unit(benchmark::kMillisecond);
 
@@ -128,6 +135,8 @@ BENCHMARK(BM_PlainFaceWalk)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (const char* off = std::getenv("FR_BENCH_NO_MEMO"); off && *off == '1')
+    fr::core::SetRejectionMemoOn(false);
   benchmark::RunSpecifiedBenchmarks();
   (void)PK_SESSION_reset();
   const int faces = faceCount(receiveFirst(largestStep()));

@@ -8,6 +8,7 @@
 #include "kernel/occt/Transf.h"
 #include "kernel/pk_measure.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -17,6 +18,7 @@
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <BndLib_Add3dCurve.hxx>
 #include <ElCLib.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
@@ -131,6 +133,32 @@ bool nearestOnShape(const TopolShape& topol, const gp_Pnt& point, PK_range_1_r_t
   if (topol.kind == Kind::fin) onTag = v.edges[v.fins[topol.index].edge].tag;
   parametersOn(v, onTag, found, range.end.parameters);
   return true;
+}
+
+// Whether the point lies further than reach from every point of the edge, told from a box
+// round the edge's curve. Only curves whose boxes are sure to hold them answer (lines, conics
+// exactly, B-splines and Beziers by their poles); for others this never answers true.
+bool outsideEdgeBox(const TopoDS_Edge& edge, const gp_Pnt& point, double reach) {
+  if (BRep_Tool::Degenerated(edge) || !BRep_Tool::IsGeometric(edge)) return false;
+  const BRepAdaptor_Curve curve(edge);
+  switch (curve.GetType()) {
+    case GeomAbs_Line:
+    case GeomAbs_Circle:
+    case GeomAbs_Ellipse:
+    case GeomAbs_BSplineCurve:
+    case GeomAbs_BezierCurve:
+      break;
+    default:
+      return false;
+  }
+  const double first = curve.FirstParameter(), last = curve.LastParameter();
+  if (Precision::IsInfinite(first) || Precision::IsInfinite(last)) return false;
+  Bnd_Box box;
+  BndLib_Add3dCurve::Add(curve, first, last, 0.0, box);
+  if (box.IsVoid()) return false;
+  // A margin for rounding, far below any tolerance that counts.
+  box.Enlarge(reach + 1.0e-9);
+  return box.IsOut(point);
 }
 
 bool finiteDir(const PK_VECTOR_t& v, gp_Dir& out) { return toDir(v, out); }
@@ -391,7 +419,10 @@ PK_ERROR_code_t PK_EDGE_contains_vector(PK_EDGE_t edge, PK_VECTOR_t vector, PK_T
     if (holder == 0) {
       PK_range_1_r_t range{};
       const double tolerance = std::max(kOnGeometry, BRep_Tool::Tolerance(e.shape));
-      if (nearestOnShape(t, point, range) && range.distance <= tolerance) holder = edge;
+      if (!outsideEdgeBox(TopoDS::Edge(e.shape), point, tolerance) &&
+          nearestOnShape(t, point, range) && range.distance <= tolerance) {
+        holder = edge;
+      }
     }
     *topol = holder;
     return PK_ERROR_no_errors;

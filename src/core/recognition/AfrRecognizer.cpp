@@ -12,6 +12,7 @@
 #include "core/features/AfrSolidsHooks.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrNotify.h"
+#include "core/recognition/AfrRejectionMemo.h"
 
 #include <set>
 
@@ -21,6 +22,7 @@ namespace {
 
 using fr::core::NotifyAfr;
 using fr::core::NotifyCommon;
+using fr::core::Rejection;
 
 // Without feature solids: the working faces taken by the run's features, and whether the
 // last completion asks for its seed to be tried again.
@@ -102,12 +104,15 @@ int RunPasses(feature_clue* head, AFR_BODY* body, AFR_Lin_List* features, const 
   AFR_Lin_List& stack = *afr_glob_ptr->stack();
   AFR_Lin_List& queue = *afr_glob_ptr->queue();
   TakenFaces().clear();
+  fr::core::LoopRejections().Forget();
   int result = 1;
   int restartCount = 0;
   // A local run ends once an accepted feature leaves no selected face.
   auto usedUp = [&] { return kind.local && Local(body)->RemainingLocalFaces() == 0; };
   for (int pass = 0; pass < Passes(); ++pass) {
     afr_glob_ptr->SetPass(pass);
+    // A new pass types the faces again and leaves the part as it is: what is remembered
+    // still holds, its keys naming the types of the candidate's faces.
     if (pass > 0) body->PreparePass();
     for (feature_clue* clue = head; clue; clue = clue->next()) {
       if (clue->clue_kind() == 5 && pass == 0) continue;
@@ -156,8 +161,10 @@ int RunPasses(feature_clue* head, AFR_BODY* body, AFR_Lin_List* features, const 
 
 int AFR_RECOGNIZER::Recognize(AFR_BODY* body, AFR_Lin_List* features) {
   if (!afr_glob_ptr || !body || !features) return 0;
+  fr::core::CurrentLoopCounts() = {};
   const int result = RunPasses(m_head, body, features, kWholeBody);
   TakenFaces().clear();
+  fr::core::LoopRejections().Forget();
   return result;
 }
 
@@ -185,9 +192,11 @@ int AFR_RECOGNIZER::ProbablePass(AFR_LBODY* body, AFR_Lin_List* features) {
 
 int AFR_RECOGNIZER::RecognizeLocal(AFR_LBODY* body, AFR_Lin_List* features) {
   if (!afr_glob_ptr || !body || !features) return 1;
+  fr::core::CurrentLoopCounts() = {};
   if (body->IsProbableMode()) (void)ProbablePass(body, features);
   (void)RunPasses(m_head, body, features, kLocal);
   TakenFaces().clear();
+  fr::core::LoopRejections().Forget();
   return 1;
 }
 
@@ -330,10 +339,38 @@ int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** face
     dropSet();
     return AFR_FOUND_NO_FEATURE;
   }
+  // A candidate turned down before in the state the part is in now meets the same end: its
+  // solid is not built again when it had none, and its fill is not tried again. A rejection
+  // is remembered only when the part came out of the judging as it went in; a failed fill
+  // only while the volume test, which asks the host, is off.
+  using fr::core::RejectionMemo;
+  RejectionMemo& memo = fr::core::LoopRejections();
+  fr::core::LoopCounts& counts = fr::core::CurrentLoopCounts();
+  const bool remember = withSolids && body && fr::core::RejectionMemoOn();
+  RejectionMemo::Key key;
+  RejectionMemo::State judged;
+  Rejection known = Rejection::none;
+  if (remember) {
+    key = RejectionMemo::KeyOf(*set, **feature);
+    judged = RejectionMemo::StateOf(body->GetBody());
+    known = memo.Known(key, judged);
+  }
+  auto rememberAs = [&](Rejection rejection) {
+    if (!judged.empty() && RejectionMemo::StateOf(body->GetBody()) == judged)
+      memo.Remember(key, rejection, judged);
+  };
   if (withSolids) {
+    if (known == Rejection::noSolid) {
+      ++counts.remembered;
+      dropFeature();
+      dropSet();
+      return AFR_FOUND_NO_SOLID;
+    }
     MOD_BODY solid = hooks.buildFeatureSolid(*feature);
     set->SetFscMethod((*feature)->GetFscMethod());
     if (solid.isNULL()) {
+      ++counts.rejectedBuilds;
+      rememberAs(Rejection::noSolid);
       dropFeature();
       dropSet();
       return AFR_FOUND_NO_SOLID;
@@ -344,6 +381,7 @@ int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** face
   for (AFR_FACE_NODE* n = (*feature)->GetCreatedFaces(); n; n = n->GetNext())
     created.insert(n->GetPartFace().data());
   if (!afr_bind_feature_faces(*feature)) {
+    if (withSolids) ++counts.rejectedBuilds;
     dropFeature();
     dropSet();
     return AFR_FOUND_REJECTED;
@@ -354,14 +392,25 @@ int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** face
   }
 
   int applied = 1;
-  if (withSolids) {
+  if (withSolids && known == Rejection::notApplied &&
+      afr_controls::getAfrVolumeIntrusionTest() != 1) {
+    ++counts.remembered;
+    applied = 0;
+  } else if (withSolids) {
     MOD_BODY merge;
     const AFR_FEATURE_DESC& desc = set->GetDesc();
     if (desc.alternativeSolid && desc.sideLoopOption && hooks.buildAlternativeSolid)
       merge = hooks.buildAlternativeSolid(*feature);
     if (merge.isNULL()) merge = (*feature)->GetSolid().copy();
     applied = afr_apply_feature(*set, merge, body);
-    if (applied) afr_refresh_neighbourhood(*set, body, afr_current_clue, seed);
+    if (applied) {
+      ++counts.fills;
+      memo.Forget();
+      afr_refresh_neighbourhood(*set, body, afr_current_clue, seed);
+    } else {
+      ++counts.rejectedBuilds;
+      if (afr_controls::getAfrVolumeIntrusionTest() != 1) rememberAs(Rejection::notApplied);
+    }
   } else {
     TakenFaces().insert(created.begin(), created.end());
     g_retrySeed = true;

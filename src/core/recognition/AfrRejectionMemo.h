@@ -1,0 +1,73 @@
+#pragma once
+
+// What the recognition loop remembers of candidates it has turned down. Clues seeded from
+// different faces often grow the same face set; while the working part and its face model
+// stay as they were, the same candidate meets the same end, so its solid need not be built
+// (or its fill tried) again. Every fill forgets all (a new pass only types the faces again,
+// and a key carries the types of its faces); an entry also names the part's faces and edges
+// as they were, and does not answer for a part that has changed.
+
+#include "modeler/topology/MDLBody.h"
+
+#include <cstdint>
+#include <vector>
+
+class AFR_ATOMIC_FEATURE;
+class AFR_CLUE_FACESET;
+
+namespace fr::core {
+
+enum class Rejection {
+  none,        // nothing remembered
+  noSolid,     // no feature solid could be built
+  notApplied,  // the solid was built, filling it into the part failed
+};
+
+class RejectionMemo {
+ public:
+  // The candidate as the loop is about to judge it: the face set's lists, ends, mode and
+  // description, and the typed faces of the feature made from it.
+  using Key = std::vector<std::int64_t>;
+  static Key KeyOf(const AFR_CLUE_FACESET& set, const AFR_ATOMIC_FEATURE& feature);
+  // The part as an entry names it: the body, its faces in order and its number of edges.
+  using State = std::vector<std::int64_t>;
+  static State StateOf(const MOD_BODY& part);
+
+  // What is remembered of the key for the part in that state.
+  Rejection Known(const Key& key, const State& state) const;
+  Rejection Known(const Key& key, const MOD_BODY& part) const { return Known(key, StateOf(part)); }
+  // The candidate was turned down in that state of the part.
+  void Remember(const Key& key, Rejection rejection, const State& state);
+  void Remember(const Key& key, Rejection rejection, const MOD_BODY& part) {
+    Remember(key, rejection, StateOf(part));
+  }
+  void Forget();
+  int Size() const { return static_cast<int>(m_entries.size()); }
+
+ private:
+  struct Entry {
+    Key key;
+    Rejection rejection;
+    State state;
+  };
+
+  std::vector<Entry> m_entries;
+};
+
+// The loop's memo, and whether it is used (on by default; the off switch exists to compare
+// runs with and without it).
+RejectionMemo& LoopRejections();
+bool RejectionMemoOn();
+void SetRejectionMemoOn(bool on);
+
+// What a run did, counted from the start of the last run: features filled into the part,
+// candidates whose solid was tried and that were then turned down (no solid, binding, fill),
+// and candidates turned down from the memo.
+struct LoopCounts {
+  int fills = 0;
+  int rejectedBuilds = 0;
+  int remembered = 0;
+};
+LoopCounts& CurrentLoopCounts();
+
+}  // namespace fr::core
