@@ -45,6 +45,7 @@ struct Attaching {
   ChangeNotes notes;
   std::vector<TopoDS_Shape> attached;  // as in the old root
   std::vector<TopoDS_Shape> ringFaces;  // faces of attached rings, as in the old root
+  std::vector<SeamFollow> seams;        // seams following moved vertices, as in the old root
 
   const BodyView& view() const { return *selected.view; }
 };
@@ -88,11 +89,35 @@ TopoDS_Shape withSeamsBack(const Attaching& a) {
   return result;
 }
 
+// Each seam that followed a moved vertex goes onto its new line of the surface, between its
+// vertices as they now are; a seam that cannot is left as the edit made it (its face then
+// fails its check).
+TopoDS_Shape withSeamsMoved(const Attaching& a) {
+  BRepTools_ReShape reshape;
+  bool any = false;
+  for (const SeamFollow& follow : a.seams) {
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(TopoDS::Edge(follow.seam.Oriented(TopAbs_FORWARD)), first, last);
+    const TopoDS_Shape now = a.edit->image(follow.seam);
+    const TopoDS_Edge made = seamOnLine(follow, TopoDS::Vertex(a.edit->image(first)),
+                                        TopoDS::Vertex(a.edit->image(last)));
+    if (now.IsNull() || made.IsNull()) continue;
+    reshape.Replace(now.Oriented(TopAbs_FORWARD), made);
+    any = true;
+  }
+  if (!any) return a.edit->result();
+  const TopoDS_Shape result = reshape.Apply(a.edit->result());
+  a.edit->history()->Merge(reshape.History());
+  return result;
+}
+
 PK_ERROR_code_t commitEdit(Attaching& a) {
   if (!a.edit->perform()) return PK_ERROR_modeller_failure;
   for (const TopoDS_Shape& s : a.attached) a.notes.withGeometry.push_back(a.edit->image(s));
   for (auto& [vertex, tag] : a.notes.adoptedPoints) vertex = a.edit->image(vertex);
-  const TopoDS_Shape result = a.ringFaces.empty() ? a.edit->result() : withSeamsBack(a);
+  const TopoDS_Shape result = !a.seams.empty()       ? withSeamsMoved(a)
+                              : a.ringFaces.empty() ? a.edit->result()
+                                                    : withSeamsBack(a);
   return replaceBodyShape(a.selected.bodyTag, result, a.edit->history(), &a.notes);
 }
 
@@ -285,6 +310,43 @@ void followMovedVertices(const BodyView& v, const TopTools_DataMapOfShapeInteger
   }
 }
 
+// A seam ending at a moved vertex moves with it round its surface, its other end sliding
+// along the face's edges there: the view hides seams, so nothing else would move it, and a
+// seam left between two lines of the surface fails the face.
+void followSeams(Attaching& a, const std::vector<int>& vertices,
+                 TopTools_DataMapOfShapeInteger& where, std::vector<gp_Pnt>& moved) {
+  // Only the faces at the moved vertices can hold such a seam.
+  const BodyView& v = a.view();
+  std::vector<int> around;
+  for (const int vertex : vertices) {
+    const VertexRec& rec = v.vertices[vertex];
+    for (int k = 0; k < rec.nEdges; ++k) {
+      const EdgeRec& edge = v.edges[v.vertexEdges[rec.firstEdge + k]];
+      for (int j = 0; j < edge.nFins; ++j) {
+        around.push_back(v.loops[v.fins[v.edgeFins[edge.firstFin + j]].loop].face);
+      }
+    }
+  }
+  std::sort(around.begin(), around.end());
+  around.erase(std::unique(around.begin(), around.end()), around.end());
+  std::vector<TopoDS_Face> periodic;
+  for (const int index : around) {
+    const FaceRec& face = v.faces[index];
+    if (face.surface < 0) continue;
+    TopLoc_Location location;
+    const Handle(Geom_Surface) surface = untrimmed(BRep_Tool::Surface(face.shape, location));
+    if (!surface.IsNull() && surface->IsUPeriodic()) periodic.push_back(face.shape);
+  }
+  if (periodic.empty()) return;
+  for (const SeamFollow& follow : seamsFollowing(periodic, where, moved)) {
+    if (where.IsBound(follow.far)) continue;  // another seam moved it already
+    a.edit->setPoint(follow.far, follow.farPoint);
+    where.Bind(follow.far, static_cast<int>(moved.size()));
+    moved.push_back(follow.farPoint);
+    a.seams.push_back(follow);
+  }
+}
+
 // The vertex goes to the given point in the edit; a point it held stays free when replacing.
 void movePoint(Attaching& a, const VertexRec& vertex, const GivenGeometry& given,
                TopTools_DataMapOfShapeInteger& where, std::vector<gp_Pnt>& moved) {
@@ -312,6 +374,7 @@ PK_ERROR_code_t attachPoints(int n, const PK_VERTEX_t* vertices, const PK_POINT_
   for (int k = 0; k < n; ++k) {
     movePoint(a, v.vertices[a.selected.indices[k]], a.given[k], where, moved);
   }
+  followSeams(a, a.selected.indices, where, moved);
   followMovedVertices(v, where, moved, *a.edit);
   return commitEdit(a);
 }
@@ -353,6 +416,7 @@ PK_ERROR_code_t replaceCurve(PK_EDGE_t edgeTag, PK_CURVE_t curveTag, const PK_PO
   TopTools_DataMapOfShapeInteger where;
   std::vector<gp_Pnt> moved;
   for (int j = 0; j < 2; ++j) movePoint(a, v.vertices[edge.vertex[j]], given[j], where, moved);
+  followSeams(a, {edge.vertex[0], edge.vertex[1]}, where, moved);
   followMovedVertices(v, where, moved, *a.edit, edge.shape);
   return commitEdit(a);
 }

@@ -14,12 +14,16 @@
 // PK_TOPOL_detach_geom. Edges without geometry at a moved vertex follow it as lines. Fails,
 // changing nothing, with PK_ERROR_bad_value for a closed edge or a ring and
 // PK_ERROR_not_on_geometry when a point is more than 1e-5 m off the curve or the curve off
-// the surface of one of the edge's faces.
+// the surface of one of the edge's faces. A vertex moving round a cylinder or cone takes the
+// face's seam (which the kernel's topology hides) with it when the seam's other vertex can
+// slide along its edges to the same line of the surface (a rim split at the seam): that
+// vertex moves too and keeps its tag.
 PK_ERROR_code_t FR_KERNEL_EDGE_replace_curve(PK_EDGE_t edge, PK_CURVE_t curve,
                                              const PK_POINT_t points[2]);
 
 // Each vertex takes its point in one change, as PK_VERTEX_attach_points attaches it; points
 // the vertices held before stay as free points under their tags. Edges without geometry at a
-// moved vertex follow it as lines. On failure nothing changes.
+// moved vertex follow it as lines; seams follow moved vertices as above. On failure nothing
+// changes.
 PK_ERROR_code_t FR_KERNEL_VERTEX_replace_points(int n_vertices, const PK_VERTEX_t* vertices,
                                                 const PK_POINT_t* points);

@@ -50,17 +50,37 @@ bool uvFromNeighbour(const TopoDS_Vertex& vertex, const TopoDS_Edge& skip, const
   return false;
 }
 
+// Whether a seam of the face ends at the vertex: the loop crosses the period there, so the
+// face's edges meet it at (u, v) a period apart.
+bool onSeamOf(const TopoDS_Vertex& vertex, const TopoDS_Face& face) {
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (!BRep_Tool::IsClosed(edge, face)) continue;
+    for (TopoDS_Iterator it(edge, Standard_False, Standard_False); it.More(); it.Next()) {
+      if (it.Value().IsSame(vertex)) return true;
+    }
+  }
+  return false;
+}
+
 // Shifts the curve on a periodic surface by whole periods so that it starts (or ends) where
-// the face's other edges meet its vertex; without such a neighbour, so that its middle is
-// nearest the old curve's.
+// the face's other edges meet its vertex, an end off the face's seams first; without such a
+// neighbour, so that its middle is nearest the old curve's.
 void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double last,
                     const Handle(Geom_Surface) & surface, const TopoDS_Edge& edge,
                     const TopoDS_Face& face, const Handle(Geom2d_Curve) & old, double oldFirst,
                     double oldLast) {
-  if (!surface->IsUPeriodic() && !surface->IsVPeriodic()) return;
+  // A rectangular trim (a wall read from a file) keeps the basis's periods for the face.
+  const Handle(Geom_Surface) basis = untrimmed(surface);
+  if (!basis->IsUPeriodic() && !basis->IsVPeriodic()) return;
   gp_Pnt2d at, want;
   TopoDS_Vertex v0, v1;
   TopExp::Vertices(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), v0, v1);
+  // An end on a seam meets the edge beyond it a period away from the seam's other side.
+  if (!v0.IsNull() && !v1.IsNull() && onSeamOf(v0, face) && !onSeamOf(v1, face)) {
+    std::swap(v0, v1);
+    std::swap(first, last);
+  }
   if (!v0.IsNull() && uvFromNeighbour(v0, edge, face, want)) {
     at = curve->Value(first);
   } else if (!v1.IsNull() && uvFromNeighbour(v1, edge, face, want)) {
@@ -72,8 +92,8 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
     return;
   }
   gp_Vec2d shift(0, 0);
-  if (surface->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), surface->UPeriod()) - at.X());
-  if (surface->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), surface->VPeriod()) - at.Y());
+  if (basis->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), basis->UPeriod()) - at.X());
+  if (basis->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), basis->VPeriod()) - at.Y());
   if (shift.SquareMagnitude() > 0) curve->Translate(shift);
 }
 

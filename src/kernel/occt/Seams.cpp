@@ -5,6 +5,10 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Line.hxx>
+#include <Precision.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Curve.hxx>
@@ -26,6 +30,8 @@ namespace fr::kernel::occt {
 namespace {
 
 constexpr double kSameU = 1e-9;
+// How far a point moved along an edge may stand from its curve.
+constexpr double kOnLine = 1e-7;
 
 // A wire of the face that runs once round the surface in u: its uses in order from the
 // vertex where it starts the round (lowest u running up, highest running down), where the
@@ -81,7 +87,151 @@ bool roundOf(const TopoDS_Wire& wire, const TopoDS_Face& face, double period, Ro
   return true;
 }
 
+// Whether the point lies on the curve of every edge of the face at the vertex but the seam.
+bool slidesAlongEdges(const TopoDS_Face& face, const TopoDS_Edge& seam,
+                      const TopoDS_Vertex& vertex, const gp_Pnt& point) {
+  int edges = 0;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (edge.IsSame(seam)) continue;
+    TopoDS_Vertex a, b;
+    TopExp::Vertices(edge, a, b);
+    if (!a.IsSame(vertex) && !b.IsSame(vertex)) continue;
+    double f = 0, l = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, f, l);
+    if (curve.IsNull()) return false;
+    GeomAPI_ProjectPointOnCurve projection(point, curve);
+    if (projection.NbPoints() == 0 ||
+        projection.LowerDistance() > std::max(BRep_Tool::Tolerance(edge), kOnLine)) {
+      return false;
+    }
+    ++edges;
+  }
+  return edges > 0;
+}
+
 }  // namespace
+
+std::vector<SeamFollow> seamsFollowing(const std::vector<TopoDS_Face>& faces,
+                                       const TopTools_DataMapOfShapeInteger& where,
+                                       const std::vector<gp_Pnt>& moved) {
+  std::vector<SeamFollow> follows;
+  for (const TopoDS_Face& held : faces) {
+    // Seam uses read on the face as its surface runs.
+    const TopoDS_Face face = TopoDS::Face(held.Oriented(TopAbs_FORWARD));
+    TopLoc_Location location;
+    const Handle(Geom_Surface) basis = untrimmed(BRep_Tool::Surface(face, location));
+    if (basis.IsNull() || !basis->IsUPeriodic() || basis->IsVPeriodic()) continue;
+    const double period = basis->UPeriod();
+    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& seam = TopoDS::Edge(ex.Current());
+      if (!BRep_Tool::IsClosed(seam, face) || ex.Current().Orientation() != TopAbs_FORWARD) {
+        continue;
+      }
+      TopoDS_Vertex ends[2];
+      TopExp::Vertices(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), ends[0], ends[1]);
+      if (ends[0].IsNull() || ends[1].IsNull() || ends[0].IsSame(ends[1])) continue;
+      const bool moves[2] = {where.IsBound(ends[0]), where.IsBound(ends[1])};
+      if (moves[0] == moves[1]) continue;
+      const int mover = moves[0] ? 0 : 1;
+      const TopoDS_Vertex& far = ends[1 - mover];
+      // Both places in the surface's own parameters.
+      gp_Pnt to = moved[where(ends[mover])];
+      gp_Pnt stays = BRep_Tool::Pnt(far);
+      if (!location.IsIdentity()) {
+        to.Transform(location.Transformation().Inverted());
+        stays.Transform(location.Transformation().Inverted());
+      }
+      // A vertex that stays where it is, or goes off the surface, takes no seam with it.
+      const gp_Pnt was =
+          BRep_Tool::Pnt(ends[mover]).Transformed(location.Transformation().Inverted());
+      if (to.Distance(was) <= BRep_Tool::Tolerance(ends[mover])) {
+        continue;
+      }
+      GeomAPI_ProjectPointOnSurf onTo(to, basis), onStays(stays, basis);
+      if (onTo.NbPoints() == 0 || onStays.NbPoints() == 0 ||
+          onTo.LowerDistance() > std::max(BRep_Tool::Tolerance(ends[mover]), kOnLine)) {
+        continue;
+      }
+      double uTo = 0, vTo = 0, uStays = 0, vStays = 0;
+      onTo.LowerDistanceParameters(uTo, vTo);
+      (void)vTo;
+      onStays.LowerDistanceParameters(uStays, vStays);
+      if (std::abs(unwrap(uStays, uTo, period) - uTo) <= kSameU) continue;
+      gp_Pnt farPoint = basis->Value(uTo, vStays);
+      if (!location.IsIdentity()) farPoint.Transform(location.Transformation());
+      if (!slidesAlongEdges(face, seam, far, farPoint)) continue;
+      // The near use goes to the new line's copy nearest the old near use.
+      double f = 0, l = 0;
+      const Handle(Geom2d_Curve) near = BRep_Tool::CurveOnSurface(seam, face, f, l);
+      const Handle(Geom2d_Curve) beyond =
+          BRep_Tool::CurveOnSurface(TopoDS::Edge(seam.Reversed()), face, f, l);
+      if (near.IsNull() || beyond.IsNull()) continue;
+      const double uNear = near->Value(0.5 * (f + l)).X();
+      const double uBeyond = beyond->Value(0.5 * (f + l)).X();
+      const double low = unwrap(uTo, std::min(uNear, uBeyond), period);
+      follows.push_back(SeamFollow{seam, face, uNear < uBeyond ? low : low + period, far,
+                                   farPoint});
+    }
+  }
+  return follows;
+}
+
+TopoDS_Edge seamOnLine(const SeamFollow& follow, const TopoDS_Vertex& first,
+                       const TopoDS_Vertex& last) {
+  const TopoDS_Face forward = TopoDS::Face(follow.face.Oriented(TopAbs_FORWARD));
+  TopLoc_Location location;
+  const Handle(Geom_Surface) basis = untrimmed(BRep_Tool::Surface(forward, location));
+  if (basis.IsNull() || !basis->IsUPeriodic()) return {};
+  const double period = basis->UPeriod();
+  double v[2] = {0, 0};
+  const TopoDS_Vertex ends[2] = {first, last};
+  for (int k = 0; k < 2; ++k) {
+    gp_Pnt p = BRep_Tool::Pnt(ends[k]);
+    if (!location.IsIdentity()) p.Transform(location.Transformation().Inverted());
+    GeomAPI_ProjectPointOnSurf on(p, basis);
+    if (on.NbPoints() == 0 ||
+        on.LowerDistance() > std::max(BRep_Tool::Tolerance(ends[k]), kOnLine)) {
+      return {};
+    }
+    double u = 0;
+    on.LowerDistanceParameters(u, v[k]);
+    if (basis->Value(follow.u, v[k]).Distance(p) >
+        std::max(BRep_Tool::Tolerance(ends[k]), kOnLine)) {
+      return {};
+    }
+  }
+  if (std::abs(v[1] - v[0]) <= Precision::Confusion()) return {};
+  // The line of the surface, run from the first vertex to the last: against v when the first
+  // lies higher.
+  const double dir = v[1] > v[0] ? 1.0 : -1.0;
+  // Lines only (cylinders, cones): their parameter is v either way round.
+  const Handle(Geom_Line) iso = Handle(Geom_Line)::DownCast(basis->UIso(follow.u));
+  if (iso.IsNull()) return {};
+  const Handle(Geom_Curve) line = dir > 0 ? Handle(Geom_Curve)(iso) : iso->Reversed();
+  const double t0 = dir * v[0], t1 = dir * v[1];
+  const double u0 = follow.u;
+  double f = 0, l = 0;
+  const Handle(Geom2d_Curve) oldNear = BRep_Tool::CurveOnSurface(follow.seam, forward, f, l);
+  const Handle(Geom2d_Curve) oldBeyond =
+      BRep_Tool::CurveOnSurface(TopoDS::Edge(follow.seam.Reversed()), forward, f, l);
+  const double shift = oldBeyond->Value(0.5 * (f + l)).X() - oldNear->Value(0.5 * (f + l)).X();
+  const double u1 = u0 + (shift > 0 ? period : -period);
+  const Handle(Geom2d_Line) nearUse = new Geom2d_Line(gp_Pnt2d(u0, 0), gp_Dir2d(0, dir));
+  const Handle(Geom2d_Line) beyondUse = new Geom2d_Line(gp_Pnt2d(u1, 0), gp_Dir2d(0, dir));
+  BRep_Builder builder;
+  TopoDS_Edge seam;
+  const double tolerance =
+      std::max({BRep_Tool::Tolerance(first), BRep_Tool::Tolerance(last), Precision::Confusion()});
+  builder.MakeEdge(seam, line, location, tolerance);
+  builder.Add(seam, first.Oriented(TopAbs_FORWARD));
+  builder.Add(seam, last.Oriented(TopAbs_REVERSED));
+  builder.UpdateEdge(seam, nearUse, beyondUse, forward, tolerance);
+  builder.Range(seam, t0, t1);
+  builder.SameParameter(seam, true);
+  builder.SameRange(seam, true);
+  return seam;
+}
 
 TopoDS_Face faceWithSeam(const TopoDS_Face& face) {
   if (face.IsNull()) return {};
