@@ -98,16 +98,27 @@ TEST(FaceHoldsPoint, TakesTheBoundaryFromTheFacesKeptClassifierUntilTheFaceChang
   EXPECT_EQ(quick(top, 0.02, 0.03, kDz), 1);
 }
 
+// Both answers refuse what is not a face or a point; the told one a tolerance that is not
+// positive too.
 TEST(FaceHoldsPoint, RefusesWhatIsNotAFace) {
   PK_SESSION_reset();
   const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
   PK_LOGICAL_t on = 0;
+  int answer = 0;
   EXPECT_EQ(FR_KERNEL_FACE_holds_vector(block, PK_VECTOR_t{{0, 0, 0}}, kTol, &on),
+            PK_ERROR_wrong_class);
+  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(block, PK_VECTOR_t{{0, 0, 0}}, kTol, &answer),
             PK_ERROR_wrong_class);
   const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
   EXPECT_EQ(FR_KERNEL_FACE_holds_vector(top, PK_VECTOR_t{{0, 0, 0}}, kTol, nullptr),
             PK_ERROR_null_arg);
+  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{0, 0, 0}}, kTol, nullptr),
+            PK_ERROR_null_arg);
   EXPECT_EQ(FR_KERNEL_FACE_holds_vector(top, PK_VECTOR_t{{NAN, 0, 0}}, kTol, &on),
+            PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{NAN, 0, 0}}, kTol, &answer),
+            PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{0, 0, 0}}, 0.0, &answer),
             PK_ERROR_bad_value);
 }
 
@@ -166,21 +177,6 @@ TEST(FaceTellsPoint, AgreesWithTheNearestPointAndTellsPointsClearOfTheTolerance)
       EXPECT_GT(nearestDistance(k.face, k.x, k.y, k.z), kTol);
     }
   }
-}
-
-TEST(FaceTellsPoint, RefusesWhatIsNotAFaceOrAPoint) {
-  PK_SESSION_reset();
-  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
-  int answer = 0;
-  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(block, PK_VECTOR_t{{0, 0, 0}}, kTol, &answer),
-            PK_ERROR_wrong_class);
-  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
-  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{0, 0, 0}}, kTol, nullptr),
-            PK_ERROR_null_arg);
-  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{NAN, 0, 0}}, kTol, &answer),
-            PK_ERROR_bad_value);
-  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{0, 0, 0}}, 0.0, &answer),
-            PK_ERROR_bad_value);
 }
 
 }  // namespace
