@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Modify.h"
@@ -50,20 +51,6 @@ std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(PK_TOKEN_t function) {
   }
 }
 
-// The volume the faces bound on the side their orientations give. The library measures
-// from a point of its own choosing for each call, so faces that do not close are measured
-// together or not at all.
-double volumeBehind(const std::vector<TopoDS_Shape>& faces) {
-  if (faces.empty()) return 0.0;
-  BRep_Builder builder;
-  TopoDS_Compound compound;
-  builder.MakeCompound(compound);
-  for (const TopoDS_Shape& face : faces) builder.Add(compound, face);
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(compound, props, Standard_False);
-  return props.Mass();
-}
-
 // Every edge of the result bounds exactly two faces (a seam counts twice in its face).
 bool closedManifold(const TopoDS_Shape& result) {
   TopTools_IndexedDataMapOfShapeListOfShape uses;
@@ -73,83 +60,6 @@ bool closedManifold(const TopoDS_Shape& result) {
     if (uses(i).Extent() != 2) return false;
   }
   return uses.Extent() > 0;
-}
-
-// Faces of a that b lacks, orientation counted. A face taken for missing though b has it is
-// harmless: it is then missing from b too, and the two measures cancel.
-std::vector<TopoDS_Shape> facesNotIn(const TopoDS_Shape& a, const TopoDS_Shape& b) {
-  TopTools_IndexedMapOfShape in;
-  std::vector<TopAbs_Orientation> orientations(1);
-  for (TopExp_Explorer ex(b, TopAbs_FACE); ex.More(); ex.Next()) {
-    if (in.Add(ex.Current()) == static_cast<int>(orientations.size()))
-      orientations.push_back(ex.Current().Orientation());
-  }
-  std::vector<TopoDS_Shape> missing;
-  for (TopExp_Explorer ex(a, TopAbs_FACE); ex.More(); ex.Next()) {
-    const int i = in.FindIndex(ex.Current());
-    if (i == 0 || orientations[i] != ex.Current().Orientation()) missing.push_back(ex.Current());
-  }
-  return missing;
-}
-
-// The faces that differ between a and b, each face of b reversed. A face of a on the same
-// surface as a face of b, alike oriented, differs from it only by the edges one has and the
-// other lacks: the volume measure sums over a face's edges, so such a pair is measured as one
-// face bounded by those edges alone (the other's reversed), a closed boundary, and the edges
-// both keep (most of a large face) are not walked at all.
-std::vector<TopoDS_Shape> differingFaces(const TopoDS_Shape& a, const TopoDS_Shape& b) {
-  std::vector<TopoDS_Shape> gained = facesNotIn(a, b), lost = facesNotIn(b, a);
-  std::vector<TopoDS_Shape> out;
-  BRep_Builder builder;
-  auto edgesOf = [](const TopoDS_Shape& face) {
-    std::vector<TopoDS_Shape> edges;
-    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) edges.push_back(e.Current());
-    return edges;
-  };
-  // Each edge of from that to lacks (orientation counted, a repeated edge matched once).
-  auto addMissing = [&](TopoDS_Wire& wire, const std::vector<TopoDS_Shape>& from,
-                        std::vector<TopoDS_Shape> to, bool reversed) {
-    int n = 0;
-    for (const TopoDS_Shape& edge : from) {
-      auto at = std::find_if(to.begin(), to.end(),
-                             [&](const TopoDS_Shape& other) { return other.IsEqual(edge); });
-      if (at != to.end()) {
-        to.erase(at);
-        continue;
-      }
-      builder.Add(wire, reversed ? edge.Reversed() : edge);
-      ++n;
-    }
-    return n;
-  };
-  std::vector<bool> paired(lost.size(), false);
-  for (const TopoDS_Shape& face : gained) {
-    TopLoc_Location lf;
-    const Handle(Geom_Surface) sf = BRep_Tool::Surface(TopoDS::Face(face), lf);
-    std::size_t match = lost.size();
-    for (std::size_t i = 0; i < lost.size() && match == lost.size(); ++i) {
-      if (paired[i] || lost[i].Orientation() != face.Orientation()) continue;
-      TopLoc_Location ll;
-      if (BRep_Tool::Surface(TopoDS::Face(lost[i]), ll) == sf && ll.IsEqual(lf)) match = i;
-    }
-    if (match == lost.size()) {
-      out.push_back(face);
-      continue;
-    }
-    paired[match] = true;
-    const std::vector<TopoDS_Shape> mine = edgesOf(face), theirs = edgesOf(lost[match]);
-    TopoDS_Wire wire;
-    builder.MakeWire(wire);
-    const int n = addMissing(wire, mine, theirs, false) + addMissing(wire, theirs, mine, true);
-    if (n == 0) continue;
-    TopoDS_Shape part = face.EmptyCopied();
-    builder.Add(part, wire);
-    out.push_back(part);
-  }
-  for (std::size_t i = 0; i < lost.size(); ++i) {
-    if (!paired[i]) out.push_back(lost[i].Reversed());
-  }
-  return out;
 }
 
 // A glued unite adds the whole tool, a glued subtraction takes the whole tool away: the

@@ -1,10 +1,13 @@
 // The quick point-on-face answer: it may only say "on" where the nearest-point query finds a
-// point of the face within the tolerance, and it follows the face through a change.
+// point of the face within the tolerance, and it follows the face through a change. The told
+// answer: every "on" or "off" it gives must agree with the distance the nearest-point query
+// finds, and it gives one wherever the point is clear of the tolerance.
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_face_point.h"
+#include "kernel/fr_face_tell.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +20,18 @@ using namespace fr::fixtures;
 
 constexpr double kTol = 1e-6;
 constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+constexpr double kR = 0.01;
 
 PK_LOGICAL_t quick(PK_FACE_t face, double x, double y, double z) {
   PK_LOGICAL_t on = -1;
   EXPECT_EQ(FR_KERNEL_FACE_holds_vector(face, PK_VECTOR_t{{x, y, z}}, kTol, &on), 0);
   return on;
+}
+
+int told(PK_FACE_t face, double x, double y, double z) {
+  int answer = -2;
+  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(face, PK_VECTOR_t{{x, y, z}}, kTol, &answer), 0);
+  return answer;
 }
 
 double nearestDistance(PK_FACE_t face, double x, double y, double z) {
@@ -88,17 +98,85 @@ TEST(FaceHoldsPoint, TakesTheBoundaryFromTheFacesKeptClassifierUntilTheFaceChang
   EXPECT_EQ(quick(top, 0.02, 0.03, kDz), 1);
 }
 
+// Both answers refuse what is not a face or a point; the told one a tolerance that is not
+// positive too.
 TEST(FaceHoldsPoint, RefusesWhatIsNotAFace) {
   PK_SESSION_reset();
   const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
   PK_LOGICAL_t on = 0;
+  int answer = 0;
   EXPECT_EQ(FR_KERNEL_FACE_holds_vector(block, PK_VECTOR_t{{0, 0, 0}}, kTol, &on),
+            PK_ERROR_wrong_class);
+  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(block, PK_VECTOR_t{{0, 0, 0}}, kTol, &answer),
             PK_ERROR_wrong_class);
   const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
   EXPECT_EQ(FR_KERNEL_FACE_holds_vector(top, PK_VECTOR_t{{0, 0, 0}}, kTol, nullptr),
             PK_ERROR_null_arg);
+  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{0, 0, 0}}, kTol, nullptr),
+            PK_ERROR_null_arg);
   EXPECT_EQ(FR_KERNEL_FACE_holds_vector(top, PK_VECTOR_t{{NAN, 0, 0}}, kTol, &on),
             PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{NAN, 0, 0}}, kTol, &answer),
+            PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{0, 0, 0}}, 0.0, &answer),
+            PK_ERROR_bad_value);
+}
+
+TEST(FaceTellsPoint, AgreesWithTheNearestPointAndTellsPointsClearOfTheTolerance) {
+  PK_SESSION_reset();
+  // The top face of a block with a pocket 0.04..0.06 x 0.02..0.04 cut through it; the side
+  // of a cylinder of radius 0.01 from z = 0 to 0.02; the side of another one cut down to its
+  // half at x < 0, so that its face spans only half a turn of the surface.
+  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
+  ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kDz + 0.01), 0);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
+  const PK_BODY_t cylinder = makeCylinder(kR, 0.02);
+  const double c = std::cos(0.7) * kR, s = std::sin(0.7) * kR;
+  const PK_FACE_t side = faceAt(cylinder, c, s, 0.01);
+  const PK_BODY_t halved = makeCylinder(kR, 0.02);
+  ASSERT_EQ(cutBox(halved, 0.0, -0.02, -0.01, 0.02, 0.02, 0.03), 0);
+  const PK_FACE_t half = faceAt(halved, -kR, 0.0, 0.01);
+  ASSERT_NE(top, 0);
+  ASSERT_NE(side, 0);
+  ASSERT_NE(half, 0);
+  const double turn = 2 * std::acos(-1.0);
+  struct Case {
+    const char* what;
+    PK_FACE_t face;
+    double x, y, z;
+    int answer;  // 1 on, 0 off, -1 not told
+  };
+  const Case cases[] = {
+      {"inside the top", top, 0.02, 0.03, kDz, 1},
+      {"above the top by three tolerances", top, 0.02, 0.03, kDz + 3 * kTol, 0},
+      {"over the pocket, in the top's plane", top, 0.05, 0.03, kDz, 0},
+      {"on the pocket's rim", top, 0.04, 0.03, kDz, 1},
+      {"a tolerance and a half inside the rim", top, 0.04 - 1.5 * kTol, 0.03, kDz, -1},
+      {"past the block's side, in the top's plane", top, 0.12, 0.03, kDz, 0},
+      {"on the cylinder's side", side, c, s, 0.01, 1},
+      {"on the side, a whole turn round", side, std::cos(0.7 - turn) * kR,
+       std::sin(0.7 - turn) * kR, 0.01, 1},
+      {"on the side's circle, past its end", side, c, s, 0.03, 0},
+      {"on the side's top rim", side, c, s, 0.02, 1},
+      {"inside the cylinder", side, 0.005, 0.0, 0.01, 0},
+      {"on the cylinder's axis", side, 0.0, 0.0, 0.01, -1},
+      {"on the half side", half, -kR, 0.0, 0.01, 1},
+      {"on the half's surface where the half was cut away", half, kR, 0.0, 0.01, 0},
+      {"on the half's surface just inside its cut edge", half, std::cos(-1.6) * kR,
+       std::sin(-1.6) * kR, 0.01, 1},
+      {"on the half's surface just past its cut edge", half, std::cos(-1.5) * kR,
+       std::sin(-1.5) * kR, 0.01, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const int answer = told(k.face, k.x, k.y, k.z);
+    EXPECT_EQ(answer, k.answer);
+    if (answer == 1) {
+      EXPECT_LT(nearestDistance(k.face, k.x, k.y, k.z), kTol);
+    } else if (answer == 0) {
+      EXPECT_GT(nearestDistance(k.face, k.x, k.y, k.z), kTol);
+    }
+  }
 }
 
 }  // namespace

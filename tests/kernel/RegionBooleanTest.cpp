@@ -1,5 +1,6 @@
 // A glued boolean worked out round the tool gives the body the whole-body boolean gives: a
-// pocket or a hole filled, a boss united on a face, a plug taken out again. Faces away from
+// pocket or a hole filled, a boss united on a face, a plug taken out again (also where the
+// tool's pieces are told inside the part by a face far from the tool). Faces away from
 // the tool keep their tags. A tool touching the part along an edge only, and a part whose
 // faces nearly all lie near the tool, go to the whole-body boolean. Volumes come from the
 // dimensions the bodies were built with.
@@ -102,6 +103,17 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
          return subtracted(part, makeBar(5, 1, 0.3, -1, 2));
        },
        [] { return makeBox(0, 0, 1, 1.5, 2, 1.5); }, PK_boolean_subtract, block},
+      // The slot cuts the top face in two, each piece keeping the far holes on its side.
+      {"slot cut across a face with holes on both sides",
+       [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); },
+       [] { return makeBox(2.5, 0, 0.5, 3, 2, 1); }, PK_boolean_subtract,
+       block - kHole - 0.5},
+      // The plug's top lies inside a tall part: a ray from it leaves the part only through
+      // faces far from the plug (the top and the far sides).
+      {"plug taken out of a tall part's floor",
+       [] { return subtracted(makeBox(0, 0, 0, 6, 4, 4), makeBar(5, 2, 0.3, -1, 5)); },
+       [] { return makeBar(1, 1, 0.3, 0, 0.6); }, PK_boolean_subtract,
+       96.0 - 4 * kHole - 0.6 * kHole},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,5 +198,37 @@ TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
   }
 }
 
+// A void the boolean makes is a shell of its own: the region, which makes one shell, leaves
+// such booleans to the whole body. A tool inside the part meeting none of its faces, and a
+// lid closing a pocket.
+TEST(RegionBooleanTest, ABooleanLeavingAVoidRunsOverTheWholeBody) {
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> target, tool;
+    PK_TOKEN_t function;
+    double volume;
+  } cases[] = {
+      // Close under the top face: that face lies near the tool.
+      {"tool meeting no face", [] { return makeBox(0, 0, 0, 6, 2, 1); },
+       [] { return makeBox(0.5, 0.5, 0.5, 1, 1, 0.98); }, PK_boolean_subtract, 12.0 - 0.12},
+      {"lid on a pocket",
+       [] { return subtracted(makeBox(0, 0, 0, 6, 2, 1), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
+       [] { return makeBox(0.25, 0.25, 1, 1.75, 1.75, 1.2); }, PK_boolean_unite,
+       12.0 - 0.5 + 0.45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome whole = run(c.target, c.tool, c.function, PK_boolean_glue_none);
+    const Outcome region = run(c.target, c.tool, c.function, PK_boolean_glue_coincident);
+    ASSERT_EQ(whole.err, PK_ERROR_no_errors);
+    ASSERT_EQ(region.err, PK_ERROR_no_errors);
+    EXPECT_EQ(region.ways.region, 0);
+    EXPECT_TRUE(region.valid);
+    EXPECT_NEAR(region.volume, c.volume, 1e-9);
+    expectSameBody(region, whole);
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test
+

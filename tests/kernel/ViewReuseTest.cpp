@@ -87,9 +87,24 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
     const PK_BODY_t body = c.make();
     ASSERT_NE(body, 0);
     ASSERT_EQ(viewDifference(body), "");
+    EXPECT_EQ(wireOrderFault(body), "");
     c.change(body);
     EXPECT_EQ(brokenInvariant(body), "");
+    EXPECT_EQ(wireOrderFault(body), "");
   }
+}
+
+// The view follows a wire that leaves each vertex by one edge without the library's explorer;
+// it must give the explorer's order, which starts at the wire's first edge even when the
+// wire stores its chain backwards.
+TEST(ViewReuse, AWireFollowedWithoutTheExplorerRunsAsTheExplorerRunsIt) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  const PK_BODY_t sheet = makeBackwardsWireSheet();
+  ASSERT_NE(sheet, 0);
+  EXPECT_EQ(wireOrderFault(sheet), "");
+  const PK_BODY_t part = makeSamplePart();
+  ASSERT_NE(part, 0);
+  EXPECT_EQ(wireOrderFault(part), "");
 }
 
 TEST(ViewReuse, ShapesAreNumberedInOrderAndFoundInEitherSenseButNotElsewhere) {

@@ -58,6 +58,24 @@ struct Use {
 
 int mapIndex(const occt::ShapeIndex& map, const TopoDS_Shape& shape) { return map.find(shape); }
 
+// Whether every edge of a wire is a boundary one (not internal or external) and no two leave
+// the same vertex, seams and degenerated edges counted.
+bool leavesEachVertexOnce(const std::vector<TopoDS_Edge>& edges) {
+  constexpr size_t kMostCompared = 64;  // past that the explorer is asked
+  if (edges.size() > kMostCompared) return false;
+  TopoDS_Vertex starts[kMostCompared];
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const TopAbs_Orientation sense = edges[i].Orientation();
+    if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return false;
+    starts[i] = TopExp::FirstVertex(edges[i], Standard_True);
+    if (starts[i].IsNull()) return false;
+    for (size_t j = 0; j < i; ++j) {
+      if (starts[j].IsSame(starts[i])) return false;
+    }
+  }
+  return true;
+}
+
 int loopRank(PK_TOKEN_t type) {
   switch (type) {
     case PK_LOOP_type_outer:
@@ -89,6 +107,17 @@ struct PlaneCurves {
   std::unordered_multimap<const TopoDS_TShape*, PlaneCurve> byEdge;
 };
 
+// Every shape below a face, depth first, as the face's own place and orientation make it;
+// below counts the entries under each one (an edge met again is not walked below).
+struct FaceWalk {
+  struct Step {
+    TopoDS_Shape shape;
+    int below = 0;
+    bool inEdge = false;
+  };
+  std::vector<Step> steps;
+};
+
 // Builds a body's view in named steps, each filling one part of the view from what the
 // steps before it made.
 class BodyViewBuilder {
@@ -109,6 +138,8 @@ class BodyViewBuilder {
   void setBodyType();
   void mapShapes();
   void mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge);
+  void mapFace(const TopoDS_Shape& face);
+  [[nodiscard]] bool mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge);
   void buildFaces();
   void buildEdges();
   void buildVertices();
@@ -173,6 +204,7 @@ class BodyViewBuilder {
   std::vector<int> oldSurfaces_;
   std::vector<int> newEdgeOld_;   // by edge map index: the previous view's edge, -1 unknown
   std::vector<int> reusedEdges_;  // scratch of reuseFace
+  std::vector<std::pair<TopoDS_Edge, bool>> seams_;  // scratch of collectUses
 };
 
 void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
@@ -197,17 +229,32 @@ void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& use
       }
       return true;
     };
-    auto passesTwice = [&face](const std::vector<TopoDS_Edge>& edges) {
+    // Whether an edge is a seam of the face, asked of the modelling library once per edge.
+    seams_.clear();
+    auto seam = [this, &face](const TopoDS_Edge& e) {
+      for (const auto& [known, closed] : seams_) {
+        if (known.IsSame(e)) return closed;
+      }
+      const bool closed = BRep_Tool::IsClosed(e, face);
+      seams_.emplace_back(e, closed);
+      return closed;
+    };
+    auto passesTwice = [&seam](const std::vector<TopoDS_Edge>& edges) {
       TopTools_MapOfShape starts;
       for (const TopoDS_Edge& e : edges) {
-        if (BRep_Tool::Degenerated(e) || BRep_Tool::IsClosed(e, face)) continue;
+        if (BRep_Tool::Degenerated(e) || seam(e)) continue;
         if (!starts.Add(TopExp::FirstVertex(e, Standard_True))) return true;
       }
       return false;
     };
     std::vector<TopoDS_Edge> ordered = stored;
-    if (!chained(ordered)) std::reverse(ordered.begin(), ordered.end());
-    if (!chained(ordered) || !passesTwice(ordered)) {
+    const bool forwards = chained(ordered);
+    if (!forwards) std::reverse(ordered.begin(), ordered.end());
+    const bool chain = forwards || chained(ordered);
+    if (chain && leavesEachVertexOnce(stored)) {
+      // The explorer could follow such a chain one way only, from the wire's first edge.
+      if (!forwards) std::rotate(ordered.begin(), ordered.end() - 1, ordered.end());
+    } else if (!chain || !passesTwice(ordered)) {
       // The explorer follows the wire's connections; a wire it cannot follow whole is taken
       // in stored order instead.
       ordered.clear();
@@ -221,7 +268,7 @@ void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& use
         degenerate.push_back(mapIndex(v_.vertexMap_, TopExp::FirstVertex(e)));
         continue;
       }
-      if (BRep_Tool::IsClosed(e, face)) continue;  // a seam: the kernel has none
+      if (seam(e)) continue;  // the kernel has no seams
       Use use;
       use.wire = wireIndex;
       use.edge = mapIndex(v_.edgeMap_, e);
@@ -468,6 +515,7 @@ void BodyViewBuilder::mapShapes() {
   if (previous_) {
     // A change leaves a body of about the same size.
     v_.faceMap_.reserve(previous_->faceMap_.size() + 8);
+    v_.faceWalks_.reserve(previous_->faceWalks_.size() + 8);
     v_.edgeMap_.reserve(previous_->edgeMap_.size() + 16);
     v_.vertexMap_.reserve(previous_->vertexMap_.size() + 16);
   }
@@ -487,37 +535,70 @@ void BodyViewBuilder::mapShapes() {
 // is first met, depth first, with the orientation and place it has there. What is met again
 // was walked below the first time.
 void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge) {
-  auto added = [](occt::ShapeIndex& map, const TopoDS_Shape& s) {
-    const int before = map.size();
-    return map.add(s) > before;
-  };
+  if (shape.ShapeType() == TopAbs_FACE) {
+    const int before = v_.faceMap_.size();
+    if (v_.faceMap_.add(shape) > before) mapFace(shape);
+    return;
+  }
+  if (!mapOne(shape, inFace, inEdge)) return;
+  const bool edge = shape.ShapeType() == TopAbs_EDGE;
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapUnder(it.Value(), inFace, edge);
+}
+
+// Numbers one shape met by the walk; answers whether the walk goes on below it.
+bool BodyViewBuilder::mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge) {
   switch (shape.ShapeType()) {
-    case TopAbs_SHELL:
-      if (!added(v_.shellMap_, shape)) return;
-      break;
-    case TopAbs_FACE:
-      if (!added(v_.faceMap_, shape)) return;
-      inFace = true;
-      break;
+    case TopAbs_SHELL: {
+      const int before = v_.shellMap_.size();
+      return v_.shellMap_.add(shape) > before;
+    }
     case TopAbs_EDGE: {
       const int before = v_.edgeMap_.size();
       const int index = v_.edgeMap_.add(shape);
       if (index >= static_cast<int>(edgeSeen_.size())) edgeSeen_.resize(2 * index + 2, 0);
       if (inFace) edgeSeen_[index] = 1;
-      if (index <= before) return;
-      break;
+      return index > before;
     }
     case TopAbs_VERTEX: {
       const int index = v_.vertexMap_.add(shape);
       if (index >= static_cast<int>(onAnyEdge_.size())) onAnyEdge_.resize(2 * index + 2, 0);
       if (inEdge) onAnyEdge_[index] = 1;
-      return;
+      return false;
     }
     default:
-      break;
+      return true;
   }
-  const bool edge = shape.ShapeType() == TopAbs_EDGE;
-  for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapUnder(it.Value(), inFace, edge);
+}
+
+// What a face holds below it is mapped as mapUnder would, from the walk of the same face in
+// the previous view when it has one: the walk composes every place and orientation afresh.
+void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
+  std::shared_ptr<const FaceWalk> walk;
+  if (previous_) {
+    const int old = previous_->faceMap_.find(face);
+    if (old > 0 && old <= static_cast<int>(previous_->faceWalks_.size()) &&
+        previous_->faceMap_(old).IsEqual(face)) {
+      walk = previous_->faceWalks_[old - 1];
+    }
+  }
+  if (!walk) {
+    auto made = std::make_shared<FaceWalk>();
+    auto record = [&made](auto&& self, const TopoDS_Shape& shape, bool inEdge) -> void {
+      const size_t at = made->steps.size();
+      made->steps.push_back({shape, 0, inEdge});
+      const bool edge = shape.ShapeType() == TopAbs_EDGE;
+      for (TopoDS_Iterator it(shape); it.More(); it.Next()) self(self, it.Value(), edge);
+      made->steps[at].below = static_cast<int>(made->steps.size() - at - 1);
+    };
+    for (TopoDS_Iterator it(face); it.More(); it.Next()) record(record, it.Value(), false);
+    walk = std::move(made);
+  }
+  const std::vector<FaceWalk::Step>& steps = walk->steps;
+  for (size_t k = 0; k < steps.size();) {
+    const bool down = mapOne(steps[k].shape, true, steps[k].inEdge);
+    k += 1 + (down ? 0 : steps[k].below);
+  }
+  v_.faceWalks_.push_back(std::move(walk));
 }
 
 void BodyViewBuilder::buildFaces() {

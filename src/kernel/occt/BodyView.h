@@ -26,6 +26,7 @@
 namespace fr::kernel {
 
 struct PlaneCurves;
+struct FaceWalk;
 
 struct ShellRec {
   TopoDS_Shape shape;
@@ -165,6 +166,9 @@ class BodyView {
   occt::ShapeIndex vertexMap_;
   std::vector<int> edgeView_;    // map index - 1 -> view index or -1
   std::vector<int> vertexView_;  // map index - 1 -> view index or -1
+  // By face: the shapes below it as the mapping walk meets them. A face the next view holds
+  // as it is maps its edges and vertices from here instead of walking them again.
+  std::vector<std::shared_ptr<const FaceWalk>> faceWalks_;
   GeomKeys curveKeys_;
   GeomKeys surfaceKeys_;
   // The modelling library projects an edge on a plane afresh each time its curve in the

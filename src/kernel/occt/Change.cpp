@@ -1,11 +1,13 @@
 #include "kernel/occt/Change.h"
 
 #include "kernel/occt/Api.h"
+#include "kernel/occt/Bridge.h"
+#include "kernel/occt/FaceVolume.h"
+#include "kernel/occt/GeomQuery.h"
+#include "kernel/fr_kernel_facedelete.h"
 
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Shell.hxx>
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -82,7 +84,60 @@ std::vector<TopoDS_Face> changedFaces(const TopoDS_Shape& before, const TopoDS_S
   return out;
 }
 
-PK_TOKEN_t localCheck(const TopoDS_Shape& root, const std::vector<TopoDS_Face>& faces) {
+namespace {
+
+// The volume last measured for a body: the next is measured from it.
+struct MeasuredSolid {
+  int body = 0;
+  TopoDS_Shape solid;
+  double volume = 0.0;
+};
+constexpr std::size_t kMeasuredBodies = 8;
+
+std::vector<MeasuredSolid>& measuredSolids() {
+  static std::vector<MeasuredSolid> measured;
+  return measured;
+}
+
+int volumesFromChange = 0;
+
+std::size_t faceCount(const TopoDS_Shape& shape) {
+  std::size_t n = 0;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) ++n;
+  return n;
+}
+
+}  // namespace
+
+double solidVolume(const TopoDS_Shape& solid, int bodyTag) {
+  if (bodyTag == 0) return shapeVolume(solid);
+  std::vector<MeasuredSolid>& measured = measuredSolids();
+  auto at = std::find_if(measured.begin(), measured.end(),
+                         [bodyTag](const MeasuredSolid& m) { return m.body == bodyTag; });
+  if (!edgesBalanced(solid)) {
+    if (at != measured.end()) measured.erase(at);
+    return shapeVolume(solid);
+  }
+  double volume = 0.0;
+  bool fromChange = false;
+  if (at != measured.end()) {
+    if (at->solid.IsEqual(solid)) return at->volume;
+    const std::vector<TopoDS_Shape> differing = differingFaces(solid, at->solid);
+    if (differing.size() < faceCount(solid)) {
+      volume = at->volume + volumeBehind(differing);
+      fromChange = true;
+      ++volumesFromChange;
+    }
+    measured.erase(at);
+  }
+  if (!fromChange) volume = shapeVolume(solid);
+  if (measured.size() >= kMeasuredBodies) measured.erase(measured.begin());
+  measured.push_back(MeasuredSolid{bodyTag, solid, volume});
+  return volume;
+}
+
+PK_TOKEN_t localCheck(const TopoDS_Shape& root, const std::vector<TopoDS_Face>& faces,
+                      int bodyTag) {
   for (const TopoDS_Face& face : faces) {
     if (!BRepCheck_Analyzer(face, Standard_True).IsValid()) return PK_local_check_failed;
   }
@@ -92,9 +147,7 @@ PK_TOKEN_t localCheck(const TopoDS_Shape& root, const std::vector<TopoDS_Face>& 
       BRepCheck_Shell shell(TopoDS::Shell(ex.Current()));
       if (shell.Closed() != BRepCheck_NoError) return PK_local_check_open;
     }
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(solid, props);
-    if (props.Mass() <= 0) return PK_local_check_open;
+    if (solidVolume(solid, solids.size() == 1 ? bodyTag : 0) <= 0) return PK_local_check_open;
   }
   return PK_local_check_ok;
 }
@@ -172,3 +225,20 @@ std::vector<TopoDS_Shape> solidsOf(const TopoDS_Shape& shape) {
 }
 
 }  // namespace fr::kernel::occt
+
+int FR_KERNEL_ask_volumes_from_change() { return fr::kernel::occt::volumesFromChange; }
+
+PK_ERROR_code_t FR_KERNEL_BODY_check_volume(PK_BODY_t body, double* volume) {
+  using namespace fr::kernel;
+  using namespace fr::kernel::occt;
+  return guarded([&] {
+    if (!volume) return PK_ERROR_null_arg;
+    TopoDS_Shape root;
+    const PK_ERROR_code_t err = bodyShape(body, root);
+    if (err != PK_ERROR_no_errors) return err;
+    const std::vector<TopoDS_Shape> solids = solidsOf(root);
+    if (solids.size() != 1) return PK_ERROR_bad_value;
+    *volume = solidVolume(solids.front(), body);
+    return PK_ERROR_no_errors;
+  });
+}

@@ -51,8 +51,16 @@ struct GivenGeometry {
 
 // Local check: the faces (with their edges and vertices) pass OpenCASCADE's analyser, and a
 // solid root is closed with positive volume. Answers PK_local_check_ok, _failed or _open.
+// Given the tag of the body the root is now, its volume is measured as solidVolume does.
 [[nodiscard]] PK_TOKEN_t localCheck(const TopoDS_Shape& root,
-                                    const std::vector<TopoDS_Face>& faces);
+                                    const std::vector<TopoDS_Face>& faces, int bodyTag = 0);
+
+// The volume a closed solid bounds. With a body's tag, the volume last measured for that body
+// is remembered (for a few bodies) and the next is measured from it on the faces that differ,
+// when they are fewer than the solid's faces and both solids' faces agree along every edge
+// (otherwise what they bound hangs on the point it is measured from): it then costs in
+// proportion to the change, not the body. Tag 0: measured whole, nothing remembered.
+[[nodiscard]] double solidVolume(const TopoDS_Shape& solid, int bodyTag);
 
 // How the faces, edges and vertices of a body came out of a change, from its view before and
 // after: tags gone (PK_TOPOL_track_delete), kept on another shape (_modify) and new (_create).

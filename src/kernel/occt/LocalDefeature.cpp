@@ -2,6 +2,7 @@
 
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/occt/Change.h"
+#include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Modify.h"
 
@@ -15,12 +16,10 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_Curve.hxx>
-#include <NCollection_DataMap.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
-#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -81,32 +80,6 @@ bool sameRun(const TopoDS_Edge& a, const TopoDS_Edge& b) {
 
 TopAbs_Orientation turnedIf(TopAbs_Orientation o, bool reverse) {
   return reverse ? TopAbs::Reverse(o) : o;
-}
-
-// Each edge of the shell used as often forwards as reversed by its faces (seams count both
-// ways within their face), and at least one edge: the shell closes and its faces agree.
-bool balanced(const TopoDS_Shape& shell) {
-  NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> uses;
-  bool any = false;
-  for (TopExp_Explorer faces(shell, TopAbs_FACE); faces.More(); faces.Next()) {
-    for (TopExp_Explorer edges(faces.Current(), TopAbs_EDGE); edges.More(); edges.Next()) {
-      const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-      const TopAbs_Orientation o = edge.Orientation();
-      if (BRep_Tool::Degenerated(edge) || (o != TopAbs_FORWARD && o != TopAbs_REVERSED)) continue;
-      any = true;
-      const int step = o == TopAbs_FORWARD ? 1 : -1;
-      if (int* count = uses.ChangeSeek(edge)) {
-        *count += step;
-      } else {
-        uses.Bind(edge, step);
-      }
-    }
-  }
-  for (NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher>::Iterator it(uses);
-       it.More(); it.Next()) {
-    if (it.Value() != 0) return false;
-  }
-  return any;
 }
 
 // What the volume of the shape `to` gains over `from` where the faces `put` of `to` replace
@@ -393,7 +366,7 @@ bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy
   const TopoDS_Shape result = onto.Apply(solid.Oriented(root.Orientation()));
   history->Merge(onto.History());
   for (TopoDS_Iterator shells(result); shells.More(); shells.Next()) {
-    if (view.shellIndex(shells.Value()) < 0 && !balanced(shells.Value())) return false;
+    if (view.shellIndex(shells.Value()) < 0 && !edgesBalanced(shells.Value())) return false;
   }
 
   // The splice must change the body's volume as the healing changed the piece's: measured on

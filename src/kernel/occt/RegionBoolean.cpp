@@ -3,12 +3,17 @@
 #include <BOPAlgo_Builder.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
+#include <IntCurvesFace_Intersector.hxx>
 #include <IntTools_Context.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -19,11 +24,16 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -67,17 +77,224 @@ TopTools_ListOfShape piecesOf(const BOPAlgo_Builder& builder, const TopoDS_Shape
   return self;
 }
 
+// A point inside the piece and the tolerance it is classified with; false when no point is
+// found.
+bool pointIn(const TopoDS_Face& piece, const Handle(IntTools_Context) & context, gp_Pnt& point,
+             double& tolerance) {
+  gp_Pnt2d uv;
+  if (BOPTools_AlgoTools3D::PointInFace(piece, point, uv, context) != 0) return false;
+  tolerance = std::max(1.0e-7, BRep_Tool::Tolerance(piece));
+  return true;
+}
+
 // Where a point inside the piece lies against the solid; TopAbs_UNKNOWN when no point is
 // found.
 TopAbs_State stateOf(const TopoDS_Face& piece, const TopoDS_Solid& solid,
                      const Handle(IntTools_Context) & context) {
   gp_Pnt point;
-  gp_Pnt2d uv;
-  if (BOPTools_AlgoTools3D::PointInFace(piece, point, uv, context) != 0) return TopAbs_UNKNOWN;
+  double tolerance = 0.0;
+  if (!pointIn(piece, context, point, tolerance)) return TopAbs_UNKNOWN;
   BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(solid);
-  classifier.Perform(point, std::max(1.0e-7, BRep_Tool::Tolerance(piece)));
+  classifier.Perform(point, tolerance);
   return classifier.State();
 }
+
+// Where points lie against a solid, told by the first of its faces a ray from the point
+// crosses: the ray leaves the solid there when it crosses from the face's inner side. Only
+// the faces whose boxes the ray passes through are intersected, each face's intersector made
+// once; the library's solid classifier makes one for every face of the solid, for each
+// boolean. A ray that meets a face on its boundary, grazes it, lies in its surface or meets
+// two faces at nearly the same place decides nothing and the next ray is tried; when none
+// decides, the answer is TopAbs_UNKNOWN.
+class RayClassifier {
+ public:
+  RayClassifier(const std::vector<TopoDS_Shape>& faces, const std::vector<Bnd_Box>& boxes)
+      : faces_(faces), boxes_(boxes), surfaces_(faces.size()) {}
+
+  TopAbs_State state(const gp_Pnt& point, double tolerance) {
+    for (const gp_Dir& direction : directions()) {
+      const TopAbs_State s = along(gp_Lin(point, direction), tolerance);
+      if (s == TopAbs_IN || s == TopAbs_OUT) return s;
+    }
+    return TopAbs_UNKNOWN;
+  }
+
+ private:
+  // A face's surface as the rays need it: a plane is met by a formula and its crossing
+  // classified in the face; any other surface through the library's intersector, made once.
+  struct Surface {
+    bool known = false, planar = false;
+    gp_Pln plane;
+    std::unique_ptr<IntCurvesFace_Intersector> intersector;
+    std::vector<std::pair<TopoDS_Shape, Bnd_Box>> loops;  // a planar face's loops and boxes
+  };
+
+  struct Hit {
+    double w = std::numeric_limits<double>::max();
+    std::size_t face = 0;
+    double u = 0.0, v = 0.0;
+    bool clean = false;  // strictly inside the face, crossing it
+  };
+
+  // Directions askew to the axes, along which the planes and axes of machined parts lie.
+  static const std::vector<gp_Dir>& directions() {
+    static const std::vector<gp_Dir> d{gp_Dir(0.31, 0.47, 0.83),   gp_Dir(-0.53, 0.29, 0.71),
+                                       gp_Dir(0.41, -0.67, -0.37), gp_Dir(-0.23, -0.59, 0.61),
+                                       gp_Dir(0.71, 0.13, -0.52),  gp_Dir(-0.44, 0.77, -0.28)};
+    return d;
+  }
+
+  // Whether the ray from the line's origin meets the box (slabs, widened by the tolerance),
+  // and where it enters it.
+  static bool meets(const Bnd_Box& box, const gp_Lin& ray, double tolerance, double& entry) {
+    entry = 0.0;
+    if (box.IsVoid() || box.IsOpen()) return true;
+    double lo[3], hi[3];
+    box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    const gp_Pnt& o = ray.Location();
+    const gp_Dir& d = ray.Direction();
+    const double origin[3] = {o.X(), o.Y(), o.Z()}, dir[3] = {d.X(), d.Y(), d.Z()};
+    double t0 = 0.0, t1 = std::numeric_limits<double>::max();
+    for (int k = 0; k < 3; ++k) {
+      const double a = lo[k] - tolerance, b = hi[k] + tolerance;
+      if (std::fabs(dir[k]) < 1e-12) {
+        if (origin[k] < a || origin[k] > b) return false;
+        continue;
+      }
+      double ta = (a - origin[k]) / dir[k], tb = (b - origin[k]) / dir[k];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return false;
+    }
+    entry = t0;
+    return true;
+  }
+
+  Surface& surface(std::size_t i) {
+    Surface& s = surfaces_[i];
+    if (s.known) return s;
+    s.known = true;
+    const TopoDS_Face& face = TopoDS::Face(faces_[i]);
+    const BRepAdaptor_Surface adaptor(face, Standard_False);
+    s.planar = adaptor.GetType() == GeomAbs_Plane;
+    if (s.planar)
+      s.plane = adaptor.Plane();
+    else
+      s.intersector = std::make_unique<IntCurvesFace_Intersector>(face, Precision::Confusion());
+    return s;
+  }
+
+  // The ray's crossings with face i, each passed to take; false when the ray lies in the
+  // face's surface or the intersection fails.
+  template <typename Take>
+  bool crossings(std::size_t i, const gp_Lin& ray, double tolerance, Take take) {
+    Surface& s = surface(i);
+    if (!s.planar) {
+      IntCurvesFace_Intersector& inter = *s.intersector;
+      inter.Perform(ray, -tolerance, Precision::Infinite());
+      if (!inter.IsDone() || inter.IsParallel()) return false;
+      for (int k = 1; k <= inter.NbPnt(); ++k) {
+        take(Hit{inter.WParameter(k), i, inter.UParameter(k), inter.VParameter(k),
+                 inter.State(k) == TopAbs_IN && inter.Transition(k) != IntCurveSurface_Tangent});
+      }
+      return true;
+    }
+    const gp_Dir& n = s.plane.Axis().Direction();
+    const double height = n.XYZ().Dot(ray.Location().XYZ() - s.plane.Location().XYZ());
+    const double along = n.Dot(ray.Direction());
+    if (std::fabs(along) < 1e-9) return std::fabs(height) > tolerance;
+    const double w = -height / along;
+    if (w < -tolerance) return true;
+    const gp_Pnt at = ray.Location().Translated(w * gp_Vec(ray.Direction()));
+    double u = 0.0, v = 0.0;
+    ElSLib::Parameters(s.plane, at, u, v);
+    const TopAbs_State where = inPlanarFace(i, s, at, gp_Pnt2d(u, v));
+    if (where == TopAbs_OUT) return true;
+    take(Hit{w, i, u, v, where == TopAbs_IN});
+    return true;
+  }
+
+  // Where a point of a planar face's plane lies in the face. Only the face's loops whose
+  // boxes hold the point can bound it there: the outer loop's box holds every other's, and
+  // a point outside it is outside the face. The rest are left out of the classification (a
+  // face with dozens of holes costs as much to classify as a ray costs otherwise).
+  TopAbs_State inPlanarFace(std::size_t i, Surface& s, const gp_Pnt& at, const gp_Pnt2d& uv) {
+    const TopoDS_Face& face = TopoDS::Face(faces_[i]);
+    const double tolerance = std::max(Precision::Confusion(), BRep_Tool::Tolerance(face));
+    if (s.loops.empty()) {
+      for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+        Bnd_Box box;
+        BRepBndLib::Add(it.Value(), box, Standard_False);
+        box.Enlarge(tolerance);
+        s.loops.emplace_back(it.Value(), box);
+      }
+    }
+    BRep_Builder make;
+    TopoDS_Shape holding = face.EmptyCopied();
+    int n = 0;
+    for (const auto& [loop, box] : s.loops) {
+      if (box.IsOut(at)) continue;
+      make.Add(holding, loop);
+      ++n;
+    }
+    if (n == 0) return TopAbs_OUT;
+    BRepClass_FaceClassifier classifier(TopoDS::Face(holding), uv, tolerance);
+    return classifier.State();
+  }
+
+  TopAbs_State along(const gp_Lin& ray, double tolerance) {
+    Hit first;
+    double second = first.w;
+    bool onBoundary = false;
+    const auto take = [&](const Hit& hit) {
+      if (hit.w <= tolerance) onBoundary = true;  // the point lies on the face
+      if (hit.w < first.w) {
+        second = first.w;
+        first = hit;
+      } else if (hit.w < second) {
+        second = hit.w;
+      }
+    };
+    // Faces in the order the ray enters their boxes: none past the first crossing can
+    // change the answer.
+    met_.clear();
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+      double entry = 0.0;
+      if (meets(boxes_[i], ray, tolerance, entry)) met_.emplace_back(entry, i);
+    }
+    std::sort(met_.begin(), met_.end());
+    const double margin = 100.0 * tolerance;
+    for (const auto& [entry, i] : met_) {
+      if (entry > first.w + margin) break;
+      if (!crossings(i, ray, tolerance, take) || onBoundary) return TopAbs_UNKNOWN;
+    }
+    if (first.w == std::numeric_limits<double>::max()) return TopAbs_OUT;
+    if (!first.clean || second - first.w <= margin) return TopAbs_UNKNOWN;
+    const TopoDS_Face& f = TopoDS::Face(faces_[first.face]);
+    gp_Vec normal;
+    const Surface& s = surfaces_[first.face];
+    if (s.planar) {
+      normal = gp_Vec(s.plane.XAxis().Direction()).Crossed(gp_Vec(s.plane.YAxis().Direction()));
+    } else {
+      const BRepAdaptor_Surface surface(f, Standard_False);
+      gp_Pnt p;
+      gp_Vec du, dv;
+      surface.D1(first.u, first.v, p, du, dv);
+      normal = du.Crossed(dv);
+    }
+    if (normal.Magnitude() < 1e-12) return TopAbs_UNKNOWN;
+    if (f.Orientation() == TopAbs_REVERSED) normal.Reverse();
+    const double cosine = normal.Normalized().Dot(gp_Vec(ray.Direction()));
+    if (std::fabs(cosine) < 1e-3) return TopAbs_UNKNOWN;
+    return cosine > 0 ? TopAbs_IN : TopAbs_OUT;
+  }
+
+  const std::vector<TopoDS_Shape>& faces_;
+  const std::vector<Bnd_Box>& boxes_;
+  std::vector<Surface> surfaces_;
+  std::vector<std::pair<double, std::size_t>> met_;
+};
 
 // A piece taken to lie the way its original face does.
 TopoDS_Shape alignedTo(const TopoDS_Shape& piece, const TopoDS_Shape& original,
@@ -86,6 +303,137 @@ TopoDS_Shape alignedTo(const TopoDS_Shape& piece, const TopoDS_Shape& original,
   const bool reverse = BOPTools_AlgoTools::IsSplitToReverse(piece, original, context, &error);
   if (error != 0) failed = true;
   return reverse ? piece.Reversed() : piece;
+}
+
+// A near planar face that goes into the fuse without its loops far from the tool. A plate
+// with dozens of holes would bring every hole's edges into the fuse, which intersects,
+// splits and checks them all, though none can meet the tool; the loops left out go back
+// into the piece of the face that holds them.
+struct StandIn {
+  TopoDS_Shape face;                // the face without those loops
+  std::vector<TopoDS_Shape> loops;  // the loops left out, as the face's shape holds them
+};
+
+// The face with only some of its loops, or the face itself.
+TopoDS_Shape withLoops(const TopoDS_Shape& face, const std::vector<TopoDS_Shape>& loops) {
+  TopoDS_Shape made = face.Oriented(TopAbs_FORWARD).EmptyCopied();
+  BRep_Builder make;
+  for (const TopoDS_Shape& loop : loops) make.Add(made, loop);
+  made.Orientation(face.Orientation());
+  return made;
+}
+
+// The loops of a planar face whose boxes lie outside near and inside the box of the face's
+// largest loop (so none is the outer one), and a stand-in without them; no stand-in when
+// there are none.
+StandIn standInFor(const TopoDS_Shape& face, const Bnd_Box& near) {
+  StandIn s;
+  if (BRepAdaptor_Surface(TopoDS::Face(face), Standard_False).GetType() != GeomAbs_Plane) return s;
+  std::vector<TopoDS_Shape> loops;
+  std::vector<Bnd_Box> boxes;
+  std::size_t largest = 0;
+  for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+    Bnd_Box box;
+    BRepBndLib::Add(it.Value(), box, Standard_False);
+    if (box.IsVoid()) return s;
+    loops.push_back(it.Value());
+    boxes.push_back(box);
+    if (box.SquareExtent() > boxes[largest].SquareExtent()) largest = boxes.size() - 1;
+  }
+  if (loops.size() < 2) return s;
+  double lo[3], hi[3];
+  boxes[largest].Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  const auto within = [&](const Bnd_Box& box) {
+    double a[3], b[3];
+    box.Get(a[0], a[1], a[2], b[0], b[1], b[2]);
+    for (int k = 0; k < 3; ++k) {
+      if (a[k] < lo[k] || b[k] > hi[k]) return false;
+    }
+    return box.SquareExtent() < boxes[largest].SquareExtent();
+  };
+  std::vector<TopoDS_Shape> kept;
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    if (k != largest && boxes[k].IsOut(near) && within(boxes[k]))
+      s.loops.push_back(loops[k]);
+    else
+      kept.push_back(loops[k]);
+  }
+  if (!s.loops.empty()) s.face = withLoops(face, kept);
+  return s;
+}
+
+// The piece of the stand-in's split that holds each loop left out, as loopsOf[piece]. The
+// pieces tile the stand-in and a loop lies far from every cut, so one vertex of the loop lies
+// inside exactly one piece: the only piece whose box holds it, or else the one of those the
+// face classifier puts it in. False when that does not come out.
+bool placeLoops(const StandIn& standIn, const TopTools_ListOfShape& pieces,
+                std::vector<std::vector<TopoDS_Shape>>& loopsOf) {
+  const TopoDS_Face& face = TopoDS::Face(standIn.face);
+  const gp_Pln plane = BRepAdaptor_Surface(face, Standard_False).Plane();
+  const double tolerance = std::max(Precision::Confusion(), BRep_Tool::Tolerance(face));
+  std::vector<TopoDS_Face> forward;
+  std::vector<Bnd_Box> boxes;
+  for (const TopoDS_Shape& piece : pieces) {
+    forward.push_back(TopoDS::Face(piece.Oriented(TopAbs_FORWARD)));
+    Bnd_Box box;
+    BRepBndLib::Add(piece, box, Standard_False);
+    box.Enlarge(tolerance);
+    boxes.push_back(box);
+  }
+  for (const TopoDS_Shape& loop : standIn.loops) {
+    TopExp_Explorer ex(loop, TopAbs_VERTEX);
+    if (!ex.More()) return false;
+    const gp_Pnt at = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+    std::vector<std::size_t> candidates;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+      if (!boxes[k].IsOut(at)) candidates.push_back(k);
+    }
+    int holder = candidates.size() == 1 ? static_cast<int>(candidates[0]) : -1;
+    if (candidates.size() > 1) {
+      double u = 0.0, v = 0.0;
+      ElSLib::Parameters(plane, at, u, v);
+      for (std::size_t k : candidates) {
+        const TopAbs_State state =
+            BRepClass_FaceClassifier(forward[k], gp_Pnt2d(u, v), tolerance).State();
+        if (state == TopAbs_ON || (state == TopAbs_IN && holder >= 0)) return false;
+        if (state == TopAbs_IN) holder = static_cast<int>(k);
+      }
+    }
+    if (holder < 0) return false;
+    loopsOf[holder].push_back(loop);
+  }
+  return true;
+}
+
+// Every face of the shell reaches every other across shared edges. Faces of a void the
+// boolean makes or leaves apart from the rest (a tool meeting no face, a lid closing a
+// pocket) belong in a shell of their own, which the region does not make.
+bool connected(const TopoDS_Shape& shell) {
+  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
+  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shell, TopAbs_FACE, faces);
+  if (faces.Extent() == 0) return false;
+  std::vector<char> seen(faces.Extent() + 1, 0);
+  std::vector<int> stack{1};
+  seen[1] = 1;
+  int reached = 1;
+  while (!stack.empty()) {
+    const TopoDS_Shape face = faces(stack.back());
+    stack.pop_back();
+    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopTools_ListOfShape* others = facesOfEdge.Seek(ex.Current());
+      if (!others) continue;
+      for (const TopoDS_Shape& other : *others) {
+        const int k = faces.FindIndex(other);
+        if (k == 0 || seen[k]) continue;
+        seen[k] = 1;
+        ++reached;
+        stack.push_back(k);
+      }
+    }
+  }
+  return reached == faces.Extent();
 }
 
 }  // namespace
@@ -101,6 +449,7 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
 
   // The target's faces in its order, each marked near or far.
   std::vector<TopoDS_Shape> faces;
+  std::vector<Bnd_Box> boxes;
   std::vector<char> isNear;
   int nNear = 0;
   for (TopExp_Explorer ex(target, TopAbs_FACE); ex.More(); ex.Next()) {
@@ -108,6 +457,7 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
     BRepBndLib::Add(ex.Current(), box, Standard_False);
     const bool n = box.IsVoid() || !box.IsOut(near);
     faces.push_back(ex.Current());
+    boxes.push_back(box);
     isNear.push_back(n ? 1 : 0);
     nNear += n ? 1 : 0;
   }
@@ -118,12 +468,21 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   BRep_Builder make;
   TopoDS_Compound nearFaces;
   make.MakeCompound(nearFaces);
+  std::vector<StandIn> standIns(faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    if (isNear[i]) make.Add(nearFaces, faces[i]);
+    if (!isNear[i]) continue;
+    standIns[i] = standInFor(faces[i], near);
+    make.Add(nearFaces, standIns[i].face.IsNull() ? faces[i] : standIns[i].face);
   }
   BOPAlgo_Builder builder;
+  // The tool goes in as its faces: only the faces' pieces are used, and as a solid the
+  // builder would also make the tool's split solids.
+  TopoDS_Compound toolFaceSet;
+  make.MakeCompound(toolFaceSet);
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next())
+    make.Add(toolFaceSet, ex.Current());
   builder.AddArgument(nearFaces);
-  builder.AddArgument(tool);
+  builder.AddArgument(toolFaceSet);
   builder.SetNonDestructive(Standard_True);
   builder.SetRunParallel(Standard_False);
   builder.SetGlue(BOPAlgo_GlueShift);
@@ -151,13 +510,41 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   TopoDS_Shell out;
   make.MakeShell(out);
   TopTools_IndexedMapOfShape shared;  // tool pieces lying on the target's boundary
+  std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> replacedBy;  // a face, a piece of it
   for (std::size_t i = 0; i < faces.size() && !failed; ++i) {
     if (!isNear[i]) {
       make.Add(out, faces[i]);
       continue;
     }
-    for (const TopoDS_Shape& piece : piecesOf(builder, faces[i])) {
-      const TopoDS_Shape mine = alignedTo(piece, faces[i], context, failed);
+    const StandIn& standIn = standIns[i];
+    const TopoDS_Shape& given = standIn.face.IsNull() ? faces[i] : standIn.face;
+    const TopTools_ListOfShape pieces = piecesOf(builder, given);
+    // Each loop left out goes back into the one piece that holds it (all pieces lie in the
+    // face's plane); the stand-in left whole is the face itself.
+    std::vector<std::vector<TopoDS_Shape>> loopsOf(pieces.Extent());
+    if (!standIn.face.IsNull() && !(pieces.Extent() == 1 && pieces.First().IsSame(given)) &&
+        !placeLoops(standIn, pieces, loopsOf)) {
+      return RegionAnswer::undecided;
+    }
+    int k = -1;
+    for (const TopoDS_Shape& piece : pieces) {
+      ++k;
+      TopoDS_Shape mine = alignedTo(piece, given, context, failed);
+      if (!standIn.face.IsNull()) {
+        if (piece.IsSame(given)) {
+          mine = faces[i];
+        } else {
+          if (!loopsOf[k].empty()) {
+            if (toolPieceOrigin.Contains(piece)) return RegionAnswer::undecided;
+            std::vector<TopoDS_Shape> all;
+            for (TopoDS_Iterator it(mine.Oriented(TopAbs_FORWARD)); it.More(); it.Next())
+              all.push_back(it.Value());
+            all.insert(all.end(), loopsOf[k].begin(), loopsOf[k].end());
+            mine = withLoops(mine, all);
+          }
+          replacedBy.emplace_back(faces[i], mine);
+        }
+      }
       bool keep = false;
       if (const TopTools_ListOfShape* origin = toolPieceOrigin.Seek(piece)) {
         // On both boundaries: kept once where the two bound material on the same side for
@@ -174,11 +561,22 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
       if (keep) make.Add(out, mine);
     }
   }
+  RayClassifier rays(faces, boxes);
   for (const TopoDS_Shape& face : toolFaces) {
     if (failed) break;
     for (const TopoDS_Shape& piece : piecesOf(builder, face)) {
       if (shared.Contains(piece)) continue;
-      const TopAbs_State state = stateOf(TopoDS::Face(piece), targetSolid, context);
+      gp_Pnt point;
+      double tolerance = 0.0;
+      TopAbs_State state = TopAbs_UNKNOWN;
+      if (pointIn(TopoDS::Face(piece), context, point, tolerance)) {
+        state = rays.state(point, tolerance);
+        if (state == TopAbs_UNKNOWN) {
+          BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(targetSolid);
+          classifier.Perform(point, tolerance);
+          state = classifier.State();
+        }
+      }
       if (state != TopAbs_IN && state != TopAbs_OUT) {
         failed = true;
         break;
@@ -188,13 +586,14 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
       make.Add(out, unite ? mine : mine.Reversed());
     }
   }
-  if (failed) return RegionAnswer::undecided;
+  if (failed || !connected(out)) return RegionAnswer::undecided;
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   make.MakeSolid(solid);
   make.Add(solid, out);
   result = solid;
   history = builder.History();
+  for (const auto& [face, piece] : replacedBy) history->AddModified(face, piece);
   return RegionAnswer::built;
 }
 

@@ -5,6 +5,7 @@
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/construction/FscGeneric.h"
+#include "kernel/fr_face_tell.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_session.h"
 #include "modeler/handles/MILControls.h"
@@ -30,6 +31,19 @@ std::vector<AFR_FACE_NODE*> NodesOf(const AFR_ATOMIC_FEATURE* feature) {
   return nodes;
 }
 
+// The part face holds the point, by the modeler's on-face test; a planar or cylindrical face
+// tells most points (those clear of the tolerance) from its surface and edges, without the
+// general nearest-point search.
+bool OnPartFace(const MOD_FACE& part, const FRPosition& p) {
+  constexpr double kOnFace = 1.0e-6;  // the modeler's on-face distance
+  int answer = -1;
+  if (FR_KERNEL_FACE_tells_vector(part.data(), PK_VECTOR_t{{p.x(), p.y(), p.z()}}, kOnFace,
+                                  &answer) == PK_ERROR_no_errors &&
+      answer >= 0)
+    return answer == 1;
+  return part.isOnFace(p, 0) != 0;
+}
+
 bool HasLoopStart(const MOD_FACE& f) {
   const MOD_LOOP loop = f.loop();
   return !loop.isNULL() && !loop.start().isNULL();
@@ -44,7 +58,7 @@ bool GeometryMatch(const MOD_FACE& solidFace, const AFR_FACE_NODE* node, bool in
   if ((kind != CSF && kind != CEF) || !HasLoopStart(solidFace)) return true;
   const FRPosition p =
       innerPoint ? solidFace.getPointOnFace() : solidFace.loop().start().start_pos();
-  return part.isOnFace(p, 0) != 0;
+  return OnPartFace(part, p);
 }
 
 // The first solid face that stands for the node by geometry becomes its solid face.
@@ -354,7 +368,9 @@ int FSC_SWEEP::Build() {
   if (m < -FR_RESABS) path = -path;
   const double taper = TaperAngle(m_feature->GetWallAngle(), m_feature->GetVolumeType());
   MOD_FACE caps[2];
-  m_solid = loop.sweep(path, taper, caps);
+  // Straight walls: the sweep's own angle for no taper spares a draft of the sides by zero.
+  constexpr double kNoTaper = 1.5707963267949;
+  m_solid = loop.sweep(path, taper == 0.0 ? kNoTaper : taper, caps);
   if (m_solid.isNULL()) return 0;
   m_sweptFace = caps[0];
   m_baseFace = caps[1];
@@ -388,7 +404,7 @@ int FSC_SWEEP::Check() {
       ++hits;
     };
     for (const MOD_FACE& f : candidates) {
-      if (q->GetPartFace().isOnFace(f.getPointOnFace(), 0)) {
+      if (OnPartFace(q->GetPartFace(), f.getPointOnFace())) {
         if (shared && (q->GetKind() == SSF || q->GetKind() == PREFERRED_SSF)) q->SetKind(S_CSF);
         hit(f);
       }
@@ -399,7 +415,7 @@ int FSC_SWEEP::Check() {
       (void)f.all_edges(edges);
       bool on = false;
       for (int i = 0; i < edges.num_ents() && !on; ++i) {
-        on = q->GetPartFace().isOnFace(MOD_EDGE(edges.get(i)).mid_pos(), 0) != 0;
+        on = OnPartFace(q->GetPartFace(), MOD_EDGE(edges.get(i)).mid_pos());
       }
       if (!on) continue;
       if (!shared) {

@@ -1,0 +1,30 @@
+#pragma once
+
+// Volumes measured on some faces of a solid only: what a change gained or lost is measured on
+// the faces it changed, which costs in proportion to the change, not to the body.
+
+#include <TopoDS_Shape.hxx>
+
+#include <vector>
+
+namespace fr::kernel::occt {
+
+// The volume the faces bound on the side their orientations give. The library measures
+// from a point of its own choosing for each call, so faces that do not close are measured
+// together or not at all.
+[[nodiscard]] double volumeBehind(const std::vector<TopoDS_Shape>& faces);
+
+// The faces that differ between a and b, each face of b reversed: the volume behind them is
+// what a's volume exceeds b's by, when both close. A face of a on the same surface as a face
+// of b, alike oriented, differs from it only by the edges one has and the other lacks: the
+// volume measure sums over a face's edges, so such a pair is measured as one face bounded by
+// those edges alone (the other's reversed), a closed boundary, and the edges both keep (most
+// of a large face) are not walked at all.
+[[nodiscard]] std::vector<TopoDS_Shape> differingFaces(const TopoDS_Shape& a,
+                                                       const TopoDS_Shape& b);
+
+// Each edge of the shape used as often forwards as reversed by its faces (seams count both
+// ways within their face), and at least one edge: its shells close and their faces agree.
+[[nodiscard]] bool edgesBalanced(const TopoDS_Shape& shape);
+
+}  // namespace fr::kernel::occt
