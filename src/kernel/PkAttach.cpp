@@ -18,7 +18,6 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_CartesianPoint.hxx>
-#include <Geom_Line.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -303,10 +302,7 @@ void followMovedVertices(const BodyView& v, const TopTools_DataMapOfShapeInteger
     for (int j = 0; j < 2; ++j) {
       p[j] = where.IsBound(ends[j]) ? moved[where(ends[j])] : BRep_Tool::Pnt(ends[j]);
     }
-    const double length = p[0].Distance(p[1]);
-    if (length <= Precision::Confusion()) continue;
-    edit.setCurve(edge.shape, new Geom_Line(p[0], gp_Dir(gp_Vec(p[0], p[1]))), TopLoc_Location(),
-                  0.0, length);
+    edit.setLine(edge.shape, p[0], p[1]);
   }
 }
 

@@ -19,9 +19,7 @@
 #include <BRep_Tool.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Geom_Curve.hxx>
-#include <Geom_Line.hxx>
 #include <Geom_Surface.hxx>
-#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -371,10 +369,7 @@ PK_ERROR_code_t mergeVerticesAt(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag, const 
     gp_Pnt at2[2];
     for (int j = 0; j < 2; ++j)
       at2[j] = ends[j].IsSame(survivor.shape) ? p : BRep_Tool::Pnt(ends[j]);
-    const double length = at2[0].Distance(at2[1]);
-    if (length <= Precision::Confusion()) continue;
-    point.setCurve(now, new Geom_Line(at2[0], gp_Dir(gp_Vec(at2[0], at2[1]))), TopLoc_Location(),
-                   0.0, length);
+    point.setLine(now, at2[0], at2[1]);
   }
   if (!point.perform()) {
     (void)PK_ENTITY_delete(1, &pointTag);

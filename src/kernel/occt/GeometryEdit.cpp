@@ -10,6 +10,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom_Line.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomProjLib.hxx>
 #include <Precision.hxx>
@@ -310,6 +311,12 @@ void GeometryEdit::setCurve(const TopoDS_Edge& edge, const Handle(Geom_Curve) & 
 
 void GeometryEdit::setPoint(const TopoDS_Vertex& vertex, const gp_Pnt& point) {
   points_.push_back(PointChange{vertex, point, true});
+}
+
+void GeometryEdit::setLine(const TopoDS_Edge& edge, const gp_Pnt& a, const gp_Pnt& b) {
+  const double length = a.Distance(b);
+  if (length <= Precision::Confusion()) return;
+  setCurve(edge, new Geom_Line(a, gp_Dir(gp_Vec(a, b))), TopLoc_Location(), 0.0, length);
 }
 
 bool GeometryEdit::perform() {

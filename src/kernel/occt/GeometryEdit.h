@@ -37,6 +37,9 @@ class GeometryEdit {
   void setCurve(const TopoDS_Edge& edge, const Handle(Geom_Curve) & curve,
                 const TopLoc_Location& location, double first, double last);
   void setPoint(const TopoDS_Vertex& vertex, const gp_Pnt& point);
+  // The edge (without geometry of its own) becomes the straight line from a to b, its ends'
+  // points; nothing when they meet.
+  void setLine(const TopoDS_Edge& edge, const gp_Pnt& a, const gp_Pnt& b);
 
   // False when the modelling library fails.
   [[nodiscard]] bool perform();
