@@ -44,6 +44,13 @@ std::vector<int> ToVector(const AFRList<int>& list) {
   return out;
 }
 
+void MoveBody(int body, double x, double y, double z) {
+  if (x == 0 && y == 0 && z == 0) return;
+  PK_TRANSF_t move = 0;
+  ASSERT_EQ(PK_TRANSF_create_translation(PK_VECTOR_t{{x, y, z}}, &move), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_BODY_transform(body, move, 1e-7), PK_ERROR_no_errors);
+}
+
 }  // namespace fr::blends_test
 
 #include "base/messages/FRNotificationHub.h"

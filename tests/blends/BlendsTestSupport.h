@@ -28,6 +28,8 @@ CflFeature* FeatureOfFace(const AFRList<CflFeature*>& features, int face);
 // The faces of the features, in order.
 std::vector<int> FacesOf(const AFRList<CflFeature*>& features);
 std::vector<int> ToVector(const AFRList<int>& list);
+// Moves the body by (x, y, z); nothing when all are 0. Fails the test when the kernel refuses.
+void MoveBody(int body, double x, double y, double z);
 
 }  // namespace fr::blends_test
 

@@ -42,11 +42,7 @@ TEST_F(BossRingSurgery, AFilletRoundABossFootGoesBySurgeryToTheSharpBoss) {
     const PK_BODY_t body =
         fixtures::makeFilletedBoss(dx, dy, dz, dx / 2, dy / 2, r, h, f, c.trimmedWall);
     ASSERT_NE(body, 0);
-    if (c.x != 0 || c.y != 0 || c.z != 0) {
-      PK_TRANSF_t move = 0;
-      ASSERT_EQ(PK_TRANSF_create_translation(PK_VECTOR_t{{c.x, c.y, c.z}}, &move), 0);
-      ASSERT_EQ(PK_BODY_transform(body, move, 1e-7), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(MoveBody(body, c.x, c.y, c.z));
     AFRList<CflFeature*> features;
     AFRList<CflChain*> chains;
     ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());

@@ -49,11 +49,7 @@ TEST_F(CylSurgery, AChamferEndingOnHalfHoleWallsGoesBySurgery) {
     SCOPED_TRACE(c.id);
     const PK_BODY_t body = fixtures::makeChamferedHoleInHalves(dx, dy, dz, r, d);
     ASSERT_NE(body, 0);
-    if (c.x != 0 || c.y != 0 || c.z != 0) {
-      PK_TRANSF_t move = 0;
-      ASSERT_EQ(PK_TRANSF_create_translation(PK_VECTOR_t{{c.x, c.y, c.z}}, &move), 0);
-      ASSERT_EQ(PK_BODY_transform(body, move, 1e-7), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(MoveBody(body, c.x, c.y, c.z));
     Recognised rec;
     ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, rec.features).ok());
     ASSERT_TRUE(CflChainChamfils(rec.features, rec.chains).ok());

@@ -45,11 +45,7 @@ TEST_F(StepBossSurgery, FilletsBetweenABossAndAStepWallGoBySurgeryWhereverTheSea
         fixtures::makeStepBossFillets(dx, dy, low, high, y0, cx, r, top, f, c.seamAngle);
     ASSERT_NE(body, 0);
     ASSERT_TRUE(fixtures::isValid(body));
-    if (c.x != 0 || c.y != 0 || c.z != 0) {
-      PK_TRANSF_t move = 0;
-      ASSERT_EQ(PK_TRANSF_create_translation(PK_VECTOR_t{{c.x, c.y, c.z}}, &move), 0);
-      ASSERT_EQ(PK_BODY_transform(body, move, 1e-7), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(MoveBody(body, c.x, c.y, c.z));
     AFRList<CflFeature*> features;
     AFRList<CflChain*> chains;
     ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());

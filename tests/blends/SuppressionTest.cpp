@@ -68,12 +68,6 @@ double AreaOf(int face) {
   return amount;
 }
 
-void Move(int body, double x, double y, double z) {
-  PK_TRANSF_t move = 0;
-  ASSERT_EQ(PK_TRANSF_create_translation(PK_VECTOR_t{{x, y, z}}, &move), PK_ERROR_no_errors);
-  ASSERT_EQ(PK_BODY_transform(body, move, 1e-7), PK_ERROR_no_errors);
-}
-
 struct Recognised {
   AFRList<CflFeature*> features;
   AFRList<CflChain*> chains;
@@ -152,7 +146,7 @@ TEST_P(SharpBodyComesBack, EveryChainGoesWhereverThePartSits) {
     SCOPED_TRACE(moved ? "far from the origin" : "at the origin");
     const fixtures::BlendPart part = c.make();
     ASSERT_NE(part.body, 0);
-    if (moved) Move(part.body, 120.0, -75.0, 40.0);
+    if (moved) ASSERT_NO_FATAL_FAILURE(MoveBody(part.body, 120.0, -75.0, 40.0));
     Recognised r;
     Recognise(part.body, r);
     ASSERT_GT(r.chains.num_entry(), 0);
