@@ -1,9 +1,9 @@
 #include "kernel/occt/FaceVolume.h"
 
-#include <BRepGProp.hxx>
+#include "kernel/occt/GeomQuery.h"
+
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
 #include <Geom_Surface.hxx>
 #include <NCollection_DataMap.hxx>
 #include <TopExp_Explorer.hxx>
@@ -46,9 +46,7 @@ double volumeBehind(const std::vector<TopoDS_Shape>& faces) {
   TopoDS_Compound compound;
   builder.MakeCompound(compound);
   for (const TopoDS_Shape& face : faces) builder.Add(compound, face);
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(compound, props, Standard_False);
-  return props.Mass();
+  return shapeVolume(compound);
 }
 
 std::vector<TopoDS_Shape> differingFaces(const TopoDS_Shape& a, const TopoDS_Shape& b) {

@@ -21,13 +21,13 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace fr::kernel::occt {
 namespace {
@@ -87,16 +87,14 @@ TopAbs_Orientation turnedIf(TopAbs_Orientation o, bool reverse) {
 // together (about one reference point, since neither set is closed).
 double volumeChange(const TopoDS_Shape& from, const TopTools_MapOfShape& taken,
                     const TopoDS_Shape& to, const TopTools_MapOfShape& put) {
-  BRep_Builder builder;
-  TopoDS_Compound faces;
-  builder.MakeCompound(faces);
+  std::vector<TopoDS_Shape> faces;
   for (TopExp_Explorer ex(to, TopAbs_FACE); ex.More(); ex.Next()) {
-    if (put.Contains(ex.Current())) builder.Add(faces, ex.Current());
+    if (put.Contains(ex.Current())) faces.push_back(ex.Current());
   }
   for (TopExp_Explorer ex(from, TopAbs_FACE); ex.More(); ex.Next()) {
-    if (taken.Contains(ex.Current())) builder.Add(faces, ex.Current().Reversed());
+    if (taken.Contains(ex.Current())) faces.push_back(ex.Current().Reversed());
   }
-  return shapeVolume(faces);
+  return volumeBehind(faces);
 }
 
 // Whether the healing only rebuilt the face: one image on the same surface, each of its edges
