@@ -1,7 +1,8 @@
 #include "kernel/occt/FaceCheckMemo.h"
 
+#include "kernel/occt/GeomQuery.h"
+
 #include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
 #include <TopExp_Explorer.hxx>
@@ -54,7 +55,7 @@ FaceCheckMemo::Entry FaceCheckMemo::describe(const TopoDS_Face& face) {
   e.orientation = face.Orientation();
   e.tolerance = BRep_Tool::Tolerance(face);
   e.natural = BRep_Tool::NaturalRestriction(face);
-  for (TopoDS_Iterator it(face, Standard_False, Standard_False); it.More(); it.Next()) {
+  for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
     e.wires.push_back(Wire{it.Value(), Bnd_Box2d(), false});
   }
   return e;
@@ -190,14 +191,13 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
     n += check[i] ? 1 : 0;
   }
   if (n == now.wires.size()) return plan;
-  BRep_Builder builder;
-  TopoDS_Face part = TopoDS::Face(forward.EmptyCopied());
+  std::vector<TopoDS_Shape> part;
   for (size_t i = 0; i < now.wires.size(); ++i) {
-    if (check[i]) builder.Add(part, now.wires[i].shape);
+    if (check[i]) part.push_back(now.wires[i].shape);
   }
   plan.kind = Plan::part;
   ++parts_;
-  plan.face = TopoDS::Face(part.Oriented(face.Orientation()));
+  plan.face = TopoDS::Face(faceWithLoops(face, part));
   return plan;
 }
 

@@ -23,7 +23,7 @@ namespace fr::kernel::occt {
 class FaceCheckMemo {
  public:
   struct Wire {
-    TopoDS_Shape shape;  // as the face holds it (relative to the face)
+    TopoDS_Shape shape;  // as the face's forward form gives it (in the face's place)
     Bnd_Box2d box;       // in the surface's (u, v); void until needed
     bool boxed = false;
   };

@@ -2,6 +2,7 @@
 
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <Extrema_ExtPC.hxx>
@@ -155,6 +156,15 @@ double shapeVolume(const TopoDS_Shape& shape) {
   GProp_GProps props;
   BRepGProp::VolumeProperties(shape, props);
   return props.Mass();
+}
+
+TopoDS_Shape faceWithLoops(const TopoDS_Shape& face, const std::vector<TopoDS_Shape>& loops) {
+  // The builder takes each loop into the face's own place and orientation.
+  TopoDS_Shape made = face.Oriented(TopAbs_FORWARD).EmptyCopied();
+  BRep_Builder make;
+  for (const TopoDS_Shape& loop : loops) make.Add(made, loop);
+  made.Orientation(face.Orientation());
+  return made;
 }
 
 }  // namespace fr::kernel::occt

@@ -15,6 +15,8 @@
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
+#include <vector>
+
 namespace fr::kernel::occt {
 
 // Far below any feature of a machined part, far above the arithmetic's noise.
@@ -45,6 +47,11 @@ constexpr double kOnGeometry = 1.0e-6;
 
 // The volume the shape's faces bound, on the side their orientations give.
 [[nodiscard]] double shapeVolume(const TopoDS_Shape& shape);
+
+// The face with only the given loops, each as iterating the face's forward form gives it
+// (with the face's place); oriented as the face.
+[[nodiscard]] TopoDS_Shape faceWithLoops(const TopoDS_Shape& face,
+                                         const std::vector<TopoDS_Shape>& loops);
 
 // Runs ask on the curve or surface of tag when it is a T (a line, a plane...); anything else
 // is of the wrong class. out is the caller's output, which must not be null.

@@ -1,5 +1,7 @@
 #include "kernel/occt/RegionBoolean.h"
 
+#include "kernel/occt/GeomQuery.h"
+
 #include <BOPAlgo_Builder.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
@@ -223,23 +225,19 @@ class RayClassifier {
     const TopoDS_Face& face = TopoDS::Face(faces_[i]);
     const double tolerance = std::max(Precision::Confusion(), BRep_Tool::Tolerance(face));
     if (s.loops.empty()) {
-      for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+      for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
         Bnd_Box box;
         BRepBndLib::Add(it.Value(), box, Standard_False);
         box.Enlarge(tolerance);
         s.loops.emplace_back(it.Value(), box);
       }
     }
-    BRep_Builder make;
-    TopoDS_Shape holding = face.EmptyCopied();
-    int n = 0;
+    std::vector<TopoDS_Shape> holding;
     for (const auto& [loop, box] : s.loops) {
-      if (box.IsOut(at)) continue;
-      make.Add(holding, loop);
-      ++n;
+      if (!box.IsOut(at)) holding.push_back(loop);
     }
-    if (n == 0) return TopAbs_OUT;
-    BRepClass_FaceClassifier classifier(TopoDS::Face(holding), uv, tolerance);
+    if (holding.empty()) return TopAbs_OUT;
+    BRepClass_FaceClassifier classifier(TopoDS::Face(faceWithLoops(face, holding)), uv, tolerance);
     return classifier.State();
   }
 
@@ -314,15 +312,6 @@ struct StandIn {
   std::vector<TopoDS_Shape> loops;  // the loops left out, as the face's shape holds them
 };
 
-// The face with only some of its loops, or the face itself.
-TopoDS_Shape withLoops(const TopoDS_Shape& face, const std::vector<TopoDS_Shape>& loops) {
-  TopoDS_Shape made = face.Oriented(TopAbs_FORWARD).EmptyCopied();
-  BRep_Builder make;
-  for (const TopoDS_Shape& loop : loops) make.Add(made, loop);
-  made.Orientation(face.Orientation());
-  return made;
-}
-
 // The loops of a planar face whose boxes lie outside near and inside the box of the face's
 // largest loop (so none is the outer one), and a stand-in without them; no stand-in when
 // there are none.
@@ -358,7 +347,7 @@ StandIn standInFor(const TopoDS_Shape& face, const Bnd_Box& near) {
     else
       kept.push_back(loops[k]);
   }
-  if (!s.loops.empty()) s.face = withLoops(face, kept);
+  if (!s.loops.empty()) s.face = faceWithLoops(face, kept);
   return s;
 }
 
@@ -540,7 +529,7 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
             for (TopoDS_Iterator it(mine.Oriented(TopAbs_FORWARD)); it.More(); it.Next())
               all.push_back(it.Value());
             all.insert(all.end(), loopsOf[k].begin(), loopsOf[k].end());
-            mine = withLoops(mine, all);
+            mine = faceWithLoops(mine, all);
           }
           replacedBy.emplace_back(faces[i], mine);
         }
