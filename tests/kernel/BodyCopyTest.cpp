@@ -82,6 +82,9 @@ TEST(BodyCopy, EachOfACopyAndItsOriginalStaysAsItWasWhenTheOtherChanges) {
       const double volume = volumeOf(original);
       const PK_BODY_t copy = copyOf(original);
       ASSERT_NE(copy, 0);
+      ASSERT_TRUE(countsOf(copy) == countsOf(original));
+      ASSERT_NEAR(volumeOf(copy), volume, 1e-12);
+      ASSERT_EQ(faultCount(copy), 0);
       const PK_BODY_t changed = changeCopy ? copy : original;
       const PK_BODY_t kept = changeCopy ? original : copy;
       const std::string was = brepText(changed);

@@ -1,6 +1,7 @@
 #include "kernel/occt/Session.h"
 
 #include "kernel/occt/Outward.h"
+#include "kernel/occt/ShapeCopy.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
@@ -669,14 +670,15 @@ int Session::copyBody(int bodyTag) {
   // The copy shares the original's curves and surfaces: the kernel never changes a body's
   // geometry in place (a change makes new geometry and a new shape), so neither body can
   // reach into the other's.
-  BRepBuilderAPI_Copy copier(old->root, Standard_False, Standard_False);
+  const occt::ShapeCopy copier(old->root);
   occt::rememberCopy(old->root, copier.Shape());
   // The copy's entities have the geometry states of the originals.
   ChangeNotes states;
   const BuildHints hints = hintsFor(
       old.get(),
       [&copier](const TopoDS_Shape& s, TopTools_MapOfShape& out) {
-        out.Add(copier.ModifiedShape(s));
+        const TopoDS_Shape image = copier.ModifiedShape(s);
+        if (!image.IsNull()) out.Add(image);
       },
       nullptr);
   for (TopTools_MapOfShape::Iterator it(hints.noGeometry); it.More(); it.Next()) {
