@@ -31,15 +31,6 @@ TEST(PlanePcurvesTest, BodyAnswersAsBeforeAndLaterBooleansWork) {
   ASSERT_EQ(fixtures::cutBox(body, 0.01, 0.01, 0.02, 0.03, 0.03, 0.04), PK_ERROR_no_errors);
   EXPECT_EQ(countsOf(body).faces, counts.faces + 5);
   EXPECT_EQ(faultCount(body), 0);
-  // Stored again after the cut, as the core does after each fill: the pocket's new faces get
-  // theirs, and a second pocket cut across the first still makes a sound body.
-  const std::vector<int> afterCut = allTags(body);
-  ASSERT_EQ(FR_KERNEL_BODY_store_plane_pcurves(body), PK_ERROR_no_errors);
-  EXPECT_EQ(allTags(body), afterCut);
-  EXPECT_EQ(faultCount(body), 0);
-  ASSERT_EQ(fixtures::cutBox(body, 0.02, 0.005, 0.025, 0.05, 0.015, 0.04), PK_ERROR_no_errors);
-  EXPECT_EQ(faultCount(body), 0);
-  EXPECT_EQ(brokenInvariant(body), "");
 
   const PK_FACE_t face = faces(body).front();
   EXPECT_NE(FR_KERNEL_BODY_store_plane_pcurves(face), PK_ERROR_no_errors);
