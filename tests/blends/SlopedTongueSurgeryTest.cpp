@@ -5,10 +5,7 @@
 // joins four faces. Both fillets go by surgery back to the sharp body, wherever it sits.
 
 #include "BlendsTestSupport.h"
-#include "blends/CflChain.h"
 #include "blends/CflSession.h"
-#include "blends/suppress/CflSmartSuppressor.h"
-#include "features/CflFeature.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/SlopedTongueFixtures.h"
 #include "kernel/pk.h"
@@ -40,29 +37,10 @@ TEST_F(SlopedTongueSurgery, FilletsEndingAtASlopeThroughTheTopEdgeGoBySurgery) {
     ASSERT_NE(body, 0);
     ASSERT_TRUE(fixtures::isValid(body));
     ASSERT_NO_FATAL_FAILURE(MoveBody(body, c.x, c.y, c.z));
-    AFRList<CflFeature*> features;
-    AFRList<CflChain*> chains;
-    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
-    ASSERT_TRUE(CflChainChamfils(features, chains).ok());
-    ASSERT_EQ(chains.num_entry(), 2);
-    CflSmartSuppressor smart;
-    ASSERT_TRUE(CflSuppressAllChains(body, chains, &smart).ok());
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_TRUE(chains[i]->IsSuppressed());
-      EXPECT_EQ(smart.GetFailureRow(chains[i]), -1);  // surgery, not face deletion
-    }
-    int faces = 0;
-    ASSERT_EQ(PK_BODY_ask_faces(body, &faces, nullptr), 0);
     // Bottom, top, back, two ends, the wall in two pieces, the tongue's two sides, its
     // front and its slope.
-    EXPECT_EQ(faces, 11);
     const double sharp = dx * dy * h + (x1 - x0) * t * (h - drop / 2);
-    EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-9);
-    EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-9 * sharp);
-    EXPECT_TRUE(fixtures::isValid(body));
-    CflDeleteChains(chains);
-    CflDeleteFeatures(features);
+    ExpectSharpBySurgery(body, 2, 11, sharp);
   }
 }
 
