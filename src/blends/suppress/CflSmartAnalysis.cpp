@@ -301,7 +301,13 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
       const MOD_FACE f2 = after.partner().next().owner_face_partner();
       const MOD_FACE f1 = before.partner().previous().owner_face_partner();
       if (f1.isNULL() || f2.isNULL()) continue;
-      if (f1.data() != f2.data() && !MeetsEndFaceAtOneCorner(m, last, f1, f2)) continue;
+      if (f1.data() != f2.data()) {
+        if (!MeetsEndFaceAtOneCorner(m, last, f1, f2)) continue;
+        // The face beyond the other support meets the chain only at that corner, yet its
+        // edge there moves with it: the check after surgery covers it too.
+        const MOD_FACE f3 = m.owner_face_partner();
+        m_adjacentFaces.add(f1.data() == f3.data() ? f2.data() : f1.data());
+      }
       cross->extendEdges.add(m.partner().next().edge().data());
       cross->extendEdges.add(last.partner().previous().edge().data());
       cross->Mark();
