@@ -26,8 +26,8 @@ class SlopedTongueSurgery : public BlendsTest {
 };
 
 TEST_F(SlopedTongueSurgery, FilletsEndingAtASlopeThroughTheTopEdgeGoBySurgery) {
-  constexpr double dx = 0.12, dy = 0.03, h = 0.05, depth = 0.12, floor = 0.01, x0 = 0.05,
-                   x1 = 0.07, t = 0.06, drop = 0.03, f = 0.004;
+  constexpr double dx = 0.12, dy = 0.03, h = 0.05, depth = 0.12, floor = 0.01, x0 = 0.05, x1 = 0.07,
+                   t = 0.06, drop = 0.03, f = 0.004;
   struct Case {
     const char* id;
     bool onFloor;
@@ -40,9 +40,9 @@ TEST_F(SlopedTongueSurgery, FilletsEndingAtASlopeThroughTheTopEdgeGoBySurgery) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.id);
     const PK_BODY_t body =
-        c.onFloor ? fixtures::makeSlopedTongueOnFloorFillets(dx, dy, h, depth, floor, x0, x1, t,
-                                                              drop, f)
-                  : fixtures::makeSlopedTongueFillets(dx, dy, h, x0, x1, t, drop, f);
+        c.onFloor
+            ? fixtures::makeSlopedTongueOnFloorFillets(dx, dy, h, depth, floor, x0, x1, t, drop, f)
+            : fixtures::makeSlopedTongueFillets(dx, dy, h, x0, x1, t, drop, f);
     ASSERT_NE(body, 0);
     ASSERT_TRUE(fixtures::isValid(body));
     ASSERT_NO_FATAL_FAILURE(MoveBody(body, c.x, c.y, c.z));
