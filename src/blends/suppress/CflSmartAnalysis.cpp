@@ -49,8 +49,8 @@ int TypeOf(const CflSmartCoedgeData* data) { return data ? data->coedgeType : -1
 // the run's own corner (an end face sloping away through the edge beyond one support): the
 // collapsed corner then joins four faces, and the check of created vertices decides whether
 // their surfaces meet there.
-bool MeetsEndFaceAtOneCorner(const MOD_COEDGE& first, const MOD_COEDGE& last,
-                             const MOD_FACE& f1, const MOD_FACE& f2) {
+bool MeetsEndFaceAtOneCorner(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FACE& f1,
+                             const MOD_FACE& f2) {
   const int f3 = first.owner_face_partner().data();
   if (f2.data() == f3 && f1.data() != f3) {
     return first.partner().next().owner_face_partner().data() == f1.data();
