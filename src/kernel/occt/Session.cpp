@@ -1,5 +1,7 @@
 #include "kernel/occt/Session.h"
 
+#include "kernel/occt/FaceArea.h"
+
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <set>
 #include <stdexcept>
+#include <type_traits>
 
 namespace fr::kernel {
 namespace {
@@ -49,6 +52,62 @@ void forEachImage(const Handle(BRepTools_History) & history, const TopoDS_Shape&
     }
   }
 }
+
+// How one record's measure stands to another's; unordered when either is not a number.
+enum class Order { smaller, equal, larger, unordered };
+
+// The measures of one class's records, each taken at most once. Faces are told apart by
+// bounds on their areas first when those settle it: a plate with many holes costs far more
+// to measure than to bound.
+template <typename Rec>
+class Sizes {
+ public:
+  explicit Sizes(const std::vector<Rec>& recs) : recs_(recs) {}
+
+  [[nodiscard]] Order compare(int a, int b) {
+    if constexpr (std::is_same_v<Rec, FaceRec>) {
+      const Bounds& ba = bounds(a);
+      const Bounds& bb = bounds(b);
+      if (ba.known && bb.known) {
+        const int plain = occt::plainlyLarger(ba.low, ba.high, bb.low, bb.high);
+        if (plain != 0) return plain > 0 ? Order::larger : Order::smaller;
+      }
+    }
+    const double sa = size(a);
+    const double sb = size(b);
+    if (sa > sb) return Order::larger;
+    if (sa < sb) return Order::smaller;
+    return sa == sb ? Order::equal : Order::unordered;
+  }
+
+ private:
+  struct Bounds {
+    bool done = false;
+    bool known = false;
+    double low = 0.0;
+    double high = 0.0;
+  };
+
+  const Bounds& bounds(int i) {
+    Bounds& b = bounds_[i];
+    if (!b.done) {
+      b.done = true;
+      if constexpr (std::is_same_v<Rec, FaceRec>) {
+        b.known = occt::faceAreaBounds(recs_[i].shape, b.low, b.high);
+      }
+    }
+    return b;
+  }
+
+  double size(int i) {
+    const auto it = measured_.find(i);
+    return it != measured_.end() ? it->second : measured_[i] = measure(recs_[i].shape);
+  }
+
+  const std::vector<Rec>& recs_;
+  std::unordered_map<int, Bounds> bounds_;
+  std::unordered_map<int, double> measured_;
+};
 
 // Tags of one class carried from an old view to a new one (shells, faces, edges, vertices).
 // newTag[i] is the tag for new entity i, 0 when it needs a fresh one; splitFrom lists, for
@@ -90,20 +149,12 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
       sources[i].push_back(static_cast<int>(j));
     });
   }
-  std::unordered_map<int, double> newMeasure, oldMeasure;
-  auto newSize = [&](int i) {
-    auto it = newMeasure.find(i);
-    return it != newMeasure.end() ? it->second : newMeasure[i] = measure(newRecs[i].shape);
-  };
-  auto oldSize = [&](int j) {
-    auto it = oldMeasure.find(j);
-    return it != oldMeasure.end() ? it->second : oldMeasure[j] = measure(oldRecs[j].shape);
-  };
+  Sizes<Rec> newSizes(newRecs), oldSizes(oldRecs);
   // The largest piece of each split keeps the tag (ties: the first piece).
   std::vector<int> keeper(oldRecs.size(), -1);
   for (size_t j = 0; j < oldRecs.size(); ++j) {
     for (int i : pieces[j]) {
-      if (keeper[j] < 0 || newSize(i) > newSize(keeper[j])) keeper[j] = i;
+      if (keeper[j] < 0 || newSizes.compare(i, keeper[j]) == Order::larger) keeper[j] = i;
     }
   }
   for (size_t i = 0; i < newRecs.size(); ++i) {
@@ -112,8 +163,13 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
       if (keeper[j] != static_cast<int>(i)) continue;
       // Of several entities merged into this one, the largest keeps its tag (ties: the
       // older tag).
-      if (survivor < 0 || oldSize(j) > oldSize(survivor) ||
-          (oldSize(j) == oldSize(survivor) && oldRecs[j].tag < oldRecs[survivor].tag)) {
+      if (survivor < 0) {
+        survivor = j;
+        continue;
+      }
+      const Order order = oldSizes.compare(j, survivor);
+      if (order == Order::larger ||
+          (order == Order::equal && oldRecs[j].tag < oldRecs[survivor].tag)) {
         survivor = j;
       }
     }
