@@ -122,8 +122,9 @@ struct FaceWalk {
 // steps before it made.
 class BodyViewBuilder {
  public:
-  BodyViewBuilder(BodyView& view, const BuildHints* hints, const BodyView* previous)
-      : v_(view), hints_(hints), previous_(previous) {}
+  BodyViewBuilder(BodyView& view, const BuildHints* hints, const BodyView* previous,
+                  ViewLineage* lineage)
+      : v_(view), hints_(hints), previous_(previous), lineage_(previous ? lineage : nullptr) {}
 
   void run();
 
@@ -187,6 +188,7 @@ class BodyViewBuilder {
   BodyView& v_;
   const BuildHints* hints_;
   const BodyView* previous_;  // may be null
+  ViewLineage* lineage_;       // null when not asked for or without previous_
 
   // Working state, by map index (1-based; slot 0 unused).
   int nShells_ = 0, nFaces_ = 0, nEdges_ = 0, nVertices_ = 0;
@@ -614,6 +616,12 @@ void BodyViewBuilder::buildFaces() {
   }
   v_.surfaces.reserve(nFaces_);
   v_.surfaceKeys_.reserve(nFaces_);
+  if (lineage_) {
+    lineage_->faceFrom.assign(nFaces_, -1);
+    lineage_->faceCopied.assign(nFaces_, 0);
+    lineage_->edgeFrom.clear();
+    lineage_->edgeFrom.reserve(nEdges_);
+  }
   for (int fi = 0; fi < nFaces_; ++fi) buildFace(fi);
 }
 
@@ -622,6 +630,7 @@ void BodyViewBuilder::buildFace(int fi) {
   face.shape = TopoDS::Face(v_.faceMap_(fi + 1));
   face.forward = face.shape.Orientation() != TopAbs_REVERSED;
   const int oldFace = reuseFace(fi);
+  if (lineage_) lineage_->faceCopied[fi] = oldFace >= 0 ? 1 : 0;
   if (oldFace < 0) {
     std::vector<Use> uses;
     std::vector<int> degenerate;
@@ -644,6 +653,7 @@ int BodyViewBuilder::reuseFace(int fi) {
   if (!previous_) return -1;
   const TopoDS_Face& shape = v_.faces[fi].shape;
   const int old = previous_->faceIndex(shape);
+  if (lineage_) lineage_->faceFrom[fi] = old;
   if (old < 0 || !previous_->faces[old].shape.IsEqual(shape)) return -1;
   const BodyView& p = *previous_;
   const FaceRec& of = p.faces[old];
@@ -802,6 +812,7 @@ void BodyViewBuilder::addEdge(int ei) {
   if (previous_) {
     old = newEdgeOld_[ei];
     if (old < 0) old = previous_->edgeIndex(edge.shape);
+    if (lineage_) lineage_->edgeFrom.push_back(old);
   }
   const EdgeRec* before = old >= 0 ? &previous_->edges[old] : nullptr;
   if (before && before->vertex[0] >= 0 && before->vertex[1] >= 0) {
@@ -958,10 +969,10 @@ void BodyViewBuilder::listVertexEdges() {
 }
 
 std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root, const BuildHints* hints,
-                                          const BodyView* previous) {
+                                          const BodyView* previous, ViewLineage* lineage) {
   auto view = std::make_shared<BodyView>();
   view->root = root;
-  BodyViewBuilder(*view, hints, previous).run();
+  BodyViewBuilder(*view, hints, previous, lineage).run();
   return view;
 }
 

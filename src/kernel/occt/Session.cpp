@@ -117,20 +117,31 @@ struct Carried {
   std::vector<std::vector<int>> splitFrom;
 };
 
+// from, when given, holds for each new record the old one of the same shape (-1 for none),
+// as the view builder found them.
 template <typename Rec>
 Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
               int (BodyView::*indexOf)(const TopoDS_Shape&) const, const BodyView& newView,
-              const Handle(BRepTools_History) & history) {
+              const Handle(BRepTools_History) & history, const std::vector<int>* from = nullptr) {
   Carried out;
   out.newTag.assign(newRecs.size(), 0);
   out.splitFrom.resize(newRecs.size());
   std::vector<char> oldKept(oldRecs.size(), 0);
-  // The new view's own index finds the shapes it holds as they were.
-  for (size_t j = 0; j < oldRecs.size(); ++j) {
-    const int i = (newView.*indexOf)(oldRecs[j].shape);
-    if (i < 0 || out.newTag[i] != 0) continue;
-    out.newTag[i] = oldRecs[j].tag;
-    oldKept[j] = 1;
+  if (from && from->size() == newRecs.size()) {
+    for (size_t i = 0; i < newRecs.size(); ++i) {
+      const int j = (*from)[i];
+      if (j < 0 || oldKept[j]) continue;
+      out.newTag[i] = oldRecs[j].tag;
+      oldKept[j] = 1;
+    }
+  } else {
+    // The new view's own index finds the shapes it holds as they were.
+    for (size_t j = 0; j < oldRecs.size(); ++j) {
+      const int i = (newView.*indexOf)(oldRecs[j].shape);
+      if (i < 0 || out.newTag[i] != 0) continue;
+      out.newTag[i] = oldRecs[j].tag;
+      oldKept[j] = 1;
+    }
   }
   if (history.IsNull()) return out;
 
@@ -244,11 +255,12 @@ void notePieces(const BodyView& old, const BodyView& nv, const ChangeNotes* note
 // The new view takes the tags of the old one's shells, faces, edges and vertices along the
 // history and the notes.
 CarriedTopology carryTopology(const BodyView& old, BodyView& nv,
-                              const Handle(BRepTools_History) & history, const ChangeNotes* notes) {
+                              const Handle(BRepTools_History) & history, const ChangeNotes* notes,
+                              const ViewLineage& lineage) {
   CarriedTopology carried{
       carry(old.shells, nv.shells, &BodyView::shellIndex, nv, Handle(BRepTools_History)()),
-      carry(old.faces, nv.faces, &BodyView::faceIndex, nv, history),
-      carry(old.edges, nv.edges, &BodyView::edgeIndex, nv, history),
+      carry(old.faces, nv.faces, &BodyView::faceIndex, nv, history, &lineage.faceFrom),
+      carry(old.edges, nv.edges, &BodyView::edgeIndex, nv, history, &lineage.edgeFrom),
       carry(old.vertices, nv.vertices, &BodyView::vertexIndex, nv, history)};
   notePieces(old, nv, notes, carried);
   for (size_t i = 0; i < nv.shells.size(); ++i) nv.shells[i].tag = carried.shells.newTag[i];
@@ -340,13 +352,54 @@ void carryFinTags(const BodyView& old, const LoopRec& oldLoop, BodyView& nv, con
   }
 }
 
+// A face whose loops and fins were copied from the old face it kept the tag of: each loop
+// shares its edges with the old loop in the same place and takes its tag, and so does each
+// fin, unless its loop uses one edge twice the same way round (then the fin is settled as
+// any other). Answers false when the face is not such a copy.
+bool carryCopiedFace(const BodyView& old, int of, BodyView& nv, int fi,
+                     const ViewLineage& lineage, std::vector<int>& edgeStamp, int& stamp) {
+  if (static_cast<size_t>(fi) >= lineage.faceCopied.size() || !lineage.faceCopied[fi] ||
+      lineage.faceFrom[fi] != of) {
+    return false;
+  }
+  const FaceRec& face = nv.faces[fi];
+  const FaceRec& oldFace = old.faces[of];
+  if (face.nLoops != oldFace.nLoops) return false;
+  for (int k = 0; k < face.nLoops; ++k) {
+    LoopRec& loop = nv.loops[face.firstLoop + k];
+    const LoopRec& oldLoop = old.loops[oldFace.firstLoop + k];
+    loop.tag = oldLoop.tag;
+    ++stamp;
+    bool twice = false;
+    for (int f = 0; f < loop.nFins; ++f) {
+      const FinRec& fin = nv.fins[loop.firstFin + f];
+      const int key = 2 * fin.edge + (fin.positive ? 1 : 0);
+      if (edgeStamp[key] == stamp) twice = true;
+      edgeStamp[key] = stamp;
+    }
+    if (twice) {
+      carryFinTags(old, oldLoop, nv, loop);
+      continue;
+    }
+    for (int f = 0; f < loop.nFins; ++f) {
+      nv.fins[loop.firstFin + f].tag = old.fins[oldLoop.firstFin + f].tag;
+    }
+  }
+  return true;
+}
+
 // Loops follow their face and share an edge (or the apex) with the old loop; fins follow
 // their loop. A face's tag is on one new face only, so its old loops are taken within it.
-void carryLoopAndFinTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv) {
+void carryLoopAndFinTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv,
+                         const ViewLineage& lineage) {
   std::vector<char> loopTaken;
-  for (const FaceRec& face : nv.faces) {
+  std::vector<int> edgeStamp(2 * nv.edges.size(), 0);
+  int stamp = 0;
+  for (size_t fi = 0; fi < nv.faces.size(); ++fi) {
+    const FaceRec& face = nv.faces[fi];
     const int of = oldByTag.face(face.tag);
     if (of < 0) continue;
+    if (carryCopiedFace(old, of, nv, static_cast<int>(fi), lineage, edgeStamp, stamp)) continue;
     const FaceRec& oldFace = old.faces[of];
     loopTaken.assign(static_cast<size_t>(oldFace.nLoops), 0);
     for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
@@ -666,13 +719,14 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
       &old,
       [&history](const TopoDS_Shape& s, TopTools_MapOfShape& out) { addImages(history, s, out); },
       notes);
-  std::shared_ptr<BodyView> view = BodyView::build(root, &hints, &old);
+  ViewLineage lineage;
+  std::shared_ptr<BodyView> view = BodyView::build(root, &hints, &old, &lineage);
   BodyView& nv = *view;
 
-  const CarriedTopology carried = carryTopology(old, nv, history, notes);
+  const CarriedTopology carried = carryTopology(old, nv, history, notes, lineage);
   const OldByTag oldByTag(state_.entities, ref.slot);
   carryShellTags(old, oldByTag, nv);
-  carryLoopAndFinTags(old, oldByTag, nv);
+  carryLoopAndFinTags(old, oldByTag, nv, lineage);
   carryGeometryTags(old, oldByTag, nv);
   adopt(nv, notes);
 
