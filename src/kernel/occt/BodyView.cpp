@@ -277,7 +277,7 @@ void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& use
       use.v0 = mapIndex(v_.vertexMap_, TopExp::FirstVertex(e, Standard_True));
       use.v1 = mapIndex(v_.vertexMap_, TopExp::LastVertex(e, Standard_True));
       use.shape = e;
-      uses.push_back(use);
+      uses.push_back(std::move(use));
     }
   }
 }
@@ -472,7 +472,7 @@ int BodyViewBuilder::addGeometry(std::vector<GeomRec>& list, GeomKeys& keys,
   rec.keyLocation = location;
   rec.geom = location.IsIdentity() ? geom : geom->Transformed(location.Transformation());
   rec.cls = geometryClass(rec.geom);
-  list.push_back(rec);
+  list.push_back(std::move(rec));
   return static_cast<int>(list.size()) - 1;
 }
 
@@ -747,7 +747,7 @@ void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
       fin.positive = fin.use.Orientation() != TopAbs_REVERSED;
       finEdgeMap_.push_back(uses[ui].edge);
       edgeVisible_[uses[ui].edge] = 1;
-      v_.fins.push_back(fin);
+      v_.fins.push_back(std::move(fin));
     }
     v_.loops.push_back(loop);
   }
@@ -831,7 +831,7 @@ void BodyViewBuilder::addEdge(int ei) {
     // The same edge holds the same curve.
     edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_,
                                previous_->curves[before->curve], before->curve);
-    v_.edges.push_back(edge);
+    v_.edges.push_back(std::move(edge));
     return;
   }
   TopLoc_Location location;
@@ -844,7 +844,7 @@ void BodyViewBuilder::addEdge(int ei) {
     }
     edge.curve = addGeometry(v_.curves, v_.curveKeys_, curve, location, basis);
   }
-  v_.edges.push_back(edge);
+  v_.edges.push_back(std::move(edge));
 }
 
 void BodyViewBuilder::buildVertices() {
@@ -866,7 +866,7 @@ void BodyViewBuilder::buildVertices() {
     vertex.shape = TopoDS::Vertex(v_.vertexMap_(vi));
     vertex.hasPoint = !hinted(&BuildHints::noGeometry, vertex.shape);
     vertex.shown = shown;
-    v_.vertices.push_back(vertex);
+    v_.vertices.push_back(std::move(vertex));
   }
 }
 

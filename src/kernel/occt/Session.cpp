@@ -430,8 +430,10 @@ void carryGeometryTags(const BodyView& old, const OldByTag& oldByTag, BodyView& 
     const int ov = oldByTag.vertex(vertex.tag);
     if (ov < 0) continue;
     const VertexRec& oldVertex = old.vertices[ov];
+    // The same vertex shape is at the same place.
     if (vertex.hasPoint && oldVertex.hasPoint &&
-        BRep_Tool::Pnt(oldVertex.shape).IsEqual(BRep_Tool::Pnt(vertex.shape), 0.0)) {
+        (oldVertex.shape.IsSame(vertex.shape) ||
+         BRep_Tool::Pnt(oldVertex.shape).IsEqual(BRep_Tool::Pnt(vertex.shape), 0.0))) {
       vertex.pointTag = oldVertex.pointTag;
     }
   }
@@ -720,7 +722,8 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
       [&history](const TopoDS_Shape& s, TopTools_MapOfShape& out) { addImages(history, s, out); },
       notes);
   ViewLineage lineage;
-  std::shared_ptr<BodyView> view = BodyView::build(root, &hints, &old, &lineage);
+  std::shared_ptr<BodyView> view =
+      BodyView::build(root, &hints, &old, carryTagsByLookup ? nullptr : &lineage);
   BodyView& nv = *view;
 
   const CarriedTopology carried = carryTopology(old, nv, history, notes, lineage);
