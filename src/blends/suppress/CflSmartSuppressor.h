@@ -72,6 +72,7 @@ class CflSmartSuppressor;
 
 // Every chain in turn by local surgery, each under its own rollback; a chain whose analysis
 // failed is tried again once others have gone (its end may have met one of their blends);
+// cliff chains of ring bands go by surgery too (SetTakeCliffRings);
 // those it leaves go to the face-deletion suppressor, cliff and tri-tangent chains there to
 // new surfaces. What was
 // suppressed is read from the chains' flags; with a suppressor given, why a chain stayed is
@@ -98,6 +99,11 @@ class CflSmartSuppressor : public CflSuppressor {
   // The FRCflError row of the step that stopped the chain's last attempt in this
   // suppressor, -1 when it was suppressed or never attempted.
   int GetFailureRow(const CflChain* chain) const;
+
+  // Non-zero: a cliff chain whose blends are all bands between two rims (a ring fillet
+  // meeting a face at an angle) is taken too, its sharp rim as a spring: the restored edge
+  // is where its two supports meet, as for any ring.
+  void SetTakeCliffRings(int value) { m_takeCliffRings = value; }
 
   const FRBox& GetNeighbourBox() const { return m_neighbourBox; }
   void SetNeighbourBox(const FRBox& box) { m_neighbourBox = box; }
@@ -188,6 +194,7 @@ class CflSmartSuppressor : public CflSuppressor {
   AFRList<int> m_adjacentFaces;
   // The failing step's FRCflError row of the chain in hand.
   int m_failureRow = -1;
+  int m_takeCliffRings = 0;
 
  private:
   std::map<const CflChain*, int> m_failures;

@@ -11,6 +11,7 @@
 #include <Precision.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Line.hxx>
+#include <gp_Vec2d.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
@@ -233,7 +234,67 @@ TopoDS_Edge seamOnLine(const SeamFollow& follow, const TopoDS_Vertex& first,
   return seam;
 }
 
-TopoDS_Face faceWithSeam(const TopoDS_Face& face) {
+bool ringStartForSeam(const TopoDS_Face& face, const TopoDS_Edge& ring,
+                      const Handle(Geom_Curve) & curve, double& t) {
+  if (face.IsNull() || ring.IsNull() || curve.IsNull() || !curve->IsPeriodic()) return false;
+  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  TopLoc_Location location;
+  const Handle(Geom_Surface) basis = untrimmed(BRep_Tool::Surface(forward, location));
+  if (basis.IsNull() || !basis->IsUPeriodic() || basis->IsVPeriodic()) return false;
+  std::vector<TopoDS_Wire> others;
+  int wires = 0;
+  for (TopoDS_Iterator it(forward); it.More(); it.Next()) {
+    if (it.Value().ShapeType() != TopAbs_WIRE) return false;
+    ++wires;
+    bool holds = false;
+    for (TopExp_Explorer ex(it.Value(), TopAbs_EDGE); ex.More() && !holds; ex.Next()) {
+      holds = ex.Current().IsSame(ring);
+    }
+    if (!holds) others.push_back(TopoDS::Wire(it.Value()));
+  }
+  if (wires != 2 || others.size() != 1) return false;
+  Round other;
+  if (!roundOf(others[0], forward, basis->UPeriod(), other)) return false;
+  // The curve's point on that line: nearest the round's start, checked on the line.
+  const gp_Pnt start = BRep_Tool::Pnt(other.vertex);
+  GeomAPI_ProjectPointOnCurve onCurve(start, curve);
+  if (onCurve.NbPoints() == 0) return false;
+  const double at = onCurve.LowerDistanceParameter();
+  gp_Pnt p = curve->Value(at);
+  if (!location.IsIdentity()) p.Transform(location.Transformation().Inverted());
+  GeomAPI_ProjectPointOnSurf onSurface(p, basis);
+  if (onSurface.NbPoints() == 0 || onSurface.LowerDistance() > kOnLine) return false;
+  double u = 0, v = 0;
+  onSurface.LowerDistanceParameters(u, v);
+  if (basis->Value(other.start.X(), v).Distance(p) > kOnLine) return false;
+  t = at;
+  return true;
+}
+
+namespace {
+
+// The edge again with its use on the face's surface shifted by du in u; its vertices, its
+// curve and its uses on other surfaces stay. Null when it has no use there.
+TopoDS_Edge shiftedOn(const TopoDS_Edge& edge, const TopoDS_Face& face, double du) {
+  const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+  double f = 0, l = 0;
+  const Handle(Geom2d_Curve) use = BRep_Tool::CurveOnSurface(forward, face, f, l);
+  if (use.IsNull()) return {};
+  const Handle(Geom2d_Curve) shifted =
+      Handle(Geom2d_Curve)::DownCast(use->Translated(gp_Vec2d(du, 0)));
+  TopoDS_Edge copy = TopoDS::Edge(forward.EmptyCopied());
+  BRep_Builder builder;
+  for (TopoDS_Iterator it(forward, false, false); it.More(); it.Next()) {
+    builder.Add(copy, it.Value());
+  }
+  builder.UpdateEdge(copy, shifted, face, BRep_Tool::Tolerance(forward));
+  builder.Range(copy, face, f, l);
+  return TopoDS::Edge(copy.Oriented(edge.Orientation()));
+}
+
+}  // namespace
+
+TopoDS_Face faceWithSeam(const TopoDS_Face& face, std::vector<EdgeMoved>* moved) {
   if (face.IsNull()) return {};
   const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
   // The surface as the face holds it, its place apart: the seam's line takes the same place.
@@ -255,10 +316,23 @@ TopoDS_Face faceWithSeam(const TopoDS_Face& face) {
   // The material on the left: the round running up u lies below the one running down, and
   // the two start on one line of the surface, where the seam goes.
   const Round& low = rounds[0].du > 0 ? rounds[0] : rounds[1];
-  const Round& high = rounds[0].du > 0 ? rounds[1] : rounds[0];
-  if (!(low.du > 0 && high.du < 0 && low.start.Y() < high.start.Y()) ||
-      std::abs(low.start.X() + period - high.start.X()) > kSameU) {
-    return {};
+  Round& high = rounds[0].du > 0 ? rounds[1] : rounds[0];
+  if (!(low.du > 0 && high.du < 0 && low.start.Y() < high.start.Y())) return {};
+  // The upper round may have been laid a whole number of periods away: its uses on this
+  // surface come over to the lower one's, on copies of its edges.
+  const double off = low.start.X() + period - high.start.X();
+  if (std::abs(off) > kSameU) {
+    const double turns = std::round(off / period);
+    if (!moved || turns == 0 || std::abs(off - turns * period) > kSameU) return {};
+    std::vector<EdgeMoved> copies;
+    for (TopoDS_Edge& edge : high.edges) {
+      const TopoDS_Edge copy = shiftedOn(edge, forward, turns * period);
+      if (copy.IsNull()) return {};
+      copies.push_back({edge, copy});
+      edge = copy;
+    }
+    high.start.SetX(high.start.X() + turns * period);
+    moved->insert(moved->end(), copies.begin(), copies.end());
   }
   const double u0 = low.start.X();
   const Handle(Geom_Curve) line = basis->UIso(u0);
