@@ -69,7 +69,8 @@ PK_ERROR_code_t prepare(int n, const int* topols, Kind kind, const int* geoms, K
 }
 
 // A ring that takes its curve may close a face an Euler change left without its seam (the
-// wall of a hole that took in the blend round its rim): the face gets the seam back, its
+// wall of a hole that took in the blend round its rim), or with one that no longer joins its
+// rims, or a cap on a sphere without its seam and pole: the face gets them back, its other
 // edges and vertices staying.
 TopoDS_Shape withSeamsBack(Attaching& a) {
   BRepTools_ReShape reshape;
@@ -78,7 +79,8 @@ TopoDS_Shape withSeamsBack(Attaching& a) {
     const TopoDS_Shape now = a.edit->image(old);
     if (now.IsNull() || now.ShapeType() != TopAbs_FACE) continue;
     std::vector<EdgeMoved> moved;
-    const TopoDS_Face made = faceWithSeam(TopoDS::Face(now), &moved);
+    TopoDS_Face made = faceWithSeam(TopoDS::Face(now), a.notes.withGeometry, &moved);
+    if (made.IsNull()) made = capWithSeam(TopoDS::Face(now));
     if (made.IsNull()) continue;
     for (const EdgeMoved& edge : moved) {
       reshape.Replace(edge.was.Oriented(TopAbs_FORWARD), edge.now.Oriented(TopAbs_FORWARD));

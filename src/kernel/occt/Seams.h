@@ -26,8 +26,16 @@ struct EdgeMoved {
 // parameters. Every edge and vertex of the face stays (the seam joins two of its vertices);
 // null when the face needs no seam or none can join it so. With moved given, a rim laid a
 // whole number of periods from the other comes over to it on copies of its edges, listed
-// there (they replace the edges in the face's neighbours too).
-TopoDS_Face faceWithSeam(const TopoDS_Face& face, std::vector<EdgeMoved>* moved = nullptr);
+// there (they replace the edges in the face's neighbours too): only a rim whose edges are all
+// among the movable ones (those just given their curves).
+TopoDS_Face faceWithSeam(const TopoDS_Face& face, const std::vector<TopoDS_Shape>& movable = {},
+                         std::vector<EdgeMoved>* moved = nullptr);
+
+// The face on a sphere with a seam from its one rim to the pole its rim closes round, and
+// the pole, when the face is only that rim (the view shows neither, so an Euler change can
+// leave a cap without them). The rim's edges and vertex stay; the pole is a new vertex. Null
+// when the face is not so or the cap made would not pass its check.
+TopoDS_Face capWithSeam(const TopoDS_Face& face);
 
 // The parameter of the periodic curve (placed as the body's shapes are) at which a ring of the face
 // taking that curve should start, so that faceWithSeam can join it to the face's other wire:
