@@ -88,5 +88,40 @@ TEST_F(BeadRingSurgery, TheSurgeryDriverAloneStillRefusesCliffChains) {
   CflDeleteFeatures(features);
 }
 
+// The fillet where a pin leaves a ball: its band merges into the pin's wall, which drops the
+// seam it had and gets one joining its rims, and the ball, left as a cap round its rim, gets
+// its seam and pole back.
+TEST_F(BeadRingSurgery, AFilletWhereAPinLeavesABallGoesBySurgeryToTheSharpPin) {
+  constexpr double R = 0.016, r = 0.0115, h = 0.03, f = 0.003;
+  struct Case {
+    const char* id;
+    double x, y, z;  // where the part sits
+  };
+  for (const Case& c : {Case{"AtTheOrigin", 0, 0, 0}, Case{"FarAway", 3.5, -2.25, 1.75}}) {
+    SCOPED_TRACE(c.id);
+    const PK_BODY_t body = fixtures::readFilletedBallPin(R, r, h, f);
+    ASSERT_NE(body, 0);
+    ASSERT_NO_FATAL_FAILURE(MoveBody(body, c.x, c.y, c.z));
+    AFRList<CflFeature*> features;
+    AFRList<CflChain*> chains;
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
+    ASSERT_TRUE(CflChainChamfils(features, chains).ok());
+    ASSERT_EQ(chains.num_entry(), 1);
+    CflSmartSuppressor smart;
+    ASSERT_TRUE(CflSuppressAllChains(body, chains, &smart).ok());
+    EXPECT_TRUE(chains[0]->IsSuppressed());
+    EXPECT_EQ(smart.GetFailureRow(chains[0]), -1);  // surgery, not face deletion
+    int faces = 0;
+    ASSERT_EQ(PK_BODY_ask_faces(body, &faces, nullptr), 0);
+    EXPECT_EQ(faces, 3);  // the ball, the pin's wall and its end
+    const double sharp = 4.0 / 3.0 * M_PI * R * R * R + M_PI * r * r * h -
+                         2.0 / 3.0 * M_PI * (R * R * R - std::pow(R * R - r * r, 1.5));
+    EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-9 * sharp);
+    EXPECT_TRUE(fixtures::isValid(body));
+    CflDeleteChains(chains);
+    CflDeleteFeatures(features);
+  }
+}
+
 }  // namespace
 }  // namespace fr::blends_test

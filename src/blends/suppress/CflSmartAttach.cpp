@@ -15,6 +15,7 @@
 #include "modeler/topology/MDLVertex.h"
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -121,12 +122,19 @@ int CflSmartSuppressor::CheckCreatedVertices(CflChainInfo* info) {
 int CflSmartSuppressor::CheckNeighbourFaces(int body) {
   MODENT_LIST faces;
   MOD_BODY(body).all_faces(faces);
+  // The neighbours still there, and the faces made since the mark (a neighbour rebuilt under
+  // a new tag among them): as a sheet of its own would be checked, without making the sheet;
+  // the first bad face decides.
+  std::vector<PK_FACE_t> checked;
   for (int i = 0; i < m_adjacentFaces.num_entry(); ++i) {
-    // A face merged away by face deletion has nothing left to check.
-    if (!faces.find(m_adjacentFaces[i])) continue;
-    // As a sheet of its own would be checked, without making the sheet; the first bad face
-    // decides.
-    const PK_FACE_t face = m_adjacentFaces[i];
+    if (faces.find(m_adjacentFaces[i])) checked.push_back(m_adjacentFaces[i]);
+  }
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    if (m_facesBefore.count(faces.get(i)) == 0 && !m_adjacentFaces.find(faces.get(i))) {
+      checked.push_back(faces.get(i));
+    }
+  }
+  for (const PK_FACE_t face : checked) {
     PK_LOGICAL_t valid = PK_LOGICAL_false;
     if (FR_KERNEL_FACE_check(1, &face, &valid) != PK_ERROR_no_errors || !valid) return 0;
   }

@@ -207,6 +207,13 @@ void CflSmartSuppressor::InitChainNeighbourhood(const AFRList<CflChain*>& chains
   m_neighbourBox = faceUtil.GetUnionBox(m_adjacentFaces);
 }
 
+void CflSmartSuppressor::RecordFacesBefore(int body) {
+  MODENT_LIST faces;
+  MOD_BODY(body).all_faces(faces);
+  m_facesBefore.clear();
+  for (int i = 0; i < faces.num_ents(); ++i) m_facesBefore.insert(faces.get(i));
+}
+
 int CflSmartSuppressor::SmartSuppressChain(int body, CflChain* chain,
                                            const CflSmartSuppressionControls& controls) {
   m_options = controls;
@@ -218,6 +225,7 @@ int CflSmartSuppressor::SmartSuppressChain(int body, CflChain* chain,
   AFRList<CflChain*> one;
   one.push(chain);
   InitChainNeighbourhood(one);
+  RecordFacesBefore(body);
   ChainMark mark(body);
   int status = SuppressChainLocal(body, chain);
   if (status == 1 && m_options.GetFaceCheckOption() == 1) {
@@ -241,6 +249,7 @@ int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,
   if (!IsClusterSuppressible(cluster)) return 0;
   const AFRList<CflChain*> chains = cluster->GetChains();
   InitChainNeighbourhood(chains);
+  RecordFacesBefore(body);
   ChainMark mark(body);
   int status = 1;
   // Only chains this cluster changed are reset after a rollback: a chain suppressed before

@@ -29,6 +29,7 @@
 #include "blends/suppress/CflSuppressor.h"
 
 #include <map>
+#include <set>
 
 class CflChain;
 class CflCluster;
@@ -114,6 +115,7 @@ class CflSmartSuppressor : public CflSuppressor {
   int IsChainSuppressible(CflChain* chain);
   int IsClusterSuppressible(CflCluster* cluster);
   void InitChainNeighbourhood(const AFRList<CflChain*>& chains);
+  void RecordFacesBefore(int body);
   // The per-chain procedure; the failing step's row goes to m_failureRow.
   int SuppressChainLocal(int body, CflChain* chain);
   void RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info);
@@ -192,6 +194,8 @@ class CflSmartSuppressor : public CflSuppressor {
   FRBox m_neighbourBox;
   AFRList<int> m_featureFaces;
   AFRList<int> m_adjacentFaces;
+  // The body's faces at the chain's or cluster's mark.
+  std::set<int> m_facesBefore;
   // The failing step's FRCflError row of the chain in hand.
   int m_failureRow = -1;
   int m_takeCliffRings = 0;

@@ -419,14 +419,20 @@ TopoDS_Face capWithSeam(const TopoDS_Face& face) {
   const Handle(Geom_Surface) basis = untrimmed(BRep_Tool::Surface(forward, location));
   if (Handle(Geom_SphericalSurface)::DownCast(basis).IsNull()) return {};
   const double period = basis->UPeriod();
-  // One wire, once round the sphere, and nothing else.
+  // One rim, once round the sphere; a seam and pole left from before (the rim has moved
+  // off them) go.
+  BRep_Builder builder;
   TopoDS_Wire wire;
-  for (TopoDS_Iterator it(forward); it.More(); it.Next()) {
-    if (it.Value().ShapeType() != TopAbs_WIRE || !wire.IsNull()) return {};
-    wire = TopoDS::Wire(it.Value());
+  builder.MakeWire(wire);
+  int rims = 0;
+  for (TopExp_Explorer ex(forward, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(edge) || BRep_Tool::IsClosed(edge, forward)) continue;
+    builder.Add(wire, edge);
+    ++rims;
   }
   Round round;
-  if (wire.IsNull() || !roundOf(wire, forward, period, round)) return {};
+  if (rims == 0 || !roundOf(wire, forward, period, round)) return {};
   // The material on the left: above the round when it runs up u, below when down.
   const bool up = round.du > 0;
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
@@ -443,7 +449,6 @@ TopoDS_Face capWithSeam(const TopoDS_Face& face) {
   const double tolerance = std::max(BRep_Tool::Tolerance(round.vertex), Precision::Confusion());
   gp_Pnt polePoint = basis->Value(uStart, vPole);
   if (!location.IsIdentity()) polePoint.Transform(location.Transformation());
-  BRep_Builder builder;
   TopoDS_Vertex pole;
   builder.MakeVertex(pole, polePoint, tolerance);
   const TopoDS_Vertex& low = up ? round.vertex : pole;

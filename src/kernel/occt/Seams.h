@@ -32,9 +32,9 @@ TopoDS_Face faceWithSeam(const TopoDS_Face& face, const std::vector<TopoDS_Shape
                          std::vector<EdgeMoved>* moved = nullptr);
 
 // The face on a sphere with a seam from its one rim to the pole its rim closes round, and
-// the pole, when the face is only that rim (the view shows neither, so an Euler change can
-// leave a cap without them). The rim's edges and vertex stay; the pole is a new vertex. Null
-// when the face is not so or the cap made would not pass its check.
+// the pole: the view shows neither, so an Euler change can leave a cap without them, or with
+// ones the rim has moved off, which go. The rim's edges and vertex stay; the pole is a new
+// vertex. Null when the face is not so or the cap made would not pass its check.
 TopoDS_Face capWithSeam(const TopoDS_Face& face);
 
 // The parameter of the periodic curve (placed as the body's shapes are) at which a ring of the face
