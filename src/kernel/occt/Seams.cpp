@@ -408,10 +408,6 @@ TopoDS_Face faceWithSeam(const TopoDS_Face& face, const std::vector<TopoDS_Shape
   return TopoDS::Face(made.Oriented(face.Orientation()));
 }
 
-}  // namespace fr::kernel::occt
-
-namespace fr::kernel::occt {
-
 TopoDS_Face capWithSeam(const TopoDS_Face& face) {
   if (face.IsNull()) return {};
   const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
