@@ -209,9 +209,9 @@ TEST_P(NistPart, SuppressedChainsLeaveAValidBody) {
 }
 
 // FTC-11's blends are two ring fillets on trimmed tori (their loops wind round the torus, so
-// they are not taken for blends with holes in them). Neither can be given new surfaces; both go
-// by growing their neighbours, leaving a valid body without them.
-TEST_P(NistPart, RingFilletsGoWhereNewSurfacesFail) {
+// they are not taken for blends with holes in them). Both are cliff rings that surgery takes,
+// leaving a valid body without them.
+TEST_P(NistPart, CliffRingFilletsGoBySurgery) {
   if (GetParam().find("ftc_11") == std::string::npos) GTEST_SKIP() << "another part";
   ASSERT_EQ(bodies.size(), 1u);
   const PK_BODY_t body = bodies[0];
@@ -225,7 +225,7 @@ TEST_P(NistPart, RingFilletsGoWhereNewSurfacesFail) {
   const std::vector<int> faces = FacesOf(body);
   for (int i = 0; i < chains.num_entry(); ++i) {
     EXPECT_TRUE(chains[i]->IsSuppressed()) << "chain " << i;
-    EXPECT_EQ(smart.GetRoad(chains[i]), CflSuppressor::Road::faceDeletion) << "chain " << i;
+    EXPECT_EQ(smart.GetFailureRow(chains[i]), -1) << "chain " << i;  // surgery, not face deletion
     const AFRList<int> gone = chains[i]->GetFeatureFaces();
     for (int k = 0; k < gone.num_entry(); ++k) {
       EXPECT_EQ(std::count(faces.begin(), faces.end(), gone[k]), 0) << "face " << gone[k];

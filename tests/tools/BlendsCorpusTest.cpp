@@ -20,8 +20,8 @@ TEST(BlendsCorpus, AnswersOnEveryPart) {
   }
 }
 
-// FTC-11's two ring fillets are cliff chains whose new surfaces fail: both go by face deletion,
-// and the report says so.
+// FTC-11's two ring fillets are cliff chains that surgery takes: both go by surgery, and the
+// report says so.
 TEST(BlendsCorpus, SuppressionNamesTheRoadEachChainTook) {
   std::string ftc11;
   for (const std::string& file : corpusSteps()) {
@@ -31,12 +31,12 @@ TEST(BlendsCorpus, SuppressionNamesTheRoadEachChainTook) {
   const ToolRun run = runFabscape("blends --quiet --suppress " + ftc11);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   size_t n = 0;
-  for (size_t at = run.out.find("\"by\": \"face deletion\""); at != std::string::npos;
-       at = run.out.find("\"by\": \"face deletion\"", at + 1)) {
+  for (size_t at = run.out.find("\"by\": \"surgery\""); at != std::string::npos;
+       at = run.out.find("\"by\": \"surgery\"", at + 1)) {
     ++n;
   }
   EXPECT_EQ(n, 2u) << run.out;
-  EXPECT_EQ(run.out.find("new surfaces"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("face deletion"), std::string::npos) << run.out;
 }
 
 }  // namespace
