@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -66,6 +67,26 @@ Outcome run(const std::function<PK_BODY_t()>& target, const std::function<PK_BOD
         return std::find(out.faces.begin(), out.faces.end(), f) != out.faces.end();
       });
   return out;
+}
+
+// A countersunk through hole cut out of a plate (a piece of a corpus part round one hole) and
+// the plug that fills it, whose faces are copies of the hole's.
+struct Countersink {
+  const char* part;
+  const char* plug;
+};
+constexpr Countersink kConeDropped{"csk_cone_dropped_part.brep", "csk_cone_dropped_plug.brep"};
+constexpr Countersink kWallUnpaired{"csk_wall_unpaired_part.brep", "csk_wall_unpaired_plug.brep"};
+
+PK_BODY_t received(const char* name) {
+  const std::string path = std::string(FR_TEST_DATA_DIR) + "/brep/" + name;
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  EXPECT_EQ(PK_PART_receive(path.c_str(), nullptr, &n, &parts), PK_ERROR_no_errors) << path;
+  const PK_BODY_t body = n == 1 ? parts[0] : 0;
+  PK_MEMORY_free(parts);
+  EXPECT_NE(body, 0) << path;
+  return body;
 }
 
 void expectSameBody(const Outcome& region, const Outcome& whole) {
@@ -136,6 +157,10 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
     const char* what;
     std::function<PK_BODY_t()> target, tool;
   } cases[] = {
+      // The hole's cone and the plug's lie on one surface, and so do the walls, but the fuse
+      // rebuilds both walls and pairs neither: the whole-body boolean makes two solids.
+      {"countersink whose wall the fuse leaves unpaired", [] { return received(kWallUnpaired.part); },
+       [] { return received(kWallUnpaired.plug); }},
       // United, the two would meet along an edge only: no manifold solid.
       {"tool touching along an edge", farHoledBlock, [] { return makeBox(-1, 0, 1, 0, 2, 2); }},
       // Every face of the block lies near the plug.
@@ -160,6 +185,28 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
     ASSERT_EQ(region.err, whole.err);
     if (whole.err == PK_ERROR_no_errors) expectSameBody(region, whole);
   }
+}
+
+// The fuse can leave a tool face lying on the part's boundary without any piece (here the
+// plug's cone, whose split edges it does not chain), so the hole's cone is paired with
+// nothing. The region pairs the two by their common edges and fills the hole as the whole
+// body does.
+TEST(RegionBooleanTest, APartFaceIsPairedWithTheToolFaceTheFuseDropped) {
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const double filled = fixtures::measuredVolume(received(kConeDropped.part)) +
+                        fixtures::measuredVolume(received(kConeDropped.plug));
+  const auto part = [] { return received(kConeDropped.part); };
+  const auto plug = [] { return received(kConeDropped.plug); };
+  const Outcome whole = run(part, plug, PK_boolean_unite, PK_boolean_glue_none);
+  const Outcome region = run(part, plug, PK_boolean_unite, PK_boolean_glue_coincident);
+  ASSERT_EQ(whole.err, PK_ERROR_no_errors);
+  ASSERT_EQ(region.err, PK_ERROR_no_errors);
+  EXPECT_EQ(region.ways.region, 1);
+  EXPECT_EQ(region.ways.whole, 0);
+  EXPECT_EQ(region.bodies, 1);
+  EXPECT_TRUE(region.valid);
+  EXPECT_NEAR(region.volume, filled, 1e-15);
+  expectSameBody(region, whole);
 }
 
 // The change a boolean made is measured on the faces it changed, whichever way it was worked
