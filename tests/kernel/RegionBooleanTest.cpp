@@ -157,10 +157,6 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
     const char* what;
     std::function<PK_BODY_t()> target, tool;
   } cases[] = {
-      // The hole's cone and the plug's lie on one surface, and so do the walls, but the fuse
-      // rebuilds both walls and pairs neither: the whole-body boolean makes two solids.
-      {"countersink whose wall the fuse leaves unpaired", [] { return received(kWallUnpaired.part); },
-       [] { return received(kWallUnpaired.plug); }},
       // United, the two would meet along an edge only: no manifold solid.
       {"tool touching along an edge", farHoledBlock, [] { return makeBox(-1, 0, 1, 0, 2, 2); }},
       // Every face of the block lies near the plug.
@@ -187,26 +183,32 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
   }
 }
 
-// The fuse can leave a tool face lying on the part's boundary without any piece (here the
-// plug's cone, whose split edges it does not chain), so the hole's cone is paired with
-// nothing. The region pairs the two by their common edges and fills the hole as the whole
-// body does.
-TEST(RegionBooleanTest, APartFaceIsPairedWithTheToolFaceTheFuseDropped) {
-  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
-  const double filled = fixtures::measuredVolume(received(kConeDropped.part)) +
-                        fixtures::measuredVolume(received(kConeDropped.plug));
-  const auto part = [] { return received(kConeDropped.part); };
-  const auto plug = [] { return received(kConeDropped.plug); };
-  const Outcome whole = run(part, plug, PK_boolean_unite, PK_boolean_glue_none);
-  const Outcome region = run(part, plug, PK_boolean_unite, PK_boolean_glue_coincident);
-  ASSERT_EQ(whole.err, PK_ERROR_no_errors);
-  ASSERT_EQ(region.err, PK_ERROR_no_errors);
-  EXPECT_EQ(region.ways.region, 1);
-  EXPECT_EQ(region.ways.whole, 0);
-  EXPECT_EQ(region.bodies, 1);
-  EXPECT_TRUE(region.valid);
-  EXPECT_NEAR(region.volume, filled, 1e-15);
-  expectSameBody(region, whole);
+// The fuse can leave a tool face lying on the part's boundary without any piece, or with a
+// piece missing edges (here the plug's cone, and in the second case also its wall: faces whose
+// split edges it does not chain), so the hole's faces are paired with nothing. The region
+// pairs them by their common edges and fills the hole: one valid solid of the part's and the
+// plug's volume, as the whole body gives where it gives one. In the second case the
+// whole-body boolean does not make one solid.
+TEST(RegionBooleanTest, APartFaceIsPairedWithTheToolFaceTheFuseLeftApart) {
+  for (const Countersink& c : {kConeDropped, kWallUnpaired}) {
+    SCOPED_TRACE(c.part);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const double filled =
+        fixtures::measuredVolume(received(c.part)) + fixtures::measuredVolume(received(c.plug));
+    const auto part = [&] { return received(c.part); };
+    const auto plug = [&] { return received(c.plug); };
+    const Outcome region = run(part, plug, PK_boolean_unite, PK_boolean_glue_coincident);
+    ASSERT_EQ(region.err, PK_ERROR_no_errors);
+    EXPECT_EQ(region.ways.region, 1);
+    EXPECT_EQ(region.ways.whole, 0);
+    EXPECT_EQ(region.bodies, 1);
+    EXPECT_TRUE(region.valid);
+    EXPECT_NEAR(region.volume, filled, 1e-15);
+    // The part's top and bottom faces and the plug's two ends stay; the hole's walls go.
+    EXPECT_EQ(region.faces.size(), 9u);
+    const Outcome whole = run(part, plug, PK_boolean_unite, PK_boolean_glue_none);
+    if (whole.err == PK_ERROR_no_errors && whole.bodies == 1) expectSameBody(region, whole);
+  }
 }
 
 // The change a boolean made is measured on the faces it changed, whichever way it was worked

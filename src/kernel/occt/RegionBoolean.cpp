@@ -317,12 +317,13 @@ TopTools_IndexedMapOfShape splitEdgesOf(const BOPAlgo_Builder& builder, const To
 }
 
 // The tool face a part piece lying on the tool's boundary coincides with, when the fuse left
-// the two apart. The library pairs faces lying on one surface only when it can rebuild both
-// from their split edges; a periodic face whose split edges it fails to chain comes out with
-// no piece at all, and its twin in the part stays unpaired though bounded by the same edges.
-// A tool face left without pieces, bounded by exactly the part piece's edges, on a surface of
-// the same kind that holds a point inside the part piece and whose own inside point the part
-// piece holds, is that face. Null when no such face, or more than one, is found.
+// the two apart. The library pairs faces lying on one surface only when it rebuilds both from
+// their split edges; a periodic face whose split edges it fails to chain comes out with no
+// piece, or with a piece missing edges, and its twin in the part stays unpaired. A tool face
+// whose split edges are exactly the part piece's, on a surface of the same kind that holds a
+// point inside the part piece and whose own inside point the part piece holds, is that face
+// (two faces bounding complementary regions of one closed surface fail the points). Null when
+// no such face, or more than one, is found.
 TopoDS_Shape twinOf(const TopoDS_Shape& piece, const BOPAlgo_Builder& builder,
                     const std::vector<TopoDS_Shape>& toolFaces,
                     const Handle(IntTools_Context) & context) {
@@ -334,8 +335,6 @@ TopoDS_Shape twinOf(const TopoDS_Shape& piece, const BOPAlgo_Builder& builder,
   if (mine.IsEmpty() || !pointIn(face, context, inMine, tolerance)) return TopoDS_Shape();
   TopoDS_Shape twin;
   for (const TopoDS_Shape& toolFace : toolFaces) {
-    const TopTools_ListOfShape* images = builder.Images().Seek(toolFace);
-    if (!images || !images->IsEmpty()) continue;
     const TopoDS_Face& candidate = TopoDS::Face(toolFace);
     if (BRepAdaptor_Surface(candidate, Standard_False).GetType() != kind) continue;
     const TopTools_IndexedMapOfShape theirs = splitEdgesOf(builder, candidate);
@@ -552,7 +551,7 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   TopoDS_Shell out;
   make.MakeShell(out);
   TopTools_IndexedMapOfShape shared;  // tool pieces lying on the target's boundary
-  TopTools_IndexedMapOfShape paired;  // tool faces left without pieces, each a part piece's twin
+  TopTools_IndexedMapOfShape paired;  // tool faces the fuse left apart from their twins
   std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> replacedBy;  // a face, a piece of it
   for (std::size_t i = 0; i < faces.size() && !failed; ++i) {
     if (!isNear[i]) {
@@ -623,9 +622,13 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   RayClassifier rays(faces, boxes);
   for (const TopoDS_Shape& face : toolFaces) {
     if (failed) break;
-    // A tool face the fuse left without pieces is answered only by its twin in the part.
-    const TopTools_ListOfShape* images = builder.Images().Seek(face);
-    if (images && images->IsEmpty() && !paired.Contains(face)) failed = true;
+    // A tool face paired with its twin in the part is answered by the twin, whatever the
+    // fuse made of it (a piece of it the fuse paired elsewhere would contradict the twin).
+    if (paired.Contains(face)) {
+      for (const TopoDS_Shape& piece : piecesOf(builder, face))
+        failed = failed || shared.Contains(piece);
+      continue;
+    }
     for (const TopoDS_Shape& piece : piecesOf(builder, face)) {
       if (shared.Contains(piece)) continue;
       gp_Pnt point;
