@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -66,6 +67,26 @@ Outcome run(const std::function<PK_BODY_t()>& target, const std::function<PK_BOD
         return std::find(out.faces.begin(), out.faces.end(), f) != out.faces.end();
       });
   return out;
+}
+
+// A countersunk through hole cut out of a plate (a piece of a corpus part round one hole) and
+// the plug that fills it, whose faces are copies of the hole's.
+struct Countersink {
+  const char* part;
+  const char* plug;
+};
+constexpr Countersink kConeDropped{"csk_cone_dropped_part.brep", "csk_cone_dropped_plug.brep"};
+constexpr Countersink kWallUnpaired{"csk_wall_unpaired_part.brep", "csk_wall_unpaired_plug.brep"};
+
+PK_BODY_t received(const char* name) {
+  const std::string path = std::string(FR_TEST_DATA_DIR) + "/brep/" + name;
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  EXPECT_EQ(PK_PART_receive(path.c_str(), nullptr, &n, &parts), PK_ERROR_no_errors) << path;
+  const PK_BODY_t body = n == 1 ? parts[0] : 0;
+  PK_MEMORY_free(parts);
+  EXPECT_NE(body, 0) << path;
+  return body;
 }
 
 void expectSameBody(const Outcome& region, const Outcome& whole) {
@@ -159,6 +180,34 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
     EXPECT_EQ(region.ways.whole, 1);
     ASSERT_EQ(region.err, whole.err);
     if (whole.err == PK_ERROR_no_errors) expectSameBody(region, whole);
+  }
+}
+
+// The fuse can leave a tool face lying on the part's boundary without any piece, or with a
+// piece missing edges (here the plug's cone, and in the second case also its wall: faces whose
+// split edges it does not chain), so the hole's faces are paired with nothing. The region
+// pairs them by their common edges and fills the hole: one valid solid of the part's and the
+// plug's volume, as the whole body gives where it gives one. In the second case the
+// whole-body boolean does not make one solid.
+TEST(RegionBooleanTest, APartFaceIsPairedWithTheToolFaceTheFuseLeftApart) {
+  for (const Countersink& c : {kConeDropped, kWallUnpaired}) {
+    SCOPED_TRACE(c.part);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const double filled =
+        fixtures::measuredVolume(received(c.part)) + fixtures::measuredVolume(received(c.plug));
+    const auto part = [&] { return received(c.part); };
+    const auto plug = [&] { return received(c.plug); };
+    const Outcome region = run(part, plug, PK_boolean_unite, PK_boolean_glue_coincident);
+    ASSERT_EQ(region.err, PK_ERROR_no_errors);
+    EXPECT_EQ(region.ways.region, 1);
+    EXPECT_EQ(region.ways.whole, 0);
+    EXPECT_EQ(region.bodies, 1);
+    EXPECT_TRUE(region.valid);
+    EXPECT_NEAR(region.volume, filled, 1e-15);
+    // The part's top and bottom faces and the plug's two ends stay; the hole's walls go.
+    EXPECT_EQ(region.faces.size(), 9u);
+    const Outcome whole = run(part, plug, PK_boolean_unite, PK_boolean_glue_none);
+    if (whole.err == PK_ERROR_no_errors && whole.bodies == 1) expectSameBody(region, whole);
   }
 }
 

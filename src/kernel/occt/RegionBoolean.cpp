@@ -303,6 +303,58 @@ TopoDS_Shape alignedTo(const TopoDS_Shape& piece, const TopoDS_Shape& original,
   return reverse ? piece.Reversed() : piece;
 }
 
+// The edges of a face after the split: each edge's pieces, or the edge itself.
+TopTools_IndexedMapOfShape splitEdgesOf(const BOPAlgo_Builder& builder, const TopoDS_Shape& face) {
+  TopTools_IndexedMapOfShape edges;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    if (const TopTools_ListOfShape* images = builder.Images().Seek(ex.Current())) {
+      for (const TopoDS_Shape& e : *images) edges.Add(e);
+    } else {
+      edges.Add(ex.Current());
+    }
+  }
+  return edges;
+}
+
+// The tool face a part piece lying on the tool's boundary coincides with, when the fuse left
+// the two apart. The library pairs faces lying on one surface only when it rebuilds both from
+// their split edges; a periodic face whose split edges it fails to chain comes out with no
+// piece, or with a piece missing edges, and its twin in the part stays unpaired. A tool face
+// whose split edges are exactly the part piece's, on a surface of the same kind that holds a
+// point inside the part piece and whose own inside point the part piece holds, is that face
+// (two faces bounding complementary regions of one closed surface fail the points). Null when
+// no such face, or more than one, is found.
+TopoDS_Shape twinOf(const TopoDS_Shape& piece, const BOPAlgo_Builder& builder,
+                    const std::vector<TopoDS_Shape>& toolFaces,
+                    const Handle(IntTools_Context) & context) {
+  const TopoDS_Face& face = TopoDS::Face(piece);
+  const TopTools_IndexedMapOfShape mine = splitEdgesOf(builder, piece);
+  const GeomAbs_SurfaceType kind = BRepAdaptor_Surface(face, Standard_False).GetType();
+  gp_Pnt inMine;
+  double tolerance = 0.0;
+  if (mine.IsEmpty() || !pointIn(face, context, inMine, tolerance)) return TopoDS_Shape();
+  TopoDS_Shape twin;
+  for (const TopoDS_Shape& toolFace : toolFaces) {
+    const TopoDS_Face& candidate = TopoDS::Face(toolFace);
+    if (BRepAdaptor_Surface(candidate, Standard_False).GetType() != kind) continue;
+    const TopTools_IndexedMapOfShape theirs = splitEdgesOf(builder, candidate);
+    if (theirs.Extent() != mine.Extent()) continue;
+    bool same = true;
+    for (int e = 1; e <= theirs.Extent() && same; ++e) same = mine.Contains(theirs(e));
+    if (!same) continue;
+    gp_Pnt inTheirs;
+    double theirTolerance = 0.0;
+    if (!pointIn(candidate, context, inTheirs, theirTolerance)) return TopoDS_Shape();
+    const double reach = tolerance + theirTolerance;
+    if (!context->IsValidPointForFace(inMine, candidate, reach) ||
+        !context->IsValidPointForFace(inTheirs, face, reach))
+      continue;
+    if (!twin.IsNull()) return TopoDS_Shape();
+    twin = toolFace;
+  }
+  return twin;
+}
+
 // A near planar face that goes into the fuse without its loops far from the tool. A plate
 // with dozens of holes would bring every hole's edges into the fuse, which intersects,
 // splits and checks them all, though none can meet the tool; the loops left out go back
@@ -499,6 +551,7 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   TopoDS_Shell out;
   make.MakeShell(out);
   TopTools_IndexedMapOfShape shared;  // tool pieces lying on the target's boundary
+  TopTools_IndexedMapOfShape paired;  // tool faces the fuse left apart from their twins
   std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> replacedBy;  // a face, a piece of it
   for (std::size_t i = 0; i < faces.size() && !failed; ++i) {
     if (!isNear[i]) {
@@ -544,8 +597,24 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
         keep = unite ? sameWay : !sameWay;
       } else {
         const TopAbs_State state = stateOf(TopoDS::Face(piece), toolSolid, context);
-        if (state != TopAbs_IN && state != TopAbs_OUT) failed = true;
-        keep = state == TopAbs_OUT;
+        if (state == TopAbs_ON) {
+          // Kept as above, the part's piece standing for both; the tool's twin is not used.
+          // A piece given back loops left out of the fuse is no twin.
+          const TopoDS_Shape twin =
+              loopsOf[k].empty() ? twinOf(piece, builder, toolFaces, context) : TopoDS_Shape();
+          if (twin.IsNull() || paired.Contains(twin)) {
+            failed = true;
+          } else {
+            paired.Add(twin);
+            int error = 0;
+            const bool sameWay = !BOPTools_AlgoTools::IsSplitToReverse(mine, twin, context, &error);
+            if (error != 0) failed = true;
+            keep = unite ? sameWay : !sameWay;
+          }
+        } else {
+          if (state != TopAbs_IN && state != TopAbs_OUT) failed = true;
+          keep = state == TopAbs_OUT;
+        }
       }
       if (keep) make.Add(out, mine);
     }
@@ -553,6 +622,13 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   RayClassifier rays(faces, boxes);
   for (const TopoDS_Shape& face : toolFaces) {
     if (failed) break;
+    // A tool face paired with its twin in the part is answered by the twin, whatever the
+    // fuse made of it (a piece of it the fuse paired elsewhere would contradict the twin).
+    if (paired.Contains(face)) {
+      for (const TopoDS_Shape& piece : piecesOf(builder, face))
+        failed = failed || shared.Contains(piece);
+      continue;
+    }
     for (const TopoDS_Shape& piece : piecesOf(builder, face)) {
       if (shared.Contains(piece)) continue;
       gp_Pnt point;
