@@ -2,9 +2,13 @@
 
 #include "kernel/occt/RecentShapes.h"
 
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
+#include <Precision.hxx>
+#include <gp_Pln.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -22,6 +26,7 @@
 #include <array>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace fr::kernel::occt {
 
@@ -84,6 +89,143 @@ bool sameSurfaces(const TopTools_ListOfShape& a, const TopTools_ListOfShape& b) 
   return true;
 }
 
+// The plane a face lies on, placed, with its normal turned to the face's outside; false when
+// the face is not on a plane.
+bool facePlane(const TopoDS_Face& face, gp_Pln& plane) {
+  TopLoc_Location location;
+  const Handle(Geom_Plane) surface =
+      Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location));
+  if (surface.IsNull()) return false;
+  plane = surface->Pln().Transformed(location.Transformation());
+  if (face.Orientation() == TopAbs_REVERSED) plane.SetAxis(plane.Axis().Reversed());
+  return true;
+}
+
+// Whether two faces lie on one plane and face the same way. Far stricter than the unifier's
+// own test, so that a pair passing it is one the unifier merges.
+bool samePlaneSameSide(const TopoDS_Face& a, const TopoDS_Face& b) {
+  gp_Pln pa, pb;
+  if (!facePlane(a, pa) || !facePlane(b, pb)) return false;
+  const gp_Dir& na = pa.Axis().Direction();
+  const gp_Dir& nb = pb.Axis().Direction();
+  return na.Dot(nb) > 0 && na.Angle(nb) < 0.5 * Precision::Angular() &&
+         pa.Distance(pb.Location()) < 0.01 * Precision::Confusion() &&
+         pb.Distance(pa.Location()) < 0.01 * Precision::Confusion();
+}
+
+// A region face that only closes a hole of its neighbour: one loop, each edge of it lying
+// between the face and that neighbour, which has a hole bounded by exactly these edges, whose
+// vertices meet no other edge, on the same plane facing the same way. Merging the two is
+// taking that hole out of the neighbour.
+struct Cap {
+  TopoDS_Shape face;
+  TopoDS_Shape holder;
+  TopoDS_Shape hole;  // the holder's loop
+};
+
+bool capOf(const TopoDS_Shape& face, const TopTools_IndexedDataMapOfShapeListOfShape& facesOn,
+           const TopTools_IndexedDataMapOfShapeListOfShape& edgesAt, Cap& cap) {
+  TopoDS_Iterator loops(face);
+  if (!loops.More()) return false;
+  const TopoDS_Shape loop = loops.Value();
+  loops.Next();
+  if (loops.More() || loop.ShapeType() != TopAbs_WIRE) return false;
+  TopTools_MapOfShape edges;
+  TopoDS_Shape holder;
+  for (TopoDS_Iterator e(loop); e.More(); e.Next()) {
+    const TopoDS_Shape& edge = e.Value();
+    if (edge.ShapeType() != TopAbs_EDGE || BRep_Tool::Degenerated(TopoDS::Edge(edge)) ||
+        !edges.Add(edge))
+      return false;
+    const int at = facesOn.FindIndex(edge);
+    if (at == 0 || facesOn(at).Extent() != 2) return false;
+    const TopoDS_Shape& other =
+        facesOn(at).First().IsSame(face) ? facesOn(at).Last() : facesOn(at).First();
+    if (other.IsSame(face) || (!holder.IsNull() && !other.IsSame(holder))) return false;
+    holder = other;
+  }
+  if (holder.IsNull()) return false;
+  TopoDS_Shape hole;
+  for (TopoDS_Iterator w(holder); w.More() && hole.IsNull(); w.Next()) {
+    int n = 0;
+    bool all = true;
+    for (TopoDS_Iterator e(w.Value()); e.More() && all; e.Next(), ++n)
+      all = edges.Contains(e.Value());
+    if (all && n == edges.Extent()) hole = w.Value();
+  }
+  if (hole.IsNull()) return false;
+  for (TopExp_Explorer v(hole, TopAbs_VERTEX); v.More(); v.Next()) {
+    const int at = edgesAt.FindIndex(v.Current());
+    if (at == 0) return false;
+    for (const TopoDS_Shape& edge : edgesAt(at))
+      if (!edges.Contains(edge)) return false;
+  }
+  const TopoDS_Face& holderFace = TopoDS::Face(holder);
+  if (!samePlaneSameSide(TopoDS::Face(face), holderFace) ||
+      BRepTools::OuterWire(holderFace).IsSame(hole))
+    return false;
+  cap = Cap{face, holder, hole};
+  return true;
+}
+
+// When every face of the region is a cap or the holder of caps, each holder loses the holes
+// its caps close and the caps go: what the unifier makes of such a region, with every other
+// loop, edge and vertex left as it is. images gets the new holders; false when the region is
+// anything else.
+bool mergeCaps(const TopTools_IndexedMapOfShape& region,
+               const TopTools_IndexedDataMapOfShapeListOfShape& facesOn,
+               const TopTools_IndexedDataMapOfShapeListOfShape& edgesAt,
+               TopTools_IndexedMapOfShape& images, Handle(BRepTools_History) & history) {
+  std::vector<Cap> caps;
+  TopTools_MapOfShape covered;
+  for (int i = 1; i <= region.Extent(); ++i) {
+    Cap cap;
+    if (!capOf(region(i), facesOn, edgesAt, cap)) continue;
+    caps.push_back(cap);
+    covered.Add(cap.face);
+    covered.Add(cap.holder);
+  }
+  if (caps.empty() || covered.Extent() != region.Extent()) return false;
+  for (int i = 1; i <= region.Extent(); ++i)
+    if (!covered.Contains(region(i))) return false;
+  // A holder is never a cap: a cap has one loop, a holder at least two.
+  TopTools_IndexedDataMapOfShapeListOfShape holesOf;
+  for (const Cap& cap : caps) {
+    const int at = holesOf.FindIndex(cap.holder);
+    if (at == 0) {
+      TopTools_ListOfShape holes;
+      holes.Append(cap.hole);
+      holesOf.Add(cap.holder, holes);
+    } else {
+      holesOf(at).Append(cap.hole);
+    }
+  }
+  for (const Cap& cap : caps)
+    if (holesOf.Contains(cap.face)) return false;
+
+  BRep_Builder builder;
+  history = new BRepTools_History();
+  for (int i = 1; i <= holesOf.Extent(); ++i) {
+    const TopoDS_Shape& holder = holesOf.FindKey(i);
+    TopTools_MapOfShape holes;
+    for (const TopoDS_Shape& hole : holesOf(i)) holes.Add(hole);
+    // The copy keeps the holder's surface, place, sense and tolerance; the loops are added
+    // under the same sense, so each is stored as the holder stored it.
+    TopoDS_Shape merged = holder.EmptyCopied();
+    for (TopoDS_Iterator w(holder); w.More(); w.Next())
+      if (!holes.Contains(w.Value())) builder.Add(merged, w.Value());
+    images.Add(merged);
+    history->AddModified(holder, merged);
+  }
+  for (const Cap& cap : caps) {
+    history->AddModified(cap.face, images(holesOf.FindIndex(cap.holder)));
+    for (TopExp_Explorer e(cap.hole, TopAbs_EDGE); e.More(); e.Next()) history->Remove(e.Current());
+    for (TopExp_Explorer v(cap.hole, TopAbs_VERTEX); v.More(); v.Next())
+      history->Remove(v.Current());
+  }
+  return true;
+}
+
 }  // namespace
 
 void rememberMerged(const TopoDS_Shape& shape) { mergeRecords().merged.add(shape); }
@@ -137,37 +279,41 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
   if (region.IsEmpty()) return true;
 
   // The region in the root's order.
-  BRep_Builder builder;
-  TopoDS_Compound piece;
-  builder.MakeCompound(piece);
-  TopTools_MapOfShape added;
+  TopTools_IndexedMapOfShape ordered;
   for (TopExp_Explorer ex(root, TopAbs_FACE); ex.More(); ex.Next()) {
-    if (region.Contains(ex.Current()) && added.Add(ex.Current())) builder.Add(piece, ex.Current());
+    if (region.Contains(ex.Current())) ordered.Add(ex.Current());
   }
-  // Edges and vertices the region shares with the faces outside it stay as they are.
-  TopTools_MapOfShape keep;
-  auto keepShared = [&](const TopTools_IndexedDataMapOfShapeListOfShape& facesOf) {
-    for (int i = 1; i <= facesOf.Extent(); ++i) {
-      bool inside = false, outside = false;
-      for (const TopoDS_Shape& f : facesOf(i)) (region.Contains(f) ? inside : outside) = true;
-      if (inside && outside) keep.Add(facesOf.FindKey(i));
-    }
-  };
-  keepShared(facesAt);
-  keepShared(facesOn);
+  TopTools_IndexedMapOfShape images;
+  if (!mergeCaps(ordered, facesOn, edgesAt, images, history)) {
+    BRep_Builder builder;
+    TopoDS_Compound piece;
+    builder.MakeCompound(piece);
+    for (int i = 1; i <= ordered.Extent(); ++i) builder.Add(piece, ordered(i));
+    // Edges and vertices the region shares with the faces outside it stay as they are.
+    TopTools_MapOfShape keep;
+    auto keepShared = [&](const TopTools_IndexedDataMapOfShapeListOfShape& facesOf) {
+      for (int i = 1; i <= facesOf.Extent(); ++i) {
+        bool inside = false, outside = false;
+        for (const TopoDS_Shape& f : facesOf(i)) (region.Contains(f) ? inside : outside) = true;
+        if (inside && outside) keep.Add(facesOf.FindKey(i));
+      }
+    };
+    keepShared(facesAt);
+    keepShared(facesOn);
 
-  ShapeUpgrade_UnifySameDomain unifier(piece, Standard_True, Standard_True, Standard_False);
-  unifier.SetSafeInputMode(Standard_True);
-  unifier.KeepShapes(keep);
-  unifier.Build();
-  const TopoDS_Shape merged = unifier.Shape();
-  if (merged.IsNull()) return false;
-  history = unifier.History();
-  if (merged.IsSame(piece)) return true;
+    ShapeUpgrade_UnifySameDomain unifier(piece, Standard_True, Standard_True, Standard_False);
+    unifier.SetSafeInputMode(Standard_True);
+    unifier.KeepShapes(keep);
+    unifier.Build();
+    const TopoDS_Shape merged = unifier.Shape();
+    if (merged.IsNull()) return false;
+    history = unifier.History();
+    if (merged.IsSame(piece)) return true;
+    TopExp::MapShapes(merged, TopAbs_FACE, images);
+  }
 
   // Each region face goes to its image, placed where the first face merged into it stood.
-  TopTools_IndexedMapOfShape images;
-  TopExp::MapShapes(merged, TopAbs_FACE, images);
+  BRep_Builder builder;
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
   TopTools_MapOfShape placed;
