@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <vector>
@@ -132,6 +133,42 @@ TEST(CapMerge, AFillMergesAsTheWholeBodyWouldKeepingWhatItDidNotTouch) {
       const std::set<int> loopsAfter = loopTags(part);
       EXPECT_TRUE(within(std::vector<int>(loopsAfter.begin(), loopsAfter.end()), loopsBefore));
     }
+  }
+}
+
+// Of a face and the cap that closes its hole, the larger keeps its tag, as when the whole
+// body is merged: the plate's top keeps its own, a tube's thin rim gives way to the cap.
+TEST(CapMerge, TheLargerOfAFaceAndItsCapKeepsItsTag) {
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> part;
+    double radius;  // of the hole, through the part from z = 0 to 1
+    bool capKeeps;
+  } cases[] = {
+      {"plate", [] { return makeBox(-2, -2, 0, 2, 2, 1); }, 0.5, false},
+      {"tube", [] { return makeBar(0, 0, 1, 0, 1); }, 0.9, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const PK_BODY_t part = subtracted(c.part(), makeBar(0, 0, c.radius, -1, 2));
+    ASSERT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);
+    const std::vector<int> before = faces(part);
+    unite(part, makeBar(0, 0, c.radius, 0, 1));
+    // The caps are the faces the fill brought, of the hole's area.
+    const double capArea = 3.14159265358979323846 * c.radius * c.radius;
+    std::set<int> caps, holders;
+    for (PK_FACE_t f : faces(part)) {
+      const bool old = std::find(before.begin(), before.end(), f) != before.end();
+      if (!old && std::abs(measuredArea(f) - capArea) < 1e-9) caps.insert(f);
+    }
+    ASSERT_EQ(caps.size(), 2u);
+    ASSERT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);
+    int kept = 0;
+    for (PK_FACE_t f : faces(part)) kept += caps.count(f);
+    EXPECT_EQ(kept, c.capKeeps ? 2 : 0);
+    EXPECT_EQ(faces(part).size(), before.size() - 1);
+    EXPECT_TRUE(isValid(part));
   }
 }
 

@@ -5,25 +5,32 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Geom_Surface.hxx>
 #include <Precision.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -89,6 +96,75 @@ bool sameSurfaces(const TopTools_ListOfShape& a, const TopTools_ListOfShape& b) 
   return true;
 }
 
+// Round the edges and vertices of some faces: the faces on each edge, and the edges and faces
+// at each vertex, each listed once.
+struct Around {
+  TopTools_IndexedDataMapOfShapeListOfShape facesOn, edgesAt, facesAt;
+};
+
+void addOnce(TopTools_IndexedDataMapOfShapeListOfShape& map, const TopoDS_Shape& key,
+             const TopoDS_Shape& shape) {
+  int at = map.FindIndex(key);
+  if (at == 0) at = map.Add(key, TopTools_ListOfShape());
+  TopTools_ListOfShape& list = map.ChangeFromIndex(at);
+  for (const TopoDS_Shape& s : list)
+    if (s.IsSame(shape)) return;
+  list.Append(shape);
+}
+
+// Adds what face holds round the edges and vertices of keys.
+void gather(const TopoDS_Shape& face, const Around& keys, Around& out) {
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Shape& edge = e.Current();
+    if (keys.facesOn.Contains(edge)) addOnce(out.facesOn, edge, face);
+    for (TopoDS_Iterator v(edge); v.More(); v.Next()) {
+      if (!keys.edgesAt.Contains(v.Value())) continue;
+      addOnce(out.edgesAt, v.Value(), edge);
+      addOnce(out.facesAt, v.Value(), face);
+    }
+  }
+}
+
+// What root holds, and before held, round the edges and vertices of root's new faces (those
+// not in before). Only there can the change have left its mark: an edge or vertex all of
+// whose faces were kept has the same edges and faces round it as before.
+void aroundNewFaces(const TopoDS_Shape& before, const TopoDS_Shape& root, Around& now,
+                    Around& was) {
+  TopTools_IndexedMapOfShape oldFaces, faces;
+  TopExp::MapShapes(before, TopAbs_FACE, oldFaces);
+  TopExp::MapShapes(root, TopAbs_FACE, faces);
+  Around keys;
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    if (oldFaces.Contains(faces(i))) continue;
+    for (TopExp_Explorer e(faces(i), TopAbs_EDGE); e.More(); e.Next()) {
+      if (!keys.facesOn.Contains(e.Current()))
+        keys.facesOn.Add(e.Current(), TopTools_ListOfShape());
+    }
+    for (TopExp_Explorer v(faces(i), TopAbs_VERTEX); v.More(); v.Next()) {
+      if (!keys.edgesAt.Contains(v.Current()))
+        keys.edgesAt.Add(v.Current(), TopTools_ListOfShape());
+    }
+  }
+  if (keys.facesOn.IsEmpty()) return;
+  for (int i = 1; i <= faces.Extent(); ++i) gather(faces(i), keys, now);
+  // Before, the same places lay on the kept faces found round them now, and on the faces
+  // the change took away.
+  TopTools_MapOfShape kept;
+  auto gatherKept = [&](const TopTools_IndexedDataMapOfShapeListOfShape& map) {
+    for (int i = 1; i <= map.Extent(); ++i) {
+      for (const TopoDS_Shape& f : map(i)) {
+        const int at = oldFaces.FindIndex(f);
+        if (at != 0 && kept.Add(f)) gather(oldFaces(at), keys, was);
+      }
+    }
+  };
+  gatherKept(now.facesOn);
+  gatherKept(now.facesAt);
+  for (int i = 1; i <= oldFaces.Extent(); ++i) {
+    if (!faces.Contains(oldFaces(i))) gather(oldFaces(i), keys, was);
+  }
+}
+
 // The plane a face lies on, placed, with its normal turned to the face's outside; false when
 // the face is not on a plane.
 bool facePlane(const TopoDS_Face& face, gp_Pln& plane) {
@@ -111,6 +187,52 @@ bool samePlaneSameSide(const TopoDS_Face& a, const TopoDS_Face& b) {
   return na.Dot(nb) > 0 && na.Angle(nb) < 0.5 * Precision::Angular() &&
          pa.Distance(pb.Location()) < 0.01 * Precision::Confusion() &&
          pb.Distance(pa.Location()) < 0.01 * Precision::Confusion();
+}
+
+// The area of a plane face bounded by lines and circular arcs, worked out from its edges in
+// the plane's own coordinates; false for any other edge.
+bool planeFaceArea(const TopoDS_Face& face, double& area) {
+  TopLoc_Location location;
+  const Handle(Geom_Plane) surface =
+      Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location));
+  if (surface.IsNull()) return false;
+  const gp_Ax3 frame = surface->Position().Transformed(location.Transformation());
+  const gp_XYZ o = frame.Location().XYZ();
+  const gp_XYZ xd = frame.XDirection().XYZ();
+  const gp_XYZ yd = frame.YDirection().XYZ();
+  auto uv = [&](const gp_XYZ& p) { return gp_XY((p - o).Dot(xd), (p - o).Dot(yd)); };
+  auto dir = [&](const gp_Dir& d) { return gp_XY(d.XYZ().Dot(xd), d.XYZ().Dot(yd)); };
+  // Twice the area swept from the plane's origin, edge by edge as the face runs them.
+  double twice = 0.0;
+  for (TopExp_Explorer e(face.Oriented(TopAbs_FORWARD), TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    double first = 0.0, last = 0.0;
+    TopLoc_Location at;
+    Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, at, first, last);
+    if (curve.IsNull()) return false;
+    while (curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+      curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
+    const gp_Trsf trsf = at.Transformation();
+    double part = 0.0;
+    if (curve->IsKind(STANDARD_TYPE(Geom_Line))) {
+      const gp_XY a = uv(curve->Value(first).Transformed(trsf).XYZ());
+      const gp_XY b = uv(curve->Value(last).Transformed(trsf).XYZ());
+      part = a ^ b;
+    } else if (curve->IsKind(STANDARD_TYPE(Geom_Circle))) {
+      const gp_Circ circle = Handle(Geom_Circle)::DownCast(curve)->Circ().Transformed(trsf);
+      const gp_XY c = uv(circle.Location().XYZ());
+      const gp_XY x = dir(circle.XAxis().Direction());
+      const gp_XY y = dir(circle.YAxis().Direction());
+      const double r = circle.Radius();
+      part = r * (c ^ x) * (std::cos(last) - std::cos(first)) +
+             r * (c ^ y) * (std::sin(last) - std::sin(first)) + r * r * (x ^ y) * (last - first);
+    } else {
+      return false;
+    }
+    twice += edge.Orientation() == TopAbs_REVERSED ? -part : part;
+  }
+  area = std::abs(0.5 * twice);
+  return true;
 }
 
 // A region face that only closes a hole of its neighbour: one loop, each edge of it lying
@@ -175,7 +297,8 @@ bool capOf(const TopoDS_Shape& face, const TopTools_IndexedDataMapOfShapeListOfS
 bool mergeCaps(const TopTools_IndexedMapOfShape& region,
                const TopTools_IndexedDataMapOfShapeListOfShape& facesOn,
                const TopTools_IndexedDataMapOfShapeListOfShape& edgesAt,
-               TopTools_IndexedMapOfShape& images, Handle(BRepTools_History) & history) {
+               TopTools_IndexedMapOfShape& images, TopTools_DataMapOfShapeShape& imageOf,
+               Handle(BRepTools_History) & history) {
   std::vector<Cap> caps;
   TopTools_MapOfShape covered;
   for (int i = 1; i <= region.Extent(); ++i) {
@@ -215,10 +338,30 @@ bool mergeCaps(const TopTools_IndexedMapOfShape& region,
     for (TopoDS_Iterator w(holder); w.More(); w.Next())
       if (!holes.Contains(w.Value())) builder.Add(merged, w.Value());
     images.Add(merged);
+    imageOf.Bind(holder, merged);
     history->AddModified(holder, merged);
   }
+  // Of faces merged into one, the largest keeps its tag. A holder clearly larger than each
+  // of its caps is the only face its image comes from, so that choice is made without
+  // measuring the holder, which may have many holes; the caps are simply removed.
+  std::vector<char> larger(holesOf.Extent() + 1, 1);
+  for (int i = 1; i <= holesOf.Extent(); ++i) {
+    double holderArea = 0.0;
+    if (!planeFaceArea(TopoDS::Face(holesOf.FindKey(i)), holderArea)) larger[i] = 0;
+    for (const Cap& cap : caps) {
+      double capArea = 0.0;
+      if (larger[i] && cap.holder.IsSame(holesOf.FindKey(i)) &&
+          (!planeFaceArea(TopoDS::Face(cap.face), capArea) || !(holderArea > 1.001 * capArea)))
+        larger[i] = 0;
+    }
+  }
   for (const Cap& cap : caps) {
-    history->AddModified(cap.face, images(holesOf.FindIndex(cap.holder)));
+    const int holder = holesOf.FindIndex(cap.holder);
+    imageOf.Bind(cap.face, images(holder));
+    if (larger[holder])
+      history->Remove(cap.face);
+    else
+      history->AddModified(cap.face, images(holder));
     for (TopExp_Explorer e(cap.hole, TopAbs_EDGE); e.More(); e.Next()) history->Remove(e.Current());
     for (TopExp_Explorer v(cap.hole, TopAbs_VERTEX); v.More(); v.Next())
       history->Remove(v.Current());
@@ -248,13 +391,11 @@ TopoDS_Shape mergedOrigin(const TopoDS_Shape& root) {
 bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Shape& result,
                  Handle(BRepTools_History) & history) {
   if (!plainSolid(root)) return false;
-  TopTools_IndexedDataMapOfShapeListOfShape facesOn, edgesAt, facesAt, facesOnBefore,
-      edgesAtBefore;
-  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_EDGE, TopAbs_FACE, facesOn);
-  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_EDGE, edgesAt);
-  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, facesAt);
-  TopExp::MapShapesAndUniqueAncestors(before, TopAbs_EDGE, TopAbs_FACE, facesOnBefore);
-  TopExp::MapShapesAndUniqueAncestors(before, TopAbs_VERTEX, TopAbs_EDGE, edgesAtBefore);
+  Around now, was;
+  aroundNewFaces(before, root, now, was);
+  const TopTools_IndexedDataMapOfShapeListOfShape& facesOn = now.facesOn;
+  const TopTools_IndexedDataMapOfShapeListOfShape& edgesAt = now.edgesAt;
+  const TopTools_IndexedDataMapOfShapeListOfShape& facesAt = now.facesAt;
 
   // Only where the change left its mark can anything merge: across an edge that is new or now
   // lies between other surfaces, and at a vertex that is new or meets other edges. The region
@@ -264,15 +405,15 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
     for (const TopoDS_Shape& f : facesAt.FindFromKey(vertex)) region.Add(f);
   };
   for (int i = 1; i <= facesOn.Extent(); ++i) {
-    const int was = facesOnBefore.FindIndex(facesOn.FindKey(i));
-    if (was != 0 && sameSurfaces(facesOn(i), facesOnBefore(was))) continue;
+    const int at = was.facesOn.FindIndex(facesOn.FindKey(i));
+    if (at != 0 && sameSurfaces(facesOn(i), was.facesOn(at))) continue;
     for (const TopoDS_Shape& f : facesOn(i)) region.Add(f);
     for (TopExp_Explorer v(facesOn.FindKey(i), TopAbs_VERTEX); v.More(); v.Next())
       addFacesAt(v.Current());
   }
   for (int i = 1; i <= edgesAt.Extent(); ++i) {
-    const int was = edgesAtBefore.FindIndex(edgesAt.FindKey(i));
-    if (was == 0 || !sameShapes(edgesAt(i), edgesAtBefore(was))) addFacesAt(edgesAt.FindKey(i));
+    const int at = was.edgesAt.FindIndex(edgesAt.FindKey(i));
+    if (at == 0 || !sameShapes(edgesAt(i), was.edgesAt(at))) addFacesAt(edgesAt.FindKey(i));
   }
   result = root;
   history = new BRepTools_History();
@@ -284,12 +425,16 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
     if (region.Contains(ex.Current())) ordered.Add(ex.Current());
   }
   TopTools_IndexedMapOfShape images;
-  if (!mergeCaps(ordered, facesOn, edgesAt, images, history)) {
+  TopTools_DataMapOfShapeShape imageOf;  // region faces to what they became; none when gone
+  if (!mergeCaps(ordered, facesOn, edgesAt, images, imageOf, history)) {
     BRep_Builder builder;
     TopoDS_Compound piece;
     builder.MakeCompound(piece);
     for (int i = 1; i <= ordered.Extent(); ++i) builder.Add(piece, ordered(i));
     // Edges and vertices the region shares with the faces outside it stay as they are.
+    TopTools_IndexedDataMapOfShapeListOfShape allFacesOn, allFacesAt;
+    TopExp::MapShapesAndUniqueAncestors(root, TopAbs_EDGE, TopAbs_FACE, allFacesOn);
+    TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, allFacesAt);
     TopTools_MapOfShape keep;
     auto keepShared = [&](const TopTools_IndexedDataMapOfShapeListOfShape& facesOf) {
       for (int i = 1; i <= facesOf.Extent(); ++i) {
@@ -298,8 +443,8 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
         if (inside && outside) keep.Add(facesOf.FindKey(i));
       }
     };
-    keepShared(facesAt);
-    keepShared(facesOn);
+    keepShared(allFacesAt);
+    keepShared(allFacesOn);
 
     ShapeUpgrade_UnifySameDomain unifier(piece, Standard_True, Standard_True, Standard_False);
     unifier.SetSafeInputMode(Standard_True);
@@ -310,6 +455,12 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
     history = unifier.History();
     if (merged.IsSame(piece)) return true;
     TopExp::MapShapes(merged, TopAbs_FACE, images);
+    for (int i = 1; i <= ordered.Extent(); ++i) {
+      const TopoDS_Shape& face = ordered(i);
+      if (history->IsRemoved(face)) continue;
+      const TopTools_ListOfShape& modified = history->Modified(face);
+      imageOf.Bind(face, modified.IsEmpty() ? face : modified.First());
+    }
   }
 
   // Each region face goes to its image, placed where the first face merged into it stood.
@@ -326,11 +477,8 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
         builder.Add(shell, face);
         continue;
       }
-      TopoDS_Shape image = face;
-      if (history->IsRemoved(face)) continue;
-      const TopTools_ListOfShape& modified = history->Modified(face);
-      if (!modified.IsEmpty()) image = modified.First();
-      const int at = images.FindIndex(image);
+      if (!imageOf.IsBound(face)) continue;
+      const int at = images.FindIndex(imageOf.Find(face));
       if (at == 0) return false;
       if (!placed.Add(images(at))) continue;
       builder.Add(shell, images(at));
