@@ -82,7 +82,8 @@ TEST(CapMerge, AFillMergesAsTheWholeBodyWouldKeepingWhatItDidNotTouch) {
       {"blind hole", [] { return subtracted(plate(), makeBar(3, 1, 0.3, 0.4, 2)); },
        [] { return makeBar(3, 1, 0.3, 0.4, 1); }, plate, true},
       // A square hole: caps of four edges, whose vertices meet only those edges.
-      {"square through hole", [] { return subtracted(plate(), makeBox(2.5, 0.5, -1, 3.5, 1.5, 2)); },
+      {"square through hole",
+       [] { return subtracted(plate(), makeBox(2.5, 0.5, -1, 3.5, 1.5, 2)); },
        [] { return makeBox(2.5, 0.5, 0, 3.5, 1.5, 1); }, plate, true},
       // The hole only gets shallower: no face lies on the top plane to merge.
       {"part of a blind hole", [] { return subtracted(plate(), makeBar(3, 1, 0.3, 0.4, 2)); },
@@ -92,8 +93,7 @@ TEST(CapMerge, AFillMergesAsTheWholeBodyWouldKeepingWhatItDidNotTouch) {
       {"cylinder in two pieces",
        [] { return subtracted(makeBar(0, 0, 1, 0, 4), makeBox(-2, -0.2, 1, 2, 0.2, 2)); },
        [] { return common(makeBar(0, 0, 1, 0, 4), makeBox(-2, -0.2, 1, 2, 0.2, 2)); },
-       [] { return makeBar(0, 0, 1, 0, 4); },
-       false},
+       [] { return makeBar(0, 0, 1, 0, 4); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,11 +8,9 @@
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
-#include <Geom_TrimmedCurve.hxx>
 #include <Geom_Surface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
-#include <gp_Circ.hxx>
-#include <gp_Pln.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -28,6 +26,8 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
 
 #include <array>
 #include <cmath>
@@ -96,38 +96,37 @@ bool sameSurfaces(const TopTools_ListOfShape& a, const TopTools_ListOfShape& b) 
   return true;
 }
 
-// Round the edges and vertices of some faces: the faces on each edge, and the edges and faces
-// at each vertex, each listed once.
+// Round some edges and vertices, the keys: the faces on each edge, and the edges and faces
+// at each vertex, each listed once. facesAt has the keys of edgesAt, in the same order.
 struct Around {
   TopTools_IndexedDataMapOfShapeListOfShape facesOn, edgesAt, facesAt;
 };
 
-void addOnce(TopTools_IndexedDataMapOfShapeListOfShape& map, const TopoDS_Shape& key,
-             const TopoDS_Shape& shape) {
-  int at = map.FindIndex(key);
-  if (at == 0) at = map.Add(key, TopTools_ListOfShape());
-  TopTools_ListOfShape& list = map.ChangeFromIndex(at);
+void addOnce(TopTools_ListOfShape& list, const TopoDS_Shape& shape) {
   for (const TopoDS_Shape& s : list)
     if (s.IsSame(shape)) return;
   list.Append(shape);
 }
 
-// Adds what face holds round the edges and vertices of keys.
+// Adds what face holds round the keys to out, which has the keys of keys in the same order.
 void gather(const TopoDS_Shape& face, const Around& keys, Around& out) {
   for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
     const TopoDS_Shape& edge = e.Current();
-    if (keys.facesOn.Contains(edge)) addOnce(out.facesOn, edge, face);
+    const int on = keys.facesOn.FindIndex(edge);
+    if (on != 0) addOnce(out.facesOn.ChangeFromIndex(on), face);
     for (TopoDS_Iterator v(edge); v.More(); v.Next()) {
-      if (!keys.edgesAt.Contains(v.Value())) continue;
-      addOnce(out.edgesAt, v.Value(), edge);
-      addOnce(out.facesAt, v.Value(), face);
+      const int at = keys.edgesAt.FindIndex(v.Value());
+      if (at == 0) continue;
+      addOnce(out.edgesAt.ChangeFromIndex(at), edge);
+      addOnce(out.facesAt.ChangeFromIndex(at), face);
     }
   }
 }
 
 // What root holds, and before held, round the edges and vertices of root's new faces (those
-// not in before). Only there can the change have left its mark: an edge or vertex all of
-// whose faces were kept has the same edges and faces round it as before.
+// not in before); an empty list where before held nothing. Only there can the change have
+// left its mark: an edge or vertex all of whose faces were kept has the same edges and faces
+// round it as before.
 void aroundNewFaces(const TopoDS_Shape& before, const TopoDS_Shape& root, Around& now,
                     Around& was) {
   TopTools_IndexedMapOfShape oldFaces, faces;
@@ -137,14 +136,17 @@ void aroundNewFaces(const TopoDS_Shape& before, const TopoDS_Shape& root, Around
   for (int i = 1; i <= faces.Extent(); ++i) {
     if (oldFaces.Contains(faces(i))) continue;
     for (TopExp_Explorer e(faces(i), TopAbs_EDGE); e.More(); e.Next()) {
-      if (!keys.facesOn.Contains(e.Current()))
-        keys.facesOn.Add(e.Current(), TopTools_ListOfShape());
+      if (keys.facesOn.Contains(e.Current())) continue;
+      keys.facesOn.Add(e.Current(), TopTools_ListOfShape());
     }
     for (TopExp_Explorer v(faces(i), TopAbs_VERTEX); v.More(); v.Next()) {
-      if (!keys.edgesAt.Contains(v.Current()))
-        keys.edgesAt.Add(v.Current(), TopTools_ListOfShape());
+      if (keys.edgesAt.Contains(v.Current())) continue;
+      keys.edgesAt.Add(v.Current(), TopTools_ListOfShape());
+      keys.facesAt.Add(v.Current(), TopTools_ListOfShape());
     }
   }
+  now = keys;
+  was = keys;
   if (keys.facesOn.IsEmpty()) return;
   for (int i = 1; i <= faces.Extent(); ++i) gather(faces(i), keys, now);
   // Before, the same places lay on the kept faces found round them now, and on the faces
@@ -405,15 +407,14 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
     for (const TopoDS_Shape& f : facesAt.FindFromKey(vertex)) region.Add(f);
   };
   for (int i = 1; i <= facesOn.Extent(); ++i) {
-    const int at = was.facesOn.FindIndex(facesOn.FindKey(i));
-    if (at != 0 && sameSurfaces(facesOn(i), was.facesOn(at))) continue;
+    if (!was.facesOn(i).IsEmpty() && sameSurfaces(facesOn(i), was.facesOn(i))) continue;
     for (const TopoDS_Shape& f : facesOn(i)) region.Add(f);
     for (TopExp_Explorer v(facesOn.FindKey(i), TopAbs_VERTEX); v.More(); v.Next())
       addFacesAt(v.Current());
   }
   for (int i = 1; i <= edgesAt.Extent(); ++i) {
-    const int at = was.edgesAt.FindIndex(edgesAt.FindKey(i));
-    if (at == 0 || !sameShapes(edgesAt(i), was.edgesAt(at))) addFacesAt(edgesAt.FindKey(i));
+    if (was.edgesAt(i).IsEmpty() || !sameShapes(edgesAt(i), was.edgesAt(i)))
+      addFacesAt(edgesAt.FindKey(i));
   }
   result = root;
   history = new BRepTools_History();
