@@ -25,14 +25,9 @@ using fixtures::makeBox;
 using fixtures::measuredArea;
 using fixtures::measuredVolume;
 
+// A fill, as the recognition makes it: glued to the part.
 void unite(PK_BODY_t target, PK_BODY_t tool) {
-  PK_BODY_boolean_o_t options;
-  options.function = PK_boolean_unite;
-  options.glue = PK_boolean_glue_coincident;
-  PK_boolean_r_t result;
-  ASSERT_EQ(PK_BODY_boolean_2(target, 1, &tool, &options, nullptr, &result), PK_ERROR_no_errors);
-  EXPECT_EQ(result.n_bodies, 1);
-  (void)PK_boolean_r_f(&result);
+  (void)united(target, tool, PK_boolean_glue_coincident);
 }
 
 std::vector<double> sortedAreas(PK_BODY_t body) {

@@ -313,7 +313,7 @@ bool mergeCaps(const TopTools_IndexedMapOfShape& region,
   if (caps.empty() || covered.Extent() != region.Extent()) return false;
   for (int i = 1; i <= region.Extent(); ++i)
     if (!covered.Contains(region(i))) return false;
-  // A holder is never a cap: a cap has one loop, a holder at least two.
+  // The holes each holder loses, holders in the region's order (images follows it).
   TopTools_IndexedDataMapOfShapeListOfShape holesOf;
   for (const Cap& cap : caps) {
     const int at = holesOf.FindIndex(cap.holder);
@@ -325,6 +325,7 @@ bool mergeCaps(const TopTools_IndexedMapOfShape& region,
       holesOf(at).Append(cap.hole);
     }
   }
+  // A cap has one loop and a holder at least two, so no face should be both.
   for (const Cap& cap : caps)
     if (holesOf.Contains(cap.face)) return false;
 
