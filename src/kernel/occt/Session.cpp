@@ -1,5 +1,8 @@
 #include "kernel/occt/Session.h"
 
+#include "kernel/occt/Outward.h"
+#include "kernel/occt/ShapeCopy.h"
+
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
@@ -664,13 +667,18 @@ int Session::copyBody(int bodyTag) {
     throw std::invalid_argument("not a body");
   }
   const std::shared_ptr<const BodyView> old = state_.bodies[ref.slot].view;
-  BRepBuilderAPI_Copy copier(old->root, Standard_True, Standard_False);
+  // The copy shares the original's curves and surfaces: the kernel never changes a body's
+  // geometry in place (a change makes new geometry and a new shape), so neither body can
+  // reach into the other's.
+  const occt::ShapeCopy copier(old->root);
+  occt::rememberCopy(old->root, copier.Shape());
   // The copy's entities have the geometry states of the originals.
   ChangeNotes states;
   const BuildHints hints = hintsFor(
       old.get(),
       [&copier](const TopoDS_Shape& s, TopTools_MapOfShape& out) {
-        out.Add(copier.ModifiedShape(s));
+        const TopoDS_Shape image = copier.ModifiedShape(s);
+        if (!image.IsNull()) out.Add(image);
       },
       nullptr);
   for (TopTools_MapOfShape::Iterator it(hints.noGeometry); it.More(); it.Next()) {
