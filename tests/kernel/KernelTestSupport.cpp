@@ -66,6 +66,17 @@ PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool) {
   return target;
 }
 
+PK_BODY_t united(PK_BODY_t target, PK_BODY_t tool, PK_TOKEN_t glue) {
+  PK_BODY_boolean_o_t options;
+  options.function = PK_boolean_unite;
+  options.glue = glue;
+  PK_boolean_r_t result;
+  EXPECT_EQ(PK_BODY_boolean_2(target, 1, &tool, &options, nullptr, &result), PK_ERROR_no_errors);
+  EXPECT_EQ(result.n_bodies, 1);
+  (void)PK_boolean_r_f(&result);
+  return target;
+}
+
 BooleanOutcome runBoolean(const std::function<PK_BODY_t()>& target,
                           const std::function<PK_BODY_t()>& tool, PK_TOKEN_t function,
                           PK_TOKEN_t glue, const std::function<void(PK_BODY_t)>& beforeBoolean) {

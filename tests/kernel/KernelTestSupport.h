@@ -44,6 +44,9 @@ Counts countsOf(PK_BODY_t body);
 
 // The target less the tool (expected to succeed); answers the target.
 PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool);
+// The target united with the tool, glued as asked (expected to give one body); answers the
+// target.
+PK_BODY_t united(PK_BODY_t target, PK_BODY_t tool, PK_TOKEN_t glue);
 
 // A boolean on a fresh session and its first result body, as the boolean tests compare them.
 struct BooleanOutcome {

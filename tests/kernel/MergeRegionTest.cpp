@@ -22,17 +22,6 @@ using fixtures::makeBox;
 using fixtures::measuredArea;
 using fixtures::measuredVolume;
 
-PK_BODY_t united(PK_BODY_t target, PK_BODY_t tool, PK_TOKEN_t glue) {
-  PK_BODY_boolean_o_t options;
-  options.function = PK_boolean_unite;
-  options.glue = glue;
-  PK_boolean_r_t result;
-  EXPECT_EQ(PK_BODY_boolean_2(target, 1, &tool, &options, nullptr, &result), PK_ERROR_no_errors);
-  EXPECT_EQ(result.n_bodies, 1);
-  (void)PK_boolean_r_f(&result);
-  return target;
-}
-
 struct Outcome {
   Counts counts;
   double volume = 0.0;

@@ -2,26 +2,38 @@
 
 #include "kernel/occt/RecentShapes.h"
 
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace fr::kernel::occt {
 
@@ -84,6 +96,282 @@ bool sameSurfaces(const TopTools_ListOfShape& a, const TopTools_ListOfShape& b) 
   return true;
 }
 
+// Round some edges and vertices, the keys: the faces on each edge, and the edges and faces
+// at each vertex, each listed once. facesAt has the keys of edgesAt, in the same order.
+struct Around {
+  TopTools_IndexedDataMapOfShapeListOfShape facesOn, edgesAt, facesAt;
+};
+
+void addOnce(TopTools_ListOfShape& list, const TopoDS_Shape& shape) {
+  for (const TopoDS_Shape& s : list)
+    if (s.IsSame(shape)) return;
+  list.Append(shape);
+}
+
+// Adds what face holds round the keys to out, which has the keys of keys in the same order.
+void gather(const TopoDS_Shape& face, const Around& keys, Around& out) {
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Shape& edge = e.Current();
+    const int on = keys.facesOn.FindIndex(edge);
+    if (on != 0) addOnce(out.facesOn.ChangeFromIndex(on), face);
+    for (TopoDS_Iterator v(edge); v.More(); v.Next()) {
+      const int at = keys.edgesAt.FindIndex(v.Value());
+      if (at == 0) continue;
+      addOnce(out.edgesAt.ChangeFromIndex(at), edge);
+      addOnce(out.facesAt.ChangeFromIndex(at), face);
+    }
+  }
+}
+
+// What root holds, and before held, round the edges and vertices of root's new faces (those
+// not in before); an empty list where before held nothing. Only there can the change have
+// left its mark: an edge or vertex all of whose faces were kept has the same edges and faces
+// round it as before.
+void aroundNewFaces(const TopoDS_Shape& before, const TopoDS_Shape& root, Around& now,
+                    Around& was) {
+  TopTools_IndexedMapOfShape oldFaces, faces;
+  TopExp::MapShapes(before, TopAbs_FACE, oldFaces);
+  TopExp::MapShapes(root, TopAbs_FACE, faces);
+  Around keys;
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    if (oldFaces.Contains(faces(i))) continue;
+    for (TopExp_Explorer e(faces(i), TopAbs_EDGE); e.More(); e.Next()) {
+      if (keys.facesOn.Contains(e.Current())) continue;
+      keys.facesOn.Add(e.Current(), TopTools_ListOfShape());
+    }
+    for (TopExp_Explorer v(faces(i), TopAbs_VERTEX); v.More(); v.Next()) {
+      if (keys.edgesAt.Contains(v.Current())) continue;
+      keys.edgesAt.Add(v.Current(), TopTools_ListOfShape());
+      keys.facesAt.Add(v.Current(), TopTools_ListOfShape());
+    }
+  }
+  now = keys;
+  was = keys;
+  if (keys.facesOn.IsEmpty()) return;
+  for (int i = 1; i <= faces.Extent(); ++i) gather(faces(i), keys, now);
+  // Before, the same places lay on the kept faces found round them now, and on the faces
+  // the change took away.
+  TopTools_MapOfShape kept;
+  auto gatherKept = [&](const TopTools_IndexedDataMapOfShapeListOfShape& map) {
+    for (int i = 1; i <= map.Extent(); ++i) {
+      for (const TopoDS_Shape& f : map(i)) {
+        const int at = oldFaces.FindIndex(f);
+        if (at != 0 && kept.Add(f)) gather(oldFaces(at), keys, was);
+      }
+    }
+  };
+  gatherKept(now.facesOn);
+  gatherKept(now.facesAt);
+  for (int i = 1; i <= oldFaces.Extent(); ++i) {
+    if (!faces.Contains(oldFaces(i))) gather(oldFaces(i), keys, was);
+  }
+}
+
+// The plane a face lies on, placed, with its normal turned to the face's outside; false when
+// the face is not on a plane.
+bool facePlane(const TopoDS_Face& face, gp_Pln& plane) {
+  TopLoc_Location location;
+  const Handle(Geom_Plane) surface =
+      Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location));
+  if (surface.IsNull()) return false;
+  plane = surface->Pln().Transformed(location.Transformation());
+  if (face.Orientation() == TopAbs_REVERSED) plane.SetAxis(plane.Axis().Reversed());
+  return true;
+}
+
+// Whether two faces lie on one plane and face the same way. Far stricter than the unifier's
+// own test, so that a pair passing it is one the unifier merges.
+bool samePlaneSameSide(const TopoDS_Face& a, const TopoDS_Face& b) {
+  gp_Pln pa, pb;
+  if (!facePlane(a, pa) || !facePlane(b, pb)) return false;
+  const gp_Dir& na = pa.Axis().Direction();
+  const gp_Dir& nb = pb.Axis().Direction();
+  return na.Dot(nb) > 0 && na.Angle(nb) < 0.5 * Precision::Angular() &&
+         pa.Distance(pb.Location()) < 0.01 * Precision::Confusion() &&
+         pb.Distance(pa.Location()) < 0.01 * Precision::Confusion();
+}
+
+// The area of a plane face bounded by lines and circular arcs, worked out from its edges in
+// the plane's own coordinates; false for any other edge.
+bool planeFaceArea(const TopoDS_Face& face, double& area) {
+  TopLoc_Location location;
+  const Handle(Geom_Plane) surface =
+      Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location));
+  if (surface.IsNull()) return false;
+  const gp_Ax3 frame = surface->Position().Transformed(location.Transformation());
+  const gp_XYZ o = frame.Location().XYZ();
+  const gp_XYZ xd = frame.XDirection().XYZ();
+  const gp_XYZ yd = frame.YDirection().XYZ();
+  auto uv = [&](const gp_XYZ& p) { return gp_XY((p - o).Dot(xd), (p - o).Dot(yd)); };
+  auto dir = [&](const gp_Dir& d) { return gp_XY(d.XYZ().Dot(xd), d.XYZ().Dot(yd)); };
+  // Twice the area swept from the plane's origin, edge by edge as the face runs them.
+  double twice = 0.0;
+  for (TopExp_Explorer e(face.Oriented(TopAbs_FORWARD), TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    double first = 0.0, last = 0.0;
+    TopLoc_Location at;
+    Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, at, first, last);
+    if (curve.IsNull()) return false;
+    while (curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+      curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
+    const gp_Trsf trsf = at.Transformation();
+    double part = 0.0;
+    if (curve->IsKind(STANDARD_TYPE(Geom_Line))) {
+      const gp_XY a = uv(curve->Value(first).Transformed(trsf).XYZ());
+      const gp_XY b = uv(curve->Value(last).Transformed(trsf).XYZ());
+      part = a ^ b;
+    } else if (curve->IsKind(STANDARD_TYPE(Geom_Circle))) {
+      const gp_Circ circle = Handle(Geom_Circle)::DownCast(curve)->Circ().Transformed(trsf);
+      const gp_XY c = uv(circle.Location().XYZ());
+      const gp_XY x = dir(circle.XAxis().Direction());
+      const gp_XY y = dir(circle.YAxis().Direction());
+      const double r = circle.Radius();
+      part = r * (c ^ x) * (std::cos(last) - std::cos(first)) +
+             r * (c ^ y) * (std::sin(last) - std::sin(first)) + r * r * (x ^ y) * (last - first);
+    } else {
+      return false;
+    }
+    twice += edge.Orientation() == TopAbs_REVERSED ? -part : part;
+  }
+  area = std::abs(0.5 * twice);
+  return true;
+}
+
+// A region face that only closes a hole of its neighbour: one loop, each edge of it lying
+// between the face and that neighbour, which has a hole bounded by exactly these edges, whose
+// vertices meet no other edge, on the same plane facing the same way. Merging the two is
+// taking that hole out of the neighbour.
+struct Cap {
+  TopoDS_Shape face;
+  TopoDS_Shape holder;
+  TopoDS_Shape hole;  // the holder's loop
+};
+
+bool capOf(const TopoDS_Shape& face, const TopTools_IndexedDataMapOfShapeListOfShape& facesOn,
+           const TopTools_IndexedDataMapOfShapeListOfShape& edgesAt, Cap& cap) {
+  TopoDS_Iterator loops(face);
+  if (!loops.More()) return false;
+  const TopoDS_Shape loop = loops.Value();
+  loops.Next();
+  if (loops.More() || loop.ShapeType() != TopAbs_WIRE) return false;
+  TopTools_MapOfShape edges;
+  TopoDS_Shape holder;
+  for (TopoDS_Iterator e(loop); e.More(); e.Next()) {
+    const TopoDS_Shape& edge = e.Value();
+    if (edge.ShapeType() != TopAbs_EDGE || BRep_Tool::Degenerated(TopoDS::Edge(edge)) ||
+        !edges.Add(edge))
+      return false;
+    const int at = facesOn.FindIndex(edge);
+    if (at == 0 || facesOn(at).Extent() != 2) return false;
+    const TopoDS_Shape& other =
+        facesOn(at).First().IsSame(face) ? facesOn(at).Last() : facesOn(at).First();
+    if (other.IsSame(face) || (!holder.IsNull() && !other.IsSame(holder))) return false;
+    holder = other;
+  }
+  if (holder.IsNull()) return false;
+  TopoDS_Shape hole;
+  for (TopoDS_Iterator w(holder); w.More() && hole.IsNull(); w.Next()) {
+    int n = 0;
+    bool all = true;
+    for (TopoDS_Iterator e(w.Value()); e.More() && all; e.Next(), ++n)
+      all = edges.Contains(e.Value());
+    if (all && n == edges.Extent()) hole = w.Value();
+  }
+  if (hole.IsNull()) return false;
+  for (TopExp_Explorer v(hole, TopAbs_VERTEX); v.More(); v.Next()) {
+    const int at = edgesAt.FindIndex(v.Current());
+    if (at == 0) return false;
+    for (const TopoDS_Shape& edge : edgesAt(at))
+      if (!edges.Contains(edge)) return false;
+  }
+  const TopoDS_Face& holderFace = TopoDS::Face(holder);
+  if (!samePlaneSameSide(TopoDS::Face(face), holderFace) ||
+      BRepTools::OuterWire(holderFace).IsSame(hole))
+    return false;
+  cap = Cap{face, holder, hole};
+  return true;
+}
+
+// When every face of the region is a cap or the holder of caps, each holder loses the holes
+// its caps close and the caps go: what the unifier makes of such a region, with every other
+// loop, edge and vertex left as it is. images gets the new holders; false when the region is
+// anything else.
+bool mergeCaps(const TopTools_IndexedMapOfShape& region,
+               const TopTools_IndexedDataMapOfShapeListOfShape& facesOn,
+               const TopTools_IndexedDataMapOfShapeListOfShape& edgesAt,
+               TopTools_IndexedMapOfShape& images, TopTools_DataMapOfShapeShape& imageOf,
+               Handle(BRepTools_History) & history) {
+  std::vector<Cap> caps;
+  TopTools_MapOfShape covered;
+  for (int i = 1; i <= region.Extent(); ++i) {
+    Cap cap;
+    if (!capOf(region(i), facesOn, edgesAt, cap)) continue;
+    caps.push_back(cap);
+    covered.Add(cap.face);
+    covered.Add(cap.holder);
+  }
+  if (caps.empty() || covered.Extent() != region.Extent()) return false;
+  for (int i = 1; i <= region.Extent(); ++i)
+    if (!covered.Contains(region(i))) return false;
+  // The holes each holder loses, holders in the region's order (images follows it).
+  TopTools_IndexedDataMapOfShapeListOfShape holesOf;
+  for (const Cap& cap : caps) {
+    const int at = holesOf.FindIndex(cap.holder);
+    if (at == 0) {
+      TopTools_ListOfShape holes;
+      holes.Append(cap.hole);
+      holesOf.Add(cap.holder, holes);
+    } else {
+      holesOf(at).Append(cap.hole);
+    }
+  }
+  // A cap has one loop and a holder at least two, so no face should be both.
+  for (const Cap& cap : caps)
+    if (holesOf.Contains(cap.face)) return false;
+
+  BRep_Builder builder;
+  history = new BRepTools_History();
+  for (int i = 1; i <= holesOf.Extent(); ++i) {
+    const TopoDS_Shape& holder = holesOf.FindKey(i);
+    TopTools_MapOfShape holes;
+    for (const TopoDS_Shape& hole : holesOf(i)) holes.Add(hole);
+    // The copy keeps the holder's surface, place, sense and tolerance; the loops are added
+    // under the same sense, so each is stored as the holder stored it.
+    TopoDS_Shape merged = holder.EmptyCopied();
+    for (TopoDS_Iterator w(holder); w.More(); w.Next())
+      if (!holes.Contains(w.Value())) builder.Add(merged, w.Value());
+    images.Add(merged);
+    imageOf.Bind(holder, merged);
+    history->AddModified(holder, merged);
+  }
+  // Of faces merged into one, the largest keeps its tag. A holder clearly larger than each
+  // of its caps is the only face its image comes from, so that choice is made without
+  // measuring the holder, which may have many holes; the caps are simply removed.
+  std::vector<char> larger(holesOf.Extent() + 1, 1);
+  for (int i = 1; i <= holesOf.Extent(); ++i) {
+    double holderArea = 0.0;
+    if (!planeFaceArea(TopoDS::Face(holesOf.FindKey(i)), holderArea)) larger[i] = 0;
+    for (const Cap& cap : caps) {
+      double capArea = 0.0;
+      if (larger[i] && cap.holder.IsSame(holesOf.FindKey(i)) &&
+          (!planeFaceArea(TopoDS::Face(cap.face), capArea) || !(holderArea > 1.001 * capArea)))
+        larger[i] = 0;
+    }
+  }
+  for (const Cap& cap : caps) {
+    const int holder = holesOf.FindIndex(cap.holder);
+    imageOf.Bind(cap.face, images(holder));
+    if (larger[holder])
+      history->Remove(cap.face);
+    else
+      history->AddModified(cap.face, images(holder));
+    for (TopExp_Explorer e(cap.hole, TopAbs_EDGE); e.More(); e.Next()) history->Remove(e.Current());
+    for (TopExp_Explorer v(cap.hole, TopAbs_VERTEX); v.More(); v.Next())
+      history->Remove(v.Current());
+  }
+  return true;
+}
+
 }  // namespace
 
 void rememberMerged(const TopoDS_Shape& shape) { mergeRecords().merged.add(shape); }
@@ -106,13 +394,11 @@ TopoDS_Shape mergedOrigin(const TopoDS_Shape& root) {
 bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Shape& result,
                  Handle(BRepTools_History) & history) {
   if (!plainSolid(root)) return false;
-  TopTools_IndexedDataMapOfShapeListOfShape facesOn, edgesAt, facesAt, facesOnBefore,
-      edgesAtBefore;
-  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_EDGE, TopAbs_FACE, facesOn);
-  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_EDGE, edgesAt);
-  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, facesAt);
-  TopExp::MapShapesAndUniqueAncestors(before, TopAbs_EDGE, TopAbs_FACE, facesOnBefore);
-  TopExp::MapShapesAndUniqueAncestors(before, TopAbs_VERTEX, TopAbs_EDGE, edgesAtBefore);
+  Around now, was;
+  aroundNewFaces(before, root, now, was);
+  const TopTools_IndexedDataMapOfShapeListOfShape& facesOn = now.facesOn;
+  const TopTools_IndexedDataMapOfShapeListOfShape& edgesAt = now.edgesAt;
+  const TopTools_IndexedDataMapOfShapeListOfShape& facesAt = now.facesAt;
 
   // Only where the change left its mark can anything merge: across an edge that is new or now
   // lies between other surfaces, and at a vertex that is new or meets other edges. The region
@@ -122,52 +408,65 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
     for (const TopoDS_Shape& f : facesAt.FindFromKey(vertex)) region.Add(f);
   };
   for (int i = 1; i <= facesOn.Extent(); ++i) {
-    const int was = facesOnBefore.FindIndex(facesOn.FindKey(i));
-    if (was != 0 && sameSurfaces(facesOn(i), facesOnBefore(was))) continue;
+    if (!was.facesOn(i).IsEmpty() && sameSurfaces(facesOn(i), was.facesOn(i))) continue;
     for (const TopoDS_Shape& f : facesOn(i)) region.Add(f);
     for (TopExp_Explorer v(facesOn.FindKey(i), TopAbs_VERTEX); v.More(); v.Next())
       addFacesAt(v.Current());
   }
   for (int i = 1; i <= edgesAt.Extent(); ++i) {
-    const int was = edgesAtBefore.FindIndex(edgesAt.FindKey(i));
-    if (was == 0 || !sameShapes(edgesAt(i), edgesAtBefore(was))) addFacesAt(edgesAt.FindKey(i));
+    if (was.edgesAt(i).IsEmpty() || !sameShapes(edgesAt(i), was.edgesAt(i)))
+      addFacesAt(edgesAt.FindKey(i));
   }
   result = root;
   history = new BRepTools_History();
   if (region.IsEmpty()) return true;
 
   // The region in the root's order.
-  BRep_Builder builder;
-  TopoDS_Compound piece;
-  builder.MakeCompound(piece);
-  TopTools_MapOfShape added;
+  TopTools_IndexedMapOfShape ordered;
   for (TopExp_Explorer ex(root, TopAbs_FACE); ex.More(); ex.Next()) {
-    if (region.Contains(ex.Current()) && added.Add(ex.Current())) builder.Add(piece, ex.Current());
+    if (region.Contains(ex.Current())) ordered.Add(ex.Current());
   }
-  // Edges and vertices the region shares with the faces outside it stay as they are.
-  TopTools_MapOfShape keep;
-  auto keepShared = [&](const TopTools_IndexedDataMapOfShapeListOfShape& facesOf) {
-    for (int i = 1; i <= facesOf.Extent(); ++i) {
-      bool inside = false, outside = false;
-      for (const TopoDS_Shape& f : facesOf(i)) (region.Contains(f) ? inside : outside) = true;
-      if (inside && outside) keep.Add(facesOf.FindKey(i));
-    }
-  };
-  keepShared(facesAt);
-  keepShared(facesOn);
+  TopTools_IndexedMapOfShape images;
+  TopTools_DataMapOfShapeShape imageOf;  // region faces to what they became; none when gone
+  if (!mergeCaps(ordered, facesOn, edgesAt, images, imageOf, history)) {
+    BRep_Builder builder;
+    TopoDS_Compound piece;
+    builder.MakeCompound(piece);
+    for (int i = 1; i <= ordered.Extent(); ++i) builder.Add(piece, ordered(i));
+    // Edges and vertices the region shares with the faces outside it stay as they are.
+    TopTools_IndexedDataMapOfShapeListOfShape allFacesOn, allFacesAt;
+    TopExp::MapShapesAndUniqueAncestors(root, TopAbs_EDGE, TopAbs_FACE, allFacesOn);
+    TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, allFacesAt);
+    TopTools_MapOfShape keep;
+    auto keepShared = [&](const TopTools_IndexedDataMapOfShapeListOfShape& facesOf) {
+      for (int i = 1; i <= facesOf.Extent(); ++i) {
+        bool inside = false, outside = false;
+        for (const TopoDS_Shape& f : facesOf(i)) (region.Contains(f) ? inside : outside) = true;
+        if (inside && outside) keep.Add(facesOf.FindKey(i));
+      }
+    };
+    keepShared(allFacesAt);
+    keepShared(allFacesOn);
 
-  ShapeUpgrade_UnifySameDomain unifier(piece, Standard_True, Standard_True, Standard_False);
-  unifier.SetSafeInputMode(Standard_True);
-  unifier.KeepShapes(keep);
-  unifier.Build();
-  const TopoDS_Shape merged = unifier.Shape();
-  if (merged.IsNull()) return false;
-  history = unifier.History();
-  if (merged.IsSame(piece)) return true;
+    ShapeUpgrade_UnifySameDomain unifier(piece, Standard_True, Standard_True, Standard_False);
+    unifier.SetSafeInputMode(Standard_True);
+    unifier.KeepShapes(keep);
+    unifier.Build();
+    const TopoDS_Shape merged = unifier.Shape();
+    if (merged.IsNull()) return false;
+    history = unifier.History();
+    if (merged.IsSame(piece)) return true;
+    TopExp::MapShapes(merged, TopAbs_FACE, images);
+    for (int i = 1; i <= ordered.Extent(); ++i) {
+      const TopoDS_Shape& face = ordered(i);
+      if (history->IsRemoved(face)) continue;
+      const TopTools_ListOfShape& modified = history->Modified(face);
+      imageOf.Bind(face, modified.IsEmpty() ? face : modified.First());
+    }
+  }
 
   // Each region face goes to its image, placed where the first face merged into it stood.
-  TopTools_IndexedMapOfShape images;
-  TopExp::MapShapes(merged, TopAbs_FACE, images);
+  BRep_Builder builder;
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
   TopTools_MapOfShape placed;
@@ -180,11 +479,8 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
         builder.Add(shell, face);
         continue;
       }
-      TopoDS_Shape image = face;
-      if (history->IsRemoved(face)) continue;
-      const TopTools_ListOfShape& modified = history->Modified(face);
-      if (!modified.IsEmpty()) image = modified.First();
-      const int at = images.FindIndex(image);
+      if (!imageOf.IsBound(face)) continue;
+      const int at = images.FindIndex(imageOf.Find(face));
       if (at == 0) return false;
       if (!placed.Add(images(at))) continue;
       builder.Add(shell, images(at));
