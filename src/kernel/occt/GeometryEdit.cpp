@@ -3,6 +3,7 @@
 #include "kernel/fr_kernel_geomedit.h"
 
 #include "kernel/occt/Change.h"
+#include "kernel/occt/FaceVertices.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/ShapeSearch.h"
 
@@ -100,61 +101,6 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
   if (basis->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), basis->UPeriod()) - at.X());
   if (basis->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), basis->VPeriod()) - at.Y());
   if (shift.SquareMagnitude() > 0) curve->Translate(shift);
-}
-
-// The vertices under each face met, by their shared parts. A face's parts never change (a
-// change makes new faces), so they are listed once per face; each face is held while its entry
-// stands, so that no other face takes its address.
-class FaceVertices {
- public:
-  // Sorted.
-  const std::vector<const TopoDS_TShape*>& of(const TopoDS_Shape& face) {
-    const auto found = faces_.find(face.TShape().get());
-    if (found != faces_.end()) return found->second.vertices;
-    // Old bodies' faces go now and then, all at once.
-    if (faces_.size() >= kMost) faces_.clear();
-    Entry& entry = faces_[face.TShape().get()];
-    entry.face = face;
-    collect(face, entry.vertices);
-    std::sort(entry.vertices.begin(), entry.vertices.end());
-    entry.vertices.erase(std::unique(entry.vertices.begin(), entry.vertices.end()),
-                         entry.vertices.end());
-    return entry.vertices;
-  }
-
- private:
-  static constexpr size_t kMost = 4096;
-  struct Entry {
-    TopoDS_Shape face;
-    std::vector<const TopoDS_TShape*> vertices;
-  };
-
-  static void collect(const TopoDS_Shape& shape, std::vector<const TopoDS_TShape*>& out) {
-    for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
-      if (it.Value().ShapeType() == TopAbs_VERTEX) {
-        out.push_back(it.Value().TShape().get());
-      } else {
-        collect(it.Value(), out);
-      }
-    }
-  }
-
-  std::unordered_map<const TopoDS_TShape*, Entry> faces_;
-};
-
-FaceVertices& faceVertices() {
-  static FaceVertices cache;
-  return cache;
-}
-
-// Whether a vertex under the face shares its parts with one of the vertices given: a vertex
-// under it that is one of them does, so a face that fails this holds none of them.
-bool holdsShared(const TopoDS_Shape& face, const std::vector<const TopoDS_TShape*>& vertices) {
-  const std::vector<const TopoDS_TShape*>& under = faceVertices().of(face);
-  for (const TopoDS_TShape* v : vertices) {
-    if (std::binary_search(under.begin(), under.end(), v)) return true;
-  }
-  return false;
 }
 
 // The changes as the modifier asks for them, looked up by shape.
@@ -345,7 +291,7 @@ class DirectEdit {
         const TopoDS_Shape& face = it.Value();
         if (face.ShapeType() != TopAbs_FACE) return false;
         TopoDS_Shape made = face;
-        if (holdsShared(face, shared_)) {
+        if (holdsSharedVertex(face, shared_)) {
           if (!rebuildFace(TopoDS::Face(face), made)) return false;
           touched = touched || !made.IsSame(face);
         }
@@ -682,7 +628,7 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_FACE) return false;
       // Most faces hold none of the vertices: told by their shared parts alone, cheaply.
-      if ((vertices && !holdsShared(it.Value(), movedShared)) || !search.holds(it.Value())) {
+      if ((vertices && !holdsSharedVertex(it.Value(), movedShared)) || !search.holds(it.Value())) {
         continue;
       }
       builder.Add(compound, it.Value());
