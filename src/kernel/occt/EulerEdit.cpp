@@ -23,20 +23,18 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace fr::kernel::occt {
 namespace {
 
 // The edges under the shape (orientation and place composed as a walk from the shell gives
-// them) used an odd number of times, but degenerated, inner and outer ones; false when one
-// is placed apart (then its use is told by its place as well as its parts).
-bool oddUses(const TopoDS_Shape& shape, std::unordered_set<const TopoDS_TShape*>& odd,
-             bool& bound) {
+// them), but degenerated, inner and outer ones, each once per use; false when one is placed
+// apart (then its use is told by its place as well as its parts).
+bool edgeUses(const TopoDS_Shape& shape, std::vector<const TopoDS_TShape*>& uses) {
   for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
     const TopoDS_Shape& s = it.Value();
     if (s.ShapeType() < TopAbs_EDGE) {
-      if (!oddUses(s, odd, bound)) return false;
+      if (!edgeUses(s, uses)) return false;
       continue;
     }
     if (s.ShapeType() != TopAbs_EDGE || BRep_Tool::Degenerated(TopoDS::Edge(s)) ||
@@ -44,8 +42,7 @@ bool oddUses(const TopoDS_Shape& shape, std::unordered_set<const TopoDS_TShape*>
       continue;
     }
     if (!s.Location().IsIdentity()) return false;
-    bound = true;
-    if (!odd.insert(s.TShape().get()).second) odd.erase(s.TShape().get());
+    uses.push_back(s.TShape().get());
   }
   return true;
 }
@@ -54,10 +51,16 @@ bool oddUses(const TopoDS_Shape& shape, std::unordered_set<const TopoDS_TShape*>
 // inner and outer ones used an even number of times, and some edge there), read through the
 // shell's own lists rather than a map of its shapes.
 bool closedShell(const TopoDS_Shape& shell) {
-  std::unordered_set<const TopoDS_TShape*> odd;
-  bool bound = false;
-  if (!oddUses(shell.Oriented(TopAbs_FORWARD), odd, bound)) return BRep_Tool::IsClosed(shell);
-  return bound && odd.empty();
+  std::vector<const TopoDS_TShape*> uses;
+  if (!edgeUses(shell.Oriented(TopAbs_FORWARD), uses)) return BRep_Tool::IsClosed(shell);
+  std::sort(uses.begin(), uses.end());
+  for (size_t i = 0; i < uses.size();) {
+    size_t j = i;
+    while (j < uses.size() && uses[j] == uses[i]) ++j;
+    if ((j - i) % 2 != 0) return false;
+    i = j;
+  }
+  return !uses.empty();
 }
 
 TopoDS_Wire wireOf(const LoopUses& loop, bool faceReversed,
