@@ -492,8 +492,9 @@ TopoDS_Shape cappedShell(const TopoDS_Shape& shell, const std::vector<TopoDS_Fac
 // Sewn copies of the faces with their openings healed; each closed shell a solid. Faces of
 // one body already share their common edges and are joined without sewing, and planar caps
 // made on their free edges are put on without sewing too.
+// openings: how many closed wires the free boundary had, each healed as heal says.
 PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKEN_t heal,
-                                std::vector<TopoDS_Shape>& solids) {
+                                std::vector<TopoDS_Shape>& solids, int& openings) {
   TopoDS_Shape sewn;
   if (oneBody) {
     sewn = joinedCopies(faces);
@@ -507,7 +508,9 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
   ShapeAnalysis_FreeBounds bounds(sewn, 1e-6);
   TopoDS_Compound closed = bounds.GetClosedWires();
   std::vector<TopoDS_Face> caps;
+  openings = 0;
   for (TopExp_Explorer ex(closed, TopAbs_WIRE); ex.More(); ex.Next()) {
+    ++openings;
     const TopoDS_Wire& wire = TopoDS::Wire(ex.Current());
     if (heal == PK_FACE_heal_cap) {
       BRepBuilderAPI_MakeFace cap(wire, Standard_True);
@@ -547,10 +550,12 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
 // What solidsFromFaces made of one list of faces: its answer and solids, and whether those
 // passed the local check. The recognition core asks for the same faces again and again while
 // a feature is tried from several clues, and filling a curved opening is costly; the faces
-// are shapes that never change, so the same faces give the same solids.
+// are shapes that never change, so the same faces give the same solids. Faces with no opening
+// to heal give the same answer however openings are healed, so it serves both heal actions.
 struct MadeSolids {
   std::vector<TopoDS_Shape> faces;  // as given, held so no freed face passes for one of them
   PK_TOKEN_t heal = 0;
+  int openings = 0;
   bool oneBody = true;
   PK_ERROR_code_t err = PK_ERROR_no_errors;
   std::vector<TopoDS_Shape> solids;
@@ -561,7 +566,9 @@ class MadeSolidsCache {
  public:
   MadeSolids* find(const std::vector<TopoDS_Shape>& faces, PK_TOKEN_t heal, bool oneBody) {
     for (MadeSolids& m : made_) {
-      if (m.heal == heal && m.oneBody == oneBody && sameShapes(m.faces, faces)) return &m;
+      if ((m.heal == heal || m.openings == 0) && m.oneBody == oneBody &&
+          sameShapes(m.faces, faces))
+        return &m;
     }
     return nullptr;
   }
@@ -626,7 +633,7 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
       TopoDS_Compound shapes;
       builder.MakeCompound(shapes);
       for (const TopoDS_Shape& face : given) builder.Add(shapes, face);
-      entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids);
+      entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids, entry.openings);
       entry.faces = std::move(given);
       entry.heal = heal_action;
       entry.oneBody = oneBody;

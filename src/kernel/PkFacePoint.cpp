@@ -3,6 +3,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceClassifiers.h"
+#include "kernel/occt/FarLoops.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Support.h"
 
@@ -17,6 +18,7 @@
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
@@ -81,13 +83,26 @@ PK_ERROR_code_t FR_KERNEL_FACE_holds_vector(PK_FACE_t face, PK_VECTOR_t point, d
 
 namespace {
 
-// The least distance from the point to the face's boundary edges, ends included.
-double distanceToBoundary(const TopoDS_Face& face, const gp_Pnt& p) {
+// The point lies farther than the distance from every point of the circle.
+bool farFromCircle(const gp_Circ& circle, const gp_Pnt& p, double distance) {
+  const gp_Vec from(circle.Location(), p);
+  const double along = from.Dot(gp_Vec(circle.Axis().Direction()));
+  const double across = std::sqrt(std::max(0.0, from.SquareMagnitude() - along * along));
+  const double off = across - circle.Radius();
+  return off * off + along * along > distance * distance;
+}
+
+// The least distance from the point to the face's boundary edges, ends included, where it is
+// no more than beyond; a distance past beyond when every edge lies farther.
+double distanceToBoundary(const TopoDS_Face& face, const gp_Pnt& p, double beyond) {
   double least = std::numeric_limits<double>::infinity();
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
     if (BRep_Tool::Degenerated(edge)) continue;
     const BRepAdaptor_Curve curve(edge);
+    // The point's distance from the whole circle bounds it from the arc below: an arc
+    // farther than that cannot bring the least distance within the distances asked about.
+    if (curve.GetType() == GeomAbs_Circle && farFromCircle(curve.Circle(), p, beyond)) continue;
     least = std::min({least, p.Distance(curve.Value(curve.FirstParameter())),
                       p.Distance(curve.Value(curve.LastParameter()))});
     if (curve.GetType() == GeomAbs_Line) {
@@ -156,7 +171,7 @@ PK_ERROR_code_t FR_KERNEL_FACE_tells_vector(PK_FACE_t face, PK_VECTOR_t point, d
       *answer = 0;
       return PK_ERROR_no_errors;
     }
-    const double toBoundary = distanceToBoundary(shape, p);
+    const double toBoundary = distanceToBoundary(shape, p, 4 * tolerance);
     if (toBoundary < 0) return PK_ERROR_no_errors;
     if (toBoundary < 0.5 * tolerance) {
       *answer = 1;
@@ -167,7 +182,15 @@ PK_ERROR_code_t FR_KERNEL_FACE_tells_vector(PK_FACE_t face, PK_VECTOR_t point, d
     if (const BRepTopAdaptor_FClass2d* kept = keptFaceClassifier(t.body, view, t.index)) {
       state = kept->Perform(gp_Pnt2d(u, v));
     } else {
-      state = BRepClass_FaceClassifier(shape, gp_Pnt2d(u, v), Precision::Confusion()).State();
+      // Clear of every edge, the foot lies inside the face just when it lies inside the face
+      // without the holes far from it: a plate's many holes need not all be crossed.
+      const TopoDS_Shape near =
+          surface.GetType() == GeomAbs_Plane
+              ? withoutFarHoles(shape, ElSLib::Value(u, v, surface.Plane()), tolerance)
+              : TopoDS_Shape();
+      state = BRepClass_FaceClassifier(near.IsNull() ? shape : TopoDS::Face(near), gp_Pnt2d(u, v),
+                                       Precision::Confusion())
+                  .State();
     }
     if (state == TopAbs_OUT) {
       *answer = 0;

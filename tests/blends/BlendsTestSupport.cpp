@@ -1,8 +1,11 @@
 #include "BlendsTestSupport.h"
 
+#include "blends/CflChain.h"
 #include "blends/CflSession.h"
+#include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
+#include "fixtures/ModifyFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
 
@@ -49,6 +52,35 @@ void MoveBody(int body, double x, double y, double z) {
   PK_TRANSF_t move = 0;
   ASSERT_EQ(PK_TRANSF_create_translation(PK_VECTOR_t{{x, y, z}}, &move), PK_ERROR_no_errors);
   ASSERT_EQ(PK_BODY_transform(body, move, 1e-7), PK_ERROR_no_errors);
+}
+
+void ExpectSharpBySurgery(int body, int chains, int faces, double sharp) {
+  AFRList<CflFeature*> features;
+  AFRList<CflChain*> found;
+  struct Owned {
+    AFRList<CflFeature*>& features;
+    AFRList<CflChain*>& chains;
+    ~Owned() {
+      CflDeleteChains(chains);
+      CflDeleteFeatures(features);
+    }
+  } owned{features, found};
+  ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
+  ASSERT_TRUE(CflChainChamfils(features, found).ok());
+  ASSERT_EQ(found.num_entry(), chains);
+  CflSmartSuppressor smart;
+  ASSERT_TRUE(CflSuppressAllChains(body, found, &smart).ok());
+  for (int i = 0; i < found.num_entry(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(found[i]->IsSuppressed());
+    EXPECT_EQ(smart.GetFailureRow(found[i]), -1);  // surgery, not face deletion
+  }
+  int count = 0;
+  ASSERT_EQ(PK_BODY_ask_faces(body, &count, nullptr), 0);
+  EXPECT_EQ(count, faces);
+  EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-9);
+  EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-9 * sharp);
+  EXPECT_TRUE(fixtures::isValid(body));
 }
 
 }  // namespace fr::blends_test

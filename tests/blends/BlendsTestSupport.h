@@ -30,6 +30,10 @@ std::vector<int> FacesOf(const AFRList<CflFeature*>& features);
 std::vector<int> ToVector(const AFRList<int>& list);
 // Moves the body by (x, y, z); nothing when all are 0. Fails the test when the kernel refuses.
 void MoveBody(int body, double x, double y, double z);
+// Recognises the body's chamfers and fillets into `chains` chains and suppresses them all,
+// each by surgery (not face deletion); the body then has `faces` faces, the volume `sharp`
+// (within 1e-9 m^3 and 1e-9 of itself) and passes the check.
+void ExpectSharpBySurgery(int body, int chains, int faces, double sharp);
 
 }  // namespace fr::blends_test
 

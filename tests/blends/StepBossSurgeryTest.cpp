@@ -4,10 +4,7 @@
 // wherever the seam lies and wherever the part sits.
 
 #include "BlendsTestSupport.h"
-#include "blends/CflChain.h"
 #include "blends/CflSession.h"
-#include "blends/suppress/CflSmartSuppressor.h"
-#include "features/CflFeature.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/StepBossFixtures.h"
 #include "kernel/pk.h"
@@ -46,30 +43,11 @@ TEST_F(StepBossSurgery, FilletsBetweenABossAndAStepWallGoBySurgeryWhereverTheSea
     ASSERT_NE(body, 0);
     ASSERT_TRUE(fixtures::isValid(body));
     ASSERT_NO_FATAL_FAILURE(MoveBody(body, c.x, c.y, c.z));
-    AFRList<CflFeature*> features;
-    AFRList<CflChain*> chains;
-    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
-    ASSERT_TRUE(CflChainChamfils(features, chains).ok());
-    ASSERT_EQ(chains.num_entry(), 2);
-    CflSmartSuppressor smart;
-    ASSERT_TRUE(CflSuppressAllChains(body, chains, &smart).ok());
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_TRUE(chains[i]->IsSuppressed());
-      EXPECT_EQ(smart.GetFailureRow(chains[i]), -1);  // surgery, not face deletion
-    }
-    int faces = 0;
-    ASSERT_EQ(PK_BODY_ask_faces(body, &faces, nullptr), 0);
     // Base bottom, front, back, two sides, two tops, two pieces of the step's wall, the
     // boss's wall and top.
-    EXPECT_EQ(faces, 11);
     const double sharp = dx * dy * low + dx * y0 * (high - low) +
                          M_PI * r * r * (top - low) / 2 + M_PI * r * r * (top - high) / 2;
-    EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-9);
-    EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-9 * sharp);
-    EXPECT_TRUE(fixtures::isValid(body));
-    CflDeleteChains(chains);
-    CflDeleteFeatures(features);
+    ExpectSharpBySurgery(body, 2, 11, sharp);
   }
 }
 

@@ -44,6 +44,23 @@ AFRList<int> OuterLoopCoedges(const MOD_FACE& face) {
 
 int TypeOf(const CflSmartCoedgeData* data) { return data ? data->coedgeType : -1; }
 
+// A mitre run from first to last whose end face is f3, with f1 and f2 the faces beyond the
+// supports at its two ends, also closes when one of those is f3 and the other meets f3 at
+// the run's own corner (an end face sloping away through the edge beyond one support): the
+// collapsed corner then joins four faces, and the check of created vertices decides whether
+// their surfaces meet there.
+bool MeetsEndFaceAtOneCorner(const MOD_COEDGE& first, const MOD_COEDGE& last, const MOD_FACE& f1,
+                             const MOD_FACE& f2) {
+  const int f3 = first.owner_face_partner().data();
+  if (f2.data() == f3 && f1.data() != f3) {
+    return first.partner().next().owner_face_partner().data() == f1.data();
+  }
+  if (f1.data() == f3 && f2.data() != f3) {
+    return last.partner().previous().owner_face_partner().data() == f2.data();
+  }
+  return false;
+}
+
 }  // namespace
 
 void CollectLoopCoedges(const MOD_COEDGE& start, AFRList<int>& coedges);
@@ -283,7 +300,14 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
     } else {
       const MOD_FACE f2 = after.partner().next().owner_face_partner();
       const MOD_FACE f1 = before.partner().previous().owner_face_partner();
-      if (f1.isNULL() || f1.data() != f2.data()) continue;
+      if (f1.isNULL() || f2.isNULL()) continue;
+      if (f1.data() != f2.data()) {
+        if (!MeetsEndFaceAtOneCorner(m, last, f1, f2)) continue;
+        // The face beyond the other support meets the chain only at that corner, yet its
+        // edge there moves with it: the check after surgery covers it too.
+        const MOD_FACE f3 = m.owner_face_partner();
+        m_adjacentFaces.add(f1.data() == f3.data() ? f2.data() : f1.data());
+      }
       cross->extendEdges.add(m.partner().next().edge().data());
       cross->extendEdges.add(last.partner().previous().edge().data());
       cross->Mark();

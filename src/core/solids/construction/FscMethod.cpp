@@ -17,6 +17,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -49,22 +50,69 @@ bool HasLoopStart(const MOD_FACE& f) {
   return !loop.isNULL() && !loop.start().isNULL();
 }
 
+// What the pairing of one solid's faces reads of a face more than once, read once: the kind
+// of its surface as the geometry comparison reads it, and a point inside it.
+class FaceReadings {
+ public:
+  // False when the two faces cannot have the same geometry: a surface that cannot be read, or
+  // two of different kinds where neither is a general surface (which is compared by points).
+  // Read in the comparison's own order (the second face only when the first could be read),
+  // as reading a general surface the first time leaves its simplified form on the face.
+  bool MaySame(const MOD_FACE& a, const MOD_FACE& b) {
+    const Kind ka = KindOf(a);
+    if (!ka.read) return false;
+    const Kind kb = KindOf(b);
+    if (!kb.read) return false;
+    return ka.type == mil_surf_other || kb.type == mil_surf_other || ka.type == kb.type;
+  }
+
+  FRPosition PointOn(const MOD_FACE& f) {
+    auto it = points_.find(f.data());
+    if (it == points_.end()) it = points_.emplace(f.data(), f.getPointOnFace()).first;
+    return it->second;
+  }
+
+ private:
+  struct Kind {
+    bool read = false;
+    mil_surf_type type = mil_surf_unknown;
+  };
+
+  Kind KindOf(const MOD_FACE& f) {
+    auto it = kinds_.find(f.data());
+    if (it != kinds_.end()) return it->second;
+    Kind k;
+    int simplified = 0;
+    FRPosition point;
+    FRUnitVector axis;
+    double d1 = 0.0, d2 = 0.0;
+    k.read = f.surf_params(k.type, simplified, point, axis, d1, d2) != 0;
+    return kinds_.emplace(f.data(), k).first->second;
+  }
+
+  std::unordered_map<int, Kind> kinds_;
+  std::unordered_map<int, FRPosition> points_;
+};
+
 // A solid face stands for a node's part face: the same surface and, for a created wall or end,
 // a point of the solid face (an inner point, or the start of its first loop) on the part face.
-bool GeometryMatch(const MOD_FACE& solidFace, const AFR_FACE_NODE* node, bool innerPoint) {
+bool GeometryMatch(const MOD_FACE& solidFace, const AFR_FACE_NODE* node, bool innerPoint,
+                   FaceReadings& read) {
   const MOD_FACE part = node->GetPartFace();
-  if (part.isNULL() || !solidFace.geometry_is_same(part)) return false;
+  if (part.isNULL() || !read.MaySame(solidFace, part) || !solidFace.geometry_is_same(part))
+    return false;
   const int kind = node->GetKind();
   if ((kind != CSF && kind != CEF) || !HasLoopStart(solidFace)) return true;
   const FRPosition p =
-      innerPoint ? solidFace.getPointOnFace() : solidFace.loop().start().start_pos();
+      innerPoint ? read.PointOn(solidFace) : solidFace.loop().start().start_pos();
   return OnPartFace(part, p);
 }
 
 // The first solid face that stands for the node by geometry becomes its solid face.
-bool AssignByGeometry(AFR_FACE_NODE* n, const std::vector<MOD_FACE>& faces, bool innerPoint) {
+bool AssignByGeometry(AFR_FACE_NODE* n, const std::vector<MOD_FACE>& faces, bool innerPoint,
+                      FaceReadings& read) {
   for (const MOD_FACE& f : faces) {
-    if (GeometryMatch(f, n, innerPoint)) {
+    if (GeometryMatch(f, n, innerPoint, read)) {
       n->SetSolidFace(f);
       return true;
     }
@@ -93,6 +141,7 @@ int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoin
               bool missingFails) {
   const std::vector<AFR_FACE_NODE*> nodes = NodesOf(feature);
   const std::vector<MOD_FACE> faces = fsc_get_body_faces(solid);
+  FaceReadings read;
   for (const MOD_FACE& f : faces) {
     const MOD_FACE link = afr_get_partlink_face(f);
     if (!link.isNULL()) {
@@ -105,7 +154,7 @@ int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoin
       afr_remove_partlink_face(f);
     }
     for (AFR_FACE_NODE* n : nodes) {
-      if (GeometryMatch(f, n, innerPoint)) {
+      if (GeometryMatch(f, n, innerPoint, read)) {
         n->SetSolidFace(f);
         break;
       }
@@ -115,7 +164,7 @@ int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoin
     if (!n->GetSolidFace().isNULL()) continue;
     const MOD_FACE linked = FaceLinkedTo(faces, afr_get_partlink_face(n->GetPartFace()));
     if (!linked.isNULL()) n->SetSolidFace(linked);
-    if (n->GetSolidFace().isNULL()) (void)AssignByGeometry(n, faces, innerPoint);
+    if (n->GetSolidFace().isNULL()) (void)AssignByGeometry(n, faces, innerPoint, read);
     if (n->GetSolidFace().isNULL() && missingFails) return 0;
   }
   return 1;
@@ -437,9 +486,11 @@ int FSC_SWEEP::Check() {
   for (const Extra& e : extras)
     (void)m_feature->AddCreatedFace(e.node->GetPartFace(), e.face, e.node->GetKind());
   const bool strict = afr_controls::getSolidFaceNotFoundCheck() != 0;
+  FaceReadings read;
   for (AFR_FACE_NODE* list : {m_feature->GetSharedFaces(), m_feature->GetCreatedFaces()}) {
     for (AFR_FACE_NODE* n = list; n; n = n->GetNext()) {
-      if (n->GetSolidFace().isNULL() && !AssignByGeometry(n, faces, false) && strict) return 0;
+      if (n->GetSolidFace().isNULL() && !AssignByGeometry(n, faces, false, read) && strict)
+        return 0;
     }
   }
   return 1;
