@@ -69,16 +69,26 @@ PK_ERROR_code_t prepare(int n, const int* topols, Kind kind, const int* geoms, K
 }
 
 // A ring that takes its curve may close a face an Euler change left without its seam (the
-// wall of a hole that took in the blend round its rim): the face gets the seam back, its
+// wall of a hole that took in the blend round its rim), or with one that no longer joins its
+// rims, or a cap on a sphere without its seam and pole: the face gets them back, its other
 // edges and vertices staying.
-TopoDS_Shape withSeamsBack(const Attaching& a) {
+TopoDS_Shape withSeamsBack(Attaching& a) {
   BRepTools_ReShape reshape;
   bool any = false;
   for (const TopoDS_Shape& old : a.ringFaces) {
     const TopoDS_Shape now = a.edit->image(old);
     if (now.IsNull() || now.ShapeType() != TopAbs_FACE) continue;
-    const TopoDS_Face made = faceWithSeam(TopoDS::Face(now));
+    std::vector<EdgeMoved> moved;
+    TopoDS_Face made = faceWithSeam(TopoDS::Face(now), a.notes.withGeometry, &moved);
+    if (made.IsNull()) made = capWithSeam(TopoDS::Face(now));
     if (made.IsNull()) continue;
+    for (const EdgeMoved& edge : moved) {
+      reshape.Replace(edge.was.Oriented(TopAbs_FORWARD), edge.now.Oriented(TopAbs_FORWARD));
+      // A copy of an edge that took its curve here has its geometry too.
+      for (TopoDS_Shape& given : a.notes.withGeometry) {
+        if (given.IsSame(edge.was)) given = edge.now;
+      }
+    }
     reshape.Replace(now, made);
     any = true;
   }
@@ -241,11 +251,19 @@ PK_ERROR_code_t attachCurves(int n, const PK_EDGE_t* edges, const PK_CURVE_t* cu
     if (!closed) {
       runTheEdgeWay(curve, key, location, t);
     } else if (curve->IsPeriodic()) {
-      t[1] = t[0] + curve->Period();
       for (int f = 0; f < edge.nFins; ++f) {
         const FinRec& fin = v.fins[v.edgeFins[edge.firstFin + f]];
-        a.ringFaces.push_back(v.faces[v.loops[fin.loop].face].shape);
+        const TopoDS_Shape& face = v.faces[v.loops[fin.loop].face].shape;
+        a.ringFaces.push_back(face);
+        // A ring's vertex is hidden, so it may slide round to where the face's seam will
+        // join it to the face's other rim.
+        double start = 0;
+        if (!placed[0] && ringStartForSeam(TopoDS::Face(face), edge.shape, curve, start) &&
+            curve->Value(start).Distance(curve->Value(t[0])) > Precision::Confusion()) {
+          t[0] = start;
+        }
       }
+      t[1] = t[0] + curve->Period();
     } else {
       t[0] = curve->FirstParameter();
       t[1] = curve->LastParameter();

@@ -192,11 +192,16 @@ int CflSmartSuppressor::ComputeSpringInfo(CflFeature* feature,
   const MOD_FACE face = FeatureFace(feature);
   if (face.isNULL()) return 0;
   const AFRList<int> coedges = OuterLoopCoedges(face);
+  const bool cliffRing = m_takeCliffRings && feature->GetFeatureData() &&
+                         feature->GetFeatureData()->IsCliff();
   AFRList<int> side1;
   AFRList<int> side2;
   for (int i = 0; i < coedges.num_entry(); ++i) {
     const CflSmartCoedgeData* data = CflGetSmartCoedgeData(MOD_COEDGE(coedges[i]));
-    if (!data || data->handled || data->coedgeType != CflCoedgeSpring) continue;
+    // A cliff ring's sharp rim goes as a spring does (no other cliff chain gets here).
+    const bool spring = data && (data->coedgeType == CflCoedgeSpring ||
+                                 (cliffRing && data->coedgeType == CflCoedgeSharpSupport));
+    if (!spring || data->handled) continue;
     if (data->side == 1) side1.push(coedges[i]);
     if (data->side == 2) side2.push(coedges[i]);
   }

@@ -4,6 +4,7 @@
 #include "base/geometry/FRConstants.h"
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "kernel/fr_kernel_facecheck.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilSetGeometry.h"
@@ -15,6 +16,7 @@
 #include "modeler/topology/MDLVertex.h"
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -121,12 +123,25 @@ int CflSmartSuppressor::CheckCreatedVertices(CflChainInfo* info) {
 int CflSmartSuppressor::CheckNeighbourFaces(int body) {
   MODENT_LIST faces;
   MOD_BODY(body).all_faces(faces);
+  // The neighbours still there, and the curved faces made since the mark (a neighbour whose
+  // seam or pole was made again comes back under a new tag): as a sheet of its own would be
+  // checked, without making the sheet; the first bad face decides.
+  std::vector<PK_FACE_t> checked;
   for (int i = 0; i < m_adjacentFaces.num_entry(); ++i) {
-    // A face merged away by face deletion has nothing left to check.
-    if (!faces.find(m_adjacentFaces[i])) continue;
-    // As a sheet of its own would be checked, without making the sheet; the first bad face
-    // decides.
-    const PK_FACE_t face = m_adjacentFaces[i];
+    if (faces.find(m_adjacentFaces[i])) checked.push_back(m_adjacentFaces[i]);
+  }
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    const PK_FACE_t face = faces.get(i);
+    if (m_facesBefore.count(face) != 0 || m_adjacentFaces.find(face)) continue;
+    PK_SURF_t surface = 0;
+    PK_CLASS_t kind = 0;
+    if (PK_FACE_ask_surf(face, &surface) == PK_ERROR_no_errors &&
+        PK_ENTITY_ask_class(surface, &kind) == PK_ERROR_no_errors && kind == PK_CLASS_plane) {
+      continue;
+    }
+    checked.push_back(face);
+  }
+  for (const PK_FACE_t face : checked) {
     PK_LOGICAL_t valid = PK_LOGICAL_false;
     if (FR_KERNEL_FACE_check(1, &face, &valid) != PK_ERROR_no_errors || !valid) return 0;
   }

@@ -15,6 +15,7 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLLoop.h"
 
 using fr::blends::detail::RestoredEdgeFlag;
 
@@ -50,6 +51,33 @@ class ChainMark {
   MilRollback m_mark;
 };
 
+// 1 when every blend of the chain is a band between two rims: a face of two loops, each
+// running along one other face, not the same.
+int IsRingChain(CflChain* chain) {
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  if (features.num_entry() == 0) return 0;
+  for (int i = 0; i < features.num_entry(); ++i) {
+    const CflFeature* feature = features[i];
+    if (!feature || !feature->GetFeatureData() || feature->GetTopolType() != CflEdgeBlend) return 0;
+    MODENT_LIST loops;
+    if (MOD_FACE(feature->GetFeatureData()->GetFace()).all_loops(loops) != 2) return 0;
+    int across[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const MOD_COEDGE first = MOD_LOOP(loops.get(k)).start();
+      MOD_COEDGE c = first;
+      for (int guard = 0; guard < 100000 && !c.isNULL(); ++guard) {
+        const int face = c.owner_face_partner().data();
+        if (face == 0 || (across[k] != 0 && face != across[k])) return 0;
+        across[k] = face;
+        c = c.next();
+        if (c.data() == first.data()) break;
+      }
+    }
+    if (across[0] == 0 || across[0] == across[1]) return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 FROutcome CflSmartSuppressChains(int body, AFRList<CflChain*>& chains,
@@ -74,6 +102,11 @@ FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains, CflSmartSup
   return Guarded([&] {
     CflSmartSuppressor own;
     CflSmartSuppressor& surgeon = smart ? *smart : own;
+    surgeon.SetTakeCliffRings(1);
+    struct Restore {
+      CflSmartSuppressor& surgeon;
+      ~Restore() { surgeon.SetTakeCliffRings(0); }
+    } restore{surgeon};
     const CflSmartSuppressionControls options;
     AFRList<CflChain*> left;
     for (int i = 0; i < chains.num_entry(); ++i) {
@@ -146,7 +179,7 @@ int CflSmartSuppressor::IsChainSuppressible(CflChain* chain) {
     m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_INTERACTIONS;
     return 0;
   }
-  if (chain->IsCliff()) {
+  if (chain->IsCliff() && !(m_takeCliffRings && IsRingChain(chain))) {
     m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED;
     return 0;
   }
@@ -174,6 +207,13 @@ void CflSmartSuppressor::InitChainNeighbourhood(const AFRList<CflChain*>& chains
   m_neighbourBox = faceUtil.GetUnionBox(m_adjacentFaces);
 }
 
+void CflSmartSuppressor::RecordFacesBefore(int body) {
+  MODENT_LIST faces;
+  MOD_BODY(body).all_faces(faces);
+  m_facesBefore.clear();
+  for (int i = 0; i < faces.num_ents(); ++i) m_facesBefore.insert(faces.get(i));
+}
+
 int CflSmartSuppressor::SmartSuppressChain(int body, CflChain* chain,
                                            const CflSmartSuppressionControls& controls) {
   m_options = controls;
@@ -185,6 +225,7 @@ int CflSmartSuppressor::SmartSuppressChain(int body, CflChain* chain,
   AFRList<CflChain*> one;
   one.push(chain);
   InitChainNeighbourhood(one);
+  RecordFacesBefore(body);
   ChainMark mark(body);
   int status = SuppressChainLocal(body, chain);
   if (status == 1 && m_options.GetFaceCheckOption() == 1) {
@@ -208,6 +249,7 @@ int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,
   if (!IsClusterSuppressible(cluster)) return 0;
   const AFRList<CflChain*> chains = cluster->GetChains();
   InitChainNeighbourhood(chains);
+  RecordFacesBefore(body);
   ChainMark mark(body);
   int status = 1;
   // Only chains this cluster changed are reset after a rollback: a chain suppressed before

@@ -29,6 +29,7 @@
 #include "blends/suppress/CflSuppressor.h"
 
 #include <map>
+#include <set>
 
 class CflChain;
 class CflCluster;
@@ -70,10 +71,10 @@ FROutcome CflSmartSuppressClusters(int body, AFRList<CflCluster*>& clusters,
 
 class CflSmartSuppressor;
 
-// Every chain in turn by local surgery, each under its own rollback; a chain whose analysis
-// failed is tried again once others have gone (its end may have met one of their blends);
-// those it leaves go to the face-deletion suppressor, cliff and tri-tangent chains there to
-// new surfaces. What was
+// Every chain in turn by local surgery, each under its own rollback, cliff chains of ring
+// bands among them (SetTakeCliffRings); a chain whose analysis failed is tried again once
+// others have gone (its end may have met one of their blends); those it leaves go to the
+// face-deletion suppressor, cliff and tri-tangent chains there to new surfaces. What was
 // suppressed is read from the chains' flags; with a suppressor given, why a chain stayed is
 // its GetFailureRow (-1 when only face deletion was tried). Success unless an exception
 // escaped. The list is not changed.
@@ -99,6 +100,11 @@ class CflSmartSuppressor : public CflSuppressor {
   // suppressor, -1 when it was suppressed or never attempted.
   int GetFailureRow(const CflChain* chain) const;
 
+  // Non-zero: a cliff chain whose blends are all bands between two rims (a ring fillet
+  // meeting a face at an angle) is taken too, its sharp rim as a spring: the restored edge
+  // is where its two supports meet, as for any ring.
+  void SetTakeCliffRings(int value) { m_takeCliffRings = value; }
+
   const FRBox& GetNeighbourBox() const { return m_neighbourBox; }
   void SetNeighbourBox(const FRBox& box) { m_neighbourBox = box; }
   void SetFeatureFaces(const AFRList<int>& faces) { m_featureFaces = faces; }
@@ -108,6 +114,7 @@ class CflSmartSuppressor : public CflSuppressor {
   int IsChainSuppressible(CflChain* chain);
   int IsClusterSuppressible(CflCluster* cluster);
   void InitChainNeighbourhood(const AFRList<CflChain*>& chains);
+  void RecordFacesBefore(int body);
   // The per-chain procedure; the failing step's row goes to m_failureRow.
   int SuppressChainLocal(int body, CflChain* chain);
   void RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info);
@@ -186,8 +193,11 @@ class CflSmartSuppressor : public CflSuppressor {
   FRBox m_neighbourBox;
   AFRList<int> m_featureFaces;
   AFRList<int> m_adjacentFaces;
+  // The body's faces at the chain's or cluster's mark.
+  std::set<int> m_facesBefore;
   // The failing step's FRCflError row of the chain in hand.
   int m_failureRow = -1;
+  int m_takeCliffRings = 0;
 
  private:
   std::map<const CflChain*, int> m_failures;

@@ -136,6 +136,8 @@ int CflSmartSuppressor::MergeSpringEdges(const AFRList<int>& coedges) {
     const MOD_COEDGE n = c.next();
     if (!coedges.find(n.data())) continue;
     const MOD_VERTEX end = CoedgeEndVertex(c);
+    // A run that went all round is now a ring without a vertex: nothing is left to merge.
+    if (end.isNULL() && n.data() == c.data()) continue;
     if (!euler.DeleteVertexMergeEdges(end, n.edge(), 1)) return 0;
   }
   return 1;
@@ -153,12 +155,12 @@ int CflSmartSuppressor::UnslitBlendFace(CflSpringInfo* spring) {
   const MOD_FACE face(spring->feature->GetFeatureData()->GetFace());
   MilEulerOperators euler;
   MOD_EDGE kept;
-  const MOD_COEDGE ring1 = spring->springCoedges1.num_entry() == 1
-                               ? MOD_COEDGE(spring->springCoedges1[0])
-                               : MOD_COEDGE();
-  const MOD_COEDGE ring2 = spring->springCoedges2.num_entry() == 1
-                               ? MOD_COEDGE(spring->springCoedges2[0])
-                               : MOD_COEDGE();
+  // A run of coedges has become the coedge of its last member.
+  const auto survivor = [](const AFRList<int>& side) {
+    return side.num_entry() > 0 ? MOD_COEDGE(side[side.num_entry() - 1]) : MOD_COEDGE();
+  };
+  const MOD_COEDGE ring1 = survivor(spring->springCoedges1);
+  const MOD_COEDGE ring2 = survivor(spring->springCoedges2);
   if (IsRingBand(face, ring1, ring2)) {
     // A blend between two closed edges (round a hole or a boss) has two loops, not one of
     // two edges: it goes with one of its closed edges, and the other then lies between the

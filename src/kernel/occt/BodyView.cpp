@@ -122,8 +122,9 @@ struct FaceWalk {
 // steps before it made.
 class BodyViewBuilder {
  public:
-  BodyViewBuilder(BodyView& view, const BuildHints* hints, const BodyView* previous)
-      : v_(view), hints_(hints), previous_(previous) {}
+  BodyViewBuilder(BodyView& view, const BuildHints* hints, const BodyView* previous,
+                  ViewLineage* lineage)
+      : v_(view), hints_(hints), previous_(previous), lineage_(previous ? lineage : nullptr) {}
 
   void run();
 
@@ -187,6 +188,7 @@ class BodyViewBuilder {
   BodyView& v_;
   const BuildHints* hints_;
   const BodyView* previous_;  // may be null
+  ViewLineage* lineage_;       // null when not asked for or without previous_
 
   // Working state, by map index (1-based; slot 0 unused).
   int nShells_ = 0, nFaces_ = 0, nEdges_ = 0, nVertices_ = 0;
@@ -275,7 +277,7 @@ void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& use
       use.v0 = mapIndex(v_.vertexMap_, TopExp::FirstVertex(e, Standard_True));
       use.v1 = mapIndex(v_.vertexMap_, TopExp::LastVertex(e, Standard_True));
       use.shape = e;
-      uses.push_back(use);
+      uses.push_back(std::move(use));
     }
   }
 }
@@ -470,7 +472,7 @@ int BodyViewBuilder::addGeometry(std::vector<GeomRec>& list, GeomKeys& keys,
   rec.keyLocation = location;
   rec.geom = location.IsIdentity() ? geom : geom->Transformed(location.Transformation());
   rec.cls = geometryClass(rec.geom);
-  list.push_back(rec);
+  list.push_back(std::move(rec));
   return static_cast<int>(list.size()) - 1;
 }
 
@@ -614,6 +616,12 @@ void BodyViewBuilder::buildFaces() {
   }
   v_.surfaces.reserve(nFaces_);
   v_.surfaceKeys_.reserve(nFaces_);
+  if (lineage_) {
+    lineage_->faceFrom.assign(nFaces_, -1);
+    lineage_->faceCopied.assign(nFaces_, 0);
+    lineage_->edgeFrom.clear();
+    lineage_->edgeFrom.reserve(nEdges_);
+  }
   for (int fi = 0; fi < nFaces_; ++fi) buildFace(fi);
 }
 
@@ -622,6 +630,7 @@ void BodyViewBuilder::buildFace(int fi) {
   face.shape = TopoDS::Face(v_.faceMap_(fi + 1));
   face.forward = face.shape.Orientation() != TopAbs_REVERSED;
   const int oldFace = reuseFace(fi);
+  if (lineage_) lineage_->faceCopied[fi] = oldFace >= 0 ? 1 : 0;
   if (oldFace < 0) {
     std::vector<Use> uses;
     std::vector<int> degenerate;
@@ -644,6 +653,7 @@ int BodyViewBuilder::reuseFace(int fi) {
   if (!previous_) return -1;
   const TopoDS_Face& shape = v_.faces[fi].shape;
   const int old = previous_->faceIndex(shape);
+  if (lineage_) lineage_->faceFrom[fi] = old;
   if (old < 0 || !previous_->faces[old].shape.IsEqual(shape)) return -1;
   const BodyView& p = *previous_;
   const FaceRec& of = p.faces[old];
@@ -737,7 +747,7 @@ void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
       fin.positive = fin.use.Orientation() != TopAbs_REVERSED;
       finEdgeMap_.push_back(uses[ui].edge);
       edgeVisible_[uses[ui].edge] = 1;
-      v_.fins.push_back(fin);
+      v_.fins.push_back(std::move(fin));
     }
     v_.loops.push_back(loop);
   }
@@ -802,6 +812,7 @@ void BodyViewBuilder::addEdge(int ei) {
   if (previous_) {
     old = newEdgeOld_[ei];
     if (old < 0) old = previous_->edgeIndex(edge.shape);
+    if (lineage_) lineage_->edgeFrom.push_back(old);
   }
   const EdgeRec* before = old >= 0 ? &previous_->edges[old] : nullptr;
   if (before && before->vertex[0] >= 0 && before->vertex[1] >= 0) {
@@ -820,7 +831,7 @@ void BodyViewBuilder::addEdge(int ei) {
     // The same edge holds the same curve.
     edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_,
                                previous_->curves[before->curve], before->curve);
-    v_.edges.push_back(edge);
+    v_.edges.push_back(std::move(edge));
     return;
   }
   TopLoc_Location location;
@@ -833,7 +844,7 @@ void BodyViewBuilder::addEdge(int ei) {
     }
     edge.curve = addGeometry(v_.curves, v_.curveKeys_, curve, location, basis);
   }
-  v_.edges.push_back(edge);
+  v_.edges.push_back(std::move(edge));
 }
 
 void BodyViewBuilder::buildVertices() {
@@ -855,7 +866,7 @@ void BodyViewBuilder::buildVertices() {
     vertex.shape = TopoDS::Vertex(v_.vertexMap_(vi));
     vertex.hasPoint = !hinted(&BuildHints::noGeometry, vertex.shape);
     vertex.shown = shown;
-    v_.vertices.push_back(vertex);
+    v_.vertices.push_back(std::move(vertex));
   }
 }
 
@@ -958,10 +969,10 @@ void BodyViewBuilder::listVertexEdges() {
 }
 
 std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root, const BuildHints* hints,
-                                          const BodyView* previous) {
+                                          const BodyView* previous, ViewLineage* lineage) {
   auto view = std::make_shared<BodyView>();
   view->root = root;
-  BodyViewBuilder(*view, hints, previous).run();
+  BodyViewBuilder(*view, hints, previous, lineage).run();
   return view;
 }
 

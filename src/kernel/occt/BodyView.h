@@ -123,14 +123,26 @@ struct BuildHints {
   TopTools_MapOfShape shown;
 };
 
+// Where a view's records came from in the view it was built after: what the session would
+// otherwise look up again to carry the tags over.
+struct ViewLineage {
+  // By face and edge: the previous view's record of the same shape (orientation ignored),
+  // -1 when there was none.
+  std::vector<int> faceFrom;
+  std::vector<int> edgeFrom;
+  // By face: its loops and fins are the previous face's, copied in order.
+  std::vector<char> faceCopied;
+};
+
 class BodyView {
  public:
   // Builds the view of a root shape; tags are left 0. hints may be null. previous, when
   // given, is a view of the body before a change: faces it holds unchanged are not walked
-  // again.
+  // again, and lineage (may be null) says where each face and edge came from.
   static std::shared_ptr<BodyView> build(const TopoDS_Shape& root,
                                          const BuildHints* hints = nullptr,
-                                         const BodyView* previous = nullptr);
+                                         const BodyView* previous = nullptr,
+                                         ViewLineage* lineage = nullptr);
 
   // Index in this view of a shape (orientation ignored), -1 when it is not there or hidden.
   [[nodiscard]] int shellIndex(const TopoDS_Shape& shape) const;

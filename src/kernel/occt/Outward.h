@@ -3,7 +3,9 @@
 // Solids known to face outwards. The modelling library's booleans test each argument solid
 // for being inside out with a ray to infinity through every face, which on a large body costs
 // as much as a good part of the boolean. A body a boolean made from outward solids, or merged
-// from such a body, faces outwards too; remembering its shape spares that test next time.
+// from such a body, faces outwards too; remembering its shape spares that test next time. A
+// body and its copy face the same way: the solid a feature is made of is copied before the
+// copy is united with the part, and the part is copied before it is worked on.
 
 #include <TopoDS_Shape.hxx>
 
@@ -18,5 +20,9 @@ void rememberOutward(const TopoDS_Shape& shape);
 
 // True when shape was recorded as outward and is still among those remembered.
 [[nodiscard]] bool knownOutward(const TopoDS_Shape& shape);
+
+// Notes that copy is an exact copy of source (orientation and location kept): the two face
+// the same way, so an answer found for either holds for the other.
+void rememberCopy(const TopoDS_Shape& source, const TopoDS_Shape& copy);
 
 }  // namespace fr::kernel::occt

@@ -11,7 +11,9 @@
 #include <Precision.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Line.hxx>
+#include <gp_Vec2d.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -108,6 +110,38 @@ bool slidesAlongEdges(const TopoDS_Face& face, const TopoDS_Edge& seam,
     ++edges;
   }
   return edges > 0;
+}
+
+// The face's wires as the kernel's view shows them: a wire without a seam as it is; a wire
+// with one (an Euler change can leave a seam that no longer joins the face's rims) one wire
+// per closed edge it holds besides. False when such a wire holds an edge that is not closed.
+bool rimWires(const TopoDS_Face& forward, std::vector<TopoDS_Wire>& wires) {
+  BRep_Builder builder;
+  for (TopoDS_Iterator it(forward); it.More(); it.Next()) {
+    if (it.Value().ShapeType() != TopAbs_WIRE) return false;
+    const TopoDS_Wire& wire = TopoDS::Wire(it.Value());
+    bool seamed = false;
+    for (TopoDS_Iterator e(wire); e.More() && !seamed; e.Next()) {
+      seamed = BRep_Tool::IsClosed(TopoDS::Edge(e.Value()), forward);
+    }
+    if (!seamed) {
+      wires.push_back(wire);
+      continue;
+    }
+    for (TopoDS_Iterator e(wire); e.More(); e.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Value());
+      if (BRep_Tool::IsClosed(edge, forward)) continue;
+      TopoDS_Vertex first, last;
+      TopExp::Vertices(edge, first, last);
+      if (BRep_Tool::Degenerated(edge) || first.IsNull() || !first.IsSame(last)) return false;
+      TopoDS_Wire ring;
+      builder.MakeWire(ring);
+      builder.Add(ring, edge);
+      ring.Closed(true);
+      wires.push_back(ring);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -233,7 +267,67 @@ TopoDS_Edge seamOnLine(const SeamFollow& follow, const TopoDS_Vertex& first,
   return seam;
 }
 
-TopoDS_Face faceWithSeam(const TopoDS_Face& face) {
+bool ringStartForSeam(const TopoDS_Face& face, const TopoDS_Edge& ring,
+                      const Handle(Geom_Curve) & curve, double& t) {
+  if (face.IsNull() || ring.IsNull() || curve.IsNull() || !curve->IsPeriodic()) return false;
+  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  TopLoc_Location location;
+  const Handle(Geom_Surface) basis = untrimmed(BRep_Tool::Surface(forward, location));
+  if (basis.IsNull() || !basis->IsUPeriodic() || basis->IsVPeriodic()) return false;
+  std::vector<TopoDS_Wire> wires;
+  if (!rimWires(forward, wires) || wires.size() != 2) return false;
+  std::vector<TopoDS_Wire> others;
+  for (const TopoDS_Wire& wire : wires) {
+    bool holds = false;
+    for (TopExp_Explorer ex(wire, TopAbs_EDGE); ex.More() && !holds; ex.Next()) {
+      holds = ex.Current().IsSame(ring);
+    }
+    if (!holds) others.push_back(wire);
+  }
+  if (others.size() != 1) return false;
+  Round other;
+  if (!roundOf(others[0], forward, basis->UPeriod(), other)) return false;
+  // The curve's point on that line: nearest the round's start, checked on the line.
+  const gp_Pnt start = BRep_Tool::Pnt(other.vertex);
+  GeomAPI_ProjectPointOnCurve onCurve(start, curve);
+  if (onCurve.NbPoints() == 0) return false;
+  const double at = onCurve.LowerDistanceParameter();
+  gp_Pnt p = curve->Value(at);
+  if (!location.IsIdentity()) p.Transform(location.Transformation().Inverted());
+  GeomAPI_ProjectPointOnSurf onSurface(p, basis);
+  if (onSurface.NbPoints() == 0 || onSurface.LowerDistance() > kOnLine) return false;
+  double u = 0, v = 0;
+  onSurface.LowerDistanceParameters(u, v);
+  if (basis->Value(other.start.X(), v).Distance(p) > kOnLine) return false;
+  t = at;
+  return true;
+}
+
+namespace {
+
+// The edge again with its use on the face's surface shifted by du in u; its vertices, its
+// curve and its uses on other surfaces stay. Null when it has no use there.
+TopoDS_Edge shiftedOn(const TopoDS_Edge& edge, const TopoDS_Face& face, double du) {
+  const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+  double f = 0, l = 0;
+  const Handle(Geom2d_Curve) use = BRep_Tool::CurveOnSurface(forward, face, f, l);
+  if (use.IsNull()) return {};
+  const Handle(Geom2d_Curve) shifted =
+      Handle(Geom2d_Curve)::DownCast(use->Translated(gp_Vec2d(du, 0)));
+  TopoDS_Edge copy = TopoDS::Edge(forward.EmptyCopied());
+  BRep_Builder builder;
+  for (TopoDS_Iterator it(forward, false, false); it.More(); it.Next()) {
+    builder.Add(copy, it.Value());
+  }
+  builder.UpdateEdge(copy, shifted, face, BRep_Tool::Tolerance(forward));
+  builder.Range(copy, face, f, l);
+  return TopoDS::Edge(copy.Oriented(edge.Orientation()));
+}
+
+}  // namespace
+
+TopoDS_Face faceWithSeam(const TopoDS_Face& face, const std::vector<TopoDS_Shape>& movable,
+                         std::vector<EdgeMoved>* moved) {
   if (face.IsNull()) return {};
   const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
   // The surface as the face holds it, its place apart: the seam's line takes the same place.
@@ -241,24 +335,47 @@ TopoDS_Face faceWithSeam(const TopoDS_Face& face) {
   const Handle(Geom_Surface) basis = untrimmed(BRep_Tool::Surface(forward, location));
   if (basis.IsNull() || !basis->IsUPeriodic() || basis->IsVPeriodic()) return {};
   const double period = basis->UPeriod();
-  // Two wires, each once round the surface, and no seam.
+  // Two wires, each once round the surface, and no seam joining them (one left from before
+  // goes).
   std::vector<TopoDS_Wire> wires;
-  for (TopoDS_Iterator it(forward); it.More(); it.Next()) {
-    if (it.Value().ShapeType() != TopAbs_WIRE) return {};
-    wires.push_back(TopoDS::Wire(it.Value()));
-  }
-  if (wires.size() != 2) return {};
+  if (!rimWires(forward, wires) || wires.size() != 2) return {};
   Round rounds[2];
   for (int k = 0; k < 2; ++k) {
     if (!roundOf(wires[k], forward, period, rounds[k])) return {};
   }
   // The material on the left: the round running up u lies below the one running down, and
   // the two start on one line of the surface, where the seam goes.
-  const Round& low = rounds[0].du > 0 ? rounds[0] : rounds[1];
-  const Round& high = rounds[0].du > 0 ? rounds[1] : rounds[0];
-  if (!(low.du > 0 && high.du < 0 && low.start.Y() < high.start.Y()) ||
-      std::abs(low.start.X() + period - high.start.X()) > kSameU) {
-    return {};
+  Round& low = rounds[0].du > 0 ? rounds[0] : rounds[1];
+  Round& high = rounds[0].du > 0 ? rounds[1] : rounds[0];
+  if (!(low.du > 0 && high.du < 0 && low.start.Y() < high.start.Y())) return {};
+  // One round may have been laid a whole number of periods from the other: the one whose
+  // edges may move (a face sharing an edge and the surface would lose its use of the edge
+  // otherwise) comes over, on copies of its edges.
+  const double off = low.start.X() + period - high.start.X();
+  if (std::abs(off) > kSameU) {
+    const double turns = std::round(off / period);
+    if (!moved || turns == 0 || std::abs(off - turns * period) > kSameU) return {};
+    const auto mayMove = [&movable](const Round& round) {
+      for (const TopoDS_Edge& edge : round.edges) {
+        if (std::none_of(movable.begin(), movable.end(),
+                         [&edge](const TopoDS_Shape& s) { return s.IsSame(edge); })) {
+          return false;
+        }
+      }
+      return true;
+    };
+    Round* coming = mayMove(high) ? &high : mayMove(low) ? &low : nullptr;
+    if (!coming) return {};
+    const double du = coming == &high ? turns * period : -turns * period;
+    std::vector<EdgeMoved> copies;
+    for (TopoDS_Edge& edge : coming->edges) {
+      const TopoDS_Edge copy = shiftedOn(edge, forward, du);
+      if (copy.IsNull()) return {};
+      copies.push_back({edge, copy});
+      edge = copy;
+    }
+    coming->start.SetX(coming->start.X() + du);
+    moved->insert(moved->end(), copies.begin(), copies.end());
   }
   const double u0 = low.start.X();
   const Handle(Geom_Curve) line = basis->UIso(u0);
@@ -287,6 +404,84 @@ TopoDS_Face faceWithSeam(const TopoDS_Face& face) {
   wire.Closed(true);
   TopoDS_Face made = TopoDS::Face(forward.EmptyCopied());
   builder.Add(made, wire);
+  if (!BRepCheck_Analyzer(made).IsValid()) return {};
+  return TopoDS::Face(made.Oriented(face.Orientation()));
+}
+
+TopoDS_Face capWithSeam(const TopoDS_Face& face) {
+  if (face.IsNull()) return {};
+  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  TopLoc_Location location;
+  const Handle(Geom_Surface) basis = untrimmed(BRep_Tool::Surface(forward, location));
+  if (Handle(Geom_SphericalSurface)::DownCast(basis).IsNull()) return {};
+  const double period = basis->UPeriod();
+  // One rim, once round the sphere; a seam and pole left from before (the rim has moved
+  // off them) go.
+  BRep_Builder builder;
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  int rims = 0;
+  for (TopExp_Explorer ex(forward, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(edge) || BRep_Tool::IsClosed(edge, forward)) continue;
+    builder.Add(wire, edge);
+    ++rims;
+  }
+  Round round;
+  if (rims == 0 || !roundOf(wire, forward, period, round)) return {};
+  // The material on the left: above the round when it runs up u, below when down.
+  const bool up = round.du > 0;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  basis->Bounds(u0, u1, v0, v1);
+  const double vPole = up ? v1 : v0;
+  const double vRim = round.start.Y();
+  const double uStart = round.start.X();
+  const double uEnd = uStart + round.du;
+  // The seam's line, run up v; a meridian runs as v does.
+  const Handle(Geom_Curve) meridian = basis->UIso(uStart);
+  for (const double v : {vRim, 0.5 * (vRim + vPole), vPole}) {
+    if (meridian->Value(v).Distance(basis->Value(uStart, v)) > kOnLine) return {};
+  }
+  const double tolerance = std::max(BRep_Tool::Tolerance(round.vertex), Precision::Confusion());
+  gp_Pnt polePoint = basis->Value(uStart, vPole);
+  if (!location.IsIdentity()) polePoint.Transform(location.Transformation());
+  TopoDS_Vertex pole;
+  builder.MakeVertex(pole, polePoint, tolerance);
+  const TopoDS_Vertex& low = up ? round.vertex : pole;
+  const TopoDS_Vertex& high = up ? pole : round.vertex;
+  TopoDS_Edge seam;
+  builder.MakeEdge(seam, meridian, location, tolerance);
+  builder.Add(seam, low.Oriented(TopAbs_FORWARD));
+  builder.Add(seam, high.Oriented(TopAbs_REVERSED));
+  // Its forward use runs up where the round ends, its reversed use down where it starts
+  // (the round running up u); the other way round for a round running down.
+  const double uUp = up ? uEnd : uStart;
+  const double uDown = up ? uStart : uEnd;
+  builder.UpdateEdge(seam, new Geom2d_Line(gp_Pnt2d(uUp, 0), gp_Dir2d(0, 1)),
+                     new Geom2d_Line(gp_Pnt2d(uDown, 0), gp_Dir2d(0, 1)), forward, tolerance);
+  builder.Range(seam, std::min(vRim, vPole), std::max(vRim, vPole));
+  builder.SameParameter(seam, true);
+  builder.SameRange(seam, true);
+  // The pole, from the seam's top back to its foot across the period.
+  TopoDS_Edge degenerate;
+  builder.MakeEdge(degenerate);
+  builder.Add(degenerate, pole.Oriented(TopAbs_FORWARD));
+  builder.Add(degenerate, pole.Oriented(TopAbs_REVERSED));
+  builder.Degenerated(degenerate, true);
+  builder.UpdateEdge(degenerate,
+                     new Geom2d_Line(gp_Pnt2d(uEnd, vPole), gp_Dir2d(round.du > 0 ? -1 : 1, 0)),
+                     forward, tolerance);
+  builder.Range(degenerate, 0, period);
+
+  TopoDS_Wire closed;
+  builder.MakeWire(closed);
+  for (const TopoDS_Edge& edge : round.edges) builder.Add(closed, edge);
+  builder.Add(closed, seam.Oriented(up ? TopAbs_FORWARD : TopAbs_REVERSED));
+  builder.Add(closed, degenerate);
+  builder.Add(closed, seam.Oriented(up ? TopAbs_REVERSED : TopAbs_FORWARD));
+  closed.Closed(true);
+  TopoDS_Face made = TopoDS::Face(forward.EmptyCopied());
+  builder.Add(made, closed);
   if (!BRepCheck_Analyzer(made).IsValid()) return {};
   return TopoDS::Face(made.Oriented(face.Orientation()));
 }

@@ -1,5 +1,9 @@
 #include "kernel/occt/Session.h"
 
+#include "kernel/occt/FaceArea.h"
+#include "kernel/occt/Outward.h"
+#include "kernel/occt/ShapeCopy.h"
+
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <set>
 #include <stdexcept>
+#include <type_traits>
 
 namespace fr::kernel {
 namespace {
@@ -50,6 +55,62 @@ void forEachImage(const Handle(BRepTools_History) & history, const TopoDS_Shape&
   }
 }
 
+// How one record's measure stands to another's; unordered when either is not a number.
+enum class Order { smaller, equal, larger, unordered };
+
+// The measures of one class's records, each taken at most once. Faces are told apart by
+// bounds on their areas first when those settle it: a plate with many holes costs far more
+// to measure than to bound.
+template <typename Rec>
+class Sizes {
+ public:
+  explicit Sizes(const std::vector<Rec>& recs) : recs_(recs) {}
+
+  [[nodiscard]] Order compare(int a, int b) {
+    if constexpr (std::is_same_v<Rec, FaceRec>) {
+      const Bounds& ba = bounds(a);
+      const Bounds& bb = bounds(b);
+      if (ba.known && bb.known) {
+        const int plain = occt::plainlyLarger(ba.low, ba.high, bb.low, bb.high);
+        if (plain != 0) return plain > 0 ? Order::larger : Order::smaller;
+      }
+    }
+    const double sa = size(a);
+    const double sb = size(b);
+    if (sa > sb) return Order::larger;
+    if (sa < sb) return Order::smaller;
+    return sa == sb ? Order::equal : Order::unordered;
+  }
+
+ private:
+  struct Bounds {
+    bool done = false;
+    bool known = false;
+    double low = 0.0;
+    double high = 0.0;
+  };
+
+  const Bounds& bounds(int i) {
+    Bounds& b = bounds_[i];
+    if (!b.done) {
+      b.done = true;
+      if constexpr (std::is_same_v<Rec, FaceRec>) {
+        b.known = occt::faceAreaBounds(recs_[i].shape, b.low, b.high);
+      }
+    }
+    return b;
+  }
+
+  double size(int i) {
+    const auto it = measured_.find(i);
+    return it != measured_.end() ? it->second : measured_[i] = measure(recs_[i].shape);
+  }
+
+  const std::vector<Rec>& recs_;
+  std::unordered_map<int, Bounds> bounds_;
+  std::unordered_map<int, double> measured_;
+};
+
 // Tags of one class carried from an old view to a new one (shells, faces, edges, vertices).
 // newTag[i] is the tag for new entity i, 0 when it needs a fresh one; splitFrom lists, for
 // new entities that are extra pieces of a split, the old tags whose attributes they copy.
@@ -58,20 +119,31 @@ struct Carried {
   std::vector<std::vector<int>> splitFrom;
 };
 
+// from, when given, holds for each new record the old one of the same shape (-1 for none),
+// as the view builder found them.
 template <typename Rec>
 Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
               int (BodyView::*indexOf)(const TopoDS_Shape&) const, const BodyView& newView,
-              const Handle(BRepTools_History) & history) {
+              const Handle(BRepTools_History) & history, const std::vector<int>* from = nullptr) {
   Carried out;
   out.newTag.assign(newRecs.size(), 0);
   out.splitFrom.resize(newRecs.size());
   std::vector<char> oldKept(oldRecs.size(), 0);
-  // The new view's own index finds the shapes it holds as they were.
-  for (size_t j = 0; j < oldRecs.size(); ++j) {
-    const int i = (newView.*indexOf)(oldRecs[j].shape);
-    if (i < 0 || out.newTag[i] != 0) continue;
-    out.newTag[i] = oldRecs[j].tag;
-    oldKept[j] = 1;
+  if (from && from->size() == newRecs.size()) {
+    for (size_t i = 0; i < newRecs.size(); ++i) {
+      const int j = (*from)[i];
+      if (j < 0 || oldKept[j]) continue;
+      out.newTag[i] = oldRecs[j].tag;
+      oldKept[j] = 1;
+    }
+  } else {
+    // The new view's own index finds the shapes it holds as they were.
+    for (size_t j = 0; j < oldRecs.size(); ++j) {
+      const int i = (newView.*indexOf)(oldRecs[j].shape);
+      if (i < 0 || out.newTag[i] != 0) continue;
+      out.newTag[i] = oldRecs[j].tag;
+      oldKept[j] = 1;
+    }
   }
   if (history.IsNull()) return out;
 
@@ -90,20 +162,12 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
       sources[i].push_back(static_cast<int>(j));
     });
   }
-  std::unordered_map<int, double> newMeasure, oldMeasure;
-  auto newSize = [&](int i) {
-    auto it = newMeasure.find(i);
-    return it != newMeasure.end() ? it->second : newMeasure[i] = measure(newRecs[i].shape);
-  };
-  auto oldSize = [&](int j) {
-    auto it = oldMeasure.find(j);
-    return it != oldMeasure.end() ? it->second : oldMeasure[j] = measure(oldRecs[j].shape);
-  };
+  Sizes<Rec> newSizes(newRecs), oldSizes(oldRecs);
   // The largest piece of each split keeps the tag (ties: the first piece).
   std::vector<int> keeper(oldRecs.size(), -1);
   for (size_t j = 0; j < oldRecs.size(); ++j) {
     for (int i : pieces[j]) {
-      if (keeper[j] < 0 || newSize(i) > newSize(keeper[j])) keeper[j] = i;
+      if (keeper[j] < 0 || newSizes.compare(i, keeper[j]) == Order::larger) keeper[j] = i;
     }
   }
   for (size_t i = 0; i < newRecs.size(); ++i) {
@@ -112,8 +176,13 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
       if (keeper[j] != static_cast<int>(i)) continue;
       // Of several entities merged into this one, the largest keeps its tag (ties: the
       // older tag).
-      if (survivor < 0 || oldSize(j) > oldSize(survivor) ||
-          (oldSize(j) == oldSize(survivor) && oldRecs[j].tag < oldRecs[survivor].tag)) {
+      if (survivor < 0) {
+        survivor = j;
+        continue;
+      }
+      const Order order = oldSizes.compare(j, survivor);
+      if (order == Order::larger ||
+          (order == Order::equal && oldRecs[j].tag < oldRecs[survivor].tag)) {
         survivor = j;
       }
     }
@@ -188,11 +257,12 @@ void notePieces(const BodyView& old, const BodyView& nv, const ChangeNotes* note
 // The new view takes the tags of the old one's shells, faces, edges and vertices along the
 // history and the notes.
 CarriedTopology carryTopology(const BodyView& old, BodyView& nv,
-                              const Handle(BRepTools_History) & history, const ChangeNotes* notes) {
+                              const Handle(BRepTools_History) & history, const ChangeNotes* notes,
+                              const ViewLineage& lineage) {
   CarriedTopology carried{
       carry(old.shells, nv.shells, &BodyView::shellIndex, nv, Handle(BRepTools_History)()),
-      carry(old.faces, nv.faces, &BodyView::faceIndex, nv, history),
-      carry(old.edges, nv.edges, &BodyView::edgeIndex, nv, history),
+      carry(old.faces, nv.faces, &BodyView::faceIndex, nv, history, &lineage.faceFrom),
+      carry(old.edges, nv.edges, &BodyView::edgeIndex, nv, history, &lineage.edgeFrom),
       carry(old.vertices, nv.vertices, &BodyView::vertexIndex, nv, history)};
   notePieces(old, nv, notes, carried);
   for (size_t i = 0; i < nv.shells.size(); ++i) nv.shells[i].tag = carried.shells.newTag[i];
@@ -284,13 +354,54 @@ void carryFinTags(const BodyView& old, const LoopRec& oldLoop, BodyView& nv, con
   }
 }
 
+// A face whose loops and fins were copied from the old face it kept the tag of: each loop
+// shares its edges with the old loop in the same place and takes its tag, and so does each
+// fin, unless its loop uses one edge twice the same way round (then the fin is settled as
+// any other). Answers false when the face is not such a copy.
+bool carryCopiedFace(const BodyView& old, int of, BodyView& nv, int fi,
+                     const ViewLineage& lineage, std::vector<int>& edgeStamp, int& stamp) {
+  if (static_cast<size_t>(fi) >= lineage.faceCopied.size() || !lineage.faceCopied[fi] ||
+      lineage.faceFrom[fi] != of) {
+    return false;
+  }
+  const FaceRec& face = nv.faces[fi];
+  const FaceRec& oldFace = old.faces[of];
+  if (face.nLoops != oldFace.nLoops) return false;
+  for (int k = 0; k < face.nLoops; ++k) {
+    LoopRec& loop = nv.loops[face.firstLoop + k];
+    const LoopRec& oldLoop = old.loops[oldFace.firstLoop + k];
+    loop.tag = oldLoop.tag;
+    ++stamp;
+    bool twice = false;
+    for (int f = 0; f < loop.nFins; ++f) {
+      const FinRec& fin = nv.fins[loop.firstFin + f];
+      const int key = 2 * fin.edge + (fin.positive ? 1 : 0);
+      if (edgeStamp[key] == stamp) twice = true;
+      edgeStamp[key] = stamp;
+    }
+    if (twice) {
+      carryFinTags(old, oldLoop, nv, loop);
+      continue;
+    }
+    for (int f = 0; f < loop.nFins; ++f) {
+      nv.fins[loop.firstFin + f].tag = old.fins[oldLoop.firstFin + f].tag;
+    }
+  }
+  return true;
+}
+
 // Loops follow their face and share an edge (or the apex) with the old loop; fins follow
 // their loop. A face's tag is on one new face only, so its old loops are taken within it.
-void carryLoopAndFinTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv) {
+void carryLoopAndFinTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv,
+                         const ViewLineage& lineage) {
   std::vector<char> loopTaken;
-  for (const FaceRec& face : nv.faces) {
+  std::vector<int> edgeStamp(2 * nv.edges.size(), 0);
+  int stamp = 0;
+  for (size_t fi = 0; fi < nv.faces.size(); ++fi) {
+    const FaceRec& face = nv.faces[fi];
     const int of = oldByTag.face(face.tag);
     if (of < 0) continue;
+    if (carryCopiedFace(old, of, nv, static_cast<int>(fi), lineage, edgeStamp, stamp)) continue;
     const FaceRec& oldFace = old.faces[of];
     loopTaken.assign(static_cast<size_t>(oldFace.nLoops), 0);
     for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
@@ -321,8 +432,10 @@ void carryGeometryTags(const BodyView& old, const OldByTag& oldByTag, BodyView& 
     const int ov = oldByTag.vertex(vertex.tag);
     if (ov < 0) continue;
     const VertexRec& oldVertex = old.vertices[ov];
+    // The same vertex shape is at the same place.
     if (vertex.hasPoint && oldVertex.hasPoint &&
-        BRep_Tool::Pnt(oldVertex.shape).IsEqual(BRep_Tool::Pnt(vertex.shape), 0.0)) {
+        (oldVertex.shape.IsSame(vertex.shape) ||
+         BRep_Tool::Pnt(oldVertex.shape).IsEqual(BRep_Tool::Pnt(vertex.shape), 0.0))) {
       vertex.pointTag = oldVertex.pointTag;
     }
   }
@@ -610,13 +723,15 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
       &old,
       [&history](const TopoDS_Shape& s, TopTools_MapOfShape& out) { addImages(history, s, out); },
       notes);
-  std::shared_ptr<BodyView> view = BodyView::build(root, &hints, &old);
+  ViewLineage lineage;
+  std::shared_ptr<BodyView> view =
+      BodyView::build(root, &hints, &old, carryTagsByLookup ? nullptr : &lineage);
   BodyView& nv = *view;
 
-  const CarriedTopology carried = carryTopology(old, nv, history, notes);
+  const CarriedTopology carried = carryTopology(old, nv, history, notes, lineage);
   const OldByTag oldByTag(state_.entities, ref.slot);
   carryShellTags(old, oldByTag, nv);
-  carryLoopAndFinTags(old, oldByTag, nv);
+  carryLoopAndFinTags(old, oldByTag, nv, lineage);
   carryGeometryTags(old, oldByTag, nv);
   adopt(nv, notes);
 
@@ -664,13 +779,18 @@ int Session::copyBody(int bodyTag) {
     throw std::invalid_argument("not a body");
   }
   const std::shared_ptr<const BodyView> old = state_.bodies[ref.slot].view;
-  BRepBuilderAPI_Copy copier(old->root, Standard_True, Standard_False);
+  // The copy shares the original's curves and surfaces: the kernel never changes a body's
+  // geometry in place (a change makes new geometry and a new shape), so neither body can
+  // reach into the other's.
+  const occt::ShapeCopy copier(old->root);
+  occt::rememberCopy(old->root, copier.Shape());
   // The copy's entities have the geometry states of the originals.
   ChangeNotes states;
   const BuildHints hints = hintsFor(
       old.get(),
       [&copier](const TopoDS_Shape& s, TopTools_MapOfShape& out) {
-        out.Add(copier.ModifiedShape(s));
+        const TopoDS_Shape image = copier.ModifiedShape(s);
+        if (!image.IsNull()) out.Add(image);
       },
       nullptr);
   for (TopTools_MapOfShape::Iterator it(hints.noGeometry); it.More(); it.Next()) {

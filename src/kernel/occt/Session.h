@@ -169,6 +169,9 @@ class Session {
   void restoreState(PartitionState state) { state_ = std::move(state); }
 
   bool checkSelfIntersection = false;
+  // Tags carried over a change by looking every shape up in the new view instead of taking
+  // what the view builder found: the slower way, which the quicker must agree with.
+  bool carryTagsByLookup = false;
 
  private:
   Session();

@@ -19,6 +19,9 @@ class ShapeSearch {
   [[nodiscard]] bool holds(const TopoDS_Shape& shape) const;
 
  private:
+  // Whether the shape itself is one of them.
+  [[nodiscard]] bool one(const TopoDS_Shape& shape) const;
+
   const TopTools_MapOfShape& shapes_;
   // Their TShapes, sorted: most shapes of the body are none of them, which a comparison of
   // addresses tells before the map's hashing of shape and place.

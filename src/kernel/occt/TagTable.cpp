@@ -4,14 +4,6 @@
 
 namespace fr::kernel {
 
-EntityRef TagTable::get(int tag) const {
-  if (tag < first_) return EntityRef{};
-  const size_t at = static_cast<size_t>(tag - first_);
-  const size_t chunk = at >> kChunkBits;
-  if (chunk >= chunks_.size() || !chunks_[chunk]) return EntityRef{};
-  return (*chunks_[chunk])[at & (kChunkSize - 1)];
-}
-
 void TagTable::set(int tag, const EntityRef& ref) {
   if (tag < first_) return;
   const size_t at = static_cast<size_t>(tag - first_);

@@ -47,7 +47,14 @@ class TagTable {
   // Tags below first are of an earlier session and read as none.
   explicit TagTable(int first = 0) : first_(first) {}
 
-  [[nodiscard]] EntityRef get(int tag) const;
+  // Inline: the session reads a body's worth of entries after every change.
+  [[nodiscard]] EntityRef get(int tag) const {
+    if (tag < first_) return EntityRef{};
+    const auto at = static_cast<size_t>(tag - first_);
+    const size_t chunk = at >> kChunkBits;
+    if (chunk >= chunks_.size() || !chunks_[chunk]) return EntityRef{};
+    return (*chunks_[chunk])[at & (kChunkSize - 1)];
+  }
   void set(int tag, const EntityRef& ref);
 
   // Calls visit(tag, before, after) for every tag whose entry differs between two tables of

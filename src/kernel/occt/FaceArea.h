@@ -1,0 +1,19 @@
+#pragma once
+
+// Which of two faces is larger, without measuring both when it is plain: a plane face whose
+// edges are lines and circles has its area bounded from the polygon of its vertices, to
+// within the segments its arcs cut off. A change that merges a fill's small face into a
+// large plate with many holes asks this after every fill.
+
+#include <TopoDS_Face.hxx>
+
+namespace fr::kernel::occt {
+
+// Bounds on a face's area; false when the face is not such a plane face (or has no edges).
+[[nodiscard]] bool faceAreaBounds(const TopoDS_Face& face, double& low, double& high);
+
+// Whether bounds tell a face of area bounds a from one of b with room to spare: 1 when a is
+// plainly the larger, -1 when b is, 0 when the areas must be measured.
+[[nodiscard]] int plainlyLarger(double lowA, double highA, double lowB, double highB);
+
+}  // namespace fr::kernel::occt

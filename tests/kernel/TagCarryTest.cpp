@@ -1,0 +1,155 @@
+// After a change the session takes the old tags of unchanged faces, edges, loops and fins from
+// what the view builder found instead of looking every shape up again. Both ways must give
+// every entity the same tag, and the view must equal one built afresh.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "fixtures/TagCarryFixtures.h"
+#include "kernel/fr_kernel_regeometry.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+PK_PMARK_t makeMark(PK_BODY_t body) {
+  PK_PARTITION_t partition = 0;
+  PK_PMARK_t pmark = 0;
+  EXPECT_EQ(PK_ENTITY_ask_partition(body, &partition), 0);
+  EXPECT_EQ(PK_PARTITION_make_pmark(partition, &pmark), 0);
+  return pmark;
+}
+
+PK_ERROR_code_t goBack(PK_PMARK_t pmark) {
+  int n[3] = {};
+  PK_ENTITY_t* arrays[3] = {};
+  const PK_ERROR_code_t err =
+      PK_PMARK_goto(pmark, &n[0], &arrays[0], &n[1], &arrays[1], &n[2], &arrays[2]);
+  for (PK_ENTITY_t* a : arrays) PK_MEMORY_free(a);
+  return err;
+}
+
+// The edge's curve given again with its end points: the faces round it are rebuilt.
+PK_ERROR_code_t replaceCurve(PK_EDGE_t edge) {
+  PK_VERTEX_t ends[2] = {};
+  PK_CURVE_t curve = 0;
+  if (PK_EDGE_ask_vertices(edge, ends) != 0 || PK_EDGE_ask_curve(edge, &curve) != 0) {
+    return PK_ERROR_bad_value;
+  }
+  PK_POINT_t points[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    const PK_VECTOR_t at = positionOf(ends[k]);
+    points[k] = makePoint(at.coord[0], at.coord[1], at.coord[2]);
+  }
+  return FR_KERNEL_EDGE_replace_curve(edge, curve, points);
+}
+
+PK_EDGE_t openEdge(PK_BODY_t body, size_t skip) {
+  for (PK_EDGE_t edge : edges(body)) {
+    PK_VERTEX_t ends[2] = {};
+    if (PK_EDGE_ask_vertices(edge, ends) != 0 || ends[0] == 0 || ends[0] == ends[1]) continue;
+    if (skip-- == 0) return edge;
+  }
+  return 0;
+}
+
+PK_ERROR_code_t deleteHole(PK_BODY_t body) {
+  // The drilled plate's holes are a floor of one fin and the wall across it.
+  for (int f : faces(body)) {
+    const std::vector<int> loops = loopsOf(f);
+    if (loops.size() != 1 || finsOf(loops[0]).size() != 1) continue;
+    PK_EDGE_t edge = 0;
+    if (PK_FIN_ask_edge(finsOf(loops[0])[0], &edge) != 0) return PK_ERROR_bad_value;
+    const std::vector<int> sides =
+        listOf([edge](int* n, int** a) { return PK_EDGE_ask_faces(edge, n, a); });
+    if (sides.size() != 2) continue;
+    PK_FACE_t hole[2] = {f, sides[0] == f ? sides[1] : sides[0]};
+    int n = 0;
+    PK_BODY_t* bodies = nullptr;
+    PK_TOKEN_t* checks = nullptr;
+    const PK_ERROR_code_t err = PK_FACE_delete(2, hole, PK_FACE_heal_grow, PK_LOGICAL_false,
+                                               PK_LOGICAL_true, &n, &bodies, &checks);
+    PK_MEMORY_free(bodies);
+    PK_MEMORY_free(checks);
+    return err;
+  }
+  return PK_ERROR_bad_value;
+}
+
+TEST(TagCarry, EveryChangeGivesTheTagsALookupOfEveryShapeGives) {
+  struct Case {
+    const char* name;
+    std::function<PK_BODY_t()> make;
+    // Changes made one after another; each is checked both ways.
+    std::vector<std::function<PK_ERROR_code_t(PK_BODY_t)>> changes;
+  };
+  const Case kCases[] = {
+      {"Euler split and merge", [] { return makeSamplePart(); },
+       {[](PK_BODY_t body) {
+          PK_VERTEX_t middle = 0;
+          PK_EDGE_t piece = 0;
+          return PK_EDGE_euler_split(openEdge(body, 3), PK_LOGICAL_true, &middle, &piece);
+        },
+        [](PK_BODY_t body) {
+          // The edge split last (the newest) and the vertex it made merge again.
+          const std::vector<int> all = edges(body);
+          PK_EDGE_t newest = 0;
+          for (int e : all) newest = std::max(newest, e);
+          PK_VERTEX_t ends[2] = {};
+          if (PK_EDGE_ask_vertices(newest, ends) != 0) return PK_ERROR_bad_value;
+          return PK_EDGE_euler_merge_vertices(newest, ends[1]);
+        }}},
+      {"curves given again", [] { return makeSamplePart(); },
+       {[](PK_BODY_t body) { return replaceCurve(openEdge(body, 0)); },
+        [](PK_BODY_t body) { return replaceCurve(openEdge(body, 7)); },
+        [](PK_BODY_t body) { return replaceCurve(openEdge(body, 15)); }}},
+      {"booleans and a face deletion", [] { return makeDrilledPlate(3, 2); },
+       {[](PK_BODY_t body) { return cutBox(body, 0.016, 0.002, 0.016, 0.03, 0.02, 1); },
+        [](PK_BODY_t body) { return cutCylinder(body, 0.024, 0.008, 0.002, -1, 1); },
+        deleteHole}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    for (size_t k = 0; k < c.changes.size(); ++k) {
+      SCOPED_TRACE(k);
+      const auto& change = c.changes[k];
+      EXPECT_EQ(tagCarryDifference(body, [&] { return change(body); }), "");
+      EXPECT_EQ(brokenInvariant(body), "");
+    }
+  }
+}
+
+// Going back to a mark brings back the views of then; the next change carries its tags from
+// those as it would have then.
+TEST(TagCarry, AChangeAfterGoingBackToAMarkCarriesTheTagsOfThen) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  const PK_BODY_t body = makeDrilledPlate(2, 2);
+  ASSERT_NE(body, 0);
+  const PK_PMARK_t pmark = makeMark(body);
+  ASSERT_EQ(deleteHole(body), 0);
+  ASSERT_EQ(cutCylinder(body, 0.024, 0.008, 0.002, -1, 1), 0);
+  ASSERT_EQ(goBack(pmark), 0);
+  EXPECT_EQ(tagCarryDifference(body, [body] { return deleteHole(body); }), "");
+  EXPECT_EQ(tagCarryDifference(
+                body, [body] { return cutBox(body, 0.016, 0.002, 0.016, 0.03, 0.02, 1); }),
+            "");
+  EXPECT_EQ(brokenInvariant(body), "");
+}
+
+TEST(TagCarry, PlaneFacesAreBoundedAroundTheirMeasuredAreas) {
+  EXPECT_EQ(faceAreaBoundsFault(), "");
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
