@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
+#include "kernel/occt/FaceVertices.h"
 #include "kernel/occt/ShapeSearch.h"
 
 #include <BRep_Builder.hxx>
@@ -25,6 +26,42 @@
 
 namespace fr::kernel::occt {
 namespace {
+
+// The edges under the shape (orientation and place composed as a walk from the shell gives
+// them), but degenerated, inner and outer ones, each once per use; false when one is placed
+// apart (then its use is told by its place as well as its parts).
+bool edgeUses(const TopoDS_Shape& shape, std::vector<const TopoDS_TShape*>& uses) {
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+    const TopoDS_Shape& s = it.Value();
+    if (s.ShapeType() < TopAbs_EDGE) {
+      if (!edgeUses(s, uses)) return false;
+      continue;
+    }
+    if (s.ShapeType() != TopAbs_EDGE || BRep_Tool::Degenerated(TopoDS::Edge(s)) ||
+        s.Orientation() == TopAbs_INTERNAL || s.Orientation() == TopAbs_EXTERNAL) {
+      continue;
+    }
+    if (!s.Location().IsIdentity()) return false;
+    uses.push_back(s.TShape().get());
+  }
+  return true;
+}
+
+// Whether the shell is closed as BRep_Tool::IsClosed tells it (every edge but degenerated,
+// inner and outer ones used an even number of times, and some edge there), read through the
+// shell's own lists rather than a map of its shapes.
+bool closedShell(const TopoDS_Shape& shell) {
+  std::vector<const TopoDS_TShape*> uses;
+  if (!edgeUses(shell.Oriented(TopAbs_FORWARD), uses)) return BRep_Tool::IsClosed(shell);
+  std::sort(uses.begin(), uses.end());
+  for (size_t i = 0; i < uses.size();) {
+    size_t j = i;
+    while (j < uses.size() && uses[j] == uses[i]) ++j;
+    if ((j - i) % 2 != 0) return false;
+    i = j;
+  }
+  return !uses.empty();
+}
 
 TopoDS_Wire wireOf(const LoopUses& loop, bool faceReversed,
                    const TopTools_DataMapOfShapeShape& subs) {
@@ -188,8 +225,33 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
   for (TopTools_MapOfShape::Iterator it(requested_); plain && it.More(); it.Next()) {
     plain = it.Value().ShapeType() >= TopAbs_FACE;
   }
-  // Per shell, which of its faces hold a requested shape.
+  // Per shell, which of its faces hold a requested shape. A face holds a requested edge or
+  // vertex only if it holds one of their vertices, which its list of vertices tells at once
+  // for most faces; a requested face is itself.
   const ShapeSearch search(requested_);
+  std::vector<const TopoDS_TShape*> ends, faces;
+  bool told = true;
+  for (TopTools_MapOfShape::Iterator it(requested_); plain && told && it.More(); it.Next()) {
+    const TopoDS_Shape& s = it.Value();
+    if (s.ShapeType() == TopAbs_FACE) {
+      faces.push_back(s.TShape().get());
+      continue;
+    }
+    const size_t before = ends.size();
+    if (s.ShapeType() == TopAbs_VERTEX) ends.push_back(s.TShape().get());
+    for (TopExp_Explorer ex(s, TopAbs_VERTEX); ex.More(); ex.Next()) {
+      ends.push_back(ex.Current().TShape().get());
+    }
+    told = ends.size() > before;
+  }
+  std::sort(ends.begin(), ends.end());
+  auto holds = [&](const TopoDS_Shape& face) {
+    if (told && std::find(faces.begin(), faces.end(), face.TShape().get()) == faces.end() &&
+        !holdsSharedVertex(face, ends)) {
+      return false;
+    }
+    return search.holds(face);
+  };
   std::vector<std::vector<char>> touched;
   bool any = false;
   for (TopoDS_Iterator shells(root, Standard_False, Standard_False); plain && shells.More();
@@ -201,9 +263,9 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); plain && it.More();
          it.Next()) {
       plain = it.Value().ShapeType() == TopAbs_FACE;
-      const bool holds = plain && search.holds(it.Value());
-      touched.back().push_back(holds ? 1 : 0);
-      any = any || holds;
+      const bool held = plain && holds(it.Value());
+      touched.back().push_back(held ? 1 : 0);
+      any = any || held;
     }
   }
   if (!plain) return reshape_->Apply(root);
@@ -243,7 +305,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
       return reshape_->Apply(root);
     }
     if (empty) continue;
-    rebuilt.Closed(BRep_Tool::IsClosed(rebuilt));
+    rebuilt.Closed(closedShell(rebuilt));
     rebuilt.Orientable(shell.Orientable());
     builder.Add(solid, rebuilt);
   }

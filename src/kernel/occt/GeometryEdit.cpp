@@ -1,6 +1,9 @@
 #include "kernel/occt/GeometryEdit.h"
 
+#include "kernel/fr_kernel_geomedit.h"
+
 #include "kernel/occt/Change.h"
+#include "kernel/occt/FaceVertices.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/ShapeSearch.h"
 
@@ -27,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace fr::kernel::occt {
 namespace {
@@ -96,61 +101,6 @@ void inPeriodOfLoop(const Handle(Geom2d_Curve) & curve, double first, double las
   if (basis->IsUPeriodic()) shift.SetX(unwrap(at.X(), want.X(), basis->UPeriod()) - at.X());
   if (basis->IsVPeriodic()) shift.SetY(unwrap(at.Y(), want.Y(), basis->VPeriod()) - at.Y());
   if (shift.SquareMagnitude() > 0) curve->Translate(shift);
-}
-
-// The vertices under each face met, by their shared parts. A face's parts never change (a
-// change makes new faces), so they are listed once per face; each face is held while its entry
-// stands, so that no other face takes its address.
-class FaceVertices {
- public:
-  // Sorted.
-  const std::vector<const TopoDS_TShape*>& of(const TopoDS_Shape& face) {
-    const auto found = faces_.find(face.TShape().get());
-    if (found != faces_.end()) return found->second.vertices;
-    // Old bodies' faces go now and then, all at once.
-    if (faces_.size() >= kMost) faces_.clear();
-    Entry& entry = faces_[face.TShape().get()];
-    entry.face = face;
-    collect(face, entry.vertices);
-    std::sort(entry.vertices.begin(), entry.vertices.end());
-    entry.vertices.erase(std::unique(entry.vertices.begin(), entry.vertices.end()),
-                         entry.vertices.end());
-    return entry.vertices;
-  }
-
- private:
-  static constexpr size_t kMost = 4096;
-  struct Entry {
-    TopoDS_Shape face;
-    std::vector<const TopoDS_TShape*> vertices;
-  };
-
-  static void collect(const TopoDS_Shape& shape, std::vector<const TopoDS_TShape*>& out) {
-    for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
-      if (it.Value().ShapeType() == TopAbs_VERTEX) {
-        out.push_back(it.Value().TShape().get());
-      } else {
-        collect(it.Value(), out);
-      }
-    }
-  }
-
-  std::unordered_map<const TopoDS_TShape*, Entry> faces_;
-};
-
-FaceVertices& faceVertices() {
-  static FaceVertices cache;
-  return cache;
-}
-
-// Whether a vertex under the face shares its parts with one of the vertices given: a vertex
-// under it that is one of them does, so a face that fails this holds none of them.
-bool holdsShared(const TopoDS_Shape& face, const std::vector<const TopoDS_TShape*>& vertices) {
-  const std::vector<const TopoDS_TShape*>& under = faceVertices().of(face);
-  for (const TopoDS_TShape* v : vertices) {
-    if (std::binary_search(under.begin(), under.end(), v)) return true;
-  }
-  return false;
 }
 
 // The changes as the modifier asks for them, looked up by shape.
@@ -297,6 +247,252 @@ class Modification : public BRepTools_Modification {
   }
 };
 
+// Rebuilds, without the modifier, only the vertices and edges that change and the wires,
+// faces and shells above them, each as the modifier rebuilds it (an empty copy holding the
+// new parts, or a new edge on a new curve), asking the same modification for the geometry.
+// The modifier maps and walks every edge and loop of the faces round a change; here the
+// faces are only walked, and what holds no change is passed by. Only for a solid whose
+// shells, faces, loops, edges and vertices all sit in place; false where it does not apply
+// (nothing of the input is touched then).
+class DirectEdit {
+ public:
+  explicit DirectEdit(Modification& modification) : m_(modification) {}
+
+  // images: each old face, edge and vertex rebuilt, with its new form.
+  bool run(const TopoDS_Shape& root, const std::vector<GeometryEdit::PointChange>& points,
+           const std::vector<GeometryEdit::CurveChange>& curves, TopoDS_Shape& result,
+           std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>>& images) {
+    if (root.ShapeType() != TopAbs_SOLID || !root.Location().IsIdentity()) return false;
+    for (const GeometryEdit::PointChange& change : points) {
+      gp_Pnt p;
+      double tolerance = 0;
+      if (!change.vertex.Location().IsIdentity() ||
+          !m_.NewPoint(change.vertex, p, tolerance)) {
+        return false;
+      }
+      TopoDS_Vertex made;
+      builder_.MakeVertex(made, p, tolerance);
+      vertices_[change.vertex.TShape().get()] = made;
+      shared_.push_back(change.vertex.TShape().get());
+    }
+    if (shared_.empty()) return false;
+    std::sort(shared_.begin(), shared_.end());
+    TopoDS_Shape solid = root.EmptyCopied();
+    for (TopoDS_Iterator shells(root, Standard_False, Standard_False); shells.More();
+         shells.Next()) {
+      const TopoDS_Shape& shell = shells.Value();
+      if (shell.ShapeType() != TopAbs_SHELL || !shell.Location().IsIdentity() ||
+          shell.Orientation() != TopAbs_FORWARD) {
+        return false;
+      }
+      std::vector<TopoDS_Shape> faces;
+      bool touched = false;
+      for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
+        const TopoDS_Shape& face = it.Value();
+        if (face.ShapeType() != TopAbs_FACE) return false;
+        TopoDS_Shape made = face;
+        if (holdsSharedVertex(face, shared_)) {
+          if (!rebuildFace(TopoDS::Face(face), made)) return false;
+          touched = touched || !made.IsSame(face);
+        }
+        faces.push_back(made);
+      }
+      if (!touched) {
+        builder_.Add(solid, shell);
+        continue;
+      }
+      TopoDS_Shape rebuilt = shell.EmptyCopied();
+      for (const TopoDS_Shape& face : faces) builder_.Add(rebuilt, face);
+      flagsOf(shell, rebuilt);
+      builder_.Add(solid, rebuilt);
+    }
+    // Every change must have been met.
+    for (const GeometryEdit::CurveChange& change : curves) {
+      if (edges_.find(change.edge.TShape().get()) == edges_.end()) return false;
+    }
+    if (metOrder_.size() != vertices_.size()) return false;
+    // The regularity an edge on a new curve had between its two faces.
+    for (const TopoDS_TShape* shared : edgeOrder_) {
+      const EdgeEntry& entry = edges_[shared];
+      if (!entry.curve || entry.faces.size() < 2) continue;
+      const TopoDS_Face& f1 = entry.faces[0];
+      const TopoDS_Face& f2 = entry.faces[1];
+      const GeomAbs_Shape continuity =
+          m_.Continuity(entry.old, f1, f2, TopoDS::Edge(entry.made), f1, f2);
+      if (continuity > GeomAbs_C0) {
+        builder_.Continuity(TopoDS::Edge(entry.made), f1, f2, continuity);
+      }
+    }
+    flagsOf(root, solid);
+    // In the order the modifier's history would list them.
+    for (const auto& [old, made] : faces_) images.emplace_back(old, made);
+    for (const TopoDS_TShape* shared : edgeOrder_) {
+      images.emplace_back(edges_[shared].old, edges_[shared].made);
+    }
+    for (const TopoDS_Shape& v : metOrder_) images.emplace_back(v, vertices_[v.TShape().get()]);
+    result = solid;
+    return true;
+  }
+
+ private:
+  struct EdgeEntry {
+    TopoDS_Edge old;
+    TopoDS_Shape made;
+    bool curve = false;
+    std::vector<TopoDS_Face> faces;  // holding it, as met
+  };
+
+  static void flagsOf(const TopoDS_Shape& from, TopoDS_Shape& to) {
+    to.Orientable(from.Orientable());
+    to.Closed(from.Closed());
+    to.Infinite(from.Infinite());
+    to.Convex(from.Convex());
+  }
+  static void allFlagsOf(const TopoDS_Shape& from, TopoDS_Shape& to) {
+    to.Modified(from.Modified());
+    to.Checked(from.Checked());
+    flagsOf(from, to);
+  }
+
+  // The face again when none of its edges changes.
+  bool rebuildFace(const TopoDS_Face& face, TopoDS_Shape& made) {
+    if (!face.Location().IsIdentity()) return false;
+    std::vector<TopoDS_Shape> wires;
+    bool any = false;
+    for (TopoDS_Iterator w(face, Standard_False, Standard_False); w.More(); w.Next()) {
+      const TopoDS_Shape& wire = w.Value();
+      if (wire.ShapeType() != TopAbs_WIRE || !wire.Location().IsIdentity()) return false;
+      std::vector<TopoDS_Shape> edges;
+      bool changed = false;
+      for (TopoDS_Iterator e(wire, Standard_False, Standard_False); e.More(); e.Next()) {
+        const TopoDS_Shape& edge = e.Value();
+        if (edge.ShapeType() != TopAbs_EDGE || !edge.Location().IsIdentity()) return false;
+        const EdgeEntry* entry = nullptr;
+        if (!edgeOf(TopoDS::Edge(edge), entry)) return false;
+        if (!entry) {
+          edges.push_back(edge);
+          continue;
+        }
+        if (!onFace(*entry, TopoDS::Edge(edge), face)) return false;
+        edges.push_back(entry->made.Oriented(edge.Orientation()));
+        changed = true;
+      }
+      if (!changed) {
+        wires.push_back(wire);
+        continue;
+      }
+      TopoDS_Shape rebuilt = wire.EmptyCopied();
+      rebuilt.Orientation(TopAbs_FORWARD);
+      for (const TopoDS_Shape& edge : edges) builder_.Add(rebuilt, edge);
+      allFlagsOf(wire, rebuilt);
+      wires.push_back(rebuilt.Oriented(wire.Orientation()));
+      any = true;
+    }
+    if (!any) return true;
+    TopoDS_Shape rebuilt = face.EmptyCopied();
+    rebuilt.Orientation(TopAbs_FORWARD);
+    for (const TopoDS_Shape& wire : wires) builder_.Add(rebuilt, wire);
+    allFlagsOf(face, rebuilt);
+    faces_.emplace_back(face, rebuilt);
+    made = rebuilt.Oriented(face.Orientation());
+    return true;
+  }
+
+  // The edge's entry, made at its first meeting; null when nothing of it changes. False
+  // where the edge is not one this edit rebuilds.
+  bool edgeOf(const TopoDS_Edge& edge, const EdgeEntry*& entry) {
+    const auto found = edges_.find(edge.TShape().get());
+    if (found != edges_.end()) {
+      entry = &found->second;
+      return true;
+    }
+    const bool curve = m_.curveOf.IsBound(edge);
+    const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+    bool changed = curve;
+    int n = 0;
+    for (TopoDS_Iterator it(forward, Standard_False, Standard_False); it.More(); it.Next()) {
+      const TopoDS_Shape& v = it.Value();
+      const auto at = vertices_.find(v.TShape().get());
+      if (at == vertices_.end()) continue;
+      changed = true;
+      // Vertices inside an edge, or placed apart, are left to the modifier.
+      if ((v.Orientation() != TopAbs_FORWARD && v.Orientation() != TopAbs_REVERSED) ||
+          !v.Location().IsIdentity()) {
+        return false;
+      }
+      if (met_.insert(v.TShape().get()).second) metOrder_.push_back(v);
+      ++n;
+    }
+    if (!changed) return true;
+    if (curve && n == 0) return false;
+    EdgeEntry made;
+    made.old = forward;
+    made.curve = curve;
+    TopoDS_Edge result;
+    if (curve) {
+      Handle(Geom_Curve) c;
+      TopLoc_Location location;
+      double tolerance = 0;
+      if (!m_.NewCurve(forward, c, location, tolerance)) return false;
+      builder_.MakeEdge(result, c, location, tolerance);
+      builder_.SameRange(result, Standard_False);
+      builder_.SameParameter(result, Standard_False);
+    } else {
+      result = TopoDS::Edge(forward.EmptyCopied());
+    }
+    result.Orientation(TopAbs_FORWARD);
+    std::vector<std::pair<TopoDS_Vertex, TopoDS_Vertex>> ends;  // old, new as in the edge
+    for (TopoDS_Iterator it(forward, Standard_False, Standard_False); it.More(); it.Next()) {
+      const TopoDS_Vertex& v = TopoDS::Vertex(it.Value());
+      const auto at = vertices_.find(v.TShape().get());
+      const TopoDS_Vertex now =
+          at == vertices_.end() ? v : TopoDS::Vertex(at->second.Oriented(v.Orientation()));
+      builder_.Add(result, now);
+      ends.emplace_back(v, now);
+    }
+    for (const auto& [v, now] : ends) {
+      double t = 0, tolerance = 0;
+      if (m_.NewParameter(v, forward, t, tolerance)) builder_.UpdateVertex(now, t, result, tolerance);
+    }
+    allFlagsOf(forward, result);
+    made.made = result;
+    edgeOrder_.push_back(edge.TShape().get());
+    entry = &(edges_[edge.TShape().get()] = std::move(made));
+    return true;
+  }
+
+  // The edge on one more face: a new curve there is projected anew, as the modifier does
+  // when it rebuilds the face; a seam of the face is left to the modifier.
+  bool onFace(const EdgeEntry& entry, const TopoDS_Edge& edge, const TopoDS_Face& face) {
+    EdgeEntry& e = edges_[edge.TShape().get()];
+    e.faces.push_back(face);
+    if (!entry.curve) return true;
+    if (BRep_Tool::IsClosed(edge, face)) return false;
+    Handle(Geom2d_Curve) c;
+    double tolerance = 0;
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    if (m_.NewCurve2d(edge, face, TopoDS::Edge(entry.made), forward, c, tolerance)) {
+      builder_.UpdateEdge(TopoDS::Edge(entry.made), c, forward, tolerance);
+    }
+    return true;
+  }
+
+  Modification& m_;
+  BRep_Builder builder_;
+  std::vector<const TopoDS_TShape*> shared_;  // the changed vertices', sorted
+  std::unordered_map<const TopoDS_TShape*, TopoDS_Shape> vertices_;  // their new forms
+  std::unordered_set<const TopoDS_TShape*> met_;  // changed vertices met in an edge
+  std::vector<TopoDS_Shape> metOrder_;            // those, as first met
+  std::unordered_map<const TopoDS_TShape*, EdgeEntry> edges_;
+  std::vector<const TopoDS_TShape*> edgeOrder_;  // rebuilt edges, as first met
+  std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> faces_;  // old, rebuilt
+};
+
+bool& directEdits() {
+  static bool on = true;
+  return on;
+}
+
 }  // namespace
 
 void GeometryEdit::setSurface(const TopoDS_Face& face, const Handle(Geom_Surface) & surface,
@@ -317,6 +513,13 @@ void GeometryEdit::setLine(const TopoDS_Edge& edge, const gp_Pnt& a, const gp_Pn
   const double length = a.Distance(b);
   if (length <= Precision::Confusion()) return;
   setCurve(edge, new Geom_Line(a, gp_Dir(gp_Vec(a, b))), TopLoc_Location(), 0.0, length);
+}
+
+// A rebuilt edge whose curve or curves on faces were made again: its tolerance follows what
+// they now are. Only rebuilt shapes are touched: the others are shared with marks.
+void GeometryEdit::settle(const TopoDS_Edge& edge) {
+  BRep_Builder().SameParameter(edge, Standard_False);
+  BRepLib::SameParameter(edge, Precision::Confusion());
 }
 
 bool GeometryEdit::perform() {
@@ -347,6 +550,25 @@ bool GeometryEdit::perform() {
   modification->curves = &curves_;
   modification->points = &points_;
 
+  // Where only points and curves change, what holds them is rebuilt directly.
+  if (surfaces_.empty() && directEdits()) {
+    std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> images;
+    DirectEdit direct(*modification);
+    TopoDS_Shape result;
+    if (direct.run(root_, points_, curves_, result, images)) {
+      result_ = result;
+      history_ = new BRepTools_History();
+      for (const auto& [old, image] : images) {
+        images_.Bind(old, image);
+        history_->AddModified(old, image);
+        if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old)) {
+          settle(TopoDS::Edge(image));
+        }
+      }
+      return true;
+    }
+  }
+
   // Only the faces round the changed vertices are rebuilt; the shells holding them are put
   // together again around the others. New surfaces, and faces that will not go back in,
   // take the whole root through the modifier.
@@ -370,18 +592,13 @@ bool GeometryEdit::perform() {
   TopExp::MapShapes(rebuilt, TopAbs_FACE, old);
   TopExp::MapShapes(rebuilt, TopAbs_EDGE, old);
   TopExp::MapShapes(rebuilt, TopAbs_VERTEX, old);
-  BRep_Builder builder;
   for (int i = 1; i <= old.Extent(); ++i) {
     const TopoDS_Shape image = modifier.ModifiedShape(old(i));
     if (image.IsNull() || image.IsSame(old(i))) continue;
     images_.Bind(old(i), image);
     history_->AddModified(old(i), image);
-    // A rebuilt edge whose curve or curves on faces were made again: its tolerance follows
-    // what they now are. Only rebuilt shapes are touched: the others are shared with marks.
     if (image.ShapeType() == TopAbs_EDGE && reprojected.Contains(old(i))) {
-      const TopoDS_Edge& edge = TopoDS::Edge(image);
-      builder.SameParameter(edge, Standard_False);
-      BRepLib::SameParameter(edge, Precision::Confusion());
+      settle(TopoDS::Edge(image));
     }
   }
   return true;
@@ -411,7 +628,7 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_FACE) return false;
       // Most faces hold none of the vertices: told by their shared parts alone, cheaply.
-      if ((vertices && !holdsShared(it.Value(), movedShared)) || !search.holds(it.Value())) {
+      if ((vertices && !holdsSharedVertex(it.Value(), movedShared)) || !search.holds(it.Value())) {
         continue;
       }
       builder.Add(compound, it.Value());
@@ -469,3 +686,7 @@ TopoDS_Shape GeometryEdit::image(const TopoDS_Shape& shape) const {
 }
 
 }  // namespace fr::kernel::occt
+
+void FR_KERNEL_set_direct_geometry_edit(PK_LOGICAL_t on) {
+  fr::kernel::occt::directEdits() = on != PK_LOGICAL_false;
+}

@@ -3,8 +3,10 @@
 // New geometry for some faces, edges and vertices of a shape, applied in one go: every shape
 // holding a changed one is rebuilt, the others stay as they are, and the input is not
 // touched. Curves on the faces are projected again where a face's surface or an edge's curve
-// changed; vertex parameters follow moved vertices. Where only curves and points change, only
-// the faces round the changed vertices go through the modifier.
+// changed; vertex parameters follow moved vertices. Where only curves and points change, the
+// edit rebuilds the vertices, edges, loops and faces that hold them itself, as the modelling
+// library's modifier would; otherwise the faces round the changed vertices, or the whole
+// shape, go through the modifier.
 
 #include <BRepTools_History.hxx>
 #include <BRepTools_Modifier.hxx>
@@ -75,6 +77,8 @@ class GeometryEdit {
   // The root with the rebuilt faces in place of the old ones; null when one cannot go in.
   [[nodiscard]] TopoDS_Shape reassemble(const TopoDS_Shape& faces,
                                         const BRepTools_Modifier& modifier) const;
+
+  static void settle(const TopoDS_Edge& edge);
 
   TopoDS_Shape root_;
   std::vector<SurfaceChange> surfaces_;

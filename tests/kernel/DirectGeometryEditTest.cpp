@@ -1,0 +1,176 @@
+// New points and curves given in place: the kernel's own rebuild of what holds them against
+// the modelling library's modifier over the faces round them, which it stands for.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_euler.h"
+#include "kernel/fr_kernel_geomedit.h"
+#include "kernel/fr_kernel_regeometry.h"
+#include "kernel/pk_euler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+// The drilled plate of 3 x 3 holes (its fixture's sizes).
+constexpr double kW = 0.056, kD = 0.048, kH = 0.020, kR = 0.003, kDepth = 0.010;
+const double kPlate = kW * kD * kH - 9 * M_PI * kR * kR * kDepth;
+
+struct Moved {
+  double x = 0, y = 0, z = 0;  // where the part sits
+};
+
+PK_BODY_t plateAt(const Moved& at) {
+  const PK_BODY_t body = makeDrilledPlate(3, 3);
+  if (at.x != 0 || at.y != 0 || at.z != 0) {
+    PK_TRANSF_t move = 0;
+    EXPECT_EQ(PK_TRANSF_create_translation(PK_VECTOR_t{{at.x, at.y, at.z}}, &move), 0);
+    EXPECT_EQ(PK_BODY_transform(body, move, 1e-7), 0);
+  }
+  return body;
+}
+
+// The plate's front top edge split: the piece towards x = kW and the vertex between.
+struct Split {
+  PK_BODY_t body = 0;
+  PK_EDGE_t piece = 0;
+  PK_VERTEX_t middle = 0;
+};
+
+Split splitFront(const Moved& at) {
+  Split s;
+  s.body = plateAt(at);
+  const PK_EDGE_t front = edgeAt(s.body, at.x + kW / 2, at.y, at.z + kH);
+  EXPECT_NE(front, 0);
+  EXPECT_EQ(PK_EDGE_euler_split(front, PK_LOGICAL_false, &s.middle, &s.piece), 0);
+  return s;
+}
+
+void movePoint(PK_VERTEX_t vertex, double x, double y, double z) {
+  PK_POINT_t point = makePoint(x, y, z);
+  EXPECT_EQ(FR_KERNEL_VERTEX_replace_points(1, &vertex, &point), 0);
+}
+
+// The body's shape text and every entity with its tags and geometry tags, counted from base;
+// then whether it passes the check and its volume.
+std::string described(PK_BODY_t body, int base) {
+  auto rel = [base](int tag) { return tag > 0 ? tag - base : tag; };
+  std::ostringstream out;
+  out << brepText(body);
+  for (PK_FACE_t face : faces(body)) {
+    PK_SURF_t surf = 0;
+    (void)PK_FACE_ask_surf(face, &surf);
+    out << "face " << rel(face) << " surf " << rel(surf);
+    for (PK_LOOP_t loop : loopsOf(face)) {
+      out << " loop " << rel(loop) << ":";
+      for (PK_FIN_t fin : finsOf(loop)) out << ' ' << rel(fin);
+    }
+    out << '\n';
+  }
+  for (PK_EDGE_t edge : edges(body)) {
+    PK_CURVE_t curve = 0;
+    (void)PK_EDGE_ask_curve(edge, &curve);
+    PK_VERTEX_t ends[2] = {0, 0};
+    (void)PK_EDGE_ask_vertices(edge, ends);
+    out << "edge " << rel(edge) << " curve " << rel(curve) << ' ' << rel(ends[0]) << '-'
+        << rel(ends[1]) << '\n';
+  }
+  for (PK_VERTEX_t vertex : vertices(body)) {
+    PK_POINT_t point = 0;
+    (void)PK_VERTEX_ask_point(vertex, &point);
+    out << "vertex " << rel(vertex) << " point " << rel(point) << '\n';
+  }
+  out << (isValid(body) ? "valid" : "INVALID") << ", volume " << measuredVolume(body) << '\n';
+  return out.str();
+}
+
+// The edit in a fresh session, with the kernel's rebuild on or off.
+std::string edited(bool direct, const std::function<PK_BODY_t()>& edit) {
+  EXPECT_EQ(PK_SESSION_reset(), 0);
+  PK_POINT_t probe = makePoint(0, 0, 0);
+  const int base = probe;
+  EXPECT_EQ(PK_ENTITY_delete(1, &probe), 0);
+  FR_KERNEL_set_direct_geometry_edit(direct ? PK_LOGICAL_true : PK_LOGICAL_false);
+  const PK_BODY_t body = edit();
+  FR_KERNEL_set_direct_geometry_edit(PK_LOGICAL_true);
+  EXPECT_EQ(brokenInvariant(body), "");
+  EXPECT_TRUE(isValid(body));
+  EXPECT_NEAR(measuredVolume(body), kPlate, 1e-9 * kPlate);
+  return described(body, base);
+}
+
+TEST(DirectGeometryEdit, GivesTheShapesTheModifierGives) {
+  const struct {
+    const char* name;
+    Moved at;
+    std::function<PK_BODY_t(const Moved&)> edit;
+  } cases[] = {
+      {"a split edge's middle moved along it, beside a face with nine holes", {},
+       [](const Moved& at) {
+         const Split s = splitFront(at);
+         movePoint(s.middle, at.x + 0.02, at.y, at.z + kH);
+         return s.body;
+       }},
+      {"the same far from the origin", {2.5, -1.5, 3.25},
+       [](const Moved& at) {
+         const Split s = splitFront(at);
+         movePoint(s.middle, at.x + 0.02, at.y, at.z + kH);
+         return s.body;
+       }},
+      {"a piece given its line again, both ends moved along it", {},
+       [](const Moved& at) {
+         const Split s = splitFront(at);
+         PK_VERTEX_t ends[2] = {0, 0};
+         EXPECT_EQ(PK_EDGE_ask_vertices(s.piece, ends), 0);
+         PK_POINT_t points[2];
+         for (int j = 0; j < 2; ++j) {
+           const double x = ends[j] == s.middle ? at.x + 0.035 : at.x + kW;
+           points[j] = makePoint(x, at.y, at.z + kH);
+         }
+         const PK_CURVE_t line = makeLine(at.x, at.y, at.z + kH, 1, 0, 0);
+         EXPECT_EQ(FR_KERNEL_EDGE_replace_curve(s.piece, line, points), 0);
+         return s.body;
+       }},
+      {"a piece merged back into the middle, the survivor at the far end", {},
+       [](const Moved& at) {
+         const Split s = splitFront(at);
+         EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(s.piece, s.middle,
+                                                    PK_VECTOR_t{{at.x + kW, at.y, at.z + kH}},
+                                                    nullptr),
+                   0);
+         return s.body;
+       }},
+      {"a hole's rim split twice and merged back next to the wall's seam", {},
+       [](const Moved& at) {
+         const PK_BODY_t body = plateAt(at);
+         const PK_EDGE_t rim = edgeAt(body, at.x + 0.014 + kR, at.y + 0.012, at.z + kH);
+         EXPECT_NE(rim, 0);
+         PK_VERTEX_t first = 0, middle = 0;
+         PK_EDGE_t none = 0, piece = 0;
+         EXPECT_EQ(PK_EDGE_euler_split(rim, PK_LOGICAL_false, &first, &none), 0);
+         EXPECT_EQ(PK_EDGE_euler_split(rim, PK_LOGICAL_false, &middle, &piece), 0);
+         PK_VERTEX_t ends[2] = {0, 0};
+         EXPECT_EQ(PK_EDGE_ask_vertices(piece, ends), 0);
+         const PK_VERTEX_t kept = ends[0] == middle ? ends[1] : ends[0];
+         EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(piece, middle, positionOf(kept), nullptr), 0);
+         return body;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto edit = [&c] { return c.edit(c.at); };
+    EXPECT_EQ(edited(true, edit), edited(false, edit));
+  }
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
