@@ -42,26 +42,9 @@ TEST_F(BeadRingSurgery, BeadsOnAWashersRimsGoBySurgeryToTheSharpWasher) {
     const PK_BODY_t body = fixtures::readBeadedWasher(ri, ro, z0, z1, zc, f);
     ASSERT_NE(body, 0);
     ASSERT_NO_FATAL_FAILURE(MoveBody(body, c.x, c.y, c.z));
-    AFRList<CflFeature*> features;
-    AFRList<CflChain*> chains;
-    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
-    ASSERT_TRUE(CflChainChamfils(features, chains).ok());
-    ASSERT_EQ(chains.num_entry(), 2);
-    CflSmartSuppressor smart;
-    ASSERT_TRUE(CflSuppressAllChains(body, chains, &smart).ok());
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      EXPECT_TRUE(chains[i]->IsCliff());
-      EXPECT_TRUE(chains[i]->IsSuppressed());
-      EXPECT_EQ(smart.GetFailureRow(chains[i]), -1);  // surgery, not face deletion
-    }
-    int faces = 0;
-    ASSERT_EQ(PK_BODY_ask_faces(body, &faces, nullptr), 0);
-    EXPECT_EQ(faces, 4);  // the two walls, the bottom and the top
+    // the two walls, the bottom and the top
     const double sharp = M_PI * (ro * ro - ri * ri) * (z1 - z0);
-    EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-9 * sharp);
-    EXPECT_TRUE(fixtures::isValid(body));
-    CflDeleteChains(chains);
-    CflDeleteFeatures(features);
+    ExpectSharpBySurgery(body, 2, 4, sharp);
   }
 }
 
@@ -79,6 +62,7 @@ TEST_F(BeadRingSurgery, TheSurgeryDriverAloneStillRefusesCliffChains) {
   CflSmartSuppressor smart;
   smart.SmartSuppressChains(body, chains, CflSmartSuppressionControls());
   for (int i = 0; i < chains.num_entry(); ++i) {
+    EXPECT_TRUE(chains[i]->IsCliff());
     EXPECT_FALSE(chains[i]->IsSuppressed());
     EXPECT_EQ(smart.GetFailureRow(chains[i]),
               FRCflErrorRows::CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED);
@@ -102,24 +86,10 @@ TEST_F(BeadRingSurgery, AFilletWhereAPinLeavesABallGoesBySurgeryToTheSharpPin) {
     const PK_BODY_t body = fixtures::readFilletedBallPin(R, r, h, f);
     ASSERT_NE(body, 0);
     ASSERT_NO_FATAL_FAILURE(MoveBody(body, c.x, c.y, c.z));
-    AFRList<CflFeature*> features;
-    AFRList<CflChain*> chains;
-    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
-    ASSERT_TRUE(CflChainChamfils(features, chains).ok());
-    ASSERT_EQ(chains.num_entry(), 1);
-    CflSmartSuppressor smart;
-    ASSERT_TRUE(CflSuppressAllChains(body, chains, &smart).ok());
-    EXPECT_TRUE(chains[0]->IsSuppressed());
-    EXPECT_EQ(smart.GetFailureRow(chains[0]), -1);  // surgery, not face deletion
-    int faces = 0;
-    ASSERT_EQ(PK_BODY_ask_faces(body, &faces, nullptr), 0);
-    EXPECT_EQ(faces, 3);  // the ball, the pin's wall and its end
+    // the ball, the pin's wall and its end
     const double sharp = 4.0 / 3.0 * M_PI * R * R * R + M_PI * r * r * h -
                          2.0 / 3.0 * M_PI * (R * R * R - std::pow(R * R - r * r, 1.5));
-    EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-9 * sharp);
-    EXPECT_TRUE(fixtures::isValid(body));
-    CflDeleteChains(chains);
-    CflDeleteFeatures(features);
+    ExpectSharpBySurgery(body, 1, 3, sharp);
   }
 }
 

@@ -303,6 +303,23 @@ double volumeOf(PK_BODY_t body) {
   return amount;
 }
 
+PK_PMARK_t markOf(PK_ENTITY_t entity) {
+  PK_PARTITION_t partition = 0;
+  PK_PMARK_t pmark = 0;
+  EXPECT_EQ(PK_ENTITY_ask_partition(entity, &partition), 0);
+  EXPECT_EQ(PK_PARTITION_make_pmark(partition, &pmark), 0);
+  return pmark;
+}
+
+PK_ERROR_code_t goBack(PK_PMARK_t pmark) {
+  int n[3] = {};
+  PK_ENTITY_t* arrays[3] = {};
+  const PK_ERROR_code_t err =
+      PK_PMARK_goto(pmark, &n[0], &arrays[0], &n[1], &arrays[1], &n[2], &arrays[2]);
+  for (PK_ENTITY_t* a : arrays) PK_MEMORY_free(a);
+  return err;
+}
+
 PK_ERROR_code_t receivePart(const std::string& path, std::vector<int>* bodies) {
   int n = 0;
   PK_PART_t* array = nullptr;

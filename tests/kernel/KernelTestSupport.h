@@ -97,6 +97,11 @@ PK_ATTRIB_t attach(PK_ENTITY_t owner, PK_ATTDEF_t attdef, const std::string& tex
 // The body's volume (m^3), expecting the kernel to measure it.
 double volumeOf(PK_BODY_t body);
 
+// A mark in the entity's partition, expecting the kernel to make it.
+PK_PMARK_t markOf(PK_ENTITY_t entity);
+// Goes back to the mark: the kernel's answer (the lists of what changed are freed).
+PK_ERROR_code_t goBack(PK_PMARK_t pmark);
+
 // Reads the part file: the kernel's answer, with its bodies in bodies when given.
 PK_ERROR_code_t receivePart(const std::string& path, std::vector<int>* bodies = nullptr);
 

@@ -10,14 +10,6 @@
 namespace fr::kernel_test {
 namespace {
 
-PK_PMARK_t markOf(PK_BODY_t body) {
-  PK_PARTITION_t partition = 0;
-  PK_PMARK_t pmark = 0;
-  EXPECT_EQ(PK_ENTITY_ask_partition(body, &partition), 0);
-  EXPECT_EQ(PK_PARTITION_make_pmark(partition, &pmark), 0);
-  return pmark;
-}
-
 class MarkKeep : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }

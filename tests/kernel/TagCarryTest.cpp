@@ -20,23 +20,6 @@ namespace {
 
 using namespace fr::fixtures;
 
-PK_PMARK_t makeMark(PK_BODY_t body) {
-  PK_PARTITION_t partition = 0;
-  PK_PMARK_t pmark = 0;
-  EXPECT_EQ(PK_ENTITY_ask_partition(body, &partition), 0);
-  EXPECT_EQ(PK_PARTITION_make_pmark(partition, &pmark), 0);
-  return pmark;
-}
-
-PK_ERROR_code_t goBack(PK_PMARK_t pmark) {
-  int n[3] = {};
-  PK_ENTITY_t* arrays[3] = {};
-  const PK_ERROR_code_t err =
-      PK_PMARK_goto(pmark, &n[0], &arrays[0], &n[1], &arrays[1], &n[2], &arrays[2]);
-  for (PK_ENTITY_t* a : arrays) PK_MEMORY_free(a);
-  return err;
-}
-
 // The edge's curve given again with its end points: the faces round it are rebuilt.
 PK_ERROR_code_t replaceCurve(PK_EDGE_t edge) {
   PK_VERTEX_t ends[2] = {};
@@ -136,7 +119,7 @@ TEST(TagCarry, AChangeAfterGoingBackToAMarkCarriesTheTagsOfThen) {
   ASSERT_EQ(PK_SESSION_reset(), 0);
   const PK_BODY_t body = makeDrilledPlate(2, 2);
   ASSERT_NE(body, 0);
-  const PK_PMARK_t pmark = makeMark(body);
+  const PK_PMARK_t pmark = markOf(body);
   ASSERT_EQ(deleteHole(body), 0);
   ASSERT_EQ(cutCylinder(body, 0.024, 0.008, 0.002, -1, 1), 0);
   ASSERT_EQ(goBack(pmark), 0);

@@ -4,7 +4,6 @@
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/ShapeCopy.h"
 
-#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
