@@ -68,7 +68,9 @@ TEST(RingSlide, AWallThatTookInABeadGetsItsSeamBackWhereItsRimsStartApart) {
       for (int k = 0; k < 2; ++k) {
         PK_FACE_t face = 0;
         ASSERT_EQ(PK_FIN_ask_face(fins[k], &face), 0);
-        if (face == band) ASSERT_EQ(PK_FIN_is_positive(fins[k], &bandPositive), 0);
+        if (face == band) {
+          ASSERT_EQ(PK_FIN_is_positive(fins[k], &bandPositive), 0);
+        }
       }
       PK_MEMORY_free(fins);
       ASSERT_EQ(PK_EDGE_euler_delete_ring_face(wallRim, bandPositive), 0);
