@@ -146,7 +146,9 @@ TEST_P(SharpBodyComesBack, EveryChainGoesWhereverThePartSits) {
     SCOPED_TRACE(moved ? "far from the origin" : "at the origin");
     const fixtures::BlendPart part = c.make();
     ASSERT_NE(part.body, 0);
-    if (moved) ASSERT_NO_FATAL_FAILURE(MoveBody(part.body, 120.0, -75.0, 40.0));
+    if (moved) {
+      ASSERT_NO_FATAL_FAILURE(MoveBody(part.body, 120.0, -75.0, 40.0));
+    }
     Recognised r;
     Recognise(part.body, r);
     ASSERT_GT(r.chains.num_entry(), 0);

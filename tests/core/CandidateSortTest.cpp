@@ -54,7 +54,9 @@ TEST_F(CandidateSortTest, TheSortGivesTheOrderOfTheComparisonAskedAfresh) {
     ASSERT_EQ(list.num_entry(), static_cast<int>(expected.size()));
     for (int i = 0; i < list.num_entry(); ++i) EXPECT_EQ(list[i], expected[i]) << i;
     // The sample part has faces of depressions and of protrusions.
-    if (p == 0) EXPECT_GE(senses.size(), 2u);
+    if (p == 0) {
+      EXPECT_GE(senses.size(), 2u);
+    }
   }
 }
 
