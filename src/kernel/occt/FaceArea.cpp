@@ -1,6 +1,7 @@
 #include "kernel/occt/FaceArea.h"
 
 #include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Line.hxx>
@@ -13,6 +14,8 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Circ.hxx>
+#include <gp_XY.hxx>
 #include <gp_Pnt.hxx>
 
 #include <algorithm>
@@ -48,11 +51,13 @@ bool faceAreaBounds(const TopoDS_Face& face, double& low, double& high) {
   const gp_Dir yDir = frame.YDirection();
   auto u = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(gp_Vec(xDir)); };
   auto v = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(gp_Vec(yDir)); };
+  auto uv = [&](const gp_Pnt& p) { return gp_XY(u(p), v(p)); };
+  auto dir = [&](const gp_Dir& d) { return gp_XY(d.Dot(xDir), d.Dot(yDir)); };
 
   // Twice the signed area of the polygon through each edge's vertices, in the edge's sense
-  // as the face uses it: the loops close at shared vertices, so the sum does not hang on
-  // the origin. What an edge's curve encloses with its chord, and what its ends lie off
-  // their vertices, is the slack.
+  // as the face uses it (the loops close at shared vertices, so the sum does not hang on
+  // the origin), and of the segments arcs cut off their chords. What the curves' ends lie
+  // off their vertices is the slack.
   double twiceArea = 0.0;
   double slack = 0.0;
   int edges = 0;
@@ -80,10 +85,22 @@ bool faceAreaBounds(const TopoDS_Face& face, double& low, double& high) {
     if (curve->IsKind(STANDARD_TYPE(Geom_Line))) {
       slack += 2.0 * tolerance * (chord + 2.0 * tolerance);
     } else if (curve->IsKind(STANDARD_TYPE(Geom_Circle))) {
-      // An arc (at most once round) and its chord enclose at most the circle's disc.
+      // The segment an arc (at most once round) cuts off its own chord, twice and signed:
+      // what the arc sweeps round the plane's origin less what its chord sweeps, which does
+      // not hang on the origin.
       if (std::abs(last - first) > 2.0 * M_PI + 1e-9) return false;
-      const double r = Handle(Geom_Circle)::DownCast(curve)->Radius();
-      slack += M_PI * r * r + 2.0 * tolerance * (2.0 * r + 2.0 * tolerance);
+      const gp_Trsf trsf = curveLocation.Transformation();
+      const gp_Circ circle = Handle(Geom_Circle)::DownCast(curve)->Circ().Transformed(trsf);
+      const gp_XY c = uv(circle.Location()), x = dir(circle.XAxis().Direction()),
+                  y = dir(circle.YAxis().Direction());
+      const double r = circle.Radius();
+      const double swept = r * (c ^ x) * (std::cos(last) - std::cos(first)) +
+                           r * (c ^ y) * (std::sin(last) - std::sin(first)) +
+                           r * r * (x ^ y) * (last - first);
+      const gp_XY a = uv(ElCLib::Value(first, circle)), b = uv(ElCLib::Value(last, circle));
+      const double segment = swept - (a ^ b);
+      twiceArea += edge.Orientation() == TopAbs_REVERSED ? -segment : segment;
+      slack += 2.0 * tolerance * (2.0 * r + 2.0 * tolerance);
     } else {
       return false;
     }

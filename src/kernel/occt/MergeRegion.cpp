@@ -1,15 +1,13 @@
 #include "kernel/occt/MergeRegion.h"
 
+#include "kernel/occt/FaceArea.h"
 #include "kernel/occt/RecentShapes.h"
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Geom_Circle.hxx>
-#include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
-#include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
@@ -26,7 +24,6 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
-#include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
 #include <array>
@@ -191,52 +188,6 @@ bool samePlaneSameSide(const TopoDS_Face& a, const TopoDS_Face& b) {
          pb.Distance(pa.Location()) < 0.01 * Precision::Confusion();
 }
 
-// The area of a plane face bounded by lines and circular arcs, worked out from its edges in
-// the plane's own coordinates; false for any other edge.
-bool planeFaceArea(const TopoDS_Face& face, double& area) {
-  TopLoc_Location location;
-  const Handle(Geom_Plane) surface =
-      Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location));
-  if (surface.IsNull()) return false;
-  const gp_Ax3 frame = surface->Position().Transformed(location.Transformation());
-  const gp_XYZ o = frame.Location().XYZ();
-  const gp_XYZ xd = frame.XDirection().XYZ();
-  const gp_XYZ yd = frame.YDirection().XYZ();
-  auto uv = [&](const gp_XYZ& p) { return gp_XY((p - o).Dot(xd), (p - o).Dot(yd)); };
-  auto dir = [&](const gp_Dir& d) { return gp_XY(d.XYZ().Dot(xd), d.XYZ().Dot(yd)); };
-  // Twice the area swept from the plane's origin, edge by edge as the face runs them.
-  double twice = 0.0;
-  for (TopExp_Explorer e(face.Oriented(TopAbs_FORWARD), TopAbs_EDGE); e.More(); e.Next()) {
-    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
-    double first = 0.0, last = 0.0;
-    TopLoc_Location at;
-    Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, at, first, last);
-    if (curve.IsNull()) return false;
-    while (curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
-      curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
-    const gp_Trsf trsf = at.Transformation();
-    double part = 0.0;
-    if (curve->IsKind(STANDARD_TYPE(Geom_Line))) {
-      const gp_XY a = uv(curve->Value(first).Transformed(trsf).XYZ());
-      const gp_XY b = uv(curve->Value(last).Transformed(trsf).XYZ());
-      part = a ^ b;
-    } else if (curve->IsKind(STANDARD_TYPE(Geom_Circle))) {
-      const gp_Circ circle = Handle(Geom_Circle)::DownCast(curve)->Circ().Transformed(trsf);
-      const gp_XY c = uv(circle.Location().XYZ());
-      const gp_XY x = dir(circle.XAxis().Direction());
-      const gp_XY y = dir(circle.YAxis().Direction());
-      const double r = circle.Radius();
-      part = r * (c ^ x) * (std::cos(last) - std::cos(first)) +
-             r * (c ^ y) * (std::sin(last) - std::sin(first)) + r * r * (x ^ y) * (last - first);
-    } else {
-      return false;
-    }
-    twice += edge.Orientation() == TopAbs_REVERSED ? -part : part;
-  }
-  area = std::abs(0.5 * twice);
-  return true;
-}
-
 // A region face that only closes a hole of its neighbour: one loop, each edge of it lying
 // between the face and that neighbour, which has a hole bounded by exactly these edges, whose
 // vertices meet no other edge, on the same plane facing the same way. Merging the two is
@@ -349,12 +300,13 @@ bool mergeCaps(const TopTools_IndexedMapOfShape& region,
   // measuring the holder, which may have many holes; the caps are simply removed.
   std::vector<char> larger(holesOf.Extent() + 1, 1);
   for (int i = 1; i <= holesOf.Extent(); ++i) {
-    double holderArea = 0.0;
-    if (!planeFaceArea(TopoDS::Face(holesOf.FindKey(i)), holderArea)) larger[i] = 0;
+    double holderLow = 0.0, holderHigh = 0.0;
+    if (!faceAreaBounds(TopoDS::Face(holesOf.FindKey(i)), holderLow, holderHigh)) larger[i] = 0;
     for (const Cap& cap : caps) {
-      double capArea = 0.0;
+      double capLow = 0.0, capHigh = 0.0;
       if (larger[i] && cap.holder.IsSame(holesOf.FindKey(i)) &&
-          (!planeFaceArea(TopoDS::Face(cap.face), capArea) || !(holderArea > 1.001 * capArea)))
+          (!faceAreaBounds(TopoDS::Face(cap.face), capLow, capHigh) ||
+           !(holderLow > 1.001 * capHigh)))
         larger[i] = 0;
     }
   }
