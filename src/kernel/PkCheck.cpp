@@ -9,6 +9,7 @@
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/Support.h"
+#include "kernel/occt/VolumeMemo.h"
 #include "kernel/pk_measure.h"
 
 #include <BOPAlgo_ArgumentAnalyzer.hxx>
@@ -71,6 +72,15 @@ bool faulty(const BRepCheck_ListOfStatus& list, BRepCheck_Status& first) {
     }
   }
   return false;
+}
+
+double enclosedVolume(const TopoDS_Shape& root) {
+  double volume = 0;
+  if (rememberedVolume(root, volume)) return volume;
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(root, props);
+  rememberVolume(root, props.Mass());
+  return props.Mass();
 }
 
 // The check of a body, or of a shape that is in none (then its faults name no entities).
@@ -140,11 +150,9 @@ class Checker {
       const BRepCheck_Result* r = statusOf(root);
       if (r && faulty(r->Status(), status)) add(PK_check_state_shell_fault, body_, 0, gp_Pnt());
       // A solid turned inside out encloses a negative volume; measuring it costs a pass over
-      // every face, spared for a shape already found to face outwards.
-      if (!knownOutward(root)) {
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(root, props);
-        if (props.Mass() <= 0) add(PK_check_state_shell_fault, body_, 0, gp_Pnt());
+      // every face, spared for a shape already found to face outwards or just measured.
+      if (!knownOutward(root) && enclosedVolume(root) <= 0) {
+        add(PK_check_state_shell_fault, body_, 0, gp_Pnt());
       }
     }
     if (selfIntersection) selfIntersections();

@@ -137,6 +137,27 @@ TEST_F(Check, AnInsideOutSolidIsAShellFault) {
   }));
 }
 
+// The check takes a volume measured just before on the very same shape; a twin turned the
+// other way shares every face but encloses the opposite volume.
+TEST_F(Check, AVolumeMeasuredBeforeTheCheckTellsOnlyThatShape) {
+  const PK_BODY_t outward = makeBlock(0.1, 0.06, 0.03);
+  ASSERT_NE(outward, 0);
+  const PK_BODY_t inward = makeTurnedTwin(outward);
+  ASSERT_NE(inward, 0);
+  auto insideOut = [](PK_BODY_t body) {
+    const std::vector<PK_check_fault_t> faults = faultsOf(body);
+    return std::any_of(faults.begin(), faults.end(), [body](const PK_check_fault_t& f) {
+      return f.state == PK_check_state_shell_fault && f.entity_1 == body;
+    });
+  };
+  const double volume = 0.1 * 0.06 * 0.03;
+  for (PK_BODY_t measured : {outward, inward, outward}) {
+    EXPECT_NEAR(std::abs(volumeOf(measured)), volume, 1e-12);
+    EXPECT_FALSE(insideOut(outward));
+    EXPECT_TRUE(insideOut(inward));
+  }
+}
+
 TEST_F(Check, OptionsLimitFaultsAndSelectorsMustBeChecks) {
   const PK_BODY_t body = makeBlockWithLooseVertex(0.1, 0.06, 0.03, 1e-3);
   ASSERT_GT(faultsOf(body).size(), 1u);

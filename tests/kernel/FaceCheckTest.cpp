@@ -4,8 +4,11 @@
 #include "fixtures/FaceCheckFixtures.h"
 #include "fixtures/GeometryFixtures.h"
 #include "fixtures/HoledFaceFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_kernel_facecheck.h"
+#include "kernel/fr_kernel_regeometry.h"
+#include "kernel/pk_euler.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +168,30 @@ TEST_F(FaceCheck, AFaceWithAHoleOrItsOutlineMovedAnswersAsTheWholeFace) {
   const long parts = faceChecksOfParts();
   EXPECT_EQ(inPlace({face, face}), (std::vector<bool>{true, true}));
   EXPECT_EQ(faceChecksOfParts(), parts);
+}
+
+// A face seen passing whose only wire is made again is checked again as a whole: a point of
+// its wire moved off its plane, then back onto it.
+TEST_F(FaceCheck, AFaceWhoseOnlyWireChangedAnswersAsTheWholeFace) {
+  const double dx = 0.1, dy = 0.06, dz = 0.03;
+  const PK_BODY_t body = makeBlock(dx, dy, dz);
+  ASSERT_NE(body, 0);
+  const PK_FACE_t top = faceAt(body, dx / 2, dy / 2, dz);
+  PK_VERTEX_t middle = 0;
+  PK_EDGE_t piece = 0;
+  ASSERT_EQ(PK_EDGE_euler_split(edgeAt(body, dx / 2, 0, dz), PK_LOGICAL_false, &middle, &piece),
+            0);
+  ASSERT_EQ(inPlace({top}), std::vector<bool>{true});
+  for (const double z : {dz + 1e-3, dz}) {
+    SCOPED_TRACE(z);
+    PK_POINT_t point = 0;
+    const PK_POINT_sf_t sf{{{dx / 2, 0, z}}};
+    ASSERT_EQ(PK_POINT_create(&sf, &point), 0);
+    ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &middle, &point), 0);
+    const std::vector<bool> answer = inPlace({top});
+    EXPECT_EQ(answer, std::vector<bool>{sheetPasses(top)});
+    EXPECT_EQ(answer, std::vector<bool>{z == dz});
+  }
 }
 
 TEST_F(FaceCheck, BadCallsFailAndWriteNothing) {

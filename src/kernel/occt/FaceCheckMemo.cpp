@@ -99,6 +99,11 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
     plan.kind = Plan::none;
     return plan;
   }
+  if (std::find(kept.begin(), kept.end(), 1) == kept.end()) {
+    // Every wire is new, so every wire would be checked.
+    plan.wires = std::move(now.wires);
+    return plan;
+  }
   if (!changed) {
     // Only wires taken away or put in another order: checked whole, the face may have lost
     // what bounds it.
