@@ -7,9 +7,11 @@
 #include <BOPTools_AlgoTools3D.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRep_Builder.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <ElSLib.hxx>
@@ -62,11 +64,11 @@ TopoDS_Shell onlyShell(const TopoDS_Shape& target) {
   return n == 1 ? shell : TopoDS_Shell();
 }
 
-Bnd_Box widenedBox(const TopoDS_Shape& tool) {
+Bnd_Box widenedBox(const TopoDS_Shape& tool, double& margin) {
   Bnd_Box box;
   BRepBndLib::Add(tool, box, Standard_False);
   if (box.IsVoid()) return box;
-  const double margin = std::max(kMarginFloor, kMarginShare * std::sqrt(box.SquareExtent()));
+  margin = std::max(kMarginFloor, kMarginShare * std::sqrt(box.SquareExtent()));
   box.Enlarge(margin);
   return box;
 }
@@ -359,10 +361,147 @@ TopoDS_Shape twinOf(const TopoDS_Shape& piece, const BOPAlgo_Builder& builder,
 // with dozens of holes would bring every hole's edges into the fuse, which intersects,
 // splits and checks them all, though none can meet the tool; the loops left out go back
 // into the piece of the face that holds them.
+//
+// A near planar face whose outer loop has many edges but keeps away from the tool goes in
+// cut round the tool instead: a rectangle round the tool's footprint stands for the face's
+// outer loop, and its far holes are left out. The fuse's cost grows with the edges it is
+// given, and those of a long outline cannot meet the tool. The piece bounded by the
+// rectangle gets the face's outer loop and far holes back in its place: the rectangle lies
+// inside the face and away from every cut, so that piece and the region between the
+// rectangle and the face's own boundary make one piece of the face.
 struct StandIn {
-  TopoDS_Shape face;                // the face without those loops
-  std::vector<TopoDS_Shape> loops;  // the loops left out, as the face's shape holds them
+  TopoDS_Shape face;                 // the face without those loops
+  std::vector<TopoDS_Shape> loops;   // the loops left out, as the face's shape holds them
+  TopTools_IndexedMapOfShape cut;    // the rectangle's edges, when the face was cut
+  std::vector<TopoDS_Shape> beyond;  // the loops outside the rectangle, outer loop first
 };
+
+// Past this many edges in its outer loop a face is worth cutting round the tool.
+constexpr int kManyEdges = 8;
+
+// A box in a plane's parameters holding the projection of 3D boxes: the corners of each.
+struct PlaneBox {
+  double u0 = std::numeric_limits<double>::max(), v0 = u0;
+  double u1 = -u0, v1 = -u0;
+
+  void add(const gp_Pln& plane, const Bnd_Box& box) {
+    double lo[3], hi[3];
+    box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    for (int c = 0; c < 8; ++c) {
+      double u = 0.0, v = 0.0;
+      ElSLib::Parameters(plane, gp_Pnt(c & 1 ? hi[0] : lo[0], c & 2 ? hi[1] : lo[1],
+                                       c & 4 ? hi[2] : lo[2]), u, v);
+      u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+    }
+  }
+  bool meets(const PlaneBox& o) const { return u0 <= o.u1 && o.u0 <= u1 && v0 <= o.v1 && o.v0 <= v1; }
+  bool within(const PlaneBox& o) const { return u0 > o.u0 && u1 < o.u1 && v0 > o.v0 && v1 < o.v1; }
+};
+
+PlaneBox planeBoxOf(const gp_Pln& plane, const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box, Standard_False);
+  PlaneBox out;
+  if (!box.IsVoid()) out.add(plane, box);
+  return out;
+}
+
+// The face cut round the tool as above; no stand-in when its outer loop has few edges, comes
+// near the tool, or a hole crosses the rectangle.
+StandIn cutRoundTool(const TopoDS_Shape& face, const Bnd_Box& near, double margin) {
+  StandIn s;
+  const BRepAdaptor_Surface adaptor(TopoDS::Face(face), Standard_False);
+  if (adaptor.GetType() != GeomAbs_Plane) return s;
+  const gp_Pln plane = adaptor.Plane();
+  // The tool's footprint lies at least the margin inside the near box's, this one more.
+  PlaneBox rect;
+  rect.add(plane, near);
+  rect.u0 -= margin, rect.v0 -= margin, rect.u1 += margin, rect.v1 += margin;
+  std::vector<TopoDS_Shape> loops;
+  std::vector<PlaneBox> boxes;
+  for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+    if (it.Value().ShapeType() != TopAbs_WIRE) return s;
+    loops.push_back(it.Value());
+    boxes.push_back(planeBoxOf(plane, it.Value()));
+    if (boxes.back().u0 > boxes.back().u1) return s;
+  }
+  // The outer loop is the only one whose box holds every other's.
+  int outer = -1;
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    bool all = true;
+    for (std::size_t j = 0; j < loops.size() && all; ++j) {
+      const PlaneBox &a = boxes[i], &b = boxes[j];
+      all = j == i || (b.u0 >= a.u0 && b.u1 <= a.u1 && b.v0 >= a.v0 && b.v1 <= a.v1);
+    }
+    if (!all) continue;
+    if (outer >= 0) return s;
+    outer = static_cast<int>(i);
+  }
+  if (outer < 0) return s;
+  int edges = 0;
+  for (TopExp_Explorer ex(loops[outer], TopAbs_EDGE); ex.More(); ex.Next()) {
+    if (planeBoxOf(plane, ex.Current()).meets(rect)) return s;
+    ++edges;
+  }
+  if (edges <= kManyEdges) return s;
+  std::vector<TopoDS_Shape> inside;
+  std::vector<TopoDS_Shape> beyond{loops[outer]};
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    if (static_cast<int>(k) == outer) continue;
+    if (boxes[k].within(rect))
+      inside.push_back(loops[k]);
+    else if (!boxes[k].meets(rect))
+      beyond.push_back(loops[k]);
+    else
+      return s;
+  }
+  // No edge of the outer loop comes near the rectangle, so it lies wholly inside or wholly
+  // outside that loop; a far hole's box misses it.
+  const double tolerance = std::max(Precision::Confusion(), BRep_Tool::Tolerance(TopoDS::Face(face)));
+  const TopoDS_Face outline = TopoDS::Face(faceWithLoops(face.Oriented(TopAbs_FORWARD), {loops[outer]}));
+  if (BRepClass_FaceClassifier(outline, gp_Pnt2d(rect.u0, rect.v0), tolerance).State() != TopAbs_IN)
+    return s;
+  // Counter-clockwise in the plane's parameters: an outer loop of the face as its surface lies.
+  BRepBuilderAPI_MakePolygon polygon(
+      ElSLib::Value(rect.u0, rect.v0, plane), ElSLib::Value(rect.u1, rect.v0, plane),
+      ElSLib::Value(rect.u1, rect.v1, plane), ElSLib::Value(rect.u0, rect.v1, plane), Standard_True);
+  if (!polygon.IsDone()) return s;
+  std::vector<TopoDS_Shape> kept{polygon.Wire()};
+  kept.insert(kept.end(), inside.begin(), inside.end());
+  const TopoDS_Shape made = faceWithLoops(face.Oriented(TopAbs_FORWARD), kept);
+  TopTools_ListOfShape sides;
+  for (TopExp_Explorer ex(polygon.Wire(), TopAbs_EDGE); ex.More(); ex.Next()) {
+    sides.Append(ex.Current());
+    s.cut.Add(ex.Current());
+  }
+  BRepLib::BuildPCurveForEdgesOnPlane(sides, TopoDS::Face(made));
+  s.face = made.Oriented(face.Orientation());
+  s.beyond = std::move(beyond);
+  return s;
+}
+
+// The piece of a cut face's split bounded by the whole rectangle, and that loop of it; -1 when
+// the rectangle's edges were split or lie in some other piece.
+int rimOf(const StandIn& standIn, const BOPAlgo_Builder& builder,
+          const TopTools_ListOfShape& pieces, TopoDS_Shape& rimLoop) {
+  for (int e = 1; e <= standIn.cut.Extent(); ++e) {
+    if (builder.Images().IsBound(standIn.cut(e))) return -1;
+  }
+  int rim = -1, k = -1;
+  for (const TopoDS_Shape& piece : pieces) {
+    ++k;
+    for (TopoDS_Iterator it(piece.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+      int mine = 0, all = 0;
+      for (TopExp_Explorer ex(it.Value(), TopAbs_EDGE); ex.More(); ex.Next(), ++all)
+        mine += standIn.cut.Contains(ex.Current()) ? 1 : 0;
+      if (mine == 0) continue;
+      if (mine != all || all != standIn.cut.Extent() || rim >= 0) return -1;
+      rim = k;
+      rimLoop = it.Value();
+    }
+  }
+  return rim;
+}
 
 // The loops of a planar face whose boxes lie outside near and inside the box of the face's
 // largest loop (so none is the outer one), and a stand-in without them; no stand-in when
@@ -477,15 +616,27 @@ bool connected(const TopoDS_Shape& shell) {
   return reached == faces.Extent();
 }
 
-}  // namespace
+// Every edge of the shell, but a degenerate one, bounds two of its faces.
+bool everyEdgeTwice(const TopoDS_Shape& shell) {
+  TopTools_IndexedDataMapOfShapeListOfShape uses;
+  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, uses);
+  for (int i = 1; i <= uses.Extent(); ++i) {
+    if (!BRep_Tool::Degenerated(TopoDS::Edge(uses.FindKey(i))) && uses(i).Extent() != 2)
+      return false;
+  }
+  return true;
+}
 
-RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
-                           TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+// The region boolean, with near faces of long outlines cut round the tool when cut is set;
+// wasCut tells whether any was.
+RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool, bool cut,
+                    bool& wasCut, TopoDS_Shape& result, Handle(BRepTools_History) & history) {
   const TopoDS_Shell shell = onlyShell(target);
   if (shell.IsNull() || tool.IsNull() || tool.ShapeType() != TopAbs_SOLID) {
     return RegionAnswer::undecided;
   }
-  const Bnd_Box near = widenedBox(tool);
+  double margin = 0.0;
+  const Bnd_Box near = widenedBox(tool, margin);
   if (near.IsVoid()) return RegionAnswer::undecided;
 
   // The target's faces in its order, each marked near or far.
@@ -512,7 +663,9 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   std::vector<StandIn> standIns(faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) {
     if (!isNear[i]) continue;
-    standIns[i] = standInFor(faces[i], near);
+    if (cut) standIns[i] = cutRoundTool(faces[i], near, margin);
+    if (standIns[i].face.IsNull()) standIns[i] = standInFor(faces[i], near);
+    wasCut = wasCut || !standIns[i].cut.IsEmpty();
     make.Add(nearFaces, standIns[i].face.IsNull() ? faces[i] : standIns[i].face);
   }
   BOPAlgo_Builder builder;
@@ -564,10 +717,13 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
     // Each loop left out goes back into the one piece that holds it (all pieces lie in the
     // face's plane); the stand-in left whole is the face itself.
     std::vector<std::vector<TopoDS_Shape>> loopsOf(pieces.Extent());
-    if (!standIn.face.IsNull() && !(pieces.Extent() == 1 && pieces.First().IsSame(given)) &&
-        !placeLoops(standIn, pieces, loopsOf)) {
+    const bool whole = pieces.Extent() == 1 && pieces.First().IsSame(given);
+    if (!standIn.face.IsNull() && !whole && !placeLoops(standIn, pieces, loopsOf)) {
       return RegionAnswer::undecided;
     }
+    TopoDS_Shape rimLoop;
+    const int rim = standIn.cut.IsEmpty() || whole ? -1 : rimOf(standIn, builder, pieces, rimLoop);
+    if (!standIn.cut.IsEmpty() && !whole && rim < 0) return RegionAnswer::undecided;
     int k = -1;
     for (const TopoDS_Shape& piece : pieces) {
       ++k;
@@ -576,7 +732,19 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
         if (piece.IsSame(given)) {
           mine = faces[i];
         } else {
-          if (!loopsOf[k].empty()) {
+          if (k == rim) {
+            // The face's own outer loop and far holes in the rectangle's place.
+            if (toolPieceOrigin.Contains(piece)) return RegionAnswer::undecided;
+            std::vector<TopoDS_Shape> all;
+            for (TopoDS_Iterator it(mine.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+              if (it.Value().IsSame(rimLoop))
+                all.push_back(standIn.beyond.front());
+              else
+                all.push_back(it.Value());
+            }
+            all.insert(all.end(), standIn.beyond.begin() + 1, standIn.beyond.end());
+            mine = faceWithLoops(mine, all);
+          } else if (!loopsOf[k].empty()) {
             if (toolPieceOrigin.Contains(piece)) return RegionAnswer::undecided;
             std::vector<TopoDS_Shape> all;
             for (TopoDS_Iterator it(mine.Oriented(TopAbs_FORWARD)); it.More(); it.Next())
@@ -600,8 +768,9 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
         if (state == TopAbs_ON) {
           // Kept as above, the part's piece standing for both; the tool's twin is not used.
           // A piece given back loops left out of the fuse is no twin.
-          const TopoDS_Shape twin =
-              loopsOf[k].empty() ? twinOf(piece, builder, toolFaces, context) : TopoDS_Shape();
+          const TopoDS_Shape twin = loopsOf[k].empty() && k != rim
+                                        ? twinOf(piece, builder, toolFaces, context)
+                                        : TopoDS_Shape();
           if (twin.IsNull() || paired.Contains(twin)) {
             failed = true;
           } else {
@@ -652,6 +821,8 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
     }
   }
   if (failed || !connected(out)) return RegionAnswer::undecided;
+  // A cut face's rim rejoins edges the fuse did not see; the shell must still close there.
+  if (wasCut && !everyEdgeTwice(out)) return RegionAnswer::undecided;
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   make.MakeSolid(solid);
@@ -660,6 +831,18 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   history = builder.History();
   for (const auto& [face, piece] : replacedBy) history->AddModified(face, piece);
   return RegionAnswer::built;
+}
+
+}  // namespace
+
+RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
+                           TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+  bool wasCut = false;
+  const RegionAnswer answer = region(unite, target, tool, true, wasCut, result, history);
+  if (answer == RegionAnswer::built || !wasCut) return answer;
+  result.Nullify();
+  history.Nullify();
+  return region(unite, target, tool, false, wasCut, result, history);
 }
 
 }  // namespace fr::kernel::occt
