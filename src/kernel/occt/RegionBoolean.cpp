@@ -5,6 +5,7 @@
 #include <BOPAlgo_Builder.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -28,6 +29,9 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
@@ -616,6 +620,150 @@ bool connected(const TopoDS_Shape& shell) {
   return reached == faces.Extent();
 }
 
+// A face's edges as points: each edge's ends and the middle of its curve, for telling edges
+// lying on each other.
+struct EdgePoints {
+  gp_Pnt a, b, middle;
+  double tolerance = 0.0;
+};
+
+std::vector<EdgePoints> edgePointsOf(const TopoDS_Shape& face) {
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(face, TopAbs_EDGE, edges);
+  std::vector<EdgePoints> out;
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(edge, first, last);
+    if (first.IsNull() || last.IsNull()) return {};
+    EdgePoints e;
+    e.a = BRep_Tool::Pnt(first);
+    e.b = BRep_Tool::Pnt(last);
+    e.tolerance = std::max({BRep_Tool::Tolerance(edge), BRep_Tool::Tolerance(first),
+                            BRep_Tool::Tolerance(last)});
+    if (BRep_Tool::Degenerated(edge)) {
+      e.middle = e.a;
+    } else {
+      const BRepAdaptor_Curve curve(edge);
+      e.middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+// Whether two faces lie on one plane, cylinder or cone (other surfaces are not told) and are
+// bounded by edges lying on each other, one for one; at is then a point of their common
+// boundary where the surface has a normal, and nA, nB the faces' normals there.
+bool sameFace(const TopoDS_Shape& fa, const TopoDS_Shape& fb, gp_Vec& nA, gp_Vec& nB) {
+  const BRepAdaptor_Surface a(TopoDS::Face(fa), Standard_False), b(TopoDS::Face(fb), Standard_False);
+  if (a.GetType() != b.GetType()) return false;
+  const double tolerance = std::max(BRep_Tool::Tolerance(TopoDS::Face(fa)),
+                                    BRep_Tool::Tolerance(TopoDS::Face(fb))) + Precision::Confusion();
+  constexpr double kAngle = 1.0e-9;
+  switch (a.GetType()) {
+    case GeomAbs_Plane: {
+      const gp_Pln pa = a.Plane(), pb = b.Plane();
+      if (!pa.Axis().IsParallel(pb.Axis(), kAngle) || pa.Distance(pb.Location()) > tolerance)
+        return false;
+      break;
+    }
+    case GeomAbs_Cylinder: {
+      const gp_Cylinder ca = a.Cylinder(), cb = b.Cylinder();
+      if (std::fabs(ca.Radius() - cb.Radius()) > tolerance ||
+          !ca.Axis().IsParallel(cb.Axis(), kAngle) ||
+          gp_Lin(ca.Axis()).Distance(cb.Location()) > tolerance)
+        return false;
+      break;
+    }
+    case GeomAbs_Cone: {
+      const gp_Cone ca = a.Cone(), cb = b.Cone();
+      if (std::fabs(ca.SemiAngle() - cb.SemiAngle()) > kAngle ||
+          !ca.Axis().IsParallel(cb.Axis(), kAngle) || ca.Apex().Distance(cb.Apex()) > tolerance)
+        return false;
+      break;
+    }
+    default:
+      return false;
+  }
+  const std::vector<EdgePoints> ea = edgePointsOf(fa), eb = edgePointsOf(fb);
+  if (ea.empty() || ea.size() != eb.size()) return false;
+  std::vector<char> used(eb.size(), 0);
+  for (const EdgePoints& e : ea) {
+    bool found = false;
+    for (std::size_t k = 0; k < eb.size() && !found; ++k) {
+      const EdgePoints& f = eb[k];
+      const double reach = e.tolerance + f.tolerance + Precision::Confusion();
+      const bool ends = (e.a.Distance(f.a) <= reach && e.b.Distance(f.b) <= reach) ||
+                        (e.a.Distance(f.b) <= reach && e.b.Distance(f.a) <= reach);
+      if (used[k] || !ends || e.middle.Distance(f.middle) > reach) continue;
+      used[k] = 1;
+      found = true;
+    }
+    if (!found) return false;
+  }
+  // The normals where one edge's middle lies, away from a cone's apex.
+  for (const EdgePoints& e : ea) {
+    if (e.middle.Distance(e.a) <= e.tolerance) continue;
+    double ua = 0.0, va = 0.0, ub = 0.0, vb = 0.0;
+    switch (a.GetType()) {
+      case GeomAbs_Plane:
+        ElSLib::Parameters(a.Plane(), e.middle, ua, va);
+        ElSLib::Parameters(b.Plane(), e.middle, ub, vb);
+        break;
+      case GeomAbs_Cylinder:
+        ElSLib::Parameters(a.Cylinder(), e.middle, ua, va);
+        ElSLib::Parameters(b.Cylinder(), e.middle, ub, vb);
+        break;
+      default:
+        ElSLib::Parameters(a.Cone(), e.middle, ua, va);
+        ElSLib::Parameters(b.Cone(), e.middle, ub, vb);
+        break;
+    }
+    gp_Pnt p;
+    gp_Vec du, dv;
+    a.D1(ua, va, p, du, dv);
+    nA = du.Crossed(dv);
+    b.D1(ub, vb, p, du, dv);
+    nB = du.Crossed(dv);
+    if (nA.Magnitude() < 1e-12 || nB.Magnitude() < 1e-12) return false;
+    if (fa.Orientation() == TopAbs_REVERSED) nA.Reverse();
+    if (fb.Orientation() == TopAbs_REVERSED) nB.Reverse();
+    return true;
+  }
+  return false;
+}
+
+// The tool's faces each lying exactly on a near face of the target, where the boolean keeps
+// neither (a unite where their material lies on opposite sides, a subtraction where on the
+// same): as twinned[i] for the target's face i, and in twinnedTool. The fuse would split
+// nothing there and only pair the two, at the cost of intersecting every edge of theirs
+// with every face near it; left out of it, the faces round them still meet the tool's other
+// faces along the same edges. Whatever crosses such a face of the tool crosses its twin, so
+// lies in neither body.
+void findTwins(bool unite, const TopoDS_Shape& tool, const std::vector<TopoDS_Shape>& faces,
+               const std::vector<Bnd_Box>& boxes, const std::vector<char>& isNear,
+               std::vector<char>& twinned, TopTools_IndexedMapOfShape& twinnedTool) {
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    Bnd_Box box;
+    BRepBndLib::Add(ex.Current(), box, Standard_False);
+    int twin = -1;
+    bool dropBoth = false, twice = false;
+    for (std::size_t i = 0; i < faces.size() && !twice; ++i) {
+      if (!isNear[i] || box.IsOut(boxes[i])) continue;
+      gp_Vec mine, theirs;
+      if (!sameFace(faces[i], ex.Current(), mine, theirs)) continue;
+      twice = twin >= 0;  // two twins: neither is told
+      twin = static_cast<int>(i);
+      const bool sameWay = mine.Dot(theirs) > 0.0;
+      dropBoth = unite ? !sameWay : sameWay;
+    }
+    if (twin < 0 || twice || !dropBoth || twinned[twin]) continue;
+    twinned[twin] = 1;
+    twinnedTool.Add(ex.Current());
+  }
+}
+
 // Every edge of the shell, but a degenerate one, bounds two of its faces.
 bool everyEdgeTwice(const TopoDS_Shape& shell) {
   TopTools_IndexedDataMapOfShapeListOfShape uses;
@@ -627,10 +775,10 @@ bool everyEdgeTwice(const TopoDS_Shape& shell) {
   return true;
 }
 
-// The region boolean, with near faces of long outlines cut round the tool when cut is set;
-// wasCut tells whether any was.
-RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool, bool cut,
-                    bool& wasCut, TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+// The region boolean. With lean set, near faces of long outlines go into the fuse cut round
+// the tool and twin faces stay out of it; leaned tells whether either happened.
+RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool, bool lean,
+                    bool& leaned, TopoDS_Shape& result, Handle(BRepTools_History) & history) {
   const TopoDS_Shell shell = onlyShell(target);
   if (shell.IsNull() || tool.IsNull() || tool.ShapeType() != TopAbs_SOLID) {
     return RegionAnswer::undecided;
@@ -657,15 +805,20 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
     return RegionAnswer::undecided;
   }
 
+  std::vector<char> twinned(faces.size(), 0);
+  TopTools_IndexedMapOfShape twinnedTool;
+  if (lean) findTwins(unite, tool, faces, boxes, isNear, twinned, twinnedTool);
+  leaned = leaned || !twinnedTool.IsEmpty();
+
   BRep_Builder make;
   TopoDS_Compound nearFaces;
   make.MakeCompound(nearFaces);
   std::vector<StandIn> standIns(faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    if (!isNear[i]) continue;
-    if (cut) standIns[i] = cutRoundTool(faces[i], near, margin);
+    if (!isNear[i] || twinned[i]) continue;
+    if (lean) standIns[i] = cutRoundTool(faces[i], near, margin);
     if (standIns[i].face.IsNull()) standIns[i] = standInFor(faces[i], near);
-    wasCut = wasCut || !standIns[i].cut.IsEmpty();
+    leaned = leaned || !standIns[i].cut.IsEmpty();
     make.Add(nearFaces, standIns[i].face.IsNull() ? faces[i] : standIns[i].face);
   }
   BOPAlgo_Builder builder;
@@ -673,8 +826,9 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
   // builder would also make the tool's split solids.
   TopoDS_Compound toolFaceSet;
   make.MakeCompound(toolFaceSet);
-  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next())
-    make.Add(toolFaceSet, ex.Current());
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (!twinnedTool.Contains(ex.Current())) make.Add(toolFaceSet, ex.Current());
+  }
   builder.AddArgument(nearFaces);
   builder.AddArgument(toolFaceSet);
   builder.SetNonDestructive(Standard_True);
@@ -691,6 +845,7 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
   TopTools_IndexedDataMapOfShapeListOfShape toolPieceOrigin;
   std::vector<TopoDS_Shape> toolFaces;
   for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (twinnedTool.Contains(ex.Current())) continue;
     toolFaces.push_back(ex.Current());
     for (const TopoDS_Shape& piece : piecesOf(builder, ex.Current())) {
       TopTools_ListOfShape origin;
@@ -711,6 +866,7 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
       make.Add(out, faces[i]);
       continue;
     }
+    if (twinned[i]) continue;
     const StandIn& standIn = standIns[i];
     const TopoDS_Shape& given = standIn.face.IsNull() ? faces[i] : standIn.face;
     const TopTools_ListOfShape pieces = piecesOf(builder, given);
@@ -821,8 +977,9 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
     }
   }
   if (failed || !connected(out)) return RegionAnswer::undecided;
-  // A cut face's rim rejoins edges the fuse did not see; the shell must still close there.
-  if (wasCut && !everyEdgeTwice(out)) return RegionAnswer::undecided;
+  // A cut face's rim rejoins edges the fuse did not see, and twins' neighbours meet without
+  // them; the shell must still close there.
+  if (leaned && !everyEdgeTwice(out)) return RegionAnswer::undecided;
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   make.MakeSolid(solid);
@@ -837,12 +994,12 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
 
 RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
                            TopoDS_Shape& result, Handle(BRepTools_History) & history) {
-  bool wasCut = false;
-  const RegionAnswer answer = region(unite, target, tool, true, wasCut, result, history);
-  if (answer == RegionAnswer::built || !wasCut) return answer;
+  bool leaned = false;
+  const RegionAnswer answer = region(unite, target, tool, true, leaned, result, history);
+  if (answer == RegionAnswer::built || !leaned) return answer;
   result.Nullify();
   history.Nullify();
-  return region(unite, target, tool, false, wasCut, result, history);
+  return region(unite, target, tool, false, leaned, result, history);
 }
 
 }  // namespace fr::kernel::occt
