@@ -591,10 +591,16 @@ bool placeLoops(const StandIn& standIn, const TopTools_ListOfShape& pieces,
 
 // Every face of the shell reaches every other across shared edges. Faces of a void the
 // boolean makes or leaves apart from the rest (a tool meeting no face, a lid closing a
-// pocket) belong in a shell of their own, which the region does not make.
-bool connected(const TopoDS_Shape& shell) {
+// pocket) belong in a shell of their own, which the region does not make. With closed set,
+// also every edge but a degenerate one bounds two of the faces.
+bool connected(const TopoDS_Shape& shell, bool closed) {
   TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
   TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+  for (int i = 1; closed && i <= facesOfEdge.Extent(); ++i) {
+    if (!BRep_Tool::Degenerated(TopoDS::Edge(facesOfEdge.FindKey(i))) &&
+        facesOfEdge(i).Extent() != 2)
+      return false;
+  }
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shell, TopAbs_FACE, faces);
   if (faces.Extent() == 0) return false;
@@ -762,17 +768,6 @@ void findTwins(bool unite, const TopoDS_Shape& tool, const std::vector<TopoDS_Sh
     twinned[twin] = 1;
     twinnedTool.Add(ex.Current());
   }
-}
-
-// Every edge of the shell, but a degenerate one, bounds two of its faces.
-bool everyEdgeTwice(const TopoDS_Shape& shell) {
-  TopTools_IndexedDataMapOfShapeListOfShape uses;
-  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, uses);
-  for (int i = 1; i <= uses.Extent(); ++i) {
-    if (!BRep_Tool::Degenerated(TopoDS::Edge(uses.FindKey(i))) && uses(i).Extent() != 2)
-      return false;
-  }
-  return true;
 }
 
 // The region boolean. With lean set, near faces of long outlines go into the fuse cut round
@@ -976,10 +971,9 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
       make.Add(out, unite ? mine : mine.Reversed());
     }
   }
-  if (failed || !connected(out)) return RegionAnswer::undecided;
   // A cut face's rim rejoins edges the fuse did not see, and twins' neighbours meet without
   // them; the shell must still close there.
-  if (leaned && !everyEdgeTwice(out)) return RegionAnswer::undecided;
+  if (failed || !connected(out, leaned)) return RegionAnswer::undecided;
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   make.MakeSolid(solid);
