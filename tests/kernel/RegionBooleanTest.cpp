@@ -129,10 +129,13 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
        [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); },
        [] { return makeBox(2.5, 0, 0.5, 3, 2, 1); }, PK_boolean_subtract,
        block - kHole - 0.5},
-      // The tool's walls lie on part of the pocket's walls only: they are split, not dropped.
+      // The tool's walls lie on part of the pocket's or hole's walls only: those are split.
       {"pocket partly filled",
        [] { return subtracted(farHoledBlock(), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
        [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 0.8); }, PK_boolean_unite, block - 0.2},
+      {"blind hole partly filled",
+       [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, 0.4, 2)); },
+       [] { return makeBar(1, 1, 0.3, 0.4, 0.7); }, PK_boolean_unite, block - 0.3 * kHole},
       // The plug's top lies inside a tall part: a ray from it leaves the part only through
       // faces far from the plug (the top and the far sides).
       {"plug taken out of a tall part's floor",
