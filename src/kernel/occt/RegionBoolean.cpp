@@ -414,6 +414,10 @@ PlaneBox planeBoxOf(const gp_Pln& plane, const TopoDS_Shape& shape) {
 // near the tool, or a hole crosses the rectangle.
 StandIn cutRoundTool(const TopoDS_Shape& face, const Bnd_Box& near, double margin) {
   StandIn s;
+  // Most faces have few edges in all: told before any box is made.
+  int all = 0;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More() && all <= kManyEdges; ex.Next()) ++all;
+  if (all <= kManyEdges) return s;
   const BRepAdaptor_Surface adaptor(TopoDS::Face(face), Standard_False);
   if (adaptor.GetType() != GeomAbs_Plane) return s;
   const gp_Pln plane = adaptor.Plane();
