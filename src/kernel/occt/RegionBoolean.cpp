@@ -11,8 +11,8 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepClass_FaceClassifier.hxx>
-#include <BRep_Builder.hxx>
 #include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <ElSLib.hxx>
@@ -393,12 +393,14 @@ struct PlaneBox {
     box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
     for (int c = 0; c < 8; ++c) {
       double u = 0.0, v = 0.0;
-      ElSLib::Parameters(plane, gp_Pnt(c & 1 ? hi[0] : lo[0], c & 2 ? hi[1] : lo[1],
-                                       c & 4 ? hi[2] : lo[2]), u, v);
+      ElSLib::Parameters(
+          plane, gp_Pnt(c & 1 ? hi[0] : lo[0], c & 2 ? hi[1] : lo[1], c & 4 ? hi[2] : lo[2]), u, v);
       u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
     }
   }
-  bool meets(const PlaneBox& o) const { return u0 <= o.u1 && o.u0 <= u1 && v0 <= o.v1 && o.v0 <= v1; }
+  bool meets(const PlaneBox& o) const {
+    return u0 <= o.u1 && o.u0 <= u1 && v0 <= o.v1 && o.v0 <= v1;
+  }
   bool within(const PlaneBox& o) const { return u0 > o.u0 && u1 < o.u1 && v0 > o.v0 && v1 < o.v1; }
 };
 
@@ -415,9 +417,9 @@ PlaneBox planeBoxOf(const gp_Pln& plane, const TopoDS_Shape& shape) {
 StandIn cutRoundTool(const TopoDS_Shape& face, const Bnd_Box& near, double margin) {
   StandIn s;
   // Most faces have few edges in all: told before any box is made.
-  int all = 0;
-  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More() && all <= kManyEdges; ex.Next()) ++all;
-  if (all <= kManyEdges) return s;
+  int count = 0;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More() && count <= kManyEdges; ex.Next()) ++count;
+  if (count <= kManyEdges) return s;
   const BRepAdaptor_Surface adaptor(TopoDS::Face(face), Standard_False);
   if (adaptor.GetType() != GeomAbs_Plane) return s;
   const gp_Pln plane = adaptor.Plane();
@@ -465,14 +467,17 @@ StandIn cutRoundTool(const TopoDS_Shape& face, const Bnd_Box& near, double margi
   }
   // No edge of the outer loop comes near the rectangle, so it lies wholly inside or wholly
   // outside that loop; a far hole's box misses it.
-  const double tolerance = std::max(Precision::Confusion(), BRep_Tool::Tolerance(TopoDS::Face(face)));
-  const TopoDS_Face outline = TopoDS::Face(faceWithLoops(face.Oriented(TopAbs_FORWARD), {loops[outer]}));
+  const double tolerance =
+      std::max(Precision::Confusion(), BRep_Tool::Tolerance(TopoDS::Face(face)));
+  const TopoDS_Face outline =
+      TopoDS::Face(faceWithLoops(face.Oriented(TopAbs_FORWARD), {loops[outer]}));
   if (BRepClass_FaceClassifier(outline, gp_Pnt2d(rect.u0, rect.v0), tolerance).State() != TopAbs_IN)
     return s;
   // Counter-clockwise in the plane's parameters: an outer loop of the face as its surface lies.
-  BRepBuilderAPI_MakePolygon polygon(
-      ElSLib::Value(rect.u0, rect.v0, plane), ElSLib::Value(rect.u1, rect.v0, plane),
-      ElSLib::Value(rect.u1, rect.v1, plane), ElSLib::Value(rect.u0, rect.v1, plane), Standard_True);
+  BRepBuilderAPI_MakePolygon polygon(ElSLib::Value(rect.u0, rect.v0, plane),
+                                     ElSLib::Value(rect.u1, rect.v0, plane),
+                                     ElSLib::Value(rect.u1, rect.v1, plane),
+                                     ElSLib::Value(rect.u0, rect.v1, plane), Standard_True);
   if (!polygon.IsDone()) return s;
   std::vector<TopoDS_Shape> kept{polygon.Wire()};
   kept.insert(kept.end(), inside.begin(), inside.end());
@@ -649,8 +654,8 @@ std::vector<EdgePoints> edgePointsOf(const TopoDS_Shape& face) {
     EdgePoints e;
     e.a = BRep_Tool::Pnt(first);
     e.b = BRep_Tool::Pnt(last);
-    e.tolerance = std::max({BRep_Tool::Tolerance(edge), BRep_Tool::Tolerance(first),
-                            BRep_Tool::Tolerance(last)});
+    e.tolerance = std::max(
+        {BRep_Tool::Tolerance(edge), BRep_Tool::Tolerance(first), BRep_Tool::Tolerance(last)});
     if (BRep_Tool::Degenerated(edge)) {
       e.middle = e.a;
     } else {
@@ -666,10 +671,12 @@ std::vector<EdgePoints> edgePointsOf(const TopoDS_Shape& face) {
 // bounded by edges lying on each other, one for one; at is then a point of their common
 // boundary where the surface has a normal, and nA, nB the faces' normals there.
 bool sameFace(const TopoDS_Shape& fa, const TopoDS_Shape& fb, gp_Vec& nA, gp_Vec& nB) {
-  const BRepAdaptor_Surface a(TopoDS::Face(fa), Standard_False), b(TopoDS::Face(fb), Standard_False);
+  const BRepAdaptor_Surface a(TopoDS::Face(fa), Standard_False),
+      b(TopoDS::Face(fb), Standard_False);
   if (a.GetType() != b.GetType()) return false;
-  const double tolerance = std::max(BRep_Tool::Tolerance(TopoDS::Face(fa)),
-                                    BRep_Tool::Tolerance(TopoDS::Face(fb))) + Precision::Confusion();
+  const double tolerance =
+      std::max(BRep_Tool::Tolerance(TopoDS::Face(fa)), BRep_Tool::Tolerance(TopoDS::Face(fb))) +
+      Precision::Confusion();
   constexpr double kAngle = 1.0e-9;
   switch (a.GetType()) {
     case GeomAbs_Plane: {
