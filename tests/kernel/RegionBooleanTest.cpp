@@ -129,6 +129,13 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
        [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); },
        [] { return makeBox(2.5, 0, 0.5, 3, 2, 1); }, PK_boolean_subtract,
        block - kHole - 0.5},
+      // The tool's walls lie on part of the pocket's or hole's walls only: those are split.
+      {"pocket partly filled",
+       [] { return subtracted(farHoledBlock(), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
+       [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 0.8); }, PK_boolean_unite, block - 0.2},
+      {"blind hole partly filled",
+       [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, 0.4, 2)); },
+       [] { return makeBar(1, 1, 0.3, 0.4, 0.7); }, PK_boolean_unite, block - 0.3 * kHole},
       // The plug's top lies inside a tall part: a ray from it leaves the part only through
       // faces far from the plug (the top and the far sides).
       {"plug taken out of a tall part's floor",
@@ -149,6 +156,65 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
     EXPECT_NEAR(region.volume, c.volume, 1e-9);
     EXPECT_TRUE(region.farTagsKept);
     expectSameBody(region, whole);
+  }
+}
+
+// The block [0, 6] x [0, 2] x [0, 1] with five notches 0.25 wide and 0.2 deep in its far side
+// (x from 3): the top face's outline has 24 edges, far from anything done round x = 1.
+PK_BODY_t notchedBlock() {
+  PK_BODY_t block = makeBox(0, 0, 0, 6, 2, 1);
+  for (int k = 0; k < 5; ++k) {
+    const double x = 3.0 + 0.5 * k;
+    block = subtracted(block, makeBox(x, 1.8, -1, x + 0.25, 3, 2));
+  }
+  return block;
+}
+
+// The top face of a long outline is split round the tool near one side: the piece round the
+// tool keeps the face's outline and tag, and the body is the whole-body boolean's.
+TEST(RegionBooleanTest, AFaceOfALongOutlineKeepsItsOutlineRoundTheTool) {
+  constexpr double kNotches = 5 * 0.25 * 0.2;
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> target, tool;
+    PK_TOKEN_t function;
+    double volume, top;  // the body's volume, the top face's area after
+  } cases[] = {
+      {"boss united", notchedBlock, [] { return makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5); },
+       PK_boolean_unite, 12.0 - kNotches + 0.5, 12.0 - kNotches - 1.0},
+      {"pocket cut", notchedBlock, [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 1); },
+       PK_boolean_subtract, 12.0 - kNotches - 0.5, 12.0 - kNotches - 1.0},
+      {"pocket filled",
+       [] { return subtracted(notchedBlock(), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
+       [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 1); }, PK_boolean_unite, 12.0 - kNotches,
+       12.0 - kNotches - 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome whole = run(c.target, c.tool, c.function, PK_boolean_glue_none);
+    PK_FACE_t top = 0;
+    FR_KERNEL_boolean_ways_t before, after;
+    Outcome region;
+    static_cast<BooleanOutcome&>(region) =
+        runBoolean(c.target, c.tool, c.function, PK_boolean_glue_coincident, [&](PK_BODY_t t) {
+          for (PK_FACE_t f : faces(t)) {
+            PK_BOX_t box;
+            if (PK_TOPOL_find_box(f, &box) == PK_ERROR_no_errors && box.coord[2] > 0.99 &&
+                box.coord[5] < 1.01 && box.coord[3] - box.coord[0] > 5.9)
+              top = f;
+          }
+          EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
+        });
+    ASSERT_EQ(FR_KERNEL_boolean_ways(&after), PK_ERROR_no_errors);
+    ASSERT_EQ(whole.err, PK_ERROR_no_errors);
+    ASSERT_EQ(region.err, PK_ERROR_no_errors);
+    EXPECT_EQ(after.region - before.region, 1);
+    EXPECT_TRUE(region.valid);
+    EXPECT_NEAR(region.volume, c.volume, 1e-9);
+    expectSameBody(region, whole);
+    ASSERT_NE(top, 0);
+    ASSERT_NE(std::find(region.faces.begin(), region.faces.end(), top), region.faces.end());
+    EXPECT_NEAR(fixtures::measuredArea(top), c.top, 1e-9);
   }
 }
 

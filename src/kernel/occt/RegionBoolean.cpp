@@ -5,10 +5,13 @@
 #include <BOPAlgo_Builder.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
@@ -26,6 +29,9 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
@@ -62,11 +68,11 @@ TopoDS_Shell onlyShell(const TopoDS_Shape& target) {
   return n == 1 ? shell : TopoDS_Shell();
 }
 
-Bnd_Box widenedBox(const TopoDS_Shape& tool) {
+Bnd_Box widenedBox(const TopoDS_Shape& tool, double& margin) {
   Bnd_Box box;
   BRepBndLib::Add(tool, box, Standard_False);
   if (box.IsVoid()) return box;
-  const double margin = std::max(kMarginFloor, kMarginShare * std::sqrt(box.SquareExtent()));
+  margin = std::max(kMarginFloor, kMarginShare * std::sqrt(box.SquareExtent()));
   box.Enlarge(margin);
   return box;
 }
@@ -359,10 +365,156 @@ TopoDS_Shape twinOf(const TopoDS_Shape& piece, const BOPAlgo_Builder& builder,
 // with dozens of holes would bring every hole's edges into the fuse, which intersects,
 // splits and checks them all, though none can meet the tool; the loops left out go back
 // into the piece of the face that holds them.
+//
+// A near planar face whose outer loop has many edges but keeps away from the tool goes in
+// cut round the tool instead: a rectangle round the tool's footprint stands for the face's
+// outer loop, and its far holes are left out. The fuse's cost grows with the edges it is
+// given, and those of a long outline cannot meet the tool. The piece bounded by the
+// rectangle gets the face's outer loop and far holes back in its place: the rectangle lies
+// inside the face and away from every cut, so that piece and the region between the
+// rectangle and the face's own boundary make one piece of the face.
 struct StandIn {
-  TopoDS_Shape face;                // the face without those loops
-  std::vector<TopoDS_Shape> loops;  // the loops left out, as the face's shape holds them
+  TopoDS_Shape face;                 // the face without those loops
+  std::vector<TopoDS_Shape> loops;   // the loops left out, as the face's shape holds them
+  TopTools_IndexedMapOfShape cut;    // the rectangle's edges, when the face was cut
+  std::vector<TopoDS_Shape> beyond;  // the loops outside the rectangle, outer loop first
 };
+
+// Past this many edges in its outer loop a face is worth cutting round the tool.
+constexpr int kManyEdges = 8;
+
+// A box in a plane's parameters holding the projection of 3D boxes: the corners of each.
+struct PlaneBox {
+  double u0 = std::numeric_limits<double>::max(), v0 = u0;
+  double u1 = -u0, v1 = -u0;
+
+  void add(const gp_Pln& plane, const Bnd_Box& box) {
+    double lo[3], hi[3];
+    box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    for (int c = 0; c < 8; ++c) {
+      double u = 0.0, v = 0.0;
+      ElSLib::Parameters(
+          plane, gp_Pnt(c & 1 ? hi[0] : lo[0], c & 2 ? hi[1] : lo[1], c & 4 ? hi[2] : lo[2]), u, v);
+      u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+    }
+  }
+  bool meets(const PlaneBox& o) const {
+    return u0 <= o.u1 && o.u0 <= u1 && v0 <= o.v1 && o.v0 <= v1;
+  }
+  bool within(const PlaneBox& o) const { return u0 > o.u0 && u1 < o.u1 && v0 > o.v0 && v1 < o.v1; }
+};
+
+PlaneBox planeBoxOf(const gp_Pln& plane, const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box, Standard_False);
+  PlaneBox out;
+  if (!box.IsVoid()) out.add(plane, box);
+  return out;
+}
+
+// The face cut round the tool as above; no stand-in when its outer loop has few edges, comes
+// near the tool, or a hole crosses the rectangle.
+StandIn cutRoundTool(const TopoDS_Shape& face, const Bnd_Box& near, double margin) {
+  StandIn s;
+  // Most faces have few edges in all: told before any box is made.
+  int count = 0;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More() && count <= kManyEdges; ex.Next()) ++count;
+  if (count <= kManyEdges) return s;
+  const BRepAdaptor_Surface adaptor(TopoDS::Face(face), Standard_False);
+  if (adaptor.GetType() != GeomAbs_Plane) return s;
+  const gp_Pln plane = adaptor.Plane();
+  // The tool's footprint lies at least the margin inside the near box's, this one more.
+  PlaneBox rect;
+  rect.add(plane, near);
+  rect.u0 -= margin, rect.v0 -= margin, rect.u1 += margin, rect.v1 += margin;
+  std::vector<TopoDS_Shape> loops;
+  std::vector<PlaneBox> boxes;
+  for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+    if (it.Value().ShapeType() != TopAbs_WIRE) return s;
+    loops.push_back(it.Value());
+    boxes.push_back(planeBoxOf(plane, it.Value()));
+    if (boxes.back().u0 > boxes.back().u1) return s;
+  }
+  // The outer loop is the only one whose box holds every other's.
+  int outer = -1;
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    bool all = true;
+    for (std::size_t j = 0; j < loops.size() && all; ++j) {
+      const PlaneBox &a = boxes[i], &b = boxes[j];
+      all = j == i || (b.u0 >= a.u0 && b.u1 <= a.u1 && b.v0 >= a.v0 && b.v1 <= a.v1);
+    }
+    if (!all) continue;
+    if (outer >= 0) return s;
+    outer = static_cast<int>(i);
+  }
+  if (outer < 0) return s;
+  int edges = 0;
+  for (TopExp_Explorer ex(loops[outer], TopAbs_EDGE); ex.More(); ex.Next()) {
+    if (planeBoxOf(plane, ex.Current()).meets(rect)) return s;
+    ++edges;
+  }
+  if (edges <= kManyEdges) return s;
+  std::vector<TopoDS_Shape> inside;
+  std::vector<TopoDS_Shape> beyond{loops[outer]};
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    if (static_cast<int>(k) == outer) continue;
+    if (boxes[k].within(rect))
+      inside.push_back(loops[k]);
+    else if (!boxes[k].meets(rect))
+      beyond.push_back(loops[k]);
+    else
+      return s;
+  }
+  // No edge of the outer loop comes near the rectangle, so it lies wholly inside or wholly
+  // outside that loop; a far hole's box misses it.
+  const double tolerance =
+      std::max(Precision::Confusion(), BRep_Tool::Tolerance(TopoDS::Face(face)));
+  const TopoDS_Face outline =
+      TopoDS::Face(faceWithLoops(face.Oriented(TopAbs_FORWARD), {loops[outer]}));
+  if (BRepClass_FaceClassifier(outline, gp_Pnt2d(rect.u0, rect.v0), tolerance).State() != TopAbs_IN)
+    return s;
+  // Counter-clockwise in the plane's parameters: an outer loop of the face as its surface lies.
+  BRepBuilderAPI_MakePolygon polygon(ElSLib::Value(rect.u0, rect.v0, plane),
+                                     ElSLib::Value(rect.u1, rect.v0, plane),
+                                     ElSLib::Value(rect.u1, rect.v1, plane),
+                                     ElSLib::Value(rect.u0, rect.v1, plane), Standard_True);
+  if (!polygon.IsDone()) return s;
+  std::vector<TopoDS_Shape> kept{polygon.Wire()};
+  kept.insert(kept.end(), inside.begin(), inside.end());
+  const TopoDS_Shape made = faceWithLoops(face.Oriented(TopAbs_FORWARD), kept);
+  TopTools_ListOfShape sides;
+  for (TopExp_Explorer ex(polygon.Wire(), TopAbs_EDGE); ex.More(); ex.Next()) {
+    sides.Append(ex.Current());
+    s.cut.Add(ex.Current());
+  }
+  BRepLib::BuildPCurveForEdgesOnPlane(sides, TopoDS::Face(made));
+  s.face = made.Oriented(face.Orientation());
+  s.beyond = std::move(beyond);
+  return s;
+}
+
+// The piece of a cut face's split bounded by the whole rectangle, and that loop of it; -1 when
+// the rectangle's edges were split or lie in some other piece.
+int rimOf(const StandIn& standIn, const BOPAlgo_Builder& builder,
+          const TopTools_ListOfShape& pieces, TopoDS_Shape& rimLoop) {
+  for (int e = 1; e <= standIn.cut.Extent(); ++e) {
+    if (builder.Images().IsBound(standIn.cut(e))) return -1;
+  }
+  int rim = -1, k = -1;
+  for (const TopoDS_Shape& piece : pieces) {
+    ++k;
+    for (TopoDS_Iterator it(piece.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+      int mine = 0, all = 0;
+      for (TopExp_Explorer ex(it.Value(), TopAbs_EDGE); ex.More(); ex.Next(), ++all)
+        mine += standIn.cut.Contains(ex.Current()) ? 1 : 0;
+      if (mine == 0) continue;
+      if (mine != all || all != standIn.cut.Extent() || rim >= 0) return -1;
+      rim = k;
+      rimLoop = it.Value();
+    }
+  }
+  return rim;
+}
 
 // The loops of a planar face whose boxes lie outside near and inside the box of the face's
 // largest loop (so none is the outer one), and a stand-in without them; no stand-in when
@@ -448,10 +600,16 @@ bool placeLoops(const StandIn& standIn, const TopTools_ListOfShape& pieces,
 
 // Every face of the shell reaches every other across shared edges. Faces of a void the
 // boolean makes or leaves apart from the rest (a tool meeting no face, a lid closing a
-// pocket) belong in a shell of their own, which the region does not make.
-bool connected(const TopoDS_Shape& shell) {
+// pocket) belong in a shell of their own, which the region does not make. With closed set,
+// also every edge but a degenerate one bounds two of the faces.
+bool connected(const TopoDS_Shape& shell, bool closed) {
   TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
   TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+  for (int i = 1; closed && i <= facesOfEdge.Extent(); ++i) {
+    if (!BRep_Tool::Degenerated(TopoDS::Edge(facesOfEdge.FindKey(i))) &&
+        facesOfEdge(i).Extent() != 2)
+      return false;
+  }
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shell, TopAbs_FACE, faces);
   if (faces.Extent() == 0) return false;
@@ -477,15 +635,162 @@ bool connected(const TopoDS_Shape& shell) {
   return reached == faces.Extent();
 }
 
-}  // namespace
+// A face's edges as points: each edge's ends and the middle of its curve, for telling edges
+// lying on each other.
+struct EdgePoints {
+  gp_Pnt a, b, middle;
+  double tolerance = 0.0;
+};
 
-RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
-                           TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+std::vector<EdgePoints> edgePointsOf(const TopoDS_Shape& face) {
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(face, TopAbs_EDGE, edges);
+  std::vector<EdgePoints> out;
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(edge, first, last);
+    if (first.IsNull() || last.IsNull()) return {};
+    EdgePoints e;
+    e.a = BRep_Tool::Pnt(first);
+    e.b = BRep_Tool::Pnt(last);
+    e.tolerance = std::max(
+        {BRep_Tool::Tolerance(edge), BRep_Tool::Tolerance(first), BRep_Tool::Tolerance(last)});
+    if (BRep_Tool::Degenerated(edge)) {
+      e.middle = e.a;
+    } else {
+      const BRepAdaptor_Curve curve(edge);
+      e.middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+// Whether two faces lie on one plane, cylinder or cone (other surfaces are not told) and are
+// bounded by edges lying on each other, one for one; at is then a point of their common
+// boundary where the surface has a normal, and nA, nB the faces' normals there.
+bool sameFace(const TopoDS_Shape& fa, const TopoDS_Shape& fb, gp_Vec& nA, gp_Vec& nB) {
+  const BRepAdaptor_Surface a(TopoDS::Face(fa), Standard_False),
+      b(TopoDS::Face(fb), Standard_False);
+  if (a.GetType() != b.GetType()) return false;
+  const double tolerance =
+      std::max(BRep_Tool::Tolerance(TopoDS::Face(fa)), BRep_Tool::Tolerance(TopoDS::Face(fb))) +
+      Precision::Confusion();
+  constexpr double kAngle = 1.0e-9;
+  switch (a.GetType()) {
+    case GeomAbs_Plane: {
+      const gp_Pln pa = a.Plane(), pb = b.Plane();
+      if (!pa.Axis().IsParallel(pb.Axis(), kAngle) || pa.Distance(pb.Location()) > tolerance)
+        return false;
+      break;
+    }
+    case GeomAbs_Cylinder: {
+      const gp_Cylinder ca = a.Cylinder(), cb = b.Cylinder();
+      if (std::fabs(ca.Radius() - cb.Radius()) > tolerance ||
+          !ca.Axis().IsParallel(cb.Axis(), kAngle) ||
+          gp_Lin(ca.Axis()).Distance(cb.Location()) > tolerance)
+        return false;
+      break;
+    }
+    case GeomAbs_Cone: {
+      const gp_Cone ca = a.Cone(), cb = b.Cone();
+      if (std::fabs(ca.SemiAngle() - cb.SemiAngle()) > kAngle ||
+          !ca.Axis().IsParallel(cb.Axis(), kAngle) || ca.Apex().Distance(cb.Apex()) > tolerance)
+        return false;
+      break;
+    }
+    default:
+      return false;
+  }
+  const std::vector<EdgePoints> ea = edgePointsOf(fa), eb = edgePointsOf(fb);
+  if (ea.empty() || ea.size() != eb.size()) return false;
+  std::vector<char> used(eb.size(), 0);
+  for (const EdgePoints& e : ea) {
+    bool found = false;
+    for (std::size_t k = 0; k < eb.size() && !found; ++k) {
+      const EdgePoints& f = eb[k];
+      const double reach = e.tolerance + f.tolerance + Precision::Confusion();
+      const bool ends = (e.a.Distance(f.a) <= reach && e.b.Distance(f.b) <= reach) ||
+                        (e.a.Distance(f.b) <= reach && e.b.Distance(f.a) <= reach);
+      if (used[k] || !ends || e.middle.Distance(f.middle) > reach) continue;
+      used[k] = 1;
+      found = true;
+    }
+    if (!found) return false;
+  }
+  // The normals where one edge's middle lies, away from a cone's apex.
+  for (const EdgePoints& e : ea) {
+    if (e.middle.Distance(e.a) <= e.tolerance) continue;
+    double ua = 0.0, va = 0.0, ub = 0.0, vb = 0.0;
+    switch (a.GetType()) {
+      case GeomAbs_Plane:
+        ElSLib::Parameters(a.Plane(), e.middle, ua, va);
+        ElSLib::Parameters(b.Plane(), e.middle, ub, vb);
+        break;
+      case GeomAbs_Cylinder:
+        ElSLib::Parameters(a.Cylinder(), e.middle, ua, va);
+        ElSLib::Parameters(b.Cylinder(), e.middle, ub, vb);
+        break;
+      default:
+        ElSLib::Parameters(a.Cone(), e.middle, ua, va);
+        ElSLib::Parameters(b.Cone(), e.middle, ub, vb);
+        break;
+    }
+    gp_Pnt p;
+    gp_Vec du, dv;
+    a.D1(ua, va, p, du, dv);
+    nA = du.Crossed(dv);
+    b.D1(ub, vb, p, du, dv);
+    nB = du.Crossed(dv);
+    if (nA.Magnitude() < 1e-12 || nB.Magnitude() < 1e-12) return false;
+    if (fa.Orientation() == TopAbs_REVERSED) nA.Reverse();
+    if (fb.Orientation() == TopAbs_REVERSED) nB.Reverse();
+    return true;
+  }
+  return false;
+}
+
+// The tool's faces each lying exactly on a near face of the target, where the boolean keeps
+// neither (a unite where their material lies on opposite sides, a subtraction where on the
+// same): as twinned[i] for the target's face i, and in twinnedTool. The fuse would split
+// nothing there and only pair the two, at the cost of intersecting every edge of theirs
+// with every face near it; left out of it, the faces round them still meet the tool's other
+// faces along the same edges. Whatever crosses such a face of the tool crosses its twin, so
+// lies in neither body.
+void findTwins(bool unite, const TopoDS_Shape& tool, const std::vector<TopoDS_Shape>& faces,
+               const std::vector<Bnd_Box>& boxes, const std::vector<char>& isNear,
+               std::vector<char>& twinned, TopTools_IndexedMapOfShape& twinnedTool) {
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    Bnd_Box box;
+    BRepBndLib::Add(ex.Current(), box, Standard_False);
+    int twin = -1;
+    bool dropBoth = false, twice = false;
+    for (std::size_t i = 0; i < faces.size() && !twice; ++i) {
+      if (!isNear[i] || box.IsOut(boxes[i])) continue;
+      gp_Vec mine, theirs;
+      if (!sameFace(faces[i], ex.Current(), mine, theirs)) continue;
+      twice = twin >= 0;  // two twins: neither is told
+      twin = static_cast<int>(i);
+      const bool sameWay = mine.Dot(theirs) > 0.0;
+      dropBoth = unite ? !sameWay : sameWay;
+    }
+    if (twin < 0 || twice || !dropBoth || twinned[twin]) continue;
+    twinned[twin] = 1;
+    twinnedTool.Add(ex.Current());
+  }
+}
+
+// The region boolean. With lean set, near faces of long outlines go into the fuse cut round
+// the tool and twin faces stay out of it; leaned tells whether either happened.
+RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool, bool lean,
+                    bool& leaned, TopoDS_Shape& result, Handle(BRepTools_History) & history) {
   const TopoDS_Shell shell = onlyShell(target);
   if (shell.IsNull() || tool.IsNull() || tool.ShapeType() != TopAbs_SOLID) {
     return RegionAnswer::undecided;
   }
-  const Bnd_Box near = widenedBox(tool);
+  double margin = 0.0;
+  const Bnd_Box near = widenedBox(tool, margin);
   if (near.IsVoid()) return RegionAnswer::undecided;
 
   // The target's faces in its order, each marked near or far.
@@ -506,13 +811,20 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
     return RegionAnswer::undecided;
   }
 
+  std::vector<char> twinned(faces.size(), 0);
+  TopTools_IndexedMapOfShape twinnedTool;
+  if (lean) findTwins(unite, tool, faces, boxes, isNear, twinned, twinnedTool);
+  leaned = leaned || !twinnedTool.IsEmpty();
+
   BRep_Builder make;
   TopoDS_Compound nearFaces;
   make.MakeCompound(nearFaces);
   std::vector<StandIn> standIns(faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    if (!isNear[i]) continue;
-    standIns[i] = standInFor(faces[i], near);
+    if (!isNear[i] || twinned[i]) continue;
+    if (lean) standIns[i] = cutRoundTool(faces[i], near, margin);
+    if (standIns[i].face.IsNull()) standIns[i] = standInFor(faces[i], near);
+    leaned = leaned || !standIns[i].cut.IsEmpty();
     make.Add(nearFaces, standIns[i].face.IsNull() ? faces[i] : standIns[i].face);
   }
   BOPAlgo_Builder builder;
@@ -520,8 +832,9 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   // builder would also make the tool's split solids.
   TopoDS_Compound toolFaceSet;
   make.MakeCompound(toolFaceSet);
-  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next())
-    make.Add(toolFaceSet, ex.Current());
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (!twinnedTool.Contains(ex.Current())) make.Add(toolFaceSet, ex.Current());
+  }
   builder.AddArgument(nearFaces);
   builder.AddArgument(toolFaceSet);
   builder.SetNonDestructive(Standard_True);
@@ -538,6 +851,7 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   TopTools_IndexedDataMapOfShapeListOfShape toolPieceOrigin;
   std::vector<TopoDS_Shape> toolFaces;
   for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (twinnedTool.Contains(ex.Current())) continue;
     toolFaces.push_back(ex.Current());
     for (const TopoDS_Shape& piece : piecesOf(builder, ex.Current())) {
       TopTools_ListOfShape origin;
@@ -558,16 +872,20 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
       make.Add(out, faces[i]);
       continue;
     }
+    if (twinned[i]) continue;
     const StandIn& standIn = standIns[i];
     const TopoDS_Shape& given = standIn.face.IsNull() ? faces[i] : standIn.face;
     const TopTools_ListOfShape pieces = piecesOf(builder, given);
     // Each loop left out goes back into the one piece that holds it (all pieces lie in the
     // face's plane); the stand-in left whole is the face itself.
     std::vector<std::vector<TopoDS_Shape>> loopsOf(pieces.Extent());
-    if (!standIn.face.IsNull() && !(pieces.Extent() == 1 && pieces.First().IsSame(given)) &&
-        !placeLoops(standIn, pieces, loopsOf)) {
+    const bool whole = pieces.Extent() == 1 && pieces.First().IsSame(given);
+    if (!standIn.face.IsNull() && !whole && !placeLoops(standIn, pieces, loopsOf)) {
       return RegionAnswer::undecided;
     }
+    TopoDS_Shape rimLoop;
+    const int rim = standIn.cut.IsEmpty() || whole ? -1 : rimOf(standIn, builder, pieces, rimLoop);
+    if (!standIn.cut.IsEmpty() && !whole && rim < 0) return RegionAnswer::undecided;
     int k = -1;
     for (const TopoDS_Shape& piece : pieces) {
       ++k;
@@ -576,7 +894,19 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
         if (piece.IsSame(given)) {
           mine = faces[i];
         } else {
-          if (!loopsOf[k].empty()) {
+          if (k == rim) {
+            // The face's own outer loop and far holes in the rectangle's place.
+            if (toolPieceOrigin.Contains(piece)) return RegionAnswer::undecided;
+            std::vector<TopoDS_Shape> all;
+            for (TopoDS_Iterator it(mine.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+              if (it.Value().IsSame(rimLoop))
+                all.push_back(standIn.beyond.front());
+              else
+                all.push_back(it.Value());
+            }
+            all.insert(all.end(), standIn.beyond.begin() + 1, standIn.beyond.end());
+            mine = faceWithLoops(mine, all);
+          } else if (!loopsOf[k].empty()) {
             if (toolPieceOrigin.Contains(piece)) return RegionAnswer::undecided;
             std::vector<TopoDS_Shape> all;
             for (TopoDS_Iterator it(mine.Oriented(TopAbs_FORWARD)); it.More(); it.Next())
@@ -600,8 +930,9 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
         if (state == TopAbs_ON) {
           // Kept as above, the part's piece standing for both; the tool's twin is not used.
           // A piece given back loops left out of the fuse is no twin.
-          const TopoDS_Shape twin =
-              loopsOf[k].empty() ? twinOf(piece, builder, toolFaces, context) : TopoDS_Shape();
+          const TopoDS_Shape twin = loopsOf[k].empty() && k != rim
+                                        ? twinOf(piece, builder, toolFaces, context)
+                                        : TopoDS_Shape();
           if (twin.IsNull() || paired.Contains(twin)) {
             failed = true;
           } else {
@@ -651,7 +982,9 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
       make.Add(out, unite ? mine : mine.Reversed());
     }
   }
-  if (failed || !connected(out)) return RegionAnswer::undecided;
+  // A cut face's rim rejoins edges the fuse did not see, and twins' neighbours meet without
+  // them; the shell must still close there.
+  if (failed || !connected(out, leaned)) return RegionAnswer::undecided;
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   make.MakeSolid(solid);
@@ -660,6 +993,18 @@ RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_
   history = builder.History();
   for (const auto& [face, piece] : replacedBy) history->AddModified(face, piece);
   return RegionAnswer::built;
+}
+
+}  // namespace
+
+RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
+                           TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+  bool leaned = false;
+  const RegionAnswer answer = region(unite, target, tool, true, leaned, result, history);
+  if (answer == RegionAnswer::built || !leaned) return answer;
+  result.Nullify();
+  history.Nullify();
+  return region(unite, target, tool, false, leaned, result, history);
 }
 
 }  // namespace fr::kernel::occt
