@@ -170,7 +170,10 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
                                                                                          : CONVEX;
   }
 
-  if (e0 == e1 && a->GetSurfaceType() == 0 && a->GetFace().geometry_is_same(b->GetFace())) e2 = e0;
+  // The surface comparison only matters when it would change the pair's convexity.
+  if (e0 == e1 && e2 != e0 && a->GetSurfaceType() == 0 &&
+      a->GetFace().geometry_is_same(b->GetFace()))
+    e2 = e0;
   AFR_CONVEXITY result = e2;
   if (CountConcave(e0, e1, e2) > 1) {
     result = e2 == CONCAVE ? CONVEX : e2 == CONVEX ? CONCAVE : UNKNOWN_ANGLE;
