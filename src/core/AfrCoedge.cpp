@@ -170,16 +170,19 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
                                                                                          : CONVEX;
   }
 
-  if (e0 == e1 && a->GetSurfaceType() == 0 && a->GetFace().geometry_is_same(b->GetFace())) e2 = e0;
-  AFR_CONVEXITY result = e2;
-  if (CountConcave(e0, e1, e2) > 1) {
-    result = e2 == CONCAVE ? CONVEX : e2 == CONVEX ? CONCAVE : UNKNOWN_ANGLE;
-  }
-
   const mil_curve_type t = m_coedge.curve_type();
   const MOD_FACE ownFace = m_coedge.owner_face();
   const int s = ownFace.geometry().type();
   if (s == 0) {
+    // Only a planar face's corner is decided by its edges' convexities; the surface
+    // comparison only matters when it would change the pair's convexity.
+    if (e0 == e1 && e2 != e0 && a->GetSurfaceType() == 0 &&
+        a->GetFace().geometry_is_same(b->GetFace()))
+      e2 = e0;
+    AFR_CONVEXITY result = e2;
+    if (CountConcave(e0, e1, e2) > 1) {
+      result = e2 == CONCAVE ? CONVEX : e2 == CONVEX ? CONCAVE : UNKNOWN_ANGLE;
+    }
     if (t != 0) {
       // A curved edge of a planar face: which way it bends about the face normal.
       const FRPosition p0 = m_coedge.start_pos(), pm = m_coedge.mid_pos(), p1 = m_coedge.end_pos();
@@ -193,6 +196,7 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
     return result;
   }
 
+  AFR_CONVEXITY result = UNKNOWN_ANGLE;
   FRVector d1, d2, n;
   if (!qIsPrevious) {
     d1 = m_coedge.end_dir();

@@ -24,6 +24,7 @@
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomLProp_SLProps.hxx>
+#include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -32,6 +33,7 @@
 #include <TopoDS.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Vec.hxx>
 
 #include <cmath>
 
@@ -60,16 +62,35 @@ TopoDS_Shape sweptBy(BRepPrimAPI_MakeRevol& op, const TopoDS_Shape& s) {
   return const_cast<BRepSweep_Revol&>(op.Revol()).Shape(s);
 }
 
+// The volume a profile of one planar face sweeps out along the path: its area times the
+// path's height over its plane; -1 for any other profile.
+double prismVolume(const TopoDS_Shape& profile, const gp_Vec& path) {
+  TopoDS_Face face;
+  int faces = 0;
+  for (TopExp_Explorer ex(profile, TopAbs_FACE); ex.More(); ex.Next(), ++faces) {
+    face = TopoDS::Face(ex.Current());
+  }
+  if (faces != 1) return -1.0;
+  const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
+  if (plane.IsNull()) return -1.0;
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(face, props);
+  return std::abs(props.Mass()) * std::abs(path.Dot(gp_Vec(plane->Pln().Axis().Direction())));
+}
+
 // Whether a swept result encloses no volume (a solid) or covers no area (a sheet): a profile
 // swept along itself, or turned about an axis normal to its plane. The modelling library
-// builds such shapes and its check passes them.
-bool flattened(const TopoDS_Shape& result) {
+// builds such shapes and its check passes them. `expected`, when not negative, is the
+// volume the sweep should enclose: far above the limit it settles the question without
+// integrating over every face of the result.
+bool flattened(const TopoDS_Shape& result, double expected) {
   Bnd_Box box;
   BRepBndLib::Add(result, box);
   if (box.IsVoid()) return true;
   const double size = std::sqrt(box.SquareExtent());
   GProp_GProps props;
   if (!solidsOf(result).empty()) {
+    if (expected > 1e-7 * size * size * size) return false;
     BRepGProp::VolumeProperties(result, props);
     return std::abs(props.Mass()) <= 1e-9 * size * size * size;
   }
@@ -80,9 +101,10 @@ bool flattened(const TopoDS_Shape& result) {
 // Sweeps or revolves a profile body in place: make(copy) builds the algorithm on a copy of
 // the profile (the algorithms write curves into what they are given); its first shape takes
 // the profile's tags.
-template <typename Make>
+template <typename Make, typename Expect>
 PK_ERROR_code_t sweepProfile(PK_BODY_t body, PK_LOGICAL_t local_check, int* n_laterals,
-                             PK_TOPOL_t** laterals, PK_TOPOL_t** bases, Make&& make) {
+                             PK_TOPOL_t** laterals, PK_TOPOL_t** bases, Make&& make,
+                             Expect&& expect) {
   TopoDS_Shape root;
   PK_ERROR_code_t err = profileOf(body, root);
   if (err != PK_ERROR_no_errors) return err;
@@ -91,7 +113,7 @@ PK_ERROR_code_t sweepProfile(PK_BODY_t body, PK_LOGICAL_t local_check, int* n_la
   op->Build();
   if (!op->IsDone()) return PK_ERROR_modeller_failure;
   const TopoDS_Shape result = op->Shape();
-  if (flattened(result)) return PK_ERROR_bad_value;
+  if (flattened(result, expect(root))) return PK_ERROR_bad_value;
   if (local_check && !BRepCheck_Analyzer(result).IsValid()) return PK_ERROR_modeller_failure;
   const Handle(BRepTools_History) history = historyOf(
       root, [&](const TopoDS_Shape& s) { return op->FirstShape(copier.ModifiedShape(s)); });
@@ -127,9 +149,11 @@ PK_ERROR_code_t PK_BODY_sweep(PK_BODY_t body, PK_VECTOR_t path, PK_LOGICAL_t loc
   return guarded([&] {
     if (!finite(path) || toVec(path).Magnitude() <= kNoLength) return PK_ERROR_bad_value;
     return sweepProfile(
-        body, local_check, n_laterals, laterals, bases, [&](const TopoDS_Shape& copy) {
+        body, local_check, n_laterals, laterals, bases,
+        [&](const TopoDS_Shape& copy) {
           return std::make_unique<BRepPrimAPI_MakePrism>(copy, toVec(path), Standard_False);
-        });
+        },
+        [&](const TopoDS_Shape& profile) { return prismVolume(profile, toVec(path)); });
   });
 }
 
@@ -146,9 +170,11 @@ PK_ERROR_code_t PK_BODY_spin(PK_BODY_t body, const PK_AXIS1_sf_t* axis, double a
     const double turn = std::min(std::abs(angle), 2 * M_PI);
     const gp_Ax1 ax(toPnt(axis->location), dir);
     return sweepProfile(
-        body, local_check, n_laterals, laterals, bases, [&](const TopoDS_Shape& copy) {
+        body, local_check, n_laterals, laterals, bases,
+        [&](const TopoDS_Shape& copy) {
           return std::make_unique<BRepPrimAPI_MakeRevol>(copy, ax, turn, Standard_False);
-        });
+        },
+        [](const TopoDS_Shape&) { return -1.0; });
   });
 }
 

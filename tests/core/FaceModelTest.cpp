@@ -8,7 +8,11 @@
 #include "core/AfrCoedge.h"
 #include "core/AfrLoop.h"
 #include "core/control/AfrGlobals.h"
+#include "fixtures/BlendFixtures.h"
 #include "fixtures/PartFixtures.h"
+
+#include <cmath>
+#include <vector>
 
 namespace fr::core_test {
 namespace {
@@ -162,6 +166,44 @@ TEST_F(FaceModelTest, TurnTest) {
   EXPECT_EQ(ComputeTurn(x, -y, z), 1);
   EXPECT_EQ(ComputeTurn(x, -x, z), 0);
   EXPECT_EQ(ComputeTurn(x, x, z), 0);
+}
+
+// Corners of curved faces follow from how the boundary turns about the surface normal; a
+// planar face's from its edges. A fillet strip, convex on a block's edge or concave in a
+// step, is a rectangle on its cylinder: four left turns. The pocket's floor is a rectangle
+// whose corners all lie between walls meeting at concave edges.
+TEST_F(FaceModelTest, VertexConvexityRoundCurvedAndPlanarFaces) {
+  struct Case {
+    const char* name;
+    PK_BODY_t body;
+    double x, y, z;  // a point inside the face
+    AFR_CONVEXITY expected;
+  };
+  const BlendPart edge = makeEdgeFilletedBlock(0.1, 0.06, 0.04, 0.005);
+  const BlendPart step = makeFilletedStep(0.1, 0.06, 0.04, 0.05, 0.02, 0.005);
+  // Points on the fillets' middle: r (1 - cos 45) in from each support.
+  const double in = 0.005 * (1.0 - std::sqrt(0.5));
+  const std::vector<Case> cases = {
+      {"convex fillet", edge.body, 0.1 - in, 0.03, 0.04 - in, CONVEX},
+      {"concave fillet", step.body, 0.05 + in, 0.03, 0.02 + in, CONVEX},
+      {"pocket floor", Pocket(), 0.05, 0.03, 0.03, CONVEX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AFR_BODY model{MOD_BODY(c.body)};
+    ASSERT_EQ(model.Initialise(), 1);
+    AFR_FACE* face = FaceAt(model, c.x, c.y, c.z);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->GetLoops()->CoedgeCount(), 4);
+    AFR_COEDGE* r = face->GetLoops()->GetFirst();
+    for (int i = 0; i < 4; ++i, r = r->GetNext()) {
+      EXPECT_EQ(r->GetStartVertexConvexity(), c.expected) << "coedge " << i;
+      EXPECT_EQ(r->GetEndVertexConvexity(), c.expected) << "coedge " << i;
+      // A corner seen from either of its coedges is the same corner.
+      EXPECT_EQ(r->GetEndVertexConvexity(), r->GetNext()->GetStartVertexConvexity());
+    }
+    EXPECT_EQ(face->CountConcaveVertexChains(), 0);
+  }
 }
 
 // A sheet's boundary records have no partner: their vertices stay unknown, and the loop

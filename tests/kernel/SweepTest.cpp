@@ -55,6 +55,17 @@ TEST_F(SweepTest, SweepingProfiles) {
   PK_MEMORY_free(laterals);
   PK_MEMORY_free(bases);
 
+  // Swept aslant, a sheet encloses its area times the height it rises, however far it
+  // slides, down to a rise of a thousandth of its side.
+  const PK_BODY_t slanted = makeRectSheet(0, 0, 1, 1, 0);
+  ASSERT_EQ(PK_BODY_sweep(slanted, vec(3, 0, 0.5), PK_LOGICAL_true, &n, nullptr, nullptr),
+            PK_ERROR_no_errors);
+  EXPECT_NEAR(measuredVolume(slanted), 0.5, 1e-12);
+  const PK_BODY_t low = makeRectSheet(0, 0, 1, 1, 0);
+  ASSERT_EQ(PK_BODY_sweep(low, vec(1, 0, 1e-3), PK_LOGICAL_false, &n, nullptr, nullptr),
+            PK_ERROR_no_errors);
+  EXPECT_NEAR(measuredVolume(low), 1e-3, 1e-12);
+
   // A wire swept sideways: a sheet of its length times the distance.
   const PK_BODY_t wire = fixtures::makePolyline({0, 0, 0, 1, 0, 0, 1, 1, 0}, {});
   ASSERT_EQ(PK_BODY_sweep(wire, vec(0, 0, 2), PK_LOGICAL_true, &n, nullptr, nullptr),

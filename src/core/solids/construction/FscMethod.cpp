@@ -434,10 +434,14 @@ int FSC_SWEEP::Check() {
     AFR_FACE_NODE* node;
     MOD_FACE face;
   };
+  // Every node is compared with every solid face: each face's surface kind and inner point
+  // are read once.
+  FaceReadings read;
   auto match = [&](AFR_FACE_NODE* q, bool shared, std::vector<Extra>& extras) {
     std::vector<MOD_FACE> candidates;
     for (const MOD_FACE& f : faces) {
-      if (!q->GetPartFace().isNULL() && f.geometry_is_same(q->GetPartFace())) {
+      if (!q->GetPartFace().isNULL() && read.MaySame(f, q->GetPartFace()) &&
+          f.geometry_is_same(q->GetPartFace())) {
         candidates.push_back(f);
       }
     }
@@ -453,7 +457,7 @@ int FSC_SWEEP::Check() {
       ++hits;
     };
     for (const MOD_FACE& f : candidates) {
-      if (OnPartFace(q->GetPartFace(), f.getPointOnFace())) {
+      if (OnPartFace(q->GetPartFace(), read.PointOn(f))) {
         if (shared && (q->GetKind() == SSF || q->GetKind() == PREFERRED_SSF)) q->SetKind(S_CSF);
         hit(f);
       }
@@ -486,7 +490,6 @@ int FSC_SWEEP::Check() {
   for (const Extra& e : extras)
     (void)m_feature->AddCreatedFace(e.node->GetPartFace(), e.face, e.node->GetKind());
   const bool strict = afr_controls::getSolidFaceNotFoundCheck() != 0;
-  FaceReadings read;
   for (AFR_FACE_NODE* list : {m_feature->GetSharedFaces(), m_feature->GetCreatedFaces()}) {
     for (AFR_FACE_NODE* n = list; n; n = n->GetNext()) {
       if (n->GetSolidFace().isNULL() && !AssignByGeometry(n, faces, false, read) && strict)

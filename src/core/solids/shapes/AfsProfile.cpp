@@ -529,15 +529,21 @@ void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out) {
   const int type = ClassifyPlanarProfile(face, values);
   const NamedSet* set = SetOf(type);
   if (set == nullptr) return;
+  // A circle is placed at its centre; only other profiles need the face's centroid, which
+  // costs a sheet body and its mass properties.
   FRPosition centroid(0.0, 0.0, 0.0);
-  (void)FaceCentroid(face, centroid);
+  if (type == SHAPE_CIRCLE) {
+    centroid = FRPosition(values[0], values[1], values[2]);
+  } else {
+    (void)FaceCentroid(face, centroid);
+  }
   auto* shape = new AFSShapeResult(static_cast<int>(set->entries.size()));
   shape->SetName(set->name);
   int index = 0;
   for (const auto& [name, entry] : set->entries) {
     (void)shape->SetParameter(index++, name, entry >= 0 ? values[entry] : 0.0);
   }
-  shape->SetPosition(type == SHAPE_CIRCLE ? FRPosition(values[0], values[1], values[2]) : centroid);
+  shape->SetPosition(centroid);
   *out = shape;
 }
 
