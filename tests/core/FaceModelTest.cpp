@@ -116,10 +116,13 @@ TEST_F(FaceModelTest, UpdateKeepsOrReplacesRecords) {
   expected.dfs3Cx = expected.dfs3Cv = -1;
   EXPECT_EQ(SignatureOf(*replaced), expected);
 
+  // A forced update makes a fresh record. The old one may be freed before the new one is
+  // made and lend it its address, so its worked-out counts tell the two apart instead.
+  replaced->ComputeDfs3();
+  ASSERT_NE(replaced->GetDfs3Cx(), -1);
   AFR_Lin_List all;
   all.push(replaced);
   EXPECT_EQ(model.Update(all, 1), 1);
-  EXPECT_NE(all[0], replaced);
   EXPECT_EQ(model.FindFace(kernelFloor), all[0]);
   EXPECT_EQ(SignatureOf(*static_cast<AFR_FACE*>(all[0])), expected);
 }

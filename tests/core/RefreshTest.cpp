@@ -17,6 +17,7 @@
 #include "modeler/topology/MDLBody.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -141,13 +142,18 @@ TEST_F(RefreshTest, RecordOfTheWrongClassIsReplaced) {
   model.LinkPartnerCoedges(wrong);
   filled.set->AddSharedFace(wrong);
 
+  const auto wrongAddress = reinterpret_cast<std::uintptr_t>(wrong);
+
   PredicateClue clue([](AFR_FACE*) { return true; });
   afr_refresh_neighbourhood(*filled.set, &model, &clue, nullptr);
   AFR_FACE* now = FaceAt(model, 0.01, 0.01, 0.02);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->GetKind(), 1);
-  EXPECT_FALSE(filled.set->GetSharedFaces().find(wrong));
-  EXPECT_FALSE(globals.queue()->find(wrong));
+  // The new record may be made where the deleted one was; that address then tells nothing.
+  if (reinterpret_cast<std::uintptr_t>(now) != wrongAddress) {
+    EXPECT_FALSE(filled.set->GetSharedFaces().find(reinterpret_cast<void*>(wrongAddress)));
+    EXPECT_FALSE(globals.queue()->find(reinterpret_cast<void*>(wrongAddress)));
+  }
   EXPECT_TRUE(globals.queue()->find(now));
   auto reference = Classified(makeBlock(0.1, 0.1, 0.02));
   EXPECT_EQ(SignatureOf(*now), SignatureOf(*FaceAt(*reference, 0.01, 0.01, 0.02)));
