@@ -85,10 +85,12 @@ FR_KERNEL_boolean_ways_t& regionWays() {
   return ways;
 }
 
-// The last boolean that left its target as the first result body: the target's shapes.
+// The last boolean that left its target as the first result body: the target's shapes
+// before and after, and the boolean's own result, measured (after is that result merged
+// when the merge went with the boolean).
 struct LastBoolean {
   PK_BODY_t body = 0;
-  TopoDS_Shape before, after;
+  TopoDS_Shape before, after, made;
 };
 
 LastBoolean& lastBoolean() {
@@ -96,8 +98,36 @@ LastBoolean& lastBoolean() {
   return last;
 }
 
+// Replaces the target's shape by the one piece made from root with history, merging what
+// the boolean made redundant when root is known merged: in the same change where the
+// merge's history composes with the boolean's, else as a second change right after (the
+// tags come out as they would anyway). False, with nothing done, when the merge cannot be
+// worked out round the change; the caller then replaces and merges as for any change.
+bool replaceMerged(PK_BODY_t target, const TopoDS_Shape& root, const TopoDS_Shape& piece,
+                   const Handle(BRepTools_History) & history, PK_ERROR_code_t& err) {
+  TopoDS_Shape merged;
+  Handle(BRepTools_History) mergeHistory;
+  MergeTrace trace;
+  if (!isMerged(root) || !mergeRegion(root, piece, merged, mergeHistory, &trace)) return false;
+  Handle(BRepTools_History) composite;
+  if (merged.IsSame(piece)) {
+    err = replaceBodyShape(target, piece, history);
+  } else if (composeMergeHistory(history, mergeHistory, trace, composite)) {
+    err = replaceBodyShape(target, merged, composite);
+  } else {
+    err = replaceBodyShape(target, piece, history);
+    if (err == PK_ERROR_no_errors) err = replaceBodyShape(target, merged, mergeHistory);
+  }
+  TopoDS_Shape now;
+  if (err == PK_ERROR_no_errors && bodyShape(target, now) == PK_ERROR_no_errors)
+    rememberMerged(now);
+  return true;
+}
+
 PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
-                        const PK_BODY_boolean_o_t& options, std::vector<PK_BODY_t>& bodies) {
+                        const PK_BODY_boolean_o_t& options, std::vector<PK_BODY_t>& bodies,
+                        bool* merged = nullptr) {
+  if (merged) *merged = false;
   if (n_tools < 1) return PK_ERROR_bad_value;
   if (!tools) return PK_ERROR_null_arg;
   if (!std::isfinite(options.tolerance) || options.tolerance < 0) return PK_ERROR_bad_value;
@@ -163,15 +193,24 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   }
   const std::vector<TopoDS_Shape> pieces = bodiesOf(made);
   return atomically([&] {
-    const PK_ERROR_code_t e = distribute(target, pieces, history, bodies);
-    if (e != PK_ERROR_no_errors) return e;
+    PK_ERROR_code_t e = PK_ERROR_no_errors;
+    const bool mergedHere =
+        merged && pieces.size() == 1 && replaceMerged(target, root, pieces.front(), history, e);
+    if (mergedHere) {
+      if (e != PK_ERROR_no_errors) return e;
+      bodies.push_back(target);
+      *merged = true;
+    } else {
+      e = distribute(target, pieces, history, bodies);
+      if (e != PK_ERROR_no_errors) return e;
+    }
     LastBoolean& last = lastBoolean();
     last = LastBoolean{};
     TopoDS_Shape now;
     if (!bodies.empty() && bodies[0] == target && bodyShape(target, now) == PK_ERROR_no_errors) {
-      last = LastBoolean{target, root, now};
+      last = LastBoolean{target, root, now, mergedHere ? pieces.front() : now};
       // The faces the boolean left as they were stay as merged as they were.
-      if (bodies.size() == 1) rememberChangeOfMerged(root, now);
+      if (bodies.size() == 1 && !mergedHere) rememberChangeOfMerged(root, now);
     }
     for (int i = 0; i < n_tools; ++i) session().deleteBody(tools[i]);
     // Solids made from outward solids face outwards.
@@ -215,7 +254,7 @@ PK_ERROR_code_t FR_KERNEL_BODY_boolean_change(PK_BODY_t body, double* change) {
     const LastBoolean& last = lastBoolean();
     if (last.body != body || last.after.IsNull() || !now.IsEqual(last.after))
       return PK_ERROR_bad_value;
-    *change = volumeBehind(differingFaces(now, last.before));
+    *change = volumeBehind(differingFaces(last.made, last.before));
     return PK_ERROR_no_errors;
   });
 }
@@ -241,6 +280,25 @@ PK_ERROR_code_t PK_BODY_boolean_2(PK_BODY_t target, int n_tools, const PK_BODY_t
     results->n_bodies = static_cast<int>(bodies.size());
     results->bodies = handOut(bodies);
     if (tracking) *tracking = PK_TOPOL_track_r_t{};
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_BODY_boolean_merge(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
+                                            const PK_BODY_boolean_o_t* options,
+                                            PK_boolean_r_t* results, PK_LOGICAL_t* merged) {
+  return guarded([&] {
+    if (!results || !merged) return PK_ERROR_null_arg;
+    const PK_BODY_boolean_o_t defaults;
+    std::vector<PK_BODY_t> bodies;
+    bool done = false;
+    const PK_ERROR_code_t err =
+        boolean(target, n_tools, tools, options ? *options : defaults, bodies, &done);
+    if (err != PK_ERROR_no_errors) return err;
+    results->result = bodies.empty() ? PK_boolean_result_no_body : PK_boolean_result_success;
+    results->n_bodies = static_cast<int>(bodies.size());
+    results->bodies = handOut(bodies);
+    *merged = done ? PK_LOGICAL_true : PK_LOGICAL_false;
     return PK_ERROR_no_errors;
   });
 }

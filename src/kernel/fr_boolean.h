@@ -1,7 +1,9 @@
 #pragma once
 
-// How the session's glued booleans were worked out, for tests and benchmarks.
+// How the session's glued booleans were worked out, for tests and benchmarks; a boolean that
+// removes the redundant topology it made in the same change.
 
+#include "kernel/pk_boolean.h"
 #include "kernel/pk_types.h"
 
 // A glued unite or subtraction with one tool is first worked out on the target's faces near
@@ -20,3 +22,12 @@ PK_ERROR_code_t FR_KERNEL_boolean_ways(FR_KERNEL_boolean_ways_t* ways);
 // the body's shape did not come from the session's last boolean (a later change, another
 // body, no boolean yet).
 PK_ERROR_code_t FR_KERNEL_BODY_boolean_change(PK_BODY_t body, double* change);
+
+// PK_BODY_boolean_2 (without tracking), and when its one result body is the target and the
+// target's shape is known to hold nothing redundant, the redundant topology the boolean made
+// removed with it, as PK_TOPOL_delete_redundant would right after: merged is then
+// PK_LOGICAL_true, else PK_LOGICAL_false and nothing is merged. FR_KERNEL_BODY_boolean_change
+// answers for the boolean alone either way.
+PK_ERROR_code_t FR_KERNEL_BODY_boolean_merge(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
+                                            const PK_BODY_boolean_o_t* options,
+                                            PK_boolean_r_t* results, PK_LOGICAL_t* merged);

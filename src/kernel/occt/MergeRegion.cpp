@@ -13,6 +13,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_DataMapOfShapeListOfShape.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -125,8 +126,8 @@ void gather(const TopoDS_Shape& face, const Around& keys, Around& out) {
 // left its mark: an edge or vertex all of whose faces were kept has the same edges and faces
 // round it as before.
 void aroundNewFaces(const TopoDS_Shape& before, const TopoDS_Shape& root, Around& now,
-                    Around& was) {
-  TopTools_IndexedMapOfShape oldFaces, faces;
+                    Around& was, TopTools_IndexedMapOfShape& oldFaces, MergeTrace* trace) {
+  TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(before, TopAbs_FACE, oldFaces);
   TopExp::MapShapes(root, TopAbs_FACE, faces);
   Around keys;
@@ -160,7 +161,9 @@ void aroundNewFaces(const TopoDS_Shape& before, const TopoDS_Shape& root, Around
   gatherKept(now.facesOn);
   gatherKept(now.facesAt);
   for (int i = 1; i <= oldFaces.Extent(); ++i) {
-    if (!faces.Contains(oldFaces(i))) gather(oldFaces(i), keys, was);
+    if (faces.Contains(oldFaces(i))) continue;
+    gather(oldFaces(i), keys, was);
+    if (trace) trace->gone.push_back(oldFaces(i));
   }
 }
 
@@ -324,9 +327,24 @@ bool mergeCaps(const TopTools_IndexedMapOfShape& region,
   return true;
 }
 
+// What the history made of shape, each of shape's type, as the session reads it: a modified
+// image of another type stands for the shapes of shape's type in it.
+void imagesOf(const Handle(BRepTools_History) & history, const TopoDS_Shape& shape,
+              TopTools_ListOfShape& out) {
+  for (const TopoDS_Shape& image : history->Modified(shape)) {
+    if (image.ShapeType() == shape.ShapeType()) {
+      out.Append(image);
+      continue;
+    }
+    for (TopExp_Explorer ex(image, shape.ShapeType()); ex.More(); ex.Next()) out.Append(ex.Current());
+  }
+}
+
 }  // namespace
 
 void rememberMerged(const TopoDS_Shape& shape) { mergeRecords().merged.add(shape); }
+
+bool isMerged(const TopoDS_Shape& shape) { return !shape.IsNull() && knownMerged(shape); }
 
 void rememberChangeOfMerged(const TopoDS_Shape& before, const TopoDS_Shape& after) {
   if (after.IsNull() || !knownMerged(before)) return;
@@ -343,11 +361,110 @@ TopoDS_Shape mergedOrigin(const TopoDS_Shape& root) {
   return TopoDS_Shape();
 }
 
+bool composeMergeHistory(const Handle(BRepTools_History) & first,
+                         const Handle(BRepTools_History) & second, const MergeTrace& trace,
+                         Handle(BRepTools_History) & composite) {
+  if (first.IsNull() || second.IsNull()) return false;
+  // A face kept as it was keeps every shape in it: only shapes on the faces a change took
+  // away can it have touched.
+  const std::vector<TopoDS_Shape>& changed = trace.gone;
+  const std::vector<TopoDS_Shape>& merging = trace.merging;
+  const std::vector<TopoDS_Shape>& keptMerging = trace.keptMerging;
+  // By type (face, edge, vertex): the shapes on the faces each change took away, and those
+  // of before the merge found as they were.
+  std::array<TopTools_IndexedMapOfShape, 3> shapesOf, mergedOf;
+  std::array<TopTools_MapOfShape, 3> sameOf;
+  auto walk = [](const std::vector<TopoDS_Shape>& faces, auto& into) {
+    for (const TopoDS_Shape& face : faces) {
+      into[0].Add(face);
+      for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+        for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
+          if (!into[1].Add(e.Value()) || e.Value().ShapeType() != TopAbs_EDGE) continue;
+          for (TopoDS_Iterator v(e.Value()); v.More(); v.Next()) into[2].Add(v.Value());
+        }
+      }
+    }
+  };
+  walk(changed, shapesOf);
+  walk(merging, mergedOf);
+  walk(keptMerging, sameOf);
+  Handle(BRepTools_History) out = new BRepTools_History();
+  TopTools_ListOfShape firstImages, secondImages, last;
+  for (int type = 0; type < 3; ++type) {
+    const TopTools_IndexedMapOfShape& shapes = shapesOf[type];
+    const TopTools_IndexedMapOfShape& merged = mergedOf[type];
+    TopTools_MapOfShape& same = sameOf[type];  // shapes of before in middle as they were
+    // Shapes of middle the merge takes, by the other shapes of before they came from.
+    TopTools_DataMapOfShapeListOfShape origins;
+    auto follow = [&](const TopoDS_Shape& m) {
+      secondImages.Clear();
+      if (!second->IsRemoved(m)) imagesOf(second, m, secondImages);
+      if (secondImages.IsEmpty() && !second->IsRemoved(m)) secondImages.Append(m);
+    };
+    for (int i = 1; i <= shapes.Extent(); ++i) {
+      const TopoDS_Shape& shape = shapes(i);
+      if (first->IsRemoved(shape)) {
+        out->Remove(shape);
+        continue;
+      }
+      firstImages.Clear();
+      imagesOf(first, shape, firstImages);
+      if (firstImages.IsEmpty()) {
+        same.Add(shape);
+        continue;
+      }
+      last.Clear();
+      for (const TopoDS_Shape& m : firstImages) {
+        // A split piece's tag is settled among the pieces before the merge, not after it.
+        if (!merged.Contains(m)) {
+          addOnce(last, m);
+          continue;
+        }
+        if (firstImages.Extent() > 1) return false;
+        if (!origins.IsBound(m)) origins.Bind(m, TopTools_ListOfShape());
+        origins.ChangeFind(m).Append(shape);
+        follow(m);
+        for (const TopoDS_Shape& image : secondImages) addOnce(last, image);
+      }
+      if (last.IsEmpty()) out->Remove(shape);
+      for (const TopoDS_Shape& image : last)
+        if (!image.IsSame(shape)) out->AddModified(shape, image);
+    }
+    // Of several shapes merged into one, the largest keeps its tag, measured as they were
+    // after the first change: only shapes of before kept as they were measure the same
+    // either way, and a new shape of the first change merged away counts too.
+    TopTools_DataMapOfShapeListOfShape sources;
+    for (int i = 1; i <= merged.Extent(); ++i) {
+      const TopoDS_Shape& m = merged(i);
+      follow(m);
+      if (same.Contains(m)) {
+        if (secondImages.IsEmpty()) out->Remove(m);
+        for (const TopoDS_Shape& image : secondImages)
+          if (!image.IsSame(m)) out->AddModified(m, image);
+      }
+      for (const TopoDS_Shape& image : secondImages) {
+        if (image.IsSame(m)) continue;
+        if (!sources.IsBound(image)) sources.Bind(image, TopTools_ListOfShape());
+        addOnce(sources.ChangeFind(image), m);
+      }
+    }
+    for (TopTools_DataMapOfShapeListOfShape::Iterator it(sources); it.More(); it.Next()) {
+      if (it.Value().Extent() < 2) continue;
+      for (const TopoDS_Shape& m : it.Value())
+        if (!same.Contains(m) || origins.IsBound(m)) return false;
+    }
+  }
+  composite = out;
+  return true;
+}
+
 bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Shape& result,
-                 Handle(BRepTools_History) & history) {
+                 Handle(BRepTools_History) & history, MergeTrace* trace) {
   if (!plainSolid(root)) return false;
   Around now, was;
-  aroundNewFaces(before, root, now, was);
+  TopTools_IndexedMapOfShape oldFaces;
+  if (trace) *trace = MergeTrace{};
+  aroundNewFaces(before, root, now, was, oldFaces, trace);
   const TopTools_IndexedDataMapOfShapeListOfShape& facesOn = now.facesOn;
   const TopTools_IndexedDataMapOfShapeListOfShape& edgesAt = now.edgesAt;
   const TopTools_IndexedDataMapOfShapeListOfShape& facesAt = now.facesAt;
@@ -443,6 +560,12 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
   }
   solid.Orientation(root.Orientation());
   result = solid;
+  for (int i = 1; trace && i <= ordered.Extent(); ++i) {
+    const TopoDS_Shape& face = ordered(i);
+    if (imageOf.IsBound(face) && imageOf.Find(face).IsSame(face)) continue;
+    trace->merging.push_back(face);
+    if (oldFaces.Contains(face)) trace->keptMerging.push_back(face);
+  }
   return true;
 }
 

@@ -47,10 +47,14 @@ enum class BooleanKind { unite, subtract, intersect };
 
 struct BooleanOutcome {
   bool ran = false;
+  bool merged = false;  // the redundant topology it made is gone already
   std::vector<int> bodies;
 };
 
-BooleanOutcome RunBoolean(BooleanKind kind, int target, int tool, MDL_BOOLEAN_MEETING meeting) {
+// merge: the kernel removes the redundant topology the boolean made in the same change
+// where it can.
+BooleanOutcome RunBoolean(BooleanKind kind, int target, int tool, MDL_BOOLEAN_MEETING meeting,
+                          bool merge = false) {
   BooleanOutcome out;
   PK_BODY_boolean_o_t options;
   options.function = kind == BooleanKind::unite      ? PK_boolean_unite
@@ -59,7 +63,11 @@ BooleanOutcome RunBoolean(BooleanKind kind, int target, int tool, MDL_BOOLEAN_ME
   if (meeting == MDL_BOOLEAN_MEETING::coincident) options.glue = PK_boolean_glue_coincident;
   const PK_BODY_t tools[1] = {tool};
   PK_boolean_r_t result;
-  out.ran = PK_BODY_boolean_2(target, 1, tools, &options, nullptr, &result) == PK_ERROR_no_errors;
+  PK_LOGICAL_t merged = PK_LOGICAL_false;
+  out.ran = (merge ? FR_KERNEL_BODY_boolean_merge(target, 1, tools, &options, &result, &merged)
+                   : PK_BODY_boolean_2(target, 1, tools, &options, nullptr, &result)) ==
+            PK_ERROR_no_errors;
+  out.merged = out.ran && merged == PK_LOGICAL_true;
   if (out.ran) out.bodies.assign(result.bodies, result.bodies + result.n_bodies);
   (void)PK_boolean_r_f(&result);
   return out;
@@ -93,7 +101,7 @@ MILReturn<int> GuardedBoolean(BooleanKind kind, MDLBody& target, MDLBody& tool,
     return MILReturn<int>(0, MIL_STATUS_KERNEL_FAILED);
   }
   ChangeGuard guard(rollback ? static_cast<int>(target) : 0);
-  const BooleanOutcome outcome = RunBoolean(kind, target, tool, meeting);
+  const BooleanOutcome outcome = RunBoolean(kind, target, tool, meeting, true);
   const std::size_t n = outcome.bodies.size();
   const bool done = outcome.ran && (kind == BooleanKind::unite ? n == 1 : n >= 1);
   if (!done) {
@@ -110,7 +118,7 @@ MILReturn<int> GuardedBoolean(BooleanKind kind, MDLBody& target, MDLBody& tool,
   double change = 0.0;
   if (volumeChange && FR_KERNEL_BODY_boolean_change(target, &change) == PK_ERROR_no_errors)
     *volumeChange = change;
-  (void)target.RemoveRedundantTopology();
+  if (!outcome.merged) (void)target.RemoveRedundantTopology();
   results = outcome.bodies;
   return MILReturn<int>(1, MIL_STATUS_OK);
 }
