@@ -249,6 +249,7 @@ class BodyViewBuilder {
   std::vector<int> oldCurves_;
   std::vector<int> oldSurfaces_;
   std::vector<int> newEdgeOld_;   // by edge map index: the previous view's edge, -1 unknown
+  std::vector<int> faceOld_;      // by face: the previous view's face of its shape, or -1
   // By the previous view's edge and vertex map indices: the map indices here, 0 not known.
   std::vector<int> edgeFromOld_;
   std::vector<int> vertexFromOld_;
@@ -536,6 +537,7 @@ int BodyViewBuilder::addGeometry(std::vector<GeomRec>& list, GeomKeys& keys,
       if (old >= static_cast<int>(known.size())) known.resize(old + 1, -1);
       known[old] = static_cast<int>(list.size());
     }
+    if (lineage_) (surface ? lineage_->surfaceFrom : lineage_->curveFrom).push_back(old);
   }
   keys.add(key.get(), static_cast<int>(list.size()));
   GeomRec rec;
@@ -594,6 +596,7 @@ void BodyViewBuilder::mapShapes() {
     v_.vertexMap_.reserve(previous_->vertexMap_.size() + 16);
     v_.stepIndices_.reserve(previous_->stepIndices_.size() + 64);
     v_.stepsAt_.reserve(previous_->stepsAt_.size() + 8);
+    faceOld_.reserve(previous_->faces.size() + 8);
     edgeFromOld_.assign(previous_->edgeMap_.size() + 1, 0);
     vertexFromOld_.assign(previous_->vertexMap_.size() + 1, 0);
   }
@@ -704,6 +707,7 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
   const int* oldSteps = nullptr;  // the previous view's numbers of the walk's steps
   if (previous_) {
     const int old = previous_->faceMap_.find(face);
+    faceOld_.push_back(old - 1);
     if (old > 0 && old <= static_cast<int>(previous_->faceWalks_.size()) &&
         previous_->faceMap_(old).IsEqual(face)) {
       walk = previous_->faceWalks_[old - 1];
@@ -754,6 +758,9 @@ void BodyViewBuilder::buildFaces() {
     lineage_->faceCopied.assign(nFaces_, 0);
     lineage_->edgeFrom.clear();
     lineage_->edgeFrom.reserve(nEdges_);
+    lineage_->surfaceFrom.clear();
+    lineage_->curveFrom.clear();
+    lineage_->curveFrom.reserve(nEdges_);
   }
   for (int fi = 0; fi < nFaces_; ++fi) buildFace(fi);
 }
@@ -785,7 +792,7 @@ void BodyViewBuilder::buildFace(int fi) {
 int BodyViewBuilder::reuseFace(int fi) {
   if (!previous_) return -1;
   const TopoDS_Face& shape = v_.faces[fi].shape;
-  const int old = previous_->faceIndex(shape);
+  const int old = faceOld_[fi];  // as previous_->faceIndex(shape), found by the mapping
   if (lineage_) lineage_->faceFrom[fi] = old;
   if (old < 0 || !previous_->faces[old].shape.IsEqual(shape)) return -1;
   const BodyView& p = *previous_;
@@ -919,6 +926,7 @@ int BodyViewBuilder::reuseGeometry(
   if (oldIndex >= static_cast<int>(known.size())) known.resize(oldIndex + 1, -1);
   int& index = known[oldIndex];
   if (index >= 0) return index;
+  if (lineage_) (&list == &v_.surfaces ? lineage_->surfaceFrom : lineage_->curveFrom).push_back(oldIndex);
   keys.add(old.key.get(), static_cast<int>(list.size()));
   GeomRec rec;
   rec.key = old.key;
@@ -948,14 +956,15 @@ void BodyViewBuilder::addEdge(int ei) {
   v_.edgeView_[ei - 1] = static_cast<int>(v_.edges.size());
   v_.edgeMaps_.push_back(ei);
   EdgeRec edge;
-  edge.shape = TopoDS::Edge(v_.edgeMap_(ei).Oriented(TopAbs_FORWARD));
   int old = -1;
   if (previous_) {
     old = newEdgeOld_[ei];
-    if (old < 0) old = previous_->edgeIndex(edge.shape);
+    if (old < 0) old = previous_->edgeIndex(v_.edgeMap_(ei));
     if (lineage_) lineage_->edgeFrom.push_back(old);
   }
   const EdgeRec* before = old >= 0 ? &previous_->edges[old] : nullptr;
+  // The same shape, forward, as the previous view holds it.
+  edge.shape = before ? before->shape : TopoDS::Edge(v_.edgeMap_(ei).Oriented(TopAbs_FORWARD));
   if (before && before->vertex[0] >= 0 && before->vertex[1] >= 0) {
     // The same edge has the same ends.
     edge.vertex[0] = newVertexOf(before->vertex[0]);

@@ -130,6 +130,10 @@ struct ViewLineage {
   // -1 when there was none.
   std::vector<int> faceFrom;
   std::vector<int> edgeFrom;
+  // By surface and curve: the previous view's record of the same key and place, -1 when
+  // there was none.
+  std::vector<int> surfaceFrom;
+  std::vector<int> curveFrom;
   // By face: its loops and fins are the previous face's, copied in order.
   std::vector<char> faceCopied;
 };
