@@ -80,6 +80,18 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
          ASSERT_EQ(splitEdge(body, edges(body).front(), 0.3), 0);
          ASSERT_EQ(viewDifference(body), "");
        }},
+      // Pieces split again hold the curve an unchanged piece holds: its record must be found
+      // again whichever of them the view meets first.
+      {"pieces on one curve split again", [] { return makeBlock(0.1, 0.06, 0.03); },
+       [](PK_BODY_t body) {
+         // The larger piece keeps the edge's tag: it is the first piece, then the second.
+         for (PK_EDGE_t edge : {edges(body).front(), edges(body).back()}) {
+           for (double fraction : {0.6, 0.6, 0.4, 0.4}) {
+             ASSERT_EQ(splitEdgeOnItsCurve(body, edge, fraction), 0);
+             ASSERT_EQ(viewDifference(body), "");
+           }
+         }
+       }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,9 @@
 #include "kernel/occt/GeomQuery.h"
 
 #include <BRepTools_WireExplorer.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
@@ -58,19 +61,53 @@ struct Use {
 
 int mapIndex(const occt::ShapeIndex& map, const TopoDS_Shape& shape) { return map.find(shape); }
 
+// An edge's vertices in its own direction, as TopExp::FirstVertex and LastVertex give them,
+// found in one pass.
+struct Ends {
+  TopoDS_Vertex first, last;
+};
+
+Ends endsOf(const TopoDS_Edge& edge) {
+  Ends ends;
+  bool first = false, last = false;
+  for (TopoDS_Iterator it(edge, Standard_True); it.More() && !(first && last); it.Next()) {
+    const TopAbs_Orientation sense = it.Value().Orientation();
+    if (sense == TopAbs_FORWARD && !first) {
+      ends.first = TopoDS::Vertex(it.Value());
+      first = true;
+    } else if (sense == TopAbs_REVERSED && !last) {
+      ends.last = TopoDS::Vertex(it.Value());
+      last = true;
+    }
+  }
+  return ends;
+}
+
+// Whether an edge is a seam of a face, as BRep_Tool::IsClosed answers. Only an edge holding a
+// curve on a closed surface or a polygon on a closed triangulation can be one; the library's
+// test, which places the face's surface afresh each time, is asked only of those.
+bool seamOf(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+  const auto* tedge = static_cast<const BRep_TEdge*>(edge.TShape().get());
+  for (BRep_ListIteratorOfListOfCurveRepresentation it(tedge->Curves()); it.More(); it.Next()) {
+    const Handle(BRep_CurveRepresentation)& rep = it.Value();
+    if (rep->IsCurveOnClosedSurface() || rep->IsPolygonOnClosedTriangulation()) {
+      return BRep_Tool::IsClosed(edge, face);
+    }
+  }
+  return false;
+}
+
 // Whether every edge of a wire is a boundary one (not internal or external) and no two leave
 // the same vertex, seams and degenerated edges counted.
-bool leavesEachVertexOnce(const std::vector<TopoDS_Edge>& edges) {
+bool leavesEachVertexOnce(const std::vector<TopoDS_Edge>& edges, const std::vector<Ends>& ends) {
   constexpr size_t kMostCompared = 64;  // past that the explorer is asked
   if (edges.size() > kMostCompared) return false;
-  TopoDS_Vertex starts[kMostCompared];
   for (size_t i = 0; i < edges.size(); ++i) {
     const TopAbs_Orientation sense = edges[i].Orientation();
     if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return false;
-    starts[i] = TopExp::FirstVertex(edges[i], Standard_True);
-    if (starts[i].IsNull()) return false;
+    if (ends[i].first.IsNull()) return false;
     for (size_t j = 0; j < i; ++j) {
-      if (starts[j].IsSame(starts[i])) return false;
+      if (ends[j].first.IsSame(ends[i].first)) return false;
     }
   }
   return true;
@@ -114,6 +151,7 @@ struct FaceWalk {
     TopoDS_Shape shape;
     int below = 0;
     bool inEdge = false;
+    TopAbs_ShapeEnum type = TopAbs_SHAPE;
   };
   std::vector<Step> steps;
 };
@@ -141,6 +179,8 @@ class BodyViewBuilder {
   void mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge);
   void mapFace(const TopoDS_Shape& face);
   [[nodiscard]] bool mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge);
+  [[nodiscard]] bool mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge, int& index);
+  [[nodiscard]] bool mapKnown(const FaceWalk::Step& step, int old, int& index);
   void buildFaces();
   void buildEdges();
   void buildVertices();
@@ -176,10 +216,9 @@ class BodyViewBuilder {
                                 const TopLoc_Location& location, double& first, double& last);
   void keepPlaneCurves();
   void prunePlaneCurves();
-  int addGeometry(std::vector<GeomRec>& list,
-                  GeomKeys& keys,
-                  const Handle(Standard_Transient) & key, const TopLoc_Location& location,
-                  const Handle(Geom_Geometry) & geom);
+  int addGeometry(std::vector<GeomRec>& list, GeomKeys& keys, std::vector<int>& known,
+                  bool surface, const Handle(Standard_Transient) & key,
+                  const TopLoc_Location& location, const Handle(Geom_Geometry) & geom);
   bool hinted(const TopTools_MapOfShape BuildHints::*set, const TopoDS_Shape& shape) const {
     return hints_ && (hints_->*set).Contains(shape);
   }
@@ -197,6 +236,11 @@ class BodyViewBuilder {
   std::vector<char> edgeVisible_;  // a boundary in some face
   std::vector<char> vertexApex_;
   std::vector<int> finEdgeMap_;  // per fin, the edge map index
+  // By shell map index - 1: the faces met walking it (view indices, repeats kept), and
+  // whether that walk met every face an explorer of the shell would.
+  std::vector<std::vector<int>> shellWalks_;
+  std::vector<char> shellWalked_;
+  std::vector<int> openShells_;  // map indices of the shells being walked, outermost first
 
   // What is taken over from the previous view, by its indices: edge map indices here (-1
   // not looked up yet), and curve and surface indices here (-1 not added yet).
@@ -205,6 +249,10 @@ class BodyViewBuilder {
   std::vector<int> oldCurves_;
   std::vector<int> oldSurfaces_;
   std::vector<int> newEdgeOld_;   // by edge map index: the previous view's edge, -1 unknown
+  std::vector<int> faceOld_;      // by face: the previous view's face of its shape, or -1
+  // By the previous view's edge and vertex map indices: the map indices here, 0 not known.
+  std::vector<int> edgeFromOld_;
+  std::vector<int> vertexFromOld_;
   std::vector<int> reusedEdges_;  // scratch of reuseFace
   std::vector<std::pair<TopoDS_Edge, bool>> seams_;  // scratch of collectUses
 };
@@ -212,21 +260,26 @@ class BodyViewBuilder {
 void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
                                   std::vector<int>& degenerate) {
   int wireIndex = 0;
+  std::vector<TopoDS_Edge> stored;
+  std::vector<Ends> ends;    // by stored edge
+  std::vector<int> ordered;  // into stored
   for (TopoDS_Iterator wit(face); wit.More(); wit.Next(), ++wireIndex) {
     if (wit.Value().ShapeType() != TopAbs_WIRE) continue;
     const TopoDS_Wire& wire = TopoDS::Wire(wit.Value());
-    std::vector<TopoDS_Edge> stored;
+    stored.clear();
+    ends.clear();
     for (TopoDS_Iterator eit(wire); eit.More(); eit.Next()) {
-      if (eit.Value().ShapeType() == TopAbs_EDGE) stored.push_back(TopoDS::Edge(eit.Value()));
+      if (eit.Value().ShapeType() != TopAbs_EDGE) continue;
+      stored.push_back(TopoDS::Edge(eit.Value()));
+      ends.push_back(endsOf(stored.back()));
     }
     // A wire stored as a chain that passes a vertex twice (as the Euler operators build
     // spurs and edges used twice) is taken as it runs: the explorer could pick another way
     // there. A reversed wire runs its stored edges backwards.
-    auto chained = [](const std::vector<TopoDS_Edge>& edges) {
-      for (size_t i = 0; i < edges.size(); ++i) {
-        const TopoDS_Vertex end = TopExp::LastVertex(edges[i], Standard_True);
-        const TopoDS_Vertex next =
-            TopExp::FirstVertex(edges[(i + 1) % edges.size()], Standard_True);
+    auto chained = [&ends](const std::vector<int>& order) {
+      for (size_t i = 0; i < order.size(); ++i) {
+        const TopoDS_Vertex& end = ends[order[i]].last;
+        const TopoDS_Vertex& next = ends[order[(i + 1) % order.size()]].first;
         if (end.IsNull() || !end.IsSame(next)) return false;
       }
       return true;
@@ -237,45 +290,53 @@ void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& use
       for (const auto& [known, closed] : seams_) {
         if (known.IsSame(e)) return closed;
       }
-      const bool closed = BRep_Tool::IsClosed(e, face);
+      const bool closed = seamOf(e, face);
       seams_.emplace_back(e, closed);
       return closed;
     };
-    auto passesTwice = [&seam](const std::vector<TopoDS_Edge>& edges) {
+    auto passesTwice = [&seam, &stored, &ends](const std::vector<int>& order) {
       TopTools_MapOfShape starts;
-      for (const TopoDS_Edge& e : edges) {
-        if (BRep_Tool::Degenerated(e) || seam(e)) continue;
-        if (!starts.Add(TopExp::FirstVertex(e, Standard_True))) return true;
+      for (int i : order) {
+        if (BRep_Tool::Degenerated(stored[i]) || seam(stored[i])) continue;
+        if (!starts.Add(ends[i].first)) return true;
       }
       return false;
     };
-    std::vector<TopoDS_Edge> ordered = stored;
+    ordered.resize(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) ordered[i] = static_cast<int>(i);
     const bool forwards = chained(ordered);
     if (!forwards) std::reverse(ordered.begin(), ordered.end());
     const bool chain = forwards || chained(ordered);
-    if (chain && leavesEachVertexOnce(stored)) {
+    bool explored = false;
+    if (chain && leavesEachVertexOnce(stored, ends)) {
       // The explorer could follow such a chain one way only, from the wire's first edge.
       if (!forwards) std::rotate(ordered.begin(), ordered.end() - 1, ordered.end());
     } else if (!chain || !passesTwice(ordered)) {
       // The explorer follows the wire's connections; a wire it cannot follow whole is taken
       // in stored order instead.
-      ordered.clear();
+      std::vector<TopoDS_Edge> run;
       for (BRepTools_WireExplorer wex(wire, face); wex.More(); wex.Next()) {
-        ordered.push_back(wex.Current());
+        run.push_back(wex.Current());
       }
-      if (ordered.size() != stored.size()) ordered = stored;
+      if (run.size() == stored.size()) {
+        stored = std::move(run);
+        explored = true;
+      }
+      for (size_t i = 0; i < stored.size(); ++i) ordered[i] = static_cast<int>(i);
     }
-    for (const TopoDS_Edge& e : ordered) {
+    for (int i : ordered) {
+      const TopoDS_Edge& e = stored[i];
       if (BRep_Tool::Degenerated(e)) {
         degenerate.push_back(mapIndex(v_.vertexMap_, TopExp::FirstVertex(e)));
         continue;
       }
       if (seam(e)) continue;  // the kernel has no seams
+      const Ends at = explored ? endsOf(e) : ends[i];
       Use use;
       use.wire = wireIndex;
       use.edge = mapIndex(v_.edgeMap_, e);
-      use.v0 = mapIndex(v_.vertexMap_, TopExp::FirstVertex(e, Standard_True));
-      use.v1 = mapIndex(v_.vertexMap_, TopExp::LastVertex(e, Standard_True));
+      use.v0 = mapIndex(v_.vertexMap_, at.first);
+      use.v1 = mapIndex(v_.vertexMap_, at.last);
       use.shape = e;
       uses.push_back(std::move(use));
     }
@@ -460,12 +521,24 @@ void BodyViewBuilder::prunePlaneCurves() {
   v_.planeCurves_ = std::move(kept);
 }
 
+// known: as reuseGeometry's. A new record that is one of the previous view's is noted
+// there, so that reuseGeometry need not look for it again.
 int BodyViewBuilder::addGeometry(std::vector<GeomRec>& list, GeomKeys& keys,
+                                 std::vector<int>& known, bool surface,
                                  const Handle(Standard_Transient) & key,
                                  const TopLoc_Location& location,
                                  const Handle(Geom_Geometry) & geom) {
-  const int known = keys.find(list, key.get(), location);
-  if (known >= 0) return known;
+  const int found = keys.find(list, key.get(), location);
+  if (found >= 0) return found;
+  if (previous_) {
+    const int old = surface ? previous_->surfaceIndex(key, location)
+                            : previous_->curveIndex(key, location);
+    if (old >= 0) {
+      if (old >= static_cast<int>(known.size())) known.resize(old + 1, -1);
+      known[old] = static_cast<int>(list.size());
+    }
+    if (lineage_) (surface ? lineage_->surfaceFrom : lineage_->curveFrom).push_back(old);
+  }
   keys.add(key.get(), static_cast<int>(list.size()));
   GeomRec rec;
   rec.key = key;
@@ -514,12 +587,18 @@ void BodyViewBuilder::setBodyType() {
 
 void BodyViewBuilder::mapShapes() {
   edgeSeen_.assign(1, 0);
+  v_.stepsAt_.assign(1, 0);
   if (previous_) {
     // A change leaves a body of about the same size.
     v_.faceMap_.reserve(previous_->faceMap_.size() + 8);
     v_.faceWalks_.reserve(previous_->faceWalks_.size() + 8);
     v_.edgeMap_.reserve(previous_->edgeMap_.size() + 16);
     v_.vertexMap_.reserve(previous_->vertexMap_.size() + 16);
+    v_.stepIndices_.reserve(previous_->stepIndices_.size() + 64);
+    v_.stepsAt_.reserve(previous_->stepsAt_.size() + 8);
+    faceOld_.reserve(previous_->faces.size() + 8);
+    edgeFromOld_.assign(previous_->edgeMap_.size() + 1, 0);
+    vertexFromOld_.assign(previous_->vertexMap_.size() + 1, 0);
   }
   mapUnder(v_.root, false, false);
   nShells_ = v_.shellMap_.size();
@@ -539,7 +618,25 @@ void BodyViewBuilder::mapShapes() {
 void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge) {
   if (shape.ShapeType() == TopAbs_FACE) {
     const int before = v_.faceMap_.size();
-    if (v_.faceMap_.add(shape) > before) mapFace(shape);
+    const int index = v_.faceMap_.add(shape);
+    // Every shell being walked holds the face, as an explorer of the shell would meet it.
+    for (int shell : openShells_) shellWalks_[shell - 1].push_back(index - 1);
+    if (index > before) mapFace(shape);
+    return;
+  }
+  if (shape.ShapeType() == TopAbs_SHELL) {
+    const int before = v_.shellMap_.size();
+    const int index = v_.shellMap_.add(shape);
+    if (index <= before) {
+      // A shell met again is not walked: the shells round it must be explored.
+      for (int shell : openShells_) shellWalked_[shell - 1] = 0;
+      return;
+    }
+    shellWalks_.emplace_back();
+    shellWalked_.push_back(1);
+    openShells_.push_back(index);
+    for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapUnder(it.Value(), inFace, false);
+    openShells_.pop_back();
     return;
   }
   if (!mapOne(shape, inFace, inEdge)) return;
@@ -549,46 +646,80 @@ void BodyViewBuilder::mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEd
 
 // Numbers one shape met by the walk; answers whether the walk goes on below it.
 bool BodyViewBuilder::mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge) {
+  int index = 0;
+  return mapOne(shape, inFace, inEdge, index);
+}
+
+// As above; index is the edge or vertex map index of the shape, 0 for other kinds.
+bool BodyViewBuilder::mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge, int& index) {
   switch (shape.ShapeType()) {
-    case TopAbs_SHELL: {
-      const int before = v_.shellMap_.size();
-      return v_.shellMap_.add(shape) > before;
-    }
     case TopAbs_EDGE: {
       const int before = v_.edgeMap_.size();
-      const int index = v_.edgeMap_.add(shape);
+      index = v_.edgeMap_.add(shape);
       if (index >= static_cast<int>(edgeSeen_.size())) edgeSeen_.resize(2 * index + 2, 0);
       if (inFace) edgeSeen_[index] = 1;
       return index > before;
     }
     case TopAbs_VERTEX: {
-      const int index = v_.vertexMap_.add(shape);
+      index = v_.vertexMap_.add(shape);
       if (index >= static_cast<int>(onAnyEdge_.size())) onAnyEdge_.resize(2 * index + 2, 0);
       if (inEdge) onAnyEdge_[index] = 1;
       return false;
     }
     default:
+      index = 0;
       return true;
   }
+}
+
+// A step of a face the previous view walked too, where that view numbered it old (0 when it
+// did not get there): what the previous view numbered is found again by its number, only
+// the first time by the shape. Answers as mapOne.
+bool BodyViewBuilder::mapKnown(const FaceWalk::Step& step, int old, int& index) {
+  if (old > 0 && (step.type == TopAbs_EDGE || step.type == TopAbs_VERTEX)) {
+    const bool edge = step.type == TopAbs_EDGE;
+    int& known = edge ? edgeFromOld_[old] : vertexFromOld_[old];
+    if (known > 0) {
+      index = known;
+      // What mapOne does for a shape met again.
+      if (edge) {
+        edgeSeen_[index] = 1;
+      } else if (step.inEdge) {
+        onAnyEdge_[index] = 1;
+      }
+      return false;
+    }
+    const bool down = mapOne(step.shape, true, step.inEdge, index);
+    known = index;
+    return down;
+  }
+  if (step.type == TopAbs_WIRE) {
+    index = 0;
+    return true;
+  }
+  return mapOne(step.shape, true, step.inEdge, index);
 }
 
 // What a face holds below it is mapped as mapUnder would, from the walk of the same face in
 // the previous view when it has one: the walk composes every place and orientation afresh.
 void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
   std::shared_ptr<const FaceWalk> walk;
+  const int* oldSteps = nullptr;  // the previous view's numbers of the walk's steps
   if (previous_) {
     const int old = previous_->faceMap_.find(face);
+    faceOld_.push_back(old - 1);
     if (old > 0 && old <= static_cast<int>(previous_->faceWalks_.size()) &&
         previous_->faceMap_(old).IsEqual(face)) {
       walk = previous_->faceWalks_[old - 1];
+      oldSteps = previous_->stepIndices_.data() + previous_->stepsAt_[old - 1];
     }
   }
   if (!walk) {
     auto made = std::make_shared<FaceWalk>();
     auto record = [&made](auto&& self, const TopoDS_Shape& shape, bool inEdge) -> void {
       const size_t at = made->steps.size();
-      made->steps.push_back({shape, 0, inEdge});
-      const bool edge = shape.ShapeType() == TopAbs_EDGE;
+      made->steps.push_back({shape, 0, inEdge, shape.ShapeType()});
+      const bool edge = made->steps.back().type == TopAbs_EDGE;
       for (TopoDS_Iterator it(shape); it.More(); it.Next()) self(self, it.Value(), edge);
       made->steps[at].below = static_cast<int>(made->steps.size() - at - 1);
     };
@@ -596,11 +727,17 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
     walk = std::move(made);
   }
   const std::vector<FaceWalk::Step>& steps = walk->steps;
+  const size_t at = v_.stepIndices_.size();
+  v_.stepIndices_.resize(at + steps.size(), 0);
   for (size_t k = 0; k < steps.size();) {
-    const bool down = mapOne(steps[k].shape, true, steps[k].inEdge);
+    int index = 0;
+    const bool down = oldSteps ? mapKnown(steps[k], oldSteps[k], index)
+                               : mapOne(steps[k].shape, true, steps[k].inEdge, index);
+    v_.stepIndices_[at + k] = index;
     k += 1 + (down ? 0 : steps[k].below);
   }
   v_.faceWalks_.push_back(std::move(walk));
+  v_.stepsAt_.push_back(static_cast<int>(v_.stepIndices_.size()));
 }
 
 void BodyViewBuilder::buildFaces() {
@@ -621,6 +758,9 @@ void BodyViewBuilder::buildFaces() {
     lineage_->faceCopied.assign(nFaces_, 0);
     lineage_->edgeFrom.clear();
     lineage_->edgeFrom.reserve(nEdges_);
+    lineage_->surfaceFrom.clear();
+    lineage_->curveFrom.clear();
+    lineage_->curveFrom.reserve(nEdges_);
   }
   for (int fi = 0; fi < nFaces_; ++fi) buildFace(fi);
 }
@@ -652,7 +792,7 @@ void BodyViewBuilder::buildFace(int fi) {
 int BodyViewBuilder::reuseFace(int fi) {
   if (!previous_) return -1;
   const TopoDS_Face& shape = v_.faces[fi].shape;
-  const int old = previous_->faceIndex(shape);
+  const int old = faceOld_[fi];  // as previous_->faceIndex(shape), found by the mapping
   if (lineage_) lineage_->faceFrom[fi] = old;
   if (old < 0 || !previous_->faces[old].shape.IsEqual(shape)) return -1;
   const BodyView& p = *previous_;
@@ -710,7 +850,11 @@ int BodyViewBuilder::reuseFace(int fi) {
 int BodyViewBuilder::newVertexOf(int oldVertex) {
   if (oldVertexMap_.empty()) oldVertexMap_.assign(previous_->vertices.size(), -1);
   int& known = oldVertexMap_[oldVertex];
-  if (known < 0) known = mapIndex(v_.vertexMap_, previous_->vertices[oldVertex].shape);
+  if (known < 0) {
+    int& mapped = vertexFromOld_[previous_->vertexMaps_[oldVertex]];
+    if (mapped == 0) mapped = mapIndex(v_.vertexMap_, previous_->vertices[oldVertex].shape);
+    known = mapped;
+  }
   return known;
 }
 
@@ -720,7 +864,9 @@ int BodyViewBuilder::newEdgeOf(int oldEdge) {
   if (oldEdgeMap_.empty()) oldEdgeMap_.assign(previous_->edges.size(), -1);
   int& known = oldEdgeMap_[oldEdge];
   if (known < 0) {
-    known = mapIndex(v_.edgeMap_, previous_->edges[oldEdge].shape);
+    int& mapped = edgeFromOld_[previous_->edgeMaps_[oldEdge]];
+    if (mapped == 0) mapped = mapIndex(v_.edgeMap_, previous_->edges[oldEdge].shape);
+    known = mapped;
     if (known > 0) newEdgeOld_[known] = oldEdge;
   }
   return known;
@@ -765,11 +911,13 @@ void BodyViewBuilder::attachSurface(FaceRec& face, int oldFace) {
   TopLoc_Location location;
   Handle(Geom_Surface) surface = BRep_Tool::Surface(face.shape, location);
   if (surface.IsNull() || hinted(&BuildHints::noGeometry, face.shape)) return;
-  face.surface = addGeometry(v_.surfaces, v_.surfaceKeys_, surface, location, occt::untrimmed(surface));
+  face.surface = addGeometry(v_.surfaces, v_.surfaceKeys_, oldSurfaces_, true, surface, location,
+                             occt::untrimmed(surface));
 }
 
 // A curve or surface of the previous view, held again by an unchanged shape: the same key,
-// place and geometry, found again only once.
+// place and geometry, found again only once. The previous view holds each key and place
+// once, and a record added for one is noted in known, so one not known is not in list yet.
 int BodyViewBuilder::reuseGeometry(
     std::vector<GeomRec>& list,
     GeomKeys& keys,
@@ -778,8 +926,7 @@ int BodyViewBuilder::reuseGeometry(
   if (oldIndex >= static_cast<int>(known.size())) known.resize(oldIndex + 1, -1);
   int& index = known[oldIndex];
   if (index >= 0) return index;
-  const int found = keys.find(list, old.key.get(), old.keyLocation);
-  if (found >= 0) return index = found;
+  if (lineage_) (&list == &v_.surfaces ? lineage_->surfaceFrom : lineage_->curveFrom).push_back(oldIndex);
   keys.add(old.key.get(), static_cast<int>(list.size()));
   GeomRec rec;
   rec.key = old.key;
@@ -795,6 +942,7 @@ int BodyViewBuilder::reuseGeometry(
 void BodyViewBuilder::buildEdges() {
   v_.edgeView_.assign(nEdges_, -1);
   v_.edges.reserve(nEdges_);
+  v_.edgeMaps_.reserve(nEdges_);
   v_.curves.reserve(nEdges_);
   v_.curveKeys_.reserve(nEdges_);
   for (int ei = 1; ei <= nEdges_; ++ei) {
@@ -806,15 +954,17 @@ void BodyViewBuilder::buildEdges() {
 
 void BodyViewBuilder::addEdge(int ei) {
   v_.edgeView_[ei - 1] = static_cast<int>(v_.edges.size());
+  v_.edgeMaps_.push_back(ei);
   EdgeRec edge;
-  edge.shape = TopoDS::Edge(v_.edgeMap_(ei).Oriented(TopAbs_FORWARD));
   int old = -1;
   if (previous_) {
     old = newEdgeOld_[ei];
-    if (old < 0) old = previous_->edgeIndex(edge.shape);
+    if (old < 0) old = previous_->edgeIndex(v_.edgeMap_(ei));
     if (lineage_) lineage_->edgeFrom.push_back(old);
   }
   const EdgeRec* before = old >= 0 ? &previous_->edges[old] : nullptr;
+  // The same shape, forward, as the previous view holds it.
+  edge.shape = before ? before->shape : TopoDS::Edge(v_.edgeMap_(ei).Oriented(TopAbs_FORWARD));
   if (before && before->vertex[0] >= 0 && before->vertex[1] >= 0) {
     // The same edge has the same ends.
     edge.vertex[0] = newVertexOf(before->vertex[0]);
@@ -842,7 +992,7 @@ void BodyViewBuilder::addEdge(int ei) {
     while (basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) {
       basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
     }
-    edge.curve = addGeometry(v_.curves, v_.curveKeys_, curve, location, basis);
+    edge.curve = addGeometry(v_.curves, v_.curveKeys_, oldCurves_, false, curve, location, basis);
   }
   v_.edges.push_back(std::move(edge));
 }
@@ -858,10 +1008,12 @@ void BodyViewBuilder::buildVertices() {
     }
   }
   v_.vertexView_.assign(nVertices_, -1);
+  v_.vertexMaps_.reserve(nVertices_);
   for (int vi = 1; vi <= nVertices_; ++vi) {
     const bool shown = visibleUses[vi] == 1 && hinted(&BuildHints::shown, v_.vertexMap_(vi));
     if (!vertexVisible(vi, visibleUses, openEnd, onAnyEdge_, shown)) continue;
     v_.vertexView_[vi - 1] = static_cast<int>(v_.vertices.size());
+    v_.vertexMaps_.push_back(vi);
     VertexRec vertex;
     vertex.shape = TopoDS::Vertex(v_.vertexMap_(vi));
     vertex.hasPoint = !hinted(&BuildHints::noGeometry, vertex.shape);
@@ -892,17 +1044,24 @@ void BodyViewBuilder::toViewIndices() {
 
 void BodyViewBuilder::buildShells() {
   v_.shells.resize(nShells_);
+  v_.shellFaces.reserve(nFaces_);
+  std::vector<int> seen(nFaces_, 0);  // by face: 1 + the last shell that listed it
   for (int si = 0; si < nShells_; ++si) {
     ShellRec& shell = v_.shells[si];
     shell.shape = v_.shellMap_(si + 1);
     shell.firstFace = static_cast<int>(v_.shellFaces.size());
-    std::vector<char> seen(nFaces_, 0);
-    for (TopExp_Explorer ex(shell.shape, TopAbs_FACE); ex.More(); ex.Next()) {
-      const int fi = v_.faceMap_.find(ex.Current()) - 1;
-      if (fi < 0 || seen[fi]) continue;
-      seen[fi] = 1;
+    auto add = [&](int fi) {
+      if (fi < 0 || seen[fi] == si + 1) return;
+      seen[fi] = si + 1;
       if (v_.faces[fi].shell < 0) v_.faces[fi].shell = si;
       v_.shellFaces.push_back(fi);
+    };
+    if (shellWalked_[si]) {
+      for (int fi : shellWalks_[si]) add(fi);
+    } else {
+      for (TopExp_Explorer ex(shell.shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        add(v_.faceMap_.find(ex.Current()) - 1);
+      }
     }
     shell.nFaces = static_cast<int>(v_.shellFaces.size()) - shell.firstFace;
   }
@@ -1009,7 +1168,8 @@ int GeomKeys::find(const std::vector<GeomRec>& list, const Standard_Transient* k
 }
 
 void GeomKeys::add(const Standard_Transient* key, int index) {
-  if (index >= static_cast<int>(next_.size())) next_.resize(index + 1, -1);
+  // Records are added in order, so next_ grows by one at a time.
+  while (index >= static_cast<int>(next_.size())) next_.push_back(-1);
   if (2 * (used_ + 1) > slots_.size()) rehash(slots_.empty() ? 64 : 2 * slots_.size());
   auto& slot = slots_[slotOf(key)];
   if (slot.first == nullptr) {

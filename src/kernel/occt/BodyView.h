@@ -130,6 +130,10 @@ struct ViewLineage {
   // -1 when there was none.
   std::vector<int> faceFrom;
   std::vector<int> edgeFrom;
+  // By surface and curve: the previous view's record of the same key and place, -1 when
+  // there was none.
+  std::vector<int> surfaceFrom;
+  std::vector<int> curveFrom;
   // By face: its loops and fins are the previous face's, copied in order.
   std::vector<char> faceCopied;
 };
@@ -178,9 +182,15 @@ class BodyView {
   occt::ShapeIndex vertexMap_;
   std::vector<int> edgeView_;    // map index - 1 -> view index or -1
   std::vector<int> vertexView_;  // map index - 1 -> view index or -1
+  std::vector<int> edgeMaps_;    // view index -> map index
+  std::vector<int> vertexMaps_;  // view index -> map index
   // By face: the shapes below it as the mapping walk meets them. A face the next view holds
   // as it is maps its edges and vertices from here instead of walking them again.
   std::vector<std::shared_ptr<const FaceWalk>> faceWalks_;
+  // The edge or vertex map index of each step of those walks the mapping got to (else 0),
+  // face after face; face i's start at stepsAt_[i]. The next view finds them by number.
+  std::vector<int> stepIndices_;
+  std::vector<int> stepsAt_;
   GeomKeys curveKeys_;
   GeomKeys surfaceKeys_;
   // The modelling library projects an edge on a plane afresh each time its curve in the

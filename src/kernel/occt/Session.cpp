@@ -418,13 +418,19 @@ void carryLoopAndFinTags(const BodyView& old, const OldByTag& oldByTag, BodyView
 
 // Geometry keeps its tag while the shape holds the same object; a point while its vertex
 // keeps its tag and position.
-void carryGeometryTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv) {
-  for (GeomRec& g : nv.surfaces) {
-    const int j = old.surfaceIndex(g.key, g.keyLocation);
+void carryGeometryTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv,
+                       const ViewLineage& lineage) {
+  // The build says which old record each came from when it was asked to.
+  const bool surfacesKnown = lineage.surfaceFrom.size() == nv.surfaces.size();
+  for (size_t i = 0; i < nv.surfaces.size(); ++i) {
+    GeomRec& g = nv.surfaces[i];
+    const int j = surfacesKnown ? lineage.surfaceFrom[i] : old.surfaceIndex(g.key, g.keyLocation);
     if (j >= 0) g.tag = old.surfaces[j].tag;
   }
-  for (GeomRec& g : nv.curves) {
-    const int j = old.curveIndex(g.key, g.keyLocation);
+  const bool curvesKnown = lineage.curveFrom.size() == nv.curves.size();
+  for (size_t i = 0; i < nv.curves.size(); ++i) {
+    GeomRec& g = nv.curves[i];
+    const int j = curvesKnown ? lineage.curveFrom[i] : old.curveIndex(g.key, g.keyLocation);
     if (j >= 0) g.tag = old.curves[j].tag;
   }
   for (VertexRec& vertex : nv.vertices) {
@@ -731,7 +737,7 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   const OldByTag oldByTag(state_.entities, ref.slot);
   carryShellTags(old, oldByTag, nv);
   carryLoopAndFinTags(old, oldByTag, nv, lineage);
-  carryGeometryTags(old, oldByTag, nv);
+  carryGeometryTags(old, oldByTag, nv, lineage);
   adopt(nv, notes);
 
   // Old tags that found no place die with their attributes; faces, edges and vertices only
