@@ -21,6 +21,14 @@
 PK_ERROR_code_t FR_KERNEL_EDGE_replace_curve(PK_EDGE_t edge, PK_CURVE_t curve,
                                              const PK_POINT_t points[2]);
 
+// As FR_KERNEL_EDGE_replace_curve for n edges of one body in one change: edge k takes curves[k]
+// and its start and end vertices points[2k] and points[2k + 1]. A vertex at the ends of two
+// edges must be given the same point by both, and must lie within 1e-5 m of both curves. Fails,
+// changing nothing, with PK_ERROR_bad_value also for an edge given twice, one point given to
+// two vertices, or one free curve given to two edges.
+PK_ERROR_code_t FR_KERNEL_EDGE_replace_curves(int n_edges, const PK_EDGE_t* edges,
+                                              const PK_CURVE_t* curves, const PK_POINT_t* points);
+
 // Each vertex takes its point in one change, as PK_VERTEX_attach_points attaches it; points
 // the vertices held before stay as free points under their tags. Edges without geometry at a
 // moved vertex follow it as lines; seams follow moved vertices as above. On failure nothing

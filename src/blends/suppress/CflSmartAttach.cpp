@@ -68,9 +68,26 @@ int CflSmartSuppressor::AttachChainGeometry(CflChainInfo* info) {
     points.push_back(vertex->newPosition);
   }
   if (!MilSetGeometry().SetVertexGeometries(vertices, points)) return 0;
-  const std::vector<CflCreatedEdgeGeom*> edges = info->createdEdgeGeoms;
-  for (CflCreatedEdgeGeom* edge : edges) {
-    // Both ends at one point: the edge goes with the zero-length edges, no curve can span it.
+  // Both ends at one point: the edge goes with the zero-length edges, no curve can span it.
+  std::vector<CflCreatedEdgeGeom*> spanning;
+  for (CflCreatedEdgeGeom* edge : info->createdEdgeGeoms) {
+    if (!edge || !IsCollapsed(MOD_EDGE(edge->edge))) spanning.push_back(edge);
+  }
+  // The curves in one change too; where that is refused, one at a time as the kernel can.
+  std::vector<int> edges, curves, senses;
+  for (const CflCreatedEdgeGeom* edge : spanning) {
+    if (!edge) break;
+    edges.push_back(edge->edge);
+    curves.push_back(edge->curve);
+    senses.push_back(edge->sense);
+  }
+  if (edges.size() == spanning.size() && MilSetGeometry().SetEdgeGeometries(edges, curves, senses)) {
+    // The edges own the curves now (or their reversed copies, the curves themselves gone).
+    for (CflCreatedEdgeGeom* edge : spanning) edge->curve = 0;
+    return 1;
+  }
+  const std::vector<CflCreatedEdgeGeom*> all = info->createdEdgeGeoms;
+  for (CflCreatedEdgeGeom* edge : all) {
     if (edge && IsCollapsed(MOD_EDGE(edge->edge))) continue;
     if (!AttachCreatedEdgeGeometry(edge)) return 0;
   }
