@@ -394,10 +394,13 @@ PK_ERROR_code_t attachPoints(int n, const PK_VERTEX_t* vertices, const PK_POINT_
   return commitEdit(a);
 }
 
-// points: two per edge, its start's and its end's. A vertex at the ends of two edges is
-// given one point for both; a free curve or point goes to one entity only.
+// points: two per edge, its start's and its end's; other vertices of the body may take
+// points in the same change. A vertex at the ends of two edges is given one point for both;
+// a free curve or point goes to one entity only.
 PK_ERROR_code_t replaceCurves(int n, const PK_EDGE_t* edgeTags, const PK_CURVE_t* curveTags,
-                              const PK_POINT_t* points) {
+                              const PK_POINT_t* points, int nOthers = 0,
+                              const PK_VERTEX_t* others = nullptr,
+                              const PK_POINT_t* otherPoints = nullptr) {
   if (!points || !curveTags) return PK_ERROR_null_arg;
   Attaching a;
   PK_ERROR_code_t err = prepare(
@@ -411,6 +414,32 @@ PK_ERROR_code_t replaceCurves(int n, const PK_EDGE_t* edgeTags, const PK_CURVE_t
   std::vector<GivenGeometry> givenPoints;
   std::vector<int> freeCurves;
   TopTools_MapOfShape replaced;
+  // A vertex takes the point given; false when it was given another already.
+  auto take = [&](int vertex, int tag) {
+    const auto seen = std::find(vertices.begin(), vertices.end(), vertex);
+    if (seen != vertices.end()) return pointTags[seen - vertices.begin()] == tag;
+    if (std::find(pointTags.begin(), pointTags.end(), tag) != pointTags.end()) return false;
+    GivenGeometry given;
+    err = givenGeometry(tag, Kind::point, given);
+    if (err != PK_ERROR_no_errors) return false;
+    vertices.push_back(vertex);
+    pointTags.push_back(tag);
+    givenPoints.push_back(given);
+    return true;
+  };
+  if (nOthers > 0) {
+    if (!others || !otherPoints) return PK_ERROR_null_arg;
+    BodyEntities resolved;
+    err = resolveInOneBody(nOthers, others, Kind::vertex, resolved);
+    if (err != PK_ERROR_no_errors) return err;
+    if (resolved.bodyTag != a.selected.bodyTag) return PK_ERROR_not_in_body;
+    if (static_cast<int>(resolved.indices.size()) != nOthers) return PK_ERROR_bad_value;
+    for (int k = 0; k < nOthers; ++k) {
+      if (!take(resolved.indices[k], otherPoints[k])) {
+        return err != PK_ERROR_no_errors ? err : PK_ERROR_bad_value;
+      }
+    }
+  }
   for (int k = 0; k < n; ++k) {
     const EdgeRec& edge = v.edges[a.selected.indices[k]];
     if (edge.closed || edge.ring || edge.vertex[0] < 0 || edge.vertex[1] < 0) {
@@ -425,20 +454,8 @@ PK_ERROR_code_t replaceCurves(int n, const PK_EDGE_t* edgeTags, const PK_CURVE_t
     double t[2] = {0, 0};
     Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(a.given[k].geom);
     for (int j = 0; j < 2; ++j) {
-      const int tag = points[2 * k + j];
-      const auto seen = std::find(vertices.begin(), vertices.end(), edge.vertex[j]);
-      const auto taken = std::find(pointTags.begin(), pointTags.end(), tag);
-      if (seen != vertices.end() ? pointTags[seen - vertices.begin()] != tag
-                                 : taken != pointTags.end()) {
-        return PK_ERROR_bad_value;
-      }
-      if (seen == vertices.end()) {
-        GivenGeometry given;
-        err = givenGeometry(tag, Kind::point, given);
-        if (err != PK_ERROR_no_errors) return err;
-        vertices.push_back(edge.vertex[j]);
-        pointTags.push_back(tag);
-        givenPoints.push_back(given);
+      if (!take(edge.vertex[j], points[2 * k + j])) {
+        return err != PK_ERROR_no_errors ? err : PK_ERROR_bad_value;
       }
       const size_t at = std::find(vertices.begin(), vertices.end(), edge.vertex[j]) -
                         vertices.begin();
@@ -531,8 +548,12 @@ PK_ERROR_code_t FR_KERNEL_EDGE_replace_curve(PK_EDGE_t edge, PK_CURVE_t curve,
 }
 
 PK_ERROR_code_t FR_KERNEL_EDGE_replace_curves(int n_edges, const PK_EDGE_t* edges,
-                                              const PK_CURVE_t* curves, const PK_POINT_t* points) {
-  return guarded([&] { return replaceCurves(n_edges, edges, curves, points); });
+                                              const PK_CURVE_t* curves, const PK_POINT_t* points,
+                                              int n_vertices, const PK_VERTEX_t* vertices,
+                                              const PK_POINT_t* vertex_points) {
+  return guarded([&] {
+    return replaceCurves(n_edges, edges, curves, points, n_vertices, vertices, vertex_points);
+  });
 }
 
 PK_ERROR_code_t FR_KERNEL_VERTEX_replace_points(int n_vertices, const PK_VERTEX_t* vertices,

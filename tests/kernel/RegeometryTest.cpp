@@ -173,6 +173,10 @@ struct TopEdges {
 TEST(RegeometryEdges, SeveralEdgesAtOnceGiveTheBodyOneByOneWould) {
   PK_SESSION_reset();
   TopEdges oneByOne;
+  // A bottom corner takes a new point at its place, first.
+  PK_VERTEX_t bottom = vertexAt(oneByOne.body, kDx, kDy, 0);
+  PK_POINT_t bottomPoint = oneByOne.pointAt(bottom);
+  ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &bottom, &bottomPoint), 0);
   // Whether each edge holds the line given (one running against it takes a copy).
   std::vector<bool> given, givenTogether;
   for (int k = 0; k < 4; ++k) {
@@ -192,7 +196,11 @@ TEST(RegeometryEdges, SeveralEdgesAtOnceGiveTheBodyOneByOneWould) {
   PK_POINT_t points[8];
   for (int k = 0; k < 4; ++k) lines[k] = together.line(k);
   together.cornerPoints(points);
-  ASSERT_EQ(FR_KERNEL_EDGE_replace_curves(4, together.edges, lines, points), 0);
+  bottom = vertexAt(together.body, kDx, kDy, 0);
+  bottomPoint = together.pointAt(bottom);
+  ASSERT_EQ(FR_KERNEL_EDGE_replace_curves(4, together.edges, lines, points, 1, &bottom,
+                                          &bottomPoint),
+            0);
 
   EXPECT_EQ(unsignedZeros(brepText(together.body)), unsignedZeros(brepText(oneByOne.body)));
   EXPECT_EQ(faces(together.body), before[0]);
@@ -211,6 +219,9 @@ TEST(RegeometryEdges, SeveralEdgesAtOnceGiveTheBodyOneByOneWould) {
     }
   }
   EXPECT_EQ(givenTogether, given);
+  PK_POINT_t point = 0;
+  ASSERT_EQ(PK_VERTEX_ask_point(bottom, &point), 0);
+  EXPECT_EQ(point, bottomPoint);
   EXPECT_TRUE(isValid(together.body));
   EXPECT_EQ(brokenInvariant(together.body), "");
   EXPECT_NEAR(measuredVolume(together.body), kDx * kDy * kDz, 1e-12);
@@ -237,28 +248,35 @@ TEST(RegeometryEdges, ARefusedEdgeAmongSeveralChangesNothing) {
   }
   PK_CURVE_t sameLine[4] = {lines[0], lines[1], lines[2], lines[0]};
   PK_EDGE_t twice[4] = {top.edges[0], top.edges[1], top.edges[2], top.edges[0]};
+  // A corner given a point of its own besides those at the edges' ends.
+  const PK_POINT_t extra = top.pointAt(top.ends[0]);
   struct Case {
     const char* name;
     const PK_EDGE_t* edges;
     const PK_CURVE_t* curves;
     const PK_POINT_t* points;
+    const PK_VERTEX_t* other;
     PK_ERROR_code_t error;
   };
   const Case kCases[] = {
-      {"a curve off a face", top.edges, offFace, points, PK_ERROR_not_on_geometry},
-      {"a corner given two points", top.edges, lines, ownPoint, PK_ERROR_bad_value},
-      {"one free line for two edges", top.edges, sameLine, points, PK_ERROR_bad_value},
-      {"an edge given twice", twice, lines, points, PK_ERROR_bad_value},
+      {"a curve off a face", top.edges, offFace, points, nullptr, PK_ERROR_not_on_geometry},
+      {"a corner given two points", top.edges, lines, ownPoint, nullptr, PK_ERROR_bad_value},
+      {"a corner given another point", top.edges, lines, points, top.ends, PK_ERROR_bad_value},
+      {"one free line for two edges", top.edges, sameLine, points, nullptr, PK_ERROR_bad_value},
+      {"an edge given twice", twice, lines, points, nullptr, PK_ERROR_bad_value},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string text = brepText(top.body);
     const std::vector<int> tags = allTags(top.body);
-    EXPECT_EQ(FR_KERNEL_EDGE_replace_curves(4, c.edges, c.curves, c.points), c.error);
+    EXPECT_EQ(FR_KERNEL_EDGE_replace_curves(4, c.edges, c.curves, c.points, c.other ? 1 : 0,
+                                            c.other, &extra),
+              c.error);
     EXPECT_EQ(brepText(top.body), text);
     EXPECT_EQ(allTags(top.body), tags);
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(isLive(c.curves[k]));
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(isLive(c.points[i]));
+    EXPECT_TRUE(isLive(extra));
   }
 }
 

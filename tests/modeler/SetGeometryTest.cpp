@@ -41,19 +41,15 @@ TEST_F(SetGeometry, ARefusedCurvePutsBothMovedEndsBack) {
   EXPECT_EQ(block.check(), 1);
 }
 
-// Two top edges of a unit block meeting at the corner (0, 0, 1), which sits a few microns off
-// both; lines along the edges' exact positions, the first given against its edge.
+// Two top edges of a unit block meeting at the corner (0, 0, 1), which is to go a few microns
+// off both; lines along the edges' exact positions, the first given against its edge.
 struct CornerEdges {
   MOD_BODY block{fixtures::makeBlock(1, 1, 1)};
   std::vector<int> edges{fixtures::edgeAt(block.data(), 0.5, 0, 1),
                          fixtures::edgeAt(block.data(), 0, 0.5, 1)};
   std::vector<int> senses{0, 1};
-
-  CornerEdges() {
-    const int corner = fixtures::vertexAt(block.data(), 0, 0, 1);
-    EXPECT_EQ(MilSetGeometry().SetVertexGeometry(MOD_VERTEX(corner), FRPosition(2e-6, 3e-6, 1)),
-              1);
-  }
+  std::vector<int> corner{fixtures::vertexAt(block.data(), 0, 0, 1)};
+  std::vector<FRPosition> cornerPoint{FRPosition(2e-6, 3e-6, 1)};
   // Along edge k (exactly on its faces) or, offInside, 1 mm inside the top face.
   std::vector<int> lines(bool offInside = false) const {
     std::vector<int> made;
@@ -74,11 +70,12 @@ struct CornerEdges {
   }
 };
 
-// In one change as one at a time: the shared corner goes onto the first line, then from
-// there onto the second (so to the exact corner), a curve given against its edge is
+// In one change as one at a time: the corner goes to its point, then onto the first line and
+// from there onto the second (so to the exact corner), a curve given against its edge is
 // consumed and the body passes its check.
 TEST_F(SetGeometry, EdgesTakeTheirCurvesTogetherAsOneAtATime) {
   CornerEdges oneByOne;
+  ASSERT_EQ(MilSetGeometry().SetVertexGeometries(oneByOne.corner, oneByOne.cornerPoint), 1);
   const std::vector<int> oneByOneLines = oneByOne.lines();
   for (size_t k = 0; k < oneByOne.edges.size(); ++k) {
     ASSERT_EQ(MilSetGeometry().SetEdgeGeometry(MOD_EDGE(oneByOne.edges[k]),
@@ -87,7 +84,9 @@ TEST_F(SetGeometry, EdgesTakeTheirCurvesTogetherAsOneAtATime) {
   }
   CornerEdges together;
   const std::vector<int> lines = together.lines();
-  ASSERT_EQ(MilSetGeometry().SetEdgeGeometries(together.edges, lines, together.senses), 1);
+  ASSERT_EQ(MilSetGeometry().SetEdgeGeometries(together.edges, lines, together.senses,
+                                               together.corner, together.cornerPoint),
+            1);
 
   const FRPosition corner(0, 0, 1);
   for (const CornerEdges* body : {&oneByOne, &together}) {
@@ -105,7 +104,9 @@ TEST_F(SetGeometry, ARefusedCurveAmongSeveralChangesNothing) {
   CornerEdges corner;
   const std::string before = fixtures::brepText(corner.block.data());
   const std::vector<int> lines = corner.lines(true);
-  EXPECT_EQ(MilSetGeometry().SetEdgeGeometries(corner.edges, lines, corner.senses), 0);
+  EXPECT_EQ(MilSetGeometry().SetEdgeGeometries(corner.edges, lines, corner.senses, corner.corner,
+                                               corner.cornerPoint),
+            0);
   EXPECT_EQ(fixtures::brepText(corner.block.data()), before);
   for (const int line : lines) EXPECT_TRUE(fixtures::isLive(line));
 }

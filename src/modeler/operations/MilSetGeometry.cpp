@@ -157,17 +157,29 @@ int MilSetGeometry::SetEdgeGeometry(const MOD_EDGE& edge, const MOD_CURVE& curve
 
 int MilSetGeometry::SetEdgeGeometries(const std::vector<int>& edges,
                                       const std::vector<int>& curves,
-                                      const std::vector<int>& sameSenses) const {
+                                      const std::vector<int>& sameSenses,
+                                      const std::vector<int>& moving,
+                                      const std::vector<FRPosition>& points) const {
   const size_t n = edges.size();
-  if (curves.size() != n || sameSenses.size() != n) return 0;
-  if (n == 0) return 1;
+  if (curves.size() != n || sameSenses.size() != n || moving.size() != points.size()) return 0;
+  if (n == 0) return SetVertexGeometries(moving, points);
   std::vector<int> use(n, 0);
   std::vector<int> reversed;
   std::vector<int> ends(2 * n, 0);
-  // Where each vertex is, and then where the curves so far have put it.
+  // Where each vertex is, or is given, and then where the curves so far have put it.
   std::vector<int> vertices;
   std::vector<FRPosition> at;
   bool ok = true;
+  for (size_t i = 0; i < moving.size() && ok; ++i) {
+    ok = moving[i] != 0;
+    const auto seen = std::find(vertices.begin(), vertices.end(), moving[i]);
+    if (seen != vertices.end()) {
+      at[seen - vertices.begin()] = points[i];
+    } else {
+      vertices.push_back(moving[i]);
+      at.push_back(points[i]);
+    }
+  }
   for (size_t k = 0; k < n && ok; ++k) {
     ok = edges[k] != 0 && curves[k] != 0 &&
          std::find(edges.begin(), edges.begin() + k, edges[k]) == edges.begin() + k &&
@@ -204,13 +216,21 @@ int MilSetGeometry::SetEdgeGeometries(const std::vector<int>& edges,
     if (ok) made.push_back(point);
   }
   if (ok) {
-    std::vector<int> points(2 * n, 0);
+    std::vector<int> endPoints(2 * n, 0);
     for (size_t i = 0; i < 2 * n; ++i) {
-      points[i] = made[std::find(vertices.begin(), vertices.end(), ends[i]) - vertices.begin()];
+      endPoints[i] = made[std::find(vertices.begin(), vertices.end(), ends[i]) - vertices.begin()];
+    }
+    // The vertices at no edge's end.
+    std::vector<int> others, otherPoints;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      if (std::find(ends.begin(), ends.end(), vertices[i]) != ends.end()) continue;
+      others.push_back(vertices[i]);
+      otherPoints.push_back(made[i]);
     }
     for (const int e : edges) (void)PK_EDGE_set_precision(e, 5.0e-9);
     ok = FR_KERNEL_EDGE_replace_curves(static_cast<int>(n), edges.data(), use.data(),
-                                       points.data()) == PK_ERROR_no_errors;
+                                       endPoints.data(), static_cast<int>(others.size()),
+                                       others.data(), otherPoints.data()) == PK_ERROR_no_errors;
   }
   if (!ok) {
     DeleteIfLive(made);
