@@ -22,6 +22,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
@@ -305,13 +306,13 @@ PK_ERROR_code_t attachSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* s
   return commitEdit(a);
 }
 
-// Edges without geometry follow their moved vertices: a line between them. The edge
-// skipped is one the edit gives a curve of its own.
+// Edges without geometry follow their moved vertices: a line between them. The edges
+// skipped are those the edit gives curves of their own.
 void followMovedVertices(const BodyView& v, const TopTools_DataMapOfShapeInteger& where,
                          const std::vector<gp_Pnt>& moved, GeometryEdit& edit,
-                         const TopoDS_Shape& skipped = TopoDS_Shape()) {
+                         const TopTools_MapOfShape& skipped = TopTools_MapOfShape()) {
   for (const EdgeRec& edge : v.edges) {
-    if (edge.curve >= 0 || edge.shape.IsSame(skipped)) continue;
+    if (edge.curve >= 0 || skipped.Contains(edge.shape)) continue;
     TopoDS_Vertex ends[2];
     TopExp::Vertices(edge.shape, ends[0], ends[1]);
     if (ends[0].IsNull() || ends[1].IsNull()) continue;
@@ -393,45 +394,95 @@ PK_ERROR_code_t attachPoints(int n, const PK_VERTEX_t* vertices, const PK_POINT_
   return commitEdit(a);
 }
 
-PK_ERROR_code_t replaceCurve(PK_EDGE_t edgeTag, PK_CURVE_t curveTag, const PK_POINT_t points[2]) {
-  if (!points) return PK_ERROR_null_arg;
+// points: two per edge, its start's and its end's; other vertices of the body may take
+// points in the same change. A vertex at the ends of two edges is given one point for both;
+// a free curve or point goes to one entity only.
+PK_ERROR_code_t replaceCurves(int n, const PK_EDGE_t* edgeTags, const PK_CURVE_t* curveTags,
+                              const PK_POINT_t* points, int nOthers = 0,
+                              const PK_VERTEX_t* others = nullptr,
+                              const PK_POINT_t* otherPoints = nullptr) {
+  if (!points || !curveTags) return PK_ERROR_null_arg;
   Attaching a;
   PK_ERROR_code_t err = prepare(
-      1, &edgeTag, Kind::edge, &curveTag, Kind::curve, [](const BodyView&, int) { return false; },
+      n, edgeTags, Kind::edge, curveTags, Kind::curve, [](const BodyView&, int) { return false; },
       a);
   if (err != PK_ERROR_no_errors) return err;
   const BodyView& v = a.view();
-  const EdgeRec& edge = v.edges[a.selected.indices[0]];
-  if (edge.closed || edge.ring || edge.vertex[0] < 0 || edge.vertex[1] < 0) {
-    return PK_ERROR_bad_value;
-  }
-  GivenGeometry given[2];
-  gp_Pnt p[2];
-  double t[2] = {0, 0};
-  Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(a.given[0].geom);
-  for (int j = 0; j < 2; ++j) {
-    err = givenGeometry(points[j], Kind::point, given[j]);
+  // Each vertex once, with its point; the edits come after every curve is set.
+  std::vector<int> vertices;
+  std::vector<int> pointTags;
+  std::vector<GivenGeometry> givenPoints;
+  std::vector<int> freeCurves;
+  TopTools_MapOfShape replaced;
+  // A vertex takes the point given; false when it was given another already.
+  auto take = [&](int vertex, int tag) {
+    const auto seen = std::find(vertices.begin(), vertices.end(), vertex);
+    if (seen != vertices.end()) return pointTags[seen - vertices.begin()] == tag;
+    if (std::find(pointTags.begin(), pointTags.end(), tag) != pointTags.end()) return false;
+    GivenGeometry given;
+    err = givenGeometry(tag, Kind::point, given);
+    if (err != PK_ERROR_no_errors) return false;
+    vertices.push_back(vertex);
+    pointTags.push_back(tag);
+    givenPoints.push_back(given);
+    return true;
+  };
+  if (nOthers > 0) {
+    if (!others || !otherPoints) return PK_ERROR_null_arg;
+    BodyEntities resolved;
+    err = resolveInOneBody(nOthers, others, Kind::vertex, resolved);
     if (err != PK_ERROR_no_errors) return err;
-    p[j] = Handle(Geom_CartesianPoint)::DownCast(given[j].geom)->Pnt();
-    double distance = 0;
-    if (!project(p[j], curve, t[j], distance)) return PK_ERROR_modeller_failure;
-    if (distance > kOnCurve) return PK_ERROR_not_on_geometry;
+    if (resolved.bodyTag != a.selected.bodyTag) return PK_ERROR_not_in_body;
+    if (static_cast<int>(resolved.indices.size()) != nOthers) return PK_ERROR_bad_value;
+    for (int k = 0; k < nOthers; ++k) {
+      if (!take(resolved.indices[k], otherPoints[k])) {
+        return err != PK_ERROR_no_errors ? err : PK_ERROR_bad_value;
+      }
+    }
   }
-  Handle(Standard_Transient) key = a.given[0].key;
-  TopLoc_Location location = a.given[0].location;
-  runTheEdgeWay(curve, key, location, t);
-  err = setEdgeCurve(a, edge, curve, key, location, t);
-  if (err != PK_ERROR_no_errors) return err;
-  if (a.given[0].freeTag && key == a.given[0].key) {
-    a.notes.adoptedGeometry.emplace_back(key, a.given[0].freeTag);
+  for (int k = 0; k < n; ++k) {
+    const EdgeRec& edge = v.edges[a.selected.indices[k]];
+    if (edge.closed || edge.ring || edge.vertex[0] < 0 || edge.vertex[1] < 0) {
+      return PK_ERROR_bad_value;
+    }
+    const int freeCurve = a.given[k].freeTag;
+    if (freeCurve && std::find(freeCurves.begin(), freeCurves.end(), freeCurve) !=
+                         freeCurves.end()) {
+      return PK_ERROR_bad_value;
+    }
+    if (freeCurve) freeCurves.push_back(freeCurve);
+    double t[2] = {0, 0};
+    Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(a.given[k].geom);
+    for (int j = 0; j < 2; ++j) {
+      if (!take(edge.vertex[j], points[2 * k + j])) {
+        return err != PK_ERROR_no_errors ? err : PK_ERROR_bad_value;
+      }
+      const size_t at = std::find(vertices.begin(), vertices.end(), edge.vertex[j]) -
+                        vertices.begin();
+      const gp_Pnt p = Handle(Geom_CartesianPoint)::DownCast(givenPoints[at].geom)->Pnt();
+      double distance = 0;
+      if (!project(p, curve, t[j], distance)) return PK_ERROR_modeller_failure;
+      if (distance > kOnCurve) return PK_ERROR_not_on_geometry;
+    }
+    Handle(Standard_Transient) key = a.given[k].key;
+    TopLoc_Location location = a.given[k].location;
+    runTheEdgeWay(curve, key, location, t);
+    err = setEdgeCurve(a, edge, curve, key, location, t);
+    if (err != PK_ERROR_no_errors) return err;
+    if (a.given[k].freeTag && key == a.given[k].key) {
+      a.notes.adoptedGeometry.emplace_back(key, a.given[k].freeTag);
+    }
+    if (edge.curve >= 0) a.notes.freed.push_back(v.curves[edge.curve].tag);
+    a.attached.push_back(edge.shape);
+    replaced.Add(edge.shape);
   }
-  if (edge.curve >= 0) a.notes.freed.push_back(v.curves[edge.curve].tag);
-  a.attached.push_back(edge.shape);
   TopTools_DataMapOfShapeInteger where;
   std::vector<gp_Pnt> moved;
-  for (int j = 0; j < 2; ++j) movePoint(a, v.vertices[edge.vertex[j]], given[j], where, moved);
-  followSeams(a, {edge.vertex[0], edge.vertex[1]}, where, moved);
-  followMovedVertices(v, where, moved, *a.edit, edge.shape);
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    movePoint(a, v.vertices[vertices[k]], givenPoints[k], where, moved);
+  }
+  followSeams(a, vertices, where, moved);
+  followMovedVertices(v, where, moved, *a.edit, replaced);
   return commitEdit(a);
 }
 
@@ -493,7 +544,16 @@ PK_ERROR_code_t PK_VERTEX_attach_points(int n_vertices, const PK_VERTEX_t* verti
 
 PK_ERROR_code_t FR_KERNEL_EDGE_replace_curve(PK_EDGE_t edge, PK_CURVE_t curve,
                                              const PK_POINT_t points[2]) {
-  return guarded([&] { return replaceCurve(edge, curve, points); });
+  return guarded([&] { return replaceCurves(1, &edge, &curve, points); });
+}
+
+PK_ERROR_code_t FR_KERNEL_EDGE_replace_curves(int n_edges, const PK_EDGE_t* edges,
+                                              const PK_CURVE_t* curves, const PK_POINT_t* points,
+                                              int n_vertices, const PK_VERTEX_t* vertices,
+                                              const PK_POINT_t* vertex_points) {
+  return guarded([&] {
+    return replaceCurves(n_edges, edges, curves, points, n_vertices, vertices, vertex_points);
+  });
 }
 
 PK_ERROR_code_t FR_KERNEL_VERTEX_replace_points(int n_vertices, const PK_VERTEX_t* vertices,

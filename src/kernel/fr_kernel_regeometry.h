@@ -21,6 +21,18 @@
 PK_ERROR_code_t FR_KERNEL_EDGE_replace_curve(PK_EDGE_t edge, PK_CURVE_t curve,
                                              const PK_POINT_t points[2]);
 
+// As FR_KERNEL_EDGE_replace_curve for n edges of one body in one change: edge k takes curves[k]
+// and its start and end vertices points[2k] and points[2k + 1]; the n_vertices other vertices
+// (which may be 0) take their vertex_points in the same change, as
+// FR_KERNEL_VERTEX_replace_points gives them. A vertex given more than once must be given the
+// same point each time, and an edge's vertices must lie within 1e-5 m of its curve. Fails,
+// changing nothing, with PK_ERROR_bad_value also for an edge or vertex given twice over, one
+// point given to two vertices, or one free curve given to two edges.
+PK_ERROR_code_t FR_KERNEL_EDGE_replace_curves(int n_edges, const PK_EDGE_t* edges,
+                                              const PK_CURVE_t* curves, const PK_POINT_t* points,
+                                              int n_vertices, const PK_VERTEX_t* vertices,
+                                              const PK_POINT_t* vertex_points);
+
 // Each vertex takes its point in one change, as PK_VERTEX_attach_points attaches it; points
 // the vertices held before stay as free points under their tags. Edges without geometry at a
 // moved vertex follow it as lines; seams follow moved vertices as above. On failure nothing

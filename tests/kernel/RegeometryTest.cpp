@@ -126,6 +126,160 @@ TEST_F(Regeometry, RefusedChangesLeaveTheBodyAsItWas) {
   for (PK_ENTITY_t free : {start, end, off, line, arc}) EXPECT_TRUE(isLive(free));
 }
 
+// The text with -0 written as 0: a reversed copy's range may start at either, equal numbers.
+std::string unsignedZeros(std::string text) {
+  for (size_t at = text.find(" -0 "); at != std::string::npos; at = text.find(" -0 ", at)) {
+    text.erase(at + 1, 1);
+  }
+  return text;
+}
+
+// The four top edges of a block, without curves as surgery leaves restored edges, with
+// fresh lines along them (two running against their edges) and points at their corners.
+struct TopEdges {
+  PK_BODY_t body = 0;
+  PK_EDGE_t edges[4] = {};
+  PK_VERTEX_t ends[8] = {};
+
+  TopEdges() {
+    body = makeBlock(kDx, kDy, kDz);
+    const double at[4][3] = {{kDx / 2, 0, kDz}, {kDx, kDy / 2, kDz}, {kDx / 2, kDy, kDz},
+                             {0, kDy / 2, kDz}};
+    for (int k = 0; k < 4; ++k) {
+      edges[k] = edgeAt(body, at[k][0], at[k][1], at[k][2]);
+      EXPECT_EQ(PK_EDGE_ask_vertices(edges[k], &ends[2 * k]), 0);
+    }
+    EXPECT_EQ(PK_TOPOL_detach_geom(4, edges), 0);
+  }
+  PK_CURVE_t line(int k) const {
+    return k % 2 == 0 ? makeLine(0, k == 0 ? 0 : kDy, kDz, k == 0 ? 1 : -1, 0, 0)
+                      : makeLine(k == 3 ? 0 : kDx, 0, kDz, 0, 1, 0);
+  }
+  PK_POINT_t pointAt(PK_VERTEX_t vertex) const {
+    const PK_VECTOR_t p = positionOf(vertex);
+    return makePoint(p.coord[0], p.coord[1], p.coord[2]);
+  }
+  // Two per edge, a corner shared by two edges taking one point.
+  void cornerPoints(PK_POINT_t points[8]) const {
+    for (int i = 0; i < 8; ++i) {
+      const PK_VERTEX_t* seen = std::find(ends, ends + i, ends[i]);
+      points[i] = seen != ends + i ? points[seen - ends] : pointAt(ends[i]);
+    }
+  }
+};
+
+// Restored edges take their curves and corners in one change as they would one by one: the
+// same shape, the topology's tags kept, the given geometry on the body, a valid block.
+TEST(RegeometryEdges, SeveralEdgesAtOnceGiveTheBodyOneByOneWould) {
+  PK_SESSION_reset();
+  TopEdges oneByOne;
+  // A bottom corner takes a new point at its place, first.
+  PK_VERTEX_t bottom = vertexAt(oneByOne.body, kDx, kDy, 0);
+  PK_POINT_t bottomPoint = oneByOne.pointAt(bottom);
+  ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &bottom, &bottomPoint), 0);
+  // Whether each edge holds the line given (one running against it takes a copy).
+  std::vector<bool> given, givenTogether;
+  for (int k = 0; k < 4; ++k) {
+    const PK_POINT_t points[2] = {oneByOne.pointAt(oneByOne.ends[2 * k]),
+                                  oneByOne.pointAt(oneByOne.ends[2 * k + 1])};
+    const PK_CURVE_t line = oneByOne.line(k);
+    ASSERT_EQ(FR_KERNEL_EDGE_replace_curve(oneByOne.edges[k], line, points), 0);
+    PK_CURVE_t curve = 0;
+    ASSERT_EQ(PK_EDGE_ask_curve(oneByOne.edges[k], &curve), 0);
+    given.push_back(curve == line);
+  }
+  ASSERT_NE(std::count(given.begin(), given.end(), true), 0);
+  TopEdges together;
+  const std::vector<int> before[3] = {faces(together.body), edges(together.body),
+                                      vertices(together.body)};
+  PK_CURVE_t lines[4];
+  PK_POINT_t points[8];
+  for (int k = 0; k < 4; ++k) lines[k] = together.line(k);
+  together.cornerPoints(points);
+  bottom = vertexAt(together.body, kDx, kDy, 0);
+  bottomPoint = together.pointAt(bottom);
+  ASSERT_EQ(FR_KERNEL_EDGE_replace_curves(4, together.edges, lines, points, 1, &bottom,
+                                          &bottomPoint),
+            0);
+
+  EXPECT_EQ(unsignedZeros(brepText(together.body)), unsignedZeros(brepText(oneByOne.body)));
+  EXPECT_EQ(faces(together.body), before[0]);
+  EXPECT_EQ(edges(together.body), before[1]);
+  EXPECT_EQ(vertices(together.body), before[2]);
+  for (int k = 0; k < 4; ++k) {
+    PK_CURVE_t curve = 0;
+    ASSERT_EQ(PK_EDGE_ask_curve(together.edges[k], &curve), 0);
+    givenTogether.push_back(curve == lines[k]);
+    PK_VERTEX_t now[2] = {};
+    ASSERT_EQ(PK_EDGE_ask_vertices(together.edges[k], now), 0);
+    for (int j = 0; j < 2; ++j) {
+      PK_POINT_t point = 0;
+      ASSERT_EQ(PK_VERTEX_ask_point(now[j], &point), 0);
+      EXPECT_EQ(point, points[2 * k + j]);
+    }
+  }
+  EXPECT_EQ(givenTogether, given);
+  PK_POINT_t point = 0;
+  ASSERT_EQ(PK_VERTEX_ask_point(bottom, &point), 0);
+  EXPECT_EQ(point, bottomPoint);
+  EXPECT_TRUE(isValid(together.body));
+  EXPECT_EQ(brokenInvariant(together.body), "");
+  EXPECT_NEAR(measuredVolume(together.body), kDx * kDy * kDz, 1e-12);
+}
+
+// One bad edge among several refuses them all, leaving the body and the given geometry as
+// they were.
+TEST(RegeometryEdges, ARefusedEdgeAmongSeveralChangesNothing) {
+  PK_SESSION_reset();
+  TopEdges top;
+  PK_CURVE_t lines[4];
+  PK_POINT_t points[8];
+  for (int k = 0; k < 4; ++k) lines[k] = top.line(k);
+  top.cornerPoints(points);
+  // A line 1 mm inside the top face, and a corner's second use given its own point.
+  PK_CURVE_t offFace[4] = {lines[0], lines[1], lines[2], makeLine(0.001, 0, kDz, 0, 1, 0)};
+  PK_POINT_t ownPoint[8];
+  std::copy(points, points + 8, ownPoint);
+  for (int i = 1; i < 8; ++i) {
+    if (std::find(top.ends, top.ends + i, top.ends[i]) != top.ends + i) {
+      ownPoint[i] = top.pointAt(top.ends[i]);
+      break;
+    }
+  }
+  PK_CURVE_t sameLine[4] = {lines[0], lines[1], lines[2], lines[0]};
+  PK_EDGE_t twice[4] = {top.edges[0], top.edges[1], top.edges[2], top.edges[0]};
+  // A corner given a point of its own besides those at the edges' ends.
+  const PK_POINT_t extra = top.pointAt(top.ends[0]);
+  struct Case {
+    const char* name;
+    const PK_EDGE_t* edges;
+    const PK_CURVE_t* curves;
+    const PK_POINT_t* points;
+    const PK_VERTEX_t* other;
+    PK_ERROR_code_t error;
+  };
+  const Case kCases[] = {
+      {"a curve off a face", top.edges, offFace, points, nullptr, PK_ERROR_not_on_geometry},
+      {"a corner given two points", top.edges, lines, ownPoint, nullptr, PK_ERROR_bad_value},
+      {"a corner given another point", top.edges, lines, points, top.ends, PK_ERROR_bad_value},
+      {"one free line for two edges", top.edges, sameLine, points, nullptr, PK_ERROR_bad_value},
+      {"an edge given twice", twice, lines, points, nullptr, PK_ERROR_bad_value},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = brepText(top.body);
+    const std::vector<int> tags = allTags(top.body);
+    EXPECT_EQ(FR_KERNEL_EDGE_replace_curves(4, c.edges, c.curves, c.points, c.other ? 1 : 0,
+                                            c.other, &extra),
+              c.error);
+    EXPECT_EQ(brepText(top.body), text);
+    EXPECT_EQ(allTags(top.body), tags);
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(isLive(c.curves[k]));
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(isLive(c.points[i]));
+    EXPECT_TRUE(isLive(extra));
+  }
+}
+
 // A vertex moves in one change, its old point left free; a mark brings everything back.
 TEST_F(Regeometry, VerticesTakeNewPointsAndAMarkBringsTheOldOnesBack) {
   const std::string before = brepText(body_);

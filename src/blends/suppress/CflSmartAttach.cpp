@@ -15,18 +15,22 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
 namespace {
 
-// An open edge whose two vertices stand at one point, within the kernel's resolution.
-bool IsCollapsed(const MOD_EDGE& edge) {
+// An open edge whose two vertices stand (at their place) at one point, within the kernel's
+// resolution.
+bool IsCollapsed(const MOD_EDGE& edge,
+                 const std::function<FRPosition(const MOD_VERTEX&)>& place =
+                     [](const MOD_VERTEX& vertex) { return vertex.get_point(); }) {
   if (edge.isNULL()) return false;
   const MOD_VERTEX start = edge.start_vertex();
   const MOD_VERTEX end = edge.end_vertex();
   if (start.isNULL() || end.isNULL() || start.data() == end.data()) return false;
-  return start.get_point().distance(end.get_point()) < FR_KERN_RESABS;
+  return place(start).distance(place(end)) < FR_KERN_RESABS;
 }
 
 }  // namespace
@@ -59,7 +63,8 @@ int CflSmartSuppressor::AttachCreatedEdgeGeometry(CflCreatedEdgeGeom* geom) {
 
 int CflSmartSuppressor::AttachChainGeometry(CflChainInfo* info) {
   if (!info) return 0;
-  // The points in one change: each move rebuilds the whole body.
+  // Points and curves in one change where the kernel takes them so: each change rebuilds
+  // the body's view. The points go first, so an edge's ends are where they are given.
   std::vector<int> vertices;
   std::vector<FRPosition> points;
   for (const CflCreatedVertexGeom* vertex : info->createdVertexGeoms) {
@@ -67,10 +72,36 @@ int CflSmartSuppressor::AttachChainGeometry(CflChainInfo* info) {
     vertices.push_back(vertex->vertex);
     points.push_back(vertex->newPosition);
   }
-  if (!MilSetGeometry().SetVertexGeometries(vertices, points)) return 0;
-  const std::vector<CflCreatedEdgeGeom*> edges = info->createdEdgeGeoms;
-  for (CflCreatedEdgeGeom* edge : edges) {
+  auto placed = [&](const MOD_VERTEX& vertex) -> FRPosition {
+    for (size_t i = vertices.size(); i-- > 0;) {
+      if (vertices[i] == vertex.data()) return points[i];
+    }
+    return vertex.get_point();
+  };
+  std::vector<CflCreatedEdgeGeom*> spanning;
+  std::vector<int> edges, curves, senses;
+  bool together = true;
+  for (CflCreatedEdgeGeom* geom : info->createdEdgeGeoms) {
+    if (!geom) {
+      together = false;
+      break;
+    }
     // Both ends at one point: the edge goes with the zero-length edges, no curve can span it.
+    if (IsCollapsed(MOD_EDGE(geom->edge), placed)) continue;
+    spanning.push_back(geom);
+    edges.push_back(geom->edge);
+    curves.push_back(geom->curve);
+    senses.push_back(geom->sense);
+  }
+  if (together && MilSetGeometry().SetEdgeGeometries(edges, curves, senses, vertices, points)) {
+    // The edges own the curves now (or their reversed copies, the curves themselves gone).
+    for (CflCreatedEdgeGeom* geom : spanning) geom->curve = 0;
+    return 1;
+  }
+  // Refused: the points, then one curve at a time.
+  if (!MilSetGeometry().SetVertexGeometries(vertices, points)) return 0;
+  const std::vector<CflCreatedEdgeGeom*> all = info->createdEdgeGeoms;
+  for (CflCreatedEdgeGeom* edge : all) {
     if (edge && IsCollapsed(MOD_EDGE(edge->edge))) continue;
     if (!AttachCreatedEdgeGeometry(edge)) return 0;
   }

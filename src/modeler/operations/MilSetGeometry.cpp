@@ -155,6 +155,97 @@ int MilSetGeometry::SetEdgeGeometry(const MOD_EDGE& edge, const MOD_CURVE& curve
   return AttachEdgeCurve(edge, curve, sameSense, &startPoint, &endPoint);
 }
 
+int MilSetGeometry::SetEdgeGeometries(const std::vector<int>& edges,
+                                      const std::vector<int>& curves,
+                                      const std::vector<int>& sameSenses,
+                                      const std::vector<int>& moving,
+                                      const std::vector<FRPosition>& points) const {
+  const size_t n = edges.size();
+  if (curves.size() != n || sameSenses.size() != n || moving.size() != points.size()) return 0;
+  if (n == 0) return SetVertexGeometries(moving, points);
+  std::vector<int> use(n, 0);
+  std::vector<int> reversed;
+  std::vector<int> ends(2 * n, 0);
+  // Where each vertex is, or is given, and then where the curves so far have put it.
+  std::vector<int> vertices;
+  std::vector<FRPosition> at;
+  bool ok = true;
+  for (size_t i = 0; i < moving.size() && ok; ++i) {
+    ok = moving[i] != 0;
+    const auto seen = std::find(vertices.begin(), vertices.end(), moving[i]);
+    if (seen != vertices.end()) {
+      at[seen - vertices.begin()] = points[i];
+    } else {
+      vertices.push_back(moving[i]);
+      at.push_back(points[i]);
+    }
+  }
+  for (size_t k = 0; k < n && ok; ++k) {
+    ok = edges[k] != 0 && curves[k] != 0 &&
+         std::find(edges.begin(), edges.begin() + k, edges[k]) == edges.begin() + k &&
+         std::find(curves.begin(), curves.begin() + k, curves[k]) == curves.begin() + k &&
+         PK_EDGE_ask_vertices(edges[k], &ends[2 * k]) == PK_ERROR_no_errors &&
+         ends[2 * k] != 0 && ends[2 * k + 1] != 0 && ends[2 * k] != ends[2 * k + 1];
+    if (ok && sameSenses[k] == 0) {
+      ok = PK_CURVE_make_curve_reversed(curves[k], &use[k]) == PK_ERROR_no_errors;
+      if (ok) reversed.push_back(use[k]);
+    } else {
+      use[k] = curves[k];
+    }
+    const MOD_CURVE onto(use[k]);
+    for (int j = 0; j < 2 && ok; ++j) {
+      const int vertex = ends[2 * k + j];
+      auto seen = std::find(vertices.begin(), vertices.end(), vertex);
+      if (seen == vertices.end()) {
+        vertices.push_back(vertex);
+        at.push_back(MOD_VERTEX(vertex).get_point());
+        seen = vertices.end() - 1;
+      }
+      FRPosition& p = at[seen - vertices.begin()];
+      FRPosition target = p;
+      double t = 0.0;
+      if (onto.GetClosestPoint(p, target, t)) p = target;
+    }
+  }
+  // One new point for each vertex, at its last place.
+  std::vector<int> made;
+  for (size_t i = 0; i < vertices.size() && ok; ++i) {
+    PK_POINT_sf_t sf{ToPK(at[i])};
+    PK_POINT_t point = 0;
+    ok = PK_POINT_create(&sf, &point) == PK_ERROR_no_errors;
+    if (ok) made.push_back(point);
+  }
+  if (ok) {
+    std::vector<int> endPoints(2 * n, 0);
+    for (size_t i = 0; i < 2 * n; ++i) {
+      endPoints[i] = made[std::find(vertices.begin(), vertices.end(), ends[i]) - vertices.begin()];
+    }
+    // The vertices at no edge's end.
+    std::vector<int> others, otherPoints;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      if (std::find(ends.begin(), ends.end(), vertices[i]) != ends.end()) continue;
+      others.push_back(vertices[i]);
+      otherPoints.push_back(made[i]);
+    }
+    for (const int e : edges) (void)PK_EDGE_set_precision(e, 5.0e-9);
+    ok = FR_KERNEL_EDGE_replace_curves(static_cast<int>(n), edges.data(), use.data(),
+                                       endPoints.data(), static_cast<int>(others.size()),
+                                       others.data(), otherPoints.data()) == PK_ERROR_no_errors;
+  }
+  if (!ok) {
+    DeleteIfLive(made);
+    DeleteIfLive(reversed);
+    return 0;
+  }
+  // The given curves a reversed copy replaced are consumed, as one at a time.
+  for (size_t k = 0; k < n; ++k) {
+    if (sameSenses[k] == 0) DeleteIfLive(curves[k]);
+  }
+  const PK_EDGE_repair_o_t options;
+  (void)PK_EDGE_repair(static_cast<int>(n), edges.data(), &options, nullptr);
+  return 1;
+}
+
 int MilSetGeometry::AttachEdgeCurve(const MOD_EDGE& edge, const MOD_CURVE& curve, int sameSense,
                                     const FRPosition* startPoint,
                                     const FRPosition* endPoint) const {

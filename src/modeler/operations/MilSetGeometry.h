@@ -22,6 +22,14 @@ class MilSetGeometry {
   // them, its precision is set to 5e-9 and it is repaired. 1 when the curve was attached;
   // otherwise 0 with the edge, its vertices and the given curve as they were.
   int SetEdgeGeometry(const MOD_EDGE& edge, const MOD_CURVE& curve, int sameSense) const;
+  // The vertices take their points as SetVertexGeometries gives them, then each open edge
+  // its curve as above, all in one change: taken in order, an edge's vertex goes to the
+  // curve's point nearest to where the points and the earlier curves put it. 1 when every
+  // point and curve was attached; otherwise 0 with the edges, the vertices and the given
+  // curves as they were (an edge's precision may be set).
+  int SetEdgeGeometries(const std::vector<int>& edges, const std::vector<int>& curves,
+                        const std::vector<int>& sameSenses, const std::vector<int>& vertices = {},
+                        const std::vector<FRPosition>& points = {}) const;
   // As above with the vertices moved to the given points, and no repair.
   int SetEdgeGeometry(const MOD_EDGE& edge, const MOD_CURVE& curve, int sameSense,
                       const FRPosition& startPoint, const FRPosition& endPoint) const;
