@@ -3,6 +3,7 @@
 #include "kernel/occt/FaceArea.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/ShapeCopy.h"
+#include "kernel/occt/ShapeMeasures.h"
 
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
@@ -27,10 +28,9 @@ namespace fr::kernel {
 namespace {
 
 double measure(const TopoDS_Shape& shape) {
+  if (shape.ShapeType() == TopAbs_FACE) return occt::faceArea(shape);
   GProp_GProps props;
-  if (shape.ShapeType() == TopAbs_FACE) {
-    BRepGProp::SurfaceProperties(shape, props);
-  } else if (shape.ShapeType() == TopAbs_EDGE) {
+  if (shape.ShapeType() == TopAbs_EDGE) {
     BRepGProp::LinearProperties(shape, props);
   } else {
     return 0.0;
@@ -783,6 +783,7 @@ int Session::copyBody(int bodyTag) {
   // reach into the other's.
   const occt::ShapeCopy copier(old->root);
   occt::rememberCopy(old->root, copier.Shape());
+  occt::rememberMeasuredCopy(old->root, copier.Shape());
   // The copy's entities have the geometry states of the originals.
   ChangeNotes states;
   const BuildHints hints = hintsFor(
