@@ -28,9 +28,10 @@ namespace fr::kernel {
 namespace {
 
 double measure(const TopoDS_Shape& shape) {
-  if (shape.ShapeType() == TopAbs_FACE) return occt::faceArea(shape);
   GProp_GProps props;
-  if (shape.ShapeType() == TopAbs_EDGE) {
+  if (shape.ShapeType() == TopAbs_FACE) {
+    BRepGProp::SurfaceProperties(shape, props);
+  } else if (shape.ShapeType() == TopAbs_EDGE) {
     BRepGProp::LinearProperties(shape, props);
   } else {
     return 0.0;

@@ -2,12 +2,9 @@
 
 #include <BRepGProp.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <TopoDS_TShape.hxx>
 
 #include <array>
 #include <cstddef>
-#include <unordered_map>
-#include <vector>
 
 namespace fr::kernel::occt {
 
@@ -18,9 +15,9 @@ struct Volume {
   GProp_GProps props;
 };
 
-// Solids a run measures more than once are few and close together in time: the part, the
-// feature solid and its copy.
-constexpr std::size_t kVolumes = 16;
+// A feature's solid is measured when its copy is united with the part and again when the host
+// reports the features, after the whole run: room for the solids of a large part's features.
+constexpr std::size_t kVolumes = 256;
 
 struct Volumes {
   std::array<Volume, kVolumes> kept;
@@ -35,7 +32,7 @@ Volumes& volumes() {
 struct Copy {
   TopoDS_Shape source, copy;
 };
-constexpr std::size_t kCopies = 8;
+constexpr std::size_t kCopies = 256;
 
 struct Copies {
   std::array<Copy, kCopies> kept;
@@ -66,25 +63,6 @@ bool solidsOnly(const TopoDS_Shape& shape) {
   return any;
 }
 
-// Faces measured, by shape. The whole store is let go when it grows past the bound: the
-// faces of one body at a time are what comes back.
-constexpr std::size_t kAreas = 4096;
-
-struct Area {
-  TopoDS_Shape face;
-  double area = 0.0;
-};
-
-std::unordered_map<const TopoDS_TShape*, std::vector<Area>>& areas() {
-  static std::unordered_map<const TopoDS_TShape*, std::vector<Area>> a;
-  return a;
-}
-
-std::size_t& areaCount() {
-  static std::size_t n = 0;
-  return n;
-}
-
 }  // namespace
 
 GProp_GProps volumeProps(const TopoDS_Shape& shape) {
@@ -102,25 +80,6 @@ GProp_GProps volumeProps(const TopoDS_Shape& shape) {
   v.kept[v.next] = Volume{key, props};
   v.next = (v.next + 1) % kVolumes;
   return props;
-}
-
-double faceArea(const TopoDS_Shape& face) {
-  auto& byShape = areas();
-  auto& entries = byShape[face.TShape().get()];
-  for (const Area& known : entries) {
-    if (known.face.IsEqual(face)) return known.area;
-  }
-  GProp_GProps props;
-  BRepGProp::SurfaceProperties(face, props);
-  if (areaCount() >= kAreas) {
-    byShape.clear();
-    areaCount() = 0;
-    byShape[face.TShape().get()].push_back(Area{face, props.Mass()});
-  } else {
-    entries.push_back(Area{face, props.Mass()});
-  }
-  ++areaCount();
-  return props.Mass();
 }
 
 void rememberMeasuredCopy(const TopoDS_Shape& source, const TopoDS_Shape& copy) {

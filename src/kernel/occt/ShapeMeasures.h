@@ -1,12 +1,11 @@
 #pragma once
 
-// Volumes and areas of shapes, kept for the shapes measured last. The integration over a
-// large solid costs millions of instructions, and the same solid is measured more than once:
-// the solid of a feature is copied before the boolean that unites it with the part measures
-// the copy, and the host measures the solid itself afterwards; a face a change made is
-// measured again when the next change replaces it. Shapes never change in place, so a
-// measure stays right for as long as its shape lives, and each kept measure holds its shape
-// so that no other shape can take its address.
+// Volumes of solids, kept for the solids measured last. The integration over a solid costs
+// millions of instructions, and the same solid is measured more than once: the solid of a
+// feature is copied before the boolean that unites it with the part measures the copy, and
+// the host measures the solid itself afterwards. Shapes never change in place, so a volume
+// stays right for as long as its shape lives, and each kept volume holds its shape so that
+// no other shape can take its address.
 
 #include <GProp_GProps.hxx>
 #include <TopoDS_Shape.hxx>
@@ -16,9 +15,6 @@ namespace fr::kernel::occt {
 // The volume properties of shape, as BRepGProp::VolumeProperties gives them. Only solids
 // and compounds of solids are kept: other shapes are measured afresh.
 [[nodiscard]] GProp_GProps volumeProps(const TopoDS_Shape& shape);
-
-// The area of a face, as BRepGProp::SurfaceProperties gives it.
-[[nodiscard]] double faceArea(const TopoDS_Shape& face);
 
 // Notes that copy is an exact copy of source over the same geometry (orientation and
 // location kept): a volume measured for either is the other's too.
