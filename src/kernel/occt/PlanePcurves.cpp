@@ -13,7 +13,8 @@
 
 namespace fr::kernel::occt {
 
-int storePlanePcurves(const TopoDS_Shape& shape) {
+int storePlanePcurves(const TopoDS_Shape& shape,
+                      std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added) {
   if (shape.IsNull()) return 0;
   int stored = 0;
   BRep_Builder builder;
@@ -30,6 +31,7 @@ int storePlanePcurves(const TopoDS_Shape& shape) {
       BRepLib::BuildPCurveForEdgeOnPlane(edge, face, curve, missing);
       if (!missing) continue;
       builder.UpdateEdge(edge, curve, face, BRep_Tool::Tolerance(edge));
+      if (added) added->emplace_back(edge, face);
       ++stored;
     }
   }

@@ -6,13 +6,19 @@
 // exactly that projection, so storing it changes no answer. Shapes never change in place,
 // so a curve once stored stays right for as long as its edge lives.
 
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+
+#include <utility>
+#include <vector>
 
 namespace fr::kernel::occt {
 
 // Gives each edge of a planar face of shape its curve in that face's plane where it has none;
 // for shapes no mark holds yet (a read, a copy) or a body whose marks may see them stored.
-// The number of curves stored.
-int storePlanePcurves(const TopoDS_Shape& shape);
+// The number of curves stored; each edge and face given one is added to added when given.
+int storePlanePcurves(const TopoDS_Shape& shape,
+                      std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added = nullptr);
 
 }  // namespace fr::kernel::occt

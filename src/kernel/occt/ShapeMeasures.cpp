@@ -5,10 +5,22 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace fr::kernel::occt {
 
 namespace {
+
+// The last n entries added, the oldest given up for a new one.
+template <typename Entry, std::size_t n>
+struct Ring {
+  std::array<Entry, n> kept;
+  std::size_t next = 0;
+  void add(Entry entry) {
+    kept[next] = std::move(entry);
+    next = (next + 1) % n;
+  }
+};
 
 struct Volume {
   TopoDS_Shape shape;
@@ -17,30 +29,17 @@ struct Volume {
 
 // A feature's solid is measured when its copy is united with the part and again when the host
 // reports the features, after the whole run: room for the solids of a large part's features.
-constexpr std::size_t kVolumes = 256;
-
-struct Volumes {
-  std::array<Volume, kVolumes> kept;
-  std::size_t next = 0;
-};
-
-Volumes& volumes() {
-  static Volumes v;
+Ring<Volume, 256>& volumes() {
+  static Ring<Volume, 256> v;
   return v;
 }
 
 struct Copy {
   TopoDS_Shape source, copy;
 };
-constexpr std::size_t kCopies = 256;
 
-struct Copies {
-  std::array<Copy, kCopies> kept;
-  std::size_t next = 0;
-};
-
-Copies& copies() {
-  static Copies c;
+Ring<Copy, 256>& copies() {
+  static Ring<Copy, 256> c;
   return c;
 }
 
@@ -72,22 +71,18 @@ GProp_GProps volumeProps(const TopoDS_Shape& shape) {
     return props;
   }
   const TopoDS_Shape key = sourceOf(shape);
-  Volumes& v = volumes();
-  for (const Volume& known : v.kept) {
+  for (const Volume& known : volumes().kept) {
     if (!known.shape.IsNull() && known.shape.IsEqual(key)) return known.props;
   }
   BRepGProp::VolumeProperties(shape, props);
-  v.kept[v.next] = Volume{key, props};
-  v.next = (v.next + 1) % kVolumes;
+  volumes().add(Volume{key, props});
   return props;
 }
 
 void rememberMeasuredCopy(const TopoDS_Shape& source, const TopoDS_Shape& copy) {
   if (source.IsNull() || copy.IsNull()) return;
-  Copies& c = copies();
   // A copy of a copy measures as the first source.
-  c.kept[c.next] = Copy{sourceOf(source), copy};
-  c.next = (c.next + 1) % kCopies;
+  copies().add(Copy{sourceOf(source), copy});
 }
 
 }  // namespace fr::kernel::occt
