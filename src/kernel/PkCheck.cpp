@@ -9,7 +9,7 @@
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/Support.h"
-#include "kernel/occt/VolumeMemo.h"
+#include "kernel/occt/ShapeMeasures.h"
 #include "kernel/pk_measure.h"
 
 #include <BOPAlgo_ArgumentAnalyzer.hxx>
@@ -18,12 +18,10 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Result.hxx>
-#include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
 #include <Precision.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -74,14 +72,7 @@ bool faulty(const BRepCheck_ListOfStatus& list, BRepCheck_Status& first) {
   return false;
 }
 
-double enclosedVolume(const TopoDS_Shape& root) {
-  double volume = 0;
-  if (rememberedVolume(root, volume)) return volume;
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(root, props);
-  rememberVolume(root, props.Mass());
-  return props.Mass();
-}
+double enclosedVolume(const TopoDS_Shape& root) { return volumeProps(root).Mass(); }
 
 // The check of a body, or of a shape that is in none (then its faults name no entities).
 class Checker {

@@ -7,13 +7,12 @@
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/LocalDefeature.h"
+#include "kernel/occt/PlanePcurves.h"
 #include "kernel/pk_modify.h"
 
-#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Solid.hxx>
@@ -80,21 +79,7 @@ class PlaneCurves {
   }
 
   // Stores the missing curves of the shape's planar faces.
-  void store(const TopoDS_Shape& shape) {
-    BRep_Builder builder;
-    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
-      const TopoDS_Face& face = TopoDS::Face(faces.Current());
-      for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
-        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-        Handle(Geom2d_Curve) curve;
-        Standard_Boolean missing = Standard_False;
-        BRepLib::BuildPCurveForEdgeOnPlane(edge, face, curve, missing);
-        if (!missing) continue;
-        builder.UpdateEdge(edge, curve, face, BRep_Tool::Tolerance(edge));
-        added_.emplace_back(edge, face);
-      }
-    }
-  }
+  void store(const TopoDS_Shape& shape) { (void)occt::storePlanePcurves(shape, &added_); }
 
  private:
   std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> added_;

@@ -3,8 +3,8 @@
 #include "kernel/ki.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/ShapeMeasures.h"
 #include "kernel/occt/Support.h"
-#include "kernel/occt/VolumeMemo.h"
 #include "kernel/pk_measure.h"
 
 #include <BRepBndLib.hxx>
@@ -122,8 +122,7 @@ PK_ERROR_code_t massProps(int n, const PK_TOPOL_t* topols, double accuracy, bool
     GProp_GProps props;
     switch (d) {
       case Dimension::volume: {
-        BRepGProp::VolumeProperties(t.shape, props);
-        rememberVolume(t.shape, props.Mass());
+        props = occt::volumeProps(t.shape);
         if (wantPeriphery) {
           GProp_GProps surface;
           BRepGProp::SurfaceProperties(t.shape, surface);

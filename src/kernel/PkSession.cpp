@@ -1,6 +1,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Assembly.h"
 #include "kernel/occt/PartIO.h"
+#include "kernel/occt/PlanePcurves.h"
 #include "kernel/pk_session.h"
 
 #include <BRep_Builder.hxx>
@@ -243,6 +244,8 @@ PK_ERROR_code_t PK_PART_receive(const char* file_name, const PK_PART_receive_o_t
     std::vector<int> bodies;
     try {
       for (const TopoDS_Shape& shape : shapes) {
+        // Shapes fresh from the file: no one else holds them yet.
+        (void)occt::storePlanePcurves(shape);
         bodies.push_back(session().addBody(shape));
         recordFaceNames(bodies.back(), names);
       }

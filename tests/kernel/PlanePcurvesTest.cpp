@@ -1,13 +1,19 @@
 // Storing the parameter-plane curves of a body's planar faces changes nothing the body
-// answers, and later operations on it work as before.
+// answers, and later operations on it work as before. Parts read from file and the faces a
+// change makes get theirs stored, each the edge's own points in the plane; the shapes a mark
+// holds stay as they were.
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "fixtures/PlaneCurveFixtures.h"
 #include "kernel/fr_pcurves.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace fr::kernel_test {
 namespace {
@@ -35,6 +41,86 @@ TEST(PlanePcurvesTest, BodyAnswersAsBeforeAndLaterBooleansWork) {
   const PK_FACE_t face = faces(body).front();
   EXPECT_NE(FR_KERNEL_BODY_store_plane_pcurves(face), PK_ERROR_no_errors);
   EXPECT_NE(FR_KERNEL_BODY_store_plane_pcurves(0), PK_ERROR_no_errors);
+}
+
+// The one body of the part file at path, read as BRep text; 0 when it cannot be read.
+PK_BODY_t readBrep(const std::string& path) {
+  PK_PART_receive_o_t options;
+  options.format = PK_PART_format_brep;
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  if (PK_PART_receive(path.c_str(), &options, &n, &parts) != PK_ERROR_no_errors) return 0;
+  const PK_BODY_t body = n == 1 ? parts[0] : 0;
+  PK_MEMORY_free(parts);
+  return body;
+}
+
+// The body written without its plane curves and read again, as a new body.
+PK_BODY_t readBackStripped(PK_BODY_t body) {
+  const std::string path = testing::TempDir() + "plane_pcurves_body.brep";
+  return fixtures::writeWithoutPlaneCurves(body, path) ? readBrep(path) : 0;
+}
+
+TEST(PlanePcurvesTest, PartsReadGetEveryPlaneCurveStoredAsTheEdgesLieInThePlane) {
+  using fixtures::CapEdges;
+  const struct {
+    const char* name;
+    CapEdges edges;
+    int uses;  // edge uses of the two caps and of the flat sides (4 each)
+  } cases[] = {{"lines", CapEdges::lines, 2 * 3 + 3 * 4},
+               {"whole circle", CapEdges::circle, 2 * 1},
+               {"arc and line", CapEdges::arcAndLine, 2 * 2 + 4},
+               {"whole ellipse", CapEdges::ellipse, 2 * 1},
+               {"B-spline arc and line", CapEdges::bspline, 2 * 2 + 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const std::string path = testing::TempDir() + "plane_pcurves_cap.brep";
+    ASSERT_TRUE(fixtures::writeCapPrism(c.edges, path));
+    const PK_BODY_t body = readBrep(path);
+    ASSERT_NE(body, 0);
+    const fixtures::PlaneCurveCheck check = fixtures::checkPlaneCurves(body);
+    EXPECT_EQ(check.uses, c.uses);
+    EXPECT_EQ(check.stored, c.uses);
+    EXPECT_LT(check.deviation, 1e-12);
+    EXPECT_EQ(faultCount(body), 0);
+  }
+}
+
+TEST(PlanePcurvesTest, CurvesStoredAtReadStayTrueThroughChangesAndAGoBack) {
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  ASSERT_NE(block, 0);
+  const PK_BODY_t body = readBackStripped(block);
+  ASSERT_NE(body, 0);
+  EXPECT_EQ(fixtures::checkPlaneCurves(body).stored, 6 * 4);
+  const std::string before = fixtures::brepText(body);
+  PK_PARTITION_t partition = 0;
+  ASSERT_EQ(PK_ENTITY_ask_partition(body, &partition), PK_ERROR_no_errors);
+  PK_PMARK_t mark = 0;
+  ASSERT_EQ(PK_PARTITION_make_pmark(partition, &mark), PK_ERROR_no_errors);
+
+  // A pocket 20 x 20 x 10 mm from the top, then a hole of radius 4 mm through its floor.
+  ASSERT_EQ(fixtures::cutBox(body, 0.01, 0.01, 0.02, 0.03, 0.03, 0.04), PK_ERROR_no_errors);
+  ASSERT_EQ(fixtures::cutCylinder(body, 0.02, 0.02, 0.004, -0.01, 0.04), PK_ERROR_no_errors);
+  fixtures::PlaneCurveCheck check = fixtures::checkPlaneCurves(body);
+  // The block's 24 uses, the top's inner loop (4), the pocket's floor and walls (20) and the
+  // hole's rims on the floor and the bottom (2).
+  EXPECT_EQ(check.uses, 24 + 4 + 20 + 2);
+  EXPECT_LT(check.deviation, 1e-12);
+
+  // Back at the mark the body is as read, its curves too.
+  ASSERT_EQ(PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+            PK_ERROR_no_errors);
+  EXPECT_TRUE(fixtures::brepText(body) == before);
+  EXPECT_EQ(fixtures::checkPlaneCurves(body).stored, 6 * 4);
+
+  // A deeper pocket where the first was: every curve lies on its own edge again.
+  ASSERT_EQ(fixtures::cutBox(body, 0.01, 0.01, 0.01, 0.03, 0.03, 0.04), PK_ERROR_no_errors);
+  check = fixtures::checkPlaneCurves(body);
+  EXPECT_EQ(check.uses, 24 + 4 + 20);
+  EXPECT_LT(check.deviation, 1e-12);
+  EXPECT_NEAR(fixtures::measuredVolume(body), 0.1 * 0.06 * 0.03 - 0.02 * 0.02 * 0.02, 1e-15);
 }
 
 }  // namespace

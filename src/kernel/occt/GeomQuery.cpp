@@ -1,12 +1,12 @@
 #include "kernel/occt/GeomQuery.h"
 
-#include <BRepGProp.hxx>
+#include "kernel/occt/ShapeMeasures.h"
+
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <Extrema_ExtPC.hxx>
-#include <GProp_GProps.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
@@ -152,11 +152,7 @@ Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface) {
   return surface;
 }
 
-double shapeVolume(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
-}
+double shapeVolume(const TopoDS_Shape& shape) { return volumeProps(shape).Mass(); }
 
 TopoDS_Shape faceWithLoops(const TopoDS_Shape& face, const std::vector<TopoDS_Shape>& loops) {
   // The builder takes each loop into the face's own place and orientation.

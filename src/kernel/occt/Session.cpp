@@ -3,6 +3,7 @@
 #include "kernel/occt/FaceArea.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/ShapeCopy.h"
+#include "kernel/occt/ShapeMeasures.h"
 
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
@@ -789,6 +790,7 @@ int Session::copyBody(int bodyTag) {
   // reach into the other's.
   const occt::ShapeCopy copier(old->root);
   occt::rememberCopy(old->root, copier.Shape());
+  occt::rememberMeasuredCopy(old->root, copier.Shape());
   // The copy's entities have the geometry states of the originals.
   ChangeNotes states;
   const BuildHints hints = hintsFor(

@@ -1,11 +1,8 @@
 #include "kernel/occt/ShapeCopy.h"
 
-#include <BRepLib.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
+#include "kernel/occt/PlanePcurves.h"
+
 #include <TopoDS_Builder.hxx>
-#include <TopoDS_Edge.hxx>
-#include <TopoDS_Face.hxx>
 #include <TopoDS_Iterator.hxx>
 
 namespace fr::kernel::occt {
@@ -28,11 +25,7 @@ ShapeCopy::ShapeCopy(const TopoDS_Shape& root) {
   copy_.TShape(copyOf(root.TShape()));
   // The library projects an edge onto a plane at every ask where the edge holds no curve for
   // it; the copy keeps each projection it makes, as the library's own copy does.
-  for (TopExp_Explorer faces(copy_, TopAbs_FACE); faces.More(); faces.Next()) {
-    const TopoDS_Face& face = TopoDS::Face(faces.Current());
-    for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())
-      BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(edges.Current()), face);
-  }
+  (void)storePlanePcurves(copy_);
 }
 
 Handle(TopoDS_TShape) ShapeCopy::copyOf(const Handle(TopoDS_TShape) & original) {

@@ -1,0 +1,41 @@
+#include "kernel/occt/PlanePcurves.h"
+
+#include "kernel/occt/GeomQuery.h"
+
+#include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_Surface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+namespace fr::kernel::occt {
+
+int storePlanePcurves(const TopoDS_Shape& shape,
+                      std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added) {
+  if (shape.IsNull()) return 0;
+  int stored = 0;
+  BRep_Builder builder;
+  for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(faces.Current());
+    TopLoc_Location location;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+    // A plane trimmed (as some files give one) is a plane to the library too.
+    if (surface.IsNull() || !untrimmed(surface)->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
+    for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+      Handle(Geom2d_Curve) curve;
+      Standard_Boolean missing = Standard_False;
+      BRepLib::BuildPCurveForEdgeOnPlane(edge, face, curve, missing);
+      if (!missing) continue;
+      builder.UpdateEdge(edge, curve, face, BRep_Tool::Tolerance(edge));
+      if (added) added->emplace_back(edge, face);
+      ++stored;
+    }
+  }
+  return stored;
+}
+
+}  // namespace fr::kernel::occt
