@@ -23,15 +23,6 @@ using fixtures::makeBox;
 using fixtures::measuredArea;
 using fixtures::measuredVolume;
 
-PK_BODY_t common(PK_BODY_t a, PK_BODY_t b) {
-  int n = 0;
-  PK_BODY_t* bodies = nullptr;
-  EXPECT_EQ(PK_BODY_intersect_bodies(a, 1, &b, &n, &bodies), PK_ERROR_no_errors);
-  const PK_BODY_t body = n == 1 ? bodies[0] : 0;
-  PK_MEMORY_free(bodies);
-  return body;
-}
-
 // The body's faces, loops, fins, edges and vertices in the view's order.
 std::vector<int> topology(PK_BODY_t body) {
   std::vector<int> out;
@@ -89,7 +80,7 @@ TEST(BooleanMerge, OneChangeGivesTheBodyAndTagsOfTheFillAndMergeInTurn) {
       // A slot across a round bar cuts its side in two; the fill makes it whole again.
       {"cylinder in two pieces",
        [] { return subtracted(makeBar(0, 0, 1, 0, 4), makeBox(-2, -0.2, 1, 2, 0.2, 2)); },
-       [] { return common(makeBar(0, 0, 1, 0, 4), makeBox(-2, -0.2, 1, 2, 0.2, 2)); },
+       [] { return intersected(makeBar(0, 0, 1, 0, 4), makeBox(-2, -0.2, 1, 2, 0.2, 2)); },
        4 * 3.14159265358979323846},
   };
   // The fill on the part, known merged, made on a fresh session either way.

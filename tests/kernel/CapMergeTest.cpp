@@ -48,16 +48,6 @@ bool within(const std::vector<int>& tags, const std::set<int>& of) {
   return std::all_of(tags.begin(), tags.end(), [&](int t) { return of.count(t) > 0; });
 }
 
-PK_BODY_t common(PK_BODY_t a, PK_BODY_t b) {
-  int n = 0;
-  PK_BODY_t* bodies = nullptr;
-  EXPECT_EQ(PK_BODY_intersect_bodies(a, 1, &b, &n, &bodies), PK_ERROR_no_errors);
-  EXPECT_EQ(n, 1);
-  const PK_BODY_t body = n > 0 ? bodies[0] : 0;
-  PK_MEMORY_free(bodies);
-  return body;
-}
-
 // A plate 6 x 2 x 1 with through holes of radius 0.3 at x = 1 and x = 5.
 PK_BODY_t plate() {
   PK_BODY_t part = makeBox(0, 0, 0, 6, 2, 1);
@@ -87,7 +77,7 @@ TEST(CapMerge, AFillMergesAsTheWholeBodyWouldKeepingWhatItDidNotTouch) {
       // A slot across a round bar cuts its side in two; the fill makes it whole again.
       {"cylinder in two pieces",
        [] { return subtracted(makeBar(0, 0, 1, 0, 4), makeBox(-2, -0.2, 1, 2, 0.2, 2)); },
-       [] { return common(makeBar(0, 0, 1, 0, 4), makeBox(-2, -0.2, 1, 2, 0.2, 2)); },
+       [] { return intersected(makeBar(0, 0, 1, 0, 4), makeBox(-2, -0.2, 1, 2, 0.2, 2)); },
        [] { return makeBar(0, 0, 1, 0, 4); }, false},
   };
   for (const Case& c : cases) {

@@ -77,6 +77,16 @@ PK_BODY_t united(PK_BODY_t target, PK_BODY_t tool, PK_TOKEN_t glue) {
   return target;
 }
 
+PK_BODY_t intersected(PK_BODY_t a, PK_BODY_t b) {
+  int n = 0;
+  PK_BODY_t* bodies = nullptr;
+  EXPECT_EQ(PK_BODY_intersect_bodies(a, 1, &b, &n, &bodies), PK_ERROR_no_errors);
+  EXPECT_EQ(n, 1);
+  const PK_BODY_t body = n == 1 ? bodies[0] : 0;
+  PK_MEMORY_free(bodies);
+  return body;
+}
+
 BooleanOutcome runBoolean(const std::function<PK_BODY_t()>& target,
                           const std::function<PK_BODY_t()>& tool, PK_TOKEN_t function,
                           PK_TOKEN_t glue, const std::function<void(PK_BODY_t)>& beforeBoolean) {

@@ -47,6 +47,8 @@ PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool);
 // The target united with the tool, glued as asked (expected to give one body); answers the
 // target.
 PK_BODY_t united(PK_BODY_t target, PK_BODY_t tool, PK_TOKEN_t glue);
+// The common part of a and b (expected to be one body); 0 when there is not one.
+PK_BODY_t intersected(PK_BODY_t a, PK_BODY_t b);
 
 // A boolean on a fresh session and its first result body, as the boolean tests compare them.
 struct BooleanOutcome {
