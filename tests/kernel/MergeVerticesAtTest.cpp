@@ -37,12 +37,17 @@ struct Fixture {
   Merge m;
 };
 
-Fixture start(const std::function<Merge()>& make) {
+// A fresh session, and the first tag it issues.
+int freshSession() {
   EXPECT_EQ(PK_SESSION_reset(), 0);
-  Fixture run;
   PK_POINT_t probe = makePoint(0, 0, 0);
-  run.base = probe;
   EXPECT_EQ(PK_ENTITY_delete(1, &probe), 0);
+  return probe;
+}
+
+Fixture start(const std::function<Merge()>& make) {
+  Fixture run;
+  run.base = freshSession();
   run.m = make();
   PK_VERTEX_t ends[2] = {0, 0};
   EXPECT_EQ(PK_EDGE_ask_vertices(run.m.edge, ends), 0);
@@ -263,11 +268,8 @@ struct Merges {
 };
 
 Merges startMany() {
-  EXPECT_EQ(PK_SESSION_reset(), 0);
   Merges run;
-  PK_POINT_t probe = makePoint(0, 0, 0);
-  run.base = probe;
-  EXPECT_EQ(PK_ENTITY_delete(1, &probe), 0);
+  run.base = freshSession();
   run.ms = diagonalFollowsBoth();
   for (Merge& m : run.ms) {
     m.kept = otherEnd(m.edge, m.vertex);
