@@ -286,13 +286,23 @@ std::string describedMany(const Merges& run) {
   return text;
 }
 
+// The survivors moved along their top edges (towards each other's ends), so the diagonal's
+// line must run between both new points.
+PK_VECTOR_t movedAlong(PK_VERTEX_t kept, size_t i) {
+  PK_VECTOR_t at = positionOf(kept);
+  at.coord[0] += i == 0 ? kDx / 10 : -kDx / 10;
+  return at;
+}
+
 TEST(MergeVerticesAt, MergesApartGoInOneChangeAsOneAfterTheOther) {
   std::string oneByOne;
   {
     const Merges run = startMany();
-    for (const Merge& m : run.ms) {
+    for (size_t i = 0; i < run.ms.size(); ++i) {
+      const Merge& m = run.ms[i];
       PK_LOGICAL_t given = PK_LOGICAL_false;
-      EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(m.edge, m.vertex, positionOf(m.kept), &given), 0);
+      EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(m.edge, m.vertex, movedAlong(m.kept, i), &given),
+                0);
       EXPECT_EQ(given, PK_LOGICAL_true);
     }
     oneByOne = describedMany(run);
@@ -301,10 +311,10 @@ TEST(MergeVerticesAt, MergesApartGoInOneChangeAsOneAfterTheOther) {
   std::vector<PK_EDGE_t> edges;
   std::vector<PK_VERTEX_t> gone;
   std::vector<PK_VECTOR_t> at;
-  for (const Merge& m : run.ms) {
-    edges.push_back(m.edge);
-    gone.push_back(m.vertex);
-    at.push_back(positionOf(m.kept));
+  for (size_t i = 0; i < run.ms.size(); ++i) {
+    edges.push_back(run.ms[i].edge);
+    gone.push_back(run.ms[i].vertex);
+    at.push_back(movedAlong(run.ms[i].kept, i));
   }
   EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at_each(2, edges.data(), gone.data(), at.data()), 0);
   EXPECT_EQ(brokenInvariant(run.ms[0].body), "");
