@@ -8,8 +8,8 @@
 #include "kernel/occt/Change.h"
 #include "kernel/occt/EulerEdit.h"
 #include "kernel/occt/FaceBuild.h"
-#include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/GeometryEdit.h"
 #include "kernel/pk_create.h"
 #include "kernel/pk_euler.h"
 #include "kernel/pk_session.h"
@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <tuple>
+#include <vector>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -300,17 +301,118 @@ PK_ERROR_code_t mergeVertices(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag) {
   return edit.commit();
 }
 
-// The merge, then the survivor given a new point as FR_KERNEL_VERTEX_replace_points gives
-// it, committed as one change: the point's edit runs on the merged root, and the two
-// histories and notes are joined. The point is made once the merge is built, where the two
-// calls would make it.
+// The merges, then each survivor given a new point as FR_KERNEL_VERTEX_replace_points gives
+// it, committed as one change: the points' edit runs on the merged root, and the two
+// histories and notes are joined. The points are made once the merges are built, where the
+// calls would make them. With one merge a point that cannot be made or given leaves the merge
+// alone; with several (pointGiven null) nothing changes then.
+PK_ERROR_code_t mergeAllAt(const std::vector<VertexMerge>& ms, const PK_VECTOR_t* at,
+                           PK_LOGICAL_t* pointGiven) {
+  const bool alone = ms.size() == 1;
+  const VertexMerge& m0 = ms.front();
+  const BodyView& v = m0.r.view();
+  EulerEdit edit(m0.r.body(), v);
+  for (const VertexMerge& m : ms) m.request(edit);
+  EulerEdit::Built merged;
+  PK_ERROR_code_t err = edit.build(merged);
+  if (err != PK_ERROR_no_errors) return err;
+  std::vector<PK_POINT_t> pointTags;
+  auto refused = [&](PK_ERROR_code_t answer) {
+    if (!pointTags.empty()) {
+      (void)PK_ENTITY_delete(static_cast<int>(pointTags.size()), pointTags.data());
+    }
+    return alone ? replaceBodyShape(m0.r.body(), merged.root, merged.history, &merged.notes)
+                 : answer;
+  };
+  std::vector<GivenGeometry> given(ms.size());
+  std::vector<gp_Pnt> p(ms.size());
+  for (size_t i = 0; i < ms.size(); ++i) {
+    const PK_POINT_sf_t sf{at[i]};
+    PK_POINT_t pointTag = 0;
+    if (PK_POINT_create(&sf, &pointTag) != PK_ERROR_no_errors) return refused(PK_ERROR_bad_value);
+    pointTags.push_back(pointTag);
+    if (givenGeometry(pointTag, Kind::point, given[i]) != PK_ERROR_no_errors) {
+      return refused(PK_ERROR_bad_value);
+    }
+    p[i] = Handle(Geom_CartesianPoint)::DownCast(given[i].geom)->Pnt();
+  }
+  auto mergedImage = [&merged](const TopoDS_Shape& s) {
+    if (merged.history->IsRemoved(s)) return TopoDS_Shape();
+    const TopTools_ListOfShape& images = merged.history->Modified(s);
+    return images.IsEmpty() ? s : images.First();
+  };
+
+  GeometryEdit point(merged.root);
+  for (size_t i = 0; i < ms.size(); ++i) point.setPoint(v.vertices[ms[i].kept].shape, p[i]);
+  // Edges without geometry at a survivor follow it as lines.
+  for (int ei = 0; ei < static_cast<int>(v.edges.size()); ++ei) {
+    const EdgeRec& e = v.edges[ei];
+    if (e.curve >= 0) continue;
+    bool touched = false, merging = false;
+    for (const VertexMerge& m : ms) {
+      merging = merging || ei == m.edge;
+      touched = touched || e.vertex[0] == m.gone || e.vertex[1] == m.gone ||
+                e.vertex[0] == m.kept || e.vertex[1] == m.kept;
+    }
+    if (merging || !touched) continue;
+    const TopoDS_Shape image = mergedImage(e.shape);
+    if (image.IsNull()) continue;
+    const TopoDS_Edge now = TopoDS::Edge(image.Oriented(TopAbs_FORWARD));
+    TopoDS_Vertex ends[2];
+    TopExp::Vertices(now, ends[0], ends[1]);
+    if (ends[0].IsNull() || ends[1].IsNull()) continue;
+    gp_Pnt at2[2];
+    for (int j = 0; j < 2; ++j) {
+      at2[j] = BRep_Tool::Pnt(ends[j]);
+      for (size_t i = 0; i < ms.size(); ++i) {
+        if (ends[j].IsSame(v.vertices[ms[i].kept].shape)) at2[j] = p[i];
+      }
+    }
+    point.setLine(now, at2[0], at2[1]);
+  }
+  if (!point.perform()) return refused(PK_ERROR_bad_value);
+
+  Handle(BRepTools_History) history = new BRepTools_History();
+  TopTools_MapOfShape mergedImages;
+  for (const auto& [old, image] : merged.modified) {
+    mergedImages.Add(image);
+    history->AddModified(old, point.image(image));
+  }
+  for (const TopoDS_Shape& old : merged.removed) history->Remove(old);
+  // Shapes the merges left as they were and the points' edit rebuilt.
+  for (TopTools_DataMapOfShapeShape::Iterator it(point.images()); it.More(); it.Next()) {
+    if (!mergedImages.Contains(it.Key())) history->AddModified(it.Key(), it.Value());
+  }
+  ChangeNotes notes = std::move(merged.notes);
+  for (auto* list : {&notes.noGeometry, &notes.withGeometry, &notes.shown, &notes.unshown}) {
+    for (TopoDS_Shape& s : *list) s = point.image(s);
+  }
+  for (auto& [piece, from] : notes.pieces) piece = point.image(piece);
+  for (auto& [vertex, tag] : notes.adoptedPoints) vertex = point.image(vertex);
+  for (size_t i = 0; i < ms.size(); ++i) {
+    const VertexRec& survivor = v.vertices[ms[i].kept];
+    const TopoDS_Shape kept = point.image(survivor.shape);
+    notes.withGeometry.push_back(kept);
+    // A point of another vertex is copied; a free one joins the body under its tag.
+    if (given[i].freeTag) notes.adoptedPoints.emplace_back(kept, given[i].freeTag);
+    if (survivor.hasPoint) notes.freed.push_back(survivor.pointTag);
+  }
+  err = replaceBodyShape(m0.r.body(), point.result(), history, &notes);
+  if (err != PK_ERROR_no_errors) {
+    (void)PK_ENTITY_delete(static_cast<int>(pointTags.size()), pointTags.data());
+    return err;
+  }
+  if (pointGiven) *pointGiven = PK_LOGICAL_true;
+  return PK_ERROR_no_errors;
+}
+
 PK_ERROR_code_t mergeVerticesAt(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag, const PK_VECTOR_t& at,
                                 PK_LOGICAL_t* pointGiven) {
   if (pointGiven) *pointGiven = PK_LOGICAL_false;
-  VertexMerge m;
+  std::vector<VertexMerge> ms(1);
+  VertexMerge& m = ms.front();
   PK_ERROR_code_t err = m.resolve(edgeTag, vertexTag);
   if (err != PK_ERROR_no_errors) return err;
-  const BodyView& v = m.r.view();
   if (m.nearSeam()) {
     // The seam may follow the point given (FR_KERNEL_VERTEX_replace_points): the two calls
     // as they are.
@@ -326,85 +428,31 @@ PK_ERROR_code_t mergeVerticesAt(PK_EDGE_t edgeTag, PK_VERTEX_t vertexTag, const 
     }
     return PK_ERROR_no_errors;
   }
-  EulerEdit edit(m.r.body(), v);
-  m.request(edit);
-  EulerEdit::Built merged;
-  err = edit.build(merged);
-  if (err != PK_ERROR_no_errors) return err;
-  auto mergedAlone = [&] {
-    return replaceBodyShape(m.r.body(), merged.root, merged.history, &merged.notes);
-  };
-  const PK_POINT_sf_t sf{at};
-  PK_POINT_t pointTag = 0;
-  GivenGeometry given;
-  if (PK_POINT_create(&sf, &pointTag) != PK_ERROR_no_errors) return mergedAlone();
-  if (givenGeometry(pointTag, Kind::point, given) != PK_ERROR_no_errors) {
-    (void)PK_ENTITY_delete(1, &pointTag);
-    return mergedAlone();
-  }
-  auto mergedImage = [&merged](const TopoDS_Shape& s) {
-    if (merged.history->IsRemoved(s)) return TopoDS_Shape();
-    const TopTools_ListOfShape& images = merged.history->Modified(s);
-    return images.IsEmpty() ? s : images.First();
-  };
+  return mergeAllAt(ms, &at, pointGiven);
+}
 
-  const VertexRec& survivor = v.vertices[m.kept];
-  const gp_Pnt p = Handle(Geom_CartesianPoint)::DownCast(given.geom)->Pnt();
-  GeometryEdit point(merged.root);
-  point.setPoint(survivor.shape, p);
-  // Edges without geometry at the survivor follow it as lines.
-  for (int ei = 0; ei < static_cast<int>(v.edges.size()); ++ei) {
-    const EdgeRec& e = v.edges[ei];
-    if (e.curve >= 0 || ei == m.edge) continue;
-    if (e.vertex[0] != m.gone && e.vertex[1] != m.gone && e.vertex[0] != m.kept &&
-        e.vertex[1] != m.kept) {
-      continue;
-    }
-    const TopoDS_Shape image = mergedImage(e.shape);
-    if (image.IsNull()) continue;
-    const TopoDS_Edge now = TopoDS::Edge(image.Oriented(TopAbs_FORWARD));
-    TopoDS_Vertex ends[2];
-    TopExp::Vertices(now, ends[0], ends[1]);
-    if (ends[0].IsNull() || ends[1].IsNull()) continue;
-    gp_Pnt at2[2];
-    for (int j = 0; j < 2; ++j)
-      at2[j] = ends[j].IsSame(survivor.shape) ? p : BRep_Tool::Pnt(ends[j]);
-    point.setLine(now, at2[0], at2[1]);
+// Merges that share no edge or vertex, in one body and away from seams, go as one change;
+// anything else is refused as it stands, for the caller to make them one at a time.
+PK_ERROR_code_t mergeVerticesAtEach(int n, const PK_EDGE_t* edges, const PK_VERTEX_t* vertices,
+                                    const PK_VECTOR_t* at) {
+  if (n <= 0) return PK_ERROR_no_errors;
+  if (!edges || !vertices || !at) return PK_ERROR_null_arg;
+  std::vector<VertexMerge> ms(static_cast<size_t>(n));
+  std::vector<int> used;
+  for (int i = 0; i < n; ++i) {
+    VertexMerge& m = ms[static_cast<size_t>(i)];
+    const PK_ERROR_code_t err = m.resolve(edges[i], vertices[i]);
+    if (err != PK_ERROR_no_errors) return err;
+    if (m.r.body() != ms.front().r.body()) return PK_ERROR_not_in_body;
+    if (&m.r.view() != &ms.front().r.view()) return PK_ERROR_bad_value;
+    if (m.nearSeam()) return PK_ERROR_bad_value;
+    used.push_back(~m.edge);  // edges below zero, vertices at or above
+    used.push_back(m.gone);
+    used.push_back(m.kept);
   }
-  if (!point.perform()) {
-    (void)PK_ENTITY_delete(1, &pointTag);
-    return mergedAlone();
-  }
-
-  Handle(BRepTools_History) history = new BRepTools_History();
-  TopTools_MapOfShape mergedImages;
-  for (const auto& [old, image] : merged.modified) {
-    mergedImages.Add(image);
-    history->AddModified(old, point.image(image));
-  }
-  for (const TopoDS_Shape& old : merged.removed) history->Remove(old);
-  // Shapes the merge left as they were and the point's edit rebuilt.
-  for (TopTools_DataMapOfShapeShape::Iterator it(point.images()); it.More(); it.Next()) {
-    if (!mergedImages.Contains(it.Key())) history->AddModified(it.Key(), it.Value());
-  }
-  ChangeNotes notes = std::move(merged.notes);
-  for (auto* list : {&notes.noGeometry, &notes.withGeometry, &notes.shown, &notes.unshown}) {
-    for (TopoDS_Shape& s : *list) s = point.image(s);
-  }
-  for (auto& [piece, from] : notes.pieces) piece = point.image(piece);
-  for (auto& [vertex, tag] : notes.adoptedPoints) vertex = point.image(vertex);
-  const TopoDS_Shape kept = point.image(survivor.shape);
-  notes.withGeometry.push_back(kept);
-  // A point of another vertex is copied; a free one joins the body under its tag.
-  if (given.freeTag) notes.adoptedPoints.emplace_back(kept, given.freeTag);
-  if (survivor.hasPoint) notes.freed.push_back(survivor.pointTag);
-  err = replaceBodyShape(m.r.body(), point.result(), history, &notes);
-  if (err != PK_ERROR_no_errors) {
-    (void)PK_ENTITY_delete(1, &pointTag);
-    return err;
-  }
-  if (pointGiven) *pointGiven = PK_LOGICAL_true;
-  return PK_ERROR_no_errors;
+  std::sort(used.begin(), used.end());
+  if (std::adjacent_find(used.begin(), used.end()) != used.end()) return PK_ERROR_bad_value;
+  return mergeAllAt(ms, at, nullptr);
 }
 
 PK_ERROR_code_t deleteWithFace(PK_EDGE_t edgeTag, bool deletePositive, bool ringOnly) {
@@ -792,6 +840,12 @@ PK_ERROR_code_t PK_EDGE_euler_merge_vertices(PK_EDGE_t edge, PK_VERTEX_t vertex)
 PK_ERROR_code_t FR_KERNEL_EDGE_merge_vertices_at(PK_EDGE_t edge, PK_VERTEX_t vertex,
                                                  PK_VECTOR_t position, PK_LOGICAL_t* point_given) {
   return guarded([&] { return mergeVerticesAt(edge, vertex, position, point_given); });
+}
+
+PK_ERROR_code_t FR_KERNEL_EDGE_merge_vertices_at_each(int n_edges, const PK_EDGE_t* edges,
+                                                      const PK_VERTEX_t* vertices,
+                                                      const PK_VECTOR_t* positions) {
+  return guarded([&] { return mergeVerticesAtEach(n_edges, edges, vertices, positions); });
 }
 
 PK_ERROR_code_t PK_EDGE_euler_delete_with_face(PK_EDGE_t edge, PK_LOGICAL_t delete_positive) {

@@ -37,12 +37,17 @@ struct Fixture {
   Merge m;
 };
 
-Fixture start(const std::function<Merge()>& make) {
+// A fresh session, and the first tag it issues.
+int freshSession() {
   EXPECT_EQ(PK_SESSION_reset(), 0);
-  Fixture run;
   PK_POINT_t probe = makePoint(0, 0, 0);
-  run.base = probe;
   EXPECT_EQ(PK_ENTITY_delete(1, &probe), 0);
+  return probe;
+}
+
+Fixture start(const std::function<Merge()>& make) {
+  Fixture run;
+  run.base = freshSession();
   run.m = make();
   PK_VERTEX_t ends[2] = {0, 0};
   EXPECT_EQ(PK_EDGE_ask_vertices(run.m.edge, ends), 0);
@@ -234,6 +239,114 @@ TEST(MergeVerticesAt, ARefusedMergeChangesNothingAndAPointNotMadeLeavesTheMergeA
   EXPECT_EQ(given, PK_LOGICAL_false);
   EXPECT_EQ(described(run, old), alone);
   EXPECT_NE(alone.find("old point live"), std::string::npos);
+}
+
+// A diagonal without geometry across the top between two corners; the top edges at both
+// corners are split and their pieces there go with the corners, so the diagonal follows both
+// survivors at once.
+std::vector<Merge> diagonalFollowsBoth() {
+  Merge first = diagonalFollows();
+  Merge second;
+  second.body = first.body;
+  const PK_VERTEX_t c = vertexAt(first.body, kDx, kDy, kDz);
+  const PK_EDGE_t back = edgeAt(first.body, kDx / 2, kDy, kDz);
+  PK_VERTEX_t ends[2] = {0, 0};
+  EXPECT_EQ(PK_EDGE_ask_vertices(back, ends), 0);
+  PK_VERTEX_t mid = 0;
+  EXPECT_EQ(PK_EDGE_euler_split(back, ends[0] == c ? PK_LOGICAL_true : PK_LOGICAL_false, &mid,
+                                &second.edge),
+            0);
+  second.vertex = c;
+  EXPECT_EQ(otherEnd(second.edge, c), mid);
+  return {first, second};
+}
+
+struct Merges {
+  int base = 0;
+  std::vector<Merge> ms;
+  std::vector<PK_POINT_t> oldPoints;
+};
+
+Merges startMany() {
+  Merges run;
+  run.base = freshSession();
+  run.ms = diagonalFollowsBoth();
+  for (Merge& m : run.ms) {
+    m.kept = otherEnd(m.edge, m.vertex);
+    run.oldPoints.push_back(pointOf(m.kept));
+  }
+  return run;
+}
+
+std::string describedMany(const Merges& run) {
+  std::string text;
+  for (size_t i = 0; i < run.ms.size(); ++i) {
+    text += described(Fixture{run.base, run.ms[i]}, run.oldPoints[i]);
+  }
+  return text;
+}
+
+// The survivors moved along their top edges (towards each other's ends), so the diagonal's
+// line must run between both new points.
+PK_VECTOR_t movedAlong(PK_VERTEX_t kept, size_t i) {
+  PK_VECTOR_t at = positionOf(kept);
+  at.coord[0] += i == 0 ? kDx / 10 : -kDx / 10;
+  return at;
+}
+
+TEST(MergeVerticesAt, MergesApartGoInOneChangeAsOneAfterTheOther) {
+  std::string oneByOne;
+  {
+    const Merges run = startMany();
+    for (size_t i = 0; i < run.ms.size(); ++i) {
+      const Merge& m = run.ms[i];
+      PK_LOGICAL_t given = PK_LOGICAL_false;
+      EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(m.edge, m.vertex, movedAlong(m.kept, i), &given),
+                0);
+      EXPECT_EQ(given, PK_LOGICAL_true);
+    }
+    oneByOne = describedMany(run);
+  }
+  const Merges run = startMany();
+  std::vector<PK_EDGE_t> edges;
+  std::vector<PK_VERTEX_t> gone;
+  std::vector<PK_VECTOR_t> at;
+  for (size_t i = 0; i < run.ms.size(); ++i) {
+    edges.push_back(run.ms[i].edge);
+    gone.push_back(run.ms[i].vertex);
+    at.push_back(movedAlong(run.ms[i].kept, i));
+  }
+  EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at_each(2, edges.data(), gone.data(), at.data()), 0);
+  EXPECT_EQ(brokenInvariant(run.ms[0].body), "");
+  EXPECT_EQ(describedMany(run), oneByOne);
+  EXPECT_EQ(oneByOne.find("old point gone"), std::string::npos);
+}
+
+TEST(MergeVerticesAt, MergesSharingAnEdgeOrVertexAreRefusedWithNothingChanged) {
+  const Merges run = startMany();
+  const Merge& m = run.ms[0];
+  const PK_VERTEX_t neighbour = vertexAt(m.body, kDx, 0, kDz);
+  // The front's other piece, from the first merge's survivor to the next corner.
+  const PK_EDGE_t rest = edgeAt(m.body, 0.9 * kDx, 0, kDz);
+  const PK_EDGE_t side = edgeAt(m.body, kDx, kDy / 2, kDz);
+  const struct {
+    const char* name;
+    PK_EDGE_t edges[2];
+    PK_VERTEX_t gone[2];
+  } cases[] = {
+      {"one merge twice", {m.edge, m.edge}, {m.vertex, m.vertex}},
+      {"one survivor kept by both", {m.edge, rest}, {m.vertex, neighbour}},
+      {"the second vertex no end of its edge",
+       {m.edge, side},
+       {m.vertex, vertexAt(m.body, 0, kDy, 0)}},
+  };
+  const std::string before = describedMany(run);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PK_VECTOR_t at[2] = {positionOf(m.kept), positionOf(m.kept)};
+    EXPECT_NE(FR_KERNEL_EDGE_merge_vertices_at_each(2, c.edges, c.gone, at), 0);
+    EXPECT_EQ(describedMany(run), before);
+  }
 }
 
 }  // namespace

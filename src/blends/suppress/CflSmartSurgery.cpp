@@ -15,9 +15,23 @@
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <memory>
+#include <vector>
+
 using fr::blends::detail::CoedgeEndVertex;
 
 namespace {
+
+// The cross applied, its survivor to get the point between the supports.
+void RecordCollapsedCross(CflCrossInfo* cross, const MOD_VERTEX& survivor) {
+  cross->applied = 1;
+  auto vertex = std::make_unique<CflCreatedVertexGeom>();
+  vertex->vertex = survivor.data();
+  vertex->position = cross->midPoint;
+  const int extend = cross->extendEdges.num_entry() > 0 ? cross->extendEdges[0] : 0;
+  if (extend == 0 && cross->mitreCross == 0) vertex->kind = 0;
+  cross->SetVertexGeom(std::move(vertex));
+}
 
 // 1 when the face holds, in its loops, nothing but the two ring edges of the coedges.
 int IsRingBand(const MOD_FACE& face, const MOD_COEDGE& a, const MOD_COEDGE& b) {
@@ -67,17 +81,42 @@ int CflSmartSuppressor::ModifyChainTopology(CflChainInfo* info) {
       return 0;
     }
   }
-  for (const auto& cross : info->crossInfos) {
-    if (!cross) continue;
+  const auto crossSkipped = [&deleted](const CflCrossInfo& cross) {
     bool skip = false;
     if (deleted.num_entry() > 0) {
-      for (int i = 0; i < cross->crossEdges.num_entry() && !skip; ++i) {
-        const MOD_COEDGE first = MOD_EDGE(cross->crossEdges[i]).coedge();
+      for (int i = 0; i < cross.crossEdges.num_entry() && !skip; ++i) {
+        const MOD_COEDGE first = MOD_EDGE(cross.crossEdges[i]).coedge();
         skip = deleted.find(first.owner_face().data()) &&
                deleted.find(first.partner().owner_face().data());
       }
     }
-    if (skip) continue;
+    return skip;
+  };
+  // Crosses of one edge each, sharing no vertex, collapse as one change of the body (a
+  // vertex merge neither reads nor moves another's edges, faces or points); else one by one.
+  std::vector<CflCrossInfo*> single;
+  std::vector<MOD_EDGE> crossEdges;
+  std::vector<MOD_VERTEX> ends, survivors;
+  for (const auto& cross : info->crossInfos) {
+    if (!cross || crossSkipped(*cross)) continue;
+    if (cross->crossEdges.num_entry() != 1) {
+      single.clear();
+      break;
+    }
+    single.push_back(cross.get());
+    crossEdges.emplace_back(cross->crossEdges[0]);
+    ends.push_back(crossEdges.back().end_vertex());
+    survivors.push_back(crossEdges.back().start_vertex());
+  }
+  const bool together =
+      single.size() > 1 && MilEulerOperators().DeleteEdgesMergeVertices(crossEdges, ends);
+  if (together) {
+    for (size_t i = 0; i < single.size(); ++i) {
+      RecordCollapsedCross(single[i], survivors[i]);
+    }
+  }
+  for (const auto& cross : info->crossInfos) {
+    if (together || !cross || crossSkipped(*cross)) continue;
     if (!CollapseCrossEdges(cross.get())) {
       m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_CROSS_DELETE_FAILED;
       return 0;
@@ -111,13 +150,7 @@ int CflSmartSuppressor::CollapseCrossEdges(CflCrossInfo* cross) {
     survivor = edge.start_vertex();
     if (!euler.DeleteEdgeMergeVertices(edge, edge.end_vertex())) return 0;
   }
-  cross->applied = 1;
-  auto vertex = std::make_unique<CflCreatedVertexGeom>();
-  vertex->vertex = survivor.data();
-  vertex->position = cross->midPoint;
-  const int extend = cross->extendEdges.num_entry() > 0 ? cross->extendEdges[0] : 0;
-  if (extend == 0 && cross->mitreCross == 0) vertex->kind = 0;
-  cross->SetVertexGeom(std::move(vertex));
+  RecordCollapsedCross(cross, survivor);
   return 1;
 }
 

@@ -58,6 +58,26 @@ int MilEulerOperators::DeleteEdgeMergeVertices(const MOD_EDGE& edge,
              : 0;
 }
 
+int MilEulerOperators::DeleteEdgesMergeVertices(const std::vector<MOD_EDGE>& edges,
+                                                const std::vector<MOD_VERTEX>& vertices) const {
+  if (edges.size() != vertices.size()) return 0;
+  std::vector<PK_EDGE_t> edgeTags;
+  std::vector<PK_VERTEX_t> vertexTags;
+  std::vector<PK_VECTOR_t> positions;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    MOD_VERTEX other = edges[i].start_vertex();
+    if (other.data() == vertices[i].data()) other = edges[i].end_vertex();
+    edgeTags.push_back(edges[i].data());
+    vertexTags.push_back(vertices[i].data());
+    positions.push_back(ToPK(other.get_point()));
+  }
+  return FR_KERNEL_EDGE_merge_vertices_at_each(static_cast<int>(edgeTags.size()), edgeTags.data(),
+                                               vertexTags.data(),
+                                               positions.data()) == PK_ERROR_no_errors
+             ? 1
+             : 0;
+}
+
 int MilEulerOperators::DeleteVertexMergeEdges(const MOD_VERTEX& vertex, const MOD_EDGE& edge,
                                               int keepGeometry) const {
   MOD_CURVE curveCopy;

@@ -6,6 +6,8 @@
 // New entities are written to the out handles: by the operators that name them below only
 // on success, by the others whatever the kernel answered (an empty handle on failure).
 
+#include <vector>
+
 class MOD_COEDGE;
 class MOD_EDGE;
 class MOD_FACE;
@@ -18,6 +20,10 @@ class MilEulerOperators {
   // Deletes the edge and its end vertex: the edges there move to the other end, whose point
   // is given again.
   int DeleteEdgeMergeVertices(const MOD_EDGE& edge, const MOD_VERTEX& vertex) const;
+  // DeleteEdgeMergeVertices for each edge and its vertex, as one change of the body. Merges
+  // that share an edge or a vertex are refused (0) with nothing changed.
+  int DeleteEdgesMergeVertices(const std::vector<MOD_EDGE>& edges,
+                               const std::vector<MOD_VERTEX>& vertices) const;
   // Deletes the vertex between two edges, the given edge taking the other's place. With
   // keepGeometry the merged edge gets a copy of the given edge's curve, in its sense, and
   // the far end of the absorbed edge keeps its point.
