@@ -62,8 +62,8 @@ bool closedManifold(const TopoDS_Shape& result) {
   return uses.Extent() > 0;
 }
 
-// One closed manifold solid: what a common worked out round the tool must make, a tool
-// piece left apart or a face dropped wrongly leaving edges open.
+// One solid whose every edge bounds two faces: a common worked out round the tool that left a
+// piece of the tool apart, or dropped a face it should keep, leaves edges open.
 bool oneClosedSolid(const TopoDS_Shape& result) {
   int solids = 0;
   for (TopExp_Explorer ex(result, TopAbs_SOLID); ex.More() && solids < 2; ex.Next()) ++solids;
@@ -169,15 +169,17 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
       options.glue == PK_boolean_glue_coincident && options.function != PK_boolean_intersect;
   // Glued, or a common, with one tool, the boolean is first worked out on the target's faces
   // near the tool; what the region cannot decide, or gets wrong, goes to the whole-body
-  // boolean.
-  const bool common = options.function == PK_boolean_intersect;
+  // boolean. The region does not widen its intersections by a fuzzy tolerance: a fuzzy
+  // common goes to the whole body.
+  const bool common = options.function == PK_boolean_intersect && options.tolerance == 0;
   if ((glued || common) && n_tools == 1) {
-    const RegionOp regionOp = common                                    ? RegionOp::intersect
+    const RegionOp regionOp = common                                 ? RegionOp::intersect
                               : options.function == PK_boolean_unite ? RegionOp::unite
                                                                      : RegionOp::subtract;
     const bool built =
         regionBoolean(regionOp, root, toolShapes.First(), made, history) == RegionAnswer::built &&
-        (common ? oneClosedSolid(made) : gluedResultHolds(options.function, root, toolShapes, made));
+        (common ? oneClosedSolid(made)
+                : gluedResultHolds(options.function, root, toolShapes, made));
     ++(built ? regionWays().region : regionWays().whole);
     if (!built) {
       made.Nullify();

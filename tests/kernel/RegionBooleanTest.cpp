@@ -355,14 +355,27 @@ TEST(RegionBooleanTest, ACommonIsWorkedOutRoundTheTool) {
     double volume;
     std::vector<double> areas;  // of the first body's faces, sorted
   } cases[] = {
-      {"block on the top face", farHoledBlock, [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2); },
-       1, 1, 0.5, {0.5, 0.5, 0.5, 0.5, 1, 1}},
+      {"block on the top face",
+       farHoledBlock,
+       [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2); },
+       1,
+       1,
+       0.5,
+       {0.5, 0.5, 0.5, 0.5, 1, 1}},
       // The hole's wall lies inside the block; the other hole's faces lie away from it.
-      {"block round a hole", farHoledBlock, [] { return makeBox(3.5, 0.5, -1, 4.5, 1.5, 2); }, 1,
-       1, 1 - kHole, {1 - kHole, 1 - kHole, 1, 1, 1, 1, 0.6 * kPi}},
+      {"block round a hole",
+       farHoledBlock,
+       [] { return makeBox(3.5, 0.5, -1, 4.5, 1.5, 2); },
+       1,
+       1,
+       1 - kHole,
+       {1 - kHole, 1 - kHole, 1, 1, 1, 1, 0.6 * kPi}},
       {"block across a slot, two pieces",
        [] { return subtracted(makeBox(0, 0, 0, 6, 2, 1), makeBox(0.8, -1, 0.5, 1.2, 3, 2)); },
-       [] { return makeBox(0.5, 0.5, 0.6, 1.5, 1.5, 2); }, 0, 2, 0.12,
+       [] { return makeBox(0.5, 0.5, 0.6, 1.5, 1.5, 2); },
+       0,
+       2,
+       0.12,
        {0.12, 0.12, 0.3, 0.3, 0.4, 0.4}},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// A glued unite or subtraction, or a common, worked out round the tool only. A feature's fill meets the part
-// on a few faces; the whole-body boolean still splits, classifies and rebuilds every face of
-// the part. Here only the part's faces whose boxes come near the tool's are split against it;
+// A glued unite or subtraction, or a common, worked out round the tool only. A feature's fill meets
+// the part on a few faces; the whole-body boolean still splits, classifies and rebuilds every face
+// of the part. Here only the part's faces whose boxes come near the tool's are split against it;
 // the rest go into the result as they are.
 
 #include <BRepTools_History.hxx>
