@@ -62,6 +62,14 @@ bool closedManifold(const TopoDS_Shape& result) {
   return uses.Extent() > 0;
 }
 
+// One solid whose every edge bounds two faces: a common worked out round the tool that left a
+// piece of the tool apart, or dropped a face it should keep, leaves edges open.
+bool oneClosedSolid(const TopoDS_Shape& result) {
+  int solids = 0;
+  for (TopExp_Explorer ex(result, TopAbs_SOLID); ex.More() && solids < 2; ex.Next()) ++solids;
+  return solids == 1 && closedManifold(result);
+}
+
 // A glued unite adds the whole tool, a glued subtraction takes the whole tool away: the
 // result's volume differs from the target's by the tool's. Faces the result keeps from the
 // target cancel, so only the faces that differ are measured. A glued result that is not one
@@ -70,9 +78,7 @@ bool closedManifold(const TopoDS_Shape& result) {
 bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
                       const TopTools_ListOfShape& tools, const TopoDS_Shape& result) {
   if (function != PK_boolean_unite && function != PK_boolean_subtract) return false;
-  int solids = 0;
-  for (TopExp_Explorer ex(result, TopAbs_SOLID); ex.More() && solids < 2; ex.Next()) ++solids;
-  if (solids != 1 || !closedManifold(result)) return false;
+  if (!oneClosedSolid(result)) return false;
   double b = 0.0;
   for (const TopoDS_Shape& tool : tools) b += shapeVolume(tool);
   const double change = volumeBehind(differingFaces(result, target));
@@ -161,12 +167,19 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   Handle(BRepTools_History) history;
   const bool glued =
       options.glue == PK_boolean_glue_coincident && options.function != PK_boolean_intersect;
-  // Glued with one tool, the boolean is first worked out on the target's faces near the
-  // tool; what the region cannot decide, or gets wrong, goes to the whole-body boolean.
-  if (glued && n_tools == 1) {
-    const bool built = regionBoolean(options.function == PK_boolean_unite, root,
-                                     toolShapes.First(), made, history) == RegionAnswer::built &&
-                       gluedResultHolds(options.function, root, toolShapes, made);
+  // Glued, or a common, with one tool, the boolean is first worked out on the target's faces
+  // near the tool; what the region cannot decide, or gets wrong, goes to the whole-body
+  // boolean. The region does not widen its intersections by a fuzzy tolerance: a fuzzy
+  // common goes to the whole body.
+  const bool common = options.function == PK_boolean_intersect && options.tolerance == 0;
+  if ((glued || common) && n_tools == 1) {
+    const RegionOp regionOp = common                                 ? RegionOp::intersect
+                              : options.function == PK_boolean_unite ? RegionOp::unite
+                                                                     : RegionOp::subtract;
+    const bool built =
+        regionBoolean(regionOp, root, toolShapes.First(), made, history) == RegionAnswer::built &&
+        (common ? oneClosedSolid(made)
+                : gluedResultHolds(options.function, root, toolShapes, made));
     ++(built ? regionWays().region : regionWays().whole);
     if (!built) {
       made.Nullify();

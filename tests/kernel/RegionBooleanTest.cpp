@@ -344,6 +344,55 @@ TEST(RegionBooleanTest, ABooleanLeavingAVoidRunsOverTheWholeBody) {
   }
 }
 
+// A common with a block is worked out round the block, the part's faces away from it left
+// out; a common of two pieces goes to the whole-body boolean. Volumes, faces and areas come
+// from the block's and the part's dimensions.
+TEST(RegionBooleanTest, ACommonIsWorkedOutRoundTheTool) {
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> target, tool;
+    int region, bodies;
+    double volume;
+    std::vector<double> areas;  // of the first body's faces, sorted
+  } cases[] = {
+      {"block on the top face",
+       farHoledBlock,
+       [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2); },
+       1,
+       1,
+       0.5,
+       {0.5, 0.5, 0.5, 0.5, 1, 1}},
+      // The hole's wall lies inside the block; the other hole's faces lie away from it.
+      {"block round a hole",
+       farHoledBlock,
+       [] { return makeBox(3.5, 0.5, -1, 4.5, 1.5, 2); },
+       1,
+       1,
+       1 - kHole,
+       {1 - kHole, 1 - kHole, 1, 1, 1, 1, 0.6 * kPi}},
+      {"block across a slot, two pieces",
+       [] { return subtracted(makeBox(0, 0, 0, 6, 2, 1), makeBox(0.8, -1, 0.5, 1.2, 3, 2)); },
+       [] { return makeBox(0.5, 0.5, 0.6, 1.5, 1.5, 2); },
+       0,
+       2,
+       0.12,
+       {0.12, 0.12, 0.3, 0.3, 0.4, 0.4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome region = run(c.target, c.tool, PK_boolean_intersect, PK_boolean_glue_none);
+    ASSERT_EQ(region.err, PK_ERROR_no_errors);
+    EXPECT_EQ(region.ways.region, c.region);
+    EXPECT_EQ(region.ways.whole, 1 - c.region);
+    EXPECT_EQ(region.bodies, c.bodies);
+    EXPECT_TRUE(region.valid);
+    EXPECT_NEAR(region.volume, c.volume, 1e-9);
+    ASSERT_EQ(region.areas.size(), c.areas.size());
+    for (std::size_t i = 0; i < c.areas.size(); ++i)
+      EXPECT_NEAR(region.areas[i], c.areas[i], 1e-9) << "area " << i;
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test
 

@@ -783,8 +783,13 @@ void findTwins(bool unite, const TopoDS_Shape& tool, const std::vector<TopoDS_Sh
 
 // The region boolean. With lean set, near faces of long outlines go into the fuse cut round
 // the tool and twin faces stay out of it; leaned tells whether either happened.
-RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool, bool lean,
+RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape& tool, bool lean,
                     bool& leaned, TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+  const bool unite = op == RegionOp::unite;
+  // A common keeps what lies in both: the target's faces away from the tool lie outside it,
+  // and coincident faces count once as for a unite.
+  const bool common = op == RegionOp::intersect;
+  const bool sameWayKept = unite || common;
   const TopoDS_Shell shell = onlyShell(target);
   if (shell.IsNull() || tool.IsNull() || tool.ShapeType() != TopAbs_SOLID) {
     return RegionAnswer::undecided;
@@ -839,7 +844,8 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
   builder.AddArgument(toolFaceSet);
   builder.SetNonDestructive(Standard_True);
   builder.SetRunParallel(Standard_False);
-  builder.SetGlue(BOPAlgo_GlueShift);
+  // A common's tool crosses the target's faces anywhere, not only where they coincide.
+  if (!common) builder.SetGlue(BOPAlgo_GlueShift);
   builder.SetCheckInverted(Standard_False);
   builder.Perform();
   if (builder.HasErrors()) return RegionAnswer::undecided;
@@ -869,7 +875,7 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
   std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> replacedBy;  // a face, a piece of it
   for (std::size_t i = 0; i < faces.size() && !failed; ++i) {
     if (!isNear[i]) {
-      make.Add(out, faces[i]);
+      if (!common) make.Add(out, faces[i]);
       continue;
     }
     if (twinned[i]) continue;
@@ -924,7 +930,7 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
         shared.Add(piece);
         const TopoDS_Shape theirs = alignedTo(piece, origin->First(), context, failed);
         const bool sameWay = mine.Orientation() == theirs.Orientation();
-        keep = unite ? sameWay : !sameWay;
+        keep = sameWayKept ? sameWay : !sameWay;
       } else {
         const TopAbs_State state = stateOf(TopoDS::Face(piece), toolSolid, context);
         if (state == TopAbs_ON) {
@@ -940,11 +946,11 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
             int error = 0;
             const bool sameWay = !BOPTools_AlgoTools::IsSplitToReverse(mine, twin, context, &error);
             if (error != 0) failed = true;
-            keep = unite ? sameWay : !sameWay;
+            keep = sameWayKept ? sameWay : !sameWay;
           }
         } else {
           if (state != TopAbs_IN && state != TopAbs_OUT) failed = true;
-          keep = state == TopAbs_OUT;
+          keep = state == (common ? TopAbs_IN : TopAbs_OUT);
         }
       }
       if (keep) make.Add(out, mine);
@@ -979,7 +985,7 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
       }
       if (unite ? state != TopAbs_OUT : state != TopAbs_IN) continue;
       const TopoDS_Shape mine = alignedTo(piece, face, context, failed);
-      make.Add(out, unite ? mine : mine.Reversed());
+      make.Add(out, op == RegionOp::subtract ? mine.Reversed() : mine);
     }
   }
   // A cut face's rim rejoins edges the fuse did not see, and twins' neighbours meet without
@@ -997,14 +1003,16 @@ RegionAnswer region(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& 
 
 }  // namespace
 
-RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
+RegionAnswer regionBoolean(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape& tool,
                            TopoDS_Shape& result, Handle(BRepTools_History) & history) {
   bool leaned = false;
-  const RegionAnswer answer = region(unite, target, tool, true, leaned, result, history);
+  // Twins and faces cut round the tool serve glued booleans only.
+  const bool lean = op != RegionOp::intersect;
+  const RegionAnswer answer = region(op, target, tool, lean, leaned, result, history);
   if (answer == RegionAnswer::built || !leaned) return answer;
   result.Nullify();
   history.Nullify();
-  return region(unite, target, tool, false, leaned, result, history);
+  return region(op, target, tool, false, leaned, result, history);
 }
 
 }  // namespace fr::kernel::occt

@@ -1,8 +1,8 @@
 #pragma once
 
-// A glued unite or subtraction worked out round the tool only. A feature's fill meets the part
-// on a few faces; the whole-body boolean still splits, classifies and rebuilds every face of
-// the part. Here only the part's faces whose boxes come near the tool's are split against it;
+// A glued unite or subtraction, or a common, worked out round the tool only. A feature's fill meets
+// the part on a few faces; the whole-body boolean still splits, classifies and rebuilds every face
+// of the part. Here only the part's faces whose boxes come near the tool's are split against it;
 // the rest go into the result as they are.
 
 #include <BRepTools_History.hxx>
@@ -10,19 +10,21 @@
 
 namespace fr::kernel::occt {
 
+enum class RegionOp { unite, subtract, intersect };
+
 enum class RegionAnswer {
   built,      // result and history hold the boolean's answer
   undecided,  // the region cannot tell: run the whole-body boolean
 };
 
-// target: a solid of one shell; tool: one solid. unite adds the tool, otherwise it is taken
-// away. built gives one solid of one shell in which every face of the target away from the
-// tool is kept as the same shape; history then follows the target's faces, edges and
-// vertices (pieces the result does not hold are listed too). Whether that shell closes, each
-// edge between two faces, and its volume differs from the target's by the tool's whole
-// volume (the glued boolean's answer) is for the caller to test, as it tests the whole-body
-// boolean's glued result.
-[[nodiscard]] RegionAnswer regionBoolean(bool unite, const TopoDS_Shape& target,
+// target: a solid of one shell; tool: one solid. A unite adds the tool, a subtraction takes it
+// away, a common keeps what lies in both. built gives one solid of one shell in which every
+// face of the target away from the tool is kept as the same shape (for a common, left out);
+// history then follows the target's faces, edges and vertices (pieces the result does not
+// hold are listed too). Whether that shell closes, each edge between two faces, and its
+// volume differs from the target's by the tool's whole volume (the glued boolean's answer)
+// is for the caller to test, as it tests the whole-body boolean's glued result.
+[[nodiscard]] RegionAnswer regionBoolean(RegionOp op, const TopoDS_Shape& target,
                                          const TopoDS_Shape& tool, TopoDS_Shape& result,
                                          Handle(BRepTools_History) & history);
 
