@@ -32,12 +32,7 @@ class BeadRingSurgery : public BlendsTest {
 
 TEST_F(BeadRingSurgery, BeadsOnAWashersRimsGoBySurgeryToTheSharpWasher) {
   constexpr double ri = 0.016, ro = 0.0315, z0 = -0.0015, z1 = 0.000425, zc = 0.0, f = 0.0015;
-  struct Case {
-    const char* id;
-    double x, y, z;  // where the part sits
-  };
-  const Case kCases[] = {{"AtTheOrigin", 0, 0, 0}, {"FarAway", 3.5, -2.25, 1.75}};
-  for (const Case& c : kCases) {
+  for (const Placement& c : kPlacements) {
     SCOPED_TRACE(c.id);
     const PK_BODY_t body = fixtures::readBeadedWasher(ri, ro, z0, z1, zc, f);
     ASSERT_NE(body, 0);
@@ -77,11 +72,7 @@ TEST_F(BeadRingSurgery, TheSurgeryDriverAloneStillRefusesCliffChains) {
 // its seam and pole back.
 TEST_F(BeadRingSurgery, AFilletWhereAPinLeavesABallGoesBySurgeryToTheSharpPin) {
   constexpr double R = 0.016, r = 0.0115, h = 0.03, f = 0.003;
-  struct Case {
-    const char* id;
-    double x, y, z;  // where the part sits
-  };
-  for (const Case& c : {Case{"AtTheOrigin", 0, 0, 0}, Case{"FarAway", 3.5, -2.25, 1.75}}) {
+  for (const Placement& c : kPlacements) {
     SCOPED_TRACE(c.id);
     const PK_BODY_t body = fixtures::readFilletedBallPin(R, r, h, f);
     ASSERT_NE(body, 0);

@@ -30,6 +30,14 @@ std::vector<int> FacesOf(const AFRList<CflFeature*>& features);
 std::vector<int> ToVector(const AFRList<int>& list);
 // Moves the body by (x, y, z); nothing when all are 0. Fails the test when the kernel refuses.
 void MoveBody(int body, double x, double y, double z);
+// Where a part is made to sit: at the origin and far from it, for results that must not
+// depend on the place.
+struct Placement {
+  const char* id;
+  double x, y, z;
+};
+inline constexpr Placement kPlacements[] = {{"AtTheOrigin", 0, 0, 0},
+                                            {"FarAway", 3.5, -2.25, 1.75}};
 // Recognises the body's chamfers and fillets into `chains` chains and suppresses them all,
 // each by surgery (not face deletion); the body then has `faces` faces, the volume `sharp`
 // (within 1e-9 m^3 and 1e-9 of itself) and passes the check.

@@ -40,12 +40,7 @@ class CylSurgery : public BlendsTest {
 
 TEST_F(CylSurgery, AChamferEndingOnHalfHoleWallsGoesBySurgery) {
   constexpr double dx = 0.06, dy = 0.04, dz = 0.01, r = 0.008, d = 0.0015;
-  struct Case {
-    const char* id;
-    double x, y, z;  // where the part sits
-  };
-  const Case kCases[] = {{"AtTheOrigin", 0, 0, 0}, {"FarAway", 3.5, -2.25, 1.75}};
-  for (const Case& c : kCases) {
+  for (const Placement& c : kPlacements) {
     SCOPED_TRACE(c.id);
     const PK_BODY_t body = fixtures::makeChamferedHoleInHalves(dx, dy, dz, r, d);
     ASSERT_NE(body, 0);
