@@ -70,7 +70,8 @@ class FSC_DELFS : public FSC_METHOD {
   using FSC_METHOD::FSC_METHOD;
   int Build() override;
   int Check() override;
-  // The two ways on their own, each 1 when a solid was made.
+  // The ways on their own, each 1 when a solid was made.
+  int BuildNotch();
   int BuildLocal();
   int BuildWhole();
 };
