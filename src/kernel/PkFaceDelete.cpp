@@ -131,9 +131,9 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   if (err != PK_ERROR_no_errors) return err;
   for (size_t k = 0; k < solids.size(); ++k) {
     if (check) planeCurves.store(solids[k]);
-    outcome.checks.push_back(
-        check ? localCheck(solids[k], changedFaces(before, solids[k]), outcome.bodies[k])
-              : PK_local_check_not_done);
+    outcome.checks.push_back(check ? localCheck(solids[k], changedFaces(before, solids[k]),
+                                                outcome.bodies[k])
+                                   : PK_local_check_not_done);
   }
   return PK_ERROR_no_errors;
 }

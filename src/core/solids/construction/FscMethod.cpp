@@ -104,7 +104,8 @@ bool GeometryMatch(const MOD_FACE& solidFace, const AFR_FACE_NODE* node, bool in
     return false;
   const int kind = node->GetKind();
   if ((kind != CSF && kind != CEF) || !HasLoopStart(solidFace)) return true;
-  const FRPosition p = innerPoint ? read.PointOn(solidFace) : solidFace.loop().start().start_pos();
+  const FRPosition p =
+      innerPoint ? read.PointOn(solidFace) : solidFace.loop().start().start_pos();
   return OnPartFace(part, p);
 }
 
