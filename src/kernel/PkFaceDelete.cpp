@@ -1,23 +1,41 @@
 // Face deletion: growing the neighbours over the opening (OpenCASCADE's defeaturing), covering
 // it with faces without geometry, deleting blends, and taking faces out of sheets.
 
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceBuild.h"
+#include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/LocalDefeature.h"
 #include "kernel/occt/PlanePcurves.h"
 #include "kernel/pk_modify.h"
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <numeric>
 #include <utility>
 
@@ -393,5 +411,303 @@ PK_ERROR_code_t PK_FACE_delete_from_sheet_body(PK_FACE_t face) {
     if (pieces.size() != 1) return PK_ERROR_modeller_failure;
     std::vector<int> bodies;
     return commitPieces(selected.bodyTag, pieces, Handle(BRepTools_History)(), nullptr, bodies);
+  });
+}
+
+namespace {
+
+// Directions this close to parallel or square count as such (sine or cosine).
+constexpr double kNotchAngle = 1.0e-9;
+// Points this close to the opening's plane lie on it (metres).
+constexpr double kNotchOnPlane = 1.0e-7;
+// The solid's volume and that of its profile times its height agree to this share.
+constexpr double kNotchVolumeShare = 1.0e-9;
+
+// The plane's normal facing out of the face's material.
+gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
+  const gp_Dir n = plane.Axis().Direction();
+  return face.Orientation() == TopAbs_REVERSED ? n.Reversed() : n;
+}
+
+// The faces of a through notch and what bounds it, by view indices; chain in order from the
+// wall meeting ends[0] to the one meeting ends[1].
+struct Notch {
+  std::vector<int> chain;
+  int caps[2] = {-1, -1};
+  int ends[2] = {-1, -1};
+  std::vector<int> capEdge[2];  // per chain wall, its edge on each cap
+  int endEdge[2] = {-1, -1};    // the chain's edges on the two ends
+};
+
+// The walls' neighbours across each of their edges, or false when a wall is not one loop of
+// four edges each between two faces.
+bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
+  if (walls.size() < 2) return false;
+  std::vector<char> wall(v.faces.size(), 0);
+  for (int fi : walls) wall[fi] = 1;
+  auto faceOf = [&v](int fin) { return v.loops[v.fins[fin].loop].face; };
+  // Per wall: (edge, face across) for its four edges.
+  std::map<int, std::vector<std::pair<int, int>>> across;
+  std::map<int, std::vector<int>> touching;  // other face -> walls it meets
+  for (int fi : walls) {
+    const FaceRec& f = v.faces[fi];
+    if (f.nLoops != 1 || f.nEdges != 4) return false;
+    for (int k = f.firstEdge; k < f.firstEdge + f.nEdges; ++k) {
+      const int e = v.faceEdges[k];
+      const EdgeRec& edge = v.edges[e];
+      if (edge.nFins != 2) return false;
+      const int a = faceOf(v.edgeFins[edge.firstFin]), b = faceOf(v.edgeFins[edge.firstFin + 1]);
+      if (a == b) return false;
+      const int other = a == fi ? b : a;
+      across[fi].emplace_back(e, other);
+      if (!wall[other]) {
+        std::vector<int>& t = touching[other];
+        if (std::find(t.begin(), t.end(), fi) != t.end()) return false;  // twice: no notch
+        t.push_back(fi);
+      }
+    }
+  }
+  int nCaps = 0, nEnds = 0;
+  for (const auto& [face, met] : touching) {
+    if (met.size() == walls.size()) {
+      if (nCaps == 2) return false;
+      out.caps[nCaps++] = face;
+    } else if (met.size() == 1) {
+      if (nEnds == 2) return false;
+      out.ends[nEnds++] = face;
+    } else {
+      return false;
+    }
+  }
+  if (nCaps != 2 || nEnds != 2) return false;
+  // Walk the chain from the wall meeting the first end.
+  int at = touching[out.ends[0]].front(), from = -1;
+  const int last = touching[out.ends[1]].front();
+  if (at == last) return false;
+  std::vector<char> seen(v.faces.size(), 0);
+  while (true) {
+    if (seen[at]) return false;
+    seen[at] = 1;
+    out.chain.push_back(at);
+    int capEdges[2] = {-1, -1}, next = -1, nSides = 0;
+    for (const auto& [e, other] : across[at]) {
+      if (other == out.caps[0] || other == out.caps[1]) {
+        capEdges[other == out.caps[0] ? 0 : 1] = e;
+        continue;
+      }
+      ++nSides;
+      if (other == out.ends[0]) {
+        out.endEdge[0] = e;
+      } else if (other == out.ends[1]) {
+        out.endEdge[1] = e;
+      } else if (other != from) {
+        if (next >= 0) return false;
+        next = other;
+      }
+    }
+    if (capEdges[0] < 0 || capEdges[1] < 0 || nSides != 2) return false;
+    out.capEdge[0].push_back(capEdges[0]);
+    out.capEdge[1].push_back(capEdges[1]);
+    if (at == last) break;
+    if (next < 0) return false;
+    from = at;
+    at = next;
+  }
+  return out.chain.size() == walls.size() && out.endEdge[0] >= 0 && out.endEdge[1] >= 0;
+}
+
+// The vertex the two edges share; null when none.
+TopoDS_Vertex sharedVertex(const TopoDS_Edge& a, const TopoDS_Edge& b) {
+  TopoDS_Vertex a0, a1, b0, b1;
+  TopExp::Vertices(a, a0, a1);
+  TopExp::Vertices(b, b0, b1);
+  for (const TopoDS_Vertex& x : {a0, a1}) {
+    if (!x.IsNull() && (x.IsSame(b0) || x.IsSame(b1))) return x;
+  }
+  return {};
+}
+
+// The solid of the notch, walls turned round; null when the geometry does not fit.
+TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>& sources) {
+  // Caps: parallel planes; their normal is the walls' direction.
+  gp_Pln capPlane[2], endPlane[2];
+  for (int c = 0; c < 2; ++c) {
+    BRepAdaptor_Surface cap(v.faces[notch.caps[c]].shape, Standard_False);
+    BRepAdaptor_Surface end(v.faces[notch.ends[c]].shape, Standard_False);
+    if (cap.GetType() != GeomAbs_Plane || end.GetType() != GeomAbs_Plane) return {};
+    capPlane[c] = cap.Plane();
+    endPlane[c] = end.Plane();
+  }
+  const gp_Dir d = capPlane[0].Axis().Direction();
+  if (gp_Vec(d).Crossed(gp_Vec(capPlane[1].Axis().Direction())).Magnitude() > kNotchAngle)
+    return {};
+  const gp_Dir out0 = outwardNormal(v.faces[notch.ends[0]].shape, endPlane[0]);
+  const gp_Dir out1 = outwardNormal(v.faces[notch.ends[1]].shape, endPlane[1]);
+  if (out0.Dot(out1) < 1.0 - kNotchAngle || std::abs(out0.Dot(d)) > kNotchAngle) return {};
+  const gp_Pnt origin = endPlane[0].Location();
+  auto behind = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(gp_Vec(out0)); };
+  if (std::abs(behind(endPlane[1].Location())) > kNotchOnPlane) return {};
+  for (int fi : notch.chain) {
+    BRepAdaptor_Surface s(v.faces[fi].shape, Standard_False);
+    if (s.GetType() == GeomAbs_Plane) {
+      if (std::abs(s.Plane().Axis().Direction().Dot(d)) > kNotchAngle) return {};
+    } else if (s.GetType() == GeomAbs_Cylinder) {
+      if (gp_Vec(s.Cylinder().Axis().Direction()).Crossed(gp_Vec(d)).Magnitude() > kNotchAngle)
+        return {};
+    } else {
+      return {};
+    }
+  }
+  // Every wall behind the opening's plane, clear of it but at the chain's two ends: the
+  // opening closes along one straight line on each cap.
+  for (int c = 0; c < 2; ++c) {
+    for (int e : notch.capEdge[c]) {
+      BRepAdaptor_Curve curve(v.edges[e].shape);
+      const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+      for (int k = 0; k <= 8; ++k) {
+        const double h = behind(curve.Value(t0 + (t1 - t0) * k / 8.0));
+        if (h > kNotchOnPlane || ((k > 0 && k < 8) && h > -kNotchOnPlane)) return {};
+      }
+    }
+  }
+  // No other face of the body near the notch.
+  Bnd_Box near;
+  for (int fi : notch.chain) BRepBndLib::Add(v.faces[fi].shape, near, Standard_False);
+  if (near.IsVoid()) return {};
+  {
+    double x0, y0, z0, x1, y1, z1;
+    near.Get(x0, y0, z0, x1, y1, z1);
+    near.SetVoid();
+    const double in = 10.0 * kNotchOnPlane;
+    near.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
+  }
+  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
+    const int i = static_cast<int>(fi);
+    if (std::find(notch.chain.begin(), notch.chain.end(), i) != notch.chain.end()) continue;
+    if (i == notch.caps[0] || i == notch.caps[1] || i == notch.ends[0] || i == notch.ends[1])
+      continue;
+    Bnd_Box b;
+    BRepBndLib::Add(v.faces[fi].shape, b, Standard_False);
+    if (!b.IsOut(near)) return {};
+  }
+
+  // The closing lines on the caps, between the chain's end vertices there.
+  const TopoDS_Edge side[2] = {v.edges[notch.endEdge[0]].shape, v.edges[notch.endEdge[1]].shape};
+  TopoDS_Edge closing[2];
+  TopoDS_Face capFace[2];
+  for (int c = 0; c < 2; ++c) {
+    const std::vector<int>& path = notch.capEdge[c];
+    const TopoDS_Vertex a = sharedVertex(side[0], v.edges[path.front()].shape);
+    const TopoDS_Vertex b = sharedVertex(side[1], v.edges[path.back()].shape);
+    if (a.IsNull() || b.IsNull() || a.IsSame(b)) return {};
+    BRepBuilderAPI_MakeEdge line(TopoDS::Vertex(a.Oriented(TopAbs_FORWARD)),
+                                 TopoDS::Vertex(b.Oriented(TopAbs_FORWARD)));
+    if (!line.IsDone()) return {};
+    closing[c] = line.Edge();
+    BRepBuilderAPI_MakeWire wire;
+    for (int e : path) {
+      wire.Add(v.edges[e].shape);
+      if (!wire.IsDone()) return {};
+    }
+    wire.Add(closing[c]);
+    if (!wire.IsDone() || !wire.Wire().Closed()) return {};
+    const TopoDS_Face& cap = v.faces[notch.caps[c]].shape;
+    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(cap), wire.Wire(), Standard_True);
+    if (!face.IsDone()) return {};
+    capFace[c] = TopoDS::Face(face.Face().Oriented(cap.Orientation()));
+  }
+  BRepBuilderAPI_MakeWire coverWire;
+  for (const TopoDS_Edge& e : {closing[0], side[1], closing[1], side[0]}) {
+    coverWire.Add(e);
+    if (!coverWire.IsDone()) return {};
+  }
+  if (!coverWire.Wire().Closed()) return {};
+  const TopoDS_Face& end = v.faces[notch.ends[0]].shape;
+  BRepBuilderAPI_MakeFace coverFace(BRep_Tool::Surface(end), coverWire.Wire(), Standard_True);
+  if (!coverFace.IsDone()) return {};
+  const TopoDS_Face cover = TopoDS::Face(coverFace.Face().Oriented(end.Orientation()));
+
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  sources.clear();
+  for (int fi : notch.chain) {
+    builder.Add(shell, v.faces[fi].shape.Reversed());
+    sources.push_back(fi);
+  }
+  builder.Add(shell, capFace[0]);
+  sources.push_back(notch.caps[0]);
+  builder.Add(shell, cover);
+  sources.push_back(std::min(notch.ends[0], notch.ends[1]));
+  builder.Add(shell, capFace[1]);
+  sources.push_back(notch.caps[1]);
+  shell.Closed(Standard_True);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  if (!edgesBalanced(solid) || !BRepCheck_Analyzer(solid).IsValid()) return {};
+  // The volume its faces enclose is the profile's area times the height.
+  GProp_GProps profile;
+  BRepGProp::SurfaceProperties(capFace[0], profile);
+  const double height =
+      std::abs(gp_Vec(capPlane[0].Location(), capPlane[1].Location()).Dot(gp_Vec(d)));
+  const double expected = profile.Mass() * height;
+  const double volume = shapeVolume(solid);
+  if (!(expected > 0.0) || std::abs(volume - expected) > kNotchVolumeShare * expected) return {};
+  return solid;
+}
+
+}  // namespace
+
+PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* faces_in,
+                                               PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                               PK_FACE_t** sources) {
+  return guarded([&] {
+    if (!solid || !n || !faces || !sources) return PK_ERROR_null_arg;
+    BodyEntities selected;
+    PK_ERROR_code_t err = resolveInOneBody(n_faces, faces_in, Kind::face, selected);
+    if (err != PK_ERROR_no_errors) return err;
+    const BodyView& v = *selected.view;
+    if (v.bodyType != PK_BODY_type_solid || lacksGeometry(v)) return PK_ERROR_bad_value;
+    Notch notch;
+    if (!notchShape(v, selected.indices, notch)) return PK_ERROR_bad_value;
+    std::vector<int> from;
+    const TopoDS_Shape made = notchSolid(v, notch, from);
+    if (made.IsNull()) return PK_ERROR_bad_value;
+    // A copy of its own, geometry and all, for the new body.
+    BRepBuilderAPI_Copy copy(made, Standard_True, Standard_False);
+    std::map<const TopoDS_TShape*, int> sourceOf;
+    int k = 0;
+    for (TopoDS_Iterator shells(made); shells.More(); shells.Next()) {
+      for (TopoDS_Iterator it(shells.Value()); it.More(); it.Next(), ++k) {
+        sourceOf[copy.ModifiedShape(it.Value()).TShape().get()] = v.faces[from[k]].tag;
+      }
+    }
+    PK_BODY_t body = 0;
+    err = adoptShape(copy.Shape(), body);
+    if (err != PK_ERROR_no_errors) return err;
+    const BodyView& made_view = *session().body(body)->view;
+    std::vector<PK_FACE_t> solidFaces, sourceFaces;
+    for (const FaceRec& f : made_view.faces) {
+      const auto it = sourceOf.find(f.shape.TShape().get());
+      if (it == sourceOf.end()) {
+        session().deleteBody(body);
+        return PK_ERROR_internal;
+      }
+      solidFaces.push_back(f.tag);
+      sourceFaces.push_back(it->second);
+    }
+    PK_FACE_t* faceArray = handOut(solidFaces);
+    try {
+      *sources = handOut(sourceFaces);
+    } catch (...) {
+      std::free(faceArray);
+      session().deleteBody(body);
+      throw;
+    }
+    *faces = faceArray;
+    *n = static_cast<int>(solidFaces.size());
+    *solid = body;
+    return PK_ERROR_no_errors;
   });
 }

@@ -20,3 +20,16 @@ int FR_KERNEL_ask_volumes_from_change();
 
 // The body's volume (a single solid) as that check measures it, and remembered as it is.
 PK_ERROR_code_t FR_KERNEL_BODY_check_volume(PK_BODY_t body, double* volume);
+
+// The solid that deleting the faces of a through notch and growing the neighbours over it
+// would add to the body, made straight from the faces: the faces are a chain of walls
+// (planes and cylinders) standing between two parallel planar caps, the chain's two ends
+// meet two faces on one plane and every wall lies behind that plane; no other face of the
+// body comes near. The solid's walls are the faces turned round; its caps and the face over
+// the opening lie on the caps' and the ends' surfaces. faces and sources (n each) are the
+// solid's faces and the body's faces they stand for. PK_ERROR_bad_value, with nothing made,
+// when the faces are not such a notch or the solid does not come out closed, valid and of
+// the volume of its profile times its height.
+PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* faces_in,
+                                               PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                               PK_FACE_t** sources);

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -164,6 +165,152 @@ TEST_F(DelfsTest, SolidReachingBeyondThePieceComesFromTheWholeCopies) {
   EXPECT_EQ(method.Check(), 1);
   (void)solid.delete_body();
   EXPECT_EQ(afr_terminate(wedge), 1);
+}
+
+// A block 0.1 x 0.06 x dz with a notch from its face at y = 0.06 down to y = 0.03 between
+// x = 0.03 and 0.07, through the block in z, its two inner corners rounded to r (square for 0).
+// stepDown lowers the block's face left of the notch.
+PK_BODY_t NotchedBlock(double r, double dz, double stepDown = 0.0) {
+  using fr::fixtures::ProfileCorner;
+  auto at = [](double x, double y) {
+    ProfileCorner c;
+    c.x = x, c.y = y;
+    return c;
+  };
+  auto arc = [](double x, double y, double mx, double my) {
+    ProfileCorner c;
+    c.x = x, c.y = y, c.arc = true, c.mx = mx, c.my = my;
+    return c;
+  };
+  const double m = r * std::sqrt(0.5);
+  std::vector<ProfileCorner> outline = {at(0.0, 0.0), at(0.1, 0.0), at(0.1, 0.06), at(0.07, 0.06)};
+  if (r > 0.0) {
+    outline.push_back(arc(0.07, 0.03 + r, 0.07 - r + m, 0.03 + r - m));
+    outline.push_back(at(0.07 - r, 0.03));
+    outline.push_back(arc(0.03 + r, 0.03, 0.03 + r - m, 0.03 + r - m));
+    outline.push_back(at(0.03, 0.03 + r));
+  } else {
+    outline.push_back(at(0.07, 0.03));
+    outline.push_back(at(0.03, 0.03));
+  }
+  outline.push_back(at(0.03, 0.06 - stepDown));
+  outline.push_back(at(0.0, 0.06 - stepDown));
+  return fr::fixtures::makeProfilePrism(outline, 0.0, dz);
+}
+
+// The area of the solid face each of the feature's nodes was paired with, in node order.
+std::vector<double> PairedAreas(const AFR_ATOMIC_FEATURE* f) {
+  std::vector<double> areas;
+  for (const AFR_FACE_NODE* list : {f->GetSharedFaces(), f->GetCreatedFaces()}) {
+    for (const AFR_FACE_NODE* n = list; n; n = n->GetNext()) {
+      areas.push_back(n->GetSolidFace().isNULL() ? -1.0 : n->GetSolidFace().area());
+    }
+  }
+  return areas;
+}
+
+// The notch's walls are filled straight from the part's faces: the same solid as deleting them
+// from the piece round them, paired with the feature's faces the same way, without the
+// deletion.
+TEST_F(DelfsTest, ThroughNotchIsFilledFromItsWalls) {
+  const double kPi = std::acos(-1.0);
+  const double dz = 0.02, r = 0.01, m = r * std::sqrt(0.5);
+  struct Notch {
+    const char* name;
+    double r;
+    std::vector<std::array<double, 3>> walls;
+  };
+  const std::vector<Notch> notches = {
+      {"square", 0.0, {{0.07, 0.045, 0.01}, {0.05, 0.03, 0.01}, {0.03, 0.045, 0.01}}},
+      {"rounded",
+       r,
+       {{0.07, 0.05, 0.01},
+        {0.06 + m, 0.04 - m, 0.01},
+        {0.05, 0.03, 0.01},
+        {0.04 - m, 0.04 - m, 0.01},
+        {0.03, 0.05, 0.01}}},
+  };
+  // The caps and the block's face either side of the opening.
+  const std::vector<std::array<double, 3>> shared = {
+      {0.05, 0.01, 0.0}, {0.05, 0.01, dz}, {0.01, 0.06, 0.01}, {0.09, 0.06, 0.01}};
+  for (const Notch& n : notches) {
+    SCOPED_TRACE(n.name);
+    const PK_BODY_t body = NotchedBlock(n.r, dz);
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(afr_initialize(body, "test"), 1);
+    const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
+    const Case c{n.name, body, VOLUME_DEPRESSION, n.walls, 0.0};
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+    for (const auto& p : shared) {
+      const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
+      ASSERT_FALSE(face.isNULL());
+      (void)f->AddSharedFace(face, SSF);
+    }
+    const int partFaces = copy.num_faces();
+    const double corners = n.r > 0.0 ? 2.0 * (r * r - 0.25 * kPi * r * r) : 0.0;
+    const double volume = (0.04 * 0.03 - corners) * dz;
+
+    FSC_DELFS notch(f.get());
+    ASSERT_EQ(notch.BuildNotch(), 1);
+    MOD_BODY a = notch.GetSolid();
+    EXPECT_NEAR(Volume(a), volume, 1e-12);
+    // The walls, the two caps and the face over the opening.
+    EXPECT_EQ(a.num_faces(), static_cast<int>(n.walls.size()) + 3);
+    EXPECT_EQ(a.check(), 1);
+    ASSERT_EQ(notch.Check(), 1);
+    const std::vector<double> pairedA = PairedAreas(f.get());
+
+    FSC_DELFS local(f.get());
+    ASSERT_EQ(local.BuildLocal(), 1);
+    MOD_BODY b = local.GetSolid();
+    EXPECT_NEAR(Volume(b), volume, 1e-12);
+    EXPECT_EQ(a.num_faces(), b.num_faces());
+    const std::vector<double> areasA = Areas(a), areasB = Areas(b);
+    ASSERT_EQ(areasA.size(), areasB.size());
+    for (std::size_t i = 0; i < areasA.size(); ++i) EXPECT_NEAR(areasA[i], areasB[i], 1e-12);
+    ASSERT_EQ(local.Check(), 1);
+    const std::vector<double> pairedB = PairedAreas(f.get());
+    ASSERT_EQ(pairedA.size(), pairedB.size());
+    for (std::size_t i = 0; i < pairedA.size(); ++i) {
+      EXPECT_GT(pairedA[i], 0.0) << i;
+      EXPECT_NEAR(pairedA[i], pairedB[i], 1e-12) << i;
+    }
+    EXPECT_EQ(copy.num_faces(), partFaces);
+    (void)a.delete_body();
+    (void)b.delete_body();
+    EXPECT_EQ(afr_terminate(body), 1);
+  }
+}
+
+// What is not such a notch goes to the deletion: a blind hole or pocket, a boss, and a notch
+// whose two sides stand at different heights, so that no one plane closes it.
+TEST_F(DelfsTest, OtherFeaturesAreNotFilledAsNotches) {
+  std::vector<Case> cases = Cases();
+  cases.push_back({"step-sided notch",
+                   NotchedBlock(0.0, 0.02, 0.01),
+                   VOLUME_DEPRESSION,
+                   {{0.07, 0.045, 0.01}, {0.05, 0.03, 0.01}, {0.03, 0.04, 0.01}},
+                   0.0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, 0);
+    ASSERT_EQ(afr_initialize(c.body, "test"), 1);
+    const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(c.body));
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+    FSC_DELFS notch(f.get());
+    // The slot across the block is a notch between the block's end faces.
+    const bool across = std::string(c.name) == "slot across the block";
+    EXPECT_EQ(notch.BuildNotch(), across ? 1 : 0);
+    MOD_BODY solid = notch.GetSolid();
+    if (across) {
+      EXPECT_NEAR(Volume(solid), c.volume, 1e-12);
+      EXPECT_EQ(notch.Check(), 1);
+      (void)solid.delete_body();
+    } else {
+      EXPECT_TRUE(solid.isNULL());
+    }
+    EXPECT_EQ(afr_terminate(c.body), 1);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/construction/FscGeneric.h"
 #include "kernel/fr_face_tell.h"
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_session.h"
 #include "modeler/handles/MILControls.h"
@@ -300,8 +301,45 @@ bool ClearOfTheWalls(const MOD_BODY& solid, const FRBox& box) {
 }  // namespace
 
 int FSC_DELFS::Build() {
-  if (BuildLocal()) return 1;
+  if (BuildNotch() || BuildLocal()) return 1;
   return BuildWhole();
+}
+
+// A depression through the body between two caps, opening in one plane, is filled by the
+// caps' and that plane's surfaces: the kernel makes the solid from the part's faces without
+// deleting them. Its faces are linked as the difference would link them: the caps and the
+// face over the opening to the part faces whose surfaces they lie on, the walls to none.
+int FSC_DELFS::BuildNotch() {
+  m_solid = MOD_BODY();
+  if (m_feature->GetVolumeType() != VOLUME_DEPRESSION) return 0;
+  const MOD_BODY body = LinkedBody(m_feature);
+  if (body.isNULL()) return 0;
+  std::vector<PK_FACE_t> walls;
+  int walked = 0;
+  for (const AFR_FACE_NODE* n = m_feature->GetCreatedFaces();
+       n && walked < m_feature->GetCreatedCount(); n = n->GetNext(), ++walked) {
+    const MOD_FACE f = n->GetPartFace();
+    if (f.isNULL() || f.body().data() != body.data()) return 0;
+    if (std::find(walls.begin(), walls.end(), f.data()) == walls.end()) walls.push_back(f.data());
+  }
+  PK_BODY_t solid = 0;
+  int n = 0;
+  PK_FACE_t* faceArray = nullptr;
+  PK_FACE_t* sourceArray = nullptr;
+  if (FR_KERNEL_FACE_make_notch_fill(static_cast<int>(walls.size()), walls.data(), &solid, &n,
+                                     &faceArray, &sourceArray) != PK_ERROR_no_errors)
+    return 0;
+  const std::vector<PK_FACE_t> faces(faceArray, faceArray + n),
+      sources(sourceArray, sourceArray + n);
+  (void)PK_MEMORY_free(faceArray);
+  (void)PK_MEMORY_free(sourceArray);
+  for (int i = 0; i < n; ++i) {
+    if (std::find(walls.begin(), walls.end(), sources[i]) != walls.end()) continue;
+    const MOD_FACE link = afr_get_partlink_face(MOD_FACE(sources[i]));
+    if (!link.isNULL()) afr_attach_partlink_face(MOD_FACE(faces[i]), link);
+  }
+  m_solid = MOD_BODY(solid);
+  return 1;
 }
 
 int FSC_DELFS::BuildWhole() {

@@ -63,14 +63,16 @@ class FSC_SWEEP : public FSC_METHOD {
 };
 
 // The feature's faces deleted from a copy of the body and healed; the difference of the two
-// bodies is the solid. Build works on the piece of the body round the feature's faces and
-// falls back to whole copies of the body when that piece does not hold the solid.
+// bodies is the solid. Build fills a notch through the body straight from its faces, works
+// on the piece of the body round the feature's faces otherwise, and falls back to whole
+// copies of the body when that piece does not hold the solid.
 class FSC_DELFS : public FSC_METHOD {
  public:
   using FSC_METHOD::FSC_METHOD;
   int Build() override;
   int Check() override;
-  // The two ways on their own, each 1 when a solid was made.
+  // The ways on their own, each 1 when a solid was made.
+  int BuildNotch();
   int BuildLocal();
   int BuildWhole();
 };
