@@ -170,6 +170,46 @@ TEST_F(FaceCheck, AFaceWithAHoleOrItsOutlineMovedAnswersAsTheWholeFace) {
   EXPECT_EQ(faceChecksOfParts(), parts);
 }
 
+// A face checked before is checked again by the edges and wires it changed: one made again
+// with a fault of its own (an edge whose curve in space leaves the face between its ends, a
+// hole whose sides cross, a hole left open of its own edges) fails as the whole face does, and
+// put right it passes.
+TEST_F(FaceCheck, AFaceWithAnEdgeOrAHoleMadeAgainAnswersAsTheWholeFace) {
+  const int n = 5;
+  const double pitch = 0.01, r = 0.002;
+  const PK_BODY_t sheet = makeSheetWithHoles(n, pitch, r);
+  ASSERT_NE(sheet, 0);
+  const PK_FACE_t face = faces(sheet).front();
+  ASSERT_EQ(inPlace({face}), std::vector<bool>{true});
+  const double c = 0.5 * pitch;  // the first cell's centre
+  const double x = 2.5 * pitch;  // the middle of an outline edge on y = 0
+  struct Step {
+    const char* name;
+    std::function<PK_ERROR_code_t()> change;
+    bool valid;
+  };
+  const Step steps[] = {
+      {"an outline edge made again", [&] { return remakeOutlineEdge(sheet, x, 0, 0); }, true},
+      {"its curve rising off the face", [&] { return remakeOutlineEdge(sheet, x, 0, 5e-4); },
+       false},
+      {"made straight again", [&] { return remakeOutlineEdge(sheet, x, 0, 0); }, true},
+      {"a hole made square", [&] { return squareHole(sheet, 3 * pitch + c, c, r, false); }, true},
+      {"its sides crossed", [&] { return squareHole(sheet, 3 * pitch + c, c, r, true); }, false},
+      {"made square again", [&] { return squareHole(sheet, 3 * pitch + c, c, r, false); }, true},
+      {"left open, its other sides kept", [&] { return openSquareHole(sheet, 3 * pitch + c, c); },
+       false},
+      {"closed again", [&] { return squareHole(sheet, 3 * pitch + c, c, r, false); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_EQ(step.change(), 0);
+    ASSERT_EQ(faces(sheet), std::vector<int>{face});
+    const std::vector<bool> answer = inPlace({face});
+    EXPECT_EQ(answer, std::vector<bool>{sheetPasses(face)});
+    EXPECT_EQ(answer, std::vector<bool>{step.valid});
+  }
+}
+
 // A face seen passing whose only wire is made again is checked again as a whole: a point of
 // its wire moved off its plane, then back onto it.
 TEST_F(FaceCheck, AFaceWhoseOnlyWireChangedAnswersAsTheWholeFace) {
