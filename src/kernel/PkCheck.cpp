@@ -27,6 +27,7 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
+#include <NCollection_Map.hxx>
 #include <Precision.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -37,7 +38,6 @@
 #include <TopTools_MapOfOrientedShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopTools_OrientedShapeMapHasher.hxx>
-#include <NCollection_Map.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
@@ -230,18 +230,18 @@ class Checker {
   std::vector<PK_check_fault_t> faults_;
 };
 
-// The check of a face's sheet body (its copy alone in a shell) giving the verdict Checker::run
-// gives on it, with the analyser's work done entity by entity so that some of it can be left
-// out. The analyser keeps one result per oriented sub-shape and checks each vertex against
-// each edge holding it (the first time the edge meets it), each edge alone and against the
-// face, each wire against the face, the vertices against the face, and, all these being clean,
-// the wires against one another. The reading takes any status but NoError as a fault, so the
-// verdict is the conjunction of the checks whose statuses it reads, in any order. Left out:
-// (1) the vertices against the face, whose statuses are never read; (2) an edge or a wire the
+// The check of a face's sheet body (its copy alone in a shell) giving Checker::run's verdict on
+// it, the analyser's work done entity by entity so that some can be left out. The analyser
+// keeps a result per oriented sub-shape and checks each vertex against each edge whose first
+// use of it that is, each edge alone and against the face, each wire and each vertex against
+// the face, and, all these being clean, the wires against one another. The reading takes any
+// status but NoError as a fault, so the verdict is the conjunction of the checks it reads, in
+// any order. Left out: (1) the vertices against the face, never read; (2) an edge or a wire the
 // face held, turned alike, in a version that passed on this surface placed, turned and
-// toleranced alike: its checks look at its own curves and ends (the copy holds this face's
-// curves only) and answered clean then. An edge met twice (a seam) or with a vertex inside it
-// is checked again, as is every wire with such an edge; the checks between wires always run.
+// toleranced alike: its checks look only at its own curves (the copy holds this face's only)
+// and its end vertices, all unchanged, and were clean then. An edge the face holds twice (a
+// seam) or with a vertex inside it is checked again, as is a wire holding such an edge; the
+// vertices against their edges and the checks between wires always run.
 class SheetCheck {
  public:
   SheetCheck(const TopTools_MapOfOrientedShape& knownEdges,
