@@ -16,12 +16,18 @@
 #include <BOPAlgo_CheckResult.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Edge.hxx>
+#include <BRepCheck_Face.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Result.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRepCheck_Vertex.hxx>
+#include <BRepCheck_Wire.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
+#include <NCollection_Map.hxx>
 #include <Precision.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -29,7 +35,9 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfOrientedShape.hxx>
 #include <TopTools_MapOfShape.hxx>
+#include <TopTools_OrientedShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
@@ -222,6 +230,155 @@ class Checker {
   std::vector<PK_check_fault_t> faults_;
 };
 
+// The check of a face's sheet body (its copy alone in a shell) giving Checker::run's verdict on
+// it, the analyser's work done entity by entity so that some can be left out. The analyser
+// keeps a result per oriented sub-shape and checks each vertex against each edge whose first
+// use of it that is, each edge alone and against the face, each wire and each vertex against
+// the face, and, all these being clean, the wires against one another. The reading takes any
+// status but NoError as a fault, so the verdict is the conjunction of the checks it reads, in
+// any order. Left out: (1) the vertices against the face, never read; (2) an edge or a wire the
+// face held, turned alike, in a version that passed on this surface placed, turned and
+// toleranced alike: its checks look only at its own curves (the copy holds this face's only)
+// and its end vertices, all unchanged, and were clean then. An edge the face holds twice (a
+// seam) or with a vertex inside it is checked again, as is a wire holding such an edge; the
+// vertices against their edges and the checks between wires always run.
+class SheetCheck {
+ public:
+  SheetCheck(const TopTools_MapOfOrientedShape& knownEdges,
+             const TopTools_MapOfOrientedShape& knownWires)
+      : knownEdges_(knownEdges), knownWires_(knownWires) {}
+
+  bool passes(const TopoDS_Face& face) {
+    BRep_Builder builder;
+    BRepBuilderAPI_Copy copier(face, Standard_False, Standard_False);
+    TopoDS_Shell sheet;
+    builder.MakeShell(sheet);
+    builder.Add(sheet, copier.Shape());
+    TopoDS_Iterator it(sheet);
+    const TopoDS_Face copy = TopoDS::Face(it.Value());
+    // The copies of the edges and wires known to pass.
+    TopTools_MapOfShape skip;
+    if (!knownEdges_.IsEmpty()) {
+      const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+      TopTools_MapOfShape seen, again;
+      for (TopExp_Explorer ex(forward, TopAbs_EDGE); ex.More(); ex.Next()) {
+        if (!seen.Add(ex.Current())) again.Add(ex.Current());
+      }
+      auto known = [&](const TopoDS_Shape& edge) {
+        if (!knownEdges_.Contains(edge) || again.Contains(edge)) return false;
+        for (TopoDS_Iterator v(edge); v.More(); v.Next()) {
+          const TopAbs_Orientation o = v.Value().Orientation();
+          if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) return false;
+        }
+        return true;
+      };
+      TopTools_MapOfShape wires, wiresAgain;
+      for (TopoDS_Iterator w(forward); w.More(); w.Next()) {
+        if (!wires.Add(w.Value())) wiresAgain.Add(w.Value());
+      }
+      for (TopoDS_Iterator w(forward); w.More(); w.Next()) {
+        bool whole = knownWires_.Contains(w.Value()) && !wiresAgain.Contains(w.Value());
+        for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
+          if (known(e.Value())) {
+            skip.Add(copier.ModifiedShape(e.Value()));
+          } else {
+            whole = false;
+          }
+        }
+        if (whole) skip.Add(copier.ModifiedShape(w.Value()));
+      }
+    }
+    return run(sheet, copy, skip);
+  }
+
+ private:
+  static bool clean(const BRepCheck_ListOfStatus& list) {
+    BRepCheck_Status first = BRepCheck_NoError;
+    return !faulty(list, first);
+  }
+
+  static bool run(const TopoDS_Shell& sheet, const TopoDS_Face& face,
+                  const TopTools_MapOfShape& skip) {
+    // An open shell is what a sheet is.
+    const Handle(BRepCheck_Shell) shell = new BRepCheck_Shell(sheet);
+    BRepCheck_Status status = BRepCheck_NoError;
+    if (faulty(shell->Status(), status) && status != BRepCheck_NotClosed) return false;
+    const Handle(BRepCheck_Face) faceCheck = new BRepCheck_Face(face);
+    faceCheck->GeometricControls(Standard_True);
+    if (!clean(faceCheck->Status())) return false;
+    // Vertices against their edges. The result read is that of the vertex as the edges first
+    // meet it; the analyser checks it against each oriented edge whose first use of the
+    // vertex it is, and once per edge.
+    TopTools_IndexedMapOfShape vertices;  // each as first met
+    std::vector<Handle(BRepCheck_Vertex)> checks;
+    NCollection_Map<TopoDS_Shape, TopTools_OrientedShapeMapHasher> edges;
+    std::vector<TopoDS_Shape> ends;
+    for (TopExp_Explorer ex(sheet, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Shape& edge = ex.Current();
+      for (TopoDS_Iterator v(edge); v.More(); v.Next()) vertices.Add(v.Value());
+      checks.resize(vertices.Extent() + 1);
+      if (!edges.Add(edge)) continue;
+      ends.clear();
+      for (TopoDS_Iterator v(edge); v.More(); v.Next()) {
+        const TopoDS_Shape& vertex = v.Value();
+        if (std::any_of(ends.begin(), ends.end(),
+                        [&](const TopoDS_Shape& m) { return m.IsSame(vertex); })) {
+          continue;
+        }
+        ends.push_back(vertex);
+        const int i = vertices.FindIndex(vertex);
+        if (!vertex.IsEqual(vertices(i))) continue;
+        Handle(BRepCheck_Vertex)& check = checks[i];
+        if (check.IsNull()) check = new BRepCheck_Vertex(TopoDS::Vertex(vertex));
+        if (check->IsStatusOnShape(edge)) continue;
+        try {
+          check->InContext(edge);
+        } catch (const Standard_Failure&) {
+          return false;
+        }
+        if (!clean(check->StatusOnShape(edge))) return false;
+      }
+    }
+    // Edges alone and against the face, each as first met.
+    TopTools_MapOfShape met;
+    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+      if (!met.Add(edge) || skip.Contains(edge)) continue;
+      const Handle(BRepCheck_Edge) check = new BRepCheck_Edge(edge);
+      check->GeometricControls(Standard_True);
+      try {
+        const BRepCheck_Status mesh = check->CheckPolygonOnTriangulation(edge);
+        if (mesh != BRepCheck_NoError) check->SetStatus(mesh);
+        if (!clean(check->Status())) return false;
+        check->InContext(face);
+      } catch (const Standard_Failure&) {
+        return false;
+      }
+      if (check->IsStatusOnShape(face) && !clean(check->StatusOnShape(face))) return false;
+    }
+    for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
+      if (skip.Contains(w.Current())) continue;
+      const Handle(BRepCheck_Wire) check = new BRepCheck_Wire(TopoDS::Wire(w.Current()));
+      check->GeometricControls(Standard_True);
+      try {
+        check->InContext(face);
+      } catch (const Standard_Failure&) {
+        return false;
+      }
+      if (check->IsStatusOnShape(face) && !clean(check->StatusOnShape(face))) return false;
+    }
+    try {
+      (void)faceCheck->OrientationOfWires(Standard_True);
+    } catch (const Standard_Failure&) {
+      return false;
+    }
+    return clean(faceCheck->Status());
+  }
+
+  const TopTools_MapOfOrientedShape& knownEdges_;
+  const TopTools_MapOfOrientedShape& knownWires_;
+};
+
 // Runs change on a copy of the body's shape that shares its geometry, then puts the copy in
 // the body's place: every entity follows its copy, so tags and attributes stay, and nothing
 // a mark holds is changed. change answers an error code; on one the body is left alone.
@@ -404,8 +561,15 @@ PK_ERROR_code_t FR_KERNEL_FACE_check(int n_faces, const PK_FACE_t* faces, PK_LOG
       // looks at the face as a whole).
       FaceCheckMemo::Plan plan;
       if (!selfIntersection) plan = faceCheckMemo().plan(faces[i], face);
-      bool ok = plan.kind == FaceCheckMemo::Plan::none ||
-                passes(plan.kind == FaceCheckMemo::Plan::part ? plan.face : face);
+      bool ok = plan.kind == FaceCheckMemo::Plan::none;
+      if (!ok && selfIntersection) {
+        ok = passes(face);
+      } else if (!ok) {
+        TopTools_MapOfOrientedShape edges, wires;
+        faceCheckMemo().known(faces[i], face, edges, wires);
+        ok = SheetCheck(edges, wires)
+                 .passes(plan.kind == FaceCheckMemo::Plan::part ? plan.face : face);
+      }
       if (ok && !selfIntersection && plan.kind != FaceCheckMemo::Plan::none) {
         faceCheckMemo().passed(faces[i], face, std::move(plan));
       }

@@ -2,6 +2,7 @@
 // invariants of its view. A separate binary, labelled "corpus".
 
 #include "KernelTestSupport.h"
+#include "kernel/fr_kernel_facecheck.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,29 @@ TEST_F(Corpus, EveryPartReadsIntoAValidView) {
     }
     ASSERT_EQ(PK_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data()), 0);
   }
+}
+
+// Every face of real parts, checked where it lies (as first seen), answers as the body check
+// of its own sheet: seams, closed edges and curved faces included.
+TEST_F(Corpus, EveryFaceAnswersAsItsOwnSheetBody) {
+  int checked = 0;
+  for (const std::string& file : corpusSteps()) {
+    SCOPED_TRACE(file);
+    std::vector<int> bodies;
+    (void)receivePart(file, &bodies);
+    ASSERT_GE(bodies.size(), 1u);
+    for (PK_FACE_t face : faces(bodies.front())) {
+      PK_LOGICAL_t valid = 7;
+      ASSERT_EQ(FR_KERNEL_FACE_check(1, &face, &valid), 0);
+      PK_BODY_t sheet = 0;
+      ASSERT_EQ(PK_FACE_make_sheet_body(face, &sheet), 0);
+      EXPECT_EQ(valid == PK_LOGICAL_true, faultCount(sheet) == 0) << "face " << face;
+      ASSERT_EQ(PK_ENTITY_delete(1, &sheet), 0);
+      ++checked;
+    }
+    ASSERT_EQ(PK_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data()), 0);
+  }
+  EXPECT_GT(checked, 500);
 }
 
 // Whether a circle is a parallel of the torus: its axis is the torus's and its centre on it.

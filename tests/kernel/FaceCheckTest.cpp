@@ -48,6 +48,24 @@ std::vector<bool> inPlace(const std::vector<PK_FACE_t>& faces) {
   return out;
 }
 
+// The face checked where it lies answers as its own sheet body does, and that is valid.
+void expectAnswer(PK_FACE_t face, bool valid) {
+  const std::vector<bool> answer = inPlace({face});
+  EXPECT_EQ(answer, std::vector<bool>{sheetPasses(face)});
+  EXPECT_EQ(answer, std::vector<bool>{valid});
+}
+
+// A sheet of kCells x kCells cells, a hole of radius kRadius in each.
+constexpr int kCells = 5;
+constexpr double kPitch = 0.01, kRadius = 0.002;
+
+// The sheet's only face, checked where it lies once (it passes); 0 if not so.
+PK_FACE_t checkedOnce(PK_BODY_t sheet) {
+  const std::vector<PK_FACE_t> all = sheet != 0 ? faces(sheet) : std::vector<PK_FACE_t>();
+  if (all.size() != 1 || inPlace(all) != std::vector<bool>{true}) return 0;
+  return all.front();
+}
+
 // The face whose box has the given z range.
 PK_FACE_t faceSpanning(PK_BODY_t body, double z0, double z1, double y0, double y1) {
   for (PK_FACE_t f : faces(body)) {
@@ -118,12 +136,10 @@ TEST_F(FaceCheck, AFaceIsNotJudgedByItsEdgesCurvesOnOtherFaces) {
 // A face checked before is checked again by the part round its changed boundaries, and
 // answers as the whole face does.
 TEST_F(FaceCheck, AFaceWithAHoleOrItsOutlineMovedAnswersAsTheWholeFace) {
-  const int n = 5;
-  const double pitch = 0.01, r = 0.002;
-  const PK_BODY_t sheet = makeSheetWithHoles(n, pitch, r);
-  ASSERT_NE(sheet, 0);
-  const PK_FACE_t face = faces(sheet).front();
-  ASSERT_EQ(inPlace({face}), std::vector<bool>{true});
+  const double pitch = kPitch, r = kRadius;
+  const PK_BODY_t sheet = makeSheetWithHoles(kCells, pitch, r);
+  const PK_FACE_t face = checkedOnce(sheet);
+  ASSERT_NE(face, 0);
   const long partsBefore = faceChecksOfParts();
   // Each step moves the hole nearest (x, y) by (dx, dy), giving it radius radius, or the
   // outline's vertex at (x, y).
@@ -156,9 +172,7 @@ TEST_F(FaceCheck, AFaceWithAHoleOrItsOutlineMovedAnswersAsTheWholeFace) {
                            : moveHole(sheet, step.x, step.y, step.dx, step.dy, step.radius),
               0);
     ASSERT_EQ(faces(sheet), std::vector<int>{face});
-    const std::vector<bool> answer = inPlace({face});
-    EXPECT_EQ(answer, std::vector<bool>{sheetPasses(face)});
-    EXPECT_EQ(answer, std::vector<bool>{step.valid});
+    expectAnswer(face, step.valid);
   }
   // Each step was checked by the part round its change.
   EXPECT_EQ(faceChecksOfParts() - partsBefore, 11);
@@ -168,6 +182,42 @@ TEST_F(FaceCheck, AFaceWithAHoleOrItsOutlineMovedAnswersAsTheWholeFace) {
   const long parts = faceChecksOfParts();
   EXPECT_EQ(inPlace({face, face}), (std::vector<bool>{true, true}));
   EXPECT_EQ(faceChecksOfParts(), parts);
+}
+
+// A face checked before is checked again by the edges and wires it changed: one made again
+// with a fault of its own (an edge whose curve in space leaves the face between its ends, a
+// hole whose sides cross, a hole left open of its own edges) fails as the whole face does, and
+// put right it passes.
+TEST_F(FaceCheck, AFaceWithAnEdgeOrAHoleMadeAgainAnswersAsTheWholeFace) {
+  const double pitch = kPitch, r = kRadius;
+  const PK_BODY_t sheet = makeSheetWithHoles(kCells, pitch, r);
+  const PK_FACE_t face = checkedOnce(sheet);
+  ASSERT_NE(face, 0);
+  const double c = 0.5 * pitch;  // the first cell's centre
+  const double x = 2.5 * pitch;  // the middle of an outline edge on y = 0
+  struct Step {
+    const char* name;
+    std::function<PK_ERROR_code_t()> change;
+    bool valid;
+  };
+  const Step steps[] = {
+      {"an outline edge made again", [&] { return remakeOutlineEdge(sheet, x, 0, 0); }, true},
+      {"its curve rising off the face", [&] { return remakeOutlineEdge(sheet, x, 0, 5e-4); },
+       false},
+      {"made straight again", [&] { return remakeOutlineEdge(sheet, x, 0, 0); }, true},
+      {"a hole made square", [&] { return squareHole(sheet, 3 * pitch + c, c, r, false); }, true},
+      {"its sides crossed", [&] { return squareHole(sheet, 3 * pitch + c, c, r, true); }, false},
+      {"made square again", [&] { return squareHole(sheet, 3 * pitch + c, c, r, false); }, true},
+      {"left open, its other sides kept", [&] { return openSquareHole(sheet, 3 * pitch + c, c); },
+       false},
+      {"closed again", [&] { return squareHole(sheet, 3 * pitch + c, c, r, false); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_EQ(step.change(), 0);
+    ASSERT_EQ(faces(sheet), std::vector<int>{face});
+    expectAnswer(face, step.valid);
+  }
 }
 
 // A face seen passing whose only wire is made again is checked again as a whole: a point of
@@ -188,9 +238,7 @@ TEST_F(FaceCheck, AFaceWhoseOnlyWireChangedAnswersAsTheWholeFace) {
     const PK_POINT_sf_t sf{{{dx / 2, 0, z}}};
     ASSERT_EQ(PK_POINT_create(&sf, &point), 0);
     ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &middle, &point), 0);
-    const std::vector<bool> answer = inPlace({top});
-    EXPECT_EQ(answer, std::vector<bool>{sheetPasses(top)});
-    EXPECT_EQ(answer, std::vector<bool>{z == dz});
+    expectAnswer(top, z == dz);
   }
 }
 

@@ -206,6 +206,16 @@ FaceCheckMemo::Plan FaceCheckMemo::plan(int tag, const TopoDS_Face& face) {
   return plan;
 }
 
+void FaceCheckMemo::known(int tag, const TopoDS_Face& face, TopTools_MapOfOrientedShape& edges,
+                          TopTools_MapOfOrientedShape& wires) const {
+  const auto found = faces_.find(tag);
+  if (found == faces_.end() || !alike(found->second, describe(face))) return;
+  for (const Wire& w : found->second.wires) {
+    wires.Add(w.shape);
+    for (TopExp_Explorer ex(w.shape, TopAbs_EDGE); ex.More(); ex.Next()) edges.Add(ex.Current());
+  }
+}
+
 void FaceCheckMemo::passed(int tag, const TopoDS_Face& face, Plan&& plan) {
   Entry e = describe(face);
   if (e.surface.IsNull() || plan.wires.size() != e.wires.size()) return;

@@ -12,6 +12,7 @@
 #include <Bnd_Box2d.hxx>
 #include <Geom_Surface.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_MapOfOrientedShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -39,6 +40,12 @@ class FaceCheckMemo {
 
   // The face of the tag passed (the plan made for it).
   void passed(int tag, const TopoDS_Face& face, Plan&& plan);
+
+  // The edges and wires of the version of the face that passed, each as the face's forward
+  // form holds it; none unless the face lies on that surface placed, turned and toleranced
+  // alike.
+  void known(int tag, const TopoDS_Face& face, TopTools_MapOfOrientedShape& edges,
+             TopTools_MapOfOrientedShape& wires) const;
 
   // How many plans have asked to check a part of a face.
   [[nodiscard]] long parts() const { return parts_; }
