@@ -216,6 +216,56 @@ TopoDS_Edge EulerEdit::copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& st
                                                end.IsNull() ? last : end);
 }
 
+TopoDS_Shape EulerEdit::applied(const TopoDS_Shape& shape) const {
+  const TopAbs_ShapeEnum type = shape.ShapeType();
+  if ((type != TopAbs_FACE && type != TopAbs_WIRE) || reshape_->IsRecorded(shape)) {
+    return reshape_->Apply(shape);
+  }
+  // An edge none of whose vertices and which itself is recorded comes back as it is.
+  auto untouched = [this](const TopoDS_Shape& s) {
+    if (s.ShapeType() != TopAbs_EDGE) return false;
+    if (reshape_->IsRecorded(s)) return false;
+    for (TopoDS_Iterator it(s, Standard_False); it.More(); it.Next()) {
+      if (reshape_->IsRecorded(it.Value())) return false;
+    }
+    return true;
+  };
+  // What the reshaping does one level down, as it does it.
+  BRep_Builder builder;
+  TopoDS_Shape result = shape.EmptyCopied();
+  result.Orientation(TopAbs_FORWARD);
+  bool modified = false, empty = true;
+  for (TopoDS_Iterator it(shape, Standard_False); it.More(); it.Next()) {
+    const TopoDS_Shape& sub = it.Value();
+    const TopoDS_Shape now = untouched(sub) ? sub : applied(sub);
+    if (now != sub) modified = true;
+    if (now.IsNull()) continue;
+    empty = false;
+    if (now.ShapeType() == sub.ShapeType()) {
+      builder.Add(result, now);
+      continue;
+    }
+    for (TopoDS_Iterator part(now); part.More(); part.Next()) {
+      if (part.Value().ShapeType() == sub.ShapeType()) builder.Add(result, part.Value());
+    }
+  }
+  if (!modified) return shape;
+  if (empty && type == TopAbs_WIRE) {
+    reshape_->Remove(shape);
+    return TopoDS_Shape();
+  }
+  if (type == TopAbs_FACE) {
+    if (BRep_Tool::NaturalRestriction(TopoDS::Face(shape))) {
+      builder.NaturalRestriction(TopoDS::Face(result), Standard_True);
+    }
+  } else {
+    result.Closed(BRep_Tool::IsClosed(result));
+  }
+  result.Orientation(shape.Orientation());
+  reshape_->Replace(shape, result);
+  return result;
+}
+
 TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) const {
   const TopoDS_Shape& root = v_.root;
   // A solid of shells of faces, none moved or turned within it, and nothing above a face
@@ -294,7 +344,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
         continue;
       }
       TopExp::MapShapes(it.Value(), held);
-      const TopoDS_Shape face = reshape_->Apply(it.Value());
+      const TopoDS_Shape face = applied(it.Value());
       if (face.IsNull()) continue;
       if (face.ShapeType() == TopAbs_FACE) {
         builder.Add(rebuilt, face);

@@ -84,6 +84,9 @@ class EulerEdit {
   // faces holding a requested shape go through the reshaping, and touched gets their shapes
   // (else it stays empty).
   [[nodiscard]] TopoDS_Shape reshaped(TopTools_IndexedMapOfShape& touched) const;
+  // A face or wire as reshape_->Apply gives it (the same shapes and records), without
+  // copying the parts below it that hold nothing recorded only to find them unchanged.
+  [[nodiscard]] TopoDS_Shape applied(const TopoDS_Shape& shape) const;
 
   int bodyTag_;
   const BodyView& v_;
