@@ -4,6 +4,7 @@
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceVertices.h"
 #include "kernel/occt/ShapeSearch.h"
+#include "kernel/occt/ShellUses.h"
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -26,42 +27,6 @@
 
 namespace fr::kernel::occt {
 namespace {
-
-// The edges under the shape (orientation and place composed as a walk from the shell gives
-// them), but degenerated, inner and outer ones, each once per use; false when one is placed
-// apart (then its use is told by its place as well as its parts).
-bool edgeUses(const TopoDS_Shape& shape, std::vector<const TopoDS_TShape*>& uses) {
-  for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-    const TopoDS_Shape& s = it.Value();
-    if (s.ShapeType() < TopAbs_EDGE) {
-      if (!edgeUses(s, uses)) return false;
-      continue;
-    }
-    if (s.ShapeType() != TopAbs_EDGE || BRep_Tool::Degenerated(TopoDS::Edge(s)) ||
-        s.Orientation() == TopAbs_INTERNAL || s.Orientation() == TopAbs_EXTERNAL) {
-      continue;
-    }
-    if (!s.Location().IsIdentity()) return false;
-    uses.push_back(s.TShape().get());
-  }
-  return true;
-}
-
-// Whether the shell is closed as BRep_Tool::IsClosed tells it (every edge but degenerated,
-// inner and outer ones used an even number of times, and some edge there), read through the
-// shell's own lists rather than a map of its shapes.
-bool closedShell(const TopoDS_Shape& shell) {
-  std::vector<const TopoDS_TShape*> uses;
-  if (!edgeUses(shell.Oriented(TopAbs_FORWARD), uses)) return BRep_Tool::IsClosed(shell);
-  std::sort(uses.begin(), uses.end());
-  for (size_t i = 0; i < uses.size();) {
-    size_t j = i;
-    while (j < uses.size() && uses[j] == uses[i]) ++j;
-    if ((j - i) % 2 != 0) return false;
-    i = j;
-  }
-  return !uses.empty();
-}
 
 TopoDS_Wire wireOf(const LoopUses& loop, bool faceReversed,
                    const TopTools_DataMapOfShapeShape& subs) {
@@ -337,6 +302,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
     TopoDS_Shape rebuilt = shell.EmptyCopied();
     size_t i = 0;
     bool empty = true;
+    std::vector<TopoDS_Shape> gone, come;
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next(), ++i) {
       if (!faces[i]) {
         builder.Add(rebuilt, it.Value());
@@ -344,10 +310,12 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
         continue;
       }
       TopExp::MapShapes(it.Value(), held);
+      gone.push_back(it.Value());
       const TopoDS_Shape face = applied(it.Value());
       if (face.IsNull()) continue;
       if (face.ShapeType() == TopAbs_FACE) {
         builder.Add(rebuilt, face);
+        come.push_back(face);
         empty = false;
         continue;
       }
@@ -355,7 +323,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
       return reshape_->Apply(root);
     }
     if (empty) continue;
-    rebuilt.Closed(closedShell(rebuilt));
+    rebuilt.Closed(closedShellAfter(shell, gone, come, rebuilt));
     rebuilt.Orientable(shell.Orientable());
     builder.Add(solid, rebuilt);
   }
