@@ -63,6 +63,8 @@ Handle(Geom2d_Curve) projected(const TopoDS_Edge& edge, const Handle(Geom_Surfac
   return GeomProjLib::Curve2d(curve, first, last, surface, tolerance);
 }
 
+constexpr int kShapesPerFace = 32;  // a face's wires, edges and vertices, roughly
+
 }  // namespace
 
 EulerEdit::EulerEdit(int bodyTag, const BodyView& view)
@@ -231,7 +233,8 @@ TopoDS_Shape EulerEdit::applied(const TopoDS_Shape& shape) const {
   return result;
 }
 
-TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) const {
+TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes,
+                                 std::vector<TopoDS_Shape>& made) const {
   const TopoDS_Shape& root = v_.root;
   // A solid of shells of faces, none moved or turned within it, and nothing above a face
   // asked for; anything else is reshaped whole.
@@ -269,6 +272,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
   };
   std::vector<std::vector<char>> touched;
   bool any = false;
+  int nHeld = 0;
   for (TopoDS_Iterator shells(root, Standard_False, Standard_False); plain && shells.More();
        shells.Next()) {
     const TopoDS_Shape& shell = shells.Value();
@@ -281,11 +285,14 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
       const bool held = plain && holds(it.Value());
       touched.back().push_back(held ? 1 : 0);
       any = any || held;
+      nHeld += held ? 1 : 0;
     }
   }
   if (!plain) return reshape_->Apply(root);
   if (!any) return root;
-  TopTools_IndexedMapOfShape held;
+  // Room for what the faces hold, so the map does not grow step by step.
+  TopTools_IndexedMapOfShape held(kShapesPerFace * nHeld);
+  std::vector<TopoDS_Shape> rebuiltFaces;
   // The faces the reshaping would leave as they are stay, the others are reshaped one by one
   // as the whole root's reshaping reshapes them, and the shells holding them are made again.
   BRep_Builder builder;
@@ -316,6 +323,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
       if (face.ShapeType() == TopAbs_FACE) {
         builder.Add(rebuilt, face);
         come.push_back(face);
+        rebuiltFaces.push_back(face);
         empty = false;
         continue;
       }
@@ -332,6 +340,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
   solid.Infinite(root.Infinite());
   solid.Convex(root.Convex());
   touchedShapes = std::move(held);
+  made = std::move(rebuiltFaces);
   return solid;
 }
 
@@ -346,7 +355,8 @@ PK_ERROR_code_t EulerEdit::build(Built& out) {
   // The shapes of the old root the requests can change: those under the faces reshaped, or
   // all when the root was reshaped whole.
   TopTools_IndexedMapOfShape old;
-  const TopoDS_Shape root = reshaped(old);
+  std::vector<TopoDS_Shape> made;
+  const TopoDS_Shape root = reshaped(old, made);
   if (root.IsNull()) return PK_ERROR_modeller_failure;
   bool complete = false;
   auto completeOld = [&] {
@@ -371,8 +381,12 @@ PK_ERROR_code_t EulerEdit::build(Built& out) {
   // the old root without one is copied with it, a new edge takes it as it is.
   BRep_Builder builder;
   TopTools_DataMapOfShapeShape copies;
-  for (TopExp_Explorer fx(root, TopAbs_FACE); fx.More(); fx.Next()) {
-    const TopoDS_Face& face = TopoDS::Face(fx.Current());
+  // Faces new to the root are among those reshaped, when the root was not reshaped whole.
+  if (made.empty()) {
+    for (TopExp_Explorer fx(root, TopAbs_FACE); fx.More(); fx.Next()) made.push_back(fx.Current());
+  }
+  for (const TopoDS_Shape& shape : made) {
+    const TopoDS_Face& face = TopoDS::Face(shape);
     if (v_.faceIndex(face) >= 0) continue;
     TopLoc_Location location;
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
