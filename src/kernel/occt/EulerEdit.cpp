@@ -316,7 +316,12 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes,
         empty = false;
         continue;
       }
-      TopExp::MapShapes(it.Value(), held);
+      if (const std::vector<TopoDS_Shape>* under = shapesUnder(it.Value())) {
+        held.Add(it.Value());
+        for (const TopoDS_Shape& s : *under) held.Add(s);
+      } else {
+        TopExp::MapShapes(it.Value(), held);
+      }
       gone.push_back(it.Value());
       const TopoDS_Shape face = applied(it.Value());
       if (face.IsNull()) continue;
