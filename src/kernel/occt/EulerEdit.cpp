@@ -63,7 +63,13 @@ Handle(Geom2d_Curve) projected(const TopoDS_Edge& edge, const Handle(Geom_Surfac
   return GeomProjLib::Curve2d(curve, first, last, surface, tolerance);
 }
 
-constexpr int kShapesPerFace = 32;  // a face's wires, edges and vertices, roughly
+constexpr size_t kShapesPerFace = 32;  // a face's wires, edges and vertices, roughly
+
+// Every shape under the shape and itself numbered as TopExp::MapShapes numbers them.
+void mapShapes(const TopoDS_Shape& shape, ShapeIndex& index) {
+  index.add(shape);
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapShapes(it.Value(), index);
+}
 
 }  // namespace
 
@@ -233,7 +239,7 @@ TopoDS_Shape EulerEdit::applied(const TopoDS_Shape& shape) const {
   return result;
 }
 
-TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes,
+TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes,
                                  std::vector<TopoDS_Shape>& made) const {
   const TopoDS_Shape& root = v_.root;
   // A solid of shells of faces, none moved or turned within it, and nothing above a face
@@ -290,8 +296,9 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes,
   }
   if (!plain) return reshape_->Apply(root);
   if (!any) return root;
-  // Room for what the faces hold, so the map does not grow step by step.
-  TopTools_IndexedMapOfShape held(kShapesPerFace * nHeld);
+  // Room for what the faces hold, so the index does not grow step by step.
+  ShapeIndex held;
+  held.reserve(kShapesPerFace * static_cast<size_t>(nHeld));
   std::vector<TopoDS_Shape> rebuiltFaces;
   // The faces the reshaping would leave as they are stay, the others are reshaped one by one
   // as the whole root's reshaping reshapes them, and the shells holding them are made again.
@@ -317,10 +324,10 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes,
         continue;
       }
       if (const std::vector<TopoDS_Shape>* under = shapesUnder(it.Value())) {
-        held.Add(it.Value());
-        for (const TopoDS_Shape& s : *under) held.Add(s);
+        held.add(it.Value());
+        for (const TopoDS_Shape& s : *under) held.add(s);
       } else {
-        TopExp::MapShapes(it.Value(), held);
+        mapShapes(it.Value(), held);
       }
       gone.push_back(it.Value());
       const TopoDS_Shape face = applied(it.Value());
@@ -359,27 +366,27 @@ PK_ERROR_code_t EulerEdit::commit() {
 PK_ERROR_code_t EulerEdit::build(Built& out) {
   // The shapes of the old root the requests can change: those under the faces reshaped, or
   // all when the root was reshaped whole.
-  TopTools_IndexedMapOfShape old;
+  ShapeIndex old;
   std::vector<TopoDS_Shape> made;
   const TopoDS_Shape root = reshaped(old, made);
   if (root.IsNull()) return PK_ERROR_modeller_failure;
   bool complete = false;
   auto completeOld = [&] {
     if (complete) return;
-    old.Clear();
-    TopExp::MapShapes(v_.root, old);
+    old = ShapeIndex();
+    mapShapes(v_.root, old);
     complete = true;
   };
-  if (old.IsEmpty()) completeOld();
+  if (old.size() == 0) completeOld();
   // A shape that dies elsewhere.
   for (TopTools_MapOfShape::Iterator it(removed_); !complete && it.More(); it.Next()) {
-    if (!old.Contains(it.Value())) completeOld();
+    if (!old.contains(it.Value())) completeOld();
   }
   auto inOld = [&](const TopoDS_Shape& s) {
-    if (old.Contains(s)) return true;
+    if (old.contains(s)) return true;
     if (complete) return false;
     completeOld();
-    return old.Contains(s);
+    return old.contains(s);
   };
 
   // Every face new to the root needs a curve of each of its edges on its surface; an edge of
@@ -417,7 +424,7 @@ PK_ERROR_code_t EulerEdit::build(Built& out) {
 
   auto final = [this](const TopoDS_Shape& s) { return pcurves_->Value(s); };
   Handle(BRepTools_History) history = new BRepTools_History();
-  for (int i = 1; i <= old.Extent(); ++i) {
+  for (int i = 1; i <= old.size(); ++i) {
     const TopoDS_Shape& s = old(i);
     const TopAbs_ShapeEnum type = s.ShapeType();
     if (type != TopAbs_FACE && type != TopAbs_EDGE && type != TopAbs_VERTEX) continue;

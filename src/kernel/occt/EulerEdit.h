@@ -9,6 +9,7 @@
 
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/Session.h"
+#include "kernel/occt/ShapeIndex.h"
 
 #include <BRepTools_History.hxx>
 #include <BRepTools_ReShape.hxx>
@@ -83,8 +84,7 @@ class EulerEdit {
   // The root with the requests applied. Where the root is a plain solid of shells only the
   // faces holding a requested shape go through the reshaping, touched gets their shapes and
   // made the faces they became, as the root holds them (else both stay empty).
-  [[nodiscard]] TopoDS_Shape reshaped(TopTools_IndexedMapOfShape& touched,
-                                      std::vector<TopoDS_Shape>& made) const;
+  [[nodiscard]] TopoDS_Shape reshaped(ShapeIndex& touched, std::vector<TopoDS_Shape>& made) const;
   // A face or wire as reshape_->Apply gives it (the same shapes and records), without
   // copying the parts below it that hold nothing recorded only to find them unchanged.
   [[nodiscard]] TopoDS_Shape applied(const TopoDS_Shape& shape) const;
