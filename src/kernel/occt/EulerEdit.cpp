@@ -71,7 +71,115 @@ void mapShapes(const TopoDS_Shape& shape, ShapeIndex& index) {
   for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapShapes(it.Value(), index);
 }
 
+// What a reshaping's requests can reach: a part that holds none of them comes out of the
+// reshaping as it is, with nothing recorded.
+class Requests {
+ public:
+  Requests(const BRepTools_ReShape& reshape, const TopTools_MapOfShape& requested)
+      : reshape_(reshape) {
+    for (TopTools_MapOfShape::Iterator it(requested); it.More(); it.Next()) {
+      const TopoDS_Shape& s = it.Value();
+      if (s.ShapeType() < TopAbs_FACE) {
+        told_ = false;
+      } else if (s.ShapeType() == TopAbs_FACE) {
+        faces_.push_back(s.TShape().get());
+      } else {
+        // A face holds a wire, edge or vertex only if it holds one of its vertices.
+        const size_t before = ends_.size();
+        if (s.ShapeType() == TopAbs_VERTEX) ends_.push_back(s.TShape().get());
+        for (TopExp_Explorer ex(s, TopAbs_VERTEX); ex.More(); ex.Next()) {
+          ends_.push_back(ex.Current().TShape().get());
+        }
+        told_ = told_ && ends_.size() > before;
+      }
+    }
+    std::sort(ends_.begin(), ends_.end());
+    std::sort(faces_.begin(), faces_.end());
+  }
+
+  // Whether a face, or an edge, met below a shape the reshaping walks surely comes out as it
+  // is. An edge is told by what the reshaping has recorded so far (its own rebuilt parts
+  // included), a face by the requests: what it records for a face's parts it records for
+  // shapes that hold a requested one.
+  [[nodiscard]] bool untouched(const TopoDS_Shape& s) const {
+    if (s.ShapeType() == TopAbs_FACE) {
+      return told_ && !std::binary_search(faces_.begin(), faces_.end(), s.TShape().get()) &&
+             !holdsSharedVertex(s, ends_);
+    }
+    if (s.ShapeType() != TopAbs_EDGE || reshape_.IsRecorded(s)) return false;
+    for (TopoDS_Iterator it(s, Standard_False); it.More(); it.Next()) {
+      if (reshape_.IsRecorded(it.Value())) return false;
+    }
+    return true;
+  }
+
+ private:
+  const BRepTools_ReShape& reshape_;
+  bool told_ = true;
+  std::vector<const TopoDS_TShape*> ends_, faces_;  // sorted
+};
+
+// reshape.Apply(shape) for a solid, shell, face or wire, one level down as the reshaping
+// does it (the same new shapes, flags and records), with the parts requests says come out
+// as they are taken so instead of being copied and compared.
+TopoDS_Shape applyOver(BRepTools_ReShape& reshape, const TopoDS_Shape& shape,
+                       const Requests& requests) {
+  const TopAbs_ShapeEnum type = shape.ShapeType();
+  if ((type != TopAbs_SOLID && type != TopAbs_SHELL && type != TopAbs_FACE &&
+       type != TopAbs_WIRE) ||
+      reshape.IsRecorded(shape)) {
+    return reshape.Apply(shape);
+  }
+  BRep_Builder builder;
+  TopoDS_Shape result = shape.EmptyCopied();
+  result.Orientation(TopAbs_FORWARD);
+  bool modified = false, empty = true;
+  std::vector<TopoDS_Shape> gone, come;  // a shell's faces taken out and put in
+  for (TopoDS_Iterator it(shape, Standard_False); it.More(); it.Next()) {
+    const TopoDS_Shape& sub = it.Value();
+    const TopoDS_Shape now = requests.untouched(sub) ? sub : applyOver(reshape, sub, requests);
+    if (now != sub) {
+      modified = true;
+      gone.push_back(sub);
+    }
+    if (now.IsNull()) continue;
+    empty = false;
+    if (now.ShapeType() == sub.ShapeType()) {
+      builder.Add(result, now);
+      if (now != sub) come.push_back(now);
+      continue;
+    }
+    for (TopoDS_Iterator part(now); part.More(); part.Next()) {
+      if (part.Value().ShapeType() != sub.ShapeType()) continue;
+      builder.Add(result, part.Value());
+      come.push_back(part.Value());
+    }
+  }
+  if (!modified) return shape;
+  if (empty && type != TopAbs_FACE) {
+    reshape.Remove(shape);
+    return TopoDS_Shape();
+  }
+  if (type == TopAbs_FACE) {
+    if (BRep_Tool::NaturalRestriction(TopoDS::Face(shape))) {
+      builder.NaturalRestriction(TopoDS::Face(result), Standard_True);
+    }
+  } else if (type == TopAbs_WIRE) {
+    result.Closed(BRep_Tool::IsClosed(result));
+  } else if (type == TopAbs_SHELL) {
+    result.Closed(closedShellAfter(shape, gone, come, result));
+  }
+  result.Orientation(shape.Orientation());
+  reshape.Replace(shape, result);
+  return result;
+}
+
 }  // namespace
+
+TopoDS_Shape applyReshaping(BRepTools_ReShape& reshape, const TopoDS_Shape& shape,
+                            const TopTools_MapOfShape& requested) {
+  return applyOver(reshape, shape, Requests(reshape, requested));
+}
 
 EulerEdit::EulerEdit(int bodyTag, const BodyView& view)
     : bodyTag_(bodyTag),
@@ -189,56 +297,6 @@ TopoDS_Edge EulerEdit::copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& st
                                                end.IsNull() ? last : end);
 }
 
-TopoDS_Shape EulerEdit::applied(const TopoDS_Shape& shape) const {
-  const TopAbs_ShapeEnum type = shape.ShapeType();
-  if ((type != TopAbs_FACE && type != TopAbs_WIRE) || reshape_->IsRecorded(shape)) {
-    return reshape_->Apply(shape);
-  }
-  // An edge none of whose vertices and which itself is recorded comes back as it is.
-  auto untouched = [this](const TopoDS_Shape& s) {
-    if (s.ShapeType() != TopAbs_EDGE) return false;
-    if (reshape_->IsRecorded(s)) return false;
-    for (TopoDS_Iterator it(s, Standard_False); it.More(); it.Next()) {
-      if (reshape_->IsRecorded(it.Value())) return false;
-    }
-    return true;
-  };
-  // What the reshaping does one level down, as it does it.
-  BRep_Builder builder;
-  TopoDS_Shape result = shape.EmptyCopied();
-  result.Orientation(TopAbs_FORWARD);
-  bool modified = false, empty = true;
-  for (TopoDS_Iterator it(shape, Standard_False); it.More(); it.Next()) {
-    const TopoDS_Shape& sub = it.Value();
-    const TopoDS_Shape now = untouched(sub) ? sub : applied(sub);
-    if (now != sub) modified = true;
-    if (now.IsNull()) continue;
-    empty = false;
-    if (now.ShapeType() == sub.ShapeType()) {
-      builder.Add(result, now);
-      continue;
-    }
-    for (TopoDS_Iterator part(now); part.More(); part.Next()) {
-      if (part.Value().ShapeType() == sub.ShapeType()) builder.Add(result, part.Value());
-    }
-  }
-  if (!modified) return shape;
-  if (empty && type == TopAbs_WIRE) {
-    reshape_->Remove(shape);
-    return TopoDS_Shape();
-  }
-  if (type == TopAbs_FACE) {
-    if (BRep_Tool::NaturalRestriction(TopoDS::Face(shape))) {
-      builder.NaturalRestriction(TopoDS::Face(result), Standard_True);
-    }
-  } else {
-    result.Closed(BRep_Tool::IsClosed(result));
-  }
-  result.Orientation(shape.Orientation());
-  reshape_->Replace(shape, result);
-  return result;
-}
-
 TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes,
                                  std::vector<TopoDS_Shape>& made) const {
   const TopoDS_Shape& root = v_.root;
@@ -276,6 +334,7 @@ TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes,
     }
     return search.holds(face);
   };
+  const Requests requests(*reshape_, requested_);
   std::vector<std::vector<char>> touched;
   bool any = false;
   int nHeld = 0;
@@ -330,7 +389,7 @@ TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes,
         mapShapes(it.Value(), held);
       }
       gone.push_back(it.Value());
-      const TopoDS_Shape face = applied(it.Value());
+      const TopoDS_Shape face = applyOver(*reshape_, it.Value(), requests);
       if (face.IsNull()) continue;
       if (face.ShapeType() == TopAbs_FACE) {
         builder.Add(rebuilt, face);
@@ -419,7 +478,11 @@ PK_ERROR_code_t EulerEdit::build(Built& out) {
       builder.UpdateEdge(target, pcurve, surface, location, BRep_Tool::Tolerance(target));
     }
   }
-  const TopoDS_Shape result = copies.IsEmpty() ? root : pcurves_->Apply(root);
+  TopTools_MapOfShape copied;
+  for (TopTools_DataMapOfShapeShape::Iterator it(copies); it.More(); it.Next()) {
+    copied.Add(it.Key().Oriented(TopAbs_FORWARD));
+  }
+  const TopoDS_Shape result = copies.IsEmpty() ? root : applyReshaping(*pcurves_, root, copied);
   if (result.IsNull()) return PK_ERROR_modeller_failure;
 
   auto final = [this](const TopoDS_Shape& s) { return pcurves_->Value(s); };

@@ -85,9 +85,6 @@ class EulerEdit {
   // faces holding a requested shape go through the reshaping, touched gets their shapes and
   // made the faces they became, as the root holds them (else both stay empty).
   [[nodiscard]] TopoDS_Shape reshaped(ShapeIndex& touched, std::vector<TopoDS_Shape>& made) const;
-  // A face or wire as reshape_->Apply gives it (the same shapes and records), without
-  // copying the parts below it that hold nothing recorded only to find them unchanged.
-  [[nodiscard]] TopoDS_Shape applied(const TopoDS_Shape& shape) const;
 
   int bodyTag_;
   const BodyView& v_;
@@ -97,5 +94,11 @@ class EulerEdit {
   TopTools_MapOfShape removed_;
   TopTools_MapOfShape requested_;  // every shape replaced or removed
 };
+
+// reshape.Apply(shape), the same shapes and the same records in the reshaping, where every
+// shape the reshaping was asked to replace or remove is in requested: the faces and edges
+// below that hold none of them are passed by instead of being copied and compared.
+[[nodiscard]] TopoDS_Shape applyReshaping(BRepTools_ReShape& reshape, const TopoDS_Shape& shape,
+                                          const TopTools_MapOfShape& requested);
 
 }  // namespace fr::kernel::occt
