@@ -141,5 +141,50 @@ TEST(ShellClosure, ARebuiltShellIsClosedAsAWalkOfItsFacesSays) {
   }
 }
 
+PK_EDGE_t firstCircle(PK_BODY_t body) {
+  for (PK_EDGE_t e : edges(body)) {
+    PK_CURVE_t curve = 0;
+    PK_CLASS_t cls = 0;
+    if (PK_EDGE_ask_curve(e, &curve) == 0 && curve != 0 && PK_ENTITY_ask_class(curve, &cls) == 0 &&
+        cls == PK_CLASS_circle) {
+      return e;
+    }
+  }
+  return 0;
+}
+
+// Reshaping only the faces that hold what a change replaces must give what the modelling
+// library's reshaping of the whole solid gives: the same new shapes, the old ones kept, and
+// the same records, at seams and rims, at corners, and beside a cavity's shell.
+TEST(LocalReshaping, ReshapingTheFacesRoundAChangeIsReshapingTheSolid) {
+  using P = SamplePart;
+  struct Case {
+    const char* name;
+    std::function<PK_BODY_t()> make;
+    std::function<std::vector<PK_ENTITY_t>(PK_BODY_t)> replaced;
+  };
+  const Case kCases[] = {
+      {"an edge of the top", [] { return makeSamplePart(); },
+       [](PK_BODY_t b) { return std::vector<PK_ENTITY_t>{edgeAt(b, P::dx / 2, 0, P::dz)}; }},
+      {"a corner", [] { return makeSamplePart(); },
+       [](PK_BODY_t b) { return std::vector<PK_ENTITY_t>{vertexAt(b, 0, 0, 0)}; }},
+      {"a circle of the hole, and a far corner", [] { return makeSamplePart(); },
+       [](PK_BODY_t b) {
+         return std::vector<PK_ENTITY_t>{firstCircle(b), vertexAt(b, P::dx, 0, 0)};
+       }},
+      {"an edge beside a cavity", [] { return makeBlockWithSphericalCavity(kHalf, kRadius); },
+       [](PK_BODY_t b) { return std::vector<PK_ENTITY_t>{edgeAt(b, 0, -kHalf, kHalf)}; }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PK_SESSION_reset();
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    const std::vector<PK_ENTITY_t> replaced = c.replaced(body);
+    for (PK_ENTITY_t e : replaced) ASSERT_NE(e, 0);
+    EXPECT_EQ(reshapingDifference(body, replaced), "");
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test
