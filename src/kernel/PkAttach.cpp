@@ -8,6 +8,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
+#include "kernel/occt/EulerEdit.h"
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Seams.h"
@@ -75,6 +76,7 @@ PK_ERROR_code_t prepare(int n, const int* topols, Kind kind, const int* geoms, K
 // edges and vertices staying.
 TopoDS_Shape withSeamsBack(Attaching& a) {
   BRepTools_ReShape reshape;
+  TopTools_MapOfShape requested;
   bool any = false;
   for (const TopoDS_Shape& old : a.ringFaces) {
     const TopoDS_Shape now = a.edit->image(old);
@@ -85,16 +87,18 @@ TopoDS_Shape withSeamsBack(Attaching& a) {
     if (made.IsNull()) continue;
     for (const EdgeMoved& edge : moved) {
       reshape.Replace(edge.was.Oriented(TopAbs_FORWARD), edge.now.Oriented(TopAbs_FORWARD));
+      requested.Add(edge.was);
       // A copy of an edge that took its curve here has its geometry too.
       for (TopoDS_Shape& given : a.notes.withGeometry) {
         if (given.IsSame(edge.was)) given = edge.now;
       }
     }
     reshape.Replace(now, made);
+    requested.Add(now);
     any = true;
   }
   if (!any) return a.edit->result();
-  const TopoDS_Shape result = reshape.Apply(a.edit->result());
+  const TopoDS_Shape result = applyReshaping(reshape, a.edit->result(), requested);
   a.edit->history()->Merge(reshape.History());
   return result;
 }
@@ -104,6 +108,7 @@ TopoDS_Shape withSeamsBack(Attaching& a) {
 // fails its check).
 TopoDS_Shape withSeamsMoved(const Attaching& a) {
   BRepTools_ReShape reshape;
+  TopTools_MapOfShape requested;
   bool any = false;
   for (const SeamFollow& follow : a.seams) {
     TopoDS_Vertex first, last;
@@ -113,10 +118,11 @@ TopoDS_Shape withSeamsMoved(const Attaching& a) {
                                         TopoDS::Vertex(a.edit->image(last)));
     if (now.IsNull() || made.IsNull()) continue;
     reshape.Replace(now.Oriented(TopAbs_FORWARD), made);
+    requested.Add(now);
     any = true;
   }
   if (!any) return a.edit->result();
-  const TopoDS_Shape result = reshape.Apply(a.edit->result());
+  const TopoDS_Shape result = applyReshaping(reshape, a.edit->result(), requested);
   a.edit->history()->Merge(reshape.History());
   return result;
 }

@@ -4,11 +4,16 @@
 #include "KernelTestSupport.h"
 #include "fixtures/CompareFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "fixtures/ViewFixtures.h"
+#include "kernel/fr_kernel_euler.h"
+#include "kernel/fr_kernel_regeometry.h"
 #include "kernel/pk_euler.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace fr::kernel_test {
 namespace {
@@ -81,6 +86,104 @@ TEST_F(EulerShells, AFaceMadeAndDeletedOnTheOuterShellLeavesTheCavity) {
   ASSERT_EQ(PK_EDGE_euler_delete_with_face(diagonal, PK_LOGICAL_false), 0);
   EXPECT_EQ(countsOf(body_), before_);
   expectSound();
+}
+
+// A rebuilt shell is told closed from the shell it was made from and the faces that changed;
+// it must say what a walk of all its faces says, open or closed, through Euler steps away from
+// the opening and at it, a vertex moved along the rim and a merge at a point.
+TEST(ShellClosure, ARebuiltShellIsClosedAsAWalkOfItsFacesSays) {
+  constexpr double dx = 0.1, dy = 0.06, dz = 0.03;
+  struct Part {
+    const char* name;
+    std::function<PK_BODY_t()> make;
+  };
+  const Part kParts[] = {{"open box", [] { return makeOpenBox(dx, dy, dz); }},
+                         {"block", [] { return makeBlock(dx, dy, dz); }}};
+  for (const Part& part : kParts) {
+    SCOPED_TRACE(part.name);
+    PK_SESSION_reset();
+    const PK_BODY_t body = part.make();
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(shellFlagFault(body), "");
+    auto point = [](double x, double y, double z) {
+      const PK_POINT_sf_t sf{{x, y, z}};
+      PK_POINT_t p = 0;
+      EXPECT_EQ(PK_POINT_create(&sf, &p), 0);
+      return p;
+    };
+
+    // Away from the opening: its faces hold no edge the opening leaves single.
+    PK_VERTEX_t middle = 0;
+    PK_EDGE_t piece = 0;
+    ASSERT_EQ(PK_EDGE_euler_split(edgeAt(body, dx / 2, 0, 0), PK_LOGICAL_false, &middle, &piece),
+              0);
+    EXPECT_EQ(shellFlagFault(body), "");
+    ASSERT_EQ(PK_VERTEX_euler_merge_edges(middle, edgeAt(body, dx / 4, 0, 0)), 0);
+    EXPECT_EQ(shellFlagFault(body), "");
+
+    // At the rim: the new vertex slides along it, then merges into the corner.
+    PK_VERTEX_t rim = 0;
+    ASSERT_EQ(PK_EDGE_euler_split(edgeAt(body, dx / 2, 0, dz), PK_LOGICAL_false, &rim, &piece),
+              0);
+    EXPECT_EQ(shellFlagFault(body), "");
+    const PK_POINT_t slid = point(dx / 4, 0, dz);
+    ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &rim, &slid), 0);
+    EXPECT_EQ(shellFlagFault(body), "");
+    const PK_EDGE_t toCorner = edgeAt(body, dx / 8, 0, dz);
+    const PK_VECTOR_t corner{{0, 0, dz}};
+    ASSERT_EQ(FR_KERNEL_EDGE_merge_vertices_at_each(1, &toCorner, &rim, &corner), 0);
+    EXPECT_EQ(shellFlagFault(body), "");
+
+    // Away from the opening again, after the shell was rebuilt round the rim.
+    ASSERT_EQ(PK_EDGE_euler_split(edgeAt(body, dx / 2, dy, 0), PK_LOGICAL_true, &middle, &piece),
+              0);
+    EXPECT_EQ(shellFlagFault(body), "");
+  }
+}
+
+PK_EDGE_t firstCircle(PK_BODY_t body) {
+  for (PK_EDGE_t e : edges(body)) {
+    PK_CURVE_t curve = 0;
+    PK_CLASS_t cls = 0;
+    if (PK_EDGE_ask_curve(e, &curve) == 0 && curve != 0 && PK_ENTITY_ask_class(curve, &cls) == 0 &&
+        cls == PK_CLASS_circle) {
+      return e;
+    }
+  }
+  return 0;
+}
+
+// Reshaping only the faces that hold what a change replaces must give what the modelling
+// library's reshaping of the whole solid gives: the same new shapes, the old ones kept, and
+// the same records, at seams and rims, at corners, and beside a cavity's shell.
+TEST(LocalReshaping, ReshapingTheFacesRoundAChangeIsReshapingTheSolid) {
+  using P = SamplePart;
+  struct Case {
+    const char* name;
+    std::function<PK_BODY_t()> make;
+    std::function<std::vector<PK_ENTITY_t>(PK_BODY_t)> replaced;
+  };
+  const Case kCases[] = {
+      {"an edge of the top", [] { return makeSamplePart(); },
+       [](PK_BODY_t b) { return std::vector<PK_ENTITY_t>{edgeAt(b, P::dx / 2, 0, P::dz)}; }},
+      {"a corner", [] { return makeSamplePart(); },
+       [](PK_BODY_t b) { return std::vector<PK_ENTITY_t>{vertexAt(b, 0, 0, 0)}; }},
+      {"a circle of the hole, and a far corner", [] { return makeSamplePart(); },
+       [](PK_BODY_t b) {
+         return std::vector<PK_ENTITY_t>{firstCircle(b), vertexAt(b, P::dx, 0, 0)};
+       }},
+      {"an edge beside a cavity", [] { return makeBlockWithSphericalCavity(kHalf, kRadius); },
+       [](PK_BODY_t b) { return std::vector<PK_ENTITY_t>{edgeAt(b, 0, -kHalf, kHalf)}; }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PK_SESSION_reset();
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    const std::vector<PK_ENTITY_t> replaced = c.replaced(body);
+    for (PK_ENTITY_t e : replaced) ASSERT_NE(e, 0);
+    EXPECT_EQ(reshapingDifference(body, replaced), "");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceVertices.h"
 #include "kernel/occt/ShapeSearch.h"
+#include "kernel/occt/ShellUses.h"
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -26,42 +27,6 @@
 
 namespace fr::kernel::occt {
 namespace {
-
-// The edges under the shape (orientation and place composed as a walk from the shell gives
-// them), but degenerated, inner and outer ones, each once per use; false when one is placed
-// apart (then its use is told by its place as well as its parts).
-bool edgeUses(const TopoDS_Shape& shape, std::vector<const TopoDS_TShape*>& uses) {
-  for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-    const TopoDS_Shape& s = it.Value();
-    if (s.ShapeType() < TopAbs_EDGE) {
-      if (!edgeUses(s, uses)) return false;
-      continue;
-    }
-    if (s.ShapeType() != TopAbs_EDGE || BRep_Tool::Degenerated(TopoDS::Edge(s)) ||
-        s.Orientation() == TopAbs_INTERNAL || s.Orientation() == TopAbs_EXTERNAL) {
-      continue;
-    }
-    if (!s.Location().IsIdentity()) return false;
-    uses.push_back(s.TShape().get());
-  }
-  return true;
-}
-
-// Whether the shell is closed as BRep_Tool::IsClosed tells it (every edge but degenerated,
-// inner and outer ones used an even number of times, and some edge there), read through the
-// shell's own lists rather than a map of its shapes.
-bool closedShell(const TopoDS_Shape& shell) {
-  std::vector<const TopoDS_TShape*> uses;
-  if (!edgeUses(shell.Oriented(TopAbs_FORWARD), uses)) return BRep_Tool::IsClosed(shell);
-  std::sort(uses.begin(), uses.end());
-  for (size_t i = 0; i < uses.size();) {
-    size_t j = i;
-    while (j < uses.size() && uses[j] == uses[i]) ++j;
-    if ((j - i) % 2 != 0) return false;
-    i = j;
-  }
-  return !uses.empty();
-}
 
 TopoDS_Wire wireOf(const LoopUses& loop, bool faceReversed,
                    const TopTools_DataMapOfShapeShape& subs) {
@@ -98,7 +63,123 @@ Handle(Geom2d_Curve) projected(const TopoDS_Edge& edge, const Handle(Geom_Surfac
   return GeomProjLib::Curve2d(curve, first, last, surface, tolerance);
 }
 
+constexpr size_t kShapesPerFace = 32;  // a face's wires, edges and vertices, roughly
+
+// Every shape under the shape and itself numbered as TopExp::MapShapes numbers them.
+void mapShapes(const TopoDS_Shape& shape, ShapeIndex& index) {
+  index.add(shape);
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) mapShapes(it.Value(), index);
+}
+
+// What a reshaping's requests can reach: a part that holds none of them comes out of the
+// reshaping as it is, with nothing recorded.
+class Requests {
+ public:
+  Requests(const BRepTools_ReShape& reshape, const TopTools_MapOfShape& requested)
+      : reshape_(reshape) {
+    for (TopTools_MapOfShape::Iterator it(requested); it.More(); it.Next()) {
+      const TopoDS_Shape& s = it.Value();
+      if (s.ShapeType() < TopAbs_FACE) {
+        told_ = false;
+      } else if (s.ShapeType() == TopAbs_FACE) {
+        faces_.push_back(s.TShape().get());
+      } else {
+        // A face holds a wire, edge or vertex only if it holds one of its vertices.
+        const size_t before = ends_.size();
+        if (s.ShapeType() == TopAbs_VERTEX) ends_.push_back(s.TShape().get());
+        for (TopExp_Explorer ex(s, TopAbs_VERTEX); ex.More(); ex.Next()) {
+          ends_.push_back(ex.Current().TShape().get());
+        }
+        told_ = told_ && ends_.size() > before;
+      }
+    }
+    std::sort(ends_.begin(), ends_.end());
+    std::sort(faces_.begin(), faces_.end());
+  }
+
+  // Whether a face, or an edge, met below a shape the reshaping walks surely comes out as it
+  // is. An edge is told by what the reshaping has recorded so far (its own rebuilt parts
+  // included), a face by the requests: what it records for a face's parts it records for
+  // shapes that hold a requested one.
+  [[nodiscard]] bool untouched(const TopoDS_Shape& s) const {
+    if (s.ShapeType() == TopAbs_FACE) {
+      return told_ && !std::binary_search(faces_.begin(), faces_.end(), s.TShape().get()) &&
+             !holdsSharedVertex(s, ends_);
+    }
+    if (s.ShapeType() != TopAbs_EDGE || reshape_.IsRecorded(s)) return false;
+    for (TopoDS_Iterator it(s, Standard_False); it.More(); it.Next()) {
+      if (reshape_.IsRecorded(it.Value())) return false;
+    }
+    return true;
+  }
+
+ private:
+  const BRepTools_ReShape& reshape_;
+  bool told_ = true;
+  std::vector<const TopoDS_TShape*> ends_, faces_;  // sorted
+};
+
+// reshape.Apply(shape) for a solid, shell, face or wire, one level down as the reshaping
+// does it (the same new shapes, flags and records), with the parts requests says come out
+// as they are taken so instead of being copied and compared.
+TopoDS_Shape applyOver(BRepTools_ReShape& reshape, const TopoDS_Shape& shape,
+                       const Requests& requests) {
+  const TopAbs_ShapeEnum type = shape.ShapeType();
+  if ((type != TopAbs_SOLID && type != TopAbs_SHELL && type != TopAbs_FACE &&
+       type != TopAbs_WIRE) ||
+      reshape.IsRecorded(shape)) {
+    return reshape.Apply(shape);
+  }
+  BRep_Builder builder;
+  TopoDS_Shape result = shape.EmptyCopied();
+  result.Orientation(TopAbs_FORWARD);
+  bool modified = false, empty = true;
+  std::vector<TopoDS_Shape> gone, come;  // a shell's faces taken out and put in
+  for (TopoDS_Iterator it(shape, Standard_False); it.More(); it.Next()) {
+    const TopoDS_Shape& sub = it.Value();
+    const TopoDS_Shape now = requests.untouched(sub) ? sub : applyOver(reshape, sub, requests);
+    if (now != sub) {
+      modified = true;
+      gone.push_back(sub);
+    }
+    if (now.IsNull()) continue;
+    empty = false;
+    if (now.ShapeType() == sub.ShapeType()) {
+      builder.Add(result, now);
+      if (now != sub) come.push_back(now);
+      continue;
+    }
+    for (TopoDS_Iterator part(now); part.More(); part.Next()) {
+      if (part.Value().ShapeType() != sub.ShapeType()) continue;
+      builder.Add(result, part.Value());
+      come.push_back(part.Value());
+    }
+  }
+  if (!modified) return shape;
+  if (empty && type != TopAbs_FACE) {
+    reshape.Remove(shape);
+    return TopoDS_Shape();
+  }
+  if (type == TopAbs_FACE) {
+    if (BRep_Tool::NaturalRestriction(TopoDS::Face(shape))) {
+      builder.NaturalRestriction(TopoDS::Face(result), Standard_True);
+    }
+  } else if (type == TopAbs_WIRE) {
+    result.Closed(BRep_Tool::IsClosed(result));
+  } else if (type == TopAbs_SHELL) {
+    result.Closed(closedShellAfter(shape, gone, come, result));
+  }
+  result.Orientation(shape.Orientation());
+  reshape.Replace(shape, result);
+  return result;
+}
+
 }  // namespace
+
+TopoDS_Shape applyReshaping(BRepTools_ReShape& reshape, const TopoDS_Shape& shape,
+                            const TopTools_MapOfShape& requested) {
+  return applyOver(reshape, shape, Requests(reshape, requested));
+}
 
 EulerEdit::EulerEdit(int bodyTag, const BodyView& view)
     : bodyTag_(bodyTag),
@@ -216,7 +297,8 @@ TopoDS_Edge EulerEdit::copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& st
                                                end.IsNull() ? last : end);
 }
 
-TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) const {
+TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes,
+                                 std::vector<TopoDS_Shape>& made) const {
   const TopoDS_Shape& root = v_.root;
   // A solid of shells of faces, none moved or turned within it, and nothing above a face
   // asked for; anything else is reshaped whole.
@@ -252,8 +334,10 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
     }
     return search.holds(face);
   };
+  const Requests requests(*reshape_, requested_);
   std::vector<std::vector<char>> touched;
   bool any = false;
+  int nHeld = 0;
   for (TopoDS_Iterator shells(root, Standard_False, Standard_False); plain && shells.More();
        shells.Next()) {
     const TopoDS_Shape& shell = shells.Value();
@@ -266,11 +350,15 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
       const bool held = plain && holds(it.Value());
       touched.back().push_back(held ? 1 : 0);
       any = any || held;
+      nHeld += held ? 1 : 0;
     }
   }
   if (!plain) return reshape_->Apply(root);
   if (!any) return root;
-  TopTools_IndexedMapOfShape held;
+  // Room for what the faces hold, so the index does not grow step by step.
+  ShapeIndex held;
+  held.reserve(kShapesPerFace * static_cast<size_t>(nHeld));
+  std::vector<TopoDS_Shape> rebuiltFaces;
   // The faces the reshaping would leave as they are stay, the others are reshaped one by one
   // as the whole root's reshaping reshapes them, and the shells holding them are made again.
   BRep_Builder builder;
@@ -287,17 +375,26 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
     TopoDS_Shape rebuilt = shell.EmptyCopied();
     size_t i = 0;
     bool empty = true;
+    std::vector<TopoDS_Shape> gone, come;
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next(), ++i) {
       if (!faces[i]) {
         builder.Add(rebuilt, it.Value());
         empty = false;
         continue;
       }
-      TopExp::MapShapes(it.Value(), held);
-      const TopoDS_Shape face = reshape_->Apply(it.Value());
+      if (const std::vector<TopoDS_Shape>* under = shapesUnder(it.Value())) {
+        held.add(it.Value());
+        for (const TopoDS_Shape& s : *under) held.add(s);
+      } else {
+        mapShapes(it.Value(), held);
+      }
+      gone.push_back(it.Value());
+      const TopoDS_Shape face = applyOver(*reshape_, it.Value(), requests);
       if (face.IsNull()) continue;
       if (face.ShapeType() == TopAbs_FACE) {
         builder.Add(rebuilt, face);
+        come.push_back(face);
+        rebuiltFaces.push_back(face);
         empty = false;
         continue;
       }
@@ -305,7 +402,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
       return reshape_->Apply(root);
     }
     if (empty) continue;
-    rebuilt.Closed(closedShell(rebuilt));
+    rebuilt.Closed(closedShellAfter(shell, gone, come, rebuilt));
     rebuilt.Orientable(shell.Orientable());
     builder.Add(solid, rebuilt);
   }
@@ -314,6 +411,7 @@ TopoDS_Shape EulerEdit::reshaped(TopTools_IndexedMapOfShape& touchedShapes) cons
   solid.Infinite(root.Infinite());
   solid.Convex(root.Convex());
   touchedShapes = std::move(held);
+  made = std::move(rebuiltFaces);
   return solid;
 }
 
@@ -327,34 +425,39 @@ PK_ERROR_code_t EulerEdit::commit() {
 PK_ERROR_code_t EulerEdit::build(Built& out) {
   // The shapes of the old root the requests can change: those under the faces reshaped, or
   // all when the root was reshaped whole.
-  TopTools_IndexedMapOfShape old;
-  const TopoDS_Shape root = reshaped(old);
+  ShapeIndex old;
+  std::vector<TopoDS_Shape> made;
+  const TopoDS_Shape root = reshaped(old, made);
   if (root.IsNull()) return PK_ERROR_modeller_failure;
   bool complete = false;
   auto completeOld = [&] {
     if (complete) return;
-    old.Clear();
-    TopExp::MapShapes(v_.root, old);
+    old = ShapeIndex();
+    mapShapes(v_.root, old);
     complete = true;
   };
-  if (old.IsEmpty()) completeOld();
+  if (old.size() == 0) completeOld();
   // A shape that dies elsewhere.
   for (TopTools_MapOfShape::Iterator it(removed_); !complete && it.More(); it.Next()) {
-    if (!old.Contains(it.Value())) completeOld();
+    if (!old.contains(it.Value())) completeOld();
   }
   auto inOld = [&](const TopoDS_Shape& s) {
-    if (old.Contains(s)) return true;
+    if (old.contains(s)) return true;
     if (complete) return false;
     completeOld();
-    return old.Contains(s);
+    return old.contains(s);
   };
 
   // Every face new to the root needs a curve of each of its edges on its surface; an edge of
   // the old root without one is copied with it, a new edge takes it as it is.
   BRep_Builder builder;
   TopTools_DataMapOfShapeShape copies;
-  for (TopExp_Explorer fx(root, TopAbs_FACE); fx.More(); fx.Next()) {
-    const TopoDS_Face& face = TopoDS::Face(fx.Current());
+  // Faces new to the root are among those reshaped, when the root was not reshaped whole.
+  if (made.empty()) {
+    for (TopExp_Explorer fx(root, TopAbs_FACE); fx.More(); fx.Next()) made.push_back(fx.Current());
+  }
+  for (const TopoDS_Shape& shape : made) {
+    const TopoDS_Face& face = TopoDS::Face(shape);
     if (v_.faceIndex(face) >= 0) continue;
     TopLoc_Location location;
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
@@ -375,12 +478,16 @@ PK_ERROR_code_t EulerEdit::build(Built& out) {
       builder.UpdateEdge(target, pcurve, surface, location, BRep_Tool::Tolerance(target));
     }
   }
-  const TopoDS_Shape result = copies.IsEmpty() ? root : pcurves_->Apply(root);
+  TopTools_MapOfShape copied;
+  for (TopTools_DataMapOfShapeShape::Iterator it(copies); it.More(); it.Next()) {
+    copied.Add(it.Key().Oriented(TopAbs_FORWARD));
+  }
+  const TopoDS_Shape result = copies.IsEmpty() ? root : applyReshaping(*pcurves_, root, copied);
   if (result.IsNull()) return PK_ERROR_modeller_failure;
 
   auto final = [this](const TopoDS_Shape& s) { return pcurves_->Value(s); };
   Handle(BRepTools_History) history = new BRepTools_History();
-  for (int i = 1; i <= old.Extent(); ++i) {
+  for (int i = 1; i <= old.size(); ++i) {
     const TopoDS_Shape& s = old(i);
     const TopAbs_ShapeEnum type = s.ShapeType();
     if (type != TopAbs_FACE && type != TopAbs_EDGE && type != TopAbs_VERTEX) continue;

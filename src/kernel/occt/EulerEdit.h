@@ -9,6 +9,7 @@
 
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/Session.h"
+#include "kernel/occt/ShapeIndex.h"
 
 #include <BRepTools_History.hxx>
 #include <BRepTools_ReShape.hxx>
@@ -81,9 +82,9 @@ class EulerEdit {
 
  private:
   // The root with the requests applied. Where the root is a plain solid of shells only the
-  // faces holding a requested shape go through the reshaping, and touched gets their shapes
-  // (else it stays empty).
-  [[nodiscard]] TopoDS_Shape reshaped(TopTools_IndexedMapOfShape& touched) const;
+  // faces holding a requested shape go through the reshaping, touched gets their shapes and
+  // made the faces they became, as the root holds them (else both stay empty).
+  [[nodiscard]] TopoDS_Shape reshaped(ShapeIndex& touched, std::vector<TopoDS_Shape>& made) const;
 
   int bodyTag_;
   const BodyView& v_;
@@ -93,5 +94,11 @@ class EulerEdit {
   TopTools_MapOfShape removed_;
   TopTools_MapOfShape requested_;  // every shape replaced or removed
 };
+
+// reshape.Apply(shape), the same shapes and the same records in the reshaping, where every
+// shape the reshaping was asked to replace or remove is in requested: the faces and edges
+// below that hold none of them are passed by instead of being copied and compared.
+[[nodiscard]] TopoDS_Shape applyReshaping(BRepTools_ReShape& reshape, const TopoDS_Shape& shape,
+                                          const TopTools_MapOfShape& requested);
 
 }  // namespace fr::kernel::occt

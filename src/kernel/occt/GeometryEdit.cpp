@@ -4,6 +4,7 @@
 
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceVertices.h"
+#include "kernel/occt/ShellUses.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/ShapeSearch.h"
 
@@ -278,9 +279,9 @@ class DirectEdit {
     if (shared_.empty()) return false;
     std::sort(shared_.begin(), shared_.end());
     TopoDS_Shape solid = root.EmptyCopied();
-    for (TopoDS_Iterator shells(root, Standard_False, Standard_False); shells.More();
-         shells.Next()) {
-      const TopoDS_Shape& shell = shells.Value();
+    std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> shells;  // old, rebuilt
+    for (TopoDS_Iterator sh(root, Standard_False, Standard_False); sh.More(); sh.Next()) {
+      const TopoDS_Shape& shell = sh.Value();
       if (shell.ShapeType() != TopAbs_SHELL || !shell.Location().IsIdentity() ||
           shell.Orientation() != TopAbs_FORWARD) {
         return false;
@@ -305,6 +306,7 @@ class DirectEdit {
       for (const TopoDS_Shape& face : faces) builder_.Add(rebuilt, face);
       flagsOf(shell, rebuilt);
       builder_.Add(solid, rebuilt);
+      shells.emplace_back(shell, rebuilt);
     }
     // Every change must have been met.
     for (const GeometryEdit::CurveChange& change : curves) {
@@ -324,6 +326,7 @@ class DirectEdit {
       }
     }
     flagsOf(root, solid);
+    keepUses(shells);
     // In the order the modifier's history would list them.
     for (const auto& [old, made] : faces_) images.emplace_back(old, made);
     for (const TopoDS_TShape* shared : edgeOrder_) {
@@ -341,6 +344,20 @@ class DirectEdit {
     bool curve = false;
     std::vector<TopoDS_Face> faces;  // holding it, as met
   };
+
+  // A rebuilt shell uses its edges as the old one did, each rebuilt edge in place of the old
+  // one: its count of uses is the old one's renamed (while no edge became degenerated or
+  // stopped being so).
+  void keepUses(const std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>>& shells) const {
+    std::vector<std::pair<const TopoDS_TShape*, const TopoDS_TShape*>> renamed;
+    for (const auto& [shared, entry] : edges_) {
+      if (BRep_Tool::Degenerated(entry.old) != BRep_Tool::Degenerated(TopoDS::Edge(entry.made))) {
+        return;
+      }
+      renamed.emplace_back(shared, entry.made.TShape().get());
+    }
+    for (const auto& [old, rebuilt] : shells) sameUses(old, rebuilt, renamed);
+  }
 
   static void flagsOf(const TopoDS_Shape& from, TopoDS_Shape& to) {
     to.Orientable(from.Orientable());

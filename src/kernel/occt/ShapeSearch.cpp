@@ -33,19 +33,30 @@ void gather(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& out) {
 }
 
 // What lies below a face without a place of its own; null for any other shape.
-const std::vector<TopoDS_Shape>* shapesBelow(const TopoDS_Shape& shape) {
+const Below* keptBelow(const TopoDS_Shape& shape) {
   if (shape.ShapeType() != TopAbs_FACE || !shape.Location().IsIdentity()) return nullptr;
   auto& kept = belowFaces();
   const auto found = kept.find(shape.TShape().get());
-  if (found != kept.end()) return &found->second.shapes;
+  if (found != kept.end()) return &found->second;
   if (kept.size() >= kMostFacesKept) kept.clear();
   Below& below = kept[shape.TShape().get()];
   below.face = shape;
   gather(shape, below.shapes);
-  return &below.shapes;
+  return &below;
+}
+
+const std::vector<TopoDS_Shape>* shapesBelow(const TopoDS_Shape& shape) {
+  const Below* below = keptBelow(shape);
+  return below ? &below->shapes : nullptr;
 }
 
 }  // namespace
+
+const std::vector<TopoDS_Shape>* shapesUnder(const TopoDS_Shape& face) {
+  const Below* below = keptBelow(face);
+  // Kept from the face turned the other way, every orientation below would be turned too.
+  return below && below->face.IsEqual(face) ? &below->shapes : nullptr;
+}
 
 ShapeSearch::ShapeSearch(const TopTools_MapOfShape& shapes) : shapes_(shapes) {
   tshapes_.reserve(static_cast<size_t>(shapes.Extent()));

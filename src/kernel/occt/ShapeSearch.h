@@ -28,4 +28,9 @@ class ShapeSearch {
   std::vector<const TopoDS_TShape*> tshapes_;
 };
 
+// Every shape below a face that has no place of its own, as TopExp::MapShapes meets them
+// after the face (depth first, places and orientations composed, a shape met again listed
+// again); kept by face. Null for any other shape.
+[[nodiscard]] const std::vector<TopoDS_Shape>* shapesUnder(const TopoDS_Shape& face);
+
 }  // namespace fr::kernel::occt
