@@ -4,11 +4,13 @@
 #include "base/messages/FRNotificationHub.h"
 #include "blends/CflChain.h"
 #include "blends/CflMessages.h"
+#include "blends/detail/CflFacePointMemo.h"
 #include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilRollback.h"
 #include "modeler/topology/MDLBody.h"
@@ -341,8 +343,9 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
 
 void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info) {
   if (!chain || !info) return;
-  MODENT_LIST edges;
-  MOD_BODY(body).all_edges(edges);
+  // Records are only made here, the body stays as it is: a face several records stand on
+  // is searched for its inner point once.
+  const fr::blends::detail::FacePointMemo facePoints;
   chain->SetSuppressed(1);
   for (const auto& spring : info->springInfos) {
     if (!spring || !spring->feature) continue;
@@ -352,7 +355,10 @@ void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChain
     const AFRList<int> sides2 = data->GetSpringFaces2();
     if (spring->applied != 1 || !spring->edgeGeom) continue;
     const int edge = spring->edgeGeom->edge;
-    if (edge == 0 || !edges.find(edge)) continue;
+    PK_BODY_t owner = PK_ENTITY_null;
+    if (edge == 0 || PK_EDGE_ask_body(edge, &owner) != PK_ERROR_no_errors || owner != body) {
+      continue;
+    }
     const int flag = RestoredEdgeFlag(MOD_EDGE(edge), sides1, sides2, 1);
     auto* record = new CflEdgeFeature(edge, flag);
     record->SetPrimarySupport(data->GetPrimarySupport());
