@@ -205,8 +205,16 @@ void CflSmartSuppressor::InitChainNeighbourhood(const AFRList<CflChain*>& chains
   const FRRegion region(m_featureFaces);
   AFRList<int> adjacentCoedges;
   (void)region.GetAdjacentFacesAndCoedges(m_adjacentFaces, adjacentCoedges);
-  FRFaceUtil faceUtil;
-  m_neighbourBox = faceUtil.GetUnionBox(m_adjacentFaces);
+  m_boxFaces = m_adjacentFaces;
+  m_boxPending = true;
+}
+
+const FRBox& CflSmartSuppressor::GetNeighbourBox() const {
+  if (m_boxPending) {
+    m_neighbourBox = FRFaceUtil().GetUnionBox(m_boxFaces);
+    m_boxPending = false;
+  }
+  return m_neighbourBox;
 }
 
 void CflSmartSuppressor::RecordFacesBefore(int body) {
@@ -251,6 +259,8 @@ int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,
   if (!IsClusterSuppressible(cluster)) return 0;
   const AFRList<CflChain*> chains = cluster->GetChains();
   InitChainNeighbourhood(chains);
+  // Later chains of the cluster are worked on a body the earlier ones changed.
+  (void)GetNeighbourBox();
   RecordFacesBefore(body);
   ChainMark mark(body);
   int status = 1;

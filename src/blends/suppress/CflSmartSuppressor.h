@@ -105,8 +105,13 @@ class CflSmartSuppressor : public CflSuppressor {
   // is where its two supports meet, as for any ring.
   void SetTakeCliffRings(int value) { m_takeCliffRings = value; }
 
-  const FRBox& GetNeighbourBox() const { return m_neighbourBox; }
-  void SetNeighbourBox(const FRBox& box) { m_neighbourBox = box; }
+  // The union of the neighbour faces' boxes as they were when the chain or cluster was
+  // taken up; measured when first asked.
+  const FRBox& GetNeighbourBox() const;
+  void SetNeighbourBox(const FRBox& box) {
+    m_neighbourBox = box;
+    m_boxPending = false;
+  }
   void SetFeatureFaces(const AFRList<int>& faces) { m_featureFaces = faces; }
   const AFRList<int>& GetAdjacentFaces() const { return m_adjacentFaces; }
 
@@ -190,7 +195,11 @@ class CflSmartSuppressor : public CflSuppressor {
 
   // Inputs of the chain or cluster being worked on.
   CflSmartSuppressionControls m_options;
-  FRBox m_neighbourBox;
+  // Only surfaces that can grow need the box, so it waits for one: until the body first
+  // changes, as the faces it is measured over are as they were.
+  mutable FRBox m_neighbourBox;
+  mutable bool m_boxPending = false;
+  AFRList<int> m_boxFaces;
   AFRList<int> m_featureFaces;
   AFRList<int> m_adjacentFaces;
   // The body's faces at the chain's or cluster's mark.
