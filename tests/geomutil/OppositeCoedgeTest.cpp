@@ -82,19 +82,34 @@ TEST_F(OppositeCoedges, AcrossASlotFloorFromOneWallToTheOther) {
   EXPECT_EQ(distance, -1.0);
 }
 
-TEST_F(OppositeCoedges, FromTheLongSideOfAnLShapedFaceOnlyTheInnerStepFacesIt) {
-  const double h = 0.002, mm = 0.001;
-  const MOD_BODY plate(fixtures::makeLPlate(h));
-  const MOD_FACE top(FacesWhere(plate, FlatAt(2, h)).at(0));
-  MODENT_LIST outer;
-  top.all_coedges(&outer, nullptr);
+// The top of the L-shaped plate of thickness h, its side along y = 0 and the inner step
+// at y = 4 mm, which alone lies across from that side.
+struct LPlateTop {
+  MOD_FACE face;
   MOD_COEDGE bottomSide, step;
+};
+
+LPlateTop MakeLPlateTop(double h) {
+  const MOD_BODY plate(fixtures::makeLPlate(h));
+  LPlateTop top;
+  top.face = MOD_FACE(FacesWhere(plate, FlatAt(2, h)).at(0));
+  MODENT_LIST outer;
+  top.face.all_coedges(&outer, nullptr);
   for (int i = 0; i < outer.num_ents(); ++i) {
     const MOD_COEDGE c(outer.get(i));
     const FRPosition m = c.mid_pos();
-    if (std::fabs(m.y()) < 1e-9) bottomSide = c;
-    if (std::fabs(m.y() - 4 * mm) < 1e-9) step = c;
+    if (std::fabs(m.y()) < 1e-9) top.bottomSide = c;
+    if (std::fabs(m.y() - 0.004) < 1e-9) top.step = c;
   }
+  return top;
+}
+
+TEST_F(OppositeCoedges, FromTheLongSideOfAnLShapedFaceOnlyTheInnerStepFacesIt) {
+  const double h = 0.002, mm = 0.001;
+  const LPlateTop plate = MakeLPlateTop(h);
+  const MOD_FACE& top = plate.face;
+  const MOD_COEDGE& bottomSide = plate.bottomSide;
+  const MOD_COEDGE& step = plate.step;
   ASSERT_FALSE(bottomSide.isNULL());
   ASSERT_FALSE(step.isNULL());
   FRCoedgeUtil util;
@@ -121,16 +136,10 @@ TEST_F(OppositeCoedges, FromTheLongSideOfAnLShapedFaceOnlyTheInnerStepFacesIt) {
 TEST_F(OppositeCoedges, RememberedPlaneParametersBelongToTheirPlane) {
   namespace detail = fr::geomutil::detail;
   const double h = 0.002, mm = 0.001;
-  const MOD_BODY plate(fixtures::makeLPlate(h));
-  const MOD_FACE top(FacesWhere(plate, FlatAt(2, h)).at(0));
-  MODENT_LIST outer;
-  top.all_coedges(&outer, nullptr);
-  MOD_COEDGE bottomSide, step;
-  for (int i = 0; i < outer.num_ents(); ++i) {
-    const MOD_COEDGE c(outer.get(i));
-    if (std::fabs(c.mid_pos().y()) < 1e-9) bottomSide = c;
-    if (std::fabs(c.mid_pos().y() - 4 * mm) < 1e-9) step = c;
-  }
+  const LPlateTop plate = MakeLPlateTop(h);
+  const MOD_FACE& top = plate.face;
+  const MOD_COEDGE& bottomSide = plate.bottomSide;
+  const MOD_COEDGE& step = plate.step;
   ASSERT_FALSE(bottomSide.isNULL());
   ASSERT_FALSE(step.isNULL());
   detail::ForgetPlaneParams();
