@@ -19,6 +19,8 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
 
+#include <algorithm>
+
 using fr::blends::detail::RestoredEdgeFlag;
 
 namespace {
@@ -221,7 +223,9 @@ void CflSmartSuppressor::RecordFacesBefore(int body) {
   MODENT_LIST faces;
   MOD_BODY(body).all_faces(faces);
   m_facesBefore.clear();
-  for (int i = 0; i < faces.num_ents(); ++i) m_facesBefore.insert(faces.get(i));
+  m_facesBefore.reserve(static_cast<size_t>(faces.num_ents()));
+  for (int i = 0; i < faces.num_ents(); ++i) m_facesBefore.push_back(faces.get(i));
+  std::sort(m_facesBefore.begin(), m_facesBefore.end());
 }
 
 int CflSmartSuppressor::SmartSuppressChain(int body, CflChain* chain,

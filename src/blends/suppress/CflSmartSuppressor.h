@@ -29,7 +29,7 @@
 #include "blends/suppress/CflSuppressor.h"
 
 #include <map>
-#include <set>
+#include <vector>
 
 class CflChain;
 class CflCluster;
@@ -202,8 +202,8 @@ class CflSmartSuppressor : public CflSuppressor {
   AFRList<int> m_boxFaces;
   AFRList<int> m_featureFaces;
   AFRList<int> m_adjacentFaces;
-  // The body's faces at the chain's or cluster's mark.
-  std::set<int> m_facesBefore;
+  // The body's faces at the chain's or cluster's mark, sorted.
+  std::vector<int> m_facesBefore;
   // The failing step's FRCflError row of the chain in hand.
   int m_failureRow = -1;
   int m_takeCliffRings = 0;
