@@ -209,6 +209,10 @@ void CflSmartSuppressor::InitChainNeighbourhood(const AFRList<CflChain*>& chains
   (void)region.GetAdjacentFacesAndCoedges(m_adjacentFaces, adjacentCoedges);
   m_boxFaces = m_adjacentFaces;
   m_boxPending = true;
+  m_initFaces = m_featureFaces;
+  m_initAdjacentFaces = m_adjacentFaces;
+  m_initBoundaryCoedges = adjacentCoedges;
+  m_initFresh = true;
 }
 
 const FRBox& CflSmartSuppressor::GetNeighbourBox() const {
@@ -309,6 +313,8 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
   } catch (...) {
     status = 0;
   }
+  // From here on the body changes.
+  m_initFresh = false;
   if (status != 1) {
     if (m_failureRow < 0) m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_NO_CROSS_CURVE_REASON;
     return 0;

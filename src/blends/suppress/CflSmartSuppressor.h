@@ -200,6 +200,12 @@ class CflSmartSuppressor : public CflSuppressor {
   mutable FRBox m_neighbourBox;
   mutable bool m_boxPending = false;
   AFRList<int> m_boxFaces;
+  // The region round the faces as InitChainNeighbourhood found it, valid until the first
+  // chain's surgery begins: the analysis of a chain with the same faces reads it.
+  AFRList<int> m_initFaces;
+  AFRList<int> m_initAdjacentFaces;
+  AFRList<int> m_initBoundaryCoedges;
+  bool m_initFresh = false;
   AFRList<int> m_featureFaces;
   AFRList<int> m_adjacentFaces;
   // The body's faces at the chain's or cluster's mark, sorted.
