@@ -64,6 +64,9 @@ class ModelerRecordModel : public fr::features::CflRecordModel {
     MOD_BODY(body).all_faces(all);
     for (int i = 0; i < all.num_ents(); ++i) faces.push(all.get(i));
   }
+  bool IsBodyFace(int body, int face) override {
+    return face != 0 && body != 0 && MOD_FACE(face).body().data() == body;
+  }
   void GetOuterLoopCoedges(int face, AFRList<int>& coedges) override {
     MODENT_LIST outer;
     CflGetOuterLoopCoedges(MOD_FACE(face), outer);
