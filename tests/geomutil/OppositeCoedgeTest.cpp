@@ -82,36 +82,32 @@ TEST_F(OppositeCoedges, AcrossASlotFloorFromOneWallToTheOther) {
   EXPECT_EQ(distance, -1.0);
 }
 
-// The top of the L-shaped plate of thickness h, its side along y = 0 and the inner step
-// at y = 4 mm, which alone lies across from that side.
-struct LPlateTop {
-  MOD_FACE face;
+// The top of an L-shaped plate 2 mm thick, its side along y = 0 and the inner step at
+// y = 4 mm, which alone lies across from that side.
+class OppositeOnAnLPlate : public GeomutilTest {
+ protected:
+  static constexpr double h = 0.002, mm = 0.001;
+  void SetUp() override {
+    GeomutilTest::SetUp();
+    const MOD_BODY plate(fixtures::makeLPlate(h));
+    top = MOD_FACE(FacesWhere(plate, FlatAt(2, h)).at(0));
+    MODENT_LIST outer;
+    top.all_coedges(&outer, nullptr);
+    for (int i = 0; i < outer.num_ents(); ++i) {
+      const MOD_COEDGE c(outer.get(i));
+      const FRPosition m = c.mid_pos();
+      if (std::fabs(m.y()) < 1e-9) bottomSide = c;
+      if (std::fabs(m.y() - 4 * mm) < 1e-9) step = c;
+    }
+    ASSERT_FALSE(bottomSide.isNULL());
+    ASSERT_FALSE(step.isNULL());
+  }
+
+  MOD_FACE top;
   MOD_COEDGE bottomSide, step;
 };
 
-LPlateTop MakeLPlateTop(double h) {
-  const MOD_BODY plate(fixtures::makeLPlate(h));
-  LPlateTop top;
-  top.face = MOD_FACE(FacesWhere(plate, FlatAt(2, h)).at(0));
-  MODENT_LIST outer;
-  top.face.all_coedges(&outer, nullptr);
-  for (int i = 0; i < outer.num_ents(); ++i) {
-    const MOD_COEDGE c(outer.get(i));
-    const FRPosition m = c.mid_pos();
-    if (std::fabs(m.y()) < 1e-9) top.bottomSide = c;
-    if (std::fabs(m.y() - 0.004) < 1e-9) top.step = c;
-  }
-  return top;
-}
-
-TEST_F(OppositeCoedges, FromTheLongSideOfAnLShapedFaceOnlyTheInnerStepFacesIt) {
-  const double h = 0.002, mm = 0.001;
-  const LPlateTop plate = MakeLPlateTop(h);
-  const MOD_FACE& top = plate.face;
-  const MOD_COEDGE& bottomSide = plate.bottomSide;
-  const MOD_COEDGE& step = plate.step;
-  ASSERT_FALSE(bottomSide.isNULL());
-  ASSERT_FALSE(step.isNULL());
+TEST_F(OppositeOnAnLPlate, FromTheLongSideOfAnLShapedFaceOnlyTheInnerStepFacesIt) {
   FRCoedgeUtil util;
   MODENT_LIST across;
   util.GetOppositeFacingCoedges(bottomSide, &across, 1);
@@ -133,15 +129,8 @@ TEST_F(OppositeCoedges, FromTheLongSideOfAnLShapedFaceOnlyTheInnerStepFacesIt) {
 // The search remembers where a plane's points fall in its parameters. Given another plane
 // in the same place, parameterised from another corner and turned a quarter, the face
 // answers as before: nothing remembered of the old plane is read for the new one.
-TEST_F(OppositeCoedges, RememberedPlaneParametersBelongToTheirPlane) {
+TEST_F(OppositeOnAnLPlate, RememberedPlaneParametersBelongToTheirPlane) {
   namespace detail = fr::geomutil::detail;
-  const double h = 0.002, mm = 0.001;
-  const LPlateTop plate = MakeLPlateTop(h);
-  const MOD_FACE& top = plate.face;
-  const MOD_COEDGE& bottomSide = plate.bottomSide;
-  const MOD_COEDGE& step = plate.step;
-  ASSERT_FALSE(bottomSide.isNULL());
-  ASSERT_FALSE(step.isNULL());
   detail::ForgetPlaneParams();
   FRCoedgeUtil util;
   MODENT_LIST before;
