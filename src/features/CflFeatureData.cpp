@@ -27,6 +27,13 @@ void KeepOnly(AFRList<int>& list, const AFRList<int>& allowed) {
   }
 }
 
+// Keeps the body's faces only (none without a body).
+void KeepBodyFaces(AFRList<int>& list, int body) {
+  for (int i = list.num_entry() - 1; i >= 0; --i) {
+    if (!body || !GetCflRecordModel().IsBodyFace(body, list[i])) list.remove_index(i);
+  }
+}
+
 void MidPointOf(const AFRList<int>& springs, double point[3]) {
   Zero3(point);
   if (springs.num_entry() == 0 || springs[0] == 0) return;
@@ -97,12 +104,10 @@ void CflFeatureData::GetMidPtsOfSpringCoedges(double p1[3], double p2[3]) const 
 }
 
 void CflFeatureData::Update() {
-  AFRList<int> bodyFaces;
-  if (m_body) GetCflRecordModel().GetBodyFaces(m_body, bodyFaces);
-  KeepOnly(m_faces, bodyFaces);
-  KeepOnly(m_springFaces1, bodyFaces);
-  KeepOnly(m_springFaces2, bodyFaces);
-  KeepOnly(m_crossFaces, bodyFaces);
+  KeepBodyFaces(m_faces, m_body);
+  KeepBodyFaces(m_springFaces1, m_body);
+  KeepBodyFaces(m_springFaces2, m_body);
+  KeepBodyFaces(m_crossFaces, m_body);
 
   AFRList<int> boundary;
   for (int i = 0; i < m_faces.num_entry(); ++i) {
@@ -118,10 +123,8 @@ void CflFeatureData::Update() {
 void CflFeatureData::UpdateSupportFaces() {
   const int before1 = m_springFaces1.num_entry();
   const int before2 = m_springFaces2.num_entry();
-  AFRList<int> bodyFaces;
-  if (m_body) GetCflRecordModel().GetBodyFaces(m_body, bodyFaces);
-  KeepOnly(m_springFaces1, bodyFaces);
-  KeepOnly(m_springFaces2, bodyFaces);
+  KeepBodyFaces(m_springFaces1, m_body);
+  KeepBodyFaces(m_springFaces2, m_body);
   // Only a face is taken: a mid point that now lies on an edge or vertex names no support.
   if (before1 != 0 && m_springFaces1.num_entry() == 0 && m_body) {
     const int face = GetCflRecordModel().GetFaceAtPoint(m_body, m_springMid1);

@@ -33,6 +33,12 @@ class CflRecordModel {
   virtual double GetEdgeLength(int /*edge*/) { return 0.0; }
   // Appends in the kernel's order.
   virtual void GetBodyFaces(int /*body*/, AFRList<int>& /*faces*/) {}
+  // Whether GetBodyFaces lists the face; a model may answer without listing them all.
+  virtual bool IsBodyFace(int body, int face) {
+    AFRList<int> faces;
+    GetBodyFaces(body, faces);
+    return faces.find(face) != 0;
+  }
   // Every coedge of a face with a single loop, else those of its outer loops.
   virtual void GetOuterLoopCoedges(int /*face*/, AFRList<int>& /*coedges*/) {}
   // The face of the body the point lies on, when the body reports exactly one entity there

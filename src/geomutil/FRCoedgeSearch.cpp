@@ -6,6 +6,7 @@
 #include "geomutil/FRCoedgeUtil.h"
 #include "geomutil/FREdgeUtil.h"
 #include "geomutil/FRSurfaceUtil.h"
+#include "geomutil/detail/PlaneParams.h"
 #include "geomutil/detail/SurfacePeriods.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using fr::geomutil::detail::PeriodsOf;
+using fr::geomutil::detail::PlaneParam;
 using fr::geomutil::detail::SurfacePeriods;
 
 // The reference of a search: a point q = (u, v, 0) of the face's parameter plane and the
@@ -77,7 +79,9 @@ Judge JudgeFor(const MOD_FACE& face, bool fullRules) {
   j.surface = face.geometry();
   j.planar = j.surface.type() == mil_surf_plane;
   if (!j.planar) j.periods = PeriodsOf(j.surface);
-  j.sideTest = face.IsConvex() == 0 || face.num_internal_loops() > 0;
+  // The loop count first: it is cheap and, when there are inner loops, spares walking the
+  // outer loop's corners.
+  j.sideTest = face.num_internal_loops() > 0 || face.IsConvex() == 0;
   j.z = face.sense() == 0 ? FRVector(0.0, 0.0, -1.0) : FRVector(0.0, 0.0, 1.0);
   j.closedLoopRules = fullRules;
   j.moveReference = fullRules;
@@ -87,9 +91,13 @@ Judge JudgeFor(const MOD_FACE& face, bool fullRules) {
 // Whether candidate X lies across the face from the reference.
 bool Faces(const Judge& j, const Reference& ref, const MOD_COEDGE& x) {
   double a[2] = {0.0, 0.0}, b[2] = {0.0, 0.0}, m[2] = {0.0, 0.0};
-  (void)j.surface.param(x.start_pos(), a);
-  (void)j.surface.param(x.end_pos(), b);
-  (void)j.surface.param(x.mid_pos(), m);
+  // A large plane is searched again after each change near it, mostly for the same points.
+  const auto param = [&j](const FRPosition& p, double uv[2]) {
+    (void)(j.planar ? PlaneParam(j.surface, p, uv) : j.surface.param(p, uv));
+  };
+  param(x.start_pos(), a);
+  param(x.end_pos(), b);
+  param(x.mid_pos(), m);
   FRVector q = ref.q;
   if (!j.planar) {
     const int n = x.loop().num_edges();

@@ -7,7 +7,9 @@
 #include "blends/CflEdgeAttrib.h"
 #include "blends/CflFaceAttrib.h"
 #include "blends/CflRecognizer.h"
+#include "blends/detail/CflFacePointMemo.h"
 #include "blends/detail/CflLiveAttribs.h"
+#include "features/CflRecordModel.h"
 #include "fixtures/BlendFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "modeler/topology/MDLBody.h"
@@ -202,6 +204,42 @@ TEST_F(CacheTest, SupportOrderingAndPrimarySupport) {
   // Without crosses, the spring whose far face is simplest: both are planes, the first wins.
   EXPECT_EQ(fillet.GetPrimarySupportCoedge(), outer[1]);
   EXPECT_EQ(fillet.IsDangling(), 0);
+}
+
+// A face's inner point is remembered only while a memo is open: once the body has moved, a
+// new memo answers where the face now lies.
+TEST_F(CacheTest, FacePointMemoForgetsWhenItCloses) {
+  const fixtures::BlendPart part = fixtures::makeEdgeFilletedBlock(0.1, 0.06, 0.04, 0.005);
+  ASSERT_NE(part.body, 0);
+  const int top = part.supports[0];
+  features::CflRecordModel& model = features::GetCflRecordModel();
+  using fr::blends::detail::FacePointMemo;
+  double before[3] = {};
+  {
+    const FacePointMemo outer;
+    ASSERT_TRUE(model.GetPointOnFace(top, before));
+    const FRPosition direct = MOD_FACE(top).getPointOnFace();
+    EXPECT_EQ(before[0], direct.x());
+    EXPECT_EQ(before[1], direct.y());
+    EXPECT_EQ(before[2], direct.z());
+    EXPECT_NEAR(before[2], 0.04, 1e-12);
+    {
+      const FacePointMemo inner;
+      double again[3] = {};
+      ASSERT_TRUE(model.GetPointOnFace(top, again));
+      EXPECT_EQ(again[0], before[0]);
+    }
+    EXPECT_EQ(FacePointMemo::Size(), 1);
+  }
+  EXPECT_EQ(FacePointMemo::Size(), 0);
+
+  MoveBody(part.body, 0.5, -0.25, 1.0);
+  const FacePointMemo after;
+  double moved[3] = {};
+  ASSERT_TRUE(model.GetPointOnFace(top, moved));
+  EXPECT_NEAR(moved[0], before[0] + 0.5, 1e-9);
+  EXPECT_NEAR(moved[1], before[1] - 0.25, 1e-9);
+  EXPECT_NEAR(moved[2], 0.04 + 1.0, 1e-12);
 }
 
 }  // namespace

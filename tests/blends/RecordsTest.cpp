@@ -9,6 +9,7 @@
 #include "features/CflGeom.h"
 #include "features/CflRecordModel.h"
 #include "fixtures/BlendFixtures.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
@@ -195,6 +196,28 @@ TEST(BlendRecords, UpdateFollowsTheModelAndRefillsOnlyWithFaces) {
   model.atPoint[101] = 0;
   data.UpdateSupportFaces();
   EXPECT_EQ(ToVector(data.GetSpringFaces1()), std::vector<int>{});
+}
+
+// The kernel's model says whether a face is a body's as its face list does, without the
+// list: not for another body's face, a deleted one or none.
+TEST_F(BlendsTest, BodyFaceQueryAgreesWithTheBodysFaces) {
+  const fixtures::BlendPart one = fixtures::makeEdgeFilletedBlock(0.1, 0.06, 0.04, 0.005);
+  const fixtures::BlendPart other = fixtures::makeChamferedEdgeBlock(0.1, 0.06, 0.04, 0.004, 0.004);
+  ASSERT_NE(one.body, 0);
+  ASSERT_NE(other.body, 0);
+  fr::features::CflRecordModel& model = fr::features::GetCflRecordModel();
+  AFRList<int> faces;
+  model.GetBodyFaces(one.body, faces);
+  ASSERT_EQ(faces.num_entry(), 7);
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    EXPECT_TRUE(model.IsBodyFace(one.body, faces[i]));
+    EXPECT_FALSE(model.IsBodyFace(other.body, faces[i]));
+  }
+  EXPECT_FALSE(model.IsBodyFace(one.body, 0));
+  const int gone = other.blends[0];
+  EXPECT_TRUE(model.IsBodyFace(other.body, gone));
+  ASSERT_EQ(PK_ENTITY_delete(1, &other.body), PK_ERROR_no_errors);
+  EXPECT_FALSE(model.IsBodyFace(other.body, gone));
 }
 
 TEST_F(BlendsTest, EdgeRecordTakesItsFacesInTheFlagsOrder) {

@@ -6,9 +6,13 @@
 #include "fixtures/GeomutilFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "geomutil/FRCoedgeUtil.h"
+#include "geomutil/detail/PlaneParams.h"
+#include "kernel/pk.h"
+#include "modeler/operations/MilSetGeometry.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
 
 #include <cmath>
 
@@ -78,21 +82,32 @@ TEST_F(OppositeCoedges, AcrossASlotFloorFromOneWallToTheOther) {
   EXPECT_EQ(distance, -1.0);
 }
 
-TEST_F(OppositeCoedges, FromTheLongSideOfAnLShapedFaceOnlyTheInnerStepFacesIt) {
-  const double h = 0.002, mm = 0.001;
-  const MOD_BODY plate(fixtures::makeLPlate(h));
-  const MOD_FACE top(FacesWhere(plate, FlatAt(2, h)).at(0));
-  MODENT_LIST outer;
-  top.all_coedges(&outer, nullptr);
-  MOD_COEDGE bottomSide, step;
-  for (int i = 0; i < outer.num_ents(); ++i) {
-    const MOD_COEDGE c(outer.get(i));
-    const FRPosition m = c.mid_pos();
-    if (std::fabs(m.y()) < 1e-9) bottomSide = c;
-    if (std::fabs(m.y() - 4 * mm) < 1e-9) step = c;
+// The top of an L-shaped plate 2 mm thick, its side along y = 0 and the inner step at
+// y = 4 mm, which alone lies across from that side.
+class OppositeOnAnLPlate : public GeomutilTest {
+ protected:
+  static constexpr double h = 0.002, mm = 0.001;
+  void SetUp() override {
+    GeomutilTest::SetUp();
+    const MOD_BODY plate(fixtures::makeLPlate(h));
+    top = MOD_FACE(FacesWhere(plate, FlatAt(2, h)).at(0));
+    MODENT_LIST outer;
+    top.all_coedges(&outer, nullptr);
+    for (int i = 0; i < outer.num_ents(); ++i) {
+      const MOD_COEDGE c(outer.get(i));
+      const FRPosition m = c.mid_pos();
+      if (std::fabs(m.y()) < 1e-9) bottomSide = c;
+      if (std::fabs(m.y() - 4 * mm) < 1e-9) step = c;
+    }
+    ASSERT_FALSE(bottomSide.isNULL());
+    ASSERT_FALSE(step.isNULL());
   }
-  ASSERT_FALSE(bottomSide.isNULL());
-  ASSERT_FALSE(step.isNULL());
+
+  MOD_FACE top;
+  MOD_COEDGE bottomSide, step;
+};
+
+TEST_F(OppositeOnAnLPlate, FromTheLongSideOfAnLShapedFaceOnlyTheInnerStepFacesIt) {
   FRCoedgeUtil util;
   MODENT_LIST across;
   util.GetOppositeFacingCoedges(bottomSide, &across, 1);
@@ -109,6 +124,50 @@ TEST_F(OppositeCoedges, FromTheLongSideOfAnLShapedFaceOnlyTheInnerStepFacesIt) {
   FRPosition onSide(6 * mm, 0, h);
   util.GetOppositeFacingCoedgesAtPos(bottomSide, &nearPoint, onSide, 1);
   EXPECT_EQ(TagsOf(nearPoint), std::vector<int>{step.data()});
+}
+
+// The search remembers where a plane's points fall in its parameters. Given another plane
+// in the same place, parameterised from another corner and turned a quarter, the face
+// answers as before: nothing remembered of the old plane is read for the new one.
+TEST_F(OppositeOnAnLPlate, RememberedPlaneParametersBelongToTheirPlane) {
+  namespace detail = fr::geomutil::detail;
+  detail::ForgetPlaneParams();
+  FRCoedgeUtil util;
+  MODENT_LIST before;
+  util.GetOppositeFacingCoedges(bottomSide, &before, 1);
+  EXPECT_EQ(TagsOf(before), std::vector<int>{step.data()});
+  const int remembered = detail::PlaneParamsRemembered();
+  EXPECT_GT(remembered, 0);
+
+  const int oldPlane = top.geometry().data();
+  PK_PLANE_sf_t sf{};
+  sf.basis_set.location = PK_VECTOR_t{{7 * mm, 9 * mm, h}};
+  sf.basis_set.axis = PK_VECTOR1_t{{0, 0, 1}};
+  sf.basis_set.ref_direction = PK_VECTOR1_t{{0, 1, 0}};
+  PK_PLANE_t turned = PK_ENTITY_null;
+  ASSERT_EQ(PK_PLANE_create(&sf, &turned), PK_ERROR_no_errors);
+  ASSERT_EQ(MilSetGeometry().SetFaceGeometry(top, MOD_SURFACE(turned), 1), 1);
+  const MOD_SURFACE plane = top.geometry();
+  ASSERT_NE(plane.data(), oldPlane);
+  MODENT_LIST after;
+  util.GetOppositeFacingCoedges(bottomSide, &after, 1);
+  EXPECT_EQ(TagsOf(after), std::vector<int>{step.data()});
+
+  // Remembered answers are the kernel's own; a point off the plane by more than any
+  // tolerance could fail to reach is asked afresh every time.
+  const FRPosition on(5 * mm, 2 * mm, h);
+  double mine[2] = {}, kernels[2] = {};
+  ASSERT_EQ(detail::PlaneParam(plane, on, mine), 1);
+  ASSERT_EQ(detail::PlaneParam(plane, on, mine), 1);
+  ASSERT_EQ(plane.param(on, kernels), 1);
+  EXPECT_EQ(mine[0], kernels[0]);
+  EXPECT_EQ(mine[1], kernels[1]);
+  EXPECT_NEAR(mine[0], 2 * mm - 9 * mm, 1e-12);
+  const int counted = detail::PlaneParamsRemembered();
+  const FRPosition above(5 * mm, 2 * mm, h + 0.8e-6);
+  double off[2] = {}, offKernel[2] = {};
+  EXPECT_EQ(detail::PlaneParam(plane, above, off), plane.param(above, offKernel));
+  EXPECT_EQ(detail::PlaneParamsRemembered(), counted);
 }
 
 TEST_F(OppositeCoedges, OneRimOfAThroughHoleFacesTheOther) {

@@ -2,6 +2,7 @@
 // the feature model when the library loads.
 
 #include "blends/CflFaceAttrib.h"
+#include "blends/detail/CflFacePointMemo.h"
 #include "features/CflRecordModel.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MDLEntity.h"
@@ -10,8 +11,15 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <array>
+#include <unordered_map>
+
 namespace fr::blends {
 namespace {
+
+// The open memos' points by face, and how many memos are open.
+std::unordered_map<int, std::array<double, 3>> g_facePoints;
+int g_facePointMemos = 0;
 
 void Store(const FRPosition& p, double out[3]) {
   out[0] = p.x();
@@ -39,7 +47,15 @@ class ModelerRecordModel : public fr::features::CflRecordModel {
     return true;
   }
   bool GetPointOnFace(int face, double position[3]) override {
+    if (g_facePointMemos > 0) {
+      const auto found = g_facePoints.find(face);
+      if (found != g_facePoints.end()) {
+        for (int i = 0; i < 3; ++i) position[i] = found->second[i];
+        return true;
+      }
+    }
     Store(MOD_FACE(face).getPointOnFace(), position);
+    if (g_facePointMemos > 0) g_facePoints[face] = {position[0], position[1], position[2]};
     return true;
   }
   double GetEdgeLength(int edge) override { return MOD_EDGE(edge).length(); }
@@ -47,6 +63,9 @@ class ModelerRecordModel : public fr::features::CflRecordModel {
     MODENT_LIST all;
     MOD_BODY(body).all_faces(all);
     for (int i = 0; i < all.num_ents(); ++i) faces.push(all.get(i));
+  }
+  bool IsBodyFace(int body, int face) override {
+    return face != 0 && body != 0 && MOD_FACE(face).body().data() == body;
   }
   void GetOuterLoopCoedges(int face, AFRList<int>& coedges) override {
     MODENT_LIST outer;
@@ -68,4 +87,16 @@ class ModelerRecordModel : public fr::features::CflRecordModel {
 ModelerRecordModel g_recordModel;
 
 }  // namespace
+
+namespace detail {
+
+FacePointMemo::FacePointMemo() { ++g_facePointMemos; }
+
+FacePointMemo::~FacePointMemo() {
+  if (--g_facePointMemos == 0) g_facePoints.clear();
+}
+
+int FacePointMemo::Size() { return static_cast<int>(g_facePoints.size()); }
+
+}  // namespace detail
 }  // namespace fr::blends

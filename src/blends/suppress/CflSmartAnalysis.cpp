@@ -17,6 +17,15 @@
 
 namespace {
 
+// The same tags in the same order.
+bool SameTags(const AFRList<int>& a, const AFRList<int>& b) {
+  if (a.num_entry() != b.num_entry()) return false;
+  for (int i = 0; i < a.num_entry(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // The features of the chain and of its parent chains, each once.
 AFRList<CflFeature*> ChainAndParentFeatures(CflChain* chain) {
   AFRList<CflFeature*> features;
@@ -127,8 +136,14 @@ int CflSmartSuppressor::AnalyseChain(CflChain* chain, CflChainInfo* info) {
   const int result = IsChainClaimed(chain, info);
   if (result == 1) {
     info->featureFaces = chain->GetFeatureFaces();
-    const FRRegion region(info->featureFaces);
-    (void)region.GetAdjacentFacesAndCoedges(info->adjacentFaces, info->boundaryCoedges);
+    if (m_initFresh && SameTags(info->featureFaces, m_initFaces)) {
+      // The same faces of the same body: the region the chain was taken up with.
+      info->adjacentFaces = m_initAdjacentFaces;
+      info->boundaryCoedges = m_initBoundaryCoedges;
+    } else {
+      const FRRegion region(info->featureFaces);
+      (void)region.GetAdjacentFacesAndCoedges(info->adjacentFaces, info->boundaryCoedges);
+    }
   }
   return result;
 }

@@ -15,6 +15,7 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -159,11 +160,17 @@ int CflSmartSuppressor::CheckNeighbourFaces(int body) {
   // checked, without making the sheet; the first bad face decides.
   std::vector<PK_FACE_t> checked;
   for (int i = 0; i < m_adjacentFaces.num_entry(); ++i) {
-    if (faces.find(m_adjacentFaces[i])) checked.push_back(m_adjacentFaces[i]);
+    PK_BODY_t owner = PK_ENTITY_null;
+    if (PK_FACE_ask_body(m_adjacentFaces[i], &owner) == PK_ERROR_no_errors && owner == body) {
+      checked.push_back(m_adjacentFaces[i]);
+    }
   }
   for (int i = 0; i < faces.num_ents(); ++i) {
     const PK_FACE_t face = faces.get(i);
-    if (m_facesBefore.count(face) != 0 || m_adjacentFaces.find(face)) continue;
+    if (std::binary_search(m_facesBefore.begin(), m_facesBefore.end(), face) ||
+        m_adjacentFaces.find(face)) {
+      continue;
+    }
     PK_SURF_t surface = 0;
     PK_CLASS_t kind = 0;
     if (PK_FACE_ask_surf(face, &surface) == PK_ERROR_no_errors &&

@@ -29,8 +29,8 @@ bool IsUnbounded(const MOD_SURFACE& surface) {
 
 int CflSmartSuppressor::ExtendNeighbourSurfaces(CflChainInfo* info) {
   if (!info) return 0;
-  FRBox box = m_neighbourBox;
-  box.expand(FR_RESABS);
+  FRBox box;
+  bool boxed = false;
   MilSetGeometry setter;
   const AFRList<int> faces = info->adjacentFaces;
   for (int i = 0; i < faces.num_entry(); ++i) {
@@ -38,6 +38,11 @@ int CflSmartSuppressor::ExtendNeighbourSurfaces(CflChainInfo* info) {
     const MOD_SURFACE surface = face.geometry();
     if (surface.isNULL()) continue;
     if (IsUnbounded(surface)) continue;
+    if (!boxed) {
+      box = GetNeighbourBox();
+      box.expand(FR_RESABS);
+      boxed = true;
+    }
     MOD_SURFACE extended;
     (void)MIL_MODELER::mil_modeler.CreateExtendedSurface(face.body(), surface, box, extended);
     if (extended.isNULL() || extended.data() == surface.data()) continue;

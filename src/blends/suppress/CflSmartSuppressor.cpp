@@ -4,11 +4,13 @@
 #include "base/messages/FRNotificationHub.h"
 #include "blends/CflChain.h"
 #include "blends/CflMessages.h"
+#include "blends/detail/CflFacePointMemo.h"
 #include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilRollback.h"
 #include "modeler/topology/MDLBody.h"
@@ -16,6 +18,8 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
+
+#include <algorithm>
 
 using fr::blends::detail::RestoredEdgeFlag;
 
@@ -203,15 +207,29 @@ void CflSmartSuppressor::InitChainNeighbourhood(const AFRList<CflChain*>& chains
   const FRRegion region(m_featureFaces);
   AFRList<int> adjacentCoedges;
   (void)region.GetAdjacentFacesAndCoedges(m_adjacentFaces, adjacentCoedges);
-  FRFaceUtil faceUtil;
-  m_neighbourBox = faceUtil.GetUnionBox(m_adjacentFaces);
+  m_boxFaces = m_adjacentFaces;
+  m_boxPending = true;
+  m_initFaces = m_featureFaces;
+  m_initAdjacentFaces = m_adjacentFaces;
+  m_initBoundaryCoedges = adjacentCoedges;
+  m_initFresh = true;
+}
+
+const FRBox& CflSmartSuppressor::GetNeighbourBox() const {
+  if (m_boxPending) {
+    m_neighbourBox = FRFaceUtil().GetUnionBox(m_boxFaces);
+    m_boxPending = false;
+  }
+  return m_neighbourBox;
 }
 
 void CflSmartSuppressor::RecordFacesBefore(int body) {
   MODENT_LIST faces;
   MOD_BODY(body).all_faces(faces);
   m_facesBefore.clear();
-  for (int i = 0; i < faces.num_ents(); ++i) m_facesBefore.insert(faces.get(i));
+  m_facesBefore.reserve(static_cast<size_t>(faces.num_ents()));
+  for (int i = 0; i < faces.num_ents(); ++i) m_facesBefore.push_back(faces.get(i));
+  std::sort(m_facesBefore.begin(), m_facesBefore.end());
 }
 
 int CflSmartSuppressor::SmartSuppressChain(int body, CflChain* chain,
@@ -249,6 +267,8 @@ int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,
   if (!IsClusterSuppressible(cluster)) return 0;
   const AFRList<CflChain*> chains = cluster->GetChains();
   InitChainNeighbourhood(chains);
+  // Later chains of the cluster are worked on a body the earlier ones changed.
+  (void)GetNeighbourBox();
   RecordFacesBefore(body);
   ChainMark mark(body);
   int status = 1;
@@ -293,6 +313,8 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
   } catch (...) {
     status = 0;
   }
+  // From here on the body changes.
+  m_initFresh = false;
   if (status != 1) {
     if (m_failureRow < 0) m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_NO_CROSS_CURVE_REASON;
     return 0;
@@ -341,8 +363,9 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
 
 void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChainInfo* info) {
   if (!chain || !info) return;
-  MODENT_LIST edges;
-  MOD_BODY(body).all_edges(edges);
+  // Records are only made here, the body stays as it is: a face several records stand on
+  // is searched for its inner point once.
+  const fr::blends::detail::FacePointMemo facePoints;
   chain->SetSuppressed(1);
   for (const auto& spring : info->springInfos) {
     if (!spring || !spring->feature) continue;
@@ -352,7 +375,10 @@ void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChain
     const AFRList<int> sides2 = data->GetSpringFaces2();
     if (spring->applied != 1 || !spring->edgeGeom) continue;
     const int edge = spring->edgeGeom->edge;
-    if (edge == 0 || !edges.find(edge)) continue;
+    PK_BODY_t owner = PK_ENTITY_null;
+    if (edge == 0 || PK_EDGE_ask_body(edge, &owner) != PK_ERROR_no_errors || owner != body) {
+      continue;
+    }
     const int flag = RestoredEdgeFlag(MOD_EDGE(edge), sides1, sides2, 1);
     auto* record = new CflEdgeFeature(edge, flag);
     record->SetPrimarySupport(data->GetPrimarySupport());

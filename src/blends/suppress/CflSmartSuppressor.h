@@ -29,7 +29,7 @@
 #include "blends/suppress/CflSuppressor.h"
 
 #include <map>
-#include <set>
+#include <vector>
 
 class CflChain;
 class CflCluster;
@@ -105,8 +105,13 @@ class CflSmartSuppressor : public CflSuppressor {
   // is where its two supports meet, as for any ring.
   void SetTakeCliffRings(int value) { m_takeCliffRings = value; }
 
-  const FRBox& GetNeighbourBox() const { return m_neighbourBox; }
-  void SetNeighbourBox(const FRBox& box) { m_neighbourBox = box; }
+  // The union of the neighbour faces' boxes as they were when the chain or cluster was
+  // taken up; measured when first asked.
+  const FRBox& GetNeighbourBox() const;
+  void SetNeighbourBox(const FRBox& box) {
+    m_neighbourBox = box;
+    m_boxPending = false;
+  }
   void SetFeatureFaces(const AFRList<int>& faces) { m_featureFaces = faces; }
   const AFRList<int>& GetAdjacentFaces() const { return m_adjacentFaces; }
 
@@ -190,11 +195,21 @@ class CflSmartSuppressor : public CflSuppressor {
 
   // Inputs of the chain or cluster being worked on.
   CflSmartSuppressionControls m_options;
-  FRBox m_neighbourBox;
+  // Only surfaces that can grow need the box, so it waits for one: until the body first
+  // changes, as the faces it is measured over are as they were.
+  mutable FRBox m_neighbourBox;
+  mutable bool m_boxPending = false;
+  AFRList<int> m_boxFaces;
+  // The region round the faces as InitChainNeighbourhood found it, valid until the first
+  // chain's surgery begins: the analysis of a chain with the same faces reads it.
+  AFRList<int> m_initFaces;
+  AFRList<int> m_initAdjacentFaces;
+  AFRList<int> m_initBoundaryCoedges;
+  bool m_initFresh = false;
   AFRList<int> m_featureFaces;
   AFRList<int> m_adjacentFaces;
-  // The body's faces at the chain's or cluster's mark.
-  std::set<int> m_facesBefore;
+  // The body's faces at the chain's or cluster's mark, sorted.
+  std::vector<int> m_facesBefore;
   // The failing step's FRCflError row of the chain in hand.
   int m_failureRow = -1;
   int m_takeCliffRings = 0;
