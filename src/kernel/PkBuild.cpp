@@ -489,6 +489,170 @@ TopoDS_Shape cappedShell(const TopoDS_Shape& shell, const std::vector<TopoDS_Fac
   return BRep_Tool::IsClosed(capped) ? capped : TopoDS_Shape();
 }
 
+// Caps for faces of one body whose every opening is a whole inner loop of one other face
+// of the body: that face's own surface inside the loop, on the loop's edges. This is the
+// surface the feature was cut from, exact where a fill only comes near it, and the caps
+// share the openings' edges so they go on without sewing. Empty when some opening is not
+// such a loop.
+std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& faces) {
+  std::vector<char> given(v.faces.size(), 0);
+  for (TopoDS_Iterator it(faces); it.More(); it.Next()) {
+    const int f = v.faceIndex(it.Value());
+    if (f < 0) return {};
+    given[f] = 1;
+  }
+  auto faceOfFin = [&v](int fin) { return v.loops[v.fins[fin].loop].face; };
+  // The fin on the far side of an edge of a given face that bounds the faces, else -1;
+  // -2 when the edge is not shared by exactly two faces.
+  auto farFin = [&](int edge) {
+    const EdgeRec& e = v.edges[edge];
+    if (e.nFins != 2) return -2;
+    const int a = v.edgeFins[e.firstFin], b = v.edgeFins[e.firstFin + 1];
+    if (given[faceOfFin(a)] && given[faceOfFin(b)]) return -1;
+    if (!given[faceOfFin(a)] && !given[faceOfFin(b)]) return -2;
+    return given[faceOfFin(a)] ? b : a;
+  };
+  std::vector<int> openLoops;
+  int freeEdges = 0;
+  for (size_t f = 0; f < v.faces.size(); ++f) {
+    if (!given[f]) continue;
+    const FaceRec& face = v.faces[f];
+    for (int l = face.firstLoop; l < face.firstLoop + face.nLoops; ++l) {
+      for (int k = v.loops[l].firstFin; k < v.loops[l].firstFin + v.loops[l].nFins; ++k) {
+        const int far = farFin(v.fins[k].edge);
+        if (far == -2) return {};
+        if (far < 0) continue;
+        ++freeEdges;
+        // A face on the surface of the one across would be covered by the cap.
+        if (v.faces[faceOfFin(far)].surface == face.surface) return {};
+        if (std::find(openLoops.begin(), openLoops.end(), v.fins[far].loop) == openLoops.end()) {
+          openLoops.push_back(v.fins[far].loop);
+        }
+      }
+    }
+  }
+  std::vector<TopoDS_Face> caps;
+  for (int l : openLoops) {
+    const LoopRec& loop = v.loops[l];
+    if (loop.type != PK_LOOP_type_inner || loop.nFins == 0) return {};
+    freeEdges -= loop.nFins;
+    const TopoDS_Face& across = v.faces[loop.face].shape;
+    // The loop's wire as the face holds it: the face lies on its left, the cap on its right.
+    const TopoDS_Shape& edge = v.fins[loop.firstFin].use;
+    TopoDS_Wire wire;
+    for (TopoDS_Iterator w(across.Oriented(TopAbs_FORWARD)); w.More() && wire.IsNull(); w.Next()) {
+      for (TopExp_Explorer e(w.Value(), TopAbs_EDGE); e.More(); e.Next()) {
+        if (e.Current().IsSame(edge)) {
+          wire = TopoDS::Wire(w.Value());
+          break;
+        }
+      }
+    }
+    if (wire.IsNull()) return {};
+    TopoDS_Face cap = TopoDS::Face(across.Oriented(TopAbs_FORWARD).EmptyCopied());
+    BRep_Builder().Add(cap, wire.Reversed());
+    // Turned against the face across, it runs against the given faces along the loop.
+    cap.Orientation(TopAbs::Reverse(across.Orientation()));
+    caps.push_back(cap);
+  }
+  // Every free edge on one of the loops, each loop wholly free.
+  if (freeEdges != 0) return {};
+  return caps;
+}
+
+// What a fill makes of a wire rests on the edges' curves alone: their kind, sense, span and
+// tolerance, and the points along them. The recognition core asks for the same opening again
+// on copies of a body and on bodies changed elsewhere, the wire starting at another edge.
+struct EdgePrint {
+  static constexpr int kSamples = 8;
+  const Standard_Type* kind = nullptr;
+  TopAbs_Orientation sense = TopAbs_FORWARD;
+  std::array<double, 3 + 3 * (kSamples + 1)> values{};  // span, tolerance, points
+};
+
+std::vector<EdgePrint> wirePrint(const TopoDS_Wire& wire) {
+  std::vector<EdgePrint> print;
+  for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    double t0 = 0, t1 = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, t0, t1);
+    if (curve.IsNull()) return {};
+    EdgePrint p;
+    p.kind = curve->DynamicType().get();
+    p.sense = edge.Orientation();
+    p.values[0] = t0;
+    p.values[1] = t1;
+    p.values[2] = BRep_Tool::Tolerance(edge);
+    for (int k = 0; k <= EdgePrint::kSamples; ++k) {
+      const gp_Pnt at = curve->Value(t0 + (t1 - t0) * k / EdgePrint::kSamples);
+      for (int c = 0; c < 3; ++c) p.values[3 + 3 * k + c] = at.Coord(c + 1);
+    }
+    print.push_back(p);
+  }
+  return print;
+}
+
+// Whether two wires are the same edges in the same cyclic order, to far below any
+// tolerance the fill or the sewing after it works to.
+bool samePrint(const std::vector<EdgePrint>& a, const std::vector<EdgePrint>& b) {
+  constexpr double kSame = 1e-9;
+  if (a.size() != b.size() || a.empty()) return false;
+  auto sameEdge = [](const EdgePrint& x, const EdgePrint& y) {
+    if (x.kind != y.kind || x.sense != y.sense) return false;
+    for (size_t i = 0; i < x.values.size(); ++i) {
+      if (!(std::abs(x.values[i] - y.values[i]) <= kSame)) return false;
+    }
+    return true;
+  };
+  for (size_t shift = 0; shift < b.size(); ++shift) {
+    bool same = true;
+    for (size_t i = 0; i < a.size() && same; ++i) same = sameEdge(a[i], b[(i + shift) % b.size()]);
+    if (same) return true;
+  }
+  return false;
+}
+
+// Fills made lately, by the print of the wire each was made on: the face, or a null face
+// where the fill failed.
+class FilledOpenings {
+ public:
+  const TopoDS_Face* find(const std::vector<EdgePrint>& print) const {
+    for (const auto& [key, face] : made_) {
+      if (samePrint(key, print)) return &face;
+    }
+    return nullptr;
+  }
+
+  // The slot the face went in, to be set again when the fill is done; null for no print.
+  TopoDS_Face* add(const std::vector<EdgePrint>& print, const TopoDS_Face& face) {
+    if (print.empty()) return nullptr;
+    auto& slot = made_[next_];
+    slot = {print, face};
+    next_ = (next_ + 1) % made_.size();
+    return &slot.second;
+  }
+
+ private:
+  std::array<std::pair<std::vector<EdgePrint>, TopoDS_Face>, 4> made_;
+  size_t next_ = 0;
+};
+
+FilledOpenings& filledOpenings() {
+  static FilledOpenings cache;
+  return cache;
+}
+
+// A solid of each closed shell of the shape, turned to face out.
+void closedSolids(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& solids) {
+  for (const TopoDS_Shape& piece : bodiesOf(shape)) {
+    if (piece.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(piece)) continue;
+    BRepBuilderAPI_MakeSolid make(TopoDS::Shell(piece));
+    if (!make.IsDone()) continue;
+    TopoDS_Solid solid = make.Solid();
+    if (BRepLib::OrientClosedSolid(solid)) solids.push_back(solid);
+  }
+}
+
 // Sewn copies of the faces with their openings healed; each closed shell a solid. Faces of
 // one body already share their common edges and are joined without sewing, and planar caps
 // made on their free edges are put on without sewing too.
@@ -517,13 +681,22 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
       if (!cap.IsDone()) return PK_ERROR_modeller_failure;
       caps.push_back(cap.Face());
     } else {
+      const std::vector<EdgePrint> print = wirePrint(wire);
+      if (const TopoDS_Face* known = filledOpenings().find(print)) {
+        if (known->IsNull()) return PK_ERROR_modeller_failure;
+        caps.push_back(TopoDS::Face(BRepBuilderAPI_Copy(*known).Shape()));
+        continue;
+      }
       BRepFill_Filling filling;
       for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
         filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0, Standard_True);
       }
+      // A fill that fails fails again on the same wire, whether it says so or throws.
+      TopoDS_Face* slot = filledOpenings().add(print, TopoDS_Face());
       filling.Build();
       if (!filling.IsDone()) return PK_ERROR_modeller_failure;
       caps.push_back(filling.Face());
+      if (slot) *slot = TopoDS::Face(BRepBuilderAPI_Copy(filling.Face()).Shape());
     }
   }
   const TopoDS_Shape capped =
@@ -537,14 +710,30 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
     closing.Perform();
     sewn = closing.SewedShape();
   }
-  for (const TopoDS_Shape& piece : bodiesOf(sewn)) {
-    if (piece.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(piece)) continue;
-    BRepBuilderAPI_MakeSolid make(TopoDS::Shell(piece));
-    if (!make.IsDone()) continue;
-    TopoDS_Solid solid = make.Solid();
-    if (BRepLib::OrientClosedSolid(solid)) solids.push_back(solid);
-  }
+  closedSolids(sewn, solids);
   return solids.empty() ? PK_ERROR_modeller_failure : PK_ERROR_no_errors;
+}
+
+// The faces with the caps cut from the body's own surfaces, when every opening has one and
+// the solids pass the check (the caller then need not check them again); else false.
+bool solidsWithCutFromCaps(const BodyView& v, const TopoDS_Shape& faces,
+                           std::vector<TopoDS_Shape>& solids, int& openings) {
+  const std::vector<TopoDS_Face> caps = cutFromCaps(v, faces);
+  if (caps.empty()) return false;
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (TopoDS_Iterator it(faces); it.More(); it.Next()) builder.Add(all, it.Value());
+  for (const TopoDS_Face& cap : caps) builder.Add(all, cap);
+  std::vector<TopoDS_Shape> made;
+  closedSolids(joinedCopies(all), made);
+  if (made.empty()) return false;
+  for (const TopoDS_Shape& solid : made) {
+    if (!BRepCheck_Analyzer(solid).IsValid()) return false;
+  }
+  solids = std::move(made);
+  openings = static_cast<int>(caps.size());
+  return true;
 }
 
 // What solidsFromFaces made of one list of faces: its answer and solids, and whether those
@@ -633,7 +822,12 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
       TopoDS_Compound shapes;
       builder.MakeCompound(shapes);
       for (const TopoDS_Shape& face : given) builder.Add(shapes, face);
-      entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids, entry.openings);
+      if (heal_action == PK_FACE_heal_fill && oneBody &&
+          solidsWithCutFromCaps(*first, shapes, entry.solids, entry.openings)) {
+        entry.valid = 1;
+      } else {
+        entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids, entry.openings);
+      }
       entry.faces = std::move(given);
       entry.heal = heal_action;
       entry.oneBody = oneBody;
