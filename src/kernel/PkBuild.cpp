@@ -549,6 +549,14 @@ std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& face
       }
     }
     if (wire.IsNull()) return {};
+    // Not when the wire holds more than the loop: a seam met on the way round.
+    TopTools_IndexedMapOfShape inLoop;
+    for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) inLoop.Add(v.fins[k].use);
+    int inWire = 0;
+    for (TopoDS_Iterator e(wire); e.More(); e.Next(), ++inWire) {
+      if (!inLoop.Contains(e.Value())) return {};
+    }
+    if (inWire != inLoop.Extent()) return {};
     TopoDS_Face cap = TopoDS::Face(across.Oriented(TopAbs_FORWARD).EmptyCopied());
     BRep_Builder().Add(cap, wire.Reversed());
     // Turned against the face across, it runs against the given faces along the loop.
