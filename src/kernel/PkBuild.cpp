@@ -29,6 +29,7 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
@@ -601,8 +602,8 @@ std::vector<EdgePrint> wirePrint(const TopoDS_Wire& wire) {
 }
 
 // Whether two wires are the same edges in the same cyclic order, to far below any
-// tolerance the fill or the sewing after it works to.
-bool samePrint(const std::vector<EdgePrint>& a, const std::vector<EdgePrint>& b) {
+// tolerance the fill or the sewing after it works to: b's edge (i + shift) is a's edge i.
+bool samePrint(const std::vector<EdgePrint>& a, const std::vector<EdgePrint>& b, size_t& shift) {
   constexpr double kSame = 1e-9;
   if (a.size() != b.size() || a.empty()) return false;
   auto sameEdge = [](const EdgePrint& x, const EdgePrint& y) {
@@ -612,7 +613,7 @@ bool samePrint(const std::vector<EdgePrint>& a, const std::vector<EdgePrint>& b)
     }
     return true;
   };
-  for (size_t shift = 0; shift < b.size(); ++shift) {
+  for (shift = 0; shift < b.size(); ++shift) {
     bool same = true;
     for (size_t i = 0; i < a.size() && same; ++i) same = sameEdge(a[i], b[(i + shift) % b.size()]);
     if (same) return true;
@@ -620,28 +621,125 @@ bool samePrint(const std::vector<EdgePrint>& a, const std::vector<EdgePrint>& b)
   return false;
 }
 
-// Fills made lately, by the print of the wire each was made on: the face, or a null face
-// where the fill failed.
+// An edge of an opening as the fill's face holds it: the fill gives its face copies of the
+// wire's edges with the same curve and span, a curve on the new surface and a tolerance
+// that covers the gap to it.
+struct OnFill {
+  Handle(Geom2d_Curve) pcurve;
+  double first = 0, last = 0;
+  double tolerance = 0;
+  double vertexTolerance[2] = {0, 0};
+  TopAbs_Orientation sense = TopAbs_FORWARD;  // in the face taken forward
+};
+
+// A fill of an opening: its face, null when the fill failed, and the wire's edges in order
+// as that face holds them (empty when they could not all be found on it).
+struct FilledCap {
+  TopoDS_Face face;
+  std::vector<OnFill> along;
+};
+
+FilledCap filledCap(BRepFill_Filling& filling, const TopoDS_Wire& wire) {
+  FilledCap made;
+  made.face = filling.Face();
+  const TopoDS_Face forward = TopoDS::Face(made.face.Oriented(TopAbs_FORWARD));
+  for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& old = TopoDS::Edge(e.Current());
+    const TopTools_ListOfShape& generated = filling.Generated(old);
+    OnFill on;
+    double f0 = 0, l0 = 0, f1 = 0, l1 = 0;
+    const Handle(Geom_Curve) c0 = BRep_Tool::Curve(old, f0, l0);
+    const TopoDS_Edge copy = generated.Extent() == 1 ? TopoDS::Edge(generated.First()) : TopoDS_Edge();
+    if (copy.IsNull() || c0.IsNull() || BRep_Tool::Curve(copy, f1, l1) != c0 || f0 != f1 ||
+        l0 != l1) {
+      made.along.clear();
+      return made;
+    }
+    int uses = 0;
+    for (TopExp_Explorer x(forward, TopAbs_EDGE); x.More(); x.Next()) {
+      if (x.Current().IsSame(copy)) {
+        ++uses;
+        on.sense = x.Current().Orientation();
+      }
+    }
+    on.pcurve = BRep_Tool::CurveOnSurface(copy, forward, on.first, on.last);
+    if (uses != 1 || on.pcurve.IsNull()) {
+      made.along.clear();
+      return made;
+    }
+    on.pcurve = Handle(Geom2d_Curve)::DownCast(on.pcurve->Copy());
+    on.tolerance = BRep_Tool::Tolerance(copy);
+    TopoDS_Vertex v[2];
+    TopExp::Vertices(copy, v[0], v[1]);
+    for (int k = 0; k < 2; ++k) {
+      on.vertexTolerance[k] = v[k].IsNull() ? on.tolerance : BRep_Tool::Tolerance(v[k]);
+    }
+    made.along.push_back(on);
+  }
+  return made;
+}
+
+// The fill's surface bounded by the opening's own edges, as the fill's face is bounded by
+// its copies of them: nothing to sew. edges: the opening's, in wire order; shift as
+// samePrint says between the fill's wire and this one. The edges get their curves on the
+// surface only in putOn, once the cap is known to close the shell.
+TopoDS_Face capOnEdges(const std::vector<TopoDS_Edge>& edges, size_t shift, const FilledCap& fill) {
+  const size_t n = edges.size();
+  if (fill.along.size() != n) return TopoDS_Face();
+  TopLoc_Location location;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(fill.face, location);
+  if (surface.IsNull()) return TopoDS_Face();
+  BRep_Builder builder;
+  TopoDS_Face cap;
+  builder.MakeFace(cap, Handle(Geom_Surface)::DownCast(surface->Copy()), location,
+                   BRep_Tool::Tolerance(fill.face));
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  for (size_t j = 0; j < n; ++j) {
+    builder.Add(wire, edges[j].Oriented(fill.along[(j + n - shift) % n].sense));
+  }
+  builder.Add(cap, wire);
+  return cap;
+}
+
+void putOn(const TopoDS_Face& cap, const std::vector<TopoDS_Edge>& edges, size_t shift,
+           const FilledCap& fill) {
+  const size_t n = edges.size();
+  BRep_Builder builder;
+  for (size_t j = 0; j < n; ++j) {
+    const OnFill& on = fill.along[(j + n - shift) % n];
+    const TopoDS_Edge edge = TopoDS::Edge(edges[j].Oriented(TopAbs_FORWARD));
+    builder.UpdateEdge(edge, on.pcurve, cap, on.tolerance);
+    builder.Range(edge, cap, on.first, on.last);
+    TopoDS_Vertex v[2];
+    TopExp::Vertices(edge, v[0], v[1]);
+    for (int k = 0; k < 2; ++k) {
+      if (!v[k].IsNull()) builder.UpdateVertex(v[k], on.vertexTolerance[k]);
+    }
+  }
+}
+
+// Fills made lately, by the print of the wire each was made on.
 class FilledOpenings {
  public:
-  const TopoDS_Face* find(const std::vector<EdgePrint>& print) const {
-    for (const auto& [key, face] : made_) {
-      if (samePrint(key, print)) return &face;
+  const FilledCap* find(const std::vector<EdgePrint>& print, size_t& shift) const {
+    for (const auto& [key, fill] : made_) {
+      if (samePrint(key, print, shift)) return &fill;
     }
     return nullptr;
   }
 
-  // The slot the face went in, to be set again when the fill is done; null for no print.
-  TopoDS_Face* add(const std::vector<EdgePrint>& print, const TopoDS_Face& face) {
+  // The slot the fill went in, to be set again when it is done; null for no print.
+  FilledCap* add(const std::vector<EdgePrint>& print, FilledCap fill) {
     if (print.empty()) return nullptr;
     auto& slot = made_[next_];
-    slot = {print, face};
+    slot = {print, std::move(fill)};
     next_ = (next_ + 1) % made_.size();
     return &slot.second;
   }
 
  private:
-  std::array<std::pair<std::vector<EdgePrint>, TopoDS_Face>, 4> made_;
+  std::array<std::pair<std::vector<EdgePrint>, FilledCap>, 4> made_;
   size_t next_ = 0;
 };
 
@@ -663,23 +761,31 @@ void closedSolids(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& solids) 
 
 // Sewn copies of the faces with their openings healed; each closed shell a solid. Faces of
 // one body already share their common edges and are joined without sewing, and planar caps
-// made on their free edges are put on without sewing too.
+// made on their free edges are put on without sewing too, as are fills that kept the
+// edges' own curves.
 // openings: how many closed wires the free boundary had, each healed as heal says.
+// valid: 1 when the solids were checked here and passed, else left as it was.
 PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKEN_t heal,
-                                std::vector<TopoDS_Shape>& solids, int& openings) {
-  TopoDS_Shape sewn;
-  if (oneBody) {
-    sewn = joinedCopies(faces);
-  } else {
+                                std::vector<TopoDS_Shape>& solids, int& openings, int& valid) {
+  auto joined = [&] {
+    if (oneBody) return joinedCopies(faces);
     BRepBuilderAPI_Sewing sewing(1e-6);
     sewing.Add(BRepBuilderAPI_Copy(faces).Shape());
     sewing.Perform();
-    sewn = sewing.SewedShape();
-  }
+    return sewing.SewedShape();
+  };
+  TopoDS_Shape sewn = joined();
   // The openings: the free boundary's closed wires.
   ShapeAnalysis_FreeBounds bounds(sewn, 1e-6);
   TopoDS_Compound closed = bounds.GetClosedWires();
   std::vector<TopoDS_Face> caps;
+  // For fills: each opening's edges, which fill and how its wire is turned against them.
+  struct Fitted {
+    std::vector<TopoDS_Edge> edges;
+    const FilledCap* fill;
+    size_t shift;
+  };
+  std::vector<Fitted> fitted;
   openings = 0;
   for (TopExp_Explorer ex(closed, TopAbs_WIRE); ex.More(); ex.Next()) {
     ++openings;
@@ -688,27 +794,64 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
       BRepBuilderAPI_MakeFace cap(wire, Standard_True);
       if (!cap.IsDone()) return PK_ERROR_modeller_failure;
       caps.push_back(cap.Face());
-    } else {
-      const std::vector<EdgePrint> print = wirePrint(wire);
-      if (const TopoDS_Face* known = filledOpenings().find(print)) {
-        if (known->IsNull()) return PK_ERROR_modeller_failure;
-        caps.push_back(TopoDS::Face(BRepBuilderAPI_Copy(*known).Shape()));
-        continue;
-      }
+      continue;
+    }
+    const std::vector<EdgePrint> print = wirePrint(wire);
+    size_t shift = 0;
+    const FilledCap* fill = filledOpenings().find(print, shift);
+    if (!fill) {
       BRepFill_Filling filling;
       for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
         filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0, Standard_True);
       }
       // A fill that fails fails again on the same wire, whether it says so or throws.
-      TopoDS_Face* slot = filledOpenings().add(print, TopoDS_Face());
+      FilledCap* slot = filledOpenings().add(print, FilledCap());
       filling.Build();
       if (!filling.IsDone()) return PK_ERROR_modeller_failure;
-      caps.push_back(filling.Face());
-      if (slot) *slot = TopoDS::Face(BRepBuilderAPI_Copy(filling.Face()).Shape());
+      if (!slot) {
+        caps.push_back(filling.Face());
+        continue;
+      }
+      *slot = filledCap(filling, wire);
+      fill = slot;
+      shift = 0;
+    }
+    if (fill->face.IsNull()) return PK_ERROR_modeller_failure;
+    caps.push_back(TopoDS::Face(BRepBuilderAPI_Copy(fill->face).Shape()));
+    Fitted f{{}, fill, shift};
+    for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
+      f.edges.push_back(TopoDS::Edge(e.Current()));
+    }
+    fitted.push_back(std::move(f));
+  }
+  TopoDS_Shape capped;
+  if (heal == PK_FACE_heal_cap && !caps.empty()) {
+    capped = cappedShell(sewn, caps);
+  } else if (!caps.empty() && fitted.size() == caps.size()) {
+    std::vector<TopoDS_Face> onEdges;
+    for (const Fitted& f : fitted) {
+      onEdges.push_back(capOnEdges(f.edges, f.shift, *f.fill));
+      if (onEdges.back().IsNull()) onEdges.clear();
+      if (onEdges.empty()) break;
+    }
+    if (!onEdges.empty()) capped = cappedShell(sewn, onEdges);
+    if (!capped.IsNull()) {
+      for (size_t i = 0; i < fitted.size(); ++i) {
+        putOn(onEdges[i], fitted[i].edges, fitted[i].shift, *fitted[i].fill);
+      }
+      closedSolids(capped, solids);
+      bool passed = !solids.empty();
+      for (const TopoDS_Shape& solid : solids) passed = passed && BRepCheck_Analyzer(solid).IsValid();
+      if (passed) {
+        valid = 1;
+        return PK_ERROR_no_errors;
+      }
+      // Sewn as the fill's face is, on copies the caps did not touch.
+      solids.clear();
+      capped = TopoDS_Shape();
+      sewn = joined();
     }
   }
-  const TopoDS_Shape capped =
-      heal == PK_FACE_heal_cap && !caps.empty() ? cappedShell(sewn, caps) : TopoDS_Shape();
   if (!capped.IsNull()) {
     sewn = capped;
   } else if (!caps.empty()) {
@@ -834,7 +977,8 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
           solidsWithCutFromCaps(*first, shapes, entry.solids, entry.openings)) {
         entry.valid = 1;
       } else {
-        entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids, entry.openings);
+        entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids, entry.openings,
+                                    entry.valid);
       }
       entry.faces = std::move(given);
       entry.heal = heal_action;
