@@ -29,6 +29,7 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
@@ -489,25 +490,302 @@ TopoDS_Shape cappedShell(const TopoDS_Shape& shell, const std::vector<TopoDS_Fac
   return BRep_Tool::IsClosed(capped) ? capped : TopoDS_Shape();
 }
 
+// Caps for faces of one body whose every opening is a whole inner loop of one other face
+// of the body: that face's own surface inside the loop, on the loop's edges. This is the
+// surface the feature was cut from, exact where a fill only comes near it, and the caps
+// share the openings' edges so they go on without sewing. Empty when some opening is not
+// such a loop.
+std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& faces) {
+  std::vector<char> given(v.faces.size(), 0);
+  for (TopoDS_Iterator it(faces); it.More(); it.Next()) {
+    const int f = v.faceIndex(it.Value());
+    if (f < 0) return {};
+    given[f] = 1;
+  }
+  auto faceOfFin = [&v](int fin) { return v.loops[v.fins[fin].loop].face; };
+  // The fin on the far side of an edge of a given face that bounds the faces, else -1;
+  // -2 when the edge is not shared by exactly two faces.
+  auto farFin = [&](int edge) {
+    const EdgeRec& e = v.edges[edge];
+    if (e.nFins != 2) return -2;
+    const int a = v.edgeFins[e.firstFin], b = v.edgeFins[e.firstFin + 1];
+    if (given[faceOfFin(a)] && given[faceOfFin(b)]) return -1;
+    if (!given[faceOfFin(a)] && !given[faceOfFin(b)]) return -2;
+    return given[faceOfFin(a)] ? b : a;
+  };
+  std::vector<int> openLoops;
+  int freeEdges = 0;
+  for (size_t f = 0; f < v.faces.size(); ++f) {
+    if (!given[f]) continue;
+    const FaceRec& face = v.faces[f];
+    for (int l = face.firstLoop; l < face.firstLoop + face.nLoops; ++l) {
+      for (int k = v.loops[l].firstFin; k < v.loops[l].firstFin + v.loops[l].nFins; ++k) {
+        const int far = farFin(v.fins[k].edge);
+        if (far == -2) return {};
+        if (far < 0) continue;
+        ++freeEdges;
+        // A face on the surface of the one across would be covered by the cap.
+        if (v.faces[faceOfFin(far)].surface == face.surface) return {};
+        if (std::find(openLoops.begin(), openLoops.end(), v.fins[far].loop) == openLoops.end()) {
+          openLoops.push_back(v.fins[far].loop);
+        }
+      }
+    }
+  }
+  std::vector<TopoDS_Face> caps;
+  for (int l : openLoops) {
+    const LoopRec& loop = v.loops[l];
+    if (loop.type != PK_LOOP_type_inner || loop.nFins == 0) return {};
+    freeEdges -= loop.nFins;
+    const TopoDS_Face& across = v.faces[loop.face].shape;
+    // The loop's wire as the face holds it: the face lies on its left, the cap on its right.
+    const TopoDS_Shape& edge = v.fins[loop.firstFin].use;
+    TopoDS_Wire wire;
+    for (TopoDS_Iterator w(across.Oriented(TopAbs_FORWARD)); w.More() && wire.IsNull(); w.Next()) {
+      for (TopExp_Explorer e(w.Value(), TopAbs_EDGE); e.More(); e.Next()) {
+        if (e.Current().IsSame(edge)) {
+          wire = TopoDS::Wire(w.Value());
+          break;
+        }
+      }
+    }
+    if (wire.IsNull()) return {};
+    // Not when the wire holds more than the loop: a seam met on the way round.
+    TopTools_IndexedMapOfShape inLoop;
+    for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) inLoop.Add(v.fins[k].use);
+    int inWire = 0;
+    for (TopoDS_Iterator e(wire); e.More(); e.Next(), ++inWire) {
+      if (!inLoop.Contains(e.Value())) return {};
+    }
+    if (inWire != inLoop.Extent()) return {};
+    TopoDS_Face cap = TopoDS::Face(across.Oriented(TopAbs_FORWARD).EmptyCopied());
+    BRep_Builder().Add(cap, wire.Reversed());
+    // Turned against the face across, it runs against the given faces along the loop.
+    cap.Orientation(TopAbs::Reverse(across.Orientation()));
+    caps.push_back(cap);
+  }
+  // Every free edge on one of the loops, each loop wholly free.
+  if (freeEdges != 0) return {};
+  return caps;
+}
+
+// What a fill makes of a wire rests on the edges' curves alone: their kind, sense, span and
+// tolerance, and the points along them. The recognition core asks for the same opening again
+// on copies of a body and on bodies changed elsewhere, the wire starting at another edge.
+struct EdgePrint {
+  static constexpr int kSamples = 8;
+  const Standard_Type* kind = nullptr;
+  TopAbs_Orientation sense = TopAbs_FORWARD;
+  std::array<double, 3 + 3 * (kSamples + 1)> values{};  // span, tolerance, points
+};
+
+std::vector<EdgePrint> wirePrint(const TopoDS_Wire& wire) {
+  std::vector<EdgePrint> print;
+  for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    double t0 = 0, t1 = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, t0, t1);
+    if (curve.IsNull()) return {};
+    EdgePrint p;
+    p.kind = curve->DynamicType().get();
+    p.sense = edge.Orientation();
+    p.values[0] = t0;
+    p.values[1] = t1;
+    p.values[2] = BRep_Tool::Tolerance(edge);
+    for (int k = 0; k <= EdgePrint::kSamples; ++k) {
+      const gp_Pnt at = curve->Value(t0 + (t1 - t0) * k / EdgePrint::kSamples);
+      for (int c = 0; c < 3; ++c) p.values[3 + 3 * k + c] = at.Coord(c + 1);
+    }
+    print.push_back(p);
+  }
+  return print;
+}
+
+// Whether two wires are the same edges in the same cyclic order, to far below any
+// tolerance the fill or the sewing after it works to: b's edge (i + shift) is a's edge i.
+bool samePrint(const std::vector<EdgePrint>& a, const std::vector<EdgePrint>& b, size_t& shift) {
+  constexpr double kSame = 1e-9;
+  if (a.size() != b.size() || a.empty()) return false;
+  auto sameEdge = [](const EdgePrint& x, const EdgePrint& y) {
+    if (x.kind != y.kind || x.sense != y.sense) return false;
+    for (size_t i = 0; i < x.values.size(); ++i) {
+      if (!(std::abs(x.values[i] - y.values[i]) <= kSame)) return false;
+    }
+    return true;
+  };
+  for (shift = 0; shift < b.size(); ++shift) {
+    bool same = true;
+    for (size_t i = 0; i < a.size() && same; ++i) same = sameEdge(a[i], b[(i + shift) % b.size()]);
+    if (same) return true;
+  }
+  return false;
+}
+
+// An edge of an opening as the fill's face holds it: the fill gives its face copies of the
+// wire's edges with the same curve and span, a curve on the new surface and a tolerance
+// that covers the gap to it.
+struct OnFill {
+  Handle(Geom2d_Curve) pcurve;
+  double first = 0, last = 0;
+  double tolerance = 0;
+  double vertexTolerance[2] = {0, 0};
+  TopAbs_Orientation sense = TopAbs_FORWARD;  // in the face taken forward
+};
+
+// A fill of an opening: its face, null when the fill failed, and the wire's edges in order
+// as that face holds them (empty when they could not all be found on it).
+struct FilledCap {
+  TopoDS_Face face;
+  std::vector<OnFill> along;
+};
+
+FilledCap filledCap(BRepFill_Filling& filling, const TopoDS_Wire& wire) {
+  FilledCap made;
+  made.face = filling.Face();
+  const TopoDS_Face forward = TopoDS::Face(made.face.Oriented(TopAbs_FORWARD));
+  for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& old = TopoDS::Edge(e.Current());
+    const TopTools_ListOfShape& generated = filling.Generated(old);
+    OnFill on;
+    double f0 = 0, l0 = 0, f1 = 0, l1 = 0;
+    const Handle(Geom_Curve) c0 = BRep_Tool::Curve(old, f0, l0);
+    const TopoDS_Edge copy = generated.Extent() == 1 ? TopoDS::Edge(generated.First()) : TopoDS_Edge();
+    if (copy.IsNull() || c0.IsNull() || BRep_Tool::Curve(copy, f1, l1) != c0 || f0 != f1 ||
+        l0 != l1) {
+      made.along.clear();
+      return made;
+    }
+    int uses = 0;
+    for (TopExp_Explorer x(forward, TopAbs_EDGE); x.More(); x.Next()) {
+      if (x.Current().IsSame(copy)) {
+        ++uses;
+        on.sense = x.Current().Orientation();
+      }
+    }
+    on.pcurve = BRep_Tool::CurveOnSurface(copy, forward, on.first, on.last);
+    if (uses != 1 || on.pcurve.IsNull()) {
+      made.along.clear();
+      return made;
+    }
+    on.pcurve = Handle(Geom2d_Curve)::DownCast(on.pcurve->Copy());
+    on.tolerance = BRep_Tool::Tolerance(copy);
+    TopoDS_Vertex v[2];
+    TopExp::Vertices(copy, v[0], v[1]);
+    for (int k = 0; k < 2; ++k) {
+      on.vertexTolerance[k] = v[k].IsNull() ? on.tolerance : BRep_Tool::Tolerance(v[k]);
+    }
+    made.along.push_back(on);
+  }
+  return made;
+}
+
+// The fill's surface bounded by the opening's own edges, as the fill's face is bounded by
+// its copies of them: nothing to sew. edges: the opening's, in wire order; shift as
+// samePrint says between the fill's wire and this one. The edges get their curves on the
+// surface only in putOn, once the cap is known to close the shell.
+TopoDS_Face capOnEdges(const std::vector<TopoDS_Edge>& edges, size_t shift, const FilledCap& fill) {
+  const size_t n = edges.size();
+  if (fill.along.size() != n) return TopoDS_Face();
+  TopLoc_Location location;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(fill.face, location);
+  if (surface.IsNull()) return TopoDS_Face();
+  BRep_Builder builder;
+  TopoDS_Face cap;
+  builder.MakeFace(cap, Handle(Geom_Surface)::DownCast(surface->Copy()), location,
+                   BRep_Tool::Tolerance(fill.face));
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  for (size_t j = 0; j < n; ++j) {
+    builder.Add(wire, edges[j].Oriented(fill.along[(j + n - shift) % n].sense));
+  }
+  builder.Add(cap, wire);
+  return cap;
+}
+
+void putOn(const TopoDS_Face& cap, const std::vector<TopoDS_Edge>& edges, size_t shift,
+           const FilledCap& fill) {
+  const size_t n = edges.size();
+  BRep_Builder builder;
+  for (size_t j = 0; j < n; ++j) {
+    const OnFill& on = fill.along[(j + n - shift) % n];
+    const TopoDS_Edge edge = TopoDS::Edge(edges[j].Oriented(TopAbs_FORWARD));
+    builder.UpdateEdge(edge, on.pcurve, cap, on.tolerance);
+    builder.Range(edge, cap, on.first, on.last);
+    TopoDS_Vertex v[2];
+    TopExp::Vertices(edge, v[0], v[1]);
+    for (int k = 0; k < 2; ++k) {
+      if (!v[k].IsNull()) builder.UpdateVertex(v[k], on.vertexTolerance[k]);
+    }
+  }
+}
+
+// Fills made lately, by the print of the wire each was made on.
+class FilledOpenings {
+ public:
+  const FilledCap* find(const std::vector<EdgePrint>& print, size_t& shift) const {
+    for (const auto& [key, fill] : made_) {
+      if (samePrint(key, print, shift)) return &fill;
+    }
+    return nullptr;
+  }
+
+  // The slot the fill went in, to be set again when it is done; null for no print.
+  FilledCap* add(const std::vector<EdgePrint>& print, FilledCap fill) {
+    if (print.empty()) return nullptr;
+    auto& slot = made_[next_];
+    slot = {print, std::move(fill)};
+    next_ = (next_ + 1) % made_.size();
+    return &slot.second;
+  }
+
+ private:
+  std::array<std::pair<std::vector<EdgePrint>, FilledCap>, 4> made_;
+  size_t next_ = 0;
+};
+
+FilledOpenings& filledOpenings() {
+  static FilledOpenings cache;
+  return cache;
+}
+
+// A solid of each closed shell of the shape, turned to face out.
+void closedSolids(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& solids) {
+  for (const TopoDS_Shape& piece : bodiesOf(shape)) {
+    if (piece.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(piece)) continue;
+    BRepBuilderAPI_MakeSolid make(TopoDS::Shell(piece));
+    if (!make.IsDone()) continue;
+    TopoDS_Solid solid = make.Solid();
+    if (BRepLib::OrientClosedSolid(solid)) solids.push_back(solid);
+  }
+}
+
 // Sewn copies of the faces with their openings healed; each closed shell a solid. Faces of
 // one body already share their common edges and are joined without sewing, and planar caps
-// made on their free edges are put on without sewing too.
+// made on their free edges are put on without sewing too, as are fills that kept the
+// edges' own curves.
 // openings: how many closed wires the free boundary had, each healed as heal says.
+// valid: 1 when the solids were checked here and passed, else left as it was.
 PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKEN_t heal,
-                                std::vector<TopoDS_Shape>& solids, int& openings) {
-  TopoDS_Shape sewn;
-  if (oneBody) {
-    sewn = joinedCopies(faces);
-  } else {
+                                std::vector<TopoDS_Shape>& solids, int& openings, int& valid) {
+  auto joined = [&] {
+    if (oneBody) return joinedCopies(faces);
     BRepBuilderAPI_Sewing sewing(1e-6);
     sewing.Add(BRepBuilderAPI_Copy(faces).Shape());
     sewing.Perform();
-    sewn = sewing.SewedShape();
-  }
+    return sewing.SewedShape();
+  };
+  TopoDS_Shape sewn = joined();
   // The openings: the free boundary's closed wires.
   ShapeAnalysis_FreeBounds bounds(sewn, 1e-6);
   TopoDS_Compound closed = bounds.GetClosedWires();
   std::vector<TopoDS_Face> caps;
+  // For fills: each opening's edges, which fill and how its wire is turned against them.
+  struct Fitted {
+    std::vector<TopoDS_Edge> edges;
+    const FilledCap* fill;
+    size_t shift;
+  };
+  std::vector<Fitted> fitted;
   openings = 0;
   for (TopExp_Explorer ex(closed, TopAbs_WIRE); ex.More(); ex.Next()) {
     ++openings;
@@ -516,18 +794,64 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
       BRepBuilderAPI_MakeFace cap(wire, Standard_True);
       if (!cap.IsDone()) return PK_ERROR_modeller_failure;
       caps.push_back(cap.Face());
-    } else {
+      continue;
+    }
+    const std::vector<EdgePrint> print = wirePrint(wire);
+    size_t shift = 0;
+    const FilledCap* fill = filledOpenings().find(print, shift);
+    if (!fill) {
       BRepFill_Filling filling;
       for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
         filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0, Standard_True);
       }
+      // A fill that fails fails again on the same wire, whether it says so or throws.
+      FilledCap* slot = filledOpenings().add(print, FilledCap());
       filling.Build();
       if (!filling.IsDone()) return PK_ERROR_modeller_failure;
-      caps.push_back(filling.Face());
+      if (!slot) {
+        caps.push_back(filling.Face());
+        continue;
+      }
+      *slot = filledCap(filling, wire);
+      fill = slot;
+      shift = 0;
+    }
+    if (fill->face.IsNull()) return PK_ERROR_modeller_failure;
+    caps.push_back(TopoDS::Face(BRepBuilderAPI_Copy(fill->face).Shape()));
+    Fitted f{{}, fill, shift};
+    for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
+      f.edges.push_back(TopoDS::Edge(e.Current()));
+    }
+    fitted.push_back(std::move(f));
+  }
+  TopoDS_Shape capped;
+  if (heal == PK_FACE_heal_cap && !caps.empty()) {
+    capped = cappedShell(sewn, caps);
+  } else if (!caps.empty() && fitted.size() == caps.size()) {
+    std::vector<TopoDS_Face> onEdges;
+    for (const Fitted& f : fitted) {
+      onEdges.push_back(capOnEdges(f.edges, f.shift, *f.fill));
+      if (onEdges.back().IsNull()) onEdges.clear();
+      if (onEdges.empty()) break;
+    }
+    if (!onEdges.empty()) capped = cappedShell(sewn, onEdges);
+    if (!capped.IsNull()) {
+      for (size_t i = 0; i < fitted.size(); ++i) {
+        putOn(onEdges[i], fitted[i].edges, fitted[i].shift, *fitted[i].fill);
+      }
+      closedSolids(capped, solids);
+      bool passed = !solids.empty();
+      for (const TopoDS_Shape& solid : solids) passed = passed && BRepCheck_Analyzer(solid).IsValid();
+      if (passed) {
+        valid = 1;
+        return PK_ERROR_no_errors;
+      }
+      // Sewn as the fill's face is, on copies the caps did not touch.
+      solids.clear();
+      capped = TopoDS_Shape();
+      sewn = joined();
     }
   }
-  const TopoDS_Shape capped =
-      heal == PK_FACE_heal_cap && !caps.empty() ? cappedShell(sewn, caps) : TopoDS_Shape();
   if (!capped.IsNull()) {
     sewn = capped;
   } else if (!caps.empty()) {
@@ -537,14 +861,30 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
     closing.Perform();
     sewn = closing.SewedShape();
   }
-  for (const TopoDS_Shape& piece : bodiesOf(sewn)) {
-    if (piece.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(piece)) continue;
-    BRepBuilderAPI_MakeSolid make(TopoDS::Shell(piece));
-    if (!make.IsDone()) continue;
-    TopoDS_Solid solid = make.Solid();
-    if (BRepLib::OrientClosedSolid(solid)) solids.push_back(solid);
-  }
+  closedSolids(sewn, solids);
   return solids.empty() ? PK_ERROR_modeller_failure : PK_ERROR_no_errors;
+}
+
+// The faces with the caps cut from the body's own surfaces, when every opening has one and
+// the solids pass the check (the caller then need not check them again); else false.
+bool solidsWithCutFromCaps(const BodyView& v, const TopoDS_Shape& faces,
+                           std::vector<TopoDS_Shape>& solids, int& openings) {
+  const std::vector<TopoDS_Face> caps = cutFromCaps(v, faces);
+  if (caps.empty()) return false;
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (TopoDS_Iterator it(faces); it.More(); it.Next()) builder.Add(all, it.Value());
+  for (const TopoDS_Face& cap : caps) builder.Add(all, cap);
+  std::vector<TopoDS_Shape> made;
+  closedSolids(joinedCopies(all), made);
+  if (made.empty()) return false;
+  for (const TopoDS_Shape& solid : made) {
+    if (!BRepCheck_Analyzer(solid).IsValid()) return false;
+  }
+  solids = std::move(made);
+  openings = static_cast<int>(caps.size());
+  return true;
 }
 
 // What solidsFromFaces made of one list of faces: its answer and solids, and whether those
@@ -633,7 +973,13 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
       TopoDS_Compound shapes;
       builder.MakeCompound(shapes);
       for (const TopoDS_Shape& face : given) builder.Add(shapes, face);
-      entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids, entry.openings);
+      if (heal_action == PK_FACE_heal_fill && oneBody &&
+          solidsWithCutFromCaps(*first, shapes, entry.solids, entry.openings)) {
+        entry.valid = 1;
+      } else {
+        entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids, entry.openings,
+                                    entry.valid);
+      }
       entry.faces = std::move(given);
       entry.heal = heal_action;
       entry.oneBody = oneBody;

@@ -7,6 +7,7 @@
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk_build.h"
+#include "kernel/pk_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,98 @@ TEST(SolidFromFaces, FacesOfTwoBodiesAreSewnWhereTheyMeet) {
   ASSERT_EQ(solids.size(), 1u);
   EXPECT_NEAR(measuredVolume(solids[0]), 2, 1e-9);
   EXPECT_EQ(faultCount(solids[0]), 0);
+}
+
+// How many faces of body lie on the cylinder of radius r about the z axis.
+int facesOnZCylinder(PK_BODY_t body, double r) {
+  int n = 0;
+  for (const int f : faces(body)) {
+    PK_SURF_t surf = 0;
+    PK_CLASS_t cls = 0;
+    PK_CYL_sf_t cyl{};
+    if (PK_FACE_ask_surf(f, &surf) != PK_ERROR_no_errors || surf == 0 ||
+        PK_ENTITY_ask_class(surf, &cls) != PK_ERROR_no_errors || cls != PK_CLASS_cyl ||
+        PK_CYL_ask(surf, &cyl) != PK_ERROR_no_errors) {
+      continue;
+    }
+    const double* at = cyl.basis_set.location.coord;
+    const double* axis = cyl.basis_set.axis.coord;
+    if (std::abs(cyl.radius - r) < 1e-9 && std::hypot(at[0], at[1]) < 1e-9 &&
+        std::abs(std::abs(axis[2]) - 1) < 1e-9) {
+      ++n;
+    }
+  }
+  return n;
+}
+
+// Simpson's rule over [a, b] in n (even) steps.
+template <typename F>
+double integral(F&& f, double a, double b, int n = 2000) {
+  const double h = (b - a) / n;
+  double sum = f(a) + f(b);
+  for (int i = 1; i < n; ++i) sum += f(a + i * h) * (i % 2 ? 4 : 2);
+  return sum * h / 3;
+}
+
+TEST(SolidFromFaces, AnOpeningCutFromACylinderIsCappedOnTheCylinder) {
+  // A bar of radius 20 mm, 40 mm high, on the z axis, with features cut into its side: the
+  // material each took lies under the bar's own cylinder, which is where the solid of the
+  // feature's faces must close, and what it holds is worked out from the dimensions.
+  constexpr double R = 0.02, h = 0.04, zm = 0.02;
+  constexpr double r = 0.005, bottom = 0.008;  // holes along y
+  constexpr double d = 0.006, w = 0.004, z0 = 0.01, z1 = 0.03;  // the pocket
+  // Across the disc of the hole, x = r sin t: the length along y from y0(x) to the bar.
+  auto underHole = [&](auto&& y0) {
+    return integral(
+        [&](double t) {
+          const double x = r * std::sin(t);
+          return 2 * r * r * std::cos(t) * std::cos(t) * (std::sqrt(R * R - x * x) - y0(x));
+        },
+        -kPi / 2, kPi / 2);
+  };
+  const double blind = underHole([&](double) { return bottom; });
+  const double through = underHole([&](double x) { return -std::sqrt(R * R - x * x); });
+  const double pocket =
+      (z1 - z0) * integral([&](double x) { return std::sqrt(R * R - x * x) - (R - d); }, -w, w);
+
+  struct Case {
+    const char* name;
+    PK_ERROR_code_t (*cut)(PK_BODY_t);
+    std::vector<std::vector<double>> on;  // a point on each face of the feature
+    double volume;
+    size_t faceCount;
+    int caps;  // faces on the bar's cylinder
+  };
+  const Case kCases[] = {
+      {"blind hole",
+       [](PK_BODY_t b) { return cutCylinderAlongY(b, 0, zm, r, bottom, R + 0.01); },
+       {{r, bottom + 0.001, zm}, {0, bottom, zm}},
+       blind, 3, 1},
+      {"through hole",
+       [](PK_BODY_t b) { return cutCylinderAlongY(b, 0, zm, r, -R - 0.01, R + 0.01); },
+       {{r, 0, zm}},
+       through, 3, 2},
+      {"pocket",
+       [](PK_BODY_t b) { return cutBox(b, -w, R - d, z0, w, R + 0.01, z1); },
+       {{0, R - d, zm}, {-w, R - d / 2, zm}, {w, R - d / 2, zm}, {0, R - d / 2, z0},
+        {0, R - d / 2, z1}},
+       pocket, 6, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PK_SESSION_reset();
+    const PK_BODY_t bar = makeCylinder(R, h);
+    ASSERT_NE(bar, 0);
+    ASSERT_EQ(c.cut(bar), PK_ERROR_no_errors);
+    const std::vector<int> tags = allTags(bar);
+    const std::vector<PK_BODY_t> solids = solidsOf(facesAt(bar, c.on), PK_FACE_heal_fill);
+    ASSERT_EQ(solids.size(), 1u);
+    EXPECT_NEAR(measuredVolume(solids[0]), c.volume, c.volume * 1e-6);
+    EXPECT_EQ(faces(solids[0]).size(), c.faceCount);
+    EXPECT_EQ(facesOnZCylinder(solids[0], R), c.caps);
+    EXPECT_EQ(faultCount(solids[0]), 0);
+    EXPECT_EQ(allTags(bar), tags);
+  }
 }
 
 }  // namespace

@@ -86,6 +86,48 @@ TEST(SolidsMadeAgain, TheSameFacesGiveAnEqualSolidOfItsOwn) {
   EXPECT_NEAR(measuredVolume(second), cut, 1e-9);
 }
 
+TEST(SolidsMadeAgain, CopiesOfABodyGiveTheFilledSolidWhereTheirFacesAre) {
+  PK_SESSION_reset();
+  // The filled pocket of the test above, in a cylinder, a copy of it in place and a copy
+  // moved 50 mm along x: each gives the pocket's solid at its own place.
+  constexpr double r = 0.02, d = 0.006, w = 0.004, z0 = 0.01, z1 = 0.02, dx = 0.05;
+  const PK_BODY_t body = makeCylinder(r, 0.03);
+  ASSERT_NE(body, 0);
+  ASSERT_EQ(cutBox(body, r - d, -w, z0, r + 0.01, w, z1), PK_ERROR_no_errors);
+  PK_ENTITY_t copy = 0, moved = 0;
+  ASSERT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_ENTITY_copy(body, &moved), PK_ERROR_no_errors);
+  PK_TRANSF_t move = 0;
+  ASSERT_EQ(PK_TRANSF_create_translation(vec(dx, 0, 0), &move), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_BODY_transform(moved, move, 1e-6), PK_ERROR_no_errors);
+  auto column = [&](double y) { return std::sqrt(r * r - y * y) - (r - d); };
+  double area = 0;
+  constexpr int kSteps = 20000;
+  for (int i = 0; i < kSteps; ++i) area += column(-w + (i + 0.5) * 2 * w / kSteps);
+  const double cut = area * 2 * w / kSteps * (z1 - z0);
+  const struct {
+    PK_BODY_t body;
+    double x;  // where the body's axis is
+  } kBodies[] = {{body, 0}, {copy, 0}, {moved, dx}};
+  for (const auto& b : kBodies) {
+    SCOPED_TRACE(b.body);
+    const double zm = (z0 + z1) / 2, xm = b.x + r - d / 2;
+    std::vector<int> pocket;
+    for (const std::vector<double>& p : std::vector<std::vector<double>>{
+             {b.x + r - d, 0, zm}, {xm, -w, zm}, {xm, w, zm}, {xm, 0, z0}, {xm, 0, z1}}) {
+      pocket.push_back(faceAt(b.body, p[0], p[1], p[2]));
+      ASSERT_NE(pocket.back(), 0);
+    }
+    PK_ERROR_code_t err = PK_ERROR_no_errors;
+    const PK_BODY_t solid = solidOf(pocket, PK_FACE_heal_fill, err);
+    ASSERT_NE(solid, 0) << err;
+    EXPECT_NEAR(measuredVolume(solid), cut, 1e-9);
+    EXPECT_EQ(faces(solid).size(), 6u);
+    EXPECT_EQ(faultCount(solid), 0);
+    EXPECT_NEAR(boxOf(solid).coord[0], b.x + r - d, 1e-6);
+  }
+}
+
 TEST(SolidsMadeAgain, AMovedBodyGivesTheSolidWhereItsFacesAreNow) {
   PK_SESSION_reset();
   // A pocket 20 x 10 x 8 mm in a block; the block then moves 50 mm along x, its faces
