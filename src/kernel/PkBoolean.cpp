@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -80,8 +81,12 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
   if (function != PK_boolean_unite && function != PK_boolean_subtract) return false;
   if (!oneClosedSolid(result)) return false;
   double b = 0.0;
-  for (const TopoDS_Shape& tool : tools) b += shapeVolume(tool);
-  const double change = volumeBehind(differingFaces(result, target));
+  for (const TopoDS_Shape& tool : tools) {
+    std::vector<TopoDS_Shape> faces;
+    for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
+    b += volumeBehindQuick(faces);
+  }
+  const double change = volumeBehindQuick(differingFaces(result, target));
   const double expected = function == PK_boolean_unite ? b : -b;
   return std::fabs(change - expected) <= 1e-6 * std::fabs(b);
 }
@@ -267,7 +272,7 @@ PK_ERROR_code_t FR_KERNEL_BODY_boolean_change(PK_BODY_t body, double* change) {
     const LastBoolean& last = lastBoolean();
     if (last.body != body || last.after.IsNull() || !now.IsEqual(last.after))
       return PK_ERROR_bad_value;
-    *change = volumeBehind(differingFaces(last.made, last.before));
+    *change = volumeBehindQuick(differingFaces(last.made, last.before));
     return PK_ERROR_no_errors;
   });
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -279,32 +280,95 @@ TEST(RegionBooleanTest, APartFaceIsPairedWithTheToolFaceTheFuseLeftApart) {
 
 // The change a boolean made is measured on the faces it changed, whichever way it was worked
 // out; it is answered only for the shape that boolean made.
+// A vertical bar mirrored in the plane x = 0: its surfaces' axes turn left-handed.
+PK_BODY_t mirroredBar(double x, double y, double r, double z0, double z1) {
+  const PK_BODY_t bar = makeBar(-x, y, r, z0, z1);
+  PK_TRANSF_sf_t sf{};
+  sf.matrix[0][0] = -1.0;
+  sf.matrix[1][1] = sf.matrix[2][2] = sf.matrix[3][3] = 1.0;
+  PK_TRANSF_t mirror = 0;
+  EXPECT_EQ(PK_TRANSF_create(&sf, &mirror), PK_ERROR_no_errors);
+  EXPECT_EQ(PK_BODY_transform(bar, mirror, 1e-6), PK_ERROR_no_errors);
+  return bar;
+}
+
+// A cone narrowing upwards from radius r at z0 to r - h tan(angle) at z0 + h, at (x, y).
+PK_BODY_t makeFrustum(double x, double y, double r, double z0, double h, double angle) {
+  PK_AXIS2_sf_t basis{};
+  basis.location = PK_VECTOR_t{{x, y, z0}};
+  basis.axis = PK_VECTOR1_t{{0, 0, 1}};
+  basis.ref_direction = PK_VECTOR1_t{{1, 0, 0}};
+  PK_BODY_t cone = 0;
+  EXPECT_EQ(PK_BODY_create_solid_cone(r, h, angle, &basis, &cone), PK_ERROR_no_errors);
+  return cone;
+}
+
+PK_BODY_t makeBall(double x, double y, double z, double r) {
+  PK_AXIS2_sf_t basis{};
+  basis.location = PK_VECTOR_t{{x, y, z}};
+  basis.axis = PK_VECTOR1_t{{0, 0, 1}};
+  basis.ref_direction = PK_VECTOR1_t{{1, 0, 0}};
+  PK_BODY_t ball = 0;
+  EXPECT_EQ(PK_BODY_create_solid_sphere(r, &basis, &ball), PK_ERROR_no_errors);
+  return ball;
+}
+
+// A torus about a vertical axis at (x, y, z).
+PK_BODY_t makeRing(double x, double y, double z, double major, double minor) {
+  PK_AXIS2_sf_t basis{};
+  basis.location = PK_VECTOR_t{{x, y, z}};
+  basis.axis = PK_VECTOR1_t{{0, 0, 1}};
+  basis.ref_direction = PK_VECTOR1_t{{1, 0, 0}};
+  PK_BODY_t ring = 0;
+  EXPECT_EQ(PK_BODY_create_solid_torus(major, minor, &basis, &ring), PK_ERROR_no_errors);
+  return ring;
+}
+
+// The change is measured on the faces that differ: planes, cylinders, cones and spheres
+// without the library's quadrature, other faces by the library about the same point, so that
+// a measure mixing both still closes.
 TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
+  // Radius 0.4 at the bottom, 0.25 at the top 0.3 higher.
+  const double frustum = kPi * 0.3 / 3.0 * (0.4 * 0.4 + 0.4 * 0.25 + 0.25 * 0.25);
   struct Case {
     const char* what;
     PK_TOKEN_t function, glue;
+    std::function<PK_BODY_t()> tool;
     double change;
+    bool quadrature;  // some face needs the library's measure
   } cases[] = {
-      {"plug taken out, region", PK_boolean_subtract, PK_boolean_glue_coincident, -0.6 * kHole},
-      {"plug taken out, whole", PK_boolean_subtract, PK_boolean_glue_none, -0.6 * kHole},
-      {"boss united, region", PK_boolean_unite, PK_boolean_glue_coincident, 0.5},
+      {"plug taken out, region", PK_boolean_subtract, PK_boolean_glue_coincident,
+       [] { return makeBar(1, 1, 0.3, 0.4, 1); }, -0.6 * kHole, false},
+      {"plug taken out, whole", PK_boolean_subtract, PK_boolean_glue_none,
+       [] { return makeBar(1, 1, 0.3, 0.4, 1); }, -0.6 * kHole, false},
+      {"boss united, region", PK_boolean_unite, PK_boolean_glue_coincident,
+       [] { return makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5); }, 0.5, false},
+      {"mirrored plug taken out", PK_boolean_subtract, PK_boolean_glue_coincident,
+       [] { return mirroredBar(1, 1, 0.3, 0.4, 1); }, -0.6 * kHole, false},
+      {"countersink cut", PK_boolean_subtract, PK_boolean_glue_coincident,
+       [] { return makeFrustum(1, 1, 0.4, 0.7, 0.3, std::atan(0.5)); }, -frustum, false},
+      {"ball taken out of the middle", PK_boolean_subtract, PK_boolean_glue_none,
+       [] { return makeBall(2, 1, 0.5, 0.25); }, -4.0 / 3.0 * kPi * 0.25 * 0.25 * 0.25, false},
+      {"ring taken out of the middle", PK_boolean_subtract, PK_boolean_glue_none,
+       [] { return makeRing(2, 1, 0.5, 0.3, 0.1); }, -2.0 * kPi * kPi * 0.3 * 0.1 * 0.1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
     const PK_BODY_t part = farHoledBlock();
-    const PK_BODY_t tool = c.function == PK_boolean_unite ? makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5)
-                                                          : makeBar(1, 1, 0.3, 0.4, 1);
+    const PK_BODY_t tool = c.tool();
     const PK_BODY_t other = makeBox(10, 0, 0, 11, 1, 1);
     PK_BODY_boolean_o_t options;
     options.function = c.function;
     options.glue = c.glue;
     PK_boolean_r_t result;
+    const int library = FR_KERNEL_ask_faces_measured_by_quadrature();
     ASSERT_EQ(PK_BODY_boolean_2(part, 1, &tool, &options, nullptr, &result), PK_ERROR_no_errors);
     (void)PK_boolean_r_f(&result);
     double change = 0.0;
     ASSERT_EQ(FR_KERNEL_BODY_boolean_change(part, &change), PK_ERROR_no_errors);
     EXPECT_NEAR(change, c.change, 1e-9);
+    EXPECT_EQ(FR_KERNEL_ask_faces_measured_by_quadrature() > library, c.quadrature);
     EXPECT_EQ(FR_KERNEL_BODY_boolean_change(other, &change), PK_ERROR_bad_value);
     EXPECT_EQ(FR_KERNEL_BODY_boolean_change(part, nullptr), PK_ERROR_null_arg);
     // A later change of the part's shape.
