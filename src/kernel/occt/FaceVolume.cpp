@@ -248,15 +248,16 @@ double libraryVolume(const TopoDS_Face& face, const gp_Pnt& at) {
   return BRepGProp_Vinert(surface, domain, at).Mass();
 }
 
-}  // namespace
 
-double volumeBehindQuick(const std::vector<TopoDS_Shape>& faces) {
+// The volume behind the faces about one point of theirs; false when a face has no surface,
+// or needs the library's quadrature and quadrature is not allowed.
+bool measureBehind(const std::vector<TopoDS_Shape>& faces, bool quadrature, double& volume) {
   gp_Pnt at;
   bool placed = false;
   for (const TopoDS_Shape& face : faces) {
     TopLoc_Location location;
     if (face.ShapeType() != TopAbs_FACE || BRep_Tool::Surface(TopoDS::Face(face), location).IsNull())
-      return volumeBehind(faces);
+      return false;
     TopExp_Explorer vertex(face, TopAbs_VERTEX);
     if (!placed && vertex.More()) {
       at = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current()));
@@ -267,9 +268,25 @@ double volumeBehindQuick(const std::vector<TopoDS_Shape>& faces) {
   for (const TopoDS_Shape& shape : faces) {
     const TopoDS_Face& face = TopoDS::Face(shape);
     double v = 0.0;
-    sum += closedFormVolume(face, at, v) ? v : libraryVolume(face, at);
+    if (!closedFormVolume(face, at, v)) {
+      if (!quadrature) return false;
+      v = libraryVolume(face, at);
+    }
+    sum += v;
   }
-  return sum;
+  volume = sum;
+  return true;
+}
+
+}  // namespace
+
+double volumeBehindQuick(const std::vector<TopoDS_Shape>& faces) {
+  double volume = 0.0;
+  return measureBehind(faces, true, volume) ? volume : volumeBehind(faces);
+}
+
+bool volumeBehindWithoutQuadrature(const std::vector<TopoDS_Shape>& faces, double& volume) {
+  return measureBehind(faces, false, volume);
 }
 
 double volumeBehind(const std::vector<TopoDS_Shape>& faces) {

@@ -22,6 +22,11 @@ namespace fr::kernel::occt {
 // thousands of instructions. For the checks that compare volumes within a tolerance.
 [[nodiscard]] double volumeBehindQuick(const std::vector<TopoDS_Shape>& faces);
 
+// volumeBehindQuick where no face needs the library's quadrature; false (volume left alone)
+// when one does, or a face has no surface.
+[[nodiscard]] bool volumeBehindWithoutQuadrature(const std::vector<TopoDS_Shape>& faces,
+                                                 double& volume);
+
 // The faces that differ between a and b, each face of b reversed: the volume behind them is
 // what a's volume exceeds b's by, when both close. A face of a on the same surface as a face
 // of b, alike oriented, differs from it only by the edges one has and the other lacks: the

@@ -598,14 +598,14 @@ bool placeLoops(const StandIn& standIn, const TopTools_ListOfShape& pieces,
   return true;
 }
 
-// Every face of the shell reaches every other across shared edges. Faces of a void the
+// Every face of the shell reaches every other across shared edges, and every edge but a
+// degenerate one bounds two of the faces (a seam twice its one face). Faces of a void the
 // boolean makes or leaves apart from the rest (a tool meeting no face, a lid closing a
-// pocket) belong in a shell of their own, which the region does not make. With closed set,
-// also every edge but a degenerate one bounds two of the faces.
-bool connected(const TopoDS_Shape& shell, bool closed) {
+// pocket) belong in a shell of their own, which the region does not make.
+bool closedAndConnected(const TopoDS_Shape& shell) {
   TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
   TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
-  for (int i = 1; closed && i <= facesOfEdge.Extent(); ++i) {
+  for (int i = 1; i <= facesOfEdge.Extent(); ++i) {
     if (!BRep_Tool::Degenerated(TopoDS::Edge(facesOfEdge.FindKey(i))) &&
         facesOfEdge(i).Extent() != 2)
       return false;
@@ -989,8 +989,8 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
     }
   }
   // A cut face's rim rejoins edges the fuse did not see, and twins' neighbours meet without
-  // them; the shell must still close there.
-  if (failed || !connected(out, leaned)) return RegionAnswer::undecided;
+  // them; the shell must still close there, as everywhere.
+  if (failed || !closedAndConnected(out)) return RegionAnswer::undecided;
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   make.MakeSolid(solid);
