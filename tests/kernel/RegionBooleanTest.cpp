@@ -313,6 +313,17 @@ PK_BODY_t makeBall(double x, double y, double z, double r) {
   return ball;
 }
 
+// A bar of radius r along x from x0 to x1, its axis at (y, z).
+PK_BODY_t makeCrossBar(double y, double z, double r, double x0, double x1) {
+  PK_AXIS2_sf_t basis{};
+  basis.location = PK_VECTOR_t{{x0, y, z}};
+  basis.axis = PK_VECTOR1_t{{1, 0, 0}};
+  basis.ref_direction = PK_VECTOR1_t{{0, 0, 1}};
+  PK_BODY_t bar = 0;
+  EXPECT_EQ(PK_BODY_create_solid_cyl(r, x1 - x0, &basis, &bar), PK_ERROR_no_errors);
+  return bar;
+}
+
 // A torus about a vertical axis at (x, y, z).
 PK_BODY_t makeRing(double x, double y, double z, double major, double minor) {
   PK_AXIS2_sf_t basis{};
@@ -330,32 +341,40 @@ PK_BODY_t makeRing(double x, double y, double z, double major, double minor) {
 TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
   // Radius 0.4 at the bottom, 0.25 at the top 0.3 higher.
   const double frustum = kPi * 0.3 / 3.0 * (0.4 * 0.4 + 0.4 * 0.25 + 0.25 * 0.25);
+  // Two crossing cylinders of radius r share 16 r^3 / 3.
+  const double crossed = 16.0 * 0.3 * 0.3 * 0.3 / 3.0;
   struct Case {
     const char* what;
+    std::function<PK_BODY_t()> part;
     PK_TOKEN_t function, glue;
     std::function<PK_BODY_t()> tool;
     double change;
     bool quadrature;  // some face needs the library's measure
   } cases[] = {
-      {"plug taken out, region", PK_boolean_subtract, PK_boolean_glue_coincident,
+      {"plug taken out, region", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_coincident,
        [] { return makeBar(1, 1, 0.3, 0.4, 1); }, -0.6 * kHole, false},
-      {"plug taken out, whole", PK_boolean_subtract, PK_boolean_glue_none,
+      {"plug taken out, whole", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_none,
        [] { return makeBar(1, 1, 0.3, 0.4, 1); }, -0.6 * kHole, false},
-      {"boss united, region", PK_boolean_unite, PK_boolean_glue_coincident,
+      {"boss united, region", farHoledBlock, PK_boolean_unite, PK_boolean_glue_coincident,
        [] { return makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5); }, 0.5, false},
-      {"mirrored plug taken out", PK_boolean_subtract, PK_boolean_glue_coincident,
+      {"mirrored plug taken out", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_coincident,
        [] { return mirroredBar(1, 1, 0.3, 0.4, 1); }, -0.6 * kHole, false},
-      {"countersink cut", PK_boolean_subtract, PK_boolean_glue_coincident,
+      {"countersink cut", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_coincident,
        [] { return makeFrustum(1, 1, 0.4, 0.7, 0.3, std::atan(0.5)); }, -frustum, false},
-      {"ball taken out of the middle", PK_boolean_subtract, PK_boolean_glue_none,
+      {"ball taken out of the middle", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_none,
        [] { return makeBall(2, 1, 0.5, 0.25); }, -4.0 / 3.0 * kPi * 0.25 * 0.25 * 0.25, false},
-      {"ring taken out of the middle", PK_boolean_subtract, PK_boolean_glue_none,
+      {"ring taken out of the middle", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_none,
        [] { return makeRing(2, 1, 0.5, 0.3, 0.1); }, -2.0 * kPi * kPi * 0.3 * 0.1 * 0.1, true},
+      // The walls meet along curves whose parameter curves are splines.
+      {"bar bored across a through hole",
+       [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); }, PK_boolean_subtract,
+       PK_boolean_glue_none, [] { return makeCrossBar(1, 0.5, 0.3, 0.5, 1.5); },
+       -(kHole - crossed), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
-    const PK_BODY_t part = farHoledBlock();
+    const PK_BODY_t part = c.part();
     const PK_BODY_t tool = c.tool();
     const PK_BODY_t other = makeBox(10, 0, 0, 11, 1, 1);
     PK_BODY_boolean_o_t options;

@@ -8,6 +8,7 @@
 #include <BRepGProp_Vinert.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Curve.hxx>
@@ -160,10 +161,15 @@ double alongByGauss(const Integrand& g, const Handle(Geom2d_Curve) & curve, doub
     }
   }
   breaks.push_back(last);
+  // The adaptor keeps the span it last evaluated: a B-spline is not searched at every point.
+  const Geom2dAdaptor_Curve on(curve, first, last);
   double sum = 0.0;
+  gp_Pnt2d from = on.Value(first);
   for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
     const double a = breaks[k], b = breaks[k + 1];
-    const double turn = std::fabs(curve->Value(b).X() - curve->Value(a).X());
+    const gp_Pnt2d to = on.Value(b);
+    const double turn = std::fabs(to.X() - from.X());
+    from = to;
     const int pieces =
         g.kind == Integrand::Kind::plane ? 1 : 1 + static_cast<int>(turn / (0.125 * M_PI));
     const double step = (b - a) / pieces;
@@ -173,7 +179,7 @@ double alongByGauss(const Integrand& g, const Handle(Geom2d_Curve) & curve, doub
         const double t = mid + (i < 4 ? -kNode[i] : kNode[i - 4]) * half;
         gp_Pnt2d uv;
         gp_Vec2d tangent;
-        curve->D1(t, uv, tangent);
+        on.D1(t, uv, tangent);
         sum += kWeight[i % 4] * half * g.primitive(uv.X(), uv.Y()) * tangent.Y();
       }
     }
