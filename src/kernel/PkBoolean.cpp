@@ -89,8 +89,10 @@ bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
                       bool closed = false) {
   if (function != PK_boolean_unite && function != PK_boolean_subtract) return false;
   if (!closed && !oneClosedSolid(result)) return false;
+  // The tool's volume is remembered for its source, a feature's solid whose volume is asked
+  // for again: measured as any body's volume.
   double b = 0.0;
-  for (const TopoDS_Shape& tool : tools) b += volumeBehindQuick(facesOf(tool));
+  for (const TopoDS_Shape& tool : tools) b += shapeVolume(tool);
   const double change = volumeBehindQuick(differingFaces(result, target));
   const double expected = function == PK_boolean_unite ? b : -b;
   return std::fabs(change - expected) <= 1e-6 * std::fabs(b);
