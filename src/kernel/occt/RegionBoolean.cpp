@@ -20,10 +20,12 @@
 #include <IntTools_Context.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
+#include <NCollection_DataMap.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -55,6 +57,36 @@ constexpr double kMostFaces = 0.6;
 // the target's faces are tested against it.
 constexpr double kMarginShare = 0.05;
 constexpr double kMarginFloor = 1.0e-4;
+
+// The boxes of the last target's faces. A chain of booleans on one body hands most faces of
+// one result on to the next boolean unchanged, and shapes are never changed in place; the
+// faces are held, so a freed face's address never passes for a kept one.
+class FaceBoxes {
+ public:
+  Bnd_Box of(const TopoDS_Shape& face) {
+    if (const Bnd_Box* box = boxes_.Seek(face)) return *box;
+    Bnd_Box box;
+    BRepBndLib::Add(face, box, Standard_False);
+    boxes_.Bind(face, box);
+    return box;
+  }
+
+  // Forgets the boxes of faces other than these.
+  void keepOnly(const std::vector<TopoDS_Shape>& faces) {
+    if (boxes_.Extent() == static_cast<int>(faces.size())) return;
+    NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> kept;
+    for (const TopoDS_Shape& face : faces) kept.Bind(face, boxes_.Find(face));
+    boxes_.Exchange(kept);
+  }
+
+ private:
+  NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> boxes_;
+};
+
+FaceBoxes& faceBoxes() {
+  static FaceBoxes boxes;
+  return boxes;
+}
 
 TopoDS_Shell onlyShell(const TopoDS_Shape& target) {
   TopoDS_Shell shell;
@@ -803,15 +835,16 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   std::vector<Bnd_Box> boxes;
   std::vector<char> isNear;
   int nNear = 0;
+  FaceBoxes& known = faceBoxes();
   for (TopExp_Explorer ex(target, TopAbs_FACE); ex.More(); ex.Next()) {
-    Bnd_Box box;
-    BRepBndLib::Add(ex.Current(), box, Standard_False);
+    const Bnd_Box box = known.of(ex.Current());
     const bool n = box.IsVoid() || !box.IsOut(near);
     faces.push_back(ex.Current());
     boxes.push_back(box);
     isNear.push_back(n ? 1 : 0);
     nNear += n ? 1 : 0;
   }
+  known.keepOnly(faces);
   if (nNear == 0 || nNear > kMostFaces * static_cast<double>(faces.size())) {
     return RegionAnswer::undecided;
   }
