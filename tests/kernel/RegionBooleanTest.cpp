@@ -114,6 +114,11 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
        [] { return makeBar(1, 1, 0.3, 0.4, 1); }, PK_boolean_unite, block},
       {"through hole filled", [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); },
        [] { return makeBar(1, 1, 0.3, 0, 1); }, PK_boolean_unite, block},
+      // A ray from the plug's top leaves through the top face's plane inside the hole's loop,
+      // which is no crossing.
+      {"wide through hole partly filled",
+       [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.8, -1, 2)); },
+       [] { return makeBar(1, 1, 0.8, 0, 0.8); }, PK_boolean_unite, block - 0.2 * kPi * 0.64},
       {"boss united on the top face", farHoledBlock,
        [] { return makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5); }, PK_boolean_unite, block + 0.5},
       {"plug taken out", farHoledBlock, [] { return makeBar(1, 1, 0.3, 0.4, 1); },

@@ -15,7 +15,12 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElCLib.hxx>
 #include <ElSLib.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <IntTools_Context.hxx>
 #include <Precision.hxx>
@@ -32,12 +37,14 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <gp_Circ2d.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
+#include <gp_XY.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +144,85 @@ TopAbs_State stateOf(const TopoDS_Face& piece, const TopoDS_Solid& solid,
   BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(solid);
   classifier.Perform(point, tolerance);
   return classifier.State();
+}
+
+// Where a point of a planar face's parameters lies against some of its loops, when their edges
+// are lines and circles there: ON within tolerance of an edge, else IN where an odd number of
+// the loops wind round the point (either way: a loop's orientation is not relied on). The
+// library's face classifier intersects a line with every edge through its general curve
+// intersector. False when an edge is of another kind, or a loop's winding does not come out
+// whole.
+bool windingIn(const TopoDS_Face& face, const std::vector<TopoDS_Shape>& loops,
+               const gp_Pnt2d& uv, double tolerance, TopAbs_State& state) {
+  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  const gp_XY p = uv.XY();
+  int around = 0;  // loops winding round the point, whichever way
+  for (const TopoDS_Shape& loop : loops) {
+    double turn = 0.0;
+    for (TopExp_Explorer ex(loop, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+      const TopAbs_Orientation o = edge.Orientation();
+      if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) return false;
+      double first = 0.0, last = 0.0;
+      Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
+      if (curve.IsNull()) return false;
+      while (curve->DynamicType() == STANDARD_TYPE(Geom2d_TrimmedCurve))
+        curve = Handle(Geom2d_TrimmedCurve)::DownCast(curve)->BasisCurve();
+      gp_XY a = curve->Value(first).XY() - p, b = curve->Value(last).XY() - p;
+      if (o == TopAbs_REVERSED) std::swap(a, b);
+      // The angle the edge turns through seen from the point, first as the chord gives it.
+      double angle = std::atan2(a ^ b, a * b);
+      if (curve->DynamicType() == STANDARD_TYPE(Geom2d_Line)) {
+        const gp_XY d = b - a;
+        const double length2 = d.SquareModulus();
+        const double t = length2 > 0.0 ? std::clamp(-(a * d) / length2, 0.0, 1.0) : 0.0;
+        if ((a + t * d).Modulus() <= tolerance) {
+          state = TopAbs_ON;
+          return true;
+        }
+      } else if (curve->DynamicType() == STANDARD_TYPE(Geom2d_Circle)) {
+        const gp_Circ2d circle = Handle(Geom2d_Circle)::DownCast(curve)->Circ2d();
+        const gp_XY centre = circle.Location().XY() - p;
+        const double r = circle.Radius(), d = centre.Modulus();
+        // The arc's sweep, counter-clockwise positive, as the edge runs.
+        double sweep = (last - first) * (circle.IsDirect() ? 1.0 : -1.0);
+        if (o == TopAbs_REVERSED) sweep = -sweep;
+        if (std::fabs(d - r) <= tolerance) {
+          // Near the circle: ON when the nearest point of the circle lies on the arc or an end
+          // lies near; else the arc is far from the point.
+          if (a.Modulus() <= tolerance || b.Modulus() <= tolerance) {
+            state = TopAbs_ON;
+            return true;
+          }
+          double u = 0.0;
+          if (d > 0.0) {
+            u = ElCLib::Parameter(circle, uv);
+            u = ElCLib::InPeriod(u, first, first + 2.0 * M_PI);
+          }
+          if (d == 0.0 || u <= last) {
+            state = TopAbs_ON;
+            return true;
+          }
+        }
+        // From inside the circle the direction to the arc turns the way the arc runs, through
+        // between half the sweep (seen from the circle) and half the sweep and a half-turn:
+        // of the chord's angle and its turns by whole turns, the one nearest the middle.
+        if (d < r) {
+          const double middle = std::copysign(0.5 * std::fabs(sweep) + 0.5 * M_PI, sweep);
+          angle += 2.0 * M_PI * std::round((middle - angle) / (2.0 * M_PI));
+        }
+      } else {
+        return false;
+      }
+      turn += angle;
+    }
+    const double windings = turn / (2.0 * M_PI);
+    const double whole = std::round(windings);
+    if (std::fabs(windings - whole) > 1.0e-6 || std::fabs(whole) > 1.0) return false;
+    around += whole != 0.0 ? 1 : 0;
+  }
+  state = around % 2 == 1 ? TopAbs_IN : TopAbs_OUT;
+  return true;
 }
 
 // Where points lie against a solid, told by the first of its faces a ray from the point
@@ -275,6 +361,8 @@ class RayClassifier {
       if (!box.IsOut(at)) holding.push_back(loop);
     }
     if (holding.empty()) return TopAbs_OUT;
+    TopAbs_State state = TopAbs_UNKNOWN;
+    if (windingIn(face, holding, uv, tolerance, state)) return state;
     BRepClass_FaceClassifier classifier(TopoDS::Face(faceWithLoops(face, holding)), uv, tolerance);
     return classifier.State();
   }
