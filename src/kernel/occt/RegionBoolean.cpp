@@ -134,17 +134,6 @@ bool pointIn(const TopoDS_Face& piece, const Handle(IntTools_Context) & context,
   return true;
 }
 
-// Where a point inside the piece lies against the solid; TopAbs_UNKNOWN when no point is
-// found.
-TopAbs_State stateOf(const TopoDS_Face& piece, const TopoDS_Solid& solid,
-                     const Handle(IntTools_Context) & context) {
-  gp_Pnt point;
-  double tolerance = 0.0;
-  if (!pointIn(piece, context, point, tolerance)) return TopAbs_UNKNOWN;
-  BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(solid);
-  classifier.Perform(point, tolerance);
-  return classifier.State();
-}
 
 // Where a point of a planar face's parameters lies against some of its loops, when their edges
 // are lines and circles there: ON within tolerance of an edge, else IN where an odd number of
@@ -419,6 +408,21 @@ class RayClassifier {
   std::vector<Surface> surfaces_;
   std::vector<std::pair<double, std::size_t>> met_;
 };
+
+// Where a point inside the piece lies against the solid, told by rays through the solid's
+// faces where they decide, else by the library's classifier (a point on the solid's
+// boundary is the classifier's to tell); TopAbs_UNKNOWN when no point is found.
+TopAbs_State stateOf(const TopoDS_Face& piece, const TopoDS_Solid& solid, RayClassifier& rays,
+                     const Handle(IntTools_Context) & context) {
+  gp_Pnt point;
+  double tolerance = 0.0;
+  if (!pointIn(piece, context, point, tolerance)) return TopAbs_UNKNOWN;
+  const TopAbs_State told = rays.state(point, tolerance);
+  if (told == TopAbs_IN || told == TopAbs_OUT) return told;
+  BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(solid);
+  classifier.Perform(point, tolerance);
+  return classifier.State();
+}
 
 // A piece taken to lie the way its original face does.
 TopoDS_Shape alignedTo(const TopoDS_Shape& piece, const TopoDS_Shape& original,
@@ -973,6 +977,14 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   const Handle(IntTools_Context) context = builder.Context();
   const TopoDS_Solid toolSolid = TopoDS::Solid(tool);
   const TopoDS_Solid targetSolid = TopoDS::Solid(target);
+  std::vector<TopoDS_Shape> allToolFaces;
+  std::vector<Bnd_Box> toolBoxes;
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    allToolFaces.push_back(ex.Current());
+    toolBoxes.emplace_back();
+    BRepBndLib::Add(ex.Current(), toolBoxes.back(), Standard_False);
+  }
+  RayClassifier toolRays(allToolFaces, toolBoxes);
 
   // Pieces of the tool's faces, keyed by shape, with the tool face each came from.
   TopTools_IndexedDataMapOfShapeListOfShape toolPieceOrigin;
@@ -1053,7 +1065,7 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
         const bool sameWay = mine.Orientation() == theirs.Orientation();
         keep = sameWayKept ? sameWay : !sameWay;
       } else {
-        const TopAbs_State state = stateOf(TopoDS::Face(piece), toolSolid, context);
+        const TopAbs_State state = stateOf(TopoDS::Face(piece), toolSolid, toolRays, context);
         if (state == TopAbs_ON) {
           // Kept as above, the part's piece standing for both; the tool's twin is not used.
           // A piece given back loops left out of the fuse is no twin.
