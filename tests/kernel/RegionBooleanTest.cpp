@@ -297,22 +297,26 @@ PK_BODY_t mirroredBar(double x, double y, double r, double z0, double z1) {
   return bar;
 }
 
+// Axes at (x, y, z), along axis with the reference direction ref.
+PK_AXIS2_sf_t axesAt(double x, double y, double z, PK_VECTOR1_t axis = PK_VECTOR1_t{{0, 0, 1}},
+                     PK_VECTOR1_t ref = PK_VECTOR1_t{{1, 0, 0}}) {
+  PK_AXIS2_sf_t basis{};
+  basis.location = PK_VECTOR_t{{x, y, z}};
+  basis.axis = axis;
+  basis.ref_direction = ref;
+  return basis;
+}
+
 // A cone narrowing upwards from radius r at z0 to r - h tan(angle) at z0 + h, at (x, y).
 PK_BODY_t makeFrustum(double x, double y, double r, double z0, double h, double angle) {
-  PK_AXIS2_sf_t basis{};
-  basis.location = PK_VECTOR_t{{x, y, z0}};
-  basis.axis = PK_VECTOR1_t{{0, 0, 1}};
-  basis.ref_direction = PK_VECTOR1_t{{1, 0, 0}};
+  const PK_AXIS2_sf_t basis = axesAt(x, y, z0);
   PK_BODY_t cone = 0;
   EXPECT_EQ(PK_BODY_create_solid_cone(r, h, angle, &basis, &cone), PK_ERROR_no_errors);
   return cone;
 }
 
 PK_BODY_t makeBall(double x, double y, double z, double r) {
-  PK_AXIS2_sf_t basis{};
-  basis.location = PK_VECTOR_t{{x, y, z}};
-  basis.axis = PK_VECTOR1_t{{0, 0, 1}};
-  basis.ref_direction = PK_VECTOR1_t{{1, 0, 0}};
+  const PK_AXIS2_sf_t basis = axesAt(x, y, z);
   PK_BODY_t ball = 0;
   EXPECT_EQ(PK_BODY_create_solid_sphere(r, &basis, &ball), PK_ERROR_no_errors);
   return ball;
@@ -320,10 +324,7 @@ PK_BODY_t makeBall(double x, double y, double z, double r) {
 
 // A bar of radius r along x from x0 to x1, its axis at (y, z).
 PK_BODY_t makeCrossBar(double y, double z, double r, double x0, double x1) {
-  PK_AXIS2_sf_t basis{};
-  basis.location = PK_VECTOR_t{{x0, y, z}};
-  basis.axis = PK_VECTOR1_t{{1, 0, 0}};
-  basis.ref_direction = PK_VECTOR1_t{{0, 0, 1}};
+  const PK_AXIS2_sf_t basis = axesAt(x0, y, z, PK_VECTOR1_t{{1, 0, 0}}, PK_VECTOR1_t{{0, 0, 1}});
   PK_BODY_t bar = 0;
   EXPECT_EQ(PK_BODY_create_solid_cyl(r, x1 - x0, &basis, &bar), PK_ERROR_no_errors);
   return bar;
@@ -331,10 +332,7 @@ PK_BODY_t makeCrossBar(double y, double z, double r, double x0, double x1) {
 
 // A torus about a vertical axis at (x, y, z).
 PK_BODY_t makeRing(double x, double y, double z, double major, double minor) {
-  PK_AXIS2_sf_t basis{};
-  basis.location = PK_VECTOR_t{{x, y, z}};
-  basis.axis = PK_VECTOR1_t{{0, 0, 1}};
-  basis.ref_direction = PK_VECTOR1_t{{1, 0, 0}};
+  const PK_AXIS2_sf_t basis = axesAt(x, y, z);
   PK_BODY_t ring = 0;
   EXPECT_EQ(PK_BODY_create_solid_torus(major, minor, &basis, &ring), PK_ERROR_no_errors);
   return ring;

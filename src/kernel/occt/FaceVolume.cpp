@@ -13,11 +13,9 @@
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
-#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <NCollection_DataMap.hxx>
@@ -99,14 +97,12 @@ struct Integrand {
 
 bool integrandOf(const TopoDS_Face& face, const gp_Pnt& at, Integrand& out) {
   TopLoc_Location location;
-  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+  // A trimmed surface keeps its basis' parameters.
+  const Handle(Geom_Surface) surface = untrimmed(BRep_Tool::Surface(face, location));
   if (surface.IsNull()) return false;
   const gp_Trsf move = location.Transformation();
   if (!location.IsIdentity() && (std::fabs(move.ScaleFactor() - 1.0) > 1.0e-12 || move.IsNegative()))
     return false;
-  // A trimmed surface keeps its basis' parameters.
-  while (surface->DynamicType() == STANDARD_TYPE(Geom_RectangularTrimmedSurface))
-    surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
   gp_Ax3 ax;
   const Handle(Standard_Type) type = surface->DynamicType();
   if (type == STANDARD_TYPE(Geom_Plane)) {
@@ -194,18 +190,10 @@ bool closedFormVolume(const TopoDS_Face& face, const gp_Pnt& at, double& volume)
   if (!integrandOf(face, at, g)) return false;
   const bool plane = g.kind == Integrand::Kind::plane;
   const bool cylinder = g.kind == Integrand::Kind::cylinder;
-  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
   double sum = 0.0;
   bool any = false;
-  for (TopExp_Explorer ex(forward, TopAbs_EDGE); ex.More(); ex.Next()) {
-    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-    const TopAbs_Orientation o = edge.Orientation();
-    if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) return false;
-    double first = 0.0, last = 0.0;
-    Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
-    if (curve.IsNull()) return false;
-    while (curve->DynamicType() == STANDARD_TYPE(Geom2d_TrimmedCurve))
-      curve = Handle(Geom2d_TrimmedCurve)::DownCast(curve)->BasisCurve();
+  const auto add = [&](const Handle(Geom2d_Curve) & curve, double first, double last,
+                       bool reversed) {
     double along = 0.0;
     const double span = last - first;
     if ((plane || cylinder) && curve->DynamicType() == STANDARD_TYPE(Geom2d_Line)) {
@@ -234,9 +222,11 @@ bool closedFormVolume(const TopoDS_Face& face, const gp_Pnt& at, double& volume)
     } else {
       along = alongByGauss(g, curve, first, last);
     }
-    sum += o == TopAbs_REVERSED ? -along : along;
+    sum += reversed ? -along : along;
     any = true;
-  }
+    return true;
+  };
+  if (!eachPcurve(face.Oriented(TopAbs_FORWARD), face, add)) return false;
   if (!any) return false;
   volume = (face.Orientation() == TopAbs_REVERSED ? -sum : sum) / 3.0;
   return true;

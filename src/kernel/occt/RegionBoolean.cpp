@@ -20,7 +20,6 @@
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
-#include <Geom2d_TrimmedCurve.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <IntTools_Context.hxx>
 #include <Precision.hxx>
@@ -143,55 +142,35 @@ bool pointIn(const TopoDS_Face& piece, const Handle(IntTools_Context) & context,
 // whole.
 bool windingIn(const TopoDS_Face& face, const std::vector<TopoDS_Shape>& loops,
                const gp_Pnt2d& uv, double tolerance, TopAbs_State& state) {
-  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
   const gp_XY p = uv.XY();
   int around = 0;  // loops winding round the point, whichever way
+  bool on = false;
   for (const TopoDS_Shape& loop : loops) {
     double turn = 0.0;
-    for (TopExp_Explorer ex(loop, TopAbs_EDGE); ex.More(); ex.Next()) {
-      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-      const TopAbs_Orientation o = edge.Orientation();
-      if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) return false;
-      double first = 0.0, last = 0.0;
-      Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, forward, first, last);
-      if (curve.IsNull()) return false;
-      while (curve->DynamicType() == STANDARD_TYPE(Geom2d_TrimmedCurve))
-        curve = Handle(Geom2d_TrimmedCurve)::DownCast(curve)->BasisCurve();
+    const auto add = [&](const Handle(Geom2d_Curve) & curve, double first, double last,
+                         bool reversed) {
       gp_XY a = curve->Value(first).XY() - p, b = curve->Value(last).XY() - p;
-      if (o == TopAbs_REVERSED) std::swap(a, b);
+      if (reversed) std::swap(a, b);
       // The angle the edge turns through seen from the point, first as the chord gives it.
       double angle = std::atan2(a ^ b, a * b);
       if (curve->DynamicType() == STANDARD_TYPE(Geom2d_Line)) {
         const gp_XY d = b - a;
         const double length2 = d.SquareModulus();
         const double t = length2 > 0.0 ? std::clamp(-(a * d) / length2, 0.0, 1.0) : 0.0;
-        if ((a + t * d).Modulus() <= tolerance) {
-          state = TopAbs_ON;
-          return true;
-        }
+        on = (a + t * d).Modulus() <= tolerance;
       } else if (curve->DynamicType() == STANDARD_TYPE(Geom2d_Circle)) {
         const gp_Circ2d circle = Handle(Geom2d_Circle)::DownCast(curve)->Circ2d();
         const gp_XY centre = circle.Location().XY() - p;
         const double r = circle.Radius(), d = centre.Modulus();
         // The arc's sweep, counter-clockwise positive, as the edge runs.
         double sweep = (last - first) * (circle.IsDirect() ? 1.0 : -1.0);
-        if (o == TopAbs_REVERSED) sweep = -sweep;
+        if (reversed) sweep = -sweep;
         if (std::fabs(d - r) <= tolerance) {
-          // Near the circle: ON when the nearest point of the circle lies on the arc or an end
-          // lies near; else the arc is far from the point.
-          if (a.Modulus() <= tolerance || b.Modulus() <= tolerance) {
-            state = TopAbs_ON;
-            return true;
-          }
+          // Near the circle: ON when an end lies near or the nearest point of the circle lies
+          // on the arc; else the arc is far from the point.
           double u = 0.0;
-          if (d > 0.0) {
-            u = ElCLib::Parameter(circle, uv);
-            u = ElCLib::InPeriod(u, first, first + 2.0 * M_PI);
-          }
-          if (d == 0.0 || u <= last) {
-            state = TopAbs_ON;
-            return true;
-          }
+          if (d > 0.0) u = ElCLib::InPeriod(ElCLib::Parameter(circle, uv), first, first + 2.0 * M_PI);
+          on = a.Modulus() <= tolerance || b.Modulus() <= tolerance || d == 0.0 || u <= last;
         }
         // From inside the circle the direction to the arc turns the way the arc runs, through
         // between half the sweep (seen from the circle) and half the sweep and a half-turn:
@@ -204,6 +183,12 @@ bool windingIn(const TopoDS_Face& face, const std::vector<TopoDS_Shape>& loops,
         return false;
       }
       turn += angle;
+      return !on;
+    };
+    if (!eachPcurve(loop, face, add)) {
+      if (!on) return false;
+      state = TopAbs_ON;
+      return true;
     }
     const double windings = turn / (2.0 * M_PI);
     const double whole = std::round(windings);
