@@ -28,10 +28,12 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -49,6 +51,12 @@ std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(PK_TOKEN_t function) {
     default:
       return nullptr;
   }
+}
+
+std::vector<TopoDS_Shape> facesOf(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
+  return faces;
 }
 
 // Every edge of the result bounds exactly two faces (a seam counts twice in its face).
@@ -74,16 +82,38 @@ bool oneClosedSolid(const TopoDS_Shape& result) {
 // result's volume differs from the target's by the tool's. Faces the result keeps from the
 // target cancel, so only the faces that differ are measured. A glued result that is not one
 // closed manifold solid, or of another volume, went wrong: a tool crossing the target's
-// faces comes out whole beside the target, or not at all.
+// faces comes out whole beside the target, or not at all. closed: the result is known to be
+// one closed solid (the region boolean's is).
 bool gluedResultHolds(PK_TOKEN_t function, const TopoDS_Shape& target,
-                      const TopTools_ListOfShape& tools, const TopoDS_Shape& result) {
+                      const TopTools_ListOfShape& tools, const TopoDS_Shape& result,
+                      bool closed = false) {
   if (function != PK_boolean_unite && function != PK_boolean_subtract) return false;
-  if (!oneClosedSolid(result)) return false;
+  if (!closed && !oneClosedSolid(result)) return false;
+  // The tool's volume is remembered for its source, a feature's solid whose volume is asked
+  // for again: measured as any body's volume.
   double b = 0.0;
   for (const TopoDS_Shape& tool : tools) b += shapeVolume(tool);
-  const double change = volumeBehind(differingFaces(result, target));
+  const double change = volumeBehindQuick(differingFaces(result, target));
   const double expected = function == PK_boolean_unite ? b : -b;
   return std::fabs(change - expected) <= 1e-6 * std::fabs(b);
+}
+
+// facesOutwards, told first by the volume where that needs no quadrature: a solid of one
+// shell whose every edge its faces use once each way bounds a positive volume exactly when
+// its faces look outwards. The library's test sends a ray to infinity through every face.
+bool outwards(const TopoDS_Shape& shape) {
+  if (knownOutward(shape)) return true;
+  int shells = 0;
+  if (shape.ShapeType() == TopAbs_SOLID) {
+    for (TopoDS_Iterator it(shape); it.More() && shells < 2; it.Next()) ++shells;
+  }
+  double volume = 0.0;
+  if (shells == 1 && edgesBalanced(shape) &&
+      volumeBehindWithoutQuadrature(facesOf(shape), volume) && volume > 0.0) {
+    rememberOutward(shape);
+    return true;
+  }
+  return facesOutwards(shape);
 }
 
 FR_KERNEL_boolean_ways_t& regionWays() {
@@ -146,14 +176,14 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   if (err != PK_ERROR_no_errors) return err;
   TopTools_ListOfShape arguments, toolShapes;
   arguments.Append(root);
-  bool outward = facesOutwards(root);
+  bool outward = outwards(root);
   for (int i = 0; i < n_tools; ++i) {
     TopoDS_Shape shape;
     err = wholeBody(tools[i], shape);
     if (err != PK_ERROR_no_errors) return err;
     if (tools[i] == target || std::count(tools, tools + i, tools[i]) > 0) return PK_ERROR_bad_value;
     toolShapes.Append(shape);
-    outward = outward && facesOutwards(shape);
+    outward = outward && outwards(shape);
   }
   auto setUp = [&](BRepAlgoAPI_BooleanOperation& algo) {
     algo.SetArguments(arguments);
@@ -176,10 +206,10 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     const RegionOp regionOp = common                                 ? RegionOp::intersect
                               : options.function == PK_boolean_unite ? RegionOp::unite
                                                                      : RegionOp::subtract;
+    // The region's result is one closed solid.
     const bool built =
         regionBoolean(regionOp, root, toolShapes.First(), made, history) == RegionAnswer::built &&
-        (common ? oneClosedSolid(made)
-                : gluedResultHolds(options.function, root, toolShapes, made));
+        (common || gluedResultHolds(options.function, root, toolShapes, made, true));
     ++(built ? regionWays().region : regionWays().whole);
     if (!built) {
       made.Nullify();
@@ -267,7 +297,7 @@ PK_ERROR_code_t FR_KERNEL_BODY_boolean_change(PK_BODY_t body, double* change) {
     const LastBoolean& last = lastBoolean();
     if (last.body != body || last.after.IsNull() || !now.IsEqual(last.after))
       return PK_ERROR_bad_value;
-    *change = volumeBehind(differingFaces(last.made, last.before));
+    *change = volumeBehindQuick(differingFaces(last.made, last.before));
     return PK_ERROR_no_errors;
   });
 }

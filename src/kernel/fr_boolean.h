@@ -23,6 +23,11 @@ PK_ERROR_code_t FR_KERNEL_boolean_ways(FR_KERNEL_boolean_ways_t* ways);
 // body, no boolean yet).
 PK_ERROR_code_t FR_KERNEL_BODY_boolean_change(PK_BODY_t body, double* change);
 
+// The faces whose volume the boolean's checks left to the library's quadrature (planes and
+// cylinders bounded by lines, and planes bounded by circles, are measured in closed form);
+// the count since the program started.
+int FR_KERNEL_ask_faces_measured_by_quadrature();
+
 // PK_BODY_boolean_2 (without tracking), and when its one result body is the target and the
 // target's shape is known to hold nothing redundant, the redundant topology the boolean made
 // removed with it, as PK_TOPOL_delete_redundant would right after: merged is then

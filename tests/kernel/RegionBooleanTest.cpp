@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,6 +114,11 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
        [] { return makeBar(1, 1, 0.3, 0.4, 1); }, PK_boolean_unite, block},
       {"through hole filled", [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); },
        [] { return makeBar(1, 1, 0.3, 0, 1); }, PK_boolean_unite, block},
+      // A ray from the plug's top leaves through the top face's plane inside the hole's loop,
+      // which is no crossing.
+      {"wide through hole partly filled",
+       [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.8, -1, 2)); },
+       [] { return makeBar(1, 1, 0.8, 0, 0.8); }, PK_boolean_unite, block - 0.2 * kPi * 0.64},
       {"boss united on the top face", farHoledBlock,
        [] { return makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5); }, PK_boolean_unite, block + 0.5},
       {"plug taken out", farHoledBlock, [] { return makeBar(1, 1, 0.3, 0.4, 1); },
@@ -279,32 +285,112 @@ TEST(RegionBooleanTest, APartFaceIsPairedWithTheToolFaceTheFuseLeftApart) {
 
 // The change a boolean made is measured on the faces it changed, whichever way it was worked
 // out; it is answered only for the shape that boolean made.
+// A vertical bar mirrored in the plane x = 0: its surfaces' axes turn left-handed.
+PK_BODY_t mirroredBar(double x, double y, double r, double z0, double z1) {
+  const PK_BODY_t bar = makeBar(-x, y, r, z0, z1);
+  PK_TRANSF_sf_t sf{};
+  sf.matrix[0][0] = -1.0;
+  sf.matrix[1][1] = sf.matrix[2][2] = sf.matrix[3][3] = 1.0;
+  PK_TRANSF_t mirror = 0;
+  EXPECT_EQ(PK_TRANSF_create(&sf, &mirror), PK_ERROR_no_errors);
+  EXPECT_EQ(PK_BODY_transform(bar, mirror, 1e-6), PK_ERROR_no_errors);
+  return bar;
+}
+
+// Axes at (x, y, z), along axis with the reference direction ref.
+PK_AXIS2_sf_t axesAt(double x, double y, double z, PK_VECTOR1_t axis = PK_VECTOR1_t{{0, 0, 1}},
+                     PK_VECTOR1_t ref = PK_VECTOR1_t{{1, 0, 0}}) {
+  PK_AXIS2_sf_t basis{};
+  basis.location = PK_VECTOR_t{{x, y, z}};
+  basis.axis = axis;
+  basis.ref_direction = ref;
+  return basis;
+}
+
+// A cone narrowing upwards from radius r at z0 to r - h tan(angle) at z0 + h, at (x, y).
+PK_BODY_t makeFrustum(double x, double y, double r, double z0, double h, double angle) {
+  const PK_AXIS2_sf_t basis = axesAt(x, y, z0);
+  PK_BODY_t cone = 0;
+  EXPECT_EQ(PK_BODY_create_solid_cone(r, h, angle, &basis, &cone), PK_ERROR_no_errors);
+  return cone;
+}
+
+PK_BODY_t makeBall(double x, double y, double z, double r) {
+  const PK_AXIS2_sf_t basis = axesAt(x, y, z);
+  PK_BODY_t ball = 0;
+  EXPECT_EQ(PK_BODY_create_solid_sphere(r, &basis, &ball), PK_ERROR_no_errors);
+  return ball;
+}
+
+// A bar of radius r along x from x0 to x1, its axis at (y, z).
+PK_BODY_t makeCrossBar(double y, double z, double r, double x0, double x1) {
+  const PK_AXIS2_sf_t basis = axesAt(x0, y, z, PK_VECTOR1_t{{1, 0, 0}}, PK_VECTOR1_t{{0, 0, 1}});
+  PK_BODY_t bar = 0;
+  EXPECT_EQ(PK_BODY_create_solid_cyl(r, x1 - x0, &basis, &bar), PK_ERROR_no_errors);
+  return bar;
+}
+
+// A torus about a vertical axis at (x, y, z).
+PK_BODY_t makeRing(double x, double y, double z, double major, double minor) {
+  const PK_AXIS2_sf_t basis = axesAt(x, y, z);
+  PK_BODY_t ring = 0;
+  EXPECT_EQ(PK_BODY_create_solid_torus(major, minor, &basis, &ring), PK_ERROR_no_errors);
+  return ring;
+}
+
+// The change is measured on the faces that differ: planes, cylinders, cones and spheres
+// without the library's quadrature, other faces by the library about the same point, so that
+// a measure mixing both still closes.
 TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
+  // Radius 0.4 at the bottom, 0.25 at the top 0.3 higher.
+  const double frustum = kPi * 0.3 / 3.0 * (0.4 * 0.4 + 0.4 * 0.25 + 0.25 * 0.25);
+  // Two crossing cylinders of radius r share 16 r^3 / 3.
+  const double crossed = 16.0 * 0.3 * 0.3 * 0.3 / 3.0;
   struct Case {
     const char* what;
+    std::function<PK_BODY_t()> part;
     PK_TOKEN_t function, glue;
+    std::function<PK_BODY_t()> tool;
     double change;
+    bool quadrature;  // some face needs the library's measure
   } cases[] = {
-      {"plug taken out, region", PK_boolean_subtract, PK_boolean_glue_coincident, -0.6 * kHole},
-      {"plug taken out, whole", PK_boolean_subtract, PK_boolean_glue_none, -0.6 * kHole},
-      {"boss united, region", PK_boolean_unite, PK_boolean_glue_coincident, 0.5},
+      {"plug taken out, region", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_coincident,
+       [] { return makeBar(1, 1, 0.3, 0.4, 1); }, -0.6 * kHole, false},
+      {"plug taken out, whole", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_none,
+       [] { return makeBar(1, 1, 0.3, 0.4, 1); }, -0.6 * kHole, false},
+      {"boss united, region", farHoledBlock, PK_boolean_unite, PK_boolean_glue_coincident,
+       [] { return makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5); }, 0.5, false},
+      {"mirrored plug taken out", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_coincident,
+       [] { return mirroredBar(1, 1, 0.3, 0.4, 1); }, -0.6 * kHole, false},
+      {"countersink cut", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_coincident,
+       [] { return makeFrustum(1, 1, 0.4, 0.7, 0.3, std::atan(0.5)); }, -frustum, false},
+      {"ball taken out of the middle", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_none,
+       [] { return makeBall(2, 1, 0.5, 0.25); }, -4.0 / 3.0 * kPi * 0.25 * 0.25 * 0.25, false},
+      {"ring taken out of the middle", farHoledBlock, PK_boolean_subtract, PK_boolean_glue_none,
+       [] { return makeRing(2, 1, 0.5, 0.3, 0.1); }, -2.0 * kPi * kPi * 0.3 * 0.1 * 0.1, true},
+      // The walls meet along curves whose parameter curves are splines.
+      {"bar bored across a through hole",
+       [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); }, PK_boolean_subtract,
+       PK_boolean_glue_none, [] { return makeCrossBar(1, 0.5, 0.3, 0.5, 1.5); },
+       -(kHole - crossed), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
-    const PK_BODY_t part = farHoledBlock();
-    const PK_BODY_t tool = c.function == PK_boolean_unite ? makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5)
-                                                          : makeBar(1, 1, 0.3, 0.4, 1);
+    const PK_BODY_t part = c.part();
+    const PK_BODY_t tool = c.tool();
     const PK_BODY_t other = makeBox(10, 0, 0, 11, 1, 1);
     PK_BODY_boolean_o_t options;
     options.function = c.function;
     options.glue = c.glue;
     PK_boolean_r_t result;
+    const int library = FR_KERNEL_ask_faces_measured_by_quadrature();
     ASSERT_EQ(PK_BODY_boolean_2(part, 1, &tool, &options, nullptr, &result), PK_ERROR_no_errors);
     (void)PK_boolean_r_f(&result);
     double change = 0.0;
     ASSERT_EQ(FR_KERNEL_BODY_boolean_change(part, &change), PK_ERROR_no_errors);
     EXPECT_NEAR(change, c.change, 1e-9);
+    EXPECT_EQ(FR_KERNEL_ask_faces_measured_by_quadrature() > library, c.quadrature);
     EXPECT_EQ(FR_KERNEL_BODY_boolean_change(other, &change), PK_ERROR_bad_value);
     EXPECT_EQ(FR_KERNEL_BODY_boolean_change(part, nullptr), PK_ERROR_null_arg);
     // A later change of the part's shape.

@@ -14,6 +14,19 @@ namespace fr::kernel::occt {
 // together or not at all.
 [[nodiscard]] double volumeBehind(const std::vector<TopoDS_Shape>& faces);
 
+// volumeBehind, faces that do not close measured together, with a plane bounded by lines and
+// circles and a cylinder bounded by lines in its parameters worked out in closed form about
+// one point of the faces; the other faces are measured by the library about that same point.
+// The two agree to rounding where the library's quadrature is exact (lines on a plane) and
+// to its quadrature's error elsewhere; a face the library measures costs it hundreds of
+// thousands of instructions. For the checks that compare volumes within a tolerance.
+[[nodiscard]] double volumeBehindQuick(const std::vector<TopoDS_Shape>& faces);
+
+// volumeBehindQuick where no face needs the library's quadrature; false (volume left alone)
+// when one does, or a face has no surface.
+[[nodiscard]] bool volumeBehindWithoutQuadrature(const std::vector<TopoDS_Shape>& faces,
+                                                 double& volume);
+
 // The faces that differ between a and b, each face of b reversed: the volume behind them is
 // what a's volume exceeds b's by, when both close. A face of a on the same surface as a face
 // of b, alike oriented, differs from it only by the edges one has and the other lacks: the

@@ -7,6 +7,7 @@
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
@@ -150,6 +151,14 @@ Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface) {
     surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
   }
   return surface;
+}
+
+Handle(Geom2d_Curve) untrimmedPcurve(const TopoDS_Edge& edge, const TopoDS_Face& face,
+                                     double& first, double& last) {
+  Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+  while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom2d_TrimmedCurve)))
+    curve = Handle(Geom2d_TrimmedCurve)::DownCast(curve)->BasisCurve();
+  return curve;
 }
 
 double shapeVolume(const TopoDS_Shape& shape) { return volumeProps(shape).Mass(); }

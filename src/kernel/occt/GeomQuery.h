@@ -10,8 +10,13 @@
 #include "kernel/occt/Api.h"
 #include "kernel/pk_types.h"
 
+#include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
@@ -44,6 +49,29 @@ constexpr double kOnGeometry = 1.0e-6;
 // The surface with any rectangular trims taken off. A trim bounds only the parameters and
 // answers not periodic; what lies on the surface and how loops go round it are its basis's.
 [[nodiscard]] Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface);
+
+// The parameter curve of an edge on a face, with its range, any trims taken off (a trim keeps
+// its basis's parameters); null when the edge has none there.
+[[nodiscard]] Handle(Geom2d_Curve) untrimmedPcurve(const TopoDS_Edge& edge, const TopoDS_Face& face,
+                                                   double& first, double& last);
+
+// Calls take(curve, first, last, reversed) for each edge of shape (face, or a loop of it, as
+// its forward form holds them) with the edge's untrimmed parameter curve on face. False at
+// once for an edge neither forward nor reversed, one without a parameter curve there, or
+// when take answers false.
+template <typename Take>
+bool eachPcurve(const TopoDS_Shape& shape, const TopoDS_Face& face, Take&& take) {
+  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    const TopAbs_Orientation o = edge.Orientation();
+    if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) return false;
+    double first = 0.0, last = 0.0;
+    const Handle(Geom2d_Curve) curve = untrimmedPcurve(edge, forward, first, last);
+    if (curve.IsNull() || !take(curve, first, last, o == TopAbs_REVERSED)) return false;
+  }
+  return true;
+}
 
 // The volume the shape's faces bound, on the side their orientations give.
 [[nodiscard]] double shapeVolume(const TopoDS_Shape& shape);

@@ -15,27 +15,35 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElCLib.hxx>
 #include <ElSLib.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <IntTools_Context.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
+#include <NCollection_DataMap.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <gp_Circ2d.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
+#include <gp_XY.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +63,36 @@ constexpr double kMostFaces = 0.6;
 // the target's faces are tested against it.
 constexpr double kMarginShare = 0.05;
 constexpr double kMarginFloor = 1.0e-4;
+
+// The boxes of the last target's faces. A chain of booleans on one body hands most faces of
+// one result on to the next boolean unchanged, and shapes are never changed in place; the
+// faces are held, so a freed face's address never passes for a kept one.
+class FaceBoxes {
+ public:
+  Bnd_Box of(const TopoDS_Shape& face) {
+    if (const Bnd_Box* box = boxes_.Seek(face)) return *box;
+    Bnd_Box box;
+    BRepBndLib::Add(face, box, Standard_False);
+    boxes_.Bind(face, box);
+    return box;
+  }
+
+  // Forgets the boxes of faces other than these.
+  void keepOnly(const std::vector<TopoDS_Shape>& faces) {
+    if (boxes_.Extent() == static_cast<int>(faces.size())) return;
+    NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> kept;
+    for (const TopoDS_Shape& face : faces) kept.Bind(face, boxes_.Find(face));
+    boxes_.Exchange(kept);
+  }
+
+ private:
+  NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> boxes_;
+};
+
+FaceBoxes& faceBoxes() {
+  static FaceBoxes boxes;
+  return boxes;
+}
 
 TopoDS_Shell onlyShell(const TopoDS_Shape& target) {
   TopoDS_Shell shell;
@@ -95,16 +133,70 @@ bool pointIn(const TopoDS_Face& piece, const Handle(IntTools_Context) & context,
   return true;
 }
 
-// Where a point inside the piece lies against the solid; TopAbs_UNKNOWN when no point is
-// found.
-TopAbs_State stateOf(const TopoDS_Face& piece, const TopoDS_Solid& solid,
-                     const Handle(IntTools_Context) & context) {
-  gp_Pnt point;
-  double tolerance = 0.0;
-  if (!pointIn(piece, context, point, tolerance)) return TopAbs_UNKNOWN;
-  BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(solid);
-  classifier.Perform(point, tolerance);
-  return classifier.State();
+
+// Where a point of a planar face's parameters lies against some of its loops, when their edges
+// are lines and circles there: ON within tolerance of an edge, else IN where an odd number of
+// the loops wind round the point (either way: a loop's orientation is not relied on). The
+// library's face classifier intersects a line with every edge through its general curve
+// intersector. False when an edge is of another kind, or a loop's winding does not come out
+// whole.
+bool windingIn(const TopoDS_Face& face, const std::vector<TopoDS_Shape>& loops,
+               const gp_Pnt2d& uv, double tolerance, TopAbs_State& state) {
+  const gp_XY p = uv.XY();
+  int around = 0;  // loops winding round the point, whichever way
+  bool on = false;
+  for (const TopoDS_Shape& loop : loops) {
+    double turn = 0.0;
+    const auto add = [&](const Handle(Geom2d_Curve) & curve, double first, double last,
+                         bool reversed) {
+      gp_XY a = curve->Value(first).XY() - p, b = curve->Value(last).XY() - p;
+      if (reversed) std::swap(a, b);
+      // The angle the edge turns through seen from the point, first as the chord gives it.
+      double angle = std::atan2(a ^ b, a * b);
+      if (curve->DynamicType() == STANDARD_TYPE(Geom2d_Line)) {
+        const gp_XY d = b - a;
+        const double length2 = d.SquareModulus();
+        const double t = length2 > 0.0 ? std::clamp(-(a * d) / length2, 0.0, 1.0) : 0.0;
+        on = (a + t * d).Modulus() <= tolerance;
+      } else if (curve->DynamicType() == STANDARD_TYPE(Geom2d_Circle)) {
+        const gp_Circ2d circle = Handle(Geom2d_Circle)::DownCast(curve)->Circ2d();
+        const gp_XY centre = circle.Location().XY() - p;
+        const double r = circle.Radius(), d = centre.Modulus();
+        // The arc's sweep, counter-clockwise positive, as the edge runs.
+        double sweep = (last - first) * (circle.IsDirect() ? 1.0 : -1.0);
+        if (reversed) sweep = -sweep;
+        if (std::fabs(d - r) <= tolerance) {
+          // Near the circle: ON when an end lies near or the nearest point of the circle lies
+          // on the arc; else the arc is far from the point.
+          double u = 0.0;
+          if (d > 0.0) u = ElCLib::InPeriod(ElCLib::Parameter(circle, uv), first, first + 2.0 * M_PI);
+          on = a.Modulus() <= tolerance || b.Modulus() <= tolerance || d == 0.0 || u <= last;
+        }
+        // From inside the circle the direction to the arc turns the way the arc runs, through
+        // between half the sweep (seen from the circle) and half the sweep and a half-turn:
+        // of the chord's angle and its turns by whole turns, the one nearest the middle.
+        if (d < r) {
+          const double middle = std::copysign(0.5 * std::fabs(sweep) + 0.5 * M_PI, sweep);
+          angle += 2.0 * M_PI * std::round((middle - angle) / (2.0 * M_PI));
+        }
+      } else {
+        return false;
+      }
+      turn += angle;
+      return !on;
+    };
+    if (!eachPcurve(loop, face, add)) {
+      if (!on) return false;
+      state = TopAbs_ON;
+      return true;
+    }
+    const double windings = turn / (2.0 * M_PI);
+    const double whole = std::round(windings);
+    if (std::fabs(windings - whole) > 1.0e-6 || std::fabs(whole) > 1.0) return false;
+    around += whole != 0.0 ? 1 : 0;
+  }
+  state = around % 2 == 1 ? TopAbs_IN : TopAbs_OUT;
+  return true;
 }
 
 // Where points lie against a solid, told by the first of its faces a ray from the point
@@ -243,6 +335,8 @@ class RayClassifier {
       if (!box.IsOut(at)) holding.push_back(loop);
     }
     if (holding.empty()) return TopAbs_OUT;
+    TopAbs_State state = TopAbs_UNKNOWN;
+    if (windingIn(face, holding, uv, tolerance, state)) return state;
     BRepClass_FaceClassifier classifier(TopoDS::Face(faceWithLoops(face, holding)), uv, tolerance);
     return classifier.State();
   }
@@ -299,6 +393,21 @@ class RayClassifier {
   std::vector<Surface> surfaces_;
   std::vector<std::pair<double, std::size_t>> met_;
 };
+
+// Where a point inside the piece lies against the solid, told by rays through the solid's
+// faces where they decide, else by the library's classifier (a point on the solid's
+// boundary is the classifier's to tell); TopAbs_UNKNOWN when no point is found.
+TopAbs_State stateOf(const TopoDS_Face& piece, const TopoDS_Solid& solid, RayClassifier& rays,
+                     const Handle(IntTools_Context) & context) {
+  gp_Pnt point;
+  double tolerance = 0.0;
+  if (!pointIn(piece, context, point, tolerance)) return TopAbs_UNKNOWN;
+  const TopAbs_State told = rays.state(point, tolerance);
+  if (told == TopAbs_IN || told == TopAbs_OUT) return told;
+  BRepClass3d_SolidClassifier& classifier = context->SolidClassifier(solid);
+  classifier.Perform(point, tolerance);
+  return classifier.State();
+}
 
 // A piece taken to lie the way its original face does.
 TopoDS_Shape alignedTo(const TopoDS_Shape& piece, const TopoDS_Shape& original,
@@ -598,14 +707,14 @@ bool placeLoops(const StandIn& standIn, const TopTools_ListOfShape& pieces,
   return true;
 }
 
-// Every face of the shell reaches every other across shared edges. Faces of a void the
+// Every face of the shell reaches every other across shared edges, and every edge but a
+// degenerate one bounds two of the faces (a seam twice its one face). Faces of a void the
 // boolean makes or leaves apart from the rest (a tool meeting no face, a lid closing a
-// pocket) belong in a shell of their own, which the region does not make. With closed set,
-// also every edge but a degenerate one bounds two of the faces.
-bool connected(const TopoDS_Shape& shell, bool closed) {
+// pocket) belong in a shell of their own, which the region does not make.
+bool closedAndConnected(const TopoDS_Shape& shell) {
   TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
   TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
-  for (int i = 1; closed && i <= facesOfEdge.Extent(); ++i) {
+  for (int i = 1; i <= facesOfEdge.Extent(); ++i) {
     if (!BRep_Tool::Degenerated(TopoDS::Edge(facesOfEdge.FindKey(i))) &&
         facesOfEdge(i).Extent() != 2)
       return false;
@@ -803,15 +912,16 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   std::vector<Bnd_Box> boxes;
   std::vector<char> isNear;
   int nNear = 0;
+  FaceBoxes& known = faceBoxes();
   for (TopExp_Explorer ex(target, TopAbs_FACE); ex.More(); ex.Next()) {
-    Bnd_Box box;
-    BRepBndLib::Add(ex.Current(), box, Standard_False);
+    const Bnd_Box box = known.of(ex.Current());
     const bool n = box.IsVoid() || !box.IsOut(near);
     faces.push_back(ex.Current());
     boxes.push_back(box);
     isNear.push_back(n ? 1 : 0);
     nNear += n ? 1 : 0;
   }
+  known.keepOnly(faces);
   if (nNear == 0 || nNear > kMostFaces * static_cast<double>(faces.size())) {
     return RegionAnswer::undecided;
   }
@@ -852,6 +962,14 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   const Handle(IntTools_Context) context = builder.Context();
   const TopoDS_Solid toolSolid = TopoDS::Solid(tool);
   const TopoDS_Solid targetSolid = TopoDS::Solid(target);
+  std::vector<TopoDS_Shape> allToolFaces;
+  std::vector<Bnd_Box> toolBoxes;
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    allToolFaces.push_back(ex.Current());
+    toolBoxes.emplace_back();
+    BRepBndLib::Add(ex.Current(), toolBoxes.back(), Standard_False);
+  }
+  RayClassifier toolRays(allToolFaces, toolBoxes);
 
   // Pieces of the tool's faces, keyed by shape, with the tool face each came from.
   TopTools_IndexedDataMapOfShapeListOfShape toolPieceOrigin;
@@ -932,7 +1050,7 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
         const bool sameWay = mine.Orientation() == theirs.Orientation();
         keep = sameWayKept ? sameWay : !sameWay;
       } else {
-        const TopAbs_State state = stateOf(TopoDS::Face(piece), toolSolid, context);
+        const TopAbs_State state = stateOf(TopoDS::Face(piece), toolSolid, toolRays, context);
         if (state == TopAbs_ON) {
           // Kept as above, the part's piece standing for both; the tool's twin is not used.
           // A piece given back loops left out of the fuse is no twin.
@@ -989,8 +1107,8 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
     }
   }
   // A cut face's rim rejoins edges the fuse did not see, and twins' neighbours meet without
-  // them; the shell must still close there.
-  if (failed || !connected(out, leaned)) return RegionAnswer::undecided;
+  // them; the shell must still close there, as everywhere.
+  if (failed || !closedAndConnected(out)) return RegionAnswer::undecided;
   out.Closed(Standard_True);
   TopoDS_Solid solid;
   make.MakeSolid(solid);

@@ -18,12 +18,13 @@ enum class RegionAnswer {
 };
 
 // target: a solid of one shell; tool: one solid. A unite adds the tool, a subtraction takes it
-// away, a common keeps what lies in both. built gives one solid of one shell in which every
-// face of the target away from the tool is kept as the same shape (for a common, left out);
-// history then follows the target's faces, edges and vertices (pieces the result does not
-// hold are listed too). Whether that shell closes, each edge between two faces, and its
-// volume differs from the target's by the tool's whole volume (the glued boolean's answer)
-// is for the caller to test, as it tests the whole-body boolean's glued result.
+// away, a common keeps what lies in both. built gives one solid of one closed shell (each
+// edge but a degenerate one between two faces) in which every face of the target away from
+// the tool is kept as the same shape (for a common, left out); history then follows the
+// target's faces, edges and vertices (pieces the result does not hold are listed too).
+// Whether its volume differs from the target's by the tool's whole volume (the glued
+// boolean's answer) is for the caller to test, as it tests the whole-body boolean's glued
+// result.
 [[nodiscard]] RegionAnswer regionBoolean(RegionOp op, const TopoDS_Shape& target,
                                          const TopoDS_Shape& tool, TopoDS_Shape& result,
                                          Handle(BRepTools_History) & history);
