@@ -9,8 +9,8 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/EulerEdit.h"
-#include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/Seams.h"
 #include "kernel/pk_modify.h"
 
@@ -44,7 +44,7 @@ struct Attaching {
   std::vector<GivenGeometry> given;
   std::unique_ptr<GeometryEdit> edit;
   ChangeNotes notes;
-  std::vector<TopoDS_Shape> attached;  // as in the old root
+  std::vector<TopoDS_Shape> attached;   // as in the old root
   std::vector<TopoDS_Shape> ringFaces;  // faces of attached rings, as in the old root
   std::vector<SeamFollow> seams;        // seams following moved vertices, as in the old root
 
@@ -131,7 +131,7 @@ PK_ERROR_code_t commitEdit(Attaching& a) {
   if (!a.edit->perform()) return PK_ERROR_modeller_failure;
   for (const TopoDS_Shape& s : a.attached) a.notes.withGeometry.push_back(a.edit->image(s));
   for (auto& [vertex, tag] : a.notes.adoptedPoints) vertex = a.edit->image(vertex);
-  const TopoDS_Shape result = !a.seams.empty()       ? withSeamsMoved(a)
+  const TopoDS_Shape result = !a.seams.empty()      ? withSeamsMoved(a)
                               : a.ringFaces.empty() ? a.edit->result()
                                                     : withSeamsBack(a);
   return replaceBodyShape(a.selected.bodyTag, result, a.edit->history(), &a.notes);
@@ -167,7 +167,7 @@ class OnSurface {
 bool onFacesOf(const BodyView& v, const EdgeRec& edge, const Handle(Geom_Curve) & curve, double t0,
                double t1) {
   for (int k = 0; k < edge.nFins; ++k) {
-    const FaceRec& face = v.faces[v.loops[v.fins[v.edgeFins[edge.firstFin + k]].loop].face];
+    const FaceRec& face = v.faces[v.faceOfFin(v.edgeFins[edge.firstFin + k])];
     if (face.surface < 0) continue;
     OnSurface on(BRep_Tool::Surface(face.shape));
     for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
@@ -344,7 +344,7 @@ void followSeams(Attaching& a, const std::vector<int>& vertices,
     for (int k = 0; k < rec.nEdges; ++k) {
       const EdgeRec& edge = v.edges[v.vertexEdges[rec.firstEdge + k]];
       for (int j = 0; j < edge.nFins; ++j) {
-        around.push_back(v.loops[v.fins[v.edgeFins[edge.firstFin + j]].loop].face);
+        around.push_back(v.faceOfFin(v.edgeFins[edge.firstFin + j]));
       }
     }
   }
@@ -452,8 +452,8 @@ PK_ERROR_code_t replaceCurves(int n, const PK_EDGE_t* edgeTags, const PK_CURVE_t
       return PK_ERROR_bad_value;
     }
     const int freeCurve = a.given[k].freeTag;
-    if (freeCurve && std::find(freeCurves.begin(), freeCurves.end(), freeCurve) !=
-                         freeCurves.end()) {
+    if (freeCurve &&
+        std::find(freeCurves.begin(), freeCurves.end(), freeCurve) != freeCurves.end()) {
       return PK_ERROR_bad_value;
     }
     if (freeCurve) freeCurves.push_back(freeCurve);
@@ -463,8 +463,8 @@ PK_ERROR_code_t replaceCurves(int n, const PK_EDGE_t* edgeTags, const PK_CURVE_t
       if (!take(edge.vertex[j], points[2 * k + j])) {
         return err != PK_ERROR_no_errors ? err : PK_ERROR_bad_value;
       }
-      const size_t at = std::find(vertices.begin(), vertices.end(), edge.vertex[j]) -
-                        vertices.begin();
+      const size_t at =
+          std::find(vertices.begin(), vertices.end(), edge.vertex[j]) - vertices.begin();
       const gp_Pnt p = Handle(Geom_CartesianPoint)::DownCast(givenPoints[at].geom)->Pnt();
       double distance = 0;
       if (!project(p, curve, t[j], distance)) return PK_ERROR_modeller_failure;

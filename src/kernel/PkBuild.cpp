@@ -15,12 +15,10 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFill_Filling.hxx>
-#include <BRepLib.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -50,7 +48,6 @@ using namespace fr::kernel;
 using namespace fr::kernel::occt;
 
 namespace {
-
 
 template <typename Make>
 PK_ERROR_code_t primitive(const PK_AXIS2_sf_t* basis, PK_BODY_t* body, Make&& make) {
@@ -110,7 +107,8 @@ PK_ERROR_code_t PK_BODY_create_solid_sphere(double radius, const PK_AXIS2_sf_t* 
 PK_ERROR_code_t PK_BODY_create_solid_torus(double major_radius, double minor_radius,
                                            const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body) {
   return primitive(basis_set, body, [&](const gp_Ax2& f) -> TopoDS_Shape {
-    if (!positiveLength(major_radius) || !positiveLength(minor_radius) || minor_radius >= major_radius) {
+    if (!positiveLength(major_radius) || !positiveLength(minor_radius) ||
+        minor_radius >= major_radius) {
       return TopoDS_Shape();
     }
     return BRepPrimAPI_MakeTorus(f, major_radius, minor_radius).Shape();
@@ -502,16 +500,15 @@ std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& face
     if (f < 0) return {};
     given[f] = 1;
   }
-  auto faceOfFin = [&v](int fin) { return v.loops[v.fins[fin].loop].face; };
   // The fin on the far side of an edge of a given face that bounds the faces, else -1;
   // -2 when the edge is not shared by exactly two faces.
   auto farFin = [&](int edge) {
     const EdgeRec& e = v.edges[edge];
     if (e.nFins != 2) return -2;
     const int a = v.edgeFins[e.firstFin], b = v.edgeFins[e.firstFin + 1];
-    if (given[faceOfFin(a)] && given[faceOfFin(b)]) return -1;
-    if (!given[faceOfFin(a)] && !given[faceOfFin(b)]) return -2;
-    return given[faceOfFin(a)] ? b : a;
+    if (given[v.faceOfFin(a)] && given[v.faceOfFin(b)]) return -1;
+    if (!given[v.faceOfFin(a)] && !given[v.faceOfFin(b)]) return -2;
+    return given[v.faceOfFin(a)] ? b : a;
   };
   std::vector<int> openLoops;
   int freeEdges = 0;
@@ -525,7 +522,7 @@ std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& face
         if (far < 0) continue;
         ++freeEdges;
         // A face on the surface of the one across would be covered by the cap.
-        if (v.faces[faceOfFin(far)].surface == face.surface) return {};
+        if (v.faces[v.faceOfFin(far)].surface == face.surface) return {};
         if (std::find(openLoops.begin(), openLoops.end(), v.fins[far].loop) == openLoops.end()) {
           openLoops.push_back(v.fins[far].loop);
         }
@@ -649,7 +646,8 @@ FilledCap filledCap(BRepFill_Filling& filling, const TopoDS_Wire& wire) {
     OnFill on;
     double f0 = 0, l0 = 0, f1 = 0, l1 = 0;
     const Handle(Geom_Curve) c0 = BRep_Tool::Curve(old, f0, l0);
-    const TopoDS_Edge copy = generated.Extent() == 1 ? TopoDS::Edge(generated.First()) : TopoDS_Edge();
+    const TopoDS_Edge copy =
+        generated.Extent() == 1 ? TopoDS::Edge(generated.First()) : TopoDS_Edge();
     if (copy.IsNull() || c0.IsNull() || BRep_Tool::Curve(copy, f1, l1) != c0 || f0 != f1 ||
         l0 != l1) {
       made.along.clear();
@@ -751,11 +749,9 @@ FilledOpenings& filledOpenings() {
 // A solid of each closed shell of the shape, turned to face out.
 void closedSolids(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& solids) {
   for (const TopoDS_Shape& piece : bodiesOf(shape)) {
-    if (piece.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(piece)) continue;
-    BRepBuilderAPI_MakeSolid make(TopoDS::Shell(piece));
-    if (!make.IsDone()) continue;
-    TopoDS_Solid solid = make.Solid();
-    if (BRepLib::OrientClosedSolid(solid)) solids.push_back(solid);
+    if (piece.ShapeType() != TopAbs_SHELL) continue;
+    const TopoDS_Shape solid = filled(piece);
+    if (solid.ShapeType() == TopAbs_SOLID) solids.push_back(solid);
   }
 }
 
@@ -841,7 +837,8 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
       }
       closedSolids(capped, solids);
       bool passed = !solids.empty();
-      for (const TopoDS_Shape& solid : solids) passed = passed && BRepCheck_Analyzer(solid).IsValid();
+      for (const TopoDS_Shape& solid : solids)
+        passed = passed && BRepCheck_Analyzer(solid).IsValid();
       if (passed) {
         valid = 1;
         return PK_ERROR_no_errors;
@@ -906,8 +903,7 @@ class MadeSolidsCache {
  public:
   MadeSolids* find(const std::vector<TopoDS_Shape>& faces, PK_TOKEN_t heal, bool oneBody) {
     for (MadeSolids& m : made_) {
-      if ((m.heal == heal || m.openings == 0) && m.oneBody == oneBody &&
-          sameShapes(m.faces, faces))
+      if ((m.heal == heal || m.openings == 0) && m.oneBody == oneBody && sameShapes(m.faces, faces))
         return &m;
     }
     return nullptr;

@@ -44,7 +44,7 @@ struct Walk {
   const BodyView& v;
 
   int loop(int fin) const { return v.fins[fin].loop; }
-  int face(int fin) const { return v.loops[v.fins[fin].loop].face; }
+  int face(int fin) const { return v.faceOfFin(fin); }
   int edge(int fin) const { return v.fins[fin].edge; }
   int next(int fin) const {
     const LoopRec& l = v.loops[loop(fin)];
@@ -198,7 +198,7 @@ PK_ERROR_code_t mergeEdges(PK_VERTEX_t vertexTag, PK_EDGE_t edgeTag) {
   auto facesOf = [&v](const EdgeRec& edge) {
     std::vector<int> faces;
     for (int k = edge.firstFin; k < edge.firstFin + edge.nFins; ++k) {
-      faces.push_back(v.loops[v.fins[v.edgeFins[k]].loop].face);
+      faces.push_back(v.faceOfFin(v.edgeFins[k]));
     }
     std::sort(faces.begin(), faces.end());
     return faces;
@@ -263,7 +263,7 @@ struct VertexMerge {
       for (int k = 0; k < rec.nEdges; ++k) {
         const EdgeRec& e = v.edges[v.vertexEdges[rec.firstEdge + k]];
         for (int j = 0; j < e.nFins; ++j) {
-          const FaceRec& face = v.faces[v.loops[v.fins[v.edgeFins[e.firstFin + j]].loop].face];
+          const FaceRec& face = v.faces[v.faceOfFin(v.edgeFins[e.firstFin + j])];
           if (face.surface < 0) continue;
           const Handle(Geom_Surface) surface = untrimmed(BRep_Tool::Surface(face.shape));
           if (surface.IsNull() || !surface->IsUPeriodic()) continue;

@@ -131,9 +131,9 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   if (err != PK_ERROR_no_errors) return err;
   for (size_t k = 0; k < solids.size(); ++k) {
     if (check) planeCurves.store(solids[k]);
-    outcome.checks.push_back(check ? localCheck(solids[k], changedFaces(before, solids[k]),
-                                                outcome.bodies[k])
-                                   : PK_local_check_not_done);
+    outcome.checks.push_back(
+        check ? localCheck(solids[k], changedFaces(before, solids[k]), outcome.bodies[k])
+              : PK_local_check_not_done);
   }
   return PK_ERROR_no_errors;
 }
@@ -151,7 +151,6 @@ struct Openings {
 
 Openings openingsOf(const BodyView& v, const std::vector<char>& deleted) {
   const int nFins = static_cast<int>(v.fins.size());
-  auto faceOf = [&v](int fin) { return v.loops[v.fins[fin].loop].face; };
   auto next = [&v](int fin) {
     const LoopRec& l = v.loops[v.fins[fin].loop];
     return fin + 1 < l.firstFin + l.nFins ? fin + 1 : l.firstFin;
@@ -162,7 +161,7 @@ Openings openingsOf(const BodyView& v, const std::vector<char>& deleted) {
     const EdgeRec& edge = v.edges[e];
     for (int k = edge.firstFin; k < edge.firstFin + edge.nFins; ++k) {
       const int fin = v.edgeFins[k];
-      if (deleted[faceOf(fin)]) {
+      if (deleted[v.faceOfFin(fin)]) {
         if (gone[e] < 0) gone[e] = fin;
         ++nGone[e];
       } else {
@@ -182,9 +181,9 @@ Openings openingsOf(const BodyView& v, const std::vector<char>& deleted) {
   for (size_t e = 0; e < v.edges.size(); ++e) {
     if (kept[e] != 0 || nGone[e] < 2) continue;
     const EdgeRec& edge = v.edges[e];
-    const int first = faceOf(v.edgeFins[edge.firstFin]);
+    const int first = v.faceOfFin(v.edgeFins[edge.firstFin]);
     for (int k = edge.firstFin + 1; k < edge.firstFin + edge.nFins; ++k) {
-      group[root(faceOf(v.edgeFins[k]))] = root(first);
+      group[root(v.faceOfFin(v.edgeFins[k]))] = root(first);
     }
   }
 
@@ -207,7 +206,7 @@ Openings openingsOf(const BodyView& v, const std::vector<char>& deleted) {
         int other = -1;
         for (int k = edge.firstFin; k < edge.firstFin + edge.nFins; ++k) {
           const int candidate = v.edgeFins[k];
-          if (candidate != n && deleted[faceOf(candidate)]) other = candidate;
+          if (candidate != n && deleted[v.faceOfFin(candidate)]) other = candidate;
         }
         n = other < 0 || turns > nFins ? -1 : next(other);
       }
@@ -220,8 +219,8 @@ Openings openingsOf(const BodyView& v, const std::vector<char>& deleted) {
     }
     if (!closed) continue;
     out.loops.push_back(std::move(loop));
-    out.region.push_back(root(faceOf(start)));
-    out.shell.push_back(v.faces[faceOf(start)].shell);
+    out.region.push_back(root(v.faceOfFin(start)));
+    out.shell.push_back(v.faces[v.faceOfFin(start)].shell);
   }
   return out;
 }
@@ -445,7 +444,6 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
   if (walls.size() < 2) return false;
   std::vector<char> wall(v.faces.size(), 0);
   for (int fi : walls) wall[fi] = 1;
-  auto faceOf = [&v](int fin) { return v.loops[v.fins[fin].loop].face; };
   // Per wall: (edge, face across) for its four edges.
   std::map<int, std::vector<std::pair<int, int>>> across;
   std::map<int, std::vector<int>> touching;  // other face -> walls it meets
@@ -456,7 +454,8 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
       const int e = v.faceEdges[k];
       const EdgeRec& edge = v.edges[e];
       if (edge.nFins != 2) return false;
-      const int a = faceOf(v.edgeFins[edge.firstFin]), b = faceOf(v.edgeFins[edge.firstFin + 1]);
+      const int a = v.faceOfFin(v.edgeFins[edge.firstFin]),
+                b = v.faceOfFin(v.edgeFins[edge.firstFin + 1]);
       if (a == b) return false;
       const int other = a == fi ? b : a;
       across[fi].emplace_back(e, other);
@@ -514,17 +513,6 @@ bool notchShape(const BodyView& v, const std::vector<int>& walls, Notch& out) {
     at = next;
   }
   return out.chain.size() == walls.size() && out.endEdge[0] >= 0 && out.endEdge[1] >= 0;
-}
-
-// The vertex the two edges share; null when none.
-TopoDS_Vertex sharedVertex(const TopoDS_Edge& a, const TopoDS_Edge& b) {
-  TopoDS_Vertex a0, a1, b0, b1;
-  TopExp::Vertices(a, a0, a1);
-  TopExp::Vertices(b, b0, b1);
-  for (const TopoDS_Vertex& x : {a0, a1}) {
-    if (!x.IsNull() && (x.IsSame(b0) || x.IsSame(b1))) return x;
-  }
-  return {};
 }
 
 // The solid of the notch, walls turned round; null when the geometry does not fit.
@@ -597,9 +585,10 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
   TopoDS_Face capFace[2];
   for (int c = 0; c < 2; ++c) {
     const std::vector<int>& path = notch.capEdge[c];
-    const TopoDS_Vertex a = sharedVertex(side[0], v.edges[path.front()].shape);
-    const TopoDS_Vertex b = sharedVertex(side[1], v.edges[path.back()].shape);
-    if (a.IsNull() || b.IsNull() || a.IsSame(b)) return {};
+    TopoDS_Vertex a, b;
+    if (!TopExp::CommonVertex(side[0], v.edges[path.front()].shape, a) ||
+        !TopExp::CommonVertex(side[1], v.edges[path.back()].shape, b) || a.IsSame(b))
+      return {};
     BRepBuilderAPI_MakeEdge line(TopoDS::Vertex(a.Oriented(TopAbs_FORWARD)),
                                  TopoDS::Vertex(b.Oriented(TopAbs_FORWARD)));
     if (!line.IsDone()) return {};

@@ -83,7 +83,7 @@ double boundaryLength(const TopolShape& t) {
     }
     for (size_t i = 0; i < v.edges.size(); ++i) {
       const EdgeRec& e = v.edges[i];
-      if (e.nFins == 1 && inside[v.loops[v.fins[v.edgeFins[e.firstFin]].loop].face]) {
+      if (e.nFins == 1 && inside[v.faceOfFin(v.edgeFins[e.firstFin])]) {
         edges.push_back(static_cast<int>(i));
       }
     }

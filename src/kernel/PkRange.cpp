@@ -17,8 +17,8 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <BndLib_Add3dCurve.hxx>
+#include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
@@ -74,7 +74,7 @@ std::vector<int> facesAround(const BodyView& v, int tag) {
   auto addEdge = [&](int ei) {
     const EdgeRec& e = v.edges[ei];
     for (int k = e.firstFin; k < e.firstFin + e.nFins; ++k) {
-      out.push_back(v.loops[v.fins[v.edgeFins[k]].loop].face);
+      out.push_back(v.faceOfFin(v.edgeFins[k]));
     }
   };
   if (ref.kind == Kind::face) out.push_back(ref.index);

@@ -359,7 +359,7 @@ PK_ERROR_code_t PK_FIN_ask_edge(PK_FIN_t fin, PK_EDGE_t* edge) {
 
 PK_ERROR_code_t PK_FIN_ask_face(PK_FIN_t fin, PK_FACE_t* face) {
   return ask(fin, Kind::fin, [&](const BodyView& v, int i, int) {
-    return answer(face, v.faces[v.loops[v.fins[i].loop].face].tag);
+    return answer(face, v.faces[v.faceOfFin(i)].tag);
   });
 }
 
@@ -441,7 +441,7 @@ PK_ERROR_code_t PK_EDGE_ask_faces(PK_EDGE_t edge, int* n_faces, PK_FACE_t** face
     const EdgeRec& e = v.edges[i];
     std::vector<int> tags;
     for (int k = e.firstFin; k < e.firstFin + e.nFins; ++k) {
-      addOnce(tags, v.faces[v.loops[v.fins[v.edgeFins[k]].loop].face].tag);
+      addOnce(tags, v.faces[v.faceOfFin(v.edgeFins[k])].tag);
     }
     return answerList(tags, n_faces, faces);
   });
@@ -554,7 +554,7 @@ PK_ERROR_code_t PK_VERTEX_ask_faces(PK_VERTEX_t vertex, int* n_faces, PK_FACE_t*
     for (int k = rec.firstEdge; k < rec.firstEdge + rec.nEdges; ++k) {
       const EdgeRec& e = v.edges[v.vertexEdges[k]];
       for (int f = e.firstFin; f < e.firstFin + e.nFins; ++f) {
-        addOnce(tags, v.faces[v.loops[v.fins[v.edgeFins[f]].loop].face].tag);
+        addOnce(tags, v.faces[v.faceOfFin(v.edgeFins[f])].tag);
       }
     }
     for (const LoopRec& loop : v.loops) {

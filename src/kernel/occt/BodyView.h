@@ -151,6 +151,8 @@ class BodyView {
   // Index in this view of a shape (orientation ignored), -1 when it is not there or hidden.
   [[nodiscard]] int shellIndex(const TopoDS_Shape& shape) const;
   [[nodiscard]] int faceIndex(const TopoDS_Shape& shape) const;
+  // The face whose loop holds the fin.
+  [[nodiscard]] int faceOfFin(int fin) const { return loops[fins[fin].loop].face; }
   [[nodiscard]] int edgeIndex(const TopoDS_Shape& shape) const;
   [[nodiscard]] int vertexIndex(const TopoDS_Shape& shape) const;
   [[nodiscard]] int curveIndex(const Handle(Standard_Transient) & key,

@@ -195,7 +195,7 @@ std::vector<int> neighbourFaces(const BodyView& view, const std::vector<int>& fa
     for (int k = face.firstEdge; k < face.firstEdge + face.nEdges; ++k) {
       const EdgeRec& edge = view.edges[view.faceEdges[k]];
       for (int j = edge.firstFin; j < edge.firstFin + edge.nFins; ++j) {
-        const int other = view.loops[view.fins[view.edgeFins[j]].loop].face;
+        const int other = view.faceOfFin(view.edgeFins[j]);
         if (in[other]) continue;
         in[other] = 1;
         out.push_back(other);
