@@ -458,6 +458,8 @@ PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_Map
   Handle(BRepTools_History) history;
   const TopoDS_Shape origin = whole ? mergedOrigin(root) : TopoDS_Shape();
   bool local = !origin.IsNull() && mergeRegion(origin, root, result, history);
+  // A freshly read body merges only where faces may share a surface or edges a curve.
+  if (!local && whole) local = mergeWhole(root, result, history);
   if (!local) {
     ShapeUpgrade_UnifySameDomain unifier(root, edges, faces, Standard_False);
     unifier.SetSafeInputMode(Standard_True);

@@ -6,9 +6,17 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Conic.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_ElementarySurface.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
+#include <ShapeFix_Shell.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -25,6 +33,8 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
 #include <array>
@@ -100,6 +110,11 @@ struct Around {
   TopTools_IndexedDataMapOfShapeListOfShape facesOn, edgesAt, facesAt;
 };
 
+// Round every edge and vertex of a shape: the faces on each, each listed once.
+struct RootMaps {
+  TopTools_IndexedDataMapOfShapeListOfShape facesOn, facesAt;
+};
+
 void addOnce(TopTools_ListOfShape& list, const TopoDS_Shape& shape) {
   for (const TopoDS_Shape& s : list)
     if (s.IsSame(shape)) return;
@@ -125,8 +140,8 @@ void gather(const TopoDS_Shape& face, const Around& keys, Around& out) {
 // not in before); an empty list where before held nothing. Only there can the change have
 // left its mark: an edge or vertex all of whose faces were kept has the same edges and faces
 // round it as before.
-void aroundNewFaces(const TopoDS_Shape& before, const TopoDS_Shape& root, Around& now,
-                    Around& was, TopTools_IndexedMapOfShape& oldFaces, MergeTrace* trace) {
+void aroundNewFaces(const TopoDS_Shape& before, const TopoDS_Shape& root, Around& now, Around& was,
+                    TopTools_IndexedMapOfShape& oldFaces, MergeTrace* trace) {
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(before, TopAbs_FACE, oldFaces);
   TopExp::MapShapes(root, TopAbs_FACE, faces);
@@ -336,8 +351,189 @@ void imagesOf(const Handle(BRepTools_History) & history, const TopoDS_Shape& sha
       out.Append(image);
       continue;
     }
-    for (TopExp_Explorer ex(image, shape.ShapeType()); ex.More(); ex.Next()) out.Append(ex.Current());
+    for (TopExp_Explorer ex(image, shape.ShapeType()); ex.More(); ex.Next())
+      out.Append(ex.Current());
   }
+}
+
+// Whether two faces may lie on one surface as the unifier sees it: loose, so that any pair it
+// merges passes. Surfaces other than planes and cylinders pass when of one kind.
+bool maySameSurface(const TopoDS_Face& a, const TopoDS_Face& b) {
+  if (a.IsSame(b)) return false;
+  TopLoc_Location la, lb;
+  Handle(Geom_Surface) sa = BRep_Tool::Surface(a, la);
+  Handle(Geom_Surface) sb = BRep_Tool::Surface(b, lb);
+  if (sa.IsNull() || sb.IsNull()) return true;
+  if (sa == sb) return true;
+  auto basis = [](Handle(Geom_Surface) s) {
+    while (s->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+      s = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)->BasisSurface();
+    return s;
+  };
+  sa = basis(sa);
+  sb = basis(sb);
+  if (sa->DynamicType() != sb->DynamicType()) {
+    auto elementary = [](const Handle(Geom_Surface) & s) {
+      return s->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
+    };
+    return !elementary(sa) || !elementary(sb);
+  }
+  const double angle = 1e-3, distance = 1e-2;
+  if (sa->IsKind(STANDARD_TYPE(Geom_Plane))) {
+    const gp_Pln pa = Handle(Geom_Plane)::DownCast(sa)->Pln().Transformed(la.Transformation());
+    const gp_Pln pb = Handle(Geom_Plane)::DownCast(sb)->Pln().Transformed(lb.Transformation());
+    const gp_Dir& na = pa.Axis().Direction();
+    const gp_Dir& nb = pb.Axis().Direction();
+    return std::abs(na.Dot(nb)) > std::cos(angle) && pa.Distance(pb.Location()) < distance;
+  }
+  if (sa->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))) {
+    const gp_Cylinder ca =
+        Handle(Geom_CylindricalSurface)::DownCast(sa)->Cylinder().Transformed(la.Transformation());
+    const gp_Cylinder cb =
+        Handle(Geom_CylindricalSurface)::DownCast(sb)->Cylinder().Transformed(lb.Transformation());
+    const gp_Lin axis(ca.Axis());
+    return std::abs(ca.Radius() - cb.Radius()) < distance &&
+           std::abs(ca.Axis().Direction().Dot(cb.Axis().Direction())) > std::cos(angle) &&
+           axis.Distance(cb.Location()) < distance;
+  }
+  return true;
+}
+
+// Whether two edges may lie on one curve as the unifier sees it, as loose as maySameSurface.
+bool maySameCurve(const TopoDS_Edge& a, const TopoDS_Edge& b) {
+  double f = 0.0, l = 0.0;
+  TopLoc_Location la, lb;
+  Handle(Geom_Curve) ca = BRep_Tool::Curve(a, la, f, l);
+  Handle(Geom_Curve) cb = BRep_Tool::Curve(b, lb, f, l);
+  if (ca.IsNull() || cb.IsNull() || ca == cb) return true;
+  auto basis = [](Handle(Geom_Curve) c) {
+    while (c->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+      c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
+    return c;
+  };
+  ca = basis(ca);
+  cb = basis(cb);
+  if (ca->DynamicType() == cb->DynamicType()) return true;
+  auto conic = [](const Handle(Geom_Curve) & c) {
+    return c->IsKind(STANDARD_TYPE(Geom_Line)) || c->IsKind(STANDARD_TYPE(Geom_Conic));
+  };
+  return !conic(ca) || !conic(cb);
+}
+
+// The faces of the region, merged among themselves (by taking out holes their caps close, when
+// around is given and the region is only caps and holders, else by the unifier) with the
+// edges and vertices they share with the other faces of root kept, and root with each region
+// face replaced by its image, placed where the first face merged into it stood. result is
+// root when nothing merged. maps, when given, are root's faces on each edge and at each
+// vertex. edgesMerged, when given, says whether the unifier joined edges. False when the
+// unifier failed, or (with strict) changed a shape it was to keep.
+bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
+                   const RootMaps* maps, const Around* around, TopoDS_Shape& result,
+                   Handle(BRepTools_History) & history, MergeTrace* trace,
+                   const TopTools_IndexedMapOfShape& oldFaces, bool strict = false,
+                   bool* edgesMerged = nullptr) {
+  result = root;
+  history = new BRepTools_History();
+  if (edgesMerged) *edgesMerged = false;
+  if (region.IsEmpty()) return true;
+  // The region in the root's order.
+  TopTools_IndexedMapOfShape ordered;
+  for (TopExp_Explorer ex(root, TopAbs_FACE); ex.More(); ex.Next()) {
+    if (region.Contains(ex.Current())) ordered.Add(ex.Current());
+  }
+  TopTools_IndexedMapOfShape images;
+  TopTools_DataMapOfShapeShape imageOf;  // region faces to what they became; none when gone
+  if (!around || !mergeCaps(ordered, around->facesOn, around->edgesAt, images, imageOf, history)) {
+    BRep_Builder builder;
+    TopoDS_Compound piece;
+    builder.MakeCompound(piece);
+    for (int i = 1; i <= ordered.Extent(); ++i) builder.Add(piece, ordered(i));
+    // Edges and vertices the region shares with the faces outside it stay as they are.
+    RootMaps own;
+    if (!maps) {
+      TopExp::MapShapesAndUniqueAncestors(root, TopAbs_EDGE, TopAbs_FACE, own.facesOn);
+      TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, own.facesAt);
+      maps = &own;
+    }
+    TopTools_MapOfShape keep;
+    auto keepShared = [&](const TopTools_IndexedDataMapOfShapeListOfShape& facesOf) {
+      for (int i = 1; i <= facesOf.Extent(); ++i) {
+        bool inside = false, outside = false;
+        for (const TopoDS_Shape& f : facesOf(i)) (region.Contains(f) ? inside : outside) = true;
+        if (inside && outside) keep.Add(facesOf.FindKey(i));
+      }
+    };
+    keepShared(maps->facesAt);
+    keepShared(maps->facesOn);
+
+    ShapeUpgrade_UnifySameDomain unifier(piece, Standard_True, Standard_True, Standard_False);
+    unifier.SetSafeInputMode(Standard_True);
+    unifier.KeepShapes(keep);
+    unifier.Build();
+    const TopoDS_Shape merged = unifier.Shape();
+    if (merged.IsNull()) return false;
+    history = unifier.History();
+    if (merged.IsSame(piece)) return true;
+    if (strict) {
+      // A repair of a shared edge or vertex would reach faces outside the region too.
+      for (TopTools_MapOfShape::Iterator it(keep); it.More(); it.Next()) {
+        if (history->IsRemoved(it.Value()) || !history->Modified(it.Value()).IsEmpty())
+          return false;
+      }
+    }
+    if (edgesMerged) {
+      // Edges joined: some new edge comes from two or more of the region's.
+      TopTools_IndexedMapOfShape edges;
+      for (int i = 1; i <= ordered.Extent(); ++i) TopExp::MapShapes(ordered(i), TopAbs_EDGE, edges);
+      TopTools_MapOfShape seen;
+      for (int i = 1; i <= edges.Extent() && !*edgesMerged; ++i) {
+        for (const TopoDS_Shape& image : history->Modified(edges(i))) {
+          if (image.ShapeType() == TopAbs_EDGE && !seen.Add(image)) *edgesMerged = true;
+        }
+      }
+    }
+    TopExp::MapShapes(merged, TopAbs_FACE, images);
+    for (int i = 1; i <= ordered.Extent(); ++i) {
+      const TopoDS_Shape& face = ordered(i);
+      if (history->IsRemoved(face)) continue;
+      const TopTools_ListOfShape& modified = history->Modified(face);
+      imageOf.Bind(face, modified.IsEmpty() ? face : modified.First());
+    }
+  }
+
+  // Each region face goes to its image, placed where the first face merged into it stood.
+  BRep_Builder builder;
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  TopTools_MapOfShape placed;
+  for (TopoDS_Iterator shells(root); shells.More(); shells.Next()) {
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    for (TopoDS_Iterator faces(shells.Value()); faces.More(); faces.Next()) {
+      const TopoDS_Shape& face = faces.Value();
+      if (!region.Contains(face)) {
+        builder.Add(shell, face);
+        continue;
+      }
+      if (!imageOf.IsBound(face)) continue;
+      const int at = images.FindIndex(imageOf.Find(face));
+      if (at == 0) return false;
+      if (!placed.Add(images(at))) continue;
+      builder.Add(shell, images(at));
+    }
+    shell.Closed(shells.Value().Closed());
+    shell.Orientation(shells.Value().Orientation());
+    builder.Add(solid, shell);
+  }
+  solid.Orientation(root.Orientation());
+  result = solid;
+  for (int i = 1; trace && i <= ordered.Extent(); ++i) {
+    const TopoDS_Shape& face = ordered(i);
+    if (imageOf.IsBound(face) && imageOf.Find(face).IsSame(face)) continue;
+    trace->merging.push_back(face);
+    if (oldFaces.Contains(face)) trace->keptMerging.push_back(face);
+  }
+  return true;
 }
 
 }  // namespace
@@ -490,82 +686,64 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
   history = new BRepTools_History();
   if (region.IsEmpty()) return true;
 
-  // The region in the root's order.
-  TopTools_IndexedMapOfShape ordered;
-  for (TopExp_Explorer ex(root, TopAbs_FACE); ex.More(); ex.Next()) {
-    if (region.Contains(ex.Current())) ordered.Add(ex.Current());
-  }
-  TopTools_IndexedMapOfShape images;
-  TopTools_DataMapOfShapeShape imageOf;  // region faces to what they became; none when gone
-  if (!mergeCaps(ordered, facesOn, edgesAt, images, imageOf, history)) {
-    BRep_Builder builder;
-    TopoDS_Compound piece;
-    builder.MakeCompound(piece);
-    for (int i = 1; i <= ordered.Extent(); ++i) builder.Add(piece, ordered(i));
-    // Edges and vertices the region shares with the faces outside it stay as they are.
-    TopTools_IndexedDataMapOfShapeListOfShape allFacesOn, allFacesAt;
-    TopExp::MapShapesAndUniqueAncestors(root, TopAbs_EDGE, TopAbs_FACE, allFacesOn);
-    TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, allFacesAt);
-    TopTools_MapOfShape keep;
-    auto keepShared = [&](const TopTools_IndexedDataMapOfShapeListOfShape& facesOf) {
-      for (int i = 1; i <= facesOf.Extent(); ++i) {
-        bool inside = false, outside = false;
-        for (const TopoDS_Shape& f : facesOf(i)) (region.Contains(f) ? inside : outside) = true;
-        if (inside && outside) keep.Add(facesOf.FindKey(i));
-      }
-    };
-    keepShared(allFacesAt);
-    keepShared(allFacesOn);
+  return unifyAndPlace(root, region, nullptr, &now, result, history, trace, oldFaces);
+}
 
-    ShapeUpgrade_UnifySameDomain unifier(piece, Standard_True, Standard_True, Standard_False);
-    unifier.SetSafeInputMode(Standard_True);
-    unifier.KeepShapes(keep);
-    unifier.Build();
-    const TopoDS_Shape merged = unifier.Shape();
-    if (merged.IsNull()) return false;
-    history = unifier.History();
-    if (merged.IsSame(piece)) return true;
-    TopExp::MapShapes(merged, TopAbs_FACE, images);
-    for (int i = 1; i <= ordered.Extent(); ++i) {
-      const TopoDS_Shape& face = ordered(i);
-      if (history->IsRemoved(face)) continue;
-      const TopTools_ListOfShape& modified = history->Modified(face);
-      imageOf.Bind(face, modified.IsEmpty() ? face : modified.First());
-    }
+bool mergeWhole(const TopoDS_Shape& root, TopoDS_Shape& result,
+                Handle(BRepTools_History) & history) {
+  if (!plainSolid(root)) return false;
+  RootMaps maps;
+  TopTools_IndexedDataMapOfShapeListOfShape edgesAt;
+  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_EDGE, TopAbs_FACE, maps.facesOn);
+  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, maps.facesAt);
+  TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_EDGE, edgesAt);
+  TopTools_MapOfShape region;
+  auto addFacesAt = [&](const TopoDS_Shape& vertex) {
+    for (const TopoDS_Shape& f : maps.facesAt.FindFromKey(vertex)) region.Add(f);
+  };
+  // Two faces may merge across their edge, and so may the edges at its ends once it goes.
+  for (int i = 1; i <= maps.facesOn.Extent(); ++i) {
+    const TopTools_ListOfShape& faces = maps.facesOn(i);
+    if (faces.Extent() > 2) return false;
+    if (faces.Extent() < 2 ||
+        !maySameSurface(TopoDS::Face(faces.First()), TopoDS::Face(faces.Last())))
+      continue;
+    region.Add(faces.First());
+    region.Add(faces.Last());
+    for (TopExp_Explorer v(maps.facesOn.FindKey(i), TopAbs_VERTEX); v.More(); v.Next())
+      addFacesAt(v.Current());
   }
-
-  // Each region face goes to its image, placed where the first face merged into it stood.
+  // Two edges may merge at a vertex no other edge meets.
+  for (int i = 1; i <= edgesAt.Extent(); ++i) {
+    const TopTools_ListOfShape& edges = edgesAt(i);
+    if (edges.Extent() == 2 &&
+        maySameCurve(TopoDS::Edge(edges.First()), TopoDS::Edge(edges.Last())))
+      addFacesAt(edgesAt.FindKey(i));
+  }
+  bool edgesMerged = false;
+  const TopTools_IndexedMapOfShape none;
+  if (!unifyAndPlace(root, region, &maps, nullptr, result, history, nullptr, none, true,
+                     &edgesMerged))
+    return false;
+  if (!edgesMerged) return true;
+  // After joining edges the unifier settles the shells' faces again, which may reorder them;
+  // so does this, on the same faces in the same order.
   BRep_Builder builder;
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
-  TopTools_MapOfShape placed;
-  for (TopoDS_Iterator shells(root); shells.More(); shells.Next()) {
-    TopoDS_Shell shell;
-    builder.MakeShell(shell);
-    for (TopoDS_Iterator faces(shells.Value()); faces.More(); faces.Next()) {
-      const TopoDS_Shape& face = faces.Value();
-      if (!region.Contains(face)) {
-        builder.Add(shell, face);
-        continue;
-      }
-      if (!imageOf.IsBound(face)) continue;
-      const int at = images.FindIndex(imageOf.Find(face));
-      if (at == 0) return false;
-      if (!placed.Add(images(at))) continue;
-      builder.Add(shell, images(at));
-    }
-    shell.Closed(shells.Value().Closed());
-    shell.Orientation(shells.Value().Orientation());
-    builder.Add(solid, shell);
+  for (TopoDS_Iterator shells(result, Standard_False); shells.More(); shells.Next()) {
+    TopoDS_Shell shell = TopoDS::Shell(shells.Value());
+    shell.Compose(result.Orientation());
+    ShapeFix_Shell fix;
+    fix.FixFaceOrientation(shell);
+    TopoDS_Shape fixed = fix.Shell();
+    if (fixed.IsNull() || fixed.ShapeType() != TopAbs_SHELL) return false;
+    if (fixed.IsSame(shell)) fixed = shell;
+    fixed.Compose(result.Orientation());
+    builder.Add(solid, fixed);
   }
-  solid.Orientation(root.Orientation());
+  solid.Orientation(result.Orientation());
   result = solid;
-  for (int i = 1; trace && i <= ordered.Extent(); ++i) {
-    const TopoDS_Shape& face = ordered(i);
-    if (imageOf.IsBound(face) && imageOf.Find(face).IsSame(face)) continue;
-    trace->merging.push_back(face);
-    if (oldFaces.Contains(face)) trace->keptMerging.push_back(face);
-  }
   return true;
 }
 

@@ -43,6 +43,14 @@ struct MergeTrace {
                                TopoDS_Shape& result, Handle(BRepTools_History) & history,
                                MergeTrace* trace = nullptr);
 
+// Merges, in root (a solid), what the unifier's whole merge would, giving the same shape: only
+// the faces that may merge across an edge or whose edges may merge at a vertex go to it, with
+// the edges and vertices they share with the other faces kept. False when root is not a solid
+// whose shells hold only faces, or when the merge would reach past those faces; result is
+// then left alone. result is root itself when nothing merged.
+[[nodiscard]] bool mergeWhole(const TopoDS_Shape& root, TopoDS_Shape& result,
+                              Handle(BRepTools_History) & history);
+
 // One history from before's faces, edges and vertices to what they became after first (a
 // change of before into root) and then second (the merge of root mergeRegion traced):
 // whole only where the session, following it in one step, carries every tag of before as
