@@ -3,6 +3,7 @@
 // hole leaves the plain block. A body never merged is merged whole, far faces included.
 
 #include "KernelTestSupport.h"
+#include "fixtures/MergeFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "kernel/pk.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -90,6 +92,56 @@ TEST(MergeRegionTest, BodyNeverMergedIsMergedWhole) {
   // Merged again, nothing is left to merge and the body stays as it is.
   EXPECT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);
   EXPECT_EQ(countsOf(part), (Counts{6, 6, 24, 12, 0, 8}));
+}
+
+// A body read as a STEP file splits it: a hole's wall in two halves, faces on one plane in
+// two along a line, the edges between them split where that line ends. Its first merge sends
+// only the faces that may merge to the unifier, and gives the faces the library's whole merge
+// gives, in its order, with the hole one cylinder and each plane one face.
+TEST(MergeRegionTest, SplitBodyMergesAsTheLibraryMergesItWhole) {
+  const double pi = std::acos(-1.0);
+  struct Case {
+    const char* what;
+    PK_BODY_t (*build)();
+    int planes, cylinders;
+    double volume;
+  } cases[] = {
+      {"hole split in halves", fixtures::splitHoleBlock, 6, 1, 40 * 30 * 20 - pi * 25 * 20},
+      // The two tops stand at different heights and stay apart; the step's riser joins them.
+      {"step", fixtures::splitStep, 8, 0, 20 * 30 * 20 + 20 * 30 * 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+    const PK_BODY_t body = c.build();
+    ASSERT_NE(body, 0);
+    const std::vector<fixtures::FaceSummary> expected = fixtures::libraryMergeSummaries(body);
+    ASSERT_EQ(PK_TOPOL_delete_redundant(body), PK_ERROR_no_errors);
+    const std::vector<fixtures::FaceSummary> merged = fixtures::faceSummaries(body);
+    int planes = 0, cylinders = 0;
+    for (const fixtures::FaceSummary& f : merged) {
+      planes += f.kind == "plane";
+      cylinders += f.kind == "cylinder";
+    }
+    EXPECT_EQ(planes, c.planes);
+    EXPECT_EQ(cylinders, c.cylinders);
+    EXPECT_NEAR(measuredVolume(body), c.volume, 1e-6);
+    EXPECT_TRUE(isValid(body));
+    ASSERT_EQ(merged.size(), expected.size());
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(merged[i].kind, expected[i].kind);
+      EXPECT_EQ(merged[i].reversed, expected[i].reversed);
+      EXPECT_NEAR(merged[i].area, expected[i].area, 1e-9);
+    }
+    if (c.cylinders == 1) {
+      for (const fixtures::FaceSummary& f : merged) {
+        if (f.kind == "cylinder") {
+          EXPECT_NEAR(f.area, 2 * pi * 5 * 20, 1e-6);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

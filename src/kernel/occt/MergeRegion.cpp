@@ -698,8 +698,14 @@ bool mergeWhole(const TopoDS_Shape& root, TopoDS_Shape& result,
   TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, maps.facesAt);
   TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_EDGE, edgesAt);
   TopTools_MapOfShape region;
+  // Joining edges makes new vertices at the ends of the joined run, and so remakes every edge
+  // and face at them: the faces at a vertex go with those at the far ends of its edges.
   auto addFacesAt = [&](const TopoDS_Shape& vertex) {
-    for (const TopoDS_Shape& f : maps.facesAt.FindFromKey(vertex)) region.Add(f);
+    for (const TopoDS_Shape& edge : edgesAt.FindFromKey(vertex)) {
+      for (TopoDS_Iterator v(edge); v.More(); v.Next()) {
+        for (const TopoDS_Shape& f : maps.facesAt.FindFromKey(v.Value())) region.Add(f);
+      }
+    }
   };
   // Two faces may merge across their edge, and so may the edges at its ends once it goes.
   for (int i = 1; i <= maps.facesOn.Extent(); ++i) {
