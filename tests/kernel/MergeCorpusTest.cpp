@@ -26,13 +26,7 @@ TEST(MergeCorpusTest, ReadPartsMergeAsTheLibraryMergesThemWhole) {
         fixtures::libraryMergeSummaries(bodies[0]);
     ASSERT_EQ(PK_TOPOL_delete_redundant(bodies[0]), PK_ERROR_no_errors);
     const std::vector<fixtures::FaceSummary> merged = fixtures::faceSummaries(bodies[0]);
-    ASSERT_EQ(merged.size(), expected.size());
-    for (std::size_t i = 0; i < merged.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(merged[i].kind, expected[i].kind);
-      EXPECT_EQ(merged[i].reversed, expected[i].reversed);
-      EXPECT_NEAR(merged[i].area, expected[i].area, 1e-12);
-    }
+    EXPECT_EQ(fixtures::summaryDifference(merged, expected, 1e-12), "");
   }
 }
 

@@ -127,13 +127,7 @@ TEST(MergeRegionTest, SplitBodyMergesAsTheLibraryMergesItWhole) {
     EXPECT_EQ(cylinders, c.cylinders);
     EXPECT_NEAR(measuredVolume(body), c.volume, 1e-6);
     EXPECT_TRUE(isValid(body));
-    ASSERT_EQ(merged.size(), expected.size());
-    for (std::size_t i = 0; i < merged.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(merged[i].kind, expected[i].kind);
-      EXPECT_EQ(merged[i].reversed, expected[i].reversed);
-      EXPECT_NEAR(merged[i].area, expected[i].area, 1e-9);
-    }
+    EXPECT_EQ(fixtures::summaryDifference(merged, expected, 1e-9), "");
     if (c.cylinders == 1) {
       for (const fixtures::FaceSummary& f : merged) {
         if (f.kind == "cylinder") {
