@@ -13,6 +13,7 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
@@ -33,6 +34,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_TShape.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -47,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -578,10 +582,16 @@ StandIn cutRoundTool(const TopoDS_Shape& face, const Bnd_Box& near, double margi
   // outside that loop; a far hole's box misses it.
   const double tolerance =
       std::max(Precision::Confusion(), BRep_Tool::Tolerance(TopoDS::Face(face)));
-  const TopoDS_Face outline =
-      TopoDS::Face(faceWithLoops(face.Oriented(TopAbs_FORWARD), {loops[outer]}));
-  if (BRepClass_FaceClassifier(outline, gp_Pnt2d(rect.u0, rect.v0), tolerance).State() != TopAbs_IN)
-    return s;
+  // The outline's lines and arcs tell that by their winding; the face classifier, which
+  // intersects a line with every edge, only where some edge is of another kind.
+  const gp_Pnt2d corner(rect.u0, rect.v0);
+  TopAbs_State where = TopAbs_UNKNOWN;
+  if (!windingIn(TopoDS::Face(face), {loops[outer]}, corner, tolerance, where)) {
+    const TopoDS_Face outline =
+        TopoDS::Face(faceWithLoops(face.Oriented(TopAbs_FORWARD), {loops[outer]}));
+    where = BRepClass_FaceClassifier(outline, corner, tolerance).State();
+  }
+  if (where != TopAbs_IN) return s;
   // Counter-clockwise in the plane's parameters: an outer loop of the face as its surface lies.
   BRepBuilderAPI_MakePolygon polygon(ElSLib::Value(rect.u0, rect.v0, plane),
                                      ElSLib::Value(rect.u1, rect.v0, plane),
@@ -710,38 +720,69 @@ bool placeLoops(const StandIn& standIn, const TopTools_ListOfShape& pieces,
 // Every face of the shell reaches every other across shared edges, and every edge but a
 // degenerate one bounds two of the faces (a seam twice its one face). Faces of a void the
 // boolean makes or leaves apart from the rest (a tool meeting no face, a lid closing a
-// pocket) belong in a shell of their own, which the region does not make.
+// pocket) belong in a shell of their own, which the region does not make. The shell holds
+// the whole part: its edge uses are sorted by edge rather than mapped, each map entry being
+// an allocation and a hash.
 bool closedAndConnected(const TopoDS_Shape& shell) {
-  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
-  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
-  for (int i = 1; i <= facesOfEdge.Extent(); ++i) {
-    if (!BRep_Tool::Degenerated(TopoDS::Edge(facesOfEdge.FindKey(i))) &&
-        facesOfEdge(i).Extent() != 2)
-      return false;
-  }
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(shell, TopAbs_FACE, faces);
-  if (faces.Extent() == 0) return false;
-  std::vector<char> seen(faces.Extent() + 1, 0);
-  std::vector<int> stack{1};
-  seen[1] = 1;
-  int reached = 1;
-  while (!stack.empty()) {
-    const TopoDS_Shape face = faces(stack.back());
-    stack.pop_back();
-    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
-      const TopTools_ListOfShape* others = facesOfEdge.Seek(ex.Current());
-      if (!others) continue;
-      for (const TopoDS_Shape& other : *others) {
-        const int k = faces.FindIndex(other);
-        if (k == 0 || seen[k]) continue;
-        seen[k] = 1;
-        ++reached;
-        stack.push_back(k);
+  struct Use {
+    const TopoDS_TShape* edge;
+    TopLoc_Location place;
+    int face;
+  };
+  std::vector<Use> uses;
+  int nFaces = 0;
+  const auto add = [&](const TopoDS_Shape& edge, int face) {
+    uses.push_back(Use{edge.TShape().get(), edge.Location(), face});
+  };
+  for (TopoDS_Iterator f(shell); f.More(); f.Next()) {
+    if (f.Value().ShapeType() != TopAbs_FACE) return false;
+    const int face = nFaces++;
+    for (TopoDS_Iterator w(f.Value()); w.More(); w.Next()) {
+      if (w.Value().ShapeType() == TopAbs_EDGE) {
+        add(w.Value(), face);
+      } else if (w.Value().ShapeType() == TopAbs_WIRE) {
+        for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
+          if (e.Value().ShapeType() == TopAbs_EDGE) add(e.Value(), face);
+        }
       }
     }
   }
-  return reached == faces.Extent();
+  if (nFaces == 0) return false;
+  std::sort(uses.begin(), uses.end(),
+            [](const Use& a, const Use& b) { return std::less<>()(a.edge, b.edge); });
+  // Faces joined across edges, as a forest.
+  std::vector<int> parent(nFaces);
+  for (int i = 0; i < nFaces; ++i) parent[i] = i;
+  const auto root = [&](int i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  int components = nFaces;
+  const auto join = [&](int a, int b) {
+    a = root(a), b = root(b);
+    if (a == b) return;
+    parent[a] = b;
+    --components;
+  };
+  std::vector<char> taken;
+  for (std::size_t i = 0, next = 0; i < uses.size(); i = next) {
+    next = i;
+    while (next < uses.size() && uses[next].edge == uses[i].edge) ++next;
+    // One TShape placed differently is as many edges.
+    taken.assign(next - i, 0);
+    for (std::size_t a = i; a < next; ++a) {
+      if (taken[a - i]) continue;
+      int count = 0;
+      for (std::size_t b = a; b < next; ++b) {
+        if (taken[b - i] || !uses[b].place.IsEqual(uses[a].place)) continue;
+        taken[b - i] = 1;
+        ++count;
+        join(uses[a].face, uses[b].face);
+      }
+      if (count != 2 && !static_cast<const BRep_TEdge*>(uses[a].edge)->Degenerated()) return false;
+    }
+  }
+  return components == 1;
 }
 
 // A face's edges as points: each edge's ends and the middle of its curve, for telling edges
