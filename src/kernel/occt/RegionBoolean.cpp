@@ -98,6 +98,38 @@ FaceBoxes& faceBoxes() {
   return boxes;
 }
 
+// The boxes of loops and edges asked for in this boolean and the last: a face's loops and
+// its outline's edges are boxed for every boolean the face lies near, and the loops a
+// boolean does not change pass on to the next result, even into faces it makes anew.
+class LoopBoxes {
+ public:
+  Bnd_Box of(const TopoDS_Shape& shape) {
+    if (const Bnd_Box* box = now_.Seek(shape)) return *box;
+    Bnd_Box box;
+    if (const Bnd_Box* before = last_.Seek(shape)) {
+      box = *before;
+    } else {
+      BRepBndLib::Add(shape, box, Standard_False);
+    }
+    now_.Bind(shape, box);
+    return box;
+  }
+
+  // Starts a boolean: the boxes of the one before it stay at hand, older ones go.
+  void next() {
+    last_.Exchange(now_);
+    now_.Clear();
+  }
+
+ private:
+  NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> now_, last_;
+};
+
+LoopBoxes& loopBoxes() {
+  static LoopBoxes boxes;
+  return boxes;
+}
+
 TopoDS_Shell onlyShell(const TopoDS_Shape& target) {
   TopoDS_Shell shell;
   if (target.IsNull() || target.ShapeType() != TopAbs_SOLID) return shell;
@@ -328,8 +360,7 @@ class RayClassifier {
     const double tolerance = std::max(Precision::Confusion(), BRep_Tool::Tolerance(face));
     if (s.loops.empty()) {
       for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
-        Bnd_Box box;
-        BRepBndLib::Add(it.Value(), box, Standard_False);
+        Bnd_Box box = loopBoxes().of(it.Value());
         box.Enlarge(tolerance);
         s.loops.emplace_back(it.Value(), box);
       }
@@ -518,8 +549,7 @@ struct PlaneBox {
 };
 
 PlaneBox planeBoxOf(const gp_Pln& plane, const TopoDS_Shape& shape) {
-  Bnd_Box box;
-  BRepBndLib::Add(shape, box, Standard_False);
+  const Bnd_Box box = loopBoxes().of(shape);
   PlaneBox out;
   if (!box.IsVoid()) out.add(plane, box);
   return out;
@@ -645,8 +675,7 @@ StandIn standInFor(const TopoDS_Shape& face, const Bnd_Box& near) {
   std::vector<Bnd_Box> boxes;
   std::size_t largest = 0;
   for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
-    Bnd_Box box;
-    BRepBndLib::Add(it.Value(), box, Standard_False);
+    const Bnd_Box box = loopBoxes().of(it.Value());
     if (box.IsVoid()) return s;
     loops.push_back(it.Value());
     boxes.push_back(box);
@@ -908,18 +937,19 @@ bool sameFace(const TopoDS_Shape& fa, const TopoDS_Shape& fb, gp_Vec& nA, gp_Vec
 // with every face near it; left out of it, the faces round them still meet the tool's other
 // faces along the same edges. Whatever crosses such a face of the tool crosses its twin, so
 // lies in neither body.
-void findTwins(bool unite, const TopoDS_Shape& tool, const std::vector<TopoDS_Shape>& faces,
+void findTwins(bool unite, const std::vector<TopoDS_Shape>& toolFaces,
+               const std::vector<Bnd_Box>& toolBoxes, const std::vector<TopoDS_Shape>& faces,
                const std::vector<Bnd_Box>& boxes, const std::vector<char>& isNear,
                std::vector<char>& twinned, TopTools_IndexedMapOfShape& twinnedTool) {
-  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
-    Bnd_Box box;
-    BRepBndLib::Add(ex.Current(), box, Standard_False);
+  for (std::size_t t = 0; t < toolFaces.size(); ++t) {
+    const TopoDS_Shape& toolFace = toolFaces[t];
+    const Bnd_Box& box = toolBoxes[t];
     int twin = -1;
     bool dropBoth = false, twice = false;
     for (std::size_t i = 0; i < faces.size() && !twice; ++i) {
       if (!isNear[i] || box.IsOut(boxes[i])) continue;
       gp_Vec mine, theirs;
-      if (!sameFace(faces[i], ex.Current(), mine, theirs)) continue;
+      if (!sameFace(faces[i], toolFace, mine, theirs)) continue;
       twice = twin >= 0;  // two twins: neither is told
       twin = static_cast<int>(i);
       const bool sameWay = mine.Dot(theirs) > 0.0;
@@ -927,7 +957,7 @@ void findTwins(bool unite, const TopoDS_Shape& tool, const std::vector<TopoDS_Sh
     }
     if (twin < 0 || twice || !dropBoth || twinned[twin]) continue;
     twinned[twin] = 1;
-    twinnedTool.Add(ex.Current());
+    twinnedTool.Add(toolFace);
   }
 }
 
@@ -963,13 +993,21 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
     nNear += n ? 1 : 0;
   }
   known.keepOnly(faces);
+  loopBoxes().next();
   if (nNear == 0 || nNear > kMostFaces * static_cast<double>(faces.size())) {
     return RegionAnswer::undecided;
   }
 
   std::vector<char> twinned(faces.size(), 0);
   TopTools_IndexedMapOfShape twinnedTool;
-  if (lean) findTwins(unite, tool, faces, boxes, isNear, twinned, twinnedTool);
+  std::vector<TopoDS_Shape> allToolFaces;
+  std::vector<Bnd_Box> toolBoxes;
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    allToolFaces.push_back(ex.Current());
+    toolBoxes.emplace_back();
+    BRepBndLib::Add(ex.Current(), toolBoxes.back(), Standard_False);
+  }
+  if (lean) findTwins(unite, allToolFaces, toolBoxes, faces, boxes, isNear, twinned, twinnedTool);
   leaned = leaned || !twinnedTool.IsEmpty();
 
   BRep_Builder make;
@@ -1003,13 +1041,6 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   const Handle(IntTools_Context) context = builder.Context();
   const TopoDS_Solid toolSolid = TopoDS::Solid(tool);
   const TopoDS_Solid targetSolid = TopoDS::Solid(target);
-  std::vector<TopoDS_Shape> allToolFaces;
-  std::vector<Bnd_Box> toolBoxes;
-  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
-    allToolFaces.push_back(ex.Current());
-    toolBoxes.emplace_back();
-    BRepBndLib::Add(ex.Current(), toolBoxes.back(), Standard_False);
-  }
   RayClassifier toolRays(allToolFaces, toolBoxes);
 
   // Pieces of the tool's faces, keyed by shape, with the tool face each came from.
