@@ -3,6 +3,7 @@
 #include "kernel/occt/GeomQuery.h"
 
 #include <BOPAlgo_Builder.hxx>
+#include <BOPAlgo_PaveFiller.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -26,6 +27,7 @@
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <NCollection_DataMap.hxx>
+#include <NCollection_IncAllocator.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -49,6 +51,9 @@
 #include <gp_XY.hxx>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -1021,7 +1026,6 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
     leaned = leaned || !standIns[i].cut.IsEmpty();
     make.Add(nearFaces, standIns[i].face.IsNull() ? faces[i] : standIns[i].face);
   }
-  BOPAlgo_Builder builder;
   // The tool goes in as its faces: only the faces' pieces are used, and as a solid the
   // builder would also make the tool's split solids.
   TopoDS_Compound toolFaceSet;
@@ -1029,14 +1033,26 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
     if (!twinnedTool.Contains(ex.Current())) make.Add(toolFaceSet, ex.Current());
   }
-  builder.AddArgument(nearFaces);
-  builder.AddArgument(toolFaceSet);
-  builder.SetNonDestructive(Standard_True);
-  builder.SetRunParallel(Standard_False);
+  TopTools_ListOfShape arguments;
+  arguments.Append(nearFaces);
+  arguments.Append(toolFaceSet);
+  // The fuse's own records (pave blocks, interferences, images) are many small pieces that
+  // all go when it ends: they are taken from one arena, freed at once. The shapes it makes
+  // are allocated as any others.
+  const Handle(NCollection_BaseAllocator) arena = new NCollection_IncAllocator();
+  BOPAlgo_PaveFiller filler(arena);
+  filler.SetArguments(arguments);
+  filler.SetNonDestructive(Standard_True);
+  filler.SetRunParallel(Standard_False);
   // A common's tool crosses the target's faces anywhere, not only where they coincide.
-  if (!common) builder.SetGlue(BOPAlgo_GlueShift);
+  if (!common) filler.SetGlue(BOPAlgo_GlueShift);
+  filler.Perform();
+  if (filler.HasErrors()) return RegionAnswer::undecided;
+  BOPAlgo_Builder builder(arena);
+  builder.SetArguments(arguments);
+  builder.SetRunParallel(Standard_False);
   builder.SetCheckInverted(Standard_False);
-  builder.Perform();
+  builder.PerformWithFiller(filler);
   if (builder.HasErrors()) return RegionAnswer::undecided;
   const Handle(IntTools_Context) context = builder.Context();
   const TopoDS_Solid toolSolid = TopoDS::Solid(tool);
