@@ -142,6 +142,16 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
       {"blind hole partly filled",
        [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, 0.4, 2)); },
        [] { return makeBar(1, 1, 0.3, 0.4, 0.7); }, PK_boolean_unite, block - 0.3 * kHole},
+      // Openings crossing the part's outline, filled by their own solids: the fill's faces
+      // meet the part's on whole edges and lie beside its faces in their planes.
+      {"notch through an edge filled",
+       [] { return subtracted(farHoledBlock(), makeBox(0.5, -1, 0.5, 1.5, 0.5, 2)); },
+       [] { return makeBox(0.5, 0, 0.5, 1.5, 0.5, 1); }, PK_boolean_unite, block},
+      {"slot through the height filled",
+       [] { return subtracted(farHoledBlock(), makeBox(0.5, 0.5, -1, 1.5, 3, 2)); },
+       [] { return makeBox(0.5, 0.5, 0, 1.5, 2, 1); }, PK_boolean_unite, block},
+      {"step filled", [] { return subtracted(farHoledBlock(), makeBox(-1, -1, 0.5, 1.5, 3, 2)); },
+       [] { return makeBox(0, 0, 0.5, 1.5, 2, 1); }, PK_boolean_unite, block},
       // The plug's top lies inside a tall part: a ray from it leaves the part only through
       // faces far from the plug (the top and the far sides).
       {"plug taken out of a tall part's floor",
@@ -176,10 +186,25 @@ PK_BODY_t notchedBlock() {
   return block;
 }
 
+// notchedBlock with its far corners rounded off by bars of radius 0.3: arcs in the outline.
+PK_BODY_t roundedNotchedBlock() {
+  const PK_BODY_t block = subtracted(notchedBlock(), makeBar(6, 0, 0.3, -1, 2));
+  return subtracted(block, makeBar(6, 2, 0.3, -1, 2));
+}
+
+// notchedBlock with a slot 1.4 wide and 0.6 deep open at y = 0: its top face is a U round the
+// slot.
+PK_BODY_t slottedNotchedBlock() {
+  return subtracted(notchedBlock(), makeBox(0.3, -1, 0.4, 1.7, 1.6, 2));
+}
+
 // The top face of a long outline is split round the tool near one side: the piece round the
-// tool keeps the face's outline and tag, and the body is the whole-body boolean's.
+// tool keeps the face's outline and tag, and the body is the whole-body boolean's. A tool
+// beside the face, outside its outline, leaves it whole.
 TEST(RegionBooleanTest, AFaceOfALongOutlineKeepsItsOutlineRoundTheTool) {
   constexpr double kNotches = 5 * 0.25 * 0.2;
+  constexpr double kCorners = 2 * 0.25 * kPi * 0.3 * 0.3;
+  constexpr double kSlot = 1.4 * 1.6;
   struct Case {
     const char* what;
     std::function<PK_BODY_t()> target, tool;
@@ -194,6 +219,14 @@ TEST(RegionBooleanTest, AFaceOfALongOutlineKeepsItsOutlineRoundTheTool) {
        [] { return subtracted(notchedBlock(), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
        [] { return makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 1); }, PK_boolean_unite, 12.0 - kNotches,
        12.0 - kNotches - 1.0},
+      {"boss united on a face whose outline has arcs", roundedNotchedBlock,
+       [] { return makeBox(0.5, 0.5, 1, 1.5, 1.5, 1.5); }, PK_boolean_unite,
+       12.0 - kNotches - kCorners + 0.5, 12.0 - kNotches - kCorners - 1.0},
+      // The tool rises to the top face's plane in the slot, outside the face's outline and
+      // away from its edges: the face goes into the fuse whole and is left as it was.
+      {"boss in a slot up to the top", slottedNotchedBlock,
+       [] { return makeBox(0.7, 0.5, 0.4, 1.3, 1.1, 1); }, PK_boolean_unite,
+       12.0 - kNotches - 0.6 * kSlot + 0.6 * 0.6 * 0.6, 12.0 - kNotches - kSlot},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

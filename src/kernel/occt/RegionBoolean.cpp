@@ -3,6 +3,7 @@
 #include "kernel/occt/GeomQuery.h"
 
 #include <BOPAlgo_Builder.hxx>
+#include <BOPAlgo_PaveFiller.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -13,6 +14,7 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
@@ -25,7 +27,9 @@
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <NCollection_DataMap.hxx>
+#include <NCollection_IncAllocator.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -35,6 +39,7 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <TopoDS_TShape.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Circ2d.hxx>
 #include <gp_Cone.hxx>
@@ -47,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -91,6 +97,38 @@ class FaceBoxes {
 
 FaceBoxes& faceBoxes() {
   static FaceBoxes boxes;
+  return boxes;
+}
+
+// The boxes of loops and edges asked for in this boolean and the last: a face's loops and
+// its outline's edges are boxed for every boolean the face lies near, and the loops a
+// boolean does not change pass on to the next result, even into faces it makes anew.
+class LoopBoxes {
+ public:
+  Bnd_Box of(const TopoDS_Shape& shape) {
+    if (const Bnd_Box* box = now_.Seek(shape)) return *box;
+    Bnd_Box box;
+    if (const Bnd_Box* before = last_.Seek(shape)) {
+      box = *before;
+    } else {
+      BRepBndLib::Add(shape, box, Standard_False);
+    }
+    now_.Bind(shape, box);
+    return box;
+  }
+
+  // Starts a boolean: the boxes of the one before it stay at hand, older ones go.
+  void next() {
+    last_.Exchange(now_);
+    now_.Clear();
+  }
+
+ private:
+  NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> now_, last_;
+};
+
+LoopBoxes& loopBoxes() {
+  static LoopBoxes boxes;
   return boxes;
 }
 
@@ -324,8 +362,7 @@ class RayClassifier {
     const double tolerance = std::max(Precision::Confusion(), BRep_Tool::Tolerance(face));
     if (s.loops.empty()) {
       for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
-        Bnd_Box box;
-        BRepBndLib::Add(it.Value(), box, Standard_False);
+        Bnd_Box box = loopBoxes().of(it.Value());
         box.Enlarge(tolerance);
         s.loops.emplace_back(it.Value(), box);
       }
@@ -514,8 +551,7 @@ struct PlaneBox {
 };
 
 PlaneBox planeBoxOf(const gp_Pln& plane, const TopoDS_Shape& shape) {
-  Bnd_Box box;
-  BRepBndLib::Add(shape, box, Standard_False);
+  const Bnd_Box box = loopBoxes().of(shape);
   PlaneBox out;
   if (!box.IsVoid()) out.add(plane, box);
   return out;
@@ -578,10 +614,16 @@ StandIn cutRoundTool(const TopoDS_Shape& face, const Bnd_Box& near, double margi
   // outside that loop; a far hole's box misses it.
   const double tolerance =
       std::max(Precision::Confusion(), BRep_Tool::Tolerance(TopoDS::Face(face)));
-  const TopoDS_Face outline =
-      TopoDS::Face(faceWithLoops(face.Oriented(TopAbs_FORWARD), {loops[outer]}));
-  if (BRepClass_FaceClassifier(outline, gp_Pnt2d(rect.u0, rect.v0), tolerance).State() != TopAbs_IN)
-    return s;
+  // The outline's lines and arcs tell that by their winding; the face classifier, which
+  // intersects a line with every edge, only where some edge is of another kind.
+  const gp_Pnt2d corner(rect.u0, rect.v0);
+  TopAbs_State where = TopAbs_UNKNOWN;
+  if (!windingIn(TopoDS::Face(face), {loops[outer]}, corner, tolerance, where)) {
+    const TopoDS_Face outline =
+        TopoDS::Face(faceWithLoops(face.Oriented(TopAbs_FORWARD), {loops[outer]}));
+    where = BRepClass_FaceClassifier(outline, corner, tolerance).State();
+  }
+  if (where != TopAbs_IN) return s;
   // Counter-clockwise in the plane's parameters: an outer loop of the face as its surface lies.
   BRepBuilderAPI_MakePolygon polygon(ElSLib::Value(rect.u0, rect.v0, plane),
                                      ElSLib::Value(rect.u1, rect.v0, plane),
@@ -635,8 +677,7 @@ StandIn standInFor(const TopoDS_Shape& face, const Bnd_Box& near) {
   std::vector<Bnd_Box> boxes;
   std::size_t largest = 0;
   for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
-    Bnd_Box box;
-    BRepBndLib::Add(it.Value(), box, Standard_False);
+    const Bnd_Box box = loopBoxes().of(it.Value());
     if (box.IsVoid()) return s;
     loops.push_back(it.Value());
     boxes.push_back(box);
@@ -710,38 +751,69 @@ bool placeLoops(const StandIn& standIn, const TopTools_ListOfShape& pieces,
 // Every face of the shell reaches every other across shared edges, and every edge but a
 // degenerate one bounds two of the faces (a seam twice its one face). Faces of a void the
 // boolean makes or leaves apart from the rest (a tool meeting no face, a lid closing a
-// pocket) belong in a shell of their own, which the region does not make.
+// pocket) belong in a shell of their own, which the region does not make. The shell holds
+// the whole part: its edge uses are sorted by edge rather than mapped, each map entry being
+// an allocation and a hash.
 bool closedAndConnected(const TopoDS_Shape& shell) {
-  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
-  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
-  for (int i = 1; i <= facesOfEdge.Extent(); ++i) {
-    if (!BRep_Tool::Degenerated(TopoDS::Edge(facesOfEdge.FindKey(i))) &&
-        facesOfEdge(i).Extent() != 2)
-      return false;
-  }
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(shell, TopAbs_FACE, faces);
-  if (faces.Extent() == 0) return false;
-  std::vector<char> seen(faces.Extent() + 1, 0);
-  std::vector<int> stack{1};
-  seen[1] = 1;
-  int reached = 1;
-  while (!stack.empty()) {
-    const TopoDS_Shape face = faces(stack.back());
-    stack.pop_back();
-    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
-      const TopTools_ListOfShape* others = facesOfEdge.Seek(ex.Current());
-      if (!others) continue;
-      for (const TopoDS_Shape& other : *others) {
-        const int k = faces.FindIndex(other);
-        if (k == 0 || seen[k]) continue;
-        seen[k] = 1;
-        ++reached;
-        stack.push_back(k);
+  struct Use {
+    const TopoDS_TShape* edge;
+    TopLoc_Location place;
+    int face;
+  };
+  std::vector<Use> uses;
+  int nFaces = 0;
+  const auto add = [&](const TopoDS_Shape& edge, int face) {
+    uses.push_back(Use{edge.TShape().get(), edge.Location(), face});
+  };
+  for (TopoDS_Iterator f(shell); f.More(); f.Next()) {
+    if (f.Value().ShapeType() != TopAbs_FACE) return false;
+    const int face = nFaces++;
+    for (TopoDS_Iterator w(f.Value()); w.More(); w.Next()) {
+      if (w.Value().ShapeType() == TopAbs_EDGE) {
+        add(w.Value(), face);
+      } else if (w.Value().ShapeType() == TopAbs_WIRE) {
+        for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
+          if (e.Value().ShapeType() == TopAbs_EDGE) add(e.Value(), face);
+        }
       }
     }
   }
-  return reached == faces.Extent();
+  if (nFaces == 0) return false;
+  std::sort(uses.begin(), uses.end(),
+            [](const Use& a, const Use& b) { return std::less<>()(a.edge, b.edge); });
+  // Faces joined across edges, as a forest.
+  std::vector<int> parent(nFaces);
+  for (int i = 0; i < nFaces; ++i) parent[i] = i;
+  const auto root = [&](int i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  int components = nFaces;
+  const auto join = [&](int a, int b) {
+    a = root(a), b = root(b);
+    if (a == b) return;
+    parent[a] = b;
+    --components;
+  };
+  std::vector<char> taken;
+  for (std::size_t i = 0, next = 0; i < uses.size(); i = next) {
+    next = i;
+    while (next < uses.size() && uses[next].edge == uses[i].edge) ++next;
+    // One TShape placed differently is as many edges.
+    taken.assign(next - i, 0);
+    for (std::size_t a = i; a < next; ++a) {
+      if (taken[a - i]) continue;
+      int count = 0;
+      for (std::size_t b = a; b < next; ++b) {
+        if (taken[b - i] || !uses[b].place.IsEqual(uses[a].place)) continue;
+        taken[b - i] = 1;
+        ++count;
+        join(uses[a].face, uses[b].face);
+      }
+      if (count != 2 && !static_cast<const BRep_TEdge*>(uses[a].edge)->Degenerated()) return false;
+    }
+  }
+  return components == 1;
 }
 
 // A face's edges as points: each edge's ends and the middle of its curve, for telling edges
@@ -867,18 +939,19 @@ bool sameFace(const TopoDS_Shape& fa, const TopoDS_Shape& fb, gp_Vec& nA, gp_Vec
 // with every face near it; left out of it, the faces round them still meet the tool's other
 // faces along the same edges. Whatever crosses such a face of the tool crosses its twin, so
 // lies in neither body.
-void findTwins(bool unite, const TopoDS_Shape& tool, const std::vector<TopoDS_Shape>& faces,
+void findTwins(bool unite, const std::vector<TopoDS_Shape>& toolFaces,
+               const std::vector<Bnd_Box>& toolBoxes, const std::vector<TopoDS_Shape>& faces,
                const std::vector<Bnd_Box>& boxes, const std::vector<char>& isNear,
                std::vector<char>& twinned, TopTools_IndexedMapOfShape& twinnedTool) {
-  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
-    Bnd_Box box;
-    BRepBndLib::Add(ex.Current(), box, Standard_False);
+  for (std::size_t t = 0; t < toolFaces.size(); ++t) {
+    const TopoDS_Shape& toolFace = toolFaces[t];
+    const Bnd_Box& box = toolBoxes[t];
     int twin = -1;
     bool dropBoth = false, twice = false;
     for (std::size_t i = 0; i < faces.size() && !twice; ++i) {
       if (!isNear[i] || box.IsOut(boxes[i])) continue;
       gp_Vec mine, theirs;
-      if (!sameFace(faces[i], ex.Current(), mine, theirs)) continue;
+      if (!sameFace(faces[i], toolFace, mine, theirs)) continue;
       twice = twin >= 0;  // two twins: neither is told
       twin = static_cast<int>(i);
       const bool sameWay = mine.Dot(theirs) > 0.0;
@@ -886,7 +959,7 @@ void findTwins(bool unite, const TopoDS_Shape& tool, const std::vector<TopoDS_Sh
     }
     if (twin < 0 || twice || !dropBoth || twinned[twin]) continue;
     twinned[twin] = 1;
-    twinnedTool.Add(ex.Current());
+    twinnedTool.Add(toolFace);
   }
 }
 
@@ -922,13 +995,21 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
     nNear += n ? 1 : 0;
   }
   known.keepOnly(faces);
+  loopBoxes().next();
   if (nNear == 0 || nNear > kMostFaces * static_cast<double>(faces.size())) {
     return RegionAnswer::undecided;
   }
 
   std::vector<char> twinned(faces.size(), 0);
   TopTools_IndexedMapOfShape twinnedTool;
-  if (lean) findTwins(unite, tool, faces, boxes, isNear, twinned, twinnedTool);
+  std::vector<TopoDS_Shape> allToolFaces;
+  std::vector<Bnd_Box> toolBoxes;
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    allToolFaces.push_back(ex.Current());
+    toolBoxes.emplace_back();
+    BRepBndLib::Add(ex.Current(), toolBoxes.back(), Standard_False);
+  }
+  if (lean) findTwins(unite, allToolFaces, toolBoxes, faces, boxes, isNear, twinned, twinnedTool);
   leaned = leaned || !twinnedTool.IsEmpty();
 
   BRep_Builder make;
@@ -942,7 +1023,6 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
     leaned = leaned || !standIns[i].cut.IsEmpty();
     make.Add(nearFaces, standIns[i].face.IsNull() ? faces[i] : standIns[i].face);
   }
-  BOPAlgo_Builder builder;
   // The tool goes in as its faces: only the faces' pieces are used, and as a solid the
   // builder would also make the tool's split solids.
   TopoDS_Compound toolFaceSet;
@@ -950,25 +1030,30 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
     if (!twinnedTool.Contains(ex.Current())) make.Add(toolFaceSet, ex.Current());
   }
-  builder.AddArgument(nearFaces);
-  builder.AddArgument(toolFaceSet);
-  builder.SetNonDestructive(Standard_True);
-  builder.SetRunParallel(Standard_False);
+  TopTools_ListOfShape arguments;
+  arguments.Append(nearFaces);
+  arguments.Append(toolFaceSet);
+  // The fuse's own records (pave blocks, interferences, images) are many small pieces that
+  // all go when it ends: they are taken from one arena, freed at once. The shapes it makes
+  // are allocated as any others.
+  const Handle(NCollection_BaseAllocator) arena = new NCollection_IncAllocator();
+  BOPAlgo_PaveFiller filler(arena);
+  filler.SetArguments(arguments);
+  filler.SetNonDestructive(Standard_True);
+  filler.SetRunParallel(Standard_False);
   // A common's tool crosses the target's faces anywhere, not only where they coincide.
-  if (!common) builder.SetGlue(BOPAlgo_GlueShift);
+  if (!common) filler.SetGlue(BOPAlgo_GlueShift);
+  filler.Perform();
+  if (filler.HasErrors()) return RegionAnswer::undecided;
+  BOPAlgo_Builder builder(arena);
+  builder.SetArguments(arguments);
+  builder.SetRunParallel(Standard_False);
   builder.SetCheckInverted(Standard_False);
-  builder.Perform();
+  builder.PerformWithFiller(filler);
   if (builder.HasErrors()) return RegionAnswer::undecided;
   const Handle(IntTools_Context) context = builder.Context();
   const TopoDS_Solid toolSolid = TopoDS::Solid(tool);
   const TopoDS_Solid targetSolid = TopoDS::Solid(target);
-  std::vector<TopoDS_Shape> allToolFaces;
-  std::vector<Bnd_Box> toolBoxes;
-  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
-    allToolFaces.push_back(ex.Current());
-    toolBoxes.emplace_back();
-    BRepBndLib::Add(ex.Current(), toolBoxes.back(), Standard_False);
-  }
   RayClassifier toolRays(allToolFaces, toolBoxes);
 
   // Pieces of the tool's faces, keyed by shape, with the tool face each came from.
