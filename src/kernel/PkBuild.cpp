@@ -800,6 +800,12 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
     sewing.Perform();
     return sewing.SewedShape();
   };
+  openings = 0;
+  // The free boundary is read off shells, and one face of a body is joined into none: it
+  // shows no opening and closes nothing, which is known without copying it.
+  int given = 0;
+  for (TopoDS_Iterator it(faces); it.More() && given < 2; it.Next()) ++given;
+  if (oneBody && given == 1) return PK_ERROR_modeller_failure;
   TopoDS_Shape sewn = joined();
   // The openings: the free boundary's closed wires.
   ShapeAnalysis_FreeBounds bounds(sewn, 1e-6);
