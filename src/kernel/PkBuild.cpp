@@ -1041,7 +1041,7 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
         const PK_ERROR_code_t e = adoptShape(solid, b);
         if (e != PK_ERROR_no_errors) return e;
         made.push_back(b);
-        // Oriented by classification just now: the body check need not measure its volume.
+        // Turned outward just now: the body check need not measure its volume.
         TopoDS_Shape adopted;
         if (bodyShape(b, adopted) == PK_ERROR_no_errors) rememberOutward(adopted);
       }
