@@ -1,6 +1,7 @@
 // Primitive solids, wire bodies from curves, sheets from surfaces and faces, faces from
 // wires, fitted surfaces and solids from faces; moving bodies by a transform.
 
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
@@ -14,9 +15,9 @@
 #include "kernel/pk_build.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
-#include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -920,6 +922,29 @@ bool solidsWithCutFromCaps(const BodyView& v, const TopoDS_Shape& faces,
   return true;
 }
 
+// The solid of a through notch closed exactly: when the faces are the walls of a notch cut
+// through the body between two planar caps and open on one plane, its openings are a band
+// round the walls, which the three faces on the caps' and that plane's surfaces bound where
+// the cut took the material; a fill only comes near them (the kernel's notch fill says which
+// faces qualify, and checks the solid and its volume). False when the faces are no such notch.
+bool notchSolid(int n_faces, const PK_FACE_t* faces, std::vector<TopoDS_Shape>& solids) {
+  PK_BODY_t body = 0;
+  int n = 0;
+  PK_FACE_t* made = nullptr;
+  PK_FACE_t* sources = nullptr;
+  if (FR_KERNEL_FACE_make_notch_fill(n_faces, faces, &body, &n, &made, &sources) !=
+      PK_ERROR_no_errors)
+    return false;
+  std::free(made);
+  std::free(sources);
+  TopoDS_Shape solid;
+  const bool found = bodyShape(body, solid) == PK_ERROR_no_errors;
+  session().deleteBody(body);
+  if (!found || solid.ShapeType() != TopAbs_SOLID) return false;
+  solids.push_back(solid);
+  return true;
+}
+
 // What solidsFromFaces made of one list of faces: its answer and solids, and whether those
 // passed the local check. The recognition core asks for the same faces again and again while
 // a feature is tried from several clues, and filling a curved opening is costly; the faces
@@ -984,6 +1009,7 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
     }
     TopTools_IndexedMapOfShape seen;
     std::vector<TopoDS_Shape> given;
+    std::vector<PK_FACE_t> givenTags;
     const BodyView* first = nullptr;
     bool oneBody = true;
     for (int i = 0; i < n_faces; ++i) {
@@ -996,6 +1022,7 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
       if (seen.Contains(ref.view->faces[ref.index].shape)) continue;
       seen.Add(ref.view->faces[ref.index].shape);
       given.push_back(ref.view->faces[ref.index].shape);
+      givenTags.push_back(faces[i]);
     }
     MadeSolids* cached = madeSolids().find(given, heal_action, oneBody);
     const bool fresh = cached == nullptr;
@@ -1008,6 +1035,10 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
       if (heal_action == PK_FACE_heal_fill && oneBody &&
           solidsWithCutFromCaps(*first, shapes, entry.solids, entry.openings)) {
         entry.valid = 1;
+      } else if (heal_action == PK_FACE_heal_fill && oneBody &&
+                 notchSolid(static_cast<int>(given.size()), givenTags.data(), entry.solids)) {
+        entry.valid = 1;
+        entry.openings = 1;
       } else {
         entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids, entry.openings,
                                     entry.valid);
