@@ -1,11 +1,13 @@
 // Primitive solids, wire bodies from curves, sheets from surfaces and faces, faces from
 // wires, fitted surfaces and solids from faces; moving bodies by a transform.
 
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceBuild.h"
+#include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/occt/Outward.h"
@@ -15,10 +17,12 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFill_Filling.hxx>
+#include <BRepLib.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -27,6 +31,7 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
@@ -43,6 +48,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -746,11 +752,37 @@ FilledOpenings& filledOpenings() {
   return cache;
 }
 
+// A solid of a closed shell, turned to face out; the shell itself when it is not closed or
+// its way cannot be told. A shell whose every edge its faces use once each way bounds a
+// volume of one sign, positive exactly when it faces out; measured in closed form (planes and
+// cylinders bounded by lines and circles) it spares the classification's ray through every
+// face. A volume too small beside the shell's size to trust its sign goes to the ray.
+TopoDS_Shape outwardSolid(const TopoDS_Shape& shell) {
+  if (shell.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(shell)) return shell;
+  BRepBuilderAPI_MakeSolid make(TopoDS::Shell(shell));
+  if (!make.IsDone()) return shell;
+  TopoDS_Solid solid = make.Solid();
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
+  Bnd_Box box;
+  for (TopExp_Explorer ex(solid, TopAbs_VERTEX); ex.More(); ex.Next()) {
+    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
+  }
+  const double size = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+  double volume = 0.0;
+  if (size > 0.0 && edgesBalanced(solid) && volumeBehindWithoutQuadrature(faces, volume) &&
+      std::abs(volume) > 1e-9 * size * size * size) {
+    if (volume < 0.0) solid.Reverse();
+    return solid;
+  }
+  return BRepLib::OrientClosedSolid(solid) ? TopoDS_Shape(solid) : shell;
+}
+
 // A solid of each closed shell of the shape, turned to face out.
 void closedSolids(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& solids) {
   for (const TopoDS_Shape& piece : bodiesOf(shape)) {
     if (piece.ShapeType() != TopAbs_SHELL) continue;
-    const TopoDS_Shape solid = filled(piece);
+    const TopoDS_Shape solid = outwardSolid(piece);
     if (solid.ShapeType() == TopAbs_SOLID) solids.push_back(solid);
   }
 }
@@ -770,6 +802,12 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
     sewing.Perform();
     return sewing.SewedShape();
   };
+  openings = 0;
+  // The free boundary is read off shells, and one face of a body is joined into none: it
+  // shows no opening and closes nothing, which is known without copying it.
+  int given = 0;
+  for (TopoDS_Iterator it(faces); it.More() && given < 2; it.Next()) ++given;
+  if (oneBody && given == 1) return PK_ERROR_modeller_failure;
   TopoDS_Shape sewn = joined();
   // The openings: the free boundary's closed wires.
   ShapeAnalysis_FreeBounds bounds(sewn, 1e-6);
@@ -884,6 +922,29 @@ bool solidsWithCutFromCaps(const BodyView& v, const TopoDS_Shape& faces,
   return true;
 }
 
+// The solid of a through notch closed exactly: when the faces are the walls of a notch cut
+// through the body between two planar caps and open on one plane, its openings are a band
+// round the walls, which the three faces on the caps' and that plane's surfaces bound where
+// the cut took the material; a fill only comes near them (the kernel's notch fill says which
+// faces qualify, and checks the solid and its volume). False when the faces are no such notch.
+bool notchSolid(int n_faces, const PK_FACE_t* faces, std::vector<TopoDS_Shape>& solids) {
+  PK_BODY_t body = 0;
+  int n = 0;
+  PK_FACE_t* made = nullptr;
+  PK_FACE_t* sources = nullptr;
+  if (FR_KERNEL_FACE_make_notch_fill(n_faces, faces, &body, &n, &made, &sources) !=
+      PK_ERROR_no_errors)
+    return false;
+  std::free(made);
+  std::free(sources);
+  TopoDS_Shape solid;
+  const bool found = bodyShape(body, solid) == PK_ERROR_no_errors;
+  session().deleteBody(body);
+  if (!found || solid.ShapeType() != TopAbs_SOLID) return false;
+  solids.push_back(solid);
+  return true;
+}
+
 // What solidsFromFaces made of one list of faces: its answer and solids, and whether those
 // passed the local check. The recognition core asks for the same faces again and again while
 // a feature is tried from several clues, and filling a curved opening is costly; the faces
@@ -948,6 +1009,7 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
     }
     TopTools_IndexedMapOfShape seen;
     std::vector<TopoDS_Shape> given;
+    std::vector<PK_FACE_t> givenTags;
     const BodyView* first = nullptr;
     bool oneBody = true;
     for (int i = 0; i < n_faces; ++i) {
@@ -960,6 +1022,7 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
       if (seen.Contains(ref.view->faces[ref.index].shape)) continue;
       seen.Add(ref.view->faces[ref.index].shape);
       given.push_back(ref.view->faces[ref.index].shape);
+      givenTags.push_back(faces[i]);
     }
     MadeSolids* cached = madeSolids().find(given, heal_action, oneBody);
     const bool fresh = cached == nullptr;
@@ -972,6 +1035,10 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
       if (heal_action == PK_FACE_heal_fill && oneBody &&
           solidsWithCutFromCaps(*first, shapes, entry.solids, entry.openings)) {
         entry.valid = 1;
+      } else if (heal_action == PK_FACE_heal_fill && oneBody &&
+                 notchSolid(static_cast<int>(given.size()), givenTags.data(), entry.solids)) {
+        entry.valid = 1;
+        entry.openings = 1;
       } else {
         entry.err = solidsFromFaces(shapes, oneBody, heal_action, entry.solids, entry.openings,
                                     entry.valid);
@@ -1005,7 +1072,7 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
         const PK_ERROR_code_t e = adoptShape(solid, b);
         if (e != PK_ERROR_no_errors) return e;
         made.push_back(b);
-        // Oriented by classification just now: the body check need not measure its volume.
+        // Turned outward just now: the body check need not measure its volume.
         TopoDS_Shape adopted;
         if (bodyShape(b, adopted) == PK_ERROR_no_errors) rememberOutward(adopted);
       }

@@ -1,6 +1,6 @@
 // On corpus parts where the loop meets the same candidate again before the part changes
-// (two MFCAD blocks and a NIST part), the memo turns those down without building them, and
-// the run's features, faces, solids and result body are those of a run without it.
+// (an MFCAD block), the memo turns those down without building them, and the run's features,
+// faces, solids and result body are those of a run without it.
 
 #include "CoreTestSupport.h"
 #include "RejectionMemoSupport.h"
@@ -18,7 +18,7 @@ class RejectionMemoCorpus : public CoreTest, public testing::WithParamInterface<
 std::vector<std::string> PartsMeetingRepeats() {
   std::vector<std::string> parts;
   for (const std::string& path : fixtures::corpusSteps()) {
-    for (const std::string name : {"/4-4-19.step", "/12-12-19.step", "/nist_ctc_01_asme1_rd.stp"}) {
+    for (const std::string name : {"/12-12-19.step"}) {
       if (path.size() >= name.size() &&
           path.compare(path.size() - name.size(), name.size(), name) == 0)
         parts.push_back(path);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -196,6 +197,49 @@ TEST(SolidFromFaces, AnOpeningCutFromACylinderIsCappedOnTheCylinder) {
     EXPECT_EQ(facesOnZCylinder(solids[0], R), c.caps);
     EXPECT_EQ(faultCount(solids[0]), 0);
     EXPECT_EQ(allTags(bar), tags);
+  }
+}
+
+TEST(SolidFromFaces, ANotchThroughAPlateClosesOnTheFacesItWasCutFrom) {
+  // A plate 100 x 60 x 10 mm with a notch 20 mm wide cut through it from the edge x = 100 mm,
+  // square or round at its far end. The opening of its walls runs round the top, the edge
+  // face and the bottom: the solid closes there on the plate's own planes and holds the
+  // notch's profile times the plate's thickness.
+  constexpr double dx = 0.1, dy = 0.06, dz = 0.01;
+  constexpr double y0 = 0.02, y1 = 0.04, bottom = 0.085, r = 0.01, mid = 0.005;
+  struct Case {
+    const char* name;
+    bool round;
+    std::vector<std::vector<double>> walls;  // a point on each
+    double volume;
+  };
+  const Case kCases[] = {
+      {"square", false,
+       {{bottom + 0.005, y0, mid}, {bottom + 0.005, y1, mid}, {bottom, 0.03, mid}},
+       (y1 - y0) * (dx - bottom) * dz},
+      {"round", true,
+       {{bottom + 0.005, y0, mid}, {bottom + 0.005, y1, mid}, {bottom - r, 0.03, mid}},
+       ((y1 - y0) * (dx - bottom) + kPi * r * r / 2) * dz},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PK_SESSION_reset();
+    const PK_BODY_t plate = makeBlock(dx, dy, dz);
+    ASSERT_NE(plate, 0);
+    if (c.round) {
+      ASSERT_EQ(cutCylinder(plate, bottom, 0.03, r, -dz, 2 * dz), PK_ERROR_no_errors);
+    }
+    ASSERT_EQ(cutBox(plate, bottom, y0, -dz, dx + dz, y1, 2 * dz), PK_ERROR_no_errors);
+    const std::vector<int> tags = allTags(plate);
+    const std::vector<PK_BODY_t> solids = solidsOf(facesAt(plate, c.walls), PK_FACE_heal_fill);
+    ASSERT_EQ(solids.size(), 1u);
+    EXPECT_NEAR(measuredVolume(solids[0]), c.volume, c.volume * 1e-9);
+    EXPECT_EQ(faces(solids[0]).size(), c.walls.size() + 3);
+    for (const auto& [axis, at] : {std::pair{2, 0.0}, std::pair{2, dz}, std::pair{0, dx}}) {
+      EXPECT_NE(faceInPlane(solids[0], axis, at), 0) << axis << " " << at;
+    }
+    EXPECT_EQ(faultCount(solids[0]), 0);
+    EXPECT_EQ(allTags(plate), tags);
   }
 }
 
