@@ -1,6 +1,7 @@
 #include "kernel/occt/BodyView.h"
 
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/ShapeCopy.h"
 
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_CurveRepresentation.hxx>
@@ -1132,6 +1133,74 @@ std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root, const BuildH
   auto view = std::make_shared<BodyView>();
   view->root = root;
   BodyViewBuilder(*view, hints, previous, lineage).run();
+  return view;
+}
+
+std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const {
+  auto view = std::make_shared<BodyView>();
+  BodyView& v = *view;
+  bool complete = true;
+  auto copyOf = [&copier, &complete](const TopoDS_Shape& shape) {
+    TopoDS_Shape copy = copier.ModifiedShape(shape);
+    if (copy.IsNull() && !shape.IsNull()) complete = false;
+    return copy;
+  };
+  auto index = [&copyOf](const occt::ShapeIndex& from, occt::ShapeIndex& to) {
+    to.reserve(static_cast<size_t>(from.size()));
+    for (int i = 1; i <= from.size(); ++i) to.add(copyOf(from(i)));
+  };
+  v.root = copier.Shape();
+  v.bodyType = bodyType;
+  // The records hold the same numbers; only their shapes and tags differ.
+  v.shells = shells;
+  for (ShellRec& shell : v.shells) shell.shape = copyOf(shell.shape), shell.tag = 0;
+  v.faces = faces;
+  for (FaceRec& face : v.faces) face.shape = TopoDS::Face(copyOf(face.shape)), face.tag = 0;
+  v.loops = loops;
+  for (LoopRec& loop : v.loops) loop.tag = 0;
+  v.fins = fins;
+  for (FinRec& fin : v.fins) fin.use = TopoDS::Edge(copyOf(fin.use)), fin.tag = 0;
+  v.edges = edges;
+  for (EdgeRec& edge : v.edges) edge.shape = TopoDS::Edge(copyOf(edge.shape)), edge.tag = 0;
+  v.vertices = vertices;
+  for (VertexRec& vertex : v.vertices) {
+    vertex.shape = TopoDS::Vertex(copyOf(vertex.shape));
+    vertex.tag = 0;
+    vertex.pointTag = 0;
+  }
+  // The copy holds the original's curves and surfaces under the same keys.
+  v.curves = curves;
+  for (GeomRec& g : v.curves) g.tag = 0;
+  v.surfaces = surfaces;
+  for (GeomRec& g : v.surfaces) g.tag = 0;
+  v.shellFaces = shellFaces;
+  v.faceEdges = faceEdges;
+  v.edgeFins = edgeFins;
+  v.vertexEdges = vertexEdges;
+  v.vertexEdgeStarts = vertexEdgeStarts;
+
+  index(shellMap_, v.shellMap_);
+  index(faceMap_, v.faceMap_);
+  index(edgeMap_, v.edgeMap_);
+  index(vertexMap_, v.vertexMap_);
+  v.edgeView_ = edgeView_;
+  v.vertexView_ = vertexView_;
+  v.edgeMaps_ = edgeMaps_;
+  v.vertexMaps_ = vertexMaps_;
+  // The walks go on to the copy's next view, which would otherwise walk every face again.
+  v.faceWalks_.reserve(faceWalks_.size());
+  for (const std::shared_ptr<const FaceWalk>& walk : faceWalks_) {
+    auto made = std::make_shared<FaceWalk>(*walk);
+    for (FaceWalk::Step& step : made->steps) step.shape = copyOf(step.shape);
+    v.faceWalks_.push_back(std::move(made));
+  }
+  v.stepIndices_ = stepIndices_;
+  v.stepsAt_ = stepsAt_;
+  v.curveKeys_ = curveKeys_;
+  v.surfaceKeys_ = surfaceKeys_;
+  // The copy stores its plane curves on its edges.
+  v.planeCurves_ = std::make_shared<PlaneCurves>();
+  if (!complete) return nullptr;
   return view;
 }
 

@@ -25,6 +25,10 @@
 
 namespace fr::kernel {
 
+namespace occt {
+class ShapeCopy;
+}
+
 struct PlaneCurves;
 struct FaceWalk;
 
@@ -147,6 +151,11 @@ class BodyView {
                                          const BuildHints* hints = nullptr,
                                          const BodyView* previous = nullptr,
                                          ViewLineage* lineage = nullptr);
+
+  // The view of a copy of the viewed body, taken from this view: the copy has the same
+  // structure over the same geometry, so a view built afresh would say the same, record for
+  // record. Tags are left 0; null when the copy lacks a shape this view holds.
+  [[nodiscard]] std::shared_ptr<BodyView> copied(const occt::ShapeCopy& copier) const;
 
   // Index in this view of a shape (orientation ignored), -1 when it is not there or hidden.
   [[nodiscard]] int shellIndex(const TopoDS_Shape& shape) const;

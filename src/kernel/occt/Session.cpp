@@ -791,10 +791,33 @@ int Session::copyBody(int bodyTag) {
   const occt::ShapeCopy copier(old->root);
   occt::rememberCopy(old->root, copier.Shape());
   occt::rememberMeasuredCopy(old->root, copier.Shape());
+  std::shared_ptr<BodyView> view = old->copied(copier);
+  if (!view) return copyBodyAfresh(bodyTag, *old, copier);
+  const int slot = static_cast<int>(state_.bodies.size());
+  const int copyTag = issue(Kind::body, slot, 0);
+  newTags(*view);
+  registerView(slot, *view);
+  state_.bodies.push_back(BodySlot{copyTag, view});
+  // Each record of the copy is the one of the original at the same place.
+  copyAttribs(bodyTag, copyTag);
+  auto copyAll = [this](const auto& oldRecs, const auto& newRecs) {
+    for (size_t i = 0; i < oldRecs.size(); ++i) copyAttribs(oldRecs[i].tag, newRecs[i].tag);
+  };
+  copyAll(old->shells, view->shells);
+  copyAll(old->faces, view->faces);
+  copyAll(old->edges, view->edges);
+  copyAll(old->vertices, view->vertices);
+  copyAll(old->loops, view->loops);
+  return copyTag;
+}
+
+// A copy whose view is built afresh, as any new body's is.
+int Session::copyBodyAfresh(int bodyTag, const BodyView& original, const occt::ShapeCopy& copier) {
+  const BodyView* old = &original;
   // The copy's entities have the geometry states of the originals.
   ChangeNotes states;
   const BuildHints hints = hintsFor(
-      old.get(),
+      old,
       [&copier](const TopoDS_Shape& s, TopTools_MapOfShape& out) {
         const TopoDS_Shape image = copier.ModifiedShape(s);
         if (!image.IsNull()) out.Add(image);

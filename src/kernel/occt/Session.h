@@ -26,6 +26,10 @@
 
 namespace fr::kernel {
 
+namespace occt {
+class ShapeCopy;
+}
+
 struct BodySlot {
   int tag = 0;  // 0 once deleted
   std::shared_ptr<const BodyView> view;
@@ -184,6 +188,7 @@ class Session {
   void newTags(BodyView& view);
   void copyAttribs(int fromOwner, int toOwner);
   void adopt(BodyView& view, const ChangeNotes* notes);
+  int copyBodyAfresh(int bodyTag, const BodyView& original, const occt::ShapeCopy& copier);
 
   // Steps of replaceRoot that change the partition. Freed geometry that no entity of the new
   // view holds stays as free geometry (its tag joins alive).
