@@ -256,14 +256,19 @@ class BodyViewBuilder {
   std::vector<int> vertexFromOld_;
   std::vector<int> reusedEdges_;  // scratch of reuseFace
   std::vector<std::pair<TopoDS_Edge, bool>> seams_;  // scratch of collectUses
+  // Scratch of collectUses and classifyLoops, kept from face to face.
+  std::vector<TopoDS_Edge> stored_;
+  std::vector<Ends> ends_;
+  std::vector<int> ordered_;
+  std::vector<gp_Pnt2d> polygon_;
 };
 
 void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
                                   std::vector<int>& degenerate) {
   int wireIndex = 0;
-  std::vector<TopoDS_Edge> stored;
-  std::vector<Ends> ends;    // by stored edge
-  std::vector<int> ordered;  // into stored
+  std::vector<TopoDS_Edge>& stored = stored_;
+  std::vector<Ends>& ends = ends_;      // by stored edge
+  std::vector<int>& ordered = ordered_;  // into stored
   for (TopoDS_Iterator wit(face); wit.More(); wit.Next(), ++wireIndex) {
     if (wit.Value().ShapeType() != TopAbs_WIRE) continue;
     const TopoDS_Wire& wire = TopoDS::Wire(wit.Value());
@@ -411,7 +416,8 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
     PendingLoop& loop = loops[li];
     if (loop.uses.empty()) continue;
     // Walk the loop's pcurves in the fin direction, unwrapping periodic parameters.
-    std::vector<gp_Pnt2d> polygon;
+    std::vector<gp_Pnt2d>& polygon = polygon_;
+    polygon.clear();
     bool complete = true;
     for (int ui : loop.uses) {
       const TopoDS_Edge& e = uses[ui].shape;

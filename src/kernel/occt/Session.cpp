@@ -562,36 +562,10 @@ int Session::issue(Kind kind, int slot, int index) {
   return tag;
 }
 
-PK_ERROR_code_t Session::lookup(int tag, EntityRef& ref) const {
-  if (tag == 0) return PK_ERROR_null_tag;
-  if (tag < 0 || tag >= nextTag_) return PK_ERROR_bad_tag;
-  const EntityRef entry = state_.entities.get(tag);
-  if (entry.kind != Kind::none) {
-    ref = entry;
-    return PK_ERROR_no_errors;
-  }
+PK_ERROR_code_t Session::lookupSessionEntity(int tag, EntityRef& ref) const {
   const auto it = sessionEntities_.find(tag);
   if (it == sessionEntities_.end()) return PK_ERROR_dead_tag;
   ref = it->second;
-  return PK_ERROR_no_errors;
-}
-
-PK_ERROR_code_t Session::lookup(int tag, Kind kind, EntityRef& ref) const {
-  const PK_ERROR_code_t err = lookup(tag, ref);
-  if (err != PK_ERROR_no_errors) return err;
-  return ref.kind == kind ? PK_ERROR_no_errors : PK_ERROR_wrong_class;
-}
-
-PK_ERROR_code_t Session::resolve(int tag, Kind kind, BodyRef& out) const {
-  EntityRef ref;
-  const PK_ERROR_code_t err = lookup(tag, kind, ref);
-  if (err != PK_ERROR_no_errors) return err;
-  if (ref.slot < 0) return PK_ERROR_wrong_class;  // free geometry
-  const BodySlot& slot = state_.bodies[ref.slot];
-  out.view = slot.view.get();
-  out.slot = ref.slot;
-  out.index = ref.index;
-  out.bodyTag = slot.tag;
   return PK_ERROR_no_errors;
 }
 
