@@ -81,6 +81,15 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
          ASSERT_EQ(splitEdge(body, edges(body).front(), 0.3), 0);
          ASSERT_EQ(viewDifference(body), "");
        }},
+      // A face made anew round the loops of the one it replaces, on another surface: the
+      // loops are walked again, not taken as they were.
+      {"loops on a mirrored plane", [] { return makeHoledSheet(0.04, 0.03, 0.005); },
+       [](PK_BODY_t body) {
+         ASSERT_EQ(remakeFirstFaceOnMirroredPlane(body), 0);
+         ASSERT_EQ(viewDifference(body), "");
+         ASSERT_EQ(remakeFirstFaceOnMirroredPlane(body), 0);
+         ASSERT_EQ(viewDifference(body), "");
+       }},
       // Pieces split again hold the curve an unchanged piece holds: its record must be found
       // again whichever of them the view meets first.
       {"pieces on one curve split again", [] { return makeBlock(0.1, 0.06, 0.03); },
