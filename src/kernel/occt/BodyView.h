@@ -206,7 +206,8 @@ class BodyView {
   GeomKeys surfaceKeys_;
   // The modelling library projects an edge on a plane afresh each time its curve in the
   // plane's parameters is asked for (unless the edge stores one): the curves this view's
-  // loops were classified with, kept for the views built after it.
+  // loops were classified with, and what the walks of those loops found, kept for the views
+  // built after it.
   std::shared_ptr<PlaneCurves> planeCurves_;
 
   friend class BodyViewBuilder;
