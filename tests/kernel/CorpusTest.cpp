@@ -2,6 +2,7 @@
 // invariants of its view. A separate binary, labelled "corpus".
 
 #include "KernelTestSupport.h"
+#include "fixtures/ViewFixtures.h"
 #include "kernel/fr_kernel_facecheck.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,11 @@ TEST_F(Corpus, EveryPartReadsIntoAValidView) {
       }
       EXPECT_GT(extent, 0.005);
       EXPECT_LT(extent, 1.0);
+      // A copy's view is taken from the part's rather than built: it must be the one built.
+      PK_ENTITY_t copy = 0;
+      ASSERT_EQ(PK_ENTITY_copy(body, &copy), 0);
+      EXPECT_EQ(fr::fixtures::viewDifference(copy), "");
+      ASSERT_EQ(PK_ENTITY_delete(1, &copy), 0);
     }
     ASSERT_EQ(PK_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data()), 0);
   }

@@ -7,6 +7,7 @@
 #include "fixtures/PartFixtures.h"
 #include "fixtures/ViewFixtures.h"
 #include "kernel/pk.h"
+#include "kernel/pk_euler.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,15 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
          ASSERT_EQ(splitEdge(body, edges(body).front(), 0.3), 0);
          ASSERT_EQ(viewDifference(body), "");
        }},
+      // A face made anew round the loops of the one it replaces, on another surface: the
+      // loops are walked again, not taken as they were.
+      {"loops on a mirrored plane", [] { return makeHoledSheet(0.04, 0.03, 0.005); },
+       [](PK_BODY_t body) {
+         ASSERT_EQ(remakeFirstFaceOnMirroredPlane(body), 0);
+         ASSERT_EQ(viewDifference(body), "");
+         ASSERT_EQ(remakeFirstFaceOnMirroredPlane(body), 0);
+         ASSERT_EQ(viewDifference(body), "");
+       }},
       // Pieces split again hold the curve an unchanged piece holds: its record must be found
       // again whichever of them the view meets first.
       {"pieces on one curve split again", [] { return makeBlock(0.1, 0.06, 0.03); },
@@ -103,6 +113,81 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
     c.change(body);
     EXPECT_EQ(brokenInvariant(body), "");
     EXPECT_EQ(wireOrderFault(body), "");
+  }
+}
+
+PK_BODY_t copyOf(PK_BODY_t body) {
+  PK_ENTITY_t copy = 0;
+  EXPECT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
+  return copy;
+}
+
+// Whether each vertex has a point, and the faces round each, in body order.
+std::vector<int> vertexStates(PK_BODY_t body) {
+  std::vector<int> out;
+  for (int v : vertices(body)) {
+    PK_POINT_t point = -1;
+    EXPECT_EQ(PK_VERTEX_ask_point(v, &point), 0);
+    out.push_back(point != 0 ? 1 : 0);
+    out.push_back(static_cast<int>(
+        listOf([v](int* n, int** a) { return PK_VERTEX_ask_faces(v, n, a); }).size()));
+  }
+  return out;
+}
+
+// A copy's view is taken from its original's; it must be the view built afresh of the copy,
+// with the original's entities without geometry and vertices kept on rings, and the copy's
+// next view, which takes over the walks of the copied one, must be too.
+TEST(ViewReuse, ACopysViewAndTheViewAfterItsFirstChangeAreTheViewsBuiltAfresh) {
+  struct Case {
+    const char* name;
+    std::function<PK_BODY_t()> make;
+  };
+  const Case kCases[] = {
+      {"sample part", [] { return makeSamplePart(); }},
+      {"drilled plate", [] { return makeDrilledPlate(2, 2); }},
+      {"a spur without geometry and a ring's vertex",
+       [] {
+         constexpr double x = 0.05, y = 0.03, r = 0.005;
+         const PK_BODY_t body = makeBlindHoleBlock(0.1, 0.06, 0.03, x, y, r, 0.01);
+         // The rim gets its vertex back: a ring edge's vertex the view keeps.
+         PK_VERTEX_t kept = 0;
+         PK_EDGE_t none = 0;
+         EXPECT_EQ(PK_EDGE_euler_split(edgeAt(body, x + r, y, 0.03), PK_LOGICAL_false, &kept,
+                                       &none),
+                   0);
+         const PK_FACE_t top = faceAt(body, 0.01, 0.01, 0.03);
+         const PK_FIN_t fin = finEndingAt(top, vertexAt(body, 0.1, 0.06, 0.03));
+         PK_LOOP_t loop = 0;
+         EXPECT_EQ(PK_FIN_ask_loop(fin, &loop), 0);
+         PK_VERTEX_t tip = 0;
+         PK_EDGE_t spur = 0;
+         EXPECT_EQ(PK_LOOP_euler_make_edge(loop, fin, &tip, &spur), 0);
+         return body;
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    const std::string original = viewDifference(body);
+    ASSERT_EQ(original, "");
+    const PK_BODY_t copy = copyOf(body);
+    ASSERT_NE(copy, 0);
+    EXPECT_EQ(viewDifference(copy), "");
+    EXPECT_EQ(countsOf(copy), countsOf(body));
+    EXPECT_EQ(vertexStates(copy), vertexStates(body));
+    EXPECT_EQ(brokenInvariant(copy), "");
+    // A copy of the copy, and a change to each.
+    const PK_BODY_t again = copyOf(copy);
+    EXPECT_EQ(viewDifference(again), "");
+    ASSERT_EQ(cutBox(copy, -0.01, -0.01, -0.01, 0.02, 0.02, 0.1), 0);
+    EXPECT_EQ(viewDifference(copy), "");
+    EXPECT_EQ(brokenInvariant(copy), "");
+    ASSERT_EQ(splitEdge(again, edges(again).front(), 0.3), 0);
+    EXPECT_EQ(viewDifference(again), "");
+    EXPECT_EQ(viewDifference(body), "");
   }
 }
 

@@ -1,6 +1,7 @@
 #include "kernel/occt/BodyView.h"
 
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/ShapeCopy.h"
 
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_CurveRepresentation.hxx>
@@ -140,8 +141,22 @@ struct PlaneCurve {
   double last = 0;
 };
 
+// What the walk of one loop's curves in its face's parameters found. It hangs only on the
+// surface the face holds, its place and sense, and the loop's edges in order (each with its
+// place and sense), so a face made anew round loops it shares with the face it replaces (a
+// plate that lost one of its holes) finds the others' here.
+struct LoopWalk {
+  Handle(Geom_Surface) surface;  // as the face holds it
+  TopLoc_Location location;      // the face's, with the surface's
+  bool faceReversed = false;
+  std::vector<TopoDS_Edge> uses;  // held, so no other edge takes their addresses
+  enum State : char { incomplete, winding, closed } state = incomplete;
+  double twiceArea = 0;  // of the polygon, for a closed walk, before the face's sense
+};
+
 struct PlaneCurves {
   std::unordered_multimap<const TopoDS_TShape*, PlaneCurve> byEdge;
+  std::unordered_multimap<const TopoDS_TShape*, LoopWalk> loopsByFirstEdge;
 };
 
 // Every shape below a face, depth first, as the face's own place and orientation make it;
@@ -211,6 +226,10 @@ class BodyViewBuilder {
                   std::vector<PendingLoop>& loops);
   void classifyLoops(const TopoDS_Face& face, const std::vector<Use>& uses,
                      std::vector<PendingLoop>& loops);
+  const LoopWalk& walkLoop(const TopoDS_Face& face, const Handle(Geom_Surface) & held,
+                           const TopLoc_Location& location, const Handle(Geom_Surface) & plane,
+                           double uPeriod, double vPeriod, const std::vector<Use>& uses,
+                           const PendingLoop& loop);
   Handle(Geom2d_Curve) pcurveOf(const TopoDS_Edge& edge, const TopoDS_Face& face,
                                 const Handle(Geom_Surface) & surface,
                                 const TopLoc_Location& location, double& first, double& last);
@@ -255,14 +274,19 @@ class BodyViewBuilder {
   std::vector<int> vertexFromOld_;
   std::vector<int> reusedEdges_;  // scratch of reuseFace
   std::vector<std::pair<TopoDS_Edge, bool>> seams_;  // scratch of collectUses
+  // Scratch of collectUses and classifyLoops, kept from face to face.
+  std::vector<TopoDS_Edge> stored_;
+  std::vector<Ends> ends_;
+  std::vector<int> ordered_;
+  std::vector<gp_Pnt2d> polygon_;
 };
 
 void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
                                   std::vector<int>& degenerate) {
   int wireIndex = 0;
-  std::vector<TopoDS_Edge> stored;
-  std::vector<Ends> ends;    // by stored edge
-  std::vector<int> ordered;  // into stored
+  std::vector<TopoDS_Edge>& stored = stored_;
+  std::vector<Ends>& ends = ends_;      // by stored edge
+  std::vector<int>& ordered = ordered_;  // into stored
   for (TopoDS_Iterator wit(face); wit.More(); wit.Next(), ++wireIndex) {
     if (wit.Value().ShapeType() != TopAbs_WIRE) continue;
     const TopoDS_Wire& wire = TopoDS::Wire(wit.Value());
@@ -390,13 +414,13 @@ void BodyViewBuilder::chainLoops(const std::vector<Use>& uses, const std::vector
 void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<Use>& uses,
                                     std::vector<PendingLoop>& loops) {
   TopLoc_Location location;
-  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
-  if (surface.IsNull()) return;
+  const Handle(Geom_Surface) held = BRep_Tool::Surface(face, location);
+  if (held.IsNull()) return;
   // The surface as the face holds it when it is a plane, else null.
   const Handle(Geom_Surface) plane =
-      surface->IsKind(STANDARD_TYPE(Geom_Plane)) ? surface : Handle(Geom_Surface)();
+      held->IsKind(STANDARD_TYPE(Geom_Plane)) ? held : Handle(Geom_Surface)();
   // A loop goes round a trimmed surface's basis (a torus fillet read from a file) all the same.
-  surface = occt::untrimmed(surface);
+  const Handle(Geom_Surface) surface = occt::untrimmed(held);
   const double uPeriod = surface->IsUPeriodic() ? surface->UPeriod() : 0.0;
   const double vPeriod = surface->IsVPeriodic() ? surface->VPeriod() : 0.0;
   int nBoundary = 0;
@@ -409,8 +433,61 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
   for (size_t li = 0; li < loops.size(); ++li) {
     PendingLoop& loop = loops[li];
     if (loop.uses.empty()) continue;
-    // Walk the loop's pcurves in the fin direction, unwrapping periodic parameters.
-    std::vector<gp_Pnt2d> polygon;
+    const LoopWalk& walk = walkLoop(face, held, location, plane, uPeriod, vPeriod, uses, loop);
+    if (walk.state == LoopWalk::incomplete) continue;
+    if (walk.state == LoopWalk::winding) {
+      loop.type = PK_LOOP_type_winding;
+      anyOuter = true;
+      continue;
+    }
+    areas[li] = 0.5 * walk.twiceArea * sense;
+    loop.type = areas[li] > 0 ? PK_LOOP_type_outer : PK_LOOP_type_inner;
+    anyOuter = anyOuter || areas[li] > 0;
+  }
+  if (anyOuter) return;
+  // No loop came out outer (no pcurves, or a face against its parameterisation): the
+  // largest one is.
+  int best = -1;
+  for (size_t li = 0; li < loops.size(); ++li) {
+    if (loops[li].uses.empty()) continue;
+    if (best < 0 || std::abs(areas[li]) > std::abs(areas[best])) best = static_cast<int>(li);
+  }
+  if (best >= 0) loops[best].type = PK_LOOP_type_outer;
+}
+
+// The walk of a loop's curves in the face's parameters, in the fin direction, unwrapping
+// periodic ones; found again when a face before walked the same edges on the same surface.
+const LoopWalk& BodyViewBuilder::walkLoop(const TopoDS_Face& face,
+                                          const Handle(Geom_Surface) & held,
+                                          const TopLoc_Location& location,
+                                          const Handle(Geom_Surface) & plane, double uPeriod,
+                                          double vPeriod, const std::vector<Use>& uses,
+                                          const PendingLoop& loop) {
+  const bool faceReversed = face.Orientation() == TopAbs_REVERSED;
+  auto& known = v_.planeCurves_->loopsByFirstEdge;
+  const TopoDS_Edge& firstEdge = uses[loop.uses.front()].shape;
+  const auto range = known.equal_range(firstEdge.TShape().get());
+  for (auto it = range.first; it != range.second; ++it) {
+    const LoopWalk& walk = it->second;
+    if (walk.surface != held || walk.faceReversed != faceReversed ||
+        !walk.location.IsEqual(location) || walk.uses.size() != loop.uses.size()) {
+      continue;
+    }
+    bool same = true;
+    for (size_t k = 0; same && k < loop.uses.size(); ++k) {
+      same = walk.uses[k].IsEqual(uses[loop.uses[k]].shape);
+    }
+    if (same) return walk;
+  }
+  LoopWalk walk;
+  walk.surface = held;
+  walk.location = location;
+  walk.faceReversed = faceReversed;
+  walk.uses.reserve(loop.uses.size());
+  for (int ui : loop.uses) walk.uses.push_back(uses[ui].shape);
+  {
+    std::vector<gp_Pnt2d>& polygon = polygon_;
+    polygon.clear();
     bool complete = true;
     for (int ui : loop.uses) {
       const TopoDS_Edge& e = uses[ui].shape;
@@ -448,32 +525,23 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
         polygon.push_back(p);
       }
     }
-    if (!complete || polygon.size() < 2) continue;
-    const gp_Pnt2d& start = polygon.front();
-    const gp_Pnt2d& end = polygon.back();
-    if ((uPeriod > 0 && std::abs(end.X() - start.X()) > uPeriod / 2) ||
-        (vPeriod > 0 && std::abs(end.Y() - start.Y()) > vPeriod / 2)) {
-      loop.type = PK_LOOP_type_winding;
-      anyOuter = true;
-      continue;
+    if (complete && polygon.size() >= 2) {
+      const gp_Pnt2d& start = polygon.front();
+      const gp_Pnt2d& end = polygon.back();
+      if ((uPeriod > 0 && std::abs(end.X() - start.X()) > uPeriod / 2) ||
+          (vPeriod > 0 && std::abs(end.Y() - start.Y()) > vPeriod / 2)) {
+        walk.state = LoopWalk::winding;
+      } else {
+        double area = 0;
+        for (size_t k = 0; k + 1 < polygon.size(); ++k) {
+          area += polygon[k].X() * polygon[k + 1].Y() - polygon[k + 1].X() * polygon[k].Y();
+        }
+        walk.state = LoopWalk::closed;
+        walk.twiceArea = area;
+      }
     }
-    double area = 0;
-    for (size_t k = 0; k + 1 < polygon.size(); ++k) {
-      area += polygon[k].X() * polygon[k + 1].Y() - polygon[k + 1].X() * polygon[k].Y();
-    }
-    areas[li] = 0.5 * area * sense;
-    loop.type = areas[li] > 0 ? PK_LOOP_type_outer : PK_LOOP_type_inner;
-    anyOuter = anyOuter || areas[li] > 0;
   }
-  if (anyOuter) return;
-  // No loop came out outer (no pcurves, or a face against its parameterisation): the
-  // largest one is.
-  int best = -1;
-  for (size_t li = 0; li < loops.size(); ++li) {
-    if (loops[li].uses.empty()) continue;
-    if (best < 0 || std::abs(areas[li]) > std::abs(areas[best])) best = static_cast<int>(li);
-  }
-  if (best >= 0) loops[best].type = PK_LOOP_type_outer;
+  return known.emplace(firstEdge.TShape().get(), std::move(walk))->second;
 }
 
 // The edge's curve in the face's parameters, as BRep_Tool::CurveOnSurface gives it; on a
@@ -512,11 +580,19 @@ void BodyViewBuilder::keepPlaneCurves() {
 }
 
 void BodyViewBuilder::prunePlaneCurves() {
-  const auto& byEdge = v_.planeCurves_->byEdge;
-  if (byEdge.size() <= 2 * v_.fins.size() + 64) return;
+  const PlaneCurves& now = *v_.planeCurves_;
+  if (now.byEdge.size() <= 2 * v_.fins.size() + 64 &&
+      now.loopsByFirstEdge.size() <= 2 * v_.loops.size() + 64) {
+    return;
+  }
   auto kept = std::make_shared<PlaneCurves>();
-  for (const auto& [shape, known] : byEdge) {
+  for (const auto& [shape, known] : now.byEdge) {
     if (v_.edgeMap_.contains(known.edge)) kept->byEdge.emplace(shape, known);
+  }
+  for (const auto& [shape, walk] : now.loopsByFirstEdge) {
+    if (v_.edgeMap_.contains(walk.uses.front())) {
+      kept->loopsByFirstEdge.emplace(shape, walk);
+    }
   }
   v_.planeCurves_ = std::move(kept);
 }
@@ -1132,6 +1208,74 @@ std::shared_ptr<BodyView> BodyView::build(const TopoDS_Shape& root, const BuildH
   auto view = std::make_shared<BodyView>();
   view->root = root;
   BodyViewBuilder(*view, hints, previous, lineage).run();
+  return view;
+}
+
+std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const {
+  auto view = std::make_shared<BodyView>();
+  BodyView& v = *view;
+  bool complete = true;
+  auto copyOf = [&copier, &complete](const TopoDS_Shape& shape) {
+    TopoDS_Shape copy = copier.ModifiedShape(shape);
+    if (copy.IsNull() && !shape.IsNull()) complete = false;
+    return copy;
+  };
+  auto index = [&copyOf](const occt::ShapeIndex& from, occt::ShapeIndex& to) {
+    to.reserve(static_cast<size_t>(from.size()));
+    for (int i = 1; i <= from.size(); ++i) to.add(copyOf(from(i)));
+  };
+  v.root = copier.Shape();
+  v.bodyType = bodyType;
+  // The records hold the same numbers; only their shapes and tags differ.
+  v.shells = shells;
+  for (ShellRec& shell : v.shells) shell.shape = copyOf(shell.shape), shell.tag = 0;
+  v.faces = faces;
+  for (FaceRec& face : v.faces) face.shape = TopoDS::Face(copyOf(face.shape)), face.tag = 0;
+  v.loops = loops;
+  for (LoopRec& loop : v.loops) loop.tag = 0;
+  v.fins = fins;
+  for (FinRec& fin : v.fins) fin.use = TopoDS::Edge(copyOf(fin.use)), fin.tag = 0;
+  v.edges = edges;
+  for (EdgeRec& edge : v.edges) edge.shape = TopoDS::Edge(copyOf(edge.shape)), edge.tag = 0;
+  v.vertices = vertices;
+  for (VertexRec& vertex : v.vertices) {
+    vertex.shape = TopoDS::Vertex(copyOf(vertex.shape));
+    vertex.tag = 0;
+    vertex.pointTag = 0;
+  }
+  // The copy holds the original's curves and surfaces under the same keys.
+  v.curves = curves;
+  for (GeomRec& g : v.curves) g.tag = 0;
+  v.surfaces = surfaces;
+  for (GeomRec& g : v.surfaces) g.tag = 0;
+  v.shellFaces = shellFaces;
+  v.faceEdges = faceEdges;
+  v.edgeFins = edgeFins;
+  v.vertexEdges = vertexEdges;
+  v.vertexEdgeStarts = vertexEdgeStarts;
+
+  index(shellMap_, v.shellMap_);
+  index(faceMap_, v.faceMap_);
+  index(edgeMap_, v.edgeMap_);
+  index(vertexMap_, v.vertexMap_);
+  v.edgeView_ = edgeView_;
+  v.vertexView_ = vertexView_;
+  v.edgeMaps_ = edgeMaps_;
+  v.vertexMaps_ = vertexMaps_;
+  // The walks go on to the copy's next view, which would otherwise walk every face again.
+  v.faceWalks_.reserve(faceWalks_.size());
+  for (const std::shared_ptr<const FaceWalk>& walk : faceWalks_) {
+    auto made = std::make_shared<FaceWalk>(*walk);
+    for (FaceWalk::Step& step : made->steps) step.shape = copyOf(step.shape);
+    v.faceWalks_.push_back(std::move(made));
+  }
+  v.stepIndices_ = stepIndices_;
+  v.stepsAt_ = stepsAt_;
+  v.curveKeys_ = curveKeys_;
+  v.surfaceKeys_ = surfaceKeys_;
+  // The copy stores its plane curves on its edges.
+  v.planeCurves_ = std::make_shared<PlaneCurves>();
+  if (!complete) return nullptr;
   return view;
 }
 

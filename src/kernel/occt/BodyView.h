@@ -25,6 +25,10 @@
 
 namespace fr::kernel {
 
+namespace occt {
+class ShapeCopy;
+}
+
 struct PlaneCurves;
 struct FaceWalk;
 
@@ -148,6 +152,11 @@ class BodyView {
                                          const BodyView* previous = nullptr,
                                          ViewLineage* lineage = nullptr);
 
+  // The view of a copy of the viewed body, taken from this view: the copy has the same
+  // structure over the same geometry, so a view built afresh would say the same, record for
+  // record. Tags are left 0; null when the copy lacks a shape this view holds.
+  [[nodiscard]] std::shared_ptr<BodyView> copied(const occt::ShapeCopy& copier) const;
+
   // Index in this view of a shape (orientation ignored), -1 when it is not there or hidden.
   [[nodiscard]] int shellIndex(const TopoDS_Shape& shape) const;
   [[nodiscard]] int faceIndex(const TopoDS_Shape& shape) const;
@@ -197,7 +206,8 @@ class BodyView {
   GeomKeys surfaceKeys_;
   // The modelling library projects an edge on a plane afresh each time its curve in the
   // plane's parameters is asked for (unless the edge stores one): the curves this view's
-  // loops were classified with, kept for the views built after it.
+  // loops were classified with, and what the walks of those loops found, kept for the views
+  // built after it.
   std::shared_ptr<PlaneCurves> planeCurves_;
 
   friend class BodyViewBuilder;

@@ -562,36 +562,10 @@ int Session::issue(Kind kind, int slot, int index) {
   return tag;
 }
 
-PK_ERROR_code_t Session::lookup(int tag, EntityRef& ref) const {
-  if (tag == 0) return PK_ERROR_null_tag;
-  if (tag < 0 || tag >= nextTag_) return PK_ERROR_bad_tag;
-  const EntityRef entry = state_.entities.get(tag);
-  if (entry.kind != Kind::none) {
-    ref = entry;
-    return PK_ERROR_no_errors;
-  }
+PK_ERROR_code_t Session::lookupSessionEntity(int tag, EntityRef& ref) const {
   const auto it = sessionEntities_.find(tag);
   if (it == sessionEntities_.end()) return PK_ERROR_dead_tag;
   ref = it->second;
-  return PK_ERROR_no_errors;
-}
-
-PK_ERROR_code_t Session::lookup(int tag, Kind kind, EntityRef& ref) const {
-  const PK_ERROR_code_t err = lookup(tag, ref);
-  if (err != PK_ERROR_no_errors) return err;
-  return ref.kind == kind ? PK_ERROR_no_errors : PK_ERROR_wrong_class;
-}
-
-PK_ERROR_code_t Session::resolve(int tag, Kind kind, BodyRef& out) const {
-  EntityRef ref;
-  const PK_ERROR_code_t err = lookup(tag, kind, ref);
-  if (err != PK_ERROR_no_errors) return err;
-  if (ref.slot < 0) return PK_ERROR_wrong_class;  // free geometry
-  const BodySlot& slot = state_.bodies[ref.slot];
-  out.view = slot.view.get();
-  out.slot = ref.slot;
-  out.index = ref.index;
-  out.bodyTag = slot.tag;
   return PK_ERROR_no_errors;
 }
 
@@ -791,10 +765,33 @@ int Session::copyBody(int bodyTag) {
   const occt::ShapeCopy copier(old->root);
   occt::rememberCopy(old->root, copier.Shape());
   occt::rememberMeasuredCopy(old->root, copier.Shape());
+  std::shared_ptr<BodyView> view = old->copied(copier);
+  if (!view) return copyBodyAfresh(bodyTag, *old, copier);
+  const int slot = static_cast<int>(state_.bodies.size());
+  const int copyTag = issue(Kind::body, slot, 0);
+  newTags(*view);
+  registerView(slot, *view);
+  state_.bodies.push_back(BodySlot{copyTag, view});
+  // Each record of the copy is the one of the original at the same place.
+  copyAttribs(bodyTag, copyTag);
+  auto copyAll = [this](const auto& oldRecs, const auto& newRecs) {
+    for (size_t i = 0; i < oldRecs.size(); ++i) copyAttribs(oldRecs[i].tag, newRecs[i].tag);
+  };
+  copyAll(old->shells, view->shells);
+  copyAll(old->faces, view->faces);
+  copyAll(old->edges, view->edges);
+  copyAll(old->vertices, view->vertices);
+  copyAll(old->loops, view->loops);
+  return copyTag;
+}
+
+// A copy whose view is built afresh, as any new body's is.
+int Session::copyBodyAfresh(int bodyTag, const BodyView& original, const occt::ShapeCopy& copier) {
+  const BodyView* old = &original;
   // The copy's entities have the geometry states of the originals.
   ChangeNotes states;
   const BuildHints hints = hintsFor(
-      old.get(),
+      old,
       [&copier](const TopoDS_Shape& s, TopTools_MapOfShape& out) {
         const TopoDS_Shape image = copier.ModifiedShape(s);
         if (!image.IsNull()) out.Add(image);

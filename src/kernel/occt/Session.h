@@ -26,6 +26,10 @@
 
 namespace fr::kernel {
 
+namespace occt {
+class ShapeCopy;
+}
+
 struct BodySlot {
   int tag = 0;  // 0 once deleted
   std::shared_ptr<const BodyView> view;
@@ -99,9 +103,31 @@ class Session {
   void reset();
 
   // Tags.
-  [[nodiscard]] PK_ERROR_code_t lookup(int tag, EntityRef& ref) const;
-  [[nodiscard]] PK_ERROR_code_t lookup(int tag, Kind kind, EntityRef& ref) const;
-  [[nodiscard]] PK_ERROR_code_t resolve(int tag, Kind kind, BodyRef& ref) const;
+  // Inline: every call of the interface resolves its tags here.
+  [[nodiscard]] PK_ERROR_code_t lookup(int tag, EntityRef& ref) const {
+    if (tag <= 0 || tag >= nextTag_) return tag == 0 ? PK_ERROR_null_tag : PK_ERROR_bad_tag;
+    const EntityRef entry = state_.entities.get(tag);
+    if (entry.kind == Kind::none) return lookupSessionEntity(tag, ref);
+    ref = entry;
+    return PK_ERROR_no_errors;
+  }
+  [[nodiscard]] PK_ERROR_code_t lookup(int tag, Kind kind, EntityRef& ref) const {
+    const PK_ERROR_code_t err = lookup(tag, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    return ref.kind == kind ? PK_ERROR_no_errors : PK_ERROR_wrong_class;
+  }
+  [[nodiscard]] PK_ERROR_code_t resolve(int tag, Kind kind, BodyRef& out) const {
+    EntityRef ref;
+    const PK_ERROR_code_t err = lookup(tag, kind, ref);
+    if (err != PK_ERROR_no_errors) return err;
+    if (ref.slot < 0) return PK_ERROR_wrong_class;  // free geometry
+    const BodySlot& slot = state_.bodies[ref.slot];
+    out.view = slot.view.get();
+    out.slot = ref.slot;
+    out.index = ref.index;
+    out.bodyTag = slot.tag;
+    return PK_ERROR_no_errors;
+  }
   [[nodiscard]] PK_CLASS_t classOf(int tag) const;  // 0 for a tag that is not live
   [[nodiscard]] int partitionTag() const { return partition_; }
 
@@ -178,12 +204,15 @@ class Session {
 
   int nextTag();
   int issue(Kind kind, int slot, int index);
+  // Attribute definitions, lists, marks and the partition: not in the tag table.
+  [[nodiscard]] PK_ERROR_code_t lookupSessionEntity(int tag, EntityRef& ref) const;
   void kill(int tag);  // the entity and its attributes die
   void killView(const BodyView& view);
   void registerView(int slot, const BodyView& view);
   void newTags(BodyView& view);
   void copyAttribs(int fromOwner, int toOwner);
   void adopt(BodyView& view, const ChangeNotes* notes);
+  int copyBodyAfresh(int bodyTag, const BodyView& original, const occt::ShapeCopy& copier);
 
   // Steps of replaceRoot that change the partition. Freed geometry that no entity of the new
   // view holds stays as free geometry (its tag joins alive).
