@@ -146,6 +146,81 @@ void AFR_COEDGE::ComputeVertexConvexities() {
   if (m_endConvexity == UNKNOWN_ANGLE) m_endConvexity = ComputeVertexConvexity(m_next);
 }
 
+const FRUnitVector& AFR_COEDGE::StartDir() {
+  if (!(m_read & kStartDir)) {
+    m_startDir = m_coedge.start_dir();
+    m_read |= kStartDir;
+  }
+  return m_startDir;
+}
+
+const FRUnitVector& AFR_COEDGE::EndDir() {
+  if (!(m_read & kEndDir)) {
+    m_endDir = m_coedge.end_dir();
+    m_read |= kEndDir;
+  }
+  return m_endDir;
+}
+
+const FRUnitVector& AFR_COEDGE::StartNorm() {
+  if (!(m_read & kStartNorm)) {
+    m_startNorm = m_coedge.start_norm();
+    m_read |= kStartNorm;
+  }
+  return m_startNorm;
+}
+
+const FRUnitVector& AFR_COEDGE::EndNorm() {
+  if (!(m_read & kEndNorm)) {
+    m_endNorm = m_coedge.end_norm();
+    m_read |= kEndNorm;
+  }
+  return m_endNorm;
+}
+
+mil_curve_type AFR_COEDGE::CurveType() {
+  if (!(m_read & kCurve)) {
+    m_curveType = m_coedge.curve_type();
+    m_read |= kCurve;
+  }
+  return m_curveType;
+}
+
+int AFR_COEDGE::OwnSurfaceType() {
+  if (!(m_read & kSurface)) {
+    m_ownSurfaceType = m_coedge.owner_face().geometry().type();
+    m_read |= kSurface;
+  }
+  return m_ownSurfaceType;
+}
+
+int AFR_COEDGE::OwnBend(bool planar) {
+  if (m_read & kBend) return m_bend;
+  m_read |= kBend;
+  m_bend = 0;
+  if (planar) {
+    const FRPosition p0 = m_coedge.start_pos(), pm = m_coedge.mid_pos(), p1 = m_coedge.end_pos();
+    const FRUnitVector d1 = normalise(pm - p0), d2 = normalise(p1 - pm);
+    m_bend = ComputeTurn(d1, d2, m_coedge.mid_norm()) ? 1 : -1;
+    return m_bend;
+  }
+  const MOD_FACE ownFace = m_coedge.owner_face();
+  const MOD_SURFACE surface = ownFace.geometry();
+  double uv0[2], uvm[2], uv1[2];
+  if (surface.param(m_coedge.start_pos(), uv0) && surface.param(m_coedge.mid_pos(), uvm) &&
+      surface.param(m_coedge.end_pos(), uv1)) {
+    FRParBox range;
+    (void)surface.getUVRange(range);
+    const double ur = range.u_range().length(), vr = range.v_range().length();
+    const double g1u = Unwrap(uvm[0] - uv0[0], ur), g1v = Unwrap(uvm[1] - uv0[1], vr);
+    const double g2u = Unwrap(uv1[0] - uvm[0], ur), g2v = Unwrap(uv1[1] - uvm[1], vr);
+    double c = g1u * g2v - g1v * g2u;
+    if (ownFace.sense() == 0) c = -c;
+    m_bend = c < -FR_RESABS ? -1 : c > FR_RESABS ? 1 : 0;
+  }
+  return m_bend;
+}
+
 AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
   if (!q) return UNKNOWN_ANGLE;
   AFR_FACE* a = GetFaceAcross();
@@ -161,18 +236,12 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
   if (e2 == UNKNOWN_ANGLE) {
     // The faces across share no edge: how the boundary turns at the vertex decides.
     if (m_coedge.isNULL() || q->m_coedge.isNULL()) return UNKNOWN_ANGLE;
-    if (qIsPrevious) {
-      return ComputeTurn(q->m_coedge.end_dir(), m_coedge.start_dir(), m_coedge.start_norm())
-                 ? CONCAVE
-                 : CONVEX;
-    }
-    return ComputeTurn(m_coedge.end_dir(), q->m_coedge.start_dir(), m_coedge.end_norm()) ? CONCAVE
-                                                                                         : CONVEX;
+    if (qIsPrevious) return ComputeTurn(q->EndDir(), StartDir(), StartNorm()) ? CONCAVE : CONVEX;
+    return ComputeTurn(EndDir(), q->StartDir(), EndNorm()) ? CONCAVE : CONVEX;
   }
 
-  const mil_curve_type t = m_coedge.curve_type();
-  const MOD_FACE ownFace = m_coedge.owner_face();
-  const int s = ownFace.geometry().type();
+  const mil_curve_type t = CurveType();
+  const int s = OwnSurfaceType();
   if (s == 0) {
     // Only a planar face's corner is decided by its edges' convexities; the surface
     // comparison only matters when it would change the pair's convexity.
@@ -185,9 +254,7 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
     }
     if (t != 0) {
       // A curved edge of a planar face: which way it bends about the face normal.
-      const FRPosition p0 = m_coedge.start_pos(), pm = m_coedge.mid_pos(), p1 = m_coedge.end_pos();
-      const FRUnitVector d1 = normalise(pm - p0), d2 = normalise(p1 - pm);
-      if (ComputeTurn(d1, d2, m_coedge.mid_norm())) {
+      if (OwnBend(true) > 0) {
         if (result == CONVEX) m_concaveCurvature = 1;
       } else {
         m_convexCurvature = 1;
@@ -199,13 +266,13 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
   AFR_CONVEXITY result = UNKNOWN_ANGLE;
   FRVector d1, d2, n;
   if (!qIsPrevious) {
-    d1 = m_coedge.end_dir();
-    d2 = q->m_coedge.start_dir();
-    n = m_coedge.end_norm();
+    d1 = EndDir();
+    d2 = q->StartDir();
+    n = EndNorm();
   } else {
-    d1 = q->m_coedge.end_dir();
-    d2 = m_coedge.start_dir();
-    n = q->m_coedge.end_norm();
+    d1 = q->EndDir();
+    d2 = StartDir();
+    n = q->EndNorm();
   }
   if (parallel(d1, d2) != 0 &&
       m_coedge.owner_face_partner().data() != q->m_coedge.owner_face_partner().data()) {
@@ -219,22 +286,11 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
 
   if (t != 0 && a->GetSurfaceType() != 0) {
     // A curved edge of a curved face: which way it bends in the face's parameter plane.
-    const MOD_SURFACE surface = ownFace.geometry();
-    double uv0[2], uvm[2], uv1[2];
-    if (surface.param(m_coedge.start_pos(), uv0) && surface.param(m_coedge.mid_pos(), uvm) &&
-        surface.param(m_coedge.end_pos(), uv1)) {
-      FRParBox range;
-      (void)surface.getUVRange(range);
-      const double ur = range.u_range().length(), vr = range.v_range().length();
-      const double g1u = Unwrap(uvm[0] - uv0[0], ur), g1v = Unwrap(uvm[1] - uv0[1], vr);
-      const double g2u = Unwrap(uv1[0] - uvm[0], ur), g2v = Unwrap(uv1[1] - uvm[1], vr);
-      double c = g1u * g2v - g1v * g2u;
-      if (ownFace.sense() == 0) c = -c;
-      if (c < -FR_RESABS) {
-        if (result == CONVEX) m_concaveCurvature = 1;
-      } else if (c > FR_RESABS) {
-        m_convexCurvature = 1;
-      }
+    const int bend = OwnBend(false);
+    if (bend < 0) {
+      if (result == CONVEX) m_concaveCurvature = 1;
+    } else if (bend > 0) {
+      m_convexCurvature = 1;
     }
   }
   return result;

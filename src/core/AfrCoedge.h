@@ -8,7 +8,9 @@
 // next record and convexity are those beyond the blend. Records are made by their loop and
 // deleted with it; deleting one clears its partner's partner link.
 
+#include "base/geometry/FRVector.h"
 #include "core/AfrTypes.h"
+#include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -79,6 +81,22 @@ class AFR_COEDGE {
   void ComputeVertexConvexities();
   AFR_CONVEXITY ComputeVertexConvexity(AFR_COEDGE* neighbour);
 
+  // The kernel's answers about this coedge's own geometry, asked at most once per record:
+  // each vertex is judged from both records meeting there, and each record's two vertices
+  // read its own ends and bend again. A record lives only as long as its kernel coedge is
+  // unchanged (a changed loop gets new records), as do the convexities cached from them.
+  const FRUnitVector& StartDir();
+  const FRUnitVector& EndDir();
+  const FRUnitVector& StartNorm();
+  const FRUnitVector& EndNorm();
+  mil_curve_type CurveType();
+  // The owning kernel face's surface type.
+  int OwnSurfaceType();
+  // How the curved edge bends about its own face: for a planar face 1 when it turns right
+  // about the mid normal, else -1; for a curved face -1, 0 or 1 by the sign of the turn in
+  // the face's parameter plane (0 also when the parameters cannot be had).
+  int OwnBend(bool planar);
+
   MOD_COEDGE m_coedge;
   AFR_COEDGE* m_previous;
   AFR_COEDGE* m_next;
@@ -90,6 +108,21 @@ class AFR_COEDGE {
   AFR_CONVEXITY m_endConvexity = UNKNOWN_ANGLE;
   int m_concaveCurvature = 0;
   int m_convexCurvature = 0;
+
+  enum Reading : unsigned {
+    kStartDir = 1u,
+    kEndDir = 2u,
+    kStartNorm = 4u,
+    kEndNorm = 8u,
+    kCurve = 16u,
+    kSurface = 32u,
+    kBend = 64u,
+  };
+  unsigned m_read = 0;
+  FRUnitVector m_startDir, m_endDir, m_startNorm, m_endNorm;
+  mil_curve_type m_curveType = mil_curve_none;
+  int m_ownSurfaceType = 0;
+  int m_bend = 0;
 };
 
 // The modeler's mid-edge class of the coedge mapped to the core's values: convex classes
