@@ -283,6 +283,41 @@ TEST_F(FaceModelTest, RemovingRecords) {
   EXPECT_EQ(loop->FirstEffectiveCoedge(), nullptr);
 }
 
+// A notch cut into the front's top edge leaves the front meeting the top along two edges:
+// seven neighbours round eight edges (bottom, both sides, the top, the notch's walls and
+// floor). A neighbour list takes the top once whether it starts empty, already holds it,
+// or is long enough to be looked up through its index.
+TEST_F(FaceModelTest, NeighbourListsHoldEachFaceOnce) {
+  PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
+  ASSERT_EQ(cutBox(body, 0.03, -0.001, 0.03, 0.07, 0.02, 0.041), 0);
+  AFR_BODY model{MOD_BODY(body)};
+  ASSERT_EQ(model.Initialise(), 1);
+  AFR_FACE* front = FaceAt(model, 0.01, 0.0, 0.02);
+  AFR_FACE* top = FaceAt(model, 0.01, 0.01, 0.04);
+  ASSERT_NE(front, nullptr);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(front->GetLoops()->CoedgeCount(), 8);
+
+  AFR_Lin_List fresh;
+  EXPECT_EQ(front->GetAdjacentFaces(fresh, 0, 0, nullptr), 1);
+  EXPECT_EQ(fresh.num_entry(), 7);
+  EXPECT_EQ(Entries(fresh).size(), 7u);
+  EXPECT_TRUE(Entries(fresh).count(top));
+
+  AFR_Lin_List holding;
+  holding.push(top);
+  (void)front->GetEffectiveAdjacentFaces(holding, 0, 0, nullptr);
+  EXPECT_EQ(holding.num_entry(), 7);
+  EXPECT_EQ(holding[0], top);
+
+  int others[20] = {};
+  AFR_Lin_List indexed;
+  for (int& other : others) indexed.push(&other);
+  (void)front->GetAdjacentFaces(indexed, 0, 0, nullptr);
+  EXPECT_EQ(indexed.num_entry(), 27);
+  EXPECT_EQ(Entries(indexed).size(), 27u);
+}
+
 // The floor lies 10 mm below the top; the floor and a wall meet along an edge, the floor
 // and the top nowhere.
 TEST_F(FaceModelTest, DistancesAndAdjacency) {
