@@ -51,6 +51,42 @@ AFR_COEDGE::AFR_COEDGE(const MOD_COEDGE& coedge, AFR_COEDGE* previous, AFR_COEDG
   if (next) next->m_previous = this;
 }
 
+struct AFR_COEDGE::Samples {
+  unsigned have = 0;  // bit 0: mid position; bit 10: the range; bit i: tenth i
+  double t0 = 0.0, t1 = 0.0;
+  FRPosition mid;
+  FRPosition tenth[10];
+};
+
+AFR_COEDGE::~AFR_COEDGE() = default;
+
+AFR_COEDGE::Samples& AFR_COEDGE::SamplesOf() {
+  if (!m_samples) m_samples = std::make_unique<Samples>();
+  return *m_samples;
+}
+
+const FRPosition& AFR_COEDGE::GetMidPos() {
+  Samples& s = SamplesOf();
+  if (!(s.have & 1u)) {
+    s.mid = m_coedge.mid_pos();
+    s.have |= 1u;
+  }
+  return s.mid;
+}
+
+const FRPosition& AFR_COEDGE::GetTenthPos(int i) {
+  Samples& s = SamplesOf();
+  if (!(s.have & (1u << 10))) {
+    (void)m_coedge.start_end_params_pos(&s.t0, &s.t1, nullptr, nullptr);
+    s.have |= 1u << 10;
+  }
+  if (!(s.have & (1u << i))) {
+    s.tenth[i] = m_coedge.param_pos(s.t0 + i * (s.t1 - s.t0) / 10.0);
+    s.have |= 1u << i;
+  }
+  return s.tenth[i];
+}
+
 AFR_FACE* AFR_COEDGE::GetFace() const { return m_loop ? m_loop->GetFace() : nullptr; }
 
 AFR_FACE* AFR_COEDGE::GetFaceAcross() const {

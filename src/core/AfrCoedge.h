@@ -8,11 +8,14 @@
 // next record and convexity are those beyond the blend. Records are made by their loop and
 // deleted with it; deleting one clears its partner's partner link.
 
+#include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "core/AfrTypes.h"
 #include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
+
+#include <memory>
 
 class AFR_FACE;
 class AFR_LOOP;
@@ -25,6 +28,7 @@ class AFR_COEDGE {
              AFR_CONVEXITY edgeConvexity);
   AFR_COEDGE(const AFR_COEDGE&) = delete;
   AFR_COEDGE& operator=(const AFR_COEDGE&) = delete;
+  ~AFR_COEDGE();
 
   const MOD_COEDGE& GetCoedge() const { return m_coedge; }
   AFR_COEDGE* GetPrevious() const { return m_previous; }
@@ -77,6 +81,12 @@ class AFR_COEDGE {
   // record's start direction.
   double GetTurnAngle() const;
 
+  // The coedge's mid position, and its position at tenth i (1 to 9) of its parameter range;
+  // each asked of the kernel once, as the analysers round every clue face sample the same
+  // coedges again.
+  const FRPosition& GetMidPos();
+  const FRPosition& GetTenthPos(int i);
+
  private:
   void ComputeVertexConvexities();
   AFR_CONVEXITY ComputeVertexConvexity(AFR_COEDGE* neighbour);
@@ -118,7 +128,11 @@ class AFR_COEDGE {
     kSurface = 32u,
     kBend = 64u,
   };
+  struct Samples;
+  Samples& SamplesOf();
+
   unsigned m_read = 0;
+  std::unique_ptr<Samples> m_samples;
   FRUnitVector m_startDir, m_endDir, m_startNorm, m_endNorm;
   mil_curve_type m_curveType = mil_curve_none;
   int m_ownSurfaceType = 0;
