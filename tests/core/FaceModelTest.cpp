@@ -318,6 +318,31 @@ TEST_F(FaceModelTest, NeighbourListsHoldEachFaceOnce) {
   EXPECT_EQ(Entries(indexed).size(), 27u);
 }
 
+// A record's sample positions lie on its straight edge a tenth of the edge apart from the
+// coedge's start on, whatever order they are asked in and however often.
+TEST_F(FaceModelTest, SamplePositionsAlongStraightEdges) {
+  AFR_BODY model{MOD_BODY(makeBlock(0.1, 0.06, 0.04))};
+  ASSERT_EQ(model.Initialise(), 1);
+  AFR_FACE* top = FaceAt(model, 0.05, 0.03, 0.04);
+  ASSERT_NE(top, nullptr);
+  AFR_COEDGE* first = top->GetLoops()->GetFirst();
+  int records = 0;
+  for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
+    ++records;
+    const FRPosition a = r->GetCoedge().start_pos(), b = r->GetCoedge().end_pos();
+    const double length = a.distance(b);
+    ASSERT_GT(length, 0.05);
+    EXPECT_NEAR(r->GetMidPos().distance(a), length / 2.0, 1e-9);
+    EXPECT_NEAR(r->GetMidPos().distance(b), length / 2.0, 1e-9);
+    for (const int i : {9, 1, 5, 2, 8, 3, 7, 4, 6, 9, 1}) {
+      const FRPosition p = r->GetTenthPos(i);
+      EXPECT_NEAR(p.distance(a), i * length / 10.0, 1e-9) << "tenth " << i;
+      EXPECT_NEAR(p.distance(b), (10 - i) * length / 10.0, 1e-9) << "tenth " << i;
+    }
+  }
+  EXPECT_EQ(records, 4);
+}
+
 // The floor lies 10 mm below the top; the floor and a wall meet along an edge, the floor
 // and the top nowhere.
 TEST_F(FaceModelTest, DistancesAndAdjacency) {
