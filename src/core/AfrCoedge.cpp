@@ -182,52 +182,41 @@ void AFR_COEDGE::ComputeVertexConvexities() {
   if (m_endConvexity == UNKNOWN_ANGLE) m_endConvexity = ComputeVertexConvexity(m_next);
 }
 
-const FRUnitVector& AFR_COEDGE::StartDir() {
-  if (!(m_read & kStartDir)) {
-    m_startDir = m_coedge.start_dir();
-    m_read |= kStartDir;
+namespace {
+// The slot, filled by ask the first time its bit is missing from read.
+template <class T, class Ask>
+const T& AskOnce(unsigned& read, unsigned bit, T& slot, Ask ask) {
+  if (!(read & bit)) {
+    slot = ask();
+    read |= bit;
   }
-  return m_startDir;
+  return slot;
+}
+}  // namespace
+
+const FRUnitVector& AFR_COEDGE::StartDir() {
+  return AskOnce(m_read, kStartDir, m_startDir, [&] { return m_coedge.start_dir(); });
 }
 
 const FRUnitVector& AFR_COEDGE::EndDir() {
-  if (!(m_read & kEndDir)) {
-    m_endDir = m_coedge.end_dir();
-    m_read |= kEndDir;
-  }
-  return m_endDir;
+  return AskOnce(m_read, kEndDir, m_endDir, [&] { return m_coedge.end_dir(); });
 }
 
 const FRUnitVector& AFR_COEDGE::StartNorm() {
-  if (!(m_read & kStartNorm)) {
-    m_startNorm = m_coedge.start_norm();
-    m_read |= kStartNorm;
-  }
-  return m_startNorm;
+  return AskOnce(m_read, kStartNorm, m_startNorm, [&] { return m_coedge.start_norm(); });
 }
 
 const FRUnitVector& AFR_COEDGE::EndNorm() {
-  if (!(m_read & kEndNorm)) {
-    m_endNorm = m_coedge.end_norm();
-    m_read |= kEndNorm;
-  }
-  return m_endNorm;
+  return AskOnce(m_read, kEndNorm, m_endNorm, [&] { return m_coedge.end_norm(); });
 }
 
 mil_curve_type AFR_COEDGE::CurveType() {
-  if (!(m_read & kCurve)) {
-    m_curveType = m_coedge.curve_type();
-    m_read |= kCurve;
-  }
-  return m_curveType;
+  return AskOnce(m_read, kCurve, m_curveType, [&] { return m_coedge.curve_type(); });
 }
 
 int AFR_COEDGE::OwnSurfaceType() {
-  if (!(m_read & kSurface)) {
-    m_ownSurfaceType = m_coedge.owner_face().geometry().type();
-    m_read |= kSurface;
-  }
-  return m_ownSurfaceType;
+  return AskOnce(m_read, kSurface, m_ownSurfaceType,
+                 [&] { return static_cast<int>(m_coedge.owner_face().geometry().type()); });
 }
 
 int AFR_COEDGE::OwnBend(bool planar) {

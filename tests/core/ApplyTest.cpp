@@ -24,6 +24,17 @@ using namespace fr::fixtures;
 
 class ApplyTest : public CoreTest {};
 
+// The 5 mm radius, 10 mm deep blind hole of the plate, grown from its floor and filled
+// with a bar of its size: afr_apply_feature's answer.
+int FillBlindHole(AFR_BODY& model, int resync = AFR_RESYNC_ANY) {
+  AFR_CLUE_FACESET* set = nullptr;
+  if (GrowBlindPocketFaceSet(FaceAt(model, 0.05, 0.05, 0.01), set) != 1) return -1;
+  std::unique_ptr<AFR_CLUE_FACESET> owned(set);
+  set->TypeFaces();
+  MOD_BODY solid(makeBar(0.05, 0.05, 0.005, 0.01, 0.02));
+  return afr_apply_feature(*set, solid, &model, resync);
+}
+
 // Filling the 10 mm blind hole of a 20 mm plate with a bar of its size leaves a plain
 // plate: six faces, each classified as the same face of a plate made without the hole.
 TEST_F(ApplyTest, FilledBlindHoleLeavesAPlainPlate) {
@@ -32,12 +43,7 @@ TEST_F(ApplyTest, FilledBlindHoleLeavesAPlainPlate) {
   afr_globals globals;
   auto model = Classified(body);
   ASSERT_EQ(model->GetFaceCount(), 8);
-  AFR_CLUE_FACESET* set = nullptr;
-  ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*model, 0.05, 0.05, 0.01), set), 1);
-  std::unique_ptr<AFR_CLUE_FACESET> owned(set);
-  set->TypeFaces();
-  MOD_BODY solid(makeBar(0.05, 0.05, 0.005, 0.01, 0.02));
-  ASSERT_EQ(afr_apply_feature(*set, solid, model.get()), 1);
+  ASSERT_EQ(FillBlindHole(*model), 1);
 
   EXPECT_EQ(MOD_BODY(body).num_faces(), 6);
   ASSERT_EQ(model->GetFaceCount(), 6);
@@ -68,12 +74,7 @@ TEST_F(ApplyTest, FilledModelReadsAsAFreshOne) {
     PK_BODY_t body = makeBlindHolePlate(plate, 0.005, 0.01);
     afr_globals globals;
     auto model = Classified(body);
-    AFR_CLUE_FACESET* set = nullptr;
-    ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*model, 0.05, 0.05, 0.01), set), 1);
-    std::unique_ptr<AFR_CLUE_FACESET> owned(set);
-    set->TypeFaces();
-    MOD_BODY solid(makeBar(0.05, 0.05, 0.005, 0.01, 0.02));
-    ASSERT_EQ(afr_apply_feature(*set, solid, model.get(), resync), 1);
+    ASSERT_EQ(FillBlindHole(*model, resync), 1);
 
     auto fresh = Classified(body);
     ASSERT_EQ(model->GetFaceCount(), fresh->GetFaceCount());
