@@ -13,11 +13,46 @@
 #include "core/control/AfrGlobals.h"
 #include "core/recognition/AfrNotify.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 using fr::core::FilletedFeatureOn;
+
+// Distinct faces met on a walk round a loop, kept on the stack while they are few: the
+// counts below run for every face again at each resync, and a list with its nodes and
+// index cost more than the count.
+class DistinctFaces {
+ public:
+  // True when the face was not met before.
+  bool Insert(AFR_FACE* face) {
+    for (int i = 0; i < m_count; ++i)
+      if (m_small[i] == face) return false;
+    if (m_count < kSmall) {
+      m_small[m_count++] = face;
+      return true;
+    }
+    return m_more.insert(face).second;
+  }
+
+ private:
+  static constexpr int kSmall = 32;
+  AFR_FACE* m_small[kSmall];
+  int m_count = 0;
+  std::unordered_set<AFR_FACE*> m_more;
+};
+
+// Calls f on every record of the loop's ring from its first.
+template <class F>
+void ForEachRecord(AFR_LOOP* loop, F f) {
+  AFR_COEDGE* first = loop ? loop->GetFirst() : nullptr;
+  for (AFR_COEDGE* r = first; r;) {
+    f(r);
+    r = r->GetNext();
+    if (r == first) break;
+  }
+}
 
 // Convexity changes round the loop, the change from the last record to the first included;
 // -1 when the loop has no usable record or a convexity is unknown.
@@ -226,18 +261,20 @@ int AFR_CLOSED_FACE::HasSimpleExtraLoops() const {
   return 1;
 }
 
+// The neighbours across the first loop, plain and seen through blends, each counted once
+// (what GetAdjacentFaces and GetEffectiveAdjacentFaces would list).
 void AFR_FACE::ComputeDfs1() {
   int count = 0;
-  AFR_Lin_List effective, plain;
-  (void)GetEffectiveAdjacentFaces(effective, 0, 0, nullptr);
-  for (int i = 0; i < effective.num_entry(); ++i) {
-    if (static_cast<AFR_FACE*>(effective[i])->GetDfs0() == 0) ++count;
-  }
-  (void)GetAdjacentFaces(plain, 0, 0, nullptr);
-  for (int i = 0; i < plain.num_entry(); ++i) {
-    auto* q = static_cast<AFR_FACE*>(plain[i]);
-    if (q->IsCflMarked() && q->GetDts6() != 0 && q->GetDts1() > 4) ++count;
-  }
+  DistinctFaces effective, plain;
+  ForEachRecord(m_loops, [&](AFR_COEDGE* r) {
+    AFR_FACE* q = r->GetEffectiveFaceAcross();
+    if (q && effective.Insert(q) && q->GetDfs0() == 0) ++count;
+  });
+  ForEachRecord(m_loops, [&](AFR_COEDGE* r) {
+    AFR_FACE* q = r->GetFaceAcross();
+    if (q && plain.Insert(q) && q->IsCflMarked() && q->GetDts6() != 0 && q->GetDts1() > 4)
+      ++count;
+  });
   m_dfs1.Set(count);
 }
 
@@ -247,7 +284,8 @@ void AFR_FACE::ComputeDfs3() {
   AFR_COEDGE* r0 = m_loops ? m_loops->FirstEffectiveCoedge() : nullptr;
   if (!r0) return;
   m_openNeighbour = 0;
-  AFR_Lin_List convex, concave;
+  DistinctFaces convex, concave;
+  int convexCount = 0, concaveCount = 0;
   AFR_COEDGE* r = r0;
   do {
     AFR_FACE* q = r->GetEffectiveFaceAcross();
@@ -255,13 +293,13 @@ void AFR_FACE::ComputeDfs3() {
       m_openNeighbour = 1;
     } else if (q->GetDfs0() == 1) {
       const AFR_CONVEXITY c = r->GetEffectiveConvexity();
-      if (c == CONCAVE) (void)concave.add(q);
-      if (c == CONVEX) (void)convex.add(q);
+      if (c == CONCAVE && concave.Insert(q)) ++concaveCount;
+      if (c == CONVEX && convex.Insert(q)) ++convexCount;
     }
     r = r->GetEffectiveNext();
   } while (r && r != r0);
-  m_dfs3Cx.value = convex.num_entry();
-  m_dfs3Cv.value = concave.num_entry();
+  m_dfs3Cx.value = convexCount;
+  m_dfs3Cv.value = concaveCount;
 }
 
 // ---- Types ----

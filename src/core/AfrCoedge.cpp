@@ -51,6 +51,42 @@ AFR_COEDGE::AFR_COEDGE(const MOD_COEDGE& coedge, AFR_COEDGE* previous, AFR_COEDG
   if (next) next->m_previous = this;
 }
 
+struct AFR_COEDGE::Samples {
+  unsigned have = 0;  // bit 0: mid position; bit 10: the range; bit i: tenth i
+  double t0 = 0.0, t1 = 0.0;
+  FRPosition mid;
+  FRPosition tenth[10];
+};
+
+AFR_COEDGE::~AFR_COEDGE() = default;
+
+AFR_COEDGE::Samples& AFR_COEDGE::SamplesOf() {
+  if (!m_samples) m_samples = std::make_unique<Samples>();
+  return *m_samples;
+}
+
+const FRPosition& AFR_COEDGE::GetMidPos() {
+  Samples& s = SamplesOf();
+  if (!(s.have & 1u)) {
+    s.mid = m_coedge.mid_pos();
+    s.have |= 1u;
+  }
+  return s.mid;
+}
+
+const FRPosition& AFR_COEDGE::GetTenthPos(int i) {
+  Samples& s = SamplesOf();
+  if (!(s.have & (1u << 10))) {
+    (void)m_coedge.start_end_params_pos(&s.t0, &s.t1, nullptr, nullptr);
+    s.have |= 1u << 10;
+  }
+  if (!(s.have & (1u << i))) {
+    s.tenth[i] = m_coedge.param_pos(s.t0 + i * (s.t1 - s.t0) / 10.0);
+    s.have |= 1u << i;
+  }
+  return s.tenth[i];
+}
+
 AFR_FACE* AFR_COEDGE::GetFace() const { return m_loop ? m_loop->GetFace() : nullptr; }
 
 AFR_FACE* AFR_COEDGE::GetFaceAcross() const {
@@ -146,6 +182,70 @@ void AFR_COEDGE::ComputeVertexConvexities() {
   if (m_endConvexity == UNKNOWN_ANGLE) m_endConvexity = ComputeVertexConvexity(m_next);
 }
 
+namespace {
+// The slot, filled by ask the first time its bit is missing from read.
+template <class T, class Ask>
+const T& AskOnce(unsigned& read, unsigned bit, T& slot, Ask ask) {
+  if (!(read & bit)) {
+    slot = ask();
+    read |= bit;
+  }
+  return slot;
+}
+}  // namespace
+
+const FRUnitVector& AFR_COEDGE::StartDir() {
+  return AskOnce(m_read, kStartDir, m_startDir, [&] { return m_coedge.start_dir(); });
+}
+
+const FRUnitVector& AFR_COEDGE::EndDir() {
+  return AskOnce(m_read, kEndDir, m_endDir, [&] { return m_coedge.end_dir(); });
+}
+
+const FRUnitVector& AFR_COEDGE::StartNorm() {
+  return AskOnce(m_read, kStartNorm, m_startNorm, [&] { return m_coedge.start_norm(); });
+}
+
+const FRUnitVector& AFR_COEDGE::EndNorm() {
+  return AskOnce(m_read, kEndNorm, m_endNorm, [&] { return m_coedge.end_norm(); });
+}
+
+mil_curve_type AFR_COEDGE::CurveType() {
+  return AskOnce(m_read, kCurve, m_curveType, [&] { return m_coedge.curve_type(); });
+}
+
+int AFR_COEDGE::OwnSurfaceType() {
+  return AskOnce(m_read, kSurface, m_ownSurfaceType,
+                 [&] { return static_cast<int>(m_coedge.owner_face().geometry().type()); });
+}
+
+int AFR_COEDGE::OwnBend(bool planar) {
+  if (m_read & kBend) return m_bend;
+  m_read |= kBend;
+  m_bend = 0;
+  if (planar) {
+    const FRPosition p0 = m_coedge.start_pos(), pm = m_coedge.mid_pos(), p1 = m_coedge.end_pos();
+    const FRUnitVector d1 = normalise(pm - p0), d2 = normalise(p1 - pm);
+    m_bend = ComputeTurn(d1, d2, m_coedge.mid_norm()) ? 1 : -1;
+    return m_bend;
+  }
+  const MOD_FACE ownFace = m_coedge.owner_face();
+  const MOD_SURFACE surface = ownFace.geometry();
+  double uv0[2], uvm[2], uv1[2];
+  if (surface.param(m_coedge.start_pos(), uv0) && surface.param(m_coedge.mid_pos(), uvm) &&
+      surface.param(m_coedge.end_pos(), uv1)) {
+    FRParBox range;
+    (void)surface.getUVRange(range);
+    const double ur = range.u_range().length(), vr = range.v_range().length();
+    const double g1u = Unwrap(uvm[0] - uv0[0], ur), g1v = Unwrap(uvm[1] - uv0[1], vr);
+    const double g2u = Unwrap(uv1[0] - uvm[0], ur), g2v = Unwrap(uv1[1] - uvm[1], vr);
+    double c = g1u * g2v - g1v * g2u;
+    if (ownFace.sense() == 0) c = -c;
+    m_bend = c < -FR_RESABS ? -1 : c > FR_RESABS ? 1 : 0;
+  }
+  return m_bend;
+}
+
 AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
   if (!q) return UNKNOWN_ANGLE;
   AFR_FACE* a = GetFaceAcross();
@@ -161,18 +261,12 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
   if (e2 == UNKNOWN_ANGLE) {
     // The faces across share no edge: how the boundary turns at the vertex decides.
     if (m_coedge.isNULL() || q->m_coedge.isNULL()) return UNKNOWN_ANGLE;
-    if (qIsPrevious) {
-      return ComputeTurn(q->m_coedge.end_dir(), m_coedge.start_dir(), m_coedge.start_norm())
-                 ? CONCAVE
-                 : CONVEX;
-    }
-    return ComputeTurn(m_coedge.end_dir(), q->m_coedge.start_dir(), m_coedge.end_norm()) ? CONCAVE
-                                                                                         : CONVEX;
+    if (qIsPrevious) return ComputeTurn(q->EndDir(), StartDir(), StartNorm()) ? CONCAVE : CONVEX;
+    return ComputeTurn(EndDir(), q->StartDir(), EndNorm()) ? CONCAVE : CONVEX;
   }
 
-  const mil_curve_type t = m_coedge.curve_type();
-  const MOD_FACE ownFace = m_coedge.owner_face();
-  const int s = ownFace.geometry().type();
+  const mil_curve_type t = CurveType();
+  const int s = OwnSurfaceType();
   if (s == 0) {
     // Only a planar face's corner is decided by its edges' convexities; the surface
     // comparison only matters when it would change the pair's convexity.
@@ -185,9 +279,7 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
     }
     if (t != 0) {
       // A curved edge of a planar face: which way it bends about the face normal.
-      const FRPosition p0 = m_coedge.start_pos(), pm = m_coedge.mid_pos(), p1 = m_coedge.end_pos();
-      const FRUnitVector d1 = normalise(pm - p0), d2 = normalise(p1 - pm);
-      if (ComputeTurn(d1, d2, m_coedge.mid_norm())) {
+      if (OwnBend(true) > 0) {
         if (result == CONVEX) m_concaveCurvature = 1;
       } else {
         m_convexCurvature = 1;
@@ -199,13 +291,13 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
   AFR_CONVEXITY result = UNKNOWN_ANGLE;
   FRVector d1, d2, n;
   if (!qIsPrevious) {
-    d1 = m_coedge.end_dir();
-    d2 = q->m_coedge.start_dir();
-    n = m_coedge.end_norm();
+    d1 = EndDir();
+    d2 = q->StartDir();
+    n = EndNorm();
   } else {
-    d1 = q->m_coedge.end_dir();
-    d2 = m_coedge.start_dir();
-    n = q->m_coedge.end_norm();
+    d1 = q->EndDir();
+    d2 = StartDir();
+    n = q->EndNorm();
   }
   if (parallel(d1, d2) != 0 &&
       m_coedge.owner_face_partner().data() != q->m_coedge.owner_face_partner().data()) {
@@ -219,22 +311,11 @@ AFR_CONVEXITY AFR_COEDGE::ComputeVertexConvexity(AFR_COEDGE* q) {
 
   if (t != 0 && a->GetSurfaceType() != 0) {
     // A curved edge of a curved face: which way it bends in the face's parameter plane.
-    const MOD_SURFACE surface = ownFace.geometry();
-    double uv0[2], uvm[2], uv1[2];
-    if (surface.param(m_coedge.start_pos(), uv0) && surface.param(m_coedge.mid_pos(), uvm) &&
-        surface.param(m_coedge.end_pos(), uv1)) {
-      FRParBox range;
-      (void)surface.getUVRange(range);
-      const double ur = range.u_range().length(), vr = range.v_range().length();
-      const double g1u = Unwrap(uvm[0] - uv0[0], ur), g1v = Unwrap(uvm[1] - uv0[1], vr);
-      const double g2u = Unwrap(uv1[0] - uvm[0], ur), g2v = Unwrap(uv1[1] - uvm[1], vr);
-      double c = g1u * g2v - g1v * g2u;
-      if (ownFace.sense() == 0) c = -c;
-      if (c < -FR_RESABS) {
-        if (result == CONVEX) m_concaveCurvature = 1;
-      } else if (c > FR_RESABS) {
-        m_convexCurvature = 1;
-      }
+    const int bend = OwnBend(false);
+    if (bend < 0) {
+      if (result == CONVEX) m_concaveCurvature = 1;
+    } else if (bend > 0) {
+      m_convexCurvature = 1;
     }
   }
   return result;

@@ -8,9 +8,14 @@
 // next record and convexity are those beyond the blend. Records are made by their loop and
 // deleted with it; deleting one clears its partner's partner link.
 
+#include "base/geometry/FRPosition.h"
+#include "base/geometry/FRVector.h"
 #include "core/AfrTypes.h"
+#include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
+
+#include <memory>
 
 class AFR_FACE;
 class AFR_LOOP;
@@ -23,6 +28,7 @@ class AFR_COEDGE {
              AFR_CONVEXITY edgeConvexity);
   AFR_COEDGE(const AFR_COEDGE&) = delete;
   AFR_COEDGE& operator=(const AFR_COEDGE&) = delete;
+  ~AFR_COEDGE();
 
   const MOD_COEDGE& GetCoedge() const { return m_coedge; }
   AFR_COEDGE* GetPrevious() const { return m_previous; }
@@ -75,9 +81,31 @@ class AFR_COEDGE {
   // record's start direction.
   double GetTurnAngle() const;
 
+  // The coedge's mid position, and its position at tenth i (1 to 9) of its parameter range;
+  // each asked of the kernel once, as the analysers round every clue face sample the same
+  // coedges again.
+  const FRPosition& GetMidPos();
+  const FRPosition& GetTenthPos(int i);
+
  private:
   void ComputeVertexConvexities();
   AFR_CONVEXITY ComputeVertexConvexity(AFR_COEDGE* neighbour);
+
+  // The kernel's answers about this coedge's own geometry, asked at most once per record:
+  // each vertex is judged from both records meeting there, and each record's two vertices
+  // read its own ends and bend again. A record lives only as long as its kernel coedge is
+  // unchanged (a changed loop gets new records), as do the convexities cached from them.
+  const FRUnitVector& StartDir();
+  const FRUnitVector& EndDir();
+  const FRUnitVector& StartNorm();
+  const FRUnitVector& EndNorm();
+  mil_curve_type CurveType();
+  // The owning kernel face's surface type.
+  int OwnSurfaceType();
+  // How the curved edge bends about its own face: for a planar face 1 when it turns right
+  // about the mid normal, else -1; for a curved face -1, 0 or 1 by the sign of the turn in
+  // the face's parameter plane (0 also when the parameters cannot be had).
+  int OwnBend(bool planar);
 
   MOD_COEDGE m_coedge;
   AFR_COEDGE* m_previous;
@@ -90,6 +118,25 @@ class AFR_COEDGE {
   AFR_CONVEXITY m_endConvexity = UNKNOWN_ANGLE;
   int m_concaveCurvature = 0;
   int m_convexCurvature = 0;
+
+  enum Reading : unsigned {
+    kStartDir = 1u,
+    kEndDir = 2u,
+    kStartNorm = 4u,
+    kEndNorm = 8u,
+    kCurve = 16u,
+    kSurface = 32u,
+    kBend = 64u,
+  };
+  struct Samples;
+  Samples& SamplesOf();
+
+  unsigned m_read = 0;
+  std::unique_ptr<Samples> m_samples;
+  FRUnitVector m_startDir, m_endDir, m_startNorm, m_endNorm;
+  mil_curve_type m_curveType = mil_curve_none;
+  int m_ownSurfaceType = 0;
+  int m_bend = 0;
 };
 
 // The modeler's mid-edge class of the coedge mapped to the core's values: convex classes

@@ -6,6 +6,22 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 
+namespace {
+// Beyond this many entries a list is better served by its index.
+constexpr int kScanLimit = 16;
+}  // namespace
+
+void AddFaceOnce(AFR_Lin_List& faces, AFR_FACE* face) {
+  const int n = faces.num_entry();
+  if (faces.GetHashTable() || n > kScanLimit) {
+    (void)faces.add(face);
+    return;
+  }
+  for (int i = 0; i < n; ++i)
+    if (faces[i] == face) return;
+  (void)faces.push(face);
+}
+
 AFR_LOOP::AFR_LOOP(const MOD_LOOP& loop, AFR_LOOP* next) : m_loop(loop), m_next(next) {}
 
 AFR_LOOP::~AFR_LOOP() {
@@ -103,7 +119,7 @@ int AFR_LOOP::Collect(AFR_Lin_List& faces, int vertexNeighbours, AFR_FACE_FILTER
       int goOn = 1;
       const bool accepted = !filter || filter(across, &goOn);
       if (accepted) {
-        (void)faces.add(across);
+        AddFaceOnce(faces, across);
       } else if (!goOn) {
         return 0;
       }
@@ -115,7 +131,7 @@ int AFR_LOOP::Collect(AFR_Lin_List& faces, int vertexNeighbours, AFR_FACE_FILTER
             (!effective || !atVertex->IsCflMarked())) {
           goOn = 1;
           if (!filter || filter(across, &goOn)) {
-            (void)faces.add(atVertex);
+            AddFaceOnce(faces, atVertex);
           } else if (!goOn) {
             return 0;
           }

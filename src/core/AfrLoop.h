@@ -43,6 +43,11 @@ class AFR_ENT {
 // *goOn (preset to 1) ends the collection with 0.
 using AFR_FACE_FILTER = int (*)(AFR_FACE* face, int* goOn);
 
+// Adds the face unless the list holds it, as AFR_Lin_List::add. Neighbour lists hold a
+// handful of faces: while a list is short and has no index yet, a scan answers without
+// building one.
+void AddFaceOnce(AFR_Lin_List& faces, AFR_FACE* face);
+
 class AFR_LOOP : public AFR_ENT {
  public:
   AFR_LOOP(const MOD_LOOP& loop, AFR_LOOP* next);

@@ -69,22 +69,20 @@ void AFR_VBH_ANALYSER::PlaneOf(AFR_FACE* face, FRUnitVector& normal, FRPosition&
   }
 }
 
-int AFR_VBH_ANALYSER::ProjectsOntoClueFace(const MOD_COEDGE& coedge, int& out,
-                                           const FRPosition* point) const {
-  out = 0;
-  if (!m_valid || coedge.isNULL()) return 0;
+// The mid point (or the given point) first, then the coedge's tenths in order.
+template <class Mid, class Tenth>
+int AFR_VBH_ANALYSER::ProjectsSampled(int& out, const FRPosition* point, Mid mid,
+                                      Tenth tenth) const {
   const auto onClue = [&](const FRPosition& p) {
     return OnClueFace(p.project_on_plane(m_origin, m_normal));
   };
-  if (onClue(point ? *point : coedge.mid_pos())) {
+  if (onClue(point ? *point : mid())) {
     out = 1;
     return 1;
   }
   if (point) return 1;
-  double t0 = 0.0, t1 = 0.0;
-  (void)coedge.start_end_params_pos(&t0, &t1, nullptr, nullptr);
   for (int i = 1; i <= 9; ++i) {
-    if (onClue(coedge.param_pos(t0 + i * (t1 - t0) / 10.0))) {
+    if (onClue(tenth(i))) {
       out = 1;
       break;
     }
@@ -92,11 +90,29 @@ int AFR_VBH_ANALYSER::ProjectsOntoClueFace(const MOD_COEDGE& coedge, int& out,
   return 1;
 }
 
+int AFR_VBH_ANALYSER::ProjectsOntoClueFace(const MOD_COEDGE& coedge, int& out,
+                                           const FRPosition* point) const {
+  out = 0;
+  if (!m_valid || coedge.isNULL()) return 0;
+  double t0 = 0.0, t1 = 0.0;
+  bool ranged = false;
+  return ProjectsSampled(
+      out, point, [&] { return coedge.mid_pos(); },
+      [&](int i) {
+        if (!ranged) (void)coedge.start_end_params_pos(&t0, &t1, nullptr, nullptr);
+        ranged = true;
+        return coedge.param_pos(t0 + i * (t1 - t0) / 10.0);
+      });
+}
+
 int AFR_VBH_ANALYSER::ProjectsOntoClueFace(AFR_COEDGE* record, int& out,
                                            const FRPosition* point) const {
   out = 0;
   if (!record) return 0;
-  return ProjectsOntoClueFace(record->GetCoedge(), out, point);
+  if (!m_valid || record->GetCoedge().isNULL()) return 0;
+  return ProjectsSampled(
+      out, point, [&]() -> const FRPosition& { return record->GetMidPos(); },
+      [&](int i) -> const FRPosition& { return record->GetTenthPos(i); });
 }
 
 int AFR_VBH_ANALYSER::CheckCandidate(AFR_FACE* face, int& out) const {

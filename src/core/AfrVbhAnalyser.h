@@ -70,6 +70,8 @@ class AFR_VBH_ANALYSER {
   static void PlaneOf(AFR_FACE* face, FRUnitVector& normal, FRPosition& root);
 
  private:
+  template <class Mid, class Tenth>
+  int ProjectsSampled(int& out, const FRPosition* point, Mid mid, Tenth tenth) const;
   bool WrongSide(double s) const;
   // The exact point-on-face test of the clue face, after a cheap rejection of points that
   // lie clearly outside the clue face's box.

@@ -4,6 +4,8 @@
 // they were.
 
 #include "CoreTestSupport.h"
+#include "core/AfrCoedge.h"
+#include "core/AfrLoop.h"
 #include "core/control/AfrGlobals.h"
 #include "core/facesets/AfrClueGrowers.h"
 #include "core/features/AfrApplyFeature.h"
@@ -22,6 +24,17 @@ using namespace fr::fixtures;
 
 class ApplyTest : public CoreTest {};
 
+// The 5 mm radius, 10 mm deep blind hole of the plate, grown from its floor and filled
+// with a bar of its size: afr_apply_feature's answer.
+int FillBlindHole(AFR_BODY& model, int resync = AFR_RESYNC_ANY) {
+  AFR_CLUE_FACESET* set = nullptr;
+  if (GrowBlindPocketFaceSet(FaceAt(model, 0.05, 0.05, 0.01), set) != 1) return -1;
+  std::unique_ptr<AFR_CLUE_FACESET> owned(set);
+  set->TypeFaces();
+  MOD_BODY solid(makeBar(0.05, 0.05, 0.005, 0.01, 0.02));
+  return afr_apply_feature(*set, solid, &model, resync);
+}
+
 // Filling the 10 mm blind hole of a 20 mm plate with a bar of its size leaves a plain
 // plate: six faces, each classified as the same face of a plate made without the hole.
 TEST_F(ApplyTest, FilledBlindHoleLeavesAPlainPlate) {
@@ -30,12 +43,7 @@ TEST_F(ApplyTest, FilledBlindHoleLeavesAPlainPlate) {
   afr_globals globals;
   auto model = Classified(body);
   ASSERT_EQ(model->GetFaceCount(), 8);
-  AFR_CLUE_FACESET* set = nullptr;
-  ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*model, 0.05, 0.05, 0.01), set), 1);
-  std::unique_ptr<AFR_CLUE_FACESET> owned(set);
-  set->TypeFaces();
-  MOD_BODY solid(makeBar(0.05, 0.05, 0.005, 0.01, 0.02));
-  ASSERT_EQ(afr_apply_feature(*set, solid, model.get()), 1);
+  ASSERT_EQ(FillBlindHole(*model), 1);
 
   EXPECT_EQ(MOD_BODY(body).num_faces(), 6);
   ASSERT_EQ(model->GetFaceCount(), 6);
@@ -52,6 +60,45 @@ TEST_F(ApplyTest, FilledBlindHoleLeavesAPlainPlate) {
     ASSERT_NE(face, nullptr);
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(SignatureOf(*face), SignatureOf(*expected)) << p[0] << " " << p[1] << " " << p[2];
+  }
+}
+
+// What the face model keeps through a fill (records of faces that only lost a loop, with
+// what their coedge records learnt of the kernel) must read as a model built afresh on the
+// filled body, by either way of bringing it in line: every coedge's corners and bends and
+// every face's numbers.
+TEST_F(ApplyTest, FilledModelReadsAsAFreshOne) {
+  for (const int resync : {AFR_RESYNC_ANY, AFR_RESYNC_GENERAL}) {
+    SCOPED_TRACE(resync == AFR_RESYNC_ANY ? "in place" : "general");
+    HolePlate plate;
+    PK_BODY_t body = makeBlindHolePlate(plate, 0.005, 0.01);
+    afr_globals globals;
+    auto model = Classified(body);
+    ASSERT_EQ(FillBlindHole(*model, resync), 1);
+
+    auto fresh = Classified(body);
+    ASSERT_EQ(model->GetFaceCount(), fresh->GetFaceCount());
+    int coedges = 0;
+    for (int i = 0; i < model->GetFaceCount(); ++i) {
+      AFR_FACE* face = model->GetFace(i);
+      AFR_FACE* other = fresh->FindFace(face->GetFace());
+      ASSERT_NE(other, nullptr);
+      face->ComputeDfs3();
+      EXPECT_EQ(SignatureOf(*face), SignatureOf(*other)) << "face " << i;
+      for (AFR_LOOP* loop = face->GetLoops(); loop; loop = loop->GetNext()) {
+        AFR_COEDGE* first = loop->GetFirst();
+        for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
+          AFR_COEDGE* q = other->FindCoedge(r->GetCoedge());
+          ASSERT_NE(q, nullptr);
+          EXPECT_EQ(r->GetStartVertexConvexity(), q->GetStartVertexConvexity());
+          EXPECT_EQ(r->GetEndVertexConvexity(), q->GetEndVertexConvexity());
+          EXPECT_EQ(r->GetConcaveCurvature(), q->GetConcaveCurvature());
+          EXPECT_EQ(r->GetConvexCurvature(), q->GetConvexCurvature());
+          ++coedges;
+        }
+      }
+    }
+    EXPECT_EQ(coedges, 24);
   }
 }
 

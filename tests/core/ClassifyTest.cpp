@@ -6,10 +6,14 @@
 #include "base/containers/AFR_Lin_List.h"
 #include "base/messages/FRNotificationHub.h"
 #include "blends/extractor/AfrMessages.h"
+#include "core/AfrCoedge.h"
+#include "core/AfrLoop.h"
 #include "core/control/AfrGlobals.h"
 #include "fixtures/CoreFixtures.h"
+#include "fixtures/CylSurgeryFixtures.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "modeler/handles/MDLEntList.h"
 
 #include <cmath>
 #include <vector>
@@ -112,6 +116,60 @@ TEST_F(ClassifyTest, DrillPointIsBlindHoleFloor) {
   EXPECT_TRUE(cone->GetLoops()->GetNext()->GetLoop().at_apex());
   EXPECT_EQ(cone->GetFaceType(), CEF);
   EXPECT_EQ(cone->GetClueType(), BLIND_DB_HOLE);
+}
+
+// DFS 1 and DFS 3 of every face with one loop, counted over the kernel's distinct
+// neighbours of the face and their shared edges. Returns how many of those faces meet a
+// neighbour along more than one edge.
+int CheckNeighbourCounts(const AFR_BODY& model) {
+  int repeated = 0;
+  for (int i = 0; i < model.GetFaceCount(); ++i) {
+    AFR_FACE* face = model.GetFace(i);
+    if (face->GetLoops()->GetNext()) continue;
+    MODENT_LIST adjacent;
+    (void)face->GetFace().get_adjacent_faces(adjacent);
+    if (face->GetLoops()->CoedgeCount() > adjacent.num_ents()) ++repeated;
+    int dfs1 = 0, convex = 0, concave = 0;
+    for (int k = 0; k < adjacent.num_ents(); ++k) {
+      AFR_FACE* q = model.FindFace(MOD_FACE(adjacent.get(k)));
+      if (!q) {
+        ADD_FAILURE() << "no record for a neighbour of face " << i;
+        continue;
+      }
+      if (q->GetDfs0() == 0) ++dfs1;
+      if (q->GetDfs0() != 1) continue;
+      const AFR_CONVEXITY c = GetKernelFacePairConvexity(face->GetFace(), q->GetFace());
+      convex += c == CONVEX ? 1 : 0;
+      concave += c == CONCAVE ? 1 : 0;
+    }
+    SCOPED_TRACE(testing::Message() << "face " << i << " with " << adjacent.num_ents()
+                                    << " neighbours");
+    EXPECT_EQ(face->GetDfs1(), dfs1);
+    EXPECT_EQ(face->GetDfs3Cx(), convex);
+    EXPECT_EQ(face->GetDfs3Cv(), concave);
+  }
+  return repeated;
+}
+
+// A face met along two edges round a loop is one neighbour. A notch cut into the front's
+// top edge leaves the front and the top meeting either side of it, each no simple face to
+// the other (DFS 1 sees them). A hole wall in two halves, as STEP files give it, has halves
+// meeting along both seam lines, and so has its chamfer: each half a simple face to the
+// other (DFS 3 sees them).
+TEST_F(ClassifyTest, NeighbourMetTwiceCountsOnce) {
+  PK_BODY_t notched = makeBlock(0.1, 0.06, 0.04);
+  ASSERT_EQ(cutBox(notched, 0.03, -0.001, 0.03, 0.07, 0.02, 0.041), 0);
+  const struct {
+    const char* name;
+    PK_BODY_t body;
+    int repeated;
+  } cases[] = {{"notched block", notched, 2},
+               {"hole in halves", makeChamferedHoleInHalves(0.1, 0.06, 0.04, 0.01, 0.002), 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = Classified(c.body);
+    EXPECT_EQ(CheckNeighbourCounts(*model), c.repeated);
+  }
 }
 
 // The sample part: its top and bottom have the through hole, the counterbore's floor is an

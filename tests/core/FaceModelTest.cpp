@@ -283,6 +283,66 @@ TEST_F(FaceModelTest, RemovingRecords) {
   EXPECT_EQ(loop->FirstEffectiveCoedge(), nullptr);
 }
 
+// A notch cut into the front's top edge leaves the front meeting the top along two edges:
+// seven neighbours round eight edges (bottom, both sides, the top, the notch's walls and
+// floor). A neighbour list takes the top once whether it starts empty, already holds it,
+// or is long enough to be looked up through its index.
+TEST_F(FaceModelTest, NeighbourListsHoldEachFaceOnce) {
+  PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
+  ASSERT_EQ(cutBox(body, 0.03, -0.001, 0.03, 0.07, 0.02, 0.041), 0);
+  AFR_BODY model{MOD_BODY(body)};
+  ASSERT_EQ(model.Initialise(), 1);
+  AFR_FACE* front = FaceAt(model, 0.01, 0.0, 0.02);
+  AFR_FACE* top = FaceAt(model, 0.01, 0.01, 0.04);
+  ASSERT_NE(front, nullptr);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(front->GetLoops()->CoedgeCount(), 8);
+
+  AFR_Lin_List fresh;
+  EXPECT_EQ(front->GetAdjacentFaces(fresh, 0, 0, nullptr), 1);
+  EXPECT_EQ(fresh.num_entry(), 7);
+  EXPECT_EQ(Entries(fresh).size(), 7u);
+  EXPECT_TRUE(Entries(fresh).count(top));
+
+  AFR_Lin_List holding;
+  holding.push(top);
+  (void)front->GetEffectiveAdjacentFaces(holding, 0, 0, nullptr);
+  EXPECT_EQ(holding.num_entry(), 7);
+  EXPECT_EQ(holding[0], top);
+
+  int others[20] = {};
+  AFR_Lin_List indexed;
+  for (int& other : others) indexed.push(&other);
+  (void)front->GetAdjacentFaces(indexed, 0, 0, nullptr);
+  EXPECT_EQ(indexed.num_entry(), 27);
+  EXPECT_EQ(Entries(indexed).size(), 27u);
+}
+
+// A record's sample positions lie on its straight edge a tenth of the edge apart from the
+// coedge's start on, whatever order they are asked in and however often.
+TEST_F(FaceModelTest, SamplePositionsAlongStraightEdges) {
+  AFR_BODY model{MOD_BODY(makeBlock(0.1, 0.06, 0.04))};
+  ASSERT_EQ(model.Initialise(), 1);
+  AFR_FACE* top = FaceAt(model, 0.05, 0.03, 0.04);
+  ASSERT_NE(top, nullptr);
+  AFR_COEDGE* first = top->GetLoops()->GetFirst();
+  int records = 0;
+  for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
+    ++records;
+    const FRPosition a = r->GetCoedge().start_pos(), b = r->GetCoedge().end_pos();
+    const double length = a.distance(b);
+    ASSERT_GT(length, 0.05);
+    EXPECT_NEAR(r->GetMidPos().distance(a), length / 2.0, 1e-9);
+    EXPECT_NEAR(r->GetMidPos().distance(b), length / 2.0, 1e-9);
+    for (const int i : {9, 1, 5, 2, 8, 3, 7, 4, 6, 9, 1}) {
+      const FRPosition p = r->GetTenthPos(i);
+      EXPECT_NEAR(p.distance(a), i * length / 10.0, 1e-9) << "tenth " << i;
+      EXPECT_NEAR(p.distance(b), (10 - i) * length / 10.0, 1e-9) << "tenth " << i;
+    }
+  }
+  EXPECT_EQ(records, 4);
+}
+
 // The floor lies 10 mm below the top; the floor and a wall meet along an edge, the floor
 // and the top nowhere.
 TEST_F(FaceModelTest, DistancesAndAdjacency) {
