@@ -13,7 +13,9 @@
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <NCollection_DataMap.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -194,21 +196,62 @@ bool pointOnToolFace(const std::vector<int>& edges, const std::vector<ToolEdge>&
   return false;
 }
 
-// Whether the region boolean would find more of the target's faces near the tool than it
-// works round.
-bool regionDeclines(const std::vector<TopoDS_Shape>& faces, const TopoDS_Shape& tool) {
-  Bnd_Box near;
-  BRepBndLib::Add(tool, near, Standard_False);
-  if (near.IsVoid()) return true;
-  near.Enlarge(std::max(kFillMarginFloor, kFillMarginShare * std::sqrt(near.SquareExtent())));
-  int n = 0;
-  for (const TopoDS_Shape& face : faces) {
-    Bnd_Box box;
-    BRepBndLib::Add(face, box, Standard_False);
-    n += box.IsVoid() || !box.IsOut(near) ? 1 : 0;
+// Whether loop, bounding the plane face cap, is not the outer loop of face: the outer loop
+// holds every other, so one with a vertex outside the cap's box tells it; the library's
+// test classifies the loops.
+bool innerLoop(const TopoDS_Shape& face, const TopoDS_Shape& loop, const TopoDS_Shape& cap) {
+  Bnd_Box box;
+  BRepBndLib::Add(cap, box, Standard_False);
+  int loops = 0;
+  for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+    ++loops;
+    if (w.Value().IsSame(loop)) continue;
+    for (TopExp_Explorer v(w.Value(), TopAbs_VERTEX); v.More(); v.Next())
+      if (box.IsOut(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())))) return true;
   }
-  return n > kFillMostFaces * static_cast<double>(faces.size());
+  return loops > 1 && !BRepTools::OuterWire(TopoDS::Face(face)).IsSame(loop);
 }
+
+// The ends of an edge as stored, without the orientation work of the library's walk.
+void endsOf(const TopoDS_Shape& edge, TopoDS_Vertex& first, TopoDS_Vertex& last) {
+  first.Nullify();
+  last.Nullify();
+  for (TopoDS_Iterator v(edge, Standard_False); v.More(); v.Next()) {
+    if (v.Value().Orientation() == TopAbs_FORWARD) first = TopoDS::Vertex(v.Value());
+    if (v.Value().Orientation() == TopAbs_REVERSED) last = TopoDS::Vertex(v.Value());
+  }
+}
+
+// The boxes of the last target's faces, as the region boolean measures them: a chain of
+// fills hands most faces of one result on to the next. The faces are held, so a freed face's
+// address never passes for a kept one.
+class NearBoxes {
+ public:
+  // Whether the region boolean would find more of the faces near the tool than it works round.
+  bool mostNear(const std::vector<TopoDS_Shape>& faces, const TopoDS_Shape& tool) {
+    Bnd_Box near;
+    BRepBndLib::Add(tool, near, Standard_False);
+    if (near.IsVoid()) return true;
+    near.Enlarge(std::max(kFillMarginFloor, kFillMarginShare * std::sqrt(near.SquareExtent())));
+    NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> kept;
+    int n = 0;
+    for (const TopoDS_Shape& face : faces) {
+      Bnd_Box box;
+      if (const Bnd_Box* known = boxes_.Seek(face)) {
+        box = *known;
+      } else {
+        BRepBndLib::Add(face, box, Standard_False);
+      }
+      kept.Bind(face, box);
+      n += box.IsVoid() || !box.IsOut(near) ? 1 : 0;
+    }
+    boxes_.Exchange(kept);
+    return n > kFillMostFaces * static_cast<double>(faces.size());
+  }
+
+ private:
+  NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> boxes_;
+};
 
 }  // namespace
 
@@ -279,7 +322,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
           continue;
         }
         TopoDS_Vertex first, last;
-        TopExp::Vertices(edge, first, last);
+        endsOf(edge, first, last);
         if (first.IsNull() || last.IsNull()) continue;
         const int a = toolVertexAt(first);
         const int b = first.IsSame(last) ? a : toolVertexAt(last);
@@ -353,10 +396,9 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
         continue;
       }
       if (loops != 1 || surface.GetType() != GeomAbs_Plane) continue;
-      const TopoDS_Shape outer = BRepTools::OuterWire(other);
       for (TopoDS_Iterator w(other); w.More(); w.Next()) {
-        if (w.Value().IsSame(outer) || !edgeIndices(w.Value(), edgeIndex, theirs) ||
-            !sameIndices(mine, theirs))
+        if (!edgeIndices(w.Value(), edgeIndex, theirs) || !sameIndices(mine, theirs) ||
+            !innerLoop(other, w.Value(), face))
           continue;
         // A cap closes the hole: it faces the holder's way for a unite, the other for a
         // subtraction.
@@ -428,7 +470,8 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
         !(holderLow > 1.001 * capHigh))
       return false;
   }
-  if (static_cast<int>(faces.size()) <= kFewFaces && regionDeclines(faces, tool)) return false;
+  static NearBoxes nearBoxes;
+  if (static_cast<int>(faces.size()) <= kFewFaces && nearBoxes.mostNear(faces, tool)) return false;
 
   // The target without the faces that go, each holder without the loops capped.
   BRep_Builder builder;
