@@ -203,6 +203,7 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   const bool filled = glued && n_tools == 1 && merged && isMerged(root) &&
                       loopFill(options.function == PK_boolean_unite, root, toolShapes.First(),
                                made, history);
+  if (filled) ++regionWays().loops;
   // Glued, or a common, with one tool, the boolean is first worked out on the target's faces
   // near the tool; what the region cannot decide, or gets wrong, goes to the whole-body
   // boolean. The region does not widen its intersections by a fuzzy tolerance: a fuzzy
