@@ -71,7 +71,8 @@ gp_Pnt edgeMiddle(const TopoDS_Edge& edge, const gp_Pnt& first) {
   return curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
 }
 
-// Whether two faces' surfaces are one plane, cylinder, cone, sphere or torus.
+// Whether two faces' surfaces are one plane, cylinder or cone. On these a face is told by its
+// edges: a sphere's or a torus's circle bounds two faces.
 bool oneSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, double tolerance) {
   if (a.GetType() != b.GetType()) return false;
   switch (a.GetType()) {
@@ -90,18 +91,6 @@ bool oneSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, doub
       return std::fabs(ca.SemiAngle() - cb.SemiAngle()) <= kFillParallel &&
              ca.Axis().IsParallel(cb.Axis(), kFillParallel) &&
              ca.Apex().Distance(cb.Apex()) <= tolerance;
-    }
-    case GeomAbs_Sphere: {
-      const gp_Sphere sa = a.Sphere(), sb = b.Sphere();
-      return std::fabs(sa.Radius() - sb.Radius()) <= tolerance &&
-             sa.Location().Distance(sb.Location()) <= tolerance;
-    }
-    case GeomAbs_Torus: {
-      const gp_Torus ta = a.Torus(), tb = b.Torus();
-      return std::fabs(ta.MajorRadius() - tb.MajorRadius()) <= tolerance &&
-             std::fabs(ta.MinorRadius() - tb.MinorRadius()) <= tolerance &&
-             ta.Axis().IsParallel(tb.Axis(), kFillParallel) &&
-             ta.Location().Distance(tb.Location()) <= tolerance;
     }
     default:
       return false;
@@ -122,12 +111,6 @@ bool outsideNormal(const BRepAdaptor_Surface& s, const TopoDS_Shape& face, const
       break;
     case GeomAbs_Cone:
       ElSLib::Parameters(s.Cone(), at, u, v);
-      break;
-    case GeomAbs_Sphere:
-      ElSLib::Parameters(s.Sphere(), at, u, v);
-      break;
-    case GeomAbs_Torus:
-      ElSLib::Parameters(s.Torus(), at, u, v);
       break;
     default:
       return false;
@@ -338,8 +321,11 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     }
   }
   if (clash) return false;
-  for (const TopoDS_Shape& v : twinVertex)
-    if (v.IsNull()) return false;
+  for (std::size_t k = 0; k < twinVertex.size(); ++k) {
+    if (twinVertex[k].IsNull()) return false;
+    for (std::size_t j = 0; j < k; ++j)
+      if (twinVertex[j].IsSame(twinVertex[k])) return false;
+  }
 
   // Each tool edge lies on exactly one target edge.
   for (ToolEdge& t : toolEdges) {
