@@ -39,18 +39,6 @@ constexpr double kFillMostFaces = 0.6;
 constexpr double kFillMarginShare = 0.05;
 constexpr double kFillMarginFloor = 1.0e-4;
 
-TopoDS_Shell soleShell(const TopoDS_Shape& solid) {
-  TopoDS_Shell shell;
-  if (solid.IsNull() || solid.ShapeType() != TopAbs_SOLID) return shell;
-  int n = 0;
-  for (TopoDS_Iterator it(solid); it.More(); it.Next()) {
-    if (it.Value().ShapeType() != TopAbs_SHELL) return TopoDS_Shell();
-    shell = TopoDS::Shell(it.Value());
-    ++n;
-  }
-  return n == 1 ? shell : TopoDS_Shell();
-}
-
 struct VertexAt {
   gp_Pnt at;
   double tolerance = 0.0;
@@ -240,8 +228,14 @@ class NearBoxes {
 
 bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
               TopoDS_Shape& result, Handle(BRepTools_History) & history) {
-  const TopoDS_Shell shell = soleShell(target);
-  if (shell.IsNull() || soleShell(tool).IsNull()) return false;
+  if (target.IsNull() || tool.IsNull() || target.ShapeType() != TopAbs_SOLID ||
+      tool.ShapeType() != TopAbs_SOLID)
+    return false;
+  TopoDS_Iterator shells(target);
+  if (!shells.More() || shells.Value().ShapeType() != TopAbs_SHELL) return false;
+  const TopoDS_Shape shell = shells.Value();
+  shells.Next();
+  if (shells.More()) return false;
 
   // The tool's vertices, edges and faces.
   TopTools_IndexedMapOfShape toolVertices, toolEdgeMap;
