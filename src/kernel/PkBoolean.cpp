@@ -184,7 +184,6 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     if (err != PK_ERROR_no_errors) return err;
     if (tools[i] == target || std::count(tools, tools + i, tools[i]) > 0) return PK_ERROR_bad_value;
     toolShapes.Append(shape);
-    outward = outward && outwards(shape);
   }
   auto setUp = [&](BRepAlgoAPI_BooleanOperation& algo) {
     algo.SetArguments(arguments);
@@ -204,6 +203,10 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
                       loopFill(options.function == PK_boolean_unite, root, toolShapes.First(),
                                made, history);
   if (filled) ++regionWays().loops;
+  // A fill's result keeps the target's faces as they face; otherwise the tools must face
+  // outwards too.
+  for (auto it = toolShapes.cbegin(); !filled && outward && it != toolShapes.cend(); ++it)
+    outward = outwards(*it);
   // Glued, or a common, with one tool, the boolean is first worked out on the target's faces
   // near the tool; what the region cannot decide, or gets wrong, goes to the whole-body
   // boolean. The region does not widen its intersections by a fuzzy tolerance: a fuzzy
