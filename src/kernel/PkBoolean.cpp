@@ -4,6 +4,7 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/LoopFill.h"
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/occt/Outward.h"
@@ -183,7 +184,6 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     if (err != PK_ERROR_no_errors) return err;
     if (tools[i] == target || std::count(tools, tools + i, tools[i]) > 0) return PK_ERROR_bad_value;
     toolShapes.Append(shape);
-    outward = outward && outwards(shape);
   }
   auto setUp = [&](BRepAlgoAPI_BooleanOperation& algo) {
     algo.SetArguments(arguments);
@@ -197,12 +197,22 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   Handle(BRepTools_History) history;
   const bool glued =
       options.glue == PK_boolean_glue_coincident && options.function != PK_boolean_intersect;
+  // A fill made of the target's own faces and caps over its holes needs no intersections;
+  // its answer is the merged one, so only where the merge goes with the boolean.
+  const bool filled = glued && n_tools == 1 && merged && isMerged(root) &&
+                      loopFill(options.function == PK_boolean_unite, root, toolShapes.First(),
+                               made, history);
+  if (filled) ++regionWays().loops;
+  // A fill's result keeps the target's faces as they face; otherwise the tools must face
+  // outwards too.
+  for (auto it = toolShapes.cbegin(); !filled && outward && it != toolShapes.cend(); ++it)
+    outward = outwards(*it);
   // Glued, or a common, with one tool, the boolean is first worked out on the target's faces
   // near the tool; what the region cannot decide, or gets wrong, goes to the whole-body
   // boolean. The region does not widen its intersections by a fuzzy tolerance: a fuzzy
   // common goes to the whole body.
   const bool common = options.function == PK_boolean_intersect && options.tolerance == 0;
-  if ((glued || common) && n_tools == 1) {
+  if (!filled && (glued || common) && n_tools == 1) {
     const RegionOp regionOp = common                                 ? RegionOp::intersect
                               : options.function == PK_boolean_unite ? RegionOp::unite
                                                                      : RegionOp::subtract;
@@ -237,8 +247,15 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   const std::vector<TopoDS_Shape> pieces = bodiesOf(made);
   return atomically([&] {
     PK_ERROR_code_t e = PK_ERROR_no_errors;
+    if (filled) {
+      e = replaceBodyShape(target, made, history);
+      TopoDS_Shape now;
+      if (e == PK_ERROR_no_errors && bodyShape(target, now) == PK_ERROR_no_errors)
+        rememberMerged(now);
+    }
     const bool mergedHere =
-        merged && pieces.size() == 1 && replaceMerged(target, root, pieces.front(), history, e);
+        filled ||
+        (merged && pieces.size() == 1 && replaceMerged(target, root, pieces.front(), history, e));
     if (mergedHere) {
       if (e != PK_ERROR_no_errors) return e;
       bodies.push_back(target);

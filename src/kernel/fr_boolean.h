@@ -7,10 +7,12 @@
 #include "kernel/pk_types.h"
 
 // A glued unite or subtraction with one tool is first worked out on the target's faces near
-// the tool (region); what that cannot decide runs over the whole target (whole).
+// the tool (region); what that cannot decide runs over the whole target (whole). A fill of the
+// target's own faces and caps over its holes, merged with the boolean, needs neither (loops).
 typedef struct FR_KERNEL_boolean_ways_s {
   int region = 0;
   int whole = 0;
+  int loops = 0;
 } FR_KERNEL_boolean_ways_t;
 
 // The counts since the program started; they only grow.

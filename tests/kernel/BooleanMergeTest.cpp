@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -65,12 +66,18 @@ TEST(BooleanMerge, OneChangeGivesTheBodyAndTagsOfTheFillAndMergeInTurn) {
     const char* what;
     std::function<PK_BODY_t()> part, fill;
     double volume;  // of the body filled, as built
+    PK_TOKEN_t function = PK_boolean_unite;
   } cases[] = {
       // Caps close holes of the top and bottom faces.
       {"through hole", [&] { return subtracted(plate(), makeBar(3, 1, 0.3, -1, 2)); },
        [] { return makeBar(3, 1, 0.3, 0, 1); }, 12.0},
       {"blind hole", [&] { return subtracted(plate(), makeBar(3, 1, 0.3, 0.4, 2)); },
        [] { return makeBar(3, 1, 0.3, 0.4, 1); }, 12.0},
+      {"blind pocket", [&] { return subtracted(plate(), makeBox(2, 0.5, 0.5, 4, 1.5, 2)); },
+       [] { return makeBox(2, 0.5, 0.5, 4, 1.5, 1); }, 12.0},
+      // A boss taken off: its cap closes the hole its foot leaves in the top.
+      {"boss", [&] { return united(plate(), makeBar(3, 1, 0.5, 1, 1.5), PK_boolean_glue_none); },
+       [] { return makeBar(3, 1, 0.5, 1, 1.5); }, 12.0, PK_boolean_subtract},
       // The top in two pieces and notched sides: merged by the general merge.
       {"slot", [&] { return subtracted(plate(), makeBox(2.5, -1, 0.5, 3.5, 3, 2)); },
        [] { return makeBox(2.5, 0, 0.5, 3.5, 2, 1); }, 12.0},
@@ -99,7 +106,8 @@ TEST(BooleanMerge, OneChangeGivesTheBodyAndTagsOfTheFillAndMergeInTurn) {
     const PK_BODY_t part = c.part();
     EXPECT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);
     const std::vector<int> before = topology(part);
-    const PK_BODY_boolean_o_t options = fillOptions();
+    PK_BODY_boolean_o_t options = fillOptions();
+    options.function = c.function;
     const PK_BODY_t tool = c.fill();
     PK_boolean_r_t results;
     if (oneChange) {
@@ -127,7 +135,9 @@ TEST(BooleanMerge, OneChangeGivesTheBodyAndTagsOfTheFillAndMergeInTurn) {
     SCOPED_TRACE(c.what);
     const Outcome once = run(c, true), twice = run(c, false);
     EXPECT_EQ(once.merged, PK_LOGICAL_true);
-    EXPECT_EQ(once.change, twice.change);
+    // Measured on the faces each way changed: a fill put back by dropping faces and holes
+    // is measured on the holders rather than on the caps, the same volume to rounding.
+    EXPECT_NEAR(once.change, twice.change, 1e-12 * std::fabs(twice.change));
     EXPECT_NEAR(once.volume, c.volume, 1e-9);
     EXPECT_TRUE(once.valid);
     EXPECT_EQ(once.broken, "");

@@ -1,0 +1,498 @@
+#include "kernel/occt/LoopFill.h"
+
+#include "kernel/occt/FaceArea.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Lin.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace fr::kernel::occt {
+namespace {
+
+constexpr double kFillParallel = 1.0e-9;
+
+// Below this many faces the region boolean may find most of the target near the tool and
+// leave the boolean to the whole body, whose result orders faces otherwise; told as it tells it.
+constexpr int kFewFaces = 150;
+constexpr double kFillMostFaces = 0.6;
+constexpr double kFillMarginShare = 0.05;
+constexpr double kFillMarginFloor = 1.0e-4;
+
+struct VertexAt {
+  gp_Pnt at;
+  double tolerance = 0.0;
+};
+
+VertexAt pointOfVertex(const TopoDS_Vertex& v) {
+  return VertexAt{BRep_Tool::Pnt(v), BRep_Tool::Tolerance(v)};
+}
+
+bool pointsMeet(const VertexAt& a, const VertexAt& b) {
+  return a.at.Distance(b.at) <= a.tolerance + b.tolerance + Precision::Confusion();
+}
+
+// An edge's middle: its curve's, or its vertex where it is degenerate.
+gp_Pnt edgeMiddle(const TopoDS_Edge& edge, const gp_Pnt& first) {
+  if (BRep_Tool::Degenerated(edge)) return first;
+  const BRepAdaptor_Curve curve(edge);
+  return curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+}
+
+// Whether two faces' surfaces are one plane, cylinder or cone. On these a face is told by its
+// edges: a sphere's or a torus's circle bounds two faces.
+bool oneSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, double tolerance) {
+  if (a.GetType() != b.GetType()) return false;
+  switch (a.GetType()) {
+    case GeomAbs_Plane: {
+      const gp_Pln pa = a.Plane(), pb = b.Plane();
+      return pa.Axis().IsParallel(pb.Axis(), kFillParallel) && pa.Distance(pb.Location()) <= tolerance;
+    }
+    case GeomAbs_Cylinder: {
+      const gp_Cylinder ca = a.Cylinder(), cb = b.Cylinder();
+      return std::fabs(ca.Radius() - cb.Radius()) <= tolerance &&
+             ca.Axis().IsParallel(cb.Axis(), kFillParallel) &&
+             gp_Lin(ca.Axis()).Distance(cb.Location()) <= tolerance;
+    }
+    case GeomAbs_Cone: {
+      const gp_Cone ca = a.Cone(), cb = b.Cone();
+      return std::fabs(ca.SemiAngle() - cb.SemiAngle()) <= kFillParallel &&
+             ca.Axis().IsParallel(cb.Axis(), kFillParallel) &&
+             ca.Apex().Distance(cb.Apex()) <= tolerance;
+    }
+    default:
+      return false;
+  }
+}
+
+// The face's normal at a point of its surface, turned to the face's outside; false where the
+// surface has none.
+bool outsideNormal(const BRepAdaptor_Surface& s, const TopoDS_Shape& face, const gp_Pnt& at,
+              gp_Vec& normal) {
+  double u = 0.0, v = 0.0;
+  switch (s.GetType()) {
+    case GeomAbs_Plane:
+      ElSLib::Parameters(s.Plane(), at, u, v);
+      break;
+    case GeomAbs_Cylinder:
+      ElSLib::Parameters(s.Cylinder(), at, u, v);
+      break;
+    case GeomAbs_Cone:
+      ElSLib::Parameters(s.Cone(), at, u, v);
+      break;
+    default:
+      return false;
+  }
+  gp_Pnt p;
+  gp_Vec du, dv;
+  s.D1(u, v, p, du, dv);
+  normal = du.Crossed(dv);
+  if (normal.Magnitude() < 1e-12) return false;
+  if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+  return true;
+}
+
+// A target edge with a vertex at one of the tool's: where it lies and the faces it bounds.
+struct TargetEdge {
+  TopoDS_Shape edge;
+  int a = -1, b = -1;  // the tool vertices its ends lie on, -1 for neither
+  std::vector<int> faces;
+  bool matched = false;
+  bool gone = false;  // bounds a face that goes
+};
+
+struct ToolEdge {
+  TopoDS_Shape edge;
+  int a = -1, b = -1;
+  gp_Pnt middle;
+  double tolerance = 0.0;
+  bool degenerate = false;
+  int twin = -1;  // its TargetEdge
+};
+
+struct CappedLoop {
+  int holder = -1;
+  TopoDS_Shape loop;
+  TopoDS_Shape face;  // the tool's
+};
+
+// The edges of a face or wire, each once, as TargetEdge indices; false when one is not
+// among the target's edges listed.
+bool edgeIndices(const TopoDS_Shape& shape, const TopTools_DataMapOfShapeInteger& index,
+             std::vector<int>& out) {
+  out.clear();
+  for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const int* at = index.Seek(ex.Current());
+    if (!at) return false;
+    if (std::find(out.begin(), out.end(), *at) == out.end()) out.push_back(*at);
+  }
+  return true;
+}
+
+bool sameIndices(std::vector<int> a, std::vector<int> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return a == b;
+}
+
+// A point of the tool face away from a cone's apex: the middle of one of its edges.
+bool pointOnToolFace(const std::vector<int>& edges, const std::vector<ToolEdge>& toolEdges,
+             const std::vector<VertexAt>& toolPoints, gp_Pnt& at) {
+  for (int e : edges) {
+    const ToolEdge& t = toolEdges[e];
+    if (t.degenerate || t.middle.Distance(toolPoints[t.a].at) <= t.tolerance) continue;
+    at = t.middle;
+    return true;
+  }
+  return false;
+}
+
+// Whether loop, bounding the plane face cap, is not the outer loop of face: the outer loop
+// holds every other, so one with a vertex outside the cap's box tells it; the library's
+// test classifies the loops.
+bool innerLoop(const TopoDS_Shape& face, const TopoDS_Shape& loop, const TopoDS_Shape& cap) {
+  Bnd_Box box;
+  BRepBndLib::Add(cap, box, Standard_False);
+  int loops = 0;
+  for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+    ++loops;
+    if (w.Value().IsSame(loop)) continue;
+    for (TopExp_Explorer v(w.Value(), TopAbs_VERTEX); v.More(); v.Next())
+      if (box.IsOut(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())))) return true;
+  }
+  return loops > 1 && !BRepTools::OuterWire(TopoDS::Face(face)).IsSame(loop);
+}
+
+// The ends of an edge as stored, without the orientation work of the library's walk.
+void endsOf(const TopoDS_Shape& edge, TopoDS_Vertex& first, TopoDS_Vertex& last) {
+  first.Nullify();
+  last.Nullify();
+  for (TopoDS_Iterator v(edge, Standard_False); v.More(); v.Next()) {
+    if (v.Value().Orientation() == TopAbs_FORWARD) first = TopoDS::Vertex(v.Value());
+    if (v.Value().Orientation() == TopAbs_REVERSED) last = TopoDS::Vertex(v.Value());
+  }
+}
+
+// The boxes of the last target's faces, as the region boolean measures them: a chain of
+// fills hands most faces of one result on to the next. The faces are held, so a freed face's
+// address never passes for a kept one.
+class NearBoxes {
+ public:
+  // Whether the region boolean would find more of the faces near the tool than it works round.
+  bool mostNear(const std::vector<TopoDS_Shape>& faces, const TopoDS_Shape& tool) {
+    Bnd_Box near;
+    BRepBndLib::Add(tool, near, Standard_False);
+    if (near.IsVoid()) return true;
+    near.Enlarge(std::max(kFillMarginFloor, kFillMarginShare * std::sqrt(near.SquareExtent())));
+    NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> kept;
+    int n = 0;
+    for (const TopoDS_Shape& face : faces) {
+      Bnd_Box box;
+      if (const Bnd_Box* known = boxes_.Seek(face)) {
+        box = *known;
+      } else {
+        BRepBndLib::Add(face, box, Standard_False);
+      }
+      kept.Bind(face, box);
+      n += box.IsVoid() || !box.IsOut(near) ? 1 : 0;
+    }
+    boxes_.Exchange(kept);
+    return n > kFillMostFaces * static_cast<double>(faces.size());
+  }
+
+ private:
+  NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> boxes_;
+};
+
+}  // namespace
+
+bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
+              TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+  if (target.IsNull() || tool.IsNull() || target.ShapeType() != TopAbs_SOLID ||
+      tool.ShapeType() != TopAbs_SOLID)
+    return false;
+  TopoDS_Iterator shells(target);
+  if (!shells.More() || shells.Value().ShapeType() != TopAbs_SHELL) return false;
+  const TopoDS_Shape shell = shells.Value();
+  shells.Next();
+  if (shells.More()) return false;
+
+  // The tool's vertices, edges and faces.
+  TopTools_IndexedMapOfShape toolVertices, toolEdgeMap;
+  TopExp::MapShapes(tool, TopAbs_VERTEX, toolVertices);
+  TopExp::MapShapes(tool, TopAbs_EDGE, toolEdgeMap);
+  if (toolVertices.IsEmpty()) return false;
+  std::vector<VertexAt> toolPoints;
+  Bnd_Box toolBox;
+  for (int i = 1; i <= toolVertices.Extent(); ++i) {
+    toolPoints.push_back(pointOfVertex(TopoDS::Vertex(toolVertices(i))));
+    toolBox.Add(toolPoints.back().at);
+    toolBox.Enlarge(toolPoints.back().tolerance);
+  }
+  toolBox.Enlarge(Precision::Confusion());
+  std::vector<ToolEdge> toolEdges;
+  for (int i = 1; i <= toolEdgeMap.Extent(); ++i) {
+    const TopoDS_Edge& edge = TopoDS::Edge(toolEdgeMap(i));
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(edge, first, last);
+    if (first.IsNull() || last.IsNull()) return false;
+    ToolEdge t;
+    t.edge = edge;
+    t.a = toolVertices.FindIndex(first) - 1;
+    t.b = toolVertices.FindIndex(last) - 1;
+    t.degenerate = BRep_Tool::Degenerated(edge);
+    t.middle = edgeMiddle(edge, toolPoints[t.a].at);
+    t.tolerance = std::max({BRep_Tool::Tolerance(edge), toolPoints[t.a].tolerance,
+                            toolPoints[t.b].tolerance});
+    toolEdges.push_back(t);
+  }
+
+  // The target's faces, and its edges with an end on a tool vertex with the faces they bound.
+  // Every edge at such a vertex is among them.
+  std::vector<TopoDS_Shape> faces;
+  std::vector<TopoDS_Shape> twinVertex(toolPoints.size());
+  std::vector<TargetEdge> edges;
+  TopTools_DataMapOfShapeInteger edgeIndex;
+  bool clash = false;
+  auto toolVertexAt = [&](const TopoDS_Vertex& v) {
+    const VertexAt p = pointOfVertex(v);
+    if (toolBox.IsOut(p.at)) return -1;
+    for (std::size_t k = 0; k < toolPoints.size(); ++k) {
+      if (!pointsMeet(p, toolPoints[k])) continue;
+      if (twinVertex[k].IsNull()) twinVertex[k] = v;
+      // Two of the target's vertices on one of the tool's: not a fill of this kind.
+      clash = clash || !twinVertex[k].IsSame(v);
+      return static_cast<int>(k);
+    }
+    return -1;
+  };
+  for (TopoDS_Iterator f(shell); f.More(); f.Next()) {
+    const int fi = static_cast<int>(faces.size());
+    faces.push_back(f.Value());
+    for (TopoDS_Iterator w(f.Value()); w.More(); w.Next()) {
+      for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
+        if (e.Value().ShapeType() != TopAbs_EDGE) return false;
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Value());
+        if (const int* at = edgeIndex.Seek(edge)) {
+          std::vector<int>& on = edges[*at].faces;
+          if (std::find(on.begin(), on.end(), fi) == on.end()) on.push_back(fi);
+          continue;
+        }
+        TopoDS_Vertex first, last;
+        endsOf(edge, first, last);
+        if (first.IsNull() || last.IsNull()) continue;
+        const int a = toolVertexAt(first);
+        const int b = first.IsSame(last) ? a : toolVertexAt(last);
+        if (a < 0 && b < 0) continue;
+        edgeIndex.Bind(edge, static_cast<int>(edges.size()));
+        TargetEdge t;
+        t.edge = edge;
+        t.a = a;
+        t.b = b;
+        t.faces.push_back(fi);
+        edges.push_back(t);
+      }
+    }
+  }
+  if (clash) return false;
+  for (std::size_t k = 0; k < twinVertex.size(); ++k) {
+    if (twinVertex[k].IsNull()) return false;
+    for (std::size_t j = 0; j < k; ++j)
+      if (twinVertex[j].IsSame(twinVertex[k])) return false;
+  }
+
+  // Each tool edge lies on exactly one target edge.
+  for (ToolEdge& t : toolEdges) {
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+      TargetEdge& e = edges[k];
+      if (!((e.a == t.a && e.b == t.b) || (e.a == t.b && e.b == t.a))) continue;
+      const TopoDS_Edge& edge = TopoDS::Edge(e.edge);
+      if (BRep_Tool::Degenerated(edge) != t.degenerate) continue;
+      const double reach = t.tolerance + BRep_Tool::Tolerance(edge) + Precision::Confusion();
+      if (edgeMiddle(edge, toolPoints[t.a].at).Distance(t.middle) > reach) continue;
+      if (t.twin >= 0 || e.matched) return false;
+      t.twin = static_cast<int>(k);
+      e.matched = true;
+    }
+    if (t.twin < 0) return false;
+  }
+  TopTools_DataMapOfShapeInteger toolEdgeTwin;
+  for (const ToolEdge& t : toolEdges) toolEdgeTwin.Bind(t.edge, t.twin);
+
+  // Each tool face is a target face's twin, or a cap over a hole of a plane face.
+  std::vector<char> goes(faces.size(), 0);
+  std::vector<CappedLoop> caps;
+  std::vector<int> mine, theirs;
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Shape& face = ex.Current();
+    if (!edgeIndices(face, toolEdgeTwin, mine) || mine.empty()) return false;
+    int loops = 0;
+    for (TopoDS_Iterator w(face); w.More(); w.Next()) ++loops;
+    std::vector<int> toolOwn;  // the face's tool edges, for a point on it
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+      toolOwn.push_back(toolEdgeMap.FindIndex(e.Current()) - 1);
+    gp_Pnt at;
+    if (!pointOnToolFace(toolOwn, toolEdges, toolPoints, at)) return false;
+    const BRepAdaptor_Surface surface(TopoDS::Face(face), Standard_False);
+    gp_Vec normal;
+    if (!outsideNormal(surface, face, at, normal)) return false;
+    int found = 0;
+    for (int g : edges[mine.front()].faces) {
+      const TopoDS_Face& other = TopoDS::Face(faces[g]);
+      const BRepAdaptor_Surface surfaceOf(other, Standard_False);
+      const double tolerance = std::max(BRep_Tool::Tolerance(TopoDS::Face(face)),
+                                        BRep_Tool::Tolerance(other)) +
+                               Precision::Confusion();
+      if (!oneSurface(surface, surfaceOf, tolerance)) continue;
+      gp_Vec normalOf;
+      if (!outsideNormal(surfaceOf, other, at, normalOf)) return false;
+      const bool sameWay = normal.Dot(normalOf) > 0.0;
+      if (edgeIndices(other, edgeIndex, theirs) && sameIndices(mine, theirs)) {
+        // Both go when their material lies on opposite sides for a unite, the same side for
+        // a subtraction; kept, they would be a face of the result.
+        if (sameWay == unite || goes[g]) return false;
+        goes[g] = 1;
+        ++found;
+        continue;
+      }
+      if (loops != 1 || surface.GetType() != GeomAbs_Plane) continue;
+      for (TopoDS_Iterator w(other); w.More(); w.Next()) {
+        if (!edgeIndices(w.Value(), edgeIndex, theirs) || !sameIndices(mine, theirs) ||
+            !innerLoop(other, w.Value(), face))
+          continue;
+        // A cap closes the hole: it faces the holder's way for a unite, the other for a
+        // subtraction.
+        if (sameWay != unite) return false;
+        caps.push_back(CappedLoop{g, w.Value(), face});
+        ++found;
+      }
+    }
+    if (found != 1) return false;
+  }
+
+  // Every edge of a face that goes lies between two that go or on a capped loop; every edge
+  // at their vertices is one of theirs, and one at a capped loop's vertex is of that loop or
+  // between faces that go.
+  std::vector<int> capOf(edges.size(), -1);
+  for (std::size_t c = 0; c < caps.size(); ++c) {
+    if (goes[caps[c].holder]) return false;
+    for (TopExp_Explorer e(caps[c].loop, TopAbs_EDGE); e.More(); e.Next()) {
+      const int k = edgeIndex.Find(e.Current());
+      if (capOf[k] >= 0 && capOf[k] != static_cast<int>(c)) return false;
+      capOf[k] = static_cast<int>(c);
+    }
+  }
+  std::vector<char> vertexGoes(toolPoints.size(), 0);
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    TargetEdge& e = edges[k];
+    int going = 0;
+    for (int f : e.faces) going += goes[f];
+    if (going == 0) {
+      if (capOf[k] >= 0) return false;
+      continue;
+    }
+    e.gone = true;
+    if (going != static_cast<int>(e.faces.size())) {
+      if (capOf[k] < 0 || e.faces.size() != 2 || going != 1) return false;
+      const int other = goes[e.faces[0]] ? e.faces[1] : e.faces[0];
+      if (other != caps[capOf[k]].holder) return false;
+    } else if (capOf[k] >= 0) {
+      return false;
+    }
+    if (e.a >= 0) vertexGoes[e.a] = 1;
+    if (e.b >= 0) vertexGoes[e.b] = 1;
+  }
+  std::vector<int> capAt(toolPoints.size(), -1);
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    if (capOf[k] < 0) continue;
+    for (int v : {edges[k].a, edges[k].b}) {
+      if (capAt[v] >= 0 && capAt[v] != capOf[k]) return false;
+      capAt[v] = capOf[k];
+    }
+  }
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    const TargetEdge& e = edges[k];
+    for (int v : {e.a, e.b}) {
+      if (v < 0 || !vertexGoes[v]) continue;
+      if (!e.gone) return false;
+      if (capAt[v] >= 0 && capOf[k] != capAt[v]) {
+        for (int f : e.faces)
+          if (!goes[f]) return false;
+      }
+    }
+  }
+
+  // The merge keeps the holder's tag only where the holder is plainly the larger face.
+  for (const CappedLoop& cap : caps) {
+    double holderLow = 0.0, holderHigh = 0.0, capLow = 0.0, capHigh = 0.0;
+    if (!faceAreaBounds(TopoDS::Face(faces[cap.holder]), holderLow, holderHigh) ||
+        !faceAreaBounds(TopoDS::Face(cap.face), capLow, capHigh) ||
+        !(holderLow > 1.001 * capHigh))
+      return false;
+  }
+  static NearBoxes nearBoxes;
+  if (static_cast<int>(faces.size()) <= kFewFaces && nearBoxes.mostNear(faces, tool)) return false;
+
+  // The target without the faces that go, each holder without the loops capped.
+  BRep_Builder builder;
+  TopoDS_Shell out;
+  builder.MakeShell(out);
+  history = new BRepTools_History();
+  for (std::size_t fi = 0; fi < faces.size(); ++fi) {
+    const TopoDS_Shape& face = faces[fi];
+    if (goes[fi]) {
+      history->Remove(face);
+      continue;
+    }
+    bool holds = false;
+    for (const CappedLoop& cap : caps) holds = holds || cap.holder == static_cast<int>(fi);
+    if (!holds) {
+      builder.Add(out, face);
+      continue;
+    }
+    // The copy keeps the holder's surface, place, sense and tolerance; the loops are added
+    // under the same sense, so each is stored as the holder stored it.
+    TopoDS_Shape image = face.EmptyCopied();
+    for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+      bool capped = false;
+      for (const CappedLoop& cap : caps) capped = capped || cap.loop.IsSame(w.Value());
+      if (!capped) builder.Add(image, w.Value());
+    }
+    builder.Add(out, image);
+    history->AddModified(face, image);
+  }
+  for (const TargetEdge& e : edges)
+    if (e.gone) history->Remove(e.edge);
+  for (std::size_t v = 0; v < twinVertex.size(); ++v)
+    if (vertexGoes[v]) history->Remove(twinVertex[v]);
+  out.Closed(shell.Closed());
+  out.Orientation(shell.Orientation());
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, out);
+  solid.Orientation(target.Orientation());
+  result = solid;
+  return true;
+}
+
+}  // namespace fr::kernel::occt

@@ -1,0 +1,26 @@
+#pragma once
+
+// A glued unite or subtraction whose tool is made of the target's own faces and of caps over
+// holes of the target's plane faces: a feature's fill put back into the part (a hole, a blind
+// pocket opening on one face, a boss standing on one face taken off). The tool's faces that
+// lie on faces of the target take those faces away; each cap closes an inner loop of a plane
+// face, which loses that loop. The region boolean and the merge after it come to the same
+// answer by intersecting, classifying and unifying; here it is a topological edit.
+
+#include <BRepTools_History.hxx>
+#include <TopoDS_Shape.hxx>
+
+namespace fr::kernel::occt {
+
+// target: a solid of one shell; tool: a solid. True when the tool's faces split as above:
+// each either lies on one face of the target (same surface, same edges, its material on the
+// side the boolean removes both) or is a plane cap bounded exactly by an inner loop of a
+// target face on its plane, every edge of the faces taken away lying between two of them or
+// on a capped loop, and nothing else of the target meeting their vertices. result is then
+// the target without those faces, each holder of a cap rebuilt without the loop (in its
+// place, on its surface, with its other loops), and history maps the holders to their new
+// faces and removes the faces, edges and vertices that went. False, nothing set, otherwise.
+[[nodiscard]] bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
+                            TopoDS_Shape& result, Handle(BRepTools_History) & history);
+
+}  // namespace fr::kernel::occt

@@ -1,0 +1,154 @@
+// A fill made of the part's own faces and of caps over holes of its plane faces, merged with
+// the boolean, is put back by taking those faces and holes away, without intersecting; any
+// other fill is worked out in full.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "kernel/fr_boolean.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using fixtures::isValid;
+using fixtures::makeBar;
+using fixtures::makeBox;
+using fixtures::measuredArea;
+using fixtures::measuredVolume;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The plate [0, 6] x [0, 2] x [0, 1]: 6 faces, 12 edges, 8 vertices, volume 12.
+PK_BODY_t plate() { return makeBox(0, 0, 0, 6, 2, 1); }
+
+struct Outcome {
+  FR_KERNEL_boolean_ways_t ways;  // how the fill was worked out
+  PK_LOGICAL_t merged = PK_LOGICAL_false;
+  double volume = 0.0, topArea = 0.0;
+  Counts counts;
+  int loops = 0;  // the most loops of one face
+  bool tagsKept = false;  // every face, edge and vertex left was there before
+  bool valid = false;
+  std::string broken;
+};
+
+// The part, known merged, filled glued on a fresh session.
+Outcome fill(const std::function<PK_BODY_t()>& part, const std::function<PK_BODY_t()>& tool,
+             PK_TOKEN_t function) {
+  Outcome out;
+  EXPECT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const PK_BODY_t body = part();
+  EXPECT_EQ(PK_TOPOL_delete_redundant(body), PK_ERROR_no_errors);
+  std::vector<int> before = faces(body);
+  for (const std::vector<int>& more : {edges(body), vertices(body)})
+    before.insert(before.end(), more.begin(), more.end());
+  PK_BODY_boolean_o_t options;
+  options.function = function;
+  options.glue = PK_boolean_glue_coincident;
+  const PK_BODY_t filler = tool();
+  FR_KERNEL_boolean_ways_t was, now;
+  EXPECT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
+  PK_boolean_r_t results;
+  EXPECT_EQ(FR_KERNEL_BODY_boolean_merge(body, 1, &filler, &options, &results, &out.merged),
+            PK_ERROR_no_errors);
+  EXPECT_EQ(results.n_bodies, 1);
+  EXPECT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+  EXPECT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
+  out.ways.region = now.region - was.region;
+  out.ways.whole = now.whole - was.whole;
+  out.ways.loops = now.loops - was.loops;
+  out.volume = measuredVolume(body);
+  out.counts = countsOf(body);
+  std::vector<int> after = faces(body);
+  for (PK_FACE_t f : after) {
+    out.loops = std::max(out.loops, static_cast<int>(loopsOf(f).size()));
+    PK_BOX_t box;
+    if (PK_TOPOL_find_box(f, &box) == PK_ERROR_no_errors && box.coord[2] > 0.999 &&
+        box.coord[5] < 1.001)
+      out.topArea = measuredArea(f);
+  }
+  for (const std::vector<int>& more : {edges(body), vertices(body)})
+    after.insert(after.end(), more.begin(), more.end());
+  std::sort(before.begin(), before.end());
+  out.tagsKept = std::all_of(after.begin(), after.end(), [&](int tag) {
+    return std::binary_search(before.begin(), before.end(), tag);
+  });
+  out.valid = isValid(body);
+  out.broken = brokenInvariant(body);
+  return out;
+}
+
+TEST(LoopFill, HolesAndABossOnOneFaceAreTakenBackToThePlate) {
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> part, tool;
+    PK_TOKEN_t function;
+  } cases[] = {
+      // Caps close the holes of the top and bottom faces.
+      {"through hole", [] { return subtracted(plate(), makeBar(3, 1, 0.3, -1, 2)); },
+       [] { return makeBar(3, 1, 0.3, 0, 1); }, PK_boolean_unite},
+      // The wall and the bottom go; one cap closes the top's hole.
+      {"blind hole", [] { return subtracted(plate(), makeBar(3, 1, 0.3, 0.4, 2)); },
+       [] { return makeBar(3, 1, 0.3, 0.4, 1); }, PK_boolean_unite},
+      {"blind pocket", [] { return subtracted(plate(), makeBox(2, 0.5, 0.5, 4, 1.5, 2)); },
+       [] { return makeBox(2, 0.5, 0.5, 4, 1.5, 1); }, PK_boolean_unite},
+      // The boss's side and top go; its cap faces down, against the top's hole.
+      {"boss", [] { return united(plate(), makeBar(3, 1, 0.5, 1, 1.5), PK_boolean_glue_none); },
+       [] { return makeBar(3, 1, 0.5, 1, 1.5); }, PK_boolean_subtract},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome out = fill(c.part, c.tool, c.function);
+    EXPECT_EQ(out.ways.loops, 1);
+    EXPECT_EQ(out.ways.region + out.ways.whole, 0);
+    EXPECT_EQ(out.merged, PK_LOGICAL_true);
+    EXPECT_NEAR(out.volume, 12.0, 1e-9);
+    EXPECT_NEAR(out.topArea, 12.0, 1e-9);
+    EXPECT_EQ(out.counts.faces, 6) << describe(out.counts);
+    EXPECT_EQ(out.counts.edges, 12) << describe(out.counts);
+    EXPECT_EQ(out.counts.vertices, 8) << describe(out.counts);
+    EXPECT_EQ(out.loops, 1);
+    // The plate's faces, edges and vertices keep their tags; nothing is new.
+    EXPECT_TRUE(out.tagsKept);
+    EXPECT_TRUE(out.valid);
+    EXPECT_EQ(out.broken, "");
+  }
+}
+
+TEST(LoopFill, AFillThatIsNotOnlyTheFacesAndHolesIsWorkedOutInFull) {
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> part, tool;
+    double volume;  // of the part filled, as built
+    int faces;
+  } cases[] = {
+      // The slot's ends open on the plate's sides: its fill has faces on no face of the part.
+      {"slot open on the outline",
+       [] { return subtracted(plate(), makeBox(2.5, -1, 0.5, 3.5, 3, 2)); },
+       [] { return makeBox(2.5, 0, 0.5, 3.5, 2, 1); }, 12.0, 6},
+      // The rim the caps close is no larger than they are: the merge may hand the rim's
+      // tag to a cap, which only the full merge tells.
+      {"tube", [] { return subtracted(makeBar(0, 0, 1, 0, 1), makeBar(0, 0, 0.9, -1, 2)); },
+       [] { return makeBar(0, 0, 0.9, 0, 1); }, kPi, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome out = fill(c.part, c.tool, PK_boolean_unite);
+    EXPECT_EQ(out.ways.loops, 0);
+    EXPECT_EQ(out.ways.region + out.ways.whole, 1);
+    EXPECT_NEAR(out.volume, c.volume, 1e-9);
+    EXPECT_EQ(out.counts.faces, c.faces) << describe(out.counts);
+    EXPECT_TRUE(out.valid);
+    EXPECT_EQ(out.broken, "");
+  }
+}
+
+}  // namespace
+}  // namespace fr::kernel_test
