@@ -62,11 +62,18 @@ struct Use {
 
 int mapIndex(const occt::ShapeIndex& map, const TopoDS_Shape& shape) { return map.find(shape); }
 
+}  // namespace
+
 // An edge's vertices in its own direction, as TopExp::FirstVertex and LastVertex give them,
-// found in one pass.
+// found in one pass. Named, not anonymous: the view builder keeps a list of them.
+namespace view_detail {
 struct Ends {
   TopoDS_Vertex first, last;
 };
+}  // namespace view_detail
+using view_detail::Ends;
+
+namespace {
 
 Ends endsOf(const TopoDS_Edge& edge) {
   Ends ends;
