@@ -420,6 +420,53 @@ bool maySameCurve(const TopoDS_Edge& a, const TopoDS_Edge& b) {
   return !conic(ca) || !conic(cb);
 }
 
+// Whether the unifier, given the region's faces with the edges and vertices they share with
+// root's other faces kept, may merge anything: two of them may lie on one surface across an
+// edge, or two edges may lie on one curve at a vertex only the region's faces hold. By the
+// same loose tests as the whole merge, so false only where it would leave the region as is.
+// facesOnSome holds root's faces on some of its edges.
+bool mayMergeIn(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
+                const TopTools_IndexedDataMapOfShapeListOfShape& facesOnSome) {
+  // Most often the change's own edges answer, without mapping the region.
+  for (int i = 1; i <= facesOnSome.Extent(); ++i) {
+    const TopTools_ListOfShape& faces = facesOnSome(i);
+    if (faces.Extent() == 2 && region.Contains(faces.First()) && region.Contains(faces.Last()) &&
+        maySameSurface(TopoDS::Face(faces.First()), TopoDS::Face(faces.Last())))
+      return true;
+  }
+  BRep_Builder builder;
+  TopoDS_Compound piece;
+  builder.MakeCompound(piece);
+  for (TopTools_MapOfShape::Iterator it(region); it.More(); it.Next())
+    builder.Add(piece, it.Value());
+  TopTools_IndexedDataMapOfShapeListOfShape facesOn, edgesAt;
+  TopExp::MapShapesAndUniqueAncestors(piece, TopAbs_EDGE, TopAbs_FACE, facesOn);
+  for (int i = 1; i <= facesOn.Extent(); ++i) {
+    const TopTools_ListOfShape& faces = facesOn(i);
+    if (faces.Extent() > 2) return true;
+    if (faces.Extent() == 2 &&
+        maySameSurface(TopoDS::Face(faces.First()), TopoDS::Face(faces.Last())))
+      return true;
+  }
+  // A vertex on a face outside the region is kept, and so are its edges as they meet there.
+  TopExp::MapShapesAndUniqueAncestors(piece, TopAbs_VERTEX, TopAbs_EDGE, edgesAt);
+  TopTools_IndexedDataMapOfShapeListOfShape facesAt;
+  for (int i = 1; i <= edgesAt.Extent(); ++i) {
+    const TopTools_ListOfShape& edges = edgesAt(i);
+    if (edges.Extent() != 2 ||
+        !maySameCurve(TopoDS::Edge(edges.First()), TopoDS::Edge(edges.Last())))
+      continue;
+    if (facesAt.IsEmpty())
+      TopExp::MapShapesAndUniqueAncestors(root, TopAbs_VERTEX, TopAbs_FACE, facesAt);
+    const int at = facesAt.FindIndex(edgesAt.FindKey(i));
+    if (at == 0) return true;
+    bool kept = false;
+    for (const TopoDS_Shape& f : facesAt(at)) kept = kept || !region.Contains(f);
+    if (!kept) return true;
+  }
+  return false;
+}
+
 // The faces of the region, merged among themselves (by taking out holes their caps close, when
 // around is given and the region is only caps and holders, else by the unifier) with the
 // edges and vertices they share with the other faces of root kept, and root with each region
@@ -684,7 +731,7 @@ bool mergeRegion(const TopoDS_Shape& before, const TopoDS_Shape& root, TopoDS_Sh
   }
   result = root;
   history = new BRepTools_History();
-  if (region.IsEmpty()) return true;
+  if (region.IsEmpty() || !mayMergeIn(root, region, now.facesOn)) return true;
 
   return unifyAndPlace(root, region, nullptr, &now, result, history, trace, oldFaces);
 }
