@@ -13,6 +13,7 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <cstdio>
+#include <new>
 #include <memory>
 
 namespace fr::modeler_test {
@@ -92,7 +93,7 @@ TEST_F(Attributes, AddressesThatNameNoLiveObjectAreNotUsed) {
   const MOD_ENT edge = MOD_BODY(body).firstEdge().entity();
   // A text from elsewhere that reads as an address.
   char forged[64];
-  std::snprintf(forged, sizeof forged, "%p", static_cast<void*>(forged));
+  std::snprintf(forged, sizeof forged, "%p 1", static_cast<void*>(forged));
   MDLAttrib::AttachAttrib(forged, MDLEntity(edge.data()), *def);
   EXPECT_EQ(MOD_ATTRIB::find_attrib(edge, *def), nullptr);
   EXPECT_EQ(MOD_ATTRIB::cleanup_attrib(edge, *def), 0);
@@ -102,6 +103,18 @@ TEST_F(Attributes, AddressesThatNameNoLiveObjectAreNotUsed) {
   auto* mark = new FaceMark(face, *def, 3);
   delete mark;
   EXPECT_EQ(MOD_ATTRIB::find_attrib(face, *def), nullptr);
+
+  // A later object made at the same address does not answer for the one deleted there.
+  {
+    alignas(FaceMark) unsigned char place[sizeof(FaceMark)];
+    auto* gone = new (place) FaceMark(face, *def, 6);
+    gone->~FaceMark();
+    auto* later = new (place) FaceMark(edge, *def, 7);
+    EXPECT_EQ(MOD_ATTRIB::find_attrib(face, *def), nullptr);
+    EXPECT_EQ(MOD_ATTRIB::find_attrib(edge, *def), later);
+    EXPECT_EQ(MOD_ATTRIB::cleanup_attrib(edge, *def), 1);
+    later->~FaceMark();
+  }
 
   // An object of another definition.
   MOD_ATTRIB_DEF* other = MOD_ATTRIB_DEF::define_attrib_type("OTHER", MOD_ENT());

@@ -14,6 +14,11 @@ namespace {
 // Every live attribute object, whatever its class: the addresses the model may name.
 LiveAttribs<MILAttrib>& liveObjects() { return LiveAttribs<MILAttrib>::instance(); }
 
+unsigned long long& lastSerial() {
+  static unsigned long long serial = 0;
+  return serial;
+}
+
 }  // namespace
 
 void MDLAttrib::AttachAttrib(const char* text, const MDLEntity& entity,
@@ -46,11 +51,11 @@ int MDLAttrib::RemoveAttrib(const MDLEntity& entity, const MDLAttribDef& definit
 }
 
 MILAttrib::MILAttrib(const MILEntity& entity, const MDLAttribDef& definition)
-    : m_definition(definition.GetTag()) {
+    : m_definition(definition.GetTag()), m_serial(++lastSerial()) {
   liveObjects().add(this);
-  // "%p" of any pointer fits easily; the buffer is sized for the widest platform.
-  char text[64];
-  std::snprintf(text, sizeof text, "%p", static_cast<void*>(this));
+  // An address and a 64-bit serial fit easily; the buffer is sized for the widest platform.
+  char text[96];
+  std::snprintf(text, sizeof text, "%p %llu", static_cast<void*>(this), m_serial);
   MDLAttrib::AttachAttrib(text, MDLEntity(static_cast<int>(entity)), definition);
 }
 
@@ -76,11 +81,18 @@ MILAttrib* MILAttrib::FindAttrib(const MILEntity& entity, const MDLAttribDef& de
   return found;
 }
 
-MILAttrib* MILAttrib::LiveObjectOf(const char* text, int definition) {
+MILAttrib* MILAttrib::LiveObjectNamed(const char* text) {
   if (!text) return nullptr;
   void* address = nullptr;
-  if (std::sscanf(text, "%p", &address) != 1 || !address) return nullptr;
+  unsigned long long serial = 0;
+  if (std::sscanf(text, "%p %llu", &address, &serial) != 2 || !address || serial == 0)
+    return nullptr;
   MILAttrib* object = liveObjects().find(address);
+  return object && object->m_serial == serial ? object : nullptr;
+}
+
+MILAttrib* MILAttrib::LiveObjectOf(const char* text, int definition) {
+  MILAttrib* object = LiveObjectNamed(text);
   return object && object->m_definition == definition ? object : nullptr;
 }
 

@@ -60,13 +60,19 @@ class MILAttrib {
   // otherwise the object is returned. Null, and nothing changed, when there is none.
   static MILAttrib* RemoveAttrib(const MILEntity& entity, const MDLAttribDef& definition,
                                  int deleteFlag, int* removed);
+  // The live object an attribute's text names, of any definition, or null. The text holds
+  // the object's address and its serial: an address alone could name a later object made at
+  // the place of one deleted without being detached.
+  static MILAttrib* LiveObjectNamed(const char* text);
 
  private:
-  // The live object a "%p" text names, when it registered under the definition.
+  // The live object the text names, when it registered under the definition.
   static MILAttrib* LiveObjectOf(const char* text, int definition);
 
   // The definition's tag this object registered under; 0 for a copy, registered nowhere.
   int m_definition = 0;
+  // Unique among the objects made in the process; 0 for a copy.
+  unsigned long long m_serial = 0;
 };
 
 class MOD_ATTRIB : public MILAttrib {

@@ -19,8 +19,8 @@ LiveAttribs<ATTRIB_GRAPHEDGE>& Live() { return LiveAttribs<ATTRIB_GRAPHEDGE>::in
 MOD_ATTRIB_DEF* Definition() { return afr_get_attrib_def(AfrAttribDef::graphedge); }
 
 // Every live pairing object the edge's attributes name, in the kernel's order. The texts are
-// addresses: one is used only when it names a live object of this kind, so a stale or foreign
-// text reads as no attribute.
+// addresses with serials: one is used only when it names a live object of this kind, so a
+// stale or foreign text reads as no attribute.
 std::vector<ATTRIB_GRAPHEDGE*> OnEdge(const MOD_EDGE& edge) {
   std::vector<ATTRIB_GRAPHEDGE*> found;
   const MOD_ATTRIB_DEF* definition = Definition();
@@ -33,11 +33,8 @@ std::vector<ATTRIB_GRAPHEDGE*> OnEdge(const MOD_EDGE& edge) {
   for (int i = 0; i < n; ++i) {
     char* text = nullptr;
     if (PK_ATTRIB_ask_string(attribs[i], 0, &text) != PK_ERROR_no_errors || !text) continue;
-    void* address = nullptr;
-    const bool read = std::sscanf(text, "%p", &address) == 1;
+    MILAttrib* object = MILAttrib::LiveObjectNamed(text);
     PK_MEMORY_free(text);
-    if (!read || !address) continue;
-    MILAttrib* object = LiveAttribs<MILAttrib>::instance().find(address);
     if (auto* g = dynamic_cast<ATTRIB_GRAPHEDGE*>(object); g && Live().find(g)) {
       found.push_back(g);
     }
