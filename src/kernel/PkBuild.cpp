@@ -7,7 +7,6 @@
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceBuild.h"
-#include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/occt/Outward.h"
@@ -17,12 +16,10 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFill_Filling.hxx>
-#include <BRepLib.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -31,7 +28,6 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
@@ -752,37 +748,11 @@ FilledOpenings& filledOpenings() {
   return cache;
 }
 
-// A solid of a closed shell, turned to face out; the shell itself when it is not closed or
-// its way cannot be told. A shell whose every edge its faces use once each way bounds a
-// volume of one sign, positive exactly when it faces out; measured in closed form (planes and
-// cylinders bounded by lines and circles) it spares the classification's ray through every
-// face. A volume too small beside the shell's size to trust its sign goes to the ray.
-TopoDS_Shape outwardSolid(const TopoDS_Shape& shell) {
-  if (shell.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(shell)) return shell;
-  BRepBuilderAPI_MakeSolid make(TopoDS::Shell(shell));
-  if (!make.IsDone()) return shell;
-  TopoDS_Solid solid = make.Solid();
-  std::vector<TopoDS_Shape> faces;
-  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
-  Bnd_Box box;
-  for (TopExp_Explorer ex(solid, TopAbs_VERTEX); ex.More(); ex.Next()) {
-    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
-  }
-  const double size = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
-  double volume = 0.0;
-  if (size > 0.0 && edgesBalanced(solid) && volumeBehindWithoutQuadrature(faces, volume) &&
-      std::abs(volume) > 1e-9 * size * size * size) {
-    if (volume < 0.0) solid.Reverse();
-    return solid;
-  }
-  return BRepLib::OrientClosedSolid(solid) ? TopoDS_Shape(solid) : shell;
-}
-
 // A solid of each closed shell of the shape, turned to face out.
 void closedSolids(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& solids) {
   for (const TopoDS_Shape& piece : bodiesOf(shape)) {
     if (piece.ShapeType() != TopAbs_SHELL) continue;
-    const TopoDS_Shape solid = outwardSolid(piece);
+    const TopoDS_Shape solid = filled(piece);
     if (solid.ShapeType() == TopAbs_SOLID) solids.push_back(solid);
   }
 }

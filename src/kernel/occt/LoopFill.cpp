@@ -1,6 +1,7 @@
 #include "kernel/occt/LoopFill.h"
 
 #include "kernel/occt/FaceArea.h"
+#include "kernel/occt/RegionBoolean.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -13,7 +14,6 @@
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <NCollection_DataMap.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -33,11 +33,8 @@ namespace {
 constexpr double kFillParallel = 1.0e-9;
 
 // Below this many faces the region boolean may find most of the target near the tool and
-// leave the boolean to the whole body, whose result orders faces otherwise; told as it tells it.
+// leave the boolean to the whole body, whose result orders faces otherwise.
 constexpr int kFewFaces = 150;
-constexpr double kFillMostFaces = 0.6;
-constexpr double kFillMarginShare = 0.05;
-constexpr double kFillMarginFloor = 1.0e-4;
 
 struct VertexAt {
   gp_Pnt at;
@@ -192,37 +189,6 @@ void endsOf(const TopoDS_Shape& edge, TopoDS_Vertex& first, TopoDS_Vertex& last)
     if (v.Value().Orientation() == TopAbs_REVERSED) last = TopoDS::Vertex(v.Value());
   }
 }
-
-// The boxes of the last target's faces, as the region boolean measures them: a chain of
-// fills hands most faces of one result on to the next. The faces are held, so a freed face's
-// address never passes for a kept one.
-class NearBoxes {
- public:
-  // Whether the region boolean would find more of the faces near the tool than it works round.
-  bool mostNear(const std::vector<TopoDS_Shape>& faces, const TopoDS_Shape& tool) {
-    Bnd_Box near;
-    BRepBndLib::Add(tool, near, Standard_False);
-    if (near.IsVoid()) return true;
-    near.Enlarge(std::max(kFillMarginFloor, kFillMarginShare * std::sqrt(near.SquareExtent())));
-    NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> kept;
-    int n = 0;
-    for (const TopoDS_Shape& face : faces) {
-      Bnd_Box box;
-      if (const Bnd_Box* known = boxes_.Seek(face)) {
-        box = *known;
-      } else {
-        BRepBndLib::Add(face, box, Standard_False);
-      }
-      kept.Bind(face, box);
-      n += box.IsVoid() || !box.IsOut(near) ? 1 : 0;
-    }
-    boxes_.Exchange(kept);
-    return n > kFillMostFaces * static_cast<double>(faces.size());
-  }
-
- private:
-  NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> boxes_;
-};
 
 }  // namespace
 
@@ -450,8 +416,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
         !(holderLow > 1.001 * capHigh))
       return false;
   }
-  static NearBoxes nearBoxes;
-  if (static_cast<int>(faces.size()) <= kFewFaces && nearBoxes.mostNear(faces, tool)) return false;
+  if (static_cast<int>(faces.size()) <= kFewFaces && regionSavesLittle(target, tool)) return false;
 
   // The target without the faces that go, each holder without the loops capped.
   BRep_Builder builder;

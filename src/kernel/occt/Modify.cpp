@@ -2,11 +2,13 @@
 
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
+#include "kernel/occt/FaceVolume.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -17,6 +19,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace fr::kernel::occt {
@@ -114,11 +117,27 @@ std::vector<TopoDS_Shape> bodiesOf(const TopoDS_Shape& result) {
   return out;
 }
 
+// A shell whose every edge its faces use once each way bounds a volume of one sign, positive
+// exactly when it faces out; measured in closed form (planes and cylinders bounded by lines
+// and circles) it spares the library's ray through every face. A volume too small beside the
+// shell's size to trust its sign goes to the ray.
 TopoDS_Shape filled(const TopoDS_Shape& piece) {
   if (piece.ShapeType() != TopAbs_SHELL || !BRep_Tool::IsClosed(piece)) return piece;
   BRepBuilderAPI_MakeSolid make(TopoDS::Shell(piece));
   if (!make.IsDone()) return piece;
   TopoDS_Solid solid = make.Solid();
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
+  Bnd_Box box;
+  for (TopExp_Explorer ex(solid, TopAbs_VERTEX); ex.More(); ex.Next())
+    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
+  const double size = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+  double volume = 0.0;
+  if (size > 0.0 && edgesBalanced(solid) && volumeBehindWithoutQuadrature(faces, volume) &&
+      std::abs(volume) > 1e-9 * size * size * size) {
+    if (volume < 0.0) solid.Reverse();
+    return solid;
+  }
   return BRepLib::OrientClosedSolid(solid) ? TopoDS_Shape(solid) : piece;
 }
 

@@ -963,6 +963,28 @@ void findTwins(bool unite, const std::vector<TopoDS_Shape>& toolFaces,
   }
 }
 
+// The target's faces in its order, each with its box and marked near the tool's widened box
+// (near, grown by margin) or far; true when the region would save little (most faces near,
+// or none).
+bool nearFaces(const TopoDS_Shape& target, const TopoDS_Shape& tool, Bnd_Box& near,
+               double& margin, std::vector<TopoDS_Shape>& faces, std::vector<Bnd_Box>& boxes,
+               std::vector<char>& isNear) {
+  near = widenedBox(tool, margin);
+  if (near.IsVoid()) return true;
+  int nNear = 0;
+  FaceBoxes& known = faceBoxes();
+  for (TopExp_Explorer ex(target, TopAbs_FACE); ex.More(); ex.Next()) {
+    const Bnd_Box box = known.of(ex.Current());
+    const bool n = box.IsVoid() || !box.IsOut(near);
+    faces.push_back(ex.Current());
+    boxes.push_back(box);
+    isNear.push_back(n ? 1 : 0);
+    nNear += n ? 1 : 0;
+  }
+  known.keepOnly(faces);
+  return nNear == 0 || nNear > kMostFaces * static_cast<double>(faces.size());
+}
+
 // The region boolean. With lean set, near faces of long outlines go into the fuse cut round
 // the tool and twin faces stay out of it; leaned tells whether either happened.
 RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape& tool, bool lean,
@@ -976,29 +998,14 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   if (shell.IsNull() || tool.IsNull() || tool.ShapeType() != TopAbs_SOLID) {
     return RegionAnswer::undecided;
   }
+  Bnd_Box near;
   double margin = 0.0;
-  const Bnd_Box near = widenedBox(tool, margin);
-  if (near.IsVoid()) return RegionAnswer::undecided;
-
-  // The target's faces in its order, each marked near or far.
   std::vector<TopoDS_Shape> faces;
   std::vector<Bnd_Box> boxes;
   std::vector<char> isNear;
-  int nNear = 0;
-  FaceBoxes& known = faceBoxes();
-  for (TopExp_Explorer ex(target, TopAbs_FACE); ex.More(); ex.Next()) {
-    const Bnd_Box box = known.of(ex.Current());
-    const bool n = box.IsVoid() || !box.IsOut(near);
-    faces.push_back(ex.Current());
-    boxes.push_back(box);
-    isNear.push_back(n ? 1 : 0);
-    nNear += n ? 1 : 0;
-  }
-  known.keepOnly(faces);
+  const bool tooNear = nearFaces(target, tool, near, margin, faces, boxes, isNear);
   loopBoxes().next();
-  if (nNear == 0 || nNear > kMostFaces * static_cast<double>(faces.size())) {
-    return RegionAnswer::undecided;
-  }
+  if (tooNear) return RegionAnswer::undecided;
 
   std::vector<char> twinned(faces.size(), 0);
   TopTools_IndexedMapOfShape twinnedTool;
@@ -1205,6 +1212,15 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
 }
 
 }  // namespace
+
+bool regionSavesLittle(const TopoDS_Shape& target, const TopoDS_Shape& tool) {
+  Bnd_Box near;
+  double margin = 0.0;
+  std::vector<TopoDS_Shape> faces;
+  std::vector<Bnd_Box> boxes;
+  std::vector<char> isNear;
+  return nearFaces(target, tool, near, margin, faces, boxes, isNear);
+}
 
 RegionAnswer regionBoolean(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape& tool,
                            TopoDS_Shape& result, Handle(BRepTools_History) & history) {

@@ -25,6 +25,10 @@ enum class RegionAnswer {
 // Whether its volume differs from the target's by the tool's whole volume (the glued
 // boolean's answer) is for the caller to test, as it tests the whole-body boolean's glued
 // result.
+// Whether the region boolean would leave the tool to the whole body: it lies near most of
+// the target's faces (or none), where working round it saves little.
+[[nodiscard]] bool regionSavesLittle(const TopoDS_Shape& target, const TopoDS_Shape& tool);
+
 [[nodiscard]] RegionAnswer regionBoolean(RegionOp op, const TopoDS_Shape& target,
                                          const TopoDS_Shape& tool, TopoDS_Shape& result,
                                          Handle(BRepTools_History) & history);
