@@ -6,6 +6,7 @@
 #include "fixtures/MergeFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,14 @@ TEST(MergeRegionTest, BodyNeverMergedIsMergedWhole) {
   EXPECT_EQ(countsOf(part), (Counts{6, 6, 24, 12, 0, 8}));
 }
 
+PK_BODY_t steppedSlot() {
+  const PK_BODY_t body = fixtures::makeBlock(100, 60, 40);
+  if (fixtures::cutBox(body, 40, -10, 35, 60, 70, 50) != PK_ERROR_no_errors ||
+      fixtures::cutBox(body, 40, -10, 30, 50, 70, 50) != PK_ERROR_no_errors)
+    return 0;
+  return body;
+}
+
 // A body read as a STEP file splits it: a hole's wall in two halves, faces on one plane in
 // two along a line, the edges between them split where that line ends. Its first merge sends
 // only the faces that may merge to the unifier, and gives the faces the library's whole merge
@@ -109,6 +118,10 @@ TEST(MergeRegionTest, SplitBodyMergesAsTheLibraryMergesItWhole) {
       {"hole split in halves", fixtures::splitHoleBlock, 6, 1, 40 * 30 * 20 - pi * 25 * 20},
       // The two tops stand at different heights and stay apart; the step's riser joins them.
       {"step", fixtures::splitStep, 8, 0, 20 * 30 * 20 + 20 * 30 * 12},
+      // A slot cut from the top in two steps, as the cut leaves it: the front and back come
+      // notched, their edges split where the cut crossed them, and some loops list their
+      // edges against the way they run. Two tops, bottom, four sides, five slot faces.
+      {"stepped slot as cut", steppedSlot, 12, 0, 100 * 60 * 40 - 20 * 60 * 5 - 10 * 60 * 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_Conic.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -16,7 +17,12 @@
 #include <Geom_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <ShapeBuild_Edge.hxx>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Face.hxx>
 #include <ShapeFix_Shell.hxx>
+#include <ShapeFix_Wire.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -27,6 +33,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
+#include <TopTools_SequenceOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
@@ -37,6 +44,7 @@
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -467,6 +475,215 @@ bool mayMergeIn(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
   return false;
 }
 
+// The unifier's state its edge merge works on. An explicit instantiation may name private
+// members; the friend it defines hands each one out.
+template <typename Tag, typename Tag::type Member>
+struct UnifierMember {
+  friend typename Tag::type memberOf(Tag) { return Member; }
+};
+#define FR_UNIFIER_MEMBER(TAG, TYPE, NAME)                    \
+  struct TAG {                                                \
+    using type = TYPE ShapeUpgrade_UnifySameDomain::*;        \
+    friend type memberOf(TAG);                                \
+  };                                                          \
+  template struct UnifierMember<TAG, &ShapeUpgrade_UnifySameDomain::NAME>
+FR_UNIFIER_MEMBER(UnifierContext, Handle(ShapeBuild_ReShape), myContext);
+FR_UNIFIER_MEMBER(UnifierShape, TopoDS_Shape, myShape);
+FR_UNIFIER_MEMBER(UnifierInitShape, TopoDS_Shape, myInitShape);
+FR_UNIFIER_MEMBER(UnifierKeep, TopTools_MapOfShape, myKeepShapes);
+FR_UNIFIER_MEMBER(UnifierEdgeFaces, TopTools_IndexedDataMapOfShapeListOfShape, myEFmap);
+#undef FR_UNIFIER_MEMBER
+
+// The unifier in safe input mode merging faces and then edges, as its Build does, but leaving
+// alone the plane faces whose edges merged: there its repair of each such face checks every
+// edge's pcurve by projecting it again, and a run of lines or arcs joined into one on a plane
+// leaves it nothing to repair.
+class PlaneSparingUnifier : public ShapeUpgrade_UnifySameDomain {
+ public:
+  explicit PlaneSparingUnifier(const TopoDS_Shape& shape)
+      : ShapeUpgrade_UnifySameDomain(shape, Standard_True, Standard_True, Standard_False) {
+    SetSafeInputMode(Standard_True);
+  }
+
+  void build() {
+    TopExp::MapShapesAndAncestors(this->*memberOf(UnifierInitShape{}), TopAbs_EDGE, TopAbs_FACE,
+                                  this->*memberOf(UnifierEdgeFaces{}));
+    UnifyFaces();
+    unifyEdges();
+    FillHistory();
+  }
+
+ private:
+  // A plane face whose loops are lines and arcs, each listed edge to edge round the loop: what
+  // the repair would leave as it is. It reorders a loop listed otherwise.
+  static bool plainPlaneFace(const TopoDS_Face& face) {
+    TopLoc_Location location;
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    while (!surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+      surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
+    if (surface.IsNull() || !surface->IsKind(STANDARD_TYPE(Geom_Plane))) return false;
+    for (TopoDS_Iterator loops(face, Standard_False); loops.More(); loops.Next()) {
+      const TopoDS_Shape& loop = loops.Value();
+      if (loop.ShapeType() != TopAbs_WIRE || loop.Orientation() != TopAbs_FORWARD) return false;
+      TopoDS_Vertex first, last;
+      for (TopoDS_Iterator e(loop, Standard_False); e.More(); e.Next()) {
+        if (e.Value().ShapeType() != TopAbs_EDGE) return false;
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Value());
+        const TopAbs_Orientation orientation = edge.Orientation();
+        if ((orientation != TopAbs_FORWARD && orientation != TopAbs_REVERSED) ||
+            BRep_Tool::Degenerated(edge))
+          return false;
+        double from = 0.0, to = 0.0;
+        Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, from, to);
+        while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+          curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
+        if (curve.IsNull() ||
+            (!curve->IsKind(STANDARD_TYPE(Geom_Line)) && !curve->IsKind(STANDARD_TYPE(Geom_Circle))))
+          return false;
+        const TopoDS_Vertex start = TopExp::FirstVertex(edge, Standard_True);
+        const TopoDS_Vertex end = TopExp::LastVertex(edge, Standard_True);
+        if (start.IsNull() || end.IsNull()) return false;
+        if (first.IsNull())
+          first = start;
+        else if (!start.IsSame(last))
+          return false;
+        last = end;
+      }
+      if (first.IsNull() || !last.IsSame(first)) return false;
+    }
+    return true;
+  }
+
+  // The context applied to shape, as its Apply does, less the copy Apply makes of every shape
+  // it looks at before it knows whether anything in it changed: here a shape is copied only
+  // once something in it has. The same replacements are recorded in the same order.
+  static TopoDS_Shape apply(const Handle(ShapeBuild_ReShape) & context,
+                            const TopoDS_Shape& shape) {
+    if (shape.IsNull()) return shape;
+    const TopoDS_Shape replaced = context->Value(shape);
+    if (replaced.IsNull()) return replaced;
+    const bool other = context->ModeConsiderLocation() ? !replaced.IsPartner(shape)
+                                                       : !replaced.IsSame(shape);
+    if (other) return apply(context, replaced);
+    const TopAbs_ShapeEnum type = shape.ShapeType();
+    if (type == TopAbs_VERTEX || type == TopAbs_SHAPE) return shape;
+    TopTools_ListOfShape parts;
+    bool modified = false;
+    for (TopoDS_Iterator it(shape, Standard_False); it.More(); it.Next()) {
+      const TopoDS_Shape part = apply(context, it.Value());
+      if (part != it.Value()) modified = true;
+      parts.Append(part);
+    }
+    if (!modified) return shape;
+    BRep_Builder builder;
+    TopoDS_Shape result = shape.EmptyCopied();
+    result.Orientation(TopAbs_FORWARD);
+    TopoDS_Iterator it(shape, Standard_False);
+    for (const TopoDS_Shape& part : parts) {
+      const TopoDS_Shape& was = it.Value();
+      it.Next();
+      if (part.IsNull()) continue;
+      if (type == TopAbs_COMPOUND || part.ShapeType() == was.ShapeType()) {
+        builder.Add(result, part);
+        continue;
+      }
+      for (TopoDS_Iterator sub(part); sub.More(); sub.Next())
+        if (sub.Value().ShapeType() == was.ShapeType()) builder.Add(result, sub.Value());
+    }
+    if (type == TopAbs_EDGE)
+      ShapeBuild_Edge().CopyRanges(TopoDS::Edge(result), TopoDS::Edge(shape));
+    else if (type == TopAbs_WIRE || type == TopAbs_SHELL)
+      result.Closed(BRep_Tool::IsClosed(result));
+    result.Orientation(shape.Orientation());
+    context->Replace(shape, result);
+    return result;
+  }
+
+  void unifyEdges() {
+    Handle(ShapeBuild_ReShape)& context = this->*memberOf(UnifierContext{});
+    TopoDS_Shape& shape = this->*memberOf(UnifierShape{});
+    TopTools_MapOfShape& keep = this->*memberOf(UnifierKeep{});
+    const TopoDS_Shape res = apply(context, shape);
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces, vertexEdges, vertexFaces;
+    TopExp::MapShapesAndAncestors(res, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    TopExp::MapShapesAndUniqueAncestors(res, TopAbs_VERTEX, TopAbs_EDGE, vertexEdges);
+    TopExp::MapShapesAndUniqueAncestors(res, TopAbs_VERTEX, TopAbs_FACE, vertexFaces);
+    // Kept shapes follow what the face merge made of them (added after the walk: what they
+    // became has nothing more to follow).
+    TopTools_ListOfShape followed;
+    for (TopTools_MapOfShape::Iterator it(keep); it.More(); it.Next()) {
+      const TopoDS_Shape now = apply(context, it.Value());
+      if (!now.IsSame(it.Value())) followed.Append(now);
+    }
+    for (const TopoDS_Shape& now : followed) keep.Add(now);
+    TopTools_SequenceOfShape edges;
+    for (int i = 1; i <= edgeFaces.Extent(); ++i) edges.Append(edgeFaces.FindKey(i));
+    // Vertices two edges of the sequence meet at that more edges meet, or that are kept.
+    ShapeAnalysis_Edge analysis;
+    TopTools_SequenceOfShape twice;
+    TopTools_MapOfShape seen, shared;
+    for (int k = 1; k <= edges.Length(); ++k) {
+      const TopoDS_Vertex v1 = analysis.FirstVertex(TopoDS::Edge(edges(k)));
+      const TopoDS_Vertex v2 = analysis.LastVertex(TopoDS::Edge(edges(k)));
+      if (!seen.Add(v1)) twice.Append(v1);
+      if (!seen.Add(v2)) twice.Append(v2);
+    }
+    for (int k = 1; k <= twice.Length(); ++k) {
+      if (vertexEdges.FindFromKey(twice(k)).Extent() > 2 || keep.Contains(twice(k)))
+        shared.Add(twice(k));
+    }
+    const bool merged = MergeSeq(edges, vertexFaces, shared);
+    TopTools_IndexedMapOfShape changed;
+    for (int i = 1; merged && i <= edgeFaces.Extent(); ++i) {
+      if (!context->IsRecorded(edgeFaces.FindKey(i))) continue;
+      for (const TopoDS_Shape& f : edgeFaces(i)) changed.Add(f);
+    }
+    const double precision = Precision::Confusion();
+    for (int i = 1; i <= changed.Extent(); ++i) {
+      const TopoDS_Face face = TopoDS::Face(apply(context, changed(i)));
+      if (face.IsNull() || plainPlaneFace(face)) continue;
+      ShapeFix_Face fix(face);
+      fix.SetContext(context);
+      fix.SetPrecision(precision);
+      fix.SetMinTolerance(precision);
+      fix.SetMaxTolerance(std::max(1.0, precision * 1000.0));
+      fix.FixOrientationMode() = 0;
+      fix.FixAddNaturalBoundMode() = 0;
+      fix.FixIntersectingWiresMode() = 0;
+      fix.FixLoopWiresMode() = 0;
+      fix.FixSplitFaceMode() = 0;
+      fix.FixPeriodicDegeneratedMode() = 0;
+      const Handle(ShapeFix_Wire) fixWire = fix.FixWireTool();
+      fixWire->FixSelfIntersectionMode() = 0;
+      fixWire->FixNonAdjacentIntersectingEdgesMode() = 0;
+      fixWire->FixLackingMode() = 0;
+      fixWire->FixNotchedEdgesMode() = 0;
+      fixWire->ModifyTopologyMode() = Standard_False;
+      fixWire->ModifyRemoveLoopMode() = 0;
+      fixWire->FixGapsByRangesMode() = Standard_False;
+      fixWire->FixSmallMode() = 0;
+      fix.Perform();
+      context->Replace(face, fix.Face());
+    }
+    if (!changed.IsEmpty()) {
+      TopoDS_Shape res1 = apply(context, res);
+      bool reshelled = false;
+      for (TopExp_Explorer shells(res1, TopAbs_SHELL); shells.More(); shells.Next()) {
+        const TopoDS_Shell shell = TopoDS::Shell(shells.Current());
+        Handle(ShapeFix_Shell) fixShell = new ShapeFix_Shell();
+        fixShell->FixFaceOrientation(shell);
+        const TopoDS_Shape fixed = fixShell->Shell();
+        if (fixed.IsSame(shell)) continue;
+        context->Replace(shell, fixed);
+        reshelled = true;
+      }
+      if (reshelled) res1 = apply(context, res1);
+      context->Replace(shape, res1);
+    }
+    shape = apply(context, shape);
+  }
+};
+
 // The faces of the region, merged among themselves (by taking out holes their caps close, when
 // around is given and the region is only caps and holders, else by the unifier) with the
 // edges and vertices they share with the other faces of root kept, and root with each region
@@ -513,10 +730,9 @@ bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
     keepShared(maps->facesAt);
     keepShared(maps->facesOn);
 
-    ShapeUpgrade_UnifySameDomain unifier(piece, Standard_True, Standard_True, Standard_False);
-    unifier.SetSafeInputMode(Standard_True);
+    PlaneSparingUnifier unifier(piece);
     unifier.KeepShapes(keep);
-    unifier.Build();
+    unifier.build();
     const TopoDS_Shape merged = unifier.Shape();
     if (merged.IsNull()) return false;
     history = unifier.History();
