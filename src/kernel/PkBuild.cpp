@@ -30,10 +30,12 @@
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
+#include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -451,6 +453,38 @@ TopoDS_Shape joinedCopies(const TopoDS_Shape& faces) {
   return out;
 }
 
+// The closed wires of a shell's free boundary as the free-bounds analysis gives them, without
+// its sewing pass: the faces of a shell share their common edges, so the free ones are those
+// used once, and they go to the analysis's own chaining in the order it meets them. False
+// when some free edges stay open (the analysis would split them), or for no shell.
+bool freeLoops(const TopoDS_Shape& shell, TopoDS_Compound& closed) {
+  if (shell.ShapeType() != TopAbs_SHELL) return false;
+  NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> uses;
+  std::vector<TopoDS_Shape> order;
+  for (TopExp_Explorer ex(shell, TopAbs_EDGE); ex.More(); ex.Next()) {
+    if (int* n = uses.ChangeSeek(ex.Current())) {
+      ++*n;
+    } else {
+      uses.Bind(ex.Current(), 1);
+      order.push_back(ex.Current());
+    }
+  }
+  Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
+  for (const TopoDS_Shape& e : order) {
+    if (uses.Find(e) == 1 && !BRep_Tool::Degenerated(TopoDS::Edge(e))) edges->Append(e);
+  }
+  BRep_Builder builder;
+  builder.MakeCompound(closed);
+  if (edges->IsEmpty()) return true;
+  Handle(TopTools_HSequenceOfShape) wires;
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, 1e-6, Standard_False, wires);
+  if (wires.IsNull()) return false;
+  TopoDS_Compound open;
+  builder.MakeCompound(open);
+  ShapeAnalysis_FreeBounds::DispatchWires(wires, closed, open);
+  return !TopoDS_Iterator(open).More();
+}
+
 // The orientation of an edge in the face that uses it once; EXTERNAL when it does not.
 TopAbs_Orientation orientationIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
@@ -780,8 +814,8 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
   if (oneBody && given == 1) return PK_ERROR_modeller_failure;
   TopoDS_Shape sewn = joined();
   // The openings: the free boundary's closed wires.
-  ShapeAnalysis_FreeBounds bounds(sewn, 1e-6);
-  TopoDS_Compound closed = bounds.GetClosedWires();
+  TopoDS_Compound closed;
+  if (!freeLoops(sewn, closed)) closed = ShapeAnalysis_FreeBounds(sewn, 1e-6).GetClosedWires();
   std::vector<TopoDS_Face> caps;
   // For fills: each opening's edges, which fill and how its wire is turned against them.
   struct Fitted {
