@@ -29,6 +29,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
 #include <Geom_Plane.hxx>
 #include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
@@ -453,10 +454,52 @@ TopoDS_Shape joinedCopies(const TopoDS_Shape& faces) {
   return out;
 }
 
+// Whether sewing might join some of the free edges: two distinct end vertices in one place, or
+// two edges between the same vertices that meet half way (a crack the model left unjoined).
+bool mayBeSewn(const TopTools_HSequenceOfShape& edges) {
+  struct Ends {
+    TopoDS_Vertex v[2];
+    gp_Pnt middle;
+    double tolerance;
+  };
+  std::vector<Ends> ends;
+  std::vector<TopoDS_Vertex> vertices;
+  for (const TopoDS_Shape& shape : edges) {
+    const TopoDS_Edge& edge = TopoDS::Edge(shape);
+    Ends e;
+    TopExp::Vertices(edge, e.v[0], e.v[1]);
+    double t0 = 0, t1 = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, t0, t1);
+    if (curve.IsNull() || e.v[0].IsNull() || e.v[1].IsNull()) return true;
+    e.middle = curve->Value((t0 + t1) / 2);
+    e.tolerance = BRep_Tool::Tolerance(edge);
+    for (const TopoDS_Vertex& v : e.v) {
+      bool known = false;
+      for (const TopoDS_Vertex& w : vertices) {
+        if (v.IsSame(w)) {
+          known = true;
+          break;
+        }
+        const double near = 1e-6 + BRep_Tool::Tolerance(v) + BRep_Tool::Tolerance(w);
+        if (BRep_Tool::Pnt(v).Distance(BRep_Tool::Pnt(w)) <= near) return true;
+      }
+      if (!known) vertices.push_back(v);
+    }
+    for (const Ends& f : ends) {
+      const bool alike = (e.v[0].IsSame(f.v[0]) && e.v[1].IsSame(f.v[1])) ||
+                         (e.v[0].IsSame(f.v[1]) && e.v[1].IsSame(f.v[0]));
+      if (alike && e.middle.Distance(f.middle) <= 1e-6 + e.tolerance + f.tolerance) return true;
+    }
+    ends.push_back(e);
+  }
+  return false;
+}
+
 // The closed wires of a shell's free boundary as the free-bounds analysis gives them, without
 // its sewing pass: the faces of a shell share their common edges, so the free ones are those
 // used once, and they go to the analysis's own chaining in the order it meets them. False
-// when some free edges stay open (the analysis would split them), or for no shell.
+// when some free edges stay open (the analysis would split them) or might be sewn, or for no
+// shell.
 bool freeLoops(const TopoDS_Shape& shell, TopoDS_Compound& closed) {
   if (shell.ShapeType() != TopAbs_SHELL) return false;
   NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> uses;
@@ -473,6 +516,7 @@ bool freeLoops(const TopoDS_Shape& shell, TopoDS_Compound& closed) {
   for (const TopoDS_Shape& e : order) {
     if (uses.Find(e) == 1 && !BRep_Tool::Degenerated(TopoDS::Edge(e))) edges->Append(e);
   }
+  if (mayBeSewn(*edges)) return false;
   BRep_Builder builder;
   builder.MakeCompound(closed);
   if (edges->IsEmpty()) return true;
