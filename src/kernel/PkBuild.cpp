@@ -29,11 +29,14 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
 #include <Geom_Plane.hxx>
+#include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -451,6 +454,81 @@ TopoDS_Shape joinedCopies(const TopoDS_Shape& faces) {
   return out;
 }
 
+// Whether sewing might join some of the free edges: two distinct end vertices in one place, or
+// two edges between the same vertices that meet half way (a crack the model left unjoined).
+bool mayBeSewn(const TopTools_HSequenceOfShape& edges) {
+  struct Ends {
+    TopoDS_Vertex v[2];
+    gp_Pnt middle;
+    double tolerance;
+  };
+  std::vector<Ends> ends;
+  std::vector<TopoDS_Vertex> vertices;
+  for (const TopoDS_Shape& shape : edges) {
+    const TopoDS_Edge& edge = TopoDS::Edge(shape);
+    Ends e;
+    TopExp::Vertices(edge, e.v[0], e.v[1]);
+    double t0 = 0, t1 = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, t0, t1);
+    if (curve.IsNull() || e.v[0].IsNull() || e.v[1].IsNull()) return true;
+    e.middle = curve->Value((t0 + t1) / 2);
+    e.tolerance = BRep_Tool::Tolerance(edge);
+    for (const TopoDS_Vertex& v : e.v) {
+      bool known = false;
+      for (const TopoDS_Vertex& w : vertices) {
+        if (v.IsSame(w)) {
+          known = true;
+          break;
+        }
+        const double near = 1e-6 + BRep_Tool::Tolerance(v) + BRep_Tool::Tolerance(w);
+        if (BRep_Tool::Pnt(v).Distance(BRep_Tool::Pnt(w)) <= near) return true;
+      }
+      if (!known) vertices.push_back(v);
+    }
+    for (const Ends& f : ends) {
+      const bool alike = (e.v[0].IsSame(f.v[0]) && e.v[1].IsSame(f.v[1])) ||
+                         (e.v[0].IsSame(f.v[1]) && e.v[1].IsSame(f.v[0]));
+      if (alike && e.middle.Distance(f.middle) <= 1e-6 + e.tolerance + f.tolerance) return true;
+    }
+    ends.push_back(e);
+  }
+  return false;
+}
+
+// The closed wires of a shell's free boundary as the free-bounds analysis gives them, without
+// its sewing pass: the faces of a shell share their common edges, so the free ones are those
+// used once, and they go to the analysis's own chaining in the order it meets them. False
+// when some free edges stay open (the analysis would split them) or might be sewn, or for no
+// shell.
+bool freeLoops(const TopoDS_Shape& shell, TopoDS_Compound& closed) {
+  if (shell.ShapeType() != TopAbs_SHELL) return false;
+  NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> uses;
+  std::vector<TopoDS_Shape> order;
+  for (TopExp_Explorer ex(shell, TopAbs_EDGE); ex.More(); ex.Next()) {
+    if (int* n = uses.ChangeSeek(ex.Current())) {
+      ++*n;
+    } else {
+      uses.Bind(ex.Current(), 1);
+      order.push_back(ex.Current());
+    }
+  }
+  Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
+  for (const TopoDS_Shape& e : order) {
+    if (uses.Find(e) == 1 && !BRep_Tool::Degenerated(TopoDS::Edge(e))) edges->Append(e);
+  }
+  if (mayBeSewn(*edges)) return false;
+  BRep_Builder builder;
+  builder.MakeCompound(closed);
+  if (edges->IsEmpty()) return true;
+  Handle(TopTools_HSequenceOfShape) wires;
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, 1e-6, Standard_False, wires);
+  if (wires.IsNull()) return false;
+  TopoDS_Compound open;
+  builder.MakeCompound(open);
+  ShapeAnalysis_FreeBounds::DispatchWires(wires, closed, open);
+  return !TopoDS_Iterator(open).More();
+}
+
 // The orientation of an edge in the face that uses it once; EXTERNAL when it does not.
 TopAbs_Orientation orientationIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
@@ -780,8 +858,8 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
   if (oneBody && given == 1) return PK_ERROR_modeller_failure;
   TopoDS_Shape sewn = joined();
   // The openings: the free boundary's closed wires.
-  ShapeAnalysis_FreeBounds bounds(sewn, 1e-6);
-  TopoDS_Compound closed = bounds.GetClosedWires();
+  TopoDS_Compound closed;
+  if (!freeLoops(sewn, closed)) closed = ShapeAnalysis_FreeBounds(sewn, 1e-6).GetClosedWires();
   std::vector<TopoDS_Face> caps;
   // For fills: each opening's edges, which fill and how its wire is turned against them.
   struct Fitted {

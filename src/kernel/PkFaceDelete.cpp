@@ -28,6 +28,7 @@
 #include <Geom2d_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
@@ -641,7 +642,12 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
   const double height =
       std::abs(gp_Vec(capPlane[0].Location(), capPlane[1].Location()).Dot(gp_Vec(d)));
   const double expected = profile.Mass() * height;
-  const double volume = shapeVolume(solid);
+  // Planes and cylinders measured in closed form, far inside the share of the quadrature.
+  std::vector<TopoDS_Shape> bounding;
+  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) {
+    bounding.push_back(ex.Current());
+  }
+  const double volume = volumeBehindQuick(bounding);
   if (!(expected > 0.0) || std::abs(volume - expected) > kNotchVolumeShare * expected) return {};
   return solid;
 }

@@ -47,18 +47,23 @@ std::vector<PK_BODY_t> solidsOf(const std::vector<int>& fs, PK_TOKEN_t heal = PK
 
 TEST(SolidFromFaces, TheFacesOfAFeatureCloseOverItsOpening) {
   PK_SESSION_reset();
-  // A pocket 20 x 10 x 8 mm and a blind hole of radius 4 mm, 6 mm deep, in a 100 x 60 x 30 mm
-  // block, each made a solid from its own faces; both at once make two solids.
+  // A pocket 20 x 10 x 8 mm, a blind hole of radius 4 mm, 6 mm deep, and a slot 15 x 10 mm
+  // through a 100 x 60 x 30 mm block, each made a solid from its own faces (the slot's walls
+  // open at the top and the bottom, each opening capped); pocket and hole at once make two.
   constexpr double dz = 0.03, r = 0.004, depth = 0.006;
   const PK_BODY_t body = makeBlindHoleBlock(0.1, 0.06, dz, 0.075, 0.03, r, depth);
   ASSERT_NE(body, 0);
   ASSERT_EQ(cutBox(body, 0.01, 0.02, dz - 0.008, 0.03, 0.03, dz + 0.01), 0);
+  ASSERT_EQ(cutBox(body, 0.045, 0.04, -0.01, 0.06, 0.05, dz + 0.01), 0);
   const std::vector<int> tags = allTags(body);
   const std::vector<int> pocket =
       facesAt(body, {{0.01, 0.025, dz - 0.004}, {0.03, 0.025, dz - 0.004},
                      {0.02, 0.02, dz - 0.004}, {0.02, 0.03, dz - 0.004}, {0.02, 0.025, dz - 0.008}});
   const std::vector<int> hole = facesAt(body, {{0.075 + r, 0.03, dz - depth / 2},
                                                {0.075, 0.03, dz - depth}});
+  const std::vector<int> slot =
+      facesAt(body, {{0.045, 0.045, dz / 2}, {0.06, 0.045, dz / 2}, {0.05, 0.04, dz / 2},
+                     {0.05, 0.05, dz / 2}});
   const double pocketVolume = 0.02 * 0.01 * 0.008, holeVolume = kPi * r * r * depth;
 
   struct Case {
@@ -73,6 +78,7 @@ TEST(SolidFromFaces, TheFacesOfAFeatureCloseOverItsOpening) {
       {"pocket", pocket, {pocketVolume}, {6}},
       {"hole", hole, {holeVolume}, {3}},
       {"both", both, {pocketVolume, holeVolume}, {6, 3}},
+      {"through slot", slot, {0.015 * 0.01 * dz}, {6}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
