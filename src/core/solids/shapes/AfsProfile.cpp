@@ -417,7 +417,12 @@ void IrregularBounds(const MOD_FACE& face, double* values) {
 
 }  // namespace
 
-int ClassifyPlanarProfile(const MOD_FACE& face, double* values) {
+namespace {
+
+// The profile; with deferBounds an irregular one of a face with a normal leaves its bounds
+// (entries 1 and 2) unmeasured, set to 0, and says so in deferred.
+int ClassifyProfile(const MOD_FACE& face, double* values, bool deferBounds, bool& deferred) {
+  deferred = false;
   if (face.isNULL() || values == nullptr) return SHAPE_NONE;
   double* e = values;
   if (IsFilletedRectangleProfile(face, &e[0], &e[1], &e[2], &e[3], &e[4], &e[5], &e[6])) {
@@ -428,10 +433,22 @@ int ClassifyPlanarProfile(const MOD_FACE& face, double* values) {
   if (IsUProfile(face, &e[0], &e[1], &e[2], &e[3], &e[4], &e[5], &e[6], &e[7])) return SHAPE_U;
   if (IsTeeProfile(face, e)) return SHAPE_TEE;
   if (IsIrregularProfile(face, &e[0])) {
-    IrregularBounds(face, e);
+    deferred = deferBounds && !(face.planar_normal() == FRVector(0.0, 0.0, 0.0));
+    if (deferred) {
+      e[1] = e[2] = 0.0;
+    } else {
+      IrregularBounds(face, e);
+    }
     return SHAPE_IRREGULAR;
   }
   return SHAPE_NONE;
+}
+
+}  // namespace
+
+int ClassifyPlanarProfile(const MOD_FACE& face, double* values) {
+  bool deferred = false;
+  return ClassifyProfile(face, values, false, deferred);
 }
 
 AFSShapeResult::AFSShapeResult(int count) : m_parameters(static_cast<size_t>(std::max(count, 0))) {}
@@ -521,12 +538,22 @@ bool FaceCentroid(const MOD_FACE& face, FRPosition& centroid) {
   return ok != 0;
 }
 
-void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out) {
+void AFSShapeResult::MeasureBounds() {
+  if (!BoundsPending()) return;
+  double values[kProfileValueCount] = {};
+  IrregularBounds(m_boundsFace, values);
+  (void)SetParameter(0, "BOUNDLENGTH", values[1]);
+  (void)SetParameter(1, "BOUNDWIDTH", values[2]);
+  DropPendingBounds();
+}
+
+void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out, bool deferBounds) {
   if (out == nullptr) return;
   *out = nullptr;
   if (face.isNULL()) return;
   double values[kProfileValueCount] = {};
-  const int type = ClassifyPlanarProfile(face, values);
+  bool deferred = false;
+  const int type = ClassifyProfile(face, values, deferBounds, deferred);
   const NamedSet* set = SetOf(type);
   if (set == nullptr) return;
   // A circle is placed at its centre; only other profiles need the face's centroid, which
@@ -544,16 +571,17 @@ void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out) {
     (void)shape->SetParameter(index++, name, entry >= 0 ? values[entry] : 0.0);
   }
   shape->SetPosition(centroid);
+  if (deferred) shape->DeferBounds(face);
   *out = shape;
 }
 
 void ClassifyEndProfiles(const AFR_ATOMIC_FEATURE* feature, AFSShapeResult** first,
-                         AFSShapeResult** second) {
+                         AFSShapeResult** second, bool deferBounds) {
   if (first) *first = nullptr;
   if (second) *second = nullptr;
   if (feature == nullptr) return;
   const AFR_FACE_NODE* e1 = feature->GetFirstEndFace();
   const AFR_FACE_NODE* e2 = feature->GetSecondEndFace();
-  if (e1 && first) BuildProfileShape(e1->GetSolidFace(), first);
-  if (e2 && second) BuildProfileShape(e2->GetSolidFace(), second);
+  if (e1 && first) BuildProfileShape(e1->GetSolidFace(), first, deferBounds);
+  if (e2 && second) BuildProfileShape(e2->GetSolidFace(), second, deferBounds);
 }
