@@ -3,6 +3,7 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "kernel/pk_measure.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLLoop.h"
@@ -527,15 +528,20 @@ const NamedSet* SetOf(int type) {
 
 }  // namespace
 
+// The kernel integrates a face as it does a sheet of that face alone: measured where it
+// lies, with no sheet made and deleted.
 bool FaceCentroid(const MOD_FACE& face, FRPosition& centroid) {
-  MOD_BODY sheet = face.make_sheet();
-  if (sheet.isNULL()) return false;
-  FRPosition cog;
-  const int ok = sheet.get_mass_properties(&cog, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr);
-  (void)sheet.delete_body();
-  if (ok) centroid = cog;
-  return ok != 0;
+  if (face.isNULL()) return false;
+  PK_TOPOL_eval_mass_props_o_t options;
+  options.mass = PK_mass_c_of_g;
+  double amount = 0.0, mass = 0.0;
+  PK_VECTOR_t cog{};
+  const PK_TOPOL_t topols[1] = {face.data()};
+  if (PK_TOPOL_eval_mass_props(1, topols, 0.999, &options, &amount, &mass, &cog, nullptr,
+                               nullptr) != PK_ERROR_no_errors)
+    return false;
+  centroid = FRPosition(cog.coord[0], cog.coord[1], cog.coord[2]);
+  return true;
 }
 
 void AFSShapeResult::MeasureBounds() {

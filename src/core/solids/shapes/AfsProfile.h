@@ -86,8 +86,8 @@ class AFSShapeResult {
   std::vector<AFR_PROFILE_SHAPE_PARAMETER> m_parameters;
 };
 
-// The centre of gravity of the face, measured on a sheet made from it; false (centroid left
-// alone) when it cannot be measured.
+// The centre of gravity of the face, as the sheet made of it alone measures it; false
+// (centroid left alone) when it cannot be measured.
 bool FaceCentroid(const MOD_FACE& face, FRPosition& centroid);
 
 // *out := a new profile of the face when it classifies as 1 to 7, else null. The caller owns
