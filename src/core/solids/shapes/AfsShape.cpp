@@ -346,7 +346,7 @@ void AFS::ComputeAxisAndDepth() {
         break;
       }
     } else if (sub == FEA_THROUGH && !e1.isNULL() && !e2.isNULL()) {
-      const FRUnitVector v = normalise(e1.getPointOnFace() - e2.getPointOnFace());
+      const FRUnitVector v = normalise(n1->GetSolidFacePoint() - n2->GetSolidFacePoint());
       if (v % m_axis < -FR_RESABS) m_axis = -m_axis;
     }
   } else {
