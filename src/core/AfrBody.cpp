@@ -213,15 +213,19 @@ int AFR_BODY::UpdateAround(AFR_Lin_List& faces, int changed) {
     MapFace(face);
     LinkPartnerCoedges(face);
   }
-  // Through a face rebuilt here a kept coedge's edge may have changed: it reads it again.
+  // Through a face rebuilt here a kept coedge's edge may have changed: it reads it again. A
+  // vertex reads the faces across its two coedges: it is judged again when either is rebuilt.
+  const auto acrossRebuilt = [&](const AFR_COEDGE* r) {
+    const AFR_COEDGE* partner = r ? r->GetPartner() : nullptr;
+    return !partner || (!kept.count(partner->GetFace()) && faces.find(partner->GetFace()));
+  };
   for (AFR_FACE* face : kept) {
     for (AFR_LOOP* l = face->GetLoops(); l; l = l->GetNext()) {
       AFR_COEDGE* first = l->GetFirst();
       for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
-        AFR_COEDGE* partner = r->GetPartner();
-        if (!partner || (!kept.count(partner->GetFace()) && faces.find(partner->GetFace()))) {
+        if (acrossRebuilt(r)) {
           r->ForgetReadings();
-        } else {
+        } else if (acrossRebuilt(r->GetPrevious()) || acrossRebuilt(r->GetNext())) {
           r->ForgetVertexReadings();
         }
       }

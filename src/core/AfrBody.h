@@ -38,8 +38,8 @@ class AFR_BODY {
   virtual int UpdateKeepingLoops(AFR_Lin_List& faces);
   // As Update without replace, when only the first `changed` listed records changed and the
   // others are listed for their numbers: those keep their loop records where the kernel's
-  // loops came out as they were, their coedges forgetting what they read through the
-  // faces across (all of it through a face rebuilt here, else the vertex readings).
+  // loops came out as they were, their coedges forgetting what they read through a face
+  // rebuilt here (all of it across that face, the vertex readings beside it).
   virtual int UpdateAround(AFR_Lin_List& faces, int changed);
   // Builds and classifies every record: 1 when classification ran to the end and the host
   // answered the closing notification with go on; 0 when the host stopped it.
