@@ -123,7 +123,7 @@ TEST_F(ProfileTest, ClassifiesOutlinesWithTheirDimensions) {
 // Profiles made for a feature shape may leave an irregular outline's bounds to the shape;
 // a shape that does not measure them on a solid (here: none) measures them on the face.
 TEST_F(ProfileTest, DeferredIrregularBoundsAreMeasuredWhenTheShapeDoesNot) {
-  const std::vector<ProfileCorner> l = {{0, 0}, {0.04, 0}, {0.04, 0.01},
+  const std::vector<ProfileCorner> l = {{0, 0},       {0.04, 0},    {0.04, 0.01},
                                         {0.01, 0.01}, {0.01, 0.03}, {0, 0.03}};
   const MOD_FACE face = TopFace(l, 0.005, 0.005);
   const MOD_FACE circle = TopFace(fr::fixtures::circleOutline(0.02, 0.03, 0.01), 0.02, 0.03);

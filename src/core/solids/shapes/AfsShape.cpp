@@ -797,8 +797,7 @@ int ShapeNameMatches(const AFSShapeResult* s1, const AFSShapeResult* s2, const c
 
 namespace {
 
-AFS* MakeFeatureShape(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first,
-                      AFSShapeResult* second) {
+AFS* MakeFeatureShape(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second) {
   if (ShapeNameMatches(first, second, "OBROUND"))
     return new OBROUND_SHP_AFS(feature, first, second);
   if (ShapeNameMatches(first, second, "RECTANGLE")) {
