@@ -8,6 +8,9 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLSurface.h"
 
+#include <unordered_set>
+#include <vector>
+
 AFR_BODY::AFR_BODY(const MOD_BODY& body) : m_body(body) {
   MODENT_LIST faces;
   (void)m_body.all_faces(faces);
@@ -178,6 +181,56 @@ int AFR_BODY::Update(AFR_Lin_List& faces, int replace) {
 }
 
 int AFR_BODY::UpdateKeepingLoops(AFR_Lin_List& faces) {
+  ReattachNeighbourBlends(faces);
+  return ClassifyUpdated(faces);
+}
+
+int AFR_BODY::UpdateAround(AFR_Lin_List& faces, int changed) {
+  const int n = faces.num_entry();
+  const auto record = [&](int i) { return static_cast<AFR_FACE*>(faces[i]); };
+  for (int i = 0; i < n && i < changed; ++i) record(i)->DeleteLoops();
+  // A record whose kind changed is replaced, and built like a changed one.
+  std::vector<bool> mayKeep(static_cast<size_t>(n), false);
+  for (int i = 0; i < n; ++i) {
+    AFR_FACE* fresh = MakeFace(record(i)->GetFace());
+    if (fresh && fresh->GetKind() != record(i)->GetKind()) {
+      (void)RemoveFace(record(i));
+      AddFace(fresh);
+      faces[i] = fresh;
+      continue;
+    }
+    delete fresh;
+    mayKeep[static_cast<size_t>(i)] = i >= changed;
+  }
+  std::unordered_set<AFR_FACE*> kept;
+  for (int i = 0; i < n; ++i) {
+    AFR_FACE* face = record(i);
+    if (mayKeep[static_cast<size_t>(i)] && face->KeepLoopsIfUnchanged()) {
+      kept.insert(face);
+    } else if (!mayKeep[static_cast<size_t>(i)]) {
+      face->BuildLoops();
+    }
+    MapFace(face);
+    LinkPartnerCoedges(face);
+  }
+  // Through a face rebuilt here a kept coedge's edge may have changed: it reads it again. A
+  // vertex reads the faces across its two coedges: it is judged again when either is rebuilt.
+  const auto acrossRebuilt = [&](const AFR_COEDGE* r) {
+    const AFR_COEDGE* partner = r ? r->GetPartner() : nullptr;
+    return !partner || (!kept.count(partner->GetFace()) && faces.find(partner->GetFace()));
+  };
+  for (AFR_FACE* face : kept) {
+    for (AFR_LOOP* l = face->GetLoops(); l; l = l->GetNext()) {
+      AFR_COEDGE* first = l->GetFirst();
+      for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
+        if (acrossRebuilt(r)) {
+          r->ForgetReadings();
+        } else if (acrossRebuilt(r->GetPrevious()) || acrossRebuilt(r->GetNext())) {
+          r->ForgetVertexReadings();
+        }
+      }
+    }
+  }
   ReattachNeighbourBlends(faces);
   return ClassifyUpdated(faces);
 }

@@ -36,6 +36,11 @@ class AFR_BODY {
   // the body (a change that only took whole inner loops away): they are classified again
   // over the loops they hold.
   virtual int UpdateKeepingLoops(AFR_Lin_List& faces);
+  // As Update without replace, when only the first `changed` listed records changed and the
+  // others are listed for their numbers: those keep their loop records where the kernel's
+  // loops came out as they were, their coedges forgetting what they read through a face
+  // rebuilt here (all of it across that face, the vertex readings beside it).
+  virtual int UpdateAround(AFR_Lin_List& faces, int changed);
   // Builds and classifies every record: 1 when classification ran to the end and the host
   // answered the closing notification with go on; 0 when the host stopped it.
   virtual int Initialise();

@@ -87,6 +87,19 @@ const FRPosition& AFR_COEDGE::GetTenthPos(int i) {
   return s.tenth[i];
 }
 
+void AFR_COEDGE::ForgetVertexReadings() {
+  m_startConvexity = m_endConvexity = UNKNOWN_ANGLE;
+  m_concaveCurvature = m_convexCurvature = 0;
+}
+
+void AFR_COEDGE::ForgetReadings() {
+  ForgetVertexReadings();
+  m_edgeConvexity = UNKNOWN_ANGLE;
+  m_edgeAngle = 0.0;
+  m_read = 0;
+  m_samples.reset();
+}
+
 AFR_FACE* AFR_COEDGE::GetFace() const { return m_loop ? m_loop->GetFace() : nullptr; }
 
 AFR_FACE* AFR_COEDGE::GetFaceAcross() const {

@@ -41,6 +41,10 @@ class AFR_COEDGE {
   void SetLoop(AFR_LOOP* loop) { m_loop = loop; }
   void SetStartVertexConvexity(AFR_CONVEXITY value) { m_startConvexity = value; }
   void SetEndVertexConvexity(AFR_CONVEXITY value) { m_endConvexity = value; }
+  // Forgets the vertex convexities and curvature marks, which read the faces across.
+  void ForgetVertexReadings();
+  // Forgets everything read of the kernel and the faces across, as a new record would.
+  void ForgetReadings();
   int GetConcaveCurvature() const { return m_concaveCurvature; }
   int GetConvexCurvature() const { return m_convexCurvature; }
 

@@ -75,6 +75,44 @@ void AFR_FACE::BuildLoops() {
   SetLoops(BuildLoopRecords());
 }
 
+namespace {
+
+bool SameRings(AFR_LOOP* a, AFR_LOOP* b) {
+  for (; a && b; a = a->GetNext(), b = b->GetNext()) {
+    if (a->GetLoop().data() != b->GetLoop().data() || a->IsExternal() != b->IsExternal())
+      return false;
+    AFR_COEDGE* ra = a->GetFirst();
+    AFR_COEDGE* rb = b->GetFirst();
+    if (!ra || !rb) {
+      if (ra != rb) return false;
+      continue;
+    }
+    do {
+      if (ra->GetCoedge().data() != rb->GetCoedge().data()) return false;
+      ra = ra->GetNext();
+      rb = rb->GetNext();
+      if (!ra || !rb) return false;
+    } while (ra != a->GetFirst() && rb != b->GetFirst());
+    if (ra != a->GetFirst() || rb != b->GetFirst()) return false;
+  }
+  return !a && !b;
+}
+
+}  // namespace
+
+bool AFR_FACE::KeepLoopsIfUnchanged() {
+  AFR_LOOP* held = m_loops;
+  m_loops = nullptr;
+  BuildLoops();
+  AFR_LOOP* built = m_loops;
+  const bool same = SameRings(held, built);
+  // The records that go: the new ones have no partners yet; the held ones give theirs up.
+  m_loops = same ? built : held;
+  DeleteLoops();
+  SetLoops(same ? held : built);
+  return same;
+}
+
 void AFR_CLOSED_FACE::BuildLoops() {
   AFR_FACE::BuildLoops();
   AFR_LOOP* first = m_loops;

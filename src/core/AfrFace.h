@@ -35,6 +35,10 @@ class AFR_FACE : public AFR_ENT {
   // Builds the loop records from the kernel's loops: the first two outer loops, then the
   // inner loops in reverse kernel order; no loops at all when the face has no outer loop.
   virtual void BuildLoops();
+  // Builds the loop records again; when they come out as the ones held (the same kernel
+  // loops in the same order and sense, each with the same kernel coedges in order), the held
+  // records stay and the new ones go. True when the held records stayed.
+  bool KeepLoopsIfUnchanged();
   // The faces across the first loop (with allLoops, across every loop), plain or seen
   // through marked blend faces, added to the list each once; with vertexNeighbours also
   // the faces meeting a loop at a vertex. 1 when every record had a face across.

@@ -127,6 +127,8 @@ int AFR_LBODY::Update(AFR_Lin_List& faces, int replace) {
 // Its update reads no blend data again.
 int AFR_LBODY::UpdateKeepingLoops(AFR_Lin_List& faces) { return ClassifyUpdated(faces); }
 
+int AFR_LBODY::UpdateAround(AFR_Lin_List& faces, int /*changed*/) { return Update(faces, 0); }
+
 int AFR_LBODY::RemoveFace(AFR_FACE* face) {
   if (!face) return 0;
   const int tag = face->GetFace().data();

@@ -28,6 +28,7 @@ class AFR_LBODY : public AFR_BODY {
 
   int Update(AFR_Lin_List& faces, int replace) override;
   int UpdateKeepingLoops(AFR_Lin_List& faces) override;
+  int UpdateAround(AFR_Lin_List& faces, int changed) override;
   int Initialise() override;
   int RemoveFace(AFR_FACE* face) override;
   void PreparePass() override;

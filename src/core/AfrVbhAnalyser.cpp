@@ -6,6 +6,7 @@
 #include "core/AfrCoedge.h"
 #include "core/AfrFace.h"
 #include "core/AfrLoop.h"
+#include "kernel/fr_face_tell.h"
 #include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLSurface.h"
@@ -41,8 +42,17 @@ AFR_VBH_ANALYSER::AFR_VBH_ANALYSER(AFR_FACE* clueFace, AFR_Lin_List* faceSet, in
   if (!m_clueBox.empty()) m_clueBox.expand(kClueBoxSlack);
 }
 
+// A planar clue face tells most projected points from its plane and edges; only those it
+// cannot tell quickly take the modeler's nearest-point test.
 bool AFR_VBH_ANALYSER::OnClueFace(const FRPosition& projected) const {
   if (!m_clueBox.empty() && !(m_clueBox >> projected)) return false;
+  constexpr double kOnFace = 1.0e-6;  // the modeler's on-face distance
+  int answer = -1;
+  if (FR_KERNEL_FACE_tells_vector(m_clueKernelFace.data(),
+                                  PK_VECTOR_t{{projected.x(), projected.y(), projected.z()}},
+                                  kOnFace, &answer) == PK_ERROR_no_errors &&
+      answer >= 0)
+    return answer == 1;
   return m_clueKernelFace.isOnFace(projected, 0) == 1;
 }
 

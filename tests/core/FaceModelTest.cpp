@@ -127,6 +127,78 @@ TEST_F(FaceModelTest, UpdateKeepsOrReplacesRecords) {
   EXPECT_EQ(SignatureOf(*static_cast<AFR_FACE*>(all[0])), expected);
 }
 
+// After a notch is cut through the top into the +x side, the records listed only for their
+// numbers keep their loops where the kernel's are unchanged; the side, whose outer loop
+// changed, is rebuilt. Links and numbers come out as a model built afresh has them.
+TEST_F(FaceModelTest, UpdateAroundKeepsUnchangedLoops) {
+  const PK_BODY_t body = Pocket();
+  AFR_BODY model{MOD_BODY(body)};
+  ASSERT_EQ(model.Initialise(), 1);
+  AFR_FACE* top = FaceAt(model, 0.01, 0.01, 0.04);
+  AFR_FACE* side = FaceAt(model, 0.1, 0.03, 0.01);
+  ASSERT_TRUE(top && side);
+  std::vector<AFR_FACE*> others;
+  std::vector<AFR_LOOP*> loopsBefore;
+  for (int i = 0; i < model.GetFaceCount(); ++i) {
+    if (model.GetFace(i) == top) continue;
+    others.push_back(model.GetFace(i));
+    loopsBefore.push_back(model.GetFace(i)->GetLoops());
+  }
+  ASSERT_EQ(cutBox(body, 0.09, 0.025, 0.03, 0.11, 0.035, 0.05), 0);
+
+  AFR_Lin_List list;
+  MODENT_LIST kernelFaces;
+  (void)MOD_BODY(body).all_faces(kernelFaces);
+  for (int i = 0; i < kernelFaces.num_ents(); ++i) {
+    if (model.FindFace(MOD_FACE(kernelFaces.get(i)))) continue;
+    AFR_FACE* fresh = AFR_BODY::MakeFace(MOD_FACE(kernelFaces.get(i)));
+    ASSERT_NE(fresh, nullptr);
+    model.AddFace(fresh);
+    list.push(fresh);
+  }
+  ASSERT_EQ(list.num_entry(), 4);  // the notch's two walls, end and floor
+  list.push(top);
+  const int changed = list.num_entry();
+  for (AFR_FACE* f : others) list.push(f);
+  EXPECT_EQ(model.UpdateAround(list, changed), 1);
+  for (size_t i = 0; i < others.size(); ++i) {
+    if (others[i] == side) {
+      EXPECT_NE(others[i]->GetLoops(), loopsBefore[i]);
+    } else {
+      EXPECT_EQ(others[i]->GetLoops(), loopsBefore[i]) << i;
+    }
+  }
+
+  AFR_BODY fresh{MOD_BODY(body)};
+  ASSERT_EQ(fresh.Initialise(), 1);
+  ASSERT_EQ(fresh.GetFaceCount(), model.GetFaceCount());
+  for (int i = 0; i < model.GetFaceCount(); ++i) {
+    AFR_FACE* f = model.GetFace(i);
+    AFR_FACE* g = fresh.FindFace(f->GetFace());
+    ASSERT_NE(g, nullptr);
+    Signature a = SignatureOf(*f), b = SignatureOf(*g);
+    // An update leaves the dfs3 counts as they were.
+    b.dfs3Cx = a.dfs3Cx;
+    b.dfs3Cv = a.dfs3Cv;
+    EXPECT_EQ(a, b) << i;
+    for (AFR_LOOP *l = f->GetLoops(), *m = g->GetLoops(); l || m;
+         l = l ? l->GetNext() : nullptr, m = m ? m->GetNext() : nullptr) {
+      ASSERT_TRUE(l && m);
+      ASSERT_EQ(l->CoedgeCount(), m->CoedgeCount());
+      AFR_COEDGE* r = l->GetFirst();
+      AFR_COEDGE* q = m->GetFirst();
+      for (int k = 0; k < l->CoedgeCount(); ++k, r = r->GetNext(), q = q->GetNext()) {
+        EXPECT_EQ(r->GetCoedge().data(), q->GetCoedge().data());
+        ASSERT_NE(r->GetPartner(), nullptr);
+        EXPECT_EQ(r->GetPartner()->GetPartner(), r);
+        EXPECT_EQ(r->GetPartner()->GetCoedge().data(), q->GetPartner()->GetCoedge().data());
+        EXPECT_EQ(r->GetEdgeConvexity(), q->GetEdgeConvexity());
+        EXPECT_EQ(r->GetStartVertexConvexity(), q->GetStartVertexConvexity());
+      }
+    }
+  }
+}
+
 // A pocket's floor edge is one the modeler does not class convex: CONVEX to the core; a
 // block's edge is convex: CONCAVE. The partner record holds the same value and angle.
 TEST_F(FaceModelTest, EdgeConvexityAndPartners) {

@@ -301,16 +301,17 @@ AFR_Lin_List WithKernelNeighbours(const AFR_BODY& body, const AFR_Lin_List& face
 }
 
 // The last steps of either path: the listed faces classified again (their loop records
-// rebuilt from the kernel, or kept where the in-place path already edited them), blend lists
-// given back, the DFS 3 numbers and types of the faces, and the faces next to the shared
-// faces as the neighbourhood to refresh.
+// rebuilt from the kernel where they may have changed, or kept where the in-place path
+// already edited them), blend lists given back, the DFS 3 numbers and types of the faces,
+// and the faces next to the shared faces as the neighbourhood to refresh. Without keepLoops
+// the first `changed` faces changed; the others are there for their numbers.
 void FinishResync(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& all,
-                  const AFR_Lin_List& moved, bool keepLoops) {
+                  const AFR_Lin_List& moved, bool keepLoops, int changed) {
   const std::vector<MovedBlend> kept = KeepMoved(moved);
   if (keepLoops) {
     (void)body.UpdateKeepingLoops(all);
   } else {
-    (void)body.Update(all, 0);
+    (void)body.UpdateAround(all, changed);
   }
   RestoreMoved(kept, body);
   for (int i = 0; i < all.num_entry(); ++i) {
@@ -385,7 +386,7 @@ void ResyncGeneral(AFR_CLUE_FACESET& set, AFR_BODY& body, const MOD_BODY& part) 
   AFR_Lin_List start = fresh;
   start.add(rebuild);
   AFR_Lin_List all = WithKernelNeighbours(body, start);
-  FinishResync(set, body, all, moved, false);
+  FinishResync(set, body, all, moved, false, start.num_entry());
 }
 
 bool InPart(const AFR_FACE* face, const MOD_BODY& part) {
@@ -479,7 +480,7 @@ void ResyncInPlace(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& bo
   AFR_Lin_List start = bordering;
   for (int i = 0; i < set.GetSharedCount(); ++i) start.add(set.GetSharedFace(i));
   AFR_Lin_List all = WithKernelNeighbours(body, start);
-  FinishResync(set, body, all, moved, true);
+  FinishResync(set, body, all, moved, true, all.num_entry());
 }
 
 }  // namespace

@@ -98,7 +98,19 @@ class AFR_FACE_NODE {
   const MOD_FACE& GetPartFace() const { return m_partFace; }
   void SetPartFace(const MOD_FACE& face) { m_partFace = face; }
   const MOD_FACE& GetSolidFace() const { return m_solidFace; }
-  void SetSolidFace(const MOD_FACE& face) { m_solidFace = face; }
+  void SetSolidFace(const MOD_FACE& face) {
+    m_solidFace = face;
+    m_hasSolidPoint = false;
+  }
+  // The solid face's inner point (MOD_FACE::getPointOnFace): the one kept by whoever read it
+  // on the face now set, else asked.
+  FRPosition GetSolidFacePoint() const {
+    return m_hasSolidPoint ? m_solidPoint : m_solidFace.getPointOnFace();
+  }
+  void KeepSolidFacePoint(const FRPosition& point) {
+    m_solidPoint = point;
+    m_hasSolidPoint = true;
+  }
   AFR_FACE_TYPE GetKind() const { return m_kind; }
   void SetKind(AFR_FACE_TYPE kind) { m_kind = kind; }
   AFR_FACE_NODE* GetNext() const { return m_next; }
@@ -117,6 +129,8 @@ class AFR_FACE_NODE {
  private:
   MOD_FACE m_partFace;
   MOD_FACE m_solidFace;
+  FRPosition m_solidPoint;
+  bool m_hasSolidPoint = false;
   AFR_FACE_TYPE m_kind;
   AFR_FACE_NODE* m_next = nullptr;
   std::unique_ptr<AFR_FACE_HINTS> m_hints;

@@ -133,6 +133,17 @@ TEST_F(ConstructionTest, SolidHoldsTheRemovedMaterial) {
     if (c.method) {
       EXPECT_EQ(f->GetFscMethod(), c.method);
     }
+    // A point a node kept while matching is its own solid face's inner point.
+    for (AFR_FACE_NODE* list : {f->GetSharedFaces(), f->GetCreatedFaces()}) {
+      for (AFR_FACE_NODE* n = list; n; n = n->GetNext()) {
+        if (n->GetSolidFace().isNULL()) continue;
+        EXPECT_TRUE(n->GetSolidFacePoint() == n->GetSolidFace().getPointOnFace());
+        // Set again, the face is asked rather than a point kept for the one before.
+        n->KeepSolidFacePoint(FRPosition(9, 9, 9));
+        n->SetSolidFace(n->GetSolidFace());
+        EXPECT_TRUE(n->GetSolidFacePoint() == n->GetSolidFace().getPointOnFace());
+      }
+    }
     EXPECT_NEAR(Volume(solid), c.removed, c.removed * 1e-3);
     for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext()) {
       EXPECT_FALSE(n->GetSolidFace().isNULL());

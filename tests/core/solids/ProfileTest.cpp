@@ -3,6 +3,7 @@
 
 #include "core/api/AfrResults.h"
 #include "core/solids/shapes/AfsProfile.h"
+#include "core/solids/shapes/AfsShape.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/SolidsFixtures.h"
 #include "kernel/pk.h"
@@ -116,6 +117,40 @@ TEST_F(ProfileTest, ClassifiesOutlinesWithTheirDimensions) {
     for (size_t i = 0; i < c.values.size(); ++i) {
       EXPECT_NEAR(values[i], c.values[i], kTol) << "entry " << i;
     }
+  }
+}
+
+// Profiles made for a feature shape may leave an irregular outline's bounds to the shape;
+// a shape that does not measure them on a solid (here: none) measures them on the face.
+TEST_F(ProfileTest, DeferredIrregularBoundsAreMeasuredWhenTheShapeDoesNot) {
+  const std::vector<ProfileCorner> l = {{0, 0},       {0.04, 0},    {0.04, 0.01},
+                                        {0.01, 0.01}, {0.01, 0.03}, {0, 0.03}};
+  const MOD_FACE face = TopFace(l, 0.005, 0.005);
+  const MOD_FACE circle = TopFace(fr::fixtures::circleOutline(0.02, 0.03, 0.01), 0.02, 0.03);
+  ASSERT_FALSE(face.isNULL());
+  ASSERT_FALSE(circle.isNULL());
+  for (const bool withCircle : {false, true}) {
+    SCOPED_TRACE(withCircle ? "beside a circle" : "alone");
+    AFSShapeResult* deferred = nullptr;
+    BuildProfileShape(face, &deferred, true);
+    ASSERT_TRUE(deferred);
+    EXPECT_TRUE(deferred->BoundsPending());
+    EXPECT_EQ(deferred->Value(0), 0.0);
+    EXPECT_EQ(deferred->Value(1), 0.0);
+    AFSShapeResult* other = nullptr;
+    if (withCircle) {
+      BuildProfileShape(circle, &other, true);
+      ASSERT_TRUE(other);
+      EXPECT_FALSE(other->BoundsPending());
+    }
+    std::unique_ptr<AFS> shape(CreateFeatureShape(nullptr, deferred, other));
+    EXPECT_EQ(shape->GetShapeKind(), withCircle ? 0 : 3);
+    EXPECT_FALSE(deferred->BoundsPending());
+    // The L's extents along x and y, and its one reflex corner's entry untouched.
+    EXPECT_NEAR(deferred->Value(0), 0.04, kTol);
+    EXPECT_NEAR(deferred->Value(1), 0.03, kTol);
+    EXPECT_EQ(deferred->GetParameter(0)->name, "BOUNDLENGTH");
+    EXPECT_EQ(deferred->GetParameter(1)->name, "BOUNDWIDTH");
   }
 }
 

@@ -73,6 +73,16 @@ class FaceReadings {
     return it->second;
   }
 
+  // Each node keeps the inner point read of the solid face it ended with.
+  void HandOver(AFR_ATOMIC_FEATURE* feature) const {
+    for (AFR_FACE_NODE* list : {feature->GetSharedFaces(), feature->GetCreatedFaces()}) {
+      for (AFR_FACE_NODE* n = list; n; n = n->GetNext()) {
+        auto it = points_.find(n->GetSolidFace().data());
+        if (!n->GetSolidFace().isNULL() && it != points_.end()) n->KeepSolidFacePoint(it->second);
+      }
+    }
+  }
+
  private:
   struct Kind {
     bool read = false;
@@ -168,6 +178,7 @@ int PairFaces(AFR_ATOMIC_FEATURE* feature, const MOD_BODY& solid, bool innerPoin
     if (n->GetSolidFace().isNULL()) (void)AssignByGeometry(n, faces, innerPoint, read);
     if (n->GetSolidFace().isNULL() && missingFails) return 0;
   }
+  read.HandOver(feature);
   return 1;
 }
 
@@ -534,6 +545,7 @@ int FSC_SWEEP::Check() {
         return 0;
     }
   }
+  read.HandOver(m_feature);
   return 1;
 }
 

@@ -26,7 +26,7 @@ int AppendFeature(void* list, AFR_ATOMIC_FEATURE* feature) {
   }
   AFSShapeResult* first = nullptr;
   AFSShapeResult* second = nullptr;
-  ClassifyEndProfiles(feature, &first, &second);
+  ClassifyEndProfiles(feature, &first, &second, true);
   ListOf(list)->push(CreateFeatureShape(feature, first, second));
   return 1;
 }

@@ -3,6 +3,7 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "kernel/pk_measure.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLLoop.h"
@@ -417,7 +418,12 @@ void IrregularBounds(const MOD_FACE& face, double* values) {
 
 }  // namespace
 
-int ClassifyPlanarProfile(const MOD_FACE& face, double* values) {
+namespace {
+
+// The profile; with deferBounds an irregular one of a face with a normal leaves its bounds
+// (entries 1 and 2) unmeasured, set to 0, and says so in deferred.
+int ClassifyProfile(const MOD_FACE& face, double* values, bool deferBounds, bool& deferred) {
+  deferred = false;
   if (face.isNULL() || values == nullptr) return SHAPE_NONE;
   double* e = values;
   if (IsFilletedRectangleProfile(face, &e[0], &e[1], &e[2], &e[3], &e[4], &e[5], &e[6])) {
@@ -428,10 +434,22 @@ int ClassifyPlanarProfile(const MOD_FACE& face, double* values) {
   if (IsUProfile(face, &e[0], &e[1], &e[2], &e[3], &e[4], &e[5], &e[6], &e[7])) return SHAPE_U;
   if (IsTeeProfile(face, e)) return SHAPE_TEE;
   if (IsIrregularProfile(face, &e[0])) {
-    IrregularBounds(face, e);
+    deferred = deferBounds && !(face.planar_normal() == FRVector(0.0, 0.0, 0.0));
+    if (deferred) {
+      e[1] = e[2] = 0.0;
+    } else {
+      IrregularBounds(face, e);
+    }
     return SHAPE_IRREGULAR;
   }
   return SHAPE_NONE;
+}
+
+}  // namespace
+
+int ClassifyPlanarProfile(const MOD_FACE& face, double* values) {
+  bool deferred = false;
+  return ClassifyProfile(face, values, false, deferred);
 }
 
 AFSShapeResult::AFSShapeResult(int count) : m_parameters(static_cast<size_t>(std::max(count, 0))) {}
@@ -510,23 +528,38 @@ const NamedSet* SetOf(int type) {
 
 }  // namespace
 
+// The kernel integrates a face as it does a sheet of that face alone: measured where it
+// lies, with no sheet made and deleted.
 bool FaceCentroid(const MOD_FACE& face, FRPosition& centroid) {
-  MOD_BODY sheet = face.make_sheet();
-  if (sheet.isNULL()) return false;
-  FRPosition cog;
-  const int ok = sheet.get_mass_properties(&cog, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr);
-  (void)sheet.delete_body();
-  if (ok) centroid = cog;
-  return ok != 0;
+  if (face.isNULL()) return false;
+  PK_TOPOL_eval_mass_props_o_t options;
+  options.mass = PK_mass_c_of_g;
+  double amount = 0.0, mass = 0.0;
+  PK_VECTOR_t cog{};
+  const PK_TOPOL_t topols[1] = {face.data()};
+  if (PK_TOPOL_eval_mass_props(1, topols, 0.999, &options, &amount, &mass, &cog, nullptr,
+                               nullptr) != PK_ERROR_no_errors)
+    return false;
+  centroid = FRPosition(cog.coord[0], cog.coord[1], cog.coord[2]);
+  return true;
 }
 
-void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out) {
+void AFSShapeResult::MeasureBounds() {
+  if (!BoundsPending()) return;
+  double values[kProfileValueCount] = {};
+  IrregularBounds(m_boundsFace, values);
+  (void)SetParameter(0, "BOUNDLENGTH", values[1]);
+  (void)SetParameter(1, "BOUNDWIDTH", values[2]);
+  DropPendingBounds();
+}
+
+void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out, bool deferBounds) {
   if (out == nullptr) return;
   *out = nullptr;
   if (face.isNULL()) return;
   double values[kProfileValueCount] = {};
-  const int type = ClassifyPlanarProfile(face, values);
+  bool deferred = false;
+  const int type = ClassifyProfile(face, values, deferBounds, deferred);
   const NamedSet* set = SetOf(type);
   if (set == nullptr) return;
   // A circle is placed at its centre; only other profiles need the face's centroid, which
@@ -544,16 +577,17 @@ void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out) {
     (void)shape->SetParameter(index++, name, entry >= 0 ? values[entry] : 0.0);
   }
   shape->SetPosition(centroid);
+  if (deferred) shape->DeferBounds(face);
   *out = shape;
 }
 
 void ClassifyEndProfiles(const AFR_ATOMIC_FEATURE* feature, AFSShapeResult** first,
-                         AFSShapeResult** second) {
+                         AFSShapeResult** second, bool deferBounds) {
   if (first) *first = nullptr;
   if (second) *second = nullptr;
   if (feature == nullptr) return;
   const AFR_FACE_NODE* e1 = feature->GetFirstEndFace();
   const AFR_FACE_NODE* e2 = feature->GetSecondEndFace();
-  if (e1 && first) BuildProfileShape(e1->GetSolidFace(), first);
-  if (e2 && second) BuildProfileShape(e2->GetSolidFace(), second);
+  if (e1 && first) BuildProfileShape(e1->GetSolidFace(), first, deferBounds);
+  if (e2 && second) BuildProfileShape(e2->GetSolidFace(), second, deferBounds);
 }

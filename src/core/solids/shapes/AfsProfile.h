@@ -71,20 +71,28 @@ class AFSShapeResult {
   const FRPosition& GetPosition() const { return m_position; }
   void SetPosition(const FRPosition& position) { m_position = position; }
 
+  // An irregular profile built with its bounds deferred holds its face until they are
+  // measured (MeasureBounds) or set by whoever measures them otherwise (DropPendingBounds).
+  bool BoundsPending() const { return !m_boundsFace.isNULL(); }
+  void DeferBounds(const MOD_FACE& face) { m_boundsFace = face; }
+  void MeasureBounds();
+  void DropPendingBounds() { m_boundsFace = MOD_FACE(); }
+
  private:
+  MOD_FACE m_boundsFace;
   bool m_hasName = false;
   std::string m_name;
   FRPosition m_position;
   std::vector<AFR_PROFILE_SHAPE_PARAMETER> m_parameters;
 };
 
-// The centre of gravity of the face, measured on a sheet made from it; false (centroid left
-// alone) when it cannot be measured.
+// The centre of gravity of the face, as the sheet made of it alone measures it; false
+// (centroid left alone) when it cannot be measured.
 bool FaceCentroid(const MOD_FACE& face, FRPosition& centroid);
 
 // *out := a new profile of the face when it classifies as 1 to 7, else null. The caller owns
-// it.
-void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out);
+// it. deferBounds: an irregular profile's bounds are left pending (see AFSShapeResult).
+void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out, bool deferBounds = false);
 // The profiles of the feature's two end faces on its solid; null for a missing end.
 void ClassifyEndProfiles(const AFR_ATOMIC_FEATURE* feature, AFSShapeResult** first,
-                         AFSShapeResult** second);
+                         AFSShapeResult** second, bool deferBounds = false);

@@ -346,7 +346,7 @@ void AFS::ComputeAxisAndDepth() {
         break;
       }
     } else if (sub == FEA_THROUGH && !e1.isNULL() && !e2.isNULL()) {
-      const FRUnitVector v = normalise(e1.getPointOnFace() - e2.getPointOnFace());
+      const FRUnitVector v = normalise(n1->GetSolidFacePoint() - n2->GetSolidFacePoint());
       if (v % m_axis < -FR_RESABS) m_axis = -m_axis;
     }
   } else {
@@ -746,6 +746,7 @@ void IRREGULAR_SHP_AFS::ComputeBounds() {
     if (shape && shape->GetName() && std::strncmp(shape->GetName(), "IRREGULAR", 9) == 0) {
       (void)shape->SetParameter(0, "BOUNDLENGTH", m_boundLength);
       (void)shape->SetParameter(1, "BOUNDWIDTH", m_boundWidth);
+      shape->DropPendingBounds();
     }
   }
 }
@@ -794,8 +795,9 @@ int ShapeNameMatches(const AFSShapeResult* s1, const AFSShapeResult* s2, const c
   return 0;
 }
 
-AFS* CreateFeatureShape(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first,
-                        AFSShapeResult* second) {
+namespace {
+
+AFS* MakeFeatureShape(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second) {
   if (ShapeNameMatches(first, second, "OBROUND"))
     return new OBROUND_SHP_AFS(feature, first, second);
   if (ShapeNameMatches(first, second, "RECTANGLE")) {
@@ -807,4 +809,16 @@ AFS* CreateFeatureShape(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first,
     return new IRREGULAR_SHP_AFS(feature, first, second);
   }
   return new AFS(feature, first, second);
+}
+
+}  // namespace
+
+// An irregular shape measures its profiles' bounds on the solid; bounds left pending are
+// measured on the faces only where it did not.
+AFS* CreateFeatureShape(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first,
+                        AFSShapeResult* second) {
+  AFS* shape = MakeFeatureShape(feature, first, second);
+  for (AFSShapeResult* profile : {first, second})
+    if (profile) profile->MeasureBounds();
+  return shape;
 }

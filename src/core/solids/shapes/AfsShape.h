@@ -191,5 +191,6 @@ class TEE_SHP_AFS : public AFS {
 
 // 1 when the given profiles (both, or the only one there is) carry the name.
 int ShapeNameMatches(const AFSShapeResult* s1, const AFSShapeResult* s2, const char* name);
-// The shape of the kind the two profiles name; takes ownership of all three.
+// The shape of the kind the two profiles name; takes ownership of all three. Bounds the
+// profiles left pending are set when it returns.
 AFS* CreateFeatureShape(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second);
