@@ -111,6 +111,23 @@ bool outsideNormal(const BRepAdaptor_Surface& s, const TopoDS_Shape& face, const
   return true;
 }
 
+// How a target face lies against a tool face with the outside normal given at a point of it:
+// on another surface, on the same one facing the same way or the other, or unknown where the
+// target face has no normal there.
+enum class Side { apart, sameWay, otherWay, unknown };
+
+Side sideOf(const BRepAdaptor_Surface& surface, const TopoDS_Shape& face, const gp_Pnt& at,
+            const gp_Vec& normal, const TopoDS_Shape& other) {
+  const BRepAdaptor_Surface surfaceOf(TopoDS::Face(other), Standard_False);
+  const double tolerance =
+      std::max(BRep_Tool::Tolerance(TopoDS::Face(face)), BRep_Tool::Tolerance(TopoDS::Face(other))) +
+      Precision::Confusion();
+  if (!oneSurface(surface, surfaceOf, tolerance)) return Side::apart;
+  gp_Vec normalOf;
+  if (!outsideNormal(surfaceOf, other, at, normalOf)) return Side::unknown;
+  return normal.Dot(normalOf) > 0.0 ? Side::sameWay : Side::otherWay;
+}
+
 // A target edge with a vertex at one of the tool's: where it lies and the faces it bounds.
 struct TargetEdge {
   TopoDS_Shape edge;
@@ -358,15 +375,11 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     if (!outsideNormal(surface, face, at, normal)) return false;
     int found = 0;
     for (int g : edges[mine.front()].faces) {
-      const TopoDS_Face& other = TopoDS::Face(faces[g]);
-      const BRepAdaptor_Surface surfaceOf(other, Standard_False);
-      const double tolerance = std::max(BRep_Tool::Tolerance(TopoDS::Face(face)),
-                                        BRep_Tool::Tolerance(other)) +
-                               Precision::Confusion();
-      if (!oneSurface(surface, surfaceOf, tolerance)) continue;
-      gp_Vec normalOf;
-      if (!outsideNormal(surfaceOf, other, at, normalOf)) return false;
-      const bool sameWay = normal.Dot(normalOf) > 0.0;
+      const TopoDS_Shape& other = faces[g];
+      const Side side = sideOf(surface, face, at, normal, other);
+      if (side == Side::apart) continue;
+      if (side == Side::unknown) return false;
+      const bool sameWay = side == Side::sameWay;
       if (edgeIndices(other, edgeIndex, theirs) && sameIndices(mine, theirs)) {
         // Both go when their material lies on opposite sides for a unite, the same side for
         // a subtraction; kept, they would be a face of the result.
@@ -523,15 +536,11 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     for (int e : own) {
       if (toolEdges[e].twin < 0) continue;
       for (int g : edges[toolEdges[e].twin].faces) {
-        const TopoDS_Face& other = TopoDS::Face(faces[g]);
-        const BRepAdaptor_Surface surfaceOf(other, Standard_False);
-        const double tolerance = std::max(BRep_Tool::Tolerance(TopoDS::Face(face)),
-                                          BRep_Tool::Tolerance(other)) +
-                                 Precision::Confusion();
-        if (!oneSurface(surface, surfaceOf, tolerance)) continue;
-        gp_Vec normalOf;
-        if (!outsideNormal(surfaceOf, other, at, normalOf)) return false;
-        const bool sameWay = normal.Dot(normalOf) > 0.0;
+        const TopoDS_Shape& other = faces[g];
+        const Side side = sideOf(surface, face, at, normal, other);
+        if (side == Side::apart) continue;
+        if (side == Side::unknown) return false;
+        const bool sameWay = side == Side::sameWay;
         if (twinned && edgeIndices(other, m.edgeIndex, theirs) && sameIndices(mine, theirs)) {
           // Both go when their material lies on opposite sides for a unite, the same side
           // for a subtraction.
