@@ -212,7 +212,19 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   // boolean. The region does not widen its intersections by a fuzzy tolerance: a fuzzy
   // common goes to the whole body.
   const bool common = options.function == PK_boolean_intersect && options.tolerance == 0;
-  if (!filled && (glued || common) && n_tools == 1) {
+  // A fill reaching the outline needs no intersections either: its unmerged answer is built
+  // directly, and merged as the region's would be.
+  const bool outlined = !filled && glued && n_tools == 1 && merged && isMerged(root) &&
+                        outlinePiece(options.function == PK_boolean_unite, root,
+                                     toolShapes.First(), made, history) &&
+                        gluedResultHolds(options.function, root, toolShapes, made, true);
+  if (outlined) {
+    ++regionWays().outlines;
+  } else if (!filled) {
+    made.Nullify();
+    history.Nullify();
+  }
+  if (!filled && !outlined && (glued || common) && n_tools == 1) {
     const RegionOp regionOp = common                                 ? RegionOp::intersect
                               : options.function == PK_boolean_unite ? RegionOp::unite
                                                                      : RegionOp::subtract;

@@ -8,11 +8,13 @@
 
 // A glued unite or subtraction with one tool is first worked out on the target's faces near
 // the tool (region); what that cannot decide runs over the whole target (whole). A fill of the
-// target's own faces and caps over its holes, merged with the boolean, needs neither (loops).
+// target's own faces and caps over its holes, merged with the boolean, needs neither (loops),
+// nor does one reaching the target's outline (outlines).
 typedef struct FR_KERNEL_boolean_ways_s {
   int region = 0;
   int whole = 0;
   int loops = 0;
+  int outlines = 0;
 } FR_KERNEL_boolean_ways_t;
 
 // The counts since the program started; they only grow.

@@ -24,21 +24,6 @@ using fixtures::makeBox;
 using fixtures::measuredArea;
 using fixtures::measuredVolume;
 
-// The body's faces, loops, fins, edges and vertices in the view's order.
-std::vector<int> topology(PK_BODY_t body) {
-  std::vector<int> out;
-  for (PK_FACE_t f : faces(body)) {
-    out.push_back(f);
-    for (PK_LOOP_t l : loopsOf(f)) {
-      out.push_back(l);
-      for (PK_FIN_t fin : finsOf(l)) out.push_back(fin);
-    }
-  }
-  for (PK_EDGE_t e : edges(body)) out.push_back(e);
-  for (PK_VERTEX_t v : vertices(body)) out.push_back(v);
-  return out;
-}
-
 // Each entity of after named by its place in before, or "new" for a tag before did not hold.
 std::vector<std::string> named(const std::vector<int>& before, const std::vector<int>& after) {
   std::map<int, int> place;

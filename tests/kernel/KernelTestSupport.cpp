@@ -115,6 +115,20 @@ BooleanOutcome runBoolean(const std::function<PK_BODY_t()>& target,
   return out;
 }
 
+std::vector<int> topology(PK_BODY_t body) {
+  std::vector<int> out;
+  for (PK_FACE_t f : faces(body)) {
+    out.push_back(f);
+    for (PK_LOOP_t l : loopsOf(f)) {
+      out.push_back(l);
+      for (PK_FIN_t fin : finsOf(l)) out.push_back(fin);
+    }
+  }
+  for (PK_EDGE_t e : edges(body)) out.push_back(e);
+  for (PK_VERTEX_t v : vertices(body)) out.push_back(v);
+  return out;
+}
+
 Counts countsOf(PK_BODY_t body) {
   Counts c;
   const std::vector<int> fs = faces(body);

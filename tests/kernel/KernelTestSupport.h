@@ -41,6 +41,8 @@ struct Counts {
 };
 std::string describe(const Counts& c);
 Counts countsOf(PK_BODY_t body);
+// The body's faces, loops, fins, edges and vertices in the view's order.
+std::vector<int> topology(PK_BODY_t body);
 
 // The target less the tool (expected to succeed); answers the target.
 PK_BODY_t subtracted(PK_BODY_t target, PK_BODY_t tool);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -28,6 +30,17 @@ constexpr double kPi = 3.14159265358979323846;
 // The plate [0, 6] x [0, 2] x [0, 1]: 6 faces, 12 edges, 8 vertices, volume 12.
 PK_BODY_t plate() { return makeBox(0, 0, 0, 6, 2, 1); }
 
+// The plate with six through holes of radius 0.15 at its far end, so that a fill at its near
+// end lies near few of its faces: volume 12 - 6 * pi * 0.0225.
+PK_BODY_t platedWithHoles() {
+  PK_BODY_t body = plate();
+  for (double x : {3.5, 4.25, 5.0})
+    for (double y : {0.6, 1.4}) body = subtracted(body, makeBar(x, y, 0.15, -1, 2));
+  return body;
+}
+
+const double kHoled = 12.0 - 6 * kPi * 0.15 * 0.15;
+
 struct Outcome {
   FR_KERNEL_boolean_ways_t ways;  // how the fill was worked out
   PK_LOGICAL_t merged = PK_LOGICAL_false;
@@ -35,17 +48,21 @@ struct Outcome {
   Counts counts;
   int loops = 0;  // the most loops of one face
   bool tagsKept = false;  // every face, edge and vertex left was there before
+  std::vector<double> areas;       // by face
+  std::vector<std::string> names;  // each entity after by its place before, or "new"
   bool valid = false;
   std::string broken;
 };
 
-// The part, known merged, filled glued on a fresh session.
+// The part, known merged, filled glued on a fresh session: in one change with the merge
+// (fast), or as the boolean followed by the caller's merge.
 Outcome fill(const std::function<PK_BODY_t()>& part, const std::function<PK_BODY_t()>& tool,
-             PK_TOKEN_t function) {
+             PK_TOKEN_t function, bool fast = true) {
   Outcome out;
   EXPECT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
   const PK_BODY_t body = part();
   EXPECT_EQ(PK_TOPOL_delete_redundant(body), PK_ERROR_no_errors);
+  const std::vector<int> all = topology(body);
   std::vector<int> before = faces(body);
   for (const std::vector<int>& more : {edges(body), vertices(body)})
     before.insert(before.end(), more.begin(), more.end());
@@ -56,23 +73,33 @@ Outcome fill(const std::function<PK_BODY_t()>& part, const std::function<PK_BODY
   FR_KERNEL_boolean_ways_t was, now;
   EXPECT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
   PK_boolean_r_t results;
-  EXPECT_EQ(FR_KERNEL_BODY_boolean_merge(body, 1, &filler, &options, &results, &out.merged),
-            PK_ERROR_no_errors);
+  if (fast) {
+    EXPECT_EQ(FR_KERNEL_BODY_boolean_merge(body, 1, &filler, &options, &results, &out.merged),
+              PK_ERROR_no_errors);
+  } else {
+    EXPECT_EQ(PK_BODY_boolean_2(body, 1, &filler, &options, nullptr, &results),
+              PK_ERROR_no_errors);
+  }
   EXPECT_EQ(results.n_bodies, 1);
   EXPECT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+  if (!fast) {
+    EXPECT_EQ(PK_TOPOL_delete_redundant(body), PK_ERROR_no_errors);
+  }
   EXPECT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
   out.ways.region = now.region - was.region;
   out.ways.whole = now.whole - was.whole;
   out.ways.loops = now.loops - was.loops;
+  out.ways.outlines = now.outlines - was.outlines;
   out.volume = measuredVolume(body);
   out.counts = countsOf(body);
   std::vector<int> after = faces(body);
   for (PK_FACE_t f : after) {
     out.loops = std::max(out.loops, static_cast<int>(loopsOf(f).size()));
+    out.areas.push_back(measuredArea(f));
     PK_BOX_t box;
     if (PK_TOPOL_find_box(f, &box) == PK_ERROR_no_errors && box.coord[2] > 0.999 &&
         box.coord[5] < 1.001)
-      out.topArea = measuredArea(f);
+      out.topArea = out.areas.back();
   }
   for (const std::vector<int>& more : {edges(body), vertices(body)})
     after.insert(after.end(), more.begin(), more.end());
@@ -80,6 +107,12 @@ Outcome fill(const std::function<PK_BODY_t()>& part, const std::function<PK_BODY
   out.tagsKept = std::all_of(after.begin(), after.end(), [&](int tag) {
     return std::binary_search(before.begin(), before.end(), tag);
   });
+  std::map<int, int> place;
+  for (std::size_t i = 0; i < all.size(); ++i) place[all[i]] = static_cast<int>(i);
+  for (int tag : topology(body)) {
+    const auto it = place.find(tag);
+    out.names.push_back(it == place.end() ? "new" : std::to_string(it->second));
+  }
   out.valid = isValid(body);
   out.broken = brokenInvariant(body);
   return out;
@@ -137,16 +170,53 @@ TEST(LoopFill, AFillThatIsNotOnlyTheFacesAndHolesIsWorkedOutInFull) {
       // tag to a cap, which only the full merge tells.
       {"tube", [] { return subtracted(makeBar(0, 0, 1, 0, 1), makeBar(0, 0, 0.9, -1, 2)); },
        [] { return makeBar(0, 0, 0.9, 0, 1); }, kPi, 3},
+      // A block on the top: its sides lie beside no face of the plate.
+      {"block on the top", platedWithHoles, [] { return makeBox(1, 0.5, 1, 2, 1.5, 1.5); },
+       kHoled + 0.5, 17},
+      // A step along the left end of the top: the fill's outer corners are no vertices of
+      // the part.
+      {"step", [] { return subtracted(platedWithHoles(), makeBox(-1, -1, 0.5, 1, 3, 2)); },
+       [] { return makeBox(0, 0, 0.5, 1, 2, 1); }, kHoled, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome out = fill(c.part, c.tool, PK_boolean_unite);
-    EXPECT_EQ(out.ways.loops, 0);
+    EXPECT_EQ(out.ways.loops + out.ways.outlines, 0);
     EXPECT_EQ(out.ways.region + out.ways.whole, 1);
     EXPECT_NEAR(out.volume, c.volume, 1e-9);
     EXPECT_EQ(out.counts.faces, c.faces) << describe(out.counts);
     EXPECT_TRUE(out.valid);
     EXPECT_EQ(out.broken, "");
+  }
+}
+
+TEST(LoopFill, AFillAcrossTheOutlineGivesTheBodyAndTagsOfTheFullBoolean) {
+  struct Case {
+    const char* what;
+    std::function<PK_BODY_t()> part, tool;
+  } cases[] = {
+      // Through the plate's back side, top to bottom: the back in two pieces.
+      {"notch", [] { return subtracted(platedWithHoles(), makeBox(1, 1.5, -1, 2, 3, 2)); },
+       [] { return makeBox(1, 1.5, 0, 2, 2, 1); }},
+      // Across the top, open at the front and the back.
+      {"open slot", [] { return subtracted(platedWithHoles(), makeBox(1, -1, 0.5, 2, 3, 2)); },
+       [] { return makeBox(1, 0, 0.5, 2, 2, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome fast = fill(c.part, c.tool, PK_boolean_unite),
+                  full = fill(c.part, c.tool, PK_boolean_unite, false);
+    EXPECT_EQ(fast.ways.outlines, 1);
+    EXPECT_EQ(fast.ways.region + fast.ways.whole, 0);
+    EXPECT_EQ(full.ways.outlines, 0);
+    EXPECT_NEAR(fast.volume, kHoled, 1e-9);
+    // The plate again: its six faces and the six holes' walls.
+    EXPECT_EQ(fast.counts.faces, 12) << describe(fast.counts);
+    EXPECT_EQ(fast.counts, full.counts) << describe(fast.counts);
+    EXPECT_EQ(fast.areas, full.areas);
+    EXPECT_EQ(fast.names, full.names);
+    EXPECT_TRUE(fast.valid);
+    EXPECT_EQ(fast.broken, "");
   }
 }
 

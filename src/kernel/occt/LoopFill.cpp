@@ -15,11 +15,13 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
+#include <TopoDS_Wire.hxx>
 #include <TopoDS_Solid.hxx>
 #include <gp_Lin.hxx>
 
@@ -109,6 +111,23 @@ bool outsideNormal(const BRepAdaptor_Surface& s, const TopoDS_Shape& face, const
   return true;
 }
 
+// How a target face lies against a tool face with the outside normal given at a point of it:
+// on another surface, on the same one facing the same way or the other, or unknown where the
+// target face has no normal there.
+enum class Side { apart, sameWay, otherWay, unknown };
+
+Side sideOf(const BRepAdaptor_Surface& surface, const TopoDS_Shape& face, const gp_Pnt& at,
+            const gp_Vec& normal, const TopoDS_Shape& other) {
+  const BRepAdaptor_Surface surfaceOf(TopoDS::Face(other), Standard_False);
+  const double tolerance =
+      std::max(BRep_Tool::Tolerance(TopoDS::Face(face)), BRep_Tool::Tolerance(TopoDS::Face(other))) +
+      Precision::Confusion();
+  if (!oneSurface(surface, surfaceOf, tolerance)) return Side::apart;
+  gp_Vec normalOf;
+  if (!outsideNormal(surfaceOf, other, at, normalOf)) return Side::unknown;
+  return normal.Dot(normalOf) > 0.0 ? Side::sameWay : Side::otherWay;
+}
+
 // A target edge with a vertex at one of the tool's: where it lies and the faces it bounds.
 struct TargetEdge {
   TopoDS_Shape edge;
@@ -190,25 +209,38 @@ void endsOf(const TopoDS_Shape& edge, TopoDS_Vertex& first, TopoDS_Vertex& last)
   }
 }
 
-}  // namespace
+// The tool's vertices and edges as they lie on the target: each tool vertex on one target
+// vertex, each tool edge on one target edge or (where newEdges allows) on none.
+struct Matched {
+  TopoDS_Shape shell;
+  TopTools_IndexedMapOfShape toolVertices, toolEdgeMap;
+  std::vector<VertexAt> toolPoints;
+  std::vector<ToolEdge> toolEdges;
+  std::vector<TopoDS_Shape> faces;
+  std::vector<TopoDS_Shape> twinVertex;
+  std::vector<TargetEdge> edges;  // the target's edges with an end on a tool vertex
+  TopTools_DataMapOfShapeInteger edgeIndex;
+  TopTools_DataMapOfShapeInteger toolEdgeTwin;  // tool edges lying on target edges
+};
 
-bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
-              TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdges, Matched& m) {
   if (target.IsNull() || tool.IsNull() || target.ShapeType() != TopAbs_SOLID ||
       tool.ShapeType() != TopAbs_SOLID)
     return false;
   TopoDS_Iterator shells(target);
   if (!shells.More() || shells.Value().ShapeType() != TopAbs_SHELL) return false;
-  const TopoDS_Shape shell = shells.Value();
+  m.shell = shells.Value();
+  const TopoDS_Shape& shell = m.shell;
   shells.Next();
   if (shells.More()) return false;
 
   // The tool's vertices, edges and faces.
-  TopTools_IndexedMapOfShape toolVertices, toolEdgeMap;
+  TopTools_IndexedMapOfShape& toolVertices = m.toolVertices;
+  TopTools_IndexedMapOfShape& toolEdgeMap = m.toolEdgeMap;
   TopExp::MapShapes(tool, TopAbs_VERTEX, toolVertices);
   TopExp::MapShapes(tool, TopAbs_EDGE, toolEdgeMap);
   if (toolVertices.IsEmpty()) return false;
-  std::vector<VertexAt> toolPoints;
+  std::vector<VertexAt>& toolPoints = m.toolPoints;
   Bnd_Box toolBox;
   for (int i = 1; i <= toolVertices.Extent(); ++i) {
     toolPoints.push_back(pointOfVertex(TopoDS::Vertex(toolVertices(i))));
@@ -216,7 +248,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     toolBox.Enlarge(toolPoints.back().tolerance);
   }
   toolBox.Enlarge(Precision::Confusion());
-  std::vector<ToolEdge> toolEdges;
+  std::vector<ToolEdge>& toolEdges = m.toolEdges;
   for (int i = 1; i <= toolEdgeMap.Extent(); ++i) {
     const TopoDS_Edge& edge = TopoDS::Edge(toolEdgeMap(i));
     TopoDS_Vertex first, last;
@@ -235,10 +267,11 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
 
   // The target's faces, and its edges with an end on a tool vertex with the faces they bound.
   // Every edge at such a vertex is among them.
-  std::vector<TopoDS_Shape> faces;
-  std::vector<TopoDS_Shape> twinVertex(toolPoints.size());
-  std::vector<TargetEdge> edges;
-  TopTools_DataMapOfShapeInteger edgeIndex;
+  std::vector<TopoDS_Shape>& faces = m.faces;
+  std::vector<TopoDS_Shape>& twinVertex = m.twinVertex;
+  twinVertex.resize(toolPoints.size());
+  std::vector<TargetEdge>& edges = m.edges;
+  TopTools_DataMapOfShapeInteger& edgeIndex = m.edgeIndex;
   bool clash = false;
   auto toolVertexAt = [&](const TopoDS_Vertex& v) {
     const VertexAt p = pointOfVertex(v);
@@ -287,7 +320,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
       if (twinVertex[j].IsSame(twinVertex[k])) return false;
   }
 
-  // Each tool edge lies on exactly one target edge.
+  // Each tool edge lies on exactly one target edge, or (newEdges) on none.
   for (ToolEdge& t : toolEdges) {
     for (std::size_t k = 0; k < edges.size(); ++k) {
       TargetEdge& e = edges[k];
@@ -300,10 +333,28 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
       t.twin = static_cast<int>(k);
       e.matched = true;
     }
-    if (t.twin < 0) return false;
+    if (t.twin < 0 && !newEdges) return false;
   }
-  TopTools_DataMapOfShapeInteger toolEdgeTwin;
-  for (const ToolEdge& t : toolEdges) toolEdgeTwin.Bind(t.edge, t.twin);
+  for (const ToolEdge& t : toolEdges)
+    if (t.twin >= 0) m.toolEdgeTwin.Bind(t.edge, t.twin);
+  return true;
+}
+
+}  // namespace
+
+bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
+              TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+  Matched m;
+  if (!matchTool(target, tool, false, m)) return false;
+  const TopoDS_Shape& shell = m.shell;
+  const TopTools_IndexedMapOfShape& toolEdgeMap = m.toolEdgeMap;
+  const std::vector<VertexAt>& toolPoints = m.toolPoints;
+  const std::vector<ToolEdge>& toolEdges = m.toolEdges;
+  const std::vector<TopoDS_Shape>& faces = m.faces;
+  const std::vector<TopoDS_Shape>& twinVertex = m.twinVertex;
+  std::vector<TargetEdge>& edges = m.edges;
+  const TopTools_DataMapOfShapeInteger& edgeIndex = m.edgeIndex;
+  const TopTools_DataMapOfShapeInteger& toolEdgeTwin = m.toolEdgeTwin;
 
   // Each tool face is a target face's twin, or a cap over a hole of a plane face.
   std::vector<char> goes(faces.size(), 0);
@@ -324,15 +375,11 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     if (!outsideNormal(surface, face, at, normal)) return false;
     int found = 0;
     for (int g : edges[mine.front()].faces) {
-      const TopoDS_Face& other = TopoDS::Face(faces[g]);
-      const BRepAdaptor_Surface surfaceOf(other, Standard_False);
-      const double tolerance = std::max(BRep_Tool::Tolerance(TopoDS::Face(face)),
-                                        BRep_Tool::Tolerance(other)) +
-                               Precision::Confusion();
-      if (!oneSurface(surface, surfaceOf, tolerance)) continue;
-      gp_Vec normalOf;
-      if (!outsideNormal(surfaceOf, other, at, normalOf)) return false;
-      const bool sameWay = normal.Dot(normalOf) > 0.0;
+      const TopoDS_Shape& other = faces[g];
+      const Side side = sideOf(surface, face, at, normal, other);
+      if (side == Side::apart) continue;
+      if (side == Side::unknown) return false;
+      const bool sameWay = side == Side::sameWay;
       if (edgeIndices(other, edgeIndex, theirs) && sameIndices(mine, theirs)) {
         // Both go when their material lies on opposite sides for a unite, the same side for
         // a subtraction; kept, they would be a face of the result.
@@ -456,6 +503,233 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
   builder.MakeSolid(solid);
   builder.Add(solid, out);
   solid.Orientation(target.Orientation());
+  result = solid;
+  return true;
+}
+
+bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
+                  TopoDS_Shape& result, Handle(BRepTools_History) & history) {
+  Matched m;
+  if (!matchTool(target, tool, true, m)) return false;
+  const std::vector<TopoDS_Shape>& faces = m.faces;
+  std::vector<TargetEdge>& edges = m.edges;
+  std::vector<ToolEdge>& toolEdges = m.toolEdges;
+
+  // Each tool face is a target face's twin (both go), or a plane face kept beside a target
+  // face on its plane, facing its way, across an edge they share.
+  std::vector<char> goes(faces.size(), 0);
+  std::vector<TopoDS_Shape> kept;
+  std::vector<int> mine, theirs, own;
+  bool someNew = false;
+  for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Shape& face = ex.Current();
+    own.clear();
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+      own.push_back(m.toolEdgeMap.FindIndex(e.Current()) - 1);
+    gp_Pnt at;
+    if (!pointOnToolFace(own, toolEdges, m.toolPoints, at)) return false;
+    const BRepAdaptor_Surface surface(TopoDS::Face(face), Standard_False);
+    gp_Vec normal;
+    if (!outsideNormal(surface, face, at, normal)) return false;
+    const bool twinned = edgeIndices(face, m.toolEdgeTwin, mine) && !mine.empty();
+    int twin = -1, beside = 0;
+    for (int e : own) {
+      if (toolEdges[e].twin < 0) continue;
+      for (int g : edges[toolEdges[e].twin].faces) {
+        const TopoDS_Shape& other = faces[g];
+        const Side side = sideOf(surface, face, at, normal, other);
+        if (side == Side::apart) continue;
+        if (side == Side::unknown) return false;
+        const bool sameWay = side == Side::sameWay;
+        if (twinned && edgeIndices(other, m.edgeIndex, theirs) && sameIndices(mine, theirs)) {
+          // Both go when their material lies on opposite sides for a unite, the same side
+          // for a subtraction.
+          if (sameWay == unite || (twin >= 0 && twin != g)) return false;
+          twin = g;
+        } else if (sameWay == unite && surface.GetType() == GeomAbs_Plane) {
+          ++beside;
+        }
+      }
+    }
+    if (twin >= 0) {
+      if (goes[twin]) return false;
+      goes[twin] = 1;
+      continue;
+    }
+    int loops = 0;
+    for (TopoDS_Iterator w(face); w.More(); w.Next()) ++loops;
+    if (beside == 0 || loops != 1 || !unite) return false;
+    for (int e : own) someNew = someNew || toolEdges[e].twin < 0;
+    kept.push_back(face);
+  }
+  if (kept.empty() || !someNew) return false;
+
+  // Every target edge at a tool vertex ends on two faces: those of its own kept and the kept
+  // tool faces on it; a new tool edge on two kept tool faces.
+  std::vector<int> keptOn(edges.size(), 0);
+  std::vector<int> keptOnNew(toolEdges.size(), 0);
+  for (const TopoDS_Shape& face : kept) {
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      const int t = m.toolEdgeMap.FindIndex(e.Current()) - 1;
+      if (toolEdges[t].twin >= 0)
+        ++keptOn[toolEdges[t].twin];
+      else
+        ++keptOnNew[t];
+    }
+  }
+  std::vector<char> vertexStays(m.toolPoints.size(), 0);
+  std::vector<char> remadeHere(faces.size(), 0);
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    TargetEdge& e = edges[k];
+    int staying = 0;
+    for (int f : e.faces) staying += !goes[f];
+    if (e.faces.size() != 2 && staying > 0) return false;
+    e.gone = staying == 0;
+    if (e.gone ? keptOn[k] != 0 : staying + keptOn[k] != 2) return false;
+    if (e.gone) continue;
+    for (int f : e.faces)
+      if (!goes[f]) remadeHere[f] = 1;
+    if (e.a >= 0) vertexStays[e.a] = 1;
+    if (e.b >= 0) vertexStays[e.b] = 1;
+  }
+  for (std::size_t t = 0; t < toolEdges.size(); ++t) {
+    if (toolEdges[t].twin >= 0) continue;
+    if (keptOnNew[t] != 2 || toolEdges[t].degenerate) return false;
+    vertexStays[toolEdges[t].a] = vertexStays[toolEdges[t].b] = 1;
+  }
+  if (static_cast<int>(faces.size()) <= kFewFaces && regionSavesLittle(target, tool)) return false;
+  // A remade plane face with several loops goes into the boolean without the loops it takes
+  // to lie far from the tool, which come back after the others: its loops end up in that
+  // order. The loop the fill changes must be the largest, and no other may touch the fill.
+  std::vector<std::vector<TopoDS_Shape>> loopsOf(faces.size());
+  Bnd_Box near;
+  for (std::size_t fi = 0; fi < faces.size(); ++fi) {
+    if (!remadeHere[fi]) continue;
+    std::vector<TopoDS_Shape> loops;
+    for (TopoDS_Iterator w(faces[fi].Oriented(TopAbs_FORWARD)); w.More(); w.Next())
+      loops.push_back(w.Value());
+    if (loops.size() < 2) continue;
+    if (BRepAdaptor_Surface(TopoDS::Face(faces[fi]), Standard_False).GetType() != GeomAbs_Plane)
+      return false;
+    if (near.IsVoid()) regionMargin(tool, near);
+    std::vector<Bnd_Box> boxes(loops.size());
+    std::size_t largest = 0, changed = loops.size();
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+      BRepBndLib::Add(loops[k], boxes[k], Standard_False);
+      if (boxes[k].IsVoid()) return false;
+      if (boxes[k].SquareExtent() > boxes[largest].SquareExtent()) largest = k;
+      for (TopExp_Explorer e(loops[k], TopAbs_EDGE); e.More(); e.Next()) {
+        const int* at = m.edgeIndex.Seek(e.Current());
+        if (!at || edges[*at].gone) continue;
+        if (changed != loops.size() && changed != k) return false;
+        changed = k;
+      }
+    }
+    if (changed != largest) return false;
+    double lo[3], hi[3];
+    boxes[largest].Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    auto far = [&](std::size_t k) {
+      if (k == largest || !boxes[k].IsOut(near)) return false;
+      double a[3], b[3];
+      boxes[k].Get(a[0], a[1], a[2], b[0], b[1], b[2]);
+      for (int i = 0; i < 3; ++i)
+        if (a[i] < lo[i] || b[i] > hi[i]) return false;
+      return boxes[k].SquareExtent() < boxes[largest].SquareExtent();
+    };
+    std::vector<TopoDS_Shape>& order = loopsOf[fi];
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+      if (!far(k) && !boxes[k].IsOut(near) && k != largest) return false;
+      if (!far(k)) order.push_back(loops[k]);
+    }
+    for (std::size_t k = 0; k < loops.size(); ++k)
+      if (far(k)) order.push_back(loops[k]);
+  }
+
+  // The boolean's own answer: a new vertex for each the two share, and every edge at one
+  // made anew on its curve; each face with such an edge made anew on its surface.
+  BRep_Builder builder;
+  history = new BRepTools_History();
+  TopTools_DataMapOfShapeShape subs;
+  std::vector<TopoDS_Shape> newVertex(m.toolPoints.size());
+  for (std::size_t k = 0; k < newVertex.size(); ++k) {
+    const TopoDS_Vertex& old = TopoDS::Vertex(m.twinVertex[k]);
+    if (!vertexStays[k]) continue;
+    TopoDS_Vertex v;
+    builder.MakeVertex(v, BRep_Tool::Pnt(old),
+                       std::max(BRep_Tool::Tolerance(old), m.toolPoints[k].tolerance));
+    newVertex[k] = v;
+    subs.Bind(old, v);
+    subs.Bind(m.toolVertices(static_cast<int>(k) + 1), v);
+    history->AddModified(old, v);
+  }
+  auto remade = [&](const TopoDS_Shape& edge) {
+    TopoDS_Shape copy = edge.Oriented(TopAbs_FORWARD).EmptyCopied();
+    for (TopAbs_Orientation end : {TopAbs_FORWARD, TopAbs_REVERSED}) {
+      for (TopoDS_Iterator v(edge.Oriented(TopAbs_FORWARD), Standard_False); v.More(); v.Next()) {
+        if (v.Value().Orientation() != end) continue;
+        const TopoDS_Shape* to = subs.Seek(v.Value());
+        builder.Add(copy, (to ? *to : v.Value()).Oriented(end));
+      }
+    }
+    return copy;
+  };
+  for (const TargetEdge& e : edges) {
+    if (e.gone) continue;
+    const TopoDS_Shape copy = remade(e.edge);
+    subs.Bind(e.edge, copy);
+    history->AddModified(e.edge, copy);
+  }
+  for (const ToolEdge& t : toolEdges) {
+    if (t.twin >= 0) {
+      if (!edges[t.twin].gone) subs.Bind(t.edge, subs.Find(edges[t.twin].edge));
+    } else {
+      subs.Bind(t.edge, remade(t.edge));
+    }
+  }
+  // A face with a replaced edge, made anew with each of its loops, in place.
+  auto remadeFace = [&](const TopoDS_Shape& face, const std::vector<TopoDS_Shape>& order) {
+    bool touched = false;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More() && !touched; e.Next())
+      touched = subs.IsBound(e.Current());
+    if (!touched) return face;
+    TopoDS_Shape image = face.Oriented(TopAbs_FORWARD).EmptyCopied();
+    std::vector<TopoDS_Shape> loops = order;
+    if (loops.empty())
+      for (TopoDS_Iterator w(face.Oriented(TopAbs_FORWARD)); w.More(); w.Next())
+        loops.push_back(w.Value());
+    for (const TopoDS_Shape& loop : loops) {
+      bool changed = false;
+      for (TopoDS_Iterator e(loop); e.More() && !changed; e.Next())
+        changed = subs.IsBound(e.Value());
+      if (!changed) {
+        builder.Add(image, loop);
+        continue;
+      }
+      TopoDS_Wire wire;
+      builder.MakeWire(wire);
+      for (TopoDS_Iterator e(loop.Oriented(TopAbs_FORWARD), Standard_False); e.More(); e.Next()) {
+        const TopoDS_Shape* to = subs.Seek(e.Value());
+        builder.Add(wire, to ? to->Oriented(e.Value().Orientation()) : e.Value());
+      }
+      wire.Closed(loop.Closed());
+      builder.Add(image, wire.Oriented(loop.Orientation()));
+    }
+    return image.Oriented(face.Orientation());
+  };
+  TopoDS_Shell out;
+  builder.MakeShell(out);
+  for (std::size_t fi = 0; fi < faces.size(); ++fi) {
+    // Faces, edges and vertices that go are not named removed, as in the boolean's history.
+    if (goes[fi]) continue;
+    const TopoDS_Shape image = remadeFace(faces[fi], loopsOf[fi]);
+    if (!image.IsSame(faces[fi])) history->AddModified(faces[fi], image);
+    builder.Add(out, image);
+  }
+  for (const TopoDS_Shape& face : kept) builder.Add(out, remadeFace(face, {}));
+  out.Closed(Standard_True);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, out);
   result = solid;
   return true;
 }

@@ -23,4 +23,16 @@ namespace fr::kernel::occt {
 [[nodiscard]] bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
                             TopoDS_Shape& result, Handle(BRepTools_History) & history);
 
+// A glued unite whose tool's faces each either lie on one face of the target (both go, as
+// above) or are plane faces the tool adds beside target faces on their planes, across edges
+// they share: a fill reaching the target's outline (a notch, a slot open at its ends, a
+// step). Every vertex of the tool lies on one of the target's, every edge on one of its
+// edges or between two faces the tool adds. result is then what the glued boolean gives
+// before the merge: the target's faces in order without those that go, each vertex the two
+// share made anew, every edge and face at one made anew in place, and the faces the tool
+// adds last; history says where the target's faces, edges and vertices went. False,
+// nothing set, otherwise.
+[[nodiscard]] bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
+                                TopoDS_Shape& result, Handle(BRepTools_History) & history);
+
 }  // namespace fr::kernel::occt

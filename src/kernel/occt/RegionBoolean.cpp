@@ -1213,6 +1213,12 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
 
 }  // namespace
 
+double regionMargin(const TopoDS_Shape& tool, Bnd_Box& near) {
+  double margin = 0.0;
+  near = widenedBox(tool, margin);
+  return margin;
+}
+
 bool regionSavesLittle(const TopoDS_Shape& target, const TopoDS_Shape& tool) {
   Bnd_Box near;
   double margin = 0.0;

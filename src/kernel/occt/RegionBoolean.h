@@ -6,6 +6,7 @@
 // the rest go into the result as they are.
 
 #include <BRepTools_History.hxx>
+#include <Bnd_Box.hxx>
 #include <TopoDS_Shape.hxx>
 
 namespace fr::kernel::occt {
@@ -28,6 +29,10 @@ enum class RegionAnswer {
 // Whether the region boolean would leave the tool to the whole body: it lies near most of
 // the target's faces (or none), where working round it saves little.
 [[nodiscard]] bool regionSavesLittle(const TopoDS_Shape& target, const TopoDS_Shape& tool);
+
+// The box round the tool within which the region boolean takes the target's faces and loops
+// to lie near it; returns the margin the tool's own box was widened by.
+double regionMargin(const TopoDS_Shape& tool, Bnd_Box& near);
 
 [[nodiscard]] RegionAnswer regionBoolean(RegionOp op, const TopoDS_Shape& target,
                                          const TopoDS_Shape& tool, TopoDS_Shape& result,
