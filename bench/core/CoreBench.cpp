@@ -3,15 +3,18 @@
 // walk over the faces' loops in the same run; and the part's reading from STEP. A summary
 // prints each per face and the run against the read. The core run also counts the features
 // filled into the part, the candidates built and turned down, and those turned down from
-// what the loop remembered (FR_BENCH_NO_MEMO=1 runs without it).
+// what the loop remembered (FR_BENCH_NO_MEMO=1 runs without it). FR_BENCH_PART names another
+// part, or "plate" for a 611-face plate of 220 machined features.
 
 #include "core/AfrBody.h"
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
 #include "core/recognition/AfrRecognition.h"
 #include "core/recognition/AfrRejectionMemo.h"
+#include "fixtures/CoreFixtures.h"
 #include "fixtures/GeometryFixtures.h"
 #include "fixtures/Timing.h"
+#include "kernel/fr_kernel.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
@@ -22,14 +25,32 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
 namespace {
 
-// FR_BENCH_PART names another STEP part to measure instead of the largest.
+// The feature plate of 611 faces, written once to a STEP file beside the working directory's
+// temporary files so that its read is timed like any part's.
+std::string featurePlateStep() {
+  static const std::string path = [] {
+    (void)PK_SESSION_reset();
+    const PK_BODY_t plate = fr::fixtures::makeFeaturePlate(22, 10);
+    const std::string file =
+        (std::filesystem::temp_directory_path() / "fr_core_bench_plate.stp").string();
+    return plate && FR_KERNEL_transmit_step(1, &plate, file.c_str()) == PK_ERROR_no_errors
+               ? file
+               : std::string();
+  }();
+  return path;
+}
+
+// FR_BENCH_PART names another STEP part to measure instead of the largest; "plate" names the
+// feature plate.
 std::string largestStep() {
-  if (const char* part = std::getenv("FR_BENCH_PART"); part && *part) return part;
+  if (const char* part = std::getenv("FR_BENCH_PART"); part && *part)
+    return std::string(part) == "plate" ? featurePlateStep() : part;
   return fr::fixtures::largestCorpusStep(FR_CORPUS_DIR);
 }
 
