@@ -62,16 +62,21 @@ TopoDS_Shape sweptBy(BRepPrimAPI_MakeRevol& op, const TopoDS_Shape& s) {
   return const_cast<BRepSweep_Revol&>(op.Revol()).Shape(s);
 }
 
-// The volume a profile of one planar face sweeps out along the path: its area times the
-// path's height over its plane; -1 for any other profile.
-double prismVolume(const TopoDS_Shape& profile, const gp_Vec& path) {
-  TopoDS_Face face;
+// The profile's face and its plane when the profile is one planar face; a null plane else.
+Handle(Geom_Plane) planarFace(const TopoDS_Shape& profile, TopoDS_Face& face) {
   int faces = 0;
   for (TopExp_Explorer ex(profile, TopAbs_FACE); ex.More(); ex.Next(), ++faces) {
     face = TopoDS::Face(ex.Current());
   }
-  if (faces != 1) return -1.0;
-  const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
+  if (faces != 1) return Handle(Geom_Plane)();
+  return Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
+}
+
+// The volume a profile of one planar face sweeps out along the path: its area times the
+// path's height over its plane; -1 for any other profile.
+double prismVolume(const TopoDS_Shape& profile, const gp_Vec& path) {
+  TopoDS_Face face;
+  const Handle(Geom_Plane) plane = planarFace(profile, face);
   if (plane.IsNull()) return -1.0;
   GProp_GProps props;
   BRepGProp::SurfaceProperties(face, props);
@@ -84,12 +89,7 @@ double prismVolume(const TopoDS_Shape& profile, const gp_Vec& path) {
 // checking the face gives the verdict of checking the whole solid. Null for any other profile.
 TopoDS_Face prismCap(const TopoDS_Shape& profile, const gp_Vec& path) {
   TopoDS_Face face;
-  int faces = 0;
-  for (TopExp_Explorer ex(profile, TopAbs_FACE); ex.More(); ex.Next(), ++faces) {
-    face = TopoDS::Face(ex.Current());
-  }
-  if (faces != 1) return TopoDS_Face();
-  const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
+  const Handle(Geom_Plane) plane = planarFace(profile, face);
   if (plane.IsNull()) return TopoDS_Face();
   // A path near the plane gives thin slivers the whole check should judge.
   const gp_Dir normal = plane->Pln().Axis().Direction();
