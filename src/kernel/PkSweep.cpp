@@ -62,20 +62,65 @@ TopoDS_Shape sweptBy(BRepPrimAPI_MakeRevol& op, const TopoDS_Shape& s) {
   return const_cast<BRepSweep_Revol&>(op.Revol()).Shape(s);
 }
 
-// The volume a profile of one planar face sweeps out along the path: its area times the
-// path's height over its plane; -1 for any other profile.
-double prismVolume(const TopoDS_Shape& profile, const gp_Vec& path) {
-  TopoDS_Face face;
+// The profile's face and its plane when the profile is one planar face; a null plane else.
+Handle(Geom_Plane) planarFace(const TopoDS_Shape& profile, TopoDS_Face& face) {
   int faces = 0;
   for (TopExp_Explorer ex(profile, TopAbs_FACE); ex.More(); ex.Next(), ++faces) {
     face = TopoDS::Face(ex.Current());
   }
-  if (faces != 1) return -1.0;
-  const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
+  if (faces != 1) return Handle(Geom_Plane)();
+  return Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
+}
+
+// The volume a profile of one planar face sweeps out along the path: its area times the
+// path's height over its plane; -1 for any other profile.
+double prismVolume(const TopoDS_Shape& profile, const gp_Vec& path) {
+  TopoDS_Face face;
+  const Handle(Geom_Plane) plane = planarFace(profile, face);
   if (plane.IsNull()) return -1.0;
   GProp_GProps props;
   BRepGProp::SurfaceProperties(face, props);
   return std::abs(props.Mass()) * std::abs(path.Dot(gp_Vec(plane->Pln().Axis().Direction())));
+}
+
+// The profile's one face when sweeping it along the path builds a solid whose validity is the
+// face's own: a planar face whose every edge has a curve and length, moved across its plane.
+// The prism's caps are then the face and its translate and each side is one edge swept, so
+// checking the face gives the verdict of checking the whole solid. Null for any other profile.
+TopoDS_Face prismCap(const TopoDS_Shape& profile, const gp_Vec& path) {
+  TopoDS_Face face;
+  const Handle(Geom_Plane) plane = planarFace(profile, face);
+  if (plane.IsNull()) return TopoDS_Face();
+  // A path near the plane gives thin slivers the whole check should judge.
+  const gp_Dir normal = plane->Pln().Axis().Direction();
+  if (std::abs(path.Dot(gp_Vec(normal))) < 0.1 * path.Magnitude()) return TopoDS_Face();
+  // Edges or vertices outside the face would be swept into more than its prism.
+  TopTools_IndexedMapOfShape inProfile, inFace;
+  TopExp::MapShapes(profile, TopAbs_EDGE, inProfile);
+  TopExp::MapShapes(face, TopAbs_EDGE, inFace);
+  if (inProfile.Extent() != inFace.Extent()) return TopoDS_Face();
+  inProfile.Clear();
+  inFace.Clear();
+  TopExp::MapShapes(profile, TopAbs_VERTEX, inProfile);
+  TopExp::MapShapes(face, TopAbs_VERTEX, inFace);
+  if (inProfile.Extent() != inFace.Extent()) return TopoDS_Face();
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(edge)) return TopoDS_Face();
+    double t0 = 0, t1 = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, t0, t1);
+    if (curve.IsNull()) return TopoDS_Face();
+    TopoDS_Vertex v0, v1;
+    TopExp::Vertices(edge, v0, v1);
+    if (v0.IsNull() || v1.IsNull()) return TopoDS_Face();
+    // A closed edge has one vertex; its middle must still lie away from it.
+    const gp_Pnt mid = curve->Value((t0 + t1) / 2);
+    const gp_Pnt p0 = BRep_Tool::Pnt(v0), p1 = BRep_Tool::Pnt(v1);
+    const double tol = BRep_Tool::Tolerance(edge);
+    if (p0.Distance(mid) <= tol || p1.Distance(mid) <= tol) return TopoDS_Face();
+    if (!v0.IsSame(v1) && p0.Distance(p1) <= tol) return TopoDS_Face();
+  }
+  return face;
 }
 
 // Whether a swept result encloses no volume (a solid) or covers no area (a sheet): a profile
@@ -101,10 +146,12 @@ bool flattened(const TopoDS_Shape& result, double expected) {
 // Sweeps or revolves a profile body in place: make(copy) builds the algorithm on a copy of
 // the profile (the algorithms write curves into what they are given); its first shape takes
 // the profile's tags.
-template <typename Make, typename Expect>
+// expect(profile) is the volume the result should enclose (see flattened); checked(profile,
+// result) is the modelling library's verdict on the result.
+template <typename Make, typename Expect, typename Checked>
 PK_ERROR_code_t sweepProfile(PK_BODY_t body, PK_LOGICAL_t local_check, int* n_laterals,
                              PK_TOPOL_t** laterals, PK_TOPOL_t** bases, Make&& make,
-                             Expect&& expect) {
+                             Expect&& expect, Checked&& checked) {
   TopoDS_Shape root;
   PK_ERROR_code_t err = profileOf(body, root);
   if (err != PK_ERROR_no_errors) return err;
@@ -114,7 +161,7 @@ PK_ERROR_code_t sweepProfile(PK_BODY_t body, PK_LOGICAL_t local_check, int* n_la
   if (!op->IsDone()) return PK_ERROR_modeller_failure;
   const TopoDS_Shape result = op->Shape();
   if (flattened(result, expect(root))) return PK_ERROR_bad_value;
-  if (local_check && !BRepCheck_Analyzer(result).IsValid()) return PK_ERROR_modeller_failure;
+  if (local_check && !checked(root, result)) return PK_ERROR_modeller_failure;
   const Handle(BRepTools_History) history = historyOf(
       root, [&](const TopoDS_Shape& s) { return op->FirstShape(copier.ModifiedShape(s)); });
   const BodyView& view = *session().body(body)->view;
@@ -153,7 +200,11 @@ PK_ERROR_code_t PK_BODY_sweep(PK_BODY_t body, PK_VECTOR_t path, PK_LOGICAL_t loc
         [&](const TopoDS_Shape& copy) {
           return std::make_unique<BRepPrimAPI_MakePrism>(copy, toVec(path), Standard_False);
         },
-        [&](const TopoDS_Shape& profile) { return prismVolume(profile, toVec(path)); });
+        [&](const TopoDS_Shape& profile) { return prismVolume(profile, toVec(path)); },
+        [&](const TopoDS_Shape& profile, const TopoDS_Shape& result) {
+          const TopoDS_Face cap = prismCap(profile, toVec(path));
+          return BRepCheck_Analyzer(cap.IsNull() ? result : cap).IsValid() == Standard_True;
+        });
   });
 }
 
@@ -174,7 +225,10 @@ PK_ERROR_code_t PK_BODY_spin(PK_BODY_t body, const PK_AXIS1_sf_t* axis, double a
         [&](const TopoDS_Shape& copy) {
           return std::make_unique<BRepPrimAPI_MakeRevol>(copy, ax, turn, Standard_False);
         },
-        [](const TopoDS_Shape&) { return -1.0; });
+        [](const TopoDS_Shape&) { return -1.0; },
+        [](const TopoDS_Shape&, const TopoDS_Shape& result) {
+          return BRepCheck_Analyzer(result).IsValid() == Standard_True;
+        });
   });
 }
 

@@ -1,6 +1,8 @@
 // Sweeps, spins, tapers, thickening and offsets; volumes from the profiles' dimensions.
 
 #include "KernelTestSupport.h"
+#include "fixtures/CompareFixtures.h"
+#include "fixtures/FaceCheckFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "kernel/pk.h"
@@ -123,6 +125,67 @@ TEST_F(SweepTest, SweepingProfiles) {
   KI_list_length(out, &length, &fail);
   EXPECT_EQ(length, 4);
   EXPECT_NEAR(measuredVolume(other), 0.5, 1e-12);
+}
+
+TEST_F(SweepTest, CheckedProfileSweeps) {
+  // Planar outlines swept with the check: valid solids of the outline's area times the height
+  // the path rises over its plane, one lateral face per outline edge.
+  struct Valid {
+    const char* what;
+    PK_BODY_t profile;
+    PK_VECTOR_t path;
+    int laterals;
+    double volume;
+  } valid[] = {
+      {"a slot 4 long of radius 1, straight up", fixtures::makeSlotSheet(4, 1), vec(0, 0, 3), 4,
+       (2 * 4 + M_PI) * 3},
+      {"the slot aslant", fixtures::makeSlotSheet(4, 1), vec(2, 1, 3), 4, (2 * 4 + M_PI) * 3},
+      {"the slot downwards", fixtures::makeSlotSheet(4, 1), vec(0, 0, -2), 4, (2 * 4 + M_PI) * 2},
+      {"an L of 3 x 1 and 1 x 1",
+       fixtures::makePolygonSheet({0, 0, 3, 0, 3, 1, 1, 1, 1, 2, 0, 2}, 1), vec(0, 0, 2), 6,
+       4 * 2},
+      {"a disc of radius 2", fixtures::makeDiscSheet(0, 0, 0, 0, 0, 1, 2, 1e-7), vec(0, 0, 5), 1,
+       M_PI * 4 * 5},
+  };
+  for (const Valid& v : valid) {
+    SCOPED_TRACE(v.what);
+    int n = 0;
+    ASSERT_EQ(PK_BODY_sweep(v.profile, v.path, PK_LOGICAL_true, &n, nullptr, nullptr),
+              PK_ERROR_no_errors);
+    EXPECT_EQ(n, v.laterals);
+    EXPECT_EQ(faces(v.profile).size(), static_cast<size_t>(v.laterals + 2));
+    EXPECT_NEAR(measuredVolume(v.profile), v.volume, 1e-9 * v.volume);
+    EXPECT_EQ(faultCount(v.profile), 0);
+  }
+
+  // Outlines that bound no proper face are refused and leave the profile as it was: a
+  // bow-tie whose lobes cancel sweeps no volume; an uneven one crossing itself, and a hole
+  // running the same way round as its outer boundary, fail the check, across the plane or
+  // aslant.
+  const std::vector<double> bowTie{0, 0, 2, 2, 2, 0, 0, 2};
+  const std::vector<double> uneven{0, 0, 2, 2, 2, 0, 0, 3};
+  struct Refused {
+    const char* what;
+    PK_BODY_t profile;
+    PK_VECTOR_t path;
+    PK_ERROR_code_t error;
+  } refused[] = {
+      {"a bow-tie", fixtures::makePolygonSheet(bowTie, 0), vec(0, 0, 1), PK_ERROR_bad_value},
+      {"an uneven bow-tie", fixtures::makePolygonSheet(uneven, 0), vec(0, 0, 1),
+       PK_ERROR_modeller_failure},
+      {"an uneven bow-tie aslant", fixtures::makePolygonSheet(uneven, 0), vec(1, 1, 1),
+       PK_ERROR_modeller_failure},
+      {"an unturned hole", fixtures::makeSheetWithUnturnedHole(4, 3, 1), vec(0, 0, 2),
+       PK_ERROR_modeller_failure},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    ASSERT_NE(r.profile, 0);
+    const std::vector<int> before = allTags(r.profile);
+    EXPECT_EQ(PK_BODY_sweep(r.profile, r.path, PK_LOGICAL_true, nullptr, nullptr, nullptr),
+              r.error);
+    EXPECT_EQ(allTags(r.profile), before);
+  }
 }
 
 TEST_F(SweepTest, Spinning) {
