@@ -43,6 +43,36 @@ TEST(PlanePcurvesTest, BodyAnswersAsBeforeAndLaterBooleansWork) {
   EXPECT_NE(FR_KERNEL_BODY_store_plane_pcurves(0), PK_ERROR_no_errors);
 }
 
+TEST(PlanePcurvesTest, EachCallStoresWhatTheChangesSinceMadeAndOtherBodiesLack) {
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const PK_BODY_t part = fixtures::makeSamplePart();
+  ASSERT_NE(part, 0);
+  const PK_BODY_t body = fixtures::withoutPlaneCurves(part);
+  ASSERT_NE(body, 0);
+  ASSERT_EQ(fixtures::storedPlaneCurves(body), 0);
+  ASSERT_EQ(FR_KERNEL_BODY_store_plane_pcurves(body), PK_ERROR_no_errors);
+  fixtures::PlaneCurveCheck check = fixtures::checkPlaneCurves(body);
+  EXPECT_EQ(check.stored, check.uses);
+
+  // A pocket in the top and a hole of radius 4 mm through its floor, each followed by a call:
+  // the faces they make or trim get theirs, the faces kept hold theirs.
+  ASSERT_EQ(fixtures::cutBox(body, 0.01, 0.01, 0.02, 0.03, 0.03, 0.04), PK_ERROR_no_errors);
+  ASSERT_EQ(FR_KERNEL_BODY_store_plane_pcurves(body), PK_ERROR_no_errors);
+  ASSERT_EQ(fixtures::cutCylinder(body, 0.02, 0.02, 0.004, -0.01, 0.04), PK_ERROR_no_errors);
+  ASSERT_EQ(FR_KERNEL_BODY_store_plane_pcurves(body), PK_ERROR_no_errors);
+  check = fixtures::checkPlaneCurves(body);
+  EXPECT_EQ(check.stored, check.uses);
+  EXPECT_LT(check.deviation, 1e-12);
+  EXPECT_EQ(faultCount(body), 0);
+
+  // A stripped copy of the changed body is all new faces to the call.
+  const PK_BODY_t copy = fixtures::withoutPlaneCurves(body);
+  ASSERT_NE(copy, 0);
+  ASSERT_EQ(fixtures::storedPlaneCurves(copy), 0);
+  ASSERT_EQ(FR_KERNEL_BODY_store_plane_pcurves(copy), PK_ERROR_no_errors);
+  EXPECT_EQ(fixtures::checkPlaneCurves(copy).stored, check.uses);
+}
+
 // The one body of the part file at path, read as BRep text; 0 when it cannot be read.
 PK_BODY_t readBrep(const std::string& path) {
   PK_PART_receive_o_t options;

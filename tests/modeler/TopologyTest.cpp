@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fr::modeler_test {
 namespace {
@@ -206,6 +207,55 @@ TEST_F(Topology, EdgesReportTheirEndsInTheirOwnDirection) {
   EXPECT_EQ(closest, FRPosition(0.005, 0, 0));
   EXPECT_EQ(edge.equals(edge), 1);
   EXPECT_EQ(edge.equals(MOD_EDGE(edgeWithBox(cube, 0, 0.01, 0, 0.02, 0.01, 0))), 0);
+}
+
+// Each neighbour once, however many coedges face it: a notch in the front edge of a block's
+// top splits the front face's top edge in two, and holes give the top inner loops.
+TEST_F(Topology, AdjacentFacesListEachNeighbourOnceOuterThenInner) {
+  const PK_BODY_t body = fixtures::makeBlock(0.1, 0.06, 0.03);
+  ASSERT_EQ(fixtures::cutBox(body, 0.04, -0.01, 0.02, 0.06, 0.01, 0.04), PK_ERROR_no_errors);
+  for (const double x : {0.02, 0.05, 0.08})
+    ASSERT_EQ(fixtures::cutCylinder(body, x, 0.04, 0.005, -0.01, 0.04), PK_ERROR_no_errors);
+  const int top = faceWithBox(body, 0, 0, 0.03, 0.1, 0.06, 0.03);
+  const int bottom = faceWithBox(body, 0, 0, 0, 0.1, 0.06, 0);
+  ASSERT_NE(top, 0);
+  ASSERT_NE(bottom, 0);
+  auto tagsOf = [](const MODENT_LIST& list) {
+    std::vector<int> tags;
+    for (int i = 0; i < list.num_ents(); ++i) tags.push_back(list.get(i));
+    return tags;
+  };
+  auto distinct = [](std::vector<int> tags) {
+    std::sort(tags.begin(), tags.end());
+    return std::adjacent_find(tags.begin(), tags.end()) == tags.end();
+  };
+
+  // Front: bottom, two sides, the notch's floor and walls, and the top across two edges.
+  const MOD_FACE front(faceWithBox(body, 0, 0, 0, 0.1, 0, 0.03));
+  MODENT_LIST around;
+  EXPECT_EQ(front.get_adjacent_faces(around), 7);
+  const std::vector<int> frontTags = tagsOf(around);
+  EXPECT_TRUE(distinct(frontTags));
+  EXPECT_EQ(std::count(frontTags.begin(), frontTags.end(), top), 1);
+  EXPECT_EQ(std::count(frontTags.begin(), frontTags.end(), bottom), 1);
+
+  // Top: four sides and the notch's three faces outside, the three holes inside.
+  MODENT_LIST all, outer, inner;
+  EXPECT_EQ(MOD_FACE(top).get_adjacent_faces(all, &outer, &inner), 10);
+  EXPECT_EQ(outer.num_ents(), 7);
+  EXPECT_EQ(inner.num_ents(), 3);
+  std::vector<int> joined = tagsOf(outer);
+  const std::vector<int> innerTags = tagsOf(inner);
+  joined.insert(joined.end(), innerTags.begin(), innerTags.end());
+  EXPECT_EQ(tagsOf(all), joined);
+  EXPECT_TRUE(distinct(joined));
+  for (const int tag : innerTags) {
+    // A hole's wall meets itself across its seam: only the top and bottom are across.
+    MODENT_LIST across;
+    EXPECT_EQ(MOD_FACE(tag).get_adjacent_faces(across), 2);
+    const std::vector<int> acrossTags = tagsOf(across);
+    EXPECT_EQ(std::set<int>(acrossTags.begin(), acrossTags.end()), (std::set<int>{top, bottom}));
+  }
 }
 
 TEST_F(Topology, FacesFindTheirLoopsNeighboursAndSharedCoedges) {

@@ -13,28 +13,33 @@
 
 namespace fr::kernel::occt {
 
+int storeFacePlanePcurves(const TopoDS_Face& face,
+                          std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added) {
+  TopLoc_Location location;
+  const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+  // A plane trimmed (as some files give one) is a plane to the library too.
+  if (surface.IsNull() || !untrimmed(surface)->IsKind(STANDARD_TYPE(Geom_Plane))) return 0;
+  int stored = 0;
+  BRep_Builder builder;
+  for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+    Handle(Geom2d_Curve) curve;
+    Standard_Boolean missing = Standard_False;
+    BRepLib::BuildPCurveForEdgeOnPlane(edge, face, curve, missing);
+    if (!missing) continue;
+    builder.UpdateEdge(edge, curve, face, BRep_Tool::Tolerance(edge));
+    if (added) added->emplace_back(edge, face);
+    ++stored;
+  }
+  return stored;
+}
+
 int storePlanePcurves(const TopoDS_Shape& shape,
                       std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added) {
   if (shape.IsNull()) return 0;
   int stored = 0;
-  BRep_Builder builder;
-  for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
-    const TopoDS_Face& face = TopoDS::Face(faces.Current());
-    TopLoc_Location location;
-    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
-    // A plane trimmed (as some files give one) is a plane to the library too.
-    if (surface.IsNull() || !untrimmed(surface)->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
-    for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
-      const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-      Handle(Geom2d_Curve) curve;
-      Standard_Boolean missing = Standard_False;
-      BRepLib::BuildPCurveForEdgeOnPlane(edge, face, curve, missing);
-      if (!missing) continue;
-      builder.UpdateEdge(edge, curve, face, BRep_Tool::Tolerance(edge));
-      if (added) added->emplace_back(edge, face);
-      ++stored;
-    }
-  }
+  for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next())
+    stored += storeFacePlanePcurves(TopoDS::Face(faces.Current()), added);
   return stored;
 }
 

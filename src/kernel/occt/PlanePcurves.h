@@ -21,4 +21,8 @@ namespace fr::kernel::occt {
 int storePlanePcurves(const TopoDS_Shape& shape,
                       std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added = nullptr);
 
+// The same for one face (nothing when it is not planar).
+int storeFacePlanePcurves(const TopoDS_Face& face,
+                          std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added = nullptr);
+
 }  // namespace fr::kernel::occt

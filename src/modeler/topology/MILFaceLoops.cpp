@@ -13,6 +13,7 @@
 #include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -153,12 +154,22 @@ MILReturn<int> MILFace::GetAllVertices(MDLEntList& vertices) const {
 }
 
 MILReturn<int> MILFace::GetAdjFacesFromLoopList(const MDLEntList& loops, MDLEntList& faces) const {
+  // A face with hundreds of holes has as many neighbours: a set, not a search of the list,
+  // keeps each face once.
+  std::unordered_set<int> listed;
+  listed.reserve(static_cast<size_t>(faces.GetNumEnts()) + 16);
+  for (int i = 0; i < faces.GetNumEnts(); ++i) listed.insert(faces[i]);
   for (int i = 0; i < loops.GetNumEnts(); ++i) {
-    MDLEntList coedges;
-    (void)MILLoop(loops[i]).GetAllCoEdges(coedges);
-    for (int j = 0; j < coedges.GetNumEnts(); ++j) {
-      const MILFace across = MILCoEdge(coedges[j]).GetPartnerFace();
-      if (static_cast<int>(across) != 0 && across != *this) faces.Add(across);
+    const MILLoop loop(loops[i]);
+    // The coedges GetAllCoEdges lists; one met again adds no face.
+    const MILReturn<int> count = loop.GetNumCoEdges();
+    if (count.GetStatus() != MIL_STATUS_OK) continue;
+    MILCoEdge coedge = loop.GetFirstCoEdge();
+    for (int j = 0; j < count.GetValue() && static_cast<int>(coedge) != 0; ++j) {
+      const MILFace across = coedge.GetPartnerFace();
+      const int tag = static_cast<int>(across);
+      if (tag != 0 && across != *this && listed.insert(tag).second) faces.Push(tag);
+      coedge = coedge.GetNext();
     }
   }
   return MILReturn<int>(faces.GetNumEnts(), MIL_STATUS_OK);
