@@ -467,39 +467,63 @@ Handle(Standard_Transient) freedGeometry(const BodyView& old, int tag, Kind& kin
   return geom;
 }
 
-// Whether the view registered in slot holds the tag: the table names a record of the view
-// and that record has the tag. A tag the view dropped still names its old place, which now
-// holds another tag or none, so the old view's tags are told apart without a set of the new.
-bool viewHolds(const TagTable& table, int slot, const BodyView& view, int tag) {
-  if (tag <= 0) return false;
-  const EntityRef ref = table.get(tag);
-  if (ref.slot != slot || ref.index < 0) return false;
-  const auto at = static_cast<size_t>(ref.index);
-  auto holds = [at, tag](const auto& recs) { return at < recs.size() && recs[at].tag == tag; };
-  switch (ref.kind) {
-    case Kind::shell:
-      return holds(view.shells);
-    case Kind::face:
-      return holds(view.faces);
-    case Kind::loop:
-      return holds(view.loops);
-    case Kind::fin:
-      return holds(view.fins);
-    case Kind::edge:
-      return holds(view.edges);
-    case Kind::vertex:
-      return holds(view.vertices);
-    case Kind::point:
-      return at < view.vertices.size() && view.vertices[at].hasPoint &&
-             view.vertices[at].pointTag == tag;
-    case Kind::surface:
-      return holds(view.surfaces);
-    case Kind::curve:
-      return holds(view.curves);
-    default:
-      return false;
+}  // namespace
+
+// Tags a change keeps, sorted: a body's worth of them is looked up once per old entity.
+class LiveTags {
+ public:
+  explicit LiveTags(const BodyView& view) {
+    long count = 0;
+    forEachEntity(view, [&](int tag, Kind, size_t) {
+      if (tag == 0) return;
+      low_ = std::min(low_, tag);
+      high_ = std::max(high_, tag);
+      ++count;
+    });
+    if (count == 0) return;
+    // One bit per tag between the lowest and the highest: cheaper than sorting them while
+    // the range is not much wider than a session's tags usually are.
+    if (static_cast<long>(high_) - low_ < 64 * count + (1L << 22)) {
+      bits_.assign(static_cast<size_t>(high_ - low_) / 64 + 1, 0);
+      forEachEntity(view, [this](int tag, Kind, size_t) {
+        if (tag != 0) set(tag);
+      });
+      return;
+    }
+    forEachEntity(view, [this](int tag, Kind, size_t) {
+      if (tag != 0) sorted_.push_back(tag);
+    });
+    std::sort(sorted_.begin(), sorted_.end());
   }
-}
+  [[nodiscard]] bool count(int tag) const {
+    if (!bits_.empty() && tag >= low_ && tag <= high_) {
+      const unsigned bit = static_cast<unsigned>(tag - low_);
+      if ((bits_[bit / 64] >> (bit % 64)) & 1U) return true;
+    } else if (std::binary_search(sorted_.begin(), sorted_.end(), tag)) {
+      return true;
+    }
+    return std::binary_search(extra_.begin(), extra_.end(), tag);
+  }
+  void insert(int tag) {
+    if (!bits_.empty() && tag >= low_ && tag <= high_) {
+      set(tag);
+    } else {
+      extra_.insert(std::lower_bound(extra_.begin(), extra_.end(), tag), tag);
+    }
+  }
+
+ private:
+  void set(int tag) {
+    const unsigned bit = static_cast<unsigned>(tag - low_);
+    bits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  int low_ = INT_MAX, high_ = 0;
+  std::vector<std::uint64_t> bits_;  // by tag - low_, when the range allows
+  std::vector<int> sorted_;          // else the tags sorted
+  std::vector<int> extra_;           // inserted outside either, sorted
+};
+
+namespace {
 
 }  // namespace
 
@@ -690,42 +714,36 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   carryLoopAndFinTags(old, oldByTag, nv, lineage);
   carryGeometryTags(old, oldByTag, nv, lineage);
   adopt(nv, notes);
-  newTags(nv);
-  registerView(ref.slot, nv);
 
   // Old tags that found no place die with their attributes; faces, edges and vertices only
   // after their split pieces copied the attributes.
-  const std::vector<int> kept = keepFreedGeometry(old, notes, ref.slot, nv);
-  const std::vector<int> droppedPieces = killDropped(old, ref.slot, nv, kept);
+  LiveTags alive(nv);
+  keepFreedGeometry(old, notes, alive);
+  const std::vector<int> droppedPieces = killDropped(old, alive);
+  newTags(nv);
+  registerView(ref.slot, nv);
   forEachSplit(carried, nv, [this](int from, int to) { copyAttribs(from, to); });
   for (int tag : droppedPieces) kill(tag);
   state_.bodies[ref.slot].view = std::move(view);
 }
 
-std::vector<int> Session::keepFreedGeometry(const BodyView& old, const ChangeNotes* notes,
-                                           int slot, const BodyView& view) {
-  std::vector<int> kept;
+void Session::keepFreedGeometry(const BodyView& old, const ChangeNotes* notes, LiveTags& alive) {
   for (size_t k = 0; notes && k < notes->freed.size(); ++k) {
     const int tag = notes->freed[k];
-    if (viewHolds(state_.entities, slot, view, tag)) continue;
-    if (std::find(kept.begin(), kept.end(), tag) != kept.end()) continue;
+    if (alive.count(tag)) continue;
     Kind kind = Kind::none;
     const Handle(Standard_Transient) geom = freedGeometry(old, tag, kind);
     if (geom.IsNull()) continue;
     state_.freeGeometry[tag] = geom;
     state_.entities.set(tag, EntityRef{kind, -1, 0});
-    kept.push_back(tag);
+    alive.insert(tag);
   }
-  std::sort(kept.begin(), kept.end());
-  return kept;
 }
 
-std::vector<int> Session::killDropped(const BodyView& old, int slot, const BodyView& view,
-                                      const std::vector<int>& kept) {
+std::vector<int> Session::killDropped(const BodyView& old, const LiveTags& alive) {
   std::vector<int> pieces;
-  forEachEntity(old, [&](int tag, Kind kind, size_t) {
-    if (viewHolds(state_.entities, slot, view, tag)) return;
-    if (std::binary_search(kept.begin(), kept.end(), tag)) return;
+  forEachEntity(old, [this, &alive, &pieces](int tag, Kind kind, size_t) {
+    if (alive.count(tag)) return;
     if (kind == Kind::face || kind == Kind::edge || kind == Kind::vertex) {
       pieces.push_back(tag);
     } else {

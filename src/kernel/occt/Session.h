@@ -87,6 +87,7 @@ struct ChangeNotes {
 };
 
 // A resolved topological entity or attached geometry.
+class LiveTags;
 
 struct BodyRef {
   const BodyView* view = nullptr;
@@ -213,15 +214,12 @@ class Session {
   void adopt(BodyView& view, const ChangeNotes* notes);
   int copyBodyAfresh(int bodyTag, const BodyView& original, const occt::ShapeCopy& copier);
 
-  // Steps of replaceRoot that change the partition, once the new view is registered in slot.
-  // Freed geometry that no entity of the view holds stays as free geometry; answers those
-  // tags, sorted.
-  [[nodiscard]] std::vector<int> keepFreedGeometry(const BodyView& old, const ChangeNotes* notes,
-                                                   int slot, const BodyView& view);
-  // Kills the old view's tags that neither the view nor kept holds, but its faces, edges and
-  // vertices, which it answers (they die once their split pieces copied their attributes).
-  [[nodiscard]] std::vector<int> killDropped(const BodyView& old, int slot, const BodyView& view,
-                                             const std::vector<int>& kept);
+  // Steps of replaceRoot that change the partition. Freed geometry that no entity of the new
+  // view holds stays as free geometry (its tag joins alive).
+  void keepFreedGeometry(const BodyView& old, const ChangeNotes* notes, LiveTags& alive);
+  // Kills the old view's tags not in alive but its faces, edges and vertices, which it
+  // answers (they die once their split pieces copied their attributes).
+  [[nodiscard]] std::vector<int> killDropped(const BodyView& old, const LiveTags& alive);
 
   PartitionState state_;
   int nextTag_ = 1;
