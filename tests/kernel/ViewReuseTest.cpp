@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -42,6 +45,30 @@ void openCurvesReplaced(PK_BODY_t body) {
     EXPECT_EQ(viewDifference(body), "");
   });
   EXPECT_GT(done, 12);
+}
+
+// After a change every tag of the body lives, and of the tags it had before only geometry
+// the change freed may outlive the body's hold on it: dropped topology dies.
+std::string tagLifeFault(const std::vector<int>& before, PK_BODY_t body) {
+  const std::vector<int> after = allTags(body);
+  std::string fault;
+  for (int tag : after) {
+    PK_LOGICAL_t alive = PK_LOGICAL_false;
+    if (tag != 0 && (PK_ENTITY_is(tag, &alive) != 0 || !alive)) {
+      fault += " held tag " + std::to_string(tag) + " dead;";
+    }
+  }
+  for (int tag : before) {
+    if (tag == 0 || std::binary_search(after.begin(), after.end(), tag)) continue;
+    PK_LOGICAL_t alive = PK_LOGICAL_false;
+    if (PK_ENTITY_is(tag, &alive) != 0 || !alive) continue;
+    const PK_CLASS_t cls = classOf(tag);
+    if (cls == PK_CLASS_face || cls == PK_CLASS_loop || cls == PK_CLASS_fin ||
+        cls == PK_CLASS_edge || cls == PK_CLASS_vertex || cls == PK_CLASS_shell) {
+      fault += " dropped tag " + std::to_string(tag) + " alive;";
+    }
+  }
+  return fault;
 }
 
 TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
@@ -110,7 +137,9 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
     ASSERT_NE(body, 0);
     ASSERT_EQ(viewDifference(body), "");
     EXPECT_EQ(wireOrderFault(body), "");
+    const std::vector<int> before = allTags(body);
     c.change(body);
+    EXPECT_EQ(tagLifeFault(before, body), "");
     EXPECT_EQ(brokenInvariant(body), "");
     EXPECT_EQ(wireOrderFault(body), "");
   }

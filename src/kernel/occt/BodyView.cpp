@@ -916,13 +916,13 @@ int BodyViewBuilder::reuseFace(int fi) {
     for (int k = oldLoop.firstFin; k < oldLoop.firstFin + oldLoop.nFins; ++k) {
       const FinRec& oldFin = p.fins[k];
       const int edge = reusedEdges_[k - finsBegin];
-      FinRec fin;
+      // Made in place: a record moved in leaves a shape to destroy, fin after fin.
+      FinRec& fin = v_.fins.emplace_back();
       fin.loop = loopIndex;
       fin.use = oldFin.use;
       fin.positive = oldFin.positive;
       finEdgeMap_.push_back(edge);
       edgeVisible_[edge] = 1;
-      v_.fins.push_back(std::move(fin));
     }
     v_.loops.push_back(loop);
   }
