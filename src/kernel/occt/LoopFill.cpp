@@ -214,8 +214,9 @@ void endsOf(const TopoDS_Shape& edge, TopoDS_Vertex& first, TopoDS_Vertex& last)
 // part the walk would otherwise cost the whole body every time. The key holds the face, so
 // its address is not reused while the entry lives.
 struct FaceReach {
-  Bnd_Box box;        // the points of its edges' vertices
-  bool plain = true;  // its loops hold only edges
+  Bnd_Box box;                // the points of its edges' vertices
+  std::vector<Bnd_Box> loops;  // the same, loop by loop
+  bool plain = true;          // its loops hold only edges
 };
 
 class FaceReaches {
@@ -224,6 +225,7 @@ class FaceReaches {
     if (const FaceReach* known = known_.Seek(face)) return *known;
     FaceReach reach;
     for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+      Bnd_Box& loop = reach.loops.emplace_back();
       for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
         if (e.Value().ShapeType() != TopAbs_EDGE) {
           reach.plain = false;
@@ -231,12 +233,27 @@ class FaceReaches {
         }
         TopoDS_Vertex first, last;
         endsOf(e.Value(), first, last);
-        if (!first.IsNull()) reach.box.Add(BRep_Tool::Pnt(first));
-        if (!last.IsNull()) reach.box.Add(BRep_Tool::Pnt(last));
+        if (!first.IsNull()) loop.Add(BRep_Tool::Pnt(first));
+        if (!last.IsNull()) loop.Add(BRep_Tool::Pnt(last));
       }
+      loop.Enlarge(Precision::Confusion());
+      reach.box.Add(loop);
     }
-    reach.box.Enlarge(Precision::Confusion());
     return *known_.Bound(face, reach);
+  }
+
+  // A face made of some of another's loops, kept in their order, lies within its boxes.
+  void remember(const TopoDS_Shape& image, const TopoDS_Shape& face,
+                const std::vector<char>& keptLoops) {
+    const FaceReach* known = known_.Seek(face);
+    if (!known || !known->plain || known->loops.size() != keptLoops.size()) return;
+    FaceReach reach;
+    for (std::size_t k = 0; k < keptLoops.size(); ++k) {
+      if (!keptLoops[k]) continue;
+      reach.loops.push_back(known->loops[k]);
+      reach.box.Add(known->loops[k]);
+    }
+    known_.Bind(image, reach);
   }
 
   // Drops the faces of earlier bodies once they outnumber those of the one just walked.
@@ -340,7 +357,9 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
     // No vertex of the face in the tool's box: none of its edges ends on a tool vertex.
     const FaceReach& reach = reaches.of(f.Value());
     if (reach.plain && reach.box.IsOut(toolBox)) continue;
-    for (TopoDS_Iterator w(f.Value()); w.More(); w.Next()) {
+    std::size_t loop = 0;
+    for (TopoDS_Iterator w(f.Value()); w.More(); w.Next(), ++loop) {
+      if (reach.plain && reach.loops[loop].IsOut(toolBox)) continue;
       for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
         if (e.Value().ShapeType() != TopAbs_EDGE) return false;
         const TopoDS_Edge& edge = TopoDS::Edge(e.Value());
@@ -543,11 +562,15 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     // The copy keeps the holder's surface, place, sense and tolerance; the loops are added
     // under the same sense, so each is stored as the holder stored it.
     TopoDS_Shape image = face.EmptyCopied();
+    std::vector<char> keptLoops;
     for (TopoDS_Iterator w(face); w.More(); w.Next()) {
       bool capped = false;
       for (const CappedLoop& cap : caps) capped = capped || cap.loop.IsSame(w.Value());
       if (!capped) builder.Add(image, w.Value());
+      keptLoops.push_back(!capped);
     }
+    // The next fill's target is likely this result: the image's vertices are the holder's.
+    if (face.Location().IsIdentity()) faceReaches().remember(image, face, keptLoops);
     builder.Add(out, image);
     history->AddModified(face, image);
   }
