@@ -270,7 +270,7 @@ class FaceReaches {
 };
 
 FaceReaches& faceReaches() {
-  thread_local FaceReaches reaches;
+  static FaceReaches reaches;
   return reaches;
 }
 
