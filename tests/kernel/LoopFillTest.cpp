@@ -155,6 +155,40 @@ TEST(LoopFill, HolesAndABossOnOneFaceAreTakenBackToThePlate) {
   }
 }
 
+// Each fill's part is the one before less a hole: what is known of its faces from the fill
+// before must still find every hole the next fill closes.
+TEST(LoopFill, HolesFilledOneAfterAnotherAreEachTakenBack) {
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const PK_BODY_t body = platedWithHoles();
+  ASSERT_EQ(PK_TOPOL_delete_redundant(body), PK_ERROR_no_errors);
+  PK_BODY_boolean_o_t options;
+  options.function = PK_boolean_unite;
+  options.glue = PK_boolean_glue_coincident;
+  FR_KERNEL_boolean_ways_t was, now;
+  ASSERT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
+  int holes = 6;
+  for (double x : {5.0, 3.5, 4.25})
+    for (double y : {1.4, 0.6}) {
+      SCOPED_TRACE(testing::Message() << "hole at " << x << ", " << y);
+      const PK_BODY_t filler = makeBar(x, y, 0.15, 0, 1);
+      PK_boolean_r_t results;
+      PK_LOGICAL_t merged = PK_LOGICAL_false;
+      ASSERT_EQ(FR_KERNEL_BODY_boolean_merge(body, 1, &filler, &options, &results, &merged),
+                PK_ERROR_no_errors);
+      EXPECT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+      --holes;
+      EXPECT_NEAR(measuredVolume(body), 12.0 - holes * kPi * 0.15 * 0.15, 1e-9);
+      EXPECT_EQ(countsOf(body).faces, 6 + holes) << describe(countsOf(body));
+    }
+  ASSERT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
+  EXPECT_EQ(now.loops - was.loops, 6);
+  EXPECT_EQ(now.region + now.whole - was.region - was.whole, 0);
+  EXPECT_EQ(countsOf(body).edges, 12) << describe(countsOf(body));
+  EXPECT_EQ(countsOf(body).vertices, 8) << describe(countsOf(body));
+  EXPECT_TRUE(isValid(body));
+  EXPECT_EQ(brokenInvariant(body), "");
+}
+
 TEST(LoopFill, AFillThatIsNotOnlyTheFacesAndHolesIsWorkedOutInFull) {
   struct Case {
     const char* what;

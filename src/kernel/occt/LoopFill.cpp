@@ -209,6 +209,71 @@ void endsOf(const TopoDS_Shape& edge, TopoDS_Vertex& first, TopoDS_Vertex& last)
   }
 }
 
+// Where a face's vertices lie, so that a fill's walk skips the faces its tool cannot touch.
+// Kept across fills: each fill's target is the one before less a few faces, so on a large
+// part the walk would otherwise cost the whole body every time. The key holds the face, so
+// its address is not reused while the entry lives.
+struct FaceReach {
+  Bnd_Box box;                // the points of its edges' vertices
+  std::vector<Bnd_Box> loops;  // the same, loop by loop
+  bool plain = true;          // its loops hold only edges
+};
+
+class FaceReaches {
+ public:
+  const FaceReach& of(const TopoDS_Shape& face) {
+    if (const FaceReach* known = known_.Seek(face)) return *known;
+    FaceReach reach;
+    for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+      Bnd_Box& loop = reach.loops.emplace_back();
+      for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
+        if (e.Value().ShapeType() != TopAbs_EDGE) {
+          reach.plain = false;
+          continue;
+        }
+        TopoDS_Vertex first, last;
+        endsOf(e.Value(), first, last);
+        if (!first.IsNull()) loop.Add(BRep_Tool::Pnt(first));
+        if (!last.IsNull()) loop.Add(BRep_Tool::Pnt(last));
+      }
+      loop.Enlarge(Precision::Confusion());
+      reach.box.Add(loop);
+    }
+    return *known_.Bound(face, reach);
+  }
+
+  // A face made of some of another's loops, kept in their order, lies within its boxes.
+  void remember(const TopoDS_Shape& image, const TopoDS_Shape& face,
+                const std::vector<char>& keptLoops) {
+    const FaceReach* known = known_.Seek(face);
+    if (!known || !known->plain || known->loops.size() != keptLoops.size()) return;
+    FaceReach reach;
+    for (std::size_t k = 0; k < keptLoops.size(); ++k) {
+      if (!keptLoops[k]) continue;
+      reach.loops.push_back(known->loops[k]);
+      reach.box.Add(known->loops[k]);
+    }
+    known_.Bind(image, reach);
+  }
+
+  // Drops the faces of earlier bodies once they outnumber those of the one just walked.
+  void keepOnly(const std::vector<TopoDS_Shape>& faces) {
+    if (known_.Extent() <= 2 * static_cast<int>(faces.size()) + 64) return;
+    NCollection_DataMap<TopoDS_Shape, FaceReach, TopTools_ShapeMapHasher> kept;
+    for (const TopoDS_Shape& face : faces)
+      if (const FaceReach* known = known_.Seek(face)) kept.Bind(face, *known);
+    known_.Exchange(kept);
+  }
+
+ private:
+  NCollection_DataMap<TopoDS_Shape, FaceReach, TopTools_ShapeMapHasher> known_;
+};
+
+FaceReaches& faceReaches() {
+  static FaceReaches reaches;
+  return reaches;
+}
+
 // The tool's vertices and edges as they lie on the target: each tool vertex on one target
 // vertex, each tool edge on one target edge or (where newEdges allows) on none.
 struct Matched {
@@ -285,10 +350,16 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
     }
     return -1;
   };
+  FaceReaches& reaches = faceReaches();
   for (TopoDS_Iterator f(shell); f.More(); f.Next()) {
     const int fi = static_cast<int>(faces.size());
     faces.push_back(f.Value());
-    for (TopoDS_Iterator w(f.Value()); w.More(); w.Next()) {
+    // No vertex of the face in the tool's box: none of its edges ends on a tool vertex.
+    const FaceReach& reach = reaches.of(f.Value());
+    if (reach.plain && reach.box.IsOut(toolBox)) continue;
+    std::size_t loop = 0;
+    for (TopoDS_Iterator w(f.Value()); w.More(); w.Next(), ++loop) {
+      if (reach.plain && reach.loops[loop].IsOut(toolBox)) continue;
       for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
         if (e.Value().ShapeType() != TopAbs_EDGE) return false;
         const TopoDS_Edge& edge = TopoDS::Edge(e.Value());
@@ -313,6 +384,7 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
       }
     }
   }
+  reaches.keepOnly(faces);
   if (clash) return false;
   for (std::size_t k = 0; k < twinVertex.size(); ++k) {
     if (twinVertex[k].IsNull()) return false;
@@ -390,6 +462,11 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
       }
       if (loops != 1 || surface.GetType() != GeomAbs_Plane) continue;
       for (TopoDS_Iterator w(other); w.More(); w.Next()) {
+        // A holder may have hundreds of loops: its first edge rules out most.
+        TopoDS_Iterator firstEdge(w.Value());
+        if (!firstEdge.More()) continue;
+        const int* at = edgeIndex.Seek(firstEdge.Value());
+        if (!at || std::find(mine.begin(), mine.end(), *at) == mine.end()) continue;
         if (!edgeIndices(w.Value(), edgeIndex, theirs) || !sameIndices(mine, theirs) ||
             !innerLoop(other, w.Value(), face))
           continue;
@@ -485,11 +562,15 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     // The copy keeps the holder's surface, place, sense and tolerance; the loops are added
     // under the same sense, so each is stored as the holder stored it.
     TopoDS_Shape image = face.EmptyCopied();
+    std::vector<char> keptLoops;
     for (TopoDS_Iterator w(face); w.More(); w.Next()) {
       bool capped = false;
       for (const CappedLoop& cap : caps) capped = capped || cap.loop.IsSame(w.Value());
       if (!capped) builder.Add(image, w.Value());
+      keptLoops.push_back(!capped);
     }
+    // The next fill's target is likely this result: the image's vertices are the holder's.
+    if (face.Location().IsIdentity()) faceReaches().remember(image, face, keptLoops);
     builder.Add(out, image);
     history->AddModified(face, image);
   }
