@@ -91,19 +91,7 @@ TEST(BooleanMerge, OneChangeGivesTheBodyAndTagsOfTheFillAndMergeInTurn) {
     const PK_BODY_t part = c.part();
     EXPECT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);
     const std::vector<int> before = topology(part);
-    PK_BODY_boolean_o_t options = fillOptions();
-    options.function = c.function;
-    const PK_BODY_t tool = c.fill();
-    PK_boolean_r_t results;
-    if (oneChange) {
-      EXPECT_EQ(FR_KERNEL_BODY_boolean_merge(part, 1, &tool, &options, &results, &out.merged),
-                PK_ERROR_no_errors);
-    } else {
-      EXPECT_EQ(PK_BODY_boolean_2(part, 1, &tool, &options, nullptr, &results),
-                PK_ERROR_no_errors);
-    }
-    EXPECT_EQ(results.n_bodies, 1);
-    EXPECT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+    fillGlued(part, c.fill(), c.function, oneChange, &out.merged);
     EXPECT_EQ(FR_KERNEL_BODY_boolean_change(part, &out.change), PK_ERROR_no_errors);
     if (!oneChange) {
       EXPECT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);

@@ -3,6 +3,7 @@
 #include "fixtures/CorpusParts.h"
 #include "fixtures/GeometryFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "kernel/fr_boolean.h"
 #include "kernel/fr_kernel_regeometry.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,24 @@ BooleanOutcome runBoolean(const std::function<PK_BODY_t()>& target,
   }
   (void)PK_boolean_r_f(&result);
   return out;
+}
+
+void fillGlued(PK_BODY_t part, PK_BODY_t tool, PK_TOKEN_t function, bool oneChange,
+               PK_LOGICAL_t* merged) {
+  PK_BODY_boolean_o_t options;
+  options.function = function;
+  options.glue = PK_boolean_glue_coincident;
+  PK_boolean_r_t results;
+  PK_LOGICAL_t mergedHere = PK_LOGICAL_false;
+  if (oneChange) {
+    EXPECT_EQ(FR_KERNEL_BODY_boolean_merge(part, 1, &tool, &options, &results, &mergedHere),
+              PK_ERROR_no_errors);
+  } else {
+    EXPECT_EQ(PK_BODY_boolean_2(part, 1, &tool, &options, nullptr, &results), PK_ERROR_no_errors);
+  }
+  EXPECT_EQ(results.n_bodies, 1);
+  EXPECT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+  if (merged) *merged = mergedHere;
 }
 
 std::vector<int> topology(PK_BODY_t body) {

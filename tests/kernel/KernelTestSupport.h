@@ -52,6 +52,12 @@ PK_BODY_t united(PK_BODY_t target, PK_BODY_t tool, PK_TOKEN_t glue);
 // The common part of a and b (expected to be one body); 0 when there is not one.
 PK_BODY_t intersected(PK_BODY_t a, PK_BODY_t b);
 
+// The part filled by the tool as the recognition fills it (glued, the given function): in one
+// change with the merge, or as the boolean followed by the caller's merge. merged, if given,
+// takes the one change's answer.
+void fillGlued(PK_BODY_t part, PK_BODY_t tool, PK_TOKEN_t function, bool oneChange,
+               PK_LOGICAL_t* merged = nullptr);
+
 // A boolean on a fresh session and its first result body, as the boolean tests compare them.
 struct BooleanOutcome {
   PK_ERROR_code_t err = PK_ERROR_no_errors;

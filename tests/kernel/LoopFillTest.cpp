@@ -46,8 +46,8 @@ struct Outcome {
   PK_LOGICAL_t merged = PK_LOGICAL_false;
   double volume = 0.0, topArea = 0.0;
   Counts counts;
-  int loops = 0;  // the most loops of one face
-  bool tagsKept = false;  // every face, edge and vertex left was there before
+  int loops = 0;                   // the most loops of one face
+  bool tagsKept = false;           // every face, edge and vertex left was there before
   std::vector<double> areas;       // by face
   std::vector<std::string> names;  // each entity after by its place before, or "new"
   bool valid = false;
@@ -66,22 +66,10 @@ Outcome fill(const std::function<PK_BODY_t()>& part, const std::function<PK_BODY
   std::vector<int> before = faces(body);
   for (const std::vector<int>& more : {edges(body), vertices(body)})
     before.insert(before.end(), more.begin(), more.end());
-  PK_BODY_boolean_o_t options;
-  options.function = function;
-  options.glue = PK_boolean_glue_coincident;
   const PK_BODY_t filler = tool();
   FR_KERNEL_boolean_ways_t was, now;
   EXPECT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
-  PK_boolean_r_t results;
-  if (fast) {
-    EXPECT_EQ(FR_KERNEL_BODY_boolean_merge(body, 1, &filler, &options, &results, &out.merged),
-              PK_ERROR_no_errors);
-  } else {
-    EXPECT_EQ(PK_BODY_boolean_2(body, 1, &filler, &options, nullptr, &results),
-              PK_ERROR_no_errors);
-  }
-  EXPECT_EQ(results.n_bodies, 1);
-  EXPECT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+  fillGlued(body, filler, function, fast, &out.merged);
   if (!fast) {
     EXPECT_EQ(PK_TOPOL_delete_redundant(body), PK_ERROR_no_errors);
   }

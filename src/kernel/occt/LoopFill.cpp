@@ -1,6 +1,7 @@
 #include "kernel/occt/LoopFill.h"
 
 #include "kernel/occt/FaceArea.h"
+#include "kernel/occt/FaceStore.h"
 #include "kernel/occt/RegionBoolean.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -16,13 +17,13 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
-#include <TopTools_ShapeMapHasher.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
-#include <TopoDS_Wire.hxx>
 #include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Lin.hxx>
 
 #include <algorithm>
@@ -65,7 +66,8 @@ bool oneSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, doub
   switch (a.GetType()) {
     case GeomAbs_Plane: {
       const gp_Pln pa = a.Plane(), pb = b.Plane();
-      return pa.Axis().IsParallel(pb.Axis(), kFillParallel) && pa.Distance(pb.Location()) <= tolerance;
+      return pa.Axis().IsParallel(pb.Axis(), kFillParallel) &&
+             pa.Distance(pb.Location()) <= tolerance;
     }
     case GeomAbs_Cylinder: {
       const gp_Cylinder ca = a.Cylinder(), cb = b.Cylinder();
@@ -87,7 +89,7 @@ bool oneSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b, doub
 // The face's normal at a point of its surface, turned to the face's outside; false where the
 // surface has none.
 bool outsideNormal(const BRepAdaptor_Surface& s, const TopoDS_Shape& face, const gp_Pnt& at,
-              gp_Vec& normal) {
+                   gp_Vec& normal) {
   double u = 0.0, v = 0.0;
   switch (s.GetType()) {
     case GeomAbs_Plane:
@@ -119,9 +121,9 @@ enum class Side { apart, sameWay, otherWay, unknown };
 Side sideOf(const BRepAdaptor_Surface& surface, const TopoDS_Shape& face, const gp_Pnt& at,
             const gp_Vec& normal, const TopoDS_Shape& other) {
   const BRepAdaptor_Surface surfaceOf(TopoDS::Face(other), Standard_False);
-  const double tolerance =
-      std::max(BRep_Tool::Tolerance(TopoDS::Face(face)), BRep_Tool::Tolerance(TopoDS::Face(other))) +
-      Precision::Confusion();
+  const double tolerance = std::max(BRep_Tool::Tolerance(TopoDS::Face(face)),
+                                    BRep_Tool::Tolerance(TopoDS::Face(other))) +
+                           Precision::Confusion();
   if (!oneSurface(surface, surfaceOf, tolerance)) return Side::apart;
   gp_Vec normalOf;
   if (!outsideNormal(surfaceOf, other, at, normalOf)) return Side::unknown;
@@ -155,7 +157,7 @@ struct CappedLoop {
 // The edges of a face or wire, each once, as TargetEdge indices; false when one is not
 // among the target's edges listed.
 bool edgeIndices(const TopoDS_Shape& shape, const TopTools_DataMapOfShapeInteger& index,
-             std::vector<int>& out) {
+                 std::vector<int>& out) {
   out.clear();
   for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
     const int* at = index.Seek(ex.Current());
@@ -173,7 +175,7 @@ bool sameIndices(std::vector<int> a, std::vector<int> b) {
 
 // A point of the tool face away from a cone's apex: the middle of one of its edges.
 bool pointOnToolFace(const std::vector<int>& edges, const std::vector<ToolEdge>& toolEdges,
-             const std::vector<VertexAt>& toolPoints, gp_Pnt& at) {
+                     const std::vector<VertexAt>& toolPoints, gp_Pnt& at) {
   for (int e : edges) {
     const ToolEdge& t = toolEdges[e];
     if (t.degenerate || t.middle.Distance(toolPoints[t.a].at) <= t.tolerance) continue;
@@ -211,41 +213,41 @@ void endsOf(const TopoDS_Shape& edge, TopoDS_Vertex& first, TopoDS_Vertex& last)
 
 // Where a face's vertices lie, so that a fill's walk skips the faces its tool cannot touch.
 // Kept across fills: each fill's target is the one before less a few faces, so on a large
-// part the walk would otherwise cost the whole body every time. The key holds the face, so
-// its address is not reused while the entry lives.
+// part the walk would otherwise cost the whole body every time.
 struct FaceReach {
-  Bnd_Box box;                // the points of its edges' vertices
+  Bnd_Box box;                 // the points of its edges' vertices
   std::vector<Bnd_Box> loops;  // the same, loop by loop
-  bool plain = true;          // its loops hold only edges
+  bool plain = true;           // its loops hold only edges
 };
 
 class FaceReaches {
  public:
   const FaceReach& of(const TopoDS_Shape& face) {
-    if (const FaceReach* known = known_.Seek(face)) return *known;
-    FaceReach reach;
-    for (TopoDS_Iterator w(face); w.More(); w.Next()) {
-      Bnd_Box& loop = reach.loops.emplace_back();
-      for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
-        if (e.Value().ShapeType() != TopAbs_EDGE) {
-          reach.plain = false;
-          continue;
+    return known_.of(face, [](const TopoDS_Shape& f) {
+      FaceReach reach;
+      for (TopoDS_Iterator w(f); w.More(); w.Next()) {
+        Bnd_Box& loop = reach.loops.emplace_back();
+        for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
+          if (e.Value().ShapeType() != TopAbs_EDGE) {
+            reach.plain = false;
+            continue;
+          }
+          TopoDS_Vertex first, last;
+          endsOf(e.Value(), first, last);
+          if (!first.IsNull()) loop.Add(BRep_Tool::Pnt(first));
+          if (!last.IsNull()) loop.Add(BRep_Tool::Pnt(last));
         }
-        TopoDS_Vertex first, last;
-        endsOf(e.Value(), first, last);
-        if (!first.IsNull()) loop.Add(BRep_Tool::Pnt(first));
-        if (!last.IsNull()) loop.Add(BRep_Tool::Pnt(last));
+        loop.Enlarge(Precision::Confusion());
+        reach.box.Add(loop);
       }
-      loop.Enlarge(Precision::Confusion());
-      reach.box.Add(loop);
-    }
-    return *known_.Bound(face, reach);
+      return reach;
+    });
   }
 
   // A face made of some of another's loops, kept in their order, lies within its boxes.
   void remember(const TopoDS_Shape& image, const TopoDS_Shape& face,
                 const std::vector<char>& keptLoops) {
-    const FaceReach* known = known_.Seek(face);
+    const FaceReach* known = known_.seek(face);
     if (!known || !known->plain || known->loops.size() != keptLoops.size()) return;
     FaceReach reach;
     for (std::size_t k = 0; k < keptLoops.size(); ++k) {
@@ -253,20 +255,16 @@ class FaceReaches {
       reach.loops.push_back(known->loops[k]);
       reach.box.Add(known->loops[k]);
     }
-    known_.Bind(image, reach);
+    known_.bind(image, reach);
   }
 
   // Drops the faces of earlier bodies once they outnumber those of the one just walked.
   void keepOnly(const std::vector<TopoDS_Shape>& faces) {
-    if (known_.Extent() <= 2 * static_cast<int>(faces.size()) + 64) return;
-    NCollection_DataMap<TopoDS_Shape, FaceReach, TopTools_ShapeMapHasher> kept;
-    for (const TopoDS_Shape& face : faces)
-      if (const FaceReach* known = known_.Seek(face)) kept.Bind(face, *known);
-    known_.Exchange(kept);
+    known_.keepOnly(faces, static_cast<int>(faces.size()) + 64);
   }
 
  private:
-  NCollection_DataMap<TopoDS_Shape, FaceReach, TopTools_ShapeMapHasher> known_;
+  FaceStore<FaceReach> known_;
 };
 
 FaceReaches& faceReaches() {
@@ -325,8 +323,8 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
     t.b = toolVertices.FindIndex(last) - 1;
     t.degenerate = BRep_Tool::Degenerated(edge);
     t.middle = edgeMiddle(edge, toolPoints[t.a].at);
-    t.tolerance = std::max({BRep_Tool::Tolerance(edge), toolPoints[t.a].tolerance,
-                            toolPoints[t.b].tolerance});
+    t.tolerance = std::max(
+        {BRep_Tool::Tolerance(edge), toolPoints[t.a].tolerance, toolPoints[t.b].tolerance});
     toolEdges.push_back(t);
   }
 
@@ -536,8 +534,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
   for (const CappedLoop& cap : caps) {
     double holderLow = 0.0, holderHigh = 0.0, capLow = 0.0, capHigh = 0.0;
     if (!faceAreaBounds(TopoDS::Face(faces[cap.holder]), holderLow, holderHigh) ||
-        !faceAreaBounds(TopoDS::Face(cap.face), capLow, capHigh) ||
-        !(holderLow > 1.001 * capHigh))
+        !faceAreaBounds(TopoDS::Face(cap.face), capLow, capHigh) || !(holderLow > 1.001 * capHigh))
       return false;
   }
   if (static_cast<int>(faces.size()) <= kFewFaces && regionSavesLittle(target, tool)) return false;

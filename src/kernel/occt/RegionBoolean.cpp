@@ -1,5 +1,6 @@
 #include "kernel/occt/RegionBoolean.h"
 
+#include "kernel/occt/FaceStore.h"
 #include "kernel/occt/GeomQuery.h"
 
 #include <BOPAlgo_Builder.hxx>
@@ -24,10 +25,10 @@
 #include <Geom2d_Line.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <IntTools_Context.hxx>
-#include <Precision.hxx>
-#include <TopExp.hxx>
 #include <NCollection_DataMap.hxx>
 #include <NCollection_IncAllocator.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -70,30 +71,8 @@ constexpr double kMostFaces = 0.6;
 constexpr double kMarginShare = 0.05;
 constexpr double kMarginFloor = 1.0e-4;
 
-// The boxes of the last target's faces. A chain of booleans on one body hands most faces of
-// one result on to the next boolean unchanged, and shapes are never changed in place; the
-// faces are held, so a freed face's address never passes for a kept one.
-class FaceBoxes {
- public:
-  Bnd_Box of(const TopoDS_Shape& face) {
-    if (const Bnd_Box* box = boxes_.Seek(face)) return *box;
-    Bnd_Box box;
-    BRepBndLib::Add(face, box, Standard_False);
-    boxes_.Bind(face, box);
-    return box;
-  }
-
-  // Forgets the boxes of faces other than these.
-  void keepOnly(const std::vector<TopoDS_Shape>& faces) {
-    if (boxes_.Extent() == static_cast<int>(faces.size())) return;
-    NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> kept;
-    for (const TopoDS_Shape& face : faces) kept.Bind(face, boxes_.Find(face));
-    boxes_.Exchange(kept);
-  }
-
- private:
-  NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> boxes_;
-};
+// The boxes of the last target's faces, for the next boolean on the same body.
+using FaceBoxes = FaceStore<Bnd_Box>;
 
 FaceBoxes& faceBoxes() {
   static FaceBoxes boxes;
@@ -171,15 +150,14 @@ bool pointIn(const TopoDS_Face& piece, const Handle(IntTools_Context) & context,
   return true;
 }
 
-
 // Where a point of a planar face's parameters lies against some of its loops, when their edges
 // are lines and circles there: ON within tolerance of an edge, else IN where an odd number of
 // the loops wind round the point (either way: a loop's orientation is not relied on). The
 // library's face classifier intersects a line with every edge through its general curve
 // intersector. False when an edge is of another kind, or a loop's winding does not come out
 // whole.
-bool windingIn(const TopoDS_Face& face, const std::vector<TopoDS_Shape>& loops,
-               const gp_Pnt2d& uv, double tolerance, TopAbs_State& state) {
+bool windingIn(const TopoDS_Face& face, const std::vector<TopoDS_Shape>& loops, const gp_Pnt2d& uv,
+               double tolerance, TopAbs_State& state) {
   const gp_XY p = uv.XY();
   int around = 0;  // loops winding round the point, whichever way
   bool on = false;
@@ -207,7 +185,8 @@ bool windingIn(const TopoDS_Face& face, const std::vector<TopoDS_Shape>& loops,
           // Near the circle: ON when an end lies near or the nearest point of the circle lies
           // on the arc; else the arc is far from the point.
           double u = 0.0;
-          if (d > 0.0) u = ElCLib::InPeriod(ElCLib::Parameter(circle, uv), first, first + 2.0 * M_PI);
+          if (d > 0.0)
+            u = ElCLib::InPeriod(ElCLib::Parameter(circle, uv), first, first + 2.0 * M_PI);
           on = a.Modulus() <= tolerance || b.Modulus() <= tolerance || d == 0.0 || u <= last;
         }
         // From inside the circle the direction to the arc turns the way the arc runs, through
@@ -966,22 +945,26 @@ void findTwins(bool unite, const std::vector<TopoDS_Shape>& toolFaces,
 // The target's faces in its order, each with its box and marked near the tool's widened box
 // (near, grown by margin) or far; true when the region would save little (most faces near,
 // or none).
-bool nearFaces(const TopoDS_Shape& target, const TopoDS_Shape& tool, Bnd_Box& near,
-               double& margin, std::vector<TopoDS_Shape>& faces, std::vector<Bnd_Box>& boxes,
+bool nearFaces(const TopoDS_Shape& target, const TopoDS_Shape& tool, Bnd_Box& near, double& margin,
+               std::vector<TopoDS_Shape>& faces, std::vector<Bnd_Box>& boxes,
                std::vector<char>& isNear) {
   near = widenedBox(tool, margin);
   if (near.IsVoid()) return true;
   int nNear = 0;
   FaceBoxes& known = faceBoxes();
   for (TopExp_Explorer ex(target, TopAbs_FACE); ex.More(); ex.Next()) {
-    const Bnd_Box box = known.of(ex.Current());
+    const Bnd_Box box = known.of(ex.Current(), [](const TopoDS_Shape& face) {
+      Bnd_Box made;
+      BRepBndLib::Add(face, made, Standard_False);
+      return made;
+    });
     const bool n = box.IsVoid() || !box.IsOut(near);
     faces.push_back(ex.Current());
     boxes.push_back(box);
     isNear.push_back(n ? 1 : 0);
     nNear += n ? 1 : 0;
   }
-  known.keepOnly(faces);
+  known.keepOnly(faces, 0);
   return nNear == 0 || nNear > kMostFaces * static_cast<double>(faces.size());
 }
 
