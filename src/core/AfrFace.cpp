@@ -9,7 +9,9 @@
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLSurface.h"
 
+#include <cmath>
 #include <vector>
 
 AFR_FACE::AFR_FACE() {
@@ -76,6 +78,10 @@ void AFR_FACE::BuildLoops() {
 }
 
 namespace {
+
+// Sine of the angle below which two planes count as parallel for their distance: far below
+// what the growers' tolerances can see over a part's size.
+constexpr double kParallelPlanes = 1.0e-12;
 
 bool SameRings(AFR_LOOP* a, AFR_LOOP* b) {
   for (; a && b; a = a->GetNext(), b = b->GetNext()) {
@@ -236,6 +242,14 @@ double AFR_FACE::GetPlaneDistance(AFR_FACE* other) const {
   if (!other || !m_loops || !m_loops->GetFirst()) return 0.0;
   const FRPosition start = m_loops->GetFirst()->GetCoedge().start_pos();
   const FRUnitVector normal = m_face.planar_normal();
+  // Every point of a plane parallel to this one stands at the same height: the nearest
+  // point of a face with hundreds of loops is not needed to tell it.
+  FRPosition root;
+  FRUnitVector otherNormal;
+  if (other->GetFace().geometry().get_plane_params(root, otherNormal) == 1 &&
+      (otherNormal * normal).len() < kParallelPlanes) {
+    return std::fabs((root - start) % normal);
+  }
   const FRPosition closest = other->GetFace().get_closest_point(start);
   return closest.distance(closest.project_on_plane(start, normal));
 }
