@@ -14,12 +14,8 @@ using fr::core::GetSolidsHooks;
 int FindEntry(const void* list, int id, AfrShapeView& view) {
   const fr::core::SolidsHooks& hooks = GetSolidsHooks();
   for (int i = 0, n = hooks.resultCount(list); i < n; ++i) {
-    AfrShapeView entry;
-    if (hooks.viewResultEntry(list, i, entry) && entry.feature &&
-        entry.feature->GetFeatureId() == id) {
-      view = entry;
-      return i;
-    }
+    const AFR_ATOMIC_FEATURE* feature = hooks.resultFeature(list, i);
+    if (feature && feature->GetFeatureId() == id && hooks.viewResultEntry(list, i, view)) return i;
   }
   return -1;
 }
@@ -75,9 +71,8 @@ void CopyName(const char* name, char* buffer, int length) {
 
 int afr_get_atomic_featureID(const void* list, int index) {
   return Guard(list, 0, [&] {
-    AfrShapeView view;
-    if (!GetSolidsHooks().viewResultEntry(list, index, view) || !view.feature) return 0;
-    return view.feature->GetFeatureId();
+    const AFR_ATOMIC_FEATURE* feature = GetSolidsHooks().resultFeature(list, index);
+    return feature ? feature->GetFeatureId() : 0;
   });
 }
 

@@ -49,6 +49,11 @@ int PlainView(const void* list, int index, AfrShapeView& view) {
   return 1;
 }
 
+AFR_ATOMIC_FEATURE* PlainFeature(const void* list, int index) {
+  if (!list || index < 0 || index >= PlainCount(list)) return nullptr;
+  return Plain(list)->features[static_cast<size_t>(index)].get();
+}
+
 char* PlainParameterString(const void* list, int index) {
   if (!list || index < 0 || index >= PlainCount(list)) return nullptr;
   char* text = new char[1];
@@ -67,6 +72,7 @@ SolidsHooks& Registered() {
     h.deleteResultList = PlainDelete;
     h.resultCount = PlainCount;
     h.viewResultEntry = PlainView;
+    h.resultFeature = PlainFeature;
     h.resultParameterString = PlainParameterString;
     h.classifyPlanarProfile = PlainProfile;
     return h;
@@ -89,6 +95,7 @@ void RegisterSolidsHooks(const SolidsHooks& hooks) {
     current.deleteResultList = hooks.deleteResultList;
     current.resultCount = hooks.resultCount;
     current.viewResultEntry = hooks.viewResultEntry;
+    current.resultFeature = hooks.resultFeature;
     current.resultParameterString = hooks.resultParameterString;
   }
   if (hooks.classifyPlanarProfile) current.classifyPlanarProfile = hooks.classifyPlanarProfile;

@@ -72,6 +72,9 @@ struct SolidsHooks {
   // Fills the view of the entry at the index (from 0, creation order): 1; 0 outside the
   // list (the view is then left as it was).
   int (*viewResultEntry)(const void* list, int index, AfrShapeView& view) = nullptr;
+  // The feature of the entry at the index, without the rest of its view; null outside the
+  // list. Readers look a feature up by its id on every call, so this must stay cheap.
+  AFR_ATOMIC_FEATURE* (*resultFeature)(const void* list, int index) = nullptr;
   // The shape's parameter string, a new buffer the caller frees with delete[]; never null
   // for an entry of the list.
   char* (*resultParameterString)(const void* list, int index) = nullptr;

@@ -108,9 +108,8 @@ void DeleteLeftovers(const MODENT_LIST& before, int resultBody, const void* list
   keep.insert(resultBody);
   const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
   for (int i = 0, n = hooks.resultCount(list); i < n; ++i) {
-    fr::core::AfrShapeView view;
-    if (hooks.viewResultEntry(list, i, view) && view.feature)
-      keep.insert(view.feature->GetSolid().data());
+    if (AFR_ATOMIC_FEATURE* feature = hooks.resultFeature(list, i))
+      keep.insert(feature->GetSolid().data());
   }
   MODENT_LIST now;
   (void)getBodiesInSession(now);
@@ -127,9 +126,8 @@ void ReleaseBlends(const MOD_BODY& input, const MOD_BODY& resultBody, const void
   AFRList<int> faces = FacesOf(resultBody);
   const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
   for (int i = 0, n = list ? hooks.resultCount(list) : 0; i < n; ++i) {
-    fr::core::AfrShapeView view;
-    if (hooks.viewResultEntry(list, i, view) && view.feature) {
-      AFRList<int> solidFaces = FacesOf(view.feature->GetSolid());
+    if (AFR_ATOMIC_FEATURE* feature = hooks.resultFeature(list, i)) {
+      AFRList<int> solidFaces = FacesOf(feature->GetSolid());
       for (int k = 0; k < solidFaces.num_entry(); ++k) faces.add(solidFaces[k]);
     }
   }
@@ -230,11 +228,11 @@ int Recognise(int body, const AFRList<int>* localFaces, int mode, int param, int
   for (int i = 0; i < localFaces->num_entry(); ++i) selected.insert((*localFaces)[i]);
   const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
   for (int i = 0, m = hooks.resultCount(list); i < m; ++i) {
-    fr::core::AfrShapeView view;
-    if (!hooks.viewResultEntry(list, i, view) || !view.feature) continue;
-    for (AFR_FACE_NODE* node = view.feature->GetCreatedFaces(); node; node = node->GetNext())
+    AFR_ATOMIC_FEATURE* feature = hooks.resultFeature(list, i);
+    if (!feature) continue;
+    for (AFR_FACE_NODE* node = feature->GetCreatedFaces(); node; node = node->GetNext())
       if (selected.count(node->GetPartFace().data())) return n;
-    for (AFR_FACE_NODE* node = view.feature->GetSharedFaces(); node; node = node->GetNext())
+    for (AFR_FACE_NODE* node = feature->GetSharedFaces(); node; node = node->GetNext())
       if (selected.count(node->GetPartFace().data())) return n;
   }
   (void)afr_delete_atomic_features(list);

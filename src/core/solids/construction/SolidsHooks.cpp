@@ -65,6 +65,11 @@ int View(const void* list, int index, fr::core::AfrShapeView& view) {
   return 1;
 }
 
+AFR_ATOMIC_FEATURE* FeatureAt(const void* list, int index) {
+  const AFS* shape = list ? ListOf(list)->At(index) : nullptr;
+  return shape ? shape->GetFeature() : nullptr;
+}
+
 char* ParameterString(const void* list, int index) {
   const AFS* shape = list ? ListOf(list)->At(index) : nullptr;
   return shape ? shape->GetParameterString() : nullptr;
@@ -90,6 +95,7 @@ const int kRegistered = [] {
   hooks.deleteResultList = DeleteList;
   hooks.resultCount = Count;
   hooks.viewResultEntry = View;
+  hooks.resultFeature = FeatureAt;
   hooks.resultParameterString = ParameterString;
   hooks.classifyPlanarProfile = Classify;
   fr::core::RegisterSolidsHooks(hooks);
