@@ -1114,7 +1114,7 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
     }
     PK_ERROR_code_t err = PK_ERROR_no_errors;
     std::vector<PK_BODY_t> made;
-    err = atomically([&] {
+    auto adoptAll = [&] {
       for (const TopoDS_Shape& solid : solids) {
         PK_BODY_t b = 0;
         const PK_ERROR_code_t e = adoptShape(solid, b);
@@ -1125,7 +1125,10 @@ PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
         if (bodyShape(b, adopted) == PK_ERROR_no_errors) rememberOutward(adopted);
       }
       return PK_ERROR_no_errors;
-    });
+    };
+    // One solid is adopted whole or not at all, as any new body is: only several need the
+    // partition saved to be taken out again together.
+    err = solids.size() == 1 ? adoptAll() : atomically(adoptAll);
     if (err != PK_ERROR_no_errors) return err;
     return answerList(made, n_bodies, bodies);
   });

@@ -3,6 +3,7 @@
 // sewn.
 
 #include "KernelTestSupport.h"
+#include "fixtures/FaceCheckFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
@@ -246,6 +247,34 @@ TEST(SolidFromFaces, ANotchThroughAPlateClosesOnTheFacesItWasCutFrom) {
     }
     EXPECT_EQ(faultCount(solids[0]), 0);
     EXPECT_EQ(allTags(plate), tags);
+  }
+}
+
+TEST(SolidFromFaces, AFaultOfAFaceOfTheBodyFailsTheCheckOfTheSolid) {
+  PK_SESSION_reset();
+  // A 30 x 20 x 10 mm block whose top face holds its front edge's curve 1 mm off: the five
+  // faces but the bottom close over a cap on the bottom's outline, and the solid they make
+  // is as faulty as the top face; the same faces of a sound block make a sound solid.
+  const PK_BODY_t faulty = makeBlockWithShiftedTopCurve(0.03, 0.02, 0.01, 0.001);
+  const PK_BODY_t sound = makeBlockWithShiftedTopCurve(0.03, 0.02, 0.01, 0);
+  ASSERT_NE(faulty, 0);
+  ASSERT_NE(sound, 0);
+  for (const PK_BODY_t body : {faulty, sound}) {
+    SCOPED_TRACE(body == faulty ? "faulty" : "sound");
+    std::vector<int> fs;
+    for (const int f : faces(body)) {
+      if (f != faceInPlane(body, 2, 0)) fs.push_back(f);
+    }
+    ASSERT_EQ(fs.size(), 5u);
+    for (const PK_LOGICAL_t check : {PK_LOGICAL_true, PK_LOGICAL_false}) {
+      int n = 0;
+      PK_BODY_t* bodies = nullptr;
+      const PK_ERROR_code_t err = PK_FACE_make_solid_bodies(5, fs.data(), PK_FACE_heal_cap, check,
+                                                            &n, &bodies);
+      PK_MEMORY_free(bodies);
+      // Unchecked, the faulty faces still close.
+      EXPECT_EQ(err, body == faulty && check ? PK_ERROR_modeller_failure : PK_ERROR_no_errors);
+    }
   }
 }
 
