@@ -3,6 +3,7 @@
 // same shape says, record for record and in the same order.
 
 #include "KernelTestSupport.h"
+#include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/ViewFixtures.h"
@@ -116,6 +117,31 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
          ASSERT_EQ(viewDifference(body), "");
          ASSERT_EQ(remakeFirstFaceOnMirroredPlane(body), 0);
          ASSERT_EQ(viewDifference(body), "");
+       }},
+      // The top and bottom of a plate of many through holes are made anew round the loops
+      // they keep as holes are filled and cut: those loops' wires are taken as they were.
+      {"holes filled and cut through a face of many loops",
+       [] {
+         PK_BODY_t body = fixtures::makeBox(0, 0, 0, 6, 3, 1);
+         for (double x : {1.0, 2.0, 3.0, 4.0, 5.0}) {
+           for (double y : {1.0, 2.0}) body = subtracted(body, fixtures::makeBar(x, y, 0.2, -1, 2));
+         }
+         // A square hole too: a loop of four edges, each with two vertices.
+         body = subtracted(body, fixtures::makeBox(0.3, 0.3, -1, 0.6, 0.6, 2));
+         EXPECT_EQ(PK_TOPOL_delete_redundant(body), 0);
+         return body;
+       },
+       [](PK_BODY_t body) {
+         fillGlued(body, fixtures::makeBar(2.0, 1.0, 0.2, 0, 1), PK_boolean_unite, true);
+         ASSERT_EQ(viewDifference(body), "");
+         ASSERT_EQ(subtracted(body, fixtures::makeBar(2.5, 1.5, 0.1, -1, 2)), body);
+         EXPECT_EQ(PK_TOPOL_delete_redundant(body), 0);
+         ASSERT_EQ(viewDifference(body), "");
+         fillGlued(body, fixtures::makeBar(4.0, 2.0, 0.2, 0, 1), PK_boolean_unite, true);
+         ASSERT_EQ(viewDifference(body), "");
+         fillGlued(body, fixtures::makeBar(2.5, 1.5, 0.1, 0, 1), PK_boolean_unite, true);
+         ASSERT_EQ(viewDifference(body), "");
+         EXPECT_EQ(countsOf(body).faces, 6 + 8 + 4);
        }},
       // Pieces split again hold the curve an unchanged piece holds: its record must be found
       // again whichever of them the view meets first.
