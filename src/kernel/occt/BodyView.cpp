@@ -210,9 +210,23 @@ class BodyViewBuilder {
   void run();
 
  private:
+  // One loop's uses, in order: a run of the face's chain, which holds every loop's in turn
+  // (a face of hundreds of loops is not a list each).
+  struct UseRun {
+    const std::vector<int>* chain = nullptr;
+    int first = 0;
+    int n = 0;
+    [[nodiscard]] const int* begin() const { return n == 0 ? nullptr : chain->data() + first; }
+    [[nodiscard]] const int* end() const { return n == 0 ? nullptr : chain->data() + first + n; }
+    [[nodiscard]] size_t size() const { return static_cast<size_t>(n); }
+    [[nodiscard]] bool empty() const { return n == 0; }
+    [[nodiscard]] int front() const { return *begin(); }
+    [[nodiscard]] int back() const { return begin()[n - 1]; }
+    [[nodiscard]] int operator[](size_t k) const { return begin()[k]; }
+  };
   struct PendingLoop {
-    std::vector<int> uses;  // into uses_
-    int apexVertex = 0;     // vertex map index for a loop without fins
+    UseRun uses;          // into the face's uses
+    int apexVertex = 0;   // vertex map index for a loop without fins
     PK_TOKEN_t type = PK_LOOP_type_outer;
   };
 
@@ -326,6 +340,12 @@ class BodyViewBuilder {
   std::vector<Ends> ends_;
   std::vector<int> ordered_;
   std::vector<gp_Pnt2d> polygon_;
+  // Scratch of buildFace and chainLoops, kept from face to face.
+  std::vector<Use> uses_;
+  std::vector<int> degenerate_;
+  std::vector<PendingLoop> pending_;
+  std::vector<int> chain_;
+  std::vector<char> used_;
 };
 
 void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<int>& degenerate) {
@@ -487,14 +507,19 @@ void BodyViewBuilder::takeUses(const WireUses& kept, int wireIndex, const int* n
 void BodyViewBuilder::chainLoops(const std::vector<Use>& uses, const std::vector<int>& degenerate,
                                  std::vector<PendingLoop>& loops) {
   const int n = static_cast<int>(uses.size());
-  std::vector<char> used(n, 0);
+  std::vector<char>& used = used_;
+  used.assign(n, 0);
+  chain_.clear();
+  chain_.reserve(n);
   for (int first = 0; first < n; ++first) {
     if (used[first]) continue;
     PendingLoop loop;
+    loop.uses = UseRun{&chain_, static_cast<int>(chain_.size()), 0};
     int cur = first;
     while (true) {
       used[cur] = 1;
-      loop.uses.push_back(cur);
+      chain_.push_back(cur);
+      ++loop.uses.n;
       const int end = uses[cur].v1;
       // A wire that comes back to the loop's start and goes on is one loop that passes a
       // vertex twice.
@@ -1035,10 +1060,13 @@ void BodyViewBuilder::buildFace(int fi) {
   const int oldFace = reuseFace(fi);
   if (lineage_) lineage_->faceCopied[fi] = oldFace >= 0 ? 1 : 0;
   if (oldFace < 0) {
-    std::vector<Use> uses;
-    std::vector<int> degenerate;
+    std::vector<Use>& uses = uses_;
+    std::vector<int>& degenerate = degenerate_;
+    std::vector<PendingLoop>& loops = pending_;
+    uses.clear();
+    degenerate.clear();
+    loops.clear();
     collectUses(fi, uses, degenerate);
-    std::vector<PendingLoop> loops;
     chainLoops(uses, degenerate, loops);
     classifyLoops(face.shape, uses, loops);
     std::stable_sort(loops.begin(), loops.end(), [](const PendingLoop& a, const PendingLoop& b) {
