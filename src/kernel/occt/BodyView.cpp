@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace fr::kernel {
 namespace {
@@ -242,9 +243,14 @@ class BodyViewBuilder {
   struct Sibling {
     int face = -1;  // in the previous view
     const FaceWalk* walk = nullptr;
-    // By the TShape of each child of the face: its step in walk and which child it is.
-    std::unordered_map<const TopoDS_TShape*, std::pair<int, int>> wires;
-    [[nodiscard]] const std::pair<int, int>* find(const TopoDS_Shape& child) const;
+    // The TShape of each child of the face with its step in walk and which child it is,
+    // sorted by TShape.
+    struct Wire {
+      const TopoDS_TShape* shape;
+      int step, child;
+    };
+    std::vector<Wire> wires;
+    [[nodiscard]] const Wire* find(const TopoDS_Shape& child) const;
   };
   const Sibling* siblingOf(const TopoDS_Shape& face);
   void buildFaces();
@@ -920,11 +926,18 @@ bool BodyViewBuilder::mapKnown(const FaceWalk::Step& step, int old, int& index) 
 
 // The wire of the sibling's face that is child exactly (same shape, place and sense): its
 // step in the sibling's walk and which child of the face it is.
-const std::pair<int, int>* BodyViewBuilder::Sibling::find(const TopoDS_Shape& child) const {
-  const auto it = wires.find(child.TShape().get());
-  if (it == wires.end()) return nullptr;
-  const FaceWalk::Step& step = walk->steps[it->second.first];
-  return step.type == TopAbs_WIRE && step.shape.IsEqual(child) ? &it->second : nullptr;
+const BodyViewBuilder::Sibling::Wire* BodyViewBuilder::Sibling::find(
+    const TopoDS_Shape& child) const {
+  const TopoDS_TShape* shape = child.TShape().get();
+  const auto it =
+      std::lower_bound(wires.begin(), wires.end(), shape, [](const Wire& w, const TopoDS_TShape* s) {
+        return std::less<const TopoDS_TShape*>()(w.shape, s);
+      });
+  for (auto at = it; at != wires.end() && at->shape == shape; ++at) {
+    const FaceWalk::Step& step = walk->steps[at->step];
+    if (step.type == TopAbs_WIRE && step.shape.IsEqual(child)) return &*at;
+  }
+  return nullptr;
 }
 
 // A face of the previous view on the same surface in the same place and sense as a face of
@@ -958,8 +971,12 @@ const BodyViewBuilder::Sibling* BodyViewBuilder::siblingOf(const TopoDS_Shape& f
     made->wires.reserve(made->walk->wires.size());
     for (int at = 0, child = 0; at < static_cast<int>(steps.size());
          at += steps[at].below + 1, ++child) {
-      made->wires.emplace(steps[at].shape.TShape().get(), std::make_pair(at, child));
+      made->wires.push_back({steps[at].shape.TShape().get(), at, child});
     }
+    std::sort(made->wires.begin(), made->wires.end(),
+              [](const Sibling::Wire& a, const Sibling::Wire& b) {
+                return std::less<const TopoDS_TShape*>()(a.shape, b.shape);
+              });
     siblings_.push_back(std::move(made));
     return siblings_.back().get();
   }
@@ -993,7 +1010,7 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
     const Sibling* sibling = siblingOf(face);
     if (sibling) oldNumbers_.clear();
     for (TopoDS_Iterator it(face); it.More(); it.Next()) {
-      const std::pair<int, int>* from = sibling ? sibling->find(it.Value()) : nullptr;
+      const Sibling::Wire* from = sibling ? sibling->find(it.Value()) : nullptr;
       if (!from) {
         record(record, it.Value(), false);
         if (sibling) oldNumbers_.resize(made->steps.size(), 0);
@@ -1002,12 +1019,12 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
       }
       // The same wire in the same place: what is below it is as it was.
       const auto& was = sibling->walk->steps;
-      const auto first = was.begin() + from->first;
+      const auto first = was.begin() + from->step;
       const auto last = first + first->below + 1;
       made->steps.insert(made->steps.end(), first, last);
       const int* numbers = previous_->stepIndices_.data() + previous_->stepsAt_[sibling->face];
-      oldNumbers_.insert(oldNumbers_.end(), numbers + from->first, numbers + (last - was.begin()));
-      made->wires.push_back(sibling->walk->wires[from->second]);
+      oldNumbers_.insert(oldNumbers_.end(), numbers + from->step, numbers + (last - was.begin()));
+      made->wires.push_back(sibling->walk->wires[from->child]);
     }
     if (sibling) oldSteps = oldNumbers_.data();
     own = made.get();
