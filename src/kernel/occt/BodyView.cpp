@@ -56,7 +56,17 @@ constexpr double kLineSamplesPerTurn = 4.0;
 // A face of this many wires keeps what each wire's uses are for the faces made after it.
 constexpr size_t kManyWires = 8;
 
-// One use of an edge by a face, in the face's traversal direction.
+int mapIndex(const occt::ShapeIndex& map, const TopoDS_Shape& shape) { return map.find(shape); }
+
+}  // namespace
+
+// An edge's vertices in its own direction, as TopExp::FirstVertex and LastVertex give them,
+// found in one pass, and one use of an edge by a face, in the face's traversal direction.
+// Named, not anonymous: the view builder keeps lists of them.
+namespace view_detail {
+struct Ends {
+  TopoDS_Vertex first, last;
+};
 struct Use {
   int wire = 0;
   int edge = 0;  // edge map index (1-based)
@@ -64,19 +74,9 @@ struct Use {
   int v1 = 0;
   TopoDS_Edge shape;
 };
-
-int mapIndex(const occt::ShapeIndex& map, const TopoDS_Shape& shape) { return map.find(shape); }
-
-}  // namespace
-
-// An edge's vertices in its own direction, as TopExp::FirstVertex and LastVertex give them,
-// found in one pass. Named, not anonymous: the view builder keeps a list of them.
-namespace view_detail {
-struct Ends {
-  TopoDS_Vertex first, last;
-};
 }  // namespace view_detail
 using view_detail::Ends;
+using view_detail::Use;
 
 namespace {
 
