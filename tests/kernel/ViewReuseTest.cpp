@@ -72,6 +72,12 @@ std::string tagLifeFault(const std::vector<int>& before, PK_BODY_t body) {
   return fault;
 }
 
+PK_BODY_t copyOf(PK_BODY_t body) {
+  PK_ENTITY_t copy = 0;
+  EXPECT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
+  return copy;
+}
+
 TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
   struct Case {
     const char* name;
@@ -141,6 +147,10 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
          ASSERT_EQ(viewDifference(body), "");
          fillGlued(body, fixtures::makeBar(2.5, 1.5, 0.1, 0, 1), PK_boolean_unite, true);
          ASSERT_EQ(viewDifference(body), "");
+         // A copy's faces take their wires over from the copy's own edges, not the body's.
+         const PK_BODY_t copy = copyOf(body);
+         fillGlued(copy, fixtures::makeBar(5.0, 1.0, 0.2, 0, 1), PK_boolean_unite, true);
+         EXPECT_EQ(viewDifference(copy), "");
          EXPECT_EQ(countsOf(body).faces, 6 + 8 + 4);
        }},
       // Pieces split again hold the curve an unchanged piece holds: its record must be found
@@ -169,12 +179,6 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
     EXPECT_EQ(brokenInvariant(body), "");
     EXPECT_EQ(wireOrderFault(body), "");
   }
-}
-
-PK_BODY_t copyOf(PK_BODY_t body) {
-  PK_ENTITY_t copy = 0;
-  EXPECT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
-  return copy;
 }
 
 // Whether each vertex has a point, and the faces round each, in body order.

@@ -1236,12 +1236,8 @@ int BodyViewBuilder::reuseGeometry(
   if (index >= 0) return index;
   if (lineage_) (&list == &v_.surfaces ? lineage_->surfaceFrom : lineage_->curveFrom).push_back(oldIndex);
   keys.add(old.key.get(), static_cast<int>(list.size()));
-  GeomRec rec;
-  rec.key = old.key;
-  rec.keyLocation = old.keyLocation;
-  rec.geom = old.geom;
-  rec.cls = old.cls;
-  list.push_back(std::move(rec));
+  // Copied in place: each handle taken once.
+  list.emplace_back(old).tag = 0;
   return index = static_cast<int>(list.size()) - 1;
 }
 
@@ -1263,7 +1259,8 @@ void BodyViewBuilder::buildEdges() {
 void BodyViewBuilder::addEdge(int ei) {
   v_.edgeView_[ei - 1] = static_cast<int>(v_.edges.size());
   v_.edgeMaps_.push_back(ei);
-  EdgeRec edge;
+  // Made in place, as fins are.
+  EdgeRec& edge = v_.edges.emplace_back();
   int old = -1;
   if (previous_) {
     old = newEdgeOld_[ei];
@@ -1289,7 +1286,6 @@ void BodyViewBuilder::addEdge(int ei) {
     // The same edge holds the same curve.
     edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_,
                                previous_->curves[before->curve], before->curve);
-    v_.edges.push_back(std::move(edge));
     return;
   }
   TopLoc_Location location;
@@ -1302,7 +1298,6 @@ void BodyViewBuilder::addEdge(int ei) {
     }
     edge.curve = addGeometry(v_.curves, v_.curveKeys_, oldCurves_, false, curve, location, basis);
   }
-  v_.edges.push_back(std::move(edge));
 }
 
 void BodyViewBuilder::buildVertices() {
