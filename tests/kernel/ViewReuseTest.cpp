@@ -3,6 +3,7 @@
 // same shape says, record for record and in the same order.
 
 #include "KernelTestSupport.h"
+#include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/ViewFixtures.h"
@@ -71,6 +72,12 @@ std::string tagLifeFault(const std::vector<int>& before, PK_BODY_t body) {
   return fault;
 }
 
+PK_BODY_t copyOf(PK_BODY_t body) {
+  PK_ENTITY_t copy = 0;
+  EXPECT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
+  return copy;
+}
+
 TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
   struct Case {
     const char* name;
@@ -117,6 +124,35 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
          ASSERT_EQ(remakeFirstFaceOnMirroredPlane(body), 0);
          ASSERT_EQ(viewDifference(body), "");
        }},
+      // The top and bottom of a plate of many through holes are made anew round the loops
+      // they keep as holes are filled and cut: those loops' wires are taken as they were.
+      {"holes filled and cut through a face of many loops",
+       [] {
+         PK_BODY_t body = fixtures::makeBox(0, 0, 0, 6, 3, 1);
+         for (double x : {1.0, 2.0, 3.0, 4.0, 5.0}) {
+           for (double y : {1.0, 2.0}) body = subtracted(body, fixtures::makeBar(x, y, 0.2, -1, 2));
+         }
+         // A square hole too: a loop of four edges, each with two vertices.
+         body = subtracted(body, fixtures::makeBox(0.3, 0.3, -1, 0.6, 0.6, 2));
+         EXPECT_EQ(PK_TOPOL_delete_redundant(body), 0);
+         return body;
+       },
+       [](PK_BODY_t body) {
+         fillGlued(body, fixtures::makeBar(2.0, 1.0, 0.2, 0, 1), PK_boolean_unite, true);
+         ASSERT_EQ(viewDifference(body), "");
+         ASSERT_EQ(subtracted(body, fixtures::makeBar(2.5, 1.5, 0.1, -1, 2)), body);
+         EXPECT_EQ(PK_TOPOL_delete_redundant(body), 0);
+         ASSERT_EQ(viewDifference(body), "");
+         fillGlued(body, fixtures::makeBar(4.0, 2.0, 0.2, 0, 1), PK_boolean_unite, true);
+         ASSERT_EQ(viewDifference(body), "");
+         fillGlued(body, fixtures::makeBar(2.5, 1.5, 0.1, 0, 1), PK_boolean_unite, true);
+         ASSERT_EQ(viewDifference(body), "");
+         // A copy's faces take their wires over from the copy's own edges, not the body's.
+         const PK_BODY_t copy = copyOf(body);
+         fillGlued(copy, fixtures::makeBar(5.0, 1.0, 0.2, 0, 1), PK_boolean_unite, true);
+         EXPECT_EQ(viewDifference(copy), "");
+         EXPECT_EQ(countsOf(body).faces, 6 + 8 + 4);
+       }},
       // Pieces split again hold the curve an unchanged piece holds: its record must be found
       // again whichever of them the view meets first.
       {"pieces on one curve split again", [] { return makeBlock(0.1, 0.06, 0.03); },
@@ -143,12 +179,6 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
     EXPECT_EQ(brokenInvariant(body), "");
     EXPECT_EQ(wireOrderFault(body), "");
   }
-}
-
-PK_BODY_t copyOf(PK_BODY_t body) {
-  PK_ENTITY_t copy = 0;
-  EXPECT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
-  return copy;
 }
 
 // Whether each vertex has a point, and the faces round each, in body order.

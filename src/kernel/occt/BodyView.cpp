@@ -7,6 +7,7 @@
 #include <BRep_CurveRepresentation.hxx>
 #include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
 #include <BRep_TEdge.hxx>
+#include <BRep_TFace.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
@@ -41,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace fr::kernel {
 namespace {
@@ -51,7 +53,20 @@ namespace {
 constexpr int kPcurveSamples = 16;
 constexpr double kLineSamplesPerTurn = 4.0;
 
-// One use of an edge by a face, in the face's traversal direction.
+// A face of this many wires keeps what each wire's uses are for the faces made after it.
+constexpr size_t kManyWires = 8;
+
+int mapIndex(const occt::ShapeIndex& map, const TopoDS_Shape& shape) { return map.find(shape); }
+
+}  // namespace
+
+// An edge's vertices in its own direction, as TopExp::FirstVertex and LastVertex give them,
+// found in one pass, and one use of an edge by a face, in the face's traversal direction.
+// Named, not anonymous: the view builder keeps lists of them.
+namespace view_detail {
+struct Ends {
+  TopoDS_Vertex first, last;
+};
 struct Use {
   int wire = 0;
   int edge = 0;  // edge map index (1-based)
@@ -59,19 +74,9 @@ struct Use {
   int v1 = 0;
   TopoDS_Edge shape;
 };
-
-int mapIndex(const occt::ShapeIndex& map, const TopoDS_Shape& shape) { return map.find(shape); }
-
-}  // namespace
-
-// An edge's vertices in its own direction, as TopExp::FirstVertex and LastVertex give them,
-// found in one pass. Named, not anonymous: the view builder keeps a list of them.
-namespace view_detail {
-struct Ends {
-  TopoDS_Vertex first, last;
-};
 }  // namespace view_detail
 using view_detail::Ends;
+using view_detail::Use;
 
 namespace {
 
@@ -166,6 +171,21 @@ struct PlaneCurves {
   std::unordered_multimap<const TopoDS_TShape*, LoopWalk> loopsByFirstEdge;
 };
 
+// The uses of one wire's edges by a face, as collectUses finds them: they hang only on the
+// wire and the face's surface, place and sense, so a face made anew on the same surface round
+// the same wire (a plate that lost another of its holes) takes them as they are. Steps count
+// from the wire's own in the face's walk; the map indices are read from there, or found by
+// the shape where the mapping did not get to a step.
+struct WireUses {
+  struct At {
+    TopoDS_Edge shape;  // as the face uses it
+    TopoDS_Vertex v0, v1;
+    int edgeStep = 0;
+    int v0Step = -1, v1Step = -1;  // -1 when not below the edge's step
+  };
+  std::vector<At> uses;
+};
+
 // Every shape below a face, depth first, as the face's own place and orientation make it;
 // below counts the entries under each one (an edge met again is not walked below).
 struct FaceWalk {
@@ -176,6 +196,8 @@ struct FaceWalk {
     TopAbs_ShapeEnum type = TopAbs_SHAPE;
   };
   std::vector<Step> steps;
+  // By child of the face: its wire's uses when they were kept (faces of many wires), else null.
+  std::vector<std::shared_ptr<const WireUses>> wires;
 };
 
 // Builds a body's view in named steps, each filling one part of the view from what the
@@ -189,9 +211,23 @@ class BodyViewBuilder {
   void run();
 
  private:
+  // One loop's uses, in order: a run of the face's chain, which holds every loop's in turn
+  // (a face of hundreds of loops is not a list each).
+  struct UseRun {
+    const std::vector<int>* chain = nullptr;
+    int first = 0;
+    int n = 0;
+    [[nodiscard]] const int* begin() const { return n == 0 ? nullptr : chain->data() + first; }
+    [[nodiscard]] const int* end() const { return n == 0 ? nullptr : chain->data() + first + n; }
+    [[nodiscard]] size_t size() const { return static_cast<size_t>(n); }
+    [[nodiscard]] bool empty() const { return n == 0; }
+    [[nodiscard]] int front() const { return *begin(); }
+    [[nodiscard]] int back() const { return begin()[n - 1]; }
+    [[nodiscard]] int operator[](size_t k) const { return begin()[k]; }
+  };
   struct PendingLoop {
-    std::vector<int> uses;  // into uses_
-    int apexVertex = 0;     // vertex map index for a loop without fins
+    UseRun uses;          // into the face's uses
+    int apexVertex = 0;   // vertex map index for a loop without fins
     PK_TOKEN_t type = PK_LOOP_type_outer;
   };
 
@@ -203,6 +239,20 @@ class BodyViewBuilder {
   [[nodiscard]] bool mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge);
   [[nodiscard]] bool mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge, int& index);
   [[nodiscard]] bool mapKnown(const FaceWalk::Step& step, int old, int& index);
+  // A face of the previous view whose wires a face walked anew may share.
+  struct Sibling {
+    int face = -1;  // in the previous view
+    const FaceWalk* walk = nullptr;
+    // The TShape of each child of the face with its step in walk and which child it is,
+    // sorted by TShape.
+    struct Wire {
+      const TopoDS_TShape* shape;
+      int step, child;
+    };
+    std::vector<Wire> wires;
+    [[nodiscard]] const Wire* find(const TopoDS_Shape& child) const;
+  };
+  const Sibling* siblingOf(const TopoDS_Shape& face);
   void buildFaces();
   void buildEdges();
   void buildVertices();
@@ -228,7 +278,11 @@ class BodyViewBuilder {
                                    const std::vector<char>& openEnd,
                                    const std::vector<char>& onAnyEdge, bool shown) const;
 
-  void collectUses(const TopoDS_Face& face, std::vector<Use>& uses, std::vector<int>& degenerate);
+  void collectUses(int fi, std::vector<Use>& uses, std::vector<int>& degenerate);
+  [[nodiscard]] std::shared_ptr<const WireUses> keptUses(const std::vector<FaceWalk::Step>& steps,
+                                                         int wireStep, size_t first,
+                                                         const std::vector<Use>& uses);
+  void takeUses(const WireUses& kept, int wireIndex, const int* numbers, std::vector<Use>& uses);
   void chainLoops(const std::vector<Use>& uses, const std::vector<int>& degenerate,
                   std::vector<PendingLoop>& loops);
   void classifyLoops(const TopoDS_Face& face, const std::vector<Use>& uses,
@@ -280,23 +334,47 @@ class BodyViewBuilder {
   std::vector<int> edgeFromOld_;
   std::vector<int> vertexFromOld_;
   std::vector<int> reusedEdges_;  // scratch of reuseFace
+  // By face: its walk when this build made it (and may keep its wires' uses), else null.
+  std::vector<FaceWalk*> ownWalks_;
+  std::vector<int> oldNumbers_;  // scratch of mapFace: the previous view's numbers of steps
+  bool candidatesListed_ = false;
+  std::vector<int> candidates_;  // the previous view's faces whose wires' uses were kept
+  std::vector<std::unique_ptr<Sibling>> siblings_;
   std::vector<std::pair<TopoDS_Edge, bool>> seams_;  // scratch of collectUses
   // Scratch of collectUses and classifyLoops, kept from face to face.
   std::vector<TopoDS_Edge> stored_;
   std::vector<Ends> ends_;
   std::vector<int> ordered_;
   std::vector<gp_Pnt2d> polygon_;
+  // Scratch of buildFace and chainLoops, kept from face to face.
+  std::vector<Use> uses_;
+  std::vector<int> degenerate_;
+  std::vector<PendingLoop> pending_;
+  std::vector<int> chain_;
+  std::vector<char> used_;
 };
 
-void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& uses,
-                                  std::vector<int>& degenerate) {
-  int wireIndex = 0;
+void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<int>& degenerate) {
+  const TopoDS_Face& face = v_.faces[fi].shape;
+  const FaceWalk& walk = *v_.faceWalks_[fi];
+  FaceWalk* own = ownWalks_[fi];
+  const bool keep = own && own->wires.size() >= kManyWires;
+  const int* numbers = v_.stepIndices_.data() + v_.stepsAt_[fi];
   std::vector<TopoDS_Edge>& stored = stored_;
   std::vector<Ends>& ends = ends_;      // by stored edge
   std::vector<int>& ordered = ordered_;  // into stored
-  for (TopoDS_Iterator wit(face); wit.More(); wit.Next(), ++wireIndex) {
-    if (wit.Value().ShapeType() != TopAbs_WIRE) continue;
-    const TopoDS_Wire& wire = TopoDS::Wire(wit.Value());
+  const std::vector<FaceWalk::Step>& steps = walk.steps;
+  int wireIndex = 0;
+  for (int wireStep = 0; wireStep < static_cast<int>(steps.size());
+       wireStep += steps[wireStep].below + 1, ++wireIndex) {
+    if (steps[wireStep].type != TopAbs_WIRE) continue;
+    if (static_cast<size_t>(wireIndex) < walk.wires.size() && walk.wires[wireIndex]) {
+      takeUses(*walk.wires[wireIndex], wireIndex, numbers + wireStep, uses);
+      continue;
+    }
+    const TopoDS_Wire& wire = TopoDS::Wire(steps[wireStep].shape);
+    const size_t usesBefore = uses.size();
+    const size_t degenerateBefore = degenerate.size();
     stored.clear();
     ends.clear();
     for (TopoDS_Iterator eit(wire); eit.More(); eit.Next()) {
@@ -339,10 +417,12 @@ void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& use
     if (!forwards) std::reverse(ordered.begin(), ordered.end());
     const bool chain = forwards || chained(ordered);
     bool explored = false;
+    bool plain = true;  // the explorer, which asks the face more, had no say
     if (chain && leavesEachVertexOnce(stored, ends)) {
       // The explorer could follow such a chain one way only, from the wire's first edge.
       if (!forwards) std::rotate(ordered.begin(), ordered.end() - 1, ordered.end());
     } else if (!chain || !passesTwice(ordered)) {
+      plain = false;
       // The explorer follows the wire's connections; a wire it cannot follow whole is taken
       // in stored order instead.
       std::vector<TopoDS_Edge> run;
@@ -371,20 +451,81 @@ void BodyViewBuilder::collectUses(const TopoDS_Face& face, std::vector<Use>& use
       use.shape = e;
       uses.push_back(std::move(use));
     }
+    if (keep && plain && degenerate.size() == degenerateBefore) {
+      own->wires[wireIndex] = keptUses(steps, wireStep, usesBefore, uses);
+    }
+  }
+}
+
+// The uses of the wire at steps[wireStep], the last ones in uses, to be kept: each edge and
+// vertex placed among the steps below the wire.
+std::shared_ptr<const WireUses> BodyViewBuilder::keptUses(const std::vector<FaceWalk::Step>& steps,
+                                                          int wireStep, size_t first,
+                                                          const std::vector<Use>& uses) {
+  auto kept = std::make_shared<WireUses>();
+  kept->uses.reserve(uses.size() - first);
+  const int end = wireStep + steps[wireStep].below + 1;
+  // Where to look first: uses mostly follow the stored order.
+  int from = wireStep + 1;
+  for (size_t u = first; u < uses.size(); ++u) {
+    const Use& use = uses[u];
+    WireUses::At& at = kept->uses.emplace_back();
+    at.shape = use.shape;
+    int edgeStep = -1;
+    for (int pass = 0; pass < 2 && edgeStep < 0; ++pass) {
+      for (int k = pass == 0 ? from : wireStep + 1; k < end && edgeStep < 0;
+           k += steps[k].below + 1) {
+        if (steps[k].type == TopAbs_EDGE && steps[k].shape.IsEqual(use.shape)) edgeStep = k;
+      }
+    }
+    if (edgeStep < 0) return nullptr;
+    from = edgeStep + steps[edgeStep].below + 1;
+    at.edgeStep = edgeStep - wireStep;
+    const Ends ends = endsOf(use.shape);
+    at.v0 = ends.first;
+    at.v1 = ends.last;
+    for (int k = edgeStep + 1; k <= edgeStep + steps[edgeStep].below; ++k) {
+      if (steps[k].type != TopAbs_VERTEX) continue;
+      if (at.v0Step < 0 && steps[k].shape.IsEqual(at.v0)) at.v0Step = k - wireStep;
+      if (at.v1Step < 0 && steps[k].shape.IsEqual(at.v1)) at.v1Step = k - wireStep;
+    }
+  }
+  return kept;
+}
+
+// Kept uses of a wire, numbered in this view: numbers are the mapping's of the wire's steps.
+void BodyViewBuilder::takeUses(const WireUses& kept, int wireIndex, const int* numbers,
+                               std::vector<Use>& uses) {
+  auto vertex = [this, numbers](int step, const TopoDS_Vertex& shape) {
+    const int known = step >= 0 ? numbers[step] : 0;
+    return known > 0 ? known : mapIndex(v_.vertexMap_, shape);
+  };
+  for (const WireUses::At& at : kept.uses) {
+    Use& use = uses.emplace_back();
+    use.wire = wireIndex;
+    use.edge = numbers[at.edgeStep] > 0 ? numbers[at.edgeStep] : mapIndex(v_.edgeMap_, at.shape);
+    use.v0 = vertex(at.v0Step, at.v0);
+    use.v1 = vertex(at.v1Step, at.v1);
+    use.shape = at.shape;
   }
 }
 
 void BodyViewBuilder::chainLoops(const std::vector<Use>& uses, const std::vector<int>& degenerate,
                                  std::vector<PendingLoop>& loops) {
   const int n = static_cast<int>(uses.size());
-  std::vector<char> used(n, 0);
+  std::vector<char>& used = used_;
+  used.assign(n, 0);
+  chain_.clear();
+  chain_.reserve(n);
   for (int first = 0; first < n; ++first) {
     if (used[first]) continue;
     PendingLoop loop;
+    loop.uses = UseRun{&chain_, static_cast<int>(chain_.size()), 0};
     int cur = first;
     while (true) {
       used[cur] = 1;
-      loop.uses.push_back(cur);
+      chain_.push_back(cur);
+      ++loop.uses.n;
       const int end = uses[cur].v1;
       // A wire that comes back to the loop's start and goes on is one loop that passes a
       // vertex twice.
@@ -783,6 +924,65 @@ bool BodyViewBuilder::mapKnown(const FaceWalk::Step& step, int old, int& index) 
   return mapOne(step.shape, true, step.inEdge, index);
 }
 
+// The wire of the sibling's face that is child exactly (same shape, place and sense): its
+// step in the sibling's walk and which child of the face it is.
+const BodyViewBuilder::Sibling::Wire* BodyViewBuilder::Sibling::find(
+    const TopoDS_Shape& child) const {
+  const TopoDS_TShape* shape = child.TShape().get();
+  const auto it =
+      std::lower_bound(wires.begin(), wires.end(), shape, [](const Wire& w, const TopoDS_TShape* s) {
+        return std::less<const TopoDS_TShape*>()(w.shape, s);
+      });
+  for (auto at = it; at != wires.end() && at->shape == shape; ++at) {
+    const FaceWalk::Step& step = walk->steps[at->step];
+    if (step.type == TopAbs_WIRE && step.shape.IsEqual(child)) return &*at;
+  }
+  return nullptr;
+}
+
+// A face of the previous view on the same surface in the same place and sense as a face of
+// many wires that is walked anew, else null.
+const BodyViewBuilder::Sibling* BodyViewBuilder::siblingOf(const TopoDS_Shape& face) {
+  if (!previous_ || static_cast<size_t>(face.TShape()->NbChildren()) < kManyWires) return nullptr;
+  const Geom_Surface* surface =
+      static_cast<const BRep_TFace*>(face.TShape().get())->Surface().get();
+  if (surface == nullptr) return nullptr;
+  if (!candidatesListed_) {
+    candidatesListed_ = true;
+    for (size_t i = 0; i < previous_->faceWalks_.size(); ++i) {
+      if (previous_->faceWalks_[i]->wires.size() >= kManyWires) {
+        candidates_.push_back(static_cast<int>(i));
+      }
+    }
+  }
+  for (int c : candidates_) {
+    const TopoDS_Shape& was = previous_->faceMap_(c + 1);
+    if (static_cast<const BRep_TFace*>(was.TShape().get())->Surface().get() != surface ||
+        was.Orientation() != face.Orientation() || !was.Location().IsEqual(face.Location())) {
+      continue;
+    }
+    for (const auto& known : siblings_) {
+      if (known->face == c) return known.get();
+    }
+    auto made = std::make_unique<Sibling>();
+    made->face = c;
+    made->walk = previous_->faceWalks_[c].get();
+    const std::vector<FaceWalk::Step>& steps = made->walk->steps;
+    made->wires.reserve(made->walk->wires.size());
+    for (int at = 0, child = 0; at < static_cast<int>(steps.size());
+         at += steps[at].below + 1, ++child) {
+      made->wires.push_back({steps[at].shape.TShape().get(), at, child});
+    }
+    std::sort(made->wires.begin(), made->wires.end(),
+              [](const Sibling::Wire& a, const Sibling::Wire& b) {
+                return std::less<const TopoDS_TShape*>()(a.shape, b.shape);
+              });
+    siblings_.push_back(std::move(made));
+    return siblings_.back().get();
+  }
+  return nullptr;
+}
+
 // What a face holds below it is mapped as mapUnder would, from the walk of the same face in
 // the previous view when it has one: the walk composes every place and orientation afresh.
 void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
@@ -797,6 +997,7 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
       oldSteps = previous_->stepIndices_.data() + previous_->stepsAt_[old - 1];
     }
   }
+  FaceWalk* own = nullptr;
   if (!walk) {
     auto made = std::make_shared<FaceWalk>();
     auto record = [&made](auto&& self, const TopoDS_Shape& shape, bool inEdge) -> void {
@@ -806,7 +1007,27 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
       for (TopoDS_Iterator it(shape); it.More(); it.Next()) self(self, it.Value(), edge);
       made->steps[at].below = static_cast<int>(made->steps.size() - at - 1);
     };
-    for (TopoDS_Iterator it(face); it.More(); it.Next()) record(record, it.Value(), false);
+    const Sibling* sibling = siblingOf(face);
+    if (sibling) oldNumbers_.clear();
+    for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+      const Sibling::Wire* from = sibling ? sibling->find(it.Value()) : nullptr;
+      if (!from) {
+        record(record, it.Value(), false);
+        if (sibling) oldNumbers_.resize(made->steps.size(), 0);
+        made->wires.emplace_back();
+        continue;
+      }
+      // The same wire in the same place: what is below it is as it was.
+      const auto& was = sibling->walk->steps;
+      const auto first = was.begin() + from->step;
+      const auto last = first + first->below + 1;
+      made->steps.insert(made->steps.end(), first, last);
+      const int* numbers = previous_->stepIndices_.data() + previous_->stepsAt_[sibling->face];
+      oldNumbers_.insert(oldNumbers_.end(), numbers + from->step, numbers + (last - was.begin()));
+      made->wires.push_back(sibling->walk->wires[from->child]);
+    }
+    if (sibling) oldSteps = oldNumbers_.data();
+    own = made.get();
     walk = std::move(made);
   }
   const std::vector<FaceWalk::Step>& steps = walk->steps;
@@ -821,6 +1042,7 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
   }
   v_.faceWalks_.push_back(std::move(walk));
   v_.stepsAt_.push_back(static_cast<int>(v_.stepIndices_.size()));
+  ownWalks_.push_back(own);
 }
 
 void BodyViewBuilder::buildFaces() {
@@ -855,10 +1077,13 @@ void BodyViewBuilder::buildFace(int fi) {
   const int oldFace = reuseFace(fi);
   if (lineage_) lineage_->faceCopied[fi] = oldFace >= 0 ? 1 : 0;
   if (oldFace < 0) {
-    std::vector<Use> uses;
-    std::vector<int> degenerate;
-    collectUses(face.shape, uses, degenerate);
-    std::vector<PendingLoop> loops;
+    std::vector<Use>& uses = uses_;
+    std::vector<int>& degenerate = degenerate_;
+    std::vector<PendingLoop>& loops = pending_;
+    uses.clear();
+    degenerate.clear();
+    loops.clear();
+    collectUses(fi, uses, degenerate);
     chainLoops(uses, degenerate, loops);
     classifyLoops(face.shape, uses, loops);
     std::stable_sort(loops.begin(), loops.end(), [](const PendingLoop& a, const PendingLoop& b) {
@@ -1011,12 +1236,8 @@ int BodyViewBuilder::reuseGeometry(
   if (index >= 0) return index;
   if (lineage_) (&list == &v_.surfaces ? lineage_->surfaceFrom : lineage_->curveFrom).push_back(oldIndex);
   keys.add(old.key.get(), static_cast<int>(list.size()));
-  GeomRec rec;
-  rec.key = old.key;
-  rec.keyLocation = old.keyLocation;
-  rec.geom = old.geom;
-  rec.cls = old.cls;
-  list.push_back(std::move(rec));
+  // Copied in place: each handle taken once.
+  list.emplace_back(old).tag = 0;
   return index = static_cast<int>(list.size()) - 1;
 }
 
@@ -1038,7 +1259,8 @@ void BodyViewBuilder::buildEdges() {
 void BodyViewBuilder::addEdge(int ei) {
   v_.edgeView_[ei - 1] = static_cast<int>(v_.edges.size());
   v_.edgeMaps_.push_back(ei);
-  EdgeRec edge;
+  // Made in place, as fins are.
+  EdgeRec& edge = v_.edges.emplace_back();
   int old = -1;
   if (previous_) {
     old = newEdgeOld_[ei];
@@ -1064,7 +1286,6 @@ void BodyViewBuilder::addEdge(int ei) {
     // The same edge holds the same curve.
     edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_,
                                previous_->curves[before->curve], before->curve);
-    v_.edges.push_back(std::move(edge));
     return;
   }
   TopLoc_Location location;
@@ -1077,7 +1298,6 @@ void BodyViewBuilder::addEdge(int ei) {
     }
     edge.curve = addGeometry(v_.curves, v_.curveKeys_, oldCurves_, false, curve, location, basis);
   }
-  v_.edges.push_back(std::move(edge));
 }
 
 void BodyViewBuilder::buildVertices() {
@@ -1274,6 +1494,8 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
   for (const std::shared_ptr<const FaceWalk>& walk : faceWalks_) {
     auto made = std::make_shared<FaceWalk>(*walk);
     for (FaceWalk::Step& step : made->steps) step.shape = copyOf(step.shape);
+    // Kept uses name the original's edges: the copy finds its own again.
+    made->wires.assign(made->wires.size(), nullptr);
     v.faceWalks_.push_back(std::move(made));
   }
   v.stepIndices_ = stepIndices_;
