@@ -65,10 +65,16 @@ bool IsConeFace(const MILFace& face) {
 }  // namespace
 
 MILReturn<int> MILLoop::IsExternal() const {
+  int coneFace = -1;
+  return IsExternal(coneFace);
+}
+
+MILReturn<int> MILLoop::IsExternal(int& coneFace) const {
   const MILReturn<int> byKernel = m_kernel.IsExternal();
   if (byKernel.GetStatus() != MIL_STATUS_OK) return MILReturn<int>(0, byKernel.GetStatus());
   if (byKernel.GetValue() == 1) return MILReturn<int>(1, MIL_STATUS_OK);
-  const int winds = IsConeFace(GetFace()) && IsConeLoopExternal().GetValue() == 1;
+  if (coneFace < 0) coneFace = IsConeFace(GetFace()) ? 1 : 0;
+  const int winds = coneFace == 1 && IsConeLoopExternal().GetValue() == 1;
   return MILReturn<int>(winds ? 1 : 0, MIL_STATUS_OK);
 }
 

@@ -62,8 +62,10 @@ MILReturn<int> MILFace::GetAllNDGLoops(MDLEntList* outer, MDLEntList* inner) con
   MDLEntList loops;
   const MILReturn<int> asked = GetAllNDGLoops(loops);
   if (asked.GetStatus() != MIL_STATUS_OK) return asked;
+  // Every inner loop would ask the face's surface again: a plate's top face has hundreds.
+  int coneFace = -1;
   for (int i = 0; i < loops.GetNumEnts(); ++i) {
-    MDLEntList* to = MILLoop(loops[i]).IsExternal().GetValue() == 1 ? outer : inner;
+    MDLEntList* to = MILLoop(loops[i]).IsExternal(coneFace).GetValue() == 1 ? outer : inner;
     if (to) to->Push(loops[i]);
   }
   return MILReturn<int>(Size(outer) + Size(inner), MIL_STATUS_OK);
