@@ -150,7 +150,6 @@ TEST_F(Loops, APlatesTopFaceListsItsSidesThenEachHoleWallOnce) {
   EXPECT_EQ(wallInner.num_ents(), 0);
   ASSERT_EQ(wallOuter.num_ents(), 2);
   EXPECT_TRUE(wallOuter.find(plate.data()) && wallOuter.find(hole));
-
 }
 
 }  // namespace

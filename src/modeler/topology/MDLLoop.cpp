@@ -136,7 +136,8 @@ MILReturn<int> MILLoop::IsAtApex() const {
   if (static_cast<int>(first) == 0) return MILReturn<int>(1, MIL_STATUS_OK);
   // Every loop is asked this before its fins are counted: the cheap ring test first, the
   // edge's curve only for a lone fin that is its own neighbour.
-  if (first.GetNext() != first || first.GetPrevious() != first) return MILReturn<int>(0, MIL_STATUS_OK);
+  if (first.GetNext() != first || first.GetPrevious() != first)
+    return MILReturn<int>(0, MIL_STATUS_OK);
   const MILCoEdge partner = first.GetPartner();
   if (static_cast<int>(partner) != 0 && partner != first) return MILReturn<int>(0, MIL_STATUS_OK);
   const MILReturn<MDLCurve> curve = first.GetEdge().GetKernelData().GetCurve();

@@ -159,8 +159,8 @@ namespace {
 
 // Adds the faces across the loop's coedges (those GetAllCoEdges lists, from first) that
 // listed does not hold yet, other than self.
-void AddFacesAcross(const MILFace& self, const MILLoop& loop, MILCoEdge coedge,
-                    MDLEntList& faces, std::unordered_set<int>& listed) {
+void AddFacesAcross(const MILFace& self, const MILLoop& loop, MILCoEdge coedge, MDLEntList& faces,
+                    std::unordered_set<int>& listed) {
   const MILReturn<int> count = loop.GetNumCoEdges();
   if (count.GetStatus() != MIL_STATUS_OK) return;
   for (int j = 0; j < count.GetValue() && static_cast<int>(coedge) != 0; ++j) {
