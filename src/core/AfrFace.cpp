@@ -48,7 +48,7 @@ AFR_LOOP* AFR_FACE::BuildLoopRecords() {
   std::vector<AFR_LOOP*> inner, spare;
   for (int i = 0; i < kernelLoops.num_ents(); ++i) {
     auto* loop = new AFR_LOOP(MOD_LOOP(kernelLoops.get(i)), nullptr);
-    loop->BuildRing();
+    loop->BuildRing(kernelLoops.num_ents());
     if (!loop->IsExternal()) {
       inner.push_back(loop);
     } else if (!outer1) {

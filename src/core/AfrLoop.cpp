@@ -41,9 +41,10 @@ AFR_LOOP::~AFR_LOOP() {
   m_face = nullptr;
 }
 
-void AFR_LOOP::BuildRing() {
-  const MOD_FACE face = m_loop.face();
-  m_external = face.num_loops() == 1 ? 1 : m_loop.external();
+void AFR_LOOP::BuildRing(int faceLoops) {
+  // Counting the face's loops again for each of them would cost a face with hundreds of
+  // holes a square.
+  m_external = faceLoops == 1 ? 1 : m_loop.external();
   if (m_first) return;
   MOD_COEDGE coedge = m_loop.start();
   if (coedge.isNULL()) return;

@@ -65,8 +65,9 @@ class AFR_LOOP : public AFR_ENT {
   int IsExternal() const { return m_external; }
 
   // Sets the external flag (1 for the only loop of a face, else the kernel's answer) and
-  // builds the ring unless it exists.
-  void BuildRing();
+  // builds the ring unless it exists. faceLoops: the number of non-degenerate loops of the
+  // loop's face, which the caller has listed.
+  void BuildRing(int faceLoops);
   // Records in the ring; 0 without one.
   int CoedgeCount() const;
   // Makes the record the ring's first and this loop the owner of every record.

@@ -12,9 +12,10 @@
 #include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -135,17 +136,24 @@ int FRFaceUtil::IsDegenerate(MOD_FACE& face) {
   if (face.isNULL()) return 0;
   MODENT_LIST loops;
   (void)face.all_loops(loops);
+  // Asked of a plate's top face after every fill: one vertex buffer for all its loops, and
+  // the fins walked in place rather than listed.
+  std::vector<int> vertices;
   for (int i = 0; i < loops.num_ents(); ++i) {
-    MODENT_LIST coedges;
-    const int c = MOD_LOOP(loops.get(i)).all_coedges(coedges);
-    std::set<int> vertices;
-    for (int j = 0; j < coedges.num_ents(); ++j) {
-      const MOD_EDGE edge = MOD_COEDGE(coedges.get(j)).edge();
+    const MOD_LOOP loop(loops.get(i));
+    const int c = loop.num_coedges();
+    vertices.clear();
+    MOD_COEDGE coedge = loop.start();
+    for (int j = 0; j < c && !coedge.isNULL(); ++j) {
+      const MOD_EDGE edge = coedge.edge();
       for (const int v : {edge.start_vertex().data(), edge.end_vertex().data()}) {
-        if (v != 0) vertices.insert(v);
+        if (v != 0) vertices.push_back(v);
       }
+      coedge = coedge.next();
     }
-    const int b = static_cast<int>(vertices.size());
+    std::sort(vertices.begin(), vertices.end());
+    const int b =
+        static_cast<int>(std::unique(vertices.begin(), vertices.end()) - vertices.begin());
     if (c == 0 || (c == 1 && b == 0)) continue;
     if (b != c) return 1;
   }

@@ -299,6 +299,8 @@ PK_ERROR_code_t PK_LOOP_ask_type(PK_LOOP_t loop, PK_TOKEN_t* loop_type) {
 PK_ERROR_code_t PK_LOOP_ask_fins(PK_LOOP_t loop, int* n_fins, PK_FIN_t** fins) {
   return ask(loop, Kind::loop, [&](const BodyView& v, int i, int) {
     const LoopRec& l = v.loops[i];
+    // Counting is asked of every loop a walk meets: no list for it.
+    if (!fins) return answer(n_fins, l.nFins);
     std::vector<int> tags;
     for (int k = l.firstFin; k < l.firstFin + l.nFins; ++k) tags.push_back(v.fins[k].tag);
     return answerList(tags, n_fins, fins);

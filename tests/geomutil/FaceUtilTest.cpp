@@ -15,6 +15,7 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLSurface.h"
 
 #include <cmath>
@@ -270,6 +271,24 @@ TEST_F(FaceUtil, ThePartOfASheetInsideABox) {
   MOD_BODY untouched;
   EXPECT_EQ(util.GetBoxSheetIntersection(box, MOD_BODY(), untouched), 0);
   EXPECT_TRUE(untouched.isNULL());
+}
+
+TEST_F(FaceUtil, AFaceIsDegenerateWhenALoopMeetsAVertexTwice) {
+  FRFaceUtil util;
+  // The bow tie's outline has 8 edges and 7 vertices.
+  MOD_FACE bowTie(MOD_BODY(fixtures::makeBowTieSheet(0.01)).face());
+  ASSERT_FALSE(bowTie.isNULL());
+  ASSERT_EQ(bowTie.loop().num_coedges(), 8);
+  EXPECT_EQ(util.IsDegenerate(bowTie), 1);
+  // A ring loop has one fin and no vertex, an apex loop no fin: neither counts, on a face
+  // with other loops either.
+  MOD_FACE sheet(MOD_BODY(fixtures::makeHoledSheet(0.04, 0.03, 0.005)).face());
+  ASSERT_FALSE(sheet.isNULL());
+  EXPECT_EQ(util.IsDegenerate(sheet), 0);
+  const PK_BODY_t cone = fixtures::makeCone(0.02, 0.03);
+  MOD_FACE side(FaceWithBox(MOD_BODY(cone), -0.02, -0.02, 0, 0.02, 0.02, 0.03));
+  ASSERT_FALSE(side.isNULL());
+  EXPECT_EQ(util.IsDegenerate(side), 0);
 }
 
 }  // namespace

@@ -118,5 +118,39 @@ TEST_F(Loops, CoedgeListsAndNeighboursOfALoop) {
   EXPECT_EQ(loop.face().data(), top.data());
 }
 
+TEST_F(Loops, APlatesTopFaceListsItsSidesThenEachHoleWallOnce) {
+  // Two blind holes of radius 3 mm, 10 mm deep, at x = 14 and 28 mm, y = 12 mm, in a plate
+  // 42 x 24 x 20 mm.
+  constexpr double px = 0.014, py = 0.012, r = 0.003, top = 0.02, floor = 0.01;
+  const PK_BODY_t body = fixtures::makeDrilledPlate(2, 1);
+  const MOD_FACE plate(faceWithBox(body, 0, 0, top, 3 * px, 2 * py, top));
+  ASSERT_FALSE(plate.isNULL());
+  const int walls[2] = {faceWithBox(body, px - r, py - r, floor, px + r, py + r, top),
+                        faceWithBox(body, 2 * px - r, py - r, floor, 2 * px + r, py + r, top)};
+  ASSERT_NE(walls[0], 0);
+  ASSERT_NE(walls[1], 0);
+
+  MODENT_LIST all, outer, inner;
+  plate.get_adjacent_faces(all, &outer, &inner);
+  ASSERT_EQ(outer.num_ents(), 4) << "the four sides";
+  for (int i = 0; i < outer.num_ents(); ++i) {
+    EXPECT_NE(outer.get(i), walls[0]);
+    EXPECT_NE(outer.get(i), walls[1]);
+  }
+  ASSERT_EQ(inner.num_ents(), 2) << "one wall per hole";
+  EXPECT_TRUE(inner.find(walls[0]) && inner.find(walls[1]));
+  ASSERT_EQ(all.num_ents(), 6);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(all.get(i), outer.get(i)) << "outer loop first";
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(all.get(4 + i), inner.get(i));
+
+  // A wall's two rings wind round its axis: both outer, the plate and the floor across.
+  const int hole = faceWithBox(body, px - r, py - r, floor, px + r, py + r, floor);
+  MODENT_LIST wallAll, wallOuter, wallInner;
+  MOD_FACE(walls[0]).get_adjacent_faces(wallAll, &wallOuter, &wallInner);
+  EXPECT_EQ(wallInner.num_ents(), 0);
+  ASSERT_EQ(wallOuter.num_ents(), 2);
+  EXPECT_TRUE(wallOuter.find(plate.data()) && wallOuter.find(hole));
+}
+
 }  // namespace
 }  // namespace fr::modeler_test

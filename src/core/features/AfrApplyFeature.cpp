@@ -21,6 +21,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -283,14 +284,18 @@ void ApplySideLoopOption(AFR_CLUE_FACESET& set, AFR_BODY& body, int allowRemoval
 // it, whose numbers see the changed faces through it.
 AFR_Lin_List WithKernelNeighbours(const AFR_BODY& body, const AFR_Lin_List& faces) {
   AFR_Lin_List all = faces;
+  // A plate's top face borders every fill: a set, not a search of the list, keeps each of
+  // its hundreds of neighbours once.
+  std::unordered_set<AFR_FACE*> listed, blendsListed;
+  for (int i = 0; i < all.num_entry(); ++i) listed.insert(GetListEntry(all, i));
   auto addAcross = [&](const MOD_FACE& face, AFR_Lin_List* blends) {
     MODENT_LIST adjacent;
     face.get_adjacent_faces(adjacent);
     for (int k = 0; k < adjacent.num_ents(); ++k) {
       AFR_FACE* n = body.FindFace(MOD_FACE(adjacent.get(k)));
       if (!n) continue;
-      all.add(n);
-      if (blends && n->IsCflMarked()) blends->add(n);
+      if (listed.insert(n).second) all.push(n);
+      if (blends && n->IsCflMarked() && blendsListed.insert(n).second) blends->push(n);
     }
   };
   const int ring = all.num_entry();

@@ -65,10 +65,16 @@ bool IsConeFace(const MILFace& face) {
 }  // namespace
 
 MILReturn<int> MILLoop::IsExternal() const {
+  int coneFace = -1;
+  return IsExternal(coneFace);
+}
+
+MILReturn<int> MILLoop::IsExternal(int& coneFace) const {
   const MILReturn<int> byKernel = m_kernel.IsExternal();
   if (byKernel.GetStatus() != MIL_STATUS_OK) return MILReturn<int>(0, byKernel.GetStatus());
   if (byKernel.GetValue() == 1) return MILReturn<int>(1, MIL_STATUS_OK);
-  const int winds = IsConeFace(GetFace()) && IsConeLoopExternal().GetValue() == 1;
+  if (coneFace < 0) coneFace = IsConeFace(GetFace()) ? 1 : 0;
+  const int winds = coneFace == 1 && IsConeLoopExternal().GetValue() == 1;
   return MILReturn<int>(winds ? 1 : 0, MIL_STATUS_OK);
 }
 
@@ -128,20 +134,22 @@ MILReturn<int> MILLoop::IsAtApex() const {
   if (static_cast<int>(*this) == 0) return MILReturn<int>(0, MIL_STATUS_OK);
   const MILCoEdge first = GetFirstCoEdge();
   if (static_cast<int>(first) == 0) return MILReturn<int>(1, MIL_STATUS_OK);
-  const MILReturn<MDLCurve> curve = first.GetEdge().GetKernelData().GetCurve();
+  // Every loop is asked this before its fins are counted: the cheap ring test first, the
+  // edge's curve only for a lone fin that is its own neighbour.
+  if (first.GetNext() != first || first.GetPrevious() != first)
+    return MILReturn<int>(0, MIL_STATUS_OK);
   const MILCoEdge partner = first.GetPartner();
-  const bool alone = static_cast<int>(partner) == 0 || partner == first;
-  const bool ownNeighbour = first.GetNext() == first && first.GetPrevious() == first;
-  const bool curveless = static_cast<int>(curve.GetValue()) == 0;
-  return MILReturn<int>(alone && ownNeighbour && curveless ? 1 : 0, MIL_STATUS_OK);
+  if (static_cast<int>(partner) != 0 && partner != first) return MILReturn<int>(0, MIL_STATUS_OK);
+  const MILReturn<MDLCurve> curve = first.GetEdge().GetKernelData().GetCurve();
+  return MILReturn<int>(static_cast<int>(curve.GetValue()) == 0 ? 1 : 0, MIL_STATUS_OK);
 }
 
 MILReturn<int> MILLoop::IsDegenerate() const {
   if (static_cast<int>(*this) == 0) return MILReturn<int>(0, MIL_STATUS_EMPTY_HANDLE);
+  // A loop with a fin is never degenerate; its face is only asked for a finless one.
+  if (static_cast<int>(GetFirstCoEdge()) != 0) return MILReturn<int>(0, MIL_STATUS_OK);
   const MILFace face = GetFace();
-  if (static_cast<int>(face) == 0 || static_cast<int>(GetFirstCoEdge()) != 0) {
-    return MILReturn<int>(0, MIL_STATUS_OK);
-  }
+  if (static_cast<int>(face) == 0) return MILReturn<int>(0, MIL_STATUS_OK);
   return MILReturn<int>(IsConeFace(face) ? 0 : 1, MIL_STATUS_OK);
 }
 

@@ -58,6 +58,9 @@ class MILLoop : public fr::modeler::detail::MILHandle<MILLoop, MDLLoop> {
   MILReturn<int> GetNumEdges() const { return m_kernel.GetNumEdges(); }
   // Outer by kernel type, or a loop winding once round the axis of a cone or cylinder face.
   MILReturn<int> IsExternal() const;
+  // The same, for a walk over one face's loops: coneFace holds the face's cone test, -1
+  // until it is first needed, and is set here then.
+  MILReturn<int> IsExternal(int& coneFace) const;
   // A loop without fins, or one curveless fin that is its own neighbour and has no other
   // partner. An empty handle gives status 0, value 0.
   MILReturn<int> IsAtApex() const;

@@ -62,8 +62,10 @@ MILReturn<int> MILFace::GetAllNDGLoops(MDLEntList* outer, MDLEntList* inner) con
   MDLEntList loops;
   const MILReturn<int> asked = GetAllNDGLoops(loops);
   if (asked.GetStatus() != MIL_STATUS_OK) return asked;
+  // Every inner loop would ask the face's surface again: a plate's top face has hundreds.
+  int coneFace = -1;
   for (int i = 0; i < loops.GetNumEnts(); ++i) {
-    MDLEntList* to = MILLoop(loops[i]).IsExternal().GetValue() == 1 ? outer : inner;
+    MDLEntList* to = MILLoop(loops[i]).IsExternal(coneFace).GetValue() == 1 ? outer : inner;
     if (to) to->Push(loops[i]);
   }
   return MILReturn<int>(Size(outer) + Size(inner), MIL_STATUS_OK);
@@ -153,44 +155,71 @@ MILReturn<int> MILFace::GetAllVertices(MDLEntList& vertices) const {
   return MILReturn<int>(vertices.GetNumEnts(), MIL_STATUS_OK);
 }
 
-MILReturn<int> MILFace::GetAdjFacesFromLoopList(const MDLEntList& loops, MDLEntList& faces) const {
-  // A face with hundreds of holes has as many neighbours: a set, not a search of the list,
-  // keeps each face once.
+namespace {
+
+// Adds the faces across the loop's coedges (those GetAllCoEdges lists, from first) that
+// listed does not hold yet, other than self.
+void AddFacesAcross(const MILFace& self, const MILLoop& loop, MILCoEdge coedge, MDLEntList& faces,
+                    std::unordered_set<int>& listed) {
+  const MILReturn<int> count = loop.GetNumCoEdges();
+  if (count.GetStatus() != MIL_STATUS_OK) return;
+  for (int j = 0; j < count.GetValue() && static_cast<int>(coedge) != 0; ++j) {
+    const MILFace across = coedge.GetPartnerFace();
+    const int tag = static_cast<int>(across);
+    if (tag != 0 && across != self && listed.insert(tag).second) faces.Push(tag);
+    coedge = coedge.GetNext();
+  }
+}
+
+// A face with hundreds of holes has as many neighbours: a set, not a search of the list,
+// keeps each face once.
+std::unordered_set<int> Listed(const MDLEntList* faces) {
   std::unordered_set<int> listed;
-  listed.reserve(static_cast<size_t>(faces.GetNumEnts()) + 16);
-  for (int i = 0; i < faces.GetNumEnts(); ++i) listed.insert(faces[i]);
+  if (!faces) return listed;
+  listed.reserve(static_cast<size_t>(faces->GetNumEnts()) + 16);
+  for (int i = 0; i < faces->GetNumEnts(); ++i) listed.insert((*faces)[i]);
+  return listed;
+}
+
+}  // namespace
+
+MILReturn<int> MILFace::GetAdjFacesFromLoopList(const MDLEntList& loops, MDLEntList& faces) const {
+  std::unordered_set<int> listed = Listed(&faces);
   for (int i = 0; i < loops.GetNumEnts(); ++i) {
     const MILLoop loop(loops[i]);
-    // The coedges GetAllCoEdges lists; one met again adds no face.
-    const MILReturn<int> count = loop.GetNumCoEdges();
-    if (count.GetStatus() != MIL_STATUS_OK) continue;
-    MILCoEdge coedge = loop.GetFirstCoEdge();
-    for (int j = 0; j < count.GetValue() && static_cast<int>(coedge) != 0; ++j) {
-      const MILFace across = coedge.GetPartnerFace();
-      const int tag = static_cast<int>(across);
-      if (tag != 0 && across != *this && listed.insert(tag).second) faces.Push(tag);
-      coedge = coedge.GetNext();
-    }
+    AddFacesAcross(*this, loop, loop.GetFirstCoEdge(), faces, listed);
   }
   return MILReturn<int>(faces.GetNumEnts(), MIL_STATUS_OK);
 }
 
+// The walks below go over the face's loops once, without listing its non-degenerate loops
+// first: a loop without fins (degenerate, or a cone's apex) has no face across, and a loop
+// with fins is never degenerate.
+
 MILReturn<int> MILFace::GetAdjFaces(MDLEntList& faces) const {
   MDLEntList loops;
-  (void)GetAllNDGLoops(loops);
-  return GetAdjFacesFromLoopList(loops, faces);
+  (void)GetAllLoops(loops);
+  std::unordered_set<int> listed = Listed(&faces);
+  for (int i = 0; i < loops.GetNumEnts(); ++i) {
+    const MILLoop loop(loops[i]);
+    const MILCoEdge first = loop.GetFirstCoEdge();
+    if (static_cast<int>(first) != 0) AddFacesAcross(*this, loop, first, faces, listed);
+  }
+  return MILReturn<int>(faces.GetNumEnts(), MIL_STATUS_OK);
 }
 
 MILReturn<int> MILFace::GetAdjFaces(MDLEntList* outer, MDLEntList* inner) const {
-  MDLEntList outerLoops, innerLoops;
-  (void)GetAllNDGLoops(&outerLoops, &innerLoops);
-  if (outer) {
-    const MILReturn<int> r = GetAdjFacesFromLoopList(outerLoops, *outer);
-    if (r.GetStatus() != MIL_STATUS_OK) return MILReturn<int>(0, r.GetStatus());
-  }
-  if (inner) {
-    const MILReturn<int> r = GetAdjFacesFromLoopList(innerLoops, *inner);
-    if (r.GetStatus() != MIL_STATUS_OK) return MILReturn<int>(0, r.GetStatus());
+  MDLEntList loops;
+  (void)GetAllLoops(loops);
+  std::unordered_set<int> outerListed = Listed(outer), innerListed = Listed(inner);
+  int coneFace = -1;
+  for (int i = 0; i < loops.GetNumEnts(); ++i) {
+    const MILLoop loop(loops[i]);
+    const MILCoEdge first = loop.GetFirstCoEdge();
+    if (static_cast<int>(first) == 0) continue;
+    const bool external = loop.IsExternal(coneFace).GetValue() == 1;
+    if (external && outer) AddFacesAcross(*this, loop, first, *outer, outerListed);
+    if (!external && inner) AddFacesAcross(*this, loop, first, *inner, innerListed);
   }
   return MILReturn<int>(Size(outer) + Size(inner), MIL_STATUS_OK);
 }
