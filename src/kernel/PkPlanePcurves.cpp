@@ -4,7 +4,14 @@
 #include "kernel/occt/PlanePcurves.h"
 #include "kernel/occt/Session.h"
 
+#include <BRep_Tool.hxx>
+#include <Geom_Surface.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopTools_MapOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 
 using namespace fr::kernel;
 
@@ -14,23 +21,54 @@ namespace {
 // most of its faces as they were, and a face never loses its edges' curves (shapes do not
 // change in place), so only the faces a change made need the walk. The map holds the faces,
 // so no address in it is taken by another face.
+//
+// A face a fill made from another by leaving out a loop keeps the other loops, and their
+// edges hold their curves on the same plane: loops are kept too, each with the surface and
+// place its curves were stored for.
 class StoredFaces {
  public:
   [[nodiscard]] bool has(const TopoDS_Shape& face) const { return faces_.Contains(face); }
   void add(const TopoDS_Shape& face) { (void)faces_.Add(face); }
 
-  // Keeps only the body's faces once the map has grown well past them, so that it does not
-  // hold the shapes of bodies long gone.
+  [[nodiscard]] bool hasLoop(const TopoDS_Shape& loop, const Handle(Geom_Surface)& surface,
+                             const TopLoc_Location& location) const {
+    const Plane* on = loops_.Seek(loop);
+    return on && on->surface == surface && on->location.IsEqual(location);
+  }
+  void addLoop(const TopoDS_Shape& loop, const Handle(Geom_Surface)& surface,
+               const TopLoc_Location& location) {
+    (void)loops_.Bind(loop, Plane{surface, location});
+  }
+
+  // Keeps only the body's faces and loops once the maps have grown well past them, so that
+  // they do not hold the shapes of bodies long gone.
   void trim(const BodyView& view) {
-    if (faces_.Extent() <= 2 * static_cast<int>(view.faces.size()) + 64) return;
-    TopTools_MapOfShape kept(static_cast<int>(view.faces.size()) + 1);
-    for (const FaceRec& face : view.faces)
-      if (faces_.Contains(face.shape)) (void)kept.Add(face.shape);
-    faces_.Exchange(kept);
+    const int faces = static_cast<int>(view.faces.size());
+    const int loops = static_cast<int>(view.loops.size());
+    if (faces_.Extent() > 2 * faces + 64) {
+      TopTools_MapOfShape kept(faces + 1);
+      for (const FaceRec& face : view.faces)
+        if (faces_.Contains(face.shape)) (void)kept.Add(face.shape);
+      faces_.Exchange(kept);
+    }
+    if (loops_.Extent() > 2 * loops + 64) {
+      NCollection_DataMap<TopoDS_Shape, Plane, TopTools_ShapeMapHasher> kept(loops + 1);
+      for (const FaceRec& face : view.faces) {
+        for (TopoDS_Iterator loop(face.shape); loop.More(); loop.Next())
+          if (const Plane* on = loops_.Seek(loop.Value())) (void)kept.Bind(loop.Value(), *on);
+      }
+      loops_.Exchange(kept);
+    }
   }
 
  private:
+  struct Plane {
+    Handle(Geom_Surface) surface;
+    TopLoc_Location location;
+  };
+
   TopTools_MapOfShape faces_;
+  NCollection_DataMap<TopoDS_Shape, Plane, TopTools_ShapeMapHasher> loops_;
 };
 
 StoredFaces& storedFaces() {
@@ -49,7 +87,14 @@ PK_ERROR_code_t FR_KERNEL_BODY_store_plane_pcurves(PK_BODY_t body) {
     StoredFaces& stored = storedFaces();
     for (const FaceRec& face : view.faces) {
       if (stored.has(face.shape)) continue;
-      (void)occt::storeFacePlanePcurves(face.shape);
+      const TopoDS_Face& asFace = TopoDS::Face(face.shape);
+      TopLoc_Location location;
+      const Handle(Geom_Surface)& surface = BRep_Tool::Surface(asFace, location);
+      for (TopoDS_Iterator loop(asFace); loop.More(); loop.Next()) {
+        if (stored.hasLoop(loop.Value(), surface, location)) continue;
+        (void)occt::storeLoopPlanePcurves(asFace, loop.Value());
+        stored.addLoop(loop.Value(), surface, location);
+      }
       stored.add(face.shape);
     }
     stored.trim(view);

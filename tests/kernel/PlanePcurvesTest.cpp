@@ -73,6 +73,22 @@ TEST(PlanePcurvesTest, EachCallStoresWhatTheChangesSinceMadeAndOtherBodiesLack) 
   EXPECT_EQ(fixtures::checkPlaneCurves(copy).stored, check.uses);
 }
 
+TEST(PlanePcurvesTest, AFaceOnAPlaneOfItsOwnGetsItsCurvesThoughItsLoopsHaveOthersStored) {
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  ASSERT_NE(block, 0);
+  ASSERT_EQ(FR_KERNEL_BODY_store_plane_pcurves(block), PK_ERROR_no_errors);
+  const PK_BODY_t body = fixtures::withFaceOnNewPlane(block);
+  ASSERT_NE(body, 0);
+  // The new face's 4 edge uses lack curves on its plane.
+  ASSERT_EQ(fixtures::storedPlaneCurves(body), 6 * 4 - 4);
+  ASSERT_EQ(FR_KERNEL_BODY_store_plane_pcurves(body), PK_ERROR_no_errors);
+  const fixtures::PlaneCurveCheck check = fixtures::checkPlaneCurves(body);
+  EXPECT_EQ(check.uses, 6 * 4);
+  EXPECT_EQ(check.stored, check.uses);
+  EXPECT_LT(check.deviation, 1e-12);
+}
+
 // The one body of the part file at path, read as BRep text; 0 when it cannot be read.
 PK_BODY_t readBrep(const std::string& path) {
   PK_PART_receive_o_t options;

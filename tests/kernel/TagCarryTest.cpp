@@ -134,5 +134,9 @@ TEST(TagCarry, PlaneFacesAreBoundedAroundTheirMeasuredAreas) {
   EXPECT_EQ(faceAreaBoundsFault(), "");
 }
 
+TEST(TagCarry, FacesSharingLoopsWithFacesBoundedBeforeAreBoundedAsFresh) {
+  EXPECT_EQ(faceAreaBoundsOfKeptLoopsFault(), "");
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -272,6 +273,28 @@ FaceReaches& faceReaches() {
   return reaches;
 }
 
+// The shell the last fill made, as its solid holds it, with its faces in order and where
+// their vertices lie: the next fill's target is most often that solid, and its walk then
+// takes the faces from here rather than looking each one up.
+struct MadeShell {
+  TopoDS_Shape shell;
+  std::vector<TopoDS_Shape> faces;
+  std::vector<Bnd_Box> boxes;
+  std::vector<char> plain;
+
+  void clear() {
+    shell.Nullify();
+    faces.clear();
+    boxes.clear();
+    plain.clear();
+  }
+};
+
+MadeShell& madeShell() {
+  static MadeShell made;
+  return made;
+}
+
 // The tool's vertices and edges as they lie on the target: each tool vertex on one target
 // vertex, each tool edge on one target edge or (where newEdges allows) on none.
 struct Matched {
@@ -280,6 +303,8 @@ struct Matched {
   std::vector<VertexAt> toolPoints;
   std::vector<ToolEdge> toolEdges;
   std::vector<TopoDS_Shape> faces;
+  std::vector<Bnd_Box> boxes;  // of each face's vertices
+  std::vector<char> plain;     // whether the face's loops hold only edges
   std::vector<TopoDS_Shape> twinVertex;
   std::vector<TargetEdge> edges;  // the target's edges with an end on a tool vertex
   TopTools_DataMapOfShapeInteger edgeIndex;
@@ -349,14 +374,32 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
     return -1;
   };
   FaceReaches& reaches = faceReaches();
-  for (TopoDS_Iterator f(shell); f.More(); f.Next()) {
-    const int fi = static_cast<int>(faces.size());
-    faces.push_back(f.Value());
+  // The faces and their boxes, from the last fill's shell when this is it (the same shell,
+  // place and sense give the same faces), else walked and looked up.
+  MadeShell& made = madeShell();
+  std::vector<Bnd_Box>& boxes = m.boxes;
+  std::vector<char>& plain = m.plain;
+  if (!made.shell.IsNull() && made.shell.IsEqual(shell)) {
+    faces.swap(made.faces);
+    boxes.swap(made.boxes);
+    plain.swap(made.plain);
+  } else {
+    for (TopoDS_Iterator f(shell); f.More(); f.Next()) {
+      faces.push_back(f.Value());
+      const FaceReach& reach = reaches.of(f.Value());
+      boxes.push_back(reach.box);
+      plain.push_back(reach.plain);
+    }
+  }
+  made.clear();
+  for (std::size_t face = 0; face < faces.size(); ++face) {
+    const int fi = static_cast<int>(face);
+    const TopoDS_Shape& f = faces[face];
     // No vertex of the face in the tool's box: none of its edges ends on a tool vertex.
-    const FaceReach& reach = reaches.of(f.Value());
-    if (reach.plain && reach.box.IsOut(toolBox)) continue;
+    if (plain[face] && boxes[face].IsOut(toolBox)) continue;
+    const FaceReach& reach = reaches.of(f);
     std::size_t loop = 0;
-    for (TopoDS_Iterator w(f.Value()); w.More(); w.Next(), ++loop) {
+    for (TopoDS_Iterator w(f); w.More(); w.Next(), ++loop) {
       if (reach.plain && reach.loops[loop].IsOut(toolBox)) continue;
       for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
         if (e.Value().ShapeType() != TopAbs_EDGE) return false;
@@ -408,6 +451,41 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
   for (const ToolEdge& t : toolEdges)
     if (t.twin >= 0) m.toolEdgeTwin.Bind(t.edge, t.twin);
   return true;
+}
+
+// Keeps the shell of a fill's solid for the next fill's walk: the target's faces less those
+// that went, each holder's image in its place. Only a shell the solid holds forward and in
+// place lists its faces as they were added.
+void keepMadeShell(const TopoDS_Shape& solid, const std::vector<char>& goes,
+                   const std::vector<std::pair<std::size_t, TopoDS_Shape>>& images, Matched& m) {
+  const TopoDS_Iterator held(solid);
+  if (!held.More() || held.Value().Orientation() != TopAbs_FORWARD ||
+      !held.Value().Location().IsIdentity())
+    return;
+  std::size_t kept = 0, image = 0;
+  for (std::size_t fi = 0; fi < m.faces.size(); ++fi) {
+    if (goes[fi]) continue;
+    if (image < images.size() && images[image].first == fi) {
+      const FaceReach& reach = faceReaches().of(images[image].second);
+      m.faces[kept] = images[image].second;
+      m.boxes[kept] = reach.box;
+      m.plain[kept] = reach.plain;
+      ++image;
+    } else if (kept != fi) {
+      m.faces[kept] = m.faces[fi];
+      m.boxes[kept] = m.boxes[fi];
+      m.plain[kept] = m.plain[fi];
+    }
+    ++kept;
+  }
+  m.faces.resize(kept);
+  m.boxes.resize(kept);
+  m.plain.resize(kept);
+  MadeShell& made = madeShell();
+  made.shell = held.Value();
+  made.faces.swap(m.faces);
+  made.boxes.swap(m.boxes);
+  made.plain.swap(m.plain);
 }
 
 }  // namespace
@@ -544,6 +622,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
   TopoDS_Shell out;
   builder.MakeShell(out);
   history = new BRepTools_History();
+  std::vector<std::pair<std::size_t, TopoDS_Shape>> images;
   for (std::size_t fi = 0; fi < faces.size(); ++fi) {
     const TopoDS_Shape& face = faces[fi];
     if (goes[fi]) {
@@ -570,6 +649,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     if (face.Location().IsIdentity()) faceReaches().remember(image, face, keptLoops);
     builder.Add(out, image);
     history->AddModified(face, image);
+    images.emplace_back(fi, image);
   }
   for (const TargetEdge& e : edges)
     if (e.gone) history->Remove(e.edge);
@@ -582,6 +662,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
   builder.Add(solid, out);
   solid.Orientation(target.Orientation());
   result = solid;
+  keepMadeShell(solid, goes, images, m);
   return true;
 }
 

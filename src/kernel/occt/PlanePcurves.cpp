@@ -13,15 +13,18 @@
 
 namespace fr::kernel::occt {
 
-int storeFacePlanePcurves(const TopoDS_Face& face,
-                          std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added) {
+namespace {
+
+// Stores the curves of the edges of part, the face or one of its loops.
+int storeIn(const TopoDS_Face& face, const TopoDS_Shape& part,
+            std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added) {
   TopLoc_Location location;
   const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
   // A plane trimmed (as some files give one) is a plane to the library too.
   if (surface.IsNull() || !untrimmed(surface)->IsKind(STANDARD_TYPE(Geom_Plane))) return 0;
   int stored = 0;
   BRep_Builder builder;
-  for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+  for (TopExp_Explorer edges(part, TopAbs_EDGE); edges.More(); edges.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
     Handle(Geom2d_Curve) curve;
     Standard_Boolean missing = Standard_False;
@@ -32,6 +35,17 @@ int storeFacePlanePcurves(const TopoDS_Face& face,
     ++stored;
   }
   return stored;
+}
+
+}  // namespace
+
+int storeFacePlanePcurves(const TopoDS_Face& face,
+                          std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added) {
+  return storeIn(face, face, added);
+}
+
+int storeLoopPlanePcurves(const TopoDS_Face& face, const TopoDS_Shape& loop) {
+  return storeIn(face, loop, nullptr);
 }
 
 int storePlanePcurves(const TopoDS_Shape& shape,

@@ -25,4 +25,7 @@ int storePlanePcurves(const TopoDS_Shape& shape,
 int storeFacePlanePcurves(const TopoDS_Face& face,
                           std::vector<std::pair<TopoDS_Edge, TopoDS_Face>>* added = nullptr);
 
+// The same for the edges of one loop of face, as the face holds it.
+int storeLoopPlanePcurves(const TopoDS_Face& face, const TopoDS_Shape& loop);
+
 }  // namespace fr::kernel::occt
