@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -121,6 +122,107 @@ TEST_F(Marks, GoingBackDropsLaterMarksAndDeletingForgets) {
   PK_MEMORY_free(deleted);
   EXPECT_EQ(snapshot(block), before);
   EXPECT_NE(goBack(first), 0);
+}
+
+// Attribute texts on one owner in the order the owner lists them.
+std::vector<std::string> textsOn(PK_ENTITY_t owner) {
+  std::vector<std::string> out;
+  for (int a : listOf([&](int* n, int** arr) { return PK_ENTITY_ask_attribs(owner, 0, n, arr); })) {
+    char* text = nullptr;
+    EXPECT_EQ(PK_ATTRIB_ask_string(a, 0, &text), 0);
+    out.push_back(text ? text : "");
+    PK_MEMORY_free(text);
+  }
+  return out;
+}
+
+TEST_F(Marks, NestedMarksGoBackThroughLaterMarksWhetherKeptOrDeleted) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  const PK_ATTDEF_t attdef = defineStringAttdef("Fabscape_CACHE");
+  const int face = faces(block).front();
+  attach(face, attdef, "a");
+  const PK_ATTRIB_t middle = attach(face, attdef, "b");
+  attach(face, attdef, "c");
+  const Snapshot before = snapshot(block);
+  const std::vector<std::string> textsBefore = textsOn(face);
+  const std::vector<int> partsBefore = parts();
+
+  for (bool deleteLater : {false, true}) {
+    SCOPED_TRACE(deleteLater ? "later mark deleted" : "later mark kept");
+    const PK_PMARK_t first = mark();
+    // The middle attribute goes and comes back: the owner's order must be as it was.
+    ASSERT_EQ(PK_ENTITY_delete(1, &middle), 0);
+    attach(face, attdef, "d");
+    ASSERT_EQ(fixtures::cutBox(block, 0.02, -0.001, 0.02, 0.03, 0.061, 0.031), 0);
+    const PK_PMARK_t second = mark();
+    // The body and the attributes change again after the second mark, so each is written
+    // both before and after it.
+    ASSERT_EQ(fixtures::cutBox(block, 0.06, -0.001, 0.02, 0.07, 0.061, 0.031), 0);
+    attach(face, attdef, "e");
+    const PK_BODY_t extra = fixtures::makeCylinder(0.01, 0.02);
+    if (deleteLater) {
+      int n = 0;
+      PK_PMARK_t* deleted = nullptr;
+      ASSERT_EQ(PK_PMARK_delete(1, &second, &n, &deleted), 0);
+      PK_MEMORY_free(deleted);
+      // Writes after the deleted mark must still go back to the first one.
+      ASSERT_EQ(fixtures::cutBox(block, 0.04, -0.001, 0.025, 0.05, 0.061, 0.031), 0);
+      ASSERT_EQ(PK_ENTITY_delete(1, &extra), 0);
+    }
+    ASSERT_EQ(goBack(first), 0);
+    EXPECT_EQ(snapshot(block), before);
+    EXPECT_EQ(textsOn(face), textsBefore);
+    EXPECT_EQ(parts(), partsBefore);
+    EXPECT_EQ(goBack(second), PK_ERROR_dead_tag);
+    EXPECT_EQ(brokenInvariant(block), "");
+    int n = 0;
+    PK_PMARK_t* deleted = nullptr;
+    ASSERT_EQ(PK_PMARK_delete(1, &first, &n, &deleted), 0);
+    PK_MEMORY_free(deleted);
+  }
+}
+
+TEST_F(Marks, GoingBackTellsWhatCameBackChangedAndWent) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  const PK_BODY_t doomed = fixtures::makeCylinder(0.01, 0.02);
+  const std::vector<int> doomedTags = allTags(doomed);
+  const PK_PMARK_t pmark = mark();
+  ASSERT_EQ(fixtures::cutBox(block, 0.02, -0.001, 0.02, 0.03, 0.061, 0.031), 0);
+  ASSERT_EQ(PK_ENTITY_delete(1, &doomed), 0);
+  const PK_BODY_t added = fixtures::makeSphere(0.01);
+  const std::vector<int> addedTags = allTags(added);
+  // Tags of the cut that are not the block's from before.
+  const std::vector<int> cutTags = allTags(block);
+
+  int n[3] = {};
+  PK_ENTITY_t* arrays[3] = {};
+  ASSERT_EQ(PK_PMARK_goto(pmark, &n[0], &arrays[0], &n[1], &arrays[1], &n[2], &arrays[2]), 0);
+  const std::vector<int> made(arrays[0], arrays[0] + n[0]);
+  const std::vector<int> changed(arrays[1], arrays[1] + n[1]);
+  const std::vector<int> gone(arrays[2], arrays[2] + n[2]);
+  for (PK_ENTITY_t* a : arrays) PK_MEMORY_free(a);
+
+  EXPECT_TRUE(std::is_sorted(made.begin(), made.end()));
+  EXPECT_TRUE(std::is_sorted(gone.begin(), gone.end()));
+  EXPECT_TRUE(std::includes(made.begin(), made.end(), doomedTags.begin(), doomedTags.end()));
+  EXPECT_TRUE(std::includes(gone.begin(), gone.end(), addedTags.begin(), addedTags.end()));
+  EXPECT_EQ(changed, std::vector<int>{block});
+  // Every tag told as made is alive now and every tag told as gone is not.
+  for (int tag : made) {
+    PK_LOGICAL_t alive = 0;
+    EXPECT_EQ(PK_ENTITY_is(tag, &alive), 0);
+    EXPECT_TRUE(alive) << tag;
+  }
+  for (int tag : gone) {
+    PK_LOGICAL_t alive = 1;
+    EXPECT_EQ(PK_ENTITY_is(tag, &alive), 0);
+    EXPECT_FALSE(alive) << tag;
+  }
+  const std::vector<int> now = allTags(block);
+  for (int tag : cutTags) {
+    const bool kept = std::binary_search(now.begin(), now.end(), tag);
+    EXPECT_NE(kept, std::binary_search(gone.begin(), gone.end(), tag)) << tag;
+  }
 }
 
 TEST_F(Marks, WithRollbackOffNoMarkIsMade) {

@@ -18,15 +18,15 @@ namespace fr::kernel::occt {
 // partition is put back exactly as it was (with rollback on or off) and the error stands.
 template <typename Change>
 PK_ERROR_code_t atomically(Change&& change) {
-  PartitionState saved = session().saveState();
+  const Session::SavedState saved = session().saveState();
   PK_ERROR_code_t err = PK_ERROR_internal;
   try {
     err = change();
   } catch (...) {
-    session().restoreState(std::move(saved));
+    session().restoreState(saved);
     throw;
   }
-  if (err != PK_ERROR_no_errors) session().restoreState(std::move(saved));
+  if (err != PK_ERROR_no_errors) session().restoreState(saved);
   return err;
 }
 

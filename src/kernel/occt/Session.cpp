@@ -543,6 +543,7 @@ void Session::reset() {
   attdefByName_.clear();
   lists_.clear();
   marks_.clear();
+  points_.clear();
   libraryGeometry_.clear();
   rollback_ = true;
   checkSelfIntersection = false;
@@ -867,9 +868,8 @@ int Session::addFreeGeometry(const Handle(Standard_Transient) & geom, Kind kind)
 }
 
 void Session::replaceFreeGeometry(int tag, const Handle(Standard_Transient) & geom) {
-  const auto it = state_.freeGeometry.find(tag);
-  if (it == state_.freeGeometry.end()) throw std::invalid_argument("not a free object");
-  it->second = geom;
+  if (!state_.freeGeometry.count(tag)) throw std::invalid_argument("not a free object");
+  state_.freeGeometry.edit(tag) = geom;
 }
 
 Handle(Standard_Transient) Session::freeObject(int tag) const {
@@ -975,7 +975,7 @@ const AttribRec* Session::attrib(int tag) const {
 }
 
 void Session::setAttribField(int tag, int field, std::string value) {
-  std::shared_ptr<const AttribRec>& slot = state_.attribs.at(tag);
+  std::shared_ptr<const AttribRec>& slot = state_.attribs.edit(tag);
   // Records are shared with marks, so a change makes a new one.
   auto rec = std::make_shared<AttribRec>(*slot);
   rec->fields.at(field) = std::move(value);
@@ -987,8 +987,12 @@ void Session::deleteAttrib(int tag) {
   if (!rec) return;
   const auto it = state_.attribsOf.find(rec->owner);
   if (it != state_.attribsOf.end()) {
-    it->second.erase(std::remove(it->second.begin(), it->second.end(), tag), it->second.end());
-    if (it->second.empty()) state_.attribsOf.erase(it);
+    if (it->second.size() == 1 && it->second.front() == tag) {
+      state_.attribsOf.erase(it);
+    } else {
+      std::vector<int>& all = state_.attribsOf[rec->owner];
+      all.erase(std::remove(all.begin(), all.end(), tag), all.end());
+    }
   }
   state_.attribs.erase(tag);
   state_.entities.set(tag, EntityRef{});
@@ -1038,38 +1042,38 @@ void Session::deleteList(int tag) {
 void Session::setRollback(bool on) {
   rollback_ = on;
   if (on) return;
-  for (const auto& [tag, mark] : marks_) sessionEntities_.erase(tag);
-  marks_.clear();
-}
-
-PK_ERROR_code_t Session::makeMark(int& tag) {
-  if (!rollback_) return PK_ERROR_rollback_off;
-  tag = nextTag();
-  marks_[tag] = Mark{++markSerial_, std::make_shared<const PartitionState>(state_)};
-  sessionEntities_[tag] = EntityRef{Kind::pmark, -1, 0};
-  return PK_ERROR_no_errors;
-}
-
-void Session::gotoMark(int tag, std::vector<int>& brought, std::vector<int>& modified,
-                       std::vector<int>& vanished) {
-  const Mark mark = marks_.at(tag);
-  PartitionState restored = *mark.state;
-  TagTable::compare(state_.entities, restored.entities,
-                    [&](int tag, const EntityRef& before, const EntityRef& after) {
-                      const bool was = before.kind != Kind::none;
-                      const bool is = after.kind != Kind::none;
-                      if (is && !was) brought.push_back(tag);
-                      if (was && !is) vanished.push_back(tag);
-                    });
-  for (size_t s = 0; s < restored.bodies.size() && s < state_.bodies.size(); ++s) {
-    const BodySlot& a = restored.bodies[s];
-    const BodySlot& b = state_.bodies[s];
-    if (a.tag != 0 && a.tag == b.tag && a.view != b.view) modified.push_back(a.tag);
+  std::vector<long> serials;
+  for (const auto& [tag, serial] : marks_) {
+    sessionEntities_.erase(tag);
+    serials.push_back(serial);
   }
-  state_ = std::move(restored);
-  // Marks made after this one describe a future that no longer exists.
+  marks_.clear();
+  for (long serial : serials) closePoint(serial);
+}
+
+long Session::openPoint() {
+  if (points_.empty()) state_.record(true);
+  const long serial = ++markSerial_;
+  points_[serial] = state_.point();
+  state_.bodies.newEpoch();
+  return serial;
+}
+
+void Session::closePoint(long serial) {
+  if (points_.erase(serial) == 0 || !points_.empty()) return;
+  // Nothing can go back any more: the logs are dropped and writes stop logging.
+  state_.record(false);
+}
+
+void Session::backTo(long serial) {
+  const auto at = points_.find(serial);
+  if (at == points_.end()) return;
+  state_.undoTo(at->second);
+  state_.bodies.newEpoch();
+  // Marks and saved states made after this one describe a future that no longer exists.
+  points_.erase(std::next(at), points_.end());
   for (auto it = marks_.begin(); it != marks_.end();) {
-    if (it->second.serial > mark.serial) {
+    if (it->second > serial) {
       sessionEntities_.erase(it->first);
       it = marks_.erase(it);
     } else {
@@ -1078,8 +1082,54 @@ void Session::gotoMark(int tag, std::vector<int>& brought, std::vector<int>& mod
   }
 }
 
+Session::SavedState::~SavedState() {
+  if (serial_ != 0) Session::get().closePoint(serial_);
+}
+
+void Session::restoreState(const SavedState& saved) { backTo(saved.serial_); }
+
+PK_ERROR_code_t Session::makeMark(int& tag) {
+  if (!rollback_) return PK_ERROR_rollback_off;
+  tag = nextTag();
+  marks_[tag] = openPoint();
+  sessionEntities_[tag] = EntityRef{Kind::pmark, -1, 0};
+  return PK_ERROR_no_errors;
+}
+
+void Session::gotoMark(int tag, std::vector<int>& brought, std::vector<int>& modified,
+                       std::vector<int>& vanished) {
+  const long serial = marks_.at(tag);
+  const PartitionState::Point& point = points_.at(serial);
+  // Only tags written since the mark can differ; they are told in tag order.
+  std::vector<int> written;
+  state_.entities.loggedSince(point.entities, written);
+  std::sort(written.begin(), written.end());
+  written.erase(std::unique(written.begin(), written.end()), written.end());
+  std::vector<EntityRef> before;
+  before.reserve(written.size());
+  for (int t : written) before.push_back(state_.entities.get(t));
+  const std::vector<BodySlot> bodiesBefore = state_.bodies.items();
+  backTo(serial);
+  for (size_t i = 0; i < written.size(); ++i) {
+    const bool was = before[i].kind != Kind::none;
+    const bool is = state_.entities.get(written[i]).kind != Kind::none;
+    if (is && !was) brought.push_back(written[i]);
+    if (was && !is) vanished.push_back(written[i]);
+  }
+  for (size_t s = 0; s < state_.bodies.size() && s < bodiesBefore.size(); ++s) {
+    const BodySlot& a = state_.bodies[s];
+    const BodySlot& b = bodiesBefore[s];
+    if (a.tag != 0 && a.tag == b.tag && a.view != b.view) modified.push_back(a.tag);
+  }
+}
+
 void Session::deleteMark(int tag) {
-  marks_.erase(tag);
+  const auto it = marks_.find(tag);
+  if (it != marks_.end()) {
+    const long serial = it->second;
+    marks_.erase(it);
+    closePoint(serial);
+  }
   sessionEntities_.erase(tag);
 }
 

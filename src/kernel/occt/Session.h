@@ -4,11 +4,13 @@
 // definitions, KI lists and partition marks. One per process, used on the caller's thread.
 //
 // The partition state (bodies, geometry, attributes and the tag table) is plain data over
-// immutable shapes and views, so a mark is a copy of it and going back is an assignment.
+// immutable shapes and views. While a mark is open its containers log what each write
+// replaces, so going back replays the log and a mark costs only what changes after it.
 // Attribute definitions, KI lists and marks are session-wide and survive going back.
 
 #include "kernel/occt/BodyView.h"
 #include "kernel/occt/TagTable.h"
+#include "kernel/occt/UndoLog.h"
 #include "kernel/pk_types.h"
 
 #include <BRepTools_History.hxx>
@@ -54,13 +56,36 @@ struct KiList {
   std::vector<double> reals;
 };
 
-// Everything a mark records; copying it costs little more than the live attributes.
+// The partition: what a mark brings back. Its containers log their writes while a mark or a
+// saved state is open, so a mark is a point in those logs.
 struct PartitionState {
   TagTable entities;
-  std::vector<BodySlot> bodies;                                       // creation order
-  std::unordered_map<int, Handle(Standard_Transient)> freeGeometry;   // by tag
-  std::unordered_map<int, std::shared_ptr<const AttribRec>> attribs;  // by tag
-  std::unordered_map<int, std::vector<int>> attribsOf;  // owner tag -> attributes, oldest first
+  UndoVector<BodySlot> bodies;                                  // creation order
+  UndoMap<Handle(Standard_Transient)> freeGeometry;             // by tag
+  UndoMap<std::shared_ptr<const AttribRec>> attribs;            // by tag
+  UndoMap<std::vector<int>> attribsOf;  // owner tag -> attributes, oldest first
+
+  struct Point {
+    size_t entities = 0, bodies = 0, freeGeometry = 0, attribs = 0, attribsOf = 0;
+  };
+  [[nodiscard]] Point point() const {
+    return {entities.logged(), bodies.logged(), freeGeometry.logged(), attribs.logged(),
+            attribsOf.logged()};
+  }
+  void record(bool on) {
+    entities.record(on);
+    bodies.record(on);
+    freeGeometry.record(on);
+    attribs.record(on);
+    attribsOf.record(on);
+  }
+  void undoTo(const Point& p) {
+    entities.undoTo(p.entities);
+    bodies.undoTo(p.bodies);
+    freeGeometry.undoTo(p.freeGeometry);
+    attribs.undoTo(p.attribs);
+    attribsOf.undoTo(p.attribsOf);
+  }
 };
 
 // What an operation knows of its change beyond the history; shapes are those of the new root
@@ -190,9 +215,23 @@ class Session {
   void deleteMark(int tag);
 
   // The partition as it is, for an operation that must put it back exactly when it fails
-  // half-way (it works with rollback off too); cheap, as a mark is.
-  [[nodiscard]] PartitionState saveState() const { return state_; }
-  void restoreState(PartitionState state) { state_ = std::move(state); }
+  // half-way (it works with rollback off too); cheap, as a mark is. It is let go when it dies;
+  // going back to it drops the marks and saved states made after it.
+  class SavedState {
+   public:
+    SavedState(SavedState&& other) noexcept : serial_(other.serial_) { other.serial_ = 0; }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+    SavedState& operator=(SavedState&&) = delete;
+    ~SavedState();
+
+   private:
+    friend class Session;
+    explicit SavedState(long serial) : serial_(serial) {}
+    long serial_;
+  };
+  [[nodiscard]] SavedState saveState() { return SavedState(openPoint()); }
+  void restoreState(const SavedState& saved);
 
   bool checkSelfIntersection = false;
   // Tags carried over a change by looking every shape up in the new view instead of taking
@@ -231,11 +270,13 @@ class Session {
   std::unordered_map<int, KiList> lists_;
   int libraryScope_ = 0;
   std::set<int> libraryGeometry_;  // never shrinks: a mark may bring deleted geometry back
-  struct Mark {
-    long serial = 0;
-    std::shared_ptr<const PartitionState> state;
-  };
-  std::unordered_map<int, Mark> marks_;
+  // Points in the partition's logs of open marks and saved states, by serial (oldest first).
+  long openPoint();
+  void closePoint(long serial);
+  // Goes back to an open point; the points and marks made after it die.
+  void backTo(long serial);
+  std::map<long, PartitionState::Point> points_;
+  std::unordered_map<int, long> marks_;  // mark tag -> serial
   long markSerial_ = 0;
 };
 

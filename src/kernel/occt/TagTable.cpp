@@ -6,6 +6,27 @@ namespace fr::kernel {
 
 void TagTable::set(int tag, const EntityRef& ref) {
   if (tag < first_) return;
+  if (recording_) log_.emplace_back(tag, get(tag));
+  write(tag, ref);
+}
+
+void TagTable::record(bool on) {
+  recording_ = on;
+  if (!on) log_ = {};
+}
+
+void TagTable::loggedSince(size_t point, std::vector<int>& tags) const {
+  for (size_t i = point; i < log_.size(); ++i) tags.push_back(log_[i].first);
+}
+
+void TagTable::undoTo(size_t point) {
+  while (log_.size() > point) {
+    write(log_.back().first, log_.back().second);
+    log_.pop_back();
+  }
+}
+
+void TagTable::write(int tag, const EntityRef& ref) {
   const size_t at = static_cast<size_t>(tag - first_);
   const size_t chunk = at >> kChunkBits;
   if (chunk >= chunks_.size()) chunks_.resize(chunk + 1);
@@ -13,7 +34,7 @@ void TagTable::set(int tag, const EntityRef& ref) {
   if (!c) {
     c = std::make_shared<Chunk>();
   } else if (c.use_count() > 1) {
-    c = std::make_shared<Chunk>(*c);  // a mark shares it: copy before writing
+    c = std::make_shared<Chunk>(*c);  // a copy shares it: clone before writing
   }
   (*c)[at & (kChunkSize - 1)] = ref;
 }

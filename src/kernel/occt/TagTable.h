@@ -1,13 +1,15 @@
 #pragma once
 
 // Where each tag's entity lives, by tag. Tags are never reused, so the table grows with every
-// tag a session issues; marks must still copy it in constant time. It is kept in fixed-size
-// chunks shared between copies and cloned on the first write after a copy.
+// tag a session issues. It is kept in fixed-size chunks shared between copies and cloned on
+// the first write after a copy. While recording, each write logs the entry it replaces so that
+// marks can go back without copying the table.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace fr::kernel {
@@ -57,6 +59,12 @@ class TagTable {
   }
   void set(int tag, const EntityRef& ref);
 
+  void record(bool on);
+  [[nodiscard]] size_t logged() const { return log_.size(); }
+  // The tags written since point, in the order written (with repeats).
+  void loggedSince(size_t point, std::vector<int>& tags) const;
+  void undoTo(size_t point);
+
   // Calls visit(tag, before, after) for every tag whose entry differs between two tables of
   // one session.
   static void compare(const TagTable& before, const TagTable& after,
@@ -67,8 +75,12 @@ class TagTable {
   static constexpr int kChunkSize = 1 << kChunkBits;
   using Chunk = std::array<EntityRef, kChunkSize>;
 
+  void write(int tag, const EntityRef& ref);
+
   int first_;
   std::vector<std::shared_ptr<Chunk>> chunks_;
+  std::vector<std::pair<int, EntityRef>> log_;
+  bool recording_ = false;
 };
 
 }  // namespace fr::kernel
