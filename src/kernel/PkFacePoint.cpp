@@ -12,8 +12,10 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
 #include <ElSLib.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
@@ -33,6 +35,9 @@ using namespace fr::kernel::occt;
 
 namespace {
 
+// How far a point must keep from every edge for a face to be told by a ray.
+constexpr double kClearance = 1e-6;
+
 // The face's topology, refused with the kernel's usual codes for a tag that is not a face or a
 // face without geometry.
 PK_ERROR_code_t faceWithGeometry(PK_FACE_t face, TopolShape& t) {
@@ -41,6 +46,106 @@ PK_ERROR_code_t faceWithGeometry(PK_FACE_t face, TopolShape& t) {
   if (t.kind != Kind::face) return PK_ERROR_wrong_class;
   if (!hasGeometry(t)) return PK_ERROR_no_geometry;
   return PK_ERROR_no_errors;
+}
+
+// Where a point of a planar face's plane lies against the face, when all its edges are lines
+// and circle arcs and the point keeps clear of every one of them by the clearance (more for
+// an edge of wider tolerance): a ray from the
+// point crosses the boundary an odd number of times just when the point is inside. The ray is
+// cast in a direction unlikely to graze a vertex or touch a circle; when it passes within
+// margin of either the answer is left to the full classifier (TopAbs_UNKNOWN), as it is for
+// any other edge.
+TopAbs_State planarState(const TopoDS_Face& face, const gp_Pln& plane, const gp_Pnt& point,
+                         double clearance) {
+  double px = 0, py = 0;
+  ElSLib::Parameters(plane, point, px, py);
+  // An angle of no simple ratio to the axes that drawings favour.
+  const double dx = 0.8253356149096783, dy = 0.5646424733950354;
+  int crossings = 0;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(edge)) return TopAbs_UNKNOWN;
+    // The classifier follows the edge's curve on the face, within the edge's tolerance.
+    const double margin = std::max(clearance, 10 * BRep_Tool::Tolerance(edge));
+    const BRepAdaptor_Curve curve(edge);
+    const double first = curve.FirstParameter(), last = curve.LastParameter();
+    if (curve.GetType() == GeomAbs_Line) {
+      double ax = 0, ay = 0, bx = 0, by = 0;
+      ElSLib::Parameters(plane, curve.Value(first), ax, ay);
+      ElSLib::Parameters(plane, curve.Value(last), bx, by);
+      const double ex_ = bx - ax, ey = by - ay;
+      const double length = std::hypot(ex_, ey);
+      if (!(length > margin)) return TopAbs_UNKNOWN;
+      // Clearance from the segment.
+      const double along = ((px - ax) * ex_ + (py - ay) * ey) / (length * length);
+      const double cx = ax + std::clamp(along, 0.0, 1.0) * ex_ - px;
+      const double cy = ay + std::clamp(along, 0.0, 1.0) * ey - py;
+      if (!(std::hypot(cx, cy) > margin)) return TopAbs_UNKNOWN;
+      // Ray p + t d against a + s e: t = cross(a - p, e) / cross(d, e), s = cross(a - p, d) /
+      // cross(d, e).
+      const double denominator = dx * ey - dy * ex_;
+      const double rx = ax - px, ry = ay - py;
+      if (std::abs(denominator) <= 1e-9 * length) {
+        // Along the ray: clear of it, or the ray runs along the edge.
+        if (std::abs(rx * dy - ry * dx) > margin) continue;
+        return TopAbs_UNKNOWN;
+      }
+      const double t = (rx * ey - ry * ex_) / denominator;
+      const double at = (rx * dy - ry * dx) / denominator;
+      // Near an end the ray may pass through a vertex: counted once or twice is not clear.
+      if (std::abs(at) * length <= margin || std::abs(at - 1) * length <= margin)
+        return TopAbs_UNKNOWN;
+      if (t > 0 && at > 0 && at < 1) ++crossings;
+    } else if (curve.GetType() == GeomAbs_Circle) {
+      const gp_Circ circle = curve.Circle();
+      const double radius = circle.Radius();
+      // A circle of the face lies in its plane.
+      if (std::abs(gp_Vec(circle.Axis().Direction()).Dot(gp_Vec(plane.Axis().Direction()))) <
+              1 - 1e-9 ||
+          plane.Distance(circle.Location()) > margin)
+        return TopAbs_UNKNOWN;
+      double cx = 0, cy = 0;
+      ElSLib::Parameters(plane, circle.Location(), cx, cy);
+      const double span = last - first;
+      if (!(span > 0) || span > 2 * M_PI + 1e-12) return TopAbs_UNKNOWN;
+      const bool whole = span >= 2 * M_PI - 1e-12;
+      // Where a point of the circle lies on the arc: 1 well inside, 0 well outside, -1 near
+      // an end.
+      auto onArc = [&](const gp_Pnt& q) {
+        if (whole) return 1;
+        double w = ElCLib::Parameter(circle, q) - first;
+        w -= 2 * M_PI * std::floor(w / (2 * M_PI));
+        const double near = margin / radius;
+        if (w < span - near && w > near) return 1;
+        if (w > span + near && w < 2 * M_PI - near) return 0;
+        return -1;
+      };
+      const double fx = px - cx, fy = py - cy;
+      const double fromCentre = std::hypot(fx, fy);
+      // Clearance from the arc: its nearest point lies at the point's angle (as far as the
+      // whole circle) or at an end.
+      if (!(std::abs(fromCentre - radius) > margin)) return TopAbs_UNKNOWN;
+      if (!whole && (!(point.Distance(curve.Value(first)) > margin) ||
+                     !(point.Distance(curve.Value(last)) > margin)))
+        return TopAbs_UNKNOWN;
+      // Ray against the whole circle: t^2 + 2 b t + c = 0.
+      const double b = fx * dx + fy * dy;
+      const double c = fx * fx + fy * fy - radius * radius;
+      const double h = std::abs(fx * dy - fy * dx);  // the circle's centre from the ray's line
+      if (std::abs(h - radius) <= margin) return TopAbs_UNKNOWN;
+      if (h > radius) continue;
+      const double root = std::sqrt(std::max(0.0, b * b - c));
+      for (double t : {-b - root, -b + root}) {
+        if (t <= 0) continue;
+        const int at = onArc(ElSLib::Value(px + t * dx, py + t * dy, plane));
+        if (at < 0) return TopAbs_UNKNOWN;
+        crossings += at;
+      }
+    } else {
+      return TopAbs_UNKNOWN;
+    }
+  }
+  return crossings % 2 == 1 ? TopAbs_IN : TopAbs_OUT;
 }
 
 }  // namespace
@@ -75,6 +180,14 @@ PK_ERROR_code_t FR_KERNEL_FACE_holds_vector(PK_FACE_t face, PK_VECTOR_t point, d
       return PK_ERROR_no_errors;
     }
     const TopoDS_Face& shape = TopoDS::Face(view.faces[t.index].shape);
+    // A plane face of lines and arcs tells most points by a ray.
+    if (const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(s)) {
+      const TopAbs_State state = planarState(shape, plane->Pln(), s->Value(u, v), kClearance);
+      if (state != TopAbs_UNKNOWN) {
+        if (state == TopAbs_IN) *on = PK_LOGICAL_true;
+        return PK_ERROR_no_errors;
+      }
+    }
     BRepClass_FaceClassifier exact(shape, gp_Pnt2d(u, v), Precision::Confusion());
     if (exact.State() == TopAbs_IN) *on = PK_LOGICAL_true;
     return PK_ERROR_no_errors;
@@ -182,15 +295,21 @@ PK_ERROR_code_t FR_KERNEL_FACE_tells_vector(PK_FACE_t face, PK_VECTOR_t point, d
     if (const BRepTopAdaptor_FClass2d* kept = keptFaceClassifier(t.body, view, t.index)) {
       state = kept->Perform(gp_Pnt2d(u, v));
     } else {
-      // Clear of every edge, the foot lies inside the face just when it lies inside the face
-      // without the holes far from it: a plate's many holes need not all be crossed.
-      const TopoDS_Shape near =
-          surface.GetType() == GeomAbs_Plane
-              ? withoutFarHoles(shape, ElSLib::Value(u, v, surface.Plane()), tolerance)
-              : TopoDS_Shape();
-      state = BRepClass_FaceClassifier(near.IsNull() ? shape : TopoDS::Face(near), gp_Pnt2d(u, v),
-                                       Precision::Confusion())
-                  .State();
+      // A plane face of lines and arcs tells most points by a ray.
+      const gp_Pnt foot =
+          surface.GetType() == GeomAbs_Plane ? ElSLib::Value(u, v, surface.Plane()) : gp_Pnt();
+      if (surface.GetType() == GeomAbs_Plane)
+        state = planarState(shape, surface.Plane(), foot, kClearance);
+      if (state == TopAbs_UNKNOWN) {
+        // Clear of every edge, the foot lies inside the face just when it lies inside the face
+        // without the holes far from it: a plate's many holes need not all be crossed.
+        const TopoDS_Shape near = surface.GetType() == GeomAbs_Plane
+                                      ? withoutFarHoles(shape, foot, tolerance)
+                                      : TopoDS_Shape();
+        state = BRepClass_FaceClassifier(near.IsNull() ? shape : TopoDS::Face(near), gp_Pnt2d(u, v),
+                                         Precision::Confusion())
+                    .State();
+      }
     }
     if (state == TopAbs_OUT) {
       *answer = 0;
