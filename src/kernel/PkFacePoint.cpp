@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -50,102 +51,135 @@ PK_ERROR_code_t faceWithGeometry(PK_FACE_t face, TopolShape& t) {
 
 // Where a point of a planar face's plane lies against the face, when all its edges are lines
 // and circle arcs and the point keeps clear of every one of them by the clearance (more for
-// an edge of wider tolerance): a ray from the
-// point crosses the boundary an odd number of times just when the point is inside. The ray is
-// cast in a direction unlikely to graze a vertex or touch a circle; when it passes within
-// margin of either the answer is left to the full classifier (TopAbs_UNKNOWN), as it is for
-// any other edge.
+// an edge of wider tolerance): a ray from the point crosses the boundary an odd number of
+// times just when the point is inside. The ray is cast in a direction unlikely to graze a
+// vertex or touch a circle; when it passes near either, or meets another kind of edge, the
+// answer is left to the full classifier (TopAbs_UNKNOWN). The edges are given one by one.
+class PlaneRay {
+ public:
+  PlaneRay(const gp_Pln& plane, const gp_Pnt& point, double clearance)
+      : plane_(plane), point_(point), clearance_(clearance) {
+    ElSLib::Parameters(plane, point, px_, py_);
+  }
+
+  void add(const TopoDS_Edge& edge, const BRepAdaptor_Curve& curve) {
+    if (!known_) return;
+    known_ = !BRep_Tool::Degenerated(edge) && cross(curve, margin(edge));
+  }
+
+  TopAbs_State state() const {
+    if (!known_) return TopAbs_UNKNOWN;
+    return crossings_ % 2 == 1 ? TopAbs_IN : TopAbs_OUT;
+  }
+
+ private:
+  // The classifier follows the edge's curve on the face, within the edge's tolerance.
+  double margin(const TopoDS_Edge& edge) const {
+    return std::max(clearance_, 10 * BRep_Tool::Tolerance(edge));
+  }
+
+  // Counts the ray's crossings of the edge; false when they are not clear.
+  bool cross(const BRepAdaptor_Curve& curve, double margin) {
+    if (curve.GetType() == GeomAbs_Line) return crossLine(curve, margin);
+    if (curve.GetType() == GeomAbs_Circle) return crossArc(curve, margin);
+    return false;
+  }
+
+  bool crossLine(const BRepAdaptor_Curve& curve, double margin) {
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    ElSLib::Parameters(plane_, curve.Value(curve.FirstParameter()), ax, ay);
+    ElSLib::Parameters(plane_, curve.Value(curve.LastParameter()), bx, by);
+    const double ex = bx - ax, ey = by - ay;
+    const double length = std::hypot(ex, ey);
+    if (!(length > margin)) return false;
+    // Clearance from the segment.
+    const double along =
+        std::clamp(((px_ - ax) * ex + (py_ - ay) * ey) / (length * length), 0.0, 1.0);
+    if (!(std::hypot(ax + along * ex - px_, ay + along * ey - py_) > margin)) return false;
+    // The ends' sides of the ray's line: both well on one side, the ray misses.
+    const double sa = (ax - px_) * kDy - (ay - py_) * kDx;
+    const double sb = (bx - px_) * kDy - (by - py_) * kDx;
+    if ((sa > margin && sb > margin) || (sa < -margin && sb < -margin)) return true;
+    // Near an end the ray may pass through a vertex: counted once or twice is not clear.
+    if (!(std::abs(sa) > margin && std::abs(sb) > margin)) return false;
+    // The ends lie on either side: the line crosses at s = sa / (sa - sb) along the segment,
+    // ahead of the point or behind it.
+    const double s = sa / (sa - sb);
+    const double t = (ax + s * ex - px_) * kDx + (ay + s * ey - py_) * kDy;
+    if (t > 0) ++crossings_;
+    return true;
+  }
+
+  bool crossArc(const BRepAdaptor_Curve& curve, double margin) {
+    const gp_Circ circle = curve.Circle();
+    const double radius = circle.Radius();
+    // A circle of the face lies in its plane.
+    if (std::abs(gp_Vec(circle.Axis().Direction()).Dot(gp_Vec(plane_.Axis().Direction()))) <
+            1 - 1e-9 ||
+        plane_.Distance(circle.Location()) > margin)
+      return false;
+    double cx = 0, cy = 0;
+    ElSLib::Parameters(plane_, circle.Location(), cx, cy);
+    const double first = curve.FirstParameter();
+    const double span = curve.LastParameter() - first;
+    if (!(span > 0) || span > 2 * M_PI + 1e-12) return false;
+    const bool whole = span >= 2 * M_PI - 1e-12;
+    const double fx = px_ - cx, fy = py_ - cy;
+    // Clearance from the arc: its nearest point lies at the point's angle (as far as the
+    // whole circle) or at an end.
+    if (!(std::abs(std::hypot(fx, fy) - radius) > margin)) return false;
+    if (!whole && (!(point_.Distance(curve.Value(first)) > margin) ||
+                   !(point_.Distance(curve.Value(curve.LastParameter())) > margin)))
+      return false;
+    // The circle's centre from the ray's line: a circle the line touches is not clear.
+    const double h = std::abs(fx * kDy - fy * kDx);
+    if (std::abs(h - radius) <= margin) return false;
+    if (h > radius) return true;
+    // The line meets the circle at t^2 + 2 b t + c = 0.
+    const double b = fx * kDx + fy * kDy;
+    const double c = fx * fx + fy * fy - radius * radius;
+    const double root = std::sqrt(std::max(0.0, b * b - c));
+    for (double t : {-b - root, -b + root}) {
+      if (t <= 0) continue;
+      if (whole) {
+        ++crossings_;
+        continue;
+      }
+      // Where the crossing lies along the arc: well inside or well outside it.
+      double w =
+          ElCLib::Parameter(circle, ElSLib::Value(px_ + t * kDx, py_ + t * kDy, plane_)) - first;
+      w -= 2 * M_PI * std::floor(w / (2 * M_PI));
+      const double near = margin / radius;
+      if (w < span - near && w > near) {
+        ++crossings_;
+      } else if (!(w > span + near && w < 2 * M_PI - near)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The ray's direction in the plane's axes: an angle of no simple ratio to the axes that
+  // drawings favour.
+  static constexpr double kDx = 0.8253356149096783, kDy = 0.5646424733950354;
+  const gp_Pln plane_;
+  const gp_Pnt point_;
+  const double clearance_;
+  double px_ = 0, py_ = 0;
+  int crossings_ = 0;
+  bool known_ = true;
+};
+
+// The point's place against the face by PlaneRay alone.
 TopAbs_State planarState(const TopoDS_Face& face, const gp_Pln& plane, const gp_Pnt& point,
                          double clearance) {
-  double px = 0, py = 0;
-  ElSLib::Parameters(plane, point, px, py);
-  // An angle of no simple ratio to the axes that drawings favour.
-  const double dx = 0.8253356149096783, dy = 0.5646424733950354;
-  int crossings = 0;
+  PlaneRay ray(plane, point, clearance);
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-    if (BRep_Tool::Degenerated(edge)) return TopAbs_UNKNOWN;
-    // The classifier follows the edge's curve on the face, within the edge's tolerance.
-    const double margin = std::max(clearance, 10 * BRep_Tool::Tolerance(edge));
-    const BRepAdaptor_Curve curve(edge);
-    const double first = curve.FirstParameter(), last = curve.LastParameter();
-    if (curve.GetType() == GeomAbs_Line) {
-      double ax = 0, ay = 0, bx = 0, by = 0;
-      ElSLib::Parameters(plane, curve.Value(first), ax, ay);
-      ElSLib::Parameters(plane, curve.Value(last), bx, by);
-      const double ex_ = bx - ax, ey = by - ay;
-      const double length = std::hypot(ex_, ey);
-      if (!(length > margin)) return TopAbs_UNKNOWN;
-      // Clearance from the segment.
-      const double along = ((px - ax) * ex_ + (py - ay) * ey) / (length * length);
-      const double cx = ax + std::clamp(along, 0.0, 1.0) * ex_ - px;
-      const double cy = ay + std::clamp(along, 0.0, 1.0) * ey - py;
-      if (!(std::hypot(cx, cy) > margin)) return TopAbs_UNKNOWN;
-      // Ray p + t d against a + s e: t = cross(a - p, e) / cross(d, e), s = cross(a - p, d) /
-      // cross(d, e).
-      const double denominator = dx * ey - dy * ex_;
-      const double rx = ax - px, ry = ay - py;
-      if (std::abs(denominator) <= 1e-9 * length) {
-        // Along the ray: clear of it, or the ray runs along the edge.
-        if (std::abs(rx * dy - ry * dx) > margin) continue;
-        return TopAbs_UNKNOWN;
-      }
-      const double t = (rx * ey - ry * ex_) / denominator;
-      const double at = (rx * dy - ry * dx) / denominator;
-      // Near an end the ray may pass through a vertex: counted once or twice is not clear.
-      if (std::abs(at) * length <= margin || std::abs(at - 1) * length <= margin)
-        return TopAbs_UNKNOWN;
-      if (t > 0 && at > 0 && at < 1) ++crossings;
-    } else if (curve.GetType() == GeomAbs_Circle) {
-      const gp_Circ circle = curve.Circle();
-      const double radius = circle.Radius();
-      // A circle of the face lies in its plane.
-      if (std::abs(gp_Vec(circle.Axis().Direction()).Dot(gp_Vec(plane.Axis().Direction()))) <
-              1 - 1e-9 ||
-          plane.Distance(circle.Location()) > margin)
-        return TopAbs_UNKNOWN;
-      double cx = 0, cy = 0;
-      ElSLib::Parameters(plane, circle.Location(), cx, cy);
-      const double span = last - first;
-      if (!(span > 0) || span > 2 * M_PI + 1e-12) return TopAbs_UNKNOWN;
-      const bool whole = span >= 2 * M_PI - 1e-12;
-      // Where a point of the circle lies on the arc: 1 well inside, 0 well outside, -1 near
-      // an end.
-      auto onArc = [&](const gp_Pnt& q) {
-        if (whole) return 1;
-        double w = ElCLib::Parameter(circle, q) - first;
-        w -= 2 * M_PI * std::floor(w / (2 * M_PI));
-        const double near = margin / radius;
-        if (w < span - near && w > near) return 1;
-        if (w > span + near && w < 2 * M_PI - near) return 0;
-        return -1;
-      };
-      const double fx = px - cx, fy = py - cy;
-      const double fromCentre = std::hypot(fx, fy);
-      // Clearance from the arc: its nearest point lies at the point's angle (as far as the
-      // whole circle) or at an end.
-      if (!(std::abs(fromCentre - radius) > margin)) return TopAbs_UNKNOWN;
-      if (!whole && (!(point.Distance(curve.Value(first)) > margin) ||
-                     !(point.Distance(curve.Value(last)) > margin)))
-        return TopAbs_UNKNOWN;
-      // Ray against the whole circle: t^2 + 2 b t + c = 0.
-      const double b = fx * dx + fy * dy;
-      const double c = fx * fx + fy * fy - radius * radius;
-      const double h = std::abs(fx * dy - fy * dx);  // the circle's centre from the ray's line
-      if (std::abs(h - radius) <= margin) return TopAbs_UNKNOWN;
-      if (h > radius) continue;
-      const double root = std::sqrt(std::max(0.0, b * b - c));
-      for (double t : {-b - root, -b + root}) {
-        if (t <= 0) continue;
-        const int at = onArc(ElSLib::Value(px + t * dx, py + t * dy, plane));
-        if (at < 0) return TopAbs_UNKNOWN;
-        crossings += at;
-      }
-    } else {
-      return TopAbs_UNKNOWN;
-    }
+    ray.add(edge, BRepAdaptor_Curve(edge));
+    if (ray.state() == TopAbs_UNKNOWN) break;
   }
-  return crossings % 2 == 1 ? TopAbs_IN : TopAbs_OUT;
+  return ray.state();
 }
 
 }  // namespace
@@ -207,12 +241,17 @@ bool farFromCircle(const gp_Circ& circle, const gp_Pnt& p, double distance) {
 
 // The least distance from the point to the face's boundary edges, ends included, where it is
 // no more than beyond; a distance past beyond when every edge lies farther.
-double distanceToBoundary(const TopoDS_Face& face, const gp_Pnt& p, double beyond) {
+// The edges are given to the ray, when there is one, on the way.
+double distanceToBoundary(const TopoDS_Face& face, const gp_Pnt& p, double beyond, PlaneRay* ray) {
   double least = std::numeric_limits<double>::infinity();
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-    if (BRep_Tool::Degenerated(edge)) continue;
+    if (BRep_Tool::Degenerated(edge)) {
+      if (ray) ray->add(edge, BRepAdaptor_Curve());
+      continue;
+    }
     const BRepAdaptor_Curve curve(edge);
+    if (ray) ray->add(edge, curve);
     // The point's distance from the whole circle bounds it from the arc below: an arc
     // farther than that cannot bring the least distance within the distances asked about.
     if (curve.GetType() == GeomAbs_Circle && farFromCircle(curve.Circle(), p, beyond)) continue;
@@ -260,10 +299,17 @@ PK_ERROR_code_t FR_KERNEL_FACE_tells_vector(PK_FACE_t face, PK_VECTOR_t point, d
     const gp_Pnt p = toPnt(point);
     // The point's distance from the surface, and its foot there in the face's parameters.
     double offSurface = 0, u = 0, v = 0;
+    gp_Pnt foot;
+    std::optional<PlaneRay> ray;
+    const BRepTopAdaptor_FClass2d* kept = keptFaceClassifier(t.body, view, t.index);
     if (surface.GetType() == GeomAbs_Plane) {
       const gp_Pln plane = surface.Plane();
       offSurface = plane.Distance(p);
       ElSLib::Parameters(plane, p, u, v);
+      foot = ElSLib::Value(u, v, plane);
+      // A plane face of lines and arcs tells most points by a ray, cast as the boundary is
+      // measured.
+      if (!kept) ray.emplace(plane, foot, kClearance);
     } else if (surface.GetType() == GeomAbs_Cylinder) {
       const gp_Cylinder cylinder = surface.Cylinder();
       const double fromAxis = gp_Lin(cylinder.Axis()).Distance(p);
@@ -284,7 +330,7 @@ PK_ERROR_code_t FR_KERNEL_FACE_tells_vector(PK_FACE_t face, PK_VECTOR_t point, d
       *answer = 0;
       return PK_ERROR_no_errors;
     }
-    const double toBoundary = distanceToBoundary(shape, p, 4 * tolerance);
+    const double toBoundary = distanceToBoundary(shape, p, 4 * tolerance, ray ? &*ray : nullptr);
     if (toBoundary < 0) return PK_ERROR_no_errors;
     if (toBoundary < 0.5 * tolerance) {
       *answer = 1;
@@ -292,14 +338,10 @@ PK_ERROR_code_t FR_KERNEL_FACE_tells_vector(PK_FACE_t face, PK_VECTOR_t point, d
     }
     if (toBoundary <= 2 * tolerance) return PK_ERROR_no_errors;
     TopAbs_State state = TopAbs_UNKNOWN;
-    if (const BRepTopAdaptor_FClass2d* kept = keptFaceClassifier(t.body, view, t.index)) {
+    if (kept) {
       state = kept->Perform(gp_Pnt2d(u, v));
     } else {
-      // A plane face of lines and arcs tells most points by a ray.
-      const gp_Pnt foot =
-          surface.GetType() == GeomAbs_Plane ? ElSLib::Value(u, v, surface.Plane()) : gp_Pnt();
-      if (surface.GetType() == GeomAbs_Plane)
-        state = planarState(shape, surface.Plane(), foot, kClearance);
+      if (ray) state = ray->state();
       if (state == TopAbs_UNKNOWN) {
         // Clear of every edge, the foot lies inside the face just when it lies inside the face
         // without the holes far from it: a plate's many holes need not all be crossed.
