@@ -8,6 +8,7 @@
 #include "kernel/occt/Support.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepTools.hxx>
@@ -15,6 +16,7 @@
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
 #include <Precision.hxx>
@@ -47,6 +49,30 @@ PK_ERROR_code_t faceWithGeometry(PK_FACE_t face, TopolShape& t) {
   if (t.kind != Kind::face) return PK_ERROR_wrong_class;
   if (!hasGeometry(t)) return PK_ERROR_no_geometry;
   return PK_ERROR_no_errors;
+}
+
+// The direction of the rays below, in a face's plane or parameters: an angle of no simple
+// ratio to the axes that drawings favour.
+constexpr double kRayX = 0.8253356149096783, kRayY = 0.5646424733950354;
+
+// Whether the ray from p crosses the segment from a to b: 1 it does, 0 it does not, -1 not
+// clear (p within margin of the segment, or the ray passing within margin of an end, where a
+// vertex may be crossed once or twice).
+int rayCrosses(double px, double py, double ax, double ay, double bx, double by, double margin) {
+  const double ex = bx - ax, ey = by - ay;
+  const double length = std::hypot(ex, ey);
+  if (!(length > margin)) return -1;
+  const double along = std::clamp(((px - ax) * ex + (py - ay) * ey) / (length * length), 0.0, 1.0);
+  if (!(std::hypot(ax + along * ex - px, ay + along * ey - py) > margin)) return -1;
+  // The ends' sides of the ray's line: both well on one side, the ray misses.
+  const double sa = (ax - px) * kRayY - (ay - py) * kRayX;
+  const double sb = (bx - px) * kRayY - (by - py) * kRayX;
+  if ((sa > margin && sb > margin) || (sa < -margin && sb < -margin)) return 0;
+  if (!(std::abs(sa) > margin && std::abs(sb) > margin)) return -1;
+  // The ends lie on either side: the line crosses at s = sa / (sa - sb) along the segment,
+  // ahead of the point or behind it.
+  const double s = sa / (sa - sb);
+  return (ax + s * ex - px) * kRayX + (ay + s * ey - py) * kRayY > 0 ? 1 : 0;
 }
 
 // Where a point of a planar face's plane lies against the face, when all its edges are lines
@@ -89,25 +115,9 @@ class PlaneRay {
     double ax = 0, ay = 0, bx = 0, by = 0;
     ElSLib::Parameters(plane_, curve.Value(curve.FirstParameter()), ax, ay);
     ElSLib::Parameters(plane_, curve.Value(curve.LastParameter()), bx, by);
-    const double ex = bx - ax, ey = by - ay;
-    const double length = std::hypot(ex, ey);
-    if (!(length > margin)) return false;
-    // Clearance from the segment.
-    const double along =
-        std::clamp(((px_ - ax) * ex + (py_ - ay) * ey) / (length * length), 0.0, 1.0);
-    if (!(std::hypot(ax + along * ex - px_, ay + along * ey - py_) > margin)) return false;
-    // The ends' sides of the ray's line: both well on one side, the ray misses.
-    const double sa = (ax - px_) * kDy - (ay - py_) * kDx;
-    const double sb = (bx - px_) * kDy - (by - py_) * kDx;
-    if ((sa > margin && sb > margin) || (sa < -margin && sb < -margin)) return true;
-    // Near an end the ray may pass through a vertex: counted once or twice is not clear.
-    if (!(std::abs(sa) > margin && std::abs(sb) > margin)) return false;
-    // The ends lie on either side: the line crosses at s = sa / (sa - sb) along the segment,
-    // ahead of the point or behind it.
-    const double s = sa / (sa - sb);
-    const double t = (ax + s * ex - px_) * kDx + (ay + s * ey - py_) * kDy;
-    if (t > 0) ++crossings_;
-    return true;
+    const int crosses = rayCrosses(px_, py_, ax, ay, bx, by, margin);
+    crossings_ += std::max(crosses, 0);
+    return crosses >= 0;
   }
 
   bool crossArc(const BRepAdaptor_Curve& curve, double margin) {
@@ -159,9 +169,7 @@ class PlaneRay {
     return true;
   }
 
-  // The ray's direction in the plane's axes: an angle of no simple ratio to the axes that
-  // drawings favour.
-  static constexpr double kDx = 0.8253356149096783, kDy = 0.5646424733950354;
+  static constexpr double kDx = kRayX, kDy = kRayY;
   const gp_Pln plane_;
   const gp_Pnt point_;
   const double clearance_;
@@ -180,6 +188,28 @@ TopAbs_State planarState(const TopoDS_Face& face, const gp_Pln& plane, const gp_
     if (ray.state() == TopAbs_UNKNOWN) break;
   }
   return ray.state();
+}
+
+// Where the point at (u, v) of a cylindrical face lies against it, when every edge's curve on
+// the face is a line in its parameters (the circles round the axis and the lines along it,
+// the seam among them) and the point keeps clear of them: by a ray in the parameters, as
+// PlaneRay. The margins are taken in the parameters, an angle's as well as a length's.
+TopAbs_State cylinderState(const TopoDS_Face& face, double radius, double u, double v,
+                           double clearance) {
+  const double scale = std::max(1.0, 1.0 / radius);
+  int crossings = 0;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(edge)) return TopAbs_UNKNOWN;
+    const BRepAdaptor_Curve2d curve(edge, face);
+    if (curve.GetType() != GeomAbs_Line) return TopAbs_UNKNOWN;
+    const gp_Pnt2d a = curve.Value(curve.FirstParameter()), b = curve.Value(curve.LastParameter());
+    const double margin = std::max(clearance, 10 * BRep_Tool::Tolerance(edge)) * scale;
+    const int crosses = rayCrosses(u, v, a.X(), a.Y(), b.X(), b.Y(), margin);
+    if (crosses < 0) return TopAbs_UNKNOWN;
+    crossings += crosses;
+  }
+  return crossings % 2 == 1 ? TopAbs_IN : TopAbs_OUT;
 }
 
 }  // namespace
@@ -214,13 +244,18 @@ PK_ERROR_code_t FR_KERNEL_FACE_holds_vector(PK_FACE_t face, PK_VECTOR_t point, d
       return PK_ERROR_no_errors;
     }
     const TopoDS_Face& shape = TopoDS::Face(view.faces[t.index].shape);
-    // A plane face of lines and arcs tells most points by a ray.
+    // A plane face of lines and arcs, or a cylinder's bounded by its circles and lines,
+    // tells most points by a ray.
+    TopAbs_State state = TopAbs_UNKNOWN;
     if (const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(s)) {
-      const TopAbs_State state = planarState(shape, plane->Pln(), s->Value(u, v), kClearance);
-      if (state != TopAbs_UNKNOWN) {
-        if (state == TopAbs_IN) *on = PK_LOGICAL_true;
-        return PK_ERROR_no_errors;
-      }
+      state = planarState(shape, plane->Pln(), s->Value(u, v), kClearance);
+    } else if (const Handle(Geom_CylindricalSurface) cylinder =
+                   Handle(Geom_CylindricalSurface)::DownCast(s)) {
+      state = cylinderState(shape, cylinder->Radius(), u, v, kClearance);
+    }
+    if (state != TopAbs_UNKNOWN) {
+      if (state == TopAbs_IN) *on = PK_LOGICAL_true;
+      return PK_ERROR_no_errors;
     }
     BRepClass_FaceClassifier exact(shape, gp_Pnt2d(u, v), Precision::Confusion());
     if (exact.State() == TopAbs_IN) *on = PK_LOGICAL_true;
@@ -342,6 +377,8 @@ PK_ERROR_code_t FR_KERNEL_FACE_tells_vector(PK_FACE_t face, PK_VECTOR_t point, d
       state = kept->Perform(gp_Pnt2d(u, v));
     } else {
       if (ray) state = ray->state();
+      if (surface.GetType() == GeomAbs_Cylinder)
+        state = cylinderState(shape, surface.Cylinder().Radius(), u, v, kClearance);
       if (state == TopAbs_UNKNOWN) {
         // Clear of every edge, the foot lies inside the face just when it lies inside the face
         // without the holes far from it: a plate's many holes need not all be crossed.

@@ -220,5 +220,37 @@ TEST(FaceHoldsPoint, APlaneFaceOfLinesAndArcsAnswersAsTheNearestPointAcrossItsPl
   EXPECT_GT(static_cast<int>(asked.size()) - inside, 200);
 }
 
+// The same over the side of a cylinder with a notch cut out of one half, whose edges lie
+// along the axis and round it, and which the seam closes: a grid of points on the surface.
+TEST(FaceHoldsPoint, ANotchedCylinderAnswersAsTheNearestPointRoundItsSurface) {
+  PK_SESSION_reset();
+  const PK_BODY_t cylinder = makeCylinder(kR, 0.02);
+  ASSERT_EQ(cutBox(cylinder, 0.0, -0.02, 0.005, 0.02, 0.02, 0.012), 0);
+  const PK_FACE_t side = faceAt(cylinder, -kR, 0.0, 0.01);
+  ASSERT_NE(side, 0);
+  struct Asked {
+    double x, y, z;
+    PK_LOGICAL_t on;
+    int answer;
+  };
+  std::vector<Asked> asked;
+  for (double angle = -3.1; angle < 3.1; angle += 0.1931) {
+    for (double z = -0.00213; z < 0.022; z += 0.00117) {
+      const double x = kR * std::cos(angle), y = kR * std::sin(angle);
+      asked.push_back({x, y, z, quick(side, x, y, z), told(side, x, y, z)});
+    }
+  }
+  int inside = 0;
+  for (const Asked& a : asked) {
+    SCOPED_TRACE(::testing::Message() << "at " << a.x << ", " << a.y << ", " << a.z);
+    const bool on = nearestDistance(side, a.x, a.y, a.z) < kTol;
+    inside += on ? 1 : 0;
+    EXPECT_EQ(a.on, on ? 1 : 0);
+    EXPECT_EQ(a.answer, on ? 1 : 0);
+  }
+  EXPECT_GT(inside, 200);
+  EXPECT_GT(static_cast<int>(asked.size()) - inside, 100);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test
