@@ -88,9 +88,11 @@ class PlaneRay {
     ElSLib::Parameters(plane, point, px_, py_);
   }
 
-  void add(const TopoDS_Edge& edge, const BRepAdaptor_Curve& curve) {
+  // circle: the curve's circle when the caller has read it already.
+  void add(const TopoDS_Edge& edge, const BRepAdaptor_Curve& curve,
+           const gp_Circ* circle = nullptr) {
     if (!known_) return;
-    known_ = !BRep_Tool::Degenerated(edge) && cross(curve, margin(edge));
+    known_ = !BRep_Tool::Degenerated(edge) && cross(curve, circle, margin(edge));
   }
 
   TopAbs_State state() const {
@@ -105,9 +107,10 @@ class PlaneRay {
   }
 
   // Counts the ray's crossings of the edge; false when they are not clear.
-  bool cross(const BRepAdaptor_Curve& curve, double margin) {
+  bool cross(const BRepAdaptor_Curve& curve, const gp_Circ* circle, double margin) {
     if (curve.GetType() == GeomAbs_Line) return crossLine(curve, margin);
-    if (curve.GetType() == GeomAbs_Circle) return crossArc(curve, margin);
+    if (curve.GetType() == GeomAbs_Circle)
+      return crossArc(curve, circle ? *circle : curve.Circle(), margin);
     return false;
   }
 
@@ -120,8 +123,7 @@ class PlaneRay {
     return crosses >= 0;
   }
 
-  bool crossArc(const BRepAdaptor_Curve& curve, double margin) {
-    const gp_Circ circle = curve.Circle();
+  bool crossArc(const BRepAdaptor_Curve& curve, const gp_Circ& circle, double margin) {
     const double radius = circle.Radius();
     // A circle of the face lies in its plane.
     if (std::abs(gp_Vec(circle.Axis().Direction()).Dot(gp_Vec(plane_.Axis().Direction()))) <
@@ -286,10 +288,12 @@ double distanceToBoundary(const TopoDS_Face& face, const gp_Pnt& p, double beyon
       continue;
     }
     const BRepAdaptor_Curve curve(edge);
-    if (ray) ray->add(edge, curve);
+    const std::optional<gp_Circ> circle =
+        curve.GetType() == GeomAbs_Circle ? std::optional<gp_Circ>(curve.Circle()) : std::nullopt;
+    if (ray) ray->add(edge, curve, circle ? &*circle : nullptr);
     // The point's distance from the whole circle bounds it from the arc below: an arc
     // farther than that cannot bring the least distance within the distances asked about.
-    if (curve.GetType() == GeomAbs_Circle && farFromCircle(curve.Circle(), p, beyond)) continue;
+    if (circle && farFromCircle(*circle, p, beyond)) continue;
     least = std::min({least, p.Distance(curve.Value(curve.FirstParameter())),
                       p.Distance(curve.Value(curve.LastParameter()))});
     if (curve.GetType() == GeomAbs_Line) {
