@@ -5,6 +5,7 @@
 #include "base/containers/AFR_Lin_List.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
+#include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
@@ -143,6 +144,39 @@ TEST_F(RecordTest, FaceHints) {
   shared->GetHints()->AddAdjacentFace(faces[1]);
   EXPECT_EQ(shared->GetHints()->GetAdjacentFaces()->num_entry(), 1);
   EXPECT_EQ(created->GetHints()->HasAdjacentFace(faces[1]), 0);
+}
+
+// A shared face meeting the first adjacent created face along a concave edge is reversed, and
+// the walk finds the edge the same from a top face of many holes as from a small floor.
+TEST_F(RecordTest, FaceHintsReverseASharedFaceMeetingTheFeatureConcavely) {
+  const PK_BODY_t part = makeBlindHoleBlock(0.1, 0.06, 0.04, 0.05, 0.03, 0.01, 0.02);
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(cutCylinder(part, 0.01 + 0.02 * i, 0.05, 0.004, -0.01, 0.05), 0);
+  const MOD_FACE top(faceAt(part, 0.005, 0.005, 0.04)), floor(faceAt(part, 0.05, 0.03, 0.02));
+  const MOD_FACE wall(faceAt(part, 0.06, 0.03, 0.03)), side(faceAt(part, 0.0, 0.03, 0.02));
+  ASSERT_FALSE(top.isNULL() || floor.isNULL() || wall.isNULL() || side.isNULL());
+  struct Case {
+    const char* what;
+    MOD_FACE shared;
+    std::vector<MOD_FACE> created;
+    int reverse;
+  };
+  const Case cases[] = {
+      {"the top round the hole's rim", top, {wall}, 0},
+      {"the hole's floor", floor, {wall}, 1},
+      {"the top, past a created face it does not meet", top, {floor, wall}, 0},
+      {"the floor, past a created face it does not meet", floor, {side, wall}, 1},
+      {"a face meeting no created face", floor, {side, top}, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    AFR_ATOMIC_FEATURE feature(1);
+    feature.SetVolumeType(VOLUME_PROTRUSION);
+    for (const MOD_FACE& c : k.created) (void)feature.AddCreatedFace(c, CSF);
+    AFR_FACE_NODE* shared = feature.AddSharedFace(k.shared, SSF);
+    feature.InitFaceHints();
+    EXPECT_EQ(shared->GetHints()->GetReverse(), k.reverse);
+  }
 }
 
 // Creation modes from the description and the list sizes.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -177,6 +178,78 @@ TEST(FaceTellsPoint, AgreesWithTheNearestPointAndTellsPointsClearOfTheTolerance)
       EXPECT_GT(nearestDistance(k.face, k.x, k.y, k.z), kTol);
     }
   }
+}
+
+// A plane face bounded by lines and arcs, part of whose circles lie off the face: a slot with
+// round ends, a round notch in a corner and a round hole. Over a grid across its plane, both
+// answers must agree with the distance to the face, and tell every point (none lies within a
+// few tolerances of an edge). Asked before any nearest point, which would leave the face a
+// kept classifier.
+TEST(FaceHoldsPoint, APlaneFaceOfLinesAndArcsAnswersAsTheNearestPointAcrossItsPlane) {
+  PK_SESSION_reset();
+  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
+  ASSERT_EQ(cutBox(block, 0.03, 0.025, 0.02, 0.05, 0.035, kDz + 0.01), 0);
+  ASSERT_EQ(cutCylinder(block, 0.03, 0.03, 0.005, 0.02, kDz + 0.01), 0);
+  ASSERT_EQ(cutCylinder(block, 0.05, 0.03, 0.005, 0.02, kDz + 0.01), 0);
+  ASSERT_EQ(cutCylinder(block, kDx, 0.0, 0.012, -0.01, kDz + 0.01), 0);
+  ASSERT_EQ(cutCylinder(block, 0.08, 0.04, 0.006, -0.01, kDz + 0.01), 0);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
+  ASSERT_NE(top, 0);
+  struct Asked {
+    double x, y;
+    PK_LOGICAL_t on;
+    int answer;
+  };
+  std::vector<Asked> asked;
+  for (double x = -0.00613; x < kDx + 0.006; x += 0.00231) {
+    for (double y = -0.00571; y < kDy + 0.006; y += 0.00193) {
+      Asked a{x, y, quick(top, x, y, kDz), told(top, x, y, kDz)};
+      asked.push_back(a);
+    }
+  }
+  int inside = 0;
+  for (const Asked& a : asked) {
+    SCOPED_TRACE(::testing::Message() << "at " << a.x << ", " << a.y);
+    const bool on = nearestDistance(top, a.x, a.y, kDz) < kTol;
+    inside += on ? 1 : 0;
+    EXPECT_EQ(a.on, on ? 1 : 0);
+    EXPECT_EQ(a.answer, on ? 1 : 0);
+  }
+  // The grid reaches every part of the face and the holes: it is a test of both.
+  EXPECT_GT(inside, 200);
+  EXPECT_GT(static_cast<int>(asked.size()) - inside, 200);
+}
+
+// The same over the side of a cylinder with a notch cut out of one half, whose edges lie
+// along the axis and round it, and which the seam closes: a grid of points on the surface.
+TEST(FaceHoldsPoint, ANotchedCylinderAnswersAsTheNearestPointRoundItsSurface) {
+  PK_SESSION_reset();
+  const PK_BODY_t cylinder = makeCylinder(kR, 0.02);
+  ASSERT_EQ(cutBox(cylinder, 0.0, -0.02, 0.005, 0.02, 0.02, 0.012), 0);
+  const PK_FACE_t side = faceAt(cylinder, -kR, 0.0, 0.01);
+  ASSERT_NE(side, 0);
+  struct Asked {
+    double x, y, z;
+    PK_LOGICAL_t on;
+    int answer;
+  };
+  std::vector<Asked> asked;
+  for (double angle = -3.1; angle < 3.1; angle += 0.1931) {
+    for (double z = -0.00213; z < 0.022; z += 0.00117) {
+      const double x = kR * std::cos(angle), y = kR * std::sin(angle);
+      asked.push_back({x, y, z, quick(side, x, y, z), told(side, x, y, z)});
+    }
+  }
+  int inside = 0;
+  for (const Asked& a : asked) {
+    SCOPED_TRACE(::testing::Message() << "at " << a.x << ", " << a.y << ", " << a.z);
+    const bool on = nearestDistance(side, a.x, a.y, a.z) < kTol;
+    inside += on ? 1 : 0;
+    EXPECT_EQ(a.on, on ? 1 : 0);
+    EXPECT_EQ(a.answer, on ? 1 : 0);
+  }
+  EXPECT_GT(inside, 200);
+  EXPECT_GT(static_cast<int>(asked.size()) - inside, 100);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "core/features/AfrAtomicFeature.h"
 
+#include "kernel/pk_session.h"
+#include "kernel/pk_topology.h"
 #include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLLoop.h"
 
 // ---- AFR_FACE_HINTS ----
 
@@ -269,6 +273,46 @@ void AFR_ATOMIC_FEATURE::GetFeatureBox(FRBox& box, int withShared) const {
 
 int AFR_ATOMIC_FEATURE::Dump(std::FILE* stream) const { return stream ? std::fflush(stream) : 0; }
 
+namespace {
+
+// The coedge of `face` the walk of find_common_coedge would meet first across from `other`,
+// found from the other side: a created face has a few edges where a shared face may carry
+// hundreds of loops. `known` is false when only the walk of `face` can tell: two or more
+// common edges (which comes first is the walk's order), an edge of `other` not plainly
+// shared by two coedges, or one common edge on a face that is not a plane or cylinder (a
+// cone's walk stops at its apex loop).
+MOD_COEDGE CommonCoedgeFromOther(const MOD_FACE& face, const MOD_FACE& other, bool& known) {
+  known = false;
+  if (face.isNULL() || other.isNULL()) return MOD_COEDGE();
+  MOD_COEDGE found;
+  int count = 0;
+  MODENT_LIST loops;
+  (void)other.all_loops(loops);
+  for (int i = 0; i < loops.num_ents(); ++i) {
+    MODENT_LIST coedges;
+    (void)MOD_LOOP(loops.get(i)).all_coedges(coedges);
+    for (int j = 0; j < coedges.num_ents(); ++j) {
+      const MOD_COEDGE c(coedges.get(j));
+      const MOD_COEDGE p = c.partner();
+      if (p.isNULL() || p.partner().data() != c.data()) return MOD_COEDGE();
+      if (p.owner_face().data() != face.data()) continue;
+      if (++count > 1) return MOD_COEDGE();
+      found = p;
+    }
+  }
+  // Asked of the kernel: the simplified type would leave a record on a spline face.
+  PK_SURF_t surf = 0;
+  PK_CLASS_t cls = 0;
+  if (!found.isNULL() && (PK_FACE_ask_surf(face.data(), &surf) != PK_ERROR_no_errors ||
+                          PK_ENTITY_ask_class(surf, &cls) != PK_ERROR_no_errors ||
+                          (cls != PK_CLASS_plane && cls != PK_CLASS_cyl)))
+    return MOD_COEDGE();
+  known = true;
+  return found;
+}
+
+}  // namespace
+
 void AFR_ATOMIC_FEATURE::InitFaceHints() {
   for (AFR_FACE_NODE* n = m_createdFaces; n; n = n->GetNext()) {
     n->GetHints()->SetExtend(0);
@@ -279,7 +323,9 @@ void AFR_ATOMIC_FEATURE::InitFaceHints() {
     // A shared face with no adjacent created face counts as meeting it convexly.
     bool convex = true;
     for (AFR_FACE_NODE* c = m_createdFaces; c; c = c->GetNext()) {
-      const MOD_COEDGE common = s->GetPartFace().find_common_coedge(c->GetPartFace());
+      bool known = false;
+      MOD_COEDGE common = CommonCoedgeFromOther(s->GetPartFace(), c->GetPartFace(), known);
+      if (!known) common = s->GetPartFace().find_common_coedge(c->GetPartFace());
       if (common.isNULL()) continue;
       convex = MILIsConvexEdgeClass(common.edge_mid_convexity());
       break;

@@ -106,17 +106,23 @@ int SameSurface(const MOD_FACE& face, const MOD_FACE& other, int ta, int tb, con
 }  // namespace
 
 int MOD_FACE::geometry_is_same(const MOD_FACE& other) const {
-  Params a, b;
+  SurfReading a, b;
   int isSimplified = 0;
-  mil_surf_type ta = mil_surf_unknown, tb = mil_surf_unknown;
-  if (!surf_params(ta, isSimplified, a.point, a.axis, a.d1, a.d2) ||
-      !other.surf_params(tb, isSimplified, b.point, b.axis, b.d1, b.d2)) {
+  if (!surf_params(a.type, isSimplified, a.point, a.axis, a.d1, a.d2) ||
+      !other.surf_params(b.type, isSimplified, b.point, b.axis, b.d1, b.d2)) {
     return 0;
   }
+  return geometry_is_same(other, a, b);
+}
+
+int MOD_FACE::geometry_is_same(const MOD_FACE& other, const SurfReading& mine,
+                               const SurfReading& theirs) const {
   const auto asMil = [](mil_surf_type t) {
     return t == mil_surf_unknown ? MIL_SURFACE_UNKNOWN : static_cast<MILSurfaceType>(t);
   };
-  return SameSurface(*this, other, asMil(ta), asMil(tb), a, b);
+  return SameSurface(*this, other, asMil(mine.type), asMil(theirs.type),
+                     Params{mine.point, mine.axis, mine.d1, mine.d2},
+                     Params{theirs.point, theirs.axis, theirs.d1, theirs.d2});
 }
 
 int MOD_FACE::geometry_is_same2(const MOD_FACE& other) const {

@@ -392,6 +392,16 @@ class MOD_FACE : public fr::modeler::detail::MODHandle<MOD_FACE, MILFace> {
   // or the second (extrusions and surfaces of revolution too). Faces of another surface
   // kind are compared by sampling (spline_faces_are_same).
   int geometry_is_same(const MOD_FACE& other) const;
+  // The same on readings of both faces' surfaces by surf_params, for one face compared with
+  // many.
+  struct SurfReading {
+    mil_surf_type type = mil_surf_unknown;
+    FRPosition point;
+    FRUnitVector axis;
+    double d1 = 0.0, d2 = 0.0;
+  };
+  int geometry_is_same(const MOD_FACE& other, const SurfReading& mine,
+                       const SurfReading& theirs) const;
   int geometry_is_same2(const MOD_FACE& other) const;
   // 1 when two planar faces lie in one plane (either orientation).
   static int AreFacesCoplanar(MOD_FACE& face1, MOD_FACE& face2);

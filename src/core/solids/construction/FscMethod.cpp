@@ -51,8 +51,8 @@ bool HasLoopStart(const MOD_FACE& f) {
   return !loop.isNULL() && !loop.start().isNULL();
 }
 
-// What the pairing of one solid's faces reads of a face more than once, read once: the kind
-// of its surface as the geometry comparison reads it, and a point inside it.
+// What the pairing of one solid's faces reads of a face more than once, read once: its
+// surface as the geometry comparison reads it, and a point inside it.
 class FaceReadings {
  public:
   // False when the two faces cannot have the same geometry: a surface that cannot be read, or
@@ -60,11 +60,17 @@ class FaceReadings {
   // Read in the comparison's own order (the second face only when the first could be read),
   // as reading a general surface the first time leaves its simplified form on the face.
   bool MaySame(const MOD_FACE& a, const MOD_FACE& b) {
-    const Kind ka = KindOf(a);
+    const Kind& ka = KindOf(a);
     if (!ka.read) return false;
-    const Kind kb = KindOf(b);
+    const Kind& kb = KindOf(b);
     if (!kb.read) return false;
-    return ka.type == mil_surf_other || kb.type == mil_surf_other || ka.type == kb.type;
+    return ka.surface.type == mil_surf_other || kb.surface.type == mil_surf_other ||
+           ka.surface.type == kb.surface.type;
+  }
+
+  // MaySame, then the geometry comparison on the readings it took.
+  bool Same(const MOD_FACE& a, const MOD_FACE& b) {
+    return MaySame(a, b) && a.geometry_is_same(b, KindOf(a).surface, KindOf(b).surface);
   }
 
   FRPosition PointOn(const MOD_FACE& f) {
@@ -86,18 +92,16 @@ class FaceReadings {
  private:
   struct Kind {
     bool read = false;
-    mil_surf_type type = mil_surf_unknown;
+    MOD_FACE::SurfReading surface;
   };
 
-  Kind KindOf(const MOD_FACE& f) {
+  const Kind& KindOf(const MOD_FACE& f) {
     auto it = kinds_.find(f.data());
     if (it != kinds_.end()) return it->second;
     Kind k;
     int simplified = 0;
-    FRPosition point;
-    FRUnitVector axis;
-    double d1 = 0.0, d2 = 0.0;
-    k.read = f.surf_params(k.type, simplified, point, axis, d1, d2) != 0;
+    MOD_FACE::SurfReading& r = k.surface;
+    k.read = f.surf_params(r.type, simplified, r.point, r.axis, r.d1, r.d2) != 0;
     return kinds_.emplace(f.data(), k).first->second;
   }
 
@@ -110,12 +114,10 @@ class FaceReadings {
 bool GeometryMatch(const MOD_FACE& solidFace, const AFR_FACE_NODE* node, bool innerPoint,
                    FaceReadings& read) {
   const MOD_FACE part = node->GetPartFace();
-  if (part.isNULL() || !read.MaySame(solidFace, part) || !solidFace.geometry_is_same(part))
-    return false;
+  if (part.isNULL() || !read.Same(solidFace, part)) return false;
   const int kind = node->GetKind();
   if ((kind != CSF && kind != CEF) || !HasLoopStart(solidFace)) return true;
-  const FRPosition p =
-      innerPoint ? read.PointOn(solidFace) : solidFace.loop().start().start_pos();
+  const FRPosition p = innerPoint ? read.PointOn(solidFace) : solidFace.loop().start().start_pos();
   return OnPartFace(part, p);
 }
 
@@ -489,8 +491,7 @@ int FSC_SWEEP::Check() {
   auto match = [&](AFR_FACE_NODE* q, bool shared, std::vector<Extra>& extras) {
     std::vector<MOD_FACE> candidates;
     for (const MOD_FACE& f : faces) {
-      if (!q->GetPartFace().isNULL() && read.MaySame(f, q->GetPartFace()) &&
-          f.geometry_is_same(q->GetPartFace())) {
+      if (!q->GetPartFace().isNULL() && read.Same(f, q->GetPartFace())) {
         candidates.push_back(f);
       }
     }
