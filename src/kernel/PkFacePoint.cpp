@@ -144,11 +144,11 @@ class PlaneRay {
                    !(point_.Distance(curve.Value(curve.LastParameter())) > margin)))
       return false;
     // The circle's centre from the ray's line: a circle the line touches is not clear.
-    const double h = std::abs(fx * kDy - fy * kDx);
+    const double h = std::abs(fx * kRayY - fy * kRayX);
     if (std::abs(h - radius) <= margin) return false;
     if (h > radius) return true;
     // The line meets the circle at t^2 + 2 b t + c = 0.
-    const double b = fx * kDx + fy * kDy;
+    const double b = fx * kRayX + fy * kRayY;
     const double c = fx * fx + fy * fy - radius * radius;
     const double root = std::sqrt(std::max(0.0, b * b - c));
     for (double t : {-b - root, -b + root}) {
@@ -159,7 +159,7 @@ class PlaneRay {
       }
       // Where the crossing lies along the arc: well inside or well outside it.
       double w =
-          ElCLib::Parameter(circle, ElSLib::Value(px_ + t * kDx, py_ + t * kDy, plane_)) - first;
+          ElCLib::Parameter(circle, ElSLib::Value(px_ + t * kRayX, py_ + t * kRayY, plane_)) - first;
       w -= 2 * M_PI * std::floor(w / (2 * M_PI));
       const double near = margin / radius;
       if (w < span - near && w > near) {
@@ -171,7 +171,6 @@ class PlaneRay {
     return true;
   }
 
-  static constexpr double kDx = kRayX, kDy = kRayY;
   const gp_Pln plane_;
   const gp_Pnt point_;
   const double clearance_;

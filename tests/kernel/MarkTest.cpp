@@ -127,7 +127,7 @@ TEST_F(Marks, GoingBackDropsLaterMarksAndDeletingForgets) {
 // Attribute texts on one owner in the order the owner lists them.
 std::vector<std::string> textsOn(PK_ENTITY_t owner) {
   std::vector<std::string> out;
-  for (int a : listOf([&](int* n, int** arr) { return PK_ENTITY_ask_attribs(owner, 0, n, arr); })) {
+  for (int a : listOf([&](int*n, int**arr) { return PK_ENTITY_ask_attribs(owner, 0, n, arr); })) {
     char* text = nullptr;
     EXPECT_EQ(PK_ATTRIB_ask_string(a, 0, &text), 0);
     out.push_back(text ? text : "");

@@ -269,8 +269,8 @@ TEST(SolidFromFaces, AFaultOfAFaceOfTheBodyFailsTheCheckOfTheSolid) {
     for (const PK_LOGICAL_t check : {PK_LOGICAL_true, PK_LOGICAL_false}) {
       int n = 0;
       PK_BODY_t* bodies = nullptr;
-      const PK_ERROR_code_t err = PK_FACE_make_solid_bodies(5, fs.data(), PK_FACE_heal_cap, check,
-                                                            &n, &bodies);
+      const PK_ERROR_code_t err =
+          PK_FACE_make_solid_bodies(5, fs.data(), PK_FACE_heal_cap, check, &n, &bodies);
       PK_MEMORY_free(bodies);
       // Unchecked, the faulty faces still close.
       EXPECT_EQ(err, body == faulty && check ? PK_ERROR_modeller_failure : PK_ERROR_no_errors);

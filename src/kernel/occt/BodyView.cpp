@@ -226,8 +226,8 @@ class BodyViewBuilder {
     [[nodiscard]] int operator[](size_t k) const { return begin()[k]; }
   };
   struct PendingLoop {
-    UseRun uses;          // into the face's uses
-    int apexVertex = 0;   // vertex map index for a loop without fins
+    UseRun uses;         // into the face's uses
+    int apexVertex = 0;  // vertex map index for a loop without fins
     PK_TOKEN_t type = PK_LOOP_type_outer;
   };
 
@@ -929,10 +929,10 @@ bool BodyViewBuilder::mapKnown(const FaceWalk::Step& step, int old, int& index) 
 const BodyViewBuilder::Sibling::Wire* BodyViewBuilder::Sibling::find(
     const TopoDS_Shape& child) const {
   const TopoDS_TShape* shape = child.TShape().get();
-  const auto it =
-      std::lower_bound(wires.begin(), wires.end(), shape, [](const Wire& w, const TopoDS_TShape* s) {
-        return std::less<const TopoDS_TShape*>()(w.shape, s);
-      });
+  const auto it = std::lower_bound(wires.begin(), wires.end(), shape,
+                                   [](const Wire& w, const TopoDS_TShape* s) {
+                                     return std::less<const TopoDS_TShape*>()(w.shape, s);
+                                   });
   for (auto at = it; at != wires.end() && at->shape == shape; ++at) {
     const FaceWalk::Step& step = walk->steps[at->step];
     if (step.type == TopAbs_WIRE && step.shape.IsEqual(child)) return &*at;

@@ -18,8 +18,8 @@
 #include <TopoDS_Vertex.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
-#include <gp_XY.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_XY.hxx>
 
 #include <algorithm>
 #include <cmath>

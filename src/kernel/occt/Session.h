@@ -60,10 +60,10 @@ struct KiList {
 // saved state is open, so a mark is a point in those logs.
 struct PartitionState {
   TagTable entities;
-  UndoVector<BodySlot> bodies;                                  // creation order
-  UndoMap<Handle(Standard_Transient)> freeGeometry;             // by tag
-  UndoMap<std::shared_ptr<const AttribRec>> attribs;            // by tag
-  UndoMap<std::vector<int>> attribsOf;  // owner tag -> attributes, oldest first
+  UndoVector<BodySlot> bodies;                        // creation order
+  UndoMap<Handle(Standard_Transient)> freeGeometry;   // by tag
+  UndoMap<std::shared_ptr<const AttribRec>> attribs;  // by tag
+  UndoMap<std::vector<int>> attribsOf;                // owner tag -> attributes, oldest first
 
   struct Point {
     size_t entities = 0, bodies = 0, freeGeometry = 0, attribs = 0, attribsOf = 0;
