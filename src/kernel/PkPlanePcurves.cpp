@@ -1,17 +1,17 @@
 #include "kernel/fr_pcurves.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/FaceStore.h"
 #include "kernel/occt/PlanePcurves.h"
 #include "kernel/occt/Session.h"
 
 #include <BRep_Tool.hxx>
 #include <Geom_Surface.hxx>
-#include <NCollection_DataMap.hxx>
 #include <TopLoc_Location.hxx>
-#include <TopTools_MapOfShape.hxx>
-#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+
+#include <vector>
 
 using namespace fr::kernel;
 
@@ -19,7 +19,7 @@ namespace {
 
 // Faces whose edges all hold their plane curves. A body filled feature after feature keeps
 // most of its faces as they were, and a face never loses its edges' curves (shapes do not
-// change in place), so only the faces a change made need the walk. The map holds the faces,
+// change in place), so only the faces a change made need the walk. The store holds the faces,
 // so no address in it is taken by another face.
 //
 // A face a fill made from another by leaving out a loop keeps the other loops, and their
@@ -27,37 +27,35 @@ namespace {
 // place its curves were stored for.
 class StoredFaces {
  public:
-  [[nodiscard]] bool has(const TopoDS_Shape& face) const { return faces_.Contains(face); }
-  void add(const TopoDS_Shape& face) { (void)faces_.Add(face); }
+  [[nodiscard]] bool has(const TopoDS_Shape& face) const { return faces_.seek(face) != nullptr; }
+  void add(const TopoDS_Shape& face) { faces_.bind(face, true); }
 
   [[nodiscard]] bool hasLoop(const TopoDS_Shape& loop, const Handle(Geom_Surface)& surface,
                              const TopLoc_Location& location) const {
-    const Plane* on = loops_.Seek(loop);
+    const Plane* on = loops_.seek(loop);
     return on && on->surface == surface && on->location.IsEqual(location);
   }
   void addLoop(const TopoDS_Shape& loop, const Handle(Geom_Surface)& surface,
                const TopLoc_Location& location) {
-    (void)loops_.Bind(loop, Plane{surface, location});
+    loops_.bind(loop, Plane{surface, location});
   }
 
-  // Keeps only the body's faces and loops once the maps have grown well past them, so that
+  // Keeps only the body's faces and loops once the stores have grown well past them, so that
   // they do not hold the shapes of bodies long gone.
   void trim(const BodyView& view) {
     const int faces = static_cast<int>(view.faces.size());
     const int loops = static_cast<int>(view.loops.size());
-    if (faces_.Extent() > 2 * faces + 64) {
-      TopTools_MapOfShape kept(faces + 1);
-      for (const FaceRec& face : view.faces)
-        if (faces_.Contains(face.shape)) (void)kept.Add(face.shape);
-      faces_.Exchange(kept);
+    if (faces_.size() > 2 * faces + 64) {
+      std::vector<TopoDS_Shape> current;
+      for (const FaceRec& face : view.faces) current.push_back(face.shape);
+      faces_.keepOnly(current, faces + 64);
     }
-    if (loops_.Extent() > 2 * loops + 64) {
-      NCollection_DataMap<TopoDS_Shape, Plane, TopTools_ShapeMapHasher> kept(loops + 1);
-      for (const FaceRec& face : view.faces) {
+    if (loops_.size() > 2 * loops + 64) {
+      std::vector<TopoDS_Shape> current;
+      for (const FaceRec& face : view.faces)
         for (TopoDS_Iterator loop(face.shape); loop.More(); loop.Next())
-          if (const Plane* on = loops_.Seek(loop.Value())) (void)kept.Bind(loop.Value(), *on);
-      }
-      loops_.Exchange(kept);
+          current.push_back(loop.Value());
+      loops_.keepOnly(current, loops + 64);
     }
   }
 
@@ -67,8 +65,8 @@ class StoredFaces {
     TopLoc_Location location;
   };
 
-  TopTools_MapOfShape faces_;
-  NCollection_DataMap<TopoDS_Shape, Plane, TopTools_ShapeMapHasher> loops_;
+  occt::FaceStore<bool> faces_;
+  occt::FaceStore<Plane> loops_;
 };
 
 StoredFaces& storedFaces() {

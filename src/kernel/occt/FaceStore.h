@@ -1,8 +1,8 @@
 #pragma once
 
-// What is worked out for a face, kept from one change of a body to the next: each change
-// hands most faces of one result on to the next unchanged, and shapes are never changed in
-// place. The key holds the face, so a freed face's address never passes for a kept one.
+// What is worked out for a face (or a loop), kept from one change of a body to the next: each
+// change hands most faces of one result on to the next unchanged, and shapes are never changed
+// in place. The key holds the shape, so a freed shape's address never passes for a kept one.
 
 #include <NCollection_DataMap.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
@@ -25,6 +25,8 @@ class FaceStore {
   }
 
   void bind(const TopoDS_Shape& face, const Value& value) { map_.Bind(face, value); }
+
+  [[nodiscard]] int size() const { return map_.Extent(); }
 
   // Forgets the faces other than these once more than slack others are kept.
   void keepOnly(const std::vector<TopoDS_Shape>& faces, int slack) {

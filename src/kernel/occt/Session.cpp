@@ -985,14 +985,10 @@ void Session::setAttribField(int tag, int field, std::string value) {
 void Session::deleteAttrib(int tag) {
   const AttribRec* rec = attrib(tag);
   if (!rec) return;
-  const auto it = state_.attribsOf.find(rec->owner);
-  if (it != state_.attribsOf.end()) {
-    if (it->second.size() == 1 && it->second.front() == tag) {
-      state_.attribsOf.erase(it);
-    } else {
-      std::vector<int>& all = state_.attribsOf[rec->owner];
-      all.erase(std::remove(all.begin(), all.end(), tag), all.end());
-    }
+  if (state_.attribsOf.count(rec->owner)) {
+    std::vector<int>& all = state_.attribsOf.edit(rec->owner);
+    all.erase(std::remove(all.begin(), all.end(), tag), all.end());
+    if (all.empty()) state_.attribsOf.erase(rec->owner);
   }
   state_.attribs.erase(tag);
   state_.entities.set(tag, EntityRef{});

@@ -199,13 +199,7 @@ MILReturn<int> MILFace::GetAdjFacesFromLoopList(const MDLEntList& loops, MDLEntL
 MILReturn<int> MILFace::GetAdjFaces(MDLEntList& faces) const {
   MDLEntList loops;
   (void)GetAllLoops(loops);
-  std::unordered_set<int> listed = Listed(&faces);
-  for (int i = 0; i < loops.GetNumEnts(); ++i) {
-    const MILLoop loop(loops[i]);
-    const MILCoEdge first = loop.GetFirstCoEdge();
-    if (static_cast<int>(first) != 0) AddFacesAcross(*this, loop, first, faces, listed);
-  }
-  return MILReturn<int>(faces.GetNumEnts(), MIL_STATUS_OK);
+  return GetAdjFacesFromLoopList(loops, faces);
 }
 
 MILReturn<int> MILFace::GetAdjFaces(MDLEntList* outer, MDLEntList* inner) const {
