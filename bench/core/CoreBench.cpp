@@ -113,16 +113,25 @@ void BM_ReadStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadStep)->Unit(benchmark::kMillisecond);
 
+// FR_BENCH_NO_MEMO=1 times the runs without the memo of turned-down candidates.
+bool MemoOn() {
+  const char* off = std::getenv("FR_BENCH_NO_MEMO");
+  return !(off && *off == '1');
+}
+
 void BM_AtomicRecognition(benchmark::State& state) {
-  Run(state, "atomic", [](PK_BODY_t body) {
+  fr::core::LoopCounts counts;
+  Run(state, "atomic", [&counts](PK_BODY_t body) {
     (void)afr_initialize(body, "bench");
+    fr::core::RecognitionRun run;
+    run.rememberRejections = MemoOn();
     int resultBody = 0;
     void* result = nullptr;
-    benchmark::DoNotOptimize(afr_recog_atomic_features(body, resultBody, result));
+    benchmark::DoNotOptimize(fr::core::RecogniseAtomicFeatures(body, resultBody, result, run));
     (void)afr_delete_atomic_features(result);
     (void)afr_terminate(body);
+    counts = run.counts;
   });
-  const fr::core::LoopCounts& counts = fr::core::CurrentLoopCounts();
   state.counters["fills"] = counts.fills;
   state.counters["rejected_builds"] = counts.rejectedBuilds;
   state.counters["remembered"] = counts.remembered;
@@ -156,8 +165,6 @@ BENCHMARK(BM_PlainFaceWalk)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (const char* off = std::getenv("FR_BENCH_NO_MEMO"); off && *off == '1')
-    fr::core::SetRejectionMemoOn(false);
   benchmark::RunSpecifiedBenchmarks();
   (void)PK_SESSION_reset();
   const int faces = faceCount(receiveFirst(largestStep()));

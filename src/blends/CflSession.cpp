@@ -1,8 +1,7 @@
 #include "blends/CflSession.h"
 
 #include "base/geometry/FRBox.h"
-#include "base/messages/FRBaseMessages.h"
-#include "base/messages/FRNotificationHub.h"
+#include "base/messages/FRGuard.h"
 #include "blends/CflChain.h"
 #include "blends/CflChainer.h"
 #include "blends/CflChamferRecognizer.h"
@@ -34,23 +33,16 @@ using fr::blends::LiveRecognitionAttribs;
 // Sample counts beyond these only cost time; below them the means are undefined.
 constexpr int kMaxSamples = 1000;
 
+// An entry's work: an exception clears what the failed run left on the model (it must not
+// answer the next one), sends "AFR_EXCEPTION" and answers the module's exception row.
 template <class Work>
 FROutcome Guarded(Work&& work) {
-  try {
-    work();
-    return FROutcome(0);
-  } catch (...) {
-    // What a failed run left on the model must not answer the next one.
-    try {
-      LiveRecognitionAttribs().Purge();
-      CflRecognizer::DeferredChamferFaces().clear();
-      int zero = 0;
-      (void)afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
-                                   &zero);
-    } catch (...) {
-    }
-    return FROutcome(FRCflError.MessageCode(FRCflErrorRows::CFL_ERROR_exception));
-  }
+  const bool ran = fr::GuardedRun(work, [] {
+    LiveRecognitionAttribs().Purge();
+    CflRecognizer::DeferredChamferFaces().clear();
+    fr::NotifyException();
+  });
+  return ran ? FROutcome(0) : FROutcome(FRCflError.MessageCode(FRCflErrorRows::CFL_ERROR_exception));
 }
 
 CflFilletControls FilletControls(const CflFilletControls* given) {

@@ -3,10 +3,10 @@
 // The model queries behind the topology of a blend record (CflFeatureData, CflEdgeFeature):
 // the faces across its coedges, the body of its faces, mid points, a face's outer loop.
 //
-// The records live beside the public feature model, below the modeler, so they cannot ask
-// the model themselves; the chamfer and fillet recognition registers an implementation when
-// the library loads. Until one is registered the defaults answer "no kernel": no face, no
-// body, no position, empty lists. Single caller thread.
+// They are answered over the modeler. A test may put another model in its place for a scope
+// (CflRecordModelScope), to follow records through changes of a model it writes down. The
+// interface's own answers are "none": no face, no body, no position, empty lists. Single
+// caller thread.
 
 #include "base/containers/AFRList.h"
 
@@ -46,10 +46,36 @@ class CflRecordModel {
   virtual int GetFaceAtPoint(int /*body*/, const double /*position*/[3]) { return 0; }
 };
 
-// The registered implementation, or the "no kernel" defaults.
+// The model of the innermost scope, else the modeler's.
 CflRecordModel& GetCflRecordModel();
-// Registers an implementation (not owned; it must outlive every record). Null restores the
-// defaults.
-void SetCflRecordModel(CflRecordModel* model);
+
+// Puts a model (not owned; it must outlive the scope) in place of the modeler's for the
+// scope, then gives back the one in place before.
+class CflRecordModelScope {
+ public:
+  explicit CflRecordModelScope(CflRecordModel& model);
+  CflRecordModelScope(const CflRecordModelScope&) = delete;
+  CflRecordModelScope& operator=(const CflRecordModelScope&) = delete;
+  ~CflRecordModelScope();
+
+ private:
+  CflRecordModel* m_previous;
+};
+
+// While a memo is open, the modeler's record model answers a face's inner point (the costly
+// one: a search over the face's edges and a grid of its surface) from the first time that
+// face was asked. Open it only over a stretch in which no body changes: the records of one
+// suppressed chain often stand on the same large face. Memos nest; the points go when the
+// outermost closes.
+class FacePointMemo {
+ public:
+  FacePointMemo();
+  FacePointMemo(const FacePointMemo&) = delete;
+  FacePointMemo& operator=(const FacePointMemo&) = delete;
+  ~FacePointMemo();
+
+  // The number of faces remembered by the open memos.
+  static int Size();
+};
 
 }  // namespace fr::features

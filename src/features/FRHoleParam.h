@@ -69,8 +69,9 @@ class FRHoleParam {
 namespace fr::features {
 
 // Computes the three profile points of the toroidal or spherical segment into the block
-// (the segment's own or a copy of it). The feature model cannot reach the model; the hole
-// recogniser registers this at load.
+// (the segment's own or a copy of it). The computation is the hole recogniser's (it fits the
+// circle with the geometry simplification, which the feature model does not reach); the hole
+// recogniser registers it when the library loads. Without it the points stay at the origin.
 using HoleTorusPointsHook = void (*)(FRHoleFeature* feature, FRHoleTorusParam* block);
 void SetHoleTorusPointsHook(HoleTorusPointsHook hook);
 

@@ -3,11 +3,10 @@
 // The kernel operations the feature model needs: releasing and copying the bodies and curves
 // features own, and the queries behind profile centroids, edge maps and sweep curves.
 //
-// The feature model sits beside the modeler interface, not above it, so it cannot call it.
-// The folder that links both registers an implementation with SetModelerServices at load.
-// Until one is registered the defaults answer "no kernel": features still own and release
-// their own objects, kernel entities they hold are left in the model, copies give 0 and
-// queries find nothing. Single caller thread, like the rest of the model.
+// They are answered over the modeler. A test may put other services in their place for a
+// scope (ModelerServicesScope), to follow the feature model's bodies and curves without a
+// kernel. The interface's own answers are "none": copies give 0, queries find nothing.
+// Single caller thread, like the rest of the model.
 
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
@@ -122,10 +121,20 @@ class MfgModelerServices {
   virtual void GetContourEdges(const CMfgMillingFeature& /*feature*/, AFRList<int>& /*edges*/) {}
 };
 
-// The registered services, or the "no kernel" defaults.
+// The services of the innermost scope, else those over the modeler.
 MfgModelerServices& GetModelerServices();
-// Registers services (not owned; they must outlive every feature). Null restores the
-// defaults.
-void SetModelerServices(MfgModelerServices* services);
+
+// Puts services (not owned; they must outlive the scope and every feature made in it) in
+// place of the modeler's for the scope, then gives back those in place before.
+class ModelerServicesScope {
+ public:
+  explicit ModelerServicesScope(MfgModelerServices& services);
+  ModelerServicesScope(const ModelerServicesScope&) = delete;
+  ModelerServicesScope& operator=(const ModelerServicesScope&) = delete;
+  ~ModelerServicesScope();
+
+ private:
+  MfgModelerServices* m_previous;
+};
 
 }  // namespace fr::features

@@ -1,7 +1,8 @@
 #include "frontend/CFabscapeManager.h"
 
-#include "base/messages/FROutcome.h"
+#include "base/messages/FRGuard.h"
 #include "base/messages/FRNotificationHub.h"
+#include "base/messages/FROutcome.h"
 #include "features/CMfgFeature.h"
 #include "features/CMfgFeatureContainer.h"
 #include "frontend/interactions/CMfgFeatureInteraction.h"
@@ -13,29 +14,37 @@
 
 namespace {
 
-void DefineRunAttributes(int originalBody) {
-  if (!MOD_ATTRIB_DEF::get_attrib_prefix()) MOD_ATTRIB_DEF::define_attrib_prefix("Fabscape");
-  const MOD_FACE first = MOD_BODY(originalBody).face();
-  CMfgFaceAttribute::DefineAttribute(first.entity());
-  CMfgInteractionAttribute::DefineAttribute(first.entity());
-}
+// The two definitions a run's features hang on faces, for the scope: defined when missing and
+// removed at the end by the scope that defined them, also when an exception passes (a scope
+// inside another leaves them to the outer one).
+class RunAttributes {
+ public:
+  explicit RunAttributes(int originalBody)
+      : m_defineFaces(!CMfgFaceAttribute::IsDefined()),
+        m_defineInteractions(!CMfgInteractionAttribute::IsDefined()) {
+    if (!MOD_ATTRIB_DEF::get_attrib_prefix()) MOD_ATTRIB_DEF::define_attrib_prefix("Fabscape");
+    const MOD_FACE first = MOD_BODY(originalBody).face();
+    CMfgFaceAttribute::DefineAttribute(first.entity());
+    CMfgInteractionAttribute::DefineAttribute(first.entity());
+  }
+  RunAttributes(const RunAttributes&) = delete;
+  RunAttributes& operator=(const RunAttributes&) = delete;
+  ~RunAttributes() {
+    if (m_defineInteractions) CMfgInteractionAttribute::RemoveDefinition();
+    if (m_defineFaces) CMfgFaceAttribute::RemoveDefinition();
+  }
 
-void RemoveRunAttributes() {
-  CMfgInteractionAttribute::RemoveDefinition();
-  CMfgFaceAttribute::RemoveDefinition();
-}
+ private:
+  bool m_defineFaces;
+  bool m_defineInteractions;
+};
 
 }  // namespace
 
-CFabscapeManager::~CFabscapeManager() {
-  try {
-    Terminate();
-  } catch (...) {
-  }
-}
+CFabscapeManager::~CFabscapeManager() { (void)fr::GuardedRun([this] { Terminate(); }); }
 
 void CFabscapeManager::Initialize(const int& body) {
-  try {
+  (void)fr::GuardedRun([&] {
     delete m_container;
     m_container = nullptr;
     m_container = new CMfgFeatureContainer();
@@ -43,20 +52,18 @@ void CFabscapeManager::Initialize(const int& body) {
     afr_register_notifications(MfgNotificationHandler, nullptr);
     CMfgCallBackRegistry::SetManager(this);
     (void)MILControls::setPartnerAcrossAirFlag(1);
-  } catch (...) {
-  }
+  });
 }
 
 void CFabscapeManager::Terminate() {
-  try {
+  (void)fr::GuardedRun([this] {
     DeleteWorkingBody();
     delete m_container;
     m_container = nullptr;
     m_originalBody = 0;
     DeleteMfgOutcomeList();
     (void)MILControls::setPartnerAcrossAirFlag(0);
-  } catch (...) {
-  }
+  });
   // An outcome reported later must not reach a manager that is gone.
   if (CMfgCallBackRegistry::GetManager() == this) CMfgCallBackRegistry::SetManager(nullptr);
 }
@@ -67,32 +74,28 @@ void CFabscapeManager::DeleteWorkingBody() {
 }
 
 int CFabscapeManager::RunProcess(CMfgProcess* process) {
-  try {
+  return fr::Guarded(0, [&] {
     if (!m_container || !m_originalBody) return 0;
-    DefineRunAttributes(m_originalBody);
+    const RunAttributes attributes(m_originalBody);
     DeleteMfgOutcomeList();
     // The copy an earlier run left is released here rather than kept until Terminate.
     DeleteWorkingBody();
     m_workingBody = MOD_BODY(m_originalBody).copy().data();
     if (!m_workingBody || !process) return 0;
 
-    CMfgList<CMfgObject*> found;
+    // What the process found and the container has not taken goes with the list.
+    CMfgOwningList<CMfgObject> found;
     int original = m_originalBody;
-    const int ran = process->Run(m_workingBody, found, original);
-    if (!ran) {
-      while (!found.IsEmpty()) delete found.RemoveHead();
+    if (!process->Run(m_workingBody, found, original)) {
       m_container->ClearCurrentFeatures();
       return 0;
     }
     (void)iUpdate(found);
     const int stopped = CMfgCallBackRegistry::CheckAbort();
     if (!stopped && process->GetGenerateInteractionInfoFlag()) (void)GenerateInteractionInfo();
-    RemoveRunAttributes();
     // A run the host stopped is not a success, though what it found is kept.
     return stopped ? 0 : 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 int CFabscapeManager::iUpdate(CMfgList<CMfgObject*>& features) {
@@ -111,12 +114,11 @@ int CFabscapeManager::iUpdate(CMfgList<CMfgObject*>& features) {
 
 int CFabscapeManager::GenerateInteractionInfo() {
   if (!m_container || !m_originalBody) return 1;
-  DefineRunAttributes(m_originalBody);
+  const RunAttributes attributes(m_originalBody);
   CMfgList<CMfgObject*> all;
   (void)m_container->GetAllFeatures(all);
   CMfgFeatureInteraction interaction;
   interaction.Generate(all);
-  RemoveRunAttributes();
   return 1;
 }
 

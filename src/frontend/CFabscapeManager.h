@@ -39,7 +39,9 @@ class CFabscapeManager : public CMfgObject {
   // features and ran to its end; the features then replace the container's current ones.
   // 0 for a failed copy, a null process, a process that found nothing (the current features
   // are emptied) and a run the host stopped (the features found so far still reach the
-  // container). The original body is never changed.
+  // container). The original body is never changed. The face and interaction attribute
+  // definitions of the run go on every way out, and features found but not yet in the
+  // container are deleted when an exception passes.
   int RunProcess(CMfgProcess* process);
 
   int GenerateInteractionInfo();

@@ -1,6 +1,10 @@
 #include "frontend/CMfgAutomaticProcess.h"
 
 #include "base/geometry/FRVector.h"
+#include "base/messages/FRBaseMessages.h"
+#include "base/messages/FRGuard.h"
+#include "base/messages/FRNotificationHub.h"
+#include "base/messages/FROutcome.h"
 #include "core/control/AfrSession.h"
 #include "features/CMfgFeature.h"
 #include "features/CMfgMillingFeature.h"
@@ -22,10 +26,6 @@ namespace {
 
 using fr::frontend::detail::AsFeature;
 using fr::frontend::detail::Features;
-
-void DeleteAll(CMfgList<CMfgObject*>& list) {
-  while (!list.IsEmpty()) delete list.RemoveHead();
-}
 
 // Faces of g include every face of f.
 bool Covers(CMfgFeature* g, const AFRList<int>& facesOfF) {
@@ -85,7 +85,7 @@ CMfgAutomaticProcess& CMfgAutomaticProcess::operator=(const CMfgAutomaticProcess
   return *this;
 }
 
-CMfgAutomaticProcess::~CMfgAutomaticProcess() { DeleteAll(m_accepted); }
+CMfgAutomaticProcess::~CMfgAutomaticProcess() = default;
 
 void CMfgAutomaticProcess::SetUdfRecognitionModeOn() {
   m_milling = m_hole = m_compoundHole = m_filletedPocket = m_pattern = 0;
@@ -114,59 +114,71 @@ void CMfgAutomaticProcess::BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue) 
 
 int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& original) {
   CoreScope core(original);
-  const CMfgControls controls = GetControls();
-  (void)mil_set_control_state(MIL_CONTROL_ALLOW_SIM_GEOMETRY, controls.GetSimplifiedGeometryFlag() ? 1 : 0);
-
-  CMfgList<CMfgModuleMapper*> queue;
-  BuildMapperQueue(queue);
-  const auto deleteQueue = [&queue] {
-    while (!queue.IsEmpty()) delete queue.RemoveHead();
-  };
-
-  std::unique_ptr<CMfgPatternFeatureMapper> patterns;
-  if (m_pattern == 1) patterns = std::make_unique<CMfgPatternFeatureMapper>();
-
-  CMfgMapperContext context(original);
-  context.SetFaceMap(CMfgMapperContext::BuildFaceMap(working, original));
-  const int start = working;
+  CMfgOwningList<CMfgModuleMapper> queue;
   int current = working;
-  try {
-    auto pos = queue.GetHeadPosition();
-    while (pos) {
-      CMfgModuleMapper* mapper = queue.GetNext(pos);
-      mapper->SetProcess(this);
-      CMfgList<CMfgObject*> found;
-      int newBody = 0;
-      const int ok = mapper->Map(current, found, newBody, &context);
-      if (ok) {
-        if (newBody) current = newBody;
-        ValidateRecognizedFeatures(found);
-        m_accepted.AddTail(found);
-        found.RemoveAll();
-      } else {
-        // A failed mapper contributes nothing; what it appended is not kept anywhere else.
-        DeleteAll(found);
-      }
-      if (CMfgCallBackRegistry::CheckAbort()) break;
-    }
-    // Also after a stop: what was found is still grouped.
-    if (patterns) {
-      patterns->SetProcess(this);
-      int body = start;
-      int unused = 0;
-      (void)patterns->Map(body, m_accepted, unused, &context);
-    }
-  } catch (...) {
-    deleteQueue();
-    DeleteAll(m_accepted);
+  // A run that fails part-way keeps nothing it found and tells the host why.
+  const auto failed = [&] {
+    queue.DeleteAll();
+    m_accepted.DeleteAll();
     working = current;
-    throw;
-  }
-  deleteQueue();
-  out.AddTail(m_accepted);
-  m_accepted.RemoveAll();
-  working = current;
+    FROutcome outcome(FRErrorModule.MessageCode(FRErrorModuleRows::FR_EXCEPTION));
+    (void)afr_notify_application(FRErrorModule.MessageCode(FRErrorModuleRows::FR_FAILED),
+                                 &outcome);
+  };
+  return fr::Guarded(
+      0,
+      [&] {
+        const CMfgControls controls = GetControls();
+        (void)mil_set_control_state(MIL_CONTROL_ALLOW_SIM_GEOMETRY,
+                                    controls.GetSimplifiedGeometryFlag() ? 1 : 0);
+        BuildMapperQueue(queue);
+        std::unique_ptr<CMfgPatternFeatureMapper> patterns;
+        if (m_pattern == 1) patterns = std::make_unique<CMfgPatternFeatureMapper>();
 
+        CMfgMapperContext context(original);
+        context.SetFaceMap(CMfgMapperContext::BuildFaceMap(working, original));
+        RunMappers(queue, patterns.get(), context, working, current);
+        queue.DeleteAll();
+        out.AddTail(m_accepted);
+        m_accepted.RemoveAll();
+        working = current;
+
+        FinishFeatures(controls, out);
+        core.Close();
+        return out.GetCount();
+      },
+      failed);
+}
+
+void CMfgAutomaticProcess::RunMappers(CMfgList<CMfgModuleMapper*>& queue,
+                                      CMfgPatternFeatureMapper* patterns,
+                                      CMfgMapperContext& context, int start, int& current) {
+  auto pos = queue.GetHeadPosition();
+  while (pos) {
+    CMfgModuleMapper* mapper = queue.GetNext(pos);
+    mapper->SetProcess(this);
+    CMfgOwningList<CMfgObject> found;
+    int newBody = 0;
+    if (mapper->Map(current, found, newBody, &context)) {
+      if (newBody) current = newBody;
+      ValidateRecognizedFeatures(found);
+      m_accepted.AddTail(found);
+      found.RemoveAll();
+    }
+    // A failed mapper contributes nothing; what it appended goes with the list.
+    if (CMfgCallBackRegistry::CheckAbort()) break;
+  }
+  // Also after a stop: what was found is still grouped.
+  if (patterns) {
+    patterns->SetProcess(this);
+    int body = start;
+    int unused = 0;
+    (void)patterns->Map(body, m_accepted, unused, &context);
+  }
+}
+
+void CMfgAutomaticProcess::FinishFeatures(const CMfgControls& controls,
+                                          CMfgList<CMfgObject*>& out) {
   CMfgFeatureInteraction interaction;
   interaction.Generate(out);
   CMfgInterpretationBuilder().LinkInterpretations(out);
@@ -190,8 +202,6 @@ int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& ori
     filter.SetPruneFlag(1);
     filter.Filter(out);
   }
-  core.Close();
-  return out.GetCount();
 }
 
 void CMfgAutomaticProcess::ValidateRecognizedFeatures(CMfgList<CMfgObject*>& found) {

@@ -7,7 +7,8 @@
 // links the features, ranks alternative interpretations, applies the direction clues and the
 // setup filter, closes the core (also when an exception passes) and returns how many it
 // found. The host's stop answer skips the remaining mappers; what was found is still
-// grouped, linked and delivered.
+// grouped, linked and delivered. An exception ends the run with nothing found: the host
+// gets an FR_FAILED notification whose outcome holds FR_EXCEPTION, and Run answers 0.
 //
 // Mappers of this library so far: holes, compound holes and patterns. Cavity volumes, core
 // pockets, pockets and user features join the queue in their places as they are built;
@@ -17,7 +18,9 @@
 #include "mappers/CMfgProcess.h"
 
 class CMfgFeature;
+class CMfgMapperContext;
 class CMfgModuleMapper;
+class CMfgPatternFeatureMapper;
 
 class CMfgAutomaticProcess : public CMfgProcess {
  public:
@@ -53,9 +56,16 @@ class CMfgAutomaticProcess : public CMfgProcess {
   void BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue);
 
  private:
+  // Runs the queue on the working body (current follows the bodies the mappers hand back),
+  // then the pattern mapper on the body the run started from.
+  void RunMappers(CMfgList<CMfgModuleMapper*>& queue, CMfgPatternFeatureMapper* patterns,
+                  CMfgMapperContext& context, int start, int& current);
+  // Interactions, interpretations, direction clues and the setup filter.
+  void FinishFeatures(const CMfgControls& controls, CMfgList<CMfgObject*>& out);
   void ValidateRecognizedFeatures(CMfgList<CMfgObject*>& found);
 
-  CMfgList<CMfgObject*> m_accepted;
+  // Features kept from the mappers run so far; empty between runs.
+  CMfgOwningList<CMfgObject> m_accepted;
   int m_hole = 1;
   int m_compoundHole = 1;
   int m_milling = 1;

@@ -1,10 +1,9 @@
 #include "holes/FRHoleLibrary.h"
 
 #include "base/messages/FRBaseMessages.h"
-#include "base/messages/FRNotificationHub.h"
+#include "base/messages/FRGuard.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
-#include "features/MfgModelerServices.h"
 #include "geomutil/FRUtilAttrib.h"
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleChainBuilder.h"
@@ -18,24 +17,12 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
-#include <typeinfo>
-
 namespace {
 
 using namespace FRHoleErrorRows;
+using fr::GuardedRun;
 
 FROutcome Error(int row) { return FROutcome(FRHoleError.MessageCode(row)); }
-
-// Runs the work inside the entries' catch-all: false when it threw.
-template <class Work>
-bool Guarded(Work&& work) {
-  try {
-    work();
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 
 template <class Controls>
 Controls ControlsOf(const Controls* given) {
@@ -86,45 +73,26 @@ FROutcome DeleteAll(AFRList<T*>& records) {
   records.clear();
   bool ok = true;
   for (int i = 0; i < distinct.num_entry(); ++i) {
-    ok = Guarded([&] { delete distinct[i]; }) && ok;
+    ok = GuardedRun([&] { delete distinct[i]; }) && ok;
   }
   return ok ? FROutcome() : Error(FRHOLE_ERROR_exception);
 }
 
 FROutcome SessionWork(void (*work)()) {
-  if (Guarded(work)) return FROutcome();
-  int zero = 0;
-  (void)Guarded([&] {
-    (void)afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
-                                 &zero);
-  });
+  if (GuardedRun(work, fr::NotifyException)) return FROutcome();
   return Error(FRHOLE_ERROR_exception);
 }
 
-// The hole library's load-time registrations: the torus points the feature model asks for,
-// and the deletion of the tool bodies chains own when no other services are registered.
+// The torus points the feature model asks for on demand are the hole recogniser's: the
+// feature model sits below the holes, so they are registered with it when the library loads.
 void ComputeTorusPointsHook(FRHoleFeature* feature, FRHoleTorusParam* block) {
-  (void)Guarded([&] { FRHoleRecognizer().ComputeTorusPoints(feature, block); });
+  (void)GuardedRun([&] { FRHoleRecognizer().ComputeTorusPoints(feature, block); });
 }
 
-class HoleModelerServices : public fr::features::MfgModelerServices {
- public:
-  void DeleteBody(int body) override {
-    MOD_BODY handle(body);
-    (void)handle.delete_body();
-  }
-};
-
-struct Registration {
-  Registration() {
-    fr::features::SetHoleTorusPointsHook(&ComputeTorusPointsHook);
-    if (typeid(fr::features::GetModelerServices()) == typeid(fr::features::MfgModelerServices)) {
-      static HoleModelerServices services;
-      fr::features::SetModelerServices(&services);
-    }
-  }
-};
-const Registration kRegistration;
+[[maybe_unused]] const bool kTorusPointsRegistered = [] {
+  fr::features::SetHoleTorusPointsHook(&ComputeTorusPointsHook);
+  return true;
+}();
 
 }  // namespace
 
@@ -138,7 +106,7 @@ FROutcome FRHoleRecognizeHoles(int body, AFRList<FRHoleFeature*>& out,
   const FRHoleRecogControls record = ControlsOf(controls);
   const BodySense sense(record.GetBodySenseValue());
   FRHoleRecognizer recognizer(record);
-  const bool ok = Guarded([&] {
+  const bool ok = GuardedRun([&] {
     const RecognitionCaches caches(body);
     out.clear();
     (void)recognizer.RecognizeBody(body, out);
@@ -154,7 +122,7 @@ FROutcome FRHoleRecognizeHolesFromSeed(const int* body, const int* seed,
   if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
   const FRHoleRecogControls record = ControlsOf(controls);
   FRHoleRecognizer recognizer(record);
-  const bool ok = Guarded([&] {
+  const bool ok = GuardedRun([&] {
     const int bodyTag = body ? *body : 0;
     const RecognitionCaches caches(bodyTag);
     out.clear();
@@ -187,7 +155,7 @@ FROutcome FRHoleRecognizeHolesLocal(AFRList<int> faces, AFRList<FRHoleFeature*>&
   bool ok = true;
   {
     const BodySense sense(record.GetBodySenseValue());
-    ok = Guarded([&] {
+    ok = GuardedRun([&] {
       out.clear();
       // Face kinds of faces outside the first face's body go too.
       struct KindsGone {
@@ -204,7 +172,7 @@ FROutcome FRHoleCreateChainsAndLayers(const AFRList<FRHoleFeature*>& features,
                                       const FRHoleChainControls* controls) {
   if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
   FRHoleChainBuilder builder(ControlsOf(controls));
-  const bool ok = Guarded([&] {
+  const bool ok = GuardedRun([&] {
     layers.clear();
     (void)builder.CreateChainsAndLayers(features, layers);
   });
@@ -215,7 +183,7 @@ FROutcome FRHoleCreateChains(const AFRList<FRHoleFeature*>& features, AFRList<FR
                              const FRHoleChainControls* controls) {
   if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
   FRHoleChainBuilder builder(ControlsOf(controls));
-  const bool ok = Guarded([&] {
+  const bool ok = GuardedRun([&] {
     chains.clear();
     (void)builder.CreateChains(features, chains);
   });
@@ -224,7 +192,7 @@ FROutcome FRHoleCreateChains(const AFRList<FRHoleFeature*>& features, AFRList<FR
 
 FROutcome FRHoleCreateChainToolBodies(const AFRList<FRHoleChain*>& chains) {
   if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
-  const bool ok = Guarded([&] { (void)BuildChainToolBodies(chains); });
+  const bool ok = GuardedRun([&] { (void)BuildChainToolBodies(chains); });
   return Finish(ok, false);
 }
 
@@ -240,7 +208,7 @@ FROutcome Suppression(int body, const FRHoleLayerControls* controls, Suppress su
   if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
   FRHoleLayerSuppressor suppressor(body, ControlsOf(controls));
   int result = 1;
-  const bool ok = Guarded([&] { result = suppress(suppressor); });
+  const bool ok = GuardedRun([&] { result = suppress(suppressor); });
   // A suppressible chain left in the body is a failure, not a success.
   return Finish(ok, suppressor.WasStopped() != 0, result ? FROutcome() : SuppressionFailed());
 }
@@ -264,14 +232,14 @@ FROutcome FRHoleRoundParameters(const AFRList<FRHoleChain*>& chains, int decimal
   double step = 1.0;
   for (int i = 0; i < decimals; ++i) step /= 10.0;
   for (int i = 0; i > decimals; --i) step *= 10.0;
-  const bool ok = Guarded([&] { FRHoleChainBuilder().RoundParameters(chains, step, 1); });
+  const bool ok = GuardedRun([&] { FRHoleChainBuilder().RoundParameters(chains, step, 1); });
   return Finish(ok, false);
 }
 
 FROutcome FRHoleSnapParameters(const AFRList<FRHoleChain*>& chains, double tolerance) {
   if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
   if (tolerance < 0.0) return FROutcome();
-  const bool ok = Guarded([&] { FRHoleChainBuilder().RoundParameters(chains, tolerance, 2); });
+  const bool ok = GuardedRun([&] { FRHoleChainBuilder().RoundParameters(chains, tolerance, 2); });
   return Finish(ok, false);
 }
 
@@ -280,7 +248,7 @@ FROutcome FRHoleCreateCoaxialChains(const AFRList<FRHoleLayer*>& layers,
                                     const FRHoleCoaxialControls* controls) {
   if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
   FRHoleCoaxialBuilder builder(ControlsOf(controls));
-  const bool ok = Guarded([&] { (void)builder.CreateCoaxialChains(layers, out); });
+  const bool ok = GuardedRun([&] { (void)builder.CreateCoaxialChains(layers, out); });
   return Finish(ok, builder.WasStopped() != 0);
 }
 
@@ -288,7 +256,7 @@ FROutcome FRHoleComputeNCInfo(FRHoleFeature* feature, FRCoaxialChainInfo* /*coax
                               FRHoleNCMcInfo* info, const int* samples) {
   if (fr::holes::HostWantsToStop()) return Error(FRHOLE_ERROR_termination);
   FRHoleCoaxialBuilder builder(samples ? *samples : 20);
-  const bool ok = Guarded([&] {
+  const bool ok = GuardedRun([&] {
     if (info) (void)builder.ComputeMachiningExtents(feature, *info);
   });
   return Finish(ok, false);

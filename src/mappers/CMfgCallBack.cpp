@@ -58,6 +58,16 @@ void CMfgCallBackRegistry::Unmute() { registry.muted = 0; }
 
 int CMfgCallBackRegistry::IsMuted() { return registry.muted; }
 
+CMfgCallbackScope::CMfgCallbackScope(MfgNotificationFunction function)
+    : m_previous(registry.function), m_previousContinue(registry.continueFlag) {
+  CMfgCallBackRegistry::SetCallback(function);
+}
+
+CMfgCallbackScope::~CMfgCallbackScope() {
+  registry.function = m_previous;
+  registry.continueFlag = m_previousContinue;
+}
+
 CMfgMuteScope::CMfgMuteScope() : m_wasMuted(registry.muted) { registry.muted = 1; }
 
 CMfgMuteScope::~CMfgMuteScope() { registry.muted = m_wasMuted; }

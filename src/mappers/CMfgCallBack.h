@@ -78,6 +78,20 @@ class CMfgCallBackRegistry {
   static int IsMuted();
 };
 
+// Registers a host function for a scope (as SetCallback) and then gives the registry back
+// the function and the continue flag it had before.
+class CMfgCallbackScope {
+ public:
+  explicit CMfgCallbackScope(MfgNotificationFunction function);
+  CMfgCallbackScope(const CMfgCallbackScope&) = delete;
+  CMfgCallbackScope& operator=(const CMfgCallbackScope&) = delete;
+  ~CMfgCallbackScope();
+
+ private:
+  MfgNotificationFunction m_previous;
+  int m_previousContinue;
+};
+
 // Mutes the registry for a scope and restores the earlier state, also on an exception.
 class CMfgMuteScope {
  public:

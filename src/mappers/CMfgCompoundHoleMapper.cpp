@@ -95,6 +95,8 @@ int CMfgCompoundHoleMapper::CreateCompoundHoleFeatures(
       member->SetModuleName(MFG_MODULE_HOLE);
       member->SetData(holes[k]);
       member->SetMfgHoleChain(compound);
+      // A chamfer or fillet at the mouth is the hole's whichever class the hole took.
+      if (m_bFilletInfo == 1) AttachBlendInfo(member);
       members.AddTail(member);
     }
     compound->SetMfgHoleFeatureList(members);

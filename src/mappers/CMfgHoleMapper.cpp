@@ -12,14 +12,14 @@
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgMapperContext.h"
 #include "mappers/CMfgProcess.h"
+#include "mappers/CompoundHoleTemplates.h"
 #include "mappers/detail/HoleMapperRun.h"
 #include "modeler/operations/MilRollback.h"
 #include "modeler/topology/MDLBody.h"
 
+namespace fr::mappers {
 namespace {
 
-// The hole library's attribute types are process-wide: nested mappers (the temporary
-// compound-hole mapper inside a run) must not remove them under the outer one.
 int& SessionUsers() {
   static int users = 0;
   return users;
@@ -27,13 +27,22 @@ int& SessionUsers() {
 
 }  // namespace
 
-CMfgHoleMapper::CMfgHoleMapper() {
+HoleSessionScope::HoleSessionScope() {
   if (SessionUsers()++ == 0) (void)FRHoleInitializeSession();
 }
 
+HoleSessionScope::~HoleSessionScope() {
+  if (--SessionUsers() == 0) (void)FRHoleTerminateSession();
+}
+
+}  // namespace fr::mappers
+
 CMfgHoleMapper::~CMfgHoleMapper() {
   while (!m_Features.IsEmpty()) delete m_Features.RemoveHead();
-  if (--SessionUsers() == 0) (void)FRHoleTerminateSession();
+}
+
+void CMfgHoleMapper::SetCompoundHoleMatcher(fr::mappers::CompoundHoleMatcher* matcher) {
+  m_matcher = matcher;
 }
 
 int CMfgHoleMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& newBody,
@@ -84,7 +93,9 @@ int CMfgHoleMapper::Pipeline(AFRList<int>* localFaces, int& body,
   if (m_bSetupGiven) run.FilterChainsBySetup();
 
   if (CMfgCallBackRegistry::CheckAbort() == 0 && m_bCompoundHoles) {
-    run.MatchCompoundHoles(*process, send, features);
+    fr::mappers::CompoundHoleMatcher& matcher =
+        m_matcher ? *m_matcher : fr::mappers::HoleLibraryCompoundHoleMatcher();
+    run.MatchCompoundHoles(*process, matcher, send, features);
   }
 
   if (run.onlyUserCompoundHoles || !m_bHoles) {

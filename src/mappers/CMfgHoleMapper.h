@@ -28,14 +28,27 @@ class FRHoleChain;
 class FRHoleFeature;
 
 namespace fr::mappers {
+class CompoundHoleMatcher;
 struct CompoundHoleMatch;
-}
+
+// Keeps the hole library's attribute types defined while any scope lives. The types are
+// process-wide: a mapper nested in another (the compound-hole conversion inside a run) or a
+// template made from an example hole must not remove them under an outer user, and no user
+// may leave them behind for the next run.
+class HoleSessionScope {
+ public:
+  HoleSessionScope();
+  HoleSessionScope(const HoleSessionScope&) = delete;
+  HoleSessionScope& operator=(const HoleSessionScope&) = delete;
+  ~HoleSessionScope();
+};
+}  // namespace fr::mappers
 
 class CMfgHoleMapper : public CMfgModuleMapper {
  public:
-  // Defines the hole library's attribute types for the mapper's lifetime.
-  CMfgHoleMapper();
-  // Deletes features still held (a call that never handed them over) and removes the types.
+  // The hole library's attribute types stay defined for the mapper's lifetime.
+  CMfgHoleMapper() = default;
+  // Deletes features still held (a call that never handed them over).
   ~CMfgHoleMapper() override;
 
   int Map(int& body, CMfgList<CMfgObject*>& features, int& newBody,
@@ -49,6 +62,8 @@ class CMfgHoleMapper : public CMfgModuleMapper {
   void SetSuppressLayersFlag(int flag) { m_bSuppressLayers = flag; }
   void SetSuppressHoleLayers(int flag) { m_bSuppressLayers = flag; }
   int GetSuppressHoleLayers() const { return m_bSuppressLayers; }
+  // The matcher of compound holes (borrowed); the hole library's unless another is given.
+  void SetCompoundHoleMatcher(fr::mappers::CompoundHoleMatcher* matcher);
 
   // Each member wider than the chain's first member's radius at extent 2 by more than
   // FR_RESABS is an inner slot; the others are not.
@@ -78,6 +93,8 @@ class CMfgHoleMapper : public CMfgModuleMapper {
   // Turns the working chains into features; nonzero when any was made.
   int CreateHoleChainFeatures(Run& run);
 
+  fr::mappers::HoleSessionScope m_session;
+  fr::mappers::CompoundHoleMatcher* m_matcher = nullptr;
   CMfgList<CMfgObject*> m_Features;
   int m_bCompoundHoles = 1;
   int m_bHoles = 1;
@@ -98,7 +115,8 @@ class CMfgCompoundHoleMapper : public CMfgHoleMapper {
                                         const std::vector<fr::mappers::CompoundHoleMatch>& matches,
                                         AFRList<FRHoleFeature*>& trimmed);
   // One feature per compound hole (chain type 2 chains go to the delete list instead), its
-  // members as CMfgHoleFeature. Appends to out and records chain to feature. Answers 1.
+  // members as CMfgHoleFeature, with their blend data when the fillet-info flag is on.
+  // Appends to out and records chain to feature. Answers 1.
   int CreateCompoundHoleFeatures(const std::vector<FRHoleChain*>& chains,
                                  const std::vector<fr::mappers::CompoundHoleMatch>& matches,
                                  CMfgList<CMfgObject*>& out,

@@ -4,6 +4,7 @@
 #include "features/CMfgFeature.h"
 #include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgMillingFeature.h"
+#include "mappers/CMfgHoleMapper.h"
 #include "mappers/CompoundHoleTemplates.h"
 #include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
@@ -17,9 +18,13 @@ LiveAttribs<CMfgFaceAttribute>& FaceAttributes() {
   return LiveAttribs<CMfgFaceAttribute>::instance();
 }
 
+using fr::mappers::CompoundHoleTemplate;
+
+// The host's compound-hole templates are process-wide: made and loaded between runs, they
+// outlive every process. Each set is null until initialised.
 struct TemplateSets {
-  std::vector<std::unique_ptr<fr::mappers::CompoundHoleTemplate>>* created = nullptr;
-  std::vector<const fr::mappers::CompoundHoleTemplate*>* loaded = nullptr;
+  std::unique_ptr<std::vector<std::unique_ptr<CompoundHoleTemplate>>> created;
+  std::unique_ptr<std::vector<const CompoundHoleTemplate*>> loaded;
 };
 
 TemplateSets& Templates() {
@@ -107,18 +112,20 @@ int CMfgProcess::CheckFeatureConsolidation(CMfgFeature* feature, CMfgList<CMfgOb
 
 void CMfgProcess::InitCompoundHoleTemplates() {
   TemplateSets& sets = Templates();
-  if (!sets.created) sets.created = new std::vector<std::unique_ptr<fr::mappers::CompoundHoleTemplate>>();
-  if (!sets.loaded) sets.loaded = new std::vector<const fr::mappers::CompoundHoleTemplate*>();
+  if (!sets.created) sets.created = std::make_unique<std::vector<std::unique_ptr<CompoundHoleTemplate>>>();
+  if (!sets.loaded) sets.loaded = std::make_unique<std::vector<const CompoundHoleTemplate*>>();
 }
 
 int CMfgProcess::CreateCompoundHoleTemplate(const int& /*unused*/, const AFRList<int>& faces,
                                             const char* name, int flag) {
   TemplateSets& sets = Templates();
-  fr::mappers::CompoundHoleMatcher* matcher = fr::mappers::GetCompoundHoleMatcher();
-  if (!sets.created || !matcher || !name) return 0;
+  if (!sets.created || !name) return 0;
   if (!MOD_ATTRIB_DEF::get_attrib_prefix()) MOD_ATTRIB_DEF::define_attrib_prefix("Fabscape");
-  std::unique_ptr<fr::mappers::CompoundHoleTemplate> made =
-      matcher->MakeUserTemplate(name, faces, flag);
+  // The example hole is recognised in a hole session of its own, so that no attribute type
+  // is left defined when the host makes templates between runs.
+  const fr::mappers::HoleSessionScope session;
+  std::unique_ptr<CompoundHoleTemplate> made =
+      fr::mappers::HoleLibraryCompoundHoleMatcher().MakeUserTemplate(name, faces, flag);
   if (!made) return 0;
   sets.created->push_back(std::move(made));
   return 1;
@@ -152,15 +159,13 @@ int CMfgProcess::UnloadCompoundHoleTemplate(const char* name) {
 
 void CMfgProcess::DeleteCompoundHoleTemplates() {
   TemplateSets& sets = Templates();
-  delete sets.created;
-  sets.created = nullptr;
-  delete sets.loaded;
-  sets.loaded = nullptr;
+  sets.created.reset();
+  sets.loaded.reset();
 }
 
 const std::vector<const fr::mappers::CompoundHoleTemplate*>*
 CMfgProcess::GetLoadedCompHoleTemplates() {
-  return Templates().loaded;
+  return Templates().loaded.get();
 }
 
 void CMfgFaceAttribute::DefineAttribute(const MOD_ENT& entity) {

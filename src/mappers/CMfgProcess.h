@@ -57,7 +57,8 @@ class CMfgProcess {
   static int CheckFeatureConsolidation(CMfgFeature* feature, CMfgList<CMfgObject*>& list);
 
   // Process-wide compound-hole templates: initialise once, create, load by name the ones
-  // the next runs use, unload, delete at the end. Creating needs a compound-hole matcher.
+  // the next runs use, unload, delete at the end. Creating recognises the hole the faces form
+  // in a hole session of its own.
   static void InitCompoundHoleTemplates();
   static int CreateCompoundHoleTemplate(const int& unused, const AFRList<int>& faces,
                                         const char* name, int flag);

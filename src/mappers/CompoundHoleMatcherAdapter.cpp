@@ -1,6 +1,5 @@
 // The mappers' compound-hole matcher: their template set carried over to the hole library's
-// chains through the compound-hole recogniser, and its records back as matches. Registered
-// when the library loads.
+// chains through the compound-hole recogniser, and its records back as matches.
 
 #include "features/FRHoleFeature.h"
 #include "holes/generic/FRCompHole.h"
@@ -95,14 +94,5 @@ CompoundHoleMatcher& HoleLibraryCompoundHoleMatcher() {
   static Adapter adapter;
   return adapter;
 }
-
-namespace {
-struct Registration {
-  Registration() {
-    if (!GetCompoundHoleMatcher()) SetCompoundHoleMatcher(&HoleLibraryCompoundHoleMatcher());
-  }
-};
-const Registration kMatcherRegistration;
-}  // namespace
 
 }  // namespace fr::mappers

@@ -5,11 +5,6 @@
 namespace fr::mappers {
 namespace {
 
-CompoundHoleMatcher*& Registered() {
-  static CompoundHoleMatcher* matcher = nullptr;
-  return matcher;
-}
-
 // FR_RESABS, as a literal: the checks may run before the constants are set.
 constexpr double kEps = 0.0001;
 
@@ -34,10 +29,6 @@ CompoundHoleTemplate Defined(const char* name, std::vector<std::string> symbols,
 int Reported() { return NotifyHost(6); }
 
 }  // namespace
-
-CompoundHoleMatcher* GetCompoundHoleMatcher() { return Registered(); }
-
-void SetCompoundHoleMatcher(CompoundHoleMatcher* matcher) { Registered() = matcher; }
 
 const std::vector<CompoundHoleTemplate>& DefaultCompoundHoleTemplates() {
   static const std::vector<CompoundHoleTemplate> templates = {

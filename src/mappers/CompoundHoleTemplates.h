@@ -2,11 +2,10 @@
 
 // Compound holes: a group of coaxial hole segments that matches a named template (a
 // counterbored, countersunk, counterdrilled, simple or tapered hole, or one the host
-// defined). The matching itself belongs to the compound-hole recogniser, which sits below the
-// mappers and registers itself here when the library loads (SetCompoundHoleMatcher); until
-// one is registered no compound hole is found and the hole mapper hands every chain on as a
-// plain hole chain. What the mappers add around the matcher lives here: the template set of
-// a run with its predicates and parameter callbacks.
+// defined). The matching itself belongs to the compound-hole recogniser below the mappers;
+// the mappers reach it through the matcher interface here, whose one implementation is the
+// hole library's (a test hands a mapper another). What the mappers add around the matcher
+// lives here too: the template set of a run with its predicates and parameter callbacks.
 
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRVector.h"
@@ -76,12 +75,8 @@ class CompoundHoleMatcher {
                                                                  int flag) = 0;
 };
 
-// The matcher over the hole library's chains, registered when the library loads.
+// The matcher over the hole library's chains: the one the mappers and the processes use.
 CompoundHoleMatcher& HoleLibraryCompoundHoleMatcher();
-
-// The registered matcher (not owned), or null.
-CompoundHoleMatcher* GetCompoundHoleMatcher();
-void SetCompoundHoleMatcher(CompoundHoleMatcher* matcher);
 
 // The seven built-in templates and the four defined here, in the order the matcher tries
 // them.

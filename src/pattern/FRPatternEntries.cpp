@@ -10,29 +10,22 @@
 #include "pattern/FRRectPattern.h"
 #include "pattern/FRRectPatternOptimal.h"
 #include "base/messages/FRBaseMessages.h"
-#include "base/messages/FRNotificationHub.h"
+#include "base/messages/FRGuard.h"
 
 namespace {
 
 int ErrorCode(int row) { return FRPatternError.MessageCode(row); }
 
 // Runs the body; an exception becomes the exception row and the common AFR_EXCEPTION
-// notification (whose own failure is swallowed: nothing leaves an entry).
+// notification.
 template <class Body>
 FROutcome Guarded(Body body, bool& threw) {
   threw = false;
-  try {
-    return body();
-  } catch (...) {
+  const FROutcome failure(ErrorCode(FRPatternErrorRows::EXPECTION_DURING_PATTERN_RECOGNITION));
+  return fr::Guarded(failure, body, [&] {
     threw = true;
-  }
-  try {
-    int zero = 0;
-    (void)afr_notify_application(
-        FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION), &zero);
-  } catch (...) {
-  }
-  return FROutcome(ErrorCode(FRPatternErrorRows::EXPECTION_DURING_PATTERN_RECOGNITION));
+    fr::NotifyException();
+  });
 }
 
 // A basic search: a pattern made before an exception is not handed out.

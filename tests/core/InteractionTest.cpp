@@ -8,7 +8,7 @@
 #include "core/api/AfrResults.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrInteractions.h"
-#include "core/features/AfrSolidsHooks.h"
+#include "core/solids/shapes/AfrFeatureList.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "modeler/topology/MDLBody.h"
@@ -117,8 +117,7 @@ TEST_F(InteractionTest, SolidFacesThatDoNotTouchGiveNoNodes) {
 
 // A hole meeting two pockets: the reader lists the partner found last first.
 TEST_F(InteractionTest, ReaderListsTheNewestInteractionFirst) {
-  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
-  void* list = hooks.createResultList(MOD_BODY());
+  const auto list = std::make_unique<AFR_FEATURE_LIST>();
   auto* hole = new AFR_ATOMIC_FEATURE(1);
   auto* pocket1 = new AFR_ATOMIC_FEATURE(2);
   auto* pocket2 = new AFR_ATOMIC_FEATURE(3);
@@ -129,21 +128,21 @@ TEST_F(InteractionTest, ReaderListsTheNewestInteractionFirst) {
   AFR_Lin_List features;
   for (AFR_ATOMIC_FEATURE* f : {hole, pocket1, pocket2}) features.push(f);
   afr_find_interactions(features);
-  for (AFR_ATOMIC_FEATURE* f : {hole, pocket1, pocket2}) hooks.appendResultFeature(list, f);
+  for (AFR_ATOMIC_FEATURE* f : {hole, pocket1, pocket2}) AppendFeatureShape(*list, f);
+  const void* result = list.get();
 
-  EXPECT_EQ(afr_get_interacting_featcount(list, 1), 2);
+  EXPECT_EQ(afr_get_interacting_featcount(result, 1), 2);
   int other = 0;
   INTER_TYPE type = INTER_NONE;
-  ASSERT_EQ(afr_get_interacting_featinfo(list, 1, 1, other, type), 1);
+  ASSERT_EQ(afr_get_interacting_featinfo(result, 1, 1, other, type), 1);
   EXPECT_EQ(other, 3);
   EXPECT_EQ(type, INTER_END_ON_WALL);
-  ASSERT_EQ(afr_get_interacting_featinfo(list, 1, 2, other, type), 1);
+  ASSERT_EQ(afr_get_interacting_featinfo(result, 1, 2, other, type), 1);
   EXPECT_EQ(other, 2);
   EXPECT_EQ(type, INTER_END_ON_FLOOR);
-  EXPECT_EQ(afr_get_interacting_featinfo(list, 1, 3, other, type), 0);
-  EXPECT_EQ(afr_get_atomic_featureID(list, 0), 1);
-  EXPECT_EQ(afr_get_atomic_featureID(list, 2), 3);
-  hooks.deleteResultList(list);
+  EXPECT_EQ(afr_get_interacting_featinfo(result, 1, 3, other, type), 0);
+  EXPECT_EQ(afr_get_atomic_featureID(result, 0), 1);
+  EXPECT_EQ(afr_get_atomic_featureID(result, 2), 3);
 }
 
 }  // namespace

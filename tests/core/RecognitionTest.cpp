@@ -8,7 +8,6 @@
 #include "core/api/AfrResults.h"
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
-#include "core/features/AfrSolidsHooks.h"
 #include "fixtures/ModelFixtures.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrRecognition.h"
@@ -330,49 +329,11 @@ TEST_F(RecognitionTest, ProbableFeaturesAndCreatedFaceLists) {
   EXPECT_FALSE(rest.find(floor));
 }
 
-// ---- With feature solids ----
-
-// Solids for vertical round holes only: a bar of the wall's radius through the box of the
-// feature's faces. Enough to let the loop fill features in and find what they uncover.
-MOD_BODY BarSolid(AFR_ATOMIC_FEATURE* feature) {
-  for (AFR_FACE_NODE* n = feature->GetCreatedFaces(); n; n = n->GetNext()) {
-    FRPosition point;
-    FRUnitVector axis;
-    double radius = 0.0, halfAngle = 0.0;
-    if (n->GetKind() != CSF ||
-        !n->GetPartFace().get_analytic_cyl_params(point, radius, halfAngle, axis) ||
-        std::fabs(halfAngle) > 1e-9 || std::fabs(std::fabs(axis.z()) - 1.0) > 1e-9)
-      continue;
-    FRBox box;
-    feature->GetFeatureBox(box, 0);
-    feature->SetFscMethod(2);
-    return MOD_BODY(makeBar(point.x(), point.y(), radius, box.low().z(), box.high().z()));
-  }
-  return MOD_BODY();
-}
-
-class WithSolids : public RecognitionTest {
- protected:
-  void SetUp() override {
-    RecognitionTest::SetUp();
-    m_saved = fr::core::GetSolidsHooks();
-    fr::core::SolidsHooks hooks;
-    hooks.buildFeatureSolid = BarSolid;
-    fr::core::RegisterSolidsHooks(hooks);
-  }
-  // The solids registered at load come back for the tests that follow.
-  void TearDown() override {
-    fr::core::RegisterSolidsHooks(m_saved);
-    RecognitionTest::TearDown();
-  }
-
- private:
-  fr::core::SolidsHooks m_saved;
-};
+// ---- Filling features in ----
 
 // Filling the 10 mm hole in leaves the counterbore a blind hole, found in the same run:
 // the counterbore's floor is the end the hole opens on.
-TEST_F(WithSolids, FilledHoleUncoversItsCounterbore) {
+TEST_F(RecognitionTest, FilledHoleUncoversItsCounterbore) {
   HolePlate plate;
   PK_BODY_t body = makeCounterboredPlate(plate, 0.005, 0.01, 0.005);
   ASSERT_NE(body, 0);

@@ -56,20 +56,19 @@ std::string Feature(const void* list, int id) {
 }  // namespace
 
 RunRecord RecordRun(PK_BODY_t body, bool memo) {
-  const bool was = fr::core::RejectionMemoOn();
-  fr::core::SetRejectionMemoOn(memo);
+  fr::core::RecognitionRun run;
+  run.rememberRejections = memo;
   RunRecord record;
   if (afr_initialize(body, "test") == 1) {
     int resultBody = 0;
     void* result = nullptr;
-    const int n = afr_recog_atomic_features(body, resultBody, result);
-    record.counts = fr::core::CurrentLoopCounts();
+    const int n = fr::core::RecogniseAtomicFeatures(body, resultBody, result, run);
+    record.counts = run.counts;
     record.text = std::to_string(n) + " features, result body " + Volume(resultBody) + "\n";
     for (int i = 0; i < n; ++i) record.text += Feature(result, afr_get_atomic_featureID(result, i));
     (void)afr_delete_atomic_features(result);
     (void)afr_terminate(body);
   }
-  fr::core::SetRejectionMemoOn(was);
   return record;
 }
 

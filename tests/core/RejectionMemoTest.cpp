@@ -76,6 +76,7 @@ TEST_F(RejectionMemoTest, AFillForgetsWhatWasRemembered) {
   auto model = Classified(body);
   ASSERT_EQ(model->GetFaceCount(), 10);
   const MOD_BODY part(body);
+  fr::core::RecognitionRun run;
   // The face set of the hole whose floor is at x.
   auto grow = [&](double x) {
     AFR_CLUE_FACESET* set = nullptr;
@@ -86,7 +87,7 @@ TEST_F(RejectionMemoTest, AFillForgetsWhatWasRemembered) {
     AFR_CLUE_FACESET* set = grow(x);
     AFR_ATOMIC_FEATURE* feature = nullptr;
     const int status =
-        afr_complete_feature(FaceAt(*model, x, 0.03, 0.01), model.get(), &set, &feature);
+        afr_complete_feature(FaceAt(*model, x, 0.03, 0.01), model.get(), &set, &feature, &run);
     delete set;
     delete feature;
     return status;
@@ -98,13 +99,11 @@ TEST_F(RejectionMemoTest, AFillForgetsWhatWasRemembered) {
   std::unique_ptr<AFR_ATOMIC_FEATURE> made(afr_create_feature(*first));
   ASSERT_NE(made, nullptr);
   const RejectionMemo::Key key = RejectionMemo::KeyOf(*first, *made);
-  RejectionMemo& memo = fr::core::LoopRejections();
-  memo.Forget();
-  fr::core::CurrentLoopCounts() = {};
+  RejectionMemo& memo = run.rejections;
   memo.Remember(key, Rejection::notApplied, part);
 
   EXPECT_EQ(complete(0.03), AFR_FOUND_REJECTED);
-  EXPECT_EQ(fr::core::CurrentLoopCounts().remembered, 1);
+  EXPECT_EQ(run.counts.remembered, 1);
   EXPECT_EQ(part.num_faces(), 10);
   {
     // The volume test asks the host before every fill: with it on the fill is tried, and
@@ -113,7 +112,7 @@ TEST_F(RejectionMemoTest, AFillForgetsWhatWasRemembered) {
     const int asked = AfrCode(FRAfrCallBackRows::AFR_VOLUME_INTRUSION_TEST);
     RecordingHost host([asked](int code) { return code == asked ? 0 : 1; });
     EXPECT_EQ(complete(0.03), AFR_FOUND_REJECTED);
-    EXPECT_EQ(fr::core::CurrentLoopCounts().remembered, 1);
+    EXPECT_EQ(run.counts.remembered, 1);
     EXPECT_EQ(std::count(host.codes.begin(), host.codes.end(), asked), 1);
     EXPECT_EQ(part.num_faces(), 10);
   }
@@ -124,9 +123,8 @@ TEST_F(RejectionMemoTest, AFillForgetsWhatWasRemembered) {
 
   EXPECT_EQ(complete(0.03), AFR_FOUND_ACCEPTED);
   EXPECT_EQ(part.num_faces(), 6);
-  EXPECT_EQ(fr::core::CurrentLoopCounts().remembered, 1);
-  EXPECT_EQ(fr::core::CurrentLoopCounts().fills, 2);
-  memo.Forget();
+  EXPECT_EQ(run.counts.remembered, 1);
+  EXPECT_EQ(run.counts.fills, 2);
 }
 
 // Parts whose features are known from how they were built; a run with the memo and one

@@ -2,9 +2,9 @@
 
 #include "features/FRProfileSegment.h"
 
-FakeModeler::FakeModeler() { fr::features::SetModelerServices(this); }
+FakeModeler::FakeModeler() : m_scope(*this) {}
 
-FakeModeler::~FakeModeler() { fr::features::SetModelerServices(nullptr); }
+FakeModeler::~FakeModeler() = default;
 
 void FakeModeler::DeleteBody(int body) {
   if (!m_bodies.erase(body)) ++m_badDeletes;

@@ -13,7 +13,7 @@
 
 class FakeModeler : public fr::features::MfgModelerServices {
  public:
-  // Registers itself; the destructor restores the defaults.
+  // In place of the modeler while it lives; the destructor gives back what was in place.
   FakeModeler();
   ~FakeModeler() override;
 
@@ -95,4 +95,5 @@ class FakeModeler : public fr::features::MfgModelerServices {
   std::map<int, std::vector<int>> m_faceCoedges;
   std::map<int, int> m_firstEdge;  // wire body -> its edge
   std::map<int, int> m_edgeCurve;  // wire edge -> its curve (not a free curve)
+  fr::features::ModelerServicesScope m_scope;
 };

@@ -44,10 +44,7 @@ struct Delivered {
 
 class CompoundHoleMatching : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(PK_SESSION_reset(), 0);
-    SetCompoundHoleMatcher(&HoleLibraryCompoundHoleMatcher());
-  }
+  void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
   void TearDown() override { CMfgProcess::DeleteCompoundHoleTemplates(); }
 
   // The one feature the hole mapper delivers for the part.
@@ -186,6 +183,29 @@ TEST_F(CompoundHoleMatching, AHostTemplateFromAnExampleHole) {
   }
   ASSERT_EQ(more.num_entry(), 4);
   EXPECT_EQ(CMfgProcess::CreateCompoundHoleTemplate(unused, more, "BROKEN", 0), 0);
+}
+
+// A host makes its templates between runs: the hole recognised in the example leaves nothing
+// defined for the runs after it, also across a new kernel session.
+TEST_F(CompoundHoleMatching, ATemplateMadeBetweenRunsLeavesTheNextRunAsItWas) {
+  const int example = fr::fixtures::makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006);
+  MODENT_LIST all;
+  ASSERT_TRUE(MOD_BODY(example).all_faces(all));
+  AFRList<int> faces;
+  for (int i = 0; i < all.num_ents(); ++i) {
+    const FRBox box = MOD_FACE(all.get(i)).get_box();
+    if (box.low().x() > 0.05 - 0.0091 && box.high().x() < 0.05 + 0.0091) faces.append(all.get(i));
+  }
+  CMfgProcess::InitCompoundHoleTemplates();
+  const int unused = 0;
+  ASSERT_EQ(CMfgProcess::CreateCompoundHoleTemplate(unused, faces, "MY_BORE", 1), 1);
+  CMfgProcess::DeleteCompoundHoleTemplates();
+
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  Delivered out;
+  const CMfgFeature* f = MapOne(fr::fixtures::makeCountersunkPlate(kPlate, 0.005, 0.010, 90.0), out);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetType(), MFG_COUNTER_SUNK_HOLE);
 }
 
 }  // namespace

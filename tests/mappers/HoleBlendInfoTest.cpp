@@ -1,7 +1,8 @@
 // Blend data at a hole's mouth: a filleted or chamfered rim gives its radius or legs as the
-// part was built, the body the mapper works on keeps every face, and the flag off stores
-// nothing. Also the chamfer-leg arithmetic on its own.
+// part was built, also when the hole matches a compound-hole template; the body the mapper
+// works on keeps every face, and the flag off stores nothing.
 
+#include "features/CMfgFeature.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
 #include "fixtures/HoleFixtures.h"
@@ -91,6 +92,9 @@ TEST_F(HoleBlendInfo, FilletedMouthGivesItsRadiusOnTheAxis) {
   const double f = 0.002;
   Mapped out;
   MapHoles(fr::fixtures::makeFilletedHolePlate(plate, r, f), 1, out);
+  // The fillet is no segment of the hole: a plain chain carries it.
+  ASSERT_EQ(out.features.GetCount(), 1);
+  EXPECT_EQ(dynamic_cast<CMfgFeature*>(out.features.GetHead())->GetType(), MFG_HOLE_CHAIN);
   const std::vector<CMfgHoleCflData> blends = out.Blends();
   ASSERT_EQ(blends.size(), 1u);
   const CMfgHoleCflData& data = blends[0];
@@ -125,6 +129,10 @@ TEST_F(HoleBlendInfo, ChamferedMouthGivesItsLegs) {
                  plate, {HoleCorner{r + k.across * (1.0 + ov / k.down), -ov}, HoleCorner{r, k.down},
                          HoleCorner{r, plate.dz + ov}}),
              1, out);
+    // The rim and the bore match the countersunk template; the chamfer data stays.
+    ASSERT_EQ(out.features.GetCount(), 1);
+    EXPECT_EQ(dynamic_cast<CMfgFeature*>(out.features.GetHead())->GetType(),
+              MFG_COUNTER_SUNK_HOLE);
     const std::vector<CMfgHoleCflData> blends = out.Blends();
     ASSERT_EQ(blends.size(), 1u);
     EXPECT_EQ(blends[0].GetBlendKind(), MFG_CHAMFER);

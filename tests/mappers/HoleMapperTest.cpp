@@ -1,5 +1,5 @@
 // The hole mapper on parts built in code: its contract (null context, empty body, a body
-// without holes), the compound-hole conversion through a registered matcher (classes and
+// without holes), the compound-hole conversion through a given matcher (classes and
 // parameters, host template names, chains cut to the compound hole's members), the template
 // checks, and the controls' defaults and guards.
 
@@ -95,13 +95,8 @@ class HoleMapper : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(PK_SESSION_reset(), 0);
     recorded = &codes;
-    CMfgCallBackRegistry::SetCallback(Record);
   }
-  void TearDown() override {
-    SetCompoundHoleMatcher(nullptr);
-    CMfgCallBackRegistry::SetCallback(nullptr);
-    recorded = nullptr;
-  }
+  void TearDown() override { recorded = nullptr; }
   int Map(int body, Owned& out, CMfgHoleMapper& mapper, bool withContext = true) {
     CMfgMapperContext context(body);
     context.SetFaceMap(CMfgMapperContext::BuildFaceMap(body, body));
@@ -113,6 +108,7 @@ class HoleMapper : public testing::Test {
   }
 
   std::vector<int> codes;
+  const CMfgCallbackScope host{Record};
   TestProcess process;
   int lastNewBody = 0;
 };
@@ -200,9 +196,9 @@ TEST_F(HoleMapper, CompoundHolesBecomeTheirClassesWithTheTemplateParameters) {
     matcher.name = c.name;
     // No "BT": the bore depth stays 0.
     matcher.parameters = {{"HD", 2 * r}, {"HT", plate.dz}, {"BD", 2 * rCb}, {"AA", 0.0}};
-    SetCompoundHoleMatcher(&matcher);
     const int body = fr::fixtures::makeCounterboredPlate(plate, r, rCb, cbDepth);
     CMfgHoleMapper mapper;
+    mapper.SetCompoundHoleMatcher(&matcher);
     mapper.SetSuppressHoleLayers(0);
     Owned out;
     ASSERT_EQ(Map(body, out, mapper), 1) << c.name;
@@ -232,7 +228,6 @@ TEST_F(HoleMapper, CompoundHolesBecomeTheirClassesWithTheTemplateParameters) {
 
 TEST_F(HoleMapper, OnlyUserTemplatesWithNoneLoadedDeliverNothing) {
   FakeMatcher matcher;
-  SetCompoundHoleMatcher(&matcher);
   CMfgControls controls;
   CMfgHoleControls holes;
   holes.SetOnlyUserCompHoleFlag(1);
@@ -240,6 +235,7 @@ TEST_F(HoleMapper, OnlyUserTemplatesWithNoneLoadedDeliverNothing) {
   process.SetControls(controls);
   const int body = fr::fixtures::makeCounterboredPlate(fr::fixtures::HolePlate(), 0.005, 0.009, 0.006);
   CMfgHoleMapper mapper;
+  mapper.SetCompoundHoleMatcher(&matcher);
   mapper.SetSuppressHoleLayers(0);
   Owned out;
   EXPECT_EQ(Map(body, out, mapper), 1);

@@ -155,3 +155,20 @@ class CMfgList {
   POSITION tail_ = nullptr;
   int count_ = 0;
 };
+
+// A list of objects it owns: what is still in it when it goes is deleted. An object taken
+// out (RemoveHead, RemoveAt, RemoveAll) belongs to whoever took it. Handed on as the plain
+// list where an interface fills or reads one.
+template <class T>
+class CMfgOwningList : public CMfgList<T*> {
+ public:
+  CMfgOwningList() = default;
+  CMfgOwningList(const CMfgOwningList&) = delete;
+  CMfgOwningList& operator=(const CMfgOwningList&) = delete;
+  ~CMfgOwningList() { DeleteAll(); }
+
+  // Deletes every object in the list; the list ends empty.
+  void DeleteAll() {
+    while (!this->IsEmpty()) delete this->RemoveHead();
+  }
+};

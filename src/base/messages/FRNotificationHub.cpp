@@ -45,3 +45,18 @@ int afr_notify_application(int code, void* data) {
 FRMuteNotifications::FRMuteNotifications() : was_enabled_(hub.enabled) { hub.enabled = 0; }
 
 FRMuteNotifications::~FRMuteNotifications() { hub.enabled = was_enabled_; }
+
+FRNotificationScope::FRNotificationScope(int (*fn)(int, ...))
+    : previous_(hub.notify), previousSecond_(hub.second) {
+  afr_register_notifications(fn, nullptr);
+}
+
+FRNotificationScope::~FRNotificationScope() {
+  afr_register_notifications(previous_, previousSecond_);
+}
+
+FRCallbackObjectScope::FRCallbackObjectScope(CFRCallBackFunc* object) : previous_(hub.object) {
+  afr_register_callback_object(object);
+}
+
+FRCallbackObjectScope::~FRCallbackObjectScope() { afr_register_callback_object(previous_); }

@@ -34,3 +34,30 @@ class FRMuteNotifications {
  private:
   int was_enabled_;
 };
+
+// Registers a notification function (no second function) for a scope, then gives the hub
+// back the two functions it had before.
+class FRNotificationScope {
+ public:
+  explicit FRNotificationScope(int (*fn)(int, ...));
+  FRNotificationScope(const FRNotificationScope&) = delete;
+  FRNotificationScope& operator=(const FRNotificationScope&) = delete;
+  ~FRNotificationScope();
+
+ private:
+  int (*previous_)(int, ...);
+  void (*previousSecond_)(int, char*);
+};
+
+// Registers a callback object (not owned; may be null) for a scope, then gives the hub back
+// the object it had before.
+class FRCallbackObjectScope {
+ public:
+  explicit FRCallbackObjectScope(CFRCallBackFunc* object);
+  FRCallbackObjectScope(const FRCallbackObjectScope&) = delete;
+  FRCallbackObjectScope& operator=(const FRCallbackObjectScope&) = delete;
+  ~FRCallbackObjectScope();
+
+ private:
+  CFRCallBackFunc* previous_;
+};

@@ -8,14 +8,13 @@
 #include "blends/extractor/CAfrChamfilExtractor.h"
 #include "blends/extractor/detail/ChamfilGeometry.h"
 #include "blends/extractor/detail/ChamfilRecords.h"
-#include "blends/extractor/detail/Guarded.h"
+#include "base/messages/FRGuard.h"
 
 #include <unordered_set>
 #include <vector>
 
 using fr::blends::detail::FaceAcross;
-using fr::blends::detail::Guarded;
-using fr::blends::detail::GuardedVoid;
+using fr::Guarded;
 using fr::blends::detail::IsUnsuppressed;
 using fr::blends::detail::RecordAt;
 
@@ -81,14 +80,14 @@ int getClient(const AfrChamfil* r, void*& data) {
 }  // namespace
 
 void XAfrChamfilManager::SetBody(MOD_BODY body) {
-  GuardedVoid([&] {
+  (void)fr::GuardedRun([&] {
     m_outer.Body() = body;
     DoUpdate();
   });
 }
 
 void XAfrChamfilManager::CleanBody() {
-  GuardedVoid([&] {
+  (void)fr::GuardedRun([&] {
     AFR_Lin_List& list = m_outer.Chamfils();
     while (list.num_entry() > 0) {
       AfrChamfil* r = RecordAt(list, 0);
@@ -106,7 +105,7 @@ void XAfrChamfilManager::CleanBody() {
 }
 
 void XAfrChamfilManager::Update() {
-  GuardedVoid([&] { DoUpdate(); });
+  (void)fr::GuardedRun([&] { DoUpdate(); });
 }
 
 void XAfrChamfilManager::DoUpdate() {
@@ -208,7 +207,7 @@ int XAfrChamfilManager::GetPointOnCreatedEdge(MOD_EDGE edge, double& x, double& 
 }
 
 void XAfrChamfilManager::TagChamfilForSuppression(int flag, MOD_FACE face) {
-  GuardedVoid([&] {
+  (void)fr::GuardedRun([&] {
     const auto taggable = [](const AfrChamfil* r) {
       return r->state == AFR_CHAMFIL_PRESENT && r->cliffEdge == 0;
     };
@@ -226,7 +225,7 @@ void XAfrChamfilManager::TagChamfilForSuppression(int flag, MOD_FACE face) {
 }
 
 void XAfrChamfilManager::TagChamfilForRestoration(int flag, MOD_EDGE edge) {
-  GuardedVoid([&] {
+  (void)fr::GuardedRun([&] {
     if (AfrChamfil* r = recordOf(edge)) r->SetRestorationTag(flag);
   });
 }
@@ -376,7 +375,7 @@ int XAfrChamfilManager::RecomputeChamferParameters(MOD_FACE face, int flag) {
 }
 
 void XAfrChamfilManager::GetListOfChamfilsOnFaces(AFR_Lin_List& records) {
-  GuardedVoid([&] {
+  (void)fr::GuardedRun([&] {
     const MOD_BODY& body = m_outer.Body();
     if (body.isNULL()) return;
     MODENT_LIST faces;
@@ -390,7 +389,7 @@ void XAfrChamfilManager::GetListOfChamfilsOnFaces(AFR_Lin_List& records) {
 }
 
 void XAfrChamfilManager::GetListOfChamfilsOnCreatedEdges(AFR_Lin_List& records) {
-  GuardedVoid([&] {
+  (void)fr::GuardedRun([&] {
     const MOD_BODY& body = m_outer.Body();
     if (body.isNULL()) return;
     MODENT_LIST edges;

@@ -3,7 +3,7 @@
 #include "base/containers/AFR_Lin_List.h"
 #include "base/values/FRAlloc.h"
 #include "blends/extractor/CAfrChamfilExtractor.h"
-#include "blends/extractor/detail/Guarded.h"
+#include "base/messages/FRGuard.h"
 #include "modeler/handles/MDLEntity.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ MOD_FACE faceOf(int tag) { return MOD_FACE(checked(tag, mod_ent_face)); }
 MOD_EDGE edgeOf(int tag) { return MOD_EDGE(checked(tag, mod_ent_edge)); }
 MOD_VERTEX vertexOf(int tag) { return MOD_VERTEX(checked(tag, mod_ent_vertex)); }
 
-using fr::blends::detail::Guarded;
+using fr::Guarded;
 
 // Copies as many tags as the caller's capacity (read from count) takes; count becomes the
 // number found.

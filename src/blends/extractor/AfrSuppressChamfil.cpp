@@ -17,7 +17,7 @@
 #include "blends/extractor/CAfrChamfilExtractor.h"
 #include "blends/extractor/detail/ChamfilGeometry.h"
 #include "blends/extractor/detail/ChamfilRecords.h"
-#include "blends/extractor/detail/Guarded.h"
+#include "base/messages/FRGuard.h"
 #include "modeler/attributes/DELFAS_ATTRIBUTE.h"
 #include "modeler/handles/MDLEntity.h"
 #include "modeler/operations/MilRollback.h"
@@ -31,7 +31,7 @@
 using fr::blends::detail::AddOnce;
 using fr::blends::detail::Contains;
 using fr::blends::detail::FaceAcross;
-using fr::blends::detail::Guarded;
+using fr::Guarded;
 using fr::blends::detail::RecordAt;
 using fr::blends::detail::Records;
 

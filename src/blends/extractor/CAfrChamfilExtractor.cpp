@@ -2,9 +2,9 @@
 
 #include "base/values/FRAlloc.h"
 #include "blends/extractor/detail/ChamfilRecords.h"
-#include "blends/extractor/detail/Guarded.h"
+#include "base/messages/FRGuard.h"
 
-using fr::blends::detail::Guarded;
+using fr::Guarded;
 
 // ---- Reference counting ----
 

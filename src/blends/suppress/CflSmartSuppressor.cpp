@@ -1,13 +1,12 @@
 #include "blends/suppress/CflSmartSuppressor.h"
 
-#include "base/messages/FRBaseMessages.h"
-#include "base/messages/FRNotificationHub.h"
+#include "base/messages/FRGuard.h"
 #include "blends/CflChain.h"
 #include "blends/CflMessages.h"
-#include "blends/detail/CflFacePointMemo.h"
 #include "blends/suppress/detail/SuppressSupport.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
+#include "features/CflRecordModel.h"
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
 #include "kernel/pk.h"
@@ -25,20 +24,11 @@ using fr::blends::detail::RestoredEdgeFlag;
 
 namespace {
 
+// An entry's work: an exception sends "AFR_EXCEPTION" and answers the module's exception row.
 template <class Work>
 FROutcome Guarded(Work&& work) {
-  try {
-    work();
-    return FROutcome(0);
-  } catch (...) {
-    try {
-      int zero = 0;
-      (void)afr_notify_application(
-          FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION), &zero);
-    } catch (...) {
-    }
-    return FROutcome(FRCflError.MessageCode(FRCflErrorRows::CFL_ERROR_exception));
-  }
+  if (fr::GuardedRun(work, fr::NotifyException)) return FROutcome(0);
+  return FROutcome(FRCflError.MessageCode(FRCflErrorRows::CFL_ERROR_exception));
 }
 
 // The partition mark of one chain or cluster: always deleted, gone back to on request.
@@ -307,12 +297,7 @@ int CflSmartSuppressor::SmartSuppressCluster(int body, CflCluster* cluster,
 
 int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
   const auto info = std::make_unique<CflChainInfo>();
-  int status = 0;
-  try {
-    status = AnalyseChain(chain, info.get());
-  } catch (...) {
-    status = 0;
-  }
+  int status = fr::Guarded(0, [&] { return AnalyseChain(chain, info.get()); });
   // From here on the body changes.
   m_initFresh = false;
   if (status != 1) {
@@ -350,13 +335,9 @@ int CflSmartSuppressor::SuppressChainLocal(int body, CflChain* chain) {
       break;
     }
   }
-  if (status == 1) {
-    try {
-      RecordRestoredEdges(body, chain, info.get());
-    } catch (...) {
-      status = 0;
-      m_failureRow = FRCflErrorRows::CFL_ERROR_exception;
-    }
+  if (status == 1 && !fr::GuardedRun([&] { RecordRestoredEdges(body, chain, info.get()); })) {
+    status = 0;
+    m_failureRow = FRCflErrorRows::CFL_ERROR_exception;
   }
   return status == 1 ? 1 : 0;
 }
@@ -365,7 +346,7 @@ void CflSmartSuppressor::RecordRestoredEdges(int body, CflChain* chain, CflChain
   if (!chain || !info) return;
   // Records are only made here, the body stays as it is: a face several records stand on
   // is searched for its inner point once.
-  const fr::blends::detail::FacePointMemo facePoints;
+  const fr::features::FacePointMemo facePoints;
   chain->SetSuppressed(1);
   for (const auto& spring : info->springInfos) {
     if (!spring || !spring->feature) continue;

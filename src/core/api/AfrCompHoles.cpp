@@ -1,6 +1,6 @@
 #include "core/api/AfrCompHoles.h"
 
-#include "core/recognition/AfrNotify.h"
+#include "base/messages/FRGuard.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
 
@@ -27,14 +27,14 @@ using fr::core::CompoundHoleService;
 // failure value.
 template <typename T, typename Work>
 T Guard(T failure, Work work) {
-  try {
-    CompoundHoleService* service = fr::core::GetCompoundHoleService();
-    if (!service) return failure;
-    return work(*service);
-  } catch (...) {
-    fr::core::NotifyAfrException();
-    return failure;
-  }
+  return fr::Guarded(
+      failure,
+      [&]() -> T {
+        CompoundHoleService* service = fr::core::GetCompoundHoleService();
+        if (!service) return failure;
+        return work(*service);
+      },
+      fr::NotifyException);
 }
 
 // The record of compound hole i, or null.
@@ -273,20 +273,21 @@ int afr_vol_get_hole_params(void* hole, double& firstRadius, double& secondRadiu
 
 int afr_get_hole_params(void* hole, double& radius1, double& radius2, double& angle,
                         double& depth) {
-  try {
-    const auto* f = static_cast<const FRHoleFeature*>(hole);
-    const FRHoleParam* p = f ? f->GetHoleParam() : nullptr;
-    if (!p) return 0;
-    radius1 = p->GetRadiusAtExtent1();
-    radius2 = p->GetRadiusAtExtent2();
-    depth = p->GetDepth();
-    angle = 0.0;
-    if (f->GetSurfaceType() == 3 || f->GetSurfaceType() == 4) {
-      if (const auto* cone = dynamic_cast<const FRHoleConeParam*>(p)) angle = cone->GetDraftAngle();
-    }
-    return 1;
-  } catch (...) {
-    fr::core::NotifyAfrException();
-    return 0;
-  }
+  return fr::Guarded(
+      0,
+      [&] {
+        const auto* f = static_cast<const FRHoleFeature*>(hole);
+        const FRHoleParam* p = f ? f->GetHoleParam() : nullptr;
+        if (!p) return 0;
+        radius1 = p->GetRadiusAtExtent1();
+        radius2 = p->GetRadiusAtExtent2();
+        depth = p->GetDepth();
+        angle = 0.0;
+        if (f->GetSurfaceType() == 3 || f->GetSurfaceType() == 4) {
+          if (const auto* cone = dynamic_cast<const FRHoleConeParam*>(p))
+            angle = cone->GetDraftAngle();
+        }
+        return 1;
+      },
+      fr::NotifyException);
 }

@@ -1,44 +1,32 @@
 #include "core/api/AfrResults.h"
 
-#include "core/features/AfrSolidsHooks.h"
-#include "core/recognition/AfrNotify.h"
+#include "base/messages/FRGuard.h"
+#include "core/solids/shapes/AfrFeatureList.h"
+#include "core/solids/shapes/AfsProfile.h"
+#include "core/solids/shapes/AfsShape.h"
+#include "modeler/handles/MDLEntity.h"
 
 #include <cstring>
 
 namespace {
 
-using fr::core::AfrShapeView;
-using fr::core::GetSolidsHooks;
-
-// The position of the first entry whose feature has the id, with its view; -1 when none.
-int FindEntry(const void* list, int id, AfrShapeView& view) {
-  const fr::core::SolidsHooks& hooks = GetSolidsHooks();
-  for (int i = 0, n = hooks.resultCount(list); i < n; ++i) {
-    const AFR_ATOMIC_FEATURE* feature = hooks.resultFeature(list, i);
-    if (feature && feature->GetFeatureId() == id && hooks.viewResultEntry(list, i, view)) return i;
-  }
-  return -1;
+const AFR_FEATURE_LIST& ListOf(const void* list) {
+  return *static_cast<const AFR_FEATURE_LIST*>(list);
 }
 
-bool FindView(const void* list, int id, AfrShapeView& view) {
-  return FindEntry(list, id, view) >= 0;
-}
+// The shape of the first entry whose feature has the id; null when none.
+const AFS* ShapeOf(const void* list, int id) { return ListOf(list).FindFeature(id); }
 
 AFR_ATOMIC_FEATURE* Find(const void* list, int id) {
-  AfrShapeView view;
-  return FindView(list, id, view) ? view.feature : nullptr;
+  const AFS* shape = ShapeOf(list, id);
+  return shape ? shape->GetFeature() : nullptr;
 }
 
 // Runs the reader; a null list gives the failure value without a notification.
 template <typename T, typename Read>
 T Guard(const void* list, T failure, Read read) {
   if (!list) return failure;
-  try {
-    return read();
-  } catch (...) {
-    fr::core::NotifyAfrException();
-    return failure;
-  }
+  return fr::Guarded(failure, read, fr::NotifyException);
 }
 
 AFR_FACE_NODE* Node(AFR_FACE_NODE* head, int count, int j) {
@@ -57,10 +45,12 @@ AFR_FACE_NODE* SharedNode(const void* list, int id, int j) {
   return f ? Node(f->GetSharedFaces(), f->GetSharedCount(), j) : nullptr;
 }
 
-const fr::core::AfrProfileView* Profile(const void* list, int id, int b, AfrShapeView& view) {
+// End profile b (1 or 2) of the feature; null when it has none.
+const AFSShapeResult* Profile(const void* list, int id, int b) {
   if (b != 1 && b != 2) return nullptr;
-  if (!FindView(list, id, view) || !view.hasProfile[b - 1]) return nullptr;
-  return &view.profiles[b - 1];
+  const AFS* shape = ShapeOf(list, id);
+  if (!shape) return nullptr;
+  return b == 1 ? shape->GetFirstShape() : shape->GetSecondShape();
 }
 
 void CopyName(const char* name, char* buffer, int length) {
@@ -71,7 +61,8 @@ void CopyName(const char* name, char* buffer, int length) {
 
 int afr_get_atomic_featureID(const void* list, int index) {
   return Guard(list, 0, [&] {
-    const AFR_ATOMIC_FEATURE* feature = GetSolidsHooks().resultFeature(list, index);
+    const AFS* shape = ListOf(list).At(index);
+    const AFR_ATOMIC_FEATURE* feature = shape ? shape->GetFeature() : nullptr;
     return feature ? feature->GetFeatureId() : 0;
   });
 }
@@ -176,9 +167,8 @@ int afr_get_interacting_featinfo(const void* list, int id, int k, int& otherId,
 
 char* afr_get_feature_shape(const void* list, int id) {
   return Guard(list, static_cast<char*>(nullptr), [&]() -> char* {
-    AfrShapeView view;
-    const int i = FindEntry(list, id, view);
-    return i >= 0 ? GetSolidsHooks().resultParameterString(list, i) : nullptr;
+    const AFS* shape = ShapeOf(list, id);
+    return shape ? shape->GetParameterString() : nullptr;
   });
 }
 
@@ -186,69 +176,67 @@ int afr_del_feature_shape() { return 1; }
 
 int afr_get_feature_validshapecount(const void* list, int id) {
   return Guard(list, 0, [&] {
-    AfrShapeView view;
-    if (!FindView(list, id, view)) return 0;
-    return view.hasProfile[0] + view.hasProfile[1];
+    const AFS* shape = ShapeOf(list, id);
+    if (!shape) return 0;
+    return (shape->GetFirstShape() ? 1 : 0) + (shape->GetSecondShape() ? 1 : 0);
   });
 }
 
 int afr_get_shape_name(const void* list, int id, int b, char* buffer, int length) {
   return Guard(list, 0, [&] {
-    AfrShapeView view;
-    const fr::core::AfrProfileView* p = Profile(list, id, b, view);
+    const AFSShapeResult* p = Profile(list, id, b);
     if (!p) return 0;
-    CopyName(p->name, buffer, length);
+    CopyName(p->GetName(), buffer, length);
     return 1;
   });
 }
 
 int afr_get_shape_paramcount(const void* list, int id, int b) {
   return Guard(list, 0, [&] {
-    AfrShapeView view;
-    const fr::core::AfrProfileView* p = Profile(list, id, b, view);
-    return p ? static_cast<int>(p->parameters.size()) : 0;
+    const AFSShapeResult* p = Profile(list, id, b);
+    return p ? p->GetCount() : 0;
   });
 }
 
 int afr_get_shape_parameter(const void* list, int id, int b, int c, char* buffer, int length,
                             double& value) {
   return Guard(list, 0, [&] {
-    AfrShapeView view;
-    const fr::core::AfrProfileView* p = Profile(list, id, b, view);
-    if (!p || c < 1 || c > static_cast<int>(p->parameters.size())) return 0;
-    const auto& parameter = p->parameters[static_cast<size_t>(c - 1)];
-    CopyName(parameter.first, buffer, length);
-    value = parameter.second;
+    const AFSShapeResult* p = Profile(list, id, b);
+    if (!p || c < 1 || c > p->GetCount()) return 0;
+    const AFR_PROFILE_SHAPE_PARAMETER* parameter = p->GetParameter(c - 1);
+    CopyName(parameter->name.c_str(), buffer, length);
+    value = parameter->value;
     return 1;
   });
 }
 
 int afr_get_shape_centroid(const void* list, int id, int b, double centroid[3]) {
   return Guard(list, 0, [&] {
-    AfrShapeView view;
-    const fr::core::AfrProfileView* p = Profile(list, id, b, view);
+    const AFSShapeResult* p = Profile(list, id, b);
     if (!p || !centroid) return 0;
-    for (int i = 0; i < 3; ++i) centroid[i] = p->position[i];
+    const FRPosition position = p->GetPosition();
+    for (int i = 0; i < 3; ++i) centroid[i] = position[i];
     return 1;
   });
 }
 
 int afr_get_feature_axis(const void* list, int id, double axis[3]) {
   return Guard(list, 0, [&] {
-    AfrShapeView view;
-    if (!axis || !FindView(list, id, view)) return 0;
-    axis[0] = view.axis.x();
-    axis[1] = view.axis.y();
-    axis[2] = view.axis.z();
+    const AFS* shape = ShapeOf(list, id);
+    if (!axis || !shape) return 0;
+    const FRUnitVector direction = shape->GetFeatureAxis();
+    axis[0] = direction.x();
+    axis[1] = direction.y();
+    axis[2] = direction.z();
     return 1;
   });
 }
 
 int afr_get_feature_depth(const void* list, int id, double& depth) {
   return Guard(list, 0, [&] {
-    AfrShapeView view;
-    if (!FindView(list, id, view)) return 0;
-    depth = view.depth;
+    const AFS* shape = ShapeOf(list, id);
+    if (!shape) return 0;
+    depth = shape->GetFeatureDepth();
     return 1;
   });
 }
@@ -260,10 +248,12 @@ int afr_get_afr_version(char* buffer, int length) {
 
 int afr_get_lpface_inf(int face, double* values) {
   if (face == 0 || !values) return 0;
-  try {
-    return GetSolidsHooks().classifyPlanarProfile(face, values);
-  } catch (...) {
-    fr::core::NotifyAfrException();
-    return 0;
-  }
+  return fr::Guarded(
+      0,
+      [&] {
+        // The host hands a bare tag: only a face is measured.
+        if (MOD_ENT(face).GetType() != mod_ent_face) return 0;
+        return ClassifyPlanarProfile(MOD_FACE(face), values);
+      },
+      fr::NotifyException);
 }

@@ -1,7 +1,7 @@
 #include "core/control/AfrSession.h"
 
+#include "base/messages/FRGuard.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
-#include "core/recognition/AfrNotify.h"
 #include "modeler/attributes/DELFAS_ATTRIBUTE.h"
 #include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
@@ -30,12 +30,7 @@ LiveAttribs<LNK_PARTLINK_ATTRIB>& Links() { return LiveAttribs<LNK_PARTLINK_ATTR
 
 template <class Work>
 int Guarded(Work work) {
-  try {
-    return work();
-  } catch (...) {
-    fr::core::NotifyAfrException();
-    return 0;
-  }
+  return fr::Guarded(0, work, fr::NotifyException);
 }
 
 MOD_ATTRIB_DEF* PartLinkDef() { return Slots()[Index(AfrAttribDef::partlink)]; }

@@ -49,22 +49,25 @@ bool IsPlanar(AFR_FACE* face) {
 // Runs the search, hands the face set to the completion and returns its status; a search
 // that made nothing gives the completion nothing (no face set).
 template <typename Search>
-int CompleteWith(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature, Search search) {
+int CompleteWith(fr::core::RecognitionRun* run, AFR_FACE* face, AFR_BODY* body,
+                 AFR_ATOMIC_FEATURE** feature, Search search) {
   AFR_CLUE_FACESET* set = nullptr;
   if (!search(set)) set = nullptr;
-  int status = afr_complete_feature(face, body, &set, feature);
+  int status = afr_complete_feature(face, body, &set, feature, run);
   delete set;
   return status;
 }
 
 // The inner loops of the face in order, each tried until a status has a result.
 template <typename Search>
-int OverInnerLoops(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature, Search search) {
+int OverInnerLoops(fr::core::RecognitionRun* run, AFR_FACE* face, AFR_BODY* body,
+                   AFR_ATOMIC_FEATURE** feature, Search search) {
   int status = 0;
   AFR_LOOP* first = face->GetLoops();
   for (AFR_LOOP* loop = first ? first->GetNext() : nullptr; loop; loop = loop->GetNext()) {
     if (loop->IsExternal()) continue;
-    status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) { return search(loop, set); });
+    status = CompleteWith(run, face, body, feature,
+                          [&](AFR_CLUE_FACESET*& set) { return search(loop, set); });
     if (AfrStatusHasResult(status)) return status;
   }
   return status;
@@ -285,7 +288,7 @@ int feature_clue::hand_on(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** f
 class blind_fea_clue : public feature_clue {
  public:
   using feature_clue::feature_clue;
-  int clue_kind() const override { return 0; }
+  int clue_kind() const override { return BLIND_DB_HOLE; }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face) return 0;
     int t = face->GetClueType();
@@ -302,7 +305,7 @@ class blind_fea_clue : public feature_clue {
     if (!face) return 0;
     int t = 0;
     if (!accepts(face, &t)) return AFR_FOUND_NO_FACESET;
-    return CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+    return CompleteWith(run(), face, body, feature, [&](AFR_CLUE_FACESET*& set) {
       if (t == BLIND_DB_HOLE)
         return face->GetKind() == 2 ? closed_wall_blind_faceset(face, set, 0)
                                     : GrowBlindPocketFaceSet(face, set);
@@ -338,14 +341,14 @@ class searching_clue : public feature_clue {
 class through_hole_clue : public searching_clue {
  public:
   using searching_clue::searching_clue;
-  int clue_kind() const override { return 3; }
+  int clue_kind() const override { return THRO_HOLE; }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetClueType() != THRO_HOLE) return 0;
-    if (clueType) *clueType = 3;
+    if (clueType) *clueType = THRO_HOLE;
     return 1;
   }
   int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    return OverInnerLoops(face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
+    return OverInnerLoops(run(), face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
       return GrowThroughPocketFaceSet(loop, set, 0);
     });
   }
@@ -354,17 +357,17 @@ class through_hole_clue : public searching_clue {
 // Faces whose outer loop has concave vertex chains.
 int AcceptsRuns(AFR_FACE* face, int* clueType) {
   if (!face || face->GetDts6() <= 0) return 0;
-  if (clueType) *clueType = 6;
+  if (clueType) *clueType = THROUGH_FEATURE;
   return 1;
 }
 
 class tsl_tcsl_clue : public searching_clue {
  public:
   using searching_clue::searching_clue;
-  int clue_kind() const override { return 6; }
+  int clue_kind() const override { return THROUGH_FEATURE; }
   int accepts(AFR_FACE* face, int* clueType) override { return AcceptsRuns(face, clueType); }
   int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    return CompleteWith(face, body, feature,
+    return CompleteWith(run(), face, body, feature,
                         [&](AFR_CLUE_FACESET*& set) { return thru_slot_faceset(face, set); });
   }
 };
@@ -372,10 +375,10 @@ class tsl_tcsl_clue : public searching_clue {
 class generic_thru_clue : public searching_clue {
  public:
   using searching_clue::searching_clue;
-  int clue_kind() const override { return 6; }
+  int clue_kind() const override { return THROUGH_FEATURE; }
   int accepts(AFR_FACE* face, int* clueType) override { return AcceptsRuns(face, clueType); }
   int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    return CompleteWith(face, body, feature,
+    return CompleteWith(run(), face, body, feature,
                         [&](AFR_CLUE_FACESET*& set) { return gen_thru_faceset(face, set); });
   }
 };
@@ -383,14 +386,14 @@ class generic_thru_clue : public searching_clue {
 class vbh_clue : public searching_clue {
  public:
   using searching_clue::searching_clue;
-  int clue_kind() const override { return 5; }
+  int clue_kind() const override { return BLIND_VIRTUAL_HOLE; }
   int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
     int retry = 0;
-    int status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+    int status = CompleteWith(run(), face, body, feature, [&](AFR_CLUE_FACESET*& set) {
       return vbh_faceset(face, set, 1, &retry);
     });
     if ((status & AFR_FOUND_ACCEPTED) == 0 && retry == 1) {
-      status = CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+      status = CompleteWith(run(), face, body, feature, [&](AFR_CLUE_FACESET*& set) {
         return vbh_faceset(face, set, 0, nullptr);
       });
     }
@@ -410,7 +413,7 @@ class vbh_clue : public searching_clue {
         first->GetFirst()->GetEdgeConvexity() == AFR_EDGE_CONVEX && face->GetDts6() != 0)
       return 0;
     if (!IsPlanar(face)) return 0;
-    if (clueType) *clueType = 5;
+    if (clueType) *clueType = BLIND_VIRTUAL_HOLE;
     return 1;
   }
   void order_candidates(AFR_Lin_List* list) override {
@@ -422,10 +425,10 @@ class vbh_clue : public searching_clue {
 class vb_slot_cslot_clue : public searching_clue {
  public:
   using searching_clue::searching_clue;
-  int clue_kind() const override { return 7; }
+  int clue_kind() const override { return BLIND_VIRTUAL_SLOT_CSLOT; }
   int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
     const bool newer = C::getNewVirtualFeatureTypePreference() != 0 && face->GetDts6() != 0;
-    return CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+    return CompleteWith(run(), face, body, feature, [&](AFR_CLUE_FACESET*& set) {
       return newer ? vb_slot_thru_faceset(face, set) : vb_slot_faceset(face, set);
     });
   }
@@ -433,7 +436,7 @@ class vb_slot_cslot_clue : public searching_clue {
     if (!face || face->GetDts3() != 0 || face->GetDfs1() <= 0) return 0;
     int dts4 = face->GetDts4();
     if (!(face->GetDts6() > 0 || (dts4 != 0 && dts4 <= 2))) return 0;
-    if (clueType) *clueType = 7;
+    if (clueType) *clueType = BLIND_VIRTUAL_SLOT_CSLOT;
     return 1;
   }
   void order_candidates(AFR_Lin_List* list) override { SortAndReverse(list, CompareVirtualSlot); }
@@ -442,15 +445,15 @@ class vb_slot_cslot_clue : public searching_clue {
 class gbh_clue : public searching_clue {
  public:
   using searching_clue::searching_clue;
-  int clue_kind() const override { return 8; }
+  int clue_kind() const override { return GENERIC_BLIND_HOLE; }
   int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    return OverInnerLoops(face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
+    return OverInnerLoops(run(), face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
       return gbh_faceset(loop, set);
     });
   }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetDts3() == 0) return 0;
-    if (clueType) *clueType = 8;
+    if (clueType) *clueType = GENERIC_BLIND_HOLE;
     return 1;
   }
 };
@@ -458,16 +461,16 @@ class gbh_clue : public searching_clue {
 class vth_clue : public searching_clue {
  public:
   using searching_clue::searching_clue;
-  int clue_kind() const override { return 6; }
+  int clue_kind() const override { return THROUGH_FEATURE; }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || C::getVirtualThruHoleFeatureTypePreference() == 0 ||
         face->GetClueType() != THRO_HOLE)
       return 0;
-    if (clueType) *clueType = 3;
+    if (clueType) *clueType = THRO_HOLE;
     return 1;
   }
   int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    return OverInnerLoops(face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
+    return OverInnerLoops(run(), face, body, feature, [](AFR_LOOP* loop, AFR_CLUE_FACESET*& set) {
       return vth_faceset(loop, set);
     });
   }
@@ -476,15 +479,15 @@ class vth_clue : public searching_clue {
 class depression_corner_slot_clue : public searching_clue {
  public:
   using searching_clue::searching_clue;
-  int clue_kind() const override { return 9; }
+  int clue_kind() const override { return UNKNOWN_CLUE; }
   int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    return CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+    return CompleteWith(run(), face, body, feature, [&](AFR_CLUE_FACESET*& set) {
       return depression_corner_slot_faceset(face, body, set);
     });
   }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetClueType() != UNKNOWN_CLUE) return 0;
-    if (clueType) *clueType = 9;
+    if (clueType) *clueType = UNKNOWN_CLUE;
     return 1;
   }
 };
@@ -492,22 +495,22 @@ class depression_corner_slot_clue : public searching_clue {
 class open_blind_slot_multiple_opening_groove_clue : public searching_clue {
  public:
   using searching_clue::searching_clue;
-  int clue_kind() const override { return 6; }
+  int clue_kind() const override { return THROUGH_FEATURE; }
   int search(AFR_FACE* face, AFR_BODY* body, AFR_ATOMIC_FEATURE** feature) override {
-    return CompleteWith(face, body, feature, [&](AFR_CLUE_FACESET*& set) {
+    return CompleteWith(run(), face, body, feature, [&](AFR_CLUE_FACESET*& set) {
       return open_slot_groove_faceset(face, body, set);
     });
   }
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face || face->GetClueType() != THROUGH_FEATURE) return 0;
-    if (clueType) *clueType = 6;
+    if (clueType) *clueType = THROUGH_FEATURE;
     return 1;
   }
 };
 
 // ---- The chain ----
 
-feature_clue* afr_build_clue_chain() {
+feature_clue* afr_build_clue_chain(fr::core::RecognitionRun* run) {
   const bool holes = HolesOn(), slots = SlotsOn(), sub = !SubOff();
   const bool blind = BlindOn(), thru = ThruOn();
   feature_clue* head = nullptr;
@@ -531,6 +534,7 @@ feature_clue* afr_build_clue_chain() {
   if (C::getGenericBlindHoleFeatureTypePreference() != 0 && holes &&
       (!sub || C::getBlindType() != 0))
     add(new gbh_clue(last));
+  for (feature_clue* clue = head; clue; clue = clue->next()) clue->set_run(run);
   return head;
 }
 

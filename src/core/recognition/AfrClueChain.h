@@ -16,6 +16,10 @@ class AFR_FACE;
 class AFR_LBODY;
 class AFR_LOOP;
 
+namespace fr::core {
+struct RecognitionRun;
+}
+
 // Bits of the status word of one attempt to grow a feature.
 enum AfrFindStatus : int {
   AFR_FOUND_ACCEPTED = 0xF,
@@ -37,6 +41,8 @@ class feature_clue {
   feature_clue& operator=(const feature_clue&) = delete;
   virtual ~feature_clue() = default;
 
+  // The clue type of the faces the clue seeds from (a value of AFR_CLUE_TYPE): the clues of
+  // through features share THROUGH_FEATURE.
   virtual int clue_kind() const = 0;
   // 1 when the face may seed a feature of this clue; the clue type it is taken as is
   // written through clueType when given.
@@ -55,6 +61,9 @@ class feature_clue {
 
   feature_clue* next() const { return m_next; }
   feature_clue* previous() const { return m_previous; }
+  // The run whose features the clue completes; null outside a run.
+  fr::core::RecognitionRun* run() const { return m_run; }
+  void set_run(fr::core::RecognitionRun* run) { m_run = run; }
 
  protected:
   // find_feature of the previous clue, 0 without one.
@@ -63,6 +72,7 @@ class feature_clue {
  private:
   feature_clue* m_next = nullptr;
   feature_clue* m_previous;
+  fr::core::RecognitionRun* m_run = nullptr;
 };
 
 // The clue classes; kinds in brackets.
@@ -77,8 +87,9 @@ class vth_clue;                                      // 6
 class depression_corner_slot_clue;                   // 9
 class open_blind_slot_multiple_opening_groove_clue;  // 6
 
-// The chain for the controls as they are now, head first; null when every clue is off.
-feature_clue* afr_build_clue_chain();
+// The chain for the controls as they are now, head first; null when every clue is off. Its
+// clues complete their features in the run (null: nothing remembered, nothing counted).
+feature_clue* afr_build_clue_chain(fr::core::RecognitionRun* run = nullptr);
 // Deletes the chain from the head along next.
 void afr_delete_clue_chain(feature_clue* head);
 // The clue kinds of the chain in order, for callers that report or test it.

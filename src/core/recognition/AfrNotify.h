@@ -15,13 +15,4 @@ inline int NotifyAfr(int row, void* data) {
 inline int NotifyCommon(int row, void* data) {
   return afr_notify_application(FRCommonCallBack.MessageCode(row), data);
 }
-// "AFR_EXCEPTION" with an int 0; a throwing host is ignored.
-inline void NotifyAfrException() {
-  int zero = 0;
-  try {
-    (void)NotifyCommon(FRCommonCallBackRows::AFR_EXCEPTION, &zero);
-  } catch (...) {
-  }
-}
-
 }  // namespace fr::core

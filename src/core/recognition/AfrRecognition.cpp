@@ -1,5 +1,6 @@
 #include "core/recognition/AfrRecognition.h"
 
+#include "base/messages/FRGuard.h"
 #include "blends/CflSession.h"
 #include "core/AfrBody.h"
 #include "core/AfrFace.h"
@@ -12,9 +13,11 @@
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrFeatureCreate.h"
 #include "core/features/AfrInteractions.h"
-#include "core/features/AfrSolidsHooks.h"
 #include "core/recognition/AfrNotify.h"
 #include "core/recognition/AfrRecognizer.h"
+#include "core/recognition/AfrRejectionMemo.h"
+#include "core/solids/shapes/AfrFeatureList.h"
+#include "core/solids/shapes/AfsShape.h"
 #include "kernel/fr_pcurves.h"
 #include "modeler/handles/MILControls.h"
 
@@ -23,7 +26,7 @@
 
 namespace {
 
-using fr::core::NotifyAfrException;
+
 
 AFRList<int> FacesOf(const MOD_BODY& body) {
   AFRList<int> tags;
@@ -40,7 +43,8 @@ void DeleteFeatures(AFR_Lin_List& features) {
 }
 
 // The common part of both drivers once the face model is built.
-int RunOn(AFR_BODY& model, AFR_Lin_List& features, MOD_BODY* resultBody, bool local) {
+int RunOn(AFR_BODY& model, AFR_Lin_List& features, MOD_BODY* resultBody, bool local,
+          fr::core::RecognitionRun& run) {
   if (model.Initialise() != 1) return 0;
   if (afr_controls::getEstimateFeatures() == 1) {
     int count = 0;
@@ -51,7 +55,7 @@ int RunOn(AFR_BODY& model, AFR_Lin_List& features, MOD_BODY* resultBody, bool lo
     int estimate = (count + 1) / 2;
     (void)fr::core::NotifyAfr(FRAfrCallBackRows::AFF_POTENTIAL_FEAT_COUNT, &estimate);
   }
-  AFR_RECOGNIZER recognizer;
+  AFR_RECOGNIZER recognizer(run);
   recognizer.Build();
   if (local)
     (void)recognizer.RecognizeLocal(static_cast<AFR_LBODY*>(&model), &features);
@@ -70,46 +74,42 @@ int RunOn(AFR_BODY& model, AFR_Lin_List& features, MOD_BODY* resultBody, bool lo
   return 1;
 }
 
-// Turns the features into the result list; n is their number.
-void* BuildResult(AFR_Lin_List& features, const MOD_BODY& resultBody) {
-  try {
-    afr_find_interactions(features);
-  } catch (...) {
-    NotifyAfrException();
-  }
-  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
-  void* list = hooks.createResultList(resultBody);
+// Turns the features into the result list, which owns the result body.
+AFR_FEATURE_LIST* BuildResult(AFR_Lin_List& features, const MOD_BODY& resultBody) {
+  (void)fr::GuardedRun([&] { afr_find_interactions(features); }, fr::NotifyException);
+  auto* list = new AFR_FEATURE_LIST(resultBody);
   int i = 0;
-  try {
-    for (; i < features.num_entry(); ++i)
-      (void)hooks.appendResultFeature(list, static_cast<AFR_ATOMIC_FEATURE*>(features[i]));
-  } catch (...) {
-    NotifyAfrException();
-    ++i;  // the list took the feature it was given
-  }
+  (void)fr::GuardedRun(
+      [&] {
+        for (; i < features.num_entry(); ++i)
+          AppendFeatureShape(*list, static_cast<AFR_ATOMIC_FEATURE*>(features[i]));
+      },
+      [&] {
+        fr::NotifyException();
+        ++i;  // the list took the feature it was given
+      });
   // Features the list did not take are deleted here.
   for (; i < features.num_entry(); ++i) delete static_cast<AFR_ATOMIC_FEATURE*>(features[i]);
   features.clear();
-  if (afr_controls::getFTreeCreation() == 1) {
-    try {
-      hooks.buildFeatureTree(list);
-    } catch (...) {
-      NotifyAfrException();
-    }
-  }
+  if (afr_controls::getFTreeCreation() == 1)
+    (void)fr::GuardedRun([&] { list->BuildFeatureTree(); }, fr::NotifyException);
   return list;
+}
+
+// The feature of the result entry at the index (from 0); null for an empty slot.
+AFR_ATOMIC_FEATURE* FeatureAt(const AFR_FEATURE_LIST& list, int index) {
+  const AFS* shape = list.At(index);
+  return shape ? shape->GetFeature() : nullptr;
 }
 
 // Deletes every body of the session that is neither in before, the result body, nor a
 // feature solid of the result.
-void DeleteLeftovers(const MODENT_LIST& before, int resultBody, const void* list) {
+void DeleteLeftovers(const MODENT_LIST& before, int resultBody, const AFR_FEATURE_LIST& list) {
   std::set<int> keep;
   for (int i = 0; i < before.num_ents(); ++i) keep.insert(before.get(i));
   keep.insert(resultBody);
-  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
-  for (int i = 0, n = hooks.resultCount(list); i < n; ++i) {
-    if (AFR_ATOMIC_FEATURE* feature = hooks.resultFeature(list, i))
-      keep.insert(feature->GetSolid().data());
+  for (int i = 0, n = list.Count(); i < n; ++i) {
+    if (AFR_ATOMIC_FEATURE* feature = FeatureAt(list, i)) keep.insert(feature->GetSolid().data());
   }
   MODENT_LIST now;
   (void)getBodiesInSession(now);
@@ -120,13 +120,12 @@ void DeleteLeftovers(const MODENT_LIST& before, int resultBody, const void* list
   }
 }
 
-void ReleaseBlends(const MOD_BODY& input, const MOD_BODY& resultBody, const void* list) {
+void ReleaseBlends(const MOD_BODY& input, const MOD_BODY& resultBody, const AFR_FEATURE_LIST& list) {
   if (!fr::core::FilletedFeatureOn()) return;
   ReleaseBlendsOfFaces(FacesOf(input));
   AFRList<int> faces = FacesOf(resultBody);
-  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
-  for (int i = 0, n = list ? hooks.resultCount(list) : 0; i < n; ++i) {
-    if (AFR_ATOMIC_FEATURE* feature = hooks.resultFeature(list, i)) {
+  for (int i = 0, n = list.Count(); i < n; ++i) {
+    if (AFR_ATOMIC_FEATURE* feature = FeatureAt(list, i)) {
       AFRList<int> solidFaces = FacesOf(feature->GetSolid());
       for (int k = 0; k < solidFaces.num_entry(); ++k) faces.add(solidFaces[k]);
     }
@@ -151,7 +150,7 @@ int NoFeature(const MOD_BODY& input, MOD_BODY* resultBody, int& resultTag, void*
 }  // namespace
 
 int afr_run_atomic_recognition(const MOD_BODY& body, AFR_Lin_List& features,
-                               MOD_BODY*& resultBody) {
+                               MOD_BODY*& resultBody, fr::core::RecognitionRun& run) {
   resultBody = new MOD_BODY();
   if (body.isNULL()) return 0;
   (void)RecogniseBlendsOfBody(body.data());
@@ -164,11 +163,12 @@ int afr_run_atomic_recognition(const MOD_BODY& body, AFR_Lin_List& features,
   (void)FR_KERNEL_BODY_store_plane_pcurves(resultBody->data());
   afr_globals globals;
   AFR_BODY model(*resultBody);
-  return RunOn(model, features, resultBody, false);
+  return RunOn(model, features, resultBody, false, run);
 }
 
 int afr_run_local_atomic_recognition(const MOD_BODY& body, const MODENT_LIST& faces, int mode,
-                                     int param, AFR_Lin_List& features, MOD_BODY*& resultBody) {
+                                     int param, AFR_Lin_List& features, MOD_BODY*& resultBody,
+                                     fr::core::RecognitionRun& run) {
   resultBody = new MOD_BODY();
   if (body.isNULL()) return 0;
   AFRList<int> selected;
@@ -181,13 +181,13 @@ int afr_run_local_atomic_recognition(const MOD_BODY& body, const MODENT_LIST& fa
   AFR_LBODY model(*resultBody, faces, 0);
   model.SetRegionGrowth(mode);
   model.SetRegionGrowthMode(param);
-  return RunOn(model, features, resultBody, true);
+  return RunOn(model, features, resultBody, true, run);
 }
 
 namespace {
 
 int Recognise(int body, const AFRList<int>* localFaces, int mode, int param, int& resultTag,
-              void*& result) {
+              void*& result, fr::core::RecognitionRun& run) {
   resultTag = 0;
   result = nullptr;
   MODENT_LIST before;
@@ -195,18 +195,19 @@ int Recognise(int body, const AFRList<int>* localFaces, int mode, int param, int
   MOD_BODY input(body);
   AFR_Lin_List features;
   MOD_BODY* resultBody = nullptr;
-  try {
-    if (localFaces) {
-      MODENT_LIST faces;
-      for (int i = 0; i < localFaces->num_entry(); ++i) faces.add((*localFaces)[i]);
-      afr_local_run_flag = 1;
-      (void)afr_run_local_atomic_recognition(input, faces, mode, param, features, resultBody);
-    } else {
-      (void)afr_run_atomic_recognition(input, features, resultBody);
-    }
-  } catch (...) {
-    NotifyAfrException();
-  }
+  (void)fr::GuardedRun(
+      [&] {
+        if (localFaces) {
+          MODENT_LIST faces;
+          for (int i = 0; i < localFaces->num_entry(); ++i) faces.add((*localFaces)[i]);
+          afr_local_run_flag = 1;
+          (void)afr_run_local_atomic_recognition(input, faces, mode, param, features, resultBody,
+                                                 run);
+        } else {
+          (void)afr_run_atomic_recognition(input, features, resultBody, run);
+        }
+      },
+      fr::NotifyException);
   afr_local_run_flag = 0;
   const int n = features.num_entry();
   if (n == 0 || !resultBody || resultBody->isNULL()) {
@@ -214,10 +215,10 @@ int Recognise(int body, const AFRList<int>* localFaces, int mode, int param, int
     return NoFeature(input, resultBody, resultTag, result, true);
   }
   resultTag = resultBody->data();
-  void* list = BuildResult(features, *resultBody);
+  AFR_FEATURE_LIST* list = BuildResult(features, *resultBody);
   result = list;
-  DeleteLeftovers(before, resultTag, list);
-  ReleaseBlends(input, *resultBody, list);
+  DeleteLeftovers(before, resultTag, *list);
+  ReleaseBlends(input, *resultBody, *list);
   delete resultBody;
   if (!localFaces) {
     (void)CflTerminateSession();
@@ -226,9 +227,8 @@ int Recognise(int body, const AFRList<int>* localFaces, int mode, int param, int
   // A local run is kept only when a feature has a face among the selected ones.
   std::set<int> selected;
   for (int i = 0; i < localFaces->num_entry(); ++i) selected.insert((*localFaces)[i]);
-  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
-  for (int i = 0, m = hooks.resultCount(list); i < m; ++i) {
-    AFR_ATOMIC_FEATURE* feature = hooks.resultFeature(list, i);
+  for (int i = 0, m = list->Count(); i < m; ++i) {
+    AFR_ATOMIC_FEATURE* feature = FeatureAt(*list, i);
     if (!feature) continue;
     for (AFR_FACE_NODE* node = feature->GetCreatedFaces(); node; node = node->GetNext())
       if (selected.count(node->GetPartFace().data())) return n;
@@ -245,21 +245,27 @@ int Recognise(int body, const AFRList<int>* localFaces, int mode, int param, int
 }  // namespace
 
 int afr_recog_atomic_features(int body, int& resultBody, void*& result) {
-  return Recognise(body, nullptr, 0, 0, resultBody, result);
+  fr::core::RecognitionRun run;
+  return Recognise(body, nullptr, 0, 0, resultBody, result, run);
 }
 
 int afr_recog_local_atomic_features(int body, AFRList<int>& faces, int& resultBody,
                                     void*& result, int mode, int param) {
-  return Recognise(body, &faces, mode, param, resultBody, result);
+  fr::core::RecognitionRun run;
+  return Recognise(body, &faces, mode, param, resultBody, result, run);
 }
+
+namespace fr::core {
+
+int RecogniseAtomicFeatures(int body, int& resultBody, void*& result, RecognitionRun& run) {
+  return Recognise(body, nullptr, 0, 0, resultBody, result, run);
+}
+
+}  // namespace fr::core
 
 int afr_delete_atomic_features(void* result) {
   if (!result) return 1;
-  try {
-    fr::core::GetSolidsHooks().deleteResultList(result);
-  } catch (...) {
-    NotifyAfrException();
-  }
+  (void)fr::GuardedRun([&] { delete static_cast<AFR_FEATURE_LIST*>(result); }, fr::NotifyException);
   return 1;
 }
 
@@ -268,20 +274,20 @@ int afr_delete_atomic_features(void* result) {
 int LAFRFindProbableFeatures(int body, MODENT_LIST& faces, AFR_Lin_List& features, int) {
   afr_local_run_flag = 1;
   int n = 0;
-  try {
-    afr_globals globals;
-    AFR_LBODY model(MOD_BODY(body), faces, 1);
-    if (model.Initialise() == 1) {
-      model.SetProbableFeatures(&features);
-      AFR_RECOGNIZER recognizer;
-      recognizer.Build();
-      (void)recognizer.RecognizeLocal(&model, &features);
-      n = features.num_entry();
-    }
-  } catch (...) {
-    NotifyAfrException();
-    n = features.num_entry();
-  }
+  const bool ran = fr::GuardedRun(
+      [&] {
+        afr_globals globals;
+        AFR_LBODY model(MOD_BODY(body), faces, 1);
+        if (model.Initialise() != 1) return;
+        model.SetProbableFeatures(&features);
+        fr::core::RecognitionRun run;
+        AFR_RECOGNIZER recognizer(run);
+        recognizer.Build();
+        (void)recognizer.RecognizeLocal(&model, &features);
+        n = features.num_entry();
+      },
+      fr::NotifyException);
+  if (!ran) n = features.num_entry();
   afr_local_run_flag = 0;
   return n;
 }

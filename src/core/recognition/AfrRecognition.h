@@ -13,6 +13,10 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 
+namespace fr::core {
+struct RecognitionRun;
+}
+
 // The number of atomic features; on 0 resultBody is 0 and result null.
 int afr_recog_atomic_features(int body, int& resultBody, void*& result);
 // As above, keeping the run only when a feature has a face among the given faces of the
@@ -23,9 +27,16 @@ int afr_recog_local_atomic_features(int body, AFRList<int>& faces, int& resultBo
 // for null).
 int afr_delete_atomic_features(void* result);
 
-// The drivers: 1 when recognition ran; resultBody receives the working copy (a handle the
-// caller deletes) whenever one was made.
+namespace fr::core {
+// afr_recog_atomic_features in the caller's run: its memo switch is read, and its memo and
+// counts are left as the run left them.
+int RecogniseAtomicFeatures(int body, int& resultBody, void*& result, RecognitionRun& run);
+}  // namespace fr::core
+
+// The drivers, in the caller's run: 1 when recognition ran; resultBody receives the working
+// copy (a handle the caller deletes) whenever one was made.
 int afr_run_atomic_recognition(const MOD_BODY& body, AFR_Lin_List& features,
-                               MOD_BODY*& resultBody);
+                               MOD_BODY*& resultBody, fr::core::RecognitionRun& run);
 int afr_run_local_atomic_recognition(const MOD_BODY& body, const MODENT_LIST& faces, int mode,
-                                     int param, AFR_Lin_List& features, MOD_BODY*& resultBody);
+                                     int param, AFR_Lin_List& features, MOD_BODY*& resultBody,
+                                     fr::core::RecognitionRun& run);

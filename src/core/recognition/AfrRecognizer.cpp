@@ -1,5 +1,6 @@
 #include "core/recognition/AfrRecognizer.h"
 
+#include "base/messages/FRGuard.h"
 #include "core/AfrBody.h"
 #include "core/AfrFace.h"
 #include "core/AfrLBody.h"
@@ -9,12 +10,11 @@
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "core/features/AfrFeatureCreate.h"
-#include "core/features/AfrSolidsHooks.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrNotify.h"
 #include "core/recognition/AfrRejectionMemo.h"
-
-#include <set>
+#include "core/solids/construction/FscChain.h"
+#include "core/solids/construction/FscMethod.h"
 
 int afr_local_run_flag = 0;
 
@@ -24,32 +24,7 @@ using fr::core::NotifyAfr;
 using fr::core::NotifyCommon;
 using fr::core::Rejection;
 
-// Without feature solids: the working faces taken by the run's features, and whether the
-// last completion asks for its seed to be tried again.
-std::set<int>& TakenFaces() {
-  static std::set<int> faces;
-  return faces;
-}
-bool g_retrySeed = false;
-
-bool TakesFaceOfEarlierFeature(const AFR_ATOMIC_FEATURE& feature) {
-  for (AFR_FACE_NODE* n = feature.GetCreatedFaces(); n; n = n->GetNext())
-    if (TakenFaces().count(n->GetPartFace().data())) return true;
-  return false;
-}
-
 int Passes() { return afr_controls::getAdvanceRecognitionPhase() ? 3 : 2; }
-
-// Runs the try; one whose completion asks for its seed again puts the seed back on the list
-// it came from.
-template <typename Try>
-int TryAndRetry(AFR_FACE* face, AFR_Lin_List& from, Try tryOne) {
-  g_retrySeed = false;
-  const int result = tryOne();
-  if (g_retrySeed && result == 1) from.push(face);
-  g_retrySeed = false;
-  return result;
-}
 
 }  // namespace
 
@@ -59,7 +34,7 @@ AFR_RECOGNIZER::~AFR_RECOGNIZER() { afr_delete_clue_chain(m_head); }
 
 void AFR_RECOGNIZER::Build() {
   afr_delete_clue_chain(m_head);
-  m_head = afr_build_clue_chain();
+  m_head = afr_build_clue_chain(&m_run);
 }
 
 namespace {
@@ -70,7 +45,7 @@ struct LoopKind {
   void (*collect)(feature_clue* clue, AFR_BODY* body, AFR_Lin_List* out);
   void (*collectQueued)(feature_clue* clue, AFR_BODY* body, AFR_Lin_List* queue,
                         AFR_Lin_List* out);
-  int (*tryOne)(AFR_FACE* face, AFR_BODY* body, AFR_Lin_List* features, AFR_Lin_List& from);
+  int (*tryOne)(AFR_FACE* face, AFR_BODY* body, AFR_Lin_List* features);
   bool local;
 };
 
@@ -79,10 +54,7 @@ const LoopKind kWholeBody = {
     [](feature_clue* c, AFR_BODY*, AFR_Lin_List* q, AFR_Lin_List* out) {
       c->collect_from_list(q, out);
     },
-    [](AFR_FACE* f, AFR_BODY* b, AFR_Lin_List* features, AFR_Lin_List& from) {
-      return TryAndRetry(f, from, [&] { return afr_try_candidate(f, b, features); });
-    },
-    false};
+    afr_try_candidate, false};
 
 AFR_LBODY* Local(AFR_BODY* body) { return static_cast<AFR_LBODY*>(body); }
 
@@ -93,18 +65,21 @@ const LoopKind kLocal = {
     [](feature_clue* c, AFR_BODY* b, AFR_Lin_List* q, AFR_Lin_List* out) {
       c->collect_from_list_local(Local(b), q, out);
     },
-    [](AFR_FACE* f, AFR_BODY* b, AFR_Lin_List* features, AFR_Lin_List& from) {
-      return TryAndRetry(f, from, [&] { return afr_try_local_candidate(f, Local(b), features); });
+    [](AFR_FACE* f, AFR_BODY* b, AFR_Lin_List* features) {
+      return afr_try_local_candidate(f, Local(b), features);
     },
     true};
+
+// The virtual blind hole clue seeds from pass 1 on: its faces are typed for it only then.
+bool SkippedInPass(const feature_clue& clue, int pass) {
+  return clue.clue_kind() == BLIND_VIRTUAL_HOLE && pass == 0;
+}
 
 // The passes over the chain: each clue's candidates from the body, and after each try the
 // queued faces from the head up to that clue, starting over at the head after a new feature.
 int RunPasses(feature_clue* head, AFR_BODY* body, AFR_Lin_List* features, const LoopKind& kind) {
   AFR_Lin_List& stack = *afr_glob_ptr->stack();
   AFR_Lin_List& queue = *afr_glob_ptr->queue();
-  TakenFaces().clear();
-  fr::core::LoopRejections().Forget();
   int result = 1;
   int restartCount = 0;
   // A local run ends once an accepted feature leaves no selected face.
@@ -115,7 +90,7 @@ int RunPasses(feature_clue* head, AFR_BODY* body, AFR_Lin_List* features, const 
     // still holds, its keys naming the types of the candidate's faces.
     if (pass > 0) body->PreparePass();
     for (feature_clue* clue = head; clue; clue = clue->next()) {
-      if (clue->clue_kind() == 5 && pass == 0) continue;
+      if (SkippedInPass(*clue, pass)) continue;
       kind.collect(clue, body, &stack);
       afr_current_clue = clue;
       int lastCount = body->GetBody().num_faces();
@@ -123,7 +98,7 @@ int RunPasses(feature_clue* head, AFR_BODY* body, AFR_Lin_List* features, const 
       int hits = 0;
       while (stack.num_entry() > 0 && result == 1) {
         auto* face = static_cast<AFR_FACE*>(stack.pop());
-        result = kind.tryOne(face, body, features, stack);
+        result = kind.tryOne(face, body, features);
         if (kind.local && features->num_entry() > restartCount) {
           restartCount = features->num_entry();
           if (usedUp()) return result;
@@ -135,7 +110,7 @@ int RunPasses(feature_clue* head, AFR_BODY* body, AFR_Lin_List* features, const 
           while (candidates.num_entry() > 0 && result == 1) {
             auto* f = static_cast<AFR_FACE*>(candidates.pop());
             if (!queue.find(f)) continue;
-            result = kind.tryOne(f, body, features, candidates);
+            result = kind.tryOne(f, body, features);
             if (features->num_entry() > restartCount) {
               if (usedUp()) return result;
               candidates.clear();
@@ -161,11 +136,7 @@ int RunPasses(feature_clue* head, AFR_BODY* body, AFR_Lin_List* features, const 
 
 int AFR_RECOGNIZER::Recognize(AFR_BODY* body, AFR_Lin_List* features) {
   if (!afr_glob_ptr || !body || !features) return 0;
-  fr::core::CurrentLoopCounts() = {};
-  const int result = RunPasses(m_head, body, features, kWholeBody);
-  TakenFaces().clear();
-  fr::core::LoopRejections().Forget();
-  return result;
+  return RunPasses(m_head, body, features, kWholeBody);
 }
 
 int AFR_RECOGNIZER::ProbablePass(AFR_LBODY* body, AFR_Lin_List* features) {
@@ -192,11 +163,8 @@ int AFR_RECOGNIZER::ProbablePass(AFR_LBODY* body, AFR_Lin_List* features) {
 
 int AFR_RECOGNIZER::RecognizeLocal(AFR_LBODY* body, AFR_Lin_List* features) {
   if (!afr_glob_ptr || !body || !features) return 1;
-  fr::core::CurrentLoopCounts() = {};
   if (body->IsProbableMode()) (void)ProbablePass(body, features);
   (void)RunPasses(m_head, body, features, kLocal);
-  TakenFaces().clear();
-  fr::core::LoopRejections().Forget();
   return 1;
 }
 
@@ -214,9 +182,10 @@ int afr_faces_stalled(const MOD_BODY& body, int& lastCount, int& count, int& hit
 int afr_try_candidate(AFR_FACE* face, AFR_BODY* body, AFR_Lin_List* features) {
   if (!face) return 0;
   MOD_FACE handle = face->GetFace();
-  if (NotifyAfr(FRAfrCallBackRows::PRE_FEATURE_EXTRACT, &handle) == 0) return 0x0F000001;
+  // Any answer other than 1 stops the loops; this one also tells the host's stop.
+  if (NotifyAfr(FRAfrCallBackRows::PRE_FEATURE_EXTRACT, &handle) == 0) return AFR_FOUND_STOP | 1;
   AFR_ATOMIC_FEATURE* feature = nullptr;
-  try {
+  const auto tryFace = [&] {
     int status = afr_current_clue ? afr_current_clue->find_feature(face, body, &feature) : 0;
     if (status & AFR_FOUND_STOP) {
       if (status & AFR_FOUND_ACCEPTED)
@@ -231,10 +200,8 @@ int afr_try_candidate(AFR_FACE* face, AFR_BODY* body, AFR_Lin_List* features) {
     }
     if (status & (AFR_FOUND_NO_SOLID | AFR_FOUND_REJECTED)) delete feature;
     return 1;
-  } catch (...) {
-    fr::core::NotifyAfrException();
-    return 1;
-  }
+  };
+  return fr::Guarded(1, tryFace, fr::NotifyException);
 }
 
 int afr_try_local_candidate(AFR_FACE* face, AFR_LBODY* body, AFR_Lin_List* features) {
@@ -242,7 +209,7 @@ int afr_try_local_candidate(AFR_FACE* face, AFR_LBODY* body, AFR_Lin_List* featu
   MOD_FACE handle = face->GetFace();
   (void)NotifyAfr(FRAfrCallBackRows::PRE_FEATURE_EXTRACT, &handle);
   AFR_ATOMIC_FEATURE* feature = nullptr;
-  try {
+  const auto tryFace = [&] {
     int status = afr_current_clue ? afr_current_clue->find_feature(face, body, &feature) : 0;
     if (status & AFR_FOUND_STOP) {
       if ((status & AFR_FOUND_ACCEPTED) && feature)
@@ -258,20 +225,16 @@ int afr_try_local_candidate(AFR_FACE* face, AFR_LBODY* body, AFR_Lin_List* featu
     // A feature the completion left behind is not kept.
     delete feature;
     return 1;
-  } catch (...) {
-    fr::core::NotifyAfrException();
-    return 1;
-  }
+  };
+  return fr::Guarded(1, tryFace, fr::NotifyException);
 }
 
 int afr_add_result_feature(AFR_ATOMIC_FEATURE* feature, AFR_Lin_List* features) {
   if (!feature || !features) return AFR_FOUND_ACCEPTED;
   int status = AFR_FOUND_ACCEPTED;
-  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
-  if (afr_controls::getBreakChain() == 1 && hooks.isBreakableChain && hooks.breakFeatureChain &&
-      hooks.isBreakableChain(feature)) {
+  if (afr_controls::getBreakChain() == 1 && afr_is_breakable_chain(feature)) {
     AFR_Lin_List pieces;
-    if (hooks.breakFeatureChain(feature, pieces)) {
+    if (afr_break_feature_chain(feature, pieces)) {
       bool stopped = false;
       for (int i = 0; i < pieces.num_entry(); ++i) {
         auto* piece = static_cast<AFR_ATOMIC_FEATURE*>(pieces[i]);
@@ -295,138 +258,181 @@ int afr_add_result_feature(AFR_ATOMIC_FEATURE* feature, AFR_Lin_List* features) 
 
 // ---- Completing a feature ----
 
-int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** faceSet,
-                         AFR_ATOMIC_FEATURE** feature) {
-  if (!faceSet || !*faceSet || !feature) return AFR_FOUND_NO_FACESET;
-  AFR_CLUE_FACESET* set = *faceSet;
-  auto dropSet = [&] {
-    delete set;
-    *faceSet = nullptr;
-  };
-  auto dropFeature = [&] {
-    delete *feature;
-    *feature = nullptr;
-  };
-  *feature = nullptr;
-  set->TypeFaces();
-  *feature = afr_create_feature(*set);
-  if (!*feature) {
-    dropSet();
-    return AFR_FOUND_NO_FEATURE;
-  }
-  if (afr_local_run_flag && body) {
-    int status = 0;
-    if (!body->AcceptFaceSet(*feature, status)) {
-      dropFeature();
-      dropSet();
-      return status | AFR_FOUND_NO_FEATURE;
+namespace {
+
+// One completion of a face set into a feature of the part: the caller's face-set and feature
+// slots, and what the run remembers of the candidate. Each step answers the status word to
+// return, or kGoOn.
+class FeatureCompletion {
+ public:
+  FeatureCompletion(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** faceSet,
+                    AFR_ATOMIC_FEATURE** feature, fr::core::RecognitionRun* run)
+      : m_seed(seed), m_body(body), m_faceSet(faceSet), m_set(*faceSet), m_feature(feature),
+        m_run(run) {}
+
+  int Complete() {
+    for (int (FeatureCompletion::*step)() :
+         {&FeatureCompletion::CreateFeature, &FeatureCompletion::JudgeLocally,
+          &FeatureCompletion::BuildSolid, &FeatureCompletion::BindFaces,
+          &FeatureCompletion::AskHost}) {
+      const int status = (this->*step)();
+      if (status != kGoOn) return status;
     }
-    if (body->IsProbableMode()) {
-      dropSet();
-      if (body->AcceptProbableFeature(*feature)) {
-        body->ConsumeFeatureFaces(*feature);
-        return AFR_FOUND_ACCEPTED;
-      }
-      dropFeature();
-      return AFR_FOUND_NO_FEATURE;
-    }
+    const bool applied = ApplyToPart();
+    DropSet();
+    return Report(applied);
   }
 
-  const fr::core::SolidsHooks& hooks = fr::core::GetSolidsHooks();
-  const bool withSolids = hooks.buildFeatureSolid != nullptr;
-  if (!withSolids && TakesFaceOfEarlierFeature(**feature)) {
-    dropFeature();
-    dropSet();
+ private:
+  static constexpr int kGoOn = -1;
+
+  // Types the face set's faces and makes the feature record from it.
+  int CreateFeature() {
+    *m_feature = nullptr;
+    m_set->TypeFaces();
+    *m_feature = afr_create_feature(*m_set);
+    if (*m_feature) return kGoOn;
+    DropSet();
     return AFR_FOUND_NO_FEATURE;
   }
+
+  // A local run's body may refuse the feature; in probable mode it takes or refuses it
+  // without a solid.
+  int JudgeLocally() {
+    if (!afr_local_run_flag || !m_body) return kGoOn;
+    int status = 0;
+    if (!m_body->AcceptFaceSet(*m_feature, status)) {
+      DropBoth();
+      return status | AFR_FOUND_NO_FEATURE;
+    }
+    if (!m_body->IsProbableMode()) return kGoOn;
+    DropSet();
+    if (m_body->AcceptProbableFeature(*m_feature)) {
+      m_body->ConsumeFeatureFaces(*m_feature);
+      return AFR_FOUND_ACCEPTED;
+    }
+    DropFeature();
+    return AFR_FOUND_NO_FEATURE;
+  }
+
   // A candidate turned down before in the state the part is in now meets the same end: its
   // solid is not built again when it had none, and its fill is not tried again. A rejection
   // is remembered only when the part came out of the judging as it went in; a failed fill
   // only while the volume test, which asks the host, is off.
-  using fr::core::RejectionMemo;
-  RejectionMemo& memo = fr::core::LoopRejections();
-  fr::core::LoopCounts& counts = fr::core::CurrentLoopCounts();
-  const bool remember = withSolids && body && fr::core::RejectionMemoOn();
-  RejectionMemo::Key key;
-  RejectionMemo::State judged;
-  Rejection known = Rejection::none;
-  if (remember) {
-    key = RejectionMemo::KeyOf(*set, **feature);
-    judged = RejectionMemo::StateOf(body->GetBody());
-    known = memo.Known(key, judged);
+  void RecallRejection() {
+    if (!m_run || !m_run->rememberRejections || !m_body) return;
+    m_key = fr::core::RejectionMemo::KeyOf(*m_set, **m_feature);
+    m_judged = fr::core::RejectionMemo::StateOf(m_body->GetBody());
+    m_known = m_run->rejections.Known(m_key, m_judged);
   }
-  auto rememberAs = [&](Rejection rejection) {
-    if (!judged.empty() && RejectionMemo::StateOf(body->GetBody()) == judged)
-      memo.Remember(key, rejection, judged);
-  };
-  if (withSolids) {
-    if (known == Rejection::noSolid) {
-      ++counts.remembered;
-      dropFeature();
-      dropSet();
+  void RememberAs(Rejection rejection) {
+    if (!m_judged.empty() && fr::core::RejectionMemo::StateOf(m_body->GetBody()) == m_judged)
+      m_run->rejections.Remember(m_key, rejection, m_judged);
+  }
+  void Count(int fr::core::LoopCounts::*counter) {
+    if (m_run) ++(m_run->counts.*counter);
+  }
+
+  int BuildSolid() {
+    RecallRejection();
+    if (m_known == Rejection::noSolid) {
+      Count(&fr::core::LoopCounts::remembered);
+      DropBoth();
       return AFR_FOUND_NO_SOLID;
     }
-    MOD_BODY solid = hooks.buildFeatureSolid(*feature);
-    set->SetFscMethod((*feature)->GetFscMethod());
+    MOD_BODY solid = fsc_build_feature_solid(*m_feature);
+    m_set->SetFscMethod((*m_feature)->GetFscMethod());
     if (solid.isNULL()) {
-      ++counts.rejectedBuilds;
-      rememberAs(Rejection::noSolid);
-      dropFeature();
-      dropSet();
+      Count(&fr::core::LoopCounts::rejectedBuilds);
+      RememberAs(Rejection::noSolid);
+      DropBoth();
       return AFR_FOUND_NO_SOLID;
     }
-    (*feature)->SetSolid(solid);
+    (*m_feature)->SetSolid(solid);
+    return kGoOn;
   }
-  std::set<int> created;
-  for (AFR_FACE_NODE* n = (*feature)->GetCreatedFaces(); n; n = n->GetNext())
-    created.insert(n->GetPartFace().data());
-  if (!afr_bind_feature_faces(*feature)) {
-    if (withSolids) ++counts.rejectedBuilds;
-    dropFeature();
-    dropSet();
+
+  int BindFaces() {
+    if (afr_bind_feature_faces(*m_feature)) return kGoOn;
+    Count(&fr::core::LoopCounts::rejectedBuilds);
+    DropBoth();
     return AFR_FOUND_REJECTED;
   }
-  if (NotifyAfr(FRAfrCallBackRows::PRESUPPRESS_ATOMIC_FORM_FEATURE, *feature) == 0) {
-    dropFeature();
+
+  // The host's refusal drops the feature; the caller deletes the face set then.
+  int AskHost() {
+    if (NotifyAfr(FRAfrCallBackRows::PRESUPPRESS_ATOMIC_FORM_FEATURE, *m_feature) != 0)
+      return kGoOn;
+    DropFeature();
     return 0;
   }
 
-  int applied = 1;
-  if (withSolids && known == Rejection::notApplied &&
-      afr_controls::getAfrVolumeIntrusionTest() != 1) {
-    ++counts.remembered;
-    applied = 0;
-  } else if (withSolids) {
-    MOD_BODY merge;
-    const AFR_FEATURE_DESC& desc = set->GetDesc();
-    if (desc.alternativeSolid && desc.sideLoopOption && hooks.buildAlternativeSolid)
-      merge = hooks.buildAlternativeSolid(*feature);
-    if (merge.isNULL()) merge = (*feature)->GetSolid().copy();
-    applied = afr_apply_feature(*set, merge, body);
-    if (applied) {
-      ++counts.fills;
-      memo.Forget();
-      afr_refresh_neighbourhood(*set, body, afr_current_clue, seed);
-    } else {
-      ++counts.rejectedBuilds;
-      if (afr_controls::getAfrVolumeIntrusionTest() != 1) rememberAs(Rejection::notApplied);
+  // Fills the feature into the part (the alternative solid when the face set asks for one);
+  // a fill remembered as failed is not tried while the volume test is off.
+  bool ApplyToPart() {
+    const bool volumeTest = afr_controls::getAfrVolumeIntrusionTest() == 1;
+    if (m_known == Rejection::notApplied && !volumeTest) {
+      Count(&fr::core::LoopCounts::remembered);
+      return false;
     }
-  } else {
-    TakenFaces().insert(created.begin(), created.end());
-    g_retrySeed = true;
+    MOD_BODY merge;
+    const AFR_FEATURE_DESC& desc = m_set->GetDesc();
+    if (desc.alternativeSolid && desc.sideLoopOption) merge = fsc_build_alternative_solid(*m_feature);
+    if (merge.isNULL()) merge = (*m_feature)->GetSolid().copy();
+    if (!afr_apply_feature(*m_set, merge, m_body)) {
+      Count(&fr::core::LoopCounts::rejectedBuilds);
+      if (!volumeTest) RememberAs(Rejection::notApplied);
+      return false;
+    }
+    Count(&fr::core::LoopCounts::fills);
+    if (m_run) m_run->rejections.Forget();
+    afr_refresh_neighbourhood(*m_set, m_body, afr_current_clue, m_seed);
+    return true;
   }
-  dropSet();
 
-  MOD_BODY solid = (*feature)->GetSolid();
-  if (!applied) {
-    if (NotifyAfr(FRAfrCallBackRows::AFR_UPDATION_FAILURE, &solid) == 0) {
-      dropFeature();
+  int Report(bool applied) {
+    MOD_BODY solid = (*m_feature)->GetSolid();
+    if (!applied) {
+      if (NotifyAfr(FRAfrCallBackRows::AFR_UPDATION_FAILURE, &solid) != 0)
+        return AFR_FOUND_REJECTED;
+      DropFeature();
       return AFR_FOUND_STOP | AFR_FOUND_REJECTED;
     }
-    return AFR_FOUND_REJECTED;
+    int status = AFR_FOUND_ACCEPTED;
+    if (NotifyCommon(FRCommonCallBackRows::POST_ONE_FEATURE_EXTRACT, &solid) == 0)
+      status |= AFR_FOUND_STOP;
+    return status;
   }
-  int status = AFR_FOUND_ACCEPTED;
-  if (NotifyCommon(FRCommonCallBackRows::POST_ONE_FEATURE_EXTRACT, &solid) == 0)
-    status |= AFR_FOUND_STOP;
-  return status;
+
+  void DropSet() {
+    delete m_set;
+    m_set = nullptr;
+    *m_faceSet = nullptr;
+  }
+  void DropFeature() {
+    delete *m_feature;
+    *m_feature = nullptr;
+  }
+  void DropBoth() {
+    DropFeature();
+    DropSet();
+  }
+
+  AFR_FACE* m_seed;
+  AFR_BODY* m_body;
+  AFR_CLUE_FACESET** m_faceSet;
+  AFR_CLUE_FACESET* m_set;
+  AFR_ATOMIC_FEATURE** m_feature;
+  fr::core::RecognitionRun* m_run;
+  fr::core::RejectionMemo::Key m_key;
+  fr::core::RejectionMemo::State m_judged;
+  Rejection m_known = Rejection::none;
+};
+
+}  // namespace
+
+int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** faceSet,
+                         AFR_ATOMIC_FEATURE** feature, fr::core::RecognitionRun* run) {
+  if (!faceSet || !*faceSet || !feature) return AFR_FOUND_NO_FACESET;
+  return FeatureCompletion(seed, body, faceSet, feature, run).Complete();
 }

@@ -6,12 +6,9 @@
 // host whether to go on, lets the clue grow a feature, and completes it: the feature's
 // solid, the host's consent, the merge into the working body, the report. Every step
 // reports to the host ("AFR" and "Common" rows); an answer 0 stops the run, except where
-// a row says it refuses one feature. The status word's bits are in AfrClueChain.h.
-//
-// Without the feature solids registered (AfrSolidsHooks.h) a completed feature has no solid
-// and the body is not changed: a feature whose created faces belong to one found earlier
-// in the run is then no feature, and the seed is tried again so that every feature round
-// it is found.
+// a row says it refuses one feature. The status word's bits are in AfrClueChain.h. The
+// recogniser works in the run the driver gives it (AfrRejectionMemo.h): every clue of its
+// chain completes its features there.
 
 #include "base/containers/AFRList.h"
 #include "base/containers/AFR_Lin_List.h"
@@ -25,9 +22,14 @@ class AFR_FACE;
 class AFR_LBODY;
 class feature_clue;
 
+namespace fr::core {
+struct RecognitionRun;
+}
+
 class AFR_RECOGNIZER {
  public:
-  AFR_RECOGNIZER() = default;
+  // The run is borrowed: it outlives the recogniser.
+  explicit AFR_RECOGNIZER(fr::core::RecognitionRun& run) : m_run(run) {}
   AFR_RECOGNIZER(const AFR_RECOGNIZER&) = delete;
   AFR_RECOGNIZER& operator=(const AFR_RECOGNIZER&) = delete;
   ~AFR_RECOGNIZER();
@@ -45,6 +47,7 @@ class AFR_RECOGNIZER {
  private:
   int ProbablePass(AFR_LBODY* body, AFR_Lin_List* features);
 
+  fr::core::RecognitionRun& m_run;
   feature_clue* m_head = nullptr;
 };
 
@@ -53,9 +56,10 @@ int afr_try_candidate(AFR_FACE* face, AFR_BODY* body, AFR_Lin_List* features);
 // 1 to go on, 0 to stop.
 int afr_try_local_candidate(AFR_FACE* face, AFR_LBODY* body, AFR_Lin_List* features);
 // The status word. The face set is deleted and nulled on every path but the host's refusal
-// (status 0), where the caller deletes it.
+// (status 0), where the caller deletes it. The run remembers and counts what was turned
+// down (null: nothing is remembered or counted).
 int afr_complete_feature(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** faceSet,
-                         AFR_ATOMIC_FEATURE** feature);
+                         AFR_ATOMIC_FEATURE** feature, fr::core::RecognitionRun* run);
 // Appends the feature (or the pieces of a broken chain): 0xF, with the stop bits when the
 // host answered 0.
 int afr_add_result_feature(AFR_ATOMIC_FEATURE* feature, AFR_Lin_List* features);

@@ -109,21 +109,4 @@ void RejectionMemo::Remember(const Key& key, Rejection rejection, const State& s
 
 void RejectionMemo::Forget() { m_entries.clear(); }
 
-RejectionMemo& LoopRejections() {
-  static RejectionMemo memo;
-  return memo;
-}
-
-namespace {
-bool g_memoOn = true;
-}
-
-bool RejectionMemoOn() { return g_memoOn; }
-void SetRejectionMemoOn(bool on) { g_memoOn = on; }
-
-LoopCounts& CurrentLoopCounts() {
-  static LoopCounts counts;
-  return counts;
-}
-
 }  // namespace fr::core

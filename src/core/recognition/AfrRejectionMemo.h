@@ -54,20 +54,23 @@ class RejectionMemo {
   std::vector<Entry> m_entries;
 };
 
-// The loop's memo, and whether it is used (on by default; the off switch exists to compare
-// runs with and without it).
-RejectionMemo& LoopRejections();
-bool RejectionMemoOn();
-void SetRejectionMemoOn(bool on);
-
-// What a run did, counted from the start of the last run: features filled into the part,
-// candidates whose solid was tried and that were then turned down (no solid, binding, fill),
-// and candidates turned down from the memo.
+// What a run did, counted from its start: features filled into the part, candidates whose
+// solid was tried and that were then turned down (no solid, binding, fill), and candidates
+// turned down from the memo.
 struct LoopCounts {
   int fills = 0;
   int rejectedBuilds = 0;
   int remembered = 0;
 };
-LoopCounts& CurrentLoopCounts();
+
+// The state one recognition run owns: the driver makes it, the recogniser hands it to every
+// clue of its chain and the clues to every completion. Nothing of it outlives the run but
+// what the caller reads afterwards.
+struct RecognitionRun {
+  RejectionMemo rejections;
+  LoopCounts counts;
+  // Off only to compare runs with and without the memo.
+  bool rememberRejections = true;
+};
 
 }  // namespace fr::core

@@ -7,11 +7,13 @@
 #include "features/CMfgHoleFeature.h"
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgPatternFeature.h"
-#include "features/MfgModelerServices.h"
 #include "frontend/detail/FeatureLists.h"
 #include "mappers/CMfgCallBack.h"
 #include "modeler/attributes/LiveAttribs.h"
 #include "modeler/attributes/MDLAttribDef.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <set>
@@ -447,11 +449,13 @@ int CMfgFeatureInteraction::CheckStackedParent(CMfgFeature* a, CMfgFeature* b) {
   mb->GetSecondEndFaces(endsB);
   if (endsA.num_entry() == 0 || endsB.num_entry() == 0) return 1;
   const auto startMid = [](int face, FRPosition& p) {
-    fr::features::MfgModelerServices& services = fr::features::GetModelerServices();
-    AFRList<int> coedges;
-    services.GetFaceCoedges(face, coedges);
-    return coedges.num_entry() > 0 &&
-           services.GetEdgeMidPosition(services.GetCoedgeEdge(coedges[0]), p);
+    MODENT_LIST coedges;
+    (void)MOD_FACE(face).GetAllCoedges(&coedges);
+    if (coedges.num_ents() == 0) return false;
+    const MOD_EDGE edge = MOD_COEDGE(coedges.get(0)).edge();
+    if (edge.isNULL()) return false;
+    p = edge.mid_pos();
+    return true;
   };
   FRPosition pa, pb;
   if (!startMid(endsA[0], pa) || !startMid(endsB[0], pb)) return 1;

@@ -71,6 +71,7 @@ void CMfgHoleMapper::Run::Configure(CMfgHoleMapper& mapper, const CMfgControls& 
   layerControls.SetFourthFlag(0);
 
   mapper.m_bFilletInfo = hole.GetGenerateFilletInfoFlag();
+  filletInfo = mapper.m_bFilletInfo;
   onlyUserCompoundHoles = hole.GetOnlyUserCompHoleFlag() != 0;
 
   double setup[3];
@@ -199,6 +200,7 @@ void CMfgHoleMapper::Run::FilterChainsBySetup() {
 }
 
 void CMfgHoleMapper::Run::MatchCompoundHoles(CMfgProcess& process,
+                                             fr::mappers::CompoundHoleMatcher& matcher,
                                              const std::function<int(int, double)>& send,
                                              CMfgList<CMfgObject*>& features) {
   using fr::mappers::CompoundHoleMatch;
@@ -211,10 +213,7 @@ void CMfgHoleMapper::Run::MatchCompoundHoles(CMfgProcess& process,
     }
   }
   std::vector<CompoundHoleMatch> matches;
-  fr::mappers::CompoundHoleMatcher* matcher = fr::mappers::GetCompoundHoleMatcher();
-  if (send(5, -1.0) == 1 && matcher && !templates.empty()) {
-    matcher->Extract(working, templates, matches);
-  }
+  if (send(5, -1.0) == 1 && !templates.empty()) matcher.Extract(working, templates, matches);
   (void)send(7, 25.0);
 
   // Chain i goes with compound hole i; a compound hole whose first member has no chain, or
@@ -236,6 +235,7 @@ void CMfgHoleMapper::Run::MatchCompoundHoles(CMfgProcess& process,
   if (matchedChains.empty()) return;
 
   CMfgCompoundHoleMapper converter;
+  converter.m_bFilletInfo = filletInfo;
   CMfgList<CMfgObject*> out;
   AFRList<FRHoleFeature*> trimmed;
   (void)converter.CreateCompoundHoleFeatures(matchedChains, paired, out, chainFeatures,

@@ -40,7 +40,9 @@ struct CMfgHoleMapper::Run {
   bool MarksSelection(const CMfgHoleMapper& mapper) const;
   void MarkChainsOutsideSelection(const AFRList<int>& selected);
   void FilterChainsBySetup();
-  void MatchCompoundHoles(CMfgProcess& process, const std::function<int(int, double)>& send,
+  // Compound holes become their classes; their members get blend data as plain chains' do.
+  void MatchCompoundHoles(CMfgProcess& process, fr::mappers::CompoundHoleMatcher& matcher,
+                          const std::function<int(int, double)>& send,
                           CMfgList<CMfgObject*>& features);
   // Maps the faces of the records that features own onto the host's body.
   void MapOwnedFaces(const FRMap<int, int>& faceMap);
@@ -54,6 +56,7 @@ struct CMfgHoleMapper::Run {
   FRHoleLocalControls localControls;
   bool coaxialGrouping = false;
   bool onlyUserCompoundHoles = false;
+  int filletInfo = 0;
   int level = 0;
 
   AFRList<FRHoleFeature*> holes;

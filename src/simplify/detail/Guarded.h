@@ -3,17 +3,15 @@
 // The recognisers answer "not of the kind" when deciding raised an exception: the geometry
 // they were given is the caller's, and nothing may leave them.
 
+#include "base/messages/FRGuard.h"
+
 #include <memory>
 
 namespace fr::simplify {
 
 template <class Decide>
 int GuardedVerdict(Decide decide) {
-  try {
-    return decide() ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return fr::Guarded(0, [&] { return decide() ? 1 : 0; });
 }
 
 // The same for the fits that hand out a new record: classify(made) fills the owner made,
@@ -22,14 +20,12 @@ int GuardedVerdict(Decide decide) {
 template <class Record, class Classify>
 int GuardedFit(Record*& fitted, int none, Classify classify) {
   fitted = nullptr;
-  try {
+  return fr::Guarded(none, [&] {
     std::unique_ptr<Record> made;
     const int kind = classify(made);
     fitted = made.release();
     return kind;
-  } catch (...) {
-    return none;
-  }
+  });
 }
 
 }  // namespace fr::simplify

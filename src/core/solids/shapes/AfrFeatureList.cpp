@@ -1,10 +1,12 @@
 #include "core/solids/shapes/AfrFeatureList.h"
 
 #include "core/features/AfrAtomicFeature.h"
+#include "core/solids/shapes/AfsProfile.h"
 #include "core/solids/shapes/AfsShape.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 AFR_FEATURE_LIST::~AFR_FEATURE_LIST() {
   FreeTree(m_root);
@@ -361,4 +363,13 @@ int IsPocket(const AFS* shape) {
   const int pocket = name && std::strcmp(name, "Pocket") == 0 ? 1 : 0;
   delete[] name;
   return pocket;
+}
+
+void AppendFeatureShape(AFR_FEATURE_LIST& list, AFR_ATOMIC_FEATURE* feature) {
+  if (!feature) return;
+  std::unique_ptr<AFR_ATOMIC_FEATURE> owned(feature);
+  AFSShapeResult* first = nullptr;
+  AFSShapeResult* second = nullptr;
+  ClassifyEndProfiles(feature, &first, &second, true);
+  list.push(CreateFeatureShape(owned.release(), first, second));
 }

@@ -86,6 +86,11 @@ class AFR_FEATURE_LIST {
   AFR_FEATURE_TREE_NODE* m_root = nullptr;
 };
 
+// The driver's way of filling the list: classifies the feature's two end profiles, wraps it
+// in its shape and appends that. The list owns the feature from the call on (it is deleted
+// when its profiles cannot be classified); a null feature adds nothing.
+void AppendFeatureShape(AFR_FEATURE_LIST& list, AFR_ATOMIC_FEATURE* feature);
+
 // The display name of a feature ("Round Hole", "Pocket", ...), a new buffer (delete[]) of 40
 // characters; null for a null shape.
 char* GetFeatureName(const AFS* shape);
