@@ -48,6 +48,10 @@ int BdfSetProgressCallback(BdfProgressFn fn) {
 
 int BdfNotify(int code, int value) { return g_progress ? g_progress(code, value) : 1; }
 
+BdfProgressScope::BdfProgressScope(BdfProgressFn fn) : m_previous(g_progress) { g_progress = fn; }
+
+BdfProgressScope::~BdfProgressScope() { g_progress = m_previous; }
+
 FROutcome BdfGetVersion(char* buffer, int length) {
   if (buffer && length > 0) std::strncpy(buffer, "2.0.2", static_cast<size_t>(length));
   return FROutcome(0);

@@ -49,6 +49,18 @@ int BdfSetProgressCallback(BdfProgressFn fn);
 // 1 when no progress function is set, else its answer.
 int BdfNotify(int code, int value);
 
+// Sets the progress function for a scope, then gives back the one set before.
+class BdfProgressScope {
+ public:
+  explicit BdfProgressScope(BdfProgressFn fn);
+  BdfProgressScope(const BdfProgressScope&) = delete;
+  BdfProgressScope& operator=(const BdfProgressScope&) = delete;
+  ~BdfProgressScope();
+
+ private:
+  BdfProgressFn m_previous;
+};
+
 // Copies "2.0.2" into the buffer with strncpy's rules: at most length characters, no
 // terminator when length is 5 or less, the rest zero-filled. A null buffer or a length
 // below 1 writes nothing. Always success.

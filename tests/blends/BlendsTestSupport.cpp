@@ -90,11 +90,7 @@ void ExpectSharpBySurgery(int body, int chains, int faces, double sharp) {
 
 namespace fr::blends_test {
 
-RecordingCallback::RecordingCallback(Rule rule) : m_rule(std::move(rule)) {
-  afr_register_callback_object(this);
-}
-
-RecordingCallback::~RecordingCallback() { afr_register_callback_object(nullptr); }
+RecordingCallback::RecordingCallback(Rule rule) : m_rule(std::move(rule)) {}
 
 int RecordingCallback::Run(const FRCallBack& event) {
   void* data = event.GetCallBackInfo() ? event.GetCallBackInfo()->GetCallBackData() : nullptr;

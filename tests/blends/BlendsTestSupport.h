@@ -46,6 +46,7 @@ void ExpectSharpBySurgery(int body, int chains, int faces, double sharp);
 }  // namespace fr::blends_test
 
 #include "base/messages/FRCallBack.h"
+#include "base/messages/FRNotificationHub.h"
 
 #include <functional>
 #include <utility>
@@ -58,13 +59,13 @@ class RecordingCallback : public CFRCallBackFunc {
  public:
   using Rule = std::function<int(int code, void* data)>;
   explicit RecordingCallback(Rule rule = nullptr);
-  ~RecordingCallback() override;
   int Run(const FRCallBack& event) override;
 
   std::vector<std::pair<int, void*>> events;
 
  private:
   Rule m_rule;
+  const FRCallbackObjectScope m_registration{this};
 };
 
 // Global code of a row of the progress module.

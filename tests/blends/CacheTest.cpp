@@ -7,7 +7,6 @@
 #include "blends/CflEdgeAttrib.h"
 #include "blends/CflFaceAttrib.h"
 #include "blends/CflRecognizer.h"
-#include "blends/detail/CflFacePointMemo.h"
 #include "blends/detail/CflLiveAttribs.h"
 #include "features/CflRecordModel.h"
 #include "fixtures/BlendFixtures.h"
@@ -213,7 +212,7 @@ TEST_F(CacheTest, FacePointMemoForgetsWhenItCloses) {
   ASSERT_NE(part.body, 0);
   const int top = part.supports[0];
   features::CflRecordModel& model = features::GetCflRecordModel();
-  using fr::blends::detail::FacePointMemo;
+  using fr::features::FacePointMemo;
   double before[3] = {};
   {
     const FacePointMemo outer;

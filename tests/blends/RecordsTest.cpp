@@ -135,8 +135,6 @@ TEST(BlendRecords, CliffSidesAreAllButSpringsOnSupports) {
 // A model of a few faces and coedges in memory, to follow records through model changes.
 class FakeModel : public fr::features::CflRecordModel {
  public:
-  FakeModel() { fr::features::SetCflRecordModel(this); }
-  ~FakeModel() override { fr::features::SetCflRecordModel(previous); }
 
   int GetFaceBody(int) override { return 1; }
   int GetFaceAcrossCoedge(int coedge) override { return across[coedge]; }
@@ -159,7 +157,8 @@ class FakeModel : public fr::features::CflRecordModel {
   std::map<int, int> atPoint;
 
  private:
-  fr::features::CflRecordModel* previous = &fr::features::GetCflRecordModel();
+  // In place of the modeler's while it lives.
+  const fr::features::CflRecordModelScope m_scope{*this};
 };
 
 TEST(BlendRecords, UpdateFollowsTheModelAndRefillsOnlyWithFaces) {

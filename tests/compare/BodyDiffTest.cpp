@@ -283,7 +283,7 @@ TEST_F(BodyDiff, ProgressCodesComeStageByStage) {
   using namespace FRBDiffCallBackRows;
   Recorder::calls().clear();
   Recorder::stopAt() = -1;
-  BdfSetProgressCallback(&Recorder::fn);
+  const BdfProgressScope progress(&Recorder::fn);
   const PK_BODY_t a = fixtures::makeBox(0, 0, 0, 0.1, 0.05, 0.02);
   const PK_BODY_t b = fixtures::makeBox(0, 0, 0, 0.1, 0.05, 0.02);
   ASSERT_EQ(bodyDiff(a, b).identical.size(), 6u);
@@ -315,7 +315,7 @@ TEST_F(BodyDiff, ProgressCodesComeStageByStage) {
 // matched nothing.
 TEST_F(BodyDiff, StopEndsTheRunAndReportsFailure) {
   const PK_BODY_t a = fixtures::makeSamplePart(), b = fixtures::makeSamplePart();
-  BdfSetProgressCallback(&Recorder::fn);
+  const BdfProgressScope progress(&Recorder::fn);
   for (const int stopAt : {0, 20, 40}) {
     SCOPED_TRACE(stopAt);
     Recorder::calls().clear();

@@ -17,7 +17,6 @@ void CompareTest::SetUp() {
   // Each test names its own run; a prefix an earlier test set would rename the attributes.
   MOD_ATTRIB_DEF::remove_attrib_prefix();
   *BdfGetControls() = BdfControls();
-  BdfSetProgressCallback(nullptr);
 }
 
 void CompareTest::TearDown() {
@@ -27,7 +26,6 @@ void CompareTest::TearDown() {
   EXPECT_EQ(EDGEDIFF_ATTRIBUTE::CountLive(), 0);
   EXPECT_EQ(EDGE_RESOLVED_ATTRIBUTE::CountLive(), 0);
   *BdfGetControls() = BdfControls();
-  BdfSetProgressCallback(nullptr);
 }
 
 std::vector<NamedPoint> samplePartPoints(double holeR, double dx, double dy, double dz) {

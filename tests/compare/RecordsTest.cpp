@@ -66,7 +66,7 @@ TEST_F(Records, MessageCodesAndNotification) {
   EXPECT_EQ(FRBDiffCallBack.MessageCode(FRBDiffCallBackRows::BOX_CLASHING_STAGE3_OVER), 2112);
   EXPECT_STREQ(FRGetMessage(2108).text, " ");
   EXPECT_EQ(BdfNotify(2100, 3), 1);
-  BdfSetProgressCallback(&answer);
+  const BdfProgressScope progress(&answer);
   g_answer = 0;
   EXPECT_EQ(BdfNotify(2100, 3), 0);
   g_answer = 7;
@@ -126,9 +126,15 @@ TEST_F(Records, ScopeTimerWritesOnlyToAnOpenLog) {
   { const BdfScopeTimer quiet("nothing"); }
   std::FILE* log = std::tmpfile();
   ASSERT_NE(log, nullptr);
-  BdfScopeTimer::SetLogStream(log);
-  { const BdfScopeTimer timed("Compare"); }
-  BdfScopeTimer::SetLogStream(nullptr);
+  {
+    // The log is the timers' for this scope only.
+    struct LogScope {
+      explicit LogScope(std::FILE* stream) { BdfScopeTimer::SetLogStream(stream); }
+      ~LogScope() { BdfScopeTimer::SetLogStream(previous); }
+      std::FILE* previous = BdfScopeTimer::GetLogStream();
+    } scope(log);
+    const BdfScopeTimer timed("Compare");
+  }
   std::rewind(log);
   char line[128] = {};
   ASSERT_NE(std::fgets(line, sizeof line, log), nullptr);

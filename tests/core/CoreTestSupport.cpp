@@ -113,11 +113,7 @@ ControlScope::ControlScope(AFR_CONTROL_TYPE type, int value) : m_type(type) {
 
 ControlScope::~ControlScope() { (void)afr_set_control_state(m_type, m_old); }
 
-RecordingHost::RecordingHost(Rule rule) : m_rule(std::move(rule)) {
-  afr_register_callback_object(this);
-}
-
-RecordingHost::~RecordingHost() { afr_register_callback_object(nullptr); }
+RecordingHost::RecordingHost(Rule rule) : m_rule(std::move(rule)) {}
 
 int RecordingHost::Run(const FRCallBack& event) {
   codes.push_back(event.GetCallBackCode());

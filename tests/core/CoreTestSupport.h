@@ -9,6 +9,7 @@
 #include "base/containers/AFRList.h"
 #include "base/containers/AFR_Lin_List.h"
 #include "base/messages/FRCallBack.h"
+#include "base/messages/FRNotificationHub.h"
 #include "core/AfrBody.h"
 #include "core/AfrFace.h"
 #include "core/control/AfrControls.h"
@@ -64,13 +65,13 @@ class RecordingHost : public CFRCallBackFunc {
   explicit RecordingHost(Rule rule = nullptr);
   RecordingHost(const RecordingHost&) = delete;
   RecordingHost& operator=(const RecordingHost&) = delete;
-  ~RecordingHost() override;
   int Run(const FRCallBack& event) override;
 
   std::vector<int> codes;
 
  private:
   Rule m_rule;
+  const FRCallbackObjectScope m_registration{this};
 };
 
 // The global code of a row of the core's module "AFR".

@@ -55,7 +55,7 @@ TEST_F(FrontendTest, TheCoreIsOpenDuringEachRunAndClosedAfter) {
   ASSERT_NE(body, 0);
   CFabscapeManager manager;
   manager.Initialize(body);
-  CMfgCallBackRegistry::SetCallback(Observe);
+  const CMfgCallbackScope host(Observe);
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     CoreSeen during;

@@ -19,15 +19,11 @@ void FrontendTest::TearDown() {
   CMfgCallBackRegistry::Unmute();
 }
 
-RecordingHost::RecordingHost() {
+RecordingHost::RecordingHost() : previous_(current), registration_(&RecordingHost::Receive) {
   current = this;
-  CMfgCallBackRegistry::SetCallback(&RecordingHost::Receive);
 }
 
-RecordingHost::~RecordingHost() {
-  current = nullptr;
-  CMfgCallBackRegistry::SetCallback(nullptr);
-}
+RecordingHost::~RecordingHost() { current = previous_; }
 
 int RecordingHost::Receive(const CMfgCallBack& callback) {
   RecordingHost* host = current;

@@ -42,6 +42,8 @@ class RecordingHost {
  private:
   static int Receive(const CMfgCallBack& callback);
   int seen_ = 0;
+  RecordingHost* previous_;
+  const CMfgCallbackScope registration_;
 };
 
 }  // namespace fr::frontend_test

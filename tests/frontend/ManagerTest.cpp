@@ -13,12 +13,16 @@
 #include "fixtures/PartFixtures.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
+#include "frontend/interactions/CMfgFeatureInteraction.h"
+#include "mappers/CMfgProcess.h"
+#include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace fr::frontend_test {
@@ -239,6 +243,56 @@ TEST_F(Manager, NullProcessAndHoleFreeBodyFail) {
   EXPECT_EQ(plain.RunProcess(&process), 0);
   EXPECT_TRUE(Current(plain).empty());
   plain.Terminate();
+}
+
+// Features that count how many of them live.
+struct CountedChain : CMfgHoleChain {
+  CountedChain() { ++live; }
+  ~CountedChain() override { --live; }
+  static int live;
+};
+int CountedChain::live = 0;
+
+// A process that finds features and then fails.
+class FailsAfterFinding : public CMfgProcess {
+ public:
+  int Run(int&, CMfgList<CMfgObject*>& out, int&) override {
+    for (int i = 0; i < 3; ++i) out.AddTail(new CountedChain());
+    throw std::runtime_error("after the mappers");
+  }
+};
+
+// What a failed run found goes with it, the container holds nothing new, and the run's
+// attribute definitions are gone for the next run.
+TEST_F(Manager, AFailedRunKeepsNothingItFound) {
+  FailsAfterFinding process;
+  EXPECT_EQ(manager.RunProcess(&process), 0);
+  EXPECT_EQ(CountedChain::live, 0);
+  EXPECT_TRUE(Current(manager).empty());
+  EXPECT_EQ(CMfgFaceAttribute::IsDefined(), 0);
+  EXPECT_EQ(CMfgInteractionAttribute::IsDefined(), 0);
+  ExpectBodyUnchanged();
+}
+
+// A host whose notification throws ends the automatic run: the run keeps nothing, closes
+// the core, and the failure reaches the outcome list as an exception.
+TEST_F(Manager, AnExceptionInTheAutomaticRunIsReportedAsAFailure) {
+  struct ThrowingHost {
+    static int Receive(const CMfgCallBack& callback) {
+      if (callback.GetCallbackCode() == 5) throw std::runtime_error("host");
+      return 1;
+    }
+  };
+  const CMfgCallbackScope host(&ThrowingHost::Receive);
+  CMfgAutomaticProcess process;
+  EXPECT_EQ(manager.RunProcess(&process), 0);
+  EXPECT_TRUE(Current(manager).empty());
+  ASSERT_NE(manager.GetLastMfgOutcome(), nullptr);
+  EXPECT_EQ(manager.GetLastMfgOutcome()->GetErrorCode(),
+            FRErrorModule.MessageCode(FRErrorModuleRows::FR_EXCEPTION));
+  EXPECT_EQ(MOD_ATTRIB_DEF::get_attrib_prefix(), nullptr);
+  EXPECT_EQ(CMfgFaceAttribute::IsDefined(), 0);
+  ExpectBodyUnchanged();
 }
 
 }  // namespace

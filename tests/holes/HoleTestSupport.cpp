@@ -37,9 +37,7 @@ Results::~Results() {
   (void)FRHoleDeleteFeatures(features);
 }
 
-RecordingHost::RecordingHost() { afr_register_callback_object(this); }
-
-RecordingHost::~RecordingHost() { afr_register_callback_object(nullptr); }
+RecordingHost::RecordingHost() = default;
 
 int RecordingHost::Run(const FRCallBack& event) {
   void* data = event.GetCallBackInfo() ? event.GetCallBackInfo()->GetCallBackData() : nullptr;

@@ -7,6 +7,7 @@
 
 #include "base/containers/AFRList.h"
 #include "base/messages/FRCallBack.h"
+#include "base/messages/FRNotificationHub.h"
 #include "features/FRHoleFeature.h"
 #include "holes/FRHoleLayer.h"
 #include "modeler/topology/MDLBody.h"
@@ -46,7 +47,6 @@ class RecordingHost : public CFRCallBackFunc {
   RecordingHost();
   RecordingHost(const RecordingHost&) = delete;
   RecordingHost& operator=(const RecordingHost&) = delete;
-  ~RecordingHost() override;
   int Run(const FRCallBack& event) override;
 
   // The progress rows of the "GHL" progress module received, in order.
@@ -72,6 +72,7 @@ class RecordingHost : public CFRCallBackFunc {
   int stopNth = 0;
   int seen = 0;
   int progress = 0;
+  const FRCallbackObjectScope m_registration{this};
 };
 
 using FaceTest = std::function<bool(const MOD_FACE&)>;

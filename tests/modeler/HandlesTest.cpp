@@ -143,7 +143,7 @@ struct SwitchRecorder : modeler::MILSimplification {
 
 TEST_F(Handles, SimplifiedGeometrySwitchReachesTheSimplification) {
   SwitchRecorder recorder;
-  modeler::MILSetSimplification(&recorder);
+  const modeler::MILSimplificationScope scope(recorder);
   EXPECT_EQ(mil_set_control_state(MIL_CONTROL_ALLOW_SIM_GEOMETRY, 0), 1);
   EXPECT_EQ(recorder.toleranceMode, 0);
   EXPECT_EQ(recorder.allowSim, 0);
@@ -188,7 +188,7 @@ int hilite(int code, ...) {
 TEST_F(Handles, HighlightingAsksTheHost) {
   const MOD_FACE face(MOD_BODY(fixtures::makeBlock(1, 1, 1)).face());
   EXPECT_EQ(face.hilite(0), 1) << "no host function: as if it answered 1";
-  mil_register_notifications(hilite, nullptr);
+  const MILNotificationScope host(hilite);
   EXPECT_EQ(face.hilite(0), 7);
   EXPECT_EQ(g_hiliteCode, 2);
   EXPECT_EQ(g_hiliteTag, face.data());

@@ -2,7 +2,6 @@
 
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
-#include "modeler/handles/MILSimplification.h"
 
 #include <cmath>
 
@@ -13,11 +12,7 @@ void ModelerTest::SetUp() {
   MILControls::setBodySenseFlag(1);
 }
 
-void ModelerTest::TearDown() {
-  MILControls::setBodySenseFlag(1);
-  modeler::MILSetSimplification(nullptr);
-  mil_register_notifications(nullptr, nullptr);
-}
+void ModelerTest::TearDown() { MILControls::setBodySenseFlag(1); }
 
 std::vector<int> tagsOf(const MODENT_LIST& list) {
   std::vector<int> out;

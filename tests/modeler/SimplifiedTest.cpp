@@ -201,7 +201,7 @@ TEST_F(Simplified, ASplineFaceIsFittedOnceAndAnsweredFromItsRecord) {
   FakeSimplification fake;
   fake.faceCode = 1;
   fake.faceRecord = "1 0 0 0.03 0 0 1";
-  modeler::MILSetSimplification(&fake);
+  const modeler::MILSimplificationScope scope(fake);
   const PK_BODY_t body = fixtures::makeSplineBlock(0.02, 0.01, 0.03);
   const MOD_FACE top(faceWithBox(body, 0, 0, 0.03, 0.02, 0.01, 0.03));
   mil_surf_type type = mil_surf_unknown;
@@ -246,7 +246,7 @@ TEST_F(Simplified, ASplineEdgeIsFittedOnceAndAnsweredFromItsRecord) {
   FakeSimplification fake;
   fake.edgeCode = 2;
   fake.edgeRecord = "2 1 2 3 0 0 1 0.5";
-  modeler::MILSetSimplification(&fake);
+  const modeler::MILSimplificationScope scope(fake);
   const PK_BODY_t body = fixtures::makeSplineCylinder(0.004, 0.01);
   const MOD_EDGE rim(edgeWithBox(body, -0.004, -0.004, 0.01, 0.004, 0.004, 0.01));
   ASSERT_EQ(curveClassOf(rim.data()), PK_CLASS_bcurve);

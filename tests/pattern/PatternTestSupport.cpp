@@ -46,15 +46,12 @@ std::vector<int> MemberIndices(const FRPatternTraitList& members, const Traits& 
 
 RecordingHost* RecordingHost::s_active = nullptr;
 
-RecordingHost::RecordingHost(int stopAt) : m_stopAt(stopAt) {
+RecordingHost::RecordingHost(int stopAt)
+    : m_stopAt(stopAt), m_previous(s_active), m_registration(&RecordingHost::Function) {
   s_active = this;
-  afr_register_notifications(&RecordingHost::Function, nullptr);
 }
 
-RecordingHost::~RecordingHost() {
-  afr_register_notifications(nullptr, nullptr);
-  s_active = nullptr;
-}
+RecordingHost::~RecordingHost() { s_active = m_previous; }
 
 int RecordingHost::Count(int code) const {
   int n = 0;

@@ -7,6 +7,7 @@
 #include "pattern/FRPattern.h"
 #include "pattern/FRPatternInstance.h"
 #include "base/geometry/FRPosition.h"
+#include "base/messages/FRNotificationHub.h"
 #include "base/messages/FROutcome.h"
 
 #include <functional>
@@ -73,6 +74,8 @@ class RecordingHost {
   static RecordingHost* s_active;
   std::vector<Call> m_calls;
   int m_stopAt;
+  RecordingHost* m_previous;
+  const FRNotificationScope m_registration;
 };
 
 // What an optimal search gave: the candidates, the patterns (deleted with the result) and

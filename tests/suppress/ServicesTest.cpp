@@ -148,7 +148,7 @@ int Host(int code, ...) {
 // With several solutions asked for, the host hears of each closed codefined solution and may
 // reject it: the suppression then fails and the body stays as it was.
 TEST_F(Services, TheHostMayRejectACodefinedSolution) {
-  afr_register_notifications(Host, nullptr);
+  const FRNotificationScope host(Host);
   for (int answer : {1, 0}) {
     SCOPED_TRACE(answer);
     g_calls = 0;
@@ -175,7 +175,6 @@ TEST_F(Services, TheHostMayRejectACodefinedSolution) {
   EXPECT_EQ(
       suppressor.SuppressFeature(MOD_BODY(body), &feature, FRSmartSuppressorControls(), solid), 1);
   EXPECT_EQ(g_calls, 0) << "not asked without several solutions";
-  afr_register_notifications(nullptr, nullptr);
 }
 
 }  // namespace

@@ -89,6 +89,15 @@ int mil_call_notification(int code, void* argument) {
   return notify ? notify(code, argument) : 1;
 }
 
+MILNotificationScope::MILNotificationScope(MILNotifyFunc notify)
+    : m_previous(hostCallbacks().notify), m_previousMessage(hostCallbacks().message) {
+  mil_register_notifications(notify, nullptr);
+}
+
+MILNotificationScope::~MILNotificationScope() {
+  mil_register_notifications(m_previous, m_previousMessage);
+}
+
 int getBodiesInSession(MODENT_LIST& list) {
   int n = 0;
   PK_PART_t* parts = nullptr;

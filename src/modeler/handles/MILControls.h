@@ -51,6 +51,20 @@ void mil_register_notifications(MILNotifyFunc notify, MILMessageFunc message);
 // registered.
 int mil_call_notification(int code, void* argument);
 
+// Registers a notification function (no message function) for a scope, then gives back the
+// two registered before.
+class MILNotificationScope {
+ public:
+  explicit MILNotificationScope(MILNotifyFunc notify);
+  MILNotificationScope(const MILNotificationScope&) = delete;
+  MILNotificationScope& operator=(const MILNotificationScope&) = delete;
+  ~MILNotificationScope();
+
+ private:
+  MILNotifyFunc m_previous;
+  MILMessageFunc m_previousMessage;
+};
+
 // Appends the session's parts in the kernel's order; the number of parts, 0 when the kernel
 // fails (nothing appended).
 int getBodiesInSession(MODENT_LIST& list);

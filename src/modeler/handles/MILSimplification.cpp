@@ -85,6 +85,13 @@ MILSimplification& MILGetSimplification() {
   return s ? *s : defaults;
 }
 
+MILSimplificationScope::MILSimplificationScope(MILSimplification& simplification)
+    : m_previous(registered()) {
+  registered() = &simplification;
+}
+
+MILSimplificationScope::~MILSimplificationScope() { registered() = m_previous; }
+
 int MILRecordCode(const char* text) {
   if (!text) return 0;
   // Read as "%d" would, without depending on the locale: blanks, a sign, digits.

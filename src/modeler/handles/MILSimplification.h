@@ -143,6 +143,19 @@ void MILSetSimplification(MILSimplification* simplification);
 // The registered simplification, or the defaults.
 MILSimplification& MILGetSimplification();
 
+// Registers a simplification for a scope (a test's stand-in), then gives back the one
+// registered before.
+class MILSimplificationScope {
+ public:
+  explicit MILSimplificationScope(MILSimplification& simplification);
+  MILSimplificationScope(const MILSimplificationScope&) = delete;
+  MILSimplificationScope& operator=(const MILSimplificationScope&) = delete;
+  ~MILSimplificationScope();
+
+ private:
+  MILSimplification* m_previous;
+};
+
 // The leading integer of a record: 0 for a null text, -1 when none can be read.
 int MILRecordCode(const char* text);
 

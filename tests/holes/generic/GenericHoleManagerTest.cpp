@@ -56,10 +56,9 @@ int StampedFaces(const MOD_BODY& body) {
 // suppression row's data.
 class ProgressRecorder : public CFRCallBackFunc {
  public:
-  ProgressRecorder() { afr_register_callback_object(this); }
+  ProgressRecorder() = default;
   ProgressRecorder(const ProgressRecorder&) = delete;
   ProgressRecorder& operator=(const ProgressRecorder&) = delete;
-  ~ProgressRecorder() override { afr_register_callback_object(nullptr); }
   int Run(const FRCallBack& event) override {
     const int code = event.GetCallBackCode();
     if (FRGetModule(code) != &FGHoleCallBack) return 1;
@@ -73,6 +72,9 @@ class ProgressRecorder : public CFRCallBackFunc {
   int Count(int row) const { return static_cast<int>(std::count(rows.begin(), rows.end(), row)); }
   std::vector<int> rows;
   int suppressed = -1;
+
+ private:
+  const FRCallbackObjectScope m_registration{this};
 };
 
 class GenericHoleManagerTest : public GenericHoleTest {
