@@ -112,7 +112,7 @@ void AFR_BODY::LinkPartnerCoedges(AFR_FACE* face) {
   for (AFR_LOOP* l = face->GetLoops(); l; l = l->GetNext()) {
     AFR_COEDGE* first = l->GetFirst();
     if (!first) {
-      if (face->GetKind() == 2 && static_cast<AFR_CLOSED_FACE*>(face)->GetApex()) continue;
+      if (face->IsClosed() && static_cast<AFR_CLOSED_FACE*>(face)->GetApex()) continue;
       return;
     }
     AFR_COEDGE* r = first;

@@ -254,7 +254,7 @@ int AFR_CLOSED_FACE::HasSimpleExtraLoops() const {
     if (!first || !first->GetPartner() || !first->GetPartner()->GetLoop()) return 0;
     AFR_LOOP* across = first->GetPartner()->GetLoop();
     if (across->IsExternal() &&
-        ((across->GetFace() && across->GetFace()->GetKind() == 2) || across->CoedgeCount() != 1)) {
+        ((across->GetFace() && across->GetFace()->IsClosed()) || across->CoedgeCount() != 1)) {
       return 0;
     }
   }
@@ -272,8 +272,7 @@ void AFR_FACE::ComputeDfs1() {
   });
   ForEachRecord(m_loops, [&](AFR_COEDGE* r) {
     AFR_FACE* q = r->GetFaceAcross();
-    if (q && plain.Insert(q) && q->IsCflMarked() && q->GetDts6() != 0 && q->GetDts1() > 4)
-      ++count;
+    if (q && plain.Insert(q) && q->IsCflMarked() && q->GetDts6() != 0 && q->GetDts1() > 4) ++count;
   });
   m_dfs1.Set(count);
 }

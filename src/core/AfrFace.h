@@ -30,8 +30,10 @@ class AFR_FACE : public AFR_ENT {
   // Deletes the loops (and their records) and the blend data.
   virtual ~AFR_FACE();
 
-  // 1 for a face, 2 for a closed face.
-  virtual int GetKind() const { return 1; }
+  // AFR_PLAIN_FACE_KIND for a face, AFR_CLOSED_FACE_KIND for a closed face.
+  virtual int GetKind() const { return AFR_PLAIN_FACE_KIND; }
+  // An AFR_CLOSED_FACE: a curved face with two outer loops.
+  bool IsClosed() const { return GetKind() == AFR_CLOSED_FACE_KIND; }
   // Builds the loop records from the kernel's loops: the first two outer loops, then the
   // inner loops in reverse kernel order; no loops at all when the face has no outer loop.
   virtual void BuildLoops();
@@ -208,7 +210,7 @@ class AFR_CLOSED_FACE : public AFR_FACE {
  public:
   AFR_CLOSED_FACE(const MOD_FACE& face, int surfaceType, int simplified);
 
-  int GetKind() const override { return 2; }
+  int GetKind() const override { return AFR_CLOSED_FACE_KIND; }
   // The base build; an apex loop never stays first (it changes places with the second).
   void BuildLoops() override;
   int GetAdjacentFaces(AFR_Lin_List& faces, int allLoops, int vertexNeighbours,

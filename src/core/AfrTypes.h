@@ -49,3 +49,9 @@ enum AFR_CLUE_TYPE : int {
   UNKNOWN_CLUE = 9,
   AFR_NO_CLUE = 10,
 };
+
+// What a face record's GetKind answers: a plain face, or a closed face (AFR_CLOSED_FACE).
+enum AFR_FACE_KIND : int {
+  AFR_PLAIN_FACE_KIND = 1,
+  AFR_CLOSED_FACE_KIND = 2,
+};

@@ -41,7 +41,9 @@ class RunAttributes {
 
 }  // namespace
 
-CFabscapeManager::~CFabscapeManager() { (void)fr::GuardedRun([this] { Terminate(); }); }
+CFabscapeManager::~CFabscapeManager() {
+  (void)fr::GuardedRun([this] { Terminate(); });
+}
 
 void CFabscapeManager::Initialize(const int& body) {
   (void)fr::GuardedRun([&] {
@@ -49,6 +51,7 @@ void CFabscapeManager::Initialize(const int& body) {
     m_container = nullptr;
     m_container = new CMfgFeatureContainer();
     m_originalBody = body;
+    m_progress = ProgressCount();
     afr_register_notifications(MfgNotificationHandler, nullptr);
     CMfgCallBackRegistry::SetManager(this);
     (void)MILControls::setPartnerAcrossAirFlag(1);

@@ -58,6 +58,14 @@ class CFabscapeManager : public CMfgObject {
   // Takes ownership of the outcome.
   void AddToMfgOutcomeList(FROutcome* outcome);
 
+  // The run's progress as the notification handler counts it: the total a stage announced
+  // and the items counted since. Initialize starts it afresh.
+  struct ProgressCount {
+    int total = 0;
+    int count = 0;
+  };
+  ProgressCount& GetProgressCount() { return m_progress; }
+
   CMfgFeatureContainer* GetFabscape() const { return m_container; }
   int GetOriginalBody() const { return m_originalBody; }
   int GetWorkingBody() const { return m_workingBody; }
@@ -73,13 +81,9 @@ class CFabscapeManager : public CMfgObject {
   int m_originalBody = 0;
   int m_workingBody = 0;
   CMfgList<FROutcome*> m_outcomes;
+  ProgressCount m_progress;
 };
 
 // The function the notification hub calls with a recogniser's message code and its data
 // (one pointer). Answers the host's continue flag, or 1.
 int MfgNotificationHandler(int code, ...);
-
-namespace fr::frontend {
-// Progress counters of the handler, for tests: the announced total and the count.
-void ResetProgressCounters();
-}  // namespace fr::frontend

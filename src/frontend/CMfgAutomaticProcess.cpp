@@ -66,8 +66,7 @@ class CoreScope {
 
 }  // namespace
 
-CMfgAutomaticProcess::CMfgAutomaticProcess(const CMfgAutomaticProcess& other)
-    : CMfgProcess(other) {
+CMfgAutomaticProcess::CMfgAutomaticProcess(const CMfgAutomaticProcess& other) : CMfgProcess(other) {
   *this = other;
 }
 
@@ -122,8 +121,7 @@ int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& ori
     m_accepted.DeleteAll();
     working = current;
     FROutcome outcome(FRErrorModule.MessageCode(FRErrorModuleRows::FR_EXCEPTION));
-    (void)afr_notify_application(FRErrorModule.MessageCode(FRErrorModuleRows::FR_FAILED),
-                                 &outcome);
+    (void)afr_notify_application(FRErrorModule.MessageCode(FRErrorModuleRows::FR_FAILED), &outcome);
   };
   return fr::Guarded(
       0,
@@ -206,7 +204,7 @@ void CMfgAutomaticProcess::FinishFeatures(const CMfgControls& controls,
 
 void CMfgAutomaticProcess::ValidateRecognizedFeatures(CMfgList<CMfgObject*>& found) {
   if (m_accepted.IsEmpty()) return;
-  AttachFeatureFaceAttributes(m_accepted);
+  const FeatureFaceAttachments attachments(*this, m_accepted);
   auto pos = found.GetHeadPosition();
   while (pos) {
     const auto here = pos;
@@ -252,5 +250,4 @@ void CMfgAutomaticProcess::ValidateRecognizedFeatures(CMfgList<CMfgObject*>& fou
       f->SetModuleInterpretationList(sharing);
     }
   }
-  RemoveFeatureFaceAttributes();
 }

@@ -1,10 +1,9 @@
 // The manager's translation of the recognisers' message codes into the host's codes.
 
-#include "frontend/CFabscapeManager.h"
-
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FROutcome.h"
 #include "blends/extractor/AfrMessages.h"
+#include "frontend/CFabscapeManager.h"
 #include "holes/FRHoleMessages.h"
 #include "pattern/FRPatternMessages.h"
 
@@ -13,27 +12,28 @@
 
 namespace {
 
-struct Progress {
-  int total = 0;
-  int count = 0;
-};
+using Progress = CFabscapeManager::ProgressCount;
 
-Progress& Counters() {
-  static Progress progress;
-  return progress;
+// The progress of the manager's run; without a manager, none is kept.
+Progress* Counters() {
+  CFabscapeManager* manager = CMfgCallBackRegistry::GetManager();
+  return manager ? &manager->GetProgressCount() : nullptr;
 }
 
 int Send(int hostCode, double percentage) { return fr::mappers::NotifyHost(hostCode, percentage); }
 
 void Announce(void* data) {
-  Counters().total = data ? *static_cast<const int*>(data) : 0;
-  Counters().count = 0;
+  Progress* progress = Counters();
+  if (!progress) return;
+  progress->total = data ? *static_cast<const int*>(data) : 0;
+  progress->count = 0;
 }
 
 // floor(count / total * K + B + 0.5), kept within 0..100; with no total announced the stage
 // reports its start, B.
 double Counted(double k, double b) {
-  Progress& p = Counters();
+  Progress none;
+  Progress& p = Counters() ? *Counters() : none;
   ++p.count;
   double percentage = b;
   if (p.total > 0) percentage = std::floor(static_cast<double>(p.count) / p.total * k + b + 0.5);
@@ -89,16 +89,10 @@ int MfgNotificationHandler(int code, ...) {
     StoreOutcome(data);
     return 1;
   }
-  if (code == common(FRCommonCallBackRows::ABORT_STATUS) || code == hole(FRHOLE_POST_CHAIN_CREATE) ||
-      code == hole(FRHOLE_LAYERS_TO_PROCESS) ||
+  if (code == common(FRCommonCallBackRows::ABORT_STATUS) ||
+      code == hole(FRHOLE_POST_CHAIN_CREATE) || code == hole(FRHOLE_LAYERS_TO_PROCESS) ||
       code == hole(FRHOLE_LAYERS_TO_PROCESS_FOR_COAXIALITY)) {
     return 1;
   }
   return Send(13, -1.0);
 }
-
-namespace fr::frontend {
-
-void ResetProgressCounters() { Counters() = Progress(); }
-
-}  // namespace fr::frontend

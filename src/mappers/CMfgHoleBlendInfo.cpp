@@ -41,6 +41,27 @@ FoundBlend FirstSuppressedBlend(const AFRList<CflChain*>& chains) {
   return {};
 }
 
+// A blend session over a copy of the body: what it found and the copy go with it, however
+// the search ends.
+class MouthBlendSearch {
+ public:
+  explicit MouthBlendSearch(int copy) : m_copy(copy) { (void)CflInitializeSession(); }
+  ~MouthBlendSearch() {
+    CflDeleteChains(chains);
+    CflDeleteFeatures(blends);
+    (void)CflTerminateSession();
+    (void)MOD_BODY(m_copy).delete_body();
+  }
+  MouthBlendSearch(const MouthBlendSearch&) = delete;
+  MouthBlendSearch& operator=(const MouthBlendSearch&) = delete;
+
+  AFRList<CflFeature*> blends;
+  AFRList<CflChain*> chains;
+
+ private:
+  int m_copy;
+};
+
 }  // namespace
 
 void CMfgHoleMapper::AttachBlendInfo(CMfgHoleFeature* hole) {
@@ -57,15 +78,13 @@ void CMfgHoleMapper::AttachBlendInfo(CMfgHoleFeature* hole) {
   AFRList<int> mapped;
   CMfgMapperContext::MapFaceList(toCopy, faces, mapped);
 
-  AFRList<CflFeature*> blends;
-  AFRList<CflChain*> chains;
-  (void)CflInitializeSession();
+  MouthBlendSearch search(copy);
   // Chamfers as well as fillets: a hole's entry chamfer is what a machinist most often asks.
-  (void)CflRecognizeFilletsAndChamfersLocal(mapped, blends);
-  (void)CflChainChamfils(blends, chains);
-  (void)CflSuppressChamfils(copy, chains);
+  (void)CflRecognizeFilletsAndChamfersLocal(mapped, search.blends);
+  (void)CflChainChamfils(search.blends, search.chains);
+  (void)CflSuppressChamfils(copy, search.chains);
 
-  const FoundBlend found = FirstSuppressedBlend(chains);
+  const FoundBlend found = FirstSuppressedBlend(search.chains);
   if (found.feature) {
     double edgePoint[3];
     found.edge->GetPoint(edgePoint);
@@ -103,11 +122,6 @@ void CMfgHoleMapper::AttachBlendInfo(CMfgHoleFeature* hole) {
     hole->SetCflData(data);
     hole->SetIsCfl(1);
   }
-
-  CflDeleteChains(chains);
-  CflDeleteFeatures(blends);
-  (void)CflTerminateSession();
-  (void)MOD_BODY(copy).delete_body();
 }
 
 int CMfgHoleMapper::GetFilletRadius(const CMfgFilletFeature* fillet, double& radius) {

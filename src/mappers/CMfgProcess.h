@@ -52,6 +52,21 @@ class CMfgProcess {
   void AttachFeatureFaceAttributes(CMfgList<CMfgObject*>& features);
   // Removes the attributes this process attached.
   void RemoveFeatureFaceAttributes();
+  // Attaches on construction and removes what it attached when it goes, however the pass
+  // between ends, so no attribute outlives the features it names.
+  class FeatureFaceAttachments {
+   public:
+    FeatureFaceAttachments(CMfgProcess& process, CMfgList<CMfgObject*>& features)
+        : m_process(process) {
+      m_process.AttachFeatureFaceAttributes(features);
+    }
+    ~FeatureFaceAttachments() { m_process.RemoveFeatureFaceAttributes(); }
+    FeatureFaceAttachments(const FeatureFaceAttachments&) = delete;
+    FeatureFaceAttachments& operator=(const FeatureFaceAttachments&) = delete;
+
+   private:
+    CMfgProcess& m_process;
+  };
   // 1 when feature is a pocket or slot holding every face of the features of the list, all
   // of which come from the hole mapper.
   static int CheckFeatureConsolidation(CMfgFeature* feature, CMfgList<CMfgObject*>& list);

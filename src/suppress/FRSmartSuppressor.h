@@ -209,6 +209,21 @@ class FRSmartSuppressor {
   const MODENT_LIST& GetExtendedCurves() const { return m_extendedCurves; }
 
  private:
+  // One solve of a loop hole against an opposite face, and its steps (FRSuppressSolve.cpp).
+  struct FaceSolve;
+  // Makes one loop face of the two holes' loop faces.
+  int MergeLoopFaces(FRLoopHole* hole, FRLoopHole* other);
+  // The connecting edge from the start vertex to the opposite point and the two trailing
+  // edges from there, on the feature coedge's loop.
+  int BuildTrailingEdges(FaceSolve& solve, FRLoopHoleResult* result);
+  // The curves the trailing edges run on: along a neighbour's curve, or where the start
+  // edge's faces meet the opposite face.
+  int ComputeTrailCurves(FaceSolve& solve, FRLoopHoleResult* result);
+  // The start edge's hole and the opposite face's hole joined across the connecting edge.
+  int JoinLoopHoles(FaceSolve& solve, FRLoopHole* hole, FRLoopHoleResult* result);
+  // The start edge's hole cut in two along the connecting edge, each part solved; another
+  // opposite entity is tried when neither way round solves.
+  int SplitLoopHole(FaceSolve& solve, FRLoopHole* hole, FRLoopHoleResult* result);
   void DeleteLoopHoles();
   // Makes the opposite entity after the current one current and solves for it: 0 when
   // there is none.

@@ -13,7 +13,9 @@
 #include "suppress/detail/ListIndex.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using fr::suppress::detail::IndexOf;
@@ -105,179 +107,258 @@ int FRSmartSuppressor::FindOppositeEntity(FRLoopHole* hole, AFRList<FROppositeRe
   return all.num_entry() > 0 ? 1 : 0;
 }
 
+namespace {
+
+// Where the extension of a start edge meets the faces of a loop hole. Each way of meeting a
+// face is tried in turn, the first that finds points giving them.
+class OppositeFaceSearch {
+ public:
+  using FutureCurve = std::function<MOD_CURVE(FRExternalEdge*)>;
+
+  OppositeFaceSearch(FRExternalEdge& start, FRLoopHole& hole,
+                     const FRSmartSuppressorControls& controls, FutureCurve futureCurve,
+                     const MOD_CURVE& extension, int extensionSense)
+      : m_start(start),
+        m_hole(hole),
+        m_positionTolerance(controls.positionTolerance),
+        m_tangencyTolerance(controls.tangencyTolerance),
+        m_futureCurve(std::move(futureCurve)),
+        m_vertexPoint(start.GetVertex().get_point()),
+        m_direction(start.GetCoedge().end_dir()),
+        m_left(start.GetLeftFace()),
+        m_right(start.GetRightFace()),
+        m_extension(extension) {
+    const AFRList<FRExternalEdge*>& edges = hole.GetExternalEdges();
+    const AFRList<FRExternalFace*>& faces = hole.GetExternalFaces();
+    m_ringSize = edges.num_entry();
+    m_startIndex = IndexOf(edges, &start);
+    m_ownRing = m_startIndex >= 0 && faces.num_entry() == m_ringSize && m_ringSize > 0;
+    if (m_ownRing) {
+      m_previousFace = faces[Wrap(m_startIndex - 2, m_ringSize)];
+      m_nextFace = faces[Wrap(m_startIndex + 1, m_ringSize)];
+      m_previousEdge = edges[Wrap(m_startIndex - 1, m_ringSize)];
+      m_nextEdge = edges[Wrap(m_startIndex + 1, m_ringSize)];
+    }
+    FindTangentEnd(extensionSense);
+  }
+
+  // Whether the face may be met at all: the hole's forbidden faces and the start edge's own
+  // faces are not.
+  bool MayMeet(const FRExternalFace* face) const {
+    if (!face || m_hole.GetForbiddenFaces().find(const_cast<FRExternalFace*>(face))) return false;
+    const MOD_FACE kernelFace = face->GetFace();
+    return !kernelFace.isNULL() && kernelFace.data() != m_left.data() &&
+           kernelFace.data() != m_right.data();
+  }
+
+  // The points where the extension meets the face at index k of the ring.
+  std::vector<FRPosition> MeetingPoints(const FRExternalFace& face, int k) const {
+    const MOD_FACE kernelFace = face.GetFace();
+    const bool onLeftSurface = m_ownRing && m_left.geometry_is_same(kernelFace) == 1;
+    const bool onRightSurface = m_ownRing && m_right.geometry_is_same(kernelFace) == 1;
+    const bool onSideSurface = onLeftSurface || onRightSurface;
+    const MOD_SURFACE surface = kernelFace.geometry();
+    std::vector<FRPosition> points;
+    if (m_tangentEnd && !onSideSurface) points = TouchingAtTheTangentEnd(surface);
+    if (points.empty()) points = MeetingANeighboursFuture(face, k, onLeftSurface, onRightSurface);
+    if (points.empty() && !onSideSurface) points = CrossingTheSurface(face, surface);
+    if (points.empty() && !onRightSurface && m_ownRing && &face == m_previousFace)
+      points = MeetingBesideTheNeighbour(m_right, m_previousEdge);
+    if (points.empty() && !onLeftSurface && m_ownRing && &face == m_nextFace)
+      points = MeetingBesideTheNeighbour(m_left, m_nextEdge);
+    if (points.empty() && !onSideSurface) points = TouchingAtTheVertex(face, surface);
+    return points;
+  }
+
+  // The face lies next to the start edge in its ring.
+  bool IsNeighbour(int k) const {
+    return m_ownRing &&
+           (k == Wrap(m_startIndex - 2, m_ringSize) || k == Wrap(m_startIndex + 1, m_ringSize));
+  }
+
+ private:
+  // The end of a curved iso-parameter future curve, where the extension may just touch a
+  // face tangentially.
+  void FindTangentEnd(int extensionSense) {
+    if (!m_start.GetIso() || m_extension.isNULL()) return;
+    const mil_curve_type kind = m_extension.type();
+    if (kind == mil_curve_line || kind == mil_curve_circle || kind == mil_curve_ellipse) return;
+    FRInterval interval;
+    if (!m_extension.getInterval(interval)) return;
+    const double t =
+        m_start.GetCoedge().sense() == extensionSense ? interval.end_pt() : interval.start_pt();
+    m_tangentEndPoint = m_extension.eval_position(t, &m_tangentEndDirection);
+    m_tangentEnd = true;
+  }
+
+  std::vector<FRPosition> TouchingAtTheTangentEnd(const MOD_SURFACE& surface) const {
+    FRPosition closest;
+    FRUnitVector normal;
+    if (surface.GetClosestPoint(m_tangentEndPoint, closest) &&
+        MILSurface(surface.data()).EvalNormalAtPos(closest, normal).GetStatus() == 0 &&
+        perpendicular(normal, m_tangentEndDirection, m_tangencyTolerance) &&
+        POSEQ(closest, m_tangentEndPoint, m_positionTolerance)) {
+      return {closest};
+    }
+    return {};
+  }
+
+  // A face whose ring neighbour of the start edge (or a redundant edge beside a face on the
+  // surface of one of the start edge's faces) runs on to meet the extension where all three
+  // surfaces meet.
+  std::vector<FRPosition> MeetingANeighboursFuture(const FRExternalFace& face, int k,
+                                                   bool onLeftSurface, bool onRightSurface) const {
+    FRExternalEdge* partner = nullptr;
+    if (&face == m_previousFace) partner = m_previousEdge;
+    if (&face == m_nextFace) partner = m_nextEdge;
+    if (m_ownRing && !m_start.IsRedundant() && m_ringSize > 0) {
+      const AFRList<FRExternalEdge*>& edges = m_hole.GetExternalEdges();
+      FRExternalEdge* after = edges[Wrap(k + 1, m_ringSize)];
+      FRExternalEdge* before = edges[Wrap(k, m_ringSize)];
+      if (onLeftSurface && after && after->IsRedundant()) {
+        partner = after;
+      } else if (onRightSurface && before && before->IsRedundant()) {
+        partner = before;
+      }
+    }
+    if (!partner) return {};
+    const MOD_SURFACE surface = face.GetFace().geometry();
+    const std::vector<FRPosition> met = CurveCurvePoints(m_extension, m_futureCurve(partner));
+    for (const FRPosition& point : met) {
+      if (OnSurface(surface, point, m_positionTolerance) &&
+          OnSurface(m_left.geometry(), point, m_positionTolerance) &&
+          OnSurface(m_right.geometry(), point, m_positionTolerance)) {
+        return met;
+      }
+    }
+    return {};
+  }
+
+  // The extension crosses the face's surface; at a ring neighbour of the start edge only where
+  // the neighbour's own future edge passes too.
+  std::vector<FRPosition> CrossingTheSurface(const FRExternalFace& face,
+                                             const MOD_SURFACE& surface) const {
+    const std::vector<FRPosition> met = SurfaceCurvePoints(surface, m_extension);
+    if (&face != m_previousFace && &face != m_nextFace) return met;
+    const MOD_CURVE guard = m_futureCurve(&face == m_previousFace ? m_previousEdge : m_nextEdge);
+    for (const FRPosition& point : met) {
+      if (OnCurve(guard, point, m_positionTolerance)) return met;
+    }
+    return {};
+  }
+
+  // The neighbour's future edge meets the surface of the start edge's face beside it on the
+  // extension.
+  std::vector<FRPosition> MeetingBesideTheNeighbour(const MOD_FACE& side,
+                                                    FRExternalEdge* neighbour) const {
+    const std::vector<FRPosition> met =
+        SurfaceCurvePoints(side.geometry(), m_futureCurve(neighbour));
+    for (const FRPosition& point : met) {
+      if (OnCurve(m_extension, point, m_positionTolerance)) return met;
+    }
+    return {};
+  }
+
+  // The face passes through the start vertex square to the start edge: the vertex, and the
+  // face's boundary ends that lie on the extension.
+  std::vector<FRPosition> TouchingAtTheVertex(const FRExternalFace& face,
+                                              const MOD_SURFACE& surface) const {
+    FRPosition closest;
+    FRUnitVector normal;
+    if (!surface.GetClosestPoint(m_vertexPoint, closest) ||
+        !POSEQ(closest, m_vertexPoint, FR_KERN_RESABS) ||
+        MILSurface(surface.data()).EvalNormalAtPos(closest, normal).GetStatus() != 0 ||
+        !perpendicular(normal, m_direction, m_tangencyTolerance)) {
+      return {};
+    }
+    std::vector<FRPosition> points{closest};
+    if (!face.GetStartCoedge().isNULL()) {
+      const FRPosition startEnd = face.GetStartCoedge().end_pos();
+      if (OnCurve(m_extension, startEnd, FR_KERN_RESABS)) points.push_back(startEnd);
+    }
+    if (!face.GetEndCoedge().isNULL()) {
+      const FRPosition endStart = face.GetEndCoedge().start_pos();
+      if (OnCurve(m_extension, endStart, FR_KERN_RESABS)) points.push_back(endStart);
+    }
+    return points;
+  }
+
+  FRExternalEdge& m_start;
+  FRLoopHole& m_hole;
+  const double m_positionTolerance;
+  const double m_tangencyTolerance;
+  const FutureCurve m_futureCurve;
+  const FRPosition m_vertexPoint;
+  const FRUnitVector m_direction;
+  const MOD_FACE m_left;
+  const MOD_FACE m_right;
+  const MOD_CURVE m_extension;
+
+  int m_ringSize = 0;
+  int m_startIndex = -1;
+  bool m_ownRing = false;
+  FRExternalFace* m_previousFace = nullptr;
+  FRExternalFace* m_nextFace = nullptr;
+  FRExternalEdge* m_previousEdge = nullptr;
+  FRExternalEdge* m_nextEdge = nullptr;
+  bool m_tangentEnd = false;
+  FRPosition m_tangentEndPoint;
+  FRUnitVector m_tangentEndDirection;
+};
+
+}  // namespace
+
 int FRSmartSuppressor::FindOppositeFaces(FRExternalEdge* start, FRLoopHole* hole,
                                          AFRList<FROppositeResult*>& results) {
   if (!start || !hole || start->IsDummy()) return 0;
-  const double reach = Diagonal(m_bodyBox);
-  const double posTol = m_controls.positionTolerance;
-  const double tanTol = m_controls.tangencyTolerance;
-  const FRPosition v = start->GetVertex().get_point();
-  const MOD_COEDGE sCoedge = start->GetCoedge();
-  const FRUnitVector d = sCoedge.end_dir();
-  const MOD_FACE left = start->GetLeftFace();
-  const MOD_FACE right = start->GetRightFace();
-  MOD_CURVE c;
-  int cSense = 1;
-  (void)GetExternalEdgeGeometry(start->GetEdge(), start->GetTrailing(), c, cSense);
-
-  const AFRList<FRExternalEdge*>& edges = hole->GetExternalEdges();
-  const AFRList<FRExternalFace*>& faces = hole->GetExternalFaces();
-  const int n = edges.num_entry();
-  const int h = IndexOf(edges, start);
-  const bool own = h >= 0 && faces.num_entry() == n && n > 0;
-  FRExternalFace* fPrev = own ? faces[Wrap(h - 2, n)] : nullptr;
-  FRExternalFace* fNext = own ? faces[Wrap(h + 1, n)] : nullptr;
-  FRExternalEdge* ePrev = own ? edges[Wrap(h - 1, n)] : nullptr;
-  FRExternalEdge* eNext = own ? edges[Wrap(h + 1, n)] : nullptr;
-  auto future = [&](FRExternalEdge* e) {
+  // The curve an external edge runs on once its faces are extended; empty for none.
+  const auto futureCurve = [this](FRExternalEdge* edge) {
     MOD_CURVE curve;
     int sense = 1;
-    if (e && !e->IsDummy())
-      (void)GetExternalEdgeGeometry(e->GetEdge(), e->GetTrailing(), curve, sense);
+    if (edge && !edge->IsDummy())
+      (void)GetExternalEdgeGeometry(edge->GetEdge(), edge->GetTrailing(), curve, sense);
     return curve;
   };
+  MOD_CURVE extension;
+  int extensionSense = 1;
+  (void)GetExternalEdgeGeometry(start->GetEdge(), start->GetTrailing(), extension, extensionSense);
+  const OppositeFaceSearch search(*start, *hole, m_controls, futureCurve, extension,
+                                  extensionSense);
+  const double reach = Diagonal(m_bodyBox);
+  const FRPosition vertexPoint = start->GetVertex().get_point();
 
-  // The end of a curved iso-parameter future curve, where the extension may just touch a
-  // face tangentially.
-  bool tangentTest = false;
-  FRPosition q;
-  FRUnitVector qTangent;
-  if (start->GetIso() && !c.isNULL()) {
-    const mil_curve_type kind = c.type();
-    if (kind != mil_curve_line && kind != mil_curve_circle && kind != mil_curve_ellipse) {
-      FRInterval interval;
-      if (c.getInterval(interval)) {
-        const double t = sCoedge.sense() == cSense ? interval.end_pt() : interval.start_pt();
-        q = c.eval_position(t, &qTangent);
-        tangentTest = true;
-      }
-    }
-  }
-
-  const AFRList<FRExternalFace*>& forbidden = hole->GetForbiddenFaces();
+  const AFRList<FRExternalFace*>& faces = hole->GetExternalFaces();
   for (int k = 0; k < faces.num_entry(); ++k) {
-    FRExternalFace* x = faces[k];
-    if (!x || forbidden.find(x)) continue;
-    const MOD_FACE xf = x->GetFace();
-    if (xf.isNULL() || xf.data() == left.data() || xf.data() == right.data()) continue;
-    const MOD_SURFACE xs = xf.geometry();
-    const int sameL = own && left.geometry_is_same(xf) == 1 ? 1 : 0;
-    const int sameR = own && right.geometry_is_same(xf) == 1 ? 1 : 0;
-    const bool same = sameL || sameR;
-    std::vector<FRPosition> points;
-
-    if (tangentTest && !same) {
-      FRPosition r;
-      FRUnitVector normal;
-      if (xs.GetClosestPoint(q, r) &&
-          MILSurface(xs.data()).EvalNormalAtPos(r, normal).GetStatus() == 0 &&
-          perpendicular(normal, qTangent, tanTol) && POSEQ(r, q, posTol)) {
-        points.push_back(r);
-      }
-    }
-    if (points.empty()) {
-      FRExternalEdge* partner = nullptr;
-      if (x == fPrev) partner = ePrev;
-      if (x == fNext) partner = eNext;
-      if (own && !start->IsRedundant() && n > 0) {
-        FRExternalEdge* after = edges[Wrap(k + 1, n)];
-        FRExternalEdge* before = edges[Wrap(k, n)];
-        if (sameL && after && after->IsRedundant()) {
-          partner = after;
-        } else if (sameR && before && before->IsRedundant()) {
-          partner = before;
-        }
-      }
-      if (partner) {
-        const std::vector<FRPosition> met = CurveCurvePoints(c, future(partner));
-        for (const FRPosition& p : met) {
-          if (OnSurface(xs, p, posTol) && OnSurface(left.geometry(), p, posTol) &&
-              OnSurface(right.geometry(), p, posTol)) {
-            points = met;
-            break;
-          }
-        }
-      }
-    }
-    if (points.empty() && !same) {
-      const std::vector<FRPosition> met = SurfaceCurvePoints(xs, c);
-      FRExternalEdge* guard = x == fPrev ? ePrev : (x == fNext ? eNext : nullptr);
-      if (x == fPrev || x == fNext) {
-        const MOD_CURVE g = future(guard);
-        for (const FRPosition& p : met) {
-          if (OnCurve(g, p, posTol)) {
-            points = met;
-            break;
-          }
-        }
-      } else {
-        points = met;
-      }
-    }
-    if (points.empty() && !sameR && own && x == fPrev) {
-      const std::vector<FRPosition> met = SurfaceCurvePoints(right.geometry(), future(ePrev));
-      for (const FRPosition& p : met) {
-        if (OnCurve(c, p, posTol)) {
-          points = met;
-          break;
-        }
-      }
-    }
-    if (points.empty() && !sameL && own && x == fNext) {
-      const std::vector<FRPosition> met = SurfaceCurvePoints(left.geometry(), future(eNext));
-      for (const FRPosition& p : met) {
-        if (OnCurve(c, p, posTol)) {
-          points = met;
-          break;
-        }
-      }
-    }
-    if (points.empty() && !same) {
-      FRPosition r;
-      FRUnitVector normal;
-      if (xs.GetClosestPoint(v, r) && POSEQ(r, v, FR_KERN_RESABS) &&
-          MILSurface(xs.data()).EvalNormalAtPos(r, normal).GetStatus() == 0 &&
-          perpendicular(normal, d, tanTol)) {
-        points.push_back(r);
-        if (!x->GetStartCoedge().isNULL()) {
-          const FRPosition a = x->GetStartCoedge().end_pos();
-          if (OnCurve(c, a, FR_KERN_RESABS)) points.push_back(a);
-        }
-        if (!x->GetEndCoedge().isNULL()) {
-          const FRPosition b = x->GetEndCoedge().start_pos();
-          if (OnCurve(c, b, FR_KERN_RESABS)) points.push_back(b);
-        }
-      }
-    }
-
-    for (const FRPosition& p : points) {
-      double distance = p.distance(v);
+    FRExternalFace* face = faces[k];
+    if (!search.MayMeet(face)) continue;
+    for (const FRPosition& point : search.MeetingPoints(*face, k)) {
+      double distance = point.distance(vertexPoint);
       if (distance > reach) continue;
       int penalty = 0;
-      const int e = CheckEdgeExtension(start, p);
-      if (e == 0) {
+      const int extensionSide = CheckEdgeExtension(start, point);
+      if (extensionSide == 0) {
         if (!start->GetTrailing()) continue;
         distance = -distance;
         penalty = 1;
-      } else if (e == -1) {
+      } else if (extensionSide == -1) {
         distance = -distance;
       }
-      if (!GetBoundaryType(x, p)) ++penalty;
+      if (!GetBoundaryType(face, point)) ++penalty;
       if (!start->GetTrailing()) {
-        if (!GetBoundaryType(start->GetRightExternalFace(), p)) ++penalty;
-        if (!GetBoundaryType(start->GetLeftExternalFace(), p)) ++penalty;
+        if (!GetBoundaryType(start->GetRightExternalFace(), point)) ++penalty;
+        if (!GetBoundaryType(start->GetLeftExternalFace(), point)) ++penalty;
       }
-      FROppositeResult* r = new FROppositeResult();
-      r->isFace = 1;
-      r->loopHole = hole;
-      r->face = x;
-      r->point = p;
-      r->distance = distance;
-      r->faceDistance = x->GetClosestDistance(p);
-      r->adjacentFace = own && (k == Wrap(h - 2, n) || k == Wrap(h + 1, n)) ? 1 : 0;
-      r->parameterBox = IsInParameterBox(xf, p);
-      r->penaltyCount = penalty;
-      results.push(r);
+      auto* result = new FROppositeResult();
+      result->isFace = 1;
+      result->loopHole = hole;
+      result->face = face;
+      result->point = point;
+      result->distance = distance;
+      result->faceDistance = face->GetClosestDistance(point);
+      result->adjacentFace = search.IsNeighbour(k) ? 1 : 0;
+      result->parameterBox = IsInParameterBox(face->GetFace(), point);
+      result->penaltyCount = penalty;
+      results.push(result);
     }
   }
   return results.num_entry() > 0 ? 1 : 0;

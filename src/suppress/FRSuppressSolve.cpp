@@ -11,6 +11,7 @@
 #include "suppress/SuppressGeometry.h"
 #include "suppress/detail/ListIndex.h"
 
+#include <memory>
 #include <utility>
 
 using fr::suppress::GetEndVertexCoedge;
@@ -70,287 +71,356 @@ int FRSmartSuppressor::TryNextOpposite(FRLoopHole* hole, FRLoopHoleResult* resul
   return SolveDelfaceProblem(hole, result);
 }
 
+// What one solve against an opposite face works with: the start edge's ring and the
+// opposite face's place in its own, and the Y it builds: the connecting edge from the start
+// vertex to the vertex at the opposite point, and the right and left trailing edges from
+// there with their coedges.
+struct FRSmartSuppressor::FaceSolve {
+  // Taken when the solve starts, before any edge is made.
+  FRExternalEdge* start = nullptr;
+  MOD_COEDGE startCoedge;
+  MOD_VERTEX startVertex;
+  MOD_FACE leftFace, rightFace, oppositeFace;
+  FRLoopHole* other = nullptr;
+  bool sameHole = false;
+  FRPosition oppositePoint;
+  double oppositeDistance = 0.0;
+  AFRList<FRExternalEdge*> edges;
+  AFRList<FRExternalFace*> faces;
+  int ringSize = 0;
+  int startIndex = -1;
+  int oppositeIndex = -1;
+
+  const MilEulerOperators euler{};
+  MOD_VERTEX oppositeVertex, rightVertex, leftVertex;
+  MOD_EDGE connecting, rightTrail, leftTrail;
+  MOD_COEDGE connectingCoedge, rightTrailCoedge, leftTrailCoedge;
+  // The connecting edge has no length: it is collapsed after the solve.
+  bool zeroLength = false;
+  int rightIso = 0, leftIso = 0;
+  FRExternalEdge* rightExternal = nullptr;
+  FRExternalEdge* leftExternal = nullptr;
+
+  // What this solve made goes again when it fails before its sub-holes are solved, so that
+  // a retry or another opposite entity finds the hole as it was.
+  bool TakeDown() {
+    bool ok = true;
+    if (!leftTrail.isNULL()) ok = euler.DeleteEdgeMergeVertices(leftTrail, leftVertex) && ok;
+    if (!rightTrail.isNULL()) ok = euler.DeleteEdgeMergeVertices(rightTrail, rightVertex) && ok;
+    ok = euler.DeleteEdgeMergeVertices(connecting, oppositeVertex) && ok;
+    return ok;
+  }
+  bool DeleteTrails() const {
+    return euler.DeleteEdgeMergeVertices(rightTrail, rightVertex) &&
+           euler.DeleteEdgeMergeVertices(leftTrail, leftVertex);
+  }
+};
+
 int FRSmartSuppressor::SolveFaceSubProblems(FRLoopHole* hole, FRLoopHoleResult* result) {
   if (!hole || !result) return 0;
-  FRExternalEdge* s = result->GetStartEdge();
+  FaceSolve solve;
+  solve.start = result->GetStartEdge();
   FRExternalFace* opposite = result->GetOppositeFace();
-  FRLoopHole* other = result->GetOppositeLoopHole();
-  if (!s || s->IsDummy() || !opposite || !other) return 0;
-  const MOD_COEDGE sCoedge = s->GetCoedge();
-  const MOD_VERTEX sVertex = s->GetVertex();
-  const MOD_FACE leftFace = s->GetLeftFace();
-  const MOD_FACE rightFace = s->GetRightFace();
-  const MOD_FACE oFace = opposite->GetFace();
-  const double distance = result->GetOppositeDistance();
-  const FRPosition p = result->GetOppositePoint();
-  const bool sameHole = other == hole;
-
-  const AFRList<FRExternalEdge*> e = hole->GetExternalEdges();
-  const AFRList<FRExternalFace*> f = hole->GetExternalFaces();
-  const int n = e.num_entry();
-  const int h = EdgeIndex(e, s);
-  const int k = FaceIndex(sameHole ? f : other->GetExternalFaces(), opposite);
+  solve.other = result->GetOppositeLoopHole();
+  if (!solve.start || solve.start->IsDummy() || !opposite || !solve.other) return 0;
+  solve.startCoedge = solve.start->GetCoedge();
+  solve.startVertex = solve.start->GetVertex();
+  solve.leftFace = solve.start->GetLeftFace();
+  solve.rightFace = solve.start->GetRightFace();
+  solve.oppositeFace = opposite->GetFace();
+  solve.oppositeDistance = result->GetOppositeDistance();
+  solve.sameHole = solve.other == hole;
+  solve.oppositePoint = result->GetOppositePoint();
+  solve.edges = hole->GetExternalEdges();
+  solve.faces = hole->GetExternalFaces();
+  solve.ringSize = solve.edges.num_entry();
+  solve.startIndex = EdgeIndex(solve.edges, solve.start);
+  solve.oppositeIndex =
+      FaceIndex(solve.sameHole ? solve.faces : solve.other->GetExternalFaces(), opposite);
   // A start edge or opposite face that is not in its ring cannot say where to cut it.
-  if (h < 0 || k < 0 || f.num_entry() != n) return 0;
-
-  if (!sameHole) {
-    const MOD_FACE mine = hole->GetLoopFace();
-    const MOD_FACE theirs = other->GetLoopFace();
-    AFRList<int> pair, merged;
-    pair.push(mine.data());
-    pair.push(theirs.data());
-    if (!MergeInnerFaces(mine.body(), pair, merged, 0) || merged.num_entry() != 1) return 0;
-    (void)m_createdFaces.remove(mine.data());
-    (void)m_createdFaces.remove(theirs.data());
-    m_createdFaces.push(merged[0]);
-    hole->SetLoopFace(MOD_FACE(merged[0]));
-    other->SetLoopFace(MOD_FACE(merged[0]));
-    other->SetLoopProcess(1);
+  if (solve.startIndex < 0 || solve.oppositeIndex < 0 || solve.faces.num_entry() != solve.ringSize)
+    return 0;
+  if (!solve.sameHole && !MergeLoopFaces(hole, solve.other)) return 0;
+  if (!BuildTrailingEdges(solve, result)) return 0;
+  if (!ComputeTrailCurves(solve, result)) return 0;
+  if (!ComputeEdgeSense(hole, result) || !result->GetVertexSense()) {
+    (void)solve.TakeDown();
+    return 0;
   }
+  solve.rightExternal = new FRExternalEdge(solve.rightTrailCoedge.partner());
+  solve.leftExternal = new FRExternalEdge(solve.leftTrailCoedge);
+  for (FRExternalEdge* trailing : {solve.rightExternal, solve.leftExternal}) {
+    trailing->SetTrailing(1);
+    trailing->SetParentEdge(solve.start);
+  }
+  solve.rightExternal->SetParentSense(1);
+  solve.leftExternal->SetParentSense(2);
+  if (solve.rightIso) solve.rightExternal->SetIso(1);
+  if (solve.leftIso) solve.leftExternal->SetIso(1);
+  return solve.sameHole ? SplitLoopHole(solve, hole, result) : JoinLoopHoles(solve, hole, result);
+}
 
-  // The Y: connecting edge G to V0 at the opposite point, trailing edges ER and EL from V0.
-  const MilEulerOperators euler;
+int FRSmartSuppressor::MergeLoopFaces(FRLoopHole* hole, FRLoopHole* other) {
+  const MOD_FACE mine = hole->GetLoopFace();
+  const MOD_FACE theirs = other->GetLoopFace();
+  AFRList<int> pair, merged;
+  pair.push(mine.data());
+  pair.push(theirs.data());
+  if (!MergeInnerFaces(mine.body(), pair, merged, 0) || merged.num_entry() != 1) return 0;
+  (void)m_createdFaces.remove(mine.data());
+  (void)m_createdFaces.remove(theirs.data());
+  m_createdFaces.push(merged[0]);
+  hole->SetLoopFace(MOD_FACE(merged[0]));
+  other->SetLoopFace(MOD_FACE(merged[0]));
+  other->SetLoopProcess(1);
+  return 1;
+}
+
+int FRSmartSuppressor::BuildTrailingEdges(FaceSolve& solve, FRLoopHoleResult* result) {
+  FRExternalEdge* start = solve.start;
+  const MOD_COEDGE featureCoedge = start->GetFeatureCoedge();
+  if (featureCoedge.isNULL() ||
+      !solve.euler.CreateEdgeAndVertex(featureCoedge.loop(), featureCoedge, solve.oppositeVertex,
+                                       solve.connecting)) {
+    return 0;
+  }
+  solve.connectingCoedge = GetEndVertexCoedge(solve.connecting, solve.oppositeVertex);
+  const MOD_COEDGE& connecting = solve.connectingCoedge;
+  if (!solve.euler.CreateEdgeAndVertex(connecting.loop(), connecting, solve.rightVertex,
+                                       solve.rightTrail)) {
+    (void)solve.TakeDown();
+    return 0;
+  }
+  if (!solve.euler.CreateEdgeAndVertex(connecting.loop(), connecting, solve.leftVertex,
+                                       solve.leftTrail)) {
+    solve.leftTrail = MOD_EDGE();
+    (void)solve.TakeDown();
+    return 0;
+  }
   const MilSetGeometry set;
-  const MOD_COEDGE fc = s->GetFeatureCoedge();
-  MOD_VERTEX v0, vr, vl;
-  MOD_EDGE g, er, el;
-  if (fc.isNULL() || !euler.CreateEdgeAndVertex(fc.loop(), fc, v0, g)) return 0;
-  const MOD_COEDGE t = GetEndVertexCoedge(g, v0);
-  // What this solve made is taken down again when it fails before its sub-holes are
-  // solved, so that a retry or another opposite entity finds the hole as it was.
-  auto takeDown = [&]() {
-    bool ok = true;
-    if (!el.isNULL()) ok = euler.DeleteEdgeMergeVertices(el, vl) && ok;
-    if (!er.isNULL()) ok = euler.DeleteEdgeMergeVertices(er, vr) && ok;
-    ok = euler.DeleteEdgeMergeVertices(g, v0) && ok;
-    return ok;
-  };
-  if (!euler.CreateEdgeAndVertex(t.loop(), t, vr, er)) {
-    (void)takeDown();
-    return 0;
-  }
-  if (!euler.CreateEdgeAndVertex(t.loop(), t, vl, el)) {
-    el = MOD_EDGE();
-    (void)takeDown();
-    return 0;
-  }
-  const FRPosition p0 = sVertex.get_point();
-  const bool zero = POSEQ(p, p0, FR_KERN_RESABS) == 1;
+  solve.zeroLength = POSEQ(solve.oppositePoint, solve.startVertex.get_point(), FR_KERN_RESABS) == 1;
   // The kernel lays an edge's curve between its vertices' points, so the connecting edge
-  // takes its curve once V0 is at the opposite point; one of no length keeps none and is
-  // collapsed after the solve.
-  (void)set.SetVertexGeometry(v0, p);
-  if (!zero) {
-    (void)ComputeExtendedEdgeGeometry(g, sCoedge, sVertex, s->GetTrailing(),
-                                      distance >= 0.0 ? 1 : 0);
+  // takes its curve once its far vertex is at the opposite point; one of no length keeps
+  // none and is collapsed after the solve.
+  (void)set.SetVertexGeometry(solve.oppositeVertex, solve.oppositePoint);
+  if (!solve.zeroLength) {
+    (void)ComputeExtendedEdgeGeometry(solve.connecting, solve.startCoedge, solve.startVertex,
+                                      start->GetTrailing(), solve.oppositeDistance >= 0.0 ? 1 : 0);
   }
-  (void)set.SetVertexGeometry(vr, v0.get_point());
-  (void)set.SetVertexGeometry(vl, v0.get_point());
-  MOD_COEDGE tr = GetStartVertexCoedge(er, vr);
-  MOD_COEDGE tl = GetEndVertexCoedge(el, vl);
-  result->SetTrailCoedge(t);
-  result->SetTrailCoedge1(tr);
-  result->SetTrailCoedge2(tl);
+  (void)set.SetVertexGeometry(solve.rightVertex, solve.oppositeVertex.get_point());
+  (void)set.SetVertexGeometry(solve.leftVertex, solve.oppositeVertex.get_point());
+  solve.rightTrailCoedge = GetStartVertexCoedge(solve.rightTrail, solve.rightVertex);
+  solve.leftTrailCoedge = GetEndVertexCoedge(solve.leftTrail, solve.leftVertex);
+  result->SetTrailCoedge(solve.connectingCoedge);
+  result->SetTrailCoedge1(solve.rightTrailCoedge);
+  result->SetTrailCoedge2(solve.leftTrailCoedge);
+  return 1;
+}
 
-  MODENT_LIST c1, c2;
-  bool filled1 = false, filled2 = false;
-  int iso1 = 0, iso2 = 0;
-  if (sameHole && n > 0) {
+int FRSmartSuppressor::ComputeTrailCurves(FaceSolve& solve, FRLoopHoleResult* result) {
+  const int n = solve.ringSize;
+  const FRPosition& point = solve.oppositePoint;
+  MODENT_LIST rightCurves, leftCurves;
+  bool rightFilled = false, leftFilled = false;
+  if (solve.sameHole && n > 0) {
     // A face right after the neighbouring edge: the trail may run along that edge's curve.
-    auto tryNeighbour = [&](FRExternalEdge* neighbour, MODENT_LIST& list) {
+    auto alongNeighbour = [&](FRExternalEdge* neighbour, MODENT_LIST& curves) {
       if (!neighbour || neighbour->IsDummy()) return false;
       MOD_CURVE curve;
       int sense = 1;
       (void)GetExternalEdgeGeometry(neighbour->GetEdge(), neighbour->GetTrailing(), curve, sense);
       FRPosition closest;
       double param = 0.0;
-      if (curve.isNULL() || !curve.GetClosestPoint(p, closest, param) ||
-          POSEQ(closest, p, m_controls.positionTolerance) != 1) {
+      if (curve.isNULL() || !curve.GetClosestPoint(point, closest, param) ||
+          POSEQ(closest, point, m_controls.positionTolerance) != 1) {
         return false;
       }
       const MOD_CURVE copy = curve.copy();
       if (copy.isNULL()) return false;
-      list.push(copy.data());
+      curves.push(copy.data());
       return true;
     };
-    if (k == Wrap(h + 1, n)) filled1 = tryNeighbour(e[Wrap(h + 1, n)], c1);
-    if (k == Wrap(h + n - 2, n)) filled2 = tryNeighbour(e[Wrap(h + n - 1, n)], c2);
+    const int h = solve.startIndex;
+    const int k = solve.oppositeIndex;
+    if (k == Wrap(h + 1, n)) rightFilled = alongNeighbour(solve.edges[Wrap(h + 1, n)], rightCurves);
+    if (k == Wrap(h + n - 2, n))
+      leftFilled = alongNeighbour(solve.edges[Wrap(h + n - 1, n)], leftCurves);
   }
-  if (!filled1 && !ComputeSharpEdgeGeometry(er, rightFace, oFace, p, c1, iso1)) {
-    FRCurveUtil::DeleteCurves(c1);
-    FRCurveUtil::DeleteCurves(c2);
-    (void)takeDown();
+  const auto failed = [&] {
+    FRCurveUtil::DeleteCurves(rightCurves);
+    FRCurveUtil::DeleteCurves(leftCurves);
+    (void)solve.TakeDown();
     return 0;
+  };
+  if (!rightFilled &&
+      !ComputeSharpEdgeGeometry(solve.rightTrail, solve.rightFace, solve.oppositeFace, point,
+                                rightCurves, solve.rightIso)) {
+    return failed();
   }
-  if (!filled2 && !ComputeSharpEdgeGeometry(el, leftFace, oFace, p, c2, iso2)) {
-    FRCurveUtil::DeleteCurves(c1);
-    FRCurveUtil::DeleteCurves(c2);
-    (void)takeDown();
-    return 0;
+  if (!leftFilled && !ComputeSharpEdgeGeometry(solve.leftTrail, solve.leftFace, solve.oppositeFace,
+                                               point, leftCurves, solve.leftIso)) {
+    return failed();
   }
-  result->SetTrailCurves1(c1);
-  result->SetTrailCurves2(c2);
-  const bool senseOk = ComputeEdgeSense(hole, result) && result->GetVertexSense();
-  if (!senseOk) {
-    (void)takeDown();
-    return 0;
-  }
+  result->SetTrailCurves1(rightCurves);
+  result->SetTrailCurves2(leftCurves);
+  return 1;
+}
 
-  FRExternalEdge* oRight = new FRExternalEdge(tr.partner());
-  FRExternalEdge* oLeft = new FRExternalEdge(tl);
-  for (FRExternalEdge* trailing : {oRight, oLeft}) {
-    trailing->SetTrailing(1);
-    trailing->SetParentEdge(s);
+int FRSmartSuppressor::JoinLoopHoles(FaceSolve& solve, FRLoopHole* hole, FRLoopHoleResult* result) {
+  FRLoopHole* other = solve.other;
+  const int n = solve.ringSize;
+  const int h = solve.startIndex;
+  const int k = solve.oppositeIndex;
+  const AFRList<FRExternalEdge*>& otherEdges = other->GetExternalEdges();
+  const AFRList<FRExternalFace*>& otherFaces = other->GetExternalFaces();
+  const int otherSize = otherEdges.num_entry();
+  // The ring of the joined hole: the left trail, the other hole's edges after the opposite
+  // face, the right trail, then this hole's edges after the start edge.
+  AFRList<FRExternalEdge*> ring;
+  ring.push(solve.leftExternal);
+  for (int i = 1; i <= otherSize; ++i) {
+    FRExternalEdge* edge = otherEdges[Wrap(k + i, otherSize)];
+    if (!edge || edge->IsDummy()) break;
+    ring.push(new FRExternalEdge(*edge));
   }
-  oRight->SetParentSense(1);
-  oLeft->SetParentSense(2);
-  if (iso1) oRight->SetIso(1);
-  if (iso2) oLeft->SetIso(1);
-
-  if (!sameHole) {
-    const AFRList<FRExternalEdge*>& we = other->GetExternalEdges();
-    const AFRList<FRExternalFace*>& wf = other->GetExternalFaces();
-    const int kk = we.num_entry();
-    AFRList<FRExternalEdge*> ring;
-    ring.push(oLeft);
-    for (int i = 1; i <= kk; ++i) {
-      FRExternalEdge* w = we[Wrap(k + i, kk)];
-      if (!w || w->IsDummy()) break;
-      ring.push(new FRExternalEdge(*w));
-    }
-    const int q = ring.num_entry();
-    ring.push(oRight);
-    for (int i = 1; i < n; ++i) {
-      FRExternalEdge* mine = e[Wrap(h + i, n)];
-      if (!mine) break;
-      ring.push(new FRExternalEdge(*mine));
-    }
-    AFRList<FRExternalFace*> faces;
-    const int wCount = kk > 1 ? kk + 1 : 1;
-    for (int i = 0; i < wCount && kk > 0; ++i) faces.push(CopyFace(wf[Wrap(k + i, kk)]));
-    for (int i = 0; i < n; ++i) faces.push(CopyFace(f[Wrap(h + i, n)]));
-    FRLoopHole merged(ring, faces);
-    // Rings that do not pair one face with each edge cannot say which face an edge borders:
-    // such a join is refused.
-    if (faces.num_entry() != ring.num_entry()) {
-      (void)takeDown();
-      return 0;
-    }
-    LinkRing(ring, faces);
-    if (m_controls.computeStartEdge == 1) {
-      (void)ComputeExternalEdge(&merged);
-    } else {
-      merged.SetStartEdge(oLeft);
-    }
-    if (q < faces.num_entry()) {
-      AFRList<FRExternalFace*> forbidden;
-      forbidden.push(faces[q]);
-      merged.SetForbiddenFaces(forbidden);
-    }
-    int u = UpdateExternalAnglesLoopDependent(hole, result, &merged);
-    if (u) u = DeleteLoopHole(&merged);
-    if (!u) return 0;
-    if (!euler.DeleteEdgeMergeVertices(er, vr) || !euler.DeleteEdgeMergeVertices(el, vl)) return 0;
-    // Recorded so that a collapse of a zero connecting edge and an undo from above reach
-    // this solve too.
-    if (zero) hole->AddZeroEdge(g.data());
-    hole->AddCreatedEdge(g.data());
-    hole->AddCreatedEdges(merged.GetCreatedEdges());
-    hole->AddZeroEdges(merged.GetZeroEdges());
-    hole->SetLoopDone(1);
-    other->SetLoopDone(1);
-    return 1;
+  const int forbiddenIndex = ring.num_entry();
+  ring.push(solve.rightExternal);
+  for (int i = 1; i < n; ++i) {
+    FRExternalEdge* mine = solve.edges[Wrap(h + i, n)];
+    if (!mine) break;
+    ring.push(new FRExternalEdge(*mine));
   }
-
-  FRExternalEdge* m = e[k];
-  if (!m) {
-    delete oRight;
-    delete oLeft;
-    (void)takeDown();
+  AFRList<FRExternalFace*> faces;
+  const int otherFaceCount = otherSize > 1 ? otherSize + 1 : 1;
+  for (int i = 0; i < otherFaceCount && otherSize > 0; ++i)
+    faces.push(CopyFace(otherFaces[Wrap(k + i, otherSize)]));
+  for (int i = 0; i < n; ++i) faces.push(CopyFace(solve.faces[Wrap(h + i, n)]));
+  FRLoopHole merged(ring, faces);
+  // Rings that do not pair one face with each edge cannot say which face an edge borders:
+  // such a join is refused.
+  if (faces.num_entry() != ring.num_entry()) {
+    (void)solve.TakeDown();
     return 0;
   }
+  LinkRing(ring, faces);
+  if (m_controls.computeStartEdge == 1) {
+    (void)ComputeExternalEdge(&merged);
+  } else {
+    merged.SetStartEdge(solve.leftExternal);
+  }
+  if (forbiddenIndex < faces.num_entry()) {
+    AFRList<FRExternalFace*> forbidden;
+    forbidden.push(faces[forbiddenIndex]);
+    merged.SetForbiddenFaces(forbidden);
+  }
+  int updated = UpdateExternalAnglesLoopDependent(hole, result, &merged);
+  if (updated) updated = DeleteLoopHole(&merged);
+  if (!updated) return 0;
+  if (!solve.DeleteTrails()) return 0;
+  // Recorded so that a collapse of a zero connecting edge and an undo from above reach
+  // this solve too.
+  if (solve.zeroLength) hole->AddZeroEdge(solve.connecting.data());
+  hole->AddCreatedEdge(solve.connecting.data());
+  hole->AddCreatedEdges(merged.GetCreatedEdges());
+  hole->AddZeroEdges(merged.GetZeroEdges());
+  hole->SetLoopDone(1);
+  other->SetLoopDone(1);
+  return 1;
+}
+
+int FRSmartSuppressor::SplitLoopHole(FaceSolve& solve, FRLoopHole* hole, FRLoopHoleResult* result) {
+  const int n = solve.ringSize;
+  const int h = solve.startIndex;
+  FRExternalEdge* oppositeEdge = solve.edges[solve.oppositeIndex];
+  if (!oppositeEdge) {
+    delete solve.rightExternal;
+    delete solve.leftExternal;
+    (void)solve.TakeDown();
+    return 0;
+  }
+  // The ring splits at the opposite face: the right part runs from the start edge up to the
+  // opposite face's edge, the left part on from there; each starts with its trailing edge.
   AFRList<FRExternalEdge*> rightRing, leftRing;
-  rightRing.push(oRight);
-  leftRing.push(oLeft);
-  bool passed = false;
+  rightRing.push(solve.rightExternal);
+  leftRing.push(solve.leftExternal);
+  bool passedOpposite = false;
   for (int i = h + 1; i <= h + n - 1; ++i) {
-    FRExternalEdge* edge = e[Wrap(i, n)];
+    FRExternalEdge* edge = solve.edges[Wrap(i, n)];
     FRExternalEdge* copy = new FRExternalEdge(edge ? *edge : FRExternalEdge());
-    if (!passed) {
+    if (!passedOpposite) {
       rightRing.push(copy);
-      if (edge == m) passed = true;
+      if (edge == oppositeEdge) passedOpposite = true;
     } else {
       leftRing.push(copy);
     }
   }
-  const int nr = rightRing.num_entry();
+  const int rightSize = rightRing.num_entry();
   AFRList<FRExternalFace*> rightFaces, leftFaces;
-  for (int i = h; i <= h + nr - 1; ++i) rightFaces.push(CopyFace(f[Wrap(i, n)]));
-  for (int i = h + nr - 1; i <= h + n - 1; ++i) leftFaces.push(CopyFace(f[Wrap(i, n)]));
+  for (int i = h; i <= h + rightSize - 1; ++i) rightFaces.push(CopyFace(solve.faces[Wrap(i, n)]));
+  for (int i = h + rightSize - 1; i <= h + n - 1; ++i)
+    leftFaces.push(CopyFace(solve.faces[Wrap(i, n)]));
   // The j-th face appended (from 1) lies right of edge j - 1 and left of edge j.
   LinkRing(rightRing, rightFaces);
   LinkRing(leftRing, leftFaces);
-  FRLoopHole* right = new FRLoopHole(rightRing, rightFaces);
-  FRLoopHole* left = new FRLoopHole(leftRing, leftFaces);
+  auto right = std::make_unique<FRLoopHole>(rightRing, rightFaces);
+  auto left = std::make_unique<FRLoopHole>(leftRing, leftFaces);
   if (m_controls.computeStartEdge == 1) {
-    (void)ComputeExternalEdge(right);
-    (void)ComputeExternalEdge(left);
+    (void)ComputeExternalEdge(right.get());
+    (void)ComputeExternalEdge(left.get());
   } else {
-    right->SetStartEdge(oRight);
-    left->SetStartEdge(oLeft);
+    right->SetStartEdge(solve.rightExternal);
+    left->SetStartEdge(solve.leftExternal);
   }
-  const int u = UpdateExternalAngles(hole, result, right, left);
+  // The smaller part is solved first.
+  const int updated = UpdateExternalAngles(hole, result, right.get(), left.get());
   FRVertexSense* sense = result->GetVertexSense();
-  if (u == 1 && right->GetExternalEdges().num_entry() > left->GetExternalEdges().num_entry()) {
+  if (updated == 1 &&
+      right->GetExternalEdges().num_entry() > left->GetExternalEdges().num_entry()) {
     std::swap(right, left);
-    std::swap(tr, tl);
-    std::swap(er, el);
-    std::swap(vr, vl);
+    std::swap(solve.rightTrailCoedge, solve.leftTrailCoedge);
+    std::swap(solve.rightTrail, solve.leftTrail);
+    std::swap(solve.rightVertex, solve.leftVertex);
     sense->swap();
   }
 
-  int first = DeleteLoopHole(right);
   const bool retry = m_controls.multipleSolutions == 1;
+  int first = DeleteLoopHole(right.get());
   if (retry && !first) {
+    // The first part again with its trailing edge on the curve the other way round.
     if (!right->GetLoopDone()) {
-      (void)AttachTrailingCurve(GetStartVertexCoedge(er, vr), vr, sense->curve1,
-                                sense->sense1 == 0 ? 1 : 0, p);
-      first = DeleteLoopHole(right);
+      (void)AttachTrailingCurve(GetStartVertexCoedge(solve.rightTrail, solve.rightVertex),
+                                solve.rightVertex, sense->curve1, sense->sense1 == 0 ? 1 : 0,
+                                solve.oppositePoint);
+      first = DeleteLoopHole(right.get());
     }
-    if (!first && right->GetLoopDone()) (void)UndoLoopHole(right);
+    if (!first && right->GetLoopDone()) (void)UndoLoopHole(right.get());
   }
-  int second = first ? DeleteLoopHole(left) : 0;
-  int ok = first && second ? 1 : 0;
-  if (retry && !ok && !left->GetLoopDone() && first) {
-    (void)AttachTrailingCurve(GetEndVertexCoedge(el, vl), vl, sense->curve2,
-                              sense->sense2 == 0 ? 1 : 0, p);
-    second = DeleteLoopHole(left);
-    ok = first && second ? 1 : 0;
+  int second = first ? DeleteLoopHole(left.get()) : 0;
+  int solved = first && second ? 1 : 0;
+  if (retry && !solved && !left->GetLoopDone() && first) {
+    (void)AttachTrailingCurve(GetEndVertexCoedge(solve.leftTrail, solve.leftVertex),
+                              solve.leftVertex, sense->curve2, sense->sense2 == 0 ? 1 : 0,
+                              solve.oppositePoint);
+    second = DeleteLoopHole(left.get());
+    solved = first && second ? 1 : 0;
   }
-  if (!retry || ok) {
-    if (ok) {
-      if (!euler.DeleteEdgeMergeVertices(er, vr) || !euler.DeleteEdgeMergeVertices(el, vl)) {
-        delete right;
-        delete left;
-        return 0;
-      }
-      hole->AddCreatedEdge(g.data());
-      if (zero) hole->AddZeroEdge(g.data());
-      hole->AddCreatedEdges(right->GetCreatedEdges());
-      hole->AddZeroEdges(right->GetZeroEdges());
-      hole->AddCreatedEdges(left->GetCreatedEdges());
-      hole->AddZeroEdges(left->GetZeroEdges());
-      hole->SetLoopDone(1);
-    }
-    delete right;
-    delete left;
-    return ok;
+  if (!retry || solved) {
+    if (!solved) return 0;
+    if (!solve.DeleteTrails()) return 0;
+    hole->AddCreatedEdge(solve.connecting.data());
+    if (solve.zeroLength) hole->AddZeroEdge(solve.connecting.data());
+    hole->AddCreatedEdges(right->GetCreatedEdges());
+    hole->AddZeroEdges(right->GetZeroEdges());
+    hole->AddCreatedEdges(left->GetCreatedEdges());
+    hole->AddZeroEdges(left->GetZeroEdges());
+    hole->SetLoopDone(1);
+    return 1;
   }
 
-  if (right->GetLoopDone()) (void)UndoLoopHole(right);
-  if (left->GetLoopDone()) (void)UndoLoopHole(left);
-  delete right;
-  delete left;
-  if (!takeDown()) return 0;
+  if (right->GetLoopDone()) (void)UndoLoopHole(right.get());
+  if (left->GetLoopDone()) (void)UndoLoopHole(left.get());
+  right.reset();
+  left.reset();
+  if (!solve.TakeDown()) return 0;
   return TryNextOpposite(hole, result);
 }

@@ -121,12 +121,32 @@ void CountingFree(void* p) {
   std::free(p);
 }
 
+// Installs the counting hooks and gives back the ones before.
+class CountingHooks {
+ public:
+  CountingHooks() : m_alloc(afrAlloc), m_free(afrFree) {
+    allocations = 0;
+    releases = 0;
+    afrAlloc = CountingAlloc;
+    afrFree = CountingFree;
+  }
+  ~CountingHooks() {
+    afrAlloc = m_alloc;
+    afrFree = m_free;
+  }
+  CountingHooks(const CountingHooks&) = delete;
+  CountingHooks& operator=(const CountingHooks&) = delete;
+
+ private:
+  decltype(afrAlloc) m_alloc;
+  decltype(afrFree) m_free;
+};
+
 TEST(AllocationHooks, ContainersAllocateThroughTheHooks) {
   EXPECT_EQ(afrAlloc, &afrAllocMem);
   EXPECT_EQ(afrFree, &afrFreeMem);
-  afrAlloc = CountingAlloc;
-  afrFree = CountingFree;
   {
+    const CountingHooks hooks;
     auto* list = new AFRList<int>();
     for (int i = 0; i < 3; ++i) list->push(i);
     CMfgList<int, int> positions;
@@ -135,8 +155,7 @@ TEST(AllocationHooks, ContainersAllocateThroughTheHooks) {
     map[1] = 2;
     delete list;
   }
-  afrAlloc = afrAllocMem;
-  afrFree = afrFreeMem;
+  EXPECT_EQ(afrAlloc, &afrAllocMem);
   // The list object, three nodes, one position node, the map's index and one association.
   EXPECT_EQ(allocations, 7);
   EXPECT_EQ(releases, allocations);

@@ -175,6 +175,36 @@ TEST_F(ExtractorFrameTest, TheChamfilDefinitionIsUseCounted) {
   EXPECT_EQ(afr_get_chamfil_attrib_def(), nullptr);
 }
 
+// A record attached to a face passes into the extractor's container under an id of its own;
+// once it is deleted its id finds nothing, also after a new record took its place on the
+// face, and the attribute that named it carries none.
+TEST_F(ExtractorFrameTest, RecordsAreNamedByIdsThatAreNeverGivenTwice) {
+  const MOD_BODY body(fixtures::makeFilletedBlock(dx, dy, dz, kRadius));
+  const MOD_FACE blend(FaceWithBox(body, dx - kRadius, dy - kRadius, 0, dx, dy, dz));
+  ASSERT_FALSE(blend.isNULL());
+  auto* first = new AfrFillet(blend, MOD_COEDGE(), MOD_COEDGE(), AFR_CHAMFIL_EDGE_BLEND);
+  const int firstId = first->GetId();
+  ATTRIB_FILLET* attribute = afr_add_chamfil_attrib(blend, first);
+  ASSERT_NE(attribute, nullptr);
+  EXPECT_EQ(AfrChamfil::IsLive(firstId), 1);
+  EXPECT_EQ(afr_get_chamfil(blend), first);
+
+  EXPECT_EQ(afr_remove_chamfil_attrib(blend), nullptr);
+  EXPECT_EQ(AfrChamfil::IsLive(firstId), 0);
+  EXPECT_EQ(attribute->GetChamfil(), nullptr);
+
+  auto* second = new AfrFillet(blend, MOD_COEDGE(), MOD_COEDGE(), AFR_CHAMFIL_EDGE_BLEND);
+  const int secondId = second->GetId();
+  EXPECT_GT(secondId, firstId);
+  ASSERT_NE(afr_add_chamfil_attrib(blend, second), nullptr);
+  EXPECT_EQ(AfrChamfil::IsLive(firstId), 0);
+  EXPECT_EQ(AfrChamfil::IsLive(secondId), 1);
+  EXPECT_EQ(attribute->GetChamfil(), nullptr);
+  EXPECT_EQ(afr_get_chamfil(blend), second);
+  EXPECT_EQ(afr_remove_chamfil_attrib(blend), nullptr);
+  EXPECT_EQ(AfrChamfil::IsLive(secondId), 0);
+}
+
 // ---- Manager queries ----
 
 class ExtractorManagerTest : public ExtractorTest {

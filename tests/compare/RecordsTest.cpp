@@ -110,16 +110,34 @@ TEST_F(Records, EdgePairInOneBodyNeedsItsSide) {
   EXPECT_EQ(same.GetEdge1(&edge).GetErrorCode(), BdfGeneralErrorCode());
 }
 
+// Pairs that count how many of them live.
+struct CountedFacePair : BdfFacePair {
+  explicit CountedFacePair(int kind) : BdfFacePair(kind) { ++live; }
+  ~CountedFacePair() override { --live; }
+  static int live;
+};
+int CountedFacePair::live = 0;
+struct CountedEdgePair : BdfEdgePair {
+  CountedEdgePair() : BdfEdgePair(1, 0) { ++live; }
+  ~CountedEdgePair() override { --live; }
+  static int live;
+};
+int CountedEdgePair::live = 0;
+
 TEST_F(Records, ResultOwnsItsPairs) {
   auto result = std::make_unique<BdfDiffResult>();
-  result->identicalPairs.push(new BdfFacePair(1));
-  result->modifiedPairs.push(new BdfFacePair(2));
-  result->topologyPairs.push(new BdfFacePair(3));
+  result->identicalPairs.push(new CountedFacePair(1));
+  result->modifiedPairs.push(new CountedFacePair(2));
+  result->topologyPairs.push(new CountedFacePair(3));
   for (auto* list : {&result->identicalEdges, &result->modifiedEdges, &result->edgesOnlyInFirst,
                      &result->edgesOnlyInSecond}) {
-    list->push(new BdfEdgePair(1, 0));
+    list->push(new CountedEdgePair());
   }
-  result.reset();  // the sanitizer reports any pair left behind
+  ASSERT_EQ(CountedFacePair::live, 3);
+  ASSERT_EQ(CountedEdgePair::live, 4);
+  result.reset();
+  EXPECT_EQ(CountedFacePair::live, 0);
+  EXPECT_EQ(CountedEdgePair::live, 0);
 }
 
 TEST_F(Records, ScopeTimerWritesOnlyToAnOpenLog) {

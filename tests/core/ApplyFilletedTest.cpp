@@ -9,7 +9,6 @@
 #include "core/control/AfrGlobals.h"
 #include "core/facesets/AfrClueGrowers.h"
 #include "core/facesets/AfrThroughSlot.h"
-#include "core/features/AfrApplyFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "fixtures/BlendFixtures.h"
 #include "fixtures/ModelFixtures.h"
@@ -82,7 +81,7 @@ TEST_F(ApplyFilletedTest, FilledFeatureLeavesTheFilletOnItsSupports) {
     std::unique_ptr<AFR_CLUE_FACESET> set(raw);
     set->TypeFaces();
     MOD_BODY solid(makeBox(c.x0, std::max(c.y0, 0.0), dz - 0.01, c.x1, std::min(c.y1, dy), dz));
-    ASSERT_EQ(afr_apply_feature(*set, solid, model.get()), 1);
+    ASSERT_EQ(set->ApplyFeature(solid, model.get()), 1);
 
     // Block faces, the fillet and nothing of the cut.
     EXPECT_EQ(MOD_BODY(part.body).num_faces(), 7);

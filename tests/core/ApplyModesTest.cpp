@@ -9,7 +9,6 @@
 #include "core/control/AfrGlobals.h"
 #include "core/control/AfrSession.h"
 #include "core/facesets/AfrClueGrowers.h"
-#include "core/features/AfrApplyFeature.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "fixtures/BlendFixtures.h"
@@ -65,8 +64,8 @@ struct FillCase {
   double floor[3];  // a point on the feature's floor
   double top[3];    // a point on the face the feature opens from
   std::function<PK_BODY_t()> plug;
-  bool inPlace;  // whether the change leaves only whole inner loops to drop
-  int faces;     // faces of the filled part
+  bool inPlace;           // whether the change leaves only whole inner loops to drop
+  int faces;              // faces of the filled part
   bool filleted = false;  // chamfers and fillets recognised and looked through
 };
 
@@ -79,9 +78,13 @@ TEST_F(ApplyModesTest, InPlaceUpdateMatchesRereading) {
   const FillCase cases[] = {
       // The blind hole of radius 5 mm and depth 10 mm at the plate's middle: floor and wall
       // go, the top loses the hole's inner loop.
-      {"blind hole", [&] { return makeBlindHolePlate(plate, 0.005, 0.01); },
-       {0.05, 0.05, 0.01}, {0.01, 0.01, 0.02},
-       [] { return makeBar(0.05, 0.05, 0.005, 0.01, 0.02); }, true, 6},
+      {"blind hole",
+       [&] { return makeBlindHolePlate(plate, 0.005, 0.01); },
+       {0.05, 0.05, 0.01},
+       {0.01, 0.01, 0.02},
+       [] { return makeBar(0.05, 0.05, 0.005, 0.01, 0.02); },
+       true,
+       6},
       // A 40 x 20 x 10 mm pocket in the top of a 100 x 60 x 40 mm block.
       {"pocket",
        [] {
@@ -89,8 +92,11 @@ TEST_F(ApplyModesTest, InPlaceUpdateMatchesRereading) {
          EXPECT_EQ(cutBox(b, 0.03, 0.02, 0.03, 0.07, 0.04, 0.05), 0);
          return b;
        },
-       {0.05, 0.03, 0.03}, {0.01, 0.01, 0.04},
-       [] { return makeBox(0.03, 0.02, 0.03, 0.07, 0.04, 0.04); }, true, 6},
+       {0.05, 0.03, 0.03},
+       {0.01, 0.01, 0.04},
+       [] { return makeBox(0.03, 0.02, 0.03, 0.07, 0.04, 0.04); },
+       true,
+       6},
       // A 20 mm wide, 10 mm deep slot cut 30 mm in from the front: the front and the top
       // each lose part of their outer loop, whose edges either side merge.
       {"slot",
@@ -99,8 +105,11 @@ TEST_F(ApplyModesTest, InPlaceUpdateMatchesRereading) {
          EXPECT_EQ(cutBox(b, 0.04, -0.01, 0.03, 0.06, 0.03, 0.05), 0);
          return b;
        },
-       {0.05, 0.01, 0.03}, {0.01, 0.01, 0.04},
-       [] { return makeBox(0.04, 0.0, 0.03, 0.06, 0.03, 0.04); }, false, 6},
+       {0.05, 0.01, 0.03},
+       {0.01, 0.01, 0.04},
+       [] { return makeBox(0.04, 0.0, 0.03, 0.06, 0.03, 0.04); },
+       false,
+       6},
       // The pocket in the same block with its top edge along y at x = 0.1 rounded (r 5 mm),
       // the fillet looked through: its record keeps naming the top and the side.
       {"pocket beside a fillet",
@@ -109,8 +118,12 @@ TEST_F(ApplyModesTest, InPlaceUpdateMatchesRereading) {
          EXPECT_EQ(cutBox(b, 0.03, 0.02, 0.03, 0.07, 0.04, 0.05), 0);
          return b;
        },
-       {0.05, 0.03, 0.03}, {0.01, 0.01, 0.04},
-       [] { return makeBox(0.03, 0.02, 0.03, 0.07, 0.04, 0.04); }, true, 7, true},
+       {0.05, 0.03, 0.03},
+       {0.01, 0.01, 0.04},
+       [] { return makeBox(0.03, 0.02, 0.03, 0.07, 0.04, 0.04); },
+       true,
+       7,
+       true},
   };
   for (const FillCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,8 +136,7 @@ TEST_F(ApplyModesTest, InPlaceUpdateMatchesRereading) {
       if (c.filleted) Recognise(part);
       models[k] = Classified(part);
       AFR_CLUE_FACESET* raw = nullptr;
-      ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*models[k], c.floor[0], c.floor[1], c.floor[2]),
-                                       raw),
+      ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*models[k], c.floor[0], c.floor[1], c.floor[2]), raw),
                 1);
       sets[k].reset(raw);
       raw->SetMode(0);
@@ -135,9 +147,8 @@ TEST_F(ApplyModesTest, InPlaceUpdateMatchesRereading) {
     ASSERT_NE(top, nullptr);
     top->GetLoops()->SetEntitySet(new AFR_ENTITY_SET);
 
-    ASSERT_EQ(afr_apply_feature(*sets[0], MOD_BODY(c.plug()), models[0].get()), 1);
-    ASSERT_EQ(afr_apply_feature(*sets[1], MOD_BODY(c.plug()), models[1].get(), AFR_RESYNC_GENERAL),
-              1);
+    ASSERT_EQ(sets[0]->ApplyFeature(MOD_BODY(c.plug()), models[0].get()), 1);
+    ASSERT_EQ(sets[1]->ApplyFeature(MOD_BODY(c.plug()), models[1].get(), AFR_RESYNC_GENERAL), 1);
     EXPECT_EQ(top->GetLoops()->GetEntitySet() != nullptr, c.inPlace);
 
     const AFR_BODY& a = *models[0];
@@ -153,7 +164,8 @@ TEST_F(ApplyModesTest, InPlaceUpdateMatchesRereading) {
       EXPECT_EQ(LoopCount(fa), LoopCount(fb)) << "face " << i;
       EXPECT_EQ(SignatureOf(fa), SignatureOf(fb)) << "face " << i;
     }
-    EXPECT_EQ(IndicesOf(a, sets[0]->GetNeighbourFaces()), IndicesOf(b, sets[1]->GetNeighbourFaces()));
+    EXPECT_EQ(IndicesOf(a, sets[0]->GetNeighbourFaces()),
+              IndicesOf(b, sets[1]->GetNeighbourFaces()));
     EXPECT_EQ(top->GetDts3(), 0);
     for (int i = 0; i < a.GetFaceCount(); ++i) {
       if (!a.GetFace(i)->GetCflData()) continue;
@@ -184,8 +196,10 @@ TEST_F(ApplyModesTest, Mode2SharesLooseSideFacesAndKeepsTheirLinks) {
     AFR_Lin_List first, second, sides, none;
     first.push(floor);
     second.push(top);
-    for (const auto& p : {std::array<double, 3>{0.03, 0.03, 0.035}, {0.07, 0.03, 0.035},
-                          {0.05, 0.02, 0.035}, {0.05, 0.04, 0.035}})
+    for (const auto& p : {std::array<double, 3>{0.03, 0.03, 0.035},
+                          {0.07, 0.03, 0.035},
+                          {0.05, 0.02, 0.035},
+                          {0.05, 0.04, 0.035}})
       sides.push(FaceAt(*model, p[0], p[1], p[2]));
     sides.push(bottom);
     for (int i = 0; i < sides.num_entry(); ++i) ASSERT_NE(sides[i], nullptr);
@@ -199,8 +213,7 @@ TEST_F(ApplyModesTest, Mode2SharesLooseSideFacesAndKeepsTheirLinks) {
     const MOD_FACE bottomLink = afr_get_partlink_face(bottomFace);
     ASSERT_FALSE(bottomLink.isNULL());
 
-    ASSERT_EQ(afr_apply_feature(set, MOD_BODY(makeBox(0.03, 0.02, 0.03, 0.07, 0.04, 0.04)),
-                                model.get()),
+    ASSERT_EQ(set.ApplyFeature(MOD_BODY(makeBox(0.03, 0.02, 0.03, 0.07, 0.04, 0.04)), model.get()),
               1);
     EXPECT_FALSE(set.GetCreatedFaces().find(bottom));
     EXPECT_TRUE(set.GetSharedFaces().find(bottom));
@@ -248,8 +261,7 @@ TEST_F(ApplyModesTest, SideLoopOptionRereadsTheFaceEndingOnTheWall) {
                          AFR_FEATURE_DESC(FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, option, 0), 0);
     set.SetMode(1);
     set.TypeFaces();
-    ASSERT_EQ(afr_apply_feature(set, MOD_BODY(makeBar(0.05, 0.05, 0.01, 0.0, 0.02)), model.get()),
-              1);
+    ASSERT_EQ(set.ApplyFeature(MOD_BODY(makeBar(0.05, 0.05, 0.01, 0.0, 0.02)), model.get()), 1);
     AFR_FACE* after = model->FindFace(crossFace);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->GetNumber() > highest, option == 1);

@@ -8,7 +8,6 @@
 #include "core/AfrLoop.h"
 #include "core/control/AfrGlobals.h"
 #include "core/facesets/AfrClueGrowers.h"
-#include "core/features/AfrApplyFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/ModelFixtures.h"
@@ -25,14 +24,14 @@ using namespace fr::fixtures;
 class ApplyTest : public CoreTest {};
 
 // The 5 mm radius, 10 mm deep blind hole of the plate, grown from its floor and filled
-// with a bar of its size: afr_apply_feature's answer.
+// with a bar of its size: ApplyFeature's answer.
 int FillBlindHole(AFR_BODY& model, int resync = AFR_RESYNC_ANY) {
   AFR_CLUE_FACESET* set = nullptr;
   if (GrowBlindPocketFaceSet(FaceAt(model, 0.05, 0.05, 0.01), set) != 1) return -1;
   std::unique_ptr<AFR_CLUE_FACESET> owned(set);
   set->TypeFaces();
   MOD_BODY solid(makeBar(0.05, 0.05, 0.005, 0.01, 0.02));
-  return afr_apply_feature(*set, solid, &model, resync);
+  return set->ApplyFeature(solid, &model, resync);
 }
 
 // Filling the 10 mm blind hole of a 20 mm plate with a bar of its size leaves a plain
@@ -118,7 +117,7 @@ TEST_F(ApplyTest, OversizedProtrusionIsRefusedAndChangesNothing) {
   const int faces = MOD_BODY(body).num_faces();
   MOD_BODY solid(makeBox(-0.01, -0.01, -0.01, 0.11, 0.07, 0.05));
   const int solidTag = solid.data();
-  EXPECT_EQ(afr_apply_feature(*set, solid, model.get()), 0);
+  EXPECT_EQ(set->ApplyFeature(solid, model.get()), 0);
   EXPECT_EQ(MOD_BODY(body).num_faces(), faces);
   EXPECT_EQ(model->GetFaceCount(), faces);
   PK_CLASS_t kind = 0;

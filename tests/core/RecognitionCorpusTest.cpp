@@ -52,8 +52,14 @@ class RecognisedPart : public CoreTest, public testing::WithParamInterface<std::
     int resultBody = 0;
     void* result = nullptr;
     const int n = afr_recog_atomic_features(body, resultBody, result);
-    EXPECT_GE(n, 0);
     EXPECT_EQ(n == 0, result == nullptr);
+    EXPECT_EQ(n == 0, resultBody == 0);
+    // Every entry reads back under an id of its own; past the last there is none.
+    std::set<int> ids;
+    for (int i = 0; i < n; ++i) ids.insert(afr_get_atomic_featureID(result, i));
+    EXPECT_EQ(static_cast<int>(ids.size()), n);
+    EXPECT_EQ(ids.count(0), 0u);
+    EXPECT_EQ(afr_get_atomic_featureID(result, n), 0);
     for (int i = 0; i < n; ++i) {
       const int id = afr_get_atomic_featureID(result, i);
       FEA_TYPE type = FEA_NO_TYPE;

@@ -8,11 +8,11 @@
 #include "core/api/AfrResults.h"
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
-#include "fixtures/ModelFixtures.h"
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrRecognition.h"
 #include "core/recognition/AfrRecognizer.h"
 #include "fixtures/HoleFixtures.h"
+#include "fixtures/ModelFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLBody.h"
@@ -37,68 +37,85 @@ std::set<int> Bodies() {
 
 class RecognitionTest : public CoreTest {};
 
-// A 10 mm hole 10 mm deep in a 20 mm plate: one blind depression whose wall and floor are
-// the hole's, opening in the top face.
-TEST_F(RecognitionTest, BlindHoleIsOneBlindDepressionWithItsWallAndFloor) {
-  HolePlate plate;
-  PK_BODY_t body = makeBlindHolePlate(plate, 0.005, 0.01);
-  ASSERT_NE(body, 0);
-  const int wall = FaceAtPoint(body, 0.055, 0.05, 0.015);
-  const int floor = FaceAtPoint(body, 0.05, 0.05, 0.01);
-  const int top = FaceAtPoint(body, 0.01, 0.01, 0.02);
-  Recognised run(body);
-  ASSERT_EQ(run.n, 1);
-  EXPECT_NE(run.resultBody, 0);
-  EXPECT_NE(run.resultBody, body);
-  const int id = run.Id(0);
-  EXPECT_EQ(run.Type(id), (std::vector<int>{FEA_HOLE, FEA_BLIND, VOLUME_DEPRESSION}));
-  EXPECT_EQ(run.Created(id), (std::set<int>{wall, floor}));
-  EXPECT_EQ(run.Created(id, CSF), (std::set<int>{wall}));
-  EXPECT_EQ(run.Created(id, CEF), (std::set<int>{floor}));
-  EXPECT_EQ(run.Shared(id), (std::set<int>{top}));
+// One feature of a part built in code: its type and its faces, each named by a point on it
+// (metres) taken from how the part was built.
+struct Point {
+  double x, y, z;
+};
+struct OneFeatureCase {
+  const char* name;
+  PK_BODY_t (*make)();
+  std::vector<int> type;
+  std::vector<Point> walls;   // created side faces (CSF)
+  std::vector<Point> floors;  // created end faces (CEF)
+  std::vector<Point> shared;
+};
+
+std::set<int> FacesAt(PK_BODY_t body, const std::vector<Point>& points) {
+  std::set<int> faces;
+  for (const Point& p : points) faces.insert(FaceAtPoint(body, p.x, p.y, p.z));
+  return faces;
 }
 
-// A 10 mm hole through the plate: its wall is created, top and bottom shared.
-TEST_F(RecognitionTest, ThroughHoleOpensInTopAndBottom) {
-  HolePlate plate;
-  PK_BODY_t body = makeThroughHolePlate(plate, 0.005);
-  ASSERT_NE(body, 0);
-  const int wall = FaceAtPoint(body, 0.055, 0.05, 0.01);
-  const int top = FaceAtPoint(body, 0.01, 0.01, 0.02);
-  const int bottom = FaceAtPoint(body, 0.01, 0.01, 0.0);
-  Recognised run(body);
-  ASSERT_EQ(run.n, 1);
-  const int id = run.Id(0);
-  EXPECT_EQ(run.Type(id), (std::vector<int>{FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION}));
-  EXPECT_EQ(run.Created(id), (std::set<int>{wall}));
-  EXPECT_EQ(run.Shared(id), (std::set<int>{top, bottom}));
-}
+// In the 100 x 100 x 20 mm plate: a 10 mm hole 10 mm deep, and one through. In a 100 x 60 x
+// 40 mm block: a 40 x 20 x 10 mm pocket, and a 20 mm wide, 10 mm deep slot across it.
+const OneFeatureCase kOneFeatureCases[] = {
+    {"blind hole",
+     [] { return makeBlindHolePlate(HolePlate(), 0.005, 0.01); },
+     {FEA_HOLE, FEA_BLIND, VOLUME_DEPRESSION},
+     {{0.055, 0.05, 0.015}},
+     {{0.05, 0.05, 0.01}},
+     {{0.01, 0.01, 0.02}}},
+    {"through hole",
+     [] { return makeThroughHolePlate(HolePlate(), 0.005); },
+     {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION},
+     {{0.055, 0.05, 0.01}},
+     {},
+     {{0.01, 0.01, 0.02}, {0.01, 0.01, 0.0}}},
+    {"blind pocket",
+     [] {
+       PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
+       EXPECT_EQ(cutBox(body, 0.03, 0.02, 0.03, 0.07, 0.04, 0.05), 0);
+       return body;
+     },
+     {FEA_HOLE, FEA_BLIND, VOLUME_DEPRESSION},
+     {{0.03, 0.03, 0.035}, {0.07, 0.03, 0.035}, {0.05, 0.02, 0.035}, {0.05, 0.04, 0.035}},
+     {{0.05, 0.03, 0.03}},
+     {{0.01, 0.01, 0.04}}},
+    // The slot runs out through the front and back, and opens into the top on both sides.
+    {"through slot",
+     [] {
+       PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
+       EXPECT_EQ(cutBox(body, 0.04, -0.01, 0.03, 0.06, 0.07, 0.05), 0);
+       return body;
+     },
+     {FEA_SLOT, FEA_THROUGH, VOLUME_DEPRESSION},
+     {{0.05, 0.03, 0.03}, {0.04, 0.03, 0.035}, {0.06, 0.03, 0.035}},
+     {},
+     {{0.05, 0.0, 0.01}, {0.05, 0.06, 0.01}, {0.01, 0.03, 0.04}, {0.09, 0.03, 0.04}}},
+};
 
-// A 40 x 20 x 10 mm pocket in a 40 mm block: floor and four walls created, the top shared.
-TEST_F(RecognitionTest, BlindPocketHasFloorAndFourWalls) {
-  PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
-  ASSERT_EQ(cutBox(body, 0.03, 0.02, 0.03, 0.07, 0.04, 0.05), 0);
-  const int floor = FaceAtPoint(body, 0.05, 0.03, 0.03);
-  const std::set<int> walls = {
-      FaceAtPoint(body, 0.03, 0.03, 0.035), FaceAtPoint(body, 0.07, 0.03, 0.035),
-      FaceAtPoint(body, 0.05, 0.02, 0.035), FaceAtPoint(body, 0.05, 0.04, 0.035)};
-  Recognised run(body);
-  ASSERT_EQ(run.n, 1);
-  const int id = run.Id(0);
-  EXPECT_EQ(run.Type(id), (std::vector<int>{FEA_HOLE, FEA_BLIND, VOLUME_DEPRESSION}));
-  EXPECT_EQ(run.Created(id, CEF), (std::set<int>{floor}));
-  EXPECT_EQ(run.Created(id, CSF), walls);
-  EXPECT_EQ(run.Shared(id), (std::set<int>{FaceAtPoint(body, 0.01, 0.01, 0.04)}));
-}
-
-// A 20 mm wide, 10 mm deep slot across a 40 mm block: its floor and two walls are created,
-// the top it opens in and the two faces it runs out through are shared.
-TEST_F(RecognitionTest, ThroughSlotHasFloorAndWallsAndOpensAtBothEnds) {
-  PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
-  ASSERT_EQ(cutBox(body, 0.04, -0.01, 0.03, 0.06, 0.07, 0.05), 0);
-  ExpectOneThroughSlot(body, {FaceAtPoint(body, 0.05, 0.03, 0.03),
-                              FaceAtPoint(body, 0.04, 0.03, 0.035),
-                              FaceAtPoint(body, 0.06, 0.03, 0.035)});
+TEST_F(RecognitionTest, OneFeatureWithItsTypeAndFaces) {
+  for (const OneFeatureCase& c : kOneFeatureCases) {
+    SCOPED_TRACE(c.name);
+    const PK_BODY_t body = c.make();
+    ASSERT_NE(body, 0);
+    const std::set<int> walls = FacesAt(body, c.walls);
+    const std::set<int> floors = FacesAt(body, c.floors);
+    const std::set<int> shared = FacesAt(body, c.shared);
+    std::set<int> created = walls;
+    created.insert(floors.begin(), floors.end());
+    Recognised run(body);
+    ASSERT_EQ(run.n, 1);
+    EXPECT_NE(run.resultBody, 0);
+    EXPECT_NE(run.resultBody, body);
+    const int id = run.Id(0);
+    EXPECT_EQ(run.Type(id), c.type);
+    EXPECT_EQ(run.Created(id), created);
+    EXPECT_EQ(run.Created(id, CSF), walls);
+    EXPECT_EQ(run.Created(id, CEF), floors);
+    EXPECT_EQ(run.Shared(id), shared);
+  }
 }
 
 // Four holes through a plate from one top face: each is found once.

@@ -7,7 +7,6 @@
 #include "core/AfrFace.h"
 #include "core/control/AfrGlobals.h"
 #include "core/facesets/AfrClueGrowers.h"
-#include "core/features/AfrApplyFeature.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "core/recognition/AfrClueChain.h"
@@ -55,9 +54,7 @@ struct FilledHole {
     ASSERT_EQ(GrowBlindPocketFaceSet(FaceAt(*model, 0.05, 0.05, 0.01), grown), 1);
     set.reset(grown);
     set->TypeFaces();
-    ASSERT_EQ(afr_apply_feature(*set, MOD_BODY(makeBar(0.05, 0.05, 0.005, 0.01, 0.02)),
-                                model.get()),
-              1);
+    ASSERT_EQ(set->ApplyFeature(MOD_BODY(makeBar(0.05, 0.05, 0.005, 0.01, 0.02)), model.get()), 1);
   }
 };
 
@@ -79,13 +76,15 @@ TEST_P(RefreshWideTest, FilledHoleQueuesTheTopFirstThenItsNeighbours) {
   ASSERT_NE(bottom, nullptr);
   // The neighbourhood handed to the refresh: the four sides round the top.
   std::set<AFR_FACE*> sides;
-  for (const auto& p : {std::array<double, 3>{0.0, 0.05, 0.01}, {0.1, 0.05, 0.01},
-                        {0.05, 0.0, 0.01}, {0.05, 0.1, 0.01}})
+  for (const auto& p : {std::array<double, 3>{0.0, 0.05, 0.01},
+                        {0.1, 0.05, 0.01},
+                        {0.05, 0.0, 0.01},
+                        {0.05, 0.1, 0.01}})
     sides.insert(FaceAt(model, p[0], p[1], p[2]));
   EXPECT_EQ(Entries(filled.set->GetNeighbourFaces()), sides);
 
   PredicateClue clue([&](AFR_FACE* face) { return face != bottom; });
-  afr_refresh_neighbourhood(*filled.set, &model, &clue, top);
+  filled.set->RefreshNeighbourhood(&model, &clue, top);
   const AFR_Lin_List& queue = *globals.queue();
   ASSERT_EQ(queue.num_entry(), 5);
   EXPECT_EQ(queue[0], top);
@@ -111,7 +110,7 @@ TEST_F(RefreshTest, NothingIsQueuedThatTheChainRefuses) {
   FilledHole filled;
   ASSERT_NO_FATAL_FAILURE(filled.Fill());
   PredicateClue none([](AFR_FACE*) { return false; });
-  afr_refresh_neighbourhood(*filled.set, filled.model.get(), &none, nullptr);
+  filled.set->RefreshNeighbourhood(filled.model.get(), &none, nullptr);
   EXPECT_EQ(globals.queue()->num_entry(), 0);
   // Without a run there is no queue to fill, and nothing breaks.
   FilledHole outside;
@@ -120,7 +119,7 @@ TEST_F(RefreshTest, NothingIsQueuedThatTheChainRefuses) {
     ASSERT_NO_FATAL_FAILURE(outside.Fill());
   }
   PredicateClue all([](AFR_FACE*) { return true; });
-  afr_refresh_neighbourhood(*outside.set, outside.model.get(), &all, nullptr);
+  outside.set->RefreshNeighbourhood(outside.model.get(), &all, nullptr);
 }
 
 // A record whose class no longer fits its face (a closed record on the plate's top, which
@@ -145,7 +144,7 @@ TEST_F(RefreshTest, RecordOfTheWrongClassIsReplaced) {
   const auto wrongAddress = reinterpret_cast<std::uintptr_t>(wrong);
 
   PredicateClue clue([](AFR_FACE*) { return true; });
-  afr_refresh_neighbourhood(*filled.set, &model, &clue, nullptr);
+  filled.set->RefreshNeighbourhood(&model, &clue, nullptr);
   AFR_FACE* now = FaceAt(model, 0.01, 0.01, 0.02);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->GetKind(), 1);

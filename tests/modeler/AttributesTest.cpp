@@ -13,8 +13,8 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <cstdio>
-#include <new>
 #include <memory>
+#include <new>
 
 namespace fr::modeler_test {
 namespace {
@@ -166,10 +166,14 @@ TEST_F(Attributes, MarkersFindTheSameFacesInACopy) {
   afr_remove_delfas_attrib_def();
   afr_remove_debug_attrib_def();
 
+  // With no binding-level definition (an earlier case may have left one from another
+  // session), the first marker makes it.
+  mdl_remove_delfas_attrib_def();
   mdl_attach_delfas_attrib(MDLFace(face));
   EXPECT_EQ(mdl_query_delfas_attrib(MDLFace(face)), 1);
   mdl_remove_delfas_attrib(MDLBody(body));
   EXPECT_EQ(mdl_query_delfas_attrib(MDLFace(face)), 0);
+  mdl_remove_delfas_attrib_def();
 }
 
 TEST_F(Attributes, CachesSurviveASessionReset) {

@@ -1,9 +1,14 @@
 // Real parts from the shared corpus: the host program's blends command answers on each.
 
 #include "InspectRun.h"
+#include "Json.h"
 #include "KernelTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -15,8 +20,21 @@ TEST(BlendsCorpus, AnswersOnEveryPart) {
     const ToolRun run = runFabscape("blends --quiet " + file);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("\"bodies\": ["), std::string::npos);
-    EXPECT_NE(run.out.find("\"clusters\": "), std::string::npos);
+    std::string error;
+    const Json document = Json::Parse(run.out, &error);
+    ASSERT_FALSE(document.IsMissing()) << error;
+    ASSERT_GT(document["bodies"].size(), 0u);
+    // Every chain is in a cluster, and every cluster's chains are chains of the body.
+    for (const Json& body : document["bodies"].Items()) {
+      std::vector<double> clustered;
+      for (const Json& cluster : body["clusters"].Items()) {
+        for (double chain : cluster["chains"].Numbers()) clustered.push_back(chain);
+      }
+      std::vector<double> chains;
+      for (const Json& chain : body["chains"].Items()) chains.push_back(chain["id"].Number());
+      std::sort(clustered.begin(), clustered.end());
+      EXPECT_EQ(clustered, chains);
+    }
   }
 }
 
@@ -30,13 +48,10 @@ TEST(BlendsCorpus, SuppressionNamesTheRoadEachChainTook) {
   if (ftc11.empty()) GTEST_SKIP() << "no FTC-11 in the corpus";
   const ToolRun run = runFabscape("blends --quiet --suppress " + ftc11);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  size_t n = 0;
-  for (size_t at = run.out.find("\"by\": \"surgery\""); at != std::string::npos;
-       at = run.out.find("\"by\": \"surgery\"", at + 1)) {
-    ++n;
-  }
-  EXPECT_EQ(n, 2u) << run.out;
-  EXPECT_EQ(run.out.find("face deletion"), std::string::npos) << run.out;
+  const Json document = Json::Parse(run.out);
+  std::vector<std::string> roads;
+  for (const Json* by : document.FindAll("by")) roads.push_back(by->String());
+  EXPECT_EQ(roads, (std::vector<std::string>{"surgery", "surgery"})) << run.out;
 }
 
 }  // namespace

@@ -3,40 +3,69 @@
 // of what it cannot do.
 
 #include "InspectRun.h"
+#include "Json.h"
 #include "KernelTestSupport.h"
 #include "fixtures/PartFixtures.h"
-
 #include "kernel/pk.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace fr::kernel_test {
 namespace {
+
+// The one body of the answer.
+Json BodyOf(const ToolRun& run) {
+  std::string error;
+  const Json document = Json::Parse(run.out, &error);
+  EXPECT_FALSE(document.IsMissing()) << error << "\n" << run.out;
+  EXPECT_EQ(document["bodies"].size(), 1u);
+  return document["bodies"][0];
+}
+
+// The blend records of every chain, in order.
+std::vector<Json> BlendsOf(const Json& body) {
+  std::vector<Json> blends;
+  for (const Json* list : body.FindAll("blends")) {
+    for (const Json& blend : list->Items()) blends.push_back(blend);
+  }
+  return blends;
+}
 
 TEST(Blends, TheSamplePartsFilletAndChamfer) {
   using P = fixtures::SamplePart;
   const ToolRun run = runFabscape("blends --quiet");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(numberAfter(run.out, "fillets"), 1);
-  EXPECT_EQ(numberAfter(run.out, "chamfers"), 1);
-  EXPECT_NEAR(numberAfter(run.out, "radius"), P::filletR, 1e-9);
+  const Json body = BodyOf(run);
+  EXPECT_EQ(body["fillets"].Number(), 1);
+  EXPECT_EQ(body["chamfers"].Number(), 1);
+  const std::vector<Json> blends = BlendsOf(body);
+  ASSERT_EQ(blends.size(), 2u) << run.out;
+  const Json& fillet = blends[0]["kind"].String() == "fillet" ? blends[0] : blends[1];
+  const Json& chamfer = blends[0]["kind"].String() == "chamfer" ? blends[0] : blends[1];
+  EXPECT_EQ(fillet["kind"].String(), "fillet");
+  EXPECT_NEAR(fillet["radius"].Number(), P::filletR, 1e-9);
+  EXPECT_EQ(fillet["convexity"].String(), "convex");
   // The chamfer takes its distance off both faces at 45 degrees to each.
-  EXPECT_NE(run.out.find("\"distances\": [0.004, 0.004]"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"angles\": [45, 45]"), std::string::npos);
-  EXPECT_NE(run.out.find("\"convexity\": \"convex\""), std::string::npos);
+  EXPECT_EQ(chamfer["kind"].String(), "chamfer");
+  EXPECT_THAT(
+      chamfer["distances"].Numbers(),
+      testing::Pointwise(testing::DoubleNear(1e-9), std::vector<double>{P::chamfer, P::chamfer}));
+  EXPECT_THAT(chamfer["angles"].Numbers(),
+              testing::Pointwise(testing::DoubleNear(1e-9), std::vector<double>{45, 45}));
+  EXPECT_EQ(chamfer["convexity"].String(), "convex");
   // Two chains, each its own cluster.
-  EXPECT_NE(run.out.find("\"clusters\": [{\"id\": 0, \"chains\": [0]}, {\"id\": 1, \"chains\": [1]}]"),
-            std::string::npos);
-}
-
-std::string chainsOf(const std::string& out) {
-  const size_t from = out.find("\"chains\"");
-  const size_t to = out.find("\"clusters\"");
-  return from == std::string::npos || to == std::string::npos ? "" : out.substr(from, to - from);
+  const Json& clusters = body["clusters"];
+  ASSERT_EQ(clusters.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(clusters[i]["id"].Number(), static_cast<double>(i));
+    EXPECT_EQ(clusters[i]["chains"].Numbers(), std::vector<double>{static_cast<double>(i)});
+  }
 }
 
 int FacesOf(PK_BODY_t body) {
@@ -60,16 +89,20 @@ TEST(Blends, SuppressesTheSamplePartsBlendsAndWritesTheSharpPart) {
   const ToolRun run = runFabscape("blends --quiet --suppress -o " + path);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("\"suppressed\": 2,"), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("\"suppressed\": false"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"valid\": true"), std::string::npos) << run.out;
-  EXPECT_EQ(numberAfter(run.out, "faces"), sharpFaces);
-  EXPECT_NEAR(numberAfter(run.out, "volume"), sharpVolume, 1e-9);
+  const Json body = BodyOf(run);
+  EXPECT_EQ(body["suppressed"].Number(), 2);
+  ASSERT_EQ(body["suppression"].size(), 2u);
+  for (const Json& chain : body["suppression"].Items()) EXPECT_TRUE(chain["suppressed"].Bool());
+  const Json& result = body["result"];
+  EXPECT_TRUE(result["valid"].Bool());
+  EXPECT_EQ(result["faces"].Number(), sharpFaces);
+  EXPECT_NEAR(result["volume"].Number(), sharpVolume, 1e-9);
   // The chains name the faces of the part as read, not what suppression left of them.
   const ToolRun plain = runFabscape("blends --quiet");
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
-  EXPECT_EQ(chainsOf(run.out), chainsOf(plain.out));
-  EXPECT_NE(chainsOf(plain.out).find("\"face\": "), std::string::npos);
+  const Json plainBody = BodyOf(plain);
+  EXPECT_EQ(body["chains"].Text(), plainBody["chains"].Text());
+  EXPECT_FALSE(plainBody.FindAll("face").empty());
 
   ASSERT_EQ(PK_SESSION_reset(), 0);
   std::vector<int> parts;

@@ -3,6 +3,7 @@
 // clear failure for what it cannot do.
 
 #include "InspectRun.h"
+#include "Json.h"
 #include "KernelTestSupport.h"
 #include "fixtures/CompareFixtures.h"
 #include "fixtures/ModifyFixtures.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -30,9 +32,19 @@ class CompareVerb : public testing::Test {
   std::vector<std::string> files;
 };
 
-size_t count(const std::string& text, const std::string& what) {
+Json documentOf(const ToolRun& run) {
+  std::string error;
+  const Json document = Json::Parse(run.out, &error);
+  EXPECT_FALSE(document.IsMissing()) << error << "\n" << run.out;
+  return document;
+}
+
+// The pairs of both lists that a stage paired.
+size_t pairedBy(const Json& document, const std::string& stage) {
   size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  for (const char* list : {"identical", "modified"}) {
+    for (const Json& pair : document[list].Items()) n += pair["stage"].String() == stage;
+  }
   return n;
 }
 
@@ -55,12 +67,19 @@ TEST_F(CompareVerb, AWidenedHole) {
   const ToolRun run = runFabscape("compare " + a + " " + b);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
+  const Json document = documentOf(run);
   // Eight faces untouched; the bottom and the counterbore's floor changed an inner loop;
   // the hole's wall, on a wider cylinder, is paired through its neighbours.
-  EXPECT_EQ(count(run.out, "\"stage\": \"box clash\""), 10u) << run.out;
-  EXPECT_EQ(count(run.out, "\"stage\": \"topology\", \"changes\": [\"radius\"]"), 1u);
-  EXPECT_NE(run.out.find("\"only_in_first\": [],\n  \"only_in_second\": []"), std::string::npos);
-  EXPECT_NE(run.out.find("\"faces\": [11, 11]"), std::string::npos);
+  EXPECT_EQ(pairedBy(document, "box clash"), 10u) << run.out;
+  ASSERT_EQ(pairedBy(document, "topology"), 1u);
+  for (const Json& pair : document["modified"].Items()) {
+    if (pair["stage"].String() != "topology") continue;
+    ASSERT_EQ(pair["changes"].size(), 1u);
+    EXPECT_EQ(pair["changes"][0].String(), "radius");
+  }
+  EXPECT_EQ(document["only_in_first"].size(), 0u);
+  EXPECT_EQ(document["only_in_second"].size(), 0u);
+  EXPECT_EQ(document["faces"].Numbers(), (std::vector<double>{11, 11}));
 }
 
 TEST_F(CompareVerb, AChamferRemoved) {
@@ -71,10 +90,12 @@ TEST_F(CompareVerb, AChamferRemoved) {
   const std::string b = write(fixtures::makeSampleWithoutChamfer(), "compare_d.brep");
   const ToolRun run = runFabscape("compare --quiet " + a + " " + b);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("\"only_in_first\": [" + std::to_string(indexOf(part, chamfer)) + "]"),
-            std::string::npos)
+  const Json document = documentOf(run);
+  EXPECT_EQ(document["only_in_first"].Numbers(),
+            std::vector<double>{static_cast<double>(indexOf(part, chamfer))})
       << run.out;
-  EXPECT_EQ(count(run.out, "\"stage\""), 10u);
+  EXPECT_EQ(document["only_in_second"].size(), 0u);
+  EXPECT_EQ(document.FindAll("stage").size(), 10u);
 }
 
 TEST_F(CompareVerb, WhatItCannotDo) {

@@ -2,10 +2,15 @@
 // what the kernel finds in this process.
 
 #include "InspectRun.h"
+#include "Json.h"
 #include "KernelTestSupport.h"
 #include "fixtures/CorpusLabels.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -24,23 +29,24 @@ TEST_F(InspectCorpus, InspectReadsEveryPartWithInvariantsAndPositiveVolumes) {
     const ToolRun run = runFabscape("inspect " + file);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::vector<double> volumes = numbersAfter(run.out, "volume");
-    ASSERT_FALSE(volumes.empty());
-    for (double v : volumes) EXPECT_GT(v, 0);
+    std::string error;
+    const Json document = Json::Parse(run.out, &error);
+    ASSERT_FALSE(document.IsMissing()) << error;
+    const Json& answered = document["bodies"];
+    ASSERT_GT(answered.size(), 0u);
+    for (const Json& body : answered.Items()) EXPECT_GT(body["volume"].Number(), 0);
     // The same counts as the kernel gives in this process.
     int n = 0;
     PK_PART_t* parts = nullptr;
     ASSERT_EQ(PK_PART_receive(file.c_str(), nullptr, &n, &parts), 0);
     const std::vector<int> bodies(parts, parts + n);
     PK_MEMORY_free(parts);
-    ASSERT_EQ(volumes.size(), bodies.size());
-    const std::vector<double> faceCounts = numbersAfter(run.out, "faces");
-    const std::vector<double> edgeCounts = numbersAfter(run.out, "edges");
+    ASSERT_EQ(answered.size(), bodies.size());
     for (size_t i = 0; i < bodies.size(); ++i) {
       EXPECT_EQ(brokenInvariant(bodies[i]), "");
       const Counts c = countsOf(bodies[i]);
-      EXPECT_EQ(faceCounts[i], c.faces);
-      EXPECT_EQ(edgeCounts[i], c.edges);
+      EXPECT_EQ(answered[i]["faces"].Number(), c.faces);
+      EXPECT_EQ(answered[i]["edges"].Number(), c.edges);
       // Every bounding box holds the body's vertices.
       PK_BOX_t box{};
       ASSERT_EQ(PK_TOPOL_find_box(bodies[i], &box), 0);
@@ -63,16 +69,14 @@ TEST_F(InspectCorpus, InspectPrintsTheNamesTheFileGave) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto labels = fixtures::readFaceLabels(corpus + "/mfcad/0-0-19.labels.json");
   ASSERT_FALSE(labels.classByFaceName.empty());
-  for (const auto& [key, cls] : labels.classByFaceName) {
-    const std::string field = "\"name\": \"" + key + "\", \"tag\"";
-    const size_t at = run.out.find(field);
-    EXPECT_NE(at, std::string::npos) << key;
-    EXPECT_EQ(run.out.find(field, at + 1), std::string::npos) << key;
-  }
+  const Json document = Json::Parse(run.out);
+  std::map<std::string, int> named;
+  for (const Json* name : document.FindAll("name")) ++named[name->String()];
+  for (const auto& [key, cls] : labels.classByFaceName) EXPECT_EQ(named[key], 1) << key;
   // Unnamed faces print no name at all.
   const ToolRun sample = runFabscape("inspect --faces");
   ASSERT_EQ(sample.exitCode, 0) << sample.err;
-  EXPECT_EQ(sample.out.find("\"name\""), std::string::npos);
+  EXPECT_TRUE(Json::Parse(sample.out).FindAll("name").empty());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Running the host program from a test, and reading its answer.
+// Running the host program from a test (its answer is read with Json.h).
 
 #include <string>
 #include <vector>
@@ -14,10 +14,5 @@ struct ToolRun {
 
 // Runs "fabscape ARGS" through the shell (ARGS as a shell would split them).
 ToolRun runFabscape(const std::string& args);
-
-// The numbers after every "KEY": in the text, in order.
-std::vector<double> numbersAfter(const std::string& text, const std::string& key);
-// The first of them; NaN when there is none.
-double numberAfter(const std::string& text, const std::string& key);
 
 }  // namespace fr::kernel_test

@@ -2,14 +2,18 @@
 // for a part file, and one clear line and a non-zero exit for everything it cannot do.
 
 #include "InspectRun.h"
+#include "Json.h"
 #include "KernelTestSupport.h"
 #include "fixtures/PartFixtures.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -24,49 +28,65 @@ class Inspect : public testing::Test {
 
 // The sample part's counts as a machinist finds them: six sides, the fillet, the chamfer,
 // the hole's wall and the counterbore's wall and floor; and its volume from its dimensions.
-void expectSample(const ToolRun& run) {
+// The answer's one body.
+Json expectSample(const ToolRun& run) {
   using P = fixtures::SamplePart;
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.front(), '{');
-  EXPECT_EQ(numberAfter(run.out, "faces"), 11);
-  EXPECT_EQ(numberAfter(run.out, "shells"), 1);
-  EXPECT_EQ(numberAfter(run.out, "edges"), 22);
-  EXPECT_EQ(numberAfter(run.out, "vertices"), 12);
-  EXPECT_EQ(numberAfter(run.out, "loops"), 16);
-  EXPECT_EQ(numberAfter(run.out, "fins"), 44);
+  std::string error;
+  const Json document = Json::Parse(run.out, &error);
+  EXPECT_FALSE(document.IsMissing()) << error << "\n" << run.out;
+  EXPECT_EQ(document["bodies"].size(), 1u);
+  const Json body = document["bodies"][0];
+  EXPECT_EQ(body["faces"].Number(), 11);
+  EXPECT_EQ(body["shells"].Number(), 1);
+  EXPECT_EQ(body["edges"].Number(), 22);
+  EXPECT_EQ(body["vertices"].Number(), 12);
+  EXPECT_EQ(body["loops"].Number(), 16);
+  EXPECT_EQ(body["fins"].Number(), 44);
   const double volume = P::dx * P::dy * P::dz - P::filletR * P::filletR * (1 - kPi / 4) * P::dz -
                         P::chamfer * P::chamfer / 2 * P::dz -
                         kPi * P::holeR * P::holeR * (P::dz - P::cbDepth) -
                         kPi * P::cbR * P::cbR * P::cbDepth;
-  EXPECT_NEAR(numberAfter(run.out, "volume"), volume, 1e-8 * volume);
-  EXPECT_NE(run.out.find("\"faces_by_surface\": {\"plane\": 8, \"cylinder\": 3}"),
-            std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("\"edges_by_curve\": {\"line\": 16, \"circle\": 6}"), std::string::npos);
-  EXPECT_NE(run.out.find("\"high\": [0.1, 0.06, 0.03]"), std::string::npos);
+  EXPECT_NEAR(body["volume"].Number(), volume, 1e-8 * volume);
+  EXPECT_EQ(body["faces_by_surface"]["plane"].Number(), 8);
+  EXPECT_EQ(body["faces_by_surface"]["cylinder"].Number(), 3);
+  EXPECT_EQ(body["faces_by_surface"].size(), 2u);
+  EXPECT_EQ(body["edges_by_curve"]["line"].Number(), 16);
+  EXPECT_EQ(body["edges_by_curve"]["circle"].Number(), 6);
+  EXPECT_EQ(body["edges_by_curve"].size(), 2u);
+  EXPECT_THAT(body["box"]["low"].Numbers(),
+              testing::Pointwise(testing::DoubleNear(1e-9), std::vector<double>{0, 0, 0}));
+  EXPECT_THAT(
+      body["box"]["high"].Numbers(),
+      testing::Pointwise(testing::DoubleNear(1e-9), std::vector<double>{P::dx, P::dy, P::dz}));
+  return body;
 }
 
 TEST_F(Inspect, TheBuiltInSamplePart) {
-  const ToolRun run = runFabscape("inspect");
-  expectSample(run);
-  EXPECT_EQ(run.out.find("face_list"), std::string::npos);
-  // With the faces: one entry each, the hole's wall with its two winding loops.
-  const ToolRun listed = runFabscape("inspect --faces");
-  expectSample(listed);
-  size_t entries = 0;
-  for (size_t at = listed.out.find("\"sense\""); at != std::string::npos;
-       at = listed.out.find("\"sense\"", at + 1)) {
-    ++entries;
+  using P = fixtures::SamplePart;
+  const Json plain = expectSample(runFabscape("inspect"));
+  EXPECT_TRUE(plain["face_list"].IsMissing());
+  // With the faces: one entry each, numbered in order; the hole's wall, inward, with its two
+  // winding loops.
+  const Json listed = expectSample(runFabscape("inspect --faces"));
+  const Json& faces = listed["face_list"];
+  ASSERT_EQ(faces.size(), 11u);
+  int walls = 0;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    EXPECT_EQ(faces[i]["index"].Number(), static_cast<double>(i + 1));
+    const double wallArea = 2 * kPi * P::holeR * (P::dz - P::cbDepth);
+    if (std::fabs(faces[i]["area"].Number() - wallArea) > 1e-9) continue;
+    ++walls;
+    EXPECT_EQ(faces[i]["surface"].String(), "cylinder");
+    EXPECT_EQ(faces[i]["sense"].String(), "-");
+    ASSERT_EQ(faces[i]["loops"].size(), 2u);
+    for (const Json& loop : faces[i]["loops"].Items()) {
+      EXPECT_EQ(loop["type"].String(), "winding");
+      EXPECT_EQ(loop["fins"].Number(), 1);
+    }
   }
-  EXPECT_EQ(entries, 11u);
-  EXPECT_NE(listed.out.find("\"surface\": \"cylinder\", \"sense\": \"-\", \"area\": " +
-                            std::string("0.0004523893421")),
-            std::string::npos)
-      << listed.out;
-  EXPECT_NE(listed.out.find("[{\"type\": \"winding\", \"fins\": 1}, {\"type\": \"winding\", "
-                            "\"fins\": 1}]"),
-            std::string::npos);
+  EXPECT_EQ(walls, 1);
 }
 
 TEST_F(Inspect, APartFileGivesTheSameAnswerAsTheSample) {
@@ -74,8 +94,8 @@ TEST_F(Inspect, APartFileGivesTheSameAnswerAsTheSample) {
   const std::string path = tempPath("sample.brep");
   ASSERT_EQ(PK_PART_transmit(1, &body, path.c_str()), 0);
   const ToolRun run = runFabscape("inspect " + path);
-  expectSample(run);
-  EXPECT_NE(run.out.find("\"part\": \"" + path + "\""), std::string::npos);
+  (void)expectSample(run);
+  EXPECT_EQ(Json::Parse(run.out)["part"].String(), path);
   std::remove(path.c_str());
 }
 

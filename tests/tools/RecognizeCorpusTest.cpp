@@ -2,6 +2,7 @@
 // on every NIST part, one part per test.
 
 #include "InspectRun.h"
+#include "Json.h"
 #include "KernelTestSupport.h"
 #include "fixtures/CorpusParts.h"
 
@@ -19,8 +20,17 @@ TEST_P(RecognizeCorpus, EndsWithoutError) {
   const ToolRun run = runFabscape("recognize --quiet " + GetParam());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("\"errors\": []"), std::string::npos);
-  EXPECT_GT(numbersAfter(run.out, "type_code").size(), 0u);
+  std::string error;
+  const Json document = Json::Parse(run.out, &error);
+  ASSERT_FALSE(document.IsMissing()) << error;
+  ASSERT_GT(document["bodies"].size(), 0u);
+  size_t features = 0;
+  for (const Json& body : document["bodies"].Items()) {
+    EXPECT_EQ(body["errors"].size(), 0u);
+    features += body["features"].size();
+  }
+  // Every NIST test part has machined holes.
+  EXPECT_GT(features, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nist, RecognizeCorpus, testing::ValuesIn(fixtures::corpusSteps("nist")),

@@ -2,42 +2,51 @@
 // hole with its template and dimensions, and a clear refusal of what it cannot do.
 
 #include "InspectRun.h"
+#include "Json.h"
 #include "KernelTestSupport.h"
 #include "fixtures/PartFixtures.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
-
-bool Has(const std::vector<double>& values, double expected) {
-  return std::any_of(values.begin(), values.end(),
-                     [&](double v) { return std::fabs(v - expected) < 1e-9; });
-}
 
 TEST(Recognize, TheSamplePartsCounterboredHole) {
   using P = fixtures::SamplePart;
   const ToolRun run = runFabscape("recognize --quiet");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(numbersAfter(run.out, "type_code").size(), 1u) << run.out;
-  EXPECT_NE(run.out.find("\"type\": \"counterbored hole\""), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"template\": \"HOLECTRBORE\""), std::string::npos);
-  EXPECT_NEAR(numberAfter(run.out, "bore_diameter"), 2 * P::cbR, 1e-9);
-  EXPECT_NEAR(numberAfter(run.out, "bore_depth"), P::cbDepth, 1e-9);
-  EXPECT_NEAR(numberAfter(run.out, "hole_diameter"), 2 * P::holeR, 1e-9);
-  // The compound hole's depth, then each segment's.
-  const std::vector<double> depths = numbersAfter(run.out, "depth");
-  ASSERT_EQ(depths.size(), 3u);
-  EXPECT_NEAR(depths[0], P::dz - P::cbDepth, 1e-9);
-  EXPECT_TRUE(Has(depths, P::cbDepth));
-  // Both ends of each wall: 18 mm for the counterbore, 10 mm for the hole.
-  EXPECT_NE(run.out.find("\"diameters\": [0.018, 0.018]"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"diameters\": [0.01, 0.01]"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"errors\": []"), std::string::npos);
+  std::string error;
+  const Json document = Json::Parse(run.out, &error);
+  ASSERT_FALSE(document.IsMissing()) << error << "\n" << run.out;
+  ASSERT_EQ(document["bodies"].size(), 1u);
+  const Json& body = document["bodies"][0];
+  EXPECT_EQ(body["errors"].size(), 0u);
+  ASSERT_EQ(body["features"].size(), 1u) << run.out;
+  const Json& hole = body["features"][0];
+  EXPECT_EQ(hole["type"].String(), "counterbored hole");
+  EXPECT_EQ(hole["template"].String(), "HOLECTRBORE");
+  const Json& parameters = hole["parameters"];
+  EXPECT_NEAR(parameters["bore_diameter"].Number(), 2 * P::cbR, 1e-9);
+  EXPECT_NEAR(parameters["bore_depth"].Number(), P::cbDepth, 1e-9);
+  EXPECT_NEAR(parameters["hole_diameter"].Number(), 2 * P::holeR, 1e-9);
+  EXPECT_NEAR(parameters["depth"].Number(), P::dz - P::cbDepth, 1e-9);
+  // The counterbore over the hole, each with both ends of its wall.
+  const Json& segments = hole["segments"];
+  ASSERT_EQ(segments.size(), 2u);
+  EXPECT_THAT(
+      segments[0]["diameters"].Numbers(),
+      testing::Pointwise(testing::DoubleNear(1e-9), std::vector<double>{2 * P::cbR, 2 * P::cbR}));
+  EXPECT_NEAR(segments[0]["depth"].Number(), P::cbDepth, 1e-9);
+  EXPECT_THAT(segments[1]["diameters"].Numbers(),
+              testing::Pointwise(testing::DoubleNear(1e-9),
+                                 std::vector<double>{2 * P::holeR, 2 * P::holeR}));
+  EXPECT_THAT(hole["axis"].Numbers(),
+              testing::Pointwise(testing::DoubleNear(1e-9), std::vector<double>{0, 0, -1}));
 }
 
 TEST(Recognize, RefusesWhatItCannotDo) {

@@ -12,20 +12,26 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_set>
+#include <map>
 #include <vector>
 
 namespace fr::blends::detail {
 namespace {
 
-std::unordered_set<const AfrChamfil*>& liveRecords() {
-  static auto* records = new std::unordered_set<const AfrChamfil*>();
-  return *records;
+struct Container {
+  std::map<int, std::unique_ptr<AfrChamfil>> records;
+  std::vector<AFR_Lin_List*> watched;
+};
+
+// Reachable until the process ends: records may still be named at exit.
+Container& container() {
+  static auto* store = new Container();
+  return *store;
 }
 
-std::vector<AFR_Lin_List*>& watchedLists() {
-  static auto* lists = new std::vector<AFR_Lin_List*>();
-  return *lists;
+int nextRecordId() {
+  static int last = 0;
+  return ++last;
 }
 
 // Removes every occurrence of the pointer, by a scan: a lookup would build each list's
@@ -38,35 +44,53 @@ void removeAll(AFR_Lin_List& list, const AfrChamfil* record) {
 
 }  // namespace
 
-void RegisterRecord(AfrChamfil* record) { liveRecords().insert(record); }
-
-void UnregisterRecord(AfrChamfil* record) {
-  liveRecords().erase(record);
-  for (const AfrChamfil* other : liveRecords()) {
-    removeAll(const_cast<AfrChamfil*>(other)->adjacentChamfils, record);
-  }
-  for (AFR_Lin_List* list : watchedLists()) removeAll(*list, record);
-  ForgetRecordInAttribs(record);
+AfrChamfil* AdoptRecord(std::unique_ptr<AfrChamfil> record) {
+  if (!record) return nullptr;
+  AfrChamfil* adopted = record.get();
+  auto& slot = container().records[adopted->GetId()];
+  if (!slot) slot = std::move(record);
+  return adopted;
 }
 
-bool IsLiveRecord(const AfrChamfil* record) { return record && liveRecords().count(record) != 0; }
+AfrChamfil* FindRecord(int id) {
+  const auto& records = container().records;
+  const auto found = records.find(id);
+  return found == records.end() ? nullptr : found->second.get();
+}
+
+std::unique_ptr<AfrChamfil> ReleaseRecord(int id) {
+  auto& records = container().records;
+  const auto found = records.find(id);
+  if (found == records.end()) return nullptr;
+  std::unique_ptr<AfrChamfil> released = std::move(found->second);
+  records.erase(found);
+  return released;
+}
+
+void DeleteRecord(int id) {
+  auto& records = container().records;
+  const auto found = records.find(id);
+  if (found == records.end()) return;
+  // Out of the container first: what its destruction reaches finds it gone.
+  std::unique_ptr<AfrChamfil> doomed = std::move(found->second);
+  records.erase(found);
+  for (AFR_Lin_List* list : container().watched) removeAll(*list, doomed.get());
+}
 
 std::vector<AfrChamfil*> LiveRecords() {
   std::vector<AfrChamfil*> out;
-  out.reserve(liveRecords().size());
-  for (const AfrChamfil* r : liveRecords()) out.push_back(const_cast<AfrChamfil*>(r));
+  out.reserve(container().records.size());
+  for (const auto& entry : container().records) out.push_back(entry.second.get());
   return out;
 }
 
 void WatchRecordList(AFR_Lin_List* list) {
-  if (list &&
-      std::find(watchedLists().begin(), watchedLists().end(), list) == watchedLists().end()) {
-    watchedLists().push_back(list);
-  }
+  auto& lists = container().watched;
+  if (list && std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
 }
 
 void UnwatchRecordList(AFR_Lin_List* list) {
-  auto& lists = watchedLists();
+  auto& lists = container().watched;
   lists.erase(std::remove(lists.begin(), lists.end(), list), lists.end());
 }
 
@@ -85,9 +109,6 @@ bool IsUnsuppressed(const AfrChamfil& record) {
 }  // namespace fr::blends::detail
 
 namespace {
-
-using fr::blends::detail::RegisterRecord;
-using fr::blends::detail::UnregisterRecord;
 
 using fr::blends::detail::FaceAcross;
 using fr::blends::detail::IsPlanarFace;
@@ -123,7 +144,8 @@ AfrChamfil::AfrChamfil(const MOD_FACE& face_, const MOD_COEDGE& spring1, const M
       springCoedge2(spring2),
       cliffEdge(kind_ == AFR_CHAMFIL_CLIFF_EDGE_BLEND ? 1 : 0),
       kind(kind_),
-      initialFaceTag(face_.data()) {
+      initialFaceTag(face_.data()),
+      m_id(fr::blends::detail::nextRecordId()) {
   if (!face.isNULL()) faceSheet = face.make_sheet();
   // The middle of the shorter spring: the part of the blend both supports share.
   if (!spring1.isNULL() && !spring2.isNULL()) {
@@ -134,7 +156,6 @@ AfrChamfil::AfrChamfil(const MOD_FACE& face_, const MOD_COEDGE& spring1, const M
   } else if (!spring2.isNULL()) {
     edgePoint = spring2.mid_pos();
   }
-  RegisterRecord(this);
 }
 
 AfrChamfil::AfrChamfil(const AfrChamfil& other)
@@ -151,19 +172,32 @@ AfrChamfil::AfrChamfil(const AfrChamfil& other)
       initialFaceTag(other.initialFaceTag),
       edgePoint(other.edgePoint),
       chainMark(other.chainMark),
-      companion(other.companion) {
+      companion(other.companion),
+      m_id(fr::blends::detail::nextRecordId()) {
   if (!other.faceSheet.isNULL()) faceSheet = other.faceSheet.copy();
-  RegisterRecord(this);
 }
 
 AfrChamfil::~AfrChamfil() {
-  UnregisterRecord(this);
   if (!faceSheet.isNULL()) (void)faceSheet.delete_body();
   clientData = nullptr;
 }
 
-int AfrChamfil::IsLive(const AfrChamfil* record) {
-  return fr::blends::detail::IsLiveRecord(record) ? 1 : 0;
+int AfrChamfil::IsLive(int id) { return fr::blends::detail::FindRecord(id) ? 1 : 0; }
+
+void AfrChamfil::SetAdjacentChamfils(const AFR_Lin_List& records) {
+  adjacentChamfils.clear();
+  for (int i = 0; i < records.num_entry(); ++i) {
+    if (const auto* record = static_cast<const AfrChamfil*>(records[i]))
+      adjacentChamfils.push_back(record->GetId());
+  }
+}
+
+std::vector<AfrChamfil*> AfrChamfil::AdjacentRecords() const {
+  std::vector<AfrChamfil*> out;
+  for (int id : adjacentChamfils) {
+    if (AfrChamfil* record = fr::blends::detail::FindRecord(id)) out.push_back(record);
+  }
+  return out;
 }
 
 void AfrChamfil::DumpParameters(std::FILE* stream) const {

@@ -7,9 +7,10 @@
 // rests on), its variant, two measured parameters and the suppression state the
 // suppression interface drives.
 //
-// Ownership: a record belongs to the chamfil attribute that carries it (the attribute's
-// remove operations delete it). Destroying a record, by whatever path, makes every chamfil
-// attribute that names it forget it, so no attribute is left pointing at freed memory.
+// Ownership: the extractor's container of records (detail/ChamfilRecords.h) owns every
+// record the engine made or a chamfil attribute took; attributes and neighbour lists name a
+// record by its id, which no other record ever gets, so a record deleted by whatever path
+// is found by none of them any more. The attribute's remove operations delete the record.
 // Angles in radians, lengths in metres; a parameter that cannot be measured is -1.0.
 // Single caller thread.
 
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 // Suppression states.
 enum AfrChamfilState : int {
@@ -47,7 +49,8 @@ class AfrChamfil {
   // subclass constructors evaluate the parameters.
   AfrChamfil(const MOD_FACE& face, const MOD_COEDGE& spring1, const MOD_COEDGE& spring2, int kind);
   // Copies every member, the lists and handles included, but makes a sheet body of its own
-  // (a copy of the other's), so that each record deletes only its own sheet.
+  // (a copy of the other's), so that each record deletes only its own sheet, and takes an id
+  // of its own.
   AfrChamfil(const AfrChamfil& other);
   AfrChamfil& operator=(const AfrChamfil&) = delete;
   // Deletes the face sheet from the kernel (a failed deletion changes nothing). The records
@@ -94,9 +97,15 @@ class AfrChamfil {
   // coedge, so a neighbour met twice is listed twice). Empty for a null face; a failure
   // while walking keeps what was collected.
   void GetAdjacentChamfils(AFR_Lin_List& out) const;
+  // adjacentChamfils becomes the ids of the records of the list, in order.
+  void SetAdjacentChamfils(const AFR_Lin_List& records);
+  // The neighbours of adjacentChamfils that still live, in order.
+  std::vector<AfrChamfil*> AdjacentRecords() const;
 
-  // 1 when the pointer names a record that has not been destroyed.
-  static int IsLive(const AfrChamfil* record);
+  // The record's id: from 1, never given to another record.
+  int GetId() const { return m_id; }
+  // 1 when a record lives under the id in the extractor's container.
+  static int IsLive(int id);
 
   MOD_FACE face;         // null once the record moved to an edge
   MOD_EDGE createdEdge;  // the edge left where the face was suppressed
@@ -107,12 +116,15 @@ class AfrChamfil {
   int cliffEdge = 0;  // 1 exactly when kind is 1
   int state = AFR_CHAMFIL_PRESENT;
   int kind = AFR_CHAMFIL_EDGE_BLEND;
-  AFR_Lin_List adjacentChamfils;  // records of the neighbouring chamfil faces, not owned
-  void* clientData = nullptr;     // the host's, never dereferenced
+  std::vector<int> adjacentChamfils;  // ids of the records of the neighbouring chamfil faces
+  void* clientData = nullptr;         // the host's, never dereferenced
   int initialFaceTag = 0;
   FRPosition edgePoint;  // on the spring coedges, later on the created edge
   int chainMark = 0;
   int companion = 0;  // 1: remove together with the neighbouring blends of its corner
+
+ private:
+  int m_id;
 };
 
 class AfrFillet : public AfrChamfil {

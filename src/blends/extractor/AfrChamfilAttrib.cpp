@@ -7,10 +7,15 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MDLEntity.h"
 
-#include <unordered_set>
-#include <vector>
+#include <memory>
+#include <set>
 
 namespace {
+
+using fr::blends::detail::AdoptRecord;
+using fr::blends::detail::DeleteRecord;
+using fr::blends::detail::FindRecord;
+using fr::blends::detail::ReleaseRecord;
 
 constexpr char kChamfilAttribName[] = "KOR_AFR_CHAMFIL_ATTRIBUTE";
 
@@ -32,15 +37,22 @@ ATTRIB_FILLET* add(int entity, AfrChamfil* chamfil) {
   if (!chamfilDef || entity == 0) return nullptr;
   ATTRIB_FILLET* existing = find(entity);
   if (existing && existing->GetChamfil() == chamfil) return existing;
+  // The record passes into the container before anything can name it; the caller keeps it
+  // when the kernel takes no attribute.
+  const bool adopting = chamfil && FindRecord(chamfil->GetId()) != chamfil;
+  if (adopting) (void)AdoptRecord(std::unique_ptr<AfrChamfil>(chamfil));
   new ATTRIB_FILLET(MOD_ENT(entity), *chamfilDef, chamfil);  // the set owns it
-  return find(entity);
+  ATTRIB_FILLET* found = find(entity);
+  if (adopting && (!found || found->GetChamfil() != chamfil))
+    (void)ReleaseRecord(chamfil->GetId()).release();
+  return found;
 }
 
 ATTRIB_FILLET* remove(int entity) {
   ATTRIB_FILLET* attrib = find(entity);
   if (!attrib) return nullptr;
-  // Deleting the record clears it from this attribute (and any other naming it).
-  delete attrib->GetChamfil();
+  // Every attribute naming the record finds none once it is deleted.
+  if (AfrChamfil* record = attrib->GetChamfil()) DeleteRecord(record->GetId());
   attrib->SetChamfil(nullptr);
   (void)MOD_ATTRIB::cleanup_attrib(MOD_ENT(entity), *chamfilDef);
   return find(entity);
@@ -48,23 +60,19 @@ ATTRIB_FILLET* remove(int entity) {
 
 }  // namespace
 
-namespace fr::blends::detail {
-
-void ForgetRecordInAttribs(const AfrChamfil* record) {
-  Fillets().forEach([record](ATTRIB_FILLET* a) {
-    if (a->GetChamfil() == record) a->SetChamfil(nullptr);
-  });
-}
-
-}  // namespace fr::blends::detail
-
 ATTRIB_FILLET::ATTRIB_FILLET(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
                              AfrChamfil* chamfil)
-    : MOD_ATTRIB(entity, definition), m_chamfil(chamfil) {
+    : MOD_ATTRIB(entity, definition), m_chamfil(chamfil ? chamfil->GetId() : 0) {
   Fillets().add(this);
 }
 
 ATTRIB_FILLET::~ATTRIB_FILLET() { Fillets().remove(this); }
+
+AfrChamfil* ATTRIB_FILLET::GetChamfil() const {
+  return m_chamfil ? FindRecord(m_chamfil) : nullptr;
+}
+
+void ATTRIB_FILLET::SetChamfil(AfrChamfil* chamfil) { m_chamfil = chamfil ? chamfil->GetId() : 0; }
 
 MOD_ATTRIB_DEF* afr_define_chamfil_attrib(const MOD_ENT& entity) {
   if (!chamfilDef) chamfilDef = MOD_ATTRIB_DEF::define_attrib_type(kChamfilAttribName, entity);
@@ -134,19 +142,15 @@ void afr_remove_body_chamfil_attribs(const MOD_BODY& body) {
 
 int afr_delete_chamfil_attrib_objects() {
   // The records first, each once (an attribute left on a suppressed face and the one on its
-  // created edge name the same record), while their attributes still exist to forget them.
-  std::vector<AfrChamfil*> records;
-  std::unordered_set<AfrChamfil*> seen;
+  // created edge name the same record).
+  std::set<int> records;
   Fillets().forEach([&](ATTRIB_FILLET* a) {
-    AfrChamfil* record = a->GetChamfil();
-    if (record && seen.insert(record).second) records.push_back(record);
+    if (AfrChamfil* record = a->GetChamfil()) records.insert(record->GetId());
   });
-  for (AfrChamfil* record : records) delete record;
+  for (int id : records) DeleteRecord(id);
   const int count = Fillets().count();
   Fillets().deleteObjects([](ATTRIB_FILLET*) {});
   return count;
 }
 
-int afr_count_chamfil_attrib_objects() {
-  return Fillets().count();
-}
+int afr_count_chamfil_attrib_objects() { return Fillets().count(); }

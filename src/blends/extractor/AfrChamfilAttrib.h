@@ -9,11 +9,10 @@
 //
 // Objects: every ATTRIB_FILLET made is kept in one process-wide set that owns it; detaching
 // or removing takes the kernel attribute off the entity and leaves the object in the set,
-// and afr_delete_chamfil_attrib_objects frees them all. An attribute owns the record it
-// names from the moment it is attached: the remove operations delete it, the detach
-// operation does not. When a record is destroyed every attribute naming it forgets it, so
-// an attribute found on the model may carry no record; "the record of" an entity is null
-// then. Single caller thread.
+// and afr_delete_chamfil_attrib_objects frees them all. An attribute names its record by
+// id; the record passes into the extractor's container of records when it is attached: the
+// remove operations delete it, the detach operation does not. An attribute whose record was
+// deleted carries no record; "the record of" an entity is null then. Single caller thread.
 
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/attributes/MDLAttribDef.h"
@@ -32,12 +31,12 @@ class ATTRIB_FILLET : public MOD_ATTRIB {
   // Only afr_delete_chamfil_attrib_objects deletes attributes.
   ~ATTRIB_FILLET() override;
 
-  // The record, or null once it was destroyed.
-  AfrChamfil* GetChamfil() const { return m_chamfil; }
-  void SetChamfil(AfrChamfil* chamfil) { m_chamfil = chamfil; }
+  // The record, or null once it was deleted.
+  AfrChamfil* GetChamfil() const;
+  void SetChamfil(AfrChamfil* chamfil);
 
  private:
-  AfrChamfil* m_chamfil;
+  int m_chamfil;  // the record's id, 0 for none
 };
 
 // ---- The definition ----
@@ -62,10 +61,10 @@ int afr_remove_chamfil_attrib_def();
 
 // ---- Attributes on faces and edges ----
 
-// Attaches the record (which the attribute then owns) and answers the attribute found on
-// the entity afterwards. An entity already carrying this record answers its attribute and
-// gains no second one. Null, with nothing attached and the record still the caller's,
-// while the definition is undefined or for a null entity.
+// Attaches the record (which passes into the container of records) and answers the
+// attribute found on the entity afterwards. An entity already carrying this record answers
+// its attribute and gains no second one. Null, with nothing attached and the record still
+// the caller's, while the definition is undefined or for a null entity.
 ATTRIB_FILLET* afr_add_chamfil_attrib(const MOD_FACE& face, AfrChamfil* chamfil);
 ATTRIB_FILLET* afr_add_edge_chamfil_attrib(const MOD_EDGE& edge, AfrChamfil* chamfil);
 

@@ -50,8 +50,7 @@ void growConstRadiusChain(Records& chain, AfrChamfil* p, double radius);
 // neighbours.
 void collectVertexCluster(Records& cluster, const AfrChamfil* p) {
   AfrNotifyIfDebugFace(p->face);
-  for (int i = 0; i < p->adjacentChamfils.num_entry(); ++i) {
-    AfrChamfil* q = RecordAt(p->adjacentChamfils, i);
+  for (AfrChamfil* q : p->AdjacentRecords()) {
     if (!IsUnsuppressed(*q) || !isFillet(q)) continue;
     if (!q->IsVertexType()) {
       AddOnce(cluster, q);
@@ -120,8 +119,7 @@ void growFromCluster(const Records& cluster, Records& chain, AfrChamfil* seed,
 // Follows p's live, unmarked fillet neighbours of the radius (the first one's when -1.0) that
 // run on from p rather than beside it.
 void growConstRadiusChain(Records& chain, AfrChamfil* p, double radius) {
-  for (int i = 0; i < p->adjacentChamfils.num_entry(); ++i) {
-    AfrChamfil* q = RecordAt(p->adjacentChamfils, i);
+  for (AfrChamfil* q : p->AdjacentRecords()) {
     if (marked(q) || !isFillet(q) || !IsUnsuppressed(*q)) continue;
     if (q->IsVertexType()) {
       Records cluster;

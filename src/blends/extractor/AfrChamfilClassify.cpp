@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using fr::blends::detail::AlongDirection;
 using fr::blends::detail::AreaOf;
@@ -278,22 +279,21 @@ bool AfrChamfilEngine::IsVertexFillet(const AfrChamfilFace& f) const {
 
 void AfrChamfilEngine::MakeChamfilRecord(AfrChamfilFace& f) {
   const int kind = kindOfRule(f.status);
-  AfrChamfil* record = nullptr;
+  std::unique_ptr<AfrChamfil> made;
   if (f.blendClass == AFR_CLASS_CHAMFER) {
-    record = new AfrChamfer(f.face, f.springCoedge1, f.springCoedge2, kind);
+    made = std::make_unique<AfrChamfer>(f.face, f.springCoedge1, f.springCoedge2, kind);
   } else if (f.blendClass == AFR_CLASS_FILLET) {
-    record = new AfrFillet(f.face, f.springCoedge1, f.springCoedge2, kind);
+    made = std::make_unique<AfrFillet>(f.face, f.springCoedge1, f.springCoedge2, kind);
   } else {
     return;
   }
-  // A record left on the face by an earlier run gives way to this run's verdict. The
-  // attribute owns the new record from here; without the attribute's definition nothing
-  // can carry it.
+  // A record left on the face by an earlier run gives way to this run's verdict. The new
+  // record passes into the container of records with its attribute; without the attribute's
+  // definition nothing can carry it, and it goes.
+  AfrChamfil* record = made.get();
   (void)afr_remove_chamfil_attrib(f.face);
-  if (!afr_add_chamfil_attrib(f.face, record) || afr_get_chamfil(f.face) != record) {
-    delete record;
-    return;
-  }
+  if (!afr_add_chamfil_attrib(f.face, record) || afr_get_chamfil(f.face) != record) return;
+  (void)made.release();
   record->ComputeConcave();
 }
 

@@ -1,6 +1,7 @@
 // The chamfil manager on entity handles.
 
 #include "base/containers/AFR_Lin_List.h"
+#include "base/messages/FRGuard.h"
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
 #include "blends/extractor/AfrChamfilDriver.h"
@@ -8,13 +9,13 @@
 #include "blends/extractor/CAfrChamfilExtractor.h"
 #include "blends/extractor/detail/ChamfilGeometry.h"
 #include "blends/extractor/detail/ChamfilRecords.h"
-#include "base/messages/FRGuard.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
-using fr::blends::detail::FaceAcross;
 using fr::Guarded;
+using fr::blends::detail::FaceAcross;
 using fr::blends::detail::IsUnsuppressed;
 using fr::blends::detail::RecordAt;
 
@@ -46,7 +47,11 @@ int query(const AfrChamfil* r, int& type, double& p1, double& p2) {
   return 1;
 }
 
-int isolated(const AfrChamfil* r) { return r && r->adjacentChamfils.num_entry() > 0 ? 0 : 1; }
+int isolated(const AfrChamfil* r) { return r && !r->AdjacentRecords().empty() ? 0 : 1; }
+
+bool Lists(const std::vector<AfrChamfil*>& records, const AfrChamfil* record) {
+  return std::find(records.begin(), records.end(), record) != records.end();
+}
 
 int refVector(const AfrChamfil* r, bool normal, double& x, double& y, double& z) {
   x = y = z = 0.0;
@@ -91,6 +96,7 @@ void XAfrChamfilManager::CleanBody() {
     AFR_Lin_List& list = m_outer.Chamfils();
     while (list.num_entry() > 0) {
       AfrChamfil* r = RecordAt(list, 0);
+      const int id = r->GetId();
       list.remove(0);
       // Through the attribute that carries it where the record says it is; a record found
       // there no more is carried by nothing this list knows, and goes too.
@@ -99,7 +105,7 @@ void XAfrChamfilManager::CleanBody() {
       } else if (!r->createdEdge.isNULL() && recordOf(r->createdEdge) == r) {
         (void)afr_remove_edge_chamfil_attrib(r->createdEdge);
       }
-      if (AfrChamfil::IsLive(r)) delete r;
+      fr::blends::detail::DeleteRecord(id);
     }
   });
 }
@@ -150,7 +156,9 @@ int XAfrChamfilManager::Recognise(MODENT_LIST* faces, double referenceArea) {
     afr_recognize_chamfils(m_outer.Body(), local, referenceArea, list);
     for (int i = 0; i < list.num_entry(); ++i) {
       AfrChamfil* r = RecordAt(list, i);
-      r->GetAdjacentChamfils(r->adjacentChamfils);
+      AFR_Lin_List neighbours;
+      r->GetAdjacentChamfils(neighbours);
+      r->SetAdjacentChamfils(neighbours);
     }
     afr_release_chamfil_faces();
     return list.num_entry();
@@ -269,25 +277,26 @@ int XAfrChamfilManager::QueryCreatedVertex(MOD_VERTEX vertex, int /*unused*/) {
   return Guarded(0, [&] {
     MODENT_LIST edges;
     (void)vertex.all_edges(edges);
-    AFR_Lin_List reference;
+    std::vector<AfrChamfil*> reference;
     bool haveReference = false;
     const AfrChamfil* vertexBlend = nullptr;
     for (int i = 0; i < edges.num_ents(); ++i) {
       const AfrChamfil* r = recordOf(MOD_EDGE(edges.get(i)));
       if (!r) continue;
+      const std::vector<AfrChamfil*> adjacent = r->AdjacentRecords();
       if (i == 0) {
-        reference = r->adjacentChamfils;
+        reference = adjacent;
         haveReference = true;
-        if (reference.num_entry() == 0) return 0;
+        if (reference.empty()) return 0;
       } else if (i == 1) {
-        for (int j = 0; j < r->adjacentChamfils.num_entry() && !vertexBlend; ++j) {
-          const AfrChamfil* a = RecordAt(r->adjacentChamfils, j);
-          if (a->IsVertexType() && haveReference && reference.find(const_cast<AfrChamfil*>(a))) {
+        for (const AfrChamfil* a : adjacent) {
+          if (a->IsVertexType() && haveReference && Lists(reference, a)) {
             vertexBlend = a;
+            break;
           }
         }
         if (!vertexBlend) return 0;
-      } else if (!vertexBlend || !r->adjacentChamfils.find(const_cast<AfrChamfil*>(vertexBlend))) {
+      } else if (!vertexBlend || !Lists(adjacent, vertexBlend)) {
         return 0;
       }
     }
@@ -301,11 +310,9 @@ MODENT_LIST XAfrChamfilManager::GetCreatedEdgesAcrossVertexBlends(MOD_EDGE edge)
   MODENT_LIST result;
   const AfrChamfil* start = recordOf(edge);
   if (!start || start->IsVertexType()) return result;
-  for (int i = 0; i < start->adjacentChamfils.num_entry(); ++i) {
-    const AfrChamfil* v = RecordAt(start->adjacentChamfils, i);
+  for (const AfrChamfil* v : start->AdjacentRecords()) {
     if (!v->IsVertexType()) continue;
-    for (int j = 0; j < v->adjacentChamfils.num_entry(); ++j) {
-      const AfrChamfil* b = RecordAt(v->adjacentChamfils, j);
+    for (const AfrChamfil* b : v->AdjacentRecords()) {
       if (b->IsVertexType() || b == start || b->state != AFR_CHAMFIL_SUPPRESSED) continue;
       if (!b->createdEdge.isNULL()) (void)result.add(b->createdEdge.data());
     }
@@ -320,13 +327,11 @@ MODENT_LIST XAfrChamfilManager::GetAdjacentChamfilFaces(MOD_FACE face, int mode)
   const auto addFace = [&result](const AfrChamfil* r) {
     if (!r->face.isNULL()) (void)result.add(r->face.data());
   };
-  for (int i = 0; i < start->adjacentChamfils.num_entry(); ++i) {
-    const AfrChamfil* a = RecordAt(start->adjacentChamfils, i);
+  for (const AfrChamfil* a : start->AdjacentRecords()) {
     if (mode == 3 && a->IsVertexType()) {
       addFace(a);
     } else if (a->IsVertexType() && mode != 2) {
-      for (int j = 0; j < a->adjacentChamfils.num_entry(); ++j) {
-        const AfrChamfil* b = RecordAt(a->adjacentChamfils, j);
+      for (const AfrChamfil* b : a->AdjacentRecords()) {
         if (!b->IsVertexType() && b != start && IsUnsuppressed(*b)) addFace(b);
       }
     } else if (mode == 0 && !a->IsVertexType() && IsUnsuppressed(*a)) {

@@ -8,6 +8,7 @@
 
 #include "base/containers/AFR_Lin_List.h"
 #include "base/messages/FRBaseMessages.h"
+#include "base/messages/FRGuard.h"
 #include "base/messages/FRNotificationHub.h"
 #include "blends/extractor/AfrChamfil.h"
 #include "blends/extractor/AfrChamfilAttrib.h"
@@ -17,7 +18,6 @@
 #include "blends/extractor/CAfrChamfilExtractor.h"
 #include "blends/extractor/detail/ChamfilGeometry.h"
 #include "blends/extractor/detail/ChamfilRecords.h"
-#include "base/messages/FRGuard.h"
 #include "modeler/attributes/DELFAS_ATTRIBUTE.h"
 #include "modeler/handles/MDLEntity.h"
 #include "modeler/operations/MilRollback.h"
@@ -28,10 +28,10 @@
 #include <unordered_set>
 #include <vector>
 
+using fr::Guarded;
 using fr::blends::detail::AddOnce;
 using fr::blends::detail::Contains;
 using fr::blends::detail::FaceAcross;
-using fr::Guarded;
 using fr::blends::detail::RecordAt;
 using fr::blends::detail::Records;
 
@@ -64,7 +64,7 @@ class Transaction {
     m_marked = !m_body.isNULL() && m_rollback.SetMark(m_body) == 1;
     for (AfrChamfil* r : fr::blends::detail::LiveRecords()) m_saved.push_back(Saved(r));
     const AFR_Lin_List& list = extractor.Chamfils();
-    for (int i = 0; i < list.num_entry(); ++i) m_list.push_back(RecordAt(list, i));
+    for (int i = 0; i < list.num_entry(); ++i) m_list.push_back(RecordAt(list, i)->GetId());
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -73,14 +73,12 @@ class Transaction {
   }
 
   // A record taken off the model during the operation, deleted when it succeeds.
-  void Defer(AfrChamfil* record) { m_deferred.push_back(record); }
+  void Defer(const AfrChamfil* record) { m_deferred.push_back(record->GetId()); }
 
   void Commit() {
     m_done = true;
     if (m_marked) (void)m_rollback.DeleteMark(m_body);
-    for (AfrChamfil* r : m_deferred) {
-      if (AfrChamfil::IsLive(r)) delete r;
-    }
+    for (int id : m_deferred) fr::blends::detail::DeleteRecord(id);
   }
 
   void Abort() {
@@ -92,41 +90,42 @@ class Transaction {
     }
     (void)m_rollback.Rollback(m_body);
     (void)m_rollback.DeleteMark(m_body);
-    std::unordered_set<const AfrChamfil*> before;
-    for (const Saved& s : m_saved) before.insert(s.record);
+    std::unordered_set<int> before;
+    for (const Saved& s : m_saved) before.insert(s.id);
     for (AfrChamfil* r : fr::blends::detail::LiveRecords()) {
-      if (!before.count(r)) delete r;  // made by the failed operation
+      if (!before.count(r->GetId()))
+        fr::blends::detail::DeleteRecord(r->GetId());  // made by the failed operation
     }
     for (const Saved& s : m_saved) {
-      if (AfrChamfil::IsLive(s.record)) s.Restore();
+      if (AfrChamfil* r = fr::blends::detail::FindRecord(s.id)) s.Restore(*r);
     }
     AFR_Lin_List& list = m_extractor.Chamfils();
     list.clear();
-    for (AfrChamfil* r : m_list) {
-      if (AfrChamfil::IsLive(r)) list.push(r);
+    for (int id : m_list) {
+      if (AfrChamfil* r = fr::blends::detail::FindRecord(id)) list.push(r);
     }
   }
 
  private:
   // What a suppression may change on a record.
   struct Saved {
-    explicit Saved(AfrChamfil* r)
-        : record(r),
+    explicit Saved(const AfrChamfil* r)
+        : id(r->GetId()),
           face(r->face),
           createdEdge(r->createdEdge),
           spring1(r->springCoedge1),
           spring2(r->springCoedge2),
           state(r->state),
           edgePoint(r->edgePoint) {}
-    void Restore() const {
-      record->face = face;
-      record->createdEdge = createdEdge;
-      record->springCoedge1 = spring1;
-      record->springCoedge2 = spring2;
-      record->state = state;
-      record->edgePoint = edgePoint;
+    void Restore(AfrChamfil& record) const {
+      record.face = face;
+      record.createdEdge = createdEdge;
+      record.springCoedge1 = spring1;
+      record.springCoedge2 = spring2;
+      record.state = state;
+      record.edgePoint = edgePoint;
     }
-    AfrChamfil* record;
+    int id;
     MOD_FACE face;
     MOD_EDGE createdEdge;
     MOD_COEDGE spring1, spring2;
@@ -140,8 +139,8 @@ class Transaction {
   bool m_marked = false;
   bool m_done = false;
   std::vector<Saved> m_saved;
-  Records m_list;
-  Records m_deferred;
+  std::vector<int> m_list;
+  std::vector<int> m_deferred;
 };
 
 // Runs the operation as a transaction: 0 and everything put back on an exception.

@@ -30,12 +30,14 @@ class Manager {
     if (m_manager) m_manager->Release();
   }
 
-  bool HasRecord(const MOD_FACE& face) const {
+  // The face carries a chamfer or fillet record.
+  bool GetChamfilInfo(const MOD_FACE& face) const {
     int type = 0;
     double p1 = 0.0, p2 = 0.0;
     return m_manager && m_manager->QueryChamfilFace(face, type, p1, p2) == 1;
   }
-  bool IsCorner(const MOD_FACE& face) const {
+  // The face carries a record of a corner (vertex) blend.
+  bool HasChamfilKind2(const MOD_FACE& face) const {
     return m_manager && m_manager->Is_VertexType(face) == 1;
   }
   explicit operator bool() const { return m_manager != nullptr; }
@@ -48,7 +50,7 @@ class Manager {
 
 int afr_get_adjacent_chamfils(int faceTag, int*& faces) {
   const MOD_FACE face(faceTag);
-  MODENT_LIST found;  // C
+  MODENT_LIST found;    // C
   MODENT_LIST corners;  // X
   Manager manager;
   if (manager) {
@@ -56,7 +58,7 @@ int afr_get_adjacent_chamfils(int faceTag, int*& faces) {
     face.get_adjacent_faces(adjacent);
     for (int i = 0; i < adjacent.num_ents(); ++i) {
       const MOD_FACE g(adjacent.get(i));
-      if (!manager.HasRecord(g)) continue;
+      if (!manager.GetChamfilInfo(g)) continue;
       MODENT_LIST common = face.find_common_coedge_list(g);
       if (common.num_ents() != 1) continue;
       const FRPosition p = MOD_COEDGE(common.get(0)).mid_pos();
@@ -66,17 +68,17 @@ int afr_get_adjacent_chamfils(int faceTag, int*& faces) {
     }
     for (int i = 0; i < found.num_ents(); ++i) {
       const MOD_FACE f(found.get(i));
-      if (manager.IsCorner(f)) continue;
+      if (manager.HasChamfilKind2(f)) continue;
       MODENT_LIST around;
       f.get_adjacent_faces(around);
       for (int k = 0; k < around.num_ents(); ++k) {
         const MOD_FACE h(around.get(k));
-        if (!manager.IsCorner(h) || found.find(h.data())) continue;
+        if (!manager.HasChamfilKind2(h) || found.find(h.data())) continue;
         MODENT_LIST beside;
         h.get_adjacent_faces(beside);
         int count = 0;
         for (int m = 0; m < beside.num_ents(); ++m)
-          if (found.find(beside.get(m)) && manager.HasRecord(MOD_FACE(beside.get(m)))) ++count;
+          if (found.find(beside.get(m)) && manager.GetChamfilInfo(MOD_FACE(beside.get(m)))) ++count;
         if (count == 2) corners.add(h.data());
       }
     }

@@ -57,26 +57,69 @@ int FRUnInitialize() {
   return 1;
 }
 
+namespace {
+
+// Defines the slot's definition when it is empty: the new definition, null when it existed.
+MOD_ATTRIB_DEF* DefineSlot(AfrAttribDef which, const MOD_ENT& entity) {
+  MOD_ATTRIB_DEF*& slot = Slots()[Index(which)];
+  if (slot) return nullptr;
+  slot = MOD_ATTRIB_DEF::define_attrib_type(kDefinitionNames[Index(which)], entity);
+  return slot;
+}
+
+void ReleaseSlot(AfrAttribDef which) { MOD_ATTRIB_DEF::remove_attrib_type(Slots()[Index(which)]); }
+
+}  // namespace
+
+MOD_ATTRIB_DEF* afr_define_inform_attrib(const MOD_ENT& entity) {
+  return DefineSlot(AfrAttribDef::inform, entity);
+}
+MOD_ATTRIB_DEF* afr_define_endface_attrib(const MOD_ENT& entity) {
+  return DefineSlot(AfrAttribDef::endface, entity);
+}
+MOD_ATTRIB_DEF* afr_define_imprint_attrib(const MOD_ENT& entity) {
+  return DefineSlot(AfrAttribDef::imprint, entity);
+}
+MOD_ATTRIB_DEF* afr_define_redundant_attrib(const MOD_ENT& entity) {
+  return DefineSlot(AfrAttribDef::redundant, entity);
+}
+MOD_ATTRIB_DEF* afr_define_scrap_attrib(const MOD_ENT& entity) {
+  return DefineSlot(AfrAttribDef::scrap, entity);
+}
+void afr_release_inform_attrib() { ReleaseSlot(AfrAttribDef::inform); }
+void afr_release_endface_attrib() { ReleaseSlot(AfrAttribDef::endface); }
+void afr_release_imprint_attrib() { ReleaseSlot(AfrAttribDef::imprint); }
+void afr_release_redundant_attrib() { ReleaseSlot(AfrAttribDef::redundant); }
+void afr_release_scrap_attrib() { ReleaseSlot(AfrAttribDef::scrap); }
+int afr_delete_inform_attrib_objects() { return 0; }
+
+void fsc_define_graphedge_attrib(const MOD_ENT& entity) {
+  (void)DefineSlot(AfrAttribDef::graphedge, entity);
+}
+void fsc_remove_graphedge_attrib() { ReleaseSlot(AfrAttribDef::graphedge); }
+
 void afr_define_attrib_types(const MOD_ENT& entity) {
-  auto& slots = Slots();
-  for (int i = 0; i < kSlotCount; ++i) {
-    if (i == Index(AfrAttribDef::delfas)) {
-      afr_define_delfas_attrib_type(MILEntity(entity.data()));
-      continue;
-    }
-    if (!slots[i]) slots[i] = MOD_ATTRIB_DEF::define_attrib_type(kDefinitionNames[i], entity);
-  }
+  (void)DefineSlot(AfrAttribDef::partlink, entity);
+  (void)afr_define_inform_attrib(entity);
+  (void)afr_define_endface_attrib(entity);
+  (void)afr_define_imprint_attrib(entity);
+  afr_define_delfas_attrib_type(MILEntity(entity.data()));
+  fsc_define_graphedge_attrib(entity);
+  (void)DefineSlot(AfrAttribDef::marker, entity);
+  (void)afr_define_redundant_attrib(entity);
+  (void)afr_define_scrap_attrib(entity);
 }
 
 void afr_remove_attrib_types() {
-  auto& slots = Slots();
-  for (int i = 0; i < kSlotCount; ++i) {
-    if (i == Index(AfrAttribDef::delfas)) {
-      afr_remove_delfas_attrib_def();
-      continue;
-    }
-    MOD_ATTRIB_DEF::remove_attrib_type(slots[i]);
-  }
+  ReleaseSlot(AfrAttribDef::partlink);
+  afr_release_inform_attrib();
+  afr_release_endface_attrib();
+  afr_release_imprint_attrib();
+  afr_remove_delfas_attrib_def();
+  fsc_remove_graphedge_attrib();
+  ReleaseSlot(AfrAttribDef::marker);
+  afr_release_redundant_attrib();
+  afr_release_scrap_attrib();
 }
 
 MOD_ATTRIB_DEF* afr_get_attrib_def(AfrAttribDef which) { return Slots()[Index(which)]; }
@@ -125,7 +168,10 @@ int afr_remove_assoc_attribs(int body) {
   return 1;
 }
 
-int afr_remove_inform_attribs(int /*body*/) { return 1; }
+int afr_remove_inform_attribs(int /*body*/) {
+  (void)afr_delete_inform_attrib_objects();
+  return 1;
+}
 
 int afr_remove_endface_attribs(int /*body*/) { return 0; }
 

@@ -55,6 +55,27 @@ enum class AfrAttribDef : int {
 void afr_define_attrib_types(const MOD_ENT& entity);
 // Deletes every definition object of the core (not the chamfil and debug ones).
 void afr_remove_attrib_types();
+
+// The definitions under which no object is ever attached (the core keeps them only while it
+// is open), one pair each: the definer makes the definition when its slot is empty and
+// answers it (null when it existed); the releaser deletes the definition object and empties
+// the slot, the kernel definition staying.
+MOD_ATTRIB_DEF* afr_define_inform_attrib(const MOD_ENT& entity);
+MOD_ATTRIB_DEF* afr_define_endface_attrib(const MOD_ENT& entity);
+MOD_ATTRIB_DEF* afr_define_imprint_attrib(const MOD_ENT& entity);
+MOD_ATTRIB_DEF* afr_define_redundant_attrib(const MOD_ENT& entity);
+MOD_ATTRIB_DEF* afr_define_scrap_attrib(const MOD_ENT& entity);
+void afr_release_inform_attrib();
+void afr_release_endface_attrib();
+void afr_release_imprint_attrib();
+void afr_release_redundant_attrib();
+void afr_release_scrap_attrib();
+// The inform objects deleted: none is ever made, 0.
+int afr_delete_inform_attrib_objects();
+// The definition of the feature solids' edge-graph attribute (core/solids/construction/
+// FscGraph.h), the same way.
+void fsc_define_graphedge_attrib(const MOD_ENT& entity);
+void fsc_remove_graphedge_attrib();
 // The definition object, null while undefined (always null for delfas, whose definition
 // the modeler keeps).
 MOD_ATTRIB_DEF* afr_get_attrib_def(AfrAttribDef which);
@@ -65,7 +86,7 @@ MOD_ATTRIB_DEF* afr_get_attrib_def(AfrAttribDef which);
 int afr_remove_attributes(int body);
 // Part links off every face of the body, then every link object freed; 1.
 int afr_remove_assoc_attribs(int body);
-// No inform object is ever made: 1.
+// No inform object is ever made (afr_delete_inform_attrib_objects): 1.
 int afr_remove_inform_attribs(int body);
 // Nothing: 0.
 int afr_remove_endface_attribs(int body);

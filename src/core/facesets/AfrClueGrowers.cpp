@@ -27,7 +27,6 @@ using fr::core::VolumeTypeAllowed;
 
 namespace {
 
-
 int Through(AFR_FACE* a, AFR_FACE* b) { return ConvexityThroughBlend(a, b); }
 
 // The convexity from a face towards a list: the first adjacent face's (all 0) or the value
@@ -52,7 +51,7 @@ AFR_CLUE_FACESET* MakeFaceSet(AFR_FACE* floor, const AFR_Lin_List& tops, const A
 }
 
 int ClosedWallFlag(AFR_FACE* wall) {
-  return wall && wall->GetDts3() > 0 && wall->GetKind() == 2 ? 1 : 0;
+  return wall && wall->GetDts3() > 0 && wall->IsClosed() ? 1 : 0;
 }
 
 // Runs of consecutive records of the wall's outer loop with the same face across; a run
@@ -239,7 +238,7 @@ int LoopClosesOnOneFace(AFR_LOOP* loop) {
   AFR_FACE* a = first->GetFaceAcross();
   AFR_FACE* b = first->GetNext()->GetFaceAcross();
   if (!a || !b || a != b) return 0;
-  if (a->GetKind() == 2) return 1;
+  if (a->IsClosed()) return 1;
   AFR_FACE* owner = loop->GetFace();
   AFR_Lin_List neighbours;
   if (owner) (void)owner->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
@@ -390,7 +389,7 @@ int GrowBlindPocketFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
     } else if (tops.num_entry() == walls.num_entry() && walls.num_entry() > 3) {
       if (CheckMultiChainWalls(walls, tops) != 1) return 0;
       for (int i = 0; i < walls.num_entry(); ++i) {
-        if (GetListEntry(walls, i)->GetKind() == 2) return 0;
+        if (GetListEntry(walls, i)->IsClosed()) return 0;
       }
       t0 = GetListEntry(tops, 0);
     }
@@ -600,11 +599,13 @@ int GrowBlindSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out) {
     const int h = Through(e0, opening);
     const int f = Towards(e0, walls, 1);
     const int e = Towards(opening, walls, 0);
-    if (f == UNKNOWN_ANGLE || h == UNKNOWN_ANGLE || c == UNKNOWN_ANGLE || e == UNKNOWN_ANGLE) return 0;
+    if (f == UNKNOWN_ANGLE || h == UNKNOWN_ANGLE || c == UNKNOWN_ANGLE || e == UNKNOWN_ANGLE)
+      return 0;
     if (c == AFR_EDGE_NOT_CONVEX && e == 1 && ((h == 0 && f == 0) || (h == 1 && f == 1))) {
       volume = VOLUME_DEPRESSION;
-    } else if (c == AFR_EDGE_CONVEX && ((h == 0 && f == 0 && e == 0) || (h == 1 && f == 0 && e == 1) ||
-                                (h == 1 && f == 1 && e == 0))) {
+    } else if (c == AFR_EDGE_CONVEX &&
+               ((h == 0 && f == 0 && e == 0) || (h == 1 && f == 0 && e == 1) ||
+                (h == 1 && f == 1 && e == 0))) {
       volume = VOLUME_PROTRUSION;
     } else {
       return 0;
@@ -700,7 +701,8 @@ int GrowBlindCornerSlotFaceSet(AFR_FACE* floor, AFR_CLUE_FACESET*& out, int oute
   AFR_FACE* t = GetListEntry(tops, 0);
   if (!AreAdjacentThroughBlend(t, e1) || !AreAdjacentThroughBlend(t, e0)) return 0;
   const int l = Through(e0, e1), m = Through(t, e0), g = Through(t, e1);
-  if (l == UNKNOWN_ANGLE || r == UNKNOWN_ANGLE || m == UNKNOWN_ANGLE || g == UNKNOWN_ANGLE) return 0;
+  if (l == UNKNOWN_ANGLE || r == UNKNOWN_ANGLE || m == UNKNOWN_ANGLE || g == UNKNOWN_ANGLE)
+    return 0;
   if (fr::core::CurrentPass() == 0) {
     if (l != m || l != g) return 0;
   } else if (l != m && l != g) {

@@ -24,7 +24,7 @@ int CommonPairConvexity(const AFR_Lin_List& a, const AFR_Lin_List& b, Adjacent a
   int common = -1;
   for (int i = 0; i < b.num_entry(); ++i) {
     AFR_FACE* fb = GetListEntry(b, i);
-    if (!fb || fb->GetDts6() != 0 || fb->GetKind() == 2) continue;
+    if (!fb || fb->GetDts6() != 0 || fb->IsClosed()) continue;
     for (int k = 0; k < a.num_entry(); ++k) {
       AFR_FACE* fa = GetListEntry(a, k);
       if (!fa || !adjacent(fb, fa)) continue;

@@ -131,11 +131,11 @@ class GenThruFeatBuilder::GenThruPeriodicShellBuildState : public State {
 
 GenThruFeatBuilder::GenThruFeatBuilder(AFR_COEDGE* start, AFR_COEDGE* end)
     : m_start(start), m_end(end) {
-  m_valid = start && end && start->GetFace() && start->GetFace()->GetKind() == 1 ? 1 : 0;
+  m_valid = start && end && start->GetFace() && !start->GetFace()->IsClosed() ? 1 : 0;
 }
 
 int GenThruFeatBuilder::IsWallFace(AFR_FACE* face) { return face && face->GetDts3() == 0 ? 1 : 0; }
-int GenThruFeatBuilder::IsPlainFace(AFR_FACE* face) { return face && face->GetKind() == 1 ? 1 : 0; }
+int GenThruFeatBuilder::IsPlainFace(AFR_FACE* face) { return face && !face->IsClosed() ? 1 : 0; }
 
 int GenThruFeatBuilder::AddFirstEndFace(AFR_FACE* face) {
   if (!IsPlainFace(face)) return 0;
@@ -334,7 +334,7 @@ int GenThruSingleShellFeatBuilder::Finish(GenThruBuildState& state) {
 }
 
 int GenThruPeriodicShellFeatBuilder::IsWallCandidate(AFR_FACE* face) {
-  return face && face->GetKind() == 2 ? 1 : 0;
+  return face && face->IsClosed() ? 1 : 0;
 }
 int GenThruPeriodicShellFeatBuilder::Run() {
   GenThruPeriodicShellBuildState state(*this);
@@ -356,7 +356,7 @@ int GenThruPeriodicShellFeatBuilder::IsWallFace(AFR_FACE* face) {
 
 int gen_thru_builder_kind(AFR_COEDGE*& start, AFR_COEDGE*& end) {
   if (!start || !start->GetFaceAcross()) return 0;
-  if (start->GetFaceAcross()->GetKind() == 2) return 3;
+  if (start->GetFaceAcross()->IsClosed()) return 3;
   if (start == end) return 2;
   AFR_COEDGE* c = start;
   for (int steps = 0; steps < kRingLimit; ++steps) {
@@ -387,7 +387,7 @@ int gen_thru_run_callback(AFR_COEDGE* start, AFR_COEDGE* end, int nonConvex,
   if (!start || !end || nonConvex == 1) return 0;
   AFR_FACE* own = start->GetFace();
   if (!own) return 0;
-  if (own->GetKind() == 2 && start->GetNext() == end && end->GetNext() == start) return 0;
+  if (own->IsClosed() && start->GetNext() == end && end->GetNext() == start) return 0;
   const bool slots = fr::core::SlotsAllowed();
   const bool cornerSlots = fr::core::CornerSlotsAllowed();
   if (!start->GetFaceAcross() || !end->GetFaceAcross()) return 0;

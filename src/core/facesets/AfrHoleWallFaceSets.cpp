@@ -133,7 +133,7 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
 
   AFR_LOOP* nearLoop = start->GetLoops();
   AFR_COEDGE* c0 = nearLoop ? nearLoop->GetFirst() : nullptr;
-  if (!c0 && start->GetKind() == 2 && nearLoop) {
+  if (!c0 && start->IsClosed() && nearLoop) {
     nearLoop = nearLoop->GetNext();
     c0 = nearLoop ? nearLoop->GetFirst() : nullptr;
   }
@@ -145,7 +145,7 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
   if (!p->GetLoop()->IsExternal()) {
     // The rim is a hole in the face around it.
     if (!BlindAllowed()) return 0;
-    if (start->GetKind() != 2 && !spherical) return 0;
+    if (!start->IsClosed() && !spherical) return 0;
     ends.push(p->GetFace());
     const int sense = Convexity(p) != AFR_EDGE_CONVEX ? VOLUME_PROTRUSION : VOLUME_DEPRESSION;
     if (!VolumeTypeAllowed(sense)) return 0;
@@ -162,7 +162,7 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
     AFR_FACE* n = p->GetFace();
     if (!n || guard > 1000) return 0;
     lastPartner = p;
-    if (n->GetKind() != 2) return 0;
+    if (!n->IsClosed()) return 0;
     if (!virtualMode && n->GetDfs0() == 0) return 0;
     farLoop = OtherLoop(n, p->GetLoop());
     if (n->GetDts3() > 0) {
@@ -195,9 +195,9 @@ int closed_wall_blind_faceset(AFR_FACE* start, AFR_CLUE_FACESET*& out, int virtu
     }
     AFR_COEDGE* pf = cf->GetPartner();
     if (!pf) return 0;
-    apexMode = start->GetKind() == 2;
+    apexMode = start->IsClosed();
     if (loop_borders_one_face(farLoop)) {
-      if (pf->GetLoop()->IsExternal() && (far->GetKind() == 2 || !far->IsDegenerate())) {
+      if (pf->GetLoop()->IsExternal() && (far->IsClosed() || !far->IsDegenerate())) {
         p = pf;
         continue;
       }
@@ -296,7 +296,7 @@ int closed_wall_through_faceset(AFR_LOOP* loop, AFR_CLUE_FACESET*& out, int virt
     AFR_FACE* n = p->GetFace();
     if (!n || guard > 1000) return 0;
     lastPartner = p;
-    if (n->GetKind() != 2) return 0;
+    if (!n->IsClosed()) return 0;
     if (!virtualMode && n->GetDfs0() == 0) return 0;
     farLoop = OtherLoop(n, p->GetLoop());
     walls.push(n);

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // Puts the face's type back however the caller leaves.
 class FaceTypeRestore {
  public:
@@ -43,7 +42,7 @@ AFR_CLUE_FACESET* MakeSet(AFR_FACE* floor, const AFR_Lin_List& beyond, const AFR
                               AFR_FEATURE_DESC(type, FEA_BLIND, VOLUME_DEPRESSION, 0, 0), 0);
 }
 
-int NoInnerLoops(AFR_FACE* face, int* goOn) {
+int gbh_no_inner_loops(AFR_FACE* face, int* goOn) {
   if (face && face->GetDts3() == 0) return 1;
   if (goOn) *goOn = 0;
   return 0;
@@ -129,8 +128,7 @@ int open_slot_groove_faceset(AFR_FACE* floor, AFR_BODY* /*body*/, AFR_CLUE_FACES
     if (!faceset_is_planar(x)) return 0;
     for (int j = i + 1; j < beyond.num_entry(); ++j) {
       const MOD_FACE& y = GetListEntry(beyond, j)->GetFace();
-      if (x->GetFace().geometry_is_same(y) != 1 && x->GetFace().geometry_is_same2(y) != 1)
-        return 0;
+      if (x->GetFace().geometry_is_same(y) != 1 && x->GetFace().geometry_is_same2(y) != 1) return 0;
     }
     AFR_Lin_List neighbours;
     (void)x->GetEffectiveAdjacentFaces(neighbours, 0, 0, nullptr);
@@ -169,7 +167,7 @@ int gbh_grow_walls(AFR_FACE* start, AFR_LOOP* loop, AFR_Lin_List& walls, AFR_Lin
                    int sense) {
   if (!loop) return 0;
   const AFR_CONVEXITY expected = sense != 1 ? AFR_EDGE_CONVEX : AFR_EDGE_NOT_CONVEX;
-  (void)loop->CollectFacesAcross(walls, 1, NoInnerLoops);
+  (void)loop->CollectFacesAcross(walls, 1, gbh_no_inner_loops);
   AFR_Lin_List ring = walls;
   bool firstRing = true;
   for (;;) {

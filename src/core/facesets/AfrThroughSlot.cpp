@@ -29,29 +29,29 @@ AFR_FACE* Across(AFR_COEDGE* c) { return c ? c->GetEffectiveFaceAcross() : nullp
 bool ThirdFlag(AFR_COEDGE* c) { return c && c->GetConcaveCurvature() != 0; }
 
 // The convexity of the neighbour face's edge continuing from the vertex c shares with y.
-int SideConvexity(AFR_COEDGE* c, AFR_COEDGE* y) {
+int coedge_side_convexity(AFR_COEDGE* c, AFR_COEDGE* y) {
   AFR_COEDGE* pc = c ? c->GetEffectivePartner() : nullptr;
   if (!pc) return 2;
   return Convexity(y == Next(c) ? Prev(pc) : Next(pc));
 }
 
-AFR_COEDGE* WalkBack(AFR_COEDGE* c, AFR_COEDGE* limit, int a) {
+AFR_COEDGE* run_walk_back(AFR_COEDGE* c, AFR_COEDGE* limit, int a) {
   if (!c || !limit) return nullptr;
   if (Gap(limit)) limit = Prev(limit);
   for (AFR_COEDGE* cur = c; cur; cur = Prev(cur)) {
     if (cur == limit) return limit;
-    if (SideConvexity(cur, Prev(cur)) == a) return cur;
+    if (coedge_side_convexity(cur, Prev(cur)) == a) return cur;
     if (Prev(cur) == c) break;
   }
   return limit;
 }
 
-AFR_COEDGE* WalkForward(AFR_COEDGE* c, AFR_COEDGE* limit, int a) {
+AFR_COEDGE* run_walk_forward(AFR_COEDGE* c, AFR_COEDGE* limit, int a) {
   if (!c || !limit) return nullptr;
   if (Gap(limit)) limit = Prev(limit);
   for (AFR_COEDGE* cur = c; cur; cur = Next(cur)) {
     if (cur == limit) return limit;
-    if (SideConvexity(cur, Next(cur)) == a) return cur;
+    if (coedge_side_convexity(cur, Next(cur)) == a) return cur;
     if (Next(cur) == c) break;
   }
   return limit;
@@ -63,7 +63,7 @@ bool Offer(AfrRunCallback callback, AFR_COEDGE* p, AFR_COEDGE* q, int n, AFR_CLU
 }
 
 // The faces across the run p..q, all of p's convexity.
-bool RunWallFaces(AFR_COEDGE* p, AFR_COEDGE* q, AFR_Lin_List& walls) {
+bool run_wall_faces(AFR_COEDGE* p, AFR_COEDGE* q, AFR_Lin_List& walls) {
   if (!p || !q) return false;
   const int a = Convexity(p);
   for (AFR_COEDGE* c = p; c; c = Next(c)) {
@@ -77,20 +77,20 @@ bool RunWallFaces(AFR_COEDGE* p, AFR_COEDGE* q, AFR_Lin_List& walls) {
 }
 
 // A face of the list borders the face.
-bool TouchesList(const AFR_Lin_List& list, AFR_FACE* face) {
+bool face_touches_list(const AFR_Lin_List& list, AFR_FACE* face) {
   for (int i = 0; i < list.num_entry(); ++i)
     if (GetListEntry(list, i) && FindCommonCoedge(GetListEntry(list, i), face)) return true;
   return false;
 }
 
-int VolumeOneSide(int m, int t, int c1, int d1, int e1) {
+int slot_volume_one_side(int m, int t, int c1, int d1, int e1) {
   if (c1 == 1 && m == 1 && t == 1 && d1 == 1 && e1 == 1) return 0;
   if (c1 == 1 && m == 0 && t == 0 && d1 == 1 && e1 == 1) return 1;
   if (c1 == 0 && m == 0 && t == 0 && d1 == 0 && e1 == 0) return 1;
   return 2;
 }
 
-int VolumeTwoSides(int m, int t, int c1, int d1, int e1, int c2, int d2, int e2) {
+int slot_volume_two_sides(int m, int t, int c1, int d1, int e1, int c2, int d2, int e2) {
   if (c1 != c2 || d1 != d2 || e1 != e2) return 2;
   const int byC = c1 == 1 ? 0 : 1;
   if (m == 1 && t == 1 && d1 == 1 && e1 == 1) return byC;
@@ -100,7 +100,7 @@ int VolumeTwoSides(int m, int t, int c1, int d1, int e1, int c2, int d2, int e2)
   return 2;
 }
 
-int CornerVolume(int m, int t, int c1, int d1, int e1, int c2, int d2, int e2) {
+int corner_slot_volume(int m, int t, int c1, int d1, int e1, int c2, int d2, int e2) {
   for (int v : {m, t, c1, d1, e1, c2, d2, e2})
     if (v == 2) return 2;
   if (m == 1 && t == 1 && c1 == 1 && c2 == 1 && d1 == 1 && e1 == 1) return 0;
@@ -114,10 +114,10 @@ int CornerVolume(int m, int t, int c1, int d1, int e1, int c2, int d2, int e2) {
   return 2;
 }
 
-int RunCallback(AFR_COEDGE* p, AFR_COEDGE* q, int n, AFR_CLUE_FACESET*& out) {
+int thru_slot_run_callback(AFR_COEDGE* p, AFR_COEDGE* q, int n, AFR_CLUE_FACESET*& out) {
   return thru_slot_search(p, q, n, out, 0);
 }
-int VirtualRunCallback(AFR_COEDGE* p, AFR_COEDGE* q, int n, AFR_CLUE_FACESET*& out) {
+int vb_slot_run_callback(AFR_COEDGE* p, AFR_COEDGE* q, int n, AFR_CLUE_FACESET*& out) {
   return thru_slot_search(p, q, n, out, 1);
 }
 
@@ -173,11 +173,11 @@ int convexity_run_pairs(AFR_COEDGE* P, AFR_COEDGE* Q, AFR_CLUE_FACESET*& out,
     AFR_COEDGE* e = Next(c);
     if (ThirdFlag(c) && Offer(callback, c, c, n, out)) return 1;
     AFR_COEDGE* f = nullptr;
-    if (SideConvexity(c, e) == n) {
+    if (coedge_side_convexity(c, e) == n) {
       AFR_COEDGE* start = c;
-      if (((partial && c != P) || (!partial && c == P)) && SideConvexity(c, Prev(c)) == n)
-        start = WalkBack(c, P, a);
-      f = WalkForward(c, partial ? Q : (stop ? stop : P), a);
+      if (((partial && c != P) || (!partial && c == P)) && coedge_side_convexity(c, Prev(c)) == n)
+        start = run_walk_back(c, P, a);
+      f = run_walk_forward(c, partial ? Q : (stop ? stop : P), a);
       if (start && f) {
         if (Offer(callback, start, f, n, out)) return 1;
         if (s && l && protrusions && f == Next(start) && l == Next(s) &&
@@ -195,7 +195,7 @@ int convexity_run_pairs(AFR_COEDGE* P, AFR_COEDGE* Q, AFR_CLUE_FACESET*& out,
     if (following == c) following = e;
     c = following;
   }
-  if (partial || SideConvexity(P, Q) != n) return 0;
+  if (partial || coedge_side_convexity(P, Q) != n) return 0;
   if (Offer(callback, Q, P, n, out)) return 1;
   if (!protrusions || !s || !l) return 0;
   if (P == Next(Q) && l == Next(s) && (s == Next(P) || Q == Next(l)))
@@ -275,7 +275,7 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, AFR_CLUE_FACESET*& out, 
   if (!p || !q) return 0;
   int feaType = FEA_SLOT, feaSubType = FEA_THROUGH, volume = 2;
   AFR_Lin_List T, B, W, S;
-  if (!RunWallFaces(p, q, W)) return 0;
+  if (!run_wall_faces(p, q, W)) return 0;
   AFR_FACE* clue = p->GetFace();
   T.push(clue);
 
@@ -308,9 +308,9 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, AFR_CLUE_FACESET*& out, 
     for (int guard = 0; cur && cur != c0 && guard < 10000; ++guard) {
       AFR_FACE* h = Gap(cur) ? nullptr : Across(cur);
       if (h && !S.find(h) && !T.find(h) && !B.find(h) && !W.find(h)) {
-        if (!TouchesList(T, h))
+        if (!face_touches_list(T, h))
           B.add(h);
-        else if (!TouchesList(B, h))
+        else if (!face_touches_list(B, h))
           T.add(h);
         else if (static_cast<int>(cur->GetEdgeConvexity()) == Convexity(p))
           W.add(h);
@@ -333,8 +333,8 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, AFR_CLUE_FACESET*& out, 
   const int c1 = w1 ? static_cast<int>(ConvexityThroughBlend(s0, w1)) : 2;
   const int d1 = faceset_edge_convexity_through_blends(s0, T, 0);
   const int e1 = faceset_edge_convexity_through_blends(s0, B, 0);
-  if (!C::getThruSlotProtrusionFeatureTypePreference() && !C::getNewVirtualFeatureTypePreference() &&
-      !virtualCaller && (m == 0 || t == 0))
+  if (!C::getThruSlotProtrusionFeatureTypePreference() &&
+      !C::getNewVirtualFeatureTypePreference() && !virtualCaller && (m == 0 || t == 0))
     return 0;
   if (b0->GetDts6() == 0) return 0;
 
@@ -348,7 +348,7 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, AFR_CLUE_FACESET*& out, 
       feaType = FEA_CORNER_SLOT;
       if (m == 1 && t == 1 && c1 == 1 && d1 == 1 && e1 == 1) volume = 0;
     } else {
-      volume = VolumeOneSide(m, t, c1, d1, e1);
+      volume = slot_volume_one_side(m, t, c1, d1, e1);
       if (volume == 0) {
         if (!w1) return 0;
         const FRPosition start = p->GetCoedge().start_pos();
@@ -370,7 +370,7 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, AFR_CLUE_FACESET*& out, 
     AFR_COEDGE* wideEnd = nullptr;
     if (s0->GetFace().geometry_is_same(u->GetFace())) {
       if (!fr::core::SlotsAllowed()) return 0;
-      volume = VolumeTwoSides(m, t, c1, d1, e1, c2, d2, e2);
+      volume = slot_volume_two_sides(m, t, c1, d1, e1, c2, d2, e2);
     } else if (run_extend_to_bounding_faces(p, q, wideStart, wideEnd, W, S, B)) {
       // The sides are two of the slot's own walls: the run covered only part of them.
       if (!wideStart || !wideEnd || (wideStart == p && wideEnd == q)) return 0;
@@ -385,7 +385,7 @@ static int ThruSlotSearch(AFR_COEDGE* p, AFR_COEDGE* q, AFR_CLUE_FACESET*& out, 
       feaType = FEA_CORNER_SLOT;
       if (T.num_entry() > 1 || B.num_entry() > 1) return 0;
       if (s0->GetSurfaceType() != 0 && u->GetSurfaceType() != 0) return 0;
-      volume = CornerVolume(m, t, c1, d1, e1, c2, d2, e2);
+      volume = corner_slot_volume(m, t, c1, d1, e1, c2, d2, e2);
       if (volume != 2 && !gen_thru_corner_test(s0, u, w1, w2)) {
         if (!ProtrudingSlotFromWalls(W, S, w1, w2, feaType)) return 0;
         volume = 1;
@@ -426,10 +426,10 @@ int thru_slot_search(AFR_COEDGE* p, AFR_COEDGE* q, int /*nonConvex*/, AFR_CLUE_F
 
 int thru_slot_faceset(AFR_FACE* face, AFR_CLUE_FACESET*& out) {
   if (!face) return 0;
-  return convexity_run_walk(face, out, RunCallback);
+  return convexity_run_walk(face, out, thru_slot_run_callback);
 }
 
 int vb_slot_thru_faceset(AFR_FACE* face, AFR_CLUE_FACESET*& out) {
   if (!face) return 0;
-  return convexity_run_walk(face, out, VirtualRunCallback);
+  return convexity_run_walk(face, out, vb_slot_run_callback);
 }

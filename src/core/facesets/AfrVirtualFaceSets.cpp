@@ -24,7 +24,7 @@ namespace {
 
 // 0 when the record runs on, at either end, in the same direction into a record it should
 // not continue.
-int CoedgeUntangent(AFR_COEDGE* c, int all) {
+int coedge_untangent(AFR_COEDGE* c, int all) {
   const AFR_CONVEXITY v = c->GetEdgeConvexity();
   AFR_COEDGE* n = c->GetNext();
   if (!n) return 0;
@@ -42,8 +42,8 @@ int CoedgeUntangent(AFR_COEDGE* c, int all) {
 }  // namespace
 
 int coedge_pair_untangent(AFR_COEDGE* record, int all) {
-  if (!record || CoedgeUntangent(record, all) != 1) return 0;
-  return !record->GetPartner() || CoedgeUntangent(record->GetPartner(), all) == 1 ? 1 : 0;
+  if (!record || coedge_untangent(record, all) != 1) return 0;
+  return !record->GetPartner() || coedge_untangent(record->GetPartner(), all) == 1 ? 1 : 0;
 }
 
 // ---- Virtual blind holes ----
@@ -106,8 +106,8 @@ int vbh_faceset(AFR_FACE* seed, AFR_CLUE_FACESET*& out, int redirect, int* retry
       loop->GetFirst()->GetEdgeConvexity() == AFR_EDGE_CONVEX && seed->GetDts6() >= 1 ? 1 : 0;
   AFR_Lin_List walls, others, ends, extras;
   if (vbh_split_neighbours(seed, walls, others, check) != 1) return 0;
-  const int c = walls.num_entry() > 0 ? ConvexityThroughBlend(seed, GetListEntry(walls, 0))
-                                      : UNKNOWN_ANGLE;
+  const int c =
+      walls.num_entry() > 0 ? ConvexityThroughBlend(seed, GetListEntry(walls, 0)) : UNKNOWN_ANGLE;
   int met = 0;
   if (vbh_grow_walls(seed, others, walls, ends, extras, c == AFR_EDGE_CONVEX ? 1 : 0, met) != 1 ||
       ends.num_entry() == 0)
@@ -192,9 +192,9 @@ int vbh_faceset(AFR_FACE* seed, AFR_CLUE_FACESET*& out, int redirect, int* retry
   }
   AFR_Lin_List first;
   first.push(seed);
-  out = new AFR_CLUE_FACESET(first, ends, walls, others,
-                             AFR_FEATURE_DESC(FEA_VIRTUAL_HOLE, FEA_BLIND, volume, 0, 0),
-                             reclassify);
+  out =
+      new AFR_CLUE_FACESET(first, ends, walls, others,
+                           AFR_FEATURE_DESC(FEA_VIRTUAL_HOLE, FEA_BLIND, volume, 0, 0), reclassify);
   return 1;
 }
 
@@ -234,8 +234,8 @@ int vb_slot_classify_ring(AFR_FACE* seed, AFR_Lin_List& walls, AFR_Lin_List& ope
     }
     AFR_COEDGE* pa = a->GetEffectivePartner();
     const bool fromInnerLoop = pa && pa->GetLoop() && !pa->GetLoop()->IsExternal();
-    const bool passes = fromInnerLoop ? inOther && r->GetDts3() == 1
-                                      : r->GetDts3() == 0 || (!inOther && !inWalls);
+    const bool passes =
+        fromInnerLoop ? inOther && r->GetDts3() == 1 : r->GetDts3() == 0 || (!inOther && !inWalls);
     if (!passes || coedge_pair_untangent(a, 0) != 1) return 0;
     a = a->GetNext();
     if (!a) return 0;

@@ -1,5 +1,3 @@
-#include "core/features/AfrApplyFeature.h"
-
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRConstants.h"
 #include "core/AfrAdjacency.h"
@@ -45,7 +43,6 @@ int Combine(MOD_BODY& part, MOD_BODY& solid, int volumeType) {
   }
   return part.unite(solid, MDL_BOOLEAN_MEETING::coincident);
 }
-
 
 // ---- Blend data round a change (chamfers and fillets looked through) ----
 
@@ -201,8 +198,8 @@ void RestoreMoved(const std::vector<MovedBlend>& kept, const AFR_BODY& body) {
     for (int which = 0; which < 3; ++which) {
       for (int tag : entry.lists[which]) {
         AFR_FACE* face = body.FindFace(MOD_FACE(tag));
-        if (!face || !bordering.count(tag) || data.Side1().find(face) ||
-            data.Side2().find(face) || data.Cross().find(face))
+        if (!face || !bordering.count(tag) || data.Side1().find(face) || data.Side2().find(face) ||
+            data.Cross().find(face))
           continue;
         ListOf(data, which).add(face);
       }
@@ -301,7 +298,8 @@ AFR_Lin_List WithKernelNeighbours(const AFR_BODY& body, const AFR_Lin_List& face
   const int ring = all.num_entry();
   AFR_Lin_List blends;
   for (int i = 0; i < ring; ++i) addAcross(GetListEntry(all, i)->GetFace(), &blends);
-  for (int i = 0; i < blends.num_entry(); ++i) addAcross(GetListEntry(blends, i)->GetFace(), nullptr);
+  for (int i = 0; i < blends.num_entry(); ++i)
+    addAcross(GetListEntry(blends, i)->GetFace(), nullptr);
   return all;
 }
 
@@ -439,8 +437,7 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
         if (created.find(r->GetFaceAcross())) ++gone;
       }
       if (gone == 0) {
-        if (!kernelLoops.count(loop->GetLoop().data()) ||
-            loop->GetLoop().num_coedges() != count)
+        if (!kernelLoops.count(loop->GetLoop().data()) || loop->GetLoop().num_coedges() != count)
           return false;
         ++kept;
       } else if (gone < count || loop->IsExternal() || loop == face->GetLoops()) {
@@ -490,8 +487,9 @@ void ResyncInPlace(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& bo
 
 }  // namespace
 
-int afr_check_volumes(const AFR_CLUE_FACESET& set, const MOD_BODY& part, const MOD_BODY& solid,
-                      int& consistent) {
+int AFR_CLUE_FACESET::CheckVolumes(const MOD_BODY& part, const MOD_BODY& solid,
+                                   int& consistent) const {
+  const AFR_CLUE_FACESET& set = *this;
   MOD_BODY partCopy = part.copy();
   MOD_BODY solidCopy = solid.copy();
   double vp = 0.0, vs = 0.0, va = 0.0;
@@ -515,7 +513,8 @@ int afr_check_volumes(const AFR_CLUE_FACESET& set, const MOD_BODY& part, const M
   return result;
 }
 
-int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body, int resync) {
+int AFR_CLUE_FACESET::ApplyFeature(MOD_BODY solid, AFR_BODY* body, int resync) {
+  AFR_CLUE_FACESET& set = *this;
   auto dropSolid = [&] {
     if (!solid.isNULL()) (void)solid.delete_body();
     return 0;
@@ -535,7 +534,7 @@ int afr_apply_feature(AFR_CLUE_FACESET& set, MOD_BODY solid, AFR_BODY* body, int
   }
   if (afr_controls::getAfrVolumeIntrusionTest() == 1) {
     int consistent = 0;
-    if (!afr_check_volumes(set, part, solid, consistent)) consistent = 1;
+    if (!set.CheckVolumes(part, solid, consistent)) consistent = 1;
     if (fr::core::NotifyAfr(FRAfrCallBackRows::AFR_VOLUME_INTRUSION_TEST, &consistent) == 0)
       return dropSolid();
   }
@@ -608,7 +607,7 @@ int OuterLoopCount(const AFR_FACE* face) {
 
 bool ClassFits(const AFR_FACE* face) {
   const int outer = OuterLoopCount(face);
-  return face->GetKind() == 2 ? outer != 1 : outer <= 1;
+  return face->IsClosed() ? outer != 1 : outer <= 1;
 }
 
 // Classifies the records again from the kernel (with replace, as new records). A record
@@ -622,8 +621,7 @@ void ReclassifyFaces(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& faces,
   if (replace) {
     for (AFR_FACE* face : before) {
       set.ForgetFace(face);
-      for (AFR_Lin_List* list : others)
-        (void)list->remove_every(face);
+      for (AFR_Lin_List* list : others) (void)list->remove_every(face);
     }
   }
   (void)body.Update(faces, replace);
@@ -644,8 +642,8 @@ void ReclassifyFaces(AFR_CLUE_FACESET& set, AFR_BODY& body, AFR_Lin_List& faces,
 
 }  // namespace
 
-void afr_refresh_neighbourhood(AFR_CLUE_FACESET& set, AFR_BODY* body, feature_clue* clue,
-                               AFR_FACE* seed) {
+void AFR_CLUE_FACESET::RefreshNeighbourhood(AFR_BODY* body, feature_clue* clue, AFR_FACE* seed) {
+  AFR_CLUE_FACESET& set = *this;
   if (!afr_glob_ptr || !afr_glob_ptr->queue() || !body) return;
   AFR_Lin_List& queue = *afr_glob_ptr->queue();
   auto accepted = [&](AFR_FACE* face) { return face && clue && clue->accepted_by_chain(face); };

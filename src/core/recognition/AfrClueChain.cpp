@@ -9,11 +9,11 @@
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
 #include "core/facesets/AfrClueGrowers.h"
-#include "core/facesets/AfrHoleWallFaceSets.h"
 #include "core/facesets/AfrGenericThrough.h"
+#include "core/facesets/AfrHoleWallFaceSets.h"
 #include "core/facesets/AfrOpenFaceSets.h"
-#include "core/facesets/AfrVirtualFaceSets.h"
 #include "core/facesets/AfrThroughSlot.h"
+#include "core/facesets/AfrVirtualFaceSets.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "core/recognition/AfrRecognizer.h"
 
@@ -307,8 +307,8 @@ class blind_fea_clue : public feature_clue {
     if (!accepts(face, &t)) return AFR_FOUND_NO_FACESET;
     return CompleteWith(run(), face, body, feature, [&](AFR_CLUE_FACESET*& set) {
       if (t == BLIND_DB_HOLE)
-        return face->GetKind() == 2 ? closed_wall_blind_faceset(face, set, 0)
-                                    : GrowBlindPocketFaceSet(face, set);
+        return face->IsClosed() ? closed_wall_blind_faceset(face, set, 0)
+                                : GrowBlindPocketFaceSet(face, set);
       if (C::getAllowCornerProtrusion() == 0) return 0;
       return t == BLIND_DB_SLOT ? GrowBlindSlotFaceSet(face, set)
                                 : GrowBlindCornerSlotFaceSet(face, set);
@@ -402,7 +402,7 @@ class vbh_clue : public searching_clue {
   int accepts(AFR_FACE* face, int* clueType) override {
     if (!face) return 0;
     AFR_LOOP* first = face->GetLoops();
-    if (face->GetKind() == 2) {
+    if (face->IsClosed()) {
       bool apex = first && (first->GetLoop().at_apex() ||
                             (first->GetNext() && first->GetNext()->GetLoop().at_apex()));
       if (!apex) return 0;
@@ -568,7 +568,7 @@ int afr_loop_is_hole_rim(AFR_LOOP* loop) {
   if (!second) return 0;
   AFR_FACE* a = first->GetFaceAcross();
   if (!a || a != second->GetFaceAcross()) return 0;
-  if (a->GetKind() == 2) return 1;
+  if (a->IsClosed()) return 1;
   if (IsPlanar(a)) return 0;
   AFR_Lin_List neighbours;
   AFR_FACE* owner = loop->GetFace();

@@ -6,7 +6,6 @@
 #include "core/AfrLBody.h"
 #include "core/control/AfrControls.h"
 #include "core/control/AfrGlobals.h"
-#include "core/features/AfrApplyFeature.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
 #include "core/features/AfrFeatureCreate.h"
@@ -43,8 +42,7 @@ namespace {
 // tried, and (local) whether the selection is used up.
 struct LoopKind {
   void (*collect)(feature_clue* clue, AFR_BODY* body, AFR_Lin_List* out);
-  void (*collectQueued)(feature_clue* clue, AFR_BODY* body, AFR_Lin_List* queue,
-                        AFR_Lin_List* out);
+  void (*collectQueued)(feature_clue* clue, AFR_BODY* body, AFR_Lin_List* queue, AFR_Lin_List* out);
   int (*tryOne)(AFR_FACE* face, AFR_BODY* body, AFR_Lin_List* features);
   bool local;
 };
@@ -58,17 +56,16 @@ const LoopKind kWholeBody = {
 
 AFR_LBODY* Local(AFR_BODY* body) { return static_cast<AFR_LBODY*>(body); }
 
-const LoopKind kLocal = {
-    [](feature_clue* c, AFR_BODY* b, AFR_Lin_List* out) {
-      c->collect_from_local_body(Local(b), out);
-    },
-    [](feature_clue* c, AFR_BODY* b, AFR_Lin_List* q, AFR_Lin_List* out) {
-      c->collect_from_list_local(Local(b), q, out);
-    },
-    [](AFR_FACE* f, AFR_BODY* b, AFR_Lin_List* features) {
-      return afr_try_local_candidate(f, Local(b), features);
-    },
-    true};
+const LoopKind kLocal = {[](feature_clue* c, AFR_BODY* b, AFR_Lin_List* out) {
+                           c->collect_from_local_body(Local(b), out);
+                         },
+                         [](feature_clue* c, AFR_BODY* b, AFR_Lin_List* q, AFR_Lin_List* out) {
+                           c->collect_from_list_local(Local(b), q, out);
+                         },
+                         [](AFR_FACE* f, AFR_BODY* b, AFR_Lin_List* features) {
+                           return afr_try_local_candidate(f, Local(b), features);
+                         },
+                         true};
 
 // The virtual blind hole clue seeds from pass 1 on: its faces are typed for it only then.
 bool SkippedInPass(const feature_clue& clue, int pass) {
@@ -267,7 +264,11 @@ class FeatureCompletion {
  public:
   FeatureCompletion(AFR_FACE* seed, AFR_BODY* body, AFR_CLUE_FACESET** faceSet,
                     AFR_ATOMIC_FEATURE** feature, fr::core::RecognitionRun* run)
-      : m_seed(seed), m_body(body), m_faceSet(faceSet), m_set(*faceSet), m_feature(feature),
+      : m_seed(seed),
+        m_body(body),
+        m_faceSet(faceSet),
+        m_set(*faceSet),
+        m_feature(feature),
         m_run(run) {}
 
   int Complete() {
@@ -377,16 +378,17 @@ class FeatureCompletion {
     }
     MOD_BODY merge;
     const AFR_FEATURE_DESC& desc = m_set->GetDesc();
-    if (desc.alternativeSolid && desc.sideLoopOption) merge = fsc_build_alternative_solid(*m_feature);
+    if (desc.alternativeSolid && desc.sideLoopOption)
+      merge = fsc_build_alternative_solid(*m_feature);
     if (merge.isNULL()) merge = (*m_feature)->GetSolid().copy();
-    if (!afr_apply_feature(*m_set, merge, m_body)) {
+    if (!m_set->ApplyFeature(merge, m_body)) {
       Count(&fr::core::LoopCounts::rejectedBuilds);
       if (!volumeTest) RememberAs(Rejection::notApplied);
       return false;
     }
     Count(&fr::core::LoopCounts::fills);
     if (m_run) m_run->rejections.Forget();
-    afr_refresh_neighbourhood(*m_set, m_body, afr_current_clue, m_seed);
+    m_set->RefreshNeighbourhood(m_body, afr_current_clue, m_seed);
     return true;
   }
 

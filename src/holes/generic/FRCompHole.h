@@ -144,6 +144,10 @@ std::unique_ptr<FRCompHoleTemplate> FRCompHoleUserTemplate(const char* name,
 std::unique_ptr<FRCompHoleTemplate> FRCompHoleTemplateFromFaces(const char* name,
                                                                 const AFRList<int>& faces,
                                                                 int prefixFlag);
+// The template of the faces, under the name, appended to the list: 1; 0 with the list as it
+// was when the faces form no hole.
+int afr_parse_comphole_templates(FRCompHoleTemplateList& list, const char* name,
+                                 const AFRList<int>& faces, int prefixFlag);
 
 // Matches the source's holes against the templates and appends a record per match. 0 for a
 // null source and, after a message on standard output, for no templates; else 1.

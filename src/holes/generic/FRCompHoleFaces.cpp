@@ -80,3 +80,11 @@ std::unique_ptr<FRCompHoleTemplate> FRCompHoleTemplateFromFaces(const char* name
   }
   return FRCompHoleUserTemplate(name, symbols, nullptr, nullptr, prefixFlag);
 }
+
+int afr_parse_comphole_templates(FRCompHoleTemplateList& list, const char* name,
+                                 const AFRList<int>& faces, int prefixFlag) {
+  std::unique_ptr<FRCompHoleTemplate> made = FRCompHoleTemplateFromFaces(name, faces, prefixFlag);
+  if (!made) return 0;
+  list.push_back(std::move(made));
+  return 1;
+}

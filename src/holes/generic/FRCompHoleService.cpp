@@ -58,10 +58,7 @@ class Service : public fr::core::CompoundHoleService {
 
   int AddFaceTemplate(void* list, const char* name, const AFRList<int>& faces,
                       int prefixFlag) override {
-    auto t = FRCompHoleTemplateFromFaces(name, faces, prefixFlag);
-    if (!t) return 0;
-    Templates(list)->push_back(std::move(t));
-    return 1;
+    return afr_parse_comphole_templates(*Templates(list), name, faces, prefixFlag);
   }
 
   int TemplateCount(const void* list) override { return static_cast<int>(Templates(list)->size()); }

@@ -30,16 +30,20 @@ const AFR_FACE_NODE* HoleFaceNode(const AFR_ATOMIC_FEATURE* f) {
   return f->GetCreatedCount() == 1 && only && only->GetKind() == CEF ? only : nullptr;
 }
 
+// The kernel holds a cone or cylinder for the face.
+bool afr_face_is_cylindrical(const MOD_FACE& face) {
+  return face.geometry().type() == mil_surf_cone;
+}
+
 // Axis point, radius, half angle and axis of the hole face: the face's own surface when the
 // kernel holds a cone or cylinder, else its simplified geometry.
-bool HoleFaceGeometry(const AFS* s, FRPosition& point, double& radius, double& halfAngle,
-                      FRUnitVector& axis) {
+bool afr_vol_hole_first_wall(const AFS* s, FRPosition& point, double& radius, double& halfAngle,
+                             FRUnitVector& axis) {
   const AFR_FACE_NODE* n = s ? HoleFaceNode(s->GetFeature()) : nullptr;
   if (!n || n->GetPartFace().isNULL()) return false;
   const MOD_FACE& face = n->GetPartFace();
-  const MOD_SURFACE surface = face.geometry();
-  if (surface.type() == mil_surf_cone)
-    return surface.get_cyl_params(point, radius, halfAngle, axis) == 1;
+  if (afr_face_is_cylindrical(face))
+    return face.geometry().get_cyl_params(point, radius, halfAngle, axis) == 1;
   return face.get_analytic_cyl_params(point, radius, halfAngle, axis) == 1;
 }
 
@@ -171,8 +175,8 @@ bool ChainEnds(const GFHoleList& chain, const AFR_FACE_NODE*& first, const AFR_F
 
 }  // namespace
 
-int GFAFRMeasureHoleEnds(AFS* shape, const FRUnitVector& axis, const FRPosition& axisPoint,
-                         double& depth, double& firstRadius, double& secondRadius) {
+int afr_vol_hole_extent(AFS* shape, const FRUnitVector& axis, const FRPosition& axisPoint,
+                        double& depth, double& firstRadius, double& secondRadius) {
   depth = firstRadius = secondRadius = 0.0;
   if (!shape) return 0;
   const AFSShapeResult* p1 = shape->GetFirstShape();
@@ -250,8 +254,8 @@ int GFAFRHoleInfoInterface::RetainDepressionHoleChains(GFHoleList& entries) {
 }
 
 int GFAFRHoleInfoInterface::GetHoleParams(void* hole, FRPosition& position, FRUnitVector& axis,
-                                          double& angle, double& firstRadius,
-                                          double& secondRadius, double& depth) {
+                                          double& angle, double& firstRadius, double& secondRadius,
+                                          double& depth) {
   return GFAFRHoleParams(Shape(hole), &position, &axis, angle, firstRadius, secondRadius, depth);
 }
 
@@ -262,13 +266,13 @@ int GFAFRHoleParams(AFS* shape, FRPosition* position, FRUnitVector* axis, double
   FRPosition point;
   FRUnitVector direction;
   double radius = 0.0, halfAngle = 0.0;
-  const bool face = HoleFaceGeometry(shape, point, radius, halfAngle, direction);
+  const bool face = afr_vol_hole_first_wall(shape, point, radius, halfAngle, direction);
   if (face) {
     angle = halfAngle;
     if (position) *position = point;
     if (axis) *axis = direction;
   }
-  (void)GFAFRMeasureHoleEnds(shape, direction, point, depth, firstRadius, secondRadius);
+  (void)afr_vol_hole_extent(shape, direction, point, depth, firstRadius, secondRadius);
   if (firstRadius > secondRadius + FR_RESABS) std::swap(firstRadius, secondRadius);
   if (face && radius > secondRadius + FR_RESABS) secondRadius = radius;
   return 1;
@@ -285,13 +289,13 @@ int GFAFRHoleInfoInterface::GetCoaxialHoleList(GFHoleList& entries, FRUnitVector
   FRPosition p0;
   FRUnitVector a0;
   double r = 0.0, h = 0.0;
-  if (!HoleFaceGeometry(Shape(seed), p0, r, h, a0)) return 0;
+  if (!afr_vol_hole_first_wall(Shape(seed), p0, r, h, a0)) return 0;
   direction = a0;
   if (entries.empty()) return 0;
   for (size_t k = entries.size(); k-- > 0;) {
     FRPosition p;
     FRUnitVector a;
-    if (!HoleFaceGeometry(Shape(entries[k]), p, r, h, a)) return 0;
+    if (!afr_vol_hole_first_wall(Shape(entries[k]), p, r, h, a)) return 0;
     const bool aligned = (a - a0).len() < FR_RESABS || (a + a0).len() < FR_RESABS;
     if (aligned && Radial(p, p0, a0) < FR_RESABS) {
       group.push_back(entries[k]);
@@ -358,8 +362,7 @@ int GFAFRHoleInfoInterface::GetHoleFeatureID(void* hole) {
 }
 
 int GFAFRHoleInfoInterface::GetChainDirection(GFHoleList& chain, FRUnitVector& direction,
-                                              const FRUnitVector& setupDirection,
-                                              int setupGiven) {
+                                              const FRUnitVector& setupDirection, int setupGiven) {
   if (chain.empty()) return 0;
   const AFR_FACE_NODE* first = nullptr;
   const AFR_FACE_NODE* last = nullptr;
@@ -377,7 +380,7 @@ int GFAFRHoleInfoInterface::GetChainDirection(GFHoleList& chain, FRUnitVector& d
     FRPosition p;
     FRUnitVector a;
     double r = 0.0, h = 0.0;
-    if (HoleFaceGeometry(front, p, r, h, a) && std::fabs(v % a) > FR_RESABS) {
+    if (afr_vol_hole_first_wall(front, p, r, h, a) && std::fabs(v % a) > FR_RESABS) {
       direction = v % a > 0.0 ? a : -a;
     } else {
       direction = v.normalize();
@@ -396,7 +399,8 @@ int GFAFRHoleInfoInterface::GetChainDirection(GFHoleList& chain, FRUnitVector& d
     FRPosition p;
     FRUnitVector h;
     double r = 0.0, t = 0.0;
-    if (chain.size() > 1 && HoleFaceGeometry(front, p, r, t, h) && std::fabs(v % h) > FR_RESABS)
+    if (chain.size() > 1 && afr_vol_hole_first_wall(front, p, r, t, h) &&
+        std::fabs(v % h) > FR_RESABS)
       direction = v % h > 0.0 ? h : -h;
     return 1;
   }

@@ -123,8 +123,8 @@ int GFAFRHoleParams(AFS* shape, FRPosition* position, FRUnitVector* axis, double
 // Depth and end radii of a core hole along the axis: from the shape's stored values when
 // both end profiles are regular round ones, else from the edges at its two ends. 0 with
 // zeros when it cannot tell.
-int GFAFRMeasureHoleEnds(AFS* shape, const FRUnitVector& axis, const FRPosition& axisPoint,
-                         double& depth, double& firstRadius, double& secondRadius);
+int afr_vol_hole_extent(AFS* shape, const FRUnitVector& axis, const FRPosition& axisPoint,
+                        double& depth, double& firstRadius, double& secondRadius);
 
 class FFeatureCoaxChain;
 

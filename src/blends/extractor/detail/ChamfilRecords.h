@@ -1,32 +1,35 @@
 #pragma once
 
-// Bookkeeping that keeps raw record pointers safe: the set of live chamfil records, and the
-// record lists that must lose a record when it is destroyed (every record's neighbour list,
-// every extractor's chamfil list). A record registers itself when made and, when destroyed,
-// leaves every such list and every chamfil attribute that names it. Single caller thread.
+// The extractor's container of chamfil records. It owns every record made by the engine or
+// attached by a chamfil attribute, under the record's id; attributes, neighbour lists and
+// saved states name records by id, so an id held after its record went finds nothing (ids
+// are never given twice in a process). The records are walked in id order, the order they
+// were made in. The lists of records that must lose a record when it goes (each extractor's
+// chamfil list) are watched. Single caller thread.
 
 #include "base/containers/AFR_Lin_List.h"
 
+#include <memory>
 #include <vector>
 
 class AfrChamfil;
 
 namespace fr::blends::detail {
 
-void RegisterRecord(AfrChamfil* record);
-// Drops the record from the live set, from the neighbour lists of every other live record,
-// from every watched list and from every chamfil attribute that names it.
-void UnregisterRecord(AfrChamfil* record);
-bool IsLiveRecord(const AfrChamfil* record);
-// Every live record, in no particular order.
+// Takes the record into the container (a record already there stays as it is); the record.
+AfrChamfil* AdoptRecord(std::unique_ptr<AfrChamfil> record);
+// The record living under the id, or null.
+AfrChamfil* FindRecord(int id);
+// Takes the record out of the container without destroying it: the caller owns it then.
+std::unique_ptr<AfrChamfil> ReleaseRecord(int id);
+// Takes the record out of every watched list and destroys it; nothing for an id without one.
+void DeleteRecord(int id);
+// Every record of the container, in id order.
 std::vector<AfrChamfil*> LiveRecords();
 
-// A list of records (not owned) to be kept free of destroyed records while watched.
+// A list of records (not owned) to be kept free of deleted records while watched.
 void WatchRecordList(AFR_Lin_List* list);
 void UnwatchRecordList(AFR_Lin_List* list);
-
-// Every chamfil attribute naming the record forgets it (AfrChamfilAttrib.cpp).
-void ForgetRecordInAttribs(const AfrChamfil* record);
 
 // Reading lists of records.
 using Records = std::vector<AfrChamfil*>;

@@ -90,8 +90,9 @@ AFR_FACE_NODE* WallWithRun(AFR_ATOMIC_FEATURE* piece, const std::set<int>& e, AF
   return run.empty() ? c : run.back();
 }
 
-std::unique_ptr<AFR_ATOMIC_FEATURE> FirstPiece(AFR_ATOMIC_FEATURE* f, const std::set<int>& e,
-                                               AFR_FACE_NODE*& out) {
+std::unique_ptr<AFR_ATOMIC_FEATURE> afr_make_first_chain_feature(AFR_ATOMIC_FEATURE* f,
+                                                                 const std::set<int>& e,
+                                                                 AFR_FACE_NODE*& out) {
   AFR_FACE_NODE* first = f->GetFirstEndFace();
   if (!first) return nullptr;
   auto piece = NewPiece(f, true);
@@ -109,8 +110,10 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> FirstPiece(AFR_ATOMIC_FEATURE* f, const std:
   return piece;
 }
 
-std::unique_ptr<AFR_ATOMIC_FEATURE> FirstPieceAtApex(AFR_ATOMIC_FEATURE* f, const std::set<int>& e,
-                                                     AFR_FACE_NODE* p, AFR_FACE_NODE*& out) {
+std::unique_ptr<AFR_ATOMIC_FEATURE> afr_make_first_chain_feature_at_apex(AFR_ATOMIC_FEATURE* f,
+                                                                         const std::set<int>& e,
+                                                                         AFR_FACE_NODE* p,
+                                                                         AFR_FACE_NODE*& out) {
   if (!p || f->GetFeaSubType() != FEA_BLIND) return nullptr;
   auto piece = NewPiece(f, true);
   AFR_FACE_NODE* c = p->GetNext();
@@ -128,8 +131,10 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> FirstPieceAtApex(AFR_ATOMIC_FEATURE* f, cons
   return piece;
 }
 
-std::unique_ptr<AFR_ATOMIC_FEATURE> NextPiece(AFR_ATOMIC_FEATURE* f, const std::set<int>& e,
-                                              AFR_FACE_NODE* p, AFR_FACE_NODE*& out) {
+std::unique_ptr<AFR_ATOMIC_FEATURE> afr_make_next_chain_feature(AFR_ATOMIC_FEATURE* f,
+                                                                const std::set<int>& e,
+                                                                AFR_FACE_NODE* p,
+                                                                AFR_FACE_NODE*& out) {
   auto piece = NewPiece(f, false);
   AFR_FACE_NODE* c = nullptr;
   if (p->GetKind() == SEF1) {
@@ -191,7 +196,7 @@ void PieceNodes(AFR_ATOMIC_FEATURE* p, AFR_FACE_NODE*& a, AFR_FACE_NODE*& b, AFR
   }
 }
 
-MOD_BODY SingleFaceSolid(AFR_ATOMIC_FEATURE* p) {
+MOD_BODY afr_make_single_face_solid(AFR_ATOMIC_FEATURE* p) {
   AFR_FACE_NODE *a = nullptr, *b = nullptr, *c = nullptr;
   PieceNodes(p, a, b, c);
   if (!a || !b || !c || c->GetPartFace().isNULL()) return MOD_BODY();
@@ -226,13 +231,13 @@ MOD_LOOP LoopToward(const MOD_FACE& face, const MOD_FACE& other) {
   return MOD_LOOP();
 }
 
-MOD_BODY CutApexSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f) {
+MOD_BODY afr_cut_apex_chain_solid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f) {
   if (p->GetFeaSubType() != FEA_BLIND) return MOD_BODY();
   AFR_FACE_NODE* a = p->GetCreatedFaces();
   AFR_FACE_NODE* b = p->GetSharedFaces();
   if (!a || !b) return MOD_BODY();
   const MOD_FACE af = a->GetSolidFace();
-  if (af.isNULL() || af.analytic_type() != mil_surf_cone) return SingleFaceSolid(p);
+  if (af.isNULL() || af.analytic_type() != mil_surf_cone) return afr_make_single_face_solid(p);
   MOD_LOOP g = af.loop();
   if (g.start().isNULL()) g = g.next();
   const std::set<int> e = BlendSet(p);
@@ -264,7 +269,8 @@ MOD_BODY CutApexSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f) {
   return q;
 }
 
-MOD_BODY CutChainSolid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f, bool first, bool last) {
+MOD_BODY afr_cut_chain_solid(AFR_ATOMIC_FEATURE* p, const AFR_ATOMIC_FEATURE* f, bool first,
+                             bool last) {
   const std::set<int> e = BlendSet(p);
   AFR_FACE_NODE *a = nullptr, *b = nullptr, *c = nullptr;
   PieceNodes(p, a, b, c);
@@ -427,12 +433,13 @@ int afr_break_feature_chain(AFR_ATOMIC_FEATURE* f, AFR_Lin_List& out) {
   Pieces pieces;
   AFR_FACE_NODE* o = f->GetFirstEndFace();
   if (f->GetFeaSubType() != FEA_THROUGH) {
-    auto first = apex ? FirstPieceAtApex(f, e, apex, o) : FirstPiece(f, e, o);
+    auto first = apex ? afr_make_first_chain_feature_at_apex(f, e, apex, o)
+                      : afr_make_first_chain_feature(f, e, o);
     if (!first) return 0;
     pieces.push_back(std::move(first));
   }
   for (int guard = 0; o && o->GetNext() && guard < 1000; ++guard) {
-    auto next = NextPiece(f, e, o, o);
+    auto next = afr_make_next_chain_feature(f, e, o, o);
     if (!next) return 0;
     pieces.push_back(std::move(next));
   }
@@ -442,8 +449,9 @@ int afr_break_feature_chain(AFR_ATOMIC_FEATURE* f, AFR_Lin_List& out) {
   for (size_t k = 0; k < pieces.size(); ++k) {
     AFR_ATOMIC_FEATURE* piece = pieces[k].get();
     piece->SetExtrusionInfo(0, 0.0);
-    const MOD_BODY solid = k == 0 && apex ? CutApexSolid(piece, f)
-                                          : CutChainSolid(piece, f, k == 0, k + 1 == pieces.size());
+    const MOD_BODY solid = k == 0 && apex
+                               ? afr_cut_apex_chain_solid(piece, f)
+                               : afr_cut_chain_solid(piece, f, k == 0, k + 1 == pieces.size());
     if (solid.isNULL()) return 0;  // the pieces delete their solids with them
     piece->SetSolid(solid);
   }

@@ -114,13 +114,16 @@ bool ReadGroups(Text& text, SHAPE_GRP_SET& set) {
   return text.Skip();
 }
 
+// One shape's block as read, before it takes its slot.
 struct Block {
   REF_SHAPE shape;
-  SHAPE_GRP_SET sides, angles;
+  SHAPE_SIDE_GRP sides;
+  SHAPE_ANGLE_GRP angles;
   SHAPE_EDGE_NAMES names;
 };
 
-int ReadBlock(Text& text, int index, Block& block, std::string& diagnostics) {
+// Reads the block of shape index into block: SHAPE_DB_OK or an error number.
+int afr_read_shape_signature(Text& text, int index, Block& block, std::string& diagnostics) {
   long number = 0, id = 0, open = 0, linear = 0, circular = 0;
   std::string name, boundary, cxcv;
   if (!text.Integer(number) || !text.Skip()) return SHAPE_DB_MALFORMED;
@@ -173,6 +176,18 @@ void ConvertAngles(ShapeTolerances& t) {
   t.chamfCornerSpec2 *= degree;
   t.filletCornerSpec1 *= degree;
   t.filletCornerSpec2 *= degree;
+}
+
+// Moves the block into the slot its id names; false for an id outside the database (damage).
+bool afr_store_shape_signature(Block& block, size_t count) {
+  if (block.shape.id < 0 || static_cast<size_t>(block.shape.id) >= count) return false;
+  ShapeDatabase& db = afr_shape_database();
+  const size_t slot = static_cast<size_t>(block.shape.id);
+  db.shapes[slot] = std::move(block.shape);
+  db.sideGroups[slot] = std::move(block.sides);
+  db.angleGroups[slot] = std::move(block.angles);
+  db.edgeNames[slot] = std::move(block.names);
+  return true;
 }
 
 int BuildIndex(std::vector<SHAPE_INDEX_ENTRY>& index, int REF_SHAPE::*count) {
@@ -279,17 +294,9 @@ int afr_read_shape_database(std::FILE* signatures, std::FILE* tolerances) {
   db.edgeNames.resize(count);
   for (size_t i = 0; i < count; ++i) {
     Block block;
-    const int result = ReadBlock(text, static_cast<int>(i), block, db.diagnostics);
+    const int result = afr_read_shape_signature(text, static_cast<int>(i), block, db.diagnostics);
     if (result != SHAPE_DB_OK) return result;
-    // The id names the slot: one outside the database is damage.
-    if (block.shape.id < 0 || static_cast<size_t>(block.shape.id) >= count) {
-      return SHAPE_DB_MALFORMED;
-    }
-    const size_t slot = static_cast<size_t>(block.shape.id);
-    db.shapes[slot] = std::move(block.shape);
-    db.sideGroups[slot] = std::move(block.sides);
-    db.angleGroups[slot] = std::move(block.angles);
-    db.edgeNames[slot] = std::move(block.names);
+    if (!afr_store_shape_signature(block, count)) return SHAPE_DB_MALFORMED;
   }
   (void)afr_build_shape_index_by_linear();
   (void)afr_build_shape_index_by_circular();

@@ -30,6 +30,9 @@ struct SHAPE_GRP_SET {
   std::vector<SHAPE_GRP> groups;
   std::vector<char> relations;
 };
+// A shape's groups of sides, and of angles.
+using SHAPE_SIDE_GRP = SHAPE_GRP_SET;
+using SHAPE_ANGLE_GRP = SHAPE_GRP_SET;
 
 struct SHAPE_EDGE_NAME {
   int edge = 0;
@@ -74,8 +77,8 @@ constexpr size_t kShapeDbMaxField = 79;
 struct ShapeDatabase {
   ShapeTolerances tolerances;
   std::vector<REF_SHAPE> shapes;
-  std::vector<SHAPE_GRP_SET> sideGroups;
-  std::vector<SHAPE_GRP_SET> angleGroups;
+  std::vector<SHAPE_SIDE_GRP> sideGroups;
+  std::vector<SHAPE_ANGLE_GRP> angleGroups;
   std::vector<SHAPE_EDGE_NAMES> edgeNames;
   std::vector<SHAPE_INDEX_ENTRY> byLinear;
   std::vector<SHAPE_INDEX_ENTRY> byCircular;

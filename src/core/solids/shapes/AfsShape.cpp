@@ -53,6 +53,13 @@ int SolidExtent(const MOD_BODY& solid, const FRPosition& pivot, const FRUnitVect
   return turned ? 1 : 0;
 }
 
+// The pocket parameteriser's axis of the pocket; 0 for none.
+int PocketAxisOf(FRUtilPocketFeature* pocket, FRUnitVector& axis) {
+  if (!pocket) return 0;
+  FRPocketParameterizer parameterizer;
+  return parameterizer.GetPocketAxis(pocket, &axis);
+}
+
 // The six face lists of the pocket parameteriser from the feature's face nodes.
 void BuildPocketFeature(const AFR_ATOMIC_FEATURE* feature, FRUtilPocketFeature& pocket) {
   if (feature == nullptr) return;
@@ -333,8 +340,7 @@ void AFS::ComputeAxisAndDepth() {
 
   FRUtilPocketFeature pocket;
   BuildPocketFeature(m_feature, pocket);
-  FRPocketParameterizer parameterizer;
-  const int found = parameterizer.GetPocketAxis(&pocket, &m_axis);
+  const int found = PocketAxisOf(&pocket, m_axis);
   if (found) {
     const int sub = m_feature->GetFeaSubType();
     if (sub == FEA_BLIND || sub == FEA_DOUBLE_BLIND) {
@@ -473,158 +479,242 @@ int AFS::DepthFromEndCentroids() {
 
 // ---- Reorientation ----
 
-int AFS::ReorientFeature(const FRUnitVector& d) {
-  if (parallel(m_axis, d) == 1) return 1;
-  if (!m_feature) return 0;
-  auto keepsS = [](AFR_FACE_TYPE k) { return k == S_CEF || k == S_CSF; };
-  std::vector<int> blends, ends;  // part faces of blend nodes; of new end candidates
-  std::vector<MOD_FACE> endSolids;
-  for (const AFR_FACE_NODE* n = m_feature->GetBlendFaces(); n; n = n->GetNext()) {
-    if (!n->GetPartFace().isNULL()) blends.push_back(n->GetPartFace().data());
+namespace {
+
+// A kind of S_CEF or S_CSF stays of that family whatever role the face takes.
+bool KeepsSharedCreatedKind(AFR_FACE_TYPE kind) { return kind == S_CEF || kind == S_CSF; }
+
+// The roles of a feature's faces seen along a new direction: which of its created and shared
+// face nodes become ends, which walls. Works on the nodes of one feature for one call.
+class Reorientation {
+ public:
+  Reorientation(AFR_ATOMIC_FEATURE& feature, const AFRList<CflFeature*>& blendFeatures,
+                const FRUnitVector& direction)
+      : m_feature(feature), m_blendFeatures(blendFeatures), m_direction(direction) {}
+
+  // Relabels the nodes, sets a slot's sub-type and answers the two faces the new profiles
+  // are made from (the second null when only one end is known).
+  void Run(MOD_FACE& firstProfileFace, MOD_FACE& secondProfileFace) {
+    CollectBlendFaces();
+    SortCreatedFaces();
+    SortSharedFaces();
+    CollectBlendSupports();
+    MakeWallsOfFacesAtEnds(m_createdOthers, CSF);
+    MakeWallsOfFacesAtEnds(m_sharedOthers, SSF);
+    MakeEndsOfTheRest();
+    OrderSharedEnds();
+    SetSlotSubType();
+    PickProfileFaces(firstProfileFace, secondProfileFace);
   }
-  auto isBlend = [&](const AFR_FACE_NODE* n) {
-    return !n->GetPartFace().isNULL() &&
-           std::find(blends.begin(), blends.end(), n->GetPartFace().data()) != blends.end();
-  };
-  auto isEnd = [&](const AFR_FACE_NODE* n) {
-    const MOD_FACE f = n->GetSolidFace();
-    return f.analytic_type() == mil_surf_plane && parallel(f.planar_normal(), d) != 0;
-  };
-  std::vector<AFR_FACE_NODE*> h, g, e, sides;
-  for (AFR_FACE_NODE* n = m_feature->GetCreatedFaces(); n; n = n->GetNext()) {
-    const AFR_FACE_TYPE k = n->GetKind();
-    if (n->GetSolidFace().isNULL()) {
-      n->SetKind(AFR_NO_FACE_TYPE);
-    } else if (isBlend(n)) {
-      n->SetKind(CSF);
-    } else if (isEnd(n)) {
-      n->SetKind(keepsS(k) ? S_CEF : CEF);
-      if (!n->GetPartFace().isNULL()) ends.push_back(n->GetPartFace().data());
-      endSolids.push_back(n->GetSolidFace());
-      h.push_back(n);
-    } else {
-      g.push_back(n);
+
+ private:
+  bool IsBlendFace(const AFR_FACE_NODE* node) const {
+    return !node->GetPartFace().isNULL() &&
+           std::find(m_blendPartFaces.begin(), m_blendPartFaces.end(),
+                     node->GetPartFace().data()) != m_blendPartFaces.end();
+  }
+  // A planar face parallel to the direction, either way.
+  bool IsEndCandidate(const AFR_FACE_NODE* node) const {
+    const MOD_FACE face = node->GetSolidFace();
+    return face.analytic_type() == mil_surf_plane &&
+           parallel(face.planar_normal(), m_direction) != 0;
+  }
+  void TakeAsEnd(const AFR_FACE_NODE* node) {
+    if (!node->GetPartFace().isNULL()) m_endPartFaces.push_back(node->GetPartFace().data());
+    m_endSolidFaces.push_back(node->GetSolidFace());
+  }
+
+  void CollectBlendFaces() {
+    for (const AFR_FACE_NODE* node = m_feature.GetBlendFaces(); node; node = node->GetNext()) {
+      if (!node->GetPartFace().isNULL()) m_blendPartFaces.push_back(node->GetPartFace().data());
     }
   }
-  for (AFR_FACE_NODE* n = m_feature->GetSharedFaces(); n; n = n->GetNext()) {
-    if (n->GetSolidFace().isNULL()) {
-      n->SetKind(AFR_NO_FACE_TYPE);
-    } else if (isBlend(n)) {
-      n->SetKind(SSF);
-    } else if (isEnd(n)) {
-      if (!n->GetPartFace().isNULL()) ends.push_back(n->GetPartFace().data());
-      endSolids.push_back(n->GetSolidFace());
-      e.push_back(n);
-    } else {
-      sides.push_back(n);
+
+  void SortCreatedFaces() {
+    for (AFR_FACE_NODE* node = m_feature.GetCreatedFaces(); node; node = node->GetNext()) {
+      const AFR_FACE_TYPE kind = node->GetKind();
+      if (node->GetSolidFace().isNULL()) {
+        node->SetKind(AFR_NO_FACE_TYPE);
+      } else if (IsBlendFace(node)) {
+        node->SetKind(CSF);
+      } else if (IsEndCandidate(node)) {
+        node->SetKind(KeepsSharedCreatedKind(kind) ? S_CEF : CEF);
+        TakeAsEnd(node);
+        m_createdEnds.push_back(node);
+      } else {
+        m_createdOthers.push_back(node);
+      }
     }
   }
+
+  // An end among the shared faces keeps its kind until the ends are ordered.
+  void SortSharedFaces() {
+    for (AFR_FACE_NODE* node = m_feature.GetSharedFaces(); node; node = node->GetNext()) {
+      if (node->GetSolidFace().isNULL()) {
+        node->SetKind(AFR_NO_FACE_TYPE);
+      } else if (IsBlendFace(node)) {
+        node->SetKind(SSF);
+      } else if (IsEndCandidate(node)) {
+        TakeAsEnd(node);
+        m_sharedEnds.push_back(node);
+      } else {
+        m_sharedOthers.push_back(node);
+      }
+    }
+  }
+
   // The faces the blends rest on, unless a blend lies wholly on the new ends: such faces
   // carry a blend along a wall, so they are walls too.
-  std::vector<int> supports;
-  for (int i = 0; i < m_blendFeatures.num_entry(); ++i) {
-    const CflFeatureData* data =
-        m_blendFeatures[i] ? m_blendFeatures[i]->GetFeatureData() : nullptr;
-    if (!data) continue;
-    std::vector<int> springs;
-    for (const AFRList<int>* side : {&data->GetSpringFaces1(), &data->GetSpringFaces2()}) {
-      for (int j = 0; j < side->num_entry(); ++j) springs.push_back((*side)[j]);
+  void CollectBlendSupports() {
+    for (int i = 0; i < m_blendFeatures.num_entry(); ++i) {
+      const CflFeatureData* data =
+          m_blendFeatures[i] ? m_blendFeatures[i]->GetFeatureData() : nullptr;
+      if (!data) continue;
+      std::vector<int> springs;
+      for (const AFRList<int>* side : {&data->GetSpringFaces1(), &data->GetSpringFaces2()}) {
+        for (int j = 0; j < side->num_entry(); ++j) springs.push_back((*side)[j]);
+      }
+      const bool offEnds = std::any_of(springs.begin(), springs.end(), [&](int face) {
+        return std::find(m_endPartFaces.begin(), m_endPartFaces.end(), face) ==
+               m_endPartFaces.end();
+      });
+      if (offEnds) m_blendSupports.insert(m_blendSupports.end(), springs.begin(), springs.end());
     }
-    const bool offEnds = std::any_of(springs.begin(), springs.end(), [&](int f) {
-      return std::find(ends.begin(), ends.end(), f) == ends.end();
-    });
-    if (offEnds) supports.insert(supports.end(), springs.begin(), springs.end());
   }
-  auto touchesEnd = [&](const AFR_FACE_NODE* n) {
-    const int part = n->GetPartFace().data();
-    if (part != 0 && std::find(supports.begin(), supports.end(), part) != supports.end()) {
+
+  bool TouchesAnEnd(const AFR_FACE_NODE* node) const {
+    const int part = node->GetPartFace().data();
+    if (part != 0 &&
+        std::find(m_blendSupports.begin(), m_blendSupports.end(), part) != m_blendSupports.end()) {
       return true;
     }
-    for (const MOD_FACE& w : endSolids) {
+    for (const MOD_FACE& end : m_endSolidFaces) {
       int convex = 0;
-      if (n->GetSolidFace().IsAdjacent(w, convex)) return true;
+      if (node->GetSolidFace().IsAdjacent(end, convex)) return true;
     }
     return false;
-  };
-  for (auto* list : {&g, &sides}) {
-    const bool created = list == &g;
-    for (auto it = list->begin(); it != list->end();) {
-      AFR_FACE_NODE* n = *it;
-      if (touchesEnd(n)) {
-        n->SetKind(keepsS(n->GetKind()) ? S_CSF : (created ? CSF : SSF));
-        it = list->erase(it);
+  }
+
+  // Faces that meet a new end, or carry a blend along a wall, are walls (wallKind, or
+  // S_CSF) and leave the list.
+  void MakeWallsOfFacesAtEnds(std::vector<AFR_FACE_NODE*>& nodes, AFR_FACE_TYPE wallKind) {
+    for (auto it = nodes.begin(); it != nodes.end();) {
+      AFR_FACE_NODE* node = *it;
+      if (TouchesAnEnd(node)) {
+        node->SetKind(KeepsSharedCreatedKind(node->GetKind()) ? S_CSF : wallKind);
+        it = nodes.erase(it);
       } else {
         ++it;
       }
     }
   }
-  for (AFR_FACE_NODE* n : g) {
-    n->SetKind(keepsS(n->GetKind()) ? S_CEF : CEF);
-    h.push_back(n);
+
+  void MakeEndsOfTheRest() {
+    for (AFR_FACE_NODE* node : m_createdOthers) {
+      node->SetKind(KeepsSharedCreatedKind(node->GetKind()) ? S_CEF : CEF);
+      m_createdEnds.push_back(node);
+    }
+    for (AFR_FACE_NODE* node : m_sharedOthers) {
+      node->SetKind(KeepsSharedCreatedKind(node->GetKind()) ? S_CEF : SEF);
+      m_sharedEnds.push_back(node);
+    }
   }
-  for (AFR_FACE_NODE* n : sides) {
-    n->SetKind(keepsS(n->GetKind()) ? S_CEF : SEF);
-    e.push_back(n);
-  }
-  const bool virtualHole = m_feature->GetFeaType() == FEA_VIRTUAL_HOLE;
-  const AFR_FACE_TYPE k1 = virtualHole ? PREFERRED_SEF1 : SEF1;
-  const AFR_FACE_TYPE k2 = virtualHole ? PREFERRED_SEF2 : SEF2;
-  auto same = [](const AFR_FACE_NODE* a, const AFR_FACE_NODE* b) {
+
+  static bool OnTheSameFace(const AFR_FACE_NODE* a, const AFR_FACE_NODE* b) {
     return a->GetPartFace().data() == b->GetPartFace().data() ||
            a->GetPartFace().geometry_is_same(b->GetPartFace());
-  };
-  std::vector<AFR_FACE_NODE*> set;  // ends on the face or surface of an earlier end
-  for (size_t i = 0; i < e.size(); ++i) {
-    for (size_t j = i + 1; j < e.size();) {
-      if (same(e[i], e[j])) {
-        set.push_back(e[j]);
-        e.erase(e.begin() + static_cast<long>(j));
+  }
+
+  // The far and the near end (along the direction) among the shared ends; ends on the face
+  // or surface of an earlier end take that end's kind.
+  void OrderSharedEnds() {
+    const bool virtualHole = m_feature.GetFeaType() == FEA_VIRTUAL_HOLE;
+    const AFR_FACE_TYPE farKind = virtualHole ? PREFERRED_SEF1 : SEF1;
+    const AFR_FACE_TYPE nearKind = virtualHole ? PREFERRED_SEF2 : SEF2;
+    std::vector<AFR_FACE_NODE*>& ends = m_sharedEnds;
+    std::vector<AFR_FACE_NODE*> repeated;
+    for (size_t i = 0; i < ends.size(); ++i) {
+      for (size_t j = i + 1; j < ends.size();) {
+        if (OnTheSameFace(ends[i], ends[j])) {
+          repeated.push_back(ends[j]);
+          ends.erase(ends.begin() + static_cast<long>(j));
+        } else {
+          ++j;
+        }
+      }
+    }
+    if (ends.size() == 1) {
+      ends[0]->SetKind(nearKind);
+    } else if (ends.size() >= 2) {
+      AFR_FACE_NODE* first = ends[0];
+      AFR_FACE_NODE* second = ends[1];
+      const FRVector apart = first->GetSolidFace().geometry().root_point() -
+                             second->GetSolidFace().geometry().root_point();
+      if (apart % m_direction > FR_RESABS) {
+        first->SetKind(farKind);
+        second->SetKind(nearKind);
       } else {
-        ++j;
+        first->SetKind(nearKind);
+        second->SetKind(farKind);
+        ends = {second, first};
+      }
+    }
+    for (size_t i = 0; i < ends.size(); ++i) {
+      for (auto it = repeated.begin(); it != repeated.end();) {
+        if (OnTheSameFace(*it, ends[i])) {
+          (*it)->SetKind(ends[i]->GetKind());
+          ends.push_back(*it);
+          it = repeated.erase(it);
+        } else {
+          ++it;
+        }
       }
     }
   }
-  if (e.size() == 1) {
-    e[0]->SetKind(k2);
-  } else if (e.size() >= 2) {
-    AFR_FACE_NODE* a = e[0];
-    AFR_FACE_NODE* b = e[1];
-    const FRVector v =
-        a->GetSolidFace().geometry().root_point() - b->GetSolidFace().geometry().root_point();
-    if (v % d > FR_RESABS) {
-      a->SetKind(k1);
-      b->SetKind(k2);
-    } else {
-      a->SetKind(k2);
-      b->SetKind(k1);
-      e = {b, a};
+
+  void SetSlotSubType() {
+    const int type = m_feature.GetFeaType();
+    if (type != FEA_SLOT && type != FEA_CORNER_SLOT && type != FEA_VIRTUAL_SLOT &&
+        type != FEA_VIRTUAL_CORNER_SLOT) {
+      return;
+    }
+    if (m_createdEnds.size() == 2) m_feature.SetFeaSubType(FEA_DOUBLE_BLIND);
+    if (m_createdEnds.size() == 1) m_feature.SetFeaSubType(FEA_BLIND);
+    if (m_createdEnds.empty()) m_feature.SetFeaSubType(FEA_THROUGH);
+  }
+
+  // The first end face and the last, from the created ends, else from the shared ends.
+  void PickProfileFaces(MOD_FACE& first, MOD_FACE& second) const {
+    for (const auto* ends : {&m_createdEnds, &m_sharedEnds}) {
+      if (ends == &m_sharedEnds && !second.isNULL()) break;
+      for (const AFR_FACE_NODE* node : *ends)
+        (first.isNULL() ? first : second) = node->GetSolidFace();
     }
   }
-  for (size_t i = 0; i < e.size(); ++i) {
-    for (auto it = set.begin(); it != set.end();) {
-      if (same(*it, e[i])) {
-        (*it)->SetKind(e[i]->GetKind());
-        e.push_back(*it);
-        it = set.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-  const int t = m_feature->GetFeaType();
-  if (t == FEA_SLOT || t == FEA_CORNER_SLOT || t == FEA_VIRTUAL_SLOT ||
-      t == FEA_VIRTUAL_CORNER_SLOT) {
-    if (h.size() == 2) m_feature->SetFeaSubType(FEA_DOUBLE_BLIND);
-    if (h.size() == 1) m_feature->SetFeaSubType(FEA_BLIND);
-    if (h.empty()) m_feature->SetFeaSubType(FEA_THROUGH);
-  }
-  MOD_FACE f1, f2;
-  for (const auto* list : {&h, &e}) {
-    if (list == &e && !f2.isNULL()) break;
-    for (const AFR_FACE_NODE* n : *list) (f1.isNULL() ? f1 : f2) = n->GetSolidFace();
-  }
-  m_axis = d;
-  Reprofile(f1, f2);
+
+  AFR_ATOMIC_FEATURE& m_feature;
+  const AFRList<CflFeature*>& m_blendFeatures;
+  const FRUnitVector m_direction;
+
+  std::vector<int> m_blendPartFaces;
+  std::vector<int> m_endPartFaces;        // part faces of the end candidates
+  std::vector<MOD_FACE> m_endSolidFaces;  // their solid faces
+  std::vector<int> m_blendSupports;
+  std::vector<AFR_FACE_NODE*> m_createdEnds;
+  std::vector<AFR_FACE_NODE*> m_createdOthers;
+  std::vector<AFR_FACE_NODE*> m_sharedEnds;
+  std::vector<AFR_FACE_NODE*> m_sharedOthers;
+};
+
+}  // namespace
+
+int AFS::ReorientFeature(const FRUnitVector& direction) {
+  if (parallel(m_axis, direction) == 1) return 1;
+  if (!m_feature) return 0;
+  MOD_FACE firstProfileFace, secondProfileFace;
+  Reorientation(*m_feature, m_blendFeatures, direction).Run(firstProfileFace, secondProfileFace);
+  m_axis = direction;
+  Reprofile(firstProfileFace, secondProfileFace);
   return 1;
 }
 
