@@ -82,10 +82,6 @@ class ToleranceScope {
   SMFROffsetTolerance m_saved;
 };
 
-void TraceLine(int level, const char* text) {
-  if (SMFRFileMessageLog* out = SMFRGetTraceStream(level)) *out << text << std::endl;
-}
-
 }  // namespace
 
 void SMFRRecognitionFlags::Query(int type, int& on, int& all) const {

@@ -208,11 +208,11 @@ int SMFRFileMessageLog::PutToTarget(int c) {
 
 // ---- The trace log ----
 
-SMFRTraceLog::SMFRTraceLog() {
-  std::strncpy(m_fileName, kTraceFileName, sizeof m_fileName - 1);
+SMFRTraceLog::SMFRTraceLog(std::size_t limit) {
+  std::memcpy(m_fileName, kTraceFileName, std::strlen(kTraceFileName) + 1);
   m_level = ReadTraceLevel();
   if (m_level == 0) return;
-  m_fileBuf = std::make_unique<TraceFileBuf>(m_fileName, kTraceLimitBytes);
+  m_fileBuf = std::make_unique<TraceFileBuf>(m_fileName, limit);
   m_file = std::make_unique<std::ostream>(m_fileBuf.get());
   for (int k = 0; k < m_level; ++k) m_streams[k] = std::make_unique<SMFRFileMessageLog>(*m_file);
 }
@@ -245,10 +245,10 @@ SMFRTraceLog& SMFRGetTraceLog() {
   return *TraceLogSlot();
 }
 
-void SMFRRestartTraceLog() {
+void SMFRRestartTraceLog(std::size_t limit) {
   delete TraceLogSlot();
   TraceLogSlot() = nullptr;
-  TraceLogSlot() = new SMFRTraceLog();
+  TraceLogSlot() = new SMFRTraceLog(limit);
 }
 
 SMFRFileMessageLog* SMFRGetTraceStream(const int& level) {

@@ -110,8 +110,8 @@ class SMFRFileMessageLog : public std::ostream, public ISMFRMessageLog {
 class SMFRTraceLog {
  public:
   // Reads the level and, above 0, makes the level streams over the (not yet opened) file
-  // "SMFRLog.log" of the working directory.
-  SMFRTraceLog();
+  // "SMFRLog.log" of the working directory, which stops growing at limit bytes.
+  explicit SMFRTraceLog(std::size_t limit = kTraceLimitBytes);
   SMFRTraceLog(const SMFRTraceLog&) = delete;
   SMFRTraceLog& operator=(const SMFRTraceLog&) = delete;
   ~SMFRTraceLog();
@@ -144,7 +144,7 @@ class SMFRTraceLog {
 SMFRTraceLog& SMFRGetTraceLog();
 // Destroys the trace log (its file written and closed) and builds it again, reading the
 // level anew: for hosts and tests that change the variable after loading.
-void SMFRRestartTraceLog();
+void SMFRRestartTraceLog(std::size_t limit = kTraceLimitBytes);
 
 // The stream of a message of the level: 0 and 1 the level-1 stream, 2 and 3 their own;
 // null for any other level and for a stream that does not exist.
