@@ -135,6 +135,14 @@ std::vector<int> AllFaces(const MOD_BODY& body) {
   return tags;
 }
 
+int SessionParts() {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  EXPECT_EQ(PK_SESSION_ask_parts(&n, &parts), 0);
+  PK_MEMORY_free(parts);
+  return n;
+}
+
 SMFRTopFaceRecognizer* SeedTopFaceRecognizer(const std::vector<int>& faces,
                                              const std::vector<int>& top,
                                              const std::vector<int>& bottom,

@@ -44,6 +44,8 @@ AFRList<int> ListOf(const std::vector<int>& tags);
 std::vector<int> TagsOf(const AFRList<int>& list);
 bool SameSet(std::vector<int> a, std::vector<int> b);
 std::vector<int> AllFaces(const MOD_BODY& body);
+// The number of parts in the session, to see that an operation leaves nothing behind.
+int SessionParts();
 
 // Makes the process-wide top-face recogniser for the faces and gives it the top and bottom
 // faces and the opposite pairs (both ways), the thickness and the null-radius bend faces.
