@@ -20,109 +20,109 @@ class SMFROptions {
   SMFROptions& operator=(const SMFROptions&) = default;
   virtual ~SMFROptions() = default;
 
-  AFRList<int> GetWallFaces() const { return m_wallFaces; }
-  void SetWallFaces(const AFRList<int>& faces) { m_wallFaces = faces; }
-  AFRList<int> GetBendFaces() const { return m_bendFaces; }
-  void SetBendFaces(const AFRList<int>& faces) { m_bendFaces = faces; }
-  AFRList<int> GetFlangeFaces() const { return m_flangeFaces; }
-  void SetFlangeFaces(const AFRList<int>& faces) { m_flangeFaces = faces; }
-  AFRList<int> GetStampFaces() const { return m_stampFaces; }
-  void SetStampFaces(const AFRList<int>& faces) { m_stampFaces = faces; }
-  AFRList<int> GetGeneralFaces() const { return m_generalFaces; }
-  void SetGeneralFaces(const AFRList<int>& faces) { m_generalFaces = faces; }
-  AFRList<int> GetWallIncludeFaces() const { return m_wallIncludeFaces; }
-  void SetWallIncludeFaces(const AFRList<int>& faces) { m_wallIncludeFaces = faces; }
-  AFRList<int> GetWallExcludeFaces() const { return m_wallExcludeFaces; }
-  void SetWallExcludeFaces(const AFRList<int>& faces) { m_wallExcludeFaces = faces; }
-  AFRList<int> GetBendIncludeFaces() const { return m_bendIncludeFaces; }
-  void SetBendIncludeFaces(const AFRList<int>& faces) { m_bendIncludeFaces = faces; }
-  AFRList<int> GetBendExcludeFaces() const { return m_bendExcludeFaces; }
-  void SetBendExcludeFaces(const AFRList<int>& faces) { m_bendExcludeFaces = faces; }
-  AFRList<int> GetFlangeIncludeFaces() const { return m_flangeIncludeFaces; }
-  void SetFlangeIncludeFaces(const AFRList<int>& faces) { m_flangeIncludeFaces = faces; }
-  AFRList<int> GetFlangeExcludeFaces() const { return m_flangeExcludeFaces; }
-  void SetFlangeExcludeFaces(const AFRList<int>& faces) { m_flangeExcludeFaces = faces; }
-  AFRList<int> GetStampIncludeFaces() const { return m_stampIncludeFaces; }
-  void SetStampIncludeFaces(const AFRList<int>& faces) { m_stampIncludeFaces = faces; }
-  AFRList<int> GetStampExcludeFaces() const { return m_stampExcludeFaces; }
-  void SetStampExcludeFaces(const AFRList<int>& faces) { m_stampExcludeFaces = faces; }
-  int GetRecogAllWalls() const { return m_recogAllWalls; }
-  void SetRecogAllWalls(int value) { m_recogAllWalls = value; }
-  int GetRecogAllBends() const { return m_recogAllBends; }
-  void SetRecogAllBends(int value) { m_recogAllBends = value; }
-  int GetRecogAllFlanges() const { return m_recogAllFlanges; }
-  void SetRecogAllFlanges(int value) { m_recogAllFlanges = value; }
-  int GetRecogAllStamps() const { return m_recogAllStamps; }
-  void SetRecogAllStamps(int value) { m_recogAllStamps = value; }
-  int GetWallsOn() const { return m_wallsOn; }
-  void SetWallsOn(int value) { m_wallsOn = value; }
-  int GetBendsOn() const { return m_bendsOn; }
-  void SetBendsOn(int value) { m_bendsOn = value; }
-  int GetFlangesOn() const { return m_flangesOn; }
-  void SetFlangesOn(int value) { m_flangesOn = value; }
-  int GetHemSwitchA() const { return m_hemSwitchA; }
-  void SetHemSwitchA(int value) { m_hemSwitchA = value; }
-  int GetHemSwitchB() const { return m_hemSwitchB; }
-  void SetHemSwitchB(int value) { m_hemSwitchB = value; }
-  int GetTearDropHems() const { return m_tearDropHems; }
-  void SetTearDropHems(int value) { m_tearDropHems = value; }
-  int GetRolledHems() const { return m_rolledHems; }
-  void SetRolledHems(int value) { m_rolledHems = value; }
-  int GetStampsOn() const { return m_stampsOn; }
-  void SetStampsOn(int value) { m_stampsOn = value; }
-  int GetBeadStamps() const { return m_beadStamps; }
-  void SetBeadStamps(int value) { m_beadStamps = value; }
-  int GetBridgeStamps() const { return m_bridgeStamps; }
-  void SetBridgeStamps(int value) { m_bridgeStamps = value; }
-  int GetCurveStamps() const { return m_curveStamps; }
-  void SetCurveStamps(int value) { m_curveStamps = value; }
-  int GetLouvers() const { return m_louvers; }
-  void SetLouvers(int value) { m_louvers = value; }
-  int GetPointStamps() const { return m_pointStamps; }
-  void SetPointStamps(int value) { m_pointStamps = value; }
-  int GetSurfaceStamps() const { return m_surfaceStamps; }
-  void SetSurfaceStamps(int value) { m_surfaceStamps = value; }
-  int GetFlangedCutouts() const { return m_flangedCutouts; }
-  void SetFlangedCutouts(int value) { m_flangedCutouts = value; }
-  int GetFlangedHoles() const { return m_flangedHoles; }
-  void SetFlangedHoles(int value) { m_flangedHoles = value; }
-  int GetHoles() const { return m_holes; }
-  void SetHoles(int value) { m_holes = value; }
-  int GetJogFlanges() const { return m_jogFlanges; }
-  void SetJogFlanges(int value) { m_jogFlanges = value; }
-  int GetContourFlanges() const { return m_contourFlanges; }
-  void SetContourFlanges(int value) { m_contourFlanges = value; }
-  int GetEdgeFlanges() const { return m_edgeFlanges; }
-  void SetEdgeFlanges(int value) { m_edgeFlanges = value; }
-  int GetChainedContourFlanges() const { return m_chainedContourFlanges; }
-  void SetChainedContourFlanges(int value) { m_chainedContourFlanges = value; }
-  int GetCutouts() const { return m_cutouts; }
-  void SetCutouts(int value) { m_cutouts = value; }
-  int GetMaterialType() const { return m_materialType; }
-  void SetMaterialType(int value) { m_materialType = value; }
-  int GetWallMode() const { return m_wallMode; }
-  void SetWallMode(int value) { m_wallMode = value; }
-  int GetBendMode() const { return m_bendMode; }
-  void SetBendMode(int value) { m_bendMode = value; }
-  int GetFlangeMode() const { return m_flangeMode; }
-  void SetFlangeMode(int value) { m_flangeMode = value; }
-  int GetStampMode() const { return m_stampMode; }
-  void SetStampMode(int value) { m_stampMode = value; }
-  int GetStoredValue() const { return m_storedValue; }
-  void SetStoredValue(int value) { m_storedValue = value; }
+  AFRList<int> GetWallFaces() const { return wallFaces; }
+  void SetWallFaces(const AFRList<int>& faces) { wallFaces = faces; }
+  AFRList<int> GetBendFaces() const { return bendFaces; }
+  void SetBendFaces(const AFRList<int>& faces) { bendFaces = faces; }
+  AFRList<int> GetFlangeFaces() const { return flangeFaces; }
+  void SetFlangeFaces(const AFRList<int>& faces) { flangeFaces = faces; }
+  AFRList<int> GetStampFaces() const { return stampFaces; }
+  void SetStampFaces(const AFRList<int>& faces) { stampFaces = faces; }
+  AFRList<int> GetGeneralFaces() const { return generalFaces; }
+  void SetGeneralFaces(const AFRList<int>& faces) { generalFaces = faces; }
+  AFRList<int> GetWallIncludeFaces() const { return wallIncludeFaces; }
+  void SetWallIncludeFaces(const AFRList<int>& faces) { wallIncludeFaces = faces; }
+  AFRList<int> GetWallExcludeFaces() const { return wallExcludeFaces; }
+  void SetWallExcludeFaces(const AFRList<int>& faces) { wallExcludeFaces = faces; }
+  AFRList<int> GetBendIncludeFaces() const { return bendIncludeFaces; }
+  void SetBendIncludeFaces(const AFRList<int>& faces) { bendIncludeFaces = faces; }
+  AFRList<int> GetBendExcludeFaces() const { return bendExcludeFaces; }
+  void SetBendExcludeFaces(const AFRList<int>& faces) { bendExcludeFaces = faces; }
+  AFRList<int> GetFlangeIncludeFaces() const { return flangeIncludeFaces; }
+  void SetFlangeIncludeFaces(const AFRList<int>& faces) { flangeIncludeFaces = faces; }
+  AFRList<int> GetFlangeExcludeFaces() const { return flangeExcludeFaces; }
+  void SetFlangeExcludeFaces(const AFRList<int>& faces) { flangeExcludeFaces = faces; }
+  AFRList<int> GetStampIncludeFaces() const { return stampIncludeFaces; }
+  void SetStampIncludeFaces(const AFRList<int>& faces) { stampIncludeFaces = faces; }
+  AFRList<int> GetStampExcludeFaces() const { return stampExcludeFaces; }
+  void SetStampExcludeFaces(const AFRList<int>& faces) { stampExcludeFaces = faces; }
+  int GetRecogAllWalls() const { return recogAllWalls; }
+  void SetRecogAllWalls(int value) { recogAllWalls = value; }
+  int GetRecogAllBends() const { return recogAllBends; }
+  void SetRecogAllBends(int value) { recogAllBends = value; }
+  int GetRecogAllFlanges() const { return recogAllFlanges; }
+  void SetRecogAllFlanges(int value) { recogAllFlanges = value; }
+  int GetRecogAllStamps() const { return recogAllStamps; }
+  void SetRecogAllStamps(int value) { recogAllStamps = value; }
+  int GetWallsOn() const { return wallsOn; }
+  void SetWallsOn(int value) { wallsOn = value; }
+  int GetBendsOn() const { return bendsOn; }
+  void SetBendsOn(int value) { bendsOn = value; }
+  int GetFlangesOn() const { return flangesOn; }
+  void SetFlangesOn(int value) { flangesOn = value; }
+  int GetHemSwitchA() const { return hemSwitchA; }
+  void SetHemSwitchA(int value) { hemSwitchA = value; }
+  int GetHemSwitchB() const { return hemSwitchB; }
+  void SetHemSwitchB(int value) { hemSwitchB = value; }
+  int GetTearDropHems() const { return tearDropHems; }
+  void SetTearDropHems(int value) { tearDropHems = value; }
+  int GetRolledHems() const { return rolledHems; }
+  void SetRolledHems(int value) { rolledHems = value; }
+  int GetStampsOn() const { return stampsOn; }
+  void SetStampsOn(int value) { stampsOn = value; }
+  int GetBeadStamps() const { return beadStamps; }
+  void SetBeadStamps(int value) { beadStamps = value; }
+  int GetBridgeStamps() const { return bridgeStamps; }
+  void SetBridgeStamps(int value) { bridgeStamps = value; }
+  int GetCurveStamps() const { return curveStamps; }
+  void SetCurveStamps(int value) { curveStamps = value; }
+  int GetLouvers() const { return louvers; }
+  void SetLouvers(int value) { louvers = value; }
+  int GetPointStamps() const { return pointStamps; }
+  void SetPointStamps(int value) { pointStamps = value; }
+  int GetSurfaceStamps() const { return surfaceStamps; }
+  void SetSurfaceStamps(int value) { surfaceStamps = value; }
+  int GetFlangedCutouts() const { return flangedCutouts; }
+  void SetFlangedCutouts(int value) { flangedCutouts = value; }
+  int GetFlangedHoles() const { return flangedHoles; }
+  void SetFlangedHoles(int value) { flangedHoles = value; }
+  int GetHoles() const { return holes; }
+  void SetHoles(int value) { holes = value; }
+  int GetJogFlanges() const { return jogFlanges; }
+  void SetJogFlanges(int value) { jogFlanges = value; }
+  int GetContourFlanges() const { return contourFlanges; }
+  void SetContourFlanges(int value) { contourFlanges = value; }
+  int GetEdgeFlanges() const { return edgeFlanges; }
+  void SetEdgeFlanges(int value) { edgeFlanges = value; }
+  int GetChainedContourFlanges() const { return chainedContourFlanges; }
+  void SetChainedContourFlanges(int value) { chainedContourFlanges = value; }
+  int GetCutouts() const { return cutouts; }
+  void SetCutouts(int value) { cutouts = value; }
+  int GetMaterialType() const { return materialType; }
+  void SetMaterialType(int value) { materialType = value; }
+  int GetWallMode() const { return wallMode; }
+  void SetWallMode(int value) { wallMode = value; }
+  int GetBendMode() const { return bendMode; }
+  void SetBendMode(int value) { bendMode = value; }
+  int GetFlangeMode() const { return flangeMode; }
+  void SetFlangeMode(int value) { flangeMode = value; }
+  int GetStampMode() const { return stampMode; }
+  void SetStampMode(int value) { stampMode = value; }
+  int GetStoredValue() const { return storedValue; }
+  void SetStoredValue(int value) { storedValue = value; }
 
   // The recreation switch: non-zero makes recognisers build recreation sketches.
-  int GetIntOption() const { return m_recreationInfo; }
-  void SetRecreationInfo(int value) { m_recreationInfo = value; }
+  int GetIntOption() const { return recreationInfo; }
+  void SetRecreationInfo(int value) { recreationInfo = value; }
 
-  SMFROffsetTolerance GetOffsetTolerance() const { return m_offsetTolerance; }
-  void SetOffsetTolerance(const SMFROffsetTolerance& tolerance) { m_offsetTolerance = tolerance; }
-  SMFROffsetTolerance GetSecondOffsetTolerance() const { return m_secondOffsetTolerance; }
+  SMFROffsetTolerance GetOffsetTolerance() const { return offsetTolerance; }
+  void SetOffsetTolerance(const SMFROffsetTolerance& tolerance) { offsetTolerance = tolerance; }
+  SMFROffsetTolerance GetSecondOffsetTolerance() const { return secondOffsetTolerance; }
   void SetSecondOffsetTolerance(const SMFROffsetTolerance& tolerance) {
-    m_secondOffsetTolerance = tolerance;
+    secondOffsetTolerance = tolerance;
   }
-  void GetExcludedFaces(AFRList<int>& faces) const { faces = m_excludedFaces; }
-  void SetExcludedFaces(const AFRList<int>& faces) { m_excludedFaces = faces; }
+  void GetExcludedFaces(AFRList<int>& faces) const { faces = excludedFaces; }
+  void SetExcludedFaces(const AFRList<int>& faces) { excludedFaces = faces; }
 
   // Per feature type.
   int GetTypeOn(int type) const;
@@ -140,53 +140,53 @@ class SMFROptions {
   AFRList<int>* IncludeFaces(int type);
   AFRList<int>* ExcludeFaces(int type);
 
-  AFRList<int> m_wallFaces;
-  AFRList<int> m_bendFaces;
-  AFRList<int> m_flangeFaces;
-  AFRList<int> m_stampFaces;
-  AFRList<int> m_generalFaces;
-  int m_recogAllWalls = 1;
-  int m_recogAllBends = 1;
-  int m_recogAllFlanges = 1;
-  int m_recogAllStamps = 1;
-  int m_wallsOn = 1;
-  int m_bendsOn = 1;
-  int m_flangesOn = 1;
-  int m_hemSwitchA = 1;
-  int m_hemSwitchB = 1;
-  int m_tearDropHems = 0;
-  int m_rolledHems = 0;
-  int m_stampsOn = 1;
-  int m_beadStamps = 1;
-  int m_bridgeStamps = 1;
-  int m_curveStamps = 1;
-  int m_louvers = 1;
-  int m_pointStamps = 1;
-  int m_surfaceStamps = 1;
-  int m_flangedCutouts = 1;
-  int m_flangedHoles = 1;
-  int m_holes = 0;
-  int m_jogFlanges = 0;
-  int m_contourFlanges = 0;
-  int m_edgeFlanges = 0;
-  int m_chainedContourFlanges = 0;
-  int m_cutouts = 0;
-  int m_recreationInfo = 0;
-  int m_materialType = 0;
-  SMFROffsetTolerance m_offsetTolerance;
-  SMFROffsetTolerance m_secondOffsetTolerance;
-  AFRList<int> m_wallIncludeFaces;
-  AFRList<int> m_wallExcludeFaces;
-  AFRList<int> m_bendIncludeFaces;
-  AFRList<int> m_bendExcludeFaces;
-  AFRList<int> m_flangeIncludeFaces;
-  AFRList<int> m_flangeExcludeFaces;
-  AFRList<int> m_stampIncludeFaces;
-  AFRList<int> m_stampExcludeFaces;
-  AFRList<int> m_excludedFaces;
-  int m_wallMode = 1;
-  int m_bendMode = 1;
-  int m_flangeMode = 1;
-  int m_stampMode = 1;
-  int m_storedValue = 0;
+  AFRList<int> wallFaces;
+  AFRList<int> bendFaces;
+  AFRList<int> flangeFaces;
+  AFRList<int> stampFaces;
+  AFRList<int> generalFaces;
+  int recogAllWalls = 1;
+  int recogAllBends = 1;
+  int recogAllFlanges = 1;
+  int recogAllStamps = 1;
+  int wallsOn = 1;
+  int bendsOn = 1;
+  int flangesOn = 1;
+  int hemSwitchA = 1;
+  int hemSwitchB = 1;
+  int tearDropHems = 0;
+  int rolledHems = 0;
+  int stampsOn = 1;
+  int beadStamps = 1;
+  int bridgeStamps = 1;
+  int curveStamps = 1;
+  int louvers = 1;
+  int pointStamps = 1;
+  int surfaceStamps = 1;
+  int flangedCutouts = 1;
+  int flangedHoles = 1;
+  int holes = 0;
+  int jogFlanges = 0;
+  int contourFlanges = 0;
+  int edgeFlanges = 0;
+  int chainedContourFlanges = 0;
+  int cutouts = 0;
+  int recreationInfo = 0;
+  int materialType = 0;
+  SMFROffsetTolerance offsetTolerance;
+  SMFROffsetTolerance secondOffsetTolerance;
+  AFRList<int> wallIncludeFaces;
+  AFRList<int> wallExcludeFaces;
+  AFRList<int> bendIncludeFaces;
+  AFRList<int> bendExcludeFaces;
+  AFRList<int> flangeIncludeFaces;
+  AFRList<int> flangeExcludeFaces;
+  AFRList<int> stampIncludeFaces;
+  AFRList<int> stampExcludeFaces;
+  AFRList<int> excludedFaces;
+  int wallMode = 1;
+  int bendMode = 1;
+  int flangeMode = 1;
+  int stampMode = 1;
+  int storedValue = 0;
 };

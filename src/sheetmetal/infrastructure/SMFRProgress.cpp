@@ -78,7 +78,7 @@ void SetupStageWeights() {
 }
 
 void SMFRProgressReporter::Reset(int sheetBodyFlag, int stampMode) {
-  m_lastPercentage = 0;
+  lastPercentage = 0;
   SMFRProgressState().Start(sheetBodyFlag, stampMode);
   SetupStageWeights();
 }
@@ -100,7 +100,7 @@ int SMFRProgressReporter::ReportProgress(int total, int done, const char* stageN
       before += stageWeights[k];
     }
   }
-  if (p < m_lastPercentage) p = m_lastPercentage;
+  if (p < lastPercentage) p = lastPercentage;
   Publish(p);
   PrintStatus();
   return p;
@@ -113,13 +113,13 @@ int SMFRProgressReporter::IsSheetBodyRun() const {
 int SMFRProgressReporter::GetStampMode() const { return SMFRProgressState().GetSecondSetting(); }
 
 void SMFRProgressReporter::Publish(int percentage) {
-  m_lastPercentage = percentage;
+  lastPercentage = percentage;
   SMFRProgressState().Report(percentage);
 }
 
 void SMFRProgressReporter::PrintStatus() const {
   // The library never writes to the host's standard output: the status goes to the trace.
   if (SMFRFileMessageLog* out = SMFRGetTraceStream(3)) {
-    *out << "Current Status is : " << m_lastPercentage << std::endl;
+    *out << "Current Status is : " << lastPercentage << std::endl;
   }
 }

@@ -75,7 +75,7 @@ class SMFRProgressReporter {
   // The run's percentage after done of total items of the named stage, never below what
   // this reporter reported before; sent on and written to the trace.
   int ReportProgress(int total, int done, const char* stageName);
-  int GetLastPercentage() const { return m_lastPercentage; }
+  int GetLastPercentage() const { return lastPercentage; }
   int IsSheetBodyRun() const;
   int GetStampMode() const;
 
@@ -83,5 +83,5 @@ class SMFRProgressReporter {
   void Publish(int percentage);
   void PrintStatus() const;
 
-  int m_lastPercentage = 0;
+  int lastPercentage = 0;
 };

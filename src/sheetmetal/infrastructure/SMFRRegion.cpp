@@ -27,10 +27,10 @@ void SMFRRegionInput::Dump(int level) const {
   if (!out) return;
   *out << "Dumping the RegionInput data structure " << std::endl;
   SMFRIndentTrace(1);
-  if (m_lumpFace.isNULL()) {
+  if (lumpFace.isNULL()) {
     *out << "Lump Identifier is NULL " << std::endl;
   } else {
-    *out << "Lump Identifier : " << m_lumpFace.GetPersistentTag() << std::endl;
+    *out << "Lump Identifier : " << lumpFace.GetPersistentTag() << std::endl;
   }
   if (m_referenceFace.isNULL()) {
     *out << "Reference face is NULL " << std::endl;
@@ -52,10 +52,10 @@ void SMFRRegionData::Dump(int level, int viewer) const {
     *out << "Region Reference face : " << m_referenceFace.GetPersistentTag() << std::endl;
   }
   *out << "Region Thickness : " << m_thickness << std::endl;
-  SMFRLogFaceList("Wall Clue Faces", m_wallClueFaces, level, viewer);
-  SMFRLogFaceList("Bend Clue Faces", m_bendClueFaces, level, viewer);
-  SMFRLogFaceList("Flange Clue Faces", m_flangeClueFaces, level, viewer);
-  *out << (m_recognize == 1 ? "Region Recognition flag : TRUE " : "Region Recognition flag : FALSE ")
+  SMFRLogFaceList("Wall Clue Faces", wallClueFaces, level, viewer);
+  SMFRLogFaceList("Bend Clue Faces", bendClueFaces, level, viewer);
+  SMFRLogFaceList("Flange Clue Faces", flangeClueFaces, level, viewer);
+  *out << (recognize == 1 ? "Region Recognition flag : TRUE " : "Region Recognition flag : FALSE ")
        << std::endl;
   SMFRUnindentTrace(1);
 }
@@ -169,9 +169,7 @@ void SMFRRegionRecogDataMapper::AddRegionInput(const MOD_FACE& lumpFace, double 
 int SMFRRegionRecogDataMapper::GenerateRegionData() {
   TraceLine(1, "Entered SMFRRegionRecogDataMapper::GenerateRegionData ");
   SMFRIndentTrace(1);
-  MODENT_LIST all;
-  m_body.all_faces(all);
-  const int built = SMFRBuildRegions(fr::sheetmetal::detail::TagsOf(all), m_regions);
+  const int built = BuildRegions();
   if (SMFRFileMessageLog* out = SMFRGetTraceStream(3)) {
     *out << "No of Regions recognized : " << m_regions.num_entry() << std::endl;
   }
@@ -179,7 +177,7 @@ int SMFRRegionRecogDataMapper::GenerateRegionData() {
     SMFRUnindentTrace(1);
     return 0;
   }
-  if (!m_inputsOnly) m_inputs.push(m_defaultInput);
+  if (!inputsOnly) m_inputs.push(m_defaultInput);
   MakeRegionData();
   AssignReferenceFaces();
   SMFRUnindentTrace(1);
@@ -237,7 +235,7 @@ void SMFRRegionRecogDataMapper::AssignReferenceFaces() {
     if (input) {
       candidates = util.GetPlanarFacesOfRegions(&parts);
       target = input->GetThickness();
-    } else if (!m_inputsOnly) {
+    } else if (!inputsOnly) {
       candidates = util.GetPlanarFacesOfRegions(&parts);
       if (!m_defaultInput) continue;
       target = m_defaultInput->GetThickness();
@@ -246,14 +244,16 @@ void SMFRRegionRecogDataMapper::AssignReferenceFaces() {
   }
 }
 
-void SMFRRegionRecogDataMapper::AssignReferenceByThickness(SMFRRegion* region,
-                                                           const AFRList<int>& candidates,
-                                                           double target) {
-  struct Group {
-    double key;
-    AFRList<int> faces;
-  };
-  std::vector<Group> groups;
+int SMFRRegionRecogDataMapper::BuildRegions() {
+  MODENT_LIST all;
+  m_body.all_faces(all);
+  return SMFRBuildRegions(fr::sheetmetal::detail::TagsOf(all), m_regions);
+}
+
+std::vector<SMFRRegionRecogDataMapper::ThicknessGroup>
+SMFRRegionRecogDataMapper::GroupFacesByThickness(SMFRRegion* region,
+                                                 const AFRList<int>& candidates) const {
+  std::vector<ThicknessGroup> groups;
   const AFRList<FRRegion*> parts = region->GetFRRegions();
   const SMFRThicknessRecognizer recogniser;
   for (int i = 0; i < candidates.num_entry(); ++i) {
@@ -269,11 +269,18 @@ void SMFRRegionRecogDataMapper::AssignReferenceByThickness(SMFRRegion* region,
       }
     }
     if (!placed) {
-      groups.push_back(Group{d, AFRList<int>()});
+      groups.push_back(ThicknessGroup{d, AFRList<int>()});
       groups.back().faces.add(candidates[i]);
     }
   }
-  for (const auto& group : groups) {
+  return groups;
+}
+
+void SMFRRegionRecogDataMapper::AssignReferenceByThickness(SMFRRegion* region,
+                                                           const AFRList<int>& candidates,
+                                                           double target) {
+  // The region takes the target thickness, not the group's key.
+  for (const auto& group : GroupFacesByThickness(region, candidates)) {
     if (std::fabs(group.key - target) < FR_RESABS) {
       SetRegionReference(region, MOD_FACE(group.faces[0]), target);
       return;

@@ -13,33 +13,35 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <vector>
+
 class FRRegion;
 
 class SMFRRegion {
  public:
   // Takes the parts; grouped is 1 when they were joined for sharing edges.
-  SMFRRegion(const AFRList<FRRegion*>& parts, int grouped) : m_parts(parts), m_grouped(grouped) {}
+  SMFRRegion(const AFRList<FRRegion*>& parts, int isGrouped) : m_parts(parts), grouped(isGrouped) {}
   SMFRRegion(const SMFRRegion&) = delete;
   SMFRRegion& operator=(const SMFRRegion&) = delete;
   // Deletes the parts.
   ~SMFRRegion();
 
-  int IsGrouped() const { return m_grouped; }
+  int IsGrouped() const { return grouped; }
   AFRList<FRRegion*> GetFRRegions() const { return m_parts; }
 
  private:
   AFRList<FRRegion*> m_parts;
-  int m_grouped;
+  int grouped;
 };
 
 class SMFRRegionInput {
  public:
   SMFRRegionInput() = default;
-  SMFRRegionInput(const MOD_FACE& lumpFace, double thickness, const MOD_FACE& referenceFace)
-      : m_lumpFace(lumpFace), m_referenceFace(referenceFace), m_thickness(thickness) {}
+  SMFRRegionInput(const MOD_FACE& lump, double thickness, const MOD_FACE& reference)
+      : lumpFace(lump), m_referenceFace(reference), m_thickness(thickness) {}
 
-  MOD_FACE GetLumpFace() const { return m_lumpFace; }
-  void SetLumpFace(const MOD_FACE& face) { m_lumpFace = face; }
+  MOD_FACE GetLumpFace() const { return lumpFace; }
+  void SetLumpFace(const MOD_FACE& face) { lumpFace = face; }
   MOD_FACE GetReferenceFace() const { return m_referenceFace; }
   void SetReferenceFace(const MOD_FACE& face) { m_referenceFace = face; }
   double GetThickness() const { return m_thickness; }
@@ -47,7 +49,7 @@ class SMFRRegionInput {
   void Dump(int level) const;
 
  private:
-  MOD_FACE m_lumpFace;
+  MOD_FACE lumpFace;
   MOD_FACE m_referenceFace;
   double m_thickness = -1.0;
 };
@@ -58,23 +60,23 @@ class SMFRRegionData {
   void SetReferenceFace(const MOD_FACE& face) { m_referenceFace = face; }
   double GetThickness() const { return m_thickness; }
   void SetThickness(double thickness) { m_thickness = thickness; }
-  AFRList<int> GetWallClueFaces() const { return m_wallClueFaces; }
-  void SetWallClueFaces(const AFRList<int>& faces) { m_wallClueFaces = faces; }
-  AFRList<int> GetBendClueFaces() const { return m_bendClueFaces; }
-  void SetBendClueFaces(const AFRList<int>& faces) { m_bendClueFaces = faces; }
-  AFRList<int> GetFlangeClueFaces() const { return m_flangeClueFaces; }
-  void SetFlangeClueFaces(const AFRList<int>& faces) { m_flangeClueFaces = faces; }
-  int GetRecognize() const { return m_recognize; }
-  void SetRecognize(int recognize) { m_recognize = recognize; }
+  AFRList<int> GetWallClueFaces() const { return wallClueFaces; }
+  void SetWallClueFaces(const AFRList<int>& faces) { wallClueFaces = faces; }
+  AFRList<int> GetBendClueFaces() const { return bendClueFaces; }
+  void SetBendClueFaces(const AFRList<int>& faces) { bendClueFaces = faces; }
+  AFRList<int> GetFlangeClueFaces() const { return flangeClueFaces; }
+  void SetFlangeClueFaces(const AFRList<int>& faces) { flangeClueFaces = faces; }
+  int GetRecognize() const { return recognize; }
+  void SetRecognize(int value) { recognize = value; }
   void Dump(int level, int viewer) const;
 
  private:
   MOD_FACE m_referenceFace;
   double m_thickness = -1.0;
-  AFRList<int> m_wallClueFaces;
-  AFRList<int> m_bendClueFaces;
-  AFRList<int> m_flangeClueFaces;
-  int m_recognize = 0;
+  AFRList<int> wallClueFaces;
+  AFRList<int> bendClueFaces;
+  AFRList<int> flangeClueFaces;
+  int recognize = 0;
 };
 
 // Appends the regions of the faces: one per group of parts sharing edges (grouped 1), then
@@ -97,7 +99,7 @@ class SMFRRegionRecogDataMapper {
   MOD_FACE GetDefaultReferenceFace() const;
   void SetDefaultThickness(double thickness);
   double GetDefaultThickness() const;
-  void UseRegionInputsOnly() { m_inputsOnly = 1; }
+  void UseRegionInputsOnly() { inputsOnly = 1; }
   void AddRegionInput(const MOD_FACE& lumpFace, double thickness, const MOD_FACE& referenceFace);
   void SetOptions(const SMFROptions& options) { m_options = options; }
 
@@ -109,11 +111,21 @@ class SMFRRegionRecogDataMapper {
   void ClearRegionData();
 
  private:
+  // SMFRBuildRegions of the body's faces into the region list.
+  int BuildRegions();
   void MakeRegionData();
   void AssignReferenceFaces();
   SMFRRegionInput* FindRegionInput(const AFRList<int>& regionFaces) const;
   void AssignReferenceByThickness(SMFRRegion* region, const AFRList<int>& candidates,
                                   double target);
+  // The candidate faces grouped by their thickness within the region, groups made in order;
+  // a face whose thickness cannot be computed is in none.
+  struct ThicknessGroup {
+    double key;
+    AFRList<int> faces;
+  };
+  std::vector<ThicknessGroup> GroupFacesByThickness(SMFRRegion* region,
+                                                    const AFRList<int>& candidates) const;
   void SetRegionReference(SMFRRegion* region, const MOD_FACE& face, double thickness);
 
   FRMap<SMFRRegion*, SMFRRegionData*> m_regionMap;
@@ -121,6 +133,6 @@ class SMFRRegionRecogDataMapper {
   MOD_BODY m_body;
   SMFRRegionInput* m_defaultInput;
   SMFROptions m_options;
-  int m_inputsOnly = 0;
+  int inputsOnly = 0;
   AFRList<SMFRRegionInput*> m_inputs;
 };
