@@ -2,13 +2,12 @@
 // values, part links through a body copy, and lists through faces.
 
 #include "SheetMetalTestSupport.h"
-
-#include "sheetmetal/recognisers/SMFRAttribute.h"
+#include "fixtures/PartFixtures.h"
+#include "modeler/attributes/LiveAttribs.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/infrastructure/SMFRWallData.h"
-#include "fixtures/PartFixtures.h"
-#include "modeler/attributes/LiveAttribs.h"
+#include "sheetmetal/recognisers/SMFRAttribute.h"
 
 namespace fr::sheetmetal_test {
 namespace {

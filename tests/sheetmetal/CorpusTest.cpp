@@ -4,16 +4,15 @@
 // "corpus".
 
 #include "SheetMetalTestSupport.h"
-
-#include "sheetmetal/regions/SMFRThicknessRecognizer.h"
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
-#include "sheetmetal/infrastructure/SMFRRecogManager.h"
-#include "sheetmetal/infrastructure/SMFRRegion.h"
-#include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "fixtures/CorpusParts.h"
 #include "geomutil/FRRegion.h"
 #include "kernel/pk.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFRRecogManager.h"
+#include "sheetmetal/infrastructure/SMFRRegion.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/regions/SMFRThicknessRecognizer.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <map>
 #include <string>
@@ -24,10 +23,18 @@ namespace {
 
 // The thicknesses published with the parts (SOURCES.md), in metres, given to 0.01 mm.
 const std::map<std::string, double> kThickness = {
-    {"0", 0.00552},          {"1", 0.00313},         {"2", 0.00208},
-    {"3", 0.00325},          {"HEL_04_01004_00", 0.003}, {"HEL_04_01010_01", 0.002},
-    {"Brace_V1", 0.0016},    {"CPU_Duct_V1", 0.0016}, {"Cage_V1", 0.0016},
-    {"GPU_Brace_V1", 0.0016}, {"PCI_Bracket_V1", 0.0016}, {"Bottom_Tray_V1", 0.0016},
+    {"0", 0.00552},
+    {"1", 0.00313},
+    {"2", 0.00208},
+    {"3", 0.00325},
+    {"HEL_04_01004_00", 0.003},
+    {"HEL_04_01010_01", 0.002},
+    {"Brace_V1", 0.0016},
+    {"CPU_Duct_V1", 0.0016},
+    {"Cage_V1", 0.0016},
+    {"GPU_Brace_V1", 0.0016},
+    {"PCI_Bracket_V1", 0.0016},
+    {"Bottom_Tray_V1", 0.0016},
     {"CPU_Bracket_V1", 0.0016},
 };
 

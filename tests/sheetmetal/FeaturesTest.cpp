@@ -2,7 +2,6 @@
 // records to public features.
 
 #include "SheetMetalTestSupport.h"
-
 #include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRFeature.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"

@@ -3,9 +3,16 @@
 // uniform-support test.
 
 #include "SheetMetalTestSupport.h"
-
-#include "sheetmetal/recognisers/SMFRAttribute.h"
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+#include "base/geometry/FRConstants.h"
+#include "blends/CflControls.h"
+#include "blends/CflModelAttribs.h"
+#include "blends/CflSession.h"
+#include "features/CflFeature.h"
+#include "fixtures/GeomutilFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "fixtures/SheetMetalFixtures.h"
+#include "geomutil/FRMergedFace.h"
+#include "modeler/topology/MDLEdge.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
@@ -14,16 +21,8 @@
 #include "sheetmetal/infrastructure/SMFRStampUtil.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/infrastructure/SMFRWallData.h"
-#include "fixtures/GeomutilFixtures.h"
-#include "fixtures/PartFixtures.h"
-#include "fixtures/SheetMetalFixtures.h"
-#include "geomutil/FRMergedFace.h"
-#include "blends/CflControls.h"
-#include "blends/CflModelAttribs.h"
-#include "blends/CflSession.h"
-#include "features/CflFeature.h"
-#include "modeler/topology/MDLEdge.h"
-#include "base/geometry/FRConstants.h"
+#include "sheetmetal/recognisers/SMFRAttribute.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <cmath>
 #include <memory>
@@ -106,10 +105,10 @@ class FlangeBracket : public SheetMetalTest {
     SheetMetalTest::TearDown();
   }
   void Seed() {
-    ASSERT_NE(SeedTopFaceRecognizer(AllFaces(body), {leg1In, bendIn, leg2In},
-                                    {leg1Out, bendOut, leg2Out},
-                                    {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, L::t),
-              nullptr);
+    ASSERT_NE(
+        SeedTopFaceRecognizer(AllFaces(body), {leg1In, bendIn, leg2In}, {leg1Out, bendOut, leg2Out},
+                              {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, L::t),
+        nullptr);
   }
   MOD_BODY body;
   int leg1In = 0, leg1Out = 0, leg2In = 0, leg2Out = 0, side = 0, bendIn = 0, bendOut = 0;
@@ -133,7 +132,9 @@ TEST_F(FlangeBracket, BendEdgeChainAndProfileLine) {
   FRPosition b;
   static_cast<const FRSketchLine*>(lines[0])->GetData(a, b);
   EXPECT_NEAR(a.distance(b), L::width, 1e-9);
-  EXPECT_EQ(SMFRFlangeUtil::CreateProfileSketch(flange, AFRList<int>()).GetSketchEntityList().num_entry(), 0);
+  EXPECT_EQ(
+      SMFRFlangeUtil::CreateProfileSketch(flange, AFRList<int>()).GetSketchEntityList().num_entry(),
+      0);
 }
 
 TEST_F(FlangeBracket, SectionAcrossTheBendOnALinkedCopy) {
@@ -161,9 +162,10 @@ TEST_F(FlangeBracket, SectionAcrossTheBendOnALinkedCopy) {
   FRPosition b;
   static_cast<const FRSketchLine*>(entities[1])->GetData(a, b);
   EXPECT_NEAR(a.distance(b), L::legZ - L::ri - L::t, 1e-9);
-  EXPECT_TRUE(SMFRFlangeUtil::CreateFlangeSketch(AFRList<int>(), MOD_FACE(leg1In), nullptr, chain, &zero)
-                  .GetSketchEntityList()
-                  .num_entry() == 0);
+  EXPECT_TRUE(
+      SMFRFlangeUtil::CreateFlangeSketch(AFRList<int>(), MOD_FACE(leg1In), nullptr, chain, &zero)
+          .GetSketchEntityList()
+          .num_entry() == 0);
 }
 
 TEST_F(FlangeBracket, MaterialSideAndFilletRadius) {
@@ -186,8 +188,8 @@ TEST_F(FlangeBracket, MaterialSideAndFilletRadius) {
   EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(&flange, &support), 1);
   EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(&support, &flange), 0);
   EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(nullptr, &flange), 0);
-  EXPECT_NEAR(SMFRFlangeUtil::GetFirstFilletRadius(ListOf({leg1In, bendOut, bendIn})),
-              L::ri + L::t, 1e-9);
+  EXPECT_NEAR(SMFRFlangeUtil::GetFirstFilletRadius(ListOf({leg1In, bendOut, bendIn})), L::ri + L::t,
+              1e-9);
   struct Case {
     double radius;
     int match;
@@ -213,7 +215,8 @@ TEST_F(FlangeBracket, EdgeTestsAndFilletGeometry) {
   const int innerConvex = SMFRStampUtil::IsSmoothEdgeMatch(innerSeam, 1);
   EXPECT_NE(innerConvex, SMFRStampUtil::IsSmoothEdgeMatch(innerSeam, 0));
   EXPECT_NE(innerConvex, SMFRStampUtil::IsSmoothEdgeMatch(outerSeam, 1));
-  EXPECT_EQ(SMFRStampUtil::IsSmoothEdgeMatch(corner, 1) + SMFRStampUtil::IsSmoothEdgeMatch(corner, 0), 0);
+  EXPECT_EQ(
+      SMFRStampUtil::IsSmoothEdgeMatch(corner, 1) + SMFRStampUtil::IsSmoothEdgeMatch(corner, 0), 0);
   EXPECT_EQ(SMFRStampUtil::IsSharpEdgeMatch(corner, 1), 1);
   EXPECT_EQ(SMFRStampUtil::IsSharpEdgeMatch(corner, 0), 0);
   AFRList<int> sharp;
@@ -250,23 +253,7 @@ TEST_F(FlangeBracket, EdgeTestsAndFilletGeometry) {
   EXPECT_EQ(SMFRStampUtil::AreFilletsAlike(withNull), 0);
 }
 
-class StampPlate : public SheetMetalTest {
- protected:
-  void SetUp() override {
-    SheetMetalTest::SetUp();
-    body = MOD_BODY(fixtures::makeSheetPlate());
-    ASSERT_FALSE(body.isNULL());
-    top = FaceWhere(body, FlatAt(2, P::t));
-    bottom = FaceWhere(body, FlatAt(2, 0.0));
-    side = FaceWhere(body, FlatAt(0, 0.0));
-    hole = CylindricalFaces(body).at(0);
-  }
-  void Seed() {
-    ASSERT_NE(SeedTopFaceRecognizer(AllFaces(body), {top}, {bottom}, {{top, bottom}}, P::t), nullptr);
-  }
-  MOD_BODY body;
-  int top = 0, bottom = 0, side = 0, hole = 0;
-};
+using StampPlate = SheetPlateTest;
 
 TEST_F(StampPlate, FaceAndCircleTests) {
   const FRVector up(0, 0, 1);

@@ -2,21 +2,20 @@
 // and bottom face query with its failures, the full recognition's driver and the facades.
 
 #include "SheetMetalTestSupport.h"
-
-#include "sheetmetal/recognisers/SMFRAttribute.h"
-#include "sheetmetal/regions/SMFRThicknessRecognizer.h"
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+#include "core/control/AfrSession.h"
+#include "fixtures/PartFixtures.h"
+#include "fixtures/SheetMetalFixtures.h"
+#include "modeler/attributes/LiveAttribs.h"
+#include "modeler/attributes/MDLAttribDef.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRMessages.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRRecogManager.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 #include "sheetmetal/infrastructure/SMFRRegion.h"
-#include "fixtures/PartFixtures.h"
-#include "fixtures/SheetMetalFixtures.h"
-#include "core/control/AfrSession.h"
-#include "modeler/attributes/LiveAttribs.h"
-#include "modeler/attributes/MDLAttribDef.h"
+#include "sheetmetal/recognisers/SMFRAttribute.h"
+#include "sheetmetal/regions/SMFRThicknessRecognizer.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -82,8 +81,8 @@ TEST_F(Manager, CurvedFacesOnlyWhenTheVariableSaysExactlyOne) {
   const std::vector<int> cylinders = CylindricalFaces(bracket);
   ASSERT_EQ(cylinders.size(), 2u);
   // The inner bend face is the smaller one.
-  const int inner = MOD_FACE(cylinders[0]).area() < MOD_FACE(cylinders[1]).area() ? cylinders[0]
-                                                                                   : cylinders[1];
+  const int inner =
+      MOD_FACE(cylinders[0]).area() < MOD_FACE(cylinders[1]).area() ? cylinders[0] : cylinders[1];
   const int outer = inner == cylinders[0] ? cylinders[1] : cylinders[0];
   for (const char* text : {"0", "true", "1 ", ""}) {
     ::setenv("KORFR_SMFR_THICKNESS_FOR_NONPLANAR", text, 1);
@@ -117,7 +116,8 @@ TEST_F(Manager, FacePairsThatAreNoSheet) {
       {"a side and the top: normals not opposite", m_side, m_top, 0, -1.0},
       {"one face twice", m_top, m_top, 0, -1.0},
       {"a plane and a cylinder", m_top, hole, 0, -1.0},
-      {"thinner than the tolerance", FaceWhere(thin, FlatAt(2, 0.00005)), FaceWhere(thin, FlatAt(2, 0.0)), 0, 0.0},
+      {"thinner than the tolerance", FaceWhere(thin, FlatAt(2, 0.00005)),
+       FaceWhere(thin, FlatAt(2, 0.0)), 0, 0.0},
       {"a sheet body", AllFaces(sheet)[0], AllFaces(sheet)[0], 0, 0.0},
       {"no face", 0, m_top, 0, -1.0},
   };
@@ -277,7 +277,8 @@ TEST_F(Manager, TypeSelectionsFromTheFlags) {
 TEST_F(Manager, OptionCodes) {
   SMFRRecogManagerData data(m_plate.data());
   const AFRList<int> faces = ListOf({m_top});
-  for (int code : {0, 1, 3, 6, 7, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 25, 26, 28, 29, 30, 31, 32}) {
+  for (int code :
+       {0, 1, 3, 6, 7, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 25, 26, 28, 29, 30, 31, 32}) {
     EXPECT_TRUE(data.SetOption(code, 1, faces).IsOk()) << code;
   }
   for (int code : {2, 4, 5, 8, 9, 10, 16, 17, 24, 27, 33, -1}) {

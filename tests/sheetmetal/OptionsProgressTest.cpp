@@ -81,8 +81,8 @@ TEST(Options, PerTypeSelectors) {
     int type;
     int on, all;
   };
-  for (const Case& c : {Case{1, 1, 1}, Case{3, 0, 1}, Case{6, 1, 1}, Case{7, 1, 0},
-                        Case{2, 0, 0}, Case{0, 0, 0}}) {
+  for (const Case& c :
+       {Case{1, 1, 1}, Case{3, 0, 1}, Case{6, 1, 1}, Case{7, 1, 0}, Case{2, 0, 0}, Case{0, 0, 0}}) {
     EXPECT_EQ(options.GetTypeOn(c.type), c.on) << c.type;
     EXPECT_EQ(options.GetRecogAll(c.type), c.all) << c.type;
   }

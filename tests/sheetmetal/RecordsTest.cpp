@@ -2,16 +2,15 @@
 // orientations, dumps and the unfolding transforms.
 
 #include "SheetMetalTestSupport.h"
-
+#include "base/geometry/FRConstants.h"
+#include "base/geometry/FRTransf.h"
+#include "fixtures/SheetMetalFixtures.h"
 #include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
 #include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/infrastructure/SMFRWallData.h"
-#include "fixtures/SheetMetalFixtures.h"
-#include "base/geometry/FRConstants.h"
-#include "base/geometry/FRTransf.h"
 
 #include <cmath>
 #include <functional>
@@ -24,10 +23,10 @@ namespace {
 struct TypeCase {
   const char* name;
   std::function<SMFRFeatureData*()> make;
-  int type;       // GetType
-  int exact;      // IsExactType holds for it alone
-  int family;     // IsTypeOf holds for it too (0: none besides the exact code)
-  int flangeKind; // GetFlangeType of a flange, else 0
+  int type;        // GetType
+  int exact;       // IsExactType holds for it alone
+  int family;      // IsTypeOf holds for it too (0: none besides the exact code)
+  int flangeKind;  // GetFlangeType of a flange, else 0
 };
 
 TEST(Records, TypeCodes) {
@@ -214,7 +213,8 @@ TEST_F(Transforms, BendMovesItsNeighbourByTheDevelopedLength) {
   for (const Case& c : {Case{rightAngle, (L::t / 3 + L::ri) * rightAngle - L::ri},
                         Case{2.0, (L::t / 3 + L::ri) * 2.0}}) {
     bend.SetBendAngle(c.angle);
-    const FRPosition moved = FRPosition(0, 0, 0) * bend.ComputeTransform(FRVector(), &leg, &thickness);
+    const FRPosition moved =
+        FRPosition(0, 0, 0) * bend.ComputeTransform(FRVector(), &leg, &thickness);
     EXPECT_NEAR(std::fabs(moved.x()), c.length, 1e-9) << c.angle;
     EXPECT_NEAR(moved.y(), 0.0, 1e-12);
     EXPECT_NEAR(moved.z(), 0.0, 1e-12);

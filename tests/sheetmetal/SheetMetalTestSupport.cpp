@@ -1,14 +1,15 @@
 #include "SheetMetalTestSupport.h"
 
-#include "sheetmetal/recognisers/SMFRAttribute.h"
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
-#include "sheetmetal/infrastructure/SMFRAttributes.h"
-#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
 #include "core/control/AfrSession.h"
+#include "fixtures/SheetMetalFixtures.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLFace.h"
-#include "kernel/pk.h"
+#include "sheetmetal/infrastructure/SMFRAttributes.h"
+#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
+#include "sheetmetal/recognisers/SMFRAttribute.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +17,8 @@
 // Gives a recogniser the classification a test knows from how its part was built.
 struct SMFRTopFaceRecognizerAccess {
   static void Seed(SMFRTopFaceRecognizer& r, const std::vector<int>& top,
-                   const std::vector<int>& bottom,
-                   const std::vector<std::pair<int, int>>& opposite, double thickness,
-                   const std::vector<int>& nullRadius) {
+                   const std::vector<int>& bottom, const std::vector<std::pair<int, int>>& opposite,
+                   double thickness, const std::vector<int>& nullRadius) {
     r.m_topFaces.clear();
     r.m_bottomFaces.clear();
     for (int f : top) r.m_topFaces.add(f);
@@ -89,9 +89,8 @@ BoxTest FlatAt(int axis, double value) {
 }
 
 BoxTest Within(int axis, double lo, double hi) {
-  return [=](const FRBox& box) {
-    return Low(box, axis) > lo - 1e-6 && High(box, axis) < hi + 1e-6;
-  };
+  return
+      [=](const FRBox& box) { return Low(box, axis) > lo - 1e-6 && High(box, axis) < hi + 1e-6; };
 }
 
 BoxTest Both(const BoxTest& a, const BoxTest& b) {
@@ -127,6 +126,25 @@ bool SameSet(std::vector<int> a, std::vector<int> b) {
   return a == b;
 }
 
+void SheetPlateTest::SetUp() {
+  SheetMetalTest::SetUp();
+  using P = fixtures::SheetPlate;
+  body = MOD_BODY(fixtures::makeSheetPlate());
+  ASSERT_FALSE(body.isNULL());
+  top = FaceWhere(body, FlatAt(2, P::t));
+  bottom = FaceWhere(body, FlatAt(2, 0.0));
+  side = FaceWhere(body, FlatAt(0, 0.0));
+  const std::vector<int> cylinders = CylindricalFaces(body);
+  ASSERT_EQ(cylinders.size(), 1u);
+  hole = cylinders[0];
+}
+
+void SheetPlateTest::Seed() {
+  ASSERT_NE(SeedTopFaceRecognizer(AllFaces(body), {top}, {bottom}, {{top, bottom}},
+                                  fixtures::SheetPlate::t),
+            nullptr);
+}
+
 std::vector<int> AllFaces(const MOD_BODY& body) {
   MODENT_LIST faces;
   (void)body.all_faces(faces);
@@ -147,11 +165,10 @@ SMFRTopFaceRecognizer* SeedTopFaceRecognizer(const std::vector<int>& faces,
                                              const std::vector<int>& top,
                                              const std::vector<int>& bottom,
                                              const std::vector<std::pair<int, int>>& opposite,
-                                             double thickness,
-                                             const std::vector<int>& nullRadius) {
+                                             double thickness, const std::vector<int>& nullRadius) {
   SMFRTopFaceRecognizer::DeleteGlobal();
-  SMFRTopFaceRecognizer* r = SMFRTopFaceRecognizer::CreateGlobal(
-      ListOf(faces), top.empty() ? 0 : top[0], thickness);
+  SMFRTopFaceRecognizer* r =
+      SMFRTopFaceRecognizer::CreateGlobal(ListOf(faces), top.empty() ? 0 : top[0], thickness);
   if (r) SMFRTopFaceRecognizerAccess::Seed(*r, top, bottom, opposite, thickness, nullRadius);
   return r;
 }

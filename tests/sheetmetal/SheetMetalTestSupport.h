@@ -26,6 +26,20 @@ class SheetMetalTest : public testing::Test {
   void TearDown() override;
 };
 
+// P1 with its top, bottom, x = 0 side and hole faces; Seed gives the process-wide top-face
+// recogniser the plate's classification.
+class SheetPlateTest : public SheetMetalTest {
+ protected:
+  void SetUp() override;
+  void Seed();
+
+  MOD_BODY body;
+  int top = 0;
+  int bottom = 0;
+  int side = 0;
+  int hole = 0;
+};
+
 using BoxTest = std::function<bool(const FRBox&)>;
 
 // The body's faces whose box passes the test, in the body's order.

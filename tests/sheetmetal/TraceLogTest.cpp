@@ -1,23 +1,22 @@
 // The trace log: its level from the environment, its file, indentation and dump lines.
 
-#include "sheetmetal/infrastructure/SMFRTraceLog.h"
-#include "sheetmetal/infrastructure/SMFRWallData.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
-#include "kernel/pk.h"
+#include "sheetmetal/infrastructure/SMFRTraceLog.h"
+#include "sheetmetal/infrastructure/SMFRWallData.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -37,8 +36,9 @@ class TraceLog : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(PK_SESSION_reset(), 0);
     m_home = fs::current_path();
-    m_dir = fs::temp_directory_path() / ("smfr-trace-" + std::to_string(::getpid()) + "-" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_dir =
+        fs::temp_directory_path() / ("smfr-trace-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
     fs::current_path(m_dir);
@@ -70,9 +70,9 @@ TEST_F(TraceLog, LevelIsExactlyOneTwoOrThree) {
     const char* text;
     int level;
   };
-  for (const Case& c : {Case{"1", 1}, Case{"2", 2}, Case{"3", 3}, Case{"0", 0}, Case{"4", 0},
-                        Case{" 1", 0}, Case{"01", 0}, Case{"1 ", 0}, Case{"debug", 0},
-                        Case{"", 0}}) {
+  for (const Case& c :
+       {Case{"1", 1}, Case{"2", 2}, Case{"3", 3}, Case{"0", 0}, Case{"4", 0}, Case{" 1", 0},
+        Case{"01", 0}, Case{"1 ", 0}, Case{"debug", 0}, Case{"", 0}}) {
     ::setenv(kVariable, c.text, 1);
     EXPECT_EQ(SMFRTraceLog::ReadTraceLevel(), c.level) << '"' << c.text << '"';
   }
@@ -192,10 +192,8 @@ TEST_F(TraceLog, DumpLines) {
   const std::string f = std::to_string(MOD_FACE(f1).GetPersistentTag());
   const std::string g = std::to_string(MOD_FACE(f2).GetPersistentTag());
   const std::string e = std::to_string(MOD_EDGE(edges.get(0)).GetPersistentTag());
-  EXPECT_EQ(Written(), "TopFaces:  : VIZ_SHOW_FACE " + f + " , " + g + " , \n" +
-                           "TopFaces:  : \n" +
-                           "TopEdges:  : " + e + " , \n" +
-                           "Bend axis : 1 , 0 , 0.5\n" +
+  EXPECT_EQ(Written(), "TopFaces:  : VIZ_SHOW_FACE " + f + " , " + g + " , \n" + "TopFaces:  : \n" +
+                           "TopEdges:  : " + e + " , \n" + "Bend axis : 1 , 0 , 0.5\n" +
                            "Support Features \nNumber of support features : 3\n"
                            "Support Feature : 1\n\tFeature Id : 7\n\tSMFR_ORIENTATION_POSITIVE\n"
                            "Support Feature : 3\n\tFeature Id : 9\n\tSMFR_ORIENTATION_UNKNOWN\n");

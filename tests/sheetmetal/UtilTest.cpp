@@ -3,22 +3,21 @@
 // the sheet, record queries, coedge chains and shape queries.
 
 #include "SheetMetalTestSupport.h"
-
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
-#include "sheetmetal/infrastructure/SMFRBendData.h"
-#include "sheetmetal/infrastructure/SMFRUtil.h"
-#include "sheetmetal/infrastructure/SMFRWallData.h"
-#include "fixtures/MergeFixtures.h"
-#include "fixtures/PartFixtures.h"
-#include "fixtures/SheetMetalFixtures.h"
-#include "param/FRSketch.h"
+#include "base/geometry/FRConstants.h"
 #include "blends/CflControls.h"
 #include "blends/CflModelAttribs.h"
 #include "blends/CflSession.h"
 #include "features/CflFeature.h"
+#include "fixtures/MergeFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "fixtures/SheetMetalFixtures.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
-#include "base/geometry/FRConstants.h"
+#include "param/FRSketch.h"
+#include "sheetmetal/infrastructure/SMFRBendData.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/infrastructure/SMFRWallData.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <cmath>
 #include <memory>
@@ -31,25 +30,18 @@ using P = fixtures::SheetPlate;
 using L = fixtures::LBracket;
 
 // P1 with its faces picked by where they lie.
-class Plate : public SheetMetalTest {
+class Plate : public SheetPlateTest {
  protected:
   void SetUp() override {
-    SheetMetalTest::SetUp();
-    body = MOD_BODY(fixtures::makeSheetPlate());
-    ASSERT_FALSE(body.isNULL());
-    top = FaceWhere(body, FlatAt(2, P::t));
-    bottom = FaceWhere(body, FlatAt(2, 0.0));
-    outerSides = {FaceWhere(body, FlatAt(0, 0.0)), FaceWhere(body, FlatAt(0, P::dx)),
-                  FaceWhere(body, FlatAt(1, 0.0)), FaceWhere(body, FlatAt(1, P::dy))};
-    hole = CylindricalFaces(body).at(0);
-    cutoutWalls = FacesWhere(body, Both(Within(0, P::cutX0, P::cutX1), Within(1, P::cutY0, P::cutY1)));
+    SheetPlateTest::SetUp();
+    outerSides = {side, FaceWhere(body, FlatAt(0, P::dx)), FaceWhere(body, FlatAt(1, 0.0)),
+                  FaceWhere(body, FlatAt(1, P::dy))};
+    cutoutWalls =
+        FacesWhere(body, Both(Within(0, P::cutX0, P::cutX1), Within(1, P::cutY0, P::cutY1)));
     ASSERT_EQ(cutoutWalls.size(), 4u);
     walls = outerSides;
     walls.push_back(hole);
     walls.insert(walls.end(), cutoutWalls.begin(), cutoutWalls.end());
-  }
-  void Seed() {
-    ASSERT_NE(SeedTopFaceRecognizer(AllFaces(body), {top}, {bottom}, {{top, bottom}}, P::t), nullptr);
   }
   AFRList<int> OuterLoopCoedges(int face) const {
     MODENT_LIST outer;
@@ -61,10 +53,6 @@ class Plate : public SheetMetalTest {
   }
 
   SMFRUtil util;
-  MOD_BODY body;
-  int top = 0;
-  int bottom = 0;
-  int hole = 0;
   std::vector<int> outerSides;
   std::vector<int> cutoutWalls;
   std::vector<int> walls;
@@ -250,8 +238,8 @@ TEST_F(Plate, ShapeQueries) {
   const MOD_BODY copy = body.copy();
   AFRList<int> coincident;
   const double tolerance = 1e-6;
-  EXPECT_EQ(util.FindCoincidentFacesInBody(ListOf(AllFaces(body)), copy, tolerance,
-                                           AFRList<int>(), coincident),
+  EXPECT_EQ(util.FindCoincidentFacesInBody(ListOf(AllFaces(body)), copy, tolerance, AFRList<int>(),
+                                           coincident),
             11);
   EXPECT_TRUE(SameSet(TagsOf(coincident), AllFaces(copy)));
   MOD_BODY(copy).delete_body();
@@ -338,7 +326,8 @@ TEST(BendGroups, ParallelBendsOfOneAngleAndRadius) {
     ASSERT_EQ(groups.num_entry(), static_cast<int>(c.groups.size())) << c.name;
     for (int g = 0; g < groups.num_entry(); ++g) {
       std::vector<SMFRFeatureData*> expected;
-      for (int i : c.groups[static_cast<std::size_t>(g)]) expected.push_back(bends[static_cast<std::size_t>(i)].get());
+      for (int i : c.groups[static_cast<std::size_t>(g)])
+        expected.push_back(bends[static_cast<std::size_t>(i)].get());
       std::vector<SMFRFeatureData*> got;
       for (int i = 0; i < groups[g]->num_entry(); ++i) got.push_back((*groups[g])[i]);
       EXPECT_EQ(got, expected) << c.name << " group " << g;
@@ -407,7 +396,8 @@ class MarkedBracket : public SheetMetalTest {
     ASSERT_FALSE(body.isNULL());
     const std::vector<int> cylinders = CylindricalFaces(body);
     ASSERT_EQ(cylinders.size(), 2u);
-    inner = MOD_FACE(cylinders[0]).area() < MOD_FACE(cylinders[1]).area() ? cylinders[0] : cylinders[1];
+    inner =
+        MOD_FACE(cylinders[0]).area() < MOD_FACE(cylinders[1]).area() ? cylinders[0] : cylinders[1];
     outer = inner == cylinders[0] ? cylinders[1] : cylinders[0];
     legTop = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, L::ri + L::t, L::legX)));
     ASSERT_TRUE(CflInitializeSession().IsOk());
@@ -438,7 +428,8 @@ TEST_F(MarkedBracket, FilletMarksOfTheBend) {
     int type, angleType;
     double radius;
   };
-  for (const Case& c : {Case{"inner", inner, 1, 1, L::ri}, Case{"outer", outer, 1, 2, L::ri + L::t}}) {
+  for (const Case& c :
+       {Case{"inner", inner, 1, 1, L::ri}, Case{"outer", outer, 1, 2, L::ri + L::t}}) {
     int type = 0;
     int angleType = 0;
     ASSERT_EQ(util.GetFaceChainInfo(MOD_FACE(c.face), type, angleType), 1) << c.name;
@@ -520,12 +511,13 @@ TEST_F(Bracket, OppositeFacesAcrossTheBend) {
   const int leg2In = FaceWhere(body, Both(FlatAt(0, L::t), Within(2, ro, L::legZ)));
   const int leg2Out = FaceWhere(body, Both(FlatAt(0, 0.0), Within(2, ro, L::legZ)));
   const std::vector<int> cylinders = CylindricalFaces(body);
-  const int bendIn = MOD_FACE(cylinders[0]).area() < MOD_FACE(cylinders[1]).area() ? cylinders[0] : cylinders[1];
+  const int bendIn =
+      MOD_FACE(cylinders[0]).area() < MOD_FACE(cylinders[1]).area() ? cylinders[0] : cylinders[1];
   const int bendOut = bendIn == cylinders[0] ? cylinders[1] : cylinders[0];
-  ASSERT_NE(SeedTopFaceRecognizer(AllFaces(body), {leg1In, bendIn, leg2In},
-                                  {leg1Out, bendOut, leg2Out},
-                                  {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, L::t),
-            nullptr);
+  ASSERT_NE(
+      SeedTopFaceRecognizer(AllFaces(body), {leg1In, bendIn, leg2In}, {leg1Out, bendOut, leg2Out},
+                            {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, L::t),
+      nullptr);
   const SMFRUtil util;
   EXPECT_EQ(util.AreOppositeFacesAdjacent(MOD_FACE(leg1In), MOD_FACE(bendIn)), 1);
   EXPECT_EQ(util.AreOppositeFacesAdjacent(MOD_FACE(leg1In), MOD_FACE(leg2In)), 0);

@@ -1,8 +1,8 @@
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 
-#include "sheetmetal/infrastructure/SMFRFeatureData.h"
-#include "sheetmetal/detail/FaceAttrib.h"
 #include "modeler/handles/MDLEntList.h"
+#include "sheetmetal/detail/FaceAttrib.h"
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 
 #include <algorithm>
 #include <vector>

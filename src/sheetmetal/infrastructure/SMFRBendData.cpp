@@ -1,10 +1,10 @@
 #include "sheetmetal/infrastructure/SMFRBendData.h"
 
-#include "sheetmetal/infrastructure/SMFRTraceLog.h"
-#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "base/geometry/FRConstants.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
-#include "base/geometry/FRConstants.h"
+#include "sheetmetal/infrastructure/SMFRTraceLog.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
 
 namespace {
 
@@ -82,9 +82,7 @@ void SMFRBendData::AddSupport(AFRList<SMFRFeatureData*>& side, AFRList<int*>& si
 
 void SMFRBendData::CollectTopFaces(AFRList<int>& faces) const { faces.push(GetTopFaces()); }
 
-void SMFRBendData::CollectBottomFaces(AFRList<int>& faces) const {
-  faces.push(GetBottomFaces());
-}
+void SMFRBendData::CollectBottomFaces(AFRList<int>& faces) const { faces.push(GetBottomFaces()); }
 
 void SMFRBendData::Dump(int level, int show) const {
   SMFRFeatureData::Dump(level, show);
@@ -93,8 +91,7 @@ void SMFRBendData::Dump(int level, int show) const {
     *out << "Bend angle : " << m_angle << std::endl;
   }
   SMFRLogSupportFeatures("First set of support features", m_first, m_firstOrientations, level);
-  SMFRLogSupportFeatures("Second set of support features", m_second, m_secondOrientations,
-                         level);
+  SMFRLogSupportFeatures("Second set of support features", m_second, m_secondOrientations, level);
 }
 
 FRTransf SMFRBendData::ComputeTransform(const FRVector&, SMFRFeatureData* neighbour,

@@ -5,9 +5,9 @@
 // records with one owned orientation per support. The cylindrical and conical leaves add
 // their radii (metres). Angle and radii read -1.0 until the bend recogniser sets them.
 
-#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRUnitVector.h"
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 
 class SMFRBendData : public SMFRFeatureData {
  public:

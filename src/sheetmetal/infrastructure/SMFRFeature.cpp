@@ -88,7 +88,9 @@ void SMFRWall::GetSupport(AFRList<SMFRFeature*>& supports) const {
   wall->GetSupport(records);
   supports = SMFRGetFeaturesOfRecords(records);
 }
-void SMFRWall::SetRecreationInfo(SMFRWallRecreationInfo* info) { SetInfo(As<SMFRWallData>(), info); }
+void SMFRWall::SetRecreationInfo(SMFRWallRecreationInfo* info) {
+  SetInfo(As<SMFRWallData>(), info);
+}
 SMFRWallRecreationInfo* SMFRWall::GetRecreationInfo() const {
   return InfoOf<SMFRWallRecreationInfo>(As<SMFRWallData>());
 }
@@ -114,8 +116,7 @@ void SMFRBend::SetFirstSupport(const AFRList<SMFRFeature*>& supports,
     bend->SetFirstSupport(SMFRGetRecordsOfFeatures(supports), orientations);
   }
 }
-void SMFRBend::GetFirstSupport(AFRList<SMFRFeature*>& supports,
-                               AFRList<int*>& orientations) const {
+void SMFRBend::GetFirstSupport(AFRList<SMFRFeature*>& supports, AFRList<int*>& orientations) const {
   const auto* bend = As<SMFRBendData>();
   if (!bend) return;
   AFRList<SMFRFeatureData*> records;
@@ -210,22 +211,22 @@ SMFREdgeFlangeRecreationInfo* SMFREdgeFlange::GetRecreationInfo() const {
 }
 
 // The open hem, closed hem and jog results have the same operations over their records.
-#define SMFR_BENT_FLANGE_RESULT(Result, Record, Info)                                  \
-  void Result::SetBendRadius(double radius) {                                          \
-    if (auto* flange = As<Record>()) flange->SetBendRadius(radius);                    \
-  }                                                                                    \
-  double Result::GetBendRadius() const {                                               \
-    const auto* flange = As<Record>();                                                 \
-    return flange ? flange->GetBendRadius() : -1.0;                                    \
-  }                                                                                    \
-  void Result::SetBendAngle(double angle) {                                            \
-    if (auto* flange = As<Record>()) flange->SetBendAngle(angle);                      \
-  }                                                                                    \
-  double Result::GetBendAngle() const {                                                \
-    const auto* flange = As<Record>();                                                 \
-    return flange ? flange->GetBendAngle() : 0.0;                                      \
-  }                                                                                    \
-  void Result::SetRecreationInfo(Info* info) { SetInfo(As<Record>(), info); }          \
+#define SMFR_BENT_FLANGE_RESULT(Result, Record, Info)                         \
+  void Result::SetBendRadius(double radius) {                                 \
+    if (auto* flange = As<Record>()) flange->SetBendRadius(radius);           \
+  }                                                                           \
+  double Result::GetBendRadius() const {                                      \
+    const auto* flange = As<Record>();                                        \
+    return flange ? flange->GetBendRadius() : -1.0;                           \
+  }                                                                           \
+  void Result::SetBendAngle(double angle) {                                   \
+    if (auto* flange = As<Record>()) flange->SetBendAngle(angle);             \
+  }                                                                           \
+  double Result::GetBendAngle() const {                                       \
+    const auto* flange = As<Record>();                                        \
+    return flange ? flange->GetBendAngle() : 0.0;                             \
+  }                                                                           \
+  void Result::SetRecreationInfo(Info* info) { SetInfo(As<Record>(), info); } \
   Info* Result::GetRecreationInfo() const { return InfoOf<Info>(As<Record>()); }
 
 SMFR_BENT_FLANGE_RESULT(SMFROpenHemFlange, SMFROpenHemFlangeData, SMFROpenHemFlangeRecreationInfo)
@@ -297,13 +298,13 @@ void SMFRStamp::GetOrientationSets(AFRList<int>& first, AFRList<int>& second) co
   if (const auto* stamp = As<SMFRStampData>()) stamp->GetOrientationFaces(first, second);
 }
 
-#define SMFR_STAMP_PARAMETER(n)                                          \
-  void SMFRStamp::SetParameter##n(double value) {                        \
+#define SMFR_STAMP_PARAMETER(n)                                           \
+  void SMFRStamp::SetParameter##n(double value) {                         \
     if (auto* stamp = As<SMFRStampData>()) stamp->SetParameter##n(value); \
-  }                                                                      \
-  double SMFRStamp::GetParameter##n() const {                            \
-    const auto* stamp = As<SMFRStampData>();                             \
-    return stamp ? stamp->GetParameter##n() : 0.0;                       \
+  }                                                                       \
+  double SMFRStamp::GetParameter##n() const {                             \
+    const auto* stamp = As<SMFRStampData>();                              \
+    return stamp ? stamp->GetParameter##n() : 0.0;                        \
   }
 SMFR_STAMP_PARAMETER(1)
 SMFR_STAMP_PARAMETER(2)
@@ -356,7 +357,9 @@ void SMFRHole::GetSupport(AFRList<SMFRFeature*>& supports) const {
   hole->GetSupport(records);
   supports = SMFRGetFeaturesOfRecords(records);
 }
-void SMFRHole::SetRecreationInfo(SMFRHoleRecreationInfo* info) { SetInfo(As<SMFRHoleData>(), info); }
+void SMFRHole::SetRecreationInfo(SMFRHoleRecreationInfo* info) {
+  SetInfo(As<SMFRHoleData>(), info);
+}
 SMFRHoleRecreationInfo* SMFRHole::GetRecreationInfo() const {
   return InfoOf<SMFRHoleRecreationInfo>(As<SMFRHoleData>());
 }

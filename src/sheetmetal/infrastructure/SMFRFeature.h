@@ -11,8 +11,8 @@
 // into the results that exist for them, never making one. Orientation ints handed to a
 // setter become the record's.
 
-#include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
 #include "base/containers/AFRList.h"
+#include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
 
 class SMFRBendData;
 class SMFRCylindricalBendData;

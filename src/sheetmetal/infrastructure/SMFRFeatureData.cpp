@@ -7,8 +7,7 @@ namespace fr::sheetmetal::detail {
 
 void ReplaceSupports(SMFRFeatureData* self, AFRList<SMFRFeatureData*>& supports,
                      AFRList<int*>* orientations, const AFRList<SMFRFeatureData*>& newSupports,
-                     const AFRList<int*>* newOrientations,
-                     const AFRList<SMFRFeatureData*>* other) {
+                     const AFRList<int*>* newOrientations, const AFRList<SMFRFeatureData*>* other) {
   const AFRList<SMFRFeatureData*> dropped = supports;
   if (orientations) {
     const AFRList<int*> oldOrientations = *orientations;

@@ -190,8 +190,7 @@ namespace fr::sheetmetal::detail {
 // be null) forgets the record; every new non-null support registers it.
 void ReplaceSupports(SMFRFeatureData* self, AFRList<SMFRFeatureData*>& supports,
                      AFRList<int*>* orientations, const AFRList<SMFRFeatureData*>& newSupports,
-                     const AFRList<int*>* newOrientations,
-                     const AFRList<SMFRFeatureData*>* other);
+                     const AFRList<int*>* newOrientations, const AFRList<SMFRFeatureData*>* other);
 // Removes the first occurrence of the record, with the orientation at its position (deleted).
 void RemoveSupport(AFRList<SMFRFeatureData*>& supports, AFRList<int*>* orientations,
                    SMFRFeatureData* feature);

@@ -10,11 +10,11 @@
 // GetType answers 6 for every flange; GetFlangeType the kind: 1 edge, 2 open hem, 3 closed
 // hem, 4 roll hem, 5 tear-drop hem, 8 contour, 9 chained contour, 10 jog.
 
-#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "base/containers/FRMap.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 
 class SMFRFlangeData : public SMFRFeatureData {
  public:

@@ -1,22 +1,22 @@
 #include "sheetmetal/infrastructure/SMFRFlangeUtil.h"
 
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
-#include "sheetmetal/infrastructure/SMFRAttributes.h"
-#include "sheetmetal/infrastructure/SMFRFlangeData.h"
-#include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
-#include "sheetmetal/infrastructure/SMFRUtil.h"
-#include "sheetmetal/detail/TagLists.h"
-#include "geomutil/FRCurveUtil.h"
-#include "geomutil/FRMergedFace.h"
+#include "base/geometry/FRConstants.h"
 #include "blends/CflModelAttribs.h"
 #include "blends/CflSession.h"
 #include "features/CflFeature.h"
+#include "geomutil/FRCurveUtil.h"
+#include "geomutil/FRMergedFace.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/MilIntersectors.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLVertex.h"
-#include "base/geometry/FRConstants.h"
+#include "sheetmetal/detail/TagLists.h"
+#include "sheetmetal/infrastructure/SMFRAttributes.h"
+#include "sheetmetal/infrastructure/SMFRFlangeData.h"
+#include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <cmath>
 #include <vector>
@@ -59,14 +59,22 @@ double BendRadiusOf(const SMFRFeatureData* record, std::initializer_list<int> ki
   for (const int kind : kinds) {
     if (!record->IsExactType(kind)) continue;
     switch (kind) {
-      case 11: return static_cast<const SMFREdgeFlangeData*>(record)->GetBendRadius();
-      case 12: return static_cast<const SMFROpenHemFlangeData*>(record)->GetBendRadius();
-      case 13: return static_cast<const SMFRClosedHemFlangeData*>(record)->GetBendRadius();
-      case 14: return static_cast<const SMFRRollHemFlangeData*>(record)->GetBendRadius();
-      case 15: return static_cast<const SMFRTearDropHemFlangeData*>(record)->GetBendRadius();
-      case 28: return static_cast<const SMFRContourFlangeData*>(record)->GetBendRadius();
-      case 30: return static_cast<const SMFRChainedContourFlangeData*>(record)->GetBendRadius();
-      default: return 0.0;
+      case 11:
+        return static_cast<const SMFREdgeFlangeData*>(record)->GetBendRadius();
+      case 12:
+        return static_cast<const SMFROpenHemFlangeData*>(record)->GetBendRadius();
+      case 13:
+        return static_cast<const SMFRClosedHemFlangeData*>(record)->GetBendRadius();
+      case 14:
+        return static_cast<const SMFRRollHemFlangeData*>(record)->GetBendRadius();
+      case 15:
+        return static_cast<const SMFRTearDropHemFlangeData*>(record)->GetBendRadius();
+      case 28:
+        return static_cast<const SMFRContourFlangeData*>(record)->GetBendRadius();
+      case 30:
+        return static_cast<const SMFRChainedContourFlangeData*>(record)->GetBendRadius();
+      default:
+        return 0.0;
     }
   }
   return 0.0;
@@ -130,6 +138,31 @@ std::vector<FRPosition> SamplePoints(const FRSketchEntity& entity) {
       break;
   }
   return points;
+}
+
+// The record's recreation info when the record is exactly of the type and its info of the
+// class; null otherwise.
+template <class Info>
+const Info* InfoOfType(const SMFRFeatureData* record, int type) {
+  return record->IsExactType(type) ? dynamic_cast<const Info*>(record->GetRecreationInfo())
+                                   : nullptr;
+}
+
+// A flange record's section sketch (the edge flange's third, the others' first) or profile
+// sketch (the second); empty for other records or without recreation info.
+FRSketch FlangeSketch(const SMFRFeatureData* record, bool section) {
+  if (!record || !record->GetRecreationInfo()) return FRSketch();
+  if (auto* i = InfoOfType<SMFROpenHemFlangeRecreationInfo>(record, 12))
+    return section ? i->GetSketch1() : i->GetSketch2();
+  if (auto* i = InfoOfType<SMFRClosedHemFlangeRecreationInfo>(record, 13))
+    return section ? i->GetSketch1() : i->GetSketch2();
+  if (auto* i = InfoOfType<SMFREdgeFlangeRecreationInfo>(record, 11))
+    return section ? i->GetSketch3() : i->GetSketch2();
+  if (auto* i = InfoOfType<SMFRContourFlangeRecreationInfo>(record, 28))
+    return section ? i->GetSketch1() : i->GetSketch2();
+  if (auto* i = InfoOfType<SMFRChainedContourFlangeRecreationInfo>(record, 30))
+    return section ? i->GetSketch1() : i->GetSketch2();
+  return FRSketch();
 }
 
 }  // namespace
@@ -257,7 +290,8 @@ void SMFRFlangeUtil::GetSupportEdgeChain(const MOD_FACE& support, const AFRList<
   util.GetBoundaryEdgesOfFaces(coedges, edges);
 }
 
-MOD_FACE SMFRFlangeUtil::GetFaceOnFlangeSide(const MOD_FACE& face, const AFRList<int>& flangeFaces) {
+MOD_FACE SMFRFlangeUtil::GetFaceOnFlangeSide(const MOD_FACE& face,
+                                             const AFRList<int>& flangeFaces) {
   const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
   if (!recogniser) return face;
   AFRList<int> neighbours;
@@ -289,13 +323,13 @@ MOD_FACE SMFRFlangeUtil::GetSupportTopFace(const SMFRFeatureData* record) {
     if (coedges.num_entry() == 0) continue;
     const MOD_COEDGE first(coedges[0]);
     found = supportTop.find(first.owner_face().data()) ? first.owner_face()
-                                                        : first.owner_face_partner();
+                                                       : first.owner_face_partner();
   }
   return found;
 }
 
-void SMFRFlangeUtil::GetEdgeChainEnds(const AFRList<int>& edges, FRPosition& start,
-                                      FRPosition& end, FRUnitVector& direction) {
+void SMFRFlangeUtil::GetEdgeChainEnds(const AFRList<int>& edges, FRPosition& start, FRPosition& end,
+                                      FRUnitVector& direction) {
   if (edges.num_entry() == 0) return;
   start = MOD_EDGE(edges[0]).start_pos();
   end = MOD_EDGE(edges[edges.num_entry() - 1]).end_pos();
@@ -327,7 +361,8 @@ FRSketch SMFRFlangeUtil::CreateFlangeSketch(const AFRList<int>& flangeFaces,
     const AFRList<int> flangeCopies = SMFRPartLinkAttribute::MapLinkedFaces(copyFaces, flangeFaces);
     AFRList<int> supportOnly;
     supportOnly.push(support.data());
-    const AFRList<int> supportCopies = SMFRPartLinkAttribute::MapLinkedFaces(copyFaces, supportOnly);
+    const AFRList<int> supportCopies =
+        SMFRPartLinkAttribute::MapLinkedFaces(copyFaces, supportOnly);
     if (supportCopies.num_entry() > 0 && !plane.isNULL()) {
       sketch = CreateSectionSketch(flangeCopies, MOD_FACE(supportCopies[0]), plane, unused, origin,
                                    translate);
@@ -413,9 +448,8 @@ FRTransf SMFRFlangeUtil::GetSectionTranslation(const FRPosition& target, const M
   return GetTranslateTransf(target - start);
 }
 
-FRPosition SMFRFlangeUtil::GetSectionStart(const AFRList<int>& flangeFaces,
-                                           const MOD_FACE& support, const FRPosition& origin,
-                                           const FRUnitVector& normal) {
+FRPosition SMFRFlangeUtil::GetSectionStart(const AFRList<int>& flangeFaces, const MOD_FACE& support,
+                                           const FRPosition& origin, const FRUnitVector& normal) {
   if (flangeFaces.num_entry() == 0) return FRPosition();
   const MOD_COEDGE shared = MOD_FACE(flangeFaces[0]).find_common_coedge(support);
   return shared.start_pos().project_on_plane(origin, normal);
@@ -543,41 +577,11 @@ FRSketch SMFRFlangeUtil::CreateProfileSketch(const AFRList<int>& flangeFaces,
 }
 
 FRSketch SMFRFlangeUtil::GetFlangeSectionSketch(const SMFRFeatureData* record) {
-  if (!record || !record->GetRecreationInfo()) return FRSketch();
-  const SMFRRecreationInfo* info = record->GetRecreationInfo();
-  if (record->IsExactType(12)) {
-    if (auto* i = dynamic_cast<const SMFROpenHemFlangeRecreationInfo*>(info)) return i->GetSketch1();
-  } else if (record->IsExactType(13)) {
-    if (auto* i = dynamic_cast<const SMFRClosedHemFlangeRecreationInfo*>(info)) return i->GetSketch1();
-  } else if (record->IsExactType(11)) {
-    if (auto* i = dynamic_cast<const SMFREdgeFlangeRecreationInfo*>(info)) return i->GetSketch3();
-  } else if (record->IsExactType(28)) {
-    if (auto* i = dynamic_cast<const SMFRContourFlangeRecreationInfo*>(info)) return i->GetSketch1();
-  } else if (record->IsExactType(30)) {
-    if (auto* i = dynamic_cast<const SMFRChainedContourFlangeRecreationInfo*>(info)) {
-      return i->GetSketch1();
-    }
-  }
-  return FRSketch();
+  return FlangeSketch(record, true);
 }
 
 FRSketch SMFRFlangeUtil::GetFlangeProfileSketch(const SMFRFeatureData* record) {
-  if (!record || !record->GetRecreationInfo()) return FRSketch();
-  const SMFRRecreationInfo* info = record->GetRecreationInfo();
-  if (record->IsExactType(12)) {
-    if (auto* i = dynamic_cast<const SMFROpenHemFlangeRecreationInfo*>(info)) return i->GetSketch2();
-  } else if (record->IsExactType(13)) {
-    if (auto* i = dynamic_cast<const SMFRClosedHemFlangeRecreationInfo*>(info)) return i->GetSketch2();
-  } else if (record->IsExactType(11)) {
-    if (auto* i = dynamic_cast<const SMFREdgeFlangeRecreationInfo*>(info)) return i->GetSketch2();
-  } else if (record->IsExactType(28)) {
-    if (auto* i = dynamic_cast<const SMFRContourFlangeRecreationInfo*>(info)) return i->GetSketch2();
-  } else if (record->IsExactType(30)) {
-    if (auto* i = dynamic_cast<const SMFRChainedContourFlangeRecreationInfo*>(info)) {
-      return i->GetSketch2();
-    }
-  }
-  return FRSketch();
+  return FlangeSketch(record, false);
 }
 
 MOD_COEDGE SMFRFlangeUtil::FindCoedgeOnSketch(const MOD_FACE& face, const FRSketch& sketch) {

@@ -7,7 +7,6 @@
 // every temporary kernel entity (body copies, planes, intersection curves) is deleted before
 // an operation returns. Lengths in metres.
 
-#include "param/FRSketch.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRTransf.h"
@@ -17,6 +16,7 @@
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
+#include "param/FRSketch.h"
 
 class CflChain;
 class CflFeature;
@@ -73,8 +73,7 @@ class SMFRFlangeUtil {
                                         const FRUnitVector& normal);
   // Two vectors perpendicular to the vector and to each other (not normalised); nothing
   // written for a vector shorter than FR_RESABS in every component.
-  static void GetPerpendicularDirections(const FRVector& vector, FRVector& first,
-                                         FRVector& second);
+  static void GetPerpendicularDirections(const FRVector& vector, FRVector& first, FRVector& second);
   static int AddCurveBetweenPoints(const FRPosition& start, const FRPosition& end,
                                    const MOD_CURVE& curve, FRSketch& sketch);
   static void DeleteCurves(MODENT_LIST& curves);

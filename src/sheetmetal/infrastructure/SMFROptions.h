@@ -10,8 +10,8 @@
 // code selects nothing. Recognition modes: 1 on every face, 2 on the include faces only,
 // 3 off.
 
-#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "base/containers/AFRList.h"
+#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 
 class SMFROptions {
  public:

@@ -19,18 +19,26 @@ ProgressState& State() {
 }
 
 constexpr int kStageCount = 14;
-const char* const kStageNames[kStageCount] = {
-    "TopFaceRecognizer",    "NullRadiusBendRecognizer", "NullRadiusToridalRecognizer",
-    "NullRadiusSplineRecognizer", "UnRecognizedFacesTopFaceRecognizer", "WallRecognizer",
-    "MainRecognizer",       "StampClueBottomFace",      "StampRibClues",
-    "StampBeadClues",       "StampDegPointClue",        "StampDegCurveClue",
-    "StampThroughClue",     "StampRecognition"};
+const char* const kStageNames[kStageCount] = {"TopFaceRecognizer",
+                                              "NullRadiusBendRecognizer",
+                                              "NullRadiusToridalRecognizer",
+                                              "NullRadiusSplineRecognizer",
+                                              "UnRecognizedFacesTopFaceRecognizer",
+                                              "WallRecognizer",
+                                              "MainRecognizer",
+                                              "StampClueBottomFace",
+                                              "StampRibClues",
+                                              "StampBeadClues",
+                                              "StampDegPointClue",
+                                              "StampDegCurveClue",
+                                              "StampThroughClue",
+                                              "StampRecognition"};
 
 // Columns: solid with stamps, solid without, sheet with stamps, sheet without.
 const int kStageWeights[kStageCount][4] = {
-    {27, 40, 0, 0}, {2, 4, 0, 0}, {2, 4, 0, 0},   {4, 5, 0, 0},  {5, 5, 0, 0},
-    {2, 6, 5, 15},  {30, 36, 55, 85}, {3, 0, 5, 0}, {2, 0, 2, 0}, {2, 0, 5, 0},
-    {2, 0, 2, 0},   {2, 0, 2, 0}, {2, 0, 2, 0},   {15, 0, 22, 0}};
+    {27, 40, 0, 0}, {2, 4, 0, 0},     {2, 4, 0, 0}, {4, 5, 0, 0},  {5, 5, 0, 0},
+    {2, 6, 5, 15},  {30, 36, 55, 85}, {3, 0, 5, 0}, {2, 0, 2, 0},  {2, 0, 5, 0},
+    {2, 0, 2, 0},   {2, 0, 2, 0},     {2, 0, 2, 0}, {15, 0, 22, 0}};
 
 // Zero until the first reset.
 int stageWeights[kStageCount] = {};

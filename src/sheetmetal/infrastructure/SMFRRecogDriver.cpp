@@ -1,19 +1,18 @@
 // The full recognition of SMFRRecogManagerData: region by region through a main recogniser,
 // with the records numbered at the end.
 
-#include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
-
-#include "sheetmetal/regions/SMFRMainRecognizer.h"
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+#include "base/geometry/FRConstants.h"
+#include "geomutil/FRRegion.h"
 #include "sheetmetal/infrastructure/SMFRFeature.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/infrastructure/SMFRMessages.h"
+#include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 #include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
 #include "sheetmetal/infrastructure/SMFRRegion.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
-#include "geomutil/FRRegion.h"
-#include "base/geometry/FRConstants.h"
+#include "sheetmetal/regions/SMFRMainRecognizer.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <memory>
 #include <string>

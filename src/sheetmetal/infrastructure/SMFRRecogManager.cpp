@@ -69,13 +69,11 @@ FROutcome SMFRRecogManager::GetFeatures(AFRList<SMFRFeature*>& features) {
   return FeaturesOf(m_data, features);
 }
 
-FROutcome SMFRRecogManager::ComputeThickness(int& face, AFRList<int>& opposite,
-                                             double& thickness) {
+FROutcome SMFRRecogManager::ComputeThickness(int& face, AFRList<int>& opposite, double& thickness) {
   return m_data ? m_data->ComputeThickness(face, opposite, thickness) : FROutcome();
 }
 
-FROutcome SMFRRecogManager::ComputeThicknessFromFaces(int& face, int& opposite,
-                                                      double& thickness) {
+FROutcome SMFRRecogManager::ComputeThicknessFromFaces(int& face, int& opposite, double& thickness) {
   return m_data ? m_data->ComputeThicknessAndOppositeFace(face, opposite, thickness) : FROutcome();
 }
 
@@ -144,7 +142,8 @@ FROutcome SMFRRecogManager3::SetFlagForType(int type, int mode) {
 
 // ---- SMFRRecogManager2 ----
 
-SMFRRecogManager2::SMFRRecogManager2(const int& bodyTag) : m_data(new SMFRRecogManagerData(bodyTag)) {
+SMFRRecogManager2::SMFRRecogManager2(const int& bodyTag)
+    : m_data(new SMFRRecogManagerData(bodyTag)) {
   (void)m_data->UseRegionInputsOnly();
   (void)m_data->SetApplyTypeSelections(1);
 }
@@ -156,8 +155,7 @@ FROutcome SMFRRecogManager2::Terminate() {
   return FROutcome();
 }
 
-FROutcome SMFRRecogManager2::ComputeThickness(int face, AFRList<int>& opposite,
-                                              double& thickness) {
+FROutcome SMFRRecogManager2::ComputeThickness(int face, AFRList<int>& opposite, double& thickness) {
   return m_data ? m_data->ComputeThickness(face, opposite, thickness) : FROutcome();
 }
 

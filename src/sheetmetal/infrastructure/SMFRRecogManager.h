@@ -10,9 +10,9 @@
 // first also switches on the type selections); SMFRRecogManager2 for a body whose regions
 // come from region inputs only.
 
-#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "base/containers/AFRList.h"
 #include "base/messages/FROutcome.h"
+#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 
 class SMFRFeature;
 class SMFRRecogManagerData;

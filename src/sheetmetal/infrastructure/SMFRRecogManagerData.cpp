@@ -1,8 +1,12 @@
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 
-#include "sheetmetal/recognisers/SMFRAttribute.h"
-#include "sheetmetal/regions/SMFRThicknessRecognizer.h"
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+#include "blends/CflControls.h"
+#include "blends/CflModelAttribs.h"
+#include "blends/CflSession.h"
+#include "core/control/AfrSession.h"
+#include "features/CflFeature.h"
+#include "geomutil/FRMergedFace.h"
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRMessages.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
@@ -10,13 +14,9 @@
 #include "sheetmetal/infrastructure/SMFRRegion.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
-#include "sheetmetal/detail/TagLists.h"
-#include "core/control/AfrSession.h"
-#include "blends/CflControls.h"
-#include "blends/CflModelAttribs.h"
-#include "blends/CflSession.h"
-#include "geomutil/FRMergedFace.h"
-#include "features/CflFeature.h"
+#include "sheetmetal/recognisers/SMFRAttribute.h"
+#include "sheetmetal/regions/SMFRThicknessRecognizer.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -87,11 +87,20 @@ class ToleranceScope {
 void SMFRRecognitionFlags::Query(int type, int& on, int& all) const {
   int typeSwitch = 0;
   switch (type) {
-    case 1: typeSwitch = m_wall; break;
-    case 3: typeSwitch = m_bend; break;
-    case 6: typeSwitch = m_flange; break;
-    case 7: typeSwitch = m_stamp; break;
-    default: return;
+    case 1:
+      typeSwitch = m_wall;
+      break;
+    case 3:
+      typeSwitch = m_bend;
+      break;
+    case 6:
+      typeSwitch = m_flange;
+      break;
+    case 7:
+      typeSwitch = m_stamp;
+      break;
+    default:
+      return;
   }
   on = 1;
   all = m_all && typeSwitch ? 1 : 0;
@@ -171,7 +180,9 @@ FROutcome SMFRRecogManagerData::SetApplyTypeSelections(int value) {
 
 FROutcome SMFRRecogManagerData::SetOption(int code, int value, const AFRList<int>& faces) {
   switch (code) {
-    case 0: m_options.SetGeneralFaces(faces); break;
+    case 0:
+      m_options.SetGeneralFaces(faces);
+      break;
     case 1:
       m_options.SetWallFaces(faces);
       m_flags.SetWall(value);
@@ -188,25 +199,62 @@ FROutcome SMFRRecogManagerData::SetOption(int code, int value, const AFRList<int
       m_options.SetStampFaces(faces);
       m_flags.SetStamp(value);
       break;
-    case 11: m_options.SetEdgeFlanges(value); break;
-    case 12: m_options.SetHemSwitchA(value); break;
-    case 13: m_options.SetHemSwitchB(value); break;
-    case 14: m_options.SetRolledHems(value); break;
-    case 15: m_options.SetTearDropHems(value); break;
-    case 18: m_options.SetBeadStamps(value); break;
-    case 19: m_options.SetBridgeStamps(value); break;
-    case 20: m_options.SetCurveStamps(value); break;
-    case 21: m_options.SetLouvers(value); break;
-    case 22: m_options.SetPointStamps(value); break;
-    case 23: m_options.SetSurfaceStamps(value); break;
-    case 25: m_options.SetFlangedCutouts(value); break;
-    case 26: m_options.SetFlangedHoles(value); break;
-    case 28: m_options.SetContourFlanges(value); break;
-    case 29: m_options.SetJogFlanges(value); break;
-    case 30: m_options.SetChainedContourFlanges(value); break;
-    case 31: m_options.SetHoles(value); break;
-    case 32: m_options.SetCutouts(value); break;
-    default: return WrongInput();
+    case 11:
+      m_options.SetEdgeFlanges(value);
+      break;
+    case 12:
+      m_options.SetHemSwitchA(value);
+      break;
+    case 13:
+      m_options.SetHemSwitchB(value);
+      break;
+    case 14:
+      m_options.SetRolledHems(value);
+      break;
+    case 15:
+      m_options.SetTearDropHems(value);
+      break;
+    case 18:
+      m_options.SetBeadStamps(value);
+      break;
+    case 19:
+      m_options.SetBridgeStamps(value);
+      break;
+    case 20:
+      m_options.SetCurveStamps(value);
+      break;
+    case 21:
+      m_options.SetLouvers(value);
+      break;
+    case 22:
+      m_options.SetPointStamps(value);
+      break;
+    case 23:
+      m_options.SetSurfaceStamps(value);
+      break;
+    case 25:
+      m_options.SetFlangedCutouts(value);
+      break;
+    case 26:
+      m_options.SetFlangedHoles(value);
+      break;
+    case 28:
+      m_options.SetContourFlanges(value);
+      break;
+    case 29:
+      m_options.SetJogFlanges(value);
+      break;
+    case 30:
+      m_options.SetChainedContourFlanges(value);
+      break;
+    case 31:
+      m_options.SetHoles(value);
+      break;
+    case 32:
+      m_options.SetCutouts(value);
+      break;
+    default:
+      return WrongInput();
   }
   return Ok();
 }
@@ -214,7 +262,9 @@ FROutcome SMFRRecogManagerData::SetOption(int code, int value, const AFRList<int
 FROutcome SMFRRecogManagerData::GetOption(int code, int& value, AFRList<int>& faces) {
   (void)ApplyRecognitionFlags();
   switch (code) {
-    case 0: faces = m_options.GetGeneralFaces(); break;
+    case 0:
+      faces = m_options.GetGeneralFaces();
+      break;
     case 1:
       faces = m_options.GetWallFaces();
       value = m_options.GetRecogAllWalls();
@@ -227,7 +277,8 @@ FROutcome SMFRRecogManagerData::GetOption(int code, int& value, AFRList<int>& fa
       faces = m_options.GetFlangeFaces();
       value = m_options.GetRecogAllFlanges();
       break;
-    default: return WrongInput();
+    default:
+      return WrongInput();
   }
   return Ok();
 }

@@ -14,12 +14,12 @@
 // or type code outside the tables, 3 the environment's version text, 4 a step that failed, 0
 // an exception. Thicknesses in metres.
 
-#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
-#include "sheetmetal/infrastructure/SMFROptions.h"
 #include "base/containers/AFRList.h"
 #include "base/messages/FROutcome.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
+#include "sheetmetal/infrastructure/SMFROptions.h"
 
 class SMFRFeatureData;
 class SMFRMainRecognizer;
@@ -72,8 +72,7 @@ class SMFRRecogManagerData {
   FROutcome SetRecreationInfo(int value);
   FROutcome SetMaterialType(int value);
   FROutcome SetStoredValue(int value);
-  FROutcome SetFaceListsForType(int type, const AFRList<int>& include,
-                                const AFRList<int>& exclude);
+  FROutcome SetFaceListsForType(int type, const AFRList<int>& include, const AFRList<int>& exclude);
   FROutcome GetFaceListsForType(int type, AFRList<int>& include, AFRList<int>& exclude) const;
   FROutcome SetFlagForType(int type, int mode);
   FROutcome GetFlagForType(int type, int& mode) const;

@@ -24,7 +24,8 @@ class SMFRStampRecreationInfo : public SMFRRecreationInfo {};
 
 class SMFRChainedContourFlangeRecreationInfo : public SMFRFlangeRecreationInfo {
  public:
-  explicit SMFRChainedContourFlangeRecreationInfo(const SMFRChainedContourFlangeRecreationInfo* source = nullptr);
+  explicit SMFRChainedContourFlangeRecreationInfo(
+      const SMFRChainedContourFlangeRecreationInfo* source = nullptr);
 
   void SetSketch1(const FRSketch& sketch);
   FRSketch GetSketch1() const { return m_sketch1; }
@@ -87,7 +88,8 @@ class SMFREdgeFlangeRecreationInfo : public SMFRFlangeRecreationInfo {
 
 class SMFRClosedHemFlangeRecreationInfo : public SMFRFlangeRecreationInfo {
  public:
-  explicit SMFRClosedHemFlangeRecreationInfo(const SMFRClosedHemFlangeRecreationInfo* source = nullptr);
+  explicit SMFRClosedHemFlangeRecreationInfo(
+      const SMFRClosedHemFlangeRecreationInfo* source = nullptr);
 
   void SetSketch1(const FRSketch& sketch);
   FRSketch GetSketch1() const { return m_sketch1; }
@@ -138,7 +140,8 @@ class SMFRRollHemFlangeRecreationInfo : public SMFRFlangeRecreationInfo {
 
 class SMFRTearDropHemFlangeRecreationInfo : public SMFRFlangeRecreationInfo {
  public:
-  explicit SMFRTearDropHemFlangeRecreationInfo(const SMFRTearDropHemFlangeRecreationInfo* source = nullptr);
+  explicit SMFRTearDropHemFlangeRecreationInfo(
+      const SMFRTearDropHemFlangeRecreationInfo* source = nullptr);
 
   void SetSketch1(const FRSketch& sketch);
   FRSketch GetSketch1() const { return m_sketch1; }

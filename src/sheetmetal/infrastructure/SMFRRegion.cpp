@@ -1,11 +1,11 @@
 #include "sheetmetal/infrastructure/SMFRRegion.h"
 
-#include "sheetmetal/regions/SMFRThicknessRecognizer.h"
+#include "base/geometry/FRConstants.h"
+#include "geomutil/FRRegion.h"
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
-#include "sheetmetal/detail/TagLists.h"
-#include "geomutil/FRRegion.h"
-#include "base/geometry/FRConstants.h"
+#include "sheetmetal/regions/SMFRThicknessRecognizer.h"
 
 #include <cmath>
 #include <vector>

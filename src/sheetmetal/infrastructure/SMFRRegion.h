@@ -7,11 +7,11 @@
 // and a thickness) or, failing them, from a planar face of the region at the default
 // thickness.
 
-#include "sheetmetal/infrastructure/SMFROptions.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFROptions.h"
 
 #include <vector>
 

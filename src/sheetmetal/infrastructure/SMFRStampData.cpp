@@ -1,8 +1,8 @@
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 
-#include "geomutil/FRMergedFace.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
+#include "geomutil/FRMergedFace.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 #include "sheetmetal/infrastructure/SMFRStampUtil.h"
 
-#include "sheetmetal/recognisers/SMFRAttribute.h"
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
-#include "sheetmetal/infrastructure/SMFRBendData.h"
-#include "sheetmetal/infrastructure/SMFRStampData.h"
-#include "sheetmetal/infrastructure/SMFRUtil.h"
-#include "sheetmetal/infrastructure/SMFRWallData.h"
-#include "geomutil/FRMergedFace.h"
+#include "base/geometry/FRConstants.h"
 #include "blends/CflModelAttribs.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
+#include "geomutil/FRMergedFace.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
-#include "base/geometry/FRConstants.h"
+#include "sheetmetal/infrastructure/SMFRBendData.h"
+#include "sheetmetal/infrastructure/SMFRStampData.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/infrastructure/SMFRWallData.h"
+#include "sheetmetal/recognisers/SMFRAttribute.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <cmath>
 #include <memory>
@@ -272,7 +272,8 @@ int SMFRStampUtil::FindStampOppositeFaces(const AFRList<int>& stampFaces, AFRLis
   for (int i = 0; i < stampFaces.num_entry(); ++i) {
     const MOD_FACE face(stampFaces[i]);
     AFRList<int> found = recogniser->GetOppositeFaceList(face);
-    if (found.num_entry() == 0 && util.IsChamferOrFilletFace(face)) found = OppositeFilletFaces(face);
+    if (found.num_entry() == 0 && util.IsChamferOrFilletFace(face))
+      found = OppositeFilletFaces(face);
     if (found.num_entry() == 0) {
       if (recogniser->IsNullRadiusFace(face)) continue;
       AFRList<int> partners;
@@ -305,7 +306,8 @@ int SMFRStampUtil::FindStampOppositeFaces(const AFRList<int>& stampFaces, AFRLis
   return 1;
 }
 
-void SMFRStampUtil::FillStampFaces(const AFRList<int>& referenceFaces, const AFRList<int>& stampFaces,
+void SMFRStampUtil::FillStampFaces(const AFRList<int>& referenceFaces,
+                                   const AFRList<int>& stampFaces,
                                    const AFRList<int>& oppositeFaces, SMFRFeatureData* record) {
   const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
   if (!record || referenceFaces.num_entry() == 0 || !recogniser) return;

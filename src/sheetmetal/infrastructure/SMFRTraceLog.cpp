@@ -1,17 +1,16 @@
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
 
-#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -266,7 +265,8 @@ void SMFRUnindentTrace(int n) {
 
 // ---- Trace scope ----
 
-SMFRTraceScope::SMFRTraceScope(const char* name, int step) : m_name(name ? name : ""), m_step(step) {}
+SMFRTraceScope::SMFRTraceScope(const char* name, int step)
+    : m_name(name ? name : ""), m_step(step) {}
 
 SMFRTraceScope::~SMFRTraceScope() {
   if (!m_entered) return;
@@ -360,7 +360,8 @@ void SMFRLogFaceMap(const FRMap<int, AFRList<int>*>& map, const int& tabs, int l
     int face = 0;
     AFRList<int>* faces = nullptr;
     map.GetNextAssoc(pos, face, faces);
-    *out << "VIZ_SHOW_FACE " << "Key Face: " << MOD_FACE(face).GetPersistentTag() << std::endl;
+    *out << "VIZ_SHOW_FACE "
+         << "Key Face: " << MOD_FACE(face).GetPersistentTag() << std::endl;
     SMFRLogFaceList("Value FaceList: ", faces ? *faces : AFRList<int>(), 3, 1);
   }
 }

@@ -99,8 +99,7 @@ class SMFRUtil {
   void GetInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>& b,
                                        AFRList<int>& out) const;
   // The neighbours one sheet thickness wide that continue smoothly across their far edge.
-  void GetThicknessSideFaces(const AFRList<int>& a, const AFRList<int>& b,
-                             AFRList<int>& out) const;
+  void GetThicknessSideFaces(const AFRList<int>& a, const AFRList<int>& b, AFRList<int>& out) const;
   int IsRightAngleConvexCoedge(const MOD_COEDGE& coedge) const;
   int IsRightAngleConvexCoedgeBetween(const MOD_COEDGE& coedge, const MOD_FACE& first,
                                       const MOD_FACE& second) const;
@@ -149,8 +148,7 @@ class SMFRUtil {
   void GetCrossFacesOfFilletFace(const MOD_FACE& face, AFRList<int>& faces) const;
   void GetCflFeaturesOfFaces(const AFRList<int>& faces, AFRList<CflFeature*>& features) const;
   // Angle type 0 matches 1 and 2.
-  void GetFilletFacesOfAngleType(const AFRList<int>& faces, MODENT_LIST& out,
-                                 int angleType) const;
+  void GetFilletFacesOfAngleType(const AFRList<int>& faces, MODENT_LIST& out, int angleType) const;
   void GetFeaturesOfSameAngleType(const CflFeature* feature, const AFRList<CflFeature*>& features,
                                   AFRList<CflFeature*>& out) const;
   void SelectFaceSetByAngleType(const AFRList<int>& a, const AFRList<int>& b,
@@ -190,8 +188,7 @@ class SMFRUtil {
   void GetTopAndBottomFacesOfFeature(const SMFRFeatureData* feature, AFRList<int>& faces) const;
   void GetTopAndBottomFacesOfFeatures(const AFRList<SMFRFeatureData*>& features,
                                       AFRList<int>& faces) const;
-  void GetAllFacesOfFeatures(const AFRList<SMFRFeatureData*>& features,
-                             AFRList<int>& faces) const;
+  void GetAllFacesOfFeatures(const AFRList<SMFRFeatureData*>& features, AFRList<int>& faces) const;
   void GetFacesAdjacentToFeature(const SMFRFeatureData* feature, AFRList<int>& faces) const;
   int DoesFeatureContainAnyFace(const AFRList<int>& faces, const SMFRFeatureData* feature) const;
   void GetFeaturesOfFace(const MOD_FACE& face, AFRList<SMFRFeatureData*>& features) const;
@@ -272,8 +269,8 @@ class SMFRUtil {
   // The apex beyond the smaller end of a cone of radius r1 at p1 and r2 at p2; for equal
   // radii (no apex) the origin.
   FRPosition GetConeApex(double r1, const FRPosition& p1, double r2, const FRPosition& p2) const;
-  void GetConeEnds(const MOD_FACE& face, double& bigRadius, double& smallRadius,
-                   FRPosition& bigEnd, FRPosition& smallEnd) const;
+  void GetConeEnds(const MOD_FACE& face, double& bigRadius, double& smallRadius, FRPosition& bigEnd,
+                   FRPosition& smallEnd) const;
   void GetConeFacesExtent(const AFRList<int>& faces, double& bigRadius, double& smallRadius,
                           FRUnitVector& direction, FRPosition& firstBigEnd) const;
   double GetAngleBetweenFaces(const MOD_FACE& first, const MOD_FACE& second) const;
@@ -294,8 +291,8 @@ class SMFRUtil {
 
  private:
   // The cone ends of the face: 0, nothing written, when its extents cannot be read.
-  int ReadConeEnds(const MOD_FACE& face, double& bigRadius, double& smallRadius,
-                   FRPosition& bigEnd, FRPosition& smallEnd) const;
+  int ReadConeEnds(const MOD_FACE& face, double& bigRadius, double& smallRadius, FRPosition& bigEnd,
+                   FRPosition& smallEnd) const;
   // The enlarged (or plain) rectangle through a straight coedge; 0 for a curved one.
   int MakeSheetAtCoedge(const MOD_COEDGE& coedge, double depth, int enlarge, int bothSides,
                         MOD_BODY& sheet) const;

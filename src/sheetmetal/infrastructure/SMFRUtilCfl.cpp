@@ -1,10 +1,9 @@
-#include "sheetmetal/infrastructure/SMFRUtil.h"
-
 #include "blends/CflChain.h"
 #include "blends/CflModelAttribs.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
 
 #include <cmath>
 
@@ -154,16 +153,17 @@ int SMFRUtil::GetFilletConeParams(const MOD_FACE& face, FRUnitVector& axis) cons
   double halfAngle = 0.0;
   FRUnitVector found;
   // A first face that is no cylinder or cone has no axis to give.
-  if (MILFace(data->GetFace()).GetSimplifiedConeParams(point, radius, halfAngle, found).GetStatus() !=
-      MIL_STATUS_OK) {
+  if (MILFace(data->GetFace())
+          .GetSimplifiedConeParams(point, radius, halfAngle, found)
+          .GetStatus() != MIL_STATUS_OK) {
     return 0;
   }
   axis = found;
   return 1;
 }
 
-int SMFRUtil::GetFilletCoedges(const MOD_FACE& face, AFRList<int>& spring1,
-                               AFRList<int>& spring2, AFRList<int>& cross) const {
+int SMFRUtil::GetFilletCoedges(const MOD_FACE& face, AFRList<int>& spring1, AFRList<int>& spring2,
+                               AFRList<int>& cross) const {
   const CflFeatureData* data = DataOf(face);
   if (!data) return 0;
   spring1 = data->GetSpringCoedges1();

@@ -1,13 +1,12 @@
-#include "sheetmetal/infrastructure/SMFRUtil.h"
-
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
-#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
-#include "sheetmetal/detail/TagLists.h"
+#include "base/geometry/FRConstants.h"
 #include "geomutil/FRCurveUtil.h"
 #include "geomutil/FRRegion.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLEdge.h"
-#include "base/geometry/FRConstants.h"
+#include "sheetmetal/detail/TagLists.h"
+#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 namespace {
 
@@ -233,7 +232,8 @@ void SMFRUtil::GetThicknessSideFaces(const AFRList<int>& a, const AFRList<int>& 
         }
       }
       if (best.isNULL()) continue;
-      if (!(bestDistance > thickness - FR_KERN_RESABS && bestDistance < thickness + FR_KERN_RESABS)) {
+      if (!(bestDistance > thickness - FR_KERN_RESABS &&
+            bestDistance < thickness + FR_KERN_RESABS)) {
         continue;
       }
       if (MILEdge(best.edge().data()).IsNonManifold()) continue;

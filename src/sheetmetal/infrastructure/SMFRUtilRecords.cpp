@@ -1,10 +1,9 @@
-#include "sheetmetal/infrastructure/SMFRUtil.h"
-
-#include "sheetmetal/recognisers/SMFRAttribute.h"
+#include "base/geometry/FRConstants.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
-#include "base/geometry/FRConstants.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/recognisers/SMFRAttribute.h"
 
 #include <cmath>
 

@@ -1,14 +1,13 @@
-#include "sheetmetal/infrastructure/SMFRUtil.h"
-
-#include "sheetmetal/detail/TagLists.h"
-#include "param/FRSweepParameterizer.h"
+#include "base/geometry/FRConstants.h"
+#include "base/geometry/FRTransf.h"
 #include "geomutil/FRRegion.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLSurface.h"
-#include "base/geometry/FRConstants.h"
-#include "base/geometry/FRTransf.h"
+#include "param/FRSweepParameterizer.h"
+#include "sheetmetal/detail/TagLists.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
 
 #include <cmath>
 #include <memory>
@@ -82,9 +81,8 @@ void SMFRUtil::GetConeEnds(const MOD_FACE& face, double& bigRadius, double& smal
   (void)ReadConeEnds(face, bigRadius, smallRadius, bigEnd, smallEnd);
 }
 
-void SMFRUtil::GetConeFacesExtent(const AFRList<int>& faces, double& bigRadius,
-                                  double& smallRadius, FRUnitVector& direction,
-                                  FRPosition& firstBigEnd) const {
+void SMFRUtil::GetConeFacesExtent(const AFRList<int>& faces, double& bigRadius, double& smallRadius,
+                                  FRUnitVector& direction, FRPosition& firstBigEnd) const {
   if (faces.num_entry() == 0) return;
   FRPosition big;
   FRPosition small;
@@ -259,8 +257,8 @@ int SMFRUtil::IsRegionGroove(FRRegion* const* region) const {
 
 // ---- Cutting sheets at a straight coedge ----
 
-int SMFRUtil::MakeSheetAtCoedge(const MOD_COEDGE& coedge, double depth, int enlarge,
-                                int bothSides, MOD_BODY& sheet) const {
+int SMFRUtil::MakeSheetAtCoedge(const MOD_COEDGE& coedge, double depth, int enlarge, int bothSides,
+                                MOD_BODY& sheet) const {
   if (coedge.isNULL() || coedge.curve_type() != 0) return 0;
   const MOD_FACE face = coedge.owner_face();
   const FRUnitVector n = face.planar_normal();

@@ -1,5 +1,4 @@
 #include "sheetmetal/infrastructure/SMFRUtil.h"
-
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 namespace {
@@ -14,6 +13,26 @@ bool DecideTopFirst(int sideA, int sideB, bool& decided) {
   if (sideA == 3 || sideB == 2) return false;
   decided = false;
   return true;
+}
+
+// The faces one recogniser query gives for each face of a list (null-radius faces skipped),
+// appended to out: 1 when every queried face gave some, 0 otherwise or without a recogniser.
+int CollectPartnersOfList(const AFRList<int>& faces,
+                          void (SMFRTopFaceRecognizer::*query)(const MOD_FACE&, AFRList<int>&)
+                              const,
+                          AFRList<int>& out) {
+  const SMFRTopFaceRecognizer* recogniser = Recogniser();
+  if (!recogniser) return 0;
+  int result = 1;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const MOD_FACE face(faces[i]);
+    if (recogniser->IsNullRadiusFace(face)) continue;
+    AFRList<int> found;
+    (recogniser->*query)(face, found);
+    if (found.num_entry() == 0) result = 0;
+    out.add(found);
+  }
+  return result;
 }
 
 }  // namespace
@@ -76,48 +95,15 @@ void SMFRUtil::OrderFaceSetsTopFirst(const AFRList<int>& a, const AFRList<int>& 
 }
 
 int SMFRUtil::GetOppositeFacesOfList(const AFRList<int>& faces, AFRList<int>& out) const {
-  const SMFRTopFaceRecognizer* recogniser = Recogniser();
-  if (!recogniser) return 0;
-  int result = 1;
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    const MOD_FACE face(faces[i]);
-    if (recogniser->IsNullRadiusFace(face)) continue;
-    AFRList<int> opposite;
-    recogniser->GetOppositeFaces(face, opposite);
-    if (opposite.num_entry() == 0) result = 0;
-    out.add(opposite);
-  }
-  return result;
+  return CollectPartnersOfList(faces, &SMFRTopFaceRecognizer::GetOppositeFaces, out);
 }
 
 int SMFRUtil::GetNonOverlappingFacesOfList(const AFRList<int>& faces, AFRList<int>& out) const {
-  const SMFRTopFaceRecognizer* recogniser = Recogniser();
-  if (!recogniser) return 0;
-  int result = 1;
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    const MOD_FACE face(faces[i]);
-    if (recogniser->IsNullRadiusFace(face)) continue;
-    AFRList<int> found;
-    recogniser->CopyNonOverlappingFaces(face, found);
-    if (found.num_entry() == 0) result = 0;
-    out.add(found);
-  }
-  return result;
+  return CollectPartnersOfList(faces, &SMFRTopFaceRecognizer::CopyNonOverlappingFaces, out);
 }
 
 int SMFRUtil::GetOffsetFacesOfList(const AFRList<int>& faces, AFRList<int>& out) const {
-  const SMFRTopFaceRecognizer* recogniser = Recogniser();
-  if (!recogniser) return 0;
-  int result = 1;
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    const MOD_FACE face(faces[i]);
-    if (recogniser->IsNullRadiusFace(face)) continue;
-    AFRList<int> found;
-    recogniser->GetOffsetFaces(face, found);
-    if (found.num_entry() == 0) result = 0;
-    out.add(found);
-  }
-  return result;
+  return CollectPartnersOfList(faces, &SMFRTopFaceRecognizer::GetOffsetFaces, out);
 }
 
 void SMFRUtil::GetOffsetPartnerFacesOfList(const AFRList<int>& faces, AFRList<int>& out) const {

@@ -1,11 +1,10 @@
-#include "sheetmetal/infrastructure/SMFRUtil.h"
-
-#include "sheetmetal/infrastructure/SMFRFeatureData.h"
-#include "sheetmetal/detail/TagLists.h"
-#include "param/FRSketch.h"
 #include "geomutil/FRRegion.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLVertex.h"
+#include "param/FRSketch.h"
+#include "sheetmetal/detail/TagLists.h"
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
 
 using fr::sheetmetal::detail::TagsOf;
 
@@ -25,6 +24,18 @@ AFRList<int> OuterNeighbours(const MOD_FACE& face) {
   if (face.isNULL()) return AFRList<int>();
   face.get_adjacent_faces(all, &outer, nullptr);
   return TagsOf(outer);
+}
+
+// Every face of the list has a neighbour (by the given neighbour query) in the list.
+bool EachFaceMeetsTheList(const AFRList<int>& faces,
+                          AFRList<int> (*neighboursOf)(const MOD_FACE&)) {
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const AFRList<int> neighbours = neighboursOf(MOD_FACE(faces[i]));
+    bool met = false;
+    for (int j = 0; j < neighbours.num_entry() && !met; ++j) met = faces.find(neighbours[j]) != 0;
+    if (!met) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -66,8 +77,7 @@ AFRList<int> SMFRUtil::GetAllNonManifoldAdjacentFacesOfList(const AFRList<int>& 
   return GetAdjacentFacesOfList(faces);
 }
 
-void SMFRUtil::GetNeighbourFaces(const MOD_FACE& face, AFRList<int>& faces,
-                                 int withVertex) const {
+void SMFRUtil::GetNeighbourFaces(const MOD_FACE& face, AFRList<int>& faces, int withVertex) const {
   faces.add(AllNeighbours(face));
   if (!withVertex || face.isNULL()) return;
   MODENT_LIST vertices;
@@ -96,13 +106,7 @@ int SMFRUtil::IsAdjacentToAnyFace(const MOD_FACE& face, const AFRList<int>& face
 
 int SMFRUtil::HasNoIsolatedFace(const AFRList<int>& faces) const {
   if (faces.num_entry() <= 1) return 1;
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    const AFRList<int> neighbours = OuterNeighbours(MOD_FACE(faces[i]));
-    bool met = false;
-    for (int j = 0; j < neighbours.num_entry() && !met; ++j) met = faces.find(neighbours[j]) != 0;
-    if (!met) return 0;
-  }
-  return 1;
+  return EachFaceMeetsTheList(faces, OuterNeighbours) ? 1 : 0;
 }
 
 int SMFRUtil::TouchesFacesAtVertex(const MOD_FACE& face, const AFRList<int>& faces) const {
@@ -174,8 +178,7 @@ void SMFRUtil::EntitiesToEdges(const AFRList<SMFREntity*>& entities, AFRList<int
   }
 }
 
-int SMFRUtil::IsFaceInEntityList(const MOD_FACE& face,
-                                 const AFRList<SMFREntity*>& entities) const {
+int SMFRUtil::IsFaceInEntityList(const MOD_FACE& face, const AFRList<SMFREntity*>& entities) const {
   for (int i = 0; i < entities.num_entry(); ++i) {
     const SMFREntity* entity = entities[i];
     if (entity && entity->kind == 1 && entity->tag == face.data()) return 1;
@@ -334,8 +337,7 @@ int SMFRUtil::AreAllCoedgesLinear(const AFRList<int>& coedges) const {
   return 1;
 }
 
-void SMFRUtil::GetParallelCoedgesAroundPartner(const MODENT_LIST& coedges,
-                                               MODENT_LIST& out) const {
+void SMFRUtil::GetParallelCoedgesAroundPartner(const MODENT_LIST& coedges, MODENT_LIST& out) const {
   for (int i = 0; i < coedges.num_ents(); ++i) {
     const MOD_COEDGE coedge(coedges.get(i));
     const MOD_COEDGE partner = coedge.partner();
@@ -423,13 +425,7 @@ void SMFRUtil::GetBoundaryEdgesOfFaces(const AFRList<int>& coedges, AFRList<int>
 
 int SMFRUtil::AreFacesMutuallyAdjacent(const AFRList<int>& faces) const {
   if (faces.num_entry() == 1) return 1;
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    const AFRList<int> neighbours = AllNeighbours(MOD_FACE(faces[i]));
-    bool met = false;
-    for (int j = 0; j < neighbours.num_entry() && !met; ++j) met = faces.find(neighbours[j]) != 0;
-    if (!met) return 0;
-  }
-  return 1;
+  return EachFaceMeetsTheList(faces, AllNeighbours) ? 1 : 0;
 }
 
 void SMFRUtil::SplitEdgesByLoop(const MOD_FACE& face, AFRList<int>& outer,

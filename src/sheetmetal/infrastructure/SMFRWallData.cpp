@@ -1,10 +1,10 @@
 #include "sheetmetal/infrastructure/SMFRWallData.h"
 
-#include "sheetmetal/infrastructure/SMFRTraceLog.h"
-#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "base/geometry/FRConstants.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
-#include "base/geometry/FRConstants.h"
+#include "sheetmetal/infrastructure/SMFRTraceLog.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // (metres) and axis and may own an SMFRHoleRecreationInfo; a cutout only its supports. Then
 // the one-int input records of the wall, hole and cutout recognisers.
 
+#include "base/geometry/FRUnitVector.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
-#include "base/geometry/FRUnitVector.h"
 
 class SMFRWallData : public SMFRFeatureData {
  public:

@@ -1,7 +1,7 @@
 #include "sheetmetal/recognisers/SMFRAttribute.h"
 
-#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/detail/FaceAttrib.h"
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 
 namespace {
 
@@ -16,7 +16,9 @@ SMFRAttribute::SMFRAttribute(const MOD_ENT& entity, const MOD_ATTRIB_DEF& defini
 
 SMFRAttribute::~SMFRAttribute() { Kind::Live().remove(this); }
 
-void SMFRAttribute::DefineAttribute(const MOD_ENT& sample) { Kind::Define("SMFR_ATTRIBUTE", sample); }
+void SMFRAttribute::DefineAttribute(const MOD_ENT& sample) {
+  Kind::Define("SMFR_ATTRIBUTE", sample);
+}
 
 void SMFRAttribute::RemoveAttributeDefinition() { Kind::RemoveDefinition(); }
 

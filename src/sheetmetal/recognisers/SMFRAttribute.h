@@ -35,8 +35,7 @@ class SMFRAttribute : public MOD_ATTRIB {
   static void DetachFromFeatureFaces(const AFRList<SMFRFeatureData*>& features);
   // The faces of all four entity lists.
   static void DetachFromFeature(SMFRFeatureData* feature);
-  static void DetachFromEntityFaces(const AFRList<SMFREntity*>& entities,
-                                    SMFRFeatureData* feature);
+  static void DetachFromEntityFaces(const AFRList<SMFREntity*>& entities, SMFRFeatureData* feature);
   // Removes the record; the attribute goes when it lists none.
   static void DetachFromFace(const MOD_FACE& face, SMFRFeatureData* feature);
 

@@ -1,11 +1,11 @@
 #include "sheetmetal/regions/SMFRMainRecognizer.h"
 
-#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRRegion.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 SMFRMainRecognizer::SMFRMainRecognizer(AFRList<FRRegion*>* regionFaceSet, SMFRRegionData* region)
     : m_regionFaceSet(regionFaceSet), m_region(region) {

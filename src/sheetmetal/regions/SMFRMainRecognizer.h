@@ -6,9 +6,9 @@
 // deletes it; the process-wide top-face recogniser it made for the region is the driver's to
 // delete. It never deletes the records it hands out.
 
-#include "sheetmetal/infrastructure/SMFROptions.h"
 #include "base/containers/AFRList.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFROptions.h"
 
 class FRRegion;
 class SMFRFeatureData;

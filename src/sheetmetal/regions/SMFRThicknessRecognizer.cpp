@@ -1,10 +1,10 @@
 #include "sheetmetal/regions/SMFRThicknessRecognizer.h"
 
+#include "base/geometry/FRConstants.h"
+#include "modeler/topology/MDLSurface.h"
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
-#include "sheetmetal/detail/TagLists.h"
-#include "modeler/topology/MDLSurface.h"
-#include "base/geometry/FRConstants.h"
 
 #include <cstdlib>
 #include <memory>
@@ -156,8 +156,7 @@ int SMFRThicknessRecognizer::ComputeThicknessOfSet(const AFRList<int>& faces, in
     const double d = (p1 - p0) % n1;
     if (d < FR_RESABS) continue;
     // The single form takes a later face only when it is thinner.
-    const bool admitted =
-        first || (list ? d <= previous + FR_RESABS : d <= previous - FR_RESABS);
+    const bool admitted = first || (list ? d <= previous + FR_RESABS : d <= previous - FR_RESABS);
     if (!admitted) continue;
     if (!PlanarFacesOverlap(p0, input, f, d) && !PlanarFacesOverlap(p1, f, input, d)) continue;
     if (first) {

@@ -30,11 +30,10 @@ class SMFRThicknessRecognizer {
   // Over the face set, by projection.
   int ComputeThickness(const AFRList<int>& faces, int face, AFRList<int>& opposite,
                        double& thickness) const;
-  int ComputeThickness(const AFRList<int>& faces, int face, int& opposite,
-                       double& thickness) const;
+  int ComputeThickness(const AFRList<int>& faces, int face, int& opposite, double& thickness) const;
   // Over the face set, by sampling 16 points of the face.
-  int ComputeThicknessForNonPlanarFace(const AFRList<int>& faces, int face,
-                                       AFRList<int>& opposite, double& thickness) const;
+  int ComputeThicknessForNonPlanarFace(const AFRList<int>& faces, int face, AFRList<int>& opposite,
+                                       double& thickness) const;
   // The distance between an inner and an outer face with opposite normals; 0 with the
   // thickness 0.0 for faces that do not face each other across material.
   int ComputeThickness(int innerFace, int outerFace, double& thickness) const;
@@ -43,6 +42,6 @@ class SMFRThicknessRecognizer {
   static int IsNonPlanarMethodOn();
 
  private:
-  int ComputeThicknessOfSet(const AFRList<int>& faces, int face, AFRList<int>* list,
-                            int* single, double& thickness) const;
+  int ComputeThicknessOfSet(const AFRList<int>& faces, int face, AFRList<int>* list, int* single,
+                            double& thickness) const;
 };

@@ -23,11 +23,16 @@ ProcessState& Process() {
 
 AFRList<int>* OptionFacesOf(int type) {
   switch (type) {
-    case 1: return &Process().optionFaces[0];
-    case 3: return &Process().optionFaces[1];
-    case 6: return &Process().optionFaces[2];
-    case 7: return &Process().optionFaces[3];
-    default: return nullptr;
+    case 1:
+      return &Process().optionFaces[0];
+    case 3:
+      return &Process().optionFaces[1];
+    case 6:
+      return &Process().optionFaces[2];
+    case 7:
+      return &Process().optionFaces[3];
+    default:
+      return nullptr;
   }
 }
 
@@ -74,8 +79,8 @@ SMFRTopFaceRecognizer::~SMFRTopFaceRecognizer() {
   if (Process().global == this) Process().global = nullptr;
 }
 
-SMFRTopFaceRecognizer* SMFRTopFaceRecognizer::CreateGlobal(const AFRList<int>& faces,
-                                                           int seedFace, double thickness) {
+SMFRTopFaceRecognizer* SMFRTopFaceRecognizer::CreateGlobal(const AFRList<int>& faces, int seedFace,
+                                                           double thickness) {
   if (!Process().global) {
     // Stored only once built: during the recognition there is no process-wide recogniser.
     auto made = std::make_unique<SMFRTopFaceRecognizer>(faces, seedFace, thickness);
@@ -146,8 +151,7 @@ int SMFRTopFaceRecognizer::GetAdjacentTopFaces(const MOD_FACE& face, AFRList<int
   return 1;
 }
 
-int SMFRTopFaceRecognizer::GetAdjacentBottomFaces(const MOD_FACE& face,
-                                                  AFRList<int>& faces) const {
+int SMFRTopFaceRecognizer::GetAdjacentBottomFaces(const MOD_FACE& face, AFRList<int>& faces) const {
   if (!IsBottomFace(face)) return 0;
   faces.clear();
   MODENT_LIST neighbours;
@@ -189,8 +193,7 @@ void SMFRTopFaceRecognizer::CollectOffsetFaces(const AFRList<int>& faces,
   for (int i = 0; i < faces.num_entry(); ++i) offset.add(GetOffsetFaceList(MOD_FACE(faces[i])));
 }
 
-int SMFRTopFaceRecognizer::GetNonOverlappingFaces(const MOD_FACE& face,
-                                                  AFRList<int>& faces) const {
+int SMFRTopFaceRecognizer::GetNonOverlappingFaces(const MOD_FACE& face, AFRList<int>& faces) const {
   return CopyFaceList(m_nonOverlappingFaces, face.data(), faces);
 }
 
@@ -225,13 +228,11 @@ int SMFRTopFaceRecognizer::GetNullRadiusSplineFaces(AFRList<int>& faces) const {
   return 1;
 }
 
-int SMFRTopFaceRecognizer::GetNullRadiusBendEdges(const MOD_FACE& face,
-                                                  AFRList<int>& edges) const {
+int SMFRTopFaceRecognizer::GetNullRadiusBendEdges(const MOD_FACE& face, AFRList<int>& edges) const {
   return CopyFaceList(m_nullRadiusEdges, face.data(), edges);
 }
 
-int SMFRTopFaceRecognizer::GetOffsetPartnerFaces(const MOD_FACE& face,
-                                                 AFRList<int>& faces) const {
+int SMFRTopFaceRecognizer::GetOffsetPartnerFaces(const MOD_FACE& face, AFRList<int>& faces) const {
   return CopyFaceList(m_offsetFaces, face.data(), faces);
 }
 
