@@ -91,7 +91,7 @@ class ModelerRecordModel : public CflRecordModel {
   }
 };
 
-CflRecordModel*& Installed() {
+CflRecordModel*& InstalledRecordModel() {
   static CflRecordModel* installed = nullptr;
   return installed;
 }
@@ -100,15 +100,16 @@ CflRecordModel*& Installed() {
 
 CflRecordModel& GetCflRecordModel() {
   static ModelerRecordModel modeler;
-  CflRecordModel* installed = Installed();
+  CflRecordModel* installed = InstalledRecordModel();
   return installed ? *installed : modeler;
 }
 
-CflRecordModelScope::CflRecordModelScope(CflRecordModel& model) : m_previous(Installed()) {
-  Installed() = &model;
+CflRecordModelScope::CflRecordModelScope(CflRecordModel& model)
+    : m_previous(InstalledRecordModel()) {
+  InstalledRecordModel() = &model;
 }
 
-CflRecordModelScope::~CflRecordModelScope() { Installed() = m_previous; }
+CflRecordModelScope::~CflRecordModelScope() { InstalledRecordModel() = m_previous; }
 
 FacePointMemo::FacePointMemo() { ++OpenMemos().memos; }
 

@@ -8,11 +8,12 @@
 // interface's own answers are "none": no face, no body, no position, empty lists. Single
 // caller thread.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 
 namespace fr::features {
 
-class CflRecordModel {
+class FR_API CflRecordModel {
  public:
   CflRecordModel() = default;
   CflRecordModel(const CflRecordModel&) = delete;
@@ -47,11 +48,11 @@ class CflRecordModel {
 };
 
 // The model of the innermost scope, else the modeler's.
-CflRecordModel& GetCflRecordModel();
+FR_API CflRecordModel& GetCflRecordModel();
 
 // Puts a model (not owned; it must outlive the scope) in place of the modeler's for the
 // scope, then gives back the one in place before.
-class CflRecordModelScope {
+class FR_API CflRecordModelScope {
  public:
   explicit CflRecordModelScope(CflRecordModel& model);
   CflRecordModelScope(const CflRecordModelScope&) = delete;

@@ -3,13 +3,14 @@
 // The hole recogniser's geometry of one hole segment. The cone and torus kinds add their own
 // values. Lengths in metres, angles in radians.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
 class FRHoleFeature;
 class FRHoleTorusParam;
 
-class FRHoleParam {
+class FR_API FRHoleParam {
  public:
   explicit FRHoleParam(FRHoleFeature* owner = nullptr) : m_owner(owner) {}
   FRHoleParam(const FRHoleParam&) = default;
@@ -73,12 +74,12 @@ namespace fr::features {
 // circle with the geometry simplification, which the feature model does not reach); the hole
 // recogniser registers it when the library loads. Without it the points stay at the origin.
 using HoleTorusPointsHook = void (*)(FRHoleFeature* feature, FRHoleTorusParam* block);
-void SetHoleTorusPointsHook(HoleTorusPointsHook hook);
+FR_API void SetHoleTorusPointsHook(HoleTorusPointsHook hook);
 
 }  // namespace fr::features
 
 // Cylinders and cones: the half angle, 0 for a cylinder.
-class FRHoleConeParam : public FRHoleParam {
+class FR_API FRHoleConeParam : public FRHoleParam {
  public:
   using FRHoleParam::FRHoleParam;
 
@@ -91,7 +92,7 @@ class FRHoleConeParam : public FRHoleParam {
 
 // Tori and spheres (a sphere holds its radius as the minor radius, its radius 0). The three
 // points describe the arc of the segment's wall in a plane through the axis.
-class FRHoleTorusParam : public FRHoleParam {
+class FR_API FRHoleTorusParam : public FRHoleParam {
  public:
   using FRHoleParam::FRHoleParam;
 

@@ -116,7 +116,7 @@ class ModelerServices : public MfgModelerServices {
   int GetEdgeSense(int edge) override { return MOD_EDGE(edge).sense(); }
 };
 
-MfgModelerServices*& Installed() {
+MfgModelerServices*& InstalledServices() {
   static MfgModelerServices* installed = nullptr;
   return installed;
 }
@@ -125,15 +125,15 @@ MfgModelerServices*& Installed() {
 
 MfgModelerServices& GetModelerServices() {
   static ModelerServices modeler;
-  MfgModelerServices* installed = Installed();
+  MfgModelerServices* installed = InstalledServices();
   return installed ? *installed : modeler;
 }
 
 ModelerServicesScope::ModelerServicesScope(MfgModelerServices& services)
-    : m_previous(Installed()) {
-  Installed() = &services;
+    : m_previous(InstalledServices()) {
+  InstalledServices() = &services;
 }
 
-ModelerServicesScope::~ModelerServicesScope() { Installed() = m_previous; }
+ModelerServicesScope::~ModelerServicesScope() { InstalledServices() = m_previous; }
 
 }  // namespace fr::features

@@ -8,6 +8,7 @@
 // kernel. The interface's own answers are "none": copies give 0, queries find nothing.
 // Single caller thread, like the rest of the model.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
 #include "base/geometry/FRBox.h"
@@ -19,7 +20,7 @@ class FRProfileSegment;
 
 namespace fr::features {
 
-class MfgModelerServices {
+class FR_API MfgModelerServices {
  public:
   MfgModelerServices() = default;
   MfgModelerServices(const MfgModelerServices&) = delete;
@@ -122,11 +123,11 @@ class MfgModelerServices {
 };
 
 // The services of the innermost scope, else those over the modeler.
-MfgModelerServices& GetModelerServices();
+FR_API MfgModelerServices& GetModelerServices();
 
 // Puts services (not owned; they must outlive the scope and every feature made in it) in
 // place of the modeler's for the scope, then gives back those in place before.
-class ModelerServicesScope {
+class FR_API ModelerServicesScope {
  public:
   explicit ModelerServicesScope(MfgModelerServices& services);
   ModelerServicesScope(const ModelerServicesScope&) = delete;

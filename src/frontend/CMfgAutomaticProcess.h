@@ -14,6 +14,7 @@
 // pockets, pockets and user features join the queue in their places as they are built;
 // their flags are kept and read, and queue nothing yet.
 
+#include "base/FRExport.h"
 #include "base/containers/CMfgList.h"
 #include "mappers/CMfgProcess.h"
 
@@ -22,7 +23,7 @@ class CMfgMapperContext;
 class CMfgModuleMapper;
 class CMfgPatternFeatureMapper;
 
-class CMfgAutomaticProcess : public CMfgProcess {
+class FR_API CMfgAutomaticProcess : public CMfgProcess {
  public:
   CMfgAutomaticProcess() = default;
   CMfgAutomaticProcess(const CMfgAutomaticProcess& other);

@@ -11,8 +11,8 @@
 #include "core/recognition/AfrRecognition.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
-#include "modeler/topology/MDLBody.h"
 #include "modeler/handles/MILControls.h"
+#include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <ostream>
@@ -39,6 +39,12 @@ MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
 
 int FaceAtPoint(PK_BODY_t body, double x, double y, double z) {
   return FaceAt(MOD_BODY(body), x, y, z).data();
+}
+
+std::set<int> FacesAt(PK_BODY_t body, const std::vector<Point>& points) {
+  std::set<int> faces;
+  for (const Point& p : points) faces.insert(FaceAtPoint(body, p.x, p.y, p.z));
+  return faces;
 }
 
 Recognised::Recognised(PK_BODY_t part) : body(part) {
@@ -97,7 +103,6 @@ void BlendTest::Recognise(PK_BODY_t body) {
   ASSERT_EQ(RecogniseBlendsOfBody(body), 1);
   bodies.push_back(body);
 }
-
 
 void CoreTest::SetUp() {
   ASSERT_EQ(PK_SESSION_reset(), 0);

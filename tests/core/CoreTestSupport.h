@@ -90,6 +90,11 @@ std::set<AFR_FACE*> Entries(const AFR_Lin_List& list);
 MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z);
 // The same as a kernel face, 0 when none does.
 int FaceAtPoint(PK_BODY_t body, double x, double y, double z);
+// A point on a face (metres), and the kernel faces holding each of the points.
+struct Point {
+  double x, y, z;
+};
+std::set<int> FacesAt(PK_BODY_t body, const std::vector<Point>& points);
 
 // One run of atomic recognition on the body through the flat interface, with the core open;
 // the result goes with the scope.

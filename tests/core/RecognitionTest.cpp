@@ -39,9 +39,6 @@ class RecognitionTest : public CoreTest {};
 
 // One feature of a part built in code: its type and its faces, each named by a point on it
 // (metres) taken from how the part was built.
-struct Point {
-  double x, y, z;
-};
 struct OneFeatureCase {
   const char* name;
   PK_BODY_t (*make)();
@@ -50,12 +47,6 @@ struct OneFeatureCase {
   std::vector<Point> floors;  // created end faces (CEF)
   std::vector<Point> shared;
 };
-
-std::set<int> FacesAt(PK_BODY_t body, const std::vector<Point>& points) {
-  std::set<int> faces;
-  for (const Point& p : points) faces.insert(FaceAtPoint(body, p.x, p.y, p.z));
-  return faces;
-}
 
 // In the 100 x 100 x 20 mm plate: a 10 mm hole 10 mm deep, and one through. In a 100 x 60 x
 // 40 mm block: a 40 x 20 x 10 mm pocket, and a 20 mm wide, 10 mm deep slot across it.

@@ -15,16 +15,6 @@ namespace fr::core_test {
 namespace {
 using namespace fr::fixtures;
 
-struct Point {
-  double x, y, z;
-};
-
-std::set<int> FacesAt(PK_BODY_t body, const std::vector<Point>& points) {
-  std::set<int> out;
-  for (const Point& p : points) out.insert(FaceAtPoint(body, p.x, p.y, p.z));
-  return out;
-}
-
 class SlotRunTest : public CoreTest {};
 
 // A slot cut from the top in two steps. The walls seen across the opening face's run break
@@ -41,23 +31,35 @@ struct SteppedCase {
 TEST_F(SlotRunTest, SteppedSlotIsOneThroughSlotWithEveryWall) {
   const SteppedCase cases[] = {
       {"floor stepped at x = 50",
-       {0.04, -0.01, 0.035}, {0.06, 0.07, 0.05},
-       {0.04, -0.01, 0.03}, {0.05, 0.07, 0.05},
-       {{0.04, 0.03, 0.035}, {0.045, 0.03, 0.03}, {0.05, 0.03, 0.0325},
-        {0.055, 0.03, 0.035}, {0.06, 0.03, 0.0375}}},
+       {0.04, -0.01, 0.035},
+       {0.06, 0.07, 0.05},
+       {0.04, -0.01, 0.03},
+       {0.05, 0.07, 0.05},
+       {{0.04, 0.03, 0.035},
+        {0.045, 0.03, 0.03},
+        {0.05, 0.03, 0.0325},
+        {0.055, 0.03, 0.035},
+        {0.06, 0.03, 0.0375}}},
       {"shelves on both walls",
-       {0.03, -0.01, 0.035}, {0.07, 0.07, 0.05},
-       {0.04, -0.01, 0.03}, {0.06, 0.07, 0.05},
-       {{0.03, 0.03, 0.0375}, {0.035, 0.03, 0.035}, {0.04, 0.03, 0.0325}, {0.05, 0.03, 0.03},
-        {0.06, 0.03, 0.0325}, {0.065, 0.03, 0.035}, {0.07, 0.03, 0.0375}}},
+       {0.03, -0.01, 0.035},
+       {0.07, 0.07, 0.05},
+       {0.04, -0.01, 0.03},
+       {0.06, 0.07, 0.05},
+       {{0.03, 0.03, 0.0375},
+        {0.035, 0.03, 0.035},
+        {0.04, 0.03, 0.0325},
+        {0.05, 0.03, 0.03},
+        {0.06, 0.03, 0.0325},
+        {0.065, 0.03, 0.035},
+        {0.07, 0.03, 0.0375}}},
   };
   for (const SteppedCase& c : cases) {
     SCOPED_TRACE(c.name);
     PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
-    ASSERT_EQ(cutBox(body, c.upper0.x, c.upper0.y, c.upper0.z, c.upper1.x, c.upper1.y,
-                     c.upper1.z), 0);
-    ASSERT_EQ(cutBox(body, c.lower0.x, c.lower0.y, c.lower0.z, c.lower1.x, c.lower1.y,
-                     c.lower1.z), 0);
+    ASSERT_EQ(cutBox(body, c.upper0.x, c.upper0.y, c.upper0.z, c.upper1.x, c.upper1.y, c.upper1.z),
+              0);
+    ASSERT_EQ(cutBox(body, c.lower0.x, c.lower0.y, c.lower0.z, c.lower1.x, c.lower1.y, c.lower1.z),
+              0);
     const std::set<int> walls = FacesAt(body, c.walls);
     ASSERT_EQ(walls.size(), c.walls.size());
     ASSERT_EQ(walls.count(0), 0u);
