@@ -142,16 +142,22 @@ TEST_F(CompoundHoleMatching, EveryKindComesOutWithItsDimensions) {
   }
 }
 
-TEST_F(CompoundHoleMatching, AHostTemplateFromAnExampleHole) {
-  const int example = fr::fixtures::makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006);
-  // The hole's faces: all that lie within the counterbore's radius of its axis.
-  MODENT_LIST all;
-  ASSERT_TRUE(MOD_BODY(example).all_faces(all));
+// The faces of the example counterbored hole (9 mm bore radius, at x = 50 mm): all that lie
+// within the bore's radius of its axis.
+AFRList<int> ExampleHoleFaces(const MODENT_LIST& all) {
   AFRList<int> faces;
   for (int i = 0; i < all.num_ents(); ++i) {
     const FRBox box = MOD_FACE(all.get(i)).get_box();
     if (box.low().x() > 0.05 - 0.0091 && box.high().x() < 0.05 + 0.0091) faces.append(all.get(i));
   }
+  return faces;
+}
+
+TEST_F(CompoundHoleMatching, AHostTemplateFromAnExampleHole) {
+  const int example = fr::fixtures::makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006);
+  MODENT_LIST all;
+  ASSERT_TRUE(MOD_BODY(example).all_faces(all));
+  const AFRList<int> faces = ExampleHoleFaces(all);
   ASSERT_EQ(faces.num_entry(), 3);
 
   CMfgProcess::InitCompoundHoleTemplates();
@@ -192,11 +198,8 @@ TEST_F(CompoundHoleMatching, ATemplateMadeBetweenRunsLeavesTheNextRunAsItWas) {
   const int example = fr::fixtures::makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006);
   MODENT_LIST all;
   ASSERT_TRUE(MOD_BODY(example).all_faces(all));
-  AFRList<int> faces;
-  for (int i = 0; i < all.num_ents(); ++i) {
-    const FRBox box = MOD_FACE(all.get(i)).get_box();
-    if (box.low().x() > 0.05 - 0.0091 && box.high().x() < 0.05 + 0.0091) faces.append(all.get(i));
-  }
+  const AFRList<int> faces = ExampleHoleFaces(all);
+  ASSERT_EQ(faces.num_entry(), 3);
   CMfgProcess::InitCompoundHoleTemplates();
   const int unused = 0;
   ASSERT_EQ(CMfgProcess::CreateCompoundHoleTemplate(unused, faces, "MY_BORE", 1), 1);
@@ -204,7 +207,8 @@ TEST_F(CompoundHoleMatching, ATemplateMadeBetweenRunsLeavesTheNextRunAsItWas) {
 
   ASSERT_EQ(PK_SESSION_reset(), 0);
   Delivered out;
-  const CMfgFeature* f = MapOne(fr::fixtures::makeCountersunkPlate(kPlate, 0.005, 0.010, 90.0), out);
+  const CMfgFeature* f =
+      MapOne(fr::fixtures::makeCountersunkPlate(kPlate, 0.005, 0.010, 90.0), out);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->GetType(), MFG_COUNTER_SUNK_HOLE);
 }
