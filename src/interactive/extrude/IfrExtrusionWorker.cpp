@@ -1,0 +1,101 @@
+#include "interactive/extrude/IfrExtrusionWorker.h"
+
+#include "base/geometry/FRConstants.h"
+#include "interactive/detail/IfrTopology.h"
+
+#include <cmath>
+
+using namespace fr::interactive;
+
+IfrExtrusionWorker::IfrExtrusionWorker(VOLUME_TYPE volumeType,
+                                       const IfrExtrusionControls& controls)
+    : m_volumeType(volumeType), m_controls(controls) {}
+
+double IfrDraftValue(int convexity, double angle) {
+  if (convexity == 1) return angle - 3.0 * FR_PI / 2.0;
+  if (convexity == 0) return FR_PI / 2.0 - angle;
+  return 0.0;
+}
+
+int IfrExtrusionWorker::ComputeDraftAngle(const MODENT_LIST& coedges, int volumeType,
+                                          double& angle) const {
+  int refClass = 8;
+  double refAngle = 0.0;
+  int preferFirst = 1;
+  bool haveRef = false;
+  for (int i = 0; i < coedges.num_ents(); ++i) {
+    const MOD_COEDGE coedge(coedges.get(i));
+    double theta = 0.0;
+    const int cls = MidConvexity(coedge, &theta);
+    // An edge inside one surface (a split face) says nothing about the wall.
+    if (coedge.owner_face().geometry_is_same(coedge.owner_face_partner())) continue;
+    if (!haveRef) {
+      haveRef = true;
+      refClass = cls;
+      refAngle = theta;
+      if (cls == 1) preferFirst = 0;
+      continue;
+    }
+    if (cls == refClass) {
+      if (std::fabs(theta - refAngle) > FR_RESABS) return 0;
+      continue;
+    }
+    // A concave and a convex edge of one wall face meet it from opposite sides.
+    const double gap = std::fabs(refAngle - theta);
+    if (!(FR_PI - FR_RESABS < gap && gap < FR_PI + FR_RESABS)) return 0;
+    if ((preferFirst == 0 && volumeType == 1) || (preferFirst != 0 && volumeType == 0)) {
+      refClass = cls;
+      refAngle = theta;
+    }
+  }
+  angle = refClass == 1 ? refAngle - 3.0 * FR_PI / 2.0 : FR_PI / 2.0 - refAngle;
+  if ((volumeType == 1 && refClass == 1) || (volumeType == 0 && refClass != 1)) angle = -angle;
+  return 1;
+}
+
+void IfrExtrusionWorker::CollectSharedCoedges(const MOD_FACE& face, const MODENT_LIST& sideFaces,
+                                              MODENT_LIST& coedges) const {
+  if (face.isNULL()) return;
+  for (int i = 0; i < sideFaces.num_ents(); ++i) {
+    const MODENT_LIST shared = face.find_common_coedge_list(MOD_FACE(sideFaces.get(i)));
+    AddAll(coedges, shared);
+  }
+}
+
+void IfrExtrusionWorker::SweepProfile(FROutcome& out, const MOD_BODY& sheet) {
+  m_feature.SetSheetBody(sheet.data());
+  double sweep[3];
+  m_feature.GetSweepDir(sweep);
+  MOD_BODY solid;
+  if (!sheet.isNULL() &&
+      sheet.Sweep(FRVector(sweep[0], sweep[1], sweep[2]), m_feature.GetDraftAngle(), solid) == 1 &&
+      !solid.isNULL()) {
+    m_feature.SetSolid(solid.data());
+    out = FROutcome(0);
+    return;
+  }
+  // A failed taper leaves the untapered copy behind.
+  if (!solid.isNULL()) (void)solid.delete_body();
+  out = FROutcome(FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_sweep_failed));
+}
+
+void IfrExtrusionWorker::CopyResult(IfrExtrusionFeature& out) const {
+  out = m_feature;
+  const MOD_BODY solid(m_feature.GetSolid());
+  const MOD_BODY sheet(m_feature.GetSheetBody());
+  out.SetSolid(solid.isNULL() ? 0 : solid.copy().data());
+  out.SetSheetBody(sheet.isNULL() ? 0 : sheet.copy().data());
+}
+
+void IfrExtrusionWorker::StoreSweep(const FRUnitVector& normal, double depth, int protrusion) {
+  const double sign = protrusion ? -1.0 : 1.0;
+  const double sweep[3] = {sign * depth * normal.x(), sign * depth * normal.y(),
+                           sign * depth * normal.z()};
+  m_feature.SetSweepDir(sweep);
+}
+
+FRUnitVector IfrExtrusionWorker::UnitSweep() const {
+  double sweep[3];
+  m_feature.GetSweepDir(sweep);
+  return FRUnitVector(sweep[0], sweep[1], sweep[2]);
+}
