@@ -66,15 +66,29 @@ void IfrExtrusionWorker::SweepProfile(FROutcome& out, const MOD_BODY& sheet) {
   m_feature.SetSheetBody(sheet.data());
   double sweep[3];
   m_feature.GetSweepDir(sweep);
+  const FRVector path(sweep[0], sweep[1], sweep[2]);
   MOD_BODY solid;
-  if (!sheet.isNULL() &&
-      sheet.Sweep(FRVector(sweep[0], sweep[1], sweep[2]), m_feature.GetDraftAngle(), solid) == 1 &&
-      !solid.isNULL()) {
+  bool swept = !sheet.isNULL() && path.len() > 0.0 && sheet.Sweep(path, 0.0, solid) == 1 &&
+               !solid.isNULL();
+  const double draft = m_feature.GetDraftAngle();
+  if (swept && std::fabs(draft) >= FR_RESABS) {
+    // The profile is the feature's own end: its side faces turn about it, the solid widening
+    // along the sweep for a positive draft as the walls the draft was measured on do.
+    const FRUnitVector direction = normalise(path);
+    MODENT_LIST faces, lateral;
+    (void)solid.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+      const MOD_FACE face(faces.get(i));
+      if (parallel(face.planar_normal(), direction) == 0) lateral.add(face.data());
+    }
+    const FRPosition pivot = sheet.face().getPointOnFace();
+    swept = lateral.num_ents() > 0 && solid.taper_faces(lateral, pivot, direction, -draft) == 1;
+  }
+  if (swept) {
     m_feature.SetSolid(solid.data());
     out = FROutcome(0);
     return;
   }
-  // A failed taper leaves the untapered copy behind.
   if (!solid.isNULL()) (void)solid.delete_body();
   out = FROutcome(FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_sweep_failed));
 }
