@@ -2,11 +2,11 @@
 // direction, draft, the feature's solid and the faces in each list.
 
 #include "InteractiveTestSupport.h"
-
 #include "fixtures/InteractiveFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/SuppressFixtures.h"
 #include "interactive/extrude/IfrExtrude.h"
+#include "kernel/pk.h"
 
 #include <cmath>
 #include <functional>
@@ -139,8 +139,7 @@ TEST_F(ExtrudeTest, BossFromItsTopWallEdgeOrEnds) {
     ASSERT_TRUE(out.ok()) << c.name << ": code " << out.GetErrorCode();
     ExpectSweep(feature, 0.0, 0.0, -BossBlock::h, c.name);
     EXPECT_NEAR(feature.GetDraftAngle(), 0.0, 1e-9) << c.name;
-    EXPECT_NEAR(Volume(feature.GetSolid()), kPi * BossBlock::r * BossBlock::r * BossBlock::h,
-                1e-10)
+    EXPECT_NEAR(Volume(feature.GetSolid()), kPi * BossBlock::r * BossBlock::r * BossBlock::h, 1e-10)
         << c.name;
     EXPECT_EQ(SetOf(feature.GetCreatedEndFaces()), SetOf(std::vector<int>{part.top()})) << c.name;
     EXPECT_EQ(SetOf(feature.GetCreatedShellFaces()), SetOf(std::vector<int>{part.wall()}))
@@ -168,9 +167,9 @@ TEST_F(ExtrudeTest, BossFromAShellFaceNeedsBothEndsOnIt) {
   // is found, and the caller hears so.
   const BossBlock part;
   IfrExtrusionFeature untouched;
-  const FROutcome refused = BossExtrudeFromShellFace(part.wall(), untouched, IfrExtrusionControls());
-  EXPECT_EQ(refused.GetErrorCode(),
-            FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_wrong_inputs));
+  const FROutcome refused =
+      BossExtrudeFromShellFace(part.wall(), untouched, IfrExtrusionControls());
+  EXPECT_EQ(refused.GetErrorCode(), FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_wrong_inputs));
   EXPECT_EQ(untouched.GetSolid(), 0);
   EXPECT_EQ(untouched.GetCreatedFaces().num_entry(), 0);
 }
@@ -188,10 +187,10 @@ TEST_F(ExtrudeTest, IslandsSetTheDepthOrRefuseTheEndFaces) {
   ASSERT_TRUE(ExtrudeFromFace(lowFloor, IFR_DEPRESSION, fromFloor, controls).ok());
   EXPECT_NEAR(fromFloor.GetDepth(), 0.010, 1e-9);
   IfrExtrusionFeature between;
-  EXPECT_EQ(ExtrudeFromEndFaces(lowFloor, Face(low, 0.01, 0.01, dz), IFR_DEPRESSION, between,
-                                controls)
-                .GetErrorCode(),
-            FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_geometry_check_failed));
+  EXPECT_EQ(
+      ExtrudeFromEndFaces(lowFloor, Face(low, 0.01, 0.01, dz), IFR_DEPRESSION, between, controls)
+          .GetErrorCode(),
+      FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_geometry_check_failed));
   EXPECT_EQ(between.GetSolid(), 0);
 
   // X4b: the island flush with the top: the whole pocket, the island left out of its solid.
@@ -219,9 +218,8 @@ TEST_F(ExtrudeTest, DraftedWallsGiveTheirDraftAndTaperedSolid) {
                                                                 draft, 0.0, 0.0, 0.0, 0.0);
   ASSERT_NE(part, 0);
   IfrExtrusionFeature feature;
-  const FROutcome out =
-      ExtrudeFromFace(Face(part, x0 + w / 2, y0 + l / 2, dz - depth), IFR_DEPRESSION, feature,
-                      controls);
+  const FROutcome out = ExtrudeFromFace(Face(part, x0 + w / 2, y0 + l / 2, dz - depth),
+                                        IFR_DEPRESSION, feature, controls);
   ASSERT_TRUE(out.ok()) << out.GetErrorCode();
   EXPECT_NEAR(std::fabs(feature.GetDraftAngle()), draft, 1e-7);
   ExpectSweep(feature, 0.0, 0.0, depth, "drafted");
@@ -260,8 +258,8 @@ TEST_F(ExtrudeTest, OpeningEdgesTurnTheAskedSense) {
   // Two of the opening's edges, asked as a depression: they are convex, the face they lie on
   // is the top, and the walls all end on the floor, so the whole opening is the profile and
   // the feature sweeps down into the part.
-  const FROutcome out = ExtrudeFromEdges(ListOf({opening[0], opening[2]}), IFR_DEPRESSION,
-                                         feature, IfrExtrusionControls());
+  const FROutcome out = ExtrudeFromEdges(ListOf({opening[0], opening[2]}), IFR_DEPRESSION, feature,
+                                         IfrExtrusionControls());
   ASSERT_TRUE(out.ok()) << out.GetErrorCode();
   ExpectSweep(feature, 0.0, 0.0, -PocketBlock::depth, "opening");
   EXPECT_NEAR(Volume(feature.GetSolid()), PocketBlock::w * PocketBlock::l * PocketBlock::depth,
@@ -277,9 +275,8 @@ TEST_F(ExtrudeTest, SenseOfAnOpenChainAcrossAFace) {
   const double dx = 0.1, dy = 0.08, dz = 0.04, sy = 0.03, sz = 0.01;
   const PK_BODY_t part = fixtures::makeStepBlock(dx, dy, dz, sy, sz);
   ASSERT_NE(part, 0);
-  const AFRList<int> chain =
-      ListOf({Edge(part, 0.0, (sy + dy) / 2, dz), Edge(part, dx / 2, sy, dz),
-              Edge(part, dx, (sy + dy) / 2, dz)});
+  const AFRList<int> chain = ListOf({Edge(part, 0.0, (sy + dy) / 2, dz), Edge(part, dx / 2, sy, dz),
+                                     Edge(part, dx, (sy + dy) / 2, dz)});
   IfrExtrusionFeature raised;
   ASSERT_TRUE(ExtrudeFromEdges(chain, IFR_PROTRUSION, raised, IfrExtrusionControls()).ok());
   ExpectSweep(raised, 0.0, 0.0, -sz, "raised");
@@ -287,6 +284,24 @@ TEST_F(ExtrudeTest, SenseOfAnOpenChainAcrossAFace) {
   IfrExtrusionFeature sunk;
   EXPECT_EQ(ExtrudeFromEdges(chain, IFR_DEPRESSION, sunk, IfrExtrusionControls()).GetErrorCode(),
             FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_wrong_inputs));
+}
+
+TEST_F(ExtrudeTest, RoundedCornerFromEitherArcEdge) {
+  // The sample part's vertical edge at (100, 60) mm rounded with radius 8 mm over its 30 mm
+  // height: either arc of the round, picked alone, closes by its chord round the corner's
+  // segment, whatever way the arc runs.
+  PK_BODY_t part = 0;
+  ASSERT_EQ(FR_KERNEL_make_sample_part(&part), 0);
+  const double r = 0.008, h = 0.03, c = std::sqrt(0.5) * r;
+  const double segment = (kPi / 4 - 0.5) * r * r * h;
+  for (const double z : {0.0, h}) {
+    IfrExtrusionFeature corner;
+    const FROutcome out = ExtrudeFromEdges(ListOf({Edge(part, 0.092 + c, 0.052 + c, z)}),
+                                           IFR_PROTRUSION, corner, IfrExtrusionControls());
+    ASSERT_TRUE(out.ok()) << "at z " << z << ": " << out.GetErrorCode();
+    ExpectSweep(corner, 0.0, 0.0, z == 0.0 ? h : -h, "corner");
+    EXPECT_NEAR(Volume(corner.GetSolid()), segment, 1e-12) << "at z " << z;
+  }
 }
 
 TEST_F(ExtrudeTest, RefusedPicksNameTheReasonAndLeaveTheFeature) {
@@ -309,7 +324,9 @@ TEST_F(ExtrudeTest, RefusedPicksNameTheReasonAndLeaveTheFeature) {
        },
        wrong},
       {"no edges",
-       [&](IfrExtrusionFeature& f) { return ExtrudeFromEdges(ListOf({}), IFR_DEPRESSION, f, controls); },
+       [&](IfrExtrusionFeature& f) {
+         return ExtrudeFromEdges(ListOf({}), IFR_DEPRESSION, f, controls);
+       },
        wrong},
       {"an outer edge between two planes",
        [&](IfrExtrusionFeature& f) {

@@ -2,7 +2,6 @@
 // and the face lists; chains of revolved faces; grooves; suppression.
 
 #include "InteractiveTestSupport.h"
-
 #include "fixtures/GeomutilFixtures.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/InteractiveFixtures.h"
@@ -45,8 +44,9 @@ TEST_F(RevolveTest, ThroughBoreFromItsWall) {
   EXPECT_EQ(SetOf(feature.GetCreatedShellFaces()), SetOf(std::vector<int>{wall}));
   EXPECT_EQ(SetOf(feature.GetCreatedFaces()), SetOf(std::vector<int>{wall}));
   EXPECT_EQ(feature.GetCreatedEndFaces().num_entry(), 0);
-  EXPECT_EQ(SetOf(feature.GetSupportEndFaces()),
-            SetOf(std::vector<int>{Face(part, 0.01, 0.01, 0.0), Face(part, 0.01, 0.01, kBlock.dz)}));
+  EXPECT_EQ(
+      SetOf(feature.GetSupportEndFaces()),
+      SetOf(std::vector<int>{Face(part, 0.01, 0.01, 0.0), Face(part, 0.01, 0.01, kBlock.dz)}));
   EXPECT_EQ(feature.GetSharedShellFaces().num_entry() + feature.GetSharedEndFaces().num_entry(), 0);
 
   // Suppressed, the bore is gone and the block is whole.
@@ -91,13 +91,27 @@ TEST_F(RevolveTest, ChainsOfBores) {
     EXPECT_EQ(walk.num_entry(), 2 + c.revolved + c.planar) << c.name;
     EXPECT_EQ(walk[0], 77) << c.name;
   }
+
+  // Every face of the stepped bore picked, the shoulder too: still the one chain.
+  const PK_BODY_t stepped = cases[2].body;
+  const AFRList<int> picks =
+      ListOf({Face(stepped, kBlock.x + rTop, kBlock.y, 0.035),
+              Face(stepped, kBlock.x + (r + rTop) / 2, kBlock.y, kBlock.dz - dTop),
+              Face(stepped, kBlock.x + r, kBlock.y, 0.01)});
+  IfrRevolveFeature feature;
+  IfrRevFaceChain chain;
+  ASSERT_TRUE(RevolveFromFacesWithChaining(picks, IFR_DEPRESSION, feature, chain).ok());
+  EXPECT_EQ(chain.GetRevFaceList().num_entry(), 2);
+  EXPECT_EQ(chain.GetIntmPlanarFaceList().num_entry(), 1);
+  EXPECT_NEAR(Volume(feature.GetSolid()), cases[2].volume, 1e-11);
 }
 
 TEST_F(RevolveTest, ChainRefusals) {
   const PK_BODY_t part = fixtures::makeThroughHolePlate(kBlock, 0.005);
   AFRList<int> walk;
-  EXPECT_EQ(IfrBuildRevChain(Face(part, 0.01, 0.01, kBlock.dz), IFR_DEPRESSION, walk).GetErrorCode(),
-            FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_wrong_inputs));
+  EXPECT_EQ(
+      IfrBuildRevChain(Face(part, 0.01, 0.01, kBlock.dz), IFR_DEPRESSION, walk).GetErrorCode(),
+      FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_wrong_inputs));
   EXPECT_EQ(IfrBuildRevChain(Face(part, kBlock.x + 0.005, kBlock.y, 0.02),
                              static_cast<VOLUME_TYPE>(3), walk)
                 .GetErrorCode(),
@@ -108,8 +122,7 @@ TEST_F(RevolveTest, ChainRefusals) {
   // feature stay as they were.
   const PK_BODY_t two = fixtures::makeThroughHoleGrid(2, 1, 0.003, 0.02, 0.01);
   ASSERT_NE(two, 0);
-  const AFRList<int> walls =
-      ListOf({Face(two, 0.023, 0.02, 0.005), Face(two, 0.043, 0.02, 0.005)});
+  const AFRList<int> walls = ListOf({Face(two, 0.023, 0.02, 0.005), Face(two, 0.043, 0.02, 0.005)});
   IfrRevolveFeature feature;
   IfrRevFaceChain chain;
   EXPECT_EQ(RevolveFromFacesWithChaining(walls, IFR_DEPRESSION, feature, chain).GetErrorCode(),
@@ -177,12 +190,12 @@ TEST_F(RevolveTest, PartialRevolutions) {
 TEST_F(RevolveTest, ConesSpheresAndSplitFaces) {
   // R6: a conical pit whose apex lies on the axis.
   const double r = 0.008, h = 0.012;
-  const PK_BODY_t pit = fixtures::makeProfiledHolePlate(kBlock, {{r + 0.001 * r / h, -0.001}, {0.0, h}});
+  const PK_BODY_t pit =
+      fixtures::makeProfiledHolePlate(kBlock, {{r + 0.001 * r / h, -0.001}, {0.0, h}});
   ASSERT_NE(pit, 0);
   IfrRevolveFeature cone;
-  const FROutcome out =
-      RevolveFromFaces(ListOf({Face(pit, kBlock.x + r / 2, kBlock.y, kBlock.dz - h / 2)}),
-                       IFR_DEPRESSION, cone);
+  const FROutcome out = RevolveFromFaces(
+      ListOf({Face(pit, kBlock.x + r / 2, kBlock.y, kBlock.dz - h / 2)}), IFR_DEPRESSION, cone);
   ASSERT_TRUE(out.ok()) << out.GetErrorCode();
   EXPECT_NEAR(Volume(cone.GetSolid()), kPi * r * r * h / 3, 1e-11);
 
@@ -191,14 +204,15 @@ TEST_F(RevolveTest, ConesSpheresAndSplitFaces) {
   ASSERT_NE(split, 0);
   for (const double side : {1.0, -1.0}) {
     AFRList<int> walk;
-    ASSERT_TRUE(IfrBuildRevChain(Face(split, side * 0.01, 0.0, 0.015), IFR_COAXIAL_CHAIN, walk).ok());
+    ASSERT_TRUE(
+        IfrBuildRevChain(Face(split, side * 0.01, 0.0, 0.015), IFR_COAXIAL_CHAIN, walk).ok());
     EXPECT_EQ(walk.num_entry(), 2);
   }
 
   // R8: a lone spherical pit chains on its own; no revolve is recognised from it alone.
   const double rs = 0.006;
-  const PK_BODY_t dimple = fixtures::makeProfiledHolePlate(
-      kBlock, {{rs, -0.001}, {rs, 0.0, true, 0.0, 0.0}, {0.0, rs}});
+  const PK_BODY_t dimple =
+      fixtures::makeProfiledHolePlate(kBlock, {{rs, -0.001}, {rs, 0.0, true, 0.0, 0.0}, {0.0, rs}});
   ASSERT_NE(dimple, 0);
   const int sphere = Face(dimple, kBlock.x, kBlock.y, kBlock.dz - rs);
   AFRList<int> walk;

@@ -7,8 +7,7 @@
 
 using namespace fr::interactive;
 
-IfrExtrusionWorker::IfrExtrusionWorker(VOLUME_TYPE volumeType,
-                                       const IfrExtrusionControls& controls)
+IfrExtrusionWorker::IfrExtrusionWorker(VOLUME_TYPE volumeType, const IfrExtrusionControls& controls)
     : m_volumeType(volumeType), m_controls(controls) {}
 
 double IfrDraftValue(int convexity, double angle) {
@@ -68,8 +67,8 @@ void IfrExtrusionWorker::SweepProfile(FROutcome& out, const MOD_BODY& sheet) {
   m_feature.GetSweepDir(sweep);
   const FRVector path(sweep[0], sweep[1], sweep[2]);
   MOD_BODY solid;
-  bool swept = !sheet.isNULL() && path.len() > 0.0 && sheet.Sweep(path, 0.0, solid) == 1 &&
-               !solid.isNULL();
+  bool swept =
+      !sheet.isNULL() && path.len() > 0.0 && sheet.Sweep(path, 0.0, solid) == 1 && !solid.isNULL();
   const double draft = m_feature.GetDraftAngle();
   if (swept && std::fabs(draft) >= FR_RESABS) {
     // The profile is the feature's own end: its side faces turn about it, the solid widening
@@ -85,6 +84,11 @@ void IfrExtrusionWorker::SweepProfile(FROutcome& out, const MOD_BODY& sheet) {
     swept = lateral.num_ents() > 0 && solid.taper_faces(lateral, pivot, direction, -draft) == 1;
   }
   if (swept) {
+    // A sheet whose face runs against its loop (an open chain closed by a chord can give one)
+    // sweeps out a solid inside out.
+    double volume = 0.0;
+    (void)solid.volume(volume);
+    if (volume < 0.0) solid.reverse();
     m_feature.SetSolid(solid.data());
     out = FROutcome(0);
     return;

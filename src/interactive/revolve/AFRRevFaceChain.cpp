@@ -129,8 +129,8 @@ void IfrRevolveUtil::GetVertexAdjacentFaces(const MOD_FACE& face, AFRList<int>& 
 }
 
 int IfrRevolveUtil::GetAxialExtentsOfSplitFace(const MOD_FACE& face, const FRUnitVector& axis,
-                                               FRPosition& end1, FRPosition& end2,
-                                               double& radius1, double& radius2) const {
+                                               FRPosition& end1, FRPosition& end2, double& radius1,
+                                               double& radius2) const {
   const MILSurfaceType kind = SecondKind(face.data());
   if (kind == MIL_SURFACE_PLANE || kind == MIL_SURFACE_OTHER || kind == MIL_SURFACE_EXTRUDE ||
       kind == MIL_SURFACE_UNKNOWN) {
@@ -197,7 +197,8 @@ int IfrGetRevolveAxis(int face, FRUnitVector* axis, FRPosition* point) {
   FRUnitVector a;
   double d1 = 0.0, d2 = 0.0;
   const int value =
-      face == 0 ? 0 : MILFace(face).GetSimplifiedSurfParams2(type, simplified, p, a, d1, d2).GetValue();
+      face == 0 ? 0
+                : MILFace(face).GetSimplifiedSurfParams2(type, simplified, p, a, d1, d2).GetValue();
   if (axis) *axis = a;
   if (value != 1 || type == MIL_SURFACE_PLANE || type == MIL_SURFACE_OTHER ||
       type == MIL_SURFACE_EXTRUDE || type == MIL_SURFACE_UNKNOWN) {
@@ -531,7 +532,8 @@ void AFRRevFaceChain::FindChainExtents() {
     const int face = work[0];
     FRPosition p1, p2;
     double r1 = 0.0, r2 = 0.0;
-    const int got = IfrRevolveUtil().GetAxialExtentsOfSplitFace(MOD_FACE(face), m_axis, p1, p2, r1, r2);
+    const int got =
+        IfrRevolveUtil().GetAxialExtentsOfSplitFace(MOD_FACE(face), m_axis, p1, p2, r1, r2);
     AFRList<int> set;
     (void)CollectSameSurfaceFaces(MOD_FACE(face), set);
     work.remove(set);
@@ -587,8 +589,7 @@ int AFRRevFaceChain::CanJoinRegion(int next, int from, const MOD_COEDGE& across,
   return CheckAxialEnds(next, from, across, mode) && CheckRadialExtents(next, from, across, mode);
 }
 
-int AFRRevFaceChain::CanJoinPlanarFace(int next, int /*from*/, const MOD_COEDGE& across,
-                                       int mode) {
+int AFRRevFaceChain::CanJoinPlanarFace(int next, int /*from*/, const MOD_COEDGE& across, int mode) {
   const int cls = MidConvexity(across);
   const bool wrongSide = mode == 0 ? !IsConcaveLike(cls) : !IsConvexLike(cls);
   const MOD_FACE plane(next);
@@ -654,8 +655,7 @@ int AFRRevFaceChain::GetRadialExtents(int face, FRPosition& point, double& radiu
       return f.GetRadialExtentsOfToroidalFace(nearPoint, nearRadius, point, radius, 5, 5)
           .GetValue();
     case MIL_SURFACE_REVOLVE:
-      return f.GetRadialExtentsOfRevolveFace(nearPoint, nearRadius, point, radius, 5, 5)
-          .GetValue();
+      return f.GetRadialExtentsOfRevolveFace(nearPoint, nearRadius, point, radius, 5, 5).GetValue();
     default:
       return 0;
   }
@@ -812,7 +812,8 @@ void AFRRevFaceChain::RemoveInnerFarthestFaces(AFRList<int>& region, int mode) {
       for (int i = 0; i < planar.num_entry(); ++i) {
         const MODENT_LIST adjacent = AdjacentFaces(MOD_FACE(planar[i]));
         bool touches = false;
-        for (int j = 0; j < adjacent.num_ents() && !touches; ++j) touches = removed.find(adjacent.get(j));
+        for (int j = 0; j < adjacent.num_ents() && !touches; ++j)
+          touches = removed.find(adjacent.get(j));
         if (touches) {
           removed.add(planar[i]);
           planar.remove(planar[i]);
@@ -915,15 +916,20 @@ void Write3(double* out, double x, double y, double z) {
 
 }  // namespace
 
-int IfrChainRevolvedFaces(const AFRList<int>& picked, AFRList<int>& revolved,
-                          AFRList<int>& planar, AFRList<int>& capping, AFRList<int>& revEnd,
-                          int volumeType, double* axisOut, double* axisPointOut) {
+int IfrChainRevolvedFaces(const AFRList<int>& picked, AFRList<int>& revolved, AFRList<int>& planar,
+                          AFRList<int>& capping, AFRList<int>& revEnd, int volumeType,
+                          double* axisOut, double* axisPointOut) {
   if (volumeType == 2) return 0;
   int ok = 0;
   FRUnitVector axis;
   FRPosition point;
   for (int i = 0; i < picked.num_entry(); ++i) {
-    if (revolved.find(picked[i])) continue;
+    // A picked face the chain already holds (a shoulder, a cap) is part of it, not a
+    // second chain.
+    if (revolved.find(picked[i]) || planar.find(picked[i]) || capping.find(picked[i]) ||
+        revEnd.find(picked[i])) {
+      continue;
+    }
     AFRRevFaceChain chain(volumeType == 0);
     if (!ok) ok = chain.BuildChain(picked[i]);
     AddAll(revolved, chain.GetRevFaces());
@@ -939,9 +945,9 @@ int IfrChainRevolvedFaces(const AFRList<int>& picked, AFRList<int>& revolved,
   return ok;
 }
 
-int IfrBuildCoaxialChain(const AFRList<int>& picked, AFRList<int>& revolved,
-                         AFRList<int>& planar, AFRList<int>& capping, AFRList<int>& revEnd,
-                         double* axisOut, double* axisPointOut) {
+int IfrBuildCoaxialChain(const AFRList<int>& picked, AFRList<int>& revolved, AFRList<int>& planar,
+                         AFRList<int>& capping, AFRList<int>& revEnd, double* axisOut,
+                         double* axisPointOut) {
   AFRRevFaceChain chain(false);
   int ok = 0;
   for (int i = 0; i < picked.num_entry() && !ok; ++i) ok = chain.BuildCoaxialChain(picked[i]);
