@@ -2,7 +2,7 @@
 // faces and loops, and volume features applied to a body.
 
 #include "InteractiveTestSupport.h"
-
+#include "base/geometry/FRTransf.h"
 #include "base/messages/FRNotificationHub.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/InteractiveFixtures.h"
@@ -11,9 +11,8 @@
 #include "interactive/volume/AFRKernalFeature.h"
 #include "interactive/volume/EdgeProfile.h"
 #include "interactive/volume/VCandidates.h"
-#include "base/geometry/FRTransf.h"
-#include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLLoop.h"
 
 #include <cmath>
 
@@ -30,7 +29,7 @@ constexpr double bx = 0.05, by = 0.04, br = 0.01, bh = 0.01;
 class VolumeTest : public InteractiveTest {
  protected:
   void TearDown() override {
-    VFeatureSetVolumeIntrusionTest(0);
+    interactive::VFeatureSetVolumeIntrusionTest(0);
     afr_register_notifications(nullptr, nullptr);
     InteractiveTest::TearDown();
   }
@@ -79,8 +78,8 @@ TEST_F(VolumeTest, ClosedProfileRoundHolesOfTheStartFaceWorksOnACopy) {
 TEST_F(VolumeTest, ClosedProfileRefusalsAreErrors) {
   const PK_BODY_t part = fixtures::makeBossPlate(dx, dy, dz, bx, by, br, bh);
   IfrExtrusionFeature feature;
-  EXPECT_EQ(ClnpExtrudeFromEdgesAndEndFace(ListOf({}), Face(part, 0.01, 0.01, dz),
-                                           IFR_PROTRUSION, feature)
+  EXPECT_EQ(ClnpExtrudeFromEdgesAndEndFace(ListOf({}), Face(part, 0.01, 0.01, dz), IFR_PROTRUSION,
+                                           feature)
                 .GetErrorCode(),
             FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_wrong_inputs));
   // Two faces with nothing between them.
@@ -148,7 +147,7 @@ TEST_F(VolumeTest, CandidatesFromAFaceAndALoop) {
   CollectFaceTags(tags, depression->GetFaces());
   EXPECT_EQ(tags.num_ents(), 5) << "the floor and its four walls";
   EXPECT_EQ(tags.get(0), floor);
-  DeleteVFeatures(features);
+  interactive::DeleteVFeatures(features);
 
   // The round hole through a plate: its wall meets the top at a convex edge and is no convex
   // face, so the depression of its loop is of kind 2; built twice, it is listed once.
@@ -162,14 +161,14 @@ TEST_F(VolumeTest, CandidatesFromAFaceAndALoop) {
   ASSERT_EQ(features.num_entry(), 1);
   EXPECT_EQ(static_cast<VFeature*>(features[0])->GetVolumeType(), 0);
   EXPECT_EQ(static_cast<VFeature*>(features[0])->GetKind(), 2);
-  DeleteVFeatures(features);
+  interactive::DeleteVFeatures(features);
 }
 
 TEST_F(VolumeTest, DraftOfAnOpening) {
   const double draft = 5.0 * kPi / 180.0;
   const PK_BODY_t straight = fixtures::makePocketBlock(dx, dy, dz, x0, y0, w, l, depth);
-  const PK_BODY_t drafted = fixtures::makeDraftedIslandPocketBlock(
-      dx, dy, dz, x0, y0, w, l, depth, draft, 0.0, 0.0, 0.0, 0.0);
+  const PK_BODY_t drafted = fixtures::makeDraftedIslandPocketBlock(dx, dy, dz, x0, y0, w, l, depth,
+                                                                   draft, 0.0, 0.0, 0.0, 0.0);
   struct Case {
     const char* name;
     PK_BODY_t body;
@@ -198,7 +197,7 @@ TEST_F(VolumeTest, AFeatureFillsItsPocketBackByEitherRoad) {
     EXPECT_NEAR(Volume(pocket), dx * dy * dz, 1e-12) << "road " << road;
     MOD_BODY solid = feature->GetBody();
     (void)solid.delete_body();
-    DeleteVFeatures(features);
+    interactive::DeleteVFeatures(features);
   }
 }
 
@@ -213,10 +212,10 @@ TEST_F(VolumeTest, ApplyingChecksVolumesAndAsksTheHost) {
   FRTransf up = GetTranslateTransf(FRVector(bx, by, dz));
   ASSERT_EQ(tall.GetBody().transform(up), 1);
   const double before = Volume(boss);
-  VFeatureSetVolumeIntrusionTest(1);
+  interactive::VFeatureSetVolumeIntrusionTest(1);
   EXPECT_EQ(tall.ApplyToBody(body), 5);
   EXPECT_NEAR(Volume(boss), before, 1e-15) << "a failed check leaves the body";
-  VFeatureSetVolumeIntrusionTest(0);
+  interactive::VFeatureSetVolumeIntrusionTest(0);
 
   ProtrusionFeature empty;
   EXPECT_EQ(empty.ApplyToBody(body), 0);

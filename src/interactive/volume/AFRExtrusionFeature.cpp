@@ -82,7 +82,8 @@ bool AFRExtrusionFeature::FromFace(int face, int volumeType, bool withHoles) {
   bool ok = true;
   for (int i = 0; i < inner.num_entry() && ok; ++i) {
     double holeDepth = 0.0, holeDraft = 0.0;
-    MOD_BODY hole = SweepProfileLoop(*static_cast<MOD_LOOP*>(inner[i]), volumeType, holeDepth, holeDraft);
+    MOD_BODY hole =
+        SweepProfileLoop(*static_cast<MOD_LOOP*>(inner[i]), volumeType, holeDepth, holeDraft);
     // A hole through the feature tapers the other way over the same depth.
     if (hole.isNULL() || std::fabs(holeDepth - depth) >= FR_RESABS ||
         std::fabs(holeDraft + draft) >= FR_RESABS) {
@@ -148,7 +149,8 @@ int MeasureEdgeProfile(MODENT_LIST edges, int volumeType, VFeature*& feature,
     feature->SetFaces(records);
     feature->SetDepth(depth);
     feature->SetDraftAngle(draft);
-    feature->SetDirection(normalise(static_cast<double>(sense) * FRVector(face.GetFace().planar_normal())));
+    feature->SetDirection(
+        normalise(static_cast<double>(sense) * FRVector(face.GetFace().planar_normal())));
     for (int i = 0; i < coedges.num_entry(); ++i) {
       coedgeTags.append(static_cast<MOD_COEDGE*>(coedges[i])->data());
     }

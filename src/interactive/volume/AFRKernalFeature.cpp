@@ -64,7 +64,8 @@ int AFRKernalFeature::CollectSideFaces(int face, int otherFace, int volumeType,
   }
   int result = 0;
   if (candidates->num_entry() > 0 && AllFacesShareEdge(otherFace, *candidates, 1) && accepted) {
-    for (int i = 0; i < candidates->num_entry(); ++i) faceTags.add(RecordAt(*candidates, i)->GetTag());
+    for (int i = 0; i < candidates->num_entry(); ++i)
+      faceTags.add(RecordAt(*candidates, i)->GetTag());
     result = 1;
   }
   ClearFaceRecordList(replaced);
@@ -85,7 +86,8 @@ int AFRKernalFeature::BuildSolid(int face1, int face2, int volumeType) {
 
 int AFRKernalFeature::ExtrudeBetweenEndFaces(int face1, int face2, int volumeType) {
   const MOD_FACE start(face1);
-  if (start.num_internal_loops() == 0) return BuildSolid(face1, face2, volumeType) && BodyOf(*this) != 0;
+  if (start.num_internal_loops() == 0)
+    return BuildSolid(face1, face2, volumeType) && BodyOf(*this) != 0;
   // Holes in the start face: the work is done on copies of the part, which stays as it was.
   const MOD_BODY part = start.body();
   MOD_BODY solid;
@@ -113,8 +115,8 @@ int AFRKernalFeature::ExtrudeBetweenEndFaces(int face1, int face2, int volumeTyp
   return 1;
 }
 
-int AFRKernalFeature::ExtrudeAroundHoles(MOD_BODY& body, int startFace, int endFace,
-                                         int volumeType, MOD_BODY& out) {
+int AFRKernalFeature::ExtrudeAroundHoles(MOD_BODY& body, int startFace, int endFace, int volumeType,
+                                         MOD_BODY& out) {
   const MOD_FACE start(startFace);
   const MOD_FACE end(endFace);
   AFR_Lin_List inner;
@@ -187,8 +189,7 @@ int AFRKernalFeature::ExtrudeAroundHoles(MOD_BODY& body, int startFace, int endF
   return 1;
 }
 
-int AFRKernalFeature::ExtrudeFromEdgesAndEndFace(AFRList<int>& edges, int endFace,
-                                                 int volumeType) {
+int AFRKernalFeature::ExtrudeFromEdgesAndEndFace(AFRList<int>& edges, int endFace, int volumeType) {
   MODENT_LIST list = ToEntList(edges);
   VFaceRecord face;
   AFR_Lin_List coedges;

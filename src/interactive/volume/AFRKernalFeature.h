@@ -27,8 +27,7 @@ class AFRKernalFeature : public EAFRVolFeature {
   int CollectSideFaces(int face, int otherFace, int volumeType, AFRList<int>& faceTags);
   // On the body (a copy of the part): the solid between the start and end faces, holes in
   // the start face cut out of it, into out.
-  int ExtrudeAroundHoles(MOD_BODY& body, int startFace, int endFace, int volumeType,
-                         MOD_BODY& out);
+  int ExtrudeAroundHoles(MOD_BODY& body, int startFace, int endFace, int volumeType, MOD_BODY& out);
 };
 
 // The solid of the extrusion between two end faces, or from profile edges to an end face;

@@ -121,7 +121,8 @@ void CollectPairFaces(const AFR_Lin_List& records, AFR_Lin_List& out, int cls) {
     }
   }
   for (int i = 1; i < n; ++i) {
-    if (IsClosedSideFace(RecordAt(records, i)->GetFace())) (void)AddFaceRecord(RecordAt(records, i), out);
+    if (IsClosedSideFace(RecordAt(records, i)->GetFace()))
+      (void)AddFaceRecord(RecordAt(records, i), out);
   }
 }
 
@@ -178,7 +179,7 @@ void ReportProfileStatus(int code, AFR_Lin_List& features) {
   DeleteVFeatures(features);
 }
 
-void DeleteVFeatures(AFR_Lin_List& features) {
+void fr::interactive::DeleteVFeatures(AFR_Lin_List& features) {
   for (int i = 0; i < features.num_entry(); ++i) delete static_cast<VFeature*>(features[i]);
   features.clear();
 }

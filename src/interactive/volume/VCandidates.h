@@ -40,5 +40,7 @@ void BuildInnerLoopVFeatures(const VFaceRecord* record, AFR_Lin_List& features, 
 int BuildFaceInnerLoopVFeatures(AFR_Lin_List& features, int face);
 // Adds (not copying) every face record of the features whose face has inner loops.
 void CollectFacesWithInnerLoops(const AFR_Lin_List& features, AFR_Lin_List& out);
+namespace fr::interactive {
 // Deletes the features of a list and empties it.
 void DeleteVFeatures(AFR_Lin_List& features);
+}  // namespace fr::interactive

@@ -268,7 +268,8 @@ int RightAngleSideCoedges(const MOD_FACE& face, AFR_Lin_List& coedges, const MOD
     if (!CoedgeDirectionSense(candidates[i], normal, sense)) continue;
     // Type 1 keeps the next coedge running against the normal and the previous one along it.
     const bool next = i == 1;
-    const bool keep = type == 1 ? (next ? sense == -1 : sense == 1) : (next ? sense == 1 : sense == -1);
+    const bool keep =
+        type == 1 ? (next ? sense == -1 : sense == 1) : (next ? sense == 1 : sense == -1);
     if (keep) coedges.push(new MOD_COEDGE(candidates[i]));
   }
   return 1;
@@ -327,12 +328,13 @@ int CoedgeCornerTest(const MOD_COEDGE& coedge, int atNext) {
       return 0;
     }
   }
-  const int convex = (IsConvexLike(c1) ? 1 : 0) + (IsConvexLike(c2) ? 1 : 0) + (IsConvexLike(c3) ? 1 : 0);
+  const int convex =
+      (IsConvexLike(c1) ? 1 : 0) + (IsConvexLike(c2) ? 1 : 0) + (IsConvexLike(c3) ? 1 : 0);
   if (convex < 2) return IsConvexLike(c3) ? 1 : 0;
   return IsConcaveLike(c3) ? 1 : 0;
 }
 
-void SetCheckService(VCheckService* service) { Service() = service; }
+void fr::interactive::SetCheckService(VCheckService* service) { Service() = service; }
 
 int CheckFacesWithService(const MODENT_LIST& faces) {
   VCheckService* service = Service();

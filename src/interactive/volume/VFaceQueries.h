@@ -48,9 +48,11 @@ void ClearLoopList(AFR_Lin_List& loops);
 void ClearCoedgeList(AFR_Lin_List& coedges);
 // Appends each record's face tag.
 void CollectFaceTags(MODENT_LIST& tags, const AFR_Lin_List& records);
+namespace fr::interactive {
 inline VFaceRecord* RecordAt(const AFR_Lin_List& records, int i) {
   return static_cast<VFaceRecord*>(records[i]);
 }
+}  // namespace fr::interactive
 
 int CountFaceCoedges(const MOD_FACE& face);
 MOD_LOOP FirstLoop(const MOD_FACE& face);
@@ -99,6 +101,7 @@ int CoedgeDirectionSense(const MOD_COEDGE& coedge, const FRUnitVector& direction
 // way.
 int CoedgeCornerTest(const MOD_COEDGE& coedge, int atNext);
 
+namespace fr::interactive {
 // An outside checking service a host may set (nothing in the library does).
 class VCheckService {
  public:
@@ -108,6 +111,7 @@ class VCheckService {
   virtual int Evaluate() = 0;
 };
 void SetCheckService(VCheckService* service);
+}  // namespace fr::interactive
 int CheckFacesWithService(const MODENT_LIST& faces);
 void ReleaseCheckService();
 

@@ -65,8 +65,8 @@ int Notify(int row, int tag) {
 
 }  // namespace
 
-void VFeatureSetVolumeIntrusionTest(int on) { VolumeIntrusionTest() = on ? 1 : 0; }
-int VFeatureGetVolumeIntrusionTest() { return VolumeIntrusionTest(); }
+void fr::interactive::VFeatureSetVolumeIntrusionTest(int on) { VolumeIntrusionTest() = on ? 1 : 0; }
+int fr::interactive::VFeatureGetVolumeIntrusionTest() { return VolumeIntrusionTest(); }
 
 VFeature::~VFeature() {
   for (int i = m_faces.num_entry() - 1; i >= 0; --i) delete RecordAt(m_faces, i);
@@ -153,7 +153,8 @@ int VFeature::Combine(MOD_BODY& body, bool unite, int checkFailure) {
     MOD_BODY bodyCopy = body.copy();
     const double vf = Volume(solidCopy);
     const double vb = Volume(bodyCopy);
-    const bool combined = unite ? bodyCopy.unite(solidCopy) != 0 : bodyCopy.subtract(solidCopy) != 0;
+    const bool combined =
+        unite ? bodyCopy.unite(solidCopy) != 0 : bodyCopy.subtract(solidCopy) != 0;
     if (!combined) {
       if (!solidCopy.isNULL()) (void)solidCopy.delete_body();
       if (!bodyCopy.isNULL()) (void)bodyCopy.delete_body();

@@ -20,8 +20,10 @@
 
 // 1 when the volumetric check of ApplyToBody runs (off at load). The host's own switch for
 // it lives with the recognition core; a host or a higher layer mirrors it here.
+namespace fr::interactive {
 void VFeatureSetVolumeIntrusionTest(int on);
 int VFeatureGetVolumeIntrusionTest();
+}  // namespace fr::interactive
 
 class VFeature {
  public:
@@ -34,7 +36,10 @@ class VFeature {
   virtual ~VFeature();
   virtual int CreateBySweep(MOD_BODY& body);
   virtual int CreateFromFaces(MOD_BODY& body);
-  virtual int ApplyToBody(MOD_BODY& body) { (void)body; return 0; }
+  virtual int ApplyToBody(MOD_BODY& body) {
+    (void)body;
+    return 0;
+  }
   virtual int SweepLoopAndApply(const MOD_LOOP& loop, MOD_BODY& body, const FRVector& vector,
                                 const double* draft);
 
@@ -43,7 +48,7 @@ class VFeature {
   void SetFaces(const AFR_Lin_List& faces);
   AFR_Lin_List GetFaces() const { return m_faces; }
   int GetFaceCount() const { return m_faces.num_entry(); }
-  VFaceRecord* GetFace(int i) const { return RecordAt(m_faces, i); }
+  VFaceRecord* GetFace(int i) const { return fr::interactive::RecordAt(m_faces, i); }
   // 1 appended, 0 when an equal record is present (the caller keeps its record).
   int AddFace(VFaceRecord* record);
   void AddFaces(const AFR_Lin_List& records);

@@ -165,7 +165,8 @@ int CreateFeatureFromEdges(MODENT_LIST edges, AFR_Lin_List& features, int volume
     });
     const FRVector path = static_cast<double>(sense) * offset.len() * FRVector(normal);
     MOD_FACE ends[2];
-    const MOD_BODY solid = swept.isNULL() ? MOD_BODY() : swept.loop().sweep(path, feature->GetDraftAngle(), ends);
+    const MOD_BODY solid =
+        swept.isNULL() ? MOD_BODY() : swept.loop().sweep(path, feature->GetDraftAngle(), ends);
     if (!solid.isNULL()) {
       feature->SetBody(solid);
       if (feature->ApplyToBody(work) == 1) {
@@ -215,7 +216,8 @@ int CreateFeatureFromEdgesUpToFace(MODENT_LIST edges, int uptoFace, AFR_Lin_List
     int result = 0;
     if (made) {
       MOD_BODY work = face.GetFace().body().copy();
-      if (static_cast<VFeature*>(features[0])->SweepLoopAndApply(loop, work, extrusion, &draft) == 1) {
+      if (static_cast<VFeature*>(features[0])->SweepLoopAndApply(loop, work, extrusion, &draft) ==
+          1) {
         result = 1;
       } else {
         DeleteVFeatures(features);
@@ -247,9 +249,8 @@ int CreateFeatureFromEdgesUpToFace(MODENT_LIST edges, int uptoFace, AFR_Lin_List
   if (!sheet.isNULL()) {
     MOD_BODY copy = sheet.copy();
     const FRUnitVector along = normalise(extrusion);
-    const MOD_FACE swept = SweptFace(copy, [&](const FRUnitVector& n) {
-      return (FRVector(n) + along).len() < FR_RESABS;
-    });
+    const MOD_FACE swept = SweptFace(
+        copy, [&](const FRUnitVector& n) { return (FRVector(n) + along).len() < FR_RESABS; });
     MOD_BODY work = face.GetFace().body().copy();
     if (!swept.isNULL() && feature->SweepLoopAndApply(swept.loop(), work, extrusion, &draft) == 1) {
       features.push(feature);

@@ -179,8 +179,7 @@ void LoopCornerRuns(const MOD_LOOP& loop, AFR_Lin_List& runs) {
     auto* run = new AFR_Lin_List;
     int current = start;
     visited[static_cast<size_t>(current)] = true;
-    while (current + 1 < n &&
-           CoedgeCornerTest(*static_cast<MOD_COEDGE*>(coedges[current]), 1)) {
+    while (current + 1 < n && CoedgeCornerTest(*static_cast<MOD_COEDGE*>(coedges[current]), 1)) {
       if (!used[static_cast<size_t>(current)]) run->push(coedges[current]);
       used[static_cast<size_t>(current)] = true;
       ++current;
