@@ -23,8 +23,6 @@
 namespace fr::interactive_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Ground-truth classes of the milled parts.
 constexpr int kChamfer = 0, kThroughHole = 1, kORing = 11, kBlindHole = 12, kRound = 23;
 const std::set<int> kPockets = {13, 14, 15, 16};

@@ -14,7 +14,6 @@
 namespace fr::interactive_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 1e-9;
 
 // X1: a block 100 x 80 x 40 mm with a pocket 40 x 30 mm, 15 deep, from the top.

@@ -5,6 +5,7 @@
 // code under test does not choose its own subjects), and lists of tags compared as sets.
 
 #include "base/containers/AFRList.h"
+#include "fixtures/Numbers.h"
 #include "kernel/pk_types.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace fr::interactive_test {
+
+using fixtures::kPi;
 
 class InteractiveTest : public testing::Test {
  protected:

@@ -1,7 +1,6 @@
 // Sketches joined from segments and turned into sheets; feature, parameter and solid records.
 
 #include "InteractiveTestSupport.h"
-
 #include "fixtures/ModelFixtures.h"
 #include "interactive/records/AFRSketch.h"
 #include "interactive/records/EAFRFeature.h"
@@ -15,8 +14,6 @@
 
 namespace fr::interactive_test {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 AFRVertex P(double x, double y) { return AFRVertex(x, y, 0.0); }
 
@@ -101,8 +98,8 @@ TEST_F(RecordsTest, SolidRecordsKeepWhatTheyMade) {
   const PK_BODY_t block = fixtures::makeBox(0, 0, 0, 1, 1, 1);
   MODENT_LIST faces;
   (void)MOD_BODY(block).all_faces(faces);
-  const EAFRKernalSolid closed(ListOf({faces.get(0), faces.get(1), faces.get(1), faces.get(2),
-                                       faces.get(3), faces.get(4)}));
+  const EAFRKernalSolid closed(
+      ListOf({faces.get(0), faces.get(1), faces.get(1), faces.get(2), faces.get(3), faces.get(4)}));
   EXPECT_EQ(closed.GetFaces().num_entry(), 5) << "repeats once";
   EXPECT_EQ(closed.GetConstruction(), 1);
   EXPECT_NEAR(Volume(closed.GetBody()), 1.0, 1e-9);

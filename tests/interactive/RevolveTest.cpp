@@ -15,8 +15,6 @@
 namespace fr::interactive_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // R1 to R3: bores in a block 100 x 80 x 40 mm about the vertical line through (50, 40) mm.
 const fixtures::HolePlate kBlock{0.1, 0.08, 0.04, 0.05, 0.04};
 

@@ -2,7 +2,6 @@
 // tags, and a suppression that fails leaves the body exactly as it was.
 
 #include "InteractiveTestSupport.h"
-
 #include "fixtures/InteractiveFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
@@ -12,7 +11,7 @@
 namespace fr::interactive_test {
 namespace {
 
-constexpr double dx = 0.1, dy = 0.08, dz = 0.04;
+constexpr double kDx = 0.1, kDy = 0.08, kDz = 0.04;
 
 using SuppressTest = InteractiveTest;
 
@@ -24,31 +23,32 @@ TEST_F(SuppressTest, PocketAndBossGoBackToTheStock) {
     VOLUME_TYPE type;
   };
   const Case cases[] = {
-      {"pocket", fixtures::makePocketBlock(dx, dy, dz, 0.03, 0.025, 0.04, 0.03, 0.015), 0.05, 0.04,
-       0.025, IFR_DEPRESSION},
-      {"boss", fixtures::makeBossPlate(dx, dy, dz, 0.05, 0.04, 0.01, 0.01), 0.05, 0.04, 0.05,
+      {"pocket", fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.025, 0.04, 0.03, 0.015), 0.05,
+       0.04, 0.025, IFR_DEPRESSION},
+      {"boss", fixtures::makeBossPlate(kDx, kDy, kDz, 0.05, 0.04, 0.01, 0.01), 0.05, 0.04, 0.05,
        IFR_PROTRUSION},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.body, 0) << c.name;
     const int bottom = Face(c.body, 0.05, 0.04, 0.0);
     IfrExtrusionFeature feature;
-    ASSERT_TRUE(ExtrudeFromFace(Face(c.body, c.x, c.y, c.z), c.type, feature, IfrExtrusionControls())
-                    .ok())
+    ASSERT_TRUE(
+        ExtrudeFromFace(Face(c.body, c.x, c.y, c.z), c.type, feature, IfrExtrusionControls()).ok())
         << c.name;
     const int bodies = BodyCount();
     const FROutcome out = SuppressIfrExtrusionFeature(c.body, feature, c.type);
     ASSERT_TRUE(out.ok()) << c.name << ": " << out.GetErrorCode();
-    EXPECT_NEAR(Volume(c.body), dx * dy * dz, 1e-12) << c.name;
+    EXPECT_NEAR(Volume(c.body), kDx * kDy * kDz, 1e-12) << c.name;
     EXPECT_EQ(FaceCount(c.body), 6) << c.name;
     EXPECT_TRUE(fixtures::isValid(c.body)) << c.name;
-    EXPECT_EQ(Face(c.body, 0.05, 0.04, 0.0), bottom) << c.name << ": an untouched face keeps its tag";
+    EXPECT_EQ(Face(c.body, 0.05, 0.04, 0.0), bottom)
+        << c.name << ": an untouched face keeps its tag";
     EXPECT_EQ(BodyCount(), bodies) << c.name << ": every temporary body is gone";
   }
 }
 
 TEST_F(SuppressTest, AFailedCheckLeavesTheBodyAsItWas) {
-  const PK_BODY_t part = fixtures::makePocketBlock(dx, dy, dz, 0.03, 0.025, 0.04, 0.03, 0.015);
+  const PK_BODY_t part = fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.025, 0.04, 0.03, 0.015);
   IfrExtrusionFeature feature;
   ASSERT_TRUE(ExtrudeFromFace(Face(part, 0.05, 0.04, 0.025), IFR_DEPRESSION, feature,
                               IfrExtrusionControls())

@@ -19,8 +19,6 @@
 namespace fr::interactive_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // X1 and X2 as in the extrusion tests.
 constexpr double dx = 0.1, dy = 0.08, dz = 0.04;
 constexpr double x0 = 0.03, y0 = 0.025, w = 0.04, l = 0.03, depth = 0.015;

@@ -3,6 +3,7 @@
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 namespace fr::kernel_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 const std::string kCorpus = FR_CORPUS_DIR;
 
 class Inspect : public testing::Test {
@@ -157,7 +158,7 @@ TEST_F(Inspect, BadArgumentsAndHelp) {
     const ToolRun run = runFabscape(args);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("usage: fabscape ", 0), 0u);
-    EXPECT_NE(run.out.find("inspect [--faces] [PART]"), std::string::npos);
+    EXPECT_NE(run.out.find("inspect [--faces] [--edges] [PART]"), std::string::npos);
     EXPECT_EQ(run.err, "");
   }
 }

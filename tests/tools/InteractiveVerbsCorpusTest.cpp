@@ -38,7 +38,7 @@ PK_CLASS_t surfaceClass(PK_FACE_t face) {
 }
 
 // The class a milled part's face carries as its name; -1 for none.
-int classOf(PK_FACE_t face) {
+int labelOf(PK_FACE_t face) {
   char* name = nullptr;
   if (FR_KERNEL_ask_face_name(face, &name) != PK_ERROR_no_errors) return -1;
   const std::string text = name ? name : "";
@@ -61,7 +61,7 @@ struct ReadPart {
   // The 1-based index of the first face of the class on the surface; 0 for none.
   int first(int cls, PK_CLASS_t surface) const {
     for (size_t i = 0; i < faces.size(); ++i) {
-      if ((cls < 0 || classOf(faces[i]) == cls) && surfaceClass(faces[i]) == surface)
+      if ((cls < 0 || labelOf(faces[i]) == cls) && surfaceClass(faces[i]) == surface)
         return static_cast<int>(i) + 1;
     }
     return 0;
@@ -105,7 +105,7 @@ TEST(InteractiveVerbsCorpus, APocketFromItsFloor) {
   int floor = 0;
   double area = 0.0;
   for (size_t i = 0; i < read.faces.size(); ++i) {
-    if (classOf(read.faces[i]) != 14 || surfaceClass(read.faces[i]) != PK_CLASS_plane) continue;
+    if (labelOf(read.faces[i]) != 14 || surfaceClass(read.faces[i]) != PK_CLASS_plane) continue;
     const double a = fixtures::measuredArea(read.faces[i]);
     if (a > area) {
       area = a;

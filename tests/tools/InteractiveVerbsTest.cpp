@@ -7,6 +7,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/InteractiveFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/SuppressFixtures.h"
 #include "kernel/pk.h"
 
@@ -21,8 +22,6 @@
 
 namespace fr::kernel_test {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The numbers of the array after the first "KEY": in the text.
 std::vector<double> arrayAfter(const std::string& text, const std::string& key) {
@@ -173,7 +172,9 @@ TEST(InteractiveVerbs, RefusalsSayWhy) {
     const ToolRun run = runFabscape(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-    if (c.exitCode == 2) EXPECT_EQ(run.out, "");
+    if (c.exitCode == 2) {
+      EXPECT_EQ(run.out, "");
+    }
     if (c.exitCode == 1 && c.args.find("999") == std::string::npos) {
       // A refused pick still prints one whole document: each sense tried, with its error;
       // the message names the part.
@@ -209,7 +210,7 @@ TEST(InteractiveVerbs, AStepBoreRevolvedAndSuppressed) {
   EXPECT_NEAR(numberAfter(run.out, "angle"), 360.0, 1e-6);
   EXPECT_EQ(arrayAfter(run.out, "revolved").size(), 2u);
   EXPECT_EQ(arrayAfter(run.out, "planar").size(), 1u);
-  const double bore = kPi * (rTop * rTop * dTop + r * r * (block.dz - dTop));
+  const double bore = fixtures::kPi * (rTop * rTop * dTop + r * r * (block.dz - dTop));
   EXPECT_NEAR(numberAfter(run.out, "solid_volume"), bore, 1e-11);
   EXPECT_NE(run.out.find("\"suppressed\": true"), std::string::npos);
   EXPECT_NEAR(numbersAfter(run.out, "volume").back(), block.dx * block.dy * block.dz, 1e-12);

@@ -62,4 +62,11 @@ MODENT_LIST AdjacentFaces(const MOD_FACE& face) {
   return once;
 }
 
+FROutcome IfrRow(int row) { return FROutcome(FRIfrError.MessageCode(row)); }
+
+void DeleteBody(MOD_BODY& body) {
+  if (!body.isNULL()) (void)body.delete_body();
+  body = MOD_BODY();
+}
+
 }  // namespace fr::interactive

@@ -3,11 +3,25 @@
 // Small topology and list helpers the interactive recognisers share.
 
 #include "base/containers/AFRList.h"
+#include "base/messages/FROutcome.h"
+#include "interactive/extrude/IfrFeature.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 
 namespace fr::interactive {
+
+constexpr double kTwoPi = 2.0 * 3.14159265358979;
+
+// The outcome of a row of the interactive message module.
+FROutcome IfrRow(int row);
+// Whether the volume type is a sense a feature can have: depression or protrusion.
+inline bool IsSensed(VOLUME_TYPE volumeType) {
+  return volumeType == IFR_DEPRESSION || volumeType == IFR_PROTRUSION;
+}
+// Deletes the body when there is one and empties the handle.
+void DeleteBody(MOD_BODY& body);
 
 inline bool IsConcaveLike(int convexity) { return convexity == 1 || convexity == 3; }
 inline bool IsConvexLike(int convexity) { return convexity == 0 || convexity == 2; }

@@ -8,24 +8,18 @@ using namespace fr::interactive;
 
 namespace {
 
-FROutcome Row(int row) { return FROutcome(FRIfrError.MessageCode(row)); }
-
-bool Sensed(VOLUME_TYPE volumeType) {
-  return volumeType == IFR_DEPRESSION || volumeType == IFR_PROTRUSION;
-}
-
 // One recognition on a worker of its own; the caller's feature is written only on success.
 template <typename Recognise>
 FROutcome Run(VOLUME_TYPE volumeType, const IfrExtrusionControls& controls,
               IfrExtrusionFeature& feature, Recognise&& recognise) {
-  if (!Sensed(volumeType)) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (!IsSensed(volumeType)) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   FROutcome result(0);
   try {
     IfrExtrusionWorker worker(volumeType, controls);
     result = recognise(worker);
     if (result.ok()) worker.CopyResult(feature);
   } catch (...) {
-    result = Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    result = IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
   return result;
 }
@@ -38,8 +32,8 @@ FROutcome ExtrudeFromFace(int face, VOLUME_TYPE volumeType, IfrExtrusionFeature&
              [&](IfrExtrusionWorker& worker) { return worker.RecognizeFromFace(face); });
 }
 
-FROutcome ExtrudeFromEdges(AFRList<int> edges, VOLUME_TYPE volumeType,
-                           IfrExtrusionFeature& feature, const IfrExtrusionControls& controls) {
+FROutcome ExtrudeFromEdges(AFRList<int> edges, VOLUME_TYPE volumeType, IfrExtrusionFeature& feature,
+                           const IfrExtrusionControls& controls) {
   return Run(volumeType, controls, feature,
              [&](IfrExtrusionWorker& worker) { return worker.RecognizeFromEdges(edges); });
 }
@@ -62,13 +56,13 @@ FROutcome ExtrudeFromEdgesUptoFace(AFRList<int> edges, int face, VOLUME_TYPE vol
 FROutcome ExtrudeFromChainedEdgesOfFace(AFRList<int> edges, int face, VOLUME_TYPE volumeType,
                                         IfrExtrusionFeature& feature) {
   // Two picked edges and the face that holds them: anything less picks no chain.
-  if (edges.num_entry() < 2 || face == 0) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (edges.num_entry() < 2 || face == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   AFRList<int> chain;
   try {
     MODENT_LIST faceEdges;
     (void)MOD_FACE(face).all_edges(faceEdges);
     const int n = faceEdges.num_ents();
-    if (n == 0) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+    if (n == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
     const int first = edges[0];
     const int second = edges[1];
     int at = n - 1;
@@ -84,7 +78,7 @@ FROutcome ExtrudeFromChainedEdgesOfFace(AFRList<int> edges, int face, VOLUME_TYP
       if (edge == second) break;
     }
   } catch (...) {
-    return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
   return Run(volumeType, IfrExtrusionControls(), feature,
              [&](IfrExtrusionWorker& worker) { return worker.RecognizeFromEdges(chain); });
@@ -124,20 +118,20 @@ FROutcome BossExtrudeFromShellFace(int shellFace, IfrExtrusionFeature& feature,
       }
     }
   } catch (...) {
-    return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
   // No neighbour of the picked face is the top of a boss it belongs to.
-  return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
 }
 
 FROutcome SuppressIfrExtrusionFeature(int body, IfrExtrusionFeature& feature,
                                       VOLUME_TYPE volumeType) {
-  if (body == 0 || !Sensed(volumeType)) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (body == 0 || !IsSensed(volumeType)) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   try {
     MOD_BODY handle(body);
     IfrSuppressor suppressor;
     return suppressor.SuppressExtrusionFeature(handle, feature, volumeType);
   } catch (...) {
-    return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
 }

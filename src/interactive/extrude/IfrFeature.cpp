@@ -5,18 +5,6 @@
 #include <cmath>
 
 namespace {
-const FRMessage kIfrErrorRows[] = {
-    {"IFR_ERROR_wrong_inputs", "IFR_ERROR_wrong_inputs"},
-    {"IFR_ERROR_draft_angle_check_failed", "IFR_ERROR_draft_angle_check_failed"},
-    {"IFR_ERROR_height_check_failed", "IFR_ERROR_height_check_failed"},
-    {"IFR_ERROR_geometry_check_failed", "IFR_ERROR_geometry_check_failed"},
-    {"IFR_ERROR_boolean_failed", "IFR_ERROR_boolean_failed"},
-    {"IFR_ERROR_sweep_failed", "IFR_ERROR_sweep_failed"},
-    {"IFR_ERROR_create_feature_solid_failed", "IFR_ERROR_create_feature_solid_failed"},
-    {"IFR_ERROR_deletefaces_volume_check_failed", "IFR_ERROR_deletefaces_volume_check_failed"},
-    {nullptr, nullptr},
-};
-
 void Refill(AFRList<int>& list, const AFRList<int>& from) {
   list.clear();
   for (int i = 0; i < from.num_entry(); ++i) list.append(from[i]);
@@ -28,8 +16,6 @@ void AddMissing(const AFRList<int>& from, AFRList<int>& out) {
   }
 }
 }  // namespace
-
-FRMessageModule FRIfrError("Ifr", kIfrErrorRows);
 
 namespace fr::interactive::detail {
 OwnedBody::~OwnedBody() {

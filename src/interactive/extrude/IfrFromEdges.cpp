@@ -17,8 +17,6 @@ using namespace fr::interactive;
 
 namespace {
 
-FROutcome Row(int row) { return FROutcome(FRIfrError.MessageCode(row)); }
-
 constexpr double kSamePoint = 1e-6;
 
 bool ShareVertex(const MOD_EDGE& a, const MOD_EDGE& b) {
@@ -55,10 +53,10 @@ FRPosition FreeEnd(const MOD_EDGE& a, const MOD_EDGE& b) {
 FROutcome IfrExtrusionWorker::ChainProfileEdges(const AFRList<int>& edges,
                                                 MODENT_LIST& chain) const {
   const int n = edges.num_entry();
-  if (n == 0) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (n == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   MODENT_LIST left;
   for (int i = 0; i < n; ++i) left.add(edges[i]);
-  if (left.num_ents() < n) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (left.num_ents() < n) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   chain.push(edges[0]);
   (void)left.remove(edges[0]);
   bool added = true;
@@ -87,7 +85,7 @@ FROutcome IfrExtrusionWorker::ChainProfileEdges(const AFRList<int>& edges,
       if (tookFirst && tookLast) break;
     }
   }
-  if (chain.num_ents() != n) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (chain.num_ents() != n) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   // A chain runs through each of its vertices at most once: three edges at one vertex are
   // no profile.
   std::map<int, int> uses;
@@ -98,7 +96,7 @@ FROutcome IfrExtrusionWorker::ChainProfileEdges(const AFRList<int>& edges,
       ++uses[edge.end_vertex().data()];
   }
   for (const auto& use : uses) {
-    if (use.second > 2) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+    if (use.second > 2) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
   return FROutcome(0);
 }
@@ -207,13 +205,13 @@ void IfrExtrusionWorker::OrderProfileCoedges(const MODENT_LIST& chain, const MOD
   if (onFace.num_ents() == 0) return;
   const MOD_COEDGE first(onFace.get(0));
   coedges.append(first.data());
-  for (MOD_COEDGE c = first.previous();
-       !c.isNULL() && c.data() != first.data() && Contains(onFace, c.data()) && !coedges.find(c.data());
+  for (MOD_COEDGE c = first.previous(); !c.isNULL() && c.data() != first.data() &&
+                                        Contains(onFace, c.data()) && !coedges.find(c.data());
        c = c.previous()) {
     coedges.ins(c.data(), 0);
   }
-  for (MOD_COEDGE c = first.next();
-       !c.isNULL() && c.data() != first.data() && Contains(onFace, c.data()) && !coedges.find(c.data());
+  for (MOD_COEDGE c = first.next(); !c.isNULL() && c.data() != first.data() &&
+                                    Contains(onFace, c.data()) && !coedges.find(c.data());
        c = c.next()) {
     coedges.append(c.data());
   }
@@ -284,8 +282,8 @@ MOD_BODY IfrExtrusionWorker::MakeProfileSheet(const MODENT_LIST& chain, const MO
     double radius = 0.0;
     if (MOD_COEDGE(ordered[0]).edge().getAnalyticCircleParams(centre, axis, radius)) {
       // A thin disc whose base lies in the profile face's plane: that face is the full circle.
-      MOD_BODY disc = MIL_MODELER::mil_modeler.create_body_from_cyl(centre, normalise(axis),
-                                                                    radius, 10.0 * FR_RESABS);
+      MOD_BODY disc = MIL_MODELER::mil_modeler.create_body_from_cyl(centre, normalise(axis), radius,
+                                                                    10.0 * FR_RESABS);
       MOD_BODY sheet;
       MODENT_LIST faces;
       (void)disc.all_faces(faces);
@@ -306,7 +304,7 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdges(const AFRList<int>& edges) {
   MODENT_LIST chain;
   const FROutcome chained = ChainProfileEdges(edges, chain);
   MOD_FACE face;
-  if (!FindProfileFace(chain, face)) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (!FindProfileFace(chain, face)) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
 
   // Part of an inner loop whose walls all lead to one face at their far side: the whole loop
   // is the opening.
@@ -342,22 +340,22 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdges(const AFRList<int>& edges) {
   double depth = 0.0;
   MODENT_LIST sideFaces;
   if (!MeasureLoopDepth(profile, effective, depth, sideFaces, 1)) {
-    return Row(FRIfrErrorRows::IFR_ERROR_height_check_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_height_check_failed);
   }
   MODENT_LIST shared;
   CollectSharedCoedges(face, sideFaces, shared);
-  if (shared.num_ents() == 0) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (shared.num_ents() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   double draft = 0.0;
   if (!ComputeDraftAngle(shared, m_volumeType, draft)) {
-    return Row(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
   }
   if (!CheckProfileSense(profile, face, effective)) {
-    return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
   const FRUnitVector normal = face.planar_normal();
   StoreSweep(normal, depth, effective == 1);
   const MOD_BODY sheet = MakeProfileSheet(chain, face, normal);
-  if (sheet.isNULL()) return Row(FRIfrErrorRows::IFR_ERROR_create_feature_solid_failed);
+  if (sheet.isNULL()) return IfrRow(FRIfrErrorRows::IFR_ERROR_create_feature_solid_failed);
   m_feature.SetDraftAngle(draft);
   const FRUnitVector sweep = UnitSweep();
   const int parallelTo = parallel(sweep, normal);
@@ -370,7 +368,7 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdges(const AFRList<int>& edges) {
   ClassifyFeatureFaces(ignored, face.data(), profile, sweep);
   // A depression asked on edges round a rise of the face: the face itself would be cut.
   if (m_volumeType == 0 && effective == 1 && m_feature.GetCreatedEndFaces().find(face.data())) {
-    return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
   return out;
 }

@@ -14,8 +14,6 @@ using namespace fr::interactive;
 
 namespace {
 
-FROutcome Row(int row) { return FROutcome(FRIfrError.MessageCode(row)); }
-
 // The largest distance along the normal from the reference coedge's start to the coedges of
 // the face that give one; 0 when none does.
 double CapDistance(const MOD_FACE& face, const FRBox& box, double draft,
@@ -48,7 +46,7 @@ FROutcome IfrExtrusionWorker::RecognizeFromEndFaces(int startFace, int endFace) 
   m_feature = IfrExtrusionFeature();
   const MOD_FACE start(startFace);
   const MOD_FACE end(endFace);
-  if (!IsPlanarFace(start)) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (!IsPlanarFace(start)) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
 
   const MOD_LOOP outerLoop = start.external_loop();
   const MODENT_LIST outer = LoopCoedges(outerLoop);
@@ -66,14 +64,14 @@ FROutcome IfrExtrusionWorker::RecognizeFromEndFaces(int startFace, int endFace) 
   MOD_FACE profileFace;
   MODENT_LIST sideFaces;
   if (CollectSideFaces(outer, profileFace, volumeType, sideFaces, 0) == 0) {
-    return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
   MODENT_LIST shared;
   CollectSharedCoedges(start, sideFaces, shared);
-  if (shared.num_ents() == 0) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (shared.num_ents() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   double draft = 0.0;
   if (!ComputeDraftAngle(shared, m_volumeType, draft)) {
-    return Row(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
   }
 
   MODENT_LIST outerLoops, innerLoops;
@@ -84,7 +82,7 @@ FROutcome IfrExtrusionWorker::RecognizeFromEndFaces(int startFace, int endFace) 
     int innerType = m_volumeType;
     MODENT_LIST innerSides;
     if (CollectSideFaces(coedges, profileFace, innerType, innerSides, 0) == 0) {
-      return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+      return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
     }
     const MOD_FACE firstSide(innerSides.get(0));
     height = std::max(height, MeasureSideFaceHeight(start, firstSide, m_volumeType, 0));
@@ -94,21 +92,22 @@ FROutcome IfrExtrusionWorker::RecognizeFromEndFaces(int startFace, int endFace) 
     for (int j = 0; j < around.num_ents() && !meetsEnd; ++j) {
       meetsEnd = MOD_FACE(around.get(j)).geometry_is_same(end) != 0;
     }
-    if (!meetsEnd) return Row(FRIfrErrorRows::IFR_ERROR_geometry_check_failed);
+    if (!meetsEnd) return IfrRow(FRIfrErrorRows::IFR_ERROR_geometry_check_failed);
     double innerDraft = 0.0;
     if (!ComputeDraftAngle(coedges, m_volumeType, innerDraft) ||
         std::fabs(innerDraft - draft) >= FR_RESABS) {
-      return Row(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
+      return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
     }
   }
 
   const FRUnitVector normal = start.planar_normal();
-  const double cap = CapDistance(end, start.get_box(), draft, MOD_COEDGE(allCoedges.get(0)),
-                                 normal, m_volumeType == 1 ? 1 : 0);
+  const double cap = CapDistance(end, start.get_box(), draft, MOD_COEDGE(allCoedges.get(0)), normal,
+                                 m_volumeType == 1 ? 1 : 0);
   if (cap < height) height = cap;
   StoreSweep(normal, height, m_volumeType == 1);
   const FRUnitVector sweep = UnitSweep();
-  if (!EndFaceAhead(start, end, normal, sweep)) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (!EndFaceAhead(start, end, normal, sweep))
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   m_feature.SetDraftAngle(draft);
 
   const MOD_BODY sheet = start.make_sheet();
@@ -124,13 +123,13 @@ FROutcome IfrExtrusionWorker::RecognizeFromEndFaces(int startFace, int endFace) 
 }
 
 FROutcome IfrExtrusionWorker::RecognizeFromEdgesUptoFace(const AFRList<int>& edges,
-                                                        const int& uptoFace) {
+                                                         const int& uptoFace) {
   m_feature = IfrExtrusionFeature();
   const MOD_FACE upto(uptoFace);
   MODENT_LIST chain;
   const FROutcome chained = ChainProfileEdges(edges, chain);
   MOD_FACE face;
-  if (!FindProfileFace(chain, face)) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (!FindProfileFace(chain, face)) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   if (!chained.ok()) return RecognizeFromEndFaces(face.data(), uptoFace);
 
   MODENT_LIST profile;
@@ -139,10 +138,10 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdgesUptoFace(const AFRList<int>& edg
   MOD_FACE profileFace;
   MODENT_LIST sideFaces;
   if (CollectSideFaces(profile, profileFace, effective, sideFaces, 1) == 0) {
-    return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
   if (!CheckProfileSense(profile, face, effective)) {
-    return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
   double height = MeasureSideFaceHeight(face, MOD_FACE(sideFaces.get(0)), effective, 0);
   for (int i = 1; i < sideFaces.num_ents(); ++i) {
@@ -151,10 +150,10 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdgesUptoFace(const AFRList<int>& edg
   }
   MODENT_LIST shared;
   CollectSharedCoedges(face, sideFaces, shared);
-  if (shared.num_ents() == 0) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (shared.num_ents() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   double draft = 0.0;
   if (!ComputeDraftAngle(shared, m_volumeType, draft)) {
-    return Row(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
   }
   const FRUnitVector normal = face.planar_normal();
   const double cap = CapDistance(upto, face.get_box(), draft, MOD_COEDGE(profile.get(0)), normal,
@@ -162,10 +161,11 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdgesUptoFace(const AFRList<int>& edg
   if (cap < height) height = cap;
   StoreSweep(normal, height, effective == 1);
   const FRUnitVector sweep = UnitSweep();
-  if (!EndFaceAhead(face, upto, normal, sweep)) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (!EndFaceAhead(face, upto, normal, sweep))
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   m_feature.SetDraftAngle(draft);
   const MOD_BODY sheet = MakeProfileSheet(chain, face, normal);
-  if (sheet.isNULL()) return Row(FRIfrErrorRows::IFR_ERROR_create_feature_solid_failed);
+  if (sheet.isNULL()) return IfrRow(FRIfrErrorRows::IFR_ERROR_create_feature_solid_failed);
   const int parallelTo = parallel(sweep, normal);
   FROutcome ignored;
   AFRList<int> created;

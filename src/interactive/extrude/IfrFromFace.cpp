@@ -12,8 +12,6 @@ using namespace fr::interactive;
 
 namespace {
 
-FROutcome Row(int row) { return FROutcome(FRIfrError.MessageCode(row)); }
-
 // The one face beyond the side faces, the profile face aside; empty when there are more.
 MOD_FACE FarFace(const MOD_FACE& profileFace, const MODENT_LIST& sideFaces) {
   MODENT_LIST neighbours;
@@ -57,7 +55,7 @@ FROutcome IfrExtrusionWorker::RecognizeFromFace(int faceTag) {
   m_feature = IfrExtrusionFeature();
   const MOD_FACE face(faceTag);
   if (!HasPlaneSurface(face)) {
-    FROutcome out = Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+    FROutcome out = IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
     MOD_EDGE edge;
     if (IfrFindFirstConvexEdge(face, edge)) {
       AFRList<int> edges;
@@ -84,14 +82,14 @@ FROutcome IfrExtrusionWorker::RecognizeFromFace(int faceTag) {
   double depth = 0.0;
   MODENT_LIST sideFaces;
   if (!MeasureLoopDepth(outer, volumeType, depth, sideFaces, 0)) {
-    return Row(FRIfrErrorRows::IFR_ERROR_height_check_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_height_check_failed);
   }
   MODENT_LIST shared;
   CollectSharedCoedges(face, sideFaces, shared);
-  if (shared.num_ents() == 0) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (shared.num_ents() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   double draft = 0.0;
   if (!ComputeDraftAngle(shared, m_volumeType, draft)) {
-    return Row(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
   }
   const MOD_FACE far = FarFace(face, sideFaces);
 
@@ -106,7 +104,7 @@ FROutcome IfrExtrusionWorker::RecognizeFromFace(int faceTag) {
       double innerDraft = 0.0;
       if (!ComputeDraftAngle(coedges, m_volumeType, innerDraft) ||
           !(draft - FR_RESABS < innerDraft && innerDraft < draft + FR_RESABS)) {
-        return Row(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
+        return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
       }
       int innerType = m_volumeType;
       double innerDepth = 0.0;

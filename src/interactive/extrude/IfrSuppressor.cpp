@@ -17,8 +17,6 @@ using namespace fr::interactive;
 
 namespace {
 
-FROutcome Row(int row) { return FROutcome(FRIfrError.MessageCode(row)); }
-
 FRVolumeType TypeCode(VOLUME_TYPE volumeType) {
   return volumeType == IFR_PROTRUSION ? FR_VOLUME_PROTRUSION : FR_VOLUME_DEPRESSION;
 }
@@ -177,8 +175,8 @@ int IfrSuppressor::CreateSolid(MOD_BODY& body, FRVolumeFeature& feature, MOD_BOD
   return 0;
 }
 
-int IfrSuppressor::SuppressVolumeFeature(MOD_BODY& body, FRVolumeFeature& feature,
-                                         MOD_BODY& solid, int check, int scribeResult) {
+int IfrSuppressor::SuppressVolumeFeature(MOD_BODY& body, FRVolumeFeature& feature, MOD_BODY& solid,
+                                         int check, int scribeResult) {
   FRDeleteFacesControls controls;
   controls.LoopIndependentOption = 1;
   const FRRegion region(feature.GetFeatureFaces());
@@ -304,7 +302,7 @@ FROutcome IfrSuppressor::SuppressFeature(MOD_BODY& body, IfrFeature& feature,
         if (!FRSuppressor().iValidateFeature(&volume, built)) {
           DeleteIfAlive(built);
           builtTag = 0;
-          outcome = Row(FRIfrErrorRows::IFR_ERROR_deletefaces_volume_check_failed);
+          outcome = IfrRow(FRIfrErrorRows::IFR_ERROR_deletefaces_volume_check_failed);
         }
       }
     }
@@ -319,14 +317,14 @@ FROutcome IfrSuppressor::SuppressFeature(MOD_BODY& body, IfrFeature& feature,
         MOD_BODY changed;
         if (!ValidateSuppressionResult(body, saved, featureSolid, changed, sheets, volumeType,
                                        marked ? 0 : 1)) {
-          outcome = Row(FRIfrErrorRows::IFR_ERROR_deletefaces_volume_check_failed);
+          outcome = IfrRow(FRIfrErrorRows::IFR_ERROR_deletefaces_volume_check_failed);
         }
       } else if (!deleted) {
-        outcome = Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+        outcome = IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
       }
     }
   } catch (...) {
-    outcome = Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    outcome = IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
   if (!outcome.ok() && marked) {
     // Scribed edges, deleted faces and the put-back all go: the body is as it was.

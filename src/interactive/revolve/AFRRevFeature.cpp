@@ -23,13 +23,6 @@ using namespace fr::interactive;
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * 3.14159265358979;
-
-void DeleteBody(MOD_BODY& body) {
-  if (!body.isNULL()) (void)body.delete_body();
-  body = MOD_BODY();
-}
-
 // The body the kernel imprinted an edge on (the copy intersection_edges made).
 int BodyOfEdge(int edge) {
   const MOD_COEDGE coedge = MOD_EDGE(edge).coedge();
@@ -54,7 +47,8 @@ AFRRevFeature* EAFRFeatureManager::CreateRevFeature() { return new AFRRevFeature
 int IfrHasRevolvedFace(const AFRList<int>& faces) {
   for (int i = 0; i < faces.num_entry(); ++i) {
     const int kind = IfrSurfaceKind(faces[i]);
-    if (kind == MIL_SURFACE_CONE || kind == MIL_SURFACE_TORUS || kind == MIL_SURFACE_REVOLVE) return 1;
+    if (kind == MIL_SURFACE_CONE || kind == MIL_SURFACE_TORUS || kind == MIL_SURFACE_REVOLVE)
+      return 1;
   }
   return 0;
 }
@@ -63,7 +57,8 @@ int IfrGetFacesAxis(const AFRList<int>& faces, FRUnitVector* axis, bool* allRevo
   if (faces.num_entry() == 0) return 0;
   for (int i = 0; i < faces.num_entry(); ++i) {
     const int kind = IfrSurfaceKind(faces[i]);
-    if (kind == MIL_SURFACE_PLANE || kind == MIL_SURFACE_OTHER || kind == MIL_SURFACE_UNKNOWN) return 0;
+    if (kind == MIL_SURFACE_PLANE || kind == MIL_SURFACE_OTHER || kind == MIL_SURFACE_UNKNOWN)
+      return 0;
   }
   bool all = true;
   for (int i = 0; i < faces.num_entry() && all; ++i) {
@@ -78,7 +73,9 @@ int IfrGetFacesAxis(const AFRList<int>& faces, FRUnitVector* axis, bool* allRevo
 int IfrOrderFacesByAdjacency(AFRList<int> faces, AFRList<int>* chain) {
   const int n = faces.num_entry();
   if (n == 0 || !chain) return 0;
-  const auto adjacent = [](int a, int b) { return !MOD_FACE(a).find_common_coedge(MOD_FACE(b)).isNULL(); };
+  const auto adjacent = [](int a, int b) {
+    return !MOD_FACE(a).find_common_coedge(MOD_FACE(b)).isNULL();
+  };
   int start = -1;
   for (int i = 0; i < n && start < 0; ++i) {
     int neighbours = 0;
@@ -107,7 +104,8 @@ int IfrOrderFacesByAdjacency(AFRList<int> faces, AFRList<int>* chain) {
   return 1;
 }
 
-int IfrIsEdgeOnAxis(const MOD_EDGE* edge, const FRUnitVector* axis, const FRPosition* axisPosition) {
+int IfrIsEdgeOnAxis(const MOD_EDGE* edge, const FRUnitVector* axis,
+                    const FRPosition* axisPosition) {
   return edge->start_pos().is_on_line(*axis, *axisPosition) &&
                  edge->end_pos().is_on_line(*axis, *axisPosition) &&
                  edge->mid_pos().is_on_line(*axis, *axisPosition)
@@ -485,7 +483,9 @@ MOD_BODY AFRRevFeature::BuildProfileSheet(AFRList<int>* faces, double* angle, FR
     *angle = working;
   }
   if (std::fabs(*angle) > FR_KERN_RESNOR && *angle < 2.0 * FR_PI - FR_RESABS) {
-    const auto onPlane = [&](const FRPosition& p) { return p.project_on_plane(*axisPosition, *axis); };
+    const auto onPlane = [&](const FRPosition& p) {
+      return p.project_on_plane(*axisPosition, *axis);
+    };
     FRPosition ps = onPlane(start), pm = onPlane(middle), pe = onPlane(end);
     const FRUnitVector ds = normalise(ps - *axisPosition), dm = normalise(pm - *axisPosition);
     const FRUnitVector de = normalise(pe - *axisPosition);

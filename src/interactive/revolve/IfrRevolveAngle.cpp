@@ -25,8 +25,6 @@ using namespace fr::interactive;
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * 3.14159265358979;
-
 // The geometry of a turn about the axis line through a position.
 struct Axis {
   FRPosition at;
@@ -88,7 +86,8 @@ bool TorusSectionFaces(const MOD_FACE& torus, const Axis& axis, AFRList<int>& fa
   if (!MIL_MODELER::mil_modeler.CreatePlaneSurface(axis.at, axis.u, plane)) return false;
   FRParBox range;
   MOD_BODY sheet;
-  if (!plane.getUVRange(range) || !MIL_MODELER::mil_modeler.CreateSheetFromSurface(plane, range, sheet)) {
+  if (!plane.getUVRange(range) ||
+      !MIL_MODELER::mil_modeler.CreateSheetFromSurface(plane, range, sheet)) {
     return false;
   }
   FRBox box = torus.get_box();
@@ -232,7 +231,8 @@ bool IfrAngleFromFaceArcs(AFRList<int> faces, FRUnitVector axis, FRPosition axis
     if (group.find(across) || count == 2) continue;
     for (int g = 0; g < group.num_entry(); ++g) {
       int at = 0;
-      if (faces.find(group[g], &at)) totals[static_cast<size_t>(i)] += values[static_cast<size_t>(at)];
+      if (faces.find(group[g], &at))
+        totals[static_cast<size_t>(i)] += values[static_cast<size_t>(at)];
     }
   }
   size_t best = 0;
@@ -379,7 +379,8 @@ int IfrNearFarPointsOnLoop(const AFRList<int>* coedges, const FRPosition* axisPo
     if (!coedge.GetStartEndParamsPos(&t0, &t1, nullptr, nullptr).GetValue()) continue;
     for (int j = 0; j <= 20; ++j) {
       FRPosition p;
-      if (!coedge.GetParamInfo(t0 + j * (t1 - t0) / 20.0, &p, nullptr, nullptr).GetValue()) continue;
+      if (!coedge.GetParamInfo(t0 + j * (t1 - t0) / 20.0, &p, nullptr, nullptr).GetValue())
+        continue;
       const double d = p.distance(a.Foot(p));
       if (first) {
         *farPoint = *nearPoint = p;

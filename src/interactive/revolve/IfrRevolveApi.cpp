@@ -13,12 +13,6 @@ using namespace fr::interactive;
 
 namespace {
 
-FROutcome Row(int row) { return FROutcome(FRIfrError.MessageCode(row)); }
-
-bool Sensed(VOLUME_TYPE volumeType) {
-  return volumeType == IFR_DEPRESSION || volumeType == IFR_PROTRUSION;
-}
-
 // What a recognition found: angle, axis, position, the sheet and the solid.
 struct Found {
   double angle = 0.0;
@@ -71,7 +65,8 @@ int IfrRevolveWithChainingWorker(const int* picked, int count, VOLUME_TYPE volum
   for (int i = 0; i < count; ++i) pickedList.append(picked[i]);
   AFRList<int> revolved, planar, capping, revEnd;
   double axis[3] = {0.0, 0.0, 0.0}, point[3] = {0.0, 0.0, 0.0};
-  (void)IfrChainRevolvedFaces(pickedList, revolved, planar, capping, revEnd, volumeType, axis, point);
+  (void)IfrChainRevolvedFaces(pickedList, revolved, planar, capping, revEnd, volumeType, axis,
+                              point);
   const FRVector axisVector(axis[0], axis[1], axis[2]);
   if (axisVector == FRNullVector) return 0;
   AFRList<int> faces = revolved;
@@ -128,30 +123,29 @@ void Write(IfrRevolveFeature& feature, const Found& found, bool position) {
 
 }  // namespace
 
-FROutcome RevolveFromFaces(AFRList<int> faces, VOLUME_TYPE volumeType,
-                           IfrRevolveFeature& feature) {
-  if (!Sensed(volumeType) || faces.num_entry() == 0) {
-    return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+FROutcome RevolveFromFaces(AFRList<int> faces, VOLUME_TYPE volumeType, IfrRevolveFeature& feature) {
+  if (!IsSensed(volumeType) || faces.num_entry() == 0) {
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
   try {
     AFRList<int> working;
     AddAll(working, faces);
     Found found;
     if (!IfrRevolveFromFacesWorker(working, found)) {
-      return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+      return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
     }
     Write(feature, found, true);
     IfrRevolveUtil().FillRevolveFaceLists(feature, AFRList<int>(working), volumeType);
     return FROutcome(0);
   } catch (...) {
-    return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
 }
 
 FROutcome RevolveFromFacesWithChaining(AFRList<int> faces, VOLUME_TYPE volumeType,
                                        IfrRevolveFeature& feature, IfrRevFaceChain& chain) {
-  if (!Sensed(volumeType) || faces.num_entry() == 0) {
-    return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (!IsSensed(volumeType) || faces.num_entry() == 0) {
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
   try {
     std::vector<int> picked;
@@ -159,7 +153,7 @@ FROutcome RevolveFromFacesWithChaining(AFRList<int> faces, VOLUME_TYPE volumeTyp
     Found found;
     if (!IfrRevolveWithChainingWorker(picked.data(), static_cast<int>(picked.size()), volumeType,
                                       found, chain)) {
-      return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+      return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
     }
     Write(feature, found, true);
     AFRList<int> all = chain.GetRevFaceList();
@@ -168,26 +162,26 @@ FROutcome RevolveFromFacesWithChaining(AFRList<int> faces, VOLUME_TYPE volumeTyp
     IfrRevolveUtil().FillRevolveFaceLists(feature, all, volumeType);
     return FROutcome(0);
   } catch (...) {
-    return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
 }
 
 FROutcome RecognizeGroove(int face, VOLUME_TYPE /*volumeType*/, IfrRevolveFeature& feature) {
-  if (face == 0) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (face == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   try {
     Found found;
     const int made = IfrGrooveFromFaceWorker(face, found);
     Write(feature, found, false);
-    return made ? FROutcome(0) : Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return made ? FROutcome(0) : IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   } catch (...) {
-    return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
 }
 
 FROutcome IfrBuildRevChain(int seed, VOLUME_TYPE volumeType, AFRList<int>& faces) {
   try {
     if (seed == 0 || IfrSurfaceKind(seed) == MIL_SURFACE_PLANE) {
-      return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+      return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
     }
     AFRRevFaceChain chain(volumeType == IFR_DEPRESSION);
     int built = 0;
@@ -196,10 +190,10 @@ FROutcome IfrBuildRevChain(int seed, VOLUME_TYPE volumeType, AFRList<int>& faces
     } else if (volumeType == IFR_COAXIAL_CHAIN) {
       built = chain.BuildCoaxialChain(seed);
     }
-    if (!built) return Row(FRIfrErrorRows::IFR_ERROR_geometry_check_failed);
+    if (!built) return IfrRow(FRIfrErrorRows::IFR_ERROR_geometry_check_failed);
     const AFRList<int> revolved = chain.GetRevFaces();
     const AFRList<int> planar = chain.GetIntmPlanarFaces();
-    if (revolved.num_entry() == 0) return Row(FRIfrErrorRows::IFR_ERROR_geometry_check_failed);
+    if (revolved.num_entry() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_geometry_check_failed);
     // A breadth-first walk from the last revolved face through split partners and neighbours.
     const int total = revolved.num_entry() + planar.num_entry();
     AFRList<int> ordered;
@@ -230,16 +224,16 @@ FROutcome IfrBuildRevChain(int seed, VOLUME_TYPE volumeType, AFRList<int>& faces
       }
       if (!(i < total && ordered.num_entry() != i)) break;
     }
-    if (!walked) return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    if (!walked) return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
     faces.push(ordered);
     return FROutcome(0);
   } catch (...) {
-    return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
 }
 
 FROutcome IfrRecognizeGrooveFromFaces(const AFRList<int>& faces, IfrRevolveFeature& feature) {
-  if (faces.num_entry() == 0) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (faces.num_entry() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   try {
     AFRList<int> set;
     for (int i = 0; i < faces.num_entry(); ++i) {
@@ -254,21 +248,22 @@ FROutcome IfrRecognizeGrooveFromFaces(const AFRList<int>& faces, IfrRevolveFeatu
     }
     AFRList<int> copy = set;
     Found found;
-    if (!IfrGrooveFromFacesWorker(copy, found)) return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    if (!IfrGrooveFromFacesWorker(copy, found))
+      return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
     Write(feature, found, true);
     IfrRevolveUtil().FillRevolveFaceLists(feature, set, IFR_DEPRESSION);
     return FROutcome(0);
   } catch (...) {
-    return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
 }
 
 FROutcome SuppressIfrRevolveFeature(int body, IfrRevolveFeature& feature, VOLUME_TYPE volumeType) {
-  if (body == 0 || !Sensed(volumeType)) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (body == 0 || !IsSensed(volumeType)) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   try {
     MOD_BODY handle(body);
     return IfrSuppressor().SuppressRevolveFeature(handle, feature, volumeType);
   } catch (...) {
-    return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
 }

@@ -22,11 +22,6 @@ using namespace fr::interactive;
 
 namespace {
 
-void DeleteBody(MOD_BODY& body) {
-  if (!body.isNULL()) (void)body.delete_body();
-  body = MOD_BODY();
-}
-
 bool OnCurve(const MOD_EDGE& edge, const FRPosition& point) {
   return MILCurve(edge.geometry().data()).TestPointOnCurve(point).GetValue() != 0;
 }
@@ -93,7 +88,8 @@ int IfrFaceEndPoints(const MOD_FACE& face, const FRUnitVector& axis, const FRPos
   int ok = copy.alignToAxis(axisPoint, axis, forward, back);
   const MOD_FACE laid = copy.face();
   const FRBox box = laid.get_box();
-  const FRPosition ends2[2] = {FRPosition(box.high().x(), 0.0, 0.0), FRPosition(box.low().x(), 0.0, 0.0)};
+  const FRPosition ends2[2] = {FRPosition(box.high().x(), 0.0, 0.0),
+                               FRPosition(box.low().x(), 0.0, 0.0)};
   FRPosition* outs[2] = {&first, &second};
   const MOD_SURFACE own = face.geometry();
   for (int i = 0; i < 2 && ok; ++i) {
@@ -139,8 +135,10 @@ int IfrTrimCrossingEnds(AFRList<int>& faces, std::vector<FRPosition>& points, MO
   const auto drop = [&](int k) {
     (void)edges.remove(edges.get(k));
     faces.remove_index(k);
-    if (k == 0) points.erase(points.begin());
-    else points.erase(points.begin() + k + 1);
+    if (k == 0)
+      points.erase(points.begin());
+    else
+      points.erase(points.begin() + k + 1);
     ++removed;
   };
   for (int k = 0; edges.num_ents() > 1 &&
@@ -152,7 +150,8 @@ int IfrTrimCrossingEnds(AFRList<int>& faces, std::vector<FRPosition>& points, MO
     const FRPosition x = points[static_cast<size_t>(at)];
     const FRPosition y = points[static_cast<size_t>(std::abs(at - 1))];
     // The edge beyond is itself a radial line to the axis: it goes too.
-    if (edges.num_ents() > 1 && normalise(x - foot(x)) == normalise(x - y)) drop(k == 0 ? 0 : edges.num_ents() - 1);
+    if (edges.num_ents() > 1 && normalise(x - foot(x)) == normalise(x - y))
+      drop(k == 0 ? 0 : edges.num_ents() - 1);
   }
   return removed;
 }
@@ -184,7 +183,8 @@ void IfrSheetFromSectionEdges(MOD_BODY& sheet, const MODENT_LIST& edges, const F
     release();
     return;
   }
-  for (int i = 0; i < ordered.num_entry(); ++i) profile.append(static_cast<FRProfileSegment*>(ordered[i]));
+  for (int i = 0; i < ordered.num_entry(); ++i)
+    profile.append(static_cast<FRProfileSegment*>(ordered[i]));
   const int closed = utils.ArrangeProfileList(profile, 0.0);
   if (!closed && profile.num_entry() > 0) {
     double s[3], e[3];
@@ -205,7 +205,8 @@ void IfrSheetFromSectionEdges(MOD_BODY& sheet, const MODENT_LIST& edges, const F
         const double g = std::fabs(dE - dS);
         if (dE > dS + FR_RESABS || dS > dE + FR_RESABS) {
           // Closed along the larger radius.
-          const FRPosition k = dE > dS + FR_RESABS ? start + g * FRVector(w) : end + g * FRVector(w);
+          const FRPosition k =
+              dE > dS + FR_RESABS ? start + g * FRVector(w) : end + g * FRVector(w);
           front = LineSegment(k, start);
           back = LineSegment(end, k);
         }
@@ -289,9 +290,11 @@ MOD_BODY IfrBuildProfileSheetFromSection(MODENT_LIST& edges, AFRList<int>& faces
     count -= trimmed;
   }
   points.resize(static_cast<size_t>(n) + 3);
-  if (std::fabs(normalise(points[static_cast<size_t>(n)] - points[0]) % axis) < FR_RESABS) closed = 1;
+  if (std::fabs(normalise(points[static_cast<size_t>(n)] - points[0]) % axis) < FR_RESABS)
+    closed = 1;
   if (!closed && !groove) {
-    if (!onAxis(points[static_cast<size_t>(n)])) points[static_cast<size_t>(count++)] = foot(points[static_cast<size_t>(n)]);
+    if (!onAxis(points[static_cast<size_t>(n)]))
+      points[static_cast<size_t>(count++)] = foot(points[static_cast<size_t>(n)]);
     if (!onAxis(points[0])) points[static_cast<size_t>(count++)] = foot(points[0]);
   }
   MOD_BODY sheet;
@@ -300,7 +303,8 @@ MOD_BODY IfrBuildProfileSheetFromSection(MODENT_LIST& edges, AFRList<int>& faces
   if (sheet.isNULL() || !sheet.mil_check(valid) || !valid) {
     DeleteBody(sheet);
     std::vector<FRPosition> corners(points.begin(), points.begin() + count);
-    sheet = MIL_MODELER::mil_modeler.CreateProfileSheetBody(edges, corners.data(), count, normal, 0);
+    sheet =
+        MIL_MODELER::mil_modeler.CreateProfileSheetBody(edges, corners.data(), count, normal, 0);
     valid = 0;
     if (sheet.isNULL() || !sheet.mil_check(valid) || !valid) DeleteBody(sheet);
   }

@@ -8,16 +8,9 @@ using namespace fr::interactive;
 
 namespace {
 
-FROutcome Row(int row) { return FROutcome(FRIfrError.MessageCode(row)); }
-
 int BodyOf(const EAFRVolFeature& feature) {
   const EAFRSolid* solid = feature.GetSolid();
   return solid ? solid->GetBody() : 0;
-}
-
-void DeleteBody(MOD_BODY& body) {
-  if (!body.isNULL()) (void)body.delete_body();
-  body = MOD_BODY();
 }
 
 // The face of the copy at the face's place in its body's face list: a copy keeps the order.
@@ -231,7 +224,7 @@ namespace {
 template <typename Extrude>
 FROutcome Closed(VOLUME_TYPE volumeType, IfrExtrusionFeature& feature, Extrude&& extrude) {
   if (volumeType != IFR_DEPRESSION && volumeType != IFR_PROTRUSION) {
-    return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
   try {
     AFRKernalFeature kernel;
@@ -239,14 +232,14 @@ FROutcome Closed(VOLUME_TYPE volumeType, IfrExtrusionFeature& feature, Extrude&&
       // A solid record whose body the kernel made belongs to nobody else.
       MOD_BODY left(BodyOf(kernel));
       DeleteBody(left);
-      return Row(FRIfrErrorRows::IFR_ERROR_create_feature_solid_failed);
+      return IfrRow(FRIfrErrorRows::IFR_ERROR_create_feature_solid_failed);
     }
     const int solid = BodyOf(kernel);
-    if (solid == 0) return Row(FRIfrErrorRows::IFR_ERROR_create_feature_solid_failed);
+    if (solid == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_create_feature_solid_failed);
     feature.SetSolid(solid);
     return FROutcome(0);
   } catch (...) {
-    return Row(FRIfrErrorRows::IFR_ERROR_boolean_failed);
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_boolean_failed);
   }
 }
 
@@ -261,7 +254,7 @@ FROutcome ClnpExtrudeFromEndFaces(int face1, int face2, VOLUME_TYPE volumeType,
 
 FROutcome ClnpExtrudeFromEdgesAndEndFace(AFRList<int> edges, int endFace, VOLUME_TYPE volumeType,
                                          IfrExtrusionFeature& feature) {
-  if (edges.num_entry() == 0) return Row(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (edges.num_entry() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   return Closed(volumeType, feature, [&](AFRKernalFeature& kernel) {
     return kernel.ExtrudeFromEdgesAndEndFace(edges, endFace, volumeType);
   });

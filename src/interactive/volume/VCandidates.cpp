@@ -15,12 +15,6 @@ int& LoopDepth() {
   return depth;
 }
 
-VFeature* NewFeature(int volumeType) {
-  if (volumeType == 0) return new DepressionFeature;
-  if (volumeType == 1) return new ProtrusionFeature;
-  return nullptr;
-}
-
 }  // namespace
 
 int ContainsFaceRecord(const VFaceRecord* record, const AFR_Lin_List& records) {
@@ -179,13 +173,19 @@ void ReportProfileStatus(int code, AFR_Lin_List& features) {
   DeleteVFeatures(features);
 }
 
+VFeature* fr::interactive::NewVFeature(int volumeType) {
+  if (volumeType == 0) return new DepressionFeature;
+  if (volumeType == 1) return new ProtrusionFeature;
+  return nullptr;
+}
+
 void fr::interactive::DeleteVFeatures(AFR_Lin_List& features) {
   for (int i = 0; i < features.num_entry(); ++i) delete static_cast<VFeature*>(features[i]);
   features.clear();
 }
 
 void BuildFaceVFeature(AFR_Lin_List& features, int face, int volumeType) {
-  VFeature* feature = NewFeature(volumeType);
+  VFeature* feature = NewVFeature(volumeType);
   if (!feature) return;
   auto* record = new VFaceRecord(MOD_FACE(face));
   AFR_Lin_List list;
@@ -202,7 +202,7 @@ int BuildProfileVFeature(AFR_Lin_List& features, const MODENT_LIST& edges, int v
   if (status != 0 && coedges.num_entry() > 0) {
     const MOD_COEDGE first = *static_cast<MOD_COEDGE*>(coedges[0]);
     if (IsPlanarFace(first.owner_face())) {
-      VFeature* feature = NewFeature(volumeType);
+      VFeature* feature = NewVFeature(volumeType);
       if (feature) {
         AFR_Lin_List records;
         for (int i = 0; i < coedges.num_entry(); ++i) {
@@ -235,7 +235,7 @@ int BuildSeedVFeatures(AFR_Lin_List& features, int seed, int volumeType) {
     }
     ClearLoopList(outer);
   }
-  VFeature* seedFeature = NewFeature(volumeType);
+  VFeature* seedFeature = NewVFeature(volumeType);
   if (volumeType == 0) {
     AFR_Lin_List islands;
     CollectPairFaces(list, islands, 0);
@@ -310,7 +310,7 @@ void BuildLoopVFeature(const MOD_LOOP& loop, AFR_Lin_List& features, int recurse
       }
     }
     if (faces.num_entry() == 0) continue;
-    VFeature* feature = NewFeature(pass);
+    VFeature* feature = NewVFeature(pass);
     if (pass == 0 && added == 0) feature->SetKind(2);
     feature->SetFaces(faces);
     feature->SetLoop(loop);

@@ -41,6 +41,8 @@ int BuildFaceInnerLoopVFeatures(AFR_Lin_List& features, int face);
 // Adds (not copying) every face record of the features whose face has inner loops.
 void CollectFacesWithInnerLoops(const AFR_Lin_List& features, AFR_Lin_List& out);
 namespace fr::interactive {
+// A new depression (volume type 0) or protrusion (1) feature; null for another type.
+VFeature* NewVFeature(int volumeType);
 // Deletes the features of a list and empties it.
 void DeleteVFeatures(AFR_Lin_List& features);
 }  // namespace fr::interactive

@@ -18,21 +18,10 @@ using namespace fr::interactive;
 
 namespace {
 
-VFeature* NewFeature(int volumeType) {
-  if (volumeType == 0) return new DepressionFeature;
-  if (volumeType == 1) return new ProtrusionFeature;
-  return nullptr;
-}
-
 // The draft handed to the loop sweep from theta and the profile's sense.
 double DraftFor(int volumeType, int sense, double theta) {
   if (volumeType == 0) return sense == 1 ? theta - FR_PI / 2.0 : theta - 3.0 * FR_PI / 2.0;
   return sense == 1 ? FR_PI / 2.0 - theta : 3.0 * FR_PI / 2.0 - theta;
-}
-
-void DeleteBody(MOD_BODY& body) {
-  if (!body.isNULL()) (void)body.delete_body();
-  body = MOD_BODY();
 }
 
 // The face of the sheet copy to sweep: the first, or the next when the first faces the wrong
@@ -143,7 +132,7 @@ int CreateFeatureFromEdges(MODENT_LIST edges, AFR_Lin_List& features, int volume
   FRVector offset;
   double ignored = 0.0;
   const bool measured = FindProfileDepth(records, base, offset, ignored, 2) && offset.len() != 0.0;
-  VFeature* feature = measured ? NewFeature(volumeType) : nullptr;
+  VFeature* feature = measured ? NewVFeature(volumeType) : nullptr;
   if (!feature) {
     ClearFaceRecordList(records);
     ClearCoedgeList(coedges);
@@ -234,7 +223,7 @@ int CreateFeatureFromEdgesUpToFace(MODENT_LIST edges, int uptoFace, AFR_Lin_List
     ClearFaceRecordList(records);
     return convexity;
   }
-  VFeature* feature = NewFeature(volumeType);
+  VFeature* feature = NewVFeature(volumeType);
   if (!feature) {
     ClearFaceRecordList(records);
     ClearCoedgeList(coedges);
@@ -269,7 +258,7 @@ int CreateFeatureBetweenFaces(MODENT_LIST faces, AFR_Lin_List& features, int vol
   const MOD_FACE f1(faces.get(0)), f2(faces.get(1));
   const FRUnitVector n1 = f1.planar_normal(), n2 = f2.planar_normal();
   if (!((FRVector(n1) + n2).len() < FR_RESABS || (FRVector(n1) - n2).len() < FR_RESABS)) return 0;
-  VFeature* feature = NewFeature(volumeType);
+  VFeature* feature = NewVFeature(volumeType);
   if (!feature) return 0;
   auto* r1 = new VFaceRecord(f1);
   auto* r2 = new VFaceRecord(f2);
