@@ -102,15 +102,8 @@ std::string featureEntry(const Part& part, const std::vector<PK_EDGE_t>& mapped,
 
 int extrude(const Request& request) {
   Part part;
-  if (!loadPart(request.part, part)) return kFailed;
   std::vector<PK_EDGE_t> mapped;
-  try {
-    mapped = mappedEdges(part);
-  } catch (const KernelError& error) {
-    std::fprintf(stderr, "fabscape: %s: %s failed (kernel error %d)\n", part.label().c_str(),
-                 error.what(), error.code());
-    return kFailed;
-  }
+  if (!loadPartAndEdges(request.part, part, mapped)) return kFailed;
   Picks picks;
   if (!takePicks(part, mapped, request, picks)) return kFailed;
 

@@ -39,6 +39,18 @@ std::vector<PK_EDGE_t> mappedEdges(const Part& part) {
   return edges;
 }
 
+bool loadPartAndEdges(const std::string& name, Part& part, std::vector<PK_EDGE_t>& edges) {
+  if (!loadPart(name, part)) return false;
+  try {
+    edges = mappedEdges(part);
+  } catch (const KernelError& error) {
+    std::fprintf(stderr, "fabscape: %s: %s failed (kernel error %d)\n", part.label().c_str(),
+                 error.what(), error.code());
+    return false;
+  }
+  return true;
+}
+
 int edgeIndexOf(const std::vector<PK_EDGE_t>& edges, PK_EDGE_t edge) {
   if (edge == PK_ENTITY_null) return 0;
   for (size_t i = 1; i < edges.size(); ++i) {

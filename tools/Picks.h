@@ -21,6 +21,8 @@ bool parseIndices(const std::string& text, std::vector<int>& indices);
 // body's edges as TopExp::MapShapes lists the edges of its shape. A seam alone or a
 // degenerated edge is there with tag 0. Throws KernelError.
 std::vector<PK_EDGE_t> mappedEdges(const Part& part);
+// loadPart, then the edges numbered; on failure prints why and returns false.
+bool loadPartAndEdges(const std::string& name, Part& part, std::vector<PK_EDGE_t>& edges);
 // The index of an edge in that numbering, 0 for one it lacks.
 int edgeIndexOf(const std::vector<PK_EDGE_t>& edges, PK_EDGE_t edge);
 std::vector<int> edgeIndicesOf(const std::vector<PK_EDGE_t>& edges,

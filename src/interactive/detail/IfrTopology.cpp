@@ -1,5 +1,6 @@
 #include "interactive/detail/IfrTopology.h"
 
+#include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLSurface.h"
 
@@ -67,6 +68,16 @@ FROutcome IfrRow(int row) { return FROutcome(FRIfrError.MessageCode(row)); }
 void DeleteBody(MOD_BODY& body) {
   if (!body.isNULL()) (void)body.delete_body();
   body = MOD_BODY();
+}
+
+bool OnCircleAlong(const MOD_COEDGE& coedge, const FRUnitVector& axis, FRPosition& centre) {
+  FRPosition at;
+  double radius = 0.0;
+  if (coedge.type(&at, &radius) != mil_curve_circle) return false;
+  FRVector circleAxis;
+  if (!coedge.curve().getCircleParams(centre, circleAxis, radius)) return false;
+  const FRUnitVector n = normalise(circleAxis);
+  return n == axis || n == FRVector(-axis);
 }
 
 }  // namespace fr::interactive

@@ -22,6 +22,9 @@ inline bool IsSensed(VOLUME_TYPE volumeType) {
 }
 // Deletes the body when there is one and empties the handle.
 void DeleteBody(MOD_BODY& body);
+// Whether the coedge runs on a circle whose axis lies along the given one (either way); its
+// centre goes to centre.
+bool OnCircleAlong(const MOD_COEDGE& coedge, const FRUnitVector& axis, FRPosition& centre);
 
 inline bool IsConcaveLike(int convexity) { return convexity == 1 || convexity == 3; }
 inline bool IsConvexLike(int convexity) { return convexity == 0 || convexity == 2; }

@@ -23,7 +23,8 @@ void IfrExtrusionWorker::CollectCreatedFaces(FROutcome& out, const MOD_FACE& pro
   const int parallelTo = parallelFlag ? *parallelFlag : 0;
   // The profile face is an end of the feature unless the feature stands on it or is cut
   // into it.
-  const bool endFace = !((parallelTo == 1 && volumeType == 1) || (parallelTo == -1 && volumeType == 0));
+  const bool endFace =
+      !((parallelTo == 1 && volumeType == 1) || (parallelTo == -1 && volumeType == 0));
   AFRList<int> createdEnd, createdShell, supportEnd, supportShell;
   if (endFace) {
     created.add(profileFace.data());
@@ -185,33 +186,12 @@ FROutcome IfrExtrusionWorker::ClassifyEndFaces(const MOD_FACE& profileFace,
 }
 
 void IfrExtrusionWorker::ClassifySharedFaces() {
-  AFRList<int> createdShell = m_feature.GetCreatedShellFaces();
-  AFRList<int> createdEnd = m_feature.GetCreatedEndFaces();
-  AFRList<int> created;
-  AddAll(created, createdShell);
-  AddAll(created, createdEnd);
-  AFRList<int> support = m_feature.GetSupportEndFaces();
-  AddAll(support, m_feature.GetSupportShellFaces());
-  AFRList<int> border;
-  (void)IfrRevolveUtil().FindFacesWithOpenEdges(created, support, AFRList<int>(), &border);
-  AFRList<int> sharedShell, sharedEnd;
-  for (int i = 0; i < border.num_entry(); ++i) {
-    const int face = border[i];
-    if (createdShell.find(face)) {
-      sharedShell.append(face);
-      createdShell.remove(face);
-      created.remove(face);
-    } else if (createdEnd.find(face)) {
-      sharedEnd.append(face);
-      createdEnd.remove(face);
-      created.remove(face);
-    }
-  }
-  m_feature.SetCreatedEndFaces(createdEnd);
-  m_feature.SetCreatedShellFaces(createdShell);
-  m_feature.SetSharedEndFaces(sharedEnd);
-  m_feature.SetSharedShellFaces(sharedShell);
-  m_feature.SetCreatedFaces(created);
+  const IfrSharedSplit split = IfrRevolveUtil().SplitSharedFaces(m_feature);
+  m_feature.SetCreatedEndFaces(split.createdEnd);
+  m_feature.SetCreatedShellFaces(split.createdShell);
+  m_feature.SetSharedEndFaces(split.sharedEnd);
+  m_feature.SetSharedShellFaces(split.sharedShell);
+  m_feature.SetCreatedFaces(split.created);
 }
 
 void IfrExtrusionWorker::ReclaimSharedEndFaces() {

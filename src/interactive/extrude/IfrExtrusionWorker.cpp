@@ -117,3 +117,28 @@ FRUnitVector IfrExtrusionWorker::UnitSweep() const {
   m_feature.GetSweepDir(sweep);
   return FRUnitVector(sweep[0], sweep[1], sweep[2]);
 }
+
+FROutcome IfrExtrusionWorker::SideWallDraft(const MOD_FACE& face, const MODENT_LIST& sideFaces,
+                                            double& draft) const {
+  MODENT_LIST shared;
+  CollectSharedCoedges(face, sideFaces, shared);
+  if (shared.num_ents() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
+  if (!ComputeDraftAngle(shared, m_volumeType, draft)) {
+    return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
+  }
+  return FROutcome(0);
+}
+
+FROutcome IfrExtrusionWorker::SweepAndSortFaces(const MOD_FACE& face, const MODENT_LIST& profile,
+                                                const MOD_BODY& sheet, const FRUnitVector& normal) {
+  const FRUnitVector sweep = UnitSweep();
+  const int parallelTo = parallel(sweep, normal);
+  FROutcome ignored;
+  AFRList<int> created;
+  CollectCreatedFaces(ignored, face, profile, &parallelTo, m_volumeType, created);
+  m_feature.SetCreatedFaces(created);
+  FROutcome out;
+  SweepProfile(out, sheet);
+  ClassifyFeatureFaces(ignored, face.data(), profile, sweep);
+  return out;
+}

@@ -73,8 +73,7 @@ class IfrExtrusionWorker {
   int FindProfileFace(const MODENT_LIST& chain, MOD_FACE& face) const;
   int CollectProfileCoedges(const MODENT_LIST& chain, const MOD_FACE& face,
                             MODENT_LIST& coedges) const;
-  int CheckProfileSense(const MODENT_LIST& coedges, const MOD_FACE& face,
-                        int effectiveType) const;
+  int CheckProfileSense(const MODENT_LIST& coedges, const MOD_FACE& face, int effectiveType) const;
   MOD_BODY MakeProfileSheet(const MODENT_LIST& chain, const MOD_FACE& face,
                             const FRUnitVector& normal) const;
   void OrderProfileCoedges(const MODENT_LIST& chain, const MOD_FACE& face,
@@ -101,6 +100,13 @@ class IfrExtrusionWorker {
   // The planar profile's sweep vector n * depth, reversed for a protrusion.
   void StoreSweep(const FRUnitVector& normal, double depth, int protrusion);
   FRUnitVector UnitSweep() const;
+  // The draft of the walls across the profile face's edges shared with the side faces:
+  // success, IFR_ERROR_wrong_inputs when none is shared, or the failed draft check.
+  FROutcome SideWallDraft(const MOD_FACE& face, const MODENT_LIST& sideFaces, double& draft) const;
+  // The last steps of every road once the sweep vector is stored: the faces round the
+  // profile sorted, the sheet swept, the rest of the faces sorted.
+  FROutcome SweepAndSortFaces(const MOD_FACE& face, const MODENT_LIST& profile,
+                              const MOD_BODY& sheet, const FRUnitVector& normal);
 
   IfrExtrusionFeature m_feature;
   VOLUME_TYPE m_volumeType;

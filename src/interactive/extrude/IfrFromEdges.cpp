@@ -342,13 +342,8 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdges(const AFRList<int>& edges) {
   if (!MeasureLoopDepth(profile, effective, depth, sideFaces, 1)) {
     return IfrRow(FRIfrErrorRows::IFR_ERROR_height_check_failed);
   }
-  MODENT_LIST shared;
-  CollectSharedCoedges(face, sideFaces, shared);
-  if (shared.num_ents() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   double draft = 0.0;
-  if (!ComputeDraftAngle(shared, m_volumeType, draft)) {
-    return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
-  }
+  if (const FROutcome walls = SideWallDraft(face, sideFaces, draft); !walls.ok()) return walls;
   if (!CheckProfileSense(profile, face, effective)) {
     return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
@@ -357,15 +352,7 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdges(const AFRList<int>& edges) {
   const MOD_BODY sheet = MakeProfileSheet(chain, face, normal);
   if (sheet.isNULL()) return IfrRow(FRIfrErrorRows::IFR_ERROR_create_feature_solid_failed);
   m_feature.SetDraftAngle(draft);
-  const FRUnitVector sweep = UnitSweep();
-  const int parallelTo = parallel(sweep, normal);
-  FROutcome ignored;
-  AFRList<int> created;
-  CollectCreatedFaces(ignored, face, profile, &parallelTo, m_volumeType, created);
-  m_feature.SetCreatedFaces(created);
-  FROutcome out;
-  SweepProfile(out, sheet);
-  ClassifyFeatureFaces(ignored, face.data(), profile, sweep);
+  const FROutcome out = SweepAndSortFaces(face, profile, sheet, normal);
   // A depression asked on edges round a rise of the face: the face itself would be cut.
   if (m_volumeType == 0 && effective == 1 && m_feature.GetCreatedEndFaces().find(face.data())) {
     return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);

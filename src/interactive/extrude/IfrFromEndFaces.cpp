@@ -66,13 +66,8 @@ FROutcome IfrExtrusionWorker::RecognizeFromEndFaces(int startFace, int endFace) 
   if (CollectSideFaces(outer, profileFace, volumeType, sideFaces, 0) == 0) {
     return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   }
-  MODENT_LIST shared;
-  CollectSharedCoedges(start, sideFaces, shared);
-  if (shared.num_ents() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   double draft = 0.0;
-  if (!ComputeDraftAngle(shared, m_volumeType, draft)) {
-    return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
-  }
+  if (const FROutcome walls = SideWallDraft(start, sideFaces, draft); !walls.ok()) return walls;
 
   MODENT_LIST outerLoops, innerLoops;
   FaceLoops(start, outerLoops, innerLoops);
@@ -111,15 +106,7 @@ FROutcome IfrExtrusionWorker::RecognizeFromEndFaces(int startFace, int endFace) 
   m_feature.SetDraftAngle(draft);
 
   const MOD_BODY sheet = start.make_sheet();
-  const int parallelTo = parallel(sweep, normal);
-  FROutcome ignored;
-  AFRList<int> created;
-  CollectCreatedFaces(ignored, start, allCoedges, &parallelTo, m_volumeType, created);
-  m_feature.SetCreatedFaces(created);
-  FROutcome out;
-  SweepProfile(out, sheet);
-  ClassifyFeatureFaces(ignored, start.data(), allCoedges, sweep);
-  return out;
+  return SweepAndSortFaces(start, allCoedges, sheet, normal);
 }
 
 FROutcome IfrExtrusionWorker::RecognizeFromEdgesUptoFace(const AFRList<int>& edges,
@@ -148,13 +135,8 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdgesUptoFace(const AFRList<int>& edg
     const double d = MeasureSideFaceHeight(face, MOD_FACE(sideFaces.get(i)), effective, 0);
     if (d >= height + FR_RESABS) height = d;
   }
-  MODENT_LIST shared;
-  CollectSharedCoedges(face, sideFaces, shared);
-  if (shared.num_ents() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   double draft = 0.0;
-  if (!ComputeDraftAngle(shared, m_volumeType, draft)) {
-    return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
-  }
+  if (const FROutcome walls = SideWallDraft(face, sideFaces, draft); !walls.ok()) return walls;
   const FRUnitVector normal = face.planar_normal();
   const double cap = CapDistance(upto, face.get_box(), draft, MOD_COEDGE(profile.get(0)), normal,
                                  m_volumeType == 1 ? 1 : 0);
@@ -166,13 +148,5 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdgesUptoFace(const AFRList<int>& edg
   m_feature.SetDraftAngle(draft);
   const MOD_BODY sheet = MakeProfileSheet(chain, face, normal);
   if (sheet.isNULL()) return IfrRow(FRIfrErrorRows::IFR_ERROR_create_feature_solid_failed);
-  const int parallelTo = parallel(sweep, normal);
-  FROutcome ignored;
-  AFRList<int> created;
-  CollectCreatedFaces(ignored, face, profile, &parallelTo, m_volumeType, created);
-  m_feature.SetCreatedFaces(created);
-  FROutcome out;
-  SweepProfile(out, sheet);
-  ClassifyFeatureFaces(ignored, face.data(), profile, sweep);
-  return out;
+  return SweepAndSortFaces(face, profile, sheet, normal);
 }

@@ -84,13 +84,8 @@ FROutcome IfrExtrusionWorker::RecognizeFromFace(int faceTag) {
   if (!MeasureLoopDepth(outer, volumeType, depth, sideFaces, 0)) {
     return IfrRow(FRIfrErrorRows::IFR_ERROR_height_check_failed);
   }
-  MODENT_LIST shared;
-  CollectSharedCoedges(face, sideFaces, shared);
-  if (shared.num_ents() == 0) return IfrRow(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   double draft = 0.0;
-  if (!ComputeDraftAngle(shared, m_volumeType, draft)) {
-    return IfrRow(FRIfrErrorRows::IFR_ERROR_draft_angle_check_failed);
-  }
+  if (const FROutcome walls = SideWallDraft(face, sideFaces, draft); !walls.ok()) return walls;
   const MOD_FACE far = FarFace(face, sideFaces);
 
   double minDepth = depth, maxDepth = depth;
@@ -128,14 +123,5 @@ FROutcome IfrExtrusionWorker::RecognizeFromFace(int faceTag) {
   const FRUnitVector normal = face.planar_normal();
   StoreSweep(normal, depth, m_volumeType == 1);
   m_feature.SetDraftAngle(draft);
-  const FRUnitVector sweep = UnitSweep();
-  const int parallelTo = parallel(sweep, normal);
-  FROutcome ignored;
-  AFRList<int> created;
-  CollectCreatedFaces(ignored, face, profile, &parallelTo, m_volumeType, created);
-  m_feature.SetCreatedFaces(created);
-  FROutcome out;
-  SweepProfile(out, sheet);
-  ClassifyFeatureFaces(ignored, face.data(), profile, sweep);
-  return out;
+  return SweepAndSortFaces(face, profile, sheet, normal);
 }

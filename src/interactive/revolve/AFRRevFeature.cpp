@@ -195,17 +195,8 @@ bool IfrRevolveUtil::BuildProfilePlane(AFRList<int>* faces, FRUnitVector axis,
     bool any = false;
     for (int k = 0; k < ends.num_ents(); ++k) {
       const MOD_COEDGE coedge(ends.get(k));
-      if (planar) {
-        FRPosition centre;
-        double radius = 0.0;
-        if (coedge.type(&centre, &radius) != mil_curve_circle) continue;
-        FRPosition c;
-        FRVector circleAxis;
-        double r = 0.0;
-        if (!coedge.curve().getCircleParams(c, circleAxis, r)) continue;
-        const FRUnitVector n = normalise(circleAxis);
-        if (!(n == axis) && !(n == FRVector(-axis))) continue;
-      }
+      FRPosition centre;
+      if (planar && !OnCircleAlong(coedge, axis, centre)) continue;
       any = true;
       const double d = IfrArcSweepAngle(coedge.start_pos(), coedge.end_pos(), coedge.mid_pos(),
                                         axisPosition, axis);

@@ -24,8 +24,7 @@ bool PlanarKind(const MOD_FACE& face) {
 }  // namespace
 
 int IfrRevolveUtil::FindFacesWithOpenEdges(const AFRList<int>& setA, const AFRList<int>& setB,
-                                           const AFRList<int>& edges,
-                                           AFRList<int>* collect) const {
+                                           const AFRList<int>& edges, AFRList<int>* collect) const {
   int result = 1;
   for (int i = 0; i < setA.num_entry(); ++i) {
     const MOD_FACE face(setA[i]);
@@ -104,10 +103,10 @@ void IfrRevolveUtil::ClassifyEndFaces(IfrRevolveFeature& feature, const AFRList<
       continue;
     }
     const int cls = MidConvexity(coedge);
-    const bool inward = (volumeType == 0 && IsConcaveLike(cls)) ||
-                        (volumeType == 1 && IsConvexLike(cls));
-    const bool outward = (volumeType == 0 && IsConvexLike(cls)) ||
-                         (volumeType == 1 && IsConcaveLike(cls));
+    const bool inward =
+        (volumeType == 0 && IsConcaveLike(cls)) || (volumeType == 1 && IsConvexLike(cls));
+    const bool outward =
+        (volumeType == 0 && IsConvexLike(cls)) || (volumeType == 1 && IsConcaveLike(cls));
     if (inward) {
       const bool planarAcross = PlanarKind(across);
       if (!planarAcross) {
@@ -169,33 +168,37 @@ void IfrRevolveUtil::ClassifyShellFaces(IfrRevolveFeature& feature, const AFRLis
   feature.SetSupportEndFaces(supportEnd);
 }
 
-void IfrRevolveUtil::ClassifySharedFaces(IfrRevolveFeature& feature) const {
-  AFRList<int> createdShell = feature.GetCreatedShellFaces();
-  AFRList<int> createdEnd = feature.GetCreatedEndFaces();
-  AFRList<int> created;
-  AddAll(created, createdShell);
-  AddAll(created, createdEnd);
+IfrSharedSplit IfrRevolveUtil::SplitSharedFaces(const IfrFeature& feature) const {
+  IfrSharedSplit split;
+  split.createdShell = feature.GetCreatedShellFaces();
+  split.createdEnd = feature.GetCreatedEndFaces();
+  AddAll(split.created, split.createdShell);
+  AddAll(split.created, split.createdEnd);
   AFRList<int> support = feature.GetSupportEndFaces();
   AddAll(support, feature.GetSupportShellFaces());
   AFRList<int> open;
-  (void)FindFacesWithOpenEdges(created, support, AFRList<int>(), &open);
-  AFRList<int> sharedShell, sharedEnd;
+  (void)FindFacesWithOpenEdges(split.created, support, AFRList<int>(), &open);
   for (int i = 0; i < open.num_entry(); ++i) {
     const int face = open[i];
-    if (createdShell.find(face)) {
-      sharedShell.append(face);
-      createdShell.remove(face);
-      created.remove(face);
-    } else if (createdEnd.find(face)) {
-      sharedEnd.append(face);
-      createdEnd.remove(face);
-      created.remove(face);
+    if (split.createdShell.find(face)) {
+      split.sharedShell.append(face);
+      split.createdShell.remove(face);
+      split.created.remove(face);
+    } else if (split.createdEnd.find(face)) {
+      split.sharedEnd.append(face);
+      split.createdEnd.remove(face);
+      split.created.remove(face);
     }
   }
-  AddAll(createdShell, createdEnd);
+  return split;
+}
+
+void IfrRevolveUtil::ClassifySharedFaces(IfrRevolveFeature& feature) const {
+  IfrSharedSplit split = SplitSharedFaces(feature);
+  AddAll(split.createdShell, split.createdEnd);
   feature.SetCreatedEndFaces(AFRList<int>());
-  feature.SetCreatedShellFaces(createdShell);
-  feature.SetSharedEndFaces(sharedEnd);
-  feature.SetSharedShellFaces(sharedShell);
-  feature.SetCreatedFaces(created);
+  feature.SetCreatedShellFaces(split.createdShell);
+  feature.SetSharedEndFaces(split.sharedEnd);
+  feature.SetSharedShellFaces(split.sharedShell);
+  feature.SetCreatedFaces(split.created);
 }

@@ -12,7 +12,15 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
+class IfrFeature;
 class IfrRevolveFeature;
+
+// The created faces of a result split by the open-edge test: those with an edge leading
+// outside the created and support faces are shared with the body.
+struct IfrSharedSplit {
+  AFRList<int> createdShell, createdEnd, created;  // what stays created
+  AFRList<int> sharedShell, sharedEnd;
+};
 
 class IfrRevolveUtil {
  public:
@@ -42,6 +50,8 @@ class IfrRevolveUtil {
   void ClassifyShellFaces(IfrRevolveFeature& feature, const AFRList<int>& faces,
                           const AFRList<int>& shellCoedges, int volumeType) const;
   void ClassifySharedFaces(IfrRevolveFeature& feature) const;
+  // The split of the feature's created shell and end faces (extrusions and revolves alike).
+  IfrSharedSplit SplitSharedFaces(const IfrFeature& feature) const;
 
   // The section of a revolve: a planar half-plane sheet holding the axis, a polygon sheet,
   // edges chained by their end points, faces in the order of their section edges.

@@ -66,16 +66,8 @@ int IfrFaceEndPoints(const MOD_FACE& face, const FRUnitVector& axis, const FRPos
   int result = 0, circles = 0;
   for (int i = 0; i < ends.num_ents() && circles < 2; ++i) {
     const MOD_COEDGE coedge(ends.get(i));
-    FRPosition centre;
-    double radius = 0.0;
-    if (coedge.type(&centre, &radius) != mil_curve_circle) continue;
     FRPosition c;
-    FRVector circleAxis;
-    double r = 0.0;
-    if (!coedge.curve().getCircleParams(c, circleAxis, r)) continue;
-    const FRUnitVector n = normalise(circleAxis);
-    if (!(n == axis) && !(n == FRVector(-axis))) continue;
-    if (!c.is_on_line(axis, axisPoint)) continue;
+    if (!OnCircleAlong(coedge, axis, c) || !c.is_on_line(axis, axisPoint)) continue;
     ++circles;
     result = IfrTurnIntoHalfPlane(coedge.mid_pos(), axisPoint, axis, reference,
                                   circles == 1 ? first : second);
