@@ -15,4 +15,10 @@ struct ToolRun {
 // Runs "fabscape ARGS" through the shell (ARGS as a shell would split them).
 ToolRun runFabscape(const std::string& args);
 
+// The numbers after every "KEY": in the text, in order (the interactive verbs' tests; the
+// others read the answer with Json.h).
+std::vector<double> numbersAfter(const std::string& text, const std::string& key);
+// The first of them; NaN when there is none.
+double numberAfter(const std::string& text, const std::string& key);
+
 }  // namespace fr::kernel_test
