@@ -98,5 +98,6 @@ int runBlends(const std::vector<std::string>& args);
 int runCompare(const std::vector<std::string>& args);
 int runRecognize(const std::vector<std::string>& args);
 int runAtomic(const std::vector<std::string>& args);
+int runSheetMetal(const std::vector<std::string>& args);
 
 }  // namespace fabscape

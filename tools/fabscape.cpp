@@ -53,7 +53,16 @@ constexpr const char* kUsage =
     "         runs the recognition core on every body and prints its atomic features: type,\n"
     "         sub-type (blind, double blind, through), depression or protrusion, the walls\n"
     "         and floors it creates, the end and side faces it opens on, depth (m), axis,\n"
-    "         end profiles, solid volume (m^3) and the features it interacts with.\n";
+    "         end profiles, solid volume (m^3) and the features it interacts with.\n"
+    "\n"
+    "sheetmetal [--quiet] [PART]\n"
+    "         recognises a sheet-metal part and prints, per body of constant thickness, the\n"
+    "         sheet thickness (m), the top and bottom faces, the regions (faces, reference\n"
+    "         face, thickness, top and bottom faces), the walls (faces by side, direction,\n"
+    "         supports), bends, flanges, hems, jogs, stamps, holes and cutouts found, and the\n"
+    "         faces no feature took. Exit 1 when the part is not sheet metal. Progress on\n"
+    "         stderr when it is a terminal; --quiet silences it.\n"
+    "         --unfold -o FLAT (the flat pattern) is not built yet.\n";
 
 struct Verb {
   const char* name;
@@ -61,11 +70,9 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"inspect", fabscape::runInspect},
-    {"blends", fabscape::runBlends},
-    {"compare", fabscape::runCompare},
-    {"recognize", fabscape::runRecognize},
-    {"atomic", fabscape::runAtomic},
+    {"inspect", fabscape::runInspect}, {"blends", fabscape::runBlends},
+    {"compare", fabscape::runCompare}, {"recognize", fabscape::runRecognize},
+    {"atomic", fabscape::runAtomic},   {"sheetmetal", fabscape::runSheetMetal},
 };
 
 int run(const std::vector<std::string>& args) {

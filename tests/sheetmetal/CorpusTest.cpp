@@ -4,6 +4,7 @@
 // "corpus".
 
 #include "SheetMetalTestSupport.h"
+#include "base/geometry/FRIntersect.h"
 #include "fixtures/CorpusParts.h"
 #include "geomutil/FRRegion.h"
 #include "kernel/pk.h"
@@ -14,6 +15,7 @@
 #include "sheetmetal/regions/SMFRThicknessRecognizer.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,22 +23,63 @@
 namespace fr::sheetmetal_test {
 namespace {
 
-// The thicknesses published with the parts (SOURCES.md), in metres, given to 0.01 mm.
-const std::map<std::string, double> kThickness = {
-    {"0", 0.00552},
-    {"1", 0.00313},
-    {"2", 0.00208},
-    {"3", 0.00325},
-    {"HEL_04_01004_00", 0.003},
-    {"HEL_04_01010_01", 0.002},
-    {"Brace_V1", 0.0016},
-    {"CPU_Duct_V1", 0.0016},
-    {"Cage_V1", 0.0016},
-    {"GPU_Brace_V1", 0.0016},
-    {"PCI_Bracket_V1", 0.0016},
-    {"Bottom_Tray_V1", 0.0016},
-    {"CPU_Bracket_V1", 0.0016},
+// What is published with the parts (SOURCES.md): the thickness in metres, given to 0.01 mm;
+// the share of the area in faces paired at the thickness; the bends as coaxial cylinder
+// pairs whose radii differ by the thickness.
+struct Published {
+  double thickness;
+  double pairedArea;
+  int bendPairs;
 };
+const std::map<std::string, Published> kPublished = {
+    {"0", {0.00552, 0.96, 7}},
+    {"1", {0.00313, 0.97, 2}},
+    {"2", {0.00208, 0.98, 2}},
+    {"3", {0.00325, 0.98, 7}},
+    {"HEL_04_01004_00", {0.003, 0.65, 0}},
+    {"HEL_04_01010_01", {0.002, 0.95, 0}},
+    {"Brace_V1", {0.0016, 0.93, 4}},
+    {"CPU_Duct_V1", {0.0016, 0.97, 4}},
+    {"Cage_V1", {0.0016, 0.93, 3}},
+    {"GPU_Brace_V1", {0.0016, 0.90, 3}},
+    {"PCI_Bracket_V1", {0.0016, 0.90, 1}},
+    {"Bottom_Tray_V1", {0.0016, 0.89, 3}},
+    {"CPU_Bracket_V1", {0.0016, 0.97, 6}},
+};
+
+double AreaOf(const std::vector<int>& faces) {
+  double area = 0.0;
+  for (int face : faces) area += MOD_FACE(face).area();
+  return area;
+}
+
+// Top cylinders with an opposite cylinder on the same axis, its radius the thickness away.
+int BendPairs(const SMFRTopFaceRecognizer& r, const AFRList<int>& top, double t) {
+  int pairs = 0;
+  for (int face : TagsOf(top)) {
+    FRPosition p1;
+    FRUnitVector a1;
+    double r1 = 0.0;
+    double half = 0.0;
+    if (MOD_FACE(face).analytic_type() != 1 ||
+        !MOD_FACE(face).get_analytic_cyl_params(p1, r1, half, a1)) {
+      continue;
+    }
+    AFRList<int> opposite;
+    r.GetOppositeFaces(MOD_FACE(face), opposite);
+    for (int other : TagsOf(opposite)) {
+      FRPosition p2;
+      FRUnitVector a2;
+      double r2 = 0.0;
+      if (MOD_FACE(other).analytic_type() == 1 &&
+          MOD_FACE(other).get_analytic_cyl_params(p2, r2, half, a2) &&
+          IdenticalAxis(p1, a1, p2, a2, 1e-6) && std::fabs(std::fabs(r1 - r2) - t) < 1e-6) {
+        ++pairs;
+      }
+    }
+  }
+  return pairs;
+}
 
 // A flat perforated panel like HEL-04-01010-01 whose 600 faces take 20 s to read under the
 // sanitizers: left out to keep the suite quick.
@@ -66,8 +109,8 @@ TEST_F(SheetCorpus, ThicknessRegionsAndTheTopBottomQuery) {
   for (const std::string& file : files) {
     const std::string name = fixtures::corpusPartName(file);
     if (name == kSkipped) continue;
-    const auto expected = kThickness.find(name);
-    ASSERT_NE(expected, kThickness.end()) << name;
+    const auto expected = kPublished.find(name);
+    ASSERT_NE(expected, kPublished.end()) << name;
     ASSERT_EQ(PK_SESSION_reset(), 0);
     const std::vector<int> bodies = fixtures::readBodies(file);
     ASSERT_EQ(bodies.size(), 1u) << name;
@@ -78,7 +121,7 @@ TEST_F(SheetCorpus, ThicknessRegionsAndTheTopBottomQuery) {
     AFRList<int> opposite;
     double t = 0.0;
     ASSERT_EQ(SMFRThicknessRecognizer().ComputeThickness(body, face, opposite, t), 1) << name;
-    EXPECT_NEAR(t, expected->second, 0.006e-3) << name;
+    EXPECT_NEAR(t, expected->second.thickness, 0.006e-3) << name;
     ASSERT_GT(opposite.num_entry(), 0) << name;
 
     AFRList<SMFRRegion*> regions;
@@ -101,8 +144,23 @@ TEST_F(SheetCorpus, ThicknessRegionsAndTheTopBottomQuery) {
     }
     EXPECT_EQ(SessionParts(), before) << name;
     EXPECT_EQ(SMFRTopFaceRecognizer::GetGlobal(), nullptr) << name;
+
+    // The two sides of the sheet: no face on both, about the published share of the area
+    // between them, and the published bends among them.
+    const SMFRTopFaceRecognizer* r =
+        SMFRTopFaceRecognizer::CreateGlobal(ListOf(AllFaces(body)), face, t);
+    ASSERT_NE(r, nullptr) << name;
+    AFRList<int> top;
+    AFRList<int> bottom;
+    r->GetTopFaces(top);
+    r->GetBottomFaces(bottom);
+    for (int f : TagsOf(top)) EXPECT_FALSE(bottom.find(f)) << name << ": a face on both sides";
+    const double share = (AreaOf(TagsOf(top)) + AreaOf(TagsOf(bottom))) / AreaOf(AllFaces(body));
+    EXPECT_GT(share, expected->second.pairedArea - 0.03) << name;
+    EXPECT_EQ(BendPairs(*r, top, t), expected->second.bendPairs) << name;
+    SMFRTopFaceRecognizer::DeleteGlobal();
   }
-  EXPECT_EQ(parts, static_cast<int>(kThickness.size()));
+  EXPECT_EQ(parts, static_cast<int>(kPublished.size()));
 }
 
 }  // namespace

@@ -39,7 +39,20 @@ struct SMFRTopFaceRecognizerAccess {
     r.m_thickness = thickness;
     r.m_status = 0;
   }
+  // Runs the walk that decides the sides again, from the seed and with the pending faces.
+  static AFRList<int> Propagate(SMFRTopFaceRecognizer& r, int seed, AFRList<int>& pending) {
+    return r.PropagateTopFaces(seed, pending);
+  }
 };
+
+namespace fr::sheetmetal_test {
+
+AFRList<int> PropagateTopFacesAgain(SMFRTopFaceRecognizer& recogniser, int seed,
+                                    AFRList<int>& pending) {
+  return SMFRTopFaceRecognizerAccess::Propagate(recogniser, seed, pending);
+}
+
+}  // namespace fr::sheetmetal_test
 
 namespace fr::sheetmetal_test {
 

@@ -70,4 +70,9 @@ SMFRTopFaceRecognizer* SeedTopFaceRecognizer(const std::vector<int>& faces,
                                              double thickness,
                                              const std::vector<int>& nullRadius = {});
 
+// The recogniser's walk deciding the sides, run again: the null-radius bend faces it made
+// top faces.
+AFRList<int> PropagateTopFacesAgain(SMFRTopFaceRecognizer& recogniser, int seed,
+                                    AFRList<int>& pending);
+
 }  // namespace fr::sheetmetal_test

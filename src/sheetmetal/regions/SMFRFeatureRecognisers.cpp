@@ -1,0 +1,82 @@
+#include "sheetmetal/regions/SMFRFeatureRecognisers.h"
+
+namespace fr::sheetmetal {
+namespace {
+
+std::unique_ptr<FeatureRecognisers>& Registered() {
+  static auto* held =
+      new std::unique_ptr<FeatureRecognisers>(std::make_unique<FeatureRecognisers>());
+  return *held;
+}
+
+}  // namespace
+
+int FeatureRecognisers::RecognizeBend(const SMFROptions&, const MOD_FACE&, const MOD_FACE&,
+                                      AFRList<SMFRFeatureData*>&) const {
+  return 0;
+}
+
+int FeatureRecognisers::GetBendSense(SMFRFeatureData*) const { return 0; }
+
+SMFRFeatureData* FeatureRecognisers::CreateBendFromFaceSets(const AFRList<int>&,
+                                                            const AFRList<int>&) const {
+  return nullptr;
+}
+
+int FeatureRecognisers::RecognizeFlange(const SMFROptions&, const MOD_FACE&, const MOD_FACE&,
+                                        SMFRFeatureData*&) const {
+  return 0;
+}
+
+void FeatureRecognisers::SplitFlange(const SMFROptions&, const MOD_FACE&, const AFRList<int>&,
+                                     SMFRFeatureData*, AFRList<SMFRFeatureData*>&) const {}
+
+int FeatureRecognisers::GetFlangeSupportSense(const SMFROptions&, const MOD_FACE&,
+                                              SMFRFeatureData*) const {
+  return 0;
+}
+
+void FeatureRecognisers::RecognizeStampFeatures(const SMFROptions&, const StampRequest&,
+                                                AFRList<SMFRFeatureData*>&,
+                                                AFRList<SMFRFeatureData*>&) const {}
+
+void FeatureRecognisers::RecognizeHoles(const MOD_BODY&, const SMFRHoleInput&,
+                                        AFRList<SMFRFeatureData*>&) const {}
+
+void FeatureRecognisers::RecognizeCutouts(const MOD_BODY&, const SMFRCutoutInput&,
+                                          AFRList<SMFRFeatureData*>&,
+                                          AFRList<SMFRFeatureData*>&) const {}
+
+void FeatureRecognisers::RecognizeChainedContourFlanges(const AFRList<SMFRFeatureData*>&, int,
+                                                        AFRList<SMFRFeatureData*>&,
+                                                        AFRList<SMFRFeatureData*>&) const {}
+
+std::unique_ptr<SMFRFeatureMaterialManager> FeatureRecognisers::CreateEdgeFlangeMaterialManager()
+    const {
+  return nullptr;
+}
+
+std::unique_ptr<SMFRFeatureMaterialManager> FeatureRecognisers::CreateContourFlangeMaterialManager()
+    const {
+  return nullptr;
+}
+
+int FeatureRecognisers::BuildProfileSketch(SMFRFeatureData*, SMFRFeatureData*,
+                                           FRSketchEntity*) const {
+  return 0;
+}
+
+int FeatureRecognisers::SetEdgeFlangeSketch(SMFRFeatureData*, const FRSketch&) const { return 0; }
+
+int FeatureRecognisers::AdjustEdgeFlangeSketchAtEdge(SMFRFeatureData*, FRSketchEntity*,
+                                                     const MOD_EDGE&) const {
+  return 0;
+}
+
+const FeatureRecognisers& GetFeatureRecognisers() { return *Registered(); }
+
+void SetFeatureRecognisers(std::unique_ptr<FeatureRecognisers> recognisers) {
+  Registered() = recognisers ? std::move(recognisers) : std::make_unique<FeatureRecognisers>();
+}
+
+}  // namespace fr::sheetmetal
