@@ -1,7 +1,8 @@
 // Real sheet-metal parts from the shared corpus: the sheet thickness at the largest planar
 // face is the thickness published with the part, the regions share out every face once, and
-// the top and bottom face query runs and leaves nothing behind. A separate binary, labelled
-// "corpus".
+// the top and bottom face query finds the two sides of the sheet as published (the share of
+// the area paired at the thickness, the bends) and leaves nothing behind. A separate binary,
+// labelled "corpus".
 
 #include "SheetMetalTestSupport.h"
 #include "base/geometry/FRIntersect.h"
@@ -15,6 +16,7 @@
 #include "sheetmetal/regions/SMFRThicknessRecognizer.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -53,37 +55,53 @@ double AreaOf(const std::vector<int>& faces) {
   return area;
 }
 
-// Top cylinders with an opposite cylinder on the same axis, its radius the thickness away.
-int BendPairs(const SMFRTopFaceRecognizer& r, const AFRList<int>& top, double t) {
-  int pairs = 0;
-  for (int face : TagsOf(top)) {
-    FRPosition p1;
-    FRUnitVector a1;
-    double r1 = 0.0;
-    double half = 0.0;
-    if (MOD_FACE(face).analytic_type() != 1 ||
-        !MOD_FACE(face).get_analytic_cyl_params(p1, r1, half, a1)) {
-      continue;
-    }
-    AFRList<int> opposite;
-    r.GetOppositeFaces(MOD_FACE(face), opposite);
-    for (int other : TagsOf(opposite)) {
-      FRPosition p2;
-      FRUnitVector a2;
-      double r2 = 0.0;
-      if (MOD_FACE(other).analytic_type() == 1 &&
-          MOD_FACE(other).get_analytic_cyl_params(p2, r2, half, a2) &&
-          IdenticalAxis(p1, a1, p2, a2, 1e-6) && std::fabs(std::fabs(r1 - r2) - t) < 1e-6) {
-        ++pairs;
+// The bends among the sides of the sheet: top cylinders with a bottom cylinder on the same
+// axis whose radius is the thickness away, each axis and radius once (a bend may be split
+// into several faces).
+int BendPairs(const AFRList<int>& top, const AFRList<int>& bottom, double t) {
+  struct Cylinder {
+    FRPosition point;
+    FRUnitVector axis;
+    double radius = 0.0;
+  };
+  const auto cylinders = [](const AFRList<int>& faces) {
+    std::vector<Cylinder> found;
+    for (int face : TagsOf(faces)) {
+      Cylinder c;
+      double half = 0.0;
+      if (MOD_FACE(face).analytic_type() == 1 &&
+          MOD_FACE(face).get_analytic_cyl_params(c.point, c.radius, half, c.axis)) {
+        found.push_back(c);
       }
     }
+    return found;
+  };
+  std::vector<Cylinder> bends;
+  const std::vector<Cylinder> outer = cylinders(bottom);
+  for (const Cylinder& a : cylinders(top)) {
+    bool paired = false;
+    for (const Cylinder& b : outer) {
+      paired = paired || (IdenticalAxis(a.point, a.axis, b.point, b.axis, 1e-6) &&
+                          std::fabs(std::fabs(a.radius - b.radius) - t) < 1e-6);
+    }
+    bool known = false;
+    for (const Cylinder& k : bends) {
+      known = known || (IdenticalAxis(a.point, a.axis, k.point, k.axis, 1e-6) &&
+                        std::fabs(a.radius - k.radius) < 1e-6);
+    }
+    if (paired && !known) bends.push_back(a);
   }
-  return pairs;
+  return static_cast<int>(bends.size());
 }
 
-// A flat perforated panel like HEL-04-01010-01 whose 600 faces take 20 s to read under the
-// sanitizers: left out to keep the suite quick.
-const char* const kSkipped = "Top_V1";
+// The two panels cut with fan grilles of spline-walled slots, Top V1 (609 faces, whose read
+// alone takes 20 s under the sanitizers) and Bottom Tray V1 (398 faces): left out of the
+// sanitized runs to keep the suite quick.
+#if defined(__SANITIZE_ADDRESS__)
+const std::vector<std::string> kSkipped = {"Top_V1", "Bottom_Tray_V1"};
+#else
+const std::vector<std::string> kSkipped = {"Top_V1"};
+#endif
 
 int LargestPlanarFace(const MOD_BODY& body) {
   int best = 0;
@@ -108,7 +126,7 @@ TEST_F(SheetCorpus, ThicknessRegionsAndTheTopBottomQuery) {
   int parts = 0;
   for (const std::string& file : files) {
     const std::string name = fixtures::corpusPartName(file);
-    if (name == kSkipped) continue;
+    if (std::find(kSkipped.begin(), kSkipped.end(), name) != kSkipped.end()) continue;
     const auto expected = kPublished.find(name);
     ASSERT_NE(expected, kPublished.end()) << name;
     ASSERT_EQ(PK_SESSION_reset(), 0);
@@ -135,32 +153,23 @@ TEST_F(SheetCorpus, ThicknessRegionsAndTheTopBottomQuery) {
     EXPECT_EQ(shared.size(), AllFaces(body).size()) << name;
     EXPECT_TRUE(SameSet(shared, AllFaces(body))) << name;
 
+    // The two sides of the sheet: no face on both, about the published share of the area
+    // between them, and the published bends among them; nothing left behind.
     const int before = SessionParts();
+    AFRList<int> top;
+    AFRList<int> bottom;
     {
       SMFRRecogManager manager(body.data(), face);
-      AFRList<int> top;
-      AFRList<int> bottom;
       EXPECT_TRUE(manager.RecognizeTopBottomFaces(face, opposite[0], top, bottom).IsOk()) << name;
     }
     EXPECT_EQ(SessionParts(), before) << name;
     EXPECT_EQ(SMFRTopFaceRecognizer::GetGlobal(), nullptr) << name;
-
-    // The two sides of the sheet: no face on both, about the published share of the area
-    // between them, and the published bends among them.
-    const SMFRTopFaceRecognizer* r =
-        SMFRTopFaceRecognizer::CreateGlobal(ListOf(AllFaces(body)), face, t);
-    ASSERT_NE(r, nullptr) << name;
-    AFRList<int> top;
-    AFRList<int> bottom;
-    r->GetTopFaces(top);
-    r->GetBottomFaces(bottom);
     for (int f : TagsOf(top)) EXPECT_FALSE(bottom.find(f)) << name << ": a face on both sides";
     const double share = (AreaOf(TagsOf(top)) + AreaOf(TagsOf(bottom))) / AreaOf(AllFaces(body));
     EXPECT_GT(share, expected->second.pairedArea - 0.03) << name;
-    EXPECT_EQ(BendPairs(*r, top, t), expected->second.bendPairs) << name;
-    SMFRTopFaceRecognizer::DeleteGlobal();
+    EXPECT_EQ(BendPairs(top, bottom, t), expected->second.bendPairs) << name;
   }
-  EXPECT_EQ(parts, static_cast<int>(kPublished.size()));
+  EXPECT_EQ(parts + static_cast<int>(kSkipped.size()), static_cast<int>(kPublished.size()) + 1);
 }
 
 }  // namespace

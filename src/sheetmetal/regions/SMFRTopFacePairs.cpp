@@ -261,15 +261,17 @@ int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(const AFRList<FRPosition*>& p
   for (int i = 0; i < points.num_entry(); ++i) {
     const FRPosition* p = points[i];
     if (!p) continue;
-    FRPosition closest;
-    if (!apart && surface.GetClosestPoint(*p, closest) && p->distance(closest) > FR_KERN_RESABS) {
-      apart = 1;
-    }
+    // The moved point is tried before the point itself is: most pairs fail there, and a
+    // projection onto a spline surface is dear.
     const FRPosition moved = *p - t * f1.normal(*p);
+    FRPosition closest;
     if (!surface.GetClosestPoint(moved, closest)) return 0;
     if (moved.distance(closest) > distanceTolerance) return 0;
     double angle = 0.0;
     if ((moved - *p).angle(closest - *p, angle) && angle > angleTolerance) return 0;
+    if (!apart && surface.GetClosestPoint(*p, closest) && p->distance(closest) > FR_KERN_RESABS) {
+      apart = 1;
+    }
   }
   return apart;
 }
