@@ -36,7 +36,8 @@ bool shiftInto(double& value, double period, double low, double high) {
 
 // The analysis of a surface that projections onto it share. Building the search grid of a
 // B-spline (or any other non-elementary) surface costs far more than one projection, and the
-// recognisers project many points onto one face: the last few analyses are kept, each with
+// recognisers project many points onto each of many faces: the last 256 analyses are kept
+// (a panel of spline-walled slots pairs hundreds of faces), each with
 // the surface's middle point, so that a surface changed in place is analysed afresh.
 // Elementary surfaces project in closed form and are not kept. Single caller thread.
 ShapeAnalysis_Surface& analysisOf(const Handle(Geom_Surface) & surface,
@@ -50,7 +51,7 @@ ShapeAnalysis_Surface& analysisOf(const Handle(Geom_Surface) & surface,
     gp_Pnt middle;
     Handle(ShapeAnalysis_Surface) analysis;
   };
-  constexpr size_t kKept = 32;
+  constexpr size_t kKept = 256;
   // Emptied at exit, before the leak check: the analyses hold arrays it could not trace.
   static std::vector<Kept> keptAnalyses;
   std::vector<Kept>* kept = &keptAnalyses;
