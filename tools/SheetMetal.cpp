@@ -29,6 +29,8 @@ int onSheetProgress(SMFRCallBack* callBack) {
 }
 
 constexpr double kDegrees = 57.29577951308232;
+// The least share of a body's area on the two sides of the sheet for it to be sheet metal.
+constexpr double kSheetShare = 0.5;
 
 std::vector<int> indices(const Part& part, const AFRList<int>& faces) {
   std::vector<int> out;
@@ -229,6 +231,17 @@ std::string bodyEntry(const Part& part, PK_BODY_t body) {
   }
   fr::sheetmetal::DeleteRegionSummaries(regions);
   if (allTop.num_entry() == 0 || allBottom.num_entry() == 0) return "";
+  // The two sides of a sheet make most of its area; a block whose two faces happen to lie
+  // apart and face each other is no sheet.
+  double sides = 0.0;
+  for (int i = 0; i < allTop.num_entry(); ++i) sides += MOD_FACE(allTop[i]).area();
+  for (int i = 0; i < allBottom.num_entry(); ++i) sides += MOD_FACE(allBottom[i]).area();
+  double total = 0.0;
+  for (const int face :
+       tags([&](int*n, int**out) { return PK_BODY_ask_faces(body, n, out); }, "body faces")) {
+    total += MOD_FACE(face).area();
+  }
+  if (!(sides >= kSheetShare * total)) return "";
 
   SMFRRecogManager recognise(body, seed);
   (void)recognise.RecognizeFeatures(thickness);

@@ -1,6 +1,6 @@
-// Region by region recognition of parts built in code: walls with their faces, the faces no
-// feature takes, walls of one top face over two bottom groups merged into one, bends (from a
-// stand-in bend recogniser) with their supports ordered from the starting wall, wall
+// Region by region recognition of parts built in code: walls and bends with their faces, the
+// faces no feature takes, walls of one top face over two bottom groups merged into one, bend
+// supports (from a stand-in bend recogniser) ordered from the starting wall, wall
 // splitting and its relinked supports, and the material classification's walk.
 
 #include "SheetMetalTestSupport.h"
@@ -87,72 +87,24 @@ AFRList<SMFRFeatureData*> ListOfRecords(const std::vector<SMFRFeatureData*>& rec
   return list;
 }
 
-// A full recognition of the body from the reference face: the records and the faces left.
-struct Recognised {
-  std::vector<SMFRFeatureData*> records;
-  std::vector<int> unrecognised;
-};
-
-Recognised Recognise(SMFRRecogManagerData& data, int reference, double thickness) {
-  (void)data.SetFace(reference);
-  (void)data.SetThickness(thickness);
-  EXPECT_TRUE(data.RecognizeFeatures().IsOk());
-  AFRList<SMFRFeatureData*> records;
-  (void)data.GetFeatureDataList(records);
-  AFRList<int> left;
-  (void)data.GetUnrecognizedFaces(left);
-  Recognised r;
-  for (int i = 0; i < records.num_entry(); ++i) r.records.push_back(records[i]);
-  r.unrecognised = TagsOf(left);
-  return r;
-}
-
-std::vector<SMFRFeatureData*> OfType(const Recognised& r, int type) {
-  std::vector<SMFRFeatureData*> found;
-  for (SMFRFeatureData* record : r.records) {
-    if (record->IsTypeOf(type)) found.push_back(record);
-  }
-  return found;
-}
-
-// Every face is taken by a record or left unrecognised, never both; no top or bottom face
-// belongs to two records.
-void ExpectFacesAccountedFor(const MOD_BODY& body, const Recognised& r, const char* name) {
-  std::set<int> taken;
-  std::map<int, int> sheetOwners;
-  for (SMFRFeatureData* record : r.records) {
-    for (int face : TagsOf(record->GetAllFaces())) taken.insert(face);
-    AFRList<int> sheet = record->GetTopFaces();
-    sheet.push(record->GetBottomFaces());
-    for (int face : TagsOf(sheet)) ++sheetOwners[face];
-  }
-  for (int face : AllFaces(body)) {
-    const bool left =
-        std::find(r.unrecognised.begin(), r.unrecognised.end(), face) != r.unrecognised.end();
-    EXPECT_NE(taken.count(face) > 0, left) << name << ": face " << face;
-  }
-  for (const auto& [face, owners] : sheetOwners) {
-    EXPECT_EQ(owners, 1) << name << ": face " << face << " on the sheet of several records";
-  }
-}
-
 struct WallCase {
   const char* name;
   PK_BODY_t (*make)();
   double thickness;
   int walls;
-  std::vector<double> unrecognisedRadii;  // cylinders left: their radii
+  int bends;
   int unrecognisedPlanes;
 };
 
 TEST_F(Regions, WallsOfPartsAndTheFacesLeft) {
   const WallCase cases[] = {
-      {"P1 plate", fixtures::makeSheetPlate, 0.002, 1, {}, 0},
-      {"L1 bracket", fixtures::makeLBracket, 0.002, 2, {0.003, 0.005}, 0},
-      {"U1 channel", fixtures::makeUChannel, 0.002, 3, {0.003, 0.003, 0.005, 0.005}, 0},
-      {"H1 hem", fixtures::makeHemmedPlate, 0.002, 2, {0.001, 0.003}, 0},
+      {"P1 plate", fixtures::makeSheetPlate, 0.002, 1, 0, 0},
+      {"L1 bracket", fixtures::makeLBracket, 0.002, 2, 1, 0},
+      {"U1 channel", fixtures::makeUChannel, 0.002, 3, 2, 0},
+      // Until hems are recognised the hem is a bend between the plate and its return.
+      {"H1 hem", fixtures::makeHemmedPlate, 0.002, 2, 1, 0},
       // The pad: its top and its four sides.
-      {"D1 pad", fixtures::makePaddedPlate, 0.002, 1, {}, 5},
+      {"D1 pad", fixtures::makePaddedPlate, 0.002, 1, 0, 5},
   };
   for (const WallCase& c : cases) {
     ASSERT_EQ(PK_SESSION_reset(), 0);
@@ -162,24 +114,13 @@ TEST_F(Regions, WallsOfPartsAndTheFacesLeft) {
     SMFRRecogManagerData data(body.data());
     const Recognised r = Recognise(data, reference, c.thickness);
     EXPECT_EQ(OfType(r, 1).size(), static_cast<size_t>(c.walls)) << c.name;
-    EXPECT_EQ(r.records.size(), static_cast<size_t>(c.walls)) << c.name;
-    std::multiset<long> radii;
+    EXPECT_EQ(OfType(r, 3).size(), static_cast<size_t>(c.bends)) << c.name;
+    EXPECT_EQ(r.records.size(), static_cast<size_t>(c.walls + c.bends)) << c.name;
     int planes = 0;
     for (int face : r.unrecognised) {
-      if (MOD_FACE(face).analytic_type() == 1) {
-        FRPosition point;
-        FRUnitVector axis;
-        double radius = 0.0;
-        double half = 0.0;
-        (void)MOD_FACE(face).get_analytic_cyl_params(point, radius, half, axis);
-        radii.insert(std::lround(radius * 1e6));
-      } else {
-        ++planes;
-      }
+      EXPECT_NE(MOD_FACE(face).analytic_type(), 1) << c.name << ": a bend face left";
+      if (MOD_FACE(face).analytic_type() == 0) ++planes;
     }
-    std::multiset<long> expected;
-    for (double radius : c.unrecognisedRadii) expected.insert(std::lround(radius * 1e6));
-    EXPECT_EQ(radii, expected) << c.name;
     EXPECT_EQ(planes, c.unrecognisedPlanes) << c.name;
     ExpectFacesAccountedFor(body, r, c.name);
     // The wall's direction is its top face's normal.

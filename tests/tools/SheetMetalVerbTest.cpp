@@ -1,6 +1,6 @@
 // The host program's sheetmetal command, run as a user runs it: an L bracket's thickness, its
-// sides, its region and its walls, and a clear refusal of a part that is no sheet metal and of
-// the flat pattern, which is not built yet.
+// sides, its region, its walls and its bend, and a clear refusal of a part that is no sheet metal
+// and of the flat pattern, which is not built yet.
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
@@ -45,14 +45,18 @@ TEST(SheetMetalVerb, AnLBracket) {
   EXPECT_EQ(countAfter(run.out, "bottom_faces"), 3);
   EXPECT_EQ(countAfter(run.out, "faces"), 10);
   EXPECT_NE(run.out.find("\"recognized\": true"), std::string::npos);
-  // The two legs are walls; until bends are recognised the bend's two faces are left.
+  // The two legs are walls and the bend between them a 90-degree bend of the built inner
+  // radius about the width direction; no face is left.
   int walls = 0;
   for (size_t at = run.out.find("\"direction\""); at != std::string::npos;
        at = run.out.find("\"direction\"", at + 1)) {
     ++walls;
   }
   EXPECT_EQ(walls, 2) << run.out;
-  EXPECT_EQ(countAfter(run.out, "unrecognized_faces"), 2);
+  EXPECT_NE(run.out.find("\"kind\": \"cylindrical\""), std::string::npos) << run.out;
+  EXPECT_NEAR(numberAfter(run.out, "inner_radius"), L::ri, 1e-9);
+  EXPECT_NEAR(numberAfter(run.out, "angle"), 90.0, 1e-6);
+  EXPECT_EQ(countAfter(run.out, "unrecognized_faces"), 0);
   std::remove(path.c_str());
 }
 

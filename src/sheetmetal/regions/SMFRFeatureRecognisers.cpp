@@ -1,5 +1,7 @@
 #include "sheetmetal/regions/SMFRFeatureRecognisers.h"
 
+#include "sheetmetal/recognisers/SMFRBendRecognizer.h"
+
 namespace fr::sheetmetal {
 namespace {
 
@@ -11,16 +13,21 @@ std::unique_ptr<FeatureRecognisers>& Registered() {
 
 }  // namespace
 
-int FeatureRecognisers::RecognizeBend(const SMFROptions&, const MOD_FACE&, const MOD_FACE&,
-                                      AFRList<SMFRFeatureData*>&) const {
-  return 0;
+int FeatureRecognisers::RecognizeBend(const SMFROptions&, const MOD_FACE& face,
+                                      const MOD_FACE& supportFace,
+                                      AFRList<SMFRFeatureData*>& bends) const {
+  return SMFRBendRecognizer().RecognizeBend(face, supportFace, bends);
 }
 
-int FeatureRecognisers::GetBendSense(SMFRFeatureData*) const { return 0; }
+int FeatureRecognisers::GetBendSense(SMFRFeatureData* bend) const {
+  return SMFRBendRecognizer().GetSupportOrientation(MOD_FACE(), bend);
+}
 
-SMFRFeatureData* FeatureRecognisers::CreateBendFromFaceSets(const AFRList<int>&,
-                                                            const AFRList<int>&) const {
-  return nullptr;
+SMFRFeatureData* FeatureRecognisers::CreateBendFromFaceSets(const AFRList<int>& top,
+                                                            const AFRList<int>& bottom) const {
+  SMFRFeatureData* bend = nullptr;
+  SMFRBendRecognizer().CreateBendFromFaceSets(top, bottom, bend);
+  return bend;
 }
 
 int FeatureRecognisers::RecognizeFlange(const SMFROptions&, const MOD_FACE&, const MOD_FACE&,
