@@ -10,7 +10,9 @@
 #include "geomutil/FRRegion.h"
 #include "kernel/pk.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRRecogManager.h"
+#include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 #include "sheetmetal/infrastructure/SMFRRegion.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/regions/SMFRThicknessRecognizer.h"
@@ -18,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -170,6 +174,60 @@ TEST_F(SheetCorpus, ThicknessRegionsAndTheTopBottomQuery) {
     EXPECT_EQ(BendPairs(top, bottom, t), expected->second.bendPairs) << name;
   }
   EXPECT_EQ(parts + static_cast<int>(kSkipped.size()), static_cast<int>(kPublished.size()) + 1);
+}
+
+// The number after "KEY": in the text; NaN when the key is missing.
+double LabelValue(const std::string& text, const std::string& key) {
+  const size_t at = text.find("\"" + key + "\":");
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + key.size() + 3, nullptr);
+}
+
+// The press-brake parts published with their bends: the count, the least and largest inner
+// radius and angle (millimetres and degrees) are those of the bends recognised, and every
+// face is in one feature or left.
+TEST_F(SheetCorpus, BendsOfThePressBrakePartsAsPublished) {
+  const std::vector<std::string> files = fixtures::corpusSteps("sheet");
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  int parts = 0;
+  for (const std::string& file : files) {
+    const std::string labels = file.substr(0, file.rfind('.')) + "_labels.json";
+    std::ifstream in(labels);
+    if (!in) continue;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string name = fixtures::corpusPartName(file);
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const std::vector<int> bodies = fixtures::readBodies(file);
+    ASSERT_EQ(bodies.size(), 1u) << name;
+    const MOD_BODY body(bodies[0]);
+    ++parts;
+    const int face = LargestPlanarFace(body);
+    AFRList<int> opposite;
+    double t = 0.0;
+    ASSERT_EQ(SMFRThicknessRecognizer().ComputeThickness(body, face, opposite, t), 1) << name;
+    SMFRRecogManagerData data(body.data());
+    const Recognised r = Recognise(data, face, t);
+    ExpectFacesAccountedFor(body, r, name.c_str());
+    const std::vector<SMFRFeatureData*> bends = OfType(r, 3);
+    EXPECT_EQ(static_cast<double>(bends.size()), LabelValue(text.str(), "total_bends")) << name;
+    double leastRadius = 1e9, mostRadius = 0.0, leastAngle = 1e9, mostAngle = 0.0;
+    for (SMFRFeatureData* record : bends) {
+      ASSERT_EQ(record->IsExactType(4), 1) << name;
+      const auto* bend = static_cast<SMFRCylindricalBendData*>(record);
+      const double radius = bend->GetBendRadius() * 1e3;
+      const double angle = bend->GetBendAngle() * 180.0 / 3.141592653589793;
+      leastRadius = std::min(leastRadius, radius);
+      mostRadius = std::max(mostRadius, radius);
+      leastAngle = std::min(leastAngle, angle);
+      mostAngle = std::max(mostAngle, angle);
+    }
+    EXPECT_NEAR(leastRadius, LabelValue(text.str(), "min_bend_radius"), 0.006) << name;
+    EXPECT_NEAR(mostRadius, LabelValue(text.str(), "max_bend_radius"), 0.006) << name;
+    EXPECT_NEAR(leastAngle, LabelValue(text.str(), "min_bend_angle"), 0.01) << name;
+    EXPECT_NEAR(mostAngle, LabelValue(text.str(), "max_bend_angle"), 0.01) << name;
+  }
+  EXPECT_EQ(parts, 4);
 }
 
 }  // namespace
