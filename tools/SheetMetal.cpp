@@ -161,6 +161,15 @@ std::string plainEntry(const Part& part, SMFRFeature* feature, const char* kind)
          faceFields(part, *feature) + "}";
 }
 
+std::string holeEntry(const Part& part, SMFRFeature* feature) {
+  const SMFRHole hole(feature->GetData());
+  double axis[3] = {0.0, 0.0, 0.0};
+  hole.GetAxis(axis);
+  return "{\"id\": " + std::to_string(feature->GetId()) +
+         ", \"radius\": " + number(hole.GetRadius()) + ", \"axis\": " + vector3(axis) + ", " +
+         faceFields(part, *feature) + "}";
+}
+
 std::string list(const std::vector<std::string>& entries) {
   if (entries.empty()) return "[]";
   std::string out = "[";
@@ -244,6 +253,9 @@ std::string bodyEntry(const Part& part, PK_BODY_t body) {
   if (!(sides >= kSheetShare * total)) return "";
 
   SMFRRecogManager recognise(body, seed);
+  // Holes and cutouts are off by default in the options; this verb lists every feature.
+  (void)recognise.SetTypeOption(31, 1, 0);
+  (void)recognise.SetTypeOption(32, 1, 0);
   (void)recognise.RecognizeFeatures(thickness);
   AFRList<SMFRFeature*> features;
   (void)recognise.GetFeatures(features);
@@ -266,7 +278,7 @@ std::string bodyEntry(const Part& part, PK_BODY_t body) {
     } else if (feature->IsTypeOf(7)) {
       stamps.push_back(plainEntry(part, feature, stampKind(*feature)));
     } else if (feature->IsTypeOf(31)) {
-      holes.push_back(plainEntry(part, feature, "hole"));
+      holes.push_back(holeEntry(part, feature));
     } else if (feature->IsTypeOf(32)) {
       cutouts.push_back(plainEntry(part, feature, "cutout"));
     }

@@ -1,6 +1,6 @@
 // The host program's sheetmetal command, run as a user runs it: an L bracket's thickness, its
-// sides, its region, its walls and its bend, and a clear refusal of a part that is no sheet metal
-// and of the flat pattern, which is not built yet.
+// sides, its region, its walls and its bend; a plate's hole and cutout; and a clear refusal of a
+// part that is no sheet metal and of the flat pattern, which is not built yet.
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
@@ -25,6 +25,12 @@ int countAfter(const std::string& text, const std::string& key) {
   if (inside.find_first_not_of(" \n") == std::string::npos) return 0;
   int n = 1;
   for (char c : inside) n += c == ',' ? 1 : 0;
+  return n;
+}
+
+int occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
 }
 
@@ -56,6 +62,24 @@ TEST(SheetMetalVerb, AnLBracket) {
   EXPECT_NE(run.out.find("\"kind\": \"cylindrical\""), std::string::npos) << run.out;
   EXPECT_NEAR(numberAfter(run.out, "inner_radius"), L::ri, 1e-9);
   EXPECT_NEAR(numberAfter(run.out, "angle"), 90.0, 1e-6);
+  EXPECT_EQ(countAfter(run.out, "unrecognized_faces"), 0);
+  std::remove(path.c_str());
+}
+
+TEST(SheetMetalVerb, APlateWithAHoleAndACutout) {
+  using P = fixtures::SheetPlate;
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  PK_BODY_t body = fixtures::makeSheetPlate();
+  ASSERT_NE(body, 0);
+  const std::string path = tempPath("sheetmetal-plate.brep");
+  std::remove(path.c_str());
+  ASSERT_EQ(PK_PART_transmit(1, &body, path.c_str()), 0);
+  const ToolRun run = runFabscape("sheetmetal --quiet " + path);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // One hole of the built radius, one cutout of the four walls of the opening.
+  EXPECT_EQ(occurrences(run.out, "\"radius\""), 1) << run.out;
+  EXPECT_NEAR(numberAfter(run.out, "radius"), P::holeR, 1e-9);
+  EXPECT_EQ(occurrences(run.out, "\"kind\": \"cutout\""), 1) << run.out;
   EXPECT_EQ(countAfter(run.out, "unrecognized_faces"), 0);
   std::remove(path.c_str());
 }

@@ -1,6 +1,8 @@
 #include "sheetmetal/regions/SMFRFeatureRecognisers.h"
 
 #include "sheetmetal/recognisers/SMFRBendRecognizer.h"
+#include "sheetmetal/recognisers/SMFRCutoutRecognizer.h"
+#include "sheetmetal/recognisers/SMFRHoleRecognizer.h"
 
 namespace fr::sheetmetal {
 namespace {
@@ -47,12 +49,16 @@ void FeatureRecognisers::RecognizeStampFeatures(const SMFROptions&, const StampR
                                                 AFRList<SMFRFeatureData*>&,
                                                 AFRList<SMFRFeatureData*>&) const {}
 
-void FeatureRecognisers::RecognizeHoles(const MOD_BODY&, const SMFRHoleInput&,
-                                        AFRList<SMFRFeatureData*>&) const {}
+void FeatureRecognisers::RecognizeHoles(const MOD_BODY& body, const SMFRHoleInput& input,
+                                        AFRList<SMFRFeatureData*>& holes) const {
+  (void)SMFRHoleRecognizer().Recognize(body, input, holes);
+}
 
-void FeatureRecognisers::RecognizeCutouts(const MOD_BODY&, const SMFRCutoutInput&,
-                                          AFRList<SMFRFeatureData*>&,
-                                          AFRList<SMFRFeatureData*>&) const {}
+void FeatureRecognisers::RecognizeCutouts(const MOD_BODY& body, const SMFRCutoutInput& input,
+                                          AFRList<SMFRFeatureData*>& cutouts,
+                                          AFRList<SMFRFeatureData*>& superseded) const {
+  (void)SMFRCutoutRecognizer().Recognize(body, input, cutouts, superseded);
+}
 
 void FeatureRecognisers::RecognizeChainedContourFlanges(const AFRList<SMFRFeatureData*>&, int,
                                                         AFRList<SMFRFeatureData*>&,
