@@ -80,11 +80,9 @@ class FlangeBracket : public SheetMetalTest {
     body = MOD_BODY(fixtures::makeLBracket());
     ASSERT_FALSE(body.isNULL());
     const double ro = FlangeStampUtilL::ri + FlangeStampUtilL::t;
-    leg1In = FaceWhere(body,
-                       Both(FlatAt(2, FlangeStampUtilL::t), Within(0, ro, FlangeStampUtilL::legX)));
+    leg1In = FaceWhere(body, Both(FlatAt(2, FlangeStampUtilL::t), Within(0, ro, FlangeStampUtilL::legX)));
     leg1Out = FaceWhere(body, Both(FlatAt(2, 0.0), Within(0, ro, FlangeStampUtilL::legX)));
-    leg2In = FaceWhere(body,
-                       Both(FlatAt(0, FlangeStampUtilL::t), Within(2, ro, FlangeStampUtilL::legZ)));
+    leg2In = FaceWhere(body, Both(FlatAt(0, FlangeStampUtilL::t), Within(2, ro, FlangeStampUtilL::legZ)));
     leg2Out = FaceWhere(body, Both(FlatAt(0, 0.0), Within(2, ro, FlangeStampUtilL::legZ)));
     side = FaceWhere(body, FlatAt(1, 0.0));
     const std::vector<int> c = CylindricalFaces(body);
@@ -107,10 +105,10 @@ class FlangeBracket : public SheetMetalTest {
     SheetMetalTest::TearDown();
   }
   void Seed() {
-    ASSERT_NE(SeedTopFaceRecognizer(
-                  AllFaces(body), {leg1In, bendIn, leg2In}, {leg1Out, bendOut, leg2Out},
-                  {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, FlangeStampUtilL::t),
-              nullptr);
+    ASSERT_NE(
+        SeedTopFaceRecognizer(AllFaces(body), {leg1In, bendIn, leg2In}, {leg1Out, bendOut, leg2Out},
+                              {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, FlangeStampUtilL::t),
+        nullptr);
   }
   MOD_BODY body;
   int leg1In = 0, leg1Out = 0, leg2In = 0, leg2Out = 0, side = 0, bendIn = 0, bendOut = 0;
@@ -163,8 +161,7 @@ TEST_F(FlangeBracket, SectionAcrossTheBendOnALinkedCopy) {
   FRPosition a;
   FRPosition b;
   static_cast<const FRSketchLine*>(entities[1])->GetData(a, b);
-  EXPECT_NEAR(a.distance(b), FlangeStampUtilL::legZ - FlangeStampUtilL::ri - FlangeStampUtilL::t,
-              1e-9);
+  EXPECT_NEAR(a.distance(b), FlangeStampUtilL::legZ - FlangeStampUtilL::ri - FlangeStampUtilL::t, 1e-9);
   EXPECT_TRUE(
       SMFRFlangeUtil::CreateFlangeSketch(AFRList<int>(), MOD_FACE(leg1In), nullptr, chain, &zero)
           .GetSketchEntityList()
@@ -191,15 +188,14 @@ TEST_F(FlangeBracket, MaterialSideAndFilletRadius) {
   EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(&flange, &support), 1);
   EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(&support, &flange), 0);
   EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(nullptr, &flange), 0);
-  EXPECT_NEAR(SMFRFlangeUtil::GetFirstFilletRadius(ListOf({leg1In, bendOut, bendIn})),
-              FlangeStampUtilL::ri + FlangeStampUtilL::t, 1e-9);
+  EXPECT_NEAR(SMFRFlangeUtil::GetFirstFilletRadius(ListOf({leg1In, bendOut, bendIn})), FlangeStampUtilL::ri + FlangeStampUtilL::t,
+              1e-9);
   struct Case {
     double radius;
     int match;
   };
   // The bounds are exclusive; the outer face matches the inner radius through its opposite.
-  for (const Case& c : {Case{FlangeStampUtilL::ri, 1}, Case{FlangeStampUtilL::ri + 0.00005, 1},
-                        Case{FlangeStampUtilL::ri + FR_RESABS, 0}}) {
+  for (const Case& c : {Case{FlangeStampUtilL::ri, 1}, Case{FlangeStampUtilL::ri + 0.00005, 1}, Case{FlangeStampUtilL::ri + FR_RESABS, 0}}) {
     EXPECT_EQ(SMFRFlangeUtil::IsFilletOfRadius(MOD_FACE(bendIn), &c.radius), c.match) << c.radius;
     EXPECT_EQ(SMFRFlangeUtil::IsFilletOfRadius(MOD_FACE(bendOut), &c.radius), c.match) << c.radius;
   }
@@ -246,14 +242,12 @@ TEST_F(FlangeBracket, EdgeTestsAndFilletGeometry) {
     SMFRStampUtil::GetFilletGeometry(fillets[i], axis, angle, small, large);
     EXPECT_NEAR(angle, FR_PI / 2, 1e-6);
     EXPECT_NEAR(std::fabs(axis.y()), 1.0, 1e-9);
-    EXPECT_TRUE(std::fabs(small - FlangeStampUtilL::ri) < 1e-9 ||
-                std::fabs(small - FlangeStampUtilL::ri - FlangeStampUtilL::t) < 1e-9);
+    EXPECT_TRUE(std::fabs(small - FlangeStampUtilL::ri) < 1e-9 || std::fabs(small - FlangeStampUtilL::ri - FlangeStampUtilL::t) < 1e-9);
     EXPECT_EQ(large, -1.0);
   }
   EXPECT_EQ(SMFRStampUtil::AreFilletsAlike(fillets), 1);
   const double first = SMFRStampUtil::GetFirstConstantFilletRadius(fillets);
-  EXPECT_TRUE(std::fabs(first - FlangeStampUtilL::ri) < 1e-9 ||
-              std::fabs(first - FlangeStampUtilL::ri - FlangeStampUtilL::t) < 1e-9);
+  EXPECT_TRUE(std::fabs(first - FlangeStampUtilL::ri) < 1e-9 || std::fabs(first - FlangeStampUtilL::ri - FlangeStampUtilL::t) < 1e-9);
   AFRList<CflFeature*> withNull = fillets;
   withNull.push(nullptr);
   EXPECT_EQ(SMFRStampUtil::AreFilletsAlike(withNull), 0);

@@ -36,8 +36,8 @@ class Plate : public SheetPlateTest {
     SheetPlateTest::SetUp();
     outerSides = {side, FaceWhere(body, FlatAt(0, UtilP::dx)), FaceWhere(body, FlatAt(1, 0.0)),
                   FaceWhere(body, FlatAt(1, UtilP::dy))};
-    cutoutWalls = FacesWhere(
-        body, Both(Within(0, UtilP::cutX0, UtilP::cutX1), Within(1, UtilP::cutY0, UtilP::cutY1)));
+    cutoutWalls =
+        FacesWhere(body, Both(Within(0, UtilP::cutX0, UtilP::cutX1), Within(1, UtilP::cutY0, UtilP::cutY1)));
     ASSERT_EQ(cutoutWalls.size(), 4u);
     walls = outerSides;
     walls.push_back(hole);
@@ -119,9 +119,8 @@ TEST_F(Plate, SidesOfTheSheet) {
   EXPECT_EQ(TagsOf(opposite), (std::vector<int>{bottom}));
   EXPECT_EQ(util.GetOppositeFacesOfList(ListOf({bottom}), opposite), 1);
   // Null-radius faces are passed over.
-  ASSERT_NE(
-      SeedTopFaceRecognizer(AllFaces(body), {top}, {bottom}, {{top, bottom}}, UtilP::t, {hole}),
-      nullptr);
+  ASSERT_NE(SeedTopFaceRecognizer(AllFaces(body), {top}, {bottom}, {{top, bottom}}, UtilP::t, {hole}),
+            nullptr);
   opposite.clear();
   EXPECT_EQ(util.GetOppositeFacesOfList(ListOf({hole}), opposite), 1);
   EXPECT_EQ(opposite.num_entry(), 0);
