@@ -99,5 +99,7 @@ int runCompare(const std::vector<std::string>& args);
 int runRecognize(const std::vector<std::string>& args);
 int runAtomic(const std::vector<std::string>& args);
 int runSheetMetal(const std::vector<std::string>& args);
+int runExtrude(const std::vector<std::string>& args);
+int runRevolve(const std::vector<std::string>& args);
 
 }  // namespace fabscape
