@@ -72,13 +72,15 @@ int Read() {
   return bodies.empty() ? 0 : bodies[0];
 }
 
-// The features of the body, recognised as the host does.
+// The features of the body, holes and cutouts included, recognised as the host does.
 int Recognise(int body) {
   int seed = SeedFace(body);
   SMFRRecogManager manager(body, seed);
   AFRList<int> opposite;
   double thickness = 0.0;
   if (!manager.ComputeThickness(seed, opposite, thickness).IsOk()) return 0;
+  (void)manager.SetTypeOption(31, 1, 0);
+  (void)manager.SetTypeOption(32, 1, 0);
   (void)manager.RecognizeFeatures(thickness);
   AFRList<SMFRFeature*> features;
   (void)manager.GetFeatures(features);

@@ -346,7 +346,6 @@ void SMFRBendRecognizer::SetConicalBendParameters(const AFRList<int>& faces,
   FRPosition point;
   FRUnitVector axis;
   const int single = merged ? merged->GetMergedFace() : 0;
-  const SMFRUtil util;
   if (single != 0) {
     const MOD_FACE face(single);
     FRPosition plus;
@@ -367,9 +366,7 @@ void SMFRBendRecognizer::SetConicalBendParameters(const AFRList<int>& faces,
     (void)face.get_analytic_cyl_params(point, radius, halfAngle, axis);
     angle = ComputeSweptAngle(face);
   } else {
-    double total = 0.0;
-    if (util.GetTotalFilletAngle(faces, total)) angle = total;
-    util.GetConeFacesExtent(faces, major, minor, axis, point);
+    GetConeParametersFromFillets(faces, major, minor, axis, point, angle);
   }
   auto* cone = static_cast<SMFRConicalBendData*>(bend);
   cone->SetMajorRadius(major);
@@ -377,6 +374,15 @@ void SMFRBendRecognizer::SetConicalBendParameters(const AFRList<int>& faces,
   bend->SetBendAngle(angle);
   bend->SetAxisPosition(point);
   bend->SetBendAxis(axis);
+}
+
+void SMFRBendRecognizer::GetConeParametersFromFillets(const AFRList<int>& faces, double& major,
+                                                      double& minor, FRUnitVector& axis,
+                                                      FRPosition& point, double& angle) const {
+  const SMFRUtil util;
+  double total = 0.0;
+  if (util.GetTotalFilletAngle(faces, total)) angle = total;
+  util.GetConeFacesExtent(faces, major, minor, axis, point);
 }
 
 double SMFRBendRecognizer::ComputeSweptAngle(const MOD_FACE& face) const {

@@ -65,6 +65,8 @@ class SMFRBendRecognizer : public SMFRRecognizer {
   void GetCylinderParametersFromFillets(const AFRList<int>& faces, FRPosition& point,
                                         double& radius, FRUnitVector& axis, double& angle) const;
   void SetConicalBendParameters(const AFRList<int>& faces, SMFRBendData* bend) const;
+  void GetConeParametersFromFillets(const AFRList<int>& faces, double& major, double& minor,
+                                    FRUnitVector& axis, FRPosition& point, double& angle) const;
   int RecognizeNullRadiusBend(const MOD_FACE& face, AFRList<SMFRFeatureData*>& bends) const;
   void CollectNullRadiusEdges(const AFRList<int>& faces, AFRList<int>& edges) const;
   void GetNullRadiusLateralFaces(const AFRList<int>& faces, const AFRList<int>& edges,
