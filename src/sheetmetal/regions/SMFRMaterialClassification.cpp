@@ -68,6 +68,9 @@ int SMFRMaterialTypeClassificationOnLateralFaces::Classify(SMFRFeatureData* reco
   }
 }
 
+SMFRMaterialClassificationDriver::SMFRMaterialClassificationDriver(int materialType)
+    : materialType(materialType) {}
+
 SMFRMaterialClassificationDriver::~SMFRMaterialClassificationDriver() = default;
 
 std::unique_ptr<SMFRFeatureMaterialManager> SMFRMaterialClassificationDriver::CreateMaterialManager(

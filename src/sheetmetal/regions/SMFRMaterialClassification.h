@@ -46,7 +46,8 @@ class SMFRMaterialTypeClassificationOnLateralFaces : public SMFRMaterialClassifi
 
 class SMFRMaterialClassificationDriver {
  public:
-  explicit SMFRMaterialClassificationDriver(int materialType) : materialType(materialType) {}
+  // Out of line: the sketch entities the driver owns are complete only in its source.
+  explicit SMFRMaterialClassificationDriver(int materialType);
   SMFRMaterialClassificationDriver(const SMFRMaterialClassificationDriver&) = delete;
   SMFRMaterialClassificationDriver& operator=(const SMFRMaterialClassificationDriver&) = delete;
   ~SMFRMaterialClassificationDriver();
