@@ -31,11 +31,10 @@ void EraseLast(std::vector<T>& list, const T& item) {
 }  // namespace
 
 match_state::match_state(const graph* p, const graph* t, const std::vector<node>& candidateNodes,
-                         const node_map<node>& initialMatch,
-                         const std::vector<edge>& candidateArcs,
-                         const edge_map<edge>& initialArcMatch,
-                         const std::vector<node>& usedNodes, const std::vector<edge>& usedArcs,
-                         const node_map<int>& nodeMayReuse, const edge_map<int>& arcMayReuse)
+                         const node_map<node>& initialMatch, const std::vector<edge>& candidateArcs,
+                         const edge_map<edge>& initialArcMatch, const std::vector<node>& usedNodes,
+                         const std::vector<edge>& usedArcs, const node_map<int>& nodeMayReuse,
+                         const edge_map<int>& arcMayReuse)
     : node_match(initialMatch),
       arc_match(initialArcMatch),
       node_may_reuse(nodeMayReuse),
@@ -225,8 +224,8 @@ bool matcher::pair_edges(const node& p, const node& t, Pairs& pairs) {
     edge f;
     for (const edge& g : edges_joining(t, tq)) {
       // A target edge paired a moment ago for another pattern edge of p is taken too.
-      const bool taken = s.times_used(g) > 0 ||
-                         std::find(pairs.target.begin(), pairs.target.end(), g) != pairs.target.end();
+      const bool taken = s.times_used(g) > 0 || std::find(pairs.target.begin(), pairs.target.end(),
+                                                          g) != pairs.target.end();
       if (s.arc_may_reuse[e] || !taken) {
         f = g;
         break;

@@ -6,9 +6,9 @@
 // template attributes measure part elements from their records. Building needs the UDF
 // session (udf_graph.h).
 
-#include "userfeature/graph/udf_graph.h"
 #include "base/containers/AFRList.h"
 #include "modeler/topology/MDLBody.h"
+#include "userfeature/graph/udf_graph.h"
 
 #include <memory>
 #include <vector>

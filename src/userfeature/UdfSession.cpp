@@ -1,16 +1,16 @@
 #include "userfeature/UdfSession.h"
 
-#include "userfeature/UdfAttribs.h"
-#include "userfeature/UdfMessages.h"
-#include "userfeature/UdfPartGraph.h"
-#include "userfeature/UdfTemplateBase.h"
-#include "userfeature/graph/udf_prototypes.h"
 #include "base/geometry/FRBox.h"
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FRNotificationHub.h"
 #include "modeler/handles/MDLEntity.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLFace.h"
+#include "userfeature/UdfAttribs.h"
+#include "userfeature/UdfMessages.h"
+#include "userfeature/UdfPartGraph.h"
+#include "userfeature/UdfTemplateBase.h"
+#include "userfeature/graph/udf_prototypes.h"
 
 #include <memory>
 
@@ -43,8 +43,8 @@ FROutcome UdfErrorOutcome(int row) { return FROutcome(FRUdfError.MessageCode(row
 FROutcome ExceptionOutcome(int failRow) {
   try {
     int zero = 0;
-    (void)afr_notify_application(
-        FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION), &zero);
+    (void)afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
+                                 &zero);
   } catch (...) {
   }
   return UdfErrorOutcome(failRow);
@@ -151,9 +151,7 @@ FROutcome UdfDeletePartGraph(UdfPart** part) {
       FRUdfErrorRows::UDF_ERROR_exception);
 }
 
-int UdfCheckContinue() {
-  return Notify(FRUdfProgressRows::UDF_CALLBACK, &State().callbackData);
-}
+int UdfCheckContinue() { return Notify(FRUdfProgressRows::UDF_CALLBACK, &State().callbackData); }
 
 int UdfNotifyFeatureRecognized(UdfFeatureBase* feature) {
   return Notify(FRUdfProgressRows::UDF_POST_ONE_RECOGNITION, feature);

@@ -5,13 +5,12 @@
 #include "userfeature/UdfSession.h"
 #include "userfeature/detail/UdfText.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using fr::userfeature::Guarded;
 using fr::userfeature::UdfErrorOutcome;

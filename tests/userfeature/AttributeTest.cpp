@@ -83,9 +83,9 @@ TEST(UdfAttributes, CompareRulesByClassAndLevel) {
   // Face counts: equal, at least, at most.
   const Case counts[] = {
       {"dts level 1 equal", 1, 1, 1, 1}, {"dts level 1 more", 1, 1, 2, 0},
-      {"dts level 0 more", 1, 0, 3, 1}, {"dts level 0 fewer", 1, 0, 0, 0},
-      {"dts level 2 more", 1, 2, 2, 1}, {"dts level 3 one", 1, 3, 1, 1},
-      {"dts level 3 more", 1, 3, 2, 0}, {"dts level 4", 1, 4, 1, 0},
+      {"dts level 0 more", 1, 0, 3, 1},  {"dts level 0 fewer", 1, 0, 0, 0},
+      {"dts level 2 more", 1, 2, 2, 1},  {"dts level 3 one", 1, 3, 1, 1},
+      {"dts level 3 more", 1, 3, 2, 0},  {"dts level 4", 1, 4, 1, 0},
   };
   for (const Case& c : counts) {
     udf_dts3 d(static_cast<int>(c.templateValue));
@@ -226,8 +226,8 @@ TEST(UdfPrototypes, ListsFillAndEmpty) {
   UdfRegisterPrototypes();
   EXPECT_EQ(p.node_attributes.size(), 7u);
   UdfDeletePrototypes();
-  EXPECT_TRUE(p.node_attributes.empty() && p.arc_attributes.empty() &&
-              p.node_relations.empty() && p.arc_relations.empty());
+  EXPECT_TRUE(p.node_attributes.empty() && p.arc_attributes.empty() && p.node_relations.empty() &&
+              p.arc_relations.empty());
   // Classes added later draw ids after the fixed ones.
   EXPECT_GT(UdfNextId(), udf_id_count);
 }

@@ -4,11 +4,11 @@
 
 #include "UserFeatureTestSupport.h"
 #include "fixtures/CorpusParts.h"
-#include "userfeature/UdfAttribs.h"
-#include "userfeature/UdfPartGraph.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
+#include "userfeature/UdfAttribs.h"
+#include "userfeature/UdfPartGraph.h"
 
 #include <set>
 #include <string>

@@ -7,12 +7,12 @@
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/UserFeatureFixtures.h"
+#include "geomutil/FRUtilAttrib.h"
+#include "modeler/handles/MDLEntList.h"
 #include "userfeature/UdfAttribs.h"
 #include "userfeature/UdfPartGraph.h"
 #include "userfeature/graph/udf_attributes.h"
 #include "userfeature/graph/udf_relations.h"
-#include "geomutil/FRUtilAttrib.h"
-#include "modeler/handles/MDLEntList.h"
 
 #include <cmath>
 #include <map>

@@ -46,7 +46,9 @@ class TestMatcher : public GTL::matcher {
     asked.emplace_back(p.id(), t.id());
     return !refused.count({p.id(), t.id()});
   }
-  int skip_candidate(const GTL::node&, const GTL::node& t) override { return skipped.count(t.id()); }
+  int skip_candidate(const GTL::node&, const GTL::node& t) override {
+    return skipped.count(t.id());
+  }
   std::set<std::pair<int, int>> refused;
   std::set<int> skipped;
   std::vector<std::pair<int, int>> asked;
@@ -56,11 +58,11 @@ class TestMatcher : public GTL::matcher {
 struct Problem {
   const Graph& pattern;
   const Graph& target;
-  std::map<int, int> anchors;          // pattern node -> target node
-  std::vector<int> order;              // pending pattern nodes
-  std::vector<int> usedNodes;          // taken target nodes besides the anchors' images
-  std::vector<int> usedArcs;           // taken target edges
-  std::set<int> nodeReuse, arcReuse;   // pattern nodes (edges) that may reuse
+  std::map<int, int> anchors;         // pattern node -> target node
+  std::vector<int> order;             // pending pattern nodes
+  std::vector<int> usedNodes;         // taken target nodes besides the anchors' images
+  std::vector<int> usedArcs;          // taken target edges
+  std::set<int> nodeReuse, arcReuse;  // pattern nodes (edges) that may reuse
 
   GTL::match_state State() const {
     GTL::node_map<GTL::node> initial;

@@ -2,17 +2,17 @@
 // on the model: part links through a copy, feature marks, entity ids.
 
 #include "UserFeatureTestSupport.h"
+#include "base/messages/FRNotificationHub.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/pk.h"
+#include "modeler/attributes/MDLAttribDef.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "userfeature/UdfAttribs.h"
 #include "userfeature/UdfMessages.h"
 #include "userfeature/UdfPartGraph.h"
 #include "userfeature/UdfSession.h"
 #include "userfeature/UdfTemplateBase.h"
-#include "base/messages/FRNotificationHub.h"
-#include "kernel/pk.h"
-#include "modeler/attributes/MDLAttribDef.h"
-#include "modeler/handles/MDLEntList.h"
-#include "modeler/topology/MDLCoEdge.h"
 
 #include <cstdarg>
 #include <vector>
@@ -23,7 +23,7 @@ namespace {
 using SessionTest = UdfSessionTest;
 
 std::vector<MOD_ATTRIB_DEF*> Definitions() {
-  return {UdfPartLinkAttribDef(),    UdfFeatureAttribDef(),          UdfEntityIdAttribDef(),
+  return {UdfPartLinkAttribDef(),     UdfFeatureAttribDef(),          UdfEntityIdAttribDef(),
           UdfTemplateNameAttribDef(), UdfTemplateClueFaceAttribDef(), UdfTemplateFaceAttribDef()};
 }
 

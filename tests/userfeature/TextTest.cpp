@@ -2,6 +2,8 @@
 // file, and tables of damaged texts each reader must refuse cleanly.
 
 #include "UserFeatureTestSupport.h"
+#include "base/messages/FRBaseMessages.h"
+#include "base/messages/FRNotificationHub.h"
 #include "fixtures/PartFixtures.h"
 #include "userfeature/UdfFacesetTemplate.h"
 #include "userfeature/UdfMessages.h"
@@ -9,8 +11,6 @@
 #include "userfeature/UdfSession.h"
 #include "userfeature/UdfTemplateFile.h"
 #include "userfeature/graph/UdfFeatureGraph.h"
-#include "base/messages/FRBaseMessages.h"
-#include "base/messages/FRNotificationHub.h"
 
 #include <clocale>
 #include <cmath>
@@ -65,10 +65,10 @@ TEST_F(TextTest, GraphTextRoundTripKeepsEveryValueWritten) {
     const udf_node& a = g.node_records()[i]->element;
     const udf_node& b = back.node_records()[i]->element;
     EXPECT_EQ(back.node_records()[i]->node.id(), g.node_records()[i]->node.id());
-    EXPECT_EQ(std::vector<int>({b.dts1(), b.dts2(), b.dts3(), b.dts4(), b.dts5(), b.dts6(),
-                                b.surface_type()}),
-              std::vector<int>({a.dts1(), a.dts2(), a.dts3(), a.dts4(), a.dts5(), a.dts6(),
-                                a.surface_type()}));
+    EXPECT_EQ(std::vector<int>(
+                  {b.dts1(), b.dts2(), b.dts3(), b.dts4(), b.dts5(), b.dts6(), b.surface_type()}),
+              std::vector<int>(
+                  {a.dts1(), a.dts2(), a.dts3(), a.dts4(), a.dts5(), a.dts6(), a.surface_type()}));
     EXPECT_EQ((b.axis_direction() - a.axis_direction()).len(), 0.0);
     EXPECT_EQ((b.axis_point() - a.axis_point()).len(), 0.0);
     EXPECT_EQ(b.face().data(), 0);
@@ -128,30 +128,27 @@ TEST_F(TextTest, DamagedGraphTexts) {
     std::string text;
     int result, nodes, arcs;
   };
-  const std::string big = "2147483647";
   const Case cases[] = {
       {"a whole text", "<graph>\n" + Node(0) + Node(1) + Arc(0, 1) + "</graph>\n", 1, 2, 1},
       {"unknown tags and tokens between blocks",
-       "<graph> junk <node> <colour> red </colour> <id> 0 </id> </node> more <wobble> </graph>",
-       1, 1, 0},
-      {"extreme and negative ids", "<graph>\n" + Node(2147483647) + Node(-5) + Arc(-5, 2147483647) +
-                                       "</graph>",
-       1, 2, 1},
-      {"cut inside the face counts", "<graph> <node> <id> 0 </id> <dts_numbers> <dts1> 3", 0, 1,
-       0},
+       "<graph> junk <node> <colour> red </colour> <id> 0 </id> </node> more <wobble> </graph>", 1,
+       1, 0},
+      {"extreme and negative ids",
+       "<graph>\n" + Node(2147483647) + Node(-5) + Arc(-5, 2147483647) + "</graph>", 1, 2, 1},
+      {"cut inside the face counts", "<graph> <node> <id> 0 </id> <dts_numbers> <dts1> 3", 0, 1, 0},
       {"cut inside a number's tag pair", "<graph> <node> <id>", 0, 1, 0},
       {"an empty text", "", 0, 0, 0},
       {"an arc naming a node not read", "<graph>\n" + Node(0) + Arc(0, 7) + "</graph>\n", 0, 1, 0},
-      {"an arc before its nodes", "<graph>\n" + Arc(0, 1) + Node(0) + Node(1) + "</graph>\n", 0, 2, 0},
-      {"an id beyond an int", "<graph>\n" + Node(0) + "<node> <id> 99999999999 </id> </node>" +
-                                  "</graph>",
-       0, 2, 0},
+      {"an arc before its nodes", "<graph>\n" + Arc(0, 1) + Node(0) + Node(1) + "</graph>\n", 0, 2,
+       0},
+      {"an id beyond an int",
+       "<graph>\n" + Node(0) + "<node> <id> 99999999999 </id> </node>" + "</graph>", 0, 2, 0},
       {"a value that is no number", "<graph> <node> <id> zero </id> </node> </graph>", 0, 1, 0},
-      {"a value not finite", "<graph>\n" + Node(0) + Arc(0, 0, "<analytic_angle> nan </analytic_angle>") +
-                                 "</graph>",
-       0, 1, 1},
-      {"a decimal comma", "<graph>\n" + Node(0) + Arc(0, 0, "<angle> 1,5 </angle>") + "</graph>\n", 0,
+      {"a value not finite",
+       "<graph>\n" + Node(0) + Arc(0, 0, "<analytic_angle> nan </analytic_angle>") + "</graph>", 0,
        1, 1},
+      {"a decimal comma", "<graph>\n" + Node(0) + Arc(0, 0, "<angle> 1,5 </angle>") + "</graph>\n",
+       0, 1, 1},
       {"two nodes of one id", "<graph>\n" + Node(0) + Node(0) + Arc(0, 0) + "</graph>\n", 0, 2, 1},
       {"a 40-character token", "<graph> " + std::string(40, 'x') + " " + Node(0) + "</graph>\n", 1,
        1, 0},
@@ -168,7 +165,6 @@ TEST_F(TextTest, DamagedGraphTexts) {
     EXPECT_EQ(static_cast<int>(g.node_records().size()), c.nodes) << c.name;
     EXPECT_EQ(static_cast<int>(g.arc_records().size()), c.arcs) << c.name;
   }
-  (void)big;
 }
 
 TEST_F(TextTest, FieldsABlockLeavesOutKeepThePreviousBlocksValues) {
@@ -190,8 +186,8 @@ struct PocketPlate {
   PocketPlate() : body(fixtures::makeBlindHoleBlock(0.1, 0.06, 0.01, 0.05, 0.03, 0.01, 0.005)) {
     for (const int f : Faces(body)) {
       const FRBox box = MOD_FACE(f).get_box();
-      const bool inPocket = box.low().x() > 0.039 && box.high().x() < 0.061 &&
-                            box.low().z() > 0.0049;
+      const bool inPocket =
+          box.low().x() > 0.039 && box.high().x() < 0.061 && box.low().z() > 0.0049;
       if (inPocket) {
         feature.emplace_back(MOD_FACE(f));
       } else if (box.low().z() > 1e-6 || box.high().z() > 1e-6) {
@@ -301,7 +297,9 @@ std::string TempPath(const char* name) { return testing::TempDir() + "udf_" + na
 class OtherTemplate : public UdfTemplateBase {
  public:
   const char* GetTypeName() const override { return "UdfGeneric"; }
-  void Write(std::FILE* f) const override { std::fputs("<grammar_feature>\n</grammar_feature>\n", f); }
+  void Write(std::FILE* f) const override {
+    std::fputs("<grammar_feature>\n</grammar_feature>\n", f);
+  }
 };
 
 class ThrowingTemplate : public UdfFacesetTemplate {
@@ -343,8 +341,9 @@ TEST_F(TextTest, TemplateFileRoundTripAndRefusals) {
 
   // Spread over any whitespace, it reads the same.
   const std::string spread = TempPath("spread.txt");
-  WriteFile(spread, "<udf_feature>\n\n<feature_type>\tUdfFaceset\n</feature_type>"
-                    " <faceset_feature> </faceset_feature> </udf_feature>");
+  WriteFile(spread,
+            "<udf_feature>\n\n<feature_type>\tUdfFaceset\n</feature_type>"
+            " <faceset_feature> </faceset_feature> </udf_feature>");
   read = nullptr;
   EXPECT_TRUE(UdfReadTemplate(spread.c_str(), &read).IsOk());
   EXPECT_NE(read, nullptr);

@@ -1,11 +1,11 @@
 #include "UserFeatureTestSupport.h"
 
-#include "userfeature/UdfSession.h"
-#include "userfeature/graph/udf_graph.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLFace.h"
+#include "userfeature/UdfSession.h"
+#include "userfeature/graph/udf_graph.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "userfeature/detail/UdfText.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <system_error>
 

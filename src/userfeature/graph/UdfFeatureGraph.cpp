@@ -1,9 +1,9 @@
 #include "userfeature/graph/UdfFeatureGraph.h"
 
-#include "userfeature/detail/UdfText.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLVertex.h"
+#include "userfeature/detail/UdfText.h"
 
 #include <map>
 
@@ -121,10 +121,12 @@ void UdfFeatureGraph::Write(std::FILE* f) const {
   GetFeatureNodes(feature);
   GetBaseNodes(base);
   std::fputs("  <feature_nodes>\n", f);
-  for (const udf_node_record* r : feature) std::fprintf(f, "  <node_id> %d   </node_id>\n", r->node.id());
+  for (const udf_node_record* r : feature)
+    std::fprintf(f, "  <node_id> %d   </node_id>\n", r->node.id());
   std::fputs("  </feature_nodes>\n", f);
   std::fputs("  <base_nodes>\n", f);
-  for (const udf_node_record* r : base) std::fprintf(f, "  <node_id> %d   </node_id>\n", r->node.id());
+  for (const udf_node_record* r : base)
+    std::fprintf(f, "  <node_id> %d   </node_id>\n", r->node.id());
   std::fputs("  </base_nodes>\n", f);
   std::fputs("  </feature_graph>\n", f);
 }
@@ -140,8 +142,7 @@ int UdfFeatureGraph::Read(std::FILE* f, std::string* fault) {
       if (t != "<node_id>") continue;
       int id = -1;
       in.ReadInt(id, "a node id");
-      if (static_cast<int>(marks.size()) >= fr::userfeature::kMaxGraphNodes &&
-          !marks.count(id)) {
+      if (static_cast<int>(marks.size()) >= fr::userfeature::kMaxGraphNodes && !marks.count(id)) {
         in.Fault("more marks than a graph may have nodes");
         return;
       }

@@ -111,8 +111,7 @@ int udf_is_right_angle(double angle);
 double udf_axis_angle(const FRVector& u, const FRVector& v);
 
 // Text records (the attribute listing of a graph).
-void udf_write_int_record(std::FILE* f, int id, const char* name, int value, int level,
-                          double tol);
+void udf_write_int_record(std::FILE* f, int id, const char* name, int value, int level, double tol);
 void udf_write_angle_record(std::FILE* f, int id, const char* name, double high, double low,
                             double value, int level, double tol);
 void udf_write_relation_head(std::FILE* f, int id, const char* name);

@@ -71,8 +71,6 @@ double Dihedral(const MOD_COEDGE& c, double t0, const MOD_COEDGE& p, double t1) 
   return std::atan2((na * nb).len(), na % nb);
 }
 
-bool SameTag(int a, int b) { return a == b; }
-
 }  // namespace
 
 int udf_face_axis(const MOD_FACE& face, FRUnitVector& direction, FRPosition& point) {
@@ -131,10 +129,10 @@ void udf_node::compute_info() {
   info.dts6 = dts.GetNumChainsOfConcaveVertices(m_face);
   info.surface_type = SurfaceCode(m_face);
   (void)udf_face_axis(m_face, info.axis_direction, info.axis_point);
-  info.volume_sense = info.surface_type == udf_surface_cone ||
-                              info.surface_type == udf_surface_cylinder
-                          ? VolumeSense(m_face)
-                          : 0;
+  info.volume_sense =
+      info.surface_type == udf_surface_cone || info.surface_type == udf_surface_cylinder
+          ? VolumeSense(m_face)
+          : 0;
 }
 
 void udf_coarc::compute_info() {
@@ -227,15 +225,15 @@ void udf_arc::compute_info() {
   // loop shared whole with the neighbour stops where the walk comes round again.
   MOD_COEDGE first = c;
   for (MOD_COEDGE prev = first.previous();
-       !SameTag(prev.data(), c.data()) &&
-       SameTag(prev.owner_face_partner().data(), first.owner_face_partner().data());
+       prev.data() != c.data() &&
+       prev.owner_face_partner().data() == first.owner_face_partner().data();
        prev = first.previous()) {
     first = prev;
   }
   MOD_COEDGE last = c;
   for (MOD_COEDGE next = last.next();
-       !SameTag(next.data(), c.data()) &&
-       SameTag(next.owner_face_partner().data(), last.owner_face_partner().data());
+       next.data() != c.data() &&
+       next.owner_face_partner().data() == last.owner_face_partner().data();
        next = last.next()) {
     last = next;
   }

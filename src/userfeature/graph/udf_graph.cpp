@@ -1,13 +1,13 @@
 #include "userfeature/graph/udf_graph.h"
 
-#include "userfeature/UdfAttribs.h"
-#include "userfeature/graph/udf_prototypes.h"
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRUtilAttrib.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLVertex.h"
+#include "userfeature/UdfAttribs.h"
+#include "userfeature/graph/udf_prototypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -292,8 +292,7 @@ void udf_graph::delete_arc_record(udf_arc_record* record, int /*unlink*/) {
   if (!record) return;
   m_arcRecords.erase(std::remove(m_arcRecords.begin(), m_arcRecords.end(), record),
                      m_arcRecords.end());
-  std::replace(m_arcTable.begin(), m_arcTable.end(), record,
-               static_cast<udf_arc_record*>(nullptr));
+  std::replace(m_arcTable.begin(), m_arcTable.end(), record, static_cast<udf_arc_record*>(nullptr));
   delete record;
 }
 
@@ -310,8 +309,7 @@ udf_arc_record* udf_graph::arc_record(const GTL::edge& e) const {
 void udf_graph::add_node_attribute(udf_node_record* r, std::unique_ptr<udf_attrib<udf_node>> a) {
   if (r && a) r->attributes.push_back(std::move(a));
 }
-void udf_graph::add_node_relation(udf_node_record* r,
-                                  std::unique_ptr<udf_relation<udf_node>> a) {
+void udf_graph::add_node_relation(udf_node_record* r, std::unique_ptr<udf_relation<udf_node>> a) {
   if (r && a) r->relations.push_back(std::move(a));
 }
 void udf_graph::add_arc_attribute(udf_arc_record* r, std::unique_ptr<udf_attrib<udf_arc>> a) {
@@ -349,8 +347,7 @@ int HasKind(const List& list, const Proto* proto) {
 int udf_graph::has_kind(const udf_attrib_list<udf_node>& list, const udf_attrib<udf_node>* p) {
   return HasKind(list, p);
 }
-int udf_graph::has_kind(const udf_relation_list<udf_node>& list,
-                        const udf_relation<udf_node>* p) {
+int udf_graph::has_kind(const udf_relation_list<udf_node>& list, const udf_relation<udf_node>* p) {
   return HasKind(list, p);
 }
 int udf_graph::has_kind(const udf_attrib_list<udf_arc>& list, const udf_attrib<udf_arc>* p) {

@@ -96,13 +96,11 @@ class udf_graph : public GTL::graph {
   void add_arc_relation(udf_arc_record* r, std::unique_ptr<udf_relation<udf_arc>> a);
   // The coarc is (arc, node): the attribute's element becomes that pair.
   void add_coarc_attribute(const udf_coarc_ref& coarc, std::unique_ptr<udf_attrib<udf_coarc>> a);
-  void add_coarc_relation(const udf_coarc_ref& coarc,
-                          std::unique_ptr<udf_relation<udf_coarc>> r);
+  void add_coarc_relation(const udf_coarc_ref& coarc, std::unique_ptr<udf_relation<udf_coarc>> r);
 
   // 1 when the list holds an item of the prototype's class; 0 for a null prototype.
   static int has_kind(const udf_attrib_list<udf_node>& list, const udf_attrib<udf_node>* proto);
-  static int has_kind(const udf_relation_list<udf_node>& list,
-                      const udf_relation<udf_node>* proto);
+  static int has_kind(const udf_relation_list<udf_node>& list, const udf_relation<udf_node>* proto);
   static int has_kind(const udf_attrib_list<udf_arc>& list, const udf_attrib<udf_arc>* proto);
   static int has_kind(const udf_relation_list<udf_arc>& list, const udf_relation<udf_arc>* proto);
   void clear_node_attributes(udf_node_record* record);

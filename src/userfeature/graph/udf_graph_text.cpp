@@ -2,9 +2,8 @@
 // (direction, end nodes, arc values) between <graph> and </graph>, read token by token, the
 // fields of a block in any order.
 
-#include "userfeature/graph/udf_graph.h"
-
 #include "userfeature/detail/UdfText.h"
+#include "userfeature/graph/udf_graph.h"
 
 #include <map>
 #include <string>
@@ -186,8 +185,8 @@ int udf_graph::read(TokenReader& in) {
       const auto target = byTextId.find(to);
       if (source == byTextId.end() || target == byTextId.end()) {
         // An arc must name nodes read before it: one that cannot be joined is left out.
-        in.Fault("an arc names node " +
-                 std::to_string(source == byTextId.end() ? from : to) + ", not read before it");
+        in.Fault("an arc names node " + std::to_string(source == byTextId.end() ? from : to) +
+                 ", not read before it");
         continue;
       }
       auto* info = new udf_arc_info();

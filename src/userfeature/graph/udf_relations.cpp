@@ -130,8 +130,7 @@ int udf_scribe_edge::compute(ref a1, ref a2, int& value) const {
   return 1;
 }
 
-void udf_coarc_relation::write_coarc_record(std::FILE* f, const char* name,
-                                            bool withNodes) const {
+void udf_coarc_relation::write_coarc_record(std::FILE* f, const char* name, bool withNodes) const {
   udf_write_relation_head(f, id(), name);
   udf_write_parent_line(f, 1, udf_id_of(m_parent1.arc));
   if (withNodes) udf_write_parent_line(f, 1, udf_id_of(m_parent1.node));

@@ -98,9 +98,7 @@ class udf_opposite_edge : public udf_coarc_relation {
 class udf_coedge_direction : public udf_coarc_relation {
  public:
   std::unique_ptr<udf_relation<udf_coarc>> clone() const override;
-  void write(std::FILE* f) const override {
-    write_coarc_record(f, "udf_coedge_direction", true);
-  }
+  void write(std::FILE* f) const override { write_coarc_record(f, "udf_coedge_direction", true); }
   int id() const override { return udf_id_coedge_direction; }
   int compute(ref c1, ref c2, int& value) const override;
   void set_expected_sense(int sense) { m_expectedSense = sense; }
@@ -115,9 +113,7 @@ class udf_coedge_direction : public udf_coarc_relation {
 class udf_normal_direction : public udf_coarc_relation {
  public:
   std::unique_ptr<udf_relation<udf_coarc>> clone() const override;
-  void write(std::FILE* f) const override {
-    write_coarc_record(f, "udf_normal_direction", true);
-  }
+  void write(std::FILE* f) const override { write_coarc_record(f, "udf_normal_direction", true); }
   int id() const override { return udf_id_normal_direction; }
   int compute(ref c1, ref c2, int& value) const override;
   void set_expected_sense(int sense) { m_expectedSense = sense; }

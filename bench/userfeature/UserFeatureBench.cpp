@@ -1,0 +1,192 @@
+// The cost of user-defined feature graphs: the part graph of each NIST corpus part beside
+// the part's reading from STEP in the same run, and a six-face template (a square pocket with
+// a hole in its floor) matched into a plate of 100 such pockets (606 faces), seed by seed as
+// a recogniser does, per instance found. A summary prints the figures.
+
+#include "fixtures/CorpusParts.h"
+#include "fixtures/Timing.h"
+#include "fixtures/UserFeatureFixtures.h"
+#include "kernel/pk.h"
+#include "modeler/topology/MDLFace.h"
+#include "userfeature/GTLMatcher.h"
+#include "userfeature/UdfPartGraph.h"
+#include "userfeature/UdfSession.h"
+#include "userfeature/graph/UdfFeatureGraph.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+PK_BODY_t receiveFirst(const std::string& path) {
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  PK_BODY_t body = 0;
+  if (PK_PART_receive(path.c_str(), nullptr, &n, &parts) == PK_ERROR_no_errors && n > 0) {
+    body = parts[0];
+  }
+  PK_MEMORY_free(parts);
+  return body;
+}
+
+struct PartFigures {
+  int faces = 0;
+  double readMs = 0.0, graphMs = 0.0;
+};
+std::map<std::string, PartFigures>& partFigures() {
+  static std::map<std::string, PartFigures> figures;
+  return figures;
+}
+
+void PartGraphBesideRead(benchmark::State& state, const std::string& path) {
+  PartFigures figures;
+  for (auto _ : state) {
+    (void)PK_SESSION_reset();
+    (void)UdfInitializeSession();
+    PK_BODY_t body = 0;
+    figures.readMs = fr::fixtures::medianMs(3, [&] {
+      (void)PK_SESSION_reset();
+      (void)UdfTerminateSession();
+      (void)UdfInitializeSession();
+      body = receiveFirst(path);
+    });
+    figures.faces = MOD_BODY(body).num_faces();
+    figures.graphMs = fr::fixtures::medianMs(3, [&] { UdfPartGraph g{MOD_BODY(body)}; });
+    (void)UdfTerminateSession();
+  }
+  state.counters["faces"] = figures.faces;
+  state.counters["graph_vs_read"] = figures.graphMs / figures.readMs;
+  partFigures()[fr::fixtures::corpusPartName(path)] = figures;
+}
+
+// Pairs a template element with a part element when every attribute of the template's
+// accepts it; passes over claimed part nodes.
+class TemplateMatcher : public GTL::matcher {
+ public:
+  TemplateMatcher(const udf_graph& pattern, UdfPartGraph& part)
+      : m_pattern(pattern), m_part(part) {}
+  int MatchNode(const GTL::node& p, const GTL::node& t, GTL::match_state&) override {
+    for (const auto& a : m_pattern.node_record(p)->attributes) {
+      if (!a->match(m_part.node_record(t), -1)) return 0;
+    }
+    return 1;
+  }
+  int MatchArc(const GTL::edge& p, const GTL::edge& t, GTL::match_state&) override {
+    for (const auto& a : m_pattern.arc_record(p)->attributes) {
+      if (!a->match(m_part.arc_record(t), -1)) return 0;
+    }
+    return 1;
+  }
+  int skip_candidate(const GTL::node&, const GTL::node& t) override { return m_part.is_claimed(t); }
+
+ private:
+  const udf_graph& m_pattern;
+  UdfPartGraph& m_part;
+};
+
+struct MatchFigures {
+  int faces = 0, instances = 0;
+  double matchMs = 0.0;
+};
+MatchFigures& matchFigures() {
+  static MatchFigures figures;
+  return figures;
+}
+
+void MatchPocketTemplate(benchmark::State& state) {
+  using Grid = fr::fixtures::PocketHoleGrid;
+  (void)PK_SESSION_reset();
+  (void)UdfInitializeSession();
+  const MOD_BODY plate(fr::fixtures::makePocketHoleGrid(10));
+  const MOD_BODY one(fr::fixtures::makePocketHoleGrid(1));
+  // The template: the pocket's six faces, with the plate's top as base.
+  std::vector<udf_node> feature, base;
+  MODENT_LIST faces;
+  (void)one.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) {
+    const MOD_FACE f(faces.get(i));
+    const FRBox b = f.get_box();
+    const bool inPocket = b.low().z() > Grid::dz - Grid::depth - 1e-9 &&
+                          b.high().z() < Grid::dz + 1e-9 && b.low().x() > 1e-6 &&
+                          b.high().x() < Grid::pitch - 1e-6;
+    const bool holeWall =
+        b.low().z() < 1e-9 && b.high().x() < Grid::pitch - 1e-6 && b.low().x() > 1e-6;
+    if (inPocket || holeWall) {
+      feature.emplace_back(f);
+    } else if (b.low().z() > Grid::dz - 1e-9) {
+      base.emplace_back(f);
+    }
+  }
+  UdfFeatureGraph pattern(feature, base);
+  std::vector<udf_node_record*> featureNodes;
+  pattern.GetFeatureNodes(featureNodes);
+  // The floor, the face with an inner loop, anchors the search.
+  GTL::node anchor = featureNodes.front()->node;
+  for (const udf_node_record* r : featureNodes) {
+    if (r->element.dts3() == 1) anchor = r->node;
+  }
+  std::vector<GTL::node> order;
+  (void)pattern.BreadthFirstOrder(anchor, order);
+  order.resize(featureNodes.size());
+
+  MatchFigures figures;
+  figures.faces = plate.num_faces();
+  for (auto _ : state) {
+    UdfPartGraph part(plate);
+    figures.instances = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const GTL::node& seed : part.all_nodes()) {
+      if (part.is_claimed(seed)) continue;
+      GTL::node_map<GTL::node> initial;
+      initial[anchor] = seed;
+      GTL::match_state s(&pattern, &part, order, initial, pattern.all_edges(),
+                         GTL::edge_map<GTL::edge>(), {seed}, {}, GTL::node_map<int>(),
+                         GTL::edge_map<int>());
+      TemplateMatcher m(pattern, part);
+      m.set_state(&s);
+      if (!m.MatchNode(anchor, seed, s) || !m.run(part)) continue;
+      std::vector<GTL::node> found;
+      for (const GTL::node& p : order) found.push_back(s.node_match_of(p));
+      part.claim_nodes(found);
+      ++figures.instances;
+    }
+    figures.matchMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  (void)UdfTerminateSession();
+  state.counters["instances"] = figures.instances;
+  state.counters["ms_per_instance"] = figures.instances ? figures.matchMs / figures.instances : 0.0;
+  matchFigures() = figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const std::string& path : fr::fixtures::corpusSteps("nist")) {
+    benchmark::RegisterBenchmark(
+        ("PartGraphBesideRead/" + fr::fixtures::corpusPartName(path)).c_str(),
+        [path](benchmark::State& s) { PartGraphBesideRead(s, path); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("MatchPocketTemplate", MatchPocketTemplate)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\n%-32s %6s %10s %10s %8s\n", "part", "faces", "read ms", "graph ms", "ratio");
+  for (const auto& [name, f] : partFigures()) {
+    std::printf("%-32s %6d %10.1f %10.1f %8.2f\n", name.c_str(), f.faces, f.readMs, f.graphMs,
+                f.readMs > 0 ? f.graphMs / f.readMs : 0.0);
+  }
+  const MatchFigures& m = matchFigures();
+  std::printf("\n6-face template in a %d-face plate: %d instances, %.1f ms, %.3f ms per instance\n",
+              m.faces, m.instances, m.matchMs, m.instances ? m.matchMs / m.instances : 0.0);
+  return 0;
+}
