@@ -7,6 +7,7 @@
 #include "fixtures/Timing.h"
 #include "fixtures/UserFeatureFixtures.h"
 #include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLFace.h"
 #include "userfeature/GTLMatcher.h"
 #include "userfeature/UdfPartGraph.h"
@@ -25,14 +26,8 @@
 namespace {
 
 PK_BODY_t receiveFirst(const std::string& path) {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  PK_BODY_t body = 0;
-  if (PK_PART_receive(path.c_str(), nullptr, &n, &parts) == PK_ERROR_no_errors && n > 0) {
-    body = parts[0];
-  }
-  PK_MEMORY_free(parts);
-  return body;
+  const std::vector<int> bodies = fr::fixtures::readBodies(path);
+  return bodies.empty() ? 0 : bodies.front();
 }
 
 struct PartFigures {

@@ -119,6 +119,46 @@ void udf_write_parent_line(std::FILE* f, int which, int id);
 void udf_write_relation_tail(std::FILE* f, int value, int level, double tol);
 void udf_write_relation_tail(std::FILE* f, double value, int level, double tol);
 
+// The value, level and tolerance an attribute or relation holds, with the rules every class
+// shares for them.
+template <class V>
+class udf_setting {
+ public:
+  udf_setting() = default;
+  explicit udf_setting(V value) : m_value(value) {}
+  udf_setting(const udf_setting&) = default;
+  udf_setting& operator=(const udf_setting&) = delete;
+  virtual ~udf_setting() = default;
+
+  // Hook after a change of value or tolerance; does nothing in every class.
+  virtual void value_changed() {}
+  void set_value(V value) {
+    m_value = value;
+    value_changed();
+  }
+  V get_value() const { return m_value; }
+  int get_level() const { return m_level; }
+  double get_tol() const { return m_tol; }
+
+ protected:
+  void store_level(int level) { m_level = level; }
+  void store_tol(double tol) {
+    m_tol = tol;
+    m_level = 0;
+    value_changed();
+  }
+  // The level a match compares at: the one passed, or when negative this one's own; -1 when
+  // this one's own level is negative, and every element matches.
+  int match_level(int passed) const {
+    if (m_level < 0) return -1;
+    return passed < 0 ? m_level : passed;
+  }
+
+  V m_value{};
+  int m_level = 1;
+  double m_tol = 0.0;
+};
+
 template <class E>
 class udf_attrib {
  public:
@@ -147,11 +187,11 @@ class udf_attrib {
 };
 
 template <class E, class V>
-class udf_value_attrib : public udf_attrib<E> {
+class udf_value_attrib : public udf_attrib<E>, public udf_setting<V> {
  public:
   using ref = udf_ref<E>;
   udf_value_attrib() = default;
-  explicit udf_value_attrib(V value) : m_value(value) {}
+  explicit udf_value_attrib(V value) : udf_setting<V>(value) {}
 
   int evaluate(ref e, std::unique_ptr<udf_attrib<E>>& out) const override {
     if (!applies(e)) return 0;
@@ -164,41 +204,23 @@ class udf_value_attrib : public udf_attrib<E> {
     return 1;
   }
   int match(ref e, int level) const override {
-    if (level < 0) level = m_level;
-    if (m_level < 0) return 1;
-    return compare(e, level);
+    const int at = this->match_level(level);
+    return at < 0 ? 1 : compare(e, at);
   }
-  void set_level(int level) override { m_level = level; }
-  void set_tol(double tol) override {
-    m_tol = tol;
-    m_level = 0;
-    value_changed();
-  }
+  void set_level(int level) override { this->store_level(level); }
+  void set_tol(double tol) override { this->store_tol(tol); }
 
   // The value of this attribute's kind measured on e.
   virtual V value(ref e) const = 0;
   virtual int applies(ref /*e*/) const { return 1; }
   virtual int compare(ref e, int level) const = 0;
-  virtual void value_changed() {}
-
-  void set_value(V value) {
-    m_value = value;
-    value_changed();
-  }
-  V get_value() const { return m_value; }
-  int get_level() const { return m_level; }
-  double get_tol() const { return m_tol; }
 
  protected:
   void write_int_record(std::FILE* f, const char* name) const {
-    udf_write_int_record(f, this->id(), name, m_value, m_level, m_tol);
+    udf_write_int_record(f, this->id(), name, this->m_value, this->m_level, this->m_tol);
   }
   // Level 1: equal; any other level accepts.
-  int compare_int(ref e, int level) const { return level == 1 ? value(e) == m_value : 1; }
-
-  V m_value{};
-  int m_level = 1;
-  double m_tol = 0.0;
+  int compare_int(ref e, int level) const { return level == 1 ? value(e) == this->m_value : 1; }
 };
 
 template <class E>
@@ -273,7 +295,7 @@ class udf_relation {
 };
 
 template <class E, class V>
-class udf_value_relation : public udf_relation<E> {
+class udf_value_relation : public udf_relation<E>, public udf_setting<V> {
  public:
   using ref = udf_ref<E>;
   udf_value_relation() = default;
@@ -291,16 +313,11 @@ class udf_value_relation : public udf_relation<E> {
     return 1;
   }
   int match(ref e1, ref e2, int level) const override {
-    if (level < 0) level = m_level;
-    if (m_level < 0) return 1;
-    return compare(e1, e2, level);
+    const int at = this->match_level(level);
+    return at < 0 ? 1 : compare(e1, e2, at);
   }
-  void set_level(int level) override { m_level = level; }
-  void set_tol(double tol) override {
-    m_tol = tol;
-    m_level = 0;
-    value_changed();
-  }
+  void set_level(int level) override { this->store_level(level); }
+  void set_tol(double tol) override { this->store_tol(tol); }
 
   // 1 when the relation holds for the pair, with its value.
   virtual int relates(ref e1, ref e2, V& value) const { return compute(e1, e2, value); }
@@ -310,17 +327,8 @@ class udf_value_relation : public udf_relation<E> {
   virtual int compare(ref e1, ref e2, int /*level*/) const {
     V x{};
     if (!compute(e1, e2, x)) return 0;
-    return x == m_value;
+    return x == this->m_value;
   }
-  virtual void value_changed() {}
-
-  void set_value(V value) {
-    m_value = value;
-    value_changed();
-  }
-  V get_value() const { return m_value; }
-  int get_level() const { return m_level; }
-  double get_tol() const { return m_tol; }
 
  protected:
   // The record of a node or arc relation: parents by their ids.
@@ -328,12 +336,8 @@ class udf_value_relation : public udf_relation<E> {
     udf_write_relation_head(f, this->id(), name);
     udf_write_parent_line(f, 1, udf_id_of(this->m_parent1));
     udf_write_parent_line(f, 2, udf_id_of(this->m_parent2));
-    udf_write_relation_tail(f, m_value, m_level, m_tol);
+    udf_write_relation_tail(f, this->m_value, this->m_level, this->m_tol);
   }
-
-  V m_value{};
-  int m_level = 1;
-  double m_tol = 0.0;
 };
 
 template <class E>

@@ -373,36 +373,30 @@ void udf_graph::set_face_node_id(const MOD_FACE& face, int id) {
 
 void udf_graph::clear_face_node_id(const MOD_FACE& face) { UdfRemoveEntityIdAttrib(face.data()); }
 
+namespace {
+
+// One element's block of the listing: its attribute and relation records.
+template <class Record>
+void WriteListed(std::FILE* f, const char* tag, int id, const Record* r) {
+  std::fprintf(f, "<%s id=\"%d\">\n<attributes>\n", tag, id);
+  if (r) {
+    for (const auto& a : r->attributes) a->write(f);
+  }
+  std::fputs("</attributes>\n<relations>\n", f);
+  if (r) {
+    for (const auto& a : r->relations) a->write(f);
+  }
+  std::fprintf(f, "</relations>\n</%s>\n", tag);
+}
+
+}  // namespace
+
 void udf_graph::write_listing(std::FILE* f) const {
   if (!f) return;
   std::fputs("<nodes>\n", f);
-  for (const GTL::node& n : all_nodes()) {
-    const udf_node_record* r = node_record(n);
-    std::fprintf(f, "<node id=\"%d\">\n", n.id());
-    std::fputs("<attributes>\n", f);
-    if (r) {
-      for (const auto& a : r->attributes) a->write(f);
-    }
-    std::fputs("</attributes>\n<relations>\n", f);
-    if (r) {
-      for (const auto& a : r->relations) a->write(f);
-    }
-    std::fputs("</relations>\n</node>\n", f);
-  }
+  for (const GTL::node& n : all_nodes()) WriteListed(f, "node", n.id(), node_record(n));
   std::fputs("</nodes>\n<arcs>\n", f);
-  for (const GTL::edge& e : all_edges()) {
-    const udf_arc_record* r = arc_record(e);
-    std::fprintf(f, "<arc id=\"%d\">\n", e.id());
-    std::fputs("<attributes>\n", f);
-    if (r) {
-      for (const auto& a : r->attributes) a->write(f);
-    }
-    std::fputs("</attributes>\n<relations>\n", f);
-    if (r) {
-      for (const auto& a : r->relations) a->write(f);
-    }
-    std::fputs("</relations>\n</arc>\n", f);
-  }
+  for (const GTL::edge& e : all_edges()) WriteListed(f, "arc", e.id(), arc_record(e));
   std::fputs("</arcs>\n", f);
 }
 
