@@ -56,6 +56,8 @@ class TestMatcher : public GTL::matcher {
 };
 
 struct Problem {
+  Problem(const Graph& p, const Graph& t, std::map<int, int> a, std::vector<int> o)
+      : pattern(p), target(t), anchors(std::move(a)), order(std::move(o)) {}
   const Graph& pattern;
   const Graph& target;
   std::map<int, int> anchors;         // pattern node -> target node
