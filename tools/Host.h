@@ -98,5 +98,18 @@ int runBlends(const std::vector<std::string>& args);
 int runCompare(const std::vector<std::string>& args);
 int runRecognize(const std::vector<std::string>& args);
 int runAtomic(const std::vector<std::string>& args);
+int runUdf(const std::vector<std::string>& args);
+
+// The user-defined feature templates of one run: the process-wide template sets are open for
+// the scope; Load reads template files into them and loads them, or prints what is wrong
+// with a file (its name and line) and answers false.
+class UdfTemplates {
+ public:
+  UdfTemplates();
+  UdfTemplates(const UdfTemplates&) = delete;
+  UdfTemplates& operator=(const UdfTemplates&) = delete;
+  ~UdfTemplates();
+  bool Load(const std::vector<std::string>& paths) const;
+};
 
 }  // namespace fabscape

@@ -1,22 +1,23 @@
-// "fabscape recognize [--quiet] [PART]": the manager and its automatic process on each body
-// of the part, and the features they find.
+// "fabscape recognize [--quiet] [--udf TEMPLATE ...] [PART]": the manager and its automatic
+// process on each body of the part, and the features they find; with templates, the user
+// features among them.
 
 #include "Host.h"
-
 #include "base/messages/FROutcome.h"
 #include "features/CMfgCompoundHoleFeature.h"
 #include "features/CMfgFeatureContainer.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
+#include "features/CMfgUserFeature.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fabscape {
@@ -70,36 +71,58 @@ std::string triple(const double v[3]) {
 
 const char* typeName(int type) {
   switch (type) {
-    case MFG_HOLE_FEATURE: return "hole";
-    case MFG_HOLE_CHAIN: return "hole chain";
-    case MFG_COUNTER_BORE_HOLE: return "counterbored hole";
-    case MFG_COUNTER_DRILL_HOLE: return "counterdrilled hole";
-    case MFG_COUNTER_SUNK_HOLE: return "countersunk hole";
-    case MFG_SIMPLE_HOLE: return "simple hole";
-    case MFG_TAPER_HOLE: return "tapered hole";
-    case MFG_USER_DEFINED_COMPOUND_HOLE: return "user-defined compound hole";
-    default: return "feature";
+    case MFG_HOLE_FEATURE:
+      return "hole";
+    case MFG_HOLE_CHAIN:
+      return "hole chain";
+    case MFG_COUNTER_BORE_HOLE:
+      return "counterbored hole";
+    case MFG_COUNTER_DRILL_HOLE:
+      return "counterdrilled hole";
+    case MFG_COUNTER_SUNK_HOLE:
+      return "countersunk hole";
+    case MFG_SIMPLE_HOLE:
+      return "simple hole";
+    case MFG_TAPER_HOLE:
+      return "tapered hole";
+    case MFG_USER_DEFINED_COMPOUND_HOLE:
+      return "user-defined compound hole";
+    case MFG_USER_FEATURE:
+      return "user feature";
+    default:
+      return "feature";
   }
 }
 
 const char* templateName(int type) {
   switch (type) {
-    case MFG_COUNTER_BORE_HOLE: return "HOLECTRBORE";
-    case MFG_COUNTER_DRILL_HOLE: return "HOLECTRDRILL";
-    case MFG_COUNTER_SUNK_HOLE: return "HOLECTRSUNK";
-    case MFG_SIMPLE_HOLE: return "SIMPLEHOLE";
-    case MFG_TAPER_HOLE: return "TAPERHOLE";
-    default: return nullptr;
+    case MFG_COUNTER_BORE_HOLE:
+      return "HOLECTRBORE";
+    case MFG_COUNTER_DRILL_HOLE:
+      return "HOLECTRDRILL";
+    case MFG_COUNTER_SUNK_HOLE:
+      return "HOLECTRSUNK";
+    case MFG_SIMPLE_HOLE:
+      return "SIMPLEHOLE";
+    case MFG_TAPER_HOLE:
+      return "TAPERHOLE";
+    default:
+      return nullptr;
   }
 }
 
 const char* endName(int end) {
   switch (end) {
-    case MFG_END_BLIND: return "blind";
-    case MFG_END_DOUBLE_BLIND: return "closed at both ends";
-    case MFG_END_THROUGH: return "through";
-    case MFG_END_HOLE_MIXED: return "mixed";
-    default: return "not set";
+    case MFG_END_BLIND:
+      return "blind";
+    case MFG_END_DOUBLE_BLIND:
+      return "closed at both ends";
+    case MFG_END_THROUGH:
+      return "through";
+    case MFG_END_HOLE_MIXED:
+      return "mixed";
+    default:
+      return "not set";
   }
 }
 
@@ -168,7 +191,8 @@ std::string segmentEntry(const Part& part, const CMfgHoleFeature& s) {
   out += ", \"diameters\": [" + number(2 * s.GetRadiusAtExtent1()) + ", " +
          number(2 * s.GetRadiusAtExtent2()) + "]";
   out += ", \"depth\": " + number(s.GetDepth());
-  if (std::fabs(s.GetDraftAngle()) > 0) out += ", \"draft_angle\": " + number(s.GetDraftAngle() * kDegrees);
+  if (std::fabs(s.GetDraftAngle()) > 0)
+    out += ", \"draft_angle\": " + number(s.GetDraftAngle() * kDegrees);
   out += ", \"axis\": " + triple(axis) + ", \"axis_position\": " + triple(at);
   out += ", \"end_types\": [" + quoted(endName(s.GetEndType1())) + ", " +
          quoted(endName(s.GetEndType2())) + "]";
@@ -194,8 +218,9 @@ std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>&
   std::vector<int> typeValues;
   auto pos = types.GetHeadPosition();
   while (pos) typeValues.push_back(types.GetNext(pos));
-  return "\"parents\": " + intArray(idsOf(parents)) + ", \"parent_interaction_types\": " +
-         intArray(typeValues) + ", \"children\": " + intArray(idsOf(children)) +
+  return "\"parents\": " + intArray(idsOf(parents)) +
+         ", \"parent_interaction_types\": " + intArray(typeValues) +
+         ", \"children\": " + intArray(idsOf(children)) +
          ", \"interacting\": " + intArray(idsOf(interacting));
 }
 
@@ -203,9 +228,18 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
                          const std::map<const CMfgFeature*, int>& ids) {
   AFRList<int> faces;
   f.GetFeatureFaces(faces);
-  std::string out = "        {\"id\": " + std::to_string(id) + ", \"type\": " +
-                    quoted(typeName(f.GetType())) + ", \"type_code\": " +
-                    std::to_string(f.GetType()) + ", \"faces\": " + faceIndices(part, faces);
+  std::string out = "        {\"id\": " + std::to_string(id) +
+                    ", \"type\": " + quoted(typeName(f.GetType())) +
+                    ", \"type_code\": " + std::to_string(f.GetType()) +
+                    ", \"faces\": " + faceIndices(part, faces);
+  if (const auto* user = dynamic_cast<const CMfgUserFeature*>(&f)) {
+    AFRList<int> base;
+    user->GetBaseFaces(base);
+    const char* name = user->GetOwnerTemplateName();
+    // Templates made from picked faces carry no parameters.
+    out += ", \"template\": " + quoted(name ? name : "") +
+           ", \"base_faces\": " + faceIndices(part, base) + ", \"parameters\": {}";
+  }
   if (const auto* chain = dynamic_cast<const CMfgHoleChain*>(&f)) {
     double axis[3] = {0, 0, 0};
     chain->GetChainAxis(axis);
@@ -235,12 +269,22 @@ struct Recognised {
   bool failed = false;
 };
 
-Recognised recognizeBody(const Part& part, PK_BODY_t body) {
+Recognised recognizeBody(const Part& part, PK_BODY_t body, bool withUdf) {
   Recognised result;
   CFabscapeManager manager;
   manager.Initialize(body);
   CFabscapeManager::MfgRegisterNotification(onProgress);
   CMfgAutomaticProcess process;
+  if (withUdf) {
+    // User features besides every other kind: the user-feature mode, the others restored.
+    const CMfgAutomaticProcess defaults;
+    process.SetUdfRecognitionModeOn();
+    process.SetHoleFlag(defaults.GetHoleFlag());
+    process.SetCompHoleFlag(defaults.GetCompHoleFlag());
+    process.SetMillingFeatFlag(defaults.GetMillingFeatFlag());
+    process.SetFilletedPocketFlag(defaults.GetFilletedPocketFlag());
+    process.SetPatternFlag(defaults.GetPatternFlag());
+  }
   (void)manager.RunProcess(&process);
   if (!manager.GetWorkingBody()) {
     result.failed = true;
@@ -267,8 +311,8 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body) {
     const FROutcome* o = outcomes.GetNext(pos);
     const FRMessage message = FRGetMessage(o->GetErrorCode());
     out += std::string(first ? "" : ", ") + "{\"code\": " + std::to_string(o->GetErrorCode()) +
-           ", \"name\": " + quoted(message.name ? message.name : "") + ", \"text\": " +
-           quoted(message.text ? message.text : "") + "}";
+           ", \"name\": " + quoted(message.name ? message.name : "") +
+           ", \"text\": " + quoted(message.text ? message.text : "") + "}";
     first = false;
   }
   out += "]\n    }";
@@ -278,7 +322,12 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body) {
   return result;
 }
 
-int recognize(const std::string& name, bool quiet) {
+int recognize(const std::string& name, bool quiet, const std::vector<std::string>& templateFiles) {
+  std::unique_ptr<UdfTemplates> templates;
+  if (!templateFiles.empty()) {
+    templates = std::make_unique<UdfTemplates>();
+    if (!templates->Load(templateFiles)) return kFailed;
+  }
   Part part;
   if (!loadPart(name, part)) return kFailed;
   Bar& state = bar();
@@ -286,7 +335,7 @@ int recognize(const std::string& name, bool quiet) {
   std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
                     ",\n  \"bodies\": [";
   for (size_t i = 0; i < part.bodies.size(); ++i) {
-    const Recognised r = recognizeBody(part, part.bodies[i]);
+    const Recognised r = recognizeBody(part, part.bodies[i], templates != nullptr);
     if (r.failed) {
       if (state.shown) std::fputs("\n", stderr);
       std::fprintf(stderr, "fabscape: %s: body %zu could not be copied for recognition\n",
@@ -305,14 +354,20 @@ int recognize(const std::string& name, bool quiet) {
 int runRecognize(const std::vector<std::string>& args) {
   bool quiet = false;
   std::string part;
-  for (const std::string& arg : args) {
+  std::vector<std::string> templates;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--quiet") {
       quiet = true;
+    } else if (arg == "--udf") {
+      if (i + 1 >= args.size() || args[i + 1].empty())
+        return badArguments("--udf needs a TEMPLATE");
+      templates.push_back(args[++i]);
     } else if (const int bad = takePart(arg, part)) {
       return bad;
     }
   }
-  return recognize(part, quiet);
+  return recognize(part, quiet, templates);
 }
 
 }  // namespace fabscape

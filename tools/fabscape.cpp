@@ -35,11 +35,14 @@ constexpr const char* kUsage =
     "         and whether it passes the kernel's check. -o OUT writes the result (.stp, .step,\n"
     "         .brep or .brp).\n"
     "\n"
-    "recognize [--quiet] [PART]\n"
+    "recognize [--quiet] [--udf TEMPLATE ...] [PART]\n"
     "         runs the automatic recognition (holes and compound holes so far) and prints,\n"
     "         per body, each feature: type, faces, axis, template and parameters, its\n"
     "         segments (diameters, depth, axis, end types), parents, children and\n"
     "         interacting features, then the errors the recognisers reported.\n"
+    "         --udf TEMPLATE (repeatable) loads a user-defined feature template file and\n"
+    "         reports its instances too, each as a user feature named by its template, with\n"
+    "         its faces and the faces around it.\n"
     "         Progress on stderr when it is a terminal; --quiet silences it.\n"
     "\n"
     "compare [--quiet] [A [B]]\n"
@@ -53,7 +56,13 @@ constexpr const char* kUsage =
     "         runs the recognition core on every body and prints its atomic features: type,\n"
     "         sub-type (blind, double blind, through), depression or protrusion, the walls\n"
     "         and floors it creates, the end and side faces it opens on, depth (m), axis,\n"
-    "         end profiles, solid volume (m^3) and the features it interacts with.\n";
+    "         end profiles, solid volume (m^3) and the features it interacts with.\n"
+    "\n"
+    "udf --faces N,M,... [--name NAME] -o TEMPLATE PART\n"
+    "         makes a user-defined feature template from the picked faces (one edge-connected\n"
+    "         set of faces of one body; the faces around them become its surroundings) and\n"
+    "         writes it to TEMPLATE. NAME (one word) defaults to TEMPLATE's file name without\n"
+    "         its extension. Prints the template's name, faces and graph size.\n";
 
 struct Verb {
   const char* name;
@@ -61,11 +70,9 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"inspect", fabscape::runInspect},
-    {"blends", fabscape::runBlends},
-    {"compare", fabscape::runCompare},
-    {"recognize", fabscape::runRecognize},
-    {"atomic", fabscape::runAtomic},
+    {"inspect", fabscape::runInspect}, {"blends", fabscape::runBlends},
+    {"compare", fabscape::runCompare}, {"recognize", fabscape::runRecognize},
+    {"atomic", fabscape::runAtomic},   {"udf", fabscape::runUdf},
 };
 
 int run(const std::vector<std::string>& args) {

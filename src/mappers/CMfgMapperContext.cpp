@@ -1,5 +1,6 @@
 #include "mappers/CMfgMapperContext.h"
 
+#include "features/CMfgUserFeature.h"
 #include "features/FRHoleFeature.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
@@ -81,4 +82,16 @@ void CMfgMapperContext::MapHoleFeatureFaces(const FRMap<int, int>& map,
     hole->SetSupportEndFaces1(Mapped(map, hole->GetSupportEndFaces1()));
     hole->SetSupportEndFaces2(Mapped(map, hole->GetSupportEndFaces2()));
   }
+}
+
+void CMfgMapperContext::MapUserFeatureFaces(const FRMap<int, int>& map, CMfgUserFeature& feature) {
+  AFRList<int> faces, mapped;
+  feature.GetFeatureFaces(faces);
+  MapFaceList(map, faces, mapped);
+  feature.SetFeatureFaces(mapped);
+  faces.clear();
+  mapped.clear();
+  feature.GetBaseFaces(faces);
+  MapFaceList(map, faces, mapped);
+  feature.SetBaseFaces(mapped);
 }

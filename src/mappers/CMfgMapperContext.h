@@ -10,6 +10,7 @@
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
 
+class CMfgUserFeature;
 class FRHoleFeature;
 
 class CMfgMapperContext {
@@ -39,6 +40,8 @@ class CMfgMapperContext {
   // end faces 1 and 2); the extended end faces and the end coedges are left alone.
   static void MapHoleFeatureFaces(const FRMap<int, int>& map,
                                   const AFRList<FRHoleFeature*>& records);
+  // Maps the feature's feature faces and base faces; faces without a partner drop out.
+  static void MapUserFeatureFaces(const FRMap<int, int>& map, CMfgUserFeature& feature);
 
  private:
   FRMap<int, int> m_faceMap;

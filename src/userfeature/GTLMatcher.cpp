@@ -6,7 +6,7 @@
 // which maps the whole pattern one to one, picks its own candidate order and pruning, and
 // reports vertex maps only. Here a caller maps a chosen subset of the pattern, in its own
 // order, from a partial mapping, may let nodes and edges reuse taken targets, pairs parallel
-// edges one by one, passes over candidates (skip_candidate) and continues an enumeration
+// edges one by one, passes over candidates (IsExcluded) and continues an enumeration
 // after an earlier mapping (resume).
 
 namespace GTL {
@@ -30,11 +30,14 @@ void EraseLast(std::vector<T>& list, const T& item) {
 
 }  // namespace
 
-match_state::match_state(const graph* p, const graph* t, const std::vector<node>& candidateNodes,
-                         const node_map<node>& initialMatch, const std::vector<edge>& candidateArcs,
-                         const edge_map<edge>& initialArcMatch, const std::vector<node>& usedNodes,
-                         const std::vector<edge>& usedArcs, const node_map<int>& nodeMayReuse,
-                         const edge_map<int>& arcMayReuse)
+}  // namespace GTL
+
+UdfMatchProblem::UdfMatchProblem(
+    const GTL::graph* p, const GTL::graph* t, const std::vector<GTL::node>& candidateNodes,
+    const GTL::node_map<GTL::node>& initialMatch, const std::vector<GTL::edge>& candidateArcs,
+    const GTL::edge_map<GTL::edge>& initialArcMatch, const std::vector<GTL::node>& usedNodes,
+    const std::vector<GTL::edge>& usedArcs, const GTL::node_map<int>& nodeMayReuse,
+    const GTL::edge_map<int>& arcMayReuse)
     : node_match(initialMatch),
       arc_match(initialArcMatch),
       node_may_reuse(nodeMayReuse),
@@ -42,18 +45,18 @@ match_state::match_state(const graph* p, const graph* t, const std::vector<node>
   if (!p || !t) return;
   pattern = p;
   target = t;
-  for (const node& n : p->all_nodes()) node_matched[n] = 0;
-  for (const edge& e : p->all_edges()) arc_matched[e] = 0;
-  for (const node& n : usedNodes) take(n);
-  for (const edge& e : usedArcs) take(e);
-  for (const node& n : candidateNodes) {
+  for (const GTL::node& n : p->all_nodes()) node_matched[n] = 0;
+  for (const GTL::edge& e : p->all_edges()) arc_matched[e] = 0;
+  for (const GTL::node& n : usedNodes) take(n);
+  for (const GTL::edge& e : usedArcs) take(e);
+  for (const GTL::node& n : candidateNodes) {
     if (!node_match[n].is_null()) {
       node_matched[n] = 1;
     } else {
       pending_nodes.push_back(n);
     }
   }
-  for (const edge& e : candidateArcs) {
+  for (const GTL::edge& e : candidateArcs) {
     if (!arc_match[e].is_null()) {
       arc_matched[e] = 1;
     } else {
@@ -62,32 +65,34 @@ match_state::match_state(const graph* p, const graph* t, const std::vector<node>
   }
 }
 
-void match_state::take(const node& t) {
+void UdfMatchProblem::take(const GTL::node& t) {
   used_nodes.push_back(t);
   ++used_node_count[t];
 }
 
-void match_state::take(const edge& t) {
+void UdfMatchProblem::take(const GTL::edge& t) {
   used_arcs.push_back(t);
   ++used_arc_count[t];
 }
 
-void match_state::give_back(const node& t) {
+void UdfMatchProblem::give_back(const GTL::node& t) {
   if (used_node_count[t] <= 0) return;
   --used_node_count[t];
-  EraseLast(used_nodes, t);
+  GTL::EraseLast(used_nodes, t);
 }
 
-void match_state::give_back(const edge& t) {
+void UdfMatchProblem::give_back(const GTL::edge& t) {
   if (used_arc_count[t] <= 0) return;
   --used_arc_count[t];
-  EraseLast(used_arcs, t);
+  GTL::EraseLast(used_arcs, t);
 }
 
+namespace GTL {
+
 int matcher::run(graph&) {
-  if (!state || !state->pattern || !state->target) return 0;
-  match_state& s = *state;
-  on_begin();
+  if (!m_problem || !m_problem->pattern || !m_problem->target) return 0;
+  UdfMatchProblem& s = *m_problem;
+  OnBegin();
   m_restored.clear();
   int result = 0;
   if (!s.resume) {
@@ -113,12 +118,12 @@ int matcher::run(graph&) {
     result = match_with_resume(start);
   }
   // With nothing pending the only mapping, the empty one, was had before: no further one.
-  on_end(result);
+  OnEnd(result);
   return result;
 }
 
 int matcher::match_with_resume(std::size_t position) {
-  match_state& s = *state;
+  UdfMatchProblem& s = *m_problem;
   for (;;) {
     const int result = match_from(position);
     if (result || !s.resume || position == 0) return result;
@@ -132,27 +137,27 @@ int matcher::match_with_resume(std::size_t position) {
 }
 
 int matcher::match_from(std::size_t position) {
-  match_state& s = *state;
+  UdfMatchProblem& s = *m_problem;
   if (position >= s.pending_nodes.size()) return 1;
   const node p = s.pending_nodes[position];
   const std::vector<node> candidates = this->candidates(position);
-  on_try(p, candidates);
+  OnTry(p, candidates);
   for (const node& t : candidates) {
-    if (skip_candidate(p, t)) continue;
-    if (!MatchNode(p, t, s)) continue;
+    if (IsExcluded(p, t)) continue;
+    if (!MatchNode(p, t, &s)) continue;
     Pairs pairs;
     if (!pair_edges(p, t, pairs)) continue;
-    on_match(p, t);
+    OnMatched(p, t);
     enter(p, t, pairs);
     if (match_from(position + 1)) return 1;
-    on_unmatch(p);
+    OnUnmatched(p);
     withdraw(p, pairs);
   }
   return 0;
 }
 
 std::vector<node> matcher::candidates(std::size_t position) {
-  match_state& s = *state;
+  UdfMatchProblem& s = *m_problem;
   const graph& pattern = *s.pattern;
   const graph& target = *s.target;
   const node p = s.pending_nodes[position];
@@ -216,7 +221,7 @@ std::vector<node> matcher::candidates(std::size_t position) {
 }
 
 bool matcher::pair_edges(const node& p, const node& t, Pairs& pairs) {
-  match_state& s = *state;
+  UdfMatchProblem& s = *m_problem;
   for (const edge& e : s.pattern->adj_edges(p)) {
     const node q = e.opposite(p);
     if (!s.node_matched[q]) continue;
@@ -231,7 +236,7 @@ bool matcher::pair_edges(const node& p, const node& t, Pairs& pairs) {
         break;
       }
     }
-    if (f.is_null() || !MatchArc(e, f, s)) return false;
+    if (f.is_null() || !MatchArc(e, f, &s)) return false;
     pairs.pattern.push_back(e);
     pairs.target.push_back(f);
   }
@@ -239,7 +244,7 @@ bool matcher::pair_edges(const node& p, const node& t, Pairs& pairs) {
 }
 
 void matcher::enter(const node& p, const node& t, const Pairs& pairs) {
-  match_state& s = *state;
+  UdfMatchProblem& s = *m_problem;
   s.node_match[p] = t;
   s.node_matched[p] = 1;
   s.take(t);
@@ -251,7 +256,7 @@ void matcher::enter(const node& p, const node& t, const Pairs& pairs) {
 }
 
 void matcher::withdraw(const node& p, const Pairs& pairs) {
-  match_state& s = *state;
+  UdfMatchProblem& s = *m_problem;
   s.node_matched[p] = 0;
   s.give_back(s.node_match[p]);
   for (std::size_t i = 0; i < pairs.pattern.size(); ++i) {
@@ -261,7 +266,7 @@ void matcher::withdraw(const node& p, const Pairs& pairs) {
 }
 
 std::vector<edge> matcher::edges_joining(const node& u, const node& v) const {
-  const graph& target = *state->target;
+  const graph& target = *m_problem->target;
   const bool fromU = target.degree(u) < target.degree(v);
   const node from = fromU ? u : v;
   const node to = fromU ? v : u;

@@ -7,6 +7,7 @@
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLFace.h"
 #include "userfeature/UdfAttribs.h"
+#include "userfeature/UdfFeature.h"
 #include "userfeature/UdfMessages.h"
 #include "userfeature/UdfPartGraph.h"
 #include "userfeature/UdfTemplateBase.h"
@@ -124,7 +125,7 @@ FROutcome UdfDeleteFeature(UdfFeatureBase* feature) {
       FRUdfErrorRows::UDF_ERROR_exception);
 }
 
-FROutcome UdfCreatePartGraph(int body, UdfPart** out) {
+FROutcome UdfCreatePartGraphHolder(int body, UdfPartGraphHolder** out) {
   return Guarded(
       [body, out] {
         if (!out || body == 0 || MOD_ENT(body).GetType() != mod_ent_body) {
@@ -133,13 +134,13 @@ FROutcome UdfCreatePartGraph(int body, UdfPart** out) {
         if (!State().initialised) {
           return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_initialize_failed);
         }
-        *out = new UdfPart(body);  // the caller's, until UdfDeletePartGraph
+        *out = new UdfPartGraphHolder(body);  // the caller's, until UdfDeletePartGraphHolder
         return FROutcome();
       },
       FRUdfErrorRows::UDF_ERROR_exception);
 }
 
-FROutcome UdfDeletePartGraph(UdfPart** part) {
+FROutcome UdfDeletePartGraphHolder(UdfPartGraphHolder** part) {
   return Guarded(
       [part] {
         if (part) {
@@ -151,16 +152,16 @@ FROutcome UdfDeletePartGraph(UdfPart** part) {
       FRUdfErrorRows::UDF_ERROR_exception);
 }
 
-int UdfCheckContinue() { return Notify(FRUdfProgressRows::UDF_CALLBACK, &State().callbackData); }
+int UdfNotifyContinue() { return Notify(FRUdfProgressRows::UDF_CALLBACK, &State().callbackData); }
 
-int UdfNotifyFeatureRecognized(UdfFeatureBase* feature) {
+int UdfNotifyPostOneRecognition(UdfFeatureBase* feature) {
   return Notify(FRUdfProgressRows::UDF_POST_ONE_RECOGNITION, feature);
 }
 
-int UdfNotifyFeatureSuppressed(UdfFeatureBase* feature) {
+int UdfNotifyPostOneSuppression(UdfFeatureBase* feature) {
   return Notify(FRUdfProgressRows::UDF_POST_ONE_SUPPRESSION, feature);
 }
 
-int UdfNotifyRecognitionDone() { return Notify(FRUdfProgressRows::UDF_POST_RECOGNITION, nullptr); }
+int UdfNotifyPostRecognition() { return Notify(FRUdfProgressRows::UDF_POST_RECOGNITION, nullptr); }
 
 int* UdfCallbackData() { return &State().callbackData; }

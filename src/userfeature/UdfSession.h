@@ -11,7 +11,7 @@
 #include "modeler/topology/MDLBody.h"
 
 class UdfFeatureBase;
-class UdfPart;
+class UdfPartGraphHolder;
 class UdfTemplateBase;
 
 // Opens the session; an open session answers UDF_ERROR_initialize_failed, unchanged.
@@ -30,15 +30,15 @@ FROutcome UdfDeleteFeature(UdfFeatureBase* feature);
 // A new part record on the body (its graph built), owned by the caller through *out;
 // UDF_ERROR_invalid_part for a tag that names no body or a null out, and
 // UDF_ERROR_initialize_failed outside the session (no arc could be found).
-FROutcome UdfCreatePartGraph(int body, UdfPart** out);
+FROutcome UdfCreatePartGraphHolder(int body, UdfPartGraphHolder** out);
 // Deletes the record when there is one and nulls the caller's pointer.
-FROutcome UdfDeletePartGraph(UdfPart** part);
+FROutcome UdfDeletePartGraphHolder(UdfPartGraphHolder** part);
 
 // Progress to the host; each answers the host's answer (0: stop).
-int UdfCheckContinue();
-int UdfNotifyFeatureRecognized(UdfFeatureBase* feature);
-int UdfNotifyFeatureSuppressed(UdfFeatureBase* feature);
-int UdfNotifyRecognitionDone();
+int UdfNotifyContinue();
+int UdfNotifyPostOneRecognition(UdfFeatureBase* feature);
+int UdfNotifyPostOneSuppression(UdfFeatureBase* feature);
+int UdfNotifyPostRecognition();
 // The int whose address travels with UDF_CALLBACK; the host may change it.
 int* UdfCallbackData();
 

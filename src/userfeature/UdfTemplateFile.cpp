@@ -5,8 +5,10 @@
 #include "userfeature/UdfSession.h"
 #include "userfeature/detail/UdfText.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -72,17 +74,26 @@ FROutcome UdfWriteTemplate(UdfTemplateBase* t, const char* path) {
       FRUdfErrorRows::UDF_ERROR_exception);
 }
 
-FROutcome UdfReadTemplate(const char* path, UdfTemplateBase** out) {
+FROutcome UdfReadTemplate(const char* path, UdfTemplateBase** out, UdfReadFault* fault) {
   return Guarded(
-      [path, out] {
-        if (!path || !*path || !out) return CannotCreate();
+      [path, out, fault] {
+        const auto refuse = [fault](int line, const std::string& what) {
+          if (fault) {
+            fault->line = line;
+            fault->what = what;
+          }
+          return CannotCreate();
+        };
+        if (!path || !*path || !out) return refuse(0, "no file named");
         const File file(std::fopen(path, "r"));
-        if (!file) return CannotCreate();
+        if (!file) return refuse(0, std::strerror(errno));
         fr::userfeature::TokenReader in(file.get(), fr::userfeature::kMaxContainerToken);
         std::string t;
-        if (!in.Next(t) || t != "<udf_feature>") return CannotCreate();
+        if (!in.Next(t) || t != "<udf_feature>") {
+          if (!in.Faulty()) in.Fault("not a template file: it does not begin with <udf_feature>");
+          return refuse(in.FaultLine(), in.FaultText());
+        }
         std::unique_ptr<UdfTemplateBase> read;
-        bool whole = true;
         while (in.Next(t)) {
           if (t != "<feature_type>") continue;
           std::string type;
@@ -90,10 +101,10 @@ FROutcome UdfReadTemplate(const char* path, UdfTemplateBase** out) {
           if (type != "UdfFaceset") continue;
           // A later face-set template replaces an earlier one, which goes.
           read = std::make_unique<UdfFacesetTemplate>();
-          whole = read->Read(file.get()) == 1;
-          if (!whole) break;
+          if (!read->Read(in)) break;
         }
-        if (in.Faulty() || !whole || !read) return CannotCreate();
+        if (!in.Faulty() && !read) in.Fault("no face-set template in the file");
+        if (in.Faulty()) return refuse(in.FaultLine(), in.FaultText());
         *out = read.release();  // the caller's
         return FROutcome();
       },

@@ -1,5 +1,6 @@
 // libFuzzer target: the template file of user-defined features, read from a file holding the
-// input.
+// input, with the session open so that the template's grammar and graphs are built as a
+// recognition would build them.
 
 #include "userfeature/UdfSession.h"
 #include "userfeature/UdfTemplateBase.h"
@@ -17,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
+  static const bool opened = UdfInitializeSession().IsOk();
+  (void)opened;
   UdfTemplateBase* read = nullptr;
-  (void)UdfReadTemplate(path.c_str(), &read);
+  UdfReadFault fault;
+  (void)UdfReadTemplate(path.c_str(), &read, &fault);
   (void)UdfDeleteTemplate(read);
   return 0;
 }

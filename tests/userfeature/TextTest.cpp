@@ -1,17 +1,24 @@
 // The texts: the graph text and the feature-graph text written and read back, the template
 // file, and tables of damaged texts each reader must refuse cleanly.
 
+#include "RecognitionTestSupport.h"
 #include "UserFeatureTestSupport.h"
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FRNotificationHub.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/pk.h"
 #include "userfeature/UdfFacesetTemplate.h"
+#include "userfeature/UdfFeature.h"
 #include "userfeature/UdfMessages.h"
 #include "userfeature/UdfPartGraph.h"
+#include "userfeature/UdfRecognition.h"
+#include "userfeature/UdfRecognizer.h"
 #include "userfeature/UdfSession.h"
+#include "userfeature/UdfTemplateData.h"
 #include "userfeature/UdfTemplateFile.h"
 #include "userfeature/graph/UdfFeatureGraph.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
@@ -32,13 +39,13 @@ std::set<std::pair<int, int>> KindsOf(const udf_graph& g) {
   // (element, class id): nodes by id, arcs by 1000 + their place (a read arc gets a fresh id).
   std::set<std::pair<int, int>> kinds;
   for (const udf_node_record* r : g.node_records()) {
-    for (const auto& a : r->attributes) kinds.insert({r->node.id(), a->id()});
-    for (const auto& a : r->relations) kinds.insert({r->node.id(), a->id()});
+    for (const auto& a : r->attributes) kinds.insert({r->node.id(), a->GetClassId()});
+    for (const auto& a : r->relations) kinds.insert({r->node.id(), a->GetClassId()});
   }
   for (std::size_t i = 0; i < g.arc_records().size(); ++i) {
     const udf_arc_record* r = g.arc_records()[i];
-    for (const auto& a : r->attributes) kinds.insert({1000 + static_cast<int>(i), a->id()});
-    for (const auto& a : r->relations) kinds.insert({1000 + static_cast<int>(i), a->id()});
+    for (const auto& a : r->attributes) kinds.insert({1000 + static_cast<int>(i), a->GetClassId()});
+    for (const auto& a : r->relations) kinds.insert({1000 + static_cast<int>(i), a->GetClassId()});
   }
   return kinds;
 }
@@ -100,8 +107,8 @@ TEST_F(TextTest, NumbersAreWrittenTheSameWhateverTheLocale) {
   udf_graph g;
   auto* info = new udf_arc_info();
   info->angle = 2.5;
-  g.add_node_record(g.new_node(), udf_node(new udf_node_info()));
-  g.add_arc_record(g.new_edge(g.node_of(0), g.node_of(0)), udf_arc(info));
+  g.AddNodeRecord(g.new_node(), udf_node(new udf_node_info()));
+  g.AddArcRecord(g.new_edge(g.node_of(0), g.node_of(0)), udf_arc(info));
   const char* was = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = was ? was : "C";
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
@@ -213,7 +220,7 @@ TEST_F(TextTest, FeatureGraphPrunesFarBaseArcsAndWalksFeatureFirst) {
   for (const udf_node_record* r : feature) EXPECT_FALSE(r->attributes.empty());
   // The top keeps its relation to the floor (parallel planes).
   const int top = NodeIdOfFace(g, FaceFlatAt(plate.body, 2, 0.01));
-  EXPECT_FALSE(g.node_record(g.node_of(top))->relations.empty());
+  EXPECT_FALSE(g.NodeRecord(g.node_of(top))->relations.empty());
 
   std::vector<GTL::node> order;
   const GTL::node wall = feature[0]->element.surface_type() == udf_surface_cylinder
@@ -313,19 +320,74 @@ int CountExceptions(int code, ...) {
   return 1;
 }
 
+// A face-set template made from pocket A of the two-pocket block.
+std::unique_ptr<UdfFacesetTemplate> PocketATemplate() {
+  const MOD_BODY part(MakePocketBlock({kPocketA, kPocketB}));
+  return MakeTemplate(part.data(), PocketFaces(part, kPocketA), "POCKET_A");
+}
+
+std::string ClueLine(UdfTemplateBase* t) {
+  const std::string report = Written([t](std::FILE* f) { t->GetRecognizer()->WriteReport(f); });
+  const std::size_t at = report.find("Clue Face Number : ");
+  return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at) - at);
+}
+
 TEST_F(TextTest, TemplateFileRoundTripAndRefusals) {
   const int cannot = FRUdfError.MessageCode(FRUdfErrorRows::UDF_ERROR_cannot_create_template);
   const std::string path = TempPath("faceset.txt");
-  UdfFacesetTemplate faceset;
-  ASSERT_TRUE(UdfWriteTemplate(&faceset, path.c_str()).IsOk());
-  EXPECT_EQ(FileText(path),
-            "  <udf_feature>\n     <feature_type> UdfFaceset </feature_type>\n"
-            "<faceset_feature>\n</faceset_feature>\n  </udf_feature>\n");
+  const std::unique_ptr<UdfFacesetTemplate> faceset = PocketATemplate();
+  ASSERT_TRUE(faceset);
+  ASSERT_TRUE(UdfWriteTemplate(faceset.get(), path.c_str()).IsOk());
+  const std::vector<std::string> lines = Lines(FileText(path));
+  ASSERT_GT(lines.size(), 10u);
+  const std::vector<std::string> head(lines.begin(), lines.begin() + 8);
+  const std::vector<std::string> expectedHead = {"  <udf_feature>",
+                                                 "     <feature_type> UdfFaceset </feature_type>",
+                                                 "<faceset_feature>",
+                                                 "<feature_data>",
+                                                 "     <feature_name> POCKET_A </feature_name>",
+                                                 "</feature_data>",
+                                                 "<feature_recognizer>",
+                                                 "<feature_grammar>"};
+  EXPECT_EQ(head, expectedHead);
+  const std::vector<std::string> tail(lines.end() - 4, lines.end());
+  const std::vector<std::string> expectedTail = {"</feature_grammar>", "</feature_recognizer>",
+                                                 "</faceset_feature>", "  </udf_feature>"};
+  EXPECT_EQ(tail, expectedTail);
+
+  const MOD_BODY other(MakePocketBlock({kPocketB, {0.010, 0.040, 0.040, 0.050, 0.006}}));
+  const int partsBefore = [] {
+    int n = 0;
+    PK_PART_t* parts = nullptr;
+    (void)PK_SESSION_ask_parts(&n, &parts);
+    PK_MEMORY_free(parts);
+    return n;
+  }();
   UdfTemplateBase* read = nullptr;
   ASSERT_TRUE(UdfReadTemplate(path.c_str(), &read).IsOk());
   ASSERT_NE(read, nullptr);
   EXPECT_STREQ(read->GetTypeName(), "UdfFaceset");
+  EXPECT_STREQ(read->GetName(), "POCKET_A");
+  EXPECT_EQ(ClueLine(read), ClueLine(faceset.get()));
+  EXPECT_FALSE(ClueLine(read).empty());
+  // A template read back carries its name and its grammar only.
+  const auto* data = dynamic_cast<const UdfFacesetTemplateData*>(read->GetData());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetBody(), 0);
+  EXPECT_EQ(data->GetFeatureFaces().num_entry(), 0);
+  // And it finds what the original finds.
+  AFRList<UdfTemplateBase*> templates;
+  templates.append(read);
+  AFRList<UdfFeatureBase*> found;
+  EXPECT_TRUE(UdfRecognizeTemplates(other.data(), templates, found).IsOk());
+  EXPECT_EQ(found.num_entry(), 2);
+  (void)UdfDeleteFeatures(found);
   EXPECT_TRUE(UdfDeleteTemplate(read).IsOk());
+  int partsAfter = 0;
+  PK_PART_t* parts = nullptr;
+  (void)PK_SESSION_ask_parts(&partsAfter, &parts);
+  PK_MEMORY_free(parts);
+  EXPECT_EQ(partsAfter, partsBefore);
 
   // A null template, or one that throws while written, leaves the file as it was.
   EXPECT_EQ(UdfWriteTemplate(nullptr, path.c_str()).GetErrorCode(), cannot);
@@ -336,56 +398,108 @@ TEST_F(TextTest, TemplateFileRoundTripAndRefusals) {
   afr_register_notifications(nullptr, nullptr);
   EXPECT_EQ(gExceptions, 1);
   EXPECT_NE(FileText(path).find("UdfFaceset"), std::string::npos);
-  EXPECT_EQ(UdfWriteTemplate(&faceset, "/no/such/folder/t.txt").GetErrorCode(), cannot);
-  EXPECT_EQ(UdfWriteTemplate(&faceset, "").GetErrorCode(), cannot);
+  EXPECT_EQ(UdfWriteTemplate(faceset.get(), "/no/such/folder/t.txt").GetErrorCode(), cannot);
+  EXPECT_EQ(UdfWriteTemplate(faceset.get(), "").GetErrorCode(), cannot);
 
   // Spread over any whitespace, it reads the same.
+  const std::string body = Written([&faceset](std::FILE* f) { faceset->Write(f); });
   const std::string spread = TempPath("spread.txt");
-  WriteFile(spread,
-            "<udf_feature>\n\n<feature_type>\tUdfFaceset\n</feature_type>"
-            " <faceset_feature> </faceset_feature> </udf_feature>");
+  WriteFile(spread, "<udf_feature>\n\n<feature_type>\tUdfFaceset\n</feature_type> " + body +
+                        " </udf_feature>");
   read = nullptr;
   EXPECT_TRUE(UdfReadTemplate(spread.c_str(), &read).IsOk());
   EXPECT_NE(read, nullptr);
   delete read;
 }
 
+// The text with the first occurrence of from replaced by to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The text without the section from open to close (both included).
+std::string Without(const std::string& text, const std::string& open, const std::string& close) {
+  const std::size_t a = text.find(open);
+  const std::size_t b = text.find(close, a);
+  if (a == std::string::npos || b == std::string::npos) return text;
+  return text.substr(0, a) + text.substr(b + close.size());
+}
+
+// 1-based line of the first occurrence of what.
+int LineOf(const std::string& text, const std::string& what) {
+  const std::size_t at = text.find(what);
+  return at == std::string::npos
+             ? 0
+             : 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
 TEST_F(TextTest, DamagedTemplateFiles) {
   const int cannot = FRUdfError.MessageCode(FRUdfErrorRows::UDF_ERROR_cannot_create_template);
+  const std::unique_ptr<UdfFacesetTemplate> made = PocketATemplate();
+  ASSERT_TRUE(made);
   const std::string head = "  <udf_feature>\n     <feature_type> UdfFaceset </feature_type>\n";
-  const std::string body = "<faceset_feature>\n</faceset_feature>\n";
+  const std::string body = Written([&made](std::FILE* f) { made->Write(f); });
+  const std::string whole = head + body + "  </udf_feature>\n";
+  const std::string longToken(40, 'x');
   struct Case {
     const char* name;
     std::string text;
     bool reads;
+    int line;  // where the reader stops; 0: not checked
   };
   const std::string other = Written([](std::FILE* f) { OtherTemplate().Write(f); });
   const Case cases[] = {
-      {"a whole file", head + body + "  </udf_feature>\n", true},
-      {"two face-set templates, the last kept", head + body + head + body + "</udf_feature>", true},
-      {"no closing tag after the body", head + body, true},
-      {"an empty file", "", false},
-      {"not a template file", "<graph> </graph>", false},
+      {"a whole file", whole, true, 0},
+      {"two face-set templates, the last kept", head + body + head + body + "</udf_feature>", true,
+       0},
+      {"no closing tag after the body", head + body, true, 0},
+      {"an empty file", "", false, 1},
+      {"not a template file", "<graph> </graph>", false, 1},
       {"a template of a kind not read back",
-       "<udf_feature> <feature_type> UdfGeneric </feature_type> " + other + "</udf_feature>",
-       false},
-      {"cut inside the body", head + "<faceset_feature>\n", false},
-      {"cut after the type tag", "<udf_feature> <feature_type>", false},
-      {"a token past 31 characters", "<udf_feature> " + std::string(40, 'x') + " " + head + body,
-       false},
+       "<udf_feature> <feature_type> UdfGeneric </feature_type> " + other + "</udf_feature>", false,
+       0},
+      {"cut inside the body", head + "<faceset_feature>\n", false, 0},
+      {"cut after the type tag", "<udf_feature> <feature_type>", false, 0},
+      {"a token past 31 characters", "<udf_feature> " + longToken + " " + head + body, false, 1},
+      {"a long token inside the grammar", Replaced(whole, "<target_graph>", longToken), false,
+       LineOf(whole, "<target_graph>")},
+      {"a grammar without its target graph", Without(whole, "<target_graph>", "</target_graph>"),
+       false, 0},
+      {"a grammar without its start graph", Without(whole, "<start_graph>", "</start_graph>"),
+       false, 0},
+      {"a body without its data", Without(whole, "<feature_data>", "</feature_data>"), false, 0},
+      {"a body without its recognizer",
+       Without(whole, "<feature_recognizer>", "</feature_recognizer>"), false, 0},
+      {"a recognizer without its grammar",
+       Without(whole, "<feature_grammar>", "</feature_grammar>"), false, 0},
+      {"a number that is none", Replaced(whole, "<dts1>", "<dts1> x"), false, 0},
+      {"cut in the middle", whole.substr(0, whole.size() / 2), false, 0},
   };
   for (const Case& c : cases) {
     const std::string path = TempPath("damaged.txt");
     WriteFile(path, c.text);
     UdfTemplateBase* read = nullptr;
-    const FROutcome outcome = UdfReadTemplate(path.c_str(), &read);
-    EXPECT_EQ(outcome.IsOk() != 0, c.reads) << c.name;
+    UdfReadFault fault;
+    const FROutcome outcome = UdfReadTemplate(path.c_str(), &read, &fault);
+    EXPECT_EQ(outcome.IsOk() != 0, c.reads) << c.name << ": " << fault.what;
     EXPECT_EQ(read != nullptr, c.reads) << c.name;
-    if (!c.reads) EXPECT_EQ(outcome.GetErrorCode(), cannot) << c.name;
+    if (!c.reads) {
+      EXPECT_EQ(outcome.GetErrorCode(), cannot) << c.name;
+      EXPECT_FALSE(fault.what.empty()) << c.name;
+      EXPECT_GT(fault.line, 0) << c.name;
+      if (c.line) {
+        EXPECT_EQ(fault.line, c.line) << c.name << ": " << fault.what;
+      }
+    }
     delete read;
   }
   UdfTemplateBase* read = nullptr;
-  EXPECT_EQ(UdfReadTemplate(TempPath("missing.txt").c_str(), &read).GetErrorCode(), cannot);
+  UdfReadFault fault;
+  EXPECT_EQ(UdfReadTemplate(TempPath("missing.txt").c_str(), &read, &fault).GetErrorCode(), cannot);
+  EXPECT_EQ(fault.line, 0);
+  EXPECT_FALSE(fault.what.empty());
   EXPECT_EQ(UdfReadTemplate(nullptr, &read).GetErrorCode(), cannot);
   EXPECT_EQ(read, nullptr);
 }

@@ -64,7 +64,11 @@ bool TokenReader::Next(std::string& token) {
   token.clear();
   if (m_end) return false;
   int c = std::fgetc(m_file);
-  while (c != EOF && std::isspace(static_cast<unsigned char>(c))) c = std::fgetc(m_file);
+  while (c != EOF && std::isspace(static_cast<unsigned char>(c))) {
+    if (c == '\n') ++m_line;
+    c = std::fgetc(m_file);
+  }
+  m_tokenLine = m_line;
   while (c != EOF && !std::isspace(static_cast<unsigned char>(c))) {
     if (token.size() >= m_max) {
       Fault("a token longer than " + std::to_string(m_max) + " characters");
@@ -83,6 +87,12 @@ bool TokenReader::Next(std::string& token) {
   }
   ++m_count;
   return true;
+}
+
+std::size_t TokenReader::SetMaxLength(std::size_t maxLength) {
+  const std::size_t previous = m_max;
+  m_max = maxLength;
+  return previous;
 }
 
 void TokenReader::PutBack(const std::string& token) {
@@ -121,7 +131,9 @@ void TokenReader::ReadDouble(double& value, const char* what) {
 }
 
 void TokenReader::Fault(const std::string& what) {
-  if (m_fault.empty()) m_fault = what;
+  if (!m_fault.empty()) return;
+  m_fault = what;
+  m_faultLine = m_tokenLine;
 }
 
 }  // namespace fr::userfeature

@@ -14,6 +14,9 @@ namespace fr::userfeature {
 // graph has tens of nodes; these bound what a damaged or hostile text can make us allocate.
 constexpr std::size_t kMaxTextToken = 63;
 constexpr std::size_t kMaxContainerToken = 31;
+// The template body's tags, and the one token that may be longer: a feature's name.
+constexpr std::size_t kMaxTagToken = 31;
+constexpr std::size_t kMaxNameToken = 99;
 constexpr int kMaxGraphNodes = 100000;
 constexpr int kMaxGraphArcs = 400000;
 
@@ -38,6 +41,8 @@ class TokenReader {
   // The next token; false at the end of the input or after an over-long token (a fault).
   // Nothing past the token's end is consumed.
   bool Next(std::string& token);
+  // The bound from the next token on; answers the previous one.
+  std::size_t SetMaxLength(std::size_t maxLength);
   // The token comes back with the next Next.
   void PutBack(const std::string& token);
 
@@ -53,6 +58,9 @@ class TokenReader {
   bool AtEnd() const { return m_end; }
   // Tokens read so far, for bounds on what a text may hold.
   long TokensRead() const { return m_count; }
+  // The line (from 1, counted from where the reader started) of the token the first fault
+  // was met at; 0 without a fault.
+  int FaultLine() const { return m_faultLine; }
 
  private:
   std::FILE* m_file;
@@ -62,6 +70,9 @@ class TokenReader {
   bool m_end = false;
   long m_count = 0;
   std::string m_fault;
+  int m_line = 1;
+  int m_tokenLine = 1;
+  int m_faultLine = 0;
 };
 
 }  // namespace fr::userfeature

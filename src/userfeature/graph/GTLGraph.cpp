@@ -24,6 +24,8 @@ struct NodeData : node_rec {
 };
 struct EdgeData : edge_rec {
   Kit::edge_descriptor descriptor{};
+  // An edge without ends has no descriptor in the kit.
+  bool free = false;
 };
 
 }  // namespace
@@ -96,10 +98,18 @@ edge graph::new_edge(const node& source, const node& target) {
   return edge(m->edges.back().get());
 }
 
+edge graph::new_free_edge() {
+  auto d = std::make_unique<EdgeData>();
+  d->id = static_cast<int>(m->edges.size());
+  d->free = true;
+  m->edges.push_back(std::move(d));
+  return edge(m->edges.back().get());
+}
+
 void graph::del_edge(const edge& e) {
   EdgeData* d = m->data(e.m_rec);
   if (!d) return;
-  boost::remove_edge(d->descriptor, m->kit);
+  if (!d->free) boost::remove_edge(d->descriptor, m->kit);
   m->edges[d->id].reset();
 }
 
@@ -144,7 +154,7 @@ void graph::hide_edge(const edge& e) {
 
 void graph::restore_edge(const edge& e) {
   EdgeData* d = m->data(e.m_rec);
-  if (d && !d->source->hidden && !d->target->hidden) d->hidden = false;
+  if (d && (d->free || (!d->source->hidden && !d->target->hidden))) d->hidden = false;
 }
 
 int graph::number_of_nodes() const {
@@ -181,11 +191,11 @@ std::vector<node> graph::all_nodes() const {
   return out;
 }
 
+// By id, which is creation order, so that edges without ends take their place too.
 std::vector<edge> graph::all_edges() const {
   std::vector<edge> out;
-  for (auto [it, end] = boost::edges(m->kit); it != end; ++it) {
-    edge_rec* r = m->kit[*it].rec;
-    if (!r->hidden) out.push_back(edge(r));
+  for (const auto& d : m->edges) {
+    if (d && !d->hidden) out.push_back(edge(d.get()));
   }
   return out;
 }

@@ -114,6 +114,9 @@ class graph {
   node new_node();
   // Null when either end is null or not of this graph's visible nodes.
   edge new_edge(const node& source, const node& target);
+  // An edge without ends: listed among the edges, adjacent to no node (its source and
+  // target are null).
+  edge new_free_edge();
   // Deletes the node with its edges; hidden ones included.
   void del_node(const node& n);
   void del_edge(const edge& e);

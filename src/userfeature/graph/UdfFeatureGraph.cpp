@@ -30,7 +30,7 @@ UdfFeatureGraph::UdfFeatureGraph(const std::vector<udf_node>& featureFaces,
     }
   }
   for (const GTL::edge& e : between) {
-    udf_arc_record* record = arc_record(e);
+    udf_arc_record* record = ArcRecord(e);
     if (!record) continue;
     const MOD_EDGE edge = record->element.coarc0().coedge().edge();
     const int start = edge.start_vertex().data();
@@ -70,13 +70,13 @@ void UdfFeatureGraph::ClearMarks() {
 
 void UdfFeatureGraph::GetFeatureNodes(std::vector<udf_node_record*>& list) const {
   for (const GTL::node& n : all_nodes()) {
-    if (Mark(n) == 1 && node_record(n)) list.push_back(node_record(n));
+    if (Mark(n) == 1 && NodeRecord(n)) list.push_back(NodeRecord(n));
   }
 }
 
 void UdfFeatureGraph::GetBaseNodes(std::vector<udf_node_record*>& list) const {
   for (const GTL::node& n : all_nodes()) {
-    if (Mark(n) == 0 && node_record(n)) list.push_back(node_record(n));
+    if (Mark(n) == 0 && NodeRecord(n)) list.push_back(NodeRecord(n));
   }
 }
 
@@ -134,6 +134,14 @@ void UdfFeatureGraph::Write(std::FILE* f) const {
 int UdfFeatureGraph::Read(std::FILE* f, std::string* fault) {
   TokenReader in(f, fr::userfeature::kMaxTextToken);
   if (!f) in.Fault("no text to read");
+  const int result = Read(in);
+  if (fault) *fault = in.FaultText();
+  return result;
+}
+
+int UdfFeatureGraph::Read(TokenReader& in) {
+  // Numbers in a graph's text run longer than the tags around it.
+  const std::size_t bound = in.SetMaxLength(fr::userfeature::kMaxTextToken);
   // Marks by id, a later one replacing an earlier.
   std::map<int, int> marks;
   auto readMarks = [&in, &marks](const char* closing, int mark) {
@@ -179,7 +187,7 @@ int UdfFeatureGraph::Read(std::FILE* f, std::string* fault) {
     m_marks[n] = mark;
   }
   Complete();
-  if (fault) *fault = in.FaultText();
+  in.SetMaxLength(bound);
   return in.Faulty() ? 0 : 1;
 }
 

@@ -27,6 +27,9 @@ class UdfFeatureGraph : public udf_graph {
   void ClearMarks();
   int Mark(const GTL::node& n) const { return m_marks[n]; }
   void SetMark(const GTL::node& n, int mark) { m_marks[n] = mark; }
+  void MarkFeatureNode(const GTL::node& n) { SetMark(n, 1); }
+  void MarkBaseNode(const GTL::node& n) { SetMark(n, 0); }
+  void MarkAllBase() { ClearMarks(); }
   // The records of the feature (base) nodes in the kit's node order, appended.
   void GetFeatureNodes(std::vector<udf_node_record*>& list) const;
   void GetBaseNodes(std::vector<udf_node_record*>& list) const;
@@ -43,6 +46,9 @@ class UdfFeatureGraph : public udf_graph {
   // short or malformed (what could be read stays, completed), with why in *fault.
   void Write(std::FILE* f) const;
   int Read(std::FILE* f, std::string* fault = nullptr);
+  // The same from a reader already under way, up to and with </feature_graph>; faults go to
+  // the reader.
+  int Read(fr::userfeature::TokenReader& in);
   void WriteListing(std::FILE* f) const;
   // Counts and adjacency for reading by eye; nothing for a null file.
   void Print(std::FILE* f) const;

@@ -180,7 +180,9 @@ void udf_arc::compute_info() {
   udf_arc_info& info = *m_info;
   const MOD_COEDGE c = m_coarc0.coedge();
   if (c.data() != 0) {
-    const MOD_COEDGE p = c.partner();
+    // The other side: the partner, or for an arc across a blend the coedge of the face on
+    // the blend's far side, so that the angle is that of the edge the blend replaced.
+    const MOD_COEDGE p = m_coarc1.coedge().data() != 0 ? m_coarc1.coedge() : c.partner();
     const MOD_EDGE edge = c.edge();
 
     FREdgeUtil edges;
