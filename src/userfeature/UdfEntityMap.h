@@ -4,10 +4,12 @@
 // template carries the map of its body copy, and a feature found from it the map of the
 // part faces and edges it matched. Keys and tags are longs; 0 is no entity.
 
+#include "base/FRExport.h"
+
 #include <utility>
 #include <vector>
 
-class UdfEntityMap {
+class FR_API UdfEntityMap {
  public:
   UdfEntityMap() = default;
   UdfEntityMap(const UdfEntityMap&) = default;

@@ -14,7 +14,7 @@
 class UdfParameterBase;
 class UdfFacesetTemplateData;
 
-class UdfFacesetTemplate : public UdfTemplateBase {
+class FR_API UdfFacesetTemplate : public UdfTemplateBase {
  public:
   // Empty: the template file reader fills it.
   UdfFacesetTemplate();

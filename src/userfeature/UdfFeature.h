@@ -7,6 +7,7 @@
 // Features belong to whoever asked for the recognition and are released with
 // UdfDeleteFeatures.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/values/FRObject.h"
 #include "userfeature/UdfEntityMap.h"
@@ -17,7 +18,7 @@
 class CflFeature;
 class UdfTemplateBase;
 
-class UdfFeatureBase : public FRFeature {
+class FR_API UdfFeatureBase : public FRFeature {
  public:
   UdfFeatureBase() = default;
   UdfFeatureBase(const UdfFeatureBase&) = delete;

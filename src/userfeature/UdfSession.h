@@ -7,6 +7,7 @@
 // common AFR_EXCEPTION is sent to the host and the "UDF" exception row answered (the session
 // functions answer their own rows). Single caller thread; one session at a time.
 
+#include "base/FRExport.h"
 #include "base/messages/FROutcome.h"
 #include "modeler/topology/MDLBody.h"
 
@@ -15,24 +16,24 @@ class UdfPartGraphHolder;
 class UdfTemplateBase;
 
 // Opens the session; an open session answers UDF_ERROR_initialize_failed, unchanged.
-FROutcome UdfInitializeSession();
+FR_API FROutcome UdfInitializeSession();
 // Closes the session, open or not: definitions and the objects left under them, the block,
 // the prototypes.
-FROutcome UdfTerminateSession();
+FR_API FROutcome UdfTerminateSession();
 // 1 while the session is open; the block it keeps (null when closed).
 int UdfSessionIsOpen();
 MOD_BODY UdfSessionBody();
 
 // Delete through the virtual destructor; null does nothing.
-FROutcome UdfDeleteTemplate(UdfTemplateBase* t);
-FROutcome UdfDeleteFeature(UdfFeatureBase* feature);
+FR_API FROutcome UdfDeleteTemplate(UdfTemplateBase* t);
+FR_API FROutcome UdfDeleteFeature(UdfFeatureBase* feature);
 
 // A new part record on the body (its graph built), owned by the caller through *out;
 // UDF_ERROR_invalid_part for a tag that names no body or a null out, and
 // UDF_ERROR_initialize_failed outside the session (no arc could be found).
-FROutcome UdfCreatePartGraphHolder(int body, UdfPartGraphHolder** out);
+FR_API FROutcome UdfCreatePartGraphHolder(int body, UdfPartGraphHolder** out);
 // Deletes the record when there is one and nulls the caller's pointer.
-FROutcome UdfDeletePartGraphHolder(UdfPartGraphHolder** part);
+FR_API FROutcome UdfDeletePartGraphHolder(UdfPartGraphHolder** part);
 
 // Progress to the host; each answers the host's answer (0: stop).
 int UdfNotifyContinue();

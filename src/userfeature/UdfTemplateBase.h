@@ -6,6 +6,7 @@
 // type ("UdfFaceset", "UdfGeneric", "UdfPocket", "UdfThroughPocket") and reads and writes
 // its body in the template file (UdfTemplateFile.h). It owns its data and its recogniser.
 
+#include "base/FRExport.h"
 #include "userfeature/UdfRecognizer.h"
 #include "userfeature/UdfTemplateData.h"
 
@@ -16,7 +17,7 @@ namespace fr::userfeature {
 class TokenReader;
 }
 
-class UdfTemplateBase {
+class FR_API UdfTemplateBase {
  public:
   UdfTemplateBase() = default;
   UdfTemplateBase(const UdfTemplateBase&) = delete;

@@ -5,6 +5,7 @@
 // kernel tag), its feature faces (the faces a user selected), its base faces (the faces
 // next to them), the matching options and the map of the host's entity ids.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "userfeature/UdfEntityMap.h"
 #include "userfeature/UdfTemplateOptions.h"
@@ -17,7 +18,7 @@ namespace fr::userfeature {
 class TokenReader;
 }
 
-class UdfTemplateDataBase {
+class FR_API UdfTemplateDataBase {
  public:
   UdfTemplateDataBase() = default;
   UdfTemplateDataBase(const UdfTemplateDataBase&) = default;
@@ -40,7 +41,7 @@ class UdfTemplateDataBase {
   bool m_hasName = false;
 };
 
-class UdfFacesetTemplateData : public UdfTemplateDataBase {
+class FR_API UdfFacesetTemplateData : public UdfTemplateDataBase {
  public:
   UdfFacesetTemplateData() = default;
   // The faces of the body, its base faces the neighbours of those faces (each once), a copy

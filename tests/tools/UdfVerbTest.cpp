@@ -101,7 +101,7 @@ bool hasArray(const std::string& text, const std::string& key, std::vector<int> 
   return std::find(found.begin(), found.end(), values) != found.end();
 }
 
-size_t count(const std::string& text, const std::string& what) {
+size_t occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
@@ -131,11 +131,12 @@ TEST_F(UdfVerb, ATemplateFromPickedFacesFindsThePocketsOfAnotherPart) {
   const std::string targetFile = write(target, "udf_target.brep");
   const ToolRun found = runFabscape("recognize --quiet --udf " + templateFile + " " + targetFile);
   ASSERT_EQ(found.exitCode, 0) << found.err;
-  EXPECT_EQ(count(found.out, "\"type\": \"user feature\""), 2u) << found.out;
-  EXPECT_EQ(count(found.out, "\"template\": \"POCKET\""), 2u) << found.out;
+  EXPECT_EQ(occurrences(found.out, "\"type\": \"user feature\""), 2u) << found.out;
+  EXPECT_EQ(occurrences(found.out, "\"template\": \"POCKET\""), 2u) << found.out;
   const std::vector<int> top = indicesWithin(target, 0, 0, kBlockZ, kBlockX, kBlockY, kBlockZ);
   ASSERT_EQ(top.size(), 1u);
-  EXPECT_EQ(count(found.out, "\"base_faces\": [" + std::to_string(top[0]) + "]"), 2u) << found.out;
+  EXPECT_EQ(occurrences(found.out, "\"base_faces\": [" + std::to_string(top[0]) + "]"), 2u)
+      << found.out;
   for (const auto& p : {a, b}) {
     EXPECT_TRUE(hasArray(found.out, "faces",
                          indicesWithin(target, p[0], p[1], kBlockZ - p[4], p[2], p[3], kBlockZ)))
@@ -152,7 +153,7 @@ TEST_F(UdfVerb, ATemplateFromPickedFacesFindsThePocketsOfAnotherPart) {
       plainFile.substr(plainFile.rfind('/') + 1, plainFile.size() - plainFile.rfind('/') - 1 - 4);
   EXPECT_NE(named.out.find("\"name\": \"" + stem + "\""), std::string::npos) << named.out;
   const ToolRun again = runFabscape("recognize --quiet --udf " + plainFile + " " + sourceFile);
-  EXPECT_EQ(count(again.out, "\"template\": \"" + stem + "\""), 1u) << again.out;
+  EXPECT_EQ(occurrences(again.out, "\"template\": \"" + stem + "\""), 1u) << again.out;
 }
 
 TEST_F(UdfVerb, RefusesBadPicksOptionsAndTemplateFiles) {

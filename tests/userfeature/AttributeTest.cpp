@@ -13,8 +13,6 @@
 namespace fr::userfeature_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct NodeRecord {
   udf_node_record r;
   explicit NodeRecord(const udf_node_info& info) { r.element = udf_node(new udf_node_info(info)); }

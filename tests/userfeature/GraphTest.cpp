@@ -21,8 +21,6 @@
 namespace fr::userfeature_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 using GraphTest = UdfSessionTest;
 
 int CountOf(const udf_attrib_list<udf_arc>& list, int id) {

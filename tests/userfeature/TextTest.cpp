@@ -31,8 +31,6 @@
 namespace fr::userfeature_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 using TextTest = UdfSessionTest;
 
 std::set<std::pair<int, int>> KindsOf(const udf_graph& g) {

@@ -17,6 +17,8 @@ class udf_graph;
 
 namespace fr::userfeature_test {
 
+constexpr double kPi = 3.14159265358979323846;
+
 class UdfSessionTest : public testing::Test {
  protected:
   void SetUp() override;

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-class UdfPocketTemplateData : public UdfTemplateDataBase {
+class FR_API UdfPocketTemplateData : public UdfTemplateDataBase {
  public:
   UdfPocketTemplateData() = default;
   // Default options when options is null.
@@ -28,7 +28,7 @@ class UdfPocketTemplateData : public UdfTemplateDataBase {
   UdfPocketOptions m_options;
 };
 
-class UdfThroughPocketTemplateData : public UdfTemplateDataBase {
+class FR_API UdfThroughPocketTemplateData : public UdfTemplateDataBase {
  public:
   UdfThroughPocketTemplateData() = default;
   UdfThroughPocketTemplateData(const char* name, const UdfThroughPocketOptions* options);
@@ -137,7 +137,7 @@ class UdfThroughPocketRecognizer : public UdfRecognizerBase {
   std::unique_ptr<UdfThroughPocketGrammar> m_grammar;
 };
 
-class UdfPocketTemplate : public UdfTemplateBase {
+class FR_API UdfPocketTemplate : public UdfTemplateBase {
  public:
   UdfPocketTemplate() = default;
   // A copy of the data and a recogniser with its grammar.
@@ -145,7 +145,7 @@ class UdfPocketTemplate : public UdfTemplateBase {
   const char* GetTypeName() const override { return "UdfPocket"; }
 };
 
-class UdfThroughPocketTemplate : public UdfTemplateBase {
+class FR_API UdfThroughPocketTemplate : public UdfTemplateBase {
  public:
   UdfThroughPocketTemplate() = default;
   explicit UdfThroughPocketTemplate(const UdfThroughPocketTemplateData& data);
