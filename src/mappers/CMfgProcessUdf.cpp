@@ -16,9 +16,10 @@
 
 namespace {
 
+// The created set owns its templates; the loaded set borrows some of them.
 struct UdfTemplateSets {
-  std::vector<std::unique_ptr<UdfTemplateBase>>* created = nullptr;
-  std::vector<UdfTemplateBase*>* loaded = nullptr;
+  std::vector<std::unique_ptr<UdfTemplateBase>>* m_CreatedUdfTemplates = nullptr;
+  std::vector<UdfTemplateBase*>* m_LoadedUdfTemplates = nullptr;
 };
 
 UdfTemplateSets& UdfTemplates() {
@@ -49,15 +50,16 @@ void CMfgProcess::InitUdfTemplates() {
   (void)afr_initialize(cylinder.data(), "KORL-AFR");
   (void)UdfInitializeSession();
   UdfTemplateSets& sets = UdfTemplates();
-  if (!sets.created) sets.created = new std::vector<std::unique_ptr<UdfTemplateBase>>();
-  if (!sets.loaded) sets.loaded = new std::vector<UdfTemplateBase*>();
+  if (!sets.m_CreatedUdfTemplates)
+    sets.m_CreatedUdfTemplates = new std::vector<std::unique_ptr<UdfTemplateBase>>();
+  if (!sets.m_LoadedUdfTemplates) sets.m_LoadedUdfTemplates = new std::vector<UdfTemplateBase*>();
   (void)afr_terminate(cylinder.data());
   if (cylinder.data() != 0) (void)cylinder.delete_body();
 }
 
 int CMfgProcess::CreateUdfTemplate(const int& body, const AFRList<int>& faces, const char* name) {
   UdfTemplateSets& sets = UdfTemplates();
-  if (!sets.created) return 0;
+  if (!sets.m_CreatedUdfTemplates) return 0;
   CMfgUdfControls controls;
   GetControls().GetUdfControls(controls);
   UdfTemplateOptions options;
@@ -69,17 +71,18 @@ int CMfgProcess::CreateUdfTemplate(const int& body, const AFRList<int>& faces, c
   UdfFacesetTemplate* made = nullptr;
   const FROutcome outcome = UdfCreateTemplate(&copy, &made);
   if (!outcome.IsOk() || !made) return 0;
-  sets.created->emplace_back(made);
+  sets.m_CreatedUdfTemplates->emplace_back(made);
   return 1;
 }
 
 int CMfgProcess::LoadUdfTemplate(const char* name) {
   UdfTemplateSets& sets = UdfTemplates();
-  if (!sets.created || !sets.loaded) return 0;
-  for (const auto& t : *sets.created) {
+  if (!sets.m_CreatedUdfTemplates || !sets.m_LoadedUdfTemplates) return 0;
+  for (const auto& t : *sets.m_CreatedUdfTemplates) {
     if (!SameName(t.get(), name)) continue;
-    if (std::find(sets.loaded->begin(), sets.loaded->end(), t.get()) == sets.loaded->end()) {
-      sets.loaded->push_back(t.get());
+    if (std::find(sets.m_LoadedUdfTemplates->begin(), sets.m_LoadedUdfTemplates->end(), t.get()) ==
+        sets.m_LoadedUdfTemplates->end()) {
+      sets.m_LoadedUdfTemplates->push_back(t.get());
     }
     return 1;
   }
@@ -88,10 +91,10 @@ int CMfgProcess::LoadUdfTemplate(const char* name) {
 
 int CMfgProcess::UnloadUdfTemplate(const char* name) {
   UdfTemplateSets& sets = UdfTemplates();
-  if (!sets.loaded) return 0;
-  for (auto it = sets.loaded->begin(); it != sets.loaded->end(); ++it) {
+  if (!sets.m_LoadedUdfTemplates) return 0;
+  for (auto it = sets.m_LoadedUdfTemplates->begin(); it != sets.m_LoadedUdfTemplates->end(); ++it) {
     if (SameName(*it, name)) {
-      sets.loaded->erase(it);
+      sets.m_LoadedUdfTemplates->erase(it);
       return 1;
     }
   }
@@ -101,9 +104,9 @@ int CMfgProcess::UnloadUdfTemplate(const char* name) {
 int CMfgProcess::AdoptUdfTemplate(UdfTemplateBase* t) {
   std::unique_ptr<UdfTemplateBase> owned(t);
   UdfTemplateSets& sets = UdfTemplates();
-  if (!owned || !sets.created || !sets.loaded) return 0;
-  sets.loaded->push_back(owned.get());
-  sets.created->push_back(std::move(owned));
+  if (!owned || !sets.m_CreatedUdfTemplates || !sets.m_LoadedUdfTemplates) return 0;
+  sets.m_LoadedUdfTemplates->push_back(owned.get());
+  sets.m_CreatedUdfTemplates->push_back(std::move(owned));
   return 1;
 }
 
@@ -111,13 +114,13 @@ void CMfgProcess::DeleteUdfTemplates() {
   UdfTemplateSets& sets = UdfTemplates();
   // The loaded set only borrows the created templates: it goes first, so that nothing is
   // left pointing at a deleted template.
-  delete sets.loaded;
-  sets.loaded = nullptr;
-  delete sets.created;
-  sets.created = nullptr;
+  delete sets.m_LoadedUdfTemplates;
+  sets.m_LoadedUdfTemplates = nullptr;
+  delete sets.m_CreatedUdfTemplates;
+  sets.m_CreatedUdfTemplates = nullptr;
   (void)UdfTerminateSession();
 }
 
 const std::vector<UdfTemplateBase*>* CMfgProcess::GetLoadedUdfTemplates() {
-  return UdfTemplates().loaded;
+  return UdfTemplates().m_LoadedUdfTemplates;
 }

@@ -44,6 +44,20 @@ int CMfgUserFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
   }
   (void)fr::mappers::NotifyHost(kUdfRecognitionDone);
 
+  ConvertUdfFeatures(found);
+  auto pos = m_Features.GetHeadPosition();
+  while (pos) {
+    auto* user = static_cast<CMfgUserFeature*>(m_Features.GetNext(pos));
+    CMfgMapperContext::MapUserFeatureFaces(faceMap, *user);
+  }
+  (void)UdfDeleteFeatures(found);
+  const int count = m_Features.GetCount();
+  features.AddTail(m_Features);
+  m_Features.RemoveAll();
+  return count;
+}
+
+void CMfgUserFeatureMapper::ConvertUdfFeatures(const AFRList<UdfFeatureBase*>& found) {
   for (int i = 0; i < found.num_entry(); ++i) {
     const UdfFeatureBase* f = found[i];
     if (!f) continue;
@@ -57,14 +71,4 @@ int CMfgUserFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     f->GetFeatureFaces(faces);
     user->SetFeatureFaces(faces);
   }
-  auto pos = m_Features.GetHeadPosition();
-  while (pos) {
-    auto* user = static_cast<CMfgUserFeature*>(m_Features.GetNext(pos));
-    CMfgMapperContext::MapUserFeatureFaces(faceMap, *user);
-  }
-  (void)UdfDeleteFeatures(found);
-  const int count = m_Features.GetCount();
-  features.AddTail(m_Features);
-  m_Features.RemoveAll();
-  return count;
 }

@@ -9,10 +9,12 @@
 // 0, a stop, no loaded templates, or a recognition that failed (whose features are deleted).
 // The working body is never changed.
 
+#include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "mappers/CMfgModuleMapper.h"
 
 class CMfgObject;
+class UdfFeatureBase;
 
 class CMfgUserFeatureMapper : public CMfgModuleMapper {
  public:
@@ -24,5 +26,8 @@ class CMfgUserFeatureMapper : public CMfgModuleMapper {
           CMfgMapperContext* context) override;
 
  private:
+  // A user feature for every recognised one (nulls skipped), in order, into m_Features.
+  void ConvertUdfFeatures(const AFRList<UdfFeatureBase*>& found);
+
   CMfgList<CMfgObject*> m_Features;
 };

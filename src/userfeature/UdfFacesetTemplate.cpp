@@ -62,15 +62,7 @@ int UdfFacesetTemplate::Read(TokenReader& in) {
 }
 
 void UdfFacesetTemplate::Write(std::FILE* f) const {
-  if (!f || !m_data || !m_recognizer) return;
-  std::fputs("<faceset_feature>\n", f);
-  std::fputs("<feature_data>\n", f);
-  m_data->Write(f);
-  std::fputs("</feature_data>\n", f);
-  std::fputs("<feature_recognizer>\n", f);
-  m_recognizer->WriteBody(f);
-  std::fputs("</feature_recognizer>\n", f);
-  std::fputs("</faceset_feature>\n", f);
+  if (m_data && m_recognizer) WriteSections(f, "faceset_feature");
 }
 
 void UdfFacesetTemplate::WriteSummary(std::FILE* f) const {
@@ -92,15 +84,7 @@ UdfGrammarTemplate::UdfGrammarTemplate(std::unique_ptr<UdfTemplateDataBase> data
 }
 
 void UdfGrammarTemplate::Write(std::FILE* f) const {
-  if (!f || !m_data || !m_recognizer) return;
-  std::fputs("<grammar_feature>\n", f);
-  std::fputs("<feature_data>\n", f);
-  m_data->Write(f);
-  std::fputs("</feature_data>\n", f);
-  std::fputs("<feature_recognizer>\n", f);
-  m_recognizer->WriteBody(f);
-  std::fputs("</feature_recognizer>\n", f);
-  std::fputs("</grammar_feature>\n", f);
+  if (m_data && m_recognizer) WriteSections(f, "grammar_feature");
 }
 
 UdfTemplateSize UdfAskTemplateSize(UdfTemplateBase* t) {

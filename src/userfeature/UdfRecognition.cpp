@@ -36,6 +36,19 @@ int FeatureFaceCount(const UdfTemplateBase* t) {
   return data ? data->GetFeatureFaces().num_entry() : 0;
 }
 
+// Deletes every element through the module's deletion service (which answers for its own
+// failures), then empties the list.
+template <class T>
+FROutcome DeleteEach(AFRList<T*>& list, FROutcome (*erase)(T*)) {
+  return Guarded(
+      [&list, erase] {
+        for (int i = 0; i < list.num_entry(); ++i) (void)erase(list[i]);
+        list.clear();
+        return FROutcome();
+      },
+      kExceptionRow);
+}
+
 }  // namespace
 
 FROutcome UdfRecognitionProcedure::RecognizeGlobal(FROutcome& result, UdfPartGraphHolder* part,
@@ -204,23 +217,11 @@ FROutcome UdfRecognizeTemplates(int body, const AFRList<UdfTemplateBase*>& templ
 }
 
 FROutcome UdfDeleteFeatures(AFRList<UdfFeatureBase*>& features) {
-  return Guarded(
-      [&features] {
-        for (int i = 0; i < features.num_entry(); ++i) (void)UdfDeleteFeature(features[i]);
-        features.clear();
-        return FROutcome();
-      },
-      kExceptionRow);
+  return DeleteEach(features, &UdfDeleteFeature);
 }
 
 FROutcome UdfDeleteTemplates(AFRList<UdfTemplateBase*>& templates) {
-  return Guarded(
-      [&templates] {
-        for (int i = 0; i < templates.num_entry(); ++i) (void)UdfDeleteTemplate(templates[i]);
-        templates.clear();
-        return FROutcome();
-      },
-      kExceptionRow);
+  return DeleteEach(templates, &UdfDeleteTemplate);
 }
 
 FROutcome UdfSortTemplates(AFRList<UdfTemplateBase*>& templates) {

@@ -57,6 +57,13 @@ void UdfRecognizerBase::TakeFeature(UdfPartGraphHolder* part, UdfMatchResult& re
   (void)UdfNotifyPostOneRecognition(result.feature);
 }
 
+void UdfRecognizerBase::WriteGrammarSection(std::FILE* f, UdfGrammar* grammar) {
+  if (!f) return;
+  std::fputs("<feature_grammar>\n", f);
+  if (grammar) grammar->Write(f);
+  std::fputs("</feature_grammar>\n", f);
+}
+
 FROutcome UdfRecognizerBase::Recognize(FROutcome result, UdfPartGraphHolder* part,
                                        AFRList<UdfFeatureBase*>& out) {
   if (!part || !part->graph) return result;
@@ -289,12 +296,7 @@ void UdfFacesetRecognizer::WriteReport(std::FILE* f) {
   if (UdfFacesetGrammar* grammar = GetGrammar()) grammar->WriteReport(f);
 }
 
-void UdfFacesetRecognizer::WriteBody(std::FILE* f) {
-  if (!f) return;
-  std::fputs("<feature_grammar>\n", f);
-  if (UdfFacesetGrammar* grammar = GetGrammar()) grammar->Write(f);
-  std::fputs("</feature_grammar>\n", f);
-}
+void UdfFacesetRecognizer::WriteBody(std::FILE* f) { WriteGrammarSection(f, GetGrammar()); }
 
 int UdfFacesetRecognizer::ReadBody(std::FILE* f) {
   TokenReader in(f, fr::userfeature::kMaxTagToken);
@@ -342,9 +344,4 @@ void UdfGrammarRecognizer::WriteReport(std::FILE* f) {
   if (m_grammar) m_grammar->WriteReport(f);
 }
 
-void UdfGrammarRecognizer::WriteBody(std::FILE* f) {
-  if (!f) return;
-  std::fputs("<feature_grammar>\n", f);
-  if (m_grammar) m_grammar->Write(f);
-  std::fputs("</feature_grammar>\n", f);
-}
+void UdfGrammarRecognizer::WriteBody(std::FILE* f) { WriteGrammarSection(f, m_grammar.get()); }

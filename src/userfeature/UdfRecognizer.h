@@ -85,6 +85,8 @@ class UdfRecognizerBase {
  protected:
   // The found feature appended, its feature nodes marked used, the host told.
   void TakeFeature(UdfPartGraphHolder* part, UdfMatchResult& result, AFRList<UdfFeatureBase*>& out);
+  // "<feature_grammar>", the grammar's text (none without a grammar), "</feature_grammar>".
+  static void WriteGrammarSection(std::FILE* f, UdfGrammar* grammar);
 
   UdfTemplateBase* m_template = nullptr;  // not owned
 };

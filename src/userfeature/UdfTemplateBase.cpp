@@ -13,3 +13,15 @@ int UdfTemplateBase::Read(std::FILE* f) {
   fr::userfeature::TokenReader in(f, fr::userfeature::kMaxTagToken);
   return Read(in);
 }
+
+void UdfTemplateBase::WriteSections(std::FILE* f, const char* tag) const {
+  if (!f) return;
+  std::fprintf(f, "<%s>\n", tag);
+  std::fputs("<feature_data>\n", f);
+  if (m_data) m_data->Write(f);
+  std::fputs("</feature_data>\n", f);
+  std::fputs("<feature_recognizer>\n", f);
+  if (m_recognizer) m_recognizer->WriteBody(f);
+  std::fputs("</feature_recognizer>\n", f);
+  std::fprintf(f, "</%s>\n", tag);
+}

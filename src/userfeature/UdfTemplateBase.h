@@ -40,6 +40,10 @@ class FR_API UdfTemplateBase {
   UdfRecognizerBase* GetRecognizer() const { return m_recognizer.get(); }
 
  protected:
+  // "<tag>", the data in "<feature_data>", the recogniser's body in "<feature_recognizer>",
+  // "</tag>", a line each; a missing data or recogniser leaves its section empty.
+  void WriteSections(std::FILE* f, const char* tag) const;
+
   std::unique_ptr<UdfTemplateDataBase> m_data;
   std::unique_ptr<UdfRecognizerBase> m_recognizer;
 };

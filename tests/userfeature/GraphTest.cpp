@@ -109,7 +109,7 @@ TEST_F(GraphTest, ThreeParallelPlanesRelateThroughTheFirst) {
   const MOD_BODY body(plate);
   std::vector<udf_node> nodes;
   for (const double z : {0.02, 0.01, 0.0}) nodes.emplace_back(MOD_FACE(FaceFlatAt(body, 2, z)));
-  ASSERT_NE(nodes[0].face().data() * nodes[1].face().data() * nodes[2].face().data(), 0);
+  for (const udf_node& n : nodes) ASSERT_NE(n.face().data(), 0);
   udf_graph g;
   g.build(nodes);
   g.attach_relations();

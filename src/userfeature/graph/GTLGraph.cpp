@@ -6,7 +6,8 @@
 
 namespace GTL {
 
-namespace {
+// Named, not anonymous: graph::impl, which has external linkage, holds these.
+namespace kit_detail {
 
 struct VertexProp {
   node_rec* rec = nullptr;
@@ -28,7 +29,11 @@ struct EdgeData : edge_rec {
   bool free = false;
 };
 
-}  // namespace
+}  // namespace kit_detail
+
+using kit_detail::EdgeData;
+using kit_detail::Kit;
+using kit_detail::NodeData;
 
 // Elements are owned by their id's slot (null once deleted), so a handle's record lives as
 // long as the element.
@@ -93,7 +98,8 @@ edge graph::new_edge(const node& source, const node& target) {
   d->id = static_cast<int>(m->edges.size());
   d->source = s;
   d->target = t;
-  d->descriptor = boost::add_edge(s->vertex, t->vertex, EdgeProp{d.get()}, m->kit).first;
+  d->descriptor =
+      boost::add_edge(s->vertex, t->vertex, kit_detail::EdgeProp{d.get()}, m->kit).first;
   m->edges.push_back(std::move(d));
   return edge(m->edges.back().get());
 }

@@ -320,12 +320,7 @@ void UdfPocketRecognizer::WriteReport(std::FILE* f) {
   if (m_grammar) m_grammar->WriteReport(f);
 }
 
-void UdfPocketRecognizer::WriteBody(std::FILE* f) {
-  if (!f) return;
-  std::fputs("<feature_grammar>\n", f);
-  if (m_grammar) m_grammar->Write(f);
-  std::fputs("</feature_grammar>\n", f);
-}
+void UdfPocketRecognizer::WriteBody(std::FILE* f) { WriteGrammarSection(f, m_grammar.get()); }
 
 UdfThroughPocketRecognizer::UdfThroughPocketRecognizer(UdfTemplateBase* t) : UdfRecognizerBase(t) {
   if (const auto* data =
@@ -380,10 +375,7 @@ void UdfThroughPocketRecognizer::WriteReport(std::FILE* f) {
 }
 
 void UdfThroughPocketRecognizer::WriteBody(std::FILE* f) {
-  if (!f) return;
-  std::fputs("<feature_grammar>\n", f);
-  if (m_grammar) m_grammar->Write(f);
-  std::fputs("</feature_grammar>\n", f);
+  WriteGrammarSection(f, m_grammar.get());
 }
 
 UdfPocketTemplate::UdfPocketTemplate(const UdfPocketTemplateData& data) {
@@ -400,14 +392,7 @@ int UdfThroughPocketTemplate::WriteFile(const char* path) const {
   if (!path) return -1;
   std::FILE* f = std::fopen(path, "w");
   if (!f) return -1;
-  std::fputs("<through_pocket_feature>\n", f);
-  std::fputs("<feature_data>\n", f);
-  if (m_data) m_data->Write(f);
-  std::fputs("</feature_data>\n", f);
-  std::fputs("<feature_recognizer>\n", f);
-  if (m_recognizer) m_recognizer->WriteBody(f);
-  std::fputs("</feature_recognizer>\n", f);
-  std::fputs("</through_pocket_feature>\n", f);
+  WriteSections(f, "through_pocket_feature");
   return CloseResult(f, std::ferror(f) == 0);
 }
 

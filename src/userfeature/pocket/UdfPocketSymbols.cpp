@@ -41,6 +41,20 @@ UdfFeatureGraph* UdfPocketSymbol::FeatureGraph() const {
 
 namespace {
 
+void AttachNodeAttribute(udf_graph& g, const GTL::node& n,
+                         std::unique_ptr<udf_attrib<udf_node>> a) {
+  if (udf_node_record* r = g.NodeRecord(n)) g.AddNodeAttribute(r, std::move(a));
+}
+
+void AttachArcAttribute(udf_graph& g, const GTL::edge& e, std::unique_ptr<udf_attrib<udf_arc>> a) {
+  if (udf_arc_record* r = g.ArcRecord(e)) g.AddArcAttribute(r, std::move(a));
+}
+
+std::unique_ptr<udf_attrib<udf_node>> AtLevel(std::unique_ptr<udf_attrib<udf_node>> a, int level) {
+  a->SetLevel(level);
+  return a;
+}
+
 UdfCoarcKey KeyOf(const udf_graph& g, const UdfCoarcHandle& c) {
   return UdfCoarcKey{g.ArcRecord(c.arc), g.NodeRecord(c.node)};
 }
@@ -75,45 +89,33 @@ void AttachCoarcPair(udf_graph& g, const UdfCoarcHandle& c, const UdfCoarcHandle
 }  // namespace
 
 void UdfPocketSymbol::AddConvexitySign(const GTL::edge& arc, int value) {
-  if (udf_arc_record* r = graph->ArcRecord(arc)) {
-    graph->AddArcAttribute(r, std::make_unique<udf_convexity_sign>(value));
-  }
+  AttachArcAttribute(*graph, arc, std::make_unique<udf_convexity_sign>(value));
 }
 
 void UdfPocketSymbol::AddConvexity(const GTL::edge& arc, int value) {
-  if (udf_arc_record* r = graph->ArcRecord(arc)) {
-    graph->AddArcAttribute(r, std::make_unique<udf_convexity>(value));
-  }
+  AttachArcAttribute(*graph, arc, std::make_unique<udf_convexity>(value));
 }
 
 void UdfPocketSymbol::AddSurfaceType(const GTL::node& node, int value) {
-  if (udf_node_record* r = graph->NodeRecord(node)) {
-    graph->AddNodeAttribute(r, std::make_unique<udf_surface_type>(value));
-  }
+  AttachNodeAttribute(*graph, node, std::make_unique<udf_surface_type>(value));
 }
 
 void UdfPocketSymbol::AddAngle(const GTL::edge& arc, double angle, double tol) {
   auto a = std::make_unique<udf_angle>(angle);
   a->SetTolerance(tol);
-  if (udf_arc_record* r = graph->ArcRecord(arc)) graph->AddArcAttribute(r, std::move(a));
+  AttachArcAttribute(*graph, arc, std::move(a));
 }
 
 void UdfPocketSymbol::AddDts2(const GTL::node& node, int value, int level) {
-  auto a = std::make_unique<udf_dts2>(value);
-  a->SetLevel(level);
-  if (udf_node_record* r = graph->NodeRecord(node)) graph->AddNodeAttribute(r, std::move(a));
+  AttachNodeAttribute(*graph, node, AtLevel(std::make_unique<udf_dts2>(value), level));
 }
 
 void UdfPocketSymbol::AddDts3(const GTL::node& node, int value, int level) {
-  auto a = std::make_unique<udf_dts3>(value);
-  a->SetLevel(level);
-  if (udf_node_record* r = graph->NodeRecord(node)) graph->AddNodeAttribute(r, std::move(a));
+  AttachNodeAttribute(*graph, node, AtLevel(std::make_unique<udf_dts3>(value), level));
 }
 
 void UdfPocketSymbol::AddDts4(const GTL::node& node, int value, int level) {
-  auto a = std::make_unique<udf_dts4>(value);
-  a->SetLevel(level);
-  if (udf_node_record* r = graph->NodeRecord(node)) graph->AddNodeAttribute(r, std::move(a));
+  AttachNodeAttribute(*graph, node, AtLevel(std::make_unique<udf_dts4>(value), level));
 }
 
 void UdfPocketSymbol::AddScribeEdge(const GTL::edge& a, const GTL::edge& b) {
