@@ -49,6 +49,24 @@ FROutcome DeleteEach(AFRList<T*>& list, FROutcome (*erase)(T*)) {
       kExceptionRow);
 }
 
+// A whole-body procedure run on a part graph of the body, inside the entry guard.
+using WholeBodyRun = FROutcome (UdfRecognitionProcedure::*)(FROutcome&, UdfPartGraphHolder*,
+                                                            const AFRList<UdfTemplateBase*>&,
+                                                            AFRList<UdfFeatureBase*>&,
+                                                            const UdfRecognitionOptions&);
+FROutcome OnWholeBody(int body, WholeBodyRun run, const AFRList<UdfTemplateBase*>& templates,
+                      AFRList<UdfFeatureBase*>& features, const int* options) {
+  return Guarded(
+      [&] {
+        if (!IsBody(body)) return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_invalid_part);
+        UdfPartGraphHolder part(body);
+        FROutcome result;
+        UdfRecognitionProcedure procedure;
+        return (procedure.*run)(result, &part, templates, features, OptionsOf(options));
+      },
+      kExceptionRow);
+}
+
 }  // namespace
 
 FROutcome UdfRecognitionProcedure::RecognizeGlobal(FROutcome& result, UdfPartGraphHolder* part,
@@ -242,15 +260,7 @@ FROutcome UdfSortTemplates(AFRList<UdfTemplateBase*>& templates) {
 
 FROutcome UdfRecognizeFeatures(int body, const AFRList<UdfTemplateBase*>& templates,
                                AFRList<UdfFeatureBase*>& features, const int* options) {
-  return Guarded(
-      [&] {
-        if (!IsBody(body)) return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_invalid_part);
-        UdfPartGraphHolder part(body);
-        FROutcome result;
-        return UdfRecognitionProcedure().RecognizeGlobal(result, &part, templates, features,
-                                                         OptionsOf(options));
-      },
-      kExceptionRow);
+  return OnWholeBody(body, &UdfRecognitionProcedure::RecognizeGlobal, templates, features, options);
 }
 
 FROutcome UdfRecognizeLocalFeatures(UdfPartGraphHolder* part, const AFRList<int>& seeds,
@@ -267,15 +277,8 @@ FROutcome UdfRecognizeLocalFeatures(UdfPartGraphHolder* part, const AFRList<int>
 
 FROutcome UdfRecognizeAndSuppressFeatures(int body, const AFRList<UdfTemplateBase*>& templates,
                                           AFRList<UdfFeatureBase*>& features, const int* options) {
-  return Guarded(
-      [&] {
-        if (!IsBody(body)) return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_invalid_part);
-        UdfPartGraphHolder part(body);
-        FROutcome result;
-        return UdfRecognitionProcedure().RecognizeAndSuppress(result, &part, templates, features,
-                                                              OptionsOf(options));
-      },
-      kExceptionRow);
+  return OnWholeBody(body, &UdfRecognitionProcedure::RecognizeAndSuppress, templates, features,
+                     options);
 }
 
 FROutcome UdfCreateFeatureSolids(int body, const AFRList<UdfFeatureBase*>& features, const int*) {

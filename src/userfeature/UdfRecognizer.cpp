@@ -120,8 +120,14 @@ int UdfRecognizerBase::SuppressAndUpdate(UdfPartGraphHolder* part, UdfMatchResul
   AFRList<int> faces, base;
   result.feature->GetFeatureFaces(faces);
   result.feature->GetBaseFaces(base);
+  return SuppressVolume(part, result, change, faces, base, RecognizerControls());
+}
+
+int UdfRecognizerBase::SuppressVolume(UdfPartGraphHolder* part, UdfMatchResult& result,
+                                      UdfGraphChange& change, const AFRList<int>& faces,
+                                      const AFRList<int>& base,
+                                      const FRSmartSuppressorControls& controls) {
   FRVolumeFeature volume(faces, base, FR_VOLUME_NOT_STATED);
-  FRSmartSuppressorControls controls = RecognizerControls();
   FRSmartSuppressor suppressor;
   MOD_BODY solid;
   if (!suppressor.SuppressFeature(part->body, &volume, controls, solid)) return 0;

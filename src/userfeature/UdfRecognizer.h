@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class FRSmartSuppressorControls;
 class UdfFacesetGrammar;
 class UdfFeatureBase;
 class UdfPartGraphHolder;
@@ -85,6 +86,12 @@ class UdfRecognizerBase {
  protected:
   // The found feature appended, its feature nodes marked used, the host told.
   void TakeFeature(UdfPartGraphHolder* part, UdfMatchResult& result, AFRList<UdfFeatureBase*>& out);
+  // Removes the volume the faces bound against the base faces from the holder's body,
+  // records the cut-out solid on the feature and brings the part graph in line; 1 when
+  // removed.
+  int SuppressVolume(UdfPartGraphHolder* part, UdfMatchResult& result, UdfGraphChange& change,
+                     const AFRList<int>& faces, const AFRList<int>& base,
+                     const FRSmartSuppressorControls& controls);
   // "<feature_grammar>", the grammar's text (none without a grammar), "</feature_grammar>".
   static void WriteGrammarSection(std::FILE* f, UdfGrammar* grammar);
 
@@ -100,6 +107,12 @@ class UdfFacesetRecognizer : public UdfRecognizerBase {
   int RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::node* seed,
                         UdfMatchResult& result) override;
   void WriteReport(std::FILE* f) override;
+  // Removes the volume the faces bound against the base faces from the holder's body,
+  // records the cut-out solid on the feature and brings the part graph in line; 1 when
+  // removed.
+  int SuppressVolume(UdfPartGraphHolder* part, UdfMatchResult& result, UdfGraphChange& change,
+                     const AFRList<int>& faces, const AFRList<int>& base,
+                     const FRSmartSuppressorControls& controls);
   // "<feature_grammar>", the grammar's text, "</feature_grammar>".
   void WriteBody(std::FILE* f) override;
   // Up to and with "</feature_recognizer>"; 1 when a usable grammar was read.

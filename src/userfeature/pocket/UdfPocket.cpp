@@ -358,16 +358,9 @@ int UdfThroughPocketRecognizer::SuppressAndUpdate(UdfPartGraphHolder* part, UdfM
   AddSuppressedBlendFaces(*result.feature, faces);
   // A ring of walls through the part leaves two boundary loops.
   if (BoundaryLoopCount(faces) > 2) return 0;
-  FRVolumeFeature volume(faces, base, FR_VOLUME_NOT_STATED);
   FRSmartSuppressorControls controls = PocketControls();
   controls.separateLoopHoles = 1;
-  FRSmartSuppressor suppressor;
-  MOD_BODY solid;
-  if (!suppressor.SuppressFeature(part->body, &volume, controls, solid)) return 0;
-  result.feature->SetFeatureSolid(solid.data());
-  (void)suppressor.MergeCreatedFaces(part->body);
-  UpdatePartGraph(part, result, change);
-  return 1;
+  return SuppressVolume(part, result, change, faces, base, controls);
 }
 
 void UdfThroughPocketRecognizer::WriteReport(std::FILE* f) {
