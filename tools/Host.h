@@ -111,5 +111,7 @@ class UdfTemplates {
   ~UdfTemplates();
   bool Load(const std::vector<std::string>& paths) const;
 };
+int runExtrude(const std::vector<std::string>& args);
+int runRevolve(const std::vector<std::string>& args);
 
 }  // namespace fabscape

@@ -3,6 +3,7 @@
 // loading of template files for "recognize --udf".
 
 #include "Host.h"
+#include "Picks.h"
 #include "mappers/CMfgProcess.h"
 #include "userfeature/UdfFacesetTemplate.h"
 #include "userfeature/UdfTemplateBase.h"
@@ -25,27 +26,6 @@ class TemplateProcess : public CMfgProcess {
  public:
   int Run(int&, CMfgList<CMfgObject*>&, int&) override { return 0; }
 };
-
-// "N,M,..." as 1-based indices; false for anything else.
-bool parseIndices(const std::string& text, std::vector<int>& out) {
-  if (text.empty()) return false;
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    const std::size_t comma = text.find(',', at);
-    const std::string item =
-        text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-    if (item.empty() || item.size() > 9) return false;
-    for (const char c : item) {
-      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    }
-    const int index = std::atoi(item.c_str());
-    if (index < 1) return false;
-    out.push_back(index);
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
-  return true;
-}
 
 // The file name without folders and extension.
 std::string stem(const std::string& path) {
@@ -71,21 +51,12 @@ int makeTemplate(const std::string& partName, const std::vector<int>& indices,
                  const std::string& name, const std::string& out) {
   Part part;
   if (!loadPart(partName, part)) return kFailed;
-  std::vector<PK_FACE_t> faceOf(part.faceIndex.size() + 1, 0);
-  for (const auto& [face, index] : part.faceIndex) faceOf[static_cast<std::size_t>(index)] = face;
-  AFRList<int> faces;
+  std::vector<PK_FACE_t> picked;
   PK_BODY_t body = 0;
-  for (const int index : indices) {
-    if (static_cast<std::size_t>(index) >= faceOf.size()) {
-      return badArguments("face " + std::to_string(index) + " is not a face of " + part.label() +
-                          ", which has " + std::to_string(faceOf.size() - 1));
-    }
-    PK_BODY_t owner = 0;
-    check(PK_FACE_ask_body(faceOf[static_cast<std::size_t>(index)], &owner), "PK_FACE_ask_body");
-    if (body != 0 && owner != body) return badArguments("the faces are not all of one body");
-    body = owner;
-    (void)faces.add(faceOf[static_cast<std::size_t>(index)]);
-  }
+  // A face the part lacks is a bad argument, like a malformed index.
+  if (!pickFaces(part, indices, picked, body)) return kBadArgs;
+  AFRList<int> faces;
+  for (const PK_FACE_t face : picked) (void)faces.add(face);
 
   const UdfTemplates session;
   TemplateProcess process;
@@ -146,6 +117,8 @@ int runUdf(const std::vector<std::string>& args) {
   if (!haveFaces) return badArguments("udf needs --faces");
   if (out.empty()) return badArguments("udf needs -o TEMPLATE");
   if (part.empty()) return badArguments("udf needs a PART");
+  if (sameFile(part, out))
+    return badArguments("'-o' would overwrite the part read: name another file");
   if (name.empty()) name = stem(out);
   if (!isToken(name)) return badArguments("give the template a name with --name");
   return makeTemplate(part, indices, name, out);

@@ -181,6 +181,7 @@ TEST_F(UdfVerb, RefusesBadPicksOptionsAndTemplateFiles) {
        "udf --faces " + std::to_string(floor) + "," + std::to_string(bottom) + " -o " + out + " " +
            part,
        1, "edge-connected"},
+      {"a template over the part", "udf --faces 1 -o " + part + " " + part, 2, "overwrite"},
       {"an unreadable part", "udf --faces 1 -o " + out + " /nonexistent/part.step", 1, "part"},
       {"no template after --udf", "recognize --udf", 2, "--udf"},
       {"a missing template file", "recognize --udf /nonexistent/t.udf " + part, 1,
