@@ -51,6 +51,34 @@ bool SameSet(std::vector<int> a, std::vector<int> b) {
   return a == b;
 }
 
+double SheetArea(const MOD_BODY& sheet) {
+  if (sheet.isNULL()) return -1.0;
+  double area = 0.0;
+  if (sheet.get_mass_properties(nullptr, &area, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr) != 1) {
+    return -1.0;
+  }
+  return area;
+}
+
+int EdgeCount(const MOD_BODY& body) {
+  MODENT_LIST edges;
+  (void)body.all_edges(edges);
+  return edges.num_ents();
+}
+
+FRPosition Placement::Foot(const FRPosition& p) const { return p.project(point(), axis()); }
+
+double Placement::Radius(const FRPosition& p) const { return p.distance(Foot(p)); }
+
+double Placement::Axial(const FRPosition& p) const { return (p - point()) % axis(); }
+
+const std::vector<Placement>& Placements() {
+  static const std::vector<Placement> placements{{"z axis", fixtures::TurnPlacement()},
+                                                 {"x axis off the origin", fixtures::alongX()}};
+  return placements;
+}
+
 int SessionBodies() {
   int parts = 0;
   EXPECT_EQ(PK_SESSION_ask_parts(&parts, nullptr), 0);

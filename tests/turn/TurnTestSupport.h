@@ -5,6 +5,9 @@
 // what an operation leaves behind.
 
 #include "base/containers/AFRList.h"
+#include "base/geometry/FRPosition.h"
+#include "base/geometry/FRVector.h"
+#include "fixtures/TurnFixtures.h"
 #include "modeler/topology/MDLBody.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,24 @@ std::vector<int> FacesOf(const MOD_BODY& body);
 AFRList<int> ListOf(const std::vector<int>& tags);
 std::vector<int> TagsOf(const AFRList<int>& list);
 bool SameSet(std::vector<int> a, std::vector<int> b);
+
+// The area of a sheet body; -1 when it cannot be measured.
+double SheetArea(const MOD_BODY& sheet);
+int EdgeCount(const MOD_BODY& body);
+
+// A placement of the turned fixtures with its axis as the library takes it.
+struct Placement {
+  const char* name;
+  fixtures::TurnPlacement at;
+  FRPosition point() const { return FRPosition(at.point); }
+  FRUnitVector axis() const { return normalise(FRVector(at.axis)); }
+  // The foot of a position on the axis line, its radius and its axial coordinate.
+  FRPosition Foot(const FRPosition& p) const;
+  double Radius(const FRPosition& p) const;
+  double Axial(const FRPosition& p) const;
+};
+// The z axis through the origin, and the axis along x through an off-origin point.
+const std::vector<Placement>& Placements();
 
 // The number of bodies in the session.
 int SessionBodies();
