@@ -16,13 +16,6 @@ using fr::turn::detail::FaceRadialSide;
 
 namespace {
 
-MILSurfaceType LimitKind(const MOD_FACE& face) {
-  MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
-  int simplified = 0;
-  (void)MILFace(face.data()).GetSimplifiedSurfaceType2(kind, simplified);
-  return kind;
-}
-
 // One record of a face between two limits, each an edge (tag not 0) or a position.
 void AddRecord(AFR_Lin_List& out, const MOD_FACE& face, int edge1, const FRPosition& point1,
                int edge2, const FRPosition& point2) {
