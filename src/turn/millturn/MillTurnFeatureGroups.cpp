@@ -1,8 +1,5 @@
 #include "turn/millturn/MillTurnFeatureGroups.h"
 
-#include "turn/millturn/MillTurnHooks.h"
-#include "turn/millturn/detail/TurnFaceTests.h"
-
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "features/CMfgFeature.h"
@@ -14,7 +11,10 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
+#include "turn/millturn/MillTurnHooks.h"
+#include "turn/millturn/detail/TurnFaceTests.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -104,7 +104,8 @@ void MoveCoaxialHolesByLocation(const FRPosition& position, const FRVector& axis
     double chainAxis[3], chainPoint[3];
     chain->GetChainAxis(chainAxis);
     chain->GetAxisPosition(chainPoint);
-    if (!fr::turn::detail::SameAxisLine(axis, position, FRVector(chainAxis), FRPosition(chainPoint))) {
+    if (!fr::turn::detail::SameAxisLine(axis, position, FRVector(chainAxis),
+                                        FRPosition(chainPoint))) {
       continue;
     }
     int location = -1;
@@ -282,6 +283,19 @@ void RemoveMillFeaturesWithoutProfiles(CMfgList<CMfgObject*>& features) {
     }
   }
   for (CMfgFeature* f : marked) RemoveFrom(features, f);
+  // A host deletes its islands with it: those that stay in the list, or go on their own,
+  // leave it first.
+  for (CMfgFeature* f : marked) {
+    auto* host = dynamic_cast<CMfgMillingFeature*>(f);
+    if (!host) continue;
+    CMfgList<CMfgObject*> islands;
+    (void)host->GetIslands(islands);
+    for (CMfgFeature* island : FeaturesOf(islands)) {
+      const bool elsewhere = std::find(marked.begin(), marked.end(), island) != marked.end() ||
+                             Contains(features, island);
+      if (island && elsewhere) host->RemoveIslandFeature(island);
+    }
+  }
   for (CMfgFeature* f : marked) Unlink(f);
   for (CMfgFeature* f : marked) delete f;
 }
@@ -330,7 +344,7 @@ namespace {
 
 std::vector<CMfgFeature*> ChainOf(CMfgFeature* head) {
   std::vector<CMfgFeature*> chain;
-  for (CMfgFeature* f = head; f; ) {
+  for (CMfgFeature* f = head; f;) {
     for (CMfgFeature* seen : chain) {
       if (seen == f) return chain;
     }

@@ -1,7 +1,5 @@
 #include "turn/millturn/MillTurnRegions.h"
 
-#include "turn/millturn/MillTurnProfile.h"
-
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
 #include "features/CMfgMillTurnRegion.h"
@@ -10,6 +8,7 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
+#include "turn/millturn/MillTurnProfile.h"
 
 #include <cmath>
 
@@ -128,8 +127,7 @@ MOD_COEDGE FindProfileStartCoedge(const MOD_BODY& sheet, const FRUnitVector& axi
 
 using fr::turn::RegionAxis;
 
-double AngleBetweenTwoVectors(const FRVector& a, const FRVector& b,
-                              const FRUnitVector& reference) {
+double AngleBetweenTwoVectors(const FRVector& a, const FRVector& b, const FRUnitVector& reference) {
   if (a == FRNullVector || b == FRNullVector) return 0.0;
   const FRVector cross = a * b;
   double theta = std::atan2(cross.len(), a % b);
@@ -142,7 +140,8 @@ double AngleBetweenTwoVectors(const FRVector& a, const FRVector& b,
 int IsCurvePerpendicularToAxis(MOD_CURVE& curve, FRUnitVector& axis) {
   FRPosition root;
   FRVector direction;
-  if (curve.isNULL() || curve.type() != mil_curve_line || curve.getLineParams(root, direction) != 1) {
+  if (curve.isNULL() || curve.type() != mil_curve_line ||
+      curve.getLineParams(root, direction) != 1) {
     return 0;
   }
   return perpendicular(direction, axis);
