@@ -56,18 +56,7 @@ struct Built {
   int segments = 0;
 };
 
-// The seed-face route: the builder set up on the seed's axis point, gathered, pruned, built.
-Built FromSeed(const MOD_BODY& body, const Placement& where, int seed) {
-  Built out;
-  AAFRMillTurn builder;
-  AAFRMillTurn::SetAxis(where.axis().get_coords());
-  const FRPosition point = where.Foot(MOD_FACE(seed).getPointOnFace());
-  AAFRMillTurn::SetReferencePosition(point.get_coords());
-  builder.SetOuterRevolveTolerances(0, 0.002, 0.001);
-  builder.CollectTurnFaces(MOD_FACE(seed), nullptr);
-  builder.PruneEndFaces();
-  builder.PruneInnerLoopFaces();
-  out.ok = builder.BuildTurnProfile();
+void ReadResults(AAFRMillTurn& builder, Built& out) {
   AAFRMillTurn::Profile copies;
   builder.CopyProfileSegments(copies);
   out.segments = copies.num_entry();
@@ -79,7 +68,39 @@ Built FromSeed(const MOD_BODY& body, const Placement& where, int seed) {
     builder.GetMergedFaceMap(out.merged);
     builder.GetFreeTurnBodyFaces(out.free);
   }
+}
+
+// The seed-face route: the builder set up on the seed's axis point, gathered (within the
+// permitted faces when given), pruned, built.
+Built FromSeed(const MOD_BODY& body, const Placement& where, int seed,
+               const AFRList<int>* permitted = nullptr) {
+  Built out;
+  AAFRMillTurn builder;
+  AAFRMillTurn::SetAxis(where.axis().get_coords());
+  const FRPosition point = where.Foot(MOD_FACE(seed).getPointOnFace());
+  AAFRMillTurn::SetReferencePosition(point.get_coords());
+  builder.SetOuterProfileFlag(permitted ? 1 : 0);
+  builder.SetRestrictToFacesFlag(permitted ? 1 : 0);
+  builder.SetOuterRevolveTolerances(0, 0.002, 0.001);
+  builder.CollectTurnFaces(MOD_FACE(seed), permitted);
+  builder.PruneEndFaces();
+  if (!permitted) builder.PruneInnerLoopFaces();
+  out.ok = builder.BuildTurnProfile();
+  ReadResults(builder, out);
   (void)body;
+  return out;
+}
+
+// The face-list route: the outer revolve profile of the faces, joined to the bore's profile.
+Built FromFaceList(const MOD_BODY& body, const Placement& where) {
+  Built out;
+  AAFRMillTurn builder;
+  AAFRMillTurn::SetAxis(where.axis().get_coords());
+  AAFRMillTurn::SetReferencePosition(where.at.point);
+  builder.SetOuterProfileFlag(1);
+  builder.SetRestrictToFacesFlag(1);
+  out.ok = builder.BuildFromFaceList(ListOf(FacesOf(body)));
+  ReadResults(builder, out);
   return out;
 }
 
@@ -146,6 +167,83 @@ TEST_F(TurnBuilder, TurnBodyOfEachTurnedPartFromItsOuterFace) {
       (void)body.delete_body();
     }
   }
+}
+
+struct RegionCase {
+  const char* name;
+  PK_BODY_t (*make)(const fixtures::TurnPlacement&);
+  double volume;
+};
+
+// Turned envelopes of regions holding milled and drilled faces beside the turned ones.
+const RegionCase kRegionCases[] = {
+    {"T2 stepped shaft", fixtures::makeSteppedShaft, kT2},
+    {"T3 keyway and cross holes", fixtures::makeKeywayShaft, kT2},
+    {"T4 milled flat", fixtures::makeFlatShaft, kT2},
+    {"T8 fillet and chamfer", fixtures::makeFilletChamferShaft, kT8},
+    {"T9 through bore", fixtures::makeBoredShaft, kT9},
+};
+
+TEST_F(TurnBuilder, TurnBodyOfARegionsPermittedFaces) {
+  for (const RegionCase& c : kRegionCases) {
+    for (const Placement& where : Placements()) {
+      const std::string name = std::string(c.name) + " on the " + where.name;
+      MOD_BODY body(c.make(where.at));
+      const int seed = OuterTurnedFace(body, where);
+      ASSERT_NE(seed, 0) << name;
+      const AFRList<int> permitted = ListOf(FacesOf(body));
+      OrphanScope orphans;
+      const int bodies = SessionBodies();
+      Built built = FromSeed(body, where, seed, &permitted);
+      ASSERT_EQ(built.ok, 1) << name;
+      EXPECT_NEAR(Volume(built.turnBody), c.volume, 1e-9) << name;
+      EXPECT_EQ(SessionBodies(), bodies + 2) << name;
+      (void)built.turnBody.delete_body();
+      (void)built.sheet.delete_body();
+      EXPECT_EQ(orphans.Leaked(), 0) << name;
+      (void)body.delete_body();
+    }
+  }
+}
+
+TEST_F(TurnBuilder, TurnBodyFromAFaceList) {
+  for (const RegionCase& c : kRegionCases) {
+    for (const Placement& where : Placements()) {
+      const std::string name = std::string(c.name) + " on the " + where.name;
+      MOD_BODY body(c.make(where.at));
+      OrphanScope orphans;
+      const int bodies = SessionBodies();
+      Built built = FromFaceList(body, where);
+      ASSERT_EQ(built.ok, 1) << name;
+      EXPECT_NEAR(Volume(built.turnBody), c.volume, 1e-9) << name;
+      EXPECT_EQ(SessionBodies(), bodies + 2) << name;
+      (void)built.turnBody.delete_body();
+      (void)built.sheet.delete_body();
+      EXPECT_EQ(orphans.Leaked(), 0) << name;
+      (void)body.delete_body();
+    }
+  }
+}
+
+TEST_F(TurnBuilder, TheKeptHalfOfASplitCylinderStandsForTheOther) {
+  MOD_BODY body(fixtures::makeSplitCylinder(0.02, 0.1));
+  std::vector<int> halves;
+  for (int face : FacesOf(body)) {
+    if (MOD_FACE(face).analytic_type() == mil_surf_cone) halves.push_back(face);
+  }
+  ASSERT_EQ(halves.size(), 2u);
+  Built built = FromSeed(body, Placements()[0], halves[0]);
+  ASSERT_EQ(built.ok, 1);
+  EXPECT_NEAR(Volume(built.turnBody), kPi * 0.02 * 0.02 * 0.1, 1e-9);
+  ASSERT_EQ(built.merged.GetCount(), 1);
+  auto at = built.merged.GetStartPosition();
+  int kept = 0;
+  AFRList<int> others;
+  built.merged.GetNextAssoc(at, kept, others);
+  EXPECT_TRUE(kept == halves[0] || kept == halves[1]);
+  EXPECT_EQ(TagsOf(others), std::vector<int>{kept == halves[0] ? halves[1] : halves[0]});
+  (void)built.turnBody.delete_body();
+  (void)built.sheet.delete_body();
 }
 
 }  // namespace
