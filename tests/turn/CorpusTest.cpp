@@ -6,6 +6,7 @@
 #include "TurnTestSupport.h"
 #include "base/geometry/FRTransf.h"
 #include "fixtures/CorpusParts.h"
+#include "fixtures/TurnFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLFace.h"
@@ -60,7 +61,10 @@ class TurnedCorpus : public testing::TestWithParam<std::string> {
     const std::vector<int> bodies = fixtures::readBodies(GetParam());
     ASSERT_FALSE(bodies.empty()) << GetParam();
     body = MOD_BODY(bodies[0]);
-    ASSERT_TRUE(MainTurningAxis(body, point, axis)) << GetParam();
+    double p[3], a[3];
+    ASSERT_TRUE(fixtures::mainTurningAxis(body.data(), p, a)) << GetParam();
+    point = FRPosition(p);
+    axis = FRUnitVector(a);
   }
   MOD_BODY body;
   FRPosition point;

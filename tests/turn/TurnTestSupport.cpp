@@ -1,13 +1,11 @@
 #include "TurnTestSupport.h"
 
-#include "base/geometry/FRIntersect.h"
 #include "kernel/fr_kernel.h"
 #include "kernel/ki.h"
 #include "kernel/pk.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
-#include "modeler/topology/MDLFace.h"
 #include "turn/AafrLinkAttribs.h"
 
 #include <algorithm>
@@ -79,44 +77,6 @@ const std::vector<Placement>& Placements() {
   static const std::vector<Placement> placements{{"z axis", fixtures::TurnPlacement()},
                                                  {"x axis off the origin", fixtures::alongX()}};
   return placements;
-}
-
-bool MainTurningAxis(const MOD_BODY& body, FRPosition& point, FRUnitVector& axis) {
-  struct Axis {
-    FRPosition point;
-    FRUnitVector direction;
-    double area;
-  };
-  std::vector<Axis> axes;
-  for (int face : FacesOf(body)) {
-    MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
-    int simplified = 0;
-    FRPosition p;
-    FRUnitVector d;
-    double d1 = 0.0, d2 = 0.0;
-    (void)MILFace(face).GetSimplifiedSurfParams2(kind, simplified, p, d, d1, d2);
-    if (kind != MIL_SURFACE_CONE && kind != MIL_SURFACE_TORUS && kind != MIL_SURFACE_REVOLVE) {
-      continue;
-    }
-    const double area = MOD_FACE(face).area();
-    bool joined = false;
-    for (Axis& known : axes) {
-      if (IdenticalAxis(known.point, known.direction, p, d, 1e-5)) {
-        known.area += area;
-        joined = true;
-        break;
-      }
-    }
-    if (!joined) axes.push_back({p, d, area});
-  }
-  if (axes.empty()) return false;
-  const Axis* best = &axes[0];
-  for (const Axis& a : axes) {
-    if (a.area > best->area) best = &a;
-  }
-  point = best->point;
-  axis = best->direction;
-  return true;
 }
 
 int SessionBodies() {

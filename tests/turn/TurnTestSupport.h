@@ -46,10 +46,6 @@ struct Placement {
 // The z axis through the origin, and the axis along x through an off-origin point.
 const std::vector<Placement>& Placements();
 
-// The axis that the most area of the body's faces of revolution turns about (cones,
-// cylinders, tori and revolved forms): a turned part's main axis. false when it has none.
-bool MainTurningAxis(const MOD_BODY& body, FRPosition& point, FRUnitVector& axis);
-
 // The number of bodies in the session.
 int SessionBodies();
 // Free curves and surfaces made inside a library scope and still alive when it is checked:
