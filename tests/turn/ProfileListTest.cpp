@@ -18,8 +18,6 @@
 namespace fr::turn_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 FRProfileSegment* Line(const FRPosition& a, const FRPosition& b) {
   const MOD_CURVE line = MIL_MODELER::mil_modeler.CreateLineSegment(a, b);
   const int tag = line.data();

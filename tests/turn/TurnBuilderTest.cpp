@@ -18,7 +18,6 @@ namespace fr::turn_test {
 namespace {
 
 using P = fixtures::TurnedPart;
-constexpr double kPi = 3.14159265358979;
 
 double Volume(const MOD_BODY& body) {
   double v = 0.0;
@@ -104,7 +103,7 @@ Built FromFaceList(const MOD_BODY& body, const Placement& where) {
   return out;
 }
 
-struct Case {
+struct BuildCase {
   const char* name;
   PK_BODY_t (*make)(const fixtures::TurnPlacement&);
   double volume;
@@ -118,7 +117,7 @@ const double kT8 = kT2 + 2.0 * kPi * kFilletCentroid * P::fillet * P::fillet * (
                    2.0 * kPi * (P::r2 - P::chamfer / 3.0) * P::chamfer * P::chamfer / 2.0;
 const double kT9 = kT2 - kPi * P::bore * P::bore * P::length;
 
-const Case kCases[] = {
+const BuildCase kBuildCases[] = {
     {"T1 cylinder", fixtures::makeTurnCylinder, kPi* P::r1* P::r1* P::length, 3},
     {"T2 stepped shaft", fixtures::makeSteppedShaft, kT2, 5},
     {"T8 fillet and chamfer", fixtures::makeFilletChamferShaft, kT8, 7},
@@ -128,7 +127,7 @@ const Case kCases[] = {
 class TurnBuilder : public TurnTest {};
 
 TEST_F(TurnBuilder, TurnBodyOfEachTurnedPartFromItsOuterFace) {
-  for (const Case& c : kCases) {
+  for (const BuildCase& c : kBuildCases) {
     for (const Placement& where : Placements()) {
       const std::string name = std::string(c.name) + " on the " + where.name;
       MOD_BODY body(c.make(where.at));
