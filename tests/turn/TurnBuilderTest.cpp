@@ -245,5 +245,45 @@ TEST_F(TurnBuilder, TheKeptHalfOfASplitCylinderStandsForTheOther) {
   (void)built.sheet.delete_body();
 }
 
+// The bore behind each end face of the bored shaft, for a crossing that would end on it: the
+// middle of the bore's edge nearest the axis, at the bore's radius; nothing behind a face
+// when no internal face is listed.
+TEST_F(TurnBuilder, TheBoreLimitBehindEachEndFace) {
+  for (const Placement& where : Placements()) {
+    MOD_BODY body(fixtures::makeBoredShaft(where.at));
+    ASSERT_FALSE(body.isNULL()) << where.name;
+    AAFRMillTurn builder;
+    AAFRMillTurn::SetAxis(where.axis().get_coords());
+    AAFRMillTurn::SetReferencePosition(where.at.point);
+    int bore = 0, first = 0, last = 0;
+    for (int tag : FacesOf(body)) {
+      const MOD_FACE face(tag);
+      const FRPosition p = face.getPointOnFace();
+      FRPosition root;
+      FRUnitVector normal;
+      if (face.get_analytic_plane_params(root, normal) != 1) {
+        if (std::fabs(where.Radius(p) - P::bore) < 1e-9) bore = tag;
+      } else if (std::fabs(where.Axial(p)) < 1e-9) {
+        first = tag;
+      } else if (std::fabs(where.Axial(p) - P::length) < 1e-9) {
+        last = tag;
+      }
+    }
+    ASSERT_TRUE(bore != 0 && first != 0 && last != 0) << where.name;
+    for (int end : {first, last}) {
+      FRPosition limit;
+      ASSERT_EQ(builder.FindBoreLimit(MOD_FACE(end), ListOf({bore}), limit), 1) << where.name;
+      EXPECT_NEAR(where.Radius(limit), P::bore, 1e-9) << where.name;
+      EXPECT_EQ(builder.FindBoreLimit(MOD_FACE(end), AFRList<int>(), limit), 0) << where.name;
+    }
+    // The end face is a ring: r1 round its outside, the bore inside.
+    FRPosition middle;
+    EXPECT_EQ(builder.GetExtremeOuterCoedgeMidpoint(MOD_FACE(first), middle), 1);
+    EXPECT_NEAR(where.Radius(middle), P::r1, 1e-9) << where.name;
+    EXPECT_EQ(builder.GetExtremeInnerCoedgeMidpoint(MOD_FACE(first), middle), 1);
+    EXPECT_NEAR(where.Radius(middle), P::bore, 1e-9) << where.name;
+  }
+}
+
 }  // namespace
 }  // namespace fr::turn_test

@@ -151,6 +151,14 @@ class AAFRMillTurn {
   void TrimCrossingCoedges(AFRList<int>& coedges, int& inner, int& outer);
   void GetExtremeCircleCoedges(const MOD_FACE& face, double& largest, int& largestCoedge,
                                double& smallest, int& smallestCoedge);
+  // Where a crossing of the planar face could end on a bore instead of on the axis: of the
+  // axially sorted faces, the nearest one behind the face's normal (below it along the axis
+  // when the normal points along the axis, above it otherwise), at the middle of its coedge
+  // nearest the axis. 1 with the point when there is one. The limits keep ending on the axis.
+  int FindBoreLimit(const MOD_FACE& planar, const AFRList<int>& sortedFaces, FRPosition& limit);
+  // The middle of the face's outer-loop (inner-loop) coedge of least radius: 1 when found.
+  int GetExtremeOuterCoedgeMidpoint(const MOD_FACE& face, FRPosition& middle);
+  int GetExtremeInnerCoedgeMidpoint(const MOD_FACE& face, FRPosition& middle);
   int SketchTurnProfile(const MOD_BODY& sheet);
   int SketchNonTurnProfile(const MOD_BODY& sheet);
   void RemoveDuplicateSegments();
