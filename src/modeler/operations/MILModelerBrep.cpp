@@ -77,6 +77,20 @@ class SelfIntersectionChecks {
   PK_LOGICAL_t m_before = -1;
 };
 
+// Twice the signed area of the profile's polygon seen along the plane's normal: positive
+// when it runs anticlockwise about it (0 when the plane cannot be read).
+double ProfileTurn(const double* coordinates, int n, int plane) {
+  PK_PLANE_sf_t sf{};
+  if (PK_PLANE_ask(plane, &sf) != PK_ERROR_no_errors) return 0.0;
+  FRVector sum;
+  for (int k = 0; k < n; ++k) {
+    const int next = (k + 1) % n;
+    const FRVector a(coordinates + 3 * k), b(coordinates + 3 * next);
+    sum += a * b;
+  }
+  return sum % FRVector(sf.basis_set.axis.coord);
+}
+
 }  // namespace
 
 MOD_BODY MIL_MODELER::CreateSheetBody(const MODENT_LIST& coedges, int open, int index,
@@ -348,8 +362,10 @@ int MIL_MODELER::Create_BrepBody(int /*unused*/, int entityCount, int* classes,
   KernelArray<PK_EDGE_t> edges;
   ok = ok && PK_BODY_ask_faces(body, &nFaces, faces.out()) == PK_ERROR_no_errors && nFaces == 2 &&
        PK_BODY_ask_edges(body, &nEdges, edges.out()) == PK_ERROR_no_errors && nEdges == n;
-  // The face kept is the one whose loop runs against the edges: with the plane attached
-  // against its normal, its loop then goes round anticlockwise about the face's own normal.
+  // The plane goes on against its normal, so the face kept is the one whose loop runs
+  // anticlockwise about the face's own normal: against the edges when the profile runs
+  // anticlockwise about the plane's normal (a chain of a face's loop closed across the
+  // face), along them when it runs clockwise (a groove's coedges closed across its mouth).
   int keptIndex = 0;
   if (ok) {
     PK_LOOP_t loop = 0;
@@ -358,7 +374,8 @@ int MIL_MODELER::Create_BrepBody(int /*unused*/, int entityCount, int* classes,
     ok = PK_FACE_ask_first_loop(faces[0], &loop) == PK_ERROR_no_errors &&
          PK_LOOP_ask_first_fin(loop, &fin) == PK_ERROR_no_errors &&
          PK_FIN_is_positive(fin, &positive) == PK_ERROR_no_errors;
-    keptIndex = positive == PK_LOGICAL_true ? 1 : 0;
+    const bool anticlockwise = ProfileTurn(coordinates, n, surfaces[0]) >= 0.0;
+    keptIndex = (positive == PK_LOGICAL_true) == anticlockwise ? 1 : 0;
   }
   ok = ok && PK_FACE_delete_from_sheet_body(faces[1 - keptIndex]) == PK_ERROR_no_errors;
   std::vector<PK_VERTEX_t> firstVertices(static_cast<std::size_t>(n), 0);

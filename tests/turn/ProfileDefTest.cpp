@@ -1,0 +1,3 @@
+#include "turn/FRTurnProfileDef.h"
+#include <gtest/gtest.h>
+TEST(ProfileDef, Placeholder) {}
