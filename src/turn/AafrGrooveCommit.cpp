@@ -12,7 +12,7 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
 #include "turn/AafrFeature.h"
-#include "turn/AafrLinks.h"
+#include "turn/AafrLinkAttribs.h"
 #include "turn/AafrProfile.h"
 #include "turn/detail/TurnLists.h"
 

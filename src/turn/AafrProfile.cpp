@@ -5,7 +5,7 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
 #include "turn/AafrCflRecogniser.h"
-#include "turn/AafrLinks.h"
+#include "turn/AafrLinkAttribs.h"
 #include "turn/AafrSignature.h"
 #include "turn/detail/TurnLists.h"
 

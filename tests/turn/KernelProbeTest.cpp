@@ -1,5 +1,5 @@
 // Throw-away probe.
-#include "fixtures/TurnFixtures.h"
+#include "fixtures/GrooveFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
 #include "turn/AafrFeature.h"
@@ -75,7 +75,7 @@ TEST(KernelProbe, T3) {
 }
 
 }  // namespace
-#include "turn/AafrLinks.h"
+#include "turn/AafrLinkAttribs.h"
 #include "base/geometry/FRTransf.h"
 namespace {
 TEST(KernelProbe, Links) {
