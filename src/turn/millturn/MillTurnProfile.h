@@ -1,0 +1,54 @@
+#pragma once
+
+// The mill-turn doors into the outer revolve profile and the turn body, and the clean-up
+// functions. Each exported function returns 1 for success and 0 for failure; behind each a
+// wrapper (Tfr...) returns an FROutcome with a code of the turning module "Tfr" and turns any
+// exception into TFR_ERROR_exception. Outputs are written only on success. Lengths in metres.
+
+#include "base/FRExport.h"
+#include "base/containers/AFRList.h"
+#include "base/containers/FRMap.h"
+#include "base/geometry/FRPosition.h"
+#include "base/geometry/FRVector.h"
+#include "base/messages/FROutcome.h"
+
+// ---- Outer revolve profile ----
+
+// The outer revolve profile of the faces about the axis (direction and a point on it, three
+// doubles each): a planar sheet in a half-plane bounded by the axis (the caller's), the
+// coedge that follows the sheet's line on the axis, each profile edge mapped to the face
+// behind it (entries added), and the faces shown by their own generating curves (coaxial)
+// and by a line at their largest radius (radial); the three may be null. 0 for a null sheet
+// or map pointer or when no profile can be made. The face list is not changed.
+FR_API int GetOuterRevolveProfile(AFRList<int>& faces, double* axis, double* position, int* sheet,
+                                  int* startCoedge, FRMap<int, int>* edgeMap,
+                                  AFRList<int>* coaxialFaces, AFRList<int>* radialFaces);
+// The same with small steps merged: profile steps shorter than minStepLength or lower than
+// minStepHeight (metres) join their neighbours.
+FR_API int GetOuterRevolveProfile2(AFRList<int>& faces, double* axis, double* position,
+                                   double minStepLength, double minStepHeight, int* sheet,
+                                   int* startCoedge, FRMap<int, int>* edgeMap,
+                                   AFRList<int>* coaxialFaces, AFRList<int>* radialFaces);
+
+FROutcome TfrGetOuterRevolveProfile(AFRList<int>& faces, const double* axis, const double* position,
+                                    int* sheet, int* startCoedge, FRMap<int, int>* edgeMap,
+                                    AFRList<int>* coaxialFaces, AFRList<int>* radialFaces);
+FROutcome TfrGetOuterRevolveProfile2(AFRList<int>& faces, const double* axis,
+                                     const double* position, double minStepLength,
+                                     double minStepHeight, int* sheet, int* startCoedge,
+                                     FRMap<int, int>* edgeMap, AFRList<int>* coaxialFaces,
+                                     AFRList<int>* radialFaces);
+
+// ---- Clean-up ----
+
+// Deletes the body unless the tag is 0; 1 unless an exception occurred. The caller's tag is
+// left as it was.
+FR_API int DeleteBody(int& body);
+FROutcome TfrDeleteBody(int& body);
+
+// ---- Sheet metal ----
+
+// The top and bottom faces of the sheet part of the first face, as the sheet-metal
+// recognition manager finds them from the two faces: 1 on success, else 0.
+FR_API int RecognizeTopBottomFaces(const int& face, const int& secondFace, AFRList<int>& top,
+                                   AFRList<int>& bottom);
