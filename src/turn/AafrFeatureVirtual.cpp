@@ -12,6 +12,7 @@
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
 #include "turn/AafrProfile.h"
+#include "turn/detail/ProfileCurves.h"
 
 #include <cmath>
 #include <memory>
@@ -122,7 +123,7 @@ int AafrFeature::FindContourExtreme(const AafrEdge* edge, FRPosition& out) const
   FRPosition centre;
   FRVector axis;
   double radius = 0.0;
-  if (!model.geometry().getCircleParams(centre, axis, radius)) return 0;
+  if (!fr::turn::EdgeCircle(model, centre, axis, radius)) return 0;
   const double t = FR_KERN_RESABS;
   const FRPosition a = model.start_pos(), b = model.end_pos();
   const double ra = Radius(a), rb = Radius(b);
@@ -236,7 +237,7 @@ bool OpeningCrossesRun(const AafrFeature& g, const FRPosition& f, const FRPositi
       FRPosition centre;
       FRVector axis;
       double radius = 0.0;
-      if (!e->GetCoedge().edge().geometry().getCircleParams(centre, axis, radius)) return true;
+      if (!fr::turn::EdgeCircle(e->GetCoedge().edge(), centre, axis, radius)) return true;
       const double c[2] = {centre.x() * k, centre.y() * k};
       const int r = LineCircleXn(p1, p2, c, radius * k, &n, out);
       if (r == 0 || r == 4) continue;
@@ -332,7 +333,7 @@ int IntersectLineWithCurvedEdge(const FRPosition& p, const FRUnitVector& dir, co
   FRPosition centre;
   FRVector axis;
   double radius = 0.0;
-  if (curve.type() == mil_curve_circle && curve.getCircleParams(centre, axis, radius)) {
+  if (fr::turn::EdgeCircle(model, centre, axis, radius)) {
     const FRVector w = p - centre;
     const double b = 2.0 * (w % dir);
     const double cq = (w % w) - radius * radius;

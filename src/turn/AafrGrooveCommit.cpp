@@ -16,6 +16,8 @@
 #include "turn/AafrProfile.h"
 #include "turn/detail/TurnLists.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 using fr::turn::EdgeOf;
@@ -48,32 +50,27 @@ int AafrGrooveRecogniser::CommitGroove(AafrFeature* region, int start, AafrFeatu
     if (q->GetEntity(q->GetRunLength() - 1) == firstVertex) preceding = q;
   }
   ResetFaceLinks(workBody);
-  MOD_BODY quarter = CutQuarter(workBody);
-  if (quarter.data() == 0) ok = 0;
+  MOD_BODY grooveBody = GrooveQuarter();
+  if (grooveBody.data() == 0) ok = 0;
   if (ok) {
-    // The groove's own quarter ring: what the filled quarter holds beyond the old one.
-    MOD_BODY grooveBody = quarter.copy();
-    MOD_BODY tool = profileBody.copy();
-    MODENT_LIST pieces;
-    if (!grooveBody.subtract(tool, pieces) || pieces.num_ents() < 1) {
-      (void)grooveBody.delete_body();
-      (void)quarter.delete_body();
-      return 0;
-    }
-    grooveBody = MOD_BODY(pieces.get(0));
-    for (int i = 1; i < pieces.num_ents(); ++i) (void)MOD_BODY(pieces.get(i)).delete_body();
     if (groove->GetBody().data() != 0) {
       MOD_BODY old = groove->ReleaseBody();
       (void)old.delete_body();
     }
     groove->SetBody(grooveBody);
     // The groove's edges still lead to the faces of the old quarter here.
-    if (!TransferFaceLinks(groove, grooveBody)) {
-      (void)quarter.delete_body();
+    if (!TransferFaceLinks(groove, grooveBody)) return 0;
+    // The filled body's quarter takes the place of the old one; the profile's entities move
+    // over to its coedges, which run as the old ones did where the groove was not.
+    MOD_BODY filled = CutQuarter(workBody);
+    if (filled.data() == 0) return 0;
+    const MOD_FACE face = FindProfileFace(filled);
+    if (face.data() == 0 || !MoveProfileToFace(face)) {
+      (void)filled.delete_body();
       return 0;
     }
-    // The merge is guarded: a failure leaves the profile's solid as it was.
-    if (!profileBody.unite(quarter)) return 0;
+    (void)profileBody.delete_body();
+    profileBody = filled;
     if (!SpliceProfile(region, start, groove->GetNumEntities())) return 0;
   }
   // The splice may have replaced the ends the neighbouring regions share with this one.
@@ -89,6 +86,60 @@ int AafrGrooveRecogniser::CommitGroove(AafrFeature* region, int start, AafrFeatu
     preceding->ReplaceEntity(v->NextNext(), m - 1);
   }
   return ok;
+}
+
+int AafrGrooveRecogniser::MoveProfileToFace(const MOD_FACE& face) {
+  if (!profile) return 0;
+  const MOD_LOOP outer = face.external_loop();
+  if (outer.data() == 0) return 0;
+  MODENT_LIST loop;
+  (void)outer.all_coedges(loop);
+  // The new loop's coedges by their start's axial place, for a search within FR_RESABS.
+  struct End {
+    double x;
+    MOD_COEDGE coedge;
+    FRPosition start, end;
+  };
+  std::vector<End> ends;
+  for (int i = 0; i < loop.num_ents(); ++i) {
+    const MOD_COEDGE c(loop.get(i));
+    ends.push_back({c.start_pos().x(), c, c.start_pos(), c.end_pos()});
+  }
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.x < b.x; });
+  std::vector<std::pair<AafrEdge*, MOD_COEDGE>> moves;
+  for (int i = 1; i < profile->GetNumEntities(); i += 2) {
+    AafrEdge* e = EdgeOf(profile->GetEntity(i));
+    if (!e) continue;
+    const FRPosition s = e->GetCoedge().start_pos(), t = e->GetCoedge().end_pos();
+    auto it = std::lower_bound(ends.begin(), ends.end(), s.x() - FR_RESABS,
+                               [](const End& a, double x) { return a.x < x; });
+    MOD_COEDGE found;
+    for (; it != ends.end() && it->x <= s.x() + FR_RESABS && found.data() == 0; ++it) {
+      if (it->start == s && it->end == t) found = it->coedge;
+    }
+    // Only the groove's stretch may be missing: the splice replaces it.
+    if (found.data() != 0) moves.emplace_back(e, found);
+  }
+  for (auto& [e, c] : moves) e->SetCoedge(c);
+  return 1;
+}
+
+MOD_BODY AafrGrooveRecogniser::GrooveQuarter() {
+  // The filled quarter is the old one and the fill ring's quarter together, so the groove's
+  // quarter is the ring's: cut from the ring alone, whatever the size of the part.
+  MOD_BODY quarter;
+  if (fillRing.data() != 0) quarter = CutQuarter(fillRing);
+  if (quarter.data() == 0) {
+    MOD_BODY filled = CutQuarter(workBody);
+    if (filled.data() == 0) return MOD_BODY();
+    MOD_BODY tool = profileBody.copy();
+    if (!filled.subtract(tool, MDL_BOOLEAN_MEETING::coincident)) {
+      (void)filled.delete_body();
+      return MOD_BODY();
+    }
+    quarter = filled;
+  }
+  return quarter;
 }
 
 int AafrGrooveRecogniser::TransferFaceLinks(AafrFeature* groove, MOD_BODY grooveBody) {

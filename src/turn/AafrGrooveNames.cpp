@@ -56,6 +56,9 @@ const NamedType kGrooveTypes[] = {
     {"RF Radius Groove", 2},
     {"OD Tangent Radius Groove", 0},
     {"ID Tangent Radius Groove", 5},
+    // The library's two dovetail grooves lie on the outer diameter too.
+    {"OD Chamfer DoveTail Groove", 0},
+    {"OD DoveTail Groove", 0},
 };
 
 // Reference-wall families: 1 OD, 2 ID, 3 RF, 4 LF, 0 none.

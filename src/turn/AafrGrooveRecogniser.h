@@ -222,6 +222,12 @@ class AafrGrooveRecogniser {
   // The quarter solid of a body in the profile frame: z <= 0, y >= 0; empty unless each
   // cut leaves exactly one piece. The body is not changed; every other piece is deleted.
   MOD_BODY CutQuarter(const MOD_BODY& from) const;
+  // Points the profile's edges at the coedges of the face's outer loop that run between the
+  // same points (those of the old profile face that the new one keeps): 1, or 0 without a
+  // profile or a loop.
+  int MoveProfileToFace(const MOD_FACE& face);
+  // The quarter of the groove just filled, beyond the profile's solid; empty on failure.
+  MOD_BODY GrooveQuarter();
   // Removes the entity from the profile and keeps it alive until the recogniser ends.
   void Discard(AafrEntity* entity);
   // The new entities for the coedges from after cs up to ce (at most limit of them), linked
@@ -246,6 +252,8 @@ class AafrGrooveRecogniser {
   AafrVertex* rightEndVertex = nullptr;
   FRMap<int, int> faceMap;
   MOD_BODY turnBody;
+  // A copy of the ring the last fill united with the working copy.
+  MOD_BODY fillRing;
   double chamferTrimRatio = 1.0;
   double concaveAngleForGrooveSignatures = 0.0;
   FRMap<int, TfrEdgeElement*> faceElementMap;

@@ -7,6 +7,7 @@
 #include "turn/AafrCflRecogniser.h"
 #include "turn/AafrLinkAttribs.h"
 #include "turn/AafrSignature.h"
+#include "turn/detail/ProfileCurves.h"
 #include "turn/detail/TurnLists.h"
 
 #include <cmath>
@@ -240,10 +241,8 @@ void AafrChamfer::ComputeMeasures() {
 
 void AafrArc::Classify() {
   AafrEdge::Classify();
-  const MOD_CURVE curve = coedge.edge().geometry();
-  if (curve.data() != 0) {
-    FRVector circleAxis;
-    (void)curve.getCircleParams(centre, circleAxis, radius);
+  FRVector circleAxis;
+  if (fr::turn::EdgeCircle(coedge.edge(), centre, circleAxis, radius)) {
     const FRPosition s = coedge.start_pos();
     const FRPosition m = coedge.mid_pos();
     const FRPosition e = coedge.end_pos();
@@ -292,12 +291,7 @@ int AafrProfile::IndexOf(const AafrEntity* entity) const {
   return entity ? fr::turn::IndexIn(entities, entity) : -1;
 }
 
-int AafrProfile::CurveKind(const MOD_COEDGE& c) {
-  const MOD_CURVE curve = c.edge().geometry();
-  int k = curve.type();
-  if (k == mil_curve_trimmed && curve.isLine()) k = 0;
-  return k;
-}
+int AafrProfile::CurveKind(const MOD_COEDGE& c) { return fr::turn::EdgeCurveKind(c.edge()); }
 
 AafrEdge* AafrProfile::CreateEdge(const MOD_COEDGE& c) {
   switch (CurveKind(c)) {
