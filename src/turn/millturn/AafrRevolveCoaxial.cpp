@@ -208,7 +208,7 @@ int AafrRevolveProfileBuilder::GeneratingCurveRange(const MOD_FACE& face, const 
   (void)MILFace(face.data()).GetSimplifiedSurfParams2(type, simplified, root, axis, d1, d2);
   bool turnsOver = false;
   if (type == MIL_SURFACE_TORUS || type == MIL_SURFACE_REVOLVE) {
-    turnsOver = fr::turn::detail::FaceTurnsOver(face, nullptr, nullptr) ||
+    turnsOver = fr::turn::detail::FaceRevolvedAboutAxis(face, nullptr, nullptr) ||
                 fr::turn::detail::ProfileChangesSide(curve, face, at(first), at(second), root, axis,
                                                      profileInV);
   }

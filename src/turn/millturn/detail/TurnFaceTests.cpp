@@ -113,74 +113,6 @@ bool ProfileInterval(const MOD_CURVE& curve, const MOD_FACE& face, const FRPosit
   return true;
 }
 
-// The profile curve of a face of revolution about the axis, taken in the half-plane of the
-// face's sample point, and its interval; profileInV as ProfileChangesSide.
-bool RevolvedFaceProfile(const MOD_FACE& face, const FRPosition& axisPoint,
-                         const FRUnitVector& axis, MOD_CURVE& out, double& t0, double& t1,
-                         int& profileInV) {
-  const MILSurfaceType kind = SimplifiedKind(face);
-  if (kind == MIL_SURFACE_SPHERE) return false;
-  const MOD_SURFACE surface = face.geometry();
-  const FRPosition sample = FaceSamplePoint(face);
-  double u = 0.0, v = 0.0;
-  if (surface.isNULL() || !FaceParams(face, sample, u, v)) return false;
-  ScratchCurves scratch;
-  const MOD_CURVE isos[2] = {scratch.Keep(surface.getConstParamCurve(MIL_PARAM_U, u)),
-                             scratch.Keep(surface.getConstParamCurve(MIL_PARAM_V, v))};
-  double radius = -1.0;
-  FRPosition centre;
-  int flag = 0;
-  for (int i = 0; i < 2 && radius < 0.0; ++i) {
-    const MOD_CURVE& iso = isos[i];
-    if (iso.isNULL()) continue;
-    FRVector normal;
-    double r = 0.0;
-    if (iso.type() == mil_curve_circle) {
-      if (iso.getCircleParams(centre, normal, r) == 1 && parallel(normal, axis) != 0) {
-        radius = r;
-        flag = i;
-      }
-    } else if (IsSampledKind(iso)) {
-      FRUnitVector n;
-      FRPosition c;
-      flag = i;
-      if (CurveCircleAboutAxis(iso, axis, axisPoint, c, n, r) || r > 0.0) {
-        centre = c;
-        radius = r;
-      }
-    }
-  }
-  if (radius < 0.0) return false;
-  // The half-plane through the axis that holds the face's sample point.
-  const FRPosition foot = AxisFoot(sample, axisPoint, axis);
-  const FRUnitVector radial = normalise(sample - foot);
-  const FRPosition seed = AxisFoot(centre, axisPoint, axis) + radial * radius;
-  FRPosition onSurface;
-  if (surface.GetClosestPoint(seed, onSurface) != 1) return false;
-  const FRUnitVector across = normalise(axis * radial);
-  if (std::fabs((onSurface - foot) % across) >= FR_RESABS) return false;
-  double un = 0.0, vn = 0.0;
-  if (!FaceParams(face, onSurface, un, vn)) return false;
-  out = flag == 0 ? surface.getConstParamCurve(MIL_PARAM_V, vn)
-                  : surface.getConstParamCurve(MIL_PARAM_U, un);
-  if (out.isNULL()) return false;
-  double uv[4] = {0.0, 0.0, 0.0, 0.0};
-  (void)face.GetUVBounds(uv);
-  FRPosition ends[2];
-  FRUnitVector ignored;
-  const bool evaluated = flag == 0 ? surface.eval_UVparam(uv[0], vn, &ends[0], &ignored) == 1 &&
-                                         surface.eval_UVparam(uv[1], vn, &ends[1], &ignored) == 1
-                                   : surface.eval_UVparam(un, uv[2], &ends[0], &ignored) == 1 &&
-                                         surface.eval_UVparam(un, uv[3], &ends[1], &ignored) == 1;
-  if (!evaluated || !ProfileInterval(out, face, ends[0], ends[1], flag, FR_KERN_RESABS, t0, t1)) {
-    (void)out.delete_curve();
-    out = MOD_CURVE();
-    return false;
-  }
-  profileInV = flag;
-  return true;
-}
-
 }  // namespace
 
 FRPosition FaceSamplePoint(const MOD_FACE& face) {
@@ -216,23 +148,15 @@ int SameAxisLine(const FRVector& d1, const FRPosition& p1, const FRVector& d2,
   return along > 1.0 - FR_RESABS && along < 1.0 + FR_RESABS ? 1 : 0;
 }
 
-int FaceTurnsOver(const MOD_FACE& face, const FRPosition* axisPoint, const FRUnitVector* axis) {
+int FaceRevolvedAboutAxis(const MOD_FACE& face, const FRPosition* axisPoint,
+                          const FRUnitVector* axis) {
   if (face.isNULL()) return 0;
   const MILSurfaceType kind = SimplifiedKind(face);
   if (kind != MIL_SURFACE_TORUS && kind != MIL_SURFACE_REVOLVE) return 0;
-  if (axisPoint && axis) {
-    MOD_CURVE curve;
-    double t0 = 0.0, t1 = 0.0;
-    int flag = 0;
-    if (!RevolvedFaceProfile(face, *axisPoint, *axis, curve, t0, t1, flag)) return 0;
-    const int changes = ProfileChangesSide(curve, face, curve.eval_position(t0),
-                                           curve.eval_position(t1), *axisPoint, *axis, flag);
-    (void)curve.delete_curve();
-    return changes;
-  }
   FRPosition ownPoint;
   FRUnitVector ownAxis;
   if (!OwnAxis(face, ownPoint, ownAxis)) return 0;
+  if (axisPoint && axis) return IdenticalAxis(ownPoint, ownAxis, *axisPoint, *axis, FR_RESABS);
   MODENT_LIST outer, inner;
   face.all_coedges(&outer, &inner);
   outer.push(inner);

@@ -30,10 +30,11 @@ int FaceRadialSide(const MOD_FACE& face, const FRPosition& axisPoint, const FRUn
 int SameAxisLine(const FRVector& d1, const FRPosition& p1, const FRVector& d2,
                  const FRPosition& p2);
 
-// 1 for a torus or surface of revolution whose normal points towards the axis at some of its
-// points and away from it at others: along its generating curve about the given axis, or,
-// without one, at the middles of its coedges about its own axis. 0 for other kinds.
-int FaceTurnsOver(const MOD_FACE& face, const FRPosition* axisPoint, const FRUnitVector* axis);
+// For a torus or surface of revolution (0 for other kinds): with an axis, 1 when the face is
+// revolved about that axis; without, 1 when its normal points towards its own axis at the
+// middles of some of its coedges and away from it at others (it turns over).
+int FaceRevolvedAboutAxis(const MOD_FACE& face, const FRPosition* axisPoint,
+                          const FRUnitVector* axis);
 // 1 when, along the curve of the face between the two points, the face normal turns from
 // pointing towards the axis to pointing away from it or back. profileInV: the curve runs
 // along the face's v parameter.
