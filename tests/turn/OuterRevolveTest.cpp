@@ -24,7 +24,6 @@ namespace fr::turn_test {
 namespace {
 
 using P = fixtures::TurnedPart;
-constexpr double kPi = 3.14159265358979;
 
 struct Profile {
   int ok = 0;
@@ -77,7 +76,7 @@ std::vector<std::pair<double, double>> Outline(const MOD_BODY& sheet, const Plac
   return out;
 }
 
-struct Case {
+struct OutlineCase {
   const char* name;
   PK_BODY_t (*make)(const fixtures::TurnPlacement&);
   int edges;
@@ -93,7 +92,7 @@ const double kT6Area =
     std::sqrt(2.0) / 2.0 *
     (P::side1 * P::step1 + P::side2 * (P::step2 - P::step1) + P::side3 * (P::length - P::step2));
 
-const Case kCases[] = {
+const OutlineCase kOutlineCases[] = {
     {"T1 cylinder", fixtures::makeTurnCylinder, 4, P::r1* P::length, 1, 0},
     {"T2 stepped shaft", fixtures::makeSteppedShaft, 6, 0.0018, 2, 0},
     {"T3 keyway and cross holes", fixtures::makeKeywayShaft, 6, 0.0018, 2, 0},
@@ -109,7 +108,7 @@ const Case kCases[] = {
 class OuterRevolve : public TurnTest {};
 
 TEST_F(OuterRevolve, OutlineOfEachTurnedPartWhateverItsPlacement) {
-  for (const Case& c : kCases) {
+  for (const OutlineCase& c : kOutlineCases) {
     for (const Placement& where : Placements()) {
       const std::string name = std::string(c.name) + " on the " + where.name;
       MOD_BODY body(c.make(where.at));

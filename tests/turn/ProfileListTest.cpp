@@ -13,12 +13,12 @@
 #include "turn/millturn/MillTurnProfile.h"
 #include "turn/millturn/MillTurnRegions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace fr::turn_test {
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 FRProfileSegment* Line(const FRPosition& a, const FRPosition& b) {
   const MOD_CURVE line = MIL_MODELER::mil_modeler.CreateLineSegment(a, b);
@@ -66,6 +66,92 @@ TEST_F(ProfileLists, AChainClosesAndOpensWithItsEnds) {
   owned.push(b);
   owned.push(c);
   DeleteFRProfile(owned);
+}
+
+// The chains of a profile as sets of segments, whatever order each chain holds them in.
+std::vector<std::vector<FRProfileSegment*>> ChainSets(const AFRList<AafrSegmentChain*>& chains) {
+  std::vector<std::vector<FRProfileSegment*>> out;
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    std::vector<FRProfileSegment*> set;
+    for (int k = 0; k < chains[i]->num_entry(); ++k) set.push_back((*chains[i])[k]);
+    std::sort(set.begin(), set.end());
+    out.push_back(set);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(ProfileLists, ChainsJoinEndToEndAndBranchAtJunctions) {
+  AAFRMillTurn builder;
+  // A path given out of order, a loose piece, and a closed triangle.
+  FRProfileSegment* a = Line(FRPosition(0, 0, 0), FRPosition(1, 0, 0));
+  FRProfileSegment* b = Line(FRPosition(1, 0, 0), FRPosition(2, 0, 0));
+  FRProfileSegment* c = Line(FRPosition(2, 0, 0), FRPosition(2, 1, 0));
+  FRProfileSegment* loose = Line(FRPosition(5, 5, 0), FRPosition(6, 5, 0));
+  FRProfileSegment* t1 = Line(FRPosition(0, 3, 0), FRPosition(1, 3, 0));
+  FRProfileSegment* t2 = Line(FRPosition(1, 3, 0), FRPosition(0, 4, 0));
+  FRProfileSegment* t3 = Line(FRPosition(0, 4, 0), FRPosition(0, 3, 0));
+  AFRList<FRProfileSegment*> profile;
+  for (FRProfileSegment* g : {c, loose, a, t2, b, t3, t1}) profile.push(g);
+  AFRList<AafrSegmentChain*> chains;
+  builder.BuildSegmentChains(profile, chains);
+  using Set = std::vector<FRProfileSegment*>;
+  auto sorted = [](Set set) {
+    std::sort(set.begin(), set.end());
+    return set;
+  };
+  std::vector<Set> expected = {sorted({a, b, c}), {loose}, sorted({t1, t2, t3})};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ChainSets(chains), expected);
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    EXPECT_EQ(chains[i]->IsClosed(), chains[i]->find(t1) ? 1 : 0);
+    delete chains[i];
+  }
+  chains.clear();
+
+  // Three pieces meeting at one point: each way through the junction is a chain.
+  FRProfileSegment* stem = Line(FRPosition(1, 0, 0), FRPosition(1, 1, 0));
+  AFRList<FRProfileSegment*> tee;
+  for (FRProfileSegment* g : {a, b, stem}) tee.push(g);
+  builder.BuildSegmentChains(tee, chains);
+  expected = {sorted({a, b}), sorted({a, stem}), sorted({b, stem})};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ChainSets(chains), expected);
+  for (int i = 0; i < chains.num_entry(); ++i) delete chains[i];
+
+  profile.push(stem);
+  DeleteFRProfile(profile);
+}
+
+TEST_F(ProfileLists, TheLargestLoopHasTheMostSegmentsThenTheLargestArea) {
+  AAFRMillTurn builder;
+  auto square = [](double side) {
+    auto* loop = new AFRList<FRProfileSegment*>();
+    loop->push(Line(FRPosition(0, 0, 0), FRPosition(side, 0, 0)));
+    loop->push(Line(FRPosition(side, 0, 0), FRPosition(side, side, 0)));
+    loop->push(Line(FRPosition(side, side, 0), FRPosition(0, side, 0)));
+    loop->push(Line(FRPosition(0, side, 0), FRPosition(0, 0, 0)));
+    return loop;
+  };
+  auto* triangle = new AFRList<FRProfileSegment*>();
+  triangle->push(Line(FRPosition(0, 0, 0), FRPosition(10, 0, 0)));
+  triangle->push(Line(FRPosition(10, 0, 0), FRPosition(0, 10, 0)));
+  triangle->push(Line(FRPosition(0, 10, 0), FRPosition(0, 0, 0)));
+  AFRList<FRProfileSegment*>* small = square(0.01);
+  AFRList<FRProfileSegment*>* large = square(0.02);
+  AFRList<AFRList<FRProfileSegment*>*> loops;
+  for (auto* loop : {triangle, small, large, small}) loops.push(loop);
+  const int before = SessionBodies();
+  AFRList<FRProfileSegment*> chosen;
+  builder.SelectLargestProfileLoop(chosen, loops, FRUnitVector(0, 0, 1));
+  ASSERT_EQ(chosen.num_entry(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(chosen[i], (*large)[i]);
+  EXPECT_EQ(SessionBodies(), before);
+  // The caller's segments are untouched: still running from their first ends.
+  double start[3];
+  (*small)[0]->GetStartPos(start);
+  EXPECT_EQ(FRPosition(start), FRPosition(0, 0, 0));
+  for (auto* loop : {triangle, small, large}) DeleteFRProfile(loop);
 }
 
 TEST(ProfileMaps, AppendToValueReplacesTheList) {

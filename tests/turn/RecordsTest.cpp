@@ -14,8 +14,6 @@
 namespace fr::turn_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 // A circle of radius r about the z axis through the origin; parameter 0 on +x.
 int Circle(double r) {
   return MIL_MODELER::mil_modeler

@@ -18,7 +18,6 @@ namespace fr::turn_test {
 namespace {
 
 using P = fixtures::TurnedPart;
-constexpr double kPi = 3.14159265358979;
 
 double Volume(const MOD_BODY& body) {
   double v = 0.0;
@@ -104,7 +103,7 @@ Built FromFaceList(const MOD_BODY& body, const Placement& where) {
   return out;
 }
 
-struct Case {
+struct BuildCase {
   const char* name;
   PK_BODY_t (*make)(const fixtures::TurnPlacement&);
   double volume;
@@ -118,7 +117,7 @@ const double kT8 = kT2 + 2.0 * kPi * kFilletCentroid * P::fillet * P::fillet * (
                    2.0 * kPi * (P::r2 - P::chamfer / 3.0) * P::chamfer * P::chamfer / 2.0;
 const double kT9 = kT2 - kPi * P::bore * P::bore * P::length;
 
-const Case kCases[] = {
+const BuildCase kBuildCases[] = {
     {"T1 cylinder", fixtures::makeTurnCylinder, kPi* P::r1* P::r1* P::length, 3},
     {"T2 stepped shaft", fixtures::makeSteppedShaft, kT2, 5},
     {"T8 fillet and chamfer", fixtures::makeFilletChamferShaft, kT8, 7},
@@ -128,7 +127,7 @@ const Case kCases[] = {
 class TurnBuilder : public TurnTest {};
 
 TEST_F(TurnBuilder, TurnBodyOfEachTurnedPartFromItsOuterFace) {
-  for (const Case& c : kCases) {
+  for (const BuildCase& c : kBuildCases) {
     for (const Placement& where : Placements()) {
       const std::string name = std::string(c.name) + " on the " + where.name;
       MOD_BODY body(c.make(where.at));
@@ -244,6 +243,46 @@ TEST_F(TurnBuilder, TheKeptHalfOfASplitCylinderStandsForTheOther) {
   EXPECT_EQ(TagsOf(others), std::vector<int>{kept == halves[0] ? halves[1] : halves[0]});
   (void)built.turnBody.delete_body();
   (void)built.sheet.delete_body();
+}
+
+// The bore behind each end face of the bored shaft, for a crossing that would end on it: the
+// middle of the bore's edge nearest the axis, at the bore's radius; nothing behind a face
+// when no internal face is listed.
+TEST_F(TurnBuilder, TheBoreLimitBehindEachEndFace) {
+  for (const Placement& where : Placements()) {
+    MOD_BODY body(fixtures::makeBoredShaft(where.at));
+    ASSERT_FALSE(body.isNULL()) << where.name;
+    AAFRMillTurn builder;
+    AAFRMillTurn::SetAxis(where.axis().get_coords());
+    AAFRMillTurn::SetReferencePosition(where.at.point);
+    int bore = 0, first = 0, last = 0;
+    for (int tag : FacesOf(body)) {
+      const MOD_FACE face(tag);
+      const FRPosition p = face.getPointOnFace();
+      FRPosition root;
+      FRUnitVector normal;
+      if (face.get_analytic_plane_params(root, normal) != 1) {
+        if (std::fabs(where.Radius(p) - P::bore) < 1e-9) bore = tag;
+      } else if (std::fabs(where.Axial(p)) < 1e-9) {
+        first = tag;
+      } else if (std::fabs(where.Axial(p) - P::length) < 1e-9) {
+        last = tag;
+      }
+    }
+    ASSERT_TRUE(bore != 0 && first != 0 && last != 0) << where.name;
+    for (int end : {first, last}) {
+      FRPosition limit;
+      ASSERT_EQ(builder.FindBoreLimit(MOD_FACE(end), ListOf({bore}), limit), 1) << where.name;
+      EXPECT_NEAR(where.Radius(limit), P::bore, 1e-9) << where.name;
+      EXPECT_EQ(builder.FindBoreLimit(MOD_FACE(end), AFRList<int>(), limit), 0) << where.name;
+    }
+    // The end face is a ring: r1 round its outside, the bore inside.
+    FRPosition middle;
+    EXPECT_EQ(builder.GetExtremeOuterCoedgeMidpoint(MOD_FACE(first), middle), 1);
+    EXPECT_NEAR(where.Radius(middle), P::r1, 1e-9) << where.name;
+    EXPECT_EQ(builder.GetExtremeInnerCoedgeMidpoint(MOD_FACE(first), middle), 1);
+    EXPECT_NEAR(where.Radius(middle), P::bore, 1e-9) << where.name;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 namespace fr::turn_test {
 
+inline constexpr double kPi = 3.14159265358979;
+
 class TurnTest : public testing::Test {
  protected:
   void SetUp() override;

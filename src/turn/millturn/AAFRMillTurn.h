@@ -151,6 +151,14 @@ class AAFRMillTurn {
   void TrimCrossingCoedges(AFRList<int>& coedges, int& inner, int& outer);
   void GetExtremeCircleCoedges(const MOD_FACE& face, double& largest, int& largestCoedge,
                                double& smallest, int& smallestCoedge);
+  // Where a crossing of the planar face could end on a bore instead of on the axis: of the
+  // axially sorted faces, the nearest one behind the face's normal (below it along the axis
+  // when the normal points along the axis, above it otherwise), at the middle of its coedge
+  // nearest the axis. 1 with the point when there is one. The limits keep ending on the axis.
+  int FindBoreLimit(const MOD_FACE& planar, const AFRList<int>& sortedFaces, FRPosition& limit);
+  // The middle of the face's outer-loop (inner-loop) coedge of least radius: 1 when found.
+  int GetExtremeOuterCoedgeMidpoint(const MOD_FACE& face, FRPosition& middle);
+  int GetExtremeInnerCoedgeMidpoint(const MOD_FACE& face, FRPosition& middle);
   int SketchTurnProfile(const MOD_BODY& sheet);
   int SketchNonTurnProfile(const MOD_BODY& sheet);
   void RemoveDuplicateSegments();
@@ -194,6 +202,28 @@ class AAFRMillTurn {
   int IsRadialEndSegment(FRProfileSegment* segment, int sense, int end);
   int IsRadialLineSegment(FRProfileSegment* segment);
   void RemoveIsolatedSegments();
+
+  // ---- Chains of a profile (offered beside the walk; no build step uses them) ----
+  // Of the loops, a copy of the one with the most segments; among as many, the one whose
+  // sheet (made from copies of its segments) has the largest area above FR_RESABS. The
+  // segments stay the caller's; out is emptied first.
+  void SelectLargestProfileLoop(Profile& out, const AFRList<Profile*>& loops,
+                                const FRUnitVector& normal);
+  // Groups the profile's segments into chains joined end to end; where a segment meets a
+  // chain at the joint of its first (last) two segments, the chain branches into two. The
+  // chains are new and the caller's to delete; they do not own their segments.
+  void BuildSegmentChains(const Profile& profile, AFRList<AafrSegmentChain*>& chains);
+  // 1 when the segment joined the chain (or branched it into new chains of the list).
+  int ExtendSegmentChain(FRProfileSegment* segment, AafrSegmentChain* chain,
+                         AFRList<AafrSegmentChain*>& chains);
+  int ExtendChainAtStart(FRProfileSegment* segment, AafrSegmentChain* chain,
+                         AFRList<AafrSegmentChain*>& chains);
+  int ExtendChainAtEnd(FRProfileSegment* segment, AafrSegmentChain* chain,
+                       AFRList<AafrSegmentChain*>& chains);
+  // The point where the segment meets the chain segment: 1 and the point, else 0.
+  int GetChainJoinPosition(FRProfileSegment* segment, FRProfileSegment* chainSegment,
+                           FRPosition& join);
+  int SegmentTouchesPosition(FRProfileSegment* segment, const FRPosition& position);
 
   // ---- Chaining by walk ----
   Profile ChainProfileByWalk();
@@ -317,6 +347,9 @@ class AAFRMillTurn {
   int m_outerRevolveRefined = 0;
   double m_minStepLength = 0.002;
   double m_minStepHeight = 0.001;
+  // Segments placed in a chain, and segments a chain branched at, during BuildSegmentChains.
+  Profile m_chainedSegments;
+  Profile m_branchedSegments;
   FRUnitVector m_walkNormal;
   FRUnitVector m_radialReference;
   // The sheet the turn faces were cut with, kept to the builder's end.

@@ -610,3 +610,57 @@ int AAFRMillTurn::FindFarthestCoedge(int coedge, const AFRList<int>& coedges,
   distance = best;
   return result;
 }
+
+namespace {
+
+// The middle of the listed coedge nearest the axis: 1 when the list holds one.
+int NearestCoedgeMiddle(const MODENT_LIST& coedges, FRPosition& middle) {
+  double least = DBL_MAX;
+  int found = 0;
+  for (int i = 0; i < coedges.num_ents(); ++i) {
+    const FRPosition m = MOD_COEDGE(coedges.get(i)).mid_pos();
+    const double r = AAFRMillTurn::Radius(m);
+    if (r < least - FR_KERN_RESABS) {
+      least = r;
+      middle = m;
+      found = 1;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+int AAFRMillTurn::GetExtremeOuterCoedgeMidpoint(const MOD_FACE& face, FRPosition& middle) {
+  if (face.isNULL()) return 0;
+  MODENT_LIST outer, inner;
+  face.all_coedges(&outer, &inner);
+  return NearestCoedgeMiddle(outer, middle);
+}
+
+int AAFRMillTurn::GetExtremeInnerCoedgeMidpoint(const MOD_FACE& face, FRPosition& middle) {
+  if (face.isNULL()) return 0;
+  MODENT_LIST outer, inner;
+  face.all_coedges(&outer, &inner);
+  return NearestCoedgeMiddle(inner, middle);
+}
+
+int AAFRMillTurn::FindBoreLimit(const MOD_FACE& planar, const AFRList<int>& sortedFaces,
+                                FRPosition& limit) {
+  FRPosition root;
+  FRUnitVector normal;
+  if (planar.isNULL() || planar.get_analytic_plane_params(root, normal) != 1) return 0;
+  const double dot = normal % Axis();
+  if (std::fabs(dot) < FR_RESABS) return 0;
+  const double level = AxialCoordinate(root);
+  const int n = sortedFaces.num_entry();
+  // Along the axis: down from the highest face to the first below the plane; against it: up.
+  for (int k = 0; k < n; ++k) {
+    const int face = sortedFaces[dot > 0 ? n - 1 - k : k];
+    if (face == planar.data()) continue;
+    const double at = AxialCoordinate(MILFace(face).GetPointOnFace().GetValue());
+    const bool behind = dot > 0 ? at < level - FR_RESABS : at > level + FR_RESABS;
+    if (behind) return GetExtremeOuterCoedgeMidpoint(MOD_FACE(face), limit);
+  }
+  return 0;
+}

@@ -5,6 +5,7 @@
 #include "turn/millturn/AAFRMillTurn.h"
 #include "turn/millturn/detail/TurnFaceTests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -409,4 +410,153 @@ int AafrSegmentChain::UpdateClosed() {
     return 1;
   }
   return 0;
+}
+
+// ---- Chains of a profile ----
+
+void AAFRMillTurn::SelectLargestProfileLoop(Profile& out, const AFRList<Profile*>& loops,
+                                            const FRUnitVector& normal) {
+  out.clear();
+  int most = 0;
+  for (int i = 0; i < loops.num_entry(); ++i) {
+    if (loops[i]) most = std::max(most, loops[i]->num_entry());
+  }
+  if (most == 0) return;
+  const Profile* best = nullptr;
+  double bestArea = FR_RESABS;
+  int candidates = 0;
+  for (int i = 0; i < loops.num_entry(); ++i) {
+    if (loops[i] && loops[i]->num_entry() == most) {
+      best = best ? best : loops[i];
+      ++candidates;
+    }
+  }
+  if (candidates > 1) {
+    best = nullptr;
+    FRParamUtils utils;
+    for (int i = 0; i < loops.num_entry(); ++i) {
+      const Profile* loop = loops[i];
+      if (!loop || loop->num_entry() != most) continue;
+      // The sheet builder turns segments round in place: it gets copies.
+      Profile copy;
+      for (int k = 0; k < loop->num_entry(); ++k) {
+        if ((*loop)[k]) copy.push(new FRProfileSegment(*(*loop)[k]));
+      }
+      MOD_BODY sheet;
+      double area = 0.0;
+      if (utils.CreateSheetBodyFromProfile(&copy, normal, sheet, 1, 0, 0.0) && !sheet.isNULL()) {
+        area = sheet.surface_area();
+      }
+      if (!sheet.isNULL()) (void)sheet.delete_body();
+      DeleteFRProfile(copy);
+      if (area > bestArea) {
+        bestArea = area;
+        best = loop;
+      }
+    }
+  }
+  if (best) out = *best;
+}
+
+void AAFRMillTurn::BuildSegmentChains(const Profile& profile, AFRList<AafrSegmentChain*>& chains) {
+  m_chainedSegments.clear();
+  m_branchedSegments.clear();
+  for (int i = 0; i < profile.num_entry(); ++i) {
+    FRProfileSegment* seed = profile[i];
+    if (!seed || m_chainedSegments.find(seed)) continue;
+    auto* chain = new AafrSegmentChain();
+    chain->Append(seed);
+    m_chainedSegments.add(seed);
+    chains.push(chain);
+    // Each pass adds a segment to a chain or a branch; both are bounded, and so are passes.
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int k = 0; k < profile.num_entry(); ++k) {
+        for (int c = 0; c < chains.num_entry(); ++c) {
+          if (ExtendSegmentChain(profile[k], chains[c], chains)) changed = true;
+        }
+      }
+    }
+  }
+  m_chainedSegments.clear();
+  m_branchedSegments.clear();
+}
+
+int AAFRMillTurn::ExtendSegmentChain(FRProfileSegment* segment, AafrSegmentChain* chain,
+                                     AFRList<AafrSegmentChain*>& chains) {
+  if (!segment || !chain || chain->find(segment) || chain->IsClosed()) return 0;
+  if (ExtendChainAtStart(segment, chain, chains)) return 1;
+  return ExtendChainAtEnd(segment, chain, chains);
+}
+
+int AAFRMillTurn::ExtendChainAtStart(FRProfileSegment* segment, AafrSegmentChain* chain,
+                                     AFRList<AafrSegmentChain*>& chains) {
+  if (!segment || !chain || chain->num_entry() == 0) return 0;
+  FRProfileSegment* first = (*chain)[0];
+  FRPosition join;
+  if (!GetChainJoinPosition(segment, first, join)) return 0;
+  m_chainedSegments.add(segment);
+  if (chain->num_entry() > 1 && SegmentTouchesPosition((*chain)[1], join)) {
+    if (m_branchedSegments.find(segment) || m_branchedSegments.find(first)) return 0;
+    auto* rest = new AafrSegmentChain(*chain);
+    rest->Remove(first);
+    rest->Prepend(segment);
+    auto* pair = new AafrSegmentChain();
+    pair->Append(first);
+    pair->Append(segment);
+    chains.push(rest);
+    chains.push(pair);
+    m_branchedSegments.add(segment);
+    m_branchedSegments.add(first);
+    return 1;
+  }
+  chain->Prepend(segment);
+  return 1;
+}
+
+int AAFRMillTurn::ExtendChainAtEnd(FRProfileSegment* segment, AafrSegmentChain* chain,
+                                   AFRList<AafrSegmentChain*>& chains) {
+  const int n = chain ? chain->num_entry() : 0;
+  if (!segment || n == 0) return 0;
+  FRProfileSegment* last = (*chain)[n - 1];
+  FRPosition join;
+  if (!GetChainJoinPosition(segment, last, join)) return 0;
+  m_chainedSegments.add(segment);
+  if (n > 1 && SegmentTouchesPosition((*chain)[n - 2], join)) {
+    if (m_branchedSegments.find(segment) || m_branchedSegments.find(last)) return 0;
+    auto* rest = new AafrSegmentChain(*chain);
+    rest->Remove(last);
+    rest->Append(segment);
+    auto* pair = new AafrSegmentChain();
+    pair->Append(last);
+    pair->Append(segment);
+    chains.push(rest);
+    chains.push(pair);
+    m_branchedSegments.add(segment);
+    m_branchedSegments.add(last);
+    return 1;
+  }
+  chain->Append(segment);
+  return 1;
+}
+
+int AAFRMillTurn::GetChainJoinPosition(FRProfileSegment* segment, FRProfileSegment* chainSegment,
+                                       FRPosition& join) {
+  if (!segment || !chainSegment) return 0;
+  const FRPosition s = StartOf(segment), e = EndOf(segment);
+  for (const FRPosition& end : {StartOf(chainSegment), EndOf(chainSegment)}) {
+    if (s == end) {
+      join = s;
+      return 1;
+    }
+    if (e == end) {
+      join = e;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int AAFRMillTurn::SegmentTouchesPosition(FRProfileSegment* segment, const FRPosition& position) {
+  return segment && (StartOf(segment) == position || EndOf(segment) == position) ? 1 : 0;
 }

@@ -216,12 +216,16 @@ int AafrRevolveProfileBuilder::MoveToAxisFrame(const FRPosition& position, const
   m_copyMade = 1;
   if (m_working.transform(m_local) != 1) return 0;
 
+  MapFacesToCopy(faces, working);
+  return 1;
+}
+
+void AafrRevolveProfileBuilder::MapFacesToCopy(const AFRList<int>& faces, AFRList<int>& working) {
   MODENT_LIST copied;
   (void)m_working.all_faces(copied);
   for (int i = 0; i < copied.num_ents(); ++i) {
     if (faces.find(TfrGetPartLinkFace(MOD_FACE(copied.get(i))).data())) working.push(copied.get(i));
   }
-  return 1;
 }
 
 int AafrRevolveProfileBuilder::MapProfileEdges(const MOD_BODY& body, FRMap<int, int>* edgeMap,

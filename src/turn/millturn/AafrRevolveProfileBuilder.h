@@ -162,6 +162,8 @@ class AafrRevolveProfileBuilder {
   // The move into the axis frame and back.
   int MoveToAxisFrame(const FRPosition& position, const FRUnitVector& axis,
                       const AFRList<int>& faces, AFRList<int>& working);
+  // Appends each face of the working copy, in its order, whose source face is in faces.
+  void MapFacesToCopy(const AFRList<int>& faces, AFRList<int>& working);
   int MapProfileEdges(const MOD_BODY& body, FRMap<int, int>* edgeMap, AFRList<int>* exactFaces,
                       AFRList<int>* envelopeFaces);
   int ReturnToWorldFrame(const MOD_BODY& body);

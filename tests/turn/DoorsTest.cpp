@@ -1,0 +1,60 @@
+// The mill-turn clean-up doors and the sheet-metal query reached through them: bodies and
+// region lists deleted, the top and bottom faces of a plate.
+
+#include "TurnTestSupport.h"
+#include "features/CMfgMillTurnRegion.h"
+#include "fixtures/SheetMetalFixtures.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
+#include "turn/millturn/MillTurnProfile.h"
+
+#include <cmath>
+
+namespace fr::turn_test {
+namespace {
+
+class MillTurnDoors : public TurnTest {};
+
+TEST_F(MillTurnDoors, BodiesAndRegionListsAreDeleted) {
+  int none = 0;
+  EXPECT_EQ(DeleteBody(none), 1);
+  int body = fixtures::makeTurnCylinder(fixtures::TurnPlacement());
+  const int bodies = SessionBodies();
+  const int tag = body;
+  EXPECT_EQ(DeleteBody(body), 1);
+  EXPECT_EQ(body, tag);
+  EXPECT_EQ(SessionBodies(), bodies - 1);
+
+  CMfgList<CMfgMillTurnRegion*> regions;
+  regions.AddTail(new CMfgMillTurnRegion());
+  regions.AddTail(nullptr);
+  regions.AddTail(new CMfgMillTurnRegion());
+  DeleteMillTurnRegion(regions);
+  EXPECT_EQ(regions.GetCount(), 0);
+}
+
+// The plate's two large faces, told apart by their height.
+TEST_F(MillTurnDoors, TopAndBottomFacesOfAPlate) {
+  const MOD_BODY plate(fixtures::makeSheetPlate());
+  int top = 0, bottom = 0;
+  for (int face : FacesOf(plate)) {
+    FRPosition root;
+    FRUnitVector normal;
+    if (MOD_FACE(face).get_analytic_plane_params(root, normal) != 1) continue;
+    if (std::abs(std::abs(normal.z()) - 1.0) > 1e-9) continue;
+    (root.z() > fixtures::SheetPlate::t / 2 ? top : bottom) = face;
+  }
+  ASSERT_NE(top, 0);
+  ASSERT_NE(bottom, 0);
+  AFRList<int> tops, bottoms;
+  ASSERT_EQ(RecognizeTopBottomFaces(top, bottom, tops, bottoms), 1);
+  // One list holds each face, whichever side the query calls the top.
+  EXPECT_TRUE(
+      (TagsOf(tops) == std::vector<int>{top} && TagsOf(bottoms) == std::vector<int>{bottom}) ||
+      (TagsOf(tops) == std::vector<int>{bottom} && TagsOf(bottoms) == std::vector<int>{top}));
+  AFRList<int> none1, none2;
+  EXPECT_EQ(RecognizeTopBottomFaces(0, bottom, none1, none2), 0);
+}
+
+}  // namespace
+}  // namespace fr::turn_test
