@@ -2,6 +2,7 @@
 
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
+#include "turn/AafrGrooveSignatures.h"
 #include "turn/millturn/AafrRevolveProfileBuilder.h"
 #include "turn/millturn/MillTurnHooks.h"
 #include "turn/millturn/detail/TurnGuard.h"
@@ -90,4 +91,8 @@ int RecognizeTopBottomFaces(const int& face, const int& secondFace, AFRList<int>
   } catch (...) {
     return 0;
   }
+}
+
+int TfrDefaultTurningCallback(unsigned code, AFR_Lin_List* list) {
+  return AafrGrooveSignatureCallback(code, list);
 }

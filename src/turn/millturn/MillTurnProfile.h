@@ -12,6 +12,8 @@
 #include "base/geometry/FRVector.h"
 #include "base/messages/FROutcome.h"
 
+class AFR_Lin_List;
+
 // ---- Outer revolve profile ----
 
 // The outer revolve profile of the faces about the axis (direction and a point on it, three
@@ -45,6 +47,13 @@ FROutcome TfrGetOuterRevolveProfile2(AFRList<int>& faces, const double* axis,
 // left as it was.
 FR_API int DeleteBody(int& body);
 FROutcome TfrDeleteBody(int& body);
+
+// ---- The turning callback's default ----
+
+// The answer of the turn feature mapper's turning callback to a code it does not pass to the
+// host: the groove signature library's (signatures of the kind the code asks for appended
+// to the list; 1).
+int TfrDefaultTurningCallback(unsigned code, AFR_Lin_List* list);
 
 // ---- Sheet metal ----
 
