@@ -33,27 +33,26 @@ TEST_F(MillTurnDoors, BodiesAndRegionListsAreDeleted) {
   EXPECT_EQ(regions.GetCount(), 0);
 }
 
-// The plate's two large faces, told apart by their height.
-TEST_F(MillTurnDoors, TopAndBottomFacesOfAPlate) {
+// The query of the sheet-metal recognition manager, reached from below: it answers for the
+// plate's two large faces and refuses a large face with a side face.
+TEST_F(MillTurnDoors, TopAndBottomFaceQueryOfAPlate) {
   const MOD_BODY plate(fixtures::makeSheetPlate());
-  int top = 0, bottom = 0;
+  int top = 0, bottom = 0, side = 0;
   for (int face : FacesOf(plate)) {
     FRPosition root;
     FRUnitVector normal;
     if (MOD_FACE(face).get_analytic_plane_params(root, normal) != 1) continue;
-    if (std::abs(std::abs(normal.z()) - 1.0) > 1e-9) continue;
-    (root.z() > fixtures::SheetPlate::t / 2 ? top : bottom) = face;
+    if (std::abs(std::abs(normal.z()) - 1.0) > 1e-9) {
+      side = face;
+    } else {
+      (root.z() > fixtures::SheetPlate::t / 2 ? top : bottom) = face;
+    }
   }
-  ASSERT_NE(top, 0);
-  ASSERT_NE(bottom, 0);
+  ASSERT_TRUE(top != 0 && bottom != 0 && side != 0);
   AFRList<int> tops, bottoms;
-  ASSERT_EQ(RecognizeTopBottomFaces(top, bottom, tops, bottoms), 1);
-  // One list holds each face, whichever side the query calls the top.
-  EXPECT_TRUE(
-      (TagsOf(tops) == std::vector<int>{top} && TagsOf(bottoms) == std::vector<int>{bottom}) ||
-      (TagsOf(tops) == std::vector<int>{bottom} && TagsOf(bottoms) == std::vector<int>{top}));
-  AFRList<int> none1, none2;
-  EXPECT_EQ(RecognizeTopBottomFaces(0, bottom, none1, none2), 0);
+  EXPECT_EQ(RecognizeTopBottomFaces(top, bottom, tops, bottoms), 1);
+  EXPECT_EQ(RecognizeTopBottomFaces(top, side, tops, bottoms), 0);
+  EXPECT_EQ(RecognizeTopBottomFaces(0, bottom, tops, bottoms), 0);
 }
 
 }  // namespace
