@@ -1,14 +1,14 @@
 // Walls, direction, orientation class and dimensions of a matched groove.
 
-#include "turn/AafrFeature.h"
-
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRIntersect.h"
 #include "base/geometry/FRMatrix.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLCoEdge.h"
+#include "turn/AafrFeature.h"
 #include "turn/AafrProfile.h"
 #include "turn/AafrSignature.h"
+#include "turn/detail/ProfileCurves.h"
 
 #include <cmath>
 
@@ -35,8 +35,6 @@ bool AlongOrAgainst(const FRVector& a, const FRVector& b) {
   if (!a.angle(b, angle)) return false;
   return angle < FR_RESABS || std::fabs(angle - FR_PI) < FR_RESABS;
 }
-
-FRPosition Foot(const FRPosition& p) { return FRPosition(p.x(), 0.0, 0.0); }
 
 }  // namespace
 
@@ -156,7 +154,8 @@ int AafrFeature::GetVGrooveOrientationClass() const {
   const FRUnitVector dN = normalise(Nd - Nc);
   FRPosition l;
   if (!FRIntersectLineLine(Pb, Nc, dP, dN, l)) return 3;
-  const FRPosition ja = Foot(Pa), jc = Foot(Nc), jl = Foot(l);
+  const FRPosition ja = fr::turn::AxisFoot(Pa), jc = fr::turn::AxisFoot(Nc),
+                   jl = fr::turn::AxisFoot(l);
   const double rA = Pa.distance(ja), rL = l.distance(jl);
   const bool od = name == "OD V Groove";
   if (normalise(jl - ja) == FRNullUnitVector) {

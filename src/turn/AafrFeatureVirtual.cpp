@@ -1,8 +1,6 @@
 // Virtual grooves (shoulders not on one face or one line) and the reference position that
 // closes their opening.
 
-#include "turn/AafrFeature.h"
-
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/Intersect2d.h"
 #include "modeler/handles/MDLEntList.h"
@@ -11,6 +9,7 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
+#include "turn/AafrFeature.h"
 #include "turn/AafrProfile.h"
 #include "turn/detail/ProfileCurves.h"
 
@@ -20,8 +19,7 @@
 
 namespace {
 
-FRPosition Foot(const FRPosition& p) { return FRPosition(p.x(), 0.0, 0.0); }
-double Radius(const FRPosition& p) { return p.distance(Foot(p)); }
+double Radius(const FRPosition& p) { return p.distance(fr::turn::AxisFoot(p)); }
 
 enum class Variant { od, id, rf, lf };
 
@@ -112,7 +110,7 @@ int AafrFeature::IsVirtualContourGroove() {
   }
   const double t = FR_KERN_RESABS;
   if (v == Variant::od || v == Variant::id) return std::fabs(Radius(pf) - Radius(pl)) >= t ? 1 : 0;
-  return Foot(pf).is_pos_within_tol(Foot(pl), t) ? 0 : 1;
+  return fr::turn::AxisFoot(pf).is_pos_within_tol(fr::turn::AxisFoot(pl), t) ? 0 : 1;
 }
 
 int AafrFeature::FindContourExtreme(const AafrEdge* edge, FRPosition& out) const {
@@ -130,7 +128,7 @@ int AafrFeature::FindContourExtreme(const AafrEdge* edge, FRPosition& out) const
   // The probe meets the circle at two points; those on the edge are candidates.
   const bool radial = v == Variant::od || v == Variant::id;
   const FRVector along = radial ? FRVector(0, 1, 0) : FRVector(1, 0, 0);
-  const FRPosition through = radial ? Foot(centre) : centre;
+  const FRPosition through = radial ? fr::turn::AxisFoot(centre) : centre;
   std::vector<FRPosition> hits;
   {
     // The line through `through` along `along` meets the circle (in the plane z = 0).
@@ -194,7 +192,8 @@ int AafrFeature::FindContourExtreme(const AafrEdge* edge, FRPosition& out) const
           chosen = true;
         }
       }
-      if (chosen && normalise(e - Foot(a)) % side > t && normalise(e - Foot(b)) % side > t) {
+      if (chosen && normalise(e - fr::turn::AxisFoot(a)) % side > t &&
+          normalise(e - fr::turn::AxisFoot(b)) % side > t) {
         out = e;
         return 1;
       }

@@ -2,8 +2,6 @@
 // revolved a full turn about the axis and united with the working copy, so that the part
 // looks as if the groove had never been cut.
 
-#include "turn/AafrGrooveRecogniser.h"
-
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRIntersect.h"
 #include "modeler/handles/MDLEntList.h"
@@ -13,6 +11,7 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
 #include "turn/AafrFeature.h"
+#include "turn/AafrGrooveRecogniser.h"
 #include "turn/AafrLinkAttribs.h"
 #include "turn/AafrProfile.h"
 #include "turn/detail/ProfileCurves.h"
@@ -26,13 +25,12 @@ namespace {
 // A full turn, as the revolve is asked for it.
 constexpr double kFullTurn = 6.28318530717958;
 
-FRPosition Foot(const FRPosition& p) { return FRPosition(p.x(), 0.0, 0.0); }
-
 // The circle of an arc edge and the way it runs: true with its centre, radius and whether it
 // turns anticlockwise seen from +Z.
 bool ArcOf(const AafrEdge* e, FRPosition& centre, double& radius, bool& anticlockwise) {
   FRVector axis;
-  if (!e || e->GetCurveType() != 1 || !fr::turn::EdgeCircle(e->GetCoedge().edge(), centre, axis, radius)) {
+  if (!e || e->GetCurveType() != 1 ||
+      !fr::turn::EdgeCircle(e->GetCoedge().edge(), centre, axis, radius)) {
     return false;
   }
   const MOD_COEDGE c = e->GetCoedge();
@@ -206,9 +204,8 @@ int AafrGrooveRecogniser::FillGroove(AafrFeature* g) {
     sheet = MakeContourGrooveSheet(g);
   } else if (isVirtual && g->IsVGroove() && g->GetOrientationClass() == 4) {
     sheet = MakeVeeGrooveSheet(g);
-  } else if (before->GetCurveType() == 1 && after->GetCurveType() == 1 &&
-             beforeFace.data() != 0 && afterFace.data() != 0 &&
-             beforeFace.geometry_is_same(afterFace)) {
+  } else if (before->GetCurveType() == 1 && after->GetCurveType() == 1 && beforeFace.data() != 0 &&
+             afterFace.data() != 0 && beforeFace.geometry_is_same(afterFace)) {
     sheet = MakeArcClosedSheet(g);
   } else {
     sheet = MakeRunSheet(*g, isVirtual, c);
@@ -294,7 +291,7 @@ MOD_BODY AafrGrooveRecogniser::MakeContourGrooveSheet(AafrFeature* g) {
   } else {
     return MOD_BODY();
   }
-  const FRPosition q1 = Foot(p1), q2 = Foot(p2);
+  const FRPosition q1 = fr::turn::AxisFoot(p1), q2 = fr::turn::AxisFoot(p2);
   const double r1 = p1.distance(q1), r2 = p2.distance(q2);
   const double k = FR_KERN_RESABS;
   int d = -1;

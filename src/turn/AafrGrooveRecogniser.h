@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+class AAFRMillTurn;
 class AafrEdge;
 class AafrEntity;
 class AafrFeature;
@@ -79,6 +80,24 @@ struct AafrTurnControls {
   void SetProfileDefinitionPath(const char* path) { profileDefinitionPath = path ? path : ""; }
 };
 
+// What a region tells the turn-body builder of itself.
+struct TurnRegionValues {
+  int index = 0;
+  int endRegion = 0;
+  int count = 0;
+};
+
+// How the turn body is built: first makes the builder correct the profile by the region's
+// outer revolve profile, further takes faces that are not turned into the profile, revolve
+// merges the outer revolve profile's steps below the two tolerances (metres).
+struct TurnBodyOptions {
+  int first = 0;
+  int further = 0;
+  int revolve = 0;
+  double firstTolerance = 0.002;
+  double secondTolerance = 0.001;
+};
+
 class AafrGrooveRecogniser {
  public:
   // Accepted grooves a region may give before its search stops, and rounds of a user
@@ -117,8 +136,7 @@ class AafrGrooveRecogniser {
 
   // Signature matching: accepted grooves are pushed onto grooves (the caller's from then).
   int MatchGrooves(AFR_Lin_List& regions, AFR_Lin_List& grooves);
-  int MatchSignatures(AFR_Lin_List& regions, AFR_Lin_List& grooves, int& proceed,
-                      int genericPass);
+  int MatchSignatures(AFR_Lin_List& regions, AFR_Lin_List& grooves, int& proceed, int genericPass);
   AafrFeature* MatchSignatureInRegion(AafrFeature* region, AafrSignature* signature, int& start,
                                       int& end);
   void AssignParents(AFR_Lin_List& grooves);
@@ -189,6 +207,27 @@ class AafrGrooveRecogniser {
   void CollectEdgeElements(AFR_Lin_List& features);
   void CollectFeatureEdgeElements(AafrFeature* feature);
 
+  // The turn body of the part about the axis through p, from the region's faces when given:
+  // the solid in out (the caller's); the recogniser keeps the turn sheet, the face map, the
+  // face groups and the turn faces. 1 when a turn body was built; out untouched otherwise.
+  int ComputeTurnBody(const FRPosition& p, const FRUnitVector& a, MOD_BODY& out,
+                      const AFRList<int>* faces, const TurnRegionValues* region,
+                      const TurnBodyOptions& options);
+  int BuildTurnBodyFromFaces(const AFRList<int>& faces, const FRPosition& p, const FRUnitVector& a,
+                             MOD_BODY& out, const TurnRegionValues* region);
+  // From the turning face, on the given axis or else its own.
+  int BuildTurnBodyFromFace(const MOD_FACE& face, MOD_BODY& out, const AFRList<int>* faces,
+                            const TurnBodyOptions& options, const FRUnitVector* a,
+                            const TurnRegionValues* region);
+  // A copy of the turn sheet, the caller's.
+  MOD_BODY GetTurnBodyCopy() const;
+  void GetTurnFaceGroups(FRMap<int, AFRList<int>>& groups) const { groups = turnFaceGroups; }
+  void GetTurnFaces(AFRList<int>& faces) const;
+  // New segments, the caller's.
+  void GetTurnProfileCopy(AFRList<FRProfileSegment*>& segments) const;
+  static void DetachHcsLinks(const MOD_BODY& of);
+  static void DetachPartLinks(const MOD_BODY& of);
+
   // The session's "KOR_AFR_MAXFEAT_ATTRIBUTE" definition, made once from any entity; removed
   // by the end of a turning session.
   static void DefineMaxFeatureAttribute(const MOD_ENT& entity);
@@ -235,6 +274,8 @@ class AafrGrooveRecogniser {
   void BuildSpliceEntities(const MOD_COEDGE& cs, const MOD_COEDGE& ce, int limit, AafrVertex* prev,
                            AafrVertex* last, AFR_Lin_List& made);
   int AcceptUserPiece(AafrFeature* piece);
+  // The builder's turn body into out; its sheet, maps and free faces into the recogniser.
+  void TakeBuilderResults(AAFRMillTurn& builder, MOD_BODY& out);
 
   // Inputs.
   MOD_BODY body;

@@ -22,8 +22,8 @@ constexpr double kLetterPi = 3.14159265358979;
 constexpr double kLetterHalfPi = 1.5707963267949;
 
 struct ConcaveAngleRule {
-  int on = 0;
-  double degrees = 0.0;
+  int concaveAngleSwitch = 0;
+  double concaveAngle = 0.0;  // degrees
 };
 
 ConcaveAngleRule& ConcaveRule() {
@@ -57,11 +57,11 @@ int AafrEntity::Matches(const AafrConstraint* constraint) const {
 }
 
 void AafrVertex::SetConcaveAngle(int on, double degrees) {
-  ConcaveRule().on = on;
-  ConcaveRule().degrees = degrees;
+  ConcaveRule().concaveAngleSwitch = on;
+  ConcaveRule().concaveAngle = degrees;
 }
-int AafrVertex::IsConcaveAngleOn() { return ConcaveRule().on; }
-double AafrVertex::GetConcaveAngle() { return ConcaveRule().degrees; }
+int AafrVertex::IsConcaveAngleOn() { return ConcaveRule().concaveAngleSwitch; }
+double AafrVertex::GetConcaveAngle() { return ConcaveRule().concaveAngle; }
 
 AafrEdge* AafrVertex::InEdge() const { return EdgeOf(prev); }
 AafrEdge* AafrVertex::OutEdge() const { return EdgeOf(next); }
@@ -72,8 +72,8 @@ int AafrVertex::Matches(const AafrConstraint* constraint) const {
   const auto* vc = dynamic_cast<const AafrVertexConstraint*>(constraint);
   if (!vc) return r;
   const AafrCflRecogniser angles(0.0, 0.0, 0.0, 0);
-  if (constraint->GetConvex() != 0 && r == 0 && ConcaveRule().on) {
-    r = angles.VertexAngle(this) > ConcaveRule().degrees - FR_RESABS ? 1 : 0;
+  if (constraint->GetConvex() != 0 && r == 0 && ConcaveRule().concaveAngleSwitch) {
+    r = angles.VertexAngle(this) > ConcaveRule().concaveAngle - FR_RESABS ? 1 : 0;
   }
   if (vc->IsTangent() == 1) {
     const double a = angles.VertexAngle(this);

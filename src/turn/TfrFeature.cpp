@@ -267,8 +267,8 @@ void TfrFeature::ComputeReferencePosition(double out[3]) const {
   if (groove) Write(groove->ComputeReferencePosition(), out);
 }
 
-void TfrFeature::GetTransform(double rotation[9], double translation[3], double& scale,
-                              int& rotate, int& reflect, int& shear) const {
+void TfrFeature::GetTransform(double rotation[9], double translation[3], double& scale, int& rotate,
+                              int& reflect, int& shear) const {
   if (!groove) return;
   const FRTransf t = groove->GetTransform();
   const FRMatrix a = t.affine();

@@ -35,14 +35,14 @@ TurnSection NestedGrooveShaft();           // T4: T3 with x 0.0415..0.0435 a fur
 TurnSection ObroundGrooveShaft();          // T5: walls x 0.04, 0.046 down to 0.015, half circle
 TurnSection VeeGrooveShaft(double angle);  // T6: apex x 0.043, depth 0.005, included angle
 TurnSection RadiusGrooveShaft();           // T7: half circle radius 0.004 about (0.041, R)
-TurnSection StepGrooveShaft();             // T8: R right of x 0.05, 0.018 left of 0.045, floor 0.015
-TurnSection FaceGrooveShaft();             // T9: right face, radii 0.008..0.012, 0.003 deep
-TurnSection BoreGrooveShaft();             // T10: bore 0.008, groove x 0.04..0.045 to 0.011
-TurnSection ChamferFilletShaft();          // T11: 1 mm chamfer at the right OD corner; groove
-                                           // x 0.04..0.046, 0.004 deep, fillet r 0.001 in
-                                           // its right floor corner
-TurnSection DoveTailShaft();               // T12: mouth x 0.04..0.045, floor 0.039..0.046 at 0.016
-TurnSection DomedRing();                   // T13: bore 0.008, right end a bulge to x 0.103
+TurnSection StepGrooveShaft();     // T8: R right of x 0.05, 0.018 left of 0.045, floor 0.015
+TurnSection FaceGrooveShaft();     // T9: right face, radii 0.008..0.012, 0.003 deep
+TurnSection BoreGrooveShaft();     // T10: bore 0.008, groove x 0.04..0.045 to 0.011
+TurnSection ChamferFilletShaft();  // T11: 1 mm chamfer at the right OD corner; groove
+                                   // x 0.04..0.046, 0.004 deep, fillet r 0.001 in
+                                   // its right floor corner
+TurnSection DoveTailShaft();       // T12: mouth x 0.04..0.045, floor 0.039..0.046 at 0.016
+TurnSection DomedRing();           // T13: bore 0.008, right end a bulge to x 0.103
 TurnSection ChamferedGrooveShaft(bool mirrored);  // T15: user profile, chamfer at one shoulder
 
 // A run of the recogniser's stages on a part with the signature library installed. The
@@ -62,6 +62,12 @@ class GrooveRun {
     double concaveAngle = 0.0;
     // The part turned about its axis (radians) before the run: where its faces' seams lie.
     double spin = 0.0;
+    // Only the profile: no regions, matching or sides.
+    static Options ProfileOnly() {
+      Options o;
+      o.regions = o.match = o.sides = false;
+      return o;
+    }
   };
   explicit GrooveRun(const TurnSection& section);
   GrooveRun(const TurnSection& section, const Options& options);

@@ -13,12 +13,6 @@ namespace {
 
 class Profile : public TurnTest {};
 
-GrooveRun::Options ProfileOnly() {
-  GrooveRun::Options o;
-  o.regions = o.match = o.sides = false;
-  return o;
-}
-
 // Each part's ring from the bottom right corner, counter-clockwise.
 TEST_F(Profile, LettersAndConvexityOfTheRing) {
   struct Case {
@@ -37,7 +31,7 @@ TEST_F(Profile, LettersAndConvexityOfTheRing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GrooveRun run(c.section, ProfileOnly());
+    GrooveRun run(c.section, GrooveRun::Options::ProfileOnly());
     ASSERT_TRUE(run.placed);
     const AafrProfile* p = run.recogniser().GetProfile();
     ASSERT_NE(p, nullptr);
@@ -46,7 +40,7 @@ TEST_F(Profile, LettersAndConvexityOfTheRing) {
 }
 
 TEST_F(Profile, RingStartsAtTheBottomRightCornerAndStartsOnTheLeftEnd) {
-  GrooveRun run(PlainShaft(), ProfileOnly());
+  GrooveRun run(PlainShaft(), GrooveRun::Options::ProfileOnly());
   const AafrProfile& p = *run.recogniser().GetProfile();
   ASSERT_EQ(p.GetNumEntities(), 8);
   const auto* first = fr::turn::VertexOf(p.GetEntity(0));
@@ -67,7 +61,7 @@ TEST_F(Profile, RingStartsAtTheBottomRightCornerAndStartsOnTheLeftEnd) {
 // A 1 mm 45-degree chamfer on the right outer corner becomes a chamfer; the 1 mm fillet in a
 // groove's floor corner becomes a fillet whose ratio is its sweep, a quarter turn.
 TEST_F(Profile, ChamferAndFilletOnTheRing) {
-  GrooveRun run(ChamferFilletShaft(), ProfileOnly());
+  GrooveRun run(ChamferFilletShaft(), GrooveRun::Options::ProfileOnly());
   ASSERT_TRUE(run.placed);
   const AafrProfile& p = *run.recogniser().GetProfile();
   EXPECT_EQ(RingText(p), "+C+D*+E+G-X*-E-C+E+G+A");
@@ -109,7 +103,7 @@ TEST_F(Profile, BlendThresholds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GrooveRun::Options o = ProfileOnly();
+    GrooveRun::Options o = GrooveRun::Options::ProfileOnly();
     o.controls.maximumFilletRadius = c.maxFillet;
     o.controls.chamferToGrooveDepthRatio = c.ratio;
     o.controls.allowOnlyFourtyFiveDegreeChamfers = c.only45;
@@ -121,14 +115,14 @@ TEST_F(Profile, BlendThresholds) {
 // A radial line is never short enough for a chamfer, however short; a 30-degree chamfer has
 // corners of exactly 120 and 150 degrees, inside the window, but not the 45-degree switch.
 TEST_F(Profile, RadialLinesAndSteepChamfers) {
-  GrooveRun plain(PlainShaft(), ProfileOnly());
+  GrooveRun plain(PlainShaft(), GrooveRun::Options::ProfileOnly());
   const AafrProfile& p = *plain.recogniser().GetProfile();
   const AafrCflRecogniser generous(0.01, 1.0, 1.0, 0);
   EXPECT_EQ(generous.IsSmallEnough(fr::turn::EdgeOf(p.GetEntity(1))), 0) << "the right end";
   EXPECT_EQ(generous.IsSmallEnough(fr::turn::EdgeOf(p.GetEntity(3))), 1) << "the diameter";
   const double dx = 0.001 * std::cos(FR_PI / 6.0), dy = 0.001 * std::sin(FR_PI / 6.0);
   const TurnSection steep{{kL, 0.0}, {kL, kR - dy}, {kL - dx, kR}, {0.0, kR}, {0.0, 0.0}};
-  GrooveRun::Options o = ProfileOnly();
+  GrooveRun::Options o = GrooveRun::Options::ProfileOnly();
   GrooveRun thirty(steep, o);
   EXPECT_EQ(RingText(*thirty.recogniser().GetProfile()), "+C+D*+E+G+A");
   o.controls.allowOnlyFourtyFiveDegreeChamfers = 1;
@@ -143,9 +137,18 @@ TEST(DirectionLetter, Boundaries) {
     char letter;
   };
   const Case cases[] = {
-      {-t / 2, 'A'}, {t / 2, 'A'},  {2 * t, 'B'},           {FR_PI / 2, 'C'},
-      {2.0, 'D'},    {FR_PI, 'E'},  {4.0, 'F'},             {3 * FR_PI / 2, 'G'},
-      {5.5, 'H'},    {-2 * t, 'H'}, {FR_PI / 2 + 2 * t, 'D'}, {FR_PI / 4, 'B'},
+      {-t / 2, 'A'},
+      {t / 2, 'A'},
+      {2 * t, 'B'},
+      {FR_PI / 2, 'C'},
+      {2.0, 'D'},
+      {FR_PI, 'E'},
+      {4.0, 'F'},
+      {3 * FR_PI / 2, 'G'},
+      {5.5, 'H'},
+      {-2 * t, 'H'},
+      {FR_PI / 2 + 2 * t, 'D'},
+      {FR_PI / 4, 'B'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AafrDirectionLetter(FRVector(std::cos(c.angle), std::sin(c.angle), 0)), c.letter)
@@ -154,7 +157,7 @@ TEST(DirectionLetter, Boundaries) {
 }
 
 TEST_F(Profile, InsertAndRemoveKeepTheRingList) {
-  GrooveRun run(PlainShaft(), ProfileOnly());
+  GrooveRun run(PlainShaft(), GrooveRun::Options::ProfileOnly());
   AafrProfile& p = *run.recogniser().GetProfile();
   auto* extra = new AafrVertex(FRPosition(0.05, 0.0, 0.0));
   EXPECT_EQ(p.InsertBefore(extra, p.GetEntity(0)), 0);

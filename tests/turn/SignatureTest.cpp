@@ -24,8 +24,10 @@ TEST(SignatureLibrary, CodesAndCounts) {
     int added;
     const char* first;
   };
-  const Case cases[] = {{0, 24, "OD Square Groove"}, {1, 2, "OD V Groove"},
-                        {2, 10, "OD Radius Groove"},  {3, 4, "OD Contour Groove"},
+  const Case cases[] = {{0, 24, "OD Square Groove"},
+                        {1, 2, "OD V Groove"},
+                        {2, 10, "OD Radius Groove"},
+                        {3, 4, "OD Contour Groove"},
                         {5, 2, "OD Chamfer DoveTail Groove"}};
   for (const Case& c : cases) {
     AFR_Lin_List list;
@@ -80,7 +82,8 @@ TEST(SignatureLibrary, ConstraintCountsAndAlternatives) {
   ASSERT_NE(contour, nullptr);
   const int sizes[3] = {14, 11, 14};
   for (int k = 0; k < 3; ++k) {
-    const auto* relaxed = dynamic_cast<const AafrEdgeRelaxedConstraint*>(contour->GetConstraint(2 * k + 1));
+    const auto* relaxed =
+        dynamic_cast<const AafrEdgeRelaxedConstraint*>(contour->GetConstraint(2 * k + 1));
     ASSERT_NE(relaxed, nullptr);
     AFRList<AafrEdgeConstraint*> alternatives;
     relaxed->GetAlternatives(alternatives);
@@ -113,15 +116,9 @@ class Matching : public TurnTest {
   }
 };
 
-GrooveRun::Options ProfileOnly() {
-  GrooveRun::Options o;
-  o.regions = o.match = o.sides = false;
-  return o;
-}
-
 // On the square groove's ring: +C+E+G-E-C+E+G+A.
 TEST_F(Matching, EntitiesAgainstConstraints) {
-  GrooveRun run(SquareGrooveShaft(), ProfileOnly());
+  GrooveRun run(SquareGrooveShaft(), GrooveRun::Options::ProfileOnly());
   const AafrProfile& p = *run.recogniser().GetProfile();
   const AafrEntity* od = p.GetEntity(3);           // E, convex
   const AafrEntity* wallDown = p.GetEntity(5);     // G
@@ -153,7 +150,7 @@ TEST_F(Matching, EntitiesAgainstConstraints) {
 }
 
 TEST_F(Matching, BlendsStandForCorners) {
-  GrooveRun run(ChamferFilletShaft(), ProfileOnly());
+  GrooveRun run(ChamferFilletShaft(), GrooveRun::Options::ProfileOnly());
   const AafrProfile& p = *run.recogniser().GetProfile();
   const AafrEntity* chamfer = p.GetEntity(3);
   const AafrEntity* fillet = p.GetEntity(9);
@@ -168,9 +165,9 @@ TEST_F(Matching, BlendsStandForCorners) {
 // The obtuse corner of a shallow step: concave at 170 degrees.
 TEST_F(Matching, ConcaveAngleAndTangentRules) {
   const double drop = 0.01 * std::tan(10.0 * FR_PI / 180.0);
-  const TurnSection section{{kL, 0.0}, {kL, kR}, {0.05, kR}, {0.04, kR - drop}, {0.0, kR - drop},
-                            {0.0, 0.0}};
-  GrooveRun run(section, ProfileOnly());
+  const TurnSection section{{kL, 0.0},         {kL, kR},         {0.05, kR},
+                            {0.04, kR - drop}, {0.0, kR - drop}, {0.0, 0.0}};
+  GrooveRun run(section, GrooveRun::Options::ProfileOnly());
   const AafrProfile& p = *run.recogniser().GetProfile();
   ASSERT_EQ(RingText(p), "+C+E+F-E+G+A");
   const AafrEntity* corner = p.GetEntity(6);
@@ -184,7 +181,7 @@ TEST_F(Matching, ConcaveAngleAndTangentRules) {
   AafrVertexConstraint tangent(0);
   tangent.SetTangent(1);
   EXPECT_EQ(corner->Matches(&tangent), 0);
-  GrooveRun obround(ObroundGrooveShaft(), ProfileOnly());
+  GrooveRun obround(ObroundGrooveShaft(), GrooveRun::Options::ProfileOnly());
   EXPECT_EQ(obround.recogniser().GetProfile()->GetEntity(6)->Matches(&tangent), 1)
       << "the wall runs tangentially into the floor";
 }

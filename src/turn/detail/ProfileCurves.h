@@ -13,6 +13,9 @@
 
 namespace fr::turn {
 
+// The foot of a profile point on the turning axis, the profile frame's X axis.
+inline FRPosition AxisFoot(const FRPosition& p) { return FRPosition(p.x(), 0.0, 0.0); }
+
 // 0 line, 1 circle, otherwise the kernel's kind of the edge's curve.
 inline int EdgeCurveKind(const MOD_EDGE& edge) {
   const MOD_CURVE curve = edge.geometry();
