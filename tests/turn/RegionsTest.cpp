@@ -67,9 +67,16 @@ std::vector<int> FacesAt(const MOD_BODY& body, const Placement& where, double r,
 class Regions : public TurnTest {};
 
 // The whole stepped shaft as a mill region, its axis given either way: the two diameters
-// between the end lines, the ends at 0 and the length along the positive axis, radius r1.
+// between the end lines, the ends at 0 and the length along the axis, radius r1. An axis
+// along a coordinate axis is taken pointing the positive way; an oblique one keeps its sense.
 TEST_F(Regions, MillRegionProfileExtentsAndRadius) {
-  for (const Placement& where : Placements()) {
+  std::vector<Placement> placements = Placements();
+  Placement oblique{"oblique axis", {}};
+  const double third = 1.0 / std::sqrt(3.0);
+  oblique.at = fixtures::TurnPlacement{{0.01, -0.02, 0.03}, {third, third, third}};
+  placements.push_back(oblique);
+  for (const Placement& where : placements) {
+    const bool coordinateAxis = &where != &placements.back();
     for (bool reversed : {false, true}) {
       MOD_BODY body(fixtures::makeSteppedShaft(where.at));
       const int bodies = SessionBodies();
@@ -86,9 +93,9 @@ TEST_F(Regions, MillRegionProfileExtentsAndRadius) {
       region->GetMaxRadius(radius);
       const FRPosition low = where.point();
       const FRPosition high = where.point() + FRVector(where.axis()) * P::length;
-      // Both placements run along coordinate axes, which are taken pointing the positive way.
-      EXPECT_EQ(FRPosition(left), low) << where.name << reversed;
-      EXPECT_EQ(FRPosition(right), high) << where.name << reversed;
+      const bool flipped = reversed && !coordinateAxis;
+      EXPECT_EQ(FRPosition(left), flipped ? high : low) << where.name << reversed;
+      EXPECT_EQ(FRPosition(right), flipped ? low : high) << where.name << reversed;
       EXPECT_NEAR(radius, P::r1, 1e-9) << where.name;
       EXPECT_EQ(region->IsProtrusionPresent(), 0);
       delete region;
