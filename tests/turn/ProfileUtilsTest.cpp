@@ -62,7 +62,9 @@ TEST_F(ProfileUtils, FacesOfRevolution) {
         EXPECT_EQ(end.num_entry(), 1);
       }
       const int side = TfrGetFaceRadialSide(face, FRPosition(), FRXAxis);
-      if (face.analytic_type() == mil_surf_plane) EXPECT_EQ(side, 0);
+      if (face.analytic_type() == mil_surf_plane) {
+        EXPECT_EQ(side, 0);
+      }
     }
   }
   EXPECT_EQ(tori, 2);
