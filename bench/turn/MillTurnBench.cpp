@@ -1,8 +1,9 @@
-// What the mill-turn outline costs beside reading the part: for each turned corpus part and
-// for a turned shaft of about 600 faces written out and read back, the STEP read and the
-// outer revolve profile of all its faces about its main turning axis, in the same run, and
-// their ratio.
+// What the mill-turn regions and outline cost beside reading the part: for each turned corpus
+// part and for a turned shaft of about 600 faces written out and read back, the STEP read, and
+// the regions of the body with the outer revolve profile of all its faces about its main
+// turning axis, in the same run, and their ratio.
 
+#include "features/CMfgMillTurnRegion.h"
 #include "fixtures/CorpusParts.h"
 #include "fixtures/Timing.h"
 #include "fixtures/TurnFixtures.h"
@@ -11,6 +12,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "turn/millturn/MillTurnProfile.h"
+#include "turn/millturn/MillTurnRegions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,8 +58,16 @@ int FaceCount(int body) {
   return MOD_BODY(body).all_faces(faces);
 }
 
-// The outer revolve profile of every face of the body about its main axis; the sheet goes.
+// The regions of the body and the outer revolve profile of all its faces about its main
+// axis; the regions and the sheet go.
 void OuterProfile(int body, const double point[3], const double axis[3]) {
+  {
+    int tag = body;
+    double a[3] = {axis[0], axis[1], axis[2]}, p[3] = {point[0], point[1], point[2]};
+    CMfgList<CMfgMillTurnRegion*> regions;
+    RecognizeMillTurnRegion(tag, a, p, regions);
+    DeleteMillTurnRegion(regions);
+  }
   MODENT_LIST tags;
   (void)MOD_BODY(body).all_faces(tags);
   AFRList<int> faces;
@@ -89,7 +99,8 @@ void BM_OuterProfile(benchmark::State& state, const std::string& file) {
 
 // Read and outline medians side by side, printed after the runs.
 void Summarise(const std::vector<std::string>& files) {
-  std::printf("\n%-42s %6s %10s %10s %7s\n", "part", "faces", "read ms", "outline ms", "ratio");
+  std::printf("\n%-42s %6s %10s %18s %7s\n", "part", "faces", "read ms", "regions+outline ms",
+              "ratio");
   for (const std::string& file : files) {
     const double read = fr::fixtures::medianMs(5, [&] {
       (void)PK_SESSION_reset();
@@ -100,7 +111,7 @@ void Summarise(const std::vector<std::string>& files) {
     double point[3], axis[3];
     if (bodies.empty() || !fr::fixtures::mainTurningAxis(bodies[0], point, axis)) continue;
     const double outline = fr::fixtures::medianMs(5, [&] { OuterProfile(bodies[0], point, axis); });
-    std::printf("%-42s %6d %10.2f %10.2f %7.2f\n", fr::fixtures::corpusPartName(file).c_str(),
+    std::printf("%-42s %6d %10.2f %18.2f %7.2f\n", fr::fixtures::corpusPartName(file).c_str(),
                 FaceCount(bodies[0]), read, outline, outline / read);
   }
 }

@@ -1,10 +1,13 @@
 // The turned parts of the corpus: the outer revolve profile of each about its main turning
 // axis (the axis most of its turned area turns about), checked against the part itself (the
 // outline turned about the axis encloses the part), against the same part turned and moved
-// elsewhere, and for what it leaves behind; and the turn body of the part's face list.
+// elsewhere, and for what it leaves behind; the turn body of the part's face list; and the
+// part's regions.
 
 #include "TurnTestSupport.h"
+#include "base/geometry/FRBox.h"
 #include "base/geometry/FRTransf.h"
+#include "features/CMfgMillTurnRegion.h"
 #include "fixtures/CorpusParts.h"
 #include "fixtures/TurnFixtures.h"
 #include "kernel/pk.h"
@@ -14,10 +17,10 @@
 #include "modeler/topology/MDLVertex.h"
 #include "turn/millturn/AAFRMillTurn.h"
 #include "turn/millturn/MillTurnProfile.h"
+#include "turn/millturn/MillTurnRegions.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
+#include <cmath>
 #include <string>
 
 namespace fr::turn_test {
@@ -123,22 +126,70 @@ TEST_P(TurnedCorpus, TurnBodyOfTheFaceList) {
   EXPECT_EQ(orphans.Leaked(), 0);
 }
 
-// The folder's STEP files, their extension in either case (the pulleys' is upper case).
-std::vector<std::string> TurnedParts() {
-  std::vector<std::string> parts;
-  std::error_code error;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(FR_CORPUS_DIR) + "/turned", error)) {
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".stp" || ext == ".step") parts.push_back(entry.path().string());
+// The part's regions about its axis, each profiled as a mill region: every region's faces
+// are the part's, each face lies in a region, and each region lies within the part's reach
+// along the axis and away from it.
+TEST_P(TurnedCorpus, RegionsCoverThePart) {
+  const std::vector<int> all = FacesOf(body);
+  double low = 1e300, high = -1e300, reach = 0.0;
+  const FRUnitVector u =
+      normalise(axis * (std::fabs(axis.x()) < 0.9 ? FRVector(1, 0, 0) : FRVector(0, 1, 0)));
+  const FRUnitVector w = normalise(axis * u);
+  for (int face : all) {
+    FRPosition p;
+    for (const FRUnitVector& d : {axis, -axis}) {
+      if (MOD_FACE(face).get_extreme_pos(d, u, w, p) != 1) continue;
+      const double z = (p - point) % FRVector(axis);
+      low = std::min(low, z);
+      high = std::max(high, z);
+    }
   }
-  std::sort(parts.begin(), parts.end());
-  return parts;
+  // No point of the part is farther from the axis than the farthest corner of its box.
+  const FRBox box = body.get_box();
+  for (int corner = 0; corner < 8; ++corner) {
+    const FRPosition c(corner & 1 ? box.high().x() : box.low().x(),
+                       corner & 2 ? box.high().y() : box.low().y(),
+                       corner & 4 ? box.high().z() : box.low().z());
+    reach = std::max(reach, c.distance(c.project(point, axis)));
+  }
+
+  OrphanScope orphans;
+  const int bodies = SessionBodies();
+  int tag = body.data();
+  double a[3] = {axis.x(), axis.y(), axis.z()}, p[3] = {point.x(), point.y(), point.z()};
+  CMfgList<CMfgMillTurnRegion*> regions;
+  RecognizeMillTurnRegion(tag, a, p, regions);
+  ASSERT_GT(regions.GetCount(), 0);
+  std::vector<int> covered;
+  for (auto at = regions.GetHeadPosition(); at;) {
+    CMfgMillTurnRegion* region = regions.GetNext(at);
+    AFRList<int> faces;
+    region->GetFaceList(faces);
+    for (int f : TagsOf(faces)) {
+      EXPECT_TRUE(std::find(all.begin(), all.end(), f) != all.end());
+      covered.push_back(f);
+    }
+    FRPosition target = point;
+    if (SetMillRegionProfile(region, target, 0) != 1) continue;
+    double left[3], right[3], radius = 0.0;
+    region->GetLeftExtent(left);
+    region->GetRightExtent(right);
+    region->GetMaxRadius(radius);
+    for (const double* e : {left, right}) {
+      const double z = (FRPosition(e) - point) % FRVector(axis);
+      EXPECT_TRUE(z > low - 1e-6 && z < high + 1e-6) << z << " " << low << " " << high;
+    }
+    EXPECT_LT(radius, reach + 1e-6);
+  }
+  std::sort(covered.begin(), covered.end());
+  covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+  EXPECT_TRUE(SameSet(covered, all));
+  DeleteMillTurnRegion(regions);
+  EXPECT_EQ(SessionBodies(), bodies);
+  EXPECT_EQ(orphans.Leaked(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Turned, TurnedCorpus, testing::ValuesIn(TurnedParts()),
+INSTANTIATE_TEST_SUITE_P(Turned, TurnedCorpus, testing::ValuesIn(fixtures::corpusSteps("turned")),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return fixtures::corpusPartName(info.param);
                          });

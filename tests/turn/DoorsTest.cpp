@@ -2,10 +2,12 @@
 // region lists deleted, the top and bottom faces of a plate.
 
 #include "TurnTestSupport.h"
+#include "base/containers/AFR_Lin_List.h"
 #include "features/CMfgMillTurnRegion.h"
 #include "fixtures/SheetMetalFixtures.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
+#include "turn/AafrSignature.h"
 #include "turn/millturn/MillTurnProfile.h"
 
 #include <cmath>
@@ -53,6 +55,18 @@ TEST_F(MillTurnDoors, TopAndBottomFaceQueryOfAPlate) {
   EXPECT_EQ(RecognizeTopBottomFaces(top, bottom, tops, bottoms), 1);
   EXPECT_EQ(RecognizeTopBottomFaces(top, side, tops, bottoms), 0);
   EXPECT_EQ(RecognizeTopBottomFaces(0, bottom, tops, bottoms), 0);
+}
+
+// The mapper's turning callback answers what it does not pass on from the signature library.
+TEST(MillTurnDefaultCallback, AnswersWithTheSignatureLibrary) {
+  AFR_Lin_List list;
+  EXPECT_EQ(TfrDefaultTurningCallback(1, &list), 1);
+  ASSERT_EQ(list.num_entry(), 2);
+  EXPECT_STREQ(static_cast<AafrSignature*>(list[0])->GetName(), "OD V Groove");
+  EXPECT_EQ(TfrDefaultTurningCallback(4, &list), 1);
+  EXPECT_EQ(list.num_entry(), 0);
+  EXPECT_EQ(TfrDefaultTurningCallback(77, &list), 1);
+  EXPECT_EQ(list.num_entry(), 0);
 }
 
 }  // namespace

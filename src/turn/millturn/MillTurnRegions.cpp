@@ -5,6 +5,7 @@
 #include "features/CMfgMillTurnRegion.h"
 #include "features/FRProfileSegment.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/handles/MDLEntity.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
@@ -17,6 +18,17 @@ namespace {
 void DeleteSheet(MOD_BODY& body) {
   if (!body.isNULL()) (void)body.delete_body();
   body = MOD_BODY();
+}
+
+// The pieces of a copy of one sheet less a copy of another. A subtraction that leaves
+// nothing (or cannot run) hands its arguments back: those copies are deleted here.
+void SubtractSheetCopies(const MOD_BODY& from, const MOD_BODY& less, MODENT_LIST& pieces) {
+  MOD_BODY target = from.copy(), tool = less.copy();
+  const int copies[2] = {target.data(), tool.data()};
+  if (target.subtract(tool, pieces) == 1) return;
+  for (int tag : copies) {
+    if (tag != 0 && MOD_ENT(tag).GetType() == mod_ent_body) (void)MOD_BODY(tag).delete_body();
+  }
 }
 
 // A straight edge along the axis line.
@@ -72,10 +84,7 @@ FRUnitVector RegionAxis(const CMfgMillTurnRegion& region) {
 void TrimCombinedProfileSheet(const MOD_BODY& whole, MOD_BODY& combined,
                               const FRMap<int, int>& edgeFaces, const AFRList<int>& radialFaces) {
   MODENT_LIST pieces;
-  {
-    MOD_BODY target = combined.copy(), tool = whole.copy();
-    (void)target.subtract(tool, pieces);
-  }
+  SubtractSheetCopies(combined, whole, pieces);
   const MOD_FACE combinedFace = combined.face();
   for (int i = 0; i < pieces.num_ents(); ++i) {
     MOD_BODY piece(pieces.get(i));
@@ -232,10 +241,7 @@ int CombineProfileBodiesForTurnRegion(CMfgMillTurnRegion* region, MOD_BODY& whol
   const FRPosition reference(referenceCoords);
   *combined = regionSheet.copy();
   MODENT_LIST pieces;
-  {
-    MOD_BODY target = whole.copy(), tool = regionSheet.copy();
-    (void)target.subtract(tool, pieces);
-  }
+  SubtractSheetCopies(whole, regionSheet, pieces);
   for (int i = 0; i < pieces.num_ents(); ++i) {
     MOD_BODY piece(pieces.get(i));
     MODENT_LIST edges;

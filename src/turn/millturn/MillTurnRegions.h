@@ -12,6 +12,7 @@
 
 #include "base/FRExport.h"
 #include "base/containers/AFRList.h"
+#include "base/containers/CMfgList.h"
 #include "base/containers/FRMap.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -20,6 +21,28 @@
 #include "modeler/topology/MDLCurve.h"
 
 class CMfgMillTurnRegion;
+
+// ---- Regions of a part ----
+// Each form divides the body into regions about the axis (direction and a point on it, three
+// doubles each) with the turning recogniser's region manager, telling the host before (code
+// 23) and after (code 24), and appends one new record per region, the host's to delete
+// (DeleteMillTurnRegion): type 0 mill, 1 and 2 turn, 5 any other. Nothing is added for a
+// null axis, a body of at most one face, a stop from the host or when the manager fails. An
+// attribute-definition prefix is set ("Fabscape") when none is.
+
+// Between consecutive boundary edges (circular edges about the axis; other tags are left
+// out).
+FR_API void RecognizeMillTurnRegion(int& body, AFRList<int>& edges, double* axis, double* position,
+                                    CMfgList<CMfgMillTurnRegion*>& regions);
+// Between consecutive split positions (count triples of doubles; only their axial
+// coordinates count).
+FR_API void RecognizeMillTurnRegion(int& body, const int& count, double* positions, double* axis,
+                                    double* position, CMfgList<CMfgMillTurnRegion*>& regions);
+// Boundaries found from the body's outer revolve profile.
+FR_API void RecognizeMillTurnRegion(int& body, double* axis, double* position,
+                                    CMfgList<CMfgMillTurnRegion*>& regions);
+
+// ---- Profiles of a region ----
 
 // The region's profile, extents, largest radius and protrusion flag from its own outer
 // revolve profile completed with pieces of the whole body's, turned into the half-plane that
