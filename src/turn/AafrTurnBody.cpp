@@ -36,15 +36,6 @@ bool IsRevolvedKind(MILSurfaceType kind) {
   return kind == MIL_SURFACE_CONE || kind == MIL_SURFACE_TORUS || kind == MIL_SURFACE_REVOLVE;
 }
 
-bool SimplifiedAxis(const MOD_FACE& face, MILSurfaceType& kind, FRPosition& point,
-                    FRUnitVector& axis) {
-  int simplified = 0;
-  double d1 = 0.0, d2 = 0.0;
-  return MILFace(face.data())
-             .GetSimplifiedSurfParams2(kind, simplified, point, axis, d1, d2)
-             .GetStatus() == MIL_STATUS_OK;
-}
-
 // The first face (of the list, when one is given) turned about the axis and facing away
 // from it; empty when none.
 MOD_FACE FindTurningFace(const MOD_BODY& body, const FRPosition& p, const FRUnitVector& a,
@@ -57,7 +48,7 @@ MOD_FACE FindTurningFace(const MOD_BODY& body, const FRPosition& p, const FRUnit
     MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
     FRPosition point;
     FRUnitVector axis;
-    if (!SimplifiedAxis(face, kind, point, axis) || !IsRevolvedKind(kind)) continue;
+    if (!TfrGetSimplifiedAxis(face, kind, point, axis) || !IsRevolvedKind(kind)) continue;
     if (TfrGetFaceRadialSide(face, point, axis) != 1) continue;
     if (TfrAreAxesCoincident(a, p, axis, point)) return face;
   }
@@ -130,7 +121,7 @@ int AafrGrooveRecogniser::BuildTurnBodyFromFace(const MOD_FACE& face, MOD_BODY& 
   MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
   FRPosition point;
   FRUnitVector ownAxis;
-  if (!SimplifiedAxis(face, kind, point, ownAxis) || !IsRevolvedKind(kind)) return 0;
+  if (!TfrGetSimplifiedAxis(face, kind, point, ownAxis) || !IsRevolvedKind(kind)) return 0;
   AAFRMillTurn builder;
   const FRUnitVector& direction = a ? *a : ownAxis;
   double axis[3], position[3];

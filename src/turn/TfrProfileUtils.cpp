@@ -430,3 +430,14 @@ void TfrJoinProfileSegments(AFRList<FRProfileSegment*>* list, const FRUnitVector
   }
   for (int i = 0; i < bridges.num_entry(); ++i) delete bridges[i];
 }
+
+int TfrGetSimplifiedAxis(const MOD_FACE& face, MILSurfaceType& kind, FRPosition& point,
+                         FRUnitVector& axis) {
+  int simplified = 0;
+  double d1 = 0.0, d2 = 0.0;
+  return MILFace(face.data())
+                     .GetSimplifiedSurfParams2(kind, simplified, point, axis, d1, d2)
+                     .GetStatus() == MIL_STATUS_OK
+             ? 1
+             : 0;
+}

@@ -29,6 +29,11 @@ FRPosition TfrPositionFromArray(const double xyz[3]);
 // 3, the number of values written.
 int TfrPositionToArray(const FRPosition& position, double xyz[3]);
 
+// The face's simplified surface kind with its axis point and direction: 1 when the query
+// succeeded.
+int TfrGetSimplifiedAxis(const MOD_FACE& face, MILSurfaceType& kind, FRPosition& point,
+                         FRUnitVector& axis);
+
 int TfrGetFaceNormalSide(const MOD_FACE& face, const FRVector& direction);
 // 1 an outer turned surface, 2 a bore.
 int TfrGetFaceRadialSide(const MOD_FACE& face, const FRPosition& axisPoint,

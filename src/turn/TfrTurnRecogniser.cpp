@@ -30,15 +30,6 @@ FRUnitVector RegionAxis(const TfrRegion& region) {
   return FRUnitVector(a);
 }
 
-bool SimplifiedAxis(const MOD_FACE& face, MILSurfaceType& kind, FRPosition& point,
-                    FRUnitVector& axis) {
-  int simplified = 0;
-  double d1 = 0.0, d2 = 0.0;
-  return MILFace(face.data())
-             .GetSimplifiedSurfParams2(kind, simplified, point, axis, d1, d2)
-             .GetStatus() == MIL_STATUS_OK;
-}
-
 // Deletes a temporary recogniser together with the working copy of the part it made.
 void DeleteTemporary(AafrGrooveRecogniser* recogniser) {
   MOD_BODY work = recogniser->GetBody();
@@ -323,7 +314,7 @@ int TfrTurnRecogniser::HasOuterCoaxialFace(TfrRegion* region) {
     MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
     FRPosition point;
     FRUnitVector own;
-    if (!SimplifiedAxis(face, kind, point, own)) continue;
+    if (!TfrGetSimplifiedAxis(face, kind, point, own)) continue;
     if (kind != MIL_SURFACE_TORUS && kind != MIL_SURFACE_CONE && kind != MIL_SURFACE_REVOLVE) {
       continue;
     }

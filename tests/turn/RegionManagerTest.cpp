@@ -2,6 +2,7 @@
 // and the part's outer revolve profile.
 
 #include "TurnTestSupport.h"
+#include "fixtures/GrooveFixtures.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
@@ -119,6 +120,43 @@ TEST_F(RegionManager, FromTheBodyAlone) {
     EXPECT_EQ(SessionBodies(), bodies) << c.name;
     (void)body.delete_body();
   }
+}
+
+// A square collar milled between two turned ends: the outline changes from turned faces to
+// the collar's envelope and back, so the part splits into three regions along the axis, the
+// collar's region the only one of the mill-turn type.
+TEST_F(RegionManager, ACollarBetweenTurnedEnds) {
+  const double r = 0.02, length = 0.1, x0 = 0.03, x1 = 0.06, h = 0.025;
+  MOD_BODY body(fixtures::makeCollaredShaft(r, length, x0, x1, h));
+  ASSERT_FALSE(body.isNULL());
+  // The faces a machinist sees in each stretch: a face whose box lies within a stretch
+  // (within 1e-6), the collar's end faces shared with the turned ends beside them.
+  std::vector<int> left, collar, right;
+  for (int face : FacesOf(body)) {
+    const FRBox box = MOD_FACE(face).get_box();
+    const double lo = box.low().x(), hi = box.high().x();
+    if (hi < x0 + 1e-6) left.push_back(face);
+    if (lo > x0 - 1e-6 && hi < x1 + 1e-6) collar.push_back(face);
+    if (lo > x1 - 1e-6) right.push_back(face);
+  }
+  ASSERT_EQ(collar.size(), 6u);
+  const int bodies = SessionBodies();
+  TfrRegionManager manager;
+  manager.Init(body, FRXAxis, FRPosition(), 0);
+  ASSERT_EQ(manager.GetResult(), 1);
+  AFRList<TfrRegion*>& regions = manager.GetRegionList();
+  ASSERT_EQ(regions.num_entry(), 3);
+  const std::vector<int>* expected[] = {&left, &collar, &right};
+  const int types[] = {0, 2, 0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(SameSet(TagsOf(regions[i]->faces), *expected[i])) << i;
+    EXPECT_EQ(regions[i]->GetRegionType(), types[i]) << i;
+    EXPECT_EQ(regions[i]->GetRegionIndex(), i);
+    EXPECT_EQ(regions[i]->GetRegionCount(), 3);
+    EXPECT_EQ(regions[i]->GetEndRegion(), i == 1 ? 0 : 1) << i;
+    delete regions[i];
+  }
+  EXPECT_EQ(SessionBodies(), bodies);
 }
 
 TEST_F(RegionManager, SlabTests) {
