@@ -180,8 +180,8 @@ int runExtrude(const std::vector<std::string>& args) {
   if (!request.output.empty() && !request.suppress) {
     return badArguments("'-o' writes a suppressed part: add --suppress");
   }
-  if (!request.output.empty() && sameFile(request.part, request.output)) {
-    return badArguments("'-o' would overwrite the part read: name another file");
+  if (!request.output.empty()) {
+    if (const int bad = checkOutput(request.part, request.output)) return bad;
   }
   return extrude(request);
 }

@@ -85,6 +85,11 @@ int badArguments(const std::string& problem);
 // (with the problem printed) for an unknown option, a second part or an empty name.
 int takePart(const std::string& arg, std::string& part);
 
+// Checks -o OUT before any work: kBadArgs (with the problem printed) when OUT is the part read
+// (the same file, or the same path once resolved) or has an extension the host does not
+// write, kFailed when OUT exists and cannot be replaced; 0 when it may be written.
+int checkOutput(const std::string& part, const std::string& output);
+
 // Writes the part's bodies to path, as STEP (".stp", ".step") or BRep (".brep", ".brp"), by
 // the extension (any case), through the kernel's safe save. On failure prints why on stderr
 // and returns false; an existing file is then left as it was.

@@ -265,6 +265,8 @@ int runInspect(const std::vector<std::string>& args) {
       withFaces = true;
     } else if (arg == "--edges") {
       withEdges = true;
+    } else if (arg == "--quiet") {
+      // Inspect shows no progress; taken as every verb takes it.
     } else if (const int bad = takePart(arg, part)) {
       return bad;
     }

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace fabscape {
 
@@ -126,15 +125,6 @@ bool pickEdges(const Part& part, const std::vector<PK_EDGE_t>& mapped,
     edges.push_back(mapped[index]);
   }
   return oneBody(part, edges, body, PK_EDGE_ask_body);
-}
-
-bool sameFile(const std::string& part, const std::string& output) {
-  if (part.empty()) return false;
-  if (part == output) return true;
-  struct stat a {};
-  struct stat b {};
-  return stat(part.c_str(), &a) == 0 && stat(output.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
 }
 
 double solidVolume(PK_BODY_t body) {

@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sys/wait.h>
 
 namespace fr::kernel_test {
 namespace {
@@ -137,6 +139,29 @@ TEST_F(Inspect, ADamagedStepFileNamesTheEntity) {
   std::remove(path.c_str());
 }
 
+// The document is JSON whatever the part's name holds, and a document that cannot be written
+// is a failure that says so.
+TEST_F(Inspect, TheAnswerIsValidJsonOrAFailureThatSaysSo) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  // Latin-1 bytes, a lone continuation byte, an overlong slash, and one good UTF-8 letter.
+  const std::string path = tempPath("n\xe9\x80\xc0\xaf-\xc3\xa9.brep");
+  ASSERT_EQ(PK_PART_transmit(1, &block, path.c_str()), 0);
+  const ToolRun run = runFabscape("inspect --quiet '" + path + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("n\\ufffd\\ufffd\\ufffd\\ufffd-\xc3\xa9.brep\","), std::string::npos)
+      << run.out;
+  std::remove(path.c_str());
+
+  const std::string err = tempPath("full.err");
+  const int status =
+      std::system((std::string(FR_FABSCAPE) + " inspect --quiet >/dev/full 2>" + err).c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(fileText(err).rfind("fabscape: the answer could not be written to standard output", 0),
+            0u)
+      << fileText(err);
+  std::remove(err.c_str());
+}
+
 TEST_F(Inspect, BadArgumentsAndHelp) {
   struct Case {
     const char* args;
@@ -158,7 +183,7 @@ TEST_F(Inspect, BadArgumentsAndHelp) {
     const ToolRun run = runFabscape(args);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("usage: fabscape ", 0), 0u);
-    EXPECT_NE(run.out.find("inspect [--faces] [--edges] [PART]"), std::string::npos);
+    EXPECT_NE(run.out.find("inspect [--quiet] [--faces] [--edges] [PART]"), std::string::npos);
     EXPECT_EQ(run.err, "");
   }
 }

@@ -32,10 +32,12 @@ std::string& lastReadProblem();
 [[nodiscard]] PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path);
 
 // Writes exactly path, or nothing: write fills a new temporary file beside it (with the
-// permissions a plain create would give), which is renamed over the target once write says
-// it is complete. A false answer or an exception removes the temporary file.
-[[nodiscard]] PK_ERROR_code_t writeThroughTemp(const std::string& path,
-                                               const std::function<bool(const std::string&)>& write);
+// target's mode when it exists, else the permissions a plain create would give), which is
+// flushed to disk and renamed over the target once write says it is complete. A false answer,
+// an exception or a signal that ends the process removes the temporary file. A target that is
+// not a plain file, or that the caller may not (or nobody may) write, is left as it is.
+[[nodiscard]] PK_ERROR_code_t writeThroughTemp(
+    const std::string& path, const std::function<bool(const std::string&)>& write);
 
 // The shape to write for the given parts: the body's own shape for one, a compound of them
 // for several. Fails on a tag that names no body.
