@@ -310,8 +310,7 @@ int blends(const std::string& name, bool quiet, bool suppress, const std::string
                  part.label().c_str());
     return kFailed;
   }
-  std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
-                    ",\n  \"bodies\": [";
+  std::string out = "{\n  " + partFields(part) + ",\n  \"bodies\": [";
   bool failed = false;
   for (size_t i = 0; i < part.bodies.size() && !failed; ++i) {
     Result result;

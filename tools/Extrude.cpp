@@ -107,9 +107,7 @@ int extrude(const Request& request) {
   Picks picks;
   if (!takePicks(part, mapped, request, picks)) return kFailed;
 
-  std::string out =
-      "{\n  \"part\": " + (request.part.empty() ? std::string("null") : quoted(request.part)) +
-      ",\n  \"pick\": " + pickEntry(request);
+  std::string out = "{\n  " + partFields(part) + ",\n  \"pick\": " + pickEntry(request);
   // Each sense in turn; the first that recognises a feature is the answer.
   IfrExtrusionFeature feature;
   std::vector<int> codes;

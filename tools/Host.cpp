@@ -155,7 +155,8 @@ bool loadPart(const std::string& name, Part& part) {
     }
     part.bodies = parts.take(n);
   }
-  // The kernel lists a body's faces in the file's face order, bodies in file order.
+  // Faces as the file numbers them (a face two solids share has one index, faces left out
+  // keep theirs); the sample part's in the kernel's order, bodies one after the other.
   int next = 1;
   for (const PK_BODY_t body : part.bodies) {
     int n = 0;
@@ -165,9 +166,31 @@ bool loadPart(const std::string& name, Part& part) {
                    part.label().c_str());
       return false;
     }
-    for (const PK_FACE_t face : faces.take(n)) part.faceIndex.emplace(face, next++);
+    for (const PK_FACE_t face : faces.take(n)) {
+      int index = next++;
+      if (!name.empty() && FR_KERNEL_ENTITY_ask_file_index(face, &index) != PK_ERROR_no_errors) {
+        index = 0;
+      }
+      if (index > 0) part.faceIndex.emplace(face, index);
+    }
+  }
+  if (!name.empty()) {
+    int n = 0;
+    Owned<int> left;
+    if (FR_KERNEL_ask_receive_left_out(&n, left.out()) == PK_ERROR_no_errors) {
+      part.leftOut = left.take(n);
+    }
   }
   return true;
+}
+
+std::string partFields(const Part& part) {
+  std::string out = "\"part\": " + (part.name.empty() ? std::string("null") : quoted(part.name));
+  if (!part.leftOut.empty()) {
+    out += ",\n  \"left_out\": {\"faces\": " + intArray(part.leftOut) +
+           ", \"why\": \"faces and sheets beside the solids: only the solids are read\"}";
+  }
+  return out;
 }
 
 int badArguments(const std::string& problem) {

@@ -67,12 +67,19 @@ struct Part {
   std::vector<PK_BODY_t> bodies;
   std::map<PK_FACE_t, int> faceIndex;
 
+  // The file's faces the reader left out of the bodies (sheets beside solids), by index.
+  std::vector<int> leftOut;
+
   // The index of a face, or 0 for a face the file did not have (one a change made).
   [[nodiscard]] int indexOf(PK_FACE_t face) const;
   [[nodiscard]] std::vector<int> indicesOf(const std::vector<PK_FACE_t>& faces) const;
   // The file as named in messages.
   [[nodiscard]] std::string label() const { return name.empty() ? "sample part" : name; }
 };
+
+// The document's first fields: "part" (the file, null for the sample part) and, when the
+// reader left faces of the file out of the bodies, "left_out" with them and why.
+std::string partFields(const Part& part);
 
 // Reads PART, or builds the sample part when PART is empty. On failure prints why on stderr
 // and returns false.

@@ -33,7 +33,19 @@ std::vector<PK_EDGE_t> mappedEdges(const Part& part) {
   for (const PK_BODY_t body : part.bodies) {
     const std::vector<int> tags = fabscape::tags(
         [&](int* n, int** a) { return FR_KERNEL_BODY_ask_mapped_edges(body, n, a); }, "edges");
-    edges.insert(edges.end(), tags.begin(), tags.end());
+    if (part.name.empty()) {
+      edges.insert(edges.end(), tags.begin(), tags.end());
+      continue;
+    }
+    // A part file numbers the edges of its whole shape: an edge two solids share is one.
+    for (const PK_EDGE_t edge : tags) {
+      int index = 0;
+      if (edge == PK_ENTITY_null) continue;
+      check(FR_KERNEL_ENTITY_ask_file_index(edge, &index), "edge numbers");
+      if (index <= 0) continue;
+      if (static_cast<size_t>(index) >= edges.size()) edges.resize(index + 1, PK_ENTITY_null);
+      if (edges[index] == PK_ENTITY_null) edges[index] = edge;
+    }
   }
   return edges;
 }

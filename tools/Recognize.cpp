@@ -2,7 +2,6 @@
 // of the part, and the features they find.
 
 #include "Host.h"
-
 #include "base/messages/FROutcome.h"
 #include "features/CMfgCompoundHoleFeature.h"
 #include "features/CMfgFeatureContainer.h"
@@ -11,12 +10,11 @@
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fabscape {
@@ -70,36 +68,56 @@ std::string triple(const double v[3]) {
 
 const char* typeName(int type) {
   switch (type) {
-    case MFG_HOLE_FEATURE: return "hole";
-    case MFG_HOLE_CHAIN: return "hole chain";
-    case MFG_COUNTER_BORE_HOLE: return "counterbored hole";
-    case MFG_COUNTER_DRILL_HOLE: return "counterdrilled hole";
-    case MFG_COUNTER_SUNK_HOLE: return "countersunk hole";
-    case MFG_SIMPLE_HOLE: return "simple hole";
-    case MFG_TAPER_HOLE: return "tapered hole";
-    case MFG_USER_DEFINED_COMPOUND_HOLE: return "user-defined compound hole";
-    default: return "feature";
+    case MFG_HOLE_FEATURE:
+      return "hole";
+    case MFG_HOLE_CHAIN:
+      return "hole chain";
+    case MFG_COUNTER_BORE_HOLE:
+      return "counterbored hole";
+    case MFG_COUNTER_DRILL_HOLE:
+      return "counterdrilled hole";
+    case MFG_COUNTER_SUNK_HOLE:
+      return "countersunk hole";
+    case MFG_SIMPLE_HOLE:
+      return "simple hole";
+    case MFG_TAPER_HOLE:
+      return "tapered hole";
+    case MFG_USER_DEFINED_COMPOUND_HOLE:
+      return "user-defined compound hole";
+    default:
+      return "feature";
   }
 }
 
 const char* templateName(int type) {
   switch (type) {
-    case MFG_COUNTER_BORE_HOLE: return "HOLECTRBORE";
-    case MFG_COUNTER_DRILL_HOLE: return "HOLECTRDRILL";
-    case MFG_COUNTER_SUNK_HOLE: return "HOLECTRSUNK";
-    case MFG_SIMPLE_HOLE: return "SIMPLEHOLE";
-    case MFG_TAPER_HOLE: return "TAPERHOLE";
-    default: return nullptr;
+    case MFG_COUNTER_BORE_HOLE:
+      return "HOLECTRBORE";
+    case MFG_COUNTER_DRILL_HOLE:
+      return "HOLECTRDRILL";
+    case MFG_COUNTER_SUNK_HOLE:
+      return "HOLECTRSUNK";
+    case MFG_SIMPLE_HOLE:
+      return "SIMPLEHOLE";
+    case MFG_TAPER_HOLE:
+      return "TAPERHOLE";
+    default:
+      return nullptr;
   }
 }
 
 const char* endName(int end) {
   switch (end) {
-    case MFG_END_BLIND: return "blind";
-    case MFG_END_DOUBLE_BLIND: return "closed at both ends";
-    case MFG_END_THROUGH: return "through";
-    case MFG_END_HOLE_MIXED: return "mixed";
-    default: return "not set";
+    case MFG_END_BLIND:
+      return "blind";
+    case MFG_END_DOUBLE_BLIND:
+      return "closed at both ends";
+    case MFG_END_THROUGH:
+      return "through";
+    case MFG_END_HOLE_MIXED:
+      return "mixed";
+    default:
+      return "not set";
   }
 }
 
@@ -168,7 +186,8 @@ std::string segmentEntry(const Part& part, const CMfgHoleFeature& s) {
   out += ", \"diameters\": [" + number(2 * s.GetRadiusAtExtent1()) + ", " +
          number(2 * s.GetRadiusAtExtent2()) + "]";
   out += ", \"depth\": " + number(s.GetDepth());
-  if (std::fabs(s.GetDraftAngle()) > 0) out += ", \"draft_angle\": " + number(s.GetDraftAngle() * kDegrees);
+  if (std::fabs(s.GetDraftAngle()) > 0)
+    out += ", \"draft_angle\": " + number(s.GetDraftAngle() * kDegrees);
   out += ", \"axis\": " + triple(axis) + ", \"axis_position\": " + triple(at);
   out += ", \"end_types\": [" + quoted(endName(s.GetEndType1())) + ", " +
          quoted(endName(s.GetEndType2())) + "]";
@@ -194,8 +213,9 @@ std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>&
   std::vector<int> typeValues;
   auto pos = types.GetHeadPosition();
   while (pos) typeValues.push_back(types.GetNext(pos));
-  return "\"parents\": " + intArray(idsOf(parents)) + ", \"parent_interaction_types\": " +
-         intArray(typeValues) + ", \"children\": " + intArray(idsOf(children)) +
+  return "\"parents\": " + intArray(idsOf(parents)) +
+         ", \"parent_interaction_types\": " + intArray(typeValues) +
+         ", \"children\": " + intArray(idsOf(children)) +
          ", \"interacting\": " + intArray(idsOf(interacting));
 }
 
@@ -203,9 +223,10 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
                          const std::map<const CMfgFeature*, int>& ids) {
   AFRList<int> faces;
   f.GetFeatureFaces(faces);
-  std::string out = "        {\"id\": " + std::to_string(id) + ", \"type\": " +
-                    quoted(typeName(f.GetType())) + ", \"type_code\": " +
-                    std::to_string(f.GetType()) + ", \"faces\": " + faceIndices(part, faces);
+  std::string out = "        {\"id\": " + std::to_string(id) +
+                    ", \"type\": " + quoted(typeName(f.GetType())) +
+                    ", \"type_code\": " + std::to_string(f.GetType()) +
+                    ", \"faces\": " + faceIndices(part, faces);
   if (const auto* chain = dynamic_cast<const CMfgHoleChain*>(&f)) {
     double axis[3] = {0, 0, 0};
     chain->GetChainAxis(axis);
@@ -267,8 +288,8 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body) {
     const FROutcome* o = outcomes.GetNext(pos);
     const FRMessage message = FRGetMessage(o->GetErrorCode());
     out += std::string(first ? "" : ", ") + "{\"code\": " + std::to_string(o->GetErrorCode()) +
-           ", \"name\": " + quoted(message.name ? message.name : "") + ", \"text\": " +
-           quoted(message.text ? message.text : "") + "}";
+           ", \"name\": " + quoted(message.name ? message.name : "") +
+           ", \"text\": " + quoted(message.text ? message.text : "") + "}";
     first = false;
   }
   out += "]\n    }";
@@ -283,8 +304,7 @@ int recognize(const std::string& name, bool quiet) {
   if (!loadPart(name, part)) return kFailed;
   Bar& state = bar();
   state.shown = !quiet && isatty(STDERR_FILENO);
-  std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
-                    ",\n  \"bodies\": [";
+  std::string out = "{\n  " + partFields(part) + ",\n  \"bodies\": [";
   for (size_t i = 0; i < part.bodies.size(); ++i) {
     const Recognised r = recognizeBody(part, part.bodies[i]);
     if (r.failed) {

@@ -60,8 +60,7 @@ int revolve(const Request& request) {
   if (!pickFaces(part, request.faces, faces, body)) return kFailed;
 
   std::string out =
-      "{\n  \"part\": " + (request.part.empty() ? std::string("null") : quoted(request.part)) +
-      ",\n  \"pick\": {\"faces\": " + intArray(request.faces) + "}";
+      "{\n  " + partFields(part) + ",\n  \"pick\": {\"faces\": " + intArray(request.faces) + "}";
   IfrRevolveFeature feature;
   std::vector<int> codes;
   for (const int sense : request.senses) {

@@ -4,6 +4,7 @@
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
 #include "fixtures/Numbers.h"
+#include "fixtures/PartFileFixtures.h"
 #include "fixtures/PartFixtures.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sys/wait.h>
 
 namespace fr::kernel_test {
@@ -160,6 +162,44 @@ TEST_F(Inspect, TheAnswerIsValidJsonOrAFailureThatSaysSo) {
             0u)
       << fileText(err);
   std::remove(err.c_str());
+}
+
+// Faces take their index from the file's whole shape: a sheet left out beside a solid keeps
+// its numbers (and the answer says it was left out), a face two solids share is one face.
+TEST_F(Inspect, FacesAreNumberedAsTheFileHasThem) {
+  const PK_BODY_t sheet = fixtures::makeHoledSheet(0.04, 0.03, 0.005);
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  int sheetFaces = 0;
+  ASSERT_EQ(PK_BODY_ask_faces(sheet, &sheetFaces, nullptr), 0);
+  const PK_BODY_t sheetFirst[] = {sheet, block};
+  const std::string withSheet = tempPath("sheet-and-block.brep");
+  ASSERT_EQ(PK_PART_transmit(2, sheetFirst, withSheet.c_str()), 0);
+  const ToolRun run = runFabscape("inspect --faces " + withSheet);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<double> expected, left;
+  for (int i = 1; i <= sheetFaces; ++i) left.push_back(i);
+  for (int i = 1; i <= 6; ++i) expected.push_back(sheetFaces + i);
+  const std::vector<double> indices = numbersAfter(run.out, "index");
+  EXPECT_EQ(std::set<double>(indices.begin(), indices.end()),
+            std::set<double>(expected.begin(), expected.end()))
+      << run.out;
+  std::string leftList = "\"left_out\": {\"faces\": [";
+  for (int i = 1; i <= sheetFaces; ++i) leftList += (i > 1 ? ", " : "") + std::to_string(i);
+  EXPECT_NE(run.out.find(leftList + "], \"why\": "), std::string::npos) << run.out;
+  std::remove(withSheet.c_str());
+
+  const std::string shared = tempPath("two-blocks.brep");
+  ASSERT_TRUE(fixtures::writeTwoBlocksSharingAFace(shared));
+  const ToolRun two = runFabscape("inspect --faces " + shared);
+  ASSERT_EQ(two.exitCode, 0) << two.err;
+  const std::vector<double> both = numbersAfter(two.out, "index");
+  ASSERT_EQ(both.size(), 12u) << two.out;  // six faces listed for each block
+  const std::set<double> distinct(both.begin(), both.end());
+  EXPECT_EQ(distinct.size(), 11u);
+  EXPECT_EQ(*distinct.begin(), 1);
+  EXPECT_EQ(*distinct.rbegin(), 11);
+  EXPECT_EQ(two.out.find("left_out"), std::string::npos);
+  std::remove(shared.c_str());
 }
 
 TEST_F(Inspect, BadArgumentsAndHelp) {

@@ -3,6 +3,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/BrepCheck.h"
 #include "kernel/occt/FaceNames.h"
+#include "kernel/occt/FileOrder.h"
 #include "kernel/occt/StepCheck.h"
 #include "kernel/pk_session.h"
 
@@ -58,11 +59,18 @@ TopoDS_Shell wrap(const TopoDS_Shape& face) {
 // Sews faces and returns the resulting shells (a face left alone becomes one too). A sewn
 // face keeps the name of the face it was made from.
 void sewFaces(const std::vector<TopoDS_Shape>& faces, std::vector<TopoDS_Shape>& bodies,
-              FaceNames* names) {
+              FaceNames* names, FileOrder* order) {
   if (faces.empty()) return;
   BRepBuilderAPI_Sewing sewing(kSewingTolerance);
   for (const TopoDS_Shape& face : faces) sewing.Add(face);
   sewing.Perform();
+  if (order) {
+    for (const TopoDS_Shape& face : faces) {
+      if (!sewing.IsModified(face)) continue;
+      const TopoDS_Shape& sewnFace = sewing.Modified(face);
+      if (!sewnFace.IsNull()) order->sewnFrom.Bind(sewnFace, face);
+    }
+  }
   if (names && !names->IsEmpty()) {
     for (const TopoDS_Shape& face : faces) {
       const std::string* name = names->Seek(faceNameKey(face));
@@ -85,7 +93,7 @@ void sewFaces(const std::vector<TopoDS_Shape>& faces, std::vector<TopoDS_Shape>&
 }
 
 void collectBodies(const TopoDS_Shape& shape, bool sewAll, std::vector<TopoDS_Shape>& bodies,
-                   FaceNames* names) {
+                   FaceNames* names, FileOrder* order) {
   for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
     bodies.push_back(ex.Current());
   if (!bodies.empty()) return;
@@ -100,7 +108,7 @@ void collectBodies(const TopoDS_Shape& shape, bool sewAll, std::vector<TopoDS_Sh
       loose.push_back(ex.Current());
     }
   }
-  sewFaces(loose, bodies, names);
+  sewFaces(loose, bodies, names, order);
 }
 
 // Refuses a damaged file, keeping an account of it on one line, whatever the file's text held.
@@ -239,7 +247,7 @@ std::string& lastReadProblem() {
 }
 
 PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
-                         std::vector<TopoDS_Shape>& bodies, FaceNames* names) {
+                         std::vector<TopoDS_Shape>& bodies, FaceNames* names, FileOrder* order) {
   lastReadProblem().clear();
   (void)session();  // quiets OpenCASCADE before its readers run
   if (!acceptableFileName(path)) return PK_ERROR_bad_file_name;
@@ -255,7 +263,8 @@ PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
   try {
     // Some writers leave edges with pcurves only; the shape is new, so filling in is safe.
     BRepLib::BuildCurves3d(shape);
-    collectBodies(shape, format == PK_PART_format_step, bodies, names);
+    if (order) mapFileOrder(shape, *order);
+    collectBodies(shape, format == PK_PART_format_step, bodies, names, order);
   } catch (const Standard_Failure& failure) {
     bodies.clear();
     return refuse(path, format == PK_PART_format_step ? "STEP" : "BRep", failureText(failure));

@@ -13,12 +13,15 @@
 
 namespace fr::kernel {
 
+struct FileOrder;
+
 // The shapes of the bodies a file holds, in metres: every solid; where there is none, sheets
 // (shells, with loose faces sewn; a STEP file's faces are all sewn). names, when not null,
-// receives the names a STEP file gives its faces.
+// receives the names a STEP file gives its faces; order, when not null, the file's faces and
+// edges as it numbers them.
 [[nodiscard]] PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
                                        std::vector<TopoDS_Shape>& bodies,
-                                       FaceNames* names = nullptr);
+                                       FaceNames* names = nullptr, FileOrder* order = nullptr);
 
 // Readies the STEP translator once, before its first reader or writer.
 void initialiseStep();
