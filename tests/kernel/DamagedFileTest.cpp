@@ -113,6 +113,27 @@ TEST_F(DamagedFile, StepFaultsAreRefusedByEntity) {
   runTable(source, ".step", "STEP", std::begin(cases), std::end(cases));
 }
 
+// A curve in a face's parameters is taken from its representation without a look: what the
+// representation holds is checked first.
+TEST_F(DamagedFile, StepCurvesOnSurfacesAreCheckedBeforeTransfer) {
+  if (kDamagedFileCorpus.empty()) GTEST_SKIP() << "no corpus";
+  const std::string source = fileText(kDamagedFileCorpus + "/mfcad/0-0-19.step");
+  const DamagedFileCase cases[] = {
+      {"a point for the curve", "#37 = DEFINITIONAL_REPRESENTATION('',(#38),#42);",
+       "#37 = DEFINITIONAL_REPRESENTATION('',(#39),#42);",
+       "entity #31 (PCURVE): its curve's representation holds no curve"},
+      {"nothing for the curve", "#37 = DEFINITIONAL_REPRESENTATION('',(#38),#42);",
+       "#37 = DEFINITIONAL_REPRESENTATION('',(),#42);",
+       "entity #31 (PCURVE): its curve's representation holds nothing"},
+      {"a line of the context repeated",
+       "PARAMETRIC_REPRESENTATION_CONTEXT() REPRESENTATION_CONTEXT('2D SPACE',''\n",
+       "PARAMETRIC_REPRESENTATION_CONTEXT() REPRESENTATION_CONTEXT('2D SPACE',''\n"
+       "PARAMETRIC_REPRESENTATION_CONTEXT() REPRESENTATION_CONTEXT('2D SPACE',''\n",
+       "entity #42 "},
+  };
+  runTable(source, ".step", "STEP", std::begin(cases), std::end(cases));
+}
+
 TEST_F(DamagedFile, BrepFaultsAreRefusedByLine) {
   const PK_BODY_t body = fixtures::makeSamplePart();
   const std::string written = tempPath("sample.brep");

@@ -19,6 +19,7 @@
 #include <StepGeom_CartesianPoint.hxx>
 #include <StepGeom_Circle.hxx>
 #include <StepGeom_ConicalSurface.hxx>
+#include <StepGeom_Curve.hxx>
 #include <StepGeom_CylindricalSurface.hxx>
 #include <StepGeom_Direction.hxx>
 #include <StepGeom_Ellipse.hxx>
@@ -27,12 +28,15 @@
 #include <StepGeom_OffsetCurve3d.hxx>
 #include <StepGeom_OffsetSurface.hxx>
 #include <StepGeom_Parabola.hxx>
+#include <StepGeom_Pcurve.hxx>
 #include <StepGeom_RationalBSplineCurve.hxx>
 #include <StepGeom_RationalBSplineSurface.hxx>
 #include <StepGeom_SphericalSurface.hxx>
 #include <StepGeom_ToroidalSurface.hxx>
 #include <StepGeom_TrimmedCurve.hxx>
 #include <StepGeom_Vector.hxx>
+#include <StepRepr_DefinitionalRepresentation.hxx>
+#include <StepRepr_HArray1OfRepresentationItem.hxx>
 #include <StepShape_EdgeLoop.hxx>
 #include <StepShape_PolyLoop.hxx>
 #include <TColStd_HArray1OfInteger.hxx>
@@ -215,6 +219,18 @@ std::string badValues(const Handle(Standard_Transient) & entity) {
   if (const auto loop = Handle(StepShape_EdgeLoop)::DownCast(entity)) {
     return loop->EdgeList().IsNull() || loop->EdgeList()->Length() == 0 ? "empty loop"
                                                                         : std::string();
+  }
+  if (const auto pcurve = Handle(StepGeom_Pcurve)::DownCast(entity)) {
+    // The translator takes the first item of the curve's representation as a curve, unasked.
+    const Handle(StepRepr_DefinitionalRepresentation) representation = pcurve->ReferenceToCurve();
+    if (representation.IsNull()) return "no representation of its curve";
+    const Handle(StepRepr_HArray1OfRepresentationItem) items = representation->Items();
+    if (items.IsNull() || items->Length() == 0) return "its curve's representation holds nothing";
+    if (Handle(StepGeom_Curve)::DownCast(items->Value(items->Lower())).IsNull()) {
+      return "its curve's representation holds no curve";
+    }
+    if (pcurve->BasisSurface().IsNull()) return "no surface";
+    return std::string();
   }
   if (const auto loop = Handle(StepShape_PolyLoop)::DownCast(entity)) {
     return loop->Polygon().IsNull() || loop->Polygon()->Length() < 3 ? "polygon of fewer than "
