@@ -332,8 +332,7 @@ int recognize(const std::string& name, bool quiet, const std::vector<std::string
   if (!loadPart(name, part)) return kFailed;
   Bar& state = bar();
   state.shown = !quiet && isatty(STDERR_FILENO);
-  std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
-                    ",\n  \"bodies\": [";
+  std::string out = "{\n  " + partFields(part) + ",\n  \"bodies\": [";
   for (size_t i = 0; i < part.bodies.size(); ++i) {
     const Recognised r = recognizeBody(part, part.bodies[i], templates != nullptr);
     if (r.failed) {

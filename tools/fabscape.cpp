@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "Faces are named by their 1-based index in the file's face order, edges likewise in the\n"
     "file's edge order. Lengths in metres.\n"
     "\n"
-    "inspect [--faces] [--edges] [PART]\n"
+    "inspect [--quiet] [--faces] [--edges] [PART]\n"
     "         prints for each body its type, the counts of shells, faces, loops, fins,\n"
     "         edges and vertices, its volume (m^3), area (m^2) and box (m), and its faces\n"
     "         counted by surface class and edges by curve class.\n"

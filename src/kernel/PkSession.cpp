@@ -1,5 +1,6 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Assembly.h"
+#include "kernel/occt/FileOrder.h"
 #include "kernel/occt/PartIO.h"
 #include "kernel/occt/PlanePcurves.h"
 #include "kernel/pk_session.h"
@@ -249,7 +250,9 @@ PK_ERROR_code_t PK_PART_receive(const char* file_name, const PK_PART_receive_o_t
     }
     std::vector<TopoDS_Shape> shapes;
     FaceNames names;
-    const PK_ERROR_code_t err = readPart(file_name, format, shapes, &names);
+    FileOrder order;
+    leftOutFaces().clear();
+    const PK_ERROR_code_t err = readPart(file_name, format, shapes, &names, &order);
     if (err != PK_ERROR_no_errors) return err;
     std::vector<int> bodies;
     try {
@@ -259,6 +262,7 @@ PK_ERROR_code_t PK_PART_receive(const char* file_name, const PK_PART_receive_o_t
         bodies.push_back(session().addBody(shape));
         recordFaceNames(bodies.back(), names);
       }
+      recordFileOrder(bodies, order);
       *parts = handOut(bodies);
     } catch (...) {
       for (int body : bodies) session().deleteBody(body);  // all or nothing
