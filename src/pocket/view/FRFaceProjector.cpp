@@ -103,6 +103,9 @@ void FRFaceProjector::DeleteProjectionSet(FRProjectionSet* set) {
   if (!set) return;
   if (!set->m_canvas.isNULL()) (void)set->m_canvas.delete_body();
   if (!set->m_occluder.isNULL()) (void)set->m_occluder.delete_body();
+  for (int i = 0; i < set->m_occluderParts.num_entry(); ++i) {
+    (void)MOD_BODY(set->m_occluderParts[i]).delete_body();
+  }
   for (int i = 0; i < set->m_projections.num_entry(); ++i) delete set->m_projections[i];
   set->m_projections.clear();
   delete set;
@@ -156,10 +159,7 @@ int FRFaceProjector::BuildProjectedSheets(FRProjectionSet* set) {
       if (set->m_occluder.isNULL()) {
         set->m_occluder = projected.copy();
       } else {
-        MOD_BODY target = projected.copy();
-        MOD_BODY tool = set->m_occluder.copy();
-        MODENT_LIST pieces;
-        (void)target.subtract(tool, pieces);
+        const MODENT_LIST pieces = VisiblePieces(set, projected);
         if (pieces.num_ents() == 0) {
           // Wholly behind the faces already seen.
           dropped.add(projection);
@@ -177,6 +177,36 @@ int FRFaceProjector::BuildProjectedSheets(FRProjectionSet* set) {
     delete dropped[i];
   }
   return 1;
+}
+
+MODENT_LIST FRFaceProjector::VisiblePieces(FRProjectionSet* set, const MOD_BODY& projected) {
+  MODENT_LIST pieces;
+  pieces.push(projected.copy().data());
+  AFRList<int> occluders = set->m_occluderParts;
+  occluders.ins(set->m_occluder.data(), 0);
+  const FRBox box = projected.get_box();
+  for (int i = 0; i < occluders.num_entry() && pieces.num_ents() > 0; ++i) {
+    const MOD_BODY occluder(occluders[i]);
+    // Only an occluder over the projection can hide some of it.
+    if (!(occluder.get_box() && box)) continue;
+    MODENT_LIST left;
+    for (int k = 0; k < pieces.num_ents(); ++k) {
+      MILBody target(pieces.get(k));
+      MILBody tool(occluder.copy().data());
+      MODENT_LIST results;
+      const int status = target.Subtract(tool, results.GetMDLEntList()).GetStatus();
+      if (status == MIL_STATUS_NO_BODY_LEFT) {
+        // Wholly hidden: the modeler put the piece back as it was; it goes.
+        (void)MOD_BODY(pieces.get(k)).delete_body();
+      } else if (status != MIL_STATUS_OK) {
+        // A failed subtraction hides nothing.
+        left.add(pieces.get(k));
+      }
+      for (int r = 0; r < results.num_ents(); ++r) left.add(results.get(r));
+    }
+    pieces = left;
+  }
+  return pieces;
 }
 
 void FRFaceProjector::UniteIntoOccluder(FRProjectionSet* set, MOD_BODY piece,
@@ -200,6 +230,11 @@ void FRFaceProjector::UniteIntoOccluder(FRProjectionSet* set, MOD_BODY piece,
   const PK_BODY_t tools[1] = {tool.data()};
   PK_boolean_r_t results;
   (void)PK_BODY_boolean_2(set->m_occluder.data(), 1, tools, &options, nullptr, &results);
+  // Projections apart from the rest stay bodies of their own: they still hide what lies
+  // behind them.
+  for (int i = 0; i < results.n_bodies; ++i) {
+    if (results.bodies[i] != set->m_occluder.data()) set->m_occluderParts.add(results.bodies[i]);
+  }
   (void)PK_boolean_r_f(&results);
 }
 

@@ -64,8 +64,11 @@ class FRProjectionSet {
   MOD_BODY m_canvas;
   // Receives the imprints; handed to the map.
   MOD_BODY m_planeSheet;
-  // The union of the projected sheets processed so far; owned.
+  // The union of the projected sheets processed so far; owned. Where that union falls apart
+  // (projections that do not touch) the kernel keeps the other pieces as bodies of their own,
+  // kept in m_occluderParts; owned.
   MOD_BODY m_occluder;
+  AFRList<int> m_occluderParts;
   FRPosition m_planePoint;
   FRUnitVector m_viewDir;
   AFRList<int> m_faces;
@@ -78,12 +81,15 @@ class FRVisibilityMap {
   FRVisibilityMap() = default;
   FRVisibilityMap(const FRVisibilityMap&) = delete;
   FRVisibilityMap& operator=(const FRVisibilityMap&) = delete;
-  // Takes the visibility attributes off the sheet, deletes the plane sheet and the records.
+  // Takes the visibility attributes off the sheet, deletes the plane sheet, the records and
+  // the projections.
   ~FRVisibilityMap();
 
   int m_planeSheet = 0;
   AFRList<FRVisibleFace*> m_visibleFaces;
   AFRList<FRVisibleEdge*> m_visibleEdges;
+  // The projections that own regions (each once); the visible faces refer to them.
+  AFRList<FRFaceProjection*> m_projections;
 };
 
 class FRFaceProjector {
@@ -132,6 +138,8 @@ class FRFaceProjector {
   // Unites the projected sheet's piece into the occluder (the kernel's own union when the
   // modeler's fails).
   void UniteIntoOccluder(FRProjectionSet* set, MOD_BODY piece, const MOD_BODY& projected);
+  // What of the projected sheet no occluder body hides: new bodies, empty when all is hidden.
+  MODENT_LIST VisiblePieces(FRProjectionSet* set, const MOD_BODY& projected);
 };
 
 // The sort of the projections: faces with some normal towards the viewer first, then the

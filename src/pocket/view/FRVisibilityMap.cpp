@@ -20,6 +20,8 @@ FRVisibilityMap::~FRVisibilityMap() {
   m_planeSheet = 0;
   for (int i = 0; i < m_visibleFaces.num_entry(); ++i) delete m_visibleFaces[i];
   for (int i = 0; i < m_visibleEdges.num_entry(); ++i) delete m_visibleEdges[i];
+  for (int i = 0; i < m_projections.num_entry(); ++i) delete m_projections[i];
+  m_projections.clear();
   m_visibleFaces.clear();
   m_visibleEdges.clear();
 }
@@ -73,17 +75,15 @@ int FRFaceProjector::BuildVisibilityMap(FRProjectionSet* set, FRVisibilityMap** 
     temporaryOf[region] = visible.get();
     temporary.push_back(std::move(visible));
   }
-  // The visible faces own the projections that became owners.
+  // The map owns the projections that became owners.
   set->m_projections.remove(owners);
+  map->m_projections = owners;
 
   FRMap<int, FRVisibleFace*> mergedOf;
   for (auto& t : temporary) {
     AFRList<FRFaceProjection*> group = t->m_projections;
     t->m_projections.clear();
-    if (t->m_distance == -1.0) {
-      for (int k = 0; k < group.num_entry(); ++k) delete group[k];
-      continue;
-    }
+    if (t->m_distance == -1.0) continue;
     const int region = t->m_regions[0];
     const int model = t->m_modelFaces.num_entry() ? t->m_modelFaces[0] : 0;
     AFRList<int> merged, models, frontier;

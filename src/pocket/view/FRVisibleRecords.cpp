@@ -1,12 +1,6 @@
 #include "pocket/view/FRVisibleRecords.h"
 
 #include "geomutil/FRVolumeFeature.h"
-#include "pocket/view/FRFaceProjector.h"
-
-FRVisibleFace::~FRVisibleFace() {
-  for (int i = 0; i < m_projections.num_entry(); ++i) delete m_projections[i];
-  m_projections.clear();
-}
 
 McPocketSheetFeature::~McPocketSheetFeature() { delete m_sheetFeature; }
 

@@ -22,8 +22,8 @@ class FRVisibleFace {
   FRVisibleFace() = default;
   FRVisibleFace(const FRVisibleFace&) = delete;
   FRVisibleFace& operator=(const FRVisibleFace&) = delete;
-  // Deletes the projections it holds; never the edges or kernel entities.
-  ~FRVisibleFace();
+  // Deletes nothing: its projections, edges and kernel entities belong to the map.
+  ~FRVisibleFace() = default;
 
   // Plane-sheet faces that make it up.
   AFRList<int> m_regions;
@@ -34,6 +34,8 @@ class FRVisibleFace {
   // The seen face is planar with its normal along the viewing direction (an opening too).
   int m_seenFlat = 1;
   AFRList<FRVisibleEdge*> m_edges;
+  // The projections that own its regions. One face's projection may own regions of two
+  // visible faces (parted by a nearer face), so the map, not the visible face, owns it.
   AFRList<FRFaceProjection*> m_projections;
   // Projection method of its owner (1 to 4); 0 without one.
   int m_method = 0;
