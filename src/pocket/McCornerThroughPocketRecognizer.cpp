@@ -19,6 +19,7 @@
 #include "pocket/McPocketCandidate.h"
 #include "pocket/McPocketCornerRuns.h"
 #include "pocket/McPocketRecognizer.h"
+#include "pocket/detail/FaceHolds.h"
 
 #include <cmath>
 #include <memory>
@@ -580,7 +581,7 @@ int McCornerChordIsBlocked(const MOD_CURVE& line, const AFRList<int>& coedges) {
   const FRPosition q2((m.x() + p2.x()) / 2, (m.y() + p2.y()) / 2, (m.z() + p2.z()) / 2);
   const MOD_FACE face = MOD_COEDGE(coedges[0]).owner_face();
   for (const FRPosition& p : {m, q1, q2}) {
-    if (face.isOnFace(p, 0)) return 1;
+    if (fr::pocket::FaceHoldsPoint(face.data(), p)) return 1;
   }
   MilIntersectors intersect;
   for (int i = 0; i < coedges.num_entry(); ++i) {

@@ -25,6 +25,7 @@
 #include "pocket/McPocketCandidate.h"
 #include "pocket/McPocketMessages.h"
 #include "pocket/blind/McBlindPocketRecognizer.h"
+#include "pocket/detail/FaceHolds.h"
 
 #include <climits>
 #include <cmath>
@@ -443,7 +444,7 @@ int McBlindPocketRecognizer::IsSingleFaceBehindBlend(McPocketCandidate& cand, Cf
                                                   points) &&
       points) {
     for (int i = 0; i < count && !answer; ++i) {
-      if (MILFace(y.data()).IsOnFace(points[i], 0).GetValue()) answer = 1;
+      if (fr::pocket::FaceHoldsPoint(y.data(), points[i])) answer = 1;
     }
   }
   delete[] points;

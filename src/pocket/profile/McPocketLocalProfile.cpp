@@ -6,7 +6,6 @@
 #include "geomutil/FRBoundary.h"
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
-#include "geomutil/FRSheetUtil.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLCurve.h"
@@ -18,6 +17,8 @@
 #include "param/FRParamUtils.h"
 #include "param/FRPocketParameterizer.h"
 #include "pocket/FRMcPocketFeature.h"
+#include "pocket/detail/FaceHolds.h"
+#include "pocket/detail/PlaneSheet.h"
 #include "pocket/profile/McPocketProfiler.h"
 
 #include <cfloat>
@@ -43,7 +44,7 @@ SheetTopology TopologyOf(int sheet) {
 // The first face of the list holding the point, or 0.
 int FaceHolding(const AFRList<int>& faces, const FRPosition& point) {
   for (int i = 0; i < faces.num_entry(); ++i) {
-    if (MILFace(faces[i]).IsOnFace(point, 0).GetValue()) return faces[i];
+    if (fr::pocket::FaceHoldsPoint(faces[i], point)) return faces[i];
   }
   return 0;
 }
@@ -147,18 +148,8 @@ int McPocketProfiler::CreateIntersectionProfile(FRMcPocketFeature* pocket, int b
   const FRUnitVector d = normalise(pocket->m_direction);
   utils.SetCurveDirectionClues(records, -d, shared, walls);
 
-  MOD_SURFACE plane;
   MOD_BODY clipped;
-  if (MIL_MODELER::mil_modeler.CreatePlaneSurface(pocket->m_basePoint, d, plane) == 1) {
-    FRParBox range;
-    MOD_BODY whole;
-    if (plane.getUVRange(range) == 1 &&
-        MIL_MODELER::mil_modeler.CreateSheetFromSurface(plane, range, whole) == 1) {
-      (void)FRSheetUtil().GetBoxSheetIntersection(MOD_BODY(body).get_box(), whole, clipped);
-    }
-    if (!whole.isNULL()) (void)whole.delete_body();
-    (void)plane.delete_surf();
-  }
+  (void)fr::pocket::MakePlaneSheetOverBox(pocket->m_basePoint, d, BoxOf(body), clipped);
   FRProfile* segments = nullptr;
   MOD_BODY profile;
   int r = 0;

@@ -52,7 +52,15 @@ McPocketProfiler::~McPocketProfiler() {
 }
 
 double McPocketProfiler::ExtentAlong(const FRUnitVector& direction) const {
-  return (m_body.get_box() % direction).length();
+  return (BoxOf(m_body.data()) % direction).length();
+}
+
+FRBox McPocketProfiler::BoxOf(int body) const {
+  if (body != m_boxBody) {
+    m_bodyBox = MOD_BODY(body).get_box();
+    m_boxBody = body;
+  }
+  return m_bodyBox;
 }
 
 FRMcPocketFeature* McPocketProfiler::PocketOf(McPocketSheetModel* model,

@@ -149,10 +149,15 @@ class McPocketProfiler {
  private:
   // The body's extent along the direction.
   double ExtentAlong(const FRUnitVector& direction) const;
+  // The body's box, found once per body: it is asked for each pocket and each cluster, and
+  // the box of a body with free-form faces is dear.
+  FRBox BoxOf(int body) const;
   // The pocket whose sheet feature it is, or null.
   FRMcPocketFeature* PocketOf(McPocketSheetModel* model, FRUtilSheetFeature* feature) const;
 
   MOD_BODY m_body;
+  mutable int m_boxBody = 0;
+  mutable FRBox m_bodyBox;
   double m_extentFactor = 1.1;
   MOD_BODY m_initialWipBody;
   int m_baseFaceFlag = 0;

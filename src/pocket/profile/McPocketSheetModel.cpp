@@ -4,15 +4,17 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRParBox.h"
 #include "base/geometry/FRTransf.h"
-#include "geomutil/FRSheetUtil.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/operations/MIL_MODELER.h"
+#include "modeler/operations/mil_utilities.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLSurface.h"
 #include "pocket/FRMcPocketFeature.h"
+#include "pocket/detail/PlaneSheet.h"
 #include "pocket/profile/McPocketProfiler.h"
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -65,21 +67,12 @@ void McPocketProfiler::BuildPlanarSheetBody(McPocketClusterInfo* info) {
   const FRUnitVector d = normalise(info->m_cluster->m_direction);
   const double extent = ExtentAlong(d);
   const FRPosition point = base + (m_extentFactor * extent) * (-d);
-  MOD_SURFACE plane;
-  if (MIL_MODELER::mil_modeler.CreatePlaneSurface(point, d, plane) != 1) return;
-  FRBox box = m_body.get_box();
+  FRBox box = BoxOf(m_body.data());
   box.expand(2.0 * extent);
-  FRParBox range;
-  MOD_BODY whole;
-  if (plane.getUVRange(range) == 1 &&
-      MIL_MODELER::mil_modeler.CreateSheetFromSurface(plane, range, whole) == 1) {
-    MOD_BODY clipped;
-    if (FRSheetUtil().GetBoxSheetIntersection(box, whole, clipped)) {
-      info->m_sheetModel->m_sheetBody = clipped;
-    }
+  MOD_BODY sheet;
+  if (fr::pocket::MakePlaneSheetOverBox(point, d, box, sheet)) {
+    info->m_sheetModel->m_sheetBody = sheet;
   }
-  if (!whole.isNULL()) (void)whole.delete_body();
-  if (!plane.isNULL()) (void)plane.delete_surf();
 }
 
 void McPocketProfiler::BuildOffsetSheetBody(McPocketClusterInfo* info) {
@@ -144,18 +137,37 @@ int McPocketProfiler::BuildSheetFeatures(const AFRList<FRMcPocketFeature*>& feat
       continue;
     }
     if (f->m_profileSheet == 0) continue;
+    const FRVector sweep = ((m_extentFactor + 1.0) * extent) * (-direction);
     MOD_BODY swept;
-    if (!MOD_BODY(f->m_profileSheet)
-             .Sweep(((m_extentFactor + 1.0) * extent) * (-direction), 0.0, swept) ||
-        swept.isNULL()) {
+    if (!MOD_BODY(f->m_profileSheet).Sweep(sweep, 0.0, swept) || swept.isNULL()) {
       if (!swept.isNULL()) (void)swept.delete_body();
       continue;
     }
-    MODENT_LIST sheetFaces, sweptFaces, newEdges, toolEdges, newVertices, toolVertices;
-    (void)sheet.all_faces(sheetFaces);
-    (void)swept.all_faces(sweptFaces);
-    const int imprinted = MIL_MODELER::mil_modeler.ImprintFaces(
-        sheetFaces, sweptFaces, newEdges, toolEdges, newVertices, toolVertices);
+    // Only the canvas faces the prism can reach are imprinted, and the prism, thrown away
+    // after, is left as it is: the canvas gains a face for each pocket of the cluster.
+    FRBox reach = MOD_BODY(f->m_profileSheet).get_box();
+    reach |= reach + sweep;
+    reach.expand(FR_RESABS);
+    MODENT_LIST canvas, sheetFaces, sweptFaces, newEdges, toolEdges, newVertices, toolVertices;
+    (void)sheet.all_faces(canvas);
+    for (int k = 0; k < canvas.num_ents(); ++k) {
+      if (MOD_FACE(canvas.get(k)).get_box() && reach) sheetFaces.add(canvas.get(k));
+    }
+    // The prism's ends lie off the canvas, parallel to it.
+    MODENT_LIST prism;
+    (void)swept.all_faces(prism);
+    for (int k = 0; k < prism.num_ents(); ++k) {
+      const MOD_SURFACE surface = MOD_FACE(prism.get(k)).geometry();
+      FRPosition root;
+      FRUnitVector normal;
+      const bool end = !surface.isNULL() && surface.type() == mil_surf_plane &&
+                       surface.get_plane_params(root, normal) == 1 &&
+                       std::fabs(std::fabs(normal % direction) - 1.0) < FR_RESNOR;
+      if (!end) sweptFaces.add(prism.get(k));
+    }
+    const int imprinted =
+        sheetFaces.num_ents() > 0 &&
+        mil_imprint_faces(sheetFaces, sweptFaces, newEdges, toolEdges, newVertices, toolVertices);
     (void)swept.delete_body();
     if (!imprinted || newEdges.num_ents() == 0) continue;
     MOD_FACE chosen;

@@ -5,13 +5,15 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRParBox.h"
 #include "base/geometry/FRTransf.h"
-#include "geomutil/FRSheetUtil.h"
 #include "kernel/pk_boolean.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
+#include "modeler/operations/mil_utilities.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLSurface.h"
+#include "pocket/detail/FaceHolds.h"
+#include "pocket/detail/PlaneSheet.h"
 #include "pocket/view/FRVisibleRecords.h"
 
 #include <cmath>
@@ -113,25 +115,7 @@ void FRFaceProjector::DeleteProjectionSet(FRProjectionSet* set) {
 
 int FRFaceProjector::MakePlaneSheet(const FRPosition& point, const FRUnitVector& normal,
                                     const FRBox& box, MOD_BODY& sheet) {
-  MOD_SURFACE plane;
-  if (MIL_MODELER::mil_modeler.CreatePlaneSurface(point, normal, plane) != 1) return 0;
-  FRParBox range;
-  MOD_BODY whole;
-  int result = 0;
-  if (plane.getUVRange(range) == 1 &&
-      MIL_MODELER::mil_modeler.CreateSheetFromSurface(plane, range, whole) == 1) {
-    MOD_BODY cut;
-    result = FRSheetUtil().GetBoxSheetIntersection(box, whole, cut);
-    if (result && !cut.isNULL()) {
-      sheet = cut;
-    } else {
-      if (!cut.isNULL()) (void)cut.delete_body();
-      result = 0;
-    }
-  }
-  if (!whole.isNULL()) (void)whole.delete_body();
-  (void)plane.delete_surf();
-  return result;
+  return fr::pocket::MakePlaneSheetOverBox(point, normal, box, sheet);
 }
 
 int FRFaceProjector::BuildProjectedSheets(FRProjectionSet* set) {
@@ -239,14 +223,11 @@ void FRFaceProjector::UniteIntoOccluder(FRProjectionSet* set, MOD_BODY piece,
 }
 
 int FRFaceProjector::ImprintOnPlane(const MOD_BODY& projected, const MOD_BODY& planeSheet) {
-  MOD_BODY copy = projected.copy();
-  if (copy.isNULL()) return 0;
-  MODENT_LIST planeFaces, copyFaces, o1, o2, o3, o4;
+  // The projection is left as it is: only the plane takes the imprint.
+  MODENT_LIST planeFaces, projectedFaces, o1, o2, o3, o4;
   (void)planeSheet.all_faces(planeFaces);
-  (void)copy.all_faces(copyFaces);
-  const int result = MIL_MODELER::mil_modeler.ImprintFaces(planeFaces, copyFaces, o1, o2, o3, o4);
-  (void)copy.delete_body();
-  return result;
+  (void)projected.all_faces(projectedFaces);
+  return mil_imprint_faces(planeFaces, projectedFaces, o1, o2, o3, o4);
 }
 
 int FRFaceProjector::MakeFaceProjection(const MOD_FACE& face, const FRPosition& point,
@@ -513,7 +494,7 @@ int FRFaceProjector::HasEdgeOffSheet(const MOD_FACE& face, const FRProjectionSet
         MOD_COEDGE(coedges.get(i)).mid_pos().project_on_plane(set->m_planePoint, set->m_viewDir);
     bool held = false;
     for (int k = 0; k < bodyFaces.num_ents() && !held; ++k) {
-      held = MILFace(bodyFaces.get(k)).IsOnFace(m, 0).GetValue() != 0;
+      held = fr::pocket::FaceHoldsPoint(bodyFaces.get(k), m);
     }
     if (!held) return 1;
   }

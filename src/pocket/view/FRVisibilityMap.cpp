@@ -6,6 +6,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
 #include "pocket/McPocketAttribs.h"
+#include "pocket/detail/FaceHolds.h"
 #include "pocket/view/FRFaceProjector.h"
 #include "pocket/view/FRVisibleRecords.h"
 
@@ -63,7 +64,7 @@ int FRFaceProjector::BuildVisibilityMap(FRProjectionSet* set, FRVisibilityMap** 
     for (int k = 0; k < set->m_projections.num_entry(); ++k) {
       FRFaceProjection* projection = set->m_projections[k];
       if (!(projection->m_sheetBox >> q)) continue;
-      if (!MOD_BODY(projection->m_sheet).face().isOnFace(q, 0)) continue;
+      if (!fr::pocket::FaceHoldsPoint(MOD_BODY(projection->m_sheet).face().data(), q)) continue;
       visible->m_projections.push(projection);
       visible->m_modelFaces.push(projection->m_face);
       visible->m_distance = projection->m_nearDist;
