@@ -1,5 +1,6 @@
 // Pocket recognition on the corpus: on the labelled MFCAD blocks every face a pocket takes
-// lies inside one machined feature; on every part the runs leave no body behind.
+// lies inside one machined feature, and the blocks seen from above give pockets of their own
+// faces; on every part the runs leave no body behind.
 
 #include "PocketTestSupport.h"
 #include "fixtures/CorpusLabels.h"
@@ -72,7 +73,9 @@ TEST_P(PocketCorpus, PocketsTakeFacesOfOneMachinedFeature) {
   }
   // A block of pockets gives blind pockets of theirs.
   for (int cls : kPockets) {
-    if (machined.count(cls)) EXPECT_EQ(found.count({McPocketKindBlind, cls}), 1u) << cls;
+    if (machined.count(cls)) {
+      EXPECT_EQ(found.count({McPocketKindBlind, cls}), 1u) << cls;
+    }
   }
   (void)McPocketDeleteClusters(clusters.list);
   EXPECT_EQ(SessionParts(), parts);
@@ -84,9 +87,31 @@ INSTANTIATE_TEST_SUITE_P(Mfcad, PocketCorpus, testing::ValuesIn(fixtures::corpus
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PocketCorpus);
 
+// The second pipeline on the block seen from above: whatever it hands back lies on the block,
+// and nothing is left behind.
+TEST_P(PocketCorpus, SeenFromAboveRunsCleanly) {
+  const std::vector<int> bodies = fixtures::readBodies(GetParam());
+  ASSERT_EQ(bodies.size(), 1u);
+  const int parts = SessionParts();
+  {
+    FRMcPocketControls setup;
+    setup.SetSetupDirection(FRVector(0, 0, -1));
+    Clusters clusters;
+    ASSERT_TRUE(McPocketRecognizePockets2(bodies[0], clusters.list, &setup).ok());
+    MODENT_LIST faces;
+    (void)MOD_BODY(bodies[0]).all_faces(faces);
+    for (FRMcPocketFeature* p : clusters.Pockets()) {
+      for (int face : TakenFaces(p)) EXPECT_TRUE(faces.find(face)) << face;
+    }
+  }
+  EXPECT_EQ(SessionParts(), parts);
+}
+
 class PocketNist : public PocketTest, public testing::WithParamInterface<std::string> {};
 
-TEST_P(PocketNist, BothPipelinesRunCleanly) {
+// The first pipeline on every NIST part (the second's cost grows with the faces seen: the
+// blocks above run it).
+TEST_P(PocketNist, RecognitionRunsCleanly) {
   const std::vector<int> bodies = fixtures::readBodies(GetParam());
   ASSERT_FALSE(bodies.empty());
   const int parts = SessionParts();
@@ -101,12 +126,7 @@ TEST_P(PocketNist, BothPipelinesRunCleanly) {
       }
     }
     EXPECT_EQ(SessionParts(), parts);
-    FRMcPocketControls setup;
-    setup.SetSetupDirection(FRVector(0, 0, -1));
-    Clusters clusters;
-    EXPECT_TRUE(McPocketRecognizePockets2(body, clusters.list, &setup).ok());
   }
-  EXPECT_EQ(SessionParts(), parts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nist, PocketNist, testing::ValuesIn(fixtures::corpusSteps("nist")),

@@ -223,9 +223,16 @@ void FRFaceProjector::UniteIntoOccluder(FRProjectionSet* set, MOD_BODY piece,
 }
 
 int FRFaceProjector::ImprintOnPlane(const MOD_BODY& projected, const MOD_BODY& planeSheet) {
-  // The projection is left as it is: only the plane takes the imprint.
-  MODENT_LIST planeFaces, projectedFaces, o1, o2, o3, o4;
-  (void)planeSheet.all_faces(planeFaces);
+  // The projection is left as it is, and only the plane's faces under it take the imprint:
+  // the plane gains the outline of every face projected.
+  FRBox reach = projected.get_box();
+  reach.expand(FR_RESABS);
+  MODENT_LIST all, planeFaces, projectedFaces, o1, o2, o3, o4;
+  (void)planeSheet.all_faces(all);
+  for (int i = 0; i < all.num_ents(); ++i) {
+    if (MOD_FACE(all.get(i)).get_box() && reach) planeFaces.add(all.get(i));
+  }
+  if (planeFaces.num_ents() == 0) return 1;
   (void)projected.all_faces(projectedFaces);
   return mil_imprint_faces(planeFaces, projectedFaces, o1, o2, o3, o4);
 }
