@@ -5,6 +5,7 @@
 #include "PocketTestSupport.h"
 #include "features/CflFeature.h"
 #include "fixtures/CoreFixtures.h"
+#include "fixtures/ModelFixtures.h"
 #include "fixtures/ParamFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/PocketFixtures.h"
@@ -251,6 +252,34 @@ TEST_F(BlindPocket, NestedPocketIsTheChildAndComesFirst) {
   // A's profile is its whole outline: the holed floor is no shortcut.
   EXPECT_NEAR(SheetArea(order[1]->GetProfileSheet()), 0.060 * 0.040, 1e-9);
   EXPECT_NEAR(SheetArea(order[0]->GetProfileSheet()), 0.020 * 0.010, 1e-9);
+}
+
+// Cavity-volume mode cuts the caller's work body slab by slab on copies: the run leaves the
+// caller's body as it was and none of the cuts behind.
+TEST_F(BlindPocket, CavityVolumeModeLeavesTheWorkBodyAndNoCuts) {
+  const int tag = fixtures::makeBlock(P::dx, P::dy, P::dz);
+  ASSERT_EQ(fixtures::cutBox(tag, 0.020, 0.010, P::dz - 0.005, 0.080, 0.050, P::dz + 0.001), 0);
+  ASSERT_EQ(fixtures::cutBox(tag, 0.040, 0.025, P::dz - 0.010, 0.060, 0.035, P::dz), 0);
+  const MOD_BODY body(tag);
+  // The volume still to machine: both pockets' boxes, A's over B's.
+  const int work = fixtures::makeBox(0.020, 0.010, P::dz - 0.005, 0.080, 0.050, P::dz);
+  MOD_BODY lower(fixtures::makeBox(0.040, 0.025, P::dz - 0.010, 0.060, 0.035, P::dz - 0.005));
+  ASSERT_NE(work, 0);
+  ASSERT_EQ(MOD_BODY(work).unite(lower), 1);
+  const int workFaces = MOD_BODY(work).num_faces();
+  const int parts = SessionParts();
+  FRMcPocketControls controls;
+  controls.SetCavityVolumeFlag(1);
+  controls.SetWIPBody(work);
+  {
+    Clusters clusters;
+    ASSERT_TRUE(McPocketRecognizePockets(body.data(), clusters.list, &controls).ok());
+    EXPECT_GE(clusters.PocketsOfKind(McPocketKindBlind).size() +
+                  clusters.PocketsOfKind(McPocketKindFloorOnly).size(),
+              2u);
+  }
+  EXPECT_EQ(SessionParts(), parts);
+  EXPECT_EQ(MOD_BODY(work).num_faces(), workFaces);
 }
 
 TEST_F(BlindPocket, ProgressCodesInOrderAndHostStops) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace fr::pocket_test {
@@ -95,6 +96,35 @@ TEST_F(ThroughPocket, StrictCluesKeepPlanarWalls) {
   const std::vector<FRMcPocketFeature*> through = clusters.PocketsOfKind(McPocketKindThrough);
   ASSERT_EQ(through.size(), 1u);
   EXPECT_TRUE(SameSet(TagsOf(through[0]->GetFeatureFaces()), Walls(body)));
+}
+
+// With through pockets off and strict clues on, the blind recogniser's pass over rings of
+// parallel corner edges takes the opening: an open pocket of its four walls, from one face of
+// the plate to the other.
+TEST_F(ThroughPocket, EdgeRingPassTakesTheOpeningWhenThroughPocketsAreOff) {
+  const MOD_BODY body(Plate());
+  FRMcPocketControls controls;
+  controls.SetSecondAdvancedSwitch(1);
+  controls.SetThroughPocketFlag(0);
+  controls.SetRecognizeBlendsFlag(0);
+  Clusters clusters;
+  ASSERT_TRUE(McPocketRecognizePockets(body.data(), clusters.list, &controls).ok());
+  EXPECT_TRUE(clusters.PocketsOfKind(McPocketKindThrough).empty());
+  const std::vector<FRMcPocketFeature*> open = clusters.PocketsOfKind(McPocketKindOpen);
+  ASSERT_EQ(open.size(), 1u);
+  const FRMcPocketFeature* p = open[0];
+  EXPECT_TRUE(SameSet(TagsOf(p->GetFeatureFaces()), Walls(body)));
+  EXPECT_NEAR(std::fabs(p->GetDirection().z()), 1.0, 1e-9);
+  // The base point lies on one face of the plate.
+  const double z = p->GetBasePoint().z();
+  EXPECT_TRUE(std::fabs(z) < 1e-6 || std::fabs(z - kDz) < 1e-6) << z;
+  const int top = FaceWhere(body, PlaneAt(2, kDz, 1));
+  const int bottom = FaceWhere(body, PlaneAt(2, 0.0, -1));
+  const std::vector<int> ends = TagsOf(p->GetEndFaces());
+  const std::vector<int> supports = TagsOf(p->GetSupportFaces());
+  ASSERT_EQ(ends.size(), 1u);
+  ASSERT_EQ(supports.size(), 1u);
+  EXPECT_TRUE(SameSet({ends[0], supports[0]}, {top, bottom}));
 }
 
 TEST_F(ThroughPocket, OneDraftedWallNeedsTheNonUniformDraftSwitch) {
