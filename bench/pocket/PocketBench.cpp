@@ -26,15 +26,14 @@
 
 namespace {
 
+// The part's first body; the others it holds are deleted.
 PK_BODY_t readFirst(const std::string& path) {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  PK_BODY_t body = 0;
-  if (PK_PART_receive(path.c_str(), nullptr, &n, &parts) == PK_ERROR_no_errors && n > 0) {
-    body = parts[0];
+  std::vector<int> bodies = fr::fixtures::readBodies(path);
+  if (bodies.empty()) return 0;
+  if (bodies.size() > 1) {
+    (void)PK_ENTITY_delete(static_cast<int>(bodies.size()) - 1, bodies.data() + 1);
   }
-  PK_MEMORY_free(parts);
-  return body;
+  return bodies[0];
 }
 
 // An empty kernel session with the chamfer-and-fillet and pocket sessions open, as a mapper

@@ -81,7 +81,8 @@ class CornerRun {
  public:
   CornerRun(McPocketSetup& setup, const MOD_FACE& face) : m_setup(setup), m_face(face) {}
 
-  int Build(const Run& run, McPocketCandidate& cand);
+  int BuildCandidate(const Run& run, McPocketCandidate& cand);
+  static int ComputeBasePoint(McPocketCandidate& cand);
 
  private:
   int FindExitFace(const Run& run);
@@ -311,7 +312,7 @@ void CornerRun::FindSideEdges(const AFRList<int>& ring, AFRList<int>& edges) {
   }
 }
 
-int CornerRun::Build(const Run& run, McPocketCandidate& cand) {
+int CornerRun::BuildCandidate(const Run& run, McPocketCandidate& cand) {
   const FRUnitVector direction = -m_face.planar_normal();
   if (!FindExitFace(run)) return 0;
   CollectSideFaces(run);
@@ -348,13 +349,17 @@ int CornerRun::Build(const Run& run, McPocketCandidate& cand) {
   cand.m_cflFeatures = blends;
   cand.m_bCrossedBlend = m_exit.bottom;
   cand.m_bBlendWall = m_exit.attached;
-  // The base point: the far end of the walls along the direction.
+  return ComputeBasePoint(cand);
+}
+
+int CornerRun::ComputeBasePoint(McPocketCandidate& cand) {
+  // The far end of the walls along the direction.
   FRUtilPocketFeature roles;
   roles.SetCreatedShellFaces(cand.m_featureFaces);
   AFRList<int> ends;
   cand.GetSupportAndEndFaces(ends);
   roles.SetSharedEndFaces(ends);
-  FRUnitVector axis = direction;
+  FRUnitVector axis = cand.m_direction;
   double depth = 0.0;
   FRPosition top, bottom;
   if (!FRPocketParameterizer().GetPocketDepth(&roles, axis, depth, &top, &bottom)) return 0;
@@ -366,7 +371,7 @@ int CornerRun::Build(const Run& run, McPocketCandidate& cand) {
 class RunMerger {
  public:
   explicit RunMerger(Runs& runs) : m_runs(runs) {}
-  void Merge();
+  void MergeRuns();
 
  private:
   void ExtendRun(Run& run);
@@ -513,7 +518,7 @@ bool RunMerger::ApplyRule(std::size_t qi, std::size_t si) {
   return false;
 }
 
-void RunMerger::Merge() {
+void RunMerger::MergeRuns() {
   if (m_runs.size() <= 1) return;
   for (;;) {
     const std::size_t before = m_runs.size();
@@ -642,6 +647,22 @@ int McCornerIsSmoothToWalls(const MOD_FACE& face, const AFRList<int>& walls) {
   return 0;
 }
 
+namespace {
+
+// A pocket of each run that gives a candidate, appended.
+void RecognizeRuns(McPocketSetup& setup, const MOD_FACE& face, const Runs& runs,
+                   AFRList<FRMcPocketFeature*>& results) {
+  for (const auto& run : runs) {
+    if (run->num_entry() == 0) continue;
+    McPocketCandidate cand;
+    if (!CornerRun(setup, face).BuildCandidate(*run, cand)) continue;
+    FRMcPocketFeature* pocket = nullptr;
+    if (setup.MakePocketFeature(cand, &pocket) && pocket) results.push(pocket);
+  }
+}
+
+}  // namespace
+
 int McCornerThroughPocketRecognizer::Recognize(const AFRList<int>& faces,
                                                AFRList<FRMcPocketFeature*>& results) {
   return RecognizeCorners(faces, results);
@@ -661,14 +682,8 @@ int McCornerThroughPocketRecognizer::RecognizeCorners(const AFRList<int>& faces,
     if (face.planar_normal() == FRNullVector) continue;
     Runs runs = FindConcaveRuns(face);
     if (runs.empty()) continue;
-    RunMerger(runs).Merge();
-    for (const auto& run : runs) {
-      if (run->num_entry() == 0) continue;
-      McPocketCandidate cand;
-      if (!CornerRun(m_setup, face).Build(*run, cand)) continue;
-      FRMcPocketFeature* pocket = nullptr;
-      if (m_setup.MakePocketFeature(cand, &pocket) && pocket) results.push(pocket);
-    }
+    RunMerger(runs).MergeRuns();
+    RecognizeRuns(m_setup, face, runs, results);
   }
   return results.num_entry() > start ? 1 : 0;
 }

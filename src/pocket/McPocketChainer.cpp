@@ -7,15 +7,14 @@
 #include "pocket/McPocketAttribs.h"
 #include "pocket/McPocketMessages.h"
 #include "pocket/McPocketSetup.h"
+#include "pocket/detail/ChildrenFirst.h"
+#include "pocket/detail/SharedHelpers.h"
 
 using namespace FRMcPocketProgressRows;
 
-namespace {
+using fr::pocket::detail::HasOwnFaces;
 
-bool HasOwnFaces(const FRMcPocketFeature* f) {
-  return f->m_featureFaces.num_entry() > 0 || f->m_additionalFaces.num_entry() > 0 ||
-         f->m_additionalFaces2.num_entry() > 0;
-}
+namespace {
 
 bool AnyIn(const AFRList<int>& faces, const AFRList<int>& in) {
   for (int i = 0; i < faces.num_entry(); ++i) {
@@ -194,30 +193,6 @@ int McPocketSequencer::GetSharedFaceOwners(FRMcPocketFeature* f, AFRList<FRMcPoc
 }
 
 int McPocketSequencer::OrderChildrenFirst() {
-  for (int i = 0; i < m_working.num_entry(); ++i) {
-    FRMcPocketFeature* f = m_working[i];
-    if (f) m_pendingChildren[f] = f->m_children.num_entry();
-  }
-  AFRList<FRMcPocketFeature*> rest = m_working;
-  AFRList<FRMcPocketFeature*> out;
-  while (rest.num_entry() > 0) {
-    AFRList<FRMcPocketFeature*> next;
-    for (int i = 0; i < rest.num_entry(); ++i) {
-      FRMcPocketFeature* f = rest[i];
-      if (!f) continue;
-      if (m_pendingChildren[f] != 0) {
-        next.push(f);
-        continue;
-      }
-      out.push(f);
-      for (int j = 0; j < f->m_parents.num_entry(); ++j) --m_pendingChildren[f->m_parents[j]];
-    }
-    if (next.num_entry() == rest.num_entry()) {
-      out.push(rest);
-      break;
-    }
-    rest = next;
-  }
-  m_working = out;
+  m_working = fr::pocket::OrderChildrenFirst(m_working, m_pendingChildren);
   return 1;
 }

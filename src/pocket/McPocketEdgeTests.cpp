@@ -13,10 +13,13 @@
 #include "pocket/McPocketAttribs.h"
 #include "pocket/McPocketSetup.h"
 #include "pocket/detail/PocketSwitches.h"
+#include "pocket/detail/SharedHelpers.h"
 
 #include <cmath>
 #include <memory>
 #include <vector>
+
+using fr::pocket::detail::AngleTypeOf;
 
 namespace {
 
@@ -30,10 +33,6 @@ FRMap<CflFeature*, CflFeature*>& ReversedCopies() {
 int EdgeClass(const MOD_COEDGE& coedge, double* angle = nullptr) {
   FREdgeUtil util;
   return util.GetMidConvexity(coedge.edge(), angle);
-}
-
-int AngleTypeOf(const CflFeature* blend) {
-  return blend && blend->GetGeom() ? blend->GetGeom()->GetAngleType() : 0;
 }
 
 }  // namespace

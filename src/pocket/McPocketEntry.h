@@ -53,8 +53,8 @@ FROutcome McPocketDeleteClusters(AFRList<FRMcPocketCluster*>& clusters);
 FROutcome McPocketDeleteFeature(FRMcPocketFeature*& pocket);
 
 // Entries run by nothing in the library.
-// Blind pockets only, chained, not profiled. Controls that ask for blends or through pockets
-// (as the defaults do) are refused: this entry cannot give them.
+// Blind pockets only, chained, not profiled: what the controls say of blends and through
+// pockets does not apply here (the defaults ask for both).
 FROutcome McPocketRecognizeBlindPockets(int body, AFRList<FRMcPocketCluster*>& clusters,
                                         const FRMcPocketControls* controls);
 // Removes the blind pockets of the clusters from the body (face deletion); pockets that

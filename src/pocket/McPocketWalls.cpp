@@ -17,9 +17,12 @@
 #include "pocket/McPocketCandidate.h"
 #include "pocket/McPocketSetup.h"
 #include "pocket/detail/PocketSwitches.h"
+#include "pocket/detail/SharedHelpers.h"
 
 #include <cmath>
 #include <vector>
+
+using fr::pocket::detail::FarSideBox;
 
 namespace {
 
@@ -30,17 +33,6 @@ constexpr int kMaxWalkDepth = 1000;
 fr::pocket::SingleHoleTest& RegisteredHoleTest() {
   static fr::pocket::SingleHoleTest test = nullptr;
   return test;
-}
-
-// The union box of the faces across the loop's coedges.
-FRBox FarSideBox(const FRBoundary& loop) {
-  AFRList<int> coedges, faces;
-  loop.GetBoundaryCoedges(coedges);
-  for (int i = 0; i < coedges.num_entry(); ++i) {
-    const MOD_FACE far = MOD_COEDGE(coedges[i]).owner_face_partner();
-    if (far.notNULL()) faces.add(far.data());
-  }
-  return FRFaceUtil().GetUnionBox(faces);
 }
 
 }  // namespace

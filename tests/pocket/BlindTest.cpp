@@ -6,10 +6,12 @@
 #include "features/CflFeature.h"
 #include "fixtures/CoreFixtures.h"
 #include "fixtures/ModelFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "fixtures/ParamFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/PocketFixtures.h"
 #include "fixtures/SuppressFixtures.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "pocket/FRMcPocketControls.h"
 #include "pocket/McPocketEntry.h"
@@ -230,6 +232,46 @@ TEST_F(BlindPocket, BossOnTheFloorIsAReversedBlindChild) {
   EXPECT_TRUE(boss->GetParentFeatures().find(pocket));
   EXPECT_NE(boss->GetProfileSheet(), 0);
   EXPECT_EQ(boss->GetFaceMap().GetCount(), 0);
+}
+
+// The floor round the boss cut into four flat pieces that close a ring: the walks from piece
+// to piece across the flat edges end, and the blind pockets found stand on those pieces only,
+// all of them taken.
+TEST_F(BlindPocket, FloorCutIntoARingOfPiecesIsOneFloor) {
+  const double a = 0.010, h = 0.006, bx = 0.045, by = 0.025;
+  const MOD_BODY body(fixtures::makeBossInPocketBlock(bx, by, a, h));
+  ASSERT_FALSE(body.isNULL());
+  const double floorZ = P::dz - P::depth;
+  const double xm = bx + a / 2, ym = by + a / 2;
+  // From the pocket's walls to the boss: below, above, left and right of it.
+  const struct {
+    double x, y, dx, dy, length;
+  } cuts[] = {
+      {xm, P::y0, 0, 1, by - P::y0},
+      {xm, by + a, 0, 1, P::y0 + P::l - by - a},
+      {P::x0, ym, 1, 0, bx - P::x0},
+      {bx + a, ym, 1, 0, P::x0 + P::w - bx - a},
+  };
+  for (const auto& c : cuts) {
+    const PK_CURVE_t line = fixtures::makeLine(c.x, c.y, floorZ, c.dx, c.dy, 0);
+    ASSERT_EQ(PK_BODY_imprint_curve(body.data(), line, {{0.0, c.length}}, nullptr, nullptr, nullptr,
+                                    nullptr),
+              PK_ERROR_no_errors);
+  }
+  const std::vector<int> pieces = FacesWhere(body, PlaneAt(2, floorZ, 1));
+  ASSERT_EQ(pieces.size(), 4u);
+  Clusters clusters;
+  ASSERT_TRUE(McPocketRecognizePockets(body.data(), clusters.list, nullptr).ok());
+  const std::vector<FRMcPocketFeature*> blind = clusters.PocketsOfKind(McPocketKindBlind);
+  ASSERT_FALSE(blind.empty());
+  std::vector<int> floors;
+  for (FRMcPocketFeature* pocket : blind) {
+    for (int floor : TagsOf(pocket->GetBottomFaces())) {
+      EXPECT_NE(std::find(pieces.begin(), pieces.end(), floor), pieces.end());
+      if (std::find(floors.begin(), floors.end(), floor) == floors.end()) floors.push_back(floor);
+    }
+  }
+  EXPECT_TRUE(SameSet(floors, pieces));
 }
 
 TEST_F(BlindPocket, NestedPocketIsTheChildAndComesFirst) {

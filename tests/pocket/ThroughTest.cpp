@@ -4,8 +4,10 @@
 #include "PocketTestSupport.h"
 #include "fixtures/PocketFixtures.h"
 #include "fixtures/SuppressFixtures.h"
+#include "modeler/handles/MILControls.h"
 #include "pocket/FRMcPocketControls.h"
 #include "pocket/McPocketEntry.h"
+#include "pocket/McPocketMessages.h"
 #include "pocket/McPocketRecognizer.h"
 #include "pocket/McPocketSetup.h"
 
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace fr::pocket_test {
 namespace {
@@ -164,6 +167,32 @@ TEST_F(ThroughPocket, DrilledHoleIsNoPocketWhenTheHoleCheckIsOn) {
   Clusters clusters;
   ASSERT_TRUE(McPocketRecognizePockets(body.data(), clusters.list, &controls).ok());
   EXPECT_EQ(clusters.Pockets().size(), 0u);
+}
+
+// A hole recognition that throws, or that turns the body sense over, inside the hole check.
+int ThrowingHoleTest(const AFRList<int>&, double, int) {
+  MILControls::setBodySenseFlag(0);
+  throw std::runtime_error("hole recognition failed");
+}
+
+TEST_F(ThroughPocket, HoleCheckThatThrowsLeavesTheHostHearingAndTheSwitchAsItWas) {
+  using namespace FRMcPocketProgressRows;
+  const MOD_BODY body(fixtures::makeThroughHoleBlock(kDx, kDy, kDz, 0.05, 0.03, 0.005));
+  const std::vector<int> wall = FacesWhere(body, Cylindrical());
+  ASSERT_FALSE(wall.empty());
+  FRMcPocketControls controls;
+  controls.SetHoleDiameterLimit(0.020);
+  const fr::pocket::SingleHoleTest registered = fr::pocket::GetSingleHoleTest();
+  fr::pocket::RegisterSingleHoleTest(ThrowingHoleTest);
+  RecordingHost host;
+  MILControls::setBodySenseFlag(1);
+  EXPECT_THROW((void)McPocketSetup(controls).IsSingleHole(ListOf(wall)), std::runtime_error);
+  fr::pocket::RegisterSingleHoleTest(registered);
+  int value = -1;
+  ASSERT_TRUE(mil_get_control_state(MIL_CONTROL_BODY_SENSE, value));
+  EXPECT_EQ(value, 1);
+  (void)fr::pocket::NotifyProgress(FRMCPOCKET_FACE_PROCESSED, nullptr);
+  EXPECT_EQ(host.Count(FRMCPOCKET_FACE_PROCESSED), 1);
 }
 
 }  // namespace

@@ -26,16 +26,15 @@
 #include "pocket/McPocketMessages.h"
 #include "pocket/blind/McBlindPocketRecognizer.h"
 #include "pocket/detail/FaceHolds.h"
+#include "pocket/detail/SharedHelpers.h"
 
 #include <climits>
 #include <cmath>
 #include <memory>
 
-namespace {
+using fr::pocket::detail::AngleTypeOf;
 
-int AngleTypeOf(const CflFeature* blend) {
-  return blend && blend->GetGeom() ? blend->GetGeom()->GetAngleType() : 0;
-}
+namespace {
 
 const AFRList<int>& BaseFaces(const CflFeature* blend) {
   return blend->GetFeatureData()->GetSpringFaces1();

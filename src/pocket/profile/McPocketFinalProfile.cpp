@@ -12,15 +12,16 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLVertex.h"
 #include "pocket/FRMcPocketFeature.h"
+#include "pocket/detail/SharedHelpers.h"
 #include "pocket/profile/McPocketProfiler.h"
 #include "pocket/profile/McPocketSheetSuppressor.h"
 
 #include <climits>
 #include <cmath>
 
-namespace {
+using fr::pocket::detail::kOuterRegionLevel;
 
-constexpr int kOuterRegionLevel = INT_MAX;
+namespace {
 
 MODENT_LIST BodyVertices(int body) {
   MODENT_LIST vertices;

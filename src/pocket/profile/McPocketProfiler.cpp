@@ -9,6 +9,7 @@
 #include "modeler/topology/MDLBody.h"
 #include "pocket/FRMcPocketFeature.h"
 #include "pocket/McPocketMessages.h"
+#include "pocket/detail/SharedHelpers.h"
 #include "pocket/profile/McPocketSheetSuppressor.h"
 
 #include <climits>
@@ -16,16 +17,8 @@
 
 using namespace FRMcPocketProgressRows;
 
-namespace {
-
-constexpr int kOuterRegionLevel = INT_MAX;
-
-bool HasOwnFaces(const FRMcPocketFeature* f) {
-  return f->m_featureFaces.num_entry() > 0 || f->m_additionalFaces.num_entry() > 0 ||
-         f->m_additionalFaces2.num_entry() > 0;
-}
-
-}  // namespace
+using fr::pocket::detail::HasOwnFaces;
+using fr::pocket::detail::kOuterRegionLevel;
 
 McPocketSheetModel::McPocketSheetModel() = default;
 

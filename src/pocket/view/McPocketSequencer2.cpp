@@ -1,5 +1,6 @@
 #include "pocket/view/McPocketSequencer2.h"
 
+#include "pocket/detail/ChildrenFirst.h"
 #include "pocket/view/FRVisibleRecords.h"
 #include "pocket/view/McPocketVisibleOps.h"
 
@@ -87,28 +88,6 @@ int McPocketSequencer2::GetAcrossFaceOwners(McPocketSheetFeature* s,
 }
 
 int McPocketSequencer2::OrderSheetFeaturesChildrenFirst() {
-  for (int i = 0; i < m_working.num_entry(); ++i) {
-    if (m_working[i]) m_pendingChildren[m_working[i]] = m_working[i]->m_children.num_entry();
-  }
-  AFRList<McPocketSheetFeature*> rest = m_working, out;
-  while (rest.num_entry() > 0) {
-    AFRList<McPocketSheetFeature*> next;
-    for (int i = 0; i < rest.num_entry(); ++i) {
-      McPocketSheetFeature* s = rest[i];
-      if (!s) continue;
-      if (m_pendingChildren[s] != 0) {
-        next.push(s);
-        continue;
-      }
-      out.push(s);
-      for (int k = 0; k < s->m_parents.num_entry(); ++k) --m_pendingChildren[s->m_parents[k]];
-    }
-    if (next.num_entry() == rest.num_entry()) {
-      out.push(rest);
-      break;
-    }
-    rest = next;
-  }
-  m_working = out;
+  m_working = fr::pocket::OrderChildrenFirst(m_working, m_pendingChildren);
   return 1;
 }

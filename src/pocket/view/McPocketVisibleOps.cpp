@@ -10,24 +10,12 @@
 #include "modeler/topology/MDLEdge.h"
 #include "pocket/McPocketAttribs.h"
 #include "pocket/McPocketSetup.h"
+#include "pocket/detail/SharedHelpers.h"
 #include "pocket/view/FRVisibleRecords.h"
 
 #include <cmath>
 
-namespace {
-
-// The union box of the faces across the boundary's coedges.
-FRBox FarSideBox(const FRBoundary& boundary) {
-  AFRList<int> coedges, faces;
-  boundary.GetBoundaryCoedges(coedges);
-  for (int i = 0; i < coedges.num_entry(); ++i) {
-    const MOD_FACE far = MOD_COEDGE(coedges[i]).owner_face_partner();
-    if (far.notNULL()) faces.add(far.data());
-  }
-  return FRFaceUtil().GetUnionBox(faces);
-}
-
-}  // namespace
+using fr::pocket::detail::FarSideBox;
 
 int McPocketGetVisibleFaceTags(const AFRList<FRVisibleFace*>& faces, AFRList<int>& out) {
   out.clear();
