@@ -2,21 +2,22 @@
 // of the part, and the features they find.
 
 #include "Host.h"
-
 #include "base/messages/FROutcome.h"
 #include "features/CMfgCompoundHoleFeature.h"
 #include "features/CMfgFeatureContainer.h"
+#include "features/CMfgFilletFeature.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
+#include "features/CMfgMillingFeature.h"
+#include "features/CMfgShape.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fabscape {
@@ -70,36 +71,66 @@ std::string triple(const double v[3]) {
 
 const char* typeName(int type) {
   switch (type) {
-    case MFG_HOLE_FEATURE: return "hole";
-    case MFG_HOLE_CHAIN: return "hole chain";
-    case MFG_COUNTER_BORE_HOLE: return "counterbored hole";
-    case MFG_COUNTER_DRILL_HOLE: return "counterdrilled hole";
-    case MFG_COUNTER_SUNK_HOLE: return "countersunk hole";
-    case MFG_SIMPLE_HOLE: return "simple hole";
-    case MFG_TAPER_HOLE: return "tapered hole";
-    case MFG_USER_DEFINED_COMPOUND_HOLE: return "user-defined compound hole";
-    default: return "feature";
+    case MFG_HOLE_FEATURE:
+      return "hole";
+    case MFG_HOLE_CHAIN:
+      return "hole chain";
+    case MFG_COUNTER_BORE_HOLE:
+      return "counterbored hole";
+    case MFG_COUNTER_DRILL_HOLE:
+      return "counterdrilled hole";
+    case MFG_COUNTER_SUNK_HOLE:
+      return "countersunk hole";
+    case MFG_SIMPLE_HOLE:
+      return "simple hole";
+    case MFG_TAPER_HOLE:
+      return "tapered hole";
+    case MFG_USER_DEFINED_COMPOUND_HOLE:
+      return "user-defined compound hole";
+    case MFG_POCKET_FEATURE:
+      return "pocket";
+    case MFG_SLOT_FEATURE:
+      return "slot";
+    case MFG_MCVOL_FEATURE:
+      return "cavity volume";
+    case MFG_BOSS_FEATURE:
+      return "boss";
+    case MFG_SWEEP_FEATURE:
+      return "sweep";
+    default:
+      return "feature";
   }
 }
 
 const char* templateName(int type) {
   switch (type) {
-    case MFG_COUNTER_BORE_HOLE: return "HOLECTRBORE";
-    case MFG_COUNTER_DRILL_HOLE: return "HOLECTRDRILL";
-    case MFG_COUNTER_SUNK_HOLE: return "HOLECTRSUNK";
-    case MFG_SIMPLE_HOLE: return "SIMPLEHOLE";
-    case MFG_TAPER_HOLE: return "TAPERHOLE";
-    default: return nullptr;
+    case MFG_COUNTER_BORE_HOLE:
+      return "HOLECTRBORE";
+    case MFG_COUNTER_DRILL_HOLE:
+      return "HOLECTRDRILL";
+    case MFG_COUNTER_SUNK_HOLE:
+      return "HOLECTRSUNK";
+    case MFG_SIMPLE_HOLE:
+      return "SIMPLEHOLE";
+    case MFG_TAPER_HOLE:
+      return "TAPERHOLE";
+    default:
+      return nullptr;
   }
 }
 
 const char* endName(int end) {
   switch (end) {
-    case MFG_END_BLIND: return "blind";
-    case MFG_END_DOUBLE_BLIND: return "closed at both ends";
-    case MFG_END_THROUGH: return "through";
-    case MFG_END_HOLE_MIXED: return "mixed";
-    default: return "not set";
+    case MFG_END_BLIND:
+      return "blind";
+    case MFG_END_DOUBLE_BLIND:
+      return "closed at both ends";
+    case MFG_END_THROUGH:
+      return "through";
+    case MFG_END_HOLE_MIXED:
+      return "mixed";
+    default:
+      return "not set";
   }
 }
 
@@ -168,12 +199,118 @@ std::string segmentEntry(const Part& part, const CMfgHoleFeature& s) {
   out += ", \"diameters\": [" + number(2 * s.GetRadiusAtExtent1()) + ", " +
          number(2 * s.GetRadiusAtExtent2()) + "]";
   out += ", \"depth\": " + number(s.GetDepth());
-  if (std::fabs(s.GetDraftAngle()) > 0) out += ", \"draft_angle\": " + number(s.GetDraftAngle() * kDegrees);
+  if (std::fabs(s.GetDraftAngle()) > 0)
+    out += ", \"draft_angle\": " + number(s.GetDraftAngle() * kDegrees);
   out += ", \"axis\": " + triple(axis) + ", \"axis_position\": " + triple(at);
   out += ", \"end_types\": [" + quoted(endName(s.GetEndType1())) + ", " +
          quoted(endName(s.GetEndType2())) + "]";
   out += std::string(", \"inner_slot\": ") + (s.IsInnerSlot() ? "true" : "false");
   return out + "}";
+}
+
+std::string shapeEntry(const CMfgShape* shape) {
+  if (!shape) return "null";
+  std::vector<std::string> p;
+  std::string name = "none";
+  if (const auto* r = dynamic_cast<const CMfgRectangleShape*>(shape)) {
+    name = "rectangle";
+    p = {param("length", r->GetLength()), param("width", r->GetWidth()),
+         param("corner_radius", r->GetMinCornerRadius())};
+  } else if (const auto* c = dynamic_cast<const CMfgCircleShape*>(shape)) {
+    name = "circle";
+    p = {param("diameter", 2 * c->GetRadius())};
+  } else if (const auto* o = dynamic_cast<const CMfgObroundShape*>(shape)) {
+    name = "obround";
+    p = {param("length", o->GetLength()), param("width", o->GetWidth()),
+         param("corner_radius", o->GetCornerRadius())};
+  } else if (const auto* t = dynamic_cast<const CMfgTeeShape*>(shape)) {
+    name = "tee";
+    p = {param("width", t->GetWidth()), param("cross_bar_width", t->GetCrossBarWidth()),
+         param("depth", t->GetDepth()), param("cross_bar_depth", t->GetCrossBarDepth())};
+  } else if (const auto* u = dynamic_cast<const CMfgUShape*>(shape)) {
+    name = "u";
+    p = {param("width", u->GetWidth()), param("height", u->GetHeight())};
+  } else if (const auto* i = dynamic_cast<const CMfgIrregularShape*>(shape)) {
+    name = "irregular";
+    p = {param("length", i->GetBoundLength()), param("width", i->GetBoundWidth()),
+         param("corner_radius", i->GetMinCornerRadius())};
+  }
+  std::string out = "{\"shape\": " + quoted(name);
+  for (const std::string& e : p) out += ", " + e;
+  return out + "}";
+}
+
+const char* volumeName(int volume) {
+  switch (volume) {
+    case MFG_VOLUME_DEPRESSION:
+      return "depression";
+    case MFG_VOLUME_PROTRUSION:
+      return "protrusion";
+    default:
+      return "not set";
+  }
+}
+
+// Faces of the fillet features of the list.
+std::string filletFaces(const Part& part, const CMfgList<CMfgObject*>& fillets) {
+  AFRList<int> faces;
+  auto pos = fillets.GetHeadPosition();
+  while (pos) {
+    if (const auto* f = dynamic_cast<const CMfgFilletFeature*>(fillets.GetNext(pos))) {
+      f->GetFaceList(faces);
+    }
+  }
+  return faceIndices(part, faces);
+}
+
+std::string millingEntry(const Part& part, const CMfgMillingFeature& f) {
+  double axis[3] = {0, 0, 0};
+  f.GetAxis(axis);
+  AFRList<int> floor, walls, open, ends;
+  f.GetCreatedEndFaces(floor);
+  f.GetCreatedShellFaces(walls);
+  f.GetSharedShellFaces(open);
+  f.GetSecondEndFaces(ends);
+  std::string out = ", \"end\": " + quoted(endName(f.GetEndType())) +
+                    ", \"volume\": " + quoted(volumeName(f.GetVolumeType()));
+  out += ", \"floor\": " + faceIndices(part, floor) + ", \"walls\": " + faceIndices(part, walls);
+  out += ", \"open_sides\": " + faceIndices(part, open) + ", \"top\": " + faceIndices(part, ends);
+  out += ", \"axis\": " + triple(axis) + ", \"depth\": " + number(f.GetMaxDepth());
+  out += ", \"draft_angle\": " + number(f.GetDraftAngle() * kDegrees);
+  out += ", \"bottom_profile\": " + shapeEntry(f.GetBottomProfileShape());
+  out += ", \"top_profile\": " + shapeEntry(f.GetTopProfileShape());
+  CMfgList<CMfgObject*> top, bottom, side;
+  (void)f.GetTopFillets(top);
+  (void)f.GetBottomFillets(bottom);
+  (void)f.GetSideFillets(side);
+  out += ", \"fillets\": {\"top\": " + filletFaces(part, top) +
+         ", \"bottom\": " + filletFaces(part, bottom) + ", \"side\": " + filletFaces(part, side) +
+         "}";
+  CMfgList<CMfgObject*> islands;
+  (void)f.GetIslandFeatures(islands);
+  out += ", \"islands\": " + std::to_string(islands.GetCount());
+  std::vector<std::string> alternatives;
+  CMfgFeature* next = nullptr;
+  f.GetNextInterpretation(next);
+  for (int guard = 0; next && guard < 16; ++guard) {
+    AFRList<int> faces;
+    next->GetFeatureFaces(faces);
+    std::string alt = "{\"type\": " + quoted(typeName(next->GetType()));
+    if (const auto* m = dynamic_cast<const CMfgMillingFeature*>(next)) {
+      AFRList<int> altFloor;
+      m->GetCreatedEndFaces(altFloor);
+      alt += ", \"end\": " + quoted(endName(m->GetEndType())) +
+             ", \"floor\": " + faceIndices(part, altFloor) +
+             ", \"depth\": " + number(m->GetMaxDepth());
+    }
+    alternatives.push_back(alt + ", \"faces\": " + faceIndices(part, faces) + "}");
+    CMfgFeature* after = nullptr;
+    next->GetNextInterpretation(after);
+    next = after;
+  }
+  out += ", \"alternatives\": [";
+  for (size_t i = 0; i < alternatives.size(); ++i) out += (i ? ", " : "") + alternatives[i];
+  return out + "]";
 }
 
 std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>& ids) {
@@ -194,8 +331,9 @@ std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>&
   std::vector<int> typeValues;
   auto pos = types.GetHeadPosition();
   while (pos) typeValues.push_back(types.GetNext(pos));
-  return "\"parents\": " + intArray(idsOf(parents)) + ", \"parent_interaction_types\": " +
-         intArray(typeValues) + ", \"children\": " + intArray(idsOf(children)) +
+  return "\"parents\": " + intArray(idsOf(parents)) +
+         ", \"parent_interaction_types\": " + intArray(typeValues) +
+         ", \"children\": " + intArray(idsOf(children)) +
          ", \"interacting\": " + intArray(idsOf(interacting));
 }
 
@@ -203,9 +341,10 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
                          const std::map<const CMfgFeature*, int>& ids) {
   AFRList<int> faces;
   f.GetFeatureFaces(faces);
-  std::string out = "        {\"id\": " + std::to_string(id) + ", \"type\": " +
-                    quoted(typeName(f.GetType())) + ", \"type_code\": " +
-                    std::to_string(f.GetType()) + ", \"faces\": " + faceIndices(part, faces);
+  std::string out = "        {\"id\": " + std::to_string(id) +
+                    ", \"type\": " + quoted(typeName(f.GetType())) +
+                    ", \"type_code\": " + std::to_string(f.GetType()) +
+                    ", \"faces\": " + faceIndices(part, faces);
   if (const auto* chain = dynamic_cast<const CMfgHoleChain*>(&f)) {
     double axis[3] = {0, 0, 0};
     chain->GetChainAxis(axis);
@@ -226,6 +365,9 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
       }
     }
     out += first ? "]" : "\n        ]";
+  }
+  if (const auto* milling = dynamic_cast<const CMfgMillingFeature*>(&f)) {
+    out += millingEntry(part, *milling);
   }
   return out + ", " + links(f, ids) + "}";
 }
@@ -267,8 +409,8 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body) {
     const FROutcome* o = outcomes.GetNext(pos);
     const FRMessage message = FRGetMessage(o->GetErrorCode());
     out += std::string(first ? "" : ", ") + "{\"code\": " + std::to_string(o->GetErrorCode()) +
-           ", \"name\": " + quoted(message.name ? message.name : "") + ", \"text\": " +
-           quoted(message.text ? message.text : "") + "}";
+           ", \"name\": " + quoted(message.name ? message.name : "") +
+           ", \"text\": " + quoted(message.text ? message.text : "") + "}";
     first = false;
   }
   out += "]\n    }";

@@ -11,6 +11,7 @@
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgHoleMapper.h"
 #include "mappers/CMfgMapperContext.h"
+#include "mappers/CMfgMcPocketMapper.h"
 #include "mappers/CMfgPatternFeatureMapper.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLFace.h"
@@ -66,8 +67,7 @@ class CoreScope {
 
 }  // namespace
 
-CMfgAutomaticProcess::CMfgAutomaticProcess(const CMfgAutomaticProcess& other)
-    : CMfgProcess(other) {
+CMfgAutomaticProcess::CMfgAutomaticProcess(const CMfgAutomaticProcess& other) : CMfgProcess(other) {
   *this = other;
 }
 
@@ -105,6 +105,14 @@ void CMfgAutomaticProcess::BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue) 
     holes->SetBodySenseFlag(sense.GetBodySenseFlag());
     queue.AddTail(holes);
   }
+  // Milled features come from pocket recognition; it also stands in for the core's pocket
+  // mapper, which this library does not have yet.
+  if (m_milling == 1 || m_filletedPocket == 1) {
+    auto* pockets = new CMfgMcPocketMapper();
+    pockets->SetFilletedPocketFlag(m_filletedPocket);
+    pockets->SetBodySenseFlag(sense.GetBodySenseFlag());
+    queue.AddTail(pockets);
+  }
   // Removing the hole layers only serves the mappers after the hole mapper, and it costs more
   // than the recognition itself; with none queued after it the holes stay in the body.
   if (!queue.IsEmpty()) {
@@ -115,7 +123,8 @@ void CMfgAutomaticProcess::BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue) 
 int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& original) {
   CoreScope core(original);
   const CMfgControls controls = GetControls();
-  (void)mil_set_control_state(MIL_CONTROL_ALLOW_SIM_GEOMETRY, controls.GetSimplifiedGeometryFlag() ? 1 : 0);
+  (void)mil_set_control_state(MIL_CONTROL_ALLOW_SIM_GEOMETRY,
+                              controls.GetSimplifiedGeometryFlag() ? 1 : 0);
 
   CMfgList<CMfgModuleMapper*> queue;
   BuildMapperQueue(queue);
