@@ -225,8 +225,7 @@ int CMfgMcPocketMapper::MapLocal(AFRList<int>& faces, int& body, CMfgList<CMfgOb
   return Run(&faces, body, features);
 }
 
-int CMfgMcPocketMapper::Run(const AFRList<int>* selected, int body,
-                            CMfgList<CMfgObject*>& features) {
+int CMfgMcPocketMapper::Run(AFRList<int>* selected, int body, CMfgList<CMfgObject*>& features) {
   const bool local = selected != nullptr;
   const CMfgControls host = (local ? m_pLocalProcess : m_pProcess)->GetControls();
   const FRMap<int, int> faceMap = m_pContext->GetFaceMap();
@@ -241,18 +240,16 @@ int CMfgMcPocketMapper::Run(const AFRList<int>* selected, int body,
     m_bPostProcess = 0;
   }
   if (fr::mappers::NotifyHost(kPocketStart, 0.0) == 0) return 0;
-  AFRList<int> faces;
-  if (local) {
-    faces = *selected;
-    if (!setupPipeline) {
-      const int level = GetRecognitionLevel();
-      if (level == 0) {
-        AddSurroundingFaces(faces);
-      } else if (level == 1 || level == 2) {
-        ExpandAcrossConcaveEdges(faces);
-      }
+  // The caller's selection grows in place.
+  if (local && !setupPipeline) {
+    const int level = GetRecognitionLevel();
+    if (level == 0) {
+      AddSurroundingFaces(*selected);
+    } else if (level == 1 || level == 2) {
+      ExpandAcrossConcaveEdges(*selected);
     }
   }
+  const AFRList<int> faces = local ? *selected : AFRList<int>();
   AFRList<FRMcPocketCluster*> clusters;
   if (local) {
     (void)(setupPipeline ? McPocketRecognizePocketsLocal2(body, faces, clusters, &controls)

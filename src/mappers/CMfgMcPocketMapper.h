@@ -135,7 +135,7 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   // Sheets still held by the record are deleted, its shapes too.
   static void DropProfiles(CMfgMcPocketInfo* record);
   // Runs the recogniser and converts what it finds; the body of Map and MapLocal.
-  int Run(const AFRList<int>* faces, int body, CMfgList<CMfgObject*>& features);
+  int Run(AFRList<int>* faces, int body, CMfgList<CMfgObject*>& features);
 
   CMfgList<CMfgObject*> m_Features;
   int m_bFilletedPocket = 0;
