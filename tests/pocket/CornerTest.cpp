@@ -10,7 +10,7 @@
 namespace fr::pocket_test {
 namespace {
 
-constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.010;
+constexpr double kCornerDx = 0.100, kCornerDy = 0.060, kCornerDz = 0.010;
 
 class CornerPocket : public PocketTest {
  protected:
@@ -27,15 +27,15 @@ class CornerPocket : public PocketTest {
 
 TEST_F(CornerPocket, NotchCutFromACornerIsOneCornerThroughPocket) {
   // A 30 x 20 mm block taken out of the corner at (100, 60) mm.
-  const int tag = fixtures::makeBlock(kDx, kDy, kDz);
+  const int tag = fixtures::makeBlock(kCornerDx, kCornerDy, kCornerDz);
   ASSERT_EQ(fixtures::cutBox(tag, 0.070, 0.040, -0.001, 0.101, 0.061, 0.011), 0);
   const MOD_BODY body(tag);
-  const int top = FaceWhere(body, PlaneAt(2, kDz, 1));
+  const int top = FaceWhere(body, PlaneAt(2, kCornerDz, 1));
   const int bottom = FaceWhere(body, PlaneAt(2, 0.0, -1));
   const std::vector<int> walls = {FaceWhere(body, PlaneAt(0, 0.070, 1)),
                                   FaceWhere(body, PlaneAt(1, 0.040, 1))};
-  const std::vector<int> flanks = {FaceWhere(body, PlaneAt(0, kDx, 1)),
-                                   FaceWhere(body, PlaneAt(1, kDy, 1))};
+  const std::vector<int> flanks = {FaceWhere(body, PlaneAt(0, kCornerDx, 1)),
+                                   FaceWhere(body, PlaneAt(1, kCornerDy, 1))};
   const FRMcPocketControls controls = Controls();
   Clusters clusters;
   ASSERT_TRUE(McPocketRecognizePockets(body.data(), clusters.list, &controls).ok());
@@ -55,7 +55,7 @@ TEST_F(CornerPocket, NotchCutFromACornerIsOneCornerThroughPocket) {
 
 TEST_F(CornerPocket, SlotInASideIsOneRunOfThreeWalls) {
   // A slot 20 mm wide, 15 mm deep into the side y = 0.
-  const int tag = fixtures::makeBlock(kDx, kDy, kDz);
+  const int tag = fixtures::makeBlock(kCornerDx, kCornerDy, kCornerDz);
   ASSERT_EQ(fixtures::cutBox(tag, 0.040, -0.001, -0.001, 0.060, 0.015, 0.011), 0);
   const MOD_BODY body(tag);
   const FRMcPocketControls controls = Controls();
@@ -69,7 +69,7 @@ TEST_F(CornerPocket, SlotInASideIsOneRunOfThreeWalls) {
 }
 
 TEST_F(CornerPocket, SwitchedOffByDefault) {
-  const int tag = fixtures::makeBlock(kDx, kDy, kDz);
+  const int tag = fixtures::makeBlock(kCornerDx, kCornerDy, kCornerDz);
   ASSERT_EQ(fixtures::cutBox(tag, 0.070, 0.040, -0.001, 0.101, 0.061, 0.011), 0);
   Clusters clusters;
   ASSERT_TRUE(McPocketRecognizePockets(tag, clusters.list, nullptr).ok());

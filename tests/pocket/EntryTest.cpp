@@ -17,7 +17,7 @@ namespace {
 
 class PocketEntry : public PocketTest {};
 
-constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.030;
+constexpr double kEntryDx = 0.100, kEntryDy = 0.060, kEntryDz = 0.030;
 
 int BodySense() {
   int value = -1;
@@ -26,7 +26,8 @@ int BodySense() {
 }
 
 TEST_F(PocketEntry, SwitchesComeBackAfterARun) {
-  const int body = fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01);
+  const int body =
+      fixtures::makePocketBlock(kEntryDx, kEntryDy, kEntryDz, 0.03, 0.02, 0.04, 0.02, 0.01);
   FRMcPocketControls controls;
   controls.m_bBodySense = 0;
   controls.m_bNonManifold = 1;
@@ -47,7 +48,8 @@ TEST_F(PocketEntry, SwitchesComeBackAfterARun) {
 
 TEST_F(PocketEntry, FailureMidRunGivesTheExceptionCodeAndLeavesNothing) {
   using namespace FRMcPocketProgressRows;
-  const int body = fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01);
+  const int body =
+      fixtures::makePocketBlock(kEntryDx, kEntryDy, kEntryDz, 0.03, 0.02, 0.04, 0.02, 0.01);
   const int parts = SessionParts();
   // Throw from the first blind floor: pockets made so far are not chained.
   for (const int throwAt : {6, 9}) {
@@ -68,7 +70,8 @@ TEST_F(PocketEntry, FailureMidRunGivesTheExceptionCodeAndLeavesNothing) {
 }
 
 TEST_F(PocketEntry, LocalRunFindsThePocketOfTheSelectedFloor) {
-  const MOD_BODY body(fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01));
+  const MOD_BODY body(
+      fixtures::makePocketBlock(kEntryDx, kEntryDy, kEntryDz, 0.03, 0.02, 0.04, 0.02, 0.01));
   const int floor = FaceWhere(body, PlaneAt(2, 0.02, 1));
   const int side = FaceWhere(body, PlaneAt(0, 0.0, -1));
   AFRList<int> selected;

@@ -13,7 +13,7 @@ namespace {
 
 class PocketSuppression : public PocketTest {};
 
-constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.030;
+constexpr double kSuppDx = 0.100, kSuppDy = 0.060, kSuppDz = 0.030;
 
 double Volume(int body) {
   double v = 0.0;
@@ -27,7 +27,7 @@ int NumFaces(int body) {
 }
 
 TEST_F(PocketSuppression, BlindPocketIsFilledBackIn) {
-  int body = fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01);
+  int body = fixtures::makePocketBlock(kSuppDx, kSuppDy, kSuppDz, 0.03, 0.02, 0.04, 0.02, 0.01);
   const double before = Volume(body);
   Clusters clusters;
   ASSERT_TRUE(McPocketRecognizeBlindPockets(body, clusters.list, nullptr).ok());
@@ -44,7 +44,7 @@ TEST_F(PocketSuppression, BlindPocketIsFilledBackIn) {
 }
 
 TEST_F(PocketSuppression, HostStopLeavesTheRemainingPocketsAlone) {
-  int body = fixtures::makePocketBlock(kDx, kDy, kDz, 0.03, 0.02, 0.04, 0.02, 0.01);
+  int body = fixtures::makePocketBlock(kSuppDx, kSuppDy, kSuppDz, 0.03, 0.02, 0.04, 0.02, 0.01);
   const double before = Volume(body);
   Clusters clusters;
   ASSERT_TRUE(McPocketRecognizeBlindPockets(body, clusters.list, nullptr).ok());

@@ -21,13 +21,14 @@ namespace fr::pocket_test {
 namespace {
 
 // A 100 x 60 x 10 mm plate with a 40 x 20 mm opening at (30, 20) mm.
-constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.010;
+constexpr double kThroughDx = 0.100, kThroughDy = 0.060, kThroughDz = 0.010;
 constexpr double kX0 = 0.030, kY0 = 0.020, kW = 0.040, kL = 0.020;
 
 class ThroughPocket : public PocketTest {
  protected:
   MOD_BODY Plate(double draft = 0.0) {
-    return MOD_BODY(fixtures::makeThroughOpeningBlock(kDx, kDy, kDz, kX0, kY0, kW, kL, draft));
+    return MOD_BODY(fixtures::makeThroughOpeningBlock(kThroughDx, kThroughDy, kThroughDz, kX0, kY0,
+                                                      kW, kL, draft));
   }
   std::vector<int> Walls(const MOD_BODY& body) {
     return {FaceWhere(body, PlaneAt(1, kY0, 1)), FaceWhere(body, PlaneAt(1, kY0 + kL, -1)),
@@ -43,7 +44,7 @@ class ThroughPocket : public PocketTest {
 TEST_F(ThroughPocket, OpeningIsOneThroughPocketBetweenTopAndBottom) {
   const MOD_BODY body(Plate());
   ASSERT_FALSE(body.isNULL());
-  const int top = FaceWhere(body, PlaneAt(2, kDz, 1));
+  const int top = FaceWhere(body, PlaneAt(2, kThroughDz, 1));
   const int bottom = FaceWhere(body, PlaneAt(2, 0.0, -1));
   Clusters clusters;
   ASSERT_TRUE(McPocketRecognizePockets(body.data(), clusters.list, nullptr).ok());
@@ -64,7 +65,7 @@ TEST_F(ThroughPocket, OpeningIsOneThroughPocketBetweenTopAndBottom) {
 
 TEST_F(ThroughPocket, CluesOfAFaceAndOfAFaceWithoutInnerLoops) {
   const MOD_BODY body(Plate());
-  const int top = FaceWhere(body, PlaneAt(2, kDz, 1));
+  const int top = FaceWhere(body, PlaneAt(2, kThroughDz, 1));
   const int bottom = FaceWhere(body, PlaneAt(2, 0.0, -1));
   const int side = FaceWhere(body, PlaneAt(0, 0.0, -1));
   AFRList<McThroughPocketClue*> clues;
@@ -120,8 +121,8 @@ TEST_F(ThroughPocket, EdgeRingPassTakesTheOpeningWhenThroughPocketsAreOff) {
   EXPECT_NEAR(std::fabs(p->GetDirection().z()), 1.0, 1e-9);
   // The base point lies on one face of the plate.
   const double z = p->GetBasePoint().z();
-  EXPECT_TRUE(std::fabs(z) < 1e-6 || std::fabs(z - kDz) < 1e-6) << z;
-  const int top = FaceWhere(body, PlaneAt(2, kDz, 1));
+  EXPECT_TRUE(std::fabs(z) < 1e-6 || std::fabs(z - kThroughDz) < 1e-6) << z;
+  const int top = FaceWhere(body, PlaneAt(2, kThroughDz, 1));
   const int bottom = FaceWhere(body, PlaneAt(2, 0.0, -1));
   const std::vector<int> ends = TagsOf(p->GetEndFaces());
   const std::vector<int> supports = TagsOf(p->GetSupportFaces());
@@ -148,7 +149,8 @@ TEST_F(ThroughPocket, OneDraftedWallNeedsTheNonUniformDraftSwitch) {
 
 TEST_F(ThroughPocket, DrilledHoleIsNoPocketWhenTheHoleCheckIsOn) {
   const double r = 0.005;
-  const MOD_BODY body(fixtures::makeThroughHoleBlock(kDx, kDy, kDz, 0.05, 0.03, r));
+  const MOD_BODY body(
+      fixtures::makeThroughHoleBlock(kThroughDx, kThroughDy, kThroughDz, 0.05, 0.03, r));
   ASSERT_FALSE(body.isNULL());
   const std::vector<int> wall = FacesWhere(body, Cylindrical());
   ASSERT_FALSE(wall.empty());
@@ -158,7 +160,7 @@ TEST_F(ThroughPocket, DrilledHoleIsNoPocketWhenTheHoleCheckIsOn) {
   EXPECT_EQ(setup.IsSingleHole(ListOf(wall)), 1);
   // A planar face in the set, or the check on with no limit: no hole.
   std::vector<int> withTop = wall;
-  withTop.push_back(FaceWhere(body, PlaneAt(2, kDz, 1)));
+  withTop.push_back(FaceWhere(body, PlaneAt(2, kThroughDz, 1)));
   EXPECT_EQ(setup.IsSingleHole(ListOf(withTop)), 0);
   FRMcPocketControls noLimit;
   noLimit.m_bHoleCheck = 1;
@@ -177,7 +179,8 @@ int ThrowingHoleTest(const AFRList<int>&, double, int) {
 
 TEST_F(ThroughPocket, HoleCheckThatThrowsLeavesTheHostHearingAndTheSwitchAsItWas) {
   using namespace FRMcPocketProgressRows;
-  const MOD_BODY body(fixtures::makeThroughHoleBlock(kDx, kDy, kDz, 0.05, 0.03, 0.005));
+  const MOD_BODY body(
+      fixtures::makeThroughHoleBlock(kThroughDx, kThroughDy, kThroughDz, 0.05, 0.03, 0.005));
   const std::vector<int> wall = FacesWhere(body, Cylindrical());
   ASSERT_FALSE(wall.empty());
   FRMcPocketControls controls;
