@@ -1,5 +1,7 @@
-// "fabscape recognize [--quiet] [PART]": the manager and its automatic process on each body
-// of the part, and the features they find.
+// "fabscape recognize [--quiet] [--faces N,M,... [--level L] | --interactive --faces N,...
+// [--end-face K]] [PART]": the manager and its automatic process on each body of the part
+// (with --faces, the local process on the picked faces; with --interactive, the sweep the
+// picks make), and the features they find.
 
 #include "Host.h"
 #include "base/messages/FROutcome.h"
@@ -10,11 +12,15 @@
 #include "features/CMfgHoleFeature.h"
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgShape.h"
+#include "features/CMfgSweepFeature.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
+#include "frontend/CMfgInteractiveProcess.h"
+#include "frontend/CMfgLocalProcess.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -366,7 +372,19 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
     }
     out += first ? "]" : "\n        ]";
   }
-  if (const auto* milling = dynamic_cast<const CMfgMillingFeature*>(&f)) {
+  if (const auto* sweep = dynamic_cast<const CMfgSweepFeature*>(&f)) {
+    double start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
+    sweep->GetStartPosition(start);
+    sweep->GetEndPosition(end);
+    std::vector<PK_FACE_t> endFace;
+    if (sweep->GetEndFace()) endFace.push_back(sweep->GetEndFace());
+    out += ", \"volume\": " + quoted(volumeName(sweep->GetVolumeType())) +
+           ", \"sweep_type\": " + std::to_string(sweep->GetSweepType()) +
+           ", \"start\": " + triple(start) + ", \"end\": " + triple(end) +
+           ", \"end_face\": " + intArray(part.indicesOf(endFace)) +
+           ", \"path_segments\": " + std::to_string(sweep->GetSweepPath().num_entry()) +
+           ", \"start_profile\": " + shapeEntry(sweep->GetStartProfileShape());
+  } else if (const auto* milling = dynamic_cast<const CMfgMillingFeature*>(&f)) {
     out += millingEntry(part, *milling);
   }
   return out + ", " + links(f, ids) + "}";
@@ -377,13 +395,45 @@ struct Recognised {
   bool failed = false;
 };
 
-Recognised recognizeBody(const Part& part, PK_BODY_t body) {
+// The picked faces (1-based indices of the part's faces) and how much of a feature they must
+// cover; no picks: the whole body.
+struct Picks {
+  std::vector<int> faces;
+  int level = 1;
+  bool interactive = false;
+  int endFace = 0;  // 1-based; 0: none
+};
+
+Recognised recognizeBody(const Part& part, PK_BODY_t body, const Picks& picks) {
   Recognised result;
   CFabscapeManager manager;
   manager.Initialize(body);
   CFabscapeManager::MfgRegisterNotification(onProgress);
-  CMfgAutomaticProcess process;
-  (void)manager.RunProcess(&process);
+  CMfgAutomaticProcess automatic;
+  CMfgLocalProcess local;
+  CMfgInteractiveProcess interactive;
+  CMfgProcess* process = &automatic;
+  if (!picks.faces.empty()) {
+    AFRList<int> selected;
+    int end = 0;
+    for (const auto& entry : part.faceIndex) {
+      for (int index : picks.faces) {
+        if (entry.second == index) selected.add(entry.first);
+      }
+      if (picks.endFace != 0 && entry.second == picks.endFace) end = entry.first;
+    }
+    if (picks.interactive) {
+      interactive.SetSweepFlag(1);
+      interactive.SetSelectedFacesList(selected);
+      interactive.SetEndFace(end);
+      process = &interactive;
+    } else {
+      local.SetSelectedFacesList(selected);
+      local.SetRecognitionLevel(picks.level);
+      process = &local;
+    }
+  }
+  (void)manager.RunProcess(process);
   if (!manager.GetWorkingBody()) {
     result.failed = true;
     manager.Terminate();
@@ -420,7 +470,7 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body) {
   return result;
 }
 
-int recognize(const std::string& name, bool quiet) {
+int recognize(const std::string& name, bool quiet, const Picks& picks) {
   Part part;
   if (!loadPart(name, part)) return kFailed;
   Bar& state = bar();
@@ -428,7 +478,7 @@ int recognize(const std::string& name, bool quiet) {
   std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
                     ",\n  \"bodies\": [";
   for (size_t i = 0; i < part.bodies.size(); ++i) {
-    const Recognised r = recognizeBody(part, part.bodies[i]);
+    const Recognised r = recognizeBody(part, part.bodies[i], picks);
     if (r.failed) {
       if (state.shown) std::fputs("\n", stderr);
       std::fprintf(stderr, "fabscape: %s: body %zu could not be copied for recognition\n",
@@ -447,14 +497,55 @@ int recognize(const std::string& name, bool quiet) {
 int runRecognize(const std::vector<std::string>& args) {
   bool quiet = false;
   std::string part;
-  for (const std::string& arg : args) {
+  Picks picks;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--quiet") {
       quiet = true;
+    } else if (arg == "--interactive") {
+      picks.interactive = true;
+    } else if (arg == "--end-face") {
+      if (i + 1 >= args.size()) return badArguments(arg + " needs a value");
+      char* end = nullptr;
+      const long index = std::strtol(args[i + 1].c_str(), &end, 10);
+      if (args[i + 1].empty() || *end != '\0' || index < 1 || index > 1000000) {
+        return badArguments("--end-face takes a face index from 1, not " + args[i + 1]);
+      }
+      picks.endFace = static_cast<int>(index);
+      ++i;
+    } else if (arg == "--faces" || arg == "--level") {
+      if (i + 1 >= args.size()) return badArguments(arg + " needs a value");
+      const std::string value = args[++i];
+      if (arg == "--level") {
+        if (value != "0" && value != "1" && value != "2") {
+          return badArguments("--level takes 0, 1 or 2, not " + value);
+        }
+        picks.level = value[0] - '0';
+        continue;
+      }
+      size_t start = 0;
+      while (start <= value.size()) {
+        const size_t comma = value.find(',', start);
+        const std::string item =
+            value.substr(start, comma == std::string::npos ? comma : comma - start);
+        char* end = nullptr;
+        const long index = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || index < 1 || index > 1000000) {
+          return badArguments("--faces takes face indices from 1, separated by commas, not " +
+                              value);
+        }
+        picks.faces.push_back(static_cast<int>(index));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
     } else if (const int bad = takePart(arg, part)) {
       return bad;
     }
   }
-  return recognize(part, quiet);
+  if (picks.interactive && picks.faces.empty()) return badArguments("--interactive needs --faces");
+  if (!picks.interactive && picks.endFace != 0)
+    return badArguments("--end-face needs --interactive");
+  return recognize(part, quiet, picks);
 }
 
 }  // namespace fabscape

@@ -35,11 +35,19 @@ constexpr const char* kUsage =
     "         and whether it passes the kernel's check. -o OUT writes the result (.stp, .step,\n"
     "         .brep or .brp).\n"
     "\n"
-    "recognize [--quiet] [PART]\n"
-    "         runs the automatic recognition (holes and compound holes so far) and prints,\n"
-    "         per body, each feature: type, faces, axis, template and parameters, its\n"
-    "         segments (diameters, depth, axis, end types), parents, children and\n"
-    "         interacting features, then the errors the recognisers reported.\n"
+    "recognize [--quiet] [--faces N,M,... [--level L]] [PART]\n"
+    "recognize [--quiet] --interactive --faces N,... [--end-face K] [PART]\n"
+    "         runs the automatic recognition (holes, compound holes, pockets, slots and\n"
+    "         bosses) and prints, per body, each feature: type, faces, axis, template and\n"
+    "         parameters, its segments (diameters, depth, axis, end types); for milled\n"
+    "         features the end, floor, walls, open sides, depth, draft, profile shapes,\n"
+    "         fillets and alternative interpretations; parents, children and interacting\n"
+    "         features, then the errors the recognisers reported.\n"
+    "         --faces runs the local recognition on the picked faces (indices as inspect\n"
+    "         --faces prints them); --level 0 keeps the features made of picked faces\n"
+    "         only, 1 (default) those with a picked face, 2 adds the picks' neighbours.\n"
+    "         --interactive recognises the swept feature of the picked faces, up to the\n"
+    "         face K when given.\n"
     "         Progress on stderr when it is a terminal; --quiet silences it.\n"
     "\n"
     "compare [--quiet] [A [B]]\n"
@@ -61,10 +69,8 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"inspect", fabscape::runInspect},
-    {"blends", fabscape::runBlends},
-    {"compare", fabscape::runCompare},
-    {"recognize", fabscape::runRecognize},
+    {"inspect", fabscape::runInspect}, {"blends", fabscape::runBlends},
+    {"compare", fabscape::runCompare}, {"recognize", fabscape::runRecognize},
     {"atomic", fabscape::runAtomic},
 };
 

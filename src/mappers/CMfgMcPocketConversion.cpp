@@ -441,7 +441,13 @@ void CMfgMcPocketMapper::ClassifyBlends(const AFRList<CflFeature*>& blends, CMfg
 }
 
 int CMfgMcPocketMapper::ComputeProfiles(CMfgMcPocketInfo* r, int reuse) {
-  if (!r || r->m_bNoProfile) return 0;
+  if (!r) return 0;
+  if (r->m_bNoProfile) {
+    // The recogniser's sheet goes with the recogniser's result, never to a feature.
+    r->m_nBottomProfileSheet = 0;
+    r->m_BottomEdgeFaceMap.RemoveAll();
+    return 0;
+  }
   CMfgMillingFeatureParameterizer params;
   const int bottom = BuildBottomProfile(r, reuse) && r->m_nBottomProfileSheet;
   if (bottom)
@@ -457,7 +463,11 @@ int CMfgMcPocketMapper::BuildBottomProfile(CMfgMcPocketInfo* r, int reuse) {
   if (reuse == 1 && !given.isNULL() &&
       r->m_BottomEdgeFaceMap.GetCount() == given.face().num_edges()) {
     MOD_BODY copy = given.copy();
-    if (copy.isNULL()) return 0;
+    if (copy.isNULL()) {
+      r->m_nBottomProfileSheet = 0;
+      r->m_BottomEdgeFaceMap.RemoveAll();
+      return 0;
+    }
     MODENT_LIST oldList, newList;
     (void)given.all_edges(oldList);
     (void)copy.all_edges(newList);

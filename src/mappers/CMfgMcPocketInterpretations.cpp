@@ -40,6 +40,24 @@ CMfgFeature* LastOfChain(CMfgFeature* f) {
   return f;
 }
 
+// The faces of one reading of a slot: created end, shared end, created shell, shared shell.
+struct Reading {
+  AFRList<int> createdEnd, sharedEnd, createdShell, sharedShell;
+};
+
+// The feature of another reading of the slot of record r, or null when it cannot be built.
+CMfgMillingFeature* BuildReading(CMfgMcPocketMapper& mapper, const CMfgMcPocketInfo& r,
+                                 const AFRList<CflFeature*>& blends, const Reading& faces) {
+  CMfgMcPocketInfo record;
+  record.m_CreatedEndFaces = faces.createdEnd;
+  record.m_SharedEndFaces = faces.sharedEnd;
+  record.m_CreatedShellFaces = faces.createdShell;
+  record.m_SharedShellFaces = faces.sharedShell;
+  record.m_bIrregularBottom = r.m_bIrregularBottom;
+  CMfgMillingFeature* f = nullptr;
+  return mapper.BuildInterpretation(&record, &f, blends) ? f : nullptr;
+}
+
 }  // namespace
 
 void CMfgMcPocketMapper::RemoveAdjacentFaces(AFRList<int> a, const AFRList<int>& sideFilletFaces,
@@ -105,16 +123,8 @@ void CMfgMcPocketMapper::AddSideWallInterpretations(CMfgMillingFeature* slot, in
                                                     const AFRList<CflFeature*>& blends,
                                                     CMfgMcPocketInfo* r) {
   const auto build = [&](const AFRList<int>& createdEnd, const AFRList<int>& sharedEnd,
-                         const AFRList<int>& createdShell,
-                         const AFRList<int>& sharedShell) -> CMfgMillingFeature* {
-    CMfgMcPocketInfo record;
-    record.m_CreatedEndFaces = createdEnd;
-    record.m_SharedEndFaces = sharedEnd;
-    record.m_CreatedShellFaces = createdShell;
-    record.m_SharedShellFaces = sharedShell;
-    record.m_bIrregularBottom = r->m_bIrregularBottom;
-    CMfgMillingFeature* f = nullptr;
-    return BuildInterpretation(&record, &f, blends) ? f : nullptr;
+                         const AFRList<int>& createdShell, const AFRList<int>& sharedShell) {
+    return BuildReading(*this, *r, blends, {createdEnd, sharedEnd, createdShell, sharedShell});
   };
   if (configuration == 1) {
     CMfgFeature* tail = slot;
@@ -147,16 +157,8 @@ void CMfgMcPocketMapper::AddOpenSideInterpretations(CMfgMillingFeature* slot, in
                                                     const AFRList<CflFeature*>& blends,
                                                     CMfgMcPocketInfo* r) {
   const auto build = [&](const AFRList<int>& createdEnd, const AFRList<int>& sharedEnd,
-                         const AFRList<int>& createdShell,
-                         const AFRList<int>& sharedShell) -> CMfgMillingFeature* {
-    CMfgMcPocketInfo record;
-    record.m_CreatedEndFaces = createdEnd;
-    record.m_SharedEndFaces = sharedEnd;
-    record.m_CreatedShellFaces = createdShell;
-    record.m_SharedShellFaces = sharedShell;
-    record.m_bIrregularBottom = r->m_bIrregularBottom;
-    CMfgMillingFeature* f = nullptr;
-    return BuildInterpretation(&record, &f, blends) ? f : nullptr;
+                         const AFRList<int>& createdShell, const AFRList<int>& sharedShell) {
+    return BuildReading(*this, *r, blends, {createdEnd, sharedEnd, createdShell, sharedShell});
   };
   if (configuration == 4) {
     CMfgMillingFeature* f =

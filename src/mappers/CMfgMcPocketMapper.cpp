@@ -335,13 +335,3 @@ void CMfgMcPocketMapper::HandOverProfiles(CMfgMcPocketInfo* record, CMfgMillingF
   record->m_nTopProfileSheet = record->m_nBottomProfileSheet = 0;
   record->m_pTopProfileShape = record->m_pBottomProfileShape = nullptr;
 }
-
-void CMfgMcPocketMapper::DropProfiles(CMfgMcPocketInfo* record) {
-  if (!record) return;
-  if (record->m_nTopProfileSheet) (void)MOD_BODY(record->m_nTopProfileSheet).delete_body();
-  if (record->m_nBottomProfileSheet) (void)MOD_BODY(record->m_nBottomProfileSheet).delete_body();
-  delete record->m_pTopProfileShape;
-  delete record->m_pBottomProfileShape;
-  record->m_nTopProfileSheet = record->m_nBottomProfileSheet = 0;
-  record->m_pTopProfileShape = record->m_pBottomProfileShape = nullptr;
-}

@@ -132,8 +132,6 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   // The record's profiles go to the feature (top to bottom and back when swap), and leave
   // the record.
   static void HandOverProfiles(CMfgMcPocketInfo* record, CMfgMillingFeature* feature, bool swap);
-  // Sheets still held by the record are deleted, its shapes too.
-  static void DropProfiles(CMfgMcPocketInfo* record);
   // Runs the recogniser and converts what it finds; the body of Map and MapLocal.
   int Run(AFRList<int>* faces, int body, CMfgList<CMfgObject*>& features);
 

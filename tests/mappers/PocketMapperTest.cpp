@@ -262,5 +262,34 @@ TEST_F(PocketMapper, LocalRunAtLevelZeroAddsTheFloorRoundTheSelectedBoss) {
   EXPECT_TRUE(selected.find(floor[0]));
 }
 
+TEST_F(PocketMapper, BossOnThePocketFloorIsABossBesideThePocket) {
+  // The pocket 40 x 20 mm, 10 mm deep; a boss 10 x 10 mm, 6 mm high on its floor.
+  const int host = fixtures::makeBossInPocketBlock(0.045, 0.025, 0.01, 0.006);
+  Features out;
+  CMfgMcPocketMapper mapper;
+  ASSERT_EQ(MapOnCopy(host, out, mapper), 1);
+  int pockets = 0, bosses = 0;
+  for (CMfgMillingFeature* f : out.Milling()) {
+    if (f->GetType() == MFG_POCKET_FEATURE) {
+      ++pockets;
+      EXPECT_NEAR(f->GetMaxDepth(), fixtures::PocketBlock::depth, 1e-6);
+    } else if (f->GetType() == MFG_BOSS_FEATURE) {
+      ++bosses;
+      EXPECT_EQ(f->GetVolumeType(), MFG_VOLUME_PROTRUSION);
+      EXPECT_NEAR(f->GetMaxDepth(), 0.006, 1e-6);
+    }
+  }
+  EXPECT_EQ(pockets, 1);
+  EXPECT_EQ(bosses, 1);
+}
+
+TEST_F(PocketMapper, NoClusterConvertsToNothing) {
+  CMfgMcPocketMapper mapper;
+  AFRList<FRMcPocketCluster*> clusters;
+  Features out;
+  EXPECT_EQ(mapper.ConvertClusters(clusters, out.list), 1);
+  EXPECT_TRUE(out.list.IsEmpty());
+}
+
 }  // namespace
 }  // namespace fr::mappers_test
