@@ -98,5 +98,7 @@ int runBlends(const std::vector<std::string>& args);
 int runCompare(const std::vector<std::string>& args);
 int runRecognize(const std::vector<std::string>& args);
 int runAtomic(const std::vector<std::string>& args);
+int runExtrude(const std::vector<std::string>& args);
+int runRevolve(const std::vector<std::string>& args);
 
 }  // namespace fabscape

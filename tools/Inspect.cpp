@@ -1,4 +1,4 @@
-// "fabscape inspect [--faces] [PART]": what the kernel sees of a part.
+// "fabscape inspect [--faces] [--edges] [PART]": what the kernel sees of a part.
 
 #include "Host.h"
 
@@ -134,7 +134,28 @@ std::string faceEntry(const Part& part, PK_FACE_t face, const std::string& inden
          ", \"loops\": [" + loops + "]}";
 }
 
-std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFaces) {
+// An edge by its index in the file's edge order; a seam alone or a degenerated edge, which
+// the kernel does not have, by its index only.
+std::string edgeEntry(const Part& part, int index, PK_EDGE_t edge, const std::string& indent) {
+  std::string out =
+      indent + "{\"index\": " + std::to_string(index) + ", \"tag\": " + std::to_string(edge);
+  if (edge == PK_ENTITY_null) return out + "}";
+  PK_CURVE_t curve = 0;
+  check(PK_EDGE_ask_curve(edge, &curve), "edge curve");
+  PK_TOPOL_eval_mass_props_o_t options;
+  double length = 0, mass = 0;
+  check(PK_TOPOL_eval_mass_props(1, &edge, 0.999, &options, &length, &mass, nullptr, nullptr,
+                                 nullptr),
+        "edge length");
+  const std::vector<int> faces =
+      tags([&](int* n, int** a) { return PK_EDGE_ask_faces(edge, n, a); }, "edge faces");
+  return out + ", \"curve\": " + quoted(className(classOf(curve))) +
+         ", \"length\": " + number(length) + ", \"faces\": " + intArray(part.indicesOf(faces)) +
+         "}";
+}
+
+std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFaces, bool withEdges,
+                      int& nextEdge) {
   PK_TOKEN_t type = 0;
   check(PK_BODY_ask_type(body, &type), "body type");
   auto count = [&](auto ask, const char* what) {
@@ -202,17 +223,27 @@ std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFaces) {
     }
     out += faces.empty() ? "]" : "\n      ]";
   }
+  if (withEdges) {
+    const std::vector<int> mapped = tags(
+        [&](int* n, int** a) { return FR_KERNEL_BODY_ask_mapped_edges(body, n, a); }, "edge order");
+    out += ",\n      \"edge_list\": [";
+    for (size_t i = 0; i < mapped.size(); ++i) {
+      out += (i ? ",\n" : "\n") + edgeEntry(part, nextEdge++, mapped[i], "        ");
+    }
+    out += mapped.empty() ? "]" : "\n      ]";
+  }
   return out + "\n    }";
 }
 
-int inspect(const std::string& name, bool withFaces) {
+int inspect(const std::string& name, bool withFaces, bool withEdges) {
   Part part;
   if (!loadPart(name, part)) return kFailed;
   std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
                     ",\n  \"bodies\": [";
   try {
+    int nextEdge = 1;  // edges are numbered across the bodies, as faces are
     for (size_t i = 0; i < part.bodies.size(); ++i) {
-      out += (i ? ",\n" : "\n") + bodyEntry(part, part.bodies[i], withFaces);
+      out += (i ? ",\n" : "\n") + bodyEntry(part, part.bodies[i], withFaces, withEdges, nextEdge);
     }
   } catch (const KernelError& error) {
     std::fprintf(stderr, "fabscape: %s: %s failed (kernel error %d)\n", part.label().c_str(),
@@ -227,15 +258,18 @@ int inspect(const std::string& name, bool withFaces) {
 
 int runInspect(const std::vector<std::string>& args) {
   bool withFaces = false;
+  bool withEdges = false;
   std::string part;
   for (const std::string& arg : args) {
     if (arg == "--faces") {
       withFaces = true;
+    } else if (arg == "--edges") {
+      withEdges = true;
     } else if (const int bad = takePart(arg, part)) {
       return bad;
     }
   }
-  return inspect(part, withFaces);
+  return inspect(part, withFaces, withEdges);
 }
 
 }  // namespace fabscape

@@ -16,13 +16,16 @@ constexpr const char* kUsage =
     "\n"
     "PART is a STEP or OpenCASCADE BRep file; without it, the built-in sample part: a\n"
     "100 x 60 x 30 mm block with a counterbored through hole, a fillet and a chamfer.\n"
-    "Faces are named by their 1-based index in the file's face order. Lengths in metres.\n"
+    "Faces are named by their 1-based index in the file's face order, edges likewise in the\n"
+    "file's edge order. Lengths in metres.\n"
     "\n"
-    "inspect [--faces] [PART]\n"
+    "inspect [--faces] [--edges] [PART]\n"
     "         prints for each body its type, the counts of shells, faces, loops, fins,\n"
     "         edges and vertices, its volume (m^3), area (m^2) and box (m), and its faces\n"
     "         counted by surface class and edges by curve class.\n"
     "         --faces adds one entry per face: index, tag, surface class, sense, area and loops.\n"
+    "         --edges adds one entry per edge: index, tag, curve class, length and the faces\n"
+    "         on each side (a seam or degenerated edge has tag 0 and nothing else).\n"
     "\n"
     "blends [--quiet] [--suppress] [-o OUT] [PART]\n"
     "         recognises every chamfer and fillet and prints, per body, the chains they form\n"
@@ -61,7 +64,24 @@ constexpr const char* kUsage =
     "         runs the recognition core on every body and prints its atomic features: type,\n"
     "         sub-type (blind, double blind, through), depression or protrusion, the walls\n"
     "         and floors it creates, the end and side faces it opens on, depth (m), axis,\n"
-    "         end profiles, solid volume (m^3) and the features it interacts with.\n";
+    "         end profiles, solid volume (m^3) and the features it interacts with.\n"
+    "\n"
+    "extrude (--faces N | --edges N,... [--up-to K] | --end-faces A,B)\n"
+    "        [--depression | --protrusion] [--suppress [-o OUT]] [PART]\n"
+    "         the extruded pocket or boss the picks belong to: from a picked face (a planar\n"
+    "         floor or top, or a side wall), from picked edges outlining its profile on a\n"
+    "         planar face (up to face K with --up-to), or between two end faces. Prints its\n"
+    "         kind, sweep direction, draft (degrees), depth, its faces sorted into created,\n"
+    "         support and shared faces, its sweep edges and its solid's volume, or for each\n"
+    "         sense tried the error code, name and text. Without a sense, depression first.\n"
+    "         --suppress removes the feature from the body and prints the body afterwards;\n"
+    "         -o OUT writes the result (.stp, .step, .brep or .brp).\n"
+    "\n"
+    "revolve --faces N,... [--depression | --protrusion] [--suppress [-o OUT]] [PART]\n"
+    "         the revolved groove or boss the picked faces belong to, chained from them:\n"
+    "         its kind, axis, a position on the axis, angle (degrees), its faces as extrude\n"
+    "         prints them, the chain (revolved, planar, capping and end faces) and its\n"
+    "         solid's volume, or the errors. --suppress and -o as for extrude.\n";
 
 struct Verb {
   const char* name;
@@ -71,7 +91,8 @@ struct Verb {
 const Verb kVerbs[] = {
     {"inspect", fabscape::runInspect}, {"blends", fabscape::runBlends},
     {"compare", fabscape::runCompare}, {"recognize", fabscape::runRecognize},
-    {"atomic", fabscape::runAtomic},
+    {"atomic", fabscape::runAtomic},   {"extrude", fabscape::runExtrude},
+    {"revolve", fabscape::runRevolve},
 };
 
 int run(const std::vector<std::string>& args) {

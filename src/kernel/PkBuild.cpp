@@ -13,6 +13,7 @@
 #include "kernel/occt/Transf.h"
 #include "kernel/pk_build.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -851,12 +852,23 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
     return sewing.SewedShape();
   };
   openings = 0;
-  // The free boundary is read off shells, and one face of a body is joined into none: it
-  // shows no opening and closes nothing, which is known without copying it.
+  // The free boundary is read off shells, and one face of a body is joined into none. A lone
+  // plane closes nothing, which is known without copying it; a lone curved face (a wall round
+  // an axis) is a shell of its own whose openings the caps close.
   int given = 0;
   for (TopoDS_Iterator it(faces); it.More() && given < 2; it.Next()) ++given;
-  if (oneBody && given == 1) return PK_ERROR_modeller_failure;
-  TopoDS_Shape sewn = joined();
+  const bool lone = oneBody && given == 1;
+  if (lone && BRepAdaptor_Surface(TopoDS::Face(TopoDS_Iterator(faces).Value())).GetType() ==
+                  GeomAbs_Plane) {
+    return PK_ERROR_modeller_failure;
+  }
+  TopoDS_Shape sewn;
+  if (lone) {
+    const TopExp_Explorer face(BRepBuilderAPI_Copy(faces).Shape(), TopAbs_FACE);
+    sewn = shellOf({TopoDS::Face(face.Current())});
+  } else {
+    sewn = joined();
+  }
   // The openings: the free boundary's closed wires.
   TopoDS_Compound closed;
   if (!freeLoops(sewn, closed)) closed = ShapeAnalysis_FreeBounds(sewn, 1e-6).GetClosedWires();

@@ -9,6 +9,7 @@
 #include "kernel/pk_measure.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -208,6 +209,54 @@ gp_Pnt climbEdge(const TopoDS_Edge& edge, const gp_Vec& along, double t, const g
   return curve->Value(t);
 }
 
+// On a plane, a cylinder or a cone every point lies on a line of the surface, along which a
+// linear function only rises or falls: its extreme over the face is on the face's boundary.
+// When every edge is a line, a circle or an ellipse, the extreme of each edge is found in
+// closed form (its ends are the face's vertices, ranked by the caller); an edge's extreme
+// inside its range is added to the candidates with the edge. False when the face is of
+// another kind or an edge of another curve.
+struct EdgeExtreme {
+  gp_Pnt point;
+  TopoDS_Shape edge;
+};
+
+bool ruledFaceEdgeExtremes(const TopoDS_Shape& face, const gp_Dir& along,
+                           std::vector<EdgeExtreme>& out) {
+  const GeomAbs_SurfaceType kind =
+      BRepAdaptor_Surface(TopoDS::Face(face), Standard_False).GetType();
+  if (kind != GeomAbs_Plane && kind != GeomAbs_Cylinder && kind != GeomAbs_Cone) return false;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    const BRepAdaptor_Curve curve(edge);
+    gp_Ax2 frame;
+    double rx = 0, ry = 0;
+    switch (curve.GetType()) {
+      case GeomAbs_Line:
+        continue;
+      case GeomAbs_Circle:
+        frame = curve.Circle().Position();
+        rx = ry = curve.Circle().Radius();
+        break;
+      case GeomAbs_Ellipse:
+        frame = curve.Ellipse().Position();
+        rx = curve.Ellipse().MajorRadius();
+        ry = curve.Ellipse().MinorRadius();
+        break;
+      default:
+        return false;
+    }
+    // Along the conic, the function is a cos t + b sin t plus a constant: highest at atan2(b, a).
+    const double a = rx * along.Dot(frame.XDirection()), b = ry * along.Dot(frame.YDirection());
+    if (std::abs(a) + std::abs(b) <= 0) continue;
+    const double first = curve.FirstParameter(), last = curve.LastParameter();
+    double t = std::atan2(b, a);
+    t = ElCLib::InPeriod(t, first, first + 2 * M_PI);
+    if (t <= last) out.push_back({curve.Value(t), edge});
+  }
+  return true;
+}
+
 }  // namespace
 
 PK_ERROR_code_t PK_TOPOL_range_vector(PK_TOPOL_t topol, PK_VECTOR_t vector,
@@ -298,6 +347,42 @@ PK_ERROR_code_t PK_FACE_find_extreme(PK_FACE_t face, PK_VECTOR1_t d1, PK_VECTOR1
     // radius at most.
     constexpr double kTilt = 1.0e-6;
     const gp_Dir along(dir[0].XYZ() + kTilt * dir[1].XYZ() + kTilt * kTilt * dir[2].XYZ());
+    // Solutions within the search's precision of each other are ranked by d1, d2, d3 in turn.
+    constexpr double kTie = 1.0e-9;
+    auto better = [&](const gp_Pnt& a, const gp_Pnt& b) {
+      for (const gp_Dir& d : dir) {
+        const double da = d.XYZ().Dot(a.XYZ()), db = d.XYZ().Dot(b.XYZ());
+        if (std::abs(da - db) > kTie) return da > db;
+      }
+      return false;
+    };
+    // The face's corners are candidates too, for ties the search did not list.
+    auto rankCorners = [&](gp_Pnt& found, int& holder) {
+      for (TopExp_Explorer ex(t.shape, TopAbs_VERTEX); ex.More(); ex.Next()) {
+        const gp_Pnt corner = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+        if (holder == -1 || better(corner, found)) {
+          found = corner;
+          holder = supportTag(*t.view, ex.Current());
+        }
+      }
+    };
+    std::vector<EdgeExtreme> onEdges;
+    if (ruledFaceEdgeExtremes(t.shape, along, onEdges)) {
+      gp_Pnt found;
+      int holder = -1;
+      for (const EdgeExtreme& e : onEdges) {
+        if (holder == -1 || better(e.point, found)) {
+          found = e.point;
+          holder = supportTag(*t.view, e.edge);
+        }
+      }
+      rankCorners(found, holder);
+      if (holder != -1) {
+        *position = toVector(found);
+        *topol = holder != 0 ? holder : face;
+        return PK_ERROR_no_errors;
+      }
+    }
     Bnd_Box box;
     BRepBndLib::AddOptimal(t.shape, box, Standard_False, Standard_False);
     if (box.IsVoid()) return PK_ERROR_no_geometry;
@@ -310,22 +395,12 @@ PK_ERROR_code_t PK_FACE_find_extreme(PK_FACE_t face, PK_VECTOR1_t d1, PK_VECTOR1
     const TopoDS_Face wall = BRepBuilderAPI_MakeFace(far, -reach, reach, -reach, reach).Face();
     BRepExtrema_DistShapeShape dist(t.shape, wall, Extrema_ExtFlag_MIN);
     if (!dist.IsDone() || dist.NbSolution() < 1) return PK_ERROR_modeller_failure;
-    // Solutions within the search's precision of each other are ranked by d1, d2, d3 in turn.
-    constexpr double kTie = 1.0e-9;
-    auto better = [&](const gp_Pnt& a, const gp_Pnt& b) {
-      for (const gp_Dir& d : dir) {
-        const double da = d.XYZ().Dot(a.XYZ()), db = d.XYZ().Dot(b.XYZ());
-        if (std::abs(da - db) > kTie) return da > db;
-      }
-      return false;
-    };
     int best = 1;
     for (int i = 2; i <= dist.NbSolution(); ++i) {
       if (better(dist.PointOnShape1(i), dist.PointOnShape1(best))) best = i;
     }
     // The search is only as exact as its own precision: a few steps of Newton's method on
-    // the face or edge it ended on make the point exact. The face's corners are candidates
-    // too, for ties the search did not list.
+    // the face or edge it ended on make the point exact.
     gp_Pnt found = dist.PointOnShape1(best);
     const TopoDS_Shape support = dist.SupportOnShape1(best);
     if (dist.SupportTypeShape1(best) == BRepExtrema_IsInFace) {
@@ -338,13 +413,7 @@ PK_ERROR_code_t PK_FACE_find_extreme(PK_FACE_t face, PK_VECTOR1_t d1, PK_VECTOR1
       found = climbEdge(TopoDS::Edge(support), gp_Vec(along), t, found);
     }
     int holder = supportTag(*t.view, support);
-    for (TopExp_Explorer ex(t.shape, TopAbs_VERTEX); ex.More(); ex.Next()) {
-      const gp_Pnt corner = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
-      if (better(corner, found)) {
-        found = corner;
-        holder = supportTag(*t.view, ex.Current());
-      }
-    }
+    rankCorners(found, holder);
     *position = toVector(found);
     *topol = holder != 0 ? holder : face;
     return PK_ERROR_no_errors;

@@ -6,6 +6,7 @@
 
 #include <BRep_Builder.hxx>
 #include <Geom_Geometry.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
@@ -167,8 +168,17 @@ PK_ERROR_code_t PK_ENTITY_delete(int n_entities, const PK_ENTITY_t* entities) {
         case Kind::instance:
           fr::kernel::occt::deleteAssemblyEntity(entities[i]);
           break;
-        default:
+        default: {
+          // A trimmed curve's basis becomes a free curve of its own only when asked for
+          // (PK_TRCURVE_ask); it goes with the trimmed curve, which nothing else shares it
+          // with, or every such question would leave a curve behind.
+          const Handle(Geom_TrimmedCurve) trimmed =
+              Handle(Geom_TrimmedCurve)::DownCast(session().freeObject(entities[i]));
           session().deleteFreeGeometry(entities[i]);
+          const int basis =
+              trimmed.IsNull() ? 0 : session().freeObjectTag(trimmed->BasisCurve().get());
+          if (basis != 0) session().deleteFreeGeometry(basis);
+        }
       }
     }
     return PK_ERROR_no_errors;

@@ -52,3 +52,10 @@ PK_API PK_ERROR_code_t FR_KERNEL_transmit_step(int n_parts, const PK_PART_t* par
 // check message, a BRep file's line). A new string the caller releases with PK_MEMORY_free;
 // "" when there is nothing to add.
 PK_API PK_ERROR_code_t FR_KERNEL_ask_receive_problem(char** message);
+
+// The body's edges in the order TopExp::MapShapes lists the edges of its shape, seams and
+// degenerated edges included, so that edge i here is the i-th edge a viewer of the shape
+// numbers: the edge's tag, or PK_ENTITY_null where the kernel has no such edge (a seam alone,
+// a degenerated edge). An array the caller releases with PK_MEMORY_free.
+PK_API PK_ERROR_code_t FR_KERNEL_BODY_ask_mapped_edges(PK_BODY_t body, int* n_edges,
+                                                       PK_EDGE_t** edges);

@@ -158,7 +158,7 @@ TEST_F(Inspect, BadArgumentsAndHelp) {
     const ToolRun run = runFabscape(args);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("usage: fabscape ", 0), 0u);
-    EXPECT_NE(run.out.find("inspect [--faces] [PART]"), std::string::npos);
+    EXPECT_NE(run.out.find("inspect [--faces] [--edges] [PART]"), std::string::npos);
     EXPECT_EQ(run.err, "");
   }
 }

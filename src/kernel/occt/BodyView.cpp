@@ -96,15 +96,23 @@ Ends endsOf(const TopoDS_Edge& edge) {
   return ends;
 }
 
-// Whether an edge is a seam of a face, as BRep_Tool::IsClosed answers. Only an edge holding a
-// curve on a closed surface or a polygon on a closed triangulation can be one; the library's
-// test, which places the face's surface afresh each time, is asked only of those.
+// Whether an edge is a seam of a face, as BRep_Tool::IsClosed answers, and the face uses it
+// both ways. Only an edge holding a curve on a closed surface or a polygon on a closed
+// triangulation can be one; the library's test, which places the face's surface afresh each
+// time, is asked only of those. A face cut along its seam (a plane through the axis of a
+// turned part) keeps the seam edge, with both its curves, in one use only: there the edge
+// bounds the face, and the face's neighbour across it must see it.
 bool seamOf(const TopoDS_Edge& edge, const TopoDS_Face& face) {
   const auto* tedge = static_cast<const BRep_TEdge*>(edge.TShape().get());
   for (BRep_ListIteratorOfListOfCurveRepresentation it(tedge->Curves()); it.More(); it.Next()) {
     const Handle(BRep_CurveRepresentation)& rep = it.Value();
     if (rep->IsCurveOnClosedSurface() || rep->IsPolygonOnClosedTriangulation()) {
-      return BRep_Tool::IsClosed(edge, face);
+      if (!BRep_Tool::IsClosed(edge, face)) return false;
+      int uses = 0;
+      for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More() && uses < 2; ex.Next()) {
+        if (ex.Current().IsSame(edge)) ++uses;
+      }
+      return uses >= 2;
     }
   }
   return false;

@@ -60,7 +60,8 @@ template <typename Algo>
 [[nodiscard]] TopoDS_Shape filled(const TopoDS_Shape& piece);
 
 // The first piece becomes body's new root, its entities following history; the other pieces
-// become new bodies (with new tags). With no piece the body is deleted. bodies gets body (when
+// become new bodies (with new tags) whose entities take copies of the attributes of those
+// they were, or were made from. With no piece the body is deleted. bodies gets body (when
 // a piece went to it) and the new bodies, in the pieces' order.
 [[nodiscard]] PK_ERROR_code_t distribute(PK_BODY_t body, const std::vector<TopoDS_Shape>& pieces,
                                          const Handle(BRepTools_History) & history,
