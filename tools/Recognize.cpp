@@ -1,19 +1,28 @@
-// "fabscape recognize [--quiet] [--udf TEMPLATE ...] [PART]": the manager and its automatic
-// process on each body of the part, and the features they find; with templates, the user
-// features among them.
+// "fabscape recognize [--quiet] [--udf TEMPLATE ...] [--faces N,M,... [--level L] |
+// --interactive --faces N,... [--end-face K]] [PART]": the manager and its automatic process
+// on each body of the part (with --faces, the local process on the picked faces; with
+// --interactive, the sweep the picks make), and the features they find; with templates, the
+// user features among them.
 
 #include "Host.h"
 #include "base/messages/FROutcome.h"
 #include "features/CMfgCompoundHoleFeature.h"
 #include "features/CMfgFeatureContainer.h"
+#include "features/CMfgFilletFeature.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
+#include "features/CMfgMillingFeature.h"
+#include "features/CMfgShape.h"
+#include "features/CMfgSweepFeature.h"
 #include "features/CMfgUserFeature.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
+#include "frontend/CMfgInteractiveProcess.h"
+#include "frontend/CMfgLocalProcess.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +98,16 @@ const char* typeName(int type) {
       return "user-defined compound hole";
     case MFG_USER_FEATURE:
       return "user feature";
+    case MFG_POCKET_FEATURE:
+      return "pocket";
+    case MFG_SLOT_FEATURE:
+      return "slot";
+    case MFG_MCVOL_FEATURE:
+      return "cavity volume";
+    case MFG_BOSS_FEATURE:
+      return "boss";
+    case MFG_SWEEP_FEATURE:
+      return "sweep";
     default:
       return "feature";
   }
@@ -200,6 +219,111 @@ std::string segmentEntry(const Part& part, const CMfgHoleFeature& s) {
   return out + "}";
 }
 
+std::string shapeEntry(const CMfgShape* shape) {
+  if (!shape) return "null";
+  std::vector<std::string> p;
+  std::string name = "none";
+  if (const auto* r = dynamic_cast<const CMfgRectangleShape*>(shape)) {
+    name = "rectangle";
+    p = {param("length", r->GetLength()), param("width", r->GetWidth()),
+         param("corner_radius", r->GetMinCornerRadius())};
+  } else if (const auto* c = dynamic_cast<const CMfgCircleShape*>(shape)) {
+    name = "circle";
+    p = {param("diameter", 2 * c->GetRadius())};
+  } else if (const auto* o = dynamic_cast<const CMfgObroundShape*>(shape)) {
+    name = "obround";
+    p = {param("length", o->GetLength()), param("width", o->GetWidth()),
+         param("corner_radius", o->GetCornerRadius())};
+  } else if (const auto* t = dynamic_cast<const CMfgTeeShape*>(shape)) {
+    name = "tee";
+    p = {param("width", t->GetWidth()), param("cross_bar_width", t->GetCrossBarWidth()),
+         param("depth", t->GetDepth()), param("cross_bar_depth", t->GetCrossBarDepth())};
+  } else if (const auto* u = dynamic_cast<const CMfgUShape*>(shape)) {
+    name = "u";
+    p = {param("width", u->GetWidth()), param("height", u->GetHeight())};
+  } else if (const auto* i = dynamic_cast<const CMfgIrregularShape*>(shape)) {
+    name = "irregular";
+    p = {param("length", i->GetBoundLength()), param("width", i->GetBoundWidth()),
+         param("corner_radius", i->GetMinCornerRadius())};
+  }
+  std::string out = "{\"shape\": " + quoted(name);
+  for (const std::string& e : p) out += ", " + e;
+  return out + "}";
+}
+
+const char* volumeName(int volume) {
+  switch (volume) {
+    case MFG_VOLUME_DEPRESSION:
+      return "depression";
+    case MFG_VOLUME_PROTRUSION:
+      return "protrusion";
+    default:
+      return "not set";
+  }
+}
+
+// Faces of the fillet features of the list.
+std::string filletFaces(const Part& part, const CMfgList<CMfgObject*>& fillets) {
+  AFRList<int> faces;
+  auto pos = fillets.GetHeadPosition();
+  while (pos) {
+    if (const auto* f = dynamic_cast<const CMfgFilletFeature*>(fillets.GetNext(pos))) {
+      f->GetFaceList(faces);
+    }
+  }
+  return faceIndices(part, faces);
+}
+
+std::string millingEntry(const Part& part, const CMfgMillingFeature& f) {
+  double axis[3] = {0, 0, 0};
+  f.GetAxis(axis);
+  AFRList<int> floor, walls, open, ends;
+  f.GetCreatedEndFaces(floor);
+  f.GetCreatedShellFaces(walls);
+  f.GetSharedShellFaces(open);
+  f.GetSecondEndFaces(ends);
+  std::string out = ", \"end\": " + quoted(endName(f.GetEndType())) +
+                    ", \"volume\": " + quoted(volumeName(f.GetVolumeType()));
+  out += ", \"floor\": " + faceIndices(part, floor) + ", \"walls\": " + faceIndices(part, walls);
+  out += ", \"open_sides\": " + faceIndices(part, open) + ", \"top\": " + faceIndices(part, ends);
+  out += ", \"axis\": " + triple(axis) + ", \"depth\": " + number(f.GetMaxDepth());
+  out += ", \"draft_angle\": " + number(f.GetDraftAngle() * kDegrees);
+  out += ", \"bottom_profile\": " + shapeEntry(f.GetBottomProfileShape());
+  out += ", \"top_profile\": " + shapeEntry(f.GetTopProfileShape());
+  CMfgList<CMfgObject*> top, bottom, side;
+  (void)f.GetTopFillets(top);
+  (void)f.GetBottomFillets(bottom);
+  (void)f.GetSideFillets(side);
+  out += ", \"fillets\": {\"top\": " + filletFaces(part, top) +
+         ", \"bottom\": " + filletFaces(part, bottom) + ", \"side\": " + filletFaces(part, side) +
+         "}";
+  CMfgList<CMfgObject*> islands;
+  (void)f.GetIslandFeatures(islands);
+  out += ", \"islands\": " + std::to_string(islands.GetCount());
+  std::vector<std::string> alternatives;
+  CMfgFeature* next = nullptr;
+  f.GetNextInterpretation(next);
+  for (int guard = 0; next && guard < 16; ++guard) {
+    AFRList<int> faces;
+    next->GetFeatureFaces(faces);
+    std::string alt = "{\"type\": " + quoted(typeName(next->GetType()));
+    if (const auto* m = dynamic_cast<const CMfgMillingFeature*>(next)) {
+      AFRList<int> altFloor;
+      m->GetCreatedEndFaces(altFloor);
+      alt += ", \"end\": " + quoted(endName(m->GetEndType())) +
+             ", \"floor\": " + faceIndices(part, altFloor) +
+             ", \"depth\": " + number(m->GetMaxDepth());
+    }
+    alternatives.push_back(alt + ", \"faces\": " + faceIndices(part, faces) + "}");
+    CMfgFeature* after = nullptr;
+    next->GetNextInterpretation(after);
+    next = after;
+  }
+  out += ", \"alternatives\": [";
+  for (size_t i = 0; i < alternatives.size(); ++i) out += (i ? ", " : "") + alternatives[i];
+  return out + "]";
+}
+
 std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>& ids) {
   const auto idsOf = [&ids](const CMfgList<CMfgObject*>& list) {
     std::vector<int> out;
@@ -261,6 +385,21 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
     }
     out += first ? "]" : "\n        ]";
   }
+  if (const auto* sweep = dynamic_cast<const CMfgSweepFeature*>(&f)) {
+    double start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
+    sweep->GetStartPosition(start);
+    sweep->GetEndPosition(end);
+    std::vector<PK_FACE_t> endFace;
+    if (sweep->GetEndFace()) endFace.push_back(sweep->GetEndFace());
+    out += ", \"volume\": " + quoted(volumeName(sweep->GetVolumeType())) +
+           ", \"sweep_type\": " + std::to_string(sweep->GetSweepType()) +
+           ", \"start\": " + triple(start) + ", \"end\": " + triple(end) +
+           ", \"end_face\": " + intArray(part.indicesOf(endFace)) +
+           ", \"path_segments\": " + std::to_string(sweep->GetSweepPath().num_entry()) +
+           ", \"start_profile\": " + shapeEntry(sweep->GetStartProfileShape());
+  } else if (const auto* milling = dynamic_cast<const CMfgMillingFeature*>(&f)) {
+    out += millingEntry(part, *milling);
+  }
   return out + ", " + links(f, ids) + "}";
 }
 
@@ -269,23 +408,56 @@ struct Recognised {
   bool failed = false;
 };
 
-Recognised recognizeBody(const Part& part, PK_BODY_t body, bool withUdf) {
+// The picked faces (1-based indices of the part's faces) and how much of a feature they must
+// cover; no picks: the whole body.
+struct Picks {
+  std::vector<int> faces;
+  int level = 1;
+  bool interactive = false;
+  int endFace = 0;   // 1-based; 0: none
+  bool udf = false;  // user features too, from the templates loaded
+};
+
+Recognised recognizeBody(const Part& part, PK_BODY_t body, const Picks& picks) {
   Recognised result;
   CFabscapeManager manager;
   manager.Initialize(body);
   CFabscapeManager::MfgRegisterNotification(onProgress);
-  CMfgAutomaticProcess process;
-  if (withUdf) {
+  CMfgAutomaticProcess automatic;
+  CMfgLocalProcess local;
+  CMfgInteractiveProcess interactive;
+  if (picks.udf) {
     // User features besides every other kind: the user-feature mode, the others restored.
     const CMfgAutomaticProcess defaults;
-    process.SetUdfRecognitionModeOn();
-    process.SetHoleFlag(defaults.GetHoleFlag());
-    process.SetCompHoleFlag(defaults.GetCompHoleFlag());
-    process.SetMillingFeatFlag(defaults.GetMillingFeatFlag());
-    process.SetFilletedPocketFlag(defaults.GetFilletedPocketFlag());
-    process.SetPatternFlag(defaults.GetPatternFlag());
+    automatic.SetUdfRecognitionModeOn();
+    automatic.SetHoleFlag(defaults.GetHoleFlag());
+    automatic.SetCompHoleFlag(defaults.GetCompHoleFlag());
+    automatic.SetMillingFeatFlag(defaults.GetMillingFeatFlag());
+    automatic.SetFilletedPocketFlag(defaults.GetFilletedPocketFlag());
+    automatic.SetPatternFlag(defaults.GetPatternFlag());
   }
-  (void)manager.RunProcess(&process);
+  CMfgProcess* process = &automatic;
+  if (!picks.faces.empty()) {
+    AFRList<int> selected;
+    int end = 0;
+    for (const auto& entry : part.faceIndex) {
+      for (int index : picks.faces) {
+        if (entry.second == index) selected.add(entry.first);
+      }
+      if (picks.endFace != 0 && entry.second == picks.endFace) end = entry.first;
+    }
+    if (picks.interactive) {
+      interactive.SetSweepFlag(1);
+      interactive.SetSelectedFacesList(selected);
+      interactive.SetEndFace(end);
+      process = &interactive;
+    } else {
+      local.SetSelectedFacesList(selected);
+      local.SetRecognitionLevel(picks.level);
+      process = &local;
+    }
+  }
+  (void)manager.RunProcess(process);
   if (!manager.GetWorkingBody()) {
     result.failed = true;
     manager.Terminate();
@@ -322,19 +494,21 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body, bool withUdf) {
   return result;
 }
 
-int recognize(const std::string& name, bool quiet, const std::vector<std::string>& templateFiles) {
+int recognize(const std::string& name, bool quiet, Picks picks,
+              const std::vector<std::string>& templateFiles) {
   std::unique_ptr<UdfTemplates> templates;
   if (!templateFiles.empty()) {
     templates = std::make_unique<UdfTemplates>();
     if (!templates->Load(templateFiles)) return kFailed;
   }
+  picks.udf = templates != nullptr;
   Part part;
   if (!loadPart(name, part)) return kFailed;
   Bar& state = bar();
   state.shown = !quiet && isatty(STDERR_FILENO);
   std::string out = "{\n  " + partFields(part) + ",\n  \"bodies\": [";
   for (size_t i = 0; i < part.bodies.size(); ++i) {
-    const Recognised r = recognizeBody(part, part.bodies[i], templates != nullptr);
+    const Recognised r = recognizeBody(part, part.bodies[i], picks);
     if (r.failed) {
       if (state.shown) std::fputs("\n", stderr);
       std::fprintf(stderr, "fabscape: %s: body %zu could not be copied for recognition\n",
@@ -353,8 +527,9 @@ int recognize(const std::string& name, bool quiet, const std::vector<std::string
 int runRecognize(const std::vector<std::string>& args) {
   bool quiet = false;
   std::string part;
+  Picks picks;
   std::vector<std::string> templates;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--quiet") {
       quiet = true;
@@ -362,11 +537,50 @@ int runRecognize(const std::vector<std::string>& args) {
       if (i + 1 >= args.size() || args[i + 1].empty())
         return badArguments("--udf needs a TEMPLATE");
       templates.push_back(args[++i]);
+    } else if (arg == "--interactive") {
+      picks.interactive = true;
+    } else if (arg == "--end-face") {
+      if (i + 1 >= args.size()) return badArguments(arg + " needs a value");
+      char* end = nullptr;
+      const long index = std::strtol(args[i + 1].c_str(), &end, 10);
+      if (args[i + 1].empty() || *end != '\0' || index < 1 || index > 1000000) {
+        return badArguments("--end-face takes a face index from 1, not " + args[i + 1]);
+      }
+      picks.endFace = static_cast<int>(index);
+      ++i;
+    } else if (arg == "--faces" || arg == "--level") {
+      if (i + 1 >= args.size()) return badArguments(arg + " needs a value");
+      const std::string value = args[++i];
+      if (arg == "--level") {
+        if (value != "0" && value != "1" && value != "2") {
+          return badArguments("--level takes 0, 1 or 2, not " + value);
+        }
+        picks.level = value[0] - '0';
+        continue;
+      }
+      size_t start = 0;
+      while (start <= value.size()) {
+        const size_t comma = value.find(',', start);
+        const std::string item =
+            value.substr(start, comma == std::string::npos ? comma : comma - start);
+        char* end = nullptr;
+        const long index = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || index < 1 || index > 1000000) {
+          return badArguments("--faces takes face indices from 1, separated by commas, not " +
+                              value);
+        }
+        picks.faces.push_back(static_cast<int>(index));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
     } else if (const int bad = takePart(arg, part)) {
       return bad;
     }
   }
-  return recognize(part, quiet, templates);
+  if (picks.interactive && picks.faces.empty()) return badArguments("--interactive needs --faces");
+  if (!picks.interactive && picks.endFace != 0)
+    return badArguments("--end-face needs --interactive");
+  return recognize(part, quiet, picks, templates);
 }
 
 }  // namespace fabscape

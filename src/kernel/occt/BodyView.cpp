@@ -1587,6 +1587,40 @@ int BodyView::surfaceIndex(const Handle(Standard_Transient) & key,
   return surfaceKeys_.find(surfaces, key.get(), location);
 }
 
+void BodyView::findTolerances() const {
+  surfaceTolerances_.assign(surfaces.size(), 0.0);
+  curveTolerances_.assign(curves.size(), 0.0);
+  std::vector<double> edgeTolerances(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    edgeTolerances[i] = BRep_Tool::Tolerance(edges[i].shape);
+    const int curve = edges[i].curve;
+    if (curve >= 0 && curve < static_cast<int>(curves.size())) {
+      curveTolerances_[curve] = std::max(curveTolerances_[curve], edgeTolerances[i]);
+    }
+  }
+  for (const FaceRec& face : faces) {
+    if (face.surface < 0 || face.surface >= static_cast<int>(surfaces.size())) continue;
+    double& tolerance = surfaceTolerances_[face.surface];
+    tolerance = std::max(tolerance, BRep_Tool::Tolerance(face.shape));
+    for (int k = face.firstEdge; k < face.firstEdge + face.nEdges; ++k) {
+      tolerance = std::max(tolerance, edgeTolerances[faceEdges[k]]);
+    }
+  }
+}
+
+double BodyView::surfaceTolerance(int index) const {
+  if (surfaceTolerances_.size() != surfaces.size()) findTolerances();
+  return index >= 0 && index < static_cast<int>(surfaceTolerances_.size())
+             ? surfaceTolerances_[index]
+             : 0.0;
+}
+
+double BodyView::curveTolerance(int index) const {
+  if (curveTolerances_.size() != curves.size()) findTolerances();
+  return index >= 0 && index < static_cast<int>(curveTolerances_.size()) ? curveTolerances_[index]
+                                                                        : 0.0;
+}
+
 PK_CLASS_t geometryClass(const Handle(Geom_Geometry) & geom) {
   if (geom.IsNull()) return 0;
   if (geom->IsKind(STANDARD_TYPE(Geom_Line))) return PK_CLASS_line;
