@@ -1,5 +1,6 @@
 #include "kernel/occt/MergeRegion.h"
 
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/FaceArea.h"
 #include "kernel/occt/RecentShapes.h"
 
@@ -730,12 +731,25 @@ bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
     keepShared(maps->facesAt);
     keepShared(maps->facesOn);
 
-    PlaneSparingUnifier unifier(piece);
-    unifier.KeepShapes(keep);
-    unifier.build();
-    const TopoDS_Shape merged = unifier.Shape();
-    if (merged.IsNull()) return false;
-    history = unifier.History();
+    // The unifier reports no progress; a watchdog stands in for a budget.
+    Budget budget(workFor(piece));
+    const IsolatedWork work = [keep](const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                     const Message_ProgressRange&, TopoDS_Shape& made,
+                                     Handle(BRepTools_History) & trace) {
+      TopTools_MapOfShape kept;
+      for (TopTools_MapOfShape::Iterator it(keep); it.More(); it.Next()) {
+        const TopoDS_Shape twin = copyOf(it.Value());
+        if (!twin.IsNull()) kept.Add(twin);
+      }
+      PlaneSparingUnifier unifier(copy);
+      unifier.KeepShapes(kept);
+      unifier.build();
+      made = unifier.Shape();
+      trace = unifier.History();
+      return true;
+    };
+    TopoDS_Shape merged;
+    if (!runIsolated(piece, budget, work, merged, history) || merged.IsNull()) return false;
     if (merged.IsSame(piece)) return true;
     if (strict) {
       // A repair of a shared edge or vertex would reach faces outside the region too.
