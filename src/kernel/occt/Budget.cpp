@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <condition_variable>
@@ -200,13 +199,11 @@ long workFor(const TopTools_ListOfShape& shapes) {
 Budget::Budget(long work) {
   for (long left : state().pools) work = std::min(work, left);
   limit_ = work;
-  started_ = std::chrono::steady_clock::now();
   indicator_ = new BudgetIndicator(std::max(work, 0L));
 }
 
 Budget::~Budget() {
   const long spent = indicator_->spent();
-  if (std::getenv("FR_BUDGET_LOG")) std::fprintf(stderr, "budget %ld of %ld%s %.3f s\n", spent, limit_, indicator_->exceeded() ? " STOP" : "", std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count());
   for (long& left : state().pools) left = std::max(0L, left - spent);
   if (indicator_->exceeded()) ++state().stops;
 }

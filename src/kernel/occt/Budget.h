@@ -20,7 +20,6 @@
 #include <TopoDS_Shape.hxx>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 
 namespace fr::kernel::occt {
@@ -74,7 +73,6 @@ class Budget {
  private:
   Handle(BudgetIndicator) indicator_;
   long limit_ = 0;
-  std::chrono::steady_clock::time_point started_;
 };
 
 // Work shared by the calls made while it is open, so that a dear fallback runs only on what
