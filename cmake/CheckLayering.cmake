@@ -108,6 +108,30 @@ foreach(file IN LISTS files)
   endforeach()
 endforeach()
 
+# A source that does its work while the library loads (a message module, a registration) is
+# built into every program that links its folder only when it is listed under AT_LOAD.
+if(DEFINED AT_LOAD_FILE)
+  get_filename_component(AT_LOAD_FILE ${AT_LOAD_FILE} ABSOLUTE)
+  file(STRINGS ${AT_LOAD_FILE} lines)
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^([^:]+):(.*)$" _ "${line}")
+    set(AT_LOAD_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+  endforeach()
+  foreach(file IN LISTS files)
+    if(NOT file MATCHES "\\.cpp$")
+      continue()
+    endif()
+    string(REGEX MATCH "^([^/]+)/(.*)$" _ "${file}")
+    set(folder ${CMAKE_MATCH_1})
+    set(inside ${CMAKE_MATCH_2})
+    file(STRINGS ${SOURCE_ROOT}/${file} loading REGEX
+         "^(FRMessageModule [A-Za-z_]+\\(|(\\[\\[maybe_unused\\]\\] )?const (bool|int) [A-Za-z_]+ = \\[\\]|const [A-Za-z_]*Registration [A-Za-z_]+;)")
+    if(loading AND NOT inside IN_LIST AT_LOAD_${folder})
+      fault("src/${file}: works while the library loads: list it under AT_LOAD")
+    endif()
+  endforeach()
+endif()
+
 # One convention for build files: a folder's sources are listed in its own CMakeLists.txt,
 # nested folders' in their parent's.
 if(DEFINED PROJECT_ROOT)

@@ -1,4 +1,6 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // Version of the library, for hosts and the command-line program.
-const char* fr_library_version();
+FR_API const char* fr_library_version();

@@ -4,33 +4,34 @@
 // definition "KOR_CFLFEATURE_ATTRIBUTE". A mark carries no data. Deleting a mark object does
 // not remove its kernel attribute, and removing the attribute does not delete the object.
 
+#include "base/FRExport.h"
 #include "modeler/attributes/MDLAttrib.h"
 
 class MOD_BODY;
 
-class CflAttribute : public MOD_ATTRIB {
+class FR_API CflAttribute : public MOD_ATTRIB {
  public:
   // Registers the object on the entity under the marker definition (defined on demand).
   explicit CflAttribute(const MOD_ENT& entity);
 };
 
-class CflFaceAttribute : public CflAttribute {
+class FR_API CflFaceAttribute : public CflAttribute {
  public:
   using CflAttribute::CflAttribute;
 };
 
-class CflEdgeAttribute : public CflAttribute {
+class FR_API CflEdgeAttribute : public CflAttribute {
  public:
   using CflAttribute::CflAttribute;
 };
 
 // Null while the definition is undefined or the entity carries no mark.
-CflAttribute* QueryCflAttribOnEntity(MOD_ENT& entity);
+FR_API CflAttribute* QueryCflAttribOnEntity(MOD_ENT& entity);
 // A new mark on the face (edge), owned by the entity's mark: null for tag 0. An existing
 // mark is not looked for.
-CflFaceAttribute* AttachCflFaceAttrib(const int& face);
-CflEdgeAttribute* AttachCflEdgeAttrib(const int& edge);
+FR_API CflFaceAttribute* AttachCflFaceAttrib(const int& face);
+FR_API CflEdgeAttribute* AttachCflEdgeAttrib(const int& edge);
 // Removes the kernel attribute; the object is not deleted.
-void RemoveCflAttribOnEntity(MOD_ENT& entity);
+FR_API void RemoveCflAttribOnEntity(MOD_ENT& entity);
 // Deletes the mark of every face, then every edge, of the body and removes its attribute.
-void RemoveCflAttribsOnBody(MOD_BODY body);
+FR_API void RemoveCflAttribsOnBody(MOD_BODY body);

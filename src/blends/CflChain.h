@@ -9,6 +9,7 @@
 // A chain owns its sub-chains; neither chains nor clusters own features, and clusters do not
 // own chains. Null entries in lists are skipped everywhere.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/values/FRObject.h"
 
@@ -28,7 +29,7 @@ enum CflLeafChainType : int {
   CflLeafConflictingChamfers = 4
 };
 
-class CflChain : public FRFeature {
+class FR_API CflChain : public FRFeature {
  public:
   CflChain() = default;
   // Two chains would own one set of sub-chains.
@@ -108,7 +109,7 @@ class CflChain : public FRFeature {
   CflCluster* m_cluster = nullptr;
 };
 
-class CflLeafChain : public CflChain {
+class FR_API CflLeafChain : public CflChain {
  public:
   CflLeafChain() = default;
   ~CflLeafChain() override;
@@ -152,7 +153,7 @@ class CflLeafChain : public CflChain {
   int m_closed = 0;
 };
 
-class CflCluster : public FRFeature {
+class FR_API CflCluster : public FRFeature {
  public:
   CflCluster() = default;
   CflCluster(const CflCluster&) = delete;
@@ -181,4 +182,4 @@ class CflCluster : public FRFeature {
 
 // Drops chains that are not their own root from the list, flattens the others and deletes
 // those left without leaf chains.
-void CflFlattenChains(AFRList<CflChain*>& chains);
+FR_API void CflFlattenChains(AFRList<CflChain*>& chains);

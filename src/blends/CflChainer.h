@@ -6,13 +6,14 @@
 // first, breaks dependency cycles and drops empty chains. Also hands further faces of the
 // model to the leaf chains they touch.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "blends/CflControls.h"
 
 class CflChain;
 class CflFeature;
 
-class CflChainer {
+class FR_API CflChainer {
  public:
   explicit CflChainer(const CflChainControls& controls) : m_controls(controls) {}
 
@@ -35,12 +36,12 @@ class CflChainer {
 
 // Reorders the chains so that a chain comes after the chains that rest on it (its child
 // chains); what a dependency cycle leaves keeps its order at the end.
-void CflOrderChains(AFRList<CflChain*>& chains);
+FR_API void CflOrderChains(AFRList<CflChain*>& chains);
 // 1 when both chains have a non-zero constant radius and the two agree within CflZeroTol.
-int CflSameRadius(CflChain* a, CflChain* b);
+FR_API int CflSameRadius(CflChain* a, CflChain* b);
 // 1 when a mitre edge between the two chains ends at a vertex of more than three edges.
-int CflIsMitreCorner(CflChain* d, CflChain* m);
+FR_API int CflIsMitreCorner(CflChain* d, CflChain* m);
 // The constant radius of a feature (0 unless it is a constant-radius edge fillet) and of a
 // chain (that of its first such feature).
-double CflFeatureRadius(const CflFeature* feature);
-double CflChainRadius(const CflChain* chain);
+FR_API double CflFeatureRadius(const CflFeature* feature);
+FR_API double CflChainRadius(const CflChain* chain);

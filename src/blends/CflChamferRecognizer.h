@@ -6,10 +6,11 @@
 // the angle between the face and its neighbour and the width of the face there, pairs the
 // springs of the two supports and checks the sum of the support angles.
 
+#include "base/FRExport.h"
 #include "blends/CflControls.h"
 #include "blends/CflRecognizer.h"
 
-class CflChamferRecognizer : public CflRecognizer {
+class FR_API CflChamferRecognizer : public CflRecognizer {
  public:
   explicit CflChamferRecognizer(const CflChamferControls& controls) : m_controls(controls) {}
 

@@ -6,6 +6,7 @@
 // a host that recreates the blends: equal constant radii, vertices where several chains or
 // more than three edges meet, children-first order and each leaf's chain-pick flag.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "blends/CflControls.h"
 
@@ -14,7 +15,7 @@ class CflCluster;
 class CflFeature;
 class CflLeafChain;
 
-class CflChainClusterer {
+class FR_API CflChainClusterer {
  public:
   explicit CflChainClusterer(const CflClusterControls& controls) : m_controls(controls) {}
 
@@ -26,7 +27,7 @@ class CflChainClusterer {
   CflClusterControls m_controls;
 };
 
-class CflChainMerger {
+class FR_API CflChainMerger {
  public:
   explicit CflChainMerger(const CflMergeChainControls& controls) : m_controls(controls) {}
 
@@ -42,11 +43,11 @@ class CflChainMerger {
 
 // The children-first order of clusters; clusters outside a cycle first, a cycle's rest at
 // the end in its order.
-void CflOrderClusters(AFRList<CflCluster*>& clusters);
+FR_API void CflOrderClusters(AFRList<CflCluster*>& clusters);
 // 1 when both supports of the feature meet it along analytic edges (or it lacks a side).
-int CflIsAnalyticConnection(const CflFeature* feature);
+FR_API int CflIsAnalyticConnection(const CflFeature* feature);
 // The leaf's features as a path along cross and mitre links: 1 when every feature is on it.
-int CflOrderLeafFeatures(const CflLeafChain& leaf, AFRList<CflFeature*>& path);
+FR_API int CflOrderLeafFeatures(const CflLeafChain& leaf, AFRList<CflFeature*>& path);
 // 0 when an end edge of the leaf runs on smoothly into one of its support faces, else 1;
 // -1 when the leaf's features cannot be ordered.
-int CflEndEdgesContinueIntoSupport(const CflLeafChain* leaf);
+FR_API int CflEndEdgesContinueIntoSupport(const CflLeafChain* leaf);

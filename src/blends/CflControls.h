@@ -4,9 +4,11 @@
 // process-wide settings CflGlobals. Angles in radians, lengths in metres, curvatures in 1/m.
 // Setters store what they are given; the entry functions check the values they rely on.
 
+#include "base/FRExport.h"
+
 #include <iosfwd>
 
-class CflFilletControls {
+class FR_API CflFilletControls {
  public:
   CflFilletControls();
 
@@ -54,7 +56,7 @@ class CflFilletControls {
   int m_relaxForBends = 0;
 };
 
-class CflChamferControls {
+class FR_API CflChamferControls {
  public:
   CflChamferControls();
 
@@ -106,7 +108,7 @@ enum CflLocalPropagation : int {
   CflPropagateFull = 4
 };
 
-class CflInteractiveControls {
+class FR_API CflInteractiveControls {
  public:
   CflInteractiveControls() = default;
   explicit CflInteractiveControls(CflLocalPropagation mode) : m_mode(mode) {}
@@ -119,7 +121,7 @@ class CflInteractiveControls {
 
 enum CflChainingType : int { CflNoChaining = 0, CflCrossChaining = 1, CflFullChaining = 2 };
 
-class CflChainControls {
+class FR_API CflChainControls {
  public:
   int GetChainCross() const { return m_cross; }
   void SetChainCross(int value) { m_cross = value; }
@@ -138,7 +140,7 @@ class CflChainControls {
   int m_mitre = 1;
 };
 
-class CflClusterControls {
+class FR_API CflClusterControls {
  public:
   int GetSkipAnalyticConnectionsFlag() const { return m_skipAnalytic; }
   void SetSkipAnalyticConnectionsFlag(int value) { m_skipAnalytic = value; }
@@ -147,7 +149,7 @@ class CflClusterControls {
   int m_skipAnalytic = 1;
 };
 
-class CflMergeChainControls {
+class FR_API CflMergeChainControls {
  public:
   int GetMergeSameRadius() const { return m_sameRadius; }
   void SetMergeSameRadius(int value) { m_sameRadius = value; }
@@ -159,7 +161,7 @@ class CflMergeChainControls {
   int m_unstableRadius = 1;
 };
 
-class CflSuppressionControls {
+class FR_API CflSuppressionControls {
  public:
   CflSuppressionControls();
 
@@ -190,7 +192,7 @@ class CflSuppressionControls {
 
 // Process-wide settings of chamfer and fillet work. Unguarded: one chamfer and fillet
 // operation runs at a time.
-class CflGlobals {
+class FR_API CflGlobals {
  public:
   // Length and radius comparisons (metres, 1/m), 0.0001 at load.
   static double GetZeroTol() { return CflZeroTol; }
@@ -199,7 +201,9 @@ class CflGlobals {
   static double GetTangentTol() { return CflTangentTol; }
   static void SetTangentTol(double value) { CflTangentTol = value; }
   // Copied from the fillet controls by the fillet recogniser; read by its tests.
-  static int GetRecognizeFilletAtNonManifoldEdgeFlag() { return s_recognizeFilletAtNonManifoldEdge; }
+  static int GetRecognizeFilletAtNonManifoldEdgeFlag() {
+    return s_recognizeFilletAtNonManifoldEdge;
+  }
   static void SetRecognizeFilletAtNonManifoldEdgeFlag(const int& value) {
     s_recognizeFilletAtNonManifoldEdge = value;
   }

@@ -9,6 +9,7 @@
 // Nothing is recomputed: the cache holds the model as it was when first asked. The
 // recognisers remove the attributes when they clear their recognition attributes.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "features/CflFeatureData.h"
@@ -23,7 +24,7 @@
 class CflFace;
 
 // The geometry of a face at a point of one of its coedges.
-class CflSurfacePoint {
+class FR_API CflSurfacePoint {
  public:
   const FRPosition& GetPoint() const { return m_point; }
   // Unit tangent of the coedge, in its direction.
@@ -86,7 +87,7 @@ class CflSurfacePoint {
 
 // The cached geometry of one edge, reached from either coedge. Side 1 is the face of the
 // coedge whose request made the record, side 2 the face of its partner.
-struct CflEdgeGeomData {
+struct FR_API CflEdgeGeomData {
   explicit CflEdgeGeomData(const MOD_COEDGE& first) : firstCoedge(first) {}
 
   MOD_COEDGE firstCoedge;
@@ -107,7 +108,7 @@ struct CflEdgeGeomData {
   int midAngleComputed = 0;
 };
 
-class CflEdgeAttrib : public MOD_ATTRIB {
+class FR_API CflEdgeAttrib : public MOD_ATTRIB {
  public:
   CflEdgeAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, const MOD_EDGE& edge);
   CflEdgeAttrib(const CflEdgeAttrib&) = delete;
@@ -127,14 +128,14 @@ class CflEdgeAttrib : public MOD_ATTRIB {
 };
 
 // Attribute type and attachment. Every edge argument may be empty.
-void DefineCflEdgeAttribType(const MOD_ENT& entity);
-void RemoveCflEdgeAttribType();
-CflEdgeAttrib* QueryCflEdgeAttrib(const MOD_EDGE& edge);
-CflEdgeAttrib* CreateCflEdgeAttrib(const MOD_EDGE& edge);
-CflEdgeAttrib* GetCflEdgeAttrib(const MOD_EDGE& edge);
-void RemoveCflEdgeAttrib(const MOD_EDGE& edge);
-void CreateCflEdgeAttribsOnFace(const MOD_FACE& face);
-void RemoveCflEdgeAttribsOnFace(const MOD_FACE& face);
+FR_API void DefineCflEdgeAttribType(const MOD_ENT& entity);
+FR_API void RemoveCflEdgeAttribType();
+FR_API CflEdgeAttrib* QueryCflEdgeAttrib(const MOD_EDGE& edge);
+FR_API CflEdgeAttrib* CreateCflEdgeAttrib(const MOD_EDGE& edge);
+FR_API CflEdgeAttrib* GetCflEdgeAttrib(const MOD_EDGE& edge);
+FR_API void RemoveCflEdgeAttrib(const MOD_EDGE& edge);
+FR_API void CreateCflEdgeAttribsOnFace(const MOD_FACE& face);
+FR_API void RemoveCflEdgeAttribsOnFace(const MOD_FACE& face);
 
 class CflCoedge;
 using CflCoedgeList = std::vector<CflCoedge>;
@@ -142,7 +143,7 @@ using CflCoedgeList = std::vector<CflCoedge>;
 // A coedge with the attribute of its edge. The own side is side 1 of the record when the
 // coedge is its first coedge, else side 2. A handle without attribute answers 0, 0.0 or
 // null and ignores setters.
-class CflCoedge {
+class FR_API CflCoedge {
  public:
   CflCoedge() = default;
   CflCoedge(CflEdgeAttrib* attrib, const MOD_COEDGE& coedge) : m_coedge(coedge), m_attrib(attrib) {}
@@ -212,4 +213,4 @@ class CflCoedge {
 };
 
 // Removes every member equal to the handle.
-void CflRemoveFromList(CflCoedgeList& list, const CflCoedge& coedge);
+FR_API void CflRemoveFromList(CflCoedgeList& list, const CflCoedge& coedge);

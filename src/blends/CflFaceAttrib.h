@@ -5,6 +5,7 @@
 // face's principal curvatures along its outer boundary. CflFace is the face with its
 // attribute; it lists the face's coedges as CflCoedge handles.
 
+#include "base/FRExport.h"
 #include "blends/CflEdgeAttrib.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/handles/MDLEntList.h"
@@ -13,7 +14,7 @@
 #include <vector>
 
 // How the face's curvature runs along its outer boundary, per parameter direction.
-class CflFaceCurvature {
+class FR_API CflFaceCurvature {
  public:
   // Direction 1 is u, any other v.
   double GetMeanCurvature(int direction) const { return direction == 1 ? m_meanU : m_meanV; }
@@ -32,7 +33,7 @@ class CflFaceCurvature {
   int m_valid = 0;
 };
 
-class CflFaceAttrib : public MOD_ATTRIB {
+class FR_API CflFaceAttrib : public MOD_ATTRIB {
  public:
   CflFaceAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, const MOD_FACE& face);
   CflFaceAttrib(const CflFaceAttrib&) = delete;
@@ -67,17 +68,17 @@ class CflFaceAttrib : public MOD_ATTRIB {
   bool m_allListed = false;
 };
 
-void DefineCflFaceAttribType(const MOD_ENT& entity);
-void RemoveCflFaceAttribType();
-CflFaceAttrib* QueryCflFaceAttrib(const MOD_FACE& face);
-CflFaceAttrib* CreateCflFaceAttrib(const MOD_FACE& face);
-CflFaceAttrib* GetCflFaceAttrib(const MOD_FACE& face);
-void RemoveCflFaceAttrib(const MOD_FACE& face);
+FR_API void DefineCflFaceAttribType(const MOD_ENT& entity);
+FR_API void RemoveCflFaceAttribType();
+FR_API CflFaceAttrib* QueryCflFaceAttrib(const MOD_FACE& face);
+FR_API CflFaceAttrib* CreateCflFaceAttrib(const MOD_FACE& face);
+FR_API CflFaceAttrib* GetCflFaceAttrib(const MOD_FACE& face);
+FR_API void RemoveCflFaceAttrib(const MOD_FACE& face);
 
 // Appends every coedge of a face with a single loop, else those of its outer loops.
-void CflGetOuterLoopCoedges(const MOD_FACE& face, MODENT_LIST& coedges);
+FR_API void CflGetOuterLoopCoedges(const MOD_FACE& face, MODENT_LIST& coedges);
 // Appends the coedges of every loop.
-void CflGetAllLoopCoedges(const MOD_FACE& face, MODENT_LIST& coedges);
+FR_API void CflGetAllLoopCoedges(const MOD_FACE& face, MODENT_LIST& coedges);
 
 class CflFace;
 // Ordered, searched by face; a face is never added twice by the recognisers.
@@ -85,7 +86,7 @@ using CflFaceList = std::vector<CflFace>;
 
 // A face with its attribute. A handle without attribute answers 0, 0.0 or null and ignores
 // setters.
-class CflFace {
+class FR_API CflFace {
  public:
   CflFace() = default;
   CflFace(CflFaceAttrib* attrib, const MOD_FACE& face) : m_face(face), m_attrib(attrib) {}
@@ -131,6 +132,6 @@ class CflFace {
 };
 
 // Members of the list whose own class equals the type, in order.
-void CflGetCoedgesOfType(const CflCoedgeList& in, int type, CflCoedgeList& out);
+FR_API void CflGetCoedgesOfType(const CflCoedgeList& in, int type, CflCoedgeList& out);
 // Members whose edge is smooth.
-void CflGetTangentCoedges(const CflCoedgeList& in, CflCoedgeList& out);
+FR_API void CflGetTangentCoedges(const CflCoedgeList& in, CflCoedgeList& out);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // How a recognised blend relates to the rest of the solid. Interaction: the blend face has
 // inner loops, or a fillet's outer loop turns against the face at a sharp corner beside a
 // spring. Intrusion: at one of its other boundary edges the distance from the blend to the
@@ -8,7 +10,7 @@
 
 class CflFeature;
 
-class CflFeatureTest {
+class FR_API CflFeatureTest {
  public:
   // The feature is borrowed; null answers 0 to both tests.
   explicit CflFeatureTest(CflFeature* feature) : m_feature(feature) {}

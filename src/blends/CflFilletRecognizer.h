@@ -6,10 +6,11 @@
 // touches its supports, the cross edges to the next blend of a chain, and the blend angle
 // between the supports. The coedges are classed for chaining and suppression.
 
+#include "base/FRExport.h"
 #include "blends/CflControls.h"
 #include "blends/CflRecognizer.h"
 
-class CflFilletRecognizer : public CflRecognizer {
+class FR_API CflFilletRecognizer : public CflRecognizer {
  public:
   // Also copies the controls' non-manifold flag into CflGlobals.
   explicit CflFilletRecognizer(const CflFilletControls& controls);

@@ -4,9 +4,10 @@
 // to the host (FRCFLCallBack) and the error codes returned in outcomes (FRCflError). Codes
 // are MessageCode(row).
 
+#include "base/FRExport.h"
 #include "base/messages/FRMessageModule.h"
 
-extern FRMessageModule FRCFLCallBack;
+extern FR_API FRMessageModule FRCFLCallBack;
 namespace FRCFLCallBackRows {
 enum : int {
   // Data: pointer to an int, the number of faces of the body.
@@ -34,7 +35,7 @@ enum : int {
 };
 }
 
-extern FRMessageModule FRCflError;
+extern FR_API FRMessageModule FRCflError;
 namespace FRCflErrorRows {
 enum : int {
   CFL_ERROR_exception = 0,
@@ -54,4 +55,4 @@ enum : int {
 }
 
 // Sends a progress row of FRCFLCallBack to the host; the host's answer (1 go on, 0 stop).
-int CflNotify(int row, void* data);
+FR_API int CflNotify(int row, void* data);

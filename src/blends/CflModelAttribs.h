@@ -6,6 +6,7 @@
 // The attach operations define their kind on demand; finds answer null while it is
 // undefined.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -16,7 +17,7 @@ class CflChain;
 class CflFeature;
 class CflLeafChain;
 
-class CflFeatureFaceAttrib : public MOD_ATTRIB {
+class FR_API CflFeatureFaceAttrib : public MOD_ATTRIB {
  public:
   // Registers the object on the entity (a face, or an edge of a feature's tree data).
   CflFeatureFaceAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition,
@@ -34,7 +35,7 @@ class CflFeatureFaceAttrib : public MOD_ATTRIB {
   CflChain* m_chain = nullptr;
 };
 
-class CflCreatedEdgeAttrib : public MOD_ATTRIB {
+class FR_API CflCreatedEdgeAttrib : public MOD_ATTRIB {
  public:
   CflCreatedEdgeAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition);
 
@@ -49,7 +50,7 @@ class CflCreatedEdgeAttrib : public MOD_ATTRIB {
   int m_cross = 0;
 };
 
-class CflChainAttrib : public MOD_ATTRIB {
+class FR_API CflChainAttrib : public MOD_ATTRIB {
  public:
   CflChainAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, CflLeafChain* chain);
 
@@ -62,44 +63,44 @@ class CflChainAttrib : public MOD_ATTRIB {
 
 // ---- Feature-face attributes (exported) ----
 
-CflFeatureFaceAttrib* QueryCflFeatureFaceAttrib(const MOD_FACE& face);
+FR_API CflFeatureFaceAttrib* QueryCflFeatureFaceAttrib(const MOD_FACE& face);
 // The feature named on the face, or null.
-CflFeature* QueryCflFeatureFaceAttrib(int face);
+FR_API CflFeature* QueryCflFeatureFaceAttrib(int face);
 // feature becomes null, then the face's feature when the face carries an attribute (1).
-int QueryCflFeatureFaceAttrib2(int face, CflFeature*& feature);
+FR_API int QueryCflFeatureFaceAttrib2(int face, CflFeature*& feature);
 // Each feature's main face names its feature; a face that names one already keeps it.
-void CflAddFeatureFaceAttribs(AFRList<CflFeature*>& features);
+FR_API void CflAddFeatureFaceAttribs(AFRList<CflFeature*>& features);
 // As above, and every other listed face gets an attribute naming no feature.
-void CflAddFeatureFaceAttribs2(AFRList<int> faces, const AFRList<CflFeature*>& features);
+FR_API void CflAddFeatureFaceAttribs2(AFRList<int> faces, const AFRList<CflFeature*>& features);
 // Removes the attribute from every face of each feature; the attributes the add operations
 // made are deleted.
-void CflRemoveFeatureFaceAttribs(AFRList<CflFeature*>& features);
-void CflRemoveFeatureFaceAttribs2(AFRList<int>& faces);
+FR_API void CflRemoveFeatureFaceAttribs(AFRList<CflFeature*>& features);
+FR_API void CflRemoveFeatureFaceAttribs2(AFRList<int>& faces);
 // Removes the kernel attribute only; the object stays alive (the caller's).
-void CflDetachFeatureFaceAttrib(const MOD_FACE& face);
+FR_API void CflDetachFeatureFaceAttrib(const MOD_FACE& face);
 
 // ---- Feature-edge attributes (internal) ----
 
-CflFeatureFaceAttrib* QueryCflFeatureEdgeAttrib(const MOD_EDGE& edge);
+FR_API CflFeatureFaceAttrib* QueryCflFeatureEdgeAttrib(const MOD_EDGE& edge);
 // The edges of each feature's tree data name the feature (an edge keeps an earlier one).
-void CflAttachFeatureEdgeAttribs(const AFRList<CflFeature*>& features);
-void CflRemoveFeatureEdgeAttribs(const AFRList<CflFeature*>& features);
+FR_API void CflAttachFeatureEdgeAttribs(const AFRList<CflFeature*>& features);
+FR_API void CflRemoveFeatureEdgeAttribs(const AFRList<CflFeature*>& features);
 
 // ---- Chain attributes (internal) ----
 
-CflChainAttrib* CflAttachChainAttrib(const MOD_FACE& face, CflLeafChain* chain);
-CflChainAttrib* CflFindChainAttrib(const MOD_FACE& face);
-void CflDetachChainAttrib(const MOD_FACE& face);
+FR_API CflChainAttrib* CflAttachChainAttrib(const MOD_FACE& face, CflLeafChain* chain);
+FR_API CflChainAttrib* CflFindChainAttrib(const MOD_FACE& face);
+FR_API void CflDetachChainAttrib(const MOD_FACE& face);
 // The main face of each of the leaf's features names the leaf (or no longer does).
-void CflAttachChainAttribs(CflLeafChain& leaf);
-void CflDetachChainAttribs(CflLeafChain& leaf);
+FR_API void CflAttachChainAttribs(CflLeafChain& leaf);
+FR_API void CflDetachChainAttribs(CflLeafChain& leaf);
 
 // ---- Created-edge attributes ----
 
-CflCreatedEdgeAttrib* CflAttachCreatedEdgeAttrib(const MOD_EDGE& edge);
-CflCreatedEdgeAttrib* CflFindCreatedEdgeAttrib(const MOD_EDGE& edge);
-void CflDetachCreatedEdgeAttrib(const MOD_EDGE& edge);
-CflCreatedEdgeAttrib* CflFindOrAttachCreatedEdgeAttrib(const MOD_EDGE& edge);
+FR_API CflCreatedEdgeAttrib* CflAttachCreatedEdgeAttrib(const MOD_EDGE& edge);
+FR_API CflCreatedEdgeAttrib* CflFindCreatedEdgeAttrib(const MOD_EDGE& edge);
+FR_API void CflDetachCreatedEdgeAttrib(const MOD_EDGE& edge);
+FR_API CflCreatedEdgeAttrib* CflFindOrAttachCreatedEdgeAttrib(const MOD_EDGE& edge);
 
 // The number of feature-face attributes made by the add operations and not yet removed.
-int CflOwnedFeatureFaceAttribCount();
+FR_API int CflOwnedFeatureFaceAttribCount();

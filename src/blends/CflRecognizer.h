@@ -10,6 +10,7 @@
 // Verdicts live on the faces' and edges' recognition attributes until
 // ClearRecognitionAttributes; a face asked twice answers from them.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "blends/CflControls.h"
 #include "blends/CflFaceAttrib.h"
@@ -17,7 +18,7 @@
 class CflFeature;
 class CflGeom;
 
-class CflRecognizer {
+class FR_API CflRecognizer {
  public:
   CflRecognizer() = default;
   CflRecognizer(const CflRecognizer&) = delete;
@@ -68,4 +69,4 @@ class CflRecognizer {
 };
 
 // Appends the face unless it is a candidate already.
-void CflAddCandidate(CflFaceList& candidates, const CflFace& face);
+FR_API void CflAddCandidate(CflFaceList& candidates, const CflFace& face);

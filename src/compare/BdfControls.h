@@ -4,9 +4,10 @@
 // settings record exists, built with the defaults on first use; every stage of a comparison
 // reads it through BdfGetControls. Single-threaded: two comparisons must not run at once.
 
+#include "base/FRExport.h"
 #include "base/messages/FROutcome.h"
 
-struct BdfControls {
+struct FR_API BdfControls {
   BdfControls() = default;
   // The eight values in this order; resolveSplitFaces becomes 0.
   BdfControls(double lengthTolerance, double angleTolerance, int checkSense, int compareEdges,
@@ -36,20 +37,20 @@ struct BdfControls {
 // Stores the eight values into the process-wide settings; resolveSplitFaces is left alone.
 // The fourth argument is sameLoopsOnly and the fifth compareEdges, unlike the member order.
 // Returns 1.
-int BdfSetControls(double lengthTolerance, double angleTolerance, int checkSense, int sameLoopsOnly,
-                   int compareEdges, int promoteSurrounded, int tolerantFaceDiff,
-                   double minOverlapRatio);
+FR_API int BdfSetControls(double lengthTolerance, double angleTolerance, int checkSense,
+                          int sameLoopsOnly, int compareEdges, int promoteSurrounded,
+                          int tolerantFaceDiff, double minOverlapRatio);
 // The process-wide settings, built with the defaults on first use; never null.
-BdfControls* BdfGetControls();
+FR_API BdfControls* BdfGetControls();
 
 // The progress function: (code of a "BDiff" row, value) -> 0 to stop the comparison.
 using BdfProgressFn = int (*)(int code, int value);
 // Stores the function (null clears it); returns 1.
-int BdfSetProgressCallback(BdfProgressFn fn);
+FR_API int BdfSetProgressCallback(BdfProgressFn fn);
 // 1 when no progress function is set, else its answer.
-int BdfNotify(int code, int value);
+FR_API int BdfNotify(int code, int value);
 
 // Copies "2.0.2" into the buffer with strncpy's rules: at most length characters, no
 // terminator when length is 5 or less, the rest zero-filled. A null buffer or a length
 // below 1 writes nothing. Always success.
-FROutcome BdfGetVersion(char* buffer, int length);
+FR_API FROutcome BdfGetVersion(char* buffer, int length);

@@ -3,12 +3,13 @@
 // The result record of a body comparison: the caller constructs it empty and owns it; it
 // owns the pair records in its lists and deletes them when it goes.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 
 class BdfEdgePair;
 class BdfFacePair;
 
-class BdfDiffResult {
+class FR_API BdfDiffResult {
  public:
   BdfDiffResult() = default;
   BdfDiffResult(const BdfDiffResult&) = delete;

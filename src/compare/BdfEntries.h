@@ -15,6 +15,7 @@
 // nothing handed out. Every entry catches everything; nothing the comparison puts on the
 // model outlives the call. Single-threaded: two comparisons must not run at once.
 
+#include "base/FRExport.h"
 #include "compare/BdfControls.h"
 #include "compare/BdfDiffResult.h"
 #include "compare/BdfEdgePair.h"
@@ -31,32 +32,35 @@
 // body only and of the second body only. A face with an identical partner is reported only
 // as identical; a face with several modified partners once per pair. 1 on success; 0 for a
 // null body, a first body without faces, a stopped run or a failure.
-int BdfBodyDiff(int body1, int body2, int* nIdentical, int** identical1, int** identical2,
-                int* nModified, int** modified1, int** modified2, int* nOnly1, int** only1,
-                int* nOnly2, int** only2);
+FR_API int BdfBodyDiff(int body1, int body2, int* nIdentical, int** identical1, int** identical2,
+                       int* nModified, int** modified1, int** modified2, int* nOnly1, int** only1,
+                       int* nOnly2, int** only2);
 // The same restricted to two face sets (tags of faces of the first and of the second
 // body); 0 also for an empty set or a tag that is not a face.
-int BdfFaceSetDiff(int faceCount1, const int* faces1, int faceCount2, const int* faces2,
-                   int* nIdentical, int** identical1, int** identical2, int* nModified,
-                   int** modified1, int** modified2, int* nOnly1, int** only1, int* nOnly2,
-                   int** only2);
+FR_API int BdfFaceSetDiff(int faceCount1, const int* faces1, int faceCount2, const int* faces2,
+                          int* nIdentical, int** identical1, int** identical2, int* nModified,
+                          int** modified1, int** modified2, int* nOnly1, int** only1, int* nOnly2,
+                          int** only2);
 // BdfBodyDiff plus edge pairs in the same shape, handed out only when compareEdges is 1
 // (otherwise the edge outputs stay 0 and null).
-int BdfBodyDiffWithEdges(int body1, int body2, int* nIdentical, int** identical1, int** identical2,
-                         int* nModified, int** modified1, int** modified2, int* nOnly1, int** only1,
-                         int* nOnly2, int** only2, int* nIdenticalEdges, int** identicalEdges1,
-                         int** identicalEdges2, int* nModifiedEdges, int** modifiedEdges1,
-                         int** modifiedEdges2, int* nEdgesOnly1, int** edgesOnly1, int* nEdgesOnly2,
-                         int** edgesOnly2);
+FR_API int BdfBodyDiffWithEdges(int body1, int body2, int* nIdentical, int** identical1,
+                                int** identical2, int* nModified, int** modified1, int** modified2,
+                                int* nOnly1, int** only1, int* nOnly2, int** only2,
+                                int* nIdenticalEdges, int** identicalEdges1, int** identicalEdges2,
+                                int* nModifiedEdges, int** modifiedEdges1, int** modifiedEdges2,
+                                int* nEdgesOnly1, int** edgesOnly1, int* nEdgesOnly2,
+                                int** edgesOnly2);
 // Releases an array handed out by the entries (null is fine).
-void BdfReleaseTags(int* tags);
+FR_API void BdfReleaseTags(int* tags);
 
 // --- Result records.
 // Install the controls as the process-wide settings (tolerantFaceDiff always 0; the
 // settings keep these values afterwards) and fill the caller's record with pair objects.
 // Success, BDF_ERROR_general_error (null body or record, first body without faces, a
 // stopped run: the record is then left as it was) or BDF_ERROR_exception.
-FROutcome BdfBodyDiffResults(int body1, int body2, BdfDiffResult* result, BdfControls controls);
+FR_API FROutcome BdfBodyDiffResults(int body1, int body2, BdfDiffResult* result,
+                                    BdfControls controls);
 // Two empty sets give success and leave everything untouched.
-FROutcome BdfFaceSetDiffResults(int faceCount1, const int* faces1, int faceCount2,
-                                const int* faces2, BdfDiffResult* result, BdfControls controls);
+FR_API FROutcome BdfFaceSetDiffResults(int faceCount1, const int* faces1, int faceCount2,
+                                       const int* faces2, BdfDiffResult* result,
+                                       BdfControls controls);

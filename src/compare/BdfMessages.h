@@ -4,14 +4,15 @@
 // records, and "BDiff", the progress codes it sends to its own progress function
 // (BdfNotify). Codes are MessageCode(row); never store one in a static initialiser.
 
+#include "base/FRExport.h"
 #include "base/messages/FRMessageModule.h"
 
-extern FRMessageModule FRBdfError;
+extern FR_API FRMessageModule FRBdfError;
 namespace FRBdfErrorRows {
 enum : int { BDF_ERROR_exception = 0, BDF_ERROR_general_error = 1 };
 }
 
-extern FRMessageModule FRBDiffCallBack;
+extern FR_API FRMessageModule FRBDiffCallBack;
 namespace FRBDiffCallBackRows {
 enum : int {
   NUM_BOX_CLASHING_FACE_PAIRS = 0,
@@ -31,5 +32,5 @@ enum : int {
 }
 
 // The outcome codes the comparison hands out.
-int BdfGeneralErrorCode();
-int BdfExceptionCode();
+FR_API int BdfGeneralErrorCode();
+FR_API int BdfExceptionCode();

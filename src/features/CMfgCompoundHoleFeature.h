@@ -4,9 +4,10 @@
 // countersunk and tapered holes, and holes of a template the user defined. They add the
 // template's dimensions to the chain (metres, angles in radians); all are 0 until set.
 
+#include "base/FRExport.h"
 #include "features/CMfgHoleChain.h"
 
-class CMfgCompoundHoleFeature : public CMfgHoleChain {
+class FR_API CMfgCompoundHoleFeature : public CMfgHoleChain {
  public:
   MfgFeatureType GetType() const override { return MFG_COMPOUND_HOLE_FEATURE; }
 
@@ -33,7 +34,7 @@ class CMfgCompoundHoleFeature : public CMfgHoleChain {
   double m_bottomDepth = 0.0;
 };
 
-class CMfgSimpleHole : public CMfgCompoundHoleFeature {
+class FR_API CMfgSimpleHole : public CMfgCompoundHoleFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_SIMPLE_HOLE; }
 
@@ -47,7 +48,7 @@ class CMfgSimpleHole : public CMfgCompoundHoleFeature {
   using CMfgCompoundHoleFeature::SetHoleDiameter;
 };
 
-class CMfgCounterBoreHole : public CMfgCompoundHoleFeature {
+class FR_API CMfgCounterBoreHole : public CMfgCompoundHoleFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_COUNTER_BORE_HOLE; }
 
@@ -69,7 +70,7 @@ class CMfgCounterBoreHole : public CMfgCompoundHoleFeature {
   double m_boreDepth = 0.0;
 };
 
-class CMfgCounterDrillHole : public CMfgCompoundHoleFeature {
+class FR_API CMfgCounterDrillHole : public CMfgCompoundHoleFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_COUNTER_DRILL_HOLE; }
 
@@ -97,7 +98,7 @@ class CMfgCounterDrillHole : public CMfgCompoundHoleFeature {
   double m_sinkDepth = 0.0;
 };
 
-class CMfgCounterSunkHole : public CMfgCompoundHoleFeature {
+class FR_API CMfgCounterSunkHole : public CMfgCompoundHoleFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_COUNTER_SUNK_HOLE; }
 
@@ -122,7 +123,7 @@ class CMfgCounterSunkHole : public CMfgCompoundHoleFeature {
   double m_sinkDepth = 0.0;
 };
 
-class CMfgTaperHole : public CMfgCompoundHoleFeature {
+class FR_API CMfgTaperHole : public CMfgCompoundHoleFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_TAPER_HOLE; }
 
@@ -142,7 +143,7 @@ class CMfgTaperHole : public CMfgCompoundHoleFeature {
 };
 
 // A hole of a compound-hole template the user defined, carrying the template's name.
-class CMfgUserDefinedCompoundHole : public CMfgCompoundHoleFeature {
+class FR_API CMfgUserDefinedCompoundHole : public CMfgCompoundHoleFeature {
  public:
   CMfgUserDefinedCompoundHole() = default;
   // Keeps its own copy of the name; null leaves it without one.

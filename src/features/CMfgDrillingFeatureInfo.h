@@ -4,11 +4,12 @@
 // bottom points, a three-point top profile, a polyline of control points, a reversal flag),
 // and three points on the circle at either end of any segment of the chain.
 
+#include "base/FRExport.h"
 #include "features/CMfgFeatureInfo.h"
 
 class CMfgHoleChain;
 
-class CMfgDrillingFeatureInfo : public CMfgFeatureInfo {
+class FR_API CMfgDrillingFeatureInfo : public CMfgFeatureInfo {
  public:
   // The chain (not owned) may be null.
   explicit CMfgDrillingFeatureInfo(CMfgHoleChain* chain);

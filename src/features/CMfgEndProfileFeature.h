@@ -3,10 +3,11 @@
 // The turned profile at an end of a rotational part, grouping the turning features that make
 // it up. The end profile does not own them: the feature container does.
 
+#include "base/FRExport.h"
 #include "base/containers/CMfgList.h"
 #include "features/CMfgTurnFeature.h"
 
-class CMfgEndProfileFeature : public CMfgTurnFeature {
+class FR_API CMfgEndProfileFeature : public CMfgTurnFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_END_PROFILE_FEATURE; }
 
@@ -21,12 +22,12 @@ class CMfgEndProfileFeature : public CMfgTurnFeature {
   CMfgList<CMfgObject*> m_features;
 };
 
-class CMfgInternalEndProfileFeature : public CMfgEndProfileFeature {
+class FR_API CMfgInternalEndProfileFeature : public CMfgEndProfileFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_INTERNAL_END_PROFILE_FEATURE; }
 };
 
-class CMfgExternalEndProfileFeature : public CMfgEndProfileFeature {
+class FR_API CMfgExternalEndProfileFeature : public CMfgEndProfileFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_EXTERNAL_END_PROFILE_FEATURE; }
 };

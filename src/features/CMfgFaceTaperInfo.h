@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // The taper of one side face of a milling feature. A plain value; the milling feature owns
 // the records in its taper list.
-class CMfgFaceTaperInfo {
+class FR_API CMfgFaceTaperInfo {
  public:
   // The array form of construction builds each element as (0, 0.0, 0).
   CMfgFaceTaperInfo() = default;

@@ -10,6 +10,7 @@
 // the milling features do so for what they delete). Links are expected both ways, as the
 // interaction code makes them.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "features/CMfgFeatureInfo.h"
@@ -20,7 +21,7 @@ namespace fr::features {
 class FeatureOwnership;
 }
 
-class CMfgFeature : public CMfgObject {
+class FR_API CMfgFeature : public CMfgObject {
  public:
   CMfgFeature() = default;
   // A member-wise copy would share list storage and owned interpretations; the model offers

@@ -10,6 +10,7 @@
 // feature held both here and by another feature (an island, a nested profile, a pattern
 // member) is deleted once, by the container.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "base/containers/FRMap.h"
@@ -19,7 +20,7 @@
 class CMfgFeature;
 class CMfgMillTurnRegion;
 
-class CMfgFeatureContainer : public CMfgObject {
+class FR_API CMfgFeatureContainer : public CMfgObject {
  public:
   CMfgFeatureContainer() = default;
   // A copy would own the same features.

@@ -3,12 +3,13 @@
 // Creates features by type number, and the information object of a feature by the module
 // that produced it. Stateless; callers make one where they need it.
 
+#include "base/FRExport.h"
 #include "features/MfgFeatureType.h"
 
 class CMfgFeature;
 class CMfgFeatureInfo;
 
-class CMfgFeatureFactory {
+class FR_API CMfgFeatureFactory {
  public:
   // A new feature of the class of the type number (module name 7, no relations), owned by
   // the caller. Type 15 (user-defined compound hole) keeps its own copy of name and needs
@@ -18,7 +19,7 @@ class CMfgFeatureFactory {
   [[nodiscard]] CMfgFeature* CreateFeature(MfgFeatureType type, const char* name) const;
 };
 
-class CMfgFeatureInfoFactory {
+class FR_API CMfgFeatureInfoFactory {
  public:
   // Makes the information object of the feature by its module name and attaches it with
   // SetFeatureInfo (the feature owns it; one it held before is deleted): module 0 drilling

@@ -5,12 +5,13 @@
 // them; translates the record's kind, geometry, angle sign and topology into the public
 // numbers and its sizes into a flat parameter array.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "features/CMfgFeature.h"
 
 class CflFeature;
 
-class CMfgFilletFeature : public CMfgFeature {
+class FR_API CMfgFilletFeature : public CMfgFeature {
  public:
   CMfgFilletFeature() = default;
   // Would share the owned record; Copy duplicates a fillet feature.

@@ -5,11 +5,12 @@
 // the inherited turn profile. Unlike the turning base, its face and segment getters replace
 // the caller's list. Lengths in metres.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "features/CMfgTurnFeature.h"
 
-class CMfgGrooveFeature : public CMfgTurnFeature {
+class FR_API CMfgGrooveFeature : public CMfgTurnFeature {
  public:
   CMfgGrooveFeature() = default;
   // Deletes the wall fillets and the support profiles' segments.

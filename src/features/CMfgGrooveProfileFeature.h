@@ -5,12 +5,13 @@
 // the feature container; the path profile and the keys of the segment-to-face map are the
 // profile's own copies. The inherited turn profile is the suppressed profile.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "base/containers/FRMap.h"
 #include "features/CMfgTurnFeature.h"
 
-class CMfgGrooveProfileFeature : public CMfgTurnFeature {
+class FR_API CMfgGrooveProfileFeature : public CMfgTurnFeature {
  public:
   CMfgGrooveProfileFeature() = default;
   // Deletes the path profile's segments and the map's key segments.
@@ -54,7 +55,7 @@ class CMfgGrooveProfileFeature : public CMfgTurnFeature {
   FRMap<FRProfileSegment*, int> m_segmentFaces;
 };
 
-class CMfgSteppedGrooveFeature : public CMfgGrooveProfileFeature {
+class FR_API CMfgSteppedGrooveFeature : public CMfgGrooveProfileFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_STEPPED_GROOVE_FEATURE; }
 
@@ -66,7 +67,7 @@ class CMfgSteppedGrooveFeature : public CMfgGrooveProfileFeature {
   int m_faceGroove = 0;
 };
 
-class CMfgUniformGrooveCluster : public CMfgGrooveProfileFeature {
+class FR_API CMfgUniformGrooveCluster : public CMfgGrooveProfileFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_UNIFORM_GROOVE_CLUSTER; }
 };

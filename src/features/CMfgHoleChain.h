@@ -3,13 +3,14 @@
 // A chain of coaxial hole segments as the host reads it, answered from the hole recogniser's
 // chain record. The chain owns its record and its segments (CMfgHoleFeature).
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "features/CMfgFeature.h"
 
 class FRHoleChain;
 
-class CMfgHoleChain : public CMfgFeature {
+class FR_API CMfgHoleChain : public CMfgFeature {
  public:
   CMfgHoleChain() = default;
   // Would share the owned record and segments.

@@ -3,6 +3,7 @@
 // One hole segment (a cylindrical, conical, toroidal or spherical stretch of a hole) as the
 // host reads it, answered from the hole recogniser's segment record, which it owns.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "features/CMfgFeature.h"
 
@@ -11,7 +12,7 @@ class FRHoleFeature;
 
 // The chamfer or fillet at a hole's edge. Hosts receive it by value, so its layout is fixed.
 // Lengths in metres.
-class CMfgHoleCflData {
+class FR_API CMfgHoleCflData {
  public:
   CMfgHoleCflData() = default;
 
@@ -40,7 +41,7 @@ class CMfgHoleCflData {
   double m_firstLength = 0.0;
 };
 
-class CMfgHoleFeature : public CMfgFeature {
+class FR_API CMfgHoleFeature : public CMfgFeature {
  public:
   CMfgHoleFeature() = default;
   // Would share the owned record.

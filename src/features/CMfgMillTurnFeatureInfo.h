@@ -3,10 +3,11 @@
 // Where a milling feature of a mill-turn part lies against the turning axis. The mill-turn
 // process fills it; the feature it is attached to owns it. Values are stored unchecked.
 
+#include "base/FRExport.h"
 #include "features/CMfgFeatureInfo.h"
 #include "features/MfgFeatureType.h"
 
-class CMfgMillTurnFeatureInfo : public CMfgFeatureInfo {
+class FR_API CMfgMillTurnFeatureInfo : public CMfgFeatureInfo {
  public:
   CMfgMillTurnFeatureInfo() = default;
   CMfgMillTurnFeatureInfo(const CMfgMillTurnFeatureInfo&) = default;

@@ -4,6 +4,7 @@
 // profile, features, extents and radii. The mill-turn code adds the recogniser's region data
 // and the queries that read it.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 
@@ -18,7 +19,7 @@ enum MfgRegionType : int {
   MFG_REGION_UNCLASSIFIED = 5
 };
 
-class CMfgMillTurnRegion {
+class FR_API CMfgMillTurnRegion {
  public:
   CMfgMillTurnRegion() = default;
   // A copy would share the profile segments and delete them twice.
@@ -64,4 +65,4 @@ class CMfgMillTurnRegion {
 };
 
 // Deletes every region of the list (each once) and empties it.
-void DeleteMillTurnRegion(CMfgList<CMfgMillTurnRegion*>& regions);
+FR_API void DeleteMillTurnRegion(CMfgList<CMfgMillTurnRegion*>& regions);

@@ -11,6 +11,7 @@
 // take the new object without releasing the one held before (callers that move an object
 // elsewhere rely on this). Kernel work goes through fr::features::GetModelerServices().
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "base/containers/FRMap.h"
@@ -19,7 +20,7 @@
 class CMfgFaceTaperInfo;
 class CMfgShape;
 
-class CMfgMillingFeature : public CMfgFeature {
+class FR_API CMfgMillingFeature : public CMfgFeature {
  public:
   CMfgMillingFeature() = default;
   // A member-wise copy would share owned bodies, shapes, fillets and islands.
@@ -223,23 +224,23 @@ class CMfgMillingFeature : public CMfgFeature {
   int m_missingVolume = 0;
 };
 
-class CMfgPocketFeature : public CMfgMillingFeature {
+class FR_API CMfgPocketFeature : public CMfgMillingFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_POCKET_FEATURE; }
 };
 
-class CMfgSlotFeature : public CMfgMillingFeature {
+class FR_API CMfgSlotFeature : public CMfgMillingFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_SLOT_FEATURE; }
 };
 
 // A cavity volume.
-class CMfgMcVolFeature : public CMfgMillingFeature {
+class FR_API CMfgMcVolFeature : public CMfgMillingFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_MCVOL_FEATURE; }
 };
 
-class CMfgBossFeature : public CMfgMillingFeature {
+class FR_API CMfgBossFeature : public CMfgMillingFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_BOSS_FEATURE; }
 };

@@ -5,13 +5,14 @@
 // few dimensions and points. The library fills none of it; it computes only the axial
 // points. Lengths in metres.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "features/CMfgFeatureInfo.h"
 
 class CMfgMillingFeature;
 class FRProfileSegment;
 
-class CMfgMillingFeatureInfo : public CMfgFeatureInfo {
+class FR_API CMfgMillingFeatureInfo : public CMfgFeatureInfo {
  public:
   // The feature (not owned) may be null.
   explicit CMfgMillingFeatureInfo(CMfgMillingFeature* feature);

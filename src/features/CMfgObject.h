@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // Root of the objects the feature model hands to a host, so that any of them can be deleted
 // through this base.
-class CMfgObject {
+class FR_API CMfgObject {
  public:
   CMfgObject() = default;
   virtual ~CMfgObject() = default;

@@ -4,11 +4,12 @@
 // each member lists the patterns that hold it (its owner patterns), and the last pattern to go
 // deletes it. Lengths in metres, angles in radians.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "features/CMfgFeature.h"
 
-class CMfgPatternFeature : public CMfgFeature {
+class FR_API CMfgPatternFeature : public CMfgFeature {
  public:
   // Module name 6; every non-null member gets this pattern as an owner pattern. The seed is
   // not owned.
@@ -44,7 +45,7 @@ class CMfgPatternFeature : public CMfgFeature {
   int m_valid = 1;
 };
 
-class CMfgLinearPatternFeature : public CMfgPatternFeature {
+class FR_API CMfgLinearPatternFeature : public CMfgPatternFeature {
  public:
   // A null axis gives zeros.
   CMfgLinearPatternFeature(CMfgFeature* seed, const CMfgList<CMfgObject*>& members,
@@ -61,7 +62,7 @@ class CMfgLinearPatternFeature : public CMfgPatternFeature {
   double m_axis[3] = {0.0, 0.0, 0.0};
 };
 
-class CMfgRectangularPatternFeature : public CMfgPatternFeature {
+class FR_API CMfgRectangularPatternFeature : public CMfgPatternFeature {
  public:
   // pitch holds one value per direction, axes two directions; null arrays give zeros.
   CMfgRectangularPatternFeature(CMfgFeature* seed, const CMfgList<CMfgObject*>& members,
@@ -83,7 +84,7 @@ class CMfgRectangularPatternFeature : public CMfgPatternFeature {
   int m_columns;
 };
 
-class CMfgCircularPatternFeature : public CMfgPatternFeature {
+class FR_API CMfgCircularPatternFeature : public CMfgPatternFeature {
  public:
   // Null arrays give zeros.
   CMfgCircularPatternFeature(CMfgFeature* seed, const CMfgList<CMfgObject*>& members,

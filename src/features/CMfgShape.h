@@ -5,9 +5,10 @@
 // Plain values; a milling feature owns the shapes it is given and deletes them through the
 // base.
 
+#include "base/FRExport.h"
 #include "features/MfgFeatureType.h"
 
-class CMfgShape {
+class FR_API CMfgShape {
  public:
   CMfgShape() = default;
   CMfgShape(const CMfgShape&) = default;
@@ -23,7 +24,7 @@ class CMfgShape {
   MfgShapeType m_type = MFG_SHAPE_NONE;
 };
 
-class CMfgRectangleShape : public CMfgShape {
+class FR_API CMfgRectangleShape : public CMfgShape {
  public:
   CMfgRectangleShape(double length, double width, double minCornerRadius, double radius1,
                      double radius2, double radius3, double radius4);
@@ -43,7 +44,7 @@ class CMfgRectangleShape : public CMfgShape {
   double m_radius[4];
 };
 
-class CMfgCircleShape : public CMfgShape {
+class FR_API CMfgCircleShape : public CMfgShape {
  public:
   explicit CMfgCircleShape(double radius);
 
@@ -53,7 +54,7 @@ class CMfgCircleShape : public CMfgShape {
   double m_radius;
 };
 
-class CMfgObroundShape : public CMfgShape {
+class FR_API CMfgObroundShape : public CMfgShape {
  public:
   CMfgObroundShape(double length, double width, double cornerRadius);
 
@@ -67,7 +68,7 @@ class CMfgObroundShape : public CMfgShape {
   double m_cornerRadius;
 };
 
-class CMfgTeeShape : public CMfgShape {
+class FR_API CMfgTeeShape : public CMfgShape {
  public:
   CMfgTeeShape(double width, double crossBarWidth, double depth, double crossBarDepth,
                double offset, double radius1, double radius2, double radius3, double radius4,
@@ -96,7 +97,7 @@ class CMfgTeeShape : public CMfgShape {
   double m_radius[8];
 };
 
-class CMfgUShape : public CMfgShape {
+class FR_API CMfgUShape : public CMfgShape {
  public:
   CMfgUShape(double width, double height, double angle1, double angle2, double radius1,
              double radius2, double radius3, double radius4);
@@ -118,7 +119,7 @@ class CMfgUShape : public CMfgShape {
   double m_radius[4];
 };
 
-class CMfgIrregularShape : public CMfgShape {
+class FR_API CMfgIrregularShape : public CMfgShape {
  public:
   CMfgIrregularShape(double boundLength, double boundWidth, double minCornerRadius,
                      double channelWidth);

@@ -5,12 +5,13 @@
 // shell faces are the swept walls and whose sweep curve is the path's wire body. It owns the
 // path's segments.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "features/CMfgMillingFeature.h"
 
 class FRProfileSegment;
 
-class CMfgSweepFeature : public CMfgMillingFeature {
+class FR_API CMfgSweepFeature : public CMfgMillingFeature {
  public:
   CMfgSweepFeature() = default;
   // Deletes each path segment once, then the milling feature's objects.

@@ -3,10 +3,11 @@
 // A block of turning features built by the turn feature mapper. It deletes the nested end
 // and groove profiles among its members; the feature container owns the other members.
 
+#include "base/FRExport.h"
 #include "base/containers/CMfgList.h"
 #include "features/CMfgTurnFeature.h"
 
-class CMfgTurnBlockFeature : public CMfgTurnFeature {
+class FR_API CMfgTurnBlockFeature : public CMfgTurnFeature {
  public:
   // Module name 4 (turning).
   CMfgTurnBlockFeature();

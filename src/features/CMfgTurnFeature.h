@@ -6,13 +6,14 @@
 // faces, seats). A turning feature owns its profile segments and its fillet features.
 // Lengths in metres.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "features/CMfgFeature.h"
 
 class FRProfileSegment;
 
-class CMfgTurnFeature : public CMfgFeature {
+class FR_API CMfgTurnFeature : public CMfgFeature {
  public:
   CMfgTurnFeature() = default;
   // A member-wise copy would share the owned segments and fillets.
@@ -88,7 +89,7 @@ class CMfgTurnFeature : public CMfgFeature {
   AFRList<int> m_shellFaces;
 };
 
-class CMfgElementaryFeature : public CMfgTurnFeature {
+class FR_API CMfgElementaryFeature : public CMfgTurnFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_ELEMENTARY_FEATURE; }
 
@@ -102,32 +103,32 @@ class CMfgElementaryFeature : public CMfgTurnFeature {
   MfgFeatureEndType m_bottomEndType = MFG_END_NOT_SET;
 };
 
-class CMfgInternalElement : public CMfgElementaryFeature {
+class FR_API CMfgInternalElement : public CMfgElementaryFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_INTERNAL_ELEMENT; }
 };
 
-class CMfgExternalElement : public CMfgElementaryFeature {
+class FR_API CMfgExternalElement : public CMfgElementaryFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_EXTERNAL_ELEMENT; }
 };
 
-class CMfgLeftFaceFeature : public CMfgTurnFeature {
+class FR_API CMfgLeftFaceFeature : public CMfgTurnFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_LEFT_FACE_FEATURE; }
 };
 
-class CMfgRightFaceFeature : public CMfgTurnFeature {
+class FR_API CMfgRightFaceFeature : public CMfgTurnFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_RIGHT_FACE_FEATURE; }
 };
 
-class CMfgLockSeatFeature : public CMfgTurnFeature {
+class FR_API CMfgLockSeatFeature : public CMfgTurnFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_LOCK_SEAT_FEATURE; }
 };
 
-class CMfgSphericalSeatFeature : public CMfgTurnFeature {
+class FR_API CMfgSphericalSeatFeature : public CMfgTurnFeature {
  public:
   MfgFeatureType GetType() const override { return MFG_SPHERICAL_SEAT_FEATURE; }
 };

@@ -3,10 +3,11 @@
 // One instance of a user-defined feature template found in the part: its faces, the faces it
 // sits on and the name of its template.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "features/CMfgFeature.h"
 
-class CMfgUserFeature : public CMfgFeature {
+class FR_API CMfgUserFeature : public CMfgFeature {
  public:
   // Keeps its own copy of the name; null leaves it without one.
   explicit CMfgUserFeature(const char* name);

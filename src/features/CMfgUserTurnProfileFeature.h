@@ -3,9 +3,10 @@
 // A turned profile matched against a user's profile definition, with the names of the
 // definition's features and the trim positions of the match.
 
+#include "base/FRExport.h"
 #include "features/CMfgTurnFeature.h"
 
-class CMfgUserTurnProfileFeature : public CMfgTurnFeature {
+class FR_API CMfgUserTurnProfileFeature : public CMfgTurnFeature {
  public:
   CMfgUserTurnProfileFeature() = default;
   // Frees the names and the trim positions.

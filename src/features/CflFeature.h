@@ -5,6 +5,7 @@
 // leaf chain that holds it and its links to neighbouring blends. The chamfer and fillet
 // recognition builds and links these records.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/values/FRObject.h"
 
@@ -17,7 +18,7 @@ enum CflFeatureType : int { CflFillet = 1, CflChamfer = 2 };
 
 enum CflTopolType : int { CflTopolNotSet = 0, CflEdgeBlend = 1, CflVertexBlend = 2 };
 
-class CflFeature : public FRFeature {
+class FR_API CflFeature : public FRFeature {
  public:
   // Takes ownership of the three records (each may be null); a null tree data is replaced by
   // an empty one.
@@ -74,7 +75,7 @@ class CflFeature : public FRFeature {
 };
 
 // Adds, without duplicates, the faces of every non-null feature's data, in order.
-void GetCflFeatureFaces(const AFRList<CflFeature*>& features, AFRList<int>& faces);
+FR_API void GetCflFeatureFaces(const AFRList<CflFeature*>& features, AFRList<int>& faces);
 
 // Deletes every record of the list (a record listed twice once) and empties it.
-void CflDeleteFeatures(AFRList<CflFeature*>& features);
+FR_API void CflDeleteFeatures(AFRList<CflFeature*>& features);

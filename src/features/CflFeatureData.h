@@ -6,6 +6,7 @@
 // (0 none); nothing is kept in the model. What the records derive from the model they ask
 // through CflRecordModel.h.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 
 // How the coedges around a blend face are classed, per side of an edge.
@@ -28,11 +29,11 @@ enum CflCoedgeType : int {
 };
 
 // Sides of type 1, 3 and 4 rest on a support that carries parent blends.
-int CflIsChainSupportType(CflCoedgeType type);
+FR_API int CflIsChainSupportType(CflCoedgeType type);
 // Types 1 to 5.
-int CflIsSupportCoedgeType(CflCoedgeType type);
+FR_API int CflIsSupportCoedgeType(CflCoedgeType type);
 
-class CflFeatureData {
+class FR_API CflFeatureData {
  public:
   // The recognisers' constructor: copies the five lists and derives the faces across the
   // coedges, the body of the first face and the middles of the first spring coedge of each
@@ -119,7 +120,7 @@ class CflFeatureData {
 };
 
 // One edge recorded against a blend, with the faces on its two sides. A plain record.
-class CflEdgeFeature {
+class FR_API CflEdgeFeature {
  public:
   CflEdgeFeature() = default;
   // Face 1 is the face of the edge's first coedge, face 2 that of its partner, support side
@@ -155,7 +156,7 @@ class CflEdgeFeature {
 };
 
 // The edge records of a blend; owns them.
-class CflTreeData {
+class FR_API CflTreeData {
  public:
   CflTreeData() = default;
   // A deep copy of other's non-null records (null other: empty).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 #include <array>
 #include <vector>
 
@@ -19,7 +21,7 @@ enum CflGeomType : int {
 // non-negative).
 enum CflAngleType : int { CflAngleNotDefined = 0, CflAngleNegative = 1, CflAngleNonNegative = 2 };
 
-class CflGeom {
+class FR_API CflGeom {
  public:
   CflGeom() = default;
   virtual ~CflGeom() = default;
@@ -33,7 +35,7 @@ class CflGeom {
   CflGeom& operator=(const CflGeom&) = default;
 };
 
-class CflConstEdgeFillet : public CflGeom {
+class FR_API CflConstEdgeFillet : public CflGeom {
  public:
   CflConstEdgeFillet() = default;
   CflConstEdgeFillet(const CflConstEdgeFillet&) = default;
@@ -54,7 +56,7 @@ class CflConstEdgeFillet : public CflGeom {
 };
 
 // Radius samples along the edge, each with an optional position.
-class CflVariableEdgeFillet : public CflGeom {
+class FR_API CflVariableEdgeFillet : public CflGeom {
  public:
   // Copies count radii and the three direction values; no position samples. A null array
   // stands for zeros; a negative count for none.
@@ -101,7 +103,7 @@ class CflVariableEdgeFillet : public CflGeom {
   double m_angle = 0.0;
 };
 
-class CflVertexFillet : public CflGeom {
+class FR_API CflVertexFillet : public CflGeom {
  public:
   CflVertexFillet() = default;
   CflVertexFillet(const CflVertexFillet&) = default;
@@ -118,7 +120,7 @@ class CflVertexFillet : public CflGeom {
   double m_radius = 0.0;
 };
 
-class CflEdgeChamfer : public CflGeom {
+class FR_API CflEdgeChamfer : public CflGeom {
  public:
   CflEdgeChamfer() = default;
   CflEdgeChamfer(const CflEdgeChamfer&) = default;
@@ -141,7 +143,7 @@ class CflEdgeChamfer : public CflGeom {
   double m_width = 0.0;
 };
 
-class CflVertexChamfer : public CflGeom {
+class FR_API CflVertexChamfer : public CflGeom {
  public:
   CflVertexChamfer() = default;
   CflVertexChamfer(const CflVertexChamfer&) = default;

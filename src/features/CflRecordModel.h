@@ -8,11 +8,12 @@
 // the library loads. Until one is registered the defaults answer "no kernel": no face, no
 // body, no position, empty lists. Single caller thread.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 
 namespace fr::features {
 
-class CflRecordModel {
+class FR_API CflRecordModel {
  public:
   CflRecordModel() = default;
   CflRecordModel(const CflRecordModel&) = delete;
@@ -47,9 +48,9 @@ class CflRecordModel {
 };
 
 // The registered implementation, or the "no kernel" defaults.
-CflRecordModel& GetCflRecordModel();
+FR_API CflRecordModel& GetCflRecordModel();
 // Registers an implementation (not owned; it must outlive every record). Null restores the
 // defaults.
-void SetCflRecordModel(CflRecordModel* model);
+FR_API void SetCflRecordModel(CflRecordModel* model);
 
 }  // namespace fr::features

@@ -5,6 +5,7 @@
 // them; the hole recogniser (src/holes) fills them. Face, coedge and body references are
 // kernel tags.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -14,7 +15,7 @@
 class FRHoleChain;
 class FRHoleParam;
 
-class FRHoleFeature : public FRFeature {
+class FR_API FRHoleFeature : public FRFeature {
  public:
   FRHoleFeature() = default;
   // Two records would own one parameter block: copy with CopyDataFrom.
@@ -152,7 +153,7 @@ class FRHoleFeature : public FRFeature {
   int m_suppressed = 0;
 };
 
-class FRHoleChain : public FRFeature {
+class FR_API FRHoleChain : public FRFeature {
  public:
   FRHoleChain() = default;
   // Two records would own one tool body.
@@ -219,5 +220,5 @@ class FRHoleChain : public FRFeature {
 };
 
 // Delete every record of the list (each once) and empty it. Always a success outcome.
-FROutcome FRHoleDeleteChains(AFRList<FRHoleChain*>& chains);
-FROutcome FRHoleDeleteFeatures(AFRList<FRHoleFeature*>& features);
+FR_API FROutcome FRHoleDeleteChains(AFRList<FRHoleChain*>& chains);
+FR_API FROutcome FRHoleDeleteFeatures(AFRList<FRHoleFeature*>& features);

@@ -3,13 +3,14 @@
 // The hole recogniser's geometry of one hole segment. The cone and torus kinds add their own
 // values. Lengths in metres, angles in radians.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
 class FRHoleFeature;
 class FRHoleTorusParam;
 
-class FRHoleParam {
+class FR_API FRHoleParam {
  public:
   explicit FRHoleParam(FRHoleFeature* owner = nullptr) : m_owner(owner) {}
   FRHoleParam(const FRHoleParam&) = default;
@@ -72,12 +73,12 @@ namespace fr::features {
 // (the segment's own or a copy of it). The feature model cannot reach the model; the hole
 // recogniser registers this at load.
 using HoleTorusPointsHook = void (*)(FRHoleFeature* feature, FRHoleTorusParam* block);
-void SetHoleTorusPointsHook(HoleTorusPointsHook hook);
+FR_API void SetHoleTorusPointsHook(HoleTorusPointsHook hook);
 
 }  // namespace fr::features
 
 // Cylinders and cones: the half angle, 0 for a cylinder.
-class FRHoleConeParam : public FRHoleParam {
+class FR_API FRHoleConeParam : public FRHoleParam {
  public:
   using FRHoleParam::FRHoleParam;
 
@@ -90,7 +91,7 @@ class FRHoleConeParam : public FRHoleParam {
 
 // Tori and spheres (a sphere holds its radius as the minor radius, its radius 0). The three
 // points describe the arc of the segment's wall in a plane through the axis.
-class FRHoleTorusParam : public FRHoleParam {
+class FR_API FRHoleTorusParam : public FRHoleParam {
  public:
   using FRHoleParam::FRHoleParam;
 

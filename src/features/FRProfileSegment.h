@@ -6,12 +6,13 @@
 // its kernel curve and deletes it when destroyed. The mill-turn code builds segments and adds
 // what it needs beyond this record (curve kinds).
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 
 // Set by the producer of a profile; never interpreted by the segment.
 enum ProfileOrientation : int { PROFILE_ORIENTATION_NOT_SET = 0 };
 
-class FRProfileSegment {
+class FR_API FRProfileSegment {
  public:
   FRProfileSegment() = default;
   // Stores a new kernel copy of the curve (the caller's curve stays the caller's).
@@ -51,6 +52,6 @@ class FRProfileSegment {
 };
 
 // Deletes every non-null segment of the profile (each once) and empties it.
-void DeleteFRProfile(AFRList<FRProfileSegment*>& profile);
+FR_API void DeleteFRProfile(AFRList<FRProfileSegment*>& profile);
 // As above, then deletes the list object and nulls the pointer; nothing for a null pointer.
-void DeleteFRProfile(AFRList<FRProfileSegment*>*& profile);
+FR_API void DeleteFRProfile(AFRList<FRProfileSegment*>*& profile);

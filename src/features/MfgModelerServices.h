@@ -9,6 +9,7 @@
 // their own objects, kernel entities they hold are left in the model, copies give 0 and
 // queries find nothing. Single caller thread, like the rest of the model.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
 #include "base/geometry/FRBox.h"
@@ -20,7 +21,7 @@ class FRProfileSegment;
 
 namespace fr::features {
 
-class MfgModelerServices {
+class FR_API MfgModelerServices {
  public:
   MfgModelerServices() = default;
   MfgModelerServices(const MfgModelerServices&) = delete;
@@ -123,9 +124,9 @@ class MfgModelerServices {
 };
 
 // The registered services, or the "no kernel" defaults.
-MfgModelerServices& GetModelerServices();
+FR_API MfgModelerServices& GetModelerServices();
 // Registers services (not owned; they must outlive every feature). Null restores the
 // defaults.
-void SetModelerServices(MfgModelerServices* services);
+FR_API void SetModelerServices(MfgModelerServices* services);
 
 }  // namespace fr::features

@@ -10,6 +10,7 @@
 // Every operation catches all exceptions: Initialize and Terminate return quietly, RunProcess
 // answers 0. Single thread; one recognition at a time.
 
+#include "base/FRExport.h"
 #include "base/containers/CMfgList.h"
 #include "features/CMfgObject.h"
 #include "mappers/CMfgCallBack.h"
@@ -18,7 +19,7 @@ class CMfgFeatureContainer;
 class CMfgProcess;
 class FROutcome;
 
-class CFabscapeManager : public CMfgObject {
+class FR_API CFabscapeManager : public CMfgObject {
  public:
   CFabscapeManager() = default;
   // Two managers would share one container and one outcome list.
@@ -75,9 +76,9 @@ class CFabscapeManager : public CMfgObject {
 
 // The function the notification hub calls with a recogniser's message code and its data
 // (one pointer). Answers the host's continue flag, or 1.
-int MfgNotificationHandler(int code, ...);
+FR_API int MfgNotificationHandler(int code, ...);
 
 namespace fr::frontend {
 // Progress counters of the handler, for tests: the announced total and the count.
-void ResetProgressCounters();
+FR_API void ResetProgressCounters();
 }  // namespace fr::frontend

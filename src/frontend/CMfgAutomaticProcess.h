@@ -13,13 +13,14 @@
 // pockets, pockets and user features join the queue in their places as they are built;
 // their flags are kept and read, and queue nothing yet.
 
+#include "base/FRExport.h"
 #include "base/containers/CMfgList.h"
 #include "mappers/CMfgProcess.h"
 
 class CMfgFeature;
 class CMfgModuleMapper;
 
-class CMfgAutomaticProcess : public CMfgProcess {
+class FR_API CMfgAutomaticProcess : public CMfgProcess {
  public:
   CMfgAutomaticProcess() = default;
   CMfgAutomaticProcess(const CMfgAutomaticProcess& other);

@@ -11,13 +11,14 @@
 // the direction's: the opposite direction, or one not of unit length, does not match.
 // Directions are stored as given; at most 20 are kept.
 
+#include "base/FRExport.h"
 #include "base/containers/CMfgList.h"
 
 class CMfgFeature;
 class CMfgMillingFeature;
 class CMfgObject;
 
-class CMfgDirectionClueFilter {
+class FR_API CMfgDirectionClueFilter {
  public:
   static constexpr int kMaxDirections = 20;
 

@@ -12,12 +12,13 @@
 // fillets; fewer cross faces of side fillets; uniform draft; a draft angle of exactly 0;
 // end type 3; the smaller maximum depth; nearer the head of the chain.
 
+#include "base/FRExport.h"
 #include "base/containers/CMfgList.h"
 
 class CMfgFeature;
 class CMfgObject;
 
-class CMfgInterpretationBuilder {
+class FR_API CMfgInterpretationBuilder {
  public:
   void LinkInterpretations(CMfgList<CMfgObject*>& features);
   // 1 when feature itself was replaced (it then names the new primary); islands whose new

@@ -3,12 +3,13 @@
 // Whole-body questions: whether a solid is a prism (a planar face swept straight along its
 // normal) and its description, and whether one solid adds nothing to another.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRVector.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
-class FRExtrudeParams {
+class FR_API FRExtrudeParams {
  public:
   FRExtrudeParams() = default;
   FRExtrudeParams(const MOD_FACE& firstCap, const MOD_FACE& secondCap,
@@ -31,7 +32,7 @@ class FRExtrudeParams {
   MOD_FACE m_secondCap;
 };
 
-class FRBodyUtil {
+class FR_API FRBodyUtil {
  public:
   FRBodyUtil() = default;
 

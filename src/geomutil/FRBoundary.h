@@ -4,10 +4,11 @@
 // knows its neighbours in the chain. The chain runs in the coedges' own direction, so the
 // faces it bounds lie on the side the coedges give them.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "modeler/topology/MDLCoEdge.h"
 
-class FRFin {
+class FR_API FRFin {
  public:
   FRFin() = default;
   explicit FRFin(MOD_COEDGE coedge) : m_coedge(coedge) {}
@@ -33,7 +34,7 @@ class FRFin {
 
 // Owns its fins: fin i is followed by fin i + 1 (modulo the count); a single fin follows
 // itself.
-class FRBoundary {
+class FR_API FRBoundary {
  public:
   FRBoundary() = default;
   // One fin per coedge tag, in list order.

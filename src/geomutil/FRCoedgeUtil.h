@@ -10,6 +10,7 @@
 // point q and its middle lies on the face's side of T. Periodic parameters are unwrapped
 // so that a candidate crossing the seam is compared within one window.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRCoedgeParam.h"
 #include "base/geometry/FRPosition.h"
@@ -19,7 +20,7 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 
-class FRCoedgeUtil {
+class FR_API FRCoedgeUtil {
  public:
   FRCoedgeUtil() = default;
 

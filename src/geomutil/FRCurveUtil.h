@@ -8,6 +8,7 @@
 // before returning. The tolerance factor is relative: it multiplies the first distance
 // measured (callers pass FR_RESABS or their own).
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRTransf.h"
 #include "geomutil/FRBoundary.h"
@@ -17,7 +18,7 @@
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
 
-class FRCurveUtil {
+class FR_API FRCurveUtil {
  public:
   FRCurveUtil() = default;
 

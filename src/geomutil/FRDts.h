@@ -6,6 +6,7 @@
 // its per-face values from them. FRDtsAttrib holds six such values on an entity under the
 // definition "FR_DTS_ATTRIB"; only the host creates it (CreateFRDtsAttrib).
 
+#include "base/FRExport.h"
 #include "geomutil/FREdgeUtil.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/attributes/MDLAttribDef.h"
@@ -16,7 +17,7 @@
 
 #include <cstdint>
 
-class FRDts {
+class FR_API FRDts {
  public:
   FRDts() = default;
 
@@ -37,7 +38,7 @@ class FRDts {
   int GetNumChainsOfConcaveVertices(const MOD_FACE& face);
 };
 
-class FRDtsAttrib : public MOD_ATTRIB {
+class FR_API FRDtsAttrib : public MOD_ATTRIB {
  public:
   // Registers the attribute on the entity; every slot starts at -1 (not set).
   FRDtsAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition);
@@ -65,12 +66,12 @@ class FRDtsAttrib : public MOD_ATTRIB {
 // The entity's attribute, made (with the definition, on first need) when it has none; null
 // for an empty handle. The attribute stays registered on the entity; this module deletes
 // it (DeleteFRDtsAttrib, or RemoveFRDtsAttribType for those still left).
-FRDtsAttrib* CreateFRDtsAttrib(MOD_ENT entity);
-void DefineFRDtsAttribType(const MOD_ENT& entity);
+FR_API FRDtsAttrib* CreateFRDtsAttrib(MOD_ENT entity);
+FR_API void DefineFRDtsAttribType(const MOD_ENT& entity);
 // Null when the definition does not exist yet or the entity carries none.
-FRDtsAttrib* FindFRDtsAttrib(const MOD_ENT& entity);
+FR_API FRDtsAttrib* FindFRDtsAttrib(const MOD_ENT& entity);
 // Deletes the definition, and every attribute object still alive, which nothing could find
 // afterwards.
-void RemoveFRDtsAttribType();
+FR_API void RemoveFRDtsAttribType();
 // Deletes the entity's attribute and removes it from the entity.
-void DeleteFRDtsAttrib(const MOD_ENT& entity);
+FR_API void DeleteFRDtsAttrib(const MOD_ENT& entity);

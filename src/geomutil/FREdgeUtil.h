@@ -6,6 +6,7 @@
 // between two face lists. The convexity queries read the edge cache of FRUtilAttrib when
 // the edge carries one.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLEdge.h"
@@ -19,7 +20,7 @@ enum FRConvexity {
 
 // A run of edges that touch end to end, in the order they were gathered (seed first, not
 // chain order).
-class FREdgeRegion {
+class FR_API FREdgeRegion {
  public:
   explicit FREdgeRegion(const AFRList<int>& edges) : m_edges(edges) {}
   FREdgeRegion(const FREdgeRegion& other) = default;
@@ -31,7 +32,7 @@ class FREdgeRegion {
   AFRList<int> m_edges;
 };
 
-class FREdgeUtil {
+class FR_API FREdgeUtil {
  public:
   FREdgeUtil() = default;
 
@@ -60,4 +61,4 @@ class FREdgeUtil {
 };
 
 // The coarse class of a mil_ed_convexity value.
-FRConvexity FRConvexityOfClass(int cls);
+FR_API FRConvexity FRConvexityOfClass(int cls);

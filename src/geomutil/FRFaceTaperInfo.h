@@ -3,9 +3,10 @@
 // The taper of one side face of a pocket: the face, its taper angle (radians, as its creator
 // computed it) and an extrude flag. The record owns nothing; the face stays the model's.
 
+#include "base/FRExport.h"
 #include "modeler/topology/MDLFace.h"
 
-class FRFaceTaperInfo {
+class FR_API FRFaceTaperInfo {
  public:
   FRFaceTaperInfo() = default;
   FRFaceTaperInfo(MOD_FACE& face, double& angle, int& extrude)

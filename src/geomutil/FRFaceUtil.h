@@ -8,6 +8,7 @@
 // an axis; and the faces collected along a setup direction. GetAllCoedges reads the face
 // cache of FRUtilAttrib.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
@@ -17,7 +18,7 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
-class FRFaceUtil {
+class FR_API FRFaceUtil {
  public:
   FRFaceUtil() = default;
 
@@ -87,7 +88,7 @@ class FRFaceUtil {
   int DetectConcaveVertex(MOD_FACE& first, MOD_FACE& second);
 };
 
-class FRNonManifoldUtil {
+class FR_API FRNonManifoldUtil {
  public:
   // 1 when an edge of the faces has more than two faces' uses.
   static int IsNonManifoldEntityPresent(const AFRList<int>& faces);

@@ -13,6 +13,7 @@
 // directly is safe too: its faces stop pointing at it). Closing the session deletes the
 // attribute objects still on faces. Single caller thread.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
 #include "modeler/attributes/MDLAttrib.h"
@@ -21,7 +22,7 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
-class FRMergedFace {
+class FR_API FRMergedFace {
  public:
   FRMergedFace() = default;
   // Grows the group from the seed and links every member to this object.
@@ -63,7 +64,7 @@ class FRMergedFace {
 };
 
 // Links one face to its merged face; registered on the face under the session definition.
-class FRMergedFaceAttribute : public MOD_ATTRIB {
+class FR_API FRMergedFaceAttribute : public MOD_ATTRIB {
  public:
   FRMergedFaceAttribute(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition);
   FRMergedFaceAttribute(const FRMergedFaceAttribute&) = delete;
@@ -78,23 +79,23 @@ class FRMergedFaceAttribute : public MOD_ATTRIB {
 };
 
 // Defines "FRMERGED_FACE_ATTRIBUTE" unless a session is open.
-void InitializeFRMergedFaceSession(MOD_ENT entity);
+FR_API void InitializeFRMergedFaceSession(MOD_ENT entity);
 // Deletes the attribute objects still on faces and the definition.
-void TerminateFRMergedFaceSession();
+FR_API void TerminateFRMergedFaceSession();
 // The face's merged face, or null (no session, no attribute, or none linked).
-FRMergedFace* GetCreatedMergedFace(int& face);
+FR_API FRMergedFace* GetCreatedMergedFace(int& face);
 // The face's merged face, else a new one grown from it; null outside a session.
-FRMergedFace* CreateMergedFace(int& face);
+FR_API FRMergedFace* CreateMergedFace(int& face);
 // One entry per group of the faces, made on demand, appended unless present.
-void GetMergedFaces(const AFRList<int>& faces, AFRList<FRMergedFace*>& merged);
+FR_API void GetMergedFaces(const AFRList<int>& faces, AFRList<FRMergedFace*>& merged);
 // Unlinks and deletes every merged face of the list, then empties it.
-void DeleteMergedFaces(AFRList<FRMergedFace*>& merged);
+FR_API void DeleteMergedFaces(AFRList<FRMergedFace*>& merged);
 // Adds the member faces of every merged face.
-void GetConstituentFaces(const AFRList<FRMergedFace*>& merged, AFRList<int>& faces);
+FR_API void GetConstituentFaces(const AFRList<FRMergedFace*>& merged, AFRList<int>& faces);
 // Appends the seed face of every merged face that has one.
-void GetRepresentativeFaces(const AFRList<FRMergedFace*>& merged, AFRList<int>& faces);
-FRMergedFaceAttribute* FindFRMergedFaceAttribute(int face);
+FR_API void GetRepresentativeFaces(const AFRList<FRMergedFace*>& merged, AFRList<int>& faces);
+FR_API FRMergedFaceAttribute* FindFRMergedFaceAttribute(int face);
 // The face's attribute, else a new one; null when it cannot be registered.
-FRMergedFaceAttribute* AttachFRMergedFaceAttribute(int face);
-void DetachFRMergedFaceAttribute(int face);
-void DetachFRMergedFaceAttributes(const AFRList<int>& faces);
+FR_API FRMergedFaceAttribute* AttachFRMergedFaceAttribute(int face);
+FR_API void DetachFRMergedFaceAttribute(int face);
+FR_API void DetachFRMergedFaceAttributes(const AFRList<int>& faces);

@@ -5,10 +5,11 @@
 // whether any of its edges is non-manifold. The free functions split any face list into
 // such sets.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "geomutil/FRBoundary.h"
 
-class FRRegion {
+class FR_API FRRegion {
  public:
   FRRegion() = default;
   // Adds the faces (without repeats) and computes the outer loops.
@@ -64,10 +65,10 @@ class FRRegion {
 
 // Appends one new region per edge-connected component of the faces (a face listed twice
 // counts once); the caller owns them. Always 1.
-int CreateRegions(const AFRList<int>& faces, AFRList<FRRegion*>& regions);
+FR_API int CreateRegions(const AFRList<int>& faces, AFRList<FRRegion*>& regions);
 // The number of those components.
-int GetNumRegions(const AFRList<int>& faces);
+FR_API int GetNumRegions(const AFRList<int>& faces);
 // Deletes every region of the list and empties it.
-void DeleteRegions(AFRList<FRRegion*>& regions);
+FR_API void DeleteRegions(AFRList<FRRegion*>& regions);
 // Adds (without repeats) the coedges of every loop of the list, loop by loop in chain order.
-void GetBoundaryCoedgesOfLoops(const AFRList<FRBoundary*>& loops, AFRList<int>& coedges);
+FR_API void GetBoundaryCoedgesOfLoops(const AFRList<FRBoundary*>& loops, AFRList<int>& coedges);

@@ -16,6 +16,7 @@
 // before a build. Lengths in metres; tolerances FR_RESABS unless stated (KT is
 // FR_KERN_RESABS).
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -31,7 +32,7 @@ constexpr VOLUME_TYPE FR_VOLUME_TYPE_DEPRESSION = 0;
 constexpr VOLUME_TYPE FR_VOLUME_TYPE_PROTRUSION = 1;
 constexpr VOLUME_TYPE FR_VOLUME_TYPE_NOT_SET = 2;
 
-class FRRevFaceUtil {
+class FR_API FRRevFaceUtil {
  public:
   FRRevFaceUtil() = default;
   FRRevFaceUtil(const FRRevFaceUtil& other) = default;

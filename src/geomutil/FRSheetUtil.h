@@ -2,10 +2,11 @@
 
 // The part of a sheet inside a box, as a sheet of its own.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRBox.h"
 #include "modeler/topology/MDLBody.h"
 
-class FRSheetUtil {
+class FR_API FRSheetUtil {
  public:
   FRSheetUtil() = default;
 

@@ -8,11 +8,12 @@
 // bends away from the record's normal (a sphere with outward normal has +1/R), a
 // parameter-line curvature is positive where the line bends towards Su x Sv.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRParPosition.h"
 #include "base/geometry/FRSurfParam.h"
 #include "modeler/topology/MDLSurface.h"
 
-class FRSurfaceUtil {
+class FR_API FRSurfaceUtil {
  public:
   FRSurfaceUtil() = default;
 

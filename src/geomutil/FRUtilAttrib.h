@@ -17,6 +17,7 @@
 // bracket never reads a stale answer. Cache objects belong to this module: cleanup deletes
 // every one, those of entities that left the body included. Single caller thread.
 
+#include "base/FRExport.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
@@ -28,7 +29,7 @@
 
 #include <vector>
 
-class FRUtilEdgeAttrib : public MOD_ATTRIB {
+class FR_API FRUtilEdgeAttrib : public MOD_ATTRIB {
  public:
   // Registers a new empty cache (class 8, angle -1.0) on the edge.
   FRUtilEdgeAttrib(const MOD_EDGE& edge, const MOD_ATTRIB_DEF& definition);
@@ -58,7 +59,7 @@ class FRUtilEdgeAttrib : public MOD_ATTRIB {
   Stamp m_stamp;
 };
 
-class FRUtilFaceAttrib : public MOD_ATTRIB {
+class FR_API FRUtilFaceAttrib : public MOD_ATTRIB {
  public:
   // Registers a new empty cache (two empty lists, not filled) on the face.
   FRUtilFaceAttrib(const MOD_FACE& face, const MOD_ATTRIB_DEF& definition);
@@ -83,7 +84,7 @@ class FRUtilFaceAttrib : public MOD_ATTRIB {
   std::vector<int> m_stamp;
 };
 
-class FRUtilAttrib {
+class FR_API FRUtilAttrib {
  public:
   // Opens a bracket: a cache on every edge (MOD_BODY::all_edges order), then every face, of
   // the body that carries none yet. Nothing is computed.
@@ -96,23 +97,23 @@ class FRUtilAttrib {
 
 // Edge caches. The definition exists while any cache does; queries without it return null
 // without asking the kernel.
-void DefineFRUtilEdgeAttribType(const MOD_ENT& entity);
-void RemoveFRUtilEdgeAttribType();
+FR_API void DefineFRUtilEdgeAttribType(const MOD_ENT& entity);
+FR_API void RemoveFRUtilEdgeAttribType();
 // The edge's own cache: null without a definition, without a cache, or when the cache found
 // belongs to another edge (the entities of a copied body name the original's objects).
-FRUtilEdgeAttrib* QueryFRUtilEdgeAttrib(const MOD_EDGE& edge);
+FR_API FRUtilEdgeAttrib* QueryFRUtilEdgeAttrib(const MOD_EDGE& edge);
 // A new cache on the edge (null for an empty handle); a foreign cache found there is
 // unhooked from this edge first.
-FRUtilEdgeAttrib* AttachFRUtilEdgeAttrib(const MOD_EDGE& edge);
-FRUtilEdgeAttrib* GetFRUtilEdgeAttrib(const MOD_EDGE& edge);
+FR_API FRUtilEdgeAttrib* AttachFRUtilEdgeAttrib(const MOD_EDGE& edge);
+FR_API FRUtilEdgeAttrib* GetFRUtilEdgeAttrib(const MOD_EDGE& edge);
 // Removes the edge's cache attributes and deletes its own cache object.
-void DetachFRUtilEdgeAttrib(const MOD_EDGE& edge);
-void DetachFRUtilEdgeAttribsOfFace(const MOD_FACE& face);
+FR_API void DetachFRUtilEdgeAttrib(const MOD_EDGE& edge);
+FR_API void DetachFRUtilEdgeAttribsOfFace(const MOD_FACE& face);
 
 // Face caches, in the same manner.
-void DefineFRUtilFaceAttribType(const MOD_ENT& entity);
-void RemoveFRUtilFaceAttribType();
-FRUtilFaceAttrib* QueryFRUtilFaceAttrib(const MOD_FACE& face);
-FRUtilFaceAttrib* AttachFRUtilFaceAttrib(const MOD_FACE& face);
-FRUtilFaceAttrib* GetFRUtilFaceAttrib(const MOD_FACE& face);
-void DetachFRUtilFaceAttrib(const MOD_FACE& face);
+FR_API void DefineFRUtilFaceAttribType(const MOD_ENT& entity);
+FR_API void RemoveFRUtilFaceAttribType();
+FR_API FRUtilFaceAttrib* QueryFRUtilFaceAttrib(const MOD_FACE& face);
+FR_API FRUtilFaceAttrib* AttachFRUtilFaceAttrib(const MOD_FACE& face);
+FR_API FRUtilFaceAttrib* GetFRUtilFaceAttrib(const MOD_FACE& face);
+FR_API void DetachFRUtilFaceAttrib(const MOD_FACE& face);

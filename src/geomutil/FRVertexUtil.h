@@ -2,10 +2,11 @@
 
 // The convexity of the corner between two consecutive coedges of one face.
 
+#include "base/FRExport.h"
 #include "geomutil/FREdgeUtil.h"
 #include "modeler/topology/MDLCoEdge.h"
 
-class FRVertexUtil {
+class FR_API FRVertexUtil {
  public:
   FRVertexUtil() = default;
 

@@ -5,6 +5,7 @@
 // or protrusion) and the six role lists of a pocket-like feature; and the outline of a
 // volume feature's faces.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/values/FRObject.h"
 
@@ -16,7 +17,7 @@ enum FRVolumeType {
   FR_VOLUME_PROTRUSION = 2,
 };
 
-class FRVolumeFeature : public FRObject {
+class FR_API FRVolumeFeature : public FRObject {
  public:
   // Both lists keep each face once.
   FRVolumeFeature(const AFRList<int>& featureFaces, const AFRList<int>& baseFaces,
@@ -39,7 +40,7 @@ class FRVolumeFeature : public FRObject {
 };
 
 // The setters replace a list by a copy of the argument, repeats kept.
-class FRUtilPocketFeature : public FRFeature {
+class FR_API FRUtilPocketFeature : public FRFeature {
  public:
   FRUtilPocketFeature() = default;
   FRUtilPocketFeature(const AFRList<int>& createdShell, const AFRList<int>& sharedShell,
@@ -73,7 +74,7 @@ class FRUtilPocketFeature : public FRFeature {
 
 // A feature of a sheet body: its faces, its level (what a level stands for is the caller's
 // business; -1 when none) and whether it has been suppressed.
-class FRUtilSheetFeature : public FRFeature {
+class FR_API FRUtilSheetFeature : public FRFeature {
  public:
   FRUtilSheetFeature() = default;
   FRUtilSheetFeature(const AFRList<int>& faces, int level) : m_faces(faces), m_level(level) {}
@@ -92,7 +93,7 @@ class FRUtilSheetFeature : public FRFeature {
   int m_suppressed = 0;
 };
 
-class FRFeatureUtil {
+class FR_API FRFeatureUtil {
  public:
   FRFeatureUtil() = default;
 

@@ -115,8 +115,8 @@ class HoleModelerServices : public fr::features::MfgModelerServices {
   }
 };
 
-struct Registration {
-  Registration() {
+struct HoleLibraryRegistration {
+  HoleLibraryRegistration() {
     fr::features::SetHoleTorusPointsHook(&ComputeTorusPointsHook);
     if (typeid(fr::features::GetModelerServices()) == typeid(fr::features::MfgModelerServices)) {
       static HoleModelerServices services;
@@ -124,7 +124,7 @@ struct Registration {
     }
   }
 };
-const Registration kRegistration;
+const HoleLibraryRegistration kHoleLibraryRegistration;
 
 }  // namespace
 

@@ -4,49 +4,51 @@
 // clean-up may delete, the built-in sample part, the names a part file gives faces and why
 // one could not be read.
 
+#include "kernel/pk_export.h"
 #include "kernel/pk_types.h"
 
 // Free curves, surfaces and points made while a library scope is open are the library's;
 // DLORPH deletes only such geometry, never the host's. Scopes nest; ending one that is not
 // open fails with PK_ERROR_bad_value.
-PK_ERROR_code_t FR_KERNEL_begin_library_scope();
-PK_ERROR_code_t FR_KERNEL_end_library_scope();
-PK_ERROR_code_t FR_KERNEL_is_library_scope(PK_LOGICAL_t* open);
+PK_API PK_ERROR_code_t FR_KERNEL_begin_library_scope();
+PK_API PK_ERROR_code_t FR_KERNEL_end_library_scope();
+PK_API PK_ERROR_code_t FR_KERNEL_is_library_scope(PK_LOGICAL_t* open);
 
 // The sample part, a new solid body: a 100 x 60 x 30 mm block standing on the origin corner,
 // a through hole of radius 5 mm at (50, 30) mm counterbored from the top to radius 9 mm and
 // 8 mm deep, the vertical edge at (100, 60) mm rounded with radius 8 mm and the vertical edge
 // at (0, 60) mm chamfered 4 mm. Lengths in metres as always.
-PK_ERROR_code_t FR_KERNEL_make_sample_part(PK_BODY_t* body);
+PK_API PK_ERROR_code_t FR_KERNEL_make_sample_part(PK_BODY_t* body);
 
 // The name the part file gave the face when it was read (a STEP file's ADVANCED_FACE name):
 // a new string the caller releases with PK_MEMORY_free, "" when the file named no face or
 // the face came from elsewhere. The name stays with the face while it keeps its tag; a copy
 // of the body has none.
-PK_ERROR_code_t FR_KERNEL_ask_face_name(PK_FACE_t face, char** name);
+PK_API PK_ERROR_code_t FR_KERNEL_ask_face_name(PK_FACE_t face, char** name);
 
 // Goes back to the mark as PK_PMARK_goto does, except that the given bodies come through
 // it: each is made again as it is now, as a new body with new tags (the body itself goes
 // back like everything else). kept receives the new bodies in order. Bodies with faces,
 // edges or vertices without geometry are refused (PK_ERROR_no_geometry) and nothing
 // changes; so does any other error.
-PK_ERROR_code_t FR_KERNEL_PMARK_goto_keeping(PK_PMARK_t pmark, int n_bodies,
-                                             const PK_BODY_t* bodies, PK_BODY_t* kept);
+PK_API PK_ERROR_code_t FR_KERNEL_PMARK_goto_keeping(PK_PMARK_t pmark, int n_bodies,
+                                                    const PK_BODY_t* bodies, PK_BODY_t* kept);
 
 // Sets the precision of the faces, their edges and their vertices back to what their
 // geometry needs: changes made while faces had no geometry can leave them far wider. Edges
 // whose curves do not match their faces' surfaces, or vertices off their edges, keep the
 // precision that covers the gap. All faces in one body, with geometry; tags and attributes
 // stay. On an error nothing changes.
-PK_ERROR_code_t FR_KERNEL_FACE_reset_precision(int n_faces, const PK_FACE_t* faces);
+PK_API PK_ERROR_code_t FR_KERNEL_FACE_reset_precision(int n_faces, const PK_FACE_t* faces);
 
 // Writes the bodies as a STEP file (AP214, millimetres) at exactly the given path (one body as
 // itself, several as a compound). The file is written in full beside the target and then
 // renamed over it, so a failed write leaves any existing file as it was.
-PK_ERROR_code_t FR_KERNEL_transmit_step(int n_parts, const PK_PART_t* parts, const char* file_name);
+PK_API PK_ERROR_code_t FR_KERNEL_transmit_step(int n_parts, const PK_PART_t* parts,
+                                               const char* file_name);
 
 // Why the last PK_PART_receive failed, where its error code alone does not say: for a file
 // refused as damaged, the file and what is wrong where (a STEP file's entity number and its
 // check message, a BRep file's line). A new string the caller releases with PK_MEMORY_free;
 // "" when there is nothing to add.
-PK_ERROR_code_t FR_KERNEL_ask_receive_problem(char** message);
+PK_API PK_ERROR_code_t FR_KERNEL_ask_receive_problem(char** message);

@@ -9,6 +9,7 @@
 // body's tag and the others are new bodies whose entities all have new tags. Tool bodies are
 // consumed: they are deleted once the change is made.
 
+#include "kernel/pk_export.h"
 #include "kernel/pk_types.h"
 
 // Boolean functions.
@@ -54,24 +55,26 @@ typedef struct PK_boolean_r_s {
 } PK_boolean_r_t;
 
 // Releases the bodies array of a result and empties it; null is accepted.
-PK_ERROR_code_t PK_boolean_r_f(PK_boolean_r_t* results);
+PK_API PK_ERROR_code_t PK_boolean_r_f(PK_boolean_r_t* results);
 
 // Combines the target with the tools by the option's function. Solids with solids and
 // sheets with sheets (a unite of coplanar sheets joins them). The result may be one body,
 // several (a subtraction that cuts the target in two, a unite of bodies that do not touch) or
 // none (nothing of the target is left: it is deleted, result PK_boolean_result_no_body).
 // The tools are deleted. tracking may be null (nothing is tracked here); options may be null.
-PK_ERROR_code_t PK_BODY_boolean_2(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
-                                  const PK_BODY_boolean_o_t* options, PK_TOPOL_track_r_t* tracking,
-                                  PK_boolean_r_t* results);
+PK_API PK_ERROR_code_t PK_BODY_boolean_2(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
+                                         const PK_BODY_boolean_o_t* options,
+                                         PK_TOPOL_track_r_t* tracking, PK_boolean_r_t* results);
 
 // The same with the default options. bodies may be null to ask for the count only.
-PK_ERROR_code_t PK_BODY_unite_bodies(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
-                                     int* n_bodies, PK_BODY_t** bodies);
-PK_ERROR_code_t PK_BODY_subtract_bodies(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
-                                        int* n_bodies, PK_BODY_t** bodies);
-PK_ERROR_code_t PK_BODY_intersect_bodies(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
-                                         int* n_bodies, PK_BODY_t** bodies);
+PK_API PK_ERROR_code_t PK_BODY_unite_bodies(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
+                                            int* n_bodies, PK_BODY_t** bodies);
+PK_API PK_ERROR_code_t PK_BODY_subtract_bodies(PK_BODY_t target, int n_tools,
+                                               const PK_BODY_t* tools, int* n_bodies,
+                                               PK_BODY_t** bodies);
+PK_API PK_ERROR_code_t PK_BODY_intersect_bodies(PK_BODY_t target, int n_tools,
+                                                const PK_BODY_t* tools, int* n_bodies,
+                                                PK_BODY_t** bodies);
 
 // Sewing sheets along edges closer than gap_width into as few bodies as the gaps allow: a
 // closed result becomes a solid (outward normals), an open one a sheet. The sheets given are
@@ -81,21 +84,21 @@ typedef struct PK_BODY_sew_bodies_o_s {
   PK_LOGICAL_t allow_disjoint_result = PK_LOGICAL_true;  // several bodies may come out
 } PK_BODY_sew_bodies_o_t;
 
-PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t* bodies, double gap_width,
-                                   const PK_BODY_sew_bodies_o_t* options, int* n_sewn_bodies,
-                                   PK_BODY_t** sewn_bodies);
+PK_API PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t* bodies, double gap_width,
+                                          const PK_BODY_sew_bodies_o_t* options, int* n_sewn_bodies,
+                                          PK_BODY_t** sewn_bodies);
 
 // Turns a body inside out: every face normal reversed (a solid's volume would come out
 // negative until turned back). Tags are kept.
-PK_ERROR_code_t PK_BODY_reverse_orientation(PK_BODY_t body);
+PK_API PK_ERROR_code_t PK_BODY_reverse_orientation(PK_BODY_t body);
 
 // Reverses an edge: it runs the other way (its vertices swap, its fins' senses flip); its
 // curve becomes the reversed curve, so the edge still runs along it. Tags are kept.
-PK_ERROR_code_t PK_EDGE_reverse(PK_EDGE_t edge);
+PK_API PK_ERROR_code_t PK_EDGE_reverse(PK_EDGE_t edge);
 
 // Makes the other edges of the edge's wire body run on from it end to start, reversing those
 // that run against it. Only wire bodies.
-PK_ERROR_code_t PK_EDGE_propagate_orientation(PK_EDGE_t edge);
+PK_API PK_ERROR_code_t PK_EDGE_propagate_orientation(PK_EDGE_t edge);
 
 // Sections. The body is cut by the surface (a plane, cylinder, cone, sphere, torus or a
 // bounded surface) into pieces: front_bodies are those on the side the surface normal points
@@ -120,11 +123,12 @@ typedef struct PK_section_r_s {
   PK_BODY_t* back_bodies = nullptr;
 } PK_section_r_t;
 
-PK_ERROR_code_t PK_section_r_f(PK_section_r_t* results);
+PK_API PK_ERROR_code_t PK_section_r_f(PK_section_r_t* results);
 
-PK_ERROR_code_t PK_BODY_section_with_surf(PK_BODY_t body, PK_SURF_t surf,
-                                          const PK_BODY_section_o_t* options,
-                                          PK_TOPOL_track_r_t* tracking, PK_section_r_t* results);
+PK_API PK_ERROR_code_t PK_BODY_section_with_surf(PK_BODY_t body, PK_SURF_t surf,
+                                                 const PK_BODY_section_o_t* options,
+                                                 PK_TOPOL_track_r_t* tracking,
+                                                 PK_section_r_t* results);
 
 // Imprinting: the faces of the targets are split along the lines where the tools meet them
 // (and the tools' faces along the same lines when imprint_tool is set); no volume is cut.
@@ -159,28 +163,32 @@ typedef struct PK_imprint_r_s {
   int n_tool_vertices = 0;
 } PK_imprint_r_t;
 
-PK_ERROR_code_t PK_imprint_r_f(PK_imprint_r_t* results);
+PK_API PK_ERROR_code_t PK_imprint_r_f(PK_imprint_r_t* results);
 
 // Two different bodies; the tool is not consumed.
-PK_ERROR_code_t PK_BODY_imprint_body(PK_BODY_t target, PK_BODY_t tool,
-                                     const PK_BODY_imprint_o_t* options, PK_imprint_r_t* results);
+PK_API PK_ERROR_code_t PK_BODY_imprint_body(PK_BODY_t target, PK_BODY_t tool,
+                                            const PK_BODY_imprint_o_t* options,
+                                            PK_imprint_r_t* results);
 // Faces of one or two bodies; targets and tools must not share a face.
-PK_ERROR_code_t PK_FACE_imprint_faces(int n_targets, const PK_FACE_t* targets, int n_tools,
-                                      const PK_FACE_t* tools, const PK_FACE_imprint_o_t* options,
-                                      PK_imprint_r_t* results);
+PK_API PK_ERROR_code_t PK_FACE_imprint_faces(int n_targets, const PK_FACE_t* targets, int n_tools,
+                                             const PK_FACE_t* tools,
+                                             const PK_FACE_imprint_o_t* options,
+                                             PK_imprint_r_t* results);
 
 // Imprints the curve over the interval where it lies on the body's faces or crosses its
 // edges: faces are split along it, edges where it crosses them (a wire body's edges too).
 // new_edges are the edges along the curve, new_vertices the vertices made; each array may be
 // null when not wanted.
-PK_ERROR_code_t PK_BODY_imprint_curve(PK_BODY_t body, PK_CURVE_t curve, PK_INTERVAL_t interval,
-                                      int* n_new_edges, PK_EDGE_t** new_edges, int* n_new_vertices,
-                                      PK_VERTEX_t** new_vertices);
+PK_API PK_ERROR_code_t PK_BODY_imprint_curve(PK_BODY_t body, PK_CURVE_t curve,
+                                             PK_INTERVAL_t interval, int* n_new_edges,
+                                             PK_EDGE_t** new_edges, int* n_new_vertices,
+                                             PK_VERTEX_t** new_vertices);
 // As above, limited to one face: only the part of the curve on the face is imprinted. The
 // face keeps its tag on its largest piece.
-PK_ERROR_code_t PK_FACE_imprint_curve(PK_FACE_t face, PK_CURVE_t curve, PK_INTERVAL_t interval,
-                                      int* n_new_edges, PK_EDGE_t** new_edges, int* n_new_vertices,
-                                      PK_VERTEX_t** new_vertices);
+PK_API PK_ERROR_code_t PK_FACE_imprint_curve(PK_FACE_t face, PK_CURVE_t curve,
+                                             PK_INTERVAL_t interval, int* n_new_edges,
+                                             PK_EDGE_t** new_edges, int* n_new_vertices,
+                                             PK_VERTEX_t** new_vertices);
 
 typedef struct PK_BODY_imprint_cus_normal_o_s {
   int o_t_version = 1;
@@ -188,11 +196,12 @@ typedef struct PK_BODY_imprint_cus_normal_o_s {
 
 // Projects the curves (each over its interval) onto the body along the body's normals and
 // imprints what lands on it. A curve that lands nowhere is an error. tolerance <= 0: 1e-6.
-PK_ERROR_code_t PK_BODY_imprint_cus_normal(PK_BODY_t body, int n_curves, const PK_CURVE_t* curves,
-                                           const PK_INTERVAL_t* intervals, double tolerance,
-                                           const PK_BODY_imprint_cus_normal_o_t* options);
+PK_API PK_ERROR_code_t PK_BODY_imprint_cus_normal(PK_BODY_t body, int n_curves,
+                                                  const PK_CURVE_t* curves,
+                                                  const PK_INTERVAL_t* intervals, double tolerance,
+                                                  const PK_BODY_imprint_cus_normal_o_t* options);
 
 // Splits the edge at the point (on it, strictly between its ends): new_vertex is there; the
 // edge keeps its tag on the longer piece and new_edge is the other.
-PK_ERROR_code_t PK_EDGE_imprint_point(PK_EDGE_t edge, PK_POINT_t point, PK_VERTEX_t* new_vertex,
-                                      PK_EDGE_t* new_edge);
+PK_API PK_ERROR_code_t PK_EDGE_imprint_point(PK_EDGE_t edge, PK_POINT_t point,
+                                             PK_VERTEX_t* new_vertex, PK_EDGE_t* new_edge);

@@ -8,25 +8,27 @@
 // into a sheet, a sheet into a solid) keep the body's tag and those of the entities they
 // keep. On an error nothing is made and nothing changes.
 
+#include "kernel/pk_export.h"
 #include "kernel/pk_types.h"
 
 // Primitive solids on a frame: the block stands on the frame's location (its base centred
 // there, x along ref_direction, z along the axis); the cylinder and cone rise from their base
 // circle at the location along the axis (the cone narrows to its apex at height h when
 // semi_angle = atan(radius / h), else to a flat top); the sphere and torus are centred there.
-PK_ERROR_code_t PK_BODY_create_solid_block(double x, double y, double z,
-                                           const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body);
-PK_ERROR_code_t PK_BODY_create_solid_cyl(double radius, double height,
-                                         const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body);
-PK_ERROR_code_t PK_BODY_create_solid_cone(double radius, double height, double semi_angle,
-                                          const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body);
-PK_ERROR_code_t PK_BODY_create_solid_sphere(double radius, const PK_AXIS2_sf_t* basis_set,
-                                            PK_BODY_t* body);
-PK_ERROR_code_t PK_BODY_create_solid_torus(double major_radius, double minor_radius,
-                                           const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body);
+PK_API PK_ERROR_code_t PK_BODY_create_solid_block(double x, double y, double z,
+                                                  const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body);
+PK_API PK_ERROR_code_t PK_BODY_create_solid_cyl(double radius, double height,
+                                                const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body);
+PK_API PK_ERROR_code_t PK_BODY_create_solid_cone(double radius, double height, double semi_angle,
+                                                 const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body);
+PK_API PK_ERROR_code_t PK_BODY_create_solid_sphere(double radius, const PK_AXIS2_sf_t* basis_set,
+                                                   PK_BODY_t* body);
+PK_API PK_ERROR_code_t PK_BODY_create_solid_torus(double major_radius, double minor_radius,
+                                                  const PK_AXIS2_sf_t* basis_set, PK_BODY_t* body);
 
 // A wire body of one edge along the curve over the interval.
-PK_ERROR_code_t PK_CURVE_make_wire_body(PK_CURVE_t curve, PK_INTERVAL_t interval, PK_BODY_t* body);
+PK_API PK_ERROR_code_t PK_CURVE_make_wire_body(PK_CURVE_t curve, PK_INTERVAL_t interval,
+                                               PK_BODY_t* body);
 
 typedef struct PK_CURVE_make_wire_body_o_s {
   int o_t_version = 1;
@@ -39,19 +41,19 @@ typedef struct PK_CURVE_make_wire_body_o_s {
 // against its curve when the interval is given high end first (its curve is then the
 // reversed curve, a new one). Ends within the tolerance share a vertex. new_edges[i] is the
 // edge of curve edge_index[i] (the identity here); both may be null. options may be null.
-PK_ERROR_code_t PK_CURVE_make_wire_body_2(int n_curves, const PK_CURVE_t* curves,
-                                          const PK_INTERVAL_t* intervals,
-                                          const PK_CURVE_make_wire_body_o_t* options,
-                                          PK_BODY_t* body, int* n_new_edges, PK_EDGE_t** new_edges,
-                                          int** edge_index);
+PK_API PK_ERROR_code_t PK_CURVE_make_wire_body_2(int n_curves, const PK_CURVE_t* curves,
+                                                 const PK_INTERVAL_t* intervals,
+                                                 const PK_CURVE_make_wire_body_o_t* options,
+                                                 PK_BODY_t* body, int* n_new_edges,
+                                                 PK_EDGE_t** new_edges, int** edge_index);
 
 // A sheet of one face on the surface over the box (u low, v low, u high, v high); the face
 // normal is the surface's.
-PK_ERROR_code_t PK_SURF_make_sheet_body(PK_SURF_t surf, PK_UVBOX_t uvbox, PK_BODY_t* body);
+PK_API PK_ERROR_code_t PK_SURF_make_sheet_body(PK_SURF_t surf, PK_UVBOX_t uvbox, PK_BODY_t* body);
 
 // A sheet body of a copy of the face; the face stays in its body and the copy keeps its
 // normal.
-PK_ERROR_code_t PK_FACE_make_sheet_body(PK_FACE_t face, PK_BODY_t* body);
+PK_API PK_ERROR_code_t PK_FACE_make_sheet_body(PK_FACE_t face, PK_BODY_t* body);
 
 // Turns closed loops of a wire body into faces without geometry: the loop through edges[i],
 // run along the edge when senses[i] is true, bounds a new face, or joins the face of entry
@@ -59,14 +61,14 @@ PK_ERROR_code_t PK_FACE_make_sheet_body(PK_FACE_t face, PK_BODY_t* body);
 // becomes a sheet (same tag, its edges and vertices kept); faces[i] (may be null) is the
 // face of entry i. Attach a surface afterwards (PK_FACE_attach_surfs or
 // PK_FACE_attach_surf_fitting).
-PK_ERROR_code_t PK_EDGE_make_faces_from_wire(int n_edges, const PK_EDGE_t* edges,
-                                             const PK_LOGICAL_t* senses, const int* shared_loops,
-                                             PK_FACE_t* faces);
+PK_API PK_ERROR_code_t PK_EDGE_make_faces_from_wire(int n_edges, const PK_EDGE_t* edges,
+                                                    const PK_LOGICAL_t* senses,
+                                                    const int* shared_loops, PK_FACE_t* faces);
 
 // Gives the face a surface fitted to its boundary, replacing any it had: a plane when the
 // boundary is flat, else a surface filling it. The face keeps its side. With local_check the
 // face must pass the modelling library's check afterwards, else nothing changes.
-PK_ERROR_code_t PK_FACE_attach_surf_fitting(PK_FACE_t face, PK_LOGICAL_t local_check);
+PK_API PK_ERROR_code_t PK_FACE_attach_surf_fitting(PK_FACE_t face, PK_LOGICAL_t local_check);
 
 // How the openings of faces that do not close a volume are filled.
 constexpr PK_TOKEN_t PK_FACE_heal_fill = 18081;  // a surface through each opening's edges
@@ -76,9 +78,9 @@ constexpr PK_TOKEN_t PK_FACE_heal_cap = 18083;   // a plane on each flat opening
 // the openings healed as heal_action says, and every closed shell becomes a solid looking
 // outwards. With local_check each solid must pass the modelling library's check. Fails when
 // no closed volume comes out.
-PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
-                                          PK_TOKEN_t heal_action, PK_LOGICAL_t local_check,
-                                          int* n_bodies, PK_BODY_t** bodies);
+PK_API PK_ERROR_code_t PK_FACE_make_solid_bodies(int n_faces, const PK_FACE_t* faces,
+                                                 PK_TOKEN_t heal_action, PK_LOGICAL_t local_check,
+                                                 int* n_bodies, PK_BODY_t** bodies);
 
 // Explicit topology: entities numbered from 0 with their classes (PK_CLASS_shell, _face,
 // _loop, _edge, _vertex), and relations parent -> child with a sense: shell -> face, face ->
@@ -91,10 +93,10 @@ constexpr PK_TOKEN_t PK_TOPOL_sense_none = 18540;
 constexpr PK_TOKEN_t PK_TOPOL_sense_negative = 18541;
 constexpr PK_TOKEN_t PK_TOPOL_sense_positive = 18542;
 
-PK_ERROR_code_t PK_BODY_create_sheet_topology(int n_topols, const PK_CLASS_t* classes,
-                                              int n_relations, const int* parents,
-                                              const int* children, const PK_TOKEN_t* senses,
-                                              PK_BODY_t* body);
+PK_API PK_ERROR_code_t PK_BODY_create_sheet_topology(int n_topols, const PK_CLASS_t* classes,
+                                                     int n_relations, const int* parents,
+                                                     const int* children, const PK_TOKEN_t* senses,
+                                                     PK_BODY_t* body);
 
 // Outline of a body seen along a direction: the loops round its shadow on the plane through
 // the position normal to the direction.
@@ -114,12 +116,10 @@ typedef struct PK_BODY_make_curves_outline_o_s {
 // each shadow first). The shadow is made from the faces that do not stand along the
 // direction; a curved face seen from its side (a cylinder across the view) is not followed
 // to its silhouette. outline_tolerance is the tolerance the curves meet at.
-PK_ERROR_code_t PK_BODY_make_curves_outline(int n_bodies, const PK_BODY_t* bodies,
-                                            const PK_TRANSF_t* transforms, PK_VECTOR_t direction,
-                                            const PK_BODY_make_curves_outline_o_t* options,
-                                            int* n_curves, PK_CURVE_t** curves,
-                                            PK_INTERVAL_t** intervals, int** loop_index,
-                                            double* outline_tolerance);
+PK_API PK_ERROR_code_t PK_BODY_make_curves_outline(
+    int n_bodies, const PK_BODY_t* bodies, const PK_TRANSF_t* transforms, PK_VECTOR_t direction,
+    const PK_BODY_make_curves_outline_o_t* options, int* n_curves, PK_CURVE_t** curves,
+    PK_INTERVAL_t** intervals, int** loop_index, double* outline_tolerance);
 
 // Revolves a sheet (into a solid) or a wire (into a sheet) about the axis by angle (radians,
 // either sign; a whole turn or more closes it round). The body keeps its tag; its faces stay
@@ -127,9 +127,9 @@ PK_ERROR_code_t PK_BODY_make_curves_outline(int n_bodies, const PK_BODY_t* bodie
 // bases[i] the edge laterals[i] came from; both may be null. A spin that would enclose no
 // volume or cover no area (a flat profile turned about its normal) fails with
 // PK_ERROR_bad_value.
-PK_ERROR_code_t PK_BODY_spin(PK_BODY_t body, const PK_AXIS1_sf_t* axis, double angle,
-                             PK_LOGICAL_t local_check, int* n_laterals, PK_TOPOL_t** laterals,
-                             PK_TOPOL_t** bases);
+PK_API PK_ERROR_code_t PK_BODY_spin(PK_BODY_t body, const PK_AXIS1_sf_t* axis, double angle,
+                                    PK_LOGICAL_t local_check, int* n_laterals,
+                                    PK_TOPOL_t** laterals, PK_TOPOL_t** bases);
 
 // Lofts and sweeps.
 constexpr PK_TOKEN_t PK_BODY_loft_not_periodic = 18020;
@@ -168,10 +168,10 @@ typedef PK_BODY_tracked_loft_r_t PK_BODY_tracked_sweep_r_t;
 // smoothly: one face per edge position, through the k-th edges of every profile. Derivative
 // end conditions are not offered here (PK_ERROR_not_implemented). The profiles are not
 // changed.
-PK_ERROR_code_t PK_BODY_make_lofted_body(int n_profiles, const PK_BODY_t* profiles,
-                                         const PK_VERTEX_t* start_vertices,
-                                         const PK_BODY_make_lofted_body_o_t* options,
-                                         PK_BODY_tracked_loft_r_t* result);
+PK_API PK_ERROR_code_t PK_BODY_make_lofted_body(int n_profiles, const PK_BODY_t* profiles,
+                                                const PK_VERTEX_t* start_vertices,
+                                                const PK_BODY_make_lofted_body_o_t* options,
+                                                PK_BODY_tracked_loft_r_t* result);
 
 typedef struct PK_BODY_make_swept_body_o_s {
   int o_t_version = 1;
@@ -180,11 +180,12 @@ typedef struct PK_BODY_make_swept_body_o_s {
 
 // A new body made by moving the profile (a wire or sheet body) along the path (a wire body
 // of tangent-continuous edges), starting at path_vertex (or the path's start when null).
-PK_ERROR_code_t PK_BODY_make_swept_body(PK_BODY_t profile, PK_BODY_t path, PK_VERTEX_t path_vertex,
-                                        const PK_BODY_make_swept_body_o_t* options,
-                                        PK_BODY_tracked_sweep_r_t* result);
+PK_API PK_ERROR_code_t PK_BODY_make_swept_body(PK_BODY_t profile, PK_BODY_t path,
+                                               PK_VERTEX_t path_vertex,
+                                               const PK_BODY_make_swept_body_o_t* options,
+                                               PK_BODY_tracked_sweep_r_t* result);
 
 // Moves a body by the transform; every entity keeps its tag and attributes; a reflection
 // leaves a solid looking outwards. A shear or non-uniform scale turns its geometry into
 // B-splines. tolerance is not needed here.
-PK_ERROR_code_t PK_BODY_transform(PK_BODY_t body, PK_TRANSF_t transf, double tolerance);
+PK_API PK_ERROR_code_t PK_BODY_transform(PK_BODY_t body, PK_TRANSF_t transf, double tolerance);

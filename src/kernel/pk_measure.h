@@ -2,16 +2,18 @@
 
 // Measurement, ranges, containment, picking, checks and clean-up.
 
+#include "kernel/pk_export.h"
 #include "kernel/pk_types.h"
 
 // A tight axis-aligned box (no tolerance enlargement): the unit cube gives [0,1]^3.
-PK_ERROR_code_t PK_TOPOL_find_box(PK_TOPOL_t topol, PK_BOX_t* box);
-PK_ERROR_code_t PK_FACE_find_uvbox(PK_FACE_t face, PK_UVBOX_t* uvbox);
+PK_API PK_ERROR_code_t PK_TOPOL_find_box(PK_TOPOL_t topol, PK_BOX_t* box);
+PK_API PK_ERROR_code_t PK_FACE_find_uvbox(PK_FACE_t face, PK_UVBOX_t* uvbox);
 
 // The face's point furthest along d1; ties broken by d2, then d3 (a circle or a face of
 // ties gives one point). topol is the face, edge or vertex the point lies on.
-PK_ERROR_code_t PK_FACE_find_extreme(PK_FACE_t face, PK_VECTOR1_t d1, PK_VECTOR1_t d2,
-                                     PK_VECTOR1_t d3, PK_VECTOR_t* position, PK_TOPOL_t* topol);
+PK_API PK_ERROR_code_t PK_FACE_find_extreme(PK_FACE_t face, PK_VECTOR1_t d1, PK_VECTOR1_t d2,
+                                            PK_VECTOR1_t d3, PK_VECTOR_t* position,
+                                            PK_TOPOL_t* topol);
 
 typedef struct PK_range_end_s {
   PK_VECTOR_t vector;    // the nearest point on the entity
@@ -32,13 +34,13 @@ typedef PK_TOPOL_range_vector_o_t PK_GEOM_range_vector_o_t;
 
 // Nearest point of a face, edge, vertex or body to the vector; result
 // PK_range_result_found when one was found. options may be null.
-PK_ERROR_code_t PK_TOPOL_range_vector(PK_TOPOL_t topol, PK_VECTOR_t vector,
-                                      const PK_TOPOL_range_vector_o_t* options, PK_TOKEN_t* result,
-                                      PK_range_1_r_t* range);
+PK_API PK_ERROR_code_t PK_TOPOL_range_vector(PK_TOPOL_t topol, PK_VECTOR_t vector,
+                                             const PK_TOPOL_range_vector_o_t* options,
+                                             PK_TOKEN_t* result, PK_range_1_r_t* range);
 // As above for unbounded geometry (curve, surface, point).
-PK_ERROR_code_t PK_GEOM_range_vector(PK_GEOM_t geom, PK_VECTOR_t vector,
-                                     const PK_GEOM_range_vector_o_t* options, PK_TOKEN_t* result,
-                                     PK_range_1_r_t* range);
+PK_API PK_ERROR_code_t PK_GEOM_range_vector(PK_GEOM_t geom, PK_VECTOR_t vector,
+                                            const PK_GEOM_range_vector_o_t* options,
+                                            PK_TOKEN_t* result, PK_range_1_r_t* range);
 
 typedef struct PK_TOPOL_eval_mass_props_o_s {
   int o_t_version = 2;
@@ -50,19 +52,21 @@ typedef struct PK_TOPOL_eval_mass_props_o_s {
 // is amount at unit density; periphery is the boundary's area (or length). The inertia
 // m_of_i (3 x 3, row major) is about the centre of gravity. Outputs not selected are left
 // alone and may be null.
-PK_ERROR_code_t PK_TOPOL_eval_mass_props(int n_topols, const PK_TOPOL_t* topols, double accuracy,
-                                         const PK_TOPOL_eval_mass_props_o_t* options,
-                                         double* amount, double* mass, PK_VECTOR_t* c_of_g,
-                                         double* m_of_i, double* periphery);
+PK_API PK_ERROR_code_t PK_TOPOL_eval_mass_props(int n_topols, const PK_TOPOL_t* topols,
+                                                double accuracy,
+                                                const PK_TOPOL_eval_mass_props_o_t* options,
+                                                double* amount, double* mass, PK_VECTOR_t* c_of_g,
+                                                double* m_of_i, double* periphery);
 
 // PK_enclosure_inside, _outside or _on; topol is the face, edge or vertex the point is on
 // (null otherwise; may be a null pointer). A point within 1e-6 m of the boundary is on it; a
 // sheet or wire body has no inside.
-PK_ERROR_code_t PK_BODY_contains_vector(PK_BODY_t body, PK_VECTOR_t vector, PK_TOKEN_t* enclosure,
-                                        PK_TOPOL_t* topol);
+PK_API PK_ERROR_code_t PK_BODY_contains_vector(PK_BODY_t body, PK_VECTOR_t vector,
+                                               PK_TOKEN_t* enclosure, PK_TOPOL_t* topol);
 // The edge or one of its vertices when the point lies on it within the edge's (or vertex's)
 // tolerance, and never less than 1e-6 m; null otherwise.
-PK_ERROR_code_t PK_EDGE_contains_vector(PK_EDGE_t edge, PK_VECTOR_t vector, PK_TOPOL_t* topol);
+PK_API PK_ERROR_code_t PK_EDGE_contains_vector(PK_EDGE_t edge, PK_VECTOR_t vector,
+                                               PK_TOPOL_t* topol);
 
 typedef struct PK_BODY_pick_topols_o_s {
   int o_t_version = 1;
@@ -86,10 +90,11 @@ typedef struct PK_BODY_pick_s {
 // Faces (and edges, vertices when asked) hit by the ray, nearest first, at or ahead of the
 // start (a hit at the start counts); distances are along the ray. transforms may be null;
 // an entry places its body (0: where it lies). picks is released with PK_MEMORY_free.
-PK_ERROR_code_t PK_BODY_pick_topols(int n_bodies, const PK_BODY_t* bodies,
-                                    const PK_TRANSF_t* transforms, PK_VECTOR_t point,
-                                    PK_VECTOR1_t direction, const PK_BODY_pick_topols_o_t* options,
-                                    int* n_picks, PK_BODY_pick_t** picks);
+PK_API PK_ERROR_code_t PK_BODY_pick_topols(int n_bodies, const PK_BODY_t* bodies,
+                                           const PK_TRANSF_t* transforms, PK_VECTOR_t point,
+                                           PK_VECTOR1_t direction,
+                                           const PK_BODY_pick_topols_o_t* options, int* n_picks,
+                                           PK_BODY_pick_t** picks);
 
 // Checks.
 typedef struct PK_BODY_check_o_s {
@@ -114,8 +119,8 @@ typedef struct PK_check_fault_s {
 // PK_check_state_shell_fault (the shell or the body); other edge faults
 // PK_check_state_other. Self-intersections are looked for when the session asks for it.
 // No fault gives n_faults 0. faults is released with PK_MEMORY_free and may be null.
-PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, const PK_BODY_check_o_t* options, int* n_faults,
-                              PK_check_fault_t** faults);
+PK_API PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, const PK_BODY_check_o_t* options,
+                                     int* n_faults, PK_check_fault_t** faults);
 
 typedef struct PK_EDGE_repair_o_s {
   int o_t_version = 2;
@@ -127,12 +132,13 @@ typedef struct PK_EDGE_repair_o_s {
 // Same-parameter and tolerance repair of edges; a repair that would leave an edge or its
 // vertices looser than max_tolerance (or than they were) fails and changes nothing. Tags
 // and attributes stay. tracking (one modify record per edge) may be null.
-PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t* edges,
-                               const PK_EDGE_repair_o_t* options, PK_TOPOL_track_r_t* tracking);
+PK_API PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t* edges,
+                                      const PK_EDGE_repair_o_t* options,
+                                      PK_TOPOL_track_r_t* tracking);
 // Precisions finer than 1e-7 m, the modelling library's own, are kept as 1e-7 (reported 0).
-PK_ERROR_code_t PK_EDGE_set_precision(PK_EDGE_t edge, double precision);
+PK_API PK_ERROR_code_t PK_EDGE_set_precision(PK_EDGE_t edge, double precision);
 
 // Removes edges and vertices of a body or face that separate nothing (faces on one surface
 // merge across them; a face only across its own edges); surviving entities keep their tags,
 // a merged face or edge the tag of its largest piece. Nothing to remove is no failure.
-PK_ERROR_code_t PK_TOPOL_delete_redundant(PK_TOPOL_t topol);
+PK_API PK_ERROR_code_t PK_TOPOL_delete_redundant(PK_TOPOL_t topol);

@@ -15,6 +15,7 @@
 // such a body with PK_ERROR_no_geometry.
 
 #include "kernel/ki.h"
+#include "kernel/pk_export.h"
 #include "kernel/pk_types.h"
 
 // Deletes faces of one body and closes the openings they leave, heal_action saying how:
@@ -32,9 +33,10 @@
 // The outputs: the bodies (the body itself first; a deletion that leaves separate pieces
 // makes the other pieces new bodies) and one check result per body. bodies and
 // check_results may be null when not wanted.
-PK_ERROR_code_t PK_FACE_delete(int n_faces, const PK_FACE_t* faces, PK_TOKEN_t heal_action,
-                               PK_LOGICAL_t heal_loops_independently, PK_LOGICAL_t local_check,
-                               int* n_bodies, PK_BODY_t** bodies, PK_TOKEN_t** check_results);
+PK_API PK_ERROR_code_t PK_FACE_delete(int n_faces, const PK_FACE_t* faces, PK_TOKEN_t heal_action,
+                                      PK_LOGICAL_t heal_loops_independently,
+                                      PK_LOGICAL_t local_check, int* n_bodies, PK_BODY_t** bodies,
+                                      PK_TOKEN_t** check_results);
 
 // Blend deletion: the neighbours of each blend face grow over it until they meet again, so
 // the sharp edge the blend replaced comes back.
@@ -52,9 +54,10 @@ typedef struct PK_FACE_delete_blends_o_s {
 // (or _failed when the check finds a fault; the change stays) or _not_checked. tracking
 // (may be null) lists the deleted faces (PK_TOPOL_track_delete), the faces that grew
 // (_modify) and the edges made (_create). options may be null.
-PK_ERROR_code_t PK_FACE_delete_blends(int n_faces, const PK_FACE_t* faces, double tolerance,
-                                      const PK_FACE_delete_blends_o_t* options,
-                                      PK_TOPOL_track_r_t* tracking, PK_TOKEN_t* local_check_result);
+PK_API PK_ERROR_code_t PK_FACE_delete_blends(int n_faces, const PK_FACE_t* faces, double tolerance,
+                                             const PK_FACE_delete_blends_o_t* options,
+                                             PK_TOPOL_track_r_t* tracking,
+                                             PK_TOKEN_t* local_check_result);
 
 typedef struct PK_FACE_delete_from_sheet_o_s {
   int o_t_version = 1;
@@ -65,13 +68,13 @@ typedef struct PK_FACE_delete_from_sheet_o_s {
 
 // Deletes faces of one sheet body, leaving the openings open. Deleting every face fails.
 // sheets (may be null) lists the resulting sheets, the body itself first. options may be null.
-PK_ERROR_code_t PK_FACE_delete_from_sheet(int n_faces, const PK_FACE_t* faces,
-                                          const PK_FACE_delete_from_sheet_o_t* options,
-                                          int* n_sheets, PK_BODY_t** sheets);
+PK_API PK_ERROR_code_t PK_FACE_delete_from_sheet(int n_faces, const PK_FACE_t* faces,
+                                                 const PK_FACE_delete_from_sheet_o_t* options,
+                                                 int* n_sheets, PK_BODY_t** sheets);
 
 // Deletes one face of a sheet body; fails when the sheet would fall apart or lose its last
 // face.
-PK_ERROR_code_t PK_FACE_delete_from_sheet_body(PK_FACE_t face);
+PK_API PK_ERROR_code_t PK_FACE_delete_from_sheet_body(PK_FACE_t face);
 
 // Surface replacement: the edges of a replaced face are made again where its new surface
 // meets its neighbours' surfaces (the only way there is).
@@ -94,11 +97,12 @@ typedef struct PK_FACE_replace_surfs_o_s {
 // body as it was when an edge or vertex cannot be found again. local_check_result is
 // PK_local_status_ok, _failed (the change stays) or _not_checked; tracking (may be null)
 // lists the faces, edges and vertices changed (PK_TOPOL_track_modify). options may be null.
-PK_ERROR_code_t PK_FACE_replace_surfs_3(int n_faces, const PK_FACE_t* faces, const PK_SURF_t* surfs,
-                                        const PK_LOGICAL_t* senses, double tolerance,
-                                        const PK_FACE_replace_surfs_o_t* options,
-                                        PK_TOPOL_track_r_t* tracking,
-                                        PK_TOKEN_t* local_check_result);
+PK_API PK_ERROR_code_t PK_FACE_replace_surfs_3(int n_faces, const PK_FACE_t* faces,
+                                               const PK_SURF_t* surfs, const PK_LOGICAL_t* senses,
+                                               double tolerance,
+                                               const PK_FACE_replace_surfs_o_t* options,
+                                               PK_TOPOL_track_r_t* tracking,
+                                               PK_TOKEN_t* local_check_result);
 
 // Attaching geometry to faces, edges and vertices that have none (PK_ERROR_geom_attached for
 // one that has). A free curve, surface or point joins the body under its tag; a curve or
@@ -106,8 +110,8 @@ PK_ERROR_code_t PK_FACE_replace_surfs_3(int n_faces, const PK_FACE_t* faces, con
 // A face's boundary must lie on its new surface: an edge or vertex with geometry further
 // than 1e-5 m (or its tolerance) from it fails with PK_ERROR_not_on_geometry, nothing
 // changed. senses[i] true: the face normal follows the surface's.
-PK_ERROR_code_t PK_FACE_attach_surfs(int n_faces, const PK_FACE_t* faces, const PK_SURF_t* surfs,
-                                     const PK_LOGICAL_t* senses);
+PK_API PK_ERROR_code_t PK_FACE_attach_surfs(int n_faces, const PK_FACE_t* faces,
+                                            const PK_SURF_t* surfs, const PK_LOGICAL_t* senses);
 // The edge keeps its direction from its start vertex to its end vertex: it runs over the
 // stretch of the curve between the points of its vertices (on a closed curve, forwards from
 // the start), and when the curve runs the other way the edge takes a reversed copy of it (a
@@ -115,19 +119,19 @@ PK_ERROR_code_t PK_FACE_attach_surfs(int n_faces, const PK_FACE_t* faces, const 
 // with a point must be on the curve (1e-5 m), and the curve on the surfaces of the edge's
 // faces that have one (five points, 1e-5 m or the edge's tolerance), else
 // PK_ERROR_not_on_geometry.
-PK_ERROR_code_t PK_EDGE_attach_curves(int n_edges, const PK_EDGE_t* edges,
-                                      const PK_CURVE_t* curves);
+PK_API PK_ERROR_code_t PK_EDGE_attach_curves(int n_edges, const PK_EDGE_t* edges,
+                                             const PK_CURVE_t* curves);
 // The vertex moves to the point; its edges keep their curves (an edge without geometry
 // follows its vertices).
-PK_ERROR_code_t PK_VERTEX_attach_points(int n_vertices, const PK_VERTEX_t* vertices,
-                                        const PK_POINT_t* points);
+PK_API PK_ERROR_code_t PK_VERTEX_attach_points(int n_vertices, const PK_VERTEX_t* vertices,
+                                               const PK_POINT_t* points);
 
 // Removes the geometry of faces, edges and vertices, which keep their topology. The geometry
 // is not deleted: what no other entity uses becomes free geometry under its tag. Fins have
 // no geometry of their own here: they are accepted and left as they are. All entities must be
 // in one body.
-PK_ERROR_code_t PK_TOPOL_detach_geom(int n_topols, const PK_TOPOL_t* topols);
+PK_API PK_ERROR_code_t PK_TOPOL_detach_geom(int n_topols, const PK_TOPOL_t* topols);
 
 // The older routine: attaches a surface to a face (sense 1: the face normal follows the
 // surface's), a curve to an edge or a point to a vertex, as the routines above do.
-void ATTGEO(KI_tag_t topol, KI_tag_t geom, int sense, int* ifail);
+PK_API void ATTGEO(KI_tag_t topol, KI_tag_t geom, int sense, int* ifail);

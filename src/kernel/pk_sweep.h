@@ -4,6 +4,7 @@
 // body, keeps its tag and those of the entities it keeps, and leaves the model as it was
 // when it fails.
 
+#include "kernel/pk_export.h"
 #include "kernel/pk_types.h"
 
 // Sweeps a sheet (into a solid) or a wire (into a sheet) along the vector: the body's faces
@@ -12,8 +13,8 @@
 // With local_check the result must pass the modelling library's check, else nothing changes.
 // A sweep that would enclose no volume or cover no area (a sheet along its own plane, a line
 // along itself) fails with PK_ERROR_bad_value.
-PK_ERROR_code_t PK_BODY_sweep(PK_BODY_t body, PK_VECTOR_t path, PK_LOGICAL_t local_check,
-                              int* n_laterals, PK_FACE_t** laterals, PK_TOPOL_t** bases);
+PK_API PK_ERROR_code_t PK_BODY_sweep(PK_BODY_t body, PK_VECTOR_t path, PK_LOGICAL_t local_check,
+                                     int* n_laterals, PK_FACE_t** laterals, PK_TOPOL_t** bases);
 
 typedef struct PK_FACE_taper_o_s {
   int o_t_version = 1;
@@ -27,9 +28,10 @@ typedef struct PK_FACE_taper_o_s {
 // material as they go along the direction (a block tapered from its base narrows upwards).
 // The neighbouring faces are cut back or extended to meet them. With the local check (the
 // default) the changed faces must pass the modelling library's check. options may be null.
-PK_ERROR_code_t PK_FACE_taper(int n_faces, const PK_FACE_t* faces, const PK_TOPOL_t* references,
-                              PK_VECTOR_t direction, double angle, double tolerance,
-                              const PK_FACE_taper_o_t* options);
+PK_API PK_ERROR_code_t PK_FACE_taper(int n_faces, const PK_FACE_t* faces,
+                                     const PK_TOPOL_t* references, PK_VECTOR_t direction,
+                                     double angle, double tolerance,
+                                     const PK_FACE_taper_o_t* options);
 
 // Thickens a sheet into a solid in place: the solid reaches front_offset along the sheet's
 // normal and back_offset against it (either may be 0, not both; neither negative). The
@@ -40,9 +42,9 @@ typedef struct PK_BODY_thicken_o_s {
   int o_t_version = 1;
 } PK_BODY_thicken_o_t;
 
-PK_ERROR_code_t PK_BODY_thicken_3(PK_BODY_t sheet, double front_offset, double back_offset,
-                                  double tolerance, const PK_BODY_thicken_o_t* options);
+PK_API PK_ERROR_code_t PK_BODY_thicken_3(PK_BODY_t sheet, double front_offset, double back_offset,
+                                         double tolerance, const PK_BODY_thicken_o_t* options);
 
 // Offsets a sheet in place by distance along its normal (negative: against it). Each face
 // keeps its tag on its offset image. Fails as thickening does when a face would fold over.
-PK_ERROR_code_t PK_BODY_offset(PK_BODY_t sheet, double distance, double tolerance);
+PK_API PK_ERROR_code_t PK_BODY_offset(PK_BODY_t sheet, double distance, double tolerance);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // What reaches the host's notification function: a numeric progress code with an optional
 // percentage, and the one process-wide registry that holds the host's function, its last
 // answer (the continue flag), the mute flag and the manager whose outcome list receives
@@ -13,7 +15,7 @@ class CFabscapeManager;
 // The host-facing code. Only the numbers are fixed; the library sends 1 to 32 and 44 to 49.
 using MfgCallBackCode = int;
 
-class CMfgCallBackInfo {
+class FR_API CMfgCallBackInfo {
  public:
   CMfgCallBackInfo() = default;
   CMfgCallBackInfo(const CMfgCallBackInfo&) = default;
@@ -29,7 +31,7 @@ class CMfgCallBackInfo {
 };
 
 // Owns its info. Not copyable: a copy would share the info and delete it twice.
-class CMfgCallBack {
+class FR_API CMfgCallBack {
  public:
   CMfgCallBack() = default;
   // Takes ownership of info (may be null).
@@ -53,7 +55,7 @@ using MfgNotificationFunction = int (*)(const CMfgCallBack&);
 
 // Every member works on the single process-wide state, whatever object it is called on.
 // Single thread: one recognition runs at a time.
-class CMfgCallBackRegistry {
+class FR_API CMfgCallBackRegistry {
  public:
   // Stores the host's function (null clears it) and sets the continue flag to 1.
   static void SetCallback(MfgNotificationFunction function);
@@ -79,7 +81,7 @@ class CMfgCallBackRegistry {
 };
 
 // Mutes the registry for a scope and restores the earlier state, also on an exception.
-class CMfgMuteScope {
+class FR_API CMfgMuteScope {
  public:
   CMfgMuteScope();
   CMfgMuteScope(const CMfgMuteScope&) = delete;
@@ -93,6 +95,6 @@ class CMfgMuteScope {
 namespace fr::mappers {
 
 // Sends code (with the percentage when it is not negative) and answers Notify's result.
-int NotifyHost(MfgCallBackCode code, double percentage = -1.0);
+FR_API int NotifyHost(MfgCallBackCode code, double percentage = -1.0);
 
 }  // namespace fr::mappers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // The host's options for a recognition run: CMfgControls and the option objects of each
 // family of recognisers. Plain values: the default constructor sets the defaults, copies copy
 // every member, setters store without validation unless a comment says otherwise. Flags are
@@ -10,7 +12,7 @@
 // them.
 
 // Hole recognition.
-class CMfgHoleControls {
+class FR_API CMfgHoleControls {
  public:
   double GetPositionTolerance() const { return m_positionTolerance; }
   void SetPositionTolerance(double v) { m_positionTolerance = v; }
@@ -77,7 +79,7 @@ class CMfgHoleControls {
 };
 
 // Pocket recognition.
-class CMfgPocketControls {
+class FR_API CMfgPocketControls {
  public:
   static constexpr int kMaxClues = 20;
 
@@ -130,7 +132,7 @@ class CMfgPocketControls {
   double m_turnPosition[3] = {};
 };
 
-class CMfgSweepControls {
+class FR_API CMfgSweepControls {
  public:
   double GetSweepTolerance() const { return m_tolerance; }
   void SetSweepTolerance(double v) { m_tolerance = v; }
@@ -142,7 +144,7 @@ class CMfgSweepControls {
   int m_volumeType = 0;
 };
 
-class CMfgBodySenseControls {
+class FR_API CMfgBodySenseControls {
  public:
   // 1: the body's faces have their normal orientation.
   int GetBodySenseFlag() const { return m_bodySense; }
@@ -155,7 +157,7 @@ class CMfgBodySenseControls {
   int m_bodySense = 1;
 };
 
-class CMfgUdfControls {
+class FR_API CMfgUdfControls {
  public:
   int GetRelaxSurroundingsFlag() const { return m_relaxSurroundings; }
   void SetRelaxSurroundingsFlag(int v) { m_relaxSurroundings = v; }
@@ -168,7 +170,7 @@ class CMfgUdfControls {
 };
 
 // The pattern kinds the pattern mapper looks for.
-class CMfgPatternControls {
+class FR_API CMfgPatternControls {
  public:
   int GetLinearPatternFlag() const { return m_linear; }
   void SetLinearPatternFlag(int v) { m_linear = v; }
@@ -184,7 +186,7 @@ class CMfgPatternControls {
   int m_circular = 1;
 };
 
-class CMfgControls {
+class FR_API CMfgControls {
  public:
   void GetHoleControls(CMfgHoleControls& out) const { out = m_hole; }
   void SetHoleControls(const CMfgHoleControls& in) { m_hole = in; }

@@ -8,6 +8,7 @@
 // It sits in the mappers' folder because the mappers read the process that runs them; the
 // concrete processes live in the front end.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "mappers/CMfgControls.h"
@@ -27,7 +28,7 @@ namespace fr::mappers {
 struct CompoundHoleTemplate;
 }
 
-class CMfgProcess {
+class FR_API CMfgProcess {
  public:
   CMfgProcess() = default;
   CMfgProcess(const CMfgProcess&) = default;
@@ -75,7 +76,7 @@ class CMfgProcess {
 };
 
 // The features that own a face, while a pass needs to know them.
-class CMfgFaceAttribute : public MOD_ATTRIB {
+class FR_API CMfgFaceAttribute : public MOD_ATTRIB {
  public:
   // Defines "FABSCAPE_ATTRIBUTE" when it is not defined.
   static void DefineAttribute(const MOD_ENT& entity);

@@ -8,6 +8,7 @@
 // The record owns its two limit curves and deletes them from the model; the face, surface
 // and edges are the model's. Records are not copied (each owns kernel curves).
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "modeler/topology/MDLCurve.h"
@@ -15,7 +16,7 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
 
-class FRFaceWithLimits {
+class FR_API FRFaceWithLimits {
  public:
   // Face records. A first limit from an edge is a copy of the edge's curve turned to run the
   // way the face's coedge on it runs; a second limit from an edge is a plain copy. The flip

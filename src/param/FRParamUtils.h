@@ -13,6 +13,7 @@
 // they hand out belong to the caller. Lengths in metres. End positions are matched at
 // FR_KERN_RESABS unless a caller gives a tolerance; everything else at FR_RESABS.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/AFR_Lin_List.h"
 #include "base/containers/FRMap.h"
@@ -34,7 +35,7 @@ using FRProfile = AFRList<FRProfileSegment*>;
 // Profile segment (by address) to the kernel tag of the face it was cut from.
 using FRProfileFaceMap = FRMap<FRProfileSegment*, int>;
 
-class FRParamUtilsControls {
+class FR_API FRParamUtilsControls {
  public:
   FRParamUtilsControls() = default;
   FRParamUtilsControls(const FRParamUtilsControls&) = default;
@@ -64,7 +65,7 @@ class FRParamUtilsControls {
   int m_isoForSplines = 0;
 };
 
-class FRParamUtils {
+class FR_API FRParamUtils {
  public:
   FRParamUtils() = default;
   // The object owns its held sheet body, so it is not copied.
@@ -125,8 +126,8 @@ class FRParamUtils {
                                            int passThrough);
   // The same by imprinting the plane on a sheet of each record's surface; with sheet
   // creation on, a failed sheet body answers 0.
-  int CreateProfileSketchUsingImprint(AFR_Lin_List& records, MOD_BODY section,
-                                      FRProfile*& profile, int closeOpenProfile, int passThrough);
+  int CreateProfileSketchUsingImprint(AFR_Lin_List& records, MOD_BODY section, FRProfile*& profile,
+                                      int closeOpenProfile, int passThrough);
   // Where a line, a circle (or an edge simplified to one) crosses the plane: count and a new
   // array (delete[]); nonzero when points were found.
   int IntersectCurvePlane(MOD_EDGE& edge, MOD_CURVE& curve, FRPosition point, FRUnitVector normal,

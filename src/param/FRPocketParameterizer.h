@@ -12,6 +12,7 @@
 // profile sheet handed to the caller. Lengths in metres, angles in radians; FR_RESABS serves
 // lengths, dot products and angles alike.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/AFR_Lin_List.h"
 #include "base/containers/FRMap.h"
@@ -32,7 +33,7 @@ enum FRPocketExtrusionType {
 
 // The draft of a pocket's walls: one record per wall, and the uniform draft when they all
 // agree. Owns its records.
-class FRPocketTaperInfo {
+class FR_API FRPocketTaperInfo {
  public:
   FRPocketTaperInfo() = default;
   // The records are owned, so a taper record is not copied.
@@ -59,7 +60,7 @@ class FRPocketTaperInfo {
   AFRList<FRFaceTaperInfo*> m_faces;
 };
 
-class FRPocketParameterizer {
+class FR_API FRPocketParameterizer {
  public:
   FRPocketParameterizer() = default;
   FRPocketParameterizer(const FRPocketParameterizer&) = default;

@@ -6,6 +6,7 @@
 // feature. A sketch owns its entities: copying or assigning it copies every entity, and an
 // entity is deleted with the sketch or when removed from it. Positions in metres.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRTransf.h"
@@ -28,7 +29,7 @@ enum FRSketchEntityType {
   FR_SKETCH_SPLINE = 5,
 };
 
-class FRSketchEntity {
+class FR_API FRSketchEntity {
  public:
   FRSketchEntity() = default;
   explicit FRSketchEntity(FRSketch* parent) : m_parent(parent) {}
@@ -46,7 +47,7 @@ class FRSketchEntity {
   FRSketch* m_parent = nullptr;  // not owned: the sketch owns the entity
 };
 
-class FRSketchPoint : public FRSketchEntity {
+class FR_API FRSketchPoint : public FRSketchEntity {
  public:
   FRSketchPoint() = default;
   FRSketchPoint(const FRPosition& position, FRSketch* parent)
@@ -61,7 +62,7 @@ class FRSketchPoint : public FRSketchEntity {
   FRPosition m_position;
 };
 
-class FRSketchLine : public FRSketchEntity {
+class FR_API FRSketchLine : public FRSketchEntity {
  public:
   FRSketchLine() = default;
   FRSketchLine(const FRPosition& start, const FRPosition& end, FRSketch* parent)
@@ -86,7 +87,7 @@ class FRSketchLine : public FRSketchEntity {
 
 // The middle is a point of the arc between start and end: it says which of the two arcs is
 // meant.
-class FRSketchCircle : public FRSketchEntity {
+class FR_API FRSketchCircle : public FRSketchEntity {
  public:
   FRSketchCircle() = default;
   FRSketchCircle(const FRPosition& centre, const FRPosition& start, const FRPosition& end,
@@ -110,14 +111,19 @@ class FRSketchCircle : public FRSketchEntity {
 // The major- and minor-axis points are the centre moved along each axis by its radius. The
 // short constructor is the whole ellipse: start and end at the major-axis point, the middle
 // at the minor-axis point.
-class FRSketchEllipse : public FRSketchEntity {
+class FR_API FRSketchEllipse : public FRSketchEntity {
  public:
   FRSketchEllipse() = default;
   FRSketchEllipse(const FRPosition& centre, const FRPosition& major, const FRPosition& minor,
                   const FRPosition& start, const FRPosition& end, const FRPosition& middle,
                   FRSketch* parent)
-      : FRSketchEntity(parent), m_centre(centre), m_major(major), m_minor(minor), m_start(start),
-        m_end(end), m_middle(middle) {}
+      : FRSketchEntity(parent),
+        m_centre(centre),
+        m_major(major),
+        m_minor(minor),
+        m_start(start),
+        m_end(end),
+        m_middle(middle) {}
   FRSketchEllipse(const FRPosition& centre, const FRPosition& major, const FRPosition& minor,
                   FRSketch* parent)
       : FRSketchEllipse(centre, major, minor, major, major, minor, parent) {}
@@ -142,7 +148,7 @@ class FRSketchEllipse : public FRSketchEntity {
 // Header: vertex dimension, order (degree + 1), number of control points, periodic flag.
 // Knots: order + count values, each distinct knot repeated by its multiplicity. Control
 // points: dimension x count values. The spline owns copies of all three.
-class FRSketchSpline : public FRSketchEntity {
+class FR_API FRSketchSpline : public FRSketchEntity {
  public:
   FRSketchSpline() = default;
   FRSketchSpline(const int* header, const double* knots, const double* controlPoints,
@@ -154,9 +160,7 @@ class FRSketchSpline : public FRSketchEntity {
   FRSketchEntity* Clone() const override { return new FRSketchSpline(*this); }
   // Callers allocate arrays of these sizes (4 for the header) before GetData.
   int GetKnotValueArraySize() const { return m_header.empty() ? 0 : m_header[1] + m_header[2]; }
-  int GetControlPointArraySize() const {
-    return m_header.empty() ? 0 : m_header[0] * m_header[2];
-  }
+  int GetControlPointArraySize() const { return m_header.empty() ? 0 : m_header[0] * m_header[2]; }
   void GetData(int* header, double* knots, double* controlPoints) const;
 
  private:
@@ -168,7 +172,7 @@ class FRSketchSpline : public FRSketchEntity {
 };
 
 // Points sampled along a curve of no other kind; owns its point array (x, y, z each).
-class FRSketchUnknown : public FRSketchEntity {
+class FR_API FRSketchUnknown : public FRSketchEntity {
  public:
   FRSketchUnknown() = default;
   FRSketchUnknown(const int& count, const FRPosition* points, FRSketch* parent);
@@ -187,7 +191,7 @@ class FRSketchUnknown : public FRSketchEntity {
   std::vector<double> m_points;
 };
 
-class FRSketch {
+class FR_API FRSketch {
  public:
   FRSketch() = default;
   // Clones every entity of the other, then copies plane and transform.
@@ -240,4 +244,4 @@ class FRSketch {
 // transform's rotation), and a moved copy of each of the source's entities is added to it.
 // The target's transform and earlier entities stay. Rational spline control points (x w,
 // y w, z w, w) are moved as the points they weigh, their weights kept.
-void TransformSketch(const FRTransf& transform, const FRSketch& source, FRSketch& target);
+FR_API void TransformSketch(const FRTransf& transform, const FRSketch& source, FRSketch& target);

@@ -8,6 +8,7 @@
 // Answers 1 on success and 0 on failure; nothing is reported or thrown. Curves and bodies
 // made for a test are deleted before returning; profile sheets belong to the caller.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -17,7 +18,7 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
-class FRSweepControls {
+class FR_API FRSweepControls {
  public:
   FRSweepControls() = default;
   FRSweepControls(const FRSweepControls&) = default;
@@ -43,7 +44,7 @@ enum FRSweepDirectionCode {
   FR_SWEEP_NOT_FOUND = -10,
 };
 
-class FRSweepParameterizer {
+class FR_API FRSweepParameterizer {
  public:
   FRSweepParameterizer() = default;
   explicit FRSweepParameterizer(const FRSweepControls& controls) : m_controls(controls) {}

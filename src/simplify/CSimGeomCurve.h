@@ -15,6 +15,7 @@
 // by Dump are new char arrays the caller releases with delete[]. Readers accept any white
 // space between fields and do not depend on the host's locale.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
@@ -27,7 +28,7 @@ enum sgCurveType_e {
   sgCurveParabolic = 4,
 };
 
-class CSimGeomCurve {
+class FR_API CSimGeomCurve {
  public:
   CSimGeomCurve() = default;
   CSimGeomCurve(const CSimGeomCurve&) = default;
@@ -49,7 +50,7 @@ class CSimGeomCurve {
   static int GetCurveTypeFromDump(const char* text);
 };
 
-class CSimGeomLinearCurve : public CSimGeomCurve {
+class FR_API CSimGeomLinearCurve : public CSimGeomCurve {
  public:
   CSimGeomLinearCurve() = default;
   CSimGeomLinearCurve(const FRPosition& root, const FRUnitVector& direction,
@@ -74,7 +75,7 @@ class CSimGeomLinearCurve : public CSimGeomCurve {
   FRPosition m_mid;
 };
 
-class CSimGeomCircularCurve : public CSimGeomCurve {
+class FR_API CSimGeomCircularCurve : public CSimGeomCurve {
  public:
   CSimGeomCircularCurve() = default;
   // radial runs from the centre to the first sample of the edge.
@@ -103,7 +104,7 @@ class CSimGeomCircularCurve : public CSimGeomCurve {
   FRPosition m_mid;
 };
 
-class CSimGeomEllipticalCurve : public CSimGeomCurve {
+class FR_API CSimGeomEllipticalCurve : public CSimGeomCurve {
  public:
   CSimGeomEllipticalCurve() = default;
   // axis runs from the centre along one principal axis, its length that semi-axis; ratio is
@@ -137,7 +138,7 @@ class CSimGeomEllipticalCurve : public CSimGeomCurve {
 };
 
 // Its text holds the code alone: no reader takes parameters from it.
-class CSimGeomParabolicCurve : public CSimGeomCurve {
+class FR_API CSimGeomParabolicCurve : public CSimGeomCurve {
  public:
   CSimGeomParabolicCurve() = default;
   CSimGeomParabolicCurve(const FRPosition& focus, const FRPosition& vertex,

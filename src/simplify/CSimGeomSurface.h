@@ -23,6 +23,7 @@
 // The sense flag is 1 when the surface normal points away from the axis, the centre or
 // (for a torus) the core circle, 0 when it points towards it.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
@@ -38,7 +39,7 @@ enum sgSurfaceType_e {
   sgSurfaceRevolved = 7,
 };
 
-class CSimGeomSurface {
+class FR_API CSimGeomSurface {
  public:
   CSimGeomSurface() = default;
   CSimGeomSurface(const CSimGeomSurface&) = default;
@@ -67,7 +68,7 @@ class CSimGeomSurface {
 // field that could be read (the others keep the caller's values). A sense that cannot be
 // read comes back 0.
 
-class CSimGeomPlanarSurface : public CSimGeomSurface {
+class FR_API CSimGeomPlanarSurface : public CSimGeomSurface {
  public:
   CSimGeomPlanarSurface() = default;
   CSimGeomPlanarSurface(const FRPosition& root, const FRUnitVector& normal);
@@ -87,7 +88,7 @@ class CSimGeomPlanarSurface : public CSimGeomSurface {
   FRUnitVector m_normal;
 };
 
-class CSimGeomCylindricalSurface : public CSimGeomSurface {
+class FR_API CSimGeomCylindricalSurface : public CSimGeomSurface {
  public:
   CSimGeomCylindricalSurface() = default;
   // radial runs from the origin, a point of the axis, to the surface, perpendicular to the
@@ -112,7 +113,7 @@ class CSimGeomCylindricalSurface : public CSimGeomSurface {
   int m_sense = 0;
 };
 
-class CSimGeomConicalSurface : public CSimGeomSurface {
+class FR_API CSimGeomConicalSurface : public CSimGeomSurface {
  public:
   CSimGeomConicalSurface() = default;
   // radial as for the cylinder; its length is the radius at the origin.
@@ -143,7 +144,7 @@ class CSimGeomConicalSurface : public CSimGeomSurface {
   int m_sense = 0;
 };
 
-class CSimGeomToroidalSurface : public CSimGeomSurface {
+class FR_API CSimGeomToroidalSurface : public CSimGeomSurface {
  public:
   CSimGeomToroidalSurface() = default;
   // A negative major radius marks a face on the inner part of a self-intersecting torus.
@@ -171,7 +172,7 @@ class CSimGeomToroidalSurface : public CSimGeomSurface {
   int m_sense = 0;
 };
 
-class CSimGeomSphericalSurface : public CSimGeomSurface {
+class FR_API CSimGeomSphericalSurface : public CSimGeomSurface {
  public:
   CSimGeomSphericalSurface() = default;
   CSimGeomSphericalSurface(const FRPosition& centre, const double& radius, const int& sense);
@@ -192,7 +193,7 @@ class CSimGeomSphericalSurface : public CSimGeomSurface {
   int m_sense = 0;
 };
 
-class CSimGeomExtrudeSurface : public CSimGeomSurface {
+class FR_API CSimGeomExtrudeSurface : public CSimGeomSurface {
  public:
   CSimGeomExtrudeSurface() = default;
   // slopeAngle in radians: 0 when every surface normal is perpendicular to the direction,
@@ -214,7 +215,7 @@ class CSimGeomExtrudeSurface : public CSimGeomSurface {
   double m_slope = -1.0;
 };
 
-class CSimGeomRevolvedSurface : public CSimGeomSurface {
+class FR_API CSimGeomRevolvedSurface : public CSimGeomSurface {
  public:
   CSimGeomRevolvedSurface() = default;
   // The direction first, unlike the text, which lists the axis point first.

@@ -10,8 +10,9 @@
 // to null first; with create 1 and a kind found it receives a new record (with the edge's
 // start, end and middle points) that the caller deletes. Nothing throws: a failure answers 0.
 
+#include "base/FRExport.h"
 #include "simplify/CSimGeomCurve.h"
 
 class MILEdge;
 
-int simSplineEdgeGeometry(const MILEdge& edge, int create, CSimGeomCurve*& fitted);
+FR_API int simSplineEdgeGeometry(const MILEdge& edge, int create, CSimGeomCurve*& fitted);

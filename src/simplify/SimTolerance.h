@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // The tolerances of the spline simplification tests and the switch that replaces them by the
 // kernel's resolutions. Process-wide and unguarded: the library runs on one thread.
 //
@@ -9,25 +11,25 @@
 
 // Values above 0.01, and NaN, become 0.01; smaller values (0 and negative included) are kept.
 // The fine tolerance becomes a tenth of the result. Returns 1.
-int simSetTolerance(double tolerance);
+FR_API int simSetTolerance(double tolerance);
 
 // Any value other than 0 puts the tolerances above in force; 0 puts the kernel's in force.
-void simEnableTolerance(int on);
+FR_API void simEnableTolerance(int on);
 // The same switch under the name the modeler's control uses.
-void simSetToleranceMode(int on);
+FR_API void simSetToleranceMode(int on);
 
 // |x| at most the simplification tolerance (FR_KERN_RESABS when switched off).
-int simIsWithinTolerance(double x);
+FR_API int simIsWithinTolerance(double x);
 // |x| at most the fine tolerance (FR_KERN_RESNOR when switched off).
-int simIsWithinAngularTolerance(double x);
+FR_API int simIsWithinAngularTolerance(double x);
 // |value - reference| at most reference x 0.001 (FR_KERN_RESABS when switched off).
-int simIsRelativelyEqual(double value, double reference);
+FR_API int simIsRelativelyEqual(double value, double reference);
 
 namespace fr::simplify {
 
 // The values in force, for the tests and their callers.
-double SimTolerance();
-double SimFineTolerance();
-int SimToleranceEnabled();
+FR_API double SimTolerance();
+FR_API double SimFineTolerance();
+FR_API int SimToleranceEnabled();
 
 }  // namespace fr::simplify

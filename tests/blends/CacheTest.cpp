@@ -2,7 +2,6 @@
 // of a candidate blend face, on parts whose blends are known from how they were built.
 
 #include "BlendsTestSupport.h"
-
 #include "blends/CflBlendGeometry.h"
 #include "blends/CflEdgeAttrib.h"
 #include "blends/CflFaceAttrib.h"
@@ -11,6 +10,7 @@
 #include "blends/detail/CflLiveAttribs.h"
 #include "features/CflRecordModel.h"
 #include "fixtures/BlendFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -22,7 +22,7 @@
 namespace fr::blends_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 
 // Removes every recognition attribute at the end of a test.
 class CacheTest : public BlendsTest {

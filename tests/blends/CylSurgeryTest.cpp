@@ -21,10 +21,10 @@
 namespace fr::blends_test {
 namespace {
 
-struct Recognised {
+struct CylSurgeryRecognised {
   AFRList<CflFeature*> features;
   AFRList<CflChain*> chains;
-  ~Recognised() {
+  ~CylSurgeryRecognised() {
     CflDeleteChains(chains);
     CflDeleteFeatures(features);
   }
@@ -45,7 +45,7 @@ TEST_F(CylSurgery, AChamferEndingOnHalfHoleWallsGoesBySurgery) {
     const PK_BODY_t body = fixtures::makeChamferedHoleInHalves(dx, dy, dz, r, d);
     ASSERT_NE(body, 0);
     ASSERT_NO_FATAL_FAILURE(MoveBody(body, c.x, c.y, c.z));
-    Recognised rec;
+    CylSurgeryRecognised rec;
     ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, rec.features).ok());
     ASSERT_TRUE(CflChainChamfils(rec.features, rec.chains).ok());
     ASSERT_EQ(rec.chains.num_entry(), 1);

@@ -17,7 +17,8 @@
 namespace fr::extractor_test {
 namespace {
 
-constexpr double dx = 0.1, dy = 0.06, dz = 0.03, d = 0.004;
+constexpr double extractorCornerDx = 0.1, extractorCornerDy = 0.06, extractorCornerDz = 0.03,
+                 d = 0.004;
 
 class ExtractorCornerTest : public ExtractorTest {
  protected:
@@ -26,12 +27,18 @@ class ExtractorCornerTest : public ExtractorTest {
     manager = NewManager();
     ASSERT_NE(manager, nullptr);
 
-    body = MOD_BODY(fixtures::makeChamferedCornerBlock(dx, dy, dz, d));
+    body = MOD_BODY(fixtures::makeChamferedCornerBlock(extractorCornerDx, extractorCornerDy,
+                                                       extractorCornerDz, d));
     ASSERT_FALSE(body.isNULL());
-    triangle = MOD_FACE(FaceWithBox(body, dx - d, dy - d, dz - d, dx, dy, dz));
-    alongX = MOD_FACE(FaceWithBox(body, 0, dy - d, dz - d, dx - d, dy, dz));
-    alongY = MOD_FACE(FaceWithBox(body, dx - d, 0, dz - d, dx, dy - d, dz));
-    alongZ = MOD_FACE(FaceWithBox(body, dx - d, dy - d, 0, dx, dy, dz - d));
+    triangle = MOD_FACE(FaceWithBox(body, extractorCornerDx - d, extractorCornerDy - d,
+                                    extractorCornerDz - d, extractorCornerDx, extractorCornerDy,
+                                    extractorCornerDz));
+    alongX = MOD_FACE(FaceWithBox(body, 0, extractorCornerDy - d, extractorCornerDz - d,
+                                  extractorCornerDx - d, extractorCornerDy, extractorCornerDz));
+    alongY = MOD_FACE(FaceWithBox(body, extractorCornerDx - d, 0, extractorCornerDz - d,
+                                  extractorCornerDx, extractorCornerDy - d, extractorCornerDz));
+    alongZ = MOD_FACE(FaceWithBox(body, extractorCornerDx - d, extractorCornerDy - d, 0,
+                                  extractorCornerDx, extractorCornerDy, extractorCornerDz - d));
     for (const MOD_FACE& f : {triangle, alongX, alongY, alongZ}) ASSERT_FALSE(f.isNULL());
     manager->SetBody(body);
     ASSERT_EQ(manager->Recognise(nullptr, 0.0), 4);
@@ -98,7 +105,7 @@ TEST_F(ExtractorCornerTest, SuppressingTheCornerLeavesACreatedVertex) {
   suppress->Release();
 
   EXPECT_EQ(body.num_faces(), 6);
-  EXPECT_NEAR(VolumeOf(body), dx * dy * dz, 1e-12);
+  EXPECT_NEAR(VolumeOf(body), extractorCornerDx * extractorCornerDy * extractorCornerDz, 1e-12);
   EXPECT_EQ(manager->GetCreatedEdgesCount(), 3);
   EXPECT_EQ(manager->GetChamferFacesCount(), 0);
   // The vertex chamfer's face went with the others: suppressed, on no edge.
@@ -111,7 +118,8 @@ TEST_F(ExtractorCornerTest, SuppressingTheCornerLeavesACreatedVertex) {
   MOD_VERTEX corner, origin;
   for (int i = 0; i < vertices.num_ents(); ++i) {
     const MOD_VERTEX v(vertices.get(i));
-    if (v.get_point() == FRPosition(dx, dy, dz)) corner = v;
+    if (v.get_point() == FRPosition(extractorCornerDx, extractorCornerDy, extractorCornerDz))
+      corner = v;
     if (v.get_point() == FRPosition(0, 0, 0)) origin = v;
   }
   ASSERT_FALSE(corner.isNULL());

@@ -21,7 +21,8 @@ namespace fr::extractor_test {
 namespace {
 
 // The block of the fixtures, its rounded or chamfered vertical edge at (dx, dy).
-constexpr double dx = 0.1, dy = 0.06, dz = 0.03;
+constexpr double extractorInterfaceDx = 0.1, extractorInterfaceDy = 0.06,
+                 extractorInterfaceDz = 0.03;
 constexpr double kRadius = 0.008, kChamfer = 0.004;
 
 IAfrClassFactory* Factory() {
@@ -163,8 +164,11 @@ TEST_F(ExtractorFrameTest, TheChamfilDefinitionIsUseCounted) {
   EXPECT_EQ(afr_get_chamfil_attrib_uses(), 0);
 
   // Undefined: nothing attaches, and the record stays the caller's.
-  const MOD_BODY body(fixtures::makeFilletedBlock(dx, dy, dz, kRadius));
-  const MOD_FACE blend(FaceWithBox(body, dx - kRadius, dy - kRadius, 0, dx, dy, dz));
+  const MOD_BODY body(fixtures::makeFilletedBlock(extractorInterfaceDx, extractorInterfaceDy,
+                                                  extractorInterfaceDz, kRadius));
+  const MOD_FACE blend(FaceWithBox(body, extractorInterfaceDx - kRadius,
+                                   extractorInterfaceDy - kRadius, 0, extractorInterfaceDx,
+                                   extractorInterfaceDy, extractorInterfaceDz));
   AfrFillet record(blend, MOD_COEDGE(), MOD_COEDGE(), AFR_CHAMFIL_VERTEX_BLEND);
   EXPECT_EQ(afr_add_chamfil_attrib(blend, &record), nullptr);
   EXPECT_EQ(afr_find_chamfil_attrib(blend), nullptr);
@@ -181,19 +185,29 @@ class ExtractorManagerTest : public ExtractorTest {
  protected:
   // The rounded block with the manager run on it.
   void Fillet() {
-    body = MOD_BODY(fixtures::makeFilletedBlock(dx, dy, dz, kRadius));
+    body = MOD_BODY(fixtures::makeFilletedBlock(extractorInterfaceDx, extractorInterfaceDy,
+                                                extractorInterfaceDz, kRadius));
     ASSERT_FALSE(body.isNULL());
-    blend = MOD_FACE(FaceWithBox(body, dx - kRadius, dy - kRadius, 0, dx, dy, dz));
-    sideX = MOD_FACE(FaceWithBox(body, dx, 0, 0, dx, dy - kRadius, dz));
-    sideY = MOD_FACE(FaceWithBox(body, 0, dy, 0, dx - kRadius, dy, dz));
+    blend =
+        MOD_FACE(FaceWithBox(body, extractorInterfaceDx - kRadius, extractorInterfaceDy - kRadius,
+                             0, extractorInterfaceDx, extractorInterfaceDy, extractorInterfaceDz));
+    sideX = MOD_FACE(FaceWithBox(body, extractorInterfaceDx, 0, 0, extractorInterfaceDx,
+                                 extractorInterfaceDy - kRadius, extractorInterfaceDz));
+    sideY = MOD_FACE(FaceWithBox(body, 0, extractorInterfaceDy, 0, extractorInterfaceDx - kRadius,
+                                 extractorInterfaceDy, extractorInterfaceDz));
     Run();
   }
   void Chamfer() {
-    body = MOD_BODY(fixtures::makeChamferedBlock(dx, dy, dz, kChamfer));
+    body = MOD_BODY(fixtures::makeChamferedBlock(extractorInterfaceDx, extractorInterfaceDy,
+                                                 extractorInterfaceDz, kChamfer));
     ASSERT_FALSE(body.isNULL());
-    blend = MOD_FACE(FaceWithBox(body, dx - kChamfer, dy - kChamfer, 0, dx, dy, dz));
-    sideX = MOD_FACE(FaceWithBox(body, dx, 0, 0, dx, dy - kChamfer, dz));
-    sideY = MOD_FACE(FaceWithBox(body, 0, dy, 0, dx - kChamfer, dy, dz));
+    blend =
+        MOD_FACE(FaceWithBox(body, extractorInterfaceDx - kChamfer, extractorInterfaceDy - kChamfer,
+                             0, extractorInterfaceDx, extractorInterfaceDy, extractorInterfaceDz));
+    sideX = MOD_FACE(FaceWithBox(body, extractorInterfaceDx, 0, 0, extractorInterfaceDx,
+                                 extractorInterfaceDy - kChamfer, extractorInterfaceDz));
+    sideY = MOD_FACE(FaceWithBox(body, 0, extractorInterfaceDy, 0, extractorInterfaceDx - kChamfer,
+                                 extractorInterfaceDy, extractorInterfaceDz));
     Run();
   }
   void Run() {
@@ -211,7 +225,9 @@ class ExtractorManagerTest : public ExtractorTest {
 
 TEST_F(ExtractorManagerTest, FilletIsMeasuredAndNeutralAnswersElsewhere) {
   Fillet();
-  EXPECT_NEAR(x.manager->GetReferenceArea(), dx * dy - (4 - FR_PI) / 4 * kRadius * kRadius, 1e-9);
+  EXPECT_NEAR(x.manager->GetReferenceArea(),
+              extractorInterfaceDx * extractorInterfaceDy - (4 - FR_PI) / 4 * kRadius * kRadius,
+              1e-9);
   int type = 0;
   double p1 = 0, p2 = 0;
   ASSERT_EQ(x.manager->QueryChamfilFace(blend, type, p1, p2), 1);
@@ -352,11 +368,14 @@ TEST_F(ExtractorManagerTest, RecogniseOnListedFacesUsesTheCallersReferenceArea) 
   EXPECT_EQ(x.manager->GetReferenceArea(), 0.02);
   MODENT_LIST none;
   EXPECT_EQ(x.manager->Recognise(&none, 0.02), 1);  // empty: the whole body
-  EXPECT_NEAR(x.manager->GetReferenceArea(), dx * dy - (4 - FR_PI) / 4 * kRadius * kRadius, 1e-9);
+  EXPECT_NEAR(x.manager->GetReferenceArea(),
+              extractorInterfaceDx * extractorInterfaceDy - (4 - FR_PI) / 4 * kRadius * kRadius,
+              1e-9);
 }
 
 TEST_F(ExtractorManagerTest, NotificationsOfARun) {
-  body = MOD_BODY(fixtures::makeFilletedBlock(dx, dy, dz, kRadius));
+  body = MOD_BODY(fixtures::makeFilletedBlock(extractorInterfaceDx, extractorInterfaceDy,
+                                              extractorInterfaceDz, kRadius));
   x.manager->SetBody(body);
   int faces = -1;
   RecordingCallback callback([&](int code, void* data) {

@@ -20,7 +20,7 @@
 namespace fr::extractor_test {
 namespace {
 
-constexpr double dx = 0.1, dy = 0.06, dz = 0.03;
+constexpr double extractorSuppressDx = 0.1, extractorSuppressDy = 0.06, extractorSuppressDz = 0.03;
 
 struct Part {
   const char* name;
@@ -48,13 +48,19 @@ class ExtractorSuppressTest : public ExtractorTest {
   }
 
   void Make(const Part& part) {
-    body = MOD_BODY(part.fillet ? fixtures::makeFilletedBlock(dx, dy, dz, part.size)
-                                : fixtures::makeChamferedBlock(dx, dy, dz, part.size));
+    body = MOD_BODY(part.fillet
+                        ? fixtures::makeFilletedBlock(extractorSuppressDx, extractorSuppressDy,
+                                                      extractorSuppressDz, part.size)
+                        : fixtures::makeChamferedBlock(extractorSuppressDx, extractorSuppressDy,
+                                                       extractorSuppressDz, part.size));
     ASSERT_FALSE(body.isNULL());
     const double s = part.size;
-    blend = MOD_FACE(FaceWithBox(body, dx - s, dy - s, 0, dx, dy, dz));
-    sideX = MOD_FACE(FaceWithBox(body, dx, 0, 0, dx, dy - s, dz));
-    sideY = MOD_FACE(FaceWithBox(body, 0, dy, 0, dx - s, dy, dz));
+    blend = MOD_FACE(FaceWithBox(body, extractorSuppressDx - s, extractorSuppressDy - s, 0,
+                                 extractorSuppressDx, extractorSuppressDy, extractorSuppressDz));
+    sideX = MOD_FACE(FaceWithBox(body, extractorSuppressDx, 0, 0, extractorSuppressDx,
+                                 extractorSuppressDy - s, extractorSuppressDz));
+    sideY = MOD_FACE(FaceWithBox(body, 0, extractorSuppressDy, 0, extractorSuppressDx - s,
+                                 extractorSuppressDy, extractorSuppressDz));
     ASSERT_FALSE(blend.isNULL());
     manager->SetBody(body);
     ASSERT_EQ(manager->Recognise(nullptr, 0.0), 1);
@@ -90,7 +96,8 @@ TEST_F(ExtractorSuppressTest, TaggedBlendGivesBackTheSharpEdge) {
       ASSERT_EQ(suppress->SuppressTaggedChamfils(), 1);
 
       EXPECT_EQ(body.num_faces(), 6);
-      EXPECT_NEAR(VolumeOf(body), dx * dy * dz, 1e-12);
+      EXPECT_NEAR(VolumeOf(body), extractorSuppressDx * extractorSuppressDy * extractorSuppressDz,
+                  1e-12);
       EXPECT_TRUE(SameSet(FaceTags(body), kept));  // every other face keeps its tag
       const MOD_COEDGE common = sideX.find_common_coedge(sideY);
       ASSERT_FALSE(common.isNULL());
@@ -111,9 +118,9 @@ TEST_F(ExtractorSuppressTest, TaggedBlendGivesBackTheSharpEdge) {
       EXPECT_EQ(original, blend.data());
       double x = 0, y = 0, z = 0;
       ASSERT_EQ(manager->GetPointOnCreatedEdge(edge, x, y, z), 1);
-      EXPECT_NEAR(x, dx, 1e-9);
-      EXPECT_NEAR(y, dy, 1e-9);
-      EXPECT_NEAR(z, dz / 2, 1e-9);
+      EXPECT_NEAR(x, extractorSuppressDx, 1e-9);
+      EXPECT_NEAR(y, extractorSuppressDy, 1e-9);
+      EXPECT_NEAR(z, extractorSuppressDz / 2, 1e-9);
       EXPECT_EQ(manager->GetCreatedEdgesCount(), 1);
       EXPECT_EQ(manager->GetFilletFacesCount() + manager->GetChamferFacesCount(), 0);
 
@@ -182,7 +189,8 @@ TEST_F(ExtractorSuppressTest, AdjacentBlendsOfAFace) {
   EXPECT_EQ(body.num_faces(), 7);
   ASSERT_EQ(suppress->SuppressAdjacentChamfils(sideX), 1);
   EXPECT_EQ(body.num_faces(), 6);
-  EXPECT_NEAR(VolumeOf(body), dx * dy * dz, 1e-12);
+  EXPECT_NEAR(VolumeOf(body), extractorSuppressDx * extractorSuppressDy * extractorSuppressDz,
+              1e-12);
   EXPECT_EQ(record->state, AFR_CHAMFIL_SUPPRESSED);
 }
 

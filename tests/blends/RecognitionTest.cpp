@@ -2,7 +2,6 @@
 // sizes and supports, the notifications the host receives, stopping and failures.
 
 #include "BlendsTestSupport.h"
-
 #include "base/messages/FRBaseMessages.h"
 #include "blends/CflMessages.h"
 #include "blends/CflSession.h"
@@ -12,19 +11,20 @@
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
 #include "fixtures/BlendFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
-#include <stdexcept>
+#include <memory>
 #include <set>
+#include <stdexcept>
 
 namespace fr::blends_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 // Lengths are measured on the model to the modelling library's precision.
 constexpr double kLen = 1e-6;
 constexpr double kAngle = 1e-6;
@@ -103,8 +103,10 @@ TEST_F(BlendsTest, ChamferAnglesAndWidthFollowItsTwoDistances) {
   // Each angle belongs to its side's support: the top is met at atan(d2 / d1).
   const CflFeatureData& data = *feature.GetFeatureData();
   const int top = part.supports[0];
-  const double atTop = data.GetSpringFaces1().find(top) ? chamfer->GetAngle1() : chamfer->GetAngle2();
-  const double atSide = data.GetSpringFaces1().find(top) ? chamfer->GetAngle2() : chamfer->GetAngle1();
+  const double atTop =
+      data.GetSpringFaces1().find(top) ? chamfer->GetAngle1() : chamfer->GetAngle2();
+  const double atSide =
+      data.GetSpringFaces1().find(top) ? chamfer->GetAngle2() : chamfer->GetAngle1();
   EXPECT_NEAR(atTop, std::atan(d2 / d1), kAngle);
   EXPECT_NEAR(atSide, std::atan(d1 / d2), kAngle);
   EXPECT_EQ(SupportsOf(feature), std::set<int>(part.supports.begin(), part.supports.end()));
@@ -166,7 +168,8 @@ TEST_F(BlendsTest, ThreeFilletsMeetInAVertexBlend) {
     ASSERT_NE(ConstFillet(feature), nullptr);
     EXPECT_NEAR(ConstFillet(feature)->GetRadius(), r, kLen);
     // Each edge fillet ends on the corner patch.
-    EXPECT_EQ(ToVector(feature->GetFeatureData()->GetCrossFaces()), std::vector<int>{part.corners[0]});
+    EXPECT_EQ(ToVector(feature->GetFeatureData()->GetCrossFaces()),
+              std::vector<int>{part.corners[0]});
   }
   const CflFeature* corner = FeatureOfFace(features, part.corners[0]);
   ASSERT_NE(corner, nullptr);
@@ -239,7 +242,8 @@ TEST_F(BlendsTest, APlainBlockHasNoBlendsAndReportsEveryFace) {
     expected.push_back(CflCode(start));
     expected.push_back(CflCode(FRCFLCallBackRows::CFL_FACES_TO_PROCESS));
     // Two loops over the six faces: the edge tests, then the vertex tests.
-    for (int i = 0; i < 12; ++i) expected.push_back(CflCode(FRCFLCallBackRows::CFL_POST_FACE_PROCESSED));
+    for (int i = 0; i < 12; ++i)
+      expected.push_back(CflCode(FRCFLCallBackRows::CFL_POST_FACE_PROCESSED));
     expected.push_back(CflCode(start + 1));
   }
   EXPECT_EQ(codes, expected);

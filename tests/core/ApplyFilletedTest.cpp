@@ -41,7 +41,7 @@ void ExpectBlendListsLive(const AFR_BODY& model) {
 
 // The top edge along y at x = 0.1 of a 100 x 60 x 40 mm block is rounded with r = 5 mm: the
 // fillet's supports are the top and the side x = 0.1, whatever the fill did to the top.
-struct Case {
+struct ApplyFilletedCase {
   const char* name;
   double x0, y0, x1, y1;  // the cut, 10 mm deep from the top
   int slot;               // 1: grown as a through slot from the front face it notches
@@ -49,14 +49,14 @@ struct Case {
 
 TEST_F(ApplyFilletedTest, FilledFeatureLeavesTheFilletOnItsSupports) {
   const double r = 0.005, dx = 0.1, dy = 0.06, dz = 0.04;
-  const Case cases[] = {
+  const ApplyFilletedCase cases[] = {
       {"pocket", 0.03, 0.02, 0.07, 0.04, 0},
       // A slot along the fillet splits the top in two; filling it makes one top again, and
       // the half that goes may be the fillet's.
       {"slot near the fillet", 0.07, -0.01, 0.085, 0.07, 1},
       {"slot far from the fillet", 0.01, -0.01, 0.025, 0.07, 1},
   };
-  for (const Case& c : cases) {
+  for (const ApplyFilletedCase& c : cases) {
     SCOPED_TRACE(c.name);
     ControlScope on(AFR_FILLETED_FEATURE, 1);
     afr_globals globals;

@@ -48,12 +48,12 @@ class FaceSetTest : public CoreTest {
   std::unique_ptr<AFR_BODY> model;
 };
 
-struct Expected {
+struct FaceSetExpected {
   int type, subType, volume;
   Faces first, second, side, shared;
 };
 
-void ExpectFaceSet(const AFR_CLUE_FACESET* set, const Expected& e) {
+void ExpectFaceSet(const AFR_CLUE_FACESET* set, const FaceSetExpected& e) {
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set->GetDesc().feaType, e.type);
   EXPECT_EQ(set->GetDesc().feaSubType, e.subType);
@@ -76,13 +76,15 @@ TEST_F(FaceSetTest, CornerStepIsADepressionCornerSlotAndAVirtualCornerSlot) {
   AFR_CLUE_FACESET* raw = nullptr;
   ASSERT_EQ(depression_corner_slot_faceset(floor, model.get(), raw), 1);
   FaceSet set(raw);
-  ExpectFaceSet(set.get(), {FEA_CORNER_SLOT, FEA_BLIND, VOLUME_DEPRESSION, {floor}, {top}, walls, open});
+  ExpectFaceSet(set.get(),
+                {FEA_CORNER_SLOT, FEA_BLIND, VOLUME_DEPRESSION, {floor}, {top}, walls, open});
 
   raw = nullptr;
   ASSERT_EQ(vb_slot_faceset(floor, raw), 1);
   set.reset(raw);
-  ExpectFaceSet(set.get(),
-                {FEA_VIRTUAL_CORNER_SLOT, FEA_BLIND, VOLUME_DEPRESSION, {floor}, {top}, walls, open});
+  ExpectFaceSet(
+      set.get(),
+      {FEA_VIRTUAL_CORNER_SLOT, FEA_BLIND, VOLUME_DEPRESSION, {floor}, {top}, walls, open});
 
   // Its floor has no four convexity changes: no open slot, and its face type is kept.
   const int type = floor->GetFaceType();
@@ -120,7 +122,8 @@ TEST_F(FaceSetTest, GrooveIsAnOpenSlotAndAGenericThroughSlotNotADepression) {
   raw = nullptr;
   ASSERT_EQ(gen_thru_faceset(front, raw), 1);
   set.reset(raw);
-  ExpectFaceSet(set.get(), {FEA_SLOT, FEA_THROUGH, VOLUME_DEPRESSION, {front}, {back}, inside, tops});
+  ExpectFaceSet(set.get(),
+                {FEA_SLOT, FEA_THROUGH, VOLUME_DEPRESSION, {front}, {back}, inside, tops});
   EXPECT_EQ(set->GetMode(), 4);
 }
 
@@ -137,12 +140,14 @@ TEST_F(FaceSetTest, PocketIsAGenericAndAVirtualBlindHole) {
   AFR_CLUE_FACESET* raw = nullptr;
   ASSERT_EQ(gbh_faceset(top->GetLoops()->GetNext(), raw), 1);
   FaceSet set(raw);
-  ExpectFaceSet(set.get(), {FEA_GENERIC_HOLE, FEA_BLIND, VOLUME_DEPRESSION, {floor}, {top}, walls, {}});
+  ExpectFaceSet(set.get(),
+                {FEA_GENERIC_HOLE, FEA_BLIND, VOLUME_DEPRESSION, {floor}, {top}, walls, {}});
 
   raw = nullptr;
   ASSERT_EQ(vbh_faceset(floor, raw, 1, nullptr), 1);
   set.reset(raw);
-  ExpectFaceSet(set.get(), {FEA_VIRTUAL_HOLE, FEA_BLIND, VOLUME_DEPRESSION, {floor}, {top}, walls, {}});
+  ExpectFaceSet(set.get(),
+                {FEA_VIRTUAL_HOLE, FEA_BLIND, VOLUME_DEPRESSION, {floor}, {top}, walls, {}});
   EXPECT_EQ(set->GetReclassifyNeighbours(), 0);
 }
 
@@ -183,7 +188,8 @@ TEST_F(FaceSetTest, VeeBottomPocketIsAGenericBlindHoleWithTwoFloorFaces) {
   AFR_CLUE_FACESET* raw = nullptr;
   ASSERT_EQ(gbh_faceset(top->GetLoops()->GetNext(), raw), 1);
   FaceSet set(raw);
-  ExpectFaceSet(set.get(), {FEA_GENERIC_HOLE, FEA_BLIND, VOLUME_DEPRESSION, floors, {top}, walls, {}});
+  ExpectFaceSet(set.get(),
+                {FEA_GENERIC_HOLE, FEA_BLIND, VOLUME_DEPRESSION, floors, {top}, walls, {}});
 }
 
 // The same pocket cut through the block: the flood from the top face comes back to it.
@@ -211,7 +217,8 @@ TEST_F(FaceSetTest, BossIsAGenericProtrusion) {
   AFR_CLUE_FACESET* raw = nullptr;
   ASSERT_EQ(gbh_faceset(loop, raw), 1);
   FaceSet set(raw);
-  ExpectFaceSet(set.get(), {FEA_GENERIC_HOLE, FEA_BLIND, VOLUME_PROTRUSION, {top}, {base}, walls, {}});
+  ExpectFaceSet(set.get(),
+                {FEA_GENERIC_HOLE, FEA_BLIND, VOLUME_PROTRUSION, {top}, {base}, walls, {}});
 
   {
     ControlScope volumes(AFR_FEATURE_VOLUME_TYPE_PREFERENCE, 1);
@@ -235,8 +242,13 @@ TEST_F(FaceSetTest, SlotOpenAtOneEndIsAVirtualSlot) {
   AFR_CLUE_FACESET* raw = nullptr;
   ASSERT_EQ(vb_slot_faceset(floor, raw), 1);
   FaceSet set(raw);
-  ExpectFaceSet(set.get(), {FEA_VIRTUAL_SLOT, FEA_BLIND, VOLUME_DEPRESSION, {floor},
-                            {At(0.01, 0.02, 0.03)}, walls, {At(0.03, 0.0, 0.01)}});
+  ExpectFaceSet(set.get(), {FEA_VIRTUAL_SLOT,
+                            FEA_BLIND,
+                            VOLUME_DEPRESSION,
+                            {floor},
+                            {At(0.01, 0.02, 0.03)},
+                            walls,
+                            {At(0.03, 0.0, 0.01)}});
 }
 
 // A 20 x 20 mm pocket sunk to 10 mm above the base across a step of the top (30 mm high on

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Pocket = Counted<CMfgPocketFeature>;
+using MillingFeaturePocket = Counted<CMfgPocketFeature>;
 
 // Makes island an island of parent, both ways.
 void MakeIsland(CMfgMillingFeature& parent, CMfgMillingFeature& island) {
@@ -80,8 +80,8 @@ TEST(MillingFeature, IslandFeaturesRunEachDirectIslandDownwards) {
 
 TEST(MillingFeature, DeletingAFeatureDeletesItsIslandsAndUnlinksThemEverywhere) {
   DeathLog log;
-  auto* island = new Pocket(&log);
-  auto* first = new Pocket(&log);
+  auto* island = new MillingFeaturePocket(&log);
+  auto* first = new MillingFeaturePocket(&log);
   CMfgPocketFeature second;
   CMfgSlotFeature child;
   MakeIsland(*first, *island);

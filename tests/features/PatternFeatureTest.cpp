@@ -9,7 +9,7 @@
 
 namespace {
 
-using Pocket = Counted<CMfgPocketFeature>;
+using PatternFeaturePocket = Counted<CMfgPocketFeature>;
 
 int Owners(const CMfgFeature& feature) {
   CMfgList<CMfgObject*> owners;
@@ -24,9 +24,9 @@ CMfgList<CMfgObject*>* MemberList(std::initializer_list<CMfgObject*> members) {
 
 TEST(PatternFeature, LastPatternToGoDeletesEachMemberOnce) {
   DeathLog log;
-  auto* a = new Pocket(&log);
-  auto* b = new Pocket(&log);
-  auto* c = new Pocket(&log);
+  auto* a = new PatternFeaturePocket(&log);
+  auto* b = new PatternFeaturePocket(&log);
+  auto* c = new PatternFeaturePocket(&log);
   CMfgList<CMfgObject*> first;
   // A repeated and a null entry: both count, neither breaks the release.
   Fill<CMfgObject*>(first, {a, b, nullptr, a});
@@ -52,8 +52,8 @@ TEST(PatternFeature, LastPatternToGoDeletesEachMemberOnce) {
 
 TEST(PatternFeature, CleanedPatternLeavesItsMembersToTheOthers) {
   DeathLog log;
-  auto* a = new Pocket(&log);
-  auto* b = new Pocket(&log);
+  auto* a = new PatternFeaturePocket(&log);
+  auto* b = new PatternFeaturePocket(&log);
   CMfgList<CMfgObject*> members;
   Fill<CMfgObject*>(members, {a, b});
   const double pitch[2] = {0.01, 0.02};
@@ -89,12 +89,12 @@ TEST(PatternFeature, CleanedPatternLeavesItsMembersToTheOthers) {
 
 TEST(PatternFeature, AMemberDeletedElsewhereLeavesNoDanglingEntry) {
   DeathLog log;
-  auto* a = new Pocket(&log);
-  auto* b = new Pocket(&log);
+  auto* a = new PatternFeaturePocket(&log);
+  auto* b = new PatternFeaturePocket(&log);
   std::unique_ptr<CMfgList<CMfgObject*>> members(MemberList({a, b}));
   auto* pattern = new CMfgLinearPatternFeature(a, *members, Tags({}), 0.0, nullptr);
   // An island deleted by its parent leaves the pattern too.
-  auto* parent = new Pocket(&log);
+  auto* parent = new PatternFeaturePocket(&log);
   ASSERT_EQ(parent->AddIslandFeature(a), 1);
   a->AddParentFeature(parent, MFG_INTERACTION_1);
   delete parent;

@@ -18,24 +18,26 @@
 namespace fr::geomutil_test {
 namespace {
 
-using P = fixtures::SamplePart;
+using EdgeUtilP = fixtures::SamplePart;
 
 class EdgeUtil : public GeomutilTest {};
 
 // How the faces of a sample-part edge meet, from where the edge lies.
-struct Expected {
+struct EdgeUtilExpected {
   std::string what;
   mil_ed_convexity cls;
   double angle;
 };
 
-Expected ExpectedFor(const MOD_EDGE& edge) {
+EdgeUtilExpected ExpectedFor(const MOD_EDGE& edge) {
   const FRBox b = edge.get_box();
   const double cx = (b.low().x() + b.high().x()) / 2, cy = (b.low().y() + b.high().y()) / 2;
-  const bool vertical = std::fabs(b.high().z() - b.low().z() - P::dz) < 1e-9;
-  if (std::fabs(cx - P::holeX) < 1e-6 && std::fabs(cy - P::holeY) < 1e-6 && !vertical) {
+  const bool vertical = std::fabs(b.high().z() - b.low().z() - EdgeUtilP::dz) < 1e-9;
+  if (std::fabs(cx - EdgeUtilP::holeX) < 1e-6 && std::fabs(cy - EdgeUtilP::holeY) < 1e-6 &&
+      !vertical) {
     const double r = (b.high().x() - b.low().x()) / 2;
-    if (std::fabs(r - P::cbR) < 1e-6 && std::fabs(b.low().z() - (P::dz - P::cbDepth)) < 1e-6) {
+    if (std::fabs(r - EdgeUtilP::cbR) < 1e-6 &&
+        std::fabs(b.low().z() - (EdgeUtilP::dz - EdgeUtilP::cbDepth)) < 1e-6) {
       return {"counterbore floor rim", MIL_EDGE_CONCAVE, 1.5 * FR_PI};
     }
     return {"hole circle", MIL_EDGE_CONVEX, FR_PI / 2};
@@ -43,12 +45,14 @@ Expected ExpectedFor(const MOD_EDGE& edge) {
   if (vertical && std::fabs(b.high().x() - b.low().x()) < 1e-9 &&
       std::fabs(b.high().y() - b.low().y()) < 1e-9) {
     const double x = b.low().x(), y = b.low().y();
-    if ((std::fabs(x - (P::dx - P::filletR)) < 1e-9 && std::fabs(y - P::dy) < 1e-9) ||
-        (std::fabs(x - P::dx) < 1e-9 && std::fabs(y - (P::dy - P::filletR)) < 1e-9)) {
+    if ((std::fabs(x - (EdgeUtilP::dx - EdgeUtilP::filletR)) < 1e-9 &&
+         std::fabs(y - EdgeUtilP::dy) < 1e-9) ||
+        (std::fabs(x - EdgeUtilP::dx) < 1e-9 &&
+         std::fabs(y - (EdgeUtilP::dy - EdgeUtilP::filletR)) < 1e-9)) {
       return {"fillet side", MIL_EDGE_SMOOTH_CONVEX, 0.0};
     }
-    if ((std::fabs(x) < 1e-9 && std::fabs(y - (P::dy - P::chamfer)) < 1e-9) ||
-        (std::fabs(x - P::chamfer) < 1e-9 && std::fabs(y - P::dy) < 1e-9)) {
+    if ((std::fabs(x) < 1e-9 && std::fabs(y - (EdgeUtilP::dy - EdgeUtilP::chamfer)) < 1e-9) ||
+        (std::fabs(x - EdgeUtilP::chamfer) < 1e-9 && std::fabs(y - EdgeUtilP::dy) < 1e-9)) {
       return {"chamfer side", MIL_EDGE_CONVEX, FR_PI / 4};
     }
   }
@@ -63,7 +67,7 @@ TEST_F(EdgeUtil, EveryEdgeOfTheSamplePartMeetsItsFacesAsBuilt) {
   int concave = 0, smooth = 0;
   for (int i = 0; i < edges.num_ents(); ++i) {
     const MOD_EDGE edge(edges.get(i));
-    const Expected e = ExpectedFor(edge);
+    const EdgeUtilExpected e = ExpectedFor(edge);
     SCOPED_TRACE(e.what);
     double angle = -1.0;
     EXPECT_EQ(util.GetMidConvexity(edge, &angle), e.cls);

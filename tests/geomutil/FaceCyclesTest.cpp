@@ -12,7 +12,7 @@
 namespace fr::geomutil_test {
 namespace {
 
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.04;
+constexpr double kFaceCyclesDx = 0.1, kFaceCyclesDy = 0.06, kFaceCyclesDz = 0.04;
 
 // The faces of the body standing upright inside [x0, x1] x [y0, y1].
 std::vector<int> WallsIn(const MOD_BODY& body, double x0, double y0, double x1, double y1) {
@@ -29,8 +29,8 @@ void DeleteCycles(AFRList<AFRList<int>*>& cycles) {
 class FaceCycles : public GeomutilTest {};
 
 TEST_F(FaceCycles, APlainPocketHasNothingToSplit) {
-  MOD_BODY body(fixtures::makeBlock(kDx, kDy, kDz));
-  ASSERT_EQ(fixtures::cutBox(body.data(), 0.02, 0.02, 0.03, 0.08, 0.04, kDz + 0.01), 0);
+  MOD_BODY body(fixtures::makeBlock(kFaceCyclesDx, kFaceCyclesDy, kFaceCyclesDz));
+  ASSERT_EQ(fixtures::cutBox(body.data(), 0.02, 0.02, 0.03, 0.08, 0.04, kFaceCyclesDz + 0.01), 0);
   const std::vector<int> walls = WallsIn(body, 0.02, 0.02, 0.08, 0.04);
   ASSERT_EQ(walls.size(), 4u);
   const int before = SessionParts();
@@ -41,9 +41,9 @@ TEST_F(FaceCycles, APlainPocketHasNothingToSplit) {
 }
 
 TEST_F(FaceCycles, TwoSeparateRingsAreNotOneContour) {
-  MOD_BODY body(fixtures::makeBlock(kDx, kDy, kDz));
-  ASSERT_EQ(fixtures::cutBox(body.data(), 0.01, 0.02, 0.03, 0.04, 0.04, kDz + 0.01), 0);
-  ASSERT_EQ(fixtures::cutBox(body.data(), 0.06, 0.02, 0.03, 0.09, 0.04, kDz + 0.01), 0);
+  MOD_BODY body(fixtures::makeBlock(kFaceCyclesDx, kFaceCyclesDy, kFaceCyclesDz));
+  ASSERT_EQ(fixtures::cutBox(body.data(), 0.01, 0.02, 0.03, 0.04, 0.04, kFaceCyclesDz + 0.01), 0);
+  ASSERT_EQ(fixtures::cutBox(body.data(), 0.06, 0.02, 0.03, 0.09, 0.04, kFaceCyclesDz + 0.01), 0);
   const std::vector<int> walls = WallsIn(body, 0.01, 0.02, 0.09, 0.04);
   ASSERT_EQ(walls.size(), 8u);
   AFRList<AFRList<int>*> cycles;
@@ -54,8 +54,8 @@ TEST_F(FaceCycles, TwoSeparateRingsAreNotOneContour) {
 TEST_F(FaceCycles, APocketSteppingUpOverARibGivesACycleForEachPart) {
   // Two pockets 10 mm deep either side of x = 45..55 mm, joined over a rib 5 mm lower than
   // the top: seen from below, the rib's two sides split the outline into three parts.
-  MOD_BODY body(fixtures::makeBlock(kDx, kDy, kDz));
-  const double top = kDz + 0.01;
+  MOD_BODY body(fixtures::makeBlock(kFaceCyclesDx, kFaceCyclesDy, kFaceCyclesDz));
+  const double top = kFaceCyclesDz + 0.01;
   ASSERT_EQ(fixtures::cutBox(body.data(), 0.020, 0.02, 0.030, 0.045, 0.04, top), 0);
   ASSERT_EQ(fixtures::cutBox(body.data(), 0.055, 0.02, 0.030, 0.080, 0.04, top), 0);
   ASSERT_EQ(fixtures::cutBox(body.data(), 0.045, 0.02, 0.035, 0.055, 0.04, top), 0);

@@ -21,7 +21,7 @@ namespace fr::geomutil_test {
 namespace {
 
 // A 100 x 60 x 40 mm block with a 40 x 20 x 10 mm pocket in its top face.
-constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.040;
+constexpr double kRegionDx = 0.100, kRegionDy = 0.060, kRegionDz = 0.040;
 constexpr double kPx0 = 0.030, kPx1 = 0.070, kPy0 = 0.020, kPy1 = 0.040, kDepth = 0.010;
 
 struct Pocket {
@@ -32,11 +32,12 @@ struct Pocket {
 
 Pocket MakePocket(bool through) {
   Pocket p;
-  p.body = MOD_BODY(fixtures::makeBlock(kDx, kDy, kDz));
-  const double bottom = through ? -0.001 : kDz - kDepth;
-  EXPECT_EQ(fixtures::cutBox(p.body.data(), kPx0, kPy0, bottom, kPx1, kPy1, kDz + 0.001), 0);
-  if (!through) p.floor = FaceWithBox(p.body, kPx0, kPy0, kDz - kDepth, kPx1, kPy1, kDz - kDepth);
-  p.top = FacesWhere(p.body, FlatAt(2, kDz)).at(0);
+  p.body = MOD_BODY(fixtures::makeBlock(kRegionDx, kRegionDy, kRegionDz));
+  const double bottom = through ? -0.001 : kRegionDz - kDepth;
+  EXPECT_EQ(fixtures::cutBox(p.body.data(), kPx0, kPy0, bottom, kPx1, kPy1, kRegionDz + 0.001), 0);
+  if (!through)
+    p.floor = FaceWithBox(p.body, kPx0, kPy0, kRegionDz - kDepth, kPx1, kPy1, kRegionDz - kDepth);
+  p.top = FacesWhere(p.body, FlatAt(2, kRegionDz)).at(0);
   p.walls = FacesWhere(p.body, [&](const FRBox& b) {
     return Within(0, kPx0, kPx1)(b) && Within(1, kPy0, kPy1)(b) && b.high().z() > b.low().z();
   });
@@ -85,7 +86,7 @@ TEST_F(Region, APocketsWallsAndFloorHaveOneOutlineAtTheMouth) {
   ASSERT_EQ(mouth.size(), 4u);
   for (const int c : mouth) {
     // Each runs along the top of a wall and has the block's top face across it.
-    EXPECT_NEAR(MOD_COEDGE(c).mid_pos().z(), kDz, 1e-9);
+    EXPECT_NEAR(MOD_COEDGE(c).mid_pos().z(), kRegionDz, 1e-9);
     EXPECT_EQ(MOD_COEDGE(c).owner_face_partner().data(), p.top);
   }
   std::unique_ptr<AFRList<int>> neighbours(region.GetNeighbourFaces());
@@ -111,7 +112,7 @@ TEST_F(Region, AThroughPocketOpensAtBothEnds) {
   ASSERT_EQ(outline->num_entry(), 8);
   int atTop = 0;
   for (int i = 0; i < outline->num_entry(); ++i) {
-    atTop += std::fabs(MOD_COEDGE((*outline)[i]).mid_pos().z() - kDz) < 1e-9;
+    atTop += std::fabs(MOD_COEDGE((*outline)[i]).mid_pos().z() - kRegionDz) < 1e-9;
   }
   EXPECT_EQ(atTop, 4);
 }
@@ -127,8 +128,8 @@ TEST_F(Region, CornersOfAPocketFloorSeeTheVerticalEdgesBetweenTheWalls) {
   for (int i = 0; i < external.num_entry(); ++i) {
     const MOD_COEDGE c(external[i]);
     const FRBox b = c.edge().get_box();
-    EXPECT_NEAR(b.high().z() - b.low().z(), kDepth, 1e-9);  // a wall-to-wall edge
-    EXPECT_NEAR(c.end_pos().z(), kDz - kDepth, 1e-9);       // ending at the floor corner
+    EXPECT_NEAR(b.high().z() - b.low().z(), kDepth, 1e-9);   // a wall-to-wall edge
+    EXPECT_NEAR(c.end_pos().z(), kRegionDz - kDepth, 1e-9);  // ending at the floor corner
   }
   AFRList<int> outside, corners;
   EXPECT_EQ(region.GetAdjacentFacesAndCoedges(outside, corners), 1);
@@ -138,7 +139,7 @@ TEST_F(Region, CornersOfAPocketFloorSeeTheVerticalEdgesBetweenTheWalls) {
   // Adding the walls moves the outline up to the mouth.
   region.AddFaces(ListOf(p.walls));
   ASSERT_EQ(region.GetOuterLoops().num_entry(), 1);
-  EXPECT_NEAR(MOD_COEDGE(CoedgesOf(*region.GetOuterLoops()[0])[0]).mid_pos().z(), kDz, 1e-9);
+  EXPECT_NEAR(MOD_COEDGE(CoedgesOf(*region.GetOuterLoops()[0])[0]).mid_pos().z(), kRegionDz, 1e-9);
 }
 
 TEST_F(Region, AFaceWithAHoleHasTwoOutlines) {

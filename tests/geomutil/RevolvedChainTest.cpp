@@ -16,7 +16,7 @@ namespace fr::geomutil_test {
 namespace {
 
 using S = fixtures::TurnedShaft;
-using P = fixtures::SamplePart;
+using RevolvedChainP = fixtures::SamplePart;
 
 class RevolvedChain : public GeomutilTest {};
 
@@ -132,11 +132,15 @@ TEST_F(RevolvedChain, TheShaftIsAValidProtrusionAndNotADepression) {
 
 TEST_F(RevolvedChain, ACounterboredHoleRunsAcrossItsShoulder) {
   const MOD_BODY body(fixtures::makeSamplePart());
-  const double floorZ = P::dz - P::cbDepth;
-  const std::vector<int> hole = FacesWhere(body, Band(0, floorZ, P::holeX + P::holeR));
-  const std::vector<int> bore = FacesWhere(body, Band(floorZ, P::dz, P::holeX + P::cbR));
-  const int shoulder = FaceWithBox(body, P::holeX - P::cbR, P::holeY - P::cbR, floorZ,
-                                   P::holeX + P::cbR, P::holeY + P::cbR, floorZ);
+  const double floorZ = RevolvedChainP::dz - RevolvedChainP::cbDepth;
+  const std::vector<int> hole =
+      FacesWhere(body, Band(0, floorZ, RevolvedChainP::holeX + RevolvedChainP::holeR));
+  const std::vector<int> bore = FacesWhere(
+      body, Band(floorZ, RevolvedChainP::dz, RevolvedChainP::holeX + RevolvedChainP::cbR));
+  const int shoulder = FaceWithBox(body, RevolvedChainP::holeX - RevolvedChainP::cbR,
+                                   RevolvedChainP::holeY - RevolvedChainP::cbR, floorZ,
+                                   RevolvedChainP::holeX + RevolvedChainP::cbR,
+                                   RevolvedChainP::holeY + RevolvedChainP::cbR, floorZ);
   ASSERT_EQ(hole.size(), 1u);
   ASSERT_EQ(bore.size(), 1u);
   FRRevFaceUtil chain;

@@ -19,7 +19,7 @@ namespace {
 
 using namespace fr::fixtures;
 
-const HolePlate kPlate;
+const HolePlate kChainPlate;
 
 // Recognises the part's holes and builds its layers with the controls.
 void Layers(const MOD_BODY& body, Results& r, const FRHoleRecogControls* recog = nullptr,
@@ -67,59 +67,59 @@ std::string Describe(const std::vector<LayerShape>& layers) {
   return s;
 }
 
-struct Case {
+struct ChainCase {
   const char* name;
   std::function<PK_BODY_t()> make;
   std::vector<LayerShape> layers;
 };
 
-const Case kCases[] = {
-    {"through", [] { return makeThroughHolePlate(kPlate, 0.005); }, {{{3, {0.005}}}}},
-    {"blind", [] { return makeBlindHolePlate(kPlate, 0.005, 0.012); }, {{{1, {0.005}}}}},
+const ChainCase kChainCases[] = {
+    {"through", [] { return makeThroughHolePlate(kChainPlate, 0.005); }, {{{3, {0.005}}}}},
+    {"blind", [] { return makeBlindHolePlate(kChainPlate, 0.005, 0.012); }, {{{1, {0.005}}}}},
     // Open both ends: the wide segment comes first.
     {"counterbored",
-     [] { return makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006); },
+     [] { return makeCounterboredPlate(kChainPlate, 0.005, 0.009, 0.006); },
      {{{3, {0.009, 0.005}}}}},
     {"countersunk",
-     [] { return makeCountersunkPlate(kPlate, 0.005, 0.010, 90); },
+     [] { return makeCountersunkPlate(kChainPlate, 0.005, 0.010, 90); },
      {{{3, {0.005, 0.005}}}}},
     {"counterdrilled",
-     [] { return makeCounterdrilledPlate(kPlate, 0.004, 0.007, 0.006, 118); },
+     [] { return makeCounterdrilledPlate(kChainPlate, 0.004, 0.007, 0.006, 118); },
      {{{3, {0.007, 0.004, 0.004}}}}},
     // Open at the start, closed at the apex.
     {"drill point",
-     [] { return makeDrilledHolePlate(kPlate, 0.005, 0.015, 118); },
+     [] { return makeDrilledHolePlate(kChainPlate, 0.005, 0.015, 118); },
      {{{1, {0.005, 0.0}}}}},
     {"filleted rim",
-     [] { return makeFilletedHolePlate(kPlate, 0.005, 0.001); },
+     [] { return makeFilletedHolePlate(kChainPlate, 0.005, 0.001); },
      {{{3, {0.006, 0.005}}}}},
     {"several layers",
      [] { return makeBracketThroughHoles(Bracket(), 0.005); },
      {{{3, {0.005}}}, {{3, {0.005}}}}},
     {"opposite sides",
-     [] { return makeOppositeHolesPlate(kPlate, 0.005, 0.006, 0.004, 0.008); },
+     [] { return makeOppositeHolesPlate(kChainPlate, 0.005, 0.006, 0.004, 0.008); },
      {{{1, {0.005}}}, {{1, {0.004}}}}},
     // The side hole opens into the through hole's wall: one layer, the side hole first.
     {"cross hole",
-     [] { return makeCrossHolePlate(kPlate, 0.005, 0.002, 0.01); },
+     [] { return makeCrossHolePlate(kChainPlate, 0.005, 0.002, 0.01); },
      {{{3, {0.002}}, {3, {0.005}}}}},
     // The narrow part 0.0003 off the wide part's axis still chains; 0.0008 off does not, as
     // the tolerances are capped at a quarter of the smaller radius, 0.0005.
     {"offset 0.0003",
-     [] { return makeSteppedHolePlate(kPlate, 0.003, 0.008, 0.002, 0.0003); },
+     [] { return makeSteppedHolePlate(kChainPlate, 0.003, 0.008, 0.002, 0.0003); },
      {{{3, {0.003, 0.002}}}}},
     // Not chained, the narrow part ends on the wide part's floor and comes first.
     {"offset 0.0008",
-     [] { return makeSteppedHolePlate(kPlate, 0.003, 0.008, 0.002, 0.0008); },
+     [] { return makeSteppedHolePlate(kChainPlate, 0.003, 0.008, 0.002, 0.0008); },
      {{{3, {0.002}}, {1, {0.003}}}}},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
-class Chains : public HoleTest, public testing::WithParamInterface<Case> {};
+class Chains : public HoleTest, public testing::WithParamInterface<ChainCase> {};
 
 TEST_P(Chains, LayersChainsAndOrder) {
-  const Case& c = GetParam();
+  const ChainCase& c = GetParam();
   const MOD_BODY body(c.make());
   ASSERT_FALSE(body.isNULL());
   Results r;
@@ -149,25 +149,25 @@ TEST_P(Chains, LayersChainsAndOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(HoleParts, Chains, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
+INSTANTIATE_TEST_SUITE_P(HoleParts, Chains, testing::ValuesIn(kChainCases),
+                         [](const testing::TestParamInfo<ChainCase>& info) {
                            return CaseName(info.param.name);
                          });
 
 class ChainDetails : public HoleTest {};
 
 TEST_F(ChainDetails, ABlindChainStartsAtItsOpening) {
-  const MOD_BODY body(makeDrilledHolePlate(kPlate, 0.005, 0.015, 118));
+  const MOD_BODY body(makeDrilledHolePlate(kChainPlate, 0.005, 0.015, 118));
   Results r;
   Layers(body, r);
   const FRHoleChain* chain = r.layers[0]->GetChains()[0];
-  EXPECT_NEAR(chain->GetChainLowerMaxExtent().z(), kPlate.dz, 1e-9);
+  EXPECT_NEAR(chain->GetChainLowerMaxExtent().z(), kChainPlate.dz, 1e-9);
   EXPECT_NEAR(chain->GetChainUpperMaxExtent().z(), 0.005 - 0.005 / std::tan(59 * M_PI / 180), 1e-7);
   EXPECT_TRUE(chain->GetChainAxis() == FRVector(0, 0, -1));
 }
 
 TEST_F(ChainDetails, RelationsOfACrossHole) {
-  const MOD_BODY body(makeCrossHolePlate(kPlate, 0.005, 0.002, 0.01));
+  const MOD_BODY body(makeCrossHolePlate(kChainPlate, 0.005, 0.002, 0.01));
   Results r;
   Layers(body, r);
   const AFRList<FRHoleChain*>& chains = r.layers[0]->GetChains();
@@ -181,7 +181,7 @@ TEST_F(ChainDetails, RelationsOfACrossHole) {
 }
 
 TEST_F(ChainDetails, SetupDirectionCutsWhatAToolCannotReach) {
-  const MOD_BODY body(makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006));
+  const MOD_BODY body(makeCounterboredPlate(kChainPlate, 0.005, 0.009, 0.006));
   struct SetupCase {
     FRVector direction;
     int mode;
@@ -224,7 +224,7 @@ TEST_F(ChainDetails, SetupDirectionCutsWhatAToolCannotReach) {
 
 TEST_F(ChainDetails, PartialChainsNeedTheirWrapAngle) {
   // The wall-cut hole wraps 2 pi - 2 acos(0.6), about 254 degrees.
-  const MOD_BODY body(makeWallCutHolePlate(kPlate, 0.005, 0.003));
+  const MOD_BODY body(makeWallCutHolePlate(kChainPlate, 0.005, 0.003));
   struct PartialCase {
     int partialHoles;
     double minWrapDegrees;
@@ -247,7 +247,7 @@ TEST_F(ChainDetails, PartialChainsNeedTheirWrapAngle) {
 }
 
 TEST_F(ChainDetails, MixedChainsJoinAHoleAndTheBossInIt) {
-  const MOD_BODY body(makePinInHolePlate(kPlate, 0.009, 0.01, 0.004, 0.005));
+  const MOD_BODY body(makePinInHolePlate(kChainPlate, 0.009, 0.01, 0.004, 0.005));
   FRHoleRecogControls recog;
   recog.SetBossFlag(1);
   recog.SetHolesWithProtrusionsFlag(1);
@@ -269,7 +269,7 @@ TEST_F(ChainDetails, MixedChainsJoinAHoleAndTheBossInIt) {
   EXPECT_EQ(chain->GetHoleFeatures()[0]->GetVolumeType(), 1);
   EXPECT_EQ(chain->GetHoleFeatures()[1]->GetVolumeType(), 2);
   // A lone boss with the boss flag off forms no chain.
-  const MOD_BODY pin(makePinPlate(kPlate, 0.005, 0.01));
+  const MOD_BODY pin(makePinPlate(kChainPlate, 0.005, 0.01));
   mixed.SetBossFlag(0);
   Results lone;
   Layers(pin, lone, &recog, &mixed);

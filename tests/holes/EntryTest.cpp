@@ -19,7 +19,7 @@ namespace {
 using namespace fr::fixtures;
 using namespace FRHoleCallBackRows;
 
-const HolePlate kPlate;
+const HolePlate kEntryPlate;
 
 int Termination() { return FRHoleError.MessageCode(FRHoleErrorRows::FRHOLE_ERROR_termination); }
 int Exception() { return FRHoleError.MessageCode(FRHoleErrorRows::FRHOLE_ERROR_exception); }
@@ -27,7 +27,7 @@ int Exception() { return FRHoleError.MessageCode(FRHoleErrorRows::FRHOLE_ERROR_e
 class Entries : public HoleTest {};
 
 TEST_F(Entries, StopBeforeTheWorkTouchesNothing) {
-  const MOD_BODY body(makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006));
+  const MOD_BODY body(makeCounterboredPlate(kEntryPlate, 0.005, 0.009, 0.006));
   Results r;
   auto* earlier = new FRHoleFeature();
   r.features.push(earlier);
@@ -44,7 +44,7 @@ TEST_F(Entries, StopBeforeTheWorkTouchesNothing) {
 }
 
 TEST_F(Entries, ProgressOfTheFaceLoop) {
-  const MOD_BODY body(makeThroughHolePlate(kPlate, 0.005));
+  const MOD_BODY body(makeThroughHolePlate(kEntryPlate, 0.005));
   RecordingHost host;
   Results r;
   ASSERT_TRUE(FRHoleRecognizeHoles(body.data(), r.features, nullptr).ok());
@@ -66,7 +66,7 @@ TEST_F(Entries, ProgressOfTheFaceLoop) {
 }
 
 TEST_F(Entries, AStopDuringTheWorkIsNoSuccess) {
-  const MOD_BODY body(makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006));
+  const MOD_BODY body(makeCounterboredPlate(kEntryPlate, 0.005, 0.009, 0.006));
   struct Stop {
     int row;
     int nth;
@@ -111,7 +111,7 @@ TEST_F(Entries, AStopDuringTheWorkIsNoSuccess) {
 }
 
 TEST_F(Entries, AnExceptionIsReportedAndTheSwitchesRestored) {
-  const MOD_BODY body(makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006));
+  const MOD_BODY body(makeCounterboredPlate(kEntryPlate, 0.005, 0.009, 0.006));
   FRHoleRecogControls controls;
   controls.SetBodySenseValue(0);
   RecordingHost host;
@@ -138,7 +138,7 @@ TEST_F(Entries, AnExceptionIsReportedAndTheSwitchesRestored) {
 }
 
 TEST_F(Entries, SeedFaceDecidesWhetherToRecognise) {
-  const MOD_BODY body(makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006));
+  const MOD_BODY body(makeCounterboredPlate(kEntryPlate, 0.005, 0.009, 0.006));
   const int bodyTag = body.data();
   const int plane = FacesWhere(body, Planar())[0];
   const int wall = FacesWhere(body, Cylindrical(0.005))[0];
@@ -153,7 +153,7 @@ TEST_F(Entries, SeedFaceDecidesWhetherToRecognise) {
 }
 
 TEST_F(Entries, DeletesFreeEachKindOnce) {
-  const MOD_BODY body(makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006));
+  const MOD_BODY body(makeCounterboredPlate(kEntryPlate, 0.005, 0.009, 0.006));
   Results r;
   ASSERT_TRUE(FRHoleRecognizeHoles(body.data(), r.features, nullptr).ok());
   ASSERT_TRUE(FRHoleCreateChainsAndLayers(r.features, r.layers, nullptr).ok());

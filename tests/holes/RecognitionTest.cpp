@@ -5,6 +5,7 @@
 #include "HoleTestSupport.h"
 #include "features/FRHoleParam.h"
 #include "fixtures/HoleFixtures.h"
+#include "fixtures/Numbers.h"
 #include "geomutil/FRBoundary.h"
 #include "holes/FRHoleAttributes.h"
 #include "holes/FRHoleLibrary.h"
@@ -25,7 +26,7 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 constexpr double kTol = 1e-7;
 const HolePlate kPlate;  // 0.1 x 0.1 x 0.02, hole axis at (0.05, 0.05) along z
 const double kTop = kPlate.dz;

@@ -5,6 +5,7 @@
 #include "base/messages/FRBaseMessages.h"
 #include "features/FRHoleParam.h"
 #include "fixtures/HoleFixtures.h"
+#include "fixtures/Numbers.h"
 #include "holes/FRHoleCoaxialBuilder.h"
 #include "holes/FRHoleLayerSuppressor.h"
 #include "holes/FRHoleLibrary.h"
@@ -21,11 +22,12 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kPi = 3.14159265358979323846;
-const HolePlate kPlate;
-const double kPlateVolume = kPlate.dx * kPlate.dy * kPlate.dz;
+using fr::fixtures::kPi;
+const HolePlate kSuppressionPlate;
+const double kPlateVolume = kSuppressionPlate.dx * kSuppressionPlate.dy * kSuppressionPlate.dz;
 
-void Layers(const MOD_BODY& body, Results& r, const FRHoleRecogControls* recog = nullptr) {
+void SuppressionLayers(const MOD_BODY& body, Results& r,
+                       const FRHoleRecogControls* recog = nullptr) {
   ASSERT_TRUE(FRHoleRecognizeHoles(body.data(), r.features, recog).ok());
   ASSERT_TRUE(FRHoleCreateChainsAndLayers(r.features, r.layers, nullptr).ok());
 }
@@ -44,16 +46,16 @@ TEST_F(Suppression, LayersGiveTheBlankBack) {
     PK_BODY_t body;
   };
   const Part kParts[] = {
-      {"counterbored", makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006)},
-      {"countersunk", makeCountersunkPlate(kPlate, 0.005, 0.010, 90)},
-      {"drill point", makeDrilledHolePlate(kPlate, 0.005, 0.015, 118)},
-      {"cross hole", makeCrossHolePlate(kPlate, 0.005, 0.002, 0.01)},
-      {"filleted rim", makeFilletedHolePlate(kPlate, 0.005, 0.001)},
+      {"counterbored", makeCounterboredPlate(kSuppressionPlate, 0.005, 0.009, 0.006)},
+      {"countersunk", makeCountersunkPlate(kSuppressionPlate, 0.005, 0.010, 90)},
+      {"drill point", makeDrilledHolePlate(kSuppressionPlate, 0.005, 0.015, 118)},
+      {"cross hole", makeCrossHolePlate(kSuppressionPlate, 0.005, 0.002, 0.01)},
+      {"filleted rim", makeFilletedHolePlate(kSuppressionPlate, 0.005, 0.001)},
   };
   for (const Part& part : kParts) {
     const MOD_BODY body(part.body);
     Results r;
-    Layers(body, r);
+    SuppressionLayers(body, r);
     const AFRList<FRHoleChain*> chains = AllChains(r);
     ASSERT_TRUE(FRHoleSuppressLayers(body.data(), r.layers, nullptr).ok()) << part.name;
     EXPECT_EQ(NumFaces(body), 6) << part.name;
@@ -69,9 +71,9 @@ TEST_F(Suppression, LayersGiveTheBlankBack) {
 }
 
 TEST_F(Suppression, ChainsInAnyOrderEndOnTheirOwnPass) {
-  const MOD_BODY body(makeCrossHolePlate(kPlate, 0.005, 0.002, 0.01));
+  const MOD_BODY body(makeCrossHolePlate(kSuppressionPlate, 0.005, 0.002, 0.01));
   Results r;
-  Layers(body, r);
+  SuppressionLayers(body, r);
   AFRList<FRHoleChain*> chains = AllChains(r);
   ASSERT_EQ(chains.num_entry(), 2);
   // The through hole first: it waits for the side hole that ends on it.
@@ -92,13 +94,13 @@ TEST_F(Suppression, ChainsInAnyOrderEndOnTheirOwnPass) {
 }
 
 TEST_F(Suppression, BossLayersStayUnlessAsked) {
-  const MOD_BODY body(makePinPlate(kPlate, 0.005, 0.01));
+  const MOD_BODY body(makePinPlate(kSuppressionPlate, 0.005, 0.01));
   FRHoleRecogControls recog;
   recog.SetBossFlag(1);
   const double pinned = Volume(body);
   {
     Results r;
-    Layers(body, r, &recog);
+    SuppressionLayers(body, r, &recog);
     ASSERT_EQ(r.layers.num_entry(), 1);
     AFRList<FRHoleLayer*> given = r.layers;
     ASSERT_TRUE(FRHoleSuppressLayers(body.data(), given, nullptr).ok());
@@ -106,7 +108,7 @@ TEST_F(Suppression, BossLayersStayUnlessAsked) {
     EXPECT_NEAR(Volume(body), pinned, 1e-12);
   }
   Results r;
-  Layers(body, r, &recog);
+  SuppressionLayers(body, r, &recog);
   FRHoleLayerControls controls;
   controls.SetSuppressBossesFlag(1);
   ASSERT_TRUE(FRHoleSuppressLayers(body.data(), r.layers, &controls).ok());
@@ -137,7 +139,7 @@ TEST_F(Suppression, SlimOrCrowdedSegmentsAreKept) {
 }
 
 TEST_F(Suppression, RefusedDeletionKeepsTheBody) {
-  const MOD_BODY body(makeThroughHolePlate(kPlate, 0.005));
+  const MOD_BODY body(makeThroughHolePlate(kSuppressionPlate, 0.005));
   FRHoleLayerSuppressor suppressor(body.data(), FRHoleLayerControls());
   EXPECT_EQ(suppressor.DeleteHoleFaces(AFRList<int>()), 0);
   // Faces of no body: nothing left to do.
@@ -170,17 +172,17 @@ TEST_F(ToolBodies, TheSolidAChainOccupies) {
   };
   const double cone = kPi * 0.005 * 0.005 * (0.005 / std::tan(59 * kPi / 180)) / 3;
   const Part kParts[] = {
-      {"through", makeThroughHolePlate(kPlate, 0.005), kPi * 0.005 * 0.005 * 0.02},
-      {"counterbored", makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006),
+      {"through", makeThroughHolePlate(kSuppressionPlate, 0.005), kPi * 0.005 * 0.005 * 0.02},
+      {"counterbored", makeCounterboredPlate(kSuppressionPlate, 0.005, 0.009, 0.006),
        kPi * (0.009 * 0.009 * 0.006 + 0.005 * 0.005 * 0.014)},
-      {"drill point", makeDrilledHolePlate(kPlate, 0.005, 0.015, 118),
+      {"drill point", makeDrilledHolePlate(kSuppressionPlate, 0.005, 0.015, 118),
        kPi * 0.005 * 0.005 * 0.015 + cone},
   };
   for (const Part& part : kParts) {
     const MOD_BODY body(part.body);
     const double before = Volume(body);
     Results r;
-    Layers(body, r);
+    SuppressionLayers(body, r);
     const AFRList<FRHoleChain*> chains = AllChains(r);
     ASSERT_EQ(chains.num_entry(), 1) << part.name;
     const int parts = SessionParts();
@@ -211,7 +213,7 @@ class CoaxialChains : public HoleTest {};
 TEST_F(CoaxialChains, AcrossLayersOrNot) {
   const MOD_BODY body(makeBracketThroughHoles(Bracket(), 0.005));
   Results r;
-  Layers(body, r);
+  SuppressionLayers(body, r);
   ASSERT_EQ(r.layers.num_entry(), 2);
   FRHoleCoaxialControls controls;
   Results separate;
@@ -245,7 +247,7 @@ TEST_F(CoaxialChains, ABlockedEndRetypesTheChainAndExtendsTheTool) {
   const MOD_BODY body(makeBracketTopHole(b, 0.005));
   for (const int samples : {20, 1}) {
     Results r;
-    Layers(body, r);
+    SuppressionLayers(body, r);
     ASSERT_EQ(r.layers.num_entry(), 1);
     FRHoleCoaxialControls controls;
     controls.SetObstructionSampleCount(samples);
@@ -269,14 +271,14 @@ TEST_F(CoaxialChains, ABlockedEndRetypesTheChainAndExtendsTheTool) {
 }
 
 TEST_F(CoaxialChains, EndLoopSamples) {
-  const MOD_BODY body(makeThroughHolePlate(kPlate, 0.005));
+  const MOD_BODY body(makeThroughHolePlate(kSuppressionPlate, 0.005));
   const std::vector<int> walls = FacesWhere(body, Cylindrical(0.005));
   ASSERT_EQ(walls.size(), 1u);
   AFRList<int> rim;
   MODENT_LIST outer, inner;
   MOD_FACE(walls[0]).all_coedges(&outer, &inner);
   rim.push(outer.get(0));
-  const FRPosition centre(0.05, 0.05, kPlate.dz);
+  const FRPosition centre(0.05, 0.05, kSuppressionPlate.dz);
   EXPECT_EQ(FRHoleCoaxialBuilder::SampleEndLoop(rim, centre, FRVector(0, 0, 1), 1).size(), 1u);
   const std::vector<FRPosition> points =
       FRHoleCoaxialBuilder::SampleEndLoop(rim, centre, FRVector(0, 0, 1), 5);

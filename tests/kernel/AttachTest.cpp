@@ -13,17 +13,17 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+constexpr double kAttachDx = 0.1, kAttachDy = 0.06, kAttachDz = 0.03;
 
 class Attach : public testing::Test {
  protected:
   void SetUp() override {
     PK_SESSION_reset();
-    body_ = makeBlock(kDx, kDy, kDz);
-    top_ = faceAt(body_, kDx / 2, kDy / 2, kDz);
+    body_ = makeBlock(kAttachDx, kAttachDy, kAttachDz);
+    top_ = faceAt(body_, kAttachDx / 2, kAttachDy / 2, kAttachDz);
     // The top edge along x at y = 0, from (0, 0, dz) to (dx, 0, dz).
-    edge_ = edgeAt(body_, kDx / 2, 0, kDz);
-    corner_ = vertexAt(body_, kDx, kDy, kDz);
+    edge_ = edgeAt(body_, kAttachDx / 2, 0, kAttachDz);
+    corner_ = vertexAt(body_, kAttachDx, kAttachDy, kAttachDz);
     ASSERT_TRUE(top_ && edge_ && corner_);
   }
   PK_BODY_t body_ = 0;
@@ -48,42 +48,42 @@ TEST_F(Attach, AFaceDetachedAndGivenASurfaceAgain) {
 
   // Growing needs every face's surface.
   int n = 0;
-  const PK_FACE_t bottom = faceAt(body_, kDx / 2, kDy / 2, 0);
+  const PK_FACE_t bottom = faceAt(body_, kAttachDx / 2, kAttachDy / 2, 0);
   EXPECT_EQ(PK_FACE_delete(1, &bottom, PK_FACE_heal_grow, 0, 0, &n, nullptr, nullptr),
             PK_ERROR_no_geometry);
 
   // A plane its edges do not lie on is refused, the face left without geometry.
   const PK_LOGICAL_t sense = PK_LOGICAL_true;
-  const PK_SURF_t above = makePlane(0, 0, kDz + 1e-3, 0, 0, 1);
+  const PK_SURF_t above = makePlane(0, 0, kAttachDz + 1e-3, 0, 0, 1);
   const std::string text = brepText(body_);
   EXPECT_EQ(PK_FACE_attach_surfs(1, &top_, &above, &sense), PK_ERROR_not_on_geometry);
   EXPECT_EQ(brepText(body_), text);
   ASSERT_EQ(PK_FACE_ask_surf(top_, &surf), 0);
   EXPECT_EQ(surf, 0);
 
-  const PK_SURF_t plane = makePlane(0, 0, kDz, 0, 0, 1);
+  const PK_SURF_t plane = makePlane(0, 0, kAttachDz, 0, 0, 1);
   ASSERT_EQ(PK_FACE_attach_surfs(1, &top_, &plane, &sense), 0);
   ASSERT_EQ(PK_FACE_ask_surf(top_, &surf), 0);
   EXPECT_EQ(surf, plane);
   EXPECT_TRUE(isValid(body_));
-  EXPECT_NEAR(measuredVolume(body_), kDx * kDy * kDz, 1e-12);
+  EXPECT_NEAR(measuredVolume(body_), kAttachDx * kAttachDy * kAttachDz, 1e-12);
   // A face with a surface takes no other.
-  const PK_SURF_t another = makePlane(0, 0, kDz, 0, 0, 1);
+  const PK_SURF_t another = makePlane(0, 0, kAttachDz, 0, 0, 1);
   EXPECT_EQ(PK_FACE_attach_surfs(1, &top_, &another, &sense), PK_ERROR_geom_attached);
 }
 
 TEST(AttachShared, ACoverTakesTheSurfaceOfTheFaceRoundIt) {
   PK_SESSION_reset();
   constexpr double x = 0.05, y = 0.03, r = 0.005;
-  const PK_BODY_t body = makeBlindHoleBlock(kDx, kDy, kDz, x, y, r, 0.01);
-  const PK_FACE_t top = faceAt(body, 0.01, 0.01, kDz);
-  const std::vector<PK_FACE_t> hole = {faceAt(body, x + r, y, kDz - 0.005),
-                                       faceAt(body, x, y, kDz - 0.01)};
+  const PK_BODY_t body = makeBlindHoleBlock(kAttachDx, kAttachDy, kAttachDz, x, y, r, 0.01);
+  const PK_FACE_t top = faceAt(body, 0.01, 0.01, kAttachDz);
+  const std::vector<PK_FACE_t> hole = {faceAt(body, x + r, y, kAttachDz - 0.005),
+                                       faceAt(body, x, y, kAttachDz - 0.01)};
   int n = 0;
   ASSERT_EQ(PK_FACE_delete(2, hole.data(), PK_FACE_heal_cover, PK_LOGICAL_true, PK_LOGICAL_false,
                            &n, nullptr, nullptr),
             0);
-  const PK_FACE_t cover = faceAt(body, x, y, kDz);
+  const PK_FACE_t cover = faceAt(body, x, y, kAttachDz);
   ASSERT_NE(cover, 0);
   ASSERT_NE(cover, top);
   PK_SURF_t surf = 0, topSurf = 0;
@@ -94,7 +94,7 @@ TEST(AttachShared, ACoverTakesTheSurfaceOfTheFaceRoundIt) {
   EXPECT_EQ(surf, topSurf);  // one surface, two faces
   EXPECT_EQ(PK_ENTITY_delete(1, &topSurf), PK_ERROR_geom_attached);
   EXPECT_TRUE(isValid(body));
-  EXPECT_NEAR(measuredVolume(body), kDx * kDy * kDz, 1e-12);
+  EXPECT_NEAR(measuredVolume(body), kAttachDx * kAttachDy * kAttachDz, 1e-12);
 }
 
 TEST_F(Attach, AnEdgeDetachedAndGivenACurveEitherWay) {
@@ -116,7 +116,7 @@ TEST_F(Attach, AnEdgeDetachedAndGivenACurveEitherWay) {
     PK_INTERVAL_t interval;
     EXPECT_EQ(PK_EDGE_find_interval(edge_, &interval), PK_ERROR_no_geometry);
 
-    const PK_CURVE_t line = makeLine(0, 0, kDz, c.dx, 0, 0);
+    const PK_CURVE_t line = makeLine(0, 0, kAttachDz, c.dx, 0, 0);
     ASSERT_EQ(PK_EDGE_attach_curves(1, &edge_, &line), 0);
     ASSERT_EQ(PK_EDGE_ask_curve(edge_, &curve), 0);
     EXPECT_EQ(curve == line, c.sameTag);  // running against it, the edge takes a copy
@@ -125,7 +125,7 @@ TEST_F(Attach, AnEdgeDetachedAndGivenACurveEitherWay) {
     EXPECT_EQ(now[0], ends[0]);  // the edge keeps its direction
     EXPECT_EQ(now[1], ends[1]);
     ASSERT_EQ(PK_EDGE_find_interval(edge_, &interval), 0);
-    EXPECT_NEAR(interval.value[1] - interval.value[0], kDx, 1e-12);
+    EXPECT_NEAR(interval.value[1] - interval.value[0], kAttachDx, 1e-12);
     EXPECT_TRUE(isValid(body_));
     EXPECT_EQ(brokenInvariant(body_), "");
   }
@@ -133,12 +133,13 @@ TEST_F(Attach, AnEdgeDetachedAndGivenACurveEitherWay) {
 
   // A curve that misses a vertex with a point is refused.
   ASSERT_EQ(PK_TOPOL_detach_geom(1, &edge_), 0);
-  const PK_CURVE_t off = makeLine(0, 0.001, kDz, 1, 0, 0);
+  const PK_CURVE_t off = makeLine(0, 0.001, kAttachDz, 1, 0, 0);
   EXPECT_EQ(PK_EDGE_attach_curves(1, &edge_, &off), PK_ERROR_not_on_geometry);
   // So is one through both vertices that leaves the top face: an arc in the side's plane
   // y = 0, centred 20 mm below the edge's middle.
   const double h = 0.02;
-  const PK_CURVE_t arc = makeCircle(kDx / 2, 0, kDz - h, 0, 1, 0, std::hypot(kDx / 2, h));
+  const PK_CURVE_t arc =
+      makeCircle(kAttachDx / 2, 0, kAttachDz - h, 0, 1, 0, std::hypot(kAttachDx / 2, h));
   const std::string text = brepText(body_);
   EXPECT_EQ(PK_EDGE_attach_curves(1, &edge_, &arc), PK_ERROR_not_on_geometry);
   EXPECT_EQ(brepText(body_), text);
@@ -158,7 +159,7 @@ TEST_F(Attach, AnEdgeGivenACurveTheWayTheModelerDoesIt) {
   // A curve running against the edge, given "not the same sense": the caller reverses it,
   // puts the vertices on it, detaches the edge and its fins, sets the precision, attaches and
   // repairs.
-  const PK_CURVE_t given = makeLine(kDx, 0, kDz, -1, 0, 0);
+  const PK_CURVE_t given = makeLine(kAttachDx, 0, kAttachDz, -1, 0, 0);
   PK_CURVE_t curve = 0;
   ASSERT_EQ(PK_CURVE_make_curve_reversed(given, &curve), 0);
   ASSERT_EQ(PK_ENTITY_delete(1, &given), 0);
@@ -183,7 +184,7 @@ TEST_F(Attach, AnEdgeGivenACurveTheWayTheModelerDoesIt) {
   ASSERT_EQ(PK_EDGE_ask_curve(edge_, &now), 0);
   EXPECT_EQ(now, curve);
   EXPECT_TRUE(isValid(body_));
-  EXPECT_NEAR(measuredVolume(body_), kDx * kDy * kDz, 1e-12);
+  EXPECT_NEAR(measuredVolume(body_), kAttachDx * kAttachDy * kAttachDz, 1e-12);
   EXPECT_EQ(brokenInvariant(body_), "");
   PK_VERTEX_t after[2] = {};
   ASSERT_EQ(PK_EDGE_ask_vertices(edge_, after), 0);
@@ -213,11 +214,11 @@ TEST_F(Attach, AnEdgeWithoutGeometryFollowsItsVertices) {
   ASSERT_EQ(PK_EDGE_ask_vertices(edge_, ends), 0);
   const PK_TOPOL_t both[] = {edge_, ends[1]};
   ASSERT_EQ(PK_TOPOL_detach_geom(2, both), 0);
-  const PK_POINT_t p = makePoint(kDx, 0, kDz);
+  const PK_POINT_t p = makePoint(kAttachDx, 0, kAttachDz);
   int ifail = -1;
   ATTGEO(ends[1], p, 0, &ifail);
   EXPECT_EQ(ifail, 0);
-  const PK_CURVE_t line = makeLine(0, 0, kDz, 1, 0, 0);
+  const PK_CURVE_t line = makeLine(0, 0, kAttachDz, 1, 0, 0);
   ATTGEO(edge_, line, 0, &ifail);
   EXPECT_EQ(ifail, 0);
   EXPECT_TRUE(isValid(body_));

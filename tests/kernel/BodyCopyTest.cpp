@@ -22,7 +22,7 @@ using namespace fr::fixtures;
 
 using S = SamplePart;
 
-PK_BODY_t copyOf(PK_BODY_t body) {
+PK_BODY_t bodyCopyCopyOf(PK_BODY_t body) {
   PK_ENTITY_t copy = 0;
   EXPECT_EQ(PK_ENTITY_copy(body, &copy), PK_ERROR_no_errors);
   return copy;
@@ -80,7 +80,7 @@ TEST(BodyCopy, EachOfACopyAndItsOriginalStaysAsItWasWhenTheOtherChanges) {
       const PK_BODY_t original = makeSamplePart();
       ASSERT_NE(original, 0);
       const double volume = volumeOf(original);
-      const PK_BODY_t copy = copyOf(original);
+      const PK_BODY_t copy = bodyCopyCopyOf(original);
       ASSERT_NE(copy, 0);
       ASSERT_TRUE(countsOf(copy) == countsOf(original));
       ASSERT_NEAR(volumeOf(copy), volume, 1e-12);
@@ -135,26 +135,27 @@ TEST(BodyCopy, ACopyIsTakenForOutwardOnlyWhenItsOriginalIs) {
     bool insideOut;
   };
   const Case kCases[] = {
-      {"the copy of an outward body", [&](PK_BODY_t b) { return (cutFar(b), copyOf(b)); }, false},
+      {"the copy of an outward body", [&](PK_BODY_t b) { return (cutFar(b), bodyCopyCopyOf(b)); },
+       false},
       {"the copy of an inside-out body",
-       [&](PK_BODY_t b) { return (cutFar(b), reverse(b), copyOf(b)); }, true},
+       [&](PK_BODY_t b) { return (cutFar(b), reverse(b), bodyCopyCopyOf(b)); }, true},
       {"the copy turned inside out",
        [&](PK_BODY_t b) {
          cutFar(b);
-         const PK_BODY_t c = copyOf(b);
+         const PK_BODY_t c = bodyCopyCopyOf(b);
          reverse(c);
          return c;
        },
        true},
       {"the original turned inside out after its copy was cut",
        [&](PK_BODY_t b) {
-         cutFar(copyOf(b));
+         cutFar(bodyCopyCopyOf(b));
          reverse(b);
          return b;
        },
        true},
       {"the original after its copy was cut",
-       [&](PK_BODY_t b) { return (cutFar(copyOf(b)), b); }, false},
+       [&](PK_BODY_t b) { return (cutFar(bodyCopyCopyOf(b)), b); }, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

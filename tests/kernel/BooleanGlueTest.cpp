@@ -6,6 +6,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/Numbers.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 using fixtures::makeBar;
 using fixtures::makeBox;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 
 using Body = BooleanOutcome;
 

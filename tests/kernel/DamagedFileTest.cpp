@@ -11,7 +11,7 @@
 namespace fr::kernel_test {
 namespace {
 
-const std::string kCorpus = FR_CORPUS_DIR;
+const std::string kDamagedFileCorpus = FR_CORPUS_DIR;
 const std::string kData = FR_TEST_DATA_DIR;
 
 class DamagedFile : public testing::Test {
@@ -25,7 +25,7 @@ struct Read {
   std::string problem;
 };
 
-Read receive(const std::string& path) {
+Read damagedFileReceive(const std::string& path) {
   Read r;
   PK_PART_t* parts = nullptr;
   r.err = PK_PART_receive(path.c_str(), nullptr, &r.bodies, &parts);
@@ -44,7 +44,7 @@ std::string replaced(const std::string& text, const std::string& from, const std
   return text.substr(0, at) + to + text.substr(at + from.size());
 }
 
-struct Case {
+struct DamagedFileCase {
   const char* name;
   const char* from;
   const char* to;
@@ -52,14 +52,14 @@ struct Case {
 };
 
 void runTable(const std::string& source, const std::string& extension, const char* format,
-              const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) {
+              const DamagedFileCase* begin, const DamagedFileCase* end) {
+  for (const DamagedFileCase* c = begin; c != end; ++c) {
     SCOPED_TRACE(c->name);
     const std::string text = replaced(source, c->from, c->to);
     ASSERT_FALSE(text.empty()) << "the fixture lacks " << c->from;
     const std::string path = tempPath(std::string("damaged") + extension);
     writeFile(path, text);
-    const Read r = receive(path);
+    const Read r = damagedFileReceive(path);
     if (!c->account) {
       EXPECT_EQ(r.err, PK_ERROR_no_errors) << r.problem;
       EXPECT_EQ(r.problem, "");
@@ -74,9 +74,9 @@ void runTable(const std::string& source, const std::string& extension, const cha
 }
 
 TEST_F(DamagedFile, StepFaultsAreRefusedByEntity) {
-  if (kCorpus.empty()) GTEST_SKIP() << "no corpus";
-  const std::string source = fileText(kCorpus + "/nist/nist_ftc_11_asme1_rb.stp");
-  const Case cases[] = {
+  if (kDamagedFileCorpus.empty()) GTEST_SKIP() << "no corpus";
+  const std::string source = fileText(kDamagedFileCorpus + "/nist/nist_ftc_11_asme1_rb.stp");
+  const DamagedFileCase cases[] = {
       // Values no part has: the translator overflows or divides by zero on them.
       {"huge coordinate", "#141=CARTESIAN_POINT('',(-28.561467761918419,",
        "#141=CARTESIAN_POINT('',(1.E20,", "entity #141 (CARTESIAN_POINT): coordinate out of range"},
@@ -121,7 +121,7 @@ TEST_F(DamagedFile, BrepFaultsAreRefusedByLine) {
   std::remove(written.c_str());
   ASSERT_NE(source.find("\nCurves "), std::string::npos);
   const std::string lastLine = source.substr(source.rfind("\n+") + 1);
-  const Case cases[] = {
+  const DamagedFileCase cases[] = {
       {"a count past the end", "\nCurves ", "\nCurves 9999999", "a curve count out of range"},
       {"an unknown curve", "\nCurves ", "\nCurves 1\n8 0 1\n99 0 0 0\nCurves ",
        "unknown curve type 99"},
@@ -150,7 +150,7 @@ TEST_F(DamagedFile, BrepFaultsAreRefusedByLine) {
 TEST_F(DamagedFile, EveryRecordOfAValidBrepFileReads) {
   for (const char* version : {"formats_v1.brep", "formats_v2.brep", "formats_v3.brep"}) {
     SCOPED_TRACE(version);
-    const Read r = receive(kData + "/brep/" + version);
+    const Read r = damagedFileReceive(kData + "/brep/" + version);
     EXPECT_EQ(r.err, PK_ERROR_no_errors) << r.problem;
     EXPECT_EQ(r.bodies, 3);  // the solids: the box, the cylinder and the loft
   }

@@ -22,8 +22,10 @@ namespace {
 using namespace fr::fixtures;
 
 // The drilled plate of 3 x 3 holes (its fixture's sizes).
-constexpr double kW = 0.056, kD = 0.048, kH = 0.020, kR = 0.003, kDepth = 0.010;
-const double kPlate = kW * kD * kH - 9 * M_PI * kR * kR * kDepth;
+constexpr double kW = 0.056, kD = 0.048, kDirectGeometryEditH = 0.020, kDirectGeometryEditR = 0.003,
+                 kDepth = 0.010;
+const double kPlate = kW * kD * kDirectGeometryEditH -
+                      9 * M_PI * kDirectGeometryEditR * kDirectGeometryEditR * kDepth;
 
 struct Moved {
   double x = 0, y = 0, z = 0;  // where the part sits
@@ -49,7 +51,7 @@ struct Split {
 Split splitFront(const Moved& at) {
   Split s;
   s.body = plateAt(at);
-  const PK_EDGE_t front = edgeAt(s.body, at.x + kW / 2, at.y, at.z + kH);
+  const PK_EDGE_t front = edgeAt(s.body, at.x + kW / 2, at.y, at.z + kDirectGeometryEditH);
   EXPECT_NE(front, 0);
   EXPECT_EQ(PK_EDGE_euler_split(front, PK_LOGICAL_false, &s.middle, &s.piece), 0);
   return s;
@@ -62,7 +64,7 @@ void movePoint(PK_VERTEX_t vertex, double x, double y, double z) {
 
 // The body's shape text and every entity with its tags and geometry tags, counted from base;
 // then whether it passes the check and its volume.
-std::string described(PK_BODY_t body, int base) {
+std::string directGeometryEditDescribed(PK_BODY_t body, int base) {
   auto rel = [base](int tag) { return tag > 0 ? tag - base : tag; };
   std::ostringstream out;
   out << brepText(body);
@@ -105,7 +107,7 @@ std::string edited(bool direct, const std::function<PK_BODY_t()>& edit) {
   EXPECT_EQ(brokenInvariant(body), "");
   EXPECT_TRUE(isValid(body));
   EXPECT_NEAR(measuredVolume(body), kPlate, 1e-9 * kPlate);
-  return described(body, base);
+  return directGeometryEditDescribed(body, base);
 }
 
 TEST(DirectGeometryEdit, GivesTheShapesTheModifierGives) {
@@ -114,19 +116,22 @@ TEST(DirectGeometryEdit, GivesTheShapesTheModifierGives) {
     Moved at;
     std::function<PK_BODY_t(const Moved&)> edit;
   } cases[] = {
-      {"a split edge's middle moved along it, beside a face with nine holes", {},
+      {"a split edge's middle moved along it, beside a face with nine holes",
+       {},
        [](const Moved& at) {
          const Split s = splitFront(at);
-         movePoint(s.middle, at.x + 0.02, at.y, at.z + kH);
+         movePoint(s.middle, at.x + 0.02, at.y, at.z + kDirectGeometryEditH);
          return s.body;
        }},
-      {"the same far from the origin", {2.5, -1.5, 3.25},
+      {"the same far from the origin",
+       {2.5, -1.5, 3.25},
        [](const Moved& at) {
          const Split s = splitFront(at);
-         movePoint(s.middle, at.x + 0.02, at.y, at.z + kH);
+         movePoint(s.middle, at.x + 0.02, at.y, at.z + kDirectGeometryEditH);
          return s.body;
        }},
-      {"a piece given its line again, both ends moved along it", {},
+      {"a piece given its line again, both ends moved along it",
+       {},
        [](const Moved& at) {
          const Split s = splitFront(at);
          PK_VERTEX_t ends[2] = {0, 0};
@@ -134,25 +139,28 @@ TEST(DirectGeometryEdit, GivesTheShapesTheModifierGives) {
          PK_POINT_t points[2];
          for (int j = 0; j < 2; ++j) {
            const double x = ends[j] == s.middle ? at.x + 0.035 : at.x + kW;
-           points[j] = makePoint(x, at.y, at.z + kH);
+           points[j] = makePoint(x, at.y, at.z + kDirectGeometryEditH);
          }
-         const PK_CURVE_t line = makeLine(at.x, at.y, at.z + kH, 1, 0, 0);
+         const PK_CURVE_t line = makeLine(at.x, at.y, at.z + kDirectGeometryEditH, 1, 0, 0);
          EXPECT_EQ(FR_KERNEL_EDGE_replace_curve(s.piece, line, points), 0);
          return s.body;
        }},
-      {"a piece merged back into the middle, the survivor at the far end", {},
+      {"a piece merged back into the middle, the survivor at the far end",
+       {},
        [](const Moved& at) {
          const Split s = splitFront(at);
-         EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(s.piece, s.middle,
-                                                    PK_VECTOR_t{{at.x + kW, at.y, at.z + kH}},
-                                                    nullptr),
+         EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(
+                       s.piece, s.middle,
+                       PK_VECTOR_t{{at.x + kW, at.y, at.z + kDirectGeometryEditH}}, nullptr),
                    0);
          return s.body;
        }},
-      {"a hole's rim split twice and merged back next to the wall's seam", {},
+      {"a hole's rim split twice and merged back next to the wall's seam",
+       {},
        [](const Moved& at) {
          const PK_BODY_t body = plateAt(at);
-         const PK_EDGE_t rim = edgeAt(body, at.x + 0.014 + kR, at.y + 0.012, at.z + kH);
+         const PK_EDGE_t rim = edgeAt(body, at.x + 0.014 + kDirectGeometryEditR, at.y + 0.012,
+                                      at.z + kDirectGeometryEditH);
          EXPECT_NE(rim, 0);
          PK_VERTEX_t first = 0, middle = 0;
          PK_EDGE_t none = 0, piece = 0;

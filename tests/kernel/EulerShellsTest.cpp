@@ -20,20 +20,20 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kHalf = 0.05;   // the block is [-a, a]^3
-constexpr double kRadius = 0.02;  // the cavity's
+constexpr double kHalf = 0.05;               // the block is [-a, a]^3
+constexpr double kEulerShellsRadius = 0.02;  // the cavity's
 
 double expectedVolume() {
-  return std::pow(2 * kHalf, 3) - 4.0 / 3.0 * M_PI * std::pow(kRadius, 3);
+  return std::pow(2 * kHalf, 3) - 4.0 / 3.0 * M_PI * std::pow(kEulerShellsRadius, 3);
 }
 
 class EulerShells : public testing::Test {
  protected:
   void SetUp() override {
     PK_SESSION_reset();
-    body_ = makeBlockWithSphericalCavity(kHalf, kRadius);
+    body_ = makeBlockWithSphericalCavity(kHalf, kEulerShellsRadius);
     ASSERT_NE(body_, 0);
-    cavity_ = faceAt(body_, kRadius, 0, 0);
+    cavity_ = faceAt(body_, kEulerShellsRadius, 0, 0);
     ASSERT_NE(cavity_, 0);
     before_ = countsOf(body_);
     ASSERT_EQ(before_.faces, 7);
@@ -43,8 +43,8 @@ class EulerShells : public testing::Test {
     EXPECT_EQ(brokenInvariant(body_), "");
     EXPECT_NEAR(measuredVolume(body_), expectedVolume(), 1e-9);
     // The cavity keeps its face, its tag and its place.
-    EXPECT_EQ(faceAt(body_, kRadius, 0, 0), cavity_);
-    EXPECT_EQ(faceAt(body_, -kRadius, 0, 0), cavity_);
+    EXPECT_EQ(faceAt(body_, kEulerShellsRadius, 0, 0), cavity_);
+    EXPECT_EQ(faceAt(body_, -kEulerShellsRadius, 0, 0), cavity_);
   }
   PK_BODY_t body_ = 0;
   PK_FACE_t cavity_ = 0;
@@ -123,8 +123,7 @@ TEST(ShellClosure, ARebuiltShellIsClosedAsAWalkOfItsFacesSays) {
 
     // At the rim: the new vertex slides along it, then merges into the corner.
     PK_VERTEX_t rim = 0;
-    ASSERT_EQ(PK_EDGE_euler_split(edgeAt(body, dx / 2, 0, dz), PK_LOGICAL_false, &rim, &piece),
-              0);
+    ASSERT_EQ(PK_EDGE_euler_split(edgeAt(body, dx / 2, 0, dz), PK_LOGICAL_false, &rim, &piece), 0);
     EXPECT_EQ(shellFlagFault(body), "");
     const PK_POINT_t slid = point(dx / 4, 0, dz);
     ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &rim, &slid), 0);
@@ -172,7 +171,8 @@ TEST(LocalReshaping, ReshapingTheFacesRoundAChangeIsReshapingTheSolid) {
        [](PK_BODY_t b) {
          return std::vector<PK_ENTITY_t>{firstCircle(b), vertexAt(b, P::dx, 0, 0)};
        }},
-      {"an edge beside a cavity", [] { return makeBlockWithSphericalCavity(kHalf, kRadius); },
+      {"an edge beside a cavity",
+       [] { return makeBlockWithSphericalCavity(kHalf, kEulerShellsRadius); },
        [](PK_BODY_t b) { return std::vector<PK_ENTITY_t>{edgeAt(b, 0, -kHalf, kHalf)}; }},
   };
   for (const Case& c : kCases) {

@@ -13,7 +13,7 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+constexpr double kEulerDx = 0.1, kEulerDy = 0.06, kEulerDz = 0.03;
 
 PK_LOOP_t loopOf(PK_FIN_t fin) {
   PK_LOOP_t loop = 0;
@@ -27,7 +27,7 @@ PK_SURF_t surfaceOf(PK_FACE_t face) {
   return surf;
 }
 
-PK_CURVE_t curveOf(PK_EDGE_t edge) {
+PK_CURVE_t eulerCurveOf(PK_EDGE_t edge) {
   PK_CURVE_t curve = -1;
   PK_EDGE_ask_curve(edge, &curve);
   return curve;
@@ -46,14 +46,14 @@ class Euler : public testing::Test {
  protected:
   void SetUp() override {
     PK_SESSION_reset();
-    body_ = makeBlock(kDx, kDy, kDz);
-    top_ = faceAt(body_, kDx / 2, kDy / 2, kDz);
+    body_ = makeBlock(kEulerDx, kEulerDy, kEulerDz);
+    top_ = faceAt(body_, kEulerDx / 2, kEulerDy / 2, kEulerDz);
     before_ = countsOf(body_);
   }
   void expectSound() {
     EXPECT_TRUE(isValid(body_));
     EXPECT_EQ(brokenInvariant(body_), "");
-    EXPECT_NEAR(measuredVolume(body_), kDx * kDy * kDz, 1e-12);
+    EXPECT_NEAR(measuredVolume(body_), kEulerDx * kEulerDy * kEulerDz, 1e-12);
   }
   PK_BODY_t body_ = 0;
   PK_FACE_t top_ = 0;
@@ -61,16 +61,17 @@ class Euler : public testing::Test {
 };
 
 TEST_F(Euler, SplittingAnEdgeAndMergingItBack) {
-  const PK_EDGE_t edge = edgeAt(body_, kDx / 2, 0, kDz);  // from (0, 0, dz) to (dx, 0, dz)
+  const PK_EDGE_t edge =
+      edgeAt(body_, kEulerDx / 2, 0, kEulerDz);  // from (0, 0, dz) to (dx, 0, dz)
   PK_VERTEX_t ends[2] = {};
   ASSERT_EQ(PK_EDGE_ask_vertices(edge, ends), 0);
-  const PK_CURVE_t curve = curveOf(edge);
+  const PK_CURVE_t curve = eulerCurveOf(edge);
   PK_VERTEX_t middle = 0;
   PK_EDGE_t piece = 0;
   ASSERT_EQ(PK_EDGE_euler_split(edge, PK_LOGICAL_true, &middle, &piece), 0);
   EXPECT_EQ(countsOf(body_), plus(before_, 0, 0, 2, 1, 1));
   const PK_VECTOR_t p = positionOf(middle);
-  EXPECT_NEAR(p.coord[0], kDx / 2, 1e-12);
+  EXPECT_NEAR(p.coord[0], kEulerDx / 2, 1e-12);
   // The new edge is the piece at the start; the edge keeps the piece at the end.
   PK_VERTEX_t pieceEnds[2] = {}, edgeEnds[2] = {};
   ASSERT_EQ(PK_EDGE_ask_vertices(piece, pieceEnds), 0);
@@ -79,7 +80,7 @@ TEST_F(Euler, SplittingAnEdgeAndMergingItBack) {
   EXPECT_EQ(pieceEnds[1], middle);
   EXPECT_EQ(edgeEnds[0], middle);
   EXPECT_EQ(edgeEnds[1], ends[1]);
-  EXPECT_EQ(curveOf(piece), curve);  // both pieces stay on the curve
+  EXPECT_EQ(eulerCurveOf(piece), curve);  // both pieces stay on the curve
   expectSound();
 
   ASSERT_EQ(PK_VERTEX_euler_merge_edges(middle, edge), 0);
@@ -91,22 +92,23 @@ TEST_F(Euler, SplittingAnEdgeAndMergingItBack) {
   EXPECT_EQ(edgeEnds[1], ends[1]);
   PK_INTERVAL_t interval;
   ASSERT_EQ(PK_EDGE_find_interval(edge, &interval), 0);
-  EXPECT_NEAR(interval.value[1] - interval.value[0], kDx, 1e-12);
+  EXPECT_NEAR(interval.value[1] - interval.value[0], kEulerDx, 1e-12);
   expectSound();
 }
 
 TEST_F(Euler, MakingAnEdgeAcrossAFaceAndDeletingItWithTheNewFace) {
-  const PK_VERTEX_t a = vertexAt(body_, 0, 0, kDz), b = vertexAt(body_, kDx, kDy, kDz);
+  const PK_VERTEX_t a = vertexAt(body_, 0, 0, kEulerDz),
+                    b = vertexAt(body_, kEulerDx, kEulerDy, kEulerDz);
   const PK_FIN_t fa = finEndingAt(top_, a), fb = finEndingAt(top_, b);
   ASSERT_TRUE(fa && fb);
   PK_FACE_t half = 0;
   PK_EDGE_t diagonal = 0;
   ASSERT_EQ(PK_LOOP_euler_make_edge_face(loopOf(fa), fa, fb, &half, &diagonal), 0);
   EXPECT_EQ(countsOf(body_), plus(before_, 1, 1, 2, 1, 0));
-  EXPECT_EQ(curveOf(diagonal), 0);              // the new edge has no geometry yet
+  EXPECT_EQ(eulerCurveOf(diagonal), 0);         // the new edge has no geometry yet
   EXPECT_EQ(surfaceOf(half), surfaceOf(top_));  // the new face lies on the same plane
-  EXPECT_NEAR(measuredArea(top_), kDx * kDy / 2, 1e-12);
-  EXPECT_NEAR(measuredArea(half), kDx * kDy / 2, 1e-12);
+  EXPECT_NEAR(measuredArea(top_), kEulerDx * kEulerDy / 2, 1e-12);
+  EXPECT_NEAR(measuredArea(half), kEulerDx * kEulerDy / 2, 1e-12);
   EXPECT_TRUE(finEndingAt(half, a) != 0 || finEndingAt(half, b) != 0);
   expectSound();
 
@@ -115,12 +117,12 @@ TEST_F(Euler, MakingAnEdgeAcrossAFaceAndDeletingItWithTheNewFace) {
   EXPECT_EQ(countsOf(body_), before_);
   EXPECT_FALSE(isLive(half));
   EXPECT_FALSE(isLive(diagonal));
-  EXPECT_NEAR(measuredArea(top_), kDx * kDy, 1e-12);
+  EXPECT_NEAR(measuredArea(top_), kEulerDx * kEulerDy, 1e-12);
   expectSound();
 }
 
 TEST_F(Euler, SlittingAnEdgeAndUnslittingIt) {
-  const PK_EDGE_t edge = edgeAt(body_, kDx / 2, 0, kDz);
+  const PK_EDGE_t edge = edgeAt(body_, kEulerDx / 2, 0, kEulerDz);
   PK_FACE_t slit = 0;
   PK_EDGE_t twin = 0;
   ASSERT_EQ(PK_EDGE_euler_slit(edge, PK_LOGICAL_true, &slit, &twin), 0);
@@ -136,7 +138,7 @@ TEST_F(Euler, SlittingAnEdgeAndUnslittingIt) {
 }
 
 TEST_F(Euler, ASpurEdgeAndDeletingItsVertex) {
-  const PK_VERTEX_t corner = vertexAt(body_, kDx, kDy, kDz);
+  const PK_VERTEX_t corner = vertexAt(body_, kEulerDx, kEulerDy, kEulerDz);
   const PK_FIN_t fin = finEndingAt(top_, corner);
   PK_VERTEX_t tip = 0;
   PK_EDGE_t spur = 0;
@@ -155,18 +157,18 @@ TEST_F(Euler, ASpurEdgeAndDeletingItsVertex) {
 }
 
 TEST_F(Euler, SplittingAVertexAndMergingItBack) {
-  const PK_VERTEX_t corner = vertexAt(body_, kDx, kDy, kDz);
-  const PK_FACE_t side = faceAt(body_, kDx, kDy / 2, kDz / 2);
+  const PK_VERTEX_t corner = vertexAt(body_, kEulerDx, kEulerDy, kEulerDz);
+  const PK_FACE_t side = faceAt(body_, kEulerDx, kEulerDy / 2, kEulerDz / 2);
   const PK_FIN_t f1 = finEndingAt(top_, corner), f2 = finEndingAt(side, corner);
   ASSERT_TRUE(f1 && f2);
   PK_VERTEX_t twin = 0;
   PK_EDGE_t between = 0;
   ASSERT_EQ(PK_VERTEX_euler_split(corner, f1, f2, &twin, &between), 0);
   EXPECT_EQ(countsOf(body_), plus(before_, 0, 0, 2, 1, 1));
-  EXPECT_EQ(curveOf(between), 0);
+  EXPECT_EQ(eulerCurveOf(between), 0);
   const PK_VECTOR_t p = positionOf(twin);  // at the old vertex's point
-  EXPECT_NEAR(p.coord[0], kDx, 1e-12);
-  EXPECT_NEAR(p.coord[2], kDz, 1e-12);
+  EXPECT_NEAR(p.coord[0], kEulerDx, 1e-12);
+  EXPECT_NEAR(p.coord[2], kEulerDz, 1e-12);
   EXPECT_EQ(brokenInvariant(body_), "");
 
   ASSERT_EQ(PK_EDGE_euler_merge_vertices(between, twin), 0);
@@ -177,13 +179,13 @@ TEST_F(Euler, SplittingAVertexAndMergingItBack) {
 
 TEST(EulerLoops, JoiningTwoLoopsAndSplittingThemAgain) {
   PK_SESSION_reset();
-  const PK_BODY_t body = makeBlock(kDx, kDy, kDz);
+  const PK_BODY_t body = makeBlock(kEulerDx, kEulerDy, kEulerDz);
   // A square hole through the block: the top has an outer and an inner loop with corners.
-  ASSERT_EQ(cutBox(body, 0.04, 0.02, -0.001, 0.06, 0.04, kDz + 0.001), 0);
-  const PK_FACE_t top = faceAt(body, 0.01, 0.01, kDz);
+  ASSERT_EQ(cutBox(body, 0.04, 0.02, -0.001, 0.06, 0.04, kEulerDz + 0.001), 0);
+  const PK_FACE_t top = faceAt(body, 0.01, 0.01, kEulerDz);
   const Counts before = countsOf(body);
-  const PK_FIN_t outer = finEndingAt(top, vertexAt(body, 0, 0, kDz));
-  const PK_FIN_t inner = finEndingAt(top, vertexAt(body, 0.04, 0.02, kDz));
+  const PK_FIN_t outer = finEndingAt(top, vertexAt(body, 0, 0, kEulerDz));
+  const PK_FIN_t inner = finEndingAt(top, vertexAt(body, 0.04, 0.02, kEulerDz));
   ASSERT_TRUE(outer && inner);
   ASSERT_NE(loopOf(outer), loopOf(inner));
   const PK_LOOP_t outerLoop = loopOf(outer);
@@ -207,14 +209,15 @@ TEST(EulerLoops, JoiningTwoLoopsAndSplittingThemAgain) {
 TEST(EulerRings, ACoverDiscGoesWithItsRingEdge) {
   PK_SESSION_reset();
   constexpr double x = 0.05, y = 0.03, r = 0.005;
-  const PK_BODY_t body = makeBlindHoleBlock(kDx, kDy, kDz, x, y, r, 0.01);
-  const PK_FACE_t top = faceAt(body, 0.01, 0.01, kDz);
-  const PK_FACE_t hole[] = {faceAt(body, x + r, y, kDz - 0.005), faceAt(body, x, y, kDz - 0.01)};
+  const PK_BODY_t body = makeBlindHoleBlock(kEulerDx, kEulerDy, kEulerDz, x, y, r, 0.01);
+  const PK_FACE_t top = faceAt(body, 0.01, 0.01, kEulerDz);
+  const PK_FACE_t hole[] = {faceAt(body, x + r, y, kEulerDz - 0.005),
+                            faceAt(body, x, y, kEulerDz - 0.01)};
   int n = 0;
   ASSERT_EQ(PK_FACE_delete(2, hole, PK_FACE_heal_cover, PK_LOGICAL_true, 0, &n, nullptr, nullptr),
             0);
-  const PK_FACE_t disc = faceAt(body, x, y, kDz);
-  const PK_EDGE_t rim = edgeAt(body, x + r, y, kDz);
+  const PK_FACE_t disc = faceAt(body, x, y, kEulerDz);
+  const PK_EDGE_t rim = edgeAt(body, x + r, y, kEulerDz);
   ASSERT_TRUE(disc && rim && disc != top);
   // The face to delete is the one that holds the rim's fin of the sense passed.
   PK_LOGICAL_t discPositive = 0;
@@ -244,7 +247,7 @@ TEST(EulerRings, ACoverDiscGoesWithItsRingEdge) {
   EXPECT_EQ(faces(body).size(), 6u);
   EXPECT_EQ(loopsOf(top).size(), 1u);
   EXPECT_TRUE(isValid(body));
-  EXPECT_NEAR(measuredVolume(body), kDx * kDy * kDz, 1e-12);
+  EXPECT_NEAR(measuredVolume(body), kEulerDx * kEulerDy * kEulerDz, 1e-12);
 }
 
 TEST(EulerSheet, OpeningAnEdgeFromTheSheetBoundary) {
@@ -269,12 +272,12 @@ TEST(EulerSheet, OpeningAnEdgeFromTheSheetBoundary) {
   PK_VERTEX_t ends[2] = {};
   ASSERT_EQ(PK_EDGE_ask_vertices(opened, ends), 0);
   EXPECT_TRUE(ends[0] == twin || ends[1] == twin);
-  EXPECT_EQ(curveOf(opened) != 0, true);
+  EXPECT_EQ(eulerCurveOf(opened) != 0, true);
   EXPECT_EQ(brokenInvariant(sheet), "");
 
   // A solid's edge has no free edge to open from.
-  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
-  const PK_EDGE_t edge = edgeAt(block, kDx / 2, 0, kDz);
+  const PK_BODY_t block = makeBlock(kEulerDx, kEulerDy, kEulerDz);
+  const PK_EDGE_t edge = edgeAt(block, kEulerDx / 2, 0, kEulerDz);
   const PK_FIN_t solidFin = finsOfEdge(edge)[0];
   EXPECT_EQ(PK_EDGE_euler_open_zip(edge, solidFin, &twin, &opened), PK_ERROR_bad_value);
 }
@@ -282,10 +285,10 @@ TEST(EulerSheet, OpeningAnEdgeFromTheSheetBoundary) {
 TEST_F(Euler, EntitiesThatDoNotFitChangeNothing) {
   const std::string text = brepText(body_);
   const PK_BODY_t other = makeBlock(0.01, 0.01, 0.01);
-  const PK_EDGE_t edge = edgeAt(body_, kDx / 2, 0, kDz);
-  const PK_VERTEX_t far = vertexAt(body_, kDx, kDy, 0);
-  const PK_VERTEX_t corner = vertexAt(body_, kDx, kDy, kDz);
-  const PK_FACE_t bottom = faceAt(body_, kDx / 2, kDy / 2, 0);
+  const PK_EDGE_t edge = edgeAt(body_, kEulerDx / 2, 0, kEulerDz);
+  const PK_VERTEX_t far = vertexAt(body_, kEulerDx, kEulerDy, 0);
+  const PK_VERTEX_t corner = vertexAt(body_, kEulerDx, kEulerDy, kEulerDz);
+  const PK_FACE_t bottom = faceAt(body_, kEulerDx / 2, kEulerDy / 2, 0);
   const PK_FIN_t topFin = finEndingAt(top_, corner);
   const PK_FIN_t bottomFin = finEndingAt(bottom, far);
   const PK_EDGE_t otherEdge = edges(other)[0];
@@ -322,7 +325,7 @@ TEST_F(Euler, GoingBackToAMarkUndoesAnOperator) {
   PK_PMARK_t mark = 0;
   ASSERT_EQ(PK_ENTITY_ask_partition(body_, &partition), 0);
   ASSERT_EQ(PK_PARTITION_make_pmark(partition, &mark), 0);
-  const PK_EDGE_t edge = edgeAt(body_, kDx / 2, 0, kDz);
+  const PK_EDGE_t edge = edgeAt(body_, kEulerDx / 2, 0, kEulerDz);
   PK_FACE_t slit = 0;
   PK_EDGE_t twin = 0;
   ASSERT_EQ(PK_EDGE_euler_slit(edge, PK_LOGICAL_false, &slit, &twin), 0);

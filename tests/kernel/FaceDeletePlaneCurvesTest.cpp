@@ -19,19 +19,27 @@ using namespace fr::fixtures;
 
 // The counterbored block of the face deletion tests: 100 x 60 x 30 mm, a hole of radius 5 mm
 // at (50, 30) mm counterbored to radius 9 mm, 8 mm deep.
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03, kX = 0.05, kY = 0.03;
+constexpr double kFaceDeletePlaneCurvesDx = 0.1, kFaceDeletePlaneCurvesDy = 0.06,
+                 kFaceDeletePlaneCurvesDz = 0.03, kFaceDeletePlaneCurvesX = 0.05,
+                 kFaceDeletePlaneCurvesY = 0.03;
 
 class FaceDeletePlaneCurves : public testing::Test {
  protected:
   void SetUp() override {
     PK_SESSION_reset();
-    const PK_BODY_t built = makeCounterboredBlock(kDx, kDy, kDz, kX, kY, 0.005, 0.009, 0.008);
+    const PK_BODY_t built = makeCounterboredBlock(
+        kFaceDeletePlaneCurvesDx, kFaceDeletePlaneCurvesDy, kFaceDeletePlaneCurvesDz,
+        kFaceDeletePlaneCurvesX, kFaceDeletePlaneCurvesY, 0.005, 0.009, 0.008);
     ASSERT_NE(built, 0);
     body_ = withoutPlaneCurves(built);
     ASSERT_NE(body_, 0);
     ASSERT_EQ(storedPlaneCurves(body_), 0);
-    hole_ = {faceAt(body_, kX + 0.005, kY, kDz / 2), faceAt(body_, kX + 0.009, kY, kDz - 0.004),
-             faceAt(body_, kX + 0.007, kY, kDz - 0.008)};
+    hole_ = {faceAt(body_, kFaceDeletePlaneCurvesX + 0.005, kFaceDeletePlaneCurvesY,
+                    kFaceDeletePlaneCurvesDz / 2),
+             faceAt(body_, kFaceDeletePlaneCurvesX + 0.009, kFaceDeletePlaneCurvesY,
+                    kFaceDeletePlaneCurvesDz - 0.004),
+             faceAt(body_, kFaceDeletePlaneCurvesX + 0.007, kFaceDeletePlaneCurvesY,
+                    kFaceDeletePlaneCurvesDz - 0.008)};
     for (int f : hole_) ASSERT_NE(f, 0);
   }
 
@@ -56,7 +64,9 @@ TEST_F(FaceDeletePlaneCurves, AMarkBeforeASuccessfulDeletionGivesTheBodyBackAsIt
   EXPECT_EQ(checks[0], PK_local_check_ok);
   PK_MEMORY_free(checks);
   EXPECT_EQ(faces(body_).size(), 6u);
-  EXPECT_NEAR(measuredVolume(body_), kDx * kDy * kDz, 1e-12);
+  EXPECT_NEAR(measuredVolume(body_),
+              kFaceDeletePlaneCurvesDx * kFaceDeletePlaneCurvesDy * kFaceDeletePlaneCurvesDz,
+              1e-12);
   EXPECT_TRUE(isValid(body_));
 
   ASSERT_EQ(PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
@@ -69,7 +79,8 @@ TEST_F(FaceDeletePlaneCurves, AMarkBeforeASuccessfulDeletionGivesTheBodyBackAsIt
 TEST_F(FaceDeletePlaneCurves, AFailedDeletionLeavesTheShapesAsTheyWere) {
   const std::string before = brepText(body_);
   // A side of the block and the hole wall: nothing can grow over the side.
-  const PK_FACE_t doomed[2] = {faceAt(body_, 0, kDy / 2, kDz / 2), hole_[0]};
+  const PK_FACE_t doomed[2] = {
+      faceAt(body_, 0, kFaceDeletePlaneCurvesDy / 2, kFaceDeletePlaneCurvesDz / 2), hole_[0]};
   ASSERT_NE(doomed[0], 0);
   int nBodies = 0;
   EXPECT_NE(PK_FACE_delete(2, doomed, PK_FACE_heal_grow, PK_LOGICAL_false, PK_LOGICAL_true,

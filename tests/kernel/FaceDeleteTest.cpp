@@ -15,19 +15,22 @@ using namespace fr::fixtures;
 
 // The counterbored block: 100 x 60 x 30 mm, a hole of radius 5 mm at (50, 30) mm counterbored
 // to radius 9 mm, 8 mm deep.
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03, kX = 0.05, kY = 0.03;
-constexpr double kR = 0.005, kCbR = 0.009, kCbDepth = 0.008;
-constexpr double kBlockVolume = kDx * kDy * kDz;
+constexpr double kFaceDeleteDx = 0.1, kFaceDeleteDy = 0.06, kFaceDeleteDz = 0.03,
+                 kFaceDeleteX = 0.05, kFaceDeleteY = 0.03;
+constexpr double kFaceDeleteR = 0.005, kCbR = 0.009, kCbDepth = 0.008;
+constexpr double kBlockVolume = kFaceDeleteDx * kFaceDeleteDy * kFaceDeleteDz;
 
 class FaceDelete : public testing::Test {
  protected:
   void SetUp() override {
     PK_SESSION_reset();
-    body_ = makeCounterboredBlock(kDx, kDy, kDz, kX, kY, kR, kCbR, kCbDepth);
+    body_ = makeCounterboredBlock(kFaceDeleteDx, kFaceDeleteDy, kFaceDeleteDz, kFaceDeleteX,
+                                  kFaceDeleteY, kFaceDeleteR, kCbR, kCbDepth);
     ASSERT_NE(body_, 0);
     // The hole's two walls and the counterbore's floor, found by points on them.
-    holeFaces_ = {faceAt(body_, kX + kR, kY, kDz / 2), faceAt(body_, kX + kCbR, kY, kDz - 0.004),
-                  faceAt(body_, kX + 0.007, kY, kDz - kCbDepth)};
+    holeFaces_ = {faceAt(body_, kFaceDeleteX + kFaceDeleteR, kFaceDeleteY, kFaceDeleteDz / 2),
+                  faceAt(body_, kFaceDeleteX + kCbR, kFaceDeleteY, kFaceDeleteDz - 0.004),
+                  faceAt(body_, kFaceDeleteX + 0.007, kFaceDeleteY, kFaceDeleteDz - kCbDepth)};
     for (int f : holeFaces_) ASSERT_NE(f, 0);
     for (int f : faces(body_)) {
       if (std::find(holeFaces_.begin(), holeFaces_.end(), f) == holeFaces_.end()) {
@@ -107,8 +110,8 @@ TEST_F(FaceDelete, CoveringGivesFacesWithoutGeometryOnTheOpenings) {
     }
     // The openings are the top circle of the counterbore and the bottom circle of the hole:
     // their edges stay, now between the block and the covers.
-    const PK_EDGE_t top = edgeAt(body_, kX + kCbR, kY, kDz);
-    const PK_EDGE_t bottom = edgeAt(body_, kX + kR, kY, 0);
+    const PK_EDGE_t top = edgeAt(body_, kFaceDeleteX + kCbR, kFaceDeleteY, kFaceDeleteDz);
+    const PK_EDGE_t bottom = edgeAt(body_, kFaceDeleteX + kFaceDeleteR, kFaceDeleteY, 0);
     for (PK_EDGE_t e : {top, bottom}) {
       ASSERT_NE(e, 0);
       EXPECT_NE(std::find(edgesBefore.begin(), edgesBefore.end(), e), edgesBefore.end());
@@ -138,7 +141,7 @@ TEST_F(FaceDelete, AFaceThatCannotHealLeavesTheBodyAsItWas) {
   const std::vector<int> tagsBefore = allTags(body_);
   const std::string before = brepText(body_);
   // A side of the block: nothing can grow over it.
-  const PK_FACE_t side = faceAt(body_, 0, kDy / 2, kDz / 2);
+  const PK_FACE_t side = faceAt(body_, 0, kFaceDeleteDy / 2, kFaceDeleteDz / 2);
   ASSERT_NE(side, 0);
   int nBodies = 0;
   EXPECT_EQ(PK_FACE_delete(1, &side, PK_FACE_heal_grow, PK_LOGICAL_false, PK_LOGICAL_true, &nBodies,
@@ -190,14 +193,14 @@ TEST_F(FaceDelete, BadInputChangesNothing) {
 TEST(BlendDelete, DeletingAFilletRestoresTheSharpEdge) {
   PK_SESSION_reset();
   constexpr double r = 0.008;
-  const PK_BODY_t body = makeFilletedBlock(kDx, kDy, kDz, r);
+  const PK_BODY_t body = makeFilletedBlock(kFaceDeleteDx, kFaceDeleteDy, kFaceDeleteDz, r);
   ASSERT_NE(body, 0);
   // The fillet's middle, on the arc of radius r round the axis at (dx - r, dy - r).
   const double c = r * (1 - std::sqrt(0.5));
-  const PK_FACE_t fillet = faceAt(body, kDx - c, kDy - c, kDz / 2);
+  const PK_FACE_t fillet = faceAt(body, kFaceDeleteDx - c, kFaceDeleteDy - c, kFaceDeleteDz / 2);
   ASSERT_NE(fillet, 0);
-  ASSERT_EQ(edgeAt(body, kDx, kDy, kDz / 2), 0);
-  const PK_FACE_t xSide = faceAt(body, kDx, kDy / 2, kDz / 2);
+  ASSERT_EQ(edgeAt(body, kFaceDeleteDx, kFaceDeleteDy, kFaceDeleteDz / 2), 0);
+  const PK_FACE_t xSide = faceAt(body, kFaceDeleteDx, kFaceDeleteDy / 2, kFaceDeleteDz / 2);
 
   PK_TOPOL_track_r_t tracking;
   PK_TOKEN_t result = 0;
@@ -205,15 +208,15 @@ TEST(BlendDelete, DeletingAFilletRestoresTheSharpEdge) {
   EXPECT_EQ(result, PK_local_status_ok);
   EXPECT_NEAR(measuredVolume(body), kBlockVolume, 1e-12);
   EXPECT_EQ(faces(body).size(), 6u);
-  EXPECT_EQ(faceAt(body, kDx, kDy / 2, kDz / 2), xSide);
-  const PK_EDGE_t sharp = edgeAt(body, kDx, kDy, kDz / 2);
+  EXPECT_EQ(faceAt(body, kFaceDeleteDx, kFaceDeleteDy / 2, kFaceDeleteDz / 2), xSide);
+  const PK_EDGE_t sharp = edgeAt(body, kFaceDeleteDx, kFaceDeleteDy, kFaceDeleteDz / 2);
   ASSERT_NE(sharp, 0);
   PK_VERTEX_t ends[2] = {};
   ASSERT_EQ(PK_EDGE_ask_vertices(sharp, ends), 0);
   for (PK_VERTEX_t v : ends) {
     const PK_VECTOR_t p = positionOf(v);
-    EXPECT_NEAR(p.coord[0], kDx, 1e-9);
-    EXPECT_NEAR(p.coord[1], kDy, 1e-9);
+    EXPECT_NEAR(p.coord[0], kFaceDeleteDx, 1e-9);
+    EXPECT_NEAR(p.coord[1], kFaceDeleteDy, 1e-9);
   }
   // The fillet went, the two faces it joined grew back to the corner.
   int deleted = 0, modified = 0;

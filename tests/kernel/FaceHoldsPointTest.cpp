@@ -20,7 +20,7 @@ namespace {
 using namespace fr::fixtures;
 
 constexpr double kTol = 1e-6;
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+constexpr double kFaceHoldsPointDx = 0.1, kFaceHoldsPointDy = 0.06, kFaceHoldsPointDz = 0.03;
 constexpr double kR = 0.01;
 
 PK_LOGICAL_t quick(PK_FACE_t face, double x, double y, double z) {
@@ -47,9 +47,9 @@ TEST(FaceHoldsPoint, OnlyWhereTheNearestPointIsWithinTheTolerance) {
   PK_SESSION_reset();
   // The top face of a block with a pocket 0.04..0.06 x 0.02..0.04 cut through it; the side
   // face of a cylinder of radius 0.01 standing on z = 0 up to 0.02.
-  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
-  ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kDz + 0.01), 0);
-  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
+  const PK_BODY_t block = makeBlock(kFaceHoldsPointDx, kFaceHoldsPointDy, kFaceHoldsPointDz);
+  ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kFaceHoldsPointDz + 0.01), 0);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kFaceHoldsPointDz);
   const PK_BODY_t cylinder = makeCylinder(0.01, 0.02);
   const double c = std::cos(0.7) * 0.01, s = std::sin(0.7) * 0.01;
   const PK_FACE_t side = faceAt(cylinder, c, s, 0.01);
@@ -62,11 +62,11 @@ TEST(FaceHoldsPoint, OnlyWhereTheNearestPointIsWithinTheTolerance) {
     PK_LOGICAL_t on;
   };
   const Case cases[] = {
-      {"inside the top", top, 0.02, 0.03, kDz, 1},
-      {"a hair above the top", top, 0.02, 0.03, kDz + 0.5 * kTol, 1},
-      {"above the top by twice the tolerance", top, 0.02, 0.03, kDz + 2 * kTol, 0},
-      {"over the pocket, in the top's plane", top, 0.05, 0.03, kDz, 0},
-      {"past the block's side, in the top's plane", top, 0.12, 0.03, kDz, 0},
+      {"inside the top", top, 0.02, 0.03, kFaceHoldsPointDz, 1},
+      {"a hair above the top", top, 0.02, 0.03, kFaceHoldsPointDz + 0.5 * kTol, 1},
+      {"above the top by twice the tolerance", top, 0.02, 0.03, kFaceHoldsPointDz + 2 * kTol, 0},
+      {"over the pocket, in the top's plane", top, 0.05, 0.03, kFaceHoldsPointDz, 0},
+      {"past the block's side, in the top's plane", top, 0.12, 0.03, kFaceHoldsPointDz, 0},
       {"on the cylinder's side", side, c, s, 0.01, 1},
       {"on the side's circle, past its end", side, c, s, 0.03, 0},
       {"inside the cylinder", side, 0.0, 0.0, 0.01, 0},
@@ -83,34 +83,35 @@ TEST(FaceHoldsPoint, OnlyWhereTheNearestPointIsWithinTheTolerance) {
 
 TEST(FaceHoldsPoint, TakesTheBoundaryFromTheFacesKeptClassifierUntilTheFaceChanges) {
   PK_SESSION_reset();
-  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
-  ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kDz + 0.01), 0);
-  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
+  const PK_BODY_t block = makeBlock(kFaceHoldsPointDx, kFaceHoldsPointDy, kFaceHoldsPointDz);
+  ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kFaceHoldsPointDz + 0.01), 0);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kFaceHoldsPointDz);
   ASSERT_NE(top, 0);
   // On the pocket's rim: undecided until a nearest-point query has classified on the face.
-  EXPECT_EQ(quick(top, 0.04, 0.03, kDz), 0);
-  EXPECT_NEAR(nearestDistance(top, 0.045, 0.03, kDz + 0.02), std::hypot(0.005, 0.02), 1e-9);
-  EXPECT_EQ(quick(top, 0.04, 0.03, kDz), 1);
-  EXPECT_EQ(quick(top, 0.035, 0.03, kDz), 1);
+  EXPECT_EQ(quick(top, 0.04, 0.03, kFaceHoldsPointDz), 0);
+  EXPECT_NEAR(nearestDistance(top, 0.045, 0.03, kFaceHoldsPointDz + 0.02), std::hypot(0.005, 0.02),
+              1e-9);
+  EXPECT_EQ(quick(top, 0.04, 0.03, kFaceHoldsPointDz), 1);
+  EXPECT_EQ(quick(top, 0.035, 0.03, kFaceHoldsPointDz), 1);
   // The pocket widened to x = 0.03: the face keeps its tag, and the point is over the pocket.
-  ASSERT_EQ(cutBox(block, 0.03, 0.02, 0.02, 0.04, 0.04, kDz + 0.01), 0);
-  ASSERT_EQ(faceAt(block, 0.01, 0.01, kDz), top);
-  EXPECT_EQ(quick(top, 0.035, 0.03, kDz), 0);
-  EXPECT_EQ(quick(top, 0.02, 0.03, kDz), 1);
+  ASSERT_EQ(cutBox(block, 0.03, 0.02, 0.02, 0.04, 0.04, kFaceHoldsPointDz + 0.01), 0);
+  ASSERT_EQ(faceAt(block, 0.01, 0.01, kFaceHoldsPointDz), top);
+  EXPECT_EQ(quick(top, 0.035, 0.03, kFaceHoldsPointDz), 0);
+  EXPECT_EQ(quick(top, 0.02, 0.03, kFaceHoldsPointDz), 1);
 }
 
 // Both answers refuse what is not a face or a point; the told one a tolerance that is not
 // positive too.
 TEST(FaceHoldsPoint, RefusesWhatIsNotAFace) {
   PK_SESSION_reset();
-  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
+  const PK_BODY_t block = makeBlock(kFaceHoldsPointDx, kFaceHoldsPointDy, kFaceHoldsPointDz);
   PK_LOGICAL_t on = 0;
   int answer = 0;
   EXPECT_EQ(FR_KERNEL_FACE_holds_vector(block, PK_VECTOR_t{{0, 0, 0}}, kTol, &on),
             PK_ERROR_wrong_class);
   EXPECT_EQ(FR_KERNEL_FACE_tells_vector(block, PK_VECTOR_t{{0, 0, 0}}, kTol, &answer),
             PK_ERROR_wrong_class);
-  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kFaceHoldsPointDz);
   EXPECT_EQ(FR_KERNEL_FACE_holds_vector(top, PK_VECTOR_t{{0, 0, 0}}, kTol, nullptr),
             PK_ERROR_null_arg);
   EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{0, 0, 0}}, kTol, nullptr),
@@ -128,9 +129,9 @@ TEST(FaceTellsPoint, AgreesWithTheNearestPointAndTellsPointsClearOfTheTolerance)
   // The top face of a block with a pocket 0.04..0.06 x 0.02..0.04 cut through it; the side
   // of a cylinder of radius 0.01 from z = 0 to 0.02; the side of another one cut down to its
   // half at x < 0, so that its face spans only half a turn of the surface.
-  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
-  ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kDz + 0.01), 0);
-  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
+  const PK_BODY_t block = makeBlock(kFaceHoldsPointDx, kFaceHoldsPointDy, kFaceHoldsPointDz);
+  ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kFaceHoldsPointDz + 0.01), 0);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kFaceHoldsPointDz);
   const PK_BODY_t cylinder = makeCylinder(kR, 0.02);
   const double c = std::cos(0.7) * kR, s = std::sin(0.7) * kR;
   const PK_FACE_t side = faceAt(cylinder, c, s, 0.01);
@@ -148,12 +149,13 @@ TEST(FaceTellsPoint, AgreesWithTheNearestPointAndTellsPointsClearOfTheTolerance)
     int answer;  // 1 on, 0 off, -1 not told
   };
   const Case cases[] = {
-      {"inside the top", top, 0.02, 0.03, kDz, 1},
-      {"above the top by three tolerances", top, 0.02, 0.03, kDz + 3 * kTol, 0},
-      {"over the pocket, in the top's plane", top, 0.05, 0.03, kDz, 0},
-      {"on the pocket's rim", top, 0.04, 0.03, kDz, 1},
-      {"a tolerance and a half inside the rim", top, 0.04 - 1.5 * kTol, 0.03, kDz, -1},
-      {"past the block's side, in the top's plane", top, 0.12, 0.03, kDz, 0},
+      {"inside the top", top, 0.02, 0.03, kFaceHoldsPointDz, 1},
+      {"above the top by three tolerances", top, 0.02, 0.03, kFaceHoldsPointDz + 3 * kTol, 0},
+      {"over the pocket, in the top's plane", top, 0.05, 0.03, kFaceHoldsPointDz, 0},
+      {"on the pocket's rim", top, 0.04, 0.03, kFaceHoldsPointDz, 1},
+      {"a tolerance and a half inside the rim", top, 0.04 - 1.5 * kTol, 0.03, kFaceHoldsPointDz,
+       -1},
+      {"past the block's side, in the top's plane", top, 0.12, 0.03, kFaceHoldsPointDz, 0},
       {"on the cylinder's side", side, c, s, 0.01, 1},
       {"on the side, a whole turn round", side, std::cos(0.7 - turn) * kR,
        std::sin(0.7 - turn) * kR, 0.01, 1},
@@ -187,13 +189,13 @@ TEST(FaceTellsPoint, AgreesWithTheNearestPointAndTellsPointsClearOfTheTolerance)
 // kept classifier.
 TEST(FaceHoldsPoint, APlaneFaceOfLinesAndArcsAnswersAsTheNearestPointAcrossItsPlane) {
   PK_SESSION_reset();
-  const PK_BODY_t block = makeBlock(kDx, kDy, kDz);
-  ASSERT_EQ(cutBox(block, 0.03, 0.025, 0.02, 0.05, 0.035, kDz + 0.01), 0);
-  ASSERT_EQ(cutCylinder(block, 0.03, 0.03, 0.005, 0.02, kDz + 0.01), 0);
-  ASSERT_EQ(cutCylinder(block, 0.05, 0.03, 0.005, 0.02, kDz + 0.01), 0);
-  ASSERT_EQ(cutCylinder(block, kDx, 0.0, 0.012, -0.01, kDz + 0.01), 0);
-  ASSERT_EQ(cutCylinder(block, 0.08, 0.04, 0.006, -0.01, kDz + 0.01), 0);
-  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kDz);
+  const PK_BODY_t block = makeBlock(kFaceHoldsPointDx, kFaceHoldsPointDy, kFaceHoldsPointDz);
+  ASSERT_EQ(cutBox(block, 0.03, 0.025, 0.02, 0.05, 0.035, kFaceHoldsPointDz + 0.01), 0);
+  ASSERT_EQ(cutCylinder(block, 0.03, 0.03, 0.005, 0.02, kFaceHoldsPointDz + 0.01), 0);
+  ASSERT_EQ(cutCylinder(block, 0.05, 0.03, 0.005, 0.02, kFaceHoldsPointDz + 0.01), 0);
+  ASSERT_EQ(cutCylinder(block, kFaceHoldsPointDx, 0.0, 0.012, -0.01, kFaceHoldsPointDz + 0.01), 0);
+  ASSERT_EQ(cutCylinder(block, 0.08, 0.04, 0.006, -0.01, kFaceHoldsPointDz + 0.01), 0);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kFaceHoldsPointDz);
   ASSERT_NE(top, 0);
   struct Asked {
     double x, y;
@@ -201,16 +203,16 @@ TEST(FaceHoldsPoint, APlaneFaceOfLinesAndArcsAnswersAsTheNearestPointAcrossItsPl
     int answer;
   };
   std::vector<Asked> asked;
-  for (double x = -0.00613; x < kDx + 0.006; x += 0.00231) {
-    for (double y = -0.00571; y < kDy + 0.006; y += 0.00193) {
-      Asked a{x, y, quick(top, x, y, kDz), told(top, x, y, kDz)};
+  for (double x = -0.00613; x < kFaceHoldsPointDx + 0.006; x += 0.00231) {
+    for (double y = -0.00571; y < kFaceHoldsPointDy + 0.006; y += 0.00193) {
+      Asked a{x, y, quick(top, x, y, kFaceHoldsPointDz), told(top, x, y, kFaceHoldsPointDz)};
       asked.push_back(a);
     }
   }
   int inside = 0;
   for (const Asked& a : asked) {
     SCOPED_TRACE(::testing::Message() << "at " << a.x << ", " << a.y);
-    const bool on = nearestDistance(top, a.x, a.y, kDz) < kTol;
+    const bool on = nearestDistance(top, a.x, a.y, kFaceHoldsPointDz) < kTol;
     inside += on ? 1 : 0;
     EXPECT_EQ(a.on, on ? 1 : 0);
     EXPECT_EQ(a.answer, on ? 1 : 0);

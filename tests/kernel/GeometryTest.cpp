@@ -4,6 +4,7 @@
 #include "GeometryChecks.h"
 #include "KernelTestSupport.h"
 #include "fixtures/GeometryFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 
 class Geometry : public testing::Test {
  protected:

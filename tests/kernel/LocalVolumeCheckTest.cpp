@@ -25,16 +25,16 @@ using namespace fr::fixtures;
 // Four by four square bosses of side 10 mm on a plate 80 mm square and 5 mm thick, each
 // with a blind hole of radius 2 mm and 3 mm deep in the middle of its top; boss (i, 0)'s hole
 // is centred at (20 i + 10, 10) mm.
-PK_BODY_t bossPlate() { return makeHoledBossPlate(4, 0.01, 0.002, 0.003); }
+PK_BODY_t localVolumeCheckBossPlate() { return makeHoledBossPlate(4, 0.01, 0.002, 0.003); }
 const double kHole = M_PI * 0.002 * 0.002 * 0.003;
 const double kBuilt = 0.08 * 0.08 * 0.005 + 16 * (0.01 * 0.01 * 0.005 - kHole);
 
 double wholeVolume(PK_BODY_t body) {
   PK_TOPOL_eval_mass_props_o_t options;
   double amount = 0.0, mass = 0.0;
-  EXPECT_EQ(PK_TOPOL_eval_mass_props(1, &body, 0.99, &options, &amount, &mass, nullptr, nullptr,
-                                     nullptr),
-            PK_ERROR_no_errors);
+  EXPECT_EQ(
+      PK_TOPOL_eval_mass_props(1, &body, 0.99, &options, &amount, &mass, nullptr, nullptr, nullptr),
+      PK_ERROR_no_errors);
   return amount;
 }
 
@@ -71,7 +71,7 @@ void expectMeasured(PK_BODY_t body, double expected) {
 // The plate on a fresh session, and its partition for marks.
 void freshPlate(PK_BODY_t& plate, PK_PARTITION_t& partition) {
   PK_SESSION_reset();
-  plate = bossPlate();
+  plate = localVolumeCheckBossPlate();
   ASSERT_NE(plate, 0);
   ASSERT_EQ(PK_ENTITY_ask_partition(plate, &partition), PK_ERROR_no_errors);
 }

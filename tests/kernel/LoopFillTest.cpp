@@ -5,6 +5,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/Numbers.h"
 #include "kernel/fr_boolean.h"
 #include "kernel/pk.h"
 
@@ -25,15 +26,15 @@ using fixtures::makeBox;
 using fixtures::measuredArea;
 using fixtures::measuredVolume;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 
 // The plate [0, 6] x [0, 2] x [0, 1]: 6 faces, 12 edges, 8 vertices, volume 12.
-PK_BODY_t plate() { return makeBox(0, 0, 0, 6, 2, 1); }
+PK_BODY_t loopFillPlate() { return makeBox(0, 0, 0, 6, 2, 1); }
 
 // The plate with six through holes of radius 0.15 at its far end, so that a fill at its near
 // end lies near few of its faces: volume 12 - 6 * pi * 0.0225.
 PK_BODY_t platedWithHoles() {
-  PK_BODY_t body = plate();
+  PK_BODY_t body = loopFillPlate();
   for (double x : {3.5, 4.25, 5.0})
     for (double y : {0.6, 1.4}) body = subtracted(body, makeBar(x, y, 0.15, -1, 2));
   return body;
@@ -113,15 +114,16 @@ TEST(LoopFill, HolesAndABossOnOneFaceAreTakenBackToThePlate) {
     PK_TOKEN_t function;
   } cases[] = {
       // Caps close the holes of the top and bottom faces.
-      {"through hole", [] { return subtracted(plate(), makeBar(3, 1, 0.3, -1, 2)); },
+      {"through hole", [] { return subtracted(loopFillPlate(), makeBar(3, 1, 0.3, -1, 2)); },
        [] { return makeBar(3, 1, 0.3, 0, 1); }, PK_boolean_unite},
       // The wall and the bottom go; one cap closes the top's hole.
-      {"blind hole", [] { return subtracted(plate(), makeBar(3, 1, 0.3, 0.4, 2)); },
+      {"blind hole", [] { return subtracted(loopFillPlate(), makeBar(3, 1, 0.3, 0.4, 2)); },
        [] { return makeBar(3, 1, 0.3, 0.4, 1); }, PK_boolean_unite},
-      {"blind pocket", [] { return subtracted(plate(), makeBox(2, 0.5, 0.5, 4, 1.5, 2)); },
+      {"blind pocket", [] { return subtracted(loopFillPlate(), makeBox(2, 0.5, 0.5, 4, 1.5, 2)); },
        [] { return makeBox(2, 0.5, 0.5, 4, 1.5, 1); }, PK_boolean_unite},
       // The boss's side and top go; its cap faces down, against the top's hole.
-      {"boss", [] { return united(plate(), makeBar(3, 1, 0.5, 1, 1.5), PK_boolean_glue_none); },
+      {"boss",
+       [] { return united(loopFillPlate(), makeBar(3, 1, 0.5, 1, 1.5), PK_boolean_glue_none); },
        [] { return makeBar(3, 1, 0.5, 1, 1.5); }, PK_boolean_subtract},
   };
   for (const Case& c : cases) {
@@ -186,7 +188,7 @@ TEST(LoopFill, AFillThatIsNotOnlyTheFacesAndHolesIsWorkedOutInFull) {
   } cases[] = {
       // The slot's ends open on the plate's sides: its fill has faces on no face of the part.
       {"slot open on the outline",
-       [] { return subtracted(plate(), makeBox(2.5, -1, 0.5, 3.5, 3, 2)); },
+       [] { return subtracted(loopFillPlate(), makeBox(2.5, -1, 0.5, 3.5, 3, 2)); },
        [] { return makeBox(2.5, 0, 0.5, 3.5, 2, 1); }, 12.0, 6},
       // The rim the caps close is no larger than they are: the merge may hand the rim's
       // tag to a cap, which only the full merge tells.

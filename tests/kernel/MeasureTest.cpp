@@ -2,6 +2,7 @@
 // against numbers that follow from how each part was built.
 
 #include "KernelTestSupport.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 
 class Measure : public testing::Test {
  protected:

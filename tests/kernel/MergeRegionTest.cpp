@@ -25,15 +25,15 @@ using fixtures::makeBox;
 using fixtures::measuredArea;
 using fixtures::measuredVolume;
 
-struct Outcome {
+struct MergeRegionOutcome {
   Counts counts;
   double volume = 0.0;
   bool valid = false;
   std::vector<double> areas;  // sorted
 };
 
-Outcome describeBody(PK_BODY_t body) {
-  Outcome out;
+MergeRegionOutcome describeBody(PK_BODY_t body) {
+  MergeRegionOutcome out;
   out.counts = countsOf(body);
   out.volume = measuredVolume(body);
   out.valid = isValid(body);
@@ -48,12 +48,15 @@ TEST(MergeRegionTest, FillOfAMergedBodyMergesAsTheWholeBodyWould) {
     std::function<PK_BODY_t()> part, fill;
     Counts expected;
   } cases[] = {
-      {"pocket", [] { return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBox(1, 0.5, 0.5, 3, 1.5, 2)); },
+      {"pocket",
+       [] { return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBox(1, 0.5, 0.5, 3, 1.5, 2)); },
        [] { return makeBox(1, 0.5, 0.5, 3, 1.5, 1); }, Counts{6, 6, 24, 12, 0, 8}},
       // The slot splits the top in two and notches front and back: their edges merge again.
-      {"through slot", [] { return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBox(1, -1, 0.5, 2, 3, 2)); },
+      {"through slot",
+       [] { return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBox(1, -1, 0.5, 2, 3, 2)); },
        [] { return makeBox(1, 0, 0.5, 2, 2, 1); }, Counts{6, 6, 24, 12, 0, 8}},
-      {"blind hole", [] { return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBar(1, 1, 0.3, 0.4, 2)); },
+      {"blind hole",
+       [] { return subtracted(makeBox(0, 0, 0, 4, 2, 1), makeBar(1, 1, 0.3, 0.4, 2)); },
        [] { return makeBar(1, 1, 0.3, 0.4, 1); }, Counts{6, 6, 24, 12, 0, 8}},
   };
   for (const Case& c : cases) {
@@ -68,7 +71,7 @@ TEST(MergeRegionTest, FillOfAMergedBodyMergesAsTheWholeBodyWould) {
     (void)united(copy, c.fill(), PK_boolean_glue_coincident);
     ASSERT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);
     ASSERT_EQ(PK_TOPOL_delete_redundant(copy), PK_ERROR_no_errors);
-    const Outcome local = describeBody(part), whole = describeBody(copy);
+    const MergeRegionOutcome local = describeBody(part), whole = describeBody(copy);
     EXPECT_EQ(local.counts, c.expected) << describe(local.counts);
     EXPECT_EQ(whole.counts, c.expected) << describe(whole.counts);
     EXPECT_NEAR(local.volume, 8.0, 1e-9);
@@ -83,8 +86,8 @@ TEST(MergeRegionTest, FillOfAMergedBodyMergesAsTheWholeBodyWould) {
 // merge of the whole body, which joins the blocks' coplanar faces far from the fill.
 TEST(MergeRegionTest, BodyNeverMergedIsMergedWhole) {
   ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
-  PK_BODY_t part = united(makeBox(0, 0, 0, 2, 2, 1), makeBox(2, 0, 0, 4, 2, 1),
-                        PK_boolean_glue_none);
+  PK_BODY_t part =
+      united(makeBox(0, 0, 0, 2, 2, 1), makeBox(2, 0, 0, 4, 2, 1), PK_boolean_glue_none);
   part = subtracted(part, makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2));
   (void)united(part, makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 1), PK_boolean_glue_coincident);
   ASSERT_EQ(PK_TOPOL_delete_redundant(part), PK_ERROR_no_errors);

@@ -22,7 +22,7 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+constexpr double kMergeVerticesAtDx = 0.1, kMergeVerticesAtDy = 0.06, kMergeVerticesAtDz = 0.03;
 
 struct Merge {
   PK_BODY_t body = 0;
@@ -131,10 +131,13 @@ std::string oneStep(const std::function<Merge()>& make) {
 // A corner opened into an edge between the top and a side (the edge has no geometry).
 Merge openedCorner() {
   Merge m;
-  m.body = makeBlock(kDx, kDy, kDz);
-  const PK_VERTEX_t c = vertexAt(m.body, kDx, kDy, kDz);
-  const PK_FIN_t onTop = finEndingAt(faceAt(m.body, kDx / 2, kDy / 2, kDz), c);
-  const PK_FIN_t onSide = finEndingAt(faceAt(m.body, kDx, kDy / 2, kDz / 2), c);
+  m.body = makeBlock(kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz);
+  const PK_VERTEX_t c =
+      vertexAt(m.body, kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz);
+  const PK_FIN_t onTop = finEndingAt(
+      faceAt(m.body, kMergeVerticesAtDx / 2, kMergeVerticesAtDy / 2, kMergeVerticesAtDz), c);
+  const PK_FIN_t onSide = finEndingAt(
+      faceAt(m.body, kMergeVerticesAtDx, kMergeVerticesAtDy / 2, kMergeVerticesAtDz / 2), c);
   EXPECT_EQ(PK_VERTEX_euler_split(c, onTop, onSide, &m.vertex, &m.edge), 0);
   return m;
 }
@@ -142,10 +145,10 @@ Merge openedCorner() {
 // A top edge split in the middle; the piece at its end goes with the middle vertex.
 Merge splitEdge() {
   Merge m;
-  m.body = makeBlock(kDx, kDy, kDz);
-  EXPECT_EQ(
-      PK_EDGE_euler_split(edgeAt(m.body, kDx / 2, 0, kDz), PK_LOGICAL_false, &m.vertex, &m.edge),
-      0);
+  m.body = makeBlock(kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz);
+  EXPECT_EQ(PK_EDGE_euler_split(edgeAt(m.body, kMergeVerticesAtDx / 2, 0, kMergeVerticesAtDz),
+                                PK_LOGICAL_false, &m.vertex, &m.edge),
+            0);
   return m;
 }
 
@@ -153,17 +156,19 @@ Merge splitEdge() {
 // split and its piece there goes with the corner, so the diagonal follows the middle vertex.
 Merge diagonalFollows() {
   Merge m;
-  m.body = makeBlock(kDx, kDy, kDz);
-  const PK_FACE_t top = faceAt(m.body, kDx / 2, kDy / 2, kDz);
-  const PK_VERTEX_t a = vertexAt(m.body, 0, 0, kDz);
-  const PK_VERTEX_t c = vertexAt(m.body, kDx, kDy, kDz);
+  m.body = makeBlock(kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz);
+  const PK_FACE_t top =
+      faceAt(m.body, kMergeVerticesAtDx / 2, kMergeVerticesAtDy / 2, kMergeVerticesAtDz);
+  const PK_VERTEX_t a = vertexAt(m.body, 0, 0, kMergeVerticesAtDz);
+  const PK_VERTEX_t c =
+      vertexAt(m.body, kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz);
   const PK_FIN_t toA = finEndingAt(top, a);
   PK_LOOP_t loop = 0;
   EXPECT_EQ(PK_FIN_ask_loop(toA, &loop), 0);
   PK_FACE_t split = 0;
   PK_EDGE_t diagonal = 0;
   EXPECT_EQ(PK_LOOP_euler_make_edge_face(loop, toA, finEndingAt(top, c), &split, &diagonal), 0);
-  const PK_EDGE_t front = edgeAt(m.body, kDx / 2, 0, kDz);
+  const PK_EDGE_t front = edgeAt(m.body, kMergeVerticesAtDx / 2, 0, kMergeVerticesAtDz);
   PK_VERTEX_t ends[2] = {0, 0};
   EXPECT_EQ(PK_EDGE_ask_vertices(front, ends), 0);
   PK_VERTEX_t mid = 0;
@@ -179,8 +184,10 @@ Merge diagonalFollows() {
 // middle vertex, next to the hole's wall (whose seam a moved point may take along).
 Merge splitRim() {
   Merge m;
-  m.body = makeBlindHoleBlock(kDx, kDy, kDz, kDx / 2, kDy / 2, 0.01, 0.01);
-  const PK_EDGE_t rim = edgeAt(m.body, kDx / 2 + 0.01, kDy / 2, kDz);
+  m.body = makeBlindHoleBlock(kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz,
+                              kMergeVerticesAtDx / 2, kMergeVerticesAtDy / 2, 0.01, 0.01);
+  const PK_EDGE_t rim =
+      edgeAt(m.body, kMergeVerticesAtDx / 2 + 0.01, kMergeVerticesAtDy / 2, kMergeVerticesAtDz);
   PK_VERTEX_t first = 0;
   PK_EDGE_t none = 0;
   EXPECT_EQ(PK_EDGE_euler_split(rim, PK_LOGICAL_false, &first, &none), 0);
@@ -211,7 +218,7 @@ TEST(MergeVerticesAt, ARefusedMergeChangesNothingAndAPointNotMadeLeavesTheMergeA
   // Refused: the vertex is no end of the edge.
   {
     const Fixture run = start(splitEdge);
-    const PK_VERTEX_t far = vertexAt(run.m.body, 0, kDy, 0);
+    const PK_VERTEX_t far = vertexAt(run.m.body, 0, kMergeVerticesAtDy, 0);
     const std::string before = described(run, 0);
     PK_LOGICAL_t given = PK_LOGICAL_true;
     EXPECT_EQ(FR_KERNEL_EDGE_merge_vertices_at(run.m.edge, far, positionOf(far), &given),
@@ -248,8 +255,10 @@ std::vector<Merge> diagonalFollowsBoth() {
   Merge first = diagonalFollows();
   Merge second;
   second.body = first.body;
-  const PK_VERTEX_t c = vertexAt(first.body, kDx, kDy, kDz);
-  const PK_EDGE_t back = edgeAt(first.body, kDx / 2, kDy, kDz);
+  const PK_VERTEX_t c =
+      vertexAt(first.body, kMergeVerticesAtDx, kMergeVerticesAtDy, kMergeVerticesAtDz);
+  const PK_EDGE_t back =
+      edgeAt(first.body, kMergeVerticesAtDx / 2, kMergeVerticesAtDy, kMergeVerticesAtDz);
   PK_VERTEX_t ends[2] = {0, 0};
   EXPECT_EQ(PK_EDGE_ask_vertices(back, ends), 0);
   PK_VERTEX_t mid = 0;
@@ -290,7 +299,7 @@ std::string describedMany(const Merges& run) {
 // line must run between both new points.
 PK_VECTOR_t movedAlong(PK_VERTEX_t kept, size_t i) {
   PK_VECTOR_t at = positionOf(kept);
-  at.coord[0] += i == 0 ? kDx / 10 : -kDx / 10;
+  at.coord[0] += i == 0 ? kMergeVerticesAtDx / 10 : -kMergeVerticesAtDx / 10;
   return at;
 }
 
@@ -325,10 +334,11 @@ TEST(MergeVerticesAt, MergesApartGoInOneChangeAsOneAfterTheOther) {
 TEST(MergeVerticesAt, MergesSharingAnEdgeOrVertexAreRefusedWithNothingChanged) {
   const Merges run = startMany();
   const Merge& m = run.ms[0];
-  const PK_VERTEX_t neighbour = vertexAt(m.body, kDx, 0, kDz);
+  const PK_VERTEX_t neighbour = vertexAt(m.body, kMergeVerticesAtDx, 0, kMergeVerticesAtDz);
   // The front's other piece, from the first merge's survivor to the next corner.
-  const PK_EDGE_t rest = edgeAt(m.body, 0.9 * kDx, 0, kDz);
-  const PK_EDGE_t side = edgeAt(m.body, kDx, kDy / 2, kDz);
+  const PK_EDGE_t rest = edgeAt(m.body, 0.9 * kMergeVerticesAtDx, 0, kMergeVerticesAtDz);
+  const PK_EDGE_t side =
+      edgeAt(m.body, kMergeVerticesAtDx, kMergeVerticesAtDy / 2, kMergeVerticesAtDz);
   const struct {
     const char* name;
     PK_EDGE_t edges[2];
@@ -338,7 +348,7 @@ TEST(MergeVerticesAt, MergesSharingAnEdgeOrVertexAreRefusedWithNothingChanged) {
       {"one survivor kept by both", {m.edge, rest}, {m.vertex, neighbour}},
       {"the second vertex no end of its edge",
        {m.edge, side},
-       {m.vertex, vertexAt(m.body, 0, kDy, 0)}},
+       {m.vertex, vertexAt(m.body, 0, kMergeVerticesAtDy, 0)}},
   };
   const std::string before = describedMany(run);
   for (const auto& c : cases) {

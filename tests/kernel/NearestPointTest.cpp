@@ -17,7 +17,7 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+constexpr double kNearestPointDx = 0.1, kNearestPointDy = 0.06, kNearestPointDz = 0.03;
 
 struct Answer {
   double distance = -1;
@@ -50,12 +50,12 @@ struct Probe {
   double x, y;
 };
 constexpr Probe kOverPocket{0.045, 0.03}, kPastSide{0.12, 0.04};
-constexpr double kUp = kDz + 0.02;
+constexpr double kUp = kNearestPointDz + 0.02;
 
 TEST(NearestPoint, ACutIntoTheFaceAndGoingBackAreSeen) {
   PK_SESSION_reset();
-  const PK_BODY_t body = makeBlock(kDx, kDy, kDz);
-  const PK_FACE_t top = faceAt(body, kDx / 2, kDy / 2, kDz);
+  const PK_BODY_t body = makeBlock(kNearestPointDx, kNearestPointDy, kNearestPointDz);
+  const PK_FACE_t top = faceAt(body, kNearestPointDx / 2, kNearestPointDy / 2, kNearestPointDz);
   ASSERT_NE(top, 0);
   PK_PARTITION_t partition = 0;
   ASSERT_EQ(PK_ENTITY_ask_partition(body, &partition), 0);
@@ -64,47 +64,48 @@ TEST(NearestPoint, ACutIntoTheFaceAndGoingBackAreSeen) {
   // Asked twice, the same answer: straight down onto the face.
   for (int pass = 0; pass < 2; ++pass) {
     expectAnswer(nearest(top, kOverPocket.x, kOverPocket.y, kUp), 0.02,
-                 PK_VECTOR_t{{kOverPocket.x, kOverPocket.y, kDz}}, PK_CLASS_face);
+                 PK_VECTOR_t{{kOverPocket.x, kOverPocket.y, kNearestPointDz}}, PK_CLASS_face);
   }
 
   // A pocket 0.04..0.06 x 0.02..0.04 through the top: the face keeps its tag, and the
   // nearest point is now on the pocket's rim at x = 0.04.
-  ASSERT_EQ(cutBox(body, 0.04, 0.02, 0.02, 0.06, 0.04, kDz + 0.01), 0);
-  ASSERT_EQ(faceAt(body, 0.01, 0.01, kDz), top);
+  ASSERT_EQ(cutBox(body, 0.04, 0.02, 0.02, 0.06, 0.04, kNearestPointDz + 0.01), 0);
+  ASSERT_EQ(faceAt(body, 0.01, 0.01, kNearestPointDz), top);
   const double rim = std::hypot(kOverPocket.x - 0.04, 0.02);
   expectAnswer(nearest(top, kOverPocket.x, kOverPocket.y, kUp), rim,
-               PK_VECTOR_t{{0.04, kOverPocket.y, kDz}}, PK_CLASS_edge);
+               PK_VECTOR_t{{0.04, kOverPocket.y, kNearestPointDz}}, PK_CLASS_edge);
   // The same as on a body cut so from the start.
-  const PK_BODY_t fresh = makeBlock(kDx, kDy, kDz);
-  ASSERT_EQ(cutBox(fresh, 0.04, 0.02, 0.02, 0.06, 0.04, kDz + 0.01), 0);
-  const Answer other = nearest(faceAt(fresh, 0.01, 0.01, kDz), kOverPocket.x, kOverPocket.y, kUp);
-  expectAnswer(other, rim, PK_VECTOR_t{{0.04, kOverPocket.y, kDz}}, PK_CLASS_edge);
+  const PK_BODY_t fresh = makeBlock(kNearestPointDx, kNearestPointDy, kNearestPointDz);
+  ASSERT_EQ(cutBox(fresh, 0.04, 0.02, 0.02, 0.06, 0.04, kNearestPointDz + 0.01), 0);
+  const Answer other =
+      nearest(faceAt(fresh, 0.01, 0.01, kNearestPointDz), kOverPocket.x, kOverPocket.y, kUp);
+  expectAnswer(other, rim, PK_VECTOR_t{{0.04, kOverPocket.y, kNearestPointDz}}, PK_CLASS_edge);
 
   // Back at the mark, the face is whole again.
   ASSERT_EQ(PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   expectAnswer(nearest(top, kOverPocket.x, kOverPocket.y, kUp), 0.02,
-               PK_VECTOR_t{{kOverPocket.x, kOverPocket.y, kDz}}, PK_CLASS_face);
+               PK_VECTOR_t{{kOverPocket.x, kOverPocket.y, kNearestPointDz}}, PK_CLASS_face);
 }
 
 TEST(NearestPoint, AFaceWhoseSurfaceWasReplacedAnswersOnItsNewSurface) {
   PK_SESSION_reset();
-  const PK_BODY_t body = makeBlock(kDx, kDy, kDz);
-  const PK_FACE_t top = faceAt(body, kDx / 2, kDy / 2, kDz);
+  const PK_BODY_t body = makeBlock(kNearestPointDx, kNearestPointDy, kNearestPointDz);
+  const PK_FACE_t top = faceAt(body, kNearestPointDx / 2, kNearestPointDy / 2, kNearestPointDz);
   ASSERT_NE(top, 0);
   // Past the side, the nearest point is on the top's edge at x = 0.1.
   expectAnswer(nearest(top, kPastSide.x, kPastSide.y, kUp), std::hypot(0.02, 0.02),
-               PK_VECTOR_t{{kDx, kPastSide.y, kDz}}, PK_CLASS_edge);
+               PK_VECTOR_t{{kNearestPointDx, kPastSide.y, kNearestPointDz}}, PK_CLASS_edge);
 
   // A new top 5 mm higher, its parameters centred on the face: the point past the side has
   // parameters that were inside the old face, and it is still past the side.
-  constexpr double kTop = kDz + 0.005;
-  const PK_SURF_t plane = makePlane(kDx / 2, kDy / 2, kTop, 0, 0, 1);
+  constexpr double kTop = kNearestPointDz + 0.005;
+  const PK_SURF_t plane = makePlane(kNearestPointDx / 2, kNearestPointDy / 2, kTop, 0, 0, 1);
   const PK_LOGICAL_t sense = PK_LOGICAL_true;
   PK_TOKEN_t status = 0;
   ASSERT_EQ(PK_FACE_replace_surfs_3(1, &top, &plane, &sense, 1e-4, nullptr, nullptr, &status), 0);
   ASSERT_EQ(status, PK_local_status_ok);
   expectAnswer(nearest(top, kPastSide.x, kPastSide.y, kUp), std::hypot(0.02, kUp - kTop),
-               PK_VECTOR_t{{kDx, kPastSide.y, kTop}}, PK_CLASS_edge);
+               PK_VECTOR_t{{kNearestPointDx, kPastSide.y, kTop}}, PK_CLASS_edge);
   // Over the face, straight down onto the new surface.
   expectAnswer(nearest(top, 0.02, 0.01, kUp), kUp - kTop, PK_VECTOR_t{{0.02, 0.01, kTop}},
                PK_CLASS_face);
@@ -117,8 +118,8 @@ TEST(NearestPoint, FacesOfManyBodiesAskedInTurnAnswerAsTheirOwn) {
   std::vector<PK_FACE_t> tops;
   for (int i = 0; i < 6; ++i) {
     const double dx = 0.05 + 0.01 * i;
-    const PK_BODY_t b = makeBlock(dx, kDy, kDz);
-    tops.push_back(faceAt(b, dx / 2, kDy / 2, kDz));
+    const PK_BODY_t b = makeBlock(dx, kNearestPointDy, kNearestPointDz);
+    tops.push_back(faceAt(b, dx / 2, kNearestPointDy / 2, kNearestPointDz));
   }
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < 6; ++i) {
@@ -126,7 +127,7 @@ TEST(NearestPoint, FacesOfManyBodiesAskedInTurnAnswerAsTheirOwn) {
       const double dx = 0.05 + 0.01 * i;
       // 1 cm past the x = dx side, 2 cm up.
       expectAnswer(nearest(tops[i], dx + 0.01, 0.03, kUp), std::hypot(0.01, 0.02),
-                   PK_VECTOR_t{{dx, 0.03, kDz}}, PK_CLASS_edge);
+                   PK_VECTOR_t{{dx, 0.03, kNearestPointDz}}, PK_CLASS_edge);
     }
   }
 }

@@ -9,7 +9,7 @@
 namespace fr::kernel_test {
 namespace {
 
-std::vector<int> parts() {
+std::vector<int> partIOParts() {
   return listOf([](int* n, int** a) { return PK_SESSION_ask_parts(n, a); });
 }
 
@@ -42,7 +42,7 @@ TEST_F(PartIO, UnreadableFilesGiveErrorsAndNoBodies) {
        "\nFILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n#1=CARTESIAN_POINT('',(0.,0.,",
        false},
   };
-  const std::vector<int> before = parts();
+  const std::vector<int> before = partIOParts();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = tempPath("bad.part");
@@ -51,7 +51,7 @@ TEST_F(PartIO, UnreadableFilesGiveErrorsAndNoBodies) {
     const PK_ERROR_code_t err = receivePart(path);
     EXPECT_NE(err, 0);
     EXPECT_EQ(err == PK_ERROR_file_not_found, c.missing);
-    EXPECT_EQ(parts(), before);
+    EXPECT_EQ(partIOParts(), before);
     std::remove(path.c_str());
   }
   EXPECT_EQ(receivePart("/"), PK_ERROR_file_read_failed);  // a folder, not a file

@@ -15,15 +15,15 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
+constexpr double kRegeometryDx = 0.1, kRegeometryDy = 0.06, kRegeometryDz = 0.03;
 
 class Regeometry : public testing::Test {
  protected:
   void SetUp() override {
     PK_SESSION_reset();
-    body_ = makeBlock(kDx, kDy, kDz);
+    body_ = makeBlock(kRegeometryDx, kRegeometryDy, kRegeometryDz);
     // The top edge along x at y = 0, from (0, 0, dz) to (dx, 0, dz).
-    edge_ = edgeAt(body_, kDx / 2, 0, kDz);
+    edge_ = edgeAt(body_, kRegeometryDx / 2, 0, kRegeometryDz);
     ASSERT_NE(edge_, 0);
     ASSERT_EQ(PK_EDGE_ask_vertices(edge_, ends_), 0);
   }
@@ -51,7 +51,7 @@ TEST_F(Regeometry, AnEdgeTakesItsCurveAndBothPointsAtOnce) {
     const PK_VECTOR_t at[2] = {positionOf(ends_[0]), positionOf(ends_[1])};
     const PK_POINT_t points[2] = {makePoint(at[0].coord[0], at[0].coord[1], at[0].coord[2]),
                                   makePoint(at[1].coord[0], at[1].coord[1], at[1].coord[2])};
-    const PK_CURVE_t line = makeLine(c.dx > 0 ? 0 : kDx, 0, kDz, c.dx, 0, 0);
+    const PK_CURVE_t line = makeLine(c.dx > 0 ? 0 : kRegeometryDx, 0, kRegeometryDz, c.dx, 0, 0);
 
     ASSERT_EQ(FR_KERNEL_EDGE_replace_curve(edge_, line, points), 0);
     PK_CURVE_t curve = 0;
@@ -71,7 +71,7 @@ TEST_F(Regeometry, AnEdgeTakesItsCurveAndBothPointsAtOnce) {
     EXPECT_EQ(now[1], ends_[1]);
     PK_INTERVAL_t interval;
     ASSERT_EQ(PK_EDGE_find_interval(edge_, &interval), 0);
-    EXPECT_NEAR(interval.value[1] - interval.value[0], kDx, 1e-12);
+    EXPECT_NEAR(interval.value[1] - interval.value[0], kRegeometryDx, 1e-12);
     // Every tag stays but the edge's curve and its vertices' points.
     std::vector<int> expected = tags;
     for (int& tag : expected) {
@@ -83,19 +83,20 @@ TEST_F(Regeometry, AnEdgeTakesItsCurveAndBothPointsAtOnce) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(allTags(body_), expected);
     EXPECT_TRUE(isValid(body_));
-    EXPECT_NEAR(measuredVolume(body_), kDx * kDy * kDz, 1e-12);
+    EXPECT_NEAR(measuredVolume(body_), kRegeometryDx * kRegeometryDy * kRegeometryDz, 1e-12);
     EXPECT_EQ(brokenInvariant(body_), "");
   }
 }
 
 TEST_F(Regeometry, RefusedChangesLeaveTheBodyAsItWas) {
-  const PK_POINT_t start = makePoint(0, 0, kDz);
-  const PK_POINT_t end = makePoint(kDx, 0, kDz);
-  const PK_POINT_t off = makePoint(kDx, 0.001, kDz);
-  const PK_CURVE_t line = makeLine(0, 0, kDz, 1, 0, 0);
+  const PK_POINT_t start = makePoint(0, 0, kRegeometryDz);
+  const PK_POINT_t end = makePoint(kRegeometryDx, 0, kRegeometryDz);
+  const PK_POINT_t off = makePoint(kRegeometryDx, 0.001, kRegeometryDz);
+  const PK_CURVE_t line = makeLine(0, 0, kRegeometryDz, 1, 0, 0);
   // An arc through both vertices in the side's plane y = 0: it leaves the top face.
   const double h = 0.02;
-  const PK_CURVE_t arc = makeCircle(kDx / 2, 0, kDz - h, 0, 1, 0, std::hypot(kDx / 2, h));
+  const PK_CURVE_t arc = makeCircle(kRegeometryDx / 2, 0, kRegeometryDz - h, 0, 1, 0,
+                                    std::hypot(kRegeometryDx / 2, h));
   const PK_BODY_t cylinder = makeCylinder(0.01, 0.02);
   const PK_EDGE_t rim = edgeAt(cylinder, 0.01, 0, 0.02);
   ASSERT_NE(rim, 0);
@@ -142,9 +143,11 @@ struct TopEdges {
   PK_VERTEX_t ends[8] = {};
 
   TopEdges() {
-    body = makeBlock(kDx, kDy, kDz);
-    const double at[4][3] = {{kDx / 2, 0, kDz}, {kDx, kDy / 2, kDz}, {kDx / 2, kDy, kDz},
-                             {0, kDy / 2, kDz}};
+    body = makeBlock(kRegeometryDx, kRegeometryDy, kRegeometryDz);
+    const double at[4][3] = {{kRegeometryDx / 2, 0, kRegeometryDz},
+                             {kRegeometryDx, kRegeometryDy / 2, kRegeometryDz},
+                             {kRegeometryDx / 2, kRegeometryDy, kRegeometryDz},
+                             {0, kRegeometryDy / 2, kRegeometryDz}};
     for (int k = 0; k < 4; ++k) {
       edges[k] = edgeAt(body, at[k][0], at[k][1], at[k][2]);
       EXPECT_EQ(PK_EDGE_ask_vertices(edges[k], &ends[2 * k]), 0);
@@ -152,8 +155,9 @@ struct TopEdges {
     EXPECT_EQ(PK_TOPOL_detach_geom(4, edges), 0);
   }
   PK_CURVE_t line(int k) const {
-    return k % 2 == 0 ? makeLine(0, k == 0 ? 0 : kDy, kDz, k == 0 ? 1 : -1, 0, 0)
-                      : makeLine(k == 3 ? 0 : kDx, 0, kDz, 0, 1, 0);
+    return k % 2 == 0
+               ? makeLine(0, k == 0 ? 0 : kRegeometryDy, kRegeometryDz, k == 0 ? 1 : -1, 0, 0)
+               : makeLine(k == 3 ? 0 : kRegeometryDx, 0, kRegeometryDz, 0, 1, 0);
   }
   PK_POINT_t pointAt(PK_VERTEX_t vertex) const {
     const PK_VECTOR_t p = positionOf(vertex);
@@ -174,7 +178,7 @@ TEST(RegeometryEdges, SeveralEdgesAtOnceGiveTheBodyOneByOneWould) {
   PK_SESSION_reset();
   TopEdges oneByOne;
   // A bottom corner takes a new point at its place, first.
-  PK_VERTEX_t bottom = vertexAt(oneByOne.body, kDx, kDy, 0);
+  PK_VERTEX_t bottom = vertexAt(oneByOne.body, kRegeometryDx, kRegeometryDy, 0);
   PK_POINT_t bottomPoint = oneByOne.pointAt(bottom);
   ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &bottom, &bottomPoint), 0);
   // Whether each edge holds the line given (one running against it takes a copy).
@@ -196,11 +200,10 @@ TEST(RegeometryEdges, SeveralEdgesAtOnceGiveTheBodyOneByOneWould) {
   PK_POINT_t points[8];
   for (int k = 0; k < 4; ++k) lines[k] = together.line(k);
   together.cornerPoints(points);
-  bottom = vertexAt(together.body, kDx, kDy, 0);
+  bottom = vertexAt(together.body, kRegeometryDx, kRegeometryDy, 0);
   bottomPoint = together.pointAt(bottom);
-  ASSERT_EQ(FR_KERNEL_EDGE_replace_curves(4, together.edges, lines, points, 1, &bottom,
-                                          &bottomPoint),
-            0);
+  ASSERT_EQ(
+      FR_KERNEL_EDGE_replace_curves(4, together.edges, lines, points, 1, &bottom, &bottomPoint), 0);
 
   EXPECT_EQ(unsignedZeros(brepText(together.body)), unsignedZeros(brepText(oneByOne.body)));
   EXPECT_EQ(faces(together.body), before[0]);
@@ -224,7 +227,7 @@ TEST(RegeometryEdges, SeveralEdgesAtOnceGiveTheBodyOneByOneWould) {
   EXPECT_EQ(point, bottomPoint);
   EXPECT_TRUE(isValid(together.body));
   EXPECT_EQ(brokenInvariant(together.body), "");
-  EXPECT_NEAR(measuredVolume(together.body), kDx * kDy * kDz, 1e-12);
+  EXPECT_NEAR(measuredVolume(together.body), kRegeometryDx * kRegeometryDy * kRegeometryDz, 1e-12);
 }
 
 // One bad edge among several refuses them all, leaving the body and the given geometry as
@@ -237,7 +240,8 @@ TEST(RegeometryEdges, ARefusedEdgeAmongSeveralChangesNothing) {
   for (int k = 0; k < 4; ++k) lines[k] = top.line(k);
   top.cornerPoints(points);
   // A line 1 mm inside the top face, and a corner's second use given its own point.
-  PK_CURVE_t offFace[4] = {lines[0], lines[1], lines[2], makeLine(0.001, 0, kDz, 0, 1, 0)};
+  PK_CURVE_t offFace[4] = {lines[0], lines[1], lines[2],
+                           makeLine(0.001, 0, kRegeometryDz, 0, 1, 0)};
   PK_POINT_t ownPoint[8];
   std::copy(points, points + 8, ownPoint);
   for (int i = 1; i < 8; ++i) {
@@ -293,19 +297,19 @@ TEST_F(Regeometry, VerticesTakeNewPointsAndAMarkBringsTheOldOnesBack) {
   ASSERT_EQ(PK_VERTEX_ask_point(ends_[1], &old), 0);
   ASSERT_EQ(PK_TOPOL_detach_geom(1, &edge_), 0);
   // The end slides 10 mm back along the edge's line (the body is not a block any more).
-  const PK_POINT_t moved = makePoint(kDx - 0.01, 0, kDz);
+  const PK_POINT_t moved = makePoint(kRegeometryDx - 0.01, 0, kRegeometryDz);
   ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &ends_[1], &moved), 0);
   PK_POINT_t point = 0;
   ASSERT_EQ(PK_VERTEX_ask_point(ends_[1], &point), 0);
   EXPECT_EQ(point, moved);
   EXPECT_TRUE(isLive(old));
-  EXPECT_NEAR(positionOf(ends_[1]).coord[0], kDx - 0.01, 1e-12);
+  EXPECT_NEAR(positionOf(ends_[1]).coord[0], kRegeometryDx - 0.01, 1e-12);
   // The edge without geometry takes a curve between its vertices as they are now.
-  const PK_CURVE_t line = makeLine(0, 0, kDz, 1, 0, 0);
+  const PK_CURVE_t line = makeLine(0, 0, kRegeometryDz, 1, 0, 0);
   ASSERT_EQ(PK_EDGE_attach_curves(1, &edge_, &line), 0);
   PK_INTERVAL_t interval;
   ASSERT_EQ(PK_EDGE_find_interval(edge_, &interval), 0);
-  EXPECT_NEAR(interval.value[1] - interval.value[0], kDx - 0.01, 1e-12);
+  EXPECT_NEAR(interval.value[1] - interval.value[0], kRegeometryDx - 0.01, 1e-12);
 
   ASSERT_EQ(PK_PMARK_goto(mark, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(brepText(body_), before);

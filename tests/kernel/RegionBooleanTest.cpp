@@ -8,6 +8,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/Numbers.h"
 #include "kernel/fr_boolean.h"
 #include "kernel/pk.h"
 
@@ -25,10 +26,10 @@ namespace {
 using fixtures::makeBar;
 using fixtures::makeBox;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 constexpr double kHole = kPi * 0.3 * 0.3;  // a metre of a hole of radius 0.3
 
-struct Outcome : BooleanOutcome {
+struct RegionBooleanOutcome : BooleanOutcome {
   bool farTagsKept = false;       // the far holes' faces still in the body
   FR_KERNEL_boolean_ways_t ways;  // how the boolean was worked out
 };
@@ -51,11 +52,12 @@ std::vector<PK_FACE_t> farFaces(PK_BODY_t body) {
   return out;
 }
 
-Outcome run(const std::function<PK_BODY_t()>& target, const std::function<PK_BODY_t()>& tool,
-            PK_TOKEN_t function, PK_TOKEN_t glue) {
+RegionBooleanOutcome regionBooleanRun(const std::function<PK_BODY_t()>& target,
+                                      const std::function<PK_BODY_t()>& tool, PK_TOKEN_t function,
+                                      PK_TOKEN_t glue) {
   std::vector<PK_FACE_t> far;
   FR_KERNEL_boolean_ways_t before, after;
-  Outcome out;
+  RegionBooleanOutcome out;
   static_cast<BooleanOutcome&>(out) = runBoolean(target, tool, function, glue, [&](PK_BODY_t t) {
     far = farFaces(t);
     EXPECT_EQ(FR_KERNEL_boolean_ways(&before), PK_ERROR_no_errors);
@@ -90,7 +92,7 @@ PK_BODY_t received(const char* name) {
   return body;
 }
 
-void expectSameBody(const Outcome& region, const Outcome& whole) {
+void expectSameBody(const RegionBooleanOutcome& region, const RegionBooleanOutcome& whole) {
   EXPECT_EQ(region.bodies, whole.bodies);
   EXPECT_NEAR(region.volume, whole.volume, 1e-9);
   EXPECT_EQ(region.faces.size(), whole.faces.size());
@@ -133,8 +135,7 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
       // The slot cuts the top face in two, each piece keeping the far holes on its side.
       {"slot cut across a face with holes on both sides",
        [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); },
-       [] { return makeBox(2.5, 0, 0.5, 3, 2, 1); }, PK_boolean_subtract,
-       block - kHole - 0.5},
+       [] { return makeBox(2.5, 0, 0.5, 3, 2, 1); }, PK_boolean_subtract, block - kHole - 0.5},
       // The tool's walls lie on part of the pocket's or hole's walls only: those are split.
       {"pocket partly filled",
        [] { return subtracted(farHoledBlock(), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
@@ -161,8 +162,10 @@ TEST(RegionBooleanTest, TheRegionGivesTheWholeBodysAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome whole = run(c.target, c.tool, c.function, PK_boolean_glue_none);
-    const Outcome region = run(c.target, c.tool, c.function, PK_boolean_glue_coincident);
+    const RegionBooleanOutcome whole =
+        regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_none);
+    const RegionBooleanOutcome region =
+        regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_coincident);
     ASSERT_EQ(whole.err, PK_ERROR_no_errors);
     ASSERT_EQ(region.err, PK_ERROR_no_errors);
     EXPECT_EQ(region.ways.region, 1);
@@ -230,10 +233,11 @@ TEST(RegionBooleanTest, AFaceOfALongOutlineKeepsItsOutlineRoundTheTool) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome whole = run(c.target, c.tool, c.function, PK_boolean_glue_none);
+    const RegionBooleanOutcome whole =
+        regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_none);
     PK_FACE_t top = 0;
     FR_KERNEL_boolean_ways_t before, after;
-    Outcome region;
+    RegionBooleanOutcome region;
     static_cast<BooleanOutcome&>(region) =
         runBoolean(c.target, c.tool, c.function, PK_boolean_glue_coincident, [&](PK_BODY_t t) {
           for (PK_FACE_t f : faces(t)) {
@@ -279,8 +283,10 @@ TEST(RegionBooleanTest, WhatTheRegionCannotDecideRunsOverTheWholeBody) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome whole = run(c.target, c.tool, PK_boolean_unite, PK_boolean_glue_none);
-    const Outcome region = run(c.target, c.tool, PK_boolean_unite, PK_boolean_glue_coincident);
+    const RegionBooleanOutcome whole =
+        regionBooleanRun(c.target, c.tool, PK_boolean_unite, PK_boolean_glue_none);
+    const RegionBooleanOutcome region =
+        regionBooleanRun(c.target, c.tool, PK_boolean_unite, PK_boolean_glue_coincident);
     EXPECT_EQ(region.ways.region, 0);
     EXPECT_EQ(region.ways.whole, 1);
     ASSERT_EQ(region.err, whole.err);
@@ -302,7 +308,8 @@ TEST(RegionBooleanTest, APartFaceIsPairedWithTheToolFaceTheFuseLeftApart) {
         fixtures::measuredVolume(received(c.part)) + fixtures::measuredVolume(received(c.plug));
     const auto part = [&] { return received(c.part); };
     const auto plug = [&] { return received(c.plug); };
-    const Outcome region = run(part, plug, PK_boolean_unite, PK_boolean_glue_coincident);
+    const RegionBooleanOutcome region =
+        regionBooleanRun(part, plug, PK_boolean_unite, PK_boolean_glue_coincident);
     ASSERT_EQ(region.err, PK_ERROR_no_errors);
     EXPECT_EQ(region.ways.region, 1);
     EXPECT_EQ(region.ways.whole, 0);
@@ -311,7 +318,8 @@ TEST(RegionBooleanTest, APartFaceIsPairedWithTheToolFaceTheFuseLeftApart) {
     EXPECT_NEAR(region.volume, filled, 1e-15);
     // The part's top and bottom faces and the plug's two ends stay; the hole's walls go.
     EXPECT_EQ(region.faces.size(), 9u);
-    const Outcome whole = run(part, plug, PK_boolean_unite, PK_boolean_glue_none);
+    const RegionBooleanOutcome whole =
+        regionBooleanRun(part, plug, PK_boolean_unite, PK_boolean_glue_none);
     if (whole.err == PK_ERROR_no_errors && whole.bodies == 1) expectSameBody(region, whole);
   }
 }
@@ -404,8 +412,8 @@ TEST(RegionBooleanTest, TheChangeOfTheLastBooleanIsItsVolume) {
       // The walls meet along curves whose parameter curves are splines.
       {"bar bored across a through hole",
        [] { return subtracted(farHoledBlock(), makeBar(1, 1, 0.3, -1, 2)); }, PK_boolean_subtract,
-       PK_boolean_glue_none, [] { return makeCrossBar(1, 0.5, 0.3, 0.5, 1.5); },
-       -(kHole - crossed), false},
+       PK_boolean_glue_none, [] { return makeCrossBar(1, 0.5, 0.3, 0.5, 1.5); }, -(kHole - crossed),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -447,13 +455,14 @@ TEST(RegionBooleanTest, ABooleanLeavingAVoidRunsOverTheWholeBody) {
        [] { return makeBox(0.5, 0.5, 0.5, 1, 1, 0.98); }, PK_boolean_subtract, 12.0 - 0.12},
       {"lid on a pocket",
        [] { return subtracted(makeBox(0, 0, 0, 6, 2, 1), makeBox(0.5, 0.5, 0.5, 1.5, 1.5, 2)); },
-       [] { return makeBox(0.25, 0.25, 1, 1.75, 1.75, 1.2); }, PK_boolean_unite,
-       12.0 - 0.5 + 0.45},
+       [] { return makeBox(0.25, 0.25, 1, 1.75, 1.75, 1.2); }, PK_boolean_unite, 12.0 - 0.5 + 0.45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome whole = run(c.target, c.tool, c.function, PK_boolean_glue_none);
-    const Outcome region = run(c.target, c.tool, c.function, PK_boolean_glue_coincident);
+    const RegionBooleanOutcome whole =
+        regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_none);
+    const RegionBooleanOutcome region =
+        regionBooleanRun(c.target, c.tool, c.function, PK_boolean_glue_coincident);
     ASSERT_EQ(whole.err, PK_ERROR_no_errors);
     ASSERT_EQ(region.err, PK_ERROR_no_errors);
     EXPECT_EQ(region.ways.region, 0);
@@ -499,7 +508,8 @@ TEST(RegionBooleanTest, ACommonIsWorkedOutRoundTheTool) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome region = run(c.target, c.tool, PK_boolean_intersect, PK_boolean_glue_none);
+    const RegionBooleanOutcome region =
+        regionBooleanRun(c.target, c.tool, PK_boolean_intersect, PK_boolean_glue_none);
     ASSERT_EQ(region.err, PK_ERROR_no_errors);
     EXPECT_EQ(region.ways.region, c.region);
     EXPECT_EQ(region.ways.whole, 1 - c.region);
@@ -514,4 +524,3 @@ TEST(RegionBooleanTest, ACommonIsWorkedOutRoundTheTool) {
 
 }  // namespace
 }  // namespace fr::kernel_test
-

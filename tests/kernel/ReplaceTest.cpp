@@ -1,5 +1,6 @@
 #include "KernelTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk_modify.h"
 
@@ -13,8 +14,8 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kReplaceDx = 0.1, kReplaceDy = 0.06, kReplaceDz = 0.03;
+using fr::fixtures::kPi;
 
 PK_TOKEN_t replace(PK_FACE_t face, PK_SURF_t surf, bool sense, PK_ERROR_code_t expected = 0) {
   const PK_LOGICAL_t logical = sense ? PK_LOGICAL_true : PK_LOGICAL_false;
@@ -35,14 +36,14 @@ TEST(ReplaceSurface, MovingTheTopOfABlockMovesItsEdgesAndVertices) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     PK_SESSION_reset();
-    const PK_BODY_t body = makeBlock(kDx, kDy, kDz);
-    const PK_FACE_t top = faceAt(body, kDx / 2, kDy / 2, kDz);
+    const PK_BODY_t body = makeBlock(kReplaceDx, kReplaceDy, kReplaceDz);
+    const PK_FACE_t top = faceAt(body, kReplaceDx / 2, kReplaceDy / 2, kReplaceDz);
     const std::vector<int> facesBefore = faces(body), edgesBefore = edges(body);
     const std::vector<int> verticesBefore = vertices(body);
     const PK_SURF_t plane = makePlane(0, 0, 0.035, 0, 0, c.nz);
 
     EXPECT_EQ(replace(top, plane, c.sense), PK_local_status_ok);
-    EXPECT_NEAR(measuredVolume(body), kDx * kDy * 0.035, 1e-12);
+    EXPECT_NEAR(measuredVolume(body), kReplaceDx * kReplaceDy * 0.035, 1e-12);
     EXPECT_TRUE(isValid(body));
     EXPECT_EQ(faces(body), facesBefore);
     EXPECT_EQ(edges(body), edgesBefore);
@@ -53,13 +54,13 @@ TEST(ReplaceSurface, MovingTheTopOfABlockMovesItsEdgesAndVertices) {
     EXPECT_EQ(surf, plane);  // the free plane joined the body under its tag
     EXPECT_EQ(orientation, c.sense ? PK_LOGICAL_true : PK_LOGICAL_false);
     // The top's four corners went up with it; the bottom stayed.
-    for (const double x : {0.0, kDx}) {
-      for (const double y : {0.0, kDy}) {
+    for (const double x : {0.0, kReplaceDx}) {
+      for (const double y : {0.0, kReplaceDy}) {
         EXPECT_NE(vertexAt(body, x, y, 0.035), 0);
         EXPECT_NE(vertexAt(body, x, y, 0), 0);
       }
     }
-    EXPECT_NE(faceAt(body, kDx / 2, kDy / 2, 0.035), 0);
+    EXPECT_NE(faceAt(body, kReplaceDx / 2, kReplaceDy / 2, 0.035), 0);
     EXPECT_EQ(brokenInvariant(body), "");
   }
 }
@@ -67,17 +68,19 @@ TEST(ReplaceSurface, MovingTheTopOfABlockMovesItsEdgesAndVertices) {
 TEST(ReplaceSurface, ACounterboreFollowsTheTopThroughItsCircle) {
   PK_SESSION_reset();
   constexpr double x = 0.05, y = 0.03, r = 0.005, rCb = 0.009, depth = 0.008, top = 0.035;
-  const PK_BODY_t body = makeCounterboredBlock(kDx, kDy, kDz, x, y, r, rCb, depth);
-  const PK_FACE_t face = faceAt(body, 0.01, 0.01, kDz);
-  const PK_EDGE_t rim = edgeAt(body, x + rCb, y, kDz);
+  const PK_BODY_t body =
+      makeCounterboredBlock(kReplaceDx, kReplaceDy, kReplaceDz, x, y, r, rCb, depth);
+  const PK_FACE_t face = faceAt(body, 0.01, 0.01, kReplaceDz);
+  const PK_EDGE_t rim = edgeAt(body, x + rCb, y, kReplaceDz);
   ASSERT_NE(rim, 0);
   const PK_SURF_t plane = makePlane(0, 0, top, 0, 0, 1);
 
   EXPECT_EQ(replace(face, plane, true), PK_local_status_ok);
   EXPECT_TRUE(isValid(body));
-  const double floor = kDz - depth;
+  const double floor = kReplaceDz - depth;
   EXPECT_NEAR(measuredVolume(body),
-              kDx * kDy * top - kPi * r * r * floor - kPi * rCb * rCb * (top - floor), 1e-12);
+              kReplaceDx * kReplaceDy * top - kPi * r * r * floor - kPi * rCb * rCb * (top - floor),
+              1e-12);
   EXPECT_EQ(edgeAt(body, x + rCb, y, top), rim);  // the rim kept its tag and went up
   EXPECT_EQ(brokenInvariant(body), "");
 }
@@ -85,21 +88,21 @@ TEST(ReplaceSurface, ACounterboreFollowsTheTopThroughItsCircle) {
 TEST(ReplaceSurface, AFilletTakesItsNeighboursPlaneAndSquaresTheCorner) {
   PK_SESSION_reset();
   constexpr double r = 0.008;
-  const PK_BODY_t body = makeFilletedBlock(kDx, kDy, kDz, r);
+  const PK_BODY_t body = makeFilletedBlock(kReplaceDx, kReplaceDy, kReplaceDz, r);
   const double c = r * (1 - std::sqrt(0.5));
-  const PK_FACE_t fillet = faceAt(body, kDx - c, kDy - c, kDz / 2);
+  const PK_FACE_t fillet = faceAt(body, kReplaceDx - c, kReplaceDy - c, kReplaceDz / 2);
   const size_t nFaces = faces(body).size();
   PK_TOPOL_track_r_t tracking;
-  const PK_SURF_t wall = makePlane(0, kDy, 0, 0, 1, 0);
+  const PK_SURF_t wall = makePlane(0, kReplaceDy, 0, 0, 1, 0);
   PK_TOKEN_t result = 0;
   const PK_LOGICAL_t sense = PK_LOGICAL_true;
   ASSERT_EQ(PK_FACE_replace_surfs_3(1, &fillet, &wall, &sense, 1e-5, nullptr, &tracking, &result),
             0);
   EXPECT_EQ(result, PK_local_status_ok);
-  EXPECT_NEAR(measuredVolume(body), kDx * kDy * kDz, 1e-12);
+  EXPECT_NEAR(measuredVolume(body), kReplaceDx * kReplaceDy * kReplaceDz, 1e-12);
   EXPECT_EQ(faces(body).size(), nFaces);  // the fillet face stays, flat now
-  EXPECT_NEAR(measuredArea(fillet), r * kDz, 1e-12);
-  EXPECT_NE(vertexAt(body, kDx, kDy, kDz), 0);
+  EXPECT_NEAR(measuredArea(fillet), r * kReplaceDz, 1e-12);
+  EXPECT_NE(vertexAt(body, kReplaceDx, kReplaceDy, kReplaceDz), 0);
   bool filletModified = false;
   for (int i = 0; i < tracking.n_track_records; ++i) {
     const PK_TOPOL_track_record_t& rec = tracking.track_records[i];
@@ -111,8 +114,8 @@ TEST(ReplaceSurface, AFilletTakesItsNeighboursPlaneAndSquaresTheCorner) {
 
 TEST(ReplaceSurface, AnEdgeThatCannotBeFoundAgainLeavesTheBodyAsItWas) {
   PK_SESSION_reset();
-  const PK_BODY_t body = makeBlock(kDx, kDy, kDz);
-  const PK_FACE_t top = faceAt(body, kDx / 2, kDy / 2, kDz);
+  const PK_BODY_t body = makeBlock(kReplaceDx, kReplaceDy, kReplaceDz);
+  const PK_FACE_t top = faceAt(body, kReplaceDx / 2, kReplaceDy / 2, kReplaceDz);
   const std::string before = brepText(body);
   const std::vector<int> tags = allTags(body);
   // A top parallel to the x = 0 side never meets it.

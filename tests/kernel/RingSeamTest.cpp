@@ -18,7 +18,8 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kDx = 0.06, kDy = 0.05, kDz = 0.01, kR = 0.012, kH = 0.015, kF = 0.003;
+constexpr double kRingSeamDx = 0.06, kRingSeamDy = 0.05, kRingSeamDz = 0.01, kRingSeamR = 0.012,
+                 kRingSeamH = 0.015, kF = 0.003;
 
 PK_CLASS_t surfaceClass(PK_FACE_t face) {
   PK_SURF_t surf = 0;
@@ -55,8 +56,9 @@ TEST(RingSeam, AWallThatTookInTheBandRoundItsFootGetsItsSeamBack) {
   for (const Case& c : {Case{"PlainWall", false}, Case{"TrimmedWall", true}}) {
     SCOPED_TRACE(c.id);
     PK_SESSION_reset();
-    const double cx = kDx / 2, cy = kDy / 2;
-    const PK_BODY_t body = makeFilletedBoss(kDx, kDy, kDz, cx, cy, kR, kH, kF, c.trimmedWall);
+    const double cx = kRingSeamDx / 2, cy = kRingSeamDy / 2;
+    const PK_BODY_t body = makeFilletedBoss(kRingSeamDx, kRingSeamDy, kRingSeamDz, cx, cy,
+                                            kRingSeamR, kRingSeamH, kF, c.trimmedWall);
     ASSERT_NE(body, 0);
     const PK_EDGE_t top = ringBetween(body, PK_CLASS_cyl, PK_CLASS_torus);
     const PK_EDGE_t foot = ringBetween(body, PK_CLASS_plane, PK_CLASS_torus);
@@ -81,7 +83,7 @@ TEST(RingSeam, AWallThatTookInTheBandRoundItsFootGetsItsSeamBack) {
     // ring has no vertex of its own here; its end follows the curve).
     const PK_TOPOL_t ring = foot;
     ASSERT_EQ(PK_TOPOL_detach_geom(1, &ring), 0);
-    const PK_CURVE_t circle = makeCircle(cx, cy, kDz, 0, 0, 1, kR);
+    const PK_CURVE_t circle = makeCircle(cx, cy, kRingSeamDz, 0, 0, 1, kRingSeamR);
     ASSERT_EQ(PK_EDGE_attach_curves(1, &foot, &circle), 0);
 
     int faces = 0;
@@ -91,7 +93,8 @@ TEST(RingSeam, AWallThatTookInTheBandRoundItsFootGetsItsSeamBack) {
     ASSERT_EQ(PK_BODY_check(body, nullptr, &nFaults, nullptr), 0);
     EXPECT_EQ(nFaults, 0);
     EXPECT_TRUE(isValid(body));
-    const double sharp = kDx * kDy * kDz + M_PI * kR * kR * kH;
+    const double sharp =
+        kRingSeamDx * kRingSeamDy * kRingSeamDz + M_PI * kRingSeamR * kRingSeamR * kRingSeamH;
     EXPECT_NEAR(measuredVolume(body), sharp, 1e-9 * sharp);
     // The ring keeps its tag, and stays a ring between the wall and the block's top.
     EXPECT_EQ(ringBetween(body, PK_CLASS_cyl, PK_CLASS_plane), foot);

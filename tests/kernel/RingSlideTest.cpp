@@ -21,10 +21,10 @@ namespace {
 using namespace fr::fixtures;
 
 constexpr double kRi = 0.016, kRo = 0.0315, kZ0 = -0.0015, kZ1 = 0.000425, kZc = 0.0,
-                 kF = 0.0015;
+                 kRingSlideF = 0.0015;
 
 TEST(RingSlide, AWallThatTookInABeadGetsItsSeamBackWhereItsRimsStartApart) {
-  const double across = std::sqrt(kF * kF - (kZc - kZ1) * (kZc - kZ1));
+  const double across = std::sqrt(kRingSlideF * kRingSlideF - (kZc - kZ1) * (kZc - kZ1));
   struct Bead {
     const char* id;
     double wall;   // the radius of the rim's wall
@@ -32,23 +32,23 @@ TEST(RingSlide, AWallThatTookInABeadGetsItsSeamBackWhereItsRimsStartApart) {
     double top;    // where the bead meets the top face
     double up;     // the way its rim there runs round the z axis, as the file has it
   };
-  const Bead beads[] = {{"Outer", kRo, kRo - kF, kRo - kF - across, -1},
-                        {"Inner", kRi, kRi + kF, kRi + kF + across, 1}};
+  const Bead beads[] = {{"Outer", kRo, kRo - kRingSlideF, kRo - kRingSlideF - across, -1},
+                        {"Inner", kRi, kRi + kRingSlideF, kRi + kRingSlideF + across, 1}};
   // The reader splits each top rim at -x, where the file starts it, and at -y; the merge
   // leaves the ring's vertex at the other one, on the wall foot's line (-y) or off it (-x).
   struct Merge {
     const char* id;
     double x, y;  // the vertex merged away, on the unit circle
   };
-  for (const Merge& m : {Merge{"VertexLeftOffTheFootsLine", 0, -1},
-                         Merge{"VertexLeftOnTheFootsLine", -1, 0}}) {
+  for (const Merge& m :
+       {Merge{"VertexLeftOffTheFootsLine", 0, -1}, Merge{"VertexLeftOnTheFootsLine", -1, 0}}) {
     SCOPED_TRACE(m.id);
     PK_SESSION_reset();
-    const PK_BODY_t body = readBeadedWasher(kRi, kRo, kZ0, kZ1, kZc, kF);
+    const PK_BODY_t body = readBeadedWasher(kRi, kRo, kZ0, kZ1, kZc, kRingSlideF);
     ASSERT_NE(body, 0);
     for (const Bead& b : beads) {
       SCOPED_TRACE(b.id);
-      const PK_FACE_t band = faceAt(body, b.major, 0, kZc + kF);
+      const PK_FACE_t band = faceAt(body, b.major, 0, kZc + kRingSlideF);
       const PK_EDGE_t wallRim = edgeAt(body, 0, b.wall, kZc);
       const PK_EDGE_t piece = edgeAt(body, b.top, 0, kZ1);
       const PK_EDGE_t other = edgeAt(body, -b.top * M_SQRT1_2, -b.top * M_SQRT1_2, kZ1);

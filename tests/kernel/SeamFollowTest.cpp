@@ -19,7 +19,7 @@ namespace {
 using namespace fr::fixtures;
 
 // The body's vertex at p; 0 when none is within 1e-9.
-PK_VERTEX_t vertexAt(PK_BODY_t body, const PK_VECTOR_t& p) {
+PK_VERTEX_t seamFollowVertexAt(PK_BODY_t body, const PK_VECTOR_t& p) {
   for (const int vertex : vertices(body)) {
     if (distance(positionOf(vertex), p) < 1e-9) return vertex;
   }
@@ -30,10 +30,10 @@ TEST(SeamFollow, AVertexMovedRoundACylinderTakesTheWallsSeamWithIt) {
   constexpr double r = 0.02, h = 0.03;
   struct Case {
     const char* id;
-    double angle;       // where the top seam vertex goes
-    double radius;      // how far from the axis
-    bool follows;       // whether the seam and its bottom vertex follow
-    double x, y, z;     // where the part sits
+    double angle;    // where the top seam vertex goes
+    double radius;   // how far from the axis
+    bool follows;    // whether the seam and its bottom vertex follow
+    double x, y, z;  // where the part sits
   };
   const Case kCases[] = {{"Round", 0.5, r, true, 0, 0, 0},
                          {"RoundTheOtherWay", -1.2, r, true, 0, 0, 0},
@@ -48,8 +48,8 @@ TEST(SeamFollow, AVertexMovedRoundACylinderTakesTheWallsSeamWithIt) {
       ASSERT_EQ(PK_TRANSF_create_translation(PK_VECTOR_t{{c.x, c.y, c.z}}, &move), 0);
       ASSERT_EQ(PK_BODY_transform(body, move, 1e-7), 0);
     }
-    const PK_VERTEX_t top = vertexAt(body, PK_VECTOR_t{{c.x + r, c.y, c.z + h}});
-    const PK_VERTEX_t bottom = vertexAt(body, PK_VECTOR_t{{c.x + r, c.y, c.z}});
+    const PK_VERTEX_t top = seamFollowVertexAt(body, PK_VECTOR_t{{c.x + r, c.y, c.z + h}});
+    const PK_VERTEX_t bottom = seamFollowVertexAt(body, PK_VECTOR_t{{c.x + r, c.y, c.z}});
     ASSERT_NE(top, 0);
     ASSERT_NE(bottom, 0);
     const double cx = c.x + c.radius * std::cos(c.angle), cy = c.y + c.radius * std::sin(c.angle);

@@ -4,8 +4,8 @@
 // closed in (u, v) and the face fails its check.
 
 #include "KernelTestSupport.h"
-#include "fixtures/ModifyFixtures.h"
 #include "fixtures/CylSurgeryFixtures.h"
+#include "fixtures/ModifyFixtures.h"
 #include "kernel/fr_kernel_regeometry.h"
 #include "kernel/pk.h"
 
@@ -16,17 +16,17 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kR = 0.02, kH = 0.03;
+constexpr double kSeamLineCurveR = 0.02, kH = 0.03;
 
 TEST(SeamLineCurve, EdgesOfAHalfCylinderTakeNewLinesAndTheBodyStaysValid) {
   PK_SESSION_reset();
   // Its curved face spans u in [pi, 2 pi]; its straight edges lie at x = -r (u = pi) and
   // x = +r (u = 2 pi, where a projection lands at u = 0).
-  const PK_BODY_t body = makeHalfCylinderToSeam(kR, kH);
+  const PK_BODY_t body = makeHalfCylinderToSeam(kSeamLineCurveR, kH);
   ASSERT_NE(body, 0);
   ASSERT_TRUE(isValid(body));
   const double volume = measuredVolume(body);
-  for (const double x : {kR, -kR}) {
+  for (const double x : {kSeamLineCurveR, -kSeamLineCurveR}) {
     SCOPED_TRACE(x);
     const PK_EDGE_t edge = edgeAt(body, x, 0, kH / 2);
     ASSERT_NE(edge, 0);

@@ -24,7 +24,7 @@ PK_SURF_t plane(PK_VECTOR_t a, PK_VECTOR_t n) {
                              n.coord[2]);
 }
 
-PK_CURVE_t line(PK_VECTOR_t a, PK_VECTOR_t d) {
+PK_CURVE_t sectionImprintLine(PK_VECTOR_t a, PK_VECTOR_t d) {
   return fixtures::makeLine(a.coord[0], a.coord[1], a.coord[2], d.coord[0], d.coord[1], d.coord[2]);
 }
 
@@ -118,9 +118,9 @@ TEST_F(SectionImprintTest, SectionByACylinderAndBadInput) {
 
   const PK_BODY_t other = fixtures::makeBox(0, 0, 0, 1, 1, 1);
   const std::vector<int> tags = allTags(other);
-  EXPECT_EQ(
-      PK_BODY_section_with_surf(other, line(vec(0, 0, 0), vec(1, 0, 0)), nullptr, nullptr, &r),
-      PK_ERROR_wrong_class);
+  EXPECT_EQ(PK_BODY_section_with_surf(other, sectionImprintLine(vec(0, 0, 0), vec(1, 0, 0)),
+                                      nullptr, nullptr, &r),
+            PK_ERROR_wrong_class);
   EXPECT_EQ(PK_BODY_section_with_surf(other, 0, nullptr, nullptr, &r), PK_ERROR_null_tag);
   EXPECT_EQ(PK_BODY_section_with_surf(cyl, cyl, nullptr, nullptr, &r), PK_ERROR_wrong_class);
   EXPECT_EQ(PK_BODY_section_with_surf(other, cyl, nullptr, nullptr, nullptr), PK_ERROR_null_arg);
@@ -205,8 +205,8 @@ TEST_F(SectionImprintTest, ImprintCurvesAndPoints) {
   // A line along y at x = 0.3 on the bottom face, limited to that face: one edge across it
   // and two vertices on its sides; the side faces are not split but their bottom edges are.
   const PK_FACE_t bottomFace = fixtures::faceInPlane(block, 2, 0.0);
-  ASSERT_EQ(PK_FACE_imprint_curve(bottomFace, line(vec(0.3, -1, 0), vec(0, 1, 0)), {{0, 3}},
-                                  &nEdges, nullptr, &nVertices, nullptr),
+  ASSERT_EQ(PK_FACE_imprint_curve(bottomFace, sectionImprintLine(vec(0.3, -1, 0), vec(0, 1, 0)),
+                                  {{0, 3}}, &nEdges, nullptr, &nVertices, nullptr),
             PK_ERROR_no_errors);
   EXPECT_EQ(nEdges, 1);
   EXPECT_EQ(nVertices, 2);
@@ -216,8 +216,8 @@ TEST_F(SectionImprintTest, ImprintCurvesAndPoints) {
   EXPECT_TRUE(fixtures::isValidBody(block));
   // A curve that misses the face: refused, nothing changed.
   const std::vector<int> tags = allTags(block);
-  EXPECT_EQ(PK_FACE_imprint_curve(bottomFace, line(vec(0.3, -1, 5), vec(0, 1, 0)), {{0, 3}},
-                                  &nEdges, nullptr, &nVertices, nullptr),
+  EXPECT_EQ(PK_FACE_imprint_curve(bottomFace, sectionImprintLine(vec(0.3, -1, 5), vec(0, 1, 0)),
+                                  {{0, 3}}, &nEdges, nullptr, &nVertices, nullptr),
             PK_ERROR_bad_value);
   EXPECT_EQ(allTags(block), tags);
 

@@ -6,6 +6,7 @@
 #include "fixtures/FaceCheckFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_geometry.h"
@@ -22,7 +23,7 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 
 // The faces of body that a point of each (x, y, z) lies on.
 std::vector<int> facesAt(PK_BODY_t body, const std::vector<std::vector<double>>& points) {
@@ -38,8 +39,8 @@ std::vector<int> facesAt(PK_BODY_t body, const std::vector<std::vector<double>>&
 std::vector<PK_BODY_t> solidsOf(const std::vector<int>& fs, PK_TOKEN_t heal = PK_FACE_heal_cap) {
   int n = 0;
   PK_BODY_t* bodies = nullptr;
-  EXPECT_EQ(PK_FACE_make_solid_bodies(static_cast<int>(fs.size()), fs.data(), heal,
-                                      PK_LOGICAL_true, &n, &bodies),
+  EXPECT_EQ(PK_FACE_make_solid_bodies(static_cast<int>(fs.size()), fs.data(), heal, PK_LOGICAL_true,
+                                      &n, &bodies),
             PK_ERROR_no_errors);
   std::vector<PK_BODY_t> out(bodies, bodies + n);
   PK_MEMORY_free(bodies);
@@ -57,14 +58,16 @@ TEST(SolidFromFaces, TheFacesOfAFeatureCloseOverItsOpening) {
   ASSERT_EQ(cutBox(body, 0.01, 0.02, dz - 0.008, 0.03, 0.03, dz + 0.01), 0);
   ASSERT_EQ(cutBox(body, 0.045, 0.04, -0.01, 0.06, 0.05, dz + 0.01), 0);
   const std::vector<int> tags = allTags(body);
-  const std::vector<int> pocket =
-      facesAt(body, {{0.01, 0.025, dz - 0.004}, {0.03, 0.025, dz - 0.004},
-                     {0.02, 0.02, dz - 0.004}, {0.02, 0.03, dz - 0.004}, {0.02, 0.025, dz - 0.008}});
-  const std::vector<int> hole = facesAt(body, {{0.075 + r, 0.03, dz - depth / 2},
-                                               {0.075, 0.03, dz - depth}});
-  const std::vector<int> slot =
-      facesAt(body, {{0.045, 0.045, dz / 2}, {0.06, 0.045, dz / 2}, {0.05, 0.04, dz / 2},
-                     {0.05, 0.05, dz / 2}});
+  const std::vector<int> pocket = facesAt(body, {{0.01, 0.025, dz - 0.004},
+                                                 {0.03, 0.025, dz - 0.004},
+                                                 {0.02, 0.02, dz - 0.004},
+                                                 {0.02, 0.03, dz - 0.004},
+                                                 {0.02, 0.025, dz - 0.008}});
+  const std::vector<int> hole =
+      facesAt(body, {{0.075 + r, 0.03, dz - depth / 2}, {0.075, 0.03, dz - depth}});
+  const std::vector<int> slot = facesAt(
+      body,
+      {{0.045, 0.045, dz / 2}, {0.06, 0.045, dz / 2}, {0.05, 0.04, dz / 2}, {0.05, 0.05, dz / 2}});
   const double pocketVolume = 0.02 * 0.01 * 0.008, holeVolume = kPi * r * r * depth;
 
   struct Case {
@@ -85,9 +88,8 @@ TEST(SolidFromFaces, TheFacesOfAFeatureCloseOverItsOpening) {
     SCOPED_TRACE(c.name);
     std::vector<PK_BODY_t> solids = solidsOf(c.faces);
     ASSERT_EQ(solids.size(), c.volumes.size());
-    std::sort(solids.begin(), solids.end(), [](PK_BODY_t a, PK_BODY_t b) {
-      return measuredVolume(a) > measuredVolume(b);
-    });
+    std::sort(solids.begin(), solids.end(),
+              [](PK_BODY_t a, PK_BODY_t b) { return measuredVolume(a) > measuredVolume(b); });
     for (size_t i = 0; i < solids.size(); ++i) {
       EXPECT_NEAR(measuredVolume(solids[i]), c.volumes[i], 1e-12);
       EXPECT_EQ(faces(solids[i]).size(), c.faceCounts[i]);
@@ -151,7 +153,7 @@ TEST(SolidFromFaces, AnOpeningCutFromACylinderIsCappedOnTheCylinder) {
   // material each took lies under the bar's own cylinder, which is where the solid of the
   // feature's faces must close, and what it holds is worked out from the dimensions.
   constexpr double R = 0.02, h = 0.04, zm = 0.02;
-  constexpr double r = 0.005, bottom = 0.008;  // holes along y
+  constexpr double r = 0.005, bottom = 0.008;                   // holes along y
   constexpr double d = 0.006, w = 0.004, z0 = 0.01, z1 = 0.03;  // the pocket
   // Across the disc of the hole, x = r sin t: the length along y from y0(x) to the bar.
   auto underHole = [&](auto&& y0) {
@@ -179,16 +181,25 @@ TEST(SolidFromFaces, AnOpeningCutFromACylinderIsCappedOnTheCylinder) {
       {"blind hole",
        [](PK_BODY_t b) { return cutCylinderAlongY(b, 0, zm, r, bottom, R + 0.01); },
        {{r, bottom + 0.001, zm}, {0, bottom, zm}},
-       blind, 3, 1},
+       blind,
+       3,
+       1},
       {"through hole",
        [](PK_BODY_t b) { return cutCylinderAlongY(b, 0, zm, r, -R - 0.01, R + 0.01); },
        {{r, 0, zm}},
-       through, 3, 2},
+       through,
+       3,
+       2},
       {"pocket",
        [](PK_BODY_t b) { return cutBox(b, -w, R - d, z0, w, R + 0.01, z1); },
-       {{0, R - d, zm}, {-w, R - d / 2, zm}, {w, R - d / 2, zm}, {0, R - d / 2, z0},
+       {{0, R - d, zm},
+        {-w, R - d / 2, zm},
+        {w, R - d / 2, zm},
+        {0, R - d / 2, z0},
         {0, R - d / 2, z1}},
-       pocket, 6, 1},
+       pocket,
+       6,
+       1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -221,10 +232,12 @@ TEST(SolidFromFaces, ANotchThroughAPlateClosesOnTheFacesItWasCutFrom) {
     double volume;
   };
   const Case kCases[] = {
-      {"square", false,
+      {"square",
+       false,
        {{bottom + 0.005, y0, mid}, {bottom + 0.005, y1, mid}, {bottom, 0.03, mid}},
        (y1 - y0) * (dx - bottom) * dz},
-      {"round", true,
+      {"round",
+       true,
        {{bottom + 0.005, y0, mid}, {bottom + 0.005, y1, mid}, {bottom - r, 0.03, mid}},
        ((y1 - y0) * (dx - bottom) + kPi * r * r / 2) * dz},
   };

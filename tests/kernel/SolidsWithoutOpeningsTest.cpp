@@ -15,11 +15,12 @@ namespace {
 
 using namespace fr::fixtures;
 
-PK_ERROR_code_t solidsOf(const std::vector<int>& fs, PK_TOKEN_t heal, std::vector<int>& out) {
+PK_ERROR_code_t solidsWithoutOpeningsSolidsOf(const std::vector<int>& fs, PK_TOKEN_t heal,
+                                              std::vector<int>& out) {
   int n = 0;
   PK_BODY_t* bodies = nullptr;
-  const PK_ERROR_code_t err = PK_FACE_make_solid_bodies(
-      static_cast<int>(fs.size()), fs.data(), heal, PK_LOGICAL_true, &n, &bodies);
+  const PK_ERROR_code_t err = PK_FACE_make_solid_bodies(static_cast<int>(fs.size()), fs.data(),
+                                                        heal, PK_LOGICAL_true, &n, &bodies);
   out.assign(bodies, bodies + (err == PK_ERROR_no_errors ? n : 0));
   PK_MEMORY_free(bodies);
   return err;
@@ -33,8 +34,8 @@ TEST(SolidsWithoutOpenings, EitherHealActionGivesTheSameAnswer) {
   const std::vector<int> all = faces(block);
   ASSERT_EQ(all.size(), 6u);
   std::vector<int> capped, filled;
-  ASSERT_EQ(solidsOf(all, PK_FACE_heal_cap, capped), PK_ERROR_no_errors);
-  ASSERT_EQ(solidsOf(all, PK_FACE_heal_fill, filled), PK_ERROR_no_errors);
+  ASSERT_EQ(solidsWithoutOpeningsSolidsOf(all, PK_FACE_heal_cap, capped), PK_ERROR_no_errors);
+  ASSERT_EQ(solidsWithoutOpeningsSolidsOf(all, PK_FACE_heal_fill, filled), PK_ERROR_no_errors);
   ASSERT_EQ(capped.size(), 1u);
   ASSERT_EQ(filled.size(), 1u);
   EXPECT_NE(capped[0], filled[0]);
@@ -46,10 +47,10 @@ TEST(SolidsWithoutOpenings, EitherHealActionGivesTheSameAnswer) {
   // One face alone bounds nothing: both refuse alike, however often asked.
   const std::vector<int> one{all[0]};
   std::vector<int> none;
-  const PK_ERROR_code_t refused = solidsOf(one, PK_FACE_heal_cap, none);
+  const PK_ERROR_code_t refused = solidsWithoutOpeningsSolidsOf(one, PK_FACE_heal_cap, none);
   EXPECT_NE(refused, PK_ERROR_no_errors);
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(solidsOf(one, PK_FACE_heal_fill, none), refused);
+    EXPECT_EQ(solidsWithoutOpeningsSolidsOf(one, PK_FACE_heal_fill, none), refused);
     EXPECT_TRUE(none.empty());
   }
 }

@@ -21,7 +21,7 @@ using fixtures::makeRectSheet;
 using fixtures::measuredArea;
 using fixtures::measuredVolume;
 
-PK_BOX_t boxOf(PK_TOPOL_t topol) {
+PK_BOX_t sweepBoxOf(PK_TOPOL_t topol) {
   PK_BOX_t box{};
   EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
   return box;
@@ -49,10 +49,10 @@ TEST_F(SweepTest, SweepingProfiles) {
   const std::vector<int> fs = faces(sheet);
   EXPECT_EQ(fs.size(), 6u);
   EXPECT_NE(std::find(fs.begin(), fs.end(), face), fs.end());
-  EXPECT_NEAR(boxOf(face).coord[5], 0, 1e-12);
+  EXPECT_NEAR(sweepBoxOf(face).coord[5], 0, 1e-12);
   for (int i = 0; i < n; ++i) {
     EXPECT_NE(std::find(profileEdges.begin(), profileEdges.end(), bases[i]), profileEdges.end());
-    EXPECT_NEAR(boxOf(laterals[i]).coord[5], 4, 1e-12);
+    EXPECT_NEAR(sweepBoxOf(laterals[i]).coord[5], 4, 1e-12);
   }
   PK_MEMORY_free(laterals);
   PK_MEMORY_free(bases);
@@ -142,8 +142,7 @@ TEST_F(SweepTest, CheckedProfileSweeps) {
       {"the slot aslant", fixtures::makeSlotSheet(4, 1), vec(2, 1, 3), 4, (2 * 4 + M_PI) * 3},
       {"the slot downwards", fixtures::makeSlotSheet(4, 1), vec(0, 0, -2), 4, (2 * 4 + M_PI) * 2},
       {"an L of 3 x 1 and 1 x 1",
-       fixtures::makePolygonSheet({0, 0, 3, 0, 3, 1, 1, 1, 1, 2, 0, 2}, 1), vec(0, 0, 2), 6,
-       4 * 2},
+       fixtures::makePolygonSheet({0, 0, 3, 0, 3, 1, 1, 1, 1, 2, 0, 2}, 1), vec(0, 0, 2), 6, 4 * 2},
       {"a disc of radius 2", fixtures::makeDiscSheet(0, 0, 0, 0, 0, 1, 2, 1e-7), vec(0, 0, 5), 1,
        M_PI * 4 * 5},
   };
@@ -261,7 +260,7 @@ TEST_F(SweepTest, Tapering) {
   EXPECT_EQ(faultCount(block), 0);
   const std::vector<int> fs = faces(block);
   for (PK_FACE_t f : sides) EXPECT_NE(std::find(fs.begin(), fs.end(), f), fs.end());
-  EXPECT_NEAR(boxOf(top).coord[0], h * t, 1e-9);
+  EXPECT_NEAR(sweepBoxOf(top).coord[0], h * t, 1e-9);
 
   // Right angles and faces of two bodies are refused; nothing changes.
   const PK_BODY_t other = fixtures::makeBox(20, 0, 0, 21, 1, 1);
@@ -298,7 +297,7 @@ TEST_F(SweepTest, ThickeningAndOffsetting) {
   const PK_FACE_t face = faces(sheet).front();
   ASSERT_EQ(PK_BODY_thicken_3(sheet, 0, 0.5, 1e-4, nullptr), PK_ERROR_no_errors);
   EXPECT_NEAR(measuredVolume(sheet), 3, 1e-9);
-  PK_BOX_t box = boxOf(sheet);
+  PK_BOX_t box = sweepBoxOf(sheet);
   EXPECT_NEAR(box.coord[2], -0.5, 1e-9);
   EXPECT_NEAR(box.coord[5], 0, 1e-9);
   EXPECT_EQ(faultCount(sheet), 0);
@@ -308,7 +307,7 @@ TEST_F(SweepTest, ThickeningAndOffsetting) {
   const PK_BODY_t both = makeRectSheet(0, 0, 2, 3, 0);
   ASSERT_EQ(PK_BODY_thicken_3(both, 0.2, 0.3, 1e-4, nullptr), PK_ERROR_no_errors);
   EXPECT_NEAR(measuredVolume(both), 3, 1e-9);
-  box = boxOf(both);
+  box = sweepBoxOf(both);
   EXPECT_NEAR(box.coord[2], -0.3, 1e-9);
   EXPECT_NEAR(box.coord[5], 0.2, 1e-9);
   EXPECT_EQ(PK_BODY_thicken_3(both, 0.2, 0.3, 1e-4, nullptr), PK_ERROR_wrong_class);
@@ -323,7 +322,7 @@ TEST_F(SweepTest, ThickeningAndOffsetting) {
   ASSERT_EQ(fail, 0);
   EXPECT_EQ(state, KI_offset_ok);
   EXPECT_EQ(faces(flat), std::vector<int>{flatFace});
-  EXPECT_NEAR(boxOf(flat).coord[2], 1.5, 1e-9);
+  EXPECT_NEAR(sweepBoxOf(flat).coord[2], 1.5, 1e-9);
   EXPECT_NEAR(measuredArea(flat), 1, 1e-9);
   OFFABY(fixtures::makeBox(0, 0, 0, 1, 1, 1), 1, 1e-4, 0, 0, &state, &fail);
   EXPECT_NE(fail, 0);

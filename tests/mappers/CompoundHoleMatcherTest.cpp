@@ -5,6 +5,7 @@
 #include "features/CMfgCompoundHoleFeature.h"
 #include "features/CMfgHoleFeature.h"
 #include "fixtures/HoleFixtures.h"
+#include "fixtures/Numbers.h"
 #include "kernel/pk.h"
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgControls.h"
@@ -27,7 +28,7 @@ namespace {
 using namespace fr::mappers;
 using fr::fixtures::HolePlate;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 
 class NoRun : public CMfgProcess {

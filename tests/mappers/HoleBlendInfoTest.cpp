@@ -23,7 +23,7 @@ namespace {
 using fr::fixtures::HoleCorner;
 using fr::fixtures::HolePlate;
 
-class TestProcess : public CMfgProcess {
+class HoleBlendInfoTestProcess : public CMfgProcess {
  public:
   int Run(int&, CMfgList<CMfgObject*>&, int&) override { return 0; }
 };
@@ -67,7 +67,7 @@ void MapHoles(int body, int filletInfo, Mapped& out) {
   controls.GetHoleControls(hole);
   hole.SetGenerateFilletInfoFlag(filletInfo);
   controls.SetHoleControls(hole);
-  TestProcess process;
+  HoleBlendInfoTestProcess process;
   process.SetControls(controls);
   CMfgHoleMapper mapper;
   mapper.SetProcess(&process);

@@ -13,8 +13,8 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <cstdio>
-#include <new>
 #include <memory>
+#include <new>
 
 namespace fr::modeler_test {
 namespace {
@@ -185,6 +185,15 @@ TEST_F(Attributes, CachesSurviveASessionReset) {
   MILAttribMan::RemoveSurfaceAttrib(face);
   EXPECT_EQ(MILAttribMan::QuerySurfaceAttrib(face), nullptr);
   EXPECT_STREQ(MILAttribMan::QueryCurveAttrib(face).get(), "2");
+}
+
+TEST_F(Attributes, FaceDeletionMarkersSurviveASessionReset) {
+  mdl_attach_delfas_attrib(MDLFace(MOD_BODY(fixtures::makeBlock(1, 1, 1)).face().data()));
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  const int face = MOD_BODY(fixtures::makeBlock(1, 1, 1)).face().data();
+  mdl_attach_delfas_attrib(MDLFace(face));
+  EXPECT_EQ(mdl_query_delfas_attrib(MDLFace(face)), 1);
+  mdl_remove_delfas_attrib(MDLFace(face));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/geometry/FRTransf.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/attributes/MILAttribMan.h"
@@ -26,7 +27,7 @@ namespace {
 
 using fixtures::measuredVolume;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 
 class BodyOps : public ModelerTest {
  protected:

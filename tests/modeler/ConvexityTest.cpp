@@ -7,6 +7,7 @@
 
 #include "ModelerTestSupport.h"
 #include "base/geometry/FRConstants.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
@@ -24,7 +25,7 @@ namespace {
 
 using P = fixtures::SamplePart;
 
-constexpr double kPi = 3.14159265358979;
+using fr::fixtures::kPi;
 
 struct Expected {
   std::string what;

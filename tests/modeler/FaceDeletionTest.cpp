@@ -4,6 +4,7 @@
 
 #include "ModelerTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/attributes/DELFAS_ATTRIBUTE.h"
@@ -22,7 +23,7 @@ namespace {
 using fixtures::measuredVolume;
 using fixtures::SamplePart;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 
 // The sample part without its counterbored hole: the block less what the fillet and the
 // chamfer take off its two vertical edges.

@@ -6,6 +6,7 @@
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/topology/MDLBody.h"
@@ -22,7 +23,7 @@ namespace {
 using fixtures::faceAt;
 using fixtures::measuredVolume;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 
 class FaceOps : public ModelerTest {
  protected:

@@ -17,7 +17,7 @@ namespace fr::modeler_test {
 namespace {
 
 constexpr double kTolerance = 0.0001;
-MIL_MODELER& modeler = MIL_MODELER::mil_modeler;
+MIL_MODELER& samplingModeler = MIL_MODELER::mil_modeler;
 
 class Sampling : public ModelerTest {};
 
@@ -26,28 +26,29 @@ TEST_F(Sampling, GreatestDistanceAndAxialRange) {
   ASSERT_FALSE(side.isNULL());
   double distance = -1.0;
   FRInterval range;
-  ASSERT_EQ(
-      modeler.GetMaxDistanceFromAxis(side, FRPosition(0, 0, 0), FRVector(0, 0, 1), distance, range),
-      1);
+  ASSERT_EQ(samplingModeler.GetMaxDistanceFromAxis(side, FRPosition(0, 0, 0), FRVector(0, 0, 1),
+                                                   distance, range),
+            1);
   EXPECT_NEAR(distance, 0.01 + kTolerance, 1e-9);
   EXPECT_NEAR(range.low(), 0.0, 1e-9);
   EXPECT_NEAR(range.high(), 0.02, 1e-9);
 
   // Along x the range is the face's extent along x.
-  ASSERT_EQ(
-      modeler.GetMaxDistanceFromAxis(side, FRPosition(0, 0, 0), FRVector(1, 0, 0), distance, range),
-      1);
+  ASSERT_EQ(samplingModeler.GetMaxDistanceFromAxis(side, FRPosition(0, 0, 0), FRVector(1, 0, 0),
+                                                   distance, range),
+            1);
   EXPECT_NEAR(range.low(), -0.01, 1e-9);
   EXPECT_NEAR(range.high(), 0.01, 1e-9);
 
   double untouched = -1.0;
   const FRInterval before = range;
-  EXPECT_EQ(modeler.GetMaxDistanceFromAxis(side, FRPosition(), FRVector(), untouched, range), 0);
+  EXPECT_EQ(
+      samplingModeler.GetMaxDistanceFromAxis(side, FRPosition(), FRVector(), untouched, range), 0);
   EXPECT_EQ(untouched, -1.0);
   EXPECT_EQ(range, before);
-  EXPECT_EQ(
-      modeler.GetMaxDistanceFromAxis(MOD_FACE(), FRPosition(), FRVector(0, 0, 1), untouched, range),
-      0);
+  EXPECT_EQ(samplingModeler.GetMaxDistanceFromAxis(MOD_FACE(), FRPosition(), FRVector(0, 0, 1),
+                                                   untouched, range),
+            0);
 }
 
 // A sphere of radius 10 mm about a vertical axis 3 mm off its centre, towards 0.1 rad: the
@@ -59,23 +60,24 @@ TEST_F(Sampling, RefinementFindsAFarthestPointBetweenSamples) {
   const FRPosition axisPoint(offset * std::cos(0.1), offset * std::sin(0.1), 0);
   double distance = 0.0;
   FRInterval range;
-  ASSERT_EQ(modeler.GetMaxDistanceFromAxis(sphere, axisPoint, FRVector(0, 0, 1), distance, range),
-            1);
+  ASSERT_EQ(
+      samplingModeler.GetMaxDistanceFromAxis(sphere, axisPoint, FRVector(0, 0, 1), distance, range),
+      1);
   EXPECT_NEAR(distance, 0.01 + offset + kTolerance, 1e-8);
 }
 
 TEST_F(Sampling, WithinAnAxialWindow) {
   const MOD_FACE side(fixtures::faceAt(fixtures::makeCylinder(0.01, 0.02), 0.01, 0, 0.01));
   double distance = 0.0;
-  EXPECT_EQ(modeler.GetMaxDistanceFromAxisInInterval(side, FRPosition(), FRVector(0, 0, 1),
-                                                     FRPosition(0, 0, 0.005),
-                                                     FRPosition(0, 0, 0.015), 0, 10, distance),
+  EXPECT_EQ(samplingModeler.GetMaxDistanceFromAxisInInterval(
+                side, FRPosition(), FRVector(0, 0, 1), FRPosition(0, 0, 0.005),
+                FRPosition(0, 0, 0.015), 0, 10, distance),
             1);
   EXPECT_NEAR(distance, 0.01 + kTolerance, 1e-9);
   double untouched = -1.0;
-  EXPECT_EQ(modeler.GetMaxDistanceFromAxisInInterval(side, FRPosition(), FRVector(0, 0, 1),
-                                                     FRPosition(0, 0, 0.05), FRPosition(0, 0, 0.06),
-                                                     0, 32, untouched),
+  EXPECT_EQ(samplingModeler.GetMaxDistanceFromAxisInInterval(
+                side, FRPosition(), FRVector(0, 0, 1), FRPosition(0, 0, 0.05),
+                FRPosition(0, 0, 0.06), 0, 32, untouched),
             0)
       << "a window beyond the face";
   EXPECT_EQ(untouched, -1.0);
@@ -90,17 +92,17 @@ TEST_F(Sampling, InsideTheFaceBoundaryOnly) {
   double radii[3] = {0, 0, 0};
   const FRPosition centres[3];
   const MOD_BODY triangle =
-      modeler.CreateSheetBody(3, corners, FRUnitVector(0, 0, 1), lines, radii, centres);
+      samplingModeler.CreateSheetBody(3, corners, FRUnitVector(0, 0, 1), lines, radii, centres);
   ASSERT_FALSE(triangle.isNULL());
   const MOD_FACE face = triangle.face();
   double inside = 0.0, box = 0.0;
-  ASSERT_EQ(modeler.GetMaxDistanceFromAxisInInterval(face, FRPosition(), FRVector(1, 0, 0),
-                                                     FRPosition(0.01, 0, 0), FRPosition(0.02, 0, 0),
-                                                     1, 32, inside),
+  ASSERT_EQ(samplingModeler.GetMaxDistanceFromAxisInInterval(face, FRPosition(), FRVector(1, 0, 0),
+                                                             FRPosition(0.01, 0, 0),
+                                                             FRPosition(0.02, 0, 0), 1, 32, inside),
             1);
-  ASSERT_EQ(modeler.GetMaxDistanceFromAxisInInterval(face, FRPosition(), FRVector(1, 0, 0),
-                                                     FRPosition(0.01, 0, 0), FRPosition(0.02, 0, 0),
-                                                     0, 32, box),
+  ASSERT_EQ(samplingModeler.GetMaxDistanceFromAxisInInterval(face, FRPosition(), FRVector(1, 0, 0),
+                                                             FRPosition(0.01, 0, 0),
+                                                             FRPosition(0.02, 0, 0), 0, 32, box),
             1);
   // The window's ends are taken within FR_RESABS along the axis, so the triangle's edge
   // may rise by half of it.
@@ -113,9 +115,9 @@ TEST_F(Sampling, RadiiByStations) {
   const MOD_FACE side(fixtures::faceAt(fixtures::makeFrustum(0.02, 0.01, 0.01), 0.015, 0, 0.005));
   ASSERT_FALSE(side.isNULL());
   double radii[2] = {0, 0}, positions[2] = {0, 0};
-  ASSERT_EQ(modeler.GetMaxProfileFromAxisInInterval(side, FRPosition(), FRVector(0, 0, 1),
-                                                    FRPosition(0, 0, 0), FRPosition(0, 0, 0.01), 0,
-                                                    32, 2, radii, positions),
+  ASSERT_EQ(samplingModeler.GetMaxProfileFromAxisInInterval(
+                side, FRPosition(), FRVector(0, 0, 1), FRPosition(0, 0, 0), FRPosition(0, 0, 0.01),
+                0, 32, 2, radii, positions),
             1);
   EXPECT_NEAR(radii[0], 0.02, 1e-9);
   EXPECT_NEAR(radii[1], 0.015, 1e-9);
@@ -124,14 +126,14 @@ TEST_F(Sampling, RadiiByStations) {
   EXPECT_GE(positions[1], 0.005);
   EXPECT_LE(positions[1], 0.01 + 1e-9);
 
-  EXPECT_EQ(modeler.GetMaxProfileFromAxisInInterval(side, FRPosition(), FRVector(0, 0, 1),
-                                                    FRPosition(0, 0, 0), FRPosition(0, 0, 0.01), 0,
-                                                    32, 1, radii, positions),
+  EXPECT_EQ(samplingModeler.GetMaxProfileFromAxisInInterval(
+                side, FRPosition(), FRVector(0, 0, 1), FRPosition(0, 0, 0), FRPosition(0, 0, 0.01),
+                0, 32, 1, radii, positions),
             0);
   double many[100], at[100];
-  EXPECT_EQ(modeler.GetMaxProfileFromAxisInInterval(side, FRPosition(), FRVector(0, 0, 1),
-                                                    FRPosition(0, 0, 0), FRPosition(0, 0, 0.01), 0,
-                                                    32, 100, many, at),
+  EXPECT_EQ(samplingModeler.GetMaxProfileFromAxisInInterval(
+                side, FRPosition(), FRVector(0, 0, 1), FRPosition(0, 0, 0), FRPosition(0, 0, 0.01),
+                0, 32, 100, many, at),
             0)
       << "stations the grid cannot fill";
   EXPECT_EQ(many[1], -1.0);

@@ -6,6 +6,7 @@
 #include "base/geometry/FRInterval.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/operations/MIL_MODELER.h"
@@ -25,8 +26,8 @@ namespace {
 
 using fixtures::measuredArea;
 
-constexpr double kPi = 3.14159265358979323846;
-MIL_MODELER& modeler = MIL_MODELER::mil_modeler;
+using fr::fixtures::kPi;
+MIL_MODELER& sheetsModeler = MIL_MODELER::mil_modeler;
 
 class Sheets : public ModelerTest {
  protected:
@@ -69,27 +70,28 @@ TEST_F(Sheets, ClosedLoopsOfCurves) {
     for (int i = 0; i < 4; ++i) {
       const FRPosition& p = corners[clockwise ? (4 - i) % 4 : i];
       const FRPosition& q = corners[clockwise ? (3 - i + 4) % 4 : (i + 1) % 4];
-      curves.push_back(modeler.CreateLineSegment(p, q).data());
+      curves.push_back(sheetsModeler.CreateLineSegment(p, q).data());
       points.insert(points.end(), {p.x(), p.y(), p.z()});
     }
     const int before = partCount();
-    expectSheet(modeler.CreateSheetBody(4, curves.data(), points.data(), FRUnitVector(0, 0, 1),
-                                        nullptr, 0.0),
+    expectSheet(sheetsModeler.CreateSheetBody(4, curves.data(), points.data(),
+                                              FRUnitVector(0, 0, 1), nullptr, 0.0),
                 w * h);
     EXPECT_EQ(partCount(), before + 1) << "no wire or fallback copy is left";
   }
 
   // A closed circle with its own interval, and the same loop with intervals given.
   MOD_CURVE circle =
-      modeler.CreateCircle(FRPosition(0, 0, 0), FRUnitVector(0, 0, 1), 0.01, FRPosition());
+      sheetsModeler.CreateCircle(FRPosition(0, 0, 0), FRUnitVector(0, 0, 1), 0.01, FRPosition());
   int curve = circle.data();
   double start[3] = {0.01, 0, 0};
-  expectSheet(modeler.CreateSheetBody(1, &curve, start, FRUnitVector(0, 0, 1), nullptr, 0.0),
+  expectSheet(sheetsModeler.CreateSheetBody(1, &curve, start, FRUnitVector(0, 0, 1), nullptr, 0.0),
               kPi * 1e-4);
   FRInterval whole(FR_INTERVAL_FINITE, 0.0, 2 * kPi);
-  expectSheet(modeler.CreateSheetBody(1, &curve, &whole, FRUnitVector(0, 0, 1), 0.0), kPi * 1e-4);
-  EXPECT_TRUE(
-      modeler.CreateSheetBody(0, &curve, start, FRUnitVector(0, 0, 1), nullptr, 0.0).isNULL());
+  expectSheet(sheetsModeler.CreateSheetBody(1, &curve, &whole, FRUnitVector(0, 0, 1), 0.0),
+              kPi * 1e-4);
+  EXPECT_TRUE(sheetsModeler.CreateSheetBody(0, &curve, start, FRUnitVector(0, 0, 1), nullptr, 0.0)
+                  .isNULL());
 }
 
 // Points joined by lines and arcs: a 30 x 20 mm rectangle whose right side bulges out as a
@@ -103,19 +105,21 @@ TEST_F(Sheets, PointProfilesWithLinesAndArcs) {
   double radii[4] = {0, h / 2, 0, 0};
   const FRPosition centres[4] = {FRPosition(), FRPosition(w, h / 2, 0), FRPosition(), FRPosition()};
   const int before = partCount();
-  expectSheet(modeler.CreateSheetBody(4, points, FRUnitVector(0, 0, 1), kinds, radii, centres),
-              w * h + kPi * (h / 2) * (h / 2) / 2);
+  expectSheet(
+      sheetsModeler.CreateSheetBody(4, points, FRUnitVector(0, 0, 1), kinds, radii, centres),
+      w * h + kPi * (h / 2) * (h / 2) / 2);
   EXPECT_EQ(partCount(), before + 1);
 
   // Refused without a kernel call.
   const mil_curve_type bad[4] = {mil_curve_line, mil_curve_ellipse, mil_curve_line, mil_curve_line};
+  EXPECT_TRUE(sheetsModeler.CreateSheetBody(4, points, FRUnitVector(0, 0, 1), bad, radii, centres)
+                  .isNULL());
+  EXPECT_TRUE(sheetsModeler.CreateSheetBody(1, points, FRUnitVector(0, 0, 1), kinds, radii, centres)
+                  .isNULL());
   EXPECT_TRUE(
-      modeler.CreateSheetBody(4, points, FRUnitVector(0, 0, 1), bad, radii, centres).isNULL());
-  EXPECT_TRUE(
-      modeler.CreateSheetBody(1, points, FRUnitVector(0, 0, 1), kinds, radii, centres).isNULL());
-  EXPECT_TRUE(
-      modeler.CreateSheetBody(4, points, FRUnitVector(0, 0, 1), kinds, nullptr, centres).isNULL());
-  EXPECT_TRUE(modeler
+      sheetsModeler.CreateSheetBody(4, points, FRUnitVector(0, 0, 1), kinds, nullptr, centres)
+          .isNULL());
+  EXPECT_TRUE(sheetsModeler
                   .CreateSheetBody(4, points, FRUnitVector::FromNormalised(0, 0, 0.00009), kinds,
                                    radii, centres)
                   .isNULL());
@@ -126,8 +130,8 @@ TEST_F(Sheets, PointProfilesWithLinesAndArcs) {
   double coordinates[12] = {};
   int* s = surfaces;
   int* c = curves;
-  ASSERT_EQ(modeler.CreateSheetGeometry(4, points, FRUnitVector(0, 0, 1), kinds, radii, centres, s,
-                                        c, coordinates),
+  ASSERT_EQ(sheetsModeler.CreateSheetGeometry(4, points, FRUnitVector(0, 0, 1), kinds, radii,
+                                              centres, s, c, coordinates),
             1);
   EXPECT_NEAR(MOD_SURFACE(surfaces[0]).normal() % FRUnitVector(0, 0, 1), 1.0, 1e-12);
   EXPECT_NEAR(MOD_SURFACE(surfaces[1]).normal() % FRUnitVector(0, 0, 1), -1.0, 1e-12);
@@ -149,18 +153,18 @@ TEST_F(Sheets, ProfileSheetsFromEdges) {
   MODENT_LIST scrambled;
   for (PK_EDGE_t e : {bottom, top, left, right}) scrambled.push(e);
   const int before = partCount();
-  expectSheet(modeler.CreateProfileSheetBody(scrambled, nullptr, 0, up, 1), w * h);
+  expectSheet(sheetsModeler.CreateProfileSheetBody(scrambled, nullptr, 0, up, 1), w * h);
   EXPECT_EQ(partCount(), before + 1) << "the curve copies and lines are not left behind";
 
   MODENT_LIST u;
   for (PK_EDGE_t e : {left, bottom, right}) u.push(e);
-  const MOD_BODY closedByLine = modeler.CreateProfileSheetBody(u, nullptr, 0, up, 0);
+  const MOD_BODY closedByLine = sheetsModeler.CreateProfileSheetBody(u, nullptr, 0, up, 0);
   expectSheet(closedByLine, w * h);
   EXPECT_EQ(closedByLine.face().num_edges(), 4);
 
   // Points fewer than the edges are refused.
   FRPosition two[2] = {FRPosition(0, h, z), FRPosition(0, 0, z)};
-  EXPECT_TRUE(modeler.CreateProfileSheetBody(u, two, 2, up, 0).isNULL());
+  EXPECT_TRUE(sheetsModeler.CreateProfileSheetBody(u, two, 2, up, 0).isNULL());
 
   // Leading and trailing segments round two edges: up the left side, along the bottom and
   // the right side, back along the top.
@@ -168,10 +172,10 @@ TEST_F(Sheets, ProfileSheetsFromEdges) {
   for (PK_EDGE_t e : {bottom, right}) pair.push(e);
   FRPosition leading[2] = {FRPosition(0, h, z), FRPosition(0, 0, z)};
   FRPosition trailing[1] = {FRPosition(w, h, z)};
-  const MOD_BODY led = modeler.CreateProfileSheetBody(pair, leading, trailing, 1, 0, up, 0);
+  const MOD_BODY led = sheetsModeler.CreateProfileSheetBody(pair, leading, trailing, 1, 0, up, 0);
   expectSheet(led, w * h);
   EXPECT_EQ(led.face().num_edges(), 4);
-  EXPECT_TRUE(modeler.CreateProfileSheetBody(pair, nullptr, trailing, 1, 0, up, 0).isNULL());
+  EXPECT_TRUE(sheetsModeler.CreateProfileSheetBody(pair, nullptr, trailing, 1, 0, up, 0).isNULL());
 }
 
 TEST_F(Sheets, ExplicitSheetTopologyArrays) {
@@ -181,7 +185,7 @@ TEST_F(Sheets, ExplicitSheetTopologyArrays) {
   int* ch = children;
   int* s = senses;
   int entities = 11, relations = 16;
-  ASSERT_EQ(modeler.CreateSheetTopology(3, entities, c, relations, p, ch, s), 1);
+  ASSERT_EQ(sheetsModeler.CreateSheetTopology(3, entities, c, relations, p, ch, s), 1);
   const int expectedClasses[11] = {5005, 5004, 5004, 5003, 5003, 5002,
                                    5002, 5002, 5001, 5001, 5001};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(classes[i], expectedClasses[i]) << i;
@@ -199,15 +203,15 @@ TEST_F(Sheets, ExplicitSheetTopologyArrays) {
   int* rch = ringChildren;
   int* rs = ringSenses;
   entities = relations = 0;
-  ASSERT_EQ(modeler.CreateCircularSheetTopology(entities, rc, relations, rp, rch, rs), 1);
+  ASSERT_EQ(sheetsModeler.CreateCircularSheetTopology(entities, rc, relations, rp, rch, rs), 1);
   EXPECT_EQ(entities, 6);
   EXPECT_EQ(relations, 6);
   EXPECT_EQ(ringChildren[4], 5);
   EXPECT_EQ(ringSenses[4], 1);
   EXPECT_EQ(ringSenses[5], -1);
   const double coordinates[3] = {0, 0, 0};
-  EXPECT_EQ(modeler.Create_BrepBody(0, 11, classes, const_cast<double*>(coordinates), classes,
-                                    classes, 15, parents, children, senses),
+  EXPECT_EQ(sheetsModeler.Create_BrepBody(0, 11, classes, const_cast<double*>(coordinates), classes,
+                                          classes, 15, parents, children, senses),
             0)
       << "counts that do not fit the arrays";
 }
@@ -228,7 +232,7 @@ TEST_F(Sheets, SheetsFromCoedgeChains) {
   for (int i = 0; i < 3; ++i) three.push(loop[i]);
   const int before = partCount();
   ASSERT_EQ(PK_SESSION_set_check_self_int(PK_LOGICAL_false), 0);
-  const MOD_BODY sheet = modeler.CreateSheetBody(three, 0, 0, FRPosition(), 0, 0);
+  const MOD_BODY sheet = sheetsModeler.CreateSheetBody(three, 0, 0, FRPosition(), 0, 0);
   expectSheet(sheet, 1.5);
   PK_LOGICAL_t checking = PK_LOGICAL_true;
   ASSERT_EQ(PK_SESSION_ask_check_self_int(&checking), 0);
@@ -238,12 +242,13 @@ TEST_F(Sheets, SheetsFromCoedgeChains) {
 
   MODENT_LIST all;
   for (int c : loop) all.push(c);
-  EXPECT_TRUE(modeler.CreateSheetBody(all, 0, 0, FRPosition(), 0, 0).isNULL()) << "the whole loop";
+  EXPECT_TRUE(sheetsModeler.CreateSheetBody(all, 0, 0, FRPosition(), 0, 0).isNULL())
+      << "the whole loop";
   MODENT_LIST twoLoops;
   twoLoops.push(loop[0]);
   twoLoops.push(
       coedgesFrom(MOD_FACE(fixtures::faceAt(body, 0.5, 0.5, -1)).loop(), FRPosition(0, 0, -1))[0]);
-  EXPECT_TRUE(modeler.CreateSheetBody(twoLoops, 0, 0, FRPosition(), 0, 0).isNULL());
+  EXPECT_TRUE(sheetsModeler.CreateSheetBody(twoLoops, 0, 0, FRPosition(), 0, 0).isNULL());
   EXPECT_EQ(partCount(), before + 1) << "failed chains leave nothing behind";
 }
 
@@ -253,8 +258,8 @@ TEST_F(Sheets, OutlineOfAPlateWithTwoHoles) {
   ASSERT_EQ(fixtures::cutCylinder(plate, 0.015, 0.015, 0.005, -0.01, 0.02), 0);
   ASSERT_EQ(fixtures::cutCylinder(plate, 0.045, 0.015, 0.005, -0.01, 0.02), 0);
   MODENT_LIST outer, inner;
-  ASSERT_EQ(modeler.GetOutlineSheetBodies(MOD_BODY(plate), FRPosition(0, 0, 0),
-                                          FRUnitVector(0, 0, 1), outer, inner),
+  ASSERT_EQ(sheetsModeler.GetOutlineSheetBodies(MOD_BODY(plate), FRPosition(0, 0, 0),
+                                                FRUnitVector(0, 0, 1), outer, inner),
             1);
   ASSERT_EQ(outer.num_ents(), 1);
   ASSERT_EQ(inner.num_ents(), 2);

@@ -2,7 +2,6 @@
 // slot in a 100 x 60 x 30 mm block, a half-round groove and a cone.
 
 #include "ParamTestSupport.h"
-
 #include "base/geometry/FRConstants.h"
 #include "fixtures/ParamFixtures.h"
 #include "fixtures/PartFixtures.h"
@@ -19,8 +18,8 @@
 namespace fr::param_test {
 namespace {
 
-constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.030;
-constexpr double kY0 = 0.025, kY1 = 0.035, kDepth = 0.005;
+constexpr double kGrooveDx = 0.100, kGrooveDy = 0.060, kGrooveDz = 0.030;
+constexpr double kGrooveY0 = 0.025, kGrooveY1 = 0.035, kGrooveDepth = 0.005;
 
 class Groove : public ParamTest {};
 
@@ -51,9 +50,11 @@ TEST_F(Groove, TurnedGrooveIsSweptAlongItsFloorCircle) {
 }
 
 TEST_F(Groove, SlotWallsThatDoNotTouchAreSweptAlongAnOuterEdge) {
-  const MOD_BODY body(fixtures::makeThroughSlotBlock(kDx, kDy, kDz, kY0, kY1, kDepth));
+  const MOD_BODY body(fixtures::makeThroughSlotBlock(kGrooveDx, kGrooveDy, kGrooveDz, kGrooveY0,
+                                                     kGrooveY1, kGrooveDepth));
   const std::vector<int> walls = FacesWhere(body, [](const FRBox& b) {
-    return (FlatAt(1, kY0)(b) || FlatAt(1, kY1)(b)) && b.low().z() >= kDz - kDepth - 1e-6;
+    return (FlatAt(1, kGrooveY0)(b) || FlatAt(1, kGrooveY1)(b)) &&
+           b.low().z() >= kGrooveDz - kGrooveDepth - 1e-6;
   });
   ASSERT_EQ(walls.size(), 2u);
   FRUtilPocketFeature roles = Walls(walls);
@@ -64,7 +65,8 @@ TEST_F(Groove, SlotWallsThatDoNotTouchAreSweptAlongAnOuterEdge) {
   ASSERT_FALSE(path.isNULL());
   EXPECT_EQ(path.analytic_type(), mil_curve_line);
   const double length = path.length();
-  EXPECT_TRUE(std::fabs(length - kDx) < 1e-7 || std::fabs(length - kDepth) < 1e-7) << length;
+  EXPECT_TRUE(std::fabs(length - kGrooveDx) < 1e-7 || std::fabs(length - kGrooveDepth) < 1e-7)
+      << length;
   MODENT_LIST wallEdges;
   (void)MOD_FACE(walls[1]).all_edges(wallEdges);
   EXPECT_TRUE(wallEdges.find(path.data()));
@@ -74,16 +76,16 @@ TEST_F(Groove, CylindricalAndConicalWalls) {
   FRSweepParameterizer sweep;
   // A half-round groove: the edge along the cylinder's axis is the path.
   const double yc = 0.030, r = 0.006;
-  const MOD_BODY pipe(fixtures::makeHalfPipeBlock(kDx, kDy, kDz, yc, r));
+  const MOD_BODY pipe(fixtures::makeHalfPipeBlock(kGrooveDx, kGrooveDy, kGrooveDz, yc, r));
   const std::vector<int> faces = FacesWhere(pipe, [&](const FRBox& b) {
-    return Within(1, yc - r, yc + r)(b) && b.low().z() < kDz - r / 2;
+    return Within(1, yc - r, yc + r)(b) && b.low().z() < kGrooveDz - r / 2;
   });
   ASSERT_EQ(faces.size(), 1u);
   FRUtilPocketFeature roles = Walls(faces);
   MOD_EDGE path;
   ASSERT_EQ(sweep.GetGrooveParameters(&roles, path, nullptr, nullptr), 1);
-  EXPECT_NEAR(path.length(), kDx, 1e-7);
-  EXPECT_NEAR(std::fabs(path.end_pos().x() - path.start_pos().x()), kDx, 1e-7);
+  EXPECT_NEAR(path.length(), kGrooveDx, 1e-7);
+  EXPECT_NEAR(std::fabs(path.end_pos().x() - path.start_pos().x()), kGrooveDx, 1e-7);
   // Measured at that edge, the sweep follows the cylinder's rulings (constant u).
   MOD_FACE face(faces[0]);
   int code = FR_SWEEP_NOT_FOUND;
@@ -115,14 +117,17 @@ TEST_F(Groove, OffsetCurvesComparedPairwise) {
 }
 
 TEST_F(Groove, SlotProfileSheetsNeedTheBaseFaceToClose) {
-  const MOD_BODY body(fixtures::makeThroughSlotBlock(kDx, kDy, kDz, kY0, kY1, kDepth));
+  const MOD_BODY body(fixtures::makeThroughSlotBlock(kGrooveDx, kGrooveDy, kGrooveDz, kGrooveY0,
+                                                     kGrooveY1, kGrooveDepth));
   const std::vector<int> slot = FacesWhere(body, [](const FRBox& b) {
-    return Within(1, kY0, kY1)(b) && b.low().z() >= kDz - kDepth - 1e-6 && !FlatAt(2, kDz)(b);
+    return Within(1, kGrooveY0, kGrooveY1)(b) && b.low().z() >= kGrooveDz - kGrooveDepth - 1e-6 &&
+           !FlatAt(2, kGrooveDz)(b);
   });
   ASSERT_EQ(slot.size(), 3u);
-  const int topLeft = OneFace(body, And(FlatAt(2, kDz), Within(1, 0.0, kY0)));
+  const int topLeft = OneFace(body, And(FlatAt(2, kGrooveDz), Within(1, 0.0, kGrooveY0)));
   ASSERT_NE(topLeft, 0);
-  const FRPosition point(0.0, kY0, kDz - kDepth);  // where the slot's floor meets the end face
+  const FRPosition point(0.0, kGrooveY0,
+                         kGrooveDz - kGrooveDepth);  // where the slot's floor meets the end face
   const FRUnitVector normal(1, 0, 0);
   FRSweepParameterizer sweep;
   const int bodies = SessionBodies();
@@ -141,7 +146,7 @@ TEST_F(Groove, SlotProfileSheetsNeedTheBaseFaceToClose) {
   FRUtilPocketFeature based = Walls(slot);
   based.SetSharedShellFaces(ListOf({topLeft}));
   ASSERT_EQ(sweep.CreateProfileSheetBody(&based, point, normal, sheet, 0), 1);
-  EXPECT_NEAR(SheetArea(sheet), (kY1 - kY0) * kDepth, 1e-10);
+  EXPECT_NEAR(SheetArea(sheet), (kGrooveY1 - kGrooveY0) * kGrooveDepth, 1e-10);
   EXPECT_NEAR(sheet.get_box().low().x(), 0.0, 1e-9);
   EXPECT_NEAR(sheet.get_box().high().x(), 0.0, 1e-9);
   FRSketch sketch;

@@ -3,8 +3,8 @@
 // radii, the same with walls drafted 3 degrees, and a round pocket.
 
 #include "ParamTestSupport.h"
-
 #include "base/geometry/FRConstants.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/ParamFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "geomutil/FRVolumeFeature.h"
@@ -21,10 +21,11 @@
 namespace fr::param_test {
 namespace {
 
-constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.030;
-constexpr double kX0 = 0.030, kX1 = 0.070, kY0 = 0.020, kY1 = 0.040, kDepth = 0.010;
-constexpr double kFloor = kDz - kDepth;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPocketDx = 0.100, kPocketDy = 0.060, kPocketDz = 0.030;
+constexpr double kPocketX0 = 0.030, kPocketX1 = 0.070, kPocketY0 = 0.020, kPocketY1 = 0.040,
+                 kPocketDepth = 0.010;
+constexpr double kFloor = kPocketDz - kPocketDepth;
+using fr::fixtures::kPi;
 
 enum class Corners { sharp, rounded, drafted };
 constexpr double kRadius = 0.005;
@@ -42,20 +43,26 @@ Pocket MakePocket(Corners corners) {
   Pocket p;
   switch (corners) {
     case Corners::sharp:
-      p.body = fixtures::makeRoundedPocketBlock(kDx, kDy, kDz, kX0, kY0, kX1, kY1, kDepth, 0.0);
+      p.body = fixtures::makeRoundedPocketBlock(kPocketDx, kPocketDy, kPocketDz, kPocketX0,
+                                                kPocketY0, kPocketX1, kPocketY1, kPocketDepth, 0.0);
       break;
     case Corners::rounded:
-      p.body = fixtures::makeRoundedPocketBlock(kDx, kDy, kDz, kX0, kY0, kX1, kY1, kDepth, kRadius);
+      p.body =
+          fixtures::makeRoundedPocketBlock(kPocketDx, kPocketDy, kPocketDz, kPocketX0, kPocketY0,
+                                           kPocketX1, kPocketY1, kPocketDepth, kRadius);
       break;
     case Corners::drafted:
-      p.body = fixtures::makeDraftedPocketBlock(kDx, kDy, kDz, kX0, kY0, kX1, kY1, kDepth, kDraft);
+      p.body =
+          fixtures::makeDraftedPocketBlock(kPocketDx, kPocketDy, kPocketDz, kPocketX0, kPocketY0,
+                                           kPocketX1, kPocketY1, kPocketDepth, kDraft);
       break;
   }
   EXPECT_FALSE(p.body.isNULL());
   const double reach = 0.002;  // the drafted walls lean out this far at most
   p.floor = OneFace(p.body, FlatAt(2, kFloor));
-  p.top = OneFace(p.body, FlatAt(2, kDz));
-  const BoxTest inPocket = And(Within(0, kX0 - reach, kX1 + reach), Within(1, kY0 - reach, kY1 + reach));
+  p.top = OneFace(p.body, FlatAt(2, kPocketDz));
+  const BoxTest inPocket = And(Within(0, kPocketX0 - reach, kPocketX1 + reach),
+                               Within(1, kPocketY0 - reach, kPocketY1 + reach));
   for (const int f : FacesWhere(p.body, inPocket)) {
     if (f == p.floor) continue;
     const FRBox b = MOD_FACE(f).get_box();
@@ -88,8 +95,8 @@ TEST_F(PocketParams, SharpPocketAxisTypeDepthAndWallEdges) {
   double depth = 0.0;
   FRPosition top, bottom;
   ASSERT_EQ(parameterizer.GetPocketDepth(&p.roles, axis, depth, &top, &bottom), 1);
-  EXPECT_NEAR(depth, kDepth, 1e-7);
-  EXPECT_NEAR(top.z(), kDz, 1e-7);
+  EXPECT_NEAR(depth, kPocketDepth, 1e-7);
+  EXPECT_NEAR(top.z(), kPocketDz, 1e-7);
   EXPECT_NEAR(bottom.z(), kFloor, 1e-7);
 
   AFRList<int> edges;
@@ -97,8 +104,8 @@ TEST_F(PocketParams, SharpPocketAxisTypeDepthAndWallEdges) {
   ASSERT_EQ(edges.num_entry(), 4);
   for (int i = 0; i < 4; ++i) {
     const MOD_EDGE edge(edges[i]);
-    EXPECT_NEAR(edge.length(), kDepth, 1e-7);
-    EXPECT_NEAR(std::fabs(edge.end_pos().z() - edge.start_pos().z()), kDepth, 1e-7);
+    EXPECT_NEAR(edge.length(), kPocketDepth, 1e-7);
+    EXPECT_NEAR(std::fabs(edge.end_pos().z() - edge.start_pos().z()), kPocketDepth, 1e-7);
   }
 
   // Without a top the bottom is never written; a null axis measures nothing.
@@ -111,17 +118,18 @@ TEST_F(PocketParams, SharpPocketAxisTypeDepthAndWallEdges) {
 
 TEST_F(PocketParams, RoundPocketIsExtrudedAlongItsAxis) {
   const double r = 0.008, depth = 0.012;
-  const MOD_BODY body(fixtures::makeBlindHoleBlock(kDx, kDy, kDz, 0.05, 0.03, r, depth));
+  const MOD_BODY body(
+      fixtures::makeBlindHoleBlock(kPocketDx, kPocketDy, kPocketDz, 0.05, 0.03, r, depth));
   FRUtilPocketFeature roles;
-  roles.SetCreatedShellFaces(ListOf(FacesWhere(body, And(Within(0, 0.05 - r, 0.05 + r),
-                                                          Within(2, kDz - depth, kDz)))));
-  const int floor = OneFace(body, FlatAt(2, kDz - depth));
+  roles.SetCreatedShellFaces(ListOf(FacesWhere(
+      body, And(Within(0, 0.05 - r, 0.05 + r), Within(2, kPocketDz - depth, kPocketDz)))));
+  const int floor = OneFace(body, FlatAt(2, kPocketDz - depth));
   roles.SetCreatedEndFaces(ListOf({floor}));
-  roles.SetSharedEndFaces(ListOf({OneFace(body, FlatAt(2, kDz))}));
+  roles.SetSharedEndFaces(ListOf({OneFace(body, FlatAt(2, kPocketDz))}));
   ASSERT_EQ(roles.GetCreatedShellFaces().num_entry(), 2);  // the wall and the floor
-  roles.SetCreatedShellFaces(ListOf({roles.GetCreatedShellFaces()[0] == floor
-                                         ? roles.GetCreatedShellFaces()[1]
-                                         : roles.GetCreatedShellFaces()[0]}));
+  roles.SetCreatedShellFaces(
+      ListOf({roles.GetCreatedShellFaces()[0] == floor ? roles.GetCreatedShellFaces()[1]
+                                                       : roles.GetCreatedShellFaces()[0]}));
   FRPocketParameterizer parameterizer;
   FRUnitVector axis;
   EXPECT_EQ(parameterizer.CheckIsExtrude(roles.GetCreatedShellFaces(), &roles, &axis),
@@ -132,9 +140,9 @@ TEST_F(PocketParams, RoundPocketIsExtrudedAlongItsAxis) {
   ASSERT_EQ(parameterizer.GetPocketDepth(&roles, axis, measured, nullptr, nullptr), 1);
   EXPECT_NEAR(measured, depth, 1e-7);
   // Against a tilted axis the wall is no extrusion.
-  EXPECT_EQ(parameterizer.CheckIsExtrude(roles.GetCreatedShellFaces(), &roles,
-                                         FRUnitVector(1, 0, 1)),
-            FR_POCKET_NOT_EXTRUDED);
+  EXPECT_EQ(
+      parameterizer.CheckIsExtrude(roles.GetCreatedShellFaces(), &roles, FRUnitVector(1, 0, 1)),
+      FR_POCKET_NOT_EXTRUDED);
 }
 
 struct ProfileCase {
@@ -147,13 +155,13 @@ struct ProfileCase {
 };
 
 // At mid depth the drafted walls stand out by tan(3 deg) x 5 mm on each side.
-const double kOut = std::tan(kDraft) * kDepth / 2;
+const double kOut = std::tan(kDraft) * kPocketDepth / 2;
 const ProfileCase kProfiles[] = {
-    {"sharp", Corners::sharp, 4, 0.0, 4, 0, (kX1 - kX0) * (kY1 - kY0)},
+    {"sharp", Corners::sharp, 4, 0.0, 4, 0, (kPocketX1 - kPocketX0) * (kPocketY1 - kPocketY0)},
     {"rounded", Corners::rounded, 8, 0.0, 4, 4,
-     (kX1 - kX0) * (kY1 - kY0) - (4 - kPi) * kRadius * kRadius},
+     (kPocketX1 - kPocketX0) * (kPocketY1 - kPocketY0) - (4 - kPi) * kRadius* kRadius},
     {"drafted", Corners::drafted, 4, -kDraft, 4, 0,
-     (kX1 - kX0 + 2 * kOut) * (kY1 - kY0 + 2 * kOut)},
+     (kPocketX1 - kPocketX0 + 2 * kOut) * (kPocketY1 - kPocketY0 + 2 * kOut)},
 };
 
 TEST_F(PocketParams, DraftAndProfileSheetFollowTheWalls) {
@@ -179,7 +187,7 @@ TEST_F(PocketParams, DraftAndProfileSheetFollowTheWalls) {
 
     MOD_BODY sheet;
     FRMap<int, int> edgeFaces;
-    const double z = kFloor + kDepth / 2;
+    const double z = kFloor + kPocketDepth / 2;
     ASSERT_EQ(parameterizer.CreateProfileSheetBody(&p.roles, FRPosition(0.05, 0.03, z), axis, sheet,
                                                    edgeFaces, 0),
               1);
@@ -239,7 +247,7 @@ TEST_F(PocketParams, GrooveParametersOfPocketWalls) {
   ASSERT_EQ(sweep.GetGrooveParameters(&sharp.roles, path, &angle, &direction), 1);
   // Parallel wall edges: the path is a vertical wall edge and no draft is written.
   ASSERT_FALSE(path.isNULL());
-  EXPECT_NEAR(path.length(), kDepth, 1e-7);
+  EXPECT_NEAR(path.length(), kPocketDepth, 1e-7);
   EXPECT_EQ(angle, 0.0);
   EXPECT_TRUE(direction == FRVector(1, 0, 0));
 
@@ -257,9 +265,8 @@ TEST_F(PocketParams, OnlyASheetIsMeasuredByItsOutline) {
   // (8 cm3) is no sheet.
   const MOD_BODY solid(fixtures::makeBlock(0.02, 0.02, 0.02));
   FRUtilPocketFeature sides;
-  sides.SetCreatedShellFaces(ListOf(FacesWhere(solid, [](const FRBox& b) {
-    return b.high().z() - b.low().z() > 0.019;
-  })));
+  sides.SetCreatedShellFaces(
+      ListOf(FacesWhere(solid, [](const FRBox& b) { return b.high().z() - b.low().z() > 0.019; })));
   ASSERT_EQ(sides.GetCreatedShellFaces().num_entry(), 4);
   FRPocketParameterizer parameterizer;
   FRUnitVector down(0, 0, -1);

@@ -2,8 +2,8 @@
 // rectangle, an open U, a circle of radius 10 mm in two halves and a half disc.
 
 #include "ParamTestSupport.h"
-
 #include "base/geometry/FRConstants.h"
+#include "fixtures/Numbers.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
 #include "param/FRParamUtils.h"
@@ -18,7 +18,7 @@ namespace {
 using fr::param::detail::EndOf;
 using fr::param::detail::StartOf;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 const FRUnitVector kUp(0, 0, 1);
 
 // Segments on free curves; the curves made for them are deleted with the profile's owner.
@@ -116,7 +116,8 @@ TEST_F(Profiles, AGapIsBridgedOnlyByACallersTolerance) {
     bool given;
     int answer;
   };
-  const Case cases[] = {{"none", 0.0, false, 0}, {"1.5e-8", 1.5e-8, true, 0}, {"1e-4", 1e-4, true, 1}};
+  const Case cases[] = {
+      {"none", 0.0, false, 0}, {"1.5e-8", 1.5e-8, true, 0}, {"1e-4", 1e-4, true, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AFR_Lin_List ordered;
@@ -195,7 +196,8 @@ TEST_F(Profiles, SheetsRunAnticlockwiseAboutTheirNormal) {
       AddArc(o, 0.01, b, a, !c.clockwise);
     } else if (c.clockwise) {
       const double k = c.scale;
-      const FRPosition p[4] = {{0, 0, 0}, {0, 0.02 * k, 0}, {0.04 * k, 0.02 * k, 0}, {0.04 * k, 0, 0}};
+      const FRPosition p[4] = {
+          {0, 0, 0}, {0, 0.02 * k, 0}, {0.04 * k, 0.02 * k, 0}, {0.04 * k, 0, 0}};
       for (int i = 0; i < 4; ++i) AddLine(p[i], p[(i + 1) % 4]);
     } else {
       Rectangle();

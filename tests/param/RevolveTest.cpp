@@ -2,9 +2,9 @@
 // (radii 20, 15 and 10 mm, a 3 mm round at its end), free circles and a torus.
 
 #include "ParamTestSupport.h"
-
 #include "base/geometry/FRConstants.h"
 #include "fixtures/GeomutilFixtures.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/operations/MIL_MODELER.h"
@@ -16,8 +16,8 @@
 #include "param/FRParamUtils.h"
 #include "param/detail/ProfileGeometry.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace fr::param_test {
@@ -28,15 +28,14 @@ using fr::param::detail::MidPointOf;
 using fr::param::detail::StartOf;
 using S = fixtures::TurnedShaft;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 const FRUnitVector kZ(0, 0, 1);
 
 // The half-plane y = 0, x > 0 over the shaft's length, as a sheet.
 MOD_BODY SectionSheet() {
-  const FRPosition corners[4] = {{0.001, 0, -0.01}, {0.05, 0, -0.01}, {0.05, 0, 0.09},
-                                 {0.001, 0, 0.09}};
-  const mil_curve_type kinds[4] = {mil_curve_line, mil_curve_line, mil_curve_line,
-                                   mil_curve_line};
+  const FRPosition corners[4] = {
+      {0.001, 0, -0.01}, {0.05, 0, -0.01}, {0.05, 0, 0.09}, {0.001, 0, 0.09}};
+  const mil_curve_type kinds[4] = {mil_curve_line, mil_curve_line, mil_curve_line, mil_curve_line};
   double radii[4] = {0, 0, 0, 0};
   const FRPosition centres[4];
   return MIL_MODELER::mil_modeler.CreateSheetBody(4, corners, FRUnitVector(0, -1, 0), kinds, radii,
@@ -49,9 +48,8 @@ std::vector<int> CircleEdges(const MOD_FACE& face) {
   (void)face.all_edges(edges);
   std::vector<int> out;
   for (int i = 0; i < edges.num_ents(); ++i) out.push_back(edges.get(i));
-  std::sort(out.begin(), out.end(), [](int a, int b) {
-    return MOD_EDGE(a).mid_pos().z() < MOD_EDGE(b).mid_pos().z();
-  });
+  std::sort(out.begin(), out.end(),
+            [](int a, int b) { return MOD_EDGE(a).mid_pos().z() < MOD_EDGE(b).mid_pos().z(); });
   return out;
 }
 
@@ -181,8 +179,8 @@ TEST_F(Revolve, VolumeSenseAlongTheTubeOfATorus) {
   const double major = 0.02, minor = 0.005;
   const MOD_BODY torus(fixtures::makeTorus(major, minor));
   MOD_FACE face = torus.face();
-  MOD_CURVE tube(MIL_MODELER::mil_modeler.CreateCircle(FRPosition(major, 0, 0), FRUnitVector(0, 1, 0),
-                                                        minor, FRPosition()));
+  MOD_CURVE tube(MIL_MODELER::mil_modeler.CreateCircle(FRPosition(major, 0, 0),
+                                                       FRUnitVector(0, 1, 0), minor, FRPosition()));
   const double s = minor * std::sqrt(0.5);
   const FRPosition inner(major - s, 0, s), outer(major + s, 0, s);
   EXPECT_EQ(withAxis.IsMixedVolTypeCurve(tube, face, inner, outer, 1), 1);
@@ -237,7 +235,8 @@ TEST_F(Revolve, DistancesFromPlanes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MOD_SURFACE plane;
-    ASSERT_EQ(MIL_MODELER::mil_modeler.CreatePlaneSurface(FRPosition(0, 0, c.planeZ), kZ, plane), 1);
+    ASSERT_EQ(MIL_MODELER::mil_modeler.CreatePlaneSurface(FRPosition(0, 0, c.planeZ), kZ, plane),
+              1);
     double smallest = -1.0, largest = -1.0;
     ASSERT_EQ(withAxis.FindDistEdgesAndPlane(edges, plane, smallest, largest), 1);
     EXPECT_NEAR(smallest, c.smallest, 1e-9);
@@ -252,10 +251,11 @@ TEST_F(Revolve, DistancesFromPlanes) {
   ASSERT_EQ(withAxis.FindDistParallelSurfs(top, bottom, distance), 1);
   EXPECT_NEAR(distance, 0.02, 1e-12);
   const MOD_BODY cylinder(fixtures::makeCylinder(0.01, 0.02));
-  MOD_SURFACE side = MOD_FACE(FacesWhere(cylinder, [](const FRBox& b) {
-                                return b.high().z() - b.low().z() > 0.019;
-                              }).at(0))
-                         .geometry();
+  MOD_SURFACE side =
+      MOD_FACE(
+          FacesWhere(cylinder, [](const FRBox& b) { return b.high().z() - b.low().z() > 0.019; })
+              .at(0))
+          .geometry();
   EXPECT_EQ(withAxis.FindDistParallelSurfs(top, side, distance), 0);
   EXPECT_EQ(withAxis.FindDistPointAndPlane(FRPosition(), side, distance), 0);
 }
@@ -291,7 +291,8 @@ TEST_F(Revolve, TheSheetEdgeOfAProfilesFirstSegment) {
   const FRPosition p[4] = {{0, 0, 0}, {0.02, 0, 0}, {0.02, 0.01, 0}, {0, 0.01, 0}};
   for (int i = 0; i < 4; ++i) {
     curves.push_back(Line(p[i], p[(i + 1) % 4]));
-    profile->push(new FRProfileSegment(curves.back(), p[i].get_coords(), p[(i + 1) % 4].get_coords()));
+    profile->push(
+        new FRProfileSegment(curves.back(), p[i].get_coords(), p[(i + 1) % 4].get_coords()));
   }
   MOD_BODY sheet;
   ASSERT_EQ(utils.CreateSheetBodyFromProfile(profile, kZ, sheet, 1, 0, 0.0), 1);

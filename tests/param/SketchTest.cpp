@@ -2,9 +2,9 @@
 // curves and from simplified analytic curves.
 
 #include "ParamTestSupport.h"
-
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
@@ -18,7 +18,7 @@
 namespace fr::param_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 
 class Sketch : public ParamTest {};
 

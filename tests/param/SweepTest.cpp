@@ -3,9 +3,9 @@
 // drafted walls. Paths, end positions and profile areas follow from how the slots were cut.
 
 #include "ParamTestSupport.h"
-
 #include "base/geometry/FRConstants.h"
 #include "base/messages/FRBaseMessages.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/ParamFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
@@ -24,9 +24,9 @@
 namespace fr::param_test {
 namespace {
 
-constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.030;
-constexpr double kWidth = 0.010, kDepth = 0.005;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kSweepDx = 0.100, kSweepDy = 0.060, kSweepDz = 0.030;
+constexpr double kWidth = 0.010, kSweepDepth = 0.005;
+using fr::fixtures::kPi;
 
 FRPosition Pos(const double* p) { return FRPosition(p); }
 
@@ -34,9 +34,9 @@ FRPosition Pos(const double* p) { return FRPosition(p); }
 // outer faces of the block excluded.
 std::vector<int> SlotFaces(const MOD_BODY& body, const BoxTest& reach) {
   std::vector<int> out;
-  for (const int f : FacesWhere(body, And(reach, Within(2, kDz - kDepth, kDz)))) {
+  for (const int f : FacesWhere(body, And(reach, Within(2, kSweepDz - kSweepDepth, kSweepDz)))) {
     const FRBox b = MOD_FACE(f).get_box();
-    if (FlatAt(2, kDz)(b)) continue;
+    if (FlatAt(2, kSweepDz)(b)) continue;
     out.push_back(f);
   }
   return out;
@@ -51,8 +51,9 @@ Result Recognize(const std::vector<int>& faces, const GFCSweepControls* controls
                  const int* endFace = nullptr) {
   GFCSweepFeature* feature = nullptr;
   Result r;
-  r.outcome = endFace ? GFCRecognizeSweepFeatureWithEndFace(ListOf(faces), endFace, feature, controls)
-                      : GFCRecognizeSweepFeature(ListOf(faces), feature, controls);
+  r.outcome = endFace
+                  ? GFCRecognizeSweepFeatureWithEndFace(ListOf(faces), endFace, feature, controls)
+                  : GFCRecognizeSweepFeature(ListOf(faces), feature, controls);
   r.feature.reset(feature);
   return r;
 }
@@ -63,7 +64,8 @@ class Sweep : public ParamTest {};
 
 TEST_F(Sweep, ThroughSlotIsSweptAlongItsFloorEdge) {
   const double y0 = 0.025, y1 = y0 + kWidth;
-  const MOD_BODY body(fixtures::makeThroughSlotBlock(kDx, kDy, kDz, y0, y1, kDepth));
+  const MOD_BODY body(
+      fixtures::makeThroughSlotBlock(kSweepDx, kSweepDy, kSweepDz, y0, y1, kSweepDepth));
   const std::vector<int> faces = SlotFaces(body, Within(1, y0, y1));
   ASSERT_EQ(faces.size(), 3u);
   const int bodiesBefore = SessionBodies();
@@ -75,18 +77,18 @@ TEST_F(Sweep, ThroughSlotIsSweptAlongItsFloorEdge) {
   const AFRList<GFCSweepSketch*>& sketches = r.feature->GetSketches();
   ASSERT_EQ(sketches.num_entry(), 1);
   const FRPosition s = Pos(sketches[0]->GetStartPoint()), e = Pos(sketches[0]->GetEndPoint());
-  EXPECT_NEAR(s.distance(e), kDx, 1e-7);
+  EXPECT_NEAR(s.distance(e), kSweepDx, 1e-7);
   EXPECT_EQ(MOD_CURVE(sketches[0]->GetCurve()).type(), mil_curve_line);
   // The path runs along a floor edge from one end face of the block to the other.
   const FRPosition start = Pos(r.feature->GetStartPosition());
   const FRPosition end = Pos(r.feature->GetEndPosition());
-  EXPECT_NEAR(std::fabs(end.x() - start.x()), kDx, 1e-7);
-  EXPECT_NEAR(start.z(), kDz - kDepth, 1e-7);
-  EXPECT_NEAR(end.z(), kDz - kDepth, 1e-7);
+  EXPECT_NEAR(std::fabs(end.x() - start.x()), kSweepDx, 1e-7);
+  EXPECT_NEAR(start.z(), kSweepDz - kSweepDepth, 1e-7);
+  EXPECT_NEAR(end.z(), kSweepDz - kSweepDepth, 1e-7);
   // Both profiles are the slot's cross-section, closed by the top face's plane.
   for (const int profile : {r.feature->GetStartProfile(), r.feature->GetEndProfile()}) {
     ASSERT_NE(profile, 0);
-    EXPECT_NEAR(SheetArea(MOD_BODY(profile)), kWidth * kDepth, 1e-10);
+    EXPECT_NEAR(SheetArea(MOD_BODY(profile)), kWidth * kSweepDepth, 1e-10);
     EXPECT_NEAR(std::fabs(MOD_BODY(profile).face().planar_normal().x()), 1.0, 1e-9);
   }
   // Only the two profiles are left in the session besides the block.
@@ -98,24 +100,26 @@ TEST_F(Sweep, ThroughSlotIsSweptAlongItsFloorEdge) {
 
 TEST_F(Sweep, TheEndFaceEntryFindsTheSamePath) {
   const double y0 = 0.025, y1 = y0 + kWidth;
-  const MOD_BODY body(fixtures::makeThroughSlotBlock(kDx, kDy, kDz, y0, y1, kDepth));
+  const MOD_BODY body(
+      fixtures::makeThroughSlotBlock(kSweepDx, kSweepDy, kSweepDz, y0, y1, kSweepDepth));
   const std::vector<int> faces = SlotFaces(body, Within(1, y0, y1));
   const int endFace = OneFace(body, FlatAt(0, 0.0));
   ASSERT_NE(endFace, 0);
   Result r = Recognize(faces, nullptr, &endFace);
   ASSERT_TRUE(r.outcome.IsOk());
   ASSERT_EQ(r.feature->GetSketches().num_entry(), 1);
-  EXPECT_NEAR(Pos(r.feature->GetStartPosition()).distance(Pos(r.feature->GetEndPosition())), kDx,
-              1e-7);
+  EXPECT_NEAR(Pos(r.feature->GetStartPosition()).distance(Pos(r.feature->GetEndPosition())),
+              kSweepDx, 1e-7);
   GFCSweepFeature* feature = r.feature.release();
   GFCDeleteSweepFeatureAndEntities(feature);
 }
 
 TEST_F(Sweep, LSlotHasOneSketchPerLegInPathOrder) {
   const double a = 0.050, b = 0.020;
-  const MOD_BODY body(fixtures::makeLSlotBlock(kDx, kDy, kDz, a, b, kWidth, kDepth));
+  const MOD_BODY body(
+      fixtures::makeLSlotBlock(kSweepDx, kSweepDy, kSweepDz, a, b, kWidth, kSweepDepth));
   const std::vector<int> faces =
-      SlotFaces(body, And(Within(0, 0.0, a + kWidth / 2), Within(1, b - kWidth / 2, kDy)));
+      SlotFaces(body, And(Within(0, 0.0, a + kWidth / 2), Within(1, b - kWidth / 2, kSweepDy)));
   ASSERT_EQ(faces.size(), 5u);
   Result r = Recognize(faces);
   ASSERT_TRUE(r.outcome.IsOk());
@@ -130,7 +134,7 @@ TEST_F(Sweep, LSlotHasOneSketchPerLegInPathOrder) {
   EXPECT_NEAR(std::fabs(e0.y() - s0.y()) * std::fabs(e1.x() - s1.x()), 0.0, 1e-12);
   for (const int profile : {r.feature->GetStartProfile(), r.feature->GetEndProfile()}) {
     ASSERT_NE(profile, 0);
-    EXPECT_NEAR(SheetArea(MOD_BODY(profile)), kWidth * kDepth, 1e-10);
+    EXPECT_NEAR(SheetArea(MOD_BODY(profile)), kWidth * kSweepDepth, 1e-10);
   }
   GFCSweepFeature* feature = r.feature.release();
   GFCDeleteSweepFeatureAndEntities(feature);
@@ -138,7 +142,8 @@ TEST_F(Sweep, LSlotHasOneSketchPerLegInPathOrder) {
 
 TEST_F(Sweep, ArcSlotIsSweptAlongAnArc) {
   const double radius = 0.040;
-  const MOD_BODY body(fixtures::makeArcSlotBlock(kDx, kDy, kDz, radius, kWidth, kDepth));
+  const MOD_BODY body(
+      fixtures::makeArcSlotBlock(kSweepDx, kSweepDy, kSweepDz, radius, kWidth, kSweepDepth));
   const std::vector<int> faces =
       SlotFaces(body, And(Within(0, 0.0, radius + kWidth), Within(1, 0.0, radius + kWidth)));
   ASSERT_EQ(faces.size(), 3u);
@@ -162,7 +167,7 @@ TEST_F(Sweep, ArcSlotIsSweptAlongAnArc) {
   EXPECT_NEAR(start.distance(end), r0 * std::sqrt(2.0), 1e-7);
   for (const int profile : {r.feature->GetStartProfile(), r.feature->GetEndProfile()}) {
     ASSERT_NE(profile, 0);
-    EXPECT_NEAR(SheetArea(MOD_BODY(profile)), kWidth * kDepth, 1e-10);
+    EXPECT_NEAR(SheetArea(MOD_BODY(profile)), kWidth * kSweepDepth, 1e-10);
   }
   GFCSweepFeature* feature = r.feature.release();
   GFCDeleteSweepFeatureAndEntities(feature);
@@ -170,11 +175,10 @@ TEST_F(Sweep, ArcSlotIsSweptAlongAnArc) {
 
 TEST_F(Sweep, HalfRoundGrooveIsSweptAcrossItsFace) {
   const double yc = 0.030, radius = 0.006;
-  const MOD_BODY body(fixtures::makeHalfPipeBlock(kDx, kDy, kDz, yc, radius));
-  const std::vector<int> faces =
-      FacesWhere(body, [&](const FRBox& b) {
-        return Within(1, yc - radius, yc + radius)(b) && b.low().z() < kDz - radius / 2;
-      });
+  const MOD_BODY body(fixtures::makeHalfPipeBlock(kSweepDx, kSweepDy, kSweepDz, yc, radius));
+  const std::vector<int> faces = FacesWhere(body, [&](const FRBox& b) {
+    return Within(1, yc - radius, yc + radius)(b) && b.low().z() < kSweepDz - radius / 2;
+  });
   ASSERT_EQ(faces.size(), 1u);
   OrphanScope orphans;
   Result r = Recognize(faces);
@@ -183,8 +187,8 @@ TEST_F(Sweep, HalfRoundGrooveIsSweptAcrossItsFace) {
   ASSERT_EQ(sketches.num_entry(), 1);
   // Across the face along the groove's axis: a line the length of the block, at the rim.
   const FRPosition s = Pos(sketches[0]->GetStartPoint()), e = Pos(sketches[0]->GetEndPoint());
-  EXPECT_NEAR(s.distance(e), kDx, 1e-6);
-  EXPECT_NEAR(std::fabs(e.x() - s.x()), kDx, 1e-6);
+  EXPECT_NEAR(s.distance(e), kSweepDx, 1e-6);
+  EXPECT_NEAR(std::fabs(e.x() - s.x()), kSweepDx, 1e-6);
   GFCSweepFeature* feature = r.feature.release();
   GFCDeleteSweepFeatureAndEntities(feature);
   EXPECT_EQ(orphans.Leaked(), 0);
@@ -219,11 +223,11 @@ TEST_F(Sweep, TurnedGrooveFloorIsSweptAlongItsIsoLines) {
 
 TEST_F(Sweep, DraftedWallsNeedAcceptDrafted) {
   const double draft = 3.0 * kPi / 180.0;
-  const MOD_BODY body(fixtures::makeDraftedPocketBlock(kDx, kDy, kDz, 0.030, 0.020, 0.070, 0.040,
-                                                       0.010, draft));
+  const MOD_BODY body(fixtures::makeDraftedPocketBlock(kSweepDx, kSweepDy, kSweepDz, 0.030, 0.020,
+                                                       0.070, 0.040, 0.010, draft));
   std::vector<int> walls;
   for (const int f : FacesWhere(body, And(Within(0, 0.028, 0.072), Within(1, 0.018, 0.042)))) {
-    if (!FlatAt(2, kDz - 0.010)(MOD_FACE(f).get_box())) walls.push_back(f);
+    if (!FlatAt(2, kSweepDz - 0.010)(MOD_FACE(f).get_box())) walls.push_back(f);
   }
   ASSERT_EQ(walls.size(), 4u);
   const int bodiesBefore = SessionBodies();
@@ -256,13 +260,13 @@ TEST_F(Sweep, NothingToSweepFails) {
   // A conical face is swept along no edge.
   const MOD_BODY cone(fixtures::makeCone(0.010, 0.020));
   int bodiesBefore = SessionBodies();
-  Result conical = Recognize({FacesWhere(cone, [](const FRBox& b) {
-    return b.high().z() - b.low().z() > 0.019;
-  })});
+  Result conical = Recognize(
+      {FacesWhere(cone, [](const FRBox& b) { return b.high().z() - b.low().z() > 0.019; })});
   EXPECT_EQ(conical.outcome.GetErrorCode(), FailedCode());
   EXPECT_EQ(SessionBodies(), bodiesBefore);
 
-  const MOD_BODY body(fixtures::makeThroughSlotBlock(kDx, kDy, kDz, 0.025, 0.035, kDepth));
+  const MOD_BODY body(
+      fixtures::makeThroughSlotBlock(kSweepDx, kSweepDy, kSweepDz, 0.025, 0.035, kSweepDepth));
 
   // An end face that touches none of the faces gives no seed.
   const std::vector<int> faces = SlotFaces(body, Within(1, 0.025, 0.035));
@@ -310,8 +314,8 @@ TEST_F(Sweep, NoFreeEndAndNoProfileAreReported) {
 
   // One open face has no base face to close its profile: no sheet, and the answer says so.
   MOD_BODY sheet;
-  EXPECT_EQ(recognizer.CreateProfileSheet(ListOf({faces.get(0)}), FRPosition(), FRUnitVector(1, 0, 0),
-                                          sheet),
+  EXPECT_EQ(recognizer.CreateProfileSheet(ListOf({faces.get(0)}), FRPosition(),
+                                          FRUnitVector(1, 0, 0), sheet),
             0);
   EXPECT_TRUE(sheet.isNULL());
 }

@@ -46,7 +46,15 @@ TEST(LinearPattern, BasicSearchPlacesCandidatesAtWholeSteps) {
     std::vector<double> firstSteps;  // of traits 0.. in order
   };
   Case cases[] = {
-      {"one side with a gap", Row({{10}, {20}, {40}}), 10, true, 0, -1, -1, {0, 1, 2, -1, 3}, 4,
+      {"one side with a gap",
+       Row({{10}, {20}, {40}}),
+       10,
+       true,
+       0,
+       -1,
+       -1,
+       {0, 1, 2, -1, 3},
+       4,
        {0, 1, 2, 4}},
       {"both sides", Row({{10}, {-20}}), 10, true, 1, -1, -1, {0, 1, 2, -1}, 3, {0, 1, -2}},
       {"off pitch removed", Row({{10}, {25}}), 10, true, 0, -1, -1, {0, 1}, 2, {0, 1}},
@@ -54,9 +62,25 @@ TEST(LinearPattern, BasicSearchPlacesCandidatesAtWholeSteps) {
       // The walk stops at the first missing position; the count still holds the rest.
       {"gap limit 0", Row({{10}, {30}, {40}}), 10, true, 0, 0, -1, {0, 1}, 4, {0, 1}},
       {"seed and one", Row({{10}}), 10, true, 0, -1, -1, {0, 1}, 2, {0, 1}},
-      {"direction and spacing found", Row({{10}, {20}}), 0, false, 0, -1, -1, {0, 1, 2}, 3,
+      {"direction and spacing found",
+       Row({{10}, {20}}),
+       0,
+       false,
+       0,
+       -1,
+       -1,
+       {0, 1, 2},
+       3,
        {0, 1, 2}},
-      {"other sizes left out", Row({{10, 2.0}, {20}}), 10, true, 0, -1, -1, {0, -1, 2}, 2,
+      {"other sizes left out",
+       Row({{10, 2.0}, {20}}),
+       10,
+       true,
+       0,
+       -1,
+       -1,
+       {0, -1, 2},
+       2,
        {0, 0, 2}},
   };
   for (Case& c : cases) {
@@ -99,8 +123,8 @@ TEST(LinearPattern, SpacingTestMeasuresTheDeviationAsALength) {
       {"half a millimetre at a long pitch", 0.1, 0.2 + 0.0005, 2},
   };
   for (const Case& c : cases) {
-    Traits traits = MakeTraits({FRPosition(0, 0, 0), FRPosition(c.spacing, 0, 0),
-                                FRPosition(c.second, 0, 0)});
+    Traits traits =
+        MakeTraits({FRPosition(0, 0, 0), FRPosition(c.spacing, 0, 0), FRPosition(c.second, 0, 0)});
     FRLinearPatternData data;
     data.SetSeed(traits[0].get());
     data.SetInstances(ListOf(traits));
@@ -183,11 +207,11 @@ TEST(LinearPattern, RenumberEndsOnStepsThatAreNotWholeOrRepeat) {
 }
 
 // Optimal searches over alike candidates on the x axis (mm).
-using OptimalRun = OptimalResult<FRLinearPattern>;
+using LinearPatternOptimalRun = OptimalResult<FRLinearPattern>;
 
-std::unique_ptr<OptimalRun> RunOptimal(std::initializer_list<RowCandidate> xs, int mode = 0,
-                                       int minimum = 0) {
-  auto run = std::make_unique<OptimalRun>();
+std::unique_ptr<LinearPatternOptimalRun> RunOptimal(std::initializer_list<RowCandidate> xs,
+                                                    int mode = 0, int minimum = 0) {
+  auto run = std::make_unique<LinearPatternOptimalRun>();
   for (const RowCandidate& c : xs) Add(run->traits, At(c.x, 0), c.size);
   FRLinearPatternDataOptimal data;
   data.SetInstances(ListOf(run->traits));
@@ -266,8 +290,9 @@ TEST(LinearPattern, OptimalSearchNeverMixesSizes) {
 
 TEST(LinearPattern, OptimalSearchModesAndFailures) {
   auto single = RunOptimal({{0}});
-  EXPECT_EQ(single->outcome.GetErrorCode(),
-            FRPatternError.MessageCode(FRPatternErrorRows::LINEAR_PATTERN_RECOGNITION_OPTIMAL_FAILED));
+  EXPECT_EQ(
+      single->outcome.GetErrorCode(),
+      FRPatternError.MessageCode(FRPatternErrorRows::LINEAR_PATTERN_RECOGNITION_OPTIMAL_FAILED));
 
   auto minimum = RunOptimal({{0}, {10}, {55}}, 1, 3);
   EXPECT_TRUE(minimum->outcome.ok());
@@ -295,17 +320,20 @@ TEST(LinearPattern, HostSeesEveryStepAndCanStopTheSearch) {
   {
     RecordingHost host(0);
     auto run = RunOptimal({{0}, {10}, {20}, {30}});
-    EXPECT_EQ(run->outcome.GetErrorCode(),
-              FRPatternError.MessageCode(FRPatternErrorRows::LINEAR_PATTERN_RECOGNITION_OPTIMAL_FAILED));
+    EXPECT_EQ(
+        run->outcome.GetErrorCode(),
+        FRPatternError.MessageCode(FRPatternErrorRows::LINEAR_PATTERN_RECOGNITION_OPTIMAL_FAILED));
     EXPECT_EQ(host.Calls().size(), 1u);
   }
   {
     // Stopped at the second pattern: the first stays with the caller, the second is freed.
-    // Data, 5 positions, pair count, groups 10, 20, 85, 95, 105, 115, largest, pattern 1, pattern 2.
+    // Data, 5 positions, pair count, groups 10, 20, 85, 95, 105, 115, largest, pattern 1,
+    // pattern 2.
     RecordingHost host(15);
     auto run = RunOptimal({{0}, {10}, {20}, {105}, {115}});
-    EXPECT_EQ(run->outcome.GetErrorCode(),
-              FRPatternError.MessageCode(FRPatternErrorRows::LINEAR_PATTERN_RECOGNITION_OPTIMAL_FAILED));
+    EXPECT_EQ(
+        run->outcome.GetErrorCode(),
+        FRPatternError.MessageCode(FRPatternErrorRows::LINEAR_PATTERN_RECOGNITION_OPTIMAL_FAILED));
     EXPECT_EQ(Counts(run->patterns), (std::vector<int>{3}));
   }
 }

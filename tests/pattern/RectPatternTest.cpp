@@ -13,7 +13,7 @@ using namespace pattern_test;
 
 namespace {
 
-const double kX[3] = {1.0, 0.0, 0.0};
+const double kRectPatternX[3] = {1.0, 0.0, 0.0};
 const double kY[3] = {0.0, 1.0, 0.0};
 
 struct BasicCase {
@@ -33,7 +33,7 @@ std::unique_ptr<FRPattern> RunBasic(BasicCase& c) {
   FRRectPatternData data;
   data.SetSeed(c.traits[0].get());
   data.SetInstances(ListOf(c.traits));
-  data.SetDirection1(kX);
+  data.SetDirection1(kRectPatternX);
   data.SetSpacing(0, c.spacing1 * mm);
   if (c.spacing2 > 0.0) {
     data.SetDirection2(kY);
@@ -48,25 +48,80 @@ std::unique_ptr<FRPattern> RunBasic(BasicCase& c) {
 
 TEST(RectPattern, BasicSearchFillsTheGridRowByRow) {
   BasicCase cases[] = {
-      {"two by two", MakeTraits({At(0, 0), At(10, 0), At(0, 5), At(10, 5)}), 10, 5, 1, 1,
-       {0, 1, 2, 3}, 2, 2, 4},
-      {"a column behind the seed", MakeTraits({At(0, 0), At(10, 0), At(0, 5), At(10, 5), At(-10, 0)}),
-       10, 5, 1, 1, {4, 0, 1, -1, 2, 3}, 2, 3, 5},
-      {"out of the plane", MakeTraits({At(0, 0), At(10, 0), At(0, 5), At(10, 5, 1)}), 10, 5, 1, 1,
-       {0, 1, 2, -1}, 2, 2, 3},
-      {"two in one cell", MakeTraits({At(0, 0), At(10, 0), At(10.00001, 0)}), 10, 5, 1, 1, {}, 0, 0,
+      {"two by two",
+       MakeTraits({At(0, 0), At(10, 0), At(0, 5), At(10, 5)}),
+       10,
+       5,
+       1,
+       1,
+       {0, 1, 2, 3},
+       2,
+       2,
+       4},
+      {"a column behind the seed",
+       MakeTraits({At(0, 0), At(10, 0), At(0, 5), At(10, 5), At(-10, 0)}),
+       10,
+       5,
+       1,
+       1,
+       {4, 0, 1, -1, 2, 3},
+       2,
+       3,
+       5},
+      {"out of the plane",
+       MakeTraits({At(0, 0), At(10, 0), At(0, 5), At(10, 5, 1)}),
+       10,
+       5,
+       1,
+       1,
+       {0, 1, 2, -1},
+       2,
+       2,
+       3},
+      {"two in one cell",
+       MakeTraits({At(0, 0), At(10, 0), At(10.00001, 0)}),
+       10,
+       5,
+       1,
+       1,
+       {},
+       0,
+       0,
        0},
       // Rows -2 and 0 filled, row -1 empty: the copy stops before row -1.
-      {"an empty row", MakeTraits({At(0, 0), At(0, -10), At(10, -10), At(10, 0)}), 10, 5, 1, 1,
-       {1, 2}, 1, 2, 2},
+      {"an empty row",
+       MakeTraits({At(0, 0), At(0, -10), At(10, -10), At(10, 0)}),
+       10,
+       5,
+       1,
+       1,
+       {1, 2},
+       1,
+       2,
+       2},
       // Only the first direction's line: one row, and no second spacing.
-      {"one row", MakeTraits({At(0, 0), At(10, 0), At(20, 0), At(0, 5)}), 10, 0, 0, 1, {0, 1, 2}, 1,
-       3, 3},
+      {"one row",
+       MakeTraits({At(0, 0), At(10, 0), At(20, 0), At(0, 5)}),
+       10,
+       0,
+       0,
+       1,
+       {0, 1, 2},
+       1,
+       3,
+       3},
       // Three by three without its cell (row 1, column 2): the largest filled square.
       {"square section",
        MakeTraits({At(0, 0), At(10, 0), At(20, 0), At(0, 5), At(10, 5), At(0, 10), At(10, 10),
                    At(20, 10)}),
-       10, 5, 0, 0, {0, 1, 3, 4}, 2, 2, 4},
+       10,
+       5,
+       0,
+       0,
+       {0, 1, 3, 4},
+       2,
+       2,
+       4},
   };
   for (BasicCase& c : cases) {
     std::unique_ptr<FRPattern> pattern = RunBasic(c);
@@ -89,8 +144,11 @@ TEST(RectPattern, BasicSearchFillsTheGridRowByRow) {
 }
 
 TEST(RectPattern, MembersCarryTheirRowAndColumn) {
-  BasicCase c{"steps", MakeTraits({At(0, 0), At(10, 0), At(0, 5), At(10, 5), At(-10, 0)}), 10, 5,
-              1, 1, {}, 0, 0, 0};
+  BasicCase c{"steps", MakeTraits({At(0, 0), At(10, 0), At(0, 5), At(10, 5), At(-10, 0)}),
+              10,      5,
+              1,       1,
+              {},      0,
+              0,       0};
   std::unique_ptr<FRPattern> pattern = RunBasic(c);
   ASSERT_TRUE(pattern);
   const double rows[] = {0, 0, 1, 1, 0};
@@ -101,13 +159,14 @@ TEST(RectPattern, MembersCarryTheirRowAndColumn) {
   }
 }
 
-using OptimalRun = OptimalResult<FRRectPattern>;
+using RectPatternOptimalRun = OptimalResult<FRRectPattern>;
 
 // A grid of rows x columns at the pitches (mm) from the origin, plus extra positions.
-std::unique_ptr<OptimalRun> RunOptimal(int rows, int columns, double pitchX, double pitchY,
-                                       std::initializer_list<FRPosition> extra = {},
-                                       int mode = 0, int minimum = 0) {
-  auto run = std::make_unique<OptimalRun>();
+std::unique_ptr<RectPatternOptimalRun> RunOptimal(int rows, int columns, double pitchX,
+                                                  double pitchY,
+                                                  std::initializer_list<FRPosition> extra = {},
+                                                  int mode = 0, int minimum = 0) {
+  auto run = std::make_unique<RectPatternOptimalRun>();
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) Add(run->traits, At(c * pitchX, r * pitchY));
   }
@@ -153,7 +212,7 @@ TEST(RectPattern, OptimalSearchFindsTheGrid) {
 }
 
 TEST(RectPattern, OptimalSearchCompletesAnLShape) {
-  auto run = std::make_unique<OptimalRun>();
+  auto run = std::make_unique<RectPatternOptimalRun>();
   run->traits = MakeTraits({At(0, 0), At(10, 0), At(0, 10)});
   FRRectPatternDataOptimal data;
   data.SetInstances(ListOf(run->traits));

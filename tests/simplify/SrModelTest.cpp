@@ -25,7 +25,7 @@ using fr::simplify::test::EdgesOf;
 using fr::simplify::test::FirstFace;
 using fr::simplify::test::KindAnswers;
 
-constexpr double kDeg = M_PI / 180.0;
+constexpr double kSrModelDeg = M_PI / 180.0;
 
 int SurfaceOf(int face) { return MOD_FACE(face).geometry().data(); }
 
@@ -40,7 +40,7 @@ TEST(SrModel, KindsOfTwins) {
       {"plane", makeSplinePlanePatch(0.04, 0.03, 0.01), "y....."},
       {"bent plane", makeSplineBumpPatch(0.04, 0.03, 0.002), "......"},
       {"cylinder", makeSplineCylinderPatch(0.005, 4.0, 0.01), ".y..yy"},
-      {"cone", makeSplineConePatch(30 * kDeg, 4.0, 0.002, 0.01), ".y..yy"},
+      {"cone", makeSplineConePatch(30 * kSrModelDeg, 4.0, 0.002, 0.01), ".y..yy"},
       {"sphere to its poles",
        makeSplineSpherePatch(0.01, 0.02, 0.03, 0.008, 4.0, -M_PI / 2, M_PI / 2), "..yyy."},
       {"torus", makeSplineTorusPatch(0.05, 0.01, 4.0, 5.0), "...yy."},
@@ -71,14 +71,14 @@ TEST(SrModel, ParametersOfTwins) {
   EXPECT_NEAR(std::fabs(normalise(axis).z()), 1.0, 1e-9);
 
   SrAppSurface cone(
-      SurfaceOf(FirstFace(bodies.Add(makeSplineConePatch(30 * kDeg, 4.0, 0.002, 0.01)))));
+      SurfaceOf(FirstFace(bodies.Add(makeSplineConePatch(30 * kSrModelDeg, 4.0, 0.002, 0.01)))));
   SrSurface cn(&cone);
   cn.Run();
   ASSERT_EQ(cn.GetCone(c, axis, &a, &b), 0);
   // The circle at the wide end, 0.01 from the apex along the ruling.
-  EXPECT_NEAR(a, 0.01 * std::sin(30 * kDeg), 1e-9);
-  EXPECT_NEAR(b, 30 * kDeg, 1e-7);
-  EXPECT_NEAR(c.z(), 0.01 * std::cos(30 * kDeg), 1e-9);
+  EXPECT_NEAR(a, 0.01 * std::sin(30 * kSrModelDeg), 1e-9);
+  EXPECT_NEAR(b, 30 * kSrModelDeg, 1e-7);
+  EXPECT_NEAR(c.z(), 0.01 * std::cos(30 * kSrModelDeg), 1e-9);
   EXPECT_NEAR(normalise(axis).z(), 1.0, 1e-9);
 
   SrAppSurface torus(SurfaceOf(FirstFace(bodies.Add(makeSplineTorusPatch(0.05, 0.01, 4.0, 5.0)))));

@@ -33,7 +33,7 @@ struct LevelledSheet {
   }
 };
 
-std::vector<int> Sorted(std::vector<int> v) {
+std::vector<int> SheetSuppressorSorted(std::vector<int> v) {
   std::sort(v.begin(), v.end());
   return v;
 }
@@ -85,7 +85,8 @@ TEST_F(SheetSuppressor, TheCutOutJoinsTheFaceAroundIt) {
     EXPECT_EQ(cutOut->IsSuppressed(), 1);
     EXPECT_EQ(model->GetFaceLevel(outer), 3);
     EXPECT_EQ(suppressor.GetMergedFaces().num_entry(), c.mergedCount);
-    EXPECT_EQ(Sorted(Tags(suppressor.GetDeletedFaces())), Sorted(inner));
+    EXPECT_EQ(SheetSuppressorSorted(Tags(suppressor.GetDeletedFaces())),
+              SheetSuppressorSorted(inner));
   }
 }
 

@@ -3,6 +3,7 @@
 // The solids with a feature the suppression tests share: each built from its dimensions,
 // with the box its feature's faces lie in, and the volumes that follow from the dimensions.
 
+#include "fixtures/Numbers.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "kernel/pk_types.h"
 
@@ -11,7 +12,7 @@
 
 namespace fr::suppress_test {
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 // The block most cases stand on, 100 x 60 x 40 mm.
 constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.040;
 constexpr double kBlock = kDx * kDy * kDz;

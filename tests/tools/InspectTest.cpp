@@ -3,6 +3,7 @@
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
+#include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 namespace fr::kernel_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 const std::string kCorpus = FR_CORPUS_DIR;
 
 class Inspect : public testing::Test {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FRExport.h"
 #include "base/containers/AFRKeys.h"
 #include "base/containers/detail/ListChain.h"
 #include "base/containers/detail/PartitionSort.h"
@@ -332,5 +333,5 @@ AFRList<T, copy, idx, Key>& AFRList<T, copy, idx, Key>::qsort(Compare compare, i
 }
 
 // The list of kernel tags and the untyped pointer list are instantiated once, in the library.
-extern template class AFRList<int>;
-extern template class AFRList<void*>;
+extern template class FR_API AFRList<int>;
+extern template class FR_API AFRList<void*>;

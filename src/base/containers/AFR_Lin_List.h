@@ -1,12 +1,13 @@
 #pragma once
 
+#include "base/FRExport.h"
 #include "base/containers/detail/ListChain.h"
 
 class UTILHashTable;
 
 namespace fr::containers::detail {
 // A node of the untyped list.
-struct LinNode {
+struct FR_API LinNode {
   LinNode* prev;
   void* data;
   LinNode* next;
@@ -19,7 +20,7 @@ struct LinNode {
 // which every change keeps the index current. Nodes and the index use the ordinary
 // allocator. The list never owns what its elements point to. Indices are logical; mloc,
 // operator[], set_crnt_to_i and swap do not check them.
-class AFR_Lin_List {
+class FR_API AFR_Lin_List {
  public:
   // n elements base, base + stride, base + 2 stride, ... (byte arithmetic) in physical
   // order, or an empty list when base is null or n is not positive.

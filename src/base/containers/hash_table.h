@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 #include <cstddef>
 
 // Open-addressing table from an untyped pointer-sized key to a non-null untyped value.
@@ -23,7 +25,7 @@ namespace fr::containers::detail {
 class ProbeShortcut;
 }
 
-class hash_table {
+class FR_API hash_table {
  public:
   hash_table();
   // Nothing is copied: a copy starts empty, and assignment empties the target.
@@ -97,7 +99,7 @@ class hash_table {
 
 // The index of the untyped list: the same table, optionally pre-sized. Heap instances use
 // the ordinary allocator, not the container hooks.
-class UTILHashTable : public hash_table {
+class FR_API UTILHashTable : public hash_table {
  public:
   UTILHashTable() = default;
   // With n 0 as the default constructor; otherwise 16n empty slots and the count set to n.

@@ -3,13 +3,14 @@
 // An axis-aligned box made of three intervals x, y, z. Interval rules (tolerance 1e-6)
 // apply range by range; only operator== compares corners with FR_RESABS.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRInterval.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
 class FRMatrix;
 
-class FRBox {
+class FR_API FRBox {
  public:
   // Three canonical empty intervals.
   FRBox() = default;
@@ -64,27 +65,28 @@ class FRBox {
   FRInterval m_z;
 };
 
-FRBox operator&(const FRBox& a, const FRBox& b);
-FRBox operator|(const FRBox& a, const FRBox& b);
+FR_API FRBox operator&(const FRBox& a, const FRBox& b);
+FR_API FRBox operator|(const FRBox& a, const FRBox& b);
 // The three pairs of ranges overlap.
-int operator&&(const FRBox& a, const FRBox& b);
+FR_API int operator&&(const FRBox& a, const FRBox& b);
 // a contains p.
-int operator<<(const FRPosition& p, const FRBox& a);
-FRBox operator+(const FRBox& a, const FRVector& v);
-FRBox operator+(const FRVector& v, const FRBox& a);
-FRBox operator-(const FRBox& a, const FRVector& v);
-FRBox operator*(const FRBox& a, double d);
-FRBox operator*(double d, const FRBox& a);
-FRBox operator/(const FRBox& a, double d);
+FR_API int operator<<(const FRPosition& p, const FRBox& a);
+FR_API FRBox operator+(const FRBox& a, const FRVector& v);
+FR_API FRBox operator+(const FRVector& v, const FRBox& a);
+FR_API FRBox operator-(const FRBox& a, const FRVector& v);
+FR_API FRBox operator*(const FRBox& a, double d);
+FR_API FRBox operator*(double d, const FRBox& a);
+FR_API FRBox operator/(const FRBox& a, double d);
 // Extent of the box along u: [min, max] of p % u over the box.
-FRInterval operator%(const FRUnitVector& u, const FRBox& a);
-FRInterval operator%(const FRBox& a, const FRUnitVector& u);
+FR_API FRInterval operator%(const FRUnitVector& u, const FRBox& a);
+FR_API FRInterval operator%(const FRBox& a, const FRUnitVector& u);
 
 // The corner farthest along u. Corners are tried in the order (lx,ly,lz), (hx,ly,lz),
 // (hx,hy,lz), (lx,hy,lz), (lx,hy,hz), (lx,ly,hz), (hx,ly,hz), (hx,hy,hz); the first wins
 // a tie.
-FRPosition GetFarthestPointOnBoxAlongDirection(const FRBox& box, const FRUnitVector& u);
+FR_API FRPosition GetFarthestPointOnBoxAlongDirection(const FRBox& box, const FRUnitVector& u);
 // The box of the eight corners projected on the plane through origin with the normal.
-FRBox GetProjectedBox(const FRBox& box, const FRPosition& origin, const FRUnitVector& normal);
+FR_API FRBox GetProjectedBox(const FRBox& box, const FRPosition& origin,
+                             const FRUnitVector& normal);
 // The box bounding n positions; n <= 0 (or no array) gives the point box at the origin.
-FRBox CreateBoxFromPoints(const FRPosition* points, int n);
+FR_API FRBox CreateBoxFromPoints(const FRPosition* points, int n);

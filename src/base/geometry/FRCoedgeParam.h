@@ -4,12 +4,13 @@
 // curvature along a coedge. Both decide whether the coedge runs along the u or the v
 // direction of the face, or along which principal curvature.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRCurveParam.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRSurfParam.h"
 #include "base/geometry/FRVector.h"
 
-class FRCoedgeParam {
+class FR_API FRCoedgeParam {
  public:
   FRCoedgeParam() = default;
   // Copies both records and marks this one valid.
@@ -41,7 +42,7 @@ class FRCoedgeParam {
   FRSurfParam m_surf;
 };
 
-class FRCoedgeCrvt {
+class FR_API FRCoedgeCrvt {
  public:
   FRCoedgeCrvt() = default;
   // Marks this record valid.

@@ -2,10 +2,11 @@
 
 // A curve evaluated at a parameter.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
-class FRCurveParam {
+class FR_API FRCurveParam {
  public:
   FRCurveParam() = default;
   FRCurveParam(double param, const FRPosition& point, const FRUnitVector& tangent)

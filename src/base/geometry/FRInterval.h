@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // A closed interval of reals whose lower or upper end, or both, may be absent:
 // parameter ranges, extents along an axis, the sides of boxes.
 //
@@ -17,7 +19,7 @@ enum eFRIntervalType {
   FR_INTERVAL_INFINITE = 4,      // the whole line
 };
 
-class FRInterval {
+class FR_API FRInterval {
  public:
   // The canonical empty interval: low 1, high 0, finite.
   FRInterval();
@@ -95,41 +97,41 @@ class FRInterval {
   eFRIntervalType m_kind;
 };
 
-FRInterval operator+(const FRInterval& i, double x);
-FRInterval operator+(double x, const FRInterval& i);
-FRInterval operator-(const FRInterval& i, double x);
+FR_API FRInterval operator+(const FRInterval& i, double x);
+FR_API FRInterval operator+(double x, const FRInterval& i);
+FR_API FRInterval operator-(const FRInterval& i, double x);
 // [x - high, x - low]; kinds 2 and 3 exchange.
-FRInterval operator-(double x, const FRInterval& i);
+FR_API FRInterval operator-(double x, const FRInterval& i);
 // An empty interval is returned unchanged.
-FRInterval operator-(const FRInterval& i);
-FRInterval operator+(const FRInterval& i, const FRInterval& j);
-FRInterval operator-(const FRInterval& i, const FRInterval& j);
-FRInterval operator*(const FRInterval& i, double x);
-FRInterval operator*(double x, const FRInterval& i);
-FRInterval operator/(const FRInterval& i, double x);
-FRInterval operator&(const FRInterval& i, const FRInterval& j);
-FRInterval operator|(const FRInterval& i, const FRInterval& j);
+FR_API FRInterval operator-(const FRInterval& i);
+FR_API FRInterval operator+(const FRInterval& i, const FRInterval& j);
+FR_API FRInterval operator-(const FRInterval& i, const FRInterval& j);
+FR_API FRInterval operator*(const FRInterval& i, double x);
+FR_API FRInterval operator*(double x, const FRInterval& i);
+FR_API FRInterval operator/(const FRInterval& i, double x);
+FR_API FRInterval operator&(const FRInterval& i, const FRInterval& j);
+FR_API FRInterval operator|(const FRInterval& i, const FRInterval& j);
 // Overlap within 1e-6; 0 when either is empty.
-int operator&&(const FRInterval& i, const FRInterval& j);
+FR_API int operator&&(const FRInterval& i, const FRInterval& j);
 // i contains x.
-int operator<<(double x, const FRInterval& i);
+FR_API int operator<<(double x, const FRInterval& i);
 
 // Equal kinds, and the bounds each kind has equal within 1e-6; two empty intervals are
 // equal.
-int operator==(const FRInterval& i, const FRInterval& j);
-int operator!=(const FRInterval& i, const FRInterval& j);
+FR_API int operator==(const FRInterval& i, const FRInterval& j);
+FR_API int operator!=(const FRInterval& i, const FRInterval& j);
 
 // Ordering of whole intervals, exact. A missing bound never satisfies a comparison that
 // needs it.
-int operator<(const FRInterval& i, double x);
-int operator<(double x, const FRInterval& i);
-int operator<(const FRInterval& i, const FRInterval& j);
-int operator>(const FRInterval& i, double x);
-int operator>(double x, const FRInterval& i);
-int operator>(const FRInterval& i, const FRInterval& j);
-int operator<=(const FRInterval& i, double x);
-int operator<=(double x, const FRInterval& i);
-int operator<=(const FRInterval& i, const FRInterval& j);
-int operator>=(const FRInterval& i, double x);
-int operator>=(double x, const FRInterval& i);
-int operator>=(const FRInterval& i, const FRInterval& j);
+FR_API int operator<(const FRInterval& i, double x);
+FR_API int operator<(double x, const FRInterval& i);
+FR_API int operator<(const FRInterval& i, const FRInterval& j);
+FR_API int operator>(const FRInterval& i, double x);
+FR_API int operator>(double x, const FRInterval& i);
+FR_API int operator>(const FRInterval& i, const FRInterval& j);
+FR_API int operator<=(const FRInterval& i, double x);
+FR_API int operator<=(double x, const FRInterval& i);
+FR_API int operator<=(const FRInterval& i, const FRInterval& j);
+FR_API int operator>=(const FRInterval& i, double x);
+FR_API int operator>=(double x, const FRInterval& i);
+FR_API int operator>=(const FRInterval& i, const FRInterval& j);

@@ -3,6 +3,7 @@
 // A 3 x 3 matrix for row vectors: a point p maps to p * M. The default matrix is the
 // zero matrix, not the identity.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRVector.h"
 
 #include <cassert>
@@ -10,7 +11,7 @@
 class FRBox;
 class FRPosition;
 
-class FRMatrix {
+class FR_API FRMatrix {
  public:
   FRMatrix() { zero(); }
   // The three vectors become rows 0, 1 and 2.
@@ -34,20 +35,20 @@ class FRMatrix {
   double m_e[3][3];
 };
 
-FRMatrix operator*(const FRMatrix& m, const FRMatrix& n);
+FR_API FRMatrix operator*(const FRMatrix& m, const FRMatrix& n);
 // Column products: component i = sum_k M(i, k) * v_k.
-FRVector operator*(const FRMatrix& m, const FRVector& v);
-FRPosition operator*(const FRMatrix& m, const FRPosition& p);
+FR_API FRVector operator*(const FRMatrix& m, const FRVector& v);
+FR_API FRPosition operator*(const FRMatrix& m, const FRPosition& p);
 // Row products: component j = sum_k v_k * M(k, j).
-FRVector operator*(const FRVector& v, const FRMatrix& m);
-FRPosition operator*(const FRPosition& p, const FRMatrix& m);
+FR_API FRVector operator*(const FRVector& v, const FRMatrix& m);
+FR_API FRPosition operator*(const FRPosition& p, const FRMatrix& m);
 // The tight bounding box of p * M for p in the box.
-FRBox operator*(const FRBox& b, const FRMatrix& m);
+FR_API FRBox operator*(const FRBox& b, const FRMatrix& m);
 
-FRMatrix GetScalingMatrix(double s);
-FRMatrix GetScalingMatrix(double sx, double sy, double sz);
+FR_API FRMatrix GetScalingMatrix(double s);
+FR_API FRMatrix GetScalingMatrix(double sx, double sy, double sz);
 // v * M turns v counter-clockwise by angle (radians) about the axis (right-hand rule);
 // M * v turns it the other way. A zero axis gives cos(angle) times the identity.
-FRMatrix GetRotationMatrix(double angle, const FRVector& axis);
+FR_API FRMatrix GetRotationMatrix(double angle, const FRVector& axis);
 // I - 2 u u^T with u the normalised normal.
-FRMatrix GetReflectionMatrix(const FRVector& normal);
+FR_API FRMatrix GetReflectionMatrix(const FRVector& normal);

@@ -3,10 +3,11 @@
 // A rectangle of parameter space, such as a face's (u, v) box: the u range, then the v
 // range, with the interval rules (tolerance 1e-6).
 
+#include "base/FRExport.h"
 #include "base/geometry/FRInterval.h"
 #include "base/geometry/FRParPosition.h"
 
-class FRParBox {
+class FR_API FRParBox {
  public:
   // Two canonical empty intervals.
   FRParBox() = default;
@@ -37,13 +38,13 @@ class FRParBox {
   FRInterval m_v;
 };
 
-FRParBox operator&(const FRParBox& b, const FRParBox& c);
-FRParBox operator|(const FRParBox& b, const FRParBox& c);
-int operator&&(const FRParBox& b, const FRParBox& c);
-int operator<<(const FRParPosition& p, const FRParBox& b);
-FRParBox operator+(const FRParBox& b, const FRParVector& a);
-FRParBox operator+(const FRParVector& a, const FRParBox& b);
-FRParBox operator-(const FRParBox& b, const FRParVector& a);
+FR_API FRParBox operator&(const FRParBox& b, const FRParBox& c);
+FR_API FRParBox operator|(const FRParBox& b, const FRParBox& c);
+FR_API int operator&&(const FRParBox& b, const FRParBox& c);
+FR_API int operator<<(const FRParPosition& p, const FRParBox& b);
+FR_API FRParBox operator+(const FRParBox& b, const FRParVector& a);
+FR_API FRParBox operator+(const FRParVector& a, const FRParBox& b);
+FR_API FRParBox operator-(const FRParBox& b, const FRParVector& a);
 // Extent of the box along the direction: u_range * d.u + v_range * d.v.
-FRInterval operator%(const FRParDirection& d, const FRParBox& b);
-FRInterval operator%(const FRParBox& b, const FRParDirection& d);
+FR_API FRInterval operator%(const FRParDirection& d, const FRParBox& b);
+FR_API FRInterval operator%(const FRParBox& b, const FRParDirection& d);

@@ -2,11 +2,12 @@
 
 // Points, displacements and unit directions in the (u, v) parameter space of a surface.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRParameter.h"
 
 class FRParDirection;
 
-class FRParVector {
+class FR_API FRParVector {
  public:
   FRParVector() = default;
   FRParVector(double u_, double v_) : u(u_), v(v_) {}
@@ -27,7 +28,7 @@ class FRParVector {
   FRParameter v;
 };
 
-class FRParPosition {
+class FR_API FRParPosition {
  public:
   FRParPosition() = default;
   FRParPosition(double u_, double v_) : u(u_), v(v_) {}
@@ -43,7 +44,7 @@ class FRParPosition {
 
 // A parameter-space direction of length one, or (0, 0) when built from a vector shorter
 // than FR_RESNOR.
-class FRParDirection {
+class FR_API FRParDirection {
  public:
   FRParDirection() = default;
   FRParDirection(double u, double v);
@@ -62,24 +63,24 @@ class FRParDirection {
   FRParVector m_dir;
 };
 
-FRParPosition operator+(const FRParPosition& p, const FRParVector& a);
-FRParPosition operator+(const FRParVector& a, const FRParPosition& p);
-FRParPosition operator-(const FRParPosition& p, const FRParVector& a);
+FR_API FRParPosition operator+(const FRParPosition& p, const FRParVector& a);
+FR_API FRParPosition operator+(const FRParVector& a, const FRParPosition& p);
+FR_API FRParPosition operator-(const FRParPosition& p, const FRParVector& a);
 // The vector from q to p.
-FRParVector operator-(const FRParPosition& p, const FRParPosition& q);
-double operator%(const FRParPosition& p, const FRParVector& a);
-double operator%(const FRParVector& a, const FRParPosition& p);
-double operator%(const FRParPosition& p, const FRParDirection& d);
-double operator%(const FRParDirection& d, const FRParPosition& p);
+FR_API FRParVector operator-(const FRParPosition& p, const FRParPosition& q);
+FR_API double operator%(const FRParPosition& p, const FRParVector& a);
+FR_API double operator%(const FRParVector& a, const FRParPosition& p);
+FR_API double operator%(const FRParPosition& p, const FRParDirection& d);
+FR_API double operator%(const FRParDirection& d, const FRParPosition& p);
 
-FRParVector operator-(const FRParVector& a);
-FRParVector operator+(const FRParVector& a, const FRParVector& b);
-FRParVector operator-(const FRParVector& a, const FRParVector& b);
-FRParVector operator*(const FRParVector& a, double d);
-FRParVector operator*(double d, const FRParVector& a);
+FR_API FRParVector operator-(const FRParVector& a);
+FR_API FRParVector operator+(const FRParVector& a, const FRParVector& b);
+FR_API FRParVector operator-(const FRParVector& a, const FRParVector& b);
+FR_API FRParVector operator*(const FRParVector& a, double d);
+FR_API FRParVector operator*(double d, const FRParVector& a);
 // No check of a zero divisor.
-FRParVector operator/(const FRParVector& a, double d);
+FR_API FRParVector operator/(const FRParVector& a, double d);
 // Dot product.
-double operator%(const FRParVector& a, const FRParVector& b);
+FR_API double operator%(const FRParVector& a, const FRParVector& b);
 // Two-dimensional cross product a.u * b.v - a.v * b.u.
-double operator*(const FRParVector& a, const FRParVector& b);
+FR_API double operator*(const FRParVector& a, const FRParVector& b);

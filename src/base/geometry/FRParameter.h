@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // One parameter value of a curve or a surface. It converts to double, so arithmetic and
 // comparisons with parameters and doubles in any mix work on the plain values.
 
-class FRParameter {
+class FR_API FRParameter {
  public:
   constexpr FRParameter() : m_value(0.0) {}
   constexpr FRParameter(double value) : m_value(value) {}  // NOLINT: converts by design

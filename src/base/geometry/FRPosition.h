@@ -3,6 +3,7 @@
 // A point in three dimensions, in metres, with the tolerant comparisons and the
 // projections the recognisers use.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRVector.h"
 
 #include <cassert>
@@ -10,7 +11,7 @@
 class FRMatrix;
 class FRTransf;
 
-class FRPosition {
+class FR_API FRPosition {
  public:
   constexpr FRPosition() : m_c{0.0, 0.0, 0.0} {}
   constexpr FRPosition(double x, double y, double z) : m_c{x, y, z} {}
@@ -106,11 +107,11 @@ inline double operator%(const FRPosition& p, const FRVector& v) {
 }
 inline double operator%(const FRVector& v, const FRPosition& p) { return p % v; }
 // Cross products p x u and u x p of the coordinates with a unit vector.
-FRPosition operator*(const FRPosition& p, const FRUnitVector& u);
-FRPosition operator*(const FRUnitVector& u, const FRPosition& p);
+FR_API FRPosition operator*(const FRPosition& p, const FRUnitVector& u);
+FR_API FRPosition operator*(const FRUnitVector& u, const FRPosition& p);
 
 // (1 - t) * a + t * b, coordinate by coordinate.
-FRPosition interpolate(double t, const FRPosition& a, const FRPosition& b);
+FR_API FRPosition interpolate(double t, const FRPosition& a, const FRPosition& b);
 
 // a.is_pos_within_tol(b, tol).
-int POSEQ(const FRPosition& a, const FRPosition& b, double tol);
+FR_API int POSEQ(const FRPosition& a, const FRPosition& b, double tol);

@@ -4,11 +4,12 @@
 // parameter-direction curvatures. A curvature of -1 or a derivative count of -1 marks a
 // record that was not filled.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRParPosition.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
-class FRSurfDerivs {
+class FR_API FRSurfDerivs {
  public:
   FRSurfDerivs() = default;
   FRSurfDerivs(const FRVector& du, const FRVector& dv, const FRVector& duu, const FRVector& dvv,
@@ -31,7 +32,7 @@ class FRSurfDerivs {
   FRVector m_duv;
 };
 
-class FRSurfPrinCrvts {
+class FR_API FRSurfPrinCrvts {
  public:
   FRSurfPrinCrvts() = default;
   // Curvature first, then its direction, for each of the two.
@@ -50,7 +51,7 @@ class FRSurfPrinCrvts {
   double m_crvt2 = -1.0;
 };
 
-class FRSurfParamCrvts {
+class FR_API FRSurfParamCrvts {
  public:
   FRSurfParamCrvts() = default;
   FRSurfParamCrvts(double u, double v) : m_u(u), m_v(v) {}
@@ -65,7 +66,7 @@ class FRSurfParamCrvts {
   double m_v = -1.0;
 };
 
-class FRSurfParam {
+class FR_API FRSurfParam {
  public:
   FRSurfParam() = default;
   // The count of derivative orders comes before the derivatives: -1 nothing evaluated,

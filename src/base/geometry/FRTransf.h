@@ -5,13 +5,14 @@
 // X * Y applies X first, then Y. The rotate, reflect and shear flags are bookkeeping:
 // the mapping uses only A, s and t.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRMatrix.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
 #include <cstdio>
 
-class FRTransf {
+class FR_API FRTransf {
  public:
   // The identity.
   FRTransf();
@@ -69,38 +70,38 @@ class FRTransf {
 };
 
 // X first, then Y. A null Y gives a copy of X.
-FRTransf operator*(const FRTransf& x, const FRTransf& y);
-FRTransf operator*(const FRTransf& x, const FRTransf* y);
+FR_API FRTransf operator*(const FRTransf& x, const FRTransf& y);
+FR_API FRTransf operator*(const FRTransf& x, const FRTransf* y);
 // (v * A) * s, no translation. A null transform leaves v unchanged.
-FRVector operator*(const FRVector& v, const FRTransf& t);
-FRVector operator*(const FRVector& v, const FRTransf* t);
+FR_API FRVector operator*(const FRVector& v, const FRTransf& t);
+FR_API FRVector operator*(const FRVector& v, const FRTransf* t);
 // u * A, copied without renormalising; neither scaling nor translation. A null transform
 // leaves u unchanged.
-FRUnitVector operator*(const FRUnitVector& u, const FRTransf& t);
-FRUnitVector operator*(const FRUnitVector& u, const FRTransf* t);
+FR_API FRUnitVector operator*(const FRUnitVector& u, const FRTransf& t);
+FR_API FRUnitVector operator*(const FRUnitVector& u, const FRTransf* t);
 // (p * A) * s + t. A null transform leaves p unchanged.
-FRPosition operator*(const FRPosition& p, const FRTransf& t);
-FRPosition operator*(const FRPosition& p, const FRTransf* t);
+FR_API FRPosition operator*(const FRPosition& p, const FRTransf& t);
+FR_API FRPosition operator*(const FRPosition& p, const FRTransf* t);
 
 // The transform with exactly these parts.
-FRTransf GetRestoreTransf(const FRMatrix& affine, const FRVector& translation, double scaling,
-                          int rotate, int reflect, int shear);
-FRTransf GetScaleTransf(double s);
+FR_API FRTransf GetRestoreTransf(const FRMatrix& affine, const FRVector& translation,
+                                 double scaling, int rotate, int reflect, int shear);
+FR_API FRTransf GetScaleTransf(double s);
 // Maps p to (p.x * sx, p.y * sy, p.z * sz); shear flag 1. The factors must not all be 0.
-FRTransf GetScaleTransf(double sx, double sy, double sz);
+FR_API FRTransf GetScaleTransf(double sx, double sy, double sz);
 // Rotation by angle (radians, counter-clockwise by the right-hand rule) about the axis
 // through the origin, or through p.
-FRTransf GetRotateTransf(double angle, const FRVector& axis);
-FRTransf GetRotateTransf(double angle, const FRPosition& p, const FRUnitVector& axis);
+FR_API FRTransf GetRotateTransf(double angle, const FRVector& axis);
+FR_API FRTransf GetRotateTransf(double angle, const FRPosition& p, const FRUnitVector& axis);
 // Reflection in the plane through the origin with the normal.
-FRTransf GetReflectTransf(const FRVector& normal);
+FR_API FRTransf GetReflectTransf(const FRVector& normal);
 // Reflection in the plane through -p (not p) with the normal: callers pass the negated
 // point of their mirror plane.
-FRTransf GetReflectTransf(const FRPosition& p, const FRUnitVector& normal);
-FRTransf GetTranslateTransf(const FRVector& v);
+FR_API FRTransf GetReflectTransf(const FRPosition& p, const FRUnitVector& normal);
+FR_API FRTransf GetTranslateTransf(const FRVector& v);
 // Maps local coordinates (a, b, c) of the frame (origin, x, y) to
 // origin + a * x + b * y' + c * (x * y'), y' being y made orthogonal to x.
-FRTransf GetCoordinateTransf(const FRPosition& origin, const FRUnitVector& x,
-                             const FRUnitVector& y);
+FR_API FRTransf GetCoordinateTransf(const FRPosition& origin, const FRUnitVector& x,
+                                    const FRUnitVector& y);
 // The rigid transform that takes p to the origin and the unit normal to (0, 0, 1).
-FRTransf get_transform_to_xy_plane(const FRUnitVector& normal, const FRPosition& p);
+FR_API FRTransf get_transform_to_xy_plane(const FRUnitVector& normal, const FRPosition& p);

@@ -3,6 +3,8 @@
 // Displacements and directions in three dimensions: FRVector and its normalised
 // sibling FRUnitVector, with the tolerant comparisons every recogniser relies on.
 
+#include "base/FRExport.h"
+
 #include <cassert>
 
 class FRMatrix;
@@ -11,7 +13,7 @@ class FRUnitVector;
 
 // A displacement or an unnormalised direction. Components are in metres when the
 // vector is a displacement.
-class FRVector {
+class FR_API FRVector {
  public:
   constexpr FRVector() : m_c{0.0, 0.0, 0.0} {}
   constexpr FRVector(double x, double y, double z) : m_c{x, y, z} {}
@@ -74,7 +76,7 @@ class FRVector {
 // A direction. The constructors from components normalise (threshold FR_RESNOR), so a
 // unit vector built from components has length one or is the zero vector. Copies,
 // negation and products with transforms do not renormalise.
-class FRUnitVector : public FRVector {
+class FR_API FRUnitVector : public FRVector {
  public:
   constexpr FRUnitVector() = default;
   FRUnitVector(double x, double y, double z);
@@ -108,7 +110,7 @@ inline double operator%(const FRVector& a, const FRVector& b) {
   return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
 }
 // Cross product.
-FRVector operator*(const FRVector& a, const FRVector& b);
+FR_API FRVector operator*(const FRVector& a, const FRVector& b);
 inline FRVector operator*(double d, const FRVector& v) {
   return FRVector(d * v.x(), d * v.y(), d * v.z());
 }
@@ -121,32 +123,32 @@ inline FRVector operator/(const FRVector& v, double d) {
 }
 
 // Tolerant equality: every coordinate difference strictly below FR_RESABS.
-int operator==(const FRVector& a, const FRVector& b);
-int operator!=(const FRVector& a, const FRVector& b);
+FR_API int operator==(const FRVector& a, const FRVector& b);
+FR_API int operator!=(const FRVector& a, const FRVector& b);
 
 // Negation without renormalising.
 inline FRUnitVector operator-(const FRUnitVector& u) {
   return FRUnitVector::FromNormalised(-u.x(), -u.y(), -u.z());
 }
 // Dot product clamped to [-1, 1], so acos and asin of it are always defined.
-double operator%(const FRUnitVector& a, const FRUnitVector& b);
+FR_API double operator%(const FRUnitVector& a, const FRUnitVector& b);
 
 // The normalised vector (threshold FR_RESNOR).
-FRUnitVector normalise(const FRVector& v);
+FR_API FRUnitVector normalise(const FRVector& v);
 
 // 1 same direction, -1 opposite, 0 not parallel or a null vector. The tolerance bounds
 // the length of the cross product of the normalised vectors (default FR_RESABS).
-int parallel(const FRVector& a, const FRVector& b);
-int parallel(const FRVector& a, const FRVector& b, double tol);
+FR_API int parallel(const FRVector& a, const FRVector& b);
+FR_API int parallel(const FRVector& a, const FRVector& b, double tol);
 
 // 1 when |a % b| of the vectors as given (not normalised) is below the tolerance
 // (default FR_RESABS), 0 otherwise or for a null vector. Long vectors therefore pass
 // only at smaller angles than short ones.
-int perpendicular(const FRVector& a, const FRVector& b);
-int perpendicular(const FRVector& a, const FRVector& b, double tol);
+FR_API int perpendicular(const FRVector& a, const FRVector& b);
+FR_API int perpendicular(const FRVector& a, const FRVector& b, double tol);
 
-extern const FRVector FRNullVector;
-extern const FRUnitVector FRNullUnitVector;
-extern const FRUnitVector FRXAxis;
-extern const FRUnitVector FRYAxis;
-extern const FRUnitVector FRZAxis;
+extern FR_API const FRVector FRNullVector;
+extern FR_API const FRUnitVector FRNullUnitVector;
+extern FR_API const FRUnitVector FRXAxis;
+extern FR_API const FRUnitVector FRYAxis;
+extern FR_API const FRUnitVector FRZAxis;

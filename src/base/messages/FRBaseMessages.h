@@ -1,17 +1,18 @@
 #pragma once
 
+#include "base/FRExport.h"
 #include "base/messages/FRMessageModule.h"
 
 // The message modules of the base runtime; codes are MessageCode(row).
 
 // "FR_BASE": generic failures.
-extern FRMessageModule FRErrorModule;
+extern FR_API FRMessageModule FRErrorModule;
 namespace FRErrorModuleRows {
 enum : int { FR_FAILED = 0, FR_EXCEPTION = 1 };
 }
 
 // "MIL": errors of the modeler layer.
-extern FRMessageModule FRMilError;
+extern FR_API FRMessageModule FRMilError;
 namespace FRMilErrorRows {
 enum : int {
   MIL_ERROR_exception = 0,
@@ -21,7 +22,7 @@ enum : int {
 }
 
 // "Common": notification codes shared by all recognisers (every text is empty).
-extern FRMessageModule FRCommonCallBack;
+extern FR_API FRMessageModule FRCommonCallBack;
 namespace FRCommonCallBackRows {
 enum : int {
   DEBUG_SOLID = 0,

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/FRExport.h"
 #include "base/messages/FRMessageModule.h"
 
 #include <cstdio>
 
 // Holder of one untyped data pointer (not owned) carried by a progress event.
-class FRCallBackInfo {
+class FR_API FRCallBackInfo {
  public:
   explicit FRCallBackInfo(void* data = nullptr) : data_(data) {}
   FRCallBackInfo(const FRCallBackInfo&) = default;
@@ -19,7 +20,7 @@ class FRCallBackInfo {
 };
 
 // One progress or notification event: a message code and its data holder (not owned).
-class FRCallBack {
+class FR_API FRCallBack {
  public:
   FRCallBack(int code = 0, FRCallBackInfo* info = nullptr) : code_(code), info_(info) {}
   FRCallBack(const FRCallBack&) = default;
@@ -43,7 +44,7 @@ class FRCallBack {
 
 // Interface of a callback object that receives events; the answer is 0 to stop, any other
 // value to go on. The base ignores the event and answers 1.
-class CFRCallBackFunc {
+class FR_API CFRCallBackFunc {
  public:
   CFRCallBackFunc() = default;
   CFRCallBackFunc(const CFRCallBackFunc&) = default;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // One row of a message table: the code name ("FR_FAILED") and its text (may be empty; null
 // in the rows returned for unknown codes). A table ends with a row whose name is null.
-struct FRMessage {
+struct FR_API FRMessage {
   const char* name;
   const char* text;
 };
@@ -14,7 +16,7 @@ struct FRMessage {
 //
 // Modules are global objects, one per table, constructed while the library loads. Neither
 // the name nor the table is copied: both must outlive the module.
-class FRMessageModule {
+class FR_API FRMessageModule {
  public:
   // Counts the rows up to the null name and registers the module.
   FRMessageModule(const char* name, const FRMessage* table);
@@ -41,8 +43,8 @@ class FRMessageModule {
 };
 
 // The registered module of a code; null for 0 and for a code of no registered module.
-const FRMessageModule* FRGetModule(int code);
+FR_API const FRMessageModule* FRGetModule(int code);
 // {"SUCCESS", null} for 0; the code's row; {null, null} for a code of no module or row.
-FRMessage FRGetMessage(int code);
+FR_API FRMessage FRGetMessage(int code);
 // The name of the code's module; null for 0 and for a code of no registered module.
-const char* FRGetModuleName(int code);
+FR_API const char* FRGetModuleName(int code);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 class FRMessageModule;
 
 // The process-wide code registry, reached through Instance() (a function-local static that
@@ -19,7 +21,7 @@ class FRMessageModule;
 // the smallest of 10, 100, 1000, ... above the row count of every registered module. So
 // the codes depend only on the set of modules registered. A destroyed module unregisters
 // itself and its codes no longer resolve.
-class FRMessageRegistry {
+class FR_API FRMessageRegistry {
  public:
   // Number of message modules of the library, positions 0 to 22.
   static constexpr int kLibraryModules = 23;

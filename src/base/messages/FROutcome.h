@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/FRExport.h"
 #include "base/messages/FRMessageModule.h"
 
 #include <cstdio>
 
 // Polymorphic base of error details.
-class FRErrorInfo {
+class FR_API FRErrorInfo {
  public:
   FRErrorInfo() = default;
   FRErrorInfo(const FRErrorInfo&) = default;
@@ -16,7 +17,7 @@ class FRErrorInfo {
 // The result of an operation: a message code (0 success, else a code of a registered
 // module) with optional details. Copies share the details; nothing is ever deleted by an
 // outcome.
-class FROutcome {
+class FR_API FROutcome {
  public:
   FROutcome(int code = 0, FRErrorInfo* info = nullptr) : code_(code), info_(info) {}
   FROutcome(const FROutcome&) = default;
@@ -46,5 +47,5 @@ class FROutcome {
 };
 
 // Debug-output hooks of the suppression dumps: they write nothing; 1.
-int FRDebugPut(void* handle, int code);
-int FRDebugPut(void* handle, FROutcome outcome);
+FR_API int FRDebugPut(void* handle, int code);
+FR_API int FRDebugPut(void* handle, FROutcome outcome);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 namespace fr::values {
 
 // A new[] copy of the text (its length plus the terminating null), or null for null.
-[[nodiscard]] char* DuplicateString(const char* text);
+[[nodiscard]] FR_API char* DuplicateString(const char* text);
 
 }  // namespace fr::values

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 
 class FRValue;
@@ -7,7 +8,7 @@ class FRValue;
 // A set of named values in insertion order; names are unique and compared with strcmp. The
 // set owns its values. Every setter fails (0) when the name holds a value of another kind;
 // int and long are different kinds. A null name is never found and never set.
-class FRAttribSet {
+class FR_API FRAttribSet {
  public:
   FRAttribSet() = default;
   // Deep copies: each set owns its own values.

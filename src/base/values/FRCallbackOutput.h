@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FRExport.h"
 #include "base/values/FRString.h"
 
 #include <cstdio>
@@ -7,7 +8,7 @@
 
 // A minimal text-file writer for host-side logging. Copies share the open file, which is
 // closed when the last holder ends or is destroyed.
-class FRCallbackOutput {
+class FR_API FRCallbackOutput {
  public:
   FRCallbackOutput() = default;
   FRCallbackOutput(const FRCallbackOutput&) = default;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 class FRAttribSet;
 
 // An object that owns a set of named values, created on first use. Copies get their own
 // copy of the set (never a second owner of the same one). Not polymorphic.
-class FRObject {
+class FR_API FRObject {
  public:
   FRObject() = default;
   FRObject(const FRObject& other);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FRExport.h"
 #include "base/values/FRCallbackOutput.h"
 #include "base/values/FRString.h"
 
@@ -9,7 +10,7 @@ enum FRMessageType { FR_MESSAGE_INFO = 0, FR_MESSAGE_WARNING = 1, FR_MESSAGE_ERR
 
 // Host-side log: one FRCallbackOutput. The destructor does not end the log explicitly; the
 // file is closed when its last holder goes.
-class FROutputLogManager {
+class FR_API FROutputLogManager {
  public:
   FROutputLogManager() = default;
   FROutputLogManager(const FROutputLogManager&) = default;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // The library's growable, zero-terminated string. Indices are not checked by operator[].
 // The capacity (bytes held) never shrinks; growing reallocates to exactly the new length
 // plus one.
-class FRString {
+class FR_API FRString {
  public:
   FRString();
   FRString(const char* text);  // NOLINT: converts like a string literal; null gives ""
@@ -45,14 +47,14 @@ class FRString {
   char* data_;
 };
 
-FRString operator+(const FRString& a, const FRString& b);
-FRString operator+(char c, const FRString& s);
-FRString operator+(const FRString& s, char c);
+FR_API FRString operator+(const FRString& a, const FRString& b);
+FR_API FRString operator+(char c, const FRString& s);
+FR_API FRString operator+(const FRString& s, char c);
 
 // strcmp order; 1 or 0.
-int operator==(const FRString& a, const FRString& b);
-int operator!=(const FRString& a, const FRString& b);
-int operator<(const FRString& a, const FRString& b);
-int operator<=(const FRString& a, const FRString& b);
-int operator>(const FRString& a, const FRString& b);
-int operator>=(const FRString& a, const FRString& b);
+FR_API int operator==(const FRString& a, const FRString& b);
+FR_API int operator!=(const FRString& a, const FRString& b);
+FR_API int operator<(const FRString& a, const FRString& b);
+FR_API int operator<=(const FRString& a, const FRString& b);
+FR_API int operator>(const FRString& a, const FRString& b);
+FR_API int operator>=(const FRString& a, const FRString& b);

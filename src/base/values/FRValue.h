@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // A named value of an FRAttribSet. The kinds (GetType): 0 FRValue itself, 1 FRBoolVal
 // (set through the int overloads), 2 FRLongVal, 3 FRDoubleVal, 4 FRStringVal. Names and
 // texts are heap copies owned by the value; a value is deleted through FRValue*.
-class FRValue {
+class FR_API FRValue {
  public:
   FRValue() = default;
   FRValue& operator=(const FRValue&) = delete;
@@ -45,7 +47,7 @@ class FRBoolVal : public FRScalarVal<FRBoolVal, int, 1> {};
 class FRLongVal : public FRScalarVal<FRLongVal, long, 2> {};
 class FRDoubleVal : public FRScalarVal<FRDoubleVal, double, 3> {};
 
-class FRStringVal : public FRValue {
+class FR_API FRStringVal : public FRValue {
  public:
   FRStringVal() = default;
   ~FRStringVal() override;

@@ -13,6 +13,7 @@
 // Angles in radians, lengths in metres; a parameter that cannot be measured is -1.0.
 // Single caller thread.
 
+#include "base/FRExport.h"
 #include "base/containers/AFR_Lin_List.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -40,7 +41,7 @@ enum AfrChamfilKind : int {
   AFR_CHAMFIL_VERTEX_BLEND = 2,
 };
 
-class AfrChamfil {
+class FR_API AfrChamfil {
  public:
   // Records a face with its spring coedges (either may be null for a vertex blend) and its
   // kind; a sheet body is made from a copy of the face when the face is not null. The
@@ -115,7 +116,7 @@ class AfrChamfil {
   int companion = 0;  // 1: remove together with the neighbouring blends of its corner
 };
 
-class AfrFillet : public AfrChamfil {
+class FR_API AfrFillet : public AfrChamfil {
  public:
   AfrFillet(const MOD_FACE& face, const MOD_COEDGE& spring1, const MOD_COEDGE& spring2, int kind);
   AfrFillet(const AfrFillet& other) = default;
@@ -135,7 +136,7 @@ class AfrFillet : public AfrChamfil {
   double MaxRadius = -1.0;
 };
 
-class AfrChamfer : public AfrChamfil {
+class FR_API AfrChamfer : public AfrChamfil {
  public:
   AfrChamfer(const MOD_FACE& face, const MOD_COEDGE& spring1, const MOD_COEDGE& spring2, int kind);
   AfrChamfer(const AfrChamfer& other) = default;

@@ -15,6 +15,7 @@
 // an attribute found on the model may carry no record; "the record of" an entity is null
 // then. Single caller thread.
 
+#include "base/FRExport.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/topology/MDLBody.h"
@@ -23,7 +24,7 @@
 
 class AfrChamfil;
 
-class ATTRIB_FILLET : public MOD_ATTRIB {
+class FR_API ATTRIB_FILLET : public MOD_ATTRIB {
  public:
   // Registers the object on the entity and puts it in the set.
   ATTRIB_FILLET(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, AfrChamfil* chamfil);
@@ -44,21 +45,21 @@ class ATTRIB_FILLET : public MOD_ATTRIB {
 
 // Defines when undefined (the entity is the one the kernel definition is made on) and adds
 // one use; the definition.
-MOD_ATTRIB_DEF* afr_define_chamfil_attrib(const MOD_ENT& entity);
+FR_API MOD_ATTRIB_DEF* afr_define_chamfil_attrib(const MOD_ENT& entity);
 // Takes one use away; the definition object is deleted when the count was 1. A release
 // without a use does nothing.
-void afr_release_chamfil_attrib();
+FR_API void afr_release_chamfil_attrib();
 // Null while undefined.
-MOD_ATTRIB_DEF* afr_get_chamfil_attrib_def();
-int afr_get_chamfil_attrib_uses();
+FR_API MOD_ATTRIB_DEF* afr_get_chamfil_attrib_def();
+FR_API int afr_get_chamfil_attrib_uses();
 
 // What the recognition core's opening calls with its body's tag: 0, and nothing defined,
 // when no attribute-definition prefix is set; otherwise one use of the chamfil definition
 // on the entity and the debug marker definition, and 1.
-int afr_define_chamfil_attrib_type(int entity);
+FR_API int afr_define_chamfil_attrib_type(int entity);
 // What the core's closing calls: one use of the chamfil definition released and the debug
 // marker definition deleted; 1.
-int afr_remove_chamfil_attrib_def();
+FR_API int afr_remove_chamfil_attrib_def();
 
 // ---- Attributes on faces and edges ----
 
@@ -66,30 +67,30 @@ int afr_remove_chamfil_attrib_def();
 // the entity afterwards. An entity already carrying this record answers its attribute and
 // gains no second one. Null, with nothing attached and the record still the caller's,
 // while the definition is undefined or for a null entity.
-ATTRIB_FILLET* afr_add_chamfil_attrib(const MOD_FACE& face, AfrChamfil* chamfil);
-ATTRIB_FILLET* afr_add_edge_chamfil_attrib(const MOD_EDGE& edge, AfrChamfil* chamfil);
+FR_API ATTRIB_FILLET* afr_add_chamfil_attrib(const MOD_FACE& face, AfrChamfil* chamfil);
+FR_API ATTRIB_FILLET* afr_add_edge_chamfil_attrib(const MOD_EDGE& edge, AfrChamfil* chamfil);
 
 // The attribute on the entity, or null.
-ATTRIB_FILLET* afr_find_chamfil_attrib(const MOD_FACE& face);
-ATTRIB_FILLET* afr_find_edge_chamfil_attrib(const MOD_EDGE& edge);
+FR_API ATTRIB_FILLET* afr_find_chamfil_attrib(const MOD_FACE& face);
+FR_API ATTRIB_FILLET* afr_find_edge_chamfil_attrib(const MOD_EDGE& edge);
 // The record on the entity, or null (no attribute, or an attribute that lost its record).
-AfrChamfil* afr_get_chamfil(const MOD_FACE& face);
-AfrChamfil* afr_get_edge_chamfil(const MOD_EDGE& edge);
+FR_API AfrChamfil* afr_get_chamfil(const MOD_FACE& face);
+FR_API AfrChamfil* afr_get_edge_chamfil(const MOD_EDGE& edge);
 
 // Deletes the record the entity's attribute carries, then takes the attribute off the
 // entity; answers the lookup afterwards (null).
-ATTRIB_FILLET* afr_remove_chamfil_attrib(const MOD_FACE& face);
-ATTRIB_FILLET* afr_remove_edge_chamfil_attrib(const MOD_EDGE& edge);
+FR_API ATTRIB_FILLET* afr_remove_chamfil_attrib(const MOD_FACE& face);
+FR_API ATTRIB_FILLET* afr_remove_edge_chamfil_attrib(const MOD_EDGE& edge);
 // Takes the entity's attribute off without deleting its record: 1 when one was taken off.
-int afr_detach_edge_chamfil_attrib(const MOD_EDGE& edge);
-int afr_detach_chamfil_attrib(const MOD_FACE& face);
+FR_API int afr_detach_edge_chamfil_attrib(const MOD_EDGE& edge);
+FR_API int afr_detach_chamfil_attrib(const MOD_FACE& face);
 // afr_remove_chamfil_attrib on every face of the body, each followed by
 // afr_remove_edge_chamfil_attrib on the face's edges.
-void afr_remove_body_chamfil_attribs(const MOD_BODY& body);
+FR_API void afr_remove_body_chamfil_attribs(const MOD_BODY& body);
 
 // Deletes every attribute object of the set, and with them every record they
 // still name (each once; nothing else owns a record); the number of attributes deleted.
 // Kernel attributes still naming the objects are then read as no attribute.
-int afr_delete_chamfil_attrib_objects();
+FR_API int afr_delete_chamfil_attrib_objects();
 // Number of attribute objects alive.
-int afr_count_chamfil_attrib_objects();
+FR_API int afr_count_chamfil_attrib_objects();

@@ -11,6 +11,7 @@
 // are the surface's at a position (the larger first). Angles of the parameters are degrees.
 // FR_RESABS is the tolerance of every comparison.
 
+#include "base/FRExport.h"
 #include "base/containers/AFR_Lin_List.h"
 #include "base/geometry/FRVector.h"
 #include "blends/extractor/AfrChamfilParameters.h"
@@ -25,7 +26,7 @@
 class AfrChamfil;
 
 // A run of coedges of one loop joined tangentially, in loop order.
-class AfrEdgeRun {
+class FR_API AfrEdgeRun {
  public:
   AfrEdgeRun() = default;
   // Copies the coedges and measures them.
@@ -42,8 +43,8 @@ class AfrEdgeRun {
 };
 
 // The run after the run equal to the given one, cyclically; null when no run is equal.
-const AfrEdgeRun* AfrNextRun(const std::vector<std::unique_ptr<AfrEdgeRun>>& runs,
-                             const AfrEdgeRun& run);
+FR_API const AfrEdgeRun* AfrNextRun(const std::vector<std::unique_ptr<AfrEdgeRun>>& runs,
+                                    const AfrEdgeRun& run);
 
 enum AfrBlendClass : int { AFR_CLASS_CHAMFER = 0, AFR_CLASS_FILLET = 1, AFR_CLASS_NONE = 2 };
 // The rule that classified a face: its record's kind follows (1 edge blend, 2 cliff-edge
@@ -55,7 +56,7 @@ enum AfrBlendRule : int {
   AFR_RULE_NONE = 3
 };
 
-class AfrChamfilFace {
+class FR_API AfrChamfilFace {
  public:
   explicit AfrChamfilFace(const MOD_FACE& f) : face(f) {}
   AfrChamfilFace(const AfrChamfilFace&) = delete;
@@ -114,7 +115,7 @@ class AfrChamfilFace {
   std::vector<std::unique_ptr<AfrEdgeRun>> runs;
 };
 
-class AfrChamfilEngine {
+class FR_API AfrChamfilEngine {
  public:
   // Copies the parameters and the face list. Lengths and areas in metres.
   AfrChamfilEngine(const AfrChamfilParameters& parameters, const MODENT_LIST& faces,
@@ -201,10 +202,10 @@ class AfrChamfilEngine {
 
 // Free predicates.
 // The only coedge of a one-coedge loop, else the first longest.
-MOD_COEDGE AfrLongestCoedge(const MOD_LOOP& loop);
-bool AfrMidTangentsParallel(const MOD_COEDGE& a, const MOD_COEDGE& b);
+FR_API MOD_COEDGE AfrLongestCoedge(const MOD_LOOP& loop);
+FR_API bool AfrMidTangentsParallel(const MOD_COEDGE& a, const MOD_COEDGE& b);
 // The coedge's face and its neighbour within 10 degrees of each other; across is the
 // direction over the neighbour.
-bool AfrIsSmoothEdge(const MOD_COEDGE& coedge, FRUnitVector* across);
+FR_API bool AfrIsSmoothEdge(const MOD_COEDGE& coedge, FRUnitVector* across);
 // Sends the debug notification when the face carries the debug marker.
-void AfrNotifyIfDebugFace(const MOD_FACE& face);
+FR_API void AfrNotifyIfDebugFace(const MOD_FACE& face);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // The thresholds of the chamfer and fillet extractor: 22 numbered parameters, process-wide,
 // with their defaults from load time on and the values last set kept for every later run of
 // every extractor. Members in storage order; the number each is read and set by is given
 // beside it (the numbers are not in storage order). Angles in degrees, lengths in metres,
 // area fractions of the run's reference area.
 
-struct AfrChamfilParameters {
+struct FR_API AfrChamfilParameters {
   int ReservedCount1 = 10;                 // 0: stored and reported only
   int ReservedCount2 = 10;                 // 1: stored and reported only
   double CandidateAreaFraction = 0.3;      // 2: planar candidates above it are not examined
@@ -41,7 +43,7 @@ struct AfrChamfilParameters {
 };
 
 // The process-wide record every run copies.
-AfrChamfilParameters& afr_chamfil_parameters();
+FR_API AfrChamfilParameters& afr_chamfil_parameters();
 
 // pi / 180 with the pi of the thresholds (3.14159265358979).
 constexpr double kAfrDegreeToRadian = 3.14159265358979 / 180.0;

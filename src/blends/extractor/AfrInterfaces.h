@@ -8,6 +8,7 @@
 // the last Release destroys the object (records stay on the model). Nothing here uses the
 // operating system's component services. Single caller thread.
 
+#include "base/FRExport.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLEdge.h"
@@ -26,7 +27,7 @@ enum : int {
   CLSID_CAfrChamfilExtractor = 10,
 };
 
-class IAfrUnknown {
+class FR_API IAfrUnknown {
  public:
   // 1 with the interface of that number stored through out (one reference taken); 0 with
   // null stored for a number the object does not carry (nothing stored for a null out).
@@ -39,7 +40,7 @@ class IAfrUnknown {
   ~IAfrUnknown() = default;
 };
 
-class IAfrClassFactory : public IAfrUnknown {
+class FR_API IAfrClassFactory : public IAfrUnknown {
  public:
   // A new extractor's interface of that number through out (the caller holds the only
   // reference): 1, or 0 with null stored and no extractor left behind.
@@ -55,7 +56,7 @@ using AfrChainOrderFunction = void (*)(AFR_Lin_List& chains);
 // The chamfil manager on entity handles. "The record of" an entity is the chamfil record its
 // attribute carries (AfrChamfilAttrib.h); entities without one give the neutral answers
 // noted. Operations marked (safe) turn any exception into a 0 result or a plain return.
-class IAfrChamfilManager : public IAfrUnknown {
+class FR_API IAfrChamfilManager : public IAfrUnknown {
  public:
   virtual void Whoami() = 0;
   // The working body, whose existing records are read at once (Update). (safe)
@@ -141,7 +142,7 @@ class IAfrChamfilManager : public IAfrUnknown {
 // A tag that names no entity of the expected class is taken as none. Arrays given are filled
 // up to the capacity given in the count argument, which receives the full count; arrays
 // handed out are freed with afr_free_chamfil_chains.
-class IAfrExpoChamfilManager : public IAfrUnknown {
+class FR_API IAfrExpoChamfilManager : public IAfrUnknown {
  public:
   virtual void Whoami() = 0;
   virtual void SetBody(int body) = 0;
@@ -195,7 +196,7 @@ class IAfrExpoChamfilManager : public IAfrUnknown {
 // (state 2). Every operation works under a mark of the kernel session: an operation that
 // fails by an exception goes back to it, leaving the body, its tags and the records exactly
 // as they were, and answers 0. A kernel deletion that fails changes nothing.
-class IAfrSuppressChamfil : public IAfrUnknown {
+class FR_API IAfrSuppressChamfil : public IAfrUnknown {
  public:
   virtual void Whoami() = 0;
   // The tagged set at once with its companions; when that fails, each tagged edge blend with
@@ -221,7 +222,7 @@ class IAfrSuppressChamfil : public IAfrUnknown {
   ~IAfrSuppressChamfil() = default;
 };
 
-class IAfrExpoSuppressChamfil : public IAfrUnknown {
+class FR_API IAfrExpoSuppressChamfil : public IAfrUnknown {
  public:
   virtual void Whoami() = 0;
   virtual int SuppressTaggedChamfils() = 0;
@@ -239,9 +240,9 @@ class IAfrExpoSuppressChamfil : public IAfrUnknown {
 
 // The library's entry to the frame: the factory's interface of that number (the class id
 // is not read: there is one class).
-int AfrGetClassObject(int clsid, int iid, IAfrUnknown** out);
+FR_API int AfrGetClassObject(int clsid, int iid, IAfrUnknown** out);
 
 // Frees the chain lists a manager handed out and empties the list.
-void AfrFreeChamfilChainLists(AFR_Lin_List& chains);
+FR_API void AfrFreeChamfilChainLists(AFR_Lin_List& chains);
 // Frees the arrays the tag form handed out (null arrays are fine).
-void afr_free_chamfil_chains(int** chains, int count, int* sizes);
+FR_API void afr_free_chamfil_chains(int** chains, int count, int* sizes);

@@ -4,9 +4,10 @@
 // chamfer and fillet extractor, which the core builds on, sends some of them. Every text is
 // empty; codes are FRAfrCallBack.MessageCode(row).
 
+#include "base/FRExport.h"
 #include "base/messages/FRMessageModule.h"
 
-extern FRMessageModule FRAfrCallBack;
+extern FR_API FRMessageModule FRAfrCallBack;
 
 namespace FRAfrCallBackRows {
 enum : int {

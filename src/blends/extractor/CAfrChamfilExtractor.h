@@ -4,6 +4,7 @@
 // base, the one static class factory and the extractor object with its four interface
 // members. An interface member and its extractor live and die together.
 
+#include "base/FRExport.h"
 #include "base/containers/AFR_Lin_List.h"
 #include "blends/extractor/AfrInterfaces.h"
 #include "modeler/topology/MDLBody.h"
@@ -11,7 +12,7 @@
 class CAfrChamfilExtractor;
 class CAfrChamfilFactory;
 
-class CSimulatedCmdTarget {
+class FR_API CSimulatedCmdTarget {
  public:
   CSimulatedCmdTarget() = default;
   CSimulatedCmdTarget(const CSimulatedCmdTarget&) = delete;
@@ -33,7 +34,7 @@ class CSimulatedCmdTarget {
   int m_dwRef = 1;
 };
 
-class XAfrClassFactory final : public IAfrClassFactory {
+class FR_API XAfrClassFactory final : public IAfrClassFactory {
  public:
   explicit XAfrClassFactory(CAfrChamfilFactory& outer) : m_outer(outer) {}
   int QueryInterface(int iid, IAfrUnknown** out) override;
@@ -45,7 +46,7 @@ class XAfrClassFactory final : public IAfrClassFactory {
   CAfrChamfilFactory& m_outer;
 };
 
-class CAfrChamfilFactory final : public CSimulatedCmdTarget {
+class FR_API CAfrChamfilFactory final : public CSimulatedCmdTarget {
  public:
   // The library's one factory (count 1 from load on).
   static CAfrChamfilFactory& Instance();
@@ -64,7 +65,7 @@ class CAfrChamfilFactory final : public CSimulatedCmdTarget {
   XAfrClassFactory m_classFactory{*this};
 };
 
-class XAfrChamfilManager final : public IAfrChamfilManager {
+class FR_API XAfrChamfilManager final : public IAfrChamfilManager {
  public:
   explicit XAfrChamfilManager(CAfrChamfilExtractor& outer) : m_outer(outer) {}
   int QueryInterface(int iid, IAfrUnknown** out) override;
@@ -117,7 +118,7 @@ class XAfrChamfilManager final : public IAfrChamfilManager {
   CAfrChamfilExtractor& m_outer;
 };
 
-class XAfrExpoChamfilManager final : public IAfrExpoChamfilManager {
+class FR_API XAfrExpoChamfilManager final : public IAfrExpoChamfilManager {
  public:
   explicit XAfrExpoChamfilManager(CAfrChamfilExtractor& outer) : m_outer(outer) {}
   int QueryInterface(int iid, IAfrUnknown** out) override;
@@ -168,7 +169,7 @@ class XAfrExpoChamfilManager final : public IAfrExpoChamfilManager {
   CAfrChamfilExtractor& m_outer;
 };
 
-class XAfrSuppressChamfil final : public IAfrSuppressChamfil {
+class FR_API XAfrSuppressChamfil final : public IAfrSuppressChamfil {
  public:
   explicit XAfrSuppressChamfil(CAfrChamfilExtractor& outer) : m_outer(outer) {}
   int QueryInterface(int iid, IAfrUnknown** out) override;
@@ -186,7 +187,7 @@ class XAfrSuppressChamfil final : public IAfrSuppressChamfil {
   CAfrChamfilExtractor& m_outer;
 };
 
-class XAfrExpoSuppressChamfil final : public IAfrExpoSuppressChamfil {
+class FR_API XAfrExpoSuppressChamfil final : public IAfrExpoSuppressChamfil {
  public:
   explicit XAfrExpoSuppressChamfil(CAfrChamfilExtractor& outer) : m_outer(outer) {}
   int QueryInterface(int iid, IAfrUnknown** out) override;
@@ -204,7 +205,7 @@ class XAfrExpoSuppressChamfil final : public IAfrExpoSuppressChamfil {
   CAfrChamfilExtractor& m_outer;
 };
 
-class CAfrChamfilExtractor final : public CSimulatedCmdTarget {
+class FR_API CAfrChamfilExtractor final : public CSimulatedCmdTarget {
  public:
   // Count 1, an empty body and an empty chamfil list.
   CAfrChamfilExtractor();

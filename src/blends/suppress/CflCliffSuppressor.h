@@ -17,6 +17,7 @@
 // outcome coded CFL_SUPPRESSION_CLIFF_EDGE_FILLET_FAILED. Lengths in metres, angles in
 // radians.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -30,7 +31,7 @@ class MOD_CURVE;
 class MOD_FACE;
 class MOD_SURFACE;
 
-class CflCliffSuppressor {
+class FR_API CflCliffSuppressor {
  public:
   CflCliffSuppressor() = default;
   CflCliffSuppressor(const CflCliffSuppressor&) = delete;

@@ -15,6 +15,7 @@
 // Everything lives in memory for one chain. Records own what they hold by value or
 // std::unique_ptr; the lists of created geometry in CflChainInfo only point.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "modeler/attributes/MDLAttrib.h"
@@ -32,10 +33,10 @@ class MOD_ATTRIB_DEF;
 class MOD_ENT;
 
 // The support types of a feature side (1 to 5); 1 alone yields springs.
-int CflIsSupportCoedgeType(int type);
+FR_API int CflIsSupportCoedgeType(int type);
 
 // Scratch state of one coedge during a chain's analysis.
-struct CflSmartCoedgeData {
+struct FR_API CflSmartCoedgeData {
   // 1 once a record claimed the coedge.
   int handled = 0;
   // A CflCoedgeType: 1 to 5 supports, 6 cross, 7 mitre, 0 none.
@@ -48,7 +49,7 @@ struct CflSmartCoedgeData {
 };
 
 // The analysis state of both coedges of an edge, registered on the edge.
-class CflSmartEdgeAttrib : public MOD_ATTRIB {
+class FR_API CflSmartEdgeAttrib : public MOD_ATTRIB {
  public:
   CflSmartEdgeAttrib(const MOD_EDGE& edge, const MOD_ATTRIB_DEF& definition);
   CflSmartEdgeAttrib(const CflSmartEdgeAttrib&) = delete;
@@ -66,33 +67,33 @@ class CflSmartEdgeAttrib : public MOD_ATTRIB {
 
 // The attribute kind: defined on demand and by the chamfer and fillet session, removed by
 // its end (the attributes of one analysis are gone by then).
-void CflDefineSmartEdgeAttrib(const MOD_ENT& entity);
-void CflUndefineSmartEdgeAttrib();
+FR_API void CflDefineSmartEdgeAttrib(const MOD_ENT& entity);
+FR_API void CflUndefineSmartEdgeAttrib();
 // Null while undefined.
-MOD_ATTRIB_DEF* CflGetSmartEdgeAttribDef();
+FR_API MOD_ATTRIB_DEF* CflGetSmartEdgeAttribDef();
 // Null when the kind is undefined or the edge has none.
-CflSmartEdgeAttrib* CflFindSmartEdgeAttrib(const MOD_EDGE& edge);
+FR_API CflSmartEdgeAttrib* CflFindSmartEdgeAttrib(const MOD_EDGE& edge);
 // The edge's attribute, made when missing.
-CflSmartEdgeAttrib* CflGetSmartEdgeAttrib(const MOD_EDGE& edge);
+FR_API CflSmartEdgeAttrib* CflGetSmartEdgeAttrib(const MOD_EDGE& edge);
 // Null when the coedge's edge carries no attribute.
-CflSmartCoedgeData* CflGetSmartCoedgeData(const MOD_COEDGE& coedge);
-void CflRemoveSmartEdgeAttrib(const MOD_EDGE& edge);
+FR_API CflSmartCoedgeData* CflGetSmartCoedgeData(const MOD_COEDGE& coedge);
+FR_API void CflRemoveSmartEdgeAttrib(const MOD_EDGE& edge);
 // Types every coedge of the feature's face (outer and inner loops) from its feature data:
 // spring coedges as their side's support type, cross 6, mitre 7, and a coedge against a
 // support face as that support. Claims and records are never cleared.
-void CflAttachSmartEdgeAttrib(CflFeature* feature);
-int CflAttachSmartEdgeAttribs(const AFRList<CflFeature*>& features);
+FR_API void CflAttachSmartEdgeAttrib(CflFeature* feature);
+FR_API int CflAttachSmartEdgeAttribs(const AFRList<CflFeature*>& features);
 // Removes the attribute from every edge of the feature's face.
-void CflDetachSmartEdgeAttrib(CflFeature* feature);
-int CflDetachSmartEdgeAttribs(const AFRList<CflFeature*>& features);
+FR_API void CflDetachSmartEdgeAttrib(CflFeature* feature);
+FR_API int CflDetachSmartEdgeAttribs(const AFRList<CflFeature*>& features);
 // Puts coedges of one loop in loop order, from the first whose previous is not listed;
 // coedges of other loops are dropped.
-void CflOrderLoopCoedges(AFRList<int>& coedges);
+FR_API void CflOrderLoopCoedges(AFRList<int>& coedges);
 
 // ---- Created geometry ----
 
 // A curve for an edge the surgery made or kept; owns the curve until it is attached.
-struct CflCreatedEdgeGeom {
+struct FR_API CflCreatedEdgeGeom {
   CflCreatedEdgeGeom() = default;
   CflCreatedEdgeGeom(const CflCreatedEdgeGeom&) = delete;
   CflCreatedEdgeGeom& operator=(const CflCreatedEdgeGeom&) = delete;
@@ -110,7 +111,7 @@ struct CflCreatedEdgeGeom {
 };
 
 // A point for a vertex the surgery made or kept.
-struct CflCreatedVertexGeom {
+struct FR_API CflCreatedVertexGeom {
   int vertex = 0;
   FRPosition position;
   // 1: found on the curve of an edge (edgeGeom, else edge); 0: projected onto one.
@@ -122,7 +123,7 @@ struct CflCreatedVertexGeom {
 };
 
 // The surface of a face a cut made.
-struct CflCreatedFaceGeom {
+struct FR_API CflCreatedFaceGeom {
   int face = 0;
   int surface = 0;
   int sense = 0;
@@ -130,7 +131,7 @@ struct CflCreatedFaceGeom {
 
 // ---- Info records ----
 
-class CflInfoBase {
+class FR_API CflInfoBase {
  public:
   CflInfoBase() = default;
   CflInfoBase(const CflInfoBase&) = delete;
@@ -143,14 +144,14 @@ class CflInfoBase {
   int applied = 0;
 };
 
-struct CflSpringMidPoint {
+struct FR_API CflSpringMidPoint {
   // Half way between the middles of the first spring coedge of each side.
   FRPosition position;
   int angleType = 0;
 };
 
 // The sharp edge to restore between the two supports of an edge blend.
-class CflSpringInfo : public CflInfoBase {
+class FR_API CflSpringInfo : public CflInfoBase {
  public:
   CflSpringInfo() : midPoint(std::make_unique<CflSpringMidPoint>()) {}
   void Mark() override;
@@ -163,7 +164,7 @@ class CflSpringInfo : public CflInfoBase {
 };
 
 // One end of an edge blend against a neighbouring face.
-class CflCrossInfo : public CflInfoBase {
+class FR_API CflCrossInfo : public CflInfoBase {
  public:
   void Mark() override;
   // Replaces (and deletes) the vertex geometry held.
@@ -184,7 +185,7 @@ class CflCrossInfo : public CflInfoBase {
 };
 
 // A corner blend face collapsed into one vertex.
-class CflVblInfo : public CflInfoBase {
+class FR_API CflVblInfo : public CflInfoBase {
  public:
   void Mark() override;
 
@@ -195,7 +196,7 @@ class CflVblInfo : public CflInfoBase {
 };
 
 // A vertex opened into an edge between two cross coedges.
-class CflDegeneracyInfo : public CflInfoBase {
+class FR_API CflDegeneracyInfo : public CflInfoBase {
  public:
   int vertex = 0;
   int coedge1 = 0;
@@ -205,7 +206,7 @@ class CflDegeneracyInfo : public CflInfoBase {
 };
 
 // One coedge of a cut walk.
-struct CflEdgeCut {
+struct FR_API CflEdgeCut {
   int coedge = 0;
   // Type 4 runs: the feature of the face across, else null.
   CflFeature* feature = nullptr;
@@ -213,7 +214,7 @@ struct CflEdgeCut {
   int crossNext = 0;
 };
 
-struct CflChainCut {
+struct FR_API CflChainCut {
   void Mark();
 
   int startCoedge = 0;
@@ -226,7 +227,7 @@ struct CflChainCut {
   std::unique_ptr<CflCreatedEdgeGeom> edgeGeom;
 };
 
-struct CflFaceCut {
+struct FR_API CflFaceCut {
   void Mark();
 
   std::vector<std::unique_ptr<CflEdgeCut>> edgeCuts;
@@ -235,7 +236,7 @@ struct CflFaceCut {
   std::unique_ptr<CflCreatedEdgeGeom> endEdgeGeom;
 };
 
-class CflCutInfo : public CflInfoBase {
+class FR_API CflCutInfo : public CflInfoBase {
  public:
   // Marks its chain cuts and face cuts.
   void Mark() override;
@@ -248,7 +249,7 @@ class CflCutInfo : public CflInfoBase {
 };
 
 // A face handed whole to face deletion.
-class CflDelFaceInfo : public CflInfoBase {
+class FR_API CflDelFaceInfo : public CflInfoBase {
  public:
   // Appends unless present.
   void AddFace(int face) { faces.add(face); }
@@ -256,7 +257,7 @@ class CflDelFaceInfo : public CflInfoBase {
 };
 
 // A chain end split off and handed, as faces, to face deletion.
-class CflSplitInfo {
+class FR_API CflSplitInfo {
  public:
   CflSplitInfo() = default;
   CflSplitInfo(const CflSplitInfo&) = delete;
@@ -273,7 +274,7 @@ class CflSplitInfo {
   CflFeature* feature = nullptr;
 };
 
-class CflEndSplitInfo : public CflSplitInfo {
+class FR_API CflEndSplitInfo : public CflSplitInfo {
  public:
   CflEndSplitInfo(const MOD_COEDGE& first, const MOD_COEDGE& last)
       : firstCoedge(first), lastCoedge(last) {}
@@ -284,7 +285,7 @@ class CflEndSplitInfo : public CflSplitInfo {
 };
 
 // The records of one chain.
-class CflChainInfo {
+class FR_API CflChainInfo {
  public:
   CflChainInfo() = default;
   CflChainInfo(const CflChainInfo&) = delete;

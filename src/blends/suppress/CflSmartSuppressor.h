@@ -22,6 +22,7 @@
 // on); ring-shaped blends between two closed edges are collapsed by deleting one closed edge
 // with the face; surfaces that cannot be extended keep their own.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRBox.h"
 #include "base/messages/FROutcome.h"
@@ -37,7 +38,7 @@ class CflFeature;
 class MOD_COEDGE;
 class MOD_VERTEX;
 
-class CflSmartSuppressionControls {
+class FR_API CflSmartSuppressionControls {
  public:
   // Non-zero: coedges no record claims become end splits or faces for face deletion.
   int GetFaceDeletionOption() const { return m_faceDeletion; }
@@ -64,10 +65,10 @@ class CflSmartSuppressionControls {
 };
 
 // Null controls select the defaults. The lists are not changed.
-FROutcome CflSmartSuppressChains(int body, AFRList<CflChain*>& chains,
-                                 const CflSmartSuppressionControls* controls = nullptr);
-FROutcome CflSmartSuppressClusters(int body, AFRList<CflCluster*>& clusters,
-                                   const CflSmartSuppressionControls* controls = nullptr);
+FR_API FROutcome CflSmartSuppressChains(int body, AFRList<CflChain*>& chains,
+                                        const CflSmartSuppressionControls* controls = nullptr);
+FR_API FROutcome CflSmartSuppressClusters(int body, AFRList<CflCluster*>& clusters,
+                                          const CflSmartSuppressionControls* controls = nullptr);
 
 class CflSmartSuppressor;
 
@@ -78,10 +79,10 @@ class CflSmartSuppressor;
 // suppressed is read from the chains' flags; with a suppressor given, why a chain stayed is
 // its GetFailureRow (-1 when only face deletion was tried). Success unless an exception
 // escaped. The list is not changed.
-FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains,
-                               CflSmartSuppressor* smart = nullptr);
+FR_API FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains,
+                                      CflSmartSuppressor* smart = nullptr);
 
-class CflSmartSuppressor : public CflSuppressor {
+class FR_API CflSmartSuppressor : public CflSuppressor {
  public:
   CflSmartSuppressor();
 
@@ -219,4 +220,4 @@ class CflSmartSuppressor : public CflSuppressor {
 };
 
 // 1 when the position lies on the curve of every edge at the vertex.
-int VertexLiesOnEdges(const MOD_VERTEX& vertex, const FRPosition& position);
+FR_API int VertexLiesOnEdges(const MOD_VERTEX& vertex, const FRPosition& position);

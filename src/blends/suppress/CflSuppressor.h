@@ -17,6 +17,7 @@
 // round each chain (an answer of 0 to the latter stops the run), CFL_SUPPRESSION_OVER at
 // its end.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "blends/CflControls.h"
 
@@ -26,7 +27,7 @@ class CflChain;
 class CflCluster;
 class CflFeature;
 
-class CflSuppressor {
+class FR_API CflSuppressor {
  public:
   // Copies the controls.
   explicit CflSuppressor(const CflSuppressionControls& controls);
@@ -112,6 +113,6 @@ class CflSuppressor {
 
 // Puts a mitre chain whose spring coedges are broken before the one chain that mitres into
 // it.
-void OrderChainsForSuppression(AFRList<CflChain*>& chains);
+FR_API void OrderChainsForSuppression(AFRList<CflChain*>& chains);
 // 1 when two consecutive spring coedges of a feature of the chain do not meet.
-int HasBrokenSpringCoedges(CflChain* chain);
+FR_API int HasBrokenSpringCoedges(CflChain* chain);

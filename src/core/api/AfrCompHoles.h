@@ -10,6 +10,7 @@
 // Indices: compound hole i and template i from 0, member j from 0, parameter j from 1 (the
 // parameter added last).
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ enum FR_HOLE_PREPROCESSOR {
 };
 
 // A parameter value as the host sees it: kinds 0 and 1 an int, 2 a double, 3 a string.
-struct FRCompHoleParamValue {
+struct FR_API FRCompHoleParamValue {
   std::int32_t kind = 2;
   std::int32_t reserved = 0;
   union {
@@ -37,68 +38,72 @@ struct FRCompHoleParamValue {
 
 // Templates. The twelve built-in types (1 to 12) under their own names, or the listed types
 // under the given names; the "2" form appends to the list it is given.
-int afr_make_default_comphole_templates(void*& list);
-int afr_make_default_comphole_templates(void*& list, int n, const int* types, const char** names);
-int afr_make_default_comphole_templates2(void*& list, int n, const int* types, const char** names);
+FR_API int afr_make_default_comphole_templates(void*& list);
+FR_API int afr_make_default_comphole_templates(void*& list, int n, const int* types,
+                                               const char** names);
+FR_API int afr_make_default_comphole_templates2(void*& list, int n, const int* types,
+                                                const char** names);
 // A template of symbol names checked and recorded by the host's functions (either may be
 // null): check gets the candidate members, params the new compound hole.
-int afr_make_user_comphole_templates(void*& list, const char* name, const char** symbols, int count,
-                                     int (*check)(void*), int (*params)(void*), int prefixFlag);
+FR_API int afr_make_user_comphole_templates(void*& list, const char* name, const char** symbols,
+                                            int count, int (*check)(void*), int (*params)(void*),
+                                            int prefixFlag);
 // The template of the one hole the faces form (an open hole session is needed); 0 when they
 // form none.
-int afr_make_user_comphole_templates2(void*& list, const char* name, const AFRList<int>& faces,
-                                      int prefixFlag);
-int afr_get_comphole_template(const void* list, int i, void*& templ, const char*& name);
+FR_API int afr_make_user_comphole_templates2(void*& list, const char* name,
+                                             const AFRList<int>& faces, int prefixFlag);
+FR_API int afr_get_comphole_template(const void* list, int i, void*& templ, const char*& name);
 // Both delete the list and every template, and clear the caller's pointer.
-int afr_delete_comphole_templates(void*& list);
-int afr_delete_default_comphole_templates(void*& list);
+FR_API int afr_delete_comphole_templates(void*& list);
+FR_API int afr_delete_default_comphole_templates(void*& list);
 
 // Matching. setupDirection: three doubles, the zero vector for none. The count of compound
 // holes found, with the new list in results (also when empty); 0 with results untouched when
 // the matcher could not run.
-int afr_extract_compholes(void* holes, const double* setupDirection, void*& results,
-                          void* templates, FR_HOLE_PREPROCESSOR kind);
-int afr_extract_compholes(void* holes, const double* setupDirection, void*& results,
-                          void* templates);
-int afr_extract_compholes(const AFRList<FRHoleChain*>& chains, const double* setupDirection,
-                          void*& results, void* templates);
-int afr_delete_compholes(void* list);
+FR_API int afr_extract_compholes(void* holes, const double* setupDirection, void*& results,
+                                 void* templates, FR_HOLE_PREPROCESSOR kind);
+FR_API int afr_extract_compholes(void* holes, const double* setupDirection, void*& results,
+                                 void* templates);
+FR_API int afr_extract_compholes(const AFRList<FRHoleChain*>& chains, const double* setupDirection,
+                                 void*& results, void* templates);
+FR_API int afr_delete_compholes(void* list);
 
 // Reading a compound-hole list.
-int afr_get_comphole_memcount(const void* list, int i);
+FR_API int afr_get_comphole_memcount(const void* list, int i);
 // Copies at most length - 1 characters and always terminates (length > 0).
-int afr_get_comphole_name(const void* list, int i, char* buffer, int length);
-int afr_get_comphole_dir(const void* list, int i, double* xyz);
-int afr_get_comphole_param_count(const void* list, int i);
-int afr_get_comphole_parameter(const void* list, int i, int j, char* name, int length,
-                               double& value);
+FR_API int afr_get_comphole_name(const void* list, int i, char* buffer, int length);
+FR_API int afr_get_comphole_dir(const void* list, int i, double* xyz);
+FR_API int afr_get_comphole_param_count(const void* list, int i);
+FR_API int afr_get_comphole_parameter(const void* list, int i, int j, char* name, int length,
+                                      double& value);
 // A string value is a new copy the caller frees with afr_del_param_string.
-int afr_get_comphole_parameter(const void* list, int i, int j, char* name, int length,
-                               FRCompHoleParamValue& value);
+FR_API int afr_get_comphole_parameter(const void* list, int i, int j, char* name, int length,
+                                      FRCompHoleParamValue& value);
 // "%d#Name#%s#Basic Feature Ids#%s%s"; freed with afr_del_param_string.
-char* afr_get_comphole_params(const void* list, int i);
-int afr_del_param_string(char* text);
-int afr_get_comphole_memberID(const void* list, int i, int j, FR_HOLE_PREPROCESSOR kind);
+FR_API char* afr_get_comphole_params(const void* list, int i);
+FR_API int afr_del_param_string(char* text);
+FR_API int afr_get_comphole_memberID(const void* list, int i, int j, FR_HOLE_PREPROCESSOR kind);
 
 // Reading or changing one compound hole.
-int afr_get_comphole_feature(void* record, int j, void*& member);
-int afr_set_comphole_params(void* record, const char* name, double value);
-int afr_set_comphole_params(void* record, const char* name, FRCompHoleParamValue value);
+FR_API int afr_get_comphole_feature(void* record, int j, void*& member);
+FR_API int afr_set_comphole_params(void* record, const char* name, double value);
+FR_API int afr_set_comphole_params(void* record, const char* name, FRCompHoleParamValue value);
 // Element i of a candidate member list, as a host check receives it.
-int afr_get_hole_in_chain(void* members, int i, void*& hole);
+FR_API int afr_get_hole_in_chain(void* members, int i, void*& hole);
 // A hole-library segment (FRHoleFeature): radius at extent 1 and 2, draft angle (cones
 // only, else 0), depth.
-int afr_get_hole_params(void* hole, double& radius1, double& radius2, double& angle, double& depth);
+FR_API int afr_get_hole_params(void* hole, double& radius1, double& radius2, double& angle,
+                               double& depth);
 // A hole of the core's results (an AFS shape): its end radii (the smaller first), taper
 // angle and depth, measured on the model where its end profiles are not both regular; 0 for
 // a null hole.
-int afr_vol_get_hole_params(void* hole, double& firstRadius, double& secondRadius, double& angle,
-                            double& depth);
+FR_API int afr_vol_get_hole_params(void* hole, double& firstRadius, double& secondRadius,
+                                   double& angle, double& depth);
 
 namespace fr::core {
 
 // The work behind the functions above, registered by the hole recognisers.
-class CompoundHoleService {
+class FR_API CompoundHoleService {
  public:
   virtual ~CompoundHoleService() = default;
   // A new list holding the listed types (1 to 12, others skipped) under the names (null:
@@ -129,11 +134,11 @@ class CompoundHoleService {
   virtual std::string ParameterString(const void* record) = 0;
   virtual int MemberId(void* member, int kind, int& id) = 0;
   virtual int MemberListEntry(void* members, int i, void*& hole) = 0;
-  virtual int CoreHoleParams(void* hole, double& firstRadius, double& secondRadius,
-                             double& angle, double& depth) = 0;
+  virtual int CoreHoleParams(void* hole, double& firstRadius, double& secondRadius, double& angle,
+                             double& depth) = 0;
 };
 
-void RegisterCompoundHoleService(CompoundHoleService* service);
-CompoundHoleService* GetCompoundHoleService();
+FR_API void RegisterCompoundHoleService(CompoundHoleService* service);
+FR_API CompoundHoleService* GetCompoundHoleService();
 
 }  // namespace fr::core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // The recognition core's numbered switches. Each is a process-wide static member with its
 // load-time value; the host and the front end set them between runs through the flat
 // functions below, and every part of the core reads them through the static getters.
@@ -53,7 +55,7 @@ enum AFR_CONTROL_TYPE : int {
   AFR_ALLOW_ADVANCE_RECOGNITION_PHASE = 413,
 };
 
-class afr_controls {
+class FR_API afr_controls {
  public:
   // For a state control: value receives its current value, then, when write is 1, the
   // control becomes state; 1. For any other number (410 included): 0, value untouched.
@@ -161,26 +163,26 @@ class afr_controls {
 };
 
 // 1 when set; 0 for a number that is no state control (nothing changes).
-int afr_set_control_state(AFR_CONTROL_TYPE type, int state);
+FR_API int afr_set_control_state(AFR_CONTROL_TYPE type, int state);
 // 1 when read; 0 otherwise, state unchanged.
-int afr_get_control_state(AFR_CONTROL_TYPE type, int& state);
+FR_API int afr_get_control_state(AFR_CONTROL_TYPE type, int& state);
 // Always 1; a number other than 410 puts the tolerance factor back to 0.01.
-int afr_set_control_value(AFR_CONTROL_TYPE type, double value);
+FR_API int afr_set_control_value(AFR_CONTROL_TYPE type, double value);
 // Always 1; value is 0.0 for a number other than 410.
-int afr_get_control_value(AFR_CONTROL_TYPE type, double& value);
+FR_API int afr_get_control_value(AFR_CONTROL_TYPE type, double& value);
 
 // Gates of the feature kinds and senses the face-set algorithms may grow: a kind is allowed
 // when its family's preference control is off or its own control is on.
 namespace fr::core {
-bool RoundHolesAllowed();
-bool PocketHolesAllowed();
-bool SlotsAllowed();
-bool CornerSlotsAllowed();
-bool BlindAllowed();
-bool DoubleBlindAllowed();
+FR_API bool RoundHolesAllowed();
+FR_API bool PocketHolesAllowed();
+FR_API bool SlotsAllowed();
+FR_API bool CornerSlotsAllowed();
+FR_API bool BlindAllowed();
+FR_API bool DoubleBlindAllowed();
 // Volume type 0 (depression) and 1 (protrusion) against controls 200 to 202; any other
 // value passes.
-bool VolumeTypeAllowed(int volumeType);
+FR_API bool VolumeTypeAllowed(int volumeType);
 // Control 403: chamfers and fillets are recognised first and looked through.
-bool FilletedFeatureOn();
+FR_API bool FilletedFeatureOn();
 }  // namespace fr::core

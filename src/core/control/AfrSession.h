@@ -14,6 +14,7 @@
 // entity leaves the object there, and afr_remove_assoc_attribs frees them all. Single
 // caller thread, unguarded.
 
+#include "base/FRExport.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLEdge.h"
@@ -24,19 +25,19 @@ class MOD_ATTRIB_DEF;
 // ---- Opening and closing ----
 
 // 0 when a prefix is set already (it stays); else the prefix becomes name, 1.
-int FRInitialize(const char* name);
+FR_API int FRInitialize(const char* name);
 // 0 when no prefix is set; else it is cleared, 1.
-int FRUnInitialize();
+FR_API int FRUnInitialize();
 
 // Drops any prefix, sets owner as the prefix and, for a body, defines the core's attribute
 // definitions on its first face: 1. 0 when the owner is refused (nothing defined) or on an
 // exception (the host gets "AFR_EXCEPTION" with an int 0; what was done stays).
-int afr_initialize(int body, const char* owner);
+FR_API int afr_initialize(int body, const char* owner);
 // Clears the prefix, removes the core's attributes from the body (0: none), deletes the
 // definition objects and releases one use of the chamfil definition: 1; 0 on an exception.
-int afr_terminate(int body);
+FR_API int afr_terminate(int body);
 // Reads nothing: 1.
-int afr_read_shape_sig(const char* path);
+FR_API int afr_read_shape_sig(const char* path);
 
 // The core's attribute definitions in the order they are defined and removed; the chamfil
 // and debug definitions follow them (blends/extractor).
@@ -52,32 +53,32 @@ enum class AfrAttribDef : int {
   scrap,         // "ATTRIB_KORL_SCRAP"
 };
 // Defines every definition not yet defined, on the entity.
-void afr_define_attrib_types(const MOD_ENT& entity);
+FR_API void afr_define_attrib_types(const MOD_ENT& entity);
 // Deletes every definition object of the core (not the chamfil and debug ones).
-void afr_remove_attrib_types();
+FR_API void afr_remove_attrib_types();
 // The definition object, null while undefined (always null for delfas, whose definition
 // the modeler keeps).
-MOD_ATTRIB_DEF* afr_get_attrib_def(AfrAttribDef which);
+FR_API MOD_ATTRIB_DEF* afr_get_attrib_def(AfrAttribDef which);
 
 // ---- Removing the core's attributes from a body (0: only the process-wide steps) ----
 
 // The five removals below in order; 1.
-int afr_remove_attributes(int body);
+FR_API int afr_remove_attributes(int body);
 // Part links off every face of the body, then every link object freed; 1.
-int afr_remove_assoc_attribs(int body);
+FR_API int afr_remove_assoc_attribs(int body);
 // No inform object is ever made: 1.
-int afr_remove_inform_attribs(int body);
+FR_API int afr_remove_inform_attribs(int body);
 // Nothing: 0.
-int afr_remove_endface_attribs(int body);
+FR_API int afr_remove_endface_attribs(int body);
 // Chamfil records off every face and edge of the body (deleted), then every chamfil
 // attribute object freed; 1.
-int afr_remove_fillet_attribs(int body);
+FR_API int afr_remove_fillet_attribs(int body);
 // Nothing: 0.
-int afr_remove_imprint_attribs(int body);
+FR_API int afr_remove_imprint_attribs(int body);
 
 // ---- Part links ----
 
-class LNK_PARTLINK_ATTRIB : public MOD_ATTRIB {
+class FR_API LNK_PARTLINK_ATTRIB : public MOD_ATTRIB {
  public:
   // Registers a face (edge) link on the entity and puts the object in the set of links, which
   // owns it.
@@ -100,17 +101,17 @@ class LNK_PARTLINK_ATTRIB : public MOD_ATTRIB {
 // A working copy of the body whose every face links to the face it was copied from; the
 // source keeps no links. Without the part-link definition (the core not opened) the copy
 // has no links. An empty handle when the copy failed.
-MOD_BODY afr_copy_body_with_partlinks(const MOD_BODY& body);
+FR_API MOD_BODY afr_copy_body_with_partlinks(const MOD_BODY& body);
 // Registers a new link; nothing while the definition is missing.
-void afr_attach_partlink_face(const MOD_FACE& face, const MOD_FACE& partFace);
-void afr_attach_partlink_edge(const MOD_EDGE& edge, const MOD_EDGE& partEdge);
+FR_API void afr_attach_partlink_face(const MOD_FACE& face, const MOD_FACE& partFace);
+FR_API void afr_attach_partlink_edge(const MOD_EDGE& edge, const MOD_EDGE& partEdge);
 // The linked part face (edge); the empty handle when there is no link.
-MOD_FACE afr_get_partlink_face(const MOD_FACE& face);
-MOD_EDGE afr_get_partlink_edge(const MOD_EDGE& edge);
+FR_API MOD_FACE afr_get_partlink_face(const MOD_FACE& face);
+FR_API MOD_EDGE afr_get_partlink_edge(const MOD_EDGE& edge);
 // The first face of the body, in the kernel's order, linking to partFace; empty when none.
-MOD_FACE afr_find_partlinked_face(const MOD_BODY& body, const MOD_FACE& partFace);
+FR_API MOD_FACE afr_find_partlinked_face(const MOD_BODY& body, const MOD_FACE& partFace);
 // Takes the link attribute off the face; the object stays in the set.
-void afr_remove_partlink_face(const MOD_FACE& face);
-void afr_remove_body_partlinks(const MOD_BODY& body);
+FR_API void afr_remove_partlink_face(const MOD_FACE& face);
+FR_API void afr_remove_body_partlinks(const MOD_BODY& body);
 // Frees every link object alive; the number freed.
-int afr_delete_partlink_objects();
+FR_API int afr_delete_partlink_objects();

@@ -8,24 +8,26 @@
 // Every body the run made and does not hand out is deleted. The core must be open
 // (afr_initialize).
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/AFR_Lin_List.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 
 // The number of atomic features; on 0 resultBody is 0 and result null.
-int afr_recog_atomic_features(int body, int& resultBody, void*& result);
+FR_API int afr_recog_atomic_features(int body, int& resultBody, void*& result);
 // As above, keeping the run only when a feature has a face among the given faces of the
 // body; mode and param go to the local face model (region growth and its mode).
-int afr_recog_local_atomic_features(int body, AFRList<int>& faces, int& resultBody,
-                                    void*& result, int mode, int param);
+FR_API int afr_recog_local_atomic_features(int body, AFRList<int>& faces, int& resultBody,
+                                           void*& result, int mode, int param);
 // Deletes the result list with its features, their solids and the result body: 1 (also
 // for null).
-int afr_delete_atomic_features(void* result);
+FR_API int afr_delete_atomic_features(void* result);
 
 // The drivers: 1 when recognition ran; resultBody receives the working copy (a handle the
 // caller deletes) whenever one was made.
-int afr_run_atomic_recognition(const MOD_BODY& body, AFR_Lin_List& features,
-                               MOD_BODY*& resultBody);
-int afr_run_local_atomic_recognition(const MOD_BODY& body, const MODENT_LIST& faces, int mode,
-                                     int param, AFR_Lin_List& features, MOD_BODY*& resultBody);
+FR_API int afr_run_atomic_recognition(const MOD_BODY& body, AFR_Lin_List& features,
+                                      MOD_BODY*& resultBody);
+FR_API int afr_run_local_atomic_recognition(const MOD_BODY& body, const MODENT_LIST& faces,
+                                            int mode, int param, AFR_Lin_List& features,
+                                            MOD_BODY*& resultBody);

@@ -6,6 +6,7 @@
 // a temporary face attribute hung on the faces of hole segments and milling features for the
 // length of one run. Nothing is reported; null entries are skipped.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "features/MfgFeatureType.h"
@@ -22,7 +23,7 @@ template <class T>
 class LiveAttribs;
 
 // The features owning a face, with the role the face plays in each (1 side, 2 end).
-class CMfgInteractionAttribute : public MOD_ATTRIB {
+class FR_API CMfgInteractionAttribute : public MOD_ATTRIB {
  public:
   // Defines "KOR_AFR_CVINTERACTION_ATTRIBUTE" once; further calls do nothing.
   static void DefineAttribute(const MOD_ENT& entity);
@@ -50,7 +51,7 @@ class CMfgInteractionAttribute : public MOD_ATTRIB {
   AFRList<int> m_roles;
 };
 
-class CMfgFeatureInteraction {
+class FR_API CMfgFeatureInteraction {
  public:
   CMfgFeatureInteraction() = default;
   CMfgFeatureInteraction(const CMfgFeatureInteraction&) = delete;

@@ -11,6 +11,7 @@
 // creation number; copies keep their source's) are what GetChainID answers, what networks
 // hold and what the suppression calls take.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/AFR_Lin_List.h"
 #include "holes/generic/FFeatureCoaxChain.h"
@@ -23,7 +24,7 @@
 class IIG_GenHole;
 class MODENT_LIST;
 
-class FGHoleManager {
+class FR_API FGHoleManager {
  public:
   // Defines the attribute types the recogniser needs (each only when undefined), with the
   // body's first face as context.
@@ -116,33 +117,34 @@ class FGHoleManager {
 
 // Null when no attribute prefix is set in the modeler; otherwise a new manager, with the
 // process-wide default options reset to (0, 1, FR_RESABS, FR_RESABS).
-FGHoleManager* afr_gh_initialize_manager(int body);
+FR_API FGHoleManager* afr_gh_initialize_manager(int body);
 // Deletes the manager and nulls the pointer: 1; 0 for a null pointer or a failure.
-int afr_gh_uninitialize_manager(FGHoleManager*& manager);
+FR_API int afr_gh_uninitialize_manager(FGHoleManager*& manager);
 
 // Recognises the chains of every face of the body into the process-wide lists (emptied
 // first, without deleting their chains) and points list at the main one. The chain count.
-int afr_gh_recog_holes(int body, void*& list);
+FR_API int afr_gh_recog_holes(int body, void*& list);
 // The number of holes of chain n; -1 for a null list, 0 when there is no chain n.
-int afr_gh_get_holecount_in_chain(void* list, int n);
+FR_API int afr_gh_get_holecount_in_chain(void* list, int n);
 // The id of chain n; -1 for a null list or no chain n.
-int afr_gh_get_chain_id(void* list, int n);
+FR_API int afr_gh_get_chain_id(void* list, int n);
 // The faces of hole h of chain n: each wall face followed by the faces that close the hole
 // at its loops, each once, as a new array (afr_gh_del_holefaces). Outputs unchanged when
 // there is no such hole or it has no wall.
-void afr_gh_get_holefaces(void* list, int n, int h, int& count, int*& faces);
-void afr_gh_del_holefaces(int& count, int*& faces);
+FR_API void afr_gh_get_holefaces(void* list, int n, int h, int& count, int*& faces);
+FR_API void afr_gh_del_holefaces(int& count, int*& faces);
 // Hole h of chain n: p1 the axis point, p2 the axis, p3 the start, p4 the end, p5 C, p6 D,
 // p7 A, p8 B (three doubles each; a null pointer is skipped); d1 the radius (a torus's major
 // radius), d2 a torus's minor radius, d3 a cone's half-angle (both first set to 0). Model
 // units and radians, as the modeler gives them.
-void afr_gh_get_holeparams(void* list, int n, int h, double* p1, double* p2, double* p3, double* p4,
-                           double* p5, double* p6, double* p7, double* p8, double& d1, double& d2,
-                           double& d3, FAtomicFeatureType& type, FVolumeType& volume);
+FR_API void afr_gh_get_holeparams(void* list, int n, int h, double* p1, double* p2, double* p3,
+                                  double* p4, double* p5, double* p6, double* p7, double* p8,
+                                  double& d1, double& d2, double& d3, FAtomicFeatureType& type,
+                                  FVolumeType& volume);
 // Suppresses the chains, less those of keep, on a copy of the body; result receives the
 // copy's tag. 1, or 0 for a null list or a failure.
-int afr_gh_suppress_chains(void* list, int body, int& result, AFRList<int*>& keep,
-                           AFRList<int*>& failed);
+FR_API int afr_gh_suppress_chains(void* list, int body, int& result, AFRList<int*>& keep,
+                                  AFRList<int*>& failed);
 // For the process-wide main list: deletes the chains of both process-wide lists, 1. For any
 // other pointer 0, nothing deleted. list is nulled in both cases.
-int afr_gh_delete_holechains(void*& list);
+FR_API int afr_gh_delete_holechains(void*& list);

@@ -1,7 +1,7 @@
 #include "holes/generic/FRCompHole.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 namespace {
 const char* const kSymbolNames[] = {"EMPTY_STRING", "UNDEFINED_SYMBOL", "CYL", "CONE", "COND",
@@ -17,7 +17,7 @@ const char* FRCompHoleSymbolTable::Name(int symbol) {
 int FRCompHoleSymbolTable::Lookup(const char* name) {
   if (!name) return UNDEFINED_SYMBOL;
   for (int i = 0; i < kSymbolCount; ++i) {
-    if (std::strcmp(name, kSymbolNames[i]) == 0) return i;
+    if (std::string_view(name) == kSymbolNames[i]) return i;
   }
   return UNDEFINED_SYMBOL;
 }

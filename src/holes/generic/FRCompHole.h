@@ -7,6 +7,7 @@
 // function that records the named dimensions of a match. Holes are read through a
 // GFHoleInfoInterface, so any hole recogniser's results can be matched.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRVector.h"
 #include "core/api/AfrCompHoles.h"
@@ -22,7 +23,7 @@ class FRCompHole;
 class FRCompHoleTemplate;
 
 // The symbols of a segment's shape and of the edges at its ends.
-class FRCompHoleSymbolTable {
+class FR_API FRCompHoleSymbolTable {
  public:
   enum Symbol {
     EMPTY_STRING = 0,
@@ -42,9 +43,9 @@ class FRCompHoleSymbolTable {
 };
 
 // "+" for the convex edge classes (0, 2, 5), "-" for the concave ones (1, 3, 6), else "".
-const char* FRCompHoleConvexityName(int edgeClass);
+FR_API const char* FRCompHoleConvexityName(int edgeClass);
 
-struct FRCompHoleParam {
+struct FR_API FRCompHoleParam {
   std::string name;
   int kind = 2;
   std::int32_t i = 0;
@@ -52,7 +53,7 @@ struct FRCompHoleParam {
   std::string s;  // kind 3: the record's own copy
 };
 
-class FRCompHole {
+class FR_API FRCompHole {
  public:
   FRCompHole(const std::string& name, const GFHoleList& members, const FRUnitVector& direction);
 
@@ -87,7 +88,7 @@ class FRCompHole {
 
 using FRCompHoleList = std::vector<std::unique_ptr<FRCompHole>>;
 
-class FRCompHoleTemplate {
+class FR_API FRCompHoleTemplate {
  public:
   // 1 accepts the candidate members read along the direction.
   using HoleCheck =
@@ -124,28 +125,27 @@ class FRCompHoleTemplate {
 using FRCompHoleTemplateList = std::vector<std::unique_ptr<FRCompHoleTemplate>>;
 
 // The built-in template of that type (1 to 12) under the name, or null for another type.
-std::unique_ptr<FRCompHoleTemplate> FRCompHoleDefaultTemplate(int type, const char* name);
+FR_API std::unique_ptr<FRCompHoleTemplate> FRCompHoleDefaultTemplate(int type, const char* name);
 // The name the type carries in the full default list: "HOLE" or "HOLECTRBORE".
-const char* FRCompHoleDefaultName(int type);
+FR_API const char* FRCompHoleDefaultName(int type);
 // Appends all twelve in type order under their default names.
-void FRCompHoleAppendDefaultTemplates(FRCompHoleTemplateList& list);
+FR_API void FRCompHoleAppendDefaultTemplates(FRCompHoleTemplateList& list);
 
 // A template whose checks are the host's functions (either may be null: then every group
 // of the symbols matches, and nothing is recorded).
-std::unique_ptr<FRCompHoleTemplate> FRCompHoleUserTemplate(const char* name,
-                                                           const std::vector<std::string>& symbols,
-                                                           int (*check)(void*),
-                                                           int (*params)(void*), int prefixFlag);
+FR_API std::unique_ptr<FRCompHoleTemplate> FRCompHoleUserTemplate(
+    const char* name, const std::vector<std::string>& symbols, int (*check)(void*),
+    int (*params)(void*), int prefixFlag);
 
 // The template of the one hole chain the faces form, with three symbols per segment (the
 // convexity at its first end, its shape, the convexity at its last end). Null when the faces
 // are not one connected region forming exactly one chain with exactly those faces. Needs an
 // open hole session.
-std::unique_ptr<FRCompHoleTemplate> FRCompHoleTemplateFromFaces(const char* name,
-                                                                const AFRList<int>& faces,
-                                                                int prefixFlag);
+FR_API std::unique_ptr<FRCompHoleTemplate> FRCompHoleTemplateFromFaces(const char* name,
+                                                                       const AFRList<int>& faces,
+                                                                       int prefixFlag);
 
 // Matches the source's holes against the templates and appends a record per match. 0 for a
 // null source and, after a message on standard output, for no templates; else 1.
-int afr_match_compholes(GFHoleInfoInterface* source, const FRUnitVector& setupDirection,
-                        const FRCompHoleTemplateList& templates, FRCompHoleList& results);
+FR_API int afr_match_compholes(GFHoleInfoInterface* source, const FRUnitVector& setupDirection,
+                               const FRCompHoleTemplateList& templates, FRCompHoleList& results);

@@ -133,12 +133,12 @@ class Service : public fr::core::CompoundHoleService {
   }
 };
 
-struct Registration {
-  Registration() {
+struct CompHoleServiceRegistration {
+  CompHoleServiceRegistration() {
     static Service service;
     fr::core::RegisterCompoundHoleService(&service);
   }
 };
-const Registration kCompHoleRegistration;
+const CompHoleServiceRegistration kCompHoleRegistration;
 
 }  // namespace

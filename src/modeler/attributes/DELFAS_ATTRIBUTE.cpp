@@ -19,7 +19,9 @@ MDLAttribDef* afrDebug = nullptr;
 MDLAttribDef* mdlDelfas = nullptr;
 MDLAttribDef* mdlDebug = nullptr;
 
+// A definition made in an earlier kernel session is gone: it is found or made again.
 void define(MDLAttribDef*& definition, const char* name, const MDLEntity& entity) {
+  if (definition && !definition->IsCurrent()) MDLAttribDef::RemoveAttribType(definition);
   if (!definition) definition = MDLAttribDef::DefineAttribType(name, entity);
 }
 

@@ -13,6 +13,8 @@
 // Owners detach an object (cleanup_attrib, detach_attrib) before or right after deleting
 // it; its destructor leaves the kernel attribute in place. Single caller thread.
 
+#include "base/FRExport.h"
+
 #include <memory>
 
 class MDLAttribDef;
@@ -24,7 +26,7 @@ class MOD_ENT;
 // A copy of an attribute's text, owned by the caller; null when there is no attribute.
 using MDLText = std::unique_ptr<char[]>;
 
-class MDLAttrib {
+class FR_API MDLAttrib {
  public:
   MDLAttrib(const MDLAttrib&) = default;
   MDLAttrib& operator=(const MDLAttrib&) = default;
@@ -43,7 +45,7 @@ class MDLAttrib {
   virtual ~MDLAttrib() = default;
 };
 
-class MILAttrib {
+class FR_API MILAttrib {
  public:
   // Registers this object on the entity under the definition.
   MILAttrib(const MILEntity& entity, const MDLAttribDef& definition);
@@ -75,7 +77,7 @@ class MILAttrib {
   unsigned long long m_serial = 0;
 };
 
-class MOD_ATTRIB : public MILAttrib {
+class FR_API MOD_ATTRIB : public MILAttrib {
  public:
   MOD_ATTRIB(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition);
   MOD_ATTRIB(const MOD_ATTRIB& other) : MILAttrib(other), m_pNext(other.m_pNext) {}

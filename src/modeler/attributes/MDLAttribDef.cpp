@@ -14,8 +14,8 @@ std::unique_ptr<std::string>& prefix() {
 
 }  // namespace
 
-MDLAttribDef::MDLAttribDef(const char* fullName) {
-  const std::string name(fullName ? fullName : "");
+MDLAttribDef::MDLAttribDef(const char* fullName) : m_name(fullName ? fullName : "") {
+  const std::string& name = m_name;
   PK_ATTDEF_t found = 0;
   if (PK_ATTDEF_find(name.c_str(), &found) == PK_ERROR_no_errors && found != 0) {
     m_tag = found;
@@ -34,6 +34,12 @@ MDLAttribDef::MDLAttribDef(const char* fullName) {
   sf.field_types = fields;
   PK_ATTDEF_t made = 0;
   if (PK_ATTDEF_create(&sf, &made) == PK_ERROR_no_errors) m_tag = made;
+}
+
+bool MDLAttribDef::IsCurrent() const {
+  PK_ATTDEF_t found = 0;
+  return m_tag != 0 && PK_ATTDEF_find(m_name.c_str(), &found) == PK_ERROR_no_errors &&
+         found == m_tag;
 }
 
 std::string MDLAttribDef::FullName(const char* name) {

@@ -6,12 +6,14 @@
 // its tag; deleting the object forgets the tag and leaves the kernel definition (found
 // again by name the next time) and its attributes in place.
 
+#include "base/FRExport.h"
+
 #include <string>
 
 class MDLEntity;
 class MOD_ENT;
 
-class MDLAttribDef {
+class FR_API MDLAttribDef {
  public:
   MDLAttribDef(const MDLAttribDef& other) = default;
   MDLAttribDef& operator=(const MDLAttribDef& other) = default;
@@ -19,6 +21,9 @@ class MDLAttribDef {
 
   // The kernel definition's tag; 0 when it could be neither found nor made.
   int GetTag() const { return m_tag; }
+  // Whether the kernel still holds the definition under this tag: a kernel session begun
+  // since it was made has none.
+  bool IsCurrent() const;
 
   // The prefix of definitions made from now on (a copy is kept); definitions made earlier
   // keep their names.
@@ -42,9 +47,10 @@ class MDLAttribDef {
 
  private:
   int m_tag = 0;
+  std::string m_name;
 };
 
-class MOD_ATTRIB_DEF : public MDLAttribDef {
+class FR_API MOD_ATTRIB_DEF : public MDLAttribDef {
  public:
   static void define_attrib_prefix(const char* prefix) { DefineAttribPrefix(prefix); }
   static void remove_attrib_prefix() { RemoveAttribPrefix(); }

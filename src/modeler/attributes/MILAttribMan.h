@@ -7,6 +7,7 @@
 // library is unloaded; after a session reset they are found or made again under the same
 // names.
 
+#include "base/FRExport.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/attributes/MDLAttribDef.h"
 
@@ -15,7 +16,7 @@
 class MILBody;
 class MILEntity;
 
-class MILAttribMan {
+class FR_API MILAttribMan {
  public:
   // Add a record (an existing one is kept).
   static void AttachCurveAttrib(const char* text, const MILEntity& entity);

@@ -6,9 +6,10 @@
 // storage only: emptying or destroying it leaves the kernel untouched. Filling operations
 // of the modeler append to what the caller's list already holds.
 
+#include "base/FRExport.h"
 #include "base/containers/AFR_Lin_List.h"
 
-class MDLEntList {
+class FR_API MDLEntList {
  public:
   MDLEntList() = default;
   MDLEntList(const MDLEntList& other) = default;
@@ -52,7 +53,7 @@ class MDLEntList {
   AFR_Lin_List m_list;
 };
 
-class MODENT_LIST {
+class FR_API MODENT_LIST {
  public:
   MODENT_LIST() = default;
   MODENT_LIST(const MODENT_LIST& other) = default;

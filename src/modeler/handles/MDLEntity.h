@@ -4,23 +4,24 @@
 // MDLEntity, the geometry-reasoning handle MILEntity and the entity interface MOD_ENT. The
 // handles of each kind (faces, edges, ...) reach these through GetEntity / entity.
 
+#include "base/FRExport.h"
 #include "modeler/handles/MILReturn.h"
 #include "modeler/handles/MILTypes.h"
 #include "modeler/handles/detail/HandleBase.h"
 
-class MDLEntity : public fr::modeler::detail::MDLHandle<MDLEntity> {
+class FR_API MDLEntity : public fr::modeler::detail::MDLHandle<MDLEntity> {
  public:
   using MDLHandle::MDLHandle;
   using MDLHandle::operator=;
 };
 
-class MILEntity : public fr::modeler::detail::MILHandle<MILEntity, MDLEntity> {
+class FR_API MILEntity : public fr::modeler::detail::MILHandle<MILEntity, MDLEntity> {
  public:
   using MILHandle::MILHandle;
   using MILHandle::operator=;
 };
 
-class MOD_ENT : public fr::modeler::detail::MODHandle<MOD_ENT, MILEntity> {
+class FR_API MOD_ENT : public fr::modeler::detail::MODHandle<MOD_ENT, MILEntity> {
  public:
   using MODHandle::MODHandle;
 

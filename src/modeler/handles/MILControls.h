@@ -4,11 +4,12 @@
 // session's part queries. The switches live for the whole process: callers that change one
 // for a run set it back themselves. Single caller thread, like the rest of the modeler.
 
+#include "base/FRExport.h"
 #include "modeler/handles/MILTypes.h"
 
 class MODENT_LIST;
 
-class MILControls {
+class FR_API MILControls {
  public:
   static void setRelaxBodyCheck(int value) { m_bRelaxBodyCheck = value; }
   static void setRelaxRESNOR(int value) { m_bRelaxRESNOR = value; }
@@ -35,30 +36,30 @@ class MILControls {
 // Sets switch 0 to 3 to 0 or 1 and reads it back: 1 when it holds the value, else 0 (any
 // other value or number changes nothing). Switch 2 also sets the simplification's tolerance
 // mode and its second recogniser's switch.
-int mil_set_control_state(MIL_CONTROL_TYPE type, int value);
+FR_API int mil_set_control_state(MIL_CONTROL_TYPE type, int value);
 // 1 with the switch's value for 0 to 3; 0, value untouched, for any other number.
-int mil_get_control_state(MIL_CONTROL_TYPE type, int& value);
+FR_API int mil_get_control_state(MIL_CONTROL_TYPE type, int& value);
 // Behind both: stores newValue first when set is 1; 1 for the numbers 0 to 3, else 0.
-int mil_access_control_state(MIL_CONTROL_TYPE type, int* value, int set, int newValue);
+FR_API int mil_access_control_state(MIL_CONTROL_TYPE type, int* value, int set, int newValue);
 
 typedef int (*MILNotifyFunc)(int code, ...);
 typedef void (*MILMessageFunc)(int, char*);
 
 // Stores the host's functions, replacing the earlier ones; null clears one. The message
 // function is kept and never called.
-void mil_register_notifications(MILNotifyFunc notify, MILMessageFunc message);
+FR_API void mil_register_notifications(MILNotifyFunc notify, MILMessageFunc message);
 // The registered notification function's answer to (code, argument), 1 when none is
 // registered.
-int mil_call_notification(int code, void* argument);
+FR_API int mil_call_notification(int code, void* argument);
 
 // Appends the session's parts in the kernel's order; the number of parts, 0 when the kernel
 // fails (nothing appended).
-int getBodiesInSession(MODENT_LIST& list);
-int getNumBodiesInSession();
+FR_API int getBodiesInSession(MODENT_LIST& list);
+FR_API int getNumBodiesInSession();
 
-mil_surf_type ConvertMilSurfType(MILSurfaceType type);
-mil_curve_type ConvertMilCurveType(MILCurveType type);
+FR_API mil_surf_type ConvertMilSurfType(MILSurfaceType type);
+FR_API mil_curve_type ConvertMilCurveType(MILCurveType type);
 
 // The body-sense switch as every direction-returning evaluation reads it: true when the
 // body is read inside out.
-bool MILBodyReversed();
+FR_API bool MILBodyReversed();

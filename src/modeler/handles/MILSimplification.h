@@ -20,6 +20,7 @@
 // reals); the modeler never parses more than the leading code itself and hands records
 // back unchanged. Single caller thread.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
@@ -33,7 +34,7 @@ namespace fr::modeler {
 
 // A spline edge's fit (the fitted curve object of the simplification, reduced to what the
 // modeler reads from it).
-struct MILCurveFit {
+struct FR_API MILCurveFit {
   // The fitted curve's record; "0" when nothing fitted.
   std::string record = "0";
   // For a circle: the centre, the vector from the centre to the edge's start point (its
@@ -46,7 +47,7 @@ struct MILCurveFit {
 // The SR recogniser after it has run on one surface (SrSurface on its SrAppSurface
 // adaptor). Each test answers 0 when the recogniser found a surface of that kind, non-zero
 // otherwise, also when the recogniser failed.
-class MILSurfaceRecogniser {
+class FR_API MILSurfaceRecogniser {
  public:
   virtual ~MILSurfaceRecogniser() = default;
 
@@ -71,7 +72,7 @@ class MILSurfaceRecogniser {
   virtual void GetExtrusion(double direction[3], double& value) = 0;
 };
 
-class MILSimplification {
+class FR_API MILSimplification {
  public:
   MILSimplification() = default;
   MILSimplification(const MILSimplification&) = delete;
@@ -139,11 +140,11 @@ class MILSimplification {
 
 // Registers the simplification; null goes back to the defaults. Not owned: the registered
 // object must outlive every modeler call (a static of the registering folder).
-void MILSetSimplification(MILSimplification* simplification);
+FR_API void MILSetSimplification(MILSimplification* simplification);
 // The registered simplification, or the defaults.
-MILSimplification& MILGetSimplification();
+FR_API MILSimplification& MILGetSimplification();
 
 // The leading integer of a record: 0 for a null text, -1 when none can be read.
-int MILRecordCode(const char* text);
+FR_API int MILRecordCode(const char* text);
 
 }  // namespace fr::modeler

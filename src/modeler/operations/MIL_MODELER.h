@@ -14,6 +14,7 @@
 // and what a failed operation made, is deleted before it returns. Lengths in metres, angles
 // in radians.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "modeler/handles/MILTypes.h"
@@ -37,14 +38,14 @@ enum MILGeomOrientation {
 };
 
 // End conditions of a lofted body: one record for each end of the loft.
-struct MILLoftEndCondition {
+struct FR_API MILLoftEndCondition {
   int clamp = 0;             // 1 asks for a clamped end
   int derivativesGiven = 0;  // 1 when derivatives holds derivativeCount vectors
   FRVector* derivatives = nullptr;
   int derivativeCount = 0;
 };
 
-struct MILLoftEndConditions {
+struct FR_API MILLoftEndConditions {
   int periodic = 0;  // 1 asks for a periodic loft
   int reserved = 0;  // not read
   MILLoftEndCondition start;
@@ -61,7 +62,7 @@ enum MILLoftClampEnum {
   MIL_LOFT_CLAMPED = 1,
 };
 
-class MIL_MODELER {
+class FR_API MIL_MODELER {
  public:
   constexpr MIL_MODELER() = default;
   ~MIL_MODELER() { m_value = 0; }

@@ -6,6 +6,8 @@
 // New entities are written to the out handles: by the operators that name them below only
 // on success, by the others whatever the kernel answered (an empty handle on failure).
 
+#include "base/FRExport.h"
+
 #include <vector>
 
 class MOD_COEDGE;
@@ -15,7 +17,7 @@ class MOD_LOOP;
 class MOD_VERTEX;
 class MODENT_LIST;
 
-class MilEulerOperators {
+class FR_API MilEulerOperators {
  public:
   // Deletes the edge and its end vertex: the edges there move to the other end, whose point
   // is given again.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // Intersections of surfaces and curves, with the kernel's default options. Point arrays
 // handed out are new[] arrays of count positions that the caller deletes with delete[].
 
@@ -8,7 +10,7 @@ class MOD_CURVE;
 class MOD_SURFACE;
 class MODENT_LIST;
 
-class MilIntersectors {
+class FR_API MilIntersectors {
  public:
   // The curves where the surfaces meet (new free curves) appended to curves: 1 when the
   // kernel answered, also with no curve; 0 with the list unchanged otherwise.

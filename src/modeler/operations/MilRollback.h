@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // One kernel partition mark, so that a caller can undo a failed change: SetMark before the
 // first change, Rollback when the changes failed, DeleteMark afterwards. Marks exist only
 // while the session's rollback is on (the host's setting): then SetMark answers 1; without
@@ -8,7 +10,7 @@
 
 class MOD_BODY;
 
-class MilRollback {
+class FR_API MilRollback {
  public:
   MilRollback() = default;
 
@@ -32,4 +34,4 @@ class MilRollback {
 
 // Deletes one partition mark, freeing what the kernel hands back: the kernel's code (0 on
 // success).
-int mil_delete_pmark(int mark);
+FR_API int mil_delete_pmark(int mark);

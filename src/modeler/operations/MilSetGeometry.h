@@ -3,6 +3,8 @@
 // Replacing the surface of a face, the curve of an edge and the point of a vertex. A call
 // that fails puts back what it had changed: the entity keeps its old geometry.
 
+#include "base/FRExport.h"
+
 #include <vector>
 
 class FRPosition;
@@ -12,7 +14,7 @@ class MOD_FACE;
 class MOD_SURFACE;
 class MOD_VERTEX;
 
-class MilSetGeometry {
+class FR_API MilSetGeometry {
  public:
   // The face takes the surface, its normal along the surface's when sense is not 0: 1, or 0
   // with the old surface kept.

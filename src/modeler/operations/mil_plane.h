@@ -3,11 +3,12 @@
 // Plane values: a root point and a unit normal with an orientation-aware equality, and a
 // plane through a coedge with two flags for its user.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "modeler/topology/MDLCoEdge.h"
 
-class mil_plane {
+class FR_API mil_plane {
  public:
   mil_plane() = default;
   // The normal is kept as given, not renormalised.
@@ -27,7 +28,7 @@ class mil_plane {
   FRUnitVector m_normal;
 };
 
-class mil_plane_extension {
+class FR_API mil_plane_extension {
  public:
   mil_plane_extension() = default;
   mil_plane_extension(MOD_COEDGE coedge, const FRPosition& root, const FRUnitVector& normal)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // The simplified analytic shape of one face for the host, without the modeler handles: an
 // object classifies its face when it is built (spline faces that are really planes, cones,
 // cylinders or spheres included) and hands out the parameters as plain arrays. The
@@ -12,7 +14,7 @@ constexpr FRFaceType FR_FACE_CONICAL = 1;
 constexpr FRFaceType FR_FACE_SPHERICAL = 2;
 constexpr FRFaceType FR_FACE_OTHER = -1;
 
-class FRFaceParam {
+class FR_API FRFaceParam {
  public:
   explicit FRFaceParam(int face);
   FRFaceParam(const FRFaceParam& other) = default;
@@ -29,14 +31,14 @@ class FRFaceParam {
   int m_face = 0;
 };
 
-class FRPlanarFaceParam : public FRFaceParam {
+class FR_API FRPlanarFaceParam : public FRFaceParam {
  public:
   using FRFaceParam::FRFaceParam;
   // A point of the plane and its unit normal; zero when the face's query fails. Always true.
   bool GetParams(double* const point, double* const normal) const;
 };
 
-class FRConicalFaceParam : public FRFaceParam {
+class FR_API FRConicalFaceParam : public FRFaceParam {
  public:
   using FRFaceParam::FRFaceParam;
   // Axis point, radius there, half-angle (0 for a cylinder) and unit axis. The radius and
@@ -44,7 +46,7 @@ class FRConicalFaceParam : public FRFaceParam {
   bool GetParams(double* const origin, double& radius, double& halfAngle, double* const axis) const;
 };
 
-class FRSphericalFaceParam : public FRFaceParam {
+class FR_API FRSphericalFaceParam : public FRFaceParam {
  public:
   using FRFaceParam::FRFaceParam;
   bool GetParams(double* const centre, double& radius) const;

@@ -3,6 +3,7 @@
 // Handles on an assembly instance (a placed part of an assembly). The handles carry the
 // members every handle has; the instance queries are declared with their own group below.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -14,7 +15,7 @@ class FRTransf;
 class MDLEntList;
 class MODENT_LIST;
 
-class MDLAssemblyInstance : public fr::modeler::detail::MDLHandle<MDLAssemblyInstance> {
+class FR_API MDLAssemblyInstance : public fr::modeler::detail::MDLHandle<MDLAssemblyInstance> {
  public:
   using MDLHandle::MDLHandle;
   using MDLHandle::operator=;
@@ -31,7 +32,7 @@ class MDLAssemblyInstance : public fr::modeler::detail::MDLHandle<MDLAssemblyIns
   MILReturn<int> GetChildInstances(MDLEntList& list) const;
 };
 
-class MILAssemblyInstance
+class FR_API MILAssemblyInstance
     : public fr::modeler::detail::MILHandle<MILAssemblyInstance, MDLAssemblyInstance> {
  public:
   using MILHandle::MILHandle;
@@ -44,7 +45,7 @@ class MILAssemblyInstance
   MILReturn<int> GetChildInstances(MDLEntList& list) const;
 };
 
-class MOD_ASSEMBLY_INSTANCE
+class FR_API MOD_ASSEMBLY_INSTANCE
     : public fr::modeler::detail::MODHandle<MOD_ASSEMBLY_INSTANCE, MILAssemblyInstance> {
  public:
   using MODHandle::MODHandle;

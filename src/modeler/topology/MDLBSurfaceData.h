@@ -3,12 +3,13 @@
 // A B-surface's description as MOD_SURFACE::getBSurfParams hands it out, with its arrays
 // released however the reading ends.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "modeler/topology/MDLSurface.h"
 
 namespace fr::modeler {
 
-struct BSurfaceData {
+struct FR_API BSurfaceData {
   int uOrder = 0, vOrder = 0, uCount = 0, vCount = 0, uPeriodic = 0, vPeriodic = 0;
   int dimension = 0, uKnotCount = 0, vKnotCount = 0, pointCount = 0;
   double* uKnots = nullptr;

@@ -4,6 +4,7 @@
 // the closest point to a position, point containment, rays, the sheet test, saving and
 // deletion. The modelling operations on bodies are declared with their own group below.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -29,7 +30,7 @@ class MODENT_LIST;
 // skips the search for crossings, falling back to the plain boolean when that does not hold.
 enum class MDL_BOOLEAN_MEETING { general, coincident };
 
-class MDLBody : public fr::modeler::detail::MDLHandle<MDLBody> {
+class FR_API MDLBody : public fr::modeler::detail::MDLHandle<MDLBody> {
  public:
   using MDLHandle::MDLHandle;
   using MDLHandle::operator=;
@@ -99,7 +100,7 @@ class MDLBody : public fr::modeler::detail::MDLHandle<MDLBody> {
   static MILReturn<MDLBody> CreateBodyFromFaces(MDLEntList& faces, int retry);
 };
 
-class MILBody : public fr::modeler::detail::MILHandle<MILBody, MDLBody> {
+class FR_API MILBody : public fr::modeler::detail::MILHandle<MILBody, MDLBody> {
  public:
   using MILHandle::MILHandle;
   using MILHandle::operator=;
@@ -161,7 +162,7 @@ class MILBody : public fr::modeler::detail::MILHandle<MILBody, MDLBody> {
   static MILBody CreateBodyFromFaces(MDLEntList& faces, int retry);
 };
 
-class MOD_BODY : public fr::modeler::detail::MODHandle<MOD_BODY, MILBody> {
+class FR_API MOD_BODY : public fr::modeler::detail::MODHandle<MOD_BODY, MILBody> {
  public:
   using MODHandle::MODHandle;
 

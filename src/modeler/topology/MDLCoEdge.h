@@ -7,6 +7,7 @@
 // geometry-reasoning layer also classifies the coedge's edge by how its two faces meet
 // (convexity at the start, middle and end, and the class of a vertex).
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "modeler/handles/MILReturn.h"
@@ -28,7 +29,7 @@ class MOD_EDGE;
 class MOD_FACE;
 class MOD_LOOP;
 
-class MDLCoEdge : public fr::modeler::detail::MDLHandle<MDLCoEdge> {
+class FR_API MDLCoEdge : public fr::modeler::detail::MDLHandle<MDLCoEdge> {
  public:
   using MDLHandle::MDLHandle;
   using MDLHandle::operator=;
@@ -51,7 +52,7 @@ class MDLCoEdge : public fr::modeler::detail::MDLHandle<MDLCoEdge> {
   MILReturn<MDLFace> GetPartnerFace() const;
 };
 
-class MILCoEdge : public fr::modeler::detail::MILHandle<MILCoEdge, MDLCoEdge> {
+class FR_API MILCoEdge : public fr::modeler::detail::MILHandle<MILCoEdge, MDLCoEdge> {
   friend class MOD_COEDGE;
 
  public:
@@ -124,7 +125,7 @@ class MILCoEdge : public fr::modeler::detail::MILHandle<MILCoEdge, MDLCoEdge> {
   MILReturn<int> EdgeAngleTypeAt(Where where, MILEdgeAngleType& cls, double& angle) const;
 };
 
-class MOD_COEDGE : public fr::modeler::detail::MODHandle<MOD_COEDGE, MILCoEdge> {
+class FR_API MOD_COEDGE : public fr::modeler::detail::MODHandle<MOD_COEDGE, MILCoEdge> {
  public:
   using MODHandle::MODHandle;
 

@@ -4,6 +4,7 @@
 // Tangents (and first derivatives) from evaluation follow the body-sense switch. A handle
 // never owns its curve: curves made by Copy are new kernel entities the caller deletes.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRInterval.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -14,7 +15,7 @@
 
 class MOD_BODY;
 
-class MDLCurve : public fr::modeler::detail::MDLHandle<MDLCurve> {
+class FR_API MDLCurve : public fr::modeler::detail::MDLHandle<MDLCurve> {
  public:
   using MDLHandle::MDLHandle;
   using MDLHandle::operator=;
@@ -57,7 +58,7 @@ class MDLCurve : public fr::modeler::detail::MDLHandle<MDLCurve> {
   MDLCurve GetBCurve(double t0, double t1) const;
 };
 
-class MILCurve : public fr::modeler::detail::MILHandle<MILCurve, MDLCurve> {
+class FR_API MILCurve : public fr::modeler::detail::MILHandle<MILCurve, MDLCurve> {
  public:
   using MILHandle::MILHandle;
   using MILHandle::operator=;
@@ -95,7 +96,7 @@ class MILCurve : public fr::modeler::detail::MILHandle<MILCurve, MDLCurve> {
   MILReturn<int> TestPointOnCurve(const FRPosition& point) const;
 };
 
-class MOD_CURVE : public fr::modeler::detail::MODHandle<MOD_CURVE, MILCurve> {
+class FR_API MOD_CURVE : public fr::modeler::detail::MODHandle<MOD_CURVE, MILCurve> {
  public:
   using MODHandle::MODHandle;
 

@@ -5,6 +5,7 @@
 // type: spline edges that are really lines or circles are fitted once by the geometry
 // simplification and the answer is kept on the edge.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRInterval.h"
 #include "base/geometry/FRPosition.h"
@@ -29,7 +30,7 @@ class MOD_FACE;
 class MOD_VERTEX;
 class MODENT_LIST;
 
-class MDLEdge : public fr::modeler::detail::MDLHandle<MDLEdge> {
+class FR_API MDLEdge : public fr::modeler::detail::MDLHandle<MDLEdge> {
  public:
   using MDLHandle::MDLHandle;
   using MDLHandle::operator=;
@@ -70,7 +71,7 @@ class MDLEdge : public fr::modeler::detail::MDLHandle<MDLEdge> {
   MILReturn<int> GetCurveParams(double* eight) const;
 };
 
-class MILEdge : public fr::modeler::detail::MILHandle<MILEdge, MDLEdge> {
+class FR_API MILEdge : public fr::modeler::detail::MILHandle<MILEdge, MDLEdge> {
  public:
   using MILHandle::MILHandle;
   using MILHandle::operator=;
@@ -121,7 +122,7 @@ class MILEdge : public fr::modeler::detail::MILHandle<MILEdge, MDLEdge> {
   int IsNonManifold() const;
 };
 
-class MOD_EDGE : public fr::modeler::detail::MODHandle<MOD_EDGE, MILEdge> {
+class FR_API MOD_EDGE : public fr::modeler::detail::MODHandle<MOD_EDGE, MILEdge> {
  public:
   using MODHandle::MODHandle;
 

@@ -8,6 +8,7 @@
 // MOD_FACE is the entity interface the recognisers use. Lengths in metres, angles in
 // radians. Nothing here caches anything but the simplified-type record.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -33,7 +34,7 @@ class MOD_LOOP;
 class MOD_SURFACE;
 class MODENT_LIST;
 
-class MDLFace : public fr::modeler::detail::MDLHandle<MDLFace> {
+class FR_API MDLFace : public fr::modeler::detail::MDLHandle<MDLFace> {
  public:
   using MDLHandle::MDLHandle;
   using MDLHandle::operator=;
@@ -77,7 +78,7 @@ class MDLFace : public fr::modeler::detail::MDLHandle<MDLFace> {
   MILReturn<MDLBody> CreateSheetBody() const;
 };
 
-class MILFace : public fr::modeler::detail::MILHandle<MILFace, MDLFace> {
+class FR_API MILFace : public fr::modeler::detail::MILHandle<MILFace, MDLFace> {
  public:
   using MILHandle::MILHandle;
   using MILHandle::operator=;
@@ -250,7 +251,7 @@ class MILFace : public fr::modeler::detail::MILHandle<MILFace, MDLFace> {
                        int* location) const;
 };
 
-class MOD_FACE : public fr::modeler::detail::MODHandle<MOD_FACE, MILFace> {
+class FR_API MOD_FACE : public fr::modeler::detail::MODHandle<MOD_FACE, MILFace> {
  public:
   using MODHandle::MODHandle;
 
@@ -428,7 +429,7 @@ class MOD_FACE : public fr::modeler::detail::MODHandle<MOD_FACE, MILFace> {
 
 // 1 when the sample points of face's surface (a 4 x 4 grid of its (u, v) box, low edges in,
 // high edges out) all lie on other's surface.
-int spline_faces_are_same(const MOD_FACE& face, const MOD_FACE& other);
+FR_API int spline_faces_are_same(const MOD_FACE& face, const MOD_FACE& other);
 // Merged faces are not made by this library: both always answer 0.
-int IsFaceMerged(MOD_FACE& face);
-int IsBodyMerged(const MOD_BODY& body);
+FR_API int IsFaceMerged(MOD_FACE& face);
+FR_API int IsBodyMerged(const MOD_BODY& body);

@@ -5,6 +5,7 @@
 // by winding once round the axis), whether it is degenerate or sits at a cone apex, and
 // where that apex is. Bodies made from loops are declared with their own group below.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "modeler/handles/MDLEntity.h"
 #include "modeler/handles/MILReturn.h"
@@ -22,7 +23,7 @@ class MOD_COEDGE;
 class MOD_FACE;
 class MODENT_LIST;
 
-class MDLLoop : public fr::modeler::detail::MDLHandle<MDLLoop> {
+class FR_API MDLLoop : public fr::modeler::detail::MDLHandle<MDLLoop> {
  public:
   using MDLHandle::MDLHandle;
   using MDLHandle::operator=;
@@ -46,7 +47,7 @@ class MDLLoop : public fr::modeler::detail::MDLHandle<MDLLoop> {
   MILReturn<MDLBody> Sweep(const FRVector& path, double angle, MDLFace* endFaces) const;
 };
 
-class MILLoop : public fr::modeler::detail::MILHandle<MILLoop, MDLLoop> {
+class FR_API MILLoop : public fr::modeler::detail::MILHandle<MILLoop, MDLLoop> {
  public:
   using MILHandle::MILHandle;
   using MILHandle::operator=;
@@ -87,7 +88,7 @@ class MILLoop : public fr::modeler::detail::MILHandle<MILLoop, MDLLoop> {
   MILReturn<int> IsConeLoopExternal() const;
 };
 
-class MOD_LOOP : public fr::modeler::detail::MODHandle<MOD_LOOP, MILLoop> {
+class FR_API MOD_LOOP : public fr::modeler::detail::MODHandle<MOD_LOOP, MILLoop> {
  public:
   using MODHandle::MODHandle;
 

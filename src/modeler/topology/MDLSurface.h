@@ -4,6 +4,7 @@
 // evaluation of positions, derivatives, normals and curvatures, closest points. Normals and
 // first derivatives follow the body-sense switch.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRParBox.h"
 #include "base/geometry/FRParPosition.h"
 #include "base/geometry/FRPosition.h"
@@ -15,7 +16,7 @@
 
 class MOD_CURVE;
 
-class MDLSurface : public fr::modeler::detail::MDLHandle<MDLSurface> {
+class FR_API MDLSurface : public fr::modeler::detail::MDLHandle<MDLSurface> {
  public:
   using MDLHandle::MDLHandle;
   using MDLHandle::operator=;
@@ -69,7 +70,7 @@ class MDLSurface : public fr::modeler::detail::MDLHandle<MDLSurface> {
   MILReturn<int> GetClosestPoint(const FRPosition& point, FRPosition& closest) const;
 };
 
-class MILSurface : public fr::modeler::detail::MILHandle<MILSurface, MDLSurface> {
+class FR_API MILSurface : public fr::modeler::detail::MILHandle<MILSurface, MDLSurface> {
  public:
   using MILHandle::MILHandle;
   using MILHandle::operator=;
@@ -138,7 +139,7 @@ class MILSurface : public fr::modeler::detail::MILHandle<MILSurface, MDLSurface>
   MILReturn<FRPosition> GetPosOnPlanarSurface() const;
 };
 
-class MOD_SURFACE : public fr::modeler::detail::MODHandle<MOD_SURFACE, MILSurface> {
+class FR_API MOD_SURFACE : public fr::modeler::detail::MODHandle<MOD_SURFACE, MILSurface> {
  public:
   using MODHandle::MODHandle;
 

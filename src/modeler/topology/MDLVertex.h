@@ -2,6 +2,7 @@
 
 // Vertex handles: where a vertex is, which edges meet there, which faces surround it.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "modeler/handles/MDLEntity.h"
 #include "modeler/handles/MILReturn.h"
@@ -10,7 +11,7 @@
 class MDLEntList;
 class MODENT_LIST;
 
-class MDLVertex : public fr::modeler::detail::MDLHandle<MDLVertex> {
+class FR_API MDLVertex : public fr::modeler::detail::MDLHandle<MDLVertex> {
  public:
   using MDLHandle::MDLHandle;
   using MDLHandle::operator=;
@@ -23,7 +24,7 @@ class MDLVertex : public fr::modeler::detail::MDLHandle<MDLVertex> {
   MILReturn<int> GetAllEdges(MDLEntList& edges) const;
 };
 
-class MILVertex : public fr::modeler::detail::MILHandle<MILVertex, MDLVertex> {
+class FR_API MILVertex : public fr::modeler::detail::MILHandle<MILVertex, MDLVertex> {
  public:
   using MILHandle::MILHandle;
   using MILHandle::operator=;
@@ -37,7 +38,7 @@ class MILVertex : public fr::modeler::detail::MILHandle<MILVertex, MDLVertex> {
   MILReturn<int> GetAllFaces(MDLEntList& faces) const;
 };
 
-class MOD_VERTEX : public fr::modeler::detail::MODHandle<MOD_VERTEX, MILVertex> {
+class FR_API MOD_VERTEX : public fr::modeler::detail::MODHandle<MOD_VERTEX, MILVertex> {
  public:
   using MODHandle::MODHandle;
 

@@ -9,10 +9,11 @@
 // the segments' curves stay in the session after the feature is deleted: whoever keeps the
 // feature's results owns them.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 
 // One segment of the sweep path: its curve runs from the start point to the end point.
-class GFCSweepSketch {
+class FR_API GFCSweepSketch {
  public:
   GFCSweepSketch(const int& curve, const double start[3], const double end[3]);
   virtual ~GFCSweepSketch() = default;
@@ -26,7 +27,7 @@ class GFCSweepSketch {
   double m_end[3];
 };
 
-class GFCSweepFeature {
+class FR_API GFCSweepFeature {
  public:
   GFCSweepFeature() = default;
   GFCSweepFeature(const GFCSweepFeature&) = delete;
@@ -59,7 +60,7 @@ class GFCSweepFeature {
 
 // The caller's settings: the groove tolerance of every groove test (relative, as the offset
 // tests take it) and whether a sweep with a common draft is accepted (0 rejects it).
-struct GFCSweepControls {
+struct FR_API GFCSweepControls {
   GFCSweepControls() = default;
   double grooveTolerance = 0.01;
   int acceptDrafted = 1;

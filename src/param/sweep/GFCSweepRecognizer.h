@@ -11,6 +11,7 @@
 // is released before it answers; only the returned feature, its profile bodies and its path
 // curves survive, and on failure (or an exception) those are deleted too.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -27,14 +28,14 @@
 
 // Success (code 0) with a new feature the caller owns, or the code of "FR_FAILED" and no
 // feature. controls may be null (defaults).
-FROutcome GFCRecognizeSweepFeature(const AFRList<int>& faces, GFCSweepFeature*& feature,
-                                   const GFCSweepControls* controls);
+FR_API FROutcome GFCRecognizeSweepFeature(const AFRList<int>& faces, GFCSweepFeature*& feature,
+                                          const GFCSweepControls* controls);
 // The same, searching from the end face (not one of the faces).
-FROutcome GFCRecognizeSweepFeatureWithEndFace(const AFRList<int>& faces, const int* endFace,
-                                              GFCSweepFeature*& feature,
-                                              const GFCSweepControls* controls);
+FR_API FROutcome GFCRecognizeSweepFeatureWithEndFace(const AFRList<int>& faces, const int* endFace,
+                                                     GFCSweepFeature*& feature,
+                                                     const GFCSweepControls* controls);
 
-class GFCSweepRecognizer {
+class FR_API GFCSweepRecognizer {
  public:
   explicit GFCSweepRecognizer(const GFCSweepControls& controls) : m_controls(controls) {}
 
@@ -55,8 +56,7 @@ class GFCSweepRecognizer {
   int FindSeedFaces(const AFRList<int>& faces, AFRList<FRRegion*>& regions);
   // Regions grown band by band from the seed, each band a groove: their number, or 0 (and
   // none left) when a band fails.
-  int GrowRegions(const AFRList<int>& seed, const AFRList<int>& faces,
-                  AFRList<FRRegion*>& regions);
+  int GrowRegions(const AFRList<int>& seed, const AFRList<int>& faces, AFRList<FRRegion*>& regions);
   // The faces bordering the end face along its first run of shared edges, one entry per
   // edge.
   MODENT_LIST GetEndFaceSeedFaces(const int* endFace, const AFRList<int>& faces);
@@ -101,4 +101,4 @@ class GFCSweepRecognizer {
 };
 
 // Deletes the feature with its profile bodies and its path curves, and nulls the pointer.
-void GFCDeleteSweepFeatureAndEntities(GFCSweepFeature*& feature);
+FR_API void GFCDeleteSweepFeatureAndEntities(GFCSweepFeature*& feature);

@@ -4,9 +4,10 @@
 // kernel coedge's curve (SrAppCurve), evaluated through the modeler. Plain values over a tag
 // they do not own: making or dropping one changes nothing in the model.
 
+#include "base/FRExport.h"
 #include "simplify/sr/SrTraits.h"
 
-class SrAppSurface : public SrSurfaceTrait {
+class FR_API SrAppSurface : public SrSurfaceTrait {
  public:
   explicit SrAppSurface(int surfaceTag) : m_surface(surfaceTag) {}
 
@@ -26,7 +27,7 @@ class SrAppSurface : public SrSurfaceTrait {
   int m_surface;
 };
 
-class SrAppCurve : public SrCurveTrait {
+class FR_API SrAppCurve : public SrCurveTrait {
  public:
   explicit SrAppCurve(int coedgeTag) : m_coedge(coedgeTag) {}
 

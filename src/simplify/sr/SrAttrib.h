@@ -10,6 +10,7 @@
 // (an edge for the curve operations, a face for the surface operations); a null pointer or
 // tag 0 does nothing and finds nothing. Single caller thread.
 
+#include "base/FRExport.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "simplify/sr/SrAppSurface.h"
 #include "simplify/sr/SrCurve.h"
@@ -20,7 +21,7 @@ class MOD_ENT;
 
 // The attribute, the curve adaptor over the edge's coedge and the curve recogniser at once:
 // the recogniser reads the curve through the object's own adaptor.
-class SrCurveAttrib : public MOD_ATTRIB, public SrAppCurve, public SrCurve {
+class FR_API SrCurveAttrib : public MOD_ATTRIB, public SrAppCurve, public SrCurve {
  public:
   // Registers on the entity and samples the coedge's curve.
   SrCurveAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, int coedgeTag);
@@ -30,7 +31,7 @@ class SrCurveAttrib : public MOD_ATTRIB, public SrAppCurve, public SrCurve {
 };
 
 // Likewise over the face's surface.
-class SrSurfaceAttrib : public MOD_ATTRIB, public SrAppSurface, public SrSurface {
+class FR_API SrSurfaceAttrib : public MOD_ATTRIB, public SrAppSurface, public SrSurface {
  public:
   SrSurfaceAttrib(const MOD_ENT& entity, const MOD_ATTRIB_DEF& definition, int surfaceTag);
   SrSurfaceAttrib(const SrSurfaceAttrib&) = delete;
@@ -40,17 +41,17 @@ class SrSurfaceAttrib : public MOD_ATTRIB, public SrAppSurface, public SrSurface
 
 // Makes the attribute definition on the first call (the prefix "KORL_" is used for it; the
 // process-wide prefix other definitions follow is left as it was).
-void srDefineCurveAttrib(int* edge);
-void srDefineSurfaceAttrib(int* face);
+FR_API void srDefineCurveAttrib(int* edge);
+FR_API void srDefineSurfaceAttrib(int* face);
 // The object on the entity; null when there is none or the definition was never made.
-SrCurveAttrib* srFindCurveAttrib(int* edge);
-SrSurfaceAttrib* srFindSurfaceAttrib(int* face);
+FR_API SrCurveAttrib* srFindCurveAttrib(int* edge);
+FR_API SrSurfaceAttrib* srFindSurfaceAttrib(int* face);
 // A new object on the entity, defining first when needed; null for no entity.
-SrCurveAttrib* srCreateCurveAttrib(int* edge);
-SrSurfaceAttrib* srCreateSurfaceAttrib(int* face);
+FR_API SrCurveAttrib* srCreateCurveAttrib(int* edge);
+FR_API SrSurfaceAttrib* srCreateSurfaceAttrib(int* face);
 // Takes the attribute off the entity and deletes its object: 1 when there was one.
-int srRemoveCurveAttrib(int* edge);
-int srRemoveSurfaceAttrib(int* face);
+FR_API int srRemoveCurveAttrib(int* edge);
+FR_API int srRemoveSurfaceAttrib(int* face);
 // The object found, else a new one.
-SrCurveAttrib* srFindOrCreateCurveAttrib(int* edge);
-SrSurfaceAttrib* srFindOrCreateSurfaceAttrib(int* face);
+FR_API SrCurveAttrib* srFindOrCreateCurveAttrib(int* edge);
+FR_API SrSurfaceAttrib* srFindOrCreateSurfaceAttrib(int* face);

@@ -9,6 +9,7 @@
 // Type tests answer 0 when the curve is of the kind, 1 otherwise; getters answer 0 with their
 // outputs, 1 with the outputs untouched. Nothing throws.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRInterval.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -19,7 +20,7 @@
 
 class SrCurveTrait;
 
-struct SrCurveSample {
+struct FR_API SrCurveSample {
   double parameter = 0.0;
   FRPosition point;
   FRVector first;
@@ -30,7 +31,7 @@ struct SrCurveSample {
   FRVector curvature;
 };
 
-class SrCurveSamples {
+class FR_API SrCurveSamples {
  public:
   explicit SrCurveSamples(int count);
 
@@ -58,7 +59,7 @@ class SrCurveSamples {
 
 // The verdicts over one set of samples. Each Find answers 1 with the record copied to out
 // when given, 0 otherwise.
-class SrCurveResult {
+class FR_API SrCurveResult {
  public:
   explicit SrCurveResult(std::unique_ptr<SrCurveSamples> samples);
   SrCurveResult(const SrCurveResult&) = delete;
@@ -88,7 +89,7 @@ class SrCurveResult {
   std::unique_ptr<SrEllipse> m_ellipseRecord;
 };
 
-class SrCurve {
+class FR_API SrCurve {
  public:
   // The trait is not owned and must outlive this object.
   explicit SrCurve(SrCurveTrait* trait);

@@ -7,29 +7,30 @@
 // Lists have a capacity fixed at construction and never grow, so no fit allocates; an entry
 // pushed beyond the capacity is refused. Tolerances are those of SrTolerance.h.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
 #include <vector>
 
 // Fit results and the recogniser's plane record.
-struct SrLine {
+struct FR_API SrLine {
   FRPosition point;
   FRVector direction;
 };
 
-struct SrPlane {
+struct FR_API SrPlane {
   FRPosition point;
   FRVector normal;
 };
 
-struct SrCircle {
+struct FR_API SrCircle {
   FRPosition centre;
   FRVector normal;
   double radius = -1.0;
 };
 
-struct SrEllipse {
+struct FR_API SrEllipse {
   FRPosition centre;
   // Unit normal of the ellipse's plane.
   FRVector normal;
@@ -41,15 +42,15 @@ struct SrEllipse {
 
 // The point of the second line nearest to the first: where two meeting lines meet. The
 // origin when the lines are parallel (|d1 x d2| below 1e-10).
-FRPosition srIntersectLines(const SrLine& first, const SrLine& second);
+FR_API FRPosition srIntersectLines(const SrLine& first, const SrLine& second);
 // Foot of the perpendicular from x on the line (its direction taken as a unit vector).
-FRPosition srProjectOnLine(const SrLine& line, const FRPosition& x);
+FR_API FRPosition srProjectOnLine(const SrLine& line, const FRPosition& x);
 // 1 when x lies strictly closer than tol to the line.
-int srIsOnLine(const SrLine& line, const FRPosition& x, double tol);
+FR_API int srIsOnLine(const SrLine& line, const FRPosition& x, double tol);
 
 class SrValueList;
 
-class SrPointList {
+class FR_API SrPointList {
  public:
   explicit SrPointList(int capacity);
 
@@ -94,7 +95,7 @@ class SrPointList {
   std::vector<FRVector> m_entries;
 };
 
-class SrValueList {
+class FR_API SrValueList {
  public:
   explicit SrValueList(int capacity);
 

@@ -11,6 +11,7 @@
 // Line curvatures and Gauss values of 1 / kCurvatureUnit (10000) and above are undefined: a
 // degenerate sample stores 10001, and every collection leaves such values out.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRInterval.h"
 #include "base/geometry/FRParPosition.h"
 #include "base/geometry/FRPosition.h"
@@ -22,7 +23,7 @@
 
 class SrSurfaceTrait;
 
-struct SrSurfaceSample {
+struct FR_API SrSurfaceSample {
   FRParPosition parameter;
   FRPosition point;
   FRSurfDerivs derivatives;
@@ -38,7 +39,7 @@ struct SrSurfaceSample {
 };
 
 // One grid line.
-struct SrIsoLine {
+struct FR_API SrIsoLine {
   // 1 a row (second parameter varies), 0 a column (first parameter varies), -1 unset.
   int direction = -1;
   // The fixed parameter's value for an end line, else -1.
@@ -49,7 +50,7 @@ struct SrIsoLine {
   int index = -1;
 };
 
-class SrSampleGrid {
+class FR_API SrSampleGrid {
  public:
   SrSampleGrid(int nU, int nV);
 

@@ -15,6 +15,7 @@
 // outputs are pointers and may be null. Nothing throws: an exception while deciding answers
 // "not of the kind", and so does every question asked before Run.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "simplify/sr/SrSurfaceResult.h"
@@ -23,7 +24,7 @@
 
 class SrSurfaceTrait;
 
-class SrSurface {
+class FR_API SrSurface {
  public:
   // The trait is not owned and must outlive this object.
   explicit SrSurface(SrSurfaceTrait* trait);

@@ -4,13 +4,14 @@
 // length, except the plane normal and the revolution's axis direction, which are means of
 // unit vectors and are not normalised again. Angles in radians, lengths in metres.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "simplify/sr/SrPointList.h"
 #include "simplify/sr/SrSampleGrid.h"
 
 // All unit normals at one angle to an axis (a general cylinder, a cone, an extrusion).
-struct SrSlopeSurface {
+struct FR_API SrSlopeSurface {
   // 0 when every normal is perpendicular to the axis; the half-angle for a cone.
   double slopeAngle = -1.0;
   // Points away from the wider end of the grid.
@@ -22,7 +23,7 @@ struct SrSlopeSurface {
   int profileSense = 0;
 };
 
-struct SrCone {
+struct FR_API SrCone {
   // A point of the axis, where the radius is measured.
   FRPosition centre;
   // From the apex side toward the wider end.
@@ -31,13 +32,13 @@ struct SrCone {
   double halfAngle = -1.0;
 };
 
-struct SrCylinder {
+struct FR_API SrCylinder {
   FRPosition centre;
   FRVector axis;
   double radius = -1.0;
 };
 
-struct SrRevolution {
+struct FR_API SrRevolution {
   FRPosition axisPoint;
   FRVector axisDirection;
   SrIsoLine profileLine;
@@ -45,20 +46,20 @@ struct SrRevolution {
   int planarProfile = 0;
 };
 
-struct SrTorus {
+struct FR_API SrTorus {
   FRPosition centre;
   FRVector axis;
   double majorRadius = -1.0;
   double minorRadius = -1.0;
 };
 
-struct SrSphere {
+struct FR_API SrSphere {
   FRPosition centre;
   double radius = -1.0;
 };
 
 // Every section of one family of grid lines is a scaled copy of a reference section.
-struct SrSimilarSweep {
+struct FR_API SrSimilarSweep {
   // First end lines of the section family and of the other family.
   SrIsoLine sectionLine;
   SrIsoLine crossLine;

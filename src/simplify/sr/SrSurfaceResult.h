@@ -7,13 +7,14 @@
 // Every Find operation answers 1 when the surface is of the kind, with the record copied to
 // out when out is given, and 0 otherwise, also when deciding raised an exception.
 
+#include "base/FRExport.h"
 #include "simplify/sr/SrPointList.h"
 #include "simplify/sr/SrSampleGrid.h"
 #include "simplify/sr/SrSurfaceRecords.h"
 
 #include <memory>
 
-class SrSurfaceResult {
+class FR_API SrSurfaceResult {
  public:
   // Takes the grid over.
   explicit SrSurfaceResult(std::unique_ptr<SrSampleGrid> grid);

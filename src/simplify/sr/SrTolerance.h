@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FRExport.h"
+
 // The tolerances and constants shared by the analytic recognisers (SrSurface, SrCurve), and
 // the switch that replaces the tolerances by the kernel's resolutions. Process-wide and
 // unguarded: the library runs on one thread.
@@ -9,25 +11,25 @@
 // angular tolerance directly as an absolute bound; it follows the switch.
 
 // Nonzero: 0.001 and 0.0001; 0: FR_KERN_RESABS and FR_KERN_RESNOR.
-void srSetTolerances(int on);
+FR_API void srSetTolerances(int on);
 // The same switch under the name the modeler's control uses.
-void srSetAllowSimGeometry(int on);
+FR_API void srSetAllowSimGeometry(int on);
 
 // |a - b| <= b x linear tolerance (switch on; the band scales with b itself, so a negative b
 // matches nothing) or <= FR_KERN_RESABS (off).
-int srIsRelativelyEqual(double a, double b);
+FR_API int srIsRelativelyEqual(double a, double b);
 // The same with the angular tolerance and FR_KERN_RESNOR.
-int srIsRelativelyEqualFine(double a, double b);
+FR_API int srIsRelativelyEqualFine(double a, double b);
 // |a| <= linear tolerance (FR_KERN_RESABS when off).
-int srIsWithinTolerance(double a);
+FR_API int srIsWithinTolerance(double a);
 // |a| <= angular tolerance (FR_KERN_RESNOR when off).
-int srIsWithinFineTolerance(double a);
+FR_API int srIsWithinFineTolerance(double a);
 
 namespace fr::simplify::sr {
 
-double LinearTolerance();
-double AngularTolerance();
-int TolerancesOn();
+FR_API double LinearTolerance();
+FR_API double AngularTolerance();
+FR_API int TolerancesOn();
 
 // Samples of a surface along each parameter, and of a curve.
 constexpr int kGridSize = 10;

@@ -4,13 +4,14 @@
 // evaluate, and nothing else. SrAppSurface and SrAppCurve implement these over the model;
 // tests and hosts may implement them over any parametric geometry.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 
 #include <vector>
 
 // The control structure of a B-spline surface.
-struct SrSplineData {
+struct FR_API SrSplineData {
   int uOrder = 0;
   int vOrder = 0;
   int uVertexCount = 0;
@@ -24,7 +25,7 @@ struct SrSplineData {
   std::vector<double> weights;
 };
 
-class SrSurfaceTrait {
+class FR_API SrSurfaceTrait {
  public:
   SrSurfaceTrait() = default;
   SrSurfaceTrait(const SrSurfaceTrait&) = default;
@@ -48,7 +49,7 @@ class SrSurfaceTrait {
   virtual int GetSplineData(SrSplineData& /*data*/) { return 1; }
 };
 
-class SrCurveTrait {
+class FR_API SrCurveTrait {
  public:
   SrCurveTrait() = default;
   SrCurveTrait(const SrCurveTrait&) = default;

@@ -20,7 +20,7 @@ namespace {
 
 using fr::solids_test::FaceAt;
 
-constexpr double kDz = 0.02;
+constexpr double kAxisDz = 0.02;
 
 using AxisTest = fr::solids_test::SolidsTest;
 
@@ -31,15 +31,15 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> Pocket(const MOD_BODY& body, double d0, doub
   f->SetFeaType(FEA_HOLE);
   f->SetFeaSubType(FEA_BLIND);
   f->SetVolumeType(VOLUME_DEPRESSION);
-  const double z = kDz - 0.003;
+  const double z = kAxisDz - 0.003;
   for (const auto& w :
        {std::vector<double>{0.05, 0.03, z}, {0.07, 0.05, z}, {0.05, 0.07, z}, {0.03, 0.05, z}}) {
     const MOD_FACE face = FaceAt(body, w[0], w[1], w[2]);
     EXPECT_FALSE(face.isNULL());
     (void)f->AddCreatedFace(face, face, CSF);
   }
-  const MOD_FACE floor = FaceAt(body, 0.05, 0.05, kDz - (d0 + d1) / 2);
-  const MOD_FACE top = FaceAt(body, 0.01, 0.01, kDz);
+  const MOD_FACE floor = FaceAt(body, 0.05, 0.05, kAxisDz - (d0 + d1) / 2);
+  const MOD_FACE top = FaceAt(body, 0.01, 0.01, kAxisDz);
   EXPECT_FALSE(floor.isNULL() || top.isNULL());
   (void)f->AddCreatedFace(floor, floor, CEF);
   (void)f->AddSharedFace(top, top, SEF2);
@@ -50,7 +50,7 @@ TEST_F(AxisTest, SampledEdgesGiveTheAxisFromTheOpeningToTheFloor) {
   for (const double d1 : {0.01, 0.014}) {
     SCOPED_TRACE(d1);
     const MOD_BODY body(
-        fr::fixtures::makeSlopedPocketBlock(0.1, 0.1, kDz, 0.03, 0.03, 0.04, 0.04, 0.01, d1));
+        fr::fixtures::makeSlopedPocketBlock(0.1, 0.1, kAxisDz, 0.03, 0.03, 0.04, 0.04, 0.01, d1));
     ASSERT_FALSE(body.isNULL());
     std::unique_ptr<AFR_ATOMIC_FEATURE> f = Pocket(body, 0.01, d1);
     MODENT_LIST coedges;
@@ -74,7 +74,7 @@ TEST_F(AxisTest, SampledEdgesGiveTheAxisFromTheOpeningToTheFloor) {
 
 TEST_F(AxisTest, SamplingAndFailures) {
   const MOD_BODY body(
-      fr::fixtures::makeSlopedPocketBlock(0.1, 0.1, kDz, 0.03, 0.03, 0.04, 0.04, 0.01, 0.01));
+      fr::fixtures::makeSlopedPocketBlock(0.1, 0.1, kAxisDz, 0.03, 0.03, 0.04, 0.04, 0.01, 0.01));
   std::unique_ptr<AFR_ATOMIC_FEATURE> f = Pocket(body, 0.01, 0.01);
   const MOD_COEDGE c = f->GetFirstEndFace()->GetPartFace().loop().start();
   std::vector<FRPosition> samples;

@@ -23,7 +23,7 @@ using fr::solids_test::FaceAt;
 
 // The pocket [0.03, 0.07] x [0.02, 0.04], 10 mm deep from the top of a 40 mm block, floor edges
 // rounded with radius 2 mm.
-constexpr double kR = 0.002, kFloor = 0.03;
+constexpr double kBlendShapeR = 0.002, kFloor = 0.03;
 
 class BlendShapeTest : public CoreTest {
  protected:
@@ -40,8 +40,8 @@ class BlendShapeTest : public CoreTest {
   // The pocket as a feature: walls, fillets and floor created (the fillets also as blends),
   // the top shared; every node's solid face is its part face.
   std::unique_ptr<AFR_ATOMIC_FEATURE> Pocket() {
-    m_body =
-        fixtures::makeFloorFilletedPocketBlock(0.1, 0.06, 0.04, 0.03, 0.02, 0.07, 0.04, 0.01, kR);
+    m_body = fixtures::makeFloorFilletedPocketBlock(0.1, 0.06, 0.04, 0.03, 0.02, 0.07, 0.04, 0.01,
+                                                    kBlendShapeR);
     EXPECT_NE(m_body, 0);
     EXPECT_EQ(RecogniseBlendsOfBody(m_body), 1);
     const MOD_BODY body(m_body);
@@ -49,7 +49,7 @@ class BlendShapeTest : public CoreTest {
     f->SetFeaType(FEA_HOLE);
     f->SetFeaSubType(FEA_BLIND);
     f->SetVolumeType(VOLUME_DEPRESSION);
-    const double z = 0.035, s = kR * (1 - std::sqrt(0.5)), lo = kFloor + s;
+    const double z = 0.035, s = kBlendShapeR * (1 - std::sqrt(0.5)), lo = kFloor + s;
     for (const auto& w :
          {std::vector<double>{0.03, 0.03, z}, {0.07, 0.03, z}, {0.05, 0.02, z}, {0.05, 0.04, z}}) {
       const MOD_FACE wall = FaceAt(body, w[0], w[1], w[2]);

@@ -38,7 +38,7 @@ struct NodeSpec {
   bool created;
 };
 
-struct Case {
+struct ConstructionCase {
   const char* name;
   PK_BODY_t body;
   int type, subType;
@@ -47,7 +47,7 @@ struct Case {
   int method;      // the method that made the solid
 };
 
-std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const Case& c) {
+std::unique_ptr<AFR_ATOMIC_FEATURE> ConstructionFeature(const ConstructionCase& c) {
   auto f = std::make_unique<AFR_ATOMIC_FEATURE>(1);
   f->SetFeaType(c.type);
   f->SetFeaSubType(c.subType);
@@ -64,7 +64,7 @@ std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const Case& c) {
   return f;
 }
 
-std::vector<Case> Cases() {
+std::vector<ConstructionCase> ConstructionCases() {
   fr::fixtures::HolePlate plate;
   plate.dx = kDx;
   plate.dy = kDy;
@@ -119,10 +119,10 @@ std::vector<Case> Cases() {
 }
 
 TEST_F(ConstructionTest, SolidHoldsTheRemovedMaterial) {
-  for (const Case& c : Cases()) {
+  for (const ConstructionCase& c : ConstructionCases()) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.body, 0);
-    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
     int relax = 0;
     ASSERT_EQ(mil_get_control_state(MIL_CONTROL_RELAX_RESNOR, relax), 1);
     MOD_BODY solid = fsc_build_feature_solid(f.get());
@@ -159,8 +159,8 @@ TEST_F(ConstructionTest, SolidHoldsTheRemovedMaterial) {
 }
 
 TEST_F(ConstructionTest, BlindHoleShapeHasItsAxisDepthAndCircles) {
-  const Case c = Cases()[0];
-  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+  const ConstructionCase c = ConstructionCases()[0];
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
   MOD_BODY solid = fsc_build_feature_solid(f.get());
   ASSERT_FALSE(solid.isNULL());
   f->SetSolid(solid);
@@ -195,10 +195,10 @@ TEST_F(ConstructionTest, BlindHoleShapeHasItsAxisDepthAndCircles) {
 }
 
 TEST_F(ConstructionTest, VirtualHoleWithoutPlanarEndGetsNoSolid) {
-  Case c = Cases()[0];
+  ConstructionCase c = ConstructionCases()[0];
   c.nodes = {{{0.05 + 0.01, 0.05, 0.015}, CEF, true}, {{0.01, 0.01, kDz}, SEF2, false}};
   c.type = FEA_VIRTUAL_HOLE;
-  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
   EXPECT_TRUE(fsc_build_feature_solid(f.get()).isNULL());
   EXPECT_EQ(f->GetFscMethod(), 0);
   EXPECT_TRUE(fsc_build_feature_solid(nullptr).isNULL());
@@ -237,9 +237,9 @@ TEST_F(ConstructionTest, ChainBreakingLeavesAFeatureWithoutAnAxisWhole) {
   const double none[4] = {0, 0, 0, 0};
   const PK_BODY_t body = fr::fixtures::makeProfilePocketBlock(
       kDx, kDy, kDz, fr::fixtures::roundedRectOutline(0.03, 0.03, 0.04, 0.02, none), 0.01);
-  Case c = Cases()[2];
+  ConstructionCase c = ConstructionCases()[2];
   c.body = body;
-  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
   for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext())
     n->SetSolidFace(n->GetPartFace());
   AFR_Lin_List aux;
@@ -256,11 +256,11 @@ TEST_F(ConstructionTest, ChainBreakingLeavesAFeatureWithoutAnAxisWhole) {
 
 TEST_F(ConstructionTest, ChainWithoutPiecesKeepsItsFeature) {
   // A through hole whose first end node is the last shared node: no piece can follow it.
-  Case c = Cases()[1];
+  ConstructionCase c = ConstructionCases()[1];
   c.nodes = {{{0.05 + 0.01, 0.05, 0.01}, CSF, true},
              {{0.01, 0.01, 0.0}, SEF2, false},
              {{0.01, 0.01, kDz}, SEF1, false}};
-  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c);
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
   for (AFR_FACE_NODE* n = f->GetCreatedFaces(); n; n = n->GetNext())
     n->SetSolidFace(n->GetPartFace());
   AFR_Lin_List aux;

@@ -26,7 +26,7 @@ using fr::solids_test::Volume;
 
 using DelfsTest = fr::solids_test::SolidsTest;
 
-struct Case {
+struct DelfsCase {
   const char* name;
   PK_BODY_t body;
   int volumeType;
@@ -38,7 +38,7 @@ PK_BODY_t Cut(PK_BODY_t body, double x0, double y0, double z0, double x1, double
   return body && fr::fixtures::cutBox(body, x0, y0, z0, x1, y1, z1) == 0 ? body : 0;
 }
 
-std::vector<Case> Cases() {
+std::vector<DelfsCase> DelfsCases() {
   using namespace fr::fixtures;
   const double kPi = std::acos(-1.0);
   const double r = 0.01, d = 0.012;
@@ -51,7 +51,10 @@ std::vector<Case> Cases() {
       {"pocket",
        Cut(makeBlock(0.1, 0.06, 0.04), 0.03, 0.02, 0.03, 0.07, 0.04, 0.05),
        VOLUME_DEPRESSION,
-       {{0.03, 0.03, 0.035}, {0.07, 0.03, 0.035}, {0.05, 0.02, 0.035}, {0.05, 0.04, 0.035},
+       {{0.03, 0.03, 0.035},
+        {0.07, 0.03, 0.035},
+        {0.05, 0.02, 0.035},
+        {0.05, 0.04, 0.035},
         {0.05, 0.03, 0.03}},
        0.04 * 0.02 * 0.01},
       // Open at both ends: the block's end faces grow over the gaps as well as its top.
@@ -63,13 +66,16 @@ std::vector<Case> Cases() {
       {"boss",
        makeRectBossBlock(0.1, 0.1, 0.02, 0.03, 0.03, 0.07, 0.06, 0.01),
        VOLUME_PROTRUSION,
-       {{0.03, 0.045, 0.025}, {0.07, 0.045, 0.025}, {0.05, 0.03, 0.025}, {0.05, 0.06, 0.025},
+       {{0.03, 0.045, 0.025},
+        {0.07, 0.045, 0.025},
+        {0.05, 0.03, 0.025},
+        {0.05, 0.06, 0.025},
         {0.05, 0.045, 0.03}},
        0.04 * 0.03 * 0.01},
   };
 }
 
-std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const Case& c, const MOD_BODY& copy) {
+std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const DelfsCase& c, const MOD_BODY& copy) {
   auto f = std::make_unique<AFR_ATOMIC_FEATURE>(1);
   f->SetFeaType(FEA_GENERIC_HOLE);
   f->SetFeaSubType(FEA_BLIND);
@@ -101,7 +107,7 @@ std::vector<int> Linked(const MOD_BODY& solid) {
 }
 
 TEST_F(DelfsTest, PieceRoundTheFacesGivesTheSolidOfTheWholeCopies) {
-  for (const Case& c : Cases()) {
+  for (const DelfsCase& c : DelfsCases()) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.body, 0);
     ASSERT_EQ(afr_initialize(c.body, "test"), 1);
@@ -149,7 +155,7 @@ TEST_F(DelfsTest, SolidReachingBeyondThePieceComesFromTheWholeCopies) {
   ASSERT_NE(wedge, 0);
   ASSERT_EQ(afr_initialize(wedge, "test"), 1);
   const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(wedge));
-  const Case tip{"tip", wedge, VOLUME_DEPRESSION, {{0.1, 0.0, 0.5 * dz}}, 0.0};
+  const DelfsCase tip{"tip", wedge, VOLUME_DEPRESSION, {{0.1, 0.0, 0.5 * dz}}, 0.0};
   std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(tip, copy);
   const double tipLength = 0.001 * 0.1 / 0.029;
   const double volume = 0.5 * 0.002 * tipLength * dz;
@@ -239,7 +245,7 @@ TEST_F(DelfsTest, ThroughNotchIsFilledFromItsWalls) {
     ASSERT_NE(body, 0);
     ASSERT_EQ(afr_initialize(body, "test"), 1);
     const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
-    const Case c{n.name, body, VOLUME_DEPRESSION, n.walls, 0.0};
+    const DelfsCase c{n.name, body, VOLUME_DEPRESSION, n.walls, 0.0};
     std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
     for (const auto& p : shared) {
       const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
@@ -285,13 +291,13 @@ TEST_F(DelfsTest, ThroughNotchIsFilledFromItsWalls) {
 // What is not such a notch goes to the deletion: a blind hole or pocket, a boss, and a notch
 // whose two sides stand at different heights, so that no one plane closes it.
 TEST_F(DelfsTest, OtherFeaturesAreNotFilledAsNotches) {
-  std::vector<Case> cases = Cases();
+  std::vector<DelfsCase> cases = DelfsCases();
   cases.push_back({"step-sided notch",
                    NotchedBlock(0.0, 0.02, 0.01),
                    VOLUME_DEPRESSION,
                    {{0.07, 0.045, 0.01}, {0.05, 0.03, 0.01}, {0.03, 0.04, 0.01}},
                    0.0});
-  for (const Case& c : cases) {
+  for (const DelfsCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.body, 0);
     ASSERT_EQ(afr_initialize(c.body, "test"), 1);

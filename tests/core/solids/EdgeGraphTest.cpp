@@ -27,7 +27,7 @@ namespace {
 using fr::solids_test::FaceAt;
 using fr::solids_test::Volume;
 
-constexpr double kDx = 0.1, kDy = 0.1, kDz = 0.02;
+constexpr double kEdgeGraphDx = 0.1, kEdgeGraphDy = 0.1, kEdgeGraphDz = 0.02;
 
 class EdgeGraphTest : public fr::solids_test::SolidsTest {
  protected:
@@ -58,7 +58,7 @@ struct Node {
 // A blind feature of the given faces; the removed volume follows from the fixture's
 // dimensions. A corner slot is never given to the kernel method; the notch is, and the kernel
 // cannot close its faces (the opening turns over the block's edge).
-struct Case {
+struct EdgeGraphCase {
   const char* name;
   int type;
   PK_BODY_t (*make)();
@@ -66,7 +66,7 @@ struct Case {
   double removed;
 };
 
-std::unique_ptr<AFR_ATOMIC_FEATURE> Feature(const MOD_BODY& body, const Case& c) {
+std::unique_ptr<AFR_ATOMIC_FEATURE> EdgeGraphFeature(const MOD_BODY& body, const EdgeGraphCase& c) {
   auto f = std::make_unique<AFR_ATOMIC_FEATURE>(1);
   f->SetFeaType(c.type);
   f->SetFeaSubType(FEA_BLIND);
@@ -91,41 +91,46 @@ constexpr double kNb = 0.03, kC = 0.008;
 constexpr double kHr = 0.006, kHd = 0.008;
 constexpr double kXc = 0.05, kY0 = 0.02, kB = 0.06, kR = 0.008;
 
-std::vector<Case> Cases() {
-  const double m = kX0 + kA / 2, z = kDz - 0.003, top[3] = {0.01, 0.01, kDz};
+std::vector<EdgeGraphCase> EdgeGraphCases() {
+  const double m = kX0 + kA / 2, z = kEdgeGraphDz - 0.003, top[3] = {0.01, 0.01, kEdgeGraphDz};
   const double s = kR * std::sqrt(0.5);
   return {
       {"sloped pocket",
        FEA_CORNER_SLOT,
        [] {
-         return fr::fixtures::makeSlopedPocketBlock(kDx, kDy, kDz, kX0, kX0, kA, kA, kD0, kD1);
+         return fr::fixtures::makeSlopedPocketBlock(kEdgeGraphDx, kEdgeGraphDy, kEdgeGraphDz, kX0,
+                                                    kX0, kA, kA, kD0, kD1);
        },
        {{{m, kX0, z}, CSF, true, false},
         {{kX0 + kA, m, z}, CSF, true, false},
         {{m, kX0 + kA, z}, CSF, true, false},
         {{kX0, m, z}, CSF, true, false},
-        {{m, m, kDz - (kD0 + kD1) / 2}, CEF, true, false},
+        {{m, m, kEdgeGraphDz - (kD0 + kD1) / 2}, CEF, true, false},
         {{top[0], top[1], top[2]}, SEF2, false, true}},
        kA * kA * (kD0 + kD1) / 2},
       {"sloped pocket of whole faces",
        FEA_CORNER_SLOT,
        [] {
-         return fr::fixtures::makeSlopedPocketBlock(kDx, kDy, kDz, kX0, kX0, kA, kA, kD0, kD1);
+         return fr::fixtures::makeSlopedPocketBlock(kEdgeGraphDx, kEdgeGraphDy, kEdgeGraphDz, kX0,
+                                                    kX0, kA, kA, kD0, kD1);
        },
        {{{m, kX0, z}, CSF, true, false, true},
         {{kX0 + kA, m, z}, CSF, true, false, true},
         {{m, kX0 + kA, z}, CSF, true, false, true},
         {{kX0, m, z}, CSF, true, false, true},
-        {{m, m, kDz - (kD0 + kD1) / 2}, CEF, true, false, true},
+        {{m, m, kEdgeGraphDz - (kD0 + kD1) / 2}, CEF, true, false, true},
         {{top[0], top[1], top[2]}, SEF2, false, true}},
        kA * kA * (kD0 + kD1) / 2},
       {"notch",
        FEA_HOLE,
-       [] { return fr::fixtures::makeNotchedBlock(kDx, kDy, kDz, kX0, kA, kNb, kC); },
-       {{{m, kNb / 2, kDz - kC}, CEF, true, false},
-        {{kX0, kNb / 2, kDz - kC / 2}, CSF, true, false},
-        {{kX0 + kA, kNb / 2, kDz - kC / 2}, CSF, true, false},
-        {{m, kNb, kDz - kC / 2}, CSF, true, false},
+       [] {
+         return fr::fixtures::makeNotchedBlock(kEdgeGraphDx, kEdgeGraphDy, kEdgeGraphDz, kX0, kA,
+                                               kNb, kC);
+       },
+       {{{m, kNb / 2, kEdgeGraphDz - kC}, CEF, true, false},
+        {{kX0, kNb / 2, kEdgeGraphDz - kC / 2}, CSF, true, false},
+        {{kX0 + kA, kNb / 2, kEdgeGraphDz - kC / 2}, CSF, true, false},
+        {{m, kNb, kEdgeGraphDz - kC / 2}, CSF, true, false},
         {{top[0], 0.09, top[2]}, SEF2, false, true},
         {{0.01, 0.0, 0.01}, SEF2, false, true}},
        kA * kNb * kC},
@@ -133,28 +138,31 @@ std::vector<Case> Cases() {
        FEA_CORNER_SLOT,
        [] {
          fr::fixtures::HolePlate plate;
-         plate.dx = kDx;
-         plate.dy = kDy;
-         plate.dz = kDz;
+         plate.dx = kEdgeGraphDx;
+         plate.dy = kEdgeGraphDy;
+         plate.dz = kEdgeGraphDz;
          return fr::fixtures::makeDrilledHolePlate(plate, kHr, kHd, 90.0);
        },
-       {{{0.05 + kHr, 0.05, kDz - kHd / 2}, CSF, true, false},
-        {{0.05 + kHr / 2, 0.05, kDz - kHd - kHr / 2}, CEF, true, false},
+       {{{0.05 + kHr, 0.05, kEdgeGraphDz - kHd / 2}, CSF, true, false},
+        {{0.05 + kHr / 2, 0.05, kEdgeGraphDz - kHd - kHr / 2}, CEF, true, false},
         {{top[0], top[1], top[2]}, SEF2, false, true}},
        std::acos(-1.0) * kHr * kHr * (kHd + kHr / 3)},
       {"trough",
        FEA_CORNER_SLOT,
-       [] { return fr::fixtures::makeTroughBlock(kDx, kDy, kDz, kXc, kY0, kB, kR); },
-       {{{kXc + s, kY0 + kB / 2, kDz - s}, CEF, true, false},
-        {{kXc, kY0, kDz - kR / 2}, CSF, true, false},
-        {{kXc, kY0 + kB, kDz - kR / 2}, CSF, true, false},
+       [] {
+         return fr::fixtures::makeTroughBlock(kEdgeGraphDx, kEdgeGraphDy, kEdgeGraphDz, kXc, kY0,
+                                              kB, kR);
+       },
+       {{{kXc + s, kY0 + kB / 2, kEdgeGraphDz - s}, CEF, true, false},
+        {{kXc, kY0, kEdgeGraphDz - kR / 2}, CSF, true, false},
+        {{kXc, kY0 + kB, kEdgeGraphDz - kR / 2}, CSF, true, false},
         {{top[0], top[1], top[2]}, SEF2, false, true}},
        std::acos(-1.0) * kR * kR * kB / 2},
   };
 }
 
 TEST_F(EdgeGraphTest, TwinListGrowsAndShrinksInStepsOfFour) {
-  const MOD_BODY body = Open(Cases()[0].make());
+  const MOD_BODY body = Open(EdgeGraphCases()[0].make());
   MODENT_LIST edges;
   (void)body.all_edges(edges);
   ASSERT_GE(edges.num_ents(), 2);
@@ -195,7 +203,7 @@ TEST_F(EdgeGraphTest, TwinListGrowsAndShrinksInStepsOfFour) {
 }
 
 TEST_F(EdgeGraphTest, MarkerIsFoundOrMadeOnce) {
-  const MOD_BODY body = Open(Cases()[0].make());
+  const MOD_BODY body = Open(EdgeGraphCases()[0].make());
   MODENT_LIST faces;
   ASSERT_GE(body.all_faces(faces), 0);
   ASSERT_GE(faces.num_ents(), 2);
@@ -220,7 +228,7 @@ TEST_F(EdgeGraphTest, MarkerIsFoundOrMadeOnce) {
 }
 
 TEST_F(EdgeGraphTest, EdgeStatesOfSides) {
-  const MOD_BODY body = Open(Cases()[0].make());
+  const MOD_BODY body = Open(EdgeGraphCases()[0].make());
   MODENT_LIST edges;
   (void)body.all_edges(edges);
   // Every edge of a solid is inner: keeping it marks neither side, removing it marks both.
@@ -238,7 +246,7 @@ TEST_F(EdgeGraphTest, EdgeStatesOfSides) {
   sides.SetSecondState(FSC_EDGE_KEEP);
   EXPECT_EQ(sides.GetState(), FSC_EDGE_KEEP);
   // A boundary edge of a sheet: its one side decides.
-  const MOD_BODY sheet = fsc_plain_sheet(FaceAt(body, 0.01, 0.01, kDz));
+  const MOD_BODY sheet = fsc_plain_sheet(FaceAt(body, 0.01, 0.01, kEdgeGraphDz));
   MODENT_LIST rim;
   fsc_get_body_edges(sheet, rim);
   ASSERT_GT(rim.num_ents(), 0);
@@ -249,21 +257,22 @@ TEST_F(EdgeGraphTest, EdgeStatesOfSides) {
 }
 
 TEST_F(EdgeGraphTest, SolidHoldsTheRemovedMaterial) {
-  for (const Case& c : Cases()) {
+  for (const EdgeGraphCase& c : EdgeGraphCases()) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(PK_SESSION_reset(), 0);
     const MOD_BODY body = Open(c.make());
-    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(body, c);
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = EdgeGraphFeature(body, c);
     MOD_BODY solid = fsc_build_alternative_solid(f.get());
     EXPECT_EQ(f->GetFscMethod(), FSC_ID_GENERIC);
     ASSERT_FALSE(solid.isNULL());
     EXPECT_NEAR(Volume(solid), c.removed, c.removed * 1e-3);
     // The part and the solid together make the stock again.
     MOD_BODY part = body;
-    EXPECT_NEAR(Volume(part), kDx * kDy * kDz - c.removed, c.removed * 1e-3);
+    EXPECT_NEAR(Volume(part), kEdgeGraphDx * kEdgeGraphDy * kEdgeGraphDz - c.removed,
+                c.removed * 1e-3);
     MOD_BODY plug = solid.copy();
     ASSERT_EQ(part.unite(plug), 1);
-    EXPECT_NEAR(Volume(part), kDx * kDy * kDz, c.removed * 1e-3);
+    EXPECT_NEAR(Volume(part), kEdgeGraphDx * kEdgeGraphDy * kEdgeGraphDz, c.removed * 1e-3);
     (void)solid.delete_body();
     (void)afr_terminate(body.data());
     Forget();
@@ -321,21 +330,21 @@ int Parts() {
 }
 
 TEST_F(EdgeGraphTest, FacesThatCannotCloseGiveNoSolidAndLeaveNothing) {
-  const Case c = Cases()[0];
+  const EdgeGraphCase c = EdgeGraphCases()[0];
   const MOD_BODY body = Open(c.make());
   // The floor alone: none of its sheet's edges finds a twin.
-  Case floorOnly = c;
+  EdgeGraphCase floorOnly = c;
   floorOnly.nodes = {c.nodes[4]};
-  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(body, floorOnly);
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = EdgeGraphFeature(body, floorOnly);
   const int before = Parts();
   FSC_GENERIC alone(f.get());
   EXPECT_EQ(alone.Build(), 0);
   EXPECT_TRUE(alone.GetSolid().isNULL());
   EXPECT_EQ(Parts(), before);
   // Without the opening's face the walls and floor stay open: a knitted body is refused.
-  Case open = c;
+  EdgeGraphCase open = c;
   open.nodes.pop_back();
-  f = Feature(body, open);
+  f = EdgeGraphFeature(body, open);
   FSC_GENERIC walls(f.get());
   (void)walls.Build();
   EXPECT_TRUE(walls.GetSolid().isNULL());
@@ -344,10 +353,10 @@ TEST_F(EdgeGraphTest, FacesThatCannotCloseGiveNoSolidAndLeaveNothing) {
 
 TEST_F(EdgeGraphTest, WithoutTheCoreOpenNothingIsPaired) {
   // No pairing definition: the sheets cannot be paired and the build ends empty.
-  const Case c = Cases()[0];
+  const EdgeGraphCase c = EdgeGraphCases()[0];
   const MOD_BODY body(c.make());
   ASSERT_FALSE(body.isNULL());
-  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(body, c);
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = EdgeGraphFeature(body, c);
   const int before = Parts();
   FSC_GENERIC method(f.get());
   EXPECT_EQ(method.Build(), 0);

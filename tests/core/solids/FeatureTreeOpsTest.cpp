@@ -25,7 +25,7 @@ constexpr double kPocket = 0.06 * 0.06 * 0.01;  // [0.02, 0.08]^2, 10 mm deep fr
 constexpr double kBoss = 0.01 * 0.01 * 0.01;    // [0.04, 0.05]^2 on the pocket floor
 constexpr double kHole = 0.01 * 0.01 * 0.005;   // under the pocket floor, and in the boss
 
-MOD_BODY Block(double x0, double y0, double z0, double dx, double dy, double dz) {
+MOD_BODY FeatureTreeOpsBlock(double x0, double y0, double z0, double dx, double dy, double dz) {
   const PK_AXIS2_sf_t frame{{x0 + dx / 2, y0 + dy / 2, z0}, {0, 0, 1}, {1, 0, 0}};
   PK_BODY_t body = 0;
   EXPECT_EQ(PK_BODY_create_solid_block(dx, dy, dz, &frame, &body), 0);
@@ -37,10 +37,11 @@ class FeatureTreeOpsTest : public fr::solids_test::SolidsTest {
   void SetUp() override {
     SolidsTest::SetUp();
     // List order: pocket, boss, pocket hole, boss hole (ids 5, 6, 3, 7).
-    pocket = Add(5, VOLUME_DEPRESSION, Block(0.02, 0.02, 0.01, 0.06, 0.06, 0.01));
-    boss = Add(6, VOLUME_PROTRUSION, Block(0.04, 0.04, 0.01, 0.01, 0.01, 0.01));
-    floorHole = Add(3, VOLUME_DEPRESSION, Block(0.06, 0.06, 0.005, 0.01, 0.01, 0.005));
-    bossHole = Add(7, VOLUME_DEPRESSION, Block(0.04, 0.04, 0.015, 0.01, 0.01, 0.005));
+    pocket = Add(5, VOLUME_DEPRESSION, FeatureTreeOpsBlock(0.02, 0.02, 0.01, 0.06, 0.06, 0.01));
+    boss = Add(6, VOLUME_PROTRUSION, FeatureTreeOpsBlock(0.04, 0.04, 0.01, 0.01, 0.01, 0.01));
+    floorHole =
+        Add(3, VOLUME_DEPRESSION, FeatureTreeOpsBlock(0.06, 0.06, 0.005, 0.01, 0.01, 0.005));
+    bossHole = Add(7, VOLUME_DEPRESSION, FeatureTreeOpsBlock(0.04, 0.04, 0.015, 0.01, 0.01, 0.005));
     Link(boss, pocket, INTER_END_ON_FLOOR, INTER_FLOOR_UNDER_END);
     Link(floorHole, pocket, INTER_END_ON_FLOOR, INTER_FLOOR_UNDER_END);
     Link(bossHole, boss, INTER_END_ON_FLOOR, INTER_FLOOR_UNDER_END);

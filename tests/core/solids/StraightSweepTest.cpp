@@ -25,7 +25,7 @@ struct Made {
   std::vector<int> types;     // surface types, sorted
 };
 
-Made Describe(const MOD_BODY& solid) {
+Made StraightSweepDescribe(const MOD_BODY& solid) {
   Made m;
   m.volume = Volume(solid);
   MODENT_LIST faces;
@@ -59,17 +59,23 @@ TEST_F(StraightSweepTest, NoTaperGivesTheSolidOfADraftByZero) {
     double volume;    // of the pocket, as cut
   };
   const Case cases[] = {
-      {"blind hole", fr::fixtures::makeBlindHolePlate(plate, 0.01, 0.012), {0.05, 0.05, 0.008},
-       0.012, kPi * 0.01 * 0.01 * 0.012},
+      {"blind hole",
+       fr::fixtures::makeBlindHolePlate(plate, 0.01, 0.012),
+       {0.05, 0.05, 0.008},
+       0.012,
+       kPi * 0.01 * 0.01 * 0.012},
       {"rectangular pocket",
        fr::fixtures::makeProfilePocketBlock(
            0.1, 0.1, 0.02, fr::fixtures::roundedRectOutline(0.03, 0.03, 0.04, 0.02, none), 0.01),
-       {0.05, 0.04, 0.01}, 0.01, 0.04 * 0.02 * 0.01},
+       {0.05, 0.04, 0.01},
+       0.01,
+       0.04 * 0.02 * 0.01},
       {"pocket with rounded corners",
        fr::fixtures::makeProfilePocketBlock(
-           0.1, 0.1, 0.02, fr::fixtures::roundedRectOutline(0.03, 0.03, 0.04, 0.02, round),
-           0.01),
-       {0.05, 0.04, 0.01}, 0.01, (0.04 * 0.02 - (4 - kPi) * 0.004 * 0.004) * 0.01},
+           0.1, 0.1, 0.02, fr::fixtures::roundedRectOutline(0.03, 0.03, 0.04, 0.02, round), 0.01),
+       {0.05, 0.04, 0.01},
+       0.01,
+       (0.04 * 0.02 - (4 - kPi) * 0.004 * 0.004) * 0.01},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +88,7 @@ TEST_F(StraightSweepTest, NoTaperGivesTheSolidOfADraftByZero) {
     const MOD_BODY noTaper = floor.loop().sweep(up, kPi / 2, straight);
     ASSERT_FALSE(byZero.isNULL());
     ASSERT_FALSE(noTaper.isNULL());
-    const Made a = Describe(byZero), b = Describe(noTaper);
+    const Made a = StraightSweepDescribe(byZero), b = StraightSweepDescribe(noTaper);
     EXPECT_NEAR(b.volume, c.volume, 1e-9);
     EXPECT_NEAR(a.volume, b.volume, 1e-9);
     ASSERT_EQ(a.areas.size(), b.areas.size());

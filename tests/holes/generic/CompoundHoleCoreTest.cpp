@@ -2,9 +2,9 @@
 // recognised into atomic features, whose holes are matched and measured through the flat
 // interface as a host sees them.
 
+#include "CompoundHoleTestSupport.h"
 #include "base/geometry/FRConstants.h"
 #include "blends/CflSession.h"
-#include "CompoundHoleTestSupport.h"
 #include "core/api/AfrCompHoles.h"
 #include "core/api/AfrResults.h"
 #include "core/control/AfrSession.h"
@@ -12,6 +12,7 @@
 #include "core/solids/shapes/AfrFeatureList.h"
 #include "core/solids/shapes/AfsShape.h"
 #include "fixtures/HoleFixtures.h"
+#include "fixtures/Numbers.h"
 #include "holes/generic/GFHoleInfoInterface.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MILControls.h"
@@ -64,8 +65,8 @@ struct CoreRun {
   void* found = nullptr;
 };
 
-constexpr double kPi = 3.14159265358979323846;
-double Rad(double degrees) { return degrees * kPi / 180.0; }
+using fr::fixtures::kPi;
+double CompoundHoleCoreRad(double degrees) { return degrees * kPi / 180.0; }
 
 // The core feature whose created faces include the face through the point, -1 when none.
 int FeatureAt(const CoreRun& run, double x, double y, double z) {
@@ -144,10 +145,9 @@ struct Measured {
 const Measured kMeasured[] = {
     {"drilled blind",
      [](const HolePlate& p) { return makeDrilledHolePlate(p, 0.005, 0.015, 118.0); }, 0.0, 0.005,
-     0.0, 0.015 + 0.005 / std::tan(Rad(59.0)), 1},
-    {"tapered through",
-     [](const HolePlate& p) { return makeTaperedHolePlate(p, 0.006, 2.0); },
-     0.006 - 0.02 * std::tan(Rad(2.0)), 0.006, Rad(2.0), 0.02, 0},
+     0.0, 0.015 + 0.005 / std::tan(CompoundHoleCoreRad(59.0)), 1},
+    {"tapered through", [](const HolePlate& p) { return makeTaperedHolePlate(p, 0.006, 2.0); },
+     0.006 - 0.02 * std::tan(CompoundHoleCoreRad(2.0)), 0.006, CompoundHoleCoreRad(2.0), 0.02, 0},
     {"straight through", [](const HolePlate& p) { return makeThroughHolePlate(p, 0.005); }, 0.005,
      0.005, 0.0, 0.02, 0},
 };

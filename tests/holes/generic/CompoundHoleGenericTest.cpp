@@ -2,9 +2,9 @@
 // dimensions are recognised into chains, which are matched through the flat interface as a
 // host sees them.
 
+#include "CompoundHoleTestSupport.h"
 #include "GenericHoleTestSupport.h"
 #include "base/geometry/FRConstants.h"
-#include "CompoundHoleTestSupport.h"
 #include "core/api/AfrCompHoles.h"
 #include "fixtures/HoleFixtures.h"
 #include "holes/generic/GFHoleInfoInterface.h"
@@ -18,12 +18,12 @@ namespace {
 using namespace fr::fixtures;
 using namespace fr::comphole_test;
 
-const HolePlate kPlate;  // 0.1 x 0.1 x 0.02
+const HolePlate kCompoundHoleGenericPlate;  // 0.1 x 0.1 x 0.02
 
 // A counterbore r 0.009 x 0.006 over a through hole r 0.005: one chain of two cylinders,
 // matched with the dimensions it was built with; its ids are the chain's and the features'.
 TEST_F(GenericHoleTest, CounterboredChainMatchesItsTemplate) {
-  const MOD_BODY body(makeCounterboredPlate(kPlate, 0.005, 0.009, 0.006));
+  const MOD_BODY body(makeCounterboredPlate(kCompoundHoleGenericPlate, 0.005, 0.009, 0.006));
   Chains chains;
   Recognise(body, FGHoleOptions(), chains);
   ASSERT_EQ(chains.count(), 1);
@@ -60,7 +60,7 @@ TEST_F(GenericHoleTest, CounterboredChainMatchesItsTemplate) {
 // A through hole r 0.005 whose top rim is rounded by a fillet r 0.002: the fillet is a torus
 // segment, read as one (no taper), so the chain is no countersink.
 TEST_F(GenericHoleTest, TorusSegmentIsNotReadAsACone) {
-  const MOD_BODY body(makeFilletedHolePlate(kPlate, 0.005, 0.002));
+  const MOD_BODY body(makeFilletedHolePlate(kCompoundHoleGenericPlate, 0.005, 0.002));
   Chains chains;
   Recognise(body, FGHoleOptions(), chains);
   ASSERT_EQ(chains.count(), 1);
@@ -90,7 +90,8 @@ TEST_F(GenericHoleTest, TorusSegmentIsNotReadAsACone) {
 // Chains whose axes are parallel or opposite to the direction form one group; with none
 // aligned the first chain alone leaves.
 TEST_F(GenericHoleTest, CoaxialGroupsFollowTheDirection) {
-  const MOD_BODY body(makeOppositeHolesPlate(kPlate, 0.004, 0.006, 0.006, 0.006));
+  const MOD_BODY body(
+      makeOppositeHolesPlate(kCompoundHoleGenericPlate, 0.004, 0.006, 0.006, 0.006));
   Chains chains;
   Recognise(body, FGHoleOptions(), chains);
   ASSERT_EQ(chains.count(), 2);

@@ -7,6 +7,7 @@
 #include "base/geometry/FRConstants.h"
 #include "core/api/AfrCompHoles.h"
 #include "fixtures/HoleFixtures.h"
+#include "fixtures/Numbers.h"
 #include "holes/FRHoleLibrary.h"
 #include "holes/generic/FRCompHole.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 using namespace fr::fixtures;
 
-constexpr double kPi = 3.14159265358979323846;
+using fr::fixtures::kPi;
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 
 const HolePlate kPlate;  // 0.1 x 0.1 x 0.02, hole at (0.05, 0.05)

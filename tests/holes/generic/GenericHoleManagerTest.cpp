@@ -27,12 +27,13 @@ namespace fr::generic_hole_test {
 namespace {
 using namespace fr::fixtures;
 
-constexpr double kDz = 0.02;
-constexpr double kR = 0.003, kRcb = 0.006, kCbDepth = 0.005, kDepth = 0.01, kPoint = 90.0;
-constexpr double kBoredX = 0.03, kDrilledX = 0.07, kY = 0.05;
-const FRUnitVector kDown = FRUnitVector::FromNormalised(0, 0, -1);
+constexpr double kGenericHoleManagerDz = 0.02;
+constexpr double kGenericHoleManagerR = 0.003, kRcb = 0.006, kCbDepth = 0.005, kDepth = 0.01,
+                 kPoint = 90.0;
+constexpr double kBoredX = 0.03, kDrilledX = 0.07, kGenericHoleManagerY = 0.05;
+const FRUnitVector kGenericHoleManagerDown = FRUnitVector::FromNormalised(0, 0, -1);
 
-double VolumeOf(const MOD_BODY& body) {
+double GenericHoleManagerVolumeOf(const MOD_BODY& body) {
   double v = 0.0;
   (void)body.volume(v);
   return v;
@@ -79,18 +80,19 @@ class GenericHoleManagerTest : public GenericHoleTest {
  protected:
   void SetUp() override {
     GenericHoleTest::SetUp();
-    body = MOD_BODY(makeCounterboredAndDrilledPlate(kR, kRcb, kCbDepth, kDepth, kPoint));
+    body = MOD_BODY(
+        makeCounterboredAndDrilledPlate(kGenericHoleManagerR, kRcb, kCbDepth, kDepth, kPoint));
     ASSERT_FALSE(body.isNULL());
-    bore = HoleFace(body, kBoredX, kY, 0);
-    hole = HoleFace(body, kBoredX, kY, 1);
-    drill = HoleFace(body, kDrilledX, kY, 0);
-    point = HoleFace(body, kDrilledX, kY, 1);
+    bore = HoleFace(body, kBoredX, kGenericHoleManagerY, 0);
+    hole = HoleFace(body, kBoredX, kGenericHoleManagerY, 1);
+    drill = HoleFace(body, kDrilledX, kGenericHoleManagerY, 0);
+    point = HoleFace(body, kDrilledX, kGenericHoleManagerY, 1);
     ASSERT_FALSE(bore.isNULL() || hole.isNULL() || drill.isNULL() || point.isNULL());
   }
   // Chains built from the faces, listed with ids 7 (the counterbored hole) and 5.
   void BuildChains() {
-    owner.list.push(ChainOfFaces({bore, hole}, kDown, 7));
-    owner.list.push(ChainOfFaces({drill, point}, kDown, 5));
+    owner.list.push(ChainOfFaces({bore, hole}, kGenericHoleManagerDown, 7));
+    owner.list.push(ChainOfFaces({drill, point}, kGenericHoleManagerDown, 5));
   }
   MOD_BODY body;
   MOD_FACE bore, hole, drill, point;
@@ -148,14 +150,15 @@ TEST_F(GenericHoleManagerTest, HoleParametersAndFacesComeFromTheBuiltHoles) {
     EXPECT_EQ(d2, 0.0);
     EXPECT_EQ(d3, 0.0);
     EXPECT_NEAR(p[0][0], kBoredX, 1e-7);
-    EXPECT_NEAR(p[0][1], kY, 1e-7);
+    EXPECT_NEAR(p[0][1], kGenericHoleManagerY, 1e-7);
     EXPECT_NEAR(std::fabs(p[1][2]), 1.0, 1e-9);
     if (std::fabs(d1 - kRcb) > 1e-9) continue;
     boreHole = h;
     // Start and end on the axis at the counterbore's two levels.
-    EXPECT_NEAR(std::fmax(p[2][2], p[3][2]), kDz, 1e-7);
-    EXPECT_NEAR(std::fmin(p[2][2], p[3][2]), kDz - kCbDepth, 1e-7);
-    EXPECT_NEAR(std::hypot(p[6][0] - kBoredX, p[6][1] - kY), kRcb, 1e-6);  // A on the rim
+    EXPECT_NEAR(std::fmax(p[2][2], p[3][2]), kGenericHoleManagerDz, 1e-7);
+    EXPECT_NEAR(std::fmin(p[2][2], p[3][2]), kGenericHoleManagerDz - kCbDepth, 1e-7);
+    EXPECT_NEAR(std::hypot(p[6][0] - kBoredX, p[6][1] - kGenericHoleManagerY), kRcb,
+                1e-6);  // A on the rim
   }
   ASSERT_NE(boreHole, 0);
 
@@ -187,7 +190,7 @@ TEST_F(GenericHoleManagerTest, HoleParametersAndFacesComeFromTheBuiltHoles) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(faces[0], bore.data());
   EXPECT_EQ(MOD_FACE(faces[1]).analytic_type(), mil_surf_plane);
-  EXPECT_NEAR(MOD_FACE(faces[1]).get_box().high().z(), kDz - kCbDepth, 1e-7);
+  EXPECT_NEAR(MOD_FACE(faces[1]).get_box().high().z(), kGenericHoleManagerDz - kCbDepth, 1e-7);
   afr_gh_del_holefaces(count, faces);
   EXPECT_EQ(faces, nullptr);
 
@@ -211,7 +214,7 @@ TEST_F(GenericHoleManagerTest, ChainCopiesLandOnTheBodyCopyInIdOrder) {
   AFR_Lin_List chains;
   for (int i = 0; i < owner.list.num_entry(); ++i) chains.push(owner.list[i]);
   const std::vector<int> tagsBefore = FacesOf(body);
-  const double volumeBefore = VolumeOf(body);
+  const double volumeBefore = GenericHoleManagerVolumeOf(body);
 
   MOD_BODY copy;
   AFR_Lin_List* copies = CopyChainsOntoBodyCopy(&chains, body, copy);
@@ -239,7 +242,8 @@ TEST_F(GenericHoleManagerTest, ChainCopiesLandOnTheBodyCopyInIdOrder) {
       for (const FHoleEnd* end : {f->GetFirstEnd(), f->GetSecondEnd()})
         for (const FHoleFaceNode* node = end->faces; node; node = node->next) {
           EXPECT_EQ(node->face.body().data(), copy.data());
-          if (node->face.get_box().low().z() > kDz - 1e-7) topFaces.push_back(node->face.data());
+          if (node->face.get_box().low().z() > kGenericHoleManagerDz - 1e-7)
+            topFaces.push_back(node->face.data());
         }
     }
   }
@@ -253,7 +257,7 @@ TEST_F(GenericHoleManagerTest, ChainCopiesLandOnTheBodyCopyInIdOrder) {
   EXPECT_EQ(StampedFaces(body), 0);
   EXPECT_EQ(StampedFaces(copy), 0);
   EXPECT_EQ(FacesOf(body), tagsBefore);
-  EXPECT_NEAR(VolumeOf(body), volumeBefore, 1e-12);
+  EXPECT_NEAR(GenericHoleManagerVolumeOf(body), volumeBefore, 1e-12);
   DeleteCoaxChainList(copies);
 
   // Nothing to copy: no copies and no stamps.
@@ -290,13 +294,13 @@ TEST_F(GenericHoleManagerTest, TheManagerRecognisesQueriesAndSuppressesOnACopy) 
     if (type == FCHAIN_ONE_END_CLOSED) {
       drilled = n;
       EXPECT_NEAR(points[0], kDrilledX, 1e-7);
-      EXPECT_NEAR(largest, kR, 1e-9);
+      EXPECT_NEAR(largest, kGenericHoleManagerR, 1e-9);
       EXPECT_NEAR(axis[2], -1.0, 1e-9);
     } else {
       EXPECT_EQ(type, FCHAIN_BOTH_ENDS_OPEN);
       EXPECT_NEAR(points[0], kBoredX, 1e-7);
       EXPECT_NEAR(largest, kRcb, 1e-9);
-      EXPECT_NEAR(smallest, kR, 1e-9);
+      EXPECT_NEAR(smallest, kGenericHoleManagerR, 1e-9);
     }
   }
   EXPECT_NE(drilled, 0);
@@ -308,7 +312,7 @@ TEST_F(GenericHoleManagerTest, TheManagerRecognisesQueriesAndSuppressesOnACopy) 
 
   // Interactions and suppression on a copy leave the host's body as it was.
   const std::vector<int> tagsBefore = FacesOf(body);
-  const double volumeBefore = VolumeOf(body);
+  const double volumeBefore = GenericHoleManagerVolumeOf(body);
   ASSERT_EQ(manager->RecognizeInteractionsAmongHoleChains(nullptr), 1);
   EXPECT_EQ(manager->GetNumberOfNetworks(), 2);
   AFRList<int*> ids;
@@ -328,9 +332,9 @@ TEST_F(GenericHoleManagerTest, TheManagerRecognisesQueriesAndSuppressesOnACopy) 
   const MOD_BODY suppressed(manager->GetHoleSuppressedBody());
   EXPECT_NE(suppressed.data(), body.data());
   EXPECT_EQ(suppressed.num_faces(), 6);
-  EXPECT_NEAR(VolumeOf(suppressed), 0.1 * 0.1 * kDz, 1e-9);
+  EXPECT_NEAR(GenericHoleManagerVolumeOf(suppressed), 0.1 * 0.1 * kGenericHoleManagerDz, 1e-9);
   EXPECT_EQ(FacesOf(body), tagsBefore);
-  EXPECT_NEAR(VolumeOf(body), volumeBefore, 1e-12);
+  EXPECT_NEAR(GenericHoleManagerVolumeOf(body), volumeBefore, 1e-12);
   EXPECT_EQ(StampedFaces(body), 0);
 
   EXPECT_EQ(manager->CleanUpAllGeneratedInfo(), 1);
@@ -401,15 +405,19 @@ TEST_F(GenericHoleManagerTest, NamedChainsBossesAndTheOneCallRoad) {
   ASSERT_EQ(manager.SuppressHoleChains(drilled, none, 1, failed), 1);
   EXPECT_EQ(failed.num_entry(), 0);
   // Only the counterbored hole is left in the copy.
-  const double bored = FR_PI * (kRcb * kRcb * kCbDepth + kR * kR * (kDz - kCbDepth));
-  EXPECT_NEAR(VolumeOf(MOD_BODY(manager.GetHoleSuppressedBody())), 0.1 * 0.1 * kDz - bored, 1e-9);
+  const double bored =
+      FR_PI * (kRcb * kRcb * kCbDepth +
+               kGenericHoleManagerR * kGenericHoleManagerR * (kGenericHoleManagerDz - kCbDepth));
+  EXPECT_NEAR(GenericHoleManagerVolumeOf(MOD_BODY(manager.GetHoleSuppressedBody())),
+              0.1 * 0.1 * kGenericHoleManagerDz - bored, 1e-9);
 
   // The one-call road suppresses the hole networks (or all networks) of a fresh copy.
   for (int all : {0, 1}) {
     const int before = manager.GetHoleSuppressedBody();
     ASSERT_EQ(manager.RecognizeInteractionsAndSuppress(all, failed, nullptr), 1) << all;
     EXPECT_NE(manager.GetHoleSuppressedBody(), before);
-    EXPECT_NEAR(VolumeOf(MOD_BODY(manager.GetHoleSuppressedBody())), 0.1 * 0.1 * kDz, 1e-9);
+    EXPECT_NEAR(GenericHoleManagerVolumeOf(MOD_BODY(manager.GetHoleSuppressedBody())),
+                0.1 * 0.1 * kGenericHoleManagerDz, 1e-9);
   }
 
   // A pin is a boss: suppressed by SuppressBosses with an empty list, which stays empty.
@@ -421,7 +429,8 @@ TEST_F(GenericHoleManagerTest, NamedChainsBossesAndTheOneCallRoad) {
   AFRList<int*> bosses;
   ASSERT_EQ(pins.SuppressBosses(bosses, failed), 1);
   EXPECT_EQ(bosses.num_entry(), 0);
-  EXPECT_NEAR(VolumeOf(MOD_BODY(pins.GetHoleSuppressedBody())), 0.1 * 0.1 * 0.02, 1e-9);
+  EXPECT_NEAR(GenericHoleManagerVolumeOf(MOD_BODY(pins.GetHoleSuppressedBody())), 0.1 * 0.1 * 0.02,
+              1e-9);
 }
 
 TEST_F(GenericHoleManagerTest, TheSixArgumentEntryReadsOnlyTheFacesItIsGiven) {

@@ -19,9 +19,9 @@ namespace fr::generic_hole_test {
 namespace {
 using namespace fr::fixtures;
 
-const HolePlate kPlate;  // 0.1 x 0.1 x 0.02, axis at (0.05, 0.05)
+const HolePlate kGenericHoleModelPlate;  // 0.1 x 0.1 x 0.02, axis at (0.05, 0.05)
 constexpr double kX = 0.05, kY = 0.05;
-constexpr double kR = 0.004;
+constexpr double kGenericHoleModelR = 0.004;
 const FRUnitVector kUp = FRUnitVector::FromNormalised(0, 0, 1);
 const FRUnitVector kDown = FRUnitVector::FromNormalised(0, 0, -1);
 
@@ -55,7 +55,8 @@ TEST(GenericHoleRecords, AFeatureWithoutGeometryAndLoopGroupsOwnedOnce) {
 
 TEST_F(GenericHoleTest, EndTypesOfACounterboredHole) {
   constexpr double rCb = 0.008, cbDepth = 0.006;
-  const MOD_BODY body(makeCounterboredPlate(kPlate, kR, rCb, cbDepth));
+  const MOD_BODY body(
+      makeCounterboredPlate(kGenericHoleModelPlate, kGenericHoleModelR, rCb, cbDepth));
   ASSERT_FALSE(body.isNULL());
   // Both walls along +z: the first end is the upper one.
   struct Case {
@@ -83,7 +84,7 @@ TEST_F(GenericHoleTest, EndTypesOfACounterboredHole) {
 
 TEST_F(GenericHoleTest, AnEndWhosePartnerCannotBeReachedKeepsTheEarlierType) {
   // A sheet's edges have one face: no partner across them.
-  const MOD_BODY plate(makeBlindHolePlate(kPlate, kR, 0.01));
+  const MOD_BODY plate(makeBlindHolePlate(kGenericHoleModelPlate, kGenericHoleModelR, 0.01));
   const MOD_BODY sheet = HoleFace(plate, kX, kY).make_sheet();
   ASSERT_FALSE(sheet.isNULL());
   MODENT_LIST faces, outer, inner;
@@ -114,8 +115,9 @@ TEST_F(GenericHoleTest, AnEndWhosePartnerCannotBeReachedKeepsTheEarlierType) {
 
 TEST_F(GenericHoleTest, ReversalTurnsAFeatureEndForEndAndTwiceBack) {
   constexpr double depth = 0.012, angle = 118.0;
-  const MOD_BODY body(makeBlindHolePlate(kPlate, kR, depth));
-  const MOD_BODY drilled(makeDrilledHolePlate(kPlate, kR, depth, angle));
+  const MOD_BODY body(makeBlindHolePlate(kGenericHoleModelPlate, kGenericHoleModelR, depth));
+  const MOD_BODY drilled(
+      makeDrilledHolePlate(kGenericHoleModelPlate, kGenericHoleModelR, depth, angle));
   const MOD_FACE wall = HoleFace(body, kX, kY, 0);
   const MOD_FACE point = HoleFace(drilled, kX, kY, 1);
   ASSERT_FALSE(wall.isNULL() || point.isNULL());
@@ -124,7 +126,7 @@ TEST_F(GenericHoleTest, ReversalTurnsAFeatureEndForEndAndTwiceBack) {
   // on the top face (convex).
   std::unique_ptr<FAtomicHoleFeature> f(FeatureOfFace(wall, kDown));
   ASSERT_TRUE(f);
-  const double top = kPlate.dz, bottom = kPlate.dz - depth;
+  const double top = kGenericHoleModelPlate.dz, bottom = kGenericHoleModelPlate.dz - depth;
   EXPECT_NEAR(f->GetStartPoint().z(), bottom, 1e-7);
   EXPECT_NEAR(f->GetEndPoint().z(), top, 1e-7);
   EXPECT_EQ(f->GetFirstEnd()->type, FHOLE_END_CONCAVE);
@@ -138,7 +140,7 @@ TEST_F(GenericHoleTest, ReversalTurnsAFeatureEndForEndAndTwiceBack) {
   EXPECT_NEAR(f->GetEndPoint().z(), bottom, 1e-7);
   EXPECT_EQ(f->GetFirstEnd()->type, FHOLE_END_CONVEX);
   EXPECT_EQ(f->GetSecondEnd()->type, FHOLE_END_CONCAVE);
-  EXPECT_NEAR(f->GetRadius(), kR, 1e-9);
+  EXPECT_NEAR(f->GetRadius(), kGenericHoleModelR, 1e-9);
   EXPECT_EQ(f->GetVolumeType(), FVOLUME_DEPRESSION);
   EXPECT_EQ(f->GetWall()->FirstFace().data(), wall.data());
   // The faces across the new first end are the top face's.
@@ -162,7 +164,7 @@ TEST_F(GenericHoleTest, ReversalTurnsAFeatureEndForEndAndTwiceBack) {
     return new FHoleWall(nullptr, new FHoleFaceGroup(new FHoleFaceNode(wall)));
   };
   const auto paramOf = [&] {
-    return new FHoleParam(FVOLUME_DEPRESSION, kR, FRPosition(0, 0, 1), FRPosition(),
+    return new FHoleParam(FVOLUME_DEPRESSION, kGenericHoleModelR, FRPosition(0, 0, 1), FRPosition(),
                           FRPosition(0, 0, 1), FRPosition(), FRPosition(), up);
   };
   FAtomicHoleFeature oneEnd(wallOf(), endOf(nullptr), paramOf(), FATOMIC_CYLINDER, 0);
@@ -191,7 +193,7 @@ TEST_F(GenericHoleTest, ReversalTurnsAFeatureEndForEndAndTwiceBack) {
 
 TEST_F(GenericHoleTest, ABlindHoleChainPointsIntoTheBottomWhicheverWayItWasBuilt) {
   constexpr double depth = 0.012;
-  const MOD_BODY body(makeBlindHolePlate(kPlate, kR, depth));
+  const MOD_BODY body(makeBlindHolePlate(kGenericHoleModelPlate, kGenericHoleModelR, depth));
   const MOD_FACE wall = HoleFace(body, kX, kY);
   ASSERT_FALSE(wall.isNULL());
   for (const FRUnitVector& along : {kUp, kDown}) {
@@ -204,8 +206,8 @@ TEST_F(GenericHoleTest, ABlindHoleChainPointsIntoTheBottomWhicheverWayItWasBuilt
     FRVector axis;
     chain->GetFeature(0)->GetAxis(axis);
     EXPECT_NEAR(axis.z(), -1.0, 1e-9);
-    EXPECT_NEAR(chain->GetLargestRadius(), kR, 1e-9);
-    EXPECT_NEAR(chain->GetSmallestRadius(), kR, 1e-9);
+    EXPECT_NEAR(chain->GetLargestRadius(), kGenericHoleModelR, 1e-9);
+    EXPECT_NEAR(chain->GetSmallestRadius(), kGenericHoleModelR, 1e-9);
   }
 }
 
@@ -213,8 +215,10 @@ TEST_F(GenericHoleTest, ChainsOfAHoleWithAConeEndAndOfASteppedHole) {
   // A drilled hole: cylinder then drill point, one end closed, axis into the point. The
   // exact cone brings its two end radii: r and 0 at the apex.
   constexpr double depth = 0.012, angle = 90.0;
-  const double apex = kPlate.dz - depth - kR / std::tan(angle / 2.0 * FR_PI / 180.0);
-  const MOD_BODY drilled(makeDrilledHolePlate(kPlate, kR, depth, angle));
+  const double apex = kGenericHoleModelPlate.dz - depth -
+                      kGenericHoleModelR / std::tan(angle / 2.0 * FR_PI / 180.0);
+  const MOD_BODY drilled(
+      makeDrilledHolePlate(kGenericHoleModelPlate, kGenericHoleModelR, depth, angle));
   const MOD_FACE wall = HoleFace(drilled, kX, kY, 0);
   const MOD_FACE point = HoleFace(drilled, kX, kY, 1);
   ASSERT_FALSE(wall.isNULL() || point.isNULL());
@@ -227,15 +231,16 @@ TEST_F(GenericHoleTest, ChainsOfAHoleWithAConeEndAndOfASteppedHole) {
     // From the entry to the bottom.
     EXPECT_EQ(chain->GetFeature(0)->GetWall()->FirstFace().data(), wall.data());
     EXPECT_EQ(chain->GetFeature(1)->GetWall()->FirstFace().data(), point.data());
-    EXPECT_NEAR(chain->GetLargestRadius(), kR, 1e-7);
+    EXPECT_NEAR(chain->GetLargestRadius(), kGenericHoleModelR, 1e-7);
     EXPECT_NEAR(chain->GetSmallestRadius(), 0.0, 1e-7);
-    EXPECT_NEAR(chain->GetEndPoint().z(), kPlate.dz, 1e-7);
+    EXPECT_NEAR(chain->GetEndPoint().z(), kGenericHoleModelPlate.dz, 1e-7);
     EXPECT_NEAR(chain->GetStartPoint().z(), apex, 1e-7);
   }
 
   // A stepped through hole: two coaxial cylinders, both ends open.
   constexpr double rCb = 0.008, cbDepth = 0.006;
-  const MOD_BODY stepped(makeCounterboredPlate(kPlate, kR, rCb, cbDepth));
+  const MOD_BODY stepped(
+      makeCounterboredPlate(kGenericHoleModelPlate, kGenericHoleModelR, rCb, cbDepth));
   const MOD_FACE upper = HoleFace(stepped, kX, kY, 0);
   const MOD_FACE lower = HoleFace(stepped, kX, kY, 1);
   std::unique_ptr<FFeatureCoaxChain> chain(ChainOfFaces({lower, upper}, kDown, 1));
@@ -243,7 +248,7 @@ TEST_F(GenericHoleTest, ChainsOfAHoleWithAConeEndAndOfASteppedHole) {
   EXPECT_EQ(chain->GetChainType(), FCHAIN_BOTH_ENDS_OPEN);
   EXPECT_NEAR(std::fabs(chain->GetAxis().z()), 1.0, 1e-9);
   EXPECT_NEAR(chain->GetLargestRadius(), rCb, 1e-9);
-  EXPECT_NEAR(chain->GetSmallestRadius(), kR, 1e-9);
+  EXPECT_NEAR(chain->GetSmallestRadius(), kGenericHoleModelR, 1e-9);
   // The features keep one direction.
   FRVector a0, a1;
   chain->GetFeature(0)->GetAxis(a0);
@@ -251,8 +256,8 @@ TEST_F(GenericHoleTest, ChainsOfAHoleWithAConeEndAndOfASteppedHole) {
   EXPECT_GT(a0 % a1, 0.99);
   // Wide segment first, then the list turned because its outer rim matched no other loop:
   // the narrow segment is listed first and the start point is the wide rim's.
-  EXPECT_NEAR(chain->GetFeature(0)->GetRadius(), kR, 1e-9);
-  EXPECT_NEAR(chain->GetStartPoint().z(), kPlate.dz, 1e-7);
+  EXPECT_NEAR(chain->GetFeature(0)->GetRadius(), kGenericHoleModelR, 1e-9);
+  EXPECT_NEAR(chain->GetStartPoint().z(), kGenericHoleModelPlate.dz, 1e-7);
   EXPECT_NEAR(chain->GetEndPoint().z(), 0.0, 1e-7);
 }
 

@@ -19,10 +19,10 @@ namespace {
 using namespace fr::fixtures;
 
 constexpr double kR = 0.005;
-const HolePlate kPlate;  // 0.1 x 0.1 x 0.02, axis at (0.05, 0.05)
+const HolePlate kGenericHoleRecogPlate;  // 0.1 x 0.1 x 0.02, axis at (0.05, 0.05)
 
 TEST_F(GenericHoleTest, FaceKindsAreCachedAndNeverReadATorusAsACone) {
-  const MOD_BODY body(makeFilletedHolePlate(kPlate, kR, 0.002));
+  const MOD_BODY body(makeFilletedHolePlate(kGenericHoleRecogPlate, kR, 0.002));
   const MOD_FACE wall = FaceOfType(body, mil_surf_cone);
   const MOD_FACE ring = FaceOfType(body, mil_surf_torus);
   const MOD_FACE plane = FaceOfType(body, mil_surf_plane);
@@ -65,11 +65,12 @@ TEST_F(GenericHoleTest, HoleOrBossFollowsWhereTheMaterialLies) {
     mil_surf_type type;
     FVolumeType volume;
   } const cases[] = {
-      {"through hole", makeThroughHolePlate(kPlate, kR), mil_surf_cone, FVOLUME_DEPRESSION},
-      {"pin", makePinPlate(kPlate, kR, 0.01), mil_surf_cone, FVOLUME_PROTRUSION},
-      {"drill point cone", makeDrilledHolePlate(kPlate, kR, 0.012, 118), mil_surf_cone,
+      {"through hole", makeThroughHolePlate(kGenericHoleRecogPlate, kR), mil_surf_cone,
        FVOLUME_DEPRESSION},
-      {"rim fillet ring", makeFilletedHolePlate(kPlate, kR, 0.002), mil_surf_torus,
+      {"pin", makePinPlate(kGenericHoleRecogPlate, kR, 0.01), mil_surf_cone, FVOLUME_PROTRUSION},
+      {"drill point cone", makeDrilledHolePlate(kGenericHoleRecogPlate, kR, 0.012, 118),
+       mil_surf_cone, FVOLUME_DEPRESSION},
+      {"rim fillet ring", makeFilletedHolePlate(kGenericHoleRecogPlate, kR, 0.002), mil_surf_torus,
        FVOLUME_DEPRESSION},
   };
   for (const Case& c : cases) {
@@ -86,7 +87,7 @@ TEST_F(GenericHoleTest, HoleOrBossFollowsWhereTheMaterialLies) {
 }
 
 TEST_F(GenericHoleTest, SweepAndCoaxialityOfAxes) {
-  const MOD_BODY body(makeThroughHolePlate(kPlate, kR));
+  const MOD_BODY body(makeThroughHolePlate(kGenericHoleRecogPlate, kR));
   const MOD_FACE wall = FaceOfType(body, mil_surf_cone);
   MODENT_LIST rim;
   ASSERT_EQ(MOD_LOOP(wall.loop()).all_coedges(rim) >= 1, true);
@@ -130,13 +131,13 @@ TEST_F(GenericHoleTest, DirectionsRelateWithinTheAngularTolerance) {
 
 TEST_F(GenericHoleTest, EndCoedgeSetsOfAFullWallAndOfAnOpenSector) {
   // A full wall: one rim per set.
-  const MOD_BODY through(makeThroughHolePlate(kPlate, kR));
+  const MOD_BODY through(makeThroughHolePlate(kGenericHoleRecogPlate, kR));
   MODENT_LIST a, b;
   ASSERT_EQ(FGHoleEndCoedgeSets(FaceOfType(through, mil_surf_cone), a, b), 1);
   ASSERT_EQ(a.num_ents(), 1);
   ASSERT_EQ(b.num_ents(), 1);
   EXPECT_NEAR(std::fabs(MOD_COEDGE(a.get(0)).mid_pos().z() - MOD_COEDGE(b.get(0)).mid_pos().z()),
-              kPlate.dz, 1e-9);
+              kGenericHoleRecogPlate.dz, 1e-9);
 
   // A hole cut open by the side face x = 0: the two arcs, one at each face of the plate, not
   // the straight sides.
@@ -149,7 +150,7 @@ TEST_F(GenericHoleTest, EndCoedgeSetsOfAFullWallAndOfAnOpenSector) {
     EXPECT_EQ(arc.curve_type(), mil_curve_circle);
   }
   EXPECT_NEAR(std::fabs(MOD_COEDGE(c.get(0)).mid_pos().z() - MOD_COEDGE(d.get(0)).mid_pos().z()),
-              kPlate.dz, 1e-9);
+              kGenericHoleRecogPlate.dz, 1e-9);
 }
 
 // The features of a chain as a machinist reads them: kind, hole or boss, radius, and the
@@ -178,34 +179,34 @@ TEST_F(GenericHoleTest, EachHoleIsOneChainOfItsSegments) {
     std::vector<Segment> segments;  // in any order
   } const cases[] = {
       {"through hole",
-       makeThroughHolePlate(kPlate, kR),
+       makeThroughHolePlate(kGenericHoleRecogPlate, kR),
        FCHAIN_BOTH_ENDS_OPEN,
        kR,
        kR,
        {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.02}}},
       {"blind hole with a drill point",
-       makeDrilledHolePlate(kPlate, kR, 0.012, 118),
+       makeDrilledHolePlate(kGenericHoleRecogPlate, kR, 0.012, 118),
        FCHAIN_ONE_END_CLOSED,
        kR,
        0.0,
        {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.012},
         {FATOMIC_CONE, FVOLUME_DEPRESSION, kR, kDrillTip}}},
       {"counterbored through hole",
-       makeCounterboredPlate(kPlate, kR, 0.009, 0.006),
+       makeCounterboredPlate(kGenericHoleRecogPlate, kR, 0.009, 0.006),
        FCHAIN_BOTH_ENDS_OPEN,
        0.009,
        kR,
        {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, 0.009, 0.006},
         {FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.014}}},
       {"holes from both faces meeting at a step",
-       makeOppositeHolesPlate(kPlate, kR, 0.012, 0.004, 0.008),
+       makeOppositeHolesPlate(kGenericHoleRecogPlate, kR, 0.012, 0.004, 0.008),
        FCHAIN_BOTH_ENDS_OPEN,
        kR,
        0.004,
        {{FATOMIC_CYLINDER, FVOLUME_DEPRESSION, kR, 0.012},
         {FATOMIC_CYLINDER, FVOLUME_DEPRESSION, 0.004, 0.008}}},
       {"pin",
-       makePinPlate(kPlate, kR, 0.01),
+       makePinPlate(kGenericHoleRecogPlate, kR, 0.01),
        FCHAIN_ONE_END_CLOSED,
        kR,
        kR,
@@ -244,7 +245,7 @@ TEST_F(GenericHoleTest, EachHoleIsOneChainOfItsSegments) {
 }
 
 TEST_F(GenericHoleTest, ABlindHolesAxisPointsIntoItsBottomAndItsConeEndsAtTheApex) {
-  const MOD_BODY body(makeDrilledHolePlate(kPlate, kR, 0.012, 118));
+  const MOD_BODY body(makeDrilledHolePlate(kGenericHoleRecogPlate, kR, 0.012, 118));
   Chains chains;
   Recognise(body, FGHoleOptions(), chains);
   ASSERT_EQ(chains.count(), 1);
@@ -257,7 +258,7 @@ TEST_F(GenericHoleTest, ABlindHolesAxisPointsIntoItsBottomAndItsConeEndsAtTheApe
   const auto* param = dynamic_cast<const FConeParam*>(cone->GetParam());
   ASSERT_NE(param, nullptr);
   EXPECT_NEAR(std::fabs(param->GetHalfAngle()), kDrillHalf, 1e-7);
-  const double apexZ = kPlate.dz - 0.012 - kDrillTip;
+  const double apexZ = kGenericHoleRecogPlate.dz - 0.012 - kDrillTip;
   FHoleAxisPoints p;
   cone->GetAxisPoints(p);
   const double lowest = std::min({p.a.z(), p.b.z(), p.c.z(), p.d.z()});
@@ -265,7 +266,7 @@ TEST_F(GenericHoleTest, ABlindHolesAxisPointsIntoItsBottomAndItsConeEndsAtTheApe
 }
 
 TEST_F(GenericHoleTest, ARimFilletIsATorusSegmentOfTheHole) {
-  const MOD_BODY body(makeFilletedHolePlate(kPlate, kR, 0.002));
+  const MOD_BODY body(makeFilletedHolePlate(kGenericHoleRecogPlate, kR, 0.002));
   Chains chains;
   Recognise(body, FGHoleOptions(), chains);
   ASSERT_EQ(chains.count(), 1);
@@ -288,7 +289,7 @@ TEST_F(GenericHoleTest, ARimFilletIsATorusSegmentOfTheHole) {
 // loop) to the counterbore; the plane keeps a marker saying that crossing it again yields
 // nothing new.
 TEST_F(GenericHoleTest, AWalkCrossesTheStepAndMarksIt) {
-  const MOD_BODY body(makeCounterboredPlate(kPlate, kR, 0.009, 0.006));
+  const MOD_BODY body(makeCounterboredPlate(kGenericHoleRecogPlate, kR, 0.009, 0.006));
   MOD_FACE drilled, step;
   for (const MOD_FACE& f : FacesOfType(body, mil_surf_cone)) {
     FRPosition p;
@@ -325,7 +326,7 @@ TEST_F(GenericHoleTest, AWalkCrossesTheStepAndMarksIt) {
 // The wall check: a blind hole whose floor also carries a pin (a concave rim inside the
 // floor) is no hole segment; the pin is still found, as a boss.
 TEST_F(GenericHoleTest, AFloorThatIsNotTheHolesOwnFailsTheWallCheck) {
-  const MOD_BODY body(makePinInHolePlate(kPlate, 0.01, 0.012, 0.004, 0.006));
+  const MOD_BODY body(makePinInHolePlate(kGenericHoleRecogPlate, 0.01, 0.012, 0.004, 0.006));
   Chains chains;
   Recognise(body, FGHoleOptions(), chains);
   ASSERT_EQ(chains.count(), 1);
@@ -335,7 +336,7 @@ TEST_F(GenericHoleTest, AFloorThatIsNotTheHolesOwnFailsTheWallCheck) {
 }
 
 TEST_F(GenericHoleTest, CounterboreStepLoopsShareAGroup) {
-  const MOD_BODY body(makeCounterboredPlate(kPlate, kR, 0.009, 0.006));
+  const MOD_BODY body(makeCounterboredPlate(kGenericHoleRecogPlate, kR, 0.009, 0.006));
   Chains chains;
   Recognise(body, FGHoleOptions(), chains);
   ASSERT_EQ(chains.count(), 1);

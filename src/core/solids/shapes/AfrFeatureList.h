@@ -5,6 +5,7 @@
 // The list owns its shapes (and through them the features and their solids) and the result
 // body.
 
+#include "base/FRExport.h"
 #include "base/containers/AFR_Lin_List.h"
 #include "modeler/topology/MDLBody.h"
 
@@ -14,14 +15,14 @@
 class AFS;
 class AFR_ATOMIC_FEATURE;
 
-struct AFR_FEATURE_TREE_NODE {
+struct FR_API AFR_FEATURE_TREE_NODE {
   AFS* data = nullptr;  // not owned
   AFR_FEATURE_TREE_NODE* firstChild = nullptr;
   AFR_FEATURE_TREE_NODE* nextSibling = nullptr;
   AFR_FEATURE_TREE_NODE* parent = nullptr;
 };
 
-class AFR_FEATURE_LIST {
+class FR_API AFR_FEATURE_LIST {
  public:
   AFR_FEATURE_LIST() = default;
   explicit AFR_FEATURE_LIST(const MOD_BODY& resultBody) : m_resultBody(resultBody) {}
@@ -88,5 +89,5 @@ class AFR_FEATURE_LIST {
 
 // The display name of a feature ("Round Hole", "Pocket", ...), a new buffer (delete[]) of 40
 // characters; null for a null shape.
-char* GetFeatureName(const AFS* shape);
-int IsPocket(const AFS* shape);
+FR_API char* GetFeatureName(const AFS* shape);
+FR_API int IsPocket(const AFS* shape);

@@ -3,11 +3,13 @@
 // Named, typed values a feature shape can carry: int (type 2) or double (type 1) parameters
 // in a list that owns them and finds them by name.
 
+#include "base/FRExport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
-class BaseParameter {
+class FR_API BaseParameter {
  public:
   explicit BaseParameter(const char* name) : m_hasName(name != nullptr), m_name(name ? name : "") {}
   virtual ~BaseParameter() = default;
@@ -26,7 +28,7 @@ class BaseParameter {
   std::string m_name;
 };
 
-class IntParameter : public BaseParameter {
+class FR_API IntParameter : public BaseParameter {
  public:
   using BaseParameter::BaseParameter;
   int GetValue(int type, void* out) const override;
@@ -37,7 +39,7 @@ class IntParameter : public BaseParameter {
   int m_value = 0;
 };
 
-class DoubleParameter : public BaseParameter {
+class FR_API DoubleParameter : public BaseParameter {
  public:
   using BaseParameter::BaseParameter;
   int GetValue(int type, void* out) const override;
@@ -48,7 +50,7 @@ class DoubleParameter : public BaseParameter {
   double m_value = 0.0;
 };
 
-class ShapeParameterList {
+class FR_API ShapeParameterList {
  public:
   // A new parameter of the type (1 double, 2 int), not added to the list; null for others.
   static std::unique_ptr<BaseParameter> CreateParameter(const char* name, int type);

@@ -4,6 +4,7 @@
 // (filleted rectangle, obround, circle, U, tee, or any other single loop), its dimensions,
 // and the named profile shape made from them. Angles in radians, lengths in model units.
 
+#include "base/FRExport.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -30,31 +31,33 @@ constexpr int kProfileValueCount = 20;
 
 // Writes only the entries of the shape found (see the named sets in AFSShapeResult); an
 // empty face gives SHAPE_NONE and writes nothing.
-int ClassifyPlanarProfile(const MOD_FACE& face, double* values);
+FR_API int ClassifyPlanarProfile(const MOD_FACE& face, double* values);
 
-int IsFilletedRectangleProfile(const MOD_FACE& face, double* length, double* width, double* corner,
-                               double* radius1, double* radius2, double* radius3, double* radius4);
+FR_API int IsFilletedRectangleProfile(const MOD_FACE& face, double* length, double* width,
+                                      double* corner, double* radius1, double* radius2,
+                                      double* radius3, double* radius4);
 // Sets its eight outputs to 0 first.
-int IsUProfile(const MOD_FACE& face, double* width, double* height, double* angle1, double* angle2,
-               double* radius1, double* radius2, double* radius3, double* radius4);
+FR_API int IsUProfile(const MOD_FACE& face, double* width, double* height, double* angle1,
+                      double* angle2, double* radius1, double* radius2, double* radius3,
+                      double* radius4);
 // Sets values 0 to 12 to 0 first.
-int IsTeeProfile(const MOD_FACE& face, double* values);
-int IsObroundProfile(const MOD_FACE& face, double* length, double* width, double* radius);
-int IsCircleProfile(const MOD_FACE& face, double* x, double* y, double* z, double* radius);
-int IsIrregularProfile(const MOD_FACE& face, double* corner);
-int IsSharpRectangleProfile(const MOD_FACE& face, double* length, double* width);
-int IsConvexCornerArc(const MOD_COEDGE& coedge, const FRUnitVector& normal);
+FR_API int IsTeeProfile(const MOD_FACE& face, double* values);
+FR_API int IsObroundProfile(const MOD_FACE& face, double* length, double* width, double* radius);
+FR_API int IsCircleProfile(const MOD_FACE& face, double* x, double* y, double* z, double* radius);
+FR_API int IsIrregularProfile(const MOD_FACE& face, double* corner);
+FR_API int IsSharpRectangleProfile(const MOD_FACE& face, double* length, double* width);
+FR_API int IsConvexCornerArc(const MOD_COEDGE& coedge, const FRUnitVector& normal);
 // 1 a turns left into b about the normal, 2 right, 3 straight on or back, 0 undecided.
-int ClassifyTurn(const FRVector& a, const FRVector& b, const FRVector& normal);
+FR_API int ClassifyTurn(const FRVector& a, const FRVector& b, const FRVector& normal);
 
-struct AFR_PROFILE_SHAPE_PARAMETER {
+struct FR_API AFR_PROFILE_SHAPE_PARAMETER {
   std::string name;  // empty until set
   double value = 0.0;
 };
 
 // A named profile: a shape name, a fixed number of named values and a reference position
 // (the face centroid, or a circle's centre).
-class AFSShapeResult {
+class FR_API AFSShapeResult {
  public:
   explicit AFSShapeResult(int count);
 
@@ -88,11 +91,11 @@ class AFSShapeResult {
 
 // The centre of gravity of the face, as the sheet made of it alone measures it; false
 // (centroid left alone) when it cannot be measured.
-bool FaceCentroid(const MOD_FACE& face, FRPosition& centroid);
+FR_API bool FaceCentroid(const MOD_FACE& face, FRPosition& centroid);
 
 // *out := a new profile of the face when it classifies as 1 to 7, else null. The caller owns
 // it. deferBounds: an irregular profile's bounds are left pending (see AFSShapeResult).
-void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out, bool deferBounds = false);
+FR_API void BuildProfileShape(const MOD_FACE& face, AFSShapeResult** out, bool deferBounds = false);
 // The profiles of the feature's two end faces on its solid; null for a missing end.
-void ClassifyEndProfiles(const AFR_ATOMIC_FEATURE* feature, AFSShapeResult** first,
-                         AFSShapeResult** second, bool deferBounds = false);
+FR_API void ClassifyEndProfiles(const AFR_ATOMIC_FEATURE* feature, AFSShapeResult** first,
+                                AFSShapeResult** second, bool deferBounds = false);

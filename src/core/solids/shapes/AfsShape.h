@@ -5,6 +5,7 @@
 // depth along it. Subclasses, one per profile kind, copy the profile's dimensions into fields
 // of their own and write them into a parameter string.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
@@ -18,7 +19,7 @@ class AFR_FACE_NODE;
 class CflFeature;
 class FRUtilPocketFeature;
 
-class AFS {
+class FR_API AFS {
  public:
   AFS();
   // Takes ownership of the feature and both profiles; computes the axis and depth.
@@ -96,9 +97,9 @@ class AFS {
 };
 
 // The parameter string of a shape: the text with room for every value, never truncated.
-char* FormatParameterString(size_t minimum, const char* format, ...);
+FR_API char* FormatParameterString(size_t minimum, const char* format, ...);
 
-class RECTANGULAR_SHP_AFS : public AFS {
+class FR_API RECTANGULAR_SHP_AFS : public AFS {
  public:
   RECTANGULAR_SHP_AFS() = default;
   RECTANGULAR_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second);
@@ -116,7 +117,7 @@ class RECTANGULAR_SHP_AFS : public AFS {
   double m_radius[4] = {0.0, 0.0, 0.0, 0.0};
 };
 
-class CIRCULAR_SHP_AFS : public AFS {
+class FR_API CIRCULAR_SHP_AFS : public AFS {
  public:
   CIRCULAR_SHP_AFS() = default;
   CIRCULAR_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second);
@@ -134,7 +135,7 @@ class CIRCULAR_SHP_AFS : public AFS {
   double m_firstRadius = 0.0, m_secondRadius = 0.0;
 };
 
-class IRREGULAR_SHP_AFS : public AFS {
+class FR_API IRREGULAR_SHP_AFS : public AFS {
  public:
   IRREGULAR_SHP_AFS() = default;
   IRREGULAR_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second);
@@ -149,7 +150,7 @@ class IRREGULAR_SHP_AFS : public AFS {
   double m_boundLength = 0.0, m_boundWidth = 0.0, m_corner = 0.0;
 };
 
-class OBROUND_SHP_AFS : public AFS {
+class FR_API OBROUND_SHP_AFS : public AFS {
  public:
   OBROUND_SHP_AFS() = default;
   OBROUND_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second);
@@ -165,7 +166,7 @@ class OBROUND_SHP_AFS : public AFS {
   double m_length = 0.0, m_width = 0.0, m_corner = 0.0;
 };
 
-class U_SHP_AFS : public AFS {
+class FR_API U_SHP_AFS : public AFS {
  public:
   U_SHP_AFS() = default;
   U_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second);
@@ -177,7 +178,7 @@ class U_SHP_AFS : public AFS {
   double m_values[8] = {};
 };
 
-class TEE_SHP_AFS : public AFS {
+class FR_API TEE_SHP_AFS : public AFS {
  public:
   TEE_SHP_AFS() = default;
   TEE_SHP_AFS(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second);
@@ -190,7 +191,8 @@ class TEE_SHP_AFS : public AFS {
 };
 
 // 1 when the given profiles (both, or the only one there is) carry the name.
-int ShapeNameMatches(const AFSShapeResult* s1, const AFSShapeResult* s2, const char* name);
+FR_API int ShapeNameMatches(const AFSShapeResult* s1, const AFSShapeResult* s2, const char* name);
 // The shape of the kind the two profiles name; takes ownership of all three. Bounds the
 // profiles left pending are set when it returns.
-AFS* CreateFeatureShape(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first, AFSShapeResult* second);
+FR_API AFS* CreateFeatureShape(AFR_ATOMIC_FEATURE* feature, AFSShapeResult* first,
+                               AFSShapeResult* second);

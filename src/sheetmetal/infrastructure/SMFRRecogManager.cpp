@@ -1,0 +1,184 @@
+#include "sheetmetal/infrastructure/SMFRRecogManager.h"
+
+#include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
+#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
+
+namespace {
+
+// Deletes the public features of the data object's records, then the data object.
+FROutcome ReleaseData(SMFRRecogManagerData*& data) {
+  if (!data) return FROutcome();
+  AFRList<SMFRFeatureData*> records;
+  const FROutcome outcome = data->GetFeatureDataList(records);
+  SMFRDeleteFeaturesOfRecords(records);
+  delete data;
+  data = nullptr;
+  return outcome;
+}
+
+// Runs the recognition, then makes the public features of its records.
+FROutcome RecognizeAndBuild(SMFRRecogManagerData& data) {
+  const FROutcome recognized = data.RecognizeFeatures();
+  AFRList<SMFRFeatureData*> records;
+  const FROutcome listed = data.GetFeatureDataList(records);
+  (void)SMFRBuildFeatureList(records);
+  return recognized.IsOk() ? listed : recognized;
+}
+
+FROutcome FeaturesOf(const SMFRRecogManagerData* data, AFRList<SMFRFeature*>& features) {
+  if (!data) return FROutcome();
+  AFRList<SMFRFeatureData*> records;
+  const FROutcome outcome = data->GetFeatureDataList(records);
+  features = SMFRGetFeaturesOfRecords(records);
+  return outcome;
+}
+
+}  // namespace
+
+// ---- SMFRRecogManager ----
+
+SMFRRecogManager::SMFRRecogManager(const int& bodyTag, const int& referenceFace)
+    : SMFRRecogManager(bodyTag, referenceFace, 1) {}
+
+SMFRRecogManager::SMFRRecogManager(const int& bodyTag, const int& referenceFace,
+                                   int applyTypeSelections)
+    : m_data(new SMFRRecogManagerData(bodyTag)) {
+  (void)m_data->SetFace(referenceFace);
+  if (applyTypeSelections) (void)m_data->SetApplyTypeSelections(1);
+}
+
+SMFRRecogManager::~SMFRRecogManager() { (void)ReleaseData(m_data); }
+
+FROutcome SMFRRecogManager::Terminate(int) {
+  (void)ReleaseData(m_data);
+  return FROutcome();
+}
+
+FROutcome SMFRRecogManager::Release(int ownOnly) {
+  if (!ownOnly) return Terminate(0);
+  return ReleaseData(m_data);
+}
+
+FROutcome SMFRRecogManager::RecognizeFeatures(double thickness) {
+  if (!m_data) return FROutcome();
+  (void)m_data->SetThickness(thickness);
+  return RecognizeAndBuild(*m_data);
+}
+
+FROutcome SMFRRecogManager::GetFeatures(AFRList<SMFRFeature*>& features) {
+  return FeaturesOf(m_data, features);
+}
+
+FROutcome SMFRRecogManager::ComputeThickness(int& face, AFRList<int>& opposite, double& thickness) {
+  return m_data ? m_data->ComputeThickness(face, opposite, thickness) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::ComputeThicknessFromFaces(int& face, int& opposite, double& thickness) {
+  return m_data ? m_data->ComputeThicknessAndOppositeFace(face, opposite, thickness) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::RecognizeTopBottomFaces(const int& innerFace, const int& outerFace,
+                                                    AFRList<int>& top, AFRList<int>& bottom) {
+  return m_data ? m_data->RecognizeTopBottomFaces(innerFace, outerFace, top, bottom) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::SetTypeOption(int code, int value, int) {
+  return m_data ? m_data->SetOption(code, value, AFRList<int>()) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::SetIntOption1(int& value) {
+  return m_data ? m_data->SetRecreationInfo(value) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::SetIntOption2(int& value) {
+  return m_data ? m_data->SetMaterialType(value) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::SetIntOption3(int& value) {
+  return m_data ? m_data->SetStoredValue(value) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::SetProgressPercentage(int& percentage) {
+  return m_data ? m_data->SetProgressPercentage(percentage) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::GetNonRecognizedFaces(AFRList<int>& faces) {
+  return m_data ? m_data->GetUnrecognizedFaces(faces) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::GetOffsetTolerance(SMFROffsetTolerance& tolerance) {
+  return m_data ? m_data->GetOffsetTolerance(tolerance) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::SetOffsetTolerance(const SMFROffsetTolerance& tolerance) {
+  return m_data ? m_data->SetOffsetTolerance(tolerance) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::GetVersion(char* buffer, int length) {
+  return m_data ? m_data->GetVersion(buffer, length) : FROutcome();
+}
+
+FROutcome SMFRRecogManager::RecognizeRegion(SMFRWall*& wall, int value) {
+  return m_data ? m_data->RecognizeFeaturesOfWall(wall, value) : FROutcome();
+}
+
+// ---- SMFRRecogManager3 ----
+
+SMFRRecogManager3::SMFRRecogManager3(const int& bodyTag, const int& referenceFace)
+    : SMFRRecogManager(bodyTag, referenceFace, 0) {}
+
+FROutcome SMFRRecogManager3::SetFaceListsForType(int type, const AFRList<int>& include,
+                                                 const AFRList<int>& exclude) {
+  return m_data ? m_data->SetFaceListsForType(type, include, exclude) : FROutcome();
+}
+
+FROutcome SMFRRecogManager3::SetOptionFaceList(const AFRList<int>& faces) {
+  return m_data ? m_data->SetExcludedFaces(faces) : FROutcome();
+}
+
+FROutcome SMFRRecogManager3::SetFlagForType(int type, int mode) {
+  return m_data ? m_data->SetFlagForType(type, mode) : FROutcome();
+}
+
+// ---- SMFRRecogManager2 ----
+
+SMFRRecogManager2::SMFRRecogManager2(const int& bodyTag)
+    : m_data(new SMFRRecogManagerData(bodyTag)) {
+  (void)m_data->UseRegionInputsOnly();
+  (void)m_data->SetApplyTypeSelections(1);
+}
+
+SMFRRecogManager2::~SMFRRecogManager2() { (void)ReleaseData(m_data); }
+
+FROutcome SMFRRecogManager2::Terminate() {
+  (void)ReleaseData(m_data);
+  return FROutcome();
+}
+
+FROutcome SMFRRecogManager2::ComputeThickness(int face, AFRList<int>& opposite, double& thickness) {
+  return m_data ? m_data->ComputeThickness(face, opposite, thickness) : FROutcome();
+}
+
+FROutcome SMFRRecogManager2::SetOption(int code, int value, const AFRList<int>& faces) {
+  return m_data ? m_data->SetOption(code, value, faces) : FROutcome();
+}
+
+FROutcome SMFRRecogManager2::SetRecognizeAllFlag(int value) {
+  return m_data ? m_data->SetRecognizeAllFlag(value) : FROutcome();
+}
+
+FROutcome SMFRRecogManager2::GetUnrecognizedFaces(AFRList<int>& faces) {
+  return m_data ? m_data->GetUnrecognizedFaces(faces) : FROutcome();
+}
+
+FROutcome SMFRRecogManager2::AddRegionInput(int lumpFace, double thickness, int referenceFace) {
+  return m_data ? m_data->AddRegionInput(lumpFace, thickness, referenceFace) : FROutcome();
+}
+
+FROutcome SMFRRecogManager2::RecognizeFeatures() {
+  return m_data ? RecognizeAndBuild(*m_data) : FROutcome();
+}
+
+FROutcome SMFRRecogManager2::GetFeatures(AFRList<SMFRFeature*>& features) {
+  return FeaturesOf(m_data, features);
+}

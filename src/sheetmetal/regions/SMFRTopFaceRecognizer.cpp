@@ -1,0 +1,291 @@
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+
+#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
+#include "sheetmetal/infrastructure/SMFRProgress.h"
+#include "sheetmetal/infrastructure/SMFRTraceLog.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+
+#include <memory>
+
+namespace {
+
+struct ProcessState {
+  SMFRTopFaceRecognizer* global = nullptr;
+  int stampOption = 0;
+  // Option faces of the types 1, 3, 6 and 7.
+  AFRList<int> optionFaces[4];
+};
+
+ProcessState& Process() {
+  static auto* state = new ProcessState();
+  return *state;
+}
+
+AFRList<int>* OptionFacesOf(int type) {
+  switch (type) {
+    case 1:
+      return &Process().optionFaces[0];
+    case 3:
+      return &Process().optionFaces[1];
+    case 6:
+      return &Process().optionFaces[2];
+    case 7:
+      return &Process().optionFaces[3];
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+SMFRTopFaceRecognizer::SMFRTopFaceRecognizer(const AFRList<int>& faces, int seedFace,
+                                             double thickness)
+    : m_faces(faces) {
+  RecognizeTopFaces(seedFace, thickness);
+}
+
+SMFRTopFaceRecognizer::~SMFRTopFaceRecognizer() {
+  m_faces.clear();
+  m_edges.clear();
+  m_topFaces.clear();
+  m_bottomFaces.clear();
+  auto point = m_pointCache.GetStartPosition();
+  while (point) {
+    int face = 0;
+    FRPosition* position = nullptr;
+    m_pointCache.GetNextAssoc(point, face, position);
+    delete position;
+  }
+  m_pointCache.RemoveAll();
+  auto grid = m_gridPointCache.GetStartPosition();
+  while (grid) {
+    int face = 0;
+    AFRList<FRPosition*>* positions = nullptr;
+    m_gridPointCache.GetNextAssoc(grid, face, positions);
+    if (positions) {
+      for (int i = 0; i < positions->num_entry(); ++i) delete (*positions)[i];
+    }
+    delete positions;
+  }
+  m_gridPointCache.RemoveAll();
+  ClearFaceMap(m_oppositeFaces);
+  ClearFaceMap(m_offsetFaces);
+  ClearFaceMap(m_nonOverlappingFaces);
+  ClearFaceMap(m_nullRadiusEdges);
+  for (int i = 0; i < m_multipleThicknessData.num_entry(); ++i) delete m_multipleThicknessData[i];
+  m_multipleThicknessData.clear();
+  for (int i = 0; i < m_faceBoxes.num_entry(); ++i) delete m_faceBoxes[i];
+  m_faceBoxes.clear();
+  if (Process().global == this) Process().global = nullptr;
+}
+
+SMFRTopFaceRecognizer* SMFRTopFaceRecognizer::CreateGlobal(const AFRList<int>& faces, int seedFace,
+                                                           double thickness) {
+  if (!Process().global) {
+    // Stored only once built: during the recognition there is no process-wide recogniser.
+    auto made = std::make_unique<SMFRTopFaceRecognizer>(faces, seedFace, thickness);
+    Process().global = made.release();
+  }
+  return Process().global;
+}
+
+SMFRTopFaceRecognizer* SMFRTopFaceRecognizer::GetGlobal() { return Process().global; }
+
+void SMFRTopFaceRecognizer::DeleteGlobal() {
+  SMFRTopFaceRecognizer* global = Process().global;
+  Process().global = nullptr;
+  delete global;
+}
+
+void SMFRTopFaceRecognizer::SetOffsetTolerance(const SMFROffsetTolerance& tolerance) {
+  fr::sheetmetal::SMFRGlobalOffsetTolerance() = tolerance;
+}
+
+void SMFRTopFaceRecognizer::GetOffsetTolerance(SMFROffsetTolerance& tolerance) {
+  tolerance = fr::sheetmetal::SMFRGlobalOffsetTolerance();
+}
+
+void SMFRTopFaceRecognizer::SetStampOption(int value) { Process().stampOption = value; }
+
+void SMFRTopFaceRecognizer::GetStampOption(int& value) { value = Process().stampOption; }
+
+void SMFRTopFaceRecognizer::SetOptionFaces(int type, const AFRList<int>& faces) {
+  if (AFRList<int>* list = OptionFacesOf(type)) *list = faces;
+}
+
+void SMFRTopFaceRecognizer::GetOptionFaces(int type, AFRList<int>& faces) {
+  if (const AFRList<int>* list = OptionFacesOf(type)) faces = *list;
+}
+
+void SMFRTopFaceRecognizer::GetAllOptionFaces(AFRList<int>& faces) {
+  for (const auto& list : Process().optionFaces) faces.add(list);
+}
+
+void SMFRTopFaceRecognizer::RecognizeTopFaces(int seedFace, double thickness) {
+  SMFRTraceScope scope("SMFRTopFaceRecognizer::RecognizeTopFaces", 1);
+  if (SMFRGetTraceStream(1)) scope.Enter();
+  SMFRProgressReporter reporter;
+  if (RecognizeSheetBodyFaces(seedFace)) {
+    reporter.Reset(1, Process().stampOption);
+    return;
+  }
+  reporter.Reset(0, Process().stampOption);
+  SetThickness(thickness);
+}
+
+int SMFRTopFaceRecognizer::RecognizeSheetBodyFaces(int seedFace) {
+  if (!SMFRUtil().IsSheetBodyFace(MOD_FACE(seedFace))) return 0;
+  m_topFaces.push(m_faces);
+  m_status = 1;
+  return 1;
+}
+
+int SMFRTopFaceRecognizer::GetAdjacentTopFaces(const MOD_FACE& face, AFRList<int>& faces) const {
+  if (!IsTopFace(face)) return 0;
+  faces.clear();
+  MODENT_LIST neighbours;
+  face.get_nonmanifold_adjacent_faces(neighbours);
+  for (int i = 0; i < neighbours.num_ents(); ++i) {
+    if (m_topFaces.find(neighbours.get(i))) faces.add(neighbours.get(i));
+  }
+  return 1;
+}
+
+int SMFRTopFaceRecognizer::GetAdjacentBottomFaces(const MOD_FACE& face, AFRList<int>& faces) const {
+  if (!IsBottomFace(face)) return 0;
+  faces.clear();
+  MODENT_LIST neighbours;
+  face.get_nonmanifold_adjacent_faces(neighbours);
+  for (int i = 0; i < neighbours.num_ents(); ++i) {
+    if (m_bottomFaces.find(neighbours.get(i))) faces.add(neighbours.get(i));
+  }
+  return 1;
+}
+
+void SMFRTopFaceRecognizer::GetOppositeFaces(const MOD_FACE& face, AFRList<int>& faces) const {
+  (void)CopyFaceList(m_oppositeFaces, face.data(), faces);
+}
+
+AFRList<int> SMFRTopFaceRecognizer::GetOppositeFaceList(const MOD_FACE& face) const {
+  AFRList<int> faces;
+  GetOppositeFaces(face, faces);
+  return faces;
+}
+
+void SMFRTopFaceRecognizer::CollectOppositeFaces(const AFRList<int>& faces,
+                                                 AFRList<int>& opposite) const {
+  for (int i = 0; i < faces.num_entry(); ++i) opposite.add(GetOppositeFaceList(MOD_FACE(faces[i])));
+}
+
+void SMFRTopFaceRecognizer::GetOffsetFaces(const MOD_FACE& face, AFRList<int>& faces) const {
+  if (CopyFaceList(m_oppositeFaces, face.data(), faces)) return;
+  (void)CopyFaceList(m_offsetFaces, face.data(), faces);
+}
+
+AFRList<int> SMFRTopFaceRecognizer::GetOffsetFaceList(const MOD_FACE& face) const {
+  AFRList<int> faces;
+  GetOffsetFaces(face, faces);
+  return faces;
+}
+
+void SMFRTopFaceRecognizer::CollectOffsetFaces(const AFRList<int>& faces,
+                                               AFRList<int>& offset) const {
+  for (int i = 0; i < faces.num_entry(); ++i) offset.add(GetOffsetFaceList(MOD_FACE(faces[i])));
+}
+
+int SMFRTopFaceRecognizer::GetNonOverlappingFaces(const MOD_FACE& face, AFRList<int>& faces) const {
+  return CopyFaceList(m_nonOverlappingFaces, face.data(), faces);
+}
+
+void SMFRTopFaceRecognizer::CopyNonOverlappingFaces(const MOD_FACE& face,
+                                                    AFRList<int>& faces) const {
+  (void)CopyFaceList(m_nonOverlappingFaces, face.data(), faces);
+}
+
+int SMFRTopFaceRecognizer::IsNullRadiusFace(const MOD_FACE& face) const {
+  const int tag = face.data();
+  return m_nullRadiusBendFaces.find(tag) || m_nullRadiusToroidalFaces.find(tag) ||
+                 m_nullRadiusSplineFaces.find(tag)
+             ? 1
+             : 0;
+}
+
+int SMFRTopFaceRecognizer::GetNullRadiusBendFaces(AFRList<int>& faces) const {
+  if (m_nullRadiusBendFaces.num_entry() == 0) return 0;
+  faces = m_nullRadiusBendFaces;
+  return 1;
+}
+
+int SMFRTopFaceRecognizer::GetNullRadiusToroidalFaces(AFRList<int>& faces) const {
+  if (m_nullRadiusToroidalFaces.num_entry() == 0) return 0;
+  faces = m_nullRadiusToroidalFaces;
+  return 1;
+}
+
+int SMFRTopFaceRecognizer::GetNullRadiusSplineFaces(AFRList<int>& faces) const {
+  if (m_nullRadiusSplineFaces.num_entry() == 0) return 0;
+  faces = m_nullRadiusSplineFaces;
+  return 1;
+}
+
+int SMFRTopFaceRecognizer::GetNullRadiusBendEdges(const MOD_FACE& face, AFRList<int>& edges) const {
+  return CopyFaceList(m_nullRadiusEdges, face.data(), edges);
+}
+
+int SMFRTopFaceRecognizer::GetOffsetPartnerFaces(const MOD_FACE& face, AFRList<int>& faces) const {
+  return CopyFaceList(m_offsetFaces, face.data(), faces);
+}
+
+int SMFRTopFaceRecognizer::GetMultipleThicknessFaces(AFRList<int>& faces) const {
+  if (m_multipleThicknessFaces.num_entry() == 0) return 0;
+  faces = m_multipleThicknessFaces;
+  return 1;
+}
+
+int SMFRTopFaceRecognizer::GetMultipleThicknessFacesOf(int multiple, AFRList<int>& faces) const {
+  int found = 0;
+  for (int i = 0; i < m_multipleThicknessData.num_entry(); ++i) {
+    const SMMulThkFacesData* record = m_multipleThicknessData[i];
+    if (record && record->multiple == multiple) {
+      faces.add(record->face);
+      found = 1;
+    }
+  }
+  return found;
+}
+
+int SMFRTopFaceRecognizer::FindMultipleThicknessData(const MOD_FACE& face, AFRList<int>& faces,
+                                                     int) const {
+  int found = 0;
+  for (int i = 0; i < m_multipleThicknessData.num_entry(); ++i) {
+    const SMMulThkFacesData* record = m_multipleThicknessData[i];
+    if (!record) continue;
+    if (record->face == face.data()) {
+      faces.add(record->partner);
+      found = 1;
+    } else if (record->partner == face.data()) {
+      faces.add(record->face);
+      found = 1;
+    }
+  }
+  return found;
+}
+
+void SMFRTopFaceRecognizer::ClearFaceMap(FRMap<int, AFRList<int>*>& map) {
+  auto pos = map.GetStartPosition();
+  while (pos) {
+    int face = 0;
+    AFRList<int>* list = nullptr;
+    map.GetNextAssoc(pos, face, list);
+    delete list;
+  }
+  map.RemoveAll();
+}
+
+int SMFRTopFaceRecognizer::CopyFaceList(const FRMap<int, AFRList<int>*>& map, int face,
+                                        AFRList<int>& faces) {
+  AFRList<int>* list = nullptr;
+  if (!map.Lookup(face, list) || !list) return 0;
+  faces = *list;
+  return 1;
+}

@@ -1,0 +1,155 @@
+// The face attributes of sheet-metal recognition: which records claim a face, flange-face
+// values, part links through a body copy, and lists through faces.
+
+#include "SheetMetalTestSupport.h"
+#include "fixtures/PartFixtures.h"
+#include "modeler/attributes/LiveAttribs.h"
+#include "sheetmetal/infrastructure/SMFRAttributes.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/infrastructure/SMFRWallData.h"
+#include "sheetmetal/recognisers/SMFRAttribute.h"
+
+namespace fr::sheetmetal_test {
+namespace {
+
+class Attributes : public SheetMetalTest {
+ protected:
+  void SetUp() override {
+    SheetMetalTest::SetUp();
+    m_body = MOD_BODY(fixtures::makeBlock(0.01, 0.02, 0.03));
+    ASSERT_FALSE(m_body.isNULL());
+    m_faces = AllFaces(m_body);
+  }
+  // A wall whose top entities are the faces given, bottom entities the next ones.
+  static void Fill(SMFRWallData& wall, const std::vector<int>& top,
+                   const std::vector<int>& bottom) {
+    AFRList<SMFREntity*> entities;
+    SMFRUtil().FacesToEntities(ListOf(top), entities);
+    wall.SetTopEntities(entities);
+    entities.clear();
+    SMFRUtil().FacesToEntities(ListOf(bottom), entities);
+    wall.SetBottomEntities(entities);
+  }
+  static std::vector<SMFRFeatureData*> RecordsOf(const MOD_FACE& face) {
+    std::vector<SMFRFeatureData*> records;
+    if (const SMFRAttribute* attribute = SMFRAttribute::Find(face)) {
+      AFRList<SMFRFeatureData*> listed;
+      attribute->GetFeatures(listed);
+      for (int i = 0; i < listed.num_entry(); ++i) records.push_back(listed[i]);
+    }
+    return records;
+  }
+
+  MOD_BODY m_body;
+  std::vector<int> m_faces;
+};
+
+TEST_F(Attributes, RecordsClaimingAFace) {
+  const MOD_FACE shared(m_faces[0]);
+  SMFRWallData a;
+  SMFRWallData b;
+  Fill(a, {m_faces[0]}, {m_faces[0], m_faces[1]});
+  Fill(b, {m_faces[0]}, {});
+  // Without a definition nothing is attached and nothing is left behind.
+  EXPECT_EQ(SMFRAttribute::AttachToFace(shared, &a), nullptr);
+  EXPECT_EQ(LiveAttribs<SMFRAttribute>::instance().count(), 0);
+
+  SMFRAttribute::DefineAttribute(m_body.face().entity());
+  SMFRAttribute::AttachToFeature(&a);
+  SMFRAttribute::AttachToFeature(&a);
+  SMFRAttribute::AttachToFeature(&b);
+  EXPECT_EQ(RecordsOf(shared), (std::vector<SMFRFeatureData*>{&a, &b}));
+  EXPECT_EQ(RecordsOf(MOD_FACE(m_faces[1])), (std::vector<SMFRFeatureData*>{&a}));
+  AFRList<SMFRFeatureData*> found;
+  SMFRUtil().GetFeaturesOfFace(shared, found);
+  EXPECT_EQ(found.num_entry(), 2);
+
+  SMFRAttribute::DetachFromFeature(&a);
+  EXPECT_EQ(RecordsOf(shared), (std::vector<SMFRFeatureData*>{&b}));
+  EXPECT_EQ(SMFRAttribute::Find(MOD_FACE(m_faces[1])), nullptr);
+  SMFRAttribute::DetachFromFeature(&b);
+  EXPECT_EQ(SMFRAttribute::Find(shared), nullptr);
+  EXPECT_EQ(LiveAttribs<SMFRAttribute>::instance().count(), 0);
+}
+
+TEST_F(Attributes, DeletingRecordsFreesTheirFaces) {
+  SMFRAttribute::DefineAttribute(m_body.face().entity());
+  (void)SMFRPrePropagAttrib::DefineAttribute(m_body.face().entity());
+  auto* wall = new SMFRWallData();
+  Fill(*wall, {m_faces[2]}, {m_faces[3]});
+  SMFRAttribute::AttachToFeature(wall);
+  SMFRPrePropagAttrib::AttachToFeature(wall);
+  AFRList<SMFRFeatureData*> records;
+  records.push(wall);
+  SMFRUtil().DeleteFeatureDataList(records);
+  EXPECT_EQ(records.num_entry(), 0);
+  EXPECT_EQ(SMFRAttribute::Find(MOD_FACE(m_faces[2])), nullptr);
+  EXPECT_EQ(SMFRPrePropagAttrib::Find(MOD_FACE(m_faces[3])), nullptr);
+  EXPECT_EQ(LiveAttribs<SMFRPrePropagAttrib>::instance().count(), 0);
+}
+
+TEST_F(Attributes, FlangeFaceValueIsReplaced) {
+  const MOD_FACE face(m_faces[0]);
+  EXPECT_EQ(SMFRFlangeFaceAttribute::SetOnFace(face, 1), nullptr);
+  SMFRFlangeFaceAttribute::DefineAttribute(face.entity());
+  (void)SMFRFlangeFaceAttribute::SetOnFace(face, 1);
+  (void)SMFRFlangeFaceAttribute::SetOnFace(face, 2);
+  EXPECT_EQ(SMFRFlangeFaceAttribute::GetValue(face), 2);
+  EXPECT_EQ(LiveAttribs<SMFRFlangeFaceAttribute>::instance().count(), 1);
+  SMFRFlangeFaceAttribute::RemoveFromFaces(ListOf(m_faces));
+  EXPECT_EQ(SMFRFlangeFaceAttribute::GetValue(face), 0);
+  EXPECT_EQ(LiveAttribs<SMFRFlangeFaceAttribute>::instance().count(), 0);
+}
+
+TEST_F(Attributes, CopyWithLinksMapsBackAndCleansBoth) {
+  SMFRPartLinkAttribute::DefineAttribute(m_body.face().entity());
+  const MOD_BODY copy = SMFRPartLinkAttribute::CopyBodyWithLinks(m_body);
+  ASSERT_FALSE(copy.isNULL());
+  const std::vector<int> copied = AllFaces(copy);
+  ASSERT_EQ(copied.size(), m_faces.size());
+  for (std::size_t i = 0; i < copied.size(); ++i) {
+    EXPECT_EQ(SMFRPartLinkAttribute::GetLinkOfFace(MOD_FACE(copied[i])).data(), m_faces[i]);
+  }
+  // Source faces given in reverse order bring the copy's faces back in that order.
+  std::vector<int> reversed(m_faces.rbegin(), m_faces.rend());
+  const AFRList<int> mapped =
+      SMFRPartLinkAttribute::MapLinkedFaces(ListOf(copied), ListOf(reversed));
+  EXPECT_EQ(TagsOf(mapped), std::vector<int>(copied.rbegin(), copied.rend()));
+  SMFRPartLinkAttribute::RemoveFromBody(copy);
+  for (int face : m_faces) EXPECT_EQ(SMFRPartLinkAttribute::Find(MOD_FACE(face)), nullptr);
+  EXPECT_EQ(LiveAttribs<SMFRPartLinkAttribute>::instance().count(), 0);
+  MOD_BODY(copy).delete_body();
+
+  // A definition set aside is not current, and comes back.
+  SMFRPartLinkAttribute::StashDefinition();
+  EXPECT_EQ(SMFRPartLinkAttribute::AttachLink(MOD_FACE(m_faces[0]), MOD_FACE(m_faces[1])), nullptr);
+  SMFRPartLinkAttribute::RestoreDefinition();
+  EXPECT_NE(SMFRPartLinkAttribute::AttachLink(MOD_FACE(m_faces[0]), MOD_FACE(m_faces[1])), nullptr);
+  EXPECT_EQ(SMFRPartLinkAttribute::RemoveLink(MOD_FACE(m_faces[0])), 1);
+}
+
+TEST_F(Attributes, ListsThroughFaces) {
+  SMFRFeatureListAttribute::DefineAttribute(m_body.face().entity());
+  SMFRWallData a;
+  SMFRWallData b;
+  Fill(a, {m_faces[0]}, {});
+  Fill(b, {m_faces[0], m_faces[1]}, {});
+  AFRList<SMFRFeatureData*> first;
+  first.push(&a);
+  first.push(&b);
+  AFRList<SMFRFeatureData*> second;
+  second.push(&b);
+  AFRList<AFRList<SMFRFeatureData*>*> lists;
+  lists.push(&first);
+  lists.push(&second);
+  SMFRFeatureListAttribute::AttachLists(lists);
+  AFRList<AFRList<SMFRFeatureData*>*> through;
+  SMFRFeatureListAttribute::Find(MOD_FACE(m_faces[1]))->GetFeatures(through);
+  EXPECT_EQ(through.num_entry(), 2);
+  EXPECT_EQ(SMFRFeatureListAttribute::DetachLists(lists), 2);
+  EXPECT_EQ(SMFRFeatureListAttribute::Find(MOD_FACE(m_faces[0])), nullptr);
+  EXPECT_EQ(LiveAttribs<SMFRFeatureListAttribute>::instance().count(), 0);
+}
+
+}  // namespace
+}  // namespace fr::sheetmetal_test

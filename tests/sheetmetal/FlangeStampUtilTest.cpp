@@ -1,0 +1,391 @@
+// What the flange and stamp recognisers share: bend radii, the bend edge chain, section and
+// profile sketches, the material side, face and edge tests, stamp face roles and the
+// uniform-support test.
+
+#include "SheetMetalTestSupport.h"
+#include "base/geometry/FRConstants.h"
+#include "blends/CflControls.h"
+#include "blends/CflModelAttribs.h"
+#include "blends/CflSession.h"
+#include "features/CflFeature.h"
+#include "fixtures/GeomutilFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "fixtures/SheetMetalFixtures.h"
+#include "geomutil/FRMergedFace.h"
+#include "modeler/topology/MDLEdge.h"
+#include "sheetmetal/infrastructure/SMFRAttributes.h"
+#include "sheetmetal/infrastructure/SMFRBendData.h"
+#include "sheetmetal/infrastructure/SMFRFlangeData.h"
+#include "sheetmetal/infrastructure/SMFRFlangeUtil.h"
+#include "sheetmetal/infrastructure/SMFRStampData.h"
+#include "sheetmetal/infrastructure/SMFRStampUtil.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/infrastructure/SMFRWallData.h"
+#include "sheetmetal/recognisers/SMFRAttribute.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace fr::sheetmetal_test {
+namespace {
+
+using L = fixtures::LBracket;
+using P = fixtures::SheetPlate;
+
+TEST(FlangeUtil, PerpendicularDirections) {
+  struct Case {
+    FRVector d, first, second;
+  };
+  for (const Case& c : {Case{FRVector(0, 0, 1), FRVector(1, 1, 0), FRVector(-1, 1, 0)},
+                        Case{FRVector(2, 0, 0), FRVector(0, 1, 1), FRVector(0, -2, 2)}}) {
+    FRVector first;
+    FRVector second;
+    SMFRFlangeUtil::GetPerpendicularDirections(c.d, first, second);
+    EXPECT_TRUE(first == c.first);
+    EXPECT_TRUE(second == c.second);
+  }
+  FRVector untouched(7, 7, 7);
+  FRVector other(7, 7, 7);
+  SMFRFlangeUtil::GetPerpendicularDirections(FRVector(), untouched, other);
+  EXPECT_TRUE(untouched == FRVector(7, 7, 7));
+}
+
+TEST(FlangeUtil, BendRadiusAndHemLength) {
+  SMFROpenHemFlangeData open;
+  open.SetBendRadius(0.001);
+  SMFRRollHemFlangeData roll;
+  roll.SetBendRadius(0.002);
+  SMFRJogFlangeData jog;
+  jog.SetBendRadius(0.004);
+  EXPECT_EQ(SMFRFlangeUtil::GetFlangeBendRadius(&open), 0.001);
+  EXPECT_EQ(SMFRFlangeUtil::GetFlangeBendRadius(&roll), 0.0);
+  EXPECT_EQ(SMFRFlangeUtil::GetFlangeBendRadius(&jog), 0.0);
+  EXPECT_EQ(SMFRFlangeUtil::GetFlangeBendRadius(nullptr), 0.0);
+  FRSketch section;
+  section.AddEntity(new FRSketchLine(FRPosition(0, 0, 0), FRPosition(0.01, 0, 0), nullptr));
+  EXPECT_NEAR(SMFRFlangeUtil::ComputeHemLength(&roll, section), 0.012, 1e-12);
+  EXPECT_NEAR(SMFRFlangeUtil::ComputeHemLength(&jog, section), 0.01, 1e-12);
+  EXPECT_EQ(SMFRFlangeUtil::ComputeHemLength(nullptr, section), 0.0);
+  EXPECT_EQ(SMFRFlangeUtil::ComputeHemLength(&open, FRSketch()), 0.001);
+}
+
+// The L bracket with its faces picked, its bends marked by fillet recognition and a
+// merged-face session open, as flange recognition sees it.
+class FlangeBracket : public SheetMetalTest {
+ protected:
+  void SetUp() override {
+    SheetMetalTest::SetUp();
+    body = MOD_BODY(fixtures::makeLBracket());
+    ASSERT_FALSE(body.isNULL());
+    const double ro = L::ri + L::t;
+    leg1In = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, ro, L::legX)));
+    leg1Out = FaceWhere(body, Both(FlatAt(2, 0.0), Within(0, ro, L::legX)));
+    leg2In = FaceWhere(body, Both(FlatAt(0, L::t), Within(2, ro, L::legZ)));
+    leg2Out = FaceWhere(body, Both(FlatAt(0, 0.0), Within(2, ro, L::legZ)));
+    side = FaceWhere(body, FlatAt(1, 0.0));
+    const std::vector<int> c = CylindricalFaces(body);
+    ASSERT_EQ(c.size(), 2u);
+    bendIn = MOD_FACE(c[0]).area() < MOD_FACE(c[1]).area() ? c[0] : c[1];
+    bendOut = bendIn == c[0] ? c[1] : c[0];
+    ASSERT_TRUE(CflInitializeSession().IsOk());
+    CflFilletControls controls;
+    controls.SetMaxAngleIsolated(6.28318530717958);
+    controls.SetMaxAngleChain(6.28318530717958);
+    ASSERT_TRUE(CflRecognizeFillets(body.data(), fillets, &controls).IsOk());
+    CflAddFeatureFaceAttribs(fillets);
+    InitializeFRMergedFaceSession(body.face().entity());
+  }
+  void TearDown() override {
+    TerminateFRMergedFaceSession();
+    CflRemoveFeatureFaceAttribs(fillets);
+    CflDeleteFeatures(fillets);
+    (void)CflTerminateSession();
+    SheetMetalTest::TearDown();
+  }
+  void Seed() {
+    ASSERT_NE(
+        SeedTopFaceRecognizer(AllFaces(body), {leg1In, bendIn, leg2In}, {leg1Out, bendOut, leg2Out},
+                              {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, L::t),
+        nullptr);
+  }
+  MOD_BODY body;
+  int leg1In = 0, leg1Out = 0, leg2In = 0, leg2Out = 0, side = 0, bendIn = 0, bendOut = 0;
+  AFRList<CflFeature*> fillets;
+};
+
+TEST_F(FlangeBracket, BendEdgeChainAndProfileLine) {
+  const AFRList<int> flange = ListOf({bendIn, leg2In});
+  AFRList<int> chain;
+  SMFRFlangeUtil::GetSupportEdgeChain(MOD_FACE(leg1In), flange, chain);
+  ASSERT_EQ(chain.num_entry(), 1);
+  const MOD_EDGE edge(chain[0]);
+  EXPECT_NEAR(edge.length(), L::width, 1e-9);
+  EXPECT_NEAR(edge.start_pos().x(), L::ri + L::t, 1e-9);
+  EXPECT_NEAR(edge.start_pos().z(), L::t, 1e-9);
+  // The flange reaches no further along the bend than the chain: the line is the chain.
+  const FRSketch profile = SMFRFlangeUtil::CreateProfileSketch(flange, chain);
+  const AFRList<FRSketchEntity*> lines = profile.GetSketchEntityList();
+  ASSERT_EQ(lines.num_entry(), 1);
+  FRPosition a;
+  FRPosition b;
+  static_cast<const FRSketchLine*>(lines[0])->GetData(a, b);
+  EXPECT_NEAR(a.distance(b), L::width, 1e-9);
+  EXPECT_EQ(
+      SMFRFlangeUtil::CreateProfileSketch(flange, AFRList<int>()).GetSketchEntityList().num_entry(),
+      0);
+}
+
+TEST_F(FlangeBracket, SectionAcrossTheBendOnALinkedCopy) {
+  SMFRPartLinkAttribute::DefineAttribute(body.face().entity());
+  const AFRList<int> flange = ListOf({bendIn, leg2In});
+  AFRList<int> chain;
+  SMFRFlangeUtil::GetSupportEdgeChain(MOD_FACE(leg1In), flange, chain);
+  const int parts = SessionParts();
+  const int zero = 0;
+  const FRSketch section =
+      SMFRFlangeUtil::CreateFlangeSketch(flange, MOD_FACE(leg1In), nullptr, chain, &zero);
+  EXPECT_EQ(SessionParts(), parts);
+  for (int face : AllFaces(body)) EXPECT_EQ(SMFRPartLinkAttribute::Find(MOD_FACE(face)), nullptr);
+  const AFRList<FRSketchEntity*> entities = section.GetSketchEntityList();
+  ASSERT_EQ(entities.num_entry(), 2);
+  EXPECT_EQ(entities[0]->GetType(), FR_SKETCH_CIRCLE);
+  ASSERT_EQ(entities[1]->GetType(), FR_SKETCH_LINE);
+  // The arc's middle lies on the quarter of the circle the bend covers.
+  FRPosition centre, start, end, middle;
+  static_cast<const FRSketchCircle*>(entities[0])->GetData(centre, start, end, middle);
+  EXPECT_NEAR(middle.distance(centre), L::ri, 1e-7);
+  EXPECT_LT(middle.x(), L::ri + L::t);
+  EXPECT_LT(middle.z(), L::ri + L::t);
+  FRPosition a;
+  FRPosition b;
+  static_cast<const FRSketchLine*>(entities[1])->GetData(a, b);
+  EXPECT_NEAR(a.distance(b), L::legZ - L::ri - L::t, 1e-9);
+  EXPECT_TRUE(
+      SMFRFlangeUtil::CreateFlangeSketch(AFRList<int>(), MOD_FACE(leg1In), nullptr, chain, &zero)
+          .GetSketchEntityList()
+          .num_entry() == 0);
+}
+
+TEST_F(FlangeBracket, MaterialSideAndFilletRadius) {
+  Seed();
+  SMFREdgeFlangeData flange;
+  SMFRWallData support;
+  const SMFRUtil util;
+  AFRList<SMFREntity*> e;
+  util.FacesToEntities(ListOf({bendIn, leg2In}), e);
+  flange.SetTopEntities(e);
+  e.clear();
+  util.FacesToEntities(ListOf({bendOut, leg2Out}), e);
+  flange.SetBottomEntities(e);
+  e.clear();
+  util.FacesToEntities(ListOf({leg1In}), e);
+  support.SetTopEntities(e);
+  e.clear();
+  util.FacesToEntities(ListOf({leg1Out}), e);
+  support.SetBottomEntities(e);
+  EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(&flange, &support), 1);
+  EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(&support, &flange), 0);
+  EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(nullptr, &flange), 0);
+  EXPECT_NEAR(SMFRFlangeUtil::GetFirstFilletRadius(ListOf({leg1In, bendOut, bendIn})), L::ri + L::t,
+              1e-9);
+  struct Case {
+    double radius;
+    int match;
+  };
+  // The bounds are exclusive; the outer face matches the inner radius through its opposite.
+  for (const Case& c : {Case{L::ri, 1}, Case{L::ri + 0.00005, 1}, Case{L::ri + FR_RESABS, 0}}) {
+    EXPECT_EQ(SMFRFlangeUtil::IsFilletOfRadius(MOD_FACE(bendIn), &c.radius), c.match) << c.radius;
+    EXPECT_EQ(SMFRFlangeUtil::IsFilletOfRadius(MOD_FACE(bendOut), &c.radius), c.match) << c.radius;
+  }
+  const double inner = L::ri;
+  EXPECT_EQ(SMFRFlangeUtil::IsFilletOfRadius(MOD_FACE(leg1In), &inner), 0);
+  EXPECT_EQ(SMFRFlangeUtil::GetFaceOnFlangeSide(MOD_FACE(leg1Out), ListOf({bendIn, leg2In})).data(),
+            leg1In);
+  EXPECT_EQ(SMFRFlangeUtil::GetFaceOnFlangeSide(MOD_FACE(leg1In), ListOf({bendIn, leg2In})).data(),
+            leg1In);
+}
+
+TEST_F(FlangeBracket, EdgeTestsAndFilletGeometry) {
+  const MOD_COEDGE innerSeam = MOD_FACE(bendIn).find_common_coedge(MOD_FACE(leg1In));
+  const MOD_COEDGE outerSeam = MOD_FACE(bendOut).find_common_coedge(MOD_FACE(leg1Out));
+  const MOD_COEDGE corner = MOD_FACE(side).find_common_coedge(MOD_FACE(leg1In));
+  // A smooth edge matches exactly one side flag, and the bend's two faces opposite ones.
+  const int innerConvex = SMFRStampUtil::IsSmoothEdgeMatch(innerSeam, 1);
+  EXPECT_NE(innerConvex, SMFRStampUtil::IsSmoothEdgeMatch(innerSeam, 0));
+  EXPECT_NE(innerConvex, SMFRStampUtil::IsSmoothEdgeMatch(outerSeam, 1));
+  EXPECT_EQ(
+      SMFRStampUtil::IsSmoothEdgeMatch(corner, 1) + SMFRStampUtil::IsSmoothEdgeMatch(corner, 0), 0);
+  EXPECT_EQ(SMFRStampUtil::IsSharpEdgeMatch(corner, 1), 1);
+  EXPECT_EQ(SMFRStampUtil::IsSharpEdgeMatch(corner, 0), 0);
+  AFRList<int> sharp;
+  SMFRStampUtil::CollectSharpCommonEdges(ListOf({leg1In}), ListOf({bendIn, side}), sharp);
+  ASSERT_EQ(sharp.num_entry(), 1);
+  EXPECT_EQ(sharp[0], corner.edge().data());
+  AFRList<int> kept = ListOf({bendIn, side, leg1Out});
+  SMFRStampUtil::KeepFacesMeetingSmoothly(MOD_FACE(leg1In), kept, innerConvex ? 1 : 0);
+  EXPECT_EQ(TagsOf(kept), (std::vector<int>{bendIn}));
+  // Leaf-chain faces are those of negative radius.
+  EXPECT_EQ(SMFRStampUtil::IsLeafChainMatch(MOD_FACE(bendIn), 1), 0);
+  EXPECT_EQ(SMFRStampUtil::IsLeafChainMatch(MOD_FACE(bendOut), 1), 1);
+
+  ASSERT_EQ(fillets.num_entry(), 2);
+  AFRList<int> filletFaces;
+  SMFRStampUtil::GetFilletFacesOfFeatures(fillets, filletFaces);
+  EXPECT_TRUE(SameSet(TagsOf(filletFaces), {bendIn, bendOut}));
+  for (int i = 0; i < fillets.num_entry(); ++i) {
+    FRUnitVector axis;
+    double angle = 0.0;
+    double small = -1.0;
+    double large = -1.0;
+    SMFRStampUtil::GetFilletGeometry(fillets[i], axis, angle, small, large);
+    EXPECT_NEAR(angle, FR_PI / 2, 1e-6);
+    EXPECT_NEAR(std::fabs(axis.y()), 1.0, 1e-9);
+    EXPECT_TRUE(std::fabs(small - L::ri) < 1e-9 || std::fabs(small - L::ri - L::t) < 1e-9);
+    EXPECT_EQ(large, -1.0);
+  }
+  EXPECT_EQ(SMFRStampUtil::AreFilletsAlike(fillets), 1);
+  const double first = SMFRStampUtil::GetFirstConstantFilletRadius(fillets);
+  EXPECT_TRUE(std::fabs(first - L::ri) < 1e-9 || std::fabs(first - L::ri - L::t) < 1e-9);
+  AFRList<CflFeature*> withNull = fillets;
+  withNull.push(nullptr);
+  EXPECT_EQ(SMFRStampUtil::AreFilletsAlike(withNull), 0);
+}
+
+using StampPlate = SheetPlateTest;
+
+TEST_F(StampPlate, FaceAndCircleTests) {
+  const FRVector up(0, 0, 1);
+  EXPECT_EQ(SMFRStampUtil::AreFacesAtSameAngle(up, ListOf({side, top, top}), 0.01), 1);
+  EXPECT_EQ(SMFRStampUtil::AreFacesAtSameAngle(up, ListOf({top, bottom}), 0.01), 0);
+  EXPECT_EQ(SMFRStampUtil::AreFacesAtSameAngle(up, ListOf({hole}), 0.01), 0);
+  EXPECT_EQ(SMFRStampUtil::HasParallelPlanarFace(MOD_FACE(top), ListOf({side, bottom})), -1);
+  EXPECT_EQ(SMFRStampUtil::HasParallelPlanarFace(MOD_FACE(top), ListOf({side})), 0);
+  EXPECT_EQ(SMFRStampUtil::AreFacesParallel(ListOf({top, bottom})), 1);
+  EXPECT_EQ(SMFRStampUtil::AreFacesParallel(ListOf({top, side})), 0);
+  EXPECT_EQ(SMFRStampUtil::HasInnerLoopNeighbours(ListOf({side})), 0);
+  EXPECT_EQ(SMFRStampUtil::HasInnerLoopNeighbours(ListOf({side, top})), 1);
+
+  MODENT_LIST holeCoedges;
+  MOD_FACE(hole).all_coedges(&holeCoedges, nullptr);
+  AFRList<int> circles;
+  AFRList<int> coedges;
+  for (int i = 0; i < holeCoedges.num_ents(); ++i) coedges.push(holeCoedges.get(i));
+  EXPECT_EQ(SMFRStampUtil::GetEdgesIfAllCircular(coedges, circles), 1);
+  ASSERT_EQ(circles.num_entry(), 2);
+  EXPECT_EQ(SMFRStampUtil::AreCirclesIdentical(ListOf({circles[0]})), 1);
+  EXPECT_EQ(SMFRStampUtil::AreCirclesIdentical(ListOf({circles[0], circles[0]})), 1);
+  // The two rims of the hole lie one thickness apart.
+  EXPECT_EQ(SMFRStampUtil::AreCirclesIdentical(circles), 0);
+  EXPECT_EQ(SMFRStampUtil::AreCirclesIdentical(AFRList<int>()), 0);
+  MODENT_LIST topCoedges;
+  MOD_FACE(top).all_coedges(&topCoedges, nullptr);
+  AFRList<int> straight;
+  AFRList<int> edges;
+  straight.push(topCoedges.get(0));
+  EXPECT_EQ(SMFRStampUtil::GetEdgesIfAllCircular(straight, edges), 0);
+  EXPECT_EQ(edges.num_entry(), 1);
+  EXPECT_EQ(SMFRStampUtil::AreCirclesIdentical(edges), 0);
+}
+
+TEST_F(StampPlate, StampFaceRolesAndOppositeFaces) {
+  AFRList<int> opposite;
+  EXPECT_EQ(SMFRStampUtil::FindStampOppositeFaces(ListOf({top}), opposite), 0);
+  Seed();
+  EXPECT_EQ(SMFRStampUtil::FindStampOppositeFaces(ListOf({top}), opposite), 1);
+  EXPECT_EQ(TagsOf(opposite), (std::vector<int>{bottom}));
+  AFRList<int> none;
+  EXPECT_EQ(SMFRStampUtil::FindStampOppositeFaces(ListOf({hole}), none), 0);
+
+  SMFRPointStampData stamp;
+  SMFRStampUtil::FillStampFaces(ListOf({hole}), ListOf({top}), ListOf({bottom}), &stamp);
+  EXPECT_EQ(stamp.GetAllFaces().num_entry(), 0);
+  SMFRStampUtil::FillStampFaces(ListOf({bottom}), ListOf({bottom}), ListOf({top}), &stamp);
+  EXPECT_EQ(TagsOf(stamp.GetTopFaces()), (std::vector<int>{top}));
+  EXPECT_EQ(TagsOf(stamp.GetBottomFaces()), (std::vector<int>{bottom}));
+  EXPECT_EQ(stamp.GetLateralFaces().num_entry(), 9);
+  EXPECT_EQ(stamp.GetOtherFaces().num_entry(), 0);
+
+  // The top and bottom meet the walls at sharp edges only on faces with opposite faces.
+  SMFRStampUtil::SetStampOrientationFromFaces(ListOf({hole}), ListOf({top}), &stamp);
+  EXPECT_EQ(stamp.GetOrientationFlag(), 0);
+}
+
+// Walls (and the stamp resting on them) on the faces of a block or of a tiled sheet.
+class Support : public SheetMetalTest {
+ protected:
+  SMFRWallData* Wall(int face, const FRUnitVector& direction) {
+    walls.push_back(std::make_unique<SMFRWallData>());
+    AFRList<SMFREntity*> e;
+    SMFRUtil().FacesToEntities(ListOf({face}), e);
+    walls.back()->SetTopEntities(e);
+    walls.back()->SetWallDirection(direction);
+    SMFRAttribute::AttachToFeature(walls.back().get());
+    return walls.back().get();
+  }
+  void TearDown() override {
+    for (auto& wall : walls) SMFRAttribute::DetachFromFeature(wall.get());
+    walls.clear();
+    SheetMetalTest::TearDown();
+  }
+  int Resting(const std::vector<int>& faces) {
+    SMFRPointStampData stamp;
+    AFRList<SMFREntity*> e;
+    SMFRUtil().FacesToEntities(ListOf(faces), e);
+    stamp.SetTopEntities(e);
+    return SMFRStampUtil::IsOnUniformSupport(&stamp);
+  }
+  std::vector<std::unique_ptr<SMFRWallData>> walls;
+};
+
+TEST_F(Support, UniformWallsArePeeledAway) {
+  const MOD_BODY block(fixtures::makeBlock(0.01, 0.02, 0.03));
+  SMFRAttribute::DefineAttribute(block.face().entity());
+  const int top = FaceWhere(block, FlatAt(2, 0.03));
+  const int x0 = FaceWhere(block, FlatAt(0, 0.0));
+  const int y0 = FaceWhere(block, FlatAt(1, 0.0));
+  const int bottom = FaceWhere(block, FlatAt(2, 0.0));
+  Wall(top, FRUnitVector(0, 0, 1));
+  Wall(x0, FRUnitVector(-1, 0, 0));
+  Wall(y0, FRUnitVector(0, -1, 0));
+  // Two walls: each has one neighbour, whatever their geometry.
+  EXPECT_EQ(Resting({top, x0}), 1);
+  // Three walls about a corner, no two in one plane.
+  EXPECT_EQ(Resting({top, x0, y0}), 0);
+  // A face with no wall under it.
+  EXPECT_EQ(Resting({top, bottom}), 0);
+  EXPECT_EQ(SMFRStampUtil::AreFacesOnWallsOrBends(ListOf({top})), 0);
+}
+
+TEST_F(Support, CoplanarWallsAreOneGeometry) {
+  const double a = 0.01;
+  const MOD_BODY tiles(fixtures::makeTiledSheet(a));
+  SMFRAttribute::DefineAttribute(tiles.face().entity());
+  const int t00 = FaceWhere(tiles, Both(Within(0, 0, a), Within(1, 0, a)));
+  const int t10 = FaceWhere(tiles, Both(Within(0, a, 2 * a), Within(1, 0, a)));
+  const int t01 = FaceWhere(tiles, Both(Within(0, 0, a), Within(1, a, 2 * a)));
+  const FRUnitVector up(0, 0, 1);
+  SMFRWallData* w00 = Wall(t00, up);
+  SMFRWallData* w10 = Wall(t10, up);
+  Wall(t01, up);
+  EXPECT_EQ(Resting({t00, t10, t01}), 1);
+  EXPECT_EQ(SMFRStampUtil::HaveSameGeometry(w00, w10), 1);
+  SMFRWallData tilted;
+  tilted.SetWallDirection(FRUnitVector(0, 1, 0));
+  EXPECT_EQ(SMFRStampUtil::HaveSameGeometry(w00, &tilted), 0);
+  SMFRCylindricalBendData b1;
+  SMFRCylindricalBendData b2;
+  for (SMFRCylindricalBendData* b : {&b1, &b2}) {
+    b->SetBendAngle(1.0);
+    b->SetBendAxis(FRUnitVector(0, 1, 0));
+  }
+  b2.SetAxisPosition(FRPosition(0, 0.5, 0));
+  EXPECT_EQ(SMFRStampUtil::HaveSameGeometry(&b1, &b2), 1);
+  b2.SetAxisPosition(FRPosition(0.5, 0, 0));
+  EXPECT_EQ(SMFRStampUtil::HaveSameGeometry(&b1, &b2), 0);
+  EXPECT_EQ(SMFRStampUtil::HaveSameGeometry(&b1, w00), 0);
+}
+
+}  // namespace
+}  // namespace fr::sheetmetal_test
