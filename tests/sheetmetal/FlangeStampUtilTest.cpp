@@ -31,8 +31,8 @@
 namespace fr::sheetmetal_test {
 namespace {
 
-using L = fixtures::LBracket;
-using P = fixtures::SheetPlate;
+using FlangeStampUtilL = fixtures::LBracket;
+using FlangeStampUtilP = fixtures::SheetPlate;
 
 TEST(FlangeUtil, PerpendicularDirections) {
   struct Case {
@@ -79,11 +79,11 @@ class FlangeBracket : public SheetMetalTest {
     SheetMetalTest::SetUp();
     body = MOD_BODY(fixtures::makeLBracket());
     ASSERT_FALSE(body.isNULL());
-    const double ro = L::ri + L::t;
-    leg1In = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, ro, L::legX)));
-    leg1Out = FaceWhere(body, Both(FlatAt(2, 0.0), Within(0, ro, L::legX)));
-    leg2In = FaceWhere(body, Both(FlatAt(0, L::t), Within(2, ro, L::legZ)));
-    leg2Out = FaceWhere(body, Both(FlatAt(0, 0.0), Within(2, ro, L::legZ)));
+    const double ro = FlangeStampUtilL::ri + FlangeStampUtilL::t;
+    leg1In = FaceWhere(body, Both(FlatAt(2, FlangeStampUtilL::t), Within(0, ro, FlangeStampUtilL::legX)));
+    leg1Out = FaceWhere(body, Both(FlatAt(2, 0.0), Within(0, ro, FlangeStampUtilL::legX)));
+    leg2In = FaceWhere(body, Both(FlatAt(0, FlangeStampUtilL::t), Within(2, ro, FlangeStampUtilL::legZ)));
+    leg2Out = FaceWhere(body, Both(FlatAt(0, 0.0), Within(2, ro, FlangeStampUtilL::legZ)));
     side = FaceWhere(body, FlatAt(1, 0.0));
     const std::vector<int> c = CylindricalFaces(body);
     ASSERT_EQ(c.size(), 2u);
@@ -107,7 +107,7 @@ class FlangeBracket : public SheetMetalTest {
   void Seed() {
     ASSERT_NE(
         SeedTopFaceRecognizer(AllFaces(body), {leg1In, bendIn, leg2In}, {leg1Out, bendOut, leg2Out},
-                              {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, L::t),
+                              {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, FlangeStampUtilL::t),
         nullptr);
   }
   MOD_BODY body;
@@ -121,9 +121,9 @@ TEST_F(FlangeBracket, BendEdgeChainAndProfileLine) {
   SMFRFlangeUtil::GetSupportEdgeChain(MOD_FACE(leg1In), flange, chain);
   ASSERT_EQ(chain.num_entry(), 1);
   const MOD_EDGE edge(chain[0]);
-  EXPECT_NEAR(edge.length(), L::width, 1e-9);
-  EXPECT_NEAR(edge.start_pos().x(), L::ri + L::t, 1e-9);
-  EXPECT_NEAR(edge.start_pos().z(), L::t, 1e-9);
+  EXPECT_NEAR(edge.length(), FlangeStampUtilL::width, 1e-9);
+  EXPECT_NEAR(edge.start_pos().x(), FlangeStampUtilL::ri + FlangeStampUtilL::t, 1e-9);
+  EXPECT_NEAR(edge.start_pos().z(), FlangeStampUtilL::t, 1e-9);
   // The flange reaches no further along the bend than the chain: the line is the chain.
   const FRSketch profile = SMFRFlangeUtil::CreateProfileSketch(flange, chain);
   const AFRList<FRSketchEntity*> lines = profile.GetSketchEntityList();
@@ -131,7 +131,7 @@ TEST_F(FlangeBracket, BendEdgeChainAndProfileLine) {
   FRPosition a;
   FRPosition b;
   static_cast<const FRSketchLine*>(lines[0])->GetData(a, b);
-  EXPECT_NEAR(a.distance(b), L::width, 1e-9);
+  EXPECT_NEAR(a.distance(b), FlangeStampUtilL::width, 1e-9);
   EXPECT_EQ(
       SMFRFlangeUtil::CreateProfileSketch(flange, AFRList<int>()).GetSketchEntityList().num_entry(),
       0);
@@ -155,13 +155,13 @@ TEST_F(FlangeBracket, SectionAcrossTheBendOnALinkedCopy) {
   // The arc's middle lies on the quarter of the circle the bend covers.
   FRPosition centre, start, end, middle;
   static_cast<const FRSketchCircle*>(entities[0])->GetData(centre, start, end, middle);
-  EXPECT_NEAR(middle.distance(centre), L::ri, 1e-7);
-  EXPECT_LT(middle.x(), L::ri + L::t);
-  EXPECT_LT(middle.z(), L::ri + L::t);
+  EXPECT_NEAR(middle.distance(centre), FlangeStampUtilL::ri, 1e-7);
+  EXPECT_LT(middle.x(), FlangeStampUtilL::ri + FlangeStampUtilL::t);
+  EXPECT_LT(middle.z(), FlangeStampUtilL::ri + FlangeStampUtilL::t);
   FRPosition a;
   FRPosition b;
   static_cast<const FRSketchLine*>(entities[1])->GetData(a, b);
-  EXPECT_NEAR(a.distance(b), L::legZ - L::ri - L::t, 1e-9);
+  EXPECT_NEAR(a.distance(b), FlangeStampUtilL::legZ - FlangeStampUtilL::ri - FlangeStampUtilL::t, 1e-9);
   EXPECT_TRUE(
       SMFRFlangeUtil::CreateFlangeSketch(AFRList<int>(), MOD_FACE(leg1In), nullptr, chain, &zero)
           .GetSketchEntityList()
@@ -188,18 +188,18 @@ TEST_F(FlangeBracket, MaterialSideAndFilletRadius) {
   EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(&flange, &support), 1);
   EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(&support, &flange), 0);
   EXPECT_EQ(SMFRFlangeUtil::ClassifyFlangeMaterial(nullptr, &flange), 0);
-  EXPECT_NEAR(SMFRFlangeUtil::GetFirstFilletRadius(ListOf({leg1In, bendOut, bendIn})), L::ri + L::t,
+  EXPECT_NEAR(SMFRFlangeUtil::GetFirstFilletRadius(ListOf({leg1In, bendOut, bendIn})), FlangeStampUtilL::ri + FlangeStampUtilL::t,
               1e-9);
   struct Case {
     double radius;
     int match;
   };
   // The bounds are exclusive; the outer face matches the inner radius through its opposite.
-  for (const Case& c : {Case{L::ri, 1}, Case{L::ri + 0.00005, 1}, Case{L::ri + FR_RESABS, 0}}) {
+  for (const Case& c : {Case{FlangeStampUtilL::ri, 1}, Case{FlangeStampUtilL::ri + 0.00005, 1}, Case{FlangeStampUtilL::ri + FR_RESABS, 0}}) {
     EXPECT_EQ(SMFRFlangeUtil::IsFilletOfRadius(MOD_FACE(bendIn), &c.radius), c.match) << c.radius;
     EXPECT_EQ(SMFRFlangeUtil::IsFilletOfRadius(MOD_FACE(bendOut), &c.radius), c.match) << c.radius;
   }
-  const double inner = L::ri;
+  const double inner = FlangeStampUtilL::ri;
   EXPECT_EQ(SMFRFlangeUtil::IsFilletOfRadius(MOD_FACE(leg1In), &inner), 0);
   EXPECT_EQ(SMFRFlangeUtil::GetFaceOnFlangeSide(MOD_FACE(leg1Out), ListOf({bendIn, leg2In})).data(),
             leg1In);
@@ -242,12 +242,12 @@ TEST_F(FlangeBracket, EdgeTestsAndFilletGeometry) {
     SMFRStampUtil::GetFilletGeometry(fillets[i], axis, angle, small, large);
     EXPECT_NEAR(angle, FR_PI / 2, 1e-6);
     EXPECT_NEAR(std::fabs(axis.y()), 1.0, 1e-9);
-    EXPECT_TRUE(std::fabs(small - L::ri) < 1e-9 || std::fabs(small - L::ri - L::t) < 1e-9);
+    EXPECT_TRUE(std::fabs(small - FlangeStampUtilL::ri) < 1e-9 || std::fabs(small - FlangeStampUtilL::ri - FlangeStampUtilL::t) < 1e-9);
     EXPECT_EQ(large, -1.0);
   }
   EXPECT_EQ(SMFRStampUtil::AreFilletsAlike(fillets), 1);
   const double first = SMFRStampUtil::GetFirstConstantFilletRadius(fillets);
-  EXPECT_TRUE(std::fabs(first - L::ri) < 1e-9 || std::fabs(first - L::ri - L::t) < 1e-9);
+  EXPECT_TRUE(std::fabs(first - FlangeStampUtilL::ri) < 1e-9 || std::fabs(first - FlangeStampUtilL::ri - FlangeStampUtilL::t) < 1e-9);
   AFRList<CflFeature*> withNull = fillets;
   withNull.push(nullptr);
   EXPECT_EQ(SMFRStampUtil::AreFilletsAlike(withNull), 0);

@@ -26,7 +26,7 @@
 namespace fr::sheetmetal_test {
 namespace {
 
-using P = fixtures::SheetPlate;
+using UtilP = fixtures::SheetPlate;
 using L = fixtures::LBracket;
 
 // P1 with its faces picked by where they lie.
@@ -34,10 +34,10 @@ class Plate : public SheetPlateTest {
  protected:
   void SetUp() override {
     SheetPlateTest::SetUp();
-    outerSides = {side, FaceWhere(body, FlatAt(0, P::dx)), FaceWhere(body, FlatAt(1, 0.0)),
-                  FaceWhere(body, FlatAt(1, P::dy))};
+    outerSides = {side, FaceWhere(body, FlatAt(0, UtilP::dx)), FaceWhere(body, FlatAt(1, 0.0)),
+                  FaceWhere(body, FlatAt(1, UtilP::dy))};
     cutoutWalls =
-        FacesWhere(body, Both(Within(0, P::cutX0, P::cutX1), Within(1, P::cutY0, P::cutY1)));
+        FacesWhere(body, Both(Within(0, UtilP::cutX0, UtilP::cutX1), Within(1, UtilP::cutY0, UtilP::cutY1)));
     ASSERT_EQ(cutoutWalls.size(), 4u);
     walls = outerSides;
     walls.push_back(hole);
@@ -119,7 +119,7 @@ TEST_F(Plate, SidesOfTheSheet) {
   EXPECT_EQ(TagsOf(opposite), (std::vector<int>{bottom}));
   EXPECT_EQ(util.GetOppositeFacesOfList(ListOf({bottom}), opposite), 1);
   // Null-radius faces are passed over.
-  ASSERT_NE(SeedTopFaceRecognizer(AllFaces(body), {top}, {bottom}, {{top, bottom}}, P::t, {hole}),
+  ASSERT_NE(SeedTopFaceRecognizer(AllFaces(body), {top}, {bottom}, {{top, bottom}}, UtilP::t, {hole}),
             nullptr);
   opposite.clear();
   EXPECT_EQ(util.GetOppositeFacesOfList(ListOf({hole}), opposite), 1);
@@ -224,8 +224,8 @@ TEST_F(Plate, CoedgeChains) {
 
 TEST_F(Plate, ShapeQueries) {
   const int parts = SessionParts();
-  EXPECT_EQ(util.DoOffsetPlanarFacesIntersect(MOD_FACE(top), MOD_FACE(bottom), P::t), 1);
-  EXPECT_EQ(util.DoOffsetPlanarFacesIntersect(MOD_FACE(top), MOD_FACE(hole), P::t), 0);
+  EXPECT_EQ(util.DoOffsetPlanarFacesIntersect(MOD_FACE(top), MOD_FACE(bottom), UtilP::t), 1);
+  EXPECT_EQ(util.DoOffsetPlanarFacesIntersect(MOD_FACE(top), MOD_FACE(hole), UtilP::t), 0);
   EXPECT_EQ(SessionParts(), parts);
 
   AFRList<int> near;
@@ -248,9 +248,9 @@ TEST_F(Plate, ShapeQueries) {
   EXPECT_EQ(util.GetGridPointsOnFace(MOD_FACE(top), 2, points), 2);
   bool centre = false;
   for (int i = 0; i < points.num_entry(); ++i) {
-    EXPECT_NEAR(points[i]->z(), P::t, 1e-9);
-    centre = centre || (std::fabs(points[i]->x() - P::dx / 2) < 1e-9 &&
-                        std::fabs(points[i]->y() - P::dy / 2) < 1e-9);
+    EXPECT_NEAR(points[i]->z(), UtilP::t, 1e-9);
+    centre = centre || (std::fabs(points[i]->x() - UtilP::dx / 2) < 1e-9 &&
+                        std::fabs(points[i]->y() - UtilP::dy / 2) < 1e-9);
     delete points[i];
   }
   EXPECT_TRUE(centre);
@@ -260,19 +260,19 @@ TEST_F(Plate, ShapeQueries) {
   FRPosition bigEnd;
   FRPosition smallEnd;
   util.GetConeEnds(MOD_FACE(hole), big, small, bigEnd, smallEnd);
-  EXPECT_NEAR(big, P::holeR, 1e-9);
-  EXPECT_NEAR(small, P::holeR, 1e-9);
+  EXPECT_NEAR(big, UtilP::holeR, 1e-9);
+  EXPECT_NEAR(small, UtilP::holeR, 1e-9);
 
   // The plain sheet through a straight edge of the top, reaching one thickness down.
   const MOD_COEDGE straight(OuterLoopCoedges(top)[0]);
   MOD_BODY sheet;
-  ASSERT_EQ(util.CreateSheetAtCoedge(straight, body, P::t, sheet), 1);
-  EXPECT_NEAR(sheet.surface_area(), straight.length() * P::t, 1e-10);
+  ASSERT_EQ(util.CreateSheetAtCoedge(straight, body, UtilP::t, sheet), 1);
+  EXPECT_NEAR(sheet.surface_area(), straight.length() * UtilP::t, 1e-10);
   sheet.delete_body();
   MODENT_LIST holeLoop;
   MOD_FACE(hole).all_coedges(&holeLoop, nullptr);
   MOD_BODY none;
-  EXPECT_EQ(util.CreateCuttingSheetAtCoedge(MOD_COEDGE(holeLoop.get(0)), P::t, none), 0);
+  EXPECT_EQ(util.CreateCuttingSheetAtCoedge(MOD_COEDGE(holeLoop.get(0)), UtilP::t, none), 0);
   EXPECT_TRUE(none.isNULL());
   EXPECT_EQ(SessionParts(), parts);
 }

@@ -3,6 +3,7 @@
 #include "base/geometry/FRConstants.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/detail/Shapes.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 
@@ -15,7 +16,6 @@ using fr::sheetmetal::detail::ReplaceSupports;
 // The developed length is measured a third of the thickness into the bend from its inner
 // face; these literals are the ones the length has always been computed with.
 constexpr double kNeutralFraction = 0.3333333333333333;
-constexpr double kRightAngle = 1.5707963267949;
 
 }  // namespace
 
@@ -114,7 +114,9 @@ FRTransf SMFRBendData::ComputeTransform(const FRVector&, SMFRFeatureData* neighb
     const double r = static_cast<const SMFRCylindricalBendData*>(this)->GetBendRadius();
     const double t = thickness ? *thickness : 0.0;
     length = (t * kNeutralFraction + r) * a;
-    if (a < kRightAngle + FR_RESABS && a > kRightAngle - FR_RESABS) length -= r;
+    if (a < fr::sheetmetal::detail::kRightAngle + FR_RESABS &&
+        a > fr::sheetmetal::detail::kRightAngle - FR_RESABS)
+      length -= r;
   }
   return GetTranslateTransf(length * direction);
 }

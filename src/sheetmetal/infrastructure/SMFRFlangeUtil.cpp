@@ -11,6 +11,7 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLVertex.h"
+#include "sheetmetal/detail/Shapes.h"
 #include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
@@ -24,8 +25,6 @@
 namespace {
 
 using fr::sheetmetal::detail::TagsOf;
-
-bool IsPlanar(const MOD_FACE& face) { return SMFRUtil().IsWallPlanarFace(face) != 0; }
 
 // The constant fillet radius of a face, 0.0 when it has none.
 double FilletRadiusOf(const MOD_FACE& face) {
@@ -86,12 +85,13 @@ MOD_FACE BendFaceOfSide(const AFRList<int>& flangeSide, const AFRList<int>& supp
   MOD_FACE last;
   for (int i = 0; i < flangeSide.num_entry(); ++i) {
     const MOD_FACE face(flangeSide[i]);
-    if (IsPlanar(face)) continue;
+    if (fr::sheetmetal::detail::IsWallPlanar(face)) continue;
     last = face;
     for (int j = 0; j < supportSide.num_entry(); ++j) {
       const MOD_FACE other(supportSide[j]);
       int convex = 0;
-      if (IsPlanar(other) && !face.IsAdjacent(other, convex)) return face;
+      if (fr::sheetmetal::detail::IsWallPlanar(other) && !face.IsAdjacent(other, convex))
+        return face;
     }
   }
   return last;
@@ -248,7 +248,7 @@ void SMFRFlangeUtil::KeepFilletsBetweenPlanarFaces(AFRList<CflFeature*>& feature
   const SMFRUtil util;
   auto holdsPlanar = [](const AFRList<int>& faces) {
     for (int i = 0; i < faces.num_entry(); ++i) {
-      if (IsPlanar(MOD_FACE(faces[i]))) return true;
+      if (fr::sheetmetal::detail::IsWallPlanar(MOD_FACE(faces[i]))) return true;
     }
     return false;
   };

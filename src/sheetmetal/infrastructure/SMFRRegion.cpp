@@ -12,7 +12,7 @@
 
 namespace {
 
-void TraceLine(int level, const char* text) {
+void RegionTraceLine(int level, const char* text) {
   if (SMFRFileMessageLog* out = SMFRGetTraceStream(level)) *out << text << std::endl;
 }
 
@@ -167,7 +167,7 @@ void SMFRRegionRecogDataMapper::AddRegionInput(const MOD_FACE& lumpFace, double 
 }
 
 int SMFRRegionRecogDataMapper::GenerateRegionData() {
-  TraceLine(1, "Entered SMFRRegionRecogDataMapper::GenerateRegionData ");
+  RegionTraceLine(1, "Entered SMFRRegionRecogDataMapper::GenerateRegionData ");
   SMFRIndentTrace(1);
   const int built = BuildRegions();
   if (SMFRFileMessageLog* out = SMFRGetTraceStream(3)) {
@@ -181,7 +181,7 @@ int SMFRRegionRecogDataMapper::GenerateRegionData() {
   MakeRegionData();
   AssignReferenceFaces();
   SMFRUnindentTrace(1);
-  TraceLine(1, "Exiting SMFRRegionRecogDataMapper::GenerateRegionData ");
+  RegionTraceLine(1, "Exiting SMFRRegionRecogDataMapper::GenerateRegionData ");
   return 1;
 }
 

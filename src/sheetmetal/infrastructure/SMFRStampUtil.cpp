@@ -8,6 +8,7 @@
 #include "geomutil/FRMergedFace.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
+#include "sheetmetal/detail/Shapes.h"
 #include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-bool IsPlanar(const MOD_FACE& face) { return SMFRUtil().IsWallPlanarFace(face) != 0; }
 
 double Clamped(double d) { return d > 1.0 ? 1.0 : (d < -1.0 ? -1.0 : d); }
 
@@ -186,7 +185,7 @@ int SMFRStampUtil::AreFacesAtSameAngle(const FRVector& direction, const AFRList<
   double reference = 0.0;
   for (int i = 0; i < faces.num_entry(); ++i) {
     const MOD_FACE face(faces[i]);
-    if (!IsPlanar(face)) return 0;
+    if (!fr::sheetmetal::detail::IsWallPlanar(face)) return 0;
     const double c = Clamped(face.planar_normal() % d);
     if (std::fabs(reference) < FR_RESABS) {
       reference = c;
@@ -350,11 +349,11 @@ void SMFRStampUtil::FillStampFaces(const AFRList<int>& referenceFaces,
 // ---- Face and edge tests ----
 
 int SMFRStampUtil::HasParallelPlanarFace(const MOD_FACE& face, const AFRList<int>& faces) {
-  if (!IsPlanar(face)) return 0;
+  if (!fr::sheetmetal::detail::IsWallPlanar(face)) return 0;
   const FRUnitVector normal = face.planar_normal();
   for (int i = 0; i < faces.num_entry(); ++i) {
     const MOD_FACE other(faces[i]);
-    if (!IsPlanar(other)) continue;
+    if (!fr::sheetmetal::detail::IsWallPlanar(other)) continue;
     const int sense = parallel(normal, other.planar_normal());
     if (sense != 0) return sense;
   }

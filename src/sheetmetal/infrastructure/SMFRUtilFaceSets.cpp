@@ -3,6 +3,7 @@
 #include "geomutil/FRRegion.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLEdge.h"
+#include "sheetmetal/detail/Shapes.h"
 #include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
@@ -11,7 +12,6 @@
 namespace {
 
 // The literal the right-angle band has always been centred on.
-constexpr double kRightAngle = 1.5707963267949;
 // Coplanarity allows normals about 2.6 degrees apart and a slope of 0.001 between faces.
 double CoplanarSlack() { return 10.0 * FR_RESABS; }
 
@@ -76,7 +76,10 @@ int SMFRUtil::IsRightAngleConvex(int convexity, double angle) const {
   double t = 0.0;
   tolerance.GetAngleTolerance1(t);
   const bool convex = convexity == 0 || convexity == 2;
-  return convex && angle >= kRightAngle - t && angle <= kRightAngle + t ? 1 : 0;
+  return convex && angle >= fr::sheetmetal::detail::kRightAngle - t &&
+                 angle <= fr::sheetmetal::detail::kRightAngle + t
+             ? 1
+             : 0;
 }
 
 int SMFRUtil::IsRightAngleConvexCoedge(const MOD_COEDGE& coedge) const {
@@ -177,7 +180,9 @@ void SMFRUtil::GetInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFRL
       SMFRTopFaceRecognizer::GetOffsetTolerance(tolerance);
       double t = 0.0;
       tolerance.GetAngleTolerance1(t);
-      if (angle > kRightAngle - t && angle < kRightAngle + t) continue;
+      if (angle > fr::sheetmetal::detail::kRightAngle - t &&
+          angle < fr::sheetmetal::detail::kRightAngle + t)
+        continue;
       if (convexity != 0 && convexity != 2) continue;
       taken.add(common[i]);
       break;

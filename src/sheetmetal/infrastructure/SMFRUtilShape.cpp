@@ -6,6 +6,7 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLSurface.h"
 #include "param/FRSweepParameterizer.h"
+#include "sheetmetal/detail/Shapes.h"
 #include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kRightAngle = 1.5707963267949;
 constexpr double kStraightAngle = 3.14159265358979;
 // The near-face box grows by this share of the distance beyond it.
 constexpr double kNearBoxFactor = 1.1;
@@ -33,8 +33,9 @@ FRUnitVector LeanAt(const MOD_COEDGE& neighbour, const FRVector& along) {
   MILEdgeAngleType kind{};
   double alpha = 0.0;
   (void)MILCoEdge(neighbour.data()).GetEdgeMidAngleType(kind, alpha);
-  if (alpha > kRightAngle + FR_KERN_RESABS && alpha < kStraightAngle - FR_KERN_RESABS) {
-    return UnitOrNull(std::atan(alpha - kRightAngle) * along);
+  if (alpha > fr::sheetmetal::detail::kRightAngle + FR_KERN_RESABS &&
+      alpha < kStraightAngle - FR_KERN_RESABS) {
+    return UnitOrNull(std::atan(alpha - fr::sheetmetal::detail::kRightAngle) * along);
   }
   return FRUnitVector();
 }
