@@ -9,8 +9,8 @@
 #include "kernel/occt/FaceCheckMemo.h"
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Outward.h"
-#include "kernel/occt/Support.h"
 #include "kernel/occt/ShapeMeasures.h"
+#include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
 
 #include <BOPAlgo_ArgumentAnalyzer.hxx>
@@ -111,8 +111,7 @@ class Checker {
       if (!r) continue;
       for (TopTools_ListOfShape::Iterator it(vertexEdges(i)); it.More(); it.Next()) {
         if (r->IsStatusOnShape(it.Value()) && faulty(r->StatusOnShape(it.Value()), status)) {
-          edgeFault(status, supportOf(vertexEdges.FindKey(i)), it.Value(),
-                    vertexEdges.FindKey(i));
+          edgeFault(status, supportOf(vertexEdges.FindKey(i)), it.Value(), vertexEdges.FindKey(i));
         }
       }
     }
@@ -466,8 +465,7 @@ PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_Map
     // The unifier reports no progress; a watchdog stands in for a budget.
     Budget budget(workFor(root));
     const IsolatedWork work = [edges, faces, keep](const TopoDS_Shape& copy, const CopyOf& copyOf,
-                                                   const Message_ProgressRange&,
-                                                   TopoDS_Shape& made,
+                                                   const Message_ProgressRange&, TopoDS_Shape& made,
                                                    Handle(BRepTools_History) & trace) {
       TopTools_MapOfShape kept;
       for (TopTools_MapOfShape::Iterator it(keep); it.More(); it.Next()) {

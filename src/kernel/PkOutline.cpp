@@ -1,8 +1,8 @@
 // Outlines of bodies: the loops round their shadow on a plane.
 
-#include "kernel/occt/Budget.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/Transf.h"
 #include "kernel/pk_build.h"

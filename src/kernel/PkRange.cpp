@@ -393,6 +393,12 @@ void nearHits(const Placed& body, const gp_Lin& world, double reach, bool vertic
   const TopoDS_Edge piece =
       BRepBuilderAPI_MakeEdge(ElCLib::Value(-far, ray), ElCLib::Value(far, ray)).Edge();
   auto consider = [&](const TopoDS_Shape& shape, int tag) {
+    // The distance search between curves is a global one and dear; most edges are out of
+    // reach by their boxes alone.
+    Bnd_Box near;
+    BRepBndLib::Add(shape, near, Standard_False);
+    near.Enlarge(reach);
+    if (near.IsOut(ray)) return;
     BRepExtrema_DistShapeShape dist(shape, piece, Extrema_ExtFlag_MIN);
     if (!dist.IsDone() || dist.NbSolution() < 1 || dist.Value() > reach) return;
     addHit(body, world, tag, dist.PointOnShape1(1), hits);

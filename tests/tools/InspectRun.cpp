@@ -8,8 +8,7 @@
 
 namespace fr::kernel_test {
 
-std::vector<ToolRun> runFabscapeAtOnce(const std::vector<std::string>& argsList,
-                                        int limitSeconds) {
+std::vector<ToolRun> runFabscapeAtOnce(const std::vector<std::string>& argsList, int limitSeconds) {
   // timeout answers 124 when it stopped a run, 137 when it had to kill it.
   const std::string limit = "timeout -k 10 " + std::to_string(limitSeconds) + " ";
   std::string command;
@@ -34,8 +33,8 @@ std::vector<ToolRun> runFabscapeAtOnce(const std::vector<std::string>& argsList,
     if (run.exitCode == 124 || run.exitCode == 137) {
       run.timedOut = true;
       run.exitCode = -1;
-      run.err += "fabscape " + argsList[i] + ": no end within " + std::to_string(limitSeconds) +
-                 " s\n";
+      run.err +=
+          "fabscape " + argsList[i] + ": no end within " + std::to_string(limitSeconds) + " s\n";
     }
     for (const std::string* file : {&outs[i], &errs[i], &codes[i]}) std::remove(file->c_str());
   }

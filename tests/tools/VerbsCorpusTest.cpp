@@ -1,5 +1,7 @@
-// Real parts from the shared corpus: every verb ends on every part, the four of a part run at
-// once, each under a limit only a hang reaches; a hang fails with the part's name.
+// Real parts from the shared corpus: every verb ends, the four of a part run at once, each
+// under a limit only a hang reaches; a hang fails with the part's name. Sanitized, a part takes
+// the four verbs some tens of seconds, so the suite takes the smallest part of each folder;
+// FR_CORPUS_EVERY_PART=1 takes every part (the tools benchmark times every verb on every part).
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
@@ -7,17 +9,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace fr::kernel_test {
 namespace {
 
-std::vector<std::string> everyPart() {
+std::vector<std::string> partsToRun() {
+  const char* every = std::getenv("FR_CORPUS_EVERY_PART");
+  const bool all = every && std::string(every) == "1";
   std::vector<std::string> parts;
   for (const char* folder : {"nist", "mfcad", "milled", "turned", "sheet"}) {
     const std::vector<std::string> in = fixtures::corpusSteps(folder);
-    parts.insert(parts.end(), in.begin(), in.end());
+    if (all) {
+      parts.insert(parts.end(), in.begin(), in.end());
+    } else if (!in.empty()) {
+      std::error_code error;
+      parts.push_back(*std::min_element(in.begin(), in.end(), [&](const auto& a, const auto& b) {
+        return std::filesystem::file_size(a, error) < std::filesystem::file_size(b, error);
+      }));
+    }
   }
   return parts;
 }
@@ -41,7 +55,7 @@ TEST_P(VerbsCorpus, EveryVerbEnds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, VerbsCorpus, testing::ValuesIn(everyPart()),
+INSTANTIATE_TEST_SUITE_P(Parts, VerbsCorpus, testing::ValuesIn(partsToRun()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return fixtures::corpusPartName(info.param) + "_" +
                                   std::to_string(info.index);

@@ -7,31 +7,30 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <BRep_CurveRepresentation.hxx>
-#include <Geom2d_Curve.hxx>
-#include <Geom_Curve.hxx>
-#include <Geom_Surface.hxx>
 #include <BRep_GCurve.hxx>
 #include <BRep_PointRepresentation.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TFace.hxx>
 #include <BRep_TVertex.hxx>
-#include <TopoDS_Iterator.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
-
-#include <pthread.h>
-#include <time.h>
+#include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -112,13 +111,13 @@ std::size_t geometryOf(const TopoDS_Shape& shape) {
     mix(seed, p.X());
     mix(seed, p.Y());
     mix(seed, p.Z());
-    for (const Handle(BRep_PointRepresentation)& r : vertex->Points()) mix(seed, r.get());
+    for (const Handle(BRep_PointRepresentation) & r : vertex->Points()) mix(seed, r.get());
   } else if (const auto edge = Handle(BRep_TEdge)::DownCast(t); !edge.IsNull()) {
     mix(seed, edge->Tolerance());
     mix(seed, static_cast<std::size_t>(edge->SameParameter()) * 4 +
                   static_cast<std::size_t>(edge->SameRange()) * 2 +
                   static_cast<std::size_t>(edge->Degenerated()));
-    for (const Handle(BRep_CurveRepresentation)& r : edge->Curves()) {
+    for (const Handle(BRep_CurveRepresentation) & r : edge->Curves()) {
       mix(seed, r.get());
       mix(seed, static_cast<std::size_t>(r->Location().HashCode(INT_MAX)));
       if (const auto g = Handle(BRep_GCurve)::DownCast(r); !g.IsNull()) {
@@ -198,7 +197,6 @@ long workFor(const TopTools_ListOfShape& shapes) {
 
 Budget::Budget(long work) {
   for (long left : state().pools) work = std::min(work, left);
-  limit_ = work;
   indicator_ = new BudgetIndicator(std::max(work, 0L));
 }
 
@@ -317,7 +315,8 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
   std::vector<char> clean(copies.Extent() + 1, 1);
   for (int i : order) {
     clean[i] = partsOf(copies(i)) == parts[i] ? 1 : 0;
-    if (clean[i] && geometryOf(copies(i)) != geometry[i]) clean[i] = takeGeometry(inputs(i), copies(i));
+    if (clean[i] && geometryOf(copies(i)) != geometry[i])
+      clean[i] = takeGeometry(inputs(i), copies(i));
     for (TopoDS_Iterator it(copies(i)); it.More() && clean[i]; it.Next()) {
       const int k = copies.FindIndex(it.Value());
       clean[i] = k > 0 && clean[k];

@@ -72,7 +72,6 @@ class Budget {
 
  private:
   Handle(BudgetIndicator) indicator_;
-  long limit_ = 0;
 };
 
 // Work shared by the calls made while it is open, so that a dear fallback runs only on what
@@ -87,15 +86,15 @@ class BudgetPool {
 
 // Runs an operation of the library on a copy of input's topology (its geometry shared) on a
 // worker thread, counted by the budget. work gets the copy, a translation of input's
-// sub-shapes to the copy's and the budget's range, and answers the result and its history over the copy's shapes, or false. The answer comes
-// back in input's terms: every shape of the copy the result holds is input's own again, and
-// the history follows input's faces, edges and vertices. False when work fails or throws, or
-// when the watchdog gives up on it; result and history are then left alone.
+// sub-shapes to the copy's and the budget's range, and answers the result and its history over the
+// copy's shapes, or false. The answer comes back in input's terms: every shape of the copy the
+// result holds is input's own again, and the history follows input's faces, edges and vertices.
+// False when work fails or throws, or when the watchdog gives up on it; result and history are then
+// left alone.
 using CopyOf = std::function<TopoDS_Shape(const TopoDS_Shape&)>;
-using IsolatedWork =
-    std::function<bool(const TopoDS_Shape& copy, const CopyOf& copyOf,
-                       const Message_ProgressRange& range, TopoDS_Shape& result,
-                       Handle(BRepTools_History) & history)>;
+using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                        const Message_ProgressRange& range, TopoDS_Shape& result,
+                                        Handle(BRepTools_History) & history)>;
 [[nodiscard]] bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
                                TopoDS_Shape& result, Handle(BRepTools_History) & history);
 

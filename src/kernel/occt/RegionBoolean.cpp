@@ -1,7 +1,6 @@
 #include "kernel/occt/RegionBoolean.h"
 
 #include "kernel/occt/Budget.h"
-
 #include "kernel/occt/FaceStore.h"
 #include "kernel/occt/GeomQuery.h"
 
