@@ -101,6 +101,16 @@ void Run(benchmark::State& state, const char* name, Work work) {
   }
 }
 
+// A whole run of the recognition core on the body.
+void runCore(PK_BODY_t body) {
+  (void)afr_initialize(body, "bench");
+  int resultBody = 0;
+  void* result = nullptr;
+  benchmark::DoNotOptimize(afr_recog_atomic_features(body, resultBody, result));
+  (void)afr_delete_atomic_features(result);
+  (void)afr_terminate(body);
+}
+
 void BM_ReadStep(benchmark::State& state) {
   const std::string path = largestStep();
   double total = 0.0;
@@ -117,14 +127,7 @@ void BM_ReadStep(benchmark::State& state) {
 BENCHMARK(BM_ReadStep)->Unit(benchmark::kMillisecond);
 
 void BM_AtomicRecognition(benchmark::State& state) {
-  Run(state, "atomic", [](PK_BODY_t body) {
-    (void)afr_initialize(body, "bench");
-    int resultBody = 0;
-    void* result = nullptr;
-    benchmark::DoNotOptimize(afr_recog_atomic_features(body, resultBody, result));
-    (void)afr_delete_atomic_features(result);
-    (void)afr_terminate(body);
-  });
+  Run(state, "atomic", runCore);
   const fr::core::LoopCounts& counts = fr::core::CurrentLoopCounts();
   state.counters["fills"] = counts.fills;
   state.counters["rejected_builds"] = counts.rejectedBuilds;
@@ -173,12 +176,7 @@ void BM_AtomicHolePlate(benchmark::State& state) {
     const PK_BODY_t body = fr::fixtures::makeThroughHoleGrid(nx, ny, 0.002, 0.008, 0.01);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    (void)afr_initialize(body, "bench");
-    int resultBody = 0;
-    void* result = nullptr;
-    benchmark::DoNotOptimize(afr_recog_atomic_features(body, resultBody, result));
-    (void)afr_delete_atomic_features(result);
-    (void)afr_terminate(body);
+    runCore(body);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++runs;
   }

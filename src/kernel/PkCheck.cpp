@@ -467,11 +467,7 @@ PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_Map
     const IsolatedWork work = [edges, faces, keep](const TopoDS_Shape& copy, const CopyOf& copyOf,
                                                    const Message_ProgressRange&, TopoDS_Shape& made,
                                                    Handle(BRepTools_History) & trace) {
-      TopTools_MapOfShape kept;
-      for (TopTools_MapOfShape::Iterator it(keep); it.More(); it.Next()) {
-        const TopoDS_Shape twin = copyOf(it.Value());
-        if (!twin.IsNull()) kept.Add(twin);
-      }
+      const TopTools_MapOfShape kept = copiesOf(keep, copyOf);
       ShapeUpgrade_UnifySameDomain unifier(copy, edges, faces, Standard_False);
       unifier.SetSafeInputMode(Standard_True);
       unifier.KeepShapes(kept);

@@ -54,6 +54,15 @@
 
 namespace fr::kernel::occt {
 
+TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& copyOf) {
+  TopTools_MapOfShape copies;
+  for (TopTools_MapOfShape::Iterator it(shapes); it.More(); it.Next()) {
+    const TopoDS_Shape twin = copyOf(it.Value());
+    if (!twin.IsNull()) copies.Add(twin);
+  }
+  return copies;
+}
+
 namespace {
 
 // A few recent shapes are enough: a chain of changes on one body hands its result on. The
@@ -735,11 +744,7 @@ bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
     const IsolatedWork work = [keep](const TopoDS_Shape& copy, const CopyOf& copyOf,
                                      const Message_ProgressRange&, TopoDS_Shape& made,
                                      Handle(BRepTools_History) & trace) {
-      TopTools_MapOfShape kept;
-      for (TopTools_MapOfShape::Iterator it(keep); it.More(); it.Next()) {
-        const TopoDS_Shape twin = copyOf(it.Value());
-        if (!twin.IsNull()) kept.Add(twin);
-      }
+      const TopTools_MapOfShape kept = copiesOf(keep, copyOf);
       PlaneSparingUnifier unifier(copy);
       unifier.KeepShapes(kept);
       unifier.build();
