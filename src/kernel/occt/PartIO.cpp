@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/BrepCheck.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/FaceNames.h"
 #include "kernel/occt/FileOrder.h"
 #include "kernel/occt/StepCheck.h"
@@ -62,8 +63,12 @@ void sewFaces(const std::vector<TopoDS_Shape>& faces, std::vector<TopoDS_Shape>&
               FaceNames* names, FileOrder* order) {
   if (faces.empty()) return;
   BRepBuilderAPI_Sewing sewing(kSewingTolerance);
-  for (const TopoDS_Shape& face : faces) sewing.Add(face);
-  sewing.Perform();
+  TopTools_ListOfShape added;
+  for (const TopoDS_Shape& face : faces) {
+    sewing.Add(face);
+    added.Append(face);
+  }
+  if (!fr::kernel::occt::sewWithin(sewing, fr::kernel::occt::workFor(added))) return;
   if (order) {
     for (const TopoDS_Shape& face : faces) {
       if (!sewing.IsModified(face)) continue;
