@@ -110,6 +110,8 @@ int runBlends(const std::vector<std::string>& args);
 int runCompare(const std::vector<std::string>& args);
 int runRecognize(const std::vector<std::string>& args);
 int runAtomic(const std::vector<std::string>& args);
+int runSheetMetal(const std::vector<std::string>& args);
+
 int runUdf(const std::vector<std::string>& args);
 
 // The user-defined feature templates of one run: the process-wide template sets are open for

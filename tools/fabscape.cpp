@@ -69,6 +69,14 @@ constexpr const char* kUsage =
     "         and floors it creates, the end and side faces it opens on, depth (m), axis,\n"
     "         end profiles, solid volume (m^3) and the features it interacts with.\n"
     "\n"
+    "sheetmetal [--quiet] [PART]\n"
+    "         recognises a sheet-metal part and prints, per body of constant thickness, the\n"
+    "         sheet thickness (m), the top and bottom faces, the regions (faces, reference\n"
+    "         face, thickness, top and bottom faces), the walls (faces by side, direction,\n"
+    "         supports), bends, flanges, hems, jogs, stamps, holes and cutouts found, and the\n"
+    "         faces no feature took. Exit 1 when the part is not sheet metal. Progress on\n"
+    "         stderr when it is a terminal; --quiet silences it.\n"
+    "         --unfold -o FLAT (the flat pattern) is not built yet.\n"
     "udf --faces N,M,... [--name NAME] -o TEMPLATE PART\n"
     "         makes a user-defined feature template from the picked faces (one edge-connected\n"
     "         set of faces of one body; the faces around them become its surroundings) and\n"
@@ -98,10 +106,11 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"inspect", fabscape::runInspect}, {"blends", fabscape::runBlends},
-    {"compare", fabscape::runCompare}, {"recognize", fabscape::runRecognize},
-    {"atomic", fabscape::runAtomic},   {"udf", fabscape::runUdf},
-    {"extrude", fabscape::runExtrude}, {"revolve", fabscape::runRevolve},
+    {"inspect", fabscape::runInspect},       {"blends", fabscape::runBlends},
+    {"compare", fabscape::runCompare},       {"recognize", fabscape::runRecognize},
+    {"atomic", fabscape::runAtomic},         {"udf", fabscape::runUdf},
+    {"sheetmetal", fabscape::runSheetMetal}, {"extrude", fabscape::runExtrude},
+    {"revolve", fabscape::runRevolve},
 };
 
 int run(const std::vector<std::string>& args) {

@@ -1,7 +1,14 @@
 #include "sheetmetal/infrastructure/SMFRRecogManager.h"
 
+#include "geomutil/FRRegion.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 #include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
+#include "sheetmetal/infrastructure/SMFRRegion.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+
+#include <memory>
 
 namespace {
 
@@ -182,3 +189,60 @@ FROutcome SMFRRecogManager2::RecognizeFeatures() {
 FROutcome SMFRRecogManager2::GetFeatures(AFRList<SMFRFeature*>& features) {
   return FeaturesOf(m_data, features);
 }
+
+// ---- The host's entries ----
+
+int RecognizeTopBottomFaces(int& innerFace, int& outerFace, AFRList<int>& topFaces,
+                            AFRList<int>& bottomFaces) {
+  try {
+    const MOD_FACE inner(innerFace);
+    if (inner.isNULL()) return 0;
+    const MOD_BODY body = inner.body();
+    if (body.isNULL()) return 0;
+    const int bodyTag = body.data();
+    SMFRRecogManager manager(bodyTag, innerFace);
+    return manager.RecognizeTopBottomFaces(innerFace, outerFace, topFaces, bottomFaces).IsOk() ? 1
+                                                                                               : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+namespace fr::sheetmetal {
+
+AFRList<RegionSummary*> DescribeRegions(int body, int referenceFace, double thickness) {
+  AFRList<RegionSummary*> summaries;
+  try {
+    SMFRRegionRecogDataMapper mapper{MOD_BODY(body)};
+    mapper.SetDefaultFace(MOD_FACE(referenceFace));
+    mapper.SetDefaultThickness(thickness);
+    (void)mapper.GenerateRegionData();
+    const FRMap<SMFRRegion*, SMFRRegionData*> map = mapper.GetRegionMap();
+    auto pos = map.GetStartPosition();
+    while (pos) {
+      SMFRRegion* region = nullptr;
+      SMFRRegionData* data = nullptr;
+      map.GetNextAssoc(pos, region, data);
+      if (!region) continue;
+      auto summary = std::make_unique<RegionSummary>();
+      summary->faces = SMFRUtil().GetFacesOfRegions(region->GetFRRegions());
+      if (data) {
+        summary->referenceFace = data->GetReferenceFace().data();
+        summary->thickness = data->GetThickness();
+        summary->recognized = data->GetRecognize();
+      }
+      summaries.push(summary.release());
+    }
+    mapper.ClearRegionData();
+  } catch (...) {
+    DeleteRegionSummaries(summaries);
+  }
+  return summaries;
+}
+
+void DeleteRegionSummaries(AFRList<RegionSummary*>& regions) {
+  for (int i = 0; i < regions.num_entry(); ++i) delete regions[i];
+  regions.clear();
+}
+
+}  // namespace fr::sheetmetal
