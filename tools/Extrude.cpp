@@ -107,9 +107,7 @@ int extrude(const Request& request) {
   Picks picks;
   if (!takePicks(part, mapped, request, picks)) return kFailed;
 
-  std::string out =
-      "{\n  \"part\": " + (request.part.empty() ? std::string("null") : quoted(request.part)) +
-      ",\n  \"pick\": " + pickEntry(request);
+  std::string out = "{\n  " + partFields(part) + ",\n  \"pick\": " + pickEntry(request);
   // Each sense in turn; the first that recognises a feature is the answer.
   IfrExtrusionFeature feature;
   std::vector<int> codes;
@@ -180,8 +178,8 @@ int runExtrude(const std::vector<std::string>& args) {
   if (!request.output.empty() && !request.suppress) {
     return badArguments("'-o' writes a suppressed part: add --suppress");
   }
-  if (!request.output.empty() && sameFile(request.part, request.output)) {
-    return badArguments("'-o' would overwrite the part read: name another file");
+  if (!request.output.empty()) {
+    if (const int bad = checkOutput(request.part, request.output)) return bad;
   }
   return extrude(request);
 }

@@ -35,9 +35,6 @@ bool pickFaces(const Part& part, const std::vector<int>& indices, std::vector<PK
 bool pickEdges(const Part& part, const std::vector<PK_EDGE_t>& mapped,
                const std::vector<int>& indices, std::vector<PK_EDGE_t>& edges, PK_BODY_t& body);
 
-// Whether OUT would overwrite the part that was read (the same path or the same file).
-bool sameFile(const std::string& part, const std::string& output);
-
 // The kernel's volume of a solid body, NaN when it has none.
 double solidVolume(PK_BODY_t body);
 

@@ -60,8 +60,7 @@ int revolve(const Request& request) {
   if (!pickFaces(part, request.faces, faces, body)) return kFailed;
 
   std::string out =
-      "{\n  \"part\": " + (request.part.empty() ? std::string("null") : quoted(request.part)) +
-      ",\n  \"pick\": {\"faces\": " + intArray(request.faces) + "}";
+      "{\n  " + partFields(part) + ",\n  \"pick\": {\"faces\": " + intArray(request.faces) + "}";
   IfrRevolveFeature feature;
   std::vector<int> codes;
   for (const int sense : request.senses) {
@@ -111,8 +110,8 @@ int runRevolve(const std::vector<std::string>& args) {
   if (!request.output.empty() && !request.suppress) {
     return badArguments("'-o' writes a suppressed part: add --suppress");
   }
-  if (!request.output.empty() && sameFile(request.part, request.output)) {
-    return badArguments("'-o' would overwrite the part read: name another file");
+  if (!request.output.empty()) {
+    if (const int bad = checkOutput(request.part, request.output)) return bad;
   }
   return revolve(request);
 }

@@ -6,12 +6,16 @@
 #include "features/CMfgMillingFeature.h"
 #include "frontend/CMfgDirectionClueFilter.h"
 #include "frontend/CMfgInterpretationBuilder.h"
+#include "frontend/detail/CoreScope.h"
 #include "frontend/detail/FeatureLists.h"
+#include "frontend/detail/RunSteps.h"
 #include "frontend/interactions/CMfgFeatureInteraction.h"
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgHoleMapper.h"
 #include "mappers/CMfgMapperContext.h"
+#include "mappers/CMfgMcPocketMapper.h"
 #include "mappers/CMfgPatternFeatureMapper.h"
+#include "mappers/CMfgUserFeatureMapper.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -20,54 +24,11 @@
 
 namespace {
 
-using fr::frontend::detail::AsFeature;
-using fr::frontend::detail::Features;
-
-void DeleteAll(CMfgList<CMfgObject*>& list) {
-  while (!list.IsEmpty()) delete list.RemoveHead();
-}
-
-// Faces of g include every face of f.
-bool Covers(CMfgFeature* g, const AFRList<int>& facesOfF) {
-  AFRList<int> own;
-  g->GetFeatureFaces(own);
-  if (own.num_entry() < facesOfF.num_entry()) return false;
-  for (int i = 0; i < facesOfF.num_entry(); ++i) {
-    if (!own.find(facesOfF[i])) return false;
-  }
-  return true;
-}
-
-void CollectIslands(CMfgFeature* f, CMfgList<CMfgObject*>& out) {
-  const int t = f->GetType();
-  if (t != MFG_POCKET_FEATURE && t != MFG_SLOT_FEATURE && t != MFG_BOSS_FEATURE) return;
-  (void)static_cast<CMfgMillingFeature*>(f)->GetIslandFeatures(out);
-}
-
-// The recognition core stays open for the mappers and is closed on every way out, an
-// exception included, so that the next run finds no prefix and no definitions left over.
-class CoreScope {
- public:
-  explicit CoreScope(int original) : m_original(original) {
-    (void)afr_initialize(m_original, "KORL-AFR");
-  }
-  CoreScope(const CoreScope&) = delete;
-  CoreScope& operator=(const CoreScope&) = delete;
-  ~CoreScope() { Close(); }
-  void Close() {
-    if (m_open) (void)afr_terminate(m_original);
-    m_open = false;
-  }
-
- private:
-  int m_original;
-  bool m_open = true;
-};
+using fr::frontend::detail::CoreScope;
 
 }  // namespace
 
-CMfgAutomaticProcess::CMfgAutomaticProcess(const CMfgAutomaticProcess& other)
-    : CMfgProcess(other) {
+CMfgAutomaticProcess::CMfgAutomaticProcess(const CMfgAutomaticProcess& other) : CMfgProcess(other) {
   *this = other;
 }
 
@@ -85,7 +46,7 @@ CMfgAutomaticProcess& CMfgAutomaticProcess::operator=(const CMfgAutomaticProcess
   return *this;
 }
 
-CMfgAutomaticProcess::~CMfgAutomaticProcess() { DeleteAll(m_accepted); }
+CMfgAutomaticProcess::~CMfgAutomaticProcess() { fr::frontend::detail::DeleteObjects(m_accepted); }
 
 void CMfgAutomaticProcess::SetUdfRecognitionModeOn() {
   m_milling = m_hole = m_compoundHole = m_filletedPocket = m_pattern = 0;
@@ -93,18 +54,9 @@ void CMfgAutomaticProcess::SetUdfRecognitionModeOn() {
 }
 
 void CMfgAutomaticProcess::BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue) {
-  const CMfgControls controls = GetControls();
-  CMfgBodySenseControls sense;
-  controls.GetBodySenseControls(sense);
-  if (m_hole == 1 || m_compoundHole == 1) {
-    auto* holes = new CMfgHoleMapper();
-    // No later mapper needs a body without holes then.
-    if (m_milling == 0 && m_filletedPocket == 0) holes->SetSuppressHoleLayers(0);
-    holes->SetCompHoleFlag(m_compoundHole);
-    holes->SetHoleFlag(m_hole);
-    holes->SetBodySenseFlag(sense.GetBodySenseFlag());
-    queue.AddTail(holes);
-  }
+  fr::frontend::detail::QueueHoleAndPocketMappers(GetControls(), m_hole, m_compoundHole, m_milling,
+                                                  m_filletedPocket, queue);
+  if (m_udf == 1) queue.AddTail(new CMfgUserFeatureMapper());
   // Removing the hole layers only serves the mappers after the hole mapper, and it costs more
   // than the recognition itself; with none queued after it the holes stay in the body.
   if (!queue.IsEmpty()) {
@@ -115,7 +67,8 @@ void CMfgAutomaticProcess::BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue) 
 int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& original) {
   CoreScope core(original);
   const CMfgControls controls = GetControls();
-  (void)mil_set_control_state(MIL_CONTROL_ALLOW_SIM_GEOMETRY, controls.GetSimplifiedGeometryFlag() ? 1 : 0);
+  (void)mil_set_control_state(MIL_CONTROL_ALLOW_SIM_GEOMETRY,
+                              controls.GetSimplifiedGeometryFlag() ? 1 : 0);
 
   CMfgList<CMfgModuleMapper*> queue;
   BuildMapperQueue(queue);
@@ -145,7 +98,7 @@ int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& ori
         found.RemoveAll();
       } else {
         // A failed mapper contributes nothing; what it appended is not kept anywhere else.
-        DeleteAll(found);
+        fr::frontend::detail::DeleteObjects(found);
       }
       if (CMfgCallBackRegistry::CheckAbort()) break;
     }
@@ -158,7 +111,7 @@ int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& ori
     }
   } catch (...) {
     deleteQueue();
-    DeleteAll(m_accepted);
+    fr::frontend::detail::DeleteObjects(m_accepted);
     working = current;
     throw;
   }
@@ -167,80 +120,13 @@ int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& ori
   m_accepted.RemoveAll();
   working = current;
 
-  CMfgFeatureInteraction interaction;
-  interaction.Generate(out);
-  CMfgInterpretationBuilder().LinkInterpretations(out);
-
-  CMfgPocketControls pocket;
-  controls.GetPocketControls(pocket);
-  if (pocket.GetNumClues() > 0) {
-    double clues[3 * CMfgPocketControls::kMaxClues] = {};
-    const int count = pocket.GetDirectionClue(clues);
-    CMfgDirectionClueFilter filter;
-    filter.SetDirections(count, clues);
-    filter.SetPruneFlag(pocket.GetIgnoreOtherClueDirns());
-    filter.Filter(out);
-  }
-  double setup[3] = {0.0, 0.0, 0.0};
-  controls.GetSetup(setup);
-  if (FRUnitVector(setup[0], setup[1], setup[2]) != FRNullUnitVector &&
-      controls.GetUseSetupAsFilterFlag()) {
-    CMfgDirectionClueFilter filter;
-    filter.SetDirections(1, setup);
-    filter.SetPruneFlag(1);
-    filter.Filter(out);
-  }
+  fr::frontend::detail::LinkAndFilter(controls, out);
   core.Close();
   return out.GetCount();
 }
 
 void CMfgAutomaticProcess::ValidateRecognizedFeatures(CMfgList<CMfgObject*>& found) {
   if (m_accepted.IsEmpty()) return;
-  AttachFeatureFaceAttributes(m_accepted);
-  auto pos = found.GetHeadPosition();
-  while (pos) {
-    const auto here = pos;
-    CMfgFeature* f = AsFeature(found.GetNext(pos));
-    if (!f) continue;
-    AFRList<int> faces;
-    f->GetFeatureFaces(faces);
-    CMfgList<CMfgObject*> sharing;
-    for (int i = 0; i < faces.num_entry(); ++i) {
-      CMfgFaceAttribute* a = CMfgFaceAttribute::Find(MOD_FACE(faces[i]));
-      if (!a) continue;
-      CMfgList<CMfgObject*> owners;
-      a->GetFeatures(owners);
-      for (CMfgFeature* g : Features(owners)) {
-        if (g && g->GetType() != MFG_MCVOL_FEATURE && !sharing.Find(g)) sharing.AddTail(g);
-      }
-    }
-    bool covered = false;
-    for (CMfgFeature* g : Features(sharing)) covered = covered || (g && Covers(g, faces));
-    if (covered) {
-      CMfgList<CMfgObject*> islands;
-      CollectIslands(f, islands);
-      CMfgFeatureInteraction::RemoveFeatureLinks(f);
-      for (CMfgFeature* i : Features(islands)) {
-        if (i && !found.Find(i)) found.AddTail(i);
-      }
-      found.RemoveAt(here);
-      delete f;
-      continue;
-    }
-    if (CheckFeatureConsolidation(f, sharing) == 1) {
-      for (CMfgFeature* g : Features(sharing)) {
-        CMfgFeatureInteraction::RemoveFeatureLinks(g);
-        if (auto at = m_accepted.Find(g)) m_accepted.RemoveAt(at);
-        AFRList<int> gFaces;
-        g->GetFeatureFaces(gFaces);
-        for (int i = 0; i < gFaces.num_entry(); ++i) {
-          if (CMfgFaceAttribute* a = CMfgFaceAttribute::Find(MOD_FACE(gFaces[i]))) {
-            a->RemoveFeature(g);
-          }
-        }
-      }
-      f->SetModuleInterpretationList(sharing);
-    }
-  }
-  RemoveFeatureFaceAttributes();
+  fr::frontend::detail::ValidateAgainstAccepted(*this, m_accepted, found,
+                                                [](CMfgFeature*) { return true; });
 }

@@ -9,9 +9,9 @@
 // found. The host's stop answer skips the remaining mappers; what was found is still
 // grouped, linked and delivered.
 //
-// Mappers of this library so far: holes, compound holes and patterns. Cavity volumes, core
-// pockets, pockets and user features join the queue in their places as they are built;
-// their flags are kept and read, and queue nothing yet.
+// Mappers of this library so far: holes, compound holes, pockets (which stand in for core
+// pockets) and patterns. Cavity volumes, core pockets and user features join the queue in
+// their places as they are built; their flags are kept and read, and queue nothing yet.
 
 #include "base/FRExport.h"
 #include "base/containers/CMfgList.h"

@@ -1,12 +1,12 @@
 // The manager's translation of the recognisers' message codes into the host's codes.
 
-#include "frontend/CFabscapeManager.h"
-
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FROutcome.h"
 #include "blends/extractor/AfrMessages.h"
+#include "frontend/CFabscapeManager.h"
 #include "holes/FRHoleMessages.h"
 #include "pattern/FRPatternMessages.h"
+#include "userfeature/UdfMessages.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -85,12 +85,15 @@ int MfgNotificationHandler(int code, ...) {
   if (code == FRPatternProgress.MessageCode(FRPatternProgressRows::PATTERN_CALLBACK)) {
     return Send(48, -1.0);
   }
+  if (code == FRUdfProgress.MessageCode(FRUdfProgressRows::UDF_POST_ONE_RECOGNITION)) {
+    return Send(45, -1.0);
+  }
   if (code == FRErrorModule.MessageCode(FRErrorModuleRows::FR_FAILED)) {
     StoreOutcome(data);
     return 1;
   }
-  if (code == common(FRCommonCallBackRows::ABORT_STATUS) || code == hole(FRHOLE_POST_CHAIN_CREATE) ||
-      code == hole(FRHOLE_LAYERS_TO_PROCESS) ||
+  if (code == common(FRCommonCallBackRows::ABORT_STATUS) ||
+      code == hole(FRHOLE_POST_CHAIN_CREATE) || code == hole(FRHOLE_LAYERS_TO_PROCESS) ||
       code == hole(FRHOLE_LAYERS_TO_PROCESS_FOR_COAXIALITY)) {
     return 1;
   }

@@ -4,12 +4,13 @@
 #include "kernel/ki.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceCheckMemo.h"
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Outward.h"
-#include "kernel/occt/Support.h"
 #include "kernel/occt/ShapeMeasures.h"
+#include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
 
 #include <BOPAlgo_ArgumentAnalyzer.hxx>
@@ -110,8 +111,7 @@ class Checker {
       if (!r) continue;
       for (TopTools_ListOfShape::Iterator it(vertexEdges(i)); it.More(); it.Next()) {
         if (r->IsStatusOnShape(it.Value()) && faulty(r->StatusOnShape(it.Value()), status)) {
-          edgeFault(status, supportOf(vertexEdges.FindKey(i)), it.Value(),
-                    vertexEdges.FindKey(i));
+          edgeFault(status, supportOf(vertexEdges.FindKey(i)), it.Value(), vertexEdges.FindKey(i));
         }
       }
     }
@@ -210,7 +210,8 @@ class Checker {
     analyzer.SetShape1(root_);
     analyzer.ArgumentTypeMode() = Standard_False;
     analyzer.SelfInterMode() = Standard_True;
-    analyzer.Perform();
+    Budget budget(workFor(root_));
+    analyzer.Perform(budget.range());
     if (!analyzer.HasFaulty()) return;
     for (BOPAlgo_ListOfCheckResult::Iterator it(analyzer.GetCheckResult()); it.More(); it.Next()) {
       int tags[2] = {0, 0};
@@ -461,12 +462,21 @@ PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_Map
   // A freshly read body merges only where faces may share a surface or edges a curve.
   if (!local && whole) local = mergeWhole(root, result, history);
   if (!local) {
-    ShapeUpgrade_UnifySameDomain unifier(root, edges, faces, Standard_False);
-    unifier.SetSafeInputMode(Standard_True);
-    unifier.KeepShapes(keep);
-    unifier.Build();
-    result = unifier.Shape();
-    history = unifier.History();
+    // The unifier reports no progress; a watchdog stands in for a budget.
+    Budget budget(workFor(root));
+    const IsolatedWork work = [edges, faces, keep](const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                                   const Message_ProgressRange&, TopoDS_Shape& made,
+                                                   Handle(BRepTools_History) & trace) {
+      const TopTools_MapOfShape kept = copiesOf(keep, copyOf);
+      ShapeUpgrade_UnifySameDomain unifier(copy, edges, faces, Standard_False);
+      unifier.SetSafeInputMode(Standard_True);
+      unifier.KeepShapes(kept);
+      unifier.Build();
+      made = unifier.Shape();
+      trace = unifier.History();
+      return true;
+    };
+    if (!runIsolated(root, budget, work, result, history)) return PK_ERROR_modeller_failure;
   }
   if (result.IsNull()) return PK_ERROR_modeller_failure;
   if (result.IsSame(root)) {

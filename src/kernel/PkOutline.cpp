@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/Transf.h"
 #include "kernel/pk_build.h"
@@ -163,11 +164,26 @@ PK_ERROR_code_t PK_BODY_make_curves_outline(int n_bodies, const PK_BODY_t* bodie
       BOPAlgo_Builder fuse;
       fuse.SetArguments(shadows);
       fuse.SetRunParallel(Standard_False);
-      fuse.Perform();
+      {
+        Budget budget(workFor(shadows));
+        fuse.Perform(budget.range());
+      }
       if (fuse.HasErrors()) return PK_ERROR_modeller_failure;
-      ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), Standard_True, Standard_True, Standard_True);
-      unify.Build();
-      const TopoDS_Shape merged = unify.Shape();
+      Budget budget(workFor(fuse.Shape()));
+      const IsolatedWork work = [](const TopoDS_Shape& copy, const CopyOf&,
+                                   const Message_ProgressRange&, TopoDS_Shape& made,
+                                   Handle(BRepTools_History) & trace) {
+        ShapeUpgrade_UnifySameDomain unify(copy, Standard_True, Standard_True, Standard_True);
+        unify.Build();
+        made = unify.Shape();
+        trace = unify.History();
+        return true;
+      };
+      TopoDS_Shape merged;
+      Handle(BRepTools_History) unified;
+      if (!runIsolated(fuse.Shape(), budget, work, merged, unified)) {
+        return PK_ERROR_modeller_failure;
+      }
       int loop = 0;
       for (TopExp_Explorer ex(merged, TopAbs_FACE); ex.More(); ex.Next()) {
         const TopoDS_Face& face = TopoDS::Face(ex.Current());

@@ -88,25 +88,14 @@ double unwrap(double value, double reference, double period) {
 }
 
 double onGeometryTolerance(int tag) {
-  double tolerance = kOnGeometry;
   BodyRef ref;
   if (attached(tag, Kind::curve, ref)) {
-    for (const EdgeRec& edge : ref.view->edges) {
-      if (edge.curve == ref.index) {
-        tolerance = std::max(tolerance, BRep_Tool::Tolerance(edge.shape));
-      }
-    }
-  } else if (attached(tag, Kind::surface, ref)) {
-    const BodyView& v = *ref.view;
-    for (const FaceRec& face : v.faces) {
-      if (face.surface != ref.index) continue;
-      tolerance = std::max(tolerance, BRep_Tool::Tolerance(face.shape));
-      for (int k = face.firstEdge; k < face.firstEdge + face.nEdges; ++k) {
-        tolerance = std::max(tolerance, BRep_Tool::Tolerance(v.edges[v.faceEdges[k]].shape));
-      }
-    }
+    return std::max(kOnGeometry, ref.view->curveTolerance(ref.index));
   }
-  return tolerance;
+  if (attached(tag, Kind::surface, ref)) {
+    return std::max(kOnGeometry, ref.view->surfaceTolerance(ref.index));
+  }
+  return kOnGeometry;
 }
 
 bool withinCurve(const Geom_Curve& curve, double t0, double t1) {

@@ -200,6 +200,8 @@ class Session {
   void setAttribField(int tag, int field, std::string value);
   void deleteAttrib(int tag);
   [[nodiscard]] std::vector<int> attribsOf(int owner, int attdef) const;
+  // Copies of every attribute of one owner onto another.
+  void copyAttributes(int fromOwner, int toOwner) { copyAttribs(fromOwner, toOwner); }
 
   // KI lists.
   int createList(int type);

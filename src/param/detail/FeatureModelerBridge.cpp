@@ -113,6 +113,18 @@ class FeatureModelerBridge : public fr::features::MfgModelerServices {
     position = FRPosition(values[0].x(), values[0].y(), values[0].z());
     return true;
   }
+  int GetCurveKind(int curve) override {
+    const MOD_CURVE c(curve);
+    return c.isNULL() ? -1 : static_cast<int>(c.type());
+  }
+  bool GetCurveInterval(int curve, double& t0, double& t1) override {
+    const MOD_CURVE c(curve);
+    FRInterval interval;
+    if (c.isNULL() || c.getInterval(interval) != 1) return false;
+    t0 = interval.low();
+    t1 = interval.high();
+    return true;
+  }
   int GetEdgeCurve(int edge) override { return MOD_EDGE(edge).geometry().data(); }
   int GetFaceSurface(int face) override { return MOD_FACE(face).geometry().data(); }
   int GetBodyFirstEdge(int body) override { return MOD_BODY(body).firstEdge().data(); }

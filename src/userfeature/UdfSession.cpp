@@ -1,0 +1,167 @@
+#include "userfeature/UdfSession.h"
+
+#include "base/geometry/FRBox.h"
+#include "base/messages/FRBaseMessages.h"
+#include "base/messages/FRNotificationHub.h"
+#include "modeler/handles/MDLEntity.h"
+#include "modeler/operations/MIL_MODELER.h"
+#include "modeler/topology/MDLFace.h"
+#include "userfeature/UdfAttribs.h"
+#include "userfeature/UdfFeature.h"
+#include "userfeature/UdfMessages.h"
+#include "userfeature/UdfPartGraph.h"
+#include "userfeature/UdfTemplateBase.h"
+#include "userfeature/graph/udf_prototypes.h"
+
+#include <memory>
+
+namespace {
+
+// Half the side of the session's block.
+constexpr double kBlockHalfSide = 5.0;
+
+struct SessionState {
+  int initialised = 0;
+  std::unique_ptr<MOD_BODY> body;
+  int callbackData = 0;
+};
+
+SessionState& State() {
+  static auto* state = new SessionState();
+  return *state;
+}
+
+int Notify(int row, void* data) {
+  return afr_notify_application(FRUdfProgress.MessageCode(row), data);
+}
+
+}  // namespace
+
+namespace fr::userfeature {
+
+FROutcome UdfErrorOutcome(int row) { return FROutcome(FRUdfError.MessageCode(row)); }
+
+FROutcome ExceptionOutcome(int failRow) {
+  try {
+    int zero = 0;
+    (void)afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
+                                 &zero);
+  } catch (...) {
+  }
+  return UdfErrorOutcome(failRow);
+}
+
+}  // namespace fr::userfeature
+
+using fr::userfeature::Guarded;
+using fr::userfeature::UdfErrorOutcome;
+
+FROutcome UdfInitializeSession() {
+  SessionState& state = State();
+  if (state.initialised) return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_initialize_failed);
+  return Guarded(
+      [&state] {
+        UdfRegisterPrototypes();
+        int zero = 0;
+        (void)afr_notify_application(
+            FRCommonCallBack.MessageCode(FRCommonCallBackRows::PRE_GENAFR_GET_MODELER), &zero);
+        const FRBox box(FRPosition(-kBlockHalfSide, -kBlockHalfSide, -kBlockHalfSide),
+                        FRPosition(kBlockHalfSide, kBlockHalfSide, kBlockHalfSide));
+        state.body = std::make_unique<MOD_BODY>(
+            MIL_MODELER::mil_modeler.create_body_from_box(FRUnitVector(0.0, 0.0, 1.0), box));
+        const MOD_ENT face = state.body->face().entity();
+        UdfDefinePartLinkAttrib(face);
+        UdfDefineTemplateFaceAttrib(face);
+        UdfDefineTemplateNameAttrib(face);
+        UdfDefineFeatureAttrib(face);
+        UdfDefineTemplateClueFaceAttrib(face);
+        UdfDefineEntityIdAttrib(face);
+        state.initialised = 1;
+        return FROutcome();
+      },
+      FRUdfErrorRows::UDF_ERROR_initialize_failed);
+}
+
+FROutcome UdfTerminateSession() {
+  SessionState& state = State();
+  return Guarded(
+      [&state] {
+        UdfReleasePartLinkAttrib();
+        UdfReleaseFeatureAttrib();
+        UdfReleaseEntityIdAttrib();
+        UdfReleaseTemplateFaceAttrib();
+        UdfReleaseTemplateNameAttrib();
+        UdfReleaseTemplateClueFaceAttrib();
+        if (state.body) {
+          if (state.body->data() != 0) (void)state.body->delete_body();
+          state.body.reset();
+        }
+        UdfDeletePrototypes();
+        state.initialised = 0;
+        return FROutcome();
+      },
+      FRUdfErrorRows::UDF_ERROR_terminate_failed);
+}
+
+int UdfSessionIsOpen() { return State().initialised; }
+
+MOD_BODY UdfSessionBody() { return State().body ? *State().body : MOD_BODY(); }
+
+FROutcome UdfDeleteTemplate(UdfTemplateBase* t) {
+  return Guarded(
+      [t] {
+        delete t;
+        return FROutcome();
+      },
+      FRUdfErrorRows::UDF_ERROR_exception);
+}
+
+FROutcome UdfDeleteFeature(UdfFeatureBase* feature) {
+  return Guarded(
+      [feature] {
+        delete feature;
+        return FROutcome();
+      },
+      FRUdfErrorRows::UDF_ERROR_exception);
+}
+
+FROutcome UdfCreatePartGraphHolder(int body, UdfPartGraphHolder** out) {
+  return Guarded(
+      [body, out] {
+        if (!out || body == 0 || MOD_ENT(body).GetType() != mod_ent_body) {
+          return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_invalid_part);
+        }
+        if (!State().initialised) {
+          return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_initialize_failed);
+        }
+        *out = new UdfPartGraphHolder(body);  // the caller's, until UdfDeletePartGraphHolder
+        return FROutcome();
+      },
+      FRUdfErrorRows::UDF_ERROR_exception);
+}
+
+FROutcome UdfDeletePartGraphHolder(UdfPartGraphHolder** part) {
+  return Guarded(
+      [part] {
+        if (part) {
+          delete *part;
+          *part = nullptr;
+        }
+        return FROutcome();
+      },
+      FRUdfErrorRows::UDF_ERROR_exception);
+}
+
+int UdfNotifyContinue() { return Notify(FRUdfProgressRows::UDF_CALLBACK, &State().callbackData); }
+
+int UdfNotifyPostOneRecognition(UdfFeatureBase* feature) {
+  return Notify(FRUdfProgressRows::UDF_POST_ONE_RECOGNITION, feature);
+}
+
+int UdfNotifyPostOneSuppression(UdfFeatureBase* feature) {
+  return Notify(FRUdfProgressRows::UDF_POST_ONE_SUPPRESSION, feature);
+}
+
+int UdfNotifyPostRecognition() { return Notify(FRUdfProgressRows::UDF_POST_RECOGNITION, nullptr); }
+
+int* UdfCallbackData() { return &State().callbackData; }
