@@ -237,7 +237,7 @@ TEST_F(BlindPocket, BossOnTheFloorIsAReversedBlindChild) {
 // The floor round the boss cut into four flat pieces that close a ring: the walks from piece
 // to piece across the flat edges end, and the blind pockets found stand on those pieces only,
 // all of them taken.
-TEST_F(BlindPocket, FloorCutIntoARingOfPiecesIsOneFloor) {
+TEST_F(BlindPocket, FloorCutIntoARingOfPiecesEndsWithEveryPieceTaken) {
   const double a = 0.010, h = 0.006, bx = 0.045, by = 0.025;
   const MOD_BODY body(fixtures::makeBossInPocketBlock(bx, by, a, h));
   ASSERT_FALSE(body.isNULL());
