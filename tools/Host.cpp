@@ -245,7 +245,8 @@ std::string resolvedPath(const std::string& path) {
   return out + (out.back() == '/' ? "" : "/") + leaf;
 }
 
-// Whether writing output would replace the part file.
+}  // namespace
+
 bool samePartFile(const std::string& part, const std::string& output) {
   if (part.empty()) return false;
   if (part == output) return true;
@@ -258,8 +259,6 @@ bool samePartFile(const std::string& part, const std::string& output) {
   const std::string resolvedPart = resolvedPath(part);
   return !resolvedPart.empty() && resolvedPart == resolvedPath(output);
 }
-
-}  // namespace
 
 int checkOutput(const std::string& part, const std::string& output) {
   if (samePartFile(part, output)) {

@@ -92,6 +92,10 @@ int badArguments(const std::string& problem);
 // (with the problem printed) for an unknown option, a second part or an empty name.
 int takePart(const std::string& arg, std::string& part);
 
+// Whether writing output would replace the part file: the same path, the same file, or the
+// same path once links, "." and ".." are resolved.
+bool samePartFile(const std::string& part, const std::string& output);
+
 // Checks -o OUT before any work: kBadArgs (with the problem printed) when OUT is the part read
 // (the same file, or the same path once resolved) or has an extension the host does not
 // write, kFailed when OUT exists and cannot be replaced; 0 when it may be written.

@@ -117,7 +117,7 @@ int runUdf(const std::vector<std::string>& args) {
   if (!haveFaces) return badArguments("udf needs --faces");
   if (out.empty()) return badArguments("udf needs -o TEMPLATE");
   if (part.empty()) return badArguments("udf needs a PART");
-  if (sameFile(part, out))
+  if (samePartFile(part, out))
     return badArguments("'-o' would overwrite the part read: name another file");
   if (name.empty()) name = stem(out);
   if (!isToken(name)) return badArguments("give the template a name with --name");
