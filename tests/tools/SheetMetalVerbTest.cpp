@@ -28,7 +28,7 @@ int countAfter(const std::string& text, const std::string& key) {
   return n;
 }
 
-int occurrences(const std::string& text, const std::string& what) {
+int sheetOccurrences(const std::string& text, const std::string& what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
@@ -77,9 +77,9 @@ TEST(SheetMetalVerb, APlateWithAHoleAndACutout) {
   const ToolRun run = runFabscape("sheetmetal --quiet " + path);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // One hole of the built radius, one cutout of the four walls of the opening.
-  EXPECT_EQ(occurrences(run.out, "\"radius\""), 1) << run.out;
+  EXPECT_EQ(sheetOccurrences(run.out, "\"radius\""), 1) << run.out;
   EXPECT_NEAR(numberAfter(run.out, "radius"), P::holeR, 1e-9);
-  EXPECT_EQ(occurrences(run.out, "\"kind\": \"cutout\""), 1) << run.out;
+  EXPECT_EQ(sheetOccurrences(run.out, "\"kind\": \"cutout\""), 1) << run.out;
   EXPECT_EQ(countAfter(run.out, "unrecognized_faces"), 0);
   std::remove(path.c_str());
 }
