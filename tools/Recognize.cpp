@@ -426,16 +426,9 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body, const Picks& picks) {
   CMfgAutomaticProcess automatic;
   CMfgLocalProcess local;
   CMfgInteractiveProcess interactive;
-  if (picks.udf) {
-    // User features besides every other kind: the user-feature mode, the others restored.
-    const CMfgAutomaticProcess defaults;
-    automatic.SetUdfRecognitionModeOn();
-    automatic.SetHoleFlag(defaults.GetHoleFlag());
-    automatic.SetCompHoleFlag(defaults.GetCompHoleFlag());
-    automatic.SetMillingFeatFlag(defaults.GetMillingFeatFlag());
-    automatic.SetFilletedPocketFlag(defaults.GetFilletedPocketFlag());
-    automatic.SetPatternFlag(defaults.GetPatternFlag());
-  }
+  // The user-feature mode runs the user-feature mapper alone: after the other mappers it would
+  // look for the templates' faces in a body they have already taken them from.
+  if (picks.udf) automatic.SetUdfRecognitionModeOn();
   CMfgProcess* process = &automatic;
   if (!picks.faces.empty()) {
     AFRList<int> selected;
