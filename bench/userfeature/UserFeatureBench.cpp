@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -194,7 +195,9 @@ AFRList<int> pocketFaces(const MOD_BODY& one) {
 
 void RecognizeTemplateBesideRead(benchmark::State& state) {
   TemplateFigures figures;
-  const std::string path = "/tmp/fr_bench_udf_plate." + std::to_string(::getpid()) + ".stp";
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("fr_bench_udf_plate." + std::to_string(::getpid()) + ".stp"))
+                               .string();
   for (auto _ : state) {
     (void)PK_SESSION_reset();
     (void)UdfInitializeSession();
