@@ -28,12 +28,6 @@ struct Request {
   std::string part;
 };
 
-AFRList<int> listOf(const std::vector<int>& tags) {
-  AFRList<int> list;
-  for (const int tag : tags) list.append(tag);
-  return list;
-}
-
 // The picks as tags, and the body they lie on.
 struct Picks {
   std::vector<PK_FACE_t> faces;  // --faces or --end-faces
@@ -127,15 +121,6 @@ int extrude(const Request& request) {
   return printRefused(part, out, request.senses, codes, "extruded feature");
 }
 
-// The value of an option that takes one, or a usage error.
-int optionValue(const std::vector<std::string>& args, size_t& i, std::string& value) {
-  if (i + 1 >= args.size() || args[i + 1].empty()) {
-    return badArguments("'" + args[i] + "' needs a value");
-  }
-  value = args[++i];
-  return 0;
-}
-
 }  // namespace
 
 int runExtrude(const std::vector<std::string>& args) {
@@ -175,12 +160,8 @@ int runExtrude(const std::vector<std::string>& args) {
     return badArguments("'--end-faces' takes two faces");
   }
   if (request.upTo && request.edges.empty()) return badArguments("'--up-to' goes with --edges");
-  if (!request.output.empty() && !request.suppress) {
-    return badArguments("'-o' writes a suppressed part: add --suppress");
-  }
-  if (!request.output.empty()) {
-    if (const int bad = checkOutput(request.part, request.output)) return bad;
-  }
+  if (const int bad = checkSuppressedOutput(request.suppress, request.part, request.output))
+    return bad;
   return extrude(request);
 }
 

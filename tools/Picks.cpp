@@ -28,6 +28,20 @@ bool parseIndices(const std::string& text, std::vector<int>& indices) {
   return !indices.empty();
 }
 
+int optionValue(const std::vector<std::string>& args, size_t& i, std::string& value) {
+  if (i + 1 >= args.size() || args[i + 1].empty()) {
+    return badArguments("'" + args[i] + "' needs a value");
+  }
+  value = args[++i];
+  return 0;
+}
+
+int checkSuppressedOutput(bool suppress, const std::string& part, const std::string& output) {
+  if (output.empty()) return 0;
+  if (!suppress) return badArguments("'-o' writes a suppressed part: add --suppress");
+  return checkOutput(part, output);
+}
+
 std::vector<PK_EDGE_t> mappedEdges(const Part& part) {
   std::vector<PK_EDGE_t> edges(1, PK_ENTITY_null);
   for (const PK_BODY_t body : part.bodies) {
@@ -60,6 +74,12 @@ bool loadPartAndEdges(const std::string& name, Part& part, std::vector<PK_EDGE_t
     return false;
   }
   return true;
+}
+
+AFRList<int> listOf(const std::vector<int>& tags) {
+  AFRList<int> list;
+  for (const int tag : tags) list.append(tag);
+  return list;
 }
 
 int edgeIndexOf(const std::vector<PK_EDGE_t>& edges, PK_EDGE_t edge) {
