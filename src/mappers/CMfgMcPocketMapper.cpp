@@ -192,6 +192,11 @@ CMfgMcPocketMapper::CMfgMcPocketMapper() {
 
 CMfgMcPocketMapper::~CMfgMcPocketMapper() {
   if (m_holdsSessions) fr::mappers::ReleasePocketSessions();
+  DeleteRecords();
+  m_pContext = nullptr;
+}
+
+void CMfgMcPocketMapper::DeleteRecords() {
   auto pos = m_FeatureInfo.GetStartPosition();
   while (pos) {
     CMfgFeature* f = nullptr;
@@ -201,7 +206,6 @@ CMfgMcPocketMapper::~CMfgMcPocketMapper() {
   }
   m_FeatureInfo.RemoveAll();
   m_Replacements.RemoveAll();
-  m_pContext = nullptr;
 }
 
 int CMfgMcPocketMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& newBody,
@@ -305,15 +309,7 @@ int CMfgMcPocketMapper::ConvertClusters(AFRList<FRMcPocketCluster*>& clusters,
       out.AddTail(feature);
     }
   }
-  auto pos = m_FeatureInfo.GetStartPosition();
-  while (pos) {
-    CMfgFeature* f = nullptr;
-    CMfgMcPocketInfo* record = nullptr;
-    m_FeatureInfo.GetNextAssoc(pos, f, record);
-    delete record;
-  }
-  m_FeatureInfo.RemoveAll();
-  m_Replacements.RemoveAll();
+  DeleteRecords();
   return 1;
 }
 

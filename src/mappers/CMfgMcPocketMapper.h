@@ -132,6 +132,8 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   // The record's profiles go to the feature (top to bottom and back when swap), and leave
   // the record.
   static void HandOverProfiles(CMfgMcPocketInfo* record, CMfgMillingFeature* feature, bool swap);
+  // Deletes the records of m_FeatureInfo and empties both maps.
+  void DeleteRecords();
   // Runs the recogniser and converts what it finds; the body of Map and MapLocal.
   int Run(AFRList<int>* faces, int body, CMfgList<CMfgObject*>& features);
 
