@@ -31,7 +31,6 @@ int& PocketSessionHolders() {
 
 constexpr int kPocketStart = 16;
 constexpr int kPocketEnd = 17;
-constexpr int kMaxDirectionClues = 20;
 
 // The recogniser's controls from the host's; local runs read the turn axis and the
 // mill-turn flats, whole-body runs the advanced switches.
@@ -47,7 +46,7 @@ FRMcPocketControls RecogniserControls(const CMfgControls& host, int filleted, in
     out.SetFirstAdvancedSwitch(1);
     out.SetSecondAdvancedSwitch(1);
   }
-  double clues[3 * kMaxDirectionClues] = {};
+  double clues[3 * CMfgPocketControls::kMaxClues] = {};
   const int count = pocket.GetDirectionClue(clues);
   out.SetDirectionClues(count, clues);
   out.SetIgnoreOtherClueDirectionsFlag(pocket.GetIgnoreOtherClueDirns());
