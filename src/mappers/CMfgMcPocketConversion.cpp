@@ -72,11 +72,18 @@ MODENT_LIST OuterCoedges(const MOD_FACE& face) {
   return outer;
 }
 
-// The face across the coedge's edge, seen through a bottom fillet of the list onto the
-// fillet's other support when the fillet's support on this side is from.
-int AcrossThroughFillet(int from, int across, const AFRList<CflFeature*>& fillets) {
-  for (int i = 0; i < fillets.num_entry(); ++i) {
-    const CflFeatureData* data = fillets[i] ? fillets[i]->GetFeatureData() : nullptr;
+FRUtilPocketFeature UtilOf(const CMfgMcPocketInfo& r) {
+  return FRUtilPocketFeature(Joined(r.m_CreatedShellFaces, r.m_VirtualShellFaces),
+                             r.m_SharedShellFaces, r.m_CreatedEndFaces, r.m_SharedEndFaces,
+                             r.m_SideFilletShellFaces,
+                             Joined(r.m_TopFilletFaces, r.m_BottomFilletFaces));
+}
+
+}  // namespace
+
+int CMfgMcPocketMapper::AcrossBlend(int from, int across, const AFRList<CflFeature*>& blends) {
+  for (int i = 0; i < blends.num_entry(); ++i) {
+    const CflFeatureData* data = blends[i] ? blends[i]->GetFeatureData() : nullptr;
     if (!data || data->GetFace() != across) continue;
     if (data->GetSpringFaces1().num_entry() == 0 || data->GetSpringFaces2().num_entry() == 0) {
       continue;
@@ -87,15 +94,6 @@ int AcrossThroughFillet(int from, int across, const AFRList<CflFeature*>& fillet
   }
   return across;
 }
-
-FRUtilPocketFeature UtilOf(const CMfgMcPocketInfo& r) {
-  return FRUtilPocketFeature(Joined(r.m_CreatedShellFaces, r.m_VirtualShellFaces),
-                             r.m_SharedShellFaces, r.m_CreatedEndFaces, r.m_SharedEndFaces,
-                             r.m_SideFilletShellFaces,
-                             Joined(r.m_TopFilletFaces, r.m_BottomFilletFaces));
-}
-
-}  // namespace
 
 CMfgMcPocketInfo* CMfgMcPocketMapper::MakeRecord(FRMcPocketFeature* pocket) {
   if (!pocket) return nullptr;
@@ -601,7 +599,7 @@ int CMfgMcPocketMapper::OrderWalls(CMfgMcPocketInfo* r) {
     const MODENT_LIST outer = OuterCoedges(MOD_FACE(b));
     for (int i = 0; i < outer.num_ents(); ++i) {
       int f = MOD_COEDGE(outer.get(i)).owner_face_partner().data();
-      if (r->m_BottomFilletFaces.find(f)) f = AcrossThroughFillet(b, f, r->m_BottomFillets);
+      if (r->m_BottomFilletFaces.find(f)) f = AcrossBlend(b, f, r->m_BottomFillets);
       if (candidates.find(f)) {
         ring.add(f);
       } else {

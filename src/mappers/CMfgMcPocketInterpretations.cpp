@@ -3,7 +3,6 @@
 
 #include "features/CMfgMillingFeature.h"
 #include "features/CflFeature.h"
-#include "features/CflFeatureData.h"
 #include "mappers/CMfgMcPocketMapper.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -69,21 +68,7 @@ void CMfgMcPocketMapper::RemoveAdjacentFaces(AFRList<int> a, const AFRList<int>&
     (void)MOD_FACE(f).get_adjacent_faces(adjacent);
     for (int k = 0; k < adjacent.num_ents(); ++k) {
       int n = adjacent.get(k);
-      if (sideFilletFaces.find(n)) {
-        for (int s = 0; s < sideFillets.num_entry(); ++s) {
-          const CflFeatureData* d = sideFillets[s] ? sideFillets[s]->GetFeatureData() : nullptr;
-          if (!d || d->GetFace() != n || d->GetSpringFaces1().num_entry() == 0 ||
-              d->GetSpringFaces2().num_entry() == 0) {
-            continue;
-          }
-          if (d->GetSpringFaces1()[0] == f) {
-            n = d->GetSpringFaces2()[0];
-          } else if (d->GetSpringFaces2()[0] == f) {
-            n = d->GetSpringFaces1()[0];
-          }
-          break;
-        }
-      }
+      if (sideFilletFaces.find(n)) n = AcrossBlend(f, n, sideFillets);
       b.remove(n);
     }
   }

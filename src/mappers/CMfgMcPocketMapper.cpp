@@ -31,7 +31,6 @@ int& PocketSessionHolders() {
 
 constexpr int kPocketStart = 16;
 constexpr int kPocketEnd = 17;
-constexpr int kMaxDirectionClues = 20;
 
 // The recogniser's controls from the host's; local runs read the turn axis and the
 // mill-turn flats, whole-body runs the advanced switches.
@@ -47,7 +46,7 @@ FRMcPocketControls RecogniserControls(const CMfgControls& host, int filleted, in
     out.SetFirstAdvancedSwitch(1);
     out.SetSecondAdvancedSwitch(1);
   }
-  double clues[3 * kMaxDirectionClues] = {};
+  double clues[3 * CMfgPocketControls::kMaxClues] = {};
   const int count = pocket.GetDirectionClue(clues);
   out.SetDirectionClues(count, clues);
   out.SetIgnoreOtherClueDirectionsFlag(pocket.GetIgnoreOtherClueDirns());
@@ -192,6 +191,11 @@ CMfgMcPocketMapper::CMfgMcPocketMapper() {
 
 CMfgMcPocketMapper::~CMfgMcPocketMapper() {
   if (m_holdsSessions) fr::mappers::ReleasePocketSessions();
+  DeleteRecords();
+  m_pContext = nullptr;
+}
+
+void CMfgMcPocketMapper::DeleteRecords() {
   auto pos = m_FeatureInfo.GetStartPosition();
   while (pos) {
     CMfgFeature* f = nullptr;
@@ -201,7 +205,6 @@ CMfgMcPocketMapper::~CMfgMcPocketMapper() {
   }
   m_FeatureInfo.RemoveAll();
   m_Replacements.RemoveAll();
-  m_pContext = nullptr;
 }
 
 int CMfgMcPocketMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& newBody,
@@ -305,15 +308,7 @@ int CMfgMcPocketMapper::ConvertClusters(AFRList<FRMcPocketCluster*>& clusters,
       out.AddTail(feature);
     }
   }
-  auto pos = m_FeatureInfo.GetStartPosition();
-  while (pos) {
-    CMfgFeature* f = nullptr;
-    CMfgMcPocketInfo* record = nullptr;
-    m_FeatureInfo.GetNextAssoc(pos, f, record);
-    delete record;
-  }
-  m_FeatureInfo.RemoveAll();
-  m_Replacements.RemoveAll();
+  DeleteRecords();
   return 1;
 }
 

@@ -132,6 +132,11 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   // The record's profiles go to the feature (top to bottom and back when swap), and leave
   // the record.
   static void HandOverProfiles(CMfgMcPocketInfo* record, CMfgMillingFeature* feature, bool swap);
+  // The face on the far side of a blend of the list met from the face from: when across is
+  // the face of such a blend supported on from, the blend's other support; across otherwise.
+  static int AcrossBlend(int from, int across, const AFRList<CflFeature*>& blends);
+  // Deletes the records of m_FeatureInfo and empties both maps.
+  void DeleteRecords();
   // Runs the recogniser and converts what it finds; the body of Map and MapLocal.
   int Run(AFRList<int>* faces, int body, CMfgList<CMfgObject*>& features);
 

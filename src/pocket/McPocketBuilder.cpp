@@ -10,16 +10,15 @@
 #include "pocket/McPocketAttribs.h"
 #include "pocket/McPocketCandidate.h"
 #include "pocket/McPocketSetup.h"
+#include "pocket/detail/SharedHelpers.h"
+
+using fr::pocket::detail::AngleTypeOf;
 
 namespace {
 
 // The number of the last pocket built in the process; never reset, so ids keep growing
 // across runs and sessions.
 int g_pocketCounter = 0;
-
-int AngleType(const CflFeature* blend) {
-  return blend && blend->GetGeom() ? blend->GetGeom()->GetAngleType() : 0;
-}
 
 bool HasSpringFaceIn(const CflFeature* blend, const AFRList<int>& faces) {
   const CflFeatureData* data = blend->GetFeatureData();
@@ -128,7 +127,7 @@ int McPocketSetup::CollectPocketBlends(McPocketCandidate* candidate,
     const MOD_FACE across = MOD_COEDGE(loopCoedges.get(i)).owner_face_partner();
     CflFeature* blend = nullptr;
     if (across.isNULL() || !GetCflFeatureOfFace(across.data(), blend) || !blend) continue;
-    if (reversed && AngleType(blend) == CflAngleNonNegative) continue;
+    if (reversed && AngleTypeOf(blend) == CflAngleNonNegative) continue;
     if (HasSpringFaceIn(blend, floors)) floorBlends.add(blend);
   }
   working.add(floorBlends);
@@ -141,7 +140,7 @@ int McPocketSetup::CollectPocketBlends(McPocketCandidate* candidate,
     for (int j = 0; j < crosses.num_entry(); ++j) {
       CflFeature* blend = nullptr;
       if (!GetCflFeatureOfFace(crosses[j], blend) || !blend || floorBlends.find(blend)) continue;
-      if (reversed && AngleType(blend) == CflAngleNonNegative) continue;
+      if (reversed && AngleTypeOf(blend) == CflAngleNonNegative) continue;
       crossBlends.add(blend);
     }
   }
@@ -149,10 +148,10 @@ int McPocketSetup::CollectPocketBlends(McPocketCandidate* candidate,
 
   AFRList<int> scan = candidate->m_featureFaces;
   for (int i = 0; i < floorBlends.num_entry(); ++i) {
-    if (AngleType(floorBlends[i]) == CflAngleNegative) scan.push(FirstFace(floorBlends[i]));
+    if (AngleTypeOf(floorBlends[i]) == CflAngleNegative) scan.push(FirstFace(floorBlends[i]));
   }
   for (int i = 0; i < crossBlends.num_entry(); ++i) {
-    if (AngleType(crossBlends[i]) == CflAngleNegative &&
+    if (AngleTypeOf(crossBlends[i]) == CflAngleNegative &&
         crossBlends[i]->GetTopolType() == CflVertexBlend) {
       scan.push(FirstFace(crossBlends[i]));
     }

@@ -5,6 +5,7 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRParBox.h"
 #include "base/geometry/FRTransf.h"
+#include "geomutil/FRFaceUtil.h"
 #include "kernel/pk_boolean.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
@@ -259,35 +260,8 @@ int FRFaceProjector::MakeFaceProjection(const MOD_FACE& face, const FRPosition& 
 
 int FRFaceProjector::IsProjectableFace(const MOD_FACE& face, const FRUnitVector& direction,
                                        int& wall) {
-  wall = 0;
-  MILSurfaceType type = MIL_SURFACE_UNKNOWN;
-  int simplified = 0;
-  (void)MILFace(face.data()).GetSimplifiedSurfaceType2(type, simplified);
-  if (type == MIL_SURFACE_PLANE) {
-    const double c = face.planar_normal() % direction;
-    if (c >= FR_RESABS) return 1;
-    if (c > -FR_RESABS) wall = 1;
-    return 0;
-  }
-  if (type == MIL_SURFACE_CONE || type == MIL_SURFACE_EXTRUDE) {
-    FRUnitVector axis;
-    double h = 0.0;
-    if (type == MIL_SURFACE_CONE) {
-      FRPosition p;
-      double radius = 0.0;
-      (void)face.get_analytic_cyl_params(p, radius, h, axis);
-    } else {
-      (void)MILFace(face.data()).GetSimplifiedExtrudeParams(axis, h);
-    }
-    if (std::fabs(h) >= FR_RESABS) return 1;
-    const double c = std::fabs(axis % direction);
-    if (std::fabs(c - 1.0) < FR_RESABS) {
-      wall = 1;
-      return 0;
-    }
-    return 1;
-  }
-  return 1;
+  // Seen along the direction is visible against the reversed one.
+  return FRFaceUtil().BasicVisibiltyTest(face, -direction, wall);
 }
 
 int FRFaceProjector::ClassifyEdgeNormals(const MOD_FACE& face, const FRUnitVector& direction) {
