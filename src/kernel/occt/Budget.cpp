@@ -70,6 +70,12 @@ long scaled(long n) {
   return static_cast<long>(std::clamp(work, 1.0, 1.0e15));
 }
 
+// Opens a pool of work; pools nest, so the innermost never has more than the one round it.
+void openPool(long work) {
+  std::vector<long>& pools = state().pools;
+  pools.push_back(pools.empty() ? work : std::min(work, pools.back()));
+}
+
 // The processor time a thread has used, in seconds; 0 when it cannot be read.
 double cpuSeconds(pthread_t thread) {
   clockid_t clock;
@@ -196,7 +202,7 @@ long workFor(const TopTools_ListOfShape& shapes) {
 }
 
 Budget::Budget(long work) {
-  for (long left : state().pools) work = std::min(work, left);
+  if (!state().pools.empty()) work = std::min(work, state().pools.back());
   indicator_ = new BudgetIndicator(std::max(work, 0L));
 }
 
@@ -210,10 +216,7 @@ Message_ProgressRange Budget::range() { return indicator_->Start(); }
 
 bool Budget::exceeded() const { return indicator_->exceeded(); }
 
-BudgetPool::BudgetPool(long work) {
-  std::vector<long>& pools = state().pools;
-  pools.push_back(pools.empty() ? work : std::min(work, pools.back()));
-}
+BudgetPool::BudgetPool(long work) { openPool(work); }
 
 BudgetPool::~BudgetPool() { state().pools.pop_back(); }
 
@@ -223,6 +226,15 @@ bool sewWithin(BRepBuilderAPI_Sewing& sewing, long work) {
   Budget budget(work);
   sewing.Perform(budget.range());
   return !budget.exceeded();
+}
+
+TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& copyOf) {
+  TopTools_MapOfShape copies;
+  for (TopTools_MapOfShape::Iterator it(shapes); it.More(); it.Next()) {
+    const TopoDS_Shape twin = copyOf(it.Value());
+    if (!twin.IsNull()) copies.Add(twin);
+  }
+  return copies;
 }
 
 bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
@@ -367,9 +379,7 @@ PK_ERROR_code_t FR_KERNEL_open_budget(PK_BODY_t body) {
     const PK_ERROR_code_t err = topolShapeOf(body, t);
     if (err != PK_ERROR_no_errors) return err;
     if (t.kind != Kind::body) return PK_ERROR_bad_value;
-    std::vector<long>& pools = state().pools;
-    const long work = workFor(t.shape);
-    pools.push_back(pools.empty() ? work : std::min(work, pools.back()));
+    openPool(workFor(t.shape));
     return PK_ERROR_no_errors;
   });
 }

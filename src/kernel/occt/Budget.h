@@ -17,6 +17,7 @@
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressRange.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <atomic>
@@ -97,6 +98,10 @@ using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& 
                                         Handle(BRepTools_History) & history)>;
 [[nodiscard]] bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
                                TopoDS_Shape& result, Handle(BRepTools_History) & history);
+
+// The shapes of a copy made for an isolated run that stand for the given shapes of its input
+// (those it has): what an operation on the copy must keep, say.
+[[nodiscard]] TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& copyOf);
 
 // Sews what was added to sewing within the work given; false when the work ran out (what it
 // sewed is then of no use).
