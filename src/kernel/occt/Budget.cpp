@@ -15,6 +15,7 @@
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -367,6 +368,26 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
   result = mapped;
   history = traced;
   return true;
+}
+
+bool unifyIsolated(const TopoDS_Shape& shape, bool edges, bool faces, bool concatBSplines,
+                   const TopTools_MapOfShape& keep, TopoDS_Shape& result,
+                   Handle(BRepTools_History) & history) {
+  Budget budget(workFor(shape));
+  const IsolatedWork work = [edges, faces, concatBSplines, keep](
+                                const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                const Message_ProgressRange&, TopoDS_Shape& made,
+                                Handle(BRepTools_History) & trace) {
+    const TopTools_MapOfShape kept = copiesOf(keep, copyOf);
+    ShapeUpgrade_UnifySameDomain unifier(copy, edges, faces, concatBSplines);
+    unifier.SetSafeInputMode(Standard_True);
+    unifier.KeepShapes(kept);
+    unifier.Build();
+    made = unifier.Shape();
+    trace = unifier.History();
+    return true;
+  };
+  return runIsolated(shape, budget, work, result, history);
 }
 
 }  // namespace fr::kernel::occt

@@ -103,6 +103,13 @@ using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& 
 // (those it has): what an operation on the copy must keep, say.
 [[nodiscard]] TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& copyOf);
 
+// The library's merge of faces and of edges (ShapeUpgrade_UnifySameDomain) on shape, run as
+// runIsolated runs any work: it reports no progress, so the watchdog stands in for a budget.
+// keep: shapes of shape the merge leaves as they are. False when the run fails or is given up.
+[[nodiscard]] bool unifyIsolated(const TopoDS_Shape& shape, bool edges, bool faces,
+                                 bool concatBSplines, const TopTools_MapOfShape& keep,
+                                 TopoDS_Shape& result, Handle(BRepTools_History) & history);
+
 // Sews what was added to sewing within the work given; false when the work ran out (what it
 // sewed is then of no use).
 [[nodiscard]] bool sewWithin(BRepBuilderAPI_Sewing& sewing, long work);
