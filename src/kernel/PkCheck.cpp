@@ -31,7 +31,6 @@
 #include <NCollection_Map.hxx>
 #include <Precision.hxx>
 #include <ShapeFix_Edge.hxx>
-#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -462,21 +461,9 @@ PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_Map
   // A freshly read body merges only where faces may share a surface or edges a curve.
   if (!local && whole) local = mergeWhole(root, result, history);
   if (!local) {
-    // The unifier reports no progress; a watchdog stands in for a budget.
-    Budget budget(workFor(root));
-    const IsolatedWork work = [edges, faces, keep](const TopoDS_Shape& copy, const CopyOf& copyOf,
-                                                   const Message_ProgressRange&, TopoDS_Shape& made,
-                                                   Handle(BRepTools_History) & trace) {
-      const TopTools_MapOfShape kept = copiesOf(keep, copyOf);
-      ShapeUpgrade_UnifySameDomain unifier(copy, edges, faces, Standard_False);
-      unifier.SetSafeInputMode(Standard_True);
-      unifier.KeepShapes(kept);
-      unifier.Build();
-      made = unifier.Shape();
-      trace = unifier.History();
-      return true;
-    };
-    if (!runIsolated(root, budget, work, result, history)) return PK_ERROR_modeller_failure;
+    if (!unifyIsolated(root, edges, faces, false, keep, result, history)) {
+      return PK_ERROR_modeller_failure;
+    }
   }
   if (result.IsNull()) return PK_ERROR_modeller_failure;
   if (result.IsSame(root)) {

@@ -24,7 +24,6 @@
 #include <Geom_Plane.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeFix_Face.hxx>
-#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -169,19 +168,9 @@ PK_ERROR_code_t PK_BODY_make_curves_outline(int n_bodies, const PK_BODY_t* bodie
         fuse.Perform(budget.range());
       }
       if (fuse.HasErrors()) return PK_ERROR_modeller_failure;
-      Budget budget(workFor(fuse.Shape()));
-      const IsolatedWork work = [](const TopoDS_Shape& copy, const CopyOf&,
-                                   const Message_ProgressRange&, TopoDS_Shape& made,
-                                   Handle(BRepTools_History) & trace) {
-        ShapeUpgrade_UnifySameDomain unify(copy, Standard_True, Standard_True, Standard_True);
-        unify.Build();
-        made = unify.Shape();
-        trace = unify.History();
-        return true;
-      };
       TopoDS_Shape merged;
       Handle(BRepTools_History) unified;
-      if (!runIsolated(fuse.Shape(), budget, work, merged, unified)) {
+      if (!unifyIsolated(fuse.Shape(), true, true, true, TopTools_MapOfShape(), merged, unified)) {
         return PK_ERROR_modeller_failure;
       }
       int loop = 0;

@@ -10,13 +10,11 @@
 #include "kernel/pk_measure.h"
 
 #include <BRepAdaptor_Curve.hxx>
-#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
-#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add3dCurve.hxx>
 #include <Bnd_Box.hxx>
@@ -24,11 +22,9 @@
 #include <Geom_CartesianPoint.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
 #include <Precision.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Lin.hxx>
-#include <gp_Pnt2d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -53,13 +49,6 @@ void parametersOn(const BodyView& v, int tag, const gp_Pnt& point, double out[2]
     const GeomRec& g = v.curves[v.edges[ref.index].curve];
     (void)nearestOnCurve(g.tag, Handle(Geom_Curve)::DownCast(g.geom), point, out[0], distance);
   }
-}
-
-// Whether (u, v) lies in the face or on its boundary. The polygon classifier is used: the
-// exact one takes points some micrometres inside a straight boundary for outside.
-bool insideFace(const BRepTopAdaptor_FClass2d& classifier, double u, double v) {
-  const TopAbs_State state = classifier.Perform(gp_Pnt2d(u, v));
-  return state == TopAbs_IN || state == TopAbs_ON;
 }
 
 // The faces (view indices) that hold a face, edge or vertex the search found.

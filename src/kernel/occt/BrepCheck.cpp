@@ -8,6 +8,7 @@
 #include <GeomTools_SurfaceSet.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
@@ -101,14 +102,15 @@ class Scanner {
     for (long long i = 0; i < n; ++i) (void)real(what);
   }
 
-  // A parameter that may also be unbounded, written as plus or minus kInfiniteValue.
+  // A parameter that may also be unbounded, written as plus or minus Precision::Infinite().
   void boundOrInfinite(const char* what) {
     const size_t start = at_;
     const std::string_view w = word();
     double value = 0;
     const char* first = w.data() + (w.size() > 1 && w[0] == '+' ? 1 : 0);
     const std::from_chars_result r = std::from_chars(first, w.data() + w.size(), value);
-    if (r.ec == std::errc() && r.ptr == w.data() + w.size() && std::fabs(value) == kInfiniteValue) {
+    if (r.ec == std::errc() && r.ptr == w.data() + w.size() &&
+        std::fabs(value) == Precision::Infinite()) {
       return;
     }
     at_ = start;

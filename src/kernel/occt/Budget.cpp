@@ -15,6 +15,7 @@
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -68,6 +69,12 @@ long entities(const TopoDS_Shape& shape) {
 long scaled(long n) {
   const double work = state().scale * (kBaseWork + kWorkPerEntity * static_cast<double>(n));
   return static_cast<long>(std::clamp(work, 1.0, 1.0e15));
+}
+
+// Opens a pool of work; pools nest, so the innermost never has more than the one round it.
+void openPool(long work) {
+  std::vector<long>& pools = state().pools;
+  pools.push_back(pools.empty() ? work : std::min(work, pools.back()));
 }
 
 // The processor time a thread has used, in seconds; 0 when it cannot be read.
@@ -196,7 +203,7 @@ long workFor(const TopTools_ListOfShape& shapes) {
 }
 
 Budget::Budget(long work) {
-  for (long left : state().pools) work = std::min(work, left);
+  if (!state().pools.empty()) work = std::min(work, state().pools.back());
   indicator_ = new BudgetIndicator(std::max(work, 0L));
 }
 
@@ -210,10 +217,7 @@ Message_ProgressRange Budget::range() { return indicator_->Start(); }
 
 bool Budget::exceeded() const { return indicator_->exceeded(); }
 
-BudgetPool::BudgetPool(long work) {
-  std::vector<long>& pools = state().pools;
-  pools.push_back(pools.empty() ? work : std::min(work, pools.back()));
-}
+BudgetPool::BudgetPool(long work) { openPool(work); }
 
 BudgetPool::~BudgetPool() { state().pools.pop_back(); }
 
@@ -223,6 +227,15 @@ bool sewWithin(BRepBuilderAPI_Sewing& sewing, long work) {
   Budget budget(work);
   sewing.Perform(budget.range());
   return !budget.exceeded();
+}
+
+TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& copyOf) {
+  TopTools_MapOfShape copies;
+  for (TopTools_MapOfShape::Iterator it(shapes); it.More(); it.Next()) {
+    const TopoDS_Shape twin = copyOf(it.Value());
+    if (!twin.IsNull()) copies.Add(twin);
+  }
+  return copies;
 }
 
 bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
@@ -357,6 +370,26 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
   return true;
 }
 
+bool unifyIsolated(const TopoDS_Shape& shape, bool edges, bool faces, bool concatBSplines,
+                   const TopTools_MapOfShape& keep, TopoDS_Shape& result,
+                   Handle(BRepTools_History) & history) {
+  Budget budget(workFor(shape));
+  const IsolatedWork work = [edges, faces, concatBSplines, keep](
+                                const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                const Message_ProgressRange&, TopoDS_Shape& made,
+                                Handle(BRepTools_History) & trace) {
+    const TopTools_MapOfShape kept = copiesOf(keep, copyOf);
+    ShapeUpgrade_UnifySameDomain unifier(copy, edges, faces, concatBSplines);
+    unifier.SetSafeInputMode(Standard_True);
+    unifier.KeepShapes(kept);
+    unifier.Build();
+    made = unifier.Shape();
+    trace = unifier.History();
+    return true;
+  };
+  return runIsolated(shape, budget, work, result, history);
+}
+
 }  // namespace fr::kernel::occt
 
 PK_ERROR_code_t FR_KERNEL_open_budget(PK_BODY_t body) {
@@ -367,9 +400,7 @@ PK_ERROR_code_t FR_KERNEL_open_budget(PK_BODY_t body) {
     const PK_ERROR_code_t err = topolShapeOf(body, t);
     if (err != PK_ERROR_no_errors) return err;
     if (t.kind != Kind::body) return PK_ERROR_bad_value;
-    std::vector<long>& pools = state().pools;
-    const long work = workFor(t.shape);
-    pools.push_back(pools.empty() ? work : std::min(work, pools.back()));
+    openPool(workFor(t.shape));
     return PK_ERROR_no_errors;
   });
 }

@@ -17,6 +17,7 @@
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressRange.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <atomic>
@@ -97,6 +98,17 @@ using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& 
                                         Handle(BRepTools_History) & history)>;
 [[nodiscard]] bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
                                TopoDS_Shape& result, Handle(BRepTools_History) & history);
+
+// The shapes of a copy made for an isolated run that stand for the given shapes of its input
+// (those it has): what an operation on the copy must keep, say.
+[[nodiscard]] TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& copyOf);
+
+// The library's merge of faces and of edges (ShapeUpgrade_UnifySameDomain) on shape, run as
+// runIsolated runs any work: it reports no progress, so the watchdog stands in for a budget.
+// keep: shapes of shape the merge leaves as they are. False when the run fails or is given up.
+[[nodiscard]] bool unifyIsolated(const TopoDS_Shape& shape, bool edges, bool faces,
+                                 bool concatBSplines, const TopTools_MapOfShape& keep,
+                                 TopoDS_Shape& result, Handle(BRepTools_History) & history);
 
 // Sews what was added to sewing within the work given; false when the work ran out (what it
 // sewed is then of no use).

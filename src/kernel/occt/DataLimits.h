@@ -17,7 +17,5 @@ constexpr int kHighestDegree = 25;
 // modelling library walks and frees such chains by recursion, which a deep enough one turns
 // into a stack overflow.
 constexpr int kDeepestNesting = 400;
-// How the modelling library writes an unbounded parameter (an infinite trim).
-constexpr double kInfiniteValue = 2.0e100;
 
 }  // namespace fr::kernel

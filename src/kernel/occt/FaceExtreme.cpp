@@ -9,11 +9,9 @@
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
 #include <Precision.hxx>
-#include <TopAbs_State.hxx>
 #include <TopExp.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
-#include <gp_Pnt2d.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
 #include <gp_Vec.hxx>
@@ -336,8 +334,7 @@ bool faceExtreme(int body, const BodyView& view, int fi, const gp_Dir dirs[3], g
   if (!inside.empty()) {
     const BRepTopAdaptor_FClass2d& classifier = faceClassifier(body, view, fi);
     for (const auto& [u, v] : inside) {
-      const TopAbs_State state = classifier.Perform(gp_Pnt2d(u, v));
-      if (state == TopAbs_IN || state == TopAbs_ON) best.offer(surface.Value(u, v), face.tag);
+      if (insideFace(classifier, u, v)) best.offer(surface.Value(u, v), face.tag);
     }
   }
   if (!best.found()) return false;

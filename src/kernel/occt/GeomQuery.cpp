@@ -53,31 +53,30 @@ ShapeAnalysis_Surface& analysisOf(const Handle(Geom_Surface) & surface,
   };
   constexpr size_t kKept = 256;
   // Emptied at exit, before the leak check: the analyses hold arrays it could not trace.
-  static std::vector<Kept> keptAnalyses;
-  std::vector<Kept>* kept = &keptAnalyses;
+  static std::vector<Kept> kept;
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
   surface->Bounds(u0, u1, v0, v1);
   const bool finite =
       std::isfinite(u0) && std::isfinite(u1) && std::isfinite(v0) && std::isfinite(v1);
   const gp_Pnt middle = finite ? surface->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1)) : gp_Pnt();
-  for (size_t i = 0; i < kept->size(); ++i) {
-    Kept& k = (*kept)[i];
+  for (size_t i = 0; i < kept.size(); ++i) {
+    Kept& k = kept[i];
     if (k.surface != surface) continue;
     if (finite && k.middle.IsEqual(middle, 0.0)) {
-      std::rotate(kept->begin() + static_cast<std::ptrdiff_t>(i),
-                  kept->begin() + static_cast<std::ptrdiff_t>(i) + 1, kept->end());
-      return *kept->back().analysis;
+      std::rotate(kept.begin() + static_cast<std::ptrdiff_t>(i),
+                  kept.begin() + static_cast<std::ptrdiff_t>(i) + 1, kept.end());
+      return *kept.back().analysis;
     }
-    kept->erase(kept->begin() + static_cast<std::ptrdiff_t>(i));
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
     break;
   }
   if (!finite) {
     scratch = new ShapeAnalysis_Surface(surface);
     return *scratch;
   }
-  if (kept->size() == kKept) kept->erase(kept->begin());
-  kept->push_back(Kept{surface, middle, new ShapeAnalysis_Surface(surface)});
-  return *kept->back().analysis;
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back(Kept{surface, middle, new ShapeAnalysis_Surface(surface)});
+  return *kept.back().analysis;
 }
 
 }  // namespace

@@ -54,15 +54,6 @@
 
 namespace fr::kernel::occt {
 
-TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& copyOf) {
-  TopTools_MapOfShape copies;
-  for (TopTools_MapOfShape::Iterator it(shapes); it.More(); it.Next()) {
-    const TopoDS_Shape twin = copyOf(it.Value());
-    if (!twin.IsNull()) copies.Add(twin);
-  }
-  return copies;
-}
-
 namespace {
 
 // A few recent shapes are enough: a chain of changes on one body hands its result on. The

@@ -5,19 +5,12 @@
 // faces where the boolean changed what meets what can merge. Merging those alone gives the
 // whole merge's result without the unifier's work on the rest of the body.
 
-#include "kernel/occt/Budget.h"
-
 #include <BRepTools_History.hxx>
-#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <vector>
 
 namespace fr::kernel::occt {
-
-// The shapes a copy made for an isolated run holds for the given shapes of its input (those it
-// has): the shapes a merge on the copy must keep.
-[[nodiscard]] TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& copyOf);
 
 // Records shape (as it is) as merged: nothing in it lies on one surface or curve across an
 // edge or vertex that a merge could remove.

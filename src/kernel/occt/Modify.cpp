@@ -153,11 +153,11 @@ void carryAttributes(PK_BODY_t from, const Handle(BRepTools_History) & history, 
   auto carry = [&](const TopoDS_Shape& shape, int tag) {
     if (tag == 0) return;
     const int same = tagOf(to, shape);
-    if (same != 0) session().copyAttributes(tag, same);
+    if (same != 0) session().copyAttribs(tag, same);
     if (history.IsNull()) return;
     for (const TopoDS_Shape& image : history->Modified(shape)) {
       const int made = tagOf(to, image);
-      if (made != 0) session().copyAttributes(tag, made);
+      if (made != 0) session().copyAttribs(tag, made);
     }
   };
   for (const FaceRec& f : old.faces) carry(f.shape, f.tag);

@@ -4,6 +4,7 @@
 // written as explicit kernel arrays, and points, curves and a plane are attached to it.
 
 #include "base/geometry/FRConstants.h"
+#include "base/geometry/Intersect2d.h"
 #include "kernel/ki_model.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_create.h"
@@ -77,13 +78,13 @@ class SelfIntersectionChecks {
   PK_LOGICAL_t m_before = -1;
 };
 
-// Twice the signed area of the profile seen along the plane's normal: positive when it runs
+// The signed area of the profile seen along the plane's normal: positive when it runs
 // anticlockwise about it (0 when the plane cannot be read). A curved segment counts with its
 // middle point, so a profile of two segments (an arc closed by its chord) has an area.
 double ProfileTurn(const double* coordinates, const int* curves, int n, int plane) {
   PK_PLANE_sf_t sf{};
   if (PK_PLANE_ask(plane, &sf) != PK_ERROR_no_errors) return 0.0;
-  std::vector<FRVector> points;
+  std::vector<FRPosition> points;
   for (int k = 0; k < n; ++k) {
     const int next = (k + 1) % n;
     points.emplace_back(coordinates + 3 * k);
@@ -108,9 +109,8 @@ double ProfileTurn(const double* coordinates, const int* curves, int n, int plan
       points.emplace_back(mid.coord);
     }
   }
-  FRVector sum;
-  for (size_t k = 0; k < points.size(); ++k) sum += points[k] * points[(k + 1) % points.size()];
-  return sum % FRVector(sf.basis_set.axis.coord);
+  return GetSignedAreaOfPolygon(static_cast<int>(points.size()), points.data(),
+                                FRUnitVector(sf.basis_set.axis.coord));
 }
 
 }  // namespace
