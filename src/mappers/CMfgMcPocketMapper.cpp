@@ -192,15 +192,7 @@ CMfgMcPocketMapper::CMfgMcPocketMapper() {
 
 CMfgMcPocketMapper::~CMfgMcPocketMapper() {
   if (m_holdsSessions) fr::mappers::ReleasePocketSessions();
-  auto pos = m_FeatureInfo.GetStartPosition();
-  while (pos) {
-    CMfgFeature* f = nullptr;
-    CMfgMcPocketInfo* record = nullptr;
-    m_FeatureInfo.GetNextAssoc(pos, f, record);
-    delete record;
-  }
-  m_FeatureInfo.RemoveAll();
-  m_Replacements.RemoveAll();
+  ClearRunRecords();
   m_pContext = nullptr;
 }
 
@@ -305,6 +297,11 @@ int CMfgMcPocketMapper::ConvertClusters(AFRList<FRMcPocketCluster*>& clusters,
       out.AddTail(feature);
     }
   }
+  ClearRunRecords();
+  return 1;
+}
+
+void CMfgMcPocketMapper::ClearRunRecords() {
   auto pos = m_FeatureInfo.GetStartPosition();
   while (pos) {
     CMfgFeature* f = nullptr;
@@ -314,7 +311,6 @@ int CMfgMcPocketMapper::ConvertClusters(AFRList<FRMcPocketCluster*>& clusters,
   }
   m_FeatureInfo.RemoveAll();
   m_Replacements.RemoveAll();
-  return 1;
 }
 
 void CMfgMcPocketMapper::HandOverProfiles(CMfgMcPocketInfo* record, CMfgMillingFeature* feature,

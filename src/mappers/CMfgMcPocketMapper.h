@@ -134,6 +134,8 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   static void HandOverProfiles(CMfgMcPocketInfo* record, CMfgMillingFeature* feature, bool swap);
   // Runs the recogniser and converts what it finds; the body of Map and MapLocal.
   int Run(AFRList<int>* faces, int body, CMfgList<CMfgObject*>& features);
+  // Deletes the run's records and forgets its replacements.
+  void ClearRunRecords();
 
   CMfgList<CMfgObject*> m_Features;
   int m_bFilletedPocket = 0;
