@@ -5,6 +5,7 @@
 // user features among them.
 
 #include "Host.h"
+#include "Picks.h"
 #include "base/messages/FROutcome.h"
 #include "features/CMfgCompoundHoleFeature.h"
 #include "features/CMfgFeatureContainer.h"
@@ -22,7 +23,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,10 +67,8 @@ std::vector<CMfgFeature*> featuresOf(const CMfgList<CMfgObject*>& list) {
   return out;
 }
 
-std::string faceIndices(const Part& part, const AFRList<int>& faces) {
-  std::vector<PK_FACE_t> tags;
-  for (int i = 0; i < faces.num_entry(); ++i) tags.push_back(faces[i]);
-  return intArray(part.indicesOf(tags));
+std::string faceArray(const Part& part, const AFRList<int>& faces) {
+  return intArray(faceIndices(part, faces));
 }
 
 std::string triple(const double v[3]) {
@@ -206,7 +204,7 @@ std::string segmentEntry(const Part& part, const CMfgHoleFeature& s) {
   s.GetAxisPosition(at);
   AFRList<int> faces;
   s.GetFeatureFaces(faces);
-  std::string out = "{\"faces\": " + faceIndices(part, faces);
+  std::string out = "{\"faces\": " + faceArray(part, faces);
   out += ", \"diameters\": [" + number(2 * s.GetRadiusAtExtent1()) + ", " +
          number(2 * s.GetRadiusAtExtent2()) + "]";
   out += ", \"depth\": " + number(s.GetDepth());
@@ -271,7 +269,7 @@ std::string filletFaces(const Part& part, const CMfgList<CMfgObject*>& fillets) 
       f->GetFaceList(faces);
     }
   }
-  return faceIndices(part, faces);
+  return faceArray(part, faces);
 }
 
 std::string millingEntry(const Part& part, const CMfgMillingFeature& f) {
@@ -284,8 +282,8 @@ std::string millingEntry(const Part& part, const CMfgMillingFeature& f) {
   f.GetSecondEndFaces(ends);
   std::string out = ", \"end\": " + quoted(endName(f.GetEndType())) +
                     ", \"volume\": " + quoted(volumeName(f.GetVolumeType()));
-  out += ", \"floor\": " + faceIndices(part, floor) + ", \"walls\": " + faceIndices(part, walls);
-  out += ", \"open_sides\": " + faceIndices(part, open) + ", \"top\": " + faceIndices(part, ends);
+  out += ", \"floor\": " + faceArray(part, floor) + ", \"walls\": " + faceArray(part, walls);
+  out += ", \"open_sides\": " + faceArray(part, open) + ", \"top\": " + faceArray(part, ends);
   out += ", \"axis\": " + triple(axis) + ", \"depth\": " + number(f.GetMaxDepth());
   out += ", \"draft_angle\": " + number(f.GetDraftAngle() * kDegrees);
   out += ", \"bottom_profile\": " + shapeEntry(f.GetBottomProfileShape());
@@ -311,10 +309,10 @@ std::string millingEntry(const Part& part, const CMfgMillingFeature& f) {
       AFRList<int> altFloor;
       m->GetCreatedEndFaces(altFloor);
       alt += ", \"end\": " + quoted(endName(m->GetEndType())) +
-             ", \"floor\": " + faceIndices(part, altFloor) +
+             ", \"floor\": " + faceArray(part, altFloor) +
              ", \"depth\": " + number(m->GetMaxDepth());
     }
-    alternatives.push_back(alt + ", \"faces\": " + faceIndices(part, faces) + "}");
+    alternatives.push_back(alt + ", \"faces\": " + faceArray(part, faces) + "}");
     CMfgFeature* after = nullptr;
     next->GetNextInterpretation(after);
     next = after;
@@ -352,17 +350,16 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
                          const std::map<const CMfgFeature*, int>& ids) {
   AFRList<int> faces;
   f.GetFeatureFaces(faces);
-  std::string out = "        {\"id\": " + std::to_string(id) +
-                    ", \"type\": " + quoted(typeName(f.GetType())) +
-                    ", \"type_code\": " + std::to_string(f.GetType()) +
-                    ", \"faces\": " + faceIndices(part, faces);
+  std::string out =
+      "        {\"id\": " + std::to_string(id) + ", \"type\": " + quoted(typeName(f.GetType())) +
+      ", \"type_code\": " + std::to_string(f.GetType()) + ", \"faces\": " + faceArray(part, faces);
   if (const auto* user = dynamic_cast<const CMfgUserFeature*>(&f)) {
     AFRList<int> base;
     user->GetBaseFaces(base);
     const char* name = user->GetOwnerTemplateName();
     // Templates made from picked faces carry no parameters.
     out += ", \"template\": " + quoted(name ? name : "") +
-           ", \"base_faces\": " + faceIndices(part, base) + ", \"parameters\": {}";
+           ", \"base_faces\": " + faceArray(part, base) + ", \"parameters\": {}";
   }
   if (const auto* chain = dynamic_cast<const CMfgHoleChain*>(&f)) {
     double axis[3] = {0, 0, 0};
@@ -473,11 +470,8 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body, const Picks& picks) {
   bool first = true;
   auto pos = outcomes.GetHeadPosition();
   while (pos) {
-    const FROutcome* o = outcomes.GetNext(pos);
-    const FRMessage message = FRGetMessage(o->GetErrorCode());
-    out += std::string(first ? "" : ", ") + "{\"code\": " + std::to_string(o->GetErrorCode()) +
-           ", \"name\": " + quoted(message.name ? message.name : "") +
-           ", \"text\": " + quoted(message.text ? message.text : "") + "}";
+    out += std::string(first ? "" : ", ") + "{" +
+           codeFields(outcomes.GetNext(pos)->GetErrorCode()) + "}";
     first = false;
   }
   out += "]\n    }";
@@ -532,16 +526,7 @@ int runRecognize(const std::vector<std::string>& args) {
       templates.push_back(args[++i]);
     } else if (arg == "--interactive") {
       picks.interactive = true;
-    } else if (arg == "--end-face") {
-      if (i + 1 >= args.size()) return badArguments(arg + " needs a value");
-      char* end = nullptr;
-      const long index = std::strtol(args[i + 1].c_str(), &end, 10);
-      if (args[i + 1].empty() || *end != '\0' || index < 1 || index > 1000000) {
-        return badArguments("--end-face takes a face index from 1, not " + args[i + 1]);
-      }
-      picks.endFace = static_cast<int>(index);
-      ++i;
-    } else if (arg == "--faces" || arg == "--level") {
+    } else if (arg == "--faces" || arg == "--level" || arg == "--end-face") {
       if (i + 1 >= args.size()) return badArguments(arg + " needs a value");
       const std::string value = args[++i];
       if (arg == "--level") {
@@ -551,20 +536,16 @@ int runRecognize(const std::vector<std::string>& args) {
         picks.level = value[0] - '0';
         continue;
       }
-      size_t start = 0;
-      while (start <= value.size()) {
-        const size_t comma = value.find(',', start);
-        const std::string item =
-            value.substr(start, comma == std::string::npos ? comma : comma - start);
-        char* end = nullptr;
-        const long index = std::strtol(item.c_str(), &end, 10);
-        if (item.empty() || *end != '\0' || index < 1 || index > 1000000) {
-          return badArguments("--faces takes face indices from 1, separated by commas, not " +
-                              value);
+      std::vector<int> indices;
+      if (arg == "--end-face") {
+        if (!parseIndices(value, indices) || indices.size() != 1) {
+          return badArguments("--end-face takes a face index from 1, not " + value);
         }
-        picks.faces.push_back(static_cast<int>(index));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+        picks.endFace = indices.front();
+      } else if (parseIndices(value, indices)) {
+        picks.faces.insert(picks.faces.end(), indices.begin(), indices.end());
+      } else {
+        return badArguments("--faces takes face indices from 1, separated by commas, not " + value);
       }
     } else if (const int bad = takePart(arg, part)) {
       return bad;

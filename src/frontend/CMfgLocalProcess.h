@@ -10,27 +10,19 @@
 #include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
-#include "mappers/CMfgProcess.h"
+#include "frontend/CMfgMapperQueueProcess.h"
 
 class CMfgModuleMapper;
 
-class FR_API CMfgLocalProcess : public CMfgProcess {
+class FR_API CMfgLocalProcess : public CMfgMapperQueueProcess {
  public:
   CMfgLocalProcess() = default;
-  CMfgLocalProcess(const CMfgLocalProcess& other);
-  CMfgLocalProcess& operator=(const CMfgLocalProcess& other);
-  ~CMfgLocalProcess() override;
+  CMfgLocalProcess(const CMfgLocalProcess& other) = default;
+  CMfgLocalProcess& operator=(const CMfgLocalProcess& other) = default;
+  ~CMfgLocalProcess() override = default;
 
   int Run(int& working, CMfgList<CMfgObject*>& out, int& original) override;
 
-  void SetHoleFlag(int v) { m_hole = v; }
-  int GetHoleFlag() const { return m_hole; }
-  void SetCompHoleFlag(int v) { m_compoundHole = v; }
-  int GetCompHoleFlag() const { return m_compoundHole; }
-  void SetMillingFeatFlag(int v) { m_milling = v; }
-  int GetMillingFeatFlag() const { return m_milling; }
-  void SetFilletedPocketFlag(int v) { m_filletedPocket = v; }
-  int GetFilletedPocketFlag() const { return m_filletedPocket; }
   // 0, 1 or 2; other values leave the level as it was.
   void SetRecognitionLevel(int level);
   int GetRecognitionLevel() const { return m_level; }
@@ -42,13 +34,11 @@ class FR_API CMfgLocalProcess : public CMfgProcess {
   void BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue);
 
  private:
+  // The run's mappers, one after the other, on the faces of body that stand for the selection.
+  void MapSelection(const CMfgList<CMfgModuleMapper*>& queue, CMfgMapperContext& context,
+                    int original, int& body);
   void ValidateRecognizedFeatures(CMfgList<CMfgObject*>& found);
 
-  int m_hole = 1;
-  int m_compoundHole = 1;
-  int m_milling = 1;
-  int m_filletedPocket = 1;
   int m_level = 1;
   AFRList<int> m_selected;
-  CMfgList<CMfgObject*> m_run;
 };
