@@ -97,21 +97,21 @@ TEST(UdfAttributes, MatchLevelsAndTolerance) {
   udf_surface_type plane(0);
   EXPECT_FALSE(plane.Match(&cylinder.r, -1));
   // The object's own level -1 accepts whatever level is passed.
-  plane.SetLevel(-1);
+  plane.set_level(-1);
   EXPECT_TRUE(plane.Match(&cylinder.r, 1));
   // With own level 1 and -1 passed, level 1 applies.
-  plane.SetLevel(1);
+  plane.set_level(1);
   EXPECT_FALSE(plane.Match(&cylinder.r, -1));
   // A tolerance makes level 0, at which an int attribute accepts everything.
   udf_convexity concave(1);
   ArcRecord convexArc(Arc(kPi / 2, 1, 0));
   EXPECT_FALSE(concave.Match(&convexArc.r, -1));
-  concave.SetTolerance(0.1);
+  concave.set_tol(0.1);
   EXPECT_EQ(concave.get_level(), 0);
   EXPECT_TRUE(concave.Match(&convexArc.r, -1));
   // A direction matches its reverse.
   udf_direction direction;
-  direction.SetValue(FRVector(0, 0, -1));
+  direction.set_value(FRVector(0, 0, -1));
   udf_arc_info info = Arc(1.0, 1);
   info.direction = FRUnitVector(0, 0, 1);
   ArcRecord arc(info);
@@ -177,7 +177,7 @@ TEST(UdfRelations, NodeRelationsOnPlanesAndCones) {
 
 TEST(UdfRelations, RecordsShowParentIdsAndMinusOneForNone) {
   udf_coaxial relation;
-  relation.SetValue(0.25);
+  relation.set_value(0.25);
   const std::string text = Written([&](std::FILE* f) { relation.Write(f); });
   EXPECT_EQ(text,
             "<relation id=\"5\" name=\"udf_coaxial\">\n<Parent1>-1</Parent1>\n"
@@ -205,7 +205,7 @@ TEST(UdfRelations, CoedgeDirectionAgainstTheExpectedSense) {
   // Arcs read from text have no coarcs: each side counts as the first.
   const UdfCoarcKey c1{&a.r, nullptr}, c2{&b.r, nullptr};
   udf_coedge_direction against;
-  against.sense = 0;
+  against.expected_sense = 0;
   int value = -1;
   ASSERT_TRUE(against.Compute(c1, c2, value));
   EXPECT_EQ(value, 1);

@@ -131,10 +131,10 @@ class udf_setting {
   virtual ~udf_setting() = default;
 
   // Hook after a change of value or tolerance; does nothing in every class.
-  virtual void Changed() {}
-  void SetValue(V value) {
+  virtual void value_changed() {}
+  void set_value(V value) {
     m_value = value;
-    Changed();
+    value_changed();
   }
   V get_value() const { return m_value; }
   int get_level() const { return m_level; }
@@ -145,7 +145,7 @@ class udf_setting {
   void store_tol(double tol) {
     m_tol = tol;
     m_level = 0;
-    Changed();
+    value_changed();
   }
   // The level a match compares at: the one passed, or when negative this one's own; -1 when
   // this one's own level is negative, and every element matches.
@@ -173,9 +173,9 @@ class udf_attrib {
   // attribute does not apply to e.
   virtual int Instantiate(ref e, std::unique_ptr<udf_attrib>& out) const = 0;
   virtual int Match(ref e, int level) const = 0;
-  virtual int IsCategory(int /*group*/) const { return 0; }
-  virtual void SetLevel(int /*level*/) {}
-  virtual void SetTolerance(double /*tol*/) {}
+  virtual int in_group(int /*group*/) const { return 0; }
+  virtual void set_level(int /*level*/) {}
+  virtual void set_tol(double /*tol*/) {}
   virtual void Write(std::FILE* /*f*/) const {}
   virtual int GetClassId() const { return 0; }
 
@@ -199,7 +199,7 @@ class udf_value_attrib : public udf_attrib<E>, public udf_setting<V> {
     auto* typed = dynamic_cast<udf_value_attrib*>(made.get());
     if (!typed) return 0;
     typed->set_element(e);
-    typed->SetValue(Compute(e));
+    typed->set_value(Compute(e));
     out = std::move(made);
     return 1;
   }
@@ -207,8 +207,8 @@ class udf_value_attrib : public udf_attrib<E>, public udf_setting<V> {
     const int at = this->match_level(level);
     return at < 0 ? 1 : MatchAtLevel(e, at);
   }
-  void SetLevel(int level) override { this->store_level(level); }
-  void SetTolerance(double tol) override { this->store_tol(tol); }
+  void set_level(int level) override { this->store_level(level); }
+  void set_tol(double tol) override { this->store_tol(tol); }
 
   // The value of this attribute's kind measured on e.
   virtual V Compute(ref e) const = 0;
@@ -278,14 +278,14 @@ class udf_relation {
   // 1 with a new relation for the pair when it holds; 0, nothing made, otherwise.
   virtual int Instantiate(ref e1, ref e2, std::unique_ptr<udf_relation>& out) const = 0;
   virtual int Match(ref e1, ref e2, int level) const = 0;
-  virtual int IsCategory(int /*group*/) const { return 0; }
-  virtual void SetLevel(int /*level*/) {}
-  virtual void SetTolerance(double /*tol*/) {}
+  virtual int in_group(int /*group*/) const { return 0; }
+  virtual void set_level(int /*level*/) {}
+  virtual void set_tol(double /*tol*/) {}
   virtual void Write(std::FILE* /*f*/) const {}
   virtual int GetClassId() const { return 0; }
 
-  void SetParent1(ref e) { m_parent1 = e; }
-  void SetParent2(ref e) { m_parent2 = e; }
+  void set_parent1(ref e) { m_parent1 = e; }
+  void set_parent2(ref e) { m_parent2 = e; }
   ref parent1() const { return m_parent1; }
   ref parent2() const { return m_parent2; }
 
@@ -306,9 +306,9 @@ class udf_value_relation : public udf_relation<E>, public udf_setting<V> {
     std::unique_ptr<udf_relation<E>> made = this->Clone();
     auto* typed = dynamic_cast<udf_value_relation*>(made.get());
     if (!typed) return 0;
-    typed->SetValue(v);
-    typed->SetParent1(e1);
-    typed->SetParent2(e2);
+    typed->set_value(v);
+    typed->set_parent1(e1);
+    typed->set_parent2(e2);
     out = std::move(made);
     return 1;
   }
@@ -316,8 +316,8 @@ class udf_value_relation : public udf_relation<E>, public udf_setting<V> {
     const int at = this->match_level(level);
     return at < 0 ? 1 : MatchAtLevel(e1, e2, at);
   }
-  void SetLevel(int level) override { this->store_level(level); }
-  void SetTolerance(double tol) override { this->store_tol(tol); }
+  void set_level(int level) override { this->store_level(level); }
+  void set_tol(double tol) override { this->store_tol(tol); }
 
   // 1 when the relation holds for the pair, with its value.
   virtual int Evaluate(ref e1, ref e2, V& value) const { return Compute(e1, e2, value); }

@@ -15,7 +15,7 @@ class udf_dts : public udf_value_attrib<udf_node, int> {
  public:
   udf_dts() = default;
   explicit udf_dts(int value) : udf_value_attrib(value) {}
-  int IsCategory(int group) const override { return group == udf_group_topology; }
+  int in_group(int group) const override { return group == udf_group_topology; }
   int MatchAtLevel(ref e, int level) const override;
 };
 
@@ -81,7 +81,7 @@ class udf_surface_type : public udf_value_attrib<udf_node, int> {
   udf_surface_type() = default;
   explicit udf_surface_type(int value) : udf_value_attrib(value) {}
   std::unique_ptr<udf_attrib<udf_node>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_geometry; }
+  int in_group(int group) const override { return group == udf_group_geometry; }
   void Write(std::FILE* f) const override { write_int_record(f, "udf_surface_type"); }
   int GetClassId() const override { return udf_id_surface_type; }
   int Compute(ref e) const override { return udf_element_of(e).surface_type(); }
@@ -92,7 +92,7 @@ class udf_volume_sense : public udf_value_attrib<udf_node, int> {
  public:
   udf_volume_sense() = default;
   std::unique_ptr<udf_attrib<udf_node>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_geometry; }
+  int in_group(int group) const override { return group == udf_group_geometry; }
   void Write(std::FILE* f) const override { write_int_record(f, "udf_volume_sense"); }
   int GetClassId() const override { return udf_id_volume_sense; }
   int Compute(ref e) const override { return udf_element_of(e).volume_sense(); }
@@ -106,7 +106,7 @@ class udf_convexity : public udf_value_attrib<udf_arc, int> {
   udf_convexity() = default;
   explicit udf_convexity(int value) : udf_value_attrib(value) {}
   std::unique_ptr<udf_attrib<udf_arc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_connection; }
+  int in_group(int group) const override { return group == udf_group_connection; }
   void Write(std::FILE* f) const override { write_int_record(f, "udf_convexity"); }
   int GetClassId() const override { return udf_id_convexity; }
   int Compute(ref e) const override { return udf_element_of(e).convexity(); }
@@ -118,7 +118,7 @@ class udf_convexity_sign : public udf_value_attrib<udf_arc, int> {
   udf_convexity_sign() = default;
   explicit udf_convexity_sign(int value) : udf_value_attrib(value) {}
   std::unique_ptr<udf_attrib<udf_arc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_connection; }
+  int in_group(int group) const override { return group == udf_group_connection; }
   void Write(std::FILE* f) const override { write_int_record(f, "udf_convexity_sign"); }
   int GetClassId() const override { return udf_id_convexity_sign; }
   int Compute(ref e) const override { return udf_element_of(e).convexity_sign(); }
@@ -131,7 +131,7 @@ class udf_angle : public udf_angle_attrib<udf_arc> {
   udf_angle() = default;
   explicit udf_angle(double value) : udf_angle_attrib(value) {}
   std::unique_ptr<udf_attrib<udf_arc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_angles; }
+  int in_group(int group) const override { return group == udf_group_angles; }
   void Write(std::FILE* f) const override { write_angle_record(f, "udf_angle"); }
   int GetClassId() const override { return udf_id_angle; }
   double Compute(ref e) const override { return udf_element_of(e).angle(); }
@@ -143,7 +143,7 @@ class udf_analytic_angle : public udf_angle_attrib<udf_arc> {
  public:
   udf_analytic_angle() = default;
   std::unique_ptr<udf_attrib<udf_arc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_angles; }
+  int in_group(int group) const override { return group == udf_group_angles; }
   void Write(std::FILE* f) const override { write_angle_record(f, "udf_analytic_angle"); }
   int GetClassId() const override { return udf_id_analytic_angle; }
   double Compute(ref e) const override { return udf_element_of(e).analytic_angle(); }
@@ -154,7 +154,7 @@ class udf_right_angle : public udf_angle_attrib<udf_arc> {
  public:
   udf_right_angle() = default;
   std::unique_ptr<udf_attrib<udf_arc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_alignment; }
+  int in_group(int group) const override { return group == udf_group_alignment; }
   void Write(std::FILE* f) const override { write_angle_record(f, "udf_right_angle"); }
   int GetClassId() const override { return udf_id_right_angle; }
   double Compute(ref e) const override { return udf_element_of(e).angle(); }
@@ -165,7 +165,7 @@ class udf_right_analytic_angle : public udf_angle_attrib<udf_arc> {
  public:
   udf_right_analytic_angle() = default;
   std::unique_ptr<udf_attrib<udf_arc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_alignment; }
+  int in_group(int group) const override { return group == udf_group_alignment; }
   void Write(std::FILE* f) const override { write_angle_record(f, "udf_right_analytic_angle"); }
   int GetClassId() const override { return udf_id_right_analytic_angle; }
   double Compute(ref e) const override { return udf_element_of(e).analytic_angle(); }
@@ -177,7 +177,7 @@ class udf_direction : public udf_value_attrib<udf_arc, FRVector> {
  public:
   udf_direction() = default;
   std::unique_ptr<udf_attrib<udf_arc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_alignment; }
+  int in_group(int group) const override { return group == udf_group_alignment; }
   int GetClassId() const override { return udf_id_direction; }
   FRVector Compute(ref e) const override { return udf_element_of(e).direction(); }
   // Level 0: within the tolerance; any other level: within kUdfAngleBand.
@@ -192,7 +192,7 @@ class udf_concave_chain : public udf_value_attrib<udf_coarc, int> {
   udf_concave_chain() = default;
   explicit udf_concave_chain(int value) : udf_value_attrib(value) {}
   std::unique_ptr<udf_attrib<udf_coarc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_connection; }
+  int in_group(int group) const override { return group == udf_group_connection; }
   int GetClassId() const override { return udf_id_concave_chain; }
   int Compute(ref e) const override;
   int MatchAtLevel(ref e, int level) const override { return compare_int(e, level); }
@@ -203,7 +203,7 @@ class udf_inner_loop : public udf_value_attrib<udf_coarc, int> {
   udf_inner_loop() = default;
   explicit udf_inner_loop(int value) : udf_value_attrib(value) {}
   std::unique_ptr<udf_attrib<udf_coarc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_connection; }
+  int in_group(int group) const override { return group == udf_group_connection; }
   int GetClassId() const override { return udf_id_inner_loop; }
   int Compute(ref e) const override { return udf_element_of(e).inner_loop() != 0 ? 1 : 0; }
   int MatchAtLevel(ref e, int level) const override { return compare_int(e, level); }

@@ -155,13 +155,13 @@ int udf_opposite_edge::Compute(ref c1, ref c2, int& value) const {
 
 int udf_coedge_direction::Compute(ref c1, ref c2, int& value) const {
   const int t = (OrientedDirection(c1) % OrientedDirection(c2)) > 0.0 ? 1 : 0;
-  value = t == sense ? 1 : 0;
+  value = t == expected_sense ? 1 : 0;
   return 1;
 }
 
 int udf_normal_direction::Compute(ref c1, ref c2, int& value) const {
   const FRVector axis = udf_element_of(c2.node).axis_direction();
   const int t = (OrientedDirection(c1) % axis) > 0.0 ? 1 : 0;
-  value = t == sense ? 1 : 0;
+  value = t == expected_sense ? 1 : 0;
   return 1;
 }

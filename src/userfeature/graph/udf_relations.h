@@ -14,7 +14,7 @@
 class udf_coaxial : public udf_angle_relation<udf_node> {
  public:
   std::unique_ptr<udf_relation<udf_node>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_alignment; }
+  int in_group(int group) const override { return group == udf_group_alignment; }
   void Write(std::FILE* f) const override { write_record(f, "udf_coaxial"); }
   int GetClassId() const override { return udf_id_coaxial; }
   int Compute(ref f1, ref f2, double& value) const override;
@@ -24,7 +24,7 @@ class udf_coaxial : public udf_angle_relation<udf_node> {
 class udf_codefined : public udf_angle_relation<udf_node> {
  public:
   std::unique_ptr<udf_relation<udf_node>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_alignment; }
+  int in_group(int group) const override { return group == udf_group_alignment; }
   void Write(std::FILE* f) const override { write_record(f, "udf_codefined"); }
   int GetClassId() const override { return udf_id_codefined; }
   int Compute(ref f1, ref f2, double& value) const override;
@@ -37,7 +37,7 @@ class udf_codefined : public udf_angle_relation<udf_node> {
 class udf_parallel_edge : public udf_angle_relation<udf_arc> {
  public:
   std::unique_ptr<udf_relation<udf_arc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_alignment; }
+  int in_group(int group) const override { return group == udf_group_alignment; }
   void Write(std::FILE* f) const override { write_record(f, "udf_parallel_edge"); }
   int GetClassId() const override { return udf_id_parallel_edge; }
   int Compute(ref a1, ref a2, double& value) const override;
@@ -47,7 +47,7 @@ class udf_parallel_edge : public udf_angle_relation<udf_arc> {
 class udf_common_vertex : public udf_value_relation<udf_arc, int> {
  public:
   std::unique_ptr<udf_relation<udf_arc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_connection; }
+  int in_group(int group) const override { return group == udf_group_connection; }
   void Write(std::FILE* f) const override { write_record(f, "udf_common_vertex"); }
   int GetClassId() const override { return udf_id_common_vertex; }
   int Compute(ref a1, ref a2, int& value) const override;
@@ -58,7 +58,7 @@ class udf_common_vertex : public udf_value_relation<udf_arc, int> {
 class udf_scribe_edge : public udf_value_relation<udf_arc, int> {
  public:
   std::unique_ptr<udf_relation<udf_arc>> Clone() const override;
-  int IsCategory(int group) const override { return group == udf_group_connection; }
+  int in_group(int group) const override { return group == udf_group_connection; }
   void Write(std::FILE* f) const override { write_record(f, "udf_scribe_edge"); }
   int GetClassId() const override { return udf_id_scribe_edge; }
   int Compute(ref a1, ref a2, int& value) const override;
@@ -68,7 +68,7 @@ class udf_scribe_edge : public udf_value_relation<udf_arc, int> {
 
 class udf_coarc_relation : public udf_value_relation<udf_coarc, int> {
  public:
-  int IsCategory(int group) const override { return group == udf_group_connection; }
+  int in_group(int group) const override { return group == udf_group_connection; }
 
  protected:
   // Parents by their arcs' edge ids; with nodes also by their nodes' ids.
@@ -102,7 +102,7 @@ class udf_coedge_direction : public udf_coarc_relation {
   int GetClassId() const override { return udf_id_coedge_direction; }
   int Compute(ref c1, ref c2, int& value) const override;
   // 1: the same sense is expected, 0: opposite senses.
-  int sense = 1;
+  int expected_sense = 1;
 };
 
 // 1 when c1's oriented direction against the axis of c2's node has the expected sense;
@@ -114,5 +114,5 @@ class udf_normal_direction : public udf_coarc_relation {
   int GetClassId() const override { return udf_id_normal_direction; }
   int Compute(ref c1, ref c2, int& value) const override;
   // 1: the same sense is expected, 0: opposite senses.
-  int sense = 1;
+  int expected_sense = 1;
 };
