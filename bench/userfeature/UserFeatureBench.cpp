@@ -76,13 +76,13 @@ class TemplateMatcher : public GTL::matcher {
       : m_pattern(pattern), m_part(part) {}
   int MatchNode(const GTL::node& p, const GTL::node& t, GTL::match_state*) override {
     for (const auto& a : m_pattern.node_record(p)->attributes) {
-      if (!a->Match(m_part.node_record(t), -1)) return 0;
+      if (!a->match(m_part.node_record(t), -1)) return 0;
     }
     return 1;
   }
   int MatchArc(const GTL::edge& p, const GTL::edge& t, GTL::match_state*) override {
     for (const auto& a : m_pattern.arc_record(p)->attributes) {
-      if (!a->Match(m_part.arc_record(t), -1)) return 0;
+      if (!a->match(m_part.arc_record(t), -1)) return 0;
     }
     return 1;
   }

@@ -252,10 +252,10 @@ TEST_F(GrammarTest, WithoutRulesOnlyTheAcceptanceTestDecides) {
 // Records the order in which a node relation receives its part nodes.
 class OrderRelation : public udf_value_relation<udf_node, int> {
  public:
-  std::unique_ptr<udf_relation<udf_node>> Clone() const override {
+  std::unique_ptr<udf_relation<udf_node>> clone() const override {
     return std::make_unique<OrderRelation>();
   }
-  int Compute(ref a, ref b, int& value) const override {
+  int compute(ref a, ref b, int& value) const override {
     calls.emplace_back(udf_id_of(a), udf_id_of(b));
     value = m_value;
     return 1;

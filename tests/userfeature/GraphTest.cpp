@@ -25,7 +25,7 @@ using GraphTest = UdfSessionTest;
 
 int CountOf(const udf_attrib_list<udf_arc>& list, int id) {
   int n = 0;
-  for (const auto& a : list) n += a->GetClassId() == id;
+  for (const auto& a : list) n += a->id() == id;
   return n;
 }
 
@@ -72,8 +72,8 @@ TEST_F(GraphTest, BlockAttributesAndRelations) {
   for (const udf_node_record* r : g.node_records()) {
     EXPECT_EQ(r->attributes.size(), 7u);
     for (const auto& rel : r->relations) {
-      coaxial += rel->GetClassId() == udf_id_coaxial;
-      codefined += rel->GetClassId() == udf_id_codefined;
+      coaxial += rel->id() == udf_id_coaxial;
+      codefined += rel->id() == udf_id_codefined;
     }
   }
   for (const udf_arc_record* r : g.arc_records()) {
@@ -93,7 +93,7 @@ TEST_F(GraphTest, BlockAttributesAndRelations) {
   g.set_group_level(udf_group_alignment, -1, 0.15);
   for (const udf_arc_record* r : g.arc_records()) {
     for (const auto& a : r->attributes) {
-      if (a->GetClassId() != udf_id_right_angle) continue;
+      if (a->id() != udf_id_right_angle) continue;
       const auto& angle = dynamic_cast<const udf_right_angle&>(*a);
       EXPECT_EQ(angle.get_level(), -1);
       EXPECT_DOUBLE_EQ(angle.get_tol(), 0.15);
@@ -116,7 +116,7 @@ TEST_F(GraphTest, ThreeParallelPlanesRelateThroughTheFirst) {
   std::vector<int> coaxial;
   for (const udf_node_record* r : g.node_records()) {
     int n = 0;
-    for (const auto& rel : r->relations) n += rel->GetClassId() == udf_id_coaxial;
+    for (const auto& rel : r->relations) n += rel->id() == udf_id_coaxial;
     coaxial.push_back(n);
   }
   EXPECT_EQ(coaxial, (std::vector<int>{2, 1, 1}));

@@ -37,13 +37,13 @@ std::set<std::pair<int, int>> KindsOf(const udf_graph& g) {
   // (element, class id): nodes by id, arcs by 1000 + their place (a read arc gets a fresh id).
   std::set<std::pair<int, int>> kinds;
   for (const udf_node_record* r : g.node_records()) {
-    for (const auto& a : r->attributes) kinds.insert({r->node.id(), a->GetClassId()});
-    for (const auto& a : r->relations) kinds.insert({r->node.id(), a->GetClassId()});
+    for (const auto& a : r->attributes) kinds.insert({r->node.id(), a->id()});
+    for (const auto& a : r->relations) kinds.insert({r->node.id(), a->id()});
   }
   for (std::size_t i = 0; i < g.arc_records().size(); ++i) {
     const udf_arc_record* r = g.arc_records()[i];
-    for (const auto& a : r->attributes) kinds.insert({1000 + static_cast<int>(i), a->GetClassId()});
-    for (const auto& a : r->relations) kinds.insert({1000 + static_cast<int>(i), a->GetClassId()});
+    for (const auto& a : r->attributes) kinds.insert({1000 + static_cast<int>(i), a->id()});
+    for (const auto& a : r->relations) kinds.insert({1000 + static_cast<int>(i), a->id()});
   }
   return kinds;
 }

@@ -70,7 +70,7 @@ int UdfMatcher::NodeAttributesMatch(const udf_node_record* p, const udf_node_rec
                                     GTL::match_state*, int level) {
   if (!p) return 0;
   for (const auto& a : p->attributes) {
-    if (!a->Match(const_cast<udf_node_record*>(q), level)) return 0;
+    if (!a->match(const_cast<udf_node_record*>(q), level)) return 0;
   }
   return 1;
 }
@@ -89,7 +89,7 @@ int UdfMatcher::NodeRelationsMatch(const udf_node_record* p, const udf_node_reco
     udf_node_record* other = part->node_record(m);
     udf_node_record* candidate = const_cast<udf_node_record*>(q);
     // The part nodes go in the order of the relation's parents.
-    const int ok = pFirst ? r->Match(candidate, other, level) : r->Match(other, candidate, level);
+    const int ok = pFirst ? r->match(candidate, other, level) : r->match(other, candidate, level);
     if (!ok) return 0;
   }
   return 1;
@@ -99,7 +99,7 @@ int UdfMatcher::ArcAttributesMatch(const udf_arc_record* e, const udf_arc_record
                                    GTL::match_state* problem, int level) {
   if (!e) return 0;
   for (const auto& a : e->attributes) {
-    if (!a->Match(const_cast<udf_arc_record*>(f), level)) return 0;
+    if (!a->match(const_cast<udf_arc_record*>(f), level)) return 0;
   }
   if (!problem) return 0;
   const udf_graph* part = PartOf(problem);
@@ -107,7 +107,7 @@ int UdfMatcher::ArcAttributesMatch(const udf_arc_record* e, const udf_arc_record
   for (const auto& a : e->coarc_attributes) {
     const UdfCoarcKey key = PartCoarc(*problem, *part, e, a->element().node, f);
     if (!key.node) continue;
-    if (!a->Match(key, level)) return 0;
+    if (!a->match(key, level)) return 0;
   }
   return 1;
 }
@@ -125,7 +125,7 @@ int UdfMatcher::ArcRelationsMatch(const udf_arc_record* e, const udf_arc_record*
     const GTL::edge g = AssignedArc(*problem, o->edge);
     if (g.is_null()) continue;
     udf_arc_record* other = part->arc_record(g);
-    const int ok = eFirst ? r->Match(partArc, other, level) : r->Match(other, partArc, level);
+    const int ok = eFirst ? r->match(partArc, other, level) : r->match(other, partArc, level);
     if (!ok) return 0;
   }
   for (const auto& r : e->coarc_relations) {
@@ -139,7 +139,7 @@ int UdfMatcher::ArcRelationsMatch(const udf_arc_record* e, const udf_arc_record*
     const UdfCoarcKey otherKey{part->arc_record(dArc), part->node_record(dNode)};
     const UdfCoarcKey ownKey = PartCoarc(*problem, *part, e, c.node, f);
     if (!ownKey.node) continue;
-    const int ok = cFirst ? r->Match(ownKey, otherKey, level) : r->Match(otherKey, ownKey, level);
+    const int ok = cFirst ? r->match(ownKey, otherKey, level) : r->match(otherKey, ownKey, level);
     if (!ok) return 0;
   }
   return 1;

@@ -174,7 +174,7 @@ void udf_graph::attach_attributes() {
     if (!r) continue;
     for (const auto& proto : protos.node_attributes) {
       std::unique_ptr<udf_attrib<udf_node>> made;
-      if (proto->Instantiate(r, made)) r->attributes.push_back(std::move(made));
+      if (proto->evaluate(r, made)) r->attributes.push_back(std::move(made));
     }
   }
   for (const GTL::edge& e : all_edges()) {
@@ -182,7 +182,7 @@ void udf_graph::attach_attributes() {
     if (!r) continue;
     for (const auto& proto : protos.arc_attributes) {
       std::unique_ptr<udf_attrib<udf_arc>> made;
-      if (proto->Instantiate(r, made)) r->attributes.push_back(std::move(made));
+      if (proto->evaluate(r, made)) r->attributes.push_back(std::move(made));
     }
   }
 }
@@ -202,8 +202,8 @@ void udf_graph::attach_relations() {
           continue;
         }
         std::unique_ptr<udf_relation<udf_node>> made;
-        if (!proto->Instantiate(rp, rq, made)) continue;
-        std::unique_ptr<udf_relation<udf_node>> twin = made->Clone();
+        if (!proto->evaluate(rp, rq, made)) continue;
+        std::unique_ptr<udf_relation<udf_node>> twin = made->clone();
         rp->relations.push_back(std::move(made));
         rq->relations.push_back(std::move(twin));
       }
@@ -219,8 +219,8 @@ void udf_graph::attach_relations() {
       if (q.id() >= p.id() || !rp || !rq) continue;
       for (const auto& proto : protos.arc_relations) {
         std::unique_ptr<udf_relation<udf_arc>> made;
-        if (!proto->Instantiate(rp, rq, made)) continue;
-        std::unique_ptr<udf_relation<udf_arc>> twin = made->Clone();
+        if (!proto->evaluate(rp, rq, made)) continue;
+        std::unique_ptr<udf_relation<udf_arc>> twin = made->clone();
         rp->relations.push_back(std::move(made));
         rq->relations.push_back(std::move(twin));
       }
@@ -337,7 +337,7 @@ template <class List, class Proto>
 int HasKind(const List& list, const Proto* proto) {
   if (!proto) return 0;
   for (const auto& item : list) {
-    if (item->GetClassId() == proto->GetClassId()) return 1;
+    if (item->id() == proto->id()) return 1;
   }
   return 0;
 }
@@ -380,11 +380,11 @@ template <class Record>
 void WriteListed(std::FILE* f, const char* tag, int id, const Record* r) {
   std::fprintf(f, "<%s id=\"%d\">\n<attributes>\n", tag, id);
   if (r) {
-    for (const auto& a : r->attributes) a->Write(f);
+    for (const auto& a : r->attributes) a->write(f);
   }
   std::fputs("</attributes>\n<relations>\n", f);
   if (r) {
-    for (const auto& a : r->relations) a->Write(f);
+    for (const auto& a : r->relations) a->write(f);
   }
   std::fprintf(f, "</relations>\n</%s>\n", tag);
 }

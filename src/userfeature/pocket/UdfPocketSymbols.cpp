@@ -68,7 +68,7 @@ void AttachArcPair(udf_graph& g, const GTL::edge& a, const GTL::edge& b,
   r->set_value(1);
   r->set_parent1(ra);
   r->set_parent2(rb);
-  std::unique_ptr<udf_relation<udf_arc>> copy = r->Clone();
+  std::unique_ptr<udf_relation<udf_arc>> copy = r->clone();
   g.add_arc_relation(ra, std::move(r));
   g.add_arc_relation(rb, std::move(copy));
 }
@@ -81,7 +81,7 @@ void AttachCoarcPair(udf_graph& g, const UdfCoarcHandle& c, const UdfCoarcHandle
   r->set_value(1);
   r->set_parent1(kc);
   r->set_parent2(kd);
-  std::unique_ptr<udf_relation<udf_coarc>> copy = r->Clone();
+  std::unique_ptr<udf_relation<udf_coarc>> copy = r->clone();
   g.add_coarc_relation(kc, std::move(r));
   g.add_coarc_relation(kd, std::move(copy));
 }
