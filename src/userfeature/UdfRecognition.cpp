@@ -1,7 +1,6 @@
 #include "userfeature/UdfRecognition.h"
 
 #include "modeler/handles/MDLEntList.h"
-#include "modeler/handles/MDLEntity.h"
 #include "modeler/topology/MDLFace.h"
 #include "userfeature/UdfCflContext.h"
 #include "userfeature/UdfFacesetTemplate.h"
@@ -17,6 +16,7 @@
 #include <vector>
 
 using fr::userfeature::Guarded;
+using fr::userfeature::IsBody;
 using fr::userfeature::UdfErrorOutcome;
 
 namespace {
@@ -28,8 +28,6 @@ UdfRecognitionOptions OptionsOf(const int* options) {
   o.m_cflPass = options ? *options : 0;
   return o;
 }
-
-bool IsBody(int tag) { return tag != 0 && MOD_ENT(tag).GetType() == mod_ent_body; }
 
 int FeatureFaceCount(const UdfTemplateBase* t) {
   const auto* data = t ? dynamic_cast<const UdfFacesetTemplateData*>(t->GetData()) : nullptr;

@@ -41,6 +41,8 @@ namespace fr::userfeature {
 
 FROutcome UdfErrorOutcome(int row) { return FROutcome(FRUdfError.MessageCode(row)); }
 
+bool IsBody(int tag) { return tag != 0 && MOD_ENT(tag).GetType() == mod_ent_body; }
+
 FROutcome ExceptionOutcome(int failRow) {
   try {
     int zero = 0;
@@ -54,6 +56,7 @@ FROutcome ExceptionOutcome(int failRow) {
 }  // namespace fr::userfeature
 
 using fr::userfeature::Guarded;
+using fr::userfeature::IsBody;
 using fr::userfeature::UdfErrorOutcome;
 
 FROutcome UdfInitializeSession() {
@@ -128,7 +131,7 @@ FROutcome UdfDeleteFeature(UdfFeatureBase* feature) {
 FROutcome UdfCreatePartGraph(int body, UdfPart** out) {
   return Guarded(
       [body, out] {
-        if (!out || body == 0 || MOD_ENT(body).GetType() != mod_ent_body) {
+        if (!out || !IsBody(body)) {
           return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_invalid_part);
         }
         if (!State().initialised) {

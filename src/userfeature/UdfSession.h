@@ -62,5 +62,7 @@ FROutcome Guarded(Work&& work, int failRow) {
 
 // The outcome of a "UDF" error row.
 FROutcome UdfErrorOutcome(int row);
+// 1 when the tag names a body.
+bool IsBody(int tag);
 
 }  // namespace fr::userfeature
