@@ -74,19 +74,19 @@ class TemplateMatcher : public GTL::matcher {
  public:
   TemplateMatcher(const udf_graph& pattern, UdfPartGraph& part)
       : m_pattern(pattern), m_part(part) {}
-  int MatchNode(const GTL::node& p, const GTL::node& t, UdfMatchProblem*) override {
-    for (const auto& a : m_pattern.NodeRecord(p)->attributes) {
-      if (!a->Match(m_part.NodeRecord(t), -1)) return 0;
+  int MatchNode(const GTL::node& p, const GTL::node& t, GTL::match_state*) override {
+    for (const auto& a : m_pattern.node_record(p)->attributes) {
+      if (!a->match(m_part.node_record(t), -1)) return 0;
     }
     return 1;
   }
-  int MatchArc(const GTL::edge& p, const GTL::edge& t, UdfMatchProblem*) override {
-    for (const auto& a : m_pattern.ArcRecord(p)->attributes) {
-      if (!a->Match(m_part.ArcRecord(t), -1)) return 0;
+  int MatchArc(const GTL::edge& p, const GTL::edge& t, GTL::match_state*) override {
+    for (const auto& a : m_pattern.arc_record(p)->attributes) {
+      if (!a->match(m_part.arc_record(t), -1)) return 0;
     }
     return 1;
   }
-  int IsExcluded(const GTL::node&, const GTL::node& t) override { return m_part.IsUsed(t); }
+  int skip_candidate(const GTL::node&, const GTL::node& t) override { return m_part.is_claimed(t); }
 
  private:
   const udf_graph& m_pattern;
@@ -145,18 +145,18 @@ void MatchPocketTemplate(benchmark::State& state) {
     figures.instances = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const GTL::node& seed : part.all_nodes()) {
-      if (part.IsUsed(seed)) continue;
+      if (part.is_claimed(seed)) continue;
       GTL::node_map<GTL::node> initial;
       initial[anchor] = seed;
-      UdfMatchProblem s(&pattern, &part, order, initial, pattern.all_edges(),
-                        GTL::edge_map<GTL::edge>(), {seed}, {}, GTL::node_map<int>(),
-                        GTL::edge_map<int>());
+      GTL::match_state s(&pattern, &part, order, initial, pattern.all_edges(),
+                         GTL::edge_map<GTL::edge>(), {seed}, {}, GTL::node_map<int>(),
+                         GTL::edge_map<int>());
       TemplateMatcher m(pattern, part);
-      m.set_problem(&s);
+      m.set_state(&s);
       if (!m.MatchNode(anchor, seed, &s) || !m.run(part)) continue;
       std::vector<GTL::node> found;
       for (const GTL::node& p : order) found.push_back(s.node_match_of(p));
-      part.MarkUsed(found);
+      part.claim_nodes(found);
       ++figures.instances;
     }
     figures.matchMs =

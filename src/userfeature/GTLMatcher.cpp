@@ -6,7 +6,7 @@
 // which maps the whole pattern one to one, picks its own candidate order and pruning, and
 // reports vertex maps only. Here a caller maps a chosen subset of the pattern, in its own
 // order, from a partial mapping, may let nodes and edges reuse taken targets, pairs parallel
-// edges one by one, passes over candidates (IsExcluded) and continues an enumeration
+// edges one by one, passes over candidates (skip_candidate) and continues an enumeration
 // after an earlier mapping (resume).
 
 namespace GTL {
@@ -32,7 +32,7 @@ void EraseLast(std::vector<T>& list, const T& item) {
 
 }  // namespace GTL
 
-UdfMatchProblem::UdfMatchProblem(
+GTL::match_state::match_state(
     const GTL::graph* p, const GTL::graph* t, const std::vector<GTL::node>& candidateNodes,
     const GTL::node_map<GTL::node>& initialMatch, const std::vector<GTL::edge>& candidateArcs,
     const GTL::edge_map<GTL::edge>& initialArcMatch, const std::vector<GTL::node>& usedNodes,
@@ -65,23 +65,23 @@ UdfMatchProblem::UdfMatchProblem(
   }
 }
 
-void UdfMatchProblem::take(const GTL::node& t) {
+void GTL::match_state::take(const GTL::node& t) {
   used_nodes.push_back(t);
   ++used_node_count[t];
 }
 
-void UdfMatchProblem::take(const GTL::edge& t) {
+void GTL::match_state::take(const GTL::edge& t) {
   used_arcs.push_back(t);
   ++used_arc_count[t];
 }
 
-void UdfMatchProblem::give_back(const GTL::node& t) {
+void GTL::match_state::give_back(const GTL::node& t) {
   if (used_node_count[t] <= 0) return;
   --used_node_count[t];
   GTL::EraseLast(used_nodes, t);
 }
 
-void UdfMatchProblem::give_back(const GTL::edge& t) {
+void GTL::match_state::give_back(const GTL::edge& t) {
   if (used_arc_count[t] <= 0) return;
   --used_arc_count[t];
   GTL::EraseLast(used_arcs, t);
@@ -90,9 +90,9 @@ void UdfMatchProblem::give_back(const GTL::edge& t) {
 namespace GTL {
 
 int matcher::run(graph&) {
-  if (!m_problem || !m_problem->pattern || !m_problem->target) return 0;
-  UdfMatchProblem& s = *m_problem;
-  OnBegin();
+  if (!m_state || !m_state->pattern || !m_state->target) return 0;
+  match_state& s = *m_state;
+  on_begin();
   m_restored.clear();
   int result = 0;
   if (!s.resume) {
@@ -118,12 +118,12 @@ int matcher::run(graph&) {
     result = match_with_resume(start);
   }
   // With nothing pending the only mapping, the empty one, was had before: no further one.
-  OnEnd(result);
+  on_end(result);
   return result;
 }
 
 int matcher::match_with_resume(std::size_t position) {
-  UdfMatchProblem& s = *m_problem;
+  match_state& s = *m_state;
   for (;;) {
     const int result = match_from(position);
     if (result || !s.resume || position == 0) return result;
@@ -137,27 +137,27 @@ int matcher::match_with_resume(std::size_t position) {
 }
 
 int matcher::match_from(std::size_t position) {
-  UdfMatchProblem& s = *m_problem;
+  match_state& s = *m_state;
   if (position >= s.pending_nodes.size()) return 1;
   const node p = s.pending_nodes[position];
   const std::vector<node> candidates = this->candidates(position);
-  OnTry(p, candidates);
+  on_try(p, candidates);
   for (const node& t : candidates) {
-    if (IsExcluded(p, t)) continue;
+    if (skip_candidate(p, t)) continue;
     if (!MatchNode(p, t, &s)) continue;
     Pairs pairs;
     if (!pair_edges(p, t, pairs)) continue;
-    OnMatched(p, t);
+    on_match(p, t);
     enter(p, t, pairs);
     if (match_from(position + 1)) return 1;
-    OnUnmatched(p);
+    on_unmatch(p);
     withdraw(p, pairs);
   }
   return 0;
 }
 
 std::vector<node> matcher::candidates(std::size_t position) {
-  UdfMatchProblem& s = *m_problem;
+  match_state& s = *m_state;
   const graph& pattern = *s.pattern;
   const graph& target = *s.target;
   const node p = s.pending_nodes[position];
@@ -221,7 +221,7 @@ std::vector<node> matcher::candidates(std::size_t position) {
 }
 
 bool matcher::pair_edges(const node& p, const node& t, Pairs& pairs) {
-  UdfMatchProblem& s = *m_problem;
+  match_state& s = *m_state;
   for (const edge& e : s.pattern->adj_edges(p)) {
     const node q = e.opposite(p);
     if (!s.node_matched[q]) continue;
@@ -244,7 +244,7 @@ bool matcher::pair_edges(const node& p, const node& t, Pairs& pairs) {
 }
 
 void matcher::enter(const node& p, const node& t, const Pairs& pairs) {
-  UdfMatchProblem& s = *m_problem;
+  match_state& s = *m_state;
   s.node_match[p] = t;
   s.node_matched[p] = 1;
   s.take(t);
@@ -256,7 +256,7 @@ void matcher::enter(const node& p, const node& t, const Pairs& pairs) {
 }
 
 void matcher::withdraw(const node& p, const Pairs& pairs) {
-  UdfMatchProblem& s = *m_problem;
+  match_state& s = *m_state;
   s.node_matched[p] = 0;
   s.give_back(s.node_match[p]);
   for (std::size_t i = 0; i < pairs.pattern.size(); ++i) {
@@ -266,7 +266,7 @@ void matcher::withdraw(const node& p, const Pairs& pairs) {
 }
 
 std::vector<edge> matcher::edges_joining(const node& u, const node& v) const {
-  const graph& target = *m_problem->target;
+  const graph& target = *m_state->target;
   const bool fromU = target.degree(u) < target.degree(v);
   const node from = fromU ? u : v;
   const node to = fromU ? v : u;

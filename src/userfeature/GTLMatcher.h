@@ -1,10 +1,10 @@
 #pragma once
 
 // Mapping a pattern graph into a target graph by depth-first backtracking (matcher), the
-// problem one such search solves and its solution (UdfMatchProblem), and source-removal
-// ordering (dag).
+// state of one such search with its solution (match_state), and source-removal ordering
+// (dag).
 //
-// The matcher maps the pattern nodes still pending, one after the other in the problem's
+// The matcher maps the pattern nodes still pending, one after the other in the state's
 // order, each onto a target node next to the images of its mapped neighbours; a pattern edge
 // to a mapped neighbour is paired with a target edge joining the two images. Derived classes
 // say which pairs are acceptable (MatchNode, MatchArc). Nodes and edges are mapped one to
@@ -16,23 +16,23 @@
 #include <vector>
 
 namespace GTL {
-class matcher;
-}  // namespace GTL
 
-class UdfMatchProblem {
+class matcher;
+
+class match_state {
  public:
   // Pattern P and target T (not owned); N the pattern nodes to map, in order, of which
   // those that initialMatch maps count as mapped; E likewise for edges; usedNodes and
   // usedArcs target elements taken already (a node may come more than once); the reuse maps
-  // let a pattern element map onto a taken target. With a null graph the problem is
+  // let a pattern element map onto a taken target. With a null graph the state is
   // only filled with the maps and is not to be run.
-  UdfMatchProblem(const GTL::graph* pattern, const GTL::graph* target,
-                  const std::vector<GTL::node>& candidateNodes,
-                  const GTL::node_map<GTL::node>& initialMatch,
-                  const std::vector<GTL::edge>& candidateArcs,
-                  const GTL::edge_map<GTL::edge>& initialArcMatch,
-                  const std::vector<GTL::node>& usedNodes, const std::vector<GTL::edge>& usedArcs,
-                  const GTL::node_map<int>& nodeMayReuse, const GTL::edge_map<int>& arcMayReuse);
+  match_state(const GTL::graph* pattern, const GTL::graph* target,
+              const std::vector<GTL::node>& candidateNodes,
+              const GTL::node_map<GTL::node>& initialMatch,
+              const std::vector<GTL::edge>& candidateArcs,
+              const GTL::edge_map<GTL::edge>& initialArcMatch,
+              const std::vector<GTL::node>& usedNodes, const std::vector<GTL::edge>& usedArcs,
+              const GTL::node_map<int>& nodeMayReuse, const GTL::edge_map<int>& arcMayReuse);
 
   void set_node_match(const GTL::node& p, const GTL::node& t) { node_match[p] = t; }
   GTL::node node_match_of(const GTL::node& p) const { return node_match[p]; }
@@ -68,7 +68,7 @@ class UdfMatchProblem {
   GTL::node_map<GTL::node> previous_match;
 
  private:
-  friend class GTL::matcher;
+  friend class matcher;
   void take(const GTL::node& t);
   void take(const GTL::edge& t);
   // Gives back one use of the target, not every one: a node taken before the run, or by
@@ -80,34 +80,32 @@ class UdfMatchProblem {
   GTL::edge_map<int> used_arc_count;
 };
 
-namespace GTL {
-
 class matcher : public algorithm {
  public:
   matcher() = default;
-  explicit matcher(UdfMatchProblem* p) : m_problem(p) {}
+  explicit matcher(match_state* p) : m_state(p) {}
 
-  void set_problem(UdfMatchProblem* p) { m_problem = p; }
-  // 1 when every pending node is mapped; the problem then holds the mapping. The graph
-  // argument is not used: the problem names both graphs. After 0 the mapping in the
-  // problem means nothing, but every target the run took is given back.
+  void set_state(match_state* p) { m_state = p; }
+  // 1 when every pending node is mapped; the state then holds the mapping. The graph
+  // argument is not used: the state names both graphs. After 0 the mapping in the
+  // state means nothing, but every target the run took is given back.
   int run(graph& unused) override;
   int check(graph&) override { return 1; }
-  void reset() override { m_problem = nullptr; }
+  void reset() override { m_state = nullptr; }
 
-  // The problem is the one run (null when called without one).
-  virtual int MatchArc(const edge& p, const edge& t, UdfMatchProblem* problem) = 0;
-  virtual int MatchNode(const node& p, const node& t, UdfMatchProblem* problem) = 0;
-  virtual void OnBegin() {}
-  virtual void OnEnd(int /*result*/) {}
-  virtual void OnTry(const node& /*p*/, const std::vector<node>& /*candidates*/) {}
+  // The state is the one run (null when called without one).
+  virtual int MatchArc(const edge& p, const edge& t, match_state* state) = 0;
+  virtual int MatchNode(const node& p, const node& t, match_state* state) = 0;
+  virtual void on_begin() {}
+  virtual void on_end(int /*result*/) {}
+  virtual void on_try(const node& /*p*/, const std::vector<node>& /*candidates*/) {}
   // Nonzero passes over the candidate without asking MatchNode.
-  virtual int IsExcluded(const node& /*p*/, const node& /*t*/) { return 0; }
-  virtual void OnMatched(const node& /*p*/, const node& /*t*/) {}
-  virtual void OnUnmatched(const node& /*p*/) {}
+  virtual int skip_candidate(const node& /*p*/, const node& /*t*/) { return 0; }
+  virtual void on_match(const node& /*p*/, const node& /*t*/) {}
+  virtual void on_unmatch(const node& /*p*/) {}
 
  protected:
-  UdfMatchProblem* m_problem = nullptr;
+  match_state* m_state = nullptr;
 
  private:
   // The edge pairs a node's pair brought in.

@@ -43,7 +43,7 @@ GTL::node MarkedNode(const std::unordered_map<int, GTL::node>& byId, int face) {
 
 UdfCflContext::~UdfCflContext() { Clear(); }
 
-void UdfCflContext::PrepareGlobal(UdfPartGraphHolder* part, AFRList<int>& taken) {
+void UdfCflContext::PrepareGlobal(UdfPart* part, AFRList<int>& taken) {
   AFRList<CflFeature*> features;
   AFRList<CflChain*> chains;
   RecognizeCflGlobal(part, features, chains);
@@ -53,7 +53,7 @@ void UdfCflContext::PrepareGlobal(UdfPartGraphHolder* part, AFRList<int>& taken)
   m_chains = chains;
 }
 
-void UdfCflContext::PrepareLocal(UdfPartGraphHolder* part, AFRList<int>& around) {
+void UdfCflContext::PrepareLocal(UdfPart* part, AFRList<int>& around) {
   AFRList<CflFeature*> features;
   AFRList<CflChain*> chains;
   const AFRList<int> faces(around);
@@ -64,11 +64,11 @@ void UdfCflContext::PrepareLocal(UdfPartGraphHolder* part, AFRList<int>& around)
   m_chains = chains;
 }
 
-void UdfCflContext::RecognizeCflGlobal(UdfPartGraphHolder* part, AFRList<CflFeature*>& features,
+void UdfCflContext::RecognizeCflGlobal(UdfPart* part, AFRList<CflFeature*>& features,
                                        AFRList<CflChain*>& chains) {
   if (!part || !part->graph) return;
   AFRList<int> faces;
-  UdfNodesToFaces(*part->graph, part->graph->all_nodes(), faces);
+  part->faces_of_nodes(part->graph->all_nodes(), faces);
   (void)CflRecognizeFilletsAndChamfersLocal(faces, features);
   (void)CflChainChamfils(features, chains);
 }
@@ -81,7 +81,7 @@ void UdfCflContext::RecognizeCflLocal(const AFRList<int>& faces, AFRList<CflFeat
   (void)CflChainChamfils(features, chains);
 }
 
-void UdfCflContext::BridgeCflFeatures(UdfPartGraphHolder* part, const AFRList<CflChain*>& chains,
+void UdfCflContext::BridgeCflFeatures(UdfPart* part, const AFRList<CflChain*>& chains,
                                       AFRList<int>& taken) {
   if (!part || !part->graph) return;
   UdfPartGraph& graph = *part->graph;
@@ -138,7 +138,7 @@ void UdfCflContext::BridgeCflFeatures(UdfPartGraphHolder* part, const AFRList<Cf
       // A smooth edge across the blend stands for the sharp edge the blend replaced.
       if (arc.info()->convexity == 2) arc.info()->convexity = 0;
       if (arc.info()->convexity == 3) arc.info()->convexity = 1;
-      graph.AddArcRecord(graph.new_edge(n1, n2), arc);
+      graph.add_arc_record(graph.new_edge(n1, n2), arc);
       (void)leaving.add(x);
     }
   }
@@ -149,9 +149,9 @@ void UdfCflContext::BridgeCflFeatures(UdfPartGraphHolder* part, const AFRList<Cf
     const GTL::node n = blend ? MarkedNode(byId, blend) : GTL::node();
     if (n.is_null() || EdgeCount(blend) >= kMaxBridgedBlendEdges) continue;
     for (const GTL::edge& e : graph.adj_edges(n)) {
-      if (udf_arc_record* r = graph.ArcRecord(e)) graph.delete_arc_record(r);
+      if (udf_arc_record* r = graph.arc_record(e)) graph.delete_arc_record(r);
     }
-    if (udf_node_record* r = graph.NodeRecord(n)) graph.delete_node_record(r);
+    if (udf_node_record* r = graph.node_record(n)) graph.delete_node_record(r);
     byId.erase(n.id());
     graph.del_node(n);
     taken.append(blend);
@@ -159,7 +159,7 @@ void UdfCflContext::BridgeCflFeatures(UdfPartGraphHolder* part, const AFRList<Cf
   for (const int face : marked) UdfRemoveEntityIdAttrib(MOD_FACE(face).entity());
 }
 
-void UdfCflContext::AssignCflFeatures(UdfPartGraphHolder*, const AFRList<UdfFeatureBase*>& list,
+void UdfCflContext::AssignCflFeatures(UdfPart*, const AFRList<UdfFeatureBase*>& list,
                                       const AFRList<int>& taken) {
   for (int u = 0; u < list.num_entry(); ++u) {
     UdfFeatureBase* feature = list[u];

@@ -12,7 +12,7 @@
 class CflChain;
 class CflFeature;
 class UdfFeatureBase;
-class UdfPartGraphHolder;
+class UdfPart;
 
 class UdfCflContext {
  public:
@@ -23,22 +23,22 @@ class UdfCflContext {
   ~UdfCflContext();
 
   // Blends on every part face, bridged; taken holds the faces whose nodes left the graph.
-  void PrepareGlobal(UdfPartGraphHolder* part, AFRList<int>& taken);
+  void PrepareGlobal(UdfPart* part, AFRList<int>& taken);
   // Fillets among the faces of around, bridged; around also receives the faces whose nodes
   // left the graph.
-  void PrepareLocal(UdfPartGraphHolder* part, AFRList<int>& around);
-  static void RecognizeCflGlobal(UdfPartGraphHolder* part, AFRList<CflFeature*>& features,
+  void PrepareLocal(UdfPart* part, AFRList<int>& around);
+  static void RecognizeCflGlobal(UdfPart* part, AFRList<CflFeature*>& features,
                                  AFRList<CflChain*>& chains);
   static void RecognizeCflLocal(const AFRList<int>& faces, AFRList<CflFeature*>& features,
                                 AFRList<CflChain*>& chains);
   // Arcs across edge blends of fewer than three other neighbours; blends of fewer than five
   // edges, and vertex blends, leave the graph (their faces appended to taken).
-  static void BridgeCflFeatures(UdfPartGraphHolder* part, const AFRList<CflChain*>& chains,
+  static void BridgeCflFeatures(UdfPart* part, const AFRList<CflChain*>& chains,
                                 AFRList<int>& taken);
   // Each feature of the list takes the blends that join it to itself or to its base faces,
   // blends joined through those included; a blend whose face left the graph is marked
   // suppressed.
-  void AssignCflFeatures(UdfPartGraphHolder* part, const AFRList<UdfFeatureBase*>& features,
+  void AssignCflFeatures(UdfPart* part, const AFRList<UdfFeatureBase*>& features,
                          const AFRList<int>& taken);
   // Takes back the blends handed to a feature about to be deleted unused.
   void ReclaimCflFeatures(UdfFeatureBase* feature);

@@ -59,17 +59,17 @@ UdfFacesetGrammar::UdfFacesetGrammar(const UdfFacesetTemplateData* data) {
   const GTL::node clue = UdfChooseClueNode(*target);
   if (clue.is_null()) return;
   auto start = std::make_unique<UdfFeatureGraph>(
-      std::vector<udf_node>{udf_node(target->NodeRecord(clue)->element.face())},
+      std::vector<udf_node>{udf_node(target->node_record(clue)->element.face())},
       std::vector<udf_node>());
-  if (options.m_relaxShape) target->Relax(udf_group_angles, 0, options.m_angleTolerance);
+  if (options.m_relaxShape) target->set_group_level(udf_group_angles, 0, options.m_angleTolerance);
   if (options.m_relaxRelations) {
-    target->Relax(udf_group_alignment, 0, options.m_relationTolerance);
+    target->set_group_level(udf_group_alignment, 0, options.m_relationTolerance);
   }
   if (options.m_relaxGeometry) {
-    target->Relax(udf_group_geometry, 0, -1.0);
-    target->Relax(udf_group_alignment, -1, options.m_relationTolerance);
+    target->set_group_level(udf_group_geometry, 0, -1.0);
+    target->set_group_level(udf_group_alignment, -1, options.m_relationTolerance);
   }
-  if (options.m_relaxTopology) target->Relax(udf_group_topology, 0, -1.0);
+  if (options.m_relaxTopology) target->set_group_level(udf_group_topology, 0, -1.0);
   MakeRule(start.release(), target.release(), clue);
 }
 

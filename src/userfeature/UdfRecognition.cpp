@@ -1,7 +1,6 @@
 #include "userfeature/UdfRecognition.h"
 
 #include "modeler/handles/MDLEntList.h"
-#include "modeler/handles/MDLEntity.h"
 #include "modeler/topology/MDLFace.h"
 #include "userfeature/UdfCflContext.h"
 #include "userfeature/UdfFacesetTemplate.h"
@@ -17,6 +16,7 @@
 #include <vector>
 
 using fr::userfeature::Guarded;
+using fr::userfeature::IsBody;
 using fr::userfeature::UdfErrorOutcome;
 
 namespace {
@@ -28,8 +28,6 @@ UdfRecognitionOptions OptionsOf(const int* options) {
   o.m_cflPass = options ? *options : 0;
   return o;
 }
-
-bool IsBody(int tag) { return tag != 0 && MOD_ENT(tag).GetType() == mod_ent_body; }
 
 int FeatureFaceCount(const UdfTemplateBase* t) {
   const auto* data = t ? dynamic_cast<const UdfFacesetTemplateData*>(t->GetData()) : nullptr;
@@ -50,7 +48,7 @@ FROutcome DeleteEach(AFRList<T*>& list, FROutcome (*erase)(T*)) {
 }
 
 // A whole-body procedure run on a part graph of the body, inside the entry guard.
-using WholeBodyRun = FROutcome (UdfRecognitionProcedure::*)(FROutcome&, UdfPartGraphHolder*,
+using WholeBodyRun = FROutcome (UdfRecognitionProcedure::*)(FROutcome&, UdfPart*,
                                                             const AFRList<UdfTemplateBase*>&,
                                                             AFRList<UdfFeatureBase*>&,
                                                             const UdfRecognitionOptions&);
@@ -59,7 +57,7 @@ FROutcome OnWholeBody(int body, WholeBodyRun run, const AFRList<UdfTemplateBase*
   return Guarded(
       [&] {
         if (!IsBody(body)) return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_invalid_part);
-        UdfPartGraphHolder part(body);
+        UdfPart part(body);
         FROutcome result;
         UdfRecognitionProcedure procedure;
         return (procedure.*run)(result, &part, templates, features, OptionsOf(options));
@@ -69,7 +67,7 @@ FROutcome OnWholeBody(int body, WholeBodyRun run, const AFRList<UdfTemplateBase*
 
 }  // namespace
 
-FROutcome UdfRecognitionProcedure::RecognizeGlobal(FROutcome& result, UdfPartGraphHolder* part,
+FROutcome UdfRecognitionProcedure::RecognizeGlobal(FROutcome& result, UdfPart* part,
                                                    const AFRList<UdfTemplateBase*>& templates,
                                                    AFRList<UdfFeatureBase*>& out,
                                                    const UdfRecognitionOptions& options) {
@@ -92,12 +90,12 @@ FROutcome UdfRecognitionProcedure::RecognizeGlobal(FROutcome& result, UdfPartGra
     cfl.RemoveCflFaceAttribs();
     cfl.Clear();
   }
-  (void)UdfNotifyPostRecognition();
+  (void)UdfNotifyRecognitionDone();
   result = FROutcome();
   return result;
 }
 
-FROutcome UdfRecognitionProcedure::RecognizeOnFaces(FROutcome& result, UdfPartGraphHolder* part,
+FROutcome UdfRecognitionProcedure::RecognizeOnFaces(FROutcome& result, UdfPart* part,
                                                     const AFRList<int>& faces,
                                                     const AFRList<UdfTemplateBase*>& templates,
                                                     AFRList<UdfFeatureBase*>& out,
@@ -130,7 +128,7 @@ FROutcome UdfRecognitionProcedure::RecognizeOnFaces(FROutcome& result, UdfPartGr
   return result;
 }
 
-FROutcome UdfRecognitionProcedure::RecognizeAndSuppress(FROutcome& result, UdfPartGraphHolder* part,
+FROutcome UdfRecognitionProcedure::RecognizeAndSuppress(FROutcome& result, UdfPart* part,
                                                         const AFRList<UdfTemplateBase*>& templates,
                                                         AFRList<UdfFeatureBase*>& out,
                                                         const UdfRecognitionOptions& options) {
@@ -176,7 +174,7 @@ FROutcome UdfRecognitionProcedure::RecognizeAndSuppress(FROutcome& result, UdfPa
         feature->SetSuppressionStatus(1);
         out.append(feature.release());
         visited.insert(change.removedNodes.begin(), change.removedNodes.end());
-        (void)UdfNotifyPostOneSuppression(match.feature);
+        (void)UdfNotifyFeatureSuppressed(match.feature);
         suppressed = true;
         break;
       }
@@ -186,7 +184,7 @@ FROutcome UdfRecognitionProcedure::RecognizeAndSuppress(FROutcome& result, UdfPa
     cfl.RemoveCflFaceAttribs();
     cfl.Clear();
   }
-  (void)UdfNotifyPostRecognition();
+  (void)UdfNotifyRecognitionDone();
   return result;
 }
 
@@ -221,7 +219,7 @@ FROutcome UdfRecognizeTemplates(int body, const AFRList<UdfTemplateBase*>& templ
   return Guarded(
       [body, &templates, &features] {
         if (!IsBody(body)) return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_invalid_part);
-        UdfPartGraphHolder part(body);
+        UdfPart part(body);
         for (int i = 0; i < templates.num_entry(); ++i) {
           UdfTemplateBase* t = templates[i];
           if (!t || !t->GetRecognizer()) continue;
@@ -263,7 +261,7 @@ FROutcome UdfRecognizeFeatures(int body, const AFRList<UdfTemplateBase*>& templa
   return OnWholeBody(body, &UdfRecognitionProcedure::RecognizeGlobal, templates, features, options);
 }
 
-FROutcome UdfRecognizeLocalFeatures(UdfPartGraphHolder* part, const AFRList<int>& seeds,
+FROutcome UdfRecognizeLocalFeatures(UdfPart* part, const AFRList<int>& seeds,
                                     const AFRList<UdfTemplateBase*>& templates,
                                     AFRList<UdfFeatureBase*>& features, const int* options) {
   return Guarded(

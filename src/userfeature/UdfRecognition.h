@@ -21,7 +21,7 @@
 class UdfFacesetTemplate;
 class UdfFacesetTemplateData;
 class UdfFeatureBase;
-class UdfPartGraphHolder;
+class UdfPart;
 class UdfTemplateBase;
 
 struct UdfRecognitionOptions {
@@ -34,15 +34,15 @@ struct UdfRecognitionOptions {
 // nothing else (a stop asked by the host ends a recogniser's loop with success).
 class UdfRecognitionProcedure {
  public:
-  FROutcome RecognizeGlobal(FROutcome& result, UdfPartGraphHolder* part,
+  FROutcome RecognizeGlobal(FROutcome& result, UdfPart* part,
                             const AFRList<UdfTemplateBase*>& templates,
                             AFRList<UdfFeatureBase*>& out, const UdfRecognitionOptions& options);
-  FROutcome RecognizeOnFaces(FROutcome& result, UdfPartGraphHolder* part, const AFRList<int>& faces,
+  FROutcome RecognizeOnFaces(FROutcome& result, UdfPart* part, const AFRList<int>& faces,
                              const AFRList<UdfTemplateBase*>& templates,
                              AFRList<UdfFeatureBase*>& out, const UdfRecognitionOptions& options);
-  // Removes every feature found from the holder's body, pass after pass until a pass
+  // Removes every feature found from the part's body, pass after pass until a pass
   // removes nothing; features whose removal fails are deleted, not returned.
-  FROutcome RecognizeAndSuppress(FROutcome& result, UdfPartGraphHolder* part,
+  FROutcome RecognizeAndSuppress(FROutcome& result, UdfPart* part,
                                  const AFRList<UdfTemplateBase*>& templates,
                                  AFRList<UdfFeatureBase*>& out,
                                  const UdfRecognitionOptions& options);
@@ -69,7 +69,7 @@ FR_API FROutcome UdfSortTemplates(AFRList<UdfTemplateBase*>& templates);
 FR_API FROutcome UdfRecognizeFeatures(int body, const AFRList<UdfTemplateBase*>& templates,
                                       AFRList<UdfFeatureBase*>& features,
                                       const int* options = nullptr);
-FR_API FROutcome UdfRecognizeLocalFeatures(UdfPartGraphHolder* part, const AFRList<int>& seeds,
+FR_API FROutcome UdfRecognizeLocalFeatures(UdfPart* part, const AFRList<int>& seeds,
                                            const AFRList<UdfTemplateBase*>& templates,
                                            AFRList<UdfFeatureBase*>& features,
                                            const int* options = nullptr);

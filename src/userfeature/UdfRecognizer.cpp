@@ -38,23 +38,23 @@ bool Holds(const std::vector<GTL::node>& list, const GTL::node& n) {
 // Deletes a part node with its arcs and their records.
 void DeletePartNode(UdfPartGraph& graph, const GTL::node& n) {
   for (const GTL::edge& e : graph.adj_edges(n)) {
-    if (udf_arc_record* r = graph.ArcRecord(e)) graph.delete_arc_record(r);
+    if (udf_arc_record* r = graph.arc_record(e)) graph.delete_arc_record(r);
   }
-  if (udf_node_record* r = graph.NodeRecord(n)) graph.delete_node_record(r);
+  if (udf_node_record* r = graph.node_record(n)) graph.delete_node_record(r);
   graph.del_node(n);
 }
 
 }  // namespace
 
-MOD_BODY UdfRecognizerBase::GetPartBody(const UdfPartGraphHolder* part) const {
+MOD_BODY UdfRecognizerBase::GetPartBody(const UdfPart* part) const {
   return part ? part->body : MOD_BODY();
 }
 
-void UdfRecognizerBase::TakeFeature(UdfPartGraphHolder* part, UdfMatchResult& result,
+void UdfRecognizerBase::TakeFeature(UdfPart* part, UdfMatchResult& result,
                                     AFRList<UdfFeatureBase*>& out) {
   out.append(result.feature);
-  if (part->graph) part->graph->MarkUsed(result.featureNodes);
-  (void)UdfNotifyPostOneRecognition(result.feature);
+  if (part->graph) part->graph->claim_nodes(result.featureNodes);
+  (void)UdfNotifyFeatureRecognized(result.feature);
 }
 
 void UdfRecognizerBase::WriteGrammarSection(std::FILE* f, UdfGrammar* grammar) {
@@ -64,23 +64,23 @@ void UdfRecognizerBase::WriteGrammarSection(std::FILE* f, UdfGrammar* grammar) {
   std::fputs("</feature_grammar>\n", f);
 }
 
-FROutcome UdfRecognizerBase::Recognize(FROutcome result, UdfPartGraphHolder* part,
+FROutcome UdfRecognizerBase::Recognize(FROutcome result, UdfPart* part,
                                        AFRList<UdfFeatureBase*>& out) {
   if (!part || !part->graph) return result;
   const std::vector<GTL::node> seeds = part->graph->all_nodes();
   for (const GTL::node& seed : seeds) {
-    if (UdfNotifyContinue() == 0) return result;
+    if (UdfCheckContinue() == 0) return result;
     UdfMatchResult found;
     if (RecognizeFromSeed(part, &seed, found) && found.feature) TakeFeature(part, found, out);
   }
   return result;
 }
 
-FROutcome UdfRecognizerBase::RecognizeLocal(FROutcome result, UdfPartGraphHolder* part,
+FROutcome UdfRecognizerBase::RecognizeLocal(FROutcome result, UdfPart* part,
                                             const AFRList<int>& faces,
                                             AFRList<UdfFeatureBase*>& out) {
   if (!part) return result;
-  if (UdfNotifyContinue() == 0) return result;
+  if (UdfCheckContinue() == 0) return result;
   for (int i = 0; i < faces.num_entry(); ++i) {
     if (!part->graph) continue;
     GTL::node seed;
@@ -114,7 +114,7 @@ int UdfRecognizerBase::SuppressFeature(const MOD_BODY& body, UdfFeatureBase* fea
   return done;
 }
 
-int UdfRecognizerBase::SuppressAndUpdate(UdfPartGraphHolder* part, UdfMatchResult& result,
+int UdfRecognizerBase::SuppressAndUpdate(UdfPart* part, UdfMatchResult& result,
                                          UdfGraphChange& change) {
   if (!part || !result.feature) return 0;
   AFRList<int> faces, base;
@@ -123,9 +123,8 @@ int UdfRecognizerBase::SuppressAndUpdate(UdfPartGraphHolder* part, UdfMatchResul
   return SuppressVolume(part, result, change, faces, base, RecognizerControls());
 }
 
-int UdfRecognizerBase::SuppressVolume(UdfPartGraphHolder* part, UdfMatchResult& result,
-                                      UdfGraphChange& change, const AFRList<int>& faces,
-                                      const AFRList<int>& base,
+int UdfRecognizerBase::SuppressVolume(UdfPart* part, UdfMatchResult& result, UdfGraphChange& change,
+                                      const AFRList<int>& faces, const AFRList<int>& base,
                                       const FRSmartSuppressorControls& controls) {
   FRVolumeFeature volume(faces, base, FR_VOLUME_NOT_STATED);
   FRSmartSuppressor suppressor;
@@ -137,7 +136,7 @@ int UdfRecognizerBase::SuppressVolume(UdfPartGraphHolder* part, UdfMatchResult& 
   return 1;
 }
 
-void UdfRecognizerBase::UpdatePartGraph(UdfPartGraphHolder* part, UdfMatchResult& result,
+void UdfRecognizerBase::UpdatePartGraph(UdfPart* part, UdfMatchResult& result,
                                         UdfGraphChange& change) {
   if (!part || !part->graph) return;
   UdfPartGraph& graph = *part->graph;
@@ -180,7 +179,7 @@ void UdfRecognizerBase::UpdatePartGraph(UdfPartGraphHolder* part, UdfMatchResult
     nodeOfFace.emplace(node_element(graph, n).face().data(), n);
   }
   for (const GTL::node& e : survivors) {
-    udf_node_record* er = graph.NodeRecord(e);
+    udf_node_record* er = graph.node_record(e);
     if (!er) continue;
     const MOD_FACE face = er->element.face();
     MODENT_LIST outer, inner;
@@ -192,7 +191,7 @@ void UdfRecognizerBase::UpdatePartGraph(UdfPartGraphHolder* part, UdfMatchResult
     std::unordered_set<int> represented;
     std::vector<GTL::edge> vanished, kept;
     for (const GTL::edge& a : graph.adj_edges(e)) {
-      udf_arc_record* ar = graph.ArcRecord(a);
+      udf_arc_record* ar = graph.arc_record(a);
       const int coedge = ar ? ar->element.coarc_at(er->element).coedge().data() : 0;
       if (coedge != 0 && liveCoedges.count(coedge)) {
         represented.insert(coedge);
@@ -203,11 +202,11 @@ void UdfRecognizerBase::UpdatePartGraph(UdfPartGraphHolder* part, UdfMatchResult
     }
     er->element.compute_info();
     for (const GTL::edge& a : vanished) {
-      if (udf_arc_record* ar = graph.ArcRecord(a)) graph.delete_arc_record(ar);
+      if (udf_arc_record* ar = graph.arc_record(a)) graph.delete_arc_record(ar);
       graph.del_edge(a);
     }
     for (const GTL::edge& a : kept) {
-      if (udf_arc_record* ar = graph.ArcRecord(a)) ar->element.compute_info();
+      if (udf_arc_record* ar = graph.arc_record(a)) ar->element.compute_info();
     }
     for (const int tag : loopCoedges) {
       if (represented.count(tag)) continue;
@@ -221,11 +220,11 @@ void UdfRecognizerBase::UpdatePartGraph(UdfPartGraphHolder* part, UdfMatchResult
       }
       const auto found = nodeOfFace.find(across.data());
       if (found == nodeOfFace.end() || found->second == e) continue;
-      udf_node_record* mr = graph.NodeRecord(found->second);
+      udf_node_record* mr = graph.node_record(found->second);
       if (!mr) continue;
       udf_arc arc(c, er->element, mr->element);
       arc.compute_info();
-      graph.AddArcRecord(graph.new_edge(e, found->second), arc);
+      graph.add_arc_record(graph.new_edge(e, found->second), arc);
     }
     change.updatedNodes.push_back(e);
   }
@@ -245,7 +244,7 @@ UdfFacesetGrammar* UdfFacesetRecognizer::GetGrammar() {
   return m_grammar.get();
 }
 
-int UdfFacesetRecognizer::RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::node* seed,
+int UdfFacesetRecognizer::RecognizeFromSeed(UdfPart* part, const GTL::node* seed,
                                             UdfMatchResult& result) {
   UdfFacesetGrammar* grammar = GetGrammar();
   if (!grammar || !part || !part->graph) return 0;
@@ -329,7 +328,7 @@ UdfGrammarRecognizer::UdfGrammarRecognizer(UdfTemplateBase* t, std::unique_ptr<U
 
 UdfGrammarRecognizer::~UdfGrammarRecognizer() = default;
 
-int UdfGrammarRecognizer::RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::node* seed,
+int UdfGrammarRecognizer::RecognizeFromSeed(UdfPart* part, const GTL::node* seed,
                                             UdfMatchResult& result) {
   if (!part || !part->graph || !m_grammar) return 0;
   if (!m_grammar->Recognize(part, seed) || !m_grammar->Verify()) return 0;
@@ -338,7 +337,7 @@ int UdfGrammarRecognizer::RecognizeFromSeed(UdfPartGraphHolder* part, const GTL:
   if (UdfGrammarData* data = m_grammar->GetData()) {
     for (const int k : markers) {
       AFRList<int> faces;
-      UdfNodesToFaces(*part->graph, data->GetMarkedNodes(k), faces);
+      part->faces_of_nodes(data->GetMarkedNodes(k), faces);
       feature->AddFaceList(faces);
     }
   }

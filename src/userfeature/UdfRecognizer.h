@@ -24,7 +24,7 @@
 class FRSmartSuppressorControls;
 class UdfFacesetGrammar;
 class UdfFeatureBase;
-class UdfPartGraphHolder;
+class UdfPart;
 class UdfTemplateBase;
 namespace fr::userfeature {
 class TokenReader;
@@ -54,26 +54,22 @@ class UdfRecognizerBase {
   virtual ~UdfRecognizerBase() = default;
 
   // 1 with the feature in result when the template is found from the seed node.
-  virtual int RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::node* seed,
-                                UdfMatchResult& result) = 0;
+  virtual int RecognizeFromSeed(UdfPart* part, const GTL::node* seed, UdfMatchResult& result) = 0;
   // Removes the feature's faces (less its retained faces) from the body; 1 when removed,
   // with the cut-out solid recorded on the feature.
   virtual int SuppressFeature(const MOD_BODY& body, UdfFeatureBase* feature);
-  // Removes a feature just found from the holder's body (feature and base faces) and
+  // Removes a feature just found from the part's body (feature and base faces) and
   // brings the part graph in line; 1 when removed.
-  virtual int SuppressAndUpdate(UdfPartGraphHolder* part, UdfMatchResult& result,
-                                UdfGraphChange& change);
+  virtual int SuppressAndUpdate(UdfPart* part, UdfMatchResult& result, UdfGraphChange& change);
   // After the result's feature faces left the body: their nodes go when their faces did,
   // and the nodes around them get fresh descriptions and arcs.
-  virtual void UpdatePartGraph(UdfPartGraphHolder* part, UdfMatchResult& result,
-                               UdfGraphChange& change);
+  virtual void UpdatePartGraph(UdfPart* part, UdfMatchResult& result, UdfGraphChange& change);
   // Every node of the part graph as a seed, in node order; found features are appended to
   // out and their feature nodes marked used. Success also after the host asked to stop.
-  virtual FROutcome Recognize(FROutcome result, UdfPartGraphHolder* part,
-                              AFRList<UdfFeatureBase*>& out);
+  virtual FROutcome Recognize(FROutcome result, UdfPart* part, AFRList<UdfFeatureBase*>& out);
   // The first node of each given face as a seed.
-  virtual FROutcome RecognizeLocal(FROutcome result, UdfPartGraphHolder* part,
-                                   const AFRList<int>& faces, AFRList<UdfFeatureBase*>& out);
+  virtual FROutcome RecognizeLocal(FROutcome result, UdfPart* part, const AFRList<int>& faces,
+                                   AFRList<UdfFeatureBase*>& out);
   virtual void WriteReport(std::FILE* /*f*/) {}
   virtual void WriteBody(std::FILE* /*f*/) {}
   virtual int ReadBody(std::FILE* /*f*/) { return 1; }
@@ -81,15 +77,15 @@ class UdfRecognizerBase {
 
   UdfTemplateBase* GetTemplate() const { return m_template; }
   void SetTemplate(UdfTemplateBase* t) { m_template = t; }
-  MOD_BODY GetPartBody(const UdfPartGraphHolder* part) const;
+  MOD_BODY GetPartBody(const UdfPart* part) const;
 
  protected:
   // The found feature appended, its feature nodes marked used, the host told.
-  void TakeFeature(UdfPartGraphHolder* part, UdfMatchResult& result, AFRList<UdfFeatureBase*>& out);
-  // Removes the volume the faces bound against the base faces from the holder's body,
+  void TakeFeature(UdfPart* part, UdfMatchResult& result, AFRList<UdfFeatureBase*>& out);
+  // Removes the volume the faces bound against the base faces from the part's body,
   // records the cut-out solid on the feature and brings the part graph in line; 1 when
   // removed.
-  int SuppressVolume(UdfPartGraphHolder* part, UdfMatchResult& result, UdfGraphChange& change,
+  int SuppressVolume(UdfPart* part, UdfMatchResult& result, UdfGraphChange& change,
                      const AFRList<int>& faces, const AFRList<int>& base,
                      const FRSmartSuppressorControls& controls);
   // "<feature_grammar>", the grammar's text (none without a grammar), "</feature_grammar>".
@@ -104,13 +100,12 @@ class UdfFacesetRecognizer : public UdfRecognizerBase {
   explicit UdfFacesetRecognizer(UdfTemplateBase* t);
   ~UdfFacesetRecognizer() override;
 
-  int RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::node* seed,
-                        UdfMatchResult& result) override;
+  int RecognizeFromSeed(UdfPart* part, const GTL::node* seed, UdfMatchResult& result) override;
   void WriteReport(std::FILE* f) override;
-  // Removes the volume the faces bound against the base faces from the holder's body,
+  // Removes the volume the faces bound against the base faces from the part's body,
   // records the cut-out solid on the feature and brings the part graph in line; 1 when
   // removed.
-  int SuppressVolume(UdfPartGraphHolder* part, UdfMatchResult& result, UdfGraphChange& change,
+  int SuppressVolume(UdfPart* part, UdfMatchResult& result, UdfGraphChange& change,
                      const AFRList<int>& faces, const AFRList<int>& base,
                      const FRSmartSuppressorControls& controls);
   // "<feature_grammar>", the grammar's text, "</feature_grammar>".
@@ -135,8 +130,7 @@ class UdfGrammarRecognizer : public UdfRecognizerBase {
   UdfGrammarRecognizer(UdfTemplateBase* t, std::unique_ptr<UdfGrammar> grammar);
   ~UdfGrammarRecognizer() override;
 
-  int RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::node* seed,
-                        UdfMatchResult& result) override;
+  int RecognizeFromSeed(UdfPart* part, const GTL::node* seed, UdfMatchResult& result) override;
   void WriteReport(std::FILE* f) override;
   void WriteBody(std::FILE* f) override;
   UdfGrammar* GetGrammar() const { return m_grammar.get(); }

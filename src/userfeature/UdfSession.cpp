@@ -22,8 +22,8 @@ constexpr double kBlockHalfSide = 5.0;
 
 struct SessionState {
   int initialised = 0;
-  std::unique_ptr<MOD_BODY> body;
-  int callbackData = 0;
+  std::unique_ptr<MOD_BODY> session_body;
+  int udf_callback_data = 0;
 };
 
 SessionState& State() {
@@ -41,6 +41,8 @@ namespace fr::userfeature {
 
 FROutcome UdfErrorOutcome(int row) { return FROutcome(FRUdfError.MessageCode(row)); }
 
+bool IsBody(int tag) { return tag != 0 && MOD_ENT(tag).GetType() == mod_ent_body; }
+
 FROutcome ExceptionOutcome(int failRow) {
   try {
     int zero = 0;
@@ -54,6 +56,7 @@ FROutcome ExceptionOutcome(int failRow) {
 }  // namespace fr::userfeature
 
 using fr::userfeature::Guarded;
+using fr::userfeature::IsBody;
 using fr::userfeature::UdfErrorOutcome;
 
 FROutcome UdfInitializeSession() {
@@ -67,9 +70,9 @@ FROutcome UdfInitializeSession() {
             FRCommonCallBack.MessageCode(FRCommonCallBackRows::PRE_GENAFR_GET_MODELER), &zero);
         const FRBox box(FRPosition(-kBlockHalfSide, -kBlockHalfSide, -kBlockHalfSide),
                         FRPosition(kBlockHalfSide, kBlockHalfSide, kBlockHalfSide));
-        state.body = std::make_unique<MOD_BODY>(
+        state.session_body = std::make_unique<MOD_BODY>(
             MIL_MODELER::mil_modeler.create_body_from_box(FRUnitVector(0.0, 0.0, 1.0), box));
-        const MOD_ENT face = state.body->face().entity();
+        const MOD_ENT face = state.session_body->face().entity();
         UdfDefinePartLinkAttrib(face);
         UdfDefineTemplateFaceAttrib(face);
         UdfDefineTemplateNameAttrib(face);
@@ -92,9 +95,9 @@ FROutcome UdfTerminateSession() {
         UdfReleaseTemplateFaceAttrib();
         UdfReleaseTemplateNameAttrib();
         UdfReleaseTemplateClueFaceAttrib();
-        if (state.body) {
-          if (state.body->data() != 0) (void)state.body->delete_body();
-          state.body.reset();
+        if (state.session_body) {
+          if (state.session_body->data() != 0) (void)state.session_body->delete_body();
+          state.session_body.reset();
         }
         UdfDeletePrototypes();
         state.initialised = 0;
@@ -105,7 +108,7 @@ FROutcome UdfTerminateSession() {
 
 int UdfSessionIsOpen() { return State().initialised; }
 
-MOD_BODY UdfSessionBody() { return State().body ? *State().body : MOD_BODY(); }
+MOD_BODY UdfSessionBody() { return State().session_body ? *State().session_body : MOD_BODY(); }
 
 FROutcome UdfDeleteTemplate(UdfTemplateBase* t) {
   return Guarded(
@@ -125,22 +128,22 @@ FROutcome UdfDeleteFeature(UdfFeatureBase* feature) {
       FRUdfErrorRows::UDF_ERROR_exception);
 }
 
-FROutcome UdfCreatePartGraphHolder(int body, UdfPartGraphHolder** out) {
+FROutcome UdfCreatePartGraph(int body, UdfPart** out) {
   return Guarded(
       [body, out] {
-        if (!out || body == 0 || MOD_ENT(body).GetType() != mod_ent_body) {
+        if (!out || !IsBody(body)) {
           return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_invalid_part);
         }
         if (!State().initialised) {
           return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_initialize_failed);
         }
-        *out = new UdfPartGraphHolder(body);  // the caller's, until UdfDeletePartGraphHolder
+        *out = new UdfPart(body);  // the caller's, until UdfDeletePartGraph
         return FROutcome();
       },
       FRUdfErrorRows::UDF_ERROR_exception);
 }
 
-FROutcome UdfDeletePartGraphHolder(UdfPartGraphHolder** part) {
+FROutcome UdfDeletePartGraph(UdfPart** part) {
   return Guarded(
       [part] {
         if (part) {
@@ -152,16 +155,18 @@ FROutcome UdfDeletePartGraphHolder(UdfPartGraphHolder** part) {
       FRUdfErrorRows::UDF_ERROR_exception);
 }
 
-int UdfNotifyContinue() { return Notify(FRUdfProgressRows::UDF_CALLBACK, &State().callbackData); }
+int UdfCheckContinue() {
+  return Notify(FRUdfProgressRows::UDF_CALLBACK, &State().udf_callback_data);
+}
 
-int UdfNotifyPostOneRecognition(UdfFeatureBase* feature) {
+int UdfNotifyFeatureRecognized(UdfFeatureBase* feature) {
   return Notify(FRUdfProgressRows::UDF_POST_ONE_RECOGNITION, feature);
 }
 
-int UdfNotifyPostOneSuppression(UdfFeatureBase* feature) {
+int UdfNotifyFeatureSuppressed(UdfFeatureBase* feature) {
   return Notify(FRUdfProgressRows::UDF_POST_ONE_SUPPRESSION, feature);
 }
 
-int UdfNotifyPostRecognition() { return Notify(FRUdfProgressRows::UDF_POST_RECOGNITION, nullptr); }
+int UdfNotifyRecognitionDone() { return Notify(FRUdfProgressRows::UDF_POST_RECOGNITION, nullptr); }
 
-int* UdfCallbackData() { return &State().callbackData; }
+int* UdfCallbackData() { return &State().udf_callback_data; }

@@ -12,7 +12,7 @@
 #include "modeler/topology/MDLBody.h"
 
 class UdfFeatureBase;
-class UdfPartGraphHolder;
+class UdfPart;
 class UdfTemplateBase;
 
 // Opens the session; an open session answers UDF_ERROR_initialize_failed, unchanged.
@@ -31,15 +31,15 @@ FR_API FROutcome UdfDeleteFeature(UdfFeatureBase* feature);
 // A new part record on the body (its graph built), owned by the caller through *out;
 // UDF_ERROR_invalid_part for a tag that names no body or a null out, and
 // UDF_ERROR_initialize_failed outside the session (no arc could be found).
-FR_API FROutcome UdfCreatePartGraphHolder(int body, UdfPartGraphHolder** out);
+FR_API FROutcome UdfCreatePartGraph(int body, UdfPart** out);
 // Deletes the record when there is one and nulls the caller's pointer.
-FR_API FROutcome UdfDeletePartGraphHolder(UdfPartGraphHolder** part);
+FR_API FROutcome UdfDeletePartGraph(UdfPart** part);
 
 // Progress to the host; each answers the host's answer (0: stop).
-int UdfNotifyContinue();
-int UdfNotifyPostOneRecognition(UdfFeatureBase* feature);
-int UdfNotifyPostOneSuppression(UdfFeatureBase* feature);
-int UdfNotifyPostRecognition();
+int UdfCheckContinue();
+int UdfNotifyFeatureRecognized(UdfFeatureBase* feature);
+int UdfNotifyFeatureSuppressed(UdfFeatureBase* feature);
+int UdfNotifyRecognitionDone();
 // The int whose address travels with UDF_CALLBACK; the host may change it.
 int* UdfCallbackData();
 
@@ -62,5 +62,7 @@ FROutcome Guarded(Work&& work, int failRow) {
 
 // The outcome of a "UDF" error row.
 FROutcome UdfErrorOutcome(int row);
+// 1 when the tag names a body.
+bool IsBody(int tag);
 
 }  // namespace fr::userfeature

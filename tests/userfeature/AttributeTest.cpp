@@ -76,7 +76,7 @@ TEST(UdfAttributes, CompareRulesByClassAndLevel) {
     a.set_low(0.5);
     a.set_high(1.5);
     ArcRecord part(Arc(c.partValue, 1));
-    EXPECT_EQ(a.MatchAtLevel(&part.r, c.level), c.accepts) << c.name;
+    EXPECT_EQ(a.compare(&part.r, c.level), c.accepts) << c.name;
   }
   // Face counts: equal, at least, at most.
   const Case counts[] = {
@@ -88,34 +88,34 @@ TEST(UdfAttributes, CompareRulesByClassAndLevel) {
   for (const Case& c : counts) {
     udf_dts3 d(static_cast<int>(c.templateValue));
     NodeRecord part(Face(0, FRUnitVector(), FRPosition(), static_cast<int>(c.partValue)));
-    EXPECT_EQ(d.MatchAtLevel(&part.r, c.level), c.accepts) << c.name;
+    EXPECT_EQ(d.compare(&part.r, c.level), c.accepts) << c.name;
   }
 }
 
 TEST(UdfAttributes, MatchLevelsAndTolerance) {
   NodeRecord cylinder(Face(2, FRUnitVector(0, 0, 1), FRPosition()));
   udf_surface_type plane(0);
-  EXPECT_FALSE(plane.Match(&cylinder.r, -1));
+  EXPECT_FALSE(plane.match(&cylinder.r, -1));
   // The object's own level -1 accepts whatever level is passed.
-  plane.SetLevel(-1);
-  EXPECT_TRUE(plane.Match(&cylinder.r, 1));
+  plane.set_level(-1);
+  EXPECT_TRUE(plane.match(&cylinder.r, 1));
   // With own level 1 and -1 passed, level 1 applies.
-  plane.SetLevel(1);
-  EXPECT_FALSE(plane.Match(&cylinder.r, -1));
+  plane.set_level(1);
+  EXPECT_FALSE(plane.match(&cylinder.r, -1));
   // A tolerance makes level 0, at which an int attribute accepts everything.
   udf_convexity concave(1);
   ArcRecord convexArc(Arc(kPi / 2, 1, 0));
-  EXPECT_FALSE(concave.Match(&convexArc.r, -1));
-  concave.SetTolerance(0.1);
+  EXPECT_FALSE(concave.match(&convexArc.r, -1));
+  concave.set_tol(0.1);
   EXPECT_EQ(concave.get_level(), 0);
-  EXPECT_TRUE(concave.Match(&convexArc.r, -1));
+  EXPECT_TRUE(concave.match(&convexArc.r, -1));
   // A direction matches its reverse.
   udf_direction direction;
-  direction.SetValue(FRVector(0, 0, -1));
+  direction.set_value(FRVector(0, 0, -1));
   udf_arc_info info = Arc(1.0, 1);
   info.direction = FRUnitVector(0, 0, 1);
   ArcRecord arc(info);
-  EXPECT_TRUE(direction.Match(&arc.r, -1));
+  EXPECT_TRUE(direction.match(&arc.r, -1));
 }
 
 TEST(UdfAttributes, WhichAngleAttributeAnArcGets) {
@@ -138,9 +138,9 @@ TEST(UdfAttributes, WhichAngleAttributeAnArcGets) {
           static_cast<const udf_angle_attrib<udf_arc>*>(new udf_right_angle())}) {
       std::unique_ptr<const udf_angle_attrib<udf_arc>> owned(proto);
       std::unique_ptr<udf_attrib<udf_arc>> made;
-      if (proto->Instantiate(&arc.r, made)) {
+      if (proto->evaluate(&arc.r, made)) {
         EXPECT_EQ(got, 0) << c.name;
-        got = made->GetClassId();
+        got = made->id();
         EXPECT_DOUBLE_EQ(dynamic_cast<udf_angle_attrib<udf_arc>&>(*made).get_value(), c.angle);
         EXPECT_EQ(made->element(), &arc.r);
       }
@@ -170,20 +170,20 @@ TEST(UdfRelations, NodeRelationsOnPlanesAndCones) {
   for (const Case& c : cases) {
     NodeRecord a(c.a), b(c.b);
     std::unique_ptr<udf_relation<udf_node>> made;
-    EXPECT_EQ(udf_coaxial().Instantiate(&a.r, &b.r, made), c.coaxial) << c.name;
-    EXPECT_EQ(udf_codefined().Instantiate(&a.r, &b.r, made), c.codefined) << c.name;
+    EXPECT_EQ(udf_coaxial().evaluate(&a.r, &b.r, made), c.coaxial) << c.name;
+    EXPECT_EQ(udf_codefined().evaluate(&a.r, &b.r, made), c.codefined) << c.name;
   }
 }
 
 TEST(UdfRelations, RecordsShowParentIdsAndMinusOneForNone) {
   udf_coaxial relation;
-  relation.SetValue(0.25);
-  const std::string text = Written([&](std::FILE* f) { relation.Write(f); });
+  relation.set_value(0.25);
+  const std::string text = Written([&](std::FILE* f) { relation.write(f); });
   EXPECT_EQ(text,
             "<relation id=\"5\" name=\"udf_coaxial\">\n<Parent1>-1</Parent1>\n"
             "<Parent2>-1</Parent2>\n<Value>0.250000</Value>\n<Level>1</Level>\n"
             "<Tol>0.000000</Tol>\n</relation>\n");
-  const std::string opposite = Written([](std::FILE* f) { udf_opposite_edge().Write(f); });
+  const std::string opposite = Written([](std::FILE* f) { udf_opposite_edge().write(f); });
   int parent1 = 0, parent2 = 0;
   for (const std::string& line : Lines(opposite)) {
     parent1 += line.rfind("<Parent1>", 0) == 0;
@@ -192,8 +192,8 @@ TEST(UdfRelations, RecordsShowParentIdsAndMinusOneForNone) {
   EXPECT_EQ(parent1, 2);
   EXPECT_EQ(parent2, 2);
   // Direction and coarc attributes write nothing.
-  EXPECT_EQ(Written([](std::FILE* f) { udf_direction().Write(f); }), "");
-  EXPECT_EQ(Written([](std::FILE* f) { udf_inner_loop().Write(f); }), "");
+  EXPECT_EQ(Written([](std::FILE* f) { udf_direction().write(f); }), "");
+  EXPECT_EQ(Written([](std::FILE* f) { udf_inner_loop().write(f); }), "");
 }
 
 TEST(UdfRelations, CoedgeDirectionAgainstTheExpectedSense) {
@@ -205,12 +205,12 @@ TEST(UdfRelations, CoedgeDirectionAgainstTheExpectedSense) {
   // Arcs read from text have no coarcs: each side counts as the first.
   const UdfCoarcKey c1{&a.r, nullptr}, c2{&b.r, nullptr};
   udf_coedge_direction against;
-  against.sense = 0;
+  against.expected_sense = 0;
   int value = -1;
-  ASSERT_TRUE(against.Compute(c1, c2, value));
+  ASSERT_TRUE(against.compute(c1, c2, value));
   EXPECT_EQ(value, 1);
   udf_coedge_direction along;
-  ASSERT_TRUE(along.Compute(c1, c2, value));
+  ASSERT_TRUE(along.compute(c1, c2, value));
   EXPECT_EQ(value, 0);
 }
 

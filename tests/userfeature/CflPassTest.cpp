@@ -61,7 +61,7 @@ TEST_F(CflPassTest, BridgedFilletsLetASharpTemplateFindFilletedPockets) {
 
 TEST_F(CflPassTest, BridgingTakesFourEdgedBlendsOutOfThePartGraph) {
   const MOD_BODY filleted(MakePocketBlock({kPocketA}, kFillet));
-  UdfPartGraphHolder part(filleted.data());
+  UdfPart part(filleted.data());
   const int nodesBefore = part.graph->number_of_nodes();
   const int floor = FaceFlatAt(filleted, 2, kBlockZ - kPocketA.depth);
   ASSERT_NE(floor, 0);

@@ -221,7 +221,7 @@ TEST_F(FacesetTest, TheHostStopsARunAtTheFirstCallback) {
 // A template whose recogniser fails with an exception.
 class BrokenRecognizer : public UdfRecognizerBase {
  public:
-  int RecognizeFromSeed(UdfPartGraphHolder*, const GTL::node*, UdfMatchResult&) override {
+  int RecognizeFromSeed(UdfPart*, const GTL::node*, UdfMatchResult&) override {
     throw std::runtime_error("broken recogniser");
   }
 };

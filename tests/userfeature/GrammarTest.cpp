@@ -30,12 +30,12 @@ struct Pattern {
       : graph(new UdfFeatureGraph()) {
     for (const int flag : flags) {
       nodes.push_back(graph->new_node());
-      (void)graph->AddNodeRecord(nodes.back(), udf_node());
+      (void)graph->add_node_record(nodes.back(), udf_node());
       graph->SetMark(nodes.back(), flag);
     }
     for (const auto& [a, b] : arcs) {
       edges.push_back(graph->new_edge(nodes[a], nodes[b]));
-      (void)graph->AddArcRecord(edges.back(), udf_arc());
+      (void)graph->add_arc_record(edges.back(), udf_arc());
     }
   }
   UdfFeatureGraph* graph;  // the symbol's once handed over
@@ -142,7 +142,7 @@ struct BlockPart {
     return out;
   }
   int body;
-  UdfPartGraphHolder holder;
+  UdfPart holder;
   GTL::node top;
 };
 
@@ -213,7 +213,7 @@ TEST_F(GrammarTest, ADerivationBacktracksToTheNextSolution) {
 
 TEST_F(GrammarTest, SeedsAndTheirRecord) {
   BlockPart part;
-  part.holder.graph->MarkUsed(part.top);
+  part.holder.graph->claim_node(part.top);
   PathSetup feature(1), base(0);
   // A used face seeds only a grammar whose start node is a base node.
   EXPECT_FALSE(feature.g.Recognize(&part.holder, &part.top));
@@ -252,10 +252,10 @@ TEST_F(GrammarTest, WithoutRulesOnlyTheAcceptanceTestDecides) {
 // Records the order in which a node relation receives its part nodes.
 class OrderRelation : public udf_value_relation<udf_node, int> {
  public:
-  std::unique_ptr<udf_relation<udf_node>> Clone() const override {
+  std::unique_ptr<udf_relation<udf_node>> clone() const override {
     return std::make_unique<OrderRelation>();
   }
-  int Compute(ref a, ref b, int& value) const override {
+  int compute(ref a, ref b, int& value) const override {
     calls.emplace_back(udf_id_of(a), udf_id_of(b));
     value = m_value;
     return 1;
@@ -270,15 +270,15 @@ TEST_F(GrammarTest, TheMatcherAsksRelationsInTheirParentsOrderAndKeepsUsedFaces)
   const std::unique_ptr<UdfFeatureGraph> owned(pattern.graph);
   // A relation on the second node, whose second parent it is.
   auto relation = std::make_unique<OrderRelation>();
-  relation->SetParent1(pattern.graph->NodeRecord(pattern.nodes[0]));
-  relation->SetParent2(pattern.graph->NodeRecord(pattern.nodes[1]));
-  pattern.graph->add_node_relation(pattern.graph->NodeRecord(pattern.nodes[1]),
+  relation->set_parent1(pattern.graph->node_record(pattern.nodes[0]));
+  relation->set_parent2(pattern.graph->node_record(pattern.nodes[1]));
+  pattern.graph->add_node_relation(pattern.graph->node_record(pattern.nodes[1]),
                                    std::move(relation));
   GTL::node_map<GTL::node> pre;
   pre[pattern.nodes[0]] = part.top;
-  UdfMatchProblem problem(pattern.graph, part.holder.graph.get(), pattern.nodes, pre, {},
-                          GTL::edge_map<GTL::edge>(), {}, {}, GTL::node_map<int>(),
-                          GTL::edge_map<int>());
+  GTL::match_state problem(pattern.graph, part.holder.graph.get(), pattern.nodes, pre, {},
+                           GTL::edge_map<GTL::edge>(), {}, {}, GTL::node_map<int>(),
+                           GTL::edge_map<int>());
   UdfMatcher matcher(&problem);
   OrderRelation::calls.clear();
   ASSERT_TRUE(matcher.run(*part.holder.graph));
@@ -287,17 +287,17 @@ TEST_F(GrammarTest, TheMatcherAsksRelationsInTheirParentsOrderAndKeepsUsedFaces)
   EXPECT_EQ(OrderRelation::calls.front(), std::make_pair(part.top.id(), image.id()));
 
   // A feature node never lands on a used part face; a base node may.
-  part.holder.graph->MarkUsed(image);
-  EXPECT_EQ(matcher.IsExcluded(pattern.nodes[0], image), 1);
-  EXPECT_EQ(matcher.IsExcluded(pattern.nodes[1], image), 0);
-  EXPECT_EQ(matcher.IsExcluded(pattern.nodes[0], part.top), 0);
+  part.holder.graph->claim_node(image);
+  EXPECT_EQ(matcher.skip_candidate(pattern.nodes[0], image), 1);
+  EXPECT_EQ(matcher.skip_candidate(pattern.nodes[1], image), 0);
+  EXPECT_EQ(matcher.skip_candidate(pattern.nodes[0], part.top), 0);
   // Without a problem a node is its attributes alone and an arc matches nothing.
   UdfMatcher bare;
-  EXPECT_EQ(bare.NodeAttributesMatch(pattern.graph->NodeRecord(pattern.nodes[0]),
-                                     part.holder.graph->NodeRecord(part.top), nullptr, -1),
+  EXPECT_EQ(bare.NodeAttributesMatch(pattern.graph->node_record(pattern.nodes[0]),
+                                     part.holder.graph->node_record(part.top), nullptr, -1),
             1);
-  EXPECT_EQ(bare.NodeRelationsMatch(pattern.graph->NodeRecord(pattern.nodes[1]),
-                                    part.holder.graph->NodeRecord(part.top), nullptr, -1),
+  EXPECT_EQ(bare.NodeRelationsMatch(pattern.graph->node_record(pattern.nodes[1]),
+                                    part.holder.graph->node_record(part.top), nullptr, -1),
             0);
   const GTL::edge anyArc = part.holder.graph->all_edges().front();
   EXPECT_EQ(bare.MatchArc(pattern.edges[0], anyArc, nullptr), 0);

@@ -25,7 +25,7 @@ using GraphTest = UdfSessionTest;
 
 int CountOf(const udf_attrib_list<udf_arc>& list, int id) {
   int n = 0;
-  for (const auto& a : list) n += a->GetClassId() == id;
+  for (const auto& a : list) n += a->id() == id;
   return n;
 }
 
@@ -72,8 +72,8 @@ TEST_F(GraphTest, BlockAttributesAndRelations) {
   for (const udf_node_record* r : g.node_records()) {
     EXPECT_EQ(r->attributes.size(), 7u);
     for (const auto& rel : r->relations) {
-      coaxial += rel->GetClassId() == udf_id_coaxial;
-      codefined += rel->GetClassId() == udf_id_codefined;
+      coaxial += rel->id() == udf_id_coaxial;
+      codefined += rel->id() == udf_id_codefined;
     }
   }
   for (const udf_arc_record* r : g.arc_records()) {
@@ -90,10 +90,10 @@ TEST_F(GraphTest, BlockAttributesAndRelations) {
   EXPECT_EQ(parallel, 24);
 
   // A level with a tolerance: the level stays what was asked.
-  g.Relax(udf_group_alignment, -1, 0.15);
+  g.set_group_level(udf_group_alignment, -1, 0.15);
   for (const udf_arc_record* r : g.arc_records()) {
     for (const auto& a : r->attributes) {
-      if (a->GetClassId() != udf_id_right_angle) continue;
+      if (a->id() != udf_id_right_angle) continue;
       const auto& angle = dynamic_cast<const udf_right_angle&>(*a);
       EXPECT_EQ(angle.get_level(), -1);
       EXPECT_DOUBLE_EQ(angle.get_tol(), 0.15);
@@ -116,7 +116,7 @@ TEST_F(GraphTest, ThreeParallelPlanesRelateThroughTheFirst) {
   std::vector<int> coaxial;
   for (const udf_node_record* r : g.node_records()) {
     int n = 0;
-    for (const auto& rel : r->relations) n += rel->GetClassId() == udf_id_coaxial;
+    for (const auto& rel : r->relations) n += rel->id() == udf_id_coaxial;
     coaxial.push_back(n);
   }
   EXPECT_EQ(coaxial, (std::vector<int>{2, 1, 1}));
@@ -226,7 +226,7 @@ TEST_F(GraphTest, PartRecordsClaimsAndTheEdgesOfTwoRuns) {
   // A slot open at the front splits the top's front edge into two runs with the front face.
   const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.01);
   ASSERT_EQ(fixtures::cutBox(block, 0.04, -0.001, 0.005, 0.06, 0.02, 0.011), 0);
-  UdfPartGraphHolder part(block);
+  UdfPart part(block);
   ASSERT_TRUE(part.graph);
   const MOD_BODY body(block);
   const int top = NodeIdOfFace(*part.graph, FaceFlatAt(body, 2, 0.01));
@@ -239,27 +239,27 @@ TEST_F(GraphTest, PartRecordsClaimsAndTheEdgesOfTwoRuns) {
   ASSERT_EQ(runs.size(), 2u);
   AFRList<int> edges;
   edges.push(-1);
-  UdfArcsToEdges(*part.graph, runs, edges);
+  part.edges_of_arcs(runs, edges);
   ASSERT_EQ(edges.num_entry(), 3);
   EXPECT_EQ(edges[0], -1);
   EXPECT_NE(edges[1], edges[2]);
 
   const std::vector<GTL::node> feature = {part.graph->node_of(top), part.graph->node_of(front)};
-  part.graph->MarkUsed(feature);
+  part.graph->claim_nodes(feature);
   for (const GTL::node& n : part.graph->all_nodes()) {
-    EXPECT_EQ(part.graph->IsUsed(n), n.id() == top || n.id() == front);
+    EXPECT_EQ(part.graph->is_claimed(n), n.id() == top || n.id() == front);
   }
   AFRList<int> faces;
-  UdfNodesToFaces(*part.graph, {feature[1], feature[0]}, faces);
+  part.faces_of_nodes({feature[1], feature[0]}, faces);
   ASSERT_EQ(faces.num_entry(), 2);
   EXPECT_EQ(faces[0], FaceFlatAt(body, 1, 0.0));
   part.rebuild();
-  for (const GTL::node& n : part.graph->all_nodes()) EXPECT_FALSE(part.graph->IsUsed(n));
+  for (const GTL::node& n : part.graph->all_nodes()) EXPECT_FALSE(part.graph->is_claimed(n));
 
-  UdfPartGraphHolder sphere(fixtures::makeSphere(0.01));
+  UdfPart sphere(fixtures::makeSphere(0.01));
   EXPECT_EQ(sphere.node_count(), 1);
   EXPECT_EQ(sphere.graph->number_of_edges(), 0);
-  EXPECT_EQ(UdfPartGraphHolder().node_count(), 0);
+  EXPECT_EQ(UdfPart().node_count(), 0);
 }
 
 }  // namespace

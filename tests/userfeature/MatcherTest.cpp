@@ -41,12 +41,14 @@ Edges Complete(int nodes) {
 class TestMatcher : public GTL::matcher {
  public:
   using GTL::matcher::matcher;
-  int MatchArc(const GTL::edge&, const GTL::edge&, UdfMatchProblem*) override { return arcs; }
-  int MatchNode(const GTL::node& p, const GTL::node& t, UdfMatchProblem*) override {
+  int MatchArc(const GTL::edge&, const GTL::edge&, GTL::match_state*) override { return arcs; }
+  int MatchNode(const GTL::node& p, const GTL::node& t, GTL::match_state*) override {
     asked.emplace_back(p.id(), t.id());
     return !refused.count({p.id(), t.id()});
   }
-  int IsExcluded(const GTL::node&, const GTL::node& t) override { return skipped.count(t.id()); }
+  int skip_candidate(const GTL::node&, const GTL::node& t) override {
+    return skipped.count(t.id());
+  }
   std::set<std::pair<int, int>> refused;
   std::set<int> skipped;
   std::vector<std::pair<int, int>> asked;
@@ -64,7 +66,7 @@ struct Problem {
   std::vector<int> usedArcs;          // taken target edges
   std::set<int> nodeReuse, arcReuse;  // pattern nodes (edges) that may reuse
 
-  UdfMatchProblem State() const {
+  GTL::match_state State() const {
     GTL::node_map<GTL::node> initial;
     std::vector<GTL::node> candidates, used;
     for (const auto& [p, t] : anchors) {
@@ -80,12 +82,12 @@ struct Problem {
     GTL::edge_map<int> arcMayReuse;
     for (int p : nodeReuse) nodeMayReuse[pattern.n[p]] = 1;
     for (int p : arcReuse) arcMayReuse[pattern.e[p]] = 1;
-    return UdfMatchProblem(&pattern.g, &target.g, candidates, initial, pattern.e,
-                           GTL::edge_map<GTL::edge>(), used, arcs, nodeMayReuse, arcMayReuse);
+    return GTL::match_state(&pattern.g, &target.g, candidates, initial, pattern.e,
+                            GTL::edge_map<GTL::edge>(), used, arcs, nodeMayReuse, arcMayReuse);
   }
 };
 
-std::vector<int> Images(const UdfMatchProblem& s, const Graph& pattern) {
+std::vector<int> Images(const GTL::match_state& s, const Graph& pattern) {
   std::vector<int> out;
   for (const GTL::node& p : pattern.n) out.push_back(s.node_match_of(p).id());
   return out;
@@ -97,14 +99,14 @@ std::vector<std::vector<int>> Enumerate(const Problem& problem, TestMatcher* pro
   GTL::graph unused;
   GTL::node_map<GTL::node> previous;
   for (bool resume = false;; resume = true) {
-    UdfMatchProblem s = problem.State();
+    GTL::match_state s = problem.State();
     if (resume) {
       s.resume = 1;
       s.previous_match = previous;
     }
     TestMatcher fresh(&s);
     TestMatcher& m = probe ? *probe : fresh;
-    m.set_problem(&s);
+    m.set_state(&s);
     if (!m.run(unused)) break;
     found.push_back(Images(s, problem.pattern));
     previous = s.node_match;
@@ -122,7 +124,7 @@ TEST(Matcher, MapsTheTriangleIntoACompleteGraphAndEnumeratesInCandidateOrder) {
                                                   {0, 2, 3}, {0, 3, 1}, {0, 3, 2}};
   EXPECT_EQ(all, expected);
 
-  UdfMatchProblem s = problem.State();
+  GTL::match_state s = problem.State();
   TestMatcher m(&s);
   GTL::graph unused;
   ASSERT_EQ(m.run(unused), 1);
@@ -158,7 +160,7 @@ TEST(Matcher, CasesWithoutAMapping) {
       {"the only target edge is taken but may be reused", usedEdgeReused, 1},
   };
   for (const Case& c : cases) {
-    UdfMatchProblem s = c.problem.State();
+    GTL::match_state s = c.problem.State();
     TestMatcher m(&s);
     EXPECT_EQ(m.run(unused), c.expected) << c.name;
   }
@@ -173,7 +175,7 @@ TEST(Matcher, SkippedCandidatesAreNeverOfferedToMatchNode) {
   EXPECT_EQ(Enumerate(problem, &probe).size(), 2u);
   for (const auto& [p, t] : probe.asked) EXPECT_NE(t, 2);
   // A refused pair is passed over for the next candidate.
-  UdfMatchProblem s = problem.State();
+  GTL::match_state s = problem.State();
   TestMatcher m(&s);
   m.refused = {{1, 1}};
   GTL::graph unused;
@@ -189,7 +191,7 @@ TEST(Matcher, ATargetTakenBeforeTheRunStaysTakenAfterAReusingNodeLetsItGo) {
   Problem problem{triangle, k4, {{0, 0}}, {1, 2}};
   problem.usedNodes = {3};
   problem.nodeReuse = {1};
-  UdfMatchProblem s = problem.State();
+  GTL::match_state s = problem.State();
   TestMatcher m(&s);
   m.refused = {{2, 1}, {2, 2}};
   GTL::graph unused;

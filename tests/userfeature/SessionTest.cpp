@@ -84,30 +84,30 @@ TEST_F(SessionTest, EntryFunctionsAndNotifications) {
   EXPECT_TRUE(UdfDeleteFeature(nullptr).IsOk());
   EXPECT_TRUE(UdfDeleteFeature(new Feature()).IsOk());
 
-  UdfPartGraphHolder* part = nullptr;
+  UdfPart* part = nullptr;
   const int invalid = FRUdfError.MessageCode(FRUdfErrorRows::UDF_ERROR_invalid_part);
   const MOD_BODY block(fixtures::makeBlock(0.1, 0.06, 0.03));
-  EXPECT_EQ(UdfCreatePartGraphHolder(0, &part).GetErrorCode(), invalid);
-  EXPECT_EQ(UdfCreatePartGraphHolder(block.face().data(), &part).GetErrorCode(), invalid);
-  EXPECT_EQ(UdfCreatePartGraphHolder(block.data(), nullptr).GetErrorCode(), invalid);
+  EXPECT_EQ(UdfCreatePartGraph(0, &part).GetErrorCode(), invalid);
+  EXPECT_EQ(UdfCreatePartGraph(block.face().data(), &part).GetErrorCode(), invalid);
+  EXPECT_EQ(UdfCreatePartGraph(block.data(), nullptr).GetErrorCode(), invalid);
   EXPECT_EQ(part, nullptr);
-  ASSERT_TRUE(UdfCreatePartGraphHolder(block.data(), &part).IsOk());
+  ASSERT_TRUE(UdfCreatePartGraph(block.data(), &part).IsOk());
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(part->node_count(), 6);
   EXPECT_EQ(part->graph->number_of_edges(), 12);
-  EXPECT_TRUE(UdfDeletePartGraphHolder(&part).IsOk());
+  EXPECT_TRUE(UdfDeletePartGraph(&part).IsOk());
   EXPECT_EQ(part, nullptr);
-  EXPECT_TRUE(UdfDeletePartGraphHolder(&part).IsOk());
-  EXPECT_TRUE(UdfDeletePartGraphHolder(nullptr).IsOk());
+  EXPECT_TRUE(UdfDeletePartGraph(&part).IsOk());
+  EXPECT_TRUE(UdfDeletePartGraph(nullptr).IsOk());
 
   Recorded::calls.clear();
   Recorded::answer = 0;
   afr_register_notifications(&Recorded::Host, nullptr);
   Feature feature;
-  EXPECT_EQ(UdfNotifyContinue(), 0);
-  EXPECT_EQ(UdfNotifyPostOneRecognition(&feature), 0);
-  EXPECT_EQ(UdfNotifyPostOneSuppression(&feature), 0);
-  EXPECT_EQ(UdfNotifyPostRecognition(), 0);
+  EXPECT_EQ(UdfCheckContinue(), 0);
+  EXPECT_EQ(UdfNotifyFeatureRecognized(&feature), 0);
+  EXPECT_EQ(UdfNotifyFeatureSuppressed(&feature), 0);
+  EXPECT_EQ(UdfNotifyRecognitionDone(), 0);
   afr_register_notifications(nullptr, nullptr);
   const std::vector<std::pair<int, void*>> expected = {
       {1901, UdfCallbackData()}, {1902, &feature}, {1903, &feature}, {1904, nullptr}};
@@ -116,8 +116,8 @@ TEST_F(SessionTest, EntryFunctionsAndNotifications) {
 
 TEST(UdfSession, PartGraphsNeedTheSession) {
   ASSERT_EQ(PK_SESSION_reset(), 0);
-  UdfPartGraphHolder* part = nullptr;
-  EXPECT_EQ(UdfCreatePartGraphHolder(fixtures::makeBlock(0.1, 0.06, 0.03), &part).GetErrorCode(),
+  UdfPart* part = nullptr;
+  EXPECT_EQ(UdfCreatePartGraph(fixtures::makeBlock(0.1, 0.06, 0.03), &part).GetErrorCode(),
             FRUdfError.MessageCode(FRUdfErrorRows::UDF_ERROR_initialize_failed));
   EXPECT_EQ(part, nullptr);
 }

@@ -37,13 +37,13 @@ std::set<std::pair<int, int>> KindsOf(const udf_graph& g) {
   // (element, class id): nodes by id, arcs by 1000 + their place (a read arc gets a fresh id).
   std::set<std::pair<int, int>> kinds;
   for (const udf_node_record* r : g.node_records()) {
-    for (const auto& a : r->attributes) kinds.insert({r->node.id(), a->GetClassId()});
-    for (const auto& a : r->relations) kinds.insert({r->node.id(), a->GetClassId()});
+    for (const auto& a : r->attributes) kinds.insert({r->node.id(), a->id()});
+    for (const auto& a : r->relations) kinds.insert({r->node.id(), a->id()});
   }
   for (std::size_t i = 0; i < g.arc_records().size(); ++i) {
     const udf_arc_record* r = g.arc_records()[i];
-    for (const auto& a : r->attributes) kinds.insert({1000 + static_cast<int>(i), a->GetClassId()});
-    for (const auto& a : r->relations) kinds.insert({1000 + static_cast<int>(i), a->GetClassId()});
+    for (const auto& a : r->attributes) kinds.insert({1000 + static_cast<int>(i), a->id()});
+    for (const auto& a : r->relations) kinds.insert({1000 + static_cast<int>(i), a->id()});
   }
   return kinds;
 }
@@ -105,8 +105,8 @@ TEST_F(TextTest, NumbersAreWrittenTheSameWhateverTheLocale) {
   udf_graph g;
   auto* info = new udf_arc_info();
   info->angle = 2.5;
-  g.AddNodeRecord(g.new_node(), udf_node(new udf_node_info()));
-  g.AddArcRecord(g.new_edge(g.node_of(0), g.node_of(0)), udf_arc(info));
+  g.add_node_record(g.new_node(), udf_node(new udf_node_info()));
+  g.add_arc_record(g.new_edge(g.node_of(0), g.node_of(0)), udf_arc(info));
   const char* was = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = was ? was : "C";
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
@@ -218,7 +218,7 @@ TEST_F(TextTest, FeatureGraphPrunesFarBaseArcsAndWalksFeatureFirst) {
   for (const udf_node_record* r : feature) EXPECT_FALSE(r->attributes.empty());
   // The top keeps its relation to the floor (parallel planes).
   const int top = NodeIdOfFace(g, FaceFlatAt(plate.body, 2, 0.01));
-  EXPECT_FALSE(g.NodeRecord(g.node_of(top))->relations.empty());
+  EXPECT_FALSE(g.node_record(g.node_of(top))->relations.empty());
 
   std::vector<GTL::node> order;
   const GTL::node wall = feature[0]->element.surface_type() == udf_surface_cylinder

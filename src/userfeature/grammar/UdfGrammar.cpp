@@ -110,7 +110,7 @@ int UdfGrammar::RestoreState() {
   return 1;
 }
 
-int UdfGrammar::Recognize(UdfPartGraphHolder* part, const GTL::node* seed) {
+int UdfGrammar::Recognize(UdfPart* part, const GTL::node* seed) {
   ClearStates();
   if (!Match(GetSymbol(0), part, seed)) return 0;
   const UdfGrammarData empty;
@@ -120,16 +120,16 @@ int UdfGrammar::Recognize(UdfPartGraphHolder* part, const GTL::node* seed) {
   return 1;
 }
 
-int UdfGrammar::Match(UdfSymbol* start, UdfPartGraphHolder* part, const GTL::node* seed) {
+int UdfGrammar::Match(UdfSymbol* start, UdfPart* part, const GTL::node* seed) {
   if (!start || !part || !part->graph || !start->graph || !seed || seed->is_null()) return 0;
   const std::vector<GTL::node> nodes = start->graph->all_nodes();
   // A symbol without nodes gives nothing to seed.
   if (nodes.empty()) return 0;
   const GTL::node first = nodes.front();
   UdfPartGraph& graph = *part->graph;
-  if (UdfFeatureFlag(*start->graph, first) && graph.IsUsed(*seed)) return 0;
+  if (UdfFeatureFlag(*start->graph, first) && graph.is_claimed(*seed)) return 0;
   UdfMatcher matcher;
-  if (!matcher.NodeAttributesMatch(start->graph->NodeRecord(first), graph.NodeRecord(*seed),
+  if (!matcher.NodeAttributesMatch(start->graph->node_record(first), graph.node_record(*seed),
                                    nullptr, -1)) {
     return 0;
   }
@@ -210,8 +210,8 @@ int UdfGrammar::ApplyRule(UdfRule* r) {
   }
   if (!p) return 0;
 
-  UdfMatchProblem problem(t, p, r->nodeOrder, pre, checkArcs, preArcs, s.matchedNodes,
-                          s.matchedArcs, r->nodeRematch, r->arcRematch);
+  GTL::match_state problem(t, p, r->nodeOrder, pre, checkArcs, preArcs, s.matchedNodes,
+                           s.matchedArcs, r->nodeRematch, r->arcRematch);
   if (rem == 1 && r->target == m_state.extra.symbol) {
     problem.resume = 1;
     problem.previous_match = m_state.extra.nodes;

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-class UdfPartGraphHolder;
+class UdfPart;
 class udf_graph;
 
 // A correspondence of a symbol's graph into the part graph, with the part nodes and arcs the
@@ -91,8 +91,8 @@ class UdfGrammar {
 
   virtual int ApplyRule(UdfRule* rule);
   // Seeds the state with the start symbol's first node on the seed.
-  virtual int Match(UdfSymbol* start, UdfPartGraphHolder* part, const GTL::node* seed);
-  virtual int Recognize(UdfPartGraphHolder* part, const GTL::node* seed);
+  virtual int Match(UdfSymbol* start, UdfPart* part, const GTL::node* seed);
+  virtual int Recognize(UdfPart* part, const GTL::node* seed);
   virtual int Verify();
   virtual int ApplyNextRule();
   // The base accepts by its condition, which no grammar of the library sets: never.

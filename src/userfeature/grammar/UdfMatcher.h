@@ -15,25 +15,25 @@ struct udf_node_record;
 class UdfMatcher : public GTL::matcher {
  public:
   UdfMatcher() = default;
-  explicit UdfMatcher(UdfMatchProblem* problem) : GTL::matcher(problem) {}
+  explicit UdfMatcher(GTL::match_state* problem) : GTL::matcher(problem) {}
 
-  int MatchArc(const GTL::edge& e, const GTL::edge& f, UdfMatchProblem* problem) override;
-  int MatchNode(const GTL::node& p, const GTL::node& q, UdfMatchProblem* problem) override;
-  void OnBegin() override;
-  void OnEnd(int found) override;
-  void OnTry(const GTL::node& p, const std::vector<GTL::node>& candidates) override;
-  int IsExcluded(const GTL::node& p, const GTL::node& q) override;
-  void OnMatched(const GTL::node& p, const GTL::node& q) override;
-  void OnUnmatched(const GTL::node& p) override;
+  int MatchArc(const GTL::edge& e, const GTL::edge& f, GTL::match_state* problem) override;
+  int MatchNode(const GTL::node& p, const GTL::node& q, GTL::match_state* problem) override;
+  void on_begin() override;
+  void on_end(int found) override;
+  void on_try(const GTL::node& p, const std::vector<GTL::node>& candidates) override;
+  int skip_candidate(const GTL::node& p, const GTL::node& q) override;
+  void on_match(const GTL::node& p, const GTL::node& q) override;
+  void on_unmatch(const GTL::node& p) override;
 
   // Every test answers 1 or 0; a refusal ends the test at once. level -1: each attribute
   // and relation at its own level. Without a problem the relation tests refuse.
   int NodeAttributesMatch(const udf_node_record* p, const udf_node_record* q,
-                          UdfMatchProblem* problem, int level);
+                          GTL::match_state* problem, int level);
   int NodeRelationsMatch(const udf_node_record* p, const udf_node_record* q,
-                         UdfMatchProblem* problem, int level);
-  int ArcAttributesMatch(const udf_arc_record* e, const udf_arc_record* f, UdfMatchProblem* problem,
-                         int level);
-  int ArcRelationsMatch(const udf_arc_record* e, const udf_arc_record* f, UdfMatchProblem* problem,
+                         GTL::match_state* problem, int level);
+  int ArcAttributesMatch(const udf_arc_record* e, const udf_arc_record* f,
+                         GTL::match_state* problem, int level);
+  int ArcRelationsMatch(const udf_arc_record* e, const udf_arc_record* f, GTL::match_state* problem,
                         int level);
 };

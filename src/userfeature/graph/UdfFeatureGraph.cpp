@@ -30,7 +30,7 @@ UdfFeatureGraph::UdfFeatureGraph(const std::vector<udf_node>& featureFaces,
     }
   }
   for (const GTL::edge& e : between) {
-    udf_arc_record* record = ArcRecord(e);
+    udf_arc_record* record = arc_record(e);
     if (!record) continue;
     const MOD_EDGE edge = record->element.coarc0().coedge().edge();
     const int start = edge.start_vertex().data();
@@ -70,13 +70,13 @@ void UdfFeatureGraph::ClearMarks() {
 
 void UdfFeatureGraph::GetFeatureNodes(std::vector<udf_node_record*>& list) const {
   for (const GTL::node& n : all_nodes()) {
-    if (Mark(n) == 1 && NodeRecord(n)) list.push_back(NodeRecord(n));
+    if (Mark(n) == 1 && node_record(n)) list.push_back(node_record(n));
   }
 }
 
 void UdfFeatureGraph::GetBaseNodes(std::vector<udf_node_record*>& list) const {
   for (const GTL::node& n : all_nodes()) {
-    if (Mark(n) == 0 && NodeRecord(n)) list.push_back(NodeRecord(n));
+    if (Mark(n) == 0 && node_record(n)) list.push_back(node_record(n));
   }
 }
 

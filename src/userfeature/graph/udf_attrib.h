@@ -131,10 +131,10 @@ class udf_setting {
   virtual ~udf_setting() = default;
 
   // Hook after a change of value or tolerance; does nothing in every class.
-  virtual void Changed() {}
-  void SetValue(V value) {
+  virtual void value_changed() {}
+  void set_value(V value) {
     m_value = value;
-    Changed();
+    value_changed();
   }
   V get_value() const { return m_value; }
   int get_level() const { return m_level; }
@@ -145,7 +145,7 @@ class udf_setting {
   void store_tol(double tol) {
     m_tol = tol;
     m_level = 0;
-    Changed();
+    value_changed();
   }
   // The level a match compares at: the one passed, or when negative this one's own; -1 when
   // this one's own level is negative, and every element matches.
@@ -168,16 +168,16 @@ class udf_attrib {
   udf_attrib& operator=(const udf_attrib&) = delete;
   virtual ~udf_attrib() = default;
 
-  virtual std::unique_ptr<udf_attrib> Clone() const = 0;
+  virtual std::unique_ptr<udf_attrib> clone() const = 0;
   // 1 with a new attribute for e built from this prototype; 0, nothing made, when the
   // attribute does not apply to e.
-  virtual int Instantiate(ref e, std::unique_ptr<udf_attrib>& out) const = 0;
-  virtual int Match(ref e, int level) const = 0;
-  virtual int IsCategory(int /*group*/) const { return 0; }
-  virtual void SetLevel(int /*level*/) {}
-  virtual void SetTolerance(double /*tol*/) {}
-  virtual void Write(std::FILE* /*f*/) const {}
-  virtual int GetClassId() const { return 0; }
+  virtual int evaluate(ref e, std::unique_ptr<udf_attrib>& out) const = 0;
+  virtual int match(ref e, int level) const = 0;
+  virtual int in_group(int /*group*/) const { return 0; }
+  virtual void set_level(int /*level*/) {}
+  virtual void set_tol(double /*tol*/) {}
+  virtual void write(std::FILE* /*f*/) const {}
+  virtual int id() const { return 0; }
 
   void set_element(ref e) { m_element = e; }
   ref element() const { return m_element; }
@@ -193,34 +193,34 @@ class udf_value_attrib : public udf_attrib<E>, public udf_setting<V> {
   udf_value_attrib() = default;
   explicit udf_value_attrib(V value) : udf_setting<V>(value) {}
 
-  int Instantiate(ref e, std::unique_ptr<udf_attrib<E>>& out) const override {
-    if (!IsApplicable(e)) return 0;
-    std::unique_ptr<udf_attrib<E>> made = this->Clone();
+  int evaluate(ref e, std::unique_ptr<udf_attrib<E>>& out) const override {
+    if (!applies(e)) return 0;
+    std::unique_ptr<udf_attrib<E>> made = this->clone();
     auto* typed = dynamic_cast<udf_value_attrib*>(made.get());
     if (!typed) return 0;
     typed->set_element(e);
-    typed->SetValue(Compute(e));
+    typed->set_value(value(e));
     out = std::move(made);
     return 1;
   }
-  int Match(ref e, int level) const override {
+  int match(ref e, int level) const override {
     const int at = this->match_level(level);
-    return at < 0 ? 1 : MatchAtLevel(e, at);
+    return at < 0 ? 1 : compare(e, at);
   }
-  void SetLevel(int level) override { this->store_level(level); }
-  void SetTolerance(double tol) override { this->store_tol(tol); }
+  void set_level(int level) override { this->store_level(level); }
+  void set_tol(double tol) override { this->store_tol(tol); }
 
   // The value of this attribute's kind measured on e.
-  virtual V Compute(ref e) const = 0;
-  virtual int IsApplicable(ref /*e*/) const { return 1; }
-  virtual int MatchAtLevel(ref e, int level) const = 0;
+  virtual V value(ref e) const = 0;
+  virtual int applies(ref /*e*/) const { return 1; }
+  virtual int compare(ref e, int level) const = 0;
 
  protected:
   void write_int_record(std::FILE* f, const char* name) const {
-    udf_write_int_record(f, this->GetClassId(), name, this->m_value, this->m_level, this->m_tol);
+    udf_write_int_record(f, this->id(), name, this->m_value, this->m_level, this->m_tol);
   }
   // Level 1: equal; any other level accepts.
-  int compare_int(ref e, int level) const { return level == 1 ? Compute(e) == this->m_value : 1; }
+  int compare_int(ref e, int level) const { return level == 1 ? value(e) == this->m_value : 1; }
 };
 
 template <class E>
@@ -232,8 +232,8 @@ class udf_angle_attrib : public udf_value_attrib<E, double> {
     this->m_tol = kUdfAngleBand;
   }
 
-  int MatchAtLevel(ref e, int level) const override {
-    const double x = this->Compute(e);
+  int compare(ref e, int level) const override {
+    const double x = this->value(e);
     const double v = this->m_value;
     switch (level) {
       case 0:
@@ -257,7 +257,7 @@ class udf_angle_attrib : public udf_value_attrib<E, double> {
 
  protected:
   void write_angle_record(std::FILE* f, const char* name) const {
-    udf_write_angle_record(f, this->GetClassId(), name, m_high, m_low, this->m_value, this->m_level,
+    udf_write_angle_record(f, this->id(), name, m_high, m_low, this->m_value, this->m_level,
                            this->m_tol);
   }
 
@@ -274,18 +274,18 @@ class udf_relation {
   udf_relation& operator=(const udf_relation&) = delete;
   virtual ~udf_relation() = default;
 
-  virtual std::unique_ptr<udf_relation> Clone() const = 0;
+  virtual std::unique_ptr<udf_relation> clone() const = 0;
   // 1 with a new relation for the pair when it holds; 0, nothing made, otherwise.
-  virtual int Instantiate(ref e1, ref e2, std::unique_ptr<udf_relation>& out) const = 0;
-  virtual int Match(ref e1, ref e2, int level) const = 0;
-  virtual int IsCategory(int /*group*/) const { return 0; }
-  virtual void SetLevel(int /*level*/) {}
-  virtual void SetTolerance(double /*tol*/) {}
-  virtual void Write(std::FILE* /*f*/) const {}
-  virtual int GetClassId() const { return 0; }
+  virtual int evaluate(ref e1, ref e2, std::unique_ptr<udf_relation>& out) const = 0;
+  virtual int match(ref e1, ref e2, int level) const = 0;
+  virtual int in_group(int /*group*/) const { return 0; }
+  virtual void set_level(int /*level*/) {}
+  virtual void set_tol(double /*tol*/) {}
+  virtual void write(std::FILE* /*f*/) const {}
+  virtual int id() const { return 0; }
 
-  void SetParent1(ref e) { m_parent1 = e; }
-  void SetParent2(ref e) { m_parent2 = e; }
+  void set_parent1(ref e) { m_parent1 = e; }
+  void set_parent2(ref e) { m_parent2 = e; }
   ref parent1() const { return m_parent1; }
   ref parent2() const { return m_parent2; }
 
@@ -300,40 +300,40 @@ class udf_value_relation : public udf_relation<E>, public udf_setting<V> {
   using ref = udf_ref<E>;
   udf_value_relation() = default;
 
-  int Instantiate(ref e1, ref e2, std::unique_ptr<udf_relation<E>>& out) const override {
+  int evaluate(ref e1, ref e2, std::unique_ptr<udf_relation<E>>& out) const override {
     V v{};
-    if (!Evaluate(e1, e2, v)) return 0;
-    std::unique_ptr<udf_relation<E>> made = this->Clone();
+    if (!relates(e1, e2, v)) return 0;
+    std::unique_ptr<udf_relation<E>> made = this->clone();
     auto* typed = dynamic_cast<udf_value_relation*>(made.get());
     if (!typed) return 0;
-    typed->SetValue(v);
-    typed->SetParent1(e1);
-    typed->SetParent2(e2);
+    typed->set_value(v);
+    typed->set_parent1(e1);
+    typed->set_parent2(e2);
     out = std::move(made);
     return 1;
   }
-  int Match(ref e1, ref e2, int level) const override {
+  int match(ref e1, ref e2, int level) const override {
     const int at = this->match_level(level);
-    return at < 0 ? 1 : MatchAtLevel(e1, e2, at);
+    return at < 0 ? 1 : compare(e1, e2, at);
   }
-  void SetLevel(int level) override { this->store_level(level); }
-  void SetTolerance(double tol) override { this->store_tol(tol); }
+  void set_level(int level) override { this->store_level(level); }
+  void set_tol(double tol) override { this->store_tol(tol); }
 
   // 1 when the relation holds for the pair, with its value.
-  virtual int Evaluate(ref e1, ref e2, V& value) const { return Compute(e1, e2, value); }
+  virtual int relates(ref e1, ref e2, V& value) const { return compute(e1, e2, value); }
   // 1 when the pair's value can be computed.
-  virtual int Compute(ref e1, ref e2, V& value) const = 0;
+  virtual int compute(ref e1, ref e2, V& value) const = 0;
   // Int relations: the pair's value equals the stored one (the level is not used).
-  virtual int MatchAtLevel(ref e1, ref e2, int /*level*/) const {
+  virtual int compare(ref e1, ref e2, int /*level*/) const {
     V x{};
-    if (!Compute(e1, e2, x)) return 0;
+    if (!compute(e1, e2, x)) return 0;
     return x == this->m_value;
   }
 
  protected:
   // The record of a node or arc relation: parents by their ids.
   void write_record(std::FILE* f, const char* name) const {
-    udf_write_relation_head(f, this->GetClassId(), name);
+    udf_write_relation_head(f, this->id(), name);
     udf_write_parent_line(f, 1, udf_id_of(this->m_parent1));
     udf_write_parent_line(f, 2, udf_id_of(this->m_parent2));
     udf_write_relation_tail(f, this->m_value, this->m_level, this->m_tol);
@@ -344,12 +344,12 @@ template <class E>
 class udf_angle_relation : public udf_value_relation<E, double> {
  public:
   using ref = udf_ref<E>;
-  int Evaluate(ref e1, ref e2, double& value) const override {
-    return this->Compute(e1, e2, value) && value <= kUdfRelationThreshold;
+  int relates(ref e1, ref e2, double& value) const override {
+    return this->compute(e1, e2, value) && value <= kUdfRelationThreshold;
   }
-  int MatchAtLevel(ref e1, ref e2, int level) const override {
+  int compare(ref e1, ref e2, int level) const override {
     double x = 0.0;
-    if (!this->Compute(e1, e2, x)) return 0;
+    if (!this->compute(e1, e2, x)) return 0;
     const double v = this->m_value;
     const double band = level == 0 ? this->m_tol : kUdfAngleBand;
     return v - band < x && x < v + band;

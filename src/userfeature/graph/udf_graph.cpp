@@ -97,7 +97,7 @@ void udf_graph::build(const std::vector<udf_node>& nodes) {
     udf_node element(given.face());
     element.compute_info();
     const GTL::node n = new_node();
-    AddNodeRecord(n, element);
+    add_node_record(n, element);
     set_face_node_id(element.face(), n.id());
   }
 
@@ -106,7 +106,7 @@ void udf_graph::build(const std::vector<udf_node>& nodes) {
   std::unordered_map<int, int> edgeOrder;
   for (int i = 0; i < edges.num_ents(); ++i) edgeOrder.emplace(edges.get(i), i);
   auto recordOf = [this](const MOD_FACE& face) {
-    return face.data() == 0 ? nullptr : NodeRecord(node_of(face_node_id(face)));
+    return face.data() == 0 ? nullptr : node_record(node_of(face_node_id(face)));
   };
 
   for (int i = 0; i < edges.num_ents(); ++i) {
@@ -120,7 +120,7 @@ void udf_graph::build(const std::vector<udf_node>& nodes) {
     if (!StartsRun(c, r1->node.id(), r2->node.id(), f1, f2, edgeOrder)) continue;
     udf_arc arc(c, r1->element, r2->element);
     arc.compute_info();
-    AddArcRecord(new_edge(r1->node, r2->node), arc);
+    add_arc_record(new_edge(r1->node, r2->node), arc);
   }
 
   // Faces that touch only at a vertex of four edges, diagonally across it.
@@ -160,7 +160,7 @@ void udf_graph::build(const std::vector<udf_node>& nodes) {
     udf_arc arc(c, r1->element, r3->element);
     arc.compute_info();
     arc.info()->convexity = d <= -FR_RESABS ? 1 : 0;
-    AddArcRecord(new_edge(r1->node, r3->node), arc);
+    add_arc_record(new_edge(r1->node, r3->node), arc);
   }
 
   for (const udf_node& given : nodes) clear_face_node_id(given.face());
@@ -170,19 +170,19 @@ void udf_graph::build(const std::vector<udf_node>& nodes) {
 void udf_graph::attach_attributes() {
   const udf_prototype_lists& protos = UdfPrototypes();
   for (const GTL::node& n : all_nodes()) {
-    udf_node_record* r = NodeRecord(n);
+    udf_node_record* r = node_record(n);
     if (!r) continue;
     for (const auto& proto : protos.node_attributes) {
       std::unique_ptr<udf_attrib<udf_node>> made;
-      if (proto->Instantiate(r, made)) r->attributes.push_back(std::move(made));
+      if (proto->evaluate(r, made)) r->attributes.push_back(std::move(made));
     }
   }
   for (const GTL::edge& e : all_edges()) {
-    udf_arc_record* r = ArcRecord(e);
+    udf_arc_record* r = arc_record(e);
     if (!r) continue;
     for (const auto& proto : protos.arc_attributes) {
       std::unique_ptr<udf_attrib<udf_arc>> made;
-      if (proto->Instantiate(r, made)) r->attributes.push_back(std::move(made));
+      if (proto->evaluate(r, made)) r->attributes.push_back(std::move(made));
     }
   }
 }
@@ -191,9 +191,9 @@ void udf_graph::attach_relations() {
   const udf_prototype_lists& protos = UdfPrototypes();
   const std::vector<GTL::node> nodes = all_nodes();
   for (const GTL::node& p : nodes) {
-    udf_node_record* rp = NodeRecord(p);
+    udf_node_record* rp = node_record(p);
     for (const GTL::node& q : nodes) {
-      udf_node_record* rq = NodeRecord(q);
+      udf_node_record* rq = node_record(q);
       if (q.id() >= p.id() || !rp || !rq) continue;
       for (const auto& proto : protos.node_relations) {
         // Face relations are equivalences (parallel planes, one plane, one cone axis): a
@@ -202,8 +202,8 @@ void udf_graph::attach_relations() {
           continue;
         }
         std::unique_ptr<udf_relation<udf_node>> made;
-        if (!proto->Instantiate(rp, rq, made)) continue;
-        std::unique_ptr<udf_relation<udf_node>> twin = made->Clone();
+        if (!proto->evaluate(rp, rq, made)) continue;
+        std::unique_ptr<udf_relation<udf_node>> twin = made->clone();
         rp->relations.push_back(std::move(made));
         rq->relations.push_back(std::move(twin));
       }
@@ -213,14 +213,14 @@ void udf_graph::attach_relations() {
   // says nothing of those two, and skipping pairs would lose relations by arc order.
   const std::vector<GTL::edge> arcs = all_edges();
   for (const GTL::edge& p : arcs) {
-    udf_arc_record* rp = ArcRecord(p);
+    udf_arc_record* rp = arc_record(p);
     for (const GTL::edge& q : arcs) {
-      udf_arc_record* rq = ArcRecord(q);
+      udf_arc_record* rq = arc_record(q);
       if (q.id() >= p.id() || !rp || !rq) continue;
       for (const auto& proto : protos.arc_relations) {
         std::unique_ptr<udf_relation<udf_arc>> made;
-        if (!proto->Instantiate(rp, rq, made)) continue;
-        std::unique_ptr<udf_relation<udf_arc>> twin = made->Clone();
+        if (!proto->evaluate(rp, rq, made)) continue;
+        std::unique_ptr<udf_relation<udf_arc>> twin = made->clone();
         rp->relations.push_back(std::move(made));
         rq->relations.push_back(std::move(twin));
       }
@@ -232,30 +232,30 @@ namespace {
 
 // The tolerance first: it sets level 0, which the level asked for then replaces.
 template <class Item>
-void SetLevel(Item& item, int group, int level, double tolerance) {
-  if (!item.IsCategory(group)) return;
-  if (tolerance >= 0.0) item.SetTolerance(tolerance);
-  item.SetLevel(level);
+void apply_group_level(Item& item, int group, int level, double tolerance) {
+  if (!item.in_group(group)) return;
+  if (tolerance >= 0.0) item.set_tol(tolerance);
+  item.set_level(level);
 }
 
 }  // namespace
 
-void udf_graph::Relax(int group, int level, double tolerance) {
+void udf_graph::set_group_level(int group, int level, double tolerance) {
   for (const GTL::node& n : all_nodes()) {
-    udf_node_record* r = NodeRecord(n);
+    udf_node_record* r = node_record(n);
     if (!r) continue;
-    for (auto& a : r->attributes) SetLevel(*a, group, level, tolerance);
-    for (auto& a : r->relations) SetLevel(*a, group, level, tolerance);
+    for (auto& a : r->attributes) apply_group_level(*a, group, level, tolerance);
+    for (auto& a : r->relations) apply_group_level(*a, group, level, tolerance);
   }
   for (const GTL::edge& e : all_edges()) {
-    udf_arc_record* r = ArcRecord(e);
+    udf_arc_record* r = arc_record(e);
     if (!r) continue;
-    for (auto& a : r->attributes) SetLevel(*a, group, level, tolerance);
-    for (auto& a : r->relations) SetLevel(*a, group, level, tolerance);
+    for (auto& a : r->attributes) apply_group_level(*a, group, level, tolerance);
+    for (auto& a : r->relations) apply_group_level(*a, group, level, tolerance);
   }
 }
 
-udf_node_record* udf_graph::AddNodeRecord(const GTL::node& n, const udf_node& element) {
+udf_node_record* udf_graph::add_node_record(const GTL::node& n, const udf_node& element) {
   auto* r = new udf_node_record();  // owned by the graph
   r->node = n;
   r->element = element;
@@ -267,7 +267,7 @@ udf_node_record* udf_graph::AddNodeRecord(const GTL::node& n, const udf_node& el
   return r;
 }
 
-udf_arc_record* udf_graph::AddArcRecord(const GTL::edge& e, const udf_arc& element) {
+udf_arc_record* udf_graph::add_arc_record(const GTL::edge& e, const udf_arc& element) {
   auto* r = new udf_arc_record();  // owned by the graph
   r->edge = e;
   r->element = element;
@@ -296,38 +296,38 @@ void udf_graph::delete_arc_record(udf_arc_record* record, int /*unlink*/) {
   delete record;
 }
 
-udf_node_record* udf_graph::NodeRecord(const GTL::node& n) const {
+udf_node_record* udf_graph::node_record(const GTL::node& n) const {
   const int id = n.id();
   return id >= 0 && static_cast<std::size_t>(id) < m_nodeTable.size() ? m_nodeTable[id] : nullptr;
 }
 
-udf_arc_record* udf_graph::ArcRecord(const GTL::edge& e) const {
+udf_arc_record* udf_graph::arc_record(const GTL::edge& e) const {
   const int id = e.id();
   return id >= 0 && static_cast<std::size_t>(id) < m_arcTable.size() ? m_arcTable[id] : nullptr;
 }
 
-void udf_graph::AddNodeAttribute(udf_node_record* r, std::unique_ptr<udf_attrib<udf_node>> a) {
+void udf_graph::add_node_attribute(udf_node_record* r, std::unique_ptr<udf_attrib<udf_node>> a) {
   if (r && a) r->attributes.push_back(std::move(a));
 }
 void udf_graph::add_node_relation(udf_node_record* r, std::unique_ptr<udf_relation<udf_node>> a) {
   if (r && a) r->relations.push_back(std::move(a));
 }
-void udf_graph::AddArcAttribute(udf_arc_record* r, std::unique_ptr<udf_attrib<udf_arc>> a) {
+void udf_graph::add_arc_attribute(udf_arc_record* r, std::unique_ptr<udf_attrib<udf_arc>> a) {
   if (r && a) r->attributes.push_back(std::move(a));
 }
-void udf_graph::AddArcRelation(udf_arc_record* r, std::unique_ptr<udf_relation<udf_arc>> a) {
+void udf_graph::add_arc_relation(udf_arc_record* r, std::unique_ptr<udf_relation<udf_arc>> a) {
   if (r && a) r->relations.push_back(std::move(a));
 }
 
-void udf_graph::AddCoarcAttribute(const UdfCoarcKey& coarc,
-                                  std::unique_ptr<udf_attrib<udf_coarc>> a) {
+void udf_graph::add_coarc_attribute(const UdfCoarcKey& coarc,
+                                    std::unique_ptr<udf_attrib<udf_coarc>> a) {
   if (!coarc.arc || !a) return;
   a->set_element(coarc);
   coarc.arc->coarc_attributes.push_back(std::move(a));
 }
 
-void udf_graph::AddCoarcRelation(const UdfCoarcKey& coarc,
-                                 std::unique_ptr<udf_relation<udf_coarc>> r) {
+void udf_graph::add_coarc_relation(const UdfCoarcKey& coarc,
+                                   std::unique_ptr<udf_relation<udf_coarc>> r) {
   if (coarc.arc && r) coarc.arc->coarc_relations.push_back(std::move(r));
 }
 
@@ -337,7 +337,7 @@ template <class List, class Proto>
 int HasKind(const List& list, const Proto* proto) {
   if (!proto) return 0;
   for (const auto& item : list) {
-    if (item->GetClassId() == proto->GetClassId()) return 1;
+    if (item->id() == proto->id()) return 1;
   }
   return 0;
 }
@@ -380,11 +380,11 @@ template <class Record>
 void WriteListed(std::FILE* f, const char* tag, int id, const Record* r) {
   std::fprintf(f, "<%s id=\"%d\">\n<attributes>\n", tag, id);
   if (r) {
-    for (const auto& a : r->attributes) a->Write(f);
+    for (const auto& a : r->attributes) a->write(f);
   }
   std::fputs("</attributes>\n<relations>\n", f);
   if (r) {
-    for (const auto& a : r->relations) a->Write(f);
+    for (const auto& a : r->relations) a->write(f);
   }
   std::fprintf(f, "</relations>\n</%s>\n", tag);
 }
@@ -394,9 +394,9 @@ void WriteListed(std::FILE* f, const char* tag, int id, const Record* r) {
 void udf_graph::write_listing(std::FILE* f) const {
   if (!f) return;
   std::fputs("<nodes>\n", f);
-  for (const GTL::node& n : all_nodes()) WriteListed(f, "node", n.id(), NodeRecord(n));
+  for (const GTL::node& n : all_nodes()) WriteListed(f, "node", n.id(), node_record(n));
   std::fputs("</nodes>\n<arcs>\n", f);
-  for (const GTL::edge& e : all_edges()) WriteListed(f, "arc", e.id(), ArcRecord(e));
+  for (const GTL::edge& e : all_edges()) WriteListed(f, "arc", e.id(), arc_record(e));
   std::fputs("</arcs>\n", f);
 }
 

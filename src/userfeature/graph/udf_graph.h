@@ -74,29 +74,29 @@ class udf_graph : public GTL::graph {
   void attach_relations();
   // Level, and tolerance when not negative, of every node and arc attribute and relation of
   // the option group.
-  void Relax(int group, int level, double tolerance);
+  void set_group_level(int group, int level, double tolerance);
 
   // The new record of a kit node (edge), kept in creation order and under the id.
-  udf_node_record* AddNodeRecord(const GTL::node& n, const udf_node& element);
-  udf_arc_record* AddArcRecord(const GTL::edge& e, const udf_arc& element);
+  udf_node_record* add_node_record(const GTL::node& n, const udf_node& element);
+  udf_arc_record* add_arc_record(const GTL::edge& e, const udf_arc& element);
   // Deletes the record with everything it holds, after taking it out of the list and the
   // table: a record left there would be deleted again with the graph. The kit's node or
   // edge stays.
   void delete_node_record(udf_node_record* record, int unlink = 1);
   void delete_arc_record(udf_arc_record* record, int unlink = 1);
   // Null for an element without record.
-  udf_node_record* NodeRecord(const GTL::node& n) const;
-  udf_arc_record* ArcRecord(const GTL::edge& e) const;
+  udf_node_record* node_record(const GTL::node& n) const;
+  udf_arc_record* arc_record(const GTL::edge& e) const;
   const std::vector<udf_node_record*>& node_records() const { return m_nodeRecords; }
   const std::vector<udf_arc_record*>& arc_records() const { return m_arcRecords; }
 
-  void AddNodeAttribute(udf_node_record* r, std::unique_ptr<udf_attrib<udf_node>> a);
+  void add_node_attribute(udf_node_record* r, std::unique_ptr<udf_attrib<udf_node>> a);
   void add_node_relation(udf_node_record* r, std::unique_ptr<udf_relation<udf_node>> a);
-  void AddArcAttribute(udf_arc_record* r, std::unique_ptr<udf_attrib<udf_arc>> a);
-  void AddArcRelation(udf_arc_record* r, std::unique_ptr<udf_relation<udf_arc>> a);
+  void add_arc_attribute(udf_arc_record* r, std::unique_ptr<udf_attrib<udf_arc>> a);
+  void add_arc_relation(udf_arc_record* r, std::unique_ptr<udf_relation<udf_arc>> a);
   // The coarc is (arc, node): the attribute's element becomes that pair.
-  void AddCoarcAttribute(const UdfCoarcKey& coarc, std::unique_ptr<udf_attrib<udf_coarc>> a);
-  void AddCoarcRelation(const UdfCoarcKey& coarc, std::unique_ptr<udf_relation<udf_coarc>> r);
+  void add_coarc_attribute(const UdfCoarcKey& coarc, std::unique_ptr<udf_attrib<udf_coarc>> a);
+  void add_coarc_relation(const UdfCoarcKey& coarc, std::unique_ptr<udf_relation<udf_coarc>> r);
 
   // 1 when the list holds an item of the prototype's class; 0 for a null prototype.
   static int has_kind(const udf_attrib_list<udf_node>& list, const udf_attrib<udf_node>* proto);

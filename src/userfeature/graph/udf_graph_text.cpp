@@ -148,7 +148,7 @@ int udf_graph::read(TokenReader& in) {
       info->axis_direction.set_z(axis[2]);
       info->axis_point = FRPosition(point[0], point[1], point[2]);
       info->volume_sense = 0;
-      udf_node_record* record = AddNodeRecord(new_node(), udf_node(info));
+      udf_node_record* record = add_node_record(new_node(), udf_node(info));
       if (byTextId.count(textId)) in.Fault("two nodes of id " + std::to_string(textId));
       byTextId[textId] = record;
     } else if (t == "<arc>") {
@@ -199,7 +199,7 @@ int udf_graph::read(TokenReader& in) {
       info->direction.set_x(direction[0]);
       info->direction.set_y(direction[1]);
       info->direction.set_z(direction[2]);
-      AddArcRecord(new_edge(source->second->node, target->second->node), udf_arc(info));
+      add_arc_record(new_edge(source->second->node, target->second->node), udf_arc(info));
     }
   }
   make_undirected();

@@ -33,35 +33,35 @@ FRVector OrientedDirection(const UdfCoarcKey& c) {
 
 }  // namespace
 
-std::unique_ptr<udf_relation<udf_node>> udf_coaxial::Clone() const {
+std::unique_ptr<udf_relation<udf_node>> udf_coaxial::clone() const {
   return CopyOf<udf_coaxial, udf_relation<udf_node>>(*this);
 }
-std::unique_ptr<udf_relation<udf_node>> udf_codefined::Clone() const {
+std::unique_ptr<udf_relation<udf_node>> udf_codefined::clone() const {
   return CopyOf<udf_codefined, udf_relation<udf_node>>(*this);
 }
-std::unique_ptr<udf_relation<udf_arc>> udf_parallel_edge::Clone() const {
+std::unique_ptr<udf_relation<udf_arc>> udf_parallel_edge::clone() const {
   return CopyOf<udf_parallel_edge, udf_relation<udf_arc>>(*this);
 }
-std::unique_ptr<udf_relation<udf_arc>> udf_common_vertex::Clone() const {
+std::unique_ptr<udf_relation<udf_arc>> udf_common_vertex::clone() const {
   return CopyOf<udf_common_vertex, udf_relation<udf_arc>>(*this);
 }
-std::unique_ptr<udf_relation<udf_arc>> udf_scribe_edge::Clone() const {
+std::unique_ptr<udf_relation<udf_arc>> udf_scribe_edge::clone() const {
   return CopyOf<udf_scribe_edge, udf_relation<udf_arc>>(*this);
 }
-std::unique_ptr<udf_relation<udf_coarc>> udf_common_vertex2::Clone() const {
+std::unique_ptr<udf_relation<udf_coarc>> udf_common_vertex2::clone() const {
   return CopyOf<udf_common_vertex2, udf_relation<udf_coarc>>(*this);
 }
-std::unique_ptr<udf_relation<udf_coarc>> udf_opposite_edge::Clone() const {
+std::unique_ptr<udf_relation<udf_coarc>> udf_opposite_edge::clone() const {
   return CopyOf<udf_opposite_edge, udf_relation<udf_coarc>>(*this);
 }
-std::unique_ptr<udf_relation<udf_coarc>> udf_coedge_direction::Clone() const {
+std::unique_ptr<udf_relation<udf_coarc>> udf_coedge_direction::clone() const {
   return CopyOf<udf_coedge_direction, udf_relation<udf_coarc>>(*this);
 }
-std::unique_ptr<udf_relation<udf_coarc>> udf_normal_direction::Clone() const {
+std::unique_ptr<udf_relation<udf_coarc>> udf_normal_direction::clone() const {
   return CopyOf<udf_normal_direction, udf_relation<udf_coarc>>(*this);
 }
 
-int udf_coaxial::Compute(ref f1, ref f2, double& value) const {
+int udf_coaxial::compute(ref f1, ref f2, double& value) const {
   const udf_node n1 = udf_element_of(f1);
   const udf_node n2 = udf_element_of(f2);
   if (n1.surface_type() != n2.surface_type() || n1.surface_type() != udf_surface_plane) return 0;
@@ -69,7 +69,7 @@ int udf_coaxial::Compute(ref f1, ref f2, double& value) const {
   return 1;
 }
 
-int udf_codefined::Compute(ref f1, ref f2, double& value) const {
+int udf_codefined::compute(ref f1, ref f2, double& value) const {
   const udf_node n1 = udf_element_of(f1);
   const udf_node n2 = udf_element_of(f2);
   const int code = n1.surface_type();
@@ -91,7 +91,7 @@ int udf_codefined::Compute(ref f1, ref f2, double& value) const {
   return 1;
 }
 
-int udf_parallel_edge::Compute(ref a1, ref a2, double& value) const {
+int udf_parallel_edge::compute(ref a1, ref a2, double& value) const {
   if (!udf_arcs_share_node(a1, a2)) return 0;
   const udf_arc x = udf_element_of(a1);
   const udf_arc y = udf_element_of(a2);
@@ -100,7 +100,7 @@ int udf_parallel_edge::Compute(ref a1, ref a2, double& value) const {
   return 1;
 }
 
-int udf_common_vertex::Compute(ref a1, ref a2, int& value) const {
+int udf_common_vertex::compute(ref a1, ref a2, int& value) const {
   if (!EdgesShareVertex(udf_element_of(a1).coarc0().coedge().edge(),
                         udf_element_of(a2).coarc0().coedge().edge())) {
     return 0;
@@ -109,7 +109,7 @@ int udf_common_vertex::Compute(ref a1, ref a2, int& value) const {
   return 1;
 }
 
-int udf_scribe_edge::Compute(ref a1, ref a2, int& value) const {
+int udf_scribe_edge::compute(ref a1, ref a2, int& value) const {
   const udf_arc x = udf_element_of(a1);
   const udf_arc y = udf_element_of(a2);
   const FRVector d = x.direction();
@@ -131,7 +131,7 @@ int udf_scribe_edge::Compute(ref a1, ref a2, int& value) const {
 }
 
 void udf_coarc_relation::write_coarc_record(std::FILE* f, const char* name, bool withNodes) const {
-  udf_write_relation_head(f, GetClassId(), name);
+  udf_write_relation_head(f, id(), name);
   udf_write_parent_line(f, 1, udf_id_of(m_parent1.arc));
   if (withNodes) udf_write_parent_line(f, 1, udf_id_of(m_parent1.node));
   udf_write_parent_line(f, 2, udf_id_of(m_parent2.arc));
@@ -139,7 +139,7 @@ void udf_coarc_relation::write_coarc_record(std::FILE* f, const char* name, bool
   udf_write_relation_tail(f, m_value, m_level, m_tol);
 }
 
-int udf_common_vertex2::Compute(ref c1, ref c2, int& value) const {
+int udf_common_vertex2::compute(ref c1, ref c2, int& value) const {
   if (!EdgesShareVertex(udf_element_of(c1).coedge().edge(), udf_element_of(c2).coedge().edge())) {
     return 0;
   }
@@ -147,21 +147,21 @@ int udf_common_vertex2::Compute(ref c1, ref c2, int& value) const {
   return 1;
 }
 
-int udf_opposite_edge::Compute(ref c1, ref c2, int& value) const {
+int udf_opposite_edge::compute(ref c1, ref c2, int& value) const {
   const int opposite = udf_element_of(c1).opposite_coedge().data();
   value = opposite != 0 && opposite == udf_element_of(c2).coedge().data() ? 1 : 0;
   return 1;
 }
 
-int udf_coedge_direction::Compute(ref c1, ref c2, int& value) const {
+int udf_coedge_direction::compute(ref c1, ref c2, int& value) const {
   const int t = (OrientedDirection(c1) % OrientedDirection(c2)) > 0.0 ? 1 : 0;
-  value = t == sense ? 1 : 0;
+  value = t == expected_sense ? 1 : 0;
   return 1;
 }
 
-int udf_normal_direction::Compute(ref c1, ref c2, int& value) const {
+int udf_normal_direction::compute(ref c1, ref c2, int& value) const {
   const FRVector axis = udf_element_of(c2.node).axis_direction();
   const int t = (OrientedDirection(c1) % axis) > 0.0 ? 1 : 0;
-  value = t == sense ? 1 : 0;
+  value = t == expected_sense ? 1 : 0;
   return 1;
 }

@@ -59,15 +59,15 @@ std::vector<GTL::edge> MarkedArcs(UdfGrammar& g, int marker) {
   return data ? data->GetMarkedArcs(marker) : std::vector<GTL::edge>();
 }
 
-AFRList<int> FaceTags(const udf_graph& graph, const std::vector<GTL::node>& nodes) {
+AFRList<int> FaceTags(const UdfPart& part, const std::vector<GTL::node>& nodes) {
   AFRList<int> faces;
-  UdfNodesToFaces(graph, nodes, faces);
+  part.faces_of_nodes(nodes, faces);
   return faces;
 }
 
-AFRList<int> EdgeTags(const udf_graph& graph, const std::vector<GTL::edge>& arcs) {
+AFRList<int> EdgeTags(const UdfPart& part, const std::vector<GTL::edge>& arcs) {
   AFRList<int> edges;
-  UdfArcsToEdges(graph, arcs, edges);
+  part.edges_of_arcs(arcs, edges);
   return edges;
 }
 
@@ -203,7 +203,7 @@ UdfPocketRecognizer::UdfPocketRecognizer(UdfTemplateBase* t) : UdfRecognizerBase
   }
 }
 
-FROutcome UdfPocketRecognizer::Recognize(FROutcome result, UdfPartGraphHolder* part,
+FROutcome UdfPocketRecognizer::Recognize(FROutcome result, UdfPart* part,
                                          AFRList<UdfFeatureBase*>& out) {
   if (!part || !part->graph) return result;
   const UdfPartGraph& graph = *part->graph;
@@ -216,7 +216,7 @@ FROutcome UdfPocketRecognizer::Recognize(FROutcome result, UdfPartGraphHolder* p
   const int maxPerSeed = static_cast<int>(seeds.size());
   for (const GTL::node& seed : seeds) {
     for (int found = 0; found <= maxPerSeed; ++found) {
-      if (UdfNotifyContinue() == 0) return result;
+      if (UdfCheckContinue() == 0) return result;
       UdfMatchResult match;
       if (!RecognizeFromSeed(part, &seed, match) || !match.feature) break;
       TakeFeature(part, match, out);
@@ -225,7 +225,7 @@ FROutcome UdfPocketRecognizer::Recognize(FROutcome result, UdfPartGraphHolder* p
   return result;
 }
 
-int UdfPocketRecognizer::RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::node* seed,
+int UdfPocketRecognizer::RecognizeFromSeed(UdfPart* part, const GTL::node* seed,
                                            UdfMatchResult& result) {
   if (!m_grammar || !part || !part->graph) return 0;
   if (!m_grammar->Recognize(part, seed) || !m_grammar->Verify()) return 0;
@@ -236,12 +236,12 @@ int UdfPocketRecognizer::RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::
                                n4 = Marked(g, kPocketVirtualWalls), n5 = Marked(g, kPocketRing),
                                n8 = Marked(g, kPocketVirtualOpenings);
   if (n0.empty()) return 0;
-  const AFRList<int> f0 = FaceTags(graph, n0), f2 = FaceTags(graph, n2), f3 = FaceTags(graph, n3),
-                     f5 = FaceTags(graph, n5), f8 = FaceTags(graph, n8);
-  AFRList<int> f1 = FaceTags(graph, n1), f4 = FaceTags(graph, n4);
-  const AFRList<int> e6 = EdgeTags(graph, MarkedArcs(g, kPocketRingArcs));
-  const AFRList<int> e7 = EdgeTags(graph, MarkedArcs(g, kPocketVirtualArcs));
-  const udf_node_record* floor = graph.NodeRecord(n0.front());
+  const AFRList<int> f0 = FaceTags(*part, n0), f2 = FaceTags(*part, n2), f3 = FaceTags(*part, n3),
+                     f5 = FaceTags(*part, n5), f8 = FaceTags(*part, n8);
+  AFRList<int> f1 = FaceTags(*part, n1), f4 = FaceTags(*part, n4);
+  const AFRList<int> e6 = EdgeTags(*part, MarkedArcs(g, kPocketRingArcs));
+  const AFRList<int> e7 = EdgeTags(*part, MarkedArcs(g, kPocketVirtualArcs));
+  const udf_node_record* floor = graph.node_record(n0.front());
   const int openingCount = floor ? floor->element.dts4() / 2 : 0;
 
   if (f4.num_entry() > 0) {
@@ -309,7 +309,7 @@ int UdfPocketRecognizer::SuppressFeature(const MOD_BODY& body, UdfFeatureBase* f
   return done;
 }
 
-int UdfPocketRecognizer::SuppressAndUpdate(UdfPartGraphHolder* part, UdfMatchResult& result,
+int UdfPocketRecognizer::SuppressAndUpdate(UdfPart* part, UdfMatchResult& result,
                                            UdfGraphChange& change) {
   if (!part || !SuppressFeature(part->body, result.feature)) return 0;
   UpdatePartGraph(part, result, change);
@@ -329,25 +329,24 @@ UdfThroughPocketRecognizer::UdfThroughPocketRecognizer(UdfTemplateBase* t) : Udf
   }
 }
 
-int UdfThroughPocketRecognizer::RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::node* seed,
+int UdfThroughPocketRecognizer::RecognizeFromSeed(UdfPart* part, const GTL::node* seed,
                                                   UdfMatchResult& result) {
   if (!m_grammar || !part || !part->graph) return 0;
   if (!m_grammar->Recognize(part, seed) || !m_grammar->Verify()) return 0;
-  const udf_graph& graph = *part->graph;
   UdfGrammar& g = *m_grammar;
   const std::vector<GTL::node> n0 = Marked(g, kThroughWalls), n1 = Marked(g, kThroughFirstSide),
                                n2 = Marked(g, kThroughSecondSide),
                                n3 = Marked(g, kThroughVirtualWalls);
-  const AFRList<int> e4 = EdgeTags(graph, MarkedArcs(g, kThroughRingArcs));
-  result.feature = new UdfThroughPocketFeature(m_template, FaceTags(graph, n1), FaceTags(graph, n0),
-                                               FaceTags(graph, n2), FaceTags(graph, n3),
+  const AFRList<int> e4 = EdgeTags(*part, MarkedArcs(g, kThroughRingArcs));
+  result.feature = new UdfThroughPocketFeature(m_template, FaceTags(*part, n1), FaceTags(*part, n0),
+                                               FaceTags(*part, n2), FaceTags(*part, n3),
                                                AFRList<int>(), AFRList<int>(), e4);
   result.featureNodes = Without(n0, n3);
   result.baseNodes = Joined(n1, n2);
   return 1;
 }
 
-int UdfThroughPocketRecognizer::SuppressAndUpdate(UdfPartGraphHolder* part, UdfMatchResult& result,
+int UdfThroughPocketRecognizer::SuppressAndUpdate(UdfPart* part, UdfMatchResult& result,
                                                   UdfGraphChange& change) {
   if (!part || !result.feature) return 0;
   AFRList<int> faces, retained, base;

@@ -100,17 +100,14 @@ class UdfPocketRecognizer : public UdfRecognizerBase {
   // Builds the grammar from the template's data.
   explicit UdfPocketRecognizer(UdfTemplateBase* t);
 
-  int RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::node* seed,
-                        UdfMatchResult& result) override;
+  int RecognizeFromSeed(UdfPart* part, const GTL::node* seed, UdfMatchResult& result) override;
   // The walls, less one of two walls that stand between two rim faces when the floor has
   // more than one opening, removed from the body with the floor; refused for faces whose
   // region has more than one boundary loop.
   int SuppressFeature(const MOD_BODY& body, UdfFeatureBase* feature) override;
-  int SuppressAndUpdate(UdfPartGraphHolder* part, UdfMatchResult& result,
-                        UdfGraphChange& change) override;
+  int SuppressAndUpdate(UdfPart* part, UdfMatchResult& result, UdfGraphChange& change) override;
   // Seeds by decreasing degree; a seed that gives a feature is tried again.
-  FROutcome Recognize(FROutcome result, UdfPartGraphHolder* part,
-                      AFRList<UdfFeatureBase*>& out) override;
+  FROutcome Recognize(FROutcome result, UdfPart* part, AFRList<UdfFeatureBase*>& out) override;
   void WriteReport(std::FILE* f) override;
   void WriteBody(std::FILE* f) override;
   UdfPocketGrammar* GetGrammar() const { return m_grammar.get(); }
@@ -125,10 +122,8 @@ class UdfThroughPocketRecognizer : public UdfRecognizerBase {
   explicit UdfThroughPocketRecognizer(UdfTemplateBase* t);
 
   // 0 for a recogniser without a grammar (as a template read from a file has).
-  int RecognizeFromSeed(UdfPartGraphHolder* part, const GTL::node* seed,
-                        UdfMatchResult& result) override;
-  int SuppressAndUpdate(UdfPartGraphHolder* part, UdfMatchResult& result,
-                        UdfGraphChange& change) override;
+  int RecognizeFromSeed(UdfPart* part, const GTL::node* seed, UdfMatchResult& result) override;
+  int SuppressAndUpdate(UdfPart* part, UdfMatchResult& result, UdfGraphChange& change) override;
   void WriteReport(std::FILE* f) override;
   void WriteBody(std::FILE* f) override;
   UdfThroughPocketGrammar* GetGrammar() const { return m_grammar.get(); }

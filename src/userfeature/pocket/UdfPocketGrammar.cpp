@@ -54,7 +54,7 @@ void Markers(UdfPocketSymbol* s, int node, std::initializer_list<int> markers) {
 
 // The part node's description.
 const udf_node_record* PartRecord(const UdfGraphMapping& m, const GTL::node& n) {
-  return m.target ? m.target->NodeRecord(n) : nullptr;
+  return m.target ? m.target->node_record(n) : nullptr;
 }
 
 }  // namespace

@@ -14,12 +14,12 @@ void UdfPocketSymbol::Build(const std::vector<Element>& elements, const std::vec
   m_arcs.assign(elements.size(), GTL::edge());
   for (const int i : nodeOrder) {
     m_nodes[i] = g->new_node();
-    (void)g->AddNodeRecord(m_nodes[i], udf_node());
+    (void)g->add_node_record(m_nodes[i], udf_node());
   }
   for (const int i : arcOrder) {
     const Element& e = elements[i];
     m_arcs[i] = e.kind == 'X' ? g->new_free_edge() : g->new_edge(m_nodes[e.from], m_nodes[e.to]);
-    (void)g->AddArcRecord(m_arcs[i], udf_arc());
+    (void)g->add_arc_record(m_arcs[i], udf_arc());
   }
   g->MarkAllBase();
   for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -43,34 +43,34 @@ namespace {
 
 void AttachNodeAttribute(udf_graph& g, const GTL::node& n,
                          std::unique_ptr<udf_attrib<udf_node>> a) {
-  if (udf_node_record* r = g.NodeRecord(n)) g.AddNodeAttribute(r, std::move(a));
+  if (udf_node_record* r = g.node_record(n)) g.add_node_attribute(r, std::move(a));
 }
 
 void AttachArcAttribute(udf_graph& g, const GTL::edge& e, std::unique_ptr<udf_attrib<udf_arc>> a) {
-  if (udf_arc_record* r = g.ArcRecord(e)) g.AddArcAttribute(r, std::move(a));
+  if (udf_arc_record* r = g.arc_record(e)) g.add_arc_attribute(r, std::move(a));
 }
 
 std::unique_ptr<udf_attrib<udf_node>> AtLevel(std::unique_ptr<udf_attrib<udf_node>> a, int level) {
-  a->SetLevel(level);
+  a->set_level(level);
   return a;
 }
 
 UdfCoarcKey KeyOf(const udf_graph& g, const UdfCoarcHandle& c) {
-  return UdfCoarcKey{g.ArcRecord(c.arc), g.NodeRecord(c.node)};
+  return UdfCoarcKey{g.arc_record(c.arc), g.node_record(c.node)};
 }
 
 // The relation between two arcs, each arc holding its own copy.
 void AttachArcPair(udf_graph& g, const GTL::edge& a, const GTL::edge& b,
                    std::unique_ptr<udf_value_relation<udf_arc, int>> r) {
-  udf_arc_record* ra = g.ArcRecord(a);
-  udf_arc_record* rb = g.ArcRecord(b);
+  udf_arc_record* ra = g.arc_record(a);
+  udf_arc_record* rb = g.arc_record(b);
   if (!ra || !rb) return;
-  r->SetValue(1);
-  r->SetParent1(ra);
-  r->SetParent2(rb);
-  std::unique_ptr<udf_relation<udf_arc>> copy = r->Clone();
-  g.AddArcRelation(ra, std::move(r));
-  g.AddArcRelation(rb, std::move(copy));
+  r->set_value(1);
+  r->set_parent1(ra);
+  r->set_parent2(rb);
+  std::unique_ptr<udf_relation<udf_arc>> copy = r->clone();
+  g.add_arc_relation(ra, std::move(r));
+  g.add_arc_relation(rb, std::move(copy));
 }
 
 void AttachCoarcPair(udf_graph& g, const UdfCoarcHandle& c, const UdfCoarcHandle& d,
@@ -78,12 +78,12 @@ void AttachCoarcPair(udf_graph& g, const UdfCoarcHandle& c, const UdfCoarcHandle
   const UdfCoarcKey kc = KeyOf(g, c);
   const UdfCoarcKey kd = KeyOf(g, d);
   if (!kc.arc || !kc.node || !kd.arc || !kd.node) return;
-  r->SetValue(1);
-  r->SetParent1(kc);
-  r->SetParent2(kd);
-  std::unique_ptr<udf_relation<udf_coarc>> copy = r->Clone();
-  g.AddCoarcRelation(kc, std::move(r));
-  g.AddCoarcRelation(kd, std::move(copy));
+  r->set_value(1);
+  r->set_parent1(kc);
+  r->set_parent2(kd);
+  std::unique_ptr<udf_relation<udf_coarc>> copy = r->clone();
+  g.add_coarc_relation(kc, std::move(r));
+  g.add_coarc_relation(kd, std::move(copy));
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void UdfPocketSymbol::AddSurfaceType(const GTL::node& node, int value) {
 
 void UdfPocketSymbol::AddAngle(const GTL::edge& arc, double angle, double tol) {
   auto a = std::make_unique<udf_angle>(angle);
-  a->SetTolerance(tol);
+  a->set_tol(tol);
   AttachArcAttribute(*graph, arc, std::move(a));
 }
 
@@ -136,25 +136,25 @@ void UdfPocketSymbol::AddCommonVertex2(const UdfCoarcHandle& c, const UdfCoarcHa
 
 void UdfPocketSymbol::AddCoedgeDirection(const UdfCoarcHandle& c, const UdfCoarcHandle& d) {
   auto r = std::make_unique<udf_coedge_direction>();
-  r->sense = 0;
+  r->expected_sense = 0;
   AttachCoarcPair(*graph, c, d, std::move(r));
 }
 
 void UdfPocketSymbol::AddNormalDirection(const UdfCoarcHandle& c, const UdfCoarcHandle& d,
                                          int sense) {
   auto r = std::make_unique<udf_normal_direction>();
-  r->sense = sense;
+  r->expected_sense = sense;
   AttachCoarcPair(*graph, c, d, std::move(r));
 }
 
 void UdfPocketSymbol::AddConcaveChain(const GTL::edge& arc, const GTL::node& node) {
   const UdfCoarcKey key = KeyOf(*graph, UdfCoarcHandle(arc, node));
-  if (key.arc && key.node) graph->AddCoarcAttribute(key, std::make_unique<udf_concave_chain>(1));
+  if (key.arc && key.node) graph->add_coarc_attribute(key, std::make_unique<udf_concave_chain>(1));
 }
 
 void UdfPocketSymbol::AddInnerLoop(const UdfCoarcHandle& c, int value) {
   const UdfCoarcKey key = KeyOf(*graph, c);
-  if (key.arc && key.node) graph->AddCoarcAttribute(key, std::make_unique<udf_inner_loop>(value));
+  if (key.arc && key.node) graph->add_coarc_attribute(key, std::make_unique<udf_inner_loop>(value));
 }
 
 void UdfPocketSymbol::AddNodeMarker(const GTL::node& node, int marker) {
