@@ -5,12 +5,16 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLSurface.h"
+#include "turn/detail/SegmentEnds.h"
 #include "turn/millturn/detail/TurnFaceTests.h"
 
 #include <cmath>
 #include <utility>
 
 namespace detail = fr::turn::detail;
+
+using fr::turn::SegmentEnd;
+using fr::turn::SegmentStart;
 
 namespace {
 
@@ -72,23 +76,11 @@ double Angle(const FRUnitVector& axis, const FRUnitVector& l, const FRUnitVector
   return normalise(axis * l) == FRVector(e) ? alpha : -alpha;
 }
 
-FRPosition StartOf(const FRProfileSegment* s) {
-  double p[3];
-  s->GetStartPos(p);
-  return FRPosition(p);
-}
-
-FRPosition EndOf(const FRProfileSegment* s) {
-  double p[3];
-  s->GetEndPos(p);
-  return FRPosition(p);
-}
-
 // 1 when an end of a meets an end of b: within tolerance (POSEQ), or closer than gap.
 bool EndsMeet(const FRProfileSegment* a, const FRProfileSegment* b, double tolerance,
               const double* gap) {
-  const FRPosition ea[2] = {StartOf(a), EndOf(a)};
-  const FRPosition eb[2] = {StartOf(b), EndOf(b)};
+  const FRPosition ea[2] = {SegmentStart(a), SegmentEnd(a)};
+  const FRPosition eb[2] = {SegmentStart(b), SegmentEnd(b)};
   for (const FRPosition& p : ea) {
     for (const FRPosition& q : eb) {
       if (gap ? p.distance(q) < *gap : POSEQ(p, q, tolerance) != 0) return true;
@@ -333,8 +325,8 @@ int TfrBridgeSegments(const FRProfileSegment* s, const FRProfileSegment* first,
   atFirst = atLast = 0;
   if (!s || !first || !last) return 0;
   auto bridge = [&](const FRProfileSegment* from, int& flag) {
-    const FRPosition f[2] = {StartOf(from), EndOf(from)};
-    const FRPosition t[2] = {StartOf(s), EndOf(s)};
+    const FRPosition f[2] = {SegmentStart(from), SegmentEnd(from)};
+    const FRPosition t[2] = {SegmentStart(s), SegmentEnd(s)};
     for (const FRPosition& p : f) {
       for (const FRPosition& q : t) {
         if (p.distance(q) >= distance) continue;
