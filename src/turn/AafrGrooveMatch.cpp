@@ -2,10 +2,9 @@
 // preferred beside virtual ones, each accepted groove filled and committed, then the grooves
 // linked to the grooves they sit in.
 
-#include "turn/AafrGrooveRecogniser.h"
-
 #include "base/geometry/FRConstants.h"
 #include "turn/AafrFeature.h"
+#include "turn/AafrGrooveRecogniser.h"
 #include "turn/AafrProfile.h"
 #include "turn/AafrSignature.h"
 #include "turn/TfrCallBack.h"
@@ -61,8 +60,8 @@ int AafrGrooveRecogniser::MatchGrooves(AFR_Lin_List& regions, AFR_Lin_List& groo
   int proceed = 1;
   const int r1 = MatchSignatures(regions, grooves, proceed, 0);
   if (!proceed) return 0;
-  const int r2 = controls.genericGrooveRecognition ? MatchSignatures(regions, grooves, proceed, 1)
-                                                   : 1;
+  const int r2 =
+      controls.genericGrooveRecognition ? MatchSignatures(regions, grooves, proceed, 1) : 1;
   return proceed && r1 && r2 ? 1 : 0;
 }
 
@@ -82,6 +81,30 @@ int AafrGrooveRecogniser::MatchSignatures(AFR_Lin_List& regions, AFR_Lin_List& g
     return genericPass ? IsGeneric(s) : !IsGeneric(s);
   };
   auto signatureAt = [&signatures](int i) { return static_cast<AafrSignature*>(signatures[i]); };
+
+  // The first match of the pass's signatures that starts at `at` (after) or ends there
+  // (before), with its run; null when that match is virtual or there is none.
+  auto realNeighbour = [&](AafrFeature* region, bool after, int at, int& start,
+                           int& end) -> AafrFeature* {
+    for (int k = 0; k < signatures.num_entry(); ++k) {
+      if (!tried(signatureAt(k))) continue;
+      int s = after ? at : 0, e = 0;
+      AafrFeature* a = MatchSignatureInRegion(region, signatureAt(k), s, e);
+      if (!a) continue;
+      if ((after ? s : e) != at) {
+        delete a;
+        continue;
+      }
+      if (a->IsVirtualGroove()) {
+        delete a;
+        return nullptr;
+      }
+      start = s;
+      end = e;
+      return a;
+    }
+    return nullptr;
+  };
 
   // Commits a filled groove: 1 when it was taken (the host may still stop the pass).
   auto commit = [&](AafrFeature* region, AafrFeature* groove, int start, AafrFeature* first) {
@@ -112,46 +135,9 @@ int AafrGrooveRecogniser::MatchSignatures(AFR_Lin_List& regions, AFR_Lin_List& g
             if (m->IsVirtualGroove()) {
               // A real groove right after the virtual one is taken first, else one right
               // before it.
-              bool decided = false;
-              for (int k = 0; k < signatures.num_entry() && !decided; ++k) {
-                if (!tried(signatureAt(k))) continue;
-                int s = mEnd, e = 0;
-                AafrFeature* a = MatchSignatureInRegion(region, signatureAt(k), s, e);
-                if (!a) continue;
-                if (s != mEnd) {
-                  delete a;
-                  continue;
-                }
-                decided = true;
-                if (a->IsVirtualGroove()) {
-                  delete a;
-                } else {
-                  best = a;
-                  bStart = s;
-                  bEnd = e;
-                }
-              }
-              if (best == m) {
-                decided = false;
-                for (int k = 0; k < signatures.num_entry() && !decided; ++k) {
-                  if (!tried(signatureAt(k))) continue;
-                  int s = 0, e = 0;
-                  AafrFeature* a = MatchSignatureInRegion(region, signatureAt(k), s, e);
-                  if (!a) continue;
-                  if (e != mStart) {
-                    delete a;
-                    continue;
-                  }
-                  decided = true;
-                  if (a->IsVirtualGroove()) {
-                    delete a;
-                  } else {
-                    best = a;
-                    bStart = s;
-                    bEnd = e;
-                  }
-                }
-              }
+              AafrFeature* a = realNeighbour(region, true, mEnd, bStart, bEnd);
+              if (!a) a = realNeighbour(region, false, mStart, bStart, bEnd);
+              if (a) best = a;
             }
             if (FillGroove(best)) {
               const bool taken = commit(region, best, bStart, m);

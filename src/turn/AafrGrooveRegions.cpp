@@ -2,10 +2,9 @@
 // the part between, grown while every vertex stays on one side of the chord from the run's
 // start to its end.
 
-#include "turn/AafrGrooveRecogniser.h"
-
 #include "base/geometry/FRConstants.h"
 #include "turn/AafrFeature.h"
+#include "turn/AafrGrooveRecogniser.h"
 #include "turn/AafrProfile.h"
 #include "turn/AafrSignature.h"
 
@@ -31,6 +30,69 @@ double ChordSide(const FRPosition& a, const FRPosition& c, const FRPosition& v) 
 FRPosition At(const AafrEntity* e) {
   const AafrVertex* v = VertexOf(e);
   return v ? v->GetPosition() : FRPosition();
+}
+
+// Grows region k past its end (backward: past its start) edge pair by edge pair while every
+// tested vertex stays on the inner side of the chord from the far end to the candidate
+// vertex, swallowing a region it meets; k drops when a region before it is merged away. The
+// backward test reads every second edge only.
+int ExtendRegionAtEnd(AFR_Lin_List& regions, int& k, int ring, bool backward) {
+  AafrFeature* r = RegionAt(regions, k);
+  AafrEdge* first = r->GetEdge(0);
+  AafrEdge* last = r->GetEdge(r->GetNumEdges() - 1);
+  if (!first || !last) return 0;
+  const auto onward = [backward](AafrEntity* e) { return backward ? e->Prev() : e->Next(); };
+  const FRPosition anchor = backward ? At(last->Next()) : At(first->Prev());
+  AafrEntity* c = backward ? first->PrevPrev() : last->NextNext();
+  const int atStart = backward ? 1 : 0;
+  const int step = backward ? 2 : 1;
+  const int dir = backward ? -1 : 1;
+  // Seen from the far end the chord turns the other way.
+  const double side = backward ? -1.0 : 1.0;
+  int result = 0;
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    // A region never wraps onto itself round the ring.
+    if (!c || r->FindEntity(c) || r->GetRunLength() + 2 >= ring) break;
+    AafrEntity* cv = onward(c);
+    const FRPosition cp = At(cv);
+    bool failed = false, collinear = false;
+    for (int i = 0; i < r->GetNumEdges() && !failed; i += step) {
+      AafrEdge* e = r->GetEdge(i);
+      if (!e) continue;
+      const double z = ChordSide(anchor, cp, At(onward(e)));
+      if (side * z < -FR_RESABS) failed = true;
+      if (z > -FR_RESABS && z < FR_RESABS) collinear = true;
+    }
+    if (failed) break;
+    int j = -1;
+    for (int m = k + dir; m >= 0 && m < regions.num_entry() && j < 0; m += dir) {
+      if (RegionAt(regions, m)->FindEntity(c)) j = m;
+    }
+    if (j >= 0) {
+      // All of region j but the shoulder vertex the two share.
+      AafrFeature* other = RegionAt(regions, j);
+      if (backward) {
+        for (int m = other->GetRunLength() - 2; m >= 0; --m) r->AddEntity(other->GetEntity(m), 1);
+      } else {
+        for (int m = 1; m < other->GetRunLength(); ++m) r->AddEntity(other->GetEntity(m));
+      }
+      (void)regions.remove(j);
+      delete other;
+      if (backward) --k;
+      c = backward ? r->GetEdge(0) : r->GetEdge(r->GetNumEdges() - 1);
+      changed = true;
+      result = 1;
+    } else if (!collinear) {
+      r->AddEntity(c, atStart);
+      r->AddEntity(cv, atStart);
+      changed = true;
+      result = 1;
+    }
+    if (c) c = backward ? c->PrevPrev() : c->NextNext();
+  }
+  return result;
 }
 
 }  // namespace
@@ -133,98 +195,10 @@ int AafrGrooveRecogniser::MergeGrooveRegions(AFR_Lin_List& regions) {
 
 int AafrGrooveRecogniser::ExtendRegionForward(AFR_Lin_List& regions, int k) {
   if (!profile || k < 0 || k >= regions.num_entry()) return 0;
-  AafrFeature* r = RegionAt(regions, k);
-  AafrEdge* first = r->GetEdge(0);
-  AafrEdge* last = r->GetEdge(r->GetNumEdges() - 1);
-  if (!first || !last) return 0;
-  const FRPosition a = At(first->Prev());
-  AafrEntity* c = last->NextNext();
-  int result = 0;
-  bool changed = true;
-  const int ring = profile->GetNumEntities();
-  while (changed) {
-    changed = false;
-    // A region never wraps onto itself round the ring.
-    if (!c || r->FindEntity(c) || r->GetRunLength() + 2 >= ring) break;
-    AafrEntity* cv = c->Next();
-    const FRPosition cp = At(cv);
-    bool failed = false, collinear = false;
-    for (int i = 0; i < r->GetNumEdges() && !failed; ++i) {
-      AafrEdge* e = r->GetEdge(i);
-      if (!e) continue;
-      const double z = ChordSide(a, cp, At(e->Next()));
-      if (z < -FR_RESABS) failed = true;
-      if (z > -FR_RESABS && z < FR_RESABS) collinear = true;
-    }
-    if (failed) break;
-    int j = -1;
-    for (int m = k + 1; m < regions.num_entry() && j < 0; ++m) {
-      if (RegionAt(regions, m)->FindEntity(c)) j = m;
-    }
-    if (j >= 0) {
-      AafrFeature* other = RegionAt(regions, j);
-      for (int m = 1; m < other->GetRunLength(); ++m) r->AddEntity(other->GetEntity(m));
-      (void)regions.remove(j);
-      delete other;
-      c = r->GetEdge(r->GetNumEdges() - 1);
-      changed = true;
-      result = 1;
-    } else if (!collinear) {
-      r->AddEntity(c);
-      r->AddEntity(cv);
-      changed = true;
-      result = 1;
-    }
-    if (c) c = c->NextNext();
-  }
-  return result;
+  return ExtendRegionAtEnd(regions, k, profile->GetNumEntities(), false);
 }
 
 int AafrGrooveRecogniser::ExtendRegionBackward(AFR_Lin_List& regions, int& k) {
   if (!profile || k < 0 || k >= regions.num_entry()) return 0;
-  AafrFeature* r = RegionAt(regions, k);
-  AafrEdge* first = r->GetEdge(0);
-  AafrEdge* last = r->GetEdge(r->GetNumEdges() - 1);
-  if (!first || !last) return 0;
-  const FRPosition b = At(last->Next());
-  AafrEntity* c = first->PrevPrev();
-  int result = 0;
-  bool changed = true;
-  const int ring = profile->GetNumEntities();
-  while (changed) {
-    changed = false;
-    if (!c || r->FindEntity(c) || r->GetRunLength() + 2 >= ring) break;
-    AafrEntity* cv = c->Prev();
-    const FRPosition cp = At(cv);
-    bool failed = false, collinear = false;
-    for (int i = 0; i < r->GetNumEdges() && !failed; i += 2) {
-      AafrEdge* e = r->GetEdge(i);
-      if (!e) continue;
-      const double z = ChordSide(b, cp, At(e->Prev()));
-      if (z > FR_RESABS) failed = true;
-      if (z > -FR_RESABS && z < FR_RESABS) collinear = true;
-    }
-    if (failed) break;
-    int j = -1;
-    for (int m = k - 1; m >= 0 && j < 0; --m) {
-      if (RegionAt(regions, m)->FindEntity(c)) j = m;
-    }
-    if (j >= 0) {
-      AafrFeature* other = RegionAt(regions, j);
-      for (int m = other->GetRunLength() - 2; m >= 0; --m) r->AddEntity(other->GetEntity(m), 1);
-      (void)regions.remove(j);
-      delete other;
-      --k;
-      c = r->GetEdge(0);
-      changed = true;
-      result = 1;
-    } else if (!collinear) {
-      r->AddEntity(c, 1);
-      r->AddEntity(cv, 1);
-      changed = true;
-      result = 1;
-    }
-    if (c) c = c->PrevPrev();
-  }
-  return result;
+  return ExtendRegionAtEnd(regions, k, profile->GetNumEntities(), true);
 }

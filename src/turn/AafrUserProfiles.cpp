@@ -1,14 +1,13 @@
 // User turn profiles: every run of profile edges with the shape of a definition of the user's
 // turn-profile file, as written and as its mirror image, becomes a feature of category 2.
 
-#include "turn/AafrGrooveRecogniser.h"
-
 #include "base/geometry/FRConstants.h"
 #include "features/FRProfileSegment.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
 #include "turn/AafrFeature.h"
+#include "turn/AafrGrooveRecogniser.h"
 #include "turn/AafrProfile.h"
 #include "turn/AafrSignature.h"
 #include "turn/TfrFeature.h"
@@ -20,12 +19,6 @@
 using fr::turn::EdgeOf;
 
 namespace {
-
-void Array(const FRPosition& p, double out[3]) {
-  out[0] = p.x();
-  out[1] = p.y();
-  out[2] = p.z();
-}
 
 void DeletePieces(AFR_Lin_List& pieces) {
   for (int i = 0; i < pieces.num_entry(); ++i) delete static_cast<AafrFeature*>(pieces[i]);
@@ -179,8 +172,7 @@ int AafrGrooveRecogniser::SegmentSizeMatches(const AafrEdge* edge,
     FRVector axis;
     double radius = 0.0;
     if (!edge->GetCoedge().edge().getAnalyticCircleParams(centre, axis, radius)) return 0;
-    return std::fabs(chord - d) < FR_RESABS &&
-                   std::fabs(segment->GetRadius() - radius) < FR_RESABS
+    return std::fabs(chord - d) < FR_RESABS && std::fabs(segment->GetRadius() - radius) < FR_RESABS
                ? 1
                : 0;
   }
@@ -228,9 +220,9 @@ int AafrGrooveRecogniser::BuildFeatureProfileSegments(AafrFeature* candidate) co
     const MOD_EDGE model = e->GetCoedge().edge();
     const MOD_CURVE curve = model.geometry();
     if (curve.data() == 0) continue;
-    double start[3], end[3];
-    Array(model.start_pos(), start);
-    Array(model.end_pos(), end);
+    const FRPosition startPos = model.start_pos(), endPos = model.end_pos();
+    const double* start = startPos.get_coords();
+    const double* end = endPos.get_coords();
     if (model.analytic_type() == mil_curve_circle && !model.sense()) {
       MOD_CURVE reversed = curve.reverse();
       int tag = reversed.data();
@@ -316,8 +308,8 @@ void AafrGrooveRecogniser::SetPieceReferencePoint(AafrFeature* piece) {
     }
   } else if (a == -b) {
     piece->SetReferenceEdgeIndex(e - 1);
-    if (fr::turn::IntersectLineWithProfileEdge(p0->GetPosition(), FRXAxis,
-                                               piece->GetEdge(e - 1), hit)) {
+    if (fr::turn::IntersectLineWithProfileEdge(p0->GetPosition(), FRXAxis, piece->GetEdge(e - 1),
+                                               hit)) {
       piece->SetReferencePosition(hit);
     }
   }

@@ -5,6 +5,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLSurface.h"
+#include "turn/detail/SegmentEnds.h"
 #include "turn/millturn/detail/TurnFaceTests.h"
 
 #include <cmath>
@@ -12,21 +13,10 @@
 
 namespace detail = fr::turn::detail;
 
+using fr::turn::SegmentEnd;
+using fr::turn::SegmentStart;
+
 namespace {
-
-MILSurfaceType SimplifiedKind(const MOD_FACE& face) {
-  int simplified = 0;
-  MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
-  if (face.isNULL()) return kind;
-  (void)MILFace(face.data()).GetSimplifiedSurfaceType2(kind, simplified);
-  return kind;
-}
-
-bool IsSampledKind(const MOD_CURVE& curve) {
-  MILCurveType kind = MIL_CURVE_NONE;
-  (void)MILCurve(curve.data()).GetType(kind);
-  return kind == MIL_CURVE_BCURVE || kind == MIL_CURVE_KERNEL_3006;
-}
 
 // Deletes the curves it holds when it goes.
 struct CurvesGo {
@@ -50,20 +40,12 @@ double IsoCircle(const MOD_CURVE& iso, const FRPosition& axisPoint, const FRUnit
     FRVector normal;
     double r = 0.0;
     if (iso.getCircleParams(centre, normal, r) == 1 && parallel(normal, axis) != 0) radius = r;
-  } else if (IsSampledKind(iso)) {
+  } else if (detail::IsSampledKind(iso)) {
     sampled = true;
     FRUnitVector normal;
     (void)detail::CurveCircleAboutAxis(iso, axis, axisPoint, centre, normal, radius);
   }
   return radius;
-}
-
-// The face parameter across the circles (u for profileInV 0, v for 1).
-bool ProfileParam(const MOD_FACE& face, const FRPosition& point, int profileInV, double& value) {
-  double u = 0.0, v = 0.0;
-  if (!detail::FaceParams(face, point, u, v)) return false;
-  value = profileInV ? v : u;
-  return true;
 }
 
 double Angle(const FRUnitVector& axis, const FRUnitVector& l, const FRUnitVector& e) {
@@ -72,23 +54,11 @@ double Angle(const FRUnitVector& axis, const FRUnitVector& l, const FRUnitVector
   return normalise(axis * l) == FRVector(e) ? alpha : -alpha;
 }
 
-FRPosition StartOf(const FRProfileSegment* s) {
-  double p[3];
-  s->GetStartPos(p);
-  return FRPosition(p);
-}
-
-FRPosition EndOf(const FRProfileSegment* s) {
-  double p[3];
-  s->GetEndPos(p);
-  return FRPosition(p);
-}
-
 // 1 when an end of a meets an end of b: within tolerance (POSEQ), or closer than gap.
 bool EndsMeet(const FRProfileSegment* a, const FRProfileSegment* b, double tolerance,
               const double* gap) {
-  const FRPosition ea[2] = {StartOf(a), EndOf(a)};
-  const FRPosition eb[2] = {StartOf(b), EndOf(b)};
+  const FRPosition ea[2] = {SegmentStart(a), SegmentEnd(a)};
+  const FRPosition eb[2] = {SegmentStart(b), SegmentEnd(b)};
   for (const FRPosition& p : ea) {
     for (const FRPosition& q : eb) {
       if (gap ? p.distance(q) < *gap : POSEQ(p, q, tolerance) != 0) return true;
@@ -152,7 +122,7 @@ int TfrIsFaceNormalAwayFromAxis(const MOD_FACE& face, const FRPosition& axisPoin
 
 MOD_FACE TfrFindFirstRevolvedFace(const AFRList<int>& faces) {
   for (int i = 0; i < faces.num_entry(); ++i) {
-    const MILSurfaceType kind = SimplifiedKind(MOD_FACE(faces[i]));
+    const MILSurfaceType kind = detail::SimplifiedKind(MOD_FACE(faces[i]));
     if (kind == MIL_SURFACE_TORUS || kind == MIL_SURFACE_CONE || kind == MIL_SURFACE_REVOLVE) {
       return MOD_FACE(faces[i]);
     }
@@ -162,7 +132,7 @@ MOD_FACE TfrFindFirstRevolvedFace(const AFRList<int>& faces) {
 
 int TfrDoesFaceNormalChangeRadialSide(const MOD_FACE& face, const FRPosition* axisPoint,
                                       const FRUnitVector* axis) {
-  const MILSurfaceType kind = SimplifiedKind(face);
+  const MILSurfaceType kind = detail::SimplifiedKind(face);
   if (kind != MIL_SURFACE_TORUS && kind != MIL_SURFACE_REVOLVE) return 0;
   if (!axisPoint || !axis) return detail::FaceRevolvedAboutAxis(face, nullptr, nullptr);
   MOD_CURVE curve;
@@ -201,7 +171,7 @@ int TfrGetRevolvedFaceProfile(const MOD_FACE& face, const FRPosition& axisPoint,
                               const FRUnitVector& axis, MOD_CURVE* curve, FRInterval* interval,
                               int& profileInV) {
   if (!curve || !interval || face.isNULL()) return 0;
-  if (SimplifiedKind(face) == MIL_SURFACE_SPHERE) return 0;
+  if (detail::SimplifiedKind(face) == MIL_SURFACE_SPHERE) return 0;
   const MOD_SURFACE surface = face.geometry();
   double u = 0.0, v = 0.0;
   if (surface.isNULL() || !detail::FaceParams(face, detail::FaceSamplePoint(face), u, v)) return 0;
@@ -278,27 +248,8 @@ int TfrGetProfileCurveInterval(const MOD_FACE& face, const MOD_CURVE& curve, dou
       surface.eval_UVparam(alongV ? u : uv[1], alongV ? uv[3] : v, &pb, nullptr) != 1) {
     return 0;
   }
-  double a = 0.0, b = 0.0, tA = 0.0, tB = 0.0;
-  if (!ProfileParam(face, pa, profileInV, a) || !ProfileParam(face, pb, profileInV, b) ||
-      curve.GetParam(pa, tA) != 1 || curve.GetParam(pb, tB) != 1) {
-    return 0;
-  }
-  int closed = 0;
-  double period = 0.0;
-  (void)detail::ClosedCurvePeriod(curve, closed, period);
-  if (closed) {
-    double m = 0.0;
-    const double r = FR_KERN_RESABS;
-    const bool known = ProfileParam(face, curve.eval_position((tA + tB) / 2.0), profileInV, m);
-    const bool wrap = known && ((a > b + r && b - r <= m && m <= a + r) ||
-                                (a <= b + r && (m <= a - r || m >= b + r)));
-    if (tA > tB) std::swap(tA, tB);
-    if (wrap) {
-      const double low = tB;
-      tB = tA + period;
-      tA = low;
-    }
-  }
+  double tA = 0.0, tB = 0.0;
+  if (!detail::ProfileInterval(curve, face, pa, pb, profileInV, FR_KERN_RESABS, tA, tB)) return 0;
   interval->set_low(tA);
   interval->set_high(tB);
   return 1;
@@ -333,8 +284,8 @@ int TfrBridgeSegments(const FRProfileSegment* s, const FRProfileSegment* first,
   atFirst = atLast = 0;
   if (!s || !first || !last) return 0;
   auto bridge = [&](const FRProfileSegment* from, int& flag) {
-    const FRPosition f[2] = {StartOf(from), EndOf(from)};
-    const FRPosition t[2] = {StartOf(s), EndOf(s)};
+    const FRPosition f[2] = {SegmentStart(from), SegmentEnd(from)};
+    const FRPosition t[2] = {SegmentStart(s), SegmentEnd(s)};
     for (const FRPosition& p : f) {
       for (const FRPosition& q : t) {
         if (p.distance(q) >= distance) continue;

@@ -4,6 +4,7 @@
 // elsewhere, and for what it leaves behind; the turn body of the part's face list; and the
 // part's regions.
 
+#include "TurnCorpusSupport.h"
 #include "TurnTestSupport.h"
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRTransf.h"
@@ -57,22 +58,7 @@ Outline OuterOutline(const MOD_BODY& body, const FRPosition& point, const FRUnit
   return out;
 }
 
-class TurnedCorpus : public testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(PK_SESSION_reset(), 0);
-    const std::vector<int> bodies = fixtures::readBodies(GetParam());
-    ASSERT_FALSE(bodies.empty()) << GetParam();
-    body = MOD_BODY(bodies[0]);
-    double p[3], a[3];
-    ASSERT_TRUE(fixtures::mainTurningAxis(body.data(), p, a)) << GetParam();
-    point = FRPosition(p);
-    axis = FRUnitVector(a);
-  }
-  MOD_BODY body;
-  FRPosition point;
-  FRUnitVector axis;
-};
+class TurnedCorpus : public TurnedCorpusPart {};
 
 TEST_P(TurnedCorpus, OuterOutlineEnclosesThePartWhereverItStands) {
   OrphanScope orphans;

@@ -3,6 +3,7 @@
 // holds on any turned part: the run ends, every feature is named and measured, its faces are
 // faces of the part, and nothing is left behind.
 
+#include "TurnCorpusSupport.h"
 #include "TurnTestSupport.h"
 #include "fixtures/CorpusParts.h"
 #include "kernel/pk.h"
@@ -21,22 +22,7 @@
 namespace fr::turn_test {
 namespace {
 
-class GrooveCorpus : public testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(PK_SESSION_reset(), 0);
-    const std::vector<int> bodies = fixtures::readBodies(GetParam());
-    ASSERT_FALSE(bodies.empty()) << GetParam();
-    body = MOD_BODY(bodies[0]);
-    double p[3], a[3];
-    ASSERT_TRUE(fixtures::mainTurningAxis(body.data(), p, a)) << GetParam();
-    point = FRPosition(p);
-    axis = FRUnitVector(a);
-  }
-  MOD_BODY body;
-  FRPosition point;
-  FRUnitVector axis;
-};
+class GrooveCorpus : public TurnedCorpusPart {};
 
 TEST_P(GrooveCorpus, GroovesOfThePartAsOneRegion) {
   const std::vector<int> partFaces = FacesOf(body);

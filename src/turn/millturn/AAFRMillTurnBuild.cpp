@@ -6,9 +6,13 @@
 #include "modeler/topology/MDLSurface.h"
 #include "param/FRParamUtils.h"
 #include "turn/TfrCallBack.h"
+#include "turn/detail/SegmentEnds.h"
 #include "turn/millturn/AAFRMillTurn.h"
 
 #include <cmath>
+
+using fr::turn::SegmentEnd;
+using fr::turn::SegmentStart;
 
 namespace {
 
@@ -242,10 +246,7 @@ FRProfileSegment* AAFRMillTurn::FindSegmentOfTurnBodyFace(const MOD_FACE& face) 
       continue;
     }
     const MOD_CURVE curve(segment->GetCurve());
-    double s[3], e[3];
-    segment->GetStartPos(s);
-    segment->GetEndPos(e);
-    FRPosition start(s), end(e);
+    FRPosition start = SegmentStart(segment), end = SegmentEnd(segment);
     FRInterval whole;
     if (curve.getInterval(whole, &start, &end) != 1) continue;
     for (int k = 0; k < edges.num_ents(); ++k) {
@@ -278,10 +279,7 @@ FRProfileSegment* AAFRMillTurn::FindSegmentOfTurnBodyFace(const MOD_FACE& face) 
       continue;
     }
     const MOD_CURVE curve(segment->GetCurve());
-    double s[3], e[3];
-    segment->GetStartPos(s);
-    segment->GetEndPos(e);
-    FRPosition start(s), end(e), on;
+    FRPosition start = SegmentStart(segment), end = SegmentEnd(segment), on;
     double t = 0.0;
     FRInterval whole, toPoint;
     if (curve.GetClosestPoint(turned, on, t) != 1 || on.distance(turned) > FR_RESABS ||
@@ -306,10 +304,7 @@ void AAFRMillTurn::CollectFreeTurnBodyFaces() {
       continue;
     }
     const MOD_CURVE curve(segment->GetCurve());
-    double s[3], e[3];
-    segment->GetStartPos(s);
-    segment->GetEndPos(e);
-    FRPosition start(s), end(e);
+    FRPosition start = SegmentStart(segment), end = SegmentEnd(segment);
     FRInterval interval;
     if (curve.getInterval(interval, &start, &end) != 1) continue;
     FRPosition mid;

@@ -387,31 +387,26 @@ FRPosition AAFRMillTurn::LowerAxialEnd(const FRPosition& p, const FRPosition& q)
 void AAFRMillTurn::FindEndCoedges(AFRList<int>& coedges, int& first, int& last,
                                   const FRUnitVector& direction, const FRPosition& lower,
                                   const FRPosition& upper) {
-  for (int i = 0; i < coedges.num_entry();) {
-    const MOD_COEDGE c(coedges[i]);
-    const FRPosition m = Foot(c.mid_pos());
-    const int side = FaceNormalSide(c.owner_face_partner(), Axis());
-    if (side == 2) break;
-    if (side == 1 && m == upper) {
-      ++i;
-      continue;
+  // One pass from the head of the list: a coedge whose face across looks the `open` way
+  // along dir leaves the list and becomes the end, unless its foot is at `stay`; one that
+  // looks neither way leaves too; one that looks the other way ends the pass.
+  auto trim = [&](const FRUnitVector& dir, int open, const FRPosition& stay, int& end) {
+    for (int i = 0; i < coedges.num_entry();) {
+      const MOD_COEDGE c(coedges[i]);
+      const FRPosition m = Foot(c.mid_pos());
+      const int side = FaceNormalSide(c.owner_face_partner(), dir);
+      if (side == 3 - open) break;
+      if (side == open && m == stay) {
+        ++i;
+        continue;
+      }
+      if (side == open) end = c.data();
+      Drop(coedges, c.data());
     }
-    if (side == 1) first = c.data();
-    Drop(coedges, c.data());
-  }
+  };
+  trim(Axis(), 1, upper, first);
   coedges.reverse();
-  for (int i = 0; i < coedges.num_entry();) {
-    const MOD_COEDGE c(coedges[i]);
-    const FRPosition m = Foot(c.mid_pos());
-    const int side = FaceNormalSide(c.owner_face_partner(), direction);
-    if (side == 1) break;
-    if (side == 2 && m == lower) {
-      ++i;
-      continue;
-    }
-    if (side == 2) last = c.data();
-    Drop(coedges, c.data());
-  }
+  trim(direction, 2, lower, last);
   coedges.reverse();
 }
 

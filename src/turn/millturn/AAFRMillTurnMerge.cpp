@@ -1,23 +1,15 @@
 #include "base/geometry/FRConstants.h"
 #include "param/FRParamUtils.h"
+#include "turn/detail/SegmentEnds.h"
 #include "turn/millturn/AAFRMillTurn.h"
 #include "turn/millturn/detail/TurnFaceTests.h"
 
 #include <cmath>
 
+using fr::turn::SegmentEnd;
+using fr::turn::SegmentStart;
+
 namespace {
-
-FRPosition MergeStart(const FRProfileSegment* segment) {
-  double p[3];
-  segment->GetStartPos(p);
-  return FRPosition(p);
-}
-
-FRPosition MergeEnd(const FRProfileSegment* segment) {
-  double p[3];
-  segment->GetEndPos(p);
-  return FRPosition(p);
-}
 
 bool Meet(const FRPosition& a, const FRPosition& b) { return POSEQ(a, b, FR_KERN_RESABS) == 1; }
 
@@ -31,14 +23,14 @@ int AAFRMillTurn::RemoveRepeatedSegments(Profile& list) {
   for (int i = 0; i + 1 < list.num_entry(); ++i) {
     FRProfileSegment* x = list[i];
     if (!x) return 0;
-    const FRPosition s1 = MergeStart(x), e1 = MergeEnd(x);
+    const FRPosition s1 = SegmentStart(x), e1 = SegmentEnd(x);
     double m[3];
     (void)x->GetIntermediatePos(m);
     const FRPosition m1(m);
     for (int j = i + 1; j < list.num_entry(); ++j) {
       FRProfileSegment* y = list[j];
       if (!y) return 0;
-      const FRPosition s2 = MergeStart(y), e2 = MergeEnd(y);
+      const FRPosition s2 = SegmentStart(y), e2 = SegmentEnd(y);
       (void)y->GetIntermediatePos(m);
       const FRPosition m2(m);
       if (Meet(m1, m2) && ((Meet(s1, s2) && Meet(e1, e2)) || (Meet(e1, s2) && Meet(s1, e2)))) {
@@ -145,7 +137,7 @@ int AAFRMillTurn::GetFreeEnd(const Profile& list, int index, FRPosition& out) {
   const FRProfileSegment* x = list[index];
   const FRProfileSegment* reference = index != n - 1 ? list[n - 1] : list[0];
   if (!x || !reference) return 0;
-  const FRPosition s = MergeStart(x), e = MergeEnd(x), q = MergeStart(reference);
+  const FRPosition s = SegmentStart(x), e = SegmentEnd(x), q = SegmentStart(reference);
   out = e.distance(q) >= s.distance(q) ? e : s;
   return 1;
 }
@@ -153,8 +145,8 @@ int AAFRMillTurn::GetFreeEnd(const Profile& list, int index, FRPosition& out) {
 int AAFRMillTurn::BridgeSegments(FRProfileSegment* from, const FRPosition& point,
                                  FRProfileSegment* to, Profile& bridges, FRPosition& next) {
   if (!from || !to) return 0;
-  const FRPosition k = Meet(point, MergeStart(from)) ? MergeEnd(from) : MergeStart(from);
-  const FRPosition ys = MergeStart(to), ye = MergeEnd(to);
+  const FRPosition k = Meet(point, SegmentStart(from)) ? SegmentEnd(from) : SegmentStart(from);
+  const FRPosition ys = SegmentStart(to), ye = SegmentEnd(to);
   const FRPosition h = Foot(point), l = Foot(ys), m = Foot(ye);
   FRPosition o, f;
   if (std::fabs(h.distance(m) - h.distance(l)) >= FR_KERN_RESABS) {
@@ -212,7 +204,8 @@ void AAFRMillTurn::ComputeMergedFaceMap() {
       continue;
     }
     Profile candidates;
-    CollectSegmentsInAxialRange(m_fullSegments, MergeStart(segment), MergeEnd(segment), candidates);
+    CollectSegmentsInAxialRange(m_fullSegments, SegmentStart(segment), SegmentEnd(segment),
+                                candidates);
     AFRList<int> faces;
     for (int i = 0; i < candidates.num_entry(); ++i) {
       int other = 0;
@@ -238,7 +231,7 @@ void AAFRMillTurn::CollectSegmentsInAxialRange(const Profile& list, const FRPosi
     FRProfileSegment* x = list[i];
     if (!x) continue;
     double b1 = 0.0, b2 = 0.0;
-    ordered(axial(MergeStart(x)), axial(MergeEnd(x)), b1, b2);
+    ordered(axial(SegmentStart(x)), axial(SegmentEnd(x)), b1, b2);
     const bool inside = (lo - FR_RESABS < b1 && b1 < hi + FR_RESABS) ||
                         (lo - FR_RESABS < b2 && b2 < hi + FR_RESABS);
     if (inside) out.add(x);

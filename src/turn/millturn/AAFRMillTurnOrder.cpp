@@ -2,6 +2,7 @@
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/MilIntersectors.h"
 #include "param/FRParamUtils.h"
+#include "turn/detail/SegmentEnds.h"
 #include "turn/millturn/AAFRMillTurn.h"
 #include "turn/millturn/detail/TurnFaceTests.h"
 
@@ -9,19 +10,10 @@
 #include <cmath>
 #include <memory>
 
+using fr::turn::SegmentEnd;
+using fr::turn::SegmentStart;
+
 namespace {
-
-FRPosition StartOf(const FRProfileSegment* segment) {
-  double p[3];
-  segment->GetStartPos(p);
-  return FRPosition(p);
-}
-
-FRPosition EndOf(const FRProfileSegment* segment) {
-  double p[3];
-  segment->GetEndPos(p);
-  return FRPosition(p);
-}
 
 AAFRMillTurn::Profile FromLinList(const AFR_Lin_List& list) {
   AAFRMillTurn::Profile out;
@@ -107,9 +99,9 @@ void AAFRMillTurn::RemoveDanglingSegments(Profile& profile) {
     FRProfileSegment* next = profile[(i + 1) % n];
     bool joined = false;
     if (segment && previous && next) {
-      const FRPosition s = StartOf(segment), e = EndOf(segment);
+      const FRPosition s = SegmentStart(segment), e = SegmentEnd(segment);
       auto meetsEnd = [](const FRPosition& p, const FRProfileSegment* other) {
-        return p == StartOf(other) || p == EndOf(other);
+        return p == SegmentStart(other) || p == SegmentEnd(other);
       };
       joined = (meetsEnd(s, previous) && meetsEnd(e, next)) ||
                (meetsEnd(s, next) && meetsEnd(e, previous));
@@ -126,14 +118,14 @@ void AAFRMillTurn::RemoveDanglingSegments(Profile& profile) {
 int AAFRMillTurn::IsProfileClosed(const Profile& profile) {
   const int n = profile.num_entry();
   if (n == 0 || !profile[0] || !profile[n - 1]) return 0;
-  return StartOf(profile[0]) == EndOf(profile[n - 1]) ? 1 : 0;
+  return SegmentStart(profile[0]) == SegmentEnd(profile[n - 1]) ? 1 : 0;
 }
 
 int AAFRMillTurn::CloseOpenProfile(Profile& profile) {
   const int n = profile.num_entry();
   if (n == 0 || !profile[0] || !profile[n - 1]) return 0;
   if (IsProfileClosed(profile)) return 1;
-  const FRPosition s = StartOf(profile[0]), e = EndOf(profile[n - 1]);
+  const FRPosition s = SegmentStart(profile[0]), e = SegmentEnd(profile[n - 1]);
   if (s.is_on_line(Axis(), ReferencePosition()) && e.is_on_line(Axis(), ReferencePosition())) {
     FRProfileSegment* line = NewLineSegment(e, s);
     profile.push(line);
@@ -162,7 +154,7 @@ int AAFRMillTurn::ChooseClosingMethod(const Profile& profile) {
   if (!first || !last) return 0;
   FRPosition low, high;
   GetProfileAxialExtent(profile, low, high);
-  const int c = CompareProfileEnds(StartOf(first), EndOf(last), low, high);
+  const int c = CompareProfileEnds(SegmentStart(first), SegmentEnd(last), low, high);
   if (m == 1) return 0;
   const int sideFirst = SegmentRadialSide(first), sideLast = SegmentRadialSide(last);
   if ((sideFirst == 1 && sideLast == 1) || (sideFirst == 2 && sideLast == 2)) return 0;
@@ -178,7 +170,7 @@ void AAFRMillTurn::GetProfileAxialExtent(const Profile& profile, FRPosition& low
   for (int i = 0; i < profile.num_entry(); ++i) {
     const FRProfileSegment* segment = profile[i];
     if (!segment) continue;
-    const FRPosition a = Foot(StartOf(segment)), b = Foot(EndOf(segment));
+    const FRPosition a = Foot(SegmentStart(segment)), b = Foot(SegmentEnd(segment));
     if (a == b) continue;
     if (first) {
       const bool aLower = parallel(b - a, Axis()) == 1;
@@ -211,7 +203,7 @@ int AAFRMillTurn::CloseProfileToAxis(Profile& profile) {
   TrimRadialEndSegments(profile, 2);
   const int n = profile.num_entry();
   if (n == 0 || !profile[0] || !profile[n - 1]) return 0;
-  const FRPosition s = StartOf(profile[0]), e = EndOf(profile[n - 1]);
+  const FRPosition s = SegmentStart(profile[0]), e = SegmentEnd(profile[n - 1]);
   const FRPosition sFoot = Foot(s), eFoot = Foot(e);
   Profile added;
   bool failed = false;
@@ -243,7 +235,7 @@ void AAFRMillTurn::CloseProfileOutward(Profile& profile) {
   TrimRadialEndSegments(profile, 1);
   const int n = profile.num_entry();
   if (n == 0 || !profile[0] || !profile[n - 1]) return;
-  const double rS = Radius(StartOf(profile[0])), rE = Radius(EndOf(profile[n - 1]));
+  const double rS = Radius(SegmentStart(profile[0])), rE = Radius(SegmentEnd(profile[n - 1]));
   const double r = (rE + FR_RESABS >= rS ? rE : rS) + 2.0 * FR_RESABS;
   (void)AddOutwardClosure(profile, r);
 }
@@ -251,7 +243,7 @@ void AAFRMillTurn::CloseProfileOutward(Profile& profile) {
 int AAFRMillTurn::AddOutwardClosure(Profile& profile, double radius) {
   const int n = profile.num_entry();
   if (n == 0 || !profile[0] || !profile[n - 1]) return 0;
-  const FRPosition s = StartOf(profile[0]), e = EndOf(profile[n - 1]);
+  const FRPosition s = SegmentStart(profile[0]), e = SegmentEnd(profile[n - 1]);
   const FRPosition sFoot = Foot(s), eFoot = Foot(e);
   const FRUnitVector u = normalise(e - eFoot);
   const FRPosition d = eFoot + u * radius;
@@ -283,7 +275,7 @@ void AAFRMillTurn::TrimRadialEndSegments(Profile& profile, int sense) {
 
 int AAFRMillTurn::IsRadialEndSegment(FRProfileSegment* segment, int sense, int end) {
   if (!segment) return 0;
-  const FRPosition s = StartOf(segment), e = EndOf(segment);
+  const FRPosition s = SegmentStart(segment), e = SegmentEnd(segment);
   const FRUnitVector d = end == 1 ? normalise(s - e) : normalise(e - s);
   FRVector q = s - Foot(s);
   if (q == FRNullVector) q = e - Foot(e);
@@ -311,8 +303,8 @@ void AAFRMillTurn::RemoveIsolatedSegments() {
     bool touches = false;
     for (int k = 0; k < copy.num_entry() && !touches; ++k) {
       if (k == i || !copy[k]) continue;
-      for (const FRPosition& a : {StartOf(g), EndOf(g)}) {
-        for (const FRPosition& b : {StartOf(copy[k]), EndOf(copy[k])}) {
+      for (const FRPosition& a : {SegmentStart(g), SegmentEnd(g)}) {
+        for (const FRPosition& b : {SegmentStart(copy[k]), SegmentEnd(copy[k])}) {
           if (a.distance(b) < 1e-6) touches = true;
         }
       }
@@ -326,7 +318,7 @@ void AAFRMillTurn::RemoveIsolatedSegments() {
 int SegmentCrossesProfile(FRProfileSegment* segment, const AFRList<FRProfileSegment*>& list) {
   if (!segment || list.num_entry() == 0) return 0;
   const MOD_CURVE g(segment->GetCurve());
-  const FRPosition gs = StartOf(segment), ge = EndOf(segment);
+  const FRPosition gs = SegmentStart(segment), ge = SegmentEnd(segment);
   double tg0 = 0.0, tg1 = 0.0;
   if (g.GetParam(gs, tg0) != 1 || g.GetParam(ge, tg1) != 1) return 0;
   auto strictlyBetween = [](double t, double a, double b) {
@@ -337,7 +329,7 @@ int SegmentCrossesProfile(FRProfileSegment* segment, const AFRList<FRProfileSegm
     const FRProfileSegment* other = list[i];
     if (!other || other == segment) continue;
     const MOD_CURVE h(other->GetCurve());
-    const FRPosition hs = StartOf(other), he = EndOf(other);
+    const FRPosition hs = SegmentStart(other), he = SegmentEnd(other);
     double th0 = 0.0, th1 = 0.0;
     if (h.GetParam(hs, th0) != 1 || h.GetParam(he, th1) != 1) continue;
     int count = 0;
@@ -364,22 +356,22 @@ int SegmentCrossesProfile(FRProfileSegment* segment, const AFRList<FRProfileSegm
 
 void AafrSegmentChain::Append(FRProfileSegment* segment) {
   (void)add(segment);
-  m_lastA = StartOf(segment);
-  m_lastB = EndOf(segment);
+  m_lastA = SegmentStart(segment);
+  m_lastB = SegmentEnd(segment);
   if (num_entry() == 1) {
-    m_firstA = EndOf(segment);
-    m_firstB = StartOf(segment);
+    m_firstA = SegmentEnd(segment);
+    m_firstB = SegmentStart(segment);
   }
   (void)UpdateClosed();
 }
 
 void AafrSegmentChain::Prepend(FRProfileSegment* segment) {
   (void)ins(segment, 0);
-  m_firstA = StartOf(segment);
-  m_firstB = EndOf(segment);
+  m_firstA = SegmentStart(segment);
+  m_firstB = SegmentEnd(segment);
   if (num_entry() == 1) {
-    m_lastA = EndOf(segment);
-    m_lastB = StartOf(segment);
+    m_lastA = SegmentEnd(segment);
+    m_lastB = SegmentStart(segment);
   }
   (void)UpdateClosed();
 }
@@ -390,11 +382,11 @@ void AafrSegmentChain::Remove(FRProfileSegment* segment) {
   (void)remove(segment);
   if (num_entry() > 0) {
     if (wasFirst) {
-      m_firstA = StartOf((*this)[0]);
-      m_firstB = EndOf((*this)[0]);
+      m_firstA = SegmentStart((*this)[0]);
+      m_firstB = SegmentEnd((*this)[0]);
     } else if (wasLast) {
-      m_lastA = StartOf((*this)[num_entry() - 1]);
-      m_lastB = EndOf((*this)[num_entry() - 1]);
+      m_lastA = SegmentStart((*this)[num_entry() - 1]);
+      m_lastB = SegmentEnd((*this)[num_entry() - 1]);
     }
   }
   (void)UpdateClosed();
@@ -543,8 +535,8 @@ int AAFRMillTurn::ExtendChainAtEnd(FRProfileSegment* segment, AafrSegmentChain* 
 int AAFRMillTurn::GetChainJoinPosition(FRProfileSegment* segment, FRProfileSegment* chainSegment,
                                        FRPosition& join) {
   if (!segment || !chainSegment) return 0;
-  const FRPosition s = StartOf(segment), e = EndOf(segment);
-  for (const FRPosition& end : {StartOf(chainSegment), EndOf(chainSegment)}) {
+  const FRPosition s = SegmentStart(segment), e = SegmentEnd(segment);
+  for (const FRPosition& end : {SegmentStart(chainSegment), SegmentEnd(chainSegment)}) {
     if (s == end) {
       join = s;
       return 1;
@@ -558,5 +550,5 @@ int AAFRMillTurn::GetChainJoinPosition(FRProfileSegment* segment, FRProfileSegme
 }
 
 int AAFRMillTurn::SegmentTouchesPosition(FRProfileSegment* segment, const FRPosition& position) {
-  return segment && (StartOf(segment) == position || EndOf(segment) == position) ? 1 : 0;
+  return segment && (SegmentStart(segment) == position || SegmentEnd(segment) == position) ? 1 : 0;
 }

@@ -2,11 +2,15 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLLoop.h"
 #include "param/FRParamUtils.h"
+#include "turn/detail/SegmentEnds.h"
 #include "turn/millturn/AAFRMillTurn.h"
 #include "turn/millturn/MillTurnProfile.h"
 #include "turn/millturn/detail/TurnFaceTests.h"
 
 #include <cmath>
+
+using fr::turn::SegmentEnd;
+using fr::turn::SegmentStart;
 
 namespace {
 
@@ -14,18 +18,6 @@ void DeleteBodyTag(int tag) {
   if (tag == 0) return;
   MOD_BODY body(tag);
   (void)body.delete_body();
-}
-
-FRPosition OuterStart(const FRProfileSegment* segment) {
-  double p[3];
-  segment->GetStartPos(p);
-  return FRPosition(p);
-}
-
-FRPosition OuterEnd(const FRProfileSegment* segment) {
-  double p[3];
-  segment->GetEndPos(p);
-  return FRPosition(p);
 }
 
 // The outer revolve profile about the class-wide axis, with the refined form when asked.
@@ -212,7 +204,7 @@ int AAFRMillTurn::HasClosingSegmentOnEdge(const MOD_BODY& body) {
   for (int i = 0; i < m_workingSegments.num_entry(); ++i) {
     const FRProfileSegment* segment = m_workingSegments[i];
     if (!segment) continue;
-    const FRPosition s = OuterStart(segment), e = OuterEnd(segment);
+    const FRPosition s = SegmentStart(segment), e = SegmentEnd(segment);
     const FRPosition q = s + normalise(e - s) * (s.distance(e) / 2.0);
     stations.push_back({Foot(q), Radius(q)});
   }
@@ -324,12 +316,12 @@ int AAFRMillTurn::JoinOuterRevolveProfile(int startCoedge, FRMap<int, int>& map)
     return 0;
   };
   if (n == 0 || !outer[0] || !outer[n - 1]) return discard();
-  const FRPosition a = OuterStart(outer[0]), b = OuterEnd(outer[n - 1]);
+  const FRPosition a = SegmentStart(outer[0]), b = SegmentEnd(outer[n - 1]);
   const int t = m_turnProfile ? m_turnProfile->num_entry() : 0;
   if (t == 0 || !(*m_turnProfile)[0] || !(*m_turnProfile)[t - 1]) return discard();
   FRProfileSegment* first = (*m_turnProfile)[0];
   FRProfileSegment* last = (*m_turnProfile)[t - 1];
-  const FRPosition s = OuterStart(first), e = OuterEnd(last);
+  const FRPosition s = SegmentStart(first), e = SegmentEnd(last);
   Profile joins;
   for (const FRPosition& x : {a, b}) {
     const std::pair<FRProfileSegment*, FRPosition> ends[2] = {{first, s}, {last, e}};

@@ -1,28 +1,20 @@
 #include "base/geometry/FRConstants.h"
 #include "geomutil/FRFaceUtil.h"
 #include "modeler/handles/MDLEntList.h"
+#include "turn/detail/SegmentEnds.h"
 #include "turn/millturn/AAFRMillTurn.h"
 #include "turn/millturn/detail/TurnFaceTests.h"
 
 #include <cmath>
 
+using fr::turn::SegmentEnd;
+using fr::turn::SegmentStart;
+
 namespace {
-
-FRPosition WalkStart(const FRProfileSegment* segment) {
-  double p[3];
-  segment->GetStartPos(p);
-  return FRPosition(p);
-}
-
-FRPosition WalkEnd(const FRProfileSegment* segment) {
-  double p[3];
-  segment->GetEndPos(p);
-  return FRPosition(p);
-}
 
 // The curve interval of a segment, from its start to its end.
 bool SegmentInterval(const FRProfileSegment* segment, FRInterval& interval) {
-  FRPosition s = WalkStart(segment), e = WalkEnd(segment);
+  FRPosition s = SegmentStart(segment), e = SegmentEnd(segment);
   return MOD_CURVE(segment->GetCurve()).getInterval(interval, &s, &e) == 1;
 }
 
@@ -58,7 +50,7 @@ AAFRMillTurn::Profile AAFRMillTurn::ChainProfileByWalk() {
   FRProfileSegment* seed = SelectSeedSegment();
   if (!seed) return result;
   OrientSegmentCurve(seed);
-  const FRPosition s0 = WalkStart(seed), e0 = WalkEnd(seed);
+  const FRPosition s0 = SegmentStart(seed), e0 = SegmentEnd(seed);
   const FRPosition a = Foot(s0), b = Foot(e0);
   m_walkNormal = normalise(normalise(b - a) * normalise(s0 - a));
   m_radialReference = normalise(s0 - a);
@@ -123,7 +115,7 @@ FRProfileSegment* AAFRMillTurn::SelectSeedSegment() {
 int AAFRMillTurn::IsOutermostSegment(FRProfileSegment* segment) {
   if (!segment || !m_turnProfile) return 0;
   if (m_turnProfile->num_entry() == 0) return 1;
-  const FRPosition s = WalkStart(segment), e = WalkEnd(segment);
+  const FRPosition s = SegmentStart(segment), e = SegmentEnd(segment);
   const FRPosition a = Foot(s), b = Foot(e);
   const double ra = s.distance(a), rb = e.distance(b);
   auto between = [&](const FRPosition& f) {
@@ -132,7 +124,7 @@ int AAFRMillTurn::IsOutermostSegment(FRProfileSegment* segment) {
   for (int i = 0; i < m_turnProfile->num_entry(); ++i) {
     const FRProfileSegment* h = (*m_turnProfile)[i];
     if (!h || h == segment) continue;
-    const FRPosition c = WalkStart(h), d = WalkEnd(h);
+    const FRPosition c = SegmentStart(h), d = SegmentEnd(h);
     const FRPosition fc = Foot(c), fd = Foot(d);
     const bool over = between(fc) || between(fd) || (fc == a && fd == b) || (fd == a && fc == b);
     if (!over) continue;
@@ -149,7 +141,7 @@ int AAFRMillTurn::ExtendChain(Profile& chain) {
   if (chain.num_entry() == 0) return 0;
   FRProfileSegment* t = chain[chain.num_entry() - 1];
   if (!t) return 0;
-  const FRPosition p = WalkEnd(t);
+  const FRPosition p = SegmentEnd(t);
   Profile candidates;
   FindSegmentsAtPoint(t, p, candidates);
   ReduceOverlappingCandidates(candidates);
@@ -169,7 +161,7 @@ int AAFRMillTurn::ExtendChain(Profile& chain) {
       if (!AcceptCandidate(t, x, p, turn, angle)) continue;
       const int rank = turn == 0 || turn == 2 ? 0 : (turn == 4 ? 1 : 2);
       Profile ahead;
-      FindSegmentsAtPoint(x, WalkEnd(x), ahead);
+      FindSegmentsAtPoint(x, SegmentEnd(x), ahead);
       const bool leadsOn = ahead.num_entry() > 0;
       const double length = SegmentLength(x);
       if (rank == 0) angle = -angle;
@@ -213,7 +205,7 @@ void AAFRMillTurn::FindSegmentsAtPoint(FRProfileSegment* from, const FRPosition&
   for (int pass = 0; pass < 2 && out.num_entry() == 0; ++pass) {
     for (int i = 0; i < candidates.num_entry(); ++i) {
       FRProfileSegment* x = candidates[i];
-      const FRPosition s = WalkStart(x), e = WalkEnd(x);
+      const FRPosition s = SegmentStart(x), e = SegmentEnd(x);
       if (pass == 0 ? within(s) : near(s)) {
         out.add(x);
       } else if (pass == 0 ? within(e) : near(e)) {
@@ -274,7 +266,7 @@ void AAFRMillTurn::ClassifyTurn(FRProfileSegment* from, FRProfileSegment* candid
   } else if (n == FRNullVector) {
     FRPosition middle;
     if (SegmentMiddle(candidate, middle)) {
-      const FRUnitVector dm = normalise(middle - WalkStart(candidate));
+      const FRUnitVector dm = normalise(middle - SegmentStart(candidate));
       const FRUnitVector c = normalise(u * dm);
       if (c == FRVector(m_walkNormal)) {
         turn = 3;
@@ -340,7 +332,8 @@ void AAFRMillTurn::OrientSegmentCurve(FRProfileSegment* segment) {
   if (curve.getInterval(whole) != 1) return;
   if (curve.eval_position(whole.low()) == curve.eval_position(whole.high())) return;
   double ts = 0.0, te = 0.0;
-  if (curve.GetParam(WalkStart(segment), ts) != 1 || curve.GetParam(WalkEnd(segment), te) != 1) {
+  if (curve.GetParam(SegmentStart(segment), ts) != 1 ||
+      curve.GetParam(SegmentEnd(segment), te) != 1) {
     return;
   }
   if (te + FR_RESABS < ts) ReverseCurveOnly(segment);
@@ -361,7 +354,7 @@ int AAFRMillTurn::IsPointOnSegment(FRProfileSegment* segment, const FRPosition& 
   if (curve.GetParam(point, t) != 1) t = 0.0;
   if (!point.is_pos_within_tol(curve.eval_position(t), FR_KERN_RESABS)) return 0;
   FRInterval whole, toPoint;
-  FRPosition s = WalkStart(segment), e = WalkEnd(segment), q = point;
+  FRPosition s = SegmentStart(segment), e = SegmentEnd(segment), q = point;
   if (curve.getInterval(whole, &s, &e) != 1 || curve.getInterval(toPoint, &s, &q) != 1) return 0;
   return toPoint.low() > whole.low() - FR_RESABS && toPoint.high() < whole.high() + FR_RESABS ? 1
                                                                                               : 0;

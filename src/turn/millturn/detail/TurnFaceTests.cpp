@@ -38,13 +38,6 @@ FRPosition AxisFoot(const FRPosition& point, const FRPosition& axisPoint, const 
   return point.project(axisPoint, axis);
 }
 
-MILSurfaceType SimplifiedKind(const MOD_FACE& face) {
-  int simplified = 0;
-  MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
-  (void)MILFace(face.data()).GetSimplifiedSurfaceType2(kind, simplified);
-  return kind;
-}
-
 // The face's own axis from its simplified parameters.
 bool OwnAxis(const MOD_FACE& face, FRPosition& point, FRUnitVector& axis) {
   MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
@@ -54,13 +47,6 @@ bool OwnAxis(const MOD_FACE& face, FRPosition& point, FRUnitVector& axis) {
                  .GetSimplifiedSurfParams2(kind, simplified, point, axis, d1, d2)
                  .GetStatus() == MIL_STATUS_OK &&
          axis.len() > 0.5;
-}
-
-// The kinds a circle test by sampling is asked for: B-curves and the kernel's kind 3006.
-bool IsSampledKind(const MOD_CURVE& curve) {
-  MILCurveType kind = MIL_CURVE_NONE;
-  (void)MILCurve(curve.data()).GetType(kind);
-  return kind == MIL_CURVE_BCURVE || kind == MIL_CURVE_KERNEL_3006;
 }
 
 // +1 when the face normal at the point leans towards the axis, -1 away, 0 when it is radial,
@@ -87,8 +73,22 @@ bool ProfileParam(const MOD_FACE& face, const FRPosition& point, int profileInV,
   return true;
 }
 
-// The curve's interval between the two points, the other way round a closed curve when the
-// curve's middle between them leaves the face's span [a, b] of the profile parameter.
+}  // namespace
+
+MILSurfaceType SimplifiedKind(const MOD_FACE& face) {
+  int simplified = 0;
+  MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
+  if (face.isNULL()) return kind;
+  (void)MILFace(face.data()).GetSimplifiedSurfaceType2(kind, simplified);
+  return kind;
+}
+
+bool IsSampledKind(const MOD_CURVE& curve) {
+  MILCurveType kind = MIL_CURVE_NONE;
+  (void)MILCurve(curve.data()).GetType(kind);
+  return kind == MIL_CURVE_BCURVE || kind == MIL_CURVE_KERNEL_3006;
+}
+
 bool ProfileInterval(const MOD_CURVE& curve, const MOD_FACE& face, const FRPosition& p0,
                      const FRPosition& p1, int profileInV, double tol, double& t0, double& t1) {
   double a = 0.0, b = 0.0;
@@ -112,8 +112,6 @@ bool ProfileInterval(const MOD_CURVE& curve, const MOD_FACE& face, const FRPosit
   }
   return true;
 }
-
-}  // namespace
 
 FRPosition FaceSamplePoint(const MOD_FACE& face) {
   const MILReturn<FRPosition> point = MILFace(face.data()).GetPointOnFace();

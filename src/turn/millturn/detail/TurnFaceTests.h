@@ -9,6 +9,7 @@
 #include "base/geometry/FRInterval.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
+#include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
 
@@ -64,5 +65,15 @@ int CurveCircleAboutAxis(const MOD_CURVE& curve, const FRUnitVector& axis,
 
 // The face's parameters of a point on it; 0 when the surface refuses the point.
 int FaceParams(const MOD_FACE& face, const FRPosition& point, double& u, double& v);
+
+// The face's simplified surface kind; unknown for a null face.
+MILSurfaceType SimplifiedKind(const MOD_FACE& face);
+// The kinds a circle test by sampling is asked for: B-curves and the kernel's kind 3006.
+bool IsSampledKind(const MOD_CURVE& curve);
+// The curve's interval between the two points of the face (unordered on an open curve); on a
+// closed curve ordered, and the other way round when the curve's middle between them leaves
+// the face's span of the profile parameter (u for profileInV 0, v otherwise), within tol.
+bool ProfileInterval(const MOD_CURVE& curve, const MOD_FACE& face, const FRPosition& p0,
+                     const FRPosition& p1, int profileInV, double tol, double& t0, double& t1);
 
 }  // namespace fr::turn::detail
