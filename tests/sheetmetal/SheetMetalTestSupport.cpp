@@ -9,7 +9,7 @@
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
-#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
+#include "sheetmetal/infrastructure/SMFRResultMap.h"
 #include "sheetmetal/recognisers/SMFRAttribute.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
@@ -67,7 +67,7 @@ void SheetMetalTest::SetUp() {
 
 void SheetMetalTest::TearDown() {
   SMFRTopFaceRecognizer::DeleteGlobal();
-  SMFRDeleteAllFeatures();
+  SMFRReleaseAllResults();
   SMFRAttribute::RemoveAttributeDefinition();
   SMFRFeatureListAttribute::RemoveAttributeDefinition();
   SMFRFlangeFaceAttribute::RemoveAttributeDefinition();
@@ -192,7 +192,7 @@ SMFRTopFaceRecognizer* SeedTopFaceRecognizer(const std::vector<int>& faces,
 
 Recognised Recognise(SMFRRecogManagerData& data, int reference, double thickness) {
   (void)data.SetFace(reference);
-  (void)data.SetThickness(thickness);
+  (void)data.SetRecognitionValue(thickness);
   EXPECT_TRUE(data.RecognizeFeatures().IsOk());
   AFRList<SMFRFeatureData*> records;
   (void)data.GetFeatureDataList(records);
