@@ -241,41 +241,29 @@ void SMFRTopFaceRecognizer::BuildPairCandidates(FRMap<int, AFRList<int>>& candid
 int SMFRTopFaceRecognizer::FindOppositeFaces(int face, const AFRList<int>& candidates,
                                              AFRList<int>& matched, AFRList<int>& pairs,
                                              int& kind) {
-  int found = 0;
-  const MOD_FACE k(face);
-  for (int i = 0; i < candidates.num_entry(); ++i) {
-    const MOD_FACE f(candidates[i]);
-    if (IsOppositeFacePair(k, f)) {
-      matched.add(f.data());
-      pairs.add(f.data());
-      pairs.add(face);
-      kind = 1;
-      found = 1;
-    } else if (IsCylinderTorusOffsetPair(k, f)) {
-      matched.add(f.data());
-      m_cylinderTorusFaces.add(face);
-      m_cylinderTorusFaces.add(f.data());
-      kind = 0;
-      found = 1;
-    }
-  }
-  return found;
+  return MatchOppositeFaces(face, candidates, matched, pairs, kind, 0);
 }
 
 int SMFRTopFaceRecognizer::FindOppositeFacesRelaxed(int face, const AFRList<int>& candidates,
                                                     AFRList<int>& matched, AFRList<int>& pairs,
                                                     int& kind) {
+  return MatchOppositeFaces(face, candidates, matched, pairs, kind, 1);
+}
+
+int SMFRTopFaceRecognizer::MatchOppositeFaces(int face, const AFRList<int>& candidates,
+                                              AFRList<int>& matched, AFRList<int>& pairs, int& kind,
+                                              int relaxed) {
   int found = 0;
   const MOD_FACE k(face);
   for (int i = 0; i < candidates.num_entry(); ++i) {
     const MOD_FACE f(candidates[i]);
-    if (IsOppositeFacePairRelaxed(k, f)) {
+    if (relaxed ? IsOppositeFacePairRelaxed(k, f) : IsOppositeFacePair(k, f)) {
       matched.add(f.data());
       pairs.add(f.data());
       pairs.add(face);
       kind = 1;
       found = 1;
-    } else if (IsCylinderTorusOffsetPairRelaxed(k, f)) {
+    } else if (relaxed ? IsCylinderTorusOffsetPairRelaxed(k, f) : IsCylinderTorusOffsetPair(k, f)) {
       matched.add(f.data());
       m_cylinderTorusFaces.add(face);
       m_cylinderTorusFaces.add(f.data());

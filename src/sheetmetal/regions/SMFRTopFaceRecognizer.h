@@ -172,6 +172,9 @@ class SMFRTopFaceRecognizer {
                         AFRList<int>& pairs, int& kind);
   int FindOppositeFacesRelaxed(int face, const AFRList<int>& candidates, AFRList<int>& matched,
                                AFRList<int>& pairs, int& kind);
+  // Both of the above: the pair tests strict or, with relaxed set, relaxed.
+  int MatchOppositeFaces(int face, const AFRList<int>& candidates, AFRList<int>& matched,
+                         AFRList<int>& pairs, int& kind, int relaxed);
   void PairFaces(const FRMap<int, AFRList<int>>& candidates, AFRList<int>& pending);
   AFRList<int> GetPairedFaces() const;
   int IsNullRadiusCandidate(const MOD_FACE& face) const;
