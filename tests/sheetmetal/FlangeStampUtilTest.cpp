@@ -417,6 +417,28 @@ TEST_F(SheetMetalTest, StampDepthAndDraftOfAPocket) {
   EXPECT_NEAR(start.z(), dz, 1e-9);
   EXPECT_EQ(SMFRStampUtil::ComputeStampDepth(nullptr), 0.0);
   EXPECT_EQ(SMFRStampUtil::ComputeStampDraftAngle(nullptr), 0.0);
+
+  // The stamp is pressed into the face its axis starts on; a through stamp into all its ends.
+  const int under = FaceWhere(block, FlatAt(2, 0.0));
+  AFRList<int> base;
+  SMFRStampUtil::GetStampBaseFaces(&pocket, base);
+  EXPECT_EQ(base.num_entry(), 0);
+  ASSERT_NE(SeedTopFaceRecognizer(AllFaces(block), {top}, {under}, {{top, under}}, dz), nullptr);
+  SMFRStampUtil::GetStampBaseFaces(&pocket, base);
+  EXPECT_EQ(TagsOf(base), (std::vector<int>{top}));
+  pocket.SetKind(McPocketKindThrough);
+  pocket.SetEndFaces(ListOf({under, top}));
+  base.clear();
+  SMFRStampUtil::GetStampBaseFaces(&pocket, base);
+  EXPECT_EQ(TagsOf(base), (std::vector<int>{under, top}));
+  // Walls with nothing across the sheet give no orientation.
+  AFRList<int> topEdges;
+  AFRList<int> bottomEdges;
+  EXPECT_EQ(SMFRStampUtil::ComputeStampOrientationFromPocket(&pocket, topEdges, bottomEdges), 0);
+  SMFRPointStampData stamp;
+  stamp.SetOrientationFlag(1);
+  SMFRStampUtil::SetStampOrientationFromFeature(&pocket, &stamp);
+  EXPECT_EQ(stamp.GetOrientationFlag(), 0);
 }
 
 TEST_F(FlangeBracket, PocketFilletsAndStampBoundary) {
