@@ -357,6 +357,26 @@ TEST_F(StampPlate, PocketFaceListsAndDirection) {
   pocket.SetBottomFaces(AFRList<int>());
   EXPECT_EQ(SMFRStampUtil::CheckStampDirection(&pocket, ListOf({side}), 0.01), 0);
 
+  // Where the stamp's sketch is placed: on the bottom of a blind pocket, on an end or support
+  // face of a through one that is no base face.
+  pocket.SetDirection(FRVector(0, 0, -1));
+  pocket.SetKind(McPocketKindBlind);
+  pocket.SetBottomFaces(ListOf({side}));
+  FRVector direction;
+  FRPosition point(1, 1, 1);
+  SMFRStampUtil::GetStampDirectionAndPoint(&pocket, AFRList<int>(), direction, point);
+  EXPECT_TRUE(direction == FRVector(0, 0, -1));
+  EXPECT_NEAR(point.x(), 0.0, 1e-12);
+  pocket.SetKind(McPocketKindThrough);
+  SMFRStampUtil::GetStampDirectionAndPoint(&pocket, AFRList<int>(), direction, point);
+  EXPECT_NEAR(point.z(), FlangeStampUtilP::t, 1e-12);
+  SMFRStampUtil::GetStampDirectionAndPoint(&pocket, ListOf({top}), direction, point);
+  EXPECT_NEAR(point.z(), 0.0, 1e-12);
+  EXPECT_TRUE(MOD_FACE(bottom).isOnFace(point, 1));
+  SMFRStampUtil::GetStampDirectionAndPoint(&pocket, ListOf({top, bottom}), direction, point);
+  EXPECT_TRUE(point.x() == 0.0 && point.y() == 0.0 && point.z() == 0.0);
+  pocket.SetBottomFaces(AFRList<int>());
+
   // Nothing to sort is all sorted; without fillets no radius.
   AFRList<CflFeature*> supportSide;
   AFRList<CflFeature*> bottomSide;
@@ -504,6 +524,16 @@ TEST_F(FlangeBracket, PocketFilletsAndStampBoundary) {
   pocket.GetFeatureFaces().push(bendIn);
   EXPECT_NEAR(SMFRStampUtil::ComputeSideFilletRadius(&pocket, AFRList<int>()), FlangeStampUtilL::ri,
               1e-9);
+
+  // One merged planar face at the bottom; those made to tell are gone again.
+  const std::vector<std::pair<std::vector<int>, int>> bottoms = {
+      {{leg1In}, 1}, {{bendIn}, 0}, {{leg1In, leg2In}, 0}};
+  for (const auto& [faces, single] : bottoms) {
+    pocket.SetBottomFaces(ListOf(faces));
+    EXPECT_EQ(SMFRStampUtil::IsSingleMergedPlanarBottom(&pocket), single) << faces.size();
+    EXPECT_EQ(GetCreatedMergedFace(leg1In), nullptr);
+  }
+  EXPECT_EQ(SMFRStampUtil::IsSingleMergedPlanarBottom(nullptr), 0);
 
   // The stamp's faces on top, those across the sheet below.
   HandPocket plain;

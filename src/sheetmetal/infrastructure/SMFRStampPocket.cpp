@@ -4,6 +4,7 @@
 #include "base/geometry/FRConstants.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
+#include "geomutil/FRMergedFace.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLFace.h"
@@ -254,6 +255,52 @@ void SMFRStampUtil::GetStampBaseFaces(const FRMcPocketFeature* pocket, AFRList<i
   if (!chosen) return;
   if (pocket->GetKind() == McPocketKindThrough) faces = pocket->GetEndFaces();
   faces.add(chosen);
+}
+
+int SMFRStampUtil::IsSingleMergedPlanarBottom(const FRMcPocketFeature* pocket) {
+  if (!pocket) return 0;
+  AFRList<int> bottom = pocket->GetBottomFaces();
+  // The merged faces made here go again; those made before stay.
+  AFRList<FRMergedFace*> before;
+  for (int i = 0; i < bottom.num_entry(); ++i) {
+    FRMergedFace* merged = GetCreatedMergedFace(bottom[i]);
+    if (merged) before.add(merged);
+  }
+  AFRList<FRMergedFace*> merged;
+  GetMergedFaces(bottom, merged);
+  int single = 0;
+  if (merged.num_entry() == 1 && merged[0]) {
+    AFRList<int> constituents;
+    merged[0]->GetConstituentFaces(constituents);
+    single = constituents.num_entry() > 0 &&
+                     fr::sheetmetal::detail::IsWallPlanar(MOD_FACE(constituents[0]))
+                 ? 1
+                 : 0;
+  }
+  merged.remove(before);
+  DeleteMergedFaces(merged);
+  return single;
+}
+
+void SMFRStampUtil::GetStampDirectionAndPoint(const FRMcPocketFeature* pocket,
+                                              const AFRList<int>& baseFaces, FRVector& direction,
+                                              FRPosition& point) {
+  if (!pocket) return;
+  direction = pocket->GetDirection();
+  point = FRPosition();
+  const AFRList<int>& ends = pocket->GetEndFaces();
+  const AFRList<int>& supports = pocket->GetSupportFaces();
+  int face = 0;
+  if (pocket->GetKind() == McPocketKindBlind) {
+    if (pocket->GetBottomFaces().num_entry() > 0) face = pocket->GetBottomFaces()[0];
+  } else if (pocket->GetKind() == McPocketKindThrough) {
+    if (ends.num_entry() > 0 && baseFaces.contains_none(ends)) {
+      face = ends[0];
+    } else if (supports.num_entry() > 0 && baseFaces.contains_none(supports)) {
+      face = supports[0];
+    }
+  }
+  if (face) point = MOD_FACE(face).getPointOnFace();
 }
 
 FRSketch SMFRStampUtil::SketchFromSheet(const MOD_BODY& body) {

@@ -78,6 +78,14 @@ class SMFRStampUtil {
   // The pocket's axis and where its depth starts; nothing written when it has no axis.
   static void GetStampAxisAndTop(const FRMcPocketFeature* pocket, FRPosition& top,
                                  FRUnitVector& axis);
+  // 1 when the pocket's bottom faces make one merged face whose first face is planar.
+  static int IsSingleMergedPlanarBottom(const FRMcPocketFeature* pocket);
+  // The pocket's direction, and a point to place the stamp's sketch by: on the first bottom
+  // face of a blind pocket; of a through pocket on its first end face, else its first support
+  // face, where none of the base faces is one; else the origin.
+  static void GetStampDirectionAndPoint(const FRMcPocketFeature* pocket,
+                                        const AFRList<int>& baseFaces, FRVector& direction,
+                                        FRPosition& point);
   // The outline of the body's first face, in the plane of its normal; empty without a face.
   static FRSketch SketchFromSheet(const MOD_BODY& body);
   // Fills the record's four face roles from the stamp faces less those it sets aside and the
