@@ -6,6 +6,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
@@ -27,8 +28,8 @@ struct SMFRTopFaceRecognizerAccess {
     r.m_bottomFaces.clear();
     for (int f : top) r.m_topFaces.add(f);
     for (int f : bottom) r.m_bottomFaces.add(f);
-    SMFRTopFaceRecognizer::ClearFaceMap(r.m_oppositeFaces);
-    SMFRTopFaceRecognizer::ClearFaceMap(r.m_offsetFaces);
+    fr::sheetmetal::detail::DeleteListsOf(r.m_oppositeFaces);
+    fr::sheetmetal::detail::DeleteListsOf(r.m_offsetFaces);
     for (const auto& [a, b] : opposite) {
       for (auto* map : {&r.m_oppositeFaces, &r.m_offsetFaces}) {
         for (const auto& [from, to] : {std::pair<int, int>{a, b}, std::pair<int, int>{b, a}}) {

@@ -1,5 +1,6 @@
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
@@ -72,10 +73,10 @@ SMFRTopFaceRecognizer::~SMFRTopFaceRecognizer() {
     delete positions;
   }
   m_gridPointCache.RemoveAll();
-  ClearFaceMap(m_oppositeFaces);
-  ClearFaceMap(m_offsetFaces);
-  ClearFaceMap(m_nonOverlappingFaces);
-  ClearFaceMap(m_nullRadiusEdges);
+  fr::sheetmetal::detail::DeleteListsOf(m_oppositeFaces);
+  fr::sheetmetal::detail::DeleteListsOf(m_offsetFaces);
+  fr::sheetmetal::detail::DeleteListsOf(m_nonOverlappingFaces);
+  fr::sheetmetal::detail::DeleteListsOf(m_nullRadiusEdges);
   for (int i = 0; i < m_multipleThicknessData.num_entry(); ++i) delete m_multipleThicknessData[i];
   m_multipleThicknessData.clear();
   for (int i = 0; i < m_faceBoxes.num_entry(); ++i) delete m_faceBoxes[i];
@@ -341,7 +342,7 @@ void SMFRTopFaceRecognizer::SymmetrizeFaceMap(FRMap<int, AFRList<int>*>& map) {
       }
     }
   }
-  ClearFaceMap(map);
+  fr::sheetmetal::detail::DeleteListsOf(map);
   pos = symmetric.GetStartPosition();
   while (pos) {
     int face = 0;
@@ -498,17 +499,6 @@ int SMFRTopFaceRecognizer::FindMultipleThicknessData(const MOD_FACE& face, AFRLi
     }
   }
   return found;
-}
-
-void SMFRTopFaceRecognizer::ClearFaceMap(FRMap<int, AFRList<int>*>& map) {
-  auto pos = map.GetStartPosition();
-  while (pos) {
-    int face = 0;
-    AFRList<int>* list = nullptr;
-    map.GetNextAssoc(pos, face, list);
-    delete list;
-  }
-  map.RemoveAll();
 }
 
 int SMFRTopFaceRecognizer::CopyFaceList(const FRMap<int, AFRList<int>*>& map, int face,

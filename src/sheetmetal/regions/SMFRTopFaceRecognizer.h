@@ -193,8 +193,6 @@ class SMFRTopFaceRecognizer {
                         AFRList<int>& other) const;
   void RemoveFacesAdjacentTo(const MOD_FACE& face, AFRList<int>& faces) const;
 
-  // Deletes every list a face map holds and empties the map.
-  static void ClearFaceMap(FRMap<int, AFRList<int>*>& map);
   // Copies the face's list of the map into faces; 0 when it has none.
   static int CopyFaceList(const FRMap<int, AFRList<int>*>& map, int face, AFRList<int>& faces);
 
