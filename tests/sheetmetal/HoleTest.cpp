@@ -40,7 +40,9 @@ TEST_F(Holes, ThePlatesRoundHoleAsBuilt) {
     EXPECT_TRUE(supports[0]->GetTopFaces().find(top));
     const auto* info = dynamic_cast<const SMFRHoleRecreationInfo*>(hole->GetRecreationInfo());
     EXPECT_EQ(info != nullptr, recreation == 1);
-    if (info) EXPECT_GT(info->GetSketch().GetSketchEntityList().num_entry(), 0);
+    if (info) {
+      EXPECT_GT(info->GetSketch().GetSketchEntityList().num_entry(), 0);
+    }
     EXPECT_TRUE(r.unrecognised.empty());
   }
 }

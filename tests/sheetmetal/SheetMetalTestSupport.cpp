@@ -6,10 +6,11 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
-#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
+#include "sheetmetal/infrastructure/SMFRResultMap.h"
 #include "sheetmetal/recognisers/SMFRAttribute.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
@@ -27,8 +28,8 @@ struct SMFRTopFaceRecognizerAccess {
     r.m_bottomFaces.clear();
     for (int f : top) r.m_topFaces.add(f);
     for (int f : bottom) r.m_bottomFaces.add(f);
-    SMFRTopFaceRecognizer::ClearFaceMap(r.m_oppositeFaces);
-    SMFRTopFaceRecognizer::ClearFaceMap(r.m_offsetFaces);
+    fr::sheetmetal::detail::DeleteListsOf(r.m_oppositeFaces);
+    fr::sheetmetal::detail::DeleteListsOf(r.m_offsetFaces);
     for (const auto& [a, b] : opposite) {
       for (auto* map : {&r.m_oppositeFaces, &r.m_offsetFaces}) {
         for (const auto& [from, to] : {std::pair<int, int>{a, b}, std::pair<int, int>{b, a}}) {
@@ -67,7 +68,7 @@ void SheetMetalTest::SetUp() {
 
 void SheetMetalTest::TearDown() {
   SMFRTopFaceRecognizer::DeleteGlobal();
-  SMFRDeleteAllFeatures();
+  SMFRReleaseAllResults();
   SMFRAttribute::RemoveAttributeDefinition();
   SMFRFeatureListAttribute::RemoveAttributeDefinition();
   SMFRFlangeFaceAttribute::RemoveAttributeDefinition();
@@ -192,7 +193,7 @@ SMFRTopFaceRecognizer* SeedTopFaceRecognizer(const std::vector<int>& faces,
 
 Recognised Recognise(SMFRRecogManagerData& data, int reference, double thickness) {
   (void)data.SetFace(reference);
-  (void)data.SetThickness(thickness);
+  (void)data.SetRecognitionValue(thickness);
   EXPECT_TRUE(data.RecognizeFeatures().IsOk());
   AFRList<SMFRFeatureData*> records;
   (void)data.GetFeatureDataList(records);

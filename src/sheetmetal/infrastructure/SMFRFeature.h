@@ -7,7 +7,7 @@
 // and the other getters answer the values noted below.
 //
 // Supports travel as lists of results: a setter turns them into their records through the
-// record-to-feature map (SMFRRecordFeatureMap.h) and a getter turns the record's supports back
+// record-to-feature map (SMFRResultMap.h) and a getter turns the record's supports back
 // into the results that exist for them, never making one. Orientation ints handed to a
 // setter become the record's.
 

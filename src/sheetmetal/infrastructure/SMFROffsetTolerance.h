@@ -28,22 +28,6 @@ class SMFROffsetTolerance {
   void GetScaledDistanceTolerance3(double& value) const { value = m_distance3 * m_scale; }
   void GetScaledAngleTolerance3(double& value) const { value = m_angle3 * m_scale; }
 
-  // The same values by the families the top-face recogniser's pair tests use them for:
-  // planar pairs (1), bend pairs and grid overlaps (2), curved and cylinder-torus pairs (3).
-  double GetPlanarDistanceTolerance() const { return m_distance1; }
-  double GetPlanarAngleTolerance() const { return m_angle1; }
-  double GetBendDistanceTolerance() const { return m_distance2; }
-  double GetBendAngleTolerance() const { return m_angle2; }
-  double GetCurvedDistanceTolerance() const { return m_distance3; }
-  double GetCurvedAngleTolerance() const { return m_angle3; }
-  double GetRelaxFactor() const { return m_scale; }
-  double GetRelaxedPlanarDistanceTolerance() const { return m_distance1 * m_scale; }
-  double GetRelaxedPlanarAngleTolerance() const { return m_angle1 * m_scale; }
-  double GetRelaxedBendDistanceTolerance() const { return m_distance2 * m_scale; }
-  double GetRelaxedBendAngleTolerance() const { return m_angle2 * m_scale; }
-  double GetRelaxedCurvedDistanceTolerance() const { return m_distance3 * m_scale; }
-  double GetRelaxedCurvedAngleTolerance() const { return m_angle3 * m_scale; }
-
   void SetDistanceTolerance1(double value) { Store(m_distance1, value); }
   void SetAngleTolerance1(double value) { Store(m_angle1, value); }
   void SetDistanceTolerance2(double value) { Store(m_distance2, value); }

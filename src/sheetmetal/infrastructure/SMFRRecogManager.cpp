@@ -4,8 +4,8 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
-#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
 #include "sheetmetal/infrastructure/SMFRRegion.h"
+#include "sheetmetal/infrastructure/SMFRResultMap.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 
 #include <memory>
@@ -17,7 +17,7 @@ FROutcome ReleaseData(SMFRRecogManagerData*& data) {
   if (!data) return FROutcome();
   AFRList<SMFRFeatureData*> records;
   const FROutcome outcome = data->GetFeatureDataList(records);
-  SMFRDeleteFeaturesOfRecords(records);
+  SMFRReleaseResultsOf(records);
   delete data;
   data = nullptr;
   return outcome;
@@ -28,7 +28,7 @@ FROutcome RecognizeAndBuild(SMFRRecogManagerData& data) {
   const FROutcome recognized = data.RecognizeFeatures();
   AFRList<SMFRFeatureData*> records;
   const FROutcome listed = data.GetFeatureDataList(records);
-  (void)SMFRBuildFeatureList(records);
+  (void)SMFRCreateResults(records);
   return recognized.IsOk() ? listed : recognized;
 }
 
@@ -36,7 +36,7 @@ FROutcome FeaturesOf(const SMFRRecogManagerData* data, AFRList<SMFRFeature*>& fe
   if (!data) return FROutcome();
   AFRList<SMFRFeatureData*> records;
   const FROutcome outcome = data->GetFeatureDataList(records);
-  features = SMFRGetFeaturesOfRecords(records);
+  features = SMFRRecordsToResults(records);
   return outcome;
 }
 
@@ -47,11 +47,10 @@ FROutcome FeaturesOf(const SMFRRecogManagerData* data, AFRList<SMFRFeature*>& fe
 SMFRRecogManager::SMFRRecogManager(const int& bodyTag, const int& referenceFace)
     : SMFRRecogManager(bodyTag, referenceFace, 1) {}
 
-SMFRRecogManager::SMFRRecogManager(const int& bodyTag, const int& referenceFace,
-                                   int applyTypeSelections)
+SMFRRecogManager::SMFRRecogManager(const int& bodyTag, const int& referenceFace, int runFlag)
     : m_data(new SMFRRecogManagerData(bodyTag)) {
   (void)m_data->SetFace(referenceFace);
-  if (applyTypeSelections) (void)m_data->SetApplyTypeSelections(1);
+  if (runFlag) (void)m_data->SetRunFlag(1);
 }
 
 SMFRRecogManager::~SMFRRecogManager() { (void)ReleaseData(m_data); }
@@ -68,7 +67,7 @@ FROutcome SMFRRecogManager::Release(int ownOnly) {
 
 FROutcome SMFRRecogManager::RecognizeFeatures(double thickness) {
   if (!m_data) return FROutcome();
-  (void)m_data->SetThickness(thickness);
+  (void)m_data->SetRecognitionValue(thickness);
   return RecognizeAndBuild(*m_data);
 }
 
@@ -152,7 +151,7 @@ FROutcome SMFRRecogManager3::SetFlagForType(int type, int mode) {
 SMFRRecogManager2::SMFRRecogManager2(const int& bodyTag)
     : m_data(new SMFRRecogManagerData(bodyTag)) {
   (void)m_data->UseRegionInputsOnly();
-  (void)m_data->SetApplyTypeSelections(1);
+  (void)m_data->SetRunFlag(1);
 }
 
 SMFRRecogManager2::~SMFRRecogManager2() { (void)ReleaseData(m_data); }

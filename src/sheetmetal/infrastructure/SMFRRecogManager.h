@@ -52,7 +52,7 @@ class FR_API SMFRRecogManager {
   FROutcome RecognizeRegion(SMFRWall*& wall, int value);
 
  protected:
-  SMFRRecogManager(const int& bodyTag, const int& referenceFace, int applyTypeSelections);
+  SMFRRecogManager(const int& bodyTag, const int& referenceFace, int runFlag);
   SMFRRecogManagerData* m_data;
 };
 

@@ -30,7 +30,8 @@ bool HasAll(const AFRList<int>& whole, const AFRList<int>& part) {
 
 // Applies made and consumed records to a working list and the discards.
 void ReplaceCutouts(AFRList<SMFRFeatureData*>& cutouts, const AFRList<SMFRFeatureData*>& made,
-             const AFRList<SMFRFeatureData*>& consumed, AFRList<SMFRFeatureData*>& discards) {
+                    const AFRList<SMFRFeatureData*>& consumed,
+                    AFRList<SMFRFeatureData*>& discards) {
   cutouts.add(made);
   cutouts.remove(consumed);
   discards.add(consumed);
@@ -415,21 +416,7 @@ FRSketch SMFRCutoutRecognizer::CreateSketch(const SMFRCutoutData& cutout) const 
   AFRList<int> edges;
   util.GetCommonEdges(top, cutout.GetAllFaces(), edges);
   AFRList<int> coedges;
-  for (int i = 0; i < edges.num_entry(); ++i) {
-    const MOD_COEDGE first = MOD_EDGE(edges[i]).coedge();
-    MOD_COEDGE on;
-    if (!first.isNULL() && top.find(first.owner_face().data())) {
-      on = first;
-    } else if (!first.isNULL() && !first.partner().isNULL() &&
-               top.find(first.partner().owner_face().data())) {
-      on = first.partner();
-    }
-    if (on.isNULL()) {
-      coedges.clear();
-      break;
-    }
-    coedges.push(on.data());
-  }
+  (void)util.GetCoedgesOfEdgesOnFaces(edges, top, coedges);
   util.OrderEdgeChain(coedges);
   AFRList<int> partners;
   for (int i = 0; i < coedges.num_entry(); ++i) {

@@ -3,6 +3,7 @@
 #include "geomutil/FRCoedgeUtil.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
@@ -32,14 +33,7 @@ AFRList<int> ThreadFacesOf(const SMFRFeatureData* record) {
 
 SMFRFeatThreadInfo::~SMFRFeatThreadInfo() {
   ClearThreads();
-  auto pos = subWallMap.GetStartPosition();
-  while (pos) {
-    SMFRFeatureData* wall = nullptr;
-    AFRList<SMFRFeatureData*>* list = nullptr;
-    subWallMap.GetNextAssoc(pos, wall, list);
-    delete list;
-  }
-  subWallMap.RemoveAll();
+  fr::sheetmetal::detail::DeleteListsOf(subWallMap);
 }
 
 int SMFRFeatThreadInfo::AreAdjacent(const SMFRFeatureData* a, const SMFRFeatureData* b) const {

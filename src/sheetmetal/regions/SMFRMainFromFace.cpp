@@ -13,9 +13,13 @@
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 #include "sheetmetal/regions/SMFRWallRecognizer.h"
 
-int SMFRMainRecognizer::GetFeaturesOfFaceOfType(const MOD_FACE& face, int type,
-                                                AFRList<SMFRFeatureData*>& output) {
-  const SMFRAttribute* attribute = SMFRAttribute::Find(face);
+namespace {
+
+// Appends the records of that type the face's attribute of the given kind lists.
+template <class Attribute>
+int AppendFeaturesOfAttributeOfType(const MOD_FACE& face, int type,
+                                    AFRList<SMFRFeatureData*>& output) {
+  const Attribute* attribute = Attribute::Find(face);
   if (!attribute) return 0;
   AFRList<SMFRFeatureData*> listed;
   attribute->GetFeatures(listed);
@@ -25,16 +29,16 @@ int SMFRMainRecognizer::GetFeaturesOfFaceOfType(const MOD_FACE& face, int type,
   return output.num_entry() > 0 ? 1 : 0;
 }
 
+}  // namespace
+
+int SMFRMainRecognizer::GetFeaturesOfFaceOfType(const MOD_FACE& face, int type,
+                                                AFRList<SMFRFeatureData*>& output) {
+  return AppendFeaturesOfAttributeOfType<SMFRAttribute>(face, type, output);
+}
+
 int SMFRMainRecognizer::GetPrePropagatedFeaturesOfFaceOfType(const MOD_FACE& face, int type,
                                                              AFRList<SMFRFeatureData*>& output) {
-  const SMFRPrePropagAttrib* attribute = SMFRPrePropagAttrib::Find(face);
-  if (!attribute) return 0;
-  AFRList<SMFRFeatureData*> listed;
-  attribute->GetFeatures(listed);
-  for (int i = 0; i < listed.num_entry(); ++i) {
-    if (listed[i] && listed[i]->IsTypeOf(type)) output.push(listed[i]);
-  }
-  return output.num_entry() > 0 ? 1 : 0;
+  return AppendFeaturesOfAttributeOfType<SMFRPrePropagAttrib>(face, type, output);
 }
 
 int SMFRMainRecognizer::IsNonWallFeatureRecognized(const MOD_FACE& face) {

@@ -6,6 +6,7 @@
 #include "geomutil/FRMergedFace.h"
 #include "geomutil/FRVertexUtil.h"
 #include "sheetmetal/detail/MergedFaceUse.h"
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
@@ -223,16 +224,7 @@ void SMFRMainRecognizer::InitFeatFaceMap(const SMFRFeatureData* record) {
   }
 }
 
-void SMFRMainRecognizer::ClearFeatFaceMap() {
-  auto pos = featFaceMap.GetStartPosition();
-  while (pos) {
-    int face = 0;
-    AFRList<int>* list = nullptr;
-    featFaceMap.GetNextAssoc(pos, face, list);
-    delete list;
-  }
-  featFaceMap.RemoveAll();
-}
+void SMFRMainRecognizer::ClearFeatFaceMap() { fr::sheetmetal::detail::DeleteListsOf(featFaceMap); }
 
 void SMFRMainRecognizer::GetPlanarFeatFaces(AFRList<int>& faces) const {
   faces.clear();

@@ -30,18 +30,16 @@ PairTolerances TolerancesOf(PairFamily family, bool relaxed) {
   PairTolerances t;
   switch (family) {
     case PairFamily::kPlanar:
-      t.distance =
-          relaxed ? set.GetRelaxedPlanarDistanceTolerance() : set.GetPlanarDistanceTolerance();
-      t.angle = relaxed ? set.GetRelaxedPlanarAngleTolerance() : set.GetPlanarAngleTolerance();
+      relaxed ? set.GetScaledDistanceTolerance1(t.distance) : set.GetDistanceTolerance1(t.distance);
+      relaxed ? set.GetScaledAngleTolerance1(t.angle) : set.GetAngleTolerance1(t.angle);
       break;
     case PairFamily::kBend:
-      t.distance = relaxed ? set.GetRelaxedBendDistanceTolerance() : set.GetBendDistanceTolerance();
-      t.angle = relaxed ? set.GetRelaxedBendAngleTolerance() : set.GetBendAngleTolerance();
+      relaxed ? set.GetScaledDistanceTolerance2(t.distance) : set.GetDistanceTolerance2(t.distance);
+      relaxed ? set.GetScaledAngleTolerance2(t.angle) : set.GetAngleTolerance2(t.angle);
       break;
     case PairFamily::kCurved:
-      t.distance =
-          relaxed ? set.GetRelaxedCurvedDistanceTolerance() : set.GetCurvedDistanceTolerance();
-      t.angle = relaxed ? set.GetRelaxedCurvedAngleTolerance() : set.GetCurvedAngleTolerance();
+      relaxed ? set.GetScaledDistanceTolerance3(t.distance) : set.GetDistanceTolerance3(t.distance);
+      relaxed ? set.GetScaledAngleTolerance3(t.angle) : set.GetAngleTolerance3(t.angle);
       break;
   }
   return t;

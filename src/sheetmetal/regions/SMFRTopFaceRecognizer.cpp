@@ -1,5 +1,6 @@
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
@@ -72,10 +73,10 @@ SMFRTopFaceRecognizer::~SMFRTopFaceRecognizer() {
     delete positions;
   }
   m_gridPointCache.RemoveAll();
-  ClearFaceMap(m_oppositeFaces);
-  ClearFaceMap(m_offsetFaces);
-  ClearFaceMap(m_nonOverlappingFaces);
-  ClearFaceMap(m_nullRadiusEdges);
+  fr::sheetmetal::detail::DeleteListsOf(m_oppositeFaces);
+  fr::sheetmetal::detail::DeleteListsOf(m_offsetFaces);
+  fr::sheetmetal::detail::DeleteListsOf(m_nonOverlappingFaces);
+  fr::sheetmetal::detail::DeleteListsOf(m_nullRadiusEdges);
   for (int i = 0; i < m_multipleThicknessData.num_entry(); ++i) delete m_multipleThicknessData[i];
   m_multipleThicknessData.clear();
   for (int i = 0; i < m_faceBoxes.num_entry(); ++i) delete m_faceBoxes[i];
@@ -241,41 +242,29 @@ void SMFRTopFaceRecognizer::BuildPairCandidates(FRMap<int, AFRList<int>>& candid
 int SMFRTopFaceRecognizer::FindOppositeFaces(int face, const AFRList<int>& candidates,
                                              AFRList<int>& matched, AFRList<int>& pairs,
                                              int& kind) {
-  int found = 0;
-  const MOD_FACE k(face);
-  for (int i = 0; i < candidates.num_entry(); ++i) {
-    const MOD_FACE f(candidates[i]);
-    if (IsOppositeFacePair(k, f)) {
-      matched.add(f.data());
-      pairs.add(f.data());
-      pairs.add(face);
-      kind = 1;
-      found = 1;
-    } else if (IsCylinderTorusOffsetPair(k, f)) {
-      matched.add(f.data());
-      m_cylinderTorusFaces.add(face);
-      m_cylinderTorusFaces.add(f.data());
-      kind = 0;
-      found = 1;
-    }
-  }
-  return found;
+  return MatchOppositeFaces(face, candidates, matched, pairs, kind, 0);
 }
 
 int SMFRTopFaceRecognizer::FindOppositeFacesRelaxed(int face, const AFRList<int>& candidates,
                                                     AFRList<int>& matched, AFRList<int>& pairs,
                                                     int& kind) {
+  return MatchOppositeFaces(face, candidates, matched, pairs, kind, 1);
+}
+
+int SMFRTopFaceRecognizer::MatchOppositeFaces(int face, const AFRList<int>& candidates,
+                                              AFRList<int>& matched, AFRList<int>& pairs, int& kind,
+                                              int relaxed) {
   int found = 0;
   const MOD_FACE k(face);
   for (int i = 0; i < candidates.num_entry(); ++i) {
     const MOD_FACE f(candidates[i]);
-    if (IsOppositeFacePairRelaxed(k, f)) {
+    if (relaxed ? IsOppositeFacePairRelaxed(k, f) : IsOppositeFacePair(k, f)) {
       matched.add(f.data());
       pairs.add(f.data());
       pairs.add(face);
       kind = 1;
       found = 1;
-    } else if (IsCylinderTorusOffsetPairRelaxed(k, f)) {
+    } else if (relaxed ? IsCylinderTorusOffsetPairRelaxed(k, f) : IsCylinderTorusOffsetPair(k, f)) {
       matched.add(f.data());
       m_cylinderTorusFaces.add(face);
       m_cylinderTorusFaces.add(f.data());
@@ -353,7 +342,7 @@ void SMFRTopFaceRecognizer::SymmetrizeFaceMap(FRMap<int, AFRList<int>*>& map) {
       }
     }
   }
-  ClearFaceMap(map);
+  fr::sheetmetal::detail::DeleteListsOf(map);
   pos = symmetric.GetStartPosition();
   while (pos) {
     int face = 0;
@@ -510,17 +499,6 @@ int SMFRTopFaceRecognizer::FindMultipleThicknessData(const MOD_FACE& face, AFRLi
     }
   }
   return found;
-}
-
-void SMFRTopFaceRecognizer::ClearFaceMap(FRMap<int, AFRList<int>*>& map) {
-  auto pos = map.GetStartPosition();
-  while (pos) {
-    int face = 0;
-    AFRList<int>* list = nullptr;
-    map.GetNextAssoc(pos, face, list);
-    delete list;
-  }
-  map.RemoveAll();
 }
 
 int SMFRTopFaceRecognizer::CopyFaceList(const FRMap<int, AFRList<int>*>& map, int face,

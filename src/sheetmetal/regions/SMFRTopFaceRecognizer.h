@@ -172,6 +172,9 @@ class SMFRTopFaceRecognizer {
                         AFRList<int>& pairs, int& kind);
   int FindOppositeFacesRelaxed(int face, const AFRList<int>& candidates, AFRList<int>& matched,
                                AFRList<int>& pairs, int& kind);
+  // Both of the above: the pair tests strict or, with relaxed set, relaxed.
+  int MatchOppositeFaces(int face, const AFRList<int>& candidates, AFRList<int>& matched,
+                         AFRList<int>& pairs, int& kind, int relaxed);
   void PairFaces(const FRMap<int, AFRList<int>>& candidates, AFRList<int>& pending);
   AFRList<int> GetPairedFaces() const;
   int IsNullRadiusCandidate(const MOD_FACE& face) const;
@@ -190,8 +193,6 @@ class SMFRTopFaceRecognizer {
                         AFRList<int>& other) const;
   void RemoveFacesAdjacentTo(const MOD_FACE& face, AFRList<int>& faces) const;
 
-  // Deletes every list a face map holds and empties the map.
-  static void ClearFaceMap(FRMap<int, AFRList<int>*>& map);
   // Copies the face's list of the map into faces; 0 when it has none.
   static int CopyFaceList(const FRMap<int, AFRList<int>*>& map, int face, AFRList<int>& faces);
 
