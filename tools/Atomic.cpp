@@ -2,7 +2,6 @@
 // read through its flat interface.
 
 #include "Host.h"
-
 #include "base/messages/FRBaseMessages.h"
 #include "base/messages/FRNotificationHub.h"
 #include "core/api/AfrResults.h"
@@ -10,12 +9,11 @@
 #include "core/recognition/AfrRecognition.h"
 #include "modeler/topology/MDLBody.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fabscape {
@@ -33,8 +31,8 @@ int onNotification(int code, ...) {
 }
 
 const char* typeName(int type) {
-  static const char* const names[] = {"base solid", "hole",         "slot",
-                                      "corner slot", "virtual hole", "virtual slot",
+  static const char* const names[] = {"base solid",          "hole",         "slot",
+                                      "corner slot",         "virtual hole", "virtual slot",
                                       "virtual corner slot", "generic hole"};
   return type >= 0 && type <= 7 ? names[type] : "none";
 }
@@ -45,9 +43,9 @@ const char* subTypeName(int subType) {
 }
 
 const char* interactionName(int type) {
-  static const char* const names[] = {"end on wall",      "end on floor",     "side on wall",
-                                      "side on floor",    "wall under end",   "floor under end",
-                                      "wall under side",  "floor under side"};
+  static const char* const names[] = {"end on wall",     "end on floor",    "side on wall",
+                                      "side on floor",   "wall under end",  "floor under end",
+                                      "wall under side", "floor under side"};
   return type >= 0 && type <= 7 ? names[type] : "none";
 }
 
@@ -82,9 +80,9 @@ std::string featureEntry(const Part& part, const void* list, int id) {
   VOLUME_TYPE volume = VOLUME_NOT_SET;
   (void)afr_get_atomic_feattype(list, id, type, subType, volume);
   const FaceRoles r = roles(part, list, id);
-  std::string out = "        {\"id\": " + std::to_string(id) + ", \"type\": " +
-                    quoted(typeName(type)) + ", \"sub_type\": " + quoted(subTypeName(subType)) +
-                    ", \"volume\": " +
+  std::string out = "        {\"id\": " + std::to_string(id) +
+                    ", \"type\": " + quoted(typeName(type)) +
+                    ", \"sub_type\": " + quoted(subTypeName(subType)) + ", \"volume\": " +
                     quoted(volume == VOLUME_DEPRESSION   ? "depression"
                            : volume == VOLUME_PROTRUSION ? "protrusion"
                                                          : "none");
@@ -153,8 +151,7 @@ int runAtomic(const std::vector<std::string>& args) {
   g_progress = !quiet && isatty(STDERR_FILENO);
   g_found = 0;
   afr_register_notifications(onNotification, nullptr);
-  std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
-                    ",\n  \"bodies\": [";
+  std::string out = "{\n  " + partFields(part) + ",\n  \"bodies\": [";
   bool failed = false;
   for (size_t i = 0; i < part.bodies.size(); ++i) {
     const int body = part.bodies[i];

@@ -4,7 +4,6 @@
 // -o writes the changed part.
 
 #include "Host.h"
-
 #include "base/containers/AFRList.h"
 #include "base/messages/FRNotificationHub.h"
 #include "blends/CflChain.h"
@@ -15,12 +14,11 @@
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fabscape {
@@ -81,7 +79,8 @@ std::string blendEntry(const Part& part, const CflFeature& feature) {
   const CflFeatureData* data = feature.GetFeatureData();
   const CflGeom* geom = feature.GetGeom();
   std::string out = "{\"face\": " + std::to_string(part.indexOf(data ? data->GetFace() : 0));
-  out += std::string(", \"kind\": ") + (feature.GetType() == CflFillet ? "\"fillet\"" : "\"chamfer\"");
+  out +=
+      std::string(", \"kind\": ") + (feature.GetType() == CflFillet ? "\"fillet\"" : "\"chamfer\"");
   out += std::string(", \"topology\": ") +
          (feature.GetTopolType() == CflVertexBlend ? "\"vertex\"" : "\"edge\"");
   if (geom) {
@@ -129,7 +128,8 @@ std::string blendEntry(const Part& part, const CflFeature& feature) {
   if (data) {
     out += ", \"supports\": [" + indices(part, data->GetSpringFaces1()) + ", " +
            indices(part, data->GetSpringFaces2()) + "]";
-    if (data->GetCrossFaces().num_entry()) out += ", \"crosses\": " + indices(part, data->GetCrossFaces());
+    if (data->GetCrossFaces().num_entry())
+      out += ", \"crosses\": " + indices(part, data->GetCrossFaces());
   }
   return out + "}";
 }
@@ -229,16 +229,16 @@ std::string suppressionEntry(const Suppression& report) {
   for (size_t c = 0; c < report.chains.size(); ++c) {
     const Suppression::Chain& chain = report.chains[c];
     out += (c ? ",\n" : "\n");
-    out += "        {\"chain\": " + std::to_string(c) + ", \"suppressed\": " +
-           (chain.suppressed ? "true" : "false");
+    out += "        {\"chain\": " + std::to_string(c) +
+           ", \"suppressed\": " + (chain.suppressed ? "true" : "false");
     if (chain.suppressed) {
       out += ", \"by\": " + quoted(chain.by);
     } else {
       const int code = FRCflError.MessageCode(chain.row);
       const FRMessage message = FRGetMessage(code);
-      out += ", \"code\": " + std::to_string(code) + ", \"name\": " +
-             quoted(message.name ? message.name : "") + ", \"text\": " +
-             quoted(message.text ? message.text : "");
+      out += ", \"code\": " + std::to_string(code) +
+             ", \"name\": " + quoted(message.name ? message.name : "") +
+             ", \"text\": " + quoted(message.text ? message.text : "");
     }
     out += "}";
   }
@@ -310,8 +310,7 @@ int blends(const std::string& name, bool quiet, bool suppress, const std::string
                  part.label().c_str());
     return kFailed;
   }
-  std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
-                    ",\n  \"bodies\": [";
+  std::string out = "{\n  " + partFields(part) + ",\n  \"bodies\": [";
   bool failed = false;
   for (size_t i = 0; i < part.bodies.size() && !failed; ++i) {
     Result result;
@@ -362,13 +361,18 @@ int runBlends(const std::vector<std::string>& args) {
     } else if (arg == "--suppress") {
       suppress = true;
     } else if (arg == "-o") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return badArguments("'-o' needs a file name");
+      if (i + 1 >= args.size() || args[i + 1].empty())
+        return badArguments("'-o' needs a file name");
       output = args[++i];
     } else if (const int bad = takePart(arg, part)) {
       return bad;
     }
   }
-  if (!output.empty() && !suppress) return badArguments("'-o' writes a suppressed part: add --suppress");
+  if (!output.empty() && !suppress)
+    return badArguments("'-o' writes a suppressed part: add --suppress");
+  if (!output.empty()) {
+    if (const int bad = checkOutput(part, output)) return bad;
+  }
   return blends(part, quiet, suppress, output);
 }
 

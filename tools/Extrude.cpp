@@ -28,12 +28,6 @@ struct Request {
   std::string part;
 };
 
-AFRList<int> listOf(const std::vector<int>& tags) {
-  AFRList<int> list;
-  for (const int tag : tags) list.append(tag);
-  return list;
-}
-
 // The picks as tags, and the body they lie on.
 struct Picks {
   std::vector<PK_FACE_t> faces;  // --faces or --end-faces
@@ -107,9 +101,7 @@ int extrude(const Request& request) {
   Picks picks;
   if (!takePicks(part, mapped, request, picks)) return kFailed;
 
-  std::string out =
-      "{\n  \"part\": " + (request.part.empty() ? std::string("null") : quoted(request.part)) +
-      ",\n  \"pick\": " + pickEntry(request);
+  std::string out = "{\n  " + partFields(part) + ",\n  \"pick\": " + pickEntry(request);
   // Each sense in turn; the first that recognises a feature is the answer.
   IfrExtrusionFeature feature;
   std::vector<int> codes;
@@ -127,15 +119,6 @@ int extrude(const Request& request) {
     return printFound(part, out, request.suppress, code, picks.body, request.output);
   }
   return printRefused(part, out, request.senses, codes, "extruded feature");
-}
-
-// The value of an option that takes one, or a usage error.
-int optionValue(const std::vector<std::string>& args, size_t& i, std::string& value) {
-  if (i + 1 >= args.size() || args[i + 1].empty()) {
-    return badArguments("'" + args[i] + "' needs a value");
-  }
-  value = args[++i];
-  return 0;
 }
 
 }  // namespace
@@ -177,12 +160,8 @@ int runExtrude(const std::vector<std::string>& args) {
     return badArguments("'--end-faces' takes two faces");
   }
   if (request.upTo && request.edges.empty()) return badArguments("'--up-to' goes with --edges");
-  if (!request.output.empty() && !request.suppress) {
-    return badArguments("'-o' writes a suppressed part: add --suppress");
-  }
-  if (!request.output.empty() && sameFile(request.part, request.output)) {
-    return badArguments("'-o' would overwrite the part read: name another file");
-  }
+  if (const int bad = checkSuppressedOutput(request.suppress, request.part, request.output))
+    return bad;
   return extrude(request);
 }
 

@@ -3,7 +3,13 @@
 #include "kernel/fr_kernel.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fabscape {
 
@@ -18,18 +24,57 @@ std::string number(double value) {
   return text;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[at] (overlong forms, surrogates and
+// code points past U+10FFFF are not), 0 when there is none.
+size_t utf8Length(const std::string& text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  size_t n = 0;
+  unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    n = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    n = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    n = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (at + n > text.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (size_t i = 2; i < n; ++i) {
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) return 0;
+  }
+  return n;
+}
+
+}  // namespace
+
 std::string quoted(const std::string& text) {
   std::string out = "\"";
-  for (const unsigned char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || c == 0x7f) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", c);
       out += escape;
-    } else {
+    } else if (c < 0x80) {
       out += static_cast<char>(c);
+    } else if (const size_t n = utf8Length(text, i)) {
+      out.append(text, i, n);
+      i += n - 1;
+    } else {
+      // A byte that is not UTF-8 (a file name in another encoding): the replacement
+      // character keeps the document valid JSON.
+      out += "\\ufffd";
     }
   }
   return out + "\"";
@@ -95,8 +140,8 @@ bool loadPart(const std::string& name, Part& part) {
       const char* message = receiveMessage(code);
       // The kernel's own account, where it has one, names the file and the damaged entity.
       char* problem = nullptr;
-      const bool told = FR_KERNEL_ask_receive_problem(&problem) == PK_ERROR_no_errors &&
-                        problem && *problem;
+      const bool told =
+          FR_KERNEL_ask_receive_problem(&problem) == PK_ERROR_no_errors && problem && *problem;
       if (told) {
         std::fprintf(stderr, "fabscape: %s\n", problem);
       } else if (message) {
@@ -110,7 +155,8 @@ bool loadPart(const std::string& name, Part& part) {
     }
     part.bodies = parts.take(n);
   }
-  // The kernel lists a body's faces in the file's face order, bodies in file order.
+  // Faces as the file numbers them (a face two solids share has one index, faces left out
+  // keep theirs); the sample part's in the kernel's order, bodies one after the other.
   int next = 1;
   for (const PK_BODY_t body : part.bodies) {
     int n = 0;
@@ -120,9 +166,31 @@ bool loadPart(const std::string& name, Part& part) {
                    part.label().c_str());
       return false;
     }
-    for (const PK_FACE_t face : faces.take(n)) part.faceIndex.emplace(face, next++);
+    for (const PK_FACE_t face : faces.take(n)) {
+      int index = next++;
+      if (!name.empty() && FR_KERNEL_ENTITY_ask_file_index(face, &index) != PK_ERROR_no_errors) {
+        index = 0;
+      }
+      if (index > 0) part.faceIndex.emplace(face, index);
+    }
+  }
+  if (!name.empty()) {
+    int n = 0;
+    Owned<int> left;
+    if (FR_KERNEL_ask_receive_left_out(&n, left.out()) == PK_ERROR_no_errors) {
+      part.leftOut = left.take(n);
+    }
   }
   return true;
+}
+
+std::string partFields(const Part& part) {
+  std::string out = "\"part\": " + (part.name.empty() ? std::string("null") : quoted(part.name));
+  if (!part.leftOut.empty()) {
+    out += ",\n  \"left_out\": {\"faces\": " + intArray(part.leftOut) +
+           ", \"why\": \"faces and sheets beside the solids: only the solids are read\"}";
+  }
+  return out;
 }
 
 int badArguments(const std::string& problem) {
@@ -138,7 +206,10 @@ int takePart(const std::string& arg, std::string& part) {
   return 0;
 }
 
-bool writePart(const Part& part, const std::string& path) {
+namespace {
+
+// The extension of a file name, in lower case; empty when it has none.
+std::string extensionOf(const std::string& path) {
   std::string extension;
   const size_t dot = path.find_last_of('.');
   if (dot != std::string::npos && path.find('/', dot) == std::string::npos) {
@@ -146,9 +217,78 @@ bool writePart(const Part& part, const std::string& path) {
       extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
   }
-  const bool step = extension == "stp" || extension == "step";
-  const bool brep = extension == "brep" || extension == "brp";
-  if (!step && !brep) {
+  return extension;
+}
+
+bool stepName(const std::string& path) {
+  const std::string extension = extensionOf(path);
+  return extension == "stp" || extension == "step";
+}
+
+bool brepName(const std::string& path) {
+  const std::string extension = extensionOf(path);
+  return extension == "brep" || extension == "brp";
+}
+
+// The path with its folder resolved (links, "." and ".."), for a file that need not exist
+// yet; empty when the folder cannot be resolved.
+std::string resolvedPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+  char resolved[PATH_MAX];
+  if (!::realpath(folder.c_str(), resolved)) return std::string();
+  std::string out = resolved;
+  if (leaf.empty() || leaf == "." || leaf == "..") {
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+  }
+  return out + (out.back() == '/' ? "" : "/") + leaf;
+}
+
+}  // namespace
+
+bool samePartFile(const std::string& part, const std::string& output) {
+  if (part.empty()) return false;
+  if (part == output) return true;
+  struct stat a {};
+  struct stat b {};
+  if (::stat(part.c_str(), &a) == 0 && ::stat(output.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+      a.st_ino == b.st_ino) {
+    return true;
+  }
+  const std::string resolvedPart = resolvedPath(part);
+  return !resolvedPart.empty() && resolvedPart == resolvedPath(output);
+}
+
+int checkOutput(const std::string& part, const std::string& output) {
+  if (samePartFile(part, output)) {
+    return badArguments("'-o " + output + "' would overwrite the part read: name another file");
+  }
+  if (!stepName(output) && !brepName(output)) {
+    return badArguments("'-o " + output + "': write a .stp, .step, .brep or .brp file");
+  }
+  struct stat info {};
+  if (::stat(output.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      std::fprintf(stderr, "fabscape: %s: not a plain file, left as it is\n", output.c_str());
+      return kFailed;
+    }
+    if (::access(output.c_str(), W_OK) != 0) {
+      std::fprintf(stderr, "fabscape: %s: cannot be replaced (%s)\n", output.c_str(),
+                   std::strerror(errno));
+      return kFailed;
+    }
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      std::fprintf(stderr, "fabscape: %s: read-only, left as it is\n", output.c_str());
+      return kFailed;
+    }
+  }
+  return 0;
+}
+
+bool writePart(const Part& part, const std::string& path) {
+  const bool step = stepName(path);
+  if (!step && !brepName(path)) {
     std::fprintf(stderr, "fabscape: %s: write a .stp, .step, .brep or .brp file\n", path.c_str());
     return false;
   }
@@ -168,8 +308,12 @@ bool writePart(const Part& part, const std::string& path) {
 }
 
 int printDocument(const std::string& json) {
-  std::fputs(json.c_str(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : kFailed;
+  const bool written = std::fputs(json.c_str(), stdout) >= 0;
+  const int error = errno;
+  if (written && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "fabscape: the answer could not be written to standard output (%s)\n",
+               std::strerror(written ? errno : error));
+  return kFailed;
 }
 
 }  // namespace fabscape

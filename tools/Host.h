@@ -67,12 +67,19 @@ struct Part {
   std::vector<PK_BODY_t> bodies;
   std::map<PK_FACE_t, int> faceIndex;
 
+  // The file's faces the reader left out of the bodies (sheets beside solids), by index.
+  std::vector<int> leftOut;
+
   // The index of a face, or 0 for a face the file did not have (one a change made).
   [[nodiscard]] int indexOf(PK_FACE_t face) const;
   [[nodiscard]] std::vector<int> indicesOf(const std::vector<PK_FACE_t>& faces) const;
   // The file as named in messages.
   [[nodiscard]] std::string label() const { return name.empty() ? "sample part" : name; }
 };
+
+// The document's first fields: "part" (the file, null for the sample part) and, when the
+// reader left faces of the file out of the bodies, "left_out" with them and why.
+std::string partFields(const Part& part);
 
 // Reads PART, or builds the sample part when PART is empty. On failure prints why on stderr
 // and returns false.
@@ -84,6 +91,15 @@ int badArguments(const std::string& problem);
 // Takes an argument that is none of the verb's own options as the PART: 0, or kBadArgs
 // (with the problem printed) for an unknown option, a second part or an empty name.
 int takePart(const std::string& arg, std::string& part);
+
+// Whether writing output would replace the part file: the same path, the same file, or the
+// same path once links, "." and ".." are resolved.
+bool samePartFile(const std::string& part, const std::string& output);
+
+// Checks -o OUT before any work: kBadArgs (with the problem printed) when OUT is the part read
+// (the same file, or the same path once resolved) or has an extension the host does not
+// write, kFailed when OUT exists and cannot be replaced; 0 when it may be written.
+int checkOutput(const std::string& part, const std::string& output);
 
 // Writes the part's bodies to path, as STEP (".stp", ".step") or BRep (".brep", ".brp"), by
 // the extension (any case), through the kernel's safe save. On failure prints why on stderr
@@ -98,6 +114,21 @@ int runBlends(const std::vector<std::string>& args);
 int runCompare(const std::vector<std::string>& args);
 int runRecognize(const std::vector<std::string>& args);
 int runAtomic(const std::vector<std::string>& args);
+int runSheetMetal(const std::vector<std::string>& args);
+
+int runUdf(const std::vector<std::string>& args);
+
+// The user-defined feature templates of one run: the process-wide template sets are open for
+// the scope; Load reads template files into them and loads them, or prints what is wrong
+// with a file (its name and line) and answers false.
+class UdfTemplates {
+ public:
+  UdfTemplates();
+  UdfTemplates(const UdfTemplates&) = delete;
+  UdfTemplates& operator=(const UdfTemplates&) = delete;
+  ~UdfTemplates();
+  bool Load(const std::vector<std::string>& paths) const;
+};
 int runExtrude(const std::vector<std::string>& args);
 int runRevolve(const std::vector<std::string>& args);
 

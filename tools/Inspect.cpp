@@ -228,7 +228,14 @@ std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFaces, bool wit
         [&](int* n, int** a) { return FR_KERNEL_BODY_ask_mapped_edges(body, n, a); }, "edge order");
     out += ",\n      \"edge_list\": [";
     for (size_t i = 0; i < mapped.size(); ++i) {
-      out += (i ? ",\n" : "\n") + edgeEntry(part, nextEdge++, mapped[i], "        ");
+      // As the file numbers its edges, where the part came from one.
+      int index = nextEdge++;
+      int inFile = 0;
+      if (!part.name.empty() && mapped[i] != PK_ENTITY_null &&
+          FR_KERNEL_ENTITY_ask_file_index(mapped[i], &inFile) == PK_ERROR_no_errors && inFile > 0) {
+        index = inFile;
+      }
+      out += (i ? ",\n" : "\n") + edgeEntry(part, index, mapped[i], "        ");
     }
     out += mapped.empty() ? "]" : "\n      ]";
   }
@@ -238,8 +245,7 @@ std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFaces, bool wit
 int inspect(const std::string& name, bool withFaces, bool withEdges) {
   Part part;
   if (!loadPart(name, part)) return kFailed;
-  std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
-                    ",\n  \"bodies\": [";
+  std::string out = "{\n  " + partFields(part) + ",\n  \"bodies\": [";
   try {
     int nextEdge = 1;  // edges are numbered across the bodies, as faces are
     for (size_t i = 0; i < part.bodies.size(); ++i) {
@@ -265,6 +271,8 @@ int runInspect(const std::vector<std::string>& args) {
       withFaces = true;
     } else if (arg == "--edges") {
       withEdges = true;
+    } else if (arg == "--quiet") {
+      // Inspect shows no progress; taken as every verb takes it.
     } else if (const int bad = takePart(arg, part)) {
       return bad;
     }

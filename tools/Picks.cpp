@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace fabscape {
 
@@ -29,12 +28,38 @@ bool parseIndices(const std::string& text, std::vector<int>& indices) {
   return !indices.empty();
 }
 
+int optionValue(const std::vector<std::string>& args, size_t& i, std::string& value) {
+  if (i + 1 >= args.size() || args[i + 1].empty()) {
+    return badArguments("'" + args[i] + "' needs a value");
+  }
+  value = args[++i];
+  return 0;
+}
+
+int checkSuppressedOutput(bool suppress, const std::string& part, const std::string& output) {
+  if (output.empty()) return 0;
+  if (!suppress) return badArguments("'-o' writes a suppressed part: add --suppress");
+  return checkOutput(part, output);
+}
+
 std::vector<PK_EDGE_t> mappedEdges(const Part& part) {
   std::vector<PK_EDGE_t> edges(1, PK_ENTITY_null);
   for (const PK_BODY_t body : part.bodies) {
     const std::vector<int> tags = fabscape::tags(
         [&](int* n, int** a) { return FR_KERNEL_BODY_ask_mapped_edges(body, n, a); }, "edges");
-    edges.insert(edges.end(), tags.begin(), tags.end());
+    if (part.name.empty()) {
+      edges.insert(edges.end(), tags.begin(), tags.end());
+      continue;
+    }
+    // A part file numbers the edges of its whole shape: an edge two solids share is one.
+    for (const PK_EDGE_t edge : tags) {
+      int index = 0;
+      if (edge == PK_ENTITY_null) continue;
+      check(FR_KERNEL_ENTITY_ask_file_index(edge, &index), "edge numbers");
+      if (index <= 0) continue;
+      if (static_cast<size_t>(index) >= edges.size()) edges.resize(index + 1, PK_ENTITY_null);
+      if (edges[index] == PK_ENTITY_null) edges[index] = edge;
+    }
   }
   return edges;
 }
@@ -49,6 +74,12 @@ bool loadPartAndEdges(const std::string& name, Part& part, std::vector<PK_EDGE_t
     return false;
   }
   return true;
+}
+
+AFRList<int> listOf(const std::vector<int>& tags) {
+  AFRList<int> list;
+  for (const int tag : tags) list.append(tag);
+  return list;
 }
 
 int edgeIndexOf(const std::vector<PK_EDGE_t>& edges, PK_EDGE_t edge) {
@@ -126,15 +157,6 @@ bool pickEdges(const Part& part, const std::vector<PK_EDGE_t>& mapped,
     edges.push_back(mapped[index]);
   }
   return oneBody(part, edges, body, PK_EDGE_ask_body);
-}
-
-bool sameFile(const std::string& part, const std::string& output) {
-  if (part.empty()) return false;
-  if (part == output) return true;
-  struct stat a {};
-  struct stat b {};
-  return stat(part.c_str(), &a) == 0 && stat(output.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
 }
 
 double solidVolume(PK_BODY_t body) {

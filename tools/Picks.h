@@ -16,6 +16,10 @@ namespace fabscape {
 
 // "3,7,12": positive indices, in order, repeats kept. False for anything else.
 bool parseIndices(const std::string& text, std::vector<int>& indices);
+// The value after args[i] into value, i moved onto it; or the usage error when there is none.
+int optionValue(const std::vector<std::string>& args, size_t& i, std::string& value);
+// -o only with --suppress, and never onto the part read: 0, or the usage error.
+int checkSuppressedOutput(bool suppress, const std::string& part, const std::string& output);
 
 // Every edge of the part by its 1-based index (slot 0 unused): the bodies in order, each
 // body's edges as TopExp::MapShapes lists the edges of its shape. A seam alone or a
@@ -27,6 +31,8 @@ bool loadPartAndEdges(const std::string& name, Part& part, std::vector<PK_EDGE_t
 int edgeIndexOf(const std::vector<PK_EDGE_t>& edges, PK_EDGE_t edge);
 std::vector<int> edgeIndicesOf(const std::vector<PK_EDGE_t>& edges,
                                const std::vector<PK_EDGE_t>& tags);
+// The picked tags as the list the recognisers take, in order.
+AFRList<int> listOf(const std::vector<int>& tags);
 
 // The picked faces or edges as tags, all on one body; on a bad pick prints why (naming the
 // part) and returns false.
@@ -34,9 +40,6 @@ bool pickFaces(const Part& part, const std::vector<int>& indices, std::vector<PK
                PK_BODY_t& body);
 bool pickEdges(const Part& part, const std::vector<PK_EDGE_t>& mapped,
                const std::vector<int>& indices, std::vector<PK_EDGE_t>& edges, PK_BODY_t& body);
-
-// Whether OUT would overwrite the part that was read (the same path or the same file).
-bool sameFile(const std::string& part, const std::string& output);
 
 // The kernel's volume of a solid body, NaN when it has none.
 double solidVolume(PK_BODY_t body);

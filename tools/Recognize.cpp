@@ -1,22 +1,32 @@
-// "fabscape recognize [--quiet] [PART]": the manager and its automatic process on each body
-// of the part, and the features they find.
+// "fabscape recognize [--quiet] [--udf TEMPLATE ...] [--faces N,M,... [--level L] |
+// --interactive --faces N,... [--end-face K]] [PART]": the manager and its automatic process
+// on each body of the part (with --faces, the local process on the picked faces; with
+// --interactive, the sweep the picks make), and the features they find; with templates, the
+// user features among them.
 
 #include "Host.h"
-
+#include "Picks.h"
 #include "base/messages/FROutcome.h"
 #include "features/CMfgCompoundHoleFeature.h"
 #include "features/CMfgFeatureContainer.h"
+#include "features/CMfgFilletFeature.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
+#include "features/CMfgMillingFeature.h"
+#include "features/CMfgShape.h"
+#include "features/CMfgSweepFeature.h"
+#include "features/CMfgUserFeature.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
-
-#include <unistd.h>
+#include "frontend/CMfgInteractiveProcess.h"
+#include "frontend/CMfgLocalProcess.h"
 
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fabscape {
@@ -57,10 +67,8 @@ std::vector<CMfgFeature*> featuresOf(const CMfgList<CMfgObject*>& list) {
   return out;
 }
 
-std::string faceIndices(const Part& part, const AFRList<int>& faces) {
-  std::vector<PK_FACE_t> tags;
-  for (int i = 0; i < faces.num_entry(); ++i) tags.push_back(faces[i]);
-  return intArray(part.indicesOf(tags));
+std::string faceArray(const Part& part, const AFRList<int>& faces) {
+  return intArray(faceIndices(part, faces));
 }
 
 std::string triple(const double v[3]) {
@@ -70,36 +78,68 @@ std::string triple(const double v[3]) {
 
 const char* typeName(int type) {
   switch (type) {
-    case MFG_HOLE_FEATURE: return "hole";
-    case MFG_HOLE_CHAIN: return "hole chain";
-    case MFG_COUNTER_BORE_HOLE: return "counterbored hole";
-    case MFG_COUNTER_DRILL_HOLE: return "counterdrilled hole";
-    case MFG_COUNTER_SUNK_HOLE: return "countersunk hole";
-    case MFG_SIMPLE_HOLE: return "simple hole";
-    case MFG_TAPER_HOLE: return "tapered hole";
-    case MFG_USER_DEFINED_COMPOUND_HOLE: return "user-defined compound hole";
-    default: return "feature";
+    case MFG_HOLE_FEATURE:
+      return "hole";
+    case MFG_HOLE_CHAIN:
+      return "hole chain";
+    case MFG_COUNTER_BORE_HOLE:
+      return "counterbored hole";
+    case MFG_COUNTER_DRILL_HOLE:
+      return "counterdrilled hole";
+    case MFG_COUNTER_SUNK_HOLE:
+      return "countersunk hole";
+    case MFG_SIMPLE_HOLE:
+      return "simple hole";
+    case MFG_TAPER_HOLE:
+      return "tapered hole";
+    case MFG_USER_DEFINED_COMPOUND_HOLE:
+      return "user-defined compound hole";
+    case MFG_USER_FEATURE:
+      return "user feature";
+    case MFG_POCKET_FEATURE:
+      return "pocket";
+    case MFG_SLOT_FEATURE:
+      return "slot";
+    case MFG_MCVOL_FEATURE:
+      return "cavity volume";
+    case MFG_BOSS_FEATURE:
+      return "boss";
+    case MFG_SWEEP_FEATURE:
+      return "sweep";
+    default:
+      return "feature";
   }
 }
 
 const char* templateName(int type) {
   switch (type) {
-    case MFG_COUNTER_BORE_HOLE: return "HOLECTRBORE";
-    case MFG_COUNTER_DRILL_HOLE: return "HOLECTRDRILL";
-    case MFG_COUNTER_SUNK_HOLE: return "HOLECTRSUNK";
-    case MFG_SIMPLE_HOLE: return "SIMPLEHOLE";
-    case MFG_TAPER_HOLE: return "TAPERHOLE";
-    default: return nullptr;
+    case MFG_COUNTER_BORE_HOLE:
+      return "HOLECTRBORE";
+    case MFG_COUNTER_DRILL_HOLE:
+      return "HOLECTRDRILL";
+    case MFG_COUNTER_SUNK_HOLE:
+      return "HOLECTRSUNK";
+    case MFG_SIMPLE_HOLE:
+      return "SIMPLEHOLE";
+    case MFG_TAPER_HOLE:
+      return "TAPERHOLE";
+    default:
+      return nullptr;
   }
 }
 
 const char* endName(int end) {
   switch (end) {
-    case MFG_END_BLIND: return "blind";
-    case MFG_END_DOUBLE_BLIND: return "closed at both ends";
-    case MFG_END_THROUGH: return "through";
-    case MFG_END_HOLE_MIXED: return "mixed";
-    default: return "not set";
+    case MFG_END_BLIND:
+      return "blind";
+    case MFG_END_DOUBLE_BLIND:
+      return "closed at both ends";
+    case MFG_END_THROUGH:
+      return "through";
+    case MFG_END_HOLE_MIXED:
+      return "mixed";
+    default:
+      return "not set";
   }
 }
 
@@ -164,16 +204,122 @@ std::string segmentEntry(const Part& part, const CMfgHoleFeature& s) {
   s.GetAxisPosition(at);
   AFRList<int> faces;
   s.GetFeatureFaces(faces);
-  std::string out = "{\"faces\": " + faceIndices(part, faces);
+  std::string out = "{\"faces\": " + faceArray(part, faces);
   out += ", \"diameters\": [" + number(2 * s.GetRadiusAtExtent1()) + ", " +
          number(2 * s.GetRadiusAtExtent2()) + "]";
   out += ", \"depth\": " + number(s.GetDepth());
-  if (std::fabs(s.GetDraftAngle()) > 0) out += ", \"draft_angle\": " + number(s.GetDraftAngle() * kDegrees);
+  if (std::fabs(s.GetDraftAngle()) > 0)
+    out += ", \"draft_angle\": " + number(s.GetDraftAngle() * kDegrees);
   out += ", \"axis\": " + triple(axis) + ", \"axis_position\": " + triple(at);
   out += ", \"end_types\": [" + quoted(endName(s.GetEndType1())) + ", " +
          quoted(endName(s.GetEndType2())) + "]";
   out += std::string(", \"inner_slot\": ") + (s.IsInnerSlot() ? "true" : "false");
   return out + "}";
+}
+
+std::string shapeEntry(const CMfgShape* shape) {
+  if (!shape) return "null";
+  std::vector<std::string> p;
+  std::string name = "none";
+  if (const auto* r = dynamic_cast<const CMfgRectangleShape*>(shape)) {
+    name = "rectangle";
+    p = {param("length", r->GetLength()), param("width", r->GetWidth()),
+         param("corner_radius", r->GetMinCornerRadius())};
+  } else if (const auto* c = dynamic_cast<const CMfgCircleShape*>(shape)) {
+    name = "circle";
+    p = {param("diameter", 2 * c->GetRadius())};
+  } else if (const auto* o = dynamic_cast<const CMfgObroundShape*>(shape)) {
+    name = "obround";
+    p = {param("length", o->GetLength()), param("width", o->GetWidth()),
+         param("corner_radius", o->GetCornerRadius())};
+  } else if (const auto* t = dynamic_cast<const CMfgTeeShape*>(shape)) {
+    name = "tee";
+    p = {param("width", t->GetWidth()), param("cross_bar_width", t->GetCrossBarWidth()),
+         param("depth", t->GetDepth()), param("cross_bar_depth", t->GetCrossBarDepth())};
+  } else if (const auto* u = dynamic_cast<const CMfgUShape*>(shape)) {
+    name = "u";
+    p = {param("width", u->GetWidth()), param("height", u->GetHeight())};
+  } else if (const auto* i = dynamic_cast<const CMfgIrregularShape*>(shape)) {
+    name = "irregular";
+    p = {param("length", i->GetBoundLength()), param("width", i->GetBoundWidth()),
+         param("corner_radius", i->GetMinCornerRadius())};
+  }
+  std::string out = "{\"shape\": " + quoted(name);
+  for (const std::string& e : p) out += ", " + e;
+  return out + "}";
+}
+
+const char* volumeName(int volume) {
+  switch (volume) {
+    case MFG_VOLUME_DEPRESSION:
+      return "depression";
+    case MFG_VOLUME_PROTRUSION:
+      return "protrusion";
+    default:
+      return "not set";
+  }
+}
+
+// Faces of the fillet features of the list.
+std::string filletFaces(const Part& part, const CMfgList<CMfgObject*>& fillets) {
+  AFRList<int> faces;
+  auto pos = fillets.GetHeadPosition();
+  while (pos) {
+    if (const auto* f = dynamic_cast<const CMfgFilletFeature*>(fillets.GetNext(pos))) {
+      f->GetFaceList(faces);
+    }
+  }
+  return faceArray(part, faces);
+}
+
+std::string millingEntry(const Part& part, const CMfgMillingFeature& f) {
+  double axis[3] = {0, 0, 0};
+  f.GetAxis(axis);
+  AFRList<int> floor, walls, open, ends;
+  f.GetCreatedEndFaces(floor);
+  f.GetCreatedShellFaces(walls);
+  f.GetSharedShellFaces(open);
+  f.GetSecondEndFaces(ends);
+  std::string out = ", \"end\": " + quoted(endName(f.GetEndType())) +
+                    ", \"volume\": " + quoted(volumeName(f.GetVolumeType()));
+  out += ", \"floor\": " + faceArray(part, floor) + ", \"walls\": " + faceArray(part, walls);
+  out += ", \"open_sides\": " + faceArray(part, open) + ", \"top\": " + faceArray(part, ends);
+  out += ", \"axis\": " + triple(axis) + ", \"depth\": " + number(f.GetMaxDepth());
+  out += ", \"draft_angle\": " + number(f.GetDraftAngle() * kDegrees);
+  out += ", \"bottom_profile\": " + shapeEntry(f.GetBottomProfileShape());
+  out += ", \"top_profile\": " + shapeEntry(f.GetTopProfileShape());
+  CMfgList<CMfgObject*> top, bottom, side;
+  (void)f.GetTopFillets(top);
+  (void)f.GetBottomFillets(bottom);
+  (void)f.GetSideFillets(side);
+  out += ", \"fillets\": {\"top\": " + filletFaces(part, top) +
+         ", \"bottom\": " + filletFaces(part, bottom) + ", \"side\": " + filletFaces(part, side) +
+         "}";
+  CMfgList<CMfgObject*> islands;
+  (void)f.GetIslandFeatures(islands);
+  out += ", \"islands\": " + std::to_string(islands.GetCount());
+  std::vector<std::string> alternatives;
+  CMfgFeature* next = nullptr;
+  f.GetNextInterpretation(next);
+  for (int guard = 0; next && guard < 16; ++guard) {
+    AFRList<int> faces;
+    next->GetFeatureFaces(faces);
+    std::string alt = "{\"type\": " + quoted(typeName(next->GetType()));
+    if (const auto* m = dynamic_cast<const CMfgMillingFeature*>(next)) {
+      AFRList<int> altFloor;
+      m->GetCreatedEndFaces(altFloor);
+      alt += ", \"end\": " + quoted(endName(m->GetEndType())) +
+             ", \"floor\": " + faceArray(part, altFloor) +
+             ", \"depth\": " + number(m->GetMaxDepth());
+    }
+    alternatives.push_back(alt + ", \"faces\": " + faceArray(part, faces) + "}");
+    CMfgFeature* after = nullptr;
+    next->GetNextInterpretation(after);
+    next = after;
+  }
+  out += ", \"alternatives\": [";
+  for (size_t i = 0; i < alternatives.size(); ++i) out += (i ? ", " : "") + alternatives[i];
+  return out + "]";
 }
 
 std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>& ids) {
@@ -194,8 +340,9 @@ std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>&
   std::vector<int> typeValues;
   auto pos = types.GetHeadPosition();
   while (pos) typeValues.push_back(types.GetNext(pos));
-  return "\"parents\": " + intArray(idsOf(parents)) + ", \"parent_interaction_types\": " +
-         intArray(typeValues) + ", \"children\": " + intArray(idsOf(children)) +
+  return "\"parents\": " + intArray(idsOf(parents)) +
+         ", \"parent_interaction_types\": " + intArray(typeValues) +
+         ", \"children\": " + intArray(idsOf(children)) +
          ", \"interacting\": " + intArray(idsOf(interacting));
 }
 
@@ -203,9 +350,17 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
                          const std::map<const CMfgFeature*, int>& ids) {
   AFRList<int> faces;
   f.GetFeatureFaces(faces);
-  std::string out = "        {\"id\": " + std::to_string(id) + ", \"type\": " +
-                    quoted(typeName(f.GetType())) + ", \"type_code\": " +
-                    std::to_string(f.GetType()) + ", \"faces\": " + faceIndices(part, faces);
+  std::string out =
+      "        {\"id\": " + std::to_string(id) + ", \"type\": " + quoted(typeName(f.GetType())) +
+      ", \"type_code\": " + std::to_string(f.GetType()) + ", \"faces\": " + faceArray(part, faces);
+  if (const auto* user = dynamic_cast<const CMfgUserFeature*>(&f)) {
+    AFRList<int> base;
+    user->GetBaseFaces(base);
+    const char* name = user->GetOwnerTemplateName();
+    // Templates made from picked faces carry no parameters.
+    out += ", \"template\": " + quoted(name ? name : "") +
+           ", \"base_faces\": " + faceArray(part, base) + ", \"parameters\": {}";
+  }
   if (const auto* chain = dynamic_cast<const CMfgHoleChain*>(&f)) {
     double axis[3] = {0, 0, 0};
     chain->GetChainAxis(axis);
@@ -227,6 +382,21 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
     }
     out += first ? "]" : "\n        ]";
   }
+  if (const auto* sweep = dynamic_cast<const CMfgSweepFeature*>(&f)) {
+    double start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
+    sweep->GetStartPosition(start);
+    sweep->GetEndPosition(end);
+    std::vector<PK_FACE_t> endFace;
+    if (sweep->GetEndFace()) endFace.push_back(sweep->GetEndFace());
+    out += ", \"volume\": " + quoted(volumeName(sweep->GetVolumeType())) +
+           ", \"sweep_type\": " + std::to_string(sweep->GetSweepType()) +
+           ", \"start\": " + triple(start) + ", \"end\": " + triple(end) +
+           ", \"end_face\": " + intArray(part.indicesOf(endFace)) +
+           ", \"path_segments\": " + std::to_string(sweep->GetSweepPath().num_entry()) +
+           ", \"start_profile\": " + shapeEntry(sweep->GetStartProfileShape());
+  } else if (const auto* milling = dynamic_cast<const CMfgMillingFeature*>(&f)) {
+    out += millingEntry(part, *milling);
+  }
   return out + ", " + links(f, ids) + "}";
 }
 
@@ -235,13 +405,49 @@ struct Recognised {
   bool failed = false;
 };
 
-Recognised recognizeBody(const Part& part, PK_BODY_t body) {
+// The picked faces (1-based indices of the part's faces) and how much of a feature they must
+// cover; no picks: the whole body.
+struct Picks {
+  std::vector<int> faces;
+  int level = 1;
+  bool interactive = false;
+  int endFace = 0;   // 1-based; 0: none
+  bool udf = false;  // user features too, from the templates loaded
+};
+
+Recognised recognizeBody(const Part& part, PK_BODY_t body, const Picks& picks) {
   Recognised result;
   CFabscapeManager manager;
   manager.Initialize(body);
   CFabscapeManager::MfgRegisterNotification(onProgress);
-  CMfgAutomaticProcess process;
-  (void)manager.RunProcess(&process);
+  CMfgAutomaticProcess automatic;
+  CMfgLocalProcess local;
+  CMfgInteractiveProcess interactive;
+  // The user-feature mode runs the user-feature mapper alone: after the other mappers it would
+  // look for the templates' faces in a body they have already taken them from.
+  if (picks.udf) automatic.SetUdfRecognitionModeOn();
+  CMfgProcess* process = &automatic;
+  if (!picks.faces.empty()) {
+    AFRList<int> selected;
+    int end = 0;
+    for (const auto& entry : part.faceIndex) {
+      for (int index : picks.faces) {
+        if (entry.second == index) selected.add(entry.first);
+      }
+      if (picks.endFace != 0 && entry.second == picks.endFace) end = entry.first;
+    }
+    if (picks.interactive) {
+      interactive.SetSweepFlag(1);
+      interactive.SetSelectedFacesList(selected);
+      interactive.SetEndFace(end);
+      process = &interactive;
+    } else {
+      local.SetSelectedFacesList(selected);
+      local.SetRecognitionLevel(picks.level);
+      process = &local;
+    }
+  }
+  (void)manager.RunProcess(process);
   if (!manager.GetWorkingBody()) {
     result.failed = true;
     manager.Terminate();
@@ -264,11 +470,8 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body) {
   bool first = true;
   auto pos = outcomes.GetHeadPosition();
   while (pos) {
-    const FROutcome* o = outcomes.GetNext(pos);
-    const FRMessage message = FRGetMessage(o->GetErrorCode());
-    out += std::string(first ? "" : ", ") + "{\"code\": " + std::to_string(o->GetErrorCode()) +
-           ", \"name\": " + quoted(message.name ? message.name : "") + ", \"text\": " +
-           quoted(message.text ? message.text : "") + "}";
+    out += std::string(first ? "" : ", ") + "{" +
+           codeFields(outcomes.GetNext(pos)->GetErrorCode()) + "}";
     first = false;
   }
   out += "]\n    }";
@@ -278,15 +481,21 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body) {
   return result;
 }
 
-int recognize(const std::string& name, bool quiet) {
+int recognize(const std::string& name, bool quiet, Picks picks,
+              const std::vector<std::string>& templateFiles) {
+  std::unique_ptr<UdfTemplates> templates;
+  if (!templateFiles.empty()) {
+    templates = std::make_unique<UdfTemplates>();
+    if (!templates->Load(templateFiles)) return kFailed;
+  }
+  picks.udf = templates != nullptr;
   Part part;
   if (!loadPart(name, part)) return kFailed;
   Bar& state = bar();
   state.shown = !quiet && isatty(STDERR_FILENO);
-  std::string out = "{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
-                    ",\n  \"bodies\": [";
+  std::string out = "{\n  " + partFields(part) + ",\n  \"bodies\": [";
   for (size_t i = 0; i < part.bodies.size(); ++i) {
-    const Recognised r = recognizeBody(part, part.bodies[i]);
+    const Recognised r = recognizeBody(part, part.bodies[i], picks);
     if (r.failed) {
       if (state.shown) std::fputs("\n", stderr);
       std::fprintf(stderr, "fabscape: %s: body %zu could not be copied for recognition\n",
@@ -305,14 +514,47 @@ int recognize(const std::string& name, bool quiet) {
 int runRecognize(const std::vector<std::string>& args) {
   bool quiet = false;
   std::string part;
-  for (const std::string& arg : args) {
+  Picks picks;
+  std::vector<std::string> templates;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--quiet") {
       quiet = true;
+    } else if (arg == "--udf") {
+      if (i + 1 >= args.size() || args[i + 1].empty())
+        return badArguments("--udf needs a TEMPLATE");
+      templates.push_back(args[++i]);
+    } else if (arg == "--interactive") {
+      picks.interactive = true;
+    } else if (arg == "--faces" || arg == "--level" || arg == "--end-face") {
+      if (i + 1 >= args.size()) return badArguments(arg + " needs a value");
+      const std::string value = args[++i];
+      if (arg == "--level") {
+        if (value != "0" && value != "1" && value != "2") {
+          return badArguments("--level takes 0, 1 or 2, not " + value);
+        }
+        picks.level = value[0] - '0';
+        continue;
+      }
+      std::vector<int> indices;
+      if (arg == "--end-face") {
+        if (!parseIndices(value, indices) || indices.size() != 1) {
+          return badArguments("--end-face takes a face index from 1, not " + value);
+        }
+        picks.endFace = indices.front();
+      } else if (parseIndices(value, indices)) {
+        picks.faces.insert(picks.faces.end(), indices.begin(), indices.end());
+      } else {
+        return badArguments("--faces takes face indices from 1, separated by commas, not " + value);
+      }
     } else if (const int bad = takePart(arg, part)) {
       return bad;
     }
   }
-  return recognize(part, quiet);
+  if (picks.interactive && picks.faces.empty()) return badArguments("--interactive needs --faces");
+  if (!picks.interactive && picks.endFace != 0)
+    return badArguments("--end-face needs --interactive");
+  return recognize(part, quiet, picks, templates);
 }
 
 }  // namespace fabscape

@@ -31,9 +31,7 @@ std::string triple(const double* v) {
 // The feature the faces chain to.
 FROutcome recognise(const std::vector<PK_FACE_t>& faces, VOLUME_TYPE sense,
                     IfrRevolveFeature& feature, IfrRevFaceChain& chain) {
-  AFRList<int> picked;
-  for (const PK_FACE_t face : faces) picked.append(face);
-  return RevolveFromFacesWithChaining(picked, sense, feature, chain);
+  return RevolveFromFacesWithChaining(listOf(faces), sense, feature, chain);
 }
 
 std::string featureEntry(const Part& part, const std::vector<PK_EDGE_t>& mapped,
@@ -60,8 +58,7 @@ int revolve(const Request& request) {
   if (!pickFaces(part, request.faces, faces, body)) return kFailed;
 
   std::string out =
-      "{\n  \"part\": " + (request.part.empty() ? std::string("null") : quoted(request.part)) +
-      ",\n  \"pick\": {\"faces\": " + intArray(request.faces) + "}";
+      "{\n  " + partFields(part) + ",\n  \"pick\": {\"faces\": " + intArray(request.faces) + "}";
   IfrRevolveFeature feature;
   std::vector<int> codes;
   for (const int sense : request.senses) {
@@ -88,9 +85,8 @@ int runRevolve(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--faces") {
-      if (i + 1 >= args.size() || args[i + 1].empty())
-        return badArguments("'--faces' needs a value");
-      const std::string& value = args[++i];
+      std::string value;
+      if (const int bad = optionValue(args, i, value)) return bad;
       if (!parseIndices(value, request.faces)) {
         return badArguments("'--faces' takes indices from 1 separated by commas, not '" + value +
                             "'");
@@ -108,12 +104,8 @@ int runRevolve(const std::vector<std::string>& args) {
     }
   }
   if (request.faces.empty()) return badArguments("pick the faces with --faces");
-  if (!request.output.empty() && !request.suppress) {
-    return badArguments("'-o' writes a suppressed part: add --suppress");
-  }
-  if (!request.output.empty() && sameFile(request.part, request.output)) {
-    return badArguments("'-o' would overwrite the part read: name another file");
-  }
+  if (const int bad = checkSuppressedOutput(request.suppress, request.part, request.output))
+    return bad;
   return revolve(request);
 }
 

@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "Faces are named by their 1-based index in the file's face order, edges likewise in the\n"
     "file's edge order. Lengths in metres.\n"
     "\n"
-    "inspect [--faces] [--edges] [PART]\n"
+    "inspect [--quiet] [--faces] [--edges] [PART]\n"
     "         prints for each body its type, the counts of shells, faces, loops, fins,\n"
     "         edges and vertices, its volume (m^3), area (m^2) and box (m), and its faces\n"
     "         counted by surface class and edges by curve class.\n"
@@ -38,11 +38,22 @@ constexpr const char* kUsage =
     "         and whether it passes the kernel's check. -o OUT writes the result (.stp, .step,\n"
     "         .brep or .brp).\n"
     "\n"
-    "recognize [--quiet] [PART]\n"
-    "         runs the automatic recognition (holes and compound holes so far) and prints,\n"
-    "         per body, each feature: type, faces, axis, template and parameters, its\n"
-    "         segments (diameters, depth, axis, end types), parents, children and\n"
-    "         interacting features, then the errors the recognisers reported.\n"
+    "recognize [--quiet] [--udf TEMPLATE ...] [--faces N,M,... [--level L]] [PART]\n"
+    "recognize [--quiet] --interactive --faces N,... [--end-face K] [PART]\n"
+    "         runs the automatic recognition (holes, compound holes, pockets, slots and\n"
+    "         bosses) and prints, per body, each feature: type, faces, axis, template and\n"
+    "         parameters, its segments (diameters, depth, axis, end types); for milled\n"
+    "         features the end, floor, walls, open sides, depth, draft, profile shapes,\n"
+    "         fillets and alternative interpretations; parents, children and interacting\n"
+    "         features, then the errors the recognisers reported.\n"
+    "         --udf TEMPLATE (repeatable) loads a user-defined feature template file and\n"
+    "         reports its instances instead, each as a user feature named by its template,\n"
+    "         with its faces and the faces around it.\n"
+    "         --faces runs the local recognition on the picked faces (indices as inspect\n"
+    "         --faces prints them); --level 0 keeps the features made of picked faces\n"
+    "         only, 1 (default) those with a picked face, 2 adds the picks' neighbours.\n"
+    "         --interactive recognises the swept feature of the picked faces, up to the\n"
+    "         face K when given.\n"
     "         Progress on stderr when it is a terminal; --quiet silences it.\n"
     "\n"
     "compare [--quiet] [A [B]]\n"
@@ -57,6 +68,20 @@ constexpr const char* kUsage =
     "         sub-type (blind, double blind, through), depression or protrusion, the walls\n"
     "         and floors it creates, the end and side faces it opens on, depth (m), axis,\n"
     "         end profiles, solid volume (m^3) and the features it interacts with.\n"
+    "\n"
+    "sheetmetal [--quiet] [PART]\n"
+    "         recognises a sheet-metal part and prints, per body of constant thickness, the\n"
+    "         sheet thickness (m), the top and bottom faces, the regions (faces, reference\n"
+    "         face, thickness, top and bottom faces), the walls (faces by side, direction,\n"
+    "         supports), bends, flanges, hems, jogs, stamps, holes and cutouts found, and the\n"
+    "         faces no feature took. Exit 1 when the part is not sheet metal. Progress on\n"
+    "         stderr when it is a terminal; --quiet silences it.\n"
+    "         --unfold -o FLAT (the flat pattern) is not built yet.\n"
+    "udf --faces N,M,... [--name NAME] -o TEMPLATE PART\n"
+    "         makes a user-defined feature template from the picked faces (one edge-connected\n"
+    "         set of faces of one body; the faces around them become its surroundings) and\n"
+    "         writes it to TEMPLATE. NAME (one word) defaults to TEMPLATE's file name without\n"
+    "         its extension. Prints the template's name, faces and graph size.\n"
     "\n"
     "extrude (--faces N | --edges N,... [--up-to K] | --end-faces A,B)\n"
     "        [--depression | --protrusion] [--suppress [-o OUT]] [PART]\n"
@@ -81,9 +106,10 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"inspect", fabscape::runInspect}, {"blends", fabscape::runBlends},
-    {"compare", fabscape::runCompare}, {"recognize", fabscape::runRecognize},
-    {"atomic", fabscape::runAtomic},   {"extrude", fabscape::runExtrude},
+    {"inspect", fabscape::runInspect},       {"blends", fabscape::runBlends},
+    {"compare", fabscape::runCompare},       {"recognize", fabscape::runRecognize},
+    {"atomic", fabscape::runAtomic},         {"udf", fabscape::runUdf},
+    {"sheetmetal", fabscape::runSheetMetal}, {"extrude", fabscape::runExtrude},
     {"revolve", fabscape::runRevolve},
 };
 

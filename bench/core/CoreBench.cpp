@@ -4,7 +4,8 @@
 // prints each per face and the run against the read. The core run also counts the features
 // filled into the part, the candidates built and turned down, and those turned down from
 // what the loop remembered (FR_BENCH_NO_MEMO=1 runs without it). FR_BENCH_PART names another
-// part, or "plate" for a 611-face plate of 220 machined features.
+// part, or "plate" for a 611-face plate of 220 machined features. The core run on plates of 10
+// to 2000 through holes prints its time per hole, which stays flat as the plate grows.
 
 #include "core/AfrBody.h"
 #include "core/control/AfrGlobals.h"
@@ -13,6 +14,7 @@
 #include "core/recognition/AfrRejectionMemo.h"
 #include "fixtures/CoreFixtures.h"
 #include "fixtures/GeometryFixtures.h"
+#include "fixtures/HoleFixtures.h"
 #include "fixtures/Timing.h"
 #include "kernel/fr_kernel.h"
 #include "kernel/pk.h"
@@ -23,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +101,16 @@ void Run(benchmark::State& state, const char* name, Work work) {
   }
 }
 
+// A whole run of the recognition core on the body.
+void runCore(PK_BODY_t body) {
+  (void)afr_initialize(body, "bench");
+  int resultBody = 0;
+  void* result = nullptr;
+  benchmark::DoNotOptimize(afr_recog_atomic_features(body, resultBody, result));
+  (void)afr_delete_atomic_features(result);
+  (void)afr_terminate(body);
+}
+
 void BM_ReadStep(benchmark::State& state) {
   const std::string path = largestStep();
   double total = 0.0;
@@ -161,6 +174,42 @@ void BM_PlainFaceWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFaceWalk)->Unit(benchmark::kMillisecond);
 
+std::map<int, double>& secondsPerHole() {
+  static std::map<int, double> seconds;
+  return seconds;
+}
+
+// A square-ish grid of n through holes.
+void BM_AtomicHolePlate(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int nx = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+  const int ny = (n + nx - 1) / nx;
+  double total = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)PK_SESSION_reset();
+    const PK_BODY_t body = fr::fixtures::makeThroughHoleGrid(nx, ny, 0.002, 0.008, 0.01);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    runCore(body);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs;
+  }
+  if (runs) {
+    secondsPerHole()[nx * ny] = total / runs / (nx * ny);
+    state.counters["holes"] = nx * ny;
+    state.counters["ms_per_hole"] = 1e3 * total / runs / (nx * ny);
+  }
+}
+BENCHMARK(BM_AtomicHolePlate)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +225,11 @@ int main(int argc, char** argv) {
   if (s.count("atomic") && s.count("read"))
     std::printf("  the core run takes %.2f times the read (aim: under 1)\n",
                 s.at("atomic") / s.at("read"));
+  if (!secondsPerHole().empty()) {
+    std::printf("\nthe core run on plates of through holes (flat when it grows with the holes):\n");
+    for (const auto& [holes, seconds] : secondsPerHole())
+      std::printf("  %5d holes %9.3f ms per hole\n", holes, 1e3 * seconds);
+  }
   benchmark::Shutdown();
   return 0;
 }

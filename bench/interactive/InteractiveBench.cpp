@@ -4,6 +4,7 @@
 // summary prints each pick's time and its ratio to the read (aim: well under 1).
 
 #include "fixtures/CoreFixtures.h"
+#include "fixtures/CorpusParts.h"
 #include "fixtures/ModifyFixtures.h"
 #include "interactive/extrude/IfrExtrude.h"
 #include "interactive/revolve/IfrRevolveFeature.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,15 +41,10 @@ std::string plateStep() {
 }
 
 PK_BODY_t readPlate() {
-  int n = 0;
-  PK_PART_t* parts = nullptr;
-  PK_BODY_t body = 0;
   const std::string path = plateStep();
-  if (!path.empty() && PK_PART_receive(path.c_str(), nullptr, &n, &parts) == PK_ERROR_no_errors &&
-      n > 0)
-    body = parts[0];
-  PK_MEMORY_free(parts);
-  return body;
+  const std::vector<int> bodies =
+      path.empty() ? std::vector<int>() : fr::fixtures::readBodies(path);
+  return bodies.empty() ? 0 : bodies[0];
 }
 
 std::map<std::string, double>& secondsPerRun() {
@@ -101,9 +98,10 @@ void BM_PocketFromFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_PocketFromFloor)->Unit(benchmark::kMillisecond);
 
-void BM_BlindHoleFromWall(benchmark::State& state) {
-  const PK_FACE_t wall = pickOnPlate(kX + 0.0025, 0.03, 0.025);
-  Timed(state, "blind hole", [&] {
+// A revolve chained from the wall picked at the point.
+void RevolveFromWall(benchmark::State& state, const char* name, double x, double y, double z) {
+  const PK_FACE_t wall = pickOnPlate(x, y, z);
+  Timed(state, name, [&] {
     AFRList<int> picked;
     picked.append(wall);
     IfrRevolveFeature feature;
@@ -111,17 +109,14 @@ void BM_BlindHoleFromWall(benchmark::State& state) {
     return RevolveFromFacesWithChaining(picked, IFR_DEPRESSION, feature, chain).ok();
   });
 }
+
+void BM_BlindHoleFromWall(benchmark::State& state) {
+  RevolveFromWall(state, "blind hole", kX + 0.0025, 0.03, 0.025);
+}
 BENCHMARK(BM_BlindHoleFromWall)->Unit(benchmark::kMillisecond);
 
 void BM_CounterboreChained(benchmark::State& state) {
-  const PK_FACE_t wall = pickOnPlate(kX + 0.0035, 0.07, 0.028);
-  Timed(state, "counterbore", [&] {
-    AFRList<int> picked;
-    picked.append(wall);
-    IfrRevolveFeature feature;
-    IfrRevFaceChain chain;
-    return RevolveFromFacesWithChaining(picked, IFR_DEPRESSION, feature, chain).ok();
-  });
+  RevolveFromWall(state, "counterbore", kX + 0.0035, 0.07, 0.028);
 }
 BENCHMARK(BM_CounterboreChained)->Unit(benchmark::kMillisecond);
 

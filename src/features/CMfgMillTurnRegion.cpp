@@ -4,7 +4,53 @@
 
 #include <algorithm>
 
-CMfgMillTurnRegion::~CMfgMillTurnRegion() { DeleteFRProfile(m_profile); }
+namespace fr::features {
+namespace {
+
+MillTurnRegionDataServices*& Registered() {
+  static MillTurnRegionDataServices* services = nullptr;
+  return services;
+}
+
+}  // namespace
+
+MillTurnRegionDataServices& GetMillTurnRegionDataServices() {
+  static MillTurnRegionDataServices defaults;
+  return Registered() ? *Registered() : defaults;
+}
+
+void SetMillTurnRegionDataServices(MillTurnRegionDataServices* services) {
+  Registered() = services;
+}
+
+}  // namespace fr::features
+
+using fr::features::GetMillTurnRegionDataServices;
+
+CMfgMillTurnRegion::~CMfgMillTurnRegion() {
+  if (m_data) GetMillTurnRegionDataServices().Delete(m_data);
+  DeleteFRProfile(m_profile);
+}
+
+void CMfgMillTurnRegion::SetData(TfrRegion* data) {
+  if (m_data && m_data != data) GetMillTurnRegionDataServices().Delete(m_data);
+  m_data = data;
+}
+
+int CMfgMillTurnRegion::GetFaceList(AFRList<int>& faces) const {
+  if (m_data) GetMillTurnRegionDataServices().GetFaces(*m_data, faces);
+  return faces.num_entry();
+}
+
+void CMfgMillTurnRegion::GetAxis(double axis[3]) const {
+  std::fill(axis, axis + 3, 0.0);
+  if (m_data) GetMillTurnRegionDataServices().GetAxis(*m_data, axis);
+}
+
+void CMfgMillTurnRegion::GetReferencePosition(double position[3]) const {
+  std::fill(position, position + 3, 0.0);
+  if (m_data) GetMillTurnRegionDataServices().GetReferencePosition(*m_data, position);
+}
 
 void CMfgMillTurnRegion::SetProfile(const AFRList<FRProfileSegment*>& profile) {
   // The new profile may repeat segments of the old one (a caller handing back GetProfile).

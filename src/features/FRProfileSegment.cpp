@@ -76,7 +76,18 @@ int FRProfileSegment::GetIntermediatePos(double out[3]) const {
   const double twoPi = 2.0 * FR_PI;
   if (std::fabs(t0 - twoPi) < FR_RESABS) t0 = 0.0;
   if (std::fabs(t1) < FR_RESABS) t1 = twoPi;
-  const double t = (t1 + FR_KERN_RESABS >= t0) ? t0 + (t1 - t0) / 2.0 : 0.0;
+  double t = t0 + (t1 - t0) / 2.0;
+  double low = 0.0;
+  double high = 0.0;
+  FRPosition atLow, atHigh;
+  if (t1 + FR_KERN_RESABS < t0 && services.GetCurveInterval(m_curve, low, high) &&
+      services.EvaluateCurve(m_curve, low, atLow) &&
+      services.EvaluateCurve(m_curve, high, atHigh) && atLow == atHigh) {
+    // On a closed curve the segment runs on from its start through the seam.
+    const double period = high - low;
+    t = t0 + (t1 + period - t0) / 2.0;
+    if (t > high) t -= period;
+  }
   FRPosition mid;
   if (services.EvaluateCurve(m_curve, t, mid)) Copy3(mid.get_coords(), out);
   return 1;
@@ -91,6 +102,21 @@ void FRProfileSegment::ReverseProfileCurve() {
     m_curve = reversed;
   }
   for (int i = 0; i < 3; ++i) std::swap(m_start[i], m_end[i]);
+}
+
+FR_CURVE_TYPE FRProfileSegment::GetCurveType() const {
+  switch (m_curve ? fr::features::GetModelerServices().GetCurveKind(m_curve) : -1) {
+    case 0:
+      return FR_CURVE_LINE;
+    case 1:
+      return FR_CURVE_CIRCLE;
+    case 5:
+      return FR_CURVE_KERNEL_3006;
+    case 8:
+      return FR_CURVE_NONE;
+    default:
+      return FR_CURVE_OTHER;
+  }
 }
 
 void DeleteFRProfile(AFRList<FRProfileSegment*>& profile) { fr::features::DeleteDistinct(profile); }

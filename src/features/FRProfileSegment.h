@@ -12,6 +12,16 @@
 // Set by the producer of a profile; never interpreted by the segment.
 enum ProfileOrientation : int { PROFILE_ORIENTATION_NOT_SET = 0 };
 
+// The kind of a segment's curve: the modeler's line, circle, its kind 5 and its kind 8
+// (unclassified); any other kind (an ellipse, a B-curve) is FR_CURVE_OTHER.
+enum FR_CURVE_TYPE : int {
+  FR_CURVE_LINE = 0,
+  FR_CURVE_CIRCLE = 1,
+  FR_CURVE_KERNEL_3006 = 2,
+  FR_CURVE_NONE = 3,
+  FR_CURVE_OTHER = 4
+};
+
 class FR_API FRProfileSegment {
  public:
   FRProfileSegment() = default;
@@ -34,13 +44,16 @@ class FR_API FRProfileSegment {
   void GetEndPos(double out[3]) const;
   void SetIntermediatePos(const double p[3]);
   // The position set explicitly, else the curve's point halfway in parameter between start
-  // and end (a closed circle is read through its seam). Always 1; out is left alone when the
-  // kernel cannot evaluate the curve.
+  // and end: on a closed curve the segment runs forward from its start, through the seam
+  // when the end's parameter is the lower; on an open one either way. Always 1; out is left
+  // alone when the kernel cannot evaluate the curve.
   int GetIntermediatePos(double out[3]) const;
   void SetCurveOrientation(ProfileOrientation orientation) { m_orientation = orientation; }
   ProfileOrientation GetCurveOrientation() const { return m_orientation; }
   // Replaces the curve by a reversed copy (the old one is deleted) and swaps start and end.
   void ReverseProfileCurve();
+  // FR_CURVE_OTHER also for a segment without a curve.
+  FR_CURVE_TYPE GetCurveType() const;
 
  private:
   int m_curve = 0;

@@ -1,5 +1,6 @@
 #include "features/MfgModelerServices.h"
 
+#include "base/geometry/FRInterval.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLBody.h"
@@ -108,6 +109,18 @@ class ModelerServices : public MfgModelerServices {
     FRVector values[1];
     if (c.evaluate(t, 0, values) != 1) return false;
     position = FRPosition(values[0].x(), values[0].y(), values[0].z());
+    return true;
+  }
+  int GetCurveKind(int curve) override {
+    const MOD_CURVE c(curve);
+    return c.isNULL() ? -1 : static_cast<int>(c.type());
+  }
+  bool GetCurveInterval(int curve, double& t0, double& t1) override {
+    const MOD_CURVE c(curve);
+    FRInterval interval;
+    if (c.isNULL() || c.getInterval(interval) != 1) return false;
+    t0 = interval.low();
+    t1 = interval.high();
     return true;
   }
   int GetEdgeCurve(int edge) override { return MOD_EDGE(edge).geometry().data(); }

@@ -93,6 +93,10 @@ class FR_API MfgModelerServices {
   virtual bool EvaluateCurve(int /*curve*/, double /*t*/, FRPosition& /*position*/) {
     return false;
   }
+  // The curve's kind as the modeler numbers it (mil_curve_type); -1 when it cannot be read.
+  virtual int GetCurveKind(int /*curve*/) { return -1; }
+  // The curve's whole parameter interval.
+  virtual bool GetCurveInterval(int /*curve*/, double& /*t0*/, double& /*t1*/) { return false; }
   // A new curve running the other way, or 0; the given curve is left alone.
   virtual int ReverseCurve(int /*curve*/) { return 0; }
   virtual int GetEdgeCurve(int /*edge*/) { return 0; }

@@ -10,38 +10,28 @@
 // grouped, linked and delivered. An exception ends the run with nothing found: the host
 // gets an FR_FAILED notification whose outcome holds FR_EXCEPTION, and Run answers 0.
 //
-// Mappers of this library so far: holes, compound holes and patterns. Cavity volumes, core
-// pockets, pockets and user features join the queue in their places as they are built;
-// their flags are kept and read, and queue nothing yet.
+// Mappers of this library so far: holes, compound holes, pockets (which stand in for core
+// pockets) and patterns. Cavity volumes, core pockets and user features join the queue in
+// their places as they are built; their flags are kept and read, and queue nothing yet.
 
 #include "base/FRExport.h"
 #include "base/containers/CMfgList.h"
-#include "mappers/CMfgProcess.h"
+#include "frontend/CMfgMapperQueueProcess.h"
 
 class CMfgFeature;
-class CMfgMapperContext;
 class CMfgModuleMapper;
-class CMfgPatternFeatureMapper;
 
-class FR_API CMfgAutomaticProcess : public CMfgProcess {
+class FR_API CMfgAutomaticProcess : public CMfgMapperQueueProcess {
  public:
   CMfgAutomaticProcess() = default;
-  CMfgAutomaticProcess(const CMfgAutomaticProcess& other);
-  CMfgAutomaticProcess& operator=(const CMfgAutomaticProcess& other);
-  ~CMfgAutomaticProcess() override;
+  CMfgAutomaticProcess(const CMfgAutomaticProcess& other) = default;
+  CMfgAutomaticProcess& operator=(const CMfgAutomaticProcess& other) = default;
+  ~CMfgAutomaticProcess() override = default;
 
   // Answers the number of features appended to out; working ends as the body the last mapper
   // handed back.
   int Run(int& working, CMfgList<CMfgObject*>& out, int& original) override;
 
-  void SetHoleFlag(int v) { m_hole = v; }
-  int GetHoleFlag() const { return m_hole; }
-  void SetCompHoleFlag(int v) { m_compoundHole = v; }
-  int GetCompHoleFlag() const { return m_compoundHole; }
-  void SetMillingFeatFlag(int v) { m_milling = v; }
-  int GetMillingFeatFlag() const { return m_milling; }
-  void SetFilletedPocketFlag(int v) { m_filletedPocket = v; }
-  int GetFilletedPocketFlag() const { return m_filletedPocket; }
   int GetUdfFlag() const { return m_udf; }
   void SetPatternFlag(int v) { m_pattern = v; }
   int GetPatternFlag() const { return m_pattern; }
@@ -57,20 +47,11 @@ class FR_API CMfgAutomaticProcess : public CMfgProcess {
   void BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue);
 
  private:
-  // Runs the queue on the working body (current follows the bodies the mappers hand back),
-  // then the pattern mapper on the body the run started from.
-  void RunMappers(CMfgList<CMfgModuleMapper*>& queue, CMfgPatternFeatureMapper* patterns,
-                  CMfgMapperContext& context, int start, int& current);
-  // Interactions, interpretations, direction clues and the setup filter.
-  void FinishFeatures(const CMfgControls& controls, CMfgList<CMfgObject*>& out);
+  // The run's mappers, one after the other, on body (each may hand back a changed body for
+  // the next), then the patterns of what they found.
+  void MapBody(const CMfgList<CMfgModuleMapper*>& queue, CMfgMapperContext& context, int& body);
   void ValidateRecognizedFeatures(CMfgList<CMfgObject*>& found);
 
-  // Features kept from the mappers run so far; empty between runs.
-  CMfgOwningList<CMfgObject> m_accepted;
-  int m_hole = 1;
-  int m_compoundHole = 1;
-  int m_milling = 1;
-  int m_filletedPocket = 1;
   int m_udf = 0;
   int m_pattern = 0;
   int m_mcVolume = 0;

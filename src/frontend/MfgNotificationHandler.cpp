@@ -6,6 +6,7 @@
 #include "frontend/CFabscapeManager.h"
 #include "holes/FRHoleMessages.h"
 #include "pattern/FRPatternMessages.h"
+#include "userfeature/UdfMessages.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -84,6 +85,9 @@ int MfgNotificationHandler(int code, ...) {
   if (code == common(FRCommonCallBackRows::PRE_GENAFR_GET_PARTDOC)) return Send(22, -1.0);
   if (code == FRPatternProgress.MessageCode(FRPatternProgressRows::PATTERN_CALLBACK)) {
     return Send(48, -1.0);
+  }
+  if (code == FRUdfProgress.MessageCode(FRUdfProgressRows::UDF_POST_ONE_RECOGNITION)) {
+    return Send(45, -1.0);
   }
   if (code == FRErrorModule.MessageCode(FRErrorModuleRows::FR_FAILED)) {
     StoreOutcome(data);

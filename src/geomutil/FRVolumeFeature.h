@@ -83,7 +83,11 @@ class FR_API FRUtilSheetFeature : public FRFeature {
   virtual ~FRUtilSheetFeature() = default;
 
   const AFRList<int>& GetFeatureFaces() const { return m_faces; }
+  // Replaces the faces with a copy of the list.
+  void SetFeatureFaces(const AFRList<int>& faces) { m_faces = faces; }
+  void AddFeatureFace(int face) { m_faces.push(face); }
   int GetFeatureLevel() const { return m_level; }
+  void SetFeatureLevel(int level) { m_level = level; }
   void SetSuppressed(int suppressed) { m_suppressed = suppressed; }
   int IsSuppressed() const { return m_suppressed; }
 

@@ -4,6 +4,7 @@
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceBuild.h"
@@ -848,8 +849,7 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
     if (oneBody) return joinedCopies(faces);
     BRepBuilderAPI_Sewing sewing(1e-6);
     sewing.Add(BRepBuilderAPI_Copy(faces).Shape());
-    sewing.Perform();
-    return sewing.SewedShape();
+    return sewWithin(sewing, workFor(faces)) ? sewing.SewedShape() : TopoDS_Shape();
   };
   openings = 0;
   // The free boundary is read off shells, and one face of a body is joined into none. A lone
@@ -869,6 +869,7 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
   } else {
     sewn = joined();
   }
+  if (sewn.IsNull()) return PK_ERROR_modeller_failure;
   // The openings: the free boundary's closed wires.
   TopoDS_Compound closed;
   if (!freeLoops(sewn, closed)) closed = ShapeAnalysis_FreeBounds(sewn, 1e-6).GetClosedWires();
@@ -945,6 +946,7 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
       solids.clear();
       capped = TopoDS_Shape();
       sewn = joined();
+      if (sewn.IsNull()) return PK_ERROR_modeller_failure;
     }
   }
   if (!capped.IsNull()) {
@@ -952,9 +954,13 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
   } else if (!caps.empty()) {
     BRepBuilderAPI_Sewing closing(1e-6);
     closing.Add(sewn);
-    for (const TopoDS_Face& cap : caps) closing.Add(cap);
-    closing.Perform();
-    sewn = closing.SewedShape();
+    TopTools_ListOfShape added;
+    added.Append(sewn);
+    for (const TopoDS_Face& cap : caps) {
+      closing.Add(cap);
+      added.Append(cap);
+    }
+    sewn = sewWithin(closing, workFor(added)) ? closing.SewedShape() : TopoDS_Shape();
   }
   closedSolids(sewn, solids);
   return solids.empty() ? PK_ERROR_modeller_failure : PK_ERROR_no_errors;

@@ -4,12 +4,13 @@
 #include "kernel/ki.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceCheckMemo.h"
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Outward.h"
-#include "kernel/occt/Support.h"
 #include "kernel/occt/ShapeMeasures.h"
+#include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
 
 #include <BOPAlgo_ArgumentAnalyzer.hxx>
@@ -30,7 +31,6 @@
 #include <NCollection_Map.hxx>
 #include <Precision.hxx>
 #include <ShapeFix_Edge.hxx>
-#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -110,8 +110,7 @@ class Checker {
       if (!r) continue;
       for (TopTools_ListOfShape::Iterator it(vertexEdges(i)); it.More(); it.Next()) {
         if (r->IsStatusOnShape(it.Value()) && faulty(r->StatusOnShape(it.Value()), status)) {
-          edgeFault(status, supportOf(vertexEdges.FindKey(i)), it.Value(),
-                    vertexEdges.FindKey(i));
+          edgeFault(status, supportOf(vertexEdges.FindKey(i)), it.Value(), vertexEdges.FindKey(i));
         }
       }
     }
@@ -210,7 +209,8 @@ class Checker {
     analyzer.SetShape1(root_);
     analyzer.ArgumentTypeMode() = Standard_False;
     analyzer.SelfInterMode() = Standard_True;
-    analyzer.Perform();
+    Budget budget(workFor(root_));
+    analyzer.Perform(budget.range());
     if (!analyzer.HasFaulty()) return;
     for (BOPAlgo_ListOfCheckResult::Iterator it(analyzer.GetCheckResult()); it.More(); it.Next()) {
       int tags[2] = {0, 0};
@@ -461,12 +461,9 @@ PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_Map
   // A freshly read body merges only where faces may share a surface or edges a curve.
   if (!local && whole) local = mergeWhole(root, result, history);
   if (!local) {
-    ShapeUpgrade_UnifySameDomain unifier(root, edges, faces, Standard_False);
-    unifier.SetSafeInputMode(Standard_True);
-    unifier.KeepShapes(keep);
-    unifier.Build();
-    result = unifier.Shape();
-    history = unifier.History();
+    if (!unifyIsolated(root, edges, faces, false, keep, result, history)) {
+      return PK_ERROR_modeller_failure;
+    }
   }
   if (result.IsNull()) return PK_ERROR_modeller_failure;
   if (result.IsSame(root)) {

@@ -4,6 +4,7 @@
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceBuild.h"
 #include "kernel/occt/FaceVolume.h"
@@ -112,6 +113,8 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   if (selected.indices.size() >= view.faces.size()) return PK_ERROR_bad_value;
   PlaneCurves planeCurves;
   planeCurves.store(view.root);
+  // Both roads draw from one budget: the whole body only gets what the piece left.
+  const BudgetPool pool(workFor(view.root));
   Defeatured done;
   // On a piece round the faces first: far cheaper on a large body; the whole body when the
   // piece cannot decide.

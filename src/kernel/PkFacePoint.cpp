@@ -159,7 +159,8 @@ class PlaneRay {
       }
       // Where the crossing lies along the arc: well inside or well outside it.
       double w =
-          ElCLib::Parameter(circle, ElSLib::Value(px_ + t * kRayX, py_ + t * kRayY, plane_)) - first;
+          ElCLib::Parameter(circle, ElSLib::Value(px_ + t * kRayX, py_ + t * kRayY, plane_)) -
+          first;
       w -= 2 * M_PI * std::floor(w / (2 * M_PI));
       const double near = margin / radius;
       if (w < span - near && w > near) {
@@ -240,8 +241,7 @@ PK_ERROR_code_t FR_KERNEL_FACE_holds_vector(PK_FACE_t face, PK_VECTOR_t point, d
     // The face's kept boundary classifier where there is one; building one costs more than
     // the general search, so otherwise the exact classifier, trusted only well inside.
     if (const BRepTopAdaptor_FClass2d* kept = keptFaceClassifier(t.body, view, t.index)) {
-      const TopAbs_State state = kept->Perform(gp_Pnt2d(u, v));
-      if (state == TopAbs_IN || state == TopAbs_ON) *on = PK_LOGICAL_true;
+      if (insideFace(*kept, u, v)) *on = PK_LOGICAL_true;
       return PK_ERROR_no_errors;
     }
     const TopoDS_Face& shape = TopoDS::Face(view.faces[t.index].shape);

@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/Modify.h"
@@ -132,6 +133,7 @@ PK_ERROR_code_t periodicLoftBody(const std::vector<TopoDS_Wire>& wires, bool sol
     rows.push_back(std::move(row));
   }
   BRepBuilderAPI_Sewing sewing(1e-6);
+  TopTools_ListOfShape added;
   for (size_t k = 0; k < rows.front().size(); ++k) {
     std::vector<Handle(Geom_Curve)> column;
     for (const auto& row : rows) column.push_back(row[k]);
@@ -140,8 +142,9 @@ PK_ERROR_code_t periodicLoftBody(const std::vector<TopoDS_Wire>& wires, bool sol
     BRepBuilderAPI_MakeFace face(surface, Precision::Confusion());
     if (!face.IsDone()) return PK_ERROR_modeller_failure;
     sewing.Add(face.Face());
+    added.Append(face.Face());
   }
-  sewing.Perform();
+  if (!sewWithin(sewing, workFor(added))) return PK_ERROR_modeller_failure;
   const std::vector<TopoDS_Shape> pieces = bodiesOf(sewing.SewedShape());
   if (pieces.size() != 1) return PK_ERROR_modeller_failure;
   out = solid ? filled(pieces.front()) : pieces.front();

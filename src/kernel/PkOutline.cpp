@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/Transf.h"
 #include "kernel/pk_build.h"
@@ -23,7 +24,6 @@
 #include <Geom_Plane.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeFix_Face.hxx>
-#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -163,11 +163,16 @@ PK_ERROR_code_t PK_BODY_make_curves_outline(int n_bodies, const PK_BODY_t* bodie
       BOPAlgo_Builder fuse;
       fuse.SetArguments(shadows);
       fuse.SetRunParallel(Standard_False);
-      fuse.Perform();
+      {
+        Budget budget(workFor(shadows));
+        fuse.Perform(budget.range());
+      }
       if (fuse.HasErrors()) return PK_ERROR_modeller_failure;
-      ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), Standard_True, Standard_True, Standard_True);
-      unify.Build();
-      const TopoDS_Shape merged = unify.Shape();
+      TopoDS_Shape merged;
+      Handle(BRepTools_History) unified;
+      if (!unifyIsolated(fuse.Shape(), true, true, true, TopTools_MapOfShape(), merged, unified)) {
+        return PK_ERROR_modeller_failure;
+      }
       int loop = 0;
       for (TopExp_Explorer ex(merged, TopAbs_FACE); ex.More(); ex.Next()) {
         const TopoDS_Face& face = TopoDS::Face(ex.Current());

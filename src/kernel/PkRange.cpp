@@ -3,6 +3,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceClassifiers.h"
+#include "kernel/occt/FaceExtreme.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Support.h"
 #include "kernel/occt/Transf.h"
@@ -11,11 +12,9 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
-#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add3dCurve.hxx>
 #include <Bnd_Box.hxx>
@@ -23,12 +22,9 @@
 #include <Geom_CartesianPoint.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
 #include <Precision.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Lin.hxx>
-#include <gp_Pln.hxx>
-#include <gp_Pnt2d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -53,17 +49,6 @@ void parametersOn(const BodyView& v, int tag, const gp_Pnt& point, double out[2]
     const GeomRec& g = v.curves[v.edges[ref.index].curve];
     (void)nearestOnCurve(g.tag, Handle(Geom_Curve)::DownCast(g.geom), point, out[0], distance);
   }
-}
-
-// Whether (u, v) lies in the face or on its boundary. The polygon classifier is used: the
-// exact one takes points some micrometres inside a straight boundary for outside.
-bool insideFace(const BRepTopAdaptor_FClass2d& classifier, double u, double v) {
-  const TopAbs_State state = classifier.Perform(gp_Pnt2d(u, v));
-  return state == TopAbs_IN || state == TopAbs_ON;
-}
-
-bool insideFace(const TopoDS_Face& face, double u, double v) {
-  return insideFace(BRepTopAdaptor_FClass2d(face, Precision::Confusion()), u, v);
 }
 
 // The faces (view indices) that hold a face, edge or vertex the search found.
@@ -163,51 +148,6 @@ bool outsideEdgeBox(const TopoDS_Edge& edge, const gp_Pnt& point, double reach) 
 
 bool finiteDir(const PK_VECTOR_t& v, gp_Dir& out) { return toDir(v, out); }
 
-// Steps of Newton's method needed at most: each doubles the correct digits.
-constexpr int kClimbSteps = 20;
-
-// The point of the face furthest along a direction, climbing from (u, v) where a search
-// ended; start when the climb leaves the face or does not settle.
-gp_Pnt climbFace(const TopoDS_Face& face, const gp_Vec& along, double u, double v,
-                 const gp_Pnt& start) {
-  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
-  if (surface.IsNull()) return start;
-  for (int i = 0; i < kClimbSteps; ++i) {
-    gp_Pnt p;
-    gp_Vec su, sv, suu, svv, suv;
-    surface->D2(u, v, p, su, sv, suu, svv, suv);
-    const double gu = along.Dot(su), gv = along.Dot(sv);
-    const double huu = along.Dot(suu), hvv = along.Dot(svv), huv = along.Dot(suv);
-    const double det = huu * hvv - huv * huv;
-    // Only where the surface curves away from the direction is there a top to climb to.
-    if (!(huu < 0) || !(det > 0)) return start;
-    const double du = (huv * gv - hvv * gu) / det, dv = (huv * gu - huu * gv) / det;
-    u += du;
-    v += dv;
-    if (std::abs(du) + std::abs(dv) <= 1e-15 * (1 + std::abs(u) + std::abs(v))) break;
-  }
-  if (!insideFace(face, u, v)) return start;
-  return surface->Value(u, v);
-}
-
-gp_Pnt climbEdge(const TopoDS_Edge& edge, const gp_Vec& along, double t, const gp_Pnt& start) {
-  double t0 = 0, t1 = 0;
-  const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, t0, t1);
-  if (curve.IsNull()) return start;
-  for (int i = 0; i < kClimbSteps; ++i) {
-    gp_Pnt p;
-    gp_Vec d1, d2;
-    curve->D2(t, p, d1, d2);
-    const double slope = along.Dot(d1), bend = along.Dot(d2);
-    if (!(bend < 0)) return start;
-    const double step = -slope / bend;
-    t += step;
-    if (std::abs(step) <= 1e-15 * (1 + std::abs(t))) break;
-  }
-  if (t < t0 - Precision::PConfusion() || t > t1 + Precision::PConfusion()) return start;
-  return curve->Value(t);
-}
-
 }  // namespace
 
 PK_ERROR_code_t PK_TOPOL_range_vector(PK_TOPOL_t topol, PK_VECTOR_t vector,
@@ -292,59 +232,9 @@ PK_ERROR_code_t PK_FACE_find_extreme(PK_FACE_t face, PK_VECTOR1_t d1, PK_VECTOR1
     if (err != PK_ERROR_no_errors) return err;
     if (!hasGeometry(t)) return PK_ERROR_no_geometry;
     if (t.kind != Kind::face) return PK_ERROR_wrong_class;
-    // The extreme along a direction tilted a hair towards d2 (and less towards d3) is the
-    // extreme along d1 with its ties broken by d2, then d3: a circle or a face of ties
-    // along d1 gives one point. The tilt moves the answer by a millionth of a curved face's
-    // radius at most.
-    constexpr double kTilt = 1.0e-6;
-    const gp_Dir along(dir[0].XYZ() + kTilt * dir[1].XYZ() + kTilt * kTilt * dir[2].XYZ());
-    Bnd_Box box;
-    BRepBndLib::AddOptimal(t.shape, box, Standard_False, Standard_False);
-    if (box.IsVoid()) return PK_ERROR_no_geometry;
-    double x0, y0, z0, x1, y1, z1;
-    box.Get(x0, y0, z0, x1, y1, z1);
-    const gp_Pnt centre((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
-    const double reach = std::max(gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1)), 1.0e-3);
-    // The nearest point to a plane beyond the face, square to the direction.
-    const gp_Pln far(centre.Translated(gp_Vec(along) * reach), along);
-    const TopoDS_Face wall = BRepBuilderAPI_MakeFace(far, -reach, reach, -reach, reach).Face();
-    BRepExtrema_DistShapeShape dist(t.shape, wall, Extrema_ExtFlag_MIN);
-    if (!dist.IsDone() || dist.NbSolution() < 1) return PK_ERROR_modeller_failure;
-    // Solutions within the search's precision of each other are ranked by d1, d2, d3 in turn.
-    constexpr double kTie = 1.0e-9;
-    auto better = [&](const gp_Pnt& a, const gp_Pnt& b) {
-      for (const gp_Dir& d : dir) {
-        const double da = d.XYZ().Dot(a.XYZ()), db = d.XYZ().Dot(b.XYZ());
-        if (std::abs(da - db) > kTie) return da > db;
-      }
-      return false;
-    };
-    int best = 1;
-    for (int i = 2; i <= dist.NbSolution(); ++i) {
-      if (better(dist.PointOnShape1(i), dist.PointOnShape1(best))) best = i;
-    }
-    // The search is only as exact as its own precision: a few steps of Newton's method on
-    // the face or edge it ended on make the point exact. The face's corners are candidates
-    // too, for ties the search did not list.
-    gp_Pnt found = dist.PointOnShape1(best);
-    const TopoDS_Shape support = dist.SupportOnShape1(best);
-    if (dist.SupportTypeShape1(best) == BRepExtrema_IsInFace) {
-      double u = 0, v = 0;
-      dist.ParOnFaceS1(best, u, v);
-      found = climbFace(TopoDS::Face(support), gp_Vec(along), u, v, found);
-    } else if (dist.SupportTypeShape1(best) == BRepExtrema_IsOnEdge) {
-      double t = 0;
-      dist.ParOnEdgeS1(best, t);
-      found = climbEdge(TopoDS::Edge(support), gp_Vec(along), t, found);
-    }
-    int holder = supportTag(*t.view, support);
-    for (TopExp_Explorer ex(t.shape, TopAbs_VERTEX); ex.More(); ex.Next()) {
-      const gp_Pnt corner = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
-      if (better(corner, found)) {
-        found = corner;
-        holder = supportTag(*t.view, ex.Current());
-      }
-    }
+    gp_Pnt found;
+    int holder = 0;
+    if (!faceExtreme(t.body, *t.view, t.index, dir, found, holder)) return PK_ERROR_no_geometry;
     *position = toVector(found);
     *topol = holder != 0 ? holder : face;
     return PK_ERROR_no_errors;
@@ -493,6 +383,12 @@ void nearHits(const Placed& body, const gp_Lin& world, double reach, bool vertic
   const TopoDS_Edge piece =
       BRepBuilderAPI_MakeEdge(ElCLib::Value(-far, ray), ElCLib::Value(far, ray)).Edge();
   auto consider = [&](const TopoDS_Shape& shape, int tag) {
+    // The distance search between curves is a global one and dear; most edges are out of
+    // reach by their boxes alone.
+    Bnd_Box near;
+    BRepBndLib::Add(shape, near, Standard_False);
+    near.Enlarge(reach);
+    if (near.IsOut(ray)) return;
     BRepExtrema_DistShapeShape dist(shape, piece, Extrema_ExtFlag_MIN);
     if (!dist.IsDone() || dist.NbSolution() < 1 || dist.Value() > reach) return;
     addHit(body, world, tag, dist.PointOnShape1(1), hits);

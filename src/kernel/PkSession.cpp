@@ -1,11 +1,13 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Assembly.h"
+#include "kernel/occt/FileOrder.h"
 #include "kernel/occt/PartIO.h"
 #include "kernel/occt/PlanePcurves.h"
 #include "kernel/pk_session.h"
 
 #include <BRep_Builder.hxx>
 #include <Geom_Geometry.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
@@ -167,8 +169,17 @@ PK_ERROR_code_t PK_ENTITY_delete(int n_entities, const PK_ENTITY_t* entities) {
         case Kind::instance:
           fr::kernel::occt::deleteAssemblyEntity(entities[i]);
           break;
-        default:
+        default: {
+          // A trimmed curve's basis becomes a free curve of its own only when asked for
+          // (PK_TRCURVE_ask); it goes with the trimmed curve, which nothing else shares it
+          // with, or every such question would leave a curve behind.
+          const Handle(Geom_TrimmedCurve) trimmed =
+              Handle(Geom_TrimmedCurve)::DownCast(session().freeObject(entities[i]));
           session().deleteFreeGeometry(entities[i]);
+          const int basis =
+              trimmed.IsNull() ? 0 : session().freeObjectTag(trimmed->BasisCurve().get());
+          if (basis != 0) session().deleteFreeGeometry(basis);
+        }
       }
     }
     return PK_ERROR_no_errors;
@@ -239,7 +250,9 @@ PK_ERROR_code_t PK_PART_receive(const char* file_name, const PK_PART_receive_o_t
     }
     std::vector<TopoDS_Shape> shapes;
     FaceNames names;
-    const PK_ERROR_code_t err = readPart(file_name, format, shapes, &names);
+    FileOrder order;
+    leftOutFaces().clear();
+    const PK_ERROR_code_t err = readPart(file_name, format, shapes, &names, &order);
     if (err != PK_ERROR_no_errors) return err;
     std::vector<int> bodies;
     try {
@@ -249,6 +262,7 @@ PK_ERROR_code_t PK_PART_receive(const char* file_name, const PK_PART_receive_o_t
         bodies.push_back(session().addBody(shape));
         recordFaceNames(bodies.back(), names);
       }
+      recordFileOrder(bodies, order);
       *parts = handOut(bodies);
     } catch (...) {
       for (int body : bodies) session().deleteBody(body);  // all or nothing

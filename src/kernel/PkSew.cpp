@@ -2,6 +2,7 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/pk_boolean.h"
 
@@ -41,6 +42,7 @@ PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t* bodies, double
     BRepBuilderAPI_Sewing sewing(gap_width);
     std::vector<BRepBuilderAPI_Copy> copies;
     copies.reserve(n_bodies);
+    TopTools_ListOfShape added;
     for (int i = 0; i < n_bodies; ++i) {
       TopoDS_Shape root;
       const PK_ERROR_code_t err = wholeBody(bodies[i], root);
@@ -49,8 +51,9 @@ PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t* bodies, double
       if (std::count(bodies, bodies + i, bodies[i]) > 0) return PK_ERROR_bad_value;
       copies.emplace_back(root, Standard_True, Standard_False);
       sewing.Add(copies.back().Shape());
+      added.Append(copies.back().Shape());
     }
-    sewing.Perform();
+    if (!sewWithin(sewing, workFor(added))) return PK_ERROR_modeller_failure;
     std::vector<TopoDS_Shape> pieces = bodiesOf(sewing.SewedShape());
     if (pieces.empty()) return PK_ERROR_modeller_failure;
     if (!o.allow_disjoint_result && pieces.size() > 1) return PK_ERROR_modeller_failure;

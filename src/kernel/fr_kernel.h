@@ -59,3 +59,16 @@ PK_API PK_ERROR_code_t FR_KERNEL_ask_receive_problem(char** message);
 // a degenerated edge). An array the caller releases with PK_MEMORY_free.
 PK_API PK_ERROR_code_t FR_KERNEL_BODY_ask_mapped_edges(PK_BODY_t body, int* n_edges,
                                                        PK_EDGE_t** edges);
+
+// The number a part file gives a face or an edge read from it: its 1-based position in
+// TopExp::MapShapes(shape, TopAbs_FACE) (or TopAbs_EDGE) of the file's whole shape as read,
+// whatever bodies were made of it, so a face two solids share has one number and a sheet
+// left out of the bodies still takes its own. 0 for an entity a change made since, or one of
+// a body not read from a file.
+PK_API PK_ERROR_code_t FR_KERNEL_ENTITY_ask_file_index(PK_ENTITY_t entity, int* index);
+
+// The faces of the file the last PK_PART_receive read but left out of its bodies, by their
+// numbers in the file: free faces and sheets beside solids (where a file has solids, only its
+// solids become bodies). An array the caller releases with PK_MEMORY_free; none after a failed
+// read.
+PK_API PK_ERROR_code_t FR_KERNEL_ask_receive_left_out(int* n_faces, int** faces);

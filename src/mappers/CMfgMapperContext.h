@@ -8,8 +8,11 @@
 // any pair of bodies.
 
 #include "base/containers/AFRList.h"
+#include "base/containers/CMfgList.h"
 #include "base/containers/FRMap.h"
 
+class CMfgObject;
+class CMfgUserFeature;
 class FRHoleFeature;
 
 class CMfgMapperContext {
@@ -39,6 +42,13 @@ class CMfgMapperContext {
   // end faces 1 and 2); the extended end faces and the end coedges are left alone.
   static void MapHoleFeatureFaces(const FRMap<int, int>& map,
                                   const AFRList<FRHoleFeature*>& records);
+  // Maps the feature's feature faces and base faces; faces without a partner drop out.
+  static void MapUserFeatureFaces(const FRMap<int, int>& map, CMfgUserFeature& feature);
+
+  // Maps every face list of the milling features of the list (and of their alternative
+  // interpretations and fillet features), and the faces their profile edges map to; a face
+  // without a partner drops out (an edge of a profile keeps its entry, mapped to 0).
+  static void MapMillingFeatures(const FRMap<int, int>& map, CMfgList<CMfgObject*>& features);
 
  private:
   FRMap<int, int> m_faceMap;

@@ -18,6 +18,7 @@
 
 class CMfgFeature;
 class CMfgObject;
+class UdfTemplateBase;
 class MOD_ATTRIB_DEF;
 class MOD_ENT;
 class MOD_FACE;
@@ -84,6 +85,22 @@ class FR_API CMfgProcess {
   static void DeleteCompoundHoleTemplates();
   // The loaded set, or null before initialisation; the templates belong to the created set.
   static const std::vector<const fr::mappers::CompoundHoleTemplate*>* GetLoadedCompHoleTemplates();
+
+  // Process-wide user-defined feature templates, in the same way; initialising starts the
+  // user-defined feature module, deleting stops it. A template is made from faces of a body
+  // (the tag of the body or of one of its faces) with this process's relax controls and
+  // keeps a copy of the body; 1 when made. Names are compared exactly.
+  static void InitUdfTemplates();
+  int CreateUdfTemplate(const int& body, const AFRList<int>& faces, const char* name);
+  static int LoadUdfTemplate(const char* name);
+  static int UnloadUdfTemplate(const char* name);
+  // Adds a template made elsewhere (read from a template file) to the created set, which
+  // takes it over, and loads it; 0, the template deleted, before initialisation.
+  static int AdoptUdfTemplate(UdfTemplateBase* t);
+  // Deletes every created template; the loaded set goes with them.
+  static void DeleteUdfTemplates();
+  // The loaded set, or null before initialisation; the templates belong to the created set.
+  static const std::vector<UdfTemplateBase*>* GetLoadedUdfTemplates();
 
  private:
   CMfgControls m_controls;

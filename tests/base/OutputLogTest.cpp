@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,9 +20,8 @@
 namespace {
 
 std::string TempDir() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string base = dir && *dir ? dir : "/tmp";
-  return base + "/fr_base_log_" + std::to_string(::getpid()) + "_";
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  return (base / "fr_base_log_").string() + std::to_string(::getpid()) + "_";
 }
 
 std::string ReadFile(const std::string& path) {

@@ -10,6 +10,8 @@
 #include "features/CMfgFeatureContainer.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
+#include "features/CMfgMillingFeature.h"
+#include "fixtures/CorpusLabels.h"
 #include "fixtures/CorpusParts.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
@@ -18,6 +20,7 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,6 +105,63 @@ INSTANTIATE_TEST_SUITE_P(Parts, NistRecognition, testing::ValuesIn(fixtures::cor
                            return fixtures::corpusPartName(info.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistRecognition);
+
+// The MFCAD blocks: the milled features of a run take no stock face as a wall or floor, and
+// every face they take is the host's.
+class MfcadMilling : public FrontendTest, public testing::WithParamInterface<std::string> {};
+
+std::string FaceName(int face) {
+  char* name = nullptr;
+  if (FR_KERNEL_ask_face_name(face, &name) != 0) return std::string();
+  const std::string text = name ? name : "";
+  PK_MEMORY_free(name);
+  return text;
+}
+
+TEST_P(MfcadMilling, MilledFeaturesTakeNoStockFace) {
+  // The labels' stock class and the chamfer class (its first entry).
+  constexpr int kStock = 15, kChamfer = 0;
+  const std::string path = GetParam();
+  const std::map<std::string, int> labels =
+      fixtures::readFaceLabels(path.substr(0, path.rfind('.')) + ".labels.json").classByFaceName;
+  ASSERT_FALSE(labels.empty());
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  ASSERT_EQ(PK_PART_receive(path.c_str(), nullptr, &n, &parts), 0);
+  const std::vector<int> bodies(parts, parts + n);
+  PK_MEMORY_free(parts);
+  ASSERT_EQ(bodies.size(), 1u);
+  const std::vector<int> host = FacesOf(bodies[0]);
+  const std::set<int> hostFaces(host.begin(), host.end());
+  CFabscapeManager manager;
+  manager.Initialize(bodies[0]);
+  CMfgAutomaticProcess process;
+  // A run that finds nothing answers 0, so only what it found is checked.
+  (void)manager.RunProcess(&process);
+  CMfgList<CMfgObject*> current;
+  (void)manager.GetFabscape()->GetCurrentFeatures(current);
+  auto pos = current.GetHeadPosition();
+  while (pos) {
+    auto* f = dynamic_cast<CMfgMillingFeature*>(current.GetNext(pos));
+    if (!f) continue;
+    AFRList<int> taken;
+    f->GetCreatedShellFaces(taken);
+    f->GetCreatedEndFaces(taken);
+    for (int i = 0; i < taken.num_entry(); ++i) {
+      EXPECT_TRUE(hostFaces.count(taken[i]));
+      const auto label = labels.find(FaceName(taken[i]));
+      ASSERT_NE(label, labels.end()) << taken[i];
+      EXPECT_NE(label->second, kStock) << "face " << FaceName(taken[i]) << " of a " << f->GetType();
+    }
+  }
+  manager.Terminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, MfcadMilling, testing::ValuesIn(fixtures::corpusSteps("mfcad")),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return fixtures::corpusPartName(info.param);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MfcadMilling);
 
 }  // namespace
 }  // namespace fr::frontend_test

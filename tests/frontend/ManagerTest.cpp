@@ -140,9 +140,9 @@ TEST_F(Manager, FindsTheCounterboredHoleWithItsDimensions) {
     }
   }
   ExpectBodyUnchanged();
-  // No mapper follows the hole mapper yet, so nothing needs the holes taken out of the
-  // working copy.
-  EXPECT_EQ(StateOf(manager.GetWorkingBody()).faces.size(), before.faces.size());
+  // The pocket mapper follows the hole mapper, so the holes are taken out of the working
+  // copy: the hole's wall and the counterbore's wall and floor go.
+  EXPECT_EQ(StateOf(manager.GetWorkingBody()).faces.size(), before.faces.size() - 3);
 }
 
 TEST_F(Manager, ReportsTheHoleMapperProgressWithItsPercentages) {
@@ -150,8 +150,8 @@ TEST_F(Manager, ReportsTheHoleMapperProgressWithItsPercentages) {
   CMfgAutomaticProcess process;
   ASSERT_EQ(manager.RunProcess(&process), 1);
   const std::vector<Notification> codes = host.MapperCodes();
-  const std::vector<std::pair<int, double>> expected = {
-      {2, 0}, {4, 20}, {5, 20}, {7, 25}, {8, 25}, {10, 100}};
+  const std::vector<std::pair<int, double>> expected = {{2, 0},  {4, 20}, {5, 20},
+                                                        {7, 25}, {8, 25}, {10, 100}};
   ASSERT_EQ(codes.size(), expected.size());
   for (size_t i = 0; i < codes.size(); ++i) {
     EXPECT_EQ(codes[i].code, expected[i].first) << i;

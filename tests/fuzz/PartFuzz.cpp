@@ -1,12 +1,6 @@
 #include "PartFuzz.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <unistd.h>
+#include "TempFile.h"
 
 namespace fr::fuzz {
 namespace {
@@ -26,31 +20,17 @@ void useBody(PK_BODY_t body) {
 }  // namespace
 
 void readPart(const uint8_t* data, size_t size, PK_TOKEN_t format, const char* extension) {
-  // The system's temporary folder (TMPDIR where set), a name of our own in it.
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) return;
-  std::string path = (folder / "fr_fuzz_XXXXXX").string() + extension;
-  const int fd = ::mkstemps(path.data(), static_cast<int>(std::strlen(extension)));
-  if (fd < 0) return;
-  FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    std::remove(path.c_str());
-    return;
-  }
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const TempFile file(data, size, extension);
+  if (file.path().empty()) return;
   PK_PART_receive_o_t options;
   options.format = format;
   int n = 0;
   PK_PART_t* parts = nullptr;
-  if (PK_PART_receive(path.c_str(), &options, &n, &parts) == PK_ERROR_no_errors) {
+  if (PK_PART_receive(file.path().c_str(), &options, &n, &parts) == PK_ERROR_no_errors) {
     for (int i = 0; i < n; ++i) useBody(parts[i]);
     (void)PK_ENTITY_delete(n, parts);
   }
   PK_MEMORY_free(parts);
-  std::remove(path.c_str());
 }
 
 }  // namespace fr::fuzz

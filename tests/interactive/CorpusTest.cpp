@@ -50,18 +50,12 @@ int ClassOf(PK_FACE_t face) {
   return text.empty() ? -1 : std::atoi(text.c_str());
 }
 
-bool IsCylinder(PK_FACE_t face) {
+// Whether the face's surface is of the class.
+bool SurfaceIs(PK_FACE_t face, PK_CLASS_t wanted) {
   PK_SURF_t surf = 0;
   PK_CLASS_t cls = 0;
   return PK_FACE_ask_surf(face, &surf) == PK_ERROR_no_errors &&
-         PK_ENTITY_ask_class(surf, &cls) == PK_ERROR_no_errors && cls == PK_CLASS_cyl;
-}
-
-bool IsPlane(PK_FACE_t face) {
-  PK_SURF_t surf = 0;
-  PK_CLASS_t cls = 0;
-  return PK_FACE_ask_surf(face, &surf) == PK_ERROR_no_errors &&
-         PK_ENTITY_ask_class(surf, &cls) == PK_ERROR_no_errors && cls == PK_CLASS_plane;
+         PK_ENTITY_ask_class(surf, &cls) == PK_ERROR_no_errors && cls == wanted;
 }
 
 // The classes of the faces a feature created.
@@ -98,7 +92,8 @@ TEST_F(InteractiveCorpus, LabelledFeaturesOfTheMilledParts) {
     for (const PK_FACE_t face : FacesOf(body)) {
       const int cls = ClassOf(face);
       SCOPED_TRACE("face " + std::to_string(face) + " of class " + std::to_string(cls));
-      if ((cls == kThroughHole || cls == kBlindHole || cls == kORing) && IsCylinder(face)) {
+      if ((cls == kThroughHole || cls == kBlindHole || cls == kORing) &&
+          SurfaceIs(face, PK_CLASS_cyl)) {
         IfrRevolveFeature feature;
         IfrRevFaceChain chain;
         const FROutcome out =
@@ -113,7 +108,7 @@ TEST_F(InteractiveCorpus, LabelledFeaturesOfTheMilledParts) {
         EXPECT_TRUE(Within(CreatedClasses(feature), allowed));
         cls == kORing ? ++grooves : ++holes;
         if (firstHole.GetSolid() == 0) firstHole = feature;
-      } else if (kPockets.count(cls) && IsPlane(face)) {
+      } else if (kPockets.count(cls) && SurfaceIs(face, PK_CLASS_plane)) {
         IfrExtrusionFeature feature;
         if (!ExtrudeFromFace(face, IFR_DEPRESSION, feature, IfrExtrusionControls()).ok()) continue;
         if (!SetOf(feature.GetCreatedEndFaces()).count(face)) continue;  // not its floor
@@ -161,7 +156,7 @@ TEST_F(InteractiveCorpus, EveryPickOnTheMfcadBlocksLeavesTheBodyAsItWas) {
         }
         ++picks;
       }
-      if (IsPlane(face)) continue;
+      if (SurfaceIs(face, PK_CLASS_plane)) continue;
       IfrRevolveFeature revolved;
       IfrRevFaceChain chain;
       if (RevolveFromFacesWithChaining(ListOf({face}), IFR_DEPRESSION, revolved, chain).ok()) {

@@ -45,17 +45,19 @@ void ExpectSweep(const IfrExtrusionFeature& feature, double x, double y, double 
   EXPECT_NEAR(sweep[2], z, kTol) << what;
 }
 
+// One way of picking a feature, named for the failure message.
+struct Pick {
+  const char* name;
+  std::function<FROutcome(IfrExtrusionFeature&)> run;
+};
+
 using ExtrudeTest = InteractiveTest;
 
 TEST_F(ExtrudeTest, PocketFromEveryPickGivesOneFeature) {
   const PocketBlock part;
   ASSERT_NE(part.body, 0);
   const IfrExtrusionControls controls;
-  struct Case {
-    const char* name;
-    std::function<FROutcome(IfrExtrusionFeature&)> run;
-  };
-  const Case cases[] = {
+  const Pick cases[] = {
       {"floor face",
        [&](IfrExtrusionFeature& f) {
          return ExtrudeFromFace(part.floorFace(), IFR_DEPRESSION, f, controls);
@@ -74,7 +76,7 @@ TEST_F(ExtrudeTest, PocketFromEveryPickGivesOneFeature) {
                                          IFR_DEPRESSION, f, controls);
        }},
   };
-  for (const Case& c : cases) {
+  for (const Pick& c : cases) {
     IfrExtrusionFeature feature;
     const FROutcome out = c.run(feature);
     ASSERT_TRUE(out.ok()) << c.name << ": code " << out.GetErrorCode();
@@ -110,11 +112,7 @@ TEST_F(ExtrudeTest, BossFromItsTopWallEdgeOrEnds) {
   const BossBlock part;
   ASSERT_NE(part.body, 0);
   const IfrExtrusionControls controls;
-  struct Case {
-    const char* name;
-    std::function<FROutcome(IfrExtrusionFeature&)> run;
-  };
-  const Case cases[] = {
+  const Pick cases[] = {
       {"top face",
        [&](IfrExtrusionFeature& f) {
          return ExtrudeFromFace(part.top(), IFR_PROTRUSION, f, controls);
@@ -132,7 +130,7 @@ TEST_F(ExtrudeTest, BossFromItsTopWallEdgeOrEnds) {
          return ExtrudeFromEndFaces(part.top(), part.blockTop(), IFR_PROTRUSION, f, controls);
        }},
   };
-  for (const Case& c : cases) {
+  for (const Pick& c : cases) {
     IfrExtrusionFeature feature;
     const FROutcome out = c.run(feature);
     ASSERT_TRUE(out.ok()) << c.name << ": code " << out.GetErrorCode();
@@ -310,12 +308,10 @@ TEST_F(ExtrudeTest, RefusedPicksNameTheReasonAndLeaveTheFeature) {
   const int wrong = FRIfrError.MessageCode(FRIfrErrorRows::IFR_ERROR_wrong_inputs);
   const std::vector<int> floorEdges = part.edgesAt(PocketBlock::floor);
   const std::vector<int> opening = part.edgesAt(PocketBlock::dz);
-  struct Case {
-    const char* name;
-    std::function<FROutcome(IfrExtrusionFeature&)> run;
+  struct Refusal : Pick {
     int code;
   };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {"an edge twice",
        [&](IfrExtrusionFeature& f) {
          return ExtrudeFromEdges(ListOf({floorEdges[0], floorEdges[0]}), IFR_DEPRESSION, f,
@@ -366,7 +362,7 @@ TEST_F(ExtrudeTest, RefusedPicksNameTheReasonAndLeaveTheFeature) {
        },
        wrong},
   };
-  for (const Case& c : cases) {
+  for (const Refusal& c : cases) {
     IfrExtrusionFeature feature;
     feature.SetCreatedFaces(ListOf({42}));
     const FROutcome out = c.run(feature);

@@ -113,6 +113,27 @@ TEST_F(DamagedFile, StepFaultsAreRefusedByEntity) {
   runTable(source, ".step", "STEP", std::begin(cases), std::end(cases));
 }
 
+// A curve in a face's parameters is taken from its representation without a look: what the
+// representation holds is checked first.
+TEST_F(DamagedFile, StepCurvesOnSurfacesAreCheckedBeforeTransfer) {
+  if (kDamagedFileCorpus.empty()) GTEST_SKIP() << "no corpus";
+  const std::string source = fileText(kDamagedFileCorpus + "/mfcad/0-0-19.step");
+  const DamagedFileCase cases[] = {
+      {"a point for the curve", "#37 = DEFINITIONAL_REPRESENTATION('',(#38),#42);",
+       "#37 = DEFINITIONAL_REPRESENTATION('',(#39),#42);",
+       "entity #31 (PCURVE): its curve's representation holds no curve"},
+      {"nothing for the curve", "#37 = DEFINITIONAL_REPRESENTATION('',(#38),#42);",
+       "#37 = DEFINITIONAL_REPRESENTATION('',(),#42);",
+       "entity #31 (PCURVE): its curve's representation holds nothing"},
+      {"a line of the context repeated",
+       "PARAMETRIC_REPRESENTATION_CONTEXT() REPRESENTATION_CONTEXT('2D SPACE',''\n",
+       "PARAMETRIC_REPRESENTATION_CONTEXT() REPRESENTATION_CONTEXT('2D SPACE',''\n"
+       "PARAMETRIC_REPRESENTATION_CONTEXT() REPRESENTATION_CONTEXT('2D SPACE',''\n",
+       "entity #42 "},
+  };
+  runTable(source, ".step", "STEP", std::begin(cases), std::end(cases));
+}
+
 TEST_F(DamagedFile, BrepFaultsAreRefusedByLine) {
   const PK_BODY_t body = fixtures::makeSamplePart();
   const std::string written = tempPath("sample.brep");
@@ -142,6 +163,111 @@ TEST_F(DamagedFile, BrepFaultsAreRefusedByLine) {
       {"a section missing", "\nTShapes ", "\n", "expected \"TShapes\""},
   };
   runTable(source, ".brep", "BRep", std::begin(cases), std::end(cases));
+}
+
+// Files as other programs save them: the header of a drawable shape with blank lines round
+// it, and a surface trimmed in one direction only, its other bounds written as infinite.
+TEST_F(DamagedFile, StandardBrepForms) {
+  const PK_BODY_t body = fixtures::makeSamplePart();
+  const std::string written = tempPath("standard.brep");
+  ASSERT_EQ(PK_PART_transmit(1, &body, written.c_str()), 0);
+  const std::string source = fileText(written);
+  const Counts counts = countsOf(body);
+
+  std::string trimmed = source;
+  const size_t surfaces = trimmed.find("\nSurfaces ");
+  const size_t end = trimmed.find("\nTriangulations ");
+  ASSERT_NE(surfaces, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const size_t countAt = surfaces + 10;
+  const size_t countEnd = trimmed.find('\n', countAt);
+  const int n = std::stoi(trimmed.substr(countAt, countEnd - countAt));
+  trimmed.insert(end, "\n10 0 0.5 -2e+100 2e+100\n1 0 0 0 0 0 1 1 0 -0 -0 1 0");
+  trimmed.replace(countAt, countEnd - countAt, std::to_string(n + 1));
+
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"drawable shape header", "DBRep_DrawableShape\n\n" + source},
+      {"header after blank lines", "\n\r\nDBRep_DrawableShape\n  \n\n" + source},
+      {"an infinite trim", trimmed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(written, c.text);
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    std::vector<int> bodies;
+    const Read r = damagedFileReceive(written);
+    ASSERT_EQ(r.err, PK_ERROR_no_errors) << r.problem;
+    ASSERT_EQ(receivePart(written, &bodies), PK_ERROR_no_errors);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(countsOf(bodies[0]), counts);
+  }
+  // A finite trim past any part is still refused.
+  writeFile(written, replaced(trimmed, "-2e+100 2e+100", "-3e+100 2e+100"));
+  EXPECT_NE(damagedFileReceive(written).problem.find("a trimming parameter out of range"),
+            std::string::npos);
+  std::remove(written.c_str());
+}
+
+// A BRep of a vertex inside depth compounds, each holding the one before.
+std::string nestedBrep(int depth) {
+  std::string text =
+      "CASCADE Topology V1, (c) Matra-Datavision\nLocations 0\nCurve2ds 0\nCurves 0\n"
+      "Polygon3D 0\nPolygonOnTriangulations 0\nSurfaces 0\nTriangulations 0\n\nTShapes " +
+      std::to_string(depth + 1) + "\nVe\n1e-07\n0 0 0\n0 0\n\n0101101\n*\n";
+  // References count from the last shape written; the one written just before is one more.
+  for (int k = 1; k <= depth; ++k) {
+    text += "Co\n\n1100000\n+" + std::to_string(depth - k + 2) + " 0 *\n";
+  }
+  return text + "\n+1 0 \n";
+}
+
+// A STEP text whose entities each refer to the next, depth deep.
+std::string chainedStep(int depth) {
+  std::string text =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('a','',(''),(''),'','','');"
+      "\nFILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n";
+  for (int k = 1; k < depth; ++k) {
+    text += "#" + std::to_string(k) + "=GEOMETRIC_SET('',(#" + std::to_string(k + 1) + "));\n";
+  }
+  text += "#" + std::to_string(depth) + "=CARTESIAN_POINT('',(0.,0.,0.));\n";
+  return text + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+// Nesting deep enough to overflow the stack where the modelling library walks or frees it
+// is refused with a word; the depths real assemblies have are not.
+TEST_F(DamagedFile, DeepNestingIsRefused) {
+  const std::string brep = tempPath("nested.brep");
+  const std::string step = tempPath("nested.step");
+  struct Case {
+    const std::string* path;
+    std::string text;
+    const char* account;  // null: not refused for its depth
+  };
+  const Case cases[] = {
+      {&brep, nestedBrep(100000), "shapes nested deeper than 400 levels"},
+      {&brep, nestedBrep(401), "shapes nested deeper than 400 levels"},
+      {&brep, nestedBrep(300), nullptr},
+      {&step, chainedStep(100000), "references nested deeper than 400 levels"},
+      {&step, chainedStep(300), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    writeFile(*c.path, c.text);
+    const Read r = damagedFileReceive(*c.path);
+    EXPECT_EQ(r.bodies, 0);
+    if (c.account) {
+      EXPECT_EQ(r.err, PK_ERROR_file_read_failed);
+      EXPECT_NE(r.problem.find(*c.path + ": damaged "), std::string::npos) << r.problem;
+      EXPECT_NE(r.problem.find(c.account), std::string::npos) << r.problem;
+    } else {
+      EXPECT_EQ(r.problem.find("nested"), std::string::npos) << r.problem;
+    }
+  }
+  std::remove(brep.c_str());
+  std::remove(step.c_str());
 }
 
 // OpenCASCADE's three text versions of one compound that holds every record the format

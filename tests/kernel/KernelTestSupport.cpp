@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -381,10 +382,7 @@ std::vector<std::string> corpusSteps() {
 
 std::string largestCorpusStep() { return fixtures::largestCorpusStep(FR_CORPUS_DIR); }
 
-std::string tempFolder() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
-}
+std::string tempFolder() { return std::filesystem::temp_directory_path().string(); }
 
 std::string tempPath(const std::string& name) {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();

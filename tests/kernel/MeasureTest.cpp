@@ -2,6 +2,8 @@
 // against numbers that follow from how each part was built.
 
 #include "KernelTestSupport.h"
+#include "fixtures/CompareFixtures.h"
+#include "fixtures/CylSurgeryFixtures.h"
 #include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 
@@ -445,6 +447,24 @@ TEST_F(Measure, ExtremePointsBreakTiesInOrder) {
        {{1, 0, 0}},
        {{0.1, 0, 0.03}},
        PK_CLASS_vertex},
+      // The highest point of an arc outside its range: the arc's ends tie along d1.
+      {"half cylinder's side",
+       [] { return makeHalfCylinderToSeam(0.01, 0.02); },
+       PK_CLASS_cyl,
+       {{0, 1, 0}},
+       {{-1, 0, 0}},
+       {{0, 0, 1}},
+       {{-0.01, 0, 0.02}},
+       PK_CLASS_vertex},
+      // Inside an elliptic edge: (a^2 d.x, b^2 d.y) / sqrt(a^2 d.x^2 + b^2 d.y^2).
+      {"ellipse sheet",
+       [] { return makeEllipseSheet(0, 0, 0.03, 0.01, 0, 0); },
+       PK_CLASS_plane,
+       {{0.6, 0.8, 0}},
+       {{0, 0, 1}},
+       {{1, 0, 0}},
+       {{0.00054 / std::sqrt(0.000388), 0.00008 / std::sqrt(0.000388), 0}},
+       PK_CLASS_edge},
       {"sphere's side",
        [] { return makeSphere(0.01); },
        PK_CLASS_sphere,
@@ -463,9 +483,9 @@ TEST_F(Measure, ExtremePointsBreakTiesInOrder) {
       ASSERT_EQ(PK_FACE_ask_surf(f, &surf), 0);
       PK_BOX_t box{};
       ASSERT_EQ(PK_TOPOL_find_box(f, &box), 0);
-      // Of several planes, the one reaching furthest along d1.
+      // Of the block's planes, its top.
       if (classOf(surf) == c.surface &&
-          (c.surface != PK_CLASS_plane ||
+          (c.surface != PK_CLASS_plane || faces(body).size() == 1 ||
            std::abs(box.coord[5] - 0.03) + std::abs(box.coord[2] - 0.03) < 1e-12)) {
         face = f;
       }

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fr::kernel_test {
 namespace {
@@ -96,6 +102,80 @@ TEST_F(PartIO, SavingWritesExactlyTheNamedFileOrNothing) {
   EXPECT_EQ(ifail, PK_ERROR_bad_file_name);
   EXPECT_EQ(PK_PART_transmit(1, &block, nullptr), PK_ERROR_null_arg);
   EXPECT_EQ(PK_PART_transmit(0, &block, path.c_str()), PK_ERROR_bad_value);
+  std::remove(path.c_str());
+}
+
+// The names in the folder that start with prefix.
+std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      if (std::string(entry->d_name).rfind(prefix, 0) == 0) names.push_back(entry->d_name);
+    }
+    ::closedir(dir);
+  }
+  return names;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(PartIO, SavingKeepsTheTargetsModeAndLeavesAReadOnlyOneAlone) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  const PK_BODY_t cylinder = fixtures::makeCylinder(0.01, 0.02);
+  const std::string path = tempPath("kept-mode.brep");
+  std::remove(path.c_str());
+  ASSERT_EQ(PK_PART_transmit(1, &block, path.c_str()), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(FR_KERNEL_transmit_step(1, &cylinder, path.c_str()), 0);
+  EXPECT_EQ(modeOf(path), 0640u);
+  ASSERT_EQ(PK_PART_transmit(1, &block, path.c_str()), 0);
+  EXPECT_EQ(modeOf(path), 0640u);
+
+  // Read-only: refused, whoever runs it, and the file stays as it was.
+  const std::string before = fileText(path);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(PK_PART_transmit(1, &cylinder, path.c_str()), PK_ERROR_file_write_failed);
+  EXPECT_EQ(FR_KERNEL_transmit_step(1, &cylinder, path.c_str()), PK_ERROR_file_write_failed);
+  EXPECT_EQ(fileText(path), before);
+  EXPECT_EQ(modeOf(path), 0444u);
+  // Nor is anything but a plain file replaced.
+  const std::string folder = tempPath("kept-mode-folder.brep");
+  ::mkdir(folder.c_str(), 0755);
+  EXPECT_EQ(PK_PART_transmit(1, &block, folder.c_str()), PK_ERROR_file_write_failed);
+  ::rmdir(folder.c_str());
+  const std::string leaf = path.substr(path.find_last_of('/') + 1);
+  EXPECT_EQ(namesStartingWith(tempFolder(), leaf + "."), std::vector<std::string>());
+  ::chmod(path.c_str(), 0644);
+  std::remove(path.c_str());
+}
+
+// A write ended by a signal (here the file size limit) leaves neither a temporary file nor a
+// changed target.
+TEST_F(PartIO, ASaveEndedBySignalLeavesNothingBehind) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  const std::string path = tempPath("killed.brep");
+  writeFile(path, "what was there\n");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit small{512, 512};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    (void)PK_PART_transmit(1, &block, path.c_str());
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(fileText(path), "what was there\n");
+  const std::string leaf = path.substr(path.find_last_of('/') + 1);
+  EXPECT_EQ(namesStartingWith(tempFolder(), leaf + "."), std::vector<std::string>());
   std::remove(path.c_str());
 }
 

@@ -5,8 +5,8 @@
 #include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRFeature.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
-#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
 #include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
+#include "sheetmetal/infrastructure/SMFRResultMap.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 #include "sheetmetal/infrastructure/SMFRWallData.h"
 
@@ -106,15 +106,15 @@ TEST_F(Features, MapMakesOneFeaturePerRecordOfAKnownKind) {
   records.push(&wall);
   records.push(&bend);
   records.push(nullptr);
-  EXPECT_EQ(SMFRGetFeaturesOfRecords(records).num_entry(), 0);
-  EXPECT_EQ(SMFRRecordFeatureMap().GetCount(), 0);
-  const AFRList<SMFRFeature*> built = SMFRBuildFeatureList(records);
+  EXPECT_EQ(SMFRRecordsToResults(records).num_entry(), 0);
+  EXPECT_EQ(SMFRResultMap().GetCount(), 0);
+  const AFRList<SMFRFeature*> built = SMFRCreateResults(records);
   ASSERT_EQ(built.num_entry(), 2);
   EXPECT_NE(dynamic_cast<SMFRWall*>(built[0]), nullptr);
   EXPECT_NE(dynamic_cast<SMFRCylindricalBend*>(built[1]), nullptr);
-  EXPECT_EQ(SMFRRecordFeatureMap().GetCount(), 2);
+  EXPECT_EQ(SMFRResultMap().GetCount(), 2);
   // Building again keeps the features a host may hold.
-  const AFRList<SMFRFeature*> again = SMFRBuildFeatureList(records);
+  const AFRList<SMFRFeature*> again = SMFRCreateResults(records);
   EXPECT_EQ(again[0], built[0]);
   EXPECT_EQ(SMFRGetRecordOfFeature(built[1]), &bend);
   // Supports come back as the results of their records.
@@ -140,14 +140,14 @@ TEST_F(Features, DeletingOneManagersFeaturesKeepsTheOthers) {
   own.push(&mine);
   AFRList<SMFRFeatureData*> other;
   other.push(&theirs);
-  (void)SMFRBuildFeatureList(own);
-  const AFRList<SMFRFeature*> kept = SMFRBuildFeatureList(other);
-  SMFRDeleteFeaturesOfRecords(own);
+  (void)SMFRCreateResults(own);
+  const AFRList<SMFRFeature*> kept = SMFRCreateResults(other);
+  SMFRReleaseResultsOf(own);
   EXPECT_EQ(SMFRGetFeatureOfRecord(&mine), nullptr);
   EXPECT_EQ(SMFRGetFeatureOfRecord(&theirs), kept[0]);
-  EXPECT_EQ(SMFRGetRecordsOfFeatures(kept).num_entry(), 1);
-  SMFRDeleteAllFeatures();
-  EXPECT_EQ(SMFRRecordFeatureMap().GetCount(), 0);
+  EXPECT_EQ(SMFRResultsToRecords(kept).num_entry(), 1);
+  SMFRReleaseAllResults();
+  EXPECT_EQ(SMFRResultMap().GetCount(), 0);
 }
 
 }  // namespace

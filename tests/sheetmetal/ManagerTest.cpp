@@ -239,7 +239,7 @@ TEST_F(Manager, DriverRecognisesOnlyRegionsWithAUsableThickness) {
   {
     SMFRRecogManagerData data(m_plate.data());
     (void)data.SetFace(m_top);
-    (void)data.SetThickness(P::t);
+    (void)data.SetRecognitionValue(P::t);
     EXPECT_EQ(RecognizedRegions(data), 1);
     EXPECT_EQ(SMFRTopFaceRecognizer::GetGlobal(), nullptr);
   }
@@ -254,7 +254,7 @@ TEST_F(Manager, DriverRecognisesOnlyRegionsWithAUsableThickness) {
 
 TEST_F(Manager, TypeSelectionsFromTheFlags) {
   SMFRRecogManagerData data(m_plate.data());
-  (void)data.SetApplyTypeSelections(1);
+  (void)data.SetRunFlag(1);
   (void)data.SetRecognizeAllFlag(0);
   EXPECT_TRUE(data.SetOption(7, 1, ListOf({m_top})).IsOk());
   EXPECT_TRUE(data.RecognizeFeatures().IsOk());

@@ -6,13 +6,18 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
-#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
+#include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
+#include "sheetmetal/infrastructure/SMFRResultMap.h"
 #include "sheetmetal/recognisers/SMFRAttribute.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 // Gives a recogniser the classification a test knows from how its part was built.
 struct SMFRTopFaceRecognizerAccess {
@@ -23,8 +28,8 @@ struct SMFRTopFaceRecognizerAccess {
     r.m_bottomFaces.clear();
     for (int f : top) r.m_topFaces.add(f);
     for (int f : bottom) r.m_bottomFaces.add(f);
-    SMFRTopFaceRecognizer::ClearFaceMap(r.m_oppositeFaces);
-    SMFRTopFaceRecognizer::ClearFaceMap(r.m_offsetFaces);
+    fr::sheetmetal::detail::DeleteListsOf(r.m_oppositeFaces);
+    fr::sheetmetal::detail::DeleteListsOf(r.m_offsetFaces);
     for (const auto& [a, b] : opposite) {
       for (auto* map : {&r.m_oppositeFaces, &r.m_offsetFaces}) {
         for (const auto& [from, to] : {std::pair<int, int>{a, b}, std::pair<int, int>{b, a}}) {
@@ -39,7 +44,20 @@ struct SMFRTopFaceRecognizerAccess {
     r.m_thickness = thickness;
     r.m_status = 0;
   }
+  // Runs the walk that decides the sides again, from the seed and with the pending faces.
+  static AFRList<int> Propagate(SMFRTopFaceRecognizer& r, int seed, AFRList<int>& pending) {
+    return r.PropagateTopFaces(seed, pending);
+  }
 };
+
+namespace fr::sheetmetal_test {
+
+AFRList<int> PropagateTopFacesAgain(SMFRTopFaceRecognizer& recogniser, int seed,
+                                    AFRList<int>& pending) {
+  return SMFRTopFaceRecognizerAccess::Propagate(recogniser, seed, pending);
+}
+
+}  // namespace fr::sheetmetal_test
 
 namespace fr::sheetmetal_test {
 
@@ -50,7 +68,7 @@ void SheetMetalTest::SetUp() {
 
 void SheetMetalTest::TearDown() {
   SMFRTopFaceRecognizer::DeleteGlobal();
-  SMFRDeleteAllFeatures();
+  SMFRReleaseAllResults();
   SMFRAttribute::RemoveAttributeDefinition();
   SMFRFeatureListAttribute::RemoveAttributeDefinition();
   SMFRFlangeFaceAttribute::RemoveAttributeDefinition();
@@ -171,6 +189,47 @@ SMFRTopFaceRecognizer* SeedTopFaceRecognizer(const std::vector<int>& faces,
       SMFRTopFaceRecognizer::CreateGlobal(ListOf(faces), top.empty() ? 0 : top[0], thickness);
   if (r) SMFRTopFaceRecognizerAccess::Seed(*r, top, bottom, opposite, thickness, nullRadius);
   return r;
+}
+
+Recognised Recognise(SMFRRecogManagerData& data, int reference, double thickness) {
+  (void)data.SetFace(reference);
+  (void)data.SetRecognitionValue(thickness);
+  EXPECT_TRUE(data.RecognizeFeatures().IsOk());
+  AFRList<SMFRFeatureData*> records;
+  (void)data.GetFeatureDataList(records);
+  AFRList<int> left;
+  (void)data.GetUnrecognizedFaces(left);
+  Recognised r;
+  for (int i = 0; i < records.num_entry(); ++i) r.records.push_back(records[i]);
+  r.unrecognised = TagsOf(left);
+  return r;
+}
+
+std::vector<SMFRFeatureData*> OfType(const Recognised& r, int type) {
+  std::vector<SMFRFeatureData*> found;
+  for (SMFRFeatureData* record : r.records) {
+    if (record->IsTypeOf(type)) found.push_back(record);
+  }
+  return found;
+}
+
+void ExpectFacesAccountedFor(const MOD_BODY& body, const Recognised& r, const char* name) {
+  std::set<int> taken;
+  std::map<int, int> sheetOwners;
+  for (SMFRFeatureData* record : r.records) {
+    for (int face : TagsOf(record->GetAllFaces())) taken.insert(face);
+    AFRList<int> sheet = record->GetTopFaces();
+    sheet.push(record->GetBottomFaces());
+    for (int face : TagsOf(sheet)) ++sheetOwners[face];
+  }
+  for (int face : AllFaces(body)) {
+    const bool left =
+        std::find(r.unrecognised.begin(), r.unrecognised.end(), face) != r.unrecognised.end();
+    EXPECT_NE(taken.count(face) > 0, left) << name << ": face " << face;
+  }
+  for (const auto& [face, owners] : sheetOwners) {
+    EXPECT_EQ(owners, 1) << name << ": face " << face << " on the sheet of several records";
+  }
 }
 
 }  // namespace fr::sheetmetal_test

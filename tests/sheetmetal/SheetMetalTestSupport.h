@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class SMFRFeatureData;
+class SMFRRecogManagerData;
 class SMFRTopFaceRecognizer;
 
 namespace fr::sheetmetal_test {
@@ -69,5 +71,21 @@ SMFRTopFaceRecognizer* SeedTopFaceRecognizer(const std::vector<int>& faces,
                                              const std::vector<std::pair<int, int>>& opposite,
                                              double thickness,
                                              const std::vector<int>& nullRadius = {});
+
+// The recogniser's walk deciding the sides, run again: the null-radius bend faces it made
+// top faces.
+AFRList<int> PropagateTopFacesAgain(SMFRTopFaceRecognizer& recogniser, int seed,
+                                    AFRList<int>& pending);
+
+// A full recognition of the body from the reference face: the records and the faces left.
+struct Recognised {
+  std::vector<SMFRFeatureData*> records;
+  std::vector<int> unrecognised;
+};
+Recognised Recognise(SMFRRecogManagerData& data, int reference, double thickness);
+std::vector<SMFRFeatureData*> OfType(const Recognised& r, int type);
+// Every face is taken by a record or left unrecognised, never both; no top or bottom face
+// belongs to two records.
+void ExpectFacesAccountedFor(const MOD_BODY& body, const Recognised& r, const char* name);
 
 }  // namespace fr::sheetmetal_test

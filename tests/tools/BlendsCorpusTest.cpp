@@ -3,10 +3,13 @@
 #include "InspectRun.h"
 #include "Json.h"
 #include "KernelTestSupport.h"
+#include "fixtures/CorpusParts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,47 @@ TEST(BlendsCorpus, SuppressionNamesTheRoadEachChainTook) {
   std::vector<std::string> roads;
   for (const Json* by : document.FindAll("by")) roads.push_back(by->String());
   EXPECT_EQ(roads, (std::vector<std::string>{"surgery", "surgery"})) << run.out;
+}
+
+// What -o writes reads back through the same host with the suppressed body's face count and
+// volume, in both formats; the first part's BRep holds surfaces trimmed one way only.
+TEST(BlendsCorpus, SuppressedPartsReadBack) {
+  struct Case {
+    const char* folder;
+    const char* part;
+    const char* extension;
+  };
+  const Case cases[] = {{"milled", "2lD06EZjpMB6kDapojLsUDk5X2Iq8Zrjz4TlrYUo.stp", ".brep"},
+                        {"nist", "nist_ftc_11_asme1_rb.stp", ".stp"},
+                        {"milled", "1_true.stp", ".brep"},
+                        {"milled", "3_true.stp", ".step"}};
+  int tried = 0;
+  for (const Case& c : cases) {
+    std::string file;
+    for (const std::string& f : fixtures::corpusSteps(c.folder)) {
+      if (f.substr(f.find_last_of('/') + 1) == c.part) file = f;
+    }
+    if (file.empty()) continue;
+    ++tried;
+    SCOPED_TRACE(file);
+    const std::string written = tempPath(std::string("read-back") + c.extension);
+    std::remove(written.c_str());
+    const ToolRun run = runFabscape("blends --quiet --suppress -o " + written + " " + file);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<double> faces = numbersAfter(run.out, "result\": {\"faces");
+    const std::vector<double> volumes = numbersAfter(run.out, "volume");
+    ASSERT_FALSE(faces.empty()) << run.out;
+    const ToolRun back = runFabscape("inspect " + written);
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(numbersAfter(back.out, "faces"), faces);
+    const std::vector<double> backVolumes = numbersAfter(back.out, "volume");
+    ASSERT_EQ(backVolumes.size(), volumes.size());
+    for (size_t i = 0; i < volumes.size(); ++i) {
+      EXPECT_NEAR(backVolumes[i], volumes[i], 1e-6 * std::fabs(volumes[i]));
+    }
+    std::remove(written.c_str());
+  }
+  if (tried == 0) GTEST_SKIP() << "no corpus";
 }
 
 }  // namespace

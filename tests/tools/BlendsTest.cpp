@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -68,6 +70,12 @@ TEST(Blends, TheSamplePartsFilletAndChamfer) {
   }
 }
 
+std::string chainsOf(const std::string& out) {
+  const size_t from = out.find("\"chains\"");
+  const size_t to = out.find("\"clusters\"");
+  return from == std::string::npos || to == std::string::npos ? "" : out.substr(from, to - from);
+}
+
 int FacesOf(PK_BODY_t body) {
   int n = 0;
   return PK_BODY_ask_faces(body, &n, nullptr) == PK_ERROR_no_errors ? n : -1;
@@ -113,6 +121,56 @@ TEST(Blends, SuppressesTheSamplePartsBlendsAndWritesTheSharpPart) {
   std::remove(path.c_str());
 }
 
+// The part read is never written over, and OUT is checked before any work: the same file by
+// another path or a link, an extension the host does not write, a read-only file.
+TEST(Blends, OutputNeverReplacesThePartOrAReadOnlyFile) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  const PK_BODY_t body = fixtures::makeSamplePart();
+  const std::string folder = tempFolder();
+  const std::string name = "blends-own-part.brep";
+  const std::string path = folder + "/" + name;
+  ASSERT_EQ(PK_PART_transmit(1, &body, path.c_str()), 0);
+  const std::string before = fileText(path);
+  const std::string link = tempPath("blends-link.brep");
+  std::remove(link.c_str());
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  const std::string readOnly = tempPath("blends-read-only.step");
+  writeFile(readOnly, "kept\n");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  struct Case {
+    std::string output;
+    int exitCode;
+    const char* says;
+  };
+  const Case cases[] = {
+      {path, 2, "would overwrite the part read"},
+      {folder + "/./" + name, 2, "would overwrite the part read"},
+      {folder + "/../" + folder.substr(folder.find_last_of('/') + 1) + "/" + name, 2,
+       "would overwrite the part read"},
+      {link, 2, "would overwrite the part read"},
+      {tempPath("blends-out.txt"), 2, "write a .stp, .step, .brep or .brp file"},
+      {readOnly, 1, "read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const ToolRun run = runFabscape("blends --quiet --suppress -o " + c.output + " " + path);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(fileText(path), before);
+  }
+  EXPECT_EQ(fileText(readOnly), "kept\n");
+  ::chmod(readOnly.c_str(), 0644);
+  // A file that may be replaced keeps its mode.
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0604), 0);
+  const ToolRun run = runFabscape("blends --quiet --suppress -o " + readOnly + " " + path);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  struct stat info {};
+  ASSERT_EQ(::stat(readOnly.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  for (const std::string& file : {path, link, readOnly}) std::remove(file.c_str());
+}
+
 TEST(Blends, RefusesWhatItCannotDo) {
   struct Case {
     std::string args;
@@ -121,7 +179,7 @@ TEST(Blends, RefusesWhatItCannotDo) {
   const std::string unwritable = tempPath("blends-sharp.txt");
   const Case cases[] = {{"blends -o out.step", 2},
                         {"blends --suppress -o", 2},
-                        {("blends --quiet --suppress -o " + unwritable).c_str(), 1},
+                        {("blends --quiet --suppress -o " + unwritable).c_str(), 2},
                         {"blends --frobnicate", 2},
                         {"blends a.step b.step", 2},
                         {"blends /nonexistent/part.step", 1}};

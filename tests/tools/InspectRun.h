@@ -10,10 +10,18 @@ namespace fr::kernel_test {
 struct ToolRun {
   int exitCode = -1;
   std::string out, err;
+  bool timedOut = false;
 };
 
-// Runs "fabscape ARGS" through the shell (ARGS as a shell would split them).
-ToolRun runFabscape(const std::string& args);
+// A limit no verb comes near on any part, even sanitized: only a hang reaches it.
+constexpr int kToolSeconds = 300;
+
+// Runs "fabscape ARGS" through the shell (ARGS as a shell would split them). A run over the
+// limit is killed: it times out, with exit code -1 and the limit named in err.
+ToolRun runFabscape(const std::string& args, int limitSeconds = kToolSeconds);
+// Runs "fabscape ARGS" for each ARGS at once, each under the limit; the runs in that order.
+std::vector<ToolRun> runFabscapeAtOnce(const std::vector<std::string>& argsList,
+                                       int limitSeconds = kToolSeconds);
 
 // The numbers after every "KEY": in the text, in order (the interactive verbs' tests; the
 // others read the answer with Json.h).

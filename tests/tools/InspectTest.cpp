@@ -5,6 +5,7 @@
 #include "Json.h"
 #include "KernelTestSupport.h"
 #include "fixtures/Numbers.h"
+#include "fixtures/PartFileFixtures.h"
 #include "fixtures/PartFixtures.h"
 
 #include <gmock/gmock.h>
@@ -12,8 +13,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -157,6 +161,67 @@ TEST_F(Inspect, ADamagedStepFileNamesTheEntity) {
   std::remove(path.c_str());
 }
 
+// The document is JSON whatever the part's name holds, and a document that cannot be written
+// is a failure that says so.
+TEST_F(Inspect, TheAnswerIsValidJsonOrAFailureThatSaysSo) {
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  // Latin-1 bytes, a lone continuation byte, an overlong slash, and one good UTF-8 letter.
+  const std::string path = tempPath("n\xe9\x80\xc0\xaf-\xc3\xa9.brep");
+  ASSERT_EQ(PK_PART_transmit(1, &block, path.c_str()), 0);
+  const ToolRun run = runFabscape("inspect --quiet '" + path + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("n\\ufffd\\ufffd\\ufffd\\ufffd-\xc3\xa9.brep\","), std::string::npos)
+      << run.out;
+  std::remove(path.c_str());
+
+  const std::string err = tempPath("full.err");
+  const int status =
+      std::system((std::string(FR_FABSCAPE) + " inspect --quiet >/dev/full 2>" + err).c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(fileText(err).rfind("fabscape: the answer could not be written to standard output", 0),
+            0u)
+      << fileText(err);
+  std::remove(err.c_str());
+}
+
+// Faces take their index from the file's whole shape: a sheet left out beside a solid keeps
+// its numbers (and the answer says it was left out), a face two solids share is one face.
+TEST_F(Inspect, FacesAreNumberedAsTheFileHasThem) {
+  const PK_BODY_t sheet = fixtures::makeHoledSheet(0.04, 0.03, 0.005);
+  const PK_BODY_t block = fixtures::makeBlock(0.1, 0.06, 0.03);
+  int sheetFaces = 0;
+  ASSERT_EQ(PK_BODY_ask_faces(sheet, &sheetFaces, nullptr), 0);
+  const PK_BODY_t sheetFirst[] = {sheet, block};
+  const std::string withSheet = tempPath("sheet-and-block.brep");
+  ASSERT_EQ(PK_PART_transmit(2, sheetFirst, withSheet.c_str()), 0);
+  const ToolRun run = runFabscape("inspect --faces " + withSheet);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<double> expected, left;
+  for (int i = 1; i <= sheetFaces; ++i) left.push_back(i);
+  for (int i = 1; i <= 6; ++i) expected.push_back(sheetFaces + i);
+  const std::vector<double> indices = numbersAfter(run.out, "index");
+  EXPECT_EQ(std::set<double>(indices.begin(), indices.end()),
+            std::set<double>(expected.begin(), expected.end()))
+      << run.out;
+  std::string leftList = "\"left_out\": {\"faces\": [";
+  for (int i = 1; i <= sheetFaces; ++i) leftList += (i > 1 ? ", " : "") + std::to_string(i);
+  EXPECT_NE(run.out.find(leftList + "], \"why\": "), std::string::npos) << run.out;
+  std::remove(withSheet.c_str());
+
+  const std::string shared = tempPath("two-blocks.brep");
+  ASSERT_TRUE(fixtures::writeTwoBlocksSharingAFace(shared));
+  const ToolRun two = runFabscape("inspect --faces " + shared);
+  ASSERT_EQ(two.exitCode, 0) << two.err;
+  const std::vector<double> both = numbersAfter(two.out, "index");
+  ASSERT_EQ(both.size(), 12u) << two.out;  // six faces listed for each block
+  const std::set<double> distinct(both.begin(), both.end());
+  EXPECT_EQ(distinct.size(), 11u);
+  EXPECT_EQ(*distinct.begin(), 1);
+  EXPECT_EQ(*distinct.rbegin(), 11);
+  EXPECT_EQ(two.out.find("left_out"), std::string::npos);
+  std::remove(shared.c_str());
+}
+
 TEST_F(Inspect, BadArgumentsAndHelp) {
   struct Case {
     const char* args;
@@ -178,7 +243,7 @@ TEST_F(Inspect, BadArgumentsAndHelp) {
     const ToolRun run = runFabscape(args);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("usage: fabscape ", 0), 0u);
-    EXPECT_NE(run.out.find("inspect [--faces] [--edges] [PART]"), std::string::npos);
+    EXPECT_NE(run.out.find("inspect [--quiet] [--faces] [--edges] [PART]"), std::string::npos);
     EXPECT_EQ(run.err, "");
   }
 }

@@ -56,7 +56,16 @@ TEST(Recognize, RefusesWhatItCannotDo) {
   };
   const Case cases[] = {{"recognize --frobnicate", 2},
                         {"recognize a.step b.step", 2},
-                        {"recognize /nonexistent/part.step", 1}};
+                        {"recognize /nonexistent/part.step", 1},
+                        // Picks
+                        {"recognize --faces", 2},
+                        {"recognize --faces 0", 2},
+                        {"recognize --faces 1,,2", 2},
+                        {"recognize --faces 1 --level 3", 2},
+                        {"recognize --interactive", 2},
+                        {"recognize --faces 1 --end-face 2", 2},
+                        {"recognize --interactive --faces 1 --end-face 1,2", 2},
+                        {"recognize --interactive --faces 1 --end-face x", 2}};
   for (const Case& c : cases) {
     const ToolRun run = runFabscape(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args;

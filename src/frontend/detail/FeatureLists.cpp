@@ -1,6 +1,10 @@
 #include "frontend/detail/FeatureLists.h"
 
 #include "features/CMfgFeature.h"
+#include "features/CMfgMillingFeature.h"
+#include "frontend/interactions/CMfgFeatureInteraction.h"
+#include "mappers/CMfgProcess.h"
+#include "modeler/topology/MDLFace.h"
 
 namespace fr::frontend::detail {
 
@@ -42,6 +46,87 @@ std::vector<CMfgFeature*> InterpretationChain(CMfgFeature* primary) {
     f->GetNextInterpretation(f);
   }
   return chain;
+}
+
+}  // namespace fr::frontend::detail
+
+namespace {
+
+// Faces of g include every face of f.
+bool Covers(CMfgFeature* g, const AFRList<int>& facesOfF) {
+  AFRList<int> own;
+  g->GetFeatureFaces(own);
+  if (own.num_entry() < facesOfF.num_entry()) return false;
+  for (int i = 0; i < facesOfF.num_entry(); ++i) {
+    if (!own.find(facesOfF[i])) return false;
+  }
+  return true;
+}
+
+void CollectIslands(CMfgFeature* f, CMfgList<CMfgObject*>& out) {
+  const int t = f->GetType();
+  if (t != MFG_POCKET_FEATURE && t != MFG_SLOT_FEATURE && t != MFG_BOSS_FEATURE) return;
+  (void)static_cast<CMfgMillingFeature*>(f)->GetIslandFeatures(out);
+}
+
+}  // namespace
+
+namespace fr::frontend::detail {
+
+void ValidateAgainstAccepted(CMfgProcess& process, CMfgList<CMfgObject*>& accepted,
+                             CMfgList<CMfgObject*>& found,
+                             const std::function<bool(CMfgFeature*)>& accept) {
+  const bool earlier = !accepted.IsEmpty();
+  if (earlier) process.AttachFeatureFaceAttributes(accepted);
+  auto pos = found.GetHeadPosition();
+  while (pos) {
+    const auto here = pos;
+    CMfgFeature* f = AsFeature(found.GetNext(pos));
+    if (!f) continue;
+    AFRList<int> faces;
+    f->GetFeatureFaces(faces);
+    const bool wanted = accept(f);
+    CMfgList<CMfgObject*> sharing;
+    if (wanted && earlier) {
+      for (int i = 0; i < faces.num_entry(); ++i) {
+        CMfgFaceAttribute* a = CMfgFaceAttribute::Find(MOD_FACE(faces[i]));
+        if (!a) continue;
+        CMfgList<CMfgObject*> owners;
+        a->GetFeatures(owners);
+        for (CMfgFeature* g : Features(owners)) {
+          if (g && g->GetType() != MFG_MCVOL_FEATURE && !sharing.Find(g)) sharing.AddTail(g);
+        }
+      }
+    }
+    bool covered = false;
+    for (CMfgFeature* g : Features(sharing)) covered = covered || (g && Covers(g, faces));
+    if (!wanted || covered) {
+      CMfgList<CMfgObject*> islands;
+      CollectIslands(f, islands);
+      CMfgFeatureInteraction::RemoveFeatureLinks(f);
+      for (CMfgFeature* i : Features(islands)) {
+        if (i && !found.Find(i)) found.AddTail(i);
+      }
+      found.RemoveAt(here);
+      delete f;
+      continue;
+    }
+    if (earlier && CMfgProcess::CheckFeatureConsolidation(f, sharing) == 1) {
+      for (CMfgFeature* g : Features(sharing)) {
+        CMfgFeatureInteraction::RemoveFeatureLinks(g);
+        if (auto at = accepted.Find(g)) accepted.RemoveAt(at);
+        AFRList<int> gFaces;
+        g->GetFeatureFaces(gFaces);
+        for (int i = 0; i < gFaces.num_entry(); ++i) {
+          if (CMfgFaceAttribute* a = CMfgFaceAttribute::Find(MOD_FACE(gFaces[i]))) {
+            a->RemoveFeature(g);
+          }
+        }
+      }
+      f->SetModuleInterpretationList(sharing);
+    }
+  }
+  if (earlier) process.RemoveFeatureFaceAttributes();
 }
 
 }  // namespace fr::frontend::detail

@@ -9,6 +9,7 @@
 
 class CMfgFeature;
 class CMfgObject;
+class CMfgProcess;
 
 namespace fr::frontend::detail {
 
@@ -26,5 +27,12 @@ int CollectAncestors(CMfgFeature* f, CMfgList<CMfgObject*>& out,
 // The feature and its alternative interpretations in chain order; a chain that loops back
 // ends where it would repeat.
 std::vector<CMfgFeature*> InterpretationChain(CMfgFeature* primary);
+// Checks the features one mapper found against those accepted earlier in the run: a feature
+// accept refuses, or whose faces all lie in one accepted feature, is deleted (its islands
+// checked in their own turn); a pocket or slot that covers accepted holes takes them as its
+// module interpretations, and they leave accepted.
+void ValidateAgainstAccepted(CMfgProcess& process, CMfgList<CMfgObject*>& accepted,
+                             CMfgList<CMfgObject*>& found,
+                             const std::function<bool(CMfgFeature*)>& accept);
 
 }  // namespace fr::frontend::detail

@@ -130,6 +130,10 @@ MOD_VERTEX IfrRunStartVertex(const MOD_EDGE& edge);
 int MeasureSweepDistance(const FRBox& box, double draft, const MOD_COEDGE& reference,
                          const MOD_COEDGE& coedge, double& distance, const FRUnitVector& normal,
                          int nearest, int reverse);
+// The largest such distance (farthest points) to the coedges of the face that give one; 0
+// when none does.
+double IfrCapDistance(const MOD_FACE& face, const FRBox& box, double draft,
+                      const MOD_COEDGE& reference, const FRUnitVector& normal, int reverse);
 
 // The edge of the first convex coedge of the face: 1, or 0 with the edge untouched.
 int IfrFindFirstConvexEdge(const MOD_FACE& face, MOD_EDGE& edge);

@@ -14,23 +14,6 @@ using namespace fr::interactive;
 
 namespace {
 
-// The largest distance along the normal from the reference coedge's start to the coedges of
-// the face that give one; 0 when none does.
-double CapDistance(const MOD_FACE& face, const FRBox& box, double draft,
-                   const MOD_COEDGE& reference, const FRUnitVector& normal, int reverse) {
-  MODENT_LIST coedges;
-  (void)face.GetAllCoedges(&coedges);
-  double cap = 0.0;
-  for (int i = 0; i < coedges.num_ents(); ++i) {
-    double d = 0.0;
-    if (MeasureSweepDistance(box, draft, reference, MOD_COEDGE(coedges.get(i)), d, normal, 0,
-                             reverse)) {
-      cap = std::max(cap, d);
-    }
-  }
-  return cap;
-}
-
 // The sweep points from the start face's plane towards the end face.
 bool EndFaceAhead(const MOD_FACE& start, const MOD_FACE& end, const FRUnitVector& normal,
                   const FRUnitVector& sweep) {
@@ -96,8 +79,8 @@ FROutcome IfrExtrusionWorker::RecognizeFromEndFaces(int startFace, int endFace) 
   }
 
   const FRUnitVector normal = start.planar_normal();
-  const double cap = CapDistance(end, start.get_box(), draft, MOD_COEDGE(allCoedges.get(0)), normal,
-                                 m_volumeType == 1 ? 1 : 0);
+  const double cap = IfrCapDistance(end, start.get_box(), draft, MOD_COEDGE(allCoedges.get(0)),
+                                    normal, m_volumeType == 1 ? 1 : 0);
   if (cap < height) height = cap;
   StoreSweep(normal, height, m_volumeType == 1);
   const FRUnitVector sweep = UnitSweep();
@@ -138,8 +121,8 @@ FROutcome IfrExtrusionWorker::RecognizeFromEdgesUptoFace(const AFRList<int>& edg
   double draft = 0.0;
   if (const FROutcome walls = SideWallDraft(face, sideFaces, draft); !walls.ok()) return walls;
   const FRUnitVector normal = face.planar_normal();
-  const double cap = CapDistance(upto, face.get_box(), draft, MOD_COEDGE(profile.get(0)), normal,
-                                 m_volumeType == 1 ? 1 : 0);
+  const double cap = IfrCapDistance(upto, face.get_box(), draft, MOD_COEDGE(profile.get(0)), normal,
+                                    m_volumeType == 1 ? 1 : 0);
   if (cap < height) height = cap;
   StoreSweep(normal, height, effective == 1);
   const FRUnitVector sweep = UnitSweep();

@@ -87,11 +87,10 @@ int IfrExtrusionWorker::CollectSideFaces(const MODENT_LIST& coedges, MOD_FACE& p
   return sideFaces.num_ents();
 }
 
-int IfrExtrusionWorker::MeasureLineEdgeHeight(const FRBox& box, double draft,
-                                              const MOD_FACE& side, double& height,
-                                              const MOD_COEDGE& common, const MOD_COEDGE& coedge,
-                                              const FRUnitVector& normal, int nearest,
-                                              int convex) const {
+int IfrExtrusionWorker::MeasureLineEdgeHeight(const FRBox& box, double draft, const MOD_FACE& side,
+                                              double& height, const MOD_COEDGE& common,
+                                              const MOD_COEDGE& coedge, const FRUnitVector& normal,
+                                              int nearest, int convex) const {
   const FRPosition p0 = common.start_pos();
   FRPosition q = IfrRunStartPosition(coedge);
   FRPosition foot = q.project(p0, normal);
@@ -120,10 +119,9 @@ int IfrExtrusionWorker::MeasureLineEdgeHeight(const FRBox& box, double draft,
   return height != 0.0 ? 1 : 0;
 }
 
-int IfrExtrusionWorker::MeasureCurveEdgeHeight(const FRBox& box, double draft,
-                                               const MOD_FACE& side, FRVector& nearestVector,
-                                               FRVector& farthestVector, const MOD_COEDGE& common,
-                                               const MOD_COEDGE& coedge,
+int IfrExtrusionWorker::MeasureCurveEdgeHeight(const FRBox& box, double draft, const MOD_FACE& side,
+                                               FRVector& nearestVector, FRVector& farthestVector,
+                                               const MOD_COEDGE& common, const MOD_COEDGE& coedge,
                                                const FRUnitVector& normal, int nearest,
                                                int convex) const {
   const FRPosition p0 = common.start_pos();
@@ -156,9 +154,8 @@ int IfrExtrusionWorker::MeasureCurveEdgeHeight(const FRBox& box, double draft,
   return 1;
 }
 
-double IfrExtrusionWorker::MeasureSideFaceHeight(const MOD_FACE& profileFace,
-                                                 const MOD_FACE& side, int volumeType,
-                                                 int nearest) const {
+double IfrExtrusionWorker::MeasureSideFaceHeight(const MOD_FACE& profileFace, const MOD_FACE& side,
+                                                 int volumeType, int nearest) const {
   const MOD_COEDGE common = profileFace.find_common_coedge(side);
   if (common.isNULL()) return 0.0;
   double alpha = 0.0;
@@ -243,9 +240,23 @@ int MeasureSweepDistance(const FRBox& box, double draft, const MOD_COEDGE& refer
   return 1;
 }
 
-int IfrExtrusionWorker::MeasureLoopDepth(const MODENT_LIST& coedges, int& volumeType,
-                                         double& depth, MODENT_LIST& sideFaces,
-                                         int allowSwitch) const {
+double IfrCapDistance(const MOD_FACE& face, const FRBox& box, double draft,
+                      const MOD_COEDGE& reference, const FRUnitVector& normal, int reverse) {
+  MODENT_LIST coedges;
+  (void)face.GetAllCoedges(&coedges);
+  double cap = 0.0;
+  for (int i = 0; i < coedges.num_ents(); ++i) {
+    double d = 0.0;
+    if (MeasureSweepDistance(box, draft, reference, MOD_COEDGE(coedges.get(i)), d, normal, 0,
+                             reverse)) {
+      cap = std::max(cap, d);
+    }
+  }
+  return cap;
+}
+
+int IfrExtrusionWorker::MeasureLoopDepth(const MODENT_LIST& coedges, int& volumeType, double& depth,
+                                         MODENT_LIST& sideFaces, int allowSwitch) const {
   int effective = volumeType;
   MOD_FACE profileFace;
   if (CollectSideFaces(coedges, profileFace, effective, sideFaces, allowSwitch) == 0) return 0;
@@ -291,16 +302,7 @@ int IfrExtrusionWorker::MeasureLoopDepth(const MODENT_LIST& coedges, int& volume
     double alpha = 0.0;
     const int cls = MidConvexity(reference, &alpha);
     const double draft = IfrDraftValue(cls, alpha);
-    MODENT_LIST farCoedges;
-    (void)far.GetAllCoedges(&farCoedges);
-    double cap = 0.0;
-    for (int i = 0; i < farCoedges.num_ents(); ++i) {
-      double d = 0.0;
-      if (MeasureSweepDistance(box, draft, reference, MOD_COEDGE(farCoedges.get(i)), d, normal, 0,
-                               effective == 1 ? 1 : 0)) {
-        cap = std::max(cap, d);
-      }
-    }
+    const double cap = IfrCapDistance(far, box, draft, reference, normal, effective == 1 ? 1 : 0);
     if (cap < height) height = cap;
   }
   depth = height;

@@ -247,13 +247,8 @@ int IfrGetEndCoedgesOfFace(const MOD_FACE& face, MODENT_LIST& coedges, FRPositio
       }
     }
   }
-  if (first < 0) {
-    if (recorded.size() == 1) {
-      first = second = 0;
-    } else if (recorded.size() == 2) {
-      first = second = 0;
-    }
-  }
+  // One coedge, or two at one station: the first stands for both ends.
+  if (first < 0 && (recorded.size() == 1 || recorded.size() == 2)) first = second = 0;
   if (IfrSurfaceKind(face.data()) == MIL_SURFACE_SPHERE && axis == FRNullVector) {
     for (const int c : recorded) coedges.add(c);
   }

@@ -11,31 +11,27 @@ using namespace fr::interactive;
 namespace {
 
 constexpr double kZeroRadius = 1e-6;
-constexpr double kFullTurn = 2 * 3.14159265358979;
 
 AFRSegment* SegmentAt(const AFR_Lin_List& list, int i) { return static_cast<AFRSegment*>(list[i]); }
 
 }  // namespace
 
-AFRRevProfileSketch::AFRRevProfileSketch(const AFRRevProfileSketch& other) {
-  if (other.m_axisLine) m_axisLine = static_cast<AFRLine*>(other.m_axisLine->Clone());
-  m_angle = other.m_angle;
-  m_direction = other.m_direction;
-  for (int i = 0; i < other.m_segments.num_entry(); ++i) {
-    (void)AppendSegment(SegmentAt(other.m_segments, i)->Clone());
-  }
-}
+AFRRevProfileSketch::AFRRevProfileSketch(const AFRRevProfileSketch& other) { CopyFrom(other); }
 
 AFRRevProfileSketch& AFRRevProfileSketch::operator=(const AFRRevProfileSketch& other) {
   if (this == &other) return *this;
   Release();
+  CopyFrom(other);
+  return *this;
+}
+
+void AFRRevProfileSketch::CopyFrom(const AFRRevProfileSketch& other) {
   if (other.m_axisLine) m_axisLine = static_cast<AFRLine*>(other.m_axisLine->Clone());
   m_angle = other.m_angle;
   m_direction = other.m_direction;
   for (int i = 0; i < other.m_segments.num_entry(); ++i) {
     (void)AppendSegment(SegmentAt(other.m_segments, i)->Clone());
   }
-  return *this;
 }
 
 AFRRevProfileSketch::~AFRRevProfileSketch() { Release(); }
@@ -45,17 +41,15 @@ void AFRRevProfileSketch::Release() {
   m_axisLine = nullptr;
   for (int i = m_segments.num_entry() - 1; i >= 0; --i) delete SegmentAt(m_segments, i);
   m_segments.clear();
-  m_count = 0;
 }
 
 bool AFRRevProfileSketch::AppendSegment(AFRSegment* segment) {
   m_segments.push(segment);
-  ++m_count;
   return true;
 }
 
 AFRSegment* AFRRevProfileSketch::GetSegment(int index) const {
-  return index < m_count && index < m_segments.num_entry() ? SegmentAt(m_segments, index) : nullptr;
+  return index < m_segments.num_entry() ? SegmentAt(m_segments, index) : nullptr;
 }
 
 bool AFRRevProfileSketch::GetAxis(FRPosition& start, FRUnitVector& direction) const {
@@ -106,7 +100,7 @@ int AFRRevProfileSketch::OrderSegments() {
       break;
     }
   }
-  if (ordered.num_entry() != m_count) return 0;
+  if (ordered.num_entry() != m_segments.num_entry()) return 0;
   m_segments = ordered;
   return 1;
 }
@@ -189,13 +183,16 @@ AFRRevProfile::AFRRevProfile(const MOD_FACE* faces, int n, const FRUnitVector& a
     mil_surf_type type = mil_surf_unknown;
     int simplified = 0;
     // A sphere or torus on its own bounds no profile with the axis.
-    if (faces[0].surf_type(type, simplified) && (type == mil_surf_sphere || type == mil_surf_torus)) {
+    if (faces[0].surf_type(type, simplified) &&
+        (type == mil_surf_sphere || type == mil_surf_torus)) {
       m_valid = 0;
     }
   }
   if (!m_valid) return;
   int joins = 0;
-  const auto ext = [&](int s, int d) -> FRPosition& { return m_extremes[static_cast<size_t>(2 * s + d)]; };
+  const auto ext = [&](int s, int d) -> FRPosition& {
+    return m_extremes[static_cast<size_t>(2 * s + d)];
+  };
   const auto rad = [&](int s, int d) -> double& { return m_radii[static_cast<size_t>(2 * s + d)]; };
   for (int e = 0; e < n && m_valid; ++e) {
     if (m_flags[static_cast<size_t>(e)] != 2) continue;
@@ -250,7 +247,8 @@ AFRRevProfile::AFRRevProfile(const MOD_FACE* faces, int n, const FRUnitVector& a
   }
   const FRUnitVector radial = normalise(reference - foot(reference));
   for (int i = 0; i < n; ++i) {
-    if (m_flags[static_cast<size_t>(i)] == 2) AddSegment(i, radial, m_kinds[static_cast<size_t>(i)], faces[i], 1);
+    if (m_flags[static_cast<size_t>(i)] == 2)
+      AddSegment(i, radial, m_kinds[static_cast<size_t>(i)], faces[i], 1);
   }
   for (int j = 0; j < joins; ++j) AddSegment(n + j, radial, 0, MOD_FACE(), 0);
 }
@@ -351,7 +349,8 @@ int AFRRevProfile::CheckAxialChain(const MOD_FACE* /*faces*/, int n) {
     }
     // The chain must grow and keep its sense: faces overlapping along the axis are no profile.
     const double grown = (q - p).len();
-    if (!(grown + FR_RESABS > length) || (FRVector(normalise(q - p)) + v0).len() <= FR_RESABS) return 0;
+    if (!(grown + FR_RESABS > length) || (FRVector(normalise(q - p)) + v0).len() <= FR_RESABS)
+      return 0;
     length = grown;
     joined[static_cast<size_t>(s)] = 1;
     ++count;
@@ -369,7 +368,7 @@ int AFRRevProfile::FindAngleCoedge(const MOD_FACE* faces, int n, MOD_COEDGE& coe
     if (outer.num_ents() == 0) return 0;
     const size_t k = static_cast<size_t>(i);
     if (outer.num_ents() == 2) {
-      m_faceAngles[k] = kFullTurn;
+      m_faceAngles[k] = kTwoPi;
       arcs[k] = MOD_LOOP(outer.get(0)).start();
     } else {
       const MODENT_LIST coedges = LoopCoedges(MOD_LOOP(outer.get(0)));

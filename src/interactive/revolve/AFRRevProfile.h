@@ -30,7 +30,7 @@ class AFRRevProfileSketch {
   bool AppendSegment(AFRSegment* segment);
   // Null for an index at or past the count.
   AFRSegment* GetSegment(int index) const;
-  int GetCount() const { return m_count; }
+  int GetCount() const { return m_segments.num_entry(); }
   // The axis line's start and the axis direction; needs an axis line.
   bool GetAxis(FRPosition& start, FRUnitVector& direction) const;
   AFRLine* GetAxisLine() const { return m_axisLine; }
@@ -46,9 +46,9 @@ class AFRRevProfileSketch {
 
  private:
   void Release();
+  void CopyFrom(const AFRRevProfileSketch& other);  // into an empty sketch
   AFR_Lin_List m_segments;
   AFRLine* m_axisLine = nullptr;
-  int m_count = 0;
   double m_angle = 0.0;
   FRUnitVector m_direction;
 };

@@ -96,15 +96,23 @@ Ends endsOf(const TopoDS_Edge& edge) {
   return ends;
 }
 
-// Whether an edge is a seam of a face, as BRep_Tool::IsClosed answers. Only an edge holding a
-// curve on a closed surface or a polygon on a closed triangulation can be one; the library's
-// test, which places the face's surface afresh each time, is asked only of those.
+// Whether an edge is a seam of a face, as BRep_Tool::IsClosed answers, and the face uses it
+// both ways. Only an edge holding a curve on a closed surface or a polygon on a closed
+// triangulation can be one; the library's test, which places the face's surface afresh each
+// time, is asked only of those. A face cut along its seam (a plane through the axis of a
+// turned part) keeps the seam edge, with both its curves, in one use only: there the edge
+// bounds the face, and the face's neighbour across it must see it.
 bool seamOf(const TopoDS_Edge& edge, const TopoDS_Face& face) {
   const auto* tedge = static_cast<const BRep_TEdge*>(edge.TShape().get());
   for (BRep_ListIteratorOfListOfCurveRepresentation it(tedge->Curves()); it.More(); it.Next()) {
     const Handle(BRep_CurveRepresentation)& rep = it.Value();
     if (rep->IsCurveOnClosedSurface() || rep->IsPolygonOnClosedTriangulation()) {
-      return BRep_Tool::IsClosed(edge, face);
+      if (!BRep_Tool::IsClosed(edge, face)) return false;
+      int uses = 0;
+      for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More() && uses < 2; ex.Next()) {
+        if (ex.Current().IsSame(edge)) ++uses;
+      }
+      return uses >= 2;
     }
   }
   return false;
@@ -1577,6 +1585,40 @@ int BodyView::curveIndex(const Handle(Standard_Transient) & key,
 int BodyView::surfaceIndex(const Handle(Standard_Transient) & key,
                            const TopLoc_Location& location) const {
   return surfaceKeys_.find(surfaces, key.get(), location);
+}
+
+void BodyView::findTolerances() const {
+  surfaceTolerances_.assign(surfaces.size(), 0.0);
+  curveTolerances_.assign(curves.size(), 0.0);
+  std::vector<double> edgeTolerances(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    edgeTolerances[i] = BRep_Tool::Tolerance(edges[i].shape);
+    const int curve = edges[i].curve;
+    if (curve >= 0 && curve < static_cast<int>(curves.size())) {
+      curveTolerances_[curve] = std::max(curveTolerances_[curve], edgeTolerances[i]);
+    }
+  }
+  for (const FaceRec& face : faces) {
+    if (face.surface < 0 || face.surface >= static_cast<int>(surfaces.size())) continue;
+    double& tolerance = surfaceTolerances_[face.surface];
+    tolerance = std::max(tolerance, BRep_Tool::Tolerance(face.shape));
+    for (int k = face.firstEdge; k < face.firstEdge + face.nEdges; ++k) {
+      tolerance = std::max(tolerance, edgeTolerances[faceEdges[k]]);
+    }
+  }
+}
+
+double BodyView::surfaceTolerance(int index) const {
+  if (surfaceTolerances_.size() != surfaces.size()) findTolerances();
+  return index >= 0 && index < static_cast<int>(surfaceTolerances_.size())
+             ? surfaceTolerances_[index]
+             : 0.0;
+}
+
+double BodyView::curveTolerance(int index) const {
+  if (curveTolerances_.size() != curves.size()) findTolerances();
+  return index >= 0 && index < static_cast<int>(curveTolerances_.size()) ? curveTolerances_[index]
+                                                                        : 0.0;
 }
 
 PK_CLASS_t geometryClass(const Handle(Geom_Geometry) & geom) {

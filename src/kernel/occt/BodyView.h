@@ -169,6 +169,13 @@ class BodyView {
   [[nodiscard]] int surfaceIndex(const Handle(Standard_Transient) & key,
                                  const TopLoc_Location& location) const;
 
+  // The largest tolerance of the shapes on a surface (its faces and their edges) or on a
+  // curve (its edges), 0 when none lies there. A view does not change once built: the
+  // tolerances are found for every record at the first asking, since the on-geometry tests
+  // ask for each point and a face of many edges made each asking walk them all.
+  [[nodiscard]] double surfaceTolerance(int index) const;
+  [[nodiscard]] double curveTolerance(int index) const;
+
   TopoDS_Shape root;
   PK_TOKEN_t bodyType = PK_BODY_type_general;
   std::vector<ShellRec> shells;
@@ -209,6 +216,10 @@ class BodyView {
   // loops were classified with, and what the walks of those loops found, kept for the views
   // built after it.
   std::shared_ptr<PlaneCurves> planeCurves_;
+  // By surface and by curve, filled together on the first asking.
+  void findTolerances() const;
+  mutable std::vector<double> surfaceTolerances_;
+  mutable std::vector<double> curveTolerances_;
 
   friend class BodyViewBuilder;
 };

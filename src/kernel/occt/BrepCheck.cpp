@@ -2,12 +2,13 @@
 
 #include "kernel/occt/DataLimits.h"
 
+#include <Geom2d_Curve.hxx>
 #include <GeomTools_Curve2dSet.hxx>
 #include <GeomTools_CurveSet.hxx>
 #include <GeomTools_SurfaceSet.hxx>
-#include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
@@ -36,7 +37,8 @@ class Scanner {
   explicit Scanner(std::string_view text) : text_(text) {}
 
   [[noreturn]] void fail(const std::string& what) const {
-    const size_t line = 1 + static_cast<size_t>(std::count(text_.begin(), text_.begin() + at_, '\n'));
+    const size_t line =
+        1 + static_cast<size_t>(std::count(text_.begin(), text_.begin() + at_, '\n'));
     throw Fault{"line " + std::to_string(line) + ": " + what};
   }
 
@@ -98,6 +100,21 @@ class Scanner {
 
   void reals(long long n, const char* what) {
     for (long long i = 0; i < n; ++i) (void)real(what);
+  }
+
+  // A parameter that may also be unbounded, written as plus or minus Precision::Infinite().
+  void boundOrInfinite(const char* what) {
+    const size_t start = at_;
+    const std::string_view w = word();
+    double value = 0;
+    const char* first = w.data() + (w.size() > 1 && w[0] == '+' ? 1 : 0);
+    const std::from_chars_result r = std::from_chars(first, w.data() + w.size(), value);
+    if (r.ec == std::errc() && r.ptr == w.data() + w.size() &&
+        std::fabs(value) == Precision::Infinite()) {
+      return;
+    }
+    at_ = start;
+    (void)real(what);
   }
 
   // Counts of records or values: never more than the text left could hold.
@@ -200,16 +217,19 @@ void curve(Scanner& s, int dimension, int depth) {
   const size_t start = s.position();
   curveFields(s, dimension, depth);
   if (dimension == 3) {
-    buildable(s, start, "a curve", [](std::istream& in) { return GeomTools_CurveSet::ReadCurve(in); });
+    buildable(s, start, "a curve",
+              [](std::istream& in) { return GeomTools_CurveSet::ReadCurve(in); });
   } else {
-    buildable(s, start, "a curve", [](std::istream& in) { return GeomTools_Curve2dSet::ReadCurve2d(in); });
+    buildable(s, start, "a curve",
+              [](std::istream& in) { return GeomTools_Curve2dSet::ReadCurve2d(in); });
   }
 }
 
 void surface(Scanner& s, int depth) {
   const size_t start = s.position();
   surfaceFields(s, depth);
-  buildable(s, start, "a surface", [](std::istream& in) { return GeomTools_SurfaceSet::ReadSurface(in); });
+  buildable(s, start, "a surface",
+            [](std::istream& in) { return GeomTools_SurfaceSet::ReadSurface(in); });
 }
 
 void curveFields(Scanner& s, int dimension, int depth) {
@@ -316,8 +336,8 @@ void surfaceFields(Scanner& s, int depth) {
       knots(s, nVKnots);
       return;
     }
-    case 10:  // rectangular trimmed
-      s.reals(4, "a trimming parameter");
+    case 10:  // rectangular trimmed: one direction may be left unbounded
+      for (int i = 0; i < 4; ++i) s.boundOrInfinite("a trimming parameter");
       surface(s, depth + 1);
       return;
     case 11:  // offset
@@ -379,7 +399,8 @@ void geometry(Scanner& s, Tables& t) {
   for (long long i = 0; i < nOnTriangulations; ++i) {
     const long long nodes = s.count("a node count", 2);
     long long reach = 0;
-    for (long long k = 0; k < nodes; ++k) reach = std::max(reach, s.integer("a node", 1, INT32_MAX));
+    for (long long k = 0; k < nodes; ++k)
+      reach = std::max(reach, s.integer("a node", 1, INT32_MAX));
     t.polygonReach.push_back(reach);
     s.keyword("p");
     (void)s.real("a deflection");
@@ -513,7 +534,8 @@ void face(Scanner& s, const Tables& t) {
 }
 
 // A reference to a shape read earlier, numbered from the end: those after own, up to count.
-void shapeReference(Scanner& s, std::string_view w, long long own, long long count) {
+// Answers the number.
+long long shapeReference(Scanner& s, std::string_view w, long long own, long long count) {
   if (w.size() < 2 || (w[0] != '+' && w[0] != '-' && w[0] != 'i' && w[0] != 'e')) {
     s.fail("expected a shape reference");
   }
@@ -522,11 +544,14 @@ void shapeReference(Scanner& s, std::string_view w, long long own, long long cou
   if (r.ec != std::errc() || r.ptr != w.data() + w.size() || index <= own || index > count) {
     s.fail("a shape reference out of range");
   }
+  return index;
 }
 
 void shapes(Scanner& s, const Tables& t) {
   s.keyword("TShapes");
   const long long n = s.count("a shape count");
+  // How deep each shape read so far nests, by its number: 1 for one with no sub-shapes.
+  std::vector<int> depth(static_cast<size_t>(n) + 1, 0);
   for (long long i = 1; i <= n; ++i) {
     const long long own = n - i + 1;
     const std::string_view type = s.word();
@@ -543,10 +568,15 @@ void shapes(Scanner& s, const Tables& t) {
     if (flags.size() != 7 || flags.find_first_not_of("01") != std::string_view::npos) {
       s.fail("bad shape flags");
     }
+    int deepest = 0;
     for (std::string_view w = s.word(); w != "*"; w = s.word()) {
-      shapeReference(s, w, own, n);
+      deepest = std::max(deepest, depth[static_cast<size_t>(shapeReference(s, w, own, n))]);
       location(s, t);
     }
+    if (deepest >= kDeepestNesting) {
+      s.fail("shapes nested deeper than " + std::to_string(kDeepestNesting) + " levels");
+    }
+    depth[static_cast<size_t>(own)] = deepest + 1;
   }
   const std::string_view root = s.word();
   if (root == "*") return;

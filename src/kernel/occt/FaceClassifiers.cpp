@@ -4,6 +4,7 @@
 #include "kernel/occt/Session.h"
 
 #include <Precision.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <array>
 #include <cstddef>
@@ -95,6 +96,11 @@ const BRepTopAdaptor_FClass2d& faceClassifier(int bodyTag, const BodyView& view,
     k.classifier = classifierOf(k.face);
   }
   return *k.classifier;
+}
+
+bool insideFace(const BRepTopAdaptor_FClass2d& classifier, double u, double v) {
+  const TopAbs_State state = classifier.Perform(gp_Pnt2d(u, v));
+  return state == TopAbs_IN || state == TopAbs_ON;
 }
 
 }  // namespace fr::kernel::occt

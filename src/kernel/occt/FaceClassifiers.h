@@ -23,4 +23,9 @@ namespace fr::kernel::occt {
 [[nodiscard]] const BRepTopAdaptor_FClass2d* keptFaceClassifier(int bodyTag, const BodyView& view,
                                                                 int face);
 
+// Whether (u, v) lies in the classifier's face or on its boundary. The polygon classifier is
+// the one to ask: the exact one takes points some micrometres inside a straight boundary for
+// outside.
+[[nodiscard]] bool insideFace(const BRepTopAdaptor_FClass2d& classifier, double u, double v);
+
 }  // namespace fr::kernel::occt

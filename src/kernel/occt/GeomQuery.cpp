@@ -9,6 +9,7 @@
 #include <Extrema_ExtPC.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 
@@ -33,6 +34,51 @@ bool shiftInto(double& value, double period, double low, double high) {
   return true;
 }
 
+// The analysis of a surface that projections onto it share. Building the search grid of a
+// B-spline (or any other non-elementary) surface costs far more than one projection, and the
+// recognisers project many points onto each of many faces: the last 256 analyses are kept
+// (a panel of spline-walled slots pairs hundreds of faces), each with
+// the surface's middle point, so that a surface changed in place is analysed afresh.
+// Elementary surfaces project in closed form and are not kept. Single caller thread.
+ShapeAnalysis_Surface& analysisOf(const Handle(Geom_Surface) & surface,
+                                  Handle(ShapeAnalysis_Surface) & scratch) {
+  if (surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface))) {
+    scratch = new ShapeAnalysis_Surface(surface);
+    return *scratch;
+  }
+  struct Kept {
+    Handle(Geom_Surface) surface;
+    gp_Pnt middle;
+    Handle(ShapeAnalysis_Surface) analysis;
+  };
+  constexpr size_t kKept = 256;
+  // Emptied at exit, before the leak check: the analyses hold arrays it could not trace.
+  static std::vector<Kept> kept;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  surface->Bounds(u0, u1, v0, v1);
+  const bool finite =
+      std::isfinite(u0) && std::isfinite(u1) && std::isfinite(v0) && std::isfinite(v1);
+  const gp_Pnt middle = finite ? surface->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1)) : gp_Pnt();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    Kept& k = kept[i];
+    if (k.surface != surface) continue;
+    if (finite && k.middle.IsEqual(middle, 0.0)) {
+      std::rotate(kept.begin() + static_cast<std::ptrdiff_t>(i),
+                  kept.begin() + static_cast<std::ptrdiff_t>(i) + 1, kept.end());
+      return *kept.back().analysis;
+    }
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
+  if (!finite) {
+    scratch = new ShapeAnalysis_Surface(surface);
+    return *scratch;
+  }
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back(Kept{surface, middle, new ShapeAnalysis_Surface(surface)});
+  return *kept.back().analysis;
+}
+
 }  // namespace
 
 double unwrap(double value, double reference, double period) {
@@ -41,25 +87,14 @@ double unwrap(double value, double reference, double period) {
 }
 
 double onGeometryTolerance(int tag) {
-  double tolerance = kOnGeometry;
   BodyRef ref;
   if (attached(tag, Kind::curve, ref)) {
-    for (const EdgeRec& edge : ref.view->edges) {
-      if (edge.curve == ref.index) {
-        tolerance = std::max(tolerance, BRep_Tool::Tolerance(edge.shape));
-      }
-    }
-  } else if (attached(tag, Kind::surface, ref)) {
-    const BodyView& v = *ref.view;
-    for (const FaceRec& face : v.faces) {
-      if (face.surface != ref.index) continue;
-      tolerance = std::max(tolerance, BRep_Tool::Tolerance(face.shape));
-      for (int k = face.firstEdge; k < face.firstEdge + face.nEdges; ++k) {
-        tolerance = std::max(tolerance, BRep_Tool::Tolerance(v.edges[v.faceEdges[k]].shape));
-      }
-    }
+    return std::max(kOnGeometry, ref.view->curveTolerance(ref.index));
   }
-  return tolerance;
+  if (attached(tag, Kind::surface, ref)) {
+    return std::max(kOnGeometry, ref.view->surfaceTolerance(ref.index));
+  }
+  return kOnGeometry;
 }
 
 bool withinCurve(const Geom_Curve& curve, double t0, double t1) {
@@ -109,8 +144,8 @@ bool nearestOnCurve(int tag, const Handle(Geom_Curve) & curve, const gp_Pnt& poi
 
 bool nearestOnSurface(int tag, const Handle(Geom_Surface) & surface, const gp_Pnt& point, double& u,
                       double& v, double& distance) {
-  ShapeAnalysis_Surface analysis(surface);
-  const gp_Pnt2d uv = analysis.ValueOfUV(point, Precision::Confusion());
+  Handle(ShapeAnalysis_Surface) scratch;
+  const gp_Pnt2d uv = analysisOf(surface, scratch).ValueOfUV(point, Precision::Confusion());
   u = uv.X();
   v = uv.Y();
   if (!std::isfinite(u) || !std::isfinite(v)) return false;
@@ -153,8 +188,8 @@ Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) surface) {
   return surface;
 }
 
-Handle(Geom2d_Curve) untrimmedPcurve(const TopoDS_Edge& edge, const TopoDS_Face& face,
-                                     double& first, double& last) {
+Handle(Geom2d_Curve)
+    untrimmedPcurve(const TopoDS_Edge& edge, const TopoDS_Face& face, double& first, double& last) {
   Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
   while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom2d_TrimmedCurve)))
     curve = Handle(Geom2d_TrimmedCurve)::DownCast(curve)->BasisCurve();

@@ -1,6 +1,7 @@
 #include "kernel/occt/LocalDefeature.h"
 
 #include "kernel/fr_kernel_facedelete.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
@@ -166,19 +167,36 @@ TopoDS_Shape pieceInside(const TopoDS_Shape& root, const Bnd_Box& box) {
 
 bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces, double fuzzy,
                Defeatured& out) {
-  BRepAlgoAPI_Defeaturing defeaturing;
-  defeaturing.SetShape(shape);
-  for (const TopoDS_Shape& face : faces) defeaturing.AddFaceToRemove(face);
-  defeaturing.SetToFillHistory(Standard_True);
-  if (fuzzy > 0) defeaturing.SetFuzzyValue(fuzzy);
-  defeaturing.Build();
-  if (!defeaturing.IsDone() || defeaturing.HasErrors() ||
-      defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) ||
-      defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertNoFacesToRemove))) {
-    return false;
-  }
-  out.root = defeaturing.Shape();
-  out.history = defeaturing.History();
+  Budget budget(workFor(shape));
+  // The worker may outlive this call: it holds what it uses.
+  const IsolatedWork work = [faces, fuzzy](const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                           const Message_ProgressRange& range, TopoDS_Shape& made,
+                                           Handle(BRepTools_History) & trace) {
+    BRepAlgoAPI_Defeaturing defeaturing;
+    defeaturing.SetShape(copy);
+    for (const TopoDS_Shape& face : faces) {
+      const TopoDS_Shape twin = copyOf(face);
+      if (twin.IsNull()) return false;
+      defeaturing.AddFaceToRemove(twin);
+    }
+    defeaturing.SetToFillHistory(Standard_True);
+    defeaturing.SetRunParallel(Standard_False);
+    if (fuzzy > 0) defeaturing.SetFuzzyValue(fuzzy);
+    defeaturing.Build(range);
+    if (!defeaturing.IsDone() || defeaturing.HasErrors() ||
+        defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) ||
+        defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertNoFacesToRemove))) {
+      return false;
+    }
+    made = defeaturing.Shape();
+    trace = defeaturing.History();
+    return true;
+  };
+  TopoDS_Shape root;
+  Handle(BRepTools_History) history;
+  if (!runIsolated(shape, budget, work, root, history)) return false;
+  out.root = root;
+  out.history = history;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "kernel/occt/MergeRegion.h"
 
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/FaceArea.h"
 #include "kernel/occt/RecentShapes.h"
 
@@ -481,11 +482,11 @@ template <typename Tag, typename Tag::type Member>
 struct UnifierMember {
   friend typename Tag::type memberOf(Tag) { return Member; }
 };
-#define FR_UNIFIER_MEMBER(TAG, TYPE, NAME)                    \
-  struct TAG {                                                \
-    using type = TYPE ShapeUpgrade_UnifySameDomain::*;        \
-    friend type memberOf(TAG);                                \
-  };                                                          \
+#define FR_UNIFIER_MEMBER(TAG, TYPE, NAME)             \
+  struct TAG {                                         \
+    using type = TYPE ShapeUpgrade_UnifySameDomain::*; \
+    friend type memberOf(TAG);                         \
+  };                                                   \
   template struct UnifierMember<TAG, &ShapeUpgrade_UnifySameDomain::NAME>
 FR_UNIFIER_MEMBER(UnifierContext, Handle(ShapeBuild_ReShape), myContext);
 FR_UNIFIER_MEMBER(UnifierShape, TopoDS_Shape, myShape);
@@ -537,8 +538,8 @@ class PlaneSparingUnifier : public ShapeUpgrade_UnifySameDomain {
         Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, from, to);
         while (!curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
           curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
-        if (curve.IsNull() ||
-            (!curve->IsKind(STANDARD_TYPE(Geom_Line)) && !curve->IsKind(STANDARD_TYPE(Geom_Circle))))
+        if (curve.IsNull() || (!curve->IsKind(STANDARD_TYPE(Geom_Line)) &&
+                               !curve->IsKind(STANDARD_TYPE(Geom_Circle))))
           return false;
         const TopoDS_Vertex start = TopExp::FirstVertex(edge, Standard_True);
         const TopoDS_Vertex end = TopExp::LastVertex(edge, Standard_True);
@@ -557,13 +558,12 @@ class PlaneSparingUnifier : public ShapeUpgrade_UnifySameDomain {
   // The context applied to shape, as its Apply does, less the copy Apply makes of every shape
   // it looks at before it knows whether anything in it changed: here a shape is copied only
   // once something in it has. The same replacements are recorded in the same order.
-  static TopoDS_Shape apply(const Handle(ShapeBuild_ReShape) & context,
-                            const TopoDS_Shape& shape) {
+  static TopoDS_Shape apply(const Handle(ShapeBuild_ReShape) & context, const TopoDS_Shape& shape) {
     if (shape.IsNull()) return shape;
     const TopoDS_Shape replaced = context->Value(shape);
     if (replaced.IsNull()) return replaced;
-    const bool other = context->ModeConsiderLocation() ? !replaced.IsPartner(shape)
-                                                       : !replaced.IsSame(shape);
+    const bool other =
+        context->ModeConsiderLocation() ? !replaced.IsPartner(shape) : !replaced.IsSame(shape);
     if (other) return apply(context, replaced);
     const TopAbs_ShapeEnum type = shape.ShapeType();
     if (type == TopAbs_VERTEX || type == TopAbs_SHAPE) return shape;
@@ -730,12 +730,21 @@ bool unifyAndPlace(const TopoDS_Shape& root, const TopTools_MapOfShape& region,
     keepShared(maps->facesAt);
     keepShared(maps->facesOn);
 
-    PlaneSparingUnifier unifier(piece);
-    unifier.KeepShapes(keep);
-    unifier.build();
-    const TopoDS_Shape merged = unifier.Shape();
-    if (merged.IsNull()) return false;
-    history = unifier.History();
+    // The unifier reports no progress; a watchdog stands in for a budget.
+    Budget budget(workFor(piece));
+    const IsolatedWork work = [keep](const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                     const Message_ProgressRange&, TopoDS_Shape& made,
+                                     Handle(BRepTools_History) & trace) {
+      const TopTools_MapOfShape kept = copiesOf(keep, copyOf);
+      PlaneSparingUnifier unifier(copy);
+      unifier.KeepShapes(kept);
+      unifier.build();
+      made = unifier.Shape();
+      trace = unifier.History();
+      return true;
+    };
+    TopoDS_Shape merged;
+    if (!runIsolated(piece, budget, work, merged, history) || merged.IsNull()) return false;
     if (merged.IsSame(piece)) return true;
     if (strict) {
       // A repair of a shared edge or vertex would reach faces outside the region too.

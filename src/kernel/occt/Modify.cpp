@@ -141,6 +141,32 @@ TopoDS_Shape filled(const TopoDS_Shape& piece) {
   return BRepLib::OrientClosedSolid(solid) ? TopoDS_Shape(solid) : piece;
 }
 
+namespace {
+
+// The faces, edges and vertices of a new body made from a piece of the old one take copies
+// of the attributes of the entities they are, or were made from by the history: as the first
+// piece's do, which follow the history in the old body itself.
+void carryAttributes(PK_BODY_t from, const Handle(BRepTools_History) & history, PK_BODY_t to) {
+  const BodySlot* slot = session().body(from);
+  if (!slot || !slot->view) return;
+  const BodyView& old = *slot->view;
+  auto carry = [&](const TopoDS_Shape& shape, int tag) {
+    if (tag == 0) return;
+    const int same = tagOf(to, shape);
+    if (same != 0) session().copyAttribs(tag, same);
+    if (history.IsNull()) return;
+    for (const TopoDS_Shape& image : history->Modified(shape)) {
+      const int made = tagOf(to, image);
+      if (made != 0) session().copyAttribs(tag, made);
+    }
+  };
+  for (const FaceRec& f : old.faces) carry(f.shape, f.tag);
+  for (const EdgeRec& e : old.edges) carry(e.shape, e.tag);
+  for (const VertexRec& v : old.vertices) carry(v.shape, v.tag);
+}
+
+}  // namespace
+
 PK_ERROR_code_t distribute(PK_BODY_t body, const std::vector<TopoDS_Shape>& pieces,
                            const Handle(BRepTools_History) & history,
                            std::vector<PK_BODY_t>& bodies) {
@@ -148,15 +174,20 @@ PK_ERROR_code_t distribute(PK_BODY_t body, const std::vector<TopoDS_Shape>& piec
     session().deleteBody(body);
     return PK_ERROR_no_errors;
   }
-  PK_ERROR_code_t err = replaceBodyShape(body, pieces.front(), history);
-  if (err != PK_ERROR_no_errors) return err;
-  bodies.push_back(body);
+  // The other pieces are made first, while the old body's entities still carry their
+  // attributes.
+  std::vector<PK_BODY_t> extras;
   for (size_t i = 1; i < pieces.size(); ++i) {
     PK_BODY_t extra = 0;
-    err = adoptShape(pieces[i], extra);
+    const PK_ERROR_code_t err = adoptShape(pieces[i], extra);
     if (err != PK_ERROR_no_errors) return err;
-    bodies.push_back(extra);
+    carryAttributes(body, history, extra);
+    extras.push_back(extra);
   }
+  const PK_ERROR_code_t err = replaceBodyShape(body, pieces.front(), history);
+  if (err != PK_ERROR_no_errors) return err;
+  bodies.push_back(body);
+  bodies.insert(bodies.end(), extras.begin(), extras.end());
   return PK_ERROR_no_errors;
 }
 

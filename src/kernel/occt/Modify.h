@@ -4,6 +4,7 @@
 // shape falls into, and handing the pieces of a change to the session.
 
 #include "kernel/occt/Api.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/pk_types.h"
 
 #include <BRepTools_History.hxx>
@@ -30,15 +31,27 @@ PK_ERROR_code_t atomically(Change&& change) {
   return err;
 }
 
+// The work of the algorithm's tools, where it has any beside its arguments.
+template <typename Algo>
+auto toolWork(const Algo& algo, int) -> decltype(algo.Tools(), long()) {
+  return workFor(algo.Tools());
+}
+template <typename Algo>
+long toolWork(const Algo&, long) {
+  return 0;
+}
+
 // Builds a Boolean, section or splitting algorithm of the modelling library on the model's own
 // shapes: they must come out unchanged (marks share them), and the library runs on the
-// caller's thread. Set the rest up first. False when the algorithm fails.
+// caller's thread, within a budget for its arguments and tools. Set the rest up first. False
+// when the algorithm fails or runs out of work.
 template <typename Algo>
 [[nodiscard]] bool buildOnModel(Algo& algo) {
   algo.SetNonDestructive(Standard_True);
   algo.SetRunParallel(Standard_False);
-  algo.Build();
-  return algo.IsDone() && !algo.HasErrors();
+  Budget budget(workFor(algo.Arguments()) + toolWork(algo, 0));
+  algo.Build(budget.range());
+  return algo.IsDone() && !algo.HasErrors() && !budget.exceeded();
 }
 
 // A history following each face, edge and vertex of root to image(shape) where that is a
@@ -60,7 +73,8 @@ template <typename Algo>
 [[nodiscard]] TopoDS_Shape filled(const TopoDS_Shape& piece);
 
 // The first piece becomes body's new root, its entities following history; the other pieces
-// become new bodies (with new tags). With no piece the body is deleted. bodies gets body (when
+// become new bodies (with new tags) whose entities take copies of the attributes of those
+// they were, or were made from. With no piece the body is deleted. bodies gets body (when
 // a piece went to it) and the new bodies, in the pieces' order.
 [[nodiscard]] PK_ERROR_code_t distribute(PK_BODY_t body, const std::vector<TopoDS_Shape>& pieces,
                                          const Handle(BRepTools_History) & history,

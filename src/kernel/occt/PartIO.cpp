@@ -2,7 +2,9 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/BrepCheck.h"
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/FaceNames.h"
+#include "kernel/occt/FileOrder.h"
 #include "kernel/occt/StepCheck.h"
 #include "kernel/pk_session.h"
 
@@ -19,20 +21,23 @@
 #include <Standard_Failure.hxx>
 #include <StepShape_Face.hxx>
 #include <TCollection_HAsciiString.hxx>
-#include <TransferBRep.hxx>
-#include <Transfer_TransientProcess.hxx>
-#include <XSControl_TransferReader.hxx>
-#include <XSControl_WorkSession.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
+#include <TransferBRep.hxx>
+#include <Transfer_TransientProcess.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
@@ -55,11 +60,22 @@ TopoDS_Shell wrap(const TopoDS_Shape& face) {
 // Sews faces and returns the resulting shells (a face left alone becomes one too). A sewn
 // face keeps the name of the face it was made from.
 void sewFaces(const std::vector<TopoDS_Shape>& faces, std::vector<TopoDS_Shape>& bodies,
-              FaceNames* names) {
+              FaceNames* names, FileOrder* order) {
   if (faces.empty()) return;
   BRepBuilderAPI_Sewing sewing(kSewingTolerance);
-  for (const TopoDS_Shape& face : faces) sewing.Add(face);
-  sewing.Perform();
+  TopTools_ListOfShape added;
+  for (const TopoDS_Shape& face : faces) {
+    sewing.Add(face);
+    added.Append(face);
+  }
+  if (!fr::kernel::occt::sewWithin(sewing, fr::kernel::occt::workFor(added))) return;
+  if (order) {
+    for (const TopoDS_Shape& face : faces) {
+      if (!sewing.IsModified(face)) continue;
+      const TopoDS_Shape& sewnFace = sewing.Modified(face);
+      if (!sewnFace.IsNull()) order->sewnFrom.Bind(sewnFace, face);
+    }
+  }
   if (names && !names->IsEmpty()) {
     for (const TopoDS_Shape& face : faces) {
       const std::string* name = names->Seek(faceNameKey(face));
@@ -82,7 +98,7 @@ void sewFaces(const std::vector<TopoDS_Shape>& faces, std::vector<TopoDS_Shape>&
 }
 
 void collectBodies(const TopoDS_Shape& shape, bool sewAll, std::vector<TopoDS_Shape>& bodies,
-                   FaceNames* names) {
+                   FaceNames* names, FileOrder* order) {
   for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
     bodies.push_back(ex.Current());
   if (!bodies.empty()) return;
@@ -97,7 +113,7 @@ void collectBodies(const TopoDS_Shape& shape, bool sewAll, std::vector<TopoDS_Sh
       loose.push_back(ex.Current());
     }
   }
-  sewFaces(loose, bodies, names);
+  sewFaces(loose, bodies, names, order);
 }
 
 // Refuses a damaged file, keeping an account of it on one line, whatever the file's text held.
@@ -179,11 +195,13 @@ PK_ERROR_code_t readStep(const std::string& path, TopoDS_Shape& shape, FaceNames
 
 // The BRep reader prints to the console on a file without its header, so the header is
 // checked first.
+// A file saved as a drawable shape starts with a line of its own, and blank lines may come
+// before and after it.
 bool hasBrepHeader(std::istream& in) {
   std::string line;
-  while (std::getline(in, line) && line.find_first_not_of(" \t\r") == std::string::npos) {
+  while (std::getline(in, line) && (line.find_first_not_of(" \t\r") == std::string::npos ||
+                                    line.rfind("DBRep_DrawableShape", 0) == 0)) {
   }
-  if (line.rfind("DBRep_DrawableShape", 0) == 0) std::getline(in, line);
   return line.rfind("CASCADE Topology V", 0) == 0;
 }
 
@@ -234,7 +252,7 @@ std::string& lastReadProblem() {
 }
 
 PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
-                         std::vector<TopoDS_Shape>& bodies, FaceNames* names) {
+                         std::vector<TopoDS_Shape>& bodies, FaceNames* names, FileOrder* order) {
   lastReadProblem().clear();
   (void)session();  // quiets OpenCASCADE before its readers run
   if (!acceptableFileName(path)) return PK_ERROR_bad_file_name;
@@ -250,7 +268,8 @@ PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
   try {
     // Some writers leave edges with pcurves only; the shape is new, so filling in is safe.
     BRepLib::BuildCurves3d(shape);
-    collectBodies(shape, format == PK_PART_format_step, bodies, names);
+    if (order) mapFileOrder(shape, *order);
+    collectBodies(shape, format == PK_PART_format_step, bodies, names, order);
   } catch (const Standard_Failure& failure) {
     bodies.clear();
     return refuse(path, format == PK_PART_format_step ? "STEP" : "BRep", failureText(failure));
@@ -258,29 +277,106 @@ PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
   return bodies.empty() ? PK_ERROR_no_body_in_file : PK_ERROR_no_errors;
 }
 
+namespace {
+
+// The temporary file of a safe save in progress, removed when a signal ends the process
+// part-way; only what a signal handler may call touches it there.
+char gSavePath[PATH_MAX + 8];
+volatile std::sig_atomic_t gSaving = 0;
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ};
+struct sigaction gBefore[std::size(kEndingSignals)];
+
+extern "C" void removeSaveOnSignal(int signal) {
+  if (gSaving) ::unlink(gSavePath);
+  gSaving = 0;
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] == signal) ::sigaction(signal, &gBefore[i], nullptr);
+  }
+  // Delivered as the host would have had it once this handler returns.
+  ::raise(signal);
+}
+
+// Holds the temporary file's name for the handlers while it exists.
+class SaveInProgress {
+ public:
+  explicit SaveInProgress(const std::string& temp) {
+    std::snprintf(gSavePath, sizeof gSavePath, "%s", temp.c_str());
+    struct sigaction action {};
+    action.sa_handler = removeSaveOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      ::sigaction(kEndingSignals[i], nullptr, &gBefore[i]);
+      // A signal the host ignores stays ignored.
+      if (gBefore[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &action, nullptr);
+    }
+    gSaving = 1;
+  }
+  SaveInProgress(const SaveInProgress&) = delete;
+  SaveInProgress& operator=(const SaveInProgress&) = delete;
+  ~SaveInProgress() {
+    gSaving = 0;
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      if (gBefore[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &gBefore[i], nullptr);
+    }
+  }
+};
+
+// Makes the rename itself durable.
+void syncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 PK_ERROR_code_t writeThroughTemp(const std::string& path,
                                  const std::function<bool(const std::string&)>& write) {
   if (!acceptableFileName(path)) return PK_ERROR_bad_file_name;
+  // A file that is there keeps its mode; one nobody may write, or the caller may not, stays
+  // as it is, as does anything but a plain file (a device, a folder).
+  struct stat target {};
+  const bool exists = ::stat(path.c_str(), &target) == 0;
+  mode_t mode = 0;
+  if (exists) {
+    if (!S_ISREG(target.st_mode) || ::access(path.c_str(), W_OK) != 0 ||
+        (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      return PK_ERROR_file_write_failed;
+    }
+    mode = target.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
   std::string temp = path + ".XXXXXX";
+  if (temp.size() >= sizeof gSavePath) return PK_ERROR_bad_file_name;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return PK_ERROR_file_write_failed;
-  // mkstemp makes the file private; give it the permissions a plain create would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
   bool ok = false;
-  try {
-    ok = write(temp);
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
+  {
+    const SaveInProgress saving(temp);
+    // mkstemp makes the file private.
+    ::fchmod(fd, mode);
+    if (exists) (void)::fchown(fd, target.st_uid, target.st_gid);
+    try {
+      ok = write(temp);
+    } catch (...) {
+      ::close(fd);
+      std::remove(temp.c_str());
+      throw;
+    }
+    // On disk before it takes the target's name: a crash then leaves the old file or the new.
+    if (ok) ok = ::fsync(fd) == 0;
+    ::close(fd);
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
   }
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return PK_ERROR_file_write_failed;
-  }
+  if (!ok) return PK_ERROR_file_write_failed;
+  syncFolderOf(path);
   return PK_ERROR_no_errors;
 }
 

@@ -13,12 +13,15 @@
 
 namespace fr::kernel {
 
+struct FileOrder;
+
 // The shapes of the bodies a file holds, in metres: every solid; where there is none, sheets
 // (shells, with loose faces sewn; a STEP file's faces are all sewn). names, when not null,
-// receives the names a STEP file gives its faces.
+// receives the names a STEP file gives its faces; order, when not null, the file's faces and
+// edges as it numbers them.
 [[nodiscard]] PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
                                        std::vector<TopoDS_Shape>& bodies,
-                                       FaceNames* names = nullptr);
+                                       FaceNames* names = nullptr, FileOrder* order = nullptr);
 
 // Readies the STEP translator once, before its first reader or writer.
 void initialiseStep();
@@ -32,10 +35,12 @@ std::string& lastReadProblem();
 [[nodiscard]] PK_ERROR_code_t writeBrep(const TopoDS_Shape& shape, const std::string& path);
 
 // Writes exactly path, or nothing: write fills a new temporary file beside it (with the
-// permissions a plain create would give), which is renamed over the target once write says
-// it is complete. A false answer or an exception removes the temporary file.
-[[nodiscard]] PK_ERROR_code_t writeThroughTemp(const std::string& path,
-                                               const std::function<bool(const std::string&)>& write);
+// target's mode when it exists, else the permissions a plain create would give), which is
+// flushed to disk and renamed over the target once write says it is complete. A false answer,
+// an exception or a signal that ends the process removes the temporary file. A target that is
+// not a plain file, or that the caller may not (or nobody may) write, is left as it is.
+[[nodiscard]] PK_ERROR_code_t writeThroughTemp(
+    const std::string& path, const std::function<bool(const std::string&)>& write);
 
 // The shape to write for the given parts: the body's own shape for one, a compound of them
 // for several. Fails on a tag that names no body.

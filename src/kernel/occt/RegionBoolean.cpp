@@ -1,5 +1,6 @@
 #include "kernel/occt/RegionBoolean.h"
 
+#include "kernel/occt/Budget.h"
 #include "kernel/occt/FaceStore.h"
 #include "kernel/occt/GeomQuery.h"
 
@@ -1033,13 +1034,19 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
   filler.SetRunParallel(Standard_False);
   // A common's tool crosses the target's faces anywhere, not only where they coincide.
   if (!common) filler.SetGlue(BOPAlgo_GlueShift);
-  filler.Perform();
+  {
+    Budget budget(workFor(arguments));
+    filler.Perform(budget.range());
+  }
   if (filler.HasErrors()) return RegionAnswer::undecided;
   BOPAlgo_Builder builder(arena);
   builder.SetArguments(arguments);
   builder.SetRunParallel(Standard_False);
   builder.SetCheckInverted(Standard_False);
-  builder.PerformWithFiller(filler);
+  {
+    Budget budget(workFor(arguments));
+    builder.PerformWithFiller(filler, budget.range());
+  }
   if (builder.HasErrors()) return RegionAnswer::undecided;
   const Handle(IntTools_Context) context = builder.Context();
   const TopoDS_Solid toolSolid = TopoDS::Solid(tool);

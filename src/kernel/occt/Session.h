@@ -200,6 +200,8 @@ class Session {
   void setAttribField(int tag, int field, std::string value);
   void deleteAttrib(int tag);
   [[nodiscard]] std::vector<int> attribsOf(int owner, int attdef) const;
+  // Copies of every attribute of one owner onto another.
+  void copyAttribs(int fromOwner, int toOwner);
 
   // KI lists.
   int createList(int type);
@@ -249,7 +251,6 @@ class Session {
   void killView(const BodyView& view);
   void registerView(int slot, const BodyView& view);
   void newTags(BodyView& view);
-  void copyAttribs(int fromOwner, int toOwner);
   void adopt(BodyView& view, const ChangeNotes* notes);
   int copyBodyAfresh(int bodyTag, const BodyView& original, const occt::ShapeCopy& copier);
 

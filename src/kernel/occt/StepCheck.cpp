@@ -6,12 +6,12 @@
 #include <Interface_CheckIterator.hxx>
 #include <Interface_CheckTool.hxx>
 #include <Interface_InterfaceModel.hxx>
+#include <Interface_ReportEntity.hxx>
+#include <Interface_UndefinedContent.hxx>
 #include <StepData_Protocol.hxx>
 #include <StepData_ReadWriteModule.hxx>
 #include <StepData_UndefinedEntity.hxx>
 #include <StepData_WriterLib.hxx>
-#include <Interface_ReportEntity.hxx>
-#include <Interface_UndefinedContent.hxx>
 #include <StepGeom_BSplineCurveWithKnots.hxx>
 #include <StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve.hxx>
 #include <StepGeom_BSplineSurfaceWithKnots.hxx>
@@ -19,6 +19,7 @@
 #include <StepGeom_CartesianPoint.hxx>
 #include <StepGeom_Circle.hxx>
 #include <StepGeom_ConicalSurface.hxx>
+#include <StepGeom_Curve.hxx>
 #include <StepGeom_CylindricalSurface.hxx>
 #include <StepGeom_Direction.hxx>
 #include <StepGeom_Ellipse.hxx>
@@ -27,12 +28,15 @@
 #include <StepGeom_OffsetCurve3d.hxx>
 #include <StepGeom_OffsetSurface.hxx>
 #include <StepGeom_Parabola.hxx>
+#include <StepGeom_Pcurve.hxx>
 #include <StepGeom_RationalBSplineCurve.hxx>
 #include <StepGeom_RationalBSplineSurface.hxx>
 #include <StepGeom_SphericalSurface.hxx>
 #include <StepGeom_ToroidalSurface.hxx>
 #include <StepGeom_TrimmedCurve.hxx>
 #include <StepGeom_Vector.hxx>
+#include <StepRepr_DefinitionalRepresentation.hxx>
+#include <StepRepr_HArray1OfRepresentationItem.hxx>
 #include <StepShape_EdgeLoop.hxx>
 #include <StepShape_PolyLoop.hxx>
 #include <TColStd_HArray1OfInteger.hxx>
@@ -43,13 +47,13 @@
 
 #include <cctype>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
-#include <cstring>
 
 namespace fr::kernel {
 namespace {
@@ -121,7 +125,7 @@ std::string badValues(const Handle(Standard_Transient) & entity) {
   }
   if (const auto vector = Handle(StepGeom_Vector)::DownCast(entity)) {
     return sane(vector->Magnitude()) && vector->Magnitude() >= 0.0 ? std::string()
-                                                                    : "magnitude out of range";
+                                                                   : "magnitude out of range";
   }
   if (const auto circle = Handle(StepGeom_Circle)::DownCast(entity)) {
     return saneLength(circle->Radius()) ? std::string() : "radius out of range";
@@ -151,9 +155,8 @@ std::string badValues(const Handle(Standard_Transient) & entity) {
     return saneLength(sphere->Radius()) ? std::string() : "radius out of range";
   }
   if (const auto torus = Handle(StepGeom_ToroidalSurface)::DownCast(entity)) {
-    return sane(torus->MajorRadius()) && saneLength(torus->MinorRadius())
-               ? std::string()
-               : "radius out of range";
+    return sane(torus->MajorRadius()) && saneLength(torus->MinorRadius()) ? std::string()
+                                                                          : "radius out of range";
   }
   if (const auto offset = Handle(StepGeom_OffsetCurve3d)::DownCast(entity)) {
     return sane(offset->Distance()) ? std::string() : "distance out of range";
@@ -162,7 +165,8 @@ std::string badValues(const Handle(Standard_Transient) & entity) {
     return sane(offset->Distance()) ? std::string() : "distance out of range";
   }
   if (const auto trimmed = Handle(StepGeom_TrimmedCurve)::DownCast(entity)) {
-    for (const Handle(StepGeom_HArray1OfTrimmingSelect)& trim : {trimmed->Trim1(), trimmed->Trim2()}) {
+    for (const Handle(StepGeom_HArray1OfTrimmingSelect) & trim :
+         {trimmed->Trim1(), trimmed->Trim2()}) {
       if (trim.IsNull()) return "trimming missing";
       for (Standard_Integer i = trim->Lower(); i <= trim->Upper(); ++i) {
         const StepGeom_TrimmingSelect& select = trim->Value(i);
@@ -173,8 +177,8 @@ std::string badValues(const Handle(Standard_Transient) & entity) {
     }
     return std::string();
   }
-  if (const auto curve = Handle(StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve)::DownCast(
-          entity)) {
+  if (const auto curve =
+          Handle(StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve)::DownCast(entity)) {
     if (!saneDegree(curve->Degree())) return "degree out of range";
     std::string fault = knots(curve->Knots(), curve->KnotMultiplicities());
     if (fault.empty() && !reals(curve->WeightsData(), saneLength).empty()) fault = "bad weight";
@@ -214,7 +218,19 @@ std::string badValues(const Handle(Standard_Transient) & entity) {
   }
   if (const auto loop = Handle(StepShape_EdgeLoop)::DownCast(entity)) {
     return loop->EdgeList().IsNull() || loop->EdgeList()->Length() == 0 ? "empty loop"
-                                                                         : std::string();
+                                                                        : std::string();
+  }
+  if (const auto pcurve = Handle(StepGeom_Pcurve)::DownCast(entity)) {
+    // The translator takes the first item of the curve's representation as a curve, unasked.
+    const Handle(StepRepr_DefinitionalRepresentation) representation = pcurve->ReferenceToCurve();
+    if (representation.IsNull()) return "no representation of its curve";
+    const Handle(StepRepr_HArray1OfRepresentationItem) items = representation->Items();
+    if (items.IsNull() || items->Length() == 0) return "its curve's representation holds nothing";
+    if (Handle(StepGeom_Curve)::DownCast(items->Value(items->Lower())).IsNull()) {
+      return "its curve's representation holds no curve";
+    }
+    if (pcurve->BasisSurface().IsNull()) return "no surface";
+    return std::string();
   }
   if (const auto loop = Handle(StepShape_PolyLoop)::DownCast(entity)) {
     return loop->Polygon().IsNull() || loop->Polygon()->Length() < 3 ? "polygon of fewer than "
@@ -426,8 +442,10 @@ std::string stepTextFault(std::string_view t) {
     }
   }
   // The reader keeps an entity's references as shared pointers: a cycle of references is
-  // never freed. Valid files have none.
+  // never freed. Valid files have none. A chain of them too long is freed by a recursion too
+  // deep for the stack.
   std::unordered_map<long long, char> state;  // 1 on the path, 2 done
+  std::unordered_map<long long, int> height;  // the longest chain from a done entity
   for (const auto& [root, unused] : refers) {
     (void)unused;
     if (state[root] != 0) continue;
@@ -437,6 +455,15 @@ std::string stepTextFault(std::string_view t) {
       auto& [node, next] = path.back();
       const auto found = refers.find(node);
       if (found == refers.end() || next >= found->second.size()) {
+        int deepest = 0;
+        if (found != refers.end()) {
+          for (const long long to : found->second) deepest = std::max(deepest, height[to]);
+        }
+        if (deepest >= kDeepestNesting) {
+          return "entity #" + std::to_string(node) + ": references nested deeper than " +
+                 std::to_string(kDeepestNesting) + " levels";
+        }
+        height[node] = deepest + 1;
         state[node] = 2;
         path.pop_back();
         continue;

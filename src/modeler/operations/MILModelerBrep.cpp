@@ -4,6 +4,7 @@
 // written as explicit kernel arrays, and points, curves and a plane are attached to it.
 
 #include "base/geometry/FRConstants.h"
+#include "base/geometry/Intersect2d.h"
 #include "kernel/ki_model.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_create.h"
@@ -76,6 +77,41 @@ class SelfIntersectionChecks {
  private:
   PK_LOGICAL_t m_before = -1;
 };
+
+// The signed area of the profile seen along the plane's normal: positive when it runs
+// anticlockwise about it (0 when the plane cannot be read). A curved segment counts with its
+// middle point, so a profile of two segments (an arc closed by its chord) has an area.
+double ProfileTurn(const double* coordinates, const int* curves, int n, int plane) {
+  PK_PLANE_sf_t sf{};
+  if (PK_PLANE_ask(plane, &sf) != PK_ERROR_no_errors) return 0.0;
+  std::vector<FRPosition> points;
+  for (int k = 0; k < n; ++k) {
+    const int next = (k + 1) % n;
+    points.emplace_back(coordinates + 3 * k);
+    PK_CLASS_t kind = 0;
+    if (PK_ENTITY_ask_class(curves[k], &kind) != PK_ERROR_no_errors || kind == PK_CLASS_line) {
+      continue;
+    }
+    const PK_VECTOR_t a{{coordinates[3 * k], coordinates[3 * k + 1], coordinates[3 * k + 2]}};
+    const PK_VECTOR_t b{
+        {coordinates[3 * next], coordinates[3 * next + 1], coordinates[3 * next + 2]}};
+    double t0 = 0.0, t1 = 0.0;
+    PK_INTERVAL_t range{};
+    if (PK_CURVE_parameterise_vector(curves[k], a, &t0) != PK_ERROR_no_errors ||
+        PK_CURVE_parameterise_vector(curves[k], b, &t1) != PK_ERROR_no_errors ||
+        PK_CURVE_ask_interval(curves[k], &range) != PK_ERROR_no_errors) {
+      continue;
+    }
+    // A closed curve runs on past its seam from vertex k to vertex next.
+    if (t1 < t0) t1 += range.value[1] - range.value[0];
+    PK_VECTOR_t mid{};
+    if (PK_CURVE_eval(curves[k], 0.5 * (t0 + t1), 0, &mid) == PK_ERROR_no_errors) {
+      points.emplace_back(mid.coord);
+    }
+  }
+  return GetSignedAreaOfPolygon(static_cast<int>(points.size()), points.data(),
+                                FRUnitVector(sf.basis_set.axis.coord));
+}
 
 }  // namespace
 
@@ -348,8 +384,10 @@ int MIL_MODELER::Create_BrepBody(int /*unused*/, int entityCount, int* classes,
   KernelArray<PK_EDGE_t> edges;
   ok = ok && PK_BODY_ask_faces(body, &nFaces, faces.out()) == PK_ERROR_no_errors && nFaces == 2 &&
        PK_BODY_ask_edges(body, &nEdges, edges.out()) == PK_ERROR_no_errors && nEdges == n;
-  // The face kept is the one whose loop runs against the edges: with the plane attached
-  // against its normal, its loop then goes round anticlockwise about the face's own normal.
+  // The plane goes on against its normal, so the face kept is the one whose loop runs
+  // anticlockwise about the face's own normal: against the edges when the profile runs
+  // anticlockwise about the plane's normal (a chain of a face's loop closed across the
+  // face), along them when it runs clockwise (a groove's coedges closed across its mouth).
   int keptIndex = 0;
   if (ok) {
     PK_LOOP_t loop = 0;
@@ -358,7 +396,8 @@ int MIL_MODELER::Create_BrepBody(int /*unused*/, int entityCount, int* classes,
     ok = PK_FACE_ask_first_loop(faces[0], &loop) == PK_ERROR_no_errors &&
          PK_LOOP_ask_first_fin(loop, &fin) == PK_ERROR_no_errors &&
          PK_FIN_is_positive(fin, &positive) == PK_ERROR_no_errors;
-    keptIndex = positive == PK_LOGICAL_true ? 1 : 0;
+    const bool anticlockwise = ProfileTurn(coordinates, curves, n, surfaces[0]) >= 0.0;
+    keptIndex = (positive == PK_LOGICAL_true) == anticlockwise ? 1 : 0;
   }
   ok = ok && PK_FACE_delete_from_sheet_body(faces[1 - keptIndex]) == PK_ERROR_no_errors;
   std::vector<PK_VERTEX_t> firstVertices(static_cast<std::size_t>(n), 0);

@@ -2,7 +2,7 @@
 
 #include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
-#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
+#include "sheetmetal/infrastructure/SMFRResultMap.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 #include "sheetmetal/infrastructure/SMFRWallData.h"
 
@@ -66,7 +66,7 @@ void SMFRFeature::GetSupportedFeatures(AFRList<SMFRFeature*>& features) const {
   if (!m_data) return;
   AFRList<SMFRFeatureData*> records;
   m_data->GetSupportedFeatures(records);
-  features = SMFRGetFeaturesOfRecords(records);
+  features = SMFRRecordsToResults(records);
 }
 
 // ---- Wall ----
@@ -79,14 +79,14 @@ void SMFRWall::GetWallDirection(double direction[3]) const {
   Write(wall ? FRVector(wall->GetWallDirection()) : FRVector(), direction);
 }
 void SMFRWall::SetSupport(const AFRList<SMFRFeature*>& supports) {
-  if (auto* wall = As<SMFRWallData>()) wall->SetSupport(SMFRGetRecordsOfFeatures(supports));
+  if (auto* wall = As<SMFRWallData>()) wall->SetSupport(SMFRResultsToRecords(supports));
 }
 void SMFRWall::GetSupport(AFRList<SMFRFeature*>& supports) const {
   const auto* wall = As<SMFRWallData>();
   if (!wall) return;
   AFRList<SMFRFeatureData*> records;
   wall->GetSupport(records);
-  supports = SMFRGetFeaturesOfRecords(records);
+  supports = SMFRRecordsToResults(records);
 }
 void SMFRWall::SetRecreationInfo(SMFRWallRecreationInfo* info) {
   SetInfo(As<SMFRWallData>(), info);
@@ -113,7 +113,7 @@ void SMFRBend::GetBendAxis(double axis[3]) const {
 void SMFRBend::SetFirstSupport(const AFRList<SMFRFeature*>& supports,
                                const AFRList<int*>& orientations) {
   if (auto* bend = As<SMFRBendData>()) {
-    bend->SetFirstSupport(SMFRGetRecordsOfFeatures(supports), orientations);
+    bend->SetFirstSupport(SMFRResultsToRecords(supports), orientations);
   }
 }
 void SMFRBend::GetFirstSupport(AFRList<SMFRFeature*>& supports, AFRList<int*>& orientations) const {
@@ -121,12 +121,12 @@ void SMFRBend::GetFirstSupport(AFRList<SMFRFeature*>& supports, AFRList<int*>& o
   if (!bend) return;
   AFRList<SMFRFeatureData*> records;
   bend->GetFirstSupport(records, orientations);
-  supports = SMFRGetFeaturesOfRecords(records);
+  supports = SMFRRecordsToResults(records);
 }
 void SMFRBend::SetSecondSupport(const AFRList<SMFRFeature*>& supports,
                                 const AFRList<int*>& orientations) {
   if (auto* bend = As<SMFRBendData>()) {
-    bend->SetSecondSupport(SMFRGetRecordsOfFeatures(supports), orientations);
+    bend->SetSecondSupport(SMFRResultsToRecords(supports), orientations);
   }
 }
 void SMFRBend::GetSecondSupport(AFRList<SMFRFeature*>& supports,
@@ -135,7 +135,7 @@ void SMFRBend::GetSecondSupport(AFRList<SMFRFeature*>& supports,
   if (!bend) return;
   AFRList<SMFRFeatureData*> records;
   bend->GetSecondSupport(records, orientations);
-  supports = SMFRGetFeaturesOfRecords(records);
+  supports = SMFRRecordsToResults(records);
 }
 
 void SMFRCylindricalBend::SetBendRadius(double radius) {
@@ -178,7 +178,7 @@ void SMFRFlange::GetProfileAndPathEntities(AFRList<SMFREntity*>& profile,
 void SMFRFlange::SetSupport(const AFRList<SMFRFeature*>& supports,
                             const AFRList<int*>& orientations) {
   if (auto* flange = As<SMFRFlangeData>()) {
-    flange->SetSupport(SMFRGetRecordsOfFeatures(supports), orientations);
+    flange->SetSupport(SMFRResultsToRecords(supports), orientations);
   }
 }
 void SMFRFlange::GetSupport(AFRList<SMFRFeature*>& supports, AFRList<int*>& orientations) const {
@@ -186,7 +186,7 @@ void SMFRFlange::GetSupport(AFRList<SMFRFeature*>& supports, AFRList<int*>& orie
   if (!flange) return;
   AFRList<SMFRFeatureData*> records;
   flange->GetSupport(records, orientations);
-  supports = SMFRGetFeaturesOfRecords(records);
+  supports = SMFRRecordsToResults(records);
 }
 
 void SMFREdgeFlange::SetBendRadius(double radius) {
@@ -274,7 +274,7 @@ SMFR_ROLLED_HEM_RESULT(SMFRTearDropHemFlange, SMFRTearDropHemFlangeData,
 void SMFRStamp::SetSupport(const AFRList<SMFRFeature*>& supports,
                            const AFRList<int*>& orientations) {
   if (auto* stamp = As<SMFRStampData>()) {
-    stamp->SetSupport(SMFRGetRecordsOfFeatures(supports), orientations);
+    stamp->SetSupport(SMFRResultsToRecords(supports), orientations);
   }
 }
 void SMFRStamp::GetSupport(AFRList<SMFRFeature*>& supports, AFRList<int*>& orientations) const {
@@ -282,7 +282,7 @@ void SMFRStamp::GetSupport(AFRList<SMFRFeature*>& supports, AFRList<int*>& orien
   if (!stamp) return;
   AFRList<SMFRFeatureData*> records;
   stamp->GetSupport(records, orientations);
-  supports = SMFRGetFeaturesOfRecords(records);
+  supports = SMFRRecordsToResults(records);
 }
 void SMFRStamp::SetSecondarySupport(const AFRList<int>& faces, const AFRList<int*>& orientations) {
   if (auto* stamp = As<SMFRStampData>()) stamp->SetSecondarySupport(faces, orientations);
@@ -348,14 +348,14 @@ double SMFRHole::GetRadius() const {
   return hole ? hole->GetRadius() : 0.0;
 }
 void SMFRHole::SetSupport(const AFRList<SMFRFeature*>& supports) {
-  if (auto* hole = As<SMFRHoleData>()) hole->SetSupport(SMFRGetRecordsOfFeatures(supports));
+  if (auto* hole = As<SMFRHoleData>()) hole->SetSupport(SMFRResultsToRecords(supports));
 }
 void SMFRHole::GetSupport(AFRList<SMFRFeature*>& supports) const {
   const auto* hole = As<SMFRHoleData>();
   if (!hole) return;
   AFRList<SMFRFeatureData*> records;
   hole->GetSupport(records);
-  supports = SMFRGetFeaturesOfRecords(records);
+  supports = SMFRRecordsToResults(records);
 }
 void SMFRHole::SetRecreationInfo(SMFRHoleRecreationInfo* info) {
   SetInfo(As<SMFRHoleData>(), info);
@@ -365,14 +365,14 @@ SMFRHoleRecreationInfo* SMFRHole::GetRecreationInfo() const {
 }
 
 void SMFRCutout::SetSupport(const AFRList<SMFRFeature*>& supports) {
-  if (auto* cutout = As<SMFRCutoutData>()) cutout->SetSupport(SMFRGetRecordsOfFeatures(supports));
+  if (auto* cutout = As<SMFRCutoutData>()) cutout->SetSupport(SMFRResultsToRecords(supports));
 }
 void SMFRCutout::GetSupport(AFRList<SMFRFeature*>& supports) const {
   const auto* cutout = As<SMFRCutoutData>();
   if (!cutout) return;
   AFRList<SMFRFeatureData*> records;
   cutout->GetSupport(records);
-  supports = SMFRGetFeaturesOfRecords(records);
+  supports = SMFRRecordsToResults(records);
 }
 void SMFRCutout::SetRecreationInfo(SMFRCutoutRecreationInfo* info) {
   SetInfo(As<SMFRCutoutData>(), info);

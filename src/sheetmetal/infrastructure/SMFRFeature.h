@@ -7,10 +7,11 @@
 // and the other getters answer the values noted below.
 //
 // Supports travel as lists of results: a setter turns them into their records through the
-// record-to-feature map (SMFRRecordFeatureMap.h) and a getter turns the record's supports back
+// record-to-feature map (SMFRResultMap.h) and a getter turns the record's supports back
 // into the results that exist for them, never making one. Orientation ints handed to a
 // setter become the record's.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
 
@@ -23,7 +24,7 @@ class SMFRHoleRecreationInfo;
 class SMFRStampData;
 struct SMFREntity;
 
-class SMFRFeature {
+class FR_API SMFRFeature {
  public:
   explicit SMFRFeature(SMFRFeatureData* data = nullptr) : m_data(data) {}
   SMFRFeature(const SMFRFeature&) = default;
@@ -62,7 +63,7 @@ class SMFRFeature {
   SMFRFeatureData* m_data;
 };
 
-class SMFRWall : public SMFRFeature {
+class FR_API SMFRWall : public SMFRFeature {
  public:
   using SMFRFeature::SMFRFeature;
   // Stored normalised; the getter writes (0, 0, 0) without a record.
@@ -74,7 +75,7 @@ class SMFRWall : public SMFRFeature {
   SMFRWallRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFRBend : public SMFRFeature {
+class FR_API SMFRBend : public SMFRFeature {
  public:
   using SMFRFeature::SMFRFeature;
   // -1.0 without a record.
@@ -89,7 +90,7 @@ class SMFRBend : public SMFRFeature {
   void GetSecondSupport(AFRList<SMFRFeature*>& supports, AFRList<int*>& orientations) const;
 };
 
-class SMFRCylindricalBend : public SMFRBend {
+class FR_API SMFRCylindricalBend : public SMFRBend {
  public:
   using SMFRBend::SMFRBend;
   // -1.0 without a record.
@@ -97,7 +98,7 @@ class SMFRCylindricalBend : public SMFRBend {
   double GetBendRadius() const;
 };
 
-class SMFRConicalBend : public SMFRBend {
+class FR_API SMFRConicalBend : public SMFRBend {
  public:
   using SMFRBend::SMFRBend;
   // -1.0 without a record.
@@ -107,7 +108,7 @@ class SMFRConicalBend : public SMFRBend {
   double GetLargeRadius() const;
 };
 
-class SMFRFlange : public SMFRFeature {
+class FR_API SMFRFlange : public SMFRFeature {
  public:
   using SMFRFeature::SMFRFeature;
   // 1 edge, 2 open hem, 3 closed hem, 4 roll hem, 5 tear-drop hem, 8 contour, 9 chained
@@ -122,7 +123,7 @@ class SMFRFlange : public SMFRFeature {
 
 // Bend radius -1.0 and angle 0.0 without a record; the edge flange's angle is its flange
 // angle.
-class SMFREdgeFlange : public SMFRFlange {
+class FR_API SMFREdgeFlange : public SMFRFlange {
  public:
   using SMFRFlange::SMFRFlange;
   void SetBendRadius(double radius);
@@ -133,7 +134,7 @@ class SMFREdgeFlange : public SMFRFlange {
   SMFREdgeFlangeRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFROpenHemFlange : public SMFRFlange {
+class FR_API SMFROpenHemFlange : public SMFRFlange {
  public:
   using SMFRFlange::SMFRFlange;
   void SetBendRadius(double radius);
@@ -144,7 +145,7 @@ class SMFROpenHemFlange : public SMFRFlange {
   SMFROpenHemFlangeRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFRClosedHemFlange : public SMFRFlange {
+class FR_API SMFRClosedHemFlange : public SMFRFlange {
  public:
   using SMFRFlange::SMFRFlange;
   void SetBendRadius(double radius);
@@ -155,7 +156,7 @@ class SMFRClosedHemFlange : public SMFRFlange {
   SMFRClosedHemFlangeRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFRJogFlange : public SMFRFlange {
+class FR_API SMFRJogFlange : public SMFRFlange {
  public:
   using SMFRFlange::SMFRFlange;
   void SetBendRadius(double radius);
@@ -167,7 +168,7 @@ class SMFRJogFlange : public SMFRFlange {
 };
 
 // Bend radius -1.0 without a record.
-class SMFRContourFlange : public SMFRFlange {
+class FR_API SMFRContourFlange : public SMFRFlange {
  public:
   using SMFRFlange::SMFRFlange;
   void SetBendRadius(double radius);
@@ -176,7 +177,7 @@ class SMFRContourFlange : public SMFRFlange {
   SMFRContourFlangeRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFRChainedContourFlange : public SMFRFlange {
+class FR_API SMFRChainedContourFlange : public SMFRFlange {
  public:
   using SMFRFlange::SMFRFlange;
   void SetBendRadius(double radius);
@@ -186,7 +187,7 @@ class SMFRChainedContourFlange : public SMFRFlange {
 };
 
 // Radius and angle 0.0 without a record.
-class SMFRRollHemFlange : public SMFRFlange {
+class FR_API SMFRRollHemFlange : public SMFRFlange {
  public:
   using SMFRFlange::SMFRFlange;
   double GetBendRadius() const;
@@ -195,7 +196,7 @@ class SMFRRollHemFlange : public SMFRFlange {
   SMFRRollHemFlangeRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFRTearDropHemFlange : public SMFRFlange {
+class FR_API SMFRTearDropHemFlange : public SMFRFlange {
  public:
   using SMFRFlange::SMFRFlange;
   double GetBendRadius() const;
@@ -204,7 +205,7 @@ class SMFRTearDropHemFlange : public SMFRFlange {
   SMFRTearDropHemFlangeRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFRStamp : public SMFRFeature {
+class FR_API SMFRStamp : public SMFRFeature {
  public:
   using SMFRFeature::SMFRFeature;
   void SetSupport(const AFRList<SMFRFeature*>& supports, const AFRList<int*>& orientations);
@@ -229,53 +230,53 @@ class SMFRStamp : public SMFRFeature {
   double GetParameter5() const;
 };
 
-class SMFRBeadStamp : public SMFRStamp {
+class FR_API SMFRBeadStamp : public SMFRStamp {
  public:
   using SMFRStamp::SMFRStamp;
 };
-class SMFRBridgeStamp : public SMFRStamp {
+class FR_API SMFRBridgeStamp : public SMFRStamp {
  public:
   using SMFRStamp::SMFRStamp;
 };
-class SMFRCurveStamp : public SMFRStamp {
+class FR_API SMFRCurveStamp : public SMFRStamp {
  public:
   using SMFRStamp::SMFRStamp;
 };
-class SMFRLouverStamp : public SMFRStamp {
+class FR_API SMFRLouverStamp : public SMFRStamp {
  public:
   using SMFRStamp::SMFRStamp;
 };
-class SMFRPointStamp : public SMFRStamp {
+class FR_API SMFRPointStamp : public SMFRStamp {
  public:
   using SMFRStamp::SMFRStamp;
 };
-class SMFRRib : public SMFRStamp {
+class FR_API SMFRRib : public SMFRStamp {
  public:
   using SMFRStamp::SMFRStamp;
 };
 
-class SMFRSurfaceStamp : public SMFRStamp {
+class FR_API SMFRSurfaceStamp : public SMFRStamp {
  public:
   using SMFRStamp::SMFRStamp;
   void SetRecreationInfo(SMFRSurfaceStampRecreationInfo* info);
   SMFRSurfaceStampRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFRFlangedHole : public SMFRStamp {
+class FR_API SMFRFlangedHole : public SMFRStamp {
  public:
   using SMFRStamp::SMFRStamp;
   void SetRecreationInfo(SMFRFlangedHoleRecreationInfo* info);
   SMFRFlangedHoleRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFRFlangedCutout : public SMFRStamp {
+class FR_API SMFRFlangedCutout : public SMFRStamp {
  public:
   using SMFRStamp::SMFRStamp;
   void SetRecreationInfo(SMFRFlangedCutoutRecreationInfo* info);
   SMFRFlangedCutoutRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFRHole : public SMFRFeature {
+class FR_API SMFRHole : public SMFRFeature {
  public:
   using SMFRFeature::SMFRFeature;
   // Stored normalised; the getter leaves the array without a record.
@@ -290,7 +291,7 @@ class SMFRHole : public SMFRFeature {
   SMFRHoleRecreationInfo* GetRecreationInfo() const;
 };
 
-class SMFRCutout : public SMFRFeature {
+class FR_API SMFRCutout : public SMFRFeature {
  public:
   using SMFRFeature::SMFRFeature;
   void SetSupport(const AFRList<SMFRFeature*>& supports);

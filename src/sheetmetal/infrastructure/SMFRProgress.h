@@ -8,7 +8,9 @@
 // stage weights depend on); SMFRProgressReporter maps a stage's items done to the run's
 // percentage. Both act on process-wide state; single caller thread.
 
-class SMFRCallBackInfo {
+#include "base/FRExport.h"
+
+class FR_API SMFRCallBackInfo {
  public:
   SMFRCallBackInfo() = default;
   SMFRCallBackInfo(const SMFRCallBackInfo&) = default;
@@ -18,7 +20,7 @@ class SMFRCallBackInfo {
 
 // What the progress function receives: a code (0 for progress), the percentage and an
 // optional payload the record owns.
-class SMFRCallBack {
+class FR_API SMFRCallBack {
  public:
   SMFRCallBack(int code, SMFRCallBackInfo* info) : m_code(code), m_info(info) {}
   // The payload is owned: a copy would delete it twice.
@@ -43,7 +45,7 @@ class SMFRCallBack {
 using SMFRProgressFunc = int (*)(SMFRCallBack* callBack);
 
 // Registers the progress function (null: none).
-void SMFRSetProgressCallback(SMFRProgressFunc function);
+FR_API void SMFRSetProgressCallback(SMFRProgressFunc function);
 // The registered function's answer to the record; 1 when none is registered.
 int SMFRNotifyProgress(SMFRCallBack* callBack);
 

@@ -1,7 +1,14 @@
 #include "sheetmetal/infrastructure/SMFRRecogManager.h"
 
+#include "geomutil/FRRegion.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
-#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
+#include "sheetmetal/infrastructure/SMFRRegion.h"
+#include "sheetmetal/infrastructure/SMFRResultMap.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+
+#include <memory>
 
 namespace {
 
@@ -10,7 +17,7 @@ FROutcome ReleaseData(SMFRRecogManagerData*& data) {
   if (!data) return FROutcome();
   AFRList<SMFRFeatureData*> records;
   const FROutcome outcome = data->GetFeatureDataList(records);
-  SMFRDeleteFeaturesOfRecords(records);
+  SMFRReleaseResultsOf(records);
   delete data;
   data = nullptr;
   return outcome;
@@ -21,7 +28,7 @@ FROutcome RecognizeAndBuild(SMFRRecogManagerData& data) {
   const FROutcome recognized = data.RecognizeFeatures();
   AFRList<SMFRFeatureData*> records;
   const FROutcome listed = data.GetFeatureDataList(records);
-  (void)SMFRBuildFeatureList(records);
+  (void)SMFRCreateResults(records);
   return recognized.IsOk() ? listed : recognized;
 }
 
@@ -29,7 +36,7 @@ FROutcome FeaturesOf(const SMFRRecogManagerData* data, AFRList<SMFRFeature*>& fe
   if (!data) return FROutcome();
   AFRList<SMFRFeatureData*> records;
   const FROutcome outcome = data->GetFeatureDataList(records);
-  features = SMFRGetFeaturesOfRecords(records);
+  features = SMFRRecordsToResults(records);
   return outcome;
 }
 
@@ -40,11 +47,10 @@ FROutcome FeaturesOf(const SMFRRecogManagerData* data, AFRList<SMFRFeature*>& fe
 SMFRRecogManager::SMFRRecogManager(const int& bodyTag, const int& referenceFace)
     : SMFRRecogManager(bodyTag, referenceFace, 1) {}
 
-SMFRRecogManager::SMFRRecogManager(const int& bodyTag, const int& referenceFace,
-                                   int applyTypeSelections)
+SMFRRecogManager::SMFRRecogManager(const int& bodyTag, const int& referenceFace, int runFlag)
     : m_data(new SMFRRecogManagerData(bodyTag)) {
   (void)m_data->SetFace(referenceFace);
-  if (applyTypeSelections) (void)m_data->SetApplyTypeSelections(1);
+  if (runFlag) (void)m_data->SetRunFlag(1);
 }
 
 SMFRRecogManager::~SMFRRecogManager() { (void)ReleaseData(m_data); }
@@ -61,7 +67,7 @@ FROutcome SMFRRecogManager::Release(int ownOnly) {
 
 FROutcome SMFRRecogManager::RecognizeFeatures(double thickness) {
   if (!m_data) return FROutcome();
-  (void)m_data->SetThickness(thickness);
+  (void)m_data->SetRecognitionValue(thickness);
   return RecognizeAndBuild(*m_data);
 }
 
@@ -145,7 +151,7 @@ FROutcome SMFRRecogManager3::SetFlagForType(int type, int mode) {
 SMFRRecogManager2::SMFRRecogManager2(const int& bodyTag)
     : m_data(new SMFRRecogManagerData(bodyTag)) {
   (void)m_data->UseRegionInputsOnly();
-  (void)m_data->SetApplyTypeSelections(1);
+  (void)m_data->SetRunFlag(1);
 }
 
 SMFRRecogManager2::~SMFRRecogManager2() { (void)ReleaseData(m_data); }
@@ -182,3 +188,60 @@ FROutcome SMFRRecogManager2::RecognizeFeatures() {
 FROutcome SMFRRecogManager2::GetFeatures(AFRList<SMFRFeature*>& features) {
   return FeaturesOf(m_data, features);
 }
+
+// ---- The host's entries ----
+
+int RecognizeTopBottomFaces(int& innerFace, int& outerFace, AFRList<int>& topFaces,
+                            AFRList<int>& bottomFaces) {
+  try {
+    const MOD_FACE inner(innerFace);
+    if (inner.isNULL()) return 0;
+    const MOD_BODY body = inner.body();
+    if (body.isNULL()) return 0;
+    const int bodyTag = body.data();
+    SMFRRecogManager manager(bodyTag, innerFace);
+    return manager.RecognizeTopBottomFaces(innerFace, outerFace, topFaces, bottomFaces).IsOk() ? 1
+                                                                                               : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+namespace fr::sheetmetal {
+
+AFRList<RegionSummary*> DescribeRegions(int body, int referenceFace, double thickness) {
+  AFRList<RegionSummary*> summaries;
+  try {
+    SMFRRegionRecogDataMapper mapper{MOD_BODY(body)};
+    mapper.SetDefaultFace(MOD_FACE(referenceFace));
+    mapper.SetDefaultThickness(thickness);
+    (void)mapper.GenerateRegionData();
+    const FRMap<SMFRRegion*, SMFRRegionData*> map = mapper.GetRegionMap();
+    auto pos = map.GetStartPosition();
+    while (pos) {
+      SMFRRegion* region = nullptr;
+      SMFRRegionData* data = nullptr;
+      map.GetNextAssoc(pos, region, data);
+      if (!region) continue;
+      auto summary = std::make_unique<RegionSummary>();
+      summary->faces = SMFRUtil().GetFacesOfRegions(region->GetFRRegions());
+      if (data) {
+        summary->referenceFace = data->GetReferenceFace().data();
+        summary->thickness = data->GetThickness();
+        summary->recognized = data->GetRecognize();
+      }
+      summaries.push(summary.release());
+    }
+    mapper.ClearRegionData();
+  } catch (...) {
+    DeleteRegionSummaries(summaries);
+  }
+  return summaries;
+}
+
+void DeleteRegionSummaries(AFRList<RegionSummary*>& regions) {
+  for (int i = 0; i < regions.num_entry(); ++i) delete regions[i];
+  regions.clear();
+}
+
+}  // namespace fr::sheetmetal

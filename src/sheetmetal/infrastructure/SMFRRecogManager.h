@@ -10,6 +10,7 @@
 // first also switches on the type selections); SMFRRecogManager2 for a body whose regions
 // come from region inputs only.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/messages/FROutcome.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
@@ -18,7 +19,7 @@ class SMFRFeature;
 class SMFRRecogManagerData;
 class SMFRWall;
 
-class SMFRRecogManager {
+class FR_API SMFRRecogManager {
  public:
   SMFRRecogManager(const int& bodyTag, const int& referenceFace);
   SMFRRecogManager(const SMFRRecogManager&) = delete;
@@ -51,11 +52,11 @@ class SMFRRecogManager {
   FROutcome RecognizeRegion(SMFRWall*& wall, int value);
 
  protected:
-  SMFRRecogManager(const int& bodyTag, const int& referenceFace, int applyTypeSelections);
+  SMFRRecogManager(const int& bodyTag, const int& referenceFace, int runFlag);
   SMFRRecogManagerData* m_data;
 };
 
-class SMFRRecogManager3 : public SMFRRecogManager {
+class FR_API SMFRRecogManager3 : public SMFRRecogManager {
  public:
   SMFRRecogManager3(const int& bodyTag, const int& referenceFace);
 
@@ -64,7 +65,7 @@ class SMFRRecogManager3 : public SMFRRecogManager {
   FROutcome SetFlagForType(int type, int mode);
 };
 
-class SMFRRecogManager2 {
+class FR_API SMFRRecogManager2 {
  public:
   explicit SMFRRecogManager2(const int& bodyTag);
   SMFRRecogManager2(const SMFRRecogManager2&) = delete;
@@ -83,3 +84,29 @@ class SMFRRecogManager2 {
  private:
   SMFRRecogManagerData* m_data;
 };
+
+// The host's way into sheet-metal recognition: the top and bottom faces of the region of the
+// inner face (a face of a solid body), the sheet thickness measured between the inner and the
+// outer face. The faces found are appended to the lists: 1; on any failure 0 with the lists
+// as they were. Nothing of the recognition stays behind.
+FR_API int RecognizeTopBottomFaces(int& innerFace, int& outerFace, AFRList<int>& topFaces,
+                                   AFRList<int>& bottomFaces);
+
+namespace fr::sheetmetal {
+
+// A region of a body as a recognition would take it: its faces, its reference face and sheet
+// thickness (metres), and whether it is recognised (a region of another thickness than the
+// one asked for is not).
+struct RegionSummary {
+  AFRList<int> faces;
+  int referenceFace = 0;
+  double thickness = 0.0;
+  int recognized = 0;
+};
+
+// The regions of the body for a recognition from the reference face at the thickness; empty
+// when the regions cannot be made.
+FR_API AFRList<RegionSummary*> DescribeRegions(int body, int referenceFace, double thickness);
+FR_API void DeleteRegionSummaries(AFRList<RegionSummary*>& regions);
+
+}  // namespace fr::sheetmetal

@@ -10,8 +10,8 @@
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRMessages.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
-#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
 #include "sheetmetal/infrastructure/SMFRRegion.h"
+#include "sheetmetal/infrastructure/SMFRResultMap.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/recognisers/SMFRAttribute.h"
@@ -128,7 +128,7 @@ SMFRRecogManagerData::~SMFRRecogManagerData() {
   m_lastLayers.clear();
   m_lastSplitWalls.clear();
   // Public features must not outlive the records they view.
-  SMFRDeleteFeaturesOfRecords(m_records);
+  SMFRReleaseResultsOf(m_records);
   util.DeleteFeatureDataList(m_records);
   delete m_mapper;
   m_mapper = nullptr;
@@ -157,7 +157,7 @@ FROutcome SMFRRecogManagerData::SetFace(int face) {
   return Ok();
 }
 
-FROutcome SMFRRecogManagerData::SetThickness(double thickness) {
+FROutcome SMFRRecogManagerData::SetRecognitionValue(double thickness) {
   m_thickness = thickness;
   m_mapper->SetDefaultThickness(thickness);
   return Ok();
@@ -173,7 +173,7 @@ FROutcome SMFRRecogManagerData::AddRegionInput(int lumpFace, double thickness, i
   return Ok();
 }
 
-FROutcome SMFRRecogManagerData::SetApplyTypeSelections(int value) {
+FROutcome SMFRRecogManagerData::SetRunFlag(int value) {
   m_applyTypeSelections = value;
   return Ok();
 }

@@ -54,10 +54,12 @@ class SMFRRecogManagerData {
   virtual ~SMFRRecogManagerData();
 
   FROutcome SetFace(int face);
-  FROutcome SetThickness(double thickness);
+  // The sheet thickness the regions are recognised at (metres).
+  FROutcome SetRecognitionValue(double thickness);
   FROutcome UseRegionInputsOnly();
   FROutcome AddRegionInput(int lumpFace, double thickness, int referenceFace);
-  FROutcome SetApplyTypeSelections(int value);
+  // With a non-zero flag the recognition applies the options' type selections.
+  FROutcome SetRunFlag(int value);
   // Option codes: 0 general faces; 1, 3, 6, 7 a type's clue faces and switch; 11 to 15, 18 to
   // 23, 25, 26 and 28 to 32 the switch of that number.
   FROutcome SetOption(int code, int value, const AFRList<int>& faces);

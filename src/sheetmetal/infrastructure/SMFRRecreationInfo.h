@@ -178,6 +178,11 @@ class SMFRWallRecreationInfo : public SMFRRecreationInfo {
   FRSketch GetSketch1() const { return m_sketch1; }
   void SetSketch2(const FRSketch& sketch);
   FRSketch GetSketch2() const { return m_sketch2; }
+  // The wall's outline as it is, and as it would be without the fillets on its top side.
+  void SetSketch(const FRSketch& sketch) { SetSketch1(sketch); }
+  FRSketch GetSketch() const { return m_sketch1; }
+  void SetSecondSketch(const FRSketch& sketch) { SetSketch2(sketch); }
+  FRSketch GetSecondSketch() const { return m_sketch2; }
 
  private:
   FRSketch m_sketch1;

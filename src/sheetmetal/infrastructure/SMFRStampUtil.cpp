@@ -8,6 +8,7 @@
 #include "geomutil/FRMergedFace.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
+#include "pocket/FRMcPocketFeature.h"
 #include "sheetmetal/detail/Shapes.h"
 #include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
@@ -54,60 +55,6 @@ void BySide(const SMFRTopFaceRecognizer& recogniser, const AFRList<int>& group,
   const bool groupOnTop = group.num_entry() > 0 && recogniser.IsTopFace(MOD_FACE(group[0]));
   topSide = groupOnTop ? group : opposite;
   bottomSide = groupOnTop ? opposite : group;
-}
-
-// The chamfer and fillet faces next to the faces opposite the base faces of the face's
-// feature that also touch a face opposite one of its spring faces.
-AFRList<int> OppositeFilletFaces(const MOD_FACE& face) {
-  AFRList<int> found;
-  const SMFRUtil util;
-  const CflFeatureFaceAttrib* attribute = QueryCflFeatureFaceAttrib(face);
-  const CflFeature* feature = attribute ? attribute->GetFeature() : nullptr;
-  if (!feature) return found;
-  AFRList<int> base;
-  AFRList<int> spring;
-  util.GetFeatureFacesOfChain(feature, base, spring);
-  AFRList<int> oppositeBase;
-  AFRList<int> oppositeSpring;
-  (void)util.GetOppositeFacesOfList(base, oppositeBase);
-  (void)util.GetOppositeFacesOfList(spring, oppositeSpring);
-  const AFRList<int> around = util.GetAdjacentFacesOfList(oppositeBase);
-  for (int i = 0; i < around.num_entry(); ++i) {
-    const MOD_FACE candidate(around[i]);
-    if (!util.IsChamferOrFilletFace(candidate)) continue;
-    if (util.IsAdjacentToAnyFace(candidate, oppositeSpring)) found.add(around[i]);
-  }
-  return found;
-}
-
-// The offset partners of the face whose merged face has a neighbour among the faces opposite
-// the face's own neighbours.
-AFRList<int> OppositeByPartnerFaces(const MOD_FACE& face, const AFRList<int>& partners) {
-  AFRList<int> kept;
-  const SMFRUtil util;
-  AFRList<int> neighbours;
-  util.GetAllAdjacentFaces(face, neighbours);
-  AFRList<int> oppositeNeighbours;
-  (void)util.GetOppositeFacesOfList(neighbours, oppositeNeighbours);
-  for (int i = 0; i < partners.num_entry(); ++i) {
-    int partner = partners[i];
-    FRMergedFace* existing = GetCreatedMergedFace(partner);
-    FRMergedFace* merged = existing ? existing : CreateMergedFace(partner);
-    AFRList<int> constituents;
-    if (merged) {
-      merged->GetConstituentFaces(constituents);
-      if (!existing) {
-        AFRList<FRMergedFace*> made;
-        made.push(merged);
-        DeleteMergedFaces(made);
-      }
-    } else {
-      constituents.push(partner);
-    }
-    const AFRList<int> around = util.GetAdjacentFacesOfList(constituents);
-    if (!around.contains_none(oppositeNeighbours)) kept.add(partner);
-  }
-  return kept;
 }
 
 }  // namespace
@@ -208,26 +155,65 @@ void SMFRStampUtil::SetStampOrientationFromFaces(const AFRList<int>& groupA,
   record->SetOrientationFaces(top, bottom);
 }
 
+void SMFRStampUtil::SetStampOrientationFromFeature(const FRMcPocketFeature* pocket,
+                                                   SMFRStampData* record) {
+  if (!record) return;
+  AFRList<int> top;
+  AFRList<int> bottom;
+  record->SetOrientationFlag(ComputeStampOrientationFromPocket(pocket, top, bottom));
+  record->SetOrientationFaces(top, bottom);
+}
+
 int SMFRStampUtil::ComputeStampOrientationFromFaces(const AFRList<int>& groupA,
                                                     const AFRList<int>& groupB,
                                                     AFRList<int>& topEdges,
                                                     AFRList<int>& bottomEdges) {
+  if (!SMFRTopFaceRecognizer::GetGlobal()) return 0;
+  AFRList<int> oppositeA;
+  (void)SMFRUtil().GetOppositeFacesOfList(groupA, oppositeA);
+  return OrientStamp(groupA, oppositeA, 0, groupB, topEdges, bottomEdges);
+}
+
+int SMFRStampUtil::ComputeStampOrientationFromPocket(const FRMcPocketFeature* pocket,
+                                                     AFRList<int>& topEdges,
+                                                     AFRList<int>& bottomEdges) {
+  if (!pocket || !SMFRTopFaceRecognizer::GetGlobal()) return 0;
+  const SMFRUtil util;
+  const AFRList<int>& features = pocket->GetFeatureFaces();
+  AFRList<int> base;
+  GetStampBaseFaces(pocket, base);
+  // Without recorded opposite faces the feature faces are joined across the sheet through
+  // their offset partners.
+  AFRList<int> opposite;
+  (void)util.GetOppositeFacesOfList(features, opposite);
+  int joined = 0;
+  if (opposite.num_entry() == 0) {
+    util.GetOffsetPartnerFacesOfList(features, opposite);
+    joined = 1;
+  }
+  return OrientStamp(features, opposite, joined, base, topEdges, bottomEdges);
+}
+
+int SMFRStampUtil::OrientStamp(const AFRList<int>& features, const AFRList<int>& oppositeFeatures,
+                               int joined, const AFRList<int>& base, AFRList<int>& topEdges,
+                               AFRList<int>& bottomEdges) {
   const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
   if (!recogniser) return 0;
-  const SMFRUtil util;
   const bool status = recogniser->GetStatus() != 0;
-  AFRList<int> oppositeA;
-  AFRList<int> oppositeB;
-  (void)util.GetOppositeFacesOfList(groupA, oppositeA);
-  (void)util.GetOppositeFacesOfList(groupB, oppositeB);
-  if (groupB.num_entry() == 0 || (!status && oppositeB.num_entry() == 0)) return 0;
-  if (groupA.num_entry() == 0 || (!status && oppositeA.num_entry() == 0)) return 0;
+  AFRList<int> oppositeBase;
+  (void)SMFRUtil().GetOppositeFacesOfList(base, oppositeBase);
+  if (base.num_entry() == 0 || (!status && oppositeBase.num_entry() == 0)) return 0;
+  if (features.num_entry() == 0 || (!status && oppositeFeatures.num_entry() == 0)) return 0;
   AFRList<int> topBase;
   AFRList<int> bottomBase;
-  BySide(*recogniser, groupB, oppositeB, topBase, bottomBase);
+  BySide(*recogniser, base, oppositeBase, topBase, bottomBase);
   AFRList<int> topFeature;
   AFRList<int> bottomFeature;
-  BySide(*recogniser, groupA, oppositeA, topFeature, bottomFeature);
+  BySide(*recogniser, features, oppositeFeatures, topFeature, bottomFeature);
+  if (!status && joined) {
+    topFeature.add(bottomFeature);
+    bottomFeature.add(topFeature);
+  }
   CollectSharpCommonEdges(topBase, topFeature, topEdges);
   CollectSharpCommonEdges(bottomBase, bottomFeature, bottomEdges);
   if (status) return topEdges.num_entry() > 0 ? 1 : 0;
@@ -272,18 +258,81 @@ int SMFRStampUtil::FindStampOppositeFaces(const AFRList<int>& stampFaces, AFRLis
     const MOD_FACE face(stampFaces[i]);
     AFRList<int> found = recogniser->GetOppositeFaceList(face);
     if (found.num_entry() == 0 && util.IsChamferOrFilletFace(face))
-      found = OppositeFilletFaces(face);
+      found = FindOppositeFilletFaces(face);
     if (found.num_entry() == 0) {
       if (recogniser->IsNullRadiusFace(face)) continue;
       AFRList<int> partners;
       if (!recogniser->GetOffsetPartnerFaces(face, partners)) return 0;
-      found = OppositeByPartnerFaces(face, partners);
+      found = FindOppositeByPartnerFaces(face, partners);
       if (found.num_entry() == 0) return 0;
     }
     collected.add(found);
   }
   opposite.push(collected);
-  // The null-radius faces the opposite faces enclose belong there too.
+  AddNullRadiusNeighbours(stampFaces, opposite);
+  return 1;
+}
+
+// The chamfer and fillet faces next to the faces opposite the base faces of the face's
+// feature that also touch a face opposite one of its spring faces.
+AFRList<int> SMFRStampUtil::FindOppositeFilletFaces(const MOD_FACE& face) {
+  AFRList<int> found;
+  const SMFRUtil util;
+  const CflFeatureFaceAttrib* attribute = QueryCflFeatureFaceAttrib(face);
+  const CflFeature* feature = attribute ? attribute->GetFeature() : nullptr;
+  if (!feature) return found;
+  AFRList<int> base;
+  AFRList<int> spring;
+  util.GetFeatureFacesOfChain(feature, base, spring);
+  AFRList<int> oppositeBase;
+  AFRList<int> oppositeSpring;
+  (void)util.GetOppositeFacesOfList(base, oppositeBase);
+  (void)util.GetOppositeFacesOfList(spring, oppositeSpring);
+  const AFRList<int> around = util.GetAdjacentFacesOfList(oppositeBase);
+  for (int i = 0; i < around.num_entry(); ++i) {
+    const MOD_FACE candidate(around[i]);
+    if (!util.IsChamferOrFilletFace(candidate)) continue;
+    if (util.IsAdjacentToAnyFace(candidate, oppositeSpring)) found.add(around[i]);
+  }
+  return found;
+}
+
+// The offset partners of the face whose merged face has a neighbour among the faces opposite
+// the face's own neighbours.
+AFRList<int> SMFRStampUtil::FindOppositeByPartnerFaces(const MOD_FACE& face,
+                                                       const AFRList<int>& partners) {
+  AFRList<int> kept;
+  const SMFRUtil util;
+  AFRList<int> neighbours;
+  util.GetAllAdjacentFaces(face, neighbours);
+  AFRList<int> oppositeNeighbours;
+  (void)util.GetOppositeFacesOfList(neighbours, oppositeNeighbours);
+  for (int i = 0; i < partners.num_entry(); ++i) {
+    int partner = partners[i];
+    FRMergedFace* existing = GetCreatedMergedFace(partner);
+    FRMergedFace* merged = existing ? existing : CreateMergedFace(partner);
+    AFRList<int> constituents;
+    if (merged) {
+      merged->GetConstituentFaces(constituents);
+      if (!existing) {
+        AFRList<FRMergedFace*> made;
+        made.push(merged);
+        DeleteMergedFaces(made);
+      }
+    } else {
+      constituents.push(partner);
+    }
+    const AFRList<int> around = util.GetAdjacentFacesOfList(constituents);
+    if (!around.contains_none(oppositeNeighbours)) kept.add(partner);
+  }
+  return kept;
+}
+
+void SMFRStampUtil::AddNullRadiusNeighbours(const AFRList<int>& stampFaces,
+                                            AFRList<int>& opposite) {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!recogniser) return;
+  const SMFRUtil util;
   AFRList<int> nullRadius;
   AFRList<int> more;
   if (recogniser->GetNullRadiusBendFaces(more)) nullRadius.add(more);
@@ -302,7 +351,6 @@ int SMFRStampUtil::FindStampOppositeFaces(const AFRList<int>& stampFaces, AFRLis
     }
     if (enclosed) opposite.add(nullRadius[i]);
   }
-  return 1;
 }
 
 void SMFRStampUtil::FillStampFaces(const AFRList<int>& referenceFaces,

@@ -11,7 +11,6 @@
 
 namespace {
 
-// The literal the right-angle band has always been centred on.
 // Coplanarity allows normals about 2.6 degrees apart and a slope of 0.001 between faces.
 double CoplanarSlack() { return 10.0 * FR_RESABS; }
 

@@ -32,6 +32,11 @@ bool PlanarFacesOverlap(const FRPosition& p, const MOD_FACE& a, const MOD_FACE& 
   return OnFace(a, q - d * b.planar_normal());
 }
 
+// The sample point of a moved the thickness back along a's normal lies on f.
+bool CurvedFacesOverlap(const MOD_FACE& a, const MOD_FACE& f, const FRPosition& s, double t) {
+  return OnFace(f, s - t * a.normal(s));
+}
+
 // 4 by 4 interior points of a 5 by 5 parameter grid that lie on the face.
 std::vector<FRPosition> SampleFacePoints(const MOD_FACE& face) {
   std::vector<FRPosition> points;
@@ -232,8 +237,7 @@ int SMFRThicknessRecognizer::ComputeThicknessForNonPlanarFace(const AFRList<int>
       value = d;
       referenceSet = true;
     }
-    const FRPosition s = samples[0];
-    if (!OnFace(f, s - value * input.normal(s))) continue;
+    if (!CurvedFacesOverlap(input, f, samples[0], value)) continue;
     if (d - value < FR_RESABS && value - d < FR_RESABS) {
       partners.add(f.data());
       value = d;

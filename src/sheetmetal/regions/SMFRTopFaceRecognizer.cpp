@@ -1,9 +1,11 @@
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRTraceLog.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/regions/SMFRFaceAttribute.h"
 
 #include <memory>
 
@@ -41,10 +43,13 @@ AFRList<int>* OptionFacesOf(int type) {
 SMFRTopFaceRecognizer::SMFRTopFaceRecognizer(const AFRList<int>& faces, int seedFace,
                                              double thickness)
     : m_faces(faces) {
+  DefineSMFRFaceAttribType(MOD_FACE(seedFace).entity());
   RecognizeTopFaces(seedFace, thickness);
 }
 
 SMFRTopFaceRecognizer::~SMFRTopFaceRecognizer() {
+  RemoveSMFRFaceAttribs(m_faces);
+  RemoveSMFRFaceAttribType();
   m_faces.clear();
   m_edges.clear();
   m_topFaces.clear();
@@ -68,10 +73,10 @@ SMFRTopFaceRecognizer::~SMFRTopFaceRecognizer() {
     delete positions;
   }
   m_gridPointCache.RemoveAll();
-  ClearFaceMap(m_oppositeFaces);
-  ClearFaceMap(m_offsetFaces);
-  ClearFaceMap(m_nonOverlappingFaces);
-  ClearFaceMap(m_nullRadiusEdges);
+  fr::sheetmetal::detail::DeleteListsOf(m_oppositeFaces);
+  fr::sheetmetal::detail::DeleteListsOf(m_offsetFaces);
+  fr::sheetmetal::detail::DeleteListsOf(m_nonOverlappingFaces);
+  fr::sheetmetal::detail::DeleteListsOf(m_nullRadiusEdges);
   for (int i = 0; i < m_multipleThicknessData.num_entry(); ++i) delete m_multipleThicknessData[i];
   m_multipleThicknessData.clear();
   for (int i = 0; i < m_faceBoxes.num_entry(); ++i) delete m_faceBoxes[i];
@@ -131,6 +136,231 @@ void SMFRTopFaceRecognizer::RecognizeTopFaces(int seedFace, double thickness) {
   }
   reporter.Reset(0, Process().stampOption);
   SetThickness(thickness);
+  AFRList<int> pending;
+  AFRList<int> unrecognized;
+
+  BuildFaceBoxes();
+  for (int i = 0; i < m_faces.num_entry() && i < m_faceBoxes.num_entry(); ++i) {
+    if (m_faces[i] == 0 || !m_faceBoxes[i]) continue;
+    m_boxNeighbours[m_faces[i]] = GetBoxNeighbourFaces(i, *m_faceBoxes[i]);
+  }
+  FRMap<int, AFRList<int>> candidates;
+  BuildPairCandidates(candidates);
+  PairFaces(candidates, pending);
+
+  // Faces left without an opposite face: fillets that may be bends with a sharp inner edge,
+  // and the rest, which stay unrecognised.
+  const AFRList<int> paired = GetPairedFaces();
+  AFRList<int> nullRadiusCandidates;
+  for (int i = 0; i < m_faces.num_entry(); ++i) {
+    const int face = m_faces[i];
+    if (paired.find(face)) continue;
+    if (IsNullRadiusCandidate(MOD_FACE(face))) {
+      nullRadiusCandidates.add(face);
+    } else {
+      (void)SetSMFRFaceAttrib(MOD_FACE(face), SMFRFaceUnrecognized);
+      unrecognized.add(face);
+    }
+  }
+  SymmetrizeFaceMap(m_oppositeFaces);
+  SymmetrizeFaceMap(m_offsetFaces);
+
+  RecognizeNullRadiusBendFaces(nullRadiusCandidates);
+  nullRadiusCandidates.remove(m_nullRadiusBendFaces);
+  RecognizeNullRadiusToroidalFaces(nullRadiusCandidates);
+  nullRadiusCandidates.remove(m_nullRadiusToroidalFaces);
+  RecognizeNullRadiusSplineFaces(nullRadiusCandidates);
+  nullRadiusCandidates.remove(m_nullRadiusSplineFaces);
+  SetSMFRFaceAttribs(nullRadiusCandidates, SMFRFaceUnrecognized);
+  unrecognized.add(nullRadiusCandidates);
+
+  const AFRList<int> topNullRadius = PropagateTopFaces(seedFace, pending);
+  for (int i = 0; i < m_nullRadiusBendFaces.num_entry(); ++i) {
+    const int face = m_nullRadiusBendFaces[i];
+    if (topNullRadius.find(face)) continue;
+    (void)SetSMFRFaceAttrib(MOD_FACE(face), SMFRFaceBottom);
+    m_bottomFaces.add(face);
+  }
+
+  AFRList<int> common;
+  SMFRUtil().GetCommonNeighbourFaces(m_topFaces, m_bottomFaces, common, 0);
+  unrecognized.remove(MarkSideFaces(common));
+  unrecognized.remove(m_nullRadiusBendFaces);
+  RecognizeMultipleThicknessFaces(unrecognized);
+}
+
+void SMFRTopFaceRecognizer::BuildFaceBoxes() {
+  for (int i = 0; i < m_faces.num_entry(); ++i) {
+    const MOD_FACE face(m_faces[i]);
+    if (face.isNULL()) {
+      // A slot keeps the boxes in step with the faces.
+      m_faceBoxes.push(nullptr);
+      continue;
+    }
+    m_faceBoxes.push(new FRBox(MILFace(face.data()).GetBox().GetValue()));
+  }
+}
+
+AFRList<int> SMFRTopFaceRecognizer::GetBoxNeighbourFaces(int index, const FRBox& box) const {
+  FRBox reach;
+  GetThicknessBox(MOD_FACE(m_faces[index]), reach);
+  AFRList<int> neighbours;
+  for (int j = 0; j < m_faces.num_entry() && j < m_faceBoxes.num_entry(); ++j) {
+    const FRBox* other = m_faceBoxes[j];
+    // A face whose box equals this one's, interval by interval, is never a candidate of it
+    // (the face itself among them).
+    if (!other || m_faces[j] == 0 || *other == box) continue;
+    if (*other && reach) neighbours.add(m_faces[j]);
+  }
+  return neighbours;
+}
+
+int SMFRTopFaceRecognizer::IsOptionFace(int face) {
+  for (const auto& list : Process().optionFaces) {
+    if (list.find(face)) return 1;
+  }
+  return 0;
+}
+
+void SMFRTopFaceRecognizer::BuildPairCandidates(FRMap<int, AFRList<int>>& candidates) const {
+  auto pos = m_boxNeighbours.GetStartPosition();
+  while (pos) {
+    int face = 0;
+    AFRList<int> neighbours;
+    m_boxNeighbours.GetNextAssoc(pos, face, neighbours);
+    candidates[face] = neighbours;
+    // Each pair is tried once, from the face entered later, unless the other face is an
+    // option face, whose pairs are tried from both sides.
+    for (int i = 0; i < neighbours.num_entry(); ++i) {
+      const int other = neighbours[i];
+      auto* entry = candidates.GetAssocAt(other);
+      if (entry && other != face && !IsOptionFace(other)) entry->value.remove(face);
+    }
+  }
+}
+
+int SMFRTopFaceRecognizer::FindOppositeFaces(int face, const AFRList<int>& candidates,
+                                             AFRList<int>& matched, AFRList<int>& pairs,
+                                             int& kind) {
+  return MatchOppositeFaces(face, candidates, matched, pairs, kind, 0);
+}
+
+int SMFRTopFaceRecognizer::FindOppositeFacesRelaxed(int face, const AFRList<int>& candidates,
+                                                    AFRList<int>& matched, AFRList<int>& pairs,
+                                                    int& kind) {
+  return MatchOppositeFaces(face, candidates, matched, pairs, kind, 1);
+}
+
+int SMFRTopFaceRecognizer::MatchOppositeFaces(int face, const AFRList<int>& candidates,
+                                              AFRList<int>& matched, AFRList<int>& pairs, int& kind,
+                                              int relaxed) {
+  int found = 0;
+  const MOD_FACE k(face);
+  for (int i = 0; i < candidates.num_entry(); ++i) {
+    const MOD_FACE f(candidates[i]);
+    if (relaxed ? IsOppositeFacePairRelaxed(k, f) : IsOppositeFacePair(k, f)) {
+      matched.add(f.data());
+      pairs.add(f.data());
+      pairs.add(face);
+      kind = 1;
+      found = 1;
+    } else if (relaxed ? IsCylinderTorusOffsetPairRelaxed(k, f) : IsCylinderTorusOffsetPair(k, f)) {
+      matched.add(f.data());
+      m_cylinderTorusFaces.add(face);
+      m_cylinderTorusFaces.add(f.data());
+      kind = 0;
+      found = 1;
+    }
+  }
+  return found;
+}
+
+void SMFRTopFaceRecognizer::PairFaces(const FRMap<int, AFRList<int>>& candidates,
+                                      AFRList<int>& pending) {
+  SMFRProgressReporter reporter;
+  int count = 1;
+  auto pos = candidates.GetStartPosition();
+  while (pos) {
+    int face = 0;
+    AFRList<int> list;
+    candidates.GetNextAssoc(pos, face, list);
+    (void)reporter.ReportProgress(m_faces.num_entry(), count++, "TopFaceRecognizer");
+    AFRList<int> matched;
+    AFRList<int> pairs;
+    int kind = 0;
+    int found = FindOppositeFaces(face, list, matched, pairs, kind);
+    if (!found && IsOptionFace(face))
+      found = FindOppositeFacesRelaxed(face, list, matched, pairs, kind);
+    if (!found) continue;
+    pending.add(pairs);
+    if (kind == 1) {
+      delete m_oppositeFaces[face];
+      m_oppositeFaces[face] = new AFRList<int>(matched);
+    }
+    delete m_offsetFaces[face];
+    m_offsetFaces[face] = new AFRList<int>(matched);
+  }
+}
+
+AFRList<int> SMFRTopFaceRecognizer::GetPairedFaces() const {
+  AFRList<int> paired;
+  auto pos = m_oppositeFaces.GetStartPosition();
+  while (pos) {
+    int face = 0;
+    AFRList<int>* list = nullptr;
+    m_oppositeFaces.GetNextAssoc(pos, face, list);
+    paired.add(face);
+    if (list) paired.add(*list);
+  }
+  return paired;
+}
+
+int SMFRTopFaceRecognizer::IsNullRadiusCandidate(const MOD_FACE& face) const {
+  int type = 0;
+  int angleType = 0;
+  return SMFRUtil().GetFaceChainInfo(face, type, angleType) && angleType != 1 ? 1 : 0;
+}
+
+void SMFRTopFaceRecognizer::SymmetrizeFaceMap(FRMap<int, AFRList<int>*>& map) {
+  FRMap<int, AFRList<int>*> symmetric;
+  auto pos = map.GetStartPosition();
+  while (pos) {
+    int face = 0;
+    AFRList<int>* list = nullptr;
+    map.GetNextAssoc(pos, face, list);
+    if (!list) continue;
+    if (!symmetric.Contains(face)) symmetric[face] = new AFRList<int>(*list);
+    for (int i = 0; i < list->num_entry(); ++i) {
+      const int other = (*list)[i];
+      auto* entry = symmetric.GetAssocAt(other);
+      if (!entry) {
+        auto* made = new AFRList<int>();
+        made->add(face);
+        symmetric[other] = made;
+      } else {
+        entry->value->add(face);
+      }
+    }
+  }
+  fr::sheetmetal::detail::DeleteListsOf(map);
+  pos = symmetric.GetStartPosition();
+  while (pos) {
+    int face = 0;
+    AFRList<int>* list = nullptr;
+    symmetric.GetNextAssoc(pos, face, list);
+    map[face] = list;
+  }
+}
+
+AFRList<int> SMFRTopFaceRecognizer::MarkSideFaces(const AFRList<int>& faces) const {
+  AFRList<int> sides;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const int value = GetSMFRFaceClass(MOD_FACE(faces[i]));
+    if (value == SMFRFaceTop || value == SMFRFaceBottom) continue;
+    (void)SetSMFRFaceAttrib(MOD_FACE(faces[i]), SMFRFaceSide);
+    sides.add(faces[i]);
+  }
+  return sides;
 }
 
 int SMFRTopFaceRecognizer::RecognizeSheetBodyFaces(int seedFace) {
@@ -269,17 +499,6 @@ int SMFRTopFaceRecognizer::FindMultipleThicknessData(const MOD_FACE& face, AFRLi
     }
   }
   return found;
-}
-
-void SMFRTopFaceRecognizer::ClearFaceMap(FRMap<int, AFRList<int>*>& map) {
-  auto pos = map.GetStartPosition();
-  while (pos) {
-    int face = 0;
-    AFRList<int>* list = nullptr;
-    map.GetNextAssoc(pos, face, list);
-    delete list;
-  }
-  map.RemoveAll();
 }
 
 int SMFRTopFaceRecognizer::CopyFaceList(const FRMap<int, AFRList<int>*>& map, int face,

@@ -16,8 +16,7 @@
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
 #include "modeler/topology/MDLFace.h"
-
-class SMFROffsetTolerance;
+#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 
 // One pair of faces a whole multiple of the thickness apart.
 struct SMMulThkFacesData {
@@ -100,13 +99,100 @@ class SMFRTopFaceRecognizer {
     return m_multipleThicknessFaces.find(face.data());
   }
 
+  // ---- Null-radius bends: cylinders whose axis is a sharp edge of the set, tori and
+  // splines with an edge at the thickness from another edge of the set ----
+  void RecognizeNullRadiusBendFaces(const AFRList<int>& faces);
+  int RecognizeNullRadiusBendFace(const MOD_FACE& face);
+  void RecognizeNullRadiusToroidalFaces(const AFRList<int>& faces);
+  void RecognizeNullRadiusSplineFaces(const AFRList<int>& faces);
+  int FindNullRadiusAxisEdges(const MOD_FACE& face, AFRList<int>& edges);
+  int FindToroidalOffsetEdges(const MOD_FACE& face, AFRList<int>& edges);
+  int FindSplineOffsetEdges(const MOD_FACE& face, AFRList<int>& edges);
+  void CollectAllEdges();
+  void RecordNullRadiusEdges(const MOD_FACE& face, const AFRList<int>& edges);
+
+  // ---- Opposite-face tests: the faces lie the thickness apart and cover each other ----
+  int IsOppositeFacePair(const MOD_FACE& f1, const MOD_FACE& f2);
+  int IsOppositeFacePairRelaxed(const MOD_FACE& f1, const MOD_FACE& f2);
+  int IsOppositePlanarPair(const MOD_FACE& f1, const MOD_FACE& f2);
+  int IsOppositePlanarPairRelaxed(const MOD_FACE& f1, const MOD_FACE& f2);
+  int IsOppositeBendPair(const MOD_FACE& f1, const MOD_FACE& f2);
+  int IsOppositeBendPairRelaxed(const MOD_FACE& f1, const MOD_FACE& f2);
+  int IsOppositeCurvedPair(const MOD_FACE& f1, const MOD_FACE& f2);
+  int IsOppositeCurvedPairRelaxed(const MOD_FACE& f1, const MOD_FACE& f2);
+  int IsCylinderTorusOffsetPair(const MOD_FACE& f1, const MOD_FACE& f2);
+  int IsCylinderTorusOffsetPairRelaxed(const MOD_FACE& f1, const MOD_FACE& f2);
+  int ArePlanarFacesOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t);
+  int ArePlanarFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2, double t);
+  int AreBendFacesOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t);
+  int AreBendFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2, double t);
+  int AreCurvedFacesOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t);
+  int AreCurvedFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2, double t);
+  // Points of f1, moved by t into the material, land on f2's surface within the distance
+  // (metres) and angle (radians) tolerances, and one of them was off that surface before.
+  int ArePointsOffsetOntoFace(const AFRList<FRPosition*>& points, const MOD_FACE& f1,
+                              const MOD_FACE& f2, double t, double distanceTolerance,
+                              double angleTolerance) const;
+  int IsPlanarFaceOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t, double distanceTolerance,
+                         double angleTolerance) const;
+  int IsFaceOffsetAtVertices(const MOD_FACE& f1, const MOD_FACE& f2, double t,
+                             double distanceTolerance, double angleTolerance) const;
+  int DoPlanarFacesOverlap(const MOD_FACE& f1, const MOD_FACE& f2);
+  int DoFacesOverlapAtGridPoints(const MOD_FACE& f1, const MOD_FACE& f2, double t) const;
+  // 1 overlap, 2 no overlap, 0 undecided.
+  int TestGridPointOverlap(const MOD_FACE& f1, const MOD_FACE& f2, const FRPosition& point,
+                           double t) const;
+  int GetGridPointOffsetDistance(const MOD_FACE& f1, const MOD_FACE& f2, const FRPosition& point,
+                                 double t, double& distance) const;
+  void GetThicknessBox(const MOD_FACE& face, FRBox& box) const;
+  FRPosition GetCachedPointOnFace(const MOD_FACE& face);
+  // The cached grid points (the cache keeps them).
+  AFRList<FRPosition*> GetGridPoints(const MOD_FACE& face);
+  void ComputeGridPoints(const MOD_FACE& face, AFRList<FRPosition*>& points) const;
+  void RecordNonOverlappingPair(const MOD_FACE& f1, const MOD_FACE& f2);
+  int AreBendFilletKinds(const MOD_FACE& f1, const MOD_FACE& f2) const;
+  int AreMatchingCurvedKinds(const MOD_FACE& f1, const MOD_FACE& f2) const;
+  int AreCylinderTorusKinds(const MOD_FACE& f1, const MOD_FACE& f2) const;
+
+  // ---- Multiple thickness ----
+  void RecognizeMultipleThicknessFaces(const AFRList<int>& faces);
+  int GetThicknessMultiple(const MOD_FACE& f1, const MOD_FACE& f2, int& multiple);
+
  private:
   friend struct SMFRTopFaceRecognizerAccess;
 
   // The sheet-body case: every face is a top face.
   int RecognizeSheetBodyFaces(int seedFace);
-  // Deletes every list a face map holds and empties the map.
-  static void ClearFaceMap(FRMap<int, AFRList<int>*>& map);
+  // Pairing: boxes, candidates, the pair tests, and the symmetric face maps.
+  void BuildFaceBoxes();
+  AFRList<int> GetBoxNeighbourFaces(int index, const FRBox& box) const;
+  void BuildPairCandidates(FRMap<int, AFRList<int>>& candidates) const;
+  // Returns 1 when a candidate matched; kind 1 when the last match was an opposite pair.
+  int FindOppositeFaces(int face, const AFRList<int>& candidates, AFRList<int>& matched,
+                        AFRList<int>& pairs, int& kind);
+  int FindOppositeFacesRelaxed(int face, const AFRList<int>& candidates, AFRList<int>& matched,
+                               AFRList<int>& pairs, int& kind);
+  // Both of the above: the pair tests strict or, with relaxed set, relaxed.
+  int MatchOppositeFaces(int face, const AFRList<int>& candidates, AFRList<int>& matched,
+                         AFRList<int>& pairs, int& kind, int relaxed);
+  void PairFaces(const FRMap<int, AFRList<int>>& candidates, AFRList<int>& pending);
+  AFRList<int> GetPairedFaces() const;
+  int IsNullRadiusCandidate(const MOD_FACE& face) const;
+  static void SymmetrizeFaceMap(FRMap<int, AFRList<int>*>& map);
+  AFRList<int> MarkSideFaces(const AFRList<int>& faces) const;
+  static int IsOptionFace(int face);
+
+  // ---- Propagation: which side is the top ----
+  // Fills the top and bottom faces from the seed; answers the null-radius bend faces it made
+  // top faces.
+  AFRList<int> PropagateTopFaces(int seedFace, AFRList<int>& pending);
+  void GetClassifiableNeighbours(const MOD_FACE& face, AFRList<int>& faces) const;
+  void SplitByOppositeNeighbours(const AFRList<int>& faces, const AFRList<int>& opposite,
+                                 AFRList<int>& paired, AFRList<int>& rest) const;
+  void SplitByConvexity(const MOD_FACE& face, const AFRList<int>& faces, AFRList<int>& smooth,
+                        AFRList<int>& other) const;
+  void RemoveFacesAdjacentTo(const MOD_FACE& face, AFRList<int>& faces) const;
+
   // Copies the face's list of the map into faces; 0 when it has none.
   static int CopyFaceList(const FRMap<int, AFRList<int>*>& map, int face, AFRList<int>& faces);
 

@@ -1,4 +1,4 @@
-#include "sheetmetal/infrastructure/SMFRRecordFeatureMap.h"
+#include "sheetmetal/infrastructure/SMFRResultMap.h"
 
 #include "sheetmetal/infrastructure/SMFRFeature.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
@@ -58,10 +58,10 @@ SMFRFeature* MakeFeature(SMFRFeatureData* record) {
 
 }  // namespace
 
-FRMap<SMFRFeatureData*, SMFRFeature*>& SMFRRecordFeatureMap() { return Holder().map; }
+FRMap<SMFRFeatureData*, SMFRFeature*>& SMFRResultMap() { return Holder().map; }
 
-AFRList<SMFRFeature*> SMFRBuildFeatureList(const AFRList<SMFRFeatureData*>& records) {
-  auto& map = SMFRRecordFeatureMap();
+AFRList<SMFRFeature*> SMFRCreateResults(const AFRList<SMFRFeatureData*>& records) {
+  auto& map = SMFRResultMap();
   AFRList<SMFRFeature*> features;
   for (int i = 0; i < records.num_entry(); ++i) {
     SMFRFeatureData* record = records[i];
@@ -79,7 +79,7 @@ AFRList<SMFRFeature*> SMFRBuildFeatureList(const AFRList<SMFRFeatureData*>& reco
   return features;
 }
 
-AFRList<SMFRFeature*> SMFRGetFeaturesOfRecords(const AFRList<SMFRFeatureData*>& records) {
+AFRList<SMFRFeature*> SMFRRecordsToResults(const AFRList<SMFRFeatureData*>& records) {
   AFRList<SMFRFeature*> features;
   for (int i = 0; i < records.num_entry(); ++i) {
     SMFRFeature* feature = SMFRGetFeatureOfRecord(records[i]);
@@ -88,7 +88,7 @@ AFRList<SMFRFeature*> SMFRGetFeaturesOfRecords(const AFRList<SMFRFeatureData*>& 
   return features;
 }
 
-AFRList<SMFRFeatureData*> SMFRGetRecordsOfFeatures(const AFRList<SMFRFeature*>& features) {
+AFRList<SMFRFeatureData*> SMFRResultsToRecords(const AFRList<SMFRFeature*>& features) {
   AFRList<SMFRFeatureData*> records;
   for (int i = 0; i < features.num_entry(); ++i) {
     SMFRFeatureData* record = SMFRGetRecordOfFeature(features[i]);
@@ -99,7 +99,7 @@ AFRList<SMFRFeatureData*> SMFRGetRecordsOfFeatures(const AFRList<SMFRFeature*>& 
 
 SMFRFeatureData* SMFRGetRecordOfFeature(const SMFRFeature* feature) {
   if (!feature) return nullptr;
-  const auto& map = SMFRRecordFeatureMap();
+  const auto& map = SMFRResultMap();
   auto pos = map.GetStartPosition();
   while (pos) {
     SMFRFeatureData* record = nullptr;
@@ -113,14 +113,14 @@ SMFRFeatureData* SMFRGetRecordOfFeature(const SMFRFeature* feature) {
 SMFRFeature* SMFRGetFeatureOfRecord(const SMFRFeatureData* record) {
   SMFRFeature* feature = nullptr;
   if (!record) return nullptr;
-  (void)SMFRRecordFeatureMap().Lookup(const_cast<SMFRFeatureData*>(record), feature);
+  (void)SMFRResultMap().Lookup(const_cast<SMFRFeatureData*>(record), feature);
   return feature;
 }
 
-void SMFRDeleteAllFeatures() { DeleteAll(SMFRRecordFeatureMap()); }
+void SMFRReleaseAllResults() { DeleteAll(SMFRResultMap()); }
 
-void SMFRDeleteFeaturesOfRecords(const AFRList<SMFRFeatureData*>& records) {
-  auto& map = SMFRRecordFeatureMap();
+void SMFRReleaseResultsOf(const AFRList<SMFRFeatureData*>& records) {
+  auto& map = SMFRResultMap();
   for (int i = 0; i < records.num_entry(); ++i) {
     SMFRFeature* feature = nullptr;
     if (!records[i] || !map.Lookup(records[i], feature)) continue;

@@ -1,0 +1,185 @@
+// The host program's verbs on every part of the corpus (every folder, any case of extension)
+// and on a plate of shallow cone dimples written to STEP: recognize, atomic, blends
+// --suppress and compare of the part with itself, each timed once against the part's bare
+// STEP read (the median of three). A summary prints each verb's time as a multiple of the read
+// and flags any above 10. FR_BENCH_PART names one part to measure instead; FR_BENCH_VERBS a
+// comma-separated choice of verbs.
+
+#include "Host.h"
+#include "fixtures/ExtremeFixtures.h"
+#include "fixtures/Timing.h"
+#include "kernel/pk.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Above this multiple of its read a verb is flagged.
+constexpr double kFlag = 10.0;
+
+struct Verb {
+  const char* name;
+  int (*run)(const std::vector<std::string>& args);
+  bool twice;  // takes the part twice (A A)
+  std::vector<std::string> options;
+};
+
+const std::vector<Verb>& verbs() {
+  static const std::vector<Verb> all = {
+      {"recognize", fabscape::runRecognize, false, {"--quiet"}},
+      {"atomic", fabscape::runAtomic, false, {"--quiet"}},
+      {"suppress", fabscape::runBlends, false, {"--quiet", "--suppress"}},
+      {"compare", fabscape::runCompare, true, {"--quiet"}},
+  };
+  return all;
+}
+
+bool chosen(const std::string& verb) {
+  const char* list = std::getenv("FR_BENCH_VERBS");
+  if (!list || !*list) return true;
+  const std::string text = std::string(",") + list + ",";
+  return text.find("," + verb + ",") != std::string::npos;
+}
+
+bool isStep(const fs::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".stp" || ext == ".step";
+}
+
+// Every STEP part under the corpus, sorted, and the dimple plate.
+std::vector<std::string> parts() {
+  if (const char* part = std::getenv("FR_BENCH_PART"); part && *part) return {part};
+  std::vector<std::string> files;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(FR_CORPUS_DIR, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->is_regular_file() && isStep(it->path())) files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  const std::string plate = (fs::temp_directory_path() / "fr_tools_bench_dimples.stp").string();
+  if (fr::fixtures::writeDimplePlateStep(4, true, plate)) files.push_back(plate);
+  return files;
+}
+
+std::string shortName(const std::string& path) {
+  const fs::path p(path);
+  return p.parent_path().filename().string() + "/" + p.filename().string();
+}
+
+// Seconds per part and verb ("read" for the read).
+std::map<std::string, std::map<std::string, double>>& seconds() {
+  static std::map<std::string, std::map<std::string, double>> s;
+  return s;
+}
+
+// Runs a verb with its JSON sent to /dev/null.
+int quietly(const Verb& verb, const std::vector<std::string>& args) {
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  if (std::FILE* null = std::freopen("/dev/null", "w", stdout); !null) return -1;
+  int code = -1;
+  try {
+    code = verb.run(args);
+  } catch (...) {
+    code = -1;
+  }
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::clearerr(stdout);
+  return code;
+}
+
+void readPart(benchmark::State& state, const std::string& path) {
+  double ms = 0;
+  for (auto _ : state) {
+    ms = fr::fixtures::medianMs(3, [&] {
+      (void)PK_SESSION_reset();
+      int n = 0;
+      PK_PART_t* received = nullptr;
+      benchmark::DoNotOptimize(PK_PART_receive(path.c_str(), nullptr, &n, &received));
+      PK_MEMORY_free(received);
+    });
+  }
+  seconds()[path]["read"] = ms / 1e3;
+}
+
+void runVerb(benchmark::State& state, const std::string& path, const Verb& verb) {
+  std::vector<std::string> args = verb.options;
+  args.push_back(path);
+  if (verb.twice) args.push_back(path);
+  int code = 0;
+  double total = 0;
+  for (auto _ : state) {
+    (void)PK_SESSION_reset();
+    const auto start = std::chrono::steady_clock::now();
+    code = quietly(verb, args);
+    total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (code != 0) state.SkipWithError(("exit code " + std::to_string(code)).c_str());
+  seconds()[path][verb.name] = total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> files = parts();
+  for (const std::string& path : files) {
+    const std::string name = shortName(path);
+    benchmark::RegisterBenchmark(("read/" + name).c_str(),
+                                 [path](benchmark::State& s) { readPart(s, path); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    for (const Verb& verb : verbs()) {
+      if (!chosen(verb.name)) continue;
+      benchmark::RegisterBenchmark((std::string(verb.name) + "/" + name).c_str(),
+                                   [path, &verb](benchmark::State& s) { runVerb(s, path, verb); })
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+
+  std::printf("\nEach verb's time as a multiple of the part's read (* above %.0f):\n", kFlag);
+  std::printf("%-58s %9s", "part", "read ms");
+  for (const Verb& verb : verbs()) std::printf(" %10s", verb.name);
+  std::printf("\n");
+  int flagged = 0;
+  for (const std::string& path : files) {
+    const auto found = seconds().find(path);
+    if (found == seconds().end() || !found->second.count("read")) continue;
+    const auto& row = found->second;
+    const double read = row.at("read");
+    std::printf("%-58s %9.1f", shortName(path).substr(0, 58).c_str(), 1e3 * read);
+    for (const Verb& verb : verbs()) {
+      const auto t = row.find(verb.name);
+      if (t == row.end() || read <= 0) {
+        std::printf(" %10s", "-");
+        continue;
+      }
+      const double ratio = t->second / read;
+      flagged += ratio > kFlag ? 1 : 0;
+      std::printf(" %9.2f%s", ratio, ratio > kFlag ? "*" : " ");
+    }
+    std::printf("\n");
+  }
+  std::printf("%d verb runs above %.0f reads\n", flagged, kFlag);
+  benchmark::Shutdown();
+  return 0;
+}

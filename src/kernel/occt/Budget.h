@@ -1,0 +1,120 @@
+#pragma once
+
+// Budgets for the modelling library's open-ended operations (booleans, face removal, sewing,
+// the face unifier). Work is counted through the library's progress indicator: every step it
+// reports and every time it asks whether to stop is one unit, so a budget runs out at the same
+// point of the same operation on any machine. An operation over its budget is told to stop at
+// its next check and fails as it fails on any other error.
+//
+// A few loops of the library never report or ask (they were seen to run for good on real
+// parts); no count reaches them. The face removal and the unifier therefore run on a copy of
+// their input's topology on a thread of their own, which a watchdog gives up on after a
+// generous time of its own processor use: the one place a clock decides, and only where an
+// operation would otherwise not end.
+
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepTools_History.hxx>
+#include <Message_ProgressIndicator.hxx>
+#include <Message_ProgressRange.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <atomic>
+#include <functional>
+
+namespace fr::kernel::occt {
+
+// The work an operation on the shapes may spend: a fixed allowance and a share for each face
+// and edge, scaled by FR_KERNEL_set_budget_scale.
+[[nodiscard]] long workFor(const TopoDS_Shape& shape);
+[[nodiscard]] long workFor(const TopTools_ListOfShape& shapes);
+
+// Counts an operation's work and tells it to stop once the budget is spent. Shared with a
+// worker thread, so counts are atomic.
+class BudgetIndicator : public Message_ProgressIndicator {
+ public:
+  explicit BudgetIndicator(long limit) : limit_(limit) {}
+
+  [[nodiscard]] bool exceeded() const { return stop_.load(); }
+  [[nodiscard]] long spent() const { return spent_.load(); }
+  // Makes the operation stop at its next check, whatever it has spent.
+  void stop() { stop_.store(true); }
+
+ protected:
+  Standard_Boolean UserBreak() override { return tick(); }
+  void Show(const Message_ProgressScope&, const Standard_Boolean) override { (void)tick(); }
+
+ private:
+  bool tick() {
+    if (spent_.fetch_add(1) + 1 > limit_) stop_.store(true);
+    return stop_.load();
+  }
+
+  const long limit_;
+  std::atomic<long> spent_{0};
+  std::atomic<bool> stop_{false};
+};
+
+// A budget for one call into the library: its own work, or less when an open pool has less
+// left. What the call spends is taken from every open pool when the budget goes.
+class Budget {
+ public:
+  explicit Budget(long work);
+  ~Budget();
+  Budget(const Budget&) = delete;
+  Budget& operator=(const Budget&) = delete;
+
+  // The range to hand to the operation's Build or Perform.
+  [[nodiscard]] Message_ProgressRange range();
+  // Whether the operation ran out of work (counted as a stop).
+  [[nodiscard]] bool exceeded() const;
+  [[nodiscard]] const Handle(BudgetIndicator) & indicator() const { return indicator_; }
+
+ private:
+  Handle(BudgetIndicator) indicator_;
+};
+
+// Work shared by the calls made while it is open, so that a dear fallback runs only on what
+// the first road left. Pools nest: an inner pool never has more than the outer one has left.
+class BudgetPool {
+ public:
+  explicit BudgetPool(long work);
+  ~BudgetPool();
+  BudgetPool(const BudgetPool&) = delete;
+  BudgetPool& operator=(const BudgetPool&) = delete;
+};
+
+// Runs an operation of the library on a copy of input's topology (its geometry shared) on a
+// worker thread, counted by the budget. work gets the copy, a translation of input's
+// sub-shapes to the copy's and the budget's range, and answers the result and its history over the
+// copy's shapes, or false. The answer comes back in input's terms: every shape of the copy the
+// result holds is input's own again, and the history follows input's faces, edges and vertices.
+// False when work fails or throws, or when the watchdog gives up on it; result and history are then
+// left alone.
+using CopyOf = std::function<TopoDS_Shape(const TopoDS_Shape&)>;
+using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                        const Message_ProgressRange& range, TopoDS_Shape& result,
+                                        Handle(BRepTools_History) & history)>;
+[[nodiscard]] bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
+                               TopoDS_Shape& result, Handle(BRepTools_History) & history);
+
+// The shapes of a copy made for an isolated run that stand for the given shapes of its input
+// (those it has): what an operation on the copy must keep, say.
+[[nodiscard]] TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& copyOf);
+
+// The library's merge of faces and of edges (ShapeUpgrade_UnifySameDomain) on shape, run as
+// runIsolated runs any work: it reports no progress, so the watchdog stands in for a budget.
+// keep: shapes of shape the merge leaves as they are. False when the run fails or is given up.
+[[nodiscard]] bool unifyIsolated(const TopoDS_Shape& shape, bool edges, bool faces,
+                                 bool concatBSplines, const TopTools_MapOfShape& keep,
+                                 TopoDS_Shape& result, Handle(BRepTools_History) & history);
+
+// Sews what was added to sewing within the work given; false when the work ran out (what it
+// sewed is then of no use).
+[[nodiscard]] bool sewWithin(BRepBuilderAPI_Sewing& sewing, long work);
+
+// Counts an operation stopped by its budget or given up by the watchdog.
+void countStop();
+
+}  // namespace fr::kernel::occt

@@ -1,0 +1,23 @@
+#pragma once
+
+// The point of a face furthest along a direction, found from the face's own geometry: where
+// the surface is a plane, cylinder, cone, sphere or torus the answer lies on the boundary or
+// at a point of the surface known in closed form; elsewhere the surface's tops are found
+// from a grid of samples and climbed to. Each edge answers in closed form where it is a line,
+// circle or ellipse, by samples refined locally otherwise. The work grows with the face's
+// edges and the spans of its spline geometry, never with how far apart things lie.
+
+#include "kernel/occt/BodyView.h"
+
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+
+namespace fr::kernel::occt {
+
+// The point of face (an index of the view of body) furthest along dirs[0], ties broken by
+// dirs[1] and then dirs[2], and the tag of the face, edge or vertex it lies on. False when
+// the face has no surface.
+[[nodiscard]] bool faceExtreme(int body, const BodyView& view, int face, const gp_Dir dirs[3],
+                               gp_Pnt& point, int& holder);
+
+}  // namespace fr::kernel::occt

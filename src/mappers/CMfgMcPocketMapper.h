@@ -1,0 +1,160 @@
+#pragma once
+
+// The mapper of pocket recognition: runs it on the working body (or on faces the user
+// picked), turns each pocket it finds into a public pocket, slot or boss with its faces, axis,
+// depth, end faces, fillets, profiles and draft, keeps those the host's pocket options
+// accept, and names the host's faces. It never changes the body.
+//
+// A pocket is converted through a CMfgMcPocketInfo record of its face roles: its blends are
+// sorted into top, bottom, side and other blends, its axis and depth are measured, the
+// feature is made and parameterised, a slot gets the other readings of its faces as
+// alternative interpretations, and the bottom and top profiles are built (the recogniser's
+// sheet reused when it fits).
+
+#include "base/containers/AFRList.h"
+#include "base/containers/CMfgList.h"
+#include "base/containers/FRMap.h"
+#include "base/geometry/FRPosition.h"
+#include "base/geometry/FRVector.h"
+#include "mappers/CMfgModuleMapper.h"
+
+class CflFeature;
+class CMfgFeature;
+class CMfgMillingFeature;
+class CMfgShape;
+class FRMcPocketCluster;
+class FRMcPocketFeature;
+
+// The face roles, blends, axis, depth and profiles of one feature under construction. Holds
+// its profile sheets and shapes only until they are handed to a feature.
+class CMfgMcPocketInfo {
+ public:
+  CMfgMcPocketInfo() = default;
+  CMfgMcPocketInfo(const CMfgMcPocketInfo&) = default;
+  CMfgMcPocketInfo& operator=(const CMfgMcPocketInfo&) = default;
+
+  // Created shell, created end, bottom, top and side fillet faces, each once.
+  void GetOwnFaces(AFRList<int>& out) const;
+
+  AFRList<int> m_CreatedShellFaces;
+  AFRList<int> m_VirtualShellFaces;
+  AFRList<int> m_SharedShellFaces;
+  AFRList<int> m_CreatedEndFaces;
+  AFRList<int> m_SharedEndFaces;
+  AFRList<int> m_WallFaces;  // in ring order
+  AFRList<int> m_WallEdges;  // between consecutive walls
+  AFRList<int> m_FirstEndFaces;
+  AFRList<int> m_SecondEndFaces;
+  int m_nEndType = 0;     // 1 blind, 3 through
+  int m_nVolumeType = 0;  // 1 depression, 2 protrusion
+  FRVector m_Axis;        // from the opening into the material for a depression
+  double m_dMaxDepth = 0.0;
+  AFRList<int> m_TopFilletFaces;
+  AFRList<CflFeature*> m_TopFillets;
+  int m_nTopProfileSheet = 0;
+  CMfgShape* m_pTopProfileShape = nullptr;
+  FRMap<int, int> m_TopEdgeFaceMap;
+  FRPosition m_TopPosition;
+  AFRList<int> m_BottomFilletFaces;
+  AFRList<CflFeature*> m_BottomFillets;
+  int m_nBottomProfileSheet = 0;
+  CMfgShape* m_pBottomProfileShape = nullptr;
+  FRMap<int, int> m_BottomEdgeFaceMap;
+  FRPosition m_BottomPosition;
+  AFRList<int> m_OtherBlendFaces;
+  AFRList<CflFeature*> m_OtherBlends;
+  AFRList<int> m_SideFilletShellFaces;
+  AFRList<CflFeature*> m_SideFillets;
+  int m_bClosedWalls = 1;
+  double m_dDraftAngle = 0.0;
+  int m_bUniformDraft = 0;
+  int m_nSweepType = 2;
+  int m_bIrregularBottom = 0;
+  int m_bVisited = 0;
+  int m_bNoProfile = 0;
+  int m_bOpenSlotWithIsland = 0;
+  int m_bMillTurnFlat = 0;
+  int m_bCornerThrough = 0;
+};
+
+class CMfgMcPocketMapper : public CMfgModuleMapper {
+ public:
+  CMfgMcPocketMapper();
+  ~CMfgMcPocketMapper() override;
+
+  void SetFilletedPocketFlag(int flag) { m_bFilletedPocket = flag; }
+
+  // 1 when at least one feature was appended to features.
+  int Map(int& body, CMfgList<CMfgObject*>& features, int& newBody,
+          CMfgMapperContext* context) override;
+  // The same on the selected faces, first grown by the recognition level (0: the faces
+  // round selected islands and openings; 1, 2: the faces across concave edges, faces with
+  // none dropped).
+  int MapLocal(AFRList<int>& faces, int& body, CMfgList<CMfgObject*>& features, int& newBody,
+               CMfgMapperContext* context) override;
+
+  // Conversion, public for tests. ConvertClusters appends the features of every supported
+  // pocket of the clusters to out; always 1.
+  int ConvertClusters(AFRList<FRMcPocketCluster*>& clusters, CMfgList<CMfgObject*>& out);
+  // A new record of the pocket (null for a kind this mapper does not convert).
+  static CMfgMcPocketInfo* MakeRecord(FRMcPocketFeature* pocket);
+  void CreateFeature(CMfgMcPocketInfo* record, CMfgMillingFeature** out);
+  int ComputeAxisAndDepth(CMfgMcPocketInfo* record);
+  void SelectEndFaces(CMfgMcPocketInfo* record);
+  void MoveInnerVirtualShellFaces(CMfgMcPocketInfo* record);
+  void MoveOuterCreatedShellFaces(CMfgMcPocketInfo* record);
+  int IsFaceOutsideDepth(int face, const CMfgMcPocketInfo* record);
+  void FlipThroughFeature(CMfgMillingFeature* feature);
+  void ClassifyBlends(const AFRList<CflFeature*>& blends, CMfgMcPocketInfo* record);
+  int ComputeProfiles(CMfgMcPocketInfo* record, int reuse);
+  int BuildBottomProfile(CMfgMcPocketInfo* record, int reuse);
+  int BuildTopProfile(CMfgMcPocketInfo* record);
+  int BuildPlaneCutProfile(CMfgMcPocketInfo* record, const FRUnitVector& normal,
+                           const FRPosition& position, int& sheet, FRMap<int, int>& map);
+  static int TransferEdgeFaceMap(const AFRList<int>& oldEdges, const AFRList<int>& newEdges,
+                                 const FRMap<int, int>& oldMap, FRMap<int, int>& newMap);
+  int IsFlatUnblendedBottom(const CMfgMcPocketInfo* record);
+  int OrderWalls(CMfgMcPocketInfo* record);
+  void CloseWallGaps(CMfgMcPocketInfo* record, AFRList<int>& ring);
+  int CollectWallEdges(const AFRList<int>& ring, AFRList<int>& edges);
+  int IsAcceptableFeature(CMfgMillingFeature* feature, int chain);
+  void AddSlotInterpretations(CMfgMillingFeature* slot, CMfgMcPocketInfo* record);
+  void AddSideWallInterpretations(CMfgMillingFeature* slot, int configuration,
+                                  const AFRList<CflFeature*>& blends, CMfgMcPocketInfo* record);
+  void AddOpenSideInterpretations(CMfgMillingFeature* slot, int configuration,
+                                  const AFRList<CflFeature*>& blends, CMfgMcPocketInfo* record);
+  int BuildInterpretation(CMfgMcPocketInfo* record, CMfgMillingFeature** out,
+                          const AFRList<CflFeature*>& blends);
+  void RemoveAdjacentFaces(AFRList<int> a, const AFRList<int>& sideFilletFaces,
+                           const AFRList<CflFeature*>& sideFillets, AFRList<int>& b);
+
+ private:
+  // The record's profiles go to the feature (top to bottom and back when swap), and leave
+  // the record.
+  static void HandOverProfiles(CMfgMcPocketInfo* record, CMfgMillingFeature* feature, bool swap);
+  // The face on the far side of a blend of the list met from the face from: when across is
+  // the face of such a blend supported on from, the blend's other support; across otherwise.
+  static int AcrossBlend(int from, int across, const AFRList<CflFeature*>& blends);
+  // Deletes the records of m_FeatureInfo and empties both maps.
+  void DeleteRecords();
+  // Runs the recogniser and converts what it finds; the body of Map and MapLocal.
+  int Run(AFRList<int>* faces, int body, CMfgList<CMfgObject*>& features);
+
+  CMfgList<CMfgObject*> m_Features;
+  int m_bFilletedPocket = 0;
+  int m_nBody = 0;
+  CMfgMapperContext* m_pContext = nullptr;
+  FRMap<CMfgFeature*, CMfgMcPocketInfo*> m_FeatureInfo;
+  FRMap<CMfgFeature*, CMfgFeature*> m_Replacements;
+  int m_bSlotInterpretations = 1;
+  int m_bPostProcess = 1;
+  // The mapper holds the pocket and blend sessions while it lives.
+  bool m_holdsSessions = false;
+};
+
+namespace fr::mappers {
+// Pocket and blend recognition sessions shared by the mappers that live at once: opened by
+// the first holder, closed by the last.
+void HoldPocketSessions();
+void ReleasePocketSessions();
+}  // namespace fr::mappers

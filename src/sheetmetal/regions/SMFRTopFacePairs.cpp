@@ -1,0 +1,448 @@
+// The top-face recogniser's pair tests: whether two faces of the set lie across the sheet
+// from each other (offset by the thickness and covering each other at least in part).
+
+#include "base/geometry/FRConstants.h"
+#include "modeler/handles/MILTypes.h"
+#include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLSurface.h"
+#include "modeler/topology/MDLVertex.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The tolerances of one test, read from the process's set.
+struct PairTolerances {
+  double distance = 0.0;
+  double angle = 0.0;
+};
+
+enum class PairFamily { kPlanar, kBend, kCurved };
+
+PairTolerances TolerancesOf(PairFamily family, bool relaxed) {
+  SMFROffsetTolerance set;
+  SMFRTopFaceRecognizer::GetOffsetTolerance(set);
+  PairTolerances t;
+  switch (family) {
+    case PairFamily::kPlanar:
+      relaxed ? set.GetScaledDistanceTolerance1(t.distance) : set.GetDistanceTolerance1(t.distance);
+      relaxed ? set.GetScaledAngleTolerance1(t.angle) : set.GetAngleTolerance1(t.angle);
+      break;
+    case PairFamily::kBend:
+      relaxed ? set.GetScaledDistanceTolerance2(t.distance) : set.GetDistanceTolerance2(t.distance);
+      relaxed ? set.GetScaledAngleTolerance2(t.angle) : set.GetAngleTolerance2(t.angle);
+      break;
+    case PairFamily::kCurved:
+      relaxed ? set.GetScaledDistanceTolerance3(t.distance) : set.GetDistanceTolerance3(t.distance);
+      relaxed ? set.GetScaledAngleTolerance3(t.angle) : set.GetAngleTolerance3(t.angle);
+      break;
+  }
+  return t;
+}
+
+// The simplified surface kind (MILSurfaceType), 7 when it cannot be read.
+int SurfaceKindOf(const MOD_FACE& face) {
+  MILSurfaceType type = MIL_SURFACE_UNKNOWN;
+  int simplified = 0;
+  (void)MILFace(face.data()).GetSimplifiedSurfaceType2(type, simplified);
+  return static_cast<int>(type);
+}
+
+// Owns positions made for one test.
+struct PointList {
+  std::vector<std::unique_ptr<FRPosition>> owned;
+  AFRList<FRPosition*> list;
+  void Add(const FRPosition& p) {
+    owned.push_back(std::make_unique<FRPosition>(p));
+    list.push(owned.back().get());
+  }
+};
+
+// The point of the list farthest from the first; among near-equal distances the later point.
+FRPosition GetFarthestPoint(const AFRList<FRPosition*>& points) {
+  const FRPosition first = *points[0];
+  FRPosition farthest = first;
+  double most = 0.0;
+  for (int i = 0; i < points.num_entry(); ++i) {
+    const double d = points[i]->distance(first);
+    if (d >= most + FR_KERN_RESABS || std::fabs(d - most) < FR_KERN_RESABS) {
+      farthest = *points[i];
+      most = std::max(most, d);
+    }
+  }
+  return farthest;
+}
+
+}  // namespace
+
+int SMFRTopFaceRecognizer::AreBendFilletKinds(const MOD_FACE& f1, const MOD_FACE& f2) const {
+  const SMFRUtil util;
+  int type1 = 0, angle1 = 0, type2 = 0, angle2 = 0;
+  if (!util.GetFaceChainInfo(f1, type1, angle1) || !util.GetFaceChainInfo(f2, type2, angle2)) {
+    return 0;
+  }
+  if (angle1 == angle2 || type1 != type2 || (type1 != 1 && type1 != 2)) return 0;
+  return SurfaceKindOf(f1) == MIL_SURFACE_CONE && SurfaceKindOf(f2) == MIL_SURFACE_CONE ? 1 : 0;
+}
+
+int SMFRTopFaceRecognizer::AreMatchingCurvedKinds(const MOD_FACE& f1, const MOD_FACE& f2) const {
+  const int a = SurfaceKindOf(f1);
+  const int b = SurfaceKindOf(f2);
+  if (a == b) return a >= 1 && a <= 5 ? 1 : 0;
+  const int lo = std::min(a, b);
+  const int hi = std::max(a, b);
+  static const int kPairs[][2] = {{1, 5}, {3, 4}, {4, 5}, {3, 5}, {2, 4}, {1, 4}};
+  for (const auto& pair : kPairs) {
+    if (pair[0] == lo && pair[1] == hi) return 1;
+  }
+  return 0;
+}
+
+int SMFRTopFaceRecognizer::AreCylinderTorusKinds(const MOD_FACE& f1, const MOD_FACE& f2) const {
+  const int a = SurfaceKindOf(f1);
+  const int b = SurfaceKindOf(f2);
+  return (a == MIL_SURFACE_CONE && b == MIL_SURFACE_TORUS) ||
+                 (a == MIL_SURFACE_TORUS && b == MIL_SURFACE_CONE)
+             ? 1
+             : 0;
+}
+
+int SMFRTopFaceRecognizer::IsOppositeFacePair(const MOD_FACE& f1, const MOD_FACE& f2) {
+  if (f1.isNULL() || f2.isNULL()) return 0;
+  return IsOppositePlanarPair(f1, f2) || IsOppositeBendPair(f1, f2) || IsOppositeCurvedPair(f1, f2)
+             ? 1
+             : 0;
+}
+
+int SMFRTopFaceRecognizer::IsOppositeFacePairRelaxed(const MOD_FACE& f1, const MOD_FACE& f2) {
+  if (f1.isNULL() || f2.isNULL()) return 0;
+  return IsOppositePlanarPairRelaxed(f1, f2) || IsOppositeBendPairRelaxed(f1, f2) ||
+                 IsOppositeCurvedPairRelaxed(f1, f2)
+             ? 1
+             : 0;
+}
+
+int SMFRTopFaceRecognizer::IsOppositePlanarPair(const MOD_FACE& f1, const MOD_FACE& f2) {
+  if (f1.isNULL() || f2.isNULL() || !SMFRUtil().IsWallPlanarFace(f1) ||
+      !SMFRUtil().IsWallPlanarFace(f2))
+    return 0;
+  return ArePlanarFacesOffset(f1, f2, m_thickness) && DoPlanarFacesOverlap(f1, f2) ? 1 : 0;
+}
+
+int SMFRTopFaceRecognizer::IsOppositePlanarPairRelaxed(const MOD_FACE& f1, const MOD_FACE& f2) {
+  if (f1.isNULL() || f2.isNULL() || !SMFRUtil().IsWallPlanarFace(f1) ||
+      !SMFRUtil().IsWallPlanarFace(f2))
+    return 0;
+  return ArePlanarFacesOffsetRelaxed(f1, f2, m_thickness) && DoPlanarFacesOverlap(f1, f2) ? 1 : 0;
+}
+
+namespace {
+
+// The grid overlap of a bend, curved or cylinder-torus pair, recorded when it fails.
+template <class Recogniser>
+int GridOverlapOrRecord(Recogniser& r, const MOD_FACE& f1, const MOD_FACE& f2, double t) {
+  if (r.DoFacesOverlapAtGridPoints(f1, f2, t) || r.DoFacesOverlapAtGridPoints(f2, f1, t)) return 1;
+  r.RecordNonOverlappingPair(f1, f2);
+  return 0;
+}
+
+}  // namespace
+
+int SMFRTopFaceRecognizer::IsOppositeBendPair(const MOD_FACE& f1, const MOD_FACE& f2) {
+  if (f1.isNULL() || f2.isNULL() || !AreBendFilletKinds(f1, f2)) return 0;
+  if (!AreBendFacesOffset(f1, f2, m_thickness)) return 0;
+  return GridOverlapOrRecord(*this, f1, f2, m_thickness);
+}
+
+int SMFRTopFaceRecognizer::IsOppositeBendPairRelaxed(const MOD_FACE& f1, const MOD_FACE& f2) {
+  if (f1.isNULL() || f2.isNULL() || !AreBendFilletKinds(f1, f2)) return 0;
+  if (!AreBendFacesOffsetRelaxed(f1, f2, m_thickness)) return 0;
+  return GridOverlapOrRecord(*this, f1, f2, m_thickness);
+}
+
+int SMFRTopFaceRecognizer::IsOppositeCurvedPair(const MOD_FACE& f1, const MOD_FACE& f2) {
+  if (f1.isNULL() || f2.isNULL() || !AreMatchingCurvedKinds(f1, f2)) return 0;
+  if (!AreCurvedFacesOffset(f1, f2, m_thickness)) return 0;
+  return GridOverlapOrRecord(*this, f1, f2, m_thickness);
+}
+
+int SMFRTopFaceRecognizer::IsOppositeCurvedPairRelaxed(const MOD_FACE& f1, const MOD_FACE& f2) {
+  if (f1.isNULL() || f2.isNULL() || !AreMatchingCurvedKinds(f1, f2)) return 0;
+  if (!AreCurvedFacesOffsetRelaxed(f1, f2, m_thickness)) return 0;
+  return GridOverlapOrRecord(*this, f1, f2, m_thickness);
+}
+
+int SMFRTopFaceRecognizer::IsCylinderTorusOffsetPair(const MOD_FACE& f1, const MOD_FACE& f2) {
+  if (f1.isNULL() || f2.isNULL() || !AreCylinderTorusKinds(f1, f2)) return 0;
+  if (!AreCurvedFacesOffset(f1, f2, m_thickness)) return 0;
+  return GridOverlapOrRecord(*this, f1, f2, m_thickness);
+}
+
+int SMFRTopFaceRecognizer::IsCylinderTorusOffsetPairRelaxed(const MOD_FACE& f1,
+                                                            const MOD_FACE& f2) {
+  if (f1.isNULL() || f2.isNULL() || !AreCylinderTorusKinds(f1, f2)) return 0;
+  if (!AreCurvedFacesOffsetRelaxed(f1, f2, m_thickness)) return 0;
+  return GridOverlapOrRecord(*this, f1, f2, m_thickness);
+}
+
+int SMFRTopFaceRecognizer::ArePlanarFacesOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t) {
+  const PairTolerances tol = TolerancesOf(PairFamily::kPlanar, false);
+  return IsPlanarFaceOffset(f1, f2, t, tol.distance, tol.angle) &&
+                 IsPlanarFaceOffset(f2, f1, t, tol.distance, tol.angle)
+             ? 1
+             : 0;
+}
+
+int SMFRTopFaceRecognizer::ArePlanarFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2,
+                                                       double t) {
+  const PairTolerances tol = TolerancesOf(PairFamily::kPlanar, true);
+  return IsPlanarFaceOffset(f1, f2, t, tol.distance, tol.angle) &&
+                 IsPlanarFaceOffset(f2, f1, t, tol.distance, tol.angle)
+             ? 1
+             : 0;
+}
+
+int SMFRTopFaceRecognizer::AreBendFacesOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t) {
+  const PairTolerances tol = TolerancesOf(PairFamily::kBend, false);
+  return ArePointsOffsetOntoFace(GetGridPoints(f1), f1, f2, t, tol.distance, tol.angle) &&
+                 ArePointsOffsetOntoFace(GetGridPoints(f2), f2, f1, t, tol.distance, tol.angle)
+             ? 1
+             : 0;
+}
+
+int SMFRTopFaceRecognizer::AreBendFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2,
+                                                     double t) {
+  const PairTolerances tol = TolerancesOf(PairFamily::kBend, true);
+  return ArePointsOffsetOntoFace(GetGridPoints(f1), f1, f2, t, tol.distance, tol.angle) &&
+                 ArePointsOffsetOntoFace(GetGridPoints(f2), f2, f1, t, tol.distance, tol.angle)
+             ? 1
+             : 0;
+}
+
+namespace {
+
+// The curved offset test: the first face's points, when it has any, and then the second's.
+template <class Recogniser>
+int CurvedOffset(Recogniser& r, const MOD_FACE& f1, const MOD_FACE& f2, double t,
+                 const PairTolerances& tol) {
+  const AFRList<FRPosition*> first = r.GetGridPoints(f1);
+  if (first.num_entry() > 0 &&
+      !r.ArePointsOffsetOntoFace(first, f1, f2, t, tol.distance, tol.angle)) {
+    return 0;
+  }
+  return r.ArePointsOffsetOntoFace(r.GetGridPoints(f2), f2, f1, t, tol.distance, tol.angle);
+}
+
+}  // namespace
+
+int SMFRTopFaceRecognizer::AreCurvedFacesOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t) {
+  return CurvedOffset(*this, f1, f2, t, TolerancesOf(PairFamily::kCurved, false));
+}
+
+int SMFRTopFaceRecognizer::AreCurvedFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2,
+                                                       double t) {
+  return CurvedOffset(*this, f1, f2, t, TolerancesOf(PairFamily::kCurved, true));
+}
+
+int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(const AFRList<FRPosition*>& points,
+                                                   const MOD_FACE& f1, const MOD_FACE& f2, double t,
+                                                   double distanceTolerance,
+                                                   double angleTolerance) const {
+  if (f1.isNULL() || f2.isNULL()) return 0;
+  const MOD_SURFACE surface = f2.geometry();
+  int apart = 0;
+  for (int i = 0; i < points.num_entry(); ++i) {
+    const FRPosition* p = points[i];
+    if (!p) continue;
+    // The moved point is tried before the point itself is: most pairs fail there, and a
+    // projection onto a spline surface is dear.
+    const FRPosition moved = *p - t * f1.normal(*p);
+    FRPosition closest;
+    if (!surface.GetClosestPoint(moved, closest)) return 0;
+    if (moved.distance(closest) > distanceTolerance) return 0;
+    double angle = 0.0;
+    if ((moved - *p).angle(closest - *p, angle) && angle > angleTolerance) return 0;
+    if (!apart && surface.GetClosestPoint(*p, closest) && p->distance(closest) > FR_KERN_RESABS) {
+      apart = 1;
+    }
+  }
+  return apart;
+}
+
+int SMFRTopFaceRecognizer::IsPlanarFaceOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t,
+                                              double distanceTolerance,
+                                              double angleTolerance) const {
+  MODENT_LIST outer;
+  MODENT_LIST inner;
+  f1.all_loops(outer, inner);
+  PointList points;
+  for (const MODENT_LIST* loops : {&inner, &outer}) {
+    for (int i = 0; i < loops->num_ents(); ++i) {
+      MODENT_LIST coedges;
+      (void)MOD_LOOP(loops->get(i)).all_coedges(coedges);
+      for (int j = 0; j < coedges.num_ents(); ++j) {
+        points.Add(MOD_COEDGE(coedges.get(j)).start_pos());
+      }
+    }
+    // Inner-loop points when there are any, else the outer loops'.
+    if (points.list.num_entry() > 0) break;
+  }
+  if (points.list.num_entry() == 0) return 0;
+  PointList ends;
+  ends.Add(*points.list[0]);
+  ends.Add(GetFarthestPoint(points.list));
+  return ArePointsOffsetOntoFace(ends.list, f1, f2, t, distanceTolerance, angleTolerance);
+}
+
+int SMFRTopFaceRecognizer::IsFaceOffsetAtVertices(const MOD_FACE& f1, const MOD_FACE& f2, double t,
+                                                  double distanceTolerance,
+                                                  double angleTolerance) const {
+  MODENT_LIST vertices;
+  (void)f1.all_vertices(vertices);
+  PointList points;
+  for (int i = 0; i < vertices.num_ents(); ++i) {
+    points.Add(MOD_VERTEX(vertices.get(i)).get_point());
+  }
+  return ArePointsOffsetOntoFace(points.list, f1, f2, t, distanceTolerance, angleTolerance);
+}
+
+int SMFRTopFaceRecognizer::DoPlanarFacesOverlap(const MOD_FACE& f1, const MOD_FACE& f2) {
+  const FRPosition p1 = GetCachedPointOnFace(f1);
+  const FRPosition p2 = GetCachedPointOnFace(f2);
+  const FRUnitVector n1 = f1.normal(p1);
+  const FRUnitVector n2 = f2.normal(p2);
+  const double d = (p2 - p1) % n2;
+  const FRPosition b = p1 + d * n2;
+  const FRPosition c = p2 + d * n1;
+  FRBox box1 = MILFace(f1.data()).GetBox().GetValue();
+  FRBox box2 = MILFace(f2.data()).GetBox().GetValue();
+  box1.expand(d);
+  box2.expand(d);
+  if (!(box1 && box2)) return 0;
+  if (f2.isOnFace(b, 0) || f1.isOnFace(c, 0)) return 1;
+  if (SMFRUtil().DoOffsetPlanarFacesIntersect(f1, f2, d)) return 1;
+  RecordNonOverlappingPair(f1, f2);
+  return 0;
+}
+
+int SMFRTopFaceRecognizer::DoFacesOverlapAtGridPoints(const MOD_FACE& f1, const MOD_FACE& f2,
+                                                      double t) const {
+  const SMFRUtil util;
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      FRPosition point;
+      if (!util.GetGridPointOnFace(f1, 4, i, j, point)) continue;
+      const int verdict = TestGridPointOverlap(f1, f2, point, t);
+      if (verdict == 2) return 0;
+      if (verdict == 1) return 1;
+    }
+  }
+  return 0;
+}
+
+int SMFRTopFaceRecognizer::TestGridPointOverlap(const MOD_FACE& f1, const MOD_FACE& f2,
+                                                const FRPosition& point, double t) const {
+  const FRPosition moved = point - t * f1.normal(point);
+  if (f2.isOnFace(moved, 0)) return 1;
+  const FRPosition closest = f2.get_closest_point(moved);
+  MODENT_LIST outer;
+  MODENT_LIST inner;
+  f2.all_loops(outer, inner);
+  const SMFRUtil util;
+  for (const MODENT_LIST* loops : {&outer, &inner}) {
+    for (int i = 0; i < loops->num_ents(); ++i) {
+      if (util.IsPointOnLoop(MOD_LOOP(loops->get(i)), closest)) return 0;
+    }
+  }
+  const FRUnitVector a = (closest - point).normalize();
+  const FRUnitVector b = (moved - point).normalize();
+  const double c = std::clamp(a % b, -1.0, 1.0);
+  if (std::fabs(c) > 1.0 - FR_KERN_RESABS && std::fabs(c) < 1.0 + FR_KERN_RESABS) {
+    const bool option = IsOptionFace(f1.data()) || IsOptionFace(f2.data());
+    const double tolerance = TolerancesOf(PairFamily::kBend, option).distance;
+    return tolerance + FR_KERN_RESABS > closest.distance(moved) ? 1 : 2;
+  }
+  return 2;
+}
+
+int SMFRTopFaceRecognizer::GetGridPointOffsetDistance(const MOD_FACE& f1, const MOD_FACE& f2,
+                                                      const FRPosition& point, double t,
+                                                      double& distance) const {
+  const FRPosition moved = point - t * f1.normal(point);
+  if (f2.isOnFace(moved, 0)) {
+    distance = 0.0;
+    return 1;
+  }
+  const FRPosition closest = f2.get_closest_point(moved);
+  MODENT_LIST outer;
+  MODENT_LIST inner;
+  f2.all_loops(outer, inner);
+  const SMFRUtil util;
+  for (const MODENT_LIST* loops : {&outer, &inner}) {
+    for (int i = 0; i < loops->num_ents(); ++i) {
+      if (util.IsPointOnLoop(MOD_LOOP(loops->get(i)), closest)) return 0;
+    }
+  }
+  distance = moved.distance(closest);
+  return 1;
+}
+
+void SMFRTopFaceRecognizer::GetThicknessBox(const MOD_FACE& face, FRBox& box) const {
+  const FRBox own = MILFace(face.data()).GetBox().GetValue();
+  const FRUnitVector n = SMFRUtil().IsWallPlanarFace(face)
+                             ? face.planar_normal()
+                             : face.normal(MILFace(face.data()).GetPointOnFace().GetValue());
+  const FRPosition low = own.low() - m_thickness * n;
+  const FRPosition high = own.high() - m_thickness * n;
+  box = FRBox(low, high);
+  box.expand(m_thickness);
+}
+
+FRPosition SMFRTopFaceRecognizer::GetCachedPointOnFace(const MOD_FACE& face) {
+  FRPosition*& cached = m_pointCache[face.data()];
+  if (!cached) cached = new FRPosition(face.getPointOnFace());
+  return *cached;
+}
+
+AFRList<FRPosition*> SMFRTopFaceRecognizer::GetGridPoints(const MOD_FACE& face) {
+  AFRList<FRPosition*>*& cached = m_gridPointCache[face.data()];
+  if (!cached) {
+    cached = new AFRList<FRPosition*>();
+    ComputeGridPoints(face, *cached);
+  }
+  return *cached;
+}
+
+void SMFRTopFaceRecognizer::ComputeGridPoints(const MOD_FACE& face,
+                                              AFRList<FRPosition*>& points) const {
+  double uv[4] = {0.0, 0.0, 0.0, 0.0};
+  if (face.isNULL() || !face.GetUVBounds(uv)) return;
+  const double du = (uv[1] - uv[0]) / 4.0;
+  const double dv = (uv[3] - uv[2]) / 4.0;
+  const MILSurface surface = MILFace(face.data()).GetSurface();
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      FRPosition position;
+      FRUnitVector normal;
+      if (surface.EvalAtUVParam(uv[0] + i * du, uv[2] + j * dv, position, normal).GetStatus() !=
+          MIL_STATUS_OK) {
+        continue;
+      }
+      if (face.isOnFace(position, 1)) points.push(new FRPosition(position));
+    }
+  }
+}
+
+void SMFRTopFaceRecognizer::RecordNonOverlappingPair(const MOD_FACE& f1, const MOD_FACE& f2) {
+  for (const auto& [a, b] :
+       {std::pair<int, int>{f1.data(), f2.data()}, std::pair<int, int>{f2.data(), f1.data()}}) {
+    AFRList<int>*& list = m_nonOverlappingFaces[a];
+    if (!list) list = new AFRList<int>();
+    list->add(b);
+  }
+}

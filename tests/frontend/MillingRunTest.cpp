@@ -1,0 +1,157 @@
+// Milled features through the manager: the automatic process delivers the pocket of a part
+// built in code on the host's faces, and the local process finds it from picked faces at
+// each recognition level.
+
+#include "FrontendTestSupport.h"
+#include "features/CMfgFeatureContainer.h"
+#include "features/CMfgMillingFeature.h"
+#include "features/CMfgSweepFeature.h"
+#include "fixtures/ParamFixtures.h"
+#include "frontend/CFabscapeManager.h"
+#include "frontend/CMfgAutomaticProcess.h"
+#include "frontend/CMfgInteractiveProcess.h"
+#include "frontend/CMfgLocalProcess.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace fr::frontend_test {
+namespace {
+
+// A block 100 x 100 x 30 mm with a pocket 40 x 20 mm, 10 mm deep, corner radius 3 mm.
+constexpr double kDz = 0.03, kDepth = 0.01, kRadius = 0.003;
+
+int MakePocketPart() {
+  return fixtures::makeRoundedPocketBlock(0.1, 0.1, kDz, 0.03, 0.04, 0.07, 0.06, kDepth, kRadius);
+}
+
+std::vector<int> BodyFacesOf(int body) {
+  MODENT_LIST faces;
+  (void)MOD_BODY(body).all_faces(faces);
+  std::vector<int> out;
+  for (int i = 0; i < faces.num_ents(); ++i) out.push_back(faces.get(i));
+  return out;
+}
+
+int PocketFloor(int body) {
+  for (int f : BodyFacesOf(body)) {
+    const MOD_FACE face(f);
+    if (face.analytic_type() == mil_surf_plane && face.planar_normal().z() > 0.5 &&
+        std::fabs(face.get_box().high().z() - (kDz - kDepth)) < 1e-7) {
+      return f;
+    }
+  }
+  return 0;
+}
+
+std::vector<CMfgMillingFeature*> Milled(const CFabscapeManager& manager) {
+  CMfgList<CMfgObject*> current;
+  (void)manager.GetFabscape()->GetCurrentFeatures(current);
+  std::vector<CMfgMillingFeature*> out;
+  auto pos = current.GetHeadPosition();
+  while (pos) {
+    if (auto* f = dynamic_cast<CMfgMillingFeature*>(current.GetNext(pos))) out.push_back(f);
+  }
+  return out;
+}
+
+using MillingRun = FrontendTest;
+
+TEST_F(MillingRun, AutomaticRunDeliversThePocketOnTheHostsFaces) {
+  const int host = MakePocketPart();
+  const std::vector<int> before = BodyFacesOf(host);
+  const std::set<int> hostFaces(before.begin(), before.end());
+  CFabscapeManager manager;
+  manager.Initialize(host);
+  CMfgAutomaticProcess process;
+  ASSERT_EQ(manager.RunProcess(&process), 1);
+  const std::vector<CMfgMillingFeature*> milled = Milled(manager);
+  ASSERT_EQ(milled.size(), 1u);
+  EXPECT_EQ(milled[0]->GetType(), MFG_POCKET_FEATURE);
+  EXPECT_NEAR(milled[0]->GetMaxDepth(), kDepth, 1e-6);
+  AFRList<int> faces, floor;
+  milled[0]->GetFeatureFaces(faces);
+  milled[0]->GetCreatedEndFaces(floor);
+  // Floor, four walls and four corner rounds.
+  EXPECT_EQ(faces.num_entry(), 9);
+  for (int i = 0; i < faces.num_entry(); ++i) EXPECT_TRUE(hostFaces.count(faces[i]));
+  ASSERT_EQ(floor.num_entry(), 1);
+  EXPECT_EQ(floor[0], PocketFloor(host));
+  EXPECT_EQ(BodyFacesOf(host), before);
+  manager.Terminate();
+}
+
+TEST_F(MillingRun, LocalRunKeepsThePocketByHowMuchOfItIsPicked) {
+  const int host = MakePocketPart();
+  const int floor = PocketFloor(host);
+  ASSERT_NE(floor, 0);
+  const struct {
+    int level;
+    size_t pockets;
+  } cases[] = {{0, 0}, {1, 1}, {2, 1}};
+  for (const auto& c : cases) {
+    CFabscapeManager manager;
+    manager.Initialize(host);
+    CMfgLocalProcess process;
+    AFRList<int> picked;
+    picked.push(floor);
+    process.SetSelectedFacesList(picked);
+    process.SetRecognitionLevel(c.level);
+    (void)manager.RunProcess(&process);
+    EXPECT_EQ(Milled(manager).size(), c.pockets) << "level " << c.level;
+    manager.Terminate();
+  }
+}
+
+TEST_F(MillingRun, LocalProcessRefusesLevelsOutsideItsThree) {
+  CMfgLocalProcess process;
+  process.SetRecognitionLevel(2);
+  process.SetRecognitionLevel(3);
+  process.SetRecognitionLevel(-1);
+  EXPECT_EQ(process.GetRecognitionLevel(), 2);
+}
+
+// The floor of a slot swept along a quarter circle, picked alone: the sweep grows to the
+// slot's walls and is delivered as one sweep feature on the host's faces.
+TEST_F(MillingRun, InteractiveRunSweepsThePickedSlotFloor) {
+  const double dz = 0.03, depth = 0.005;
+  int host = fixtures::makeArcSlotBlock(0.1, 0.1, dz, 0.05, 0.01, depth);
+  const std::vector<int> before = BodyFacesOf(host);
+  const std::set<int> hostFaces(before.begin(), before.end());
+  int floor = 0;
+  for (int f : before) {
+    const MOD_FACE face(f);
+    if (face.analytic_type() == mil_surf_plane && face.planar_normal().z() > 0.5 &&
+        std::fabs(face.get_box().high().z() - (dz - depth)) < 1e-7) {
+      floor = f;
+    }
+  }
+  ASSERT_NE(floor, 0);
+  CFabscapeManager manager;
+  manager.Initialize(host);
+  CMfgInteractiveProcess process;
+  process.SetSweepFlag(1);
+  AFRList<int> picked;
+  picked.push(floor);
+  process.SetSelectedFacesList(picked);
+  (void)manager.RunProcess(&process);
+  CMfgList<CMfgObject*> current;
+  (void)manager.GetFabscape()->GetCurrentFeatures(current);
+  ASSERT_EQ(current.GetCount(), 1);
+  auto* sweep = dynamic_cast<CMfgSweepFeature*>(current.GetHead());
+  ASSERT_NE(sweep, nullptr);
+  EXPECT_EQ(sweep->GetVolumeType(), MFG_VOLUME_DEPRESSION);
+  AFRList<int> shell;
+  sweep->GetShellFaces(shell);
+  EXPECT_TRUE(shell.find(floor));
+  for (int i = 0; i < shell.num_entry(); ++i) EXPECT_TRUE(hostFaces.count(shell[i]));
+  EXPECT_GT(sweep->GetSweepPath().num_entry(), 0);
+  manager.Terminate();
+}
+
+}  // namespace
+}  // namespace fr::frontend_test

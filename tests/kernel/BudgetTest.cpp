@@ -1,0 +1,109 @@
+// Budgets of work for the modelling library's open-ended operations: a face deletion and a
+// boolean over their budgets fail as any failure of theirs does, leaving the body as it was,
+// and succeed again with their budgets back; a shared budget caps what the calls under it get.
+
+#include "KernelTestSupport.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_budget.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace fr::kernel_test {
+namespace {
+
+using namespace fr::fixtures;
+
+// The counterbored block of the face deletion tests.
+constexpr double kDx = 0.1, kDy = 0.06, kDz = 0.03, kX = 0.05, kY = 0.03;
+constexpr double kR = 0.005, kCbR = 0.009, kCbDepth = 0.008;
+
+class Budget : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    FR_KERNEL_set_budget_scale(1.0);
+    body_ = makeCounterboredBlock(kDx, kDy, kDz, kX, kY, kR, kCbR, kCbDepth);
+    ASSERT_NE(body_, 0);
+    hole_ = {faceAt(body_, kX + kR, kY, kDz / 2), faceAt(body_, kX + kCbR, kY, kDz - 0.004),
+             faceAt(body_, kX + 0.007, kY, kDz - kCbDepth)};
+    for (int f : hole_) ASSERT_NE(f, 0);
+  }
+  void TearDown() override { FR_KERNEL_set_budget_scale(1.0); }
+
+  PK_ERROR_code_t deleteHole() {
+    int n = 0;
+    PK_BODY_t* bodies = nullptr;
+    PK_TOKEN_t* checks = nullptr;
+    const PK_ERROR_code_t err =
+        PK_FACE_delete(static_cast<int>(hole_.size()), hole_.data(), PK_FACE_heal_grow,
+                       PK_LOGICAL_false, PK_LOGICAL_true, &n, &bodies, &checks);
+    PK_MEMORY_free(bodies);
+    PK_MEMORY_free(checks);
+    return err;
+  }
+
+  PK_BODY_t body_ = 0;
+  std::vector<int> hole_;
+};
+
+TEST_F(Budget, AFaceDeletionOverItsBudgetFailsAndLeavesTheBody) {
+  const std::vector<int> before = allTags(body_);
+  const double volume = volumeOf(body_);
+  const int stops = FR_KERNEL_ask_budget_stops();
+  FR_KERNEL_set_budget_scale(1e-9);
+  EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+  EXPECT_GT(FR_KERNEL_ask_budget_stops(), stops);
+  EXPECT_EQ(allTags(body_), before);
+  EXPECT_NEAR(volumeOf(body_), volume, 1e-15);
+  EXPECT_EQ(brokenInvariant(body_), "");
+  // With its budget back, the same deletion heals the block whole.
+  FR_KERNEL_set_budget_scale(1.0);
+  ASSERT_EQ(deleteHole(), PK_ERROR_no_errors);
+  EXPECT_NEAR(volumeOf(body_), kDx * kDy * kDz, 1e-12);
+}
+
+TEST_F(Budget, ABooleanOverItsBudgetFailsAndLeavesBothBodies) {
+  const PK_BODY_t tool = makeBlock(0.02, 0.02, 0.05);
+  ASSERT_NE(tool, 0);
+  const std::vector<int> target = allTags(body_), tools = allTags(tool);
+  FR_KERNEL_set_budget_scale(1e-9);
+  PK_BODY_boolean_o_t options;
+  options.function = PK_boolean_subtract;
+  PK_TOPOL_track_r_t tracking{};
+  PK_boolean_r_t results{};
+  EXPECT_NE(PK_BODY_boolean_2(body_, 1, &tool, &options, &tracking, &results), PK_ERROR_no_errors);
+  EXPECT_EQ(allTags(body_), target);
+  EXPECT_EQ(allTags(tool), tools);
+  FR_KERNEL_set_budget_scale(1.0);
+  EXPECT_EQ(subtracted(body_, tool), body_);
+  EXPECT_LT(volumeOf(body_), kDx * kDy * kDz);
+}
+
+// A budget opened for a small body holds the calls under it to what it has, whatever their
+// own budgets; once it is closed they get their own again.
+TEST_F(Budget, ASharedBudgetCapsTheCallsUnderIt) {
+  const PK_BODY_t small = makeBlock(0.01, 0.01, 0.01);
+  FR_KERNEL_set_budget_scale(1e-9);
+  ASSERT_EQ(FR_KERNEL_open_budget(small), PK_ERROR_no_errors);
+  FR_KERNEL_set_budget_scale(1.0);
+  const std::vector<int> before = allTags(body_);
+  EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+  EXPECT_EQ(allTags(body_), before);
+  ASSERT_EQ(FR_KERNEL_close_budget(), PK_ERROR_no_errors);
+  EXPECT_EQ(deleteHole(), PK_ERROR_no_errors);
+}
+
+TEST_F(Budget, BadCallsAreRefused) {
+  EXPECT_EQ(FR_KERNEL_close_budget(), PK_ERROR_bad_value);
+  EXPECT_NE(FR_KERNEL_open_budget(0), PK_ERROR_no_errors);
+  EXPECT_EQ(FR_KERNEL_open_budget(hole_[0]), PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_close_budget(), PK_ERROR_bad_value);
+}
+
+}  // namespace
+}  // namespace fr::kernel_test

@@ -1,0 +1,98 @@
+// The host program's sheetmetal command, run as a user runs it: an L bracket's thickness, its
+// sides, its region, its walls and its bend; a plate's hole and cutout; and a clear refusal of a
+// part that is no sheet metal and of the flat pattern, which is not built yet.
+
+#include "InspectRun.h"
+#include "KernelTestSupport.h"
+#include "fixtures/SheetMetalFixtures.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace fr::kernel_test {
+namespace {
+
+// The number of entries of the array after "KEY": (0 for an empty one, -1 when not found).
+int countAfter(const std::string& text, const std::string& key) {
+  const size_t at = text.find("\"" + key + "\": [");
+  if (at == std::string::npos) return -1;
+  const size_t open = text.find('[', at);
+  const size_t close = text.find(']', open);
+  const std::string inside = text.substr(open + 1, close - open - 1);
+  if (inside.find_first_not_of(" \n") == std::string::npos) return 0;
+  int n = 1;
+  for (char c : inside) n += c == ',' ? 1 : 0;
+  return n;
+}
+
+int sheetOccurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(SheetMetalVerb, AnLBracket) {
+  using L = fixtures::LBracket;
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  PK_BODY_t body = fixtures::makeLBracket();
+  ASSERT_NE(body, 0);
+  const std::string path = tempPath("sheetmetal-bracket.brep");
+  std::remove(path.c_str());
+  ASSERT_EQ(PK_PART_transmit(1, &body, path.c_str()), 0);
+  const ToolRun run = runFabscape("sheetmetal --quiet " + path);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NEAR(numberAfter(run.out, "thickness"), L::t, 1e-9);
+  // Each leg and the bend on each side; one region of all ten faces, recognised.
+  EXPECT_EQ(countAfter(run.out, "top_faces"), 3) << run.out;
+  EXPECT_EQ(countAfter(run.out, "bottom_faces"), 3);
+  EXPECT_EQ(countAfter(run.out, "faces"), 10);
+  EXPECT_NE(run.out.find("\"recognized\": true"), std::string::npos);
+  // The two legs are walls and the bend between them a 90-degree bend of the built inner
+  // radius about the width direction; no face is left.
+  int walls = 0;
+  for (size_t at = run.out.find("\"direction\""); at != std::string::npos;
+       at = run.out.find("\"direction\"", at + 1)) {
+    ++walls;
+  }
+  EXPECT_EQ(walls, 2) << run.out;
+  EXPECT_NE(run.out.find("\"kind\": \"cylindrical\""), std::string::npos) << run.out;
+  EXPECT_NEAR(numberAfter(run.out, "inner_radius"), L::ri, 1e-9);
+  EXPECT_NEAR(numberAfter(run.out, "angle"), 90.0, 1e-6);
+  EXPECT_EQ(countAfter(run.out, "unrecognized_faces"), 0);
+  std::remove(path.c_str());
+}
+
+TEST(SheetMetalVerb, APlateWithAHoleAndACutout) {
+  using P = fixtures::SheetPlate;
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  PK_BODY_t body = fixtures::makeSheetPlate();
+  ASSERT_NE(body, 0);
+  const std::string path = tempPath("sheetmetal-plate.brep");
+  std::remove(path.c_str());
+  ASSERT_EQ(PK_PART_transmit(1, &body, path.c_str()), 0);
+  const ToolRun run = runFabscape("sheetmetal --quiet " + path);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // One hole of the built radius, one cutout of the four walls of the opening.
+  EXPECT_EQ(sheetOccurrences(run.out, "\"radius\""), 1) << run.out;
+  EXPECT_NEAR(numberAfter(run.out, "radius"), P::holeR, 1e-9);
+  EXPECT_EQ(sheetOccurrences(run.out, "\"kind\": \"cutout\""), 1) << run.out;
+  EXPECT_EQ(countAfter(run.out, "unrecognized_faces"), 0);
+  std::remove(path.c_str());
+}
+
+TEST(SheetMetalVerb, NotSheetMetalAndNoFlatPatternYet) {
+  const ToolRun block = runFabscape("sheetmetal --quiet");
+  EXPECT_EQ(block.exitCode, 1);
+  EXPECT_EQ(block.out, "");
+  EXPECT_NE(block.err.find("not sheet metal"), std::string::npos) << block.err;
+  const ToolRun unfold = runFabscape("sheetmetal --unfold -o flat.stp");
+  EXPECT_EQ(unfold.exitCode, 2);
+  EXPECT_NE(unfold.err.find("not built yet"), std::string::npos) << unfold.err;
+}
+
+}  // namespace
+}  // namespace fr::kernel_test

@@ -1,0 +1,348 @@
+// fabscape sheetmetal: the sheet thickness, the regions with their top and bottom faces, and
+// the features of a sheet-metal part, through the library's sheet-metal entries.
+
+#include "Host.h"
+#include "base/containers/AFRList.h"
+#include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFRFeature.h"
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
+#include "sheetmetal/infrastructure/SMFRProgress.h"
+#include "sheetmetal/infrastructure/SMFRRecogManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fabscape {
+namespace {
+
+bool g_sheetProgress = false;
+
+int onSheetProgress(SMFRCallBack* callBack) {
+  if (g_sheetProgress && callBack) {
+    std::fprintf(stderr, "\rsheetmetal: %3d%%", callBack->GetPercentage());
+  }
+  return 1;
+}
+
+constexpr double kDegrees = 57.29577951308232;
+// The least share of a body's area on the two sides of the sheet for it to be sheet metal.
+constexpr double kSheetShare = 0.5;
+
+std::vector<int> indices(const Part& part, const AFRList<int>& faces) {
+  std::vector<int> out;
+  for (int i = 0; i < faces.num_entry(); ++i) out.push_back(part.indexOf(faces[i]));
+  return out;
+}
+
+std::vector<int> entityIndices(const Part& part, const AFRList<SMFREntity*>& entities) {
+  std::vector<int> out;
+  for (int i = 0; i < entities.num_entry(); ++i) {
+    if (entities[i] && entities[i]->kind == 1) out.push_back(part.indexOf(entities[i]->tag));
+  }
+  return out;
+}
+
+std::string vector3(const double v[3]) {
+  return "[" + number(v[0]) + ", " + number(v[1]) + ", " + number(v[2]) + "]";
+}
+
+std::string ids(const AFRList<SMFRFeature*>& features) {
+  std::vector<int> out;
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (features[i]) out.push_back(features[i]->GetId());
+  }
+  return intArray(out);
+}
+
+// The faces of a feature, by side.
+std::string faceFields(const Part& part, const SMFRFeature& feature) {
+  AFRList<SMFREntity*> top;
+  AFRList<SMFREntity*> bottom;
+  AFRList<SMFREntity*> lateral;
+  AFRList<SMFREntity*> other;
+  feature.GetTopEntities(top);
+  feature.GetBottomEntities(bottom);
+  feature.GetLateralEntities(lateral);
+  feature.GetOtherEntities(other);
+  return "\"top_faces\": " + intArray(entityIndices(part, top)) +
+         ", \"bottom_faces\": " + intArray(entityIndices(part, bottom)) +
+         ", \"lateral_faces\": " + intArray(entityIndices(part, lateral)) +
+         ", \"other_faces\": " + intArray(entityIndices(part, other));
+}
+
+std::string wallEntry(const Part& part, SMFRFeature* feature) {
+  const SMFRWall wall(feature->GetData());
+  double direction[3] = {0.0, 0.0, 0.0};
+  wall.GetWallDirection(direction);
+  AFRList<SMFRFeature*> supports;
+  wall.GetSupport(supports);
+  return "{\"id\": " + std::to_string(feature->GetId()) + ", " + faceFields(part, *feature) +
+         ", \"direction\": " + vector3(direction) + ", \"supports\": " + ids(supports) + "}";
+}
+
+std::string bendEntry(const Part& part, SMFRFeature* feature) {
+  const SMFRBend bend(feature->GetData());
+  double axis[3] = {0.0, 0.0, 0.0};
+  bend.GetBendAxis(axis);
+  std::string radius;
+  if (feature->IsTypeOf(4)) {
+    radius = "\"kind\": \"cylindrical\", \"inner_radius\": " +
+             number(SMFRCylindricalBend(feature->GetData()).GetBendRadius());
+  } else if (feature->IsTypeOf(5)) {
+    const SMFRConicalBend cone(feature->GetData());
+    radius = "\"kind\": \"conical\", \"small_radius\": " + number(cone.GetSmallRadius()) +
+             ", \"large_radius\": " + number(cone.GetLargeRadius());
+  } else {
+    radius = "\"kind\": \"bend\"";
+  }
+  AFRList<SMFRFeature*> first;
+  AFRList<SMFRFeature*> second;
+  AFRList<int*> senses;
+  bend.GetFirstSupport(first, senses);
+  bend.GetSecondSupport(second, senses);
+  return "{\"id\": " + std::to_string(feature->GetId()) + ", " + radius +
+         ", \"angle\": " + number(bend.GetBendAngle() * kDegrees) + ", \"axis\": " + vector3(axis) +
+         ", " + faceFields(part, *feature) + ", \"first_supports\": " + ids(first) +
+         ", \"second_supports\": " + ids(second) + "}";
+}
+
+const char* flangeKind(int type) {
+  switch (type) {
+    case 1:
+      return "edge";
+    case 2:
+      return "open hem";
+    case 3:
+      return "closed hem";
+    case 4:
+      return "roll hem";
+    case 5:
+      return "tear-drop hem";
+    case 8:
+      return "contour";
+    case 9:
+      return "chained contour";
+    case 10:
+      return "jog";
+    default:
+      return "flange";
+  }
+}
+
+const char* stampKind(const SMFRFeature& feature) {
+  static const struct {
+    int code;
+    const char* name;
+  } kKinds[] = {{18, "bead"},   {19, "bridge"},       {20, "curve"},
+                {21, "louver"}, {22, "point"},        {23, "surface"},
+                {24, "rib"},    {25, "flanged hole"}, {26, "flanged cutout"}};
+  for (const auto& kind : kKinds) {
+    if (feature.IsExactType(kind.code)) return kind.name;
+  }
+  return "stamp";
+}
+
+std::string flangeEntry(const Part& part, SMFRFeature* feature) {
+  const SMFRFlange flange(feature->GetData());
+  AFRList<SMFRFeature*> supports;
+  AFRList<int*> senses;
+  flange.GetSupport(supports, senses);
+  return "{\"id\": " + std::to_string(feature->GetId()) +
+         ", \"kind\": " + quoted(flangeKind(flange.GetFlangeType())) + ", " +
+         faceFields(part, *feature) + ", \"supports\": " + ids(supports) + "}";
+}
+
+std::string plainEntry(const Part& part, SMFRFeature* feature, const char* kind) {
+  return "{\"id\": " + std::to_string(feature->GetId()) + ", \"kind\": " + quoted(kind) + ", " +
+         faceFields(part, *feature) + "}";
+}
+
+std::string holeEntry(const Part& part, SMFRFeature* feature) {
+  const SMFRHole hole(feature->GetData());
+  double axis[3] = {0.0, 0.0, 0.0};
+  hole.GetAxis(axis);
+  return "{\"id\": " + std::to_string(feature->GetId()) +
+         ", \"radius\": " + number(hole.GetRadius()) + ", \"axis\": " + vector3(axis) + ", " +
+         faceFields(part, *feature) + "}";
+}
+
+std::string list(const std::vector<std::string>& entries) {
+  if (entries.empty()) return "[]";
+  std::string out = "[";
+  for (size_t i = 0; i < entries.size(); ++i)
+    out += (i ? ",\n        " : "\n        ") + entries[i];
+  return out + "\n      ]";
+}
+
+// The body's largest planar face: where the sheet is measured.
+int largestPlanarFace(PK_BODY_t body) {
+  const std::vector<int> faces =
+      tags([&](int* n, int** out) { return PK_BODY_ask_faces(body, n, out); }, "body faces");
+  int best = 0;
+  double most = 0.0;
+  for (const int face : faces) {
+    const MOD_FACE f(face);
+    if (!MILFace(face).IsPlanar().GetValue()) continue;
+    const double area = f.area();
+    if (area > most) {
+      most = area;
+      best = face;
+    }
+  }
+  return best;
+}
+
+// The body's entry, or "" when the body is not sheet metal.
+std::string bodyEntry(const Part& part, PK_BODY_t body) {
+  int seed = largestPlanarFace(body);
+  if (seed == 0) return "";
+  SMFRRecogManager measure(body, seed);
+  AFRList<int> opposite;
+  double thickness = 0.0;
+  if (!measure.ComputeThickness(seed, opposite, thickness).IsOk() || thickness <= 1e-4 ||
+      opposite.num_entry() == 0) {
+    return "";
+  }
+
+  AFRList<fr::sheetmetal::RegionSummary*> regions =
+      fr::sheetmetal::DescribeRegions(body, seed, thickness);
+  std::set<double> thicknesses;
+  AFRList<int> allTop;
+  AFRList<int> allBottom;
+  std::vector<std::string> regionEntries;
+  for (int r = 0; r < regions.num_entry(); ++r) {
+    const fr::sheetmetal::RegionSummary& region = *regions[r];
+    AFRList<int> top;
+    AFRList<int> bottom;
+    if (region.recognized && region.referenceFace) {
+      int reference = region.referenceFace;
+      AFRList<int> across;
+      double t = 0.0;
+      if (measure.ComputeThickness(reference, across, t).IsOk() && across.num_entry() > 0) {
+        int outer = across[0];
+        (void)RecognizeTopBottomFaces(reference, outer, top, bottom);
+      }
+      thicknesses.insert(region.thickness);
+    }
+    allTop.add(top);
+    allBottom.add(bottom);
+    regionEntries.push_back(
+        "{\"faces\": " + intArray(indices(part, region.faces)) +
+        ", \"reference_face\": " + std::to_string(part.indexOf(region.referenceFace)) +
+        ", \"thickness\": " + number(region.thickness) +
+        ", \"recognized\": " + (region.recognized ? "true" : "false") +
+        ", \"top_faces\": " + intArray(indices(part, top)) +
+        ", \"bottom_faces\": " + intArray(indices(part, bottom)) + "}");
+  }
+  fr::sheetmetal::DeleteRegionSummaries(regions);
+  if (allTop.num_entry() == 0 || allBottom.num_entry() == 0) return "";
+  // The two sides of a sheet make most of its area; a block whose two faces happen to lie
+  // apart and face each other is no sheet.
+  double sides = 0.0;
+  for (int i = 0; i < allTop.num_entry(); ++i) sides += MOD_FACE(allTop[i]).area();
+  for (int i = 0; i < allBottom.num_entry(); ++i) sides += MOD_FACE(allBottom[i]).area();
+  double total = 0.0;
+  for (const int face :
+       tags([&](int*n, int**out) { return PK_BODY_ask_faces(body, n, out); }, "body faces")) {
+    total += MOD_FACE(face).area();
+  }
+  if (!(sides >= kSheetShare * total)) return "";
+
+  SMFRRecogManager recognise(body, seed);
+  // Holes and cutouts are off by default in the options; this verb lists every feature.
+  (void)recognise.SetTypeOption(31, 1, 0);
+  (void)recognise.SetTypeOption(32, 1, 0);
+  (void)recognise.RecognizeFeatures(thickness);
+  AFRList<SMFRFeature*> features;
+  (void)recognise.GetFeatures(features);
+  AFRList<int> left;
+  (void)recognise.GetNonRecognizedFaces(left);
+  std::vector<std::string> walls, bends, flanges, hems, jogs, stamps, holes, cutouts;
+  for (int i = 0; i < features.num_entry(); ++i) {
+    SMFRFeature* feature = features[i];
+    if (!feature) continue;
+    if (feature->IsTypeOf(1)) {
+      walls.push_back(wallEntry(part, feature));
+    } else if (feature->IsTypeOf(3)) {
+      bends.push_back(bendEntry(part, feature));
+    } else if (feature->IsTypeOf(6)) {
+      const int type = SMFRFlange(feature->GetData()).GetFlangeType();
+      (type >= 2 && type <= 5 ? hems
+       : type == 10           ? jogs
+                              : flanges)
+          .push_back(flangeEntry(part, feature));
+    } else if (feature->IsTypeOf(7)) {
+      stamps.push_back(plainEntry(part, feature, stampKind(*feature)));
+    } else if (feature->IsTypeOf(31)) {
+      holes.push_back(holeEntry(part, feature));
+    } else if (feature->IsTypeOf(32)) {
+      cutouts.push_back(plainEntry(part, feature, "cutout"));
+    }
+  }
+  std::string thicknessList;
+  for (const double t : thicknesses)
+    thicknessList += (thicknessList.empty() ? "" : ", ") + number(t);
+  return "{\"tag\": " + std::to_string(body) + ", \"thickness\": " + number(thickness) +
+         ", \"thicknesses\": [" + thicknessList + "]" +
+         ",\n      \"top_faces\": " + intArray(indices(part, allTop)) +
+         ",\n      \"bottom_faces\": " + intArray(indices(part, allBottom)) +
+         ",\n      \"regions\": " + list(regionEntries) + ",\n      \"walls\": " + list(walls) +
+         ",\n      \"bends\": " + list(bends) + ",\n      \"flanges\": " + list(flanges) +
+         ",\n      \"hems\": " + list(hems) + ",\n      \"jogs\": " + list(jogs) +
+         ",\n      \"stamps\": " + list(stamps) + ",\n      \"holes\": " + list(holes) +
+         ",\n      \"cutouts\": " + list(cutouts) +
+         ",\n      \"unrecognized_faces\": " + intArray(indices(part, left)) + "}";
+}
+
+}  // namespace
+
+int runSheetMetal(const std::vector<std::string>& args) {
+  std::string name;
+  bool quiet = false;
+  for (const std::string& arg : args) {
+    if (arg == "--quiet") {
+      quiet = true;
+      continue;
+    }
+    if (arg == "--unfold" || arg == "-o") {
+      return badArguments("sheetmetal --unfold: the flat pattern is not built yet");
+    }
+    if (const int problem = takePart(arg, name)) return problem;
+  }
+  Part part;
+  if (!loadPart(name, part)) return kFailed;
+  g_sheetProgress = !quiet && isatty(STDERR_FILENO);
+  SMFRSetProgressCallback(onSheetProgress);
+  std::string bodies;
+  int sheets = 0;
+  for (const PK_BODY_t body : part.bodies) {
+    std::string entry;
+    try {
+      entry = bodyEntry(part, body);
+    } catch (const KernelError& error) {
+      std::fprintf(stderr, "\nfabscape: %s: %s failed (kernel error %d)\n", part.label().c_str(),
+                   error.what(), error.code());
+      SMFRSetProgressCallback(nullptr);
+      return kFailed;
+    }
+    if (entry.empty()) continue;
+    bodies += (sheets++ ? ",\n    " : "\n    ") + entry;
+  }
+  SMFRSetProgressCallback(nullptr);
+  if (g_sheetProgress) std::fputs("\n", stderr);
+  if (sheets == 0) {
+    std::fprintf(stderr,
+                 "fabscape: %s: not sheet metal (no body of constant thickness with top and "
+                 "bottom faces)\n",
+                 part.label().c_str());
+    return kFailed;
+  }
+  return printDocument("{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
+                       ",\n  \"bodies\": [" + bodies + "\n  ]\n}\n");
+}
+
+}  // namespace fabscape
