@@ -161,6 +161,23 @@ std::string plainEntry(const Part& part, SMFRFeature* feature, const char* kind)
          faceFields(part, *feature) + "}";
 }
 
+// A stamp's kind, faces, supports and its five measures: the fillet radii at its floor and at
+// the sheet, its depth, its draft (degrees) and its side fillet radius (0 where not measured).
+std::string stampEntry(const Part& part, SMFRFeature* feature) {
+  const SMFRStamp stamp(feature->GetData());
+  AFRList<SMFRFeature*> supports;
+  AFRList<int*> senses;
+  stamp.GetSupport(supports, senses);
+  return "{\"id\": " + std::to_string(feature->GetId()) +
+         ", \"kind\": " + quoted(stampKind(*feature)) + ", " + faceFields(part, *feature) +
+         ", \"floor_fillet_radius\": " + number(stamp.GetParameter1()) +
+         ", \"sheet_fillet_radius\": " + number(stamp.GetParameter2()) +
+         ", \"depth\": " + number(stamp.GetParameter3()) +
+         ", \"draft\": " + number(stamp.GetParameter4() * kDegrees) +
+         ", \"side_fillet_radius\": " + number(stamp.GetParameter5()) +
+         ", \"supports\": " + ids(supports) + "}";
+}
+
 std::string holeEntry(const Part& part, SMFRFeature* feature) {
   const SMFRHole hole(feature->GetData());
   double axis[3] = {0.0, 0.0, 0.0};
@@ -256,6 +273,9 @@ std::string bodyEntry(const Part& part, PK_BODY_t body) {
   // Holes and cutouts are off by default in the options; this verb lists every feature.
   (void)recognise.SetTypeOption(31, 1, 0);
   (void)recognise.SetTypeOption(32, 1, 0);
+  // Stamps are measured only when recreation information is asked for.
+  int recreation = 1;
+  (void)recognise.SetIntOption1(recreation);
   (void)recognise.RecognizeFeatures(thickness);
   AFRList<SMFRFeature*> features;
   (void)recognise.GetFeatures(features);
@@ -276,7 +296,7 @@ std::string bodyEntry(const Part& part, PK_BODY_t body) {
                               : flanges)
           .push_back(flangeEntry(part, feature));
     } else if (feature->IsTypeOf(7)) {
-      stamps.push_back(plainEntry(part, feature, stampKind(*feature)));
+      stamps.push_back(stampEntry(part, feature));
     } else if (feature->IsTypeOf(31)) {
       holes.push_back(holeEntry(part, feature));
     } else if (feature->IsTypeOf(32)) {
