@@ -8,6 +8,7 @@
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/recognisers/stamps/SMFRBeadStampRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
 
@@ -70,24 +71,103 @@ TEST(StampClues, DefaultsKindsAndCopies) {
   EXPECT_EQ(static_cast<SMFRThroughStampClue*>(through.get())->GetEdges().num_entry(), 1);
 }
 
-TEST_F(Stamps, Observe) {
-  struct Case {
-    const char* name;
-    PK_BODY_t (*make)();
-  } cases[] = {{"surface", fixtures::makeSurfaceStampPlate},
-               {"point", fixtures::makePointStampPlate},
-               {"bead", fixtures::makeBeadPlate},
-               {"dimple", fixtures::makeDimplePlate}};
-  for (const Case& c : cases) {
-    const MOD_BODY body(c.make());
-    SMFRRecogManagerData data(body.data());
-    const Recognised r = RecogniseStamps(data, body);
-    std::printf("%s: %zu records, %zu unrecognised\n", c.name, r.records.size(),
-                r.unrecognised.size());
-    for (SMFRFeatureData* record : r.records) {
-      std::printf("  type %d faces %d\n", record->GetType(), record->GetAllFaces().num_entry());
-    }
+// The faces of the body whose box lies within the box [lo, hi] (with 1e-6 to spare).
+std::vector<int> FacesWithin(const MOD_BODY& body, const double lo[3], const double hi[3]) {
+  return FacesWhere(body, Both(Both(Within(0, lo[0], hi[0]), Within(1, lo[1], hi[1])),
+                               Within(2, lo[2], hi[2])));
+}
+
+std::vector<int> NonPlanarFaces(const MOD_BODY& body) {
+  std::vector<int> out;
+  for (const int face : AllFaces(body)) {
+    if (MOD_FACE(face).analytic_type() != mil_surf_plane) out.push_back(face);
   }
+  return out;
+}
+
+TEST_F(Stamps, RectangularDepressionIsASurfaceStampAsBuilt) {
+  using S = fixtures::SurfaceStamp;
+  const double t = fixtures::StampPlate::t;
+  for (const int recreation : {0, 1}) {
+    const MOD_BODY body(fixtures::makeSurfaceStampPlate());
+    SMFRRecogManagerData data(body.data());
+    ASSERT_TRUE(data.SetRecreationInfo(recreation).IsOk());
+    const Recognised r = RecogniseStamps(data, body);
+    const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+    ASSERT_EQ(stamps.size(), 1u) << recreation;
+    const auto* stamp = static_cast<const SMFRStampData*>(stamps[0]);
+    EXPECT_EQ(stamp->GetType(), 23);
+    // The depression's faces: its floor and four walls on each side of the sheet, nothing of
+    // the plate around it.
+    const double lo[3] = {S::x0 - t, S::y0 - t, t - S::depth - t};
+    const double hi[3] = {S::x1 + t, S::y1 + t, t};
+    const std::vector<int> formed = FacesWithin(body, lo, hi);
+    EXPECT_EQ(formed.size(), 10u);
+    EXPECT_TRUE(SameSet(TagsOf(stamp->GetAllFaces()), formed));
+    const int floor = FaceWhere(body, FlatAt(2, t - S::depth));
+    EXPECT_TRUE(stamp->GetAllFaces().find(floor));
+    // Attached to its faces, and resting on the plate's wall.
+    AFRList<SMFRFeatureData*> onFloor;
+    SMFRUtil().GetFeaturesOfFace(MOD_FACE(floor), onFloor);
+    EXPECT_TRUE(onFloor.find(stamps[0]));
+    AFRList<SMFRFeatureData*> supports;
+    AFRList<int*> senses;
+    stamp->GetSupport(supports, senses);
+    ASSERT_EQ(supports.num_entry(), 1);
+    EXPECT_TRUE(supports[0]->IsTypeOf(1));
+    if (recreation) {
+      EXPECT_NEAR(stamp->GetParameter3(), S::depth, 1e-6);
+      EXPECT_NEAR(stamp->GetParameter4(), 0.0, 1e-6);
+      EXPECT_NE(stamp->GetRecreationInfo(), nullptr);
+    } else {
+      EXPECT_EQ(stamp->GetParameter3(), 0.0);
+      EXPECT_EQ(stamp->GetRecreationInfo(), nullptr);
+    }
+    EXPECT_TRUE(r.unrecognised.empty());
+  }
+}
+
+TEST_F(Stamps, RoundDepressionIsAPointStamp) {
+  using P = fixtures::PointStamp;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makePointStampPlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 22);
+  const double lo[3] = {P::cx - P::r - t, P::cy - P::r - t, t - P::depth - t};
+  const double hi[3] = {P::cx + P::r + t, P::cy + P::r + t, t};
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), FacesWithin(body, lo, hi)));
+  EXPECT_TRUE(r.unrecognised.empty());
+}
+
+TEST_F(Stamps, BeadAsBuiltAndOnlyWhenAskedFor) {
+  for (const int beads : {1, 0}) {
+    const MOD_BODY body(fixtures::makeBeadPlate());
+    SMFRRecogManagerData data(body.data());
+    ASSERT_TRUE(data.SetOption(18, beads, AFRList<int>()).IsOk());
+    const Recognised r = RecogniseStamps(data, body);
+    const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+    if (!beads) {
+      EXPECT_TRUE(stamps.empty());
+      continue;
+    }
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_EQ(stamps[0]->GetType(), 18);
+    // Every curved face of the part is the bead's, on both sides of the sheet.
+    EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), NonPlanarFaces(body)));
+    EXPECT_GT(stamps[0]->GetTopFaces().num_entry(), 0);
+    EXPECT_GT(stamps[0]->GetBottomFaces().num_entry(), 0);
+    EXPECT_TRUE(r.unrecognised.empty());
+  }
+}
+
+TEST_F(Stamps, SphericalDimpleIsNoBead) {
+  const MOD_BODY body(fixtures::makeDimplePlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  EXPECT_TRUE(OfType(r, 18).empty());
 }
 
 }  // namespace

@@ -377,6 +377,9 @@ int SMFRBeadStampRecognizer::CheckSeedRegion(const MOD_FACE& seed, const AFRList
       edge.adjacent_faces(first, second);
       if (first.isNULL() || second.isNULL() || first.data() == second.data()) continue;
       if (!beadFaces.find(first.data()) || !beadFaces.find(second.data())) continue;
+      // A surface the kernel keeps in pieces (a cylinder in two halves) has seams that are
+      // no edges of the bead.
+      if (first.geometry_is_same(second)) continue;
       if (edge.analytic_type() != mil_curve_circle) ok = 0;
     }
   }
