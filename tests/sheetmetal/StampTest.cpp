@@ -163,6 +163,45 @@ TEST_F(Stamps, BeadAsBuiltAndOnlyWhenAskedFor) {
   }
 }
 
+TEST_F(Stamps, RaisedStripIsABridgeAsBuilt) {
+  using B = fixtures::Bridge;
+  const double t = fixtures::StampPlate::t;
+  const double b = t * std::sqrt(2.0) - t;
+  const MOD_BODY body(fixtures::makeBridgePlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 19);
+  // The strip: its top and underside, flat and on both ramps, and its two cut sides.
+  const double lo[3] = {B::x0 - b, B::y0, 0.0};
+  const double hi[3] = {B::x1 + b, B::y1, B::rise + t};
+  const std::vector<int> strip = FacesWithin(body, lo, hi);
+  EXPECT_EQ(strip.size(), 8u);
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), strip));
+  const auto* bridge = static_cast<const SMFRBridgeStampData*>(stamps[0]);
+  EXPECT_NE(bridge->GetBottomMergedFace(), nullptr);
+  EXPECT_NE(bridge->GetSecondSideMergedFace(), nullptr);
+  EXPECT_TRUE(r.unrecognised.empty());
+}
+
+TEST_F(Stamps, NoStampAtTheReferenceFace) {
+  // Recognised from the depression's floor, the depression is where the sheet is measured
+  // from: its clue is never tried and the part keeps all its faces.
+  using S = fixtures::SurfaceStamp;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makeSurfaceStampPlate());
+  const std::vector<int> before = AllFaces(body);
+  const int parts = SessionParts();
+  SMFRRecogManagerData data(body.data());
+  const int floor = FaceWhere(body, FlatAt(2, t - S::depth));
+  ASSERT_NE(floor, 0);
+  const Recognised r = Recognise(data, floor, t);
+  EXPECT_TRUE(OfType(r, 7).empty());
+  EXPECT_TRUE(SameSet(AllFaces(body), before));
+  EXPECT_EQ(SessionParts(), parts);
+}
+
 TEST_F(Stamps, SphericalDimpleIsNoBead) {
   const MOD_BODY body(fixtures::makeDimplePlate());
   SMFRRecogManagerData data(body.data());
