@@ -10,6 +10,9 @@
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/recognisers/stamps/SMFRBeadStampRecognizer.h"
+#include "sheetmetal/recognisers/stamps/SMFRBridgeStampRecognizer.h"
+#include "sheetmetal/recognisers/stamps/SMFRPocketStampRecognizers.h"
+#include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
 
 #include <cmath>
@@ -73,8 +76,8 @@ TEST(StampClues, DefaultsKindsAndCopies) {
 
 // The faces of the body whose box lies within the box [lo, hi] (with 1e-6 to spare).
 std::vector<int> FacesWithin(const MOD_BODY& body, const double lo[3], const double hi[3]) {
-  return FacesWhere(body, Both(Both(Within(0, lo[0], hi[0]), Within(1, lo[1], hi[1])),
-                               Within(2, lo[2], hi[2])));
+  return FacesWhere(
+      body, Both(Both(Within(0, lo[0], hi[0]), Within(1, lo[1], hi[1])), Within(2, lo[2], hi[2])));
 }
 
 std::vector<int> NonPlanarFaces(const MOD_BODY& body) {
@@ -200,6 +203,45 @@ TEST_F(Stamps, NoStampAtTheReferenceFace) {
   EXPECT_TRUE(OfType(r, 7).empty());
   EXPECT_TRUE(SameSet(AllFaces(body), before));
   EXPECT_EQ(SessionParts(), parts);
+}
+
+TEST_F(Stamps, FailedRecognitionLeavesNoRecordAndTheBodyAsItWas) {
+  const MOD_BODY body(fixtures::makeSurfaceStampPlate());
+  const std::vector<int> before = AllFaces(body);
+  const int parts = SessionParts();
+  const MOD_FACE face(before[0]);
+  const AFRList<int> none;
+  const AFRList<FRMcPocketFeature*> noPockets;
+  SMFRFeatureData* record = nullptr;
+  EXPECT_EQ(SMFRBeadStampRecognizer().Recognize(face, none, 0, record), 0);
+  EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(SMFRSurfaceStampRecognizer().Recognize(face, ListOf(before), noPockets,
+                                                   SMFRSurfaceStampParameters(), record),
+            0);
+  EXPECT_EQ(SMFRPointStampRecognizer().Recognize(face, ListOf(before), noPockets,
+                                                 SMFRPointStampParameters(), record),
+            0);
+  EXPECT_EQ(SMFRBridgeStampRecognizer().Recognize(face, none, noPockets,
+                                                  SMFRBridgeStampParameters(), record),
+            0);
+  EXPECT_EQ(SMFRFlangedHoleRecognizer().Recognize(ListOf(before), nullptr,
+                                                  SMFRFlangedHoleParameters(), record),
+            0);
+  EXPECT_EQ(SMFRFlangedCutoutRecognizer().Recognize(ListOf(before), nullptr,
+                                                    SMFRFlangedCutoutParameters(), record),
+            0);
+  EXPECT_EQ(record, nullptr);
+  EXPECT_TRUE(SameSet(AllFaces(body), before));
+  EXPECT_EQ(SessionParts(), parts);
+}
+
+TEST(StampSlot, AFailedFillFreesWhatTheSlotHeld) {
+  // A record an earlier recogniser left in the shared slot goes with the failure instead of
+  // leaking (the leak checker of the sanitized build would report it).
+  SMFRFeatureData* slot = new SMFRSurfaceStampData();
+  EXPECT_EQ(SMFRStampMeasures::FillSlot(new SMFRPointStampData(), nullptr, AFRList<int>(), slot),
+            0);
+  EXPECT_EQ(slot, nullptr);
 }
 
 TEST_F(Stamps, SphericalDimpleIsNoBead) {

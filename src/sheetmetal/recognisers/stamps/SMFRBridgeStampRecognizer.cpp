@@ -68,8 +68,7 @@ int SMFRBridgeStampRecognizer::Recognize(const MOD_FACE&, const AFRList<int>& ba
   return 1;
 }
 
-int SMFRBridgeStampRecognizer::RecognizeAtFace(const MOD_FACE& seed,
-                                               const AFRList<int>& baseFaces,
+int SMFRBridgeStampRecognizer::RecognizeAtFace(const MOD_FACE& seed, const AFRList<int>& baseFaces,
                                                const SMFRBridgeStampParameters& parameters,
                                                SMFRFeatureData*& slot) const {
   AFRList<FRMcPocketFeature*> pockets;

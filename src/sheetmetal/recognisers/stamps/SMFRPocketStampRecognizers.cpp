@@ -222,8 +222,7 @@ int SMFRSurfaceStampRecognizer::Recognize(const MOD_FACE& bottom, const AFRList<
   return 1;
 }
 
-int SMFRSurfaceStampRecognizer::RecognizeAtFace(const MOD_FACE& face,
-                                                const AFRList<int>& topFaces,
+int SMFRSurfaceStampRecognizer::RecognizeAtFace(const MOD_FACE& face, const AFRList<int>& topFaces,
                                                 const SMFRSurfaceStampParameters& parameters,
                                                 SMFRFeatureData*& slot) const {
   FRMcPocketControls controls;
@@ -256,8 +255,7 @@ void SMFRSurfaceStampRecognizer::SelectFilletsAdjacentTo(const AFRList<CflFeatur
   }
 }
 
-int SMFRSurfaceStampRecognizer::CheckFillets(const AFRList<int>& floors,
-                                             const AFRList<int>& walls,
+int SMFRSurfaceStampRecognizer::CheckFillets(const AFRList<int>& floors, const AFRList<int>& walls,
                                              const AFRList<CflFeature*>& fillets,
                                              const AFRList<int>& topFaces) {
   AFRList<CflFeature*> wallFillets;
@@ -526,8 +524,8 @@ void SMFRSurfaceStampRecognizer::RemoveFilletsAtFace(const MOD_FACE& face,
   CflDeleteFeatures(removed);
 }
 
-SMFRFeatureData* SMFRSurfaceStampRecognizer::CreateSurfaceStampData(
-    const FRMcPocketFeature* pocket, const AFRList<int>& topFaces) {
+SMFRFeatureData* SMFRSurfaceStampRecognizer::CreateSurfaceStampData(const FRMcPocketFeature* pocket,
+                                                                    const AFRList<int>& topFaces) {
   SMFRFeatureData* slot = nullptr;
   (void)SMFRStampMeasures::FillSlot(new SMFRSurfaceStampData(), pocket, topFaces, slot);
   return slot;
@@ -650,8 +648,7 @@ int SMFRFlangedCutoutRecognizer::AreRimEdgesOffset(const AFRList<int>& topFaces,
   return 1;
 }
 
-int SMFRFlangedCutoutRecognizer::Recognize(const AFRList<int>& topFaces,
-                                           FRMcPocketFeature* pocket,
+int SMFRFlangedCutoutRecognizer::Recognize(const AFRList<int>& topFaces, FRMcPocketFeature* pocket,
                                            const SMFRFlangedCutoutParameters& parameters,
                                            SMFRFeatureData*& slot) const {
   if (!IsFlangedOpening(topFaces, pocket)) return 0;

@@ -9,8 +9,8 @@ MOD_FACE SMFRBlindStampClue::GetSeedFace() const {
 void SMFRLogStampClue(const SMFRStampClue* clue) {
   if (!clue || !SMFRGetTraceStream(3)) return;
   if (clue->GetClueType() == 1) {
-    SMFRLogFaceList("BottomFaces", static_cast<const SMFRBlindStampClue*>(clue)->GetSeedFaces(),
-                    3, 1);
+    SMFRLogFaceList("BottomFaces", static_cast<const SMFRBlindStampClue*>(clue)->GetSeedFaces(), 3,
+                    1);
   }
   SMFRLogFaceList("TopFaces", clue->GetFaces(), 3, 1);
 }

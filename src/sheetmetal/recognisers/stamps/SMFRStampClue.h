@@ -51,8 +51,7 @@ class SMFRStampClue {
 class SMFRBlindStampClue : public SMFRStampClue {
  public:
   SMFRBlindStampClue() = default;
-  SMFRBlindStampClue(const AFRList<int>& seedFaces, const AFRList<int>& faces, int type,
-                     int sense)
+  SMFRBlindStampClue(const AFRList<int>& seedFaces, const AFRList<int>& faces, int type, int sense)
       : SMFRStampClue(faces, type, sense), m_seedFaces(seedFaces) {}
   ~SMFRBlindStampClue() override = default;
 

@@ -42,8 +42,8 @@ class SMFRStampRecognizer : public SMFRRecognizer {
   void SetReferenceFace(const MOD_FACE& face) { m_referenceFace = face; }
   MOD_FACE GetReferenceFace() const { return m_referenceFace; }
   // Mode 1 all stamps, 2 only those touching the selected faces, 3 none.
-  void SetRecognitionScope(int mode, const AFRList<int>& selected, const AFRList<int>& excludedStamp,
-                           const AFRList<int>& excluded);
+  void SetRecognitionScope(int mode, const AFRList<int>& selected,
+                           const AFRList<int>& excludedStamp, const AFRList<int>& excluded);
 
   // Appends the stamps found on the support faces and returns their number; records to
   // delete go to discard.
