@@ -16,6 +16,7 @@
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 #include "sheetmetal/infrastructure/SMFRStampUtil.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/recognisers/stamps/SMFRPocketStampRecognizers.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
@@ -335,27 +336,8 @@ int SMFRBeadStampRecognizer::CheckSmoothNeighbours(const AFRList<int>& allFaces,
 
 int SMFRBeadStampRecognizer::CheckBorderEdges(const AFRList<int>& allFaces,
                                               const AFRList<int>& clueFaces) {
-  AFRList<int> inside = allFaces;
-  inside.remove(clueFaces);
-  AFRList<int> edges;
-  SMFRUtil().GetCommonEdges(clueFaces, inside, edges);
-  if (edges.num_entry() == 0) return 0;
-  double first = 0.0;
-  for (int i = 0; i < edges.num_entry(); ++i) {
-    const MOD_EDGE edge(edges[i]);
-    if (edge.analytic_type() != mil_curve_circle) return 1;
-    FRPosition centre;
-    FRVector axis;
-    double radius = 0.0;
-    if (!edge.getAnalyticCircleParams(centre, axis, radius)) return 1;
-    if (i == 0) {
-      first = radius;
-    } else if (!(std::fabs(radius - first) < FR_RESABS)) {
-      return 1;
-    }
-  }
-  // Circles of one radius: a dimple, not a bead.
-  return 0;
+  // Circles of one radius make a dimple, not a bead.
+  return SMFRStampMeasures::GetRimShape(allFaces, clueFaces) == 2 ? 1 : 0;
 }
 
 int SMFRBeadStampRecognizer::CheckSeedRegion(const MOD_FACE& seed, const AFRList<int>& beadFaces) {

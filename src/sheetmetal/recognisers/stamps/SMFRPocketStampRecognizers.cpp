@@ -117,6 +117,28 @@ int SMFRStampMeasures::HaveEqualDraft(const AFRList<int>& faces, const FRUnitVec
   return 1;
 }
 
+int SMFRStampMeasures::GetRimShape(const AFRList<int>& faces, const AFRList<int>& around) {
+  AFRList<int> inside = faces;
+  inside.remove(around);
+  AFRList<int> edges;
+  SMFRUtil().GetCommonEdges(inside, around, edges);
+  if (edges.num_entry() == 0) return 0;
+  double first = 0.0;
+  for (int i = 0; i < edges.num_entry(); ++i) {
+    const MOD_EDGE edge(edges[i]);
+    FRPosition centre;
+    FRVector axis;
+    double radius = 0.0;
+    if (edge.analytic_type() != mil_curve_circle ||
+        !edge.getAnalyticCircleParams(centre, axis, radius)) {
+      return 2;
+    }
+    if (i == 0) first = radius;
+    if (!(std::fabs(radius - first) < FR_RESABS)) return 2;
+  }
+  return 1;
+}
+
 void SMFRStampMeasures::GetCircularEdges(const AFRList<int>& coedges, AFRList<int>& edges,
                                          int& ok) {
   ok = 1;
@@ -573,23 +595,7 @@ int SMFRPointStampRecognizer::HaveOnlyConicalWalls(const AFRList<int>& faces) {
 
 int SMFRPointStampRecognizer::HasCircularRim(const AFRList<int>& faces,
                                              const AFRList<int>& supportFaces) {
-  AFRList<int> inside = faces;
-  inside.remove(supportFaces);
-  AFRList<int> edges;
-  SMFRUtil().GetCommonEdges(inside, supportFaces, edges);
-  if (edges.num_entry() == 0) return 0;
-  double first = 0.0;
-  for (int i = 0; i < edges.num_entry(); ++i) {
-    const MOD_EDGE edge(edges[i]);
-    if (edge.analytic_type() != mil_curve_circle) return 0;
-    FRPosition centre;
-    FRVector axis;
-    double radius = 0.0;
-    if (!edge.getAnalyticCircleParams(centre, axis, radius)) return 0;
-    if (i == 0) first = radius;
-    if (!(std::fabs(radius - first) < FR_RESABS)) return 0;
-  }
-  return 1;
+  return SMFRStampMeasures::GetRimShape(faces, supportFaces) == 1 ? 1 : 0;
 }
 
 int SMFRPointStampRecognizer::HasRoundFloorOutline(const AFRList<int>& walls,

@@ -133,6 +133,9 @@ class SMFRStampMeasures {
   // makes a non-zero one.
   static int HaveEqualDraft(const AFRList<int>& faces, const FRUnitVector& direction,
                             double tolerance);
+  // How the faces (less those around them) meet the faces around them: 0 nowhere, 1 along
+  // circles of one radius (within FR_RESABS), 2 otherwise.
+  static int GetRimShape(const AFRList<int>& faces, const AFRList<int>& around);
   static void GetCircularEdges(const AFRList<int>& coedges, AFRList<int>& edges, int& ok);
   static int AreCirclesCoincident(const AFRList<int>& edges);
   // The record's five parameters (bottom and support fillet radii, depth, draft, side fillet
