@@ -12,8 +12,8 @@
 #include "sheetmetal/recognisers/stamps/SMFRBeadStampRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRBridgeStampRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRPocketStampRecognizers.h"
-#include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
+#include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
 
 #include <cmath>
 #include <memory>
