@@ -96,8 +96,8 @@ TEST(SheetMetalVerb, APlateWithAStamp) {
   const ToolRun run = runFabscape("sheetmetal --quiet " + path);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // One surface stamp as deep as it was pressed, resting on the plate.
-  EXPECT_EQ(countAfter(run.out, "stamps"), 1) << run.out;
-  EXPECT_NE(run.out.find("\"kind\": \"surface\""), std::string::npos) << run.out;
+  EXPECT_EQ(sheetOccurrences(run.out, "\"depth\""), 1) << run.out;
+  EXPECT_EQ(sheetOccurrences(run.out, "\"kind\": \"surface\""), 1) << run.out;
   EXPECT_NEAR(numberAfter(run.out, "depth"), S::depth, 1e-6);
   EXPECT_EQ(countAfter(run.out, "unrecognized_faces"), 0);
   std::remove(path.c_str());
