@@ -18,6 +18,7 @@
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/recognisers/stamps/SMFRPocketStampRecognizers.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
+#include "sheetmetal/recognisers/stamps/StampMergedFaces.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <cmath>
@@ -123,11 +124,11 @@ void SMFRBeadStampRecognizer::FindBeadCandidateFaces(const AFRList<int>& faces, 
     if (FRSweepParameterizer().FindSweepDirection(face, code)) swept.push(faces[i]);
   }
   // One face per merged face.
+  SMFRStampMergedFaces mergedFaces;
   AFRList<int> dropped;
   for (int i = 0; i < swept.num_entry(); ++i) {
     if (dropped.find(swept[i])) continue;
-    int tag = swept[i];
-    if (const FRMergedFace* merged = CreateMergedFace(tag)) {
+    if (const FRMergedFace* merged = mergedFaces.Of(swept[i])) {
       AFRList<int> members;
       merged->GetConstituentFaces(members);
       for (int k = 0; k < members.num_entry(); ++k) {
@@ -147,8 +148,7 @@ void SMFRBeadStampRecognizer::FindBeadCandidateFaces(const AFRList<int>& faces, 
     const mil_surf_type kind = BeadSurfaceOf(face);
     if (kind == mil_surf_plane) continue;
     if (kind == mil_surf_torus) {
-      int tag = swept[i];
-      FRMergedFace* merged = CreateMergedFace(tag);
+      FRMergedFace* merged = mergedFaces.Of(swept[i]);
       const int representative = merged ? merged->GetMergedFace() : 0;
       const MOD_FACE measured(representative ? representative : swept[i]);
       FRPosition centre;
@@ -165,11 +165,11 @@ void SMFRBeadStampRecognizer::FindBeadCandidateFaces(const AFRList<int>& faces, 
 }
 
 void SMFRBeadStampRecognizer::GetPlanarNeighbours(const MOD_FACE& face, AFRList<int>& out) {
-  int tag = face.data();
-  const FRMergedFace* merged = CreateMergedFace(tag);
+  SMFRStampMergedFaces mergedFaces;
+  const FRMergedFace* merged = mergedFaces.Of(face.data());
   if (!merged) return;
   AFRList<FRMergedFace*> adjacent;
-  merged->GetAdjacentMergedFaces(adjacent);
+  mergedFaces.AdjacentOf(*merged, adjacent);
   AFRList<int> around;
   GetConstituentFaces(adjacent, around);
   const SMFRUtil util;

@@ -21,6 +21,7 @@
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 #include "sheetmetal/infrastructure/SMFRStampUtil.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/recognisers/stamps/StampMergedFaces.h"
 
 #include <cmath>
 
@@ -458,10 +459,10 @@ int SMFRSurfaceStampRecognizer::AreTopFacesParallel(const MOD_FACE& bottom,
 int SMFRSurfaceStampRecognizer::AreFilletAnglesBelow(const AFRList<int>& filletFaces,
                                                      double limit) {
   const SMFRUtil util;
+  SMFRStampMergedFaces mergedFaces;
   for (int i = 0; i < filletFaces.num_entry(); ++i) {
-    int tag = filletFaces[i];
     AFRList<int> members;
-    if (const FRMergedFace* merged = CreateMergedFace(tag)) {
+    if (const FRMergedFace* merged = mergedFaces.Of(filletFaces[i])) {
       merged->GetConstituentFaces(members);
     }
     if (members.num_entry() == 0) members.push(filletFaces[i]);
