@@ -2,6 +2,7 @@
 
 #include "sheetmetal/recognisers/SMFRBendRecognizer.h"
 #include "sheetmetal/recognisers/SMFRCutoutRecognizer.h"
+#include "sheetmetal/recognisers/SMFRFlangeRecognizer.h"
 #include "sheetmetal/recognisers/SMFRHoleRecognizer.h"
 
 namespace fr::sheetmetal {
@@ -32,17 +33,22 @@ SMFRFeatureData* FeatureRecognisers::CreateBendFromFaceSets(const AFRList<int>& 
   return bend;
 }
 
-int FeatureRecognisers::RecognizeFlange(const SMFROptions&, const MOD_FACE&, const MOD_FACE&,
-                                        SMFRFeatureData*&) const {
-  return 0;
+int FeatureRecognisers::RecognizeFlange(const SMFROptions& options, const MOD_FACE& supportFace,
+                                        const MOD_FACE& face, SMFRFeatureData*& flange) const {
+  return SMFRFlangeRecognizer(options).RecognizeFlange(supportFace, face, flange);
 }
 
-void FeatureRecognisers::SplitFlange(const SMFROptions&, const MOD_FACE&, const AFRList<int>&,
-                                     SMFRFeatureData*, AFRList<SMFRFeatureData*>&) const {}
+void FeatureRecognisers::SplitFlange(const SMFROptions& options, const MOD_FACE& supportFace,
+                                     const AFRList<int>& splitFaces, SMFRFeatureData* flange,
+                                     AFRList<SMFRFeatureData*>& pieces) const {
+  if (!flange) return;
+  // The flange stays the caller's.
+  SMFRFlangeRecognizer(options).SplitFlangeKeeping(supportFace, splitFaces, flange, pieces);
+}
 
-int FeatureRecognisers::GetFlangeSupportSense(const SMFROptions&, const MOD_FACE&,
-                                              SMFRFeatureData*) const {
-  return 0;
+int FeatureRecognisers::GetFlangeSupportSense(const SMFROptions& options, const MOD_FACE& face,
+                                              SMFRFeatureData* flange) const {
+  return SMFRFlangeRecognizer(options).GetFlangeDirection(face, flange);
 }
 
 void FeatureRecognisers::RecognizeStampFeatures(const SMFROptions&, const StampRequest&,
