@@ -25,8 +25,7 @@ int SMFREdgeFlangeRecognizer::ClassifyFace(const MOD_FACE& face) const {
   return 0;
 }
 
-int SMFREdgeFlangeRecognizer::FindFlangeFaces(const MOD_FACE& bendFace,
-                                              const MOD_FACE& supportFace,
+int SMFREdgeFlangeRecognizer::FindFlangeFaces(const MOD_FACE& bendFace, const MOD_FACE& supportFace,
                                               AFRList<int>& faces) const {
   if (ClassifyFace(bendFace) != 3 || supportFace.isNULL()) return 0;
   const SMFRUtil util;

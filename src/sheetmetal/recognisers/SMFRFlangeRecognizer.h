@@ -95,8 +95,7 @@ class SMFRContourFlangeRecognizer {
   int AdvanceAlongChain(const AFRList<int>& faces, const FRUnitVector& axis, MOD_FACE& support,
                         MOD_FACE& bend) const;
   int IsNextBendUnique(const MOD_FACE& bend, const MOD_FACE& support) const;
-  void GetParallelBendFaces(const MOD_FACE& bend, const MOD_FACE& support,
-                            AFRList<int>& out) const;
+  void GetParallelBendFaces(const MOD_FACE& bend, const MOD_FACE& support, AFRList<int>& out) const;
 };
 
 class SMFRJogFlangeRecognizer {

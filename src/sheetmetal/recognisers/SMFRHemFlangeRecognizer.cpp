@@ -169,8 +169,7 @@ void SMFRHemFlangeRecognizer::NewHemFlangeData(int kind, SMFRFeatureData*& recor
   }
 }
 
-void SMFRHemFlangeRecognizer::SetHemFlangeFaces(const AFRList<int>& top,
-                                                const AFRList<int>& bottom,
+void SMFRHemFlangeRecognizer::SetHemFlangeFaces(const AFRList<int>& top, const AFRList<int>& bottom,
                                                 SMFRFeatureData*& record) const {
   if (!record) return;
   const SMFRUtil util;
@@ -304,8 +303,10 @@ void SMFRHemFlangeRecognizer::BuildHemFlangeData(const AFRList<int>& faces,
   AFRList<int> edges;
   for (int i = 0; i < faces.num_entry(); ++i) {
     for (int w = 0; w < m_wallFaces.num_entry(); ++w) {
-      const MODENT_LIST common = MOD_FACE(faces[i]).find_common_coedge_list(MOD_FACE(m_wallFaces[w]));
-      for (int c = 0; c < common.num_ents(); ++c) edges.add(MOD_COEDGE(common.get(c)).edge().data());
+      const MODENT_LIST common =
+          MOD_FACE(faces[i]).find_common_coedge_list(MOD_FACE(m_wallFaces[w]));
+      for (int c = 0; c < common.num_ents(); ++c)
+        edges.add(MOD_COEDGE(common.get(c)).edge().data());
     }
   }
   FRMap<int, AFRList<int>> map;
@@ -684,7 +685,8 @@ void SMFRFlangeRecognizer::SplitFlangeKeeping(const MOD_FACE& supportFace,
         }
         case 8: {
           auto* contour = new SMFRContourFlangeData;
-          contour->SetBendRadius(static_cast<const SMFRContourFlangeData*>(flange)->GetBendRadius());
+          contour->SetBendRadius(
+              static_cast<const SMFRContourFlangeData*>(flange)->GetBendRadius());
           piece = contour;
           break;
         }

@@ -209,7 +209,8 @@ void SMFRUnfolder::FlattenVertices(const AFRList<int>& vertices, const FRTransf&
     if (m_flatPositions.Lookup(vertices[i], old)) continue;
     FRPosition p = MOD_VERTEX(vertices[i]).get_point();
     p *= transform;
-    m_flatPositions.SetAt(vertices[i], new FRPosition(p.project_on_plane(m_fixedPoint, m_fixedNormal)));
+    m_flatPositions.SetAt(vertices[i],
+                          new FRPosition(p.project_on_plane(m_fixedPoint, m_fixedNormal)));
   }
 }
 
@@ -268,8 +269,8 @@ MOD_CURVE SMFRUnfolder::GetFlatCurve(const MOD_EDGE& edge, const FRTransf& trans
   return MIL_MODELER::mil_modeler.CreateLineSegment(*start, *end);
 }
 
-int SMFRUnfolder::SetEdgeCurves(const AFRList<int>& edges, const FRTransf& transform) {
-  if (m_failAt > 0 && ++m_rewritten >= m_failAt) return 0;
+int SMFRUnfolder::SetEdgeCurves(const AFRList<int>& edges,
+                                const std::vector<const FRTransf*>& transforms) {
   std::vector<int> edgeTags;
   std::vector<int> curves;
   std::vector<int> senses;
@@ -283,7 +284,7 @@ int SMFRUnfolder::SetEdgeCurves(const AFRList<int>& edges, const FRTransf& trans
     if (!m_flatPositions.Lookup(edge.start_vertex().data(), start) ||
         !m_flatPositions.Lookup(edge.end_vertex().data(), end))
       return 0;
-    const MOD_CURVE curve = GetFlatCurve(edge, transform);
+    const MOD_CURVE curve = GetFlatCurve(edge, *transforms[static_cast<size_t>(i)]);
     if (curve.isNULL()) return 0;
     edgeTags.push_back(edges[i]);
     curves.push_back(curve.data());
@@ -293,7 +294,9 @@ int SMFRUnfolder::SetEdgeCurves(const AFRList<int>& edges, const FRTransf& trans
     vertices.push_back(edge.end_vertex().data());
     points.push_back(*end);
   }
-  return MilSetGeometry().SetEdgeGeometries(edgeTags, curves, senses, vertices, points);
+  return edgeTags.empty()
+             ? 1
+             : MilSetGeometry().SetEdgeGeometries(edgeTags, curves, senses, vertices, points);
 }
 
 int SMFRUnfolder::SetFacesToFixedSurface(const AFRList<int>& faces) const {
@@ -306,38 +309,37 @@ int SMFRUnfolder::SetFacesToFixedSurface(const AFRList<int>& faces) const {
   return 1;
 }
 
-int SMFRUnfolder::TransformFeatureFaces(const AFRList<int>& faces, const FRTransf& transform) {
-  AFRList<int> done;
-  int result = 0;
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    if (done.find(faces[i])) continue;
-    AFRList<int> constituents;
-    int face = faces[i];
-    FRMergedFace* merged = GetCreatedMergedFace(face);
-    if (merged) merged->GetConstituentFaces(constituents);
-    if (constituents.num_entry() == 0) constituents.push(faces[i]);
-    AFRList<int> edges;
-    GetEdgesOfFaces(constituents, edges);
-    if (!SetEdgeCurves(edges, transform)) return 0;
-    if (!SetFacesToFixedSurface(constituents)) return 0;
-    done.push(constituents);
-    result = 1;
-  }
-  return result;
-}
-
 int SMFRUnfolder::ApplyTransforms(SMFRFeatureData* fixed, const AFRList<SMFRFeatureData*>& records,
                                   double thickness) {
   ComputeTransforms(fixed, records, thickness);
+  // The kernel checks an edge against its faces: every face goes flat first, then every
+  // edge in one change.
+  AFRList<int> edges;
+  std::vector<const FRTransf*> transforms;
   for (int i = 0; i < records.num_entry(); ++i) {
     SMFRFeatureData* r = records[i];
     FRTransf* t = nullptr;
     SMFRFeatureData* parent = nullptr;
-    if (!r || !m_transforms.Lookup(r, t) || !t || !m_parents.Lookup(r, parent) || !parent)
-      continue;
-    if (!TransformFeatureFaces(r->GetAllFaces(), *t)) return 0;
+    if (!r || !m_transforms.Lookup(r, t) || !t || !m_parents.Lookup(r, parent) || !parent) continue;
+    if (m_failAt > 0 && ++m_rewritten >= m_failAt) return 0;
+    AFRList<int> faces;
+    const AFRList<int> own = r->GetAllFaces();
+    for (int f = 0; f < own.num_entry(); ++f) {
+      int face = own[f];
+      FRMergedFace* merged = GetCreatedMergedFace(face);
+      AFRList<int> constituents;
+      if (merged) merged->GetConstituentFaces(constituents);
+      if (constituents.num_entry() == 0) constituents.push(own[f]);
+      faces.add(constituents);
+    }
+    if (faces.num_entry() == 0 || !SetFacesToFixedSurface(faces)) return 0;
+    AFRList<int> mine;
+    GetEdgesOfFaces(faces, mine);
+    for (int e = 0; e < mine.num_entry(); ++e) {
+      if (edges.add(mine[e])) transforms.push_back(t);
+    }
   }
-  return 1;
+  return SetEdgeCurves(edges, transforms);
 }
 
 int SMFRUnfolder::UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, double thickness,
@@ -445,7 +447,8 @@ int SMFRUnfolder::Unfold(const MOD_FACE& fixedFace, const MOD_BODY& body, MOD_BO
       Fail("the face belongs to no recognised feature");
     if (ok && !(ok = UnfoldFeatures(records, thickness, sheet)))
       Fail("the kernel refused to lay the features flat");
-    if (ok && !(ok = ThickenSheet(sheet, thickness, flat))) Fail("the flat sheet would not thicken");
+    if (ok && !(ok = ThickenSheet(sheet, thickness, flat)))
+      Fail("the flat sheet would not thicken");
   } catch (const std::exception&) {
     Fail("the kernel failed while unfolding");
     ok = 0;

@@ -19,6 +19,7 @@
 #include "modeler/topology/MDLFace.h"
 
 #include <string>
+#include <vector>
 
 class SMFRFeatureData;
 class SMFRRecogManagerData;
@@ -63,9 +64,9 @@ class SMFRUnfolder {
   FRVector GetNearestWallDirection(SMFRFeatureData* record,
                                    const AFRList<SMFRFeatureData*>& processed) const;
   void FlattenVertices(const AFRList<int>& vertices, const FRTransf& transform);
-  int TransformFeatureFaces(const AFRList<int>& faces, const FRTransf& transform);
   int SetFacesToFixedSurface(const AFRList<int>& faces) const;
-  int SetEdgeCurves(const AFRList<int>& edges, const FRTransf& transform);
+  // Each edge laid flat by its own record's transform, all in one change.
+  int SetEdgeCurves(const AFRList<int>& edges, const std::vector<const FRTransf*>& transforms);
   MOD_CURVE GetFlatCurve(const MOD_EDGE& edge, const FRTransf& transform) const;
   void GetVerticesOfFaces(const AFRList<int>& faces, AFRList<int>& vertices) const;
   void GetEdgesOfFaces(const AFRList<int>& faces, AFRList<int>& edges) const;

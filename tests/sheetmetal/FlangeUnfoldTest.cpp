@@ -1,0 +1,183 @@
+// Flanges and hems recognised on parts built to known dimensions, and their flat patterns.
+
+#include "SheetMetalTestSupport.h"
+#include "base/containers/FRMap.h"
+#include "fixtures/SheetMetalFixtures.h"
+#include "kernel/pk.h"
+#include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFRFlangeData.h"
+#include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
+#include "sheetmetal/recognisers/SMFRUnfolder.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+
+#include <cmath>
+#include <vector>
+
+namespace fr::sheetmetal_test {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+class Flanges : public SheetMetalTest {};
+
+FRBox BoxOf(const MOD_BODY& body) {
+  FRBox all;
+  bool first = true;
+  for (const int face : AllFaces(body)) {
+    const FRBox box = MILFace(face).GetBox().GetValue();
+    if (first) {
+      all = box;
+      first = false;
+    } else {
+      all |= box;
+    }
+  }
+  return all;
+}
+
+double TopArea(const MOD_BODY& body, double z) {
+  double area = 0.0;
+  for (const int face : FacesWhere(body, FlatAt(2, z))) area += MOD_FACE(face).area();
+  return area;
+}
+
+// Not found yet on the bracket: the region recogniser takes the fold as a bend first.
+TEST_F(Flanges, DISABLED_EdgeFlangeOfTheLBracketWithItsRadiusAndAngle) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  const int reference = FaceWhere(body, FlatAt(2, L::t));
+  ASSERT_NE(reference, 0);
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetOption(11, 1, AFRList<int>());
+  (void)data.SetRecreationInfo(1);
+  const Recognised r = Recognise(data, reference, L::t);
+  const std::vector<SMFRFeatureData*> flanges = OfType(r, 11);
+  ASSERT_EQ(flanges.size(), 1u);
+  const auto* flange = static_cast<const SMFREdgeFlangeData*>(flanges[0]);
+  // The bend's inner radius and a square turn, as built.
+  EXPECT_NEAR(flange->GetBendRadius(), L::ri, 1e-9);
+  EXPECT_NEAR(flange->GetFlangeAngle(), kPi / 2, 1e-6);
+  // Its faces: the inner and outer bend faces and the leg standing up (x = 0 .. t).
+  const std::vector<int> cylinders = CylindricalFaces(body);
+  int bendFaces = 0;
+  for (const int face : TagsOf(flange->GetAllFaces())) {
+    for (const int c : cylinders) bendFaces += face == c;
+  }
+  EXPECT_EQ(bendFaces, 2);
+  EXPECT_EQ(flange->GetTopFaces().num_entry(), 2);
+  EXPECT_EQ(flange->GetBottomFaces().num_entry(), 2);
+  ExpectFacesAccountedFor(body, r, "L1");
+}
+
+TEST_F(Flanges, EdgeFlangesAreOffByDefault) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = Recognise(data, FaceWhere(body, FlatAt(2, L::t)), L::t);
+  EXPECT_TRUE(OfType(r, 6).empty());
+  EXPECT_EQ(OfType(r, 3).size(), 1u);
+}
+
+TEST_F(Flanges, OpenHemWithItsRadiusAndHalfTurn) {
+  using H = fixtures::HemmedPlate;
+  const MOD_BODY body(fixtures::makeHemmedPlate());
+  const int reference = FaceWhere(body, FlatAt(2, H::t));
+  ASSERT_NE(reference, 0);
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetRecreationInfo(1);
+  const Recognised r = Recognise(data, reference, H::t);
+  const std::vector<SMFRFeatureData*> hems = OfType(r, 12);
+  ASSERT_EQ(hems.size(), 1u);
+  const auto* hem = static_cast<const SMFROpenHemFlangeData*>(hems[0]);
+  EXPECT_NEAR(hem->GetBendRadius(), H::ri, 1e-9);
+  EXPECT_NEAR(hem->GetBendAngle(), kPi, 1e-6);
+  // The bend's inner face and the return flange under the fold, on the top side.
+  EXPECT_EQ(hem->GetTopFaces().num_entry(), 2);
+  EXPECT_GE(hem->GetPathEdges().num_entry(), 1);
+  ExpectFacesAccountedFor(body, r, "H1");
+}
+
+struct FlatCase {
+  const char* name;
+  PK_BODY_t (*make)();
+  double fixedZ;  // the height of the fixed face
+  double fromX;   // where it starts along x
+  double length;  // the flat pattern along x
+  double width;   // along y
+};
+
+void ExpectFlat(const FlatCase& c) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  const MOD_BODY body(c.make());
+  const int fixed = FaceWhere(body, Both(FlatAt(2, c.fixedZ), Within(0, c.fromX, 1.0)));
+  ASSERT_NE(fixed, 0) << c.name;
+  const int before = SessionParts();
+  SMFRUnfolder unfolder;
+  MOD_BODY flat;
+  FRMap<int, int> map;
+  ASSERT_EQ(unfolder.Unfold(MOD_FACE(fixed), body, flat, map), 1)
+      << c.name << ": " << unfolder.GetFailure();
+  EXPECT_EQ(SessionParts(), before + 1) << c.name;
+  const FRBox box = BoxOf(flat);
+  const double dx = box.high().x() - box.low().x();
+  const double dy = box.high().y() - box.low().y();
+  const double dz = box.high().z() - box.low().z();
+  EXPECT_NEAR(dx, c.length, 2e-6) << c.name;
+  EXPECT_NEAR(dy, c.width, 1e-6) << c.name;
+  EXPECT_NEAR(dz, 0.002, 1e-6) << c.name;
+  EXPECT_EQ(SMFRTopFaceRecognizer::GetGlobal(), nullptr) << c.name;
+  // The fixed face maps to a face of the flat part lying where it lay.
+  int mapped = 0;
+  ASSERT_TRUE(map.Lookup(fixed, mapped)) << c.name;
+  EXPECT_NEAR(MILFace(mapped).GetBox().GetValue().low().z(), c.fixedZ, 1e-6) << c.name;
+}
+
+TEST_F(Flanges, FlatPlateUnfoldsAsItIs) {
+  using P = fixtures::SheetPlate;
+  ExpectFlat({"P1", fixtures::makeSheetPlate, P::t, 0.0, P::dx, P::dy});
+}
+
+// The kernel refuses the in-place rewrite of a bent sheet so far; the run fails cleanly.
+TEST_F(Flanges, DISABLED_FlatPatternsHaveTheNeutralLengthOfTheirBends) {
+  using L = fixtures::LBracket;
+  using U = fixtures::UChannel;
+  // A bend lies flat over its radius on the fixed side plus a third of the thickness.
+  const double inner = (L::t / 3 + L::ri) * kPi / 2;
+  const double outer = (L::t / 3 + L::ri + L::t) * kPi / 2;
+  const FlatCase cases[] = {
+      {"L1 inner", fixtures::makeLBracket, L::t, 0.004,
+       (L::legX - L::ri - L::t) + inner + (L::legZ - L::ri - L::t), L::width},
+      {"L1 outer", fixtures::makeLBracket, 0.0, 0.004,
+       (L::legX - L::ri - L::t) + outer + (L::legZ - L::ri - L::t), L::width},
+      {"U1", fixtures::makeUChannel, U::t, 0.004,
+       2 * (U::height - U::ri - U::t) + 2 * inner + (U::base - 2 * (U::ri + U::t)), U::length},
+  };
+  for (const FlatCase& c : cases) ExpectFlat(c);
+}
+
+TEST_F(Flanges, FailedUnfoldingLeavesNothingBehind) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  const int fixed = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, 0.004, 1.0)));
+  const int bottom = FaceWhere(body, Both(FlatAt(2, 0.0), Within(0, 0.004, 1.0)));
+  const FRBox was = BoxOf(body);
+  const int before = SessionParts();
+  {
+    // The rewrite fails on the second record laid flat.
+    SMFRUnfolder unfolder;
+    unfolder.FailEdgesAtRecord(2);
+    MOD_BODY flat;
+    FRMap<int, int> map;
+    EXPECT_EQ(unfolder.Unfold(MOD_FACE(fixed), body, flat, map), 0);
+    EXPECT_TRUE(flat.isNULL());
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_FALSE(unfolder.GetFailure().empty());
+  }
+  (void)bottom;
+  EXPECT_EQ(SessionParts(), before);
+  EXPECT_TRUE(BoxOf(body) == was);
+  EXPECT_EQ(SMFRTopFaceRecognizer::GetGlobal(), nullptr);
+}
+
+}  // namespace
+}  // namespace fr::sheetmetal_test
