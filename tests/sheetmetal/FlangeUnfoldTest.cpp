@@ -100,10 +100,11 @@ TEST_F(Flanges, OpenHemWithItsRadiusAndHalfTurn) {
 struct FlatCase {
   const char* name;
   PK_BODY_t (*make)();
-  double fixedZ;  // the height of the fixed face
-  double fromX;   // where it starts along x
-  double length;  // the flat pattern along x
-  double width;   // along y
+  double fixedZ;    // the height of the fixed face
+  double fromX;     // where it starts along x
+  double length;    // the flat pattern along x
+  double width;     // along y
+  double openings;  // the area of the holes through it
 };
 
 void ExpectFlat(const FlatCase& c) {
@@ -125,6 +126,8 @@ void ExpectFlat(const FlatCase& c) {
   EXPECT_NEAR(dx, c.length, 2e-6) << c.name;
   EXPECT_NEAR(dy, c.width, 1e-6) << c.name;
   EXPECT_NEAR(dz, 0.002, 1e-6) << c.name;
+  // The side laid in the fixed plane covers the whole pattern but its openings.
+  EXPECT_NEAR(TopArea(flat, c.fixedZ), c.length * c.width - c.openings, 1e-9) << c.name;
   EXPECT_EQ(SMFRTopFaceRecognizer::GetGlobal(), nullptr) << c.name;
   // The fixed face maps to a face of the flat part lying where it lay.
   int mapped = 0;
@@ -134,11 +137,11 @@ void ExpectFlat(const FlatCase& c) {
 
 TEST_F(Flanges, FlatPlateUnfoldsAsItIs) {
   using P = fixtures::SheetPlate;
-  ExpectFlat({"P1", fixtures::makeSheetPlate, P::t, 0.0, P::dx, P::dy});
+  const double openings = kPi * P::holeR * P::holeR + (P::cutX1 - P::cutX0) * (P::cutY1 - P::cutY0);
+  ExpectFlat({"P1", fixtures::makeSheetPlate, P::t, 0.0, P::dx, P::dy, openings});
 }
 
-// The kernel refuses the in-place rewrite of a bent sheet so far; the run fails cleanly.
-TEST_F(Flanges, DISABLED_FlatPatternsHaveTheNeutralLengthOfTheirBends) {
+TEST_F(Flanges, FlatPatternsHaveTheNeutralLengthOfTheirBends) {
   using L = fixtures::LBracket;
   using U = fixtures::UChannel;
   // A bend lies flat over its radius on the fixed side plus a third of the thickness.
@@ -146,11 +149,11 @@ TEST_F(Flanges, DISABLED_FlatPatternsHaveTheNeutralLengthOfTheirBends) {
   const double outer = (L::t / 3 + L::ri + L::t) * kPi / 2;
   const FlatCase cases[] = {
       {"L1 inner", fixtures::makeLBracket, L::t, 0.004,
-       (L::legX - L::ri - L::t) + inner + (L::legZ - L::ri - L::t), L::width},
+       (L::legX - L::ri - L::t) + inner + (L::legZ - L::ri - L::t), L::width, 0.0},
       {"L1 outer", fixtures::makeLBracket, 0.0, 0.004,
-       (L::legX - L::ri - L::t) + outer + (L::legZ - L::ri - L::t), L::width},
+       (L::legX - L::ri - L::t) + outer + (L::legZ - L::ri - L::t), L::width, 0.0},
       {"U1", fixtures::makeUChannel, U::t, 0.004,
-       2 * (U::height - U::ri - U::t) + 2 * inner + (U::base - 2 * (U::ri + U::t)), U::length},
+       2 * (U::height - U::ri - U::t) + 2 * inner + (U::base - 2 * (U::ri + U::t)), U::length, 0.0},
   };
   for (const FlatCase& c : cases) ExpectFlat(c);
 }

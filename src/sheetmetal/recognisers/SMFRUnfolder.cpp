@@ -3,8 +3,7 @@
 #include "geomutil/FRCurveUtil.h"
 #include "geomutil/FRMergedFace.h"
 #include "modeler/operations/MIL_MODELER.h"
-#include "modeler/operations/MilRollback.h"
-#include "modeler/operations/MilSetGeometry.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLVertex.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
@@ -14,6 +13,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -250,111 +250,167 @@ void SMFRUnfolder::ComputeTransforms(SMFRFeatureData* fixed,
   }
 }
 
-MOD_CURVE SMFRUnfolder::GetFlatCurve(const MOD_EDGE& edge, const FRTransf& transform) const {
+int SMFRUnfolder::IsCarriedOver(const MOD_EDGE& edge) const {
   MOD_FACE first;
   MOD_FACE second;
   edge.adjacent_faces(first, second);
   const bool planarSide = (!first.isNULL() && MILFace(first.data()).IsPlanar().GetValue()) ||
                           (!second.isNULL() && MILFace(second.data()).IsPlanar().GetValue());
-  if (planarSide && edge.analytic_type() != 0) {
-    MOD_CURVE moved;
-    if (FRCurveUtil::TransformCurve(edge.geometry(), transform, moved) && !moved.isNULL())
-      return moved;
-  }
-  FRPosition* start = nullptr;
-  FRPosition* end = nullptr;
-  (void)m_flatPositions.Lookup(edge.start_vertex().data(), start);
-  (void)m_flatPositions.Lookup(edge.end_vertex().data(), end);
-  if (!start || !end) return MOD_CURVE();
-  return MIL_MODELER::mil_modeler.CreateLineSegment(*start, *end);
+  return planarSide && edge.analytic_type() == mil_curve_circle ? 1 : 0;
 }
 
-int SMFRUnfolder::SetEdgeCurves(const AFRList<int>& edges,
-                                const std::vector<const FRTransf*>& transforms) {
-  std::vector<int> edgeTags;
-  std::vector<int> curves;
-  std::vector<int> senses;
-  std::vector<int> vertices;
-  std::vector<FRPosition> points;
-  for (int i = 0; i < edges.num_entry(); ++i) {
-    const MOD_EDGE edge(edges[i]);
-    FRPosition* start = nullptr;
-    FRPosition* end = nullptr;
-    // An edge without flat ends has no flat shape.
-    if (!m_flatPositions.Lookup(edge.start_vertex().data(), start) ||
-        !m_flatPositions.Lookup(edge.end_vertex().data(), end))
+MOD_BODY SMFRUnfolder::BuildFlatFace(const MOD_FACE& face, const FRTransf& transform) const {
+  MODENT_LIST outer;
+  MODENT_LIST inner;
+  face.all_coedges(&outer, &inner);
+  // A hole in a face that moves would need cutting out of the flat face.
+  if (inner.num_ents() > 0 || outer.num_ents() < 2) return MOD_BODY();
+  struct Step {
+    int from;
+    int to;
+    int edge;
+  };
+  std::vector<Step> steps;
+  for (int i = 0; i < outer.num_ents(); ++i) {
+    const MOD_COEDGE coedge(outer.get(i));
+    const MOD_EDGE edge = coedge.edge();
+    int a = edge.start_vertex().data();
+    int b = edge.end_vertex().data();
+    if (!coedge.sense()) std::swap(a, b);
+    if (a == 0 || b == 0 || a == b) return MOD_BODY();
+    steps.push_back({a, b, edge.data()});
+  }
+  // The loop in order, from its first coedge.
+  std::vector<Step> loop{steps[0]};
+  std::vector<bool> used(steps.size(), false);
+  used[0] = true;
+  while (loop.size() < steps.size()) {
+    bool found = false;
+    for (size_t k = 0; k < steps.size() && !found; ++k) {
+      if (!used[k] && steps[k].from == loop.back().to) {
+        loop.push_back(steps[k]);
+        used[k] = true;
+        found = true;
+      }
+    }
+    if (!found) return MOD_BODY();
+  }
+  if (loop.back().to != loop.front().from) return MOD_BODY();
+  const size_t n = loop.size();
+  std::vector<FRPosition> points(n);
+  std::vector<mil_curve_type> kinds(n, mil_curve_line);
+  std::vector<double> radii(n, 0.0);
+  std::vector<FRPosition> centres(n);
+  for (size_t i = 0; i < n; ++i) {
+    FRPosition* at = nullptr;
+    if (!m_flatPositions.Lookup(loop[i].from, at) || !at) return MOD_BODY();
+    points[i] = *at;
+    const MOD_EDGE edge(loop[i].edge);
+    // Arcs of a flat face keep their shape; the edges of a bend become straight.
+    if (!IsCarriedOver(edge)) continue;
+    FRPosition centre;
+    FRVector axis;
+    double radius = 0.0;
+    if (!edge.geometry().getCircleParams(centre, axis, radius)) continue;
+    centre *= transform;
+    kinds[i] = mil_curve_circle;
+    radii[i] = radius;
+    centres[i] = centre.project_on_plane(m_fixedPoint, m_fixedNormal);
+  }
+  return MIL_MODELER::mil_modeler.CreateSheetBody(static_cast<int>(n), points.data(),
+                                                  m_fixedNormal, kinds.data(), radii.data(),
+                                                  centres.data());
+}
+
+int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const MOD_BODY& sheet,
+                                 MOD_BODY& flat) {
+  MODENT_LIST pieces;
+  std::vector<std::pair<int, FRBox>> boxes;
+  auto dropPieces = [&pieces]() {
+    for (int i = 0; i < pieces.num_ents(); ++i) (void)MOD_BODY(pieces.get(i)).delete_body();
+  };
+  for (const int face : TagsOfBody(sheet)) {
+    AFRList<SMFRFeatureData*> owners;
+    SMFRUtil().GetFeaturesOfFace(MOD_FACE(face), owners);
+    SMFRFeatureData* owner = nullptr;
+    for (int i = 0; i < owners.num_entry() && !owner; ++i) {
+      if (records.find(owners[i])) owner = owners[i];
+    }
+    FRTransf* transform = nullptr;
+    SMFRFeatureData* parent = nullptr;
+    const bool fixed = owner && owner == m_fixedFeature;
+    if (!owner || !m_transforms.Lookup(owner, transform) || !transform ||
+        (!fixed && !m_parents.Lookup(owner, parent)) ||
+        (!fixed && m_failAt > 0 && ++m_rewritten >= m_failAt)) {
+      dropPieces();
       return 0;
-    const MOD_CURVE curve = GetFlatCurve(edge, *transforms[static_cast<size_t>(i)]);
-    if (curve.isNULL()) return 0;
-    edgeTags.push_back(edges[i]);
-    curves.push_back(curve.data());
-    senses.push_back(1);
-    vertices.push_back(edge.start_vertex().data());
-    points.push_back(*start);
-    vertices.push_back(edge.end_vertex().data());
-    points.push_back(*end);
+    }
+    // The fixed record stays where it is, holes and all.
+    const MOD_BODY piece =
+        fixed ? MOD_FACE(face).make_sheet() : BuildFlatFace(MOD_FACE(face), *transform);
+    if (piece.isNULL()) {
+      dropPieces();
+      return 0;
+    }
+    pieces.push(piece.data());
+    const std::vector<int> made = TagsOfBody(piece);
+    if (!made.empty()) boxes.emplace_back(face, MILFace(made[0]).GetBox().GetValue());
   }
-  return edgeTags.empty()
-             ? 1
-             : MilSetGeometry().SetEdgeGeometries(edgeTags, curves, senses, vertices, points);
-}
-
-int SMFRUnfolder::SetFacesToFixedSurface(const AFRList<int>& faces) const {
-  const MOD_SURFACE surface = m_fixedFace.geometry();
-  const int sense = m_fixedFace.sense();
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    if (faces[i] == m_fixedFace.data()) continue;
-    if (!MilSetGeometry().SetFaceGeometry(MOD_FACE(faces[i]), surface.copy(), sense)) return 0;
+  if (pieces.num_ents() == 0) return 0;
+  if (pieces.num_ents() == 1) {
+    flat = MOD_BODY(pieces.get(0));
+  } else if (!MIL_MODELER::mil_modeler.StitchBodies(pieces, flat, 0) || flat.isNULL()) {
+    dropPieces();
+    return 0;
   }
+  // The top faces now answer by the flat faces that took their places.
+  FRMap<int, int> renamed;
+  const std::vector<int> flatFaces = TagsOfBody(flat);
+  for (const auto& [old, box] : boxes) {
+    for (const int f : flatFaces) {
+      if (MILFace(f).GetBox().GetValue() == box) {
+        renamed.SetAt(old, f);
+        break;
+      }
+    }
+  }
+  FRMap<int, int> topToFlat;
+  auto pos = m_topToSheetFace.GetStartPosition();
+  while (pos) {
+    int top = 0;
+    int old = 0;
+    m_topToSheetFace.GetNextAssoc(pos, top, old);
+    int now = 0;
+    if (renamed.Lookup(old, now)) topToFlat.SetAt(top, now);
+  }
+  m_topToSheetFace = topToFlat;
   return 1;
 }
 
 int SMFRUnfolder::ApplyTransforms(SMFRFeatureData* fixed, const AFRList<SMFRFeatureData*>& records,
-                                  double thickness) {
+                                  double thickness, const MOD_BODY& sheet, MOD_BODY& flat) {
   ComputeTransforms(fixed, records, thickness);
-  // The kernel checks an edge against its faces: every face goes flat first, then every
-  // edge in one change.
-  AFRList<int> edges;
-  std::vector<const FRTransf*> transforms;
-  for (int i = 0; i < records.num_entry(); ++i) {
-    SMFRFeatureData* r = records[i];
-    FRTransf* t = nullptr;
-    SMFRFeatureData* parent = nullptr;
-    if (!r || !m_transforms.Lookup(r, t) || !t || !m_parents.Lookup(r, parent) || !parent) continue;
-    if (m_failAt > 0 && ++m_rewritten >= m_failAt) return 0;
-    AFRList<int> faces;
-    const AFRList<int> own = r->GetAllFaces();
-    for (int f = 0; f < own.num_entry(); ++f) {
-      int face = own[f];
-      FRMergedFace* merged = GetCreatedMergedFace(face);
-      AFRList<int> constituents;
-      if (merged) merged->GetConstituentFaces(constituents);
-      if (constituents.num_entry() == 0) constituents.push(own[f]);
-      faces.add(constituents);
-    }
-    if (faces.num_entry() == 0 || !SetFacesToFixedSurface(faces)) return 0;
-    AFRList<int> mine;
-    GetEdgesOfFaces(faces, mine);
-    for (int e = 0; e < mine.num_entry(); ++e) {
-      if (edges.add(mine[e])) transforms.push_back(t);
-    }
-  }
-  return SetEdgeCurves(edges, transforms);
+  return BuildFlatSheet(records, sheet, flat);
 }
 
 int SMFRUnfolder::UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, double thickness,
-                                 const MOD_BODY& sheet) {
-  MilRollback mark;
-  const int marked = mark.SetMark(sheet);
+                                 MOD_BODY& sheet) {
+  // The flat faces are new sheets sewn together: the sheet itself is never changed, so a
+  // failure has nothing to undo but the pieces made.
+  MOD_BODY flat;
   int ok = 0;
   try {
-    ok = ApplyTransforms(m_fixedFeature, records, thickness);
+    ok = ApplyTransforms(m_fixedFeature, records, thickness, sheet, flat);
   } catch (...) {
     ok = 0;
   }
-  if (!ok && marked) (void)mark.Rollback(sheet);
-  if (marked) (void)mark.DeleteMark(sheet);
-  return ok;
+  if (!ok) {
+    if (!flat.isNULL()) (void)flat.delete_body();
+    return 0;
+  }
+  (void)sheet.delete_body();
+  sheet = flat;
+  return 1;
 }
 
 int SMFRUnfolder::ThickenSheet(const MOD_BODY& sheet, double thickness, MOD_BODY& result) const {

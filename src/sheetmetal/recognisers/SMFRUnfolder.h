@@ -49,8 +49,9 @@ class SMFRUnfolder {
   // Stamps are not unfolded: their faces are taken out of the sheet. 1 when none is left.
   int RemoveStamps(const MOD_BODY& sheet, AFRList<SMFRFeatureData*>& records) const;
   int SetFixedFace(const MOD_FACE& face, const AFRList<SMFRFeatureData*>& records);
-  int UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, double thickness,
-                     const MOD_BODY& sheet);
+  // Lays the records flat: the sheet is replaced by the flat sheet on success and left as it
+  // was on failure.
+  int UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, double thickness, MOD_BODY& sheet);
   int ThickenSheet(const MOD_BODY& sheet, double thickness, MOD_BODY& result) const;
   void BuildResultFaceMap(const MOD_BODY& sheet, const MOD_BODY& result,
                           FRMap<int, int>& map) const;
@@ -60,18 +61,22 @@ class SMFRUnfolder {
   void ComputeTransforms(SMFRFeatureData* fixed, const AFRList<SMFRFeatureData*>& records,
                          double thickness);
   int ApplyTransforms(SMFRFeatureData* fixed, const AFRList<SMFRFeatureData*>& records,
-                      double thickness);
+                      double thickness, const MOD_BODY& sheet, MOD_BODY& flat);
   FRVector GetNearestWallDirection(SMFRFeatureData* record,
                                    const AFRList<SMFRFeatureData*>& processed) const;
   void FlattenVertices(const AFRList<int>& vertices, const FRTransf& transform);
-  int SetFacesToFixedSurface(const AFRList<int>& faces) const;
-  // Each edge laid flat by its own record's transform, all in one change.
-  int SetEdgeCurves(const AFRList<int>& edges, const std::vector<const FRTransf*>& transforms);
-  MOD_CURVE GetFlatCurve(const MOD_EDGE& edge, const FRTransf& transform) const;
+  // A new sheet of every face of the sheet in the fixed plane, sewn: the fixed record's faces
+  // copied, the others rebuilt through the flat positions of their vertices.
+  int BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const MOD_BODY& sheet,
+                     MOD_BODY& flat);
+  // A planar sheet of the face's outline laid flat; null for a face with holes.
+  MOD_BODY BuildFlatFace(const MOD_FACE& face, const FRTransf& transform) const;
+  // A circular edge of a planar face: carried over by its record's transform.
+  int IsCarriedOver(const MOD_EDGE& edge) const;
   void GetVerticesOfFaces(const AFRList<int>& faces, AFRList<int>& vertices) const;
   void GetEdgesOfFaces(const AFRList<int>& faces, AFRList<int>& edges) const;
 
-  // Tests make the rewrite of the edges fail at the n-th record (0: never).
+  // Tests make the rebuild fail at the n-th face that moves (0: never).
   void FailEdgesAtRecord(int n) { m_failAt = n; }
 
  private:
