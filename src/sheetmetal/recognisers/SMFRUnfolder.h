@@ -8,6 +8,7 @@
 //
 // One unfolder serves one run. Lengths in metres.
 
+#include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
 #include "base/geometry/FRPosition.h"
@@ -24,7 +25,7 @@
 class SMFRFeatureData;
 class SMFRRecogManagerData;
 
-class SMFRUnfolder {
+class FR_API SMFRUnfolder {
  public:
   SMFRUnfolder() = default;
   SMFRUnfolder(const SMFRUnfolder&) = delete;
