@@ -259,67 +259,109 @@ int SMFRUnfolder::IsCarriedOver(const MOD_EDGE& edge) const {
   return planarSide && edge.analytic_type() == mil_curve_circle ? 1 : 0;
 }
 
-MOD_BODY SMFRUnfolder::BuildFlatFace(const MOD_FACE& face, const FRTransf& transform) const {
-  MODENT_LIST outer;
-  MODENT_LIST inner;
-  face.all_coedges(&outer, &inner);
-  // A hole in a face that moves would need cutting out of the flat face.
-  if (inner.num_ents() > 0 || outer.num_ents() < 2) return MOD_BODY();
-  struct Step {
-    int from;
-    int to;
-    int edge;
-  };
-  std::vector<Step> steps;
-  for (int i = 0; i < outer.num_ents(); ++i) {
-    const MOD_COEDGE coedge(outer.get(i));
+namespace {
+
+using FlatStep = SMFRUnfolder::FlatStep;
+
+// The coedges' steps (vertex to vertex, in the coedge's direction) chained into closed loops;
+// false when they do not close.
+bool ChainLoops(const MODENT_LIST& coedges, std::vector<std::vector<FlatStep>>& loops) {
+  std::vector<FlatStep> steps;
+  for (int i = 0; i < coedges.num_ents(); ++i) {
+    const MOD_COEDGE coedge(coedges.get(i));
     const MOD_EDGE edge = coedge.edge();
     int a = edge.start_vertex().data();
     int b = edge.end_vertex().data();
     if (!coedge.sense()) std::swap(a, b);
-    if (a == 0 || b == 0 || a == b) return MOD_BODY();
+    if (a == 0 || b == 0) return false;
     steps.push_back({a, b, edge.data()});
   }
-  // The loop in order, from its first coedge.
-  std::vector<Step> loop{steps[0]};
   std::vector<bool> used(steps.size(), false);
-  used[0] = true;
-  while (loop.size() < steps.size()) {
-    bool found = false;
-    for (size_t k = 0; k < steps.size() && !found; ++k) {
-      if (!used[k] && steps[k].from == loop.back().to) {
-        loop.push_back(steps[k]);
-        used[k] = true;
-        found = true;
+  for (size_t first = 0; first < steps.size(); ++first) {
+    if (used[first]) continue;
+    std::vector<FlatStep> loop{steps[first]};
+    used[first] = true;
+    while (loop.back().to != loop.front().from) {
+      bool found = false;
+      for (size_t k = 0; k < steps.size() && !found; ++k) {
+        if (!used[k] && steps[k].from == loop.back().to) {
+          loop.push_back(steps[k]);
+          used[k] = true;
+          found = true;
+        }
       }
+      if (!found) return false;
     }
-    if (!found) return MOD_BODY();
+    loops.push_back(loop);
   }
-  if (loop.back().to != loop.front().from) return MOD_BODY();
-  const size_t n = loop.size();
-  std::vector<FRPosition> points(n);
-  std::vector<mil_curve_type> kinds(n, mil_curve_line);
-  std::vector<double> radii(n, 0.0);
-  std::vector<FRPosition> centres(n);
-  for (size_t i = 0; i < n; ++i) {
+  return true;
+}
+
+}  // namespace
+
+MOD_BODY SMFRUnfolder::BuildFlatLoop(const std::vector<FlatStep>& loop,
+                                     const FRTransf& transform) const {
+  std::vector<FRPosition> points;
+  std::vector<mil_curve_type> kinds;
+  std::vector<double> radii;
+  std::vector<FRPosition> centres;
+  for (const FlatStep& step : loop) {
     FRPosition* at = nullptr;
-    if (!m_flatPositions.Lookup(loop[i].from, at) || !at) return MOD_BODY();
-    points[i] = *at;
-    const MOD_EDGE edge(loop[i].edge);
-    // Arcs of a flat face keep their shape; the edges of a bend become straight.
-    if (!IsCarriedOver(edge)) continue;
+    if (!m_flatPositions.Lookup(step.from, at) || !at) return MOD_BODY();
+    const MOD_EDGE edge(step.edge);
     FRPosition centre;
     FRVector axis;
     double radius = 0.0;
-    if (!edge.geometry().getCircleParams(centre, axis, radius)) continue;
-    centre *= transform;
-    kinds[i] = mil_curve_circle;
-    radii[i] = radius;
-    centres[i] = centre.project_on_plane(m_fixedPoint, m_fixedNormal);
+    // Arcs of a flat face keep their shape; the edges of a bend become straight.
+    const bool arc =
+        IsCarriedOver(edge) && edge.geometry().getCircleParams(centre, axis, radius) != 0;
+    if (arc) {
+      centre *= transform;
+      centre = centre.project_on_plane(m_fixedPoint, m_fixedNormal);
+    }
+    points.push_back(*at);
+    kinds.push_back(arc ? mil_curve_circle : mil_curve_line);
+    radii.push_back(radius);
+    centres.push_back(centre);
+    if (step.from == step.to) {
+      // A whole circle: two halves through the point opposite.
+      if (!arc) return MOD_BODY();
+      points.push_back(centre + (centre - *at));
+      kinds.push_back(mil_curve_circle);
+      radii.push_back(radius);
+      centres.push_back(centre);
+    }
   }
-  return MIL_MODELER::mil_modeler.CreateSheetBody(static_cast<int>(n), points.data(),
+  if (points.size() < 2) return MOD_BODY();
+  return MIL_MODELER::mil_modeler.CreateSheetBody(static_cast<int>(points.size()), points.data(),
                                                   m_fixedNormal, kinds.data(), radii.data(),
                                                   centres.data());
+}
+
+MOD_BODY SMFRUnfolder::BuildFlatFace(const MOD_FACE& face, const FRTransf& transform) const {
+  MODENT_LIST outer;
+  MODENT_LIST inner;
+  face.all_coedges(&outer, &inner);
+  std::vector<std::vector<FlatStep>> outerLoops;
+  std::vector<std::vector<FlatStep>> innerLoops;
+  if (!ChainLoops(outer, outerLoops) || outerLoops.size() != 1 || !ChainLoops(inner, innerLoops))
+    return MOD_BODY();
+  MOD_BODY flat = BuildFlatLoop(outerLoops[0], transform);
+  // Openings are cut out of the flat face.
+  for (size_t i = 0; i < innerLoops.size() && !flat.isNULL(); ++i) {
+    MOD_BODY hole = BuildFlatLoop(innerLoops[i], transform);
+    MODENT_LIST results;
+    if (hole.isNULL() || !flat.subtract(hole, results) || results.num_ents() != 1) {
+      if (!hole.isNULL() && hole.data() != flat.data()) (void)hole.delete_body();
+      for (int r = 0; r < results.num_ents(); ++r) {
+        if (results.get(r) != flat.data()) (void)MOD_BODY(results.get(r)).delete_body();
+      }
+      (void)flat.delete_body();
+      return MOD_BODY();
+    }
+    flat = MOD_BODY(results.get(0));
+  }
+  return flat;
 }
 
 int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const MOD_BODY& sheet,
@@ -340,8 +382,13 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
     SMFRFeatureData* parent = nullptr;
     const bool fixed = owner && owner == m_fixedFeature;
     if (!owner || !m_transforms.Lookup(owner, transform) || !transform ||
-        (!fixed && !m_parents.Lookup(owner, parent)) ||
-        (!fixed && m_failAt > 0 && ++m_rewritten >= m_failAt)) {
+        (!fixed && !m_parents.Lookup(owner, parent))) {
+      Fail(owner ? "a feature is not connected to the fixed face's"
+                 : "a face of the sheet belongs to no recognised feature");
+      dropPieces();
+      return 0;
+    }
+    if (!fixed && m_failAt > 0 && ++m_rewritten >= m_failAt) {
       dropPieces();
       return 0;
     }
@@ -349,6 +396,10 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
     const MOD_BODY piece =
         fixed ? MOD_FACE(face).make_sheet() : BuildFlatFace(MOD_FACE(face), *transform);
     if (piece.isNULL()) {
+      MODENT_LIST inner;
+      MOD_FACE(face).all_coedges(nullptr, &inner);
+      Fail(inner.num_ents() > 0 ? "an opening in a bent face could not be laid flat"
+                                : "a face could not be laid flat");
       dropPieces();
       return 0;
     }
@@ -360,6 +411,7 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
   if (pieces.num_ents() == 1) {
     flat = MOD_BODY(pieces.get(0));
   } else if (!MIL_MODELER::mil_modeler.StitchBodies(pieces, flat, 0) || flat.isNULL()) {
+    Fail("the flat faces could not be sewn together");
     dropPieces();
     return 0;
   }

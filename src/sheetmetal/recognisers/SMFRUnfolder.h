@@ -27,6 +27,13 @@ class SMFRRecogManagerData;
 
 class FR_API SMFRUnfolder {
  public:
+  // One coedge of a loop: from vertex, to vertex, along the edge.
+  struct FlatStep {
+    int from;
+    int to;
+    int edge;
+  };
+
   SMFRUnfolder() = default;
   SMFRUnfolder(const SMFRUnfolder&) = delete;
   SMFRUnfolder& operator=(const SMFRUnfolder&) = delete;
@@ -70,8 +77,11 @@ class FR_API SMFRUnfolder {
   // copied, the others rebuilt through the flat positions of their vertices.
   int BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const MOD_BODY& sheet,
                      MOD_BODY& flat);
-  // A planar sheet of the face's outline laid flat; null for a face with holes.
+  // A planar sheet of the face laid flat, its openings cut out; null when it cannot be made.
   MOD_BODY BuildFlatFace(const MOD_FACE& face, const FRTransf& transform) const;
+  // A planar sheet of one loop of steps (vertex to vertex along an edge) laid flat.
+  MOD_BODY BuildFlatLoop(const std::vector<FlatStep>& loop,
+                         const FRTransf& transform) const;
   // A circular edge of a planar face: carried over by its record's transform.
   int IsCarriedOver(const MOD_EDGE& edge) const;
   void GetVerticesOfFaces(const AFRList<int>& faces, AFRList<int>& vertices) const;
