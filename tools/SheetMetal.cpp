@@ -4,9 +4,9 @@
 #include "Host.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
+#include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
-#include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLVertex.h"
 #include "sheetmetal/infrastructure/SMFRFeature.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
@@ -188,9 +188,8 @@ std::string flangeEntry(const Part& part, SMFRFeature* feature) {
   AFRList<int*> senses;
   flange.GetSupport(supports, senses);
   return "{\"id\": " + std::to_string(feature->GetId()) +
-         ", \"kind\": " + quoted(flangeKind(flange.GetFlangeType())) +
-         flangeValues(feature) + ", " + faceFields(part, *feature) +
-         ", \"supports\": " + ids(supports) + "}";
+         ", \"kind\": " + quoted(flangeKind(flange.GetFlangeType())) + flangeValues(feature) +
+         ", " + faceFields(part, *feature) + ", \"supports\": " + ids(supports) + "}";
 }
 
 std::string plainEntry(const Part& part, SMFRFeature* feature, const char* kind) {
@@ -369,9 +368,8 @@ std::string unfoldEntry(const Part& part, PK_BODY_t body, PK_BODY_t& flat, std::
   double lo[2] = {1e300, 1e300};
   double hi[2] = {-1e300, -1e300};
   double area = 0.0;
-  for (const int f :
-       tags([&](int* count, int** out) { return PK_BODY_ask_faces(flat, count, out); },
-            "flat faces")) {
+  for (const int f : tags([&](int*count, int**out) { return PK_BODY_ask_faces(flat, count, out); },
+                          "flat faces")) {
     const MOD_FACE flatFace(f);
     MODENT_LIST vertices;
     (void)flatFace.all_vertices(vertices);
@@ -407,8 +405,8 @@ int runUnfold(const Part& part, const std::string& name, const std::string& outp
     try {
       entry = unfoldEntry(part, body, flat, reason);
     } catch (const KernelError& error) {
-      reason = std::string(error.what()) + " failed (kernel error " +
-               std::to_string(error.code()) + ")";
+      reason =
+          std::string(error.what()) + " failed (kernel error " + std::to_string(error.code()) + ")";
     }
     if (entry.empty()) {
       std::fprintf(stderr, "fabscape: %s: cannot be unfolded: %s\n", part.label().c_str(),

@@ -7,6 +7,8 @@
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/recognisers/SMFRBendSequenceBuilder.h"
 #include "sheetmetal/recognisers/SMFRUnfolder.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
@@ -180,6 +182,55 @@ TEST_F(Flanges, FailedUnfoldingLeavesNothingBehind) {
   EXPECT_EQ(SessionParts(), before);
   EXPECT_TRUE(BoxOf(body) == was);
   EXPECT_EQ(SMFRTopFaceRecognizer::GetGlobal(), nullptr);
+}
+
+}  // namespace
+}  // namespace fr::sheetmetal_test
+
+namespace fr::sheetmetal_test {
+namespace {
+
+TEST_F(Flanges, BendOrderOfTheChannel) {
+  using U = fixtures::UChannel;
+  const MOD_BODY body(fixtures::makeUChannel());
+  const int base = FaceWhere(body, Both(FlatAt(2, U::t), Within(0, 0.004, 0.056)));
+  ASSERT_NE(base, 0);
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = Recognise(data, base, U::t);
+  const std::vector<SMFRFeatureData*> bends = OfType(r, 3);
+  ASSERT_EQ(bends.size(), 2u);
+  AFRList<SMFRFeatureData*> records;
+  for (SMFRFeatureData* record : r.records) records.push(record);
+  AFRList<SMFRFeatureData*> own;
+  SMFRUtil().GetFeaturesOfFace(MOD_FACE(base), own);
+  ASSERT_EQ(own.num_entry(), 1);
+  // Two equal bends, one on each side of the base: both in the first group, each once; the
+  // base has no opening, so nothing comes from inner loops.
+  for (const int mode : {0, 1}) {
+    SMFRBendSequenceBuilder builder;
+    AFRList<SMFRFeatureData*> order;
+    builder.OrderBends(own[0], records, mode, order);
+    ASSERT_EQ(order.num_entry(), 2) << mode;
+    EXPECT_NE(order[0], order[1]) << mode;
+    EXPECT_TRUE(order.find(bends[0]) && order.find(bends[1])) << mode;
+    EXPECT_EQ(builder.GetBranches().num_entry(), 0) << mode;
+  }
+  SMFRBendSequenceBuilder builder;
+  AFRList<SMFRFeatureData*> none;
+  builder.OrderBends(own[0], records, 2, none);
+  EXPECT_EQ(none.num_entry(), 0);
+  // The two branches run out from the base across each bend to its wall.
+  builder.BuildFeatureGraph(own[0], records);
+  builder.BuildBranches(own[0]);
+  ASSERT_EQ(builder.GetBranches().num_entry(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const auto& branch = *builder.GetBranches()[i];
+    ASSERT_EQ(branch.num_entry(), 3);
+    EXPECT_EQ(branch[0], own[0]);
+    EXPECT_TRUE(branch[1]->IsTypeOf(3));
+    EXPECT_TRUE(branch[2]->IsTypeOf(1));
+  }
+  EXPECT_EQ(builder.AreBendsCompatible(bends[0], bends[1]), 1);
 }
 
 }  // namespace

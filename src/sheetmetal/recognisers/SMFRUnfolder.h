@@ -80,8 +80,7 @@ class FR_API SMFRUnfolder {
   // A planar sheet of the face laid flat, its openings cut out; null when it cannot be made.
   MOD_BODY BuildFlatFace(const MOD_FACE& face, const FRTransf& transform) const;
   // A planar sheet of one loop of steps (vertex to vertex along an edge) laid flat.
-  MOD_BODY BuildFlatLoop(const std::vector<FlatStep>& loop,
-                         const FRTransf& transform) const;
+  MOD_BODY BuildFlatLoop(const std::vector<FlatStep>& loop, const FRTransf& transform) const;
   // A circular edge of a planar face: carried over by its record's transform.
   int IsCarriedOver(const MOD_EDGE& edge) const;
   void GetVerticesOfFaces(const AFRList<int>& faces, AFRList<int>& vertices) const;
