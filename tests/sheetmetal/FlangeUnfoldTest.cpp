@@ -43,8 +43,7 @@ double TopArea(const MOD_BODY& body, double z) {
   return area;
 }
 
-// Not found yet on the bracket: the region recogniser takes the fold as a bend first.
-TEST_F(Flanges, DISABLED_EdgeFlangeOfTheLBracketWithItsRadiusAndAngle) {
+TEST_F(Flanges, EdgeFlangeOfTheLBracketWithItsRadiusAndAngle) {
   using L = fixtures::LBracket;
   const MOD_BODY body(fixtures::makeLBracket());
   const int reference = FaceWhere(body, FlatAt(2, L::t));

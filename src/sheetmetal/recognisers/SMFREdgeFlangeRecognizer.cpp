@@ -55,7 +55,8 @@ int SMFREdgeFlangeRecognizer::FindFlangeFaces(const MOD_FACE& bendFace, const MO
   for (int i = 0; i < features.num_entry(); ++i) {
     AFRList<int> base;
     AFRList<int> spring;
-    util.GetFeatureFacesOfChain(features[i], base, spring);
+    // The two sides the fillet joins.
+    util.GetSpringFacesOfCflFeature(features[i], base, spring);
     if (base.num_entry() == 0 || spring.num_entry() == 0) return 0;
     const AFRList<int>* far = nullptr;
     if (util.GetFacesInList(base, supports).num_entry() == 0) {
@@ -245,7 +246,7 @@ int SMFRJogFlangeRecognizer::FindFarWalls(const AFRList<int>& nearFaces,
     for (int f = 0; f < features.num_entry(); ++f) {
       AFRList<int> base;
       AFRList<int> spring;
-      util.GetFeatureFacesOfChain(features[f], base, spring);
+      util.GetSpringFacesOfCflFeature(features[f], base, spring);
       const bool baseFree = util.GetFacesInList(base, nearFaces).num_entry() == 0;
       const bool springFree = util.GetFacesInList(spring, nearFaces).num_entry() == 0;
       if (baseFree != springFree) collected.add(baseFree ? base : spring);
