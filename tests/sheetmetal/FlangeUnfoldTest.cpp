@@ -79,6 +79,29 @@ TEST_F(Flanges, EdgeFlangesAreOffByDefault) {
   EXPECT_EQ(OfType(r, 3).size(), 1u);
 }
 
+TEST_F(Flanges, JogWithItsRadiusAndAngle) {
+  using J = fixtures::JogPlate;
+  const MOD_BODY body(fixtures::makeJogPlate());
+  const int reference = FaceWhere(body, Both(FlatAt(2, J::t), Within(0, 0.0, J::base)));
+  ASSERT_NE(reference, 0);
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetOption(29, 1, AFRList<int>());
+  // With edge flanges on as well, the jog is found first.
+  (void)data.SetOption(11, 1, AFRList<int>());
+  const Recognised r = Recognise(data, reference, J::t);
+  const std::vector<SMFRFeatureData*> jogs = OfType(r, 29);
+  ASSERT_EQ(jogs.size(), 1u);
+  const auto* jog = static_cast<const SMFRJogFlangeData*>(jogs[0]);
+  // The first bend's inner radius, a square turn; both bends, the middle and the end wall.
+  EXPECT_NEAR(jog->GetBendRadius(), J::ri, 1e-9);
+  EXPECT_NEAR(jog->GetBendAngle(), kPi / 2, 1e-6);
+  EXPECT_EQ(jog->GetTopFaces().num_entry(), 4);
+  EXPECT_EQ(jog->GetBottomFaces().num_entry(), 4);
+  EXPECT_TRUE(OfType(r, 11).empty());
+  EXPECT_EQ(OfType(r, 1).size(), 1u);
+  ExpectFacesAccountedFor(body, r, "J1");
+}
+
 TEST_F(Flanges, OpenHemWithItsRadiusAndHalfTurn) {
   using H = fixtures::HemmedPlate;
   const MOD_BODY body(fixtures::makeHemmedPlate());
