@@ -5,10 +5,13 @@
 #include "fixtures/SheetMetalFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/topology/MDLFace.h"
+#include "param/FRSketch.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
+#include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/recognisers/SMFRBendSequenceBuilder.h"
+#include "sheetmetal/recognisers/SMFRMaterialManagers.h"
 #include "sheetmetal/recognisers/SMFRUnfolder.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
@@ -253,6 +256,57 @@ TEST_F(Flanges, BendOrderOfTheChannel) {
     EXPECT_TRUE(branch[2]->IsTypeOf(1));
   }
   EXPECT_EQ(builder.AreBendsCompatible(bends[0], bends[1]), 1);
+}
+
+}  // namespace
+}  // namespace fr::sheetmetal_test
+
+namespace fr::sheetmetal_test {
+namespace {
+
+TEST_F(Flanges, MaterialSideOfTheEdgeFlange) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  const int reference = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, 0.004, 1.0)));
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetOption(11, 1, AFRList<int>());
+  (void)data.SetRecreationInfo(1);
+  (void)data.SetMaterialType(1);
+  const Recognised r = Recognise(data, reference, L::t);
+  const std::vector<SMFRFeatureData*> flanges = OfType(r, 11);
+  ASSERT_EQ(flanges.size(), 1u);
+  auto* info = dynamic_cast<SMFREdgeFlangeRecreationInfo*>(flanges[0]->GetRecreationInfo());
+  ASSERT_NE(info, nullptr);
+  EXPECT_GE(info->GetMaterialSide(), 1);
+  EXPECT_LE(info->GetMaterialSide(), 3);
+  // Without a classification there is no material side to report.
+  SMFREdgeFlangeMaterialManager manager;
+  MOD_CURVE line;
+  MOD_EDGE edge;
+  EXPECT_EQ(manager.ComputeMaterialSide(flanges[0], OfType(r, 1)[0], line, edge), 0);
+  EXPECT_TRUE(line.isNULL());
+}
+
+TEST_F(SheetPlateTest, EntitiesMoveOntoAFacePlane) {
+  using P = fixtures::SheetPlate;
+  const FRSketchLine below(FRPosition(0.01, 0.02, -0.5), FRPosition(0.03, 0.02, -0.5), nullptr);
+  FRSketchEntity* moved = nullptr;
+  ASSERT_EQ(SMFRMoveEntityToFacePlane(MOD_FACE(top), &below, moved), 1);
+  ASSERT_NE(moved, nullptr);
+  FRPosition a, b;
+  static_cast<FRSketchLine*>(moved)->GetData(a, b);
+  EXPECT_NEAR(a.z(), P::t, 1e-12);
+  EXPECT_NEAR(b.z(), P::t, 1e-12);
+  EXPECT_NEAR(b.x() - a.x(), 0.02, 1e-12);
+  delete moved;
+  // A point has no reference: it is moved by the origin's offset, and the answer says so.
+  const FRSketchPoint point(FRPosition(0.01, 0.02, 0.3), nullptr);
+  EXPECT_EQ(SMFRMoveEntityToFacePlane(MOD_FACE(top), &point, moved), 0);
+  ASSERT_NE(moved, nullptr);
+  FRPosition p;
+  static_cast<FRSketchPoint*>(moved)->GetData(p);
+  EXPECT_NEAR(p.z(), 0.3 + P::t, 1e-12);
+  delete moved;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "sheetmetal/regions/SMFRFeatureRecognisers.h"
 
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/recognisers/SMFRBendRecognizer.h"
 #include "sheetmetal/recognisers/SMFRCutoutRecognizer.h"
 #include "sheetmetal/recognisers/SMFRFlangeRecognizer.h"
 #include "sheetmetal/recognisers/SMFRHoleRecognizer.h"
+#include "sheetmetal/recognisers/SMFRMaterialManagers.h"
 
 namespace fr::sheetmetal {
 namespace {
@@ -72,24 +74,32 @@ void FeatureRecognisers::RecognizeChainedContourFlanges(const AFRList<SMFRFeatur
 
 std::unique_ptr<SMFRFeatureMaterialManager> FeatureRecognisers::CreateEdgeFlangeMaterialManager()
     const {
-  return nullptr;
+  return std::make_unique<SMFREdgeFlangeMaterialManager>();
 }
 
 std::unique_ptr<SMFRFeatureMaterialManager> FeatureRecognisers::CreateContourFlangeMaterialManager()
     const {
-  return nullptr;
+  return std::make_unique<SMFRContourFlangeMaterialManager>();
 }
 
-int FeatureRecognisers::BuildProfileSketch(SMFRFeatureData*, SMFRFeatureData*,
-                                           FRSketchEntity*) const {
+int FeatureRecognisers::BuildProfileSketch(SMFRFeatureData* support, SMFRFeatureData* flange,
+                                           FRSketchEntity* segment) const {
+  if (!flange) return 0;
+  if (flange->IsExactType(11))
+    return SMFREdgeFlangeMaterialManager().BuildProfileSketch(support, flange, segment);
+  if (flange->IsExactType(28))
+    return SMFRContourFlangeMaterialManager().BuildProfileSketch(support, flange, segment);
   return 0;
 }
 
-int FeatureRecognisers::SetEdgeFlangeSketch(SMFRFeatureData*, const FRSketch&) const { return 0; }
+int FeatureRecognisers::SetEdgeFlangeSketch(SMFRFeatureData* flange, const FRSketch& sketch) const {
+  return SMFREdgeFlangeMaterialManager().SetRecreationSketch(flange, sketch);
+}
 
-int FeatureRecognisers::AdjustEdgeFlangeSketchAtEdge(SMFRFeatureData*, FRSketchEntity*,
-                                                     const MOD_EDGE&) const {
-  return 0;
+int FeatureRecognisers::AdjustEdgeFlangeSketchAtEdge(SMFRFeatureData* flange,
+                                                     FRSketchEntity* entity,
+                                                     const MOD_EDGE& edge) const {
+  return SMFREdgeFlangeMaterialManager().AdjustSketchAtEdge(flange, entity, edge);
 }
 
 const FeatureRecognisers& GetFeatureRecognisers() { return *Registered(); }
