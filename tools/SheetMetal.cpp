@@ -233,7 +233,7 @@ int largestPlanarFace(PK_BODY_t body) {
 }
 
 // The body's entry, or "" when the body is not sheet metal.
-std::string bodyEntry(const Part& part, PK_BODY_t body) {
+std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFlanges) {
   int seed = largestPlanarFace(body);
   if (seed == 0) return "";
   SMFRRecogManager measure(body, seed);
@@ -289,9 +289,13 @@ std::string bodyEntry(const Part& part, PK_BODY_t body) {
   if (!(sides >= kSheetShare * total)) return "";
 
   SMFRRecogManager recognise(body, seed);
-  // Holes, cutouts and edge, contour and jog flanges are off by default in the options; this
-  // verb lists every feature.
-  for (const int type : {11, 28, 29, 31, 32}) (void)recognise.SetTypeOption(type, 1, 0);
+  // Holes and cutouts are off by default in the options; this verb lists them. Edge, contour
+  // and jog flanges take a bent wall from the walls and bends, so they are asked for.
+  (void)recognise.SetTypeOption(31, 1, 0);
+  (void)recognise.SetTypeOption(32, 1, 0);
+  if (withFlanges) {
+    for (const int type : {11, 28, 29}) (void)recognise.SetTypeOption(type, 1, 0);
+  }
   // Recreation information carries the flanges' radii and angles.
   int recreation = 1;
   (void)recognise.SetIntOption1(recreation);
@@ -403,6 +407,8 @@ int runUnfold(const Part& part, const std::string& name, const std::string& outp
     PK_BODY_t flat = 0;
     std::string entry;
     try {
+      // Only sheet metal is laid flat.
+      if (bodyEntry(part, body, false).empty()) continue;
       entry = unfoldEntry(part, body, flat, reason);
     } catch (const KernelError& error) {
       reason =
@@ -417,7 +423,10 @@ int runUnfold(const Part& part, const std::string& name, const std::string& outp
     bodies += (bodies.empty() ? "\n    " : ",\n    ") + entry;
   }
   if (flatPart.bodies.empty()) {
-    std::fprintf(stderr, "fabscape: %s: cannot be unfolded: no body\n", part.label().c_str());
+    std::fprintf(stderr,
+                 "fabscape: %s: not sheet metal (no body of constant thickness with top and "
+                 "bottom faces)\n",
+                 part.label().c_str());
     return kFailed;
   }
   if (!output.empty() && !writePart(flatPart, output)) return kFailed;
@@ -433,6 +442,7 @@ int runSheetMetal(const std::vector<std::string>& args) {
   std::string output;
   bool quiet = false;
   bool unfold = false;
+  bool flanges = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--quiet") {
@@ -441,6 +451,10 @@ int runSheetMetal(const std::vector<std::string>& args) {
     }
     if (arg == "--unfold") {
       unfold = true;
+      continue;
+    }
+    if (arg == "--flanges") {
+      flanges = true;
       continue;
     }
     if (arg == "-o") {
@@ -464,7 +478,7 @@ int runSheetMetal(const std::vector<std::string>& args) {
   for (const PK_BODY_t body : part.bodies) {
     std::string entry;
     try {
-      entry = bodyEntry(part, body);
+      entry = bodyEntry(part, body, flanges);
     } catch (const KernelError& error) {
       std::fprintf(stderr, "\nfabscape: %s: %s failed (kernel error %d)\n", part.label().c_str(),
                    error.what(), error.code());

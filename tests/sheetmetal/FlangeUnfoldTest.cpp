@@ -4,13 +4,17 @@
 #include "base/containers/FRMap.h"
 #include "fixtures/SheetMetalFixtures.h"
 #include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLVertex.h"
 #include "param/FRSketch.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 #include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/recognisers/SMFRBendSequenceBuilder.h"
+#include "sheetmetal/recognisers/SMFRFlangeRecognizer.h"
 #include "sheetmetal/recognisers/SMFRMaterialManagers.h"
 #include "sheetmetal/recognisers/SMFRUnfolder.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
@@ -209,12 +213,6 @@ TEST_F(Flanges, FailedUnfoldingLeavesNothingBehind) {
   EXPECT_EQ(SMFRTopFaceRecognizer::GetGlobal(), nullptr);
 }
 
-}  // namespace
-}  // namespace fr::sheetmetal_test
-
-namespace fr::sheetmetal_test {
-namespace {
-
 TEST_F(Flanges, BendOrderOfTheChannel) {
   using U = fixtures::UChannel;
   const MOD_BODY body(fixtures::makeUChannel());
@@ -257,12 +255,6 @@ TEST_F(Flanges, BendOrderOfTheChannel) {
   }
   EXPECT_EQ(builder.AreBendsCompatible(bends[0], bends[1]), 1);
 }
-
-}  // namespace
-}  // namespace fr::sheetmetal_test
-
-namespace fr::sheetmetal_test {
-namespace {
 
 TEST_F(Flanges, MaterialSideOfTheEdgeFlange) {
   using L = fixtures::LBracket;
@@ -307,6 +299,72 @@ TEST_F(SheetPlateTest, EntitiesMoveOntoAFacePlane) {
   static_cast<FRSketchPoint*>(moved)->GetData(p);
   EXPECT_NEAR(p.z(), 0.3 + P::t, 1e-12);
   delete moved;
+}
+
+TEST_F(Flanges, SplitEdgeFlangeKeepsWhatIsNotClaimed) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  const int reference = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, 0.004, 1.0)));
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetOption(11, 1, AFRList<int>());
+  (void)data.SetRecreationInfo(1);
+  const Recognised r = Recognise(data, reference, L::t);
+  const std::vector<SMFRFeatureData*> flanges = OfType(r, 11);
+  ASSERT_EQ(flanges.size(), 1u);
+  // A claimed face that is not the flange's: the flange comes back whole, not lost.
+  AFRList<int> claimed;
+  claimed.push(reference);
+  AFRList<SMFRFeatureData*> pieces;
+  SMFRFlangeRecognizer(SMFROptions())
+      .SplitFlangeKeeping(MOD_FACE(reference), claimed, flanges[0], pieces);
+  ASSERT_EQ(pieces.num_entry(), 1);
+  EXPECT_TRUE(pieces[0]->IsExactType(11));
+  EXPECT_TRUE(SameSet(TagsOf(pieces[0]->GetTopFaces()), TagsOf(flanges[0]->GetTopFaces())));
+  EXPECT_NEAR(static_cast<SMFREdgeFlangeData*>(pieces[0])->GetBendRadius(), L::ri, 1e-9);
+  delete pieces[0];
+  // Its standing leg claimed: a bend alone is no flange.
+  AFRList<int> leg;
+  for (const int face : TagsOf(flanges[0]->GetAllFaces())) {
+    if (MILFace(face).IsPlanar().GetValue()) leg.push(face);
+  }
+  AFRList<SMFRFeatureData*> none;
+  SMFRFlangeRecognizer(SMFROptions())
+      .SplitFlangeKeeping(MOD_FACE(reference), leg, flanges[0], none);
+  EXPECT_EQ(none.num_entry(), 0);
+}
+
+TEST_F(SheetPlateTest, FlatSketchOfTwoLinesClosesOnTheNewLine) {
+  // A flange record whose top side is the plate's top, its flat sketch two lines along one
+  // edge of it, there and back.
+  MODENT_LIST edges;
+  (void)MOD_FACE(top).all_edges(edges);
+  const MOD_EDGE edge(edges.get(0));
+  const FRPosition a = edge.start_vertex().get_point();
+  const FRPosition b = edge.end_vertex().get_point();
+  auto* flange = new SMFREdgeFlangeData;
+  AFRList<SMFREntity*> topEntities;
+  SMFRUtil().FacesToEntities(ListOf({top}), topEntities);
+  flange->SetTopEntities(topEntities);
+  auto* info = new SMFREdgeFlangeRecreationInfo;
+  FRSketch flat;
+  (void)flat.AddEntity(new FRSketchLine(a, b, nullptr));
+  (void)flat.AddEntity(new FRSketchLine(b, a, nullptr));
+  info->SetSketch2(flat);
+  flange->SetRecreationInfo(info);
+  const FRPosition p = a + FRVector(0.001, 0.001, 0.0);
+  const FRPosition q = b + FRVector(0.001, 0.001, 0.0);
+  const FRSketchLine line(p, q, nullptr);
+  ASSERT_EQ(SMFREdgeFlangeMaterialManager().AdjustSketchAtEdge(flange, &line, edge), 1);
+  const FRSketch after = info->GetSketch2();
+  const AFRList<FRSketchEntity*> now = after.GetSketchEntityList();
+  ASSERT_EQ(now.num_entry(), 2);
+  FRPosition s0, e0, s1, e1;
+  static_cast<FRSketchLine*>(now[0])->GetData(s0, e0);
+  static_cast<FRSketchLine*>(now[1])->GetData(s1, e1);
+  // The new line, and the other one running back from its end to its start: closed.
+  EXPECT_TRUE(s0 == p && e0 == q);
+  EXPECT_TRUE(s1 == q && e1 == p);
+  delete flange;
 }
 
 }  // namespace

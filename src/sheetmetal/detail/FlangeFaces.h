@@ -6,12 +6,14 @@
 
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
+#include "base/geometry/FRConstants.h"
 #include "base/geometry/FRUnitVector.h"
 #include "base/geometry/FRVector.h"
 #include "geomutil/FRMergedFace.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/detail/MergedFaceUse.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
+#include "sheetmetal/infrastructure/SMFRFlangeUtil.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
@@ -81,6 +83,19 @@ inline double FlangeAngle(const MOD_FACE& base, const AFRList<int>& side) {
     if (normal.angle(FRVector(MOD_FACE(side[i]).planar_normal()), between)) angle = FR_PI - between;
   }
   return angle;
+}
+
+// New recreation information of the kind with the flange's sketch and its profile sketch,
+// drawn from the flange's side faces and where they meet the support face.
+template <class Info>
+Info* NewFlangeRecreationInfo(const AFRList<int>& side, const MOD_FACE& support) {
+  auto* info = new Info;
+  AFRList<int> edges;
+  SMFRFlangeUtil::GetSupportEdgeChain(support, side, edges);
+  int translate = 0;
+  info->SetSketch1(SMFRFlangeUtil::CreateFlangeSketch(side, support, nullptr, edges, &translate));
+  info->SetSketch2(SMFRFlangeUtil::CreateProfileSketch(side, edges));
+  return info;
 }
 
 // The record filled with the faces (on the support's side) and their opposite faces, lateral

@@ -218,14 +218,8 @@ int SMFRContourFlangeRecognizer::Recognize(const MOD_FACE& supportFace, const MO
   AFRList<int> side;
   if (options.GetRecreationFlag() && fd::FlangeSide(*flange, side)) {
     flange->SetBendRadius(SMFRFlangeUtil::GetFirstFilletRadius(side));
-    auto* info = new SMFRContourFlangeRecreationInfo;
-    AFRList<int> edges;
-    SMFRFlangeUtil::GetSupportEdgeChain(supportFace, side, edges);
-    int translate = 0;
-    info->SetSketch1(
-        SMFRFlangeUtil::CreateFlangeSketch(side, supportFace, nullptr, edges, &translate));
-    info->SetSketch2(SMFRFlangeUtil::CreateProfileSketch(side, edges));
-    flange->SetRecreationInfo(info);
+    flange->SetRecreationInfo(
+        fd::NewFlangeRecreationInfo<SMFRContourFlangeRecreationInfo>(side, supportFace));
   }
   record = flange;
   return 1;
@@ -359,14 +353,8 @@ int SMFRJogFlangeRecognizer::Recognize(const MOD_FACE& supportFace, const MOD_FA
   SetBendValues(jog);
   AFRList<int> side;
   if (options.GetRecreationFlag() && fd::FlangeSide(*jog, side)) {
-    auto* info = new SMFRJogFlangeRecreationInfo;
-    AFRList<int> edges;
-    SMFRFlangeUtil::GetSupportEdgeChain(supportFace, side, edges);
-    int translate = 0;
-    info->SetSketch1(
-        SMFRFlangeUtil::CreateFlangeSketch(side, supportFace, nullptr, edges, &translate));
-    info->SetSketch2(SMFRFlangeUtil::CreateProfileSketch(side, edges));
-    jog->SetRecreationInfo(info);
+    jog->SetRecreationInfo(
+        fd::NewFlangeRecreationInfo<SMFRJogFlangeRecreationInfo>(side, supportFace));
   }
   record = jog;
   return 1;

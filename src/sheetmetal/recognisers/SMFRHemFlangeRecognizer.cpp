@@ -673,7 +673,12 @@ void SMFRFlangeRecognizer::SplitFlangeKeeping(const MOD_FACE& supportFace,
     top.remove(claimedBoth);
     AFRList<int> bottom = flange->GetBottomFaces();
     bottom.remove(claimedBoth);
-    if (util.HasChamferOrFilletFace(top) && top.num_entry() > 1) {
+    bool bend = false;
+    bool wall = false;
+    for (int i = 0; i < top.num_entry(); ++i) {
+      (MILFace(top[i]).IsPlanar().GetValue() ? wall : bend) = true;
+    }
+    if (bend && wall) {
       SMFRFeatureData* piece = nullptr;
       switch (flange->GetFlangeType()) {
         case 1: {

@@ -315,7 +315,9 @@ int SMFREdgeFlangeMaterialManager::AdjustSketchAtEdge(SMFRFeatureData* flange,
   auto* info = dynamic_cast<SMFREdgeFlangeRecreationInfo*>(flange->GetRecreationInfo());
   const MOD_FACE face = LastPlanar(flange->GetTopFaces());
   if (!info || face.isNULL()) return 0;
-  const AFRList<FRSketchEntity*> entities = info->GetSketch2().GetSketchEntityList();
+  // The copy owns the entities the list names.
+  const FRSketch current = info->GetSketch2();
+  const AFRList<FRSketchEntity*> entities = current.GetSketchEntityList();
   std::vector<FRSketchEntity*> work;
   auto release = [&work]() {
     for (FRSketchEntity* e : work) delete e;

@@ -28,6 +28,19 @@ std::vector<int> TagsOfBody(const MOD_BODY& body) {
   return out;
 }
 
+// Each key of the first map to what the second map gives for its value, when it gives one.
+void ComposeFaceMaps(const FRMap<int, int>& first, const FRMap<int, int>& second,
+                     FRMap<int, int>& out) {
+  auto pos = first.GetStartPosition();
+  while (pos) {
+    int key = 0;
+    int middle = 0;
+    first.GetNextAssoc(pos, key, middle);
+    int value = 0;
+    if (second.Lookup(middle, value)) out.SetAt(key, value);
+  }
+}
+
 }  // namespace
 
 SMFRUnfolder::~SMFRUnfolder() {
@@ -427,14 +440,7 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
     }
   }
   FRMap<int, int> topToFlat;
-  auto pos = m_topToSheetFace.GetStartPosition();
-  while (pos) {
-    int top = 0;
-    int old = 0;
-    m_topToSheetFace.GetNextAssoc(pos, top, old);
-    int now = 0;
-    if (renamed.Lookup(old, now)) topToFlat.SetAt(top, now);
-  }
+  ComposeFaceMaps(m_topToSheetFace, renamed, topToFlat);
   m_topToSheetFace = topToFlat;
   return 1;
 }
@@ -487,14 +493,7 @@ void SMFRUnfolder::BuildResultFaceMap(const MOD_BODY& sheet, const MOD_BODY& res
   for (const int f : TagsOfBody(result)) resultFaces.push(f);
   FRMap<int, int> local;
   MatchFacesByBox(resultFaces, sheet, local);
-  auto pos = m_topToSheetFace.GetStartPosition();
-  while (pos) {
-    int top = 0;
-    int sheetFace = 0;
-    m_topToSheetFace.GetNextAssoc(pos, top, sheetFace);
-    int found = 0;
-    if (local.Lookup(sheetFace, found)) map.SetAt(top, found);
-  }
+  ComposeFaceMaps(m_topToSheetFace, local, map);
 }
 
 void SMFRUnfolder::Cleanup(MOD_BODY& sheet) {
