@@ -197,6 +197,48 @@ std::string plainEntry(const Part& part, SMFRFeature* feature, const char* kind)
          faceFields(part, *feature) + "}";
 }
 
+// How far the stamp's faces reach out of the plane of the sheet around it: the largest
+// distance of their vertices from its first planar support face; 0 without one.
+double stampDepth(const SMFRStamp& stamp) {
+  AFRList<int> around;
+  AFRList<int*> senses;
+  stamp.GetSecondarySupport(around, senses);
+  if (around.num_entry() == 0) return 0.0;
+  const MOD_FACE plane(around[0]);
+  FRPosition root;
+  FRUnitVector normal;
+  if (!plane.get_analytic_plane_params(root, normal)) return 0.0;
+  AFRList<SMFREntity*> entities;
+  stamp.GetTopEntities(entities);
+  double depth = 0.0;
+  for (int i = 0; i < entities.num_entry(); ++i) {
+    if (!entities[i] || entities[i]->kind != 1) continue;
+    MODENT_LIST vertices;
+    MOD_FACE(entities[i]->tag).all_vertices(vertices);
+    for (int k = 0; k < vertices.num_ents(); ++k) {
+      const double d = std::fabs((MOD_VERTEX(vertices.get(k)).get_point() - root) % normal);
+      if (d > depth) depth = d;
+    }
+  }
+  return depth;
+}
+
+// A stamp's kind, faces, supports and depth, and the five measures a recognition with
+// recreation information stores (the fillet radii at its floor and at the sheet, its depth,
+// its draft in degrees and its side fillet radius; 0 when not measured).
+std::string stampEntry(const Part& part, SMFRFeature* feature) {
+  const SMFRStamp stamp(feature->GetData());
+  AFRList<SMFRFeature*> supports;
+  AFRList<int*> senses;
+  stamp.GetSupport(supports, senses);
+  return "{\"id\": " + std::to_string(feature->GetId()) +
+         ", \"kind\": " + quoted(stampKind(*feature)) + ", " + faceFields(part, *feature) +
+         ", \"depth\": " + number(stampDepth(stamp)) + ", \"parameters\": [" +
+         number(stamp.GetParameter1()) + ", " + number(stamp.GetParameter2()) + ", " +
+         number(stamp.GetParameter3()) + ", " + number(stamp.GetParameter4() * kDegrees) + ", " +
+         number(stamp.GetParameter5()) + "], \"supports\": " + ids(supports) + "}";
+}
+
 std::string holeEntry(const Part& part, SMFRFeature* feature) {
   const SMFRHole hole(feature->GetData());
   double axis[3] = {0.0, 0.0, 0.0};
@@ -319,7 +361,7 @@ std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFlanges) {
                               : flanges)
           .push_back(flangeEntry(part, feature));
     } else if (feature->IsTypeOf(7)) {
-      stamps.push_back(plainEntry(part, feature, stampKind(*feature)));
+      stamps.push_back(stampEntry(part, feature));
     } else if (feature->IsTypeOf(31)) {
       holes.push_back(holeEntry(part, feature));
     } else if (feature->IsTypeOf(32)) {

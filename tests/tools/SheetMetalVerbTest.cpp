@@ -1,10 +1,11 @@
 // The host program's sheetmetal command, run as a user runs it: an L bracket's thickness, its
-// sides, its region, its walls and its bend; a plate's hole and cutout; and a clear refusal of a
-// part that is no sheet metal; the bracket's flange and its flat pattern.
+// sides, its region, its walls and its bend; a plate's hole and cutout; a plate's stamp; a clear
+// refusal of a part that is no sheet metal; the bracket's flange and its flat pattern.
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
 #include "fixtures/SheetMetalFixtures.h"
+#include "fixtures/StampFixtures.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,24 @@ TEST(SheetMetalVerb, APlateWithAHoleAndACutout) {
   EXPECT_EQ(sheetOccurrences(run.out, "\"radius\""), 1) << run.out;
   EXPECT_NEAR(numberAfter(run.out, "radius"), P::holeR, 1e-9);
   EXPECT_EQ(sheetOccurrences(run.out, "\"kind\": \"cutout\""), 1) << run.out;
+  EXPECT_EQ(countAfter(run.out, "unrecognized_faces"), 0);
+  std::remove(path.c_str());
+}
+
+TEST(SheetMetalVerb, APlateWithAStamp) {
+  using S = fixtures::SurfaceStamp;
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  PK_BODY_t body = fixtures::makeSurfaceStampPlate();
+  ASSERT_NE(body, 0);
+  const std::string path = tempPath("sheetmetal-stamp.brep");
+  std::remove(path.c_str());
+  ASSERT_EQ(PK_PART_transmit(1, &body, path.c_str()), 0);
+  const ToolRun run = runFabscape("sheetmetal --quiet " + path);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // One surface stamp as deep as it was pressed, resting on the plate.
+  EXPECT_EQ(sheetOccurrences(run.out, "\"depth\""), 1) << run.out;
+  EXPECT_EQ(sheetOccurrences(run.out, "\"kind\": \"surface\""), 1) << run.out;
+  EXPECT_NEAR(numberAfter(run.out, "depth"), S::depth, 1e-6);
   EXPECT_EQ(countAfter(run.out, "unrecognized_faces"), 0);
   std::remove(path.c_str());
 }

@@ -135,6 +135,9 @@ int SMFRUnfolder::RecognizeSheetFeatures(const MOD_FACE& sheetFace, const MOD_BO
   (void)m_manager->SetFace(sheetFace.data());
   (void)m_manager->SetRecognitionValue(thickness);
   (void)m_manager->SetOption(6, 0, AFRList<int>());
+  // Stamp recognition on the top side's sheet leaves bodies and memory behind for now; a
+  // stamped part then has faces no record takes and says so.
+  (void)m_manager->SetOption(7, 0, AFRList<int>());
   (void)m_manager->RecognizeFeatures();
   (void)m_manager->GetFeatureDataList(records);
   return records.num_entry() > 0 ? 1 : 0;

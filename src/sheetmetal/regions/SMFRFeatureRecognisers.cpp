@@ -6,6 +6,7 @@
 #include "sheetmetal/recognisers/SMFRFlangeRecognizer.h"
 #include "sheetmetal/recognisers/SMFRHoleRecognizer.h"
 #include "sheetmetal/recognisers/SMFRMaterialManagers.h"
+#include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
 
 namespace fr::sheetmetal {
 namespace {
@@ -53,9 +54,17 @@ int FeatureRecognisers::GetFlangeSupportSense(const SMFROptions& options, const 
   return SMFRFlangeRecognizer(options).GetFlangeDirection(face, flange);
 }
 
-void FeatureRecognisers::RecognizeStampFeatures(const SMFROptions&, const StampRequest&,
-                                                AFRList<SMFRFeatureData*>&,
-                                                AFRList<SMFRFeatureData*>&) const {}
+void FeatureRecognisers::RecognizeStampFeatures(const SMFROptions& options,
+                                                const StampRequest& request,
+                                                AFRList<SMFRFeatureData*>& stamps,
+                                                AFRList<SMFRFeatureData*>& overlapping) const {
+  SMFRStampRecognizer recogniser(options);
+  recogniser.SetRegionFaces(request.regionFaces);
+  recogniser.SetReferenceFace(request.referenceFace);
+  recogniser.SetRecognitionScope(request.mode, request.includeFaces, request.excludeFaces,
+                                 request.excludedFaces);
+  (void)recogniser.RecognizeStampFeatures(request.supportFaces, stamps, overlapping);
+}
 
 void FeatureRecognisers::RecognizeHoles(const MOD_BODY& body, const SMFRHoleInput& input,
                                         AFRList<SMFRFeatureData*>& holes) const {

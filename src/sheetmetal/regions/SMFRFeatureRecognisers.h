@@ -3,7 +3,8 @@
 // What the region's recognition asks of the feature recognisers (bends, flanges, stamps,
 // holes, cutouts, chained contour flanges and the flange material managers), behind one
 // process-wide interface that tests can replace. The base runs the recognisers built so far
-// (bends, holes and cutouts); its other operations find nothing, so those faces stay unrecognised.
+// (bends, stamps, holes and cutouts); its other operations find nothing, so those faces stay
+// unrecognised.
 //
 // Records handed out are the caller's. Single caller thread; the registered object lives
 // until it is replaced.

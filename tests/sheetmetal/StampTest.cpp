@@ -1,0 +1,255 @@
+// Stamps of plates built in code, through the full recognition: each stamp's kind and faces
+// as built, the variants that are no stamp of the kind rejected, the clues' own behaviour,
+// and a recogniser that fails leaving the body and the session as they were.
+
+#include "SheetMetalTestSupport.h"
+#include "fixtures/StampFixtures.h"
+#include "kernel/pk.h"
+#include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
+#include "sheetmetal/infrastructure/SMFRStampData.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/recognisers/stamps/SMFRBeadStampRecognizer.h"
+#include "sheetmetal/recognisers/stamps/SMFRBridgeStampRecognizer.h"
+#include "sheetmetal/recognisers/stamps/SMFRPocketStampRecognizers.h"
+#include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
+#include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace fr::sheetmetal_test {
+namespace {
+
+class Stamps : public SheetMetalTest {
+ protected:
+  // The full recognition of the plate from its top face (z = t, the largest face at that
+  // height), stamps on.
+  Recognised RecogniseStamps(SMFRRecogManagerData& data, const MOD_BODY& body) {
+    const double t = fixtures::StampPlate::t;
+    const int top = LargestFaceAt(body, t);
+    EXPECT_NE(top, 0);
+    return Recognise(data, top, t);
+  }
+
+  static int LargestFaceAt(const MOD_BODY& body, double z) {
+    int best = 0;
+    double most = 0.0;
+    for (const int face : FacesWhere(body, FlatAt(2, z))) {
+      const double area = MOD_FACE(face).area();
+      if (area > most) {
+        most = area;
+        best = face;
+      }
+    }
+    return best;
+  }
+};
+
+TEST(StampClues, DefaultsKindsAndCopies) {
+  const SMFRStampClue base;
+  EXPECT_EQ(base.GetClueType(), 0);
+  EXPECT_EQ(base.GetType(), 0);
+  EXPECT_EQ(base.GetSense(), 1);
+  EXPECT_EQ(base.IsDegenerate(), 0);
+
+  const std::unique_ptr<SMFRStampClue> blind(new SMFRBlindStampClue());
+  EXPECT_EQ(blind->GetClueType(), 1);
+  EXPECT_TRUE(static_cast<SMFRBlindStampClue*>(blind.get())->GetSeedFace().isNULL());
+
+  AFRList<int> edges;
+  edges.push(7);
+  AFRList<int> faces;
+  faces.push(3);
+  const std::unique_ptr<SMFRStampClue> through(new SMFRThroughStampClue(edges, faces, 25, 2));
+  EXPECT_EQ(through->GetClueType(), 2);
+  EXPECT_EQ(through->GetTypeCode(), 25);
+  EXPECT_EQ(through->GetSide(), 2);
+  AFRList<int> copy = through->GetFaces();
+  copy.push(9);
+  EXPECT_EQ(through->GetFaces().num_entry(), 1);
+  AFRList<int> edgeCopy = static_cast<SMFRThroughStampClue*>(through.get())->GetEdges();
+  edgeCopy.push(9);
+  EXPECT_EQ(static_cast<SMFRThroughStampClue*>(through.get())->GetEdges().num_entry(), 1);
+}
+
+// The faces of the body whose box lies within the box [lo, hi] (with 1e-6 to spare).
+std::vector<int> FacesWithin(const MOD_BODY& body, const double lo[3], const double hi[3]) {
+  return FacesWhere(
+      body, Both(Both(Within(0, lo[0], hi[0]), Within(1, lo[1], hi[1])), Within(2, lo[2], hi[2])));
+}
+
+std::vector<int> NonPlanarFaces(const MOD_BODY& body) {
+  std::vector<int> out;
+  for (const int face : AllFaces(body)) {
+    if (MOD_FACE(face).analytic_type() != mil_surf_plane) out.push_back(face);
+  }
+  return out;
+}
+
+TEST_F(Stamps, RectangularDepressionIsASurfaceStampAsBuilt) {
+  using S = fixtures::SurfaceStamp;
+  const double t = fixtures::StampPlate::t;
+  for (const int recreation : {0, 1}) {
+    const MOD_BODY body(fixtures::makeSurfaceStampPlate());
+    SMFRRecogManagerData data(body.data());
+    ASSERT_TRUE(data.SetRecreationInfo(recreation).IsOk());
+    const Recognised r = RecogniseStamps(data, body);
+    const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+    ASSERT_EQ(stamps.size(), 1u) << recreation;
+    const auto* stamp = static_cast<const SMFRStampData*>(stamps[0]);
+    EXPECT_EQ(stamp->GetType(), 23);
+    // The depression's faces: its floor and four walls on each side of the sheet, nothing of
+    // the plate around it.
+    const double lo[3] = {S::x0 - t, S::y0 - t, t - S::depth - t};
+    const double hi[3] = {S::x1 + t, S::y1 + t, t};
+    const std::vector<int> formed = FacesWithin(body, lo, hi);
+    EXPECT_EQ(formed.size(), 10u);
+    EXPECT_TRUE(SameSet(TagsOf(stamp->GetAllFaces()), formed));
+    const int floor = FaceWhere(body, FlatAt(2, t - S::depth));
+    EXPECT_TRUE(stamp->GetAllFaces().find(floor));
+    // Attached to its faces, and resting on the plate's wall.
+    AFRList<SMFRFeatureData*> onFloor;
+    SMFRUtil().GetFeaturesOfFace(MOD_FACE(floor), onFloor);
+    EXPECT_TRUE(onFloor.find(stamps[0]));
+    AFRList<SMFRFeatureData*> supports;
+    AFRList<int*> senses;
+    stamp->GetSupport(supports, senses);
+    ASSERT_EQ(supports.num_entry(), 1);
+    EXPECT_TRUE(supports[0]->IsTypeOf(1));
+    if (recreation) {
+      EXPECT_NEAR(stamp->GetParameter3(), S::depth, 1e-6);
+      EXPECT_NEAR(stamp->GetParameter4(), 0.0, 1e-6);
+      EXPECT_NE(stamp->GetRecreationInfo(), nullptr);
+    } else {
+      EXPECT_EQ(stamp->GetParameter3(), 0.0);
+      EXPECT_EQ(stamp->GetRecreationInfo(), nullptr);
+    }
+    EXPECT_TRUE(r.unrecognised.empty());
+  }
+}
+
+TEST_F(Stamps, RoundDepressionIsAPointStamp) {
+  using P = fixtures::PointStamp;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makePointStampPlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 22);
+  const double lo[3] = {P::cx - P::r - t, P::cy - P::r - t, t - P::depth - t};
+  const double hi[3] = {P::cx + P::r + t, P::cy + P::r + t, t};
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), FacesWithin(body, lo, hi)));
+  EXPECT_TRUE(r.unrecognised.empty());
+}
+
+TEST_F(Stamps, BeadAsBuiltAndOnlyWhenAskedFor) {
+  for (const int beads : {1, 0}) {
+    const MOD_BODY body(fixtures::makeBeadPlate());
+    SMFRRecogManagerData data(body.data());
+    ASSERT_TRUE(data.SetOption(18, beads, AFRList<int>()).IsOk());
+    const Recognised r = RecogniseStamps(data, body);
+    const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+    if (!beads) {
+      EXPECT_TRUE(stamps.empty());
+      continue;
+    }
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_EQ(stamps[0]->GetType(), 18);
+    // Every curved face of the part is the bead's, on both sides of the sheet.
+    EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), NonPlanarFaces(body)));
+    EXPECT_GT(stamps[0]->GetTopFaces().num_entry(), 0);
+    EXPECT_GT(stamps[0]->GetBottomFaces().num_entry(), 0);
+    EXPECT_TRUE(r.unrecognised.empty());
+  }
+}
+
+TEST_F(Stamps, RaisedStripIsABridgeAsBuilt) {
+  using B = fixtures::Bridge;
+  const double t = fixtures::StampPlate::t;
+  const double b = t * std::sqrt(2.0) - t;
+  const MOD_BODY body(fixtures::makeBridgePlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 19);
+  // The strip: its top and underside, flat and on both ramps, and its two cut sides.
+  const double lo[3] = {B::x0 - b, B::y0, 0.0};
+  const double hi[3] = {B::x1 + b, B::y1, B::rise + t};
+  const std::vector<int> strip = FacesWithin(body, lo, hi);
+  EXPECT_EQ(strip.size(), 8u);
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), strip));
+  const auto* bridge = static_cast<const SMFRBridgeStampData*>(stamps[0]);
+  EXPECT_NE(bridge->GetBottomMergedFace(), nullptr);
+  EXPECT_NE(bridge->GetSecondSideMergedFace(), nullptr);
+  EXPECT_TRUE(r.unrecognised.empty());
+}
+
+TEST_F(Stamps, NoStampAtTheReferenceFace) {
+  // Recognised from the depression's floor, the depression is where the sheet is measured
+  // from: its clue is never tried and the part keeps all its faces.
+  using S = fixtures::SurfaceStamp;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makeSurfaceStampPlate());
+  const std::vector<int> before = AllFaces(body);
+  const int parts = SessionParts();
+  SMFRRecogManagerData data(body.data());
+  const int floor = FaceWhere(body, FlatAt(2, t - S::depth));
+  ASSERT_NE(floor, 0);
+  const Recognised r = Recognise(data, floor, t);
+  EXPECT_TRUE(OfType(r, 7).empty());
+  EXPECT_TRUE(SameSet(AllFaces(body), before));
+  EXPECT_EQ(SessionParts(), parts);
+}
+
+TEST_F(Stamps, FailedRecognitionLeavesNoRecordAndTheBodyAsItWas) {
+  const MOD_BODY body(fixtures::makeSurfaceStampPlate());
+  const std::vector<int> before = AllFaces(body);
+  const int parts = SessionParts();
+  const MOD_FACE face(before[0]);
+  const AFRList<int> none;
+  const AFRList<FRMcPocketFeature*> noPockets;
+  SMFRFeatureData* record = nullptr;
+  EXPECT_EQ(SMFRBeadStampRecognizer().Recognize(face, none, 0, record), 0);
+  EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(SMFRSurfaceStampRecognizer().Recognize(face, ListOf(before), noPockets,
+                                                   SMFRSurfaceStampParameters(), record),
+            0);
+  EXPECT_EQ(SMFRPointStampRecognizer().Recognize(face, ListOf(before), noPockets,
+                                                 SMFRPointStampParameters(), record),
+            0);
+  EXPECT_EQ(SMFRBridgeStampRecognizer().Recognize(face, none, noPockets,
+                                                  SMFRBridgeStampParameters(), record),
+            0);
+  EXPECT_EQ(SMFRFlangedHoleRecognizer().Recognize(ListOf(before), nullptr,
+                                                  SMFRFlangedHoleParameters(), record),
+            0);
+  EXPECT_EQ(SMFRFlangedCutoutRecognizer().Recognize(ListOf(before), nullptr,
+                                                    SMFRFlangedCutoutParameters(), record),
+            0);
+  EXPECT_EQ(record, nullptr);
+  EXPECT_TRUE(SameSet(AllFaces(body), before));
+  EXPECT_EQ(SessionParts(), parts);
+}
+
+TEST(StampSlot, AFailedFillFreesWhatTheSlotHeld) {
+  // A record an earlier recogniser left in the shared slot goes with the failure instead of
+  // leaking (the leak checker of the sanitized build would report it).
+  SMFRFeatureData* slot = new SMFRSurfaceStampData();
+  EXPECT_EQ(SMFRStampMeasures::FillSlot(new SMFRPointStampData(), nullptr, AFRList<int>(), slot),
+            0);
+  EXPECT_EQ(slot, nullptr);
+}
+
+TEST_F(Stamps, SphericalDimpleIsNoBead) {
+  const MOD_BODY body(fixtures::makeDimplePlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  EXPECT_TRUE(OfType(r, 18).empty());
+}
+
+}  // namespace
+}  // namespace fr::sheetmetal_test
