@@ -3,14 +3,18 @@
 
 #include "Host.h"
 #include "base/containers/AFRList.h"
+#include "base/containers/FRMap.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
 #include "sheetmetal/infrastructure/SMFRFeature.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRRecogManager.h"
+#include "sheetmetal/recognisers/SMFRUnfolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -148,14 +152,44 @@ const char* stampKind(const SMFRFeature& feature) {
   return "stamp";
 }
 
+// The bend radius and the angle (degrees) of a flange record, by its kind.
+std::string flangeValues(SMFRFeature* feature) {
+  SMFRFeatureData* record = feature->GetData();
+  double radius = 0.0;
+  double angle = -1.0;
+  auto read = [&](const auto& leaf) {
+    radius = leaf.GetBendRadius();
+    angle = leaf.GetBendAngle();
+  };
+  if (feature->IsExactType(11)) {
+    read(SMFREdgeFlange(record));
+  } else if (feature->IsExactType(12)) {
+    read(SMFROpenHemFlange(record));
+  } else if (feature->IsExactType(13)) {
+    read(SMFRClosedHemFlange(record));
+  } else if (feature->IsExactType(14)) {
+    read(SMFRRollHemFlange(record));
+  } else if (feature->IsExactType(15)) {
+    read(SMFRTearDropHemFlange(record));
+  } else if (feature->IsExactType(29)) {
+    read(SMFRJogFlange(record));
+  } else if (feature->IsExactType(28)) {
+    radius = SMFRContourFlange(record).GetBendRadius();
+  } else if (feature->IsExactType(30)) {
+    radius = SMFRChainedContourFlange(record).GetBendRadius();
+  }
+  return ", \"bend_radius\": " + number(radius) +
+         (angle >= 0.0 ? ", \"angle\": " + number(angle * kDegrees) : std::string());
+}
+
 std::string flangeEntry(const Part& part, SMFRFeature* feature) {
   const SMFRFlange flange(feature->GetData());
   AFRList<SMFRFeature*> supports;
   AFRList<int*> senses;
   flange.GetSupport(supports, senses);
   return "{\"id\": " + std::to_string(feature->GetId()) +
-         ", \"kind\": " + quoted(flangeKind(flange.GetFlangeType())) + ", " +
-         faceFields(part, *feature) + ", \"supports\": " + ids(supports) + "}";
+         ", \"kind\": " + quoted(flangeKind(flange.GetFlangeType())) + flangeValues(feature) +
+         ", " + faceFields(part, *feature) + ", \"supports\": " + ids(supports) + "}";
 }
 
 std::string plainEntry(const Part& part, SMFRFeature* feature, const char* kind) {
@@ -241,7 +275,7 @@ int largestPlanarFace(PK_BODY_t body) {
 }
 
 // The body's entry, or "" when the body is not sheet metal.
-std::string bodyEntry(const Part& part, PK_BODY_t body) {
+std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFlanges) {
   int seed = largestPlanarFace(body);
   if (seed == 0) return "";
   SMFRRecogManager measure(body, seed);
@@ -297,9 +331,16 @@ std::string bodyEntry(const Part& part, PK_BODY_t body) {
   if (!(sides >= kSheetShare * total)) return "";
 
   SMFRRecogManager recognise(body, seed);
-  // Holes and cutouts are off by default in the options; this verb lists every feature.
+  // Holes and cutouts are off by default in the options; this verb lists them. Edge, contour
+  // and jog flanges take a bent wall from the walls and bends, so they are asked for.
   (void)recognise.SetTypeOption(31, 1, 0);
   (void)recognise.SetTypeOption(32, 1, 0);
+  if (withFlanges) {
+    for (const int type : {11, 28, 29}) (void)recognise.SetTypeOption(type, 1, 0);
+  }
+  // Recreation information carries the flanges' radii and angles.
+  int recreation = 1;
+  (void)recognise.SetIntOption1(recreation);
   (void)recognise.RecognizeFeatures(thickness);
   AFRList<SMFRFeature*> features;
   (void)recognise.GetFeatures(features);
@@ -342,23 +383,136 @@ std::string bodyEntry(const Part& part, PK_BODY_t body) {
          ",\n      \"unrecognized_faces\": " + intArray(indices(part, left)) + "}";
 }
 
+// The flat pattern of a body laid into the plane of its largest planar face: its entry, or
+// "" with the reason when the body cannot be unfolded.
+std::string unfoldEntry(const Part& part, PK_BODY_t body, PK_BODY_t& flat, std::string& reason) {
+  const int fixed = largestPlanarFace(body);
+  if (fixed == 0) {
+    reason = "no planar face to lay the part flat on";
+    return "";
+  }
+  SMFRUnfolder unfolder;
+  MOD_BODY result;
+  FRMap<int, int> map;
+  if (!unfolder.Unfold(MOD_FACE(fixed), MOD_BODY(body), result, map)) {
+    reason = unfolder.GetFailure();
+    return "";
+  }
+  flat = result.data();
+  // The outline lies in the fixed face's plane: its extent along two directions of that plane
+  // and the area of the flat faces on it.
+  const MOD_FACE face(fixed);
+  const FRPosition origin = face.getPointOnFace();
+  const FRUnitVector normal = face.normal(origin);
+  FRVector u;
+  FRVector v;
+  const FRVector n(normal);
+  const FRVector seedAxis = std::fabs(n.x()) < 0.9 ? FRVector(1, 0, 0) : FRVector(0, 1, 0);
+  u = n * seedAxis;
+  u = FRVector(normalise(u));
+  v = n * u;
+  double lo[2] = {1e300, 1e300};
+  double hi[2] = {-1e300, -1e300};
+  double area = 0.0;
+  for (const int f : tags([&](int*count, int**out) { return PK_BODY_ask_faces(flat, count, out); },
+                          "flat faces")) {
+    const MOD_FACE flatFace(f);
+    MODENT_LIST vertices;
+    (void)flatFace.all_vertices(vertices);
+    for (int i = 0; i < vertices.num_ents(); ++i) {
+      if (!vertices.get(i)) continue;
+      const FRVector d = MOD_VERTEX(vertices.get(i)).get_point() - origin;
+      const double a[2] = {d % u, d % v};
+      for (int k = 0; k < 2; ++k) {
+        lo[k] = std::min(lo[k], a[k]);
+        hi[k] = std::max(hi[k], a[k]);
+      }
+    }
+    if (!MILFace(f).IsPlanar().GetValue()) continue;
+    const FRPosition p = flatFace.getPointOnFace();
+    if (std::fabs((p - origin) % n) < 1e-6 && parallel(flatFace.normal(p), normal) != 0)
+      area += flatFace.area();
+  }
+  const double a = hi[0] - lo[0];
+  const double b = hi[1] - lo[1];
+  return "{\"tag\": " + std::to_string(body) +
+         ", \"fixed_face\": " + std::to_string(part.indexOf(fixed)) +
+         ", \"outline\": {\"length\": " + number(std::max(a, b)) +
+         ", \"width\": " + number(std::min(a, b)) + ", \"area\": " + number(area) + "}}";
+}
+
+int runUnfold(const Part& part, const std::string& name, const std::string& output) {
+  std::string bodies;
+  Part flatPart;
+  for (const PK_BODY_t body : part.bodies) {
+    std::string reason;
+    PK_BODY_t flat = 0;
+    std::string entry;
+    try {
+      // Only sheet metal is laid flat.
+      if (bodyEntry(part, body, false).empty()) continue;
+      entry = unfoldEntry(part, body, flat, reason);
+    } catch (const KernelError& error) {
+      reason =
+          std::string(error.what()) + " failed (kernel error " + std::to_string(error.code()) + ")";
+    }
+    if (entry.empty()) {
+      std::fprintf(stderr, "fabscape: %s: cannot be unfolded: %s\n", part.label().c_str(),
+                   reason.empty() ? "no sheet-metal body" : reason.c_str());
+      return kFailed;
+    }
+    flatPart.bodies.push_back(flat);
+    bodies += (bodies.empty() ? "\n    " : ",\n    ") + entry;
+  }
+  if (flatPart.bodies.empty()) {
+    std::fprintf(stderr,
+                 "fabscape: %s: not sheet metal (no body of constant thickness with top and "
+                 "bottom faces)\n",
+                 part.label().c_str());
+    return kFailed;
+  }
+  if (!output.empty() && !writePart(flatPart, output)) return kFailed;
+  return printDocument("{\n  \"part\": " + (name.empty() ? std::string("null") : quoted(name)) +
+                       ",\n  \"flat\": " + (output.empty() ? "null" : quoted(output)) +
+                       ",\n  \"bodies\": [" + bodies + "\n  ]\n}\n");
+}
+
 }  // namespace
 
 int runSheetMetal(const std::vector<std::string>& args) {
   std::string name;
+  std::string output;
   bool quiet = false;
-  for (const std::string& arg : args) {
+  bool unfold = false;
+  bool flanges = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--quiet") {
       quiet = true;
       continue;
     }
-    if (arg == "--unfold" || arg == "-o") {
-      return badArguments("sheetmetal --unfold: the flat pattern is not built yet");
+    if (arg == "--unfold") {
+      unfold = true;
+      continue;
+    }
+    if (arg == "--flanges") {
+      flanges = true;
+      continue;
+    }
+    if (arg == "-o") {
+      if (i + 1 >= args.size()) return badArguments("sheetmetal: -o needs a file name");
+      output = args[++i];
+      continue;
     }
     if (const int problem = takePart(arg, name)) return problem;
   }
+  if (!output.empty() && !unfold) return badArguments("sheetmetal: -o goes with --unfold");
+  if (!output.empty()) {
+    if (const int bad = checkOutput(name, output)) return bad;
+  }
   Part part;
   if (!loadPart(name, part)) return kFailed;
+  if (unfold) return runUnfold(part, name, output);
   g_sheetProgress = !quiet && isatty(STDERR_FILENO);
   SMFRSetProgressCallback(onSheetProgress);
   std::string bodies;
@@ -366,7 +520,7 @@ int runSheetMetal(const std::vector<std::string>& args) {
   for (const PK_BODY_t body : part.bodies) {
     std::string entry;
     try {
-      entry = bodyEntry(part, body);
+      entry = bodyEntry(part, body, flanges);
     } catch (const KernelError& error) {
       std::fprintf(stderr, "\nfabscape: %s: %s failed (kernel error %d)\n", part.label().c_str(),
                    error.what(), error.code());

@@ -58,17 +58,15 @@ double CylinderRadius(int face) {
 TEST_F(Bends, BendsOfPartsAsBuilt) {
   using L = fixtures::LBracket;
   using U = fixtures::UChannel;
-  using H = fixtures::HemmedPlate;
   const double t = 0.002;
-  // Axes: the L's at the centre of its outer arc, the U's two likewise, the hem's at the
-  // middle of its fold.
+  // Axes: the L's at the centre of its outer arc, the U's two likewise. (A hem's fold is
+  // the hem's, not a bend.)
   const BendCase cases[] = {
       {"L1", fixtures::makeLBracket, {{kHalfTurn / 2, L::ri, L::ri + t, L::ri + t}}},
       {"U1",
        fixtures::makeUChannel,
        {{kHalfTurn / 2, U::ri, U::ri + t, U::ri + t},
         {kHalfTurn / 2, U::ri, U::base - U::ri - t, U::ri + t}}},
-      {"H1", fixtures::makeHemmedPlate, {{kHalfTurn, H::ri, H::length, H::t + H::ri}}},
   };
   for (const BendCase& c : cases) {
     ASSERT_EQ(PK_SESSION_reset(), 0);

@@ -101,8 +101,8 @@ TEST_F(Regions, WallsOfPartsAndTheFacesLeft) {
       {"P1 plate", fixtures::makeSheetPlate, 0.002, 1, 0, 0},
       {"L1 bracket", fixtures::makeLBracket, 0.002, 2, 1, 0},
       {"U1 channel", fixtures::makeUChannel, 0.002, 3, 2, 0},
-      // Until hems are recognised the hem is a bend between the plate and its return.
-      {"H1 hem", fixtures::makeHemmedPlate, 0.002, 2, 1, 0},
+      // The hem takes the fold and its return: the plate is the one wall.
+      {"H1 hem", fixtures::makeHemmedPlate, 0.002, 1, 0, 0},
       // The pad: its top and its four sides.
       {"D1 pad", fixtures::makePaddedPlate, 0.002, 1, 0, 5},
   };
@@ -115,7 +115,7 @@ TEST_F(Regions, WallsOfPartsAndTheFacesLeft) {
     const Recognised r = Recognise(data, reference, c.thickness);
     EXPECT_EQ(OfType(r, 1).size(), static_cast<size_t>(c.walls)) << c.name;
     EXPECT_EQ(OfType(r, 3).size(), static_cast<size_t>(c.bends)) << c.name;
-    EXPECT_EQ(r.records.size(), static_cast<size_t>(c.walls + c.bends)) << c.name;
+    EXPECT_EQ(r.records.size(), c.walls + c.bends + OfType(r, 6).size()) << c.name;
     int planes = 0;
     for (int face : r.unrecognised) {
       EXPECT_NE(MOD_FACE(face).analytic_type(), 1) << c.name << ": a bend face left";

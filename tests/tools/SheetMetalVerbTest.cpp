@@ -1,6 +1,6 @@
 // The host program's sheetmetal command, run as a user runs it: an L bracket's thickness, its
-// sides, its region, its walls and its bend; a plate's hole and cutout; a plate's stamp; and a
-// clear refusal of a part that is no sheet metal and of the flat pattern, which is not built yet.
+// sides, its region, its walls and its bend; a plate's hole and cutout; a plate's stamp; a clear
+// refusal of a part that is no sheet metal; the bracket's flange and its flat pattern.
 
 #include "InspectRun.h"
 #include "KernelTestSupport.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -103,14 +104,51 @@ TEST(SheetMetalVerb, APlateWithAStamp) {
   std::remove(path.c_str());
 }
 
-TEST(SheetMetalVerb, NotSheetMetalAndNoFlatPatternYet) {
+TEST(SheetMetalVerb, NotSheetMetalIsNeitherListedNorLaidFlat) {
   const ToolRun block = runFabscape("sheetmetal --quiet");
   EXPECT_EQ(block.exitCode, 1);
   EXPECT_EQ(block.out, "");
   EXPECT_NE(block.err.find("not sheet metal"), std::string::npos) << block.err;
-  const ToolRun unfold = runFabscape("sheetmetal --unfold -o flat.stp");
-  EXPECT_EQ(unfold.exitCode, 2);
-  EXPECT_NE(unfold.err.find("not built yet"), std::string::npos) << unfold.err;
+  const std::string flat = tempPath("sheetmetal-block-flat.stp");
+  std::remove(flat.c_str());
+  const ToolRun unfold = runFabscape("sheetmetal --quiet --unfold -o " + flat);
+  EXPECT_EQ(unfold.exitCode, 1);
+  EXPECT_NE(unfold.err.find("not sheet metal"), std::string::npos) << unfold.err;
+  EXPECT_EQ(std::fopen(flat.c_str(), "r"), nullptr);
+}
+
+TEST(SheetMetalVerb, TheBracketsFlangeAndFlatPattern) {
+  using L = fixtures::LBracket;
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  PK_BODY_t body = fixtures::makeLBracket();
+  const std::string path = tempPath("sheetmetal-flange.brep");
+  const std::string flat = tempPath("sheetmetal-flange-flat.step");
+  std::remove(path.c_str());
+  std::remove(flat.c_str());
+  ASSERT_EQ(PK_PART_transmit(1, &body, path.c_str()), 0);
+  // The standing leg with its bend is an edge flange of the built radius, square.
+  const ToolRun flanges = runFabscape("sheetmetal --quiet --flanges " + path);
+  ASSERT_EQ(flanges.exitCode, 0) << flanges.err;
+  EXPECT_EQ(sheetOccurrences(flanges.out, "\"kind\": \"edge\""), 1) << flanges.out;
+  EXPECT_NEAR(numberAfter(flanges.out, "bend_radius"), L::ri, 1e-9);
+  EXPECT_NEAR(numberAfter(flanges.out, "angle"), 90.0, 1e-6);
+  // Laid flat on a leg: the legs' flat parts and the bend at its neutral length on the side
+  // of the face it lies on (inner or outer, the two legs' largest faces being equal).
+  const ToolRun unfold = runFabscape("sheetmetal --quiet --unfold -o " + flat + " " + path);
+  ASSERT_EQ(unfold.exitCode, 0) << unfold.err;
+  const double legs = (L::legX - L::ri - L::t) + (L::legZ - L::ri - L::t);
+  const double half = 3.141592653589793 / 2;
+  const double inner = legs + (L::ri + L::t / 3) * half;
+  const double outer = legs + (L::ri + L::t + L::t / 3) * half;
+  const double length = numberAfter(unfold.out, "length");
+  EXPECT_TRUE(std::fabs(length - inner) < 1e-6 || std::fabs(length - outer) < 1e-6) << length;
+  EXPECT_NEAR(numberAfter(unfold.out, "width"), L::width, 1e-6);
+  EXPECT_NEAR(numberAfter(unfold.out, "area"), length * L::width, 1e-8);
+  std::FILE* written = std::fopen(flat.c_str(), "r");
+  EXPECT_NE(written, nullptr);
+  if (written) std::fclose(written);
+  std::remove(path.c_str());
+  std::remove(flat.c_str());
 }
 
 }  // namespace

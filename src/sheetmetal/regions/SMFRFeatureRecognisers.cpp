@@ -1,8 +1,11 @@
 #include "sheetmetal/regions/SMFRFeatureRecognisers.h"
 
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/recognisers/SMFRBendRecognizer.h"
 #include "sheetmetal/recognisers/SMFRCutoutRecognizer.h"
+#include "sheetmetal/recognisers/SMFRFlangeRecognizer.h"
 #include "sheetmetal/recognisers/SMFRHoleRecognizer.h"
+#include "sheetmetal/recognisers/SMFRMaterialManagers.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
 
 namespace fr::sheetmetal {
@@ -33,17 +36,22 @@ SMFRFeatureData* FeatureRecognisers::CreateBendFromFaceSets(const AFRList<int>& 
   return bend;
 }
 
-int FeatureRecognisers::RecognizeFlange(const SMFROptions&, const MOD_FACE&, const MOD_FACE&,
-                                        SMFRFeatureData*&) const {
-  return 0;
+int FeatureRecognisers::RecognizeFlange(const SMFROptions& options, const MOD_FACE& supportFace,
+                                        const MOD_FACE& face, SMFRFeatureData*& flange) const {
+  return SMFRFlangeRecognizer(options).RecognizeFlange(supportFace, face, flange);
 }
 
-void FeatureRecognisers::SplitFlange(const SMFROptions&, const MOD_FACE&, const AFRList<int>&,
-                                     SMFRFeatureData*, AFRList<SMFRFeatureData*>&) const {}
+void FeatureRecognisers::SplitFlange(const SMFROptions& options, const MOD_FACE& supportFace,
+                                     const AFRList<int>& splitFaces, SMFRFeatureData* flange,
+                                     AFRList<SMFRFeatureData*>& pieces) const {
+  if (!flange) return;
+  // The flange stays the caller's.
+  SMFRFlangeRecognizer(options).SplitFlangeKeeping(supportFace, splitFaces, flange, pieces);
+}
 
-int FeatureRecognisers::GetFlangeSupportSense(const SMFROptions&, const MOD_FACE&,
-                                              SMFRFeatureData*) const {
-  return 0;
+int FeatureRecognisers::GetFlangeSupportSense(const SMFROptions& options, const MOD_FACE& face,
+                                              SMFRFeatureData* flange) const {
+  return SMFRFlangeRecognizer(options).GetFlangeDirection(face, flange);
 }
 
 void FeatureRecognisers::RecognizeStampFeatures(const SMFROptions& options,
@@ -75,24 +83,32 @@ void FeatureRecognisers::RecognizeChainedContourFlanges(const AFRList<SMFRFeatur
 
 std::unique_ptr<SMFRFeatureMaterialManager> FeatureRecognisers::CreateEdgeFlangeMaterialManager()
     const {
-  return nullptr;
+  return std::make_unique<SMFREdgeFlangeMaterialManager>();
 }
 
 std::unique_ptr<SMFRFeatureMaterialManager> FeatureRecognisers::CreateContourFlangeMaterialManager()
     const {
-  return nullptr;
+  return std::make_unique<SMFRContourFlangeMaterialManager>();
 }
 
-int FeatureRecognisers::BuildProfileSketch(SMFRFeatureData*, SMFRFeatureData*,
-                                           FRSketchEntity*) const {
+int FeatureRecognisers::BuildProfileSketch(SMFRFeatureData* support, SMFRFeatureData* flange,
+                                           FRSketchEntity* segment) const {
+  if (!flange) return 0;
+  if (flange->IsExactType(11))
+    return SMFREdgeFlangeMaterialManager().BuildProfileSketch(support, flange, segment);
+  if (flange->IsExactType(28))
+    return SMFRContourFlangeMaterialManager().BuildProfileSketch(support, flange, segment);
   return 0;
 }
 
-int FeatureRecognisers::SetEdgeFlangeSketch(SMFRFeatureData*, const FRSketch&) const { return 0; }
+int FeatureRecognisers::SetEdgeFlangeSketch(SMFRFeatureData* flange, const FRSketch& sketch) const {
+  return SMFREdgeFlangeMaterialManager().SetRecreationSketch(flange, sketch);
+}
 
-int FeatureRecognisers::AdjustEdgeFlangeSketchAtEdge(SMFRFeatureData*, FRSketchEntity*,
-                                                     const MOD_EDGE&) const {
-  return 0;
+int FeatureRecognisers::AdjustEdgeFlangeSketchAtEdge(SMFRFeatureData* flange,
+                                                     FRSketchEntity* entity,
+                                                     const MOD_EDGE& edge) const {
+  return SMFREdgeFlangeMaterialManager().AdjustSketchAtEdge(flange, entity, edge);
 }
 
 const FeatureRecognisers& GetFeatureRecognisers() { return *Registered(); }

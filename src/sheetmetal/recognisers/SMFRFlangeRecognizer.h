@@ -1,0 +1,201 @@
+#pragma once
+
+// Flanges: a wall of the sheet bent off a support face across one bend (edge flange), a chain
+// of walls and bends turning about parallel axes (contour flange), two opposite equal bends
+// offsetting the sheet (jog), or the sheet folded back on itself (hems: open, closed, roll,
+// tear-drop). The driver tries hem, jog, contour and edge in that order, each behind its
+// switch (hems always), and hands out the first record made.
+//
+// Recognisers are stack objects for one call and read the process-wide top-face recogniser
+// for the sides of the sheet; a call that fails leaves no record and no face mark behind.
+// Records handed out are the caller's. Lengths in metres, angles in radians.
+
+#include "base/containers/AFRList.h"
+#include "base/geometry/FRUnitVector.h"
+#include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFROptions.h"
+#include "sheetmetal/regions/SMFRRecognizer.h"
+
+class SMFRFeatureData;
+class SMFRFlangeData;
+
+// One switch: whether recreation information is built.
+class SMFREdgeFlangeOptions {
+ public:
+  SMFREdgeFlangeOptions& SetRecreationFlag(const int& value) {
+    m_recreation = value;
+    return *this;
+  }
+  int GetRecreationFlag() const { return m_recreation; }
+
+ private:
+  int m_recreation = 0;
+};
+class SMFRContourFlangeOptions : public SMFREdgeFlangeOptions {};
+class SMFRJogFlangeOptions : public SMFREdgeFlangeOptions {};
+
+class SMFRHemFlangeOptions {
+ public:
+  SMFRHemFlangeOptions& SetRecreationFlag(const int& v) { return Set(m_recreation, v); }
+  SMFRHemFlangeOptions& SetPropagateFlag(const int& v) { return Set(m_propagate, v); }
+  SMFRHemFlangeOptions& SetAcceptFlag(const int& v) { return Set(m_accept, v); }
+  SMFRHemFlangeOptions& SetOpenHemFlag(const int& v) { return Set(m_open, v); }
+  SMFRHemFlangeOptions& SetClosedHemFlag(const int& v) { return Set(m_closed, v); }
+  SMFRHemFlangeOptions& SetTearDropHemFlag(const int& v) { return Set(m_tearDrop, v); }
+  SMFRHemFlangeOptions& SetRollHemFlag(const int& v) { return Set(m_roll, v); }
+  int GetRecreationFlag() const { return m_recreation; }
+  int GetPropagateFlag() const { return m_propagate; }
+  int GetAcceptFlag() const { return m_accept; }
+  int GetOpenHemFlag() const { return m_open; }
+  int GetClosedHemFlag() const { return m_closed; }
+  int GetTearDropHemFlag() const { return m_tearDrop; }
+  int GetRollHemFlag() const { return m_roll; }
+
+ private:
+  SMFRHemFlangeOptions& Set(int& field, int value) {
+    field = value;
+    return *this;
+  }
+  int m_recreation = 0;
+  int m_propagate = 0;
+  int m_accept = 1;
+  int m_open = 1;
+  int m_closed = 1;
+  int m_tearDrop = 0;
+  int m_roll = 0;
+};
+
+class SMFREdgeFlangeRecognizer {
+ public:
+  SMFREdgeFlangeRecognizer() = default;
+  virtual ~SMFREdgeFlangeRecognizer() = default;
+  int Recognize(const MOD_FACE& supportFace, const MOD_FACE& bendFace,
+                const SMFREdgeFlangeOptions& options, SMFRFeatureData*& record) const;
+  // The bend faces, then the wall faces, of the flange leaving the support across the bend.
+  int FindFlangeFaces(const MOD_FACE& bendFace, const MOD_FACE& supportFace,
+                      AFRList<int>& faces) const;
+  // 1 planar wall face, 3 bend face, 0 neither.
+  int ClassifyFace(const MOD_FACE& face) const;
+
+ private:
+  SMFRFeatureData* CreateFlangeData(const MOD_FACE& supportFace, const AFRList<int>& faces) const;
+  int CreateRecreationInfo(const MOD_FACE& supportFace, SMFRFeatureData* record) const;
+};
+
+class SMFRContourFlangeRecognizer {
+ public:
+  SMFRContourFlangeRecognizer() = default;
+  virtual ~SMFRContourFlangeRecognizer() = default;
+  int Recognize(const MOD_FACE& supportFace, const MOD_FACE& bendFace,
+                const SMFRContourFlangeOptions& options, SMFRFeatureData*& record) const;
+  int FindContourFaces(const MOD_FACE& bendFace, const MOD_FACE& supportFace,
+                       AFRList<int>& faces) const;
+
+ private:
+  int AdvanceAlongChain(const AFRList<int>& faces, const FRUnitVector& axis, MOD_FACE& support,
+                        MOD_FACE& bend) const;
+  int IsNextBendUnique(const MOD_FACE& bend, const MOD_FACE& support) const;
+  void GetParallelBendFaces(const MOD_FACE& bend, const MOD_FACE& support, AFRList<int>& out) const;
+};
+
+class SMFRJogFlangeRecognizer {
+ public:
+  int Recognize(const MOD_FACE& supportFace, const MOD_FACE& bendFace,
+                const SMFRJogFlangeOptions& options, SMFRFeatureData*& record) const;
+  int FindJogFaces(const MOD_FACE& bendFace, const MOD_FACE& supportFace,
+                   AFRList<int>& faces) const;
+
+ private:
+  int FindFarWalls(const AFRList<int>& nearFaces, const AFRList<int>& bendFaces,
+                   AFRList<int>& walls) const;
+  int FindSecondBends(const MOD_FACE& bend, const AFRList<int>& walls, AFRList<int>& out) const;
+  int FindParallelWalls(const MOD_FACE& support, const AFRList<int>& faces,
+                        AFRList<int>& out) const;
+  void SetBendValues(SMFRFeatureData* record) const;
+};
+
+class SMFRHemFlangeRecognizer {
+ public:
+  SMFRHemFlangeRecognizer() = default;
+  SMFRHemFlangeRecognizer(const SMFRHemFlangeRecognizer&) = delete;
+  SMFRHemFlangeRecognizer& operator=(const SMFRHemFlangeRecognizer&) = delete;
+  // Takes the flange-face marks this recogniser gave off again.
+  virtual ~SMFRHemFlangeRecognizer();
+
+  int RecognizeHemFlange(const MOD_FACE& supportFace, const MOD_FACE& bendFace,
+                         const SMFRHemFlangeOptions& options, SMFRFeatureData*& record);
+  int ClassifyHemFace(const MOD_FACE& face, const SMFRHemFlangeOptions& options);
+  int ClassifySupportFace(const MOD_FACE& face, int& code, const SMFRHemFlangeOptions& options);
+  int IsWallFace(const MOD_FACE& face) const;
+  // An empty record of the hem kind (2 open, 3 closed, 4 roll, 5 tear-drop); null otherwise.
+  static void NewHemFlangeData(int kind, SMFRFeatureData*& record);
+  void SetHemFlangeFaces(const AFRList<int>& top, const AFRList<int>& bottom,
+                         SMFRFeatureData*& record) const;
+  void SetWallFaces(const AFRList<int>& faces) { m_wallFaces = faces; }
+  AFRList<int> GetWallFaces() const { return m_wallFaces; }
+  void MarkFace(const MOD_FACE& face, int value);
+  void UnmarkFace(const MOD_FACE& face);
+  // The attachment edges in face-map order become the path; a chain at the hem's first end
+  // the profile. 0 when the record has no face map.
+  int SetProfileAndPathEdges(SMFRFeatureData* record) const;
+  int SetProfileEdgesFromEndFaces(SMFRFeatureData* record) const;
+  int GetHemKind() const { return m_kind; }
+
+  int IsHalfTurnBend(const MOD_FACE& face) const;
+  int IsTearDropHemFace(const MOD_FACE& face) const;
+  int IsRollHemFace(const MOD_FACE& face) const;
+  int IsClosedHemFace(const MOD_FACE& face) const;
+
+ private:
+  void CollectWallFaces(const MOD_FACE& support);
+  void GetCandidateFlangeFaces(const MOD_FACE& bend, AFRList<int>& out) const;
+  void FindHemFlange(const MOD_FACE& support, const MOD_FACE& bend, const AFRList<int>& candidates,
+                     SMFRFeatureData*& record);
+  int AreFacesOpposed(const MOD_FACE& a, const MOD_FACE& b) const;
+  int IsFlangeTouchingSupport(const MOD_FACE& support, const MOD_FACE& flange) const;
+  void BuildHemFlangeData(const AFRList<int>& faces, SMFRFeatureData*& record) const;
+  void SetHemValues(SMFRFeatureData* record) const;
+  void OrientTopAndBottom(const MOD_FACE& support, SMFRFeatureData* record) const;
+  void PropagateHemFlange(SMFRFeatureData* record);
+
+  int m_kind = 0;
+  AFRList<int> m_closedHemFaces;
+  AFRList<int> m_wallFaces;
+  AFRList<int> m_markedFaces;
+};
+
+// Extends a hem along its attachment edge over faces that continue its bend and flange.
+class SMFRHemFlangePropagator {
+ public:
+  void SetSheetFaces(const AFRList<int>& faces) { m_sheetFaces = faces; }
+  void SetWallFaces(const AFRList<int>& faces) { m_wallFaces = faces; }
+  void SetOptions(const SMFRHemFlangeOptions& options) { m_options = options; }
+  // 1 when faces were added to the record.
+  int Propagate(SMFRFeatureData* record);
+
+ private:
+  AFRList<int> m_sheetFaces;
+  AFRList<int> m_wallFaces;
+  SMFRHemFlangeOptions m_options;
+};
+
+class SMFRFlangeRecognizer : public SMFRRecognizer {
+ public:
+  explicit SMFRFlangeRecognizer(const SMFROptions& options) : m_options(options) {}
+  SMFROptions GetOptions() const { return m_options; }
+
+  int RecognizeFlange(const MOD_FACE& supportFace, const MOD_FACE& bendFace,
+                      SMFRFeatureData*& record) const;
+  // 1 when the flange turns up off the face (concave edge), -1 down (convex), 0 otherwise.
+  int GetFlangeDirection(const MOD_FACE& face, const SMFRFeatureData* record) const;
+  // The flange divided around the claimed faces; the pieces appended to the results. The
+  // record is deleted and the pointer nulled.
+  void SplitFlange(const MOD_FACE& supportFace, const AFRList<int>& claimed,
+                   SMFRFeatureData*& record, AFRList<SMFRFeatureData*>& results) const;
+  // The same, the record left as it was.
+  void SplitFlangeKeeping(const MOD_FACE& supportFace, const AFRList<int>& claimed,
+                          const SMFRFeatureData* record, AFRList<SMFRFeatureData*>& results) const;
+
+ private:
+  SMFROptions m_options;
+};

@@ -1,0 +1,725 @@
+// Hems: the sheet turned back on itself across a half-turn bend (open or closed), a bend of
+// more than half a turn (tear-drop), or a curled edge (roll).
+
+#include "base/containers/FRMap.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "sheetmetal/detail/FlangeFaces.h"
+#include "sheetmetal/infrastructure/SMFRAttributes.h"
+#include "sheetmetal/infrastructure/SMFRFlangeData.h"
+#include "sheetmetal/infrastructure/SMFRFlangeUtil.h"
+#include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/recognisers/SMFRFlangeRecognizer.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+#include "sheetmetal/regions/SMFRWallRecognizer.h"
+
+#include <cmath>
+#include <vector>
+
+namespace fd = fr::sheetmetal::flange_detail;
+
+namespace {
+
+constexpr double kHalfTurn = 3.1415926535898;
+// Below twice this radius a hem counts as closed.
+constexpr double kClosedHemGap = 0.00001;
+
+int IsCurvedHemFace(const MOD_FACE& face) {
+  if (face.isNULL()) return 0;
+  mil_surf_type kind = mil_surf_unknown;
+  int simplified = 0;
+  if (!face.surf_type(kind, simplified)) return 0;
+  return kind == mil_surf_cone || kind == mil_surf_torus || kind == mil_surf_other ? 1 : 0;
+}
+
+int IsTightFillet(const MOD_FACE& face) {
+  const SMFRUtil util;
+  double radius = 0.0;
+  return util.IsConstantFilletFace(face) && util.GetFilletRadius(face, radius) &&
+                 2.0 * radius < kClosedHemGap
+             ? 1
+             : 0;
+}
+
+}  // namespace
+
+SMFRHemFlangeRecognizer::~SMFRHemFlangeRecognizer() {
+  const AFRList<int> marked = m_markedFaces;
+  for (int i = 0; i < marked.num_entry(); ++i) {
+    SMFRFlangeFaceAttribute::RemoveFromFace(MOD_FACE(marked[i]));
+  }
+}
+
+int SMFRHemFlangeRecognizer::IsWallFace(const MOD_FACE& face) const {
+  return face.isNULL() ? 0 : SMFRWallRecognizer(SMFROptions()).IsPlanarFace(face);
+}
+
+int SMFRHemFlangeRecognizer::IsHalfTurnBend(const MOD_FACE& face) const {
+  double angle = 0.0;
+  if (face.isNULL() || !SMFRUtil().GetFilletAngle(face, angle)) return 0;
+  return angle > kHalfTurn - FR_RESABS && angle < kHalfTurn + FR_RESABS ? 1 : 0;
+}
+
+int SMFRHemFlangeRecognizer::IsTearDropHemFace(const MOD_FACE& face) const {
+  if (!IsCurvedHemFace(face) || !SMFRTopFaceRecognizer::GetGlobal()) return 0;
+  double angle = 0.0;
+  (void)SMFRUtil().GetFilletAngle(face, angle);
+  const double degrees = angle * 180.0 / FR_PI;
+  return degrees > 180.0 + FR_KERN_RESABS && degrees < 270.0 - FR_KERN_RESABS ? 1 : 0;
+}
+
+int SMFRHemFlangeRecognizer::IsRollHemFace(const MOD_FACE& face) const {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!IsCurvedHemFace(face) || !recogniser) return 0;
+  const SMFRUtil util;
+  const AFRList<int> faces = fd::ConstituentFaces(face);
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const MOD_FACE one(faces[i]);
+    int type1 = 0;
+    int type2 = 0;
+    // A roll ends in the air: its fillet is a cliff.
+    if (util.GetFilletSupportTypes(one, type1, type2) != 1) return 0;
+    AFRList<int> spring1;
+    AFRList<int> spring2;
+    AFRList<int> cross;
+    (void)util.GetFilletCoedges(one, spring1, spring2, cross);
+    const AFRList<int>* chosen = type1 != 1 ? &spring1 : type2 != 1 ? &spring2 : nullptr;
+    if (!chosen) continue;
+    for (int c = 0; c < chosen->num_entry(); ++c) {
+      const MOD_FACE across = MOD_COEDGE((*chosen)[c]).owner_face_partner();
+      if (!across.isNULL() && recogniser->GetOppositeFaceList(across).num_entry() > 0) return 0;
+    }
+  }
+  return 1;
+}
+
+int SMFRHemFlangeRecognizer::IsClosedHemFace(const MOD_FACE& face) const {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!IsCurvedHemFace(face) || !recogniser) return 0;
+  AFRList<int> around;
+  SMFRUtil().GetAdjacentFaces(face, around);
+  AFRList<int> multiple;
+  (void)recogniser->GetMultipleThicknessFaces(multiple);
+  int wallSide = 0;
+  int farSide = 0;
+  for (int i = 0; i < around.num_entry(); ++i) {
+    const MOD_FACE n(around[i]);
+    if (recogniser->IsTopFace(n) || recogniser->IsBottomFace(n) || m_wallFaces.find(around[i])) {
+      wallSide = around[i];
+    } else if (multiple.find(around[i])) {
+      farSide = around[i];
+    }
+    if (wallSide && farSide) {
+      AFRList<int> paired;
+      (void)recogniser->FindMultipleThicknessData(MOD_FACE(wallSide), paired, 0);
+      if (paired.find(farSide)) return 1;
+    }
+  }
+  if (IsTightFillet(face)) return 1;
+  const AFRList<int> opposite = recogniser->GetOppositeFaceList(face);
+  for (int i = 0; i < opposite.num_entry(); ++i) {
+    if (IsTightFillet(MOD_FACE(opposite[i]))) return 1;
+  }
+  return 0;
+}
+
+int SMFRHemFlangeRecognizer::ClassifyHemFace(const MOD_FACE& face,
+                                             const SMFRHemFlangeOptions& options) {
+  if (options.GetRollHemFlag() && IsRollHemFace(face)) {
+    m_kind = 4;
+  } else if (options.GetTearDropHemFlag() && IsTearDropHemFace(face)) {
+    m_kind = 5;
+  } else if (IsHalfTurnBend(face)) {
+    m_kind = IsClosedHemFace(face) ? 3 : 2;
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+int SMFRHemFlangeRecognizer::ClassifySupportFace(const MOD_FACE& face, int& code,
+                                                 const SMFRHemFlangeOptions& options) {
+  code = 0;
+  if (IsWallFace(face)) {
+    code = 1;
+  } else if (ClassifyHemFace(face, options)) {
+    code = 3;
+  }
+  return code ? 1 : 0;
+}
+
+void SMFRHemFlangeRecognizer::NewHemFlangeData(int kind, SMFRFeatureData*& record) {
+  switch (kind) {
+    case 2:
+      record = new SMFROpenHemFlangeData;
+      break;
+    case 3:
+      record = new SMFRClosedHemFlangeData;
+      break;
+    case 4:
+      record = new SMFRRollHemFlangeData;
+      break;
+    case 5:
+      record = new SMFRTearDropHemFlangeData;
+      break;
+    default:
+      record = nullptr;
+      break;
+  }
+}
+
+void SMFRHemFlangeRecognizer::SetHemFlangeFaces(const AFRList<int>& top, const AFRList<int>& bottom,
+                                                SMFRFeatureData*& record) const {
+  if (!record) return;
+  const SMFRUtil util;
+  AFRList<int> lateral;
+  util.GetFacesBetweenFaceSets(top, bottom, lateral, 0);
+  AFRList<int> other;
+  util.GetInclinedFacesBetweenFaceSets(top, bottom, other);
+  lateral.remove(other);
+  AFRList<SMFREntity*> t;
+  AFRList<SMFREntity*> b;
+  AFRList<SMFREntity*> l;
+  AFRList<SMFREntity*> o;
+  util.FacesToEntities(top, t);
+  util.FacesToEntities(bottom, b);
+  util.FacesToEntities(lateral, l);
+  util.FacesToEntities(other, o);
+  record->SetTopEntities(t);
+  record->SetBottomEntities(b);
+  record->SetLateralEntities(l);
+  record->SetOtherEntities(o);
+}
+
+void SMFRHemFlangeRecognizer::MarkFace(const MOD_FACE& face, int value) {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!recogniser || face.isNULL()) return;
+  AFRList<int> faces;
+  faces.push(face.data());
+  faces.add(recogniser->GetOppositeFaceList(face));
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    if (SMFRFlangeFaceAttribute::SetOnFace(MOD_FACE(faces[i]), value)) m_markedFaces.push(faces[i]);
+  }
+}
+
+void SMFRHemFlangeRecognizer::UnmarkFace(const MOD_FACE& face) {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!recogniser || face.isNULL()) return;
+  AFRList<int> faces;
+  faces.push(face.data());
+  faces.add(recogniser->GetOppositeFaceList(face));
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    SMFRFlangeFaceAttribute::RemoveFromFace(MOD_FACE(faces[i]));
+    m_markedFaces.remove(faces[i]);
+  }
+}
+
+void SMFRHemFlangeRecognizer::CollectWallFaces(const MOD_FACE& support) {
+  AFRList<int> walls;
+  walls.push(support.data());
+  for (int i = 0; i < walls.num_entry(); ++i) {
+    AFRList<int> smooth;
+    SMFRUtil().GetSmoothAdjacentFaces(MOD_FACE(walls[i]), smooth, 1);
+    walls.add(smooth);
+    MarkFace(MOD_FACE(walls[i]), 1);
+  }
+  m_wallFaces.add(walls);
+}
+
+void SMFRHemFlangeRecognizer::GetCandidateFlangeFaces(const MOD_FACE& bend,
+                                                      AFRList<int>& out) const {
+  const SMFRUtil util;
+  AFRList<int> side1;
+  AFRList<int> side2;
+  util.GetSpringFacesOfFilletFace(bend, side1, side2);
+  side1.push(side2);
+  for (int i = 0; i < side1.num_entry(); ++i) {
+    if (IsWallFace(MOD_FACE(side1[i]))) out.add(side1[i]);
+  }
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!recogniser) return;
+  const AFRList<int> opposite = recogniser->GetOppositeFaceList(bend);
+  AFRList<int> springs;
+  for (int i = 0; i < opposite.num_entry(); ++i) {
+    AFRList<int> a;
+    AFRList<int> b;
+    util.GetSpringFacesOfFilletFace(MOD_FACE(opposite[i]), a, b);
+    springs.add(a);
+    springs.add(b);
+  }
+  for (int i = 0; i < springs.num_entry(); ++i) {
+    if (IsWallFace(MOD_FACE(springs[i])))
+      out.add(recogniser->GetOppositeFaceList(MOD_FACE(springs[i])));
+  }
+}
+
+int SMFRHemFlangeRecognizer::AreFacesOpposed(const MOD_FACE& a, const MOD_FACE& b) const {
+  const FRUnitVector na = a.normal(a.getPointOnFace());
+  const FRUnitVector nb = b.normal(b.getPointOnFace());
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(na[i] + nb[i]) > FR_RESABS) return 0;
+  }
+  return 1;
+}
+
+int SMFRHemFlangeRecognizer::IsFlangeTouchingSupport(const MOD_FACE& support,
+                                                     const MOD_FACE& flange) const {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (support.isNULL() || flange.isNULL() || !recogniser) return 0;
+  AFRList<int> supports;
+  supports.push(support.data());
+  supports.push(recogniser->GetOppositeFaceList(support));
+  AFRList<int> flanges;
+  flanges.push(flange.data());
+  flanges.push(recogniser->GetOppositeFaceList(flange));
+  for (int f = 0; f < flanges.num_entry(); ++f) {
+    MODENT_LIST coedges;
+    MOD_FACE(flanges[f]).GetAllCoedges(&coedges);
+    for (int s = 0; s < supports.num_entry(); ++s) {
+      const MOD_SURFACE surface = MOD_FACE(supports[s]).geometry();
+      for (int c = 0; c < coedges.num_ents(); ++c) {
+        const FRPosition mid = MOD_COEDGE(coedges.get(c)).mid_pos();
+        FRPosition closest;
+        if (surface.GetClosestPoint(mid, closest) && closest.is_pos_within_tol(mid, 0.0001))
+          return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+void SMFRHemFlangeRecognizer::BuildHemFlangeData(const AFRList<int>& faces,
+                                                 SMFRFeatureData*& record) const {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!recogniser) return;
+  AFRList<int> opposite;
+  const int complete = SMFRUtil().GetOppositeFacesOfList(faces, opposite);
+  if (!complete && recogniser->GetStatus() != 1 && m_kind != 3) return;
+  SMFRFeatureData* made = nullptr;
+  NewHemFlangeData(m_kind, made);
+  if (!made) return;
+  SetHemFlangeFaces(faces, opposite, made);
+  AFRList<int> edges;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    for (int w = 0; w < m_wallFaces.num_entry(); ++w) {
+      const MODENT_LIST common =
+          MOD_FACE(faces[i]).find_common_coedge_list(MOD_FACE(m_wallFaces[w]));
+      for (int c = 0; c < common.num_ents(); ++c)
+        edges.add(MOD_COEDGE(common.get(c)).edge().data());
+    }
+  }
+  FRMap<int, AFRList<int>> map;
+  for (int i = 0; i < edges.num_entry(); ++i) map.SetAt(edges[i], faces);
+  static_cast<SMFRFlangeData*>(made)->SetFaceMap(map);
+  record = made;
+}
+
+void SMFRHemFlangeRecognizer::FindHemFlange(const MOD_FACE& support, const MOD_FACE& bend,
+                                            const AFRList<int>& candidates,
+                                            SMFRFeatureData*& record) {
+  for (int i = 0; i < candidates.num_entry(); ++i) {
+    if (candidates[i] == support.data()) continue;
+    const MOD_FACE candidate(candidates[i]);
+    if (m_kind == 5 && !IsFlangeTouchingSupport(support, candidate)) continue;
+    if ((m_kind == 2 || m_kind == 3) && !AreFacesOpposed(support, candidate)) continue;
+    AFRList<int> faces;
+    faces.push(bend.data());
+    faces.push(candidates[i]);
+    BuildHemFlangeData(faces, record);
+    if (record) {
+      MarkFace(candidate, 2);
+      return;
+    }
+  }
+}
+
+void SMFRHemFlangeRecognizer::SetHemValues(SMFRFeatureData* record) const {
+  auto* flange = dynamic_cast<SMFRFlangeData*>(record);
+  if (!flange) return;
+  AFRList<int> side;
+  SMFRUtil().SelectFaceSetByAngleType(flange->GetTopFaces(), flange->GetBottomFaces(), side);
+  double radius = 0.0;
+  double angle = 0.0;
+  const SMFRUtil util;
+  for (int i = 0; i < side.num_entry(); ++i) {
+    const MOD_FACE face(side[i]);
+    if (!util.IsChamferOrFilletFace(face)) continue;
+    if (!util.GetFilletRadius(face, radius)) radius = 0.0;
+    (void)util.GetFilletAngle(face, angle);
+    break;
+  }
+  if (auto* open = dynamic_cast<SMFROpenHemFlangeData*>(flange)) {
+    open->SetBendRadius(radius);
+    open->SetBendAngle(angle);
+  } else if (auto* closed = dynamic_cast<SMFRClosedHemFlangeData*>(flange)) {
+    closed->SetBendRadius(radius);
+    closed->SetBendAngle(angle);
+  } else if (auto* roll = dynamic_cast<SMFRRollHemFlangeData*>(flange)) {
+    roll->SetBendRadius(radius);
+    roll->SetBendAngle(angle);
+  } else if (auto* drop = dynamic_cast<SMFRTearDropHemFlangeData*>(flange)) {
+    drop->SetBendRadius(radius);
+    drop->SetBendAngle(angle);
+  }
+}
+
+void SMFRHemFlangeRecognizer::OrientTopAndBottom(const MOD_FACE& support,
+                                                 SMFRFeatureData* record) const {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!recogniser || !record || !recogniser->IsBottomFace(support)) return;
+  SMFRFeatureData* r = record;
+  SetHemFlangeFaces(record->GetBottomFaces(), record->GetTopFaces(), r);
+}
+
+void SMFRHemFlangeRecognizer::PropagateHemFlange(SMFRFeatureData* record) {
+  SMFRHemFlangePropagator propagator;
+  propagator.SetSheetFaces(m_closedHemFaces);
+  propagator.SetWallFaces(m_wallFaces);
+  (void)propagator.Propagate(record);
+}
+
+int SMFRHemFlangeRecognizer::SetProfileAndPathEdges(SMFRFeatureData* record) const {
+  auto* flange = dynamic_cast<SMFRFlangeData*>(record);
+  if (!flange) return 0;
+  const FRMap<int, AFRList<int>> map = flange->GetFaceMap();
+  AFRList<int> path;
+  AFRList<int> firstFaces;
+  for (const int key : fd::MapKeys(map)) {
+    path.add(key);
+    if (firstFaces.num_entry() == 0) (void)map.Lookup(key, firstFaces);
+  }
+  if (path.num_entry() == 0) return 0;
+  // The profile: the edges the first segment's faces share with its end lateral face.
+  AFRList<int> profile;
+  AFRList<SMFREntity*> lateral;
+  flange->GetLateralEntities(lateral);
+  AFRList<int> lateralFaces;
+  SMFRUtil().EntitiesToFaces(lateral, lateralFaces);
+  if (lateralFaces.num_entry() > 0) {
+    AFRList<int> end;
+    end.push(lateralFaces[0]);
+    SMFRUtil().GetCommonEdges(firstFaces, end, profile);
+  }
+  AFRList<SMFREntity*> p;
+  AFRList<SMFREntity*> q;
+  SMFRUtil().EdgesToEntities(profile, p);
+  SMFRUtil().EdgesToEntities(path, q);
+  flange->SetProfileAndPathEntities(p, q);
+  return profile.num_entry() > 0 ? 1 : 0;
+}
+
+int SMFRHemFlangeRecognizer::SetProfileEdgesFromEndFaces(SMFRFeatureData* record) const {
+  return SetProfileAndPathEdges(record);
+}
+
+int SMFRHemFlangeRecognizer::RecognizeHemFlange(const MOD_FACE& supportFace,
+                                                const MOD_FACE& bendFace,
+                                                const SMFRHemFlangeOptions& options,
+                                                SMFRFeatureData*& record) {
+  int code = 0;
+  if (!ClassifySupportFace(supportFace, code, options)) return 0;
+  if (!ClassifyHemFace(bendFace, options)) return 0;
+  if (!SMFRTopFaceRecognizer::GetGlobal()) return 0;
+  CollectWallFaces(supportFace);
+  AFRList<int> candidates;
+  if (m_kind == 4) {
+    candidates.push(bendFace.data());
+  } else {
+    GetCandidateFlangeFaces(bendFace, candidates);
+  }
+  MarkFace(bendFace, 3);
+  SMFRFeatureData* made = nullptr;
+  FindHemFlange(supportFace, bendFace, candidates, made);
+  if (!made) return 0;
+  SetHemValues(made);
+  if (options.GetRecreationFlag()) {
+    AFRList<int> side;
+    SMFRUtil().SelectFaceSetByAngleType(made->GetTopFaces(), made->GetBottomFaces(), side);
+    const MOD_FACE base = SMFRFlangeUtil::GetFaceOnFlangeSide(supportFace, side);
+    AFRList<int> edges;
+    SMFRFlangeUtil::GetSupportEdgeChain(base, side, edges);
+    int translate = 0;
+    const FRSketch flangeSketch =
+        SMFRFlangeUtil::CreateFlangeSketch(side, supportFace, nullptr, edges, &translate);
+    const double length = SMFRFlangeUtil::ComputeHemLength(made, flangeSketch);
+    const FRSketch profile = SMFRFlangeUtil::CreateProfileSketch(side, edges);
+    auto store = [&](auto* info) {
+      info->SetSketch1(flangeSketch);
+      info->SetSketch2(profile);
+      info->SetValue(length);
+      made->SetRecreationInfo(info);
+    };
+    if (made->IsTypeOf(12)) {
+      store(new SMFROpenHemFlangeRecreationInfo);
+    } else if (made->IsTypeOf(13)) {
+      store(new SMFRClosedHemFlangeRecreationInfo);
+    } else if (made->IsTypeOf(14)) {
+      store(new SMFRRollHemFlangeRecreationInfo);
+    } else if (made->IsTypeOf(15)) {
+      store(new SMFRTearDropHemFlangeRecreationInfo);
+    }
+  }
+  if (options.GetPropagateFlag()) PropagateHemFlange(made);
+  (void)SetProfileAndPathEdges(made);
+  OrientTopAndBottom(supportFace, made);
+  record = made;
+  return 1;
+}
+
+// ---- Propagation along the hem's edge ----
+
+int SMFRHemFlangePropagator::Propagate(SMFRFeatureData* record) {
+  auto* flange = dynamic_cast<SMFRFlangeData*>(record);
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!flange || !recogniser) return 0;
+  const SMFRUtil util;
+  // Faces continuing the hem's faces smoothly and with the same geometry, met across an edge
+  // shared with a wall face: each becomes a segment of its own under that edge.
+  AFRList<int> hemTop = flange->GetTopFaces();
+  FRMap<int, AFRList<int>> map = flange->GetFaceMap();
+  int added = 0;
+  for (int i = 0; i < hemTop.num_entry(); ++i) {
+    AFRList<int> around;
+    util.GetAdjacentFaces(MOD_FACE(hemTop[i]), around);
+    for (int j = 0; j < around.num_entry(); ++j) {
+      const MOD_FACE next(around[j]);
+      if (hemTop.find(around[j]) || m_wallFaces.find(around[j])) continue;
+      if (!next.geometry_is_same(MOD_FACE(hemTop[i])) || !util.IsTopOrBottomFace(next)) continue;
+      if (recogniser->IsTopFace(next) != recogniser->IsTopFace(MOD_FACE(hemTop[i]))) continue;
+      AFRList<int> attach;
+      for (int w = 0; w < m_wallFaces.num_entry(); ++w) {
+        const MODENT_LIST common = next.find_common_coedge_list(MOD_FACE(m_wallFaces[w]));
+        for (int c = 0; c < common.num_ents(); ++c)
+          attach.add(MOD_COEDGE(common.get(c)).edge().data());
+      }
+      hemTop.add(around[j]);
+      ++added;
+      AFRList<int> segment;
+      segment.push(around[j]);
+      for (int e = 0; e < attach.num_entry(); ++e) map.SetAt(attach[e], segment);
+    }
+  }
+  if (!added) return 0;
+  // Faces reached over a bend face join the segment of the flange face beside them.
+  AFRList<int> bottom;
+  (void)util.GetOppositeFacesOfList(hemTop, bottom);
+  SMFRFeatureData* r = record;
+  SMFRHemFlangeRecognizer().SetHemFlangeFaces(hemTop, bottom, r);
+  flange->SetFaceMap(map);
+  return 1;
+}
+
+// ---- The driver ----
+
+int SMFRFlangeRecognizer::RecognizeFlange(const MOD_FACE& supportFace, const MOD_FACE& bendFace,
+                                          SMFRFeatureData*& record) const {
+  if (supportFace.isNULL() || bendFace.isNULL()) return 0;
+  const int recreation = m_options.GetIntOption();
+  SMFRHemFlangeOptions hem;
+  hem.SetRecreationFlag(recreation)
+      .SetPropagateFlag(recreation ? 0 : 1)
+      .SetOpenHemFlag(m_options.GetHemSwitchA())
+      .SetClosedHemFlag(m_options.GetHemSwitchB())
+      .SetTearDropHemFlag(m_options.GetTearDropHems())
+      .SetRollHemFlag(m_options.GetRolledHems());
+  SMFRFeatureData* found = nullptr;
+  {
+    SMFRHemFlangeRecognizer hems;
+    (void)hems.RecognizeHemFlange(supportFace, bendFace, hem, found);
+  }
+  if (!found && m_options.GetJogFlanges()) {
+    SMFRJogFlangeOptions jog;
+    jog.SetRecreationFlag(recreation);
+    (void)SMFRJogFlangeRecognizer().Recognize(supportFace, bendFace, jog, found);
+  }
+  if (!found && m_options.GetContourFlanges()) {
+    SMFRContourFlangeOptions contour;
+    contour.SetRecreationFlag(recreation);
+    (void)SMFRContourFlangeRecognizer().Recognize(supportFace, bendFace, contour, found);
+  }
+  if (!found && m_options.GetEdgeFlanges()) {
+    SMFREdgeFlangeOptions edge;
+    edge.SetRecreationFlag(recreation);
+    (void)SMFREdgeFlangeRecognizer().Recognize(supportFace, bendFace, edge, found);
+  }
+  if (!found) return 0;
+  record = found;
+  return 1;
+}
+
+int SMFRFlangeRecognizer::GetFlangeDirection(const MOD_FACE& face,
+                                             const SMFRFeatureData* record) const {
+  if (!record || face.isNULL()) return 0;
+  const AFRList<int> top = record->GetTopFaces();
+  for (int i = 0; i < top.num_entry(); ++i) {
+    const MOD_COEDGE coedge = MOD_FACE(top[i]).find_common_coedge(face);
+    if (coedge.isNULL()) continue;
+    switch (coedge.edge_mid_convexity()) {
+      case MIL_EDGE_CONCAVE:
+      case MIL_EDGE_SMOOTH_CONCAVE:
+        return 1;
+      case MIL_EDGE_CONVEX:
+      case MIL_EDGE_SMOOTH_CONVEX:
+        return -1;
+      default:
+        return 0;
+    }
+  }
+  return 0;
+}
+
+void SMFRFlangeRecognizer::SplitFlange(const MOD_FACE& supportFace, const AFRList<int>& claimed,
+                                       SMFRFeatureData*& record,
+                                       AFRList<SMFRFeatureData*>& results) const {
+  if (!record) return;
+  SplitFlangeKeeping(supportFace, claimed, record, results);
+  delete record;
+  record = nullptr;
+}
+
+void SMFRFlangeRecognizer::SplitFlangeKeeping(const MOD_FACE& supportFace,
+                                              const AFRList<int>& claimed,
+                                              const SMFRFeatureData* record,
+                                              AFRList<SMFRFeatureData*>& results) const {
+  const auto* flange = dynamic_cast<const SMFRFlangeData*>(record);
+  if (!flange) return;
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  const SMFRUtil util;
+  // The claimed faces on the top side.
+  AFRList<int> topSide;
+  for (int i = 0; i < claimed.num_entry(); ++i) {
+    const MOD_FACE face(claimed[i]);
+    if (!recogniser || recogniser->IsTopFace(face) || recogniser->IsMultipleThicknessFace(face)) {
+      topSide.add(claimed[i]);
+      continue;
+    }
+    const AFRList<int> opposite = recogniser->GetOppositeFaceList(face);
+    for (int j = 0; j < opposite.num_entry(); ++j) {
+      if (recogniser->IsTopFace(MOD_FACE(opposite[j])) ||
+          recogniser->IsMultipleThicknessFace(MOD_FACE(opposite[j])))
+        topSide.add(opposite[j]);
+    }
+  }
+  FRMap<int, AFRList<int>> map = flange->GetFaceMap();
+  AFRList<SMFRFeatureData*> pieces;
+  if (map.GetCount() > 0) {
+    // Segments holding a claimed face, or attached along an edge of the support that a
+    // claimed face also borders, are dropped; runs of the others become hems of their own.
+    AFRList<int> removed;
+    AFRList<int> aside;
+    AFRList<int> support;
+    support.push(supportFace.data());
+    for (int i = 0; i < topSide.num_entry(); ++i) {
+      AFRList<int> one;
+      one.push(topSide[i]);
+      AFRList<int> edges;
+      util.GetCommonEdges(one, support, edges);
+      if (edges.num_entry()) {
+        removed.add(edges);
+        aside.add(topSide[i]);
+      }
+    }
+    topSide.remove(aside);
+    aside = AFRList<int>();
+    for (int i = 0; i < topSide.num_entry(); ++i) {
+      for (const int key : fd::MapKeys(map)) {
+        AFRList<int> faces;
+        (void)map.Lookup(key, faces);
+        if (faces.find(topSide[i])) {
+          removed.add(key);
+          aside.add(topSide[i]);
+          break;
+        }
+      }
+    }
+    topSide.remove(aside);
+    std::vector<int> keys;
+    for (const int key : fd::MapKeys(map)) keys.push_back(removed.find(key) ? 0 : key);
+    size_t at = 0;
+    while (at < keys.size()) {
+      while (at < keys.size() && keys[at] == 0) ++at;
+      std::vector<int> run;
+      while (at < keys.size() && keys[at] != 0) run.push_back(keys[at++]);
+      if (run.empty()) break;
+      SMFRFeatureData* piece = nullptr;
+      SMFRHemFlangeRecognizer::NewHemFlangeData(flange->GetFlangeType(), piece);
+      if (!piece) break;
+      AFRList<int> top;
+      FRMap<int, AFRList<int>> pieceMap;
+      for (const int key : run) {
+        AFRList<int> faces;
+        (void)map.Lookup(key, faces);
+        top.add(faces);
+        pieceMap.SetAt(key, faces);
+      }
+      AFRList<int> bottom;
+      (void)util.GetOppositeFacesOfList(top, bottom);
+      SMFRHemFlangeRecognizer hems;
+      hems.SetHemFlangeFaces(top, bottom, piece);
+      static_cast<SMFRFlangeData*>(piece)->SetFaceMap(pieceMap);
+      (void)hems.SetProfileAndPathEdges(piece);
+      pieces.push(piece);
+    }
+  } else {
+    // Flanges without segments keep what the claimed faces leave them, when that is still a
+    // bend with a wall: dropping them whole would lose the flange.
+    AFRList<int> claimedBoth = topSide;
+    AFRList<int> opposite;
+    (void)util.GetOppositeFacesOfList(topSide, opposite);
+    claimedBoth.add(opposite);
+    claimedBoth.add(claimed);
+    AFRList<int> top = flange->GetTopFaces();
+    top.remove(claimedBoth);
+    AFRList<int> bottom = flange->GetBottomFaces();
+    bottom.remove(claimedBoth);
+    bool bend = false;
+    bool wall = false;
+    for (int i = 0; i < top.num_entry(); ++i) {
+      (MILFace(top[i]).IsPlanar().GetValue() ? wall : bend) = true;
+    }
+    if (bend && wall) {
+      SMFRFeatureData* piece = nullptr;
+      switch (flange->GetFlangeType()) {
+        case 1: {
+          auto* edge = new SMFREdgeFlangeData;
+          edge->SetBendRadius(static_cast<const SMFREdgeFlangeData*>(flange)->GetBendRadius());
+          edge->SetFlangeAngle(static_cast<const SMFREdgeFlangeData*>(flange)->GetFlangeAngle());
+          piece = edge;
+          break;
+        }
+        case 8: {
+          auto* contour = new SMFRContourFlangeData;
+          contour->SetBendRadius(
+              static_cast<const SMFRContourFlangeData*>(flange)->GetBendRadius());
+          piece = contour;
+          break;
+        }
+        case 10: {
+          auto* jog = new SMFRJogFlangeData;
+          jog->SetBendRadius(static_cast<const SMFRJogFlangeData*>(flange)->GetBendRadius());
+          jog->SetBendAngle(static_cast<const SMFRJogFlangeData*>(flange)->GetBendAngle());
+          piece = jog;
+          break;
+        }
+        default:
+          break;
+      }
+      if (piece) {
+        SMFRHemFlangeRecognizer().SetHemFlangeFaces(top, bottom, piece);
+        pieces.push(piece);
+      }
+    }
+    topSide = AFRList<int>();
+  }
+  // A claimed face in no segment rules out every piece holding it.
+  if (topSide.num_entry() > 0) {
+    for (int i = pieces.num_entry() - 1; i >= 0; --i) {
+      if (util.DoesFeatureContainAnyFace(topSide, pieces[i])) {
+        delete pieces[i];
+        pieces.remove(pieces[i]);
+      }
+    }
+  }
+  results.push(pieces);
+}

@@ -1,0 +1,584 @@
+#include "sheetmetal/recognisers/SMFRUnfolder.h"
+
+#include "geomutil/FRCurveUtil.h"
+#include "geomutil/FRMergedFace.h"
+#include "modeler/operations/MIL_MODELER.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLVertex.h"
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
+#include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/infrastructure/SMFRWallData.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+
+#include <cmath>
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool IsFlatThickness(double thickness) { return thickness > -FR_RESABS && thickness < FR_RESABS; }
+
+std::vector<int> TagsOfBody(const MOD_BODY& body) {
+  std::vector<int> out;
+  MODENT_LIST faces;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) out.push_back(faces.get(i));
+  return out;
+}
+
+// Each key of the first map to what the second map gives for its value, when it gives one.
+void ComposeFaceMaps(const FRMap<int, int>& first, const FRMap<int, int>& second,
+                     FRMap<int, int>& out) {
+  auto pos = first.GetStartPosition();
+  while (pos) {
+    int key = 0;
+    int middle = 0;
+    first.GetNextAssoc(pos, key, middle);
+    int value = 0;
+    if (second.Lookup(middle, value)) out.SetAt(key, value);
+  }
+}
+
+}  // namespace
+
+SMFRUnfolder::~SMFRUnfolder() {
+  MOD_BODY none;
+  Cleanup(none);
+}
+
+int SMFRUnfolder::GetThicknessAndTopFaces(const MOD_FACE& face, const MOD_BODY& body,
+                                          double& thickness, AFRList<int>& topFaces) const {
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetFace(face.data());
+  AFRList<int> opposite;
+  const int measured = data.ComputeThickness(face.data(), opposite, thickness).IsOk() ? 1 : 0;
+  AFRList<int> all;
+  for (const int f : TagsOfBody(body)) all.push(f);
+  // A recogniser of an earlier run would answer for another body.
+  const bool owned = SMFRTopFaceRecognizer::GetGlobal() == nullptr;
+  SMFRTopFaceRecognizer* recogniser =
+      owned && measured ? SMFRTopFaceRecognizer::CreateGlobal(all, face.data(), thickness)
+                        : nullptr;
+  if (!recogniser) return 0;
+  AFRList<int> top;
+  recogniser->GetTopFaces(top);
+  topFaces.push(top);
+  SMFRTopFaceRecognizer::DeleteGlobal();
+  return measured;
+}
+
+int SMFRUnfolder::MakeSheetFromTopFaces(const AFRList<int>& topFaces, MOD_BODY& sheet) const {
+  MODENT_LIST sheets;
+  for (int i = 0; i < topFaces.num_entry(); ++i) {
+    const MOD_BODY one = MOD_FACE(topFaces[i]).make_sheet();
+    if (!one.isNULL()) sheets.push(one.data());
+  }
+  if (sheets.num_ents() == 1) {
+    sheet = MOD_BODY(sheets.get(0));
+    return 1;
+  }
+  MOD_BODY sewn;
+  if (sheets.num_ents() > 1 && MIL_MODELER::mil_modeler.StitchBodies(sheets, sewn, 0) &&
+      !sewn.isNULL()) {
+    sheet = sewn;
+    return 1;
+  }
+  for (int i = 0; i < sheets.num_ents(); ++i) (void)MOD_BODY(sheets.get(i)).delete_body();
+  return 0;
+}
+
+void SMFRUnfolder::MatchFacesByBox(const AFRList<int>& faces, const MOD_BODY& body,
+                                   FRMap<int, int>& map) const {
+  AFRList<int> matched;
+  for (const int face : TagsOfBody(body)) {
+    const FRBox box = MILFace(face).GetBox().GetValue();
+    for (int i = 0; i < faces.num_entry(); ++i) {
+      if (matched.find(faces[i])) continue;
+      if (MILFace(faces[i]).GetBox().GetValue() == box) {
+        map.SetAt(face, faces[i]);
+        matched.push(faces[i]);
+        break;
+      }
+    }
+  }
+}
+
+void SMFRUnfolder::InvertFaceMap(const FRMap<int, int>& map, FRMap<int, int>& out) const {
+  auto pos = map.GetStartPosition();
+  while (pos) {
+    int key = 0;
+    int value = 0;
+    map.GetNextAssoc(pos, key, value);
+    out.SetAt(value, key);
+  }
+}
+
+int SMFRUnfolder::MakeSheetBody(const MOD_BODY& body, const AFRList<int>& topFaces,
+                                double thickness, MOD_BODY& sheet) {
+  if (IsFlatThickness(thickness)) {
+    sheet = body.copy();
+  } else {
+    (void)MakeSheetFromTopFaces(topFaces, sheet);
+  }
+  if (sheet.isNULL()) return 1;
+  MatchFacesByBox(topFaces, sheet, m_sheetToTopFace);
+  InvertFaceMap(m_sheetToTopFace, m_topToSheetFace);
+  return 1;
+}
+
+int SMFRUnfolder::RecognizeSheetFeatures(const MOD_FACE& sheetFace, const MOD_BODY& sheet,
+                                         double thickness, AFRList<SMFRFeatureData*>& records) {
+  delete m_manager;
+  m_manager = new SMFRRecogManagerData(sheet.data());
+  (void)m_manager->SetFace(sheetFace.data());
+  (void)m_manager->SetRecognitionValue(thickness);
+  (void)m_manager->SetOption(6, 0, AFRList<int>());
+  // Stamp recognition on the top side's sheet leaves bodies and memory behind for now; a
+  // stamped part then has faces no record takes and says so.
+  (void)m_manager->SetOption(7, 0, AFRList<int>());
+  (void)m_manager->RecognizeFeatures();
+  (void)m_manager->GetFeatureDataList(records);
+  return records.num_entry() > 0 ? 1 : 0;
+}
+
+int SMFRUnfolder::RemoveStamps(const MOD_BODY& sheet, AFRList<SMFRFeatureData*>& records) const {
+  MODENT_LIST faces;
+  AFRList<SMFRFeatureData*> stamps;
+  for (int i = 0; i < records.num_entry(); ++i) {
+    if (!records[i] || !records[i]->IsTypeOf(7)) continue;
+    stamps.push(records[i]);
+    const AFRList<int> own = records[i]->GetAllFaces();
+    for (int f = 0; f < own.num_entry(); ++f) faces.add(own[f]);
+  }
+  if (stamps.num_entry() == 0) return 1;
+  // The flat pattern shows a stamp's place as a hole in the sheet.
+  if (!sheet.delete_faces_from_sheet(faces)) return 0;
+  records.remove(stamps);
+  return 1;
+}
+
+int SMFRUnfolder::SetFixedFace(const MOD_FACE& face, const AFRList<SMFRFeatureData*>& records) {
+  m_fixedFace = face;
+  m_fixedPoint = face.getPointOnFace();
+  m_fixedNormal = face.normal(m_fixedPoint);
+  AFRList<SMFRFeatureData*> own;
+  SMFRUtil().GetFeaturesOfFace(face, own);
+  for (int i = 0; i < own.num_entry(); ++i) {
+    if (records.find(own[i])) {
+      m_fixedFeature = own[i];
+      break;
+    }
+  }
+  if (!m_fixedFeature) return 0;
+  AFRList<int> vertices;
+  GetVerticesOfFaces(m_fixedFeature->GetAllFaces(), vertices);
+  for (int i = 0; i < vertices.num_entry(); ++i) {
+    FRPosition* old = nullptr;
+    if (m_flatPositions.Lookup(vertices[i], old)) continue;
+    m_flatPositions.SetAt(vertices[i], new FRPosition(MOD_VERTEX(vertices[i]).get_point()));
+  }
+  return 1;
+}
+
+void SMFRUnfolder::GetVerticesOfFaces(const AFRList<int>& faces, AFRList<int>& vertices) const {
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    MODENT_LIST list;
+    (void)MOD_FACE(faces[i]).all_vertices(list);
+    for (int v = 0; v < list.num_ents(); ++v) {
+      if (list.get(v)) vertices.add(list.get(v));
+    }
+  }
+}
+
+void SMFRUnfolder::GetEdgesOfFaces(const AFRList<int>& faces, AFRList<int>& edges) const {
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    MODENT_LIST list;
+    (void)MOD_FACE(faces[i]).all_edges(list);
+    for (int e = 0; e < list.num_ents(); ++e) edges.add(list.get(e));
+  }
+}
+
+FRVector SMFRUnfolder::GetNearestWallDirection(SMFRFeatureData* record,
+                                               const AFRList<SMFRFeatureData*>& processed) const {
+  AFRList<SMFRFeatureData*> queue;
+  queue.push(record);
+  const SMFRUtil util;
+  for (int i = 0; i < queue.num_entry(); ++i) {
+    AFRList<SMFRFeatureData*> around;
+    (void)util.GetAdjacentFeatures(queue[i], processed, around);
+    for (int j = 0; j < around.num_entry(); ++j) {
+      if (!around[j] || queue.find(around[j])) continue;
+      if (around[j]->IsTypeOf(1)) {
+        return FRVector(static_cast<const SMFRWallData*>(around[j])->GetWallDirection());
+      }
+      queue.push(around[j]);
+    }
+  }
+  return FRVector();
+}
+
+void SMFRUnfolder::FlattenVertices(const AFRList<int>& vertices, const FRTransf& transform) {
+  for (int i = 0; i < vertices.num_entry(); ++i) {
+    FRPosition* old = nullptr;
+    if (m_flatPositions.Lookup(vertices[i], old)) continue;
+    FRPosition p = MOD_VERTEX(vertices[i]).get_point();
+    p *= transform;
+    m_flatPositions.SetAt(vertices[i],
+                          new FRPosition(p.project_on_plane(m_fixedPoint, m_fixedNormal)));
+  }
+}
+
+void SMFRUnfolder::ComputeTransforms(SMFRFeatureData* fixed,
+                                     const AFRList<SMFRFeatureData*>& records, double thickness) {
+  AFRList<SMFRFeatureData*> processed;
+  processed.push(fixed);
+  m_transforms.SetAt(fixed, new FRTransf());
+  const SMFRUtil util;
+  for (int i = 0; i < processed.num_entry(); ++i) {
+    SMFRFeatureData* d = processed[i];
+    AFRList<SMFRFeatureData*> around;
+    (void)util.GetAdjacentFeatures(d, records, around);
+    for (int j = 0; j < around.num_entry(); ++j) {
+      SMFRFeatureData* g = around[j];
+      if (!g || processed.find(g)) continue;
+      FRTransf* parent = nullptr;
+      if (!m_transforms.Lookup(d, parent) || !parent) return;
+      const FRVector w = GetNearestWallDirection(g, processed);
+      const FRTransf own = g->ComputeTransform(w, d, &thickness);
+      FRTransf t = own * (*parent);
+      const AFRList<int> faces = g->GetAllFaces();
+      if (faces.num_entry() > 0) {
+        const FRPosition sample = MOD_FACE(faces[0]).getPointOnFace();
+        FRPosition image = sample;
+        image *= t;
+        const FRPosition onPlane = image.project_on_plane(m_fixedPoint, m_fixedNormal);
+        t = t * GetTranslateTransf(onPlane - image);
+      }
+      m_transforms.SetAt(g, new FRTransf(t));
+      m_parents.SetAt(g, d);
+      processed.push(g);
+      AFRList<int> vertices;
+      GetVerticesOfFaces(faces, vertices);
+      FlattenVertices(vertices, t);
+    }
+  }
+}
+
+int SMFRUnfolder::IsCarriedOver(const MOD_EDGE& edge) const {
+  MOD_FACE first;
+  MOD_FACE second;
+  edge.adjacent_faces(first, second);
+  const bool planarSide = (!first.isNULL() && MILFace(first.data()).IsPlanar().GetValue()) ||
+                          (!second.isNULL() && MILFace(second.data()).IsPlanar().GetValue());
+  return planarSide && edge.analytic_type() == mil_curve_circle ? 1 : 0;
+}
+
+namespace {
+
+using FlatStep = SMFRUnfolder::FlatStep;
+
+// The coedges' steps (vertex to vertex, in the coedge's direction) chained into closed loops;
+// false when they do not close.
+bool ChainLoops(const MODENT_LIST& coedges, std::vector<std::vector<FlatStep>>& loops) {
+  std::vector<FlatStep> steps;
+  for (int i = 0; i < coedges.num_ents(); ++i) {
+    const MOD_COEDGE coedge(coedges.get(i));
+    const MOD_EDGE edge = coedge.edge();
+    int a = edge.start_vertex().data();
+    int b = edge.end_vertex().data();
+    if (!coedge.sense()) std::swap(a, b);
+    if (a == 0 || b == 0) return false;
+    steps.push_back({a, b, edge.data()});
+  }
+  std::vector<bool> used(steps.size(), false);
+  for (size_t first = 0; first < steps.size(); ++first) {
+    if (used[first]) continue;
+    std::vector<FlatStep> loop{steps[first]};
+    used[first] = true;
+    while (loop.back().to != loop.front().from) {
+      bool found = false;
+      for (size_t k = 0; k < steps.size() && !found; ++k) {
+        if (!used[k] && steps[k].from == loop.back().to) {
+          loop.push_back(steps[k]);
+          used[k] = true;
+          found = true;
+        }
+      }
+      if (!found) return false;
+    }
+    loops.push_back(loop);
+  }
+  return true;
+}
+
+}  // namespace
+
+MOD_BODY SMFRUnfolder::BuildFlatLoop(const std::vector<FlatStep>& loop,
+                                     const FRTransf& transform) const {
+  std::vector<FRPosition> points;
+  std::vector<mil_curve_type> kinds;
+  std::vector<double> radii;
+  std::vector<FRPosition> centres;
+  for (const FlatStep& step : loop) {
+    FRPosition* at = nullptr;
+    if (!m_flatPositions.Lookup(step.from, at) || !at) return MOD_BODY();
+    const MOD_EDGE edge(step.edge);
+    FRPosition centre;
+    FRVector axis;
+    double radius = 0.0;
+    // Arcs of a flat face keep their shape; the edges of a bend become straight.
+    const bool arc =
+        IsCarriedOver(edge) && edge.geometry().getCircleParams(centre, axis, radius) != 0;
+    if (arc) {
+      centre *= transform;
+      centre = centre.project_on_plane(m_fixedPoint, m_fixedNormal);
+    }
+    points.push_back(*at);
+    kinds.push_back(arc ? mil_curve_circle : mil_curve_line);
+    radii.push_back(radius);
+    centres.push_back(centre);
+    if (step.from == step.to) {
+      // A whole circle: two halves through the point opposite.
+      if (!arc) return MOD_BODY();
+      points.push_back(centre + (centre - *at));
+      kinds.push_back(mil_curve_circle);
+      radii.push_back(radius);
+      centres.push_back(centre);
+    }
+  }
+  if (points.size() < 2) return MOD_BODY();
+  return MIL_MODELER::mil_modeler.CreateSheetBody(static_cast<int>(points.size()), points.data(),
+                                                  m_fixedNormal, kinds.data(), radii.data(),
+                                                  centres.data());
+}
+
+MOD_BODY SMFRUnfolder::BuildFlatFace(const MOD_FACE& face, const FRTransf& transform) const {
+  MODENT_LIST outer;
+  MODENT_LIST inner;
+  face.all_coedges(&outer, &inner);
+  std::vector<std::vector<FlatStep>> outerLoops;
+  std::vector<std::vector<FlatStep>> innerLoops;
+  if (!ChainLoops(outer, outerLoops) || outerLoops.size() != 1 || !ChainLoops(inner, innerLoops))
+    return MOD_BODY();
+  MOD_BODY flat = BuildFlatLoop(outerLoops[0], transform);
+  // Openings are cut out of the flat face.
+  for (size_t i = 0; i < innerLoops.size() && !flat.isNULL(); ++i) {
+    MOD_BODY hole = BuildFlatLoop(innerLoops[i], transform);
+    MODENT_LIST results;
+    if (hole.isNULL() || !flat.subtract(hole, results) || results.num_ents() != 1) {
+      if (!hole.isNULL() && hole.data() != flat.data()) (void)hole.delete_body();
+      for (int r = 0; r < results.num_ents(); ++r) {
+        if (results.get(r) != flat.data()) (void)MOD_BODY(results.get(r)).delete_body();
+      }
+      (void)flat.delete_body();
+      return MOD_BODY();
+    }
+    flat = MOD_BODY(results.get(0));
+  }
+  return flat;
+}
+
+int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const MOD_BODY& sheet,
+                                 MOD_BODY& flat) {
+  MODENT_LIST pieces;
+  std::vector<std::pair<int, FRBox>> boxes;
+  auto dropPieces = [&pieces]() {
+    for (int i = 0; i < pieces.num_ents(); ++i) (void)MOD_BODY(pieces.get(i)).delete_body();
+  };
+  for (const int face : TagsOfBody(sheet)) {
+    AFRList<SMFRFeatureData*> owners;
+    SMFRUtil().GetFeaturesOfFace(MOD_FACE(face), owners);
+    SMFRFeatureData* owner = nullptr;
+    for (int i = 0; i < owners.num_entry() && !owner; ++i) {
+      if (records.find(owners[i])) owner = owners[i];
+    }
+    FRTransf* transform = nullptr;
+    SMFRFeatureData* parent = nullptr;
+    const bool fixed = owner && owner == m_fixedFeature;
+    if (!owner || !m_transforms.Lookup(owner, transform) || !transform ||
+        (!fixed && !m_parents.Lookup(owner, parent))) {
+      Fail(owner ? "a feature is not connected to the fixed face's"
+                 : "a face of the sheet belongs to no recognised feature");
+      dropPieces();
+      return 0;
+    }
+    if (!fixed && m_failAt > 0 && ++m_rewritten >= m_failAt) {
+      dropPieces();
+      return 0;
+    }
+    // The fixed record stays where it is, holes and all.
+    const MOD_BODY piece =
+        fixed ? MOD_FACE(face).make_sheet() : BuildFlatFace(MOD_FACE(face), *transform);
+    if (piece.isNULL()) {
+      MODENT_LIST inner;
+      MOD_FACE(face).all_coedges(nullptr, &inner);
+      Fail(inner.num_ents() > 0 ? "an opening in a bent face could not be laid flat"
+                                : "a face could not be laid flat");
+      dropPieces();
+      return 0;
+    }
+    pieces.push(piece.data());
+    const std::vector<int> made = TagsOfBody(piece);
+    if (!made.empty()) boxes.emplace_back(face, MILFace(made[0]).GetBox().GetValue());
+  }
+  if (pieces.num_ents() == 0) return 0;
+  if (pieces.num_ents() == 1) {
+    flat = MOD_BODY(pieces.get(0));
+  } else if (!MIL_MODELER::mil_modeler.StitchBodies(pieces, flat, 0) || flat.isNULL()) {
+    Fail("the flat faces could not be sewn together");
+    dropPieces();
+    return 0;
+  }
+  // The top faces now answer by the flat faces that took their places.
+  FRMap<int, int> renamed;
+  const std::vector<int> flatFaces = TagsOfBody(flat);
+  for (const auto& [old, box] : boxes) {
+    for (const int f : flatFaces) {
+      if (MILFace(f).GetBox().GetValue() == box) {
+        renamed.SetAt(old, f);
+        break;
+      }
+    }
+  }
+  FRMap<int, int> topToFlat;
+  ComposeFaceMaps(m_topToSheetFace, renamed, topToFlat);
+  m_topToSheetFace = topToFlat;
+  return 1;
+}
+
+int SMFRUnfolder::ApplyTransforms(SMFRFeatureData* fixed, const AFRList<SMFRFeatureData*>& records,
+                                  double thickness, const MOD_BODY& sheet, MOD_BODY& flat) {
+  ComputeTransforms(fixed, records, thickness);
+  return BuildFlatSheet(records, sheet, flat);
+}
+
+int SMFRUnfolder::UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, double thickness,
+                                 MOD_BODY& sheet) {
+  // The flat faces are new sheets sewn together: the sheet itself is never changed, so a
+  // failure has nothing to undo but the pieces made.
+  MOD_BODY flat;
+  int ok = 0;
+  try {
+    ok = ApplyTransforms(m_fixedFeature, records, thickness, sheet, flat);
+  } catch (...) {
+    ok = 0;
+  }
+  if (!ok) {
+    if (!flat.isNULL()) (void)flat.delete_body();
+    return 0;
+  }
+  (void)sheet.delete_body();
+  sheet = flat;
+  return 1;
+}
+
+int SMFRUnfolder::ThickenSheet(const MOD_BODY& sheet, double thickness, MOD_BODY& result) const {
+  MOD_BODY copy = sheet.copy();
+  if (copy.isNULL()) return 0;
+  if (IsFlatThickness(thickness)) {
+    result = copy;
+    return 1;
+  }
+  double t = thickness;
+  if (!MIL_MODELER::mil_modeler.ThickenBody(copy, t)) {
+    (void)copy.delete_body();
+    return 0;
+  }
+  result = copy;
+  return 1;
+}
+
+void SMFRUnfolder::BuildResultFaceMap(const MOD_BODY& sheet, const MOD_BODY& result,
+                                      FRMap<int, int>& map) const {
+  AFRList<int> resultFaces;
+  for (const int f : TagsOfBody(result)) resultFaces.push(f);
+  FRMap<int, int> local;
+  MatchFacesByBox(resultFaces, sheet, local);
+  ComposeFaceMaps(m_topToSheetFace, local, map);
+}
+
+void SMFRUnfolder::Cleanup(MOD_BODY& sheet) {
+  m_sheetToTopFace.RemoveAll();
+  m_topToSheetFace.RemoveAll();
+  m_parents.RemoveAll();
+  auto pos = m_transforms.GetStartPosition();
+  while (pos) {
+    SMFRFeatureData* key = nullptr;
+    FRTransf* value = nullptr;
+    m_transforms.GetNextAssoc(pos, key, value);
+    delete value;
+  }
+  m_transforms.RemoveAll();
+  auto at = m_flatPositions.GetStartPosition();
+  while (at) {
+    int key = 0;
+    FRPosition* value = nullptr;
+    m_flatPositions.GetNextAssoc(at, key, value);
+    delete value;
+  }
+  m_flatPositions.RemoveAll();
+  delete m_manager;
+  m_manager = nullptr;
+  m_fixedFeature = nullptr;
+  if (!sheet.isNULL()) (void)sheet.delete_body();
+  sheet = MOD_BODY();
+}
+
+int SMFRUnfolder::Unfold(const MOD_FACE& fixedFace, const MOD_BODY& body, MOD_BODY& result,
+                         FRMap<int, int>& faceMap) {
+  m_failure.clear();
+  m_rewritten = 0;
+  if (fixedFace.isNULL() || body.isNULL()) {
+    Fail("no face or body");
+    return 0;
+  }
+  double thickness = 0.0;
+  AFRList<int> top;
+  int ok = GetThicknessAndTopFaces(fixedFace, body, thickness, top);
+  if (!ok) Fail("the sheet thickness or its top faces could not be recognised");
+  MOD_BODY sheet;
+  if (ok) (void)MakeSheetBody(body, top, thickness, sheet);
+  int sheetFace = 0;
+  if (!m_topToSheetFace.Lookup(fixedFace.data(), sheetFace)) {
+    Fail(ok ? "the face is not on the top side of the sheet, or the top side could not be sewn"
+            : "");
+    Cleanup(sheet);
+    return 0;
+  }
+  AFRList<SMFRFeatureData*> records;
+  MOD_BODY flat;
+  try {
+    ok = RecognizeSheetFeatures(MOD_FACE(sheetFace), sheet, thickness, records);
+    if (!ok) Fail("no feature was recognised on the sheet");
+    if (ok && !(ok = RemoveStamps(sheet, records))) Fail("the stamps could not be taken out");
+    if (ok && !(ok = SetFixedFace(MOD_FACE(sheetFace), records)))
+      Fail("the face belongs to no recognised feature");
+    if (ok && !(ok = UnfoldFeatures(records, thickness, sheet)))
+      Fail("the kernel refused to lay the features flat");
+    if (ok && !(ok = ThickenSheet(sheet, thickness, flat)))
+      Fail("the flat sheet would not thicken");
+  } catch (const std::exception&) {
+    Fail("the kernel failed while unfolding");
+    ok = 0;
+  }
+  FRMap<int, int> map;
+  if (ok) BuildResultFaceMap(sheet, flat, map);
+  // The recogniser of the run is the sheet's; nothing of it may outlive the run.
+  SMFRTopFaceRecognizer::DeleteGlobal();
+  Cleanup(sheet);
+  if (!ok) {
+    if (!flat.isNULL()) (void)flat.delete_body();
+    return 0;
+  }
+  result = flat;
+  auto pos = map.GetStartPosition();
+  while (pos) {
+    int k = 0;
+    int v = 0;
+    map.GetNextAssoc(pos, k, v);
+    faceMap.SetAt(k, v);
+  }
+  return 1;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// The flat pattern of a sheet part: the part's top side is copied into a sheet body, its walls
+// and bends are recognised on that sheet, every record is laid into the plane of a fixed top
+// face (a bend by its flat length at the neutral radius), and the flat sheet is thickened into
+// a new solid. The input body is never changed; every body the run makes but the result is
+// deleted before Unfold returns, whatever the outcome.
+//
+// One unfolder serves one run. Lengths in metres.
+
+#include "base/FRExport.h"
+#include "base/containers/AFRList.h"
+#include "base/containers/FRMap.h"
+#include "base/geometry/FRPosition.h"
+#include "base/geometry/FRTransf.h"
+#include "base/geometry/FRUnitVector.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+
+#include <string>
+#include <vector>
+
+class SMFRFeatureData;
+class SMFRRecogManagerData;
+
+class FR_API SMFRUnfolder {
+ public:
+  // One coedge of a loop: from vertex, to vertex, along the edge.
+  struct FlatStep {
+    int from;
+    int to;
+    int edge;
+  };
+
+  SMFRUnfolder() = default;
+  SMFRUnfolder(const SMFRUnfolder&) = delete;
+  SMFRUnfolder& operator=(const SMFRUnfolder&) = delete;
+  ~SMFRUnfolder();
+
+  // 1 with the flat solid in result and the input's top faces mapped to its faces; 0 with
+  // both untouched and the reason in GetFailure.
+  int Unfold(const MOD_FACE& fixedFace, const MOD_BODY& body, MOD_BODY& result,
+             FRMap<int, int>& faceMap);
+  const std::string& GetFailure() const { return m_failure; }
+
+  int GetThicknessAndTopFaces(const MOD_FACE& face, const MOD_BODY& body, double& thickness,
+                              AFRList<int>& topFaces) const;
+  int MakeSheetBody(const MOD_BODY& body, const AFRList<int>& topFaces, double thickness,
+                    MOD_BODY& sheet);
+  int MakeSheetFromTopFaces(const AFRList<int>& topFaces, MOD_BODY& sheet) const;
+  void MatchFacesByBox(const AFRList<int>& faces, const MOD_BODY& body, FRMap<int, int>& map) const;
+  void InvertFaceMap(const FRMap<int, int>& map, FRMap<int, int>& out) const;
+  int RecognizeSheetFeatures(const MOD_FACE& sheetFace, const MOD_BODY& sheet, double thickness,
+                             AFRList<SMFRFeatureData*>& records);
+  // Stamps are not unfolded: their faces are taken out of the sheet. 1 when none is left.
+  int RemoveStamps(const MOD_BODY& sheet, AFRList<SMFRFeatureData*>& records) const;
+  int SetFixedFace(const MOD_FACE& face, const AFRList<SMFRFeatureData*>& records);
+  // Lays the records flat: the sheet is replaced by the flat sheet on success and left as it
+  // was on failure.
+  int UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, double thickness, MOD_BODY& sheet);
+  int ThickenSheet(const MOD_BODY& sheet, double thickness, MOD_BODY& result) const;
+  void BuildResultFaceMap(const MOD_BODY& sheet, const MOD_BODY& result,
+                          FRMap<int, int>& map) const;
+  void Cleanup(MOD_BODY& sheet);
+
+  // Transforms of the records and flat positions of the vertices, for a run in progress.
+  void ComputeTransforms(SMFRFeatureData* fixed, const AFRList<SMFRFeatureData*>& records,
+                         double thickness);
+  int ApplyTransforms(SMFRFeatureData* fixed, const AFRList<SMFRFeatureData*>& records,
+                      double thickness, const MOD_BODY& sheet, MOD_BODY& flat);
+  FRVector GetNearestWallDirection(SMFRFeatureData* record,
+                                   const AFRList<SMFRFeatureData*>& processed) const;
+  void FlattenVertices(const AFRList<int>& vertices, const FRTransf& transform);
+  // A new sheet of every face of the sheet in the fixed plane, sewn: the fixed record's faces
+  // copied, the others rebuilt through the flat positions of their vertices.
+  int BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const MOD_BODY& sheet,
+                     MOD_BODY& flat);
+  // A planar sheet of the face laid flat, its openings cut out; null when it cannot be made.
+  MOD_BODY BuildFlatFace(const MOD_FACE& face, const FRTransf& transform) const;
+  // A planar sheet of one loop of steps (vertex to vertex along an edge) laid flat.
+  MOD_BODY BuildFlatLoop(const std::vector<FlatStep>& loop, const FRTransf& transform) const;
+  // A circular edge of a planar face: carried over by its record's transform.
+  int IsCarriedOver(const MOD_EDGE& edge) const;
+  void GetVerticesOfFaces(const AFRList<int>& faces, AFRList<int>& vertices) const;
+  void GetEdgesOfFaces(const AFRList<int>& faces, AFRList<int>& edges) const;
+
+  // Tests make the rebuild fail at the n-th face that moves (0: never).
+  void FailEdgesAtRecord(int n) { m_failAt = n; }
+
+ private:
+  void Fail(const std::string& reason) {
+    if (m_failure.empty()) m_failure = reason;
+  }
+
+  SMFRRecogManagerData* m_manager = nullptr;
+  SMFRFeatureData* m_fixedFeature = nullptr;
+  FRUnitVector m_fixedNormal;
+  FRPosition m_fixedPoint;
+  MOD_FACE m_fixedFace;
+  FRMap<int, int> m_sheetToTopFace;
+  FRMap<int, int> m_topToSheetFace;
+  FRMap<SMFRFeatureData*, FRTransf*> m_transforms;
+  FRMap<SMFRFeatureData*, SMFRFeatureData*> m_parents;
+  FRMap<int, FRPosition*> m_flatPositions;
+  std::string m_failure;
+  int m_failAt = 0;
+  int m_rewritten = 0;
+};

@@ -1,0 +1,371 @@
+// Flanges and hems recognised on parts built to known dimensions, and their flat patterns.
+
+#include "SheetMetalTestSupport.h"
+#include "base/containers/FRMap.h"
+#include "fixtures/SheetMetalFixtures.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLVertex.h"
+#include "param/FRSketch.h"
+#include "sheetmetal/infrastructure/SMFRFlangeData.h"
+#include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
+#include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/recognisers/SMFRBendSequenceBuilder.h"
+#include "sheetmetal/recognisers/SMFRFlangeRecognizer.h"
+#include "sheetmetal/recognisers/SMFRMaterialManagers.h"
+#include "sheetmetal/recognisers/SMFRUnfolder.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
+
+#include <cmath>
+#include <vector>
+
+namespace fr::sheetmetal_test {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+class Flanges : public SheetMetalTest {};
+
+FRBox BoxOf(const MOD_BODY& body) {
+  FRBox all;
+  bool first = true;
+  for (const int face : AllFaces(body)) {
+    const FRBox box = MILFace(face).GetBox().GetValue();
+    if (first) {
+      all = box;
+      first = false;
+    } else {
+      all |= box;
+    }
+  }
+  return all;
+}
+
+double TopArea(const MOD_BODY& body, double z) {
+  double area = 0.0;
+  for (const int face : FacesWhere(body, FlatAt(2, z))) area += MOD_FACE(face).area();
+  return area;
+}
+
+TEST_F(Flanges, EdgeFlangeOfTheLBracketWithItsRadiusAndAngle) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  const int reference = FaceWhere(body, FlatAt(2, L::t));
+  ASSERT_NE(reference, 0);
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetOption(11, 1, AFRList<int>());
+  (void)data.SetRecreationInfo(1);
+  const Recognised r = Recognise(data, reference, L::t);
+  const std::vector<SMFRFeatureData*> flanges = OfType(r, 11);
+  ASSERT_EQ(flanges.size(), 1u);
+  const auto* flange = static_cast<const SMFREdgeFlangeData*>(flanges[0]);
+  // The bend's inner radius and a square turn, as built.
+  EXPECT_NEAR(flange->GetBendRadius(), L::ri, 1e-9);
+  EXPECT_NEAR(flange->GetFlangeAngle(), kPi / 2, 1e-6);
+  // Its faces: the inner and outer bend faces and the leg standing up (x = 0 .. t).
+  const std::vector<int> cylinders = CylindricalFaces(body);
+  int bendFaces = 0;
+  for (const int face : TagsOf(flange->GetAllFaces())) {
+    for (const int c : cylinders) bendFaces += face == c;
+  }
+  EXPECT_EQ(bendFaces, 2);
+  EXPECT_EQ(flange->GetTopFaces().num_entry(), 2);
+  EXPECT_EQ(flange->GetBottomFaces().num_entry(), 2);
+  ExpectFacesAccountedFor(body, r, "L1");
+}
+
+TEST_F(Flanges, EdgeFlangesAreOffByDefault) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = Recognise(data, FaceWhere(body, FlatAt(2, L::t)), L::t);
+  EXPECT_TRUE(OfType(r, 6).empty());
+  EXPECT_EQ(OfType(r, 3).size(), 1u);
+}
+
+TEST_F(Flanges, JogWithItsRadiusAndAngle) {
+  using J = fixtures::JogPlate;
+  const MOD_BODY body(fixtures::makeJogPlate());
+  const int reference = FaceWhere(body, Both(FlatAt(2, J::t), Within(0, 0.0, J::base)));
+  ASSERT_NE(reference, 0);
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetOption(29, 1, AFRList<int>());
+  // With edge flanges on as well, the jog is found first.
+  (void)data.SetOption(11, 1, AFRList<int>());
+  const Recognised r = Recognise(data, reference, J::t);
+  const std::vector<SMFRFeatureData*> jogs = OfType(r, 29);
+  ASSERT_EQ(jogs.size(), 1u);
+  const auto* jog = static_cast<const SMFRJogFlangeData*>(jogs[0]);
+  // The first bend's inner radius, a square turn; both bends, the middle and the end wall.
+  EXPECT_NEAR(jog->GetBendRadius(), J::ri, 1e-9);
+  EXPECT_NEAR(jog->GetBendAngle(), kPi / 2, 1e-6);
+  EXPECT_EQ(jog->GetTopFaces().num_entry(), 4);
+  EXPECT_EQ(jog->GetBottomFaces().num_entry(), 4);
+  EXPECT_TRUE(OfType(r, 11).empty());
+  EXPECT_EQ(OfType(r, 1).size(), 1u);
+  ExpectFacesAccountedFor(body, r, "J1");
+}
+
+TEST_F(Flanges, OpenHemWithItsRadiusAndHalfTurn) {
+  using H = fixtures::HemmedPlate;
+  const MOD_BODY body(fixtures::makeHemmedPlate());
+  const int reference = FaceWhere(body, FlatAt(2, H::t));
+  ASSERT_NE(reference, 0);
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetRecreationInfo(1);
+  const Recognised r = Recognise(data, reference, H::t);
+  const std::vector<SMFRFeatureData*> hems = OfType(r, 12);
+  ASSERT_EQ(hems.size(), 1u);
+  const auto* hem = static_cast<const SMFROpenHemFlangeData*>(hems[0]);
+  EXPECT_NEAR(hem->GetBendRadius(), H::ri, 1e-9);
+  EXPECT_NEAR(hem->GetBendAngle(), kPi, 1e-6);
+  // The bend's inner face and the return flange under the fold, on the top side.
+  EXPECT_EQ(hem->GetTopFaces().num_entry(), 2);
+  EXPECT_GE(hem->GetPathEdges().num_entry(), 1);
+  ExpectFacesAccountedFor(body, r, "H1");
+}
+
+struct FlatCase {
+  const char* name;
+  PK_BODY_t (*make)();
+  double fixedZ;    // the height of the fixed face
+  double fromX;     // where it starts along x
+  double length;    // the flat pattern along x
+  double width;     // along y
+  double openings;  // the area of the holes through it
+};
+
+void ExpectFlat(const FlatCase& c) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  const MOD_BODY body(c.make());
+  const int fixed = FaceWhere(body, Both(FlatAt(2, c.fixedZ), Within(0, c.fromX, 1.0)));
+  ASSERT_NE(fixed, 0) << c.name;
+  const int before = SessionParts();
+  SMFRUnfolder unfolder;
+  MOD_BODY flat;
+  FRMap<int, int> map;
+  ASSERT_EQ(unfolder.Unfold(MOD_FACE(fixed), body, flat, map), 1)
+      << c.name << ": " << unfolder.GetFailure();
+  EXPECT_EQ(SessionParts(), before + 1) << c.name;
+  const FRBox box = BoxOf(flat);
+  const double dx = box.high().x() - box.low().x();
+  const double dy = box.high().y() - box.low().y();
+  const double dz = box.high().z() - box.low().z();
+  EXPECT_NEAR(dx, c.length, 2e-6) << c.name;
+  EXPECT_NEAR(dy, c.width, 1e-6) << c.name;
+  EXPECT_NEAR(dz, 0.002, 1e-6) << c.name;
+  // The side laid in the fixed plane covers the whole pattern but its openings.
+  EXPECT_NEAR(TopArea(flat, c.fixedZ), c.length * c.width - c.openings, 1e-9) << c.name;
+  EXPECT_EQ(SMFRTopFaceRecognizer::GetGlobal(), nullptr) << c.name;
+  // The fixed face maps to a face of the flat part lying where it lay.
+  int mapped = 0;
+  ASSERT_TRUE(map.Lookup(fixed, mapped)) << c.name;
+  EXPECT_NEAR(MILFace(mapped).GetBox().GetValue().low().z(), c.fixedZ, 1e-6) << c.name;
+}
+
+TEST_F(Flanges, FlatPlateUnfoldsAsItIs) {
+  using P = fixtures::SheetPlate;
+  const double openings = kPi * P::holeR * P::holeR + (P::cutX1 - P::cutX0) * (P::cutY1 - P::cutY0);
+  ExpectFlat({"P1", fixtures::makeSheetPlate, P::t, 0.0, P::dx, P::dy, openings});
+}
+
+TEST_F(Flanges, FlatPatternsHaveTheNeutralLengthOfTheirBends) {
+  using L = fixtures::LBracket;
+  using U = fixtures::UChannel;
+  // A bend lies flat over its radius on the fixed side plus a third of the thickness.
+  const double inner = (L::t / 3 + L::ri) * kPi / 2;
+  const double outer = (L::t / 3 + L::ri + L::t) * kPi / 2;
+  const FlatCase cases[] = {
+      {"L1 inner", fixtures::makeLBracket, L::t, 0.004,
+       (L::legX - L::ri - L::t) + inner + (L::legZ - L::ri - L::t), L::width, 0.0},
+      {"L1 outer", fixtures::makeLBracket, 0.0, 0.004,
+       (L::legX - L::ri - L::t) + outer + (L::legZ - L::ri - L::t), L::width, 0.0},
+      {"U1", fixtures::makeUChannel, U::t, 0.004,
+       2 * (U::height - U::ri - U::t) + 2 * inner + (U::base - 2 * (U::ri + U::t)), U::length, 0.0},
+  };
+  for (const FlatCase& c : cases) ExpectFlat(c);
+}
+
+TEST_F(Flanges, FailedUnfoldingLeavesNothingBehind) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  const int fixed = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, 0.004, 1.0)));
+  const int bottom = FaceWhere(body, Both(FlatAt(2, 0.0), Within(0, 0.004, 1.0)));
+  const FRBox was = BoxOf(body);
+  const int before = SessionParts();
+  {
+    // The rewrite fails on the second record laid flat.
+    SMFRUnfolder unfolder;
+    unfolder.FailEdgesAtRecord(2);
+    MOD_BODY flat;
+    FRMap<int, int> map;
+    EXPECT_EQ(unfolder.Unfold(MOD_FACE(fixed), body, flat, map), 0);
+    EXPECT_TRUE(flat.isNULL());
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_FALSE(unfolder.GetFailure().empty());
+  }
+  (void)bottom;
+  EXPECT_EQ(SessionParts(), before);
+  EXPECT_TRUE(BoxOf(body) == was);
+  EXPECT_EQ(SMFRTopFaceRecognizer::GetGlobal(), nullptr);
+}
+
+TEST_F(Flanges, BendOrderOfTheChannel) {
+  using U = fixtures::UChannel;
+  const MOD_BODY body(fixtures::makeUChannel());
+  const int base = FaceWhere(body, Both(FlatAt(2, U::t), Within(0, 0.004, 0.056)));
+  ASSERT_NE(base, 0);
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = Recognise(data, base, U::t);
+  const std::vector<SMFRFeatureData*> bends = OfType(r, 3);
+  ASSERT_EQ(bends.size(), 2u);
+  AFRList<SMFRFeatureData*> records;
+  for (SMFRFeatureData* record : r.records) records.push(record);
+  AFRList<SMFRFeatureData*> own;
+  SMFRUtil().GetFeaturesOfFace(MOD_FACE(base), own);
+  ASSERT_EQ(own.num_entry(), 1);
+  // Two equal bends, one on each side of the base: both in the first group, each once; the
+  // base has no opening, so nothing comes from inner loops.
+  for (const int mode : {0, 1}) {
+    SMFRBendSequenceBuilder builder;
+    AFRList<SMFRFeatureData*> order;
+    builder.OrderBends(own[0], records, mode, order);
+    ASSERT_EQ(order.num_entry(), 2) << mode;
+    EXPECT_NE(order[0], order[1]) << mode;
+    EXPECT_TRUE(order.find(bends[0]) && order.find(bends[1])) << mode;
+    EXPECT_EQ(builder.GetBranches().num_entry(), 0) << mode;
+  }
+  SMFRBendSequenceBuilder builder;
+  AFRList<SMFRFeatureData*> none;
+  builder.OrderBends(own[0], records, 2, none);
+  EXPECT_EQ(none.num_entry(), 0);
+  // The two branches run out from the base across each bend to its wall.
+  builder.BuildFeatureGraph(own[0], records);
+  builder.BuildBranches(own[0]);
+  ASSERT_EQ(builder.GetBranches().num_entry(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const auto& branch = *builder.GetBranches()[i];
+    ASSERT_EQ(branch.num_entry(), 3);
+    EXPECT_EQ(branch[0], own[0]);
+    EXPECT_TRUE(branch[1]->IsTypeOf(3));
+    EXPECT_TRUE(branch[2]->IsTypeOf(1));
+  }
+  EXPECT_EQ(builder.AreBendsCompatible(bends[0], bends[1]), 1);
+}
+
+TEST_F(Flanges, MaterialSideOfTheEdgeFlange) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  const int reference = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, 0.004, 1.0)));
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetOption(11, 1, AFRList<int>());
+  (void)data.SetRecreationInfo(1);
+  (void)data.SetMaterialType(1);
+  const Recognised r = Recognise(data, reference, L::t);
+  const std::vector<SMFRFeatureData*> flanges = OfType(r, 11);
+  ASSERT_EQ(flanges.size(), 1u);
+  auto* info = dynamic_cast<SMFREdgeFlangeRecreationInfo*>(flanges[0]->GetRecreationInfo());
+  ASSERT_NE(info, nullptr);
+  EXPECT_GE(info->GetMaterialSide(), 1);
+  EXPECT_LE(info->GetMaterialSide(), 3);
+  // Without a classification there is no material side to report.
+  SMFREdgeFlangeMaterialManager manager;
+  MOD_CURVE line;
+  MOD_EDGE edge;
+  EXPECT_EQ(manager.ComputeMaterialSide(flanges[0], OfType(r, 1)[0], line, edge), 0);
+  EXPECT_TRUE(line.isNULL());
+}
+
+TEST_F(SheetPlateTest, EntitiesMoveOntoAFacePlane) {
+  using P = fixtures::SheetPlate;
+  const FRSketchLine below(FRPosition(0.01, 0.02, -0.5), FRPosition(0.03, 0.02, -0.5), nullptr);
+  FRSketchEntity* moved = nullptr;
+  ASSERT_EQ(SMFRMoveEntityToFacePlane(MOD_FACE(top), &below, moved), 1);
+  ASSERT_NE(moved, nullptr);
+  FRPosition a, b;
+  static_cast<FRSketchLine*>(moved)->GetData(a, b);
+  EXPECT_NEAR(a.z(), P::t, 1e-12);
+  EXPECT_NEAR(b.z(), P::t, 1e-12);
+  EXPECT_NEAR(b.x() - a.x(), 0.02, 1e-12);
+  delete moved;
+  // A point has no reference: it is moved by the origin's offset, and the answer says so.
+  const FRSketchPoint point(FRPosition(0.01, 0.02, 0.3), nullptr);
+  EXPECT_EQ(SMFRMoveEntityToFacePlane(MOD_FACE(top), &point, moved), 0);
+  ASSERT_NE(moved, nullptr);
+  FRPosition p;
+  static_cast<FRSketchPoint*>(moved)->GetData(p);
+  EXPECT_NEAR(p.z(), 0.3 + P::t, 1e-12);
+  delete moved;
+}
+
+TEST_F(Flanges, SplitEdgeFlangeKeepsWhatIsNotClaimed) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  const int reference = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, 0.004, 1.0)));
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetOption(11, 1, AFRList<int>());
+  (void)data.SetRecreationInfo(1);
+  const Recognised r = Recognise(data, reference, L::t);
+  const std::vector<SMFRFeatureData*> flanges = OfType(r, 11);
+  ASSERT_EQ(flanges.size(), 1u);
+  // A claimed face that is not the flange's: the flange comes back whole, not lost.
+  AFRList<int> claimed;
+  claimed.push(reference);
+  AFRList<SMFRFeatureData*> pieces;
+  SMFRFlangeRecognizer(SMFROptions())
+      .SplitFlangeKeeping(MOD_FACE(reference), claimed, flanges[0], pieces);
+  ASSERT_EQ(pieces.num_entry(), 1);
+  EXPECT_TRUE(pieces[0]->IsExactType(11));
+  EXPECT_TRUE(SameSet(TagsOf(pieces[0]->GetTopFaces()), TagsOf(flanges[0]->GetTopFaces())));
+  EXPECT_NEAR(static_cast<SMFREdgeFlangeData*>(pieces[0])->GetBendRadius(), L::ri, 1e-9);
+  delete pieces[0];
+  // Its standing leg claimed: a bend alone is no flange.
+  AFRList<int> leg;
+  for (const int face : TagsOf(flanges[0]->GetAllFaces())) {
+    if (MILFace(face).IsPlanar().GetValue()) leg.push(face);
+  }
+  AFRList<SMFRFeatureData*> none;
+  SMFRFlangeRecognizer(SMFROptions())
+      .SplitFlangeKeeping(MOD_FACE(reference), leg, flanges[0], none);
+  EXPECT_EQ(none.num_entry(), 0);
+}
+
+TEST_F(SheetPlateTest, FlatSketchOfTwoLinesClosesOnTheNewLine) {
+  // A flange record whose top side is the plate's top, its flat sketch two lines along one
+  // edge of it, there and back.
+  MODENT_LIST edges;
+  (void)MOD_FACE(top).all_edges(edges);
+  const MOD_EDGE edge(edges.get(0));
+  const FRPosition a = edge.start_vertex().get_point();
+  const FRPosition b = edge.end_vertex().get_point();
+  auto* flange = new SMFREdgeFlangeData;
+  AFRList<SMFREntity*> topEntities;
+  SMFRUtil().FacesToEntities(ListOf({top}), topEntities);
+  flange->SetTopEntities(topEntities);
+  auto* info = new SMFREdgeFlangeRecreationInfo;
+  FRSketch flat;
+  (void)flat.AddEntity(new FRSketchLine(a, b, nullptr));
+  (void)flat.AddEntity(new FRSketchLine(b, a, nullptr));
+  info->SetSketch2(flat);
+  flange->SetRecreationInfo(info);
+  const FRPosition p = a + FRVector(0.001, 0.001, 0.0);
+  const FRPosition q = b + FRVector(0.001, 0.001, 0.0);
+  const FRSketchLine line(p, q, nullptr);
+  ASSERT_EQ(SMFREdgeFlangeMaterialManager().AdjustSketchAtEdge(flange, &line, edge), 1);
+  const FRSketch after = info->GetSketch2();
+  const AFRList<FRSketchEntity*> now = after.GetSketchEntityList();
+  ASSERT_EQ(now.num_entry(), 2);
+  FRPosition s0, e0, s1, e1;
+  static_cast<FRSketchLine*>(now[0])->GetData(s0, e0);
+  static_cast<FRSketchLine*>(now[1])->GetData(s1, e1);
+  // The new line, and the other one running back from its end to its start: closed.
+  EXPECT_TRUE(s0 == p && e0 == q);
+  EXPECT_TRUE(s1 == q && e1 == p);
+  delete flange;
+}
+
+}  // namespace
+}  // namespace fr::sheetmetal_test
