@@ -161,19 +161,27 @@ void CMfgMcPocketMapper::CreateFeature(CMfgMcPocketInfo* r, CMfgMillingFeature**
     }
     if (internal) f->SetFeatureLocationType(MFG_LOCATION_INTERNAL);
   }
+  FillFeature(r, f, true);
+  *out = f;
+}
+
+void CMfgMcPocketMapper::FillFeature(CMfgMcPocketInfo* r, CMfgMillingFeature* f, bool fillets) {
+  if (!r || !f) return;
   f->SetMaxDepth(r->m_dMaxDepth);
   f->SetEndType(static_cast<MfgFeatureEndType>(r->m_nEndType));
   f->SetVolumeType(static_cast<MfgFeatureVolumeType>(r->m_nVolumeType));
   f->SetOpenSlotWithIsland(r->m_bOpenSlotWithIsland);
   f->SetMillTurnFlatFlag(r->m_bMillTurnFlat);
   CMfgMillingFeatureParameterizer params;
-  CMfgList<CMfgObject*> top, bottom, side;
-  (void)params.CreateFilletFeatures(r->m_TopFillets, top);
-  (void)params.CreateFilletFeatures(r->m_BottomFillets, bottom);
-  (void)params.CreateFilletFeatures(r->m_SideFillets, side);
-  f->SetTopFillets(top);
-  f->SetBottomFillets(bottom);
-  f->SetSideFillets(side);
+  if (fillets) {
+    CMfgList<CMfgObject*> top, bottom, side;
+    (void)params.CreateFilletFeatures(r->m_TopFillets, top);
+    (void)params.CreateFilletFeatures(r->m_BottomFillets, bottom);
+    (void)params.CreateFilletFeatures(r->m_SideFillets, side);
+    f->SetTopFillets(top);
+    f->SetBottomFillets(bottom);
+    f->SetSideFillets(side);
+  }
   f->SetCreatedShellFaces(r->m_CreatedShellFaces);
   f->SetSharedShellFaces(r->m_SharedShellFaces);
   f->SetCreatedEndFaces(r->m_CreatedEndFaces);
@@ -193,7 +201,6 @@ void CMfgMcPocketMapper::CreateFeature(CMfgMcPocketInfo* r, CMfgMillingFeature**
   r->m_nSweepType = f->GetSweepType();
   r->m_dDraftAngle = f->GetDraftAngle();
   params.ComputeSweepCurve(f);
-  *out = f;
 }
 
 int CMfgMcPocketMapper::ComputeAxisAndDepth(CMfgMcPocketInfo* r) {

@@ -99,6 +99,12 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   // A new record of the pocket (null for a kind this mapper does not convert).
   static CMfgMcPocketInfo* MakeRecord(FRMcPocketFeature* pocket);
   void CreateFeature(CMfgMcPocketInfo* record, CMfgMillingFeature** out);
+  // The record's faces, classification, axis and depth onto the feature, with its fillet
+  // features when fillets, and the parameters derived from them (draft and sweep type read
+  // back into the record).
+  static void FillFeature(CMfgMcPocketInfo* record, CMfgMillingFeature* feature, bool fillets);
+  // The body whose box bounds the plane-cut profiles.
+  void SetProfileBody(int body) { m_nBody = body; }
   int ComputeAxisAndDepth(CMfgMcPocketInfo* record);
   void SelectEndFaces(CMfgMcPocketInfo* record);
   void MoveInnerVirtualShellFaces(CMfgMcPocketInfo* record);
