@@ -21,6 +21,7 @@
 #include "pocket/FRMcPocketControls.h"
 #include "pocket/FRMcPocketFeature.h"
 #include "pocket/McPocketEntry.h"
+#include "turn/millturn/MillTurnHooks.h"
 
 namespace {
 
@@ -308,6 +309,12 @@ int CMfgMcPocketMapper::ConvertClusters(AFRList<FRMcPocketCluster*>& clusters,
       out.AddTail(feature);
     }
   }
+  // The passes that reshape features by their neighbours need the relations.
+  if (fr::turn::GetMillTurnHooks().generateInteractions && !out.IsEmpty()) {
+    fr::turn::GetMillTurnHooks().generateInteractions(out);
+  }
+  ProcessInteractingFeatures(out);
+  AdjustOpenSlotsWithIslands(out);
   DeleteRecords();
   return 1;
 }

@@ -134,6 +134,35 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   void RemoveAdjacentFaces(AFRList<int> a, const AFRList<int>& sideFilletFaces,
                            const AFRList<CflFeature*>& sideFillets, AFRList<int>& b);
 
+  // Pockets cut from two directions into each other: all are marked as missing volume, and
+  // those of the direction whose walls are cut by the other's faces are rebuilt with the
+  // other's faces as walls; a rebuilt feature takes its original's place in features when
+  // its floor grew (the original becomes its last interpretation). Nothing unless the
+  // mapper post-processes.
+  void ProcessInteractingFeatures(CMfgList<CMfgObject*>& features);
+  // Groups by axis direction: 1 one direction, 2 two (a and b), 3 more.
+  int SplitByAxis(const CMfgList<CMfgObject*>& group, CMfgList<CMfgObject*>& a,
+                  CMfgList<CMfgObject*>& b);
+  // Which group's walls the other cuts: 1 a's, 2 b's, 0 both or neither.
+  int ChooseGroupToRebuild(const AFRList<CMfgMcPocketInfo*>& a,
+                           const AFRList<CMfgMcPocketInfo*>& b);
+  // Rebuilds each record of the group (features in the same order) with walls trimmed by the
+  // others' faces; a rebuilt feature whose floor grew becomes its original's replacement. 1.
+  int RebuildGroup(const AFRList<CMfgMcPocketInfo*>& records, const CMfgList<CMfgObject*>& features,
+                   const AFRList<CMfgMcPocketInfo*>& others);
+  // The pocket ancestors of each replaced feature of the group rebuilt the same way.
+  void RebuildAncestors(const CMfgList<CMfgObject*>& group,
+                        const AFRList<CMfgMcPocketInfo*>& records,
+                        const AFRList<CMfgMcPocketInfo*>& others);
+  // Deletes the feature's interpretations that lack a top or bottom profile sheet.
+  void PruneInterpretations(CMfgFeature* feature);
+  void ReplaceRebuiltFeatures(CMfgList<CMfgObject*>& features);
+  // Every open slot round islands takes the depth of its highest island top, unless an
+  // island boss has a negative draft or is a generic protrusion.
+  void AdjustOpenSlotsWithIslands(CMfgList<CMfgObject*>& features);
+  // The top sheet's edges take the faces of the bottom sheet's edges straight below them.
+  void RebuildTopEdgeFaceMap(CMfgMillingFeature* feature);
+
  private:
   // The record's profiles go to the feature (top to bottom and back when swap), and leave
   // the record.
@@ -141,6 +170,11 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   // The face on the far side of a blend of the list met from the face from: when across is
   // the face of such a blend supported on from, the blend's other support; across otherwise.
   static int AcrossBlend(int from, int across, const AFRList<CflFeature*>& blends);
+  CMfgMcPocketInfo* RecordOf(CMfgFeature* feature) const;
+  // Removes and deletes the feature's replacement, when it has one.
+  void DeleteReplacement(CMfgFeature* feature);
+  // The profile sheets and shapes the record still holds, deleted.
+  static void DeleteRecordProfiles(CMfgMcPocketInfo* record);
   // Deletes the records of m_FeatureInfo and empties both maps.
   void DeleteRecords();
   // Runs the recogniser and converts what it finds; the body of Map and MapLocal.
