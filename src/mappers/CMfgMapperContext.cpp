@@ -139,7 +139,7 @@ int CMfgMapperContext::LiesOutsideDepthRange(int face, const CMfgMillingFeature*
     for (const FRPosition& q : {c.start_pos(), c.mid_pos()}) {
       const FRPosition foot = q.project(p, axis);
       const FRVector along = foot - p;
-      if (along % axis > FR_RESABS || along.length() > depth + FR_RESABS) return 1;
+      if (along % axis > FR_RESABS || along.len() > depth + FR_RESABS) return 1;
     }
   }
   return 0;
@@ -220,7 +220,8 @@ void CMfgMapperContext::MapMillingFeature(const FRMap<int, int>& map, CMfgMillin
     CMfgFaceTaperInfo* t = tapers.GetNext(pos);
     if (!t) continue;
     int partner = 0;
-    t->SetFace(map.Lookup(t->GetFace(), partner) ? partner : 0);
+    if (!map.Lookup(t->GetFace(), partner)) partner = 0;
+    t->SetFace(partner);
   }
 }
 

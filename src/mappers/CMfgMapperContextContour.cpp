@@ -33,7 +33,7 @@ bool IsZero(double d) { return d > -FR_RESABS && d < FR_RESABS; }
 
 // Distance from the point to the face (the face's closest point).
 double DistanceToFace(const MOD_FACE& face, const FRPosition& p) {
-  return (face.get_closest_point(p) - p).length();
+  return (face.get_closest_point(p) - p).len();
 }
 
 bool Adjoins(int a, int b) { return MILFace(a).IsAdjoining(MILFace(b)) != 0; }
@@ -80,8 +80,8 @@ int CMfgMapperContext::TraceContourFaces(int sheet, const FRMap<int, int>& map,
   MDLEntList startCoedges;
   (void)MILFace(start).GetAllCoEdges(startCoedges);
   MOD_COEDGE g;
-  for (int i = 0; i < startCoedges.num_ents() && g.isNULL(); ++i) {
-    const MOD_COEDGE c(startCoedges.get(i));
+  for (int i = 0; i < startCoedges.GetNumEnts() && g.isNULL(); ++i) {
+    const MOD_COEDGE c(startCoedges.GetAt(i));
     if (q.isOnFace(c.mid_pos(), 0)) g = c;
   }
   if (g.isNULL()) return 0;
@@ -108,7 +108,7 @@ int CMfgMapperContext::TraceContourFaces(int sheet, const FRMap<int, int>& map,
       FRPosition closest;
       double t = 0.0;
       if (nearest.edge().getClosestPointOn(p, closest, t) != 1) return 0;
-      const double gap = (closest - p).length();
+      const double gap = (closest - p).len();
       if (gap > -10.0 * FR_RESABS && gap < 10.0 * FR_RESABS) {
         const int owner = f2.owner_face().data();
         if (contour.find(owner)) return 0;

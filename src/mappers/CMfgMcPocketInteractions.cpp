@@ -257,11 +257,8 @@ int CMfgMcPocketMapper::RebuildGroup(const AFRList<CMfgMcPocketInfo*>& records,
       delete rebuilt;
       rebuilt = nullptr;
     }
+    if (!rebuilt) continue;
     const int profiles = ComputeProfiles(r, 0);
-    if (!rebuilt) {
-      DeleteRecordProfiles(r);
-      continue;
-    }
     HandOverProfiles(r, rebuilt, false);
     auto* old = i < static_cast<int>(olds.size()) ? dynamic_cast<CMfgMillingFeature*>(olds[i])
                                                   : nullptr;
@@ -364,7 +361,18 @@ void CMfgMcPocketMapper::ReplaceRebuiltFeatures(CMfgList<CMfgObject*>& features)
     CMfgFeature* f = dynamic_cast<CMfgFeature*>(features.GetNext(pos));
     CMfgFeature* rebuilt = nullptr;
     if (!f || !m_Replacements.Lookup(f, rebuilt) || !rebuilt) continue;
-    if (auto* m = dynamic_cast<CMfgMillingFeature*>(f)) (void)m->GetIslandFeatures(islands);
+    // The islands leave the replaced feature for the list; islands of islands stay with
+    // their own hosts.
+    if (auto* m = dynamic_cast<CMfgMillingFeature*>(f)) {
+      CMfgList<CMfgObject*> direct;
+      (void)m->GetIslands(direct);
+      for (CMfgFeature* island : FeaturesOf(direct)) {
+        if (!island) continue;
+        m->RemoveIslandFeature(island);
+        island->RemoveParentFeature(f);
+        islands.AddTail(island);
+      }
+    }
     if (hooks.removeFeatureLinks) hooks.removeFeatureLinks(f);
     CMfgFeature* last = rebuilt;
     ForChain(rebuilt, [&last](CMfgFeature* g) { last = g; });

@@ -202,6 +202,7 @@ void CMfgMcPocketMapper::DeleteRecords() {
     CMfgFeature* f = nullptr;
     CMfgMcPocketInfo* record = nullptr;
     m_FeatureInfo.GetNextAssoc(pos, f, record);
+    CMfgMcPocketMapper::DeleteRecordProfiles(record);
     delete record;
   }
   m_FeatureInfo.RemoveAll();

@@ -103,6 +103,8 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   // features when fillets, and the parameters derived from them (draft and sweep type read
   // back into the record).
   static void FillFeature(CMfgMcPocketInfo* record, CMfgMillingFeature* feature, bool fillets);
+  // Deletes the profile sheets and shapes a record still holds (no feature took them).
+  static void DeleteRecordProfiles(CMfgMcPocketInfo* record);
   // The body whose box bounds the plane-cut profiles.
   void SetProfileBody(int body) { m_nBody = body; }
   int ComputeAxisAndDepth(CMfgMcPocketInfo* record);
@@ -173,8 +175,6 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   CMfgMcPocketInfo* RecordOf(CMfgFeature* feature) const;
   // Removes and deletes the feature's replacement, when it has one.
   void DeleteReplacement(CMfgFeature* feature);
-  // The profile sheets and shapes the record still holds, deleted.
-  static void DeleteRecordProfiles(CMfgMcPocketInfo* record);
   // Deletes the records of m_FeatureInfo and empties both maps.
   void DeleteRecords();
   // Runs the recogniser and converts what it finds; the body of Map and MapLocal.

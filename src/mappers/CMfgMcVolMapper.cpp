@@ -52,6 +52,7 @@ void CMfgMcVolMapper::DeleteRecords() {
     CMfgFeature* f = nullptr;
     CMfgMcPocketInfo* record = nullptr;
     m_FeatureInfo.GetNextAssoc(pos, f, record);
+    CMfgMcPocketMapper::DeleteRecordProfiles(record);
     delete record;
   }
   m_FeatureInfo.RemoveAll();
@@ -163,6 +164,11 @@ int CMfgMcVolMapper::ConvertVolumes(AFRList<FRMcPocketCluster*>& clusters,
     for (int v = volumes.num_entry() - 1; v >= 0; --v) {
       CMfgMcPocketInfo* record = MakeRecord(volumes[v]);
       if (!record) continue;
+      // A face flush with the stock has no material over it.
+      if (record->m_dMaxDepth < FR_RESABS) {
+        delete record;
+        continue;
+      }
       CMfgMillingFeature* feature = nullptr;
       CreateFeature(record, &feature);
       if (!feature) {

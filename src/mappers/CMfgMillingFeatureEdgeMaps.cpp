@@ -68,9 +68,9 @@ int CMfgMillingFeatureParameterizer::GetLowestCoedge(const AFRList<int>& coedges
   const FRVector a(axis[0], axis[1], axis[2]);
   if (a == FRNullVector) return 0;
   int chosen = coedges[0];
-  double lowest = FRVector(MOD_COEDGE(chosen).start_pos()) % a;
+  double lowest = MOD_COEDGE(chosen).start_pos() % a;
   for (int i = 1; i < coedges.num_entry(); ++i) {
-    const double value = FRVector(MOD_COEDGE(coedges[i]).start_pos()) % a;
+    const double value = MOD_COEDGE(coedges[i]).start_pos() % a;
     if (value < lowest - FR_RESABS) {
       lowest = value;
       chosen = coedges[i];

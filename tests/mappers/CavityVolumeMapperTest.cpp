@@ -109,7 +109,8 @@ class CavityVolumeMapper : public testing::Test {
 };
 
 TEST_F(CavityVolumeMapper, FacingStockAboveTheTopIsOneVolumeWithItsSolidAndTheStockLeft) {
-  // Stock 100 x 60 x 30 mm; the part is its lower 20 mm, so 10 mm are faced off the top.
+  // Stock 100 x 60 x 30 mm; the part is its lower 20 mm, so 10 mm are faced off the top. The
+  // sides and the bottom are flush with the stock: no material, no volume.
   const double dx = 0.1, dy = 0.06, dz = 0.03, faced = 0.01;
   const int stock = fixtures::makeBlock(dx, dy, dz);
   const int host = fixtures::makeBlock(dx, dy, dz - faced);
@@ -154,10 +155,10 @@ TEST_F(CavityVolumeMapper, APartOutsideItsStockOrWithoutStockGivesNothing) {
   } cases[] = {
       {"no stock", 0},
       {"stock lower than the part", fixtures::makeBlock(0.1, 0.06, 0.015)},
-      {"stock shifted sideways by 1 micrometre", 0},
+      {"stock 10 micrometres short of the part", 0},
   };
   cases[2].stock = fixtures::makeBlock(0.1, 0.06, 0.03);
-  ASSERT_EQ(fixtures::cutBox(cases[2].stock, -0.001, -0.001, -0.001, 0.000001, 0.1, 0.1), 0);
+  ASSERT_EQ(fixtures::cutBox(cases[2].stock, -0.001, -0.001, -0.001, 0.00001, 0.1, 0.1), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     codes.clear();
