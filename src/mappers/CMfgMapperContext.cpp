@@ -1,16 +1,16 @@
 #include "mappers/CMfgMapperContext.h"
 
+#include "base/geometry/FRConstants.h"
 #include "features/CMfgFaceTaperInfo.h"
 #include "features/CMfgFilletFeature.h"
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgUserFeature.h"
 #include "features/FRHoleFeature.h"
 #include "mappers/CMfgMillingFeatureParameterizer.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
-#include "modeler/handles/MDLEntList.h"
-#include "base/geometry/FRConstants.h"
-#include "modeler/topology/MDLBody.h"
 
 namespace {
 

@@ -137,9 +137,8 @@ int CMfgMapperContext::TraceContourFaces(int sheet, const FRMap<int, int>& map,
   return 1;
 }
 
-int CMfgMapperContext::MapEdgeFaceMap(int sheet, const FRMap<int, int>& map,
-                                      CMfgMillingFeature* f, FRMap<int, int>& edgeFaces,
-                                      int setContour) {
+int CMfgMapperContext::MapEdgeFaceMap(int sheet, const FRMap<int, int>& map, CMfgMillingFeature* f,
+                                      FRMap<int, int>& edgeFaces, int setContour) {
   if (sheet == 0 || !f) return 0;
   AFRList<int> contour;
   bool complete = true;

@@ -99,8 +99,8 @@ void CMfgMcPocketMapper::ProcessInteractingFeatures(CMfgList<CMfgObject*>& featu
     if (split == 3) continue;
     AFRList<CMfgMcPocketInfo*> recordsA, recordsB;
     CMfgList<CMfgObject*> withA, withB;
-    const auto collect = [this](const CMfgList<CMfgObject*>& from, AFRList<CMfgMcPocketInfo*>& records,
-                                CMfgList<CMfgObject*>& kept) {
+    const auto collect = [this](const CMfgList<CMfgObject*>& from,
+                                AFRList<CMfgMcPocketInfo*>& records, CMfgList<CMfgObject*>& kept) {
       for (CMfgFeature* g : FeaturesOf(from)) {
         if (CMfgMcPocketInfo* r = RecordOf(g)) {
           records.push(r);
@@ -260,8 +260,8 @@ int CMfgMcPocketMapper::RebuildGroup(const AFRList<CMfgMcPocketInfo*>& records,
     if (!rebuilt) continue;
     const int profiles = ComputeProfiles(r, 0);
     HandOverProfiles(r, rebuilt, false);
-    auto* old = i < static_cast<int>(olds.size()) ? dynamic_cast<CMfgMillingFeature*>(olds[i])
-                                                  : nullptr;
+    auto* old =
+        i < static_cast<int>(olds.size()) ? dynamic_cast<CMfgMillingFeature*>(olds[i]) : nullptr;
     const int oldFloor = BottomFace(old), newFloor = BottomFace(rebuilt);
     // The rebuilt feature only stands when its floor grew round the old one's.
     const bool grew = profiles && old && oldFloor && newFloor &&

@@ -31,8 +31,8 @@ std::vector<std::string> QueueOf(CMfgAutomaticProcess& process) {
   std::vector<std::string> out;
   while (!queue.IsEmpty()) {
     CMfgModuleMapper* m = queue.RemoveHead();
-    out.push_back(dynamic_cast<CMfgHoleMapper*>(m)     ? "holes"
-                  : dynamic_cast<CMfgMcVolMapper*>(m)  ? "volumes"
+    out.push_back(dynamic_cast<CMfgHoleMapper*>(m)       ? "holes"
+                  : dynamic_cast<CMfgMcVolMapper*>(m)    ? "volumes"
                   : dynamic_cast<CMfgMcPocketMapper*>(m) ? "pockets"
                                                          : "other");
     delete m;

@@ -31,7 +31,8 @@ std::vector<Received>* volumeCodes = nullptr;
 int volumeAnswer = 1;
 
 int RecordVolumeCodes(const CMfgCallBack& callback) {
-  if (volumeCodes) volumeCodes->push_back({callback.GetCallbackCode(), callback.GetCallbackInfo() != nullptr});
+  if (volumeCodes)
+    volumeCodes->push_back({callback.GetCallbackCode(), callback.GetCallbackInfo() != nullptr});
   return volumeAnswer;
 }
 
@@ -142,7 +143,8 @@ TEST_F(CavityVolumeMapper, FacingStockAboveTheTopIsOneVolumeWithItsSolidAndTheSt
   ASSERT_GE(codes.size(), 2u);
   EXPECT_EQ(codes.front().code, 16);
   EXPECT_FALSE(codes.front().withInfo);
-  const auto end = std::find_if(codes.begin(), codes.end(), [](const Received& r) { return r.code == 17; });
+  const auto end =
+      std::find_if(codes.begin(), codes.end(), [](const Received& r) { return r.code == 17; });
   ASSERT_NE(end, codes.end());
   EXPECT_FALSE(end->withInfo);
 }

@@ -189,7 +189,8 @@ TEST_F(MillingMapping, VirtualFacesWithinTheDepthAboveTheFloorBecomeOwnFaces) {
     const MOD_FACE m(face);
     if (m.analytic_type() != mil_surf_plane) continue;
     const FRBox box = m.get_box();
-    if (m.planar_normal().z() > 0.5 && std::fabs(box.low().z() - (kDz - kDepth)) < 1e-7) floor = face;
+    if (m.planar_normal().z() > 0.5 && std::fabs(box.low().z() - (kDz - kDepth)) < 1e-7)
+      floor = face;
     if (std::fabs(m.planar_normal().x() + 1.0) < 1e-9 && box.low().x() < 1e-7) outerSide = face;
   }
   const int wall = WallsWithin(host, kX0, kY0, kX1, kY1)[0];
