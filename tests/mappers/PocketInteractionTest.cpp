@@ -4,11 +4,17 @@
 
 #include "features/CMfgFeatureFactory.h"
 #include "features/CMfgMillingFeature.h"
+#include "fixtures/IslandSlotFixtures.h"
 #include "kernel/pk.h"
+#include "mappers/CMfgControls.h"
+#include "mappers/CMfgMapperContext.h"
 #include "mappers/CMfgMcPocketMapper.h"
+#include "mappers/CMfgProcess.h"
+#include "modeler/topology/MDLBody.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -100,6 +106,55 @@ TEST_F(PocketInteraction, InterpretationsWithoutBothProfilesArePrunedFromTheChai
   head->GetNextInterpretation(next);
   // Neither has both sheets: the chain ends at the feature.
   EXPECT_EQ(next, nullptr);
+}
+
+}  // namespace
+}  // namespace fr::mappers_test
+
+namespace fr::mappers_test {
+namespace {
+
+class IslandSlotProcess : public CMfgProcess {
+ public:
+  int Run(int&, CMfgList<CMfgObject*>&, int&) override { return 0; }
+};
+
+TEST_F(PocketInteraction, ASlotRoundIslandsKeepsItsDepthAndTheIslandsTheirHeights) {
+  // A slot 20 mm wide and 8 mm deep across a 100 x 60 x 30 mm block, with islands 4 and 6 mm
+  // high on its floor. The slot's depth runs to the block's top, not to an island's.
+  const double dz = 0.03, depth = 0.008, h1 = 0.004, h2 = 0.006;
+  int host = fixtures::makeSlotWithTwoIslandsBlock(0.1, 0.06, dz, 0.02, 0.04, depth, 0.008, h1, h2);
+  ASSERT_NE(host, 0);
+  IslandSlotProcess process;
+  CMfgControls controls;
+  CMfgPocketControls pocket;
+  controls.GetPocketControls(pocket);
+  pocket.SetAllowOpenSlotsWithIslands(1);
+  controls.SetPocketControls(pocket);
+  process.SetControls(controls);
+  int working = MOD_BODY(host).copy().data();
+  CMfgMapperContext context(host);
+  context.SetFaceMap(CMfgMapperContext::BuildFaceMap(working, host));
+  CMfgMcPocketMapper mapper;
+  mapper.SetProcess(&process);
+  mapper.SetFilletedPocketFlag(1);
+  CMfgList<CMfgObject*> out;
+  int newBody = 0;
+  ASSERT_EQ(mapper.Map(working, out, newBody, &context), 1);
+  std::vector<double> bosses, slots;
+  auto pos = out.GetHeadPosition();
+  while (pos) {
+    auto* f = dynamic_cast<CMfgMillingFeature*>(out.GetNext(pos));
+    if (f && f->GetType() == MFG_BOSS_FEATURE) bosses.push_back(f->GetMaxDepth());
+    if (f && f->GetType() == MFG_SLOT_FEATURE) slots.push_back(f->GetMaxDepth());
+  }
+  while (!out.IsEmpty()) delete out.RemoveHead();
+  std::sort(bosses.begin(), bosses.end());
+  ASSERT_EQ(bosses.size(), 2u);
+  EXPECT_NEAR(bosses[0], h1, 1e-6);
+  EXPECT_NEAR(bosses[1], h2, 1e-6);
+  ASSERT_EQ(slots.size(), 1u);
+  EXPECT_NEAR(slots[0], depth, 1e-6);
 }
 
 }  // namespace
