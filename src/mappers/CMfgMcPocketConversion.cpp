@@ -27,6 +27,7 @@
 #include "pocket/FRMcPocketFeature.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -95,11 +96,7 @@ int CMfgMcPocketMapper::AcrossBlend(int from, int across, const AFRList<CflFeatu
   return across;
 }
 
-CMfgMcPocketInfo* CMfgMcPocketMapper::MakeRecord(FRMcPocketFeature* pocket) {
-  if (!pocket) return nullptr;
-  const int kind = pocket->GetKind();
-  if (kind < McPocketKindBlind || kind > McPocketKindCornerThrough) return nullptr;
-  auto* r = new CMfgMcPocketInfo();
+void CMfgMcPocketMapper::ReadFaceRoles(const FRMcPocketFeature* pocket, CMfgMcPocketInfo* r) {
   r->m_CreatedShellFaces = pocket->GetFeatureFaces();
   pocket->GetAdditionalFaceLists(r->m_VirtualShellFaces);
   r->m_SharedShellFaces = pocket->GetSharedFaces();
@@ -113,6 +110,14 @@ CMfgMcPocketInfo* CMfgMcPocketMapper::MakeRecord(FRMcPocketFeature* pocket) {
   r->m_nBottomProfileSheet = pocket->GetProfileSheet();
   r->m_bNoProfile = pocket->GetFlag0();
   r->m_bOpenSlotWithIsland = pocket->GetFlag1();
+}
+
+CMfgMcPocketInfo* CMfgMcPocketMapper::MakeRecord(FRMcPocketFeature* pocket) {
+  if (!pocket) return nullptr;
+  const int kind = pocket->GetKind();
+  if (kind < McPocketKindBlind || kind > McPocketKindCornerThrough) return nullptr;
+  auto* r = new CMfgMcPocketInfo();
+  ReadFaceRoles(pocket, r);
   r->m_bMillTurnFlat = pocket->GetMillTurnFlatFlag();
   if (kind == McPocketKindBlind || kind == McPocketKindReversedBlind) {
     r->m_nEndType = MFG_END_BLIND;
@@ -134,11 +139,8 @@ void CMfgMcPocketMapper::CreateFeature(CMfgMcPocketInfo* r, CMfgMillingFeature**
   if (!out) return;
   *out = nullptr;
   if (!r) return;
-  AFRList<int> shared;
-  for (int i = 0; i < r->m_SharedShellFaces.num_entry(); ++i) {
-    if (r->m_WallFaces.find(r->m_SharedShellFaces[i])) shared.push(r->m_SharedShellFaces[i]);
-  }
-  r->m_SharedShellFaces = shared;
+  KeepSharedWalls(r);
+  const AFRList<int> shared = r->m_SharedShellFaces;
   SelectEndFaces(r);
   MfgFeatureType type = MFG_POCKET_FEATURE;
   if (r->m_nVolumeType == MFG_VOLUME_PROTRUSION) {
@@ -163,6 +165,14 @@ void CMfgMcPocketMapper::CreateFeature(CMfgMcPocketInfo* r, CMfgMillingFeature**
   }
   FillFeature(r, f, true);
   *out = f;
+}
+
+void CMfgMcPocketMapper::KeepSharedWalls(CMfgMcPocketInfo* r) {
+  AFRList<int> shared;
+  for (int i = 0; i < r->m_SharedShellFaces.num_entry(); ++i) {
+    if (r->m_WallFaces.find(r->m_SharedShellFaces[i])) shared.push(r->m_SharedShellFaces[i]);
+  }
+  r->m_SharedShellFaces = shared;
 }
 
 void CMfgMcPocketMapper::FillFeature(CMfgMcPocketInfo* r, CMfgMillingFeature* f, bool fillets) {
@@ -446,6 +456,11 @@ void CMfgMcPocketMapper::ClassifyBlends(const AFRList<CflFeature*>& blends, CMfg
 }
 
 int CMfgMcPocketMapper::ComputeProfiles(CMfgMcPocketInfo* r, int reuse) {
+  return ComputeProfilesWith(r, [this, r, reuse] { return BuildBottomProfile(r, reuse); });
+}
+
+int CMfgMcPocketMapper::ComputeProfilesWith(CMfgMcPocketInfo* r,
+                                            const std::function<int()>& buildBottom) {
   if (!r) return 0;
   if (r->m_bNoProfile) {
     // The recogniser's sheet goes with the recogniser's result, never to a feature.
@@ -454,7 +469,7 @@ int CMfgMcPocketMapper::ComputeProfiles(CMfgMcPocketInfo* r, int reuse) {
     return 0;
   }
   CMfgMillingFeatureParameterizer params;
-  const int bottom = BuildBottomProfile(r, reuse) && r->m_nBottomProfileSheet;
+  const int bottom = buildBottom() && r->m_nBottomProfileSheet;
   if (bottom)
     params.CreateProfileShape(MOD_BODY(r->m_nBottomProfileSheet).face(), &r->m_pBottomProfileShape);
   const int top = BuildTopProfile(r) && r->m_nTopProfileSheet;
@@ -463,27 +478,32 @@ int CMfgMcPocketMapper::ComputeProfiles(CMfgMcPocketInfo* r, int reuse) {
   return bottom && top ? 1 : 0;
 }
 
+int CMfgMcPocketMapper::TakeCopyOfSheet(CMfgMcPocketInfo* r) {
+  const MOD_BODY given(r->m_nBottomProfileSheet);
+  MOD_BODY copy = given.isNULL() ? MOD_BODY() : given.copy();
+  if (copy.isNULL()) {
+    r->m_nBottomProfileSheet = 0;
+    r->m_BottomEdgeFaceMap.RemoveAll();
+    return 0;
+  }
+  MODENT_LIST oldList, newList;
+  (void)given.all_edges(oldList);
+  (void)copy.all_edges(newList);
+  AFRList<int> oldEdges, newEdges;
+  for (int i = 0; i < oldList.num_ents(); ++i) oldEdges.push(oldList.get(i));
+  for (int i = 0; i < newList.num_ents(); ++i) newEdges.push(newList.get(i));
+  FRMap<int, int> map;
+  (void)TransferEdgeFaceMap(oldEdges, newEdges, r->m_BottomEdgeFaceMap, map);
+  r->m_nBottomProfileSheet = copy.data();
+  r->m_BottomEdgeFaceMap = map;
+  return 1;
+}
+
 int CMfgMcPocketMapper::BuildBottomProfile(CMfgMcPocketInfo* r, int reuse) {
   const MOD_BODY given(r->m_nBottomProfileSheet);
   if (reuse == 1 && !given.isNULL() &&
       r->m_BottomEdgeFaceMap.GetCount() == given.face().num_edges()) {
-    MOD_BODY copy = given.copy();
-    if (copy.isNULL()) {
-      r->m_nBottomProfileSheet = 0;
-      r->m_BottomEdgeFaceMap.RemoveAll();
-      return 0;
-    }
-    MODENT_LIST oldList, newList;
-    (void)given.all_edges(oldList);
-    (void)copy.all_edges(newList);
-    AFRList<int> oldEdges, newEdges;
-    for (int i = 0; i < oldList.num_ents(); ++i) oldEdges.push(oldList.get(i));
-    for (int i = 0; i < newList.num_ents(); ++i) newEdges.push(newList.get(i));
-    FRMap<int, int> map;
-    (void)TransferEdgeFaceMap(oldEdges, newEdges, r->m_BottomEdgeFaceMap, map);
-    r->m_nBottomProfileSheet = copy.data();
-    r->m_BottomEdgeFaceMap = map;
-    return 1;
+    return TakeCopyOfSheet(r);
   }
   // The recogniser's sheet goes with the recogniser's result.
   r->m_nBottomProfileSheet = 0;

@@ -18,6 +18,8 @@
 #include "base/geometry/FRVector.h"
 #include "mappers/CMfgModuleMapper.h"
 
+#include <functional>
+
 class CflFeature;
 class CMfgFeature;
 class CMfgMillingFeature;
@@ -115,6 +117,24 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   void FlipThroughFeature(CMfgMillingFeature* feature);
   void ClassifyBlends(const AFRList<CflFeature*>& blends, CMfgMcPocketInfo* record);
   int ComputeProfiles(CMfgMcPocketInfo* record, int reuse);
+  // The profiles of the record with its bottom sheet from buildBottom, its top as
+  // BuildTopProfile makes it and the shapes of both: 1 when both were made.
+  int ComputeProfilesWith(CMfgMcPocketInfo* record, const std::function<int()>& buildBottom);
+  // The record's bottom sheet (the recogniser's) replaced by a copy, its edge-to-face map
+  // carried over: 1, or 0 with neither left.
+  static int TakeCopyOfSheet(CMfgMcPocketInfo* record);
+  // The recogniser's face lists, axis, flags and bottom sheet of the pocket into the record.
+  static void ReadFaceRoles(const FRMcPocketFeature* pocket, CMfgMcPocketInfo* record);
+  // Runs convert (which fills converted from the clusters), deletes the clusters (also when
+  // convert throws), puts what it made onto the faces of faceMap's values and appends it to
+  // features: 1, or 0 when nothing was made.
+  static int Deliver(AFRList<FRMcPocketCluster*>& clusters, const std::function<void()>& convert,
+                     const FRMap<int, int>& faceMap, CMfgList<CMfgObject*>& converted,
+                     CMfgList<CMfgObject*>& features);
+  // Keeps of the shared shell faces those that are walls.
+  static void KeepSharedWalls(CMfgMcPocketInfo* record);
+  // Deletes the records of the map (and the profiles no feature took) and empties it.
+  static void DeleteRecords(FRMap<CMfgFeature*, CMfgMcPocketInfo*>& records);
   int BuildBottomProfile(CMfgMcPocketInfo* record, int reuse);
   int BuildTopProfile(CMfgMcPocketInfo* record);
   int BuildPlaneCutProfile(CMfgMcPocketInfo* record, const FRUnitVector& normal,

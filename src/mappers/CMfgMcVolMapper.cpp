@@ -24,14 +24,6 @@ namespace {
 constexpr int kVolumeStart = 16;
 constexpr int kVolumeEnd = 17;
 
-AFRList<int> EdgesOf(const MOD_BODY& body) {
-  MODENT_LIST found;
-  (void)body.all_edges(found);
-  AFRList<int> edges;
-  for (int i = 0; i < found.num_ents(); ++i) edges.push(found.get(i));
-  return edges;
-}
-
 // Deletes the bodies of the list from position from on, except keep.
 void DeleteBodies(const MODENT_LIST& bodies, int from, int keep) {
   for (int i = from; i < bodies.num_ents(); ++i) {
@@ -42,20 +34,8 @@ void DeleteBodies(const MODENT_LIST& bodies, int from, int keep) {
 }  // namespace
 
 CMfgMcVolMapper::~CMfgMcVolMapper() {
-  DeleteRecords();
+  CMfgMcPocketMapper::DeleteRecords(m_FeatureInfo);
   m_pContext = nullptr;
-}
-
-void CMfgMcVolMapper::DeleteRecords() {
-  auto pos = m_FeatureInfo.GetStartPosition();
-  while (pos) {
-    CMfgFeature* f = nullptr;
-    CMfgMcPocketInfo* record = nullptr;
-    m_FeatureInfo.GetNextAssoc(pos, f, record);
-    CMfgMcPocketMapper::DeleteRecordProfiles(record);
-    delete record;
-  }
-  m_FeatureInfo.RemoveAll();
 }
 
 int CMfgMcVolMapper::IsInsideStock(int body, int stock) {
@@ -114,33 +94,15 @@ int CMfgMcVolMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& newBod
   (void)(setupPipeline ? McPocketRecognizePockets2(body, clusters, &controls)
                        : McPocketRecognizePockets(body, clusters, &controls));
   (void)fr::mappers::NotifyHost(kVolumeEnd);
-  try {
-    (void)ConvertVolumes(clusters, m_Features);
-  } catch (...) {
-    (void)McPocketDeleteClusters(clusters);
-    throw;
-  }
-  (void)McPocketDeleteClusters(clusters);
-  if (m_Features.IsEmpty()) return 0;
-  CMfgMapperContext::MapMillingFeatures(faceMap, m_Features);
-  features.AddTail(m_Features);
-  m_Features.RemoveAll();
-  return 1;
+  return CMfgMcPocketMapper::Deliver(
+      clusters, [this, &clusters] { (void)ConvertVolumes(clusters, m_Features); }, faceMap,
+      m_Features, features);
 }
 
 CMfgMcPocketInfo* CMfgMcVolMapper::MakeRecord(FRMcPocketFeature* volume) {
   if (!volume || volume->GetKind() != McPocketKindFloorOnly) return nullptr;
   auto* r = new CMfgMcPocketInfo();
-  r->m_bNoProfile = volume->GetFlag0();
-  r->m_bOpenSlotWithIsland = volume->GetFlag1();
-  r->m_CreatedEndFaces = volume->GetBottomFaces();
-  volume->AddSupportFaces(r->m_SharedEndFaces);
-  r->m_CreatedShellFaces = volume->GetFeatureFaces();
-  r->m_SharedShellFaces = volume->GetSharedFaces();
-  volume->GetAdditionalFaceLists(r->m_VirtualShellFaces);
-  r->m_WallFaces = volume->GetFaceList();
-  r->m_WallEdges = volume->GetOtherFaces();
-  r->m_Axis = volume->GetDirection();
+  CMfgMcPocketMapper::ReadFaceRoles(volume, r);
   r->m_nEndType = MFG_END_BLIND;
   r->m_nVolumeType = MFG_VOLUME_DEPRESSION;
   r->m_SecondEndFaces = r->m_SharedEndFaces;
@@ -148,9 +110,6 @@ CMfgMcPocketInfo* CMfgMcVolMapper::MakeRecord(FRMcPocketFeature* volume) {
   r->m_dMaxDepth = volume->GetDepth();
   r->m_BottomPosition = volume->GetBasePoint();
   r->m_TopPosition = r->m_BottomPosition + (-r->m_Axis) * r->m_dMaxDepth;
-  r->m_bIrregularBottom = volume->GetIrregularBottomFlag();
-  r->m_BottomEdgeFaceMap = volume->GetFaceMap();
-  r->m_nBottomProfileSheet = volume->GetProfileSheet();
   return r;
 }
 
@@ -189,7 +148,7 @@ int CMfgMcVolMapper::ConvertVolumes(AFRList<FRMcPocketCluster*>& clusters,
       out.AddTail(feature);
     }
   }
-  DeleteRecords();
+  CMfgMcPocketMapper::DeleteRecords(m_FeatureInfo);
   return 1;
 }
 
@@ -239,11 +198,7 @@ void CMfgMcVolMapper::CreateFeature(CMfgMcPocketInfo* r, CMfgMillingFeature** ou
   if (!out) return;
   *out = nullptr;
   if (!r) return;
-  AFRList<int> shared;
-  for (int i = 0; i < r->m_SharedShellFaces.num_entry(); ++i) {
-    if (r->m_WallFaces.find(r->m_SharedShellFaces[i])) shared.push(r->m_SharedShellFaces[i]);
-  }
-  r->m_SharedShellFaces = shared;
+  CMfgMcPocketMapper::KeepSharedWalls(r);
   auto* f = dynamic_cast<CMfgMillingFeature*>(
       CMfgFeatureFactory().CreateFeature(MFG_MCVOL_FEATURE, nullptr));
   if (!f) return;
@@ -253,42 +208,16 @@ void CMfgMcVolMapper::CreateFeature(CMfgMcPocketInfo* r, CMfgMillingFeature** ou
 }
 
 int CMfgMcVolMapper::ComputeProfiles(CMfgMcPocketInfo* r, int reuse) {
-  if (!r) return 0;
-  if (r->m_bNoProfile) {
-    r->m_nBottomProfileSheet = 0;
-    r->m_BottomEdgeFaceMap.RemoveAll();
-    return 0;
-  }
-  CMfgMillingFeatureParameterizer params;
-  const int bottom = BuildBottomProfile(r, reuse) && r->m_nBottomProfileSheet;
-  if (bottom) {
-    params.CreateProfileShape(MOD_BODY(r->m_nBottomProfileSheet).face(), &r->m_pBottomProfileShape);
-  }
-  const int top = BuildTopProfile(r) && r->m_nTopProfileSheet;
-  if (top) {
-    params.CreateProfileShape(MOD_BODY(r->m_nTopProfileSheet).face(), &r->m_pTopProfileShape);
-  }
-  return bottom && top ? 1 : 0;
+  return m_pockets.ComputeProfilesWith(r,
+                                       [this, r, reuse] { return BuildBottomProfile(r, reuse); });
 }
 
 int CMfgMcVolMapper::BuildBottomProfile(CMfgMcPocketInfo* r, int reuse) {
   if (!r) return 0;
-  const MOD_BODY given(r->m_nBottomProfileSheet);
+  // Whatever the number of its mapped edges, the recogniser's sheet is taken as it is.
+  if (reuse == 1 && r->m_nBottomProfileSheet) return CMfgMcPocketMapper::TakeCopyOfSheet(r);
   // The recogniser's sheet goes with the recogniser's result, never to a feature.
   r->m_nBottomProfileSheet = 0;
-  if (reuse == 1 && !given.isNULL()) {
-    MOD_BODY copy = given.copy();
-    FRMap<int, int> map;
-    if (copy.isNULL()) {
-      r->m_BottomEdgeFaceMap.RemoveAll();
-      return 0;
-    }
-    (void)CMfgMcPocketMapper::TransferEdgeFaceMap(EdgesOf(given), EdgesOf(copy),
-                                                  r->m_BottomEdgeFaceMap, map);
-    r->m_nBottomProfileSheet = copy.data();
-    r->m_BottomEdgeFaceMap = map;
-    return 1;
-  }
   r->m_BottomEdgeFaceMap.RemoveAll();
   if (r->m_CreatedEndFaces.num_entry() == 0) return 0;
   MOD_BODY sheet;

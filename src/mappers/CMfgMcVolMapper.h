@@ -53,7 +53,6 @@ class CMfgMcVolMapper : public CMfgModuleMapper {
   // Sweeps the record's bottom sheet into the feature's solid and cuts it from the running
   // stock, which then becomes the feature's left stock.
   void CutFromStock(CMfgMcPocketInfo* record, CMfgMillingFeature* feature, int& stock);
-  void DeleteRecords();
 
   CMfgList<CMfgObject*> m_Features;
   int m_nBody = 0;
