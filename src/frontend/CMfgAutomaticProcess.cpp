@@ -4,8 +4,10 @@
 #include "frontend/detail/FeatureLists.h"
 #include "frontend/detail/RunSteps.h"
 #include "mappers/CMfgCallBack.h"
+#include "mappers/CMfgControls.h"
 #include "mappers/CMfgHoleMapper.h"
 #include "mappers/CMfgMapperContext.h"
+#include "mappers/CMfgMcVolMapper.h"
 #include "mappers/CMfgPatternFeatureMapper.h"
 #include "mappers/CMfgUserFeatureMapper.h"
 
@@ -27,6 +29,20 @@ void CMfgAutomaticProcess::SetUdfRecognitionModeOn() {
 
 void CMfgAutomaticProcess::BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue) {
   QueueHoleAndPocketMappers(queue);
+  // Cavity volumes come straight after the holes, ahead of every milling mapper.
+  if (m_mcVolume != 0 || m_mcVolumeSlabs != 0) {
+    auto* volumes = new CMfgMcVolMapper();
+    volumes->SetSlabsFlag(m_mcVolumeSlabs);
+    CMfgBodySenseControls sense;
+    GetControls().GetBodySenseControls(sense);
+    volumes->SetBodySenseFlag(sense.GetBodySenseFlag());
+    auto head = queue.GetHeadPosition();
+    if (head && dynamic_cast<CMfgHoleMapper*>(queue.GetAt(head))) {
+      queue.InsertAfter(head, volumes);
+    } else {
+      queue.AddHead(volumes);
+    }
+  }
   if (m_udf == 1) queue.AddTail(new CMfgUserFeatureMapper());
   // Removing the hole layers only serves the mappers after the hole mapper, and it costs more
   // than the recognition itself; with none queued after it the holes stay in the body.

@@ -10,9 +10,10 @@
 // grouped, linked and delivered. An exception ends the run with nothing found: the host
 // gets an FR_FAILED notification whose outcome holds FR_EXCEPTION, and Run answers 0.
 //
-// Mappers of this library so far: holes, compound holes, pockets (which stand in for core
-// pockets) and patterns. Cavity volumes, core pockets and user features join the queue in
-// their places as they are built; their flags are kept and read, and queue nothing yet.
+// Mappers of this library so far: holes, compound holes, cavity volumes (after the holes,
+// when either cavity-volume flag is set; the stock is the controls' WIP body), pockets
+// (which stand in for core pockets) and patterns. Core pockets and user features join the
+// queue in their places as they are built.
 
 #include "base/FRExport.h"
 #include "base/containers/CMfgList.h"

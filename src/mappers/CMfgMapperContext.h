@@ -11,6 +11,7 @@
 #include "base/containers/CMfgList.h"
 #include "base/containers/FRMap.h"
 
+class CMfgMillingFeature;
 class CMfgObject;
 class CMfgUserFeature;
 class FRHoleFeature;
@@ -45,10 +46,36 @@ class CMfgMapperContext {
   // Maps the feature's feature faces and base faces; faces without a partner drop out.
   static void MapUserFeatureFaces(const FRMap<int, int>& map, CMfgUserFeature& feature);
 
-  // Maps every face list of the milling features of the list (and of their alternative
-  // interpretations and fillet features), and the faces their profile edges map to; a face
-  // without a partner drops out (an edge of a profile keeps its entry, mapped to 0).
-  static void MapMillingFeatures(const FRMap<int, int>& map, CMfgList<CMfgObject*>& features);
+  // Puts the milling features of the list, their alternative interpretations and their
+  // islands onto the faces of the map's values: every face list, the fillet features, the
+  // profiles' edge-to-face maps (an edge without a partner face empties its sheet's map), the
+  // contour faces (traced again on the new faces, or taken from the top sheet's edges) and
+  // the edge-to-edge maps. Faces without a partner drop out. Answers the list's length.
+  static int MapMillingFeatures(const FRMap<int, int>& map, CMfgList<CMfgObject*>& features);
+  static void MapMillingFeature(const FRMap<int, int>& map, CMfgMillingFeature* feature);
+  static void MapFilletFeatures(const FRMap<int, int>& map, const CMfgList<CMfgObject*>& fillets);
+  // Virtual shell faces of a pocket-recognition feature that lie within its depth become
+  // created shell faces.
+  static void PromoteVirtualShellFaces(CMfgMillingFeature* feature);
+  // 1 when a point of the face's boundary lies beyond the feature's floor level along its
+  // axis, or further than its depth above it.
+  static int LiesOutsideDepthRange(int face, const CMfgMillingFeature* feature);
+
+  // The contour of a blind pocket walked round the profile sheet's face on the faces of the
+  // map's values (side 0 the bottom sheet, 1 the top): 1 when set on the feature.
+  static int TraceContourFaces(int sheet, const FRMap<int, int>& map, CMfgMillingFeature* feature,
+                               const FRMap<int, int>& edgeFaces, int side);
+  // Rewrites the sheet's edge-to-face map onto the map's values (emptied when an edge has no
+  // partner face); with setContour, the faces along the edges become the contour, bridged
+  // where neighbours do not touch (bridges join the shared shell faces). 0 for a null sheet
+  // or feature.
+  static int MapEdgeFaceMap(int sheet, const FRMap<int, int>& map, CMfgMillingFeature* feature,
+                            FRMap<int, int>& edgeFaces, int setContour);
+  // The face across the junction of two contour neighbours that do not touch: 1 and out.
+  static int FindBridgingFace(int faceA, int faceB, CMfgMillingFeature* feature, int& out);
+  // Reorders the faces so that each is adjacent to the next, the last to the first: 1, or 0
+  // with the list partly reordered.
+  static int OrderFacesByAdjacency(AFRList<int>& faces);
 
  private:
   FRMap<int, int> m_faceMap;

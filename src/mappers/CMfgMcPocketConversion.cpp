@@ -27,6 +27,7 @@
 #include "pocket/FRMcPocketFeature.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -95,11 +96,7 @@ int CMfgMcPocketMapper::AcrossBlend(int from, int across, const AFRList<CflFeatu
   return across;
 }
 
-CMfgMcPocketInfo* CMfgMcPocketMapper::MakeRecord(FRMcPocketFeature* pocket) {
-  if (!pocket) return nullptr;
-  const int kind = pocket->GetKind();
-  if (kind < McPocketKindBlind || kind > McPocketKindCornerThrough) return nullptr;
-  auto* r = new CMfgMcPocketInfo();
+void CMfgMcPocketMapper::ReadFaceRoles(const FRMcPocketFeature* pocket, CMfgMcPocketInfo* r) {
   r->m_CreatedShellFaces = pocket->GetFeatureFaces();
   pocket->GetAdditionalFaceLists(r->m_VirtualShellFaces);
   r->m_SharedShellFaces = pocket->GetSharedFaces();
@@ -113,6 +110,14 @@ CMfgMcPocketInfo* CMfgMcPocketMapper::MakeRecord(FRMcPocketFeature* pocket) {
   r->m_nBottomProfileSheet = pocket->GetProfileSheet();
   r->m_bNoProfile = pocket->GetFlag0();
   r->m_bOpenSlotWithIsland = pocket->GetFlag1();
+}
+
+CMfgMcPocketInfo* CMfgMcPocketMapper::MakeRecord(FRMcPocketFeature* pocket) {
+  if (!pocket) return nullptr;
+  const int kind = pocket->GetKind();
+  if (kind < McPocketKindBlind || kind > McPocketKindCornerThrough) return nullptr;
+  auto* r = new CMfgMcPocketInfo();
+  ReadFaceRoles(pocket, r);
   r->m_bMillTurnFlat = pocket->GetMillTurnFlatFlag();
   if (kind == McPocketKindBlind || kind == McPocketKindReversedBlind) {
     r->m_nEndType = MFG_END_BLIND;
@@ -134,11 +139,8 @@ void CMfgMcPocketMapper::CreateFeature(CMfgMcPocketInfo* r, CMfgMillingFeature**
   if (!out) return;
   *out = nullptr;
   if (!r) return;
-  AFRList<int> shared;
-  for (int i = 0; i < r->m_SharedShellFaces.num_entry(); ++i) {
-    if (r->m_WallFaces.find(r->m_SharedShellFaces[i])) shared.push(r->m_SharedShellFaces[i]);
-  }
-  r->m_SharedShellFaces = shared;
+  KeepSharedWalls(r);
+  const AFRList<int> shared = r->m_SharedShellFaces;
   SelectEndFaces(r);
   MfgFeatureType type = MFG_POCKET_FEATURE;
   if (r->m_nVolumeType == MFG_VOLUME_PROTRUSION) {
@@ -161,19 +163,35 @@ void CMfgMcPocketMapper::CreateFeature(CMfgMcPocketInfo* r, CMfgMillingFeature**
     }
     if (internal) f->SetFeatureLocationType(MFG_LOCATION_INTERNAL);
   }
+  FillFeature(r, f, true);
+  *out = f;
+}
+
+void CMfgMcPocketMapper::KeepSharedWalls(CMfgMcPocketInfo* r) {
+  AFRList<int> shared;
+  for (int i = 0; i < r->m_SharedShellFaces.num_entry(); ++i) {
+    if (r->m_WallFaces.find(r->m_SharedShellFaces[i])) shared.push(r->m_SharedShellFaces[i]);
+  }
+  r->m_SharedShellFaces = shared;
+}
+
+void CMfgMcPocketMapper::FillFeature(CMfgMcPocketInfo* r, CMfgMillingFeature* f, bool fillets) {
+  if (!r || !f) return;
   f->SetMaxDepth(r->m_dMaxDepth);
   f->SetEndType(static_cast<MfgFeatureEndType>(r->m_nEndType));
   f->SetVolumeType(static_cast<MfgFeatureVolumeType>(r->m_nVolumeType));
   f->SetOpenSlotWithIsland(r->m_bOpenSlotWithIsland);
   f->SetMillTurnFlatFlag(r->m_bMillTurnFlat);
   CMfgMillingFeatureParameterizer params;
-  CMfgList<CMfgObject*> top, bottom, side;
-  (void)params.CreateFilletFeatures(r->m_TopFillets, top);
-  (void)params.CreateFilletFeatures(r->m_BottomFillets, bottom);
-  (void)params.CreateFilletFeatures(r->m_SideFillets, side);
-  f->SetTopFillets(top);
-  f->SetBottomFillets(bottom);
-  f->SetSideFillets(side);
+  if (fillets) {
+    CMfgList<CMfgObject*> top, bottom, side;
+    (void)params.CreateFilletFeatures(r->m_TopFillets, top);
+    (void)params.CreateFilletFeatures(r->m_BottomFillets, bottom);
+    (void)params.CreateFilletFeatures(r->m_SideFillets, side);
+    f->SetTopFillets(top);
+    f->SetBottomFillets(bottom);
+    f->SetSideFillets(side);
+  }
   f->SetCreatedShellFaces(r->m_CreatedShellFaces);
   f->SetSharedShellFaces(r->m_SharedShellFaces);
   f->SetCreatedEndFaces(r->m_CreatedEndFaces);
@@ -193,7 +211,6 @@ void CMfgMcPocketMapper::CreateFeature(CMfgMcPocketInfo* r, CMfgMillingFeature**
   r->m_nSweepType = f->GetSweepType();
   r->m_dDraftAngle = f->GetDraftAngle();
   params.ComputeSweepCurve(f);
-  *out = f;
 }
 
 int CMfgMcPocketMapper::ComputeAxisAndDepth(CMfgMcPocketInfo* r) {
@@ -439,6 +456,11 @@ void CMfgMcPocketMapper::ClassifyBlends(const AFRList<CflFeature*>& blends, CMfg
 }
 
 int CMfgMcPocketMapper::ComputeProfiles(CMfgMcPocketInfo* r, int reuse) {
+  return ComputeProfilesWith(r, [this, r, reuse] { return BuildBottomProfile(r, reuse); });
+}
+
+int CMfgMcPocketMapper::ComputeProfilesWith(CMfgMcPocketInfo* r,
+                                            const std::function<int()>& buildBottom) {
   if (!r) return 0;
   if (r->m_bNoProfile) {
     // The recogniser's sheet goes with the recogniser's result, never to a feature.
@@ -447,7 +469,7 @@ int CMfgMcPocketMapper::ComputeProfiles(CMfgMcPocketInfo* r, int reuse) {
     return 0;
   }
   CMfgMillingFeatureParameterizer params;
-  const int bottom = BuildBottomProfile(r, reuse) && r->m_nBottomProfileSheet;
+  const int bottom = buildBottom() && r->m_nBottomProfileSheet;
   if (bottom)
     params.CreateProfileShape(MOD_BODY(r->m_nBottomProfileSheet).face(), &r->m_pBottomProfileShape);
   const int top = BuildTopProfile(r) && r->m_nTopProfileSheet;
@@ -456,27 +478,32 @@ int CMfgMcPocketMapper::ComputeProfiles(CMfgMcPocketInfo* r, int reuse) {
   return bottom && top ? 1 : 0;
 }
 
+int CMfgMcPocketMapper::TakeCopyOfSheet(CMfgMcPocketInfo* r) {
+  const MOD_BODY given(r->m_nBottomProfileSheet);
+  MOD_BODY copy = given.isNULL() ? MOD_BODY() : given.copy();
+  if (copy.isNULL()) {
+    r->m_nBottomProfileSheet = 0;
+    r->m_BottomEdgeFaceMap.RemoveAll();
+    return 0;
+  }
+  MODENT_LIST oldList, newList;
+  (void)given.all_edges(oldList);
+  (void)copy.all_edges(newList);
+  AFRList<int> oldEdges, newEdges;
+  for (int i = 0; i < oldList.num_ents(); ++i) oldEdges.push(oldList.get(i));
+  for (int i = 0; i < newList.num_ents(); ++i) newEdges.push(newList.get(i));
+  FRMap<int, int> map;
+  (void)TransferEdgeFaceMap(oldEdges, newEdges, r->m_BottomEdgeFaceMap, map);
+  r->m_nBottomProfileSheet = copy.data();
+  r->m_BottomEdgeFaceMap = map;
+  return 1;
+}
+
 int CMfgMcPocketMapper::BuildBottomProfile(CMfgMcPocketInfo* r, int reuse) {
   const MOD_BODY given(r->m_nBottomProfileSheet);
   if (reuse == 1 && !given.isNULL() &&
       r->m_BottomEdgeFaceMap.GetCount() == given.face().num_edges()) {
-    MOD_BODY copy = given.copy();
-    if (copy.isNULL()) {
-      r->m_nBottomProfileSheet = 0;
-      r->m_BottomEdgeFaceMap.RemoveAll();
-      return 0;
-    }
-    MODENT_LIST oldList, newList;
-    (void)given.all_edges(oldList);
-    (void)copy.all_edges(newList);
-    AFRList<int> oldEdges, newEdges;
-    for (int i = 0; i < oldList.num_ents(); ++i) oldEdges.push(oldList.get(i));
-    for (int i = 0; i < newList.num_ents(); ++i) newEdges.push(newList.get(i));
-    FRMap<int, int> map;
-    (void)TransferEdgeFaceMap(oldEdges, newEdges, r->m_BottomEdgeFaceMap, map);
-    r->m_nBottomProfileSheet = copy.data();
-    r->m_BottomEdgeFaceMap = map;
-    return 1;
+    return TakeCopyOfSheet(r);
   }
   // The recogniser's sheet goes with the recogniser's result.
   r->m_nBottomProfileSheet = 0;

@@ -21,6 +21,7 @@
 #include "pocket/FRMcPocketControls.h"
 #include "pocket/FRMcPocketFeature.h"
 #include "pocket/McPocketEntry.h"
+#include "turn/millturn/MillTurnHooks.h"
 
 namespace {
 
@@ -196,15 +197,20 @@ CMfgMcPocketMapper::~CMfgMcPocketMapper() {
 }
 
 void CMfgMcPocketMapper::DeleteRecords() {
-  auto pos = m_FeatureInfo.GetStartPosition();
+  DeleteRecords(m_FeatureInfo);
+  m_Replacements.RemoveAll();
+}
+
+void CMfgMcPocketMapper::DeleteRecords(FRMap<CMfgFeature*, CMfgMcPocketInfo*>& records) {
+  auto pos = records.GetStartPosition();
   while (pos) {
     CMfgFeature* f = nullptr;
     CMfgMcPocketInfo* record = nullptr;
-    m_FeatureInfo.GetNextAssoc(pos, f, record);
+    records.GetNextAssoc(pos, f, record);
+    DeleteRecordProfiles(record);
     delete record;
   }
-  m_FeatureInfo.RemoveAll();
-  m_Replacements.RemoveAll();
+  records.RemoveAll();
 }
 
 int CMfgMcPocketMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& newBody,
@@ -262,17 +268,26 @@ int CMfgMcPocketMapper::Run(AFRList<int>* selected, int body, CMfgList<CMfgObjec
                          : McPocketRecognizePockets(body, clusters, &controls));
   }
   (void)fr::mappers::NotifyHost(kPocketEnd, 100.0);
+  return Deliver(
+      clusters, [this, &clusters] { (void)ConvertClusters(clusters, m_Features); }, faceMap,
+      m_Features, features);
+}
+
+int CMfgMcPocketMapper::Deliver(AFRList<FRMcPocketCluster*>& clusters,
+                                const std::function<void()>& convert,
+                                const FRMap<int, int>& faceMap, CMfgList<CMfgObject*>& converted,
+                                CMfgList<CMfgObject*>& features) {
   try {
-    (void)ConvertClusters(clusters, m_Features);
+    convert();
   } catch (...) {
     (void)McPocketDeleteClusters(clusters);
     throw;
   }
   (void)McPocketDeleteClusters(clusters);
-  if (m_Features.IsEmpty()) return 0;
-  CMfgMapperContext::MapMillingFeatures(faceMap, m_Features);
-  features.AddTail(m_Features);
-  m_Features.RemoveAll();
+  if (converted.IsEmpty()) return 0;
+  CMfgMapperContext::MapMillingFeatures(faceMap, converted);
+  features.AddTail(converted);
+  converted.RemoveAll();
   return 1;
 }
 
@@ -308,6 +323,12 @@ int CMfgMcPocketMapper::ConvertClusters(AFRList<FRMcPocketCluster*>& clusters,
       out.AddTail(feature);
     }
   }
+  // The passes that reshape features by their neighbours need the relations.
+  if (fr::turn::GetMillTurnHooks().generateInteractions && !out.IsEmpty()) {
+    fr::turn::GetMillTurnHooks().generateInteractions(out);
+  }
+  ProcessInteractingFeatures(out);
+  AdjustOpenSlotsWithIslands(out);
   DeleteRecords();
   return 1;
 }

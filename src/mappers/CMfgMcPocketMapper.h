@@ -18,6 +18,8 @@
 #include "base/geometry/FRVector.h"
 #include "mappers/CMfgModuleMapper.h"
 
+#include <functional>
+
 class CflFeature;
 class CMfgFeature;
 class CMfgMillingFeature;
@@ -99,6 +101,14 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   // A new record of the pocket (null for a kind this mapper does not convert).
   static CMfgMcPocketInfo* MakeRecord(FRMcPocketFeature* pocket);
   void CreateFeature(CMfgMcPocketInfo* record, CMfgMillingFeature** out);
+  // The record's faces, classification, axis and depth onto the feature, with its fillet
+  // features when fillets, and the parameters derived from them (draft and sweep type read
+  // back into the record).
+  static void FillFeature(CMfgMcPocketInfo* record, CMfgMillingFeature* feature, bool fillets);
+  // Deletes the profile sheets and shapes a record still holds (no feature took them).
+  static void DeleteRecordProfiles(CMfgMcPocketInfo* record);
+  // The body whose box bounds the plane-cut profiles.
+  void SetProfileBody(int body) { m_nBody = body; }
   int ComputeAxisAndDepth(CMfgMcPocketInfo* record);
   void SelectEndFaces(CMfgMcPocketInfo* record);
   void MoveInnerVirtualShellFaces(CMfgMcPocketInfo* record);
@@ -107,6 +117,24 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   void FlipThroughFeature(CMfgMillingFeature* feature);
   void ClassifyBlends(const AFRList<CflFeature*>& blends, CMfgMcPocketInfo* record);
   int ComputeProfiles(CMfgMcPocketInfo* record, int reuse);
+  // The profiles of the record with its bottom sheet from buildBottom, its top as
+  // BuildTopProfile makes it and the shapes of both: 1 when both were made.
+  int ComputeProfilesWith(CMfgMcPocketInfo* record, const std::function<int()>& buildBottom);
+  // The record's bottom sheet (the recogniser's) replaced by a copy, its edge-to-face map
+  // carried over: 1, or 0 with neither left.
+  static int TakeCopyOfSheet(CMfgMcPocketInfo* record);
+  // The recogniser's face lists, axis, flags and bottom sheet of the pocket into the record.
+  static void ReadFaceRoles(const FRMcPocketFeature* pocket, CMfgMcPocketInfo* record);
+  // Runs convert (which fills converted from the clusters), deletes the clusters (also when
+  // convert throws), puts what it made onto the faces of faceMap's values and appends it to
+  // features: 1, or 0 when nothing was made.
+  static int Deliver(AFRList<FRMcPocketCluster*>& clusters, const std::function<void()>& convert,
+                     const FRMap<int, int>& faceMap, CMfgList<CMfgObject*>& converted,
+                     CMfgList<CMfgObject*>& features);
+  // Keeps of the shared shell faces those that are walls.
+  static void KeepSharedWalls(CMfgMcPocketInfo* record);
+  // Deletes the records of the map (and the profiles no feature took) and empties it.
+  static void DeleteRecords(FRMap<CMfgFeature*, CMfgMcPocketInfo*>& records);
   int BuildBottomProfile(CMfgMcPocketInfo* record, int reuse);
   int BuildTopProfile(CMfgMcPocketInfo* record);
   int BuildPlaneCutProfile(CMfgMcPocketInfo* record, const FRUnitVector& normal,
@@ -128,6 +156,35 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   void RemoveAdjacentFaces(AFRList<int> a, const AFRList<int>& sideFilletFaces,
                            const AFRList<CflFeature*>& sideFillets, AFRList<int>& b);
 
+  // Pockets cut from two directions into each other: all are marked as missing volume, and
+  // those of the direction whose walls are cut by the other's faces are rebuilt with the
+  // other's faces as walls; a rebuilt feature takes its original's place in features when
+  // its floor grew (the original becomes its last interpretation). Nothing unless the
+  // mapper post-processes.
+  void ProcessInteractingFeatures(CMfgList<CMfgObject*>& features);
+  // Groups by axis direction: 1 one direction, 2 two (a and b), 3 more.
+  int SplitByAxis(const CMfgList<CMfgObject*>& group, CMfgList<CMfgObject*>& a,
+                  CMfgList<CMfgObject*>& b);
+  // Which group's walls the other cuts: 1 a's, 2 b's, 0 both or neither.
+  int ChooseGroupToRebuild(const AFRList<CMfgMcPocketInfo*>& a,
+                           const AFRList<CMfgMcPocketInfo*>& b);
+  // Rebuilds each record of the group (features in the same order) with walls trimmed by the
+  // others' faces; a rebuilt feature whose floor grew becomes its original's replacement. 1.
+  int RebuildGroup(const AFRList<CMfgMcPocketInfo*>& records, const CMfgList<CMfgObject*>& features,
+                   const AFRList<CMfgMcPocketInfo*>& others);
+  // The pocket ancestors of each replaced feature of the group rebuilt the same way.
+  void RebuildAncestors(const CMfgList<CMfgObject*>& group,
+                        const AFRList<CMfgMcPocketInfo*>& records,
+                        const AFRList<CMfgMcPocketInfo*>& others);
+  // Deletes the feature's interpretations that lack a top or bottom profile sheet.
+  void PruneInterpretations(CMfgFeature* feature);
+  void ReplaceRebuiltFeatures(CMfgList<CMfgObject*>& features);
+  // Every open slot round islands takes the depth of its highest island top, unless an
+  // island boss has a negative draft or is a generic protrusion.
+  void AdjustOpenSlotsWithIslands(CMfgList<CMfgObject*>& features);
+  // The top sheet's edges take the faces of the bottom sheet's edges straight below them.
+  void RebuildTopEdgeFaceMap(CMfgMillingFeature* feature);
+
  private:
   // The record's profiles go to the feature (top to bottom and back when swap), and leave
   // the record.
@@ -135,6 +192,9 @@ class CMfgMcPocketMapper : public CMfgModuleMapper {
   // The face on the far side of a blend of the list met from the face from: when across is
   // the face of such a blend supported on from, the blend's other support; across otherwise.
   static int AcrossBlend(int from, int across, const AFRList<CflFeature*>& blends);
+  CMfgMcPocketInfo* RecordOf(CMfgFeature* feature) const;
+  // Removes and deletes the feature's replacement, when it has one.
+  void DeleteReplacement(CMfgFeature* feature);
   // Deletes the records of m_FeatureInfo and empties both maps.
   void DeleteRecords();
   // Runs the recogniser and converts what it finds; the body of Map and MapLocal.

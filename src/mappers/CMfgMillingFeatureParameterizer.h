@@ -17,6 +17,7 @@
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 
 class AFR_Lin_List;
@@ -54,6 +55,14 @@ class CMfgMillingFeatureParameterizer {
   // analysis names none.
   void CreateProfileShape(MOD_FACE face, CMfgShape** shape);
 
+  // Where a slot-like feature starts against the end face: the end of a wall edge nearest
+  // the face from which every other such end lies straight ahead along the edge's direction
+  // towards the face. 1 when found.
+  int ComputeStartPositionAndDirection(MOD_FACE endFace, FRPosition* position,
+                                       FRUnitVector* direction, CMfgMillingFeature* feature);
+  // The smallest distance from an edge of the face to the edge facing it across the face;
+  // 1 when it is not 0.
+  int GetMinimumOppositeDistance(MOD_FACE face, double& distance);
   // The edges between two wall faces (created shell and side fillet faces), appended once.
   void GetWallEdges(const CMfgMillingFeature* feature, AFRList<int>& edges);
   // Removes from faces the blend faces whose support faces all lie in set.
@@ -71,6 +80,25 @@ class CMfgMillingFeatureParameterizer {
   void ComputeSweepType(CMfgMillingFeature* feature);
   // A wire of the groove path from the end nearer the second end faces.
   void ComputeSweepCurve(CMfgMillingFeature* feature);
+  // Edge-to-edge maps: for each edge of the profile sheet (top non-zero: the top one, the
+  // bottom one for a boss), the part edge where its wall meets the face closing that end,
+  // looking through fillets; 0 where none. Nothing without that sheet.
+  void ComputeEdgeEdgeMaps(CMfgMillingFeature* feature, int top);
+  // The face across the coedge's edge, or, when that is a face of one of the fillets, the
+  // fillet's support on the far side; topology is set to 1 when the fillet is a vertex blend.
+  void GetFaceAcrossCoedge(MOD_COEDGE coedge, const CMfgList<CMfgObject*>& fillets,
+                           const AFRList<int>& filletFaces, int& face, int& topology);
+  // The coedge whose start lies lowest along the axis (the first of near ties); 0 without
+  // an axis.
+  int GetLowestCoedge(const AFRList<int>& coedges, const double axis[3]);
+  // The feature turned the other way up: axis negated, top and bottom exchanged (profiles,
+  // maps, fillets), sweep curve reversed, first and second end faces exchanged.
+  void FlipFeatureDirection(CMfgMillingFeature* feature);
+  // The edges outlining a blind feature on the part: for a protrusion the loop of its second
+  // end faces met by its own faces, for a pocket with a cliff fillet the rim of its floor,
+  // for a slot its floor's outline. The list is replaced, or left alone when none applies.
+  void GetContourEdges(const CMfgMillingFeature* feature, AFRList<int>& edges);
+
   // One public fillet feature per blend (a copy of it), appended; the length of fillets.
   int CreateFilletFeatures(const AFRList<CflFeature*>& fillets, CMfgList<CMfgObject*>& out);
 };
