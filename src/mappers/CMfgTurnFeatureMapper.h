@@ -143,8 +143,7 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
 
   // Passes of the conversion.
   void FindEndFaces(AFRList<TfrFeature*>& recognised);
-  static void LinkGrooveParents(AFRList<TfrFeature*>& recognised,
-                                CMfgList<CMfgObject*>& grooves);
+  static void LinkGrooveParents(AFRList<TfrFeature*>& recognised, CMfgList<CMfgObject*>& grooves);
   void RemoveSubsumedElements(CMfgList<CMfgObject*>& features);
   static void MoveFaceGrooves(CMfgList<CMfgObject*>& features);
   void RefineLocations(CMfgList<CMfgObject*>& features);

@@ -361,8 +361,10 @@ void CMfgTurnFeatureMapper::RefineLocations(CMfgList<CMfgObject*>& features) {
     if (t != 23 && t != 18 && t != 19) continue;
     auto* f = static_cast<CMfgTurnFeature*>(o);
     int location = f->GetFeatureLocationType();
-    if (location == 1) location = RefineExternalLocation(f, features);
-    else if (location == 2) location = RefineInternalLocation(f, features);
+    if (location == 1)
+      location = RefineExternalLocation(f, features);
+    else if (location == 2)
+      location = RefineInternalLocation(f, features);
     OrientTopBottom(f, location);
   }
 }

@@ -7,8 +7,8 @@
 #include "features/CMfgTurnFeature.h"
 #include "features/FRProfileSegment.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
-#include "modeler/handles/MDLEntList.h"
 #include "mappers/turnmap/TurnMapDetail.h"
+#include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "turn/TfrFeature.h"
@@ -49,13 +49,20 @@ bool ElementFaceQualifies(int face, const FRUnitVector& axis, const FRPosition& 
 int CMfgTurnFeatureMapper::GetGrooveLocationType(TfrFeature* recognised) {
   if (!recognised) return 0;
   switch (recognised->GetGrooveType()) {
-    case 0: return 1;
-    case 1: return 3;
-    case 2: return 4;
-    case 3: return 7;
-    case 4: return 8;
-    case 5: return 2;
-    default: return 0;
+    case 0:
+      return 1;
+    case 1:
+      return 3;
+    case 2:
+      return 4;
+    case 3:
+      return 7;
+    case 4:
+      return 8;
+    case 5:
+      return 2;
+    default:
+      return 0;
   }
 }
 
@@ -92,8 +99,7 @@ void CMfgTurnFeatureMapper::FindBoundingEndFaces(const AFRList<TfrEdgeElem*>& el
   }
 }
 
-void CMfgTurnFeatureMapper::SetElementParameters(TfrFeature*& recognised,
-                                                 CMfgTurnFeature*& element,
+void CMfgTurnFeatureMapper::SetElementParameters(TfrFeature*& recognised, CMfgTurnFeature*& element,
                                                  const TfrEdgeElem& edgeElement,
                                                  const FRTransf& placement) {
   double s[3], e[3];
@@ -174,8 +180,7 @@ void CMfgTurnFeatureMapper::SetElementProfile(const FRTransf& placement,
   element->SetProfile(profile);
 }
 
-void CMfgTurnFeatureMapper::MakeElements(TfrFeature*& recognised,
-                                         CMfgList<CMfgObject*>& output) {
+void CMfgTurnFeatureMapper::MakeElements(TfrFeature*& recognised, CMfgList<CMfgObject*>& output) {
   if (!recognised) return;
   const bool internal = recognised->GetGrooveType() != 0;
   const int n = recognised->GetNumEdgeElems();

@@ -6,8 +6,8 @@
 #include "features/CMfgGrooveFeature.h"
 #include "features/FRProfileSegment.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
-#include "modeler/handles/MDLEntList.h"
 #include "mappers/turnmap/TurnMapDetail.h"
+#include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
@@ -322,12 +322,14 @@ void CMfgTurnFeatureMapper::ResolveFaceGrooveSide(CMfgTurnFeature* groove) {
   groove->GetEndFaces(ends);
   const int l0 = groove->GetFeatureLocationType();
   auto setExternal = [&] {
-    groove->SetFeatureLocationType(
-        static_cast<MfgTurnFeatureLocationType>(l0 == 4 ? 6 : l0 == 3 ? 5 : 1));
+    groove->SetFeatureLocationType(static_cast<MfgTurnFeatureLocationType>(l0 == 4   ? 6
+                                                                           : l0 == 3 ? 5
+                                                                                     : 1));
   };
   auto setInternal = [&] {
-    groove->SetFeatureLocationType(
-        static_cast<MfgTurnFeatureLocationType>(l0 == 4 ? 8 : l0 == 3 ? 7 : 2));
+    groove->SetFeatureLocationType(static_cast<MfgTurnFeatureLocationType>(l0 == 4   ? 8
+                                                                           : l0 == 3 ? 7
+                                                                                     : 2));
   };
   for (int i = 0; i < shell.num_entry(); ++i) {
     if (shell[i] == 0) continue;
@@ -366,10 +368,12 @@ int CMfgTurnFeatureMapper::CollectEndProfileFaces(int& face, int& previous, AFRL
       return 0;
   }
   static const AFRList<int> kNone;
-  const AFRList<int>& target =
-      type == 22 ? m_ExternalElementFaces : type == 21 ? m_InternalElementFaces : kNone;
-  const AFRList<int>& step =
-      type == 22 ? m_ExternalGrooveFaces : type == 21 ? m_InternalGrooveFaces : kNone;
+  const AFRList<int>& target = type == 22   ? m_ExternalElementFaces
+                               : type == 21 ? m_InternalElementFaces
+                                            : kNone;
+  const AFRList<int>& step = type == 22   ? m_ExternalGrooveFaces
+                             : type == 21 ? m_InternalGrooveFaces
+                                          : kNone;
   int prev = previous;
   int a = face;
   // Every move goes to a face not yet visited, so the walk ends; the bound guards a body

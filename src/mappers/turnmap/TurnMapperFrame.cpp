@@ -31,13 +31,26 @@ void CMfgTurnFeatureMapper::SetRegions(const CMfgList<CMfgMillTurnRegion*>& regi
 void CMfgTurnFeatureMapper::GetLocationProfile(int location,
                                                AFRList<FRProfileSegment*>& out) const {
   switch (location) {
-    case 1: out = m_Profile1; break;
-    case 2: out = m_Profile2; break;
-    case 3: out = m_Profile3; break;
-    case 4: out = m_Profile4; break;
-    case 7: out = m_Profile7; break;
-    case 8: out = m_Profile8; break;
-    default: break;
+    case 1:
+      out = m_Profile1;
+      break;
+    case 2:
+      out = m_Profile2;
+      break;
+    case 3:
+      out = m_Profile3;
+      break;
+    case 4:
+      out = m_Profile4;
+      break;
+    case 7:
+      out = m_Profile7;
+      break;
+    case 8:
+      out = m_Profile8;
+      break;
+    default:
+      break;
   }
 }
 

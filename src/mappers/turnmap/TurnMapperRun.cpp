@@ -247,11 +247,16 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
 
 int CMfgTurnFeatureMapper::RelayTurnNotification(unsigned int code, AFR_Lin_List* list) {
   switch (code) {
-    case 12: return NotifyTurnHost(27);
-    case 13: return NotifyTurnHost(28);
-    case 14: return NotifyTurnHost(29);
-    case 15: return NotifyTurnHost(30);
-    default: return TfrDefaultTurningCallback(code, list);
+    case 12:
+      return NotifyTurnHost(27);
+    case 13:
+      return NotifyTurnHost(28);
+    case 14:
+      return NotifyTurnHost(29);
+    case 15:
+      return NotifyTurnHost(30);
+    default:
+      return TfrDefaultTurningCallback(code, list);
   }
 }
 

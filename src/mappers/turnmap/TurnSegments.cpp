@@ -6,12 +6,12 @@
 #include "base/geometry/FRTransf.h"
 #include "features/FRProfileSegment.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
+#include "mappers/turnmap/TurnMapDetail.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
-#include "mappers/turnmap/TurnMapDetail.h"
 #include "turn/TfrFeature.h"
 
 #include <vector>

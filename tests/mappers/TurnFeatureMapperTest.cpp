@@ -1,0 +1,316 @@
+// The turning mapper on turned parts built in code about the X axis: its contract (null
+// body or context, skipped regions, the axis it keeps, the host's stop), and the elements and
+// grooves it makes, checked against how each part was built.
+
+#include "features/CMfgGrooveFeature.h"
+#include "features/CMfgMillTurnRegion.h"
+#include "features/CMfgTurnFeature.h"
+#include "features/FRProfileSegment.h"
+#include "fixtures/GrooveFixtures.h"
+#include "kernel/pk.h"
+#include "mappers/CMfgCallBack.h"
+#include "mappers/CMfgMapperContext.h"
+#include "mappers/CMfgTurnFeatureMapper.h"
+#include "modeler/attributes/MDLAttribDef.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/handles/MILControls.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
+#include "turn/TfrFeature.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace fr::mappers_test {
+namespace {
+
+using fixtures::TurnSection;
+
+std::vector<int>* turnCodes = nullptr;
+int turnAnswerAt = -1;  // the 25 that is answered 0, counted from 0
+
+int RecordTurn(const CMfgCallBack& callback) {
+  if (!turnCodes) return 1;
+  turnCodes->push_back(callback.GetCallbackCode());
+  if (callback.GetCallbackCode() == 25 && turnAnswerAt >= 0) {
+    const auto n = std::count(turnCodes->begin(), turnCodes->end(), 25);
+    if (n == turnAnswerAt + 1) return 0;
+  }
+  return 1;
+}
+
+std::vector<int> TurnFacesOf(int body) {
+  MODENT_LIST faces;
+  (void)MOD_BODY(body).all_faces(faces);
+  std::vector<int> out;
+  for (int i = 0; i < faces.num_ents(); ++i) out.push_back(faces.get(i));
+  return out;
+}
+
+// A turned part with one region over all its faces, about the X axis (or against it), and
+// a context whose face map takes each face to itself.
+struct TurnedBody {
+  explicit TurnedBody(const TurnSection& section, double axisSign = 1.0)
+      : body(fixtures::makeTurnedPart(section)) {
+    std::vector<int> faces = TurnFacesOf(body);
+    AFRList<int> list;
+    for (int f : faces) list.push(f);
+    auto* data = new TfrRegion(list, 1);
+    const double axis[3] = {axisSign, 0.0, 0.0}, origin[3] = {0.0, 0.0, 0.0};
+    data->SetAxis(axis);
+    data->SetReferencePosition(origin);
+    region.SetData(data);
+    region.SetRegionType(MFG_REGION_TURN_1);
+    regions.AddTail(&region);
+    context.SetFaceMap(CMfgMapperContext::BuildFaceMap(body, body));
+  }
+  int body;
+  CMfgMillTurnRegion region;
+  CMfgList<CMfgMillTurnRegion*> regions;
+  CMfgMapperContext context;
+};
+
+struct Features {
+  CMfgList<CMfgObject*> list;
+  ~Features() {
+    while (!list.IsEmpty()) delete list.RemoveHead();
+  }
+  std::vector<CMfgTurnFeature*> OfType(MfgFeatureType type) const {
+    std::vector<CMfgTurnFeature*> out;
+    auto pos = list.GetHeadPosition();
+    while (pos) {
+      auto* f = dynamic_cast<CMfgTurnFeature*>(list.GetNext(pos));
+      if (f && f->GetType() == type) out.push_back(f);
+    }
+    return out;
+  }
+};
+
+double X(const double p[3]) { return p[0]; }
+double RadiusOf(const double p[3]) { return std::hypot(p[1], p[2]); }
+
+std::vector<int> EndFaces(const CMfgTurnFeature* f) {
+  AFRList<int> faces;
+  f->GetEndFaces(faces);
+  std::vector<int> out;
+  for (int i = 0; i < faces.num_entry(); ++i) out.push_back(faces[i]);
+  return out;
+}
+
+// The cylinder of the body with that radius whose box spans x0..x1.
+int CylinderFace(int body, double r, double x0, double x1) {
+  for (int f : TurnFacesOf(body)) {
+    const MOD_FACE face(f);
+    mil_surf_type type = mil_surf_unknown;
+    int simplified = 0;
+    FRPosition p;
+    FRUnitVector a;
+    double d1 = 0.0, d2 = 0.0;
+    if (!face.surf_params(type, simplified, p, a, d1, d2) || type != mil_surf_cone) continue;
+    const FRBox box = face.get_box();
+    if (std::fabs(box.high().x() - x1) < 1e-6 && std::fabs(box.low().x() - x0) < 1e-6 &&
+        std::fabs(box.high().y() - r) < 1e-6)
+      return f;
+  }
+  return 0;
+}
+
+class TurnFeatureMapper : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    MILControls::setBodySenseFlag(1);
+    MOD_ATTRIB_DEF::remove_attrib_prefix();
+    turnCodes = &codes;
+    turnAnswerAt = -1;
+  }
+  void TearDown() override {
+    turnCodes = nullptr;
+    turnAnswerAt = -1;
+    MOD_ATTRIB_DEF::remove_attrib_prefix();
+  }
+  std::vector<int> codes;
+  const CMfgCallbackScope host{RecordTurn};
+};
+
+// Radii 0.02 up to x = 0.06 and 0.015 beyond, to x = 0.1.
+TurnSection SteppedShaft() {
+  return {{0.1, 0.0}, {0.1, 0.015}, {0.06, 0.015}, {0.06, 0.02}, {0.0, 0.02}, {0.0, 0.0}};
+}
+
+TEST_F(TurnFeatureMapper, ContractOnEmptyInputAndSkippedRegions) {
+  CMfgTurnFeatureMapper mapper;
+  Features out;
+  int body = 0, newBody = 7;
+  CMfgMapperContext context;
+  EXPECT_EQ(mapper.Map(body, out.list, newBody, &context), 0);
+  EXPECT_EQ(newBody, 7);
+  TurnedBody part(SteppedShaft());
+  ASSERT_NE(part.body, 0);
+  EXPECT_EQ(mapper.Map(part.body, out.list, newBody, nullptr), 0);
+  EXPECT_EQ(newBody, 7);
+
+  // A null region and a region without data send nothing and give nothing.
+  CMfgMillTurnRegion empty;
+  CMfgList<CMfgMillTurnRegion*> regions;
+  regions.AddTail(nullptr);
+  regions.AddTail(&empty);
+  mapper.SetRegions(regions);
+  EXPECT_EQ(mapper.Map(part.body, out.list, newBody, &part.context), 0);
+  EXPECT_EQ(newBody, part.body);
+  EXPECT_TRUE(out.list.IsEmpty());
+  EXPECT_TRUE(codes.empty());
+
+  // Locations other than the six lists leave the caller's list alone.
+  AFRList<FRProfileSegment*> profile;
+  profile.push(nullptr);
+  mapper.GetLocationProfile(5, profile);
+  EXPECT_EQ(profile.num_entry(), 1);
+}
+
+TEST_F(TurnFeatureMapper, SteppedShaftGivesOneExternalElementPerDiameter) {
+  for (const double sign : {1.0, -1.0}) {
+    SCOPED_TRACE(sign);
+    TurnedBody part(SteppedShaft(), sign);
+    ASSERT_NE(part.body, 0);
+    CMfgTurnFeatureMapper mapper;
+    mapper.SetRegions(part.regions);
+    Features out;
+    int body = part.body, newBody = 0;
+    ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+    // The axis is kept pointing the positive way whichever way the region's runs.
+    const FRUnitVector axis = mapper.GetAxis();
+    EXPECT_NEAR(axis.x(), 1.0, 1e-9);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 25), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 26), codes.end());
+
+    const auto elements = out.OfType(MFG_EXTERNAL_ELEMENT);
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_TRUE(out.OfType(MFG_INTERNAL_ELEMENT).empty());
+    EXPECT_TRUE(out.OfType(MFG_GROOVE_FEATURE).empty());
+    // In axial order: the 0.02 diameter first, then 0.015.
+    const double radii[2] = {0.02, 0.015};
+    const double spans[2][2] = {{0.0, 0.06}, {0.06, 0.1}};
+    for (int i = 0; i < 2; ++i) {
+      const CMfgTurnFeature* e = elements[i];
+      EXPECT_EQ(e->GetModuleName(), MFG_MODULE_TURN);
+      EXPECT_EQ(e->GetFeatureLocationType(), MFG_TURN_LOCATION_EXTERNAL);
+      EXPECT_NEAR(e->GetTopCircleRadius(), radii[i], 1e-6);
+      EXPECT_NEAR(e->GetBottomCircleRadius(), radii[i], 1e-6);
+      double top[3], bottom[3];
+      e->GetTopRefPosition(top);
+      e->GetBottomRefPosition(bottom);
+      // The top is the end farther along the axis.
+      EXPECT_NEAR(X(top), spans[i][1], 1e-6);
+      EXPECT_NEAR(X(bottom), spans[i][0], 1e-6);
+      EXPECT_NEAR(RadiusOf(top), radii[i], 1e-6);
+      // Its face is the part's cylinder of that diameter.
+      const int cylinder = CylinderFace(part.body, radii[i], spans[i][0], spans[i][1]);
+      ASSERT_NE(cylinder, 0);
+      EXPECT_EQ(EndFaces(e), std::vector<int>{cylinder});
+      AFRList<FRProfileSegment*> profile;
+      e->GetProfile(profile);
+      ASSERT_EQ(profile.num_entry(), 1);
+      ASSERT_NE(profile[0], nullptr);
+      double s[3], t[3];
+      profile[0]->GetStartPos(s);
+      profile[0]->GetEndPos(t);
+      // Runs against the axis, along the diameter.
+      EXPECT_NEAR(X(s), spans[i][1], 1e-6);
+      EXPECT_NEAR(X(t), spans[i][0], 1e-6);
+      EXPECT_NEAR(RadiusOf(s), radii[i], 1e-6);
+    }
+    // The shoulder's side of the larger diameter ends in a step, its far end runs off the
+    // part; the smaller one runs off at both ends.
+    auto* big = dynamic_cast<CMfgElementaryFeature*>(elements[0]);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->GetBottomEndType(), MFG_END_THROUGH);
+  }
+}
+
+// Radius 0.02, length 0.1, three grooves 0.004 wide and 0.003 deep at x = 0.02, 0.04, 0.06.
+TurnSection ThreeGrooveShaft() {
+  return fixtures::groovedShaftSection(
+      0.02, 0.1, {{0.02, 0.024, 0.003}, {0.04, 0.044, 0.003}, {0.06, 0.064, 0.003}});
+}
+
+TEST_F(TurnFeatureMapper, OuterGroovesAsBuilt) {
+  TurnedBody part(ThreeGrooveShaft());
+  ASSERT_NE(part.body, 0);
+  CMfgTurnFeatureMapper mapper;
+  mapper.SetRegions(part.regions);
+  Features out;
+  int body = part.body, newBody = 0;
+  ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+  const auto grooves = out.OfType(MFG_GROOVE_FEATURE);
+  ASSERT_EQ(grooves.size(), 3u);
+  const double starts[3] = {0.02, 0.04, 0.06};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto* g = dynamic_cast<CMfgGrooveFeature*>(grooves[i]);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetGrooveType(), MFG_GROOVE_TYPE_1);
+    EXPECT_EQ(g->GetTurnFeatureType(), MFG_TURN_FEATURE_TYPE_1);
+    EXPECT_EQ(g->GetFeatureLocationType(), MFG_TURN_LOCATION_EXTERNAL);
+    EXPECT_EQ(g->GetModuleName(), MFG_MODULE_TURN);
+    EXPECT_NEAR(g->GetBottomWidth(), 0.004, 1e-6);
+    EXPECT_NEAR(g->GetTopWidth(), 0.004, 1e-6);
+    EXPECT_NEAR(g->GetHeight(), 0.003, 1e-6);
+    double top[3], bottom[3];
+    g->GetTopRefPosition(top);
+    g->GetBottomRefPosition(bottom);
+    // The floor's corners: the top one farther along the axis.
+    EXPECT_NEAR(X(top), starts[i] + 0.004, 1e-6);
+    EXPECT_NEAR(X(bottom), starts[i], 1e-6);
+    EXPECT_NEAR(g->GetTopCircleRadius(), 0.017, 1e-6);
+    EXPECT_NEAR(g->GetBottomCircleRadius(), 0.017, 1e-6);
+    // Floor and walls are faces of the part; the walls are its shell.
+    const std::vector<int> floor = EndFaces(g);
+    ASSERT_EQ(floor.size(), 1u);
+    EXPECT_EQ(floor[0], CylinderFace(part.body, 0.017, starts[i], starts[i] + 0.004));
+    AFRList<int> shell;
+    g->GetShellFaces(shell);
+    EXPECT_EQ(shell.num_entry(), 2);
+  }
+  // The outer diameter between and beyond the grooves: four elements.
+  EXPECT_EQ(out.OfType(MFG_EXTERNAL_ELEMENT).size(), 4u);
+}
+
+TEST_F(TurnFeatureMapper, BoreGivesInternalElements) {
+  // Radius 0.02 bored through with radius 0.008.
+  const TurnSection bored = {{0.1, 0.008}, {0.1, 0.02}, {0.0, 0.02}, {0.0, 0.008}};
+  TurnedBody part(bored);
+  ASSERT_NE(part.body, 0);
+  CMfgTurnFeatureMapper mapper;
+  mapper.SetRegions(part.regions);
+  Features out;
+  int body = part.body, newBody = 0;
+  ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+  const auto inner = out.OfType(MFG_INTERNAL_ELEMENT);
+  ASSERT_EQ(inner.size(), 1u);
+  EXPECT_NEAR(inner[0]->GetTopCircleRadius(), 0.008, 1e-6);
+  EXPECT_EQ(EndFaces(inner[0]), std::vector<int>{CylinderFace(part.body, 0.008, 0.0, 0.1)});
+  ASSERT_EQ(out.OfType(MFG_EXTERNAL_ELEMENT).size(), 1u);
+}
+
+TEST_F(TurnFeatureMapper, HostStopAtARegionHandsNothingBack) {
+  TurnedBody first(SteppedShaft());
+  TurnedBody second(SteppedShaft());
+  CMfgList<CMfgMillTurnRegion*> regions;
+  regions.AddTail(&first.region);
+  regions.AddTail(&second.region);
+  CMfgTurnFeatureMapper mapper;
+  mapper.SetRegions(regions);
+  turnAnswerAt = 1;
+  Features out;
+  int body = first.body, newBody = 0;
+  EXPECT_EQ(mapper.Map(body, out.list, newBody, &first.context), 0);
+  EXPECT_TRUE(out.list.IsEmpty());
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 25), 2);
+}
+
+}  // namespace
+}  // namespace fr::mappers_test
