@@ -17,6 +17,9 @@
 #include "base/geometry/FRUnitVector.h"
 #include "mappers/CMfgModuleMapper.h"
 
+#include <map>
+#include <vector>
+
 class AFR_Lin_List;
 class CflFeature;
 class CMfgFeature;
@@ -141,6 +144,45 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   int IsAxiallyBeyond(const FRPosition& p, const FRPosition& q, int flag) const;
   void ResolveFaceGrooveSide(CMfgTurnFeature* groove);
 
+  // Profile builders: the profile of a recognised feature restricted to the turning
+  // feature's faces, trimmed between its vertices or taken from its coedges.
+  void BuildVertexProfile(TfrFeature*& recognised, CMfgFeature*& feature,
+                          AFRList<FRProfileSegment*>& out);
+  void BuildEdgeProfile(TfrFeature*& recognised, CMfgFeature*& feature,
+                        AFRList<FRProfileSegment*>& out);
+  void BuildFeatureProfile(TfrFeature* recognised, CMfgFeature* feature, int fromVertices,
+                           AFRList<FRProfileSegment*>& out);
+  void SortSegmentsAlongAxis(AFRList<FRProfileSegment*>& profile) const;
+  void ChainProfileSegments(AFRList<FRProfileSegment*>& profile) const;
+  void BridgeProfileGaps(AFRList<FRProfileSegment*>& profile) const;
+  void OrderGrooveProfile(AFRList<FRProfileSegment*>* profile, AFRList<int> edgeFaces,
+                          CMfgTurnFeature* groove) const;
+  static void CollectSegmentsOfFaces(const AFRList<int>& faces, const AFRList<int>& edgeFaces,
+                                     AFRList<FRProfileSegment*>* profile,
+                                     AFRList<FRProfileSegment*>& out);
+  void SortFacesAlongAxis(AFRList<int>& faces) const;
+
+  // End profiles.
+  void MapEndProfiles(CMfgList<CMfgObject*>& output, AFRList<TfrFeature*>& profiles);
+  int FindProfileEndSide(TfrFeature*& recognised, int edgeIndex, int& side);
+  void CreateEndProfile(TfrFeature*& recognised, int fromLast, int side,
+                        CMfgList<CMfgObject*>& output);
+  void CollectEndProfileElements(TfrFeature*& recognised, int type, int fromLast,
+                                 CMfgList<CMfgObject*>& out);
+  static int IsRadiusStepAllowed(double current, double previous, int type);
+  int FollowsTaperDirection(CMfgTurnFeature* feature, int decreasing) const;
+  int HasRadiusChange(const CMfgList<CMfgObject*>& features) const;
+  void GetRefRadii(CMfgTurnFeature* feature, double& top, double& bottom) const;
+  int AcceptEndProfile(CMfgFeature*& candidate, CMfgList<CMfgObject*>& output);
+  void SetEndProfileFeaturesAndFaces(CMfgFeature*& feature, CMfgList<CMfgObject*>& parts);
+  int IsEndProfileOrderReversed(const CMfgList<CMfgObject*>& parts, int type) const;
+  int TrimAtProfileReversal(CMfgFeature* feature, AFRList<FRProfileSegment*>& profile,
+                            CMfgList<CMfgObject*>& out) const;
+  void SetEndProfileDimensions(CMfgFeature* feature, const CMfgList<CMfgObject*>& parts, int type,
+                               int location);
+  void RebuildEndProfileProfile(TfrFeature*& recognised, CMfgFeature*& feature);
+  static int CompareMeanRadius(CMfgObject* a, CMfgObject* b);
+
   // Passes of the conversion.
   void FindEndFaces(AFRList<TfrFeature*>& recognised);
   static void LinkGrooveParents(AFRList<TfrFeature*>& recognised, CMfgList<CMfgObject*>& grooves);
@@ -154,6 +196,11 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   int GetAxialRange(CMfgTurnFeature* feature, double range[2]) const;
 
   Settings m_Settings;
+  // While end profiles are sought: each element face to the elements it belongs to.
+  std::map<int, std::vector<CMfgObject*>> m_ElementsOfFace;
+  // Constituents whose top and bottom the candidate end profile exchanged; exchanged back
+  // when the candidate is dropped, since they are features in their own right.
+  std::vector<CMfgObject*> m_SwappedConstituents;
 
   CMfgList<CMfgObject*> m_Features;
   CMfgList<CMfgMillTurnRegion*> m_Regions;

@@ -2,6 +2,7 @@
 // body or context, skipped regions, the axis it keeps, the host's stop), and the elements and
 // grooves it makes, checked against how each part was built.
 
+#include "features/CMfgEndProfileFeature.h"
 #include "features/CMfgGrooveFeature.h"
 #include "features/CMfgMillTurnRegion.h"
 #include "features/CMfgTurnFeature.h"
@@ -73,10 +74,33 @@ struct TurnedBody {
   CMfgMapperContext context;
 };
 
+// What the mapper hands back, with the constituents of its compound features, which the
+// feature container would own.
 struct Features {
   CMfgList<CMfgObject*> list;
   ~Features() {
-    while (!list.IsEmpty()) delete list.RemoveHead();
+    std::vector<CMfgObject*> all;
+    Collect(list, all);
+    for (CMfgObject* o : all) delete o;
+  }
+  static void Collect(const CMfgList<CMfgObject*>& from, std::vector<CMfgObject*>& all) {
+    auto pos = from.GetHeadPosition();
+    while (pos) {
+      CMfgObject* o = from.GetNext(pos);
+      if (!o || std::find(all.begin(), all.end(), o) != all.end()) continue;
+      all.push_back(o);
+      CMfgList<CMfgObject*> parts;
+      if (auto* end = dynamic_cast<CMfgEndProfileFeature*>(o)) end->GetFeatureList(parts);
+      Collect(parts, all);
+    }
+  }
+  static std::vector<CMfgTurnFeature*> PartsOf(const CMfgTurnFeature* f) {
+    CMfgList<CMfgObject*> parts;
+    if (auto* end = dynamic_cast<const CMfgEndProfileFeature*>(f)) end->GetFeatureList(parts);
+    std::vector<CMfgTurnFeature*> out;
+    auto pos = parts.GetHeadPosition();
+    while (pos) out.push_back(dynamic_cast<CMfgTurnFeature*>(parts.GetNext(pos)));
+    return out;
   }
   std::vector<CMfgTurnFeature*> OfType(MfgFeatureType type) const {
     std::vector<CMfgTurnFeature*> out;
@@ -187,25 +211,43 @@ TEST_F(TurnFeatureMapper, SteppedShaftGivesOneExternalElementPerDiameter) {
     EXPECT_NE(std::find(codes.begin(), codes.end(), 25), codes.end());
     EXPECT_NE(std::find(codes.begin(), codes.end(), 26), codes.end());
 
-    const auto elements = out.OfType(MFG_EXTERNAL_ELEMENT);
+    // The right end steps out going inward: one external end profile there, made of both
+    // diameters, which leave the top level. The left end steps down going inward: none.
+    const auto ends = out.OfType(MFG_EXTERNAL_END_PROFILE_FEATURE);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(out.list.GetCount(), 1);
+    const CMfgTurnFeature* end = ends[0];
+    EXPECT_EQ(end->GetFeatureLocationType(), MFG_TURN_LOCATION_EXTERNAL_RIGHT);
+    EXPECT_EQ(end->GetModuleName(), MFG_MODULE_TURN);
+    const auto elements = Features::PartsOf(end);
     ASSERT_EQ(elements.size(), 2u);
-    EXPECT_TRUE(out.OfType(MFG_INTERNAL_ELEMENT).empty());
-    EXPECT_TRUE(out.OfType(MFG_GROOVE_FEATURE).empty());
-    // In axial order: the 0.02 diameter first, then 0.015.
-    const double radii[2] = {0.02, 0.015};
-    const double spans[2][2] = {{0.0, 0.06}, {0.06, 0.1}};
+    // From the end inward: 0.015 then 0.02; the end profile's top is the end's diameter.
+    EXPECT_NEAR(end->GetTopCircleRadius(), 0.015, 1e-6);
+    EXPECT_NEAR(end->GetBottomCircleRadius(), 0.02, 1e-6);
+    // It runs from the part's end at x = 0.1 in to the far end of the larger diameter.
+    double endTop[3], endBottom[3], endAxis[3];
+    end->GetTopRefPosition(endTop);
+    end->GetBottomRefPosition(endBottom);
+    end->GetAxis(endAxis);
+    EXPECT_NEAR(X(endTop), 0.1, 1e-6);
+    EXPECT_NEAR(X(endBottom), 0.0, 1e-6);
+    EXPECT_NEAR(endAxis[0], -1.0, 1e-6);
+    const double radii[2] = {0.015, 0.02};
+    const double spans[2][2] = {{0.06, 0.1}, {0.0, 0.06}};
     for (int i = 0; i < 2; ++i) {
+      ASSERT_NE(elements[i], nullptr);
+      EXPECT_EQ(elements[i]->GetType(), MFG_EXTERNAL_ELEMENT);
       const CMfgTurnFeature* e = elements[i];
       EXPECT_EQ(e->GetModuleName(), MFG_MODULE_TURN);
-      EXPECT_EQ(e->GetFeatureLocationType(), MFG_TURN_LOCATION_EXTERNAL);
+      EXPECT_EQ(e->GetFeatureLocationType(), MFG_TURN_LOCATION_EXTERNAL);  // not refined
       EXPECT_NEAR(e->GetTopCircleRadius(), radii[i], 1e-6);
       EXPECT_NEAR(e->GetBottomCircleRadius(), radii[i], 1e-6);
       double top[3], bottom[3];
       e->GetTopRefPosition(top);
       e->GetBottomRefPosition(bottom);
-      // The top is the end farther along the axis.
-      EXPECT_NEAR(X(top), spans[i][1], 1e-6);
-      EXPECT_NEAR(X(bottom), spans[i][0], 1e-6);
+      // Top and bottom are the two ends of the diameter.
+      EXPECT_NEAR(std::max(X(top), X(bottom)), spans[i][1], 1e-6);
+      EXPECT_NEAR(std::min(X(top), X(bottom)), spans[i][0], 1e-6);
       EXPECT_NEAR(RadiusOf(top), radii[i], 1e-6);
       // Its face is the part's cylinder of that diameter.
       const int cylinder = CylinderFace(part.body, radii[i], spans[i][0], spans[i][1]);
@@ -221,12 +263,18 @@ TEST_F(TurnFeatureMapper, SteppedShaftGivesOneExternalElementPerDiameter) {
       // Runs against the axis, along the diameter.
       EXPECT_NEAR(X(s), spans[i][1], 1e-6);
       EXPECT_NEAR(X(t), spans[i][0], 1e-6);
+      EXPECT_NEAR(RadiusOf(t), radii[i], 1e-6);
       EXPECT_NEAR(RadiusOf(s), radii[i], 1e-6);
     }
-    // The shoulder's side of the larger diameter ends in a step, its far end runs off the
-    // part; the smaller one runs off at both ends.
-    auto* big = dynamic_cast<CMfgElementaryFeature*>(elements[0]);
+    // The smaller diameter runs off the part at its end and into the shoulder's step at the
+    // other; the larger one runs off the part at both (the shoulder's edge is convex).
+    auto* small = dynamic_cast<CMfgElementaryFeature*>(elements[0]);
+    auto* big = dynamic_cast<CMfgElementaryFeature*>(elements[1]);
+    ASSERT_NE(small, nullptr);
     ASSERT_NE(big, nullptr);
+    EXPECT_EQ(std::min(small->GetTopEndType(), small->GetBottomEndType()), MFG_END_BLIND);
+    EXPECT_EQ(std::max(small->GetTopEndType(), small->GetBottomEndType()), MFG_END_THROUGH);
+    EXPECT_EQ(big->GetTopEndType(), MFG_END_THROUGH);
     EXPECT_EQ(big->GetBottomEndType(), MFG_END_THROUGH);
   }
 }

@@ -214,7 +214,11 @@ int CMfgTurnFeatureMapper::ConvertFeatures(AFRList<TfrFeature*>& recognised,
       }
     }
   }
-  (void)profiles;
+  {
+    CMfgList<CMfgObject*> ends;
+    MapEndProfiles(ends, profiles);
+    output.AddTail(ends);
+  }
   {
     CMfgList<CMfgObject*> all;
     all.AddTail(output);

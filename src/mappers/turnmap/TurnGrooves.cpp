@@ -89,15 +89,8 @@ void CMfgTurnFeatureMapper::RebuildGrooveProfile(TfrFeature*& recognised, CMfgFe
   groove->GetProfile(old);
   DeleteFRProfile(old);
   groove->SetProfile(old);
-  // The groove's profile: its own edges, in the order turning recognition reports them.
-  const FRTransf placement = PlacementOf(recognised);
   AFRList<FRProfileSegment*> profile;
-  for (int i = 0; i < recognised->GetNumEdges(); ++i) {
-    TfrEdge edge;
-    recognised->FillEdge(edge, i);
-    FRProfileSegment* segment = MakeSegmentFromEdge(edge, placement);
-    if (segment) profile.push(segment);
-  }
+  BuildVertexProfile(recognised, feature, profile);
   groove->SetProfile(profile);
 }
 

@@ -149,8 +149,10 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     CMfgMillTurnRegion* region = m_Regions.GetNext(pos);
     if (!region || !region->GetData()) continue;
     if (NotifyTurnHost(25) == 0) {
-      auto at = converted.GetHeadPosition();
-      while (at) delete converted.GetNext(at);
+      // Constituents of compound features are no longer in any list of their own.
+      CMfgList<CMfgObject*> all;
+      TurnMapCollect(converted, all);
+      while (!all.IsEmpty()) delete all.RemoveHead();
       m_Features.RemoveAll();
       m_ExternalElements.RemoveAll();
       m_InternalElements.RemoveAll();
