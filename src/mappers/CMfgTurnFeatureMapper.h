@@ -183,6 +183,31 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   void RebuildEndProfileProfile(TfrFeature*& recognised, CMfgFeature*& feature);
   static int CompareMeanRadius(CMfgObject* a, CMfgObject* b);
 
+  // Groove profiles and uniform groove clusters.
+  void IndexElementFaces();
+  void CollectFeaturesOnFaces(const AFRList<int>& faces, CMfgList<CMfgObject*>& out) const;
+  void GetGrooveSupportFeatures(CMfgFeature* groove, CMfgList<CMfgObject*>& out) const;
+  void MapGrooveProfiles(CMfgList<CMfgObject*>& grooves, CMfgList<CMfgObject*>& profiles);
+  void MapUniformGrooveClusters(CMfgList<CMfgObject*>& profiles, CMfgList<CMfgObject*>& clusters);
+  int AreGroovesAlike(CMfgObject* p, CMfgObject* q) const;
+  int HaveMatchingTurnedFaces(CMfgObject* p, CMfgObject* q) const;
+  int SelectUniformRun(CMfgList<CMfgObject*>& owners, CMfgList<CMfgObject*>& grooves) const;
+  void GetProfileSupportPair(CMfgObject* profile, CMfgTurnFeature*& first,
+                             CMfgTurnFeature*& second) const;
+  static int HaveSameRadii(const CMfgTurnFeature* a, const CMfgTurnFeature* b);
+  int GetAxialPitch(CMfgObject* a, CMfgObject* b, double& pitch) const;
+  void CompleteClusterFeatureList(CMfgList<CMfgObject*>& features) const;
+  void FillUniformGrooveCluster(CMfgFeature* cluster);
+
+  // Profiles of compound features from their constituents' faces and the location profile.
+  void BuildCompoundProfile(CMfgTurnFeature* feature, const CMfgList<CMfgObject*>& parts);
+  void CloseProfileGaps(CMfgTurnFeature* feature, AFRList<FRProfileSegment*>& profile,
+                        const AFRList<FRProfileSegment*>& location) const;
+  int FindBridgeSegment(FRProfileSegment* a, FRProfileSegment* b,
+                        const AFRList<FRProfileSegment*>& location, FRProfileSegment*& out) const;
+  void GetFeatureLocationProfile(const CMfgTurnFeature* feature,
+                                 AFRList<FRProfileSegment*>& out) const;
+
   // Passes of the conversion.
   void FindEndFaces(AFRList<TfrFeature*>& recognised);
   static void LinkGrooveParents(AFRList<TfrFeature*>& recognised, CMfgList<CMfgObject*>& grooves);

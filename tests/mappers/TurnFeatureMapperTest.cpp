@@ -4,6 +4,7 @@
 
 #include "features/CMfgEndProfileFeature.h"
 #include "features/CMfgGrooveFeature.h"
+#include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgMillTurnRegion.h"
 #include "features/CMfgTurnFeature.h"
 #include "features/FRProfileSegment.h"
@@ -91,12 +92,17 @@ struct Features {
       all.push_back(o);
       CMfgList<CMfgObject*> parts;
       if (auto* end = dynamic_cast<CMfgEndProfileFeature*>(o)) end->GetFeatureList(parts);
+      if (auto* gp = dynamic_cast<CMfgGrooveProfileFeature*>(o)) {
+        gp->GetFeatureList(parts);
+        gp->GetBoundaryElementaryFeatures(parts);
+      }
       Collect(parts, all);
     }
   }
   static std::vector<CMfgTurnFeature*> PartsOf(const CMfgTurnFeature* f) {
     CMfgList<CMfgObject*> parts;
     if (auto* end = dynamic_cast<const CMfgEndProfileFeature*>(f)) end->GetFeatureList(parts);
+    if (auto* gp = dynamic_cast<const CMfgGrooveProfileFeature*>(f)) gp->GetFeatureList(parts);
     std::vector<CMfgTurnFeature*> out;
     auto pos = parts.GetHeadPosition();
     while (pos) out.push_back(dynamic_cast<CMfgTurnFeature*>(parts.GetNext(pos)));
@@ -285,7 +291,25 @@ TurnSection ThreeGrooveShaft() {
       0.02, 0.1, {{0.02, 0.024, 0.003}, {0.04, 0.044, 0.003}, {0.06, 0.064, 0.003}});
 }
 
-TEST_F(TurnFeatureMapper, OuterGroovesAsBuilt) {
+// The grooves of the part, wherever the mapper put them.
+std::vector<CMfgGrooveFeature*> GroovesIn(const Features& out) {
+  std::vector<CMfgObject*> all;
+  Features::Collect(out.list, all);
+  std::vector<CMfgGrooveFeature*> grooves;
+  for (CMfgObject* o : all) {
+    auto* g = dynamic_cast<CMfgGrooveFeature*>(o);
+    if (g && g->GetType() == MFG_GROOVE_FEATURE) grooves.push_back(g);
+  }
+  std::sort(grooves.begin(), grooves.end(), [](CMfgGrooveFeature* a, CMfgGrooveFeature* b) {
+    double pa[3], pb[3];
+    a->GetBottomRefPosition(pa);
+    b->GetBottomRefPosition(pb);
+    return pa[0] < pb[0];
+  });
+  return grooves;
+}
+
+TEST_F(TurnFeatureMapper, EqualGroovesAtOnePitchMakeOneCluster) {
   TurnedBody part(ThreeGrooveShaft());
   ASSERT_NE(part.body, 0);
   CMfgTurnFeatureMapper mapper;
@@ -293,13 +317,12 @@ TEST_F(TurnFeatureMapper, OuterGroovesAsBuilt) {
   Features out;
   int body = part.body, newBody = 0;
   ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
-  const auto grooves = out.OfType(MFG_GROOVE_FEATURE);
+  const auto grooves = GroovesIn(out);
   ASSERT_EQ(grooves.size(), 3u);
   const double starts[3] = {0.02, 0.04, 0.06};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    auto* g = dynamic_cast<CMfgGrooveFeature*>(grooves[i]);
-    ASSERT_NE(g, nullptr);
+    CMfgGrooveFeature* g = grooves[i];
     EXPECT_EQ(g->GetGrooveType(), MFG_GROOVE_TYPE_1);
     EXPECT_EQ(g->GetTurnFeatureType(), MFG_TURN_FEATURE_TYPE_1);
     EXPECT_EQ(g->GetFeatureLocationType(), MFG_TURN_LOCATION_EXTERNAL);
@@ -323,8 +346,52 @@ TEST_F(TurnFeatureMapper, OuterGroovesAsBuilt) {
     g->GetShellFaces(shell);
     EXPECT_EQ(shell.num_entry(), 2);
   }
-  // The outer diameter between and beyond the grooves: four elements.
-  EXPECT_EQ(out.OfType(MFG_EXTERNAL_ELEMENT).size(), 4u);
+  // One cluster of all three with the four stretches of the diameter around them; no
+  // groove profile is left over.
+  const auto clusters = out.OfType(MFG_UNIFORM_GROOVE_CLUSTER);
+  ASSERT_EQ(clusters.size(), 1u);
+  EXPECT_TRUE(out.OfType(MFG_GROOVE_PROFILE_FEATURE).empty());
+  EXPECT_TRUE(out.OfType(MFG_GROOVE_FEATURE).empty());
+  const auto members = Features::PartsOf(clusters[0]);
+  EXPECT_EQ(members.size(), 7u);
+  int grooveMembers = 0;
+  for (const CMfgTurnFeature* m : members) {
+    ASSERT_NE(m, nullptr);
+    grooveMembers += m->GetType() == MFG_GROOVE_FEATURE ? 1 : 0;
+  }
+  EXPECT_EQ(grooveMembers, 3);
+  EXPECT_NEAR(clusters[0]->GetTopCircleRadius(), 0.02, 1e-6);
+  EXPECT_EQ(clusters[0]->GetModuleName(), MFG_MODULE_TURN);
+}
+
+TEST_F(TurnFeatureMapper, AGrooveOffThePitchStaysAGrooveProfile) {
+  // Grooves 0.004 wide at x = 0.02, 0.03 and 0.045: pitches 0.01 and 0.015.
+  TurnedBody part(fixtures::groovedShaftSection(
+      0.02, 0.1, {{0.02, 0.024, 0.003}, {0.03, 0.034, 0.003}, {0.045, 0.049, 0.003}}));
+  ASSERT_NE(part.body, 0);
+  CMfgTurnFeatureMapper mapper;
+  mapper.SetRegions(part.regions);
+  Features out;
+  int body = part.body, newBody = 0;
+  ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+  ASSERT_EQ(GroovesIn(out).size(), 3u);
+  const auto clusters = out.OfType(MFG_UNIFORM_GROOVE_CLUSTER);
+  ASSERT_EQ(clusters.size(), 1u);
+  int inCluster = 0;
+  for (const CMfgTurnFeature* m : Features::PartsOf(clusters[0]))
+    inCluster += m && m->GetType() == MFG_GROOVE_FEATURE ? 1 : 0;
+  EXPECT_EQ(inCluster, 2);
+  // The third: wrapped with the diameters on either side, the groove second.
+  const auto profiles = out.OfType(MFG_GROOVE_PROFILE_FEATURE);
+  ASSERT_EQ(profiles.size(), 1u);
+  const auto members = Features::PartsOf(profiles[0]);
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[0]->GetType(), MFG_EXTERNAL_ELEMENT);
+  ASSERT_EQ(members[1]->GetType(), MFG_GROOVE_FEATURE);
+  double bottom[3];
+  members[1]->GetBottomRefPosition(bottom);
+  EXPECT_NEAR(X(bottom), 0.045, 1e-6);
+  EXPECT_EQ(members[2]->GetType(), MFG_EXTERNAL_ELEMENT);
 }
 
 TEST_F(TurnFeatureMapper, BoreGivesInternalElements) {

@@ -226,6 +226,14 @@ int CMfgTurnFeatureMapper::ConvertFeatures(AFRList<TfrFeature*>& recognised,
     RefineLocations(all);
   }
   LinkGrooveParents(grooveRecognised, grooves);
+  CMfgList<CMfgObject*> grooveProfiles;
+  MapGrooveProfiles(grooves, grooveProfiles);
+  if (m_Settings.uniformGrooveClusters != 0) {
+    CMfgList<CMfgObject*> clusters;
+    MapUniformGrooveClusters(grooveProfiles, clusters);
+    output.AddTail(clusters);
+  }
+  output.AddTail(grooveProfiles);
   output.AddTail(grooves);
   output.AddTail(userProfiles);
   RemoveSubsumedElements(output);
