@@ -114,6 +114,9 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   void RepairRegionFaceMap();
   void CollectArtificialFaces(TfrTurnOptions& options);
   void BuildPathProfiles(TfrTurnRecogniser* driver);
+  // 1 when the region body's coaxial fillets and chamfers were suppressed.
+  int SuppressRegionBlends(int body, const AFRList<int>& regionFaces);
+  int IsFaceCoaxial(int face) const;
   void SetSplitEndFacesRecursive(CMfgList<CMfgObject*>& features);
   void SetSplitEndFaces(CMfgTurnFeature* feature);
 
@@ -134,6 +137,10 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
                             const TfrEdgeElem& edgeElement, const FRTransf& placement);
   void SetElementProfile(const FRTransf& placement, const TfrEdgeElem& edgeElement,
                          CMfgTurnFeature* element);
+  CflFeature* FindSuppressedBlend(int a, int b);
+  void AttachBlend(CMfgTurnFeature* feature, CflFeature* blend, const FRPosition& position);
+  void MapGrooveFillets(AFRList<TfrFeature*>& recognised, CMfgList<CMfgObject*>& grooves);
+  void AssignGrooveFillets(TfrFeature* recognised, CMfgFeature* groove);
 
   // Grooves.
   void ConvertGroove(TfrFeature*& recognised, CMfgFeature*& out);

@@ -3,12 +3,14 @@
 // grooves it makes, checked against how each part was built.
 
 #include "features/CMfgEndProfileFeature.h"
+#include "features/CMfgFilletFeature.h"
 #include "features/CMfgGrooveFeature.h"
 #include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgMillTurnRegion.h"
 #include "features/CMfgTurnFeature.h"
 #include "features/FRProfileSegment.h"
 #include "fixtures/GrooveFixtures.h"
+#include "fixtures/TurnFixtures.h"
 #include "kernel/pk.h"
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgMapperContext.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -56,13 +59,14 @@ std::vector<int> TurnFacesOf(int body) {
 // a context whose face map takes each face to itself.
 struct TurnedBody {
   explicit TurnedBody(const TurnSection& section, double axisSign = 1.0)
-      : body(fixtures::makeTurnedPart(section)) {
+      : TurnedBody(fixtures::makeTurnedPart(section), {axisSign, 0.0, 0.0}) {}
+  TurnedBody(int made, std::array<double, 3> axis) : body(made) {
     std::vector<int> faces = TurnFacesOf(body);
     AFRList<int> list;
     for (int f : faces) list.push(f);
     auto* data = new TfrRegion(list, 1);
-    const double axis[3] = {axisSign, 0.0, 0.0}, origin[3] = {0.0, 0.0, 0.0};
-    data->SetAxis(axis);
+    const double origin[3] = {0.0, 0.0, 0.0};
+    data->SetAxis(axis.data());
     data->SetReferencePosition(origin);
     region.SetData(data);
     region.SetRegionType(MFG_REGION_TURN_1);
@@ -392,6 +396,50 @@ TEST_F(TurnFeatureMapper, AGrooveOffThePitchStaysAGrooveProfile) {
   members[1]->GetBottomRefPosition(bottom);
   EXPECT_NEAR(X(bottom), 0.045, 1e-6);
   EXPECT_EQ(members[2]->GetType(), MFG_EXTERNAL_ELEMENT);
+}
+
+TEST_F(TurnFeatureMapper, SuppressedBlendsGoToTheElementsTheyRound) {
+  // The stepped shaft along z: a fillet where the shoulder meets the smaller diameter and a
+  // 45 degree chamfer at its far end.
+  using fixtures::TurnedPart;
+  TurnedBody part(fixtures::makeFilletChamferShaft(), {0.0, 0.0, 1.0});
+  ASSERT_NE(part.body, 0);
+  CMfgTurnFeatureMapper mapper;
+  CMfgTurnFeatureMapper::Settings settings;
+  settings.suppressFilletChamfer = 1;
+  mapper.SetSettings(settings);
+  mapper.SetRegions(part.regions);
+  Features out;
+  int body = part.body, newBody = 0;
+  ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+  std::vector<CMfgObject*> all;
+  Features::Collect(out.list, all);
+  CMfgTurnFeature* small = nullptr;
+  for (CMfgObject* o : all) {
+    auto* f = dynamic_cast<CMfgTurnFeature*>(o);
+    if (f && f->GetType() == MFG_EXTERNAL_ELEMENT &&
+        std::fabs(f->GetTopCircleRadius() - TurnedPart::r2) < 1e-6)
+      small = f;
+  }
+  ASSERT_NE(small, nullptr);
+  // Its two blends, one at each end, each its own fillet feature; their faces are the
+  // part's torus and cone.
+  CMfgList<CMfgObject*> top, bottom;
+  EXPECT_EQ(small->GetTopFillets(top) + small->GetBottomFillets(bottom), 2);
+  AFRList<int> fillets;
+  small->GetFilletFaces(fillets);
+  ASSERT_EQ(fillets.num_entry(), 2);
+  std::vector<int> kinds;
+  for (int i = 0; i < fillets.num_entry(); ++i) {
+    const std::vector<int> faces = TurnFacesOf(part.body);
+    EXPECT_NE(std::find(faces.begin(), faces.end(), fillets[i]), faces.end());
+    mil_surf_type type = mil_surf_unknown;
+    int simplified = 0;
+    (void)MOD_FACE(fillets[i]).surf_type(type, simplified);
+    kinds.push_back(type);
+  }
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<int>{mil_surf_cone, mil_surf_torus}));
 }
 
 TEST_F(TurnFeatureMapper, BoreGivesInternalElements) {

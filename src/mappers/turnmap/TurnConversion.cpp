@@ -214,6 +214,7 @@ int CMfgTurnFeatureMapper::ConvertFeatures(AFRList<TfrFeature*>& recognised,
       }
     }
   }
+  MapGrooveFillets(grooveRecognised, grooves);
   {
     CMfgList<CMfgObject*> ends;
     MapEndProfiles(ends, profiles);

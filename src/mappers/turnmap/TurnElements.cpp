@@ -196,6 +196,8 @@ void CMfgTurnFeatureMapper::MakeElements(TfrFeature*& recognised, CMfgList<CMfgO
   CMfgFeatureFactory factory;
   CMfgList<CMfgObject*> made;
   AFRList<int> faces;
+  int previousFace = firstEnd;
+  CMfgTurnFeature* previous = nullptr;
   for (int i = 0; i < n; ++i) {
     int face = 0;
     elements[i]->GetPartFace(face);
@@ -204,23 +206,38 @@ void CMfgTurnFeatureMapper::MakeElements(TfrFeature*& recognised, CMfgList<CMfgO
     split.remove(face);
     faces.add(face);
     faces.add(split);
-    if (face == 0 || m_RegionFaceList.find(face)) continue;
-    if (!ElementFaceQualifies(face, m_Axis, m_RefPosition)) continue;
-    CMfgFeature* created =
-        factory.CreateFeature(internal ? MFG_INTERNAL_ELEMENT : MFG_EXTERNAL_ELEMENT, nullptr);
-    auto* element = dynamic_cast<CMfgTurnFeature*>(created);
-    if (!element) {
-      delete created;
-      continue;
+    CMfgTurnFeature* element = nullptr;
+    if (face != 0 && !m_RegionFaceList.find(face) &&
+        ElementFaceQualifies(face, m_Axis, m_RefPosition)) {
+      CMfgFeature* created =
+          factory.CreateFeature(internal ? MFG_INTERNAL_ELEMENT : MFG_EXTERNAL_ELEMENT, nullptr);
+      element = dynamic_cast<CMfgTurnFeature*>(created);
+      if (!element) delete created;
     }
-    AFRList<int> end;
-    end.add(face);
-    element->SetEndFaces(end);
-    element->SetRadiallySplitEndFaces(split);
-    output.AddTail(element);
-    made.AddTail(element);
-    SetElementParameters(recognised, element, *elements[i], placement);
-    SetElementProfile(placement, *elements[i], element);
+    if (element) {
+      AFRList<int> end;
+      end.add(face);
+      element->SetEndFaces(end);
+      element->SetRadiallySplitEndFaces(split);
+      output.AddTail(element);
+      made.AddTail(element);
+      SetElementParameters(recognised, element, *elements[i], placement);
+      SetElementProfile(placement, *elements[i], element);
+    }
+    if (CflFeature* blend = FindSuppressedBlend(previousFace, face)) {
+      double s[3];
+      elements[i]->GetStartPosition(s);
+      const FRPosition at = PositionOf(s) * placement;
+      AttachBlend(previous, blend, at);
+      AttachBlend(element, blend, at);
+    }
+    previousFace = face;
+    previous = element;
+  }
+  if (CflFeature* blend = FindSuppressedBlend(previousFace, lastEnd)) {
+    double e[3];
+    elements[n - 1]->GetEndPosition(e);
+    AttachBlend(previous, blend, PositionOf(e) * placement);
   }
   double s[3], e[3];
   elements[0]->GetStartPosition(s);

@@ -188,6 +188,8 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     turnRegion.SetRegionIndex(0);
     turnRegion.SetEndRegion(1);
     turnRegion.SetRegionCount(1);
+    if (m_Settings.suppressFilletChamfer == 1)
+      (void)SuppressRegionBlends(m_RegionBody, TurnMapBodyFaces(m_RegionBody));
     CollectArtificialFaces(options);
 
     TfrTurnRecogniser* driver = TfrTurnRecogniser::GetGlobal();
