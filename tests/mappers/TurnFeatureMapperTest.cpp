@@ -442,6 +442,39 @@ TEST_F(TurnFeatureMapper, SuppressedBlendsGoToTheElementsTheyRound) {
   EXPECT_EQ(kinds, (std::vector<int>{mil_surf_cone, mil_surf_torus}));
 }
 
+TEST_F(TurnFeatureMapper, FaceGrooveWithRoundedLipsOwnsItsWallFillets) {
+  // Radius 0.02, length 0.1; in the right end face a groove between radii 0.008 and 0.012,
+  // 0.003 deep, its two lips rounded with radius 0.0005.
+  const double rr = 0.0005;
+  const TurnSection section = {{0.1, 0.0},        {0.1, 0.008 - rr, 1, 0.1 - rr, 0.008 - rr},
+                               {0.1 - rr, 0.008}, {0.097, 0.008},
+                               {0.097, 0.012},    {0.1 - rr, 0.012, 1, 0.1 - rr, 0.012 + rr},
+                               {0.1, 0.012 + rr}, {0.1, 0.02},
+                               {0.0, 0.02},       {0.0, 0.0}};
+  TurnedBody part(section);
+  ASSERT_NE(part.body, 0);
+  CMfgTurnFeatureMapper mapper;
+  CMfgTurnFeatureMapper::Settings settings;
+  settings.suppressFilletChamfer = 1;
+  mapper.SetSettings(settings);
+  mapper.SetRegions(part.regions);
+  Features out;
+  int body = part.body, newBody = 0;
+  ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+  const auto grooves = GroovesIn(out);
+  ASSERT_EQ(grooves.size(), 1u);
+  CMfgGrooveFeature* g = grooves[0];
+  EXPECT_EQ(g->GetGrooveType(), MFG_GROOVE_TYPE_2);
+  EXPECT_NEAR(g->GetHeight(), 0.003, 1e-6);
+  // Each lip's round is a wall fillet of the groove, its own feature; its face is among the
+  // groove's fillet faces.
+  CMfgList<CMfgObject*> top, bottom;
+  EXPECT_EQ(g->GetTopWallFillets(top) + g->GetBottomWallFillets(bottom), 2);
+  AFRList<int> fillets;
+  g->GetFilletFaces(fillets);
+  EXPECT_EQ(fillets.num_entry(), 2);
+}
+
 TEST_F(TurnFeatureMapper, BoreGivesInternalElements) {
   // Radius 0.02 bored through with radius 0.008.
   const TurnSection bored = {{0.1, 0.008}, {0.1, 0.02}, {0.0, 0.02}, {0.0, 0.008}};
