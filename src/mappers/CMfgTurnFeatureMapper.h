@@ -206,6 +206,12 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   void CompleteClusterFeatureList(CMfgList<CMfgObject*>& features) const;
   void FillUniformGrooveCluster(CMfgFeature* cluster);
 
+  // Stepped grooves: a groove and the grooves cut into it.
+  void MapSteppedGrooves(CMfgList<CMfgObject*>& grooves, CMfgList<CMfgObject*>& output);
+  void CreateSteppedGroove(const CMfgList<CMfgObject*>& family, CMfgFeature*& out);
+  void SetSteppedGroovePathProfile(CMfgFeature* stepped);
+  void SortFacesByRadius(AFRList<int>& faces, int descending) const;
+
   // Profiles of compound features from their constituents' faces and the location profile.
   void BuildCompoundProfile(CMfgTurnFeature* feature, const CMfgList<CMfgObject*>& parts);
   void CloseProfileGaps(CMfgTurnFeature* feature, AFRList<FRProfileSegment*>& profile,

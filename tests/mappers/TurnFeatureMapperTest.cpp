@@ -96,7 +96,7 @@ struct Features {
       all.push_back(o);
       CMfgList<CMfgObject*> parts;
       if (auto* end = dynamic_cast<CMfgEndProfileFeature*>(o)) end->GetFeatureList(parts);
-      if (auto* gp = dynamic_cast<CMfgGrooveProfileFeature*>(o)) {
+      if (auto* gp = dynamic_cast<CMfgGrooveProfileFeature*>(o)) {  // and its kinds
         gp->GetFeatureList(parts);
         gp->GetBoundaryElementaryFeatures(parts);
       }
@@ -473,6 +473,38 @@ TEST_F(TurnFeatureMapper, FaceGrooveWithRoundedLipsOwnsItsWallFillets) {
   AFRList<int> fillets;
   g->GetFilletFaces(fillets);
   EXPECT_EQ(fillets.num_entry(), 2);
+}
+
+TEST_F(TurnFeatureMapper, AGrooveInTheFloorOfAnotherMakesASteppedGroove) {
+  // Radius 0.02, length 0.1: a groove x 0.04..0.045 down to 0.017 with, in its floor, a
+  // groove x 0.0415..0.0435 down to 0.016.
+  const TurnSection section = {{0.1, 0.0},      {0.1, 0.02},     {0.045, 0.02},   {0.045, 0.017},
+                               {0.0435, 0.017}, {0.0435, 0.016}, {0.0415, 0.016}, {0.0415, 0.017},
+                               {0.04, 0.017},   {0.04, 0.02},    {0.0, 0.02},     {0.0, 0.0}};
+  TurnedBody part(section);
+  ASSERT_NE(part.body, 0);
+  CMfgTurnFeatureMapper mapper;
+  mapper.SetRegions(part.regions);
+  Features out;
+  int body = part.body, newBody = 0;
+  ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+  const auto stepped = out.OfType(MFG_STEPPED_GROOVE_FEATURE);
+  ASSERT_EQ(stepped.size(), 1u);
+  // Both grooves are the stepped groove's only: none is left on its own or wrapped again.
+  EXPECT_TRUE(out.OfType(MFG_GROOVE_FEATURE).empty());
+  EXPECT_TRUE(out.OfType(MFG_GROOVE_PROFILE_FEATURE).empty());
+  const auto members = Features::PartsOf(stepped[0]);
+  ASSERT_EQ(members.size(), 2u);
+  auto* outer = dynamic_cast<CMfgGrooveFeature*>(members[0]);
+  auto* inner = dynamic_cast<CMfgGrooveFeature*>(members[1]);
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_NEAR(outer->GetBottomWidth(), 0.005, 1e-6);
+  EXPECT_NEAR(inner->GetBottomWidth(), 0.002, 1e-6);
+  EXPECT_NEAR(stepped[0]->GetTopCircleRadius(), 0.017, 1e-6);
+  EXPECT_NEAR(stepped[0]->GetBottomCircleRadius(), 0.016, 1e-6);
+  EXPECT_EQ(stepped[0]->GetModuleName(), MFG_MODULE_TURN);
+  EXPECT_EQ(dynamic_cast<CMfgSteppedGrooveFeature*>(stepped[0])->GetIsFaceGrooveFlag(), 0);
 }
 
 TEST_F(TurnFeatureMapper, BoreGivesInternalElements) {

@@ -227,6 +227,11 @@ int CMfgTurnFeatureMapper::ConvertFeatures(AFRList<TfrFeature*>& recognised,
     RefineLocations(all);
   }
   LinkGrooveParents(grooveRecognised, grooves);
+  {
+    CMfgList<CMfgObject*> stepped;
+    MapSteppedGrooves(grooves, stepped);
+    output.AddTail(stepped);
+  }
   CMfgList<CMfgObject*> grooveProfiles;
   MapGrooveProfiles(grooves, grooveProfiles);
   if (m_Settings.uniformGrooveClusters != 0) {
