@@ -221,6 +221,13 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   void GetFeatureLocationProfile(const CMfgTurnFeature* feature,
                                  AFRList<FRProfileSegment*>& out) const;
 
+  // Spherical seats and user turn profiles.
+  void MapSphericalSeats(AFRList<TfrFeature*>& profiles, CMfgList<CMfgObject*>& output);
+  int IsSphericalSeatEdge(const TfrEdge& edge) const;
+  void MakeSeat(TfrFeature* recognised, int first, int last, MfgFeatureType type,
+                CMfgFeature*& out);
+  void MakeUserTurnProfile(TfrFeature*& recognised, CMfgFeature*& out);
+
   // Passes of the conversion.
   void FindEndFaces(AFRList<TfrFeature*>& recognised);
   static void LinkGrooveParents(AFRList<TfrFeature*>& recognised, CMfgList<CMfgObject*>& grooves);

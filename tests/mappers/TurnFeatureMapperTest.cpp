@@ -507,6 +507,44 @@ TEST_F(TurnFeatureMapper, AGrooveInTheFloorOfAnotherMakesASteppedGroove) {
   EXPECT_EQ(dynamic_cast<CMfgSteppedGrooveFeature*>(stepped[0])->GetIsFaceGrooveFlag(), 0);
 }
 
+TEST_F(TurnFeatureMapper, ADomeCentredOnTheAxisIsASphericalSeat) {
+  // A cylinder of radius r1 along z to capStart, closed by a hemisphere of radius r1.
+  using fixtures::TurnedPart;
+  for (const int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    TurnedBody part(fixtures::makeCappedCylinder(), {0.0, 0.0, 1.0});
+    ASSERT_NE(part.body, 0);
+    CMfgTurnFeatureMapper mapper;
+    CMfgTurnFeatureMapper::Settings settings;
+    settings.sphericalSeats = on;
+    mapper.SetSettings(settings);
+    mapper.SetRegions(part.regions);
+    Features out;
+    int body = part.body, newBody = 0;
+    ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+    const auto seats = out.OfType(MFG_SPHERICAL_SEAT_FEATURE);
+    ASSERT_EQ(seats.size(), on ? 1u : 0u);
+    if (!on) continue;
+    EXPECT_EQ(seats[0]->GetFeatureLocationType(), MFG_TURN_LOCATION_EXTERNAL);
+    AFRList<int> shell;
+    seats[0]->GetShellFaces(shell);
+    ASSERT_EQ(shell.num_entry(), 1);
+    mil_surf_type type = mil_surf_unknown;
+    int simplified = 0;
+    (void)MOD_FACE(shell[0]).surf_type(type, simplified);
+    EXPECT_EQ(type, mil_surf_sphere);
+    AFRList<FRProfileSegment*> profile;
+    seats[0]->GetProfile(profile);
+    ASSERT_EQ(profile.num_entry(), 1);
+    double s[3], e[3];
+    profile[0]->GetStartPos(s);
+    profile[0]->GetEndPos(e);
+    // The quarter circle from the dome's tip on the axis down to the cylinder.
+    EXPECT_NEAR(std::max(s[2], e[2]), TurnedPart::capStart + TurnedPart::r1, 1e-6);
+    EXPECT_NEAR(std::min(s[2], e[2]), TurnedPart::capStart, 1e-6);
+  }
+}
+
 TEST_F(TurnFeatureMapper, BoreGivesInternalElements) {
   // Radius 0.02 bored through with radius 0.008.
   const TurnSection bored = {{0.1, 0.008}, {0.1, 0.02}, {0.0, 0.02}, {0.0, 0.008}};

@@ -175,6 +175,12 @@ int CMfgTurnFeatureMapper::ConvertFeatures(AFRList<TfrFeature*>& recognised,
       }
       continue;
     }
+    if (category == 2) {
+      CMfgFeature* user = nullptr;
+      MakeUserTurnProfile(r, user);
+      if (user) userProfiles.AddTail(user);
+      continue;
+    }
     if (category != 1) continue;
     const int type = r->GetGrooveType();
     if (type == 0 || type == 3 || type == 4 || type == 5) {
@@ -238,6 +244,11 @@ int CMfgTurnFeatureMapper::ConvertFeatures(AFRList<TfrFeature*>& recognised,
     CMfgList<CMfgObject*> clusters;
     MapUniformGrooveClusters(grooveProfiles, clusters);
     output.AddTail(clusters);
+  }
+  if (m_Settings.sphericalSeats != 0) {
+    CMfgList<CMfgObject*> seats;
+    MapSphericalSeats(profiles, seats);
+    output.AddTail(seats);
   }
   output.AddTail(grooveProfiles);
   output.AddTail(grooves);
