@@ -6,7 +6,7 @@
 #include "features/CMfgGrooveProfileFeature.h"
 #include "features/FRProfileSegment.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
-#include "mappers/turnmap/TurnMapDetail.h"
+#include "mappers/turn/TurnMapDetail.h"
 #include "modeler/topology/MDLFace.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "features/CflFeatureData.h"
 #include "mappers/CMfgMillingFeatureParameterizer.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
-#include "mappers/turnmap/TurnMapDetail.h"
+#include "mappers/turn/TurnMapDetail.h"
 #include "modeler/topology/MDLFace.h"
 #include "turn/TfrFeature.h"
 

@@ -9,7 +9,7 @@
 #include "features/CMfgTurnFeature.h"
 #include "features/FRProfileSegment.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
-#include "mappers/turnmap/TurnMapDetail.h"
+#include "mappers/turn/TurnMapDetail.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "turn/TfrFeature.h"
 

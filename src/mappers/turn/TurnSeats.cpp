@@ -8,7 +8,7 @@
 #include "features/CMfgUserTurnProfileFeature.h"
 #include "features/FRProfileSegment.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
-#include "mappers/turnmap/TurnMapDetail.h"
+#include "mappers/turn/TurnMapDetail.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
 #include "turn/TfrFeature.h"

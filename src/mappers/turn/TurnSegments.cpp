@@ -6,7 +6,7 @@
 #include "base/geometry/FRTransf.h"
 #include "features/FRProfileSegment.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
-#include "mappers/turnmap/TurnMapDetail.h"
+#include "mappers/turn/TurnMapDetail.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
