@@ -16,25 +16,17 @@
 #include <algorithm>
 #include <vector>
 
+using fr::mappers::turnmap::Coincide;
+using fr::mappers::turnmap::EndOf;
 using fr::mappers::turnmap::PlacementOf;
 using fr::mappers::turnmap::PositionOf;
+using fr::mappers::turnmap::StartOf;
 
 namespace {
 
 int TypeOf(CMfgObject* o) {
   auto* f = dynamic_cast<CMfgFeature*>(o);
   return f ? static_cast<int>(f->GetType()) : -1;
-}
-
-FRPosition SegmentStart(const FRProfileSegment* s) {
-  double p[3];
-  s->GetStartPos(p);
-  return PositionOf(p);
-}
-FRPosition SegmentEnd(const FRProfileSegment* s) {
-  double p[3];
-  s->GetEndPos(p);
-  return PositionOf(p);
 }
 
 // The constituent that stands for a compound feature in the axial order.
@@ -92,7 +84,7 @@ int CMfgTurnFeatureMapper::CompareTurnFeatures(CMfgObject* a, CMfgObject* b) {
     }
     rep = p[2];
     for (int i = 0; i < 3; ++i) {
-      if (std::fabs(coord(SegmentStart(p[i])) - coord(SegmentEnd(p[i]))) > FR_RESABS) {
+      if (std::fabs(coord(StartOf(p[i])) - coord(EndOf(p[i]))) > FR_RESABS) {
         rep = p[i];
         break;
       }
@@ -110,16 +102,16 @@ int CMfgTurnFeatureMapper::CompareTurnFeatures(CMfgObject* a, CMfgObject* b) {
     FRProfileSegment* first = p[0];
     FRProfileSegment* last = p[p.num_entry() - 1];
     if (!first || !last) return false;
-    const FRVector u = SegmentStart(last) - SegmentStart(first);
+    const FRVector u = StartOf(last) - StartOf(first);
     rep = u.len() > FR_RESABS && (normalise(u) % axis) <= -FR_RESABS ? first : last;
     return true;
   };
   if ((ta == 21 || ta == 22) && !endRep(pa, sa)) return 1;
   if ((tb == 21 || tb == 22) && !endRep(pb, sb)) return 1;
-  const double sA = coord(SegmentStart(sa)), sB = coord(SegmentStart(sb));
+  const double sA = coord(StartOf(sa)), sB = coord(StartOf(sb));
   if (sB - FR_RESABS > sA) return -1;
   if (sB + FR_RESABS > sA && sB - FR_RESABS < sA) {
-    const double eA = coord(SegmentEnd(sa)), eB = coord(SegmentEnd(sb));
+    const double eA = coord(EndOf(sa)), eB = coord(EndOf(sb));
     return eB - FR_RESABS > eA ? -1 : 1;
   }
   return 1;
@@ -373,8 +365,7 @@ int CMfgTurnFeatureMapper::GetAxialRange(CMfgTurnFeature* feature, double range[
   if (!first || !last) return 0;
   range[0] = 1e8;
   range[1] = -1e8;
-  for (const FRPosition& p :
-       {SegmentStart(first), SegmentEnd(first), SegmentStart(last), SegmentEnd(last)}) {
+  for (const FRPosition& p : {StartOf(first), EndOf(first), StartOf(last), EndOf(last)}) {
     const double a = AxialPosition(p);
     if (a < range[0] - FR_RESABS) range[0] = a;
     if (a > range[1] + FR_RESABS) range[1] = a;

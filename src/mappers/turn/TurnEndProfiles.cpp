@@ -19,21 +19,13 @@
 #include <cmath>
 #include <vector>
 
+using fr::mappers::turnmap::Coincide;
+using fr::mappers::turnmap::EndOf;
 using fr::mappers::turnmap::PlacementOf;
 using fr::mappers::turnmap::PositionOf;
+using fr::mappers::turnmap::StartOf;
 
 namespace {
-
-FRPosition EndStart(const FRProfileSegment* s) {
-  double p[3];
-  s->GetStartPos(p);
-  return PositionOf(p);
-}
-FRPosition EndFinish(const FRProfileSegment* s) {
-  double p[3];
-  s->GetEndPos(p);
-  return PositionOf(p);
-}
 
 double MeanRadius(const CMfgTurnFeature* f) {
   return (f->GetTopCircleRadius() + f->GetBottomCircleRadius()) / 2.0;
@@ -200,7 +192,7 @@ int CMfgTurnFeatureMapper::FollowsTaperDirection(CMfgTurnFeature* feature, int d
   auto radius = [this](const FRPosition& p) {
     return p.distance(m_RefPosition + m_Axis * AxialPosition(p));
   };
-  const double r0 = radius(EndStart(profile[0])), r1 = radius(EndFinish(profile[0]));
+  const double r0 = radius(StartOf(profile[0])), r1 = radius(EndOf(profile[0]));
   return decreasing ? (r1 < r0 + FR_RESABS ? 1 : 0) : (r1 > r0 - FR_RESABS ? 1 : 0);
 }
 
@@ -250,7 +242,7 @@ void CMfgTurnFeatureMapper::CollectEndProfileElements(TfrFeature*& recognised, i
         AFRList<FRProfileSegment*> profile;
         c->GetProfile(profile);
         if (profile.num_entry() == 0 || !profile[0]) continue;
-        const double r0 = radius(EndStart(profile[0])), r1 = radius(EndFinish(profile[0]));
+        const double r0 = radius(StartOf(profile[0])), r1 = radius(EndOf(profile[0]));
         if (r1 < r0 - FR_RESABS) {
           decided = true;
           decreasing = true;
@@ -432,11 +424,11 @@ int CMfgTurnFeatureMapper::TrimAtProfileReversal(CMfgFeature* feature,
   FRProfileSegment* l = profile[profile.num_entry() - 1];
   if (!f || !l) return 0;
   auto foot = [this](const FRPosition& x) { return m_RefPosition + m_Axis * AxialPosition(x); };
-  FRPosition pp = EndStart(f), qq = EndStart(l);
+  FRPosition pp = StartOf(f), qq = StartOf(l);
   double p = pp.distance(foot(pp)), q = qq.distance(foot(qq));
   if (profile.num_entry() == 2 && std::fabs(p - q) < FR_RESABS) {
-    pp = EndFinish(f);
-    qq = EndFinish(l);
+    pp = EndOf(f);
+    qq = EndOf(l);
     p = pp.distance(foot(pp));
     q = qq.distance(foot(qq));
   }
@@ -451,8 +443,8 @@ int CMfgTurnFeatureMapper::TrimAtProfileReversal(CMfgFeature* feature,
   for (int i = 0; i < profile.num_entry() && !s; ++i) {
     FRProfileSegment* g = profile[i];
     if (!g) continue;
-    const double r0 = EndStart(g).distance(foot(EndStart(g)));
-    const double r1 = EndFinish(g).distance(foot(EndFinish(g)));
+    const double r0 = StartOf(g).distance(foot(StartOf(g)));
+    const double r1 = EndOf(g).distance(foot(EndOf(g)));
     if ((decreasing && r1 <= r0 - FR_RESABS) || (!decreasing && r1 >= r0 + FR_RESABS)) s = g;
   }
   if (!s) return 0;
@@ -466,8 +458,8 @@ int CMfgTurnFeatureMapper::TrimAtProfileReversal(CMfgFeature* feature,
     AFRList<FRProfileSegment*> cp;
     c->GetProfile(cp);
     if (cp.num_entry() == 0 || !cp[0]) continue;
-    const FRPosition gs = EndStart(cp[0]), ge = EndFinish(cp[0]);
-    const FRPosition ss = EndStart(s), se = EndFinish(s);
+    const FRPosition gs = StartOf(cp[0]), ge = EndOf(cp[0]);
+    const FRPosition ss = StartOf(s), se = EndOf(s);
     if ((ss == gs && se == ge) || (ss == ge && se == gs)) break;
     out.AddTail(o);
   }

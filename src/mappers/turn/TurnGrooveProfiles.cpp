@@ -17,7 +17,10 @@
 #include <cmath>
 #include <vector>
 
+using fr::mappers::turnmap::Coincide;
+using fr::mappers::turnmap::EndOf;
 using fr::mappers::turnmap::PositionOf;
+using fr::mappers::turnmap::StartOf;
 
 namespace {
 
@@ -26,20 +29,6 @@ int KindOf(CMfgObject* o) {
   return f ? static_cast<int>(f->GetType()) : -1;
 }
 
-FRPosition GpStart(const FRProfileSegment* s) {
-  double p[3];
-  s->GetStartPos(p);
-  return PositionOf(p);
-}
-FRPosition GpEnd(const FRProfileSegment* s) {
-  double p[3];
-  s->GetEndPos(p);
-  return PositionOf(p);
-}
-bool GpCoincide(const FRPosition& a, const FRPosition& b) {
-  return std::fabs(a.x() - b.x()) < FR_RESABS && std::fabs(a.y() - b.y()) < FR_RESABS &&
-         std::fabs(a.z() - b.z()) < FR_RESABS;
-}
 bool GpAgree(double x, double y) { return y - FR_RESABS < x && x < y + FR_RESABS; }
 
 // The constituents of a compound feature whose type is neither groove nor groove profile.
@@ -111,7 +100,7 @@ void CMfgTurnFeatureMapper::MapGrooveProfiles(CMfgList<CMfgObject*>& grooves,
       g->GetPathProfile(path);
       // A contour groove without a first path segment stays a plain groove.
       if (path.num_entry() > 0 && path[0]) {
-        const FRPosition s0 = GpStart(path[0]), s1 = GpEnd(path[0]);
+        const FRPosition s0 = StartOf(path[0]), s1 = EndOf(path[0]);
         auto touches = [](const FRPosition& a, const FRPosition& b) {
           return a.distance(b) < 1e-8;
         };
@@ -123,7 +112,7 @@ void CMfgTurnFeatureMapper::MapGrooveProfiles(CMfgList<CMfgObject*>& grooves,
             AFRList<FRProfileSegment*> hp;
             if (h) h->GetProfile(hp);
             if (hp.num_entry() == 0 || !hp[0]) continue;
-            const FRPosition t0 = GpStart(hp[0]), t1 = GpEnd(hp[0]);
+            const FRPosition t0 = StartOf(hp[0]), t1 = EndOf(hp[0]);
             if (touches(s0, t0) || touches(s0, t1) || touches(s1, t0) || touches(s1, t1)) {
               k.AddTail(h);
               found = true;
@@ -172,7 +161,7 @@ void CMfgTurnFeatureMapper::MapGrooveProfiles(CMfgList<CMfgObject*>& grooves,
     g->GetProfile(profile);
     if (d.len() < FR_RESABS && profile.num_entry() > 1 && profile[0] &&
         profile[profile.num_entry() - 1])
-      d = GpEnd(profile[profile.num_entry() - 1]) - GpStart(profile[0]);
+      d = EndOf(profile[profile.num_entry() - 1]) - StartOf(profile[0]);
     const FRUnitVector axis = normalise(d);
     const double a[3] = {axis.x(), axis.y(), axis.z()};
     gp->SetAxis(a);
@@ -528,22 +517,10 @@ void CMfgTurnFeatureMapper::MapUniformGrooveClusters(CMfgList<CMfgObject*>& prof
 void CMfgTurnFeatureMapper::GetFeatureLocationProfile(const CMfgTurnFeature* feature,
                                                       AFRList<FRProfileSegment*>& out) const {
   if (!feature) return;
-  switch (feature->GetFeatureLocationType()) {
-    case 1:
-      out = m_Profile1;
-      break;
-    case 2:
-      out = m_Profile2;
-      break;
-    case 7:
-      out = m_Profile7;
-      break;
-    case 8:
-      out = m_Profile8;
-      break;
-    default:
-      break;
-  }
+  const int location = feature->GetFeatureLocationType();
+  // The face locations have their own lists, which a compound feature does not close with.
+  if (location == 1 || location == 2 || location == 7 || location == 8)
+    GetLocationProfile(location, out);
 }
 
 void CMfgTurnFeatureMapper::BuildCompoundProfile(CMfgTurnFeature* feature,
@@ -577,7 +554,7 @@ int CMfgTurnFeatureMapper::FindBridgeSegment(FRProfileSegment* a, FRProfileSegme
                                              const AFRList<FRProfileSegment*>& location,
                                              FRProfileSegment*& out) const {
   if (!a || !b) return 0;
-  const FRPosition a0 = GpStart(a), a1 = GpEnd(a), b0 = GpStart(b), b1 = GpEnd(b);
+  const FRPosition a0 = StartOf(a), a1 = EndOf(a), b0 = StartOf(b), b1 = EndOf(b);
   auto foot = [this](const FRPosition& p) { return m_RefPosition + m_Axis * AxialPosition(p); };
   FRPosition p = a0;
   double best = foot(a0).distance(foot(b0));
@@ -592,7 +569,7 @@ int CMfgTurnFeatureMapper::FindBridgeSegment(FRProfileSegment* a, FRProfileSegme
   for (int i = 0; i < location.num_entry(); ++i) {
     FRProfileSegment* r = location[i];
     if (!r) continue;
-    const FRPosition r0 = GpStart(r), r1 = GpEnd(r);
+    const FRPosition r0 = StartOf(r), r1 = EndOf(r);
     if (!(r0 == p) && !(r1 == p)) continue;
     if (r0 == a0 && r1 == a1) continue;
     if (!(r0 == a1) || !(r1 == a0)) {
@@ -619,18 +596,18 @@ void CMfgTurnFeatureMapper::CloseProfileGaps(CMfgTurnFeature* feature,
     AFRList<FRProfileSegment*> path;
     gp->GetPathProfile(path);
     if (path.num_entry() == 0 || !path[0] || !path[path.num_entry() - 1]) return;
-    const FRPosition a = GpStart(path[0]), z = GpEnd(path[path.num_entry() - 1]);
+    const FRPosition a = StartOf(path[0]), z = EndOf(path[path.num_entry() - 1]);
     FRPosition x;
-    if (a == GpEnd(s0))
-      x = GpEnd(s0);
-    else if (z == GpStart(s0))
-      x = GpStart(s0);
+    if (a == EndOf(s0))
+      x = EndOf(s0);
+    else if (z == StartOf(s0))
+      x = StartOf(s0);
     else
       return;
     AFRList<FRProfileSegment*> copies;
     for (int i = 0; i < location.num_entry(); ++i) {
       FRProfileSegment* r = location[i];
-      if (r && (GpStart(r) == x || GpEnd(r) == x)) copies.push(new FRProfileSegment(*r));
+      if (r && (StartOf(r) == x || EndOf(r) == x)) copies.push(new FRProfileSegment(*r));
     }
     delete s0;
     profile = copies;
@@ -643,8 +620,8 @@ void CMfgTurnFeatureMapper::CloseProfileGaps(CMfgTurnFeature* feature,
     FRProfileSegment* b = profile[i + 1];
     if (!a || !b) continue;
     v.push(a);
-    const FRPosition e = GpEnd(a), t = GpStart(b);
-    if (!GpCoincide(e, t)) {
+    const FRPosition e = EndOf(a), t = StartOf(b);
+    if (!Coincide(e, t)) {
       FRProfileSegment* r = nullptr;
       if (FindBridgeSegment(a, b, location, r)) {
         v.push(new FRProfileSegment(*r));

@@ -2,9 +2,13 @@
 
 // Helpers the turning mapper's sources share.
 
+#include "base/geometry/FRConstants.h"
 #include "base/geometry/FRMatrix.h"
 #include "base/geometry/FRTransf.h"
+#include "features/FRProfileSegment.h"
 #include "turn/TfrFeature.h"
+
+#include <cmath>
 
 namespace fr::mappers::turnmap {
 
@@ -22,5 +26,22 @@ inline FRTransf PlacementOf(const TfrFeature* recognised) {
 }
 
 inline FRPosition PositionOf(const double p[3]) { return FRPosition(p[0], p[1], p[2]); }
+
+inline FRPosition StartOf(const FRProfileSegment* s) {
+  double p[3];
+  s->GetStartPos(p);
+  return PositionOf(p);
+}
+inline FRPosition EndOf(const FRProfileSegment* s) {
+  double p[3];
+  s->GetEndPos(p);
+  return PositionOf(p);
+}
+
+// Each coordinate within FR_RESABS.
+inline bool Coincide(const FRPosition& a, const FRPosition& b) {
+  return std::fabs(a.x() - b.x()) < FR_RESABS && std::fabs(a.y() - b.y()) < FR_RESABS &&
+         std::fabs(a.z() - b.z()) < FR_RESABS;
+}
 
 }  // namespace fr::mappers::turnmap

@@ -18,28 +18,13 @@
 #include "modeler/topology/MDLFace.h"
 #include "turn/TfrFeature.h"
 
+using fr::mappers::turnmap::Coincide;
+using fr::mappers::turnmap::EndOf;
 using fr::mappers::turnmap::PlacementOf;
 using fr::mappers::turnmap::PositionOf;
+using fr::mappers::turnmap::StartOf;
 
-namespace {
-
-FRPosition ProfileStart(const FRProfileSegment* s) {
-  double p[3];
-  s->GetStartPos(p);
-  return PositionOf(p);
-}
-FRPosition ProfileEnd(const FRProfileSegment* s) {
-  double p[3];
-  s->GetEndPos(p);
-  return PositionOf(p);
-}
-
-bool ProfileCoincide(const FRPosition& a, const FRPosition& b) {
-  return std::fabs(a.x() - b.x()) < FR_RESABS && std::fabs(a.y() - b.y()) < FR_RESABS &&
-         std::fabs(a.z() - b.z()) < FR_RESABS;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void CMfgTurnFeatureMapper::BuildVertexProfile(TfrFeature*& recognised, CMfgFeature*& feature,
                                                AFRList<FRProfileSegment*>& out) {
@@ -126,8 +111,8 @@ void CMfgTurnFeatureMapper::BuildFeatureProfile(TfrFeature* recognised, CMfgFeat
   if (first) first->GetEndFaces(ends);
   if (ends.num_entry() == 0) return;
   const MOD_FACE face(ends[0]);
-  if (face.isOnFace(ProfileStart(out[before]), 0)) return;
-  if (!face.isOnFace(ProfileEnd(out[out.num_entry() - 1]), 0)) return;
+  if (face.isOnFace(StartOf(out[before]), 0)) return;
+  if (!face.isOnFace(EndOf(out[out.num_entry() - 1]), 0)) return;
   AFRList<FRProfileSegment*> reversed;
   for (int i = out.num_entry() - 1; i >= before; --i) reversed.push(out[i]);
   while (out.num_entry() > before) out.remove_index(out.num_entry() - 1);
@@ -136,7 +121,7 @@ void CMfgTurnFeatureMapper::BuildFeatureProfile(TfrFeature* recognised, CMfgFeat
 
 void CMfgTurnFeatureMapper::SortSegmentsAlongAxis(AFRList<FRProfileSegment*>& profile) const {
   auto key = [this](const FRProfileSegment* s) {
-    const FRPosition a = ProfileStart(s), b = ProfileEnd(s);
+    const FRPosition a = StartOf(s), b = EndOf(s);
     return AxialPosition(FRPosition((a.x() + b.x()) / 2, (a.y() + b.y()) / 2, (a.z() + b.z()) / 2));
   };
   const int n = profile.num_entry();
@@ -166,12 +151,11 @@ void CMfgTurnFeatureMapper::ChainProfileSegments(AFRList<FRProfileSegment*>& pro
     FRProfileSegment* a = profile[i];
     FRProfileSegment* b = profile[i + 1];
     if (!a || !b) continue;
-    const FRPosition as = ProfileStart(a), ae = ProfileEnd(a), bs = ProfileStart(b),
-                     be = ProfileEnd(b);
-    if (ProfileCoincide(ae, bs)) continue;
-    if (ProfileCoincide(as, bs)) a->ReverseProfileCurve();
-    if (ProfileCoincide(ae, be)) b->ReverseProfileCurve();
-    if (ProfileCoincide(be, as)) {
+    const FRPosition as = StartOf(a), ae = EndOf(a), bs = StartOf(b), be = EndOf(b);
+    if (Coincide(ae, bs)) continue;
+    if (Coincide(as, bs)) a->ReverseProfileCurve();
+    if (Coincide(ae, be)) b->ReverseProfileCurve();
+    if (Coincide(be, as)) {
       a->ReverseProfileCurve();
       b->ReverseProfileCurve();
     }
@@ -187,8 +171,8 @@ void CMfgTurnFeatureMapper::BridgeProfileGaps(AFRList<FRProfileSegment*>& profil
     FRProfileSegment* b = profile[i + 1];
     if (!a || !b) continue;
     bridged.push(a);
-    const FRPosition ae = ProfileEnd(a), bs = ProfileStart(b);
-    if (!ProfileCoincide(ae, bs)) {
+    const FRPosition ae = EndOf(a), bs = StartOf(b);
+    if (!Coincide(ae, bs)) {
       MOD_CURVE line = modeler.CreateLineSegment(ae, bs);
       if (!line.isNULL()) {
         const double s[3] = {ae.x(), ae.y(), ae.z()}, e[3] = {bs.x(), bs.y(), bs.z()};
