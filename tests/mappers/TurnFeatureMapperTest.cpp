@@ -215,6 +215,9 @@ TEST_F(TurnFeatureMapper, SteppedShaftGivesOneExternalElementPerDiameter) {
     Features out;
     int body = part.body, newBody = 0;
     ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+    // The body handed back is a live body of its own: the turned profile in model space.
+    EXPECT_NE(newBody, part.body);
+    EXPECT_GT(MOD_BODY(newBody).num_faces(), 0);
     // The axis is kept pointing the positive way whichever way the region's runs.
     const FRUnitVector axis = mapper.GetAxis();
     EXPECT_NEAR(axis.x(), 1.0, 1e-9);

@@ -24,7 +24,9 @@
 #include "turn/TfrTurnRecogniser.h"
 #include "turn/millturn/MillTurnProfile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -144,6 +146,19 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
   // Features of the regions mapped so far; they go to the caller only when every region
   // ran, and are deleted otherwise.
   CMfgList<CMfgObject*> converted;
+  // The region bodies and the turning driver's bodies serve this run alone; the body handed
+  // back is a copy of the driver's profile body in model space, which the driver deletes.
+  struct RunBodies {
+    std::vector<int> tags;
+    ~RunBodies() {
+      for (int tag : tags) {
+        MOD_BODY b(tag);
+        if (!b.isNULL()) (void)b.delete_body();
+      }
+      TfrTurnRecogniser::DeleteGlobal();
+    }
+  } bodies;
+  int handedBack = 0;
   auto pos = m_Regions.GetHeadPosition();
   while (pos) {
     CMfgMillTurnRegion* region = m_Regions.GetNext(pos);
@@ -156,6 +171,8 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
       m_Features.RemoveAll();
       m_ExternalElements.RemoveAll();
       m_InternalElements.RemoveAll();
+      if (handedBack != 0) (void)MOD_BODY(handedBack).delete_body();
+      newBody = body;
       return 0;
     }
     TfrCallBackScope scope;
@@ -178,6 +195,7 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     TfrTurnRecogniser::CreateGlobal();
     m_RegionBody = 0;
     if (!PrepareRegionBody(region, options)) continue;
+    bodies.tags.push_back(m_RegionBody);
     RepairRegionFaceMap();
 
     TfrRegion turnRegion(TurnMapBodyFaces(m_RegionBody), 0);
@@ -197,8 +215,14 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     AFRList<TfrFeature*> recognised;
     const int ran = driver->Run(m_RegionBody, &turnRegion, recognised, &options);
 
-    MOD_BODY turnBody;
+    MOD_BODY turnBody, turnSheet;
     driver->GetTurnBody(turnBody);
+    driver->GetTurnSheetBody(turnSheet);
+    for (const MOD_BODY* b : {&turnBody, &turnSheet}) {
+      if (!b->isNULL() &&
+          std::find(bodies.tags.begin(), bodies.tags.end(), b->data()) == bodies.tags.end())
+        bodies.tags.push_back(b->data());
+    }
     if (!turnBody.isNULL()) {
       const FRBox box = turnBody.get_box();
       const FRPosition high = box.high(), low = box.low();
@@ -224,9 +248,15 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     // The profile body is moved into model space once the conversion, which reads it in
     // profile coordinates, is done.
     MOD_BODY work = grooves->GetBody();
-    if (!work.isNULL()) {
-      (void)work.transform(grooves->GetTransform());
-      newBody = work.data();
+    MOD_BODY placed = work.isNULL() ? MOD_BODY() : work.copy();
+    if (!placed.isNULL()) {
+      if (placed.transform(grooves->GetTransform())) {
+        if (handedBack != 0) (void)MOD_BODY(handedBack).delete_body();
+        handedBack = placed.data();
+        newBody = handedBack;
+      } else {
+        (void)placed.delete_body();
+      }
     }
     auto at = made.GetHeadPosition();
     while (at) {
