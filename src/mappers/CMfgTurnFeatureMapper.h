@@ -15,6 +15,7 @@
 #include "base/containers/FRMap.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRUnitVector.h"
+#include "features/MfgFeatureType.h"
 #include "mappers/CMfgModuleMapper.h"
 
 #include <map>
