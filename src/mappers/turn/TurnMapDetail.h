@@ -1,0 +1,47 @@
+#pragma once
+
+// Helpers the turning mapper's sources share.
+
+#include "base/geometry/FRConstants.h"
+#include "base/geometry/FRMatrix.h"
+#include "base/geometry/FRTransf.h"
+#include "features/FRProfileSegment.h"
+#include "turn/TfrFeature.h"
+
+#include <cmath>
+
+namespace fr::mappers::turnmap {
+
+// The placement of a recognised feature's profile plane in model space.
+inline FRTransf PlacementOf(const TfrFeature* recognised) {
+  if (!recognised) return FRTransf();
+  double r[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+  double t[3] = {0.0, 0.0, 0.0};
+  double scale = 1.0;
+  int rotate = 0, reflect = 0, shear = 0;
+  recognised->GetTransform(r, t, scale, rotate, reflect, shear);
+  const FRMatrix affine(FRVector(r[0], r[1], r[2]), FRVector(r[3], r[4], r[5]),
+                        FRVector(r[6], r[7], r[8]));
+  return FRTransf(affine, FRVector(t[0], t[1], t[2]), scale, rotate, reflect, shear);
+}
+
+inline FRPosition PositionOf(const double p[3]) { return FRPosition(p[0], p[1], p[2]); }
+
+inline FRPosition StartOf(const FRProfileSegment* s) {
+  double p[3];
+  s->GetStartPos(p);
+  return PositionOf(p);
+}
+inline FRPosition EndOf(const FRProfileSegment* s) {
+  double p[3];
+  s->GetEndPos(p);
+  return PositionOf(p);
+}
+
+// Each coordinate within FR_RESABS.
+inline bool Coincide(const FRPosition& a, const FRPosition& b) {
+  return std::fabs(a.x() - b.x()) < FR_RESABS && std::fabs(a.y() - b.y()) < FR_RESABS &&
+         std::fabs(a.z() - b.z()) < FR_RESABS;
+}
+
+}  // namespace fr::mappers::turnmap
