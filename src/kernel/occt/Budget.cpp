@@ -223,6 +223,8 @@ BudgetPool::~BudgetPool() { state().pools.pop_back(); }
 
 void countStop() { ++state().stops; }
 
+double budgetScale() { return state().scale; }
+
 bool sewWithin(BRepBuilderAPI_Sewing& sewing, long work) {
   Budget budget(work);
   sewing.Perform(budget.range());

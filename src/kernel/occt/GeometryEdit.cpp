@@ -6,6 +6,7 @@
 #include "kernel/occt/FaceVertices.h"
 #include "kernel/occt/ShellUses.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/Projection.h"
 #include "kernel/occt/ShapeSearch.h"
 
 #include <BRepLib.hxx>
@@ -16,7 +17,6 @@
 #include <Geom2d_Curve.hxx>
 #include <Geom_Line.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomProjLib.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -115,6 +115,8 @@ class Modification : public BRepTools_Modification {
   // edge and face it reaches; left alone, the edge keeps its own and only what holds a
   // changed entity is rebuilt.
   bool copyUnchanged = true;
+  // A curve could not be projected in the work given: the edit fails.
+  bool outOfWork = false;
 
   Standard_Boolean NewSurface(const TopoDS_Face& F, Handle(Geom_Surface) & S, TopLoc_Location& L,
                               Standard_Real& Tol, Standard_Boolean& RevWires,
@@ -190,10 +192,12 @@ class Modification : public BRepTools_Modification {
       curve = located(BRep_Tool::Curve(E, location, first, last), location);
       if (curve.IsNull()) return Standard_False;
     }
-    double tolerance = std::max(Tol, Precision::Confusion());
-    C = GeomProjLib::Curve2d(curve, first, last, surface, tolerance);
+    const Projected made =
+        projectWithin(curve, first, last, surface, std::max(Tol, Precision::Confusion()));
+    outOfWork = outOfWork || made.outOfWork;
+    C = made.curve;
     if (C.IsNull()) return Standard_False;
-    Tol = std::max(Tol, tolerance);
+    Tol = std::max(Tol, made.tolerance);
     // On a periodic surface the projection may land a period away from the rest of the
     // loop (an edge along the surface's seam line): take the copy that meets its neighbours.
     if (!seam) inPeriodOfLoop(C, first, last, surface, E, F, old, f, l);
@@ -573,6 +577,7 @@ bool GeometryEdit::perform() {
     DirectEdit direct(*modification);
     TopoDS_Shape result;
     if (direct.run(root_, points_, curves_, result, images)) {
+      if (modification->outOfWork) return false;
       result_ = result;
       history_ = new BRepTools_History();
       for (const auto& [old, image] : images) {
@@ -600,7 +605,7 @@ bool GeometryEdit::perform() {
     modifier.Init(root_);
     modifier.Perform(modification);
   }
-  if (!modifier.IsDone()) return false;
+  if (!modifier.IsDone() || modification->outOfWork) return false;
   if (rebuilt.IsSame(root_)) result_ = modifier.ModifiedShape(root_);
   if (result_.IsNull()) return false;
 
