@@ -3,13 +3,13 @@
 #include "base/geometry/FRConstants.h"
 #include "kernel/fr_kernel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -44,8 +44,7 @@ size_t mutatePart(uint8_t* data, size_t size, size_t max, unsigned seed) {
   std::mt19937 rng(seed);
   using fr::kernel_test::SlightDamage;
   constexpr SlightDamage kKinds[] = {SlightDamage::nudgeNumber, SlightDamage::flipSense,
-                                     SlightDamage::repeatEntityLine,
-                                     SlightDamage::dropEntityLine};
+                                     SlightDamage::repeatEntityLine, SlightDamage::dropEntityLine};
   if (rng() % 2 == 0) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const fr::kernel_test::Damage damage =

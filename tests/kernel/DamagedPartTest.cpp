@@ -75,7 +75,8 @@ Outcome readDamaged(const std::string& folder, const std::string& label, const s
     const std::string name = label + "-" + std::to_string(i) + extension;
     const std::string path = folder + "/" + name;
     writeFile(path, damage.text);
-    if (const char* keep = std::getenv("FR_DAMAGED_KEEP")) writeFile(keep + ("/" + name), damage.text);
+    if (const char* keep = std::getenv("FR_DAMAGED_KEEP"))
+      writeFile(keep + ("/" + name), damage.text);
     SCOPED_TRACE(path + " (" + damage.how + ")");
     const std::vector<int> before =
         listOf([](int* n, int** a) { return PK_SESSION_ask_parts(n, a); });
@@ -140,8 +141,8 @@ TEST_F(DamagedPart, StepCopiesReadOrFailCleanly) {
   std::mt19937 rng(seed(27));
   Outcome total;
   for (size_t k = 0; k < sources.size(); ++k) {
-    const Outcome o =
-        readDamaged(folder_, "step" + std::to_string(k), fileText(sources[k]), ".step", copies(), rng);
+    const Outcome o = readDamaged(folder_, "step" + std::to_string(k), fileText(sources[k]),
+                                  ".step", copies(), rng);
     total.read += o.read;
     total.refused += o.refused;
   }

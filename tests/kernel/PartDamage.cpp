@@ -11,9 +11,19 @@ namespace {
 
 // Values a damaged number may take: overflowing, denormal, zero, beyond a double, beyond an
 // int; most in the form a STEP real needs, some not.
-const char* const kExtremes[] = {"1.E308",  "-1.E308",     "1.E-320", "4.9E-324", "1.E400",
-                                 "0.",      "-0.",         "1.E20",   "-2147483649",
-                                 "2147483648", "99999999999999999999", "1E308", "0"};
+const char* const kExtremes[] = {"1.E308",
+                                 "-1.E308",
+                                 "1.E-320",
+                                 "4.9E-324",
+                                 "1.E400",
+                                 "0.",
+                                 "-0.",
+                                 "1.E20",
+                                 "-2147483649",
+                                 "2147483648",
+                                 "99999999999999999999",
+                                 "1E308",
+                                 "0"};
 
 size_t below(std::mt19937& rng, size_t n) {
   return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng);
@@ -79,7 +89,8 @@ std::string damageOnce(const std::string& text, std::mt19937& rng, std::string& 
       how += "bytes ";
       std::string out = text;
       const size_t n = 1 + below(rng, 20);
-      for (size_t k = 0; k < n; ++k) out[below(rng, out.size())] = static_cast<char>(below(rng, 256));
+      for (size_t k = 0; k < n; ++k)
+        out[below(rng, out.size())] = static_cast<char>(below(rng, 256));
       return out;
     }
     case 2:
@@ -92,7 +103,10 @@ std::string damageOnce(const std::string& text, std::mt19937& rng, std::string& 
       const size_t count = text.size();
       return replaceSome(text, spans(text, true), 1 + below(rng, 10), rng, [&] {
         const size_t choice = below(rng, 4);
-        const size_t target = choice == 0 ? 0 : choice == 1 ? 1 : choice == 2 ? below(rng, count / 20) : 999999999;
+        const size_t target = choice == 0   ? 0
+                              : choice == 1 ? 1
+                              : choice == 2 ? below(rng, count / 20)
+                                            : 999999999;
         return "#" + std::to_string(target);
       });
     }

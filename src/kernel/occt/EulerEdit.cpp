@@ -290,6 +290,11 @@ TopoDS_Edge EulerEdit::provisionalEdge(const TopoDS_Vertex& v0, const TopoDS_Ver
   return edge;
 }
 
+void EulerEdit::givePcurve(const TopoDS_Edge& edge, const Handle(Geom_Surface) & surface,
+                           const TopLoc_Location& location, const Handle(Geom2d_Curve) & pcurve) {
+  if (!pcurve.IsNull()) given_.push_back(GivenPcurve{edge, surface, location, pcurve});
+}
+
 TopoDS_Edge EulerEdit::copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& start,
                                 const TopoDS_Vertex& end) {
   TopoDS_Vertex first, last;
@@ -299,8 +304,7 @@ TopoDS_Edge EulerEdit::copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& st
                                                end.IsNull() ? last : end);
 }
 
-TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes,
-                                 std::vector<TopoDS_Shape>& made) const {
+TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes, std::vector<TopoDS_Shape>& made) const {
   const TopoDS_Shape& root = v_.root;
   // A solid of shells of faces, none moved or turned within it, and nothing above a face
   // asked for; anything else is reshaped whole.
@@ -346,8 +350,7 @@ TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes,
     plain = shell.ShapeType() == TopAbs_SHELL && shell.Location().IsIdentity() &&
             shell.Orientation() == TopAbs_FORWARD;
     touched.emplace_back();
-    for (TopoDS_Iterator it(shell, Standard_False, Standard_False); plain && it.More();
-         it.Next()) {
+    for (TopoDS_Iterator it(shell, Standard_False, Standard_False); plain && it.More(); it.Next()) {
       plain = it.Value().ShapeType() == TopAbs_FACE;
       const bool held = plain && holds(it.Value());
       touched.back().push_back(held ? 1 : 0);
@@ -470,8 +473,13 @@ PK_ERROR_code_t EulerEdit::build(Built& out) {
       TopoDS_Edge target = copies.IsBound(edge) ? TopoDS::Edge(copies(edge)) : edge;
       double f = 0, l = 0;
       if (!BRep_Tool::CurveOnSurface(target, surface, location, f, l).IsNull()) continue;
+      Handle(Geom2d_Curve) pcurve;
+      for (const GivenPcurve& given : given_) {
+        if (given.edge.IsSame(edge) && given.surface == surface && given.location.IsEqual(location))
+          pcurve = given.pcurve;
+      }
       bool outOfWork = false;
-      const Handle(Geom2d_Curve) pcurve = projected(target, surface, location, &outOfWork);
+      if (pcurve.IsNull()) pcurve = projected(target, surface, location, &outOfWork);
       // A change whose curves cannot be made in the work given fails as a whole.
       if (outOfWork) return PK_ERROR_modeller_failure;
       if (pcurve.IsNull()) continue;

@@ -1,13 +1,12 @@
 #include "kernel/occt/GeometryEdit.h"
 
 #include "kernel/fr_kernel_geomedit.h"
-
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceVertices.h"
-#include "kernel/occt/ShellUses.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Projection.h"
 #include "kernel/occt/ShapeSearch.h"
+#include "kernel/occt/ShellUses.h"
 
 #include <BRepLib.hxx>
 #include <BRepTools_Modification.hxx>
@@ -15,8 +14,8 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
-#include <Geom_Line.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_Line.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -271,8 +270,7 @@ class DirectEdit {
     for (const GeometryEdit::PointChange& change : points) {
       gp_Pnt p;
       double tolerance = 0;
-      if (!change.vertex.Location().IsIdentity() ||
-          !m_.NewPoint(change.vertex, p, tolerance)) {
+      if (!change.vertex.Location().IsIdentity() || !m_.NewPoint(change.vertex, p, tolerance)) {
         return false;
       }
       TopoDS_Vertex made;
@@ -473,7 +471,8 @@ class DirectEdit {
     }
     for (const auto& [v, now] : ends) {
       double t = 0, tolerance = 0;
-      if (m_.NewParameter(v, forward, t, tolerance)) builder_.UpdateVertex(now, t, result, tolerance);
+      if (m_.NewParameter(v, forward, t, tolerance))
+        builder_.UpdateVertex(now, t, result, tolerance);
     }
     allFlagsOf(forward, result);
     made.made = result;
@@ -505,7 +504,7 @@ class DirectEdit {
   std::unordered_set<const TopoDS_TShape*> met_;  // changed vertices met in an edge
   std::vector<TopoDS_Shape> metOrder_;            // those, as first met
   std::unordered_map<const TopoDS_TShape*, EdgeEntry> edges_;
-  std::vector<const TopoDS_TShape*> edgeOrder_;  // rebuilt edges, as first met
+  std::vector<const TopoDS_TShape*> edgeOrder_;               // rebuilt edges, as first met
   std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> faces_;  // old, rebuilt
 };
 

@@ -10,24 +10,23 @@
 #include <Geom_BezierSurface.hxx>
 #include <Geom_OffsetCurve.hxx>
 #include <Geom_OffsetSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SweptSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
 #include <ProjLib.hxx>
 #include <ProjLib_ProjectedCurve.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace fr::kernel::occt {
 namespace {
 
 // Evaluations any projection may spend, and more for each pole of the curve and the surface.
-// A projection of the corpus spends at most a few thousand; these leave it far more.
-constexpr double kProjectionBase = 200000.0;
-constexpr double kProjectionPerPole = 2000.0;
+// The dearest projections seen on real parts spent about 80,000 (a curve and a surface of
+// 200 poles between them); these leave them more than ten times that, about a second.
+constexpr double kProjectionBase = 500000.0;
+constexpr double kProjectionPerPole = 5000.0;
 
 // Thrown from an evaluation once the budget is spent: not a Standard_Failure, so that no
 // handler inside the library takes it for a failure of its own and carries on.
@@ -117,13 +116,11 @@ class CountedSurface : public GeomAdaptor_Surface {
   }
   Handle(Adaptor3d_Surface) UTrim(const Standard_Real first, const Standard_Real last,
                                   const Standard_Real) const override {
-    return new CountedSurface(Surface(), first, last, FirstVParameter(), LastVParameter(),
-                              budget_);
+    return new CountedSurface(Surface(), first, last, FirstVParameter(), LastVParameter(), budget_);
   }
   Handle(Adaptor3d_Surface) VTrim(const Standard_Real first, const Standard_Real last,
                                   const Standard_Real) const override {
-    return new CountedSurface(Surface(), FirstUParameter(), LastUParameter(), first, last,
-                              budget_);
+    return new CountedSurface(Surface(), FirstUParameter(), LastUParameter(), first, last, budget_);
   }
   gp_Pnt Value(const Standard_Real u, const Standard_Real v) const override {
     spend();
@@ -195,10 +192,6 @@ Projected projectWithin(const Handle(Geom_Curve) & curve, double first, double l
   }
   out.outOfWork = budget.exceeded();
   if (out.outOfWork) out.curve.Nullify();
-  if (std::getenv("FR_PROJ_DEBUG"))
-    std::fprintf(stderr, "projection %ld poles %ld spent %ld%s\n",
-                 polesOf(curve) + polesOf(surface), projectionWork(curve, surface),
-                 indicator->spent(), out.outOfWork ? " OUT" : "");
   return out;
 }
 
