@@ -100,9 +100,9 @@ TEST_F(Budget, ASharedBudgetCapsTheCallsUnderIt) {
   EXPECT_EQ(deleteHole(), PK_ERROR_no_errors);
 }
 
-// A new curve for an edge of a cylinder is projected onto the cylinder, a projection that
-// reports no progress of its own: over its budget the change fails and the body stays as it
-// was; with its budget back it goes through.
+// A new curve for an edge of a cylinder, a B-curve, is projected onto the cylinder by an
+// approximation that reports no progress of its own: over its budget the change fails and
+// the body stays as it was; with its budget back it goes through.
 TEST_F(Budget, ACurveProjectionOverItsBudgetFailsAndLeavesTheBody) {
   const double r = 0.02, h = 0.05;
   const PK_BODY_t body = makeHalfCylinderToSeam(r, h);
@@ -116,7 +116,11 @@ TEST_F(Budget, ACurveProjectionOverItsBudgetFailsAndLeavesTheBody) {
     const PK_POINT_t points[2] = {makePoint(a.coord[0], a.coord[1], a.coord[2]),
                                   makePoint(b.coord[0], b.coord[1], b.coord[2])};
     const PK_CURVE_t line = makeLine(-r, 0, a.coord[2], 0, 0, b.coord[2] > a.coord[2] ? 1 : -1);
-    return FR_KERNEL_EDGE_replace_curve(edge, line, points);
+    PK_BCURVE_t bcurve = 0;
+    const PK_INTERVAL_t along{{0.0, h}};
+    if (PK_CURVE_make_bcurve(line, along, PK_LOGICAL_true, PK_LOGICAL_true, 0.0, &bcurve) != 0)
+      return PK_ERROR_internal;
+    return FR_KERNEL_EDGE_replace_curve(edge, bcurve, points);
   };
   const std::string text = brepText(body);
   const std::vector<int> before = allTags(body);
