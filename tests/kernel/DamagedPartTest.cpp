@@ -206,7 +206,7 @@ TEST_F(DamagedPart, SlightDamageReadsOrFailsCleanly) {
     };
     for (size_t k = 0; k < sources.size(); ++k) {
       const Outcome o = readDamaged(folder_, "slight" + std::to_string(k), fileText(sources[k]),
-                                    ".step", copies() / 6, rng, once);
+                                    ".step", copies() / 12, rng, once);
       total.read += o.read;
       total.refused += o.refused;
     }

@@ -110,16 +110,16 @@ TEST_F(CompareVerb, WhatItCannotDo) {
   EXPECT_EQ(runFabscape("compare --edges").exitCode, 2);
 }
 
-// A part ten micrometres across is below every length tolerance of comparison and
-// recognition: each verb says so, for each part it concerns, and a part of common size says
-// nothing.
+// A part half a millimetre across is below what the length tolerances of comparison and
+// recognition serve: each verb says so, for each part it concerns, and a part of common size
+// says nothing.
 TEST_F(CompareVerb, APartBelowTheSizeTheTolerancesServe) {
   PK_BODY_t tiny = 0, usual = 0;
-  ASSERT_EQ(PK_BODY_create_solid_block(1e-5, 8e-6, 4e-6, nullptr, &tiny), 0);
+  ASSERT_EQ(PK_BODY_create_solid_block(4e-4, 3e-4, 2e-4, nullptr, &tiny), 0);
   ASSERT_EQ(PK_BODY_create_solid_block(0.05, 0.04, 0.02, nullptr, &usual), 0);
   const std::string small = write(tiny, "compare_tiny.brep");
   const std::string large = write(usual, "compare_usual.brep");
-  const double diagonal = std::sqrt(1e-10 + 64e-12 + 16e-12);
+  const double diagonal = std::sqrt(16e-8 + 9e-8 + 4e-8);
   const ToolRun both = runFabscape("compare " + small + " " + large);
   ASSERT_EQ(both.exitCode, 0) << both.err;
   const Json document = documentOf(both);
