@@ -115,8 +115,9 @@ TEST_F(CompareVerb, WhatItCannotDo) {
 // says nothing.
 TEST_F(CompareVerb, APartBelowTheSizeTheTolerancesServe) {
   PK_BODY_t tiny = 0, usual = 0;
-  ASSERT_EQ(PK_BODY_create_solid_block(4e-4, 3e-4, 2e-4, nullptr, &tiny), 0);
-  ASSERT_EQ(PK_BODY_create_solid_block(0.05, 0.04, 0.02, nullptr, &usual), 0);
+  const PK_AXIS2_sf_t basis{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+  ASSERT_EQ(PK_BODY_create_solid_block(4e-4, 3e-4, 2e-4, &basis, &tiny), 0);
+  ASSERT_EQ(PK_BODY_create_solid_block(0.05, 0.04, 0.02, &basis, &usual), 0);
   const std::string small = write(tiny, "compare_tiny.brep");
   const std::string large = write(usual, "compare_usual.brep");
   const double diagonal = std::sqrt(16e-8 + 9e-8 + 4e-8);
