@@ -184,6 +184,11 @@ int compare(const std::string& name1, const std::string& name2, bool quiet) {
   std::stable_sort(identical.begin(), identical.end(), byFirstFace);
   std::stable_sort(modified.begin(), modified.end(), byFirstFace);
   std::string out = "{\n  \"parts\": [" + partName(first) + ", " + partName(second) + "],\n";
+  const std::string note1 = sizeNote(first), note2 = sizeNote(second);
+  if (!note1.empty() || !note2.empty()) {
+    out += "  \"below_size\": [" + (note1.empty() ? std::string("null") : note1) + ", " +
+           (note2.empty() ? std::string("null") : note2) + "],\n";
+  }
   out += "  \"faces\": [" + std::to_string(faces1.size()) + ", " + std::to_string(faces2.size()) +
          "],\n";
   out += "  \"identical\": " + pairList(first, second, identical) + ",\n";

@@ -1,7 +1,9 @@
 #include "Host.h"
 
+#include "base/geometry/FRConstants.h"
 #include "kernel/fr_kernel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -190,7 +192,31 @@ std::string partFields(const Part& part) {
     out += ",\n  \"left_out\": {\"faces\": " + intArray(part.leftOut) +
            ", \"why\": \"faces and sheets beside the solids: only the solids are read\"}";
   }
+  const std::string note = sizeNote(part);
+  if (!note.empty()) out += ",\n  \"below_size\": " + note;
   return out;
+}
+
+std::string sizeNote(const Part& part) {
+  // Ten tolerances across: below that a feature, a step or a difference of a face is no
+  // larger than what the tolerances take for equal.
+  const double served = 10.0 * FR_RESABS;
+  double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (PK_BODY_t body : part.bodies) {
+    PK_BOX_t box{};
+    if (PK_TOPOL_find_box(body, &box) != PK_ERROR_no_errors) continue;
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], box.coord[k]);
+      high[k] = std::max(high[k], box.coord[k + 3]);
+    }
+  }
+  if (!(high[0] >= low[0])) return "";
+  const double size = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+  if (size >= served) return "";
+  return "{\"size\": " + number(size) + ", \"served\": " + number(served) +
+         ", \"why\": \"the part is smaller than the lengths its comparison and recognition "
+         "tolerances serve: faces, features and differences near " +
+         number(FR_RESABS) + " m are not told apart\"}";
 }
 
 int badArguments(const std::string& problem) {

@@ -77,9 +77,15 @@ struct Part {
   [[nodiscard]] std::string label() const { return name.empty() ? "sample part" : name; }
 };
 
-// The document's first fields: "part" (the file, null for the sample part) and, when the
-// reader left faces of the file out of the bodies, "left_out" with them and why.
+// The document's first fields: "part" (the file, null for the sample part), when the
+// reader left faces of the file out of the bodies, "left_out" with them and why, and when
+// the part is below the size the library's tolerances serve, "below_size" (sizeNote).
 std::string partFields(const Part& part);
+
+// The comparison and recognition tolerances are lengths (FR_RESABS, a tenth of a millimetre):
+// on a part not much larger they cannot tell its faces and features apart. For such a part,
+// {"size": its box diagonal, "served": the smallest size served, "why": ...}; else empty.
+std::string sizeNote(const Part& part);
 
 // Reads PART, or builds the sample part when PART is empty. On failure prints why on stderr
 // and returns false.

@@ -17,9 +17,15 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BSplCLib.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <Precision.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -530,6 +536,29 @@ PK_ERROR_code_t deleteMakeLoop(PK_EDGE_t edgeTag, PK_LOOP_t* newLoop) {
   return PK_ERROR_no_errors;
 }
 
+// from's curve on the face, run along to's parameters (from's ends at to's ends, or the other
+// way round when reversed); null when there is none.
+Handle(Geom2d_Curve) carriedPcurve(const TopoDS_Edge& from, const TopoDS_Edge& to,
+                                   const TopoDS_Face& face, bool reversed) {
+  double f0 = 0, l0 = 0, f1 = 0, l1 = 0;
+  const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(from, face, f0, l0);
+  TopLoc_Location location;
+  if (pcurve.IsNull() || BRep_Tool::Curve(to, location, f1, l1).IsNull()) return nullptr;
+  if (!(l0 - f0 > Precision::PConfusion()) || !(l1 - f1 > Precision::PConfusion())) return nullptr;
+  try {
+    const Handle(Geom2d_BSplineCurve) carried =
+        Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(pcurve, f0, l0));
+    if (reversed) carried->Reverse();
+    TColStd_Array1OfReal knots(1, carried->NbKnots());
+    carried->Knots(knots);
+    BSplCLib::Reparametrize(f1, l1, knots);
+    carried->SetKnots(knots);
+    return Handle(Geom2d_Curve)(carried);
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+}
+
 PK_ERROR_code_t unslit(PK_FACE_t faceTag, PK_EDGE_t edgeTag) {
   Resolved r;
   int fi = 0, ei = 0;
@@ -548,6 +577,21 @@ PK_ERROR_code_t unslit(PK_FACE_t faceTag, PK_EDGE_t edgeTag) {
   const bool opposite = keep.vertex[0] == gone.vertex[1] && keep.vertex[1] == gone.vertex[0];
   if (!same && !opposite) return PK_ERROR_bad_value;
   EulerEdit edit(r.body(), v);
+  // The kept edge does not lie on the face across the gone one (its geometry is made later):
+  // it takes the gone edge's curve on that face, which bounds the face as before, rather
+  // than a projection of a curve off the surface.
+  const Walk w{v};
+  const int goneIndex = e0 == ei ? e1 : e0;
+  for (const bool positive : {true, false}) {
+    const int fin = w.finOf(goneIndex, positive);
+    if (fin < 0 || w.face(fin) == fi) continue;
+    const TopoDS_Face across = v.faces[w.face(fin)].shape;
+    TopLoc_Location location;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(across, location);
+    if (surface.IsNull() || BRep_Tool::IsClosed(gone.shape, across)) continue;
+    edit.givePcurve(keep.shape, surface, location,
+                    carriedPcurve(gone.shape, keep.shape, across, !same));
+  }
   edit.replace(gone.shape, keep.shape.Oriented(same ? TopAbs_FORWARD : TopAbs_REVERSED));
   edit.dies(gone.shape);
   edit.remove(g.shape);

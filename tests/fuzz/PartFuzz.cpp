@@ -1,6 +1,13 @@
 #include "PartFuzz.h"
 
+#include "PartDamage.h"
 #include "TempFile.h"
+
+#include <cstring>
+#include <random>
+#include <string>
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max);
 
 namespace fr::fuzz {
 namespace {
@@ -31,6 +38,23 @@ void readPart(const uint8_t* data, size_t size, PK_TOKEN_t format, const char* e
     (void)PK_ENTITY_delete(n, parts);
   }
   PK_MEMORY_free(parts);
+}
+
+size_t mutatePart(uint8_t* data, size_t size, size_t max, unsigned seed) {
+  std::mt19937 rng(seed);
+  using fr::kernel_test::SlightDamage;
+  constexpr SlightDamage kKinds[] = {SlightDamage::nudgeNumber, SlightDamage::flipSense,
+                                     SlightDamage::repeatEntityLine, SlightDamage::dropEntityLine};
+  if (rng() % 2 == 0) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const fr::kernel_test::Damage damage =
+        fr::kernel_test::damageSlightly(text, kKinds[rng() % 4], rng);
+    if (damage.text != text && damage.text.size() <= max) {
+      std::memcpy(data, damage.text.data(), damage.text.size());
+      return damage.text.size();
+    }
+  }
+  return LLVMFuzzerMutate(data, size, max);
 }
 
 }  // namespace fr::fuzz

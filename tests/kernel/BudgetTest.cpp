@@ -3,9 +3,11 @@
 // and succeed again with their budgets back; a shared budget caps what the calls under it get.
 
 #include "KernelTestSupport.h"
+#include "fixtures/CylSurgeryFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_kernel_budget.h"
+#include "kernel/fr_kernel_regeometry.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,42 @@ TEST_F(Budget, ASharedBudgetCapsTheCallsUnderIt) {
   EXPECT_EQ(allTags(body_), before);
   ASSERT_EQ(FR_KERNEL_close_budget(), PK_ERROR_no_errors);
   EXPECT_EQ(deleteHole(), PK_ERROR_no_errors);
+}
+
+// A new curve for an edge of a cylinder, a B-curve, is projected onto the cylinder by an
+// approximation that reports no progress of its own: over its budget the change fails and
+// the body stays as it was; with its budget back it goes through.
+TEST_F(Budget, ACurveProjectionOverItsBudgetFailsAndLeavesTheBody) {
+  const double r = 0.02, h = 0.05;
+  const PK_BODY_t body = makeHalfCylinderToSeam(r, h);
+  ASSERT_NE(body, 0);
+  const PK_EDGE_t edge = edgeAt(body, -r, 0, h / 2);
+  ASSERT_NE(edge, 0);
+  PK_VERTEX_t ends[2] = {};
+  ASSERT_EQ(PK_EDGE_ask_vertices(edge, ends), 0);
+  const PK_VECTOR_t a = positionOf(ends[0]), b = positionOf(ends[1]);
+  const auto replace = [&] {
+    const PK_POINT_t points[2] = {makePoint(a.coord[0], a.coord[1], a.coord[2]),
+                                  makePoint(b.coord[0], b.coord[1], b.coord[2])};
+    const PK_CURVE_t line = makeLine(-r, 0, a.coord[2], 0, 0, b.coord[2] > a.coord[2] ? 1 : -1);
+    PK_BCURVE_t bcurve = 0;
+    const PK_INTERVAL_t along{{0.0, h}};
+    if (PK_CURVE_make_bcurve(line, along, PK_LOGICAL_true, PK_LOGICAL_true, 0.0, &bcurve) != 0)
+      return PK_ERROR_internal;
+    return FR_KERNEL_EDGE_replace_curve(edge, bcurve, points);
+  };
+  const std::string text = brepText(body);
+  const std::vector<int> before = allTags(body);
+  const int stops = FR_KERNEL_ask_budget_stops();
+  FR_KERNEL_set_budget_scale(1e-9);
+  EXPECT_EQ(replace(), PK_ERROR_modeller_failure);
+  EXPECT_GT(FR_KERNEL_ask_budget_stops(), stops);
+  EXPECT_EQ(brepText(body), text);
+  EXPECT_EQ(allTags(body), before);
+  FR_KERNEL_set_budget_scale(1.0);
+  ASSERT_EQ(replace(), PK_ERROR_no_errors);
+  EXPECT_TRUE(isValid(body));
+  EXPECT_NEAR(measuredVolume(body), M_PI * r * r * h / 2, 1e-9);
 }
 
 TEST_F(Budget, BadCallsAreRefused) {

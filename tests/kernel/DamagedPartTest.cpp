@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <unistd.h>
@@ -62,16 +63,20 @@ struct Outcome {
   std::map<PK_ERROR_code_t, int> errors;
 };
 
+using Damager = std::function<Damage(const std::string&, std::mt19937&)>;
+
 // Reads each damaged copy of source; answers what became of them.
 Outcome readDamaged(const std::string& folder, const std::string& label, const std::string& source,
-                    const char* extension, int copies, std::mt19937& rng) {
+                    const char* extension, int copies, std::mt19937& rng,
+                    const Damager& damager = damagePart) {
   Outcome outcome;
   for (int i = 0; i < copies; ++i) {
-    const Damage damage = damagePart(source, rng);
+    const Damage damage = damager(source, rng);
     const std::string name = label + "-" + std::to_string(i) + extension;
     const std::string path = folder + "/" + name;
     writeFile(path, damage.text);
-    if (const char* keep = std::getenv("FR_DAMAGED_KEEP")) writeFile(keep + ("/" + name), damage.text);
+    if (const char* keep = std::getenv("FR_DAMAGED_KEEP"))
+      writeFile(keep + ("/" + name), damage.text);
     SCOPED_TRACE(path + " (" + damage.how + ")");
     const std::vector<int> before =
         listOf([](int* n, int** a) { return PK_SESSION_ask_parts(n, a); });
@@ -136,8 +141,8 @@ TEST_F(DamagedPart, StepCopiesReadOrFailCleanly) {
   std::mt19937 rng(seed(27));
   Outcome total;
   for (size_t k = 0; k < sources.size(); ++k) {
-    const Outcome o =
-        readDamaged(folder_, "step" + std::to_string(k), fileText(sources[k]), ".step", copies(), rng);
+    const Outcome o = readDamaged(folder_, "step" + std::to_string(k), fileText(sources[k]),
+                                  ".step", copies(), rng);
     total.read += o.read;
     total.refused += o.refused;
   }
@@ -174,6 +179,40 @@ TEST_F(DamagedPart, BrepCopiesReadOrFailCleanly) {
     total.refused += o.refused;
   }
   EXPECT_GT(total.refused, 0);
+}
+
+// Slight damage mostly reads, so what it breaks reaches the checks behind the reader; a line
+// of a multi-line entity repeated or dropped is read or refused as cleanly.
+TEST_F(DamagedPart, SlightDamageReadsOrFailsCleanly) {
+  const std::vector<std::string> sources = smallStepParts();
+  if (sources.empty()) GTEST_SKIP() << "no corpus";
+  struct Case {
+    SlightDamage kind;
+    bool mostlyReads;
+  };
+  const Case cases[] = {{SlightDamage::nudgeNumber, true},
+                        {SlightDamage::flipSense, true},
+                        {SlightDamage::repeatEntityLine, false},
+                        {SlightDamage::dropEntityLine, false}};
+  std::mt19937 rng(seed(4242));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    Outcome total;
+    int changed = 0;
+    const Damager once = [&c, &changed](const std::string& source, std::mt19937& r) {
+      Damage d = damageSlightly(source, c.kind, r);
+      changed += d.text != source ? 1 : 0;
+      return d;
+    };
+    for (size_t k = 0; k < sources.size(); ++k) {
+      const Outcome o = readDamaged(folder_, "slight" + std::to_string(k), fileText(sources[k]),
+                                    ".step", copies() / 12, rng, once);
+      total.read += o.read;
+      total.refused += o.refused;
+    }
+    EXPECT_GT(changed, 0);
+    if (c.mostlyReads) EXPECT_GT(total.read, total.refused);
+  }
 }
 
 }  // namespace

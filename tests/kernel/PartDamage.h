@@ -17,4 +17,11 @@ struct Damage {
 // One to three damages applied to text.
 Damage damagePart(const std::string& text, std::mt19937& rng);
 
+// Slight damage, of the kind that still reads and reaches what comes after the reader: a real
+// number moved by a little, a sense flag turned over (STEP's .T. and .F., a BRep shape's + and
+// - on a sub-shape), a line of an entity written over several lines repeated or dropped
+// (STEP). The text is left as it is when it has nothing of the kind.
+enum class SlightDamage { nudgeNumber, flipSense, repeatEntityLine, dropEntityLine };
+Damage damageSlightly(const std::string& text, SlightDamage kind, std::mt19937& rng);
+
 }  // namespace fr::kernel_test

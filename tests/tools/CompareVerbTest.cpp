@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -107,6 +108,31 @@ TEST_F(CompareVerb, WhatItCannotDo) {
   EXPECT_NE(unreadable.err.find(missing), std::string::npos);
   EXPECT_EQ(runFabscape("compare a b c").exitCode, 2);
   EXPECT_EQ(runFabscape("compare --edges").exitCode, 2);
+}
+
+// A part half a millimetre across is below what the length tolerances of comparison and
+// recognition serve: each verb says so, for each part it concerns, and a part of common size
+// says nothing.
+TEST_F(CompareVerb, APartBelowTheSizeTheTolerancesServe) {
+  PK_BODY_t tiny = 0, usual = 0;
+  const PK_AXIS2_sf_t basis{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+  ASSERT_EQ(PK_BODY_create_solid_block(4e-4, 3e-4, 2e-4, &basis, &tiny), 0);
+  ASSERT_EQ(PK_BODY_create_solid_block(0.05, 0.04, 0.02, &basis, &usual), 0);
+  const std::string small = write(tiny, "compare_tiny.brep");
+  const std::string large = write(usual, "compare_usual.brep");
+  const double diagonal = std::sqrt(16e-8 + 9e-8 + 4e-8);
+  const ToolRun both = runFabscape("compare " + small + " " + large);
+  ASSERT_EQ(both.exitCode, 0) << both.err;
+  const Json document = documentOf(both);
+  ASSERT_EQ(document["below_size"].size(), 2u) << both.out;
+  EXPECT_NEAR(document["below_size"][0]["size"].Number(), diagonal, 1e-9);
+  EXPECT_TRUE(document["below_size"][1].IsNull()) << both.out;
+  const ToolRun atomic = runFabscape("atomic --quiet " + small);
+  ASSERT_EQ(atomic.exitCode, 0) << atomic.err;
+  EXPECT_NEAR(documentOf(atomic)["below_size"]["size"].Number(), diagonal, 1e-9) << atomic.out;
+  const ToolRun same = runFabscape("compare " + large + " " + large);
+  ASSERT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_EQ(same.out.find("below_size"), std::string::npos);
 }
 
 }  // namespace

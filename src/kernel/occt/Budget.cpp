@@ -208,7 +208,10 @@ Budget::Budget(long work) {
 }
 
 Budget::~Budget() {
-  const long spent = indicator_->spent();
+  // An operation stopped, or given up on, spent all it had: a fallback sharing its pool
+  // then gets nothing more for the same work.
+  const long spent = indicator_->exceeded() ? std::max(indicator_->spent(), indicator_->limit())
+                                            : indicator_->spent();
   for (long& left : state().pools) left = std::max(0L, left - spent);
   if (indicator_->exceeded()) ++state().stops;
 }
@@ -222,6 +225,8 @@ BudgetPool::BudgetPool(long work) { openPool(work); }
 BudgetPool::~BudgetPool() { state().pools.pop_back(); }
 
 void countStop() { ++state().stops; }
+
+double budgetScale() { return state().scale; }
 
 bool sewWithin(BRepBuilderAPI_Sewing& sewing, long work) {
   Budget budget(work);

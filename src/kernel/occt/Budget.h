@@ -38,8 +38,11 @@ class BudgetIndicator : public Message_ProgressIndicator {
 
   [[nodiscard]] bool exceeded() const { return stop_.load(); }
   [[nodiscard]] long spent() const { return spent_.load(); }
+  [[nodiscard]] long limit() const { return limit_; }
   // Makes the operation stop at its next check, whatever it has spent.
   void stop() { stop_.store(true); }
+  // Counts one unit of work done outside the library's own reports; true once out of work.
+  bool spend() { return tick(); }
 
  protected:
   Standard_Boolean UserBreak() override { return tick(); }
@@ -116,5 +119,8 @@ using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& 
 
 // Counts an operation stopped by its budget or given up by the watchdog.
 void countStop();
+
+// What every budget is multiplied by (FR_KERNEL_set_budget_scale).
+[[nodiscard]] double budgetScale();
 
 }  // namespace fr::kernel::occt

@@ -3,6 +3,7 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceVertices.h"
+#include "kernel/occt/Projection.h"
 #include "kernel/occt/ShapeSearch.h"
 #include "kernel/occt/ShellUses.h"
 
@@ -11,7 +12,6 @@
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
-#include <GeomProjLib.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
@@ -43,9 +43,10 @@ TopoDS_Wire wireOf(const LoopUses& loop, bool faceReversed,
   return wire;
 }
 
-// A pcurve of the edge on the surface (both as placed); null when it cannot be made.
+// A pcurve of the edge on the surface (both as placed); null when it cannot be made, and
+// then outOfWork says whether the projection ran out of its budget.
 Handle(Geom2d_Curve) projected(const TopoDS_Edge& edge, const Handle(Geom_Surface) & surface,
-                               const TopLoc_Location& location) {
+                               const TopLoc_Location& location, bool* outOfWork = nullptr) {
   double first = 0, last = 0;
   TopLoc_Location edgeLocation;
   const Handle(Geom_Curve) raw = BRep_Tool::Curve(edge, edgeLocation, first, last);
@@ -59,8 +60,9 @@ Handle(Geom2d_Curve) projected(const TopoDS_Edge& edge, const Handle(Geom_Surfac
     at.LowerDistanceParameters(u, v);
     return new Geom2d_Line(gp_Pnt2d(u, v), gp_Dir2d(1, 0));
   }
-  double tolerance = Precision::Confusion();
-  return GeomProjLib::Curve2d(curve, first, last, surface, tolerance);
+  const Projected made = projectWithin(curve, first, last, surface, Precision::Confusion());
+  if (outOfWork) *outOfWork = made.outOfWork;
+  return made.curve;
 }
 
 constexpr size_t kShapesPerFace = 32;  // a face's wires, edges and vertices, roughly
@@ -288,6 +290,11 @@ TopoDS_Edge EulerEdit::provisionalEdge(const TopoDS_Vertex& v0, const TopoDS_Ver
   return edge;
 }
 
+void EulerEdit::givePcurve(const TopoDS_Edge& edge, const Handle(Geom_Surface) & surface,
+                           const TopLoc_Location& location, const Handle(Geom2d_Curve) & pcurve) {
+  if (!pcurve.IsNull()) given_.push_back(GivenPcurve{edge, surface, location, pcurve});
+}
+
 TopoDS_Edge EulerEdit::copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& start,
                                 const TopoDS_Vertex& end) {
   TopoDS_Vertex first, last;
@@ -297,8 +304,7 @@ TopoDS_Edge EulerEdit::copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& st
                                                end.IsNull() ? last : end);
 }
 
-TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes,
-                                 std::vector<TopoDS_Shape>& made) const {
+TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes, std::vector<TopoDS_Shape>& made) const {
   const TopoDS_Shape& root = v_.root;
   // A solid of shells of faces, none moved or turned within it, and nothing above a face
   // asked for; anything else is reshaped whole.
@@ -344,8 +350,7 @@ TopoDS_Shape EulerEdit::reshaped(ShapeIndex& touchedShapes,
     plain = shell.ShapeType() == TopAbs_SHELL && shell.Location().IsIdentity() &&
             shell.Orientation() == TopAbs_FORWARD;
     touched.emplace_back();
-    for (TopoDS_Iterator it(shell, Standard_False, Standard_False); plain && it.More();
-         it.Next()) {
+    for (TopoDS_Iterator it(shell, Standard_False, Standard_False); plain && it.More(); it.Next()) {
       plain = it.Value().ShapeType() == TopAbs_FACE;
       const bool held = plain && holds(it.Value());
       touched.back().push_back(held ? 1 : 0);
@@ -468,7 +473,15 @@ PK_ERROR_code_t EulerEdit::build(Built& out) {
       TopoDS_Edge target = copies.IsBound(edge) ? TopoDS::Edge(copies(edge)) : edge;
       double f = 0, l = 0;
       if (!BRep_Tool::CurveOnSurface(target, surface, location, f, l).IsNull()) continue;
-      const Handle(Geom2d_Curve) pcurve = projected(target, surface, location);
+      Handle(Geom2d_Curve) pcurve;
+      for (const GivenPcurve& given : given_) {
+        if (given.edge.IsSame(edge) && given.surface == surface && given.location.IsEqual(location))
+          pcurve = given.pcurve;
+      }
+      bool outOfWork = false;
+      if (pcurve.IsNull()) pcurve = projected(target, surface, location, &outOfWork);
+      // A change whose curves cannot be made in the work given fails as a whole.
+      if (outOfWork) return PK_ERROR_modeller_failure;
       if (pcurve.IsNull()) continue;
       if (!copies.IsBound(edge) && inOld(edge)) {
         target = TopoDS::Edge(copyEdge(edge, TopoDS_Vertex(), TopoDS_Vertex()));

@@ -13,6 +13,8 @@
 
 #include <BRepTools_History.hxx>
 #include <BRepTools_ReShape.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Surface.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
@@ -60,6 +62,11 @@ class EulerEdit {
   [[nodiscard]] static TopoDS_Edge copyEdge(const TopoDS_Edge& edge, const TopoDS_Vertex& start,
                                             const TopoDS_Vertex& end);
 
+  // A curve of edge on the surface, as placed, that commit takes instead of projecting the
+  // edge onto it: for an edge taken into a face whose surface it does not lie on.
+  void givePcurve(const TopoDS_Edge& edge, const Handle(Geom_Surface) & surface,
+                  const TopLoc_Location& location, const Handle(Geom2d_Curve) & pcurve);
+
   ChangeNotes notes;
 
   // Builds the new root and hands it to the session; the body is unchanged on failure.
@@ -93,6 +100,13 @@ class EulerEdit {
   TopTools_DataMapOfShapeShape primary_;
   TopTools_MapOfShape removed_;
   TopTools_MapOfShape requested_;  // every shape replaced or removed
+  struct GivenPcurve {
+    TopoDS_Edge edge;
+    Handle(Geom_Surface) surface;
+    TopLoc_Location location;
+    Handle(Geom2d_Curve) pcurve;
+  };
+  std::vector<GivenPcurve> given_;
 };
 
 // reshape.Apply(shape), the same shapes and the same records in the reshaping, where every

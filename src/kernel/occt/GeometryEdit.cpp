@@ -1,12 +1,12 @@
 #include "kernel/occt/GeometryEdit.h"
 
 #include "kernel/fr_kernel_geomedit.h"
-
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceVertices.h"
-#include "kernel/occt/ShellUses.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/Projection.h"
 #include "kernel/occt/ShapeSearch.h"
+#include "kernel/occt/ShellUses.h"
 
 #include <BRepLib.hxx>
 #include <BRepTools_Modification.hxx>
@@ -14,9 +14,8 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
-#include <Geom_Line.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomProjLib.hxx>
+#include <Geom_Line.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -115,6 +114,8 @@ class Modification : public BRepTools_Modification {
   // edge and face it reaches; left alone, the edge keeps its own and only what holds a
   // changed entity is rebuilt.
   bool copyUnchanged = true;
+  // A curve could not be projected in the work given: the edit fails.
+  bool outOfWork = false;
 
   Standard_Boolean NewSurface(const TopoDS_Face& F, Handle(Geom_Surface) & S, TopLoc_Location& L,
                               Standard_Real& Tol, Standard_Boolean& RevWires,
@@ -190,10 +191,12 @@ class Modification : public BRepTools_Modification {
       curve = located(BRep_Tool::Curve(E, location, first, last), location);
       if (curve.IsNull()) return Standard_False;
     }
-    double tolerance = std::max(Tol, Precision::Confusion());
-    C = GeomProjLib::Curve2d(curve, first, last, surface, tolerance);
+    const Projected made =
+        projectWithin(curve, first, last, surface, std::max(Tol, Precision::Confusion()));
+    outOfWork = outOfWork || made.outOfWork;
+    C = made.curve;
     if (C.IsNull()) return Standard_False;
-    Tol = std::max(Tol, tolerance);
+    Tol = std::max(Tol, made.tolerance);
     // On a periodic surface the projection may land a period away from the rest of the
     // loop (an edge along the surface's seam line): take the copy that meets its neighbours.
     if (!seam) inPeriodOfLoop(C, first, last, surface, E, F, old, f, l);
@@ -267,8 +270,7 @@ class DirectEdit {
     for (const GeometryEdit::PointChange& change : points) {
       gp_Pnt p;
       double tolerance = 0;
-      if (!change.vertex.Location().IsIdentity() ||
-          !m_.NewPoint(change.vertex, p, tolerance)) {
+      if (!change.vertex.Location().IsIdentity() || !m_.NewPoint(change.vertex, p, tolerance)) {
         return false;
       }
       TopoDS_Vertex made;
@@ -469,7 +471,8 @@ class DirectEdit {
     }
     for (const auto& [v, now] : ends) {
       double t = 0, tolerance = 0;
-      if (m_.NewParameter(v, forward, t, tolerance)) builder_.UpdateVertex(now, t, result, tolerance);
+      if (m_.NewParameter(v, forward, t, tolerance))
+        builder_.UpdateVertex(now, t, result, tolerance);
     }
     allFlagsOf(forward, result);
     made.made = result;
@@ -501,7 +504,7 @@ class DirectEdit {
   std::unordered_set<const TopoDS_TShape*> met_;  // changed vertices met in an edge
   std::vector<TopoDS_Shape> metOrder_;            // those, as first met
   std::unordered_map<const TopoDS_TShape*, EdgeEntry> edges_;
-  std::vector<const TopoDS_TShape*> edgeOrder_;  // rebuilt edges, as first met
+  std::vector<const TopoDS_TShape*> edgeOrder_;               // rebuilt edges, as first met
   std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> faces_;  // old, rebuilt
 };
 
@@ -573,6 +576,7 @@ bool GeometryEdit::perform() {
     DirectEdit direct(*modification);
     TopoDS_Shape result;
     if (direct.run(root_, points_, curves_, result, images)) {
+      if (modification->outOfWork) return false;
       result_ = result;
       history_ = new BRepTools_History();
       for (const auto& [old, image] : images) {
@@ -600,7 +604,7 @@ bool GeometryEdit::perform() {
     modifier.Init(root_);
     modifier.Perform(modification);
   }
-  if (!modifier.IsDone()) return false;
+  if (!modifier.IsDone() || modification->outOfWork) return false;
   if (rebuilt.IsSame(root_)) result_ = modifier.ModifiedShape(root_);
   if (result_.IsNull()) return false;
 
