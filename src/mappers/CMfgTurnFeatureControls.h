@@ -39,7 +39,9 @@ class FR_API CMfgTurnFeatureControls {
 
   int GetGrooveMaxBaseWidthCheckFlag() const { return m_v.grooveWidthCheck; }
   double GetGrooveMaxBaseWidth() const { return m_v.grooveWidth; }
-  void SetGrooveMaxBaseWidthCheck(const double& v) { m_v.grooveWidth = v, m_v.grooveWidthCheck = 1; }
+  void SetGrooveMaxBaseWidthCheck(const double& v) {
+    m_v.grooveWidth = v, m_v.grooveWidthCheck = 1;
+  }
   int GetGrooveLeadAngleCheckFlag() const { return m_v.leadAngleCheck; }
   double GetGrooveLeadAngle() const { return m_v.leadAngle; }
   void SetGrooveLeadAngleCheck(const double& v) { m_v.leadAngle = v, m_v.leadAngleCheck = 1; }
@@ -51,7 +53,9 @@ class FR_API CMfgTurnFeatureControls {
   void SetGrooveMaxBaseWidthODCheck(const double& v) { m_v.odWidth = v, m_v.odWidthCheck = 1; }
   int GetFaceGrooveMaxBaseWidthCheckFlag() const { return m_v.faceWidthCheck; }
   double GetFaceGrooveMaxBaseWidth() const { return m_v.faceWidth; }
-  void SetFaceGrooveMaxBaseWidthCheck(const double& v) { m_v.faceWidth = v, m_v.faceWidthCheck = 1; }
+  void SetFaceGrooveMaxBaseWidthCheck(const double& v) {
+    m_v.faceWidth = v, m_v.faceWidthCheck = 1;
+  }
   int GetVeeGrooveMaxAngleCheckFlag() const { return m_v.veeAngleCheck; }
   double GetVeeGrooveMaxAngle() const { return m_v.veeAngle; }
   void SetVeeGrooveMaxAngle(const double& v) { m_v.veeAngle = v, m_v.veeAngleCheck = 1; }
