@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+// Out of line, so that the exported class's constructors are in the library.
+CMfgTurnFeatureControls::CMfgTurnFeatureControls() = default;
+
 CMfgTurnFeatureControls::CMfgTurnFeatureControls(const CMfgTurnFeatureControls& other) {
   *this = other;
 }

@@ -11,7 +11,7 @@
 
 class FR_API CMfgTurnFeatureControls {
  public:
-  CMfgTurnFeatureControls() = default;
+  CMfgTurnFeatureControls();
   CMfgTurnFeatureControls(const CMfgTurnFeatureControls& other);
   CMfgTurnFeatureControls& operator=(const CMfgTurnFeatureControls& other);
   ~CMfgTurnFeatureControls();

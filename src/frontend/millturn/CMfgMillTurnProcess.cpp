@@ -70,6 +70,9 @@ class RegionFacesBack {
 
 }  // namespace
 
+// Out of line, so that the exported class's constructor is in the library.
+CMfgMillTurnProcess::CMfgMillTurnProcess() = default;
+
 CMfgMillTurnProcess::~CMfgMillTurnProcess() {
   m_regions.RemoveAll();
   AFRList<FRProfileSegment*> segments;

@@ -24,7 +24,7 @@ class FRProfileSegment;
 
 class FR_API CMfgMillTurnProcess : public CMfgProcess {
  public:
-  CMfgMillTurnProcess() = default;
+  CMfgMillTurnProcess();
   // A copy would share the regions' list nodes and the path-profile segments.
   CMfgMillTurnProcess(const CMfgMillTurnProcess&) = delete;
   CMfgMillTurnProcess& operator=(const CMfgMillTurnProcess&) = delete;
