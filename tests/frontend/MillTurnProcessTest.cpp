@@ -21,6 +21,7 @@
 #include "fixtures/TurnFixtures.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/millturn/CMfgMillTurnProcess.h"
+#include "frontend/millturn/CMfgMillTurnRegionRecognizer.h"
 #include "frontend/millturn/MillTurnAxis.h"
 #include "frontend/millturn/TurnMapperBridge.h"
 #include "mappers/CMfgMapperContext.h"
@@ -31,6 +32,7 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
+#include "turn/TfrFeature.h"
 #include "turn/millturn/MillTurnRegions.h"
 
 #include <cmath>
@@ -337,13 +339,23 @@ TEST_F(MillTurnRun, WithoutTurnMapperHolesAndFlatAreFoundWithTheirDirections) {
   ASSERT_GT(result, 0);
   ASSERT_FALSE(regions.IsEmpty());
   EXPECT_TRUE(found.turned.empty());
-  // Region recognition told the host before and after.
-  bool before = false, after = false;
-  for (const Notification& n : host.received) {
-    if (n.code == 23) before = true;
-    if (n.code == 24 && before) after = true;
-  }
-  EXPECT_TRUE(before && after);
+  // Region recognition told the host before and after; then the inner local process's hole
+  // mapper started and ended, and the links were made.
+  std::vector<int> codes;
+  for (const Notification& n : host.received) codes.push_back(n.code);
+  const auto at = [&codes](int code, size_t from) {
+    for (size_t i = from; i < codes.size(); ++i) {
+      if (codes[i] == code) return i;
+    }
+    return codes.size();
+  };
+  const size_t before = at(23, 0), after = at(24, before), holesStart = at(2, after),
+               holesEnd = at(10, holesStart), links = at(20, holesEnd);
+  EXPECT_LT(before, after);
+  EXPECT_LT(after, holesStart);
+  EXPECT_LT(holesStart, holesEnd);
+  EXPECT_LT(holesEnd, codes.size());
+  EXPECT_LT(links, codes.size());
 
   // The bore: coaxial (4); the cross hole through the axis: perpendicular and meeting it (2);
   // the offset one: perpendicular, apart (1).
@@ -565,6 +577,59 @@ TEST(MillTurnSteps, AxisRelations) {
     EXPECT_EQ(s.AreAxisPerpendicular(c.axis, c.at, z, o, flag), c.perpendicular);
     EXPECT_EQ(flag, c.meet);
   }
+}
+
+// ---- Swept bosses on uncovered faces ----
+
+TEST_F(FrontendTest, UncoveredLugBecomesASweptBoss) {
+  using Lug = fixtures::LugPart;
+  int body = fixtures::makeLugShaft();
+  ASSERT_NE(body, 0);
+  // The lug's faces: those beyond the r1 diameter on the +x side (its sides and top).
+  MODENT_LIST all;
+  (void)MOD_BODY(body).all_faces(all);
+  AFRList<int> lug;
+  for (int i = 0; i < all.num_ents(); ++i) {
+    const FRBox box = MOD_FACE(all.get(i)).get_box();
+    if (box.high().x() > TP::r1 + 1e-6) lug.push(all.get(i));
+  }
+  ASSERT_EQ(lug.num_entry(), 5);
+  CMfgMillTurnRegion region;
+  auto* data = new TfrRegion(lug);
+  const double axis[3] = {0, 0, 1}, origin[3] = {0, 0, 0};
+  data->SetAxis(axis);
+  data->SetReferencePosition(origin);
+  region.SetData(data);
+  region.SetRegionType(MFG_REGION_TURN_2);
+
+  CMfgOwningList<CMfgObject> milling, extra;
+  {
+    CMfgMillTurnRegionRecognizer recognizer;
+    ASSERT_EQ(recognizer.Recognize(body, milling, &region, extra), 1);
+  }
+  ASSERT_EQ(extra.GetCount(), 1);
+  auto* boss = dynamic_cast<CMfgMillingFeature*>(extra.GetHead());
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(boss->GetType(), MFG_BOSS_FEATURE);
+  EXPECT_EQ(boss->GetModuleName(), MFG_MODULE_CORE);
+  EXPECT_EQ(boss->GetVolumeType(), MFG_VOLUME_PROTRUSION);
+  double a[3];
+  boss->GetAxis(a);
+  EXPECT_NEAR(std::fabs(a[0]), 1.0, 1e-6);
+  AFRList<int> faces;
+  boss->GetFeatureFaces(faces);
+  for (int i = 0; i < faces.num_entry(); ++i) EXPECT_TRUE(lug.find(faces[i])) << faces[i];
+  // Nothing to take when a feature covers the faces already.
+  CMfgOwningList<CMfgObject> none;
+  {
+    CMfgList<CMfgObject*> covered;
+    covered.AddTail(extra.GetHead());
+    CMfgMillTurnRegionRecognizer recognizer;
+    ASSERT_EQ(recognizer.Recognize(body, covered, &region, none), 1);
+    EXPECT_EQ(covered.GetCount(), 1);
+  }
+  EXPECT_TRUE(none.IsEmpty());
+  (void)Lug::lugTop;
 }
 
 }  // namespace

@@ -182,7 +182,10 @@ void CMfgMillTurnProcess::GetInterpretationWithoutIslands(int& original,
     for (CMfgFeature* island : Features(islands)) {
       if (island) CMfgFeatureInteraction::RemoveFeatureLinks(island);
     }
-    // The islands stay: they are features of the list in their own right.
+    // The re-recognition stands for the islands too; unlinked, they would belong to no one.
+    for (CMfgFeature* island : Features(islands)) {
+      if (island && !features.Find(island)) delete island;
+    }
   }
   while (!collected.IsEmpty()) {
     CMfgObject* f = collected.RemoveHead();
@@ -304,6 +307,7 @@ void CMfgMillTurnProcess::RunRegion(CMfgMillTurnRegion& region, int& working, in
   const int type = region.GetRegionType();
   CMfgOwningList<CMfgObject> features;
   CMfgOwningList<CMfgObject> turnFeatures;
+  CMfgList<CMfgObject*> turned;
   std::unique_ptr<CMfgModuleMapper> mapper;
   const auto bridge = fr::frontend::GetTurnMapperBridge();
 
@@ -317,14 +321,15 @@ void CMfgMillTurnProcess::RunRegion(CMfgMillTurnRegion& region, int& working, in
       (void)mapper->Map(body, turnFeatures, m_handedBack, &context);
     }
     if (!turnFeatures.IsEmpty()) {
-      if (!m_projectionFound) {
-        m_projectionFound = GetProfileProjectionPlane(turnFeatures, m_projection);
-      }
+      // The region's list owns them from here; turned only names them.
+      turned.AddTail(turnFeatures);
+      features.AddTail(turnFeatures);
+      turnFeatures.RemoveAll();
+      if (!m_projectionFound) m_projectionFound = GetProfileProjectionPlane(turned, m_projection);
       if (type != MFG_REGION_MILL) {
         FRPosition point(m_projection);
         (void)SetTurnRegionProfile(&region, m_handedBack ? m_handedBack : working, point);
       }
-      features.AddTail(turnFeatures);
     }
   }
 
@@ -335,7 +340,7 @@ void CMfgMillTurnProcess::RunRegion(CMfgMillTurnRegion& region, int& working, in
     AFRList<int> originalFaces;
     CMfgMapperContext::MapFaceList(context.GetFaceMap(), regionFaces, originalFaces);
     AFRList<int> nonTurn;
-    GetNonTurnFaces(originalFaces, turnFeatures, nonTurn);
+    GetNonTurnFaces(originalFaces, turned, nonTurn);
 
     CMfgOwningList<CMfgObject> milling;
     const int copy = MOD_BODY(original).copy().data();
@@ -385,7 +390,7 @@ void CMfgMillTurnProcess::RunRegion(CMfgMillTurnRegion& region, int& working, in
     }
     if (IsMixedRegion(type)) {
       CMfgList<CMfgObject*> kept;
-      FilterMillFeaturesCoaxialWithTurnAxis(turnFeatures, milling, m_axis, m_reference, kept);
+      FilterMillFeaturesCoaxialWithTurnAxis(turned, milling, m_axis, m_reference, kept);
       milling.RemoveAll();
       features.AddTail(kept);
     } else if (type == MFG_REGION_MILL) {
@@ -393,8 +398,6 @@ void CMfgMillTurnProcess::RunRegion(CMfgMillTurnRegion& region, int& working, in
       milling.RemoveAll();
     }
   }
-  turnFeatures.RemoveAll();
-
   MapIDToCoaxialHoles(m_axis, m_reference, features);
 
   if (IsMixedRegion(type)) {
