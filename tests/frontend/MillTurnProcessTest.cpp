@@ -17,6 +17,7 @@
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgTurnBlockFeature.h"
 #include "features/CMfgTurnFeature.h"
+#include "features/CflFeature.h"
 #include "features/FRProfileSegment.h"
 #include "fixtures/TurnFixtures.h"
 #include "frontend/CFabscapeManager.h"
@@ -24,6 +25,7 @@
 #include "frontend/millturn/CMfgMillTurnRegionRecognizer.h"
 #include "frontend/millturn/MillTurnAxis.h"
 #include "frontend/millturn/TurnMapperBridge.h"
+#include "frontend/records/FRMapOfCflFeatures.h"
 #include "mappers/CMfgMapperContext.h"
 #include "mappers/CMfgModuleMapper.h"
 #include "mappers/CMfgTurnFeatureControls.h"
@@ -577,6 +579,21 @@ TEST(MillTurnSteps, AxisRelations) {
     EXPECT_EQ(s.AreAxisPerpendicular(c.axis, c.at, z, o, flag), c.perpendicular);
     EXPECT_EQ(flag, c.meet);
   }
+}
+
+// ---- Records ----
+
+TEST(FRMapOfCflFeatures, DeletesAFeatureHeldUnderTwoKeysOnce) {
+  // The sanitizer catches a second delete or a leak.
+  auto holder = std::make_unique<FRMapOfCflFeatures>();
+  auto* blend = new CflFeature(CflFillet, CflEdgeBlend, nullptr);
+  holder->m_map[1] = blend;
+  holder->m_map[2] = blend;
+  holder->m_map[3] = new CflFeature(CflChamfer, CflEdgeBlend, nullptr);
+  holder->m_map[4] = nullptr;
+  holder.reset();
+  const FRMapOfCflFeatures empty;
+  EXPECT_EQ(empty.m_saved, 0);
 }
 
 // ---- Swept bosses on uncovered faces ----
