@@ -8,18 +8,29 @@
 #include "Picks.h"
 #include "base/messages/FROutcome.h"
 #include "features/CMfgCompoundHoleFeature.h"
+#include "features/CMfgEndProfileFeature.h"
 #include "features/CMfgFeatureContainer.h"
 #include "features/CMfgFilletFeature.h"
+#include "features/CMfgGrooveFeature.h"
+#include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
+#include "features/CMfgMillTurnFeatureInfo.h"
+#include "features/CMfgMillTurnRegion.h"
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgShape.h"
 #include "features/CMfgSweepFeature.h"
+#include "features/CMfgTurnBlockFeature.h"
+#include "features/CMfgTurnFeature.h"
 #include "features/CMfgUserFeature.h"
+#include "features/FRProfileSegment.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
 #include "frontend/CMfgInteractiveProcess.h"
 #include "frontend/CMfgLocalProcess.h"
+#include "frontend/millturn/CMfgMillTurnProcess.h"
+#include "frontend/millturn/MillTurnAxis.h"
+#include "turn/millturn/MillTurnRegions.h"
 
 #include <cmath>
 #include <cstdio>
@@ -106,6 +117,34 @@ const char* typeName(int type) {
       return "boss";
     case MFG_SWEEP_FEATURE:
       return "sweep";
+    case MFG_INTERNAL_ELEMENT:
+      return "internal element";
+    case MFG_EXTERNAL_ELEMENT:
+      return "external element";
+    case MFG_INTERNAL_END_PROFILE_FEATURE:
+      return "internal end profile";
+    case MFG_EXTERNAL_END_PROFILE_FEATURE:
+      return "external end profile";
+    case MFG_GROOVE_FEATURE:
+      return "groove";
+    case MFG_STEPPED_GROOVE_FEATURE:
+      return "stepped groove";
+    case MFG_GROOVE_PROFILE_FEATURE:
+      return "groove profile";
+    case MFG_UNIFORM_GROOVE_CLUSTER:
+      return "uniform groove cluster";
+    case MFG_TURN_BLOCK_FEATURE:
+      return "turn block";
+    case MFG_LEFT_FACE_FEATURE:
+      return "left face";
+    case MFG_RIGHT_FACE_FEATURE:
+      return "right face";
+    case MFG_USER_TURN_PROFILE_FEATURE:
+      return "user turn profile";
+    case MFG_LOCK_SEAT_FEATURE:
+      return "lock seat";
+    case MFG_SPHERICAL_SEAT_FEATURE:
+      return "spherical seat";
     default:
       return "feature";
   }
@@ -346,6 +385,158 @@ std::string links(const CMfgFeature& f, const std::map<const CMfgFeature*, int>&
          ", \"interacting\": " + intArray(idsOf(interacting));
 }
 
+const char* locationName(int location) {
+  switch (location) {
+    case MFG_TURN_LOCATION_EXTERNAL:
+      return "external";
+    case MFG_TURN_LOCATION_INTERNAL:
+      return "internal";
+    case MFG_TURN_LOCATION_LEFT_FACE:
+      return "left face";
+    case MFG_TURN_LOCATION_RIGHT_FACE:
+      return "right face";
+    case MFG_TURN_LOCATION_EXTERNAL_LEFT:
+      return "external, left end";
+    case MFG_TURN_LOCATION_EXTERNAL_RIGHT:
+      return "external, right end";
+    case MFG_TURN_LOCATION_INTERNAL_LEFT:
+      return "internal, left end";
+    case MFG_TURN_LOCATION_INTERNAL_RIGHT:
+      return "internal, right end";
+    default:
+      return "not set";
+  }
+}
+
+// Each segment's ends and its angle to the axis (degrees; 90 for a face across it).
+std::string profileEntry(const AFRList<FRProfileSegment*>& profile, const double axis[3]) {
+  std::string out = "[";
+  bool first = true;
+  const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+  for (int i = 0; i < profile.num_entry(); ++i) {
+    if (!profile[i]) continue;
+    double a[3], b[3];
+    profile[i]->GetStartPos(a);
+    profile[i]->GetEndPos(b);
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double span = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    std::string angle = "null";
+    if (span > 0 && length > 0) {
+      const double c =
+          std::fabs(d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2]) / (span * length);
+      angle = number(std::acos(std::fmin(1.0, c)) * kDegrees);
+    }
+    out += std::string(first ? "" : ", ") + "{\"start\": " + triple(a) + ", \"end\": " + triple(b) +
+           ", \"straight\": " + (profile[i]->GetCurveType() == FR_CURVE_LINE ? "true" : "false") +
+           ", \"angle_to_axis\": " + angle + "}";
+    first = false;
+  }
+  return out + "]";
+}
+
+std::string idList(const CMfgList<CMfgObject*>& list,
+                   const std::map<const CMfgFeature*, int>& ids) {
+  std::vector<int> out;
+  for (CMfgFeature* g : featuresOf(list)) {
+    const auto it = ids.find(g);
+    out.push_back(it == ids.end() ? -1 : it->second);
+  }
+  return intArray(out);
+}
+
+std::string turnEntry(const Part& part, const CMfgTurnFeature& t,
+                      const std::map<const CMfgFeature*, int>& ids) {
+  double axis[3], top[3], bottom[3];
+  t.GetTurnAxis(axis);
+  t.GetTopRefPosition(top);
+  t.GetBottomRefPosition(bottom);
+  AFRList<int> shell, end, fillet;
+  t.GetShellFaces(shell);
+  t.GetEndFaces(end);
+  t.GetFilletFaces(fillet);
+  std::string out =
+      ", \"location\": " + quoted(locationName(t.GetFeatureLocationType())) +
+      ", \"turn_type\": " + std::to_string(t.GetTurnFeatureType()) +
+      ", \"diameters\": {\"top\": " + number(2 * t.GetTopCircleRadius()) +
+      ", \"bottom\": " + number(2 * t.GetBottomCircleRadius()) + "}" +
+      ", \"top_position\": " + triple(top) + ", \"bottom_position\": " + triple(bottom) +
+      ", \"turned_faces\": {\"shell\": " + faceArray(part, shell) +
+      ", \"end\": " + faceArray(part, end) + ", \"fillet\": " + faceArray(part, fillet) + "}";
+  if (const auto* e = dynamic_cast<const CMfgElementaryFeature*>(&t)) {
+    out += ", \"end_types\": [" + quoted(endName(e->GetTopEndType())) + ", " +
+           quoted(endName(e->GetBottomEndType())) + "]";
+  }
+  if (const auto* g = dynamic_cast<const CMfgGrooveFeature*>(&t)) {
+    out += ", \"groove_type\": " + std::to_string(g->GetGrooveType()) +
+           ", \"widths\": {\"top\": " + number(g->GetTopWidth()) +
+           ", \"bottom\": " + number(g->GetBottomWidth()) +
+           "}, \"depth\": " + number(g->GetHeight());
+  }
+  CMfgList<CMfgObject*> members;
+  if (const auto* p = dynamic_cast<const CMfgEndProfileFeature*>(&t)) p->GetFeatureList(members);
+  if (const auto* p = dynamic_cast<const CMfgGrooveProfileFeature*>(&t)) p->GetFeatureList(members);
+  if (const auto* b = dynamic_cast<const CMfgTurnBlockFeature*>(&t)) b->GetBlockFeatures(members);
+  if (!members.IsEmpty()) out += ", \"members\": " + idList(members, ids);
+  AFRList<FRProfileSegment*> profile;
+  t.GetProfile(profile);
+  return out + ", \"profile\": " + profileEntry(profile, axis);
+}
+
+const char* millTurnLocationName(int location) {
+  switch (location) {
+    case MFG_MILLTURN_AMONG_TURN_FEATURES:
+      return "turned parent";
+    case MFG_MILLTURN_NO_TURN_FEATURES:
+      return "milled parents only";
+    default:
+      return "no parent";
+  }
+}
+
+const char* millTurnDirectionName(int direction) {
+  switch (direction) {
+    case MFG_MILLTURN_PERPENDICULAR_APART:
+      return "perpendicular, apart";
+    case MFG_MILLTURN_PERPENDICULAR_INTERSECTING:
+      return "perpendicular, meeting the axis";
+    case MFG_MILLTURN_PARALLEL_APART:
+      return "parallel, apart";
+    case MFG_MILLTURN_COAXIAL:
+      return "coaxial";
+    case MFG_MILLTURN_OTHER_DIRECTION:
+      return "other";
+    default:
+      return "not set";
+  }
+}
+
+// Where a hole or milled feature of a mill-turn part sits against the turning axis, and the
+// turned element a coaxial hole stands for.
+std::string millTurnInfo(const CMfgFeature& f, const std::map<const CMfgFeature*, int>& ids) {
+  std::string out;
+  if (const auto* info = dynamic_cast<const CMfgMillTurnFeatureInfo*>(f.GetFeatureInfo())) {
+    out += ", \"mill_turn\": {\"location\": " +
+           quoted(millTurnLocationName(info->GetMillTurnLocation())) +
+           ", \"direction\": " + quoted(millTurnDirectionName(info->GetMillTurnDirection())) +
+           ", \"base_sweep\": " + (info->IsBaseSweep() ? "true" : "false") + "}";
+  }
+  if (const auto* chain = dynamic_cast<const CMfgHoleChain*>(&f)) {
+    CMfgList<CMfgObject*> members;
+    chain->GetMfgHoleFeatureList(members);
+    for (CMfgFeature* m : featuresOf(members)) {
+      CMfgFeature* next = nullptr;
+      m->GetNextInterpretation(next);
+      if (!next || next->GetType() != MFG_INTERNAL_ELEMENT) continue;
+      const auto* element = static_cast<const CMfgTurnFeature*>(next);
+      const auto it = ids.find(next);
+      out += ", \"bore_element\": {\"diameter\": " + number(2 * element->GetTopCircleRadius()) +
+             (it == ids.end() ? std::string() : ", \"id\": " + std::to_string(it->second)) + "}";
+      break;
+    }
+  }
+  return out;
+}
+
 std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
                          const std::map<const CMfgFeature*, int>& ids) {
   AFRList<int> faces;
@@ -397,6 +588,9 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
   } else if (const auto* milling = dynamic_cast<const CMfgMillingFeature*>(&f)) {
     out += millingEntry(part, *milling);
   }
+  if (const auto* turn = dynamic_cast<const CMfgTurnFeature*>(&f))
+    out += turnEntry(part, *turn, ids);
+  out += millTurnInfo(f, ids);
   return out + ", " + links(f, ids) + "}";
 }
 
@@ -413,7 +607,100 @@ struct Picks {
   bool interactive = false;
   int endFace = 0;   // 1-based; 0: none
   bool udf = false;  // user features too, from the templates loaded
+  bool millTurn = false;
 };
+
+const char* regionTypeName(int type) {
+  switch (type) {
+    case MFG_REGION_MILL:
+      return "mill";
+    case MFG_REGION_TURN_1:
+      return "turn";
+    case MFG_REGION_TURN_2:
+      return "turn and mill";
+    default:
+      return "unclassified";
+  }
+}
+
+std::string regionEntry(const Part& part, const CMfgMillTurnRegion& region, int id,
+                        const std::map<const CMfgFeature*, int>& ids) {
+  double left[3], right[3], axis[3];
+  region.GetLeftExtent(left);
+  region.GetRightExtent(right);
+  region.GetAxis(axis);
+  AFRList<int> faces;
+  (void)region.GetFaceList(faces);
+  AFRList<FRProfileSegment*> profile;
+  region.GetProfile(profile);
+  CMfgList<CMfgObject*> features;
+  region.GetFeatureList(features);
+  return "        {\"id\": " + std::to_string(id) +
+         ", \"type\": " + quoted(regionTypeName(region.GetRegionType())) +
+         ", \"type_code\": " + std::to_string(region.GetRegionType()) +
+         ", \"faces\": " + faceArray(part, faces) + ", \"extents\": {\"left\": " + triple(left) +
+         ", \"right\": " + triple(right) +
+         "}, \"radii\": {\"min\": " + number(region.GetMinRadius()) +
+         ", \"max\": " + number(region.GetMaxRadius()) +
+         "}, \"profile\": " + profileEntry(profile, axis) +
+         ", \"features\": " + idList(features, ids) + "}";
+}
+
+// The mill-turn process on the regions found about the part's turning axis.
+Recognised recognizeMillTurnBody(const Part& part, PK_BODY_t body) {
+  Recognised result;
+  double axis[3] = {0, 0, 0}, position[3] = {0, 0, 0};
+  const bool turned = FindMillTurnAxis(body, axis, position) != 0;
+  CFabscapeManager manager;
+  manager.Initialize(body);
+  CFabscapeManager::MfgRegisterNotification(onProgress);
+  CMfgList<CMfgMillTurnRegion*> regions;
+  int bodyTag = body;
+  if (turned) RecognizeMillTurnRegion(bodyTag, axis, position, regions);
+  CMfgMillTurnProcess process;
+  process.SetRegionList(regions);
+  if (!regions.IsEmpty()) (void)manager.RunProcess(&process);
+  CMfgList<CMfgObject*> current;
+  if (manager.GetFabscape()) (void)manager.GetFabscape()->GetCurrentFeatures(current);
+  const std::vector<CMfgFeature*> features = featuresOf(current);
+  std::map<const CMfgFeature*, int> ids;
+  for (size_t i = 0; i < features.size(); ++i) ids[features[i]] = static_cast<int>(i);
+
+  std::string out = "    {\n      \"tag\": " + std::to_string(body) + ",\n      \"turning_axis\": ";
+  out += turned ? "{\"direction\": " + triple(axis) + ", \"position\": " + triple(position) + "}"
+                : std::string("null");
+  out += ",\n      \"regions\": [";
+  int id = 0;
+  auto pos = regions.GetHeadPosition();
+  while (pos) {
+    const CMfgMillTurnRegion* region = regions.GetNext(pos);
+    if (!region) continue;
+    out += (id ? ",\n" : "\n") + regionEntry(part, *region, id, ids);
+    ++id;
+  }
+  out += id ? "\n      ],\n" : "],\n";
+  out += "      \"features\": [";
+  for (size_t i = 0; i < features.size(); ++i) {
+    out += (i ? ",\n" : "\n") + featureEntry(part, *features[i], static_cast<int>(i), ids);
+  }
+  out += features.empty() ? "],\n" : "\n      ],\n";
+  CMfgList<FROutcome*> outcomes;
+  manager.GetMfgOutcomeList(outcomes);
+  out += "      \"errors\": [";
+  bool first = true;
+  auto at = outcomes.GetHeadPosition();
+  while (at) {
+    out += std::string(first ? "" : ", ") + "{" + codeFields(outcomes.GetNext(at)->GetErrorCode()) +
+           "}";
+    first = false;
+  }
+  out += "]\n    }";
+  manager.Terminate();
+  CFabscapeManager::MfgRegisterNotification(nullptr);
+  DeleteMillTurnRegion(regions);
+  result.json = out;
+  return result;
+}
 
 Recognised recognizeBody(const Part& part, PK_BODY_t body, const Picks& picks) {
   Recognised result;
@@ -495,7 +782,8 @@ int recognize(const std::string& name, bool quiet, Picks picks,
   state.shown = !quiet && isatty(STDERR_FILENO);
   std::string out = "{\n  " + partFields(part) + ",\n  \"bodies\": [";
   for (size_t i = 0; i < part.bodies.size(); ++i) {
-    const Recognised r = recognizeBody(part, part.bodies[i], picks);
+    const Recognised r = picks.millTurn ? recognizeMillTurnBody(part, part.bodies[i])
+                                        : recognizeBody(part, part.bodies[i], picks);
     if (r.failed) {
       if (state.shown) std::fputs("\n", stderr);
       std::fprintf(stderr, "fabscape: %s: body %zu could not be copied for recognition\n",
@@ -526,6 +814,8 @@ int runRecognize(const std::vector<std::string>& args) {
       templates.push_back(args[++i]);
     } else if (arg == "--interactive") {
       picks.interactive = true;
+    } else if (arg == "--mill-turn") {
+      picks.millTurn = true;
     } else if (arg == "--faces" || arg == "--level" || arg == "--end-face") {
       if (i + 1 >= args.size()) return badArguments(arg + " needs a value");
       const std::string value = args[++i];
@@ -550,6 +840,9 @@ int runRecognize(const std::vector<std::string>& args) {
     } else if (const int bad = takePart(arg, part)) {
       return bad;
     }
+  }
+  if (picks.millTurn && (picks.interactive || !picks.faces.empty() || !templates.empty())) {
+    return badArguments("--mill-turn takes no --faces, --interactive or --udf");
   }
   if (picks.interactive && picks.faces.empty()) return badArguments("--interactive needs --faces");
   if (!picks.interactive && picks.endFace != 0)

@@ -1,9 +1,9 @@
 // The host program's verbs on every part of the corpus (every folder, any case of extension)
 // and on a plate of shallow cone dimples written to STEP: recognize, atomic, blends
 // --suppress and compare of the part with itself, each timed once against the part's bare
-// STEP read (the median of three). A summary prints each verb's time as a multiple of the read
-// and flags any above 10. FR_BENCH_PART names one part to measure instead; FR_BENCH_VERBS a
-// comma-separated choice of verbs.
+// STEP read (the median of three), and on the turned parts recognize --mill-turn. A summary
+// prints each verb's time as a multiple of the read and flags any above 10. FR_BENCH_PART names one
+// part to measure instead; FR_BENCH_VERBS a comma-separated choice of verbs.
 
 #include "Host.h"
 #include "fixtures/ExtremeFixtures.h"
@@ -35,6 +35,7 @@ struct Verb {
   int (*run)(const std::vector<std::string>& args);
   bool twice;  // takes the part twice (A A)
   std::vector<std::string> options;
+  const char* folder = nullptr;  // only the parts of this corpus folder; null: every part
 };
 
 const std::vector<Verb>& verbs() {
@@ -43,6 +44,7 @@ const std::vector<Verb>& verbs() {
       {"atomic", fabscape::runAtomic, false, {"--quiet"}},
       {"suppress", fabscape::runBlends, false, {"--quiet", "--suppress"}},
       {"compare", fabscape::runCompare, true, {"--quiet"}},
+      {"mill-turn", fabscape::runRecognize, false, {"--quiet", "--mill-turn"}, "turned"},
   };
   return all;
 }
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     for (const Verb& verb : verbs()) {
       if (!chosen(verb.name)) continue;
+      if (verb.folder && fs::path(path).parent_path().filename().string() != verb.folder) continue;
       benchmark::RegisterBenchmark((std::string(verb.name) + "/" + name).c_str(),
                                    [path, &verb](benchmark::State& s) { runVerb(s, path, verb); })
           ->Iterations(1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FRExport.h"
+#include "mappers/CMfgTurnFeatureControls.h"
 
 // The host's options for a recognition run: CMfgControls and the option objects of each
 // family of recognisers. Plain values: the default constructor sets the defaults, copies copy
@@ -200,6 +201,8 @@ class FR_API CMfgControls {
   void SetUdfControls(const CMfgUdfControls& in) { m_udf = in; }
   void GetPatternControls(CMfgPatternControls& out) const { out = m_pattern; }
   void SetPatternControls(const CMfgPatternControls& in) { m_pattern = in; }
+  void GetTurnControls(CMfgTurnFeatureControls& out) const { out = m_turn; }
+  void SetTurnControls(const CMfgTurnFeatureControls& in) { m_turn = in; }
 
   int GetFastRecognitionOption() const { return m_fast; }
   void SetFastRecognitionOption(int v) { m_fast = v; }
@@ -226,6 +229,7 @@ class FR_API CMfgControls {
   CMfgBodySenseControls m_bodySense;
   CMfgUdfControls m_udf;
   CMfgPatternControls m_pattern;
+  CMfgTurnFeatureControls m_turn;
   int m_fast = 0;
   int m_advancedFeature = 0;
   int m_mcVolume = 0;

@@ -65,7 +65,11 @@ TEST(Recognize, RefusesWhatItCannotDo) {
                         {"recognize --interactive", 2},
                         {"recognize --faces 1 --end-face 2", 2},
                         {"recognize --interactive --faces 1 --end-face 1,2", 2},
-                        {"recognize --interactive --faces 1 --end-face x", 2}};
+                        {"recognize --interactive --faces 1 --end-face x", 2},
+                        // Mill-turn
+                        {"recognize --mill-turn --faces 1", 2},
+                        {"recognize --mill-turn --interactive --faces 1", 2},
+                        {"recognize --mill-turn /nonexistent/part.step", 1}};
   for (const Case& c : cases) {
     const ToolRun run = runFabscape(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args;

@@ -13,6 +13,8 @@
 #include "modeler/attributes/MDLAttrib.h"
 
 class CMfgFeature;
+class CMfgMillTurnRegion;
+class CMfgModuleMapper;
 class CMfgObject;
 class FRPosition;
 class FRUnitVector;
@@ -87,6 +89,31 @@ class FR_API CMfgFeatureInteraction {
   // of its first end face and axis; unchanged otherwise or when not found.
   static void GetParentReferencePoint(CMfgFeature* feature, FRPosition& point,
                                       FRUnitVector& direction);
+
+  // Mill-turn parts: each hole and milling feature of the list gets, where one owns faces
+  // around its opening, a turned feature (element or groove) as parent, link type 0. Face
+  // owners are read from the process's feature-face attributes, which the caller attaches to
+  // every feature of the list first; mapper (may be null) walks the turned profile from a face
+  // without one. Turned features get no parent here.
+  void GenerateMillTurnInteractions(CMfgList<CMfgObject*>& features, const CMfgModuleMapper* mapper,
+                                    int body, CMfgMillTurnRegion* region);
+  // A hole chain whose first hole ends on faces of no pocket, slot or boss parent keeps such
+  // parents only as interacting features (one hole closed at both ends keeps them all).
+  static void DemoteUnsupportedHoleParents(CMfgFeature* feature);
+  static void CollectTurnParentCandidates(CMfgFeature* feature, CMfgList<CMfgObject*>& candidates,
+                                          const CMfgModuleMapper* mapper, int body,
+                                          CMfgMillTurnRegion* region);
+  static void SelectTurnParent(CMfgFeature* feature, const CMfgList<CMfgObject*>& candidates,
+                               CMfgFeature*& parent);
+  static void SelectElement(CMfgFeature* feature, const CMfgList<CMfgObject*>& elements,
+                            CMfgFeature*& element);
+  static void SelectByRadii(CMfgFeature* feature, const CMfgList<CMfgObject*>& turned,
+                            CMfgFeature*& chosen);
+  static void SelectInternalOrExternalElement(CMfgFeature* feature,
+                                              const CMfgList<CMfgObject*>& pair,
+                                              CMfgFeature*& element);
+  static void SelectGrooveOrElement(CMfgFeature* feature, const CMfgList<CMfgObject*>& pair,
+                                    CMfgFeature*& chosen);
 
  private:
   void AttachInteractionAttributes(CMfgList<CMfgObject*>& features);
