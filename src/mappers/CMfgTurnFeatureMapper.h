@@ -101,7 +101,7 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   // Walks from face over the turned profile away from previous, stepping over groove faces of
   // one side, until an element face of that side; face ends as the face reached. Used by the
   // mill-turn interaction pass on the lists below.
-  int CollectEndProfileFaces(int& face, int& previous, AFRList<int>& visited, int type);
+  int CollectEndProfileFaces(int& face, int& previous, AFRList<int>& visited, int type) const;
 
   // Faces of the elements and grooves of the last run, in original-body faces after Map.
   const AFRList<int>& ExternalElementFaces() const { return m_ExternalElementFaces; }

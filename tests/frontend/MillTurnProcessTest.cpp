@@ -419,6 +419,22 @@ TEST_F(MillTurnRun, WithoutTurnMapperHolesAndFlatAreFoundWithTheirDirections) {
   }
 }
 
+// The library's own turn feature mapper turns the shaft: an outer element for each of its two
+// diameters.
+TEST_F(MillTurnRun, TheLibrarysTurnMapperGivesTheShaftsDiameters) {
+  CMfgMillTurnProcess process;
+  ASSERT_GT(Run(process, nullptr, kMixed), 0);
+  bool r1 = false, r2 = false;
+  for (CMfgTurnFeature* t : found.turned) {
+    if (t->GetType() != MFG_EXTERNAL_ELEMENT) continue;
+    const double r = t->GetTopCircleRadius();
+    r1 = r1 || std::fabs(r - TP::r1) < 1e-9;
+    r2 = r2 || std::fabs(r - TP::r2) < 1e-9;
+  }
+  EXPECT_TRUE(r1);
+  EXPECT_TRUE(r2);
+}
+
 TEST_F(MillTurnRun, NarrowBoreBecomesCoaxialHoleBehindItsElement) {
   const fr::frontend::TurnMapperBridgeScope standIn(StandInBridge());
   struct Case {

@@ -2,9 +2,9 @@
 
 // What the mill-turn process needs of the turn feature mapper: a mapper for one region, and
 // after its run the segments that generate its faces, its profile of a location, its axis and
-// its walk along the turned profile. The mapper's folder registers the entries when the
-// library loads; while an entry is null the process goes on without it (no mapper: no turning
-// features, no blocks, no path profiles). Single caller thread.
+// its walk along the turned profile. The entries are the turn feature mapper's own; a test may
+// put others in place for a scope. While an entry is null the process goes on without it (no
+// mapper: no turning features, no blocks, no path profiles). Single caller thread.
 
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"

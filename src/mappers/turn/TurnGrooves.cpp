@@ -349,7 +349,7 @@ void CMfgTurnFeatureMapper::ResolveFaceGrooveSide(CMfgTurnFeature* groove) {
 }
 
 int CMfgTurnFeatureMapper::CollectEndProfileFaces(int& face, int& previous, AFRList<int>& visited,
-                                                  int type) {
+                                                  int type) const {
   visited.add(previous);
   visited.add(face);
   if (type == 0) {
