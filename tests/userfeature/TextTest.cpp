@@ -390,6 +390,7 @@ TEST_F(TextTest, TemplateFileRoundTripAndRefusals) {
   // A null template, or one that throws while written, leaves the file as it was.
   EXPECT_EQ(UdfWriteTemplate(nullptr, path.c_str()).GetErrorCode(), cannot);
   {
+    gExceptions = 0;
     const FRNotificationScope host(&CountExceptions);
     ThrowingTemplate throwing;
     EXPECT_EQ(UdfWriteTemplate(&throwing, path.c_str()).GetErrorCode(),
