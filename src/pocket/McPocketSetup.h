@@ -182,4 +182,18 @@ using SingleHoleTest = int (*)(const AFRList<int>& faces, double upperLimitDiame
 void RegisterSingleHoleTest(SingleHoleTest test);
 SingleHoleTest GetSingleHoleTest();
 
+// Registers a single-hole test for a scope, then gives back the one registered before.
+class SingleHoleTestScope {
+ public:
+  explicit SingleHoleTestScope(SingleHoleTest test) : m_previous(GetSingleHoleTest()) {
+    RegisterSingleHoleTest(test);
+  }
+  SingleHoleTestScope(const SingleHoleTestScope&) = delete;
+  SingleHoleTestScope& operator=(const SingleHoleTestScope&) = delete;
+  ~SingleHoleTestScope() { RegisterSingleHoleTest(m_previous); }
+
+ private:
+  SingleHoleTest m_previous;
+};
+
 }  // namespace fr::pocket

@@ -9,12 +9,10 @@ RecordingHost* current = nullptr;
 
 void FrontendTest::SetUp() {
   ASSERT_EQ(PK_SESSION_reset(), 0);
-  CMfgCallBackRegistry::SetCallback(nullptr);
   CMfgCallBackRegistry::Unmute();
 }
 
 void FrontendTest::TearDown() {
-  CMfgCallBackRegistry::SetCallback(nullptr);
   CMfgCallBackRegistry::SetManager(nullptr);
   CMfgCallBackRegistry::Unmute();
 }

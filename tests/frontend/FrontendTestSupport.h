@@ -15,6 +15,10 @@ class FrontendTest : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+ private:
+  // Each case starts without a host function and gives back the one it found.
+  const CMfgCallbackScope m_noHost{nullptr};
 };
 
 struct Notification {

@@ -28,7 +28,6 @@ class VolumeTest : public InteractiveTest {
  protected:
   void TearDown() override {
     interactive::VFeatureSetVolumeIntrusionTest(0);
-    afr_register_notifications(nullptr, nullptr);
     InteractiveTest::TearDown();
   }
 };
@@ -219,7 +218,7 @@ TEST_F(VolumeTest, ApplyingChecksVolumesAndAsksTheHost) {
   EXPECT_EQ(empty.ApplyToBody(body), 0);
 
   // The host stops after the change: -1, the body keeps it.
-  afr_register_notifications(Refuse, nullptr);
+  const FRNotificationScope host(Refuse);
   EXPECT_EQ(tall.ApplyToBody(body), -1);
   EXPECT_NEAR(Volume(boss), before - kPi * br * br * bh, 1e-11);
   MOD_BODY solid = tall.GetBody();

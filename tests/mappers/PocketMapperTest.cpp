@@ -87,13 +87,8 @@ class PocketMapper : public testing::Test {
     ASSERT_EQ(PK_SESSION_reset(), 0);
     pocketCodes = &codes;
     pocketAnswer = 1;
-    CMfgCallBackRegistry::SetCallback(RecordPocketCodes);
   }
-  void TearDown() override {
-    CMfgCallBackRegistry::SetCallback(nullptr);
-    CMfgCallBackRegistry::SetContinue(1);
-    pocketCodes = nullptr;
-  }
+  void TearDown() override { pocketCodes = nullptr; }
   // The mapper on a copy of the host's body, as the processes run it: the features must
   // name the host's faces.
   int MapOnCopy(int host, Features& out, CMfgMcPocketMapper& mapper) {
@@ -110,6 +105,7 @@ class PocketMapper : public testing::Test {
 
   std::vector<int> codes;
   PocketProcess process;
+  const CMfgCallbackScope hostCodes{RecordPocketCodes};
 };
 
 TEST_F(PocketMapper, RoundedBlindPocketIsAPocketWithItsDepthAxisAndRectangle) {

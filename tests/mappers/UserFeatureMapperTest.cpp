@@ -80,11 +80,9 @@ class UserFeatureMapper : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(PK_SESSION_reset(), 0);
     gUdfCodes = &codes;
-    CMfgCallBackRegistry::SetCallback(UdfRecordCode);
   }
   void TearDown() override {
     CMfgProcess::DeleteUdfTemplates();
-    CMfgCallBackRegistry::SetCallback(nullptr);
     gUdfCodes = nullptr;
   }
   // Maps the body; the face map sends each face to itself, but those listed as lost.
@@ -111,6 +109,7 @@ class UserFeatureMapper : public testing::Test {
 
   std::vector<int> codes;
   UdfTestProcess process;
+  const CMfgCallbackScope hostCodes{UdfRecordCode};
 };
 
 TEST_F(UserFeatureMapper, TemplatesAreLoadedAndUnloadedByName) {

@@ -48,8 +48,7 @@ std::vector<FRMcPocketFeature*> Clusters::PocketsOfKind(int kind) const {
   return out;
 }
 
-RecordingHost::RecordingHost() { afr_register_callback_object(this); }
-RecordingHost::~RecordingHost() { afr_register_callback_object(nullptr); }
+RecordingHost::RecordingHost() = default;
 
 int RecordingHost::Run(const FRCallBack& event) {
   void* data = event.GetCallBackInfo() ? event.GetCallBackInfo()->GetCallBackData() : nullptr;

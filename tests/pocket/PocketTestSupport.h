@@ -10,6 +10,7 @@
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
 #include "base/messages/FRCallBack.h"
+#include "base/messages/FRNotificationHub.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 #include "pocket/FRMcPocketFeature.h"
@@ -47,7 +48,6 @@ class RecordingHost : public CFRCallBackFunc {
   RecordingHost();
   RecordingHost(const RecordingHost&) = delete;
   RecordingHost& operator=(const RecordingHost&) = delete;
-  ~RecordingHost() override;
   int Run(const FRCallBack& event) override;
 
   struct Event {
@@ -70,6 +70,7 @@ class RecordingHost : public CFRCallBackFunc {
   int m_stopNth = 0;
   int m_seen = 0;
   int m_progress = 0;
+  const FRCallbackObjectScope m_registration{this};
 };
 
 using FaceTest = std::function<bool(const MOD_FACE&)>;

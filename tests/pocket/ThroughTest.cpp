@@ -185,12 +185,12 @@ TEST_F(ThroughPocket, HoleCheckThatThrowsLeavesTheHostHearingAndTheSwitchAsItWas
   ASSERT_FALSE(wall.empty());
   FRMcPocketControls controls;
   controls.SetHoleDiameterLimit(0.020);
-  const fr::pocket::SingleHoleTest registered = fr::pocket::GetSingleHoleTest();
-  fr::pocket::RegisterSingleHoleTest(ThrowingHoleTest);
   RecordingHost host;
   MILControls::setBodySenseFlag(1);
-  EXPECT_THROW((void)McPocketSetup(controls).IsSingleHole(ListOf(wall)), std::runtime_error);
-  fr::pocket::RegisterSingleHoleTest(registered);
+  {
+    const fr::pocket::SingleHoleTestScope throwing(ThrowingHoleTest);
+    EXPECT_THROW((void)McPocketSetup(controls).IsSingleHole(ListOf(wall)), std::runtime_error);
+  }
   int value = -1;
   ASSERT_TRUE(mil_get_control_state(MIL_CONTROL_BODY_SENSE, value));
   EXPECT_EQ(value, 1);

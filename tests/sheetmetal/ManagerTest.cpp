@@ -84,18 +84,18 @@ TEST_F(Manager, CurvedFacesOnlyWhenTheVariableSaysExactlyOne) {
   const int inner =
       MOD_FACE(cylinders[0]).area() < MOD_FACE(cylinders[1]).area() ? cylinders[0] : cylinders[1];
   const int outer = inner == cylinders[0] ? cylinders[1] : cylinders[0];
+  const EnvironmentScope nonPlanar("KORFR_SMFR_THICKNESS_FOR_NONPLANAR", nullptr);
   for (const char* text : {"0", "true", "1 ", ""}) {
-    ::setenv("KORFR_SMFR_THICKNESS_FOR_NONPLANAR", text, 1);
+    nonPlanar.Set(text);
     AFRList<int> opposite;
     double t = -1.0;
     EXPECT_EQ(SMFRThicknessRecognizer().ComputeThickness(bracket, inner, opposite, t), 0) << text;
     EXPECT_EQ(t, -1.0);
   }
-  ::setenv("KORFR_SMFR_THICKNESS_FOR_NONPLANAR", "1", 1);
+  nonPlanar.Set("1");
   AFRList<int> opposite;
   double t = -1.0;
   EXPECT_EQ(SMFRThicknessRecognizer().ComputeThickness(bracket, inner, opposite, t), 1);
-  ::unsetenv("KORFR_SMFR_THICKNESS_FOR_NONPLANAR");
   EXPECT_NEAR(t, L::t, 1e-7);
   EXPECT_EQ(TagsOf(opposite), (std::vector<int>{outer}));
 }
@@ -220,9 +220,10 @@ int Record(SMFRCallBack* event) {
 // Whether the full recognition ran a region's recogniser: each run ends at 100.
 int RecognizedRegions(SMFRRecogManagerData& data) {
   progress.clear();
-  SMFRSetProgressCallback(&Record);
-  EXPECT_TRUE(data.RecognizeFeatures().IsOk());
-  SMFRSetProgressCallback(nullptr);
+  {
+    const SMFRProgressCallbackScope recording(&Record);
+    EXPECT_TRUE(data.RecognizeFeatures().IsOk());
+  }
   int runs = 0;
   for (int p : progress) runs += p == 100 ? 1 : 0;
   return runs;
@@ -307,11 +308,10 @@ TEST_F(Manager, VersionText) {
   // Only the text and its zero are written, whatever length the caller claims.
   EXPECT_EQ(buffer[17], 'x');
   EXPECT_EQ(data.GetVersion(nullptr, 32).GetErrorCode(), Code(2));
-  ::setenv("KORFR_ENV", "1", 1);
+  const EnvironmentScope environment("KORFR_ENV", "1");
   EXPECT_EQ(data.GetVersion(buffer, 32).GetErrorCode(), Code(3));
-  ::setenv("KORFR_ENV", "10", 1);
+  environment.Set("10");
   EXPECT_TRUE(data.GetVersion(buffer, 17).IsOk());
-  ::unsetenv("KORFR_ENV");
 }
 
 TEST_F(Manager, TopBottomQueryFailuresLeaveTheListsAlone) {

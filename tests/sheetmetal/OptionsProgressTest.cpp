@@ -135,11 +135,10 @@ int Record(SMFRCallBack* event) {
 
 class Progress : public testing::Test {
  protected:
-  void SetUp() override {
-    received.clear();
-    SMFRSetProgressCallback(&Record);
-  }
-  void TearDown() override { SMFRSetProgressCallback(nullptr); }
+  void SetUp() override { received.clear(); }
+
+ private:
+  const SMFRProgressCallbackScope m_recording{&Record};
 };
 
 TEST_F(Progress, StageWeightsByRunKind) {
@@ -188,7 +187,7 @@ TEST_F(Progress, NeverGoesDown) {
 }
 
 TEST(ProgressFunction, NoneRegisteredAnswersGoOn) {
-  SMFRSetProgressCallback(nullptr);
+  const SMFRProgressCallbackScope none(nullptr);
   SMFRCallBack event(0, new SMFRCallBackInfo());
   EXPECT_EQ(SMFRNotifyProgress(&event), 1);
   SMFRProgressState().Report(5);

@@ -70,15 +70,6 @@ class StandInBends : public sheetmetal::FeatureRecognisers {
   }
 };
 
-// Registers the stand-in for one test.
-class BendsRegistered {
- public:
-  BendsRegistered() { sheetmetal::SetFeatureRecognisers(std::make_unique<StandInBends>()); }
-  BendsRegistered(const BendsRegistered&) = delete;
-  BendsRegistered& operator=(const BendsRegistered&) = delete;
-  ~BendsRegistered() { sheetmetal::SetFeatureRecognisers(nullptr); }
-};
-
 class Regions : public SheetMetalTest {};
 
 AFRList<SMFRFeatureData*> ListOfRecords(const std::vector<SMFRFeatureData*>& records) {
@@ -209,7 +200,7 @@ TEST_F(Regions, WallsSwitchedOffLeaveEveryFaceUnrecognised) {
 }
 
 TEST_F(Regions, BendSupportsRunFromTheStartingWall) {
-  const BendsRegistered bends;
+  const sheetmetal::FeatureRecognisersScope bends{std::make_unique<StandInBends>()};
   using U = fixtures::UChannel;
   const MOD_BODY body(fixtures::makeUChannel());
   const int base = FaceWhere(body, FlatAt(2, U::t));

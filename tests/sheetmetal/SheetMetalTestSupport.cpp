@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -229,6 +230,23 @@ void ExpectFacesAccountedFor(const MOD_BODY& body, const Recognised& r, const ch
   }
   for (const auto& [face, owners] : sheetOwners) {
     EXPECT_EQ(owners, 1) << name << ": face " << face << " on the sheet of several records";
+  }
+}
+
+EnvironmentScope::EnvironmentScope(const char* name, const char* value) : m_name(name) {
+  const char* previous = std::getenv(name);
+  m_had = previous != nullptr;
+  if (m_had) m_previous = previous;
+  Set(value);
+}
+
+EnvironmentScope::~EnvironmentScope() { Set(m_had ? m_previous.c_str() : nullptr); }
+
+void EnvironmentScope::Set(const char* value) const {
+  if (value) {
+    ::setenv(m_name.c_str(), value, 1);
+  } else {
+    ::unsetenv(m_name.c_str());
   }
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,21 @@ AFRList<int> PropagateTopFacesAgain(SMFRTopFaceRecognizer& recogniser, int seed,
                                     AFRList<int>& pending);
 
 // A full recognition of the body from the reference face: the records and the faces left.
+// An environment variable set (null: unset) for a scope, then given back the value it had.
+class EnvironmentScope {
+ public:
+  EnvironmentScope(const char* name, const char* value);
+  EnvironmentScope(const EnvironmentScope&) = delete;
+  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+  ~EnvironmentScope();
+  void Set(const char* value) const;
+
+ private:
+  std::string m_name;
+  bool m_had;
+  std::string m_previous;
+};
+
 struct Recognised {
   std::vector<SMFRFeatureData*> records;
   std::vector<int> unrecognised;

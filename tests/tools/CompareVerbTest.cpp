@@ -33,13 +33,6 @@ class CompareVerb : public testing::Test {
   std::vector<std::string> files;
 };
 
-Json documentOf(const ToolRun& run) {
-  std::string error;
-  const Json document = Json::Parse(run.out, &error);
-  EXPECT_FALSE(document.IsMissing()) << error << "\n" << run.out;
-  return document;
-}
-
 // The pairs of both lists that a stage paired.
 size_t pairedBy(const Json& document, const std::string& stage) {
   size_t n = 0;

@@ -2,6 +2,8 @@
 
 #include "KernelTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,13 @@ std::vector<ToolRun> runFabscapeAtOnce(const std::vector<std::string>& argsList,
 
 ToolRun runFabscape(const std::string& args, int limitSeconds) {
   return runFabscapeAtOnce({args}, limitSeconds).front();
+}
+
+Json documentOf(const ToolRun& run) {
+  std::string error;
+  const Json document = Json::Parse(run.out, &error);
+  EXPECT_FALSE(document.IsMissing()) << error << "\n" << run.out;
+  return document;
 }
 
 std::vector<double> numbersAfter(const std::string& text, const std::string& key) {

@@ -2,6 +2,8 @@
 
 // Running the host program from a test (its answer is read with Json.h).
 
+#include "Json.h"
+
 #include <string>
 #include <vector>
 
@@ -23,8 +25,11 @@ ToolRun runFabscape(const std::string& args, int limitSeconds = kToolSeconds);
 std::vector<ToolRun> runFabscapeAtOnce(const std::vector<std::string>& argsList,
                                        int limitSeconds = kToolSeconds);
 
-// The numbers after every "KEY": in the text, in order (the interactive verbs' tests; the
-// others read the answer with Json.h).
+// The document the run printed; a test failure, and the missing value, when it printed none.
+Json documentOf(const ToolRun& run);
+
+// The numbers after every "KEY": in the text, in order (for a test that compares the numbers
+// of two answers whatever their place).
 std::vector<double> numbersAfter(const std::string& text, const std::string& key);
 // The first of them; NaN when there is none.
 double numberAfter(const std::string& text, const std::string& key);

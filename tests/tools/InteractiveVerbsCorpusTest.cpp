@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,11 @@ int labelOf(PK_FACE_t face) {
   const std::string text = name ? name : "";
   PK_MEMORY_free(name);
   return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+bool lists(const Json& array, int index) {
+  const std::vector<double> numbers = array.Numbers();
+  return std::find(numbers.begin(), numbers.end(), index) != numbers.end();
 }
 
 // The part read in this process: its one body and its faces in the file's order.
@@ -80,12 +86,15 @@ TEST(InteractiveVerbsCorpus, AThroughHoleFilledAndWritten) {
   const ToolRun run =
       runFabscape("revolve --faces " + std::to_string(wall) + " --suppress -o " + out + " " + part);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("\"kind\": \"depression\""), std::string::npos) << run.out;
-  EXPECT_NEAR(numberAfter(run.out, "angle"), 360.0, 1e-6);
-  EXPECT_NE(run.out.find("\"suppressed\": true"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"valid\": true"), std::string::npos);
-  const double solid = numberAfter(run.out, "solid_volume");
-  const double filled = numbersAfter(run.out, "volume").back();
+  const Json document = documentOf(run);
+  const Json& feature = document["feature"];
+  EXPECT_EQ(feature["kind"].String(), "depression") << run.out;
+  EXPECT_NEAR(feature["angle"].Number(), 360.0, 1e-6);
+  const Json& suppression = document["suppression"];
+  EXPECT_TRUE(suppression["suppressed"].Bool()) << run.out;
+  EXPECT_TRUE(suppression["result"]["valid"].Bool());
+  const double solid = feature["solid_volume"].Number();
+  const double filled = suppression["result"]["volume"].Number();
   EXPECT_GT(filled, stock);
   EXPECT_LE(filled - stock, solid * (1 + 1e-6));
 
@@ -115,14 +124,14 @@ TEST(InteractiveVerbsCorpus, APocketFromItsFloor) {
   ASSERT_NE(floor, 0);
   const ToolRun run = runFabscape("extrude --faces " + std::to_string(floor) + " " + part);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("\"kind\": \"depression\""), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"created_end\": [" + std::to_string(floor) + "]"), std::string::npos)
-      << run.out;
-  const double depth = numberAfter(run.out, "depth");
+  const Json feature = documentOf(run)["feature"];
+  EXPECT_EQ(feature["kind"].String(), "depression") << run.out;
+  EXPECT_EQ(feature["created_end"].Numbers(), std::vector<double>{double(floor)}) << run.out;
+  const double depth = feature["depth"].Number();
   EXPECT_GT(depth, 0.0);
   // Straight walls: the solid is the floor raised by the depth.
-  EXPECT_NEAR(numberAfter(run.out, "draft"), 0.0, 1e-6);
-  EXPECT_NEAR(numberAfter(run.out, "solid_volume"), area * depth, 1e-9 * area);
+  EXPECT_NEAR(feature["draft"].Number(), 0.0, 1e-6);
+  EXPECT_NEAR(feature["solid_volume"].Number(), area * depth, 1e-9 * area);
 }
 
 class InteractiveVerbsNist : public testing::TestWithParam<std::string> {};
@@ -137,12 +146,14 @@ TEST_P(InteractiveVerbsNist, APickEndsInAFeatureOrAReason) {
   ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.err;
   ASSERT_FALSE(run.out.empty()) << run.err;
   EXPECT_EQ(run.out.substr(run.out.size() - 2), "}\n");
+  const Json document = documentOf(run);
+  const Json& feature = document["feature"];
   if (run.exitCode == 0) {
-    EXPECT_GT(numberAfter(run.out, "solid_volume"), 0.0) << run.out;
-    EXPECT_NE(run.out.find("\"revolved\": [" + std::to_string(cylinder)), std::string::npos)
-        << run.out;
+    EXPECT_GT(feature["solid_volume"].Number(), 0.0) << run.out;
+    EXPECT_TRUE(lists(feature["chain"]["revolved"], cylinder)) << run.out;
   } else {
-    EXPECT_NE(run.out.find("\"feature\": null"), std::string::npos) << run.out;
+    EXPECT_TRUE(feature.IsNull()) << run.out;
+    EXPECT_GT(document["refused"].size(), 0u) << run.out;
     EXPECT_NE(run.err.find(GetParam()), std::string::npos) << run.err;
   }
 }

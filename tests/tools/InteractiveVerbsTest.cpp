@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,27 +22,22 @@
 namespace fr::kernel_test {
 namespace {
 
-// The numbers of the array after the first "KEY": in the text.
-std::vector<double> arrayAfter(const std::string& text, const std::string& key) {
-  std::vector<double> numbers;
-  const size_t at = text.find("\"" + key + "\": [");
-  if (at == std::string::npos) return numbers;
-  const char* p = text.c_str() + at + key.size() + 5;
-  while (*p && *p != ']') {
-    char* end = nullptr;
-    const double value = std::strtod(p, &end);
-    if (end == p) break;
-    numbers.push_back(value);
-    p = end;
-    while (*p == ',' || *p == ' ') ++p;
-  }
-  return numbers;
+// An array of face or edge numbers as a set.
+std::set<int> indexSet(const Json& array) {
+  std::set<int> out;
+  for (const double v : array.Numbers()) out.insert(static_cast<int>(v));
+  return out;
 }
 
-std::set<int> setAfter(const std::string& text, const std::string& key) {
-  std::set<int> out;
-  for (const double v : arrayAfter(text, key)) out.insert(static_cast<int>(v));
-  return out;
+// The entry of inspect's edge lists with the edge's number; the missing value when there is
+// none.
+Json edgeNumbered(const Json& document, int index) {
+  for (const Json& body : document["bodies"].Items()) {
+    for (const Json& edge : body["edge_list"].Items()) {
+      if (edge["index"].Number() == index) return edge;
+    }
+  }
+  return Json();
 }
 
 // The body written as a BRep file under the temporary folder, for the host to read.
@@ -103,18 +97,22 @@ TEST(InteractiveVerbs, APocketFromEachWayOfPickingIt) {
     const ToolRun run = runFabscape("extrude " + pick + " " + part.path);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("\"kind\": \"depression\""), std::string::npos) << run.out;
-    const std::vector<double> direction = arrayAfter(run.out, "direction");
+    const Json document = documentOf(run);
+    EXPECT_EQ(document["part"].String(), part.path);
+    EXPECT_TRUE(document["suppression"].IsMissing()) << "nothing suppressed unless asked";
+    const Json& feature = document["feature"];
+    EXPECT_EQ(feature["kind"].String(), "depression") << run.out;
+    const std::vector<double> direction = feature["direction"].Numbers();
     ASSERT_EQ(direction.size(), 3u) << run.out;
     EXPECT_NEAR(direction[0], 0.0, 1e-9);
     EXPECT_NEAR(direction[1], 0.0, 1e-9);
     EXPECT_NEAR(direction[2], 1.0, 1e-9);
-    EXPECT_NEAR(numberAfter(run.out, "depth"), P::depth, 1e-9);
-    EXPECT_NEAR(numberAfter(run.out, "draft"), 0.0, 1e-6);
-    EXPECT_NEAR(numberAfter(run.out, "solid_volume"), P::w * P::l * P::depth, 1e-12);
-    EXPECT_EQ(setAfter(run.out, "created_end"), std::set<int>{part.floor});
-    EXPECT_EQ(setAfter(run.out, "support_end"), std::set<int>{part.top});
-    EXPECT_EQ(arrayAfter(run.out, "created_shell").size(), 4u);
+    EXPECT_NEAR(feature["depth"].Number(), P::depth, 1e-9);
+    EXPECT_NEAR(feature["draft"].Number(), 0.0, 1e-6);
+    EXPECT_NEAR(feature["solid_volume"].Number(), P::w * P::l * P::depth, 1e-12);
+    EXPECT_EQ(indexSet(feature["created_end"]), std::set<int>{part.floor});
+    EXPECT_EQ(indexSet(feature["support_end"]), std::set<int>{part.top});
+    EXPECT_EQ(indexSet(feature["created_shell"]).size(), 4u);
   }
 }
 
@@ -127,10 +125,12 @@ TEST(InteractiveVerbs, SuppressionFillsThePocketAndWritesANewFile) {
   const ToolRun run = runFabscape("extrude --faces " + std::to_string(part.floor) +
                                   " --suppress -o " + out + " " + part.path);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("\"suppressed\": true"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"valid\": true"), std::string::npos);
-  EXPECT_EQ(numbersAfter(run.out, "faces").back(), 6);
-  EXPECT_NEAR(numbersAfter(run.out, "volume").back(), P::dx * P::dy * P::dz, 1e-12);
+  const Json suppression = documentOf(run)["suppression"];
+  EXPECT_TRUE(suppression["suppressed"].Bool()) << run.out;
+  const Json& filled = suppression["result"];
+  EXPECT_TRUE(filled["valid"].Bool()) << run.out;
+  EXPECT_EQ(filled["faces"].Number(), 6);
+  EXPECT_NEAR(filled["volume"].Number(), P::dx * P::dy * P::dz, 1e-12);
   EXPECT_EQ(fileText(part.path), before);
 
   ASSERT_EQ(PK_SESSION_reset(), 0);
@@ -178,8 +178,21 @@ TEST(InteractiveVerbs, RefusalsSayWhy) {
     if (c.exitCode == 1 && c.args.find("999") == std::string::npos) {
       // A refused pick still prints one whole document: each sense tried, with its error;
       // the message names the part.
-      EXPECT_NE(run.out.find("\"feature\": null"), std::string::npos) << run.out;
-      EXPECT_NE(run.out.find("\"name\": \"IFR_ERROR_"), std::string::npos) << run.out;
+      const Json document = documentOf(run);
+      EXPECT_TRUE(document["feature"].IsNull()) << run.out;
+      const Json& refused = document["refused"];
+      std::set<std::string> senses;
+      for (const Json& attempt : refused.Items()) {
+        senses.insert(attempt["kind"].String());
+        EXPECT_EQ(attempt["name"].String().rfind("IFR_ERROR_", 0), 0u) << attempt.Text();
+        EXPECT_NE(attempt["code"].Number(), 0) << attempt.Text();
+      }
+      const bool oneSense = c.args.find("--depression") != std::string::npos;
+      EXPECT_EQ(refused.size(), oneSense ? 1u : 2u) << run.out;
+      const std::set<std::string> tried = oneSense
+                                              ? std::set<std::string>{"depression"}
+                                              : std::set<std::string>{"depression", "protrusion"};
+      EXPECT_EQ(senses, tried);
       EXPECT_EQ(run.out.back(), '\n');
       EXPECT_NE(run.err.find(part.path), std::string::npos);
     }
@@ -199,21 +212,26 @@ TEST(InteractiveVerbs, AStepBoreRevolvedAndSuppressed) {
   const ToolRun run =
       runFabscape("revolve --faces " + std::to_string(wide) + " --suppress " + path);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("\"kind\": \"depression\""), std::string::npos) << run.out;
-  const std::vector<double> axis = arrayAfter(run.out, "axis");
-  const std::vector<double> at = arrayAfter(run.out, "position");
+  const Json document = documentOf(run);
+  const Json& feature = document["feature"];
+  EXPECT_EQ(feature["kind"].String(), "depression") << run.out;
+  const std::vector<double> axis = feature["axis"].Numbers();
+  const std::vector<double> at = feature["position"].Numbers();
   ASSERT_EQ(axis.size(), 3u);
   ASSERT_EQ(at.size(), 3u);
   EXPECT_NEAR(std::fabs(axis[2]), 1.0, 1e-9);
   EXPECT_NEAR(at[0], block.x, 1e-7);
   EXPECT_NEAR(at[1], block.y, 1e-7);
-  EXPECT_NEAR(numberAfter(run.out, "angle"), 360.0, 1e-6);
-  EXPECT_EQ(arrayAfter(run.out, "revolved").size(), 2u);
-  EXPECT_EQ(arrayAfter(run.out, "planar").size(), 1u);
+  EXPECT_NEAR(feature["angle"].Number(), 360.0, 1e-6);
+  const std::set<int> revolved = indexSet(feature["chain"]["revolved"]);
+  EXPECT_EQ(revolved.size(), 2u);
+  EXPECT_EQ(revolved.count(wide), 1u) << "the picked face is in its chain";
+  EXPECT_EQ(feature["chain"]["planar"].size(), 1u);
   const double bore = fixtures::kPi * (rTop * rTop * dTop + r * r * (block.dz - dTop));
-  EXPECT_NEAR(numberAfter(run.out, "solid_volume"), bore, 1e-11);
-  EXPECT_NE(run.out.find("\"suppressed\": true"), std::string::npos);
-  EXPECT_NEAR(numbersAfter(run.out, "volume").back(), block.dx * block.dy * block.dz, 1e-12);
+  EXPECT_NEAR(feature["solid_volume"].Number(), bore, 1e-11);
+  const Json& suppression = document["suppression"];
+  EXPECT_TRUE(suppression["suppressed"].Bool());
+  EXPECT_NEAR(suppression["result"]["volume"].Number(), block.dx * block.dy * block.dz, 1e-12);
   std::remove(path.c_str());
 }
 
@@ -224,12 +242,10 @@ TEST(InteractiveVerbs, InspectNumbersEdgesAsTheFileHasThem) {
                                              PocketFile::floorZ + 0.005);
   const ToolRun run = runFabscape("inspect --edges " + part.path);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string entry = "{\"index\": " + std::to_string(edge) + ", ";
-  const size_t at = run.out.find(entry);
-  ASSERT_NE(at, std::string::npos) << run.out;
-  const std::string line = run.out.substr(at, run.out.find('}', at) - at);
-  EXPECT_NEAR(numberAfter(line, "length"), PocketFile::l, 1e-9) << line;
-  EXPECT_EQ(setAfter(line, "faces"), (std::set<int>{part.floor, wall})) << line;
+  const Json entry = edgeNumbered(documentOf(run), edge);
+  ASSERT_FALSE(entry.IsMissing()) << run.out;
+  EXPECT_NEAR(entry["length"].Number(), PocketFile::l, 1e-9) << entry.Text();
+  EXPECT_EQ(indexSet(entry["faces"]), (std::set<int>{part.floor, wall})) << entry.Text();
 
   // A cylinder's seam is numbered as a viewer numbers it, but is no edge to pick.
   ASSERT_EQ(PK_SESSION_reset(), 0);
@@ -238,9 +254,9 @@ TEST(InteractiveVerbs, InspectNumbersEdgesAsTheFileHasThem) {
   const int seam = fixtures::fileEdgeIndexAt(rod, radius, 0.0, height / 2);
   ASSERT_NE(seam, 0);
   const ToolRun listed = runFabscape("inspect --edges " + rod);
-  EXPECT_NE(listed.out.find("{\"index\": " + std::to_string(seam) + ", \"tag\": 0}"),
-            std::string::npos)
-      << listed.out;
+  const Json seamEntry = edgeNumbered(documentOf(listed), seam);
+  ASSERT_FALSE(seamEntry.IsMissing()) << listed.out;
+  EXPECT_EQ(seamEntry.Text(), "{\"index\":" + std::to_string(seam) + ",\"tag\":0}");
   const ToolRun picked = runFabscape("extrude --edges " + std::to_string(seam) + " " + rod);
   EXPECT_EQ(picked.exitCode, 1);
   EXPECT_NE(picked.err.find("seam"), std::string::npos) << picked.err;

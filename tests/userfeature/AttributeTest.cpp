@@ -215,8 +215,10 @@ TEST(UdfRelations, CoedgeDirectionAgainstTheExpectedSense) {
 }
 
 TEST(UdfPrototypes, ListsFillAndEmpty) {
-  UdfRegisterPrototypes();
   const udf_prototype_lists& p = UdfPrototypes();
+  // The lists are the process's: a session open around this case keeps its prototypes.
+  const bool registered = !p.node_attributes.empty();
+  UdfRegisterPrototypes();
   EXPECT_EQ(p.node_attributes.size(), 7u);
   EXPECT_EQ(p.arc_attributes.size(), 5u);
   EXPECT_EQ(p.node_relations.size(), 2u);
@@ -228,6 +230,7 @@ TEST(UdfPrototypes, ListsFillAndEmpty) {
               p.arc_relations.empty());
   // Classes added later draw ids after the fixed ones.
   EXPECT_GT(UdfNextId(), udf_id_count);
+  if (registered) UdfRegisterPrototypes();
 }
 
 }  // namespace

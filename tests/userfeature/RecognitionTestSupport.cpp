@@ -88,13 +88,10 @@ std::unique_ptr<UdfFacesetTemplate> MakeTemplate(int body, const std::vector<int
   return std::unique_ptr<UdfFacesetTemplate>(made);
 }
 
-HostRecorder::HostRecorder(bool stopAtCallback) {
+HostRecorder::HostRecorder(bool stopAtCallback) : m_registration(&RecordingHost) {
   Recorder() = RecorderState();
   Recorder().stop = stopAtCallback;
-  afr_register_notifications(&RecordingHost, nullptr);
 }
-
-HostRecorder::~HostRecorder() { afr_register_notifications(nullptr, nullptr); }
 
 int HostRecorder::Count(int code) const {
   return static_cast<int>(std::count(Recorder().codes.begin(), Recorder().codes.end(), code));

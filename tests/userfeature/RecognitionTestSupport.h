@@ -6,6 +6,7 @@
 // stop.
 
 #include "base/containers/AFRList.h"
+#include "base/messages/FRNotificationHub.h"
 #include "modeler/topology/MDLBody.h"
 #include "userfeature/UdfTemplateOptions.h"
 
@@ -50,10 +51,12 @@ class HostRecorder {
   explicit HostRecorder(bool stopAtCallback = false);
   HostRecorder(const HostRecorder&) = delete;
   HostRecorder& operator=(const HostRecorder&) = delete;
-  ~HostRecorder();
   // The codes of a module row, in the order sent.
   int Count(int code) const;
   const std::vector<int>& Codes() const;
+
+ private:
+  const FRNotificationScope m_registration;
 };
 
 }  // namespace fr::userfeature_test

@@ -102,13 +102,14 @@ TEST_F(SessionTest, EntryFunctionsAndNotifications) {
 
   Recorded::calls.clear();
   Recorded::answer = 0;
-  afr_register_notifications(&Recorded::Host, nullptr);
   Feature feature;
-  EXPECT_EQ(UdfCheckContinue(), 0);
-  EXPECT_EQ(UdfNotifyFeatureRecognized(&feature), 0);
-  EXPECT_EQ(UdfNotifyFeatureSuppressed(&feature), 0);
-  EXPECT_EQ(UdfNotifyRecognitionDone(), 0);
-  afr_register_notifications(nullptr, nullptr);
+  {
+    const FRNotificationScope host(&Recorded::Host);
+    EXPECT_EQ(UdfCheckContinue(), 0);
+    EXPECT_EQ(UdfNotifyFeatureRecognized(&feature), 0);
+    EXPECT_EQ(UdfNotifyFeatureSuppressed(&feature), 0);
+    EXPECT_EQ(UdfNotifyRecognitionDone(), 0);
+  }
   const std::vector<std::pair<int, void*>> expected = {
       {1901, UdfCallbackData()}, {1902, &feature}, {1903, &feature}, {1904, nullptr}};
   EXPECT_EQ(Recorded::calls, expected);

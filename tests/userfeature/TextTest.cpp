@@ -389,11 +389,13 @@ TEST_F(TextTest, TemplateFileRoundTripAndRefusals) {
 
   // A null template, or one that throws while written, leaves the file as it was.
   EXPECT_EQ(UdfWriteTemplate(nullptr, path.c_str()).GetErrorCode(), cannot);
-  afr_register_notifications(&CountExceptions, nullptr);
-  ThrowingTemplate throwing;
-  EXPECT_EQ(UdfWriteTemplate(&throwing, path.c_str()).GetErrorCode(),
-            FRUdfError.MessageCode(FRUdfErrorRows::UDF_ERROR_exception));
-  afr_register_notifications(nullptr, nullptr);
+  {
+    gExceptions = 0;
+    const FRNotificationScope host(&CountExceptions);
+    ThrowingTemplate throwing;
+    EXPECT_EQ(UdfWriteTemplate(&throwing, path.c_str()).GetErrorCode(),
+              FRUdfError.MessageCode(FRUdfErrorRows::UDF_ERROR_exception));
+  }
   EXPECT_EQ(gExceptions, 1);
   EXPECT_NE(FileText(path).find("UdfFaceset"), std::string::npos);
   EXPECT_EQ(UdfWriteTemplate(faceset.get(), "/no/such/folder/t.txt").GetErrorCode(), cannot);

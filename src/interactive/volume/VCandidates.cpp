@@ -15,6 +15,16 @@ int& LoopDepth() {
   return depth;
 }
 
+// One level of the inner-loop walk, given back on every way out, a throw included, so that
+// a failed walk leaves the next one its whole depth.
+class LoopLevel {
+ public:
+  LoopLevel() { ++LoopDepth(); }
+  LoopLevel(const LoopLevel&) = delete;
+  LoopLevel& operator=(const LoopLevel&) = delete;
+  ~LoopLevel() { --LoopDepth(); }
+};
+
 }  // namespace
 
 int ContainsFaceRecord(const VFaceRecord* record, const AFR_Lin_List& records) {
@@ -321,7 +331,7 @@ void BuildLoopVFeature(const MOD_LOOP& loop, AFR_Lin_List& features, int recurse
 
 void BuildInnerLoopVFeatures(const VFaceRecord* record, AFR_Lin_List& features, int recurse) {
   if (LoopDepth() >= kMaxLoopDepth) return;
-  ++LoopDepth();
+  const LoopLevel level;
   AFR_Lin_List inner;
   (void)CollectInnerLoops(record->GetFace(), inner);
   for (int i = 0; i < inner.num_entry(); ++i) {
@@ -329,7 +339,6 @@ void BuildInnerLoopVFeatures(const VFaceRecord* record, AFR_Lin_List& features, 
     if (LoopTurnsOneWay(loop)) BuildLoopVFeature(loop, features, recurse);
   }
   ClearLoopList(inner);
-  --LoopDepth();
 }
 
 int BuildFaceInnerLoopVFeatures(AFR_Lin_List& features, int face) {

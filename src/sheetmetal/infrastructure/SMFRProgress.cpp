@@ -55,6 +55,13 @@ void SMFRCallBack::SetInfo(SMFRCallBackInfo* info) {
 
 void SMFRSetProgressCallback(SMFRProgressFunc function) { State().function = function; }
 
+SMFRProgressCallbackScope::SMFRProgressCallbackScope(SMFRProgressFunc function)
+    : m_previous(State().function) {
+  State().function = function;
+}
+
+SMFRProgressCallbackScope::~SMFRProgressCallbackScope() { State().function = m_previous; }
+
 int SMFRNotifyProgress(SMFRCallBack* callBack) {
   SMFRProgressFunc function = State().function;
   return function ? function(callBack) : 1;

@@ -49,6 +49,18 @@ FR_API void SMFRSetProgressCallback(SMFRProgressFunc function);
 // The registered function's answer to the record; 1 when none is registered.
 int SMFRNotifyProgress(SMFRCallBack* callBack);
 
+// Registers a progress function (null: none) for a scope, then gives back the one before.
+class SMFRProgressCallbackScope {
+ public:
+  explicit SMFRProgressCallbackScope(SMFRProgressFunc function);
+  SMFRProgressCallbackScope(const SMFRProgressCallbackScope&) = delete;
+  SMFRProgressCallbackScope& operator=(const SMFRProgressCallbackScope&) = delete;
+  ~SMFRProgressCallbackScope();
+
+ private:
+  SMFRProgressFunc m_previous;
+};
+
 // Every instance works on the one process-wide state; an instance only serves to call.
 class SMFRProgressState {
  public:

@@ -117,4 +117,11 @@ void SetFeatureRecognisers(std::unique_ptr<FeatureRecognisers> recognisers) {
   Registered() = recognisers ? std::move(recognisers) : std::make_unique<FeatureRecognisers>();
 }
 
+FeatureRecognisersScope::FeatureRecognisersScope(std::unique_ptr<FeatureRecognisers> recognisers)
+    : m_previous(std::move(Registered())) {
+  SetFeatureRecognisers(std::move(recognisers));
+}
+
+FeatureRecognisersScope::~FeatureRecognisersScope() { Registered() = std::move(m_previous); }
+
 }  // namespace fr::sheetmetal

@@ -117,4 +117,16 @@ const FeatureRecognisers& GetFeatureRecognisers();
 // Replaces the registered recognisers (null: back to the base).
 void SetFeatureRecognisers(std::unique_ptr<FeatureRecognisers> recognisers);
 
+// Registers recognisers for a scope, then gives back the ones registered before.
+class FeatureRecognisersScope {
+ public:
+  explicit FeatureRecognisersScope(std::unique_ptr<FeatureRecognisers> recognisers);
+  FeatureRecognisersScope(const FeatureRecognisersScope&) = delete;
+  FeatureRecognisersScope& operator=(const FeatureRecognisersScope&) = delete;
+  ~FeatureRecognisersScope();
+
+ private:
+  std::unique_ptr<FeatureRecognisers> m_previous;
+};
+
 }  // namespace fr::sheetmetal
