@@ -11,6 +11,11 @@
 
 #include <memory>
 
+// Out of line, so that the exported class's constructors and destructor are in the library.
+CMfgAutomaticProcess::CMfgAutomaticProcess() = default;
+CMfgAutomaticProcess::CMfgAutomaticProcess(const CMfgAutomaticProcess& other) = default;
+CMfgAutomaticProcess::~CMfgAutomaticProcess() = default;
+
 void CMfgAutomaticProcess::SetUdfRecognitionModeOn() {
   SetMillingFeatFlag(0);
   SetHoleFlag(0);

@@ -24,10 +24,10 @@ class CMfgModuleMapper;
 
 class FR_API CMfgAutomaticProcess : public CMfgMapperQueueProcess {
  public:
-  CMfgAutomaticProcess() = default;
-  CMfgAutomaticProcess(const CMfgAutomaticProcess& other) = default;
+  CMfgAutomaticProcess();
+  CMfgAutomaticProcess(const CMfgAutomaticProcess& other);
   CMfgAutomaticProcess& operator=(const CMfgAutomaticProcess& other) = default;
-  ~CMfgAutomaticProcess() override = default;
+  ~CMfgAutomaticProcess() override;
 
   // Answers the number of features appended to out; working ends as the body the last mapper
   // handed back.

@@ -4,7 +4,6 @@
 #include "base/messages/FRGuard.h"
 #include "base/messages/FRNotificationHub.h"
 #include "base/messages/FROutcome.h"
-
 #include "frontend/detail/CoreScope.h"
 #include "frontend/detail/RunSteps.h"
 #include "mappers/CMfgMapperContext.h"
@@ -44,8 +43,7 @@ int CMfgMapperQueueProcess::RunQueue(int& working, CMfgList<CMfgObject*>& out, i
     m_accepted.DeleteAll();
     working = body;
     FROutcome outcome(FRErrorModule.MessageCode(FRErrorModuleRows::FR_EXCEPTION));
-    (void)afr_notify_application(FRErrorModule.MessageCode(FRErrorModuleRows::FR_FAILED),
-                                 &outcome);
+    (void)afr_notify_application(FRErrorModule.MessageCode(FRErrorModuleRows::FR_FAILED), &outcome);
   };
   return fr::Guarded(
       0,
