@@ -286,23 +286,29 @@ int CMfgAFSAnalyzer::ComputeProfiles(AFS* shape, CMfgMillingFeature* feature) {
     made1 = parameterizer.CreateProfileSheetFromPlane(records, box, p1, n1, s1, m1);
   }
   const FRMap<int, int> m1OnSolid = m1;
-  const bool haveFirst = made1 == 1 && !s1.isNULL();
-  if (haveFirst) {
-    MapEdgesToPartFaces(shape, s1, m1);
+  // Keeps a built sheet as the feature's profile at one end (the top when atTop), else
+  // deletes what was made.
+  const auto keep = [&](int made, MOD_BODY& sheet, FRMap<int, int>& map, bool atTop) {
+    if (made != 1 || sheet.isNULL()) {
+      if (!sheet.isNULL()) (void)sheet.delete_body();
+      return false;
+    }
+    MapEdgesToPartFaces(shape, sheet, map);
     CMfgShape* profile = nullptr;
-    parameterizer.CreateProfileShape(s1.face(), &profile);
-    if (boss) {
-      feature->SetTopProfileSheet(s1.data());
-      feature->SetTopEdgeFaceMap(m1);
+    parameterizer.CreateProfileShape(sheet.face(), &profile);
+    if (atTop) {
+      feature->SetTopProfileSheet(sheet.data());
+      feature->SetTopEdgeFaceMap(map);
       feature->SetTopProfileShape(profile);
     } else {
-      feature->SetBottomProfileSheet(s1.data());
-      feature->SetBottomEdgeFaceMap(m1);
+      feature->SetBottomProfileSheet(sheet.data());
+      feature->SetBottomEdgeFaceMap(map);
       feature->SetBottomProfileShape(profile);
     }
-  } else if (!s1.isNULL()) {
-    (void)s1.delete_body();
-  }
+    return true;
+  };
+  // The first end is a boss's top and a depression's floor.
+  const bool haveFirst = keep(made1, s1, m1, boss);
 
   MOD_BODY s2;
   FRMap<int, int> m2;
@@ -317,22 +323,7 @@ int CMfgAFSAnalyzer::ComputeProfiles(AFS* shape, CMfgMillingFeature* feature) {
   } else if (n2 != FRNullUnitVector) {
     made2 = parameterizer.CreateProfileSheetFromPlane(records, box, p2, n2, s2, m2);
   }
-  if (made2 == 1 && !s2.isNULL()) {
-    MapEdgesToPartFaces(shape, s2, m2);
-    CMfgShape* profile = nullptr;
-    parameterizer.CreateProfileShape(s2.face(), &profile);
-    if (boss) {
-      feature->SetBottomProfileSheet(s2.data());
-      feature->SetBottomEdgeFaceMap(m2);
-      feature->SetBottomProfileShape(profile);
-    } else {
-      feature->SetTopProfileSheet(s2.data());
-      feature->SetTopEdgeFaceMap(m2);
-      feature->SetTopProfileShape(profile);
-    }
-  } else if (!s2.isNULL()) {
-    (void)s2.delete_body();
-  }
+  (void)keep(made2, s2, m2, !boss);
   utils.DeleteFaceInfoList(records);
   return 1;
 }

@@ -14,6 +14,7 @@
 #include "mappers/CMfgCorePocketMapper.h"
 #include "mappers/CMfgInterpretationFaces.h"
 #include "mappers/CMfgMillingFeatureParameterizer.h"
+#include "mappers/detail/BlendFaces.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
@@ -79,26 +80,9 @@ struct CoreFaceLists {
   }
 };
 
-AFRList<int> SupportFaces(const CflFeature* blend) {
-  AFRList<int> out;
-  const CflFeatureData* data = blend ? blend->GetFeatureData() : nullptr;
-  if (!data) return out;
-  out.add(data->GetSpringFaces1());
-  out.add(data->GetSpringFaces2());
-  return out;
-}
-
-int FaceOf(const CflFeature* blend) {
-  const CflFeatureData* data = blend ? blend->GetFeatureData() : nullptr;
-  return data ? data->GetFace() : 0;
-}
-
-bool AnySupportIn(const AFRList<int>& faces, const AFRList<int>& set) {
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    if (set.find(faces[i])) return true;
-  }
-  return false;
-}
+using fr::mappers::detail::AnyFaceIn;
+using fr::mappers::detail::BlendFace;
+using fr::mappers::detail::BlendSupportFaces;
 
 // A cliff blend whose two spring coedges are not neighbours in their loop: its section does
 // not close, so no profile can be cut through it.
@@ -459,20 +443,20 @@ void CMfgCorePocketMapper::AssignFeatureFaces(AFS* shape, CMfgMillingFeature* fe
   for (int i = 0; i < endBlends.num_entry(); ++i) lists.Remove(endBlends[i]);
 
   const AFRList<CflFeature*> blends = shape->GetBlendFeatures();
-  for (int i = 0; i < blends.num_entry(); ++i) lists.Remove(FaceOf(blends[i]));
+  for (int i = 0; i < blends.num_entry(); ++i) lists.Remove(BlendFace(blends[i]));
 
   FilletGroup top, bottom, side;
   Candidates candidates;
   for (int i = 0; i < blends.num_entry(); ++i) {
     CflFeature* blend = blends[i];
-    const AFRList<int> support = SupportFaces(blend);
-    if (AnySupportIn(support, lists.firstEnd)) {
-      bottom.Add(FaceOf(blend), blend);
+    const AFRList<int> support = BlendSupportFaces(blend);
+    if (AnyFaceIn(support, lists.firstEnd)) {
+      bottom.Add(BlendFace(blend), blend);
       if (IsUnmetCliff(blend)) *skipProfiles = 1;
-    } else if (AnySupportIn(support, lists.secondEnd)) {
-      top.Add(FaceOf(blend), blend);
+    } else if (AnyFaceIn(support, lists.secondEnd)) {
+      top.Add(BlendFace(blend), blend);
     } else {
-      candidates.Add(FaceOf(blend), blend);
+      candidates.Add(BlendFace(blend), blend);
     }
   }
 
@@ -502,7 +486,7 @@ void CMfgCorePocketMapper::AssignFeatureFaces(AFS* shape, CMfgMillingFeature* fe
 
   for (int c = 0; c < candidates.Count();) {
     const int e = candidates.faces[c];
-    const AFRList<int> support = SupportFaces(candidates.blends[c]);
+    const AFRList<int> support = BlendSupportFaces(candidates.blends[c]);
     AFRList<int> walls = lists.createdShell;
     walls.add(lists.sharedShell);
     walls.add(lists.virtualShell);

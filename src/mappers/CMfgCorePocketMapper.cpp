@@ -216,7 +216,16 @@ int CMfgCorePocketMapper::Run(AFRList<int>* faces, int& body, CMfgList<CMfgObjec
   }
   if (!m_pCoreResults) return 0;
 
-  (void)ConvertFeatures();
+  try {
+    (void)ConvertFeatures();
+  } catch (...) {
+    // Half-made features would name faces of a body that goes on unchanged: none is kept.
+    m_Features.DeleteAll();
+    (void)MOD_BODY(copy).delete_body();
+    (void)afr_delete_atomic_features(m_pCoreResults);
+    m_pCoreResults = nullptr;
+    return 0;
+  }
   // Islands hang under their hosts only; their faces are mapped all the same, each once.
   CMfgList<CMfgObject*> mapped;
   auto pos = m_Features.GetHeadPosition();

@@ -172,6 +172,56 @@ TEST_F(CorePocketRun, BossOnThePocketFloorIsItsIsland) {
   manager.Terminate();
 }
 
+// A 10 x 10 mm boss 6 mm high standing in a corner of the pocket, against two of its walls.
+// Whatever the corner passes re-recognise, the pocket's floor stays the floor of a delivered
+// pocket, the block's top is never taken as a wall or floor, and every face named is the
+// host's.
+TEST_F(CorePocketRun, CornerProtrusionPassesKeepThePocketAndItsBoss) {
+  const double bx0 = 0.03, by0 = 0.02, a = 0.01, h = 0.006;
+  const int host = fixtures::makeBossInPocketBlock(bx0, by0, a, h);
+  const std::set<int> before = CoreFacesOf(host);
+  const int floor = CoreFaceAt(host, 0.06, 0.03, 0.02);
+  const int blockTop = CoreFaceAt(host, 0.01, 0.01, 0.03);
+  ASSERT_NE(floor, 0);
+  ASSERT_NE(blockTop, 0);
+  for (const int inSlots : {1, 0}) {
+    SCOPED_TRACE(inSlots ? "corner protrusions allowed in slots" : "not in slots");
+    CFabscapeManager manager;
+    manager.Initialize(host);
+    CMfgAutomaticProcess process;
+    CMfgControls controls = process.GetControls();
+    CMfgPocketControls pocket;
+    controls.GetPocketControls(pocket);
+    pocket.SetAllowCornerProtnInSlots(inSlots);
+    pocket.SetAllowIsolatedCornerProtrusions(0);
+    controls.SetPocketControls(pocket);
+    process.SetControls(controls);
+    ASSERT_GT(manager.RunProcess(&process), 0);
+    bool floorIsAPocketFloor = false;
+    for (CMfgMillingFeature* f : CoreMilled(manager)) {
+      CMfgList<CMfgObject*> all;
+      all.AddTail(f);
+      (void)f->GetIslandFeatures(all);
+      auto pos = all.GetHeadPosition();
+      while (pos) {
+        auto* m = dynamic_cast<CMfgMillingFeature*>(all.GetNext(pos));
+        if (!m) continue;
+        AFRList<int> faces, ends, own;
+        m->GetFeatureFaces(faces);
+        m->GetCreatedEndFaces(ends);
+        m->GetCreatedShellFaces(own);
+        own.add(ends);
+        for (int i = 0; i < faces.num_entry(); ++i) EXPECT_TRUE(before.count(faces[i]));
+        EXPECT_FALSE(own.find(blockTop));
+        if (m->GetType() == MFG_POCKET_FEATURE && ends.find(floor)) floorIsAPocketFloor = true;
+      }
+    }
+    EXPECT_TRUE(floorIsAPocketFloor);
+    manager.Terminate();
+  }
+  EXPECT_EQ(CoreFacesOf(host), before);
+}
+
 // The core's switches the mapper sets are its own call's: they are back afterwards.
 TEST_F(CorePocketRun, CoreSwitchesComeBackAfterTheCall) {
   int filleted = -1, corner = -1;
