@@ -27,22 +27,48 @@ void CMfgAutomaticProcess::SetUdfRecognitionModeOn() {
   m_udf = 1;
 }
 
+int CMfgAutomaticProcess::CornerProtrusionMode() const {
+  CMfgPocketControls pocket;
+  GetControls().GetPocketControls(pocket);
+  return (pocket.IsAllowCornerProtnInSlots() == 0 ? 1 : 0) +
+         (pocket.IsAllowCornerProtnInPockets() == 0 ? 2 : 0);
+}
+
+void CMfgAutomaticProcess::SetCornerProtrusionFlag(int flag) {
+  CMfgControls controls = GetControls();
+  CMfgPocketControls pocket;
+  controls.GetPocketControls(pocket);
+  pocket.SetCornerProtrusionFlag(flag);
+  controls.SetPocketControls(pocket);
+  SetControls(controls);
+}
+
 void CMfgAutomaticProcess::BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue) {
-  QueueHoleAndPocketMappers(queue);
+  using namespace fr::frontend::detail;
+  const int mode = CornerProtrusionMode();
+  // Corner protrusions in pockets come from the second core-pocket run only.
+  if (mode >= 2) SetCornerProtrusionFlag(0);
+  const CMfgControls controls = GetControls();
+  CMfgPocketControls pocket;
+  controls.GetPocketControls(pocket);
+  const int moduleSelection = mode == 3 ? 1 : pocket.GetModuleSelection();
+  m_cornerSwitchMapper = nullptr;
+  QueueHoleMapper(controls, GetHoleFlag(), GetCompHoleFlag(), GetMillingFeatFlag(),
+                  GetFilletedPocketFlag(), queue);
   // Cavity volumes come straight after the holes, ahead of every milling mapper.
   if (m_mcVolume != 0 || m_mcVolumeSlabs != 0) {
     auto* volumes = new CMfgMcVolMapper();
     volumes->SetSlabsFlag(m_mcVolumeSlabs);
     CMfgBodySenseControls sense;
-    GetControls().GetBodySenseControls(sense);
+    controls.GetBodySenseControls(sense);
     volumes->SetBodySenseFlag(sense.GetBodySenseFlag());
-    auto head = queue.GetHeadPosition();
-    if (head && dynamic_cast<CMfgHoleMapper*>(queue.GetAt(head))) {
-      queue.InsertAfter(head, volumes);
-    } else {
-      queue.AddHead(volumes);
-    }
+    queue.AddTail(volumes);
   }
+  (void)QueueCorePocketMappers(controls, GetMillingFeatFlag(), GetFilletedPocketFlag(),
+                               mode == 2 ? 2 : 1, GetHoleFlag() == 0 ? 1 : 0, queue);
+  if (mode == 2 && !queue.IsEmpty()) m_cornerSwitchMapper = queue.GetTail();
+  QueuePocketMapper(controls, GetMillingFeatFlag(), GetFilletedPocketFlag(), moduleSelection,
+                    queue);
   if (m_udf == 1) queue.AddTail(new CMfgUserFeatureMapper());
   // Removing the hole layers only serves the mappers after the hole mapper, and it costs more
   // than the recognition itself; with none queued after it the holes stay in the body.
@@ -53,9 +79,15 @@ void CMfgAutomaticProcess::BuildMapperQueue(CMfgList<CMfgModuleMapper*>& queue) 
 
 int CMfgAutomaticProcess::Run(int& working, CMfgList<CMfgObject*>& out, int& original) {
   const auto build = [this](CMfgList<CMfgModuleMapper*>& queue) { BuildMapperQueue(queue); };
-  return RunQueue(working, out, original, build,
-                  [this](const CMfgList<CMfgModuleMapper*>& queue, CMfgMapperContext& context,
-                         int& body) { MapBody(queue, context, body); });
+  int start = working;
+  const int found =
+      RunQueue(working, out, original, build,
+               [this](const CMfgList<CMfgModuleMapper*>& queue, CMfgMapperContext& context,
+                      int& body) { MapBody(queue, context, body); });
+  m_cornerSwitchMapper = nullptr;
+  if (found == 0) return 0;
+  RunCornerProtrusionPasses(start, out, original);
+  return out.GetCount();
 }
 
 void CMfgAutomaticProcess::MapBody(const CMfgList<CMfgModuleMapper*>& queue,
@@ -67,6 +99,7 @@ void CMfgAutomaticProcess::MapBody(const CMfgList<CMfgModuleMapper*>& queue,
   while (pos) {
     CMfgModuleMapper* mapper = queue.GetNext(pos);
     mapper->SetProcess(this);
+    if (mapper == m_cornerSwitchMapper) SetCornerProtrusionFlag(1);
     // A failed mapper contributes nothing; what it appended goes with the list.
     CMfgOwningList<CMfgObject> found;
     int newBody = 0;

@@ -10,12 +10,13 @@
 // grouped, linked and delivered. An exception ends the run with nothing found: the host
 // gets an FR_FAILED notification whose outcome holds FR_EXCEPTION, and Run answers 0.
 //
-// Mappers of this library so far: holes, compound holes, cavity volumes (after the holes,
-// when either cavity-volume flag is set; the stock is the controls' WIP body), pockets
-// (which stand in for core pockets) and patterns. Core pockets and user features join the
-// queue in their places as they are built.
+// Mappers queued, in order: holes and compound holes, cavity volumes (when either
+// cavity-volume flag is set; the stock is the controls' WIP body), the recognition core's
+// pockets (twice when corner protrusions are allowed in slots but not in pockets: the second
+// run takes them), pockets, user features; patterns last, over everything found.
 
 #include "base/FRExport.h"
+#include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "frontend/CMfgMapperQueueProcess.h"
 
@@ -53,6 +54,24 @@ class FR_API CMfgAutomaticProcess : public CMfgMapperQueueProcess {
   void MapBody(const CMfgList<CMfgModuleMapper*>& queue, CMfgMapperContext& context, int& body);
   void ValidateRecognizedFeatures(CMfgList<CMfgObject*>& found);
 
+  // 0 both allowed, 1 no corner protrusions in slots, 2 none in pockets, 3 neither.
+  int CornerProtrusionMode() const;
+  // Stores the pocket controls' corner-protrusion flag into this process's controls.
+  void SetCornerProtrusionFlag(int flag);
+  // After the core is closed, with the host muted: corner bosses the pocket controls do not
+  // allow are recognised again, locally, from their faces.
+  void RunCornerProtrusionPasses(int& start, CMfgList<CMfgObject*>& out, int& original);
+  void RunLocalRecognitionOnFaceList(AFRList<int>& faces, int& body, CMfgList<CMfgObject*>& out,
+                                     int& original);
+  void RunLocalRecognitionOnIslandFaces(int& start, CMfgList<CMfgObject*>& features, int& original);
+  void RunLocalRecognition(int& start, CMfgList<CMfgObject*>& features, int& original);
+  int RunLocalRecognitionForCoreCornerIslands(int index, int& start,
+                                              CMfgList<CMfgObject*>& features, int& original,
+                                              CMfgList<CMfgObject*>& added,
+                                              CMfgList<CMfgObject*>& removed);
+
+  // The mapper before which corner protrusions are switched on (mode 2), for one run.
+  CMfgModuleMapper* m_cornerSwitchMapper = nullptr;
   int m_udf = 0;
   int m_pattern = 0;
   int m_mcVolume = 0;

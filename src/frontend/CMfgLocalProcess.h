@@ -1,7 +1,8 @@
 #pragma once
 
-// Recognises holes and milled features on faces the host selected: the hole mapper and the
-// pocket mapper run on the faces of the working body that stand for the selection, and a
+// Recognises holes and milled features on faces the host selected: the hole mapper, the
+// recognition core's pocket mapper and the pocket mapper run on the faces of the working body
+// that stand for the selection, and a
 // feature stays when the selection covers it (level 0: every face of it selected; levels 1
 // and 2: one face; level 2 first adds each selected face's neighbours to the selection).
 // Then interactions, alternative interpretations, the direction clues and the setup filter,

@@ -5,6 +5,7 @@
 #include "blends/extractor/AfrMessages.h"
 #include "frontend/CFabscapeManager.h"
 #include "holes/FRHoleMessages.h"
+#include "mappers/CMfgCorePocketMapper.h"
 #include "pattern/FRPatternMessages.h"
 #include "userfeature/UdfMessages.h"
 
@@ -79,9 +80,11 @@ int MfgNotificationHandler(int code, ...) {
   if (code == common(FRCommonCallBackRows::POST_ONE_FEATURE_EXTRACT)) {
     return Send(14, Counted(100, 0));
   }
-  // Face-map updates after core recognition belong to the core-pocket mapper, which is not
-  // part of this library yet; they never reach the host.
-  if (code == common(FRCommonCallBackRows::POST_RECOGNITION)) return 1;
+  // The core's result body, while its part links last: the core-pocket mapper's face map.
+  if (code == common(FRCommonCallBackRows::POST_RECOGNITION)) {
+    (void)UpdateCoreResultFaceMap(static_cast<const MOD_BODY*>(data));
+    return 1;
+  }
   if (code == common(FRCommonCallBackRows::PRE_GENAFR_GET_PARTDOC)) return Send(22, -1.0);
   if (code == FRPatternProgress.MessageCode(FRPatternProgressRows::PATTERN_CALLBACK)) {
     return Send(48, -1.0);

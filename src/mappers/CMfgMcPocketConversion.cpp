@@ -15,6 +15,7 @@
 #include "mappers/CMfgMcPocketMapper.h"
 #include "mappers/CMfgMillingFeatureParameterizer.h"
 #include "mappers/CMfgProcess.h"
+#include "mappers/detail/BlendFaces.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -46,26 +47,9 @@ AFRList<int> Joined(AFRList<int> a, const AFRList<int>& b) {
 
 const AFRList<int> kNone;
 
-AFRList<int> SpringFaces(const CflFeature* blend) {
-  AFRList<int> out;
-  const CflFeatureData* data = blend ? blend->GetFeatureData() : nullptr;
-  if (!data) return out;
-  out.add(data->GetSpringFaces1());
-  out.add(data->GetSpringFaces2());
-  return out;
-}
-
-int BlendFace(const CflFeature* blend) {
-  const CflFeatureData* data = blend ? blend->GetFeatureData() : nullptr;
-  return data ? data->GetFace() : 0;
-}
-
-bool AnyIn(const AFRList<int>& faces, const AFRList<int>& in) {
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    if (in.find(faces[i])) return true;
-  }
-  return false;
-}
+using fr::mappers::detail::AnyFaceIn;
+using fr::mappers::detail::BlendFace;
+using fr::mappers::detail::BlendSupportFaces;
 
 MODENT_LIST OuterCoedges(const MOD_FACE& face) {
   MODENT_LIST outer;
@@ -362,10 +346,10 @@ void CMfgMcPocketMapper::ClassifyBlends(const AFRList<CflFeature*>& blends, CMfg
   for (int i = 0; i < blends.num_entry(); ++i) {
     CflFeature* b = blends[i];
     if (!b) continue;
-    const AFRList<int> springs = SpringFaces(b);
-    if (AnyIn(springs, firstEnds)) {
+    const AFRList<int> springs = BlendSupportFaces(b);
+    if (AnyFaceIn(springs, firstEnds)) {
       bottom.push(b);
-    } else if (AnyIn(springs, secondEnds)) {
+    } else if (AnyFaceIn(springs, secondEnds)) {
       top.push(b);
     } else {
       other.push(b);
@@ -415,7 +399,7 @@ void CMfgMcPocketMapper::ClassifyBlends(const AFRList<CflFeature*>& blends, CMfg
   const AFRList<CflFeature*> remaining = other;
   for (int i = 0; i < remaining.num_entry(); ++i) {
     CflFeature* b = remaining[i];
-    const AFRList<int> springs = SpringFaces(b);
+    const AFRList<int> springs = BlendSupportFaces(b);
     bool walls = springs.num_entry() > 0;
     for (int k = 0; k < springs.num_entry() && walls; ++k) {
       const int s = springs[k];
@@ -607,7 +591,7 @@ int CMfgMcPocketMapper::TransferEdgeFaceMap(const AFRList<int>& oldEdges,
 int CMfgMcPocketMapper::IsFlatUnblendedBottom(const CMfgMcPocketInfo* r) {
   if (!r || r->m_BottomFilletFaces.num_entry() > 0 || r->m_nEndType != MFG_END_BLIND) return 0;
   for (int i = 0; i < r->m_OtherBlends.num_entry(); ++i) {
-    if (AnyIn(SpringFaces(r->m_OtherBlends[i]), r->m_FirstEndFaces)) return 0;
+    if (AnyFaceIn(BlendSupportFaces(r->m_OtherBlends[i]), r->m_FirstEndFaces)) return 0;
   }
   if (r->m_CreatedEndFaces.num_entry() != 1) return 0;
   const MOD_FACE end(r->m_CreatedEndFaces[0]);
@@ -753,7 +737,7 @@ int CMfgMcPocketMapper::IsAcceptableFeature(CMfgMillingFeature* feature, int cha
       AFRList<int> springs;
       fillet->GetSpringFaces1(springs);
       fillet->GetSpringFaces2(springs);
-      if (AnyIn(springs, sharedShell) || AnyIn(springs, virtualShell)) continue;
+      if (AnyFaceIn(springs, sharedShell) || AnyFaceIn(springs, virtualShell)) continue;
       fillet->GetFaceList(walls);
     }
     FRUtilPocketFeature util(createdShell, Joined(sharedShell, virtualShell), createdEnd, sharedEnd,

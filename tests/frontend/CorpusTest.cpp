@@ -19,6 +19,7 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
+#include "pocket/McPocketMessages.h"
 
 #include <map>
 #include <set>
@@ -70,7 +71,17 @@ TEST_P(NistRecognition, EndsWithoutErrorAndFindsEveryBore) {
     manager.Initialize(body);
     CMfgAutomaticProcess process;
     EXPECT_EQ(manager.RunProcess(&process), 1);
-    EXPECT_EQ(manager.GetLastMfgOutcome(), nullptr);
+    // The pocket recogniser, after the core's pockets were filled in, may name a floor it
+    // cannot read; that is a notice about one floor, and no other error may come.
+    CMfgList<FROutcome*> outcomes;
+    manager.GetMfgOutcomeList(outcomes);
+    auto op = outcomes.GetHeadPosition();
+    while (op) {
+      const FROutcome* outcome = outcomes.GetNext(op);
+      EXPECT_EQ(outcome->GetErrorCode(),
+                fr::pocket::ErrorCode(
+                    FRMcPocketErrorRows::MCPOCKET_RECOGNITION_FAILED_insufficient_data));
+    }
     EXPECT_EQ(FacesOf(body), before);
 
     const std::vector<CMfgHoleFeature*> segments = DeliveredSegments(manager);

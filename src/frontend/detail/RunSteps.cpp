@@ -5,6 +5,7 @@
 #include "frontend/CMfgInterpretationBuilder.h"
 #include "frontend/interactions/CMfgFeatureInteraction.h"
 #include "mappers/CMfgControls.h"
+#include "mappers/CMfgCorePocketMapper.h"
 #include "mappers/CMfgHoleMapper.h"
 #include "mappers/CMfgMcPocketMapper.h"
 
@@ -14,9 +15,8 @@ void DeleteObjects(CMfgList<CMfgObject*>& list) {
   while (!list.IsEmpty()) delete list.RemoveHead();
 }
 
-void QueueHoleAndPocketMappers(const CMfgControls& controls, int hole, int compoundHole,
-                               int milling, int filletedPocket,
-                               CMfgList<CMfgModuleMapper*>& queue) {
+void QueueHoleMapper(const CMfgControls& controls, int hole, int compoundHole, int milling,
+                     int filletedPocket, CMfgList<CMfgModuleMapper*>& queue) {
   CMfgBodySenseControls sense;
   controls.GetBodySenseControls(sense);
   if (hole == 1 || compoundHole == 1) {
@@ -28,14 +28,51 @@ void QueueHoleAndPocketMappers(const CMfgControls& controls, int hole, int compo
     holes->SetBodySenseFlag(sense.GetBodySenseFlag());
     queue.AddTail(holes);
   }
-  // Milled features come from pocket recognition; it also stands in for the core's pocket
-  // mapper, which this library does not have yet.
-  if (milling == 1 || filletedPocket == 1) {
-    auto* pockets = new CMfgMcPocketMapper();
-    pockets->SetFilletedPocketFlag(filletedPocket);
-    pockets->SetBodySenseFlag(sense.GetBodySenseFlag());
-    queue.AddTail(pockets);
+}
+
+int QueueCorePocketMappers(const CMfgControls& controls, int milling, int filletedPocket,
+                           int copies, int holePass, CMfgList<CMfgModuleMapper*>& queue) {
+  if (milling != 1 && filletedPocket != 1) return 0;
+  CMfgBodySenseControls sense;
+  controls.GetBodySenseControls(sense);
+  double setup[3] = {0.0, 0.0, 0.0};
+  controls.GetSetup(setup);
+  const bool setupMode = FRUnitVector(setup[0], setup[1], setup[2]) != FRNullUnitVector &&
+                         controls.GetUseSetupAsFilterFlag() == 0;
+  if (controls.GetFastRecognitionOption() != 0 || setupMode || sense.GetBodySenseFlag() == 0)
+    return 0;
+  for (int i = 0; i < copies; ++i) {
+    auto* core = new CMfgCorePocketMapper();
+    core->SetFilletedPocketFlag(filletedPocket);
+    if (holePass) core->SetSuppressHolesFlag(1);
+    queue.AddTail(core);
   }
+  return copies;
+}
+
+void QueuePocketMapper(const CMfgControls& controls, int milling, int filletedPocket,
+                       int moduleSelection, CMfgList<CMfgModuleMapper*>& queue) {
+  if (milling != 1 && filletedPocket != 1) return;
+  CMfgBodySenseControls sense;
+  controls.GetBodySenseControls(sense);
+  if (moduleSelection != 1 && controls.GetFastRecognitionOption() == 0 &&
+      sense.GetBodySenseFlag() != 0) {
+    return;
+  }
+  auto* pockets = new CMfgMcPocketMapper();
+  pockets->SetFilletedPocketFlag(filletedPocket);
+  pockets->SetBodySenseFlag(sense.GetBodySenseFlag());
+  queue.AddTail(pockets);
+}
+
+void QueueHoleAndPocketMappers(const CMfgControls& controls, int hole, int compoundHole,
+                               int milling, int filletedPocket,
+                               CMfgList<CMfgModuleMapper*>& queue) {
+  QueueHoleMapper(controls, hole, compoundHole, milling, filletedPocket, queue);
+  (void)QueueCorePocketMappers(controls, milling, filletedPocket, 1, 0, queue);
+  CMfgPocketControls pocket;
+  controls.GetPocketControls(pocket);
+  QueuePocketMapper(controls, milling, filletedPocket, pocket.GetModuleSelection(), queue);
 }
 
 void LinkAndFilter(const CMfgControls& controls, CMfgList<CMfgObject*>& features) {
