@@ -8,6 +8,7 @@
 #include "base/geometry/FRTransf.h"
 #include "features/CMfgMillingFeature.h"
 #include "mappers/CMfgMcPocketMapper.h"
+#include "mappers/detail/BlendFaces.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLEdge.h"
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using fr::mappers::detail::AnyFaceIn;
 
 std::vector<CMfgFeature*> FeaturesOf(const CMfgList<CMfgObject*>& list) {
   std::vector<CMfgFeature*> out;
@@ -51,13 +54,6 @@ void MarkMissingVolume(CMfgFeature* f) {
   ForChain(f, [](CMfgFeature* g) {
     if (auto* m = dynamic_cast<CMfgMillingFeature*>(g)) m->SetFeatureMissingVolumeFlag(1);
   });
-}
-
-bool AnyFaceIn(const AFRList<int>& faces, const AFRList<int>& in) {
-  for (int i = 0; i < faces.num_entry(); ++i) {
-    if (in.find(faces[i])) return true;
-  }
-  return false;
 }
 
 bool Adjacent(int a, int b) {
