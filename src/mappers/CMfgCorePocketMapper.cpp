@@ -226,22 +226,8 @@ int CMfgCorePocketMapper::Run(AFRList<int>* faces, int& body, CMfgList<CMfgObjec
     m_pCoreResults = nullptr;
     return 0;
   }
-  // Islands hang under their hosts only; their faces are mapped all the same, each once.
-  CMfgList<CMfgObject*> mapped;
-  auto pos = m_Features.GetHeadPosition();
-  while (pos) {
-    CMfgObject* f = m_Features.GetNext(pos);
-    if (!mapped.Find(f)) mapped.AddTail(f);
-    CMfgList<CMfgObject*> islands;
-    if (auto* milling = dynamic_cast<CMfgMillingFeature*>(f))
-      (void)milling->GetIslandFeatures(islands);
-    auto ip = islands.GetHeadPosition();
-    while (ip) {
-      CMfgObject* island = islands.GetNext(ip);
-      if (!mapped.Find(island)) mapped.AddTail(island);
-    }
-  }
-  CMfgMapperContext::MapMillingFeatures(faceMap, mapped);
+  // Islands hang under their hosts only; the context maps them with their hosts, each once.
+  CMfgMapperContext::MapMillingFeatures(faceMap, m_Features);
   FRMap<int, int> next = m_ResultFaceMap;
   CMfgMapperContext::RekeyFaceMap(next, resultBody, copy);
   context->SetFaceMap(next);

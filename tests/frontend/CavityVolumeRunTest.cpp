@@ -9,6 +9,7 @@
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
 #include "mappers/CMfgControls.h"
+#include "mappers/CMfgCorePocketMapper.h"
 #include "mappers/CMfgHoleMapper.h"
 #include "mappers/CMfgMcPocketMapper.h"
 #include "mappers/CMfgMcVolMapper.h"
@@ -31,10 +32,11 @@ std::vector<std::string> QueueOf(CMfgAutomaticProcess& process) {
   std::vector<std::string> out;
   while (!queue.IsEmpty()) {
     CMfgModuleMapper* m = queue.RemoveHead();
-    out.push_back(dynamic_cast<CMfgHoleMapper*>(m)       ? "holes"
-                  : dynamic_cast<CMfgMcVolMapper*>(m)    ? "volumes"
-                  : dynamic_cast<CMfgMcPocketMapper*>(m) ? "pockets"
-                                                         : "other");
+    out.push_back(dynamic_cast<CMfgHoleMapper*>(m)         ? "holes"
+                  : dynamic_cast<CMfgMcVolMapper*>(m)      ? "volumes"
+                  : dynamic_cast<CMfgCorePocketMapper*>(m) ? "core pockets"
+                  : dynamic_cast<CMfgMcPocketMapper*>(m)   ? "pockets"
+                                                           : "other");
     delete m;
   }
   return out;
@@ -47,10 +49,10 @@ TEST_F(CavityVolumeRun, TheVolumeMapperComesRightAfterTheHolesUnderEitherFlag) {
     int volume, slabs, holes;
     std::vector<std::string> queue;
   } cases[] = {
-      {0, 0, 1, {"holes", "pockets"}},
-      {1, 0, 1, {"holes", "volumes", "pockets"}},
-      {0, 2, 1, {"holes", "volumes", "pockets"}},
-      {1, 0, 0, {"volumes", "pockets"}},
+      {0, 0, 1, {"holes", "core pockets", "pockets"}},
+      {1, 0, 1, {"holes", "volumes", "core pockets", "pockets"}},
+      {0, 2, 1, {"holes", "volumes", "core pockets", "pockets"}},
+      {1, 0, 0, {"volumes", "core pockets", "pockets"}},
   };
   for (const auto& c : cases) {
     CMfgAutomaticProcess process;

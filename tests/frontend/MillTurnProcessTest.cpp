@@ -37,6 +37,7 @@
 #include "turn/TfrFeature.h"
 #include "turn/millturn/MillTurnRegions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -419,20 +420,26 @@ TEST_F(MillTurnRun, WithoutTurnMapperHolesAndFlatAreFoundWithTheirDirections) {
   }
 }
 
-// The library's own turn feature mapper turns the shaft: an outer element for each of its two
-// diameters.
-TEST_F(MillTurnRun, TheLibrarysTurnMapperGivesTheShaftsDiameters) {
+// The library's own turn feature mapper turns the shaft: the bore is an internal element of its
+// radius, and the step from r2 down the end to r1 is the outer end profile.
+TEST_F(MillTurnRun, TheLibrarysTurnMapperTurnsTheBoreAndTheSteppedEnd) {
   CMfgMillTurnProcess process;
   ASSERT_GT(Run(process, nullptr, kMixed), 0);
-  bool r1 = false, r2 = false;
+  int bores = 0, ends = 0;
   for (CMfgTurnFeature* t : found.turned) {
-    if (t->GetType() != MFG_EXTERNAL_ELEMENT) continue;
-    const double r = t->GetTopCircleRadius();
-    r1 = r1 || std::fabs(r - TP::r1) < 1e-9;
-    r2 = r2 || std::fabs(r - TP::r2) < 1e-9;
+    const double top = t->GetTopCircleRadius(), bottom = t->GetBottomCircleRadius();
+    if (t->GetType() == MFG_INTERNAL_ELEMENT) {
+      ++bores;
+      EXPECT_NEAR(top, TP::bore, 1e-9);
+      EXPECT_NEAR(bottom, TP::bore, 1e-9);
+    } else if (t->GetType() == MFG_EXTERNAL_END_PROFILE_FEATURE) {
+      ++ends;
+      EXPECT_NEAR(std::min(top, bottom), TP::r2, 1e-9);
+      EXPECT_NEAR(std::max(top, bottom), TP::r1, 1e-9);
+    }
   }
-  EXPECT_TRUE(r1);
-  EXPECT_TRUE(r2);
+  EXPECT_EQ(bores, 1);
+  EXPECT_EQ(ends, 1);
 }
 
 TEST_F(MillTurnRun, NarrowBoreBecomesCoaxialHoleBehindItsElement) {
