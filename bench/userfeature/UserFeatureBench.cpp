@@ -33,7 +33,12 @@
 
 namespace {
 
-PK_BODY_t receiveFirst(const std::string& path) {
+// The part's first body, read as a host reads it: into an empty session with the user-feature
+// session started afresh, so that the read is timed with what it costs a host.
+PK_BODY_t receiveFirstFresh(const std::string& path) {
+  (void)PK_SESSION_reset();
+  (void)UdfTerminateSession();
+  (void)UdfInitializeSession();
   const std::vector<int> bodies = fr::fixtures::readBodies(path);
   return bodies.empty() ? 0 : bodies.front();
 }
@@ -53,12 +58,7 @@ void PartGraphBesideRead(benchmark::State& state, const std::string& path) {
     (void)PK_SESSION_reset();
     (void)UdfInitializeSession();
     PK_BODY_t body = 0;
-    figures.readMs = fr::fixtures::medianMs(3, [&] {
-      (void)PK_SESSION_reset();
-      (void)UdfTerminateSession();
-      (void)UdfInitializeSession();
-      body = receiveFirst(path);
-    });
+    figures.readMs = fr::fixtures::medianMs(3, [&] { body = receiveFirstFresh(path); });
     figures.faces = MOD_BODY(body).num_faces();
     figures.graphMs = fr::fixtures::medianMs(3, [&] { UdfPartGraph g{MOD_BODY(body)}; });
     (void)UdfTerminateSession();
@@ -203,12 +203,7 @@ void RecognizeTemplateBesideRead(benchmark::State& state) {
     (void)UdfInitializeSession();
     PK_BODY_t plate = fr::fixtures::makePocketHoleGrid(10);
     (void)PK_PART_transmit(1, &plate, path.c_str());
-    figures.readMs = fr::fixtures::medianMs(3, [&] {
-      (void)PK_SESSION_reset();
-      (void)UdfTerminateSession();
-      (void)UdfInitializeSession();
-      plate = receiveFirst(path);
-    });
+    figures.readMs = fr::fixtures::medianMs(3, [&] { plate = receiveFirstFresh(path); });
     figures.faces = MOD_BODY(plate).num_faces();
     const MOD_BODY one(fr::fixtures::makePocketHoleGrid(1));
     const UdfEntityMap map;
