@@ -142,6 +142,16 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
   options.genericGrooveRecognition = m_Settings.genericGrooves;
   options.SetContourGrooveRecognition(m_Settings.contourGrooves);
   options.SetRadiusGrooveRecognition(m_Settings.radiusGrooves);
+  if (m_Settings.grooveMaxBaseWidthCheck)
+    options.SetGrooveMaxBaseWidthCheck(m_Settings.grooveMaxBaseWidth);
+  if (m_Settings.grooveMaxBaseWidthIDCheck)
+    options.SetGrooveMaxBaseWidthIDCheck(m_Settings.grooveMaxBaseWidthID);
+  if (m_Settings.grooveMaxBaseWidthODCheck)
+    options.SetGrooveMaxBaseWidthODCheck(m_Settings.grooveMaxBaseWidthOD);
+  if (m_Settings.faceGrooveMaxBaseWidthCheck)
+    options.SetFaceGrooveMaxBaseWidthCheck(m_Settings.faceGrooveMaxBaseWidth);
+  if (m_Settings.grooveLeadAngleCheck) options.SetGrooveLeadAngleCheck(m_Settings.grooveLeadAngle);
+  if (m_Settings.veeGrooveMaxAngleCheck) options.SetVeeGrooveMaxAngle(m_Settings.veeGrooveMaxAngle);
 
   // Features of the regions mapped so far; they go to the caller only when every region
   // ran, and are deleted otherwise.
