@@ -90,6 +90,9 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
     double grooveLeadAngle = 0.0;
     int veeGrooveMaxAngleCheck = 0;
     double veeGrooveMaxAngle = 0.0;
+    // Only the host's own compound-hole templates decide which holes of the bore are holes;
+    // what they match leaves the turn body before turning.
+    int onlyUserHolesInBore = 0;
   };
   void SetSettings(const Settings& settings) { m_Settings = settings; }
   const Settings& GetSettings() const { return m_Settings; }
@@ -127,6 +130,7 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   // Region preparation.
   int PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurnOptions& options);
   void RepairRegionFaceMap();
+  void SuppressUserHolesInBore();
   void CollectArtificialFaces(TfrTurnOptions& options);
   void BuildPathProfiles(TfrTurnRecogniser* driver);
   // 1 when the region body's coaxial fillets and chamfers were suppressed.

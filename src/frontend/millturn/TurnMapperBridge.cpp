@@ -38,6 +38,7 @@ CMfgTurnFeatureMapper::Settings SettingsOf(const CMfgTurnFeatureControls& c) {
   s.grooveLeadAngle = c.GetGrooveLeadAngle();
   s.veeGrooveMaxAngleCheck = c.GetVeeGrooveMaxAngleCheckFlag();
   s.veeGrooveMaxAngle = c.GetVeeGrooveMaxAngle();
+  s.onlyUserHolesInBore = c.GetOnlyUserHolesInIDFlag();
   return s;
 }
 
