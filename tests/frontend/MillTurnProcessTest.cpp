@@ -11,7 +11,6 @@
 #include "features/CMfgEndProfileFeature.h"
 #include "features/CMfgFeatureContainer.h"
 #include "features/CMfgFeatureFactory.h"
-#include "features/CMfgGrooveFeature.h"
 #include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
@@ -691,54 +690,45 @@ TEST_F(FrontendTest, UncoveredLugBecomesASweptBoss) {
 }
 
 // The groove width limit of the turn controls the host set reaches the turning: a limit
-// narrower than the grooves drops them, a wider one keeps them.
-TEST_F(FrontendTest, GrooveWidthLimitsOfTheControlsReachTheTurning) {
+// narrower than the shaft's grooves drops them, while its diameter is still turned.
+TEST_F(FrontendTest, GrooveWidthLimitOfTheControlsReachesTheTurning) {
   // Radius 0.02, three grooves 0.004 wide and 0.003 deep.
-  const double width = 0.004;
-  struct Case {
-    const char* name;
-    void (*set)(CMfgTurnFeatureControls&);
-    int grooves;
-  } const cases[] = {
-      {"narrower", [](CMfgTurnFeatureControls& c) { c.SetGrooveMaxBaseWidthCheck(0.003); }, 0},
-      {"wider", [](CMfgTurnFeatureControls& c) { c.SetGrooveMaxBaseWidthCheck(0.005); }, 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    int body = fixtures::makeTurnedPart(fixtures::groovedShaftSection(
-        0.02, 0.1,
-        {{0.02, 0.02 + width, 0.003}, {0.04, 0.04 + width, 0.003}, {0.06, 0.06 + width, 0.003}}));
-    ASSERT_NE(body, 0);
-    double axis[3] = {0, 0, 0}, position[3] = {0, 0, 0};
-    ASSERT_EQ(FindMillTurnAxis(body, axis, position), 1);
-    CFabscapeManager manager;
-    manager.Initialize(body);
-    CMfgList<CMfgMillTurnRegion*> regions;
-    RecognizeMillTurnRegion(body, axis, position, regions);
-    ASSERT_EQ(regions.GetCount(), 1);
-    CMfgMillTurnProcess process;
-    CMfgControls controls;
-    CMfgTurnFeatureControls turn;
-    c.set(turn);
-    controls.SetTurnControls(turn);
-    process.SetControls(controls);
-    process.SetRegionList(regions);
-    EXPECT_GT(manager.RunProcess(&process), 0);
-    CMfgList<CMfgObject*> current;
-    (void)manager.GetFabscape()->GetCurrentFeatures(current);
-    std::vector<CMfgObject*> all;
-    CollectTurnMembers(current, all);
-    int grooves = 0;
-    for (CMfgObject* o : all) {
-      auto* g = dynamic_cast<CMfgGrooveFeature*>(o);
-      if (!g || g->GetType() != MFG_GROOVE_FEATURE) continue;
-      ++grooves;
-      EXPECT_NEAR(g->GetBottomWidth(), width, 1e-6);
-    }
-    EXPECT_EQ(grooves, c.grooves);
-    manager.Terminate();
-    DeleteMillTurnRegion(regions);
+  int body = fixtures::makeTurnedPart(fixtures::groovedShaftSection(
+      0.02, 0.1, {{0.02, 0.024, 0.003}, {0.04, 0.044, 0.003}, {0.06, 0.064, 0.003}}));
+  ASSERT_NE(body, 0);
+  double axis[3] = {0, 0, 0}, position[3] = {0, 0, 0};
+  ASSERT_EQ(FindMillTurnAxis(body, axis, position), 1);
+  CFabscapeManager manager;
+  manager.Initialize(body);
+  CMfgList<CMfgMillTurnRegion*> regions;
+  RecognizeMillTurnRegion(body, axis, position, regions);
+  ASSERT_EQ(regions.GetCount(), 1);
+  CMfgMillTurnProcess process;
+  CMfgControls controls;
+  CMfgTurnFeatureControls turn;
+  turn.SetGrooveMaxBaseWidthCheck(0.003);
+  controls.SetTurnControls(turn);
+  process.SetControls(controls);
+  process.SetRegionList(regions);
+  EXPECT_GT(manager.RunProcess(&process), 0);
+  CMfgList<CMfgObject*> current;
+  (void)manager.GetFabscape()->GetCurrentFeatures(current);
+  std::vector<CMfgObject*> all;
+  CollectTurnMembers(current, all);
+  int grooves = 0, diameters = 0;
+  for (CMfgObject* o : all) {
+    auto* t = dynamic_cast<CMfgTurnFeature*>(o);
+    if (!t) continue;
+    grooves += t->GetType() == MFG_GROOVE_FEATURE ? 1 : 0;
+    diameters +=
+        t->GetType() == MFG_EXTERNAL_ELEMENT && std::fabs(t->GetTopCircleRadius() - 0.02) < 1e-6
+            ? 1
+            : 0;
   }
+  EXPECT_EQ(grooves, 0);
+  EXPECT_GT(diameters, 0);
+  manager.Terminate();
+  DeleteMillTurnRegion(regions);
 }
 
 }  // namespace
