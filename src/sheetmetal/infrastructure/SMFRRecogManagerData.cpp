@@ -1,5 +1,6 @@
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 
+#include "base/messages/FRGuard.h"
 #include "blends/CflControls.h"
 #include "blends/CflModelAttribs.h"
 #include "blends/CflSession.h"
@@ -405,7 +406,7 @@ FROutcome SMFRRecogManagerData::ComputeThicknessAndOppositeFace(int face, int& o
 FROutcome SMFRRecogManagerData::RecognizeTopBottomFaces(int innerFace, int outerFace,
                                                         AFRList<int>& top, AFRList<int>& bottom) {
   AFRList<SMFRRegion*> regions;
-  try {
+  const auto query = [&]() -> FROutcome {
     double thickness = 0.0;
     if (!SMFRThicknessRecognizer().ComputeThickness(innerFace, outerFace, thickness)) {
       return Failed();
@@ -464,10 +465,9 @@ FROutcome SMFRRecogManagerData::RecognizeTopBottomFaces(int innerFace, int outer
     }
     DeleteSMFRRegions(regions);
     return Ok();
-  } catch (...) {
-    DeleteSMFRRegions(regions);
-    return SMFROutcome(SMFRErrorRows::SMFR_ERROR_exception);
-  }
+  };
+  return fr::Guarded(SMFROutcome(SMFRErrorRows::SMFR_ERROR_exception), query,
+                     [&] { DeleteSMFRRegions(regions); });
 }
 
 FROutcome SMFRRecogManagerData::GetVersion(char* buffer, int length) const {
