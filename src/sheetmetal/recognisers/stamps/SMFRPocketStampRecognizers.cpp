@@ -561,16 +561,17 @@ int SMFRPointStampRecognizer::Recognize(const MOD_FACE& bottom, const AFRList<in
                                         const SMFRPointStampParameters&,
                                         SMFRFeatureData*& slot) const {
   if (!SMFRSurfaceStampRecognizer::IsSurfaceStampPocket(supportFaces, pockets)) return 0;
-  if (!IsPocketPointStamp(bottom, pockets)) return 0;
-  const FRMcPocketFeature* pocket = pockets[0];
-  AFRList<int> faces;
-  pocket->GetFeatureAndBottomFaces(faces);
-  faces.add(FilletFacesOf(pocket->GetCflFeatures()));
-  if (!HasCircularRim(faces, supportFaces)) return 0;
-  auto* made = new SMFRPointStampData();
-  if (!SMFRStampMeasures::FillSlot(made, pocket, supportFaces, slot)) return 0;
-  SMFRStampUtil::SetStampOrientationFromFeature(pocket, made);
-  return 1;
+  if (IsPocketPointStamp(bottom, pockets)) {
+    const FRMcPocketFeature* pocket = pockets[0];
+    AFRList<int> faces;
+    pocket->GetFeatureAndBottomFaces(faces);
+    faces.add(FilletFacesOf(pocket->GetCflFeatures()));
+    if (!HasCircularRim(faces, supportFaces)) return 0;
+    if (!CreateFromPocket(supportFaces, pocket, slot)) return 0;
+    SMFRStampUtil::SetStampOrientationFromFeature(pocket, static_cast<SMFRStampData*>(slot));
+    return 1;
+  }
+  return RecognizeFloorless(bottom, supportFaces, slot);
 }
 
 int SMFRPointStampRecognizer::IsPocketPointStamp(const MOD_FACE& bottom,

@@ -14,6 +14,8 @@
 
 class CflFeature;
 class FRMcPocketFeature;
+class FRRegion;
+class SMFRStampClue;
 class McThroughPocketClue;
 class SMFRFeatureData;
 class SMFRStampData;
@@ -82,9 +84,31 @@ class SMFRPointStampRecognizer {
   SMFRPointStampRecognizer() = default;
   virtual ~SMFRPointStampRecognizer() = default;
 
+  // 1 with a new record in the slot. On 0 the slot is as it was when no path's test passed,
+  // else emptied.
   int Recognize(const MOD_FACE& bottom, const AFRList<int>& supportFaces,
                 const AFRList<FRMcPocketFeature*>& pockets,
                 const SMFRPointStampParameters& parameters, SMFRFeatureData*& slot) const;
+  int RecognizeAtFace(const MOD_FACE& bottom, const AFRList<int>& supportFaces,
+                      const SMFRPointStampParameters& parameters, SMFRFeatureData*& slot) const;
+  // The spherical path alone, for a degenerate clue at which no pocket was found.
+  int RecognizeFloorless(const MOD_FACE& bottom, const AFRList<int>& supportFaces,
+                         SMFRFeatureData*& slot) const;
+
+  // One degenerate clue (kind 22) per group of spherical faces smoothly joined to the sheet.
+  static void FindClues(const AFRList<int>& sheetFaces, AFRList<SMFRStampClue*>& clues);
+  static void CollectClueRegions(const AFRList<int>& faces, AFRList<FRRegion*>& regions);
+  static void GetClueSupportFaces(const FRRegion& region, AFRList<int>& out);
+  static void DeleteClueRegions(AFRList<FRRegion*>& regions);
+  static int IsSphericalPointStamp(const AFRList<int>& bottom, const AFRList<int>& supportFaces,
+                                   AFRList<int>& stampFaces);
+  static void CollectStampFaces(const AFRList<int>& group, const AFRList<int>& supportFaces,
+                                AFRList<int>& stampFaces);
+  static int IsAdjacentToAny(const MOD_FACE& face, const AFRList<int>& faces);
+  static int CreateFromPocket(const AFRList<int>& supportFaces, const FRMcPocketFeature* pocket,
+                              SMFRFeatureData*& slot);
+  static int CreateFromFaces(const AFRList<int>& supportFaces, const AFRList<int>& stampFaces,
+                             SMFRFeatureData*& slot);
 
   static int IsPocketPointStamp(const MOD_FACE& bottom, const AFRList<FRMcPocketFeature*>& pockets);
   static int HaveOnlyConicalWalls(const AFRList<int>& faces);
