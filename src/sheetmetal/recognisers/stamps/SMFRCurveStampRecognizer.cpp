@@ -100,7 +100,8 @@ void SMFRCurveStampRecognizer::CollectClueRegions(const AFRList<int>& faces,
     if (!planar || !feature || !feature->GetChain() || !feature->GetFeatureData()) continue;
     const AFRList<int>& cross = feature->GetFeatureData()->GetCrossFaces();
     bool crossBlends = true;
-    for (int k = 0; crossBlends && k < cross.num_entry(); ++k) crossBlends = st::IsBlendFace(cross[k]);
+    for (int k = 0; crossBlends && k < cross.num_entry(); ++k)
+      crossBlends = st::IsBlendFace(cross[k]);
     if (crossBlends) kept.add(face);
   }
   if (kept.num_entry() > 0) (void)CreateRegions(kept, regions);
@@ -177,8 +178,7 @@ int SMFRCurveStampRecognizer::RecognizeFromBlends(const MOD_FACE& bottom,
   seed.push(bottom.data());
   AFRList<int> stampFaces;
   if (!IsBlendCurveStamp(seed, supportFaces, stampFaces, parameters)) return 0;
-  if (IsApartFromSupport(bottom, supportFaces) &&
-      CreateFromFaces(supportFaces, stampFaces, slot)) {
+  if (IsApartFromSupport(bottom, supportFaces) && CreateFromFaces(supportFaces, stampFaces, slot)) {
     SMFRStampUtil::SetStampOrientationFromFaces(stampFaces, supportFaces,
                                                 static_cast<SMFRStampData*>(slot));
     return 1;
@@ -317,9 +317,8 @@ void SMFRCurveStampRecognizer::GetFloorRimEdges(const AFRList<int>& floors,
   }
 }
 
-void SMFRCurveStampRecognizer::SplitRimChains(const AFRList<int>& floors,
-                                              const AFRList<int>& edges, AFRList<int>& first,
-                                              AFRList<int>& second) {
+void SMFRCurveStampRecognizer::SplitRimChains(const AFRList<int>& floors, const AFRList<int>& edges,
+                                              AFRList<int>& first, AFRList<int>& second) {
   if (floors.num_entry() != 1 || edges.num_entry() == 0) return;
   MOD_COEDGE start = MOD_EDGE(edges[0]).coedge();
   if (start.isNULL()) return;
@@ -332,8 +331,7 @@ void SMFRCurveStampRecognizer::SplitRimChains(const AFRList<int>& floors,
     if (!edges.find(c.edge().data()) || c.edge().data() == startEdge.data()) break;
     first.add(c.edge().data());
   }
-  for (MOD_COEDGE c = start.previous(); !c.isNULL() && c.data() != start.data();
-       c = c.previous()) {
+  for (MOD_COEDGE c = start.previous(); !c.isNULL() && c.data() != start.data(); c = c.previous()) {
     if (!edges.find(c.edge().data()) || c.edge().data() == startEdge.data()) break;
     first.add(c.edge().data());
   }

@@ -81,11 +81,11 @@ class SMFRCurveStampRecognizer {
   static int CheckFloorNeighbours(const MOD_FACE& floor, AFRList<CflFeature*>& features);
   static int HaveEquallyInclinedSides(const MOD_FACE& floor, const AFRList<CflFeature*>& features,
                                       AFRList<int>& sides);
-  static int HasRimOfSense(const AFRList<int>& faces, const AFRList<int>& supportFaces,
-                           int sense);
+  static int HasRimOfSense(const AFRList<int>& faces, const AFRList<int>& supportFaces, int sense);
 
   static int IsBlendCurveStamp(const AFRList<int>& bottom, const AFRList<int>& supportFaces,
-                               AFRList<int>& stampFaces, const SMFRCurveStampParameters& parameters);
+                               AFRList<int>& stampFaces,
+                               const SMFRCurveStampParameters& parameters);
   static int HasNeighbourParallelToSupport(const MOD_FACE& bottom,
                                            const AFRList<int>& supportFaces);
   static int AreAllCoedgesStraight(const AFRList<int>& coedges);

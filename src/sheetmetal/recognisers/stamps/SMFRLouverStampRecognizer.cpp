@@ -140,10 +140,9 @@ int SMFRLouverStampRecognizer::ExtendsBeyondBottomBox(const AFRList<int>& clueFa
   SMFRStampUtil::CollectStampFaces(pocket, faces);
   AFRList<int> overlapping;
   SMFRStampUtil::GetFacesInBox(faces, around, overlapping);
-  AFRList<int> clueOverlapping;
-  SMFRStampUtil::GetFacesInBox(clueFaces, around, clueOverlapping);
-  const bool all = overlapping.num_entry() == faces.num_entry() &&
-                   clueOverlapping.num_entry() == clueFaces.num_entry();
+  // The clue's faces are the pocket's supports, never its own faces: only a pocket with no
+  // face clear of the box and no clue face fails.
+  const bool all = overlapping.num_entry() == faces.num_entry() && overlapping.find(clueFaces);
   return all ? 0 : 1;
 }
 
@@ -197,8 +196,7 @@ void SMFRLouverStampRecognizer::FindEndWalls(const AFRList<FRMergedFace*>& walls
   }
 }
 
-int SMFRLouverStampRecognizer::IsMiddleWall(FRMergedFace* wall,
-                                            const AFRList<FRMergedFace*>& walls,
+int SMFRLouverStampRecognizer::IsMiddleWall(FRMergedFace* wall, const AFRList<FRMergedFace*>& walls,
                                             SMFRStampMergedFaces& mergedFaces) {
   if (!wall) return 0;
   AFRList<FRMergedFace*> around;
@@ -313,8 +311,8 @@ void SMFRLouverStampRecognizer::GrowSmoothFilletGroup(CflFeature* seed,
     for (int k = 0; k < blended.num_entry(); ++k) {
       if (seen.find(blended[k])) continue;
       for (int m = 0; m < own.num_entry(); ++m) {
-        if (st::IsSmoothClass(st::EdgeClassOf(MOD_FACE(own[m]).find_common_coedge(
-                MOD_FACE(blended[k]))))) {
+        if (st::IsSmoothClass(
+                st::EdgeClassOf(MOD_FACE(own[m]).find_common_coedge(MOD_FACE(blended[k]))))) {
           smooth.add(blended[k]);
           break;
         }
@@ -415,7 +413,8 @@ int SMFRLouverStampRecognizer::MatchFilletLists(const AFRList<CflFeature*>& a,
   if (withAngle && a.num_entry() != b.num_entry()) return 0;
   for (int i = 0; i < a.num_entry(); ++i) {
     bool alike = false;
-    for (int k = 0; !alike && k < b.num_entry(); ++k) alike = AreFilletsAlike(a[i], b[k], withAngle);
+    for (int k = 0; !alike && k < b.num_entry(); ++k)
+      alike = AreFilletsAlike(a[i], b[k], withAngle);
     if (!alike) return 0;
   }
   return 1;
@@ -474,8 +473,7 @@ int SMFRLouverStampRecognizer::HasMatchingEndWallFillets(const SMFRLouverStampDa
              : 0;
 }
 
-int SMFRLouverStampRecognizer::CheckFullLouver(const SMFRLouverStampData* record,
-                                               int outlineMode) {
+int SMFRLouverStampRecognizer::CheckFullLouver(const SMFRLouverStampData* record, int outlineMode) {
   return IsThreeWallChain(record) && CheckOutlineShape(record, outlineMode) ? 1 : 0;
 }
 

@@ -477,12 +477,12 @@ int SMFRRibRecognizer::CheckRibAxis(const SMFRRibData* record) {
 int SMFRRibRecognizer::AreFilletsAlongPlaneIntersection(const AFRList<int>& planes,
                                                         const AFRList<int>& fillets) {
   if (planes.num_entry() < 2) return 0;
-  const FRVector cross =
-      MOD_FACE(planes[0]).planar_normal() * MOD_FACE(planes[1]).planar_normal();
+  const FRVector cross = MOD_FACE(planes[0]).planar_normal() * MOD_FACE(planes[1]).planar_normal();
   const bool null = cross.len() < FR_RESABS;
   AFRList<int> both;
   for (int i = 0; i < fillets.num_entry(); ++i) {
-    if (st::AreFacesAdjacent(fillets[i], planes[0]) && st::AreFacesAdjacent(fillets[i], planes[1])) {
+    if (st::AreFacesAdjacent(fillets[i], planes[0]) &&
+        st::AreFacesAdjacent(fillets[i], planes[1])) {
       both.add(fillets[i]);
     }
   }

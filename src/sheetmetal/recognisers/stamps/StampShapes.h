@@ -53,7 +53,9 @@ inline bool IsBlendFace(int face) {
 }
 
 // The chamfer or fillet recorded on the face; null for another face.
-inline CflFeature* BlendFeatureOf(int face) { return face ? QueryCflFeatureFaceAttrib(face) : nullptr; }
+inline CflFeature* BlendFeatureOf(int face) {
+  return face ? QueryCflFeatureFaceAttrib(face) : nullptr;
+}
 
 // The two support sides of the face's blend: its base (first side) and spring (second side)
 // faces, appended.
