@@ -395,5 +395,35 @@ TEST_F(Stamps, FloorlessPathsNeedTheirShapes) {
   EXPECT_EQ(slot, nullptr);
 }
 
+TEST_F(Stamps, FlangedHoleInAPlateAsBuilt) {
+  // The hole's rim is bent out of the sheet: a fillet on the top face's edge that is not a
+  // plain rounded hole.
+  using F = fixtures::FlangedHole;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makeFlangedHolePlate());
+  const int parts = SessionParts();
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 25);
+  // Both sides of the bend and of the collar, and the collar's end.
+  const double reach = F::r + t + F::rb + t;
+  const double lo[3] = {F::cx - reach, F::cy - reach, F::bottom};
+  const double hi[3] = {F::cx + reach, F::cy + reach, t};
+  const std::vector<int> formed = FacesWithin(body, lo, hi);
+  EXPECT_EQ(formed.size(), 5u);
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), formed));
+  EXPECT_TRUE(r.unrecognised.empty());
+  EXPECT_EQ(SessionParts(), parts);
+}
+
+TEST_F(Stamps, RoundedPlainHoleIsNoStamp) {
+  const MOD_BODY body(fixtures::makeRoundedHolePlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  EXPECT_TRUE(OfType(r, 7).empty());
+}
+
 }  // namespace
 }  // namespace fr::sheetmetal_test

@@ -458,6 +458,13 @@ int SMFRStampRecognizer::IsPlainFilletedOpening(const FRMcPocketFeature* pocket,
                                                 const MOD_FACE& topFace) {
   AFRList<int> fillets;
   SMFRStampUtil::GetFilletFacesOfFeatures(pocket->GetCflFeatures(), fillets);
+  // A rim bent out of the sheet keeps the sheet's two sides: its bend and its walls are
+  // sheet faces, where the round on the edge of a plain opening and its wall are not.
+  AFRList<int> formed = fillets;
+  pocket->GetFeatureAndBottomFaces(formed);
+  for (int i = 0; i < formed.num_entry(); ++i) {
+    if (IsSheetFace(MOD_FACE(formed[i]))) return 0;
+  }
   const SMFRUtil util;
   for (int i = 0; i < fillets.num_entry(); ++i) {
     const MOD_FACE fillet(fillets[i]);
