@@ -53,6 +53,9 @@ class SMFRSurfaceStampRecognizer {
                                   const AFRList<FRMcPocketFeature*>& pockets);
   static void CompletePocketFillets(FRMcPocketFeature* pocket);
   static void RemoveFilletsAtFace(const MOD_FACE& face, FRMcPocketFeature* pocket);
+  // Adds the face to the marked ones when it is a vertex fillet crossing the pocket face.
+  static void AddVertexFilletAtFace(const MOD_FACE& pocketFace, const MOD_FACE& face,
+                                    AFRList<int>& marked);
 
   static int CheckFillets(const AFRList<int>& floors, const AFRList<int>& walls,
                           const AFRList<CflFeature*>& fillets, const AFRList<int>& topFaces);
@@ -129,6 +132,9 @@ class SMFRFlangedCutoutRecognizer {
                       AFRList<SMFRFeatureData*>& records) const;
   static int IsFlangedOpening(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket);
   static int AreRimEdgesOffset(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket);
+  // A new record from the pocket in the slot: 0, slot emptied, when its faces cannot be told.
+  static int CreateFlangedCutoutData(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket,
+                                     SMFRFeatureData*& slot);
 };
 
 class SMFRFlangedHoleRecognizer {
@@ -141,6 +147,8 @@ class SMFRFlangedHoleRecognizer {
   int RecognizeAtFace(const AFRList<int>& topFaces, const SMFRFlangedHoleParameters& parameters,
                       AFRList<SMFRFeatureData*>& records) const;
   static int HasCircularRim(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket);
+  static int CreateFlangedHoleData(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket,
+                                   SMFRFeatureData*& slot);
   static void GetRimCoedges(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket,
                             AFRList<int>& coedges);
 };
