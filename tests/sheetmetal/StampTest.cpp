@@ -3,6 +3,11 @@
 // and a recogniser that fails leaving the body and the session as they were.
 
 #include "SheetMetalTestSupport.h"
+#include "blends/CflControls.h"
+#include "blends/CflModelAttribs.h"
+#include "blends/CflSession.h"
+#include "features/CflFeature.h"
+#include "fixtures/SheetMetalFixtures.h"
 #include "fixtures/StampFixtures.h"
 #include "geomutil/FRMergedFace.h"
 #include "kernel/pk.h"
@@ -423,6 +428,81 @@ TEST_F(Stamps, RoundedPlainHoleIsNoStamp) {
   SMFRRecogManagerData data(body.data());
   const Recognised r = RecogniseStamps(data, body);
   EXPECT_TRUE(OfType(r, 7).empty());
+}
+
+// L1 with its bend marked by fillet recognition: a round sheet face that is no rib, and the
+// planes and bend the rib's axis test measures.
+class RibBracket : public SheetMetalTest {
+ protected:
+  void SetUp() override {
+    SheetMetalTest::SetUp();
+    using L = fixtures::LBracket;
+    body = MOD_BODY(fixtures::makeLBracket());
+    ASSERT_FALSE(body.isNULL());
+    const double ro = L::ri + L::t;
+    leg1In = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, ro, L::legX)));
+    leg1Out = FaceWhere(body, Both(FlatAt(2, 0.0), Within(0, ro, L::legX)));
+    leg2In = FaceWhere(body, Both(FlatAt(0, L::t), Within(2, ro, L::legZ)));
+    leg2Out = FaceWhere(body, Both(FlatAt(0, 0.0), Within(2, ro, L::legZ)));
+    const std::vector<int> c = CylindricalFaces(body);
+    ASSERT_EQ(c.size(), 2u);
+    bendIn = MOD_FACE(c[0]).area() < MOD_FACE(c[1]).area() ? c[0] : c[1];
+    bendOut = bendIn == c[0] ? c[1] : c[0];
+    ASSERT_TRUE(CflInitializeSession().IsOk());
+    CflFilletControls controls;
+    controls.SetMaxAngleIsolated(6.28318530717958);
+    controls.SetMaxAngleChain(6.28318530717958);
+    ASSERT_TRUE(CflRecognizeFillets(body.data(), fillets, &controls).IsOk());
+    CflAddFeatureFaceAttribs(fillets);
+  }
+  void TearDown() override {
+    CflRemoveFeatureFaceAttribs(fillets);
+    CflDeleteFeatures(fillets);
+    (void)CflTerminateSession();
+    SheetMetalTest::TearDown();
+  }
+  void Seed() {
+    ASSERT_NE(SeedTopFaceRecognizer(
+                  AllFaces(body), {leg1In, bendIn, leg2In}, {leg1Out, bendOut, leg2Out},
+                  {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, fixtures::LBracket::t),
+              nullptr);
+  }
+
+  MOD_BODY body;
+  int leg1In = 0, leg1Out = 0, leg2In = 0, leg2Out = 0, bendIn = 0, bendOut = 0;
+  AFRList<CflFeature*> fillets;
+};
+
+TEST_F(RibBracket, ABendIsNoRib) {
+  AFRList<SMFRStampClue*> clues;
+  SMFRRibRecognizer::FindRibClues(ListOf(AllFaces(body)), clues);
+  EXPECT_EQ(clues.num_entry(), 0);  // nothing to tell sheet faces by
+  Seed();
+  // The bend meets its legs smoothly and no flat sheet face lies beyond them.
+  SMFRRibRecognizer::FindRibClues(ListOf(AllFaces(body)), clues);
+  EXPECT_EQ(clues.num_entry(), 0);
+  SMFRDeleteStampClues(clues);
+  SMFRFeatureData* slot = nullptr;
+  const SMFRRibParameters parameters;
+  EXPECT_EQ(
+      SMFRRibRecognizer().Recognize(MOD_FACE(bendIn), ListOf({leg1In, leg2In}), parameters, slot),
+      0);
+  EXPECT_EQ(SMFRRibRecognizer().Recognize(MOD_FACE(bendIn), ListOf({bendOut}), parameters, slot),
+            0);
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(SMFRRibRecognizer::IsClueFaceSharp(MOD_FACE(bendIn), ListOf({leg1In, leg2In})), 0);
+  EXPECT_EQ(SMFRRibRecognizer::HasPlanarFace(ListOf({bendIn, bendOut})), 0);
+  EXPECT_EQ(SMFRRibRecognizer::HasPlanarFace(ListOf({bendIn, leg1In})), 1);
+}
+
+TEST_F(RibBracket, RibAxisRunsWhereThePlanesBesideItMeet) {
+  using R = SMFRRibRecognizer;
+  // The bend's axis runs along y, where the two legs' planes meet.
+  EXPECT_EQ(R::AreFilletsAlongPlaneIntersection(ListOf({leg1In, leg2In}), ListOf({bendIn})), 1);
+  // Parallel planes have no line in common; one plane is too few; no fillet between them.
+  EXPECT_EQ(R::AreFilletsAlongPlaneIntersection(ListOf({leg1In, leg1Out}), ListOf({bendIn})), 0);
+  EXPECT_EQ(R::AreFilletsAlongPlaneIntersection(ListOf({leg1In}), ListOf({bendIn})), 0);
+  EXPECT_EQ(R::AreFilletsAlongPlaneIntersection(ListOf({leg1In, leg2In}), AFRList<int>()), 0);
 }
 
 }  // namespace
