@@ -386,6 +386,26 @@ TEST_F(Stamps, CurveStampMeasuresOnBuiltEdges) {
   EXPECT_EQ(R::HaveUniformConicalFaces(ListOf({CylindricalFaces(body)[0]})), 1);
 }
 
+TEST_F(Stamps, SphericalDimpleIsAFloorlessPointStamp) {
+  // No flat floor, so no pocket: the point stamp's own clue (the sphere, the plate beyond the
+  // round at the rim) and its spherical path find it.
+  using D = fixtures::SphericalDimple;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makeSphericalDimplePlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 22);
+  // The sphere, the cone and the round on each side of the sheet; not the plate.
+  const double lo[3] = {D::cx - D::rim, D::cy - D::rim, -0.02};
+  const double hi[3] = {D::cx + D::rim, D::cy + D::rim, t};
+  const std::vector<int> dimple = FacesWithin(body, lo, hi);
+  EXPECT_EQ(dimple.size(), 6u);
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), dimple));
+  EXPECT_TRUE(r.unrecognised.empty());
+}
+
 TEST_F(Stamps, FloorlessPathsNeedTheirShapes) {
   // A flat face is neither a blend nor a sphere: no curve or point stamp comes of it, and the
   // slot stays empty.

@@ -625,14 +625,5 @@ int SMFRCurveStampRecognizer::CreateFromPocket(const AFRList<int>& supportFaces,
 int SMFRCurveStampRecognizer::CreateFromFaces(const AFRList<int>& supportFaces,
                                               const AFRList<int>& stampFaces,
                                               SMFRFeatureData*& slot) {
-  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
-  if (!recogniser) return 0;
-  AFRList<int> opposite;
-  const int complete = SMFRUtil().GetOppositeFacesOfList(stampFaces, opposite);
-  if (recogniser->GetStatus() == 0 && !complete) return 0;
-  auto* record = new SMFRCurveStampData();
-  SMFRStampUtil::FillStampFaces(supportFaces, stampFaces, opposite, record);
-  delete slot;
-  slot = record;
-  return 1;
+  return st::FillStampFromFaces<SMFRCurveStampData>(supportFaces, stampFaces, slot);
 }

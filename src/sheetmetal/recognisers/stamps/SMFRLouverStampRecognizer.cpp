@@ -10,6 +10,7 @@
 #include "pocket/McPocketEntry.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 #include "sheetmetal/infrastructure/SMFRStampUtil.h"
+#include "sheetmetal/recognisers/stamps/SMFRBridgeStampRecognizer.h"
 #include "sheetmetal/recognisers/stamps/StampMergedFaces.h"
 #include "sheetmetal/recognisers/stamps/StampShapes.h"
 
@@ -31,7 +32,7 @@ AFRList<int> LouverFilletFaces(const AFRList<CflFeature*>& features) {
   return faces;
 }
 
-AFRList<CflFeature*> CopiesOf(const AFRList<CflFeature*>& features) {
+AFRList<CflFeature*> LouverCopiesOf(const AFRList<CflFeature*>& features) {
   AFRList<CflFeature*> copies;
   for (int i = 0; i < features.num_entry(); ++i) {
     if (features[i]) copies.push(features[i]->Copy());
@@ -230,8 +231,8 @@ void SMFRLouverStampRecognizer::FillLouverFillets(const FRMcPocketFeature* pocke
   sideSupport.remove(endSupport);
   AFRList<CflFeature*> sideBottom = bottom;
   sideBottom.remove(endBottom);
-  record->SetOpeningFillets(CopiesOf(sideSupport));
-  record->SetBottomFillets(CopiesOf(sideBottom));
+  record->SetOpeningFillets(LouverCopiesOf(sideSupport));
+  record->SetBottomFillets(LouverCopiesOf(sideBottom));
 }
 
 void SMFRLouverStampRecognizer::GetFaceAttributeFeatures(const AFRList<CflFeature*>& features,
@@ -269,11 +270,11 @@ void SMFRLouverStampRecognizer::AssignEndWallFillets(SMFRLouverStampData* record
     support.add(atSupport);
     bottom.add(atBottom);
     if (w == 0) {
-      record->SetFirstSideOpeningFillets(CopiesOf(atSupport));
-      record->SetFirstSideBottomFillets(CopiesOf(atBottom));
+      record->SetFirstSideOpeningFillets(LouverCopiesOf(atSupport));
+      record->SetFirstSideBottomFillets(LouverCopiesOf(atBottom));
     } else {
-      record->SetSecondSideOpeningFillets(CopiesOf(atSupport));
-      record->SetSecondSideBottomFillets(CopiesOf(atBottom));
+      record->SetSecondSideOpeningFillets(LouverCopiesOf(atSupport));
+      record->SetSecondSideBottomFillets(LouverCopiesOf(atBottom));
     }
   }
 }
@@ -281,61 +282,13 @@ void SMFRLouverStampRecognizer::AssignEndWallFillets(SMFRLouverStampData* record
 void SMFRLouverStampRecognizer::CollectFilletsAtFaces(const AFRList<int>& faces,
                                                       const AFRList<CflFeature*>& candidates,
                                                       AFRList<CflFeature*>& out) {
-  const SMFRUtil util;
-  for (int i = 0; i < candidates.num_entry(); ++i) {
-    if (!candidates[i] || out.find(candidates[i])) continue;
-    AFRList<int> own;
-    own.push(candidates[i]->GetFeatureData() ? candidates[i]->GetFeatureData()->GetFace() : 0);
-    AFRList<int> edges;
-    util.GetCommonEdges(faces, own, edges);
-    if (edges.num_entry() == 0) continue;
-    AFRList<CflFeature*> group;
-    GrowSmoothFilletGroup(candidates[i], group);
-    out.add(group);
-  }
+  // The fillets at a louver's end wall are found as those at a bridge's side.
+  SMFRBridgeStampRecognizer::CollectSideFillets(faces, candidates, out);
 }
 
 void SMFRLouverStampRecognizer::GrowSmoothFilletGroup(CflFeature* seed,
                                                       AFRList<CflFeature*>& group) {
-  const SMFRUtil util;
-  group.add(seed);
-  AFRList<int> seen;
-  for (int i = 0; i < group.num_entry(); ++i) {
-    AFRList<CflFeature*> one;
-    one.push(group[i]);
-    const AFRList<int> own = LouverFilletFaces(one);
-    seen.add(own);
-    AFRList<int> blended;
-    util.GetChamferAndFilletFaces(util.GetAdjacentFacesOfList(own), blended);
-    AFRList<int> smooth;
-    for (int k = 0; k < blended.num_entry(); ++k) {
-      if (seen.find(blended[k])) continue;
-      for (int m = 0; m < own.num_entry(); ++m) {
-        if (st::IsSmoothClass(
-                st::EdgeClassOf(MOD_FACE(own[m]).find_common_coedge(MOD_FACE(blended[k]))))) {
-          smooth.add(blended[k]);
-          break;
-        }
-      }
-    }
-    AFRList<CflFeature*> features;
-    util.GetCflFeaturesOfFaces(smooth, features);
-    const int leaf = own.num_entry() > 0 ? util.IsLeafChainFace(MOD_FACE(own[0])) : 0;
-    AFRList<CflFeature*> kept;
-    FilterByLeafState(features, leaf, kept);
-    group.add(kept);
-  }
-}
-
-void SMFRLouverStampRecognizer::FilterByLeafState(const AFRList<CflFeature*>& features, int leaf,
-                                                  AFRList<CflFeature*>& out) {
-  const SMFRUtil util;
-  for (int i = 0; i < features.num_entry(); ++i) {
-    const CflFeatureData* data = features[i] ? features[i]->GetFeatureData() : nullptr;
-    if (data && (util.IsLeafChainFace(MOD_FACE(data->GetFace())) != 0) == (leaf != 0)) {
-      out.add(features[i]);
-    }
-  }
+  SMFRBridgeStampRecognizer::GrowTangentFilletChain(seed, group);
 }
 
 // ---- Tests on the record ----

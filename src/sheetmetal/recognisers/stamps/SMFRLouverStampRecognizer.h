@@ -65,8 +65,6 @@ class SMFRLouverStampRecognizer {
                                     const AFRList<CflFeature*>& candidates,
                                     AFRList<CflFeature*>& out);
   static void GrowSmoothFilletGroup(CflFeature* seed, AFRList<CflFeature*>& group);
-  static void FilterByLeafState(const AFRList<CflFeature*>& features, int leaf,
-                                AFRList<CflFeature*>& out);
 
   static int AreWallsPlanar(const SMFRLouverStampData* record);
   static int AreEndWallsSymmetric(const FRMcPocketFeature* pocket,

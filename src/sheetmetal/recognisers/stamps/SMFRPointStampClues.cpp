@@ -180,14 +180,5 @@ int SMFRPointStampRecognizer::CreateFromPocket(const AFRList<int>& supportFaces,
 int SMFRPointStampRecognizer::CreateFromFaces(const AFRList<int>& supportFaces,
                                               const AFRList<int>& stampFaces,
                                               SMFRFeatureData*& slot) {
-  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
-  if (!recogniser) return 0;
-  AFRList<int> opposite;
-  const int complete = SMFRUtil().GetOppositeFacesOfList(stampFaces, opposite);
-  if (recogniser->GetStatus() == 0 && !complete) return 0;
-  auto* record = new SMFRPointStampData();
-  SMFRStampUtil::FillStampFaces(supportFaces, stampFaces, opposite, record);
-  delete slot;
-  slot = record;
-  return 1;
+  return st::FillStampFromFaces<SMFRPointStampData>(supportFaces, stampFaces, slot);
 }

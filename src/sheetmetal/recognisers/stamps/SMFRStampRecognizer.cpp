@@ -383,7 +383,7 @@ int SMFRStampRecognizer::RecognizeBlindStampsFromClue(SMFRStampClue* clue,
     for (int i = 0; i < rest.num_entry(); ++i) (void)McPocketDeleteFeature(rest[i]);
   }
   // A floorless stamp makes no pocket: its clue goes to the floorless paths directly.
-  if (!result && clue->IsDegenerate() && (m_mode != 2 || !faces.contains_none(m_selectedFaces))) {
+  if (!result && clue->IsDegenerate()) {
     if (IsPointStampEnabled() && (kind == 22 || kind == 0)) {
       result = TryInto(slot, discard, [&] {
         return SMFRPointStampRecognizer().RecognizeFloorless(bottom, faces, slot);

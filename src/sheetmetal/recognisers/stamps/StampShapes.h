@@ -10,6 +10,8 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/infrastructure/SMFRFeatureData.h"
+#include "sheetmetal/infrastructure/SMFRStampUtil.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
@@ -101,6 +103,24 @@ inline bool AreParallelPlanesSameSense(const AFRList<int>& faces) {
 inline bool AreNormalsParallel(const MOD_FACE& a, const MOD_FACE& b) {
   const double dot = a.planar_normal() % b.planar_normal();
   return (dot > 1.0 - 1e-4 && dot < 1.0 + 1e-4) || (dot > -1.0 - 1e-4 && dot < -1.0 + 1e-4);
+}
+
+// A new record of the kind filled from the stamp's faces and those across the sheet from them,
+// in the slot: 0 without a top-face recogniser, or when a face has nothing across the sheet
+// while the part is no sheet body.
+template <typename Record>
+int FillStampFromFaces(const AFRList<int>& supportFaces, const AFRList<int>& stampFaces,
+                       SMFRFeatureData*& slot) {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!recogniser) return 0;
+  AFRList<int> opposite;
+  const int complete = SMFRUtil().GetOppositeFacesOfList(stampFaces, opposite);
+  if (recogniser->GetStatus() == 0 && !complete) return 0;
+  auto* record = new Record();
+  SMFRStampUtil::FillStampFaces(supportFaces, stampFaces, opposite, record);
+  delete slot;
+  slot = record;
+  return 1;
 }
 
 }  // namespace fr::sheetmetal::stamps
