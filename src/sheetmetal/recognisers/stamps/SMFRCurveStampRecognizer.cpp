@@ -42,8 +42,6 @@ FRPosition ClosestOn(const MOD_EDGE& edge, const FRPosition& point) {
   return closest;
 }
 
-void DropRegions(AFRList<FRRegion*>& regions) { DeleteRegions(regions); }
-
 }  // namespace
 
 // ---- Clues ----
@@ -52,28 +50,7 @@ void SMFRCurveStampRecognizer::FindClues(const AFRList<int>& sheetFaces,
                                          AFRList<SMFRStampClue*>& clues) {
   AFRList<FRRegion*> regions;
   CollectClueRegions(sheetFaces, regions);
-  if (!SMFRTopFaceRecognizer::GetGlobal()) {
-    DropRegions(regions);
-    return;
-  }
-  SMFRProgressReporter progress;
-  const int n = regions.num_entry();
-  for (int i = 0; i < n; ++i) {
-    progress.ReportProgress(n, i, "StampDegCurveClue");
-    const AFRList<int> faces = regions[i]->GetFaces();
-    AFRList<int> around;
-    GetClueSupportFaces(*regions[i], around);
-    AFRList<int> support;
-    for (int k = 0; k < around.num_entry(); ++k) {
-      if (st::IsSheetFace(around[k])) support.add(around[k]);
-    }
-    if (support.num_entry() == 0) continue;
-    if (support.num_entry() > 1 && !SMFRStampUtil::AreFacesParallel(support)) continue;
-    auto* clue = new SMFRBlindStampClue(faces, support, 20, 1);
-    clue->SetDegenerate(1);
-    clues.add(clue);
-  }
-  DropRegions(regions);
+  st::MakeDegenerateClues(regions, 20, "StampDegCurveClue", &GetClueSupportFaces, clues);
 }
 
 void SMFRCurveStampRecognizer::CollectClueRegions(const AFRList<int>& faces,
@@ -192,15 +169,9 @@ int SMFRCurveStampRecognizer::RecognizeAtFace(const MOD_FACE& bottom,
                                               const AFRList<int>& supportFaces,
                                               const SMFRCurveStampParameters& parameters,
                                               SMFRFeatureData*& slot) const {
-  FRMcPocketControls controls;
-  AFRList<FRMcPocketFeature*> pockets;
-  const int tag = bottom.data();
-  int result = 0;
-  if (McPocketRecognizeBlindPocketsAtFace(&tag, &controls, &pockets).IsOk()) {
-    result = Recognize(bottom, supportFaces, pockets, parameters, slot);
-  }
-  for (int i = 0; i < pockets.num_entry(); ++i) (void)McPocketDeleteFeature(pockets[i]);
-  return result;
+  return st::RunOnBlindPocketsAtFace(bottom, [&](const AFRList<FRMcPocketFeature*>& pockets) {
+    return Recognize(bottom, supportFaces, pockets, parameters, slot);
+  });
 }
 
 int SMFRCurveStampRecognizer::IsApartFromSupport(const MOD_FACE& bottom,

@@ -21,15 +21,9 @@ int SMFRPointStampRecognizer::RecognizeAtFace(const MOD_FACE& bottom,
                                               const AFRList<int>& supportFaces,
                                               const SMFRPointStampParameters& parameters,
                                               SMFRFeatureData*& slot) const {
-  FRMcPocketControls controls;
-  AFRList<FRMcPocketFeature*> pockets;
-  const int tag = bottom.data();
-  int result = 0;
-  if (McPocketRecognizeBlindPocketsAtFace(&tag, &controls, &pockets).IsOk()) {
-    result = Recognize(bottom, supportFaces, pockets, parameters, slot);
-  }
-  for (int i = 0; i < pockets.num_entry(); ++i) (void)McPocketDeleteFeature(pockets[i]);
-  return result;
+  return st::RunOnBlindPocketsAtFace(bottom, [&](const AFRList<FRMcPocketFeature*>& pockets) {
+    return Recognize(bottom, supportFaces, pockets, parameters, slot);
+  });
 }
 
 int SMFRPointStampRecognizer::RecognizeFloorless(const MOD_FACE& bottom,
@@ -56,25 +50,7 @@ void SMFRPointStampRecognizer::FindClues(const AFRList<int>& sheetFaces,
                                          AFRList<SMFRStampClue*>& clues) {
   AFRList<FRRegion*> regions;
   CollectClueRegions(sheetFaces, regions);
-  if (SMFRTopFaceRecognizer::GetGlobal()) {
-    SMFRProgressReporter progress;
-    const int n = regions.num_entry();
-    for (int i = 0; i < n; ++i) {
-      progress.ReportProgress(n, i, "StampDegPointClue");
-      AFRList<int> around;
-      GetClueSupportFaces(*regions[i], around);
-      AFRList<int> support;
-      for (int k = 0; k < around.num_entry(); ++k) {
-        if (st::IsSheetFace(around[k])) support.add(around[k]);
-      }
-      if (support.num_entry() == 0) continue;
-      if (support.num_entry() > 1 && !SMFRStampUtil::AreFacesParallel(support)) continue;
-      auto* clue = new SMFRBlindStampClue(regions[i]->GetFaces(), support, 22, 1);
-      clue->SetDegenerate(1);
-      clues.add(clue);
-    }
-  }
-  DeleteClueRegions(regions);
+  st::MakeDegenerateClues(regions, 22, "StampDegPointClue", &GetClueSupportFaces, clues);
 }
 
 void SMFRPointStampRecognizer::CollectClueRegions(const AFRList<int>& faces,

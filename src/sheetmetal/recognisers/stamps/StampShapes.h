@@ -6,13 +6,19 @@
 #include "blends/CflModelAttribs.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
+#include "geomutil/FRRegion.h"
 #include "modeler/handles/MILTypes.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "pocket/FRMcPocketControls.h"
+#include "pocket/FRMcPocketFeature.h"
+#include "pocket/McPocketEntry.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
+#include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRStampUtil.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
+#include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 namespace fr::sheetmetal::stamps {
@@ -121,6 +127,47 @@ int FillStampFromFaces(const AFRList<int>& supportFaces, const AFRList<int>& sta
   delete slot;
   slot = record;
   return 1;
+}
+
+// One degenerate blind clue of the kind per region whose sheet faces around it (as the
+// support function finds them) are one face or parallel planes; none without a top-face
+// recogniser. The regions are deleted.
+template <typename Support>
+void MakeDegenerateClues(AFRList<FRRegion*>& regions, int kind, const char* stage, Support support,
+                         AFRList<SMFRStampClue*>& clues) {
+  if (SMFRTopFaceRecognizer::GetGlobal()) {
+    SMFRProgressReporter progress;
+    const int n = regions.num_entry();
+    for (int i = 0; i < n; ++i) {
+      progress.ReportProgress(n, i, stage);
+      AFRList<int> around;
+      support(*regions[i], around);
+      AFRList<int> sheet;
+      for (int k = 0; k < around.num_entry(); ++k) {
+        if (IsSheetFace(around[k])) sheet.add(around[k]);
+      }
+      if (sheet.num_entry() == 0) continue;
+      if (sheet.num_entry() > 1 && !SMFRStampUtil::AreFacesParallel(sheet)) continue;
+      auto* clue = new SMFRBlindStampClue(regions[i]->GetFaces(), sheet, kind, 1);
+      clue->SetDegenerate(1);
+      clues.add(clue);
+    }
+  }
+  DeleteRegions(regions);
+  regions.clear();
+}
+
+// The recognition run on the blind pockets found at the face with default controls (0 when
+// the search fails); the pockets are deleted after it.
+template <typename Run>
+int RunOnBlindPocketsAtFace(const MOD_FACE& face, Run run) {
+  FRMcPocketControls controls;
+  AFRList<FRMcPocketFeature*> pockets;
+  const int tag = face.data();
+  int result = 0;
+  if (McPocketRecognizeBlindPocketsAtFace(&tag, &controls, &pockets).IsOk()) result = run(pockets);
+  for (int i = 0; i < pockets.num_entry(); ++i) (void)McPocketDeleteFeature(pockets[i]);
+  return result;
 }
 
 }  // namespace fr::sheetmetal::stamps
