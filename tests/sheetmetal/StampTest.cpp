@@ -3,18 +3,29 @@
 // and a recogniser that fails leaving the body and the session as they were.
 
 #include "SheetMetalTestSupport.h"
+#include "blends/CflControls.h"
+#include "blends/CflModelAttribs.h"
+#include "blends/CflSession.h"
+#include "features/CflFeature.h"
+#include "fixtures/SheetMetalFixtures.h"
 #include "fixtures/StampFixtures.h"
+#include "geomutil/FRMergedFace.h"
 #include "kernel/pk.h"
+#include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/recognisers/stamps/SMFRBeadStampRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRBridgeStampRecognizer.h"
+#include "sheetmetal/recognisers/stamps/SMFRCurveStampRecognizer.h"
+#include "sheetmetal/recognisers/stamps/SMFRLouverStampRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRPocketStampRecognizers.h"
+#include "sheetmetal/recognisers/stamps/SMFRRibRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -230,6 +241,13 @@ TEST_F(Stamps, FailedRecognitionLeavesNoRecordAndTheBodyAsItWas) {
   EXPECT_EQ(SMFRFlangedCutoutRecognizer().Recognize(ListOf(before), nullptr,
                                                     SMFRFlangedCutoutParameters(), record),
             0);
+  EXPECT_EQ(SMFRCurveStampRecognizer().Recognize(face, ListOf(before), noPockets,
+                                                 SMFRCurveStampParameters(), record),
+            0);
+  EXPECT_EQ(SMFRLouverStampRecognizer().Recognize(face, ListOf(before), noPockets,
+                                                  SMFRLouverStampParameters(), record),
+            0);
+  EXPECT_EQ(SMFRRibRecognizer().Recognize(face, ListOf(before), SMFRRibParameters(), record), 0);
   EXPECT_EQ(record, nullptr);
   EXPECT_TRUE(SameSet(AllFaces(body), before));
   EXPECT_EQ(SessionParts(), parts);
@@ -249,6 +267,262 @@ TEST_F(Stamps, SphericalDimpleIsNoBead) {
   SMFRRecogManagerData data(body.data());
   const Recognised r = RecogniseStamps(data, body);
   EXPECT_TRUE(OfType(r, 18).empty());
+}
+
+// The body's edges whose box passes the test.
+std::vector<int> EdgesWhere(const MOD_BODY& body, const BoxTest& test) {
+  MODENT_LIST edges;
+  body.all_edges(edges);
+  std::vector<int> out;
+  for (int i = 0; i < edges.num_ents(); ++i) {
+    if (test(MOD_EDGE(edges.get(i)).get_box())) out.push_back(edges.get(i));
+  }
+  return out;
+}
+
+TEST_F(Stamps, HoodOpenOnOneSideIsALouverAsBuilt) {
+  using L = fixtures::Louver;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makeLouverPlate(2));
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  ASSERT_EQ(stamps[0]->GetType(), 21);
+  // The hood: its top and underside, its three walls inside and out and its free end; not the
+  // sides of the opening in the plate below it.
+  const double lo[3] = {L::x0 - t, L::y0 - t, 0.0};
+  const double hi[3] = {L::x1 + t, L::y1, L::rise + t};
+  const double slitLo[3] = {L::x0, L::y1, 0.0};
+  const double slitHi[3] = {L::x1, L::y1, t};
+  std::vector<int> hood = FacesWithin(body, lo, hi);
+  for (const int f : FacesWithin(body, slitLo, slitHi))
+    hood.erase(std::find(hood.begin(), hood.end(), f));
+  EXPECT_EQ(hood.size(), 9u);
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), hood));
+  // End walls at x0 and x1, the middle wall at y0, the bottom the hood's underside.
+  const auto* louver = static_cast<const SMFRLouverStampData*>(stamps[0]);
+  auto constituents = [](const FRMergedFace* merged) {
+    AFRList<int> faces;
+    if (merged) merged->GetConstituentFaces(faces);
+    return TagsOf(faces);
+  };
+  const int endA = FaceWhere(body, Both(FlatAt(0, L::x0), Within(2, 0.0, L::rise)));
+  const int endB = FaceWhere(body, Both(FlatAt(0, L::x1), Within(2, 0.0, L::rise)));
+  const int middle = FaceWhere(body, Both(FlatAt(1, L::y0), Within(2, 0.0, L::rise)));
+  const int underside = FaceWhere(body, FlatAt(2, L::rise));
+  for (const int face : {endA, endB, middle, underside}) ASSERT_NE(face, 0);
+  std::vector<int> ends = constituents(louver->GetFirstSideMergedFace());
+  const std::vector<int> second = constituents(louver->GetSecondSideMergedFace());
+  ends.insert(ends.end(), second.begin(), second.end());
+  EXPECT_TRUE(SameSet(ends, {endA, endB}));
+  EXPECT_TRUE(SameSet(constituents(louver->GetOtherMergedFace()), {middle}));
+  EXPECT_TRUE(SameSet(constituents(louver->GetBottomMergedFace()), {underside}));
+  AFRList<CflFeature*> fillets;
+  louver->CollectFillets(fillets);
+  EXPECT_EQ(fillets.num_entry(), 0);
+  EXPECT_TRUE(r.unrecognised.empty());
+}
+
+TEST_F(Stamps, HoodWithOneEndWallIsNoLouver) {
+  // Two walls meeting at a corner are a louver only for a selection, which a sharp hood
+  // never makes; bridges off, so nothing else takes it.
+  const MOD_BODY body(fixtures::makeLouverPlate(1));
+  SMFRRecogManagerData data(body.data());
+  ASSERT_TRUE(data.SetOption(19, 0, AFRList<int>()).IsOk());
+  const Recognised r = RecogniseStamps(data, body);
+  EXPECT_TRUE(OfType(r, 21).empty());
+}
+
+TEST_F(Stamps, RoundEndedChannelIsACurveStampAsBuilt) {
+  using C = fixtures::CurveStamp;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makeCurveStampPlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 20);
+  EXPECT_TRUE(stamps[0]->IsTypeOf(20));
+  // The channel's floor, its two flat sides and two round ends, on each side of the sheet.
+  const double lo[3] = {C::x0 - C::r - t, C::y - C::r - t, t - C::depth - t};
+  const double hi[3] = {C::x1 + C::r + t, C::y + C::r + t, t};
+  const std::vector<int> formed = FacesWithin(body, lo, hi);
+  EXPECT_EQ(formed.size(), 10u);
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), formed));
+  EXPECT_GT(stamps[0]->GetTopFaces().num_entry(), 0);
+  EXPECT_GT(stamps[0]->GetBottomFaces().num_entry(), 0);
+  EXPECT_TRUE(r.unrecognised.empty());
+}
+
+TEST_F(Stamps, CurveStampMeasuresOnBuiltEdges) {
+  // The round depression's circles: the floor's (radius 0.008 at z = t - depth) and the
+  // outside's (radius 0.010, one thickness lower) keep one distance all round; a circle and a
+  // straight edge of the plate do not.
+  using P = fixtures::PointStamp;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makePointStampPlate());
+  const std::vector<int> floorCircle =
+      EdgesWhere(body, Both(FlatAt(2, t - P::depth), Within(0, P::cx - P::r, P::cx + P::r)));
+  const std::vector<int> outerCircle = EdgesWhere(body, FlatAt(2, t - P::depth - t));
+  const std::vector<int> plateEdge =
+      EdgesWhere(body, Both(FlatAt(2, t), Both(FlatAt(1, 0.0), Within(0, 0.0, 0.1))));
+  ASSERT_FALSE(floorCircle.empty());
+  ASSERT_FALSE(outerCircle.empty());
+  ASSERT_EQ(plateEdge.size(), 1u);
+  using R = SMFRCurveStampRecognizer;
+  EXPECT_EQ(R::AreChainsEquidistant(ListOf(floorCircle), ListOf(outerCircle)), 1);
+  EXPECT_EQ(R::AreChainsEquidistant(ListOf(floorCircle), ListOf(plateEdge)), 0);
+  EXPECT_EQ(R::AreChainsEquidistant(AFRList<int>(), AFRList<int>()), 0);
+  EXPECT_EQ(R::AreChainsEquidistant(ListOf(floorCircle), AFRList<int>()), 0);
+  // Two floors leave both chains empty.
+  AFRList<int> first;
+  AFRList<int> second;
+  const std::vector<int> floors = FacesWhere(body, FlatAt(2, t - P::depth));
+  R::SplitRimChains(ListOf({floors[0], floors[0] + 1}), ListOf(floorCircle), first, second);
+  EXPECT_EQ(first.num_entry() + second.num_entry(), 0);
+  // The wall and the outside are cylinders of different radii.
+  EXPECT_EQ(R::HaveUniformConicalFaces(ListOf(CylindricalFaces(body))), 0);
+  EXPECT_EQ(R::HaveUniformConicalFaces(ListOf({CylindricalFaces(body)[0]})), 1);
+}
+
+TEST_F(Stamps, SphericalDimpleIsAFloorlessPointStamp) {
+  // No flat floor, so no pocket: the point stamp's own clue (the sphere, the plate beyond the
+  // round at the rim) and its spherical path find it.
+  using D = fixtures::SphericalDimple;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makeSphericalDimplePlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 22);
+  // The sphere, the cone and the round on each side of the sheet; not the plate.
+  const double lo[3] = {D::cx - D::rim, D::cy - D::rim, -0.02};
+  const double hi[3] = {D::cx + D::rim, D::cy + D::rim, t};
+  const std::vector<int> dimple = FacesWithin(body, lo, hi);
+  EXPECT_EQ(dimple.size(), 6u);
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), dimple));
+  EXPECT_TRUE(r.unrecognised.empty());
+}
+
+TEST_F(Stamps, FloorlessPathsNeedTheirShapes) {
+  // A flat face is neither a blend nor a sphere: no curve or point stamp comes of it, and the
+  // slot stays empty.
+  const MOD_BODY body(fixtures::makeSurfaceStampPlate());
+  const std::vector<int> faces = AllFaces(body);
+  SMFRFeatureData* slot = nullptr;
+  EXPECT_EQ(SMFRCurveStampRecognizer().RecognizeFloorless(MOD_FACE(faces[0]), ListOf(faces),
+                                                          SMFRCurveStampParameters(), slot),
+            0);
+  EXPECT_EQ(SMFRPointStampRecognizer().RecognizeFloorless(MOD_FACE(faces[0]), ListOf(faces), slot),
+            0);
+  EXPECT_EQ(slot, nullptr);
+}
+
+TEST_F(Stamps, FlangedHoleInAPlateAsBuilt) {
+  // The hole's rim is bent out of the sheet: a fillet on the top face's edge that is not a
+  // plain rounded hole.
+  using F = fixtures::FlangedHole;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makeFlangedHolePlate());
+  const int parts = SessionParts();
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 25);
+  // Both sides of the bend and of the collar, and the collar's end.
+  const double reach = F::r + t + F::rb + t;
+  const double lo[3] = {F::cx - reach, F::cy - reach, F::bottom};
+  const double hi[3] = {F::cx + reach, F::cy + reach, t};
+  const std::vector<int> formed = FacesWithin(body, lo, hi);
+  EXPECT_EQ(formed.size(), 5u);
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), formed));
+  EXPECT_TRUE(r.unrecognised.empty());
+  EXPECT_EQ(SessionParts(), parts);
+}
+
+TEST_F(Stamps, RoundedPlainHoleIsNoStamp) {
+  const MOD_BODY body(fixtures::makeRoundedHolePlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  EXPECT_TRUE(OfType(r, 7).empty());
+}
+
+// L1 with its bend marked by fillet recognition: a round sheet face that is no rib, and the
+// planes and bend the rib's axis test measures.
+class RibBracket : public SheetMetalTest {
+ protected:
+  void SetUp() override {
+    SheetMetalTest::SetUp();
+    using L = fixtures::LBracket;
+    body = MOD_BODY(fixtures::makeLBracket());
+    ASSERT_FALSE(body.isNULL());
+    const double ro = L::ri + L::t;
+    leg1In = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, ro, L::legX)));
+    leg1Out = FaceWhere(body, Both(FlatAt(2, 0.0), Within(0, ro, L::legX)));
+    leg2In = FaceWhere(body, Both(FlatAt(0, L::t), Within(2, ro, L::legZ)));
+    leg2Out = FaceWhere(body, Both(FlatAt(0, 0.0), Within(2, ro, L::legZ)));
+    const std::vector<int> c = CylindricalFaces(body);
+    ASSERT_EQ(c.size(), 2u);
+    bendIn = MOD_FACE(c[0]).area() < MOD_FACE(c[1]).area() ? c[0] : c[1];
+    bendOut = bendIn == c[0] ? c[1] : c[0];
+    ASSERT_TRUE(CflInitializeSession().IsOk());
+    CflFilletControls controls;
+    controls.SetMaxAngleIsolated(6.28318530717958);
+    controls.SetMaxAngleChain(6.28318530717958);
+    ASSERT_TRUE(CflRecognizeFillets(body.data(), fillets, &controls).IsOk());
+    CflAddFeatureFaceAttribs(fillets);
+  }
+  void TearDown() override {
+    CflRemoveFeatureFaceAttribs(fillets);
+    CflDeleteFeatures(fillets);
+    (void)CflTerminateSession();
+    SheetMetalTest::TearDown();
+  }
+  void Seed() {
+    ASSERT_NE(SeedTopFaceRecognizer(
+                  AllFaces(body), {leg1In, bendIn, leg2In}, {leg1Out, bendOut, leg2Out},
+                  {{leg1In, leg1Out}, {bendIn, bendOut}, {leg2In, leg2Out}}, fixtures::LBracket::t),
+              nullptr);
+  }
+
+  MOD_BODY body;
+  int leg1In = 0, leg1Out = 0, leg2In = 0, leg2Out = 0, bendIn = 0, bendOut = 0;
+  AFRList<CflFeature*> fillets;
+};
+
+TEST_F(RibBracket, ABendIsNoRib) {
+  AFRList<SMFRStampClue*> clues;
+  SMFRRibRecognizer::FindRibClues(ListOf(AllFaces(body)), clues);
+  EXPECT_EQ(clues.num_entry(), 0);  // nothing to tell sheet faces by
+  Seed();
+  // The bend meets its legs smoothly and no flat sheet face lies beyond them.
+  SMFRRibRecognizer::FindRibClues(ListOf(AllFaces(body)), clues);
+  EXPECT_EQ(clues.num_entry(), 0);
+  SMFRDeleteStampClues(clues);
+  SMFRFeatureData* slot = nullptr;
+  const SMFRRibParameters parameters;
+  EXPECT_EQ(
+      SMFRRibRecognizer().Recognize(MOD_FACE(bendIn), ListOf({leg1In, leg2In}), parameters, slot),
+      0);
+  EXPECT_EQ(SMFRRibRecognizer().Recognize(MOD_FACE(bendIn), ListOf({bendOut}), parameters, slot),
+            0);
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(SMFRRibRecognizer::IsClueFaceSharp(MOD_FACE(bendIn), ListOf({leg1In, leg2In})), 0);
+  EXPECT_EQ(SMFRRibRecognizer::HasPlanarFace(ListOf({bendIn, bendOut})), 0);
+  EXPECT_EQ(SMFRRibRecognizer::HasPlanarFace(ListOf({bendIn, leg1In})), 1);
+}
+
+TEST_F(RibBracket, RibAxisRunsWhereThePlanesBesideItMeet) {
+  using R = SMFRRibRecognizer;
+  // The bend's axis runs along y, where the two legs' planes meet.
+  EXPECT_EQ(R::AreFilletsAlongPlaneIntersection(ListOf({leg1In, leg2In}), ListOf({bendIn})), 1);
+  // Parallel planes have no line in common; one plane is too few; no fillet between them.
+  EXPECT_EQ(R::AreFilletsAlongPlaneIntersection(ListOf({leg1In, leg1Out}), ListOf({bendIn})), 0);
+  EXPECT_EQ(R::AreFilletsAlongPlaneIntersection(ListOf({leg1In}), ListOf({bendIn})), 0);
+  EXPECT_EQ(R::AreFilletsAlongPlaneIntersection(ListOf({leg1In, leg2In}), AFRList<int>()), 0);
 }
 
 }  // namespace

@@ -501,14 +501,7 @@ void SMFRSurfaceStampRecognizer::CompletePocketFillets(FRMcPocketFeature* pocket
         if (!acrossInner) marked.add(f);
         continue;
       }
-      AFRList<int> cross;
-      util.GetCrossFacesOfFilletFace(MOD_FACE(f), cross);
-      int type = 0;
-      int angleType = 0;
-      if (util.GetFaceChainInfo(MOD_FACE(f), type, angleType) && type == 3 &&
-          cross.find(known[i])) {
-        marked.add(f);
-      }
+      AddVertexFilletAtFace(d, MOD_FACE(f), marked);
     }
   }
   if (marked.num_entry() == 0) return;
@@ -519,6 +512,18 @@ void SMFRSurfaceStampRecognizer::CompletePocketFillets(FRMcPocketFeature* pocket
     if (found[i]) extended.push(found[i]->Copy());
   }
   pocket->SetCflFeatures(extended);
+}
+
+void SMFRSurfaceStampRecognizer::AddVertexFilletAtFace(const MOD_FACE& pocketFace,
+                                                       const MOD_FACE& face, AFRList<int>& marked) {
+  const SMFRUtil util;
+  AFRList<int> cross;
+  util.GetCrossFacesOfFilletFace(face, cross);
+  int type = 0;
+  int angleType = 0;
+  if (util.GetFaceChainInfo(face, type, angleType) && type == 3 && cross.find(pocketFace.data())) {
+    marked.add(face.data());
+  }
 }
 
 void SMFRSurfaceStampRecognizer::RemoveFilletsAtFace(const MOD_FACE& face,
@@ -561,16 +566,17 @@ int SMFRPointStampRecognizer::Recognize(const MOD_FACE& bottom, const AFRList<in
                                         const SMFRPointStampParameters&,
                                         SMFRFeatureData*& slot) const {
   if (!SMFRSurfaceStampRecognizer::IsSurfaceStampPocket(supportFaces, pockets)) return 0;
-  if (!IsPocketPointStamp(bottom, pockets)) return 0;
-  const FRMcPocketFeature* pocket = pockets[0];
-  AFRList<int> faces;
-  pocket->GetFeatureAndBottomFaces(faces);
-  faces.add(FilletFacesOf(pocket->GetCflFeatures()));
-  if (!HasCircularRim(faces, supportFaces)) return 0;
-  auto* made = new SMFRPointStampData();
-  if (!SMFRStampMeasures::FillSlot(made, pocket, supportFaces, slot)) return 0;
-  SMFRStampUtil::SetStampOrientationFromFeature(pocket, made);
-  return 1;
+  if (IsPocketPointStamp(bottom, pockets)) {
+    const FRMcPocketFeature* pocket = pockets[0];
+    AFRList<int> faces;
+    pocket->GetFeatureAndBottomFaces(faces);
+    faces.add(FilletFacesOf(pocket->GetCflFeatures()));
+    if (!HasCircularRim(faces, supportFaces)) return 0;
+    if (!CreateFromPocket(supportFaces, pocket, slot)) return 0;
+    SMFRStampUtil::SetStampOrientationFromFeature(pocket, static_cast<SMFRStampData*>(slot));
+    return 1;
+  }
+  return RecognizeFloorless(bottom, supportFaces, slot);
 }
 
 int SMFRPointStampRecognizer::IsPocketPointStamp(const MOD_FACE& bottom,
@@ -659,10 +665,17 @@ int SMFRFlangedCutoutRecognizer::Recognize(const AFRList<int>& topFaces, FRMcPoc
                                            const SMFRFlangedCutoutParameters& parameters,
                                            SMFRFeatureData*& slot) const {
   if (!IsFlangedOpening(topFaces, pocket)) return 0;
-  auto* made = new SMFRFlangedCutoutData();
-  if (!SMFRStampMeasures::FillSlot(made, pocket, topFaces, slot)) return 0;
-  if (parameters.recreation) SMFRStampMeasures::SetRecreationInfo(pocket, topFaces, made);
+  if (!CreateFlangedCutoutData(topFaces, pocket, slot)) return 0;
+  if (parameters.recreation) {
+    SMFRStampMeasures::SetRecreationInfo(pocket, topFaces, static_cast<SMFRStampData*>(slot));
+  }
   return 1;
+}
+
+int SMFRFlangedCutoutRecognizer::CreateFlangedCutoutData(const AFRList<int>& topFaces,
+                                                         const FRMcPocketFeature* pocket,
+                                                         SMFRFeatureData*& slot) {
+  return SMFRStampMeasures::FillSlot(new SMFRFlangedCutoutData(), pocket, topFaces, slot);
 }
 
 AFRList<int> SMFRThroughClueCoedges(const McThroughPocketClue* clue) {
@@ -719,10 +732,17 @@ int SMFRFlangedHoleRecognizer::Recognize(const AFRList<int>& topFaces, FRMcPocke
                                          SMFRFeatureData*& slot) const {
   if (!SMFRFlangedCutoutRecognizer::IsFlangedOpening(topFaces, pocket)) return 0;
   if (!HasCircularRim(topFaces, pocket)) return 0;
-  auto* made = new SMFRFlangedHoleData();
-  if (!SMFRStampMeasures::FillSlot(made, pocket, topFaces, slot)) return 0;
-  if (parameters.recreation) SMFRStampMeasures::SetRecreationInfo(pocket, topFaces, made);
+  if (!CreateFlangedHoleData(topFaces, pocket, slot)) return 0;
+  if (parameters.recreation) {
+    SMFRStampMeasures::SetRecreationInfo(pocket, topFaces, static_cast<SMFRStampData*>(slot));
+  }
   return 1;
+}
+
+int SMFRFlangedHoleRecognizer::CreateFlangedHoleData(const AFRList<int>& topFaces,
+                                                     const FRMcPocketFeature* pocket,
+                                                     SMFRFeatureData*& slot) {
+  return SMFRStampMeasures::FillSlot(new SMFRFlangedHoleData(), pocket, topFaces, slot);
 }
 
 int SMFRFlangedHoleRecognizer::RecognizeAtFace(const AFRList<int>& topFaces,

@@ -14,6 +14,8 @@
 
 class CflFeature;
 class FRMcPocketFeature;
+class FRRegion;
+class SMFRStampClue;
 class McThroughPocketClue;
 class SMFRFeatureData;
 class SMFRStampData;
@@ -51,6 +53,9 @@ class SMFRSurfaceStampRecognizer {
                                   const AFRList<FRMcPocketFeature*>& pockets);
   static void CompletePocketFillets(FRMcPocketFeature* pocket);
   static void RemoveFilletsAtFace(const MOD_FACE& face, FRMcPocketFeature* pocket);
+  // Adds the face to the marked ones when it is a vertex fillet crossing the pocket face.
+  static void AddVertexFilletAtFace(const MOD_FACE& pocketFace, const MOD_FACE& face,
+                                    AFRList<int>& marked);
 
   static int CheckFillets(const AFRList<int>& floors, const AFRList<int>& walls,
                           const AFRList<CflFeature*>& fillets, const AFRList<int>& topFaces);
@@ -82,9 +87,31 @@ class SMFRPointStampRecognizer {
   SMFRPointStampRecognizer() = default;
   virtual ~SMFRPointStampRecognizer() = default;
 
+  // 1 with a new record in the slot. On 0 the slot is as it was when no path's test passed,
+  // else emptied.
   int Recognize(const MOD_FACE& bottom, const AFRList<int>& supportFaces,
                 const AFRList<FRMcPocketFeature*>& pockets,
                 const SMFRPointStampParameters& parameters, SMFRFeatureData*& slot) const;
+  int RecognizeAtFace(const MOD_FACE& bottom, const AFRList<int>& supportFaces,
+                      const SMFRPointStampParameters& parameters, SMFRFeatureData*& slot) const;
+  // The spherical path alone, for a degenerate clue at which no pocket was found.
+  int RecognizeFloorless(const MOD_FACE& bottom, const AFRList<int>& supportFaces,
+                         SMFRFeatureData*& slot) const;
+
+  // One degenerate clue (kind 22) per group of spherical faces smoothly joined to the sheet.
+  static void FindClues(const AFRList<int>& sheetFaces, AFRList<SMFRStampClue*>& clues);
+  static void CollectClueRegions(const AFRList<int>& faces, AFRList<FRRegion*>& regions);
+  static void GetClueSupportFaces(const FRRegion& region, AFRList<int>& out);
+  static void DeleteClueRegions(AFRList<FRRegion*>& regions);
+  static int IsSphericalPointStamp(const AFRList<int>& bottom, const AFRList<int>& supportFaces,
+                                   AFRList<int>& stampFaces);
+  static void CollectStampFaces(const AFRList<int>& group, const AFRList<int>& supportFaces,
+                                AFRList<int>& stampFaces);
+  static int IsAdjacentToAny(const MOD_FACE& face, const AFRList<int>& faces);
+  static int CreateFromPocket(const AFRList<int>& supportFaces, const FRMcPocketFeature* pocket,
+                              SMFRFeatureData*& slot);
+  static int CreateFromFaces(const AFRList<int>& supportFaces, const AFRList<int>& stampFaces,
+                             SMFRFeatureData*& slot);
 
   static int IsPocketPointStamp(const MOD_FACE& bottom, const AFRList<FRMcPocketFeature*>& pockets);
   static int HaveOnlyConicalWalls(const AFRList<int>& faces);
@@ -105,6 +132,9 @@ class SMFRFlangedCutoutRecognizer {
                       AFRList<SMFRFeatureData*>& records) const;
   static int IsFlangedOpening(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket);
   static int AreRimEdgesOffset(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket);
+  // A new record from the pocket in the slot: 0, slot emptied, when its faces cannot be told.
+  static int CreateFlangedCutoutData(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket,
+                                     SMFRFeatureData*& slot);
 };
 
 class SMFRFlangedHoleRecognizer {
@@ -117,6 +147,8 @@ class SMFRFlangedHoleRecognizer {
   int RecognizeAtFace(const AFRList<int>& topFaces, const SMFRFlangedHoleParameters& parameters,
                       AFRList<SMFRFeatureData*>& records) const;
   static int HasCircularRim(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket);
+  static int CreateFlangedHoleData(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket,
+                                   SMFRFeatureData*& slot);
   static void GetRimCoedges(const AFRList<int>& topFaces, const FRMcPocketFeature* pocket,
                             AFRList<int>& coedges);
 };

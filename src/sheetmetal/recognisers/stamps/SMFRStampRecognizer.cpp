@@ -15,7 +15,10 @@
 #include "sheetmetal/recognisers/SMFRAttribute.h"
 #include "sheetmetal/recognisers/stamps/SMFRBeadStampRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRBridgeStampRecognizer.h"
+#include "sheetmetal/recognisers/stamps/SMFRCurveStampRecognizer.h"
+#include "sheetmetal/recognisers/stamps/SMFRLouverStampRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRPocketStampRecognizers.h"
+#include "sheetmetal/recognisers/stamps/SMFRRibRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
 #include "sheetmetal/regions/SMFRFaceAttribute.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
@@ -141,9 +144,19 @@ void SMFRStampRecognizer::FindBlindStampClues() {
       *out << std::endl;
     }
   }
+  // The other recognisers' own clues, in this order: ribs, beads, point and curve stamps.
+  AFRList<SMFRStampClue*> ribs;
+  SMFRRibRecognizer::FindRibClues(sheetFaces, ribs);
+  m_clues.push(ribs);
   AFRList<SMFRStampClue*> beads;
   SMFRBeadStampRecognizer::FindBeadClues(sheetFaces, beads);
   m_clues.push(beads);
+  AFRList<SMFRStampClue*> points;
+  SMFRPointStampRecognizer::FindClues(sheetFaces, points);
+  m_clues.push(points);
+  AFRList<SMFRStampClue*> curves;
+  SMFRCurveStampRecognizer::FindClues(sheetFaces, curves);
+  m_clues.push(curves);
   if (SMFRFileMessageLog* out = SMFRGetTraceStream(3)) {
     *out << "stamp clues generation over" << std::endl;
   }
@@ -302,7 +315,14 @@ int SMFRStampRecognizer::RecognizeBlindStampsFromClue(SMFRStampClue* clue,
   const int reversed = clue->GetSense() == 2 ? 1 : 0;
   SMFRFeatureData* slot = nullptr;
   int result = 0;
-  if (IsBeadStampEnabled() && (kind == 18 || kind == 0)) {
+  if (kind == 24 || kind == 0) {
+    SMFRRibParameters parameters;
+    parameters.SetSense(clue->GetSense());
+    result = TryInto(slot, discard, [&] {
+      return SMFRRibRecognizer().Recognize(bottom, faces, parameters, slot);
+    });
+  }
+  if (!result && IsBeadStampEnabled() && (kind == 18 || kind == 0)) {
     result = TryInto(slot, discard, [&] {
       return SMFRBeadStampRecognizer().Recognize(bottom, faces, reversed, slot);
     });
@@ -337,6 +357,19 @@ int SMFRStampRecognizer::RecognizeBlindStampsFromClue(SMFRStampClue* clue,
         result = TryInto(slot, discard, [&] {
           return SMFRPointStampRecognizer().Recognize(bottom, faces, kept, parameters, slot);
         });
+      } else if (code == 20 && IsCurveStampEnabled()) {
+        SMFRCurveStampParameters parameters;
+        parameters.SetSense(clue->GetSense());
+        result = TryInto(slot, discard, [&] {
+          return SMFRCurveStampRecognizer().Recognize(bottom, faces, kept, parameters, slot);
+        });
+      } else if (code == 21 && IsLouverStampEnabled()) {
+        SMFRLouverStampParameters parameters;
+        parameters.reversed = reversed;
+        parameters.selection = selection;
+        result = TryInto(slot, discard, [&] {
+          return SMFRLouverStampRecognizer().Recognize(bottom, faces, kept, parameters, slot);
+        });
       } else if (code == 23 && IsSurfaceStampEnabled()) {
         SMFRSurfaceStampParameters parameters;
         parameters.sense = clue->GetSense();
@@ -348,6 +381,21 @@ int SMFRStampRecognizer::RecognizeBlindStampsFromClue(SMFRStampClue* clue,
     }
     for (int i = 0; i < kept.num_entry(); ++i) (void)McPocketDeleteFeature(kept[i]);
     for (int i = 0; i < rest.num_entry(); ++i) (void)McPocketDeleteFeature(rest[i]);
+  }
+  // A floorless stamp makes no pocket: its clue goes to the floorless paths directly.
+  if (!result && clue->IsDegenerate()) {
+    if (IsPointStampEnabled() && (kind == 22 || kind == 0)) {
+      result = TryInto(slot, discard, [&] {
+        return SMFRPointStampRecognizer().RecognizeFloorless(bottom, faces, slot);
+      });
+    }
+    if (!result && IsCurveStampEnabled() && (kind == 20 || kind == 0)) {
+      SMFRCurveStampParameters parameters;
+      parameters.SetSense(clue->GetSense());
+      result = TryInto(slot, discard, [&] {
+        return SMFRCurveStampRecognizer().RecognizeFloorless(bottom, faces, parameters, slot);
+      });
+    }
   }
   if (result && slot) {
     SetStampSecondarySupport(slot, faces);
@@ -410,6 +458,13 @@ int SMFRStampRecognizer::IsPlainFilletedOpening(const FRMcPocketFeature* pocket,
                                                 const MOD_FACE& topFace) {
   AFRList<int> fillets;
   SMFRStampUtil::GetFilletFacesOfFeatures(pocket->GetCflFeatures(), fillets);
+  // A rim bent out of the sheet keeps the sheet's two sides: its bend and its walls are
+  // sheet faces, where the round on the edge of a plain opening and its wall are not.
+  AFRList<int> formed = fillets;
+  pocket->GetFeatureAndBottomFaces(formed);
+  for (int i = 0; i < formed.num_entry(); ++i) {
+    if (IsSheetFace(MOD_FACE(formed[i]))) return 0;
+  }
   const SMFRUtil util;
   for (int i = 0; i < fillets.num_entry(); ++i) {
     const MOD_FACE fillet(fillets[i]);
