@@ -208,12 +208,13 @@ Budget::Budget(long work) {
 }
 
 Budget::~Budget() {
-  // An operation stopped, or given up on, spent all it had: a fallback sharing its pool
-  // then gets nothing more for the same work.
-  const long spent = indicator_->exceeded() ? std::max(indicator_->spent(), indicator_->limit())
-                                            : indicator_->spent();
+  const long spent = indicator_->spent();
   for (long& left : state().pools) left = std::max(0L, left - spent);
-  if (indicator_->exceeded()) ++state().stops;
+  if (!indicator_->exceeded()) return;
+  ++state().stops;
+  // An operation stopped, or given up on, needed more than it was given: a fallback sharing
+  // its budget, on the same work or more, gets nothing.
+  for (long& left : state().pools) left = 0;
 }
 
 Message_ProgressRange Budget::range() { return indicator_->Start(); }
