@@ -10,6 +10,7 @@
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
+#include "kernel/fr_kernel_budget.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/mil_utilities.h"
 #include "modeler/topology/MDLBody.h"
@@ -300,8 +301,12 @@ int CflSuppressor::DeleteFaces(int body, const AFRList<int>& faces) {
   AppendTags(faces, list);
   const MOD_BODY model(body);
   int result = 0;
+  // Both roads hand the faces to the modelling library's face removal: the second gets only
+  // what the first left, so a chain the first ran out of work on costs no second run.
+  const bool pooled = FR_KERNEL_open_budget(body) == PK_ERROR_no_errors;
   if (m_controls.GetDeleteFacesOption() != 0) result = model.delete_faces_heal(list);
   if (!result && m_controls.GetDeleteBlendsOption() != 0) result = model.delete_blends(list);
+  if (pooled) (void)FR_KERNEL_close_budget();
   return result;
 }
 
