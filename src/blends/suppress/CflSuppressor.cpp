@@ -19,6 +19,9 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace fr::blends::detail {
 
 double EdgeFilletAngle(const CflGeom* geom) {
@@ -282,7 +285,12 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
     for (int j = 0; j < list.num_ents(); ++j) edges.add(list.get(j));
   }
   if (IsApexCornerChain(chain)) return 0;
+  const std::vector<int> around = FacesAround(faces);
+  const auto ranOut = m_outOfWork.find(chain);
+  if (ranOut != m_outOfWork.end() && ranOut->second == around) return 0;
+  const int stops = FR_KERNEL_ask_budget_stops();
   const int result = DeleteFaces(body, faces);
+  if (!result && FR_KERNEL_ask_budget_stops() != stops) m_outOfWork[chain] = around;
   if (result) {
     m_knownEdges.remove(edges);
     m_currentFaces.clear();
@@ -293,6 +301,19 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
     UpdateSuppressedChain(body, chain);
   }
   return result;
+}
+
+std::vector<int> CflSuppressor::FacesAround(const AFRList<int>& faces) {
+  std::vector<int> around;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    around.push_back(faces[i]);
+    MODENT_LIST adjacent;
+    (void)MOD_FACE(faces[i]).get_adjacent_faces(adjacent);
+    for (int j = 0; j < adjacent.num_ents(); ++j) around.push_back(adjacent.get(j));
+  }
+  std::sort(around.begin(), around.end());
+  around.erase(std::unique(around.begin(), around.end()), around.end());
+  return around;
 }
 
 int CflSuppressor::DeleteFaces(int body, const AFRList<int>& faces) {
