@@ -4,7 +4,8 @@
 // sewing, merging faces). Each call gets work in proportion to the faces and edges it works
 // on, counted in the library's own progress steps; a call over its budget fails as it fails
 // on any other error, and the change is rolled back. A caller about to try a dear road after a
-// cheaper one opens a shared budget first, so the second runs only on what the first left.
+// cheaper one opens a shared budget first, so the second runs only on what the first left,
+// and not at all when the first ran out of work.
 
 #include "kernel/pk_types.h"
 

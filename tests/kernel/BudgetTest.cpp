@@ -100,6 +100,18 @@ TEST_F(Budget, ASharedBudgetCapsTheCallsUnderIt) {
   EXPECT_EQ(deleteHole(), PK_ERROR_no_errors);
 }
 
+// An operation stopped for its budget ends the shared budget round it: the same deletion
+// tried again under it gets nothing, though the scale is back; once it is closed, it goes.
+TEST_F(Budget, AStopEndsTheSharedBudgetRoundIt) {
+  ASSERT_EQ(FR_KERNEL_open_budget(body_), PK_ERROR_no_errors);
+  FR_KERNEL_set_budget_scale(1e-9);
+  EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+  FR_KERNEL_set_budget_scale(1.0);
+  EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+  ASSERT_EQ(FR_KERNEL_close_budget(), PK_ERROR_no_errors);
+  EXPECT_EQ(deleteHole(), PK_ERROR_no_errors);
+}
+
 // A new curve for an edge of a cylinder, a B-curve, is projected onto the cylinder by an
 // approximation that reports no progress of its own: over its budget the change fails and
 // the body stays as it was; with its budget back it goes through.

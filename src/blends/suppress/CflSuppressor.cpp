@@ -10,6 +10,7 @@
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
+#include "kernel/fr_kernel_budget.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/mil_utilities.h"
 #include "modeler/topology/MDLBody.h"
@@ -17,6 +18,9 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLVertex.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace fr::blends::detail {
 
@@ -281,7 +285,12 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
     for (int j = 0; j < list.num_ents(); ++j) edges.add(list.get(j));
   }
   if (IsApexCornerChain(chain)) return 0;
+  const std::vector<int> around = FacesAround(faces);
+  const auto ranOut = m_outOfWork.find(chain);
+  if (ranOut != m_outOfWork.end() && ranOut->second == around) return 0;
+  const int stops = FR_KERNEL_ask_budget_stops();
   const int result = DeleteFaces(body, faces);
+  if (!result && FR_KERNEL_ask_budget_stops() != stops) m_outOfWork[chain] = around;
   if (result) {
     m_knownEdges.remove(edges);
     m_currentFaces.clear();
@@ -294,14 +303,31 @@ int CflSuppressor::DeleteChainFaces(int body, CflChain* chain) {
   return result;
 }
 
+std::vector<int> CflSuppressor::FacesAround(const AFRList<int>& faces) {
+  std::vector<int> around;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    around.push_back(faces[i]);
+    MODENT_LIST adjacent;
+    (void)MOD_FACE(faces[i]).get_adjacent_faces(adjacent);
+    for (int j = 0; j < adjacent.num_ents(); ++j) around.push_back(adjacent.get(j));
+  }
+  std::sort(around.begin(), around.end());
+  around.erase(std::unique(around.begin(), around.end()), around.end());
+  return around;
+}
+
 int CflSuppressor::DeleteFaces(int body, const AFRList<int>& faces) {
   if (faces.num_entry() == 0) return 0;
   MODENT_LIST list;
   AppendTags(faces, list);
   const MOD_BODY model(body);
   int result = 0;
+  // Both roads hand the faces to the modelling library's face removal: the second gets only
+  // what the first left, so a chain the first ran out of work on costs no second run.
+  const bool pooled = FR_KERNEL_open_budget(body) == PK_ERROR_no_errors;
   if (m_controls.GetDeleteFacesOption() != 0) result = model.delete_faces_heal(list);
   if (!result && m_controls.GetDeleteBlendsOption() != 0) result = model.delete_blends(list);
+  if (pooled) (void)FR_KERNEL_close_budget();
   return result;
 }
 

@@ -22,6 +22,7 @@
 #include "blends/CflControls.h"
 
 #include <map>
+#include <vector>
 
 class CflChain;
 class CflCluster;
@@ -64,6 +65,8 @@ class FR_API CflSuppressor {
   // 1 when the kernel deleted the faces (healing, else blend deletion, as the controls
   // allow).
   int DeleteFaces(int body, const AFRList<int>& faces);
+  // The faces and every face sharing an edge with one, sorted.
+  static std::vector<int> FacesAround(const AFRList<int>& faces);
   // The cliff suppressor's answer; 0 when it threw.
   int SuppressCliffChain(int body, CflChain* chain);
   int SuppressTriTangentChain(int body, CflChain* chain);
@@ -109,6 +112,9 @@ class FR_API CflSuppressor {
   // Edges the run has recorded.
   AFRList<int> m_recordedEdges;
   std::map<const CflChain*, Road> m_roads;
+  // Chains whose face removal ran out of work, with their faces and the faces round them
+  // then: while those stay, a later pass would only run out the same way.
+  std::map<const CflChain*, std::vector<int>> m_outOfWork;
 };
 
 // Puts a mitre chain whose spring coedges are broken before the one chain that mitres into

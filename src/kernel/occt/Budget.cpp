@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <time.h>
 #include <vector>
@@ -42,8 +43,9 @@ namespace {
 constexpr double kBaseWork = 200000.0;
 constexpr double kWorkPerEntity = 20000.0;
 // Processor seconds a worker may run without reporting any work before the watchdog gives up
-// on it: the library's steps between reports take milliseconds.
-constexpr double kStallSeconds = 4.0;
+// on it. The library's steps between reports took at most 50 ms on the corpus; each
+// operation given up on costs the whole wait.
+constexpr double kStallSeconds = 1.0;
 // How often the watchdog looks.
 constexpr auto kWatch = std::chrono::milliseconds(10);
 
@@ -208,12 +210,13 @@ Budget::Budget(long work) {
 }
 
 Budget::~Budget() {
-  // An operation stopped, or given up on, spent all it had: a fallback sharing its pool
-  // then gets nothing more for the same work.
-  const long spent = indicator_->exceeded() ? std::max(indicator_->spent(), indicator_->limit())
-                                            : indicator_->spent();
+  const long spent = indicator_->spent();
   for (long& left : state().pools) left = std::max(0L, left - spent);
-  if (indicator_->exceeded()) ++state().stops;
+  if (!indicator_->exceeded()) return;
+  ++state().stops;
+  // An operation stopped, or given up on, needed more than it was given: a fallback sharing
+  // its budget, on the same work or more, gets nothing.
+  for (long& left : state().pools) left = 0;
 }
 
 Message_ProgressRange Budget::range() { return indicator_->Start(); }
@@ -313,6 +316,12 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     // The worker is in a loop of the library that never reports; it holds all it uses and
     // stops at its next report, if it ever makes one.
     shared->indicator->stop();
+#ifdef SCHED_IDLE
+    // Until then it gets only processor time nothing else wants: the run goes on at full
+    // speed beside it.
+    const sched_param idle{};
+    (void)pthread_setschedparam(thread, SCHED_IDLE, &idle);
+#endif
     worker.detach();
     countStop();
     return false;

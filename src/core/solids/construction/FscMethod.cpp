@@ -6,6 +6,7 @@
 #include "core/features/AfrAtomicFeature.h"
 #include "core/solids/construction/FscGeneric.h"
 #include "kernel/fr_face_tell.h"
+#include "kernel/fr_kernel_budget.h"
 #include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_session.h"
@@ -314,8 +315,14 @@ bool ClearOfTheWalls(const MOD_BODY& solid, const FRBox& box) {
 }  // namespace
 
 int FSC_DELFS::Build() {
-  if (BuildNotch() || BuildLocal()) return 1;
-  return BuildWhole();
+  if (BuildNotch()) return 1;
+  // Deleting the faces from the whole body is far dearer than from the piece round them: it
+  // runs only on the work the piece's deletion left, and not when that ran out.
+  const MOD_BODY body = LinkedBody(m_feature);
+  const bool pooled = !body.isNULL() && FR_KERNEL_open_budget(body.data()) == PK_ERROR_no_errors;
+  const int built = BuildLocal() || BuildWhole() ? 1 : 0;
+  if (pooled) (void)FR_KERNEL_close_budget();
+  return built;
 }
 
 // A depression through the body between two caps, opening in one plane, is filled by the
