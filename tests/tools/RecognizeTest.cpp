@@ -1,17 +1,19 @@
 // The host program's recognize command, run as a user runs it: the sample part's counterbored
-// hole with its template and dimensions, its pocket and slot with theirs, and a clear refusal
-// of what it cannot do.
+// hole with its template and dimensions, its pocket and slot with theirs, the cavity volume a
+// stock leaves, and a clear refusal of what it cannot do.
 
 #include "InspectRun.h"
 #include "Json.h"
 #include "KernelTestSupport.h"
 #include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/pk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,49 @@ TEST(Recognize, TheSamplePartsCounterboredHolePocketAndSlot) {
   EXPECT_NEAR(fromTop["depth"].Number(), P::slotDepth, 1e-9);
 }
 
+// A 100 x 60 x 20 mm block cut from stock 10 mm taller: the one cavity volume is the 10 mm
+// slab over the block's top face.
+TEST(Recognize, TheCavityVolumeBetweenAStockAndThePart) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  const double dx = 0.1, dy = 0.06, dz = 0.02, faced = 0.01;
+  const PK_BODY_t block = fixtures::makeBlock(dx, dy, dz);
+  const PK_BODY_t stock = fixtures::makeBlock(dx, dy, dz + faced);
+  const std::string part = tempPath("recognize-faced.brep");
+  const std::string stockFile = tempPath("recognize-stock.brep");
+  ASSERT_EQ(PK_PART_transmit(1, &block, part.c_str()), 0);
+  ASSERT_EQ(PK_PART_transmit(1, &stock, stockFile.c_str()), 0);
+
+  const ToolRun run = runFabscape("recognize --quiet --stock " + stockFile + " " + part);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Json document = Json::Parse(run.out);
+  ASSERT_EQ(document["bodies"].size(), 1u) << run.out;
+  const Json* volume = FeatureOfType(document["bodies"][0], "cavity volume");
+  ASSERT_NE(volume, nullptr) << run.out;
+  // The top face by its area and height, from inspect.
+  const Json faces =
+      Json::Parse(runFabscape("inspect --faces " + part).out)["bodies"][0]["face_list"];
+  ASSERT_EQ((*volume)["floor"].size(), 1u) << run.out;
+  const size_t floor = static_cast<size_t>((*volume)["floor"][0].Number());
+  ASSERT_TRUE(floor >= 1 && floor <= faces.size());
+  EXPECT_NEAR(faces[floor - 1]["area"].Number(), dx * dy, 1e-9);
+  EXPECT_NEAR((*volume)["depth"].Number(), faced, 1e-6);
+  EXPECT_NEAR((*volume)["solid_volume"].Number(), dx * dy * faced, 1e-9);
+  // Without the stock there is nothing to machine.
+  const ToolRun plain = runFabscape("recognize --quiet " + part);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(FeatureOfType(Json::Parse(plain.out)["bodies"][0], "cavity volume"), nullptr);
+
+  // A stock of two bodies is refused as a stock that cannot be used.
+  const PK_BODY_t two[] = {block, stock};
+  const std::string pair = tempPath("recognize-two-stocks.brep");
+  ASSERT_EQ(PK_PART_transmit(2, two, pair.c_str()), 0);
+  const ToolRun refused = runFabscape("recognize --quiet --stock " + pair + " " + part);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("one body"), std::string::npos) << refused.err;
+  for (const std::string& file : {part, stockFile, pair}) std::remove(file.c_str());
+}
+
 TEST(Recognize, RefusesWhatItCannotDo) {
   struct Case {
     const char* args;
@@ -128,7 +173,14 @@ TEST(Recognize, RefusesWhatItCannotDo) {
                         // Mill-turn
                         {"recognize --mill-turn --faces 1", 2},
                         {"recognize --mill-turn --interactive --faces 1", 2},
-                        {"recognize --mill-turn /nonexistent/part.step", 1}};
+                        {"recognize --mill-turn /nonexistent/part.step", 1},
+                        // Stock
+                        {"recognize --stock", 2},
+                        {"recognize --stock s.stp --faces 1", 2},
+                        {"recognize --stock s.stp --interactive --faces 1", 2},
+                        {"recognize --stock s.stp --mill-turn", 2},
+                        {"recognize --stock s.stp --udf t.udf", 2},
+                        {"recognize --stock /nonexistent/stock.step", 1}};
   for (const Case& c : cases) {
     const ToolRun run = runFabscape(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args;
