@@ -126,7 +126,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistRecognition);
 // not reach are listed per part and label, with the reason, in kGaps; a gap closed or a new
 // one fails the case.
 
-enum class Kind { Stock, Blend, Hole, Milled };
+enum class Kind { Stock, Blend, Hole, Milled, Other };
 
 std::string FaceName(int face) {
   char* name = nullptr;
@@ -197,11 +197,19 @@ const std::vector<Gap> kGaps = {
     {"6_true", 14, "the pocket's end walls above the passages"},
 };
 
+// Bosses, cavity volumes and the rest fit no machined label.
 Kind KindOf(const CMfgFeature& f) {
   if (dynamic_cast<const CMfgHoleChain*>(&f) || dynamic_cast<const CMfgHoleFeature*>(&f)) {
     return Kind::Hole;
   }
-  return Kind::Milled;
+  switch (f.GetType()) {
+    case MFG_POCKET_FEATURE:
+    case MFG_SLOT_FEATURE:
+    case MFG_SWEEP_FEATURE:
+      return Kind::Milled;
+    default:
+      return Kind::Other;
+  }
 }
 
 class LabelledMilling : public FrontendTest, public testing::WithParamInterface<LabelledPart> {};
