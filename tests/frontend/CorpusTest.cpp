@@ -241,6 +241,18 @@ TEST_P(LabelledMilling, MachinedFacesLieInFittingFeaturesAndNoStockFaceIsTaken) 
   // A run that finds nothing answers 0, so only what it found is checked.
   (void)manager.RunProcess(&process);
   std::map<int, std::set<Kind>> takenBy;
+  const auto take = [&](const AFRList<int>& faces, Kind kind, int type) {
+    for (int i = 0; i < faces.num_entry(); ++i) {
+      const auto label = labelOf.find(faces[i]);
+      if (label == labelOf.end()) {
+        ADD_FAILURE() << "face " << faces[i] << " is not the host's";
+        continue;
+      }
+      EXPECT_NE(part.kindOf(label->second), Kind::Stock)
+          << "stock face " << faces[i] << " in a " << type;
+      takenBy[faces[i]].insert(kind);
+    }
+  };
   CMfgList<CMfgObject*> current;
   (void)manager.GetFabscape()->GetCurrentFeatures(current);
   auto pos = current.GetHeadPosition();
@@ -249,13 +261,7 @@ TEST_P(LabelledMilling, MachinedFacesLieInFittingFeaturesAndNoStockFaceIsTaken) 
     if (!f) continue;
     AFRList<int> faces;
     f->GetFeatureFaces(faces);
-    for (int i = 0; i < faces.num_entry(); ++i) {
-      const auto label = labelOf.find(faces[i]);
-      ASSERT_NE(label, labelOf.end()) << "face " << faces[i] << " is not the host's";
-      EXPECT_NE(part.kindOf(label->second), Kind::Stock)
-          << "stock face " << faces[i] << " in a " << f->GetType();
-      takenBy[faces[i]].insert(KindOf(*f));
-    }
+    take(faces, KindOf(*f), f->GetType());
     // An island's walls are walls of the milled feature around it (an O-ring groove's inner
     // wall); its top may be stock.
     const auto* milled = dynamic_cast<const CMfgMillingFeature*>(f);
@@ -267,12 +273,7 @@ TEST_P(LabelledMilling, MachinedFacesLieInFittingFeaturesAndNoStockFaceIsTaken) 
       if (!island) continue;
       AFRList<int> walls;
       island->GetCreatedShellFaces(walls);
-      for (int i = 0; i < walls.num_entry(); ++i) {
-        const auto label = labelOf.find(walls[i]);
-        ASSERT_NE(label, labelOf.end()) << "face " << walls[i] << " is not the host's";
-        EXPECT_NE(part.kindOf(label->second), Kind::Stock) << "stock face " << walls[i];
-        takenBy[walls[i]].insert(Kind::Milled);
-      }
+      take(walls, KindOf(*f), island->GetType());
     }
   }
   manager.Terminate();
