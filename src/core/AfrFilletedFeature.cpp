@@ -1,5 +1,6 @@
 #include "core/AfrFilletedFeature.h"
 
+#include "base/messages/FRGuard.h"
 #include "base/messages/FROutcome.h"
 #include "blends/CflControls.h"
 #include "blends/CflModelAttribs.h"
@@ -58,29 +59,30 @@ bool SideUnbroken(const AFRList<int>& springs) {
 int RecogniseBlendsOfBody(int body) {
   if (!FilletedFeatureOn()) return 1;
   AFRList<CflFeature*> features;
-  try {
-    CflFilletControls fillets;
-    CflChamferControls chamfers;
-    return Attach(CflRecognizeFilletsAndChamfers(body, features, &fillets, &chamfers), features);
-  } catch (...) {
-    CflDeleteFeatures(features);
-    return 0;
-  }
+  return fr::Guarded(
+      0,
+      [&] {
+        CflFilletControls fillets;
+        CflChamferControls chamfers;
+        return Attach(CflRecognizeFilletsAndChamfers(body, features, &fillets, &chamfers),
+                      features);
+      },
+      [&] { CflDeleteFeatures(features); });
 }
 
 int RecogniseBlendsOfFaces(const AFRList<int>& faces) {
   if (!FilletedFeatureOn()) return 1;
   AFRList<CflFeature*> features;
-  try {
-    CflFilletControls fillets;
-    CflChamferControls chamfers;
-    return Attach(
-        CflRecognizeFilletsAndChamfersLocal(faces, features, &fillets, &chamfers, nullptr),
-        features);
-  } catch (...) {
-    CflDeleteFeatures(features);
-    return 0;
-  }
+  return fr::Guarded(
+      0,
+      [&] {
+        CflFilletControls fillets;
+        CflChamferControls chamfers;
+        return Attach(
+            CflRecognizeFilletsAndChamfersLocal(faces, features, &fillets, &chamfers, nullptr),
+            features);
+      },
+      [&] { CflDeleteFeatures(features); });
 }
 
 void ReleaseBlendsOfFaces(const AFRList<int>& faces) {

@@ -1,7 +1,9 @@
 // Booleans of bodies.
 
+#include "kernel/fr_boolean.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/CheckedBuild.h"
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/LoopFill.h"
@@ -9,27 +11,23 @@
 #include "kernel/occt/Modify.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/RegionBoolean.h"
-#include "kernel/fr_boolean.h"
 #include "kernel/pk_boolean.h"
 
-#include <BRepAlgoAPI_Common.hxx>
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Geom_Surface.hxx>
-#include <TopLoc_Location.hxx>
-#include <TopoDS_Wire.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -44,11 +42,11 @@ namespace {
 std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(PK_TOKEN_t function) {
   switch (function) {
     case PK_boolean_unite:
-      return std::make_unique<BRepAlgoAPI_Fuse>();
+      return checkedBoolean(BOPAlgo_FUSE);
     case PK_boolean_subtract:
-      return std::make_unique<BRepAlgoAPI_Cut>();
+      return checkedBoolean(BOPAlgo_CUT);
     case PK_boolean_intersect:
-      return std::make_unique<BRepAlgoAPI_Common>();
+      return checkedBoolean(BOPAlgo_COMMON);
     default:
       return nullptr;
   }
@@ -177,7 +175,6 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   if (err != PK_ERROR_no_errors) return err;
   TopTools_ListOfShape arguments, toolShapes;
   arguments.Append(root);
-  bool outward = outwards(root);
   for (int i = 0; i < n_tools; ++i) {
     TopoDS_Shape shape;
     err = wholeBody(tools[i], shape);
@@ -185,6 +182,12 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     if (tools[i] == target || std::count(tools, tools + i, tools[i]) > 0) return PK_ERROR_bad_value;
     toolShapes.Append(shape);
   }
+  // The library cannot classify such a solid without losing memory.
+  if (holdsAFaceTwice(root) ||
+      std::any_of(toolShapes.cbegin(), toolShapes.cend(), holdsAFaceTwice)) {
+    return PK_ERROR_modeller_failure;
+  }
+  bool outward = outwards(root);
   auto setUp = [&](BRepAlgoAPI_BooleanOperation& algo) {
     algo.SetArguments(arguments);
     algo.SetTools(toolShapes);
@@ -199,9 +202,9 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
       options.glue == PK_boolean_glue_coincident && options.function != PK_boolean_intersect;
   // A fill made of the target's own faces and caps over its holes needs no intersections;
   // its answer is the merged one, so only where the merge goes with the boolean.
-  const bool filled = glued && n_tools == 1 && merged && isMerged(root) &&
-                      loopFill(options.function == PK_boolean_unite, root, toolShapes.First(),
-                               made, history);
+  const bool filled =
+      glued && n_tools == 1 && merged && isMerged(root) &&
+      loopFill(options.function == PK_boolean_unite, root, toolShapes.First(), made, history);
   if (filled) ++regionWays().loops;
   // A fill's result keeps the target's faces as they face; otherwise the tools must face
   // outwards too.
@@ -214,10 +217,10 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
   const bool common = options.function == PK_boolean_intersect && options.tolerance == 0;
   // A fill reaching the outline needs no intersections either: its unmerged answer is built
   // directly, and merged as the region's would be.
-  const bool outlined = !filled && glued && n_tools == 1 && merged && isMerged(root) &&
-                        outlinePiece(options.function == PK_boolean_unite, root,
-                                     toolShapes.First(), made, history) &&
-                        gluedResultHolds(options.function, root, toolShapes, made, true);
+  const bool outlined =
+      !filled && glued && n_tools == 1 && merged && isMerged(root) &&
+      outlinePiece(options.function == PK_boolean_unite, root, toolShapes.First(), made, history) &&
+      gluedResultHolds(options.function, root, toolShapes, made, true);
   if (outlined) {
     ++regionWays().outlines;
   } else if (!filled) {
@@ -265,9 +268,8 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
       if (e == PK_ERROR_no_errors && bodyShape(target, now) == PK_ERROR_no_errors)
         rememberMerged(now);
     }
-    const bool mergedHere =
-        filled ||
-        (merged && pieces.size() == 1 && replaceMerged(target, root, pieces.front(), history, e));
+    const bool mergedHere = filled || (merged && pieces.size() == 1 &&
+                                       replaceMerged(target, root, pieces.front(), history, e));
     if (mergedHere) {
       if (e != PK_ERROR_no_errors) return e;
       bodies.push_back(target);
@@ -357,8 +359,8 @@ PK_ERROR_code_t PK_BODY_boolean_2(PK_BODY_t target, int n_tools, const PK_BODY_t
 }
 
 PK_ERROR_code_t FR_KERNEL_BODY_boolean_merge(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
-                                            const PK_BODY_boolean_o_t* options,
-                                            PK_boolean_r_t* results, PK_LOGICAL_t* merged) {
+                                             const PK_BODY_boolean_o_t* options,
+                                             PK_boolean_r_t* results, PK_LOGICAL_t* merged) {
   return guarded([&] {
     if (!results || !merged) return PK_ERROR_null_arg;
     const PK_BODY_boolean_o_t defaults;

@@ -2,13 +2,13 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/CheckedBuild.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/Imprint.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/pk_boolean.h"
 
 #include <BRepAlgoAPI_Common.hxx>
-#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -156,7 +156,7 @@ PK_ERROR_code_t PK_BODY_section_with_surf(PK_BODY_t body, PK_SURF_t surf,
     Bnd_Box box;
     BRepBndLib::Add(root, box);
     if (box.IsVoid()) return PK_ERROR_bad_value;
-    BRepAlgoAPI_Splitter splitter;
+    CheckedSplitter splitter;
     TopTools_ListOfShape objects, tools;
     objects.Append(root);
     tools.Append(cuttingFace(Handle(Geom_Surface)::DownCast(surface->Copy()), box));

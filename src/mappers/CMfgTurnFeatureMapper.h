@@ -76,6 +76,23 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
     int lockSeats = 0;
     int sphericalSeats = 0;
     int faceFeatures = 0;
+    // Groove limits: each counts only when its flag is set (widths in metres, angles in
+    // degrees).
+    int grooveMaxBaseWidthCheck = 0;
+    double grooveMaxBaseWidth = 0.0;
+    int grooveMaxBaseWidthIDCheck = 0;
+    double grooveMaxBaseWidthID = 0.0;
+    int grooveMaxBaseWidthODCheck = 0;
+    double grooveMaxBaseWidthOD = 0.0;
+    int faceGrooveMaxBaseWidthCheck = 0;
+    double faceGrooveMaxBaseWidth = 0.0;
+    int grooveLeadAngleCheck = 0;
+    double grooveLeadAngle = 0.0;
+    int veeGrooveMaxAngleCheck = 0;
+    double veeGrooveMaxAngle = 0.0;
+    // Only the host's own compound-hole templates decide which holes of the bore are holes;
+    // what they match leaves the turn body before turning.
+    int onlyUserHolesInBore = 0;
   };
   void SetSettings(const Settings& settings) { m_Settings = settings; }
   const Settings& GetSettings() const { return m_Settings; }
@@ -113,6 +130,7 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   // Region preparation.
   int PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurnOptions& options);
   void RepairRegionFaceMap();
+  void SuppressUserHolesInBore();
   void CollectArtificialFaces(TfrTurnOptions& options);
   void BuildPathProfiles(TfrTurnRecogniser* driver);
   // 1 when the region body's coaxial fillets and chamfers were suppressed.

@@ -678,7 +678,7 @@ int TfrRegionManager::CreateRegionsFromPositions() {
 }
 
 int TfrRegionManager::FindSplitPositions(int startCoedge, const FRMap<int, int>& edgeFaces,
-                                         const AFRList<int>& otherFaces) {
+                                         const AFRList<int>& turnedFaces) {
   if (startCoedge == 0) return 0;
   MOD_COEDGE coedge(startCoedge);
   int previous = 0;
@@ -701,7 +701,7 @@ int TfrRegionManager::FindSplitPositions(int startCoedge, const FRMap<int, int>&
   for (int guard = 0; guard < 100000; ++guard) {
     int face = 0;
     if (edgeFaces.Lookup(coedge.edge().data(), face)) {
-      const int in = otherFaces.find(face) ? 1 : 0;
+      const int in = turnedFaces.find(face) ? 1 : 0;
       if (!any) {
         addPosition(coedge.start_pos());
         pendingEnd = coedge.end_pos();
@@ -768,12 +768,12 @@ void TfrRegionManager::MergeRegions() {
   SetRegionCount();
 }
 
-void TfrRegionManager::SetRegionTypes(const AFRList<int>& otherFaces) {
+void TfrRegionManager::SetRegionTypes(const AFRList<int>& turnedFaces) {
   for (int i = 0; i < regions.num_entry(); ++i) {
     TfrRegion* region = regions[i];
     int type = 0;
     for (int k = 0; k < region->faces.num_entry() && type == 0; ++k) {
-      if (otherFaces.find(region->faces[k])) type = 2;
+      if (turnedFaces.find(region->faces[k])) type = 2;
     }
     region->SetRegionType(type);
   }
@@ -790,13 +790,16 @@ int TfrRegionManager::CreateRegionsFromBody() {
   if (!GetOuterRevolveProfile(faces, a, p, &sheet, &start, &edgeFaces, &coaxial, &other)) {
     return 0;
   }
-  (void)FindSplitPositions(start, edgeFaces, other);
+  // The outline splits where it passes between faces turned about the axis and the envelope
+  // of other faces; a region is turned when its outline has a turned face. Flats, cross holes
+  // and pockets under the turned outline are milled features of a turned region.
+  (void)FindSplitPositions(start, edgeFaces, coaxial);
   boundaryCount = boundaryPositions.num_entry();
   SortBoundaryPositions();
   const int ok = CreateRegionsFromPositions();
   if (ok) {
     MergeRegions();
-    SetRegionTypes(other);
+    SetRegionTypes(coaxial);
   }
   if (sheet != 0) (void)MOD_BODY(sheet).delete_body();
   FreeOwnPositions();

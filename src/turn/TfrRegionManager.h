@@ -82,10 +82,10 @@ class TfrRegionManager {
   void ReassignDisconnectedFaces();
   void AssignLeftoverFaces(const AFRList<int>& leftovers);
   int FindSplitPositions(int startCoedge, const FRMap<int, int>& edgeFaces,
-                         const AFRList<int>& otherFaces);
+                         const AFRList<int>& turnedFaces);
   void MergeRegions();
   void SetRegionCount();
-  void SetRegionTypes(const AFRList<int>& otherFaces);
+  void SetRegionTypes(const AFRList<int>& turnedFaces);
 
   // The signed distance along the axis of the point's foot on the line through the origin.
   double Axial(const FRPosition& p) const;

@@ -2,6 +2,7 @@
 
 #include "base/geometry/FRBox.h"
 #include "base/messages/FRBaseMessages.h"
+#include "base/messages/FRGuard.h"
 #include "base/messages/FRNotificationHub.h"
 #include "modeler/handles/MDLEntity.h"
 #include "modeler/operations/MIL_MODELER.h"
@@ -31,6 +32,40 @@ SessionState& State() {
   return *state;
 }
 
+// Everything an opening makes: the definitions, the block and the prototypes.
+void CloseSession(SessionState& state) {
+  UdfReleasePartLinkAttrib();
+  UdfReleaseFeatureAttrib();
+  UdfReleaseEntityIdAttrib();
+  UdfReleaseTemplateFaceAttrib();
+  UdfReleaseTemplateNameAttrib();
+  UdfReleaseTemplateClueFaceAttrib();
+  if (state.session_body) {
+    if (state.session_body->data() != 0) (void)state.session_body->delete_body();
+    state.session_body.reset();
+  }
+  UdfDeletePrototypes();
+  state.initialised = 0;
+}
+
+// Takes back what a failed opening made, so that no prototype or definition waits for the
+// next opening to be cleared.
+class OpeningScope {
+ public:
+  explicit OpeningScope(SessionState& state) : m_state(state) {}
+  OpeningScope(const OpeningScope&) = delete;
+  OpeningScope& operator=(const OpeningScope&) = delete;
+  // The opening's own failure is the one reported, not one of taking it back.
+  ~OpeningScope() {
+    if (!m_committed) (void)fr::GuardedRun([this] { CloseSession(m_state); });
+  }
+  void Commit() { m_committed = true; }
+
+ private:
+  SessionState& m_state;
+  bool m_committed = false;
+};
+
 int Notify(int row, void* data) {
   return afr_notify_application(FRUdfProgress.MessageCode(row), data);
 }
@@ -43,16 +78,6 @@ FROutcome UdfErrorOutcome(int row) { return FROutcome(FRUdfError.MessageCode(row
 
 bool IsBody(int tag) { return tag != 0 && MOD_ENT(tag).GetType() == mod_ent_body; }
 
-FROutcome ExceptionOutcome(int failRow) {
-  try {
-    int zero = 0;
-    (void)afr_notify_application(FRCommonCallBack.MessageCode(FRCommonCallBackRows::AFR_EXCEPTION),
-                                 &zero);
-  } catch (...) {
-  }
-  return UdfErrorOutcome(failRow);
-}
-
 }  // namespace fr::userfeature
 
 using fr::userfeature::Guarded;
@@ -64,6 +89,7 @@ FROutcome UdfInitializeSession() {
   if (state.initialised) return UdfErrorOutcome(FRUdfErrorRows::UDF_ERROR_initialize_failed);
   return Guarded(
       [&state] {
+        OpeningScope opening(state);
         UdfRegisterPrototypes();
         int zero = 0;
         (void)afr_notify_application(
@@ -80,6 +106,7 @@ FROutcome UdfInitializeSession() {
         UdfDefineTemplateClueFaceAttrib(face);
         UdfDefineEntityIdAttrib(face);
         state.initialised = 1;
+        opening.Commit();
         return FROutcome();
       },
       FRUdfErrorRows::UDF_ERROR_initialize_failed);
@@ -89,18 +116,7 @@ FROutcome UdfTerminateSession() {
   SessionState& state = State();
   return Guarded(
       [&state] {
-        UdfReleasePartLinkAttrib();
-        UdfReleaseFeatureAttrib();
-        UdfReleaseEntityIdAttrib();
-        UdfReleaseTemplateFaceAttrib();
-        UdfReleaseTemplateNameAttrib();
-        UdfReleaseTemplateClueFaceAttrib();
-        if (state.session_body) {
-          if (state.session_body->data() != 0) (void)state.session_body->delete_body();
-          state.session_body.reset();
-        }
-        UdfDeletePrototypes();
-        state.initialised = 0;
+        CloseSession(state);
         return FROutcome();
       },
       FRUdfErrorRows::UDF_ERROR_terminate_failed);

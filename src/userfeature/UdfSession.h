@@ -8,6 +8,7 @@
 // functions answer their own rows). Single caller thread; one session at a time.
 
 #include "base/FRExport.h"
+#include "base/messages/FRGuard.h"
 #include "base/messages/FROutcome.h"
 #include "modeler/topology/MDLBody.h"
 
@@ -45,23 +46,16 @@ int* UdfCallbackData();
 
 namespace fr::userfeature {
 
+// The outcome of a "UDF" error row.
+FROutcome UdfErrorOutcome(int row);
+
 // Runs work (answering an FROutcome) as an entry function: an exception sends the common
 // AFR_EXCEPTION and answers the "UDF" row failRow.
 template <class Work>
-FROutcome Guarded(Work&& work, int failRow);
-FROutcome ExceptionOutcome(int failRow);
-
-template <class Work>
 FROutcome Guarded(Work&& work, int failRow) {
-  try {
-    return work();
-  } catch (...) {
-    return ExceptionOutcome(failRow);
-  }
+  return fr::Guarded(UdfErrorOutcome(failRow), work, fr::NotifyException);
 }
 
-// The outcome of a "UDF" error row.
-FROutcome UdfErrorOutcome(int row);
 // 1 when the tag names a body.
 bool IsBody(int tag);
 

@@ -126,7 +126,7 @@ TEST_F(ControlTest, Prefix) {
   // Opening the core replaces a prefix already set; closing leaves none.
   EXPECT_EQ(afr_initialize(0, "KORL-AFR"), 1);
   EXPECT_EQ(std::string(MOD_ATTRIB_DEF::get_attrib_prefix()), "KORL-AFR");
-  EXPECT_EQ(afr_get_attrib_def(AfrAttribDef::partlink), nullptr);
+  EXPECT_EQ(afr_get_attrib_def(AfrAttribDef::LNK_PARTLINK_ATTRIB), nullptr);
   EXPECT_EQ(afr_terminate(0), 1);
   EXPECT_EQ(MOD_ATTRIB_DEF::get_attrib_prefix(), nullptr);
   EXPECT_EQ(afr_read_shape_sig("shape.sig"), 1);
@@ -136,14 +136,15 @@ TEST_F(ControlTest, OpenAndCloseOnABody) {
   const PK_BODY_t body = makeBlock(0.1, 0.06, 0.04);
   const int uses = afr_get_chamfil_attrib_uses();
   ASSERT_EQ(afr_initialize(body, "KORL-AFR"), 1);
-  for (AfrAttribDef d : {AfrAttribDef::partlink, AfrAttribDef::inform, AfrAttribDef::endface,
-                         AfrAttribDef::imprint, AfrAttribDef::graphedge, AfrAttribDef::marker,
-                         AfrAttribDef::redundant, AfrAttribDef::scrap}) {
+  for (AfrAttribDef d : {AfrAttribDef::LNK_PARTLINK_ATTRIB, AfrAttribDef::AFR_INFORM_ATTRIB,
+                         AfrAttribDef::FSC_ENDFACE_ATTRIB, AfrAttribDef::ATTRIB_IMPRINT,
+                         AfrAttribDef::ATTRIB_GRAPHEDGE, AfrAttribDef::ATTRIB_MARKER,
+                         AfrAttribDef::ATTRIB_REDUNDANT, AfrAttribDef::ATTRIB_SCRAP}) {
     EXPECT_NE(afr_get_attrib_def(d), nullptr) << static_cast<int>(d);
   }
   EXPECT_EQ(afr_get_chamfil_attrib_uses(), uses + 1);
   EXPECT_EQ(afr_terminate(body), 1);
-  EXPECT_EQ(afr_get_attrib_def(AfrAttribDef::partlink), nullptr);
+  EXPECT_EQ(afr_get_attrib_def(AfrAttribDef::LNK_PARTLINK_ATTRIB), nullptr);
   EXPECT_EQ(afr_get_chamfil_attrib_uses(), uses);
   EXPECT_EQ(afr_remove_attributes(body), 1);
   EXPECT_EQ(afr_remove_endface_attribs(body), 0);

@@ -33,7 +33,7 @@ int Observe(const CMfgCallBack& callback) {
     ++seen->calls;
     const char* prefix = MOD_ATTRIB_DEF::get_attrib_prefix();
     seen->prefix = prefix ? prefix : "";
-    seen->partlinks = afr_get_attrib_def(AfrAttribDef::partlink) != nullptr;
+    seen->partlinks = afr_get_attrib_def(AfrAttribDef::LNK_PARTLINK_ATTRIB) != nullptr;
   }
   return 1;
 }
@@ -67,7 +67,7 @@ TEST_F(FrontendTest, TheCoreIsOpenDuringEachRunAndClosedAfter) {
     EXPECT_EQ(during.prefix, "KORL-AFR");
     EXPECT_TRUE(during.partlinks);
     EXPECT_EQ(MOD_ATTRIB_DEF::get_attrib_prefix(), nullptr);
-    EXPECT_EQ(afr_get_attrib_def(AfrAttribDef::partlink), nullptr);
+    EXPECT_EQ(afr_get_attrib_def(AfrAttribDef::LNK_PARTLINK_ATTRIB), nullptr);
     EXPECT_EQ(HoleChains(manager), 1);
   }
   manager.Terminate();

@@ -8,8 +8,10 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRVector.h"
+#include "features/CMfgEndProfileFeature.h"
 #include "features/CMfgFeatureContainer.h"
 #include "features/CMfgFeatureFactory.h"
+#include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
 #include "features/CMfgMillTurnFeatureInfo.h"
@@ -19,6 +21,7 @@
 #include "features/CMfgTurnFeature.h"
 #include "features/CflFeature.h"
 #include "features/FRProfileSegment.h"
+#include "fixtures/GrooveFixtures.h"
 #include "fixtures/TurnFixtures.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/millturn/CMfgMillTurnProcess.h"
@@ -49,6 +52,20 @@ namespace {
 
 using TP = fixtures::TurnedPart;
 using MT = fixtures::MillTurnPart;
+
+// Turned features with the members of groove profiles, clusters and end profiles, each once.
+void CollectTurnMembers(const CMfgList<CMfgObject*>& from, std::vector<CMfgObject*>& all) {
+  auto pos = from.GetHeadPosition();
+  while (pos) {
+    CMfgObject* o = from.GetNext(pos);
+    if (!o || std::find(all.begin(), all.end(), o) != all.end()) continue;
+    all.push_back(o);
+    CMfgList<CMfgObject*> parts;
+    if (auto* end = dynamic_cast<CMfgEndProfileFeature*>(o)) end->GetFeatureList(parts);
+    if (auto* profile = dynamic_cast<CMfgGrooveProfileFeature*>(o)) profile->GetFeatureList(parts);
+    CollectTurnMembers(parts, all);
+  }
+}
 
 // ---- Turn feature controls ----
 
@@ -243,10 +260,6 @@ fr::frontend::TurnMapperBridge StandInBridge() {
 
 // ---- The process on T10 ----
 
-// The region functions make one mill region of the whole part (it carries a flat and cross
-// holes); the host declares it mixed to have it turned as well.
-constexpr int kMixed = MFG_REGION_TURN_2;
-
 struct Found {
   std::vector<CMfgFeature*> all;
   std::vector<CMfgHoleChain*> holes;
@@ -266,18 +279,13 @@ class MillTurnRun : public FrontendTest {
     FrontendTest::TearDown();
   }
 
-  // Regions about the z axis (of the type given, unless -1), then the process through the
-  // manager; answers its result.
-  int Run(CMfgMillTurnProcess& process, RecordingHost* host = nullptr, int regionType = -1) {
+  // Regions about the z axis, then the process through the manager; answers its result.
+  int Run(CMfgMillTurnProcess& process, RecordingHost* host = nullptr) {
     double axis[3] = {0, 0, 0}, position[3] = {0, 0, 0};
     EXPECT_EQ(FindMillTurnAxis(body, axis, position), 1);
     manager.Initialize(body);
     (void)host;
     RecognizeMillTurnRegion(body, axis, position, regions);
-    if (regionType >= 0) {
-      auto at = regions.GetHeadPosition();
-      while (at) regions.GetNext(at)->SetRegionType(static_cast<MfgRegionType>(regionType));
-    }
     process.SetRegionList(regions);
     const int result = manager.RunProcess(&process);
     CMfgList<CMfgObject*> current;
@@ -420,11 +428,20 @@ TEST_F(MillTurnRun, WithoutTurnMapperHolesAndFlatAreFoundWithTheirDirections) {
   }
 }
 
-// The library's own turn feature mapper turns the shaft: the bore is an internal element of its
-// radius, and the step from r2 down the end to r1 is the outer end profile.
+// The region functions make the shaft one turned region, flat and cross holes inside it, and
+// the library's own turn feature mapper turns it: the bore is an internal element of its
+// radius, and the step from r2 down the end to r1 is the outer end profile; the cross holes are
+// milled in the same run.
 TEST_F(MillTurnRun, TheLibrarysTurnMapperTurnsTheBoreAndTheSteppedEnd) {
   CMfgMillTurnProcess process;
-  ASSERT_GT(Run(process, nullptr, kMixed), 0);
+  ASSERT_GT(Run(process), 0);
+  ASSERT_EQ(regions.GetCount(), 1);
+  EXPECT_EQ(regions.GetHead()->GetRegionType(), MFG_REGION_TURN_2);
+  CMfgHoleChain* cross = HoleAlong(FRVector(0, 1, 0), FRPosition(0, 0, TP::crossY));
+  ASSERT_NE(cross, nullptr);
+  ASSERT_NE(Info(cross), nullptr);
+  EXPECT_EQ(Info(cross)->GetMillTurnDirection(), MFG_MILLTURN_PERPENDICULAR_INTERSECTING);
+  EXPECT_NE(HoleAlong(FRVector(1, 0, 0), FRPosition(0, MT::offsetY, MT::offsetZ)), nullptr);
   int bores = 0, ends = 0;
   for (CMfgTurnFeature* t : found.turned) {
     const double top = t->GetTopCircleRadius(), bottom = t->GetBottomCircleRadius();
@@ -460,7 +477,7 @@ TEST_F(MillTurnRun, NarrowBoreBecomesCoaxialHoleBehindItsElement) {
     turn.SetMaxDiameterForHole(c.maxDiameter);
     controls.SetTurnControls(turn);
     process.SetControls(controls);
-    ASSERT_GT(Run(process, nullptr, kMixed), 0);
+    ASSERT_GT(Run(process), 0);
     CMfgHoleChain* bore = HoleAlong(FRVector(0, 0, 1), FRPosition(0, 0, 0));
     int internal = 0;
     for (CMfgTurnFeature* t : found.turned) internal += t->GetType() == MFG_INTERNAL_ELEMENT;
@@ -489,7 +506,7 @@ TEST_F(MillTurnRun, NarrowBoreBecomesCoaxialHoleBehindItsElement) {
 TEST_F(MillTurnRun, TurnedParentsBlocksAndPathProfiles) {
   const fr::frontend::TurnMapperBridgeScope standIn(StandInBridge());
   CMfgMillTurnProcess process;
-  ASSERT_GT(Run(process, nullptr, kMixed), 0);
+  ASSERT_GT(Run(process), 0);
   ASSERT_FALSE(found.turned.empty());
   // The cross hole through the axis opens on the outside diameter: a turned parent, link
   // type 0, and mill-turn location 1.
@@ -542,7 +559,7 @@ TEST_F(MillTurnRun, BlocksComeExternalInternalThenTheRest) {
   turn.SetGroupTurnFeaturesInBlocks(1);
   controls.SetTurnControls(turn);
   process.SetControls(controls);
-  ASSERT_GT(Run(process, nullptr, kMixed), 0);
+  ASSERT_GT(Run(process), 0);
   std::vector<MfgTurnFeatureLocationType> blocks;
   bool blockAfterOther = false;
   bool other = false;
@@ -670,6 +687,48 @@ TEST_F(FrontendTest, UncoveredLugBecomesASweptBoss) {
   }
   EXPECT_TRUE(none.IsEmpty());
   (void)Lug::lugTop;
+}
+
+// The groove width limit of the turn controls the host set reaches the turning: a limit
+// narrower than the shaft's grooves drops them, while its diameter is still turned.
+TEST_F(FrontendTest, GrooveWidthLimitOfTheControlsReachesTheTurning) {
+  // Radius 0.02, three grooves 0.004 wide and 0.003 deep.
+  int body = fixtures::makeTurnedPart(fixtures::groovedShaftSection(
+      0.02, 0.1, {{0.02, 0.024, 0.003}, {0.04, 0.044, 0.003}, {0.06, 0.064, 0.003}}));
+  ASSERT_NE(body, 0);
+  double axis[3] = {0, 0, 0}, position[3] = {0, 0, 0};
+  ASSERT_EQ(FindMillTurnAxis(body, axis, position), 1);
+  CFabscapeManager manager;
+  manager.Initialize(body);
+  CMfgList<CMfgMillTurnRegion*> regions;
+  RecognizeMillTurnRegion(body, axis, position, regions);
+  ASSERT_EQ(regions.GetCount(), 1);
+  CMfgMillTurnProcess process;
+  CMfgControls controls;
+  CMfgTurnFeatureControls turn;
+  turn.SetGrooveMaxBaseWidthCheck(0.003);
+  controls.SetTurnControls(turn);
+  process.SetControls(controls);
+  process.SetRegionList(regions);
+  EXPECT_GT(manager.RunProcess(&process), 0);
+  CMfgList<CMfgObject*> current;
+  (void)manager.GetFabscape()->GetCurrentFeatures(current);
+  std::vector<CMfgObject*> all;
+  CollectTurnMembers(current, all);
+  int grooves = 0, diameters = 0;
+  for (CMfgObject* o : all) {
+    auto* t = dynamic_cast<CMfgTurnFeature*>(o);
+    if (!t) continue;
+    grooves += t->GetType() == MFG_GROOVE_FEATURE ? 1 : 0;
+    diameters +=
+        t->GetType() == MFG_EXTERNAL_ELEMENT && std::fabs(t->GetTopCircleRadius() - 0.02) < 1e-6
+            ? 1
+            : 0;
+  }
+  EXPECT_EQ(grooves, 0);
+  EXPECT_GT(diameters, 0);
+  manager.Terminate();
+  DeleteMillTurnRegion(regions);
 }
 
 }  // namespace

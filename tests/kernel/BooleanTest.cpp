@@ -6,6 +6,7 @@
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/fr_boolean.h"
 #include "kernel/pk.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,48 @@ TEST_F(BooleanTest, BadInputChangesNothing) {
   PK_boolean_r_t results;
   EXPECT_EQ(PK_BODY_boolean_2(target, 1, &tool, &options, nullptr, &results), PK_ERROR_bad_value);
   EXPECT_EQ(allTags(target), tags);
+}
+
+// A damaged block whose shell holds a second face lying on its top face, and a block standing
+// on that top. After the intersections the standing block's bottom stands for both, so the
+// block made again of its faces' pieces holds one face twice: the library's classifier would
+// keep memory for good on it (the sanitized run fails at exit). Each boolean fails instead,
+// with the model as it was.
+TEST_F(BooleanTest, ABlockOverlappingItselfFailsAndKeepsNothing) {
+  std::vector<int> read;
+  ASSERT_EQ(receivePart(std::string(FR_TEST_DATA_DIR) + "/brep/overlapping_top_face.brep", &read),
+            PK_ERROR_no_errors);
+  ASSERT_EQ(read.size(), 2u);
+  const PK_BODY_t target = read[0], tool = read[1];
+  const std::vector<int> tags = allTags(target);
+  const auto boolean = [&](PK_TOKEN_t function, PK_TOKEN_t glue, bool merge) {
+    PK_BODY_boolean_o_t options;
+    options.function = function;
+    options.glue = glue;
+    PK_boolean_r_t r;
+    PK_LOGICAL_t merged = PK_LOGICAL_false;
+    const PK_ERROR_code_t err =
+        merge ? FR_KERNEL_BODY_boolean_merge(target, 1, &tool, &options, &r, &merged)
+              : PK_BODY_boolean_2(target, 1, &tool, &options, nullptr, &r);
+    PK_boolean_r_f(&r);
+    return err;
+  };
+  struct Case {
+    const char* what;
+    std::function<PK_ERROR_code_t()> run;
+  } cases[] = {
+      {"unite", [&] { return boolean(PK_boolean_unite, PK_boolean_glue_none, false); }},
+      {"glued unite, merged",
+       [&] { return boolean(PK_boolean_unite, PK_boolean_glue_coincident, true); }},
+      {"subtract", [&] { return boolean(PK_boolean_subtract, PK_boolean_glue_none, false); }},
+      {"intersect", [&] { return boolean(PK_boolean_intersect, PK_boolean_glue_none, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.run(), PK_ERROR_modeller_failure);
+    EXPECT_EQ(allTags(target), tags);
+    EXPECT_TRUE(isLive(tool));
+  }
 }
 
 TEST_F(BooleanTest, RollbackOnAndOff) {

@@ -142,6 +142,18 @@ TEST_F(DamagedFile, BrepFaultsAreRefusedByLine) {
   std::remove(written.c_str());
   ASSERT_NE(source.find("\nCurves "), std::string::npos);
   const std::string lastLine = source.substr(source.rfind("\n+") + 1);
+  // The shell's record, through its line of faces, and the same with its first face twice.
+  const size_t shell = source.find("\nSh\n");
+  ASSERT_NE(shell, std::string::npos);
+  size_t faceLine = shell + 4;
+  for (int skip = 0; skip < 2; ++skip) faceLine = source.find('\n', faceLine) + 1;
+  const size_t faceLineEnd = source.find('\n', faceLine);
+  const std::string shellRecord = source.substr(shell, faceLineEnd - shell);
+  const std::string shellFaces = source.substr(faceLine, faceLineEnd - faceLine);
+  const std::string firstFace =
+      shellFaces.substr(0, shellFaces.find(' ', shellFaces.find(' ') + 1));
+  const std::string firstFaceTwice =
+      source.substr(shell, faceLine - shell) + firstFace + " " + shellFaces;
   const DamagedFileCase cases[] = {
       {"a count past the end", "\nCurves ", "\nCurves 9999999", "a curve count out of range"},
       {"an unknown curve", "\nCurves ", "\nCurves 1\n8 0 1\n99 0 0 0\nCurves ",
@@ -161,6 +173,8 @@ TEST_F(DamagedFile, BrepFaultsAreRefusedByLine) {
        "\nTriangulations 1\n3 1 0 0 0\n0 0 0 1 0 0 0 1 0\n1 2 9", "a triangle out of range"},
       {"the root past the shapes", lastLine.c_str(), "+999999 0", "a shape reference out of range"},
       {"a section missing", "\nTShapes ", "\n", "expected \"TShapes\""},
+      {"a face twice in a shell", shellRecord.c_str(), firstFaceTwice.c_str(),
+       "a solid holds face 1 twice"},
   };
   runTable(source, ".brep", "BRep", std::begin(cases), std::end(cases));
 }

@@ -2,6 +2,7 @@
 // body or context, skipped regions, the axis it keeps, the host's stop), and the elements and
 // grooves it makes, checked against how each part was built.
 
+#include "base/geometry/FRBox.h"
 #include "features/CMfgEndProfileFeature.h"
 #include "features/CMfgFilletFeature.h"
 #include "features/CMfgGrooveFeature.h"
@@ -14,7 +15,9 @@
 #include "kernel/pk.h"
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgMapperContext.h"
+#include "mappers/CMfgProcess.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
+#include "mappers/CompoundHoleTemplates.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace fr::mappers_test {
@@ -563,6 +567,87 @@ TEST_F(TurnFeatureMapper, BoreGivesInternalElements) {
   EXPECT_NEAR(inner[0]->GetTopCircleRadius(), 0.008, 1e-6);
   EXPECT_EQ(EndFaces(inner[0]), std::vector<int>{CylinderFace(part.body, 0.008, 0.0, 0.1)});
   ASSERT_EQ(out.OfType(MFG_EXTERNAL_ELEMENT).size(), 1u);
+}
+
+// A bush bored through with radius 0.005 and counterbored from its left end with radius 0.008
+// to x = 0.03. With the host's own templates deciding the holes of the bore, a counterbore
+// template takes the bore out of the turn body; the counterbore chain templates alone do not,
+// and stay loaded.
+TEST_F(TurnFeatureMapper, UserHoleTemplatesTakeTheirHolesOutOfTheBore) {
+  const TurnSection bush = {{0.1, 0.005}, {0.1, 0.015},  {0.0, 0.015},
+                            {0.0, 0.008}, {0.03, 0.008}, {0.03, 0.005}};
+  struct Templates {
+    Templates() { CMfgProcess::InitCompoundHoleTemplates(); }
+    ~Templates() { CMfgProcess::DeleteCompoundHoleTemplates(); }
+  } const templates;
+  {
+    // Templates from the bush's own bore: its two cylinders and the step between them.
+    const int example = fixtures::makeTurnedPart(bush);
+    AFRList<int> bore;
+    for (int f : TurnFacesOf(example)) {
+      const FRBox box = MOD_FACE(f).get_box();
+      if (box.high().y() < 0.008 + 1e-6) bore.push(f);
+    }
+    ASSERT_EQ(bore.num_entry(), 3);
+    const int unused = 0;
+    for (const char* name : {"CBORE-CHAIN-1", "MY_BORE"})
+      ASSERT_EQ(CMfgProcess::CreateCompoundHoleTemplate(unused, bore, name, 1), 1) << name;
+  }
+  const auto loaded = [] {
+    std::vector<std::string> names;
+    for (const auto* t : *CMfgProcess::GetLoadedCompHoleTemplates()) names.push_back(t->name);
+    return names;
+  };
+  const auto innerRadii = [](const Features& out) {
+    std::vector<CMfgObject*> all;
+    Features::Collect(out.list, all);
+    std::vector<double> radii;
+    for (CMfgObject* o : all) {
+      auto* f = dynamic_cast<CMfgTurnFeature*>(o);
+      if (f && f->GetType() == MFG_INTERNAL_ELEMENT) radii.push_back(f->GetTopCircleRadius());
+    }
+    std::sort(radii.begin(), radii.end());
+    return radii;
+  };
+  for (const bool user : {false, true}) {
+    SCOPED_TRACE(user);
+    ASSERT_EQ(CMfgProcess::LoadCompoundHoleTemplate("CBORE-CHAIN-1"), 1);
+    if (user) ASSERT_EQ(CMfgProcess::LoadCompoundHoleTemplate("MY_BORE"), 1);
+    TurnedBody part(bush);
+    ASSERT_NE(part.body, 0);
+    CMfgTurnFeatureMapper mapper;
+    CMfgTurnFeatureMapper::Settings settings;
+    settings.onlyUserHolesInBore = 1;
+    mapper.SetSettings(settings);
+    mapper.SetRegions(part.regions);
+    Features out;
+    int body = part.body, newBody = 0;
+    ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+    const std::vector<double> radii = innerRadii(out);
+    if (user) {
+      EXPECT_TRUE(radii.empty());
+    } else {
+      ASSERT_EQ(radii.size(), 2u);
+      EXPECT_NEAR(radii[0], 0.005, 1e-6);
+      EXPECT_NEAR(radii[1], 0.008, 1e-6);
+    }
+    // The outside is turned either way.
+    std::vector<CMfgObject*> all;
+    Features::Collect(out.list, all);
+    int outside = 0;
+    for (CMfgObject* o : all) {
+      auto* f = dynamic_cast<CMfgTurnFeature*>(o);
+      outside += f && f->GetType() == MFG_EXTERNAL_ELEMENT ? 1 : 0;
+    }
+    EXPECT_EQ(outside, 1);
+    std::vector<std::string> expected{"CBORE-CHAIN-1"};
+    if (user) expected.push_back("MY_BORE");
+    std::vector<std::string> now = loaded();
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, expected);
+    (void)CMfgProcess::UnloadCompoundHoleTemplate("CBORE-CHAIN-1");
+    (void)CMfgProcess::UnloadCompoundHoleTemplate("MY_BORE");
+  }
 }
 
 TEST_F(TurnFeatureMapper, HostStopAtARegionHandsNothingBack) {

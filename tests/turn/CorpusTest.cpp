@@ -166,6 +166,23 @@ TEST_P(TurnedCorpus, RegionsCoverThePart) {
       EXPECT_TRUE(z > low - 1e-6 && z < high + 1e-6) << z << " " << low << " " << high;
     }
     EXPECT_LT(radius, reach + 1e-6);
+    // Where the region reaches farthest from the axis on a cylinder turned about it, its
+    // outline runs through that cylinder: a turned region, whatever is milled into it.
+    bool turnedRim = false;
+    for (int f : TagsOf(faces)) {
+      const MOD_FACE face(f);
+      FRPosition at;
+      FRUnitVector along;
+      double r = 0.0, half = 0.0;
+      if (face.analytic_type() != mil_surf_cone ||
+          face.get_analytic_cyl_params(at, r, half, along) != 1 || std::fabs(half) > 1e-9) {
+        continue;
+      }
+      const bool coaxial = std::fabs(std::fabs(along % FRVector(axis)) - 1.0) < 1e-9 &&
+                           at.distance(at.project(point, axis)) < 1e-6;
+      turnedRim = turnedRim || (coaxial && std::fabs(r - radius) < 1e-6);
+    }
+    if (turnedRim) EXPECT_EQ(region->GetRegionType(), MFG_REGION_TURN_2) << radius;
   }
   std::sort(covered.begin(), covered.end());
   covered.erase(std::unique(covered.begin(), covered.end()), covered.end());

@@ -99,11 +99,11 @@ TEST_F(RegionManager, FromTheBodyAlone) {
     PK_BODY_t (*make)(const fixtures::TurnPlacement&);
     int type;
   };
-  // A turned outline gives one region of turned type; a bar's flats show only as the
-  // envelope of other faces.
-  const Case cases[] = {{"stepped shaft", fixtures::makeSteppedShaft, 0},
-                        {"fillet and chamfer", fixtures::makeFilletChamferShaft, 0},
-                        {"square bar", fixtures::makeSquareBar, 2}};
+  // A turned outline gives one turned region (2); a bar's flats show only as the envelope of
+  // other faces, so the bar is one mill region (0).
+  const Case cases[] = {{"stepped shaft", fixtures::makeSteppedShaft, 2},
+                        {"fillet and chamfer", fixtures::makeFilletChamferShaft, 2},
+                        {"square bar", fixtures::makeSquareBar, 0}};
   for (const Case& c : cases) {
     MOD_BODY body(c.make({}));
     const int bodies = SessionBodies();
@@ -124,7 +124,7 @@ TEST_F(RegionManager, FromTheBodyAlone) {
 
 // A square collar milled between two turned ends: the outline changes from turned faces to
 // the collar's envelope and back, so the part splits into three regions along the axis, the
-// collar's region the only one of the mill-turn type.
+// collar's region the only mill region.
 TEST_F(RegionManager, ACollarBetweenTurnedEnds) {
   const double r = 0.02, length = 0.1, x0 = 0.03, x1 = 0.06, h = 0.025;
   MOD_BODY body(fixtures::makeCollaredShaft(r, length, x0, x1, h));
@@ -147,7 +147,7 @@ TEST_F(RegionManager, ACollarBetweenTurnedEnds) {
   AFRList<TfrRegion*>& regions = manager.GetRegionList();
   ASSERT_EQ(regions.num_entry(), 3);
   const std::vector<int>* expected[] = {&left, &collar, &right};
-  const int types[] = {0, 2, 0};
+  const int types[] = {2, 0, 2};
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(SameSet(TagsOf(regions[i]->faces), *expected[i])) << i;
     EXPECT_EQ(regions[i]->GetRegionType(), types[i]) << i;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace fr::turn_test {
@@ -275,22 +276,35 @@ TEST_F(Regions, NothingRecognisedWithoutAnAxisOrOnTheHostsStop) {
   }
 }
 
-// The whole shaft as one region from its outline: the region's faces are all the body's.
+// A turned part is one turned region from its outline, whatever is milled into it: flats,
+// cross holes and a lug within the extent of the diameter it stands on are milled features of
+// that region, not a reason to mill the whole part. The region's faces are all the body's.
 TEST_F(Regions, RecognisedFromTheBodyAlone) {
-  for (const Placement& where : Placements()) {
-    MOD_BODY body(fixtures::makeFilletChamferShaft(where.at));
-    int tag = body.data();
-    double axis[3] = {where.at.axis[0], where.at.axis[1], where.at.axis[2]};
-    double point[3] = {where.at.point[0], where.at.point[1], where.at.point[2]};
-    const int bodies = SessionBodies();
-    CMfgList<CMfgMillTurnRegion*> regions;
-    RecognizeMillTurnRegion(tag, axis, point, regions);
-    ASSERT_EQ(regions.GetCount(), 1) << where.name;
-    AFRList<int> faces;
-    regions.GetHead()->GetFaceList(faces);
-    EXPECT_TRUE(SameSet(TagsOf(faces), FacesOf(body))) << where.name;
-    EXPECT_EQ(SessionBodies(), bodies) << where.name;
-    DeleteMillTurnRegion(regions);
+  struct Case {
+    const char* name;
+    PK_BODY_t (*make)(const fixtures::TurnPlacement&);
+  } const cases[] = {{"fillet and chamfer", fixtures::makeFilletChamferShaft},
+                     {"cross holes and a flat", fixtures::makeMillTurnShaft},
+                     {"lug", fixtures::makeLugShaft}};
+  for (const Case& c : cases) {
+    for (const Placement& where : Placements()) {
+      SCOPED_TRACE(std::string(c.name) + " " + where.name);
+      MOD_BODY body(c.make(where.at));
+      ASSERT_FALSE(body.isNULL());
+      int tag = body.data();
+      double axis[3] = {where.at.axis[0], where.at.axis[1], where.at.axis[2]};
+      double point[3] = {where.at.point[0], where.at.point[1], where.at.point[2]};
+      const int bodies = SessionBodies();
+      CMfgList<CMfgMillTurnRegion*> regions;
+      RecognizeMillTurnRegion(tag, axis, point, regions);
+      ASSERT_EQ(regions.GetCount(), 1);
+      EXPECT_EQ(regions.GetHead()->GetRegionType(), MFG_REGION_TURN_2);
+      AFRList<int> faces;
+      regions.GetHead()->GetFaceList(faces);
+      EXPECT_TRUE(SameSet(TagsOf(faces), FacesOf(body)));
+      EXPECT_EQ(SessionBodies(), bodies);
+      DeleteMillTurnRegion(regions);
+    }
   }
 }
 

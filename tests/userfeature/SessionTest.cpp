@@ -2,6 +2,7 @@
 // on the model: part links through a copy, feature marks, entity ids.
 
 #include "UserFeatureTestSupport.h"
+#include "base/messages/FRCallBack.h"
 #include "base/messages/FRNotificationHub.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/pk.h"
@@ -14,8 +15,10 @@
 #include "userfeature/UdfPartGraph.h"
 #include "userfeature/UdfSession.h"
 #include "userfeature/UdfTemplateBase.h"
+#include "userfeature/graph/udf_prototypes.h"
 
 #include <cstdarg>
+#include <stdexcept>
 #include <vector>
 
 namespace fr::userfeature_test {
@@ -55,6 +58,33 @@ TEST(UdfSession, OpensClosesAndOpensAfresh) {
   ASSERT_TRUE(UdfInitializeSession().IsOk());
   EXPECT_NE(UdfSessionBody().data(), first);
   for (MOD_ATTRIB_DEF* d : Definitions()) EXPECT_NE(d, nullptr);
+  EXPECT_TRUE(UdfTerminateSession().IsOk());
+}
+
+// A host that fails while the session is being opened.
+class ThrowingHost : public CFRCallBackFunc {
+ public:
+  int Run(const FRCallBack&) override { throw std::runtime_error("host failed"); }
+};
+
+TEST(UdfSession, AFailedOpeningKeepsNothing) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  ASSERT_TRUE(UdfTerminateSession().IsOk());
+  ThrowingHost host;
+  {
+    const FRCallbackObjectScope scope(&host);
+    EXPECT_EQ(UdfInitializeSession().GetErrorCode(),
+              FRUdfError.MessageCode(FRUdfErrorRows::UDF_ERROR_initialize_failed));
+  }
+  EXPECT_FALSE(UdfSessionIsOpen());
+  EXPECT_EQ(UdfSessionBody().data(), 0);
+  const udf_prototype_lists& p = UdfPrototypes();
+  EXPECT_TRUE(p.node_attributes.empty() && p.arc_attributes.empty() && p.node_relations.empty() &&
+              p.arc_relations.empty());
+  for (MOD_ATTRIB_DEF* d : Definitions()) EXPECT_EQ(d, nullptr);
+  // The next opening starts from nothing and succeeds.
+  ASSERT_TRUE(UdfInitializeSession().IsOk());
+  EXPECT_EQ(p.node_attributes.size(), 7u);
   EXPECT_TRUE(UdfTerminateSession().IsOk());
 }
 

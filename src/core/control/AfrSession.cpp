@@ -33,7 +33,7 @@ int Guarded(Work work) {
   return fr::Guarded(0, work, fr::NotifyException);
 }
 
-MOD_ATTRIB_DEF* PartLinkDef() { return Slots()[Index(AfrAttribDef::partlink)]; }
+MOD_ATTRIB_DEF* PartLinkDef() { return Slots()[Index(AfrAttribDef::LNK_PARTLINK_ATTRIB)]; }
 
 LNK_PARTLINK_ATTRIB* FindLink(int entity) {
   MOD_ATTRIB_DEF* definition = PartLinkDef();
@@ -72,54 +72,64 @@ void ReleaseSlot(AfrAttribDef which) { MOD_ATTRIB_DEF::remove_attrib_type(Slots(
 }  // namespace
 
 MOD_ATTRIB_DEF* afr_define_inform_attrib(const MOD_ENT& entity) {
-  return DefineSlot(AfrAttribDef::inform, entity);
+  return DefineSlot(AfrAttribDef::AFR_INFORM_ATTRIB, entity);
 }
 MOD_ATTRIB_DEF* afr_define_endface_attrib(const MOD_ENT& entity) {
-  return DefineSlot(AfrAttribDef::endface, entity);
+  return DefineSlot(AfrAttribDef::FSC_ENDFACE_ATTRIB, entity);
 }
 MOD_ATTRIB_DEF* afr_define_imprint_attrib(const MOD_ENT& entity) {
-  return DefineSlot(AfrAttribDef::imprint, entity);
+  return DefineSlot(AfrAttribDef::ATTRIB_IMPRINT, entity);
 }
 MOD_ATTRIB_DEF* afr_define_redundant_attrib(const MOD_ENT& entity) {
-  return DefineSlot(AfrAttribDef::redundant, entity);
+  return DefineSlot(AfrAttribDef::ATTRIB_REDUNDANT, entity);
 }
 MOD_ATTRIB_DEF* afr_define_scrap_attrib(const MOD_ENT& entity) {
-  return DefineSlot(AfrAttribDef::scrap, entity);
+  return DefineSlot(AfrAttribDef::ATTRIB_SCRAP, entity);
 }
-void afr_release_inform_attrib() { ReleaseSlot(AfrAttribDef::inform); }
-void afr_release_endface_attrib() { ReleaseSlot(AfrAttribDef::endface); }
-void afr_release_imprint_attrib() { ReleaseSlot(AfrAttribDef::imprint); }
-void afr_release_redundant_attrib() { ReleaseSlot(AfrAttribDef::redundant); }
-void afr_release_scrap_attrib() { ReleaseSlot(AfrAttribDef::scrap); }
+void afr_release_inform_attrib() { ReleaseSlot(AfrAttribDef::AFR_INFORM_ATTRIB); }
+void afr_release_endface_attrib() { ReleaseSlot(AfrAttribDef::FSC_ENDFACE_ATTRIB); }
+void afr_release_imprint_attrib() { ReleaseSlot(AfrAttribDef::ATTRIB_IMPRINT); }
+void afr_release_redundant_attrib() { ReleaseSlot(AfrAttribDef::ATTRIB_REDUNDANT); }
+void afr_release_scrap_attrib() { ReleaseSlot(AfrAttribDef::ATTRIB_SCRAP); }
 int afr_delete_inform_attrib_objects() { return 0; }
 
 void fsc_define_graphedge_attrib(const MOD_ENT& entity) {
-  (void)DefineSlot(AfrAttribDef::graphedge, entity);
+  (void)DefineSlot(AfrAttribDef::ATTRIB_GRAPHEDGE, entity);
 }
-void fsc_remove_graphedge_attrib() { ReleaseSlot(AfrAttribDef::graphedge); }
+void fsc_remove_graphedge_attrib() { ReleaseSlot(AfrAttribDef::ATTRIB_GRAPHEDGE); }
 
 void afr_define_attrib_types(const MOD_ENT& entity) {
-  (void)DefineSlot(AfrAttribDef::partlink, entity);
+  (void)DefineSlot(AfrAttribDef::LNK_PARTLINK_ATTRIB, entity);
   (void)afr_define_inform_attrib(entity);
   (void)afr_define_endface_attrib(entity);
   (void)afr_define_imprint_attrib(entity);
   afr_define_delfas_attrib_type(MILEntity(entity.data()));
   fsc_define_graphedge_attrib(entity);
-  (void)DefineSlot(AfrAttribDef::marker, entity);
+  (void)DefineSlot(AfrAttribDef::ATTRIB_MARKER, entity);
   (void)afr_define_redundant_attrib(entity);
   (void)afr_define_scrap_attrib(entity);
 }
 
 void afr_remove_attrib_types() {
-  ReleaseSlot(AfrAttribDef::partlink);
+  ReleaseSlot(AfrAttribDef::LNK_PARTLINK_ATTRIB);
   afr_release_inform_attrib();
   afr_release_endface_attrib();
   afr_release_imprint_attrib();
   afr_remove_delfas_attrib_def();
   fsc_remove_graphedge_attrib();
-  ReleaseSlot(AfrAttribDef::marker);
+  ReleaseSlot(AfrAttribDef::ATTRIB_MARKER);
   afr_release_redundant_attrib();
   afr_release_scrap_attrib();
+}
+
+void afr_define_chamfil_attrib_types(int entity) {
+  (void)afr_define_chamfil_attrib(MOD_ENT(entity));
+  afr_define_debug_attrib_type(MILEntity(entity));
+}
+
+void afr_remove_chamfil_attrib_types() {
+  afr_release_chamfil_attrib();
+  afr_remove_debug_attrib_def();
 }
 
 MOD_ATTRIB_DEF* afr_get_attrib_def(AfrAttribDef which) { return Slots()[Index(which)]; }
@@ -131,7 +141,7 @@ int afr_initialize(int body, const char* owner) {
     if (body != 0) {
       const MOD_FACE first = MOD_BODY(body).face();
       afr_define_attrib_types(MOD_ENT(first.data()));
-      (void)afr_define_chamfil_attrib_type(first.data());
+      afr_define_chamfil_attrib_types(first.data());
     }
     return 1;
   });
@@ -142,7 +152,7 @@ int afr_terminate(int body) {
     (void)FRUnInitialize();
     if (body != 0) (void)afr_remove_attributes(body);
     afr_remove_attrib_types();
-    (void)afr_remove_chamfil_attrib_def();
+    afr_remove_chamfil_attrib_types();
     return 1;
   });
 }

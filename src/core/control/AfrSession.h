@@ -39,23 +39,30 @@ FR_API int afr_terminate(int body);
 // Reads nothing: 1.
 FR_API int afr_read_shape_sig(const char* path);
 
-// The core's attribute definitions in the order they are defined and removed; the chamfil
-// and debug definitions follow them (blends/extractor).
+// The core's attribute definitions in the order they are defined and removed, each named
+// after the attribute class it is for (with its kernel name where that differs); the chamfil
+// and debug definitions follow them (afr_define_chamfil_attrib_types). Under the inform,
+// end-face, imprint, redundant and scrap definitions nothing is ever attached: the core keeps
+// them only while it is open, so their classes have no objects and are not built.
 enum class AfrAttribDef : int {
-  partlink = 0,  // "LNK_PARTLINK_ATTRIB"
-  inform,        // "AFR_INFORM_ATTRIB"
-  endface,       // "AFR_FSC_ENDFACE_ATTRIB"
-  imprint,       // "ATTRIB_KORL_IMPRINT"
-  delfas,        // "KOR_AFR_DELFAS_ATTRIB_DEF", kept by the modeler itself
-  graphedge,     // "ATTRIB_GRAPHEDGE"
-  marker,        // "ATTRIB_MARKER"
-  redundant,     // "ATTRIB_KORL_REDUNDANT"
-  scrap,         // "ATTRIB_KORL_SCRAP"
+  LNK_PARTLINK_ATTRIB = 0,
+  AFR_INFORM_ATTRIB,
+  FSC_ENDFACE_ATTRIB,  // "AFR_FSC_ENDFACE_ATTRIB"
+  ATTRIB_IMPRINT,      // "ATTRIB_KORL_IMPRINT"
+  DELFAS_ATTRIBUTE,    // "KOR_AFR_DELFAS_ATTRIB_DEF", kept by the modeler itself
+  ATTRIB_GRAPHEDGE,
+  ATTRIB_MARKER,
+  ATTRIB_REDUNDANT,  // "ATTRIB_KORL_REDUNDANT"
+  ATTRIB_SCRAP,      // "ATTRIB_KORL_SCRAP"
 };
 // Defines every definition not yet defined, on the entity.
 FR_API void afr_define_attrib_types(const MOD_ENT& entity);
 // Deletes every definition object of the core (not the chamfil and debug ones).
 FR_API void afr_remove_attrib_types();
+// The chamfil definition (one use more) and the debug definition, on the entity.
+void afr_define_chamfil_attrib_types(int entity);
+// One use of the chamfil definition less (deleted with the last), and the debug definition.
+void afr_remove_chamfil_attrib_types();
 
 // The definitions under which no object is ever attached (the core keeps them only while it
 // is open), one pair each: the definer makes the definition when its slot is empty and
@@ -77,7 +84,7 @@ int afr_delete_inform_attrib_objects();
 // FscGraph.h), the same way.
 void fsc_define_graphedge_attrib(const MOD_ENT& entity);
 void fsc_remove_graphedge_attrib();
-// The definition object, null while undefined (always null for delfas, whose definition
+// The definition object, null while undefined (always null for DELFAS_ATTRIBUTE, whose definition
 // the modeler keeps).
 FR_API MOD_ATTRIB_DEF* afr_get_attrib_def(AfrAttribDef which);
 

@@ -26,6 +26,19 @@ CMfgTurnFeatureMapper::Settings SettingsOf(const CMfgTurnFeatureControls& c) {
   s.lockSeats = c.GetLockSeatRecognitionFlag();
   s.sphericalSeats = c.GetSphericalSeatRecognitionFlag();
   s.faceFeatures = c.GetFaceFeatureRecognitionFlag();
+  s.grooveMaxBaseWidthCheck = c.GetGrooveMaxBaseWidthCheckFlag();
+  s.grooveMaxBaseWidth = c.GetGrooveMaxBaseWidth();
+  s.grooveMaxBaseWidthIDCheck = c.GetGrooveMaxBaseWidthIDCheckFlag();
+  s.grooveMaxBaseWidthID = c.GetGrooveMaxBaseWidthID();
+  s.grooveMaxBaseWidthODCheck = c.GetGrooveMaxBaseWidthODCheckFlag();
+  s.grooveMaxBaseWidthOD = c.GetGrooveMaxBaseWidthOD();
+  s.faceGrooveMaxBaseWidthCheck = c.GetFaceGrooveMaxBaseWidthCheckFlag();
+  s.faceGrooveMaxBaseWidth = c.GetFaceGrooveMaxBaseWidth();
+  s.grooveLeadAngleCheck = c.GetGrooveLeadAngleCheckFlag();
+  s.grooveLeadAngle = c.GetGrooveLeadAngle();
+  s.veeGrooveMaxAngleCheck = c.GetVeeGrooveMaxAngleCheckFlag();
+  s.veeGrooveMaxAngle = c.GetVeeGrooveMaxAngle();
+  s.onlyUserHolesInBore = c.GetOnlyUserHolesInIDFlag();
   return s;
 }
 

@@ -2,10 +2,10 @@
 
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
+#include "kernel/occt/CheckedBuild.h"
 #include "kernel/occt/Modify.h"
 
 #include <BRepAlgoAPI_Section.hxx>
-#include <BRepAlgoAPI_Splitter.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -29,7 +29,7 @@ PK_ERROR_code_t imprintOn(PK_BODY_t body, const TopoDS_Shape& tools, Imprinted& 
   PK_ERROR_code_t err = wholeBody(body, root);
   if (err != PK_ERROR_no_errors) return err;
   if (tools.IsNull() || !TopExp_Explorer(tools, TopAbs_VERTEX).More()) return PK_ERROR_no_errors;
-  BRepAlgoAPI_Splitter splitter;
+  CheckedSplitter splitter;
   TopTools_ListOfShape objects, toolList;
   objects.Append(root);
   toolList.Append(tools);

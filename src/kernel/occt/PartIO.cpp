@@ -3,6 +3,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/BrepCheck.h"
 #include "kernel/occt/Budget.h"
+#include "kernel/occt/CheckedBuild.h"
 #include "kernel/occt/FaceNames.h"
 #include "kernel/occt/FileOrder.h"
 #include "kernel/occt/StepCheck.h"
@@ -24,6 +25,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
@@ -227,6 +229,24 @@ PK_ERROR_code_t readBrep(const std::string& path, TopoDS_Shape& shape) {
   return PK_ERROR_no_errors;
 }
 
+// A solid whose shells hold one face twice, which the library's own check calls redundant:
+// its solid classifier keeps memory for good on every such solid, and booleans and most
+// questions about the body classify it. Names the face as the file numbers them.
+std::string repeatedFace(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next()) {
+    if (!fr::kernel::occt::holdsAFaceTwice(solids.Current())) continue;
+    TopTools_IndexedMapOfShape numbered;
+    TopExp::MapShapes(shape, TopAbs_FACE, numbered);
+    TopTools_MapOfShape seen;
+    for (TopExp_Explorer ex(solids.Current(), TopAbs_FACE); ex.More(); ex.Next()) {
+      if (!seen.Add(ex.Current())) {
+        return "a solid holds face " + std::to_string(numbered.FindIndex(ex.Current())) + " twice";
+      }
+    }
+  }
+  return std::string();
+}
+
 }  // namespace
 
 bool acceptableFileName(const std::string& path) {
@@ -265,6 +285,9 @@ PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
       format == PK_PART_format_step ? readStep(path, shape, names) : readBrep(path, shape);
   if (err != PK_ERROR_no_errors) return err;
   if (shape.IsNull()) return PK_ERROR_no_body_in_file;
+  const char* const formatName = format == PK_PART_format_step ? "STEP" : "BRep";
+  const std::string repeated = repeatedFace(shape);
+  if (!repeated.empty()) return refuse(path, formatName, repeated);
   try {
     // Some writers leave edges with pcurves only; the shape is new, so filling in is safe.
     BRepLib::BuildCurves3d(shape);
@@ -272,7 +295,7 @@ PK_ERROR_code_t readPart(const std::string& path, PK_TOKEN_t format,
     collectBodies(shape, format == PK_PART_format_step, bodies, names, order);
   } catch (const Standard_Failure& failure) {
     bodies.clear();
-    return refuse(path, format == PK_PART_format_step ? "STEP" : "BRep", failureText(failure));
+    return refuse(path, formatName, failureText(failure));
   }
   return bodies.empty() ? PK_ERROR_no_body_in_file : PK_ERROR_no_errors;
 }

@@ -1,6 +1,7 @@
 #include "kernel/occt/RegionBoolean.h"
 
 #include "kernel/occt/Budget.h"
+#include "kernel/occt/CheckedBuild.h"
 #include "kernel/occt/FaceStore.h"
 #include "kernel/occt/GeomQuery.h"
 
@@ -1039,7 +1040,7 @@ RegionAnswer region(RegionOp op, const TopoDS_Shape& target, const TopoDS_Shape&
     filler.Perform(budget.range());
   }
   if (filler.HasErrors()) return RegionAnswer::undecided;
-  BOPAlgo_Builder builder(arena);
+  PiecesChecked<BOPAlgo_Builder> builder(arena);
   builder.SetArguments(arguments);
   builder.SetRunParallel(Standard_False);
   builder.SetCheckInverted(Standard_False);

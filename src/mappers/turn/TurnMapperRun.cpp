@@ -9,10 +9,15 @@
 #include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgMillTurnRegion.h"
 #include "features/CMfgTurnFeature.h"
+#include "features/FRHoleFeature.h"
 #include "features/FRProfileSegment.h"
+#include "holes/FRHoleLibrary.h"
 #include "mappers/CMfgCallBack.h"
+#include "mappers/CMfgHoleMapper.h"
 #include "mappers/CMfgMapperContext.h"
+#include "mappers/CMfgProcess.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
+#include "mappers/CompoundHoleTemplates.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
@@ -142,6 +147,16 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
   options.genericGrooveRecognition = m_Settings.genericGrooves;
   options.SetContourGrooveRecognition(m_Settings.contourGrooves);
   options.SetRadiusGrooveRecognition(m_Settings.radiusGrooves);
+  if (m_Settings.grooveMaxBaseWidthCheck)
+    options.SetGrooveMaxBaseWidthCheck(m_Settings.grooveMaxBaseWidth);
+  if (m_Settings.grooveMaxBaseWidthIDCheck)
+    options.SetGrooveMaxBaseWidthIDCheck(m_Settings.grooveMaxBaseWidthID);
+  if (m_Settings.grooveMaxBaseWidthODCheck)
+    options.SetGrooveMaxBaseWidthODCheck(m_Settings.grooveMaxBaseWidthOD);
+  if (m_Settings.faceGrooveMaxBaseWidthCheck)
+    options.SetFaceGrooveMaxBaseWidthCheck(m_Settings.faceGrooveMaxBaseWidth);
+  if (m_Settings.grooveLeadAngleCheck) options.SetGrooveLeadAngleCheck(m_Settings.grooveLeadAngle);
+  if (m_Settings.veeGrooveMaxAngleCheck) options.SetVeeGrooveMaxAngle(m_Settings.veeGrooveMaxAngle);
 
   // Features of the regions mapped so far; they go to the caller only when every region
   // ran, and are deleted otherwise.
@@ -197,6 +212,7 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     if (!PrepareRegionBody(region, options)) continue;
     bodies.tags.push_back(m_RegionBody);
     RepairRegionFaceMap();
+    SuppressUserHolesInBore();
 
     TfrRegion turnRegion(TurnMapBodyFaces(m_RegionBody), 0);
     const double refArray[3] = {m_RefPosition.x(), m_RefPosition.y(), m_RefPosition.z()};
@@ -412,4 +428,51 @@ void CMfgTurnFeatureMapper::SetSplitEndFacesRecursive(CMfgList<CMfgObject*>& fea
     }
     if (!parts.IsEmpty()) SetSplitEndFacesRecursive(parts);
   }
+}
+
+void CMfgTurnFeatureMapper::SuppressUserHolesInBore() {
+  if (!m_Settings.onlyUserHolesInBore || m_RegionBody == 0) return;
+  // The chain templates would take every stepped bore; they are left out for this step and
+  // put back (only those that were loaded) however it ends.
+  struct ChainTemplatesOut {
+    const char* names[2] = {"CBORE-CHAIN-1", "CBORE-CHAIN-2"};
+    int unloaded[2] = {0, 0};
+    ChainTemplatesOut() {
+      for (int i = 0; i < 2; ++i) unloaded[i] = CMfgProcess::UnloadCompoundHoleTemplate(names[i]);
+    }
+    ~ChainTemplatesOut() {
+      for (int i = 0; i < 2; ++i) {
+        if (unloaded[i]) (void)CMfgProcess::LoadCompoundHoleTemplate(names[i]);
+      }
+    }
+  } chainTemplatesOut;
+  const auto* loaded = CMfgProcess::GetLoadedCompHoleTemplates();
+  if (!loaded || loaded->empty()) return;
+
+  const fr::mappers::HoleSessionScope session;
+  AFRList<FRHoleFeature*> holes;
+  AFRList<FRHoleChain*> chains;
+  (void)FRHoleRecognizeHoles(m_RegionBody, holes, nullptr);
+  (void)FRHoleCreateChains(holes, chains, nullptr);
+  std::vector<fr::mappers::CompoundHoleMatch> matches;
+  fr::mappers::HoleLibraryCompoundHoleMatcher().Extract(chains, *loaded, matches);
+  // Each matched chain once, paired with its compound hole.
+  std::vector<FRHoleChain*> matched;
+  std::vector<fr::mappers::CompoundHoleMatch> kept;
+  for (const auto& match : matches) {
+    FRHoleChain* chain =
+        match.members.empty() || !match.members[0] ? nullptr : match.members[0]->GetChain();
+    if (!chain || std::find(matched.begin(), matched.end(), chain) != matched.end()) continue;
+    matched.push_back(chain);
+    kept.push_back(match);
+  }
+  if (!matched.empty()) {
+    AFRList<FRHoleFeature*> trimmed;  // still in holes, deleted with them
+    CMfgCompoundHoleMapper::TrimChainsToCompoundHoles(matched, kept, trimmed);
+    AFRList<FRHoleChain*> suppress;
+    for (FRHoleChain* chain : matched) suppress.add(chain);
+    (void)FRHoleSuppressChains(m_RegionBody, suppress, nullptr);
+  }
+  (void)FRHoleDeleteChains(chains);
+  (void)FRHoleDeleteFeatures(holes);
 }

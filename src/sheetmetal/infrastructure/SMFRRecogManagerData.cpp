@@ -1,5 +1,6 @@
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 
+#include "base/messages/FRGuard.h"
 #include "blends/CflControls.h"
 #include "blends/CflModelAttribs.h"
 #include "blends/CflSession.h"
@@ -108,19 +109,49 @@ void SMFRRecognitionFlags::Query(int type, int& on, int& all) const {
 
 // ---- Lifetime ----
 
-SMFRRecogManagerData::SMFRRecogManagerData(const int& bodyTag)
-    : m_body(bodyTag), m_mapper(nullptr) {
-  m_setPrefix = FRInitialize(kOwner);
-  const MOD_ENT sample = m_body.face().entity();
-  if (LiveDataObjects()++ == 0) {
-    SMFRAttribute::DefineAttribute(sample);
-    (void)SMFRPrePropagAttrib::DefineAttribute(sample);
-    SMFRFlangeFaceAttribute::DefineAttribute(sample);
-    InitializeFRMergedFaceSession(sample);
-    SMFRPartLinkAttribute::DefineAttribute(sample);
-  }
-  m_mapper = new SMFRRegionRecogDataMapper(m_body);
+SMFRRecogManagerData::PrefixScope::PrefixScope() : m_set(FRInitialize(kOwner)) {}
+
+SMFRRecogManagerData::PrefixScope::~PrefixScope() {
+  if (m_set) (void)FRUnInitialize();
 }
+
+namespace {
+
+void RemoveSheetMetalDefinitions() {
+  SMFRFlangeFaceAttribute::RemoveAttributeDefinition();
+  SMFRAttribute::RemoveAttributeDefinition();
+  SMFRPrePropagAttrib::RemoveAttributeDefinition();
+  SMFRPartLinkAttribute::RemoveAttributeDefinition();
+  TerminateFRMergedFaceSession();
+}
+
+}  // namespace
+
+SMFRRecogManagerData::DefinitionsScope::DefinitionsScope(const MOD_BODY& body) {
+  const MOD_ENT sample = body.face().entity();
+  if (LiveDataObjects() == 0) {
+    try {
+      SMFRAttribute::DefineAttribute(sample);
+      (void)SMFRPrePropagAttrib::DefineAttribute(sample);
+      SMFRFlangeFaceAttribute::DefineAttribute(sample);
+      InitializeFRMergedFaceSession(sample);
+      SMFRPartLinkAttribute::DefineAttribute(sample);
+    } catch (...) {
+      RemoveSheetMetalDefinitions();
+      throw;
+    }
+  }
+  ++LiveDataObjects();
+}
+
+SMFRRecogManagerData::DefinitionsScope::~DefinitionsScope() {
+  if (--LiveDataObjects() == 0) RemoveSheetMetalDefinitions();
+}
+
+SMFRRecogManagerData::SMFRRecogManagerData(const int& bodyTag)
+    : m_body(bodyTag),
+      m_definitions(m_body),
+      m_mapper(std::make_unique<SMFRRegionRecogDataMapper>(m_body)) {}
 
 SMFRRecogManagerData::~SMFRRecogManagerData() {
   const SMFRUtil util;
@@ -130,23 +161,15 @@ SMFRRecogManagerData::~SMFRRecogManagerData() {
   // Public features must not outlive the records they view.
   SMFRReleaseResultsOf(m_records);
   util.DeleteFeatureDataList(m_records);
-  delete m_mapper;
-  m_mapper = nullptr;
+  m_mapper.reset();
   AFRList<FRMergedFace*> merged;
   for (int i = 0; i < m_visitedFaces.num_entry(); ++i) {
     int face = m_visitedFaces[i];
     if (FRMergedFace* found = GetCreatedMergedFace(face)) merged.add(found);
   }
   DeleteMergedFaces(merged);
-  if (--LiveDataObjects() == 0) {
-    SMFRFlangeFaceAttribute::RemoveAttributeDefinition();
-    SMFRAttribute::RemoveAttributeDefinition();
-    SMFRPrePropagAttrib::RemoveAttributeDefinition();
-    SMFRPartLinkAttribute::RemoveAttributeDefinition();
-    TerminateFRMergedFaceSession();
-  }
   m_current = nullptr;
-  if (m_setPrefix) (void)FRUnInitialize();
+  // The definitions and then the prefix go with their scopes.
 }
 
 // ---- Options ----
@@ -383,7 +406,7 @@ FROutcome SMFRRecogManagerData::ComputeThicknessAndOppositeFace(int face, int& o
 FROutcome SMFRRecogManagerData::RecognizeTopBottomFaces(int innerFace, int outerFace,
                                                         AFRList<int>& top, AFRList<int>& bottom) {
   AFRList<SMFRRegion*> regions;
-  try {
+  const auto query = [&]() -> FROutcome {
     double thickness = 0.0;
     if (!SMFRThicknessRecognizer().ComputeThickness(innerFace, outerFace, thickness)) {
       return Failed();
@@ -442,10 +465,9 @@ FROutcome SMFRRecogManagerData::RecognizeTopBottomFaces(int innerFace, int outer
     }
     DeleteSMFRRegions(regions);
     return Ok();
-  } catch (...) {
-    DeleteSMFRRegions(regions);
-    return SMFROutcome(SMFRErrorRows::SMFR_ERROR_exception);
-  }
+  };
+  return fr::Guarded(SMFROutcome(SMFRErrorRows::SMFR_ERROR_exception), query,
+                     [&] { DeleteSMFRRegions(regions); });
 }
 
 FROutcome SMFRRecogManagerData::GetVersion(char* buffer, int length) const {

@@ -21,6 +21,8 @@
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "sheetmetal/infrastructure/SMFROptions.h"
 
+#include <memory>
+
 class SMFRFeatureData;
 class SMFRMainRecognizer;
 class SMFRRegionRecogDataMapper;
@@ -105,7 +107,32 @@ class SMFRRecogManagerData {
   FROutcome GetUnrecognizedFaces(AFRList<int>& faces) const;
 
  private:
+  // Sets the owner prefix when none is set, and clears it again only then.
+  class PrefixScope {
+   public:
+    PrefixScope();
+    PrefixScope(const PrefixScope&) = delete;
+    PrefixScope& operator=(const PrefixScope&) = delete;
+    ~PrefixScope();
+
+   private:
+    int m_set;
+  };
+  // The sheet-metal attribute definitions and the merged-face session, made by the first
+  // data object alive and removed by the last.
+  class DefinitionsScope {
+   public:
+    explicit DefinitionsScope(const MOD_BODY& body);
+    DefinitionsScope(const DefinitionsScope&) = delete;
+    DefinitionsScope& operator=(const DefinitionsScope&) = delete;
+    ~DefinitionsScope();
+  };
+
   MOD_BODY m_body;
+  // Before everything that may throw while the object is made, so that a failed
+  // construction takes them back.
+  PrefixScope m_prefix;
+  DefinitionsScope m_definitions;
   MOD_FACE m_face;
   AFRList<int> m_visitedFaces;
   double m_thickness = -1.0;
@@ -114,11 +141,9 @@ class SMFRRecogManagerData {
   AFRList<SMFRFeatureData*> m_records;
   AFRList<int> m_unrecognizedFaces;
   SMFRMainRecognizer* m_current = nullptr;
-  SMFRRegionRecogDataMapper* m_mapper;
+  std::unique_ptr<SMFRRegionRecogDataMapper> m_mapper;
   AFRList<AFRList<SMFRFeatureData*>*> m_lastLayers;
   AFRList<AFRList<SMFRFeatureData*>*> m_allLayers;
   AFRList<SMFRFeatureData*> m_lastSplitWalls;
   int m_applyTypeSelections = 0;
-  // Whether this object set the owner prefix, and so clears it.
-  int m_setPrefix = 0;
 };

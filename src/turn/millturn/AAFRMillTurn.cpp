@@ -191,6 +191,7 @@ void AAFRMillTurn::GetFreeTurnBodyFaces(AFRList<int>& out) {
 
 void AAFRMillTurn::CollectTurnFaces(const MOD_FACE& seed, const AFRList<int>* permitted) {
   if (permitted) m_permittedFaces = *permitted;
+  m_takeFlags.RemoveAll();
   m_turnFaces.add(seed.data());
   // The list grows while it is walked; each face is added, and so walked, once.
   for (int i = 0; i < m_turnFaces.num_entry(); ++i) {
@@ -221,6 +222,8 @@ int AAFRMillTurn::GetAdjacentTurnFaces(const MOD_FACE& face, AFRList<int>& found
   auto takeFlag = [&](const MOD_FACE& g) {
     const MILSurfaceType gKind = SecondKind(g);
     if (gKind != MIL_SURFACE_CONE && gKind != MIL_SURFACE_TORUS) return 1;
+    int known = 0;
+    if (m_takeFlags.Lookup(g.data(), known)) return known;
     AFRList<int> alone;
     alone.push(g.data());
     int take = 1;
@@ -234,6 +237,7 @@ int AAFRMillTurn::GetAdjacentTurnFaces(const MOD_FACE& face, AFRList<int>& found
           }
         });
     if (!ran || !any) take = gKind == MIL_SURFACE_TORUS && HasDegenerateLoop(g) ? 1 : 0;
+    m_takeFlags.SetAt(g.data(), take);
     return take;
   };
 

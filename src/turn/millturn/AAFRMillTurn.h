@@ -342,6 +342,9 @@ class AAFRMillTurn {
   AFRList<int> m_nonTurnFaceList;
   AFRList<int> m_nonTurnEdgeList;
   AFRList<int> m_rejectedFaces;
+  // The take flag of each face met while gathering: a face next to several turned faces is
+  // looked at once (its hole recognition is the gathering's main cost).
+  FRMap<int, int> m_takeFlags;
   Profile* m_nonTurnProfile = nullptr;
   FRMap<FRProfileSegment*, int> m_nonTurnSegmentFaceMap;
   int m_outerRevolveRefined = 0;

@@ -16,7 +16,7 @@ namespace {
 
 LiveAttribs<ATTRIB_GRAPHEDGE>& Live() { return LiveAttribs<ATTRIB_GRAPHEDGE>::instance(); }
 
-MOD_ATTRIB_DEF* Definition() { return afr_get_attrib_def(AfrAttribDef::graphedge); }
+MOD_ATTRIB_DEF* Definition() { return afr_get_attrib_def(AfrAttribDef::ATTRIB_GRAPHEDGE); }
 
 // Every live pairing object the edge's attributes name, in the kernel's order. The texts are
 // addresses with serials: one is used only when it names a live object of this kind, so a
@@ -248,7 +248,7 @@ ATTRIB_MARKER::ATTRIB_MARKER(const MOD_ENT& entity, const MOD_ATTRIB_DEF& defini
 ATTRIB_MARKER::~ATTRIB_MARKER() { LiveAttribs<ATTRIB_MARKER>::instance().remove(this); }
 
 ATTRIB_MARKER* ATTRIB_MARKER::FindOrCreate(const MOD_ENT& entity, const char* name) {
-  MOD_ATTRIB_DEF* definition = afr_get_attrib_def(AfrAttribDef::marker);
+  MOD_ATTRIB_DEF* definition = afr_get_attrib_def(AfrAttribDef::ATTRIB_MARKER);
   if (!definition || entity.data() == 0) return nullptr;
   if (auto* found = dynamic_cast<ATTRIB_MARKER*>(MOD_ATTRIB::find_attrib(entity, *definition))) {
     return found;

@@ -271,7 +271,7 @@ MOD_BODY fsc_plain_sheet(const MOD_FACE& face) {
     afr_attach_partlink_edge(MOD_EDGE(edges.get(i)), MOD_EDGE(edges.get(i)));
   }
   const MOD_BODY sheet = face.make_sheet();
-  if (MOD_ATTRIB_DEF* link = afr_get_attrib_def(AfrAttribDef::partlink)) {
+  if (MOD_ATTRIB_DEF* link = afr_get_attrib_def(AfrAttribDef::LNK_PARTLINK_ATTRIB)) {
     for (int i = 0; i < edges.num_ents(); ++i) {
       (void)MOD_ATTRIB::cleanup_attrib(MOD_ENT(edges.get(i)), *link);
     }

@@ -9,8 +9,8 @@
 #include <memory>
 
 AFR_FEATURE_LIST::~AFR_FEATURE_LIST() {
-  FreeTree(m_root);
-  m_root = nullptr;
+  FreeTree(m_treeRoot);
+  m_treeRoot = nullptr;
   for (AFS* shape : m_shapes) delete shape;
   m_shapes.clear();
   if (!m_resultBody.isNULL()) (void)m_resultBody.delete_body();
@@ -151,7 +151,7 @@ AFR_FEATURE_TREE_NODE* AFR_FEATURE_LIST::Find(AFR_FEATURE_TREE_NODE* from, const
 }
 
 const AFR_FEATURE_TREE_NODE* AFR_FEATURE_LIST::FindNode(const AFS* shape) const {
-  return shape ? Find(m_root, shape) : nullptr;
+  return shape ? Find(m_treeRoot, shape) : nullptr;
 }
 
 namespace {
@@ -173,31 +173,31 @@ void AppendChild(AFR_FEATURE_TREE_NODE* parent, AFS* shape) {
 }  // namespace
 
 void AFR_FEATURE_LIST::Insert(AFS* shape, AFS* root, std::vector<AFS*>& visiting) {
-  if (!shape || !root || Find(m_root, shape)) return;
+  if (!shape || !root || Find(m_treeRoot, shape)) return;
   visiting.push_back(shape);
   AFS* under = root;
   for (AFS* p : Parents(shape)) {
     // A parent still being placed closes a cycle of parents: treat it as absent.
     if (std::find(visiting.begin(), visiting.end(), p) != visiting.end()) continue;
-    if (!Find(m_root, p)) Insert(p, root, visiting);
+    if (!Find(m_treeRoot, p)) Insert(p, root, visiting);
     under = p;
   }
   visiting.pop_back();
-  if (AFR_FEATURE_TREE_NODE* node = Find(m_root, under)) AppendChild(node, shape);
+  if (AFR_FEATURE_TREE_NODE* node = Find(m_treeRoot, under)) AppendChild(node, shape);
 }
 
 void AFR_FEATURE_LIST::BuildFeatureTree() {
-  FreeTree(m_root);
-  m_root = nullptr;
+  FreeTree(m_treeRoot);
+  m_treeRoot = nullptr;
   // The root stands for the base solid; its shape is only a key and is dropped at once.
   auto* base = new AFR_ATOMIC_FEATURE(0);
   if (!m_resultBody.isNULL()) base->SetSolid(m_resultBody.copy());
   AFS baseShape(base, nullptr, nullptr);
-  m_root = new AFR_FEATURE_TREE_NODE;
-  m_root->data = &baseShape;
+  m_treeRoot = new AFR_FEATURE_TREE_NODE;
+  m_treeRoot->data = &baseShape;
   std::vector<AFS*> visiting;
   for (int i = Count() - 1; i >= 0; --i) Insert(At(i), &baseShape, visiting);
-  m_root->data = nullptr;
+  m_treeRoot->data = nullptr;
 }
 
 void AFR_FEATURE_LIST::FreeTree(AFR_FEATURE_TREE_NODE* node) {
@@ -225,8 +225,8 @@ MOD_BODY AFR_FEATURE_LIST::RebuildPartBody() const {
 
 void AFR_FEATURE_LIST::Unlink(AFR_FEATURE_TREE_NODE* node) {
   if (!node) return;
-  if (node == m_root) {
-    m_root = nullptr;
+  if (node == m_treeRoot) {
+    m_treeRoot = nullptr;
     return;
   }
   if (!node->parent) return;
@@ -253,7 +253,7 @@ int AFR_FEATURE_LIST::SuppressFeature(AFS* shape, MOD_BODY& body) {
     if (!tool.isNULL()) (void)tool.delete_body();
     return 0;
   }
-  if (AFR_FEATURE_TREE_NODE* node = Find(m_root, shape)) {
+  if (AFR_FEATURE_TREE_NODE* node = Find(m_treeRoot, shape)) {
     Unlink(node);
     node->nextSibling = nullptr;
     FreeTree(node);
@@ -265,7 +265,7 @@ int AFR_FEATURE_LIST::SuppressFeature(AFS* shape, MOD_BODY& body) {
 int AFR_FEATURE_LIST::RemoveFeatureSubtree(AFS* shape) {
   if (!shape) return 0;
   if (AFR_ATOMIC_FEATURE* f = shape->GetFeature()) f->SetSolid(MOD_BODY());
-  AFR_FEATURE_TREE_NODE* node = Find(m_root, shape);
+  AFR_FEATURE_TREE_NODE* node = Find(m_treeRoot, shape);
   if (!node) return 1;
   Unlink(node);
   std::vector<AFS*> doomed;
@@ -286,11 +286,11 @@ int AFR_FEATURE_LIST::RemoveFeatureSubtree(AFS* shape) {
 int AFR_FEATURE_LIST::FoldProtrusions() {
   std::vector<AFR_FEATURE_TREE_NODE*> bosses;
   std::vector<AFR_FEATURE_TREE_NODE*> stack;
-  if (m_root) stack.push_back(m_root);
+  if (m_treeRoot) stack.push_back(m_treeRoot);
   while (!stack.empty()) {
     AFR_FEATURE_TREE_NODE* n = stack.back();
     stack.pop_back();
-    if (n != m_root && n->data && !IsDepression(n->data)) bosses.push_back(n);
+    if (n != m_treeRoot && n->data && !IsDepression(n->data)) bosses.push_back(n);
     std::vector<AFR_FEATURE_TREE_NODE*> children;
     for (AFR_FEATURE_TREE_NODE* c = n->firstChild; c; c = c->nextSibling) children.push_back(c);
     stack.insert(stack.end(), children.rbegin(), children.rend());
@@ -298,7 +298,7 @@ int AFR_FEATURE_LIST::FoldProtrusions() {
   for (auto p = bosses.rbegin(); p != bosses.rend(); ++p) {
     const AFR_ATOMIC_FEATURE* boss = (*p)->data->GetFeature();
     if (!boss || boss->GetSolid().isNULL()) continue;
-    for (AFR_FEATURE_TREE_NODE* q = (*p)->parent; q && q != m_root; q = q->parent) {
+    for (AFR_FEATURE_TREE_NODE* q = (*p)->parent; q && q != m_treeRoot; q = q->parent) {
       AFR_ATOMIC_FEATURE* above = q->data ? q->data->GetFeature() : nullptr;
       if (!IsDepression(q->data) || !above || above->GetSolid().isNULL()) continue;
       MOD_BODY tool = boss->GetSolid().copy();

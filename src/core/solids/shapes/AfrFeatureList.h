@@ -34,7 +34,7 @@ class FR_API AFR_FEATURE_LIST {
   int Count() const { return static_cast<int>(m_shapes.size()); }
   AFS* At(int index) const;
   const MOD_BODY& GetResultBody() const { return m_resultBody; }
-  const AFR_FEATURE_TREE_NODE* GetTreeRoot() const { return m_root; }
+  const AFR_FEATURE_TREE_NODE* GetTreeRoot() const { return m_treeRoot; }
 
   AFS* FindFeature(int featureId) const;
   AFS* FindShapeOfFeature(const AFR_ATOMIC_FEATURE* feature) const;
@@ -84,7 +84,7 @@ class FR_API AFR_FEATURE_LIST {
 
   std::vector<AFS*> m_shapes;  // owned
   MOD_BODY m_resultBody;       // owned
-  AFR_FEATURE_TREE_NODE* m_root = nullptr;
+  AFR_FEATURE_TREE_NODE* m_treeRoot = nullptr;
 };
 
 // The driver's way of filling the list: classifies the feature's two end profiles, wraps it

@@ -309,6 +309,8 @@ void AFS::CollectShellFaces(MODENT_LIST& faces) const {
   }
 }
 
+int AFS::DumpFeature(std::FILE* stream) const { return m_feature ? m_feature->Dump(stream) : 0; }
+
 void AFS::Reprofile(const MOD_FACE& face1, const MOD_FACE& face2) {
   AFSShapeResult* first = nullptr;
   AFSShapeResult* second = nullptr;

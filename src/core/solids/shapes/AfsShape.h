@@ -14,6 +14,8 @@
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <cstdio>
+
 class AFR_ATOMIC_FEATURE;
 class AFR_FACE_NODE;
 class CflFeature;
@@ -55,6 +57,9 @@ class FR_API AFS {
   MOD_FACE GetTopEndFace() const;
   MOD_FACE GetBottomEndFace() const;
   void CollectShellFaces(MODENT_LIST& faces) const;
+  // The held feature's debug print of its nodes to the stream: the print's result, 0 without
+  // a feature.
+  int DumpFeature(std::FILE* stream) const;
   // Replace the pointer; the previous object is neither deleted nor released.
   void SetFeature(AFR_ATOMIC_FEATURE* feature) { m_feature = feature; }
   void SetFirstShape(AFSShapeResult* shape) { m_firstShape = shape; }
