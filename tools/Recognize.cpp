@@ -1,8 +1,9 @@
-// "fabscape recognize [--quiet] [--udf TEMPLATE ...] [--faces N,M,... [--level L] |
-// --interactive --faces N,... [--end-face K]] [PART]": the manager and its automatic process
-// on each body of the part (with --faces, the local process on the picked faces; with
-// --interactive, the sweep the picks make), and the features they find; with templates, the
-// user features among them.
+// "fabscape recognize [--quiet] [--udf TEMPLATE ...] [--stock STOCK] [--faces N,M,...
+// [--level L] | --interactive --faces N,... [--end-face K]] [PART]": the manager and its
+// automatic process on each body of the part (with --faces, the local process on the picked
+// faces; with --interactive, the sweep the picks make), and the features they find; with
+// templates, the user features among them; with a stock, the cavity volumes between it and
+// the part too.
 
 #include "Host.h"
 #include "Picks.h"
@@ -30,6 +31,7 @@
 #include "frontend/CMfgLocalProcess.h"
 #include "frontend/millturn/CMfgMillTurnProcess.h"
 #include "frontend/millturn/MillTurnAxis.h"
+#include "mappers/CMfgControls.h"
 #include "turn/millturn/MillTurnRegions.h"
 
 #include <cmath>
@@ -587,6 +589,13 @@ std::string featureEntry(const Part& part, const CMfgFeature& f, int id,
            ", \"start_profile\": " + shapeEntry(sweep->GetStartProfileShape());
   } else if (const auto* milling = dynamic_cast<const CMfgMillingFeature*>(&f)) {
     out += millingEntry(part, *milling);
+    // A cavity volume is the material between the stock and the part: its amount is its
+    // solid's.
+    if (milling->GetType() == MFG_MCVOL_FEATURE) {
+      out += ", \"solid_volume\": " + (milling->GetFeatureSolid()
+                                           ? number(solidVolume(milling->GetFeatureSolid()))
+                                           : std::string("null"));
+    }
   }
   if (const auto* turn = dynamic_cast<const CMfgTurnFeature*>(&f))
     out += turnEntry(part, *turn, ids);
@@ -608,6 +617,8 @@ struct Picks {
   int endFace = 0;   // 1-based; 0: none
   bool udf = false;  // user features too, from the templates loaded
   bool millTurn = false;
+  std::string stock;  // the stock's file; empty: none
+  PK_BODY_t stockBody = 0;
 };
 
 const char* regionTypeName(int type) {
@@ -713,6 +724,12 @@ Recognised recognizeBody(const Part& part, PK_BODY_t body, const Picks& picks) {
   // The user-feature mode runs the user-feature mapper alone: after the other mappers it would
   // look for the templates' faces in a body they have already taken them from.
   if (picks.udf) automatic.SetUdfRecognitionModeOn();
+  if (picks.stockBody) {
+    automatic.SetMcVolumeFlag(1);
+    CMfgControls controls = automatic.GetControls();
+    controls.SetWIPBody(picks.stockBody);
+    automatic.SetControls(controls);
+  }
   CMfgProcess* process = &automatic;
   if (!picks.faces.empty()) {
     AFRList<int> selected;
@@ -778,6 +795,16 @@ int recognize(const std::string& name, bool quiet, Picks picks,
   picks.udf = templates != nullptr;
   Part part;
   if (!loadPart(name, part)) return kFailed;
+  Part stock;
+  if (!picks.stock.empty()) {
+    if (!loadPart(picks.stock, stock)) return kFailed;
+    if (stock.bodies.size() != 1) {
+      std::fprintf(stderr, "fabscape: %s: the stock must be one body, not %zu\n",
+                   picks.stock.c_str(), stock.bodies.size());
+      return kFailed;
+    }
+    picks.stockBody = stock.bodies.front();
+  }
   Bar& state = bar();
   state.shown = !quiet && isatty(STDERR_FILENO);
   std::string out = "{\n  " + partFields(part) + ",\n  \"bodies\": [";
@@ -812,6 +839,10 @@ int runRecognize(const std::vector<std::string>& args) {
       if (i + 1 >= args.size() || args[i + 1].empty())
         return badArguments("--udf needs a TEMPLATE");
       templates.push_back(args[++i]);
+    } else if (arg == "--stock") {
+      if (i + 1 >= args.size() || args[i + 1].empty())
+        return badArguments("--stock needs a STOCK part");
+      picks.stock = args[++i];
     } else if (arg == "--interactive") {
       picks.interactive = true;
     } else if (arg == "--mill-turn") {
@@ -843,6 +874,10 @@ int runRecognize(const std::vector<std::string>& args) {
   }
   if (picks.millTurn && (picks.interactive || !picks.faces.empty() || !templates.empty())) {
     return badArguments("--mill-turn takes no --faces, --interactive or --udf");
+  }
+  if (!picks.stock.empty() &&
+      (picks.millTurn || picks.interactive || !picks.faces.empty() || !templates.empty())) {
+    return badArguments("--stock takes no --faces, --interactive, --mill-turn or --udf");
   }
   if (picks.interactive && picks.faces.empty()) return badArguments("--interactive needs --faces");
   if (!picks.interactive && picks.endFace != 0)

@@ -25,6 +25,9 @@ constexpr double kDx = 0.100, kDy = 0.060, kDz = 0.030;
 constexpr double kHoleX = 0.050, kHoleY = 0.030, kHoleR = 0.005;
 constexpr double kCounterboreR = 0.009, kCounterboreDepth = 0.008;
 constexpr double kFilletR = 0.008, kChamfer = 0.004;
+constexpr double kPocketX0 = 0.010, kPocketY0 = 0.015, kPocketX1 = 0.034, kPocketY1 = 0.045;
+constexpr double kPocketDepth = 0.010, kPocketCornerR = 0.005;
+constexpr double kSlotX0 = 0.070, kSlotX1 = 0.082, kSlotDepth = 0.006;
 // Cutting tools reach past the faces they cut through, so no face is left coincident.
 constexpr double kOvershoot = 0.001;
 
@@ -41,14 +44,41 @@ TopoDS_Edge verticalEdge(const TopoDS_Shape& shape, double x, double y) {
   return TopoDS_Edge();
 }
 
-TopoDS_Shape drill(const TopoDS_Shape& shape, double r, double z0) {
-  const TopoDS_Shape tool = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(kHoleX, kHoleY, z0), gp::DZ()),
-                                                     r, kDz + kOvershoot - z0)
-                                .Shape();
+TopoDS_Shape cutAway(const TopoDS_Shape& shape, const TopoDS_Shape& tool) {
+  if (shape.IsNull() || tool.IsNull()) return TopoDS_Shape();
   BRepAlgoAPI_Cut cut(shape, tool);
   if (!cut.IsDone() || cut.HasErrors()) return TopoDS_Shape();
   TopExp_Explorer solid(cut.Shape(), TopAbs_SOLID);
   return solid.More() ? solid.Current() : TopoDS_Shape();
+}
+
+// The pocket's cutter: a box from below its floor to above the top with its vertical edges
+// rounded to the corner radius.
+TopoDS_Shape pocketTool() {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(kPocketX0, kPocketY0, kDz - kPocketDepth),
+                                               gp_Pnt(kPocketX1, kPocketY1, kDz + kOvershoot))
+                               .Shape();
+  BRepFilletAPI_MakeFillet round(box);
+  for (const double x : {kPocketX0, kPocketX1}) {
+    for (const double y : {kPocketY0, kPocketY1})
+      round.Add(kPocketCornerR, verticalEdge(box, x, y));
+  }
+  round.Build();
+  return round.IsDone() ? round.Shape() : TopoDS_Shape();
+}
+
+// The slot runs across the block along y, open at both sides.
+TopoDS_Shape slotTool() {
+  return BRepPrimAPI_MakeBox(gp_Pnt(kSlotX0, -kOvershoot, kDz - kSlotDepth),
+                             gp_Pnt(kSlotX1, kDy + kOvershoot, kDz + kOvershoot))
+      .Shape();
+}
+
+TopoDS_Shape drill(const TopoDS_Shape& shape, double r, double z0) {
+  const TopoDS_Shape tool = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(kHoleX, kHoleY, z0), gp::DZ()),
+                                                     r, kDz + kOvershoot - z0)
+                                .Shape();
+  return cutAway(shape, tool);
 }
 
 TopoDS_Shape samplePart() {
@@ -61,7 +91,9 @@ TopoDS_Shape samplePart() {
   chamfer.Add(kChamfer, verticalEdge(fillet.Shape(), 0.0, kDy));
   chamfer.Build();
   if (!chamfer.IsDone()) return TopoDS_Shape();
-  const TopoDS_Shape through = drill(chamfer.Shape(), kHoleR, -kOvershoot);
+  const TopoDS_Shape milled = cutAway(cutAway(chamfer.Shape(), pocketTool()), slotTool());
+  if (milled.IsNull()) return milled;
+  const TopoDS_Shape through = drill(milled, kHoleR, -kOvershoot);
   return through.IsNull() ? through : drill(through, kCounterboreR, kDz - kCounterboreDepth);
 }
 

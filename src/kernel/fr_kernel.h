@@ -17,7 +17,9 @@ PK_API PK_ERROR_code_t FR_KERNEL_is_library_scope(PK_LOGICAL_t* open);
 // The sample part, a new solid body: a 100 x 60 x 30 mm block standing on the origin corner,
 // a through hole of radius 5 mm at (50, 30) mm counterbored from the top to radius 9 mm and
 // 8 mm deep, the vertical edge at (100, 60) mm rounded with radius 8 mm and the vertical edge
-// at (0, 60) mm chamfered 4 mm. Lengths in metres as always.
+// at (0, 60) mm chamfered 4 mm; a blind pocket milled from the top over [10, 34] x [15, 45] mm,
+// 10 mm deep, its vertical corners rounded with radius 5 mm; a slot 6 mm deep over
+// 70 <= x <= 82 mm running across the block along y. Lengths in metres as always.
 PK_API PK_ERROR_code_t FR_KERNEL_make_sample_part(PK_BODY_t* body);
 
 // The name the part file gave the face when it was read (a STEP file's ADVANCED_FACE name):

@@ -32,14 +32,6 @@
 
 namespace {
 
-AFRList<int> Without(const AFRList<int>& list, const AFRList<int>& out) {
-  AFRList<int> kept;
-  for (int i = 0; i < list.num_entry(); ++i) {
-    if (!out.find(list[i])) kept.push(list[i]);
-  }
-  return kept;
-}
-
 AFRList<int> Joined(AFRList<int> a, const AFRList<int>& b) {
   a.add(b);
   return a;

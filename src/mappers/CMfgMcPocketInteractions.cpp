@@ -8,6 +8,7 @@
 #include "base/geometry/FRTransf.h"
 #include "features/CMfgMillingFeature.h"
 #include "mappers/CMfgMcPocketMapper.h"
+#include "mappers/FeatureLinkHooks.h"
 #include "mappers/detail/BlendFaces.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
@@ -15,7 +16,6 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
 #include "param/FRParamUtils.h"
-#include "turn/millturn/MillTurnHooks.h"
 
 #include <algorithm>
 #include <vector>
@@ -348,7 +348,7 @@ void CMfgMcPocketMapper::PruneInterpretations(CMfgFeature* feature) {
 }
 
 void CMfgMcPocketMapper::ReplaceRebuiltFeatures(CMfgList<CMfgObject*>& features) {
-  const fr::turn::MillTurnHooks& hooks = fr::turn::GetMillTurnHooks();
+  const fr::mappers::FeatureLinkHooks& hooks = fr::mappers::GetFeatureLinkHooks();
   CMfgList<CMfgObject*> islands;
   bool replaced = false;
   auto pos = features.GetHeadPosition();

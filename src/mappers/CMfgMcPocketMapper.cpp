@@ -13,6 +13,7 @@
 #include "mappers/CMfgControls.h"
 #include "mappers/CMfgMapperContext.h"
 #include "mappers/CMfgProcess.h"
+#include "mappers/FeatureLinkHooks.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -21,7 +22,6 @@
 #include "pocket/FRMcPocketControls.h"
 #include "pocket/FRMcPocketFeature.h"
 #include "pocket/McPocketEntry.h"
-#include "turn/millturn/MillTurnHooks.h"
 
 namespace {
 
@@ -324,8 +324,9 @@ int CMfgMcPocketMapper::ConvertClusters(AFRList<FRMcPocketCluster*>& clusters,
     }
   }
   // The passes that reshape features by their neighbours need the relations.
-  if (fr::turn::GetMillTurnHooks().generateInteractions && !out.IsEmpty()) {
-    fr::turn::GetMillTurnHooks().generateInteractions(out);
+  if (const auto generate = fr::mappers::GetFeatureLinkHooks().generateInteractions;
+      generate && !out.IsEmpty()) {
+    generate(out);
   }
   ProcessInteractingFeatures(out);
   AdjustOpenSlotsWithIslands(out);

@@ -1,7 +1,8 @@
 // Real parts of the shared corpus through the manager and the automatic process: every run
 // ends without error, the host's body is left as it was, every delivered face is the host's,
 // and every bore of the part (a concave cylinder going all the way round, found here from the
-// geometry alone) is the wall of exactly one delivered hole segment of the bore's diameter.
+// geometry alone) is the wall of exactly one delivered hole segment of the bore's diameter; on
+// the labelled milled parts, machined faces lie in features of a fitting kind.
 // A separate binary, labelled "corpus".
 
 #include "../holes/CorpusBores.h"
@@ -22,6 +23,7 @@
 #include "pocket/McPocketMessages.h"
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,9 +119,14 @@ INSTANTIATE_TEST_SUITE_P(Parts, NistRecognition, testing::ValuesIn(fixtures::cor
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistRecognition);
 
-// The MFCAD blocks: the milled features of a run take no stock face as a wall or floor, and
-// every face they take is the host's.
-class MfcadMilling : public FrontendTest, public testing::WithParamInterface<std::string> {};
+// The labelled milled parts (the MFCAD blocks and the milled folder's parts whose faces are
+// named by class): no feature takes a stock face, and every face of a machined label lies in a
+// feature of a fitting kind: a hole's faces in a hole, a milled pocket's, slot's, step's or
+// passage's in a milled feature. Chamfers and rounds are left to the blends. Faces a run does
+// not reach are listed per part and label, with the reason, in kGaps; a gap closed or a new
+// one fails the case.
+
+enum class Kind { Stock, Blend, Hole, Milled, Other };
 
 std::string FaceName(int face) {
   char* name = nullptr;
@@ -129,50 +136,172 @@ std::string FaceName(int face) {
   return text;
 }
 
-TEST_P(MfcadMilling, MilledFeaturesTakeNoStockFace) {
-  // The labels' stock class and the chamfer class (its first entry).
-  constexpr int kStock = 15, kChamfer = 0;
-  const std::string path = GetParam();
-  const std::map<std::string, int> labels =
-      fixtures::readFaceLabels(path.substr(0, path.rfind('.')) + ".labels.json").classByFaceName;
-  ASSERT_FALSE(labels.empty());
+struct LabelledPart {
+  std::string path;
+  std::map<std::string, int> classByFaceName;  // empty: the face's name is its class
+  Kind (*kindOf)(int label);
+};
+
+// The MFCAD labels: 0 a bevel, 1 to 14 milled through and blind slots, passages, steps and
+// pockets, 15 the stock.
+Kind MfcadKind(int label) {
+  if (label == 15) return Kind::Stock;
+  return label == 0 ? Kind::Blend : Kind::Milled;
+}
+
+// The milled folder's classes: 0 chamfer, 1 through hole, 12 blind hole, 23 round, 24 stock;
+// the rest passages, slots, steps, an O-ring groove and pockets.
+Kind MilledKind(int label) {
+  switch (label) {
+    case 24:
+      return Kind::Stock;
+    case 0:
+    case 23:
+      return Kind::Blend;
+    case 1:
+    case 12:
+      return Kind::Hole;
+    default:
+      return Kind::Milled;
+  }
+}
+
+void PrintTo(const LabelledPart& part, std::ostream* out) { *out << part.path; }
+
+std::vector<LabelledPart> LabelledParts() {
+  std::vector<LabelledPart> out;
+  for (const std::string& path : fixtures::corpusSteps("mfcad")) {
+    out.push_back(
+        {path,
+         fixtures::readFaceLabels(path.substr(0, path.rfind('.')) + ".labels.json").classByFaceName,
+         MfcadKind});
+  }
+  for (const std::string& path : fixtures::corpusSteps("milled")) {
+    if (path.find("_true.") != std::string::npos) out.push_back({path, {}, MilledKind});
+  }
+  return out;
+}
+
+// Labels a run does not reach, by part name and label, and why.
+struct Gap {
+  const char* part;
+  int label;
+  const char* why;
+};
+const std::vector<Gap> kGaps = {
+    // Two rectangular passages along x, and a pocket from the top that breaks into both: the
+    // passages' walls open into the pocket, so neither is closed round its axis and neither
+    // is found; the pocket is read as a blind slot on the floor between them (walls at
+    // x = 10 and 50, open towards the passages), its end walls above the passages left out.
+    {"6_true", 3, "passages broken into by a pocket"},
+    {"6_true", 14, "the pocket's end walls above the passages"},
+};
+
+// Bosses, cavity volumes and the rest fit no machined label.
+Kind KindOf(const CMfgFeature& f) {
+  if (dynamic_cast<const CMfgHoleChain*>(&f) || dynamic_cast<const CMfgHoleFeature*>(&f)) {
+    return Kind::Hole;
+  }
+  switch (f.GetType()) {
+    case MFG_POCKET_FEATURE:
+    case MFG_SLOT_FEATURE:
+    case MFG_SWEEP_FEATURE:
+      return Kind::Milled;
+    default:
+      return Kind::Other;
+  }
+}
+
+class LabelledMilling : public FrontendTest, public testing::WithParamInterface<LabelledPart> {};
+
+TEST_P(LabelledMilling, MachinedFacesLieInFittingFeaturesAndNoStockFaceIsTaken) {
+  const LabelledPart& part = GetParam();
+  const std::string name = fixtures::corpusPartName(part.path);
   int n = 0;
   PK_PART_t* parts = nullptr;
-  ASSERT_EQ(PK_PART_receive(path.c_str(), nullptr, &n, &parts), 0);
+  ASSERT_EQ(PK_PART_receive(part.path.c_str(), nullptr, &n, &parts), 0);
   const std::vector<int> bodies(parts, parts + n);
   PK_MEMORY_free(parts);
   ASSERT_EQ(bodies.size(), 1u);
-  const std::vector<int> host = FacesOf(bodies[0]);
-  const std::set<int> hostFaces(host.begin(), host.end());
+  std::map<int, int> labelOf;
+  for (int face : FacesOf(bodies[0])) {
+    const std::string faceName = FaceName(face);
+    if (part.classByFaceName.empty()) {
+      ASSERT_FALSE(faceName.empty()) << face;
+      labelOf[face] = std::stoi(faceName);
+    } else {
+      const auto it = part.classByFaceName.find(faceName);
+      ASSERT_NE(it, part.classByFaceName.end()) << faceName;
+      labelOf[face] = it->second;
+    }
+  }
   CFabscapeManager manager;
   manager.Initialize(bodies[0]);
   CMfgAutomaticProcess process;
   // A run that finds nothing answers 0, so only what it found is checked.
   (void)manager.RunProcess(&process);
+  std::map<int, std::set<Kind>> takenBy;
+  const auto take = [&](const AFRList<int>& faces, Kind kind, int type) {
+    for (int i = 0; i < faces.num_entry(); ++i) {
+      const auto label = labelOf.find(faces[i]);
+      if (label == labelOf.end()) {
+        ADD_FAILURE() << "face " << faces[i] << " is not the host's";
+        continue;
+      }
+      EXPECT_NE(part.kindOf(label->second), Kind::Stock)
+          << "stock face " << faces[i] << " in a " << type;
+      takenBy[faces[i]].insert(kind);
+    }
+  };
   CMfgList<CMfgObject*> current;
   (void)manager.GetFabscape()->GetCurrentFeatures(current);
   auto pos = current.GetHeadPosition();
   while (pos) {
-    auto* f = dynamic_cast<CMfgMillingFeature*>(current.GetNext(pos));
+    const auto* f = dynamic_cast<const CMfgFeature*>(current.GetNext(pos));
     if (!f) continue;
-    AFRList<int> taken;
-    f->GetCreatedShellFaces(taken);
-    f->GetCreatedEndFaces(taken);
-    for (int i = 0; i < taken.num_entry(); ++i) {
-      EXPECT_TRUE(hostFaces.count(taken[i]));
-      const auto label = labels.find(FaceName(taken[i]));
-      ASSERT_NE(label, labels.end()) << taken[i];
-      EXPECT_NE(label->second, kStock) << "face " << FaceName(taken[i]) << " of a " << f->GetType();
+    AFRList<int> faces;
+    f->GetFeatureFaces(faces);
+    take(faces, KindOf(*f), f->GetType());
+    // An island's walls are walls of the milled feature around it (an O-ring groove's inner
+    // wall); its top may be stock.
+    const auto* milled = dynamic_cast<const CMfgMillingFeature*>(f);
+    CMfgList<CMfgObject*> islands;
+    if (milled) (void)milled->GetIslandFeatures(islands);
+    auto ip = islands.GetHeadPosition();
+    while (ip) {
+      const auto* island = dynamic_cast<const CMfgMillingFeature*>(islands.GetNext(ip));
+      if (!island) continue;
+      AFRList<int> walls;
+      island->GetCreatedShellFaces(walls);
+      take(walls, KindOf(*f), island->GetType());
     }
   }
   manager.Terminate();
+
+  std::map<int, int> unreached;  // label: faces
+  for (const auto& [face, label] : labelOf) {
+    const Kind kind = part.kindOf(label);
+    if (kind == Kind::Stock || kind == Kind::Blend) continue;
+    const auto taken = takenBy.find(face);
+    if (taken == takenBy.end() || !taken->second.count(kind)) ++unreached[label];
+  }
+  std::set<int> expected;
+  for (const Gap& gap : kGaps) {
+    if (name == gap.part) expected.insert(gap.label);
+  }
+  for (const auto& [label, faces] : unreached) {
+    EXPECT_TRUE(expected.count(label))
+        << name << ": " << faces << " faces of label " << label << " lie in no fitting feature";
+    expected.erase(label);
+  }
+  for (int label : expected) EXPECT_TRUE(false) << name << ": label " << label << " is reached now";
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, MfcadMilling, testing::ValuesIn(fixtures::corpusSteps("mfcad")),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return fixtures::corpusPartName(info.param);
+INSTANTIATE_TEST_SUITE_P(Parts, LabelledMilling, testing::ValuesIn(LabelledParts()),
+                         [](const testing::TestParamInfo<LabelledPart>& info) {
+                           return fixtures::corpusPartName(info.param.path);
                          });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MfcadMilling);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LabelledMilling);
 
 }  // namespace
 }  // namespace fr::frontend_test

@@ -1,6 +1,6 @@
-// The host program's blends command, run as a user runs it: the sample part's fillet and
-// chamfer with their sizes, both suppressed and the sharp part written, and a clear refusal
-// of what it cannot do.
+// The host program's blends command, run as a user runs it: the sample part's fillets and
+// chamfer with their sizes, all suppressed and the sharp part written, and a clear refusal of
+// what it cannot do.
 
 #include "InspectRun.h"
 #include "Json.h"
@@ -38,33 +38,44 @@ std::vector<Json> BlendsOf(const Json& body) {
   return blends;
 }
 
-TEST(Blends, TheSamplePartsFilletAndChamfer) {
+TEST(Blends, TheSamplePartsFilletsAndChamfer) {
   using P = fixtures::SamplePart;
   const ToolRun run = runFabscape("blends --quiet");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const Json body = BodyOf(run);
-  EXPECT_EQ(body["fillets"].Number(), 1);
+  // The rounded outer edge, the pocket's four rounded corners and the chamfer.
+  EXPECT_EQ(body["fillets"].Number(), 5);
   EXPECT_EQ(body["chamfers"].Number(), 1);
   const std::vector<Json> blends = BlendsOf(body);
-  ASSERT_EQ(blends.size(), 2u) << run.out;
-  const Json& fillet = blends[0]["kind"].String() == "fillet" ? blends[0] : blends[1];
-  const Json& chamfer = blends[0]["kind"].String() == "chamfer" ? blends[0] : blends[1];
-  EXPECT_EQ(fillet["kind"].String(), "fillet");
-  EXPECT_NEAR(fillet["radius"].Number(), P::filletR, 1e-9);
-  EXPECT_EQ(fillet["convexity"].String(), "convex");
-  // The chamfer takes its distance off both faces at 45 degrees to each.
-  EXPECT_EQ(chamfer["kind"].String(), "chamfer");
-  EXPECT_THAT(
-      chamfer["distances"].Numbers(),
-      testing::Pointwise(testing::DoubleNear(1e-9), std::vector<double>{P::chamfer, P::chamfer}));
-  EXPECT_THAT(chamfer["angles"].Numbers(),
-              testing::Pointwise(testing::DoubleNear(1e-9), std::vector<double>{45, 45}));
-  EXPECT_EQ(chamfer["convexity"].String(), "convex");
-  // Two chains, each its own cluster.
+  ASSERT_EQ(blends.size(), 6u) << run.out;
+  int convex = 0, corners = 0, chamfers = 0;
+  for (const Json& blend : blends) {
+    if (blend["kind"].String() == "chamfer") {
+      ++chamfers;
+      // The chamfer takes its distance off both faces at 45 degrees to each.
+      EXPECT_THAT(blend["distances"].Numbers(),
+                  testing::Pointwise(testing::DoubleNear(1e-9),
+                                     std::vector<double>{P::chamfer, P::chamfer}));
+      EXPECT_THAT(blend["angles"].Numbers(),
+                  testing::Pointwise(testing::DoubleNear(1e-9), std::vector<double>{45, 45}));
+      EXPECT_EQ(blend["convexity"].String(), "convex");
+    } else if (blend["convexity"].String() == "convex") {
+      ++convex;
+      EXPECT_NEAR(blend["radius"].Number(), P::filletR, 1e-9);
+    } else {
+      ++corners;
+      EXPECT_EQ(blend["convexity"].String(), "concave");
+      EXPECT_NEAR(blend["radius"].Number(), P::pocketCornerR, 1e-9);
+    }
+  }
+  EXPECT_EQ(convex, 1);
+  EXPECT_EQ(corners, 4);
+  EXPECT_EQ(chamfers, 1);
+  // Six chains, each its own cluster.
   const Json& clusters = body["clusters"];
-  ASSERT_EQ(clusters.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
+  ASSERT_EQ(clusters.size(), 6u);
+  for (size_t i = 0; i < clusters.size(); ++i) {
     EXPECT_EQ(clusters[i]["id"].Number(), static_cast<double>(i));
     EXPECT_EQ(clusters[i]["chains"].Numbers(), std::vector<double>{static_cast<double>(i)});
   }
@@ -83,10 +94,13 @@ int FacesOf(PK_BODY_t body) {
 
 TEST(Blends, SuppressesTheSamplePartsBlendsAndWritesTheSharpPart) {
   ASSERT_EQ(PK_SESSION_reset(), 0);
-  // The same part built without its fillet and chamfer.
+  // The same part built without its fillet, chamfer and pocket corner radii.
   fixtures::SamplePartShape shape;
   shape.filletR = 0.0;
   shape.chamfer = 0.0;
+  shape.pocketDepth = fixtures::SamplePart::pocketDepth;
+  shape.pocketCornerR = 0.0;
+  shape.slotDepth = fixtures::SamplePart::slotDepth;
   const PK_BODY_t sharp = fixtures::makeSamplePart(shape);
   ASSERT_NE(sharp, 0);
   const int sharpFaces = FacesOf(sharp);
@@ -98,8 +112,8 @@ TEST(Blends, SuppressesTheSamplePartsBlendsAndWritesTheSharpPart) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const Json body = BodyOf(run);
-  EXPECT_EQ(body["suppressed"].Number(), 2);
-  ASSERT_EQ(body["suppression"].size(), 2u);
+  EXPECT_EQ(body["suppressed"].Number(), 6);
+  ASSERT_EQ(body["suppression"].size(), 6u);
   for (const Json& chain : body["suppression"].Items()) EXPECT_TRUE(chain["suppressed"].Bool());
   const Json& result = body["result"];
   EXPECT_TRUE(result["valid"].Bool());

@@ -31,9 +31,14 @@ class Inspect : public testing::Test {
   void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
 };
 
-// The sample part's counts as a machinist finds them: six sides, the fillet, the chamfer,
-// the hole's wall and the counterbore's wall and floor; and its volume from its dimensions.
-// The answer's one body.
+// The sample part's counts as a machinist finds them. The block with its counterbored hole,
+// fillet and chamfer: six sides, the fillet, the chamfer, the hole's wall and the
+// counterbore's wall and floor, 22 edges (6 of them circles) and 12 vertices in 16 loops. The
+// pocket adds its floor, four walls and four rounded corners, with 8 edges round the rim and
+// 8 round the floor (4 of each arcs), 8 upright edges and 16 vertices, and a loop in the top
+// face. The slot across the top splits it in two and adds its floor and two walls: 3 new
+// edges in each end face, the top's edges there each cut in two, 4 edges along the slot, and
+// 8 vertices. The volume from the dimensions. The answer's one body.
 Json expectSample(const ToolRun& run) {
   using P = fixtures::SamplePart;
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -43,22 +48,25 @@ Json expectSample(const ToolRun& run) {
   EXPECT_FALSE(document.IsMissing()) << error << "\n" << run.out;
   EXPECT_EQ(document["bodies"].size(), 1u);
   const Json body = document["bodies"][0];
-  EXPECT_EQ(body["faces"].Number(), 11);
+  EXPECT_EQ(body["faces"].Number(), 11 + 9 + 4);
   EXPECT_EQ(body["shells"].Number(), 1);
-  EXPECT_EQ(body["edges"].Number(), 22);
-  EXPECT_EQ(body["vertices"].Number(), 12);
-  EXPECT_EQ(body["loops"].Number(), 16);
-  EXPECT_EQ(body["fins"].Number(), 44);
+  EXPECT_EQ(body["edges"].Number(), 22 + 24 + 12);
+  EXPECT_EQ(body["vertices"].Number(), 12 + 16 + 8);
+  EXPECT_EQ(body["loops"].Number(), 16 + 10 + 4);
+  EXPECT_EQ(body["fins"].Number(), 2 * (22 + 24 + 12));
+  const double pocketArea = (P::pocketX1 - P::pocketX0) * (P::pocketY1 - P::pocketY0) -
+                            (4 - kPi) * P::pocketCornerR * P::pocketCornerR;
   const double volume = P::dx * P::dy * P::dz - P::filletR * P::filletR * (1 - kPi / 4) * P::dz -
                         P::chamfer * P::chamfer / 2 * P::dz -
                         kPi * P::holeR * P::holeR * (P::dz - P::cbDepth) -
-                        kPi * P::cbR * P::cbR * P::cbDepth;
+                        kPi * P::cbR * P::cbR * P::cbDepth - pocketArea * P::pocketDepth -
+                        (P::slotX1 - P::slotX0) * P::dy * P::slotDepth;
   EXPECT_NEAR(body["volume"].Number(), volume, 1e-8 * volume);
-  EXPECT_EQ(body["faces_by_surface"]["plane"].Number(), 8);
-  EXPECT_EQ(body["faces_by_surface"]["cylinder"].Number(), 3);
+  EXPECT_EQ(body["faces_by_surface"]["plane"].Number(), 8 + 5 + 4);
+  EXPECT_EQ(body["faces_by_surface"]["cylinder"].Number(), 3 + 4);
   EXPECT_EQ(body["faces_by_surface"].size(), 2u);
-  EXPECT_EQ(body["edges_by_curve"]["line"].Number(), 16);
-  EXPECT_EQ(body["edges_by_curve"]["circle"].Number(), 6);
+  EXPECT_EQ(body["edges_by_curve"]["line"].Number(), 16 + 16 + 12);
+  EXPECT_EQ(body["edges_by_curve"]["circle"].Number(), 6 + 8);
   EXPECT_EQ(body["edges_by_curve"].size(), 2u);
   EXPECT_THAT(body["box"]["low"].Numbers(),
               testing::Pointwise(testing::DoubleNear(1e-9), std::vector<double>{0, 0, 0}));
@@ -76,7 +84,7 @@ TEST_F(Inspect, TheBuiltInSamplePart) {
   // winding loops.
   const Json listed = expectSample(runFabscape("inspect --faces"));
   const Json& faces = listed["face_list"];
-  ASSERT_EQ(faces.size(), 11u);
+  ASSERT_EQ(faces.size(), 24u);
   int walls = 0;
   for (size_t i = 0; i < faces.size(); ++i) {
     EXPECT_EQ(faces[i]["index"].Number(), static_cast<double>(i + 1));
@@ -95,7 +103,7 @@ TEST_F(Inspect, TheBuiltInSamplePart) {
 }
 
 TEST_F(Inspect, APartFileGivesTheSameAnswerAsTheSample) {
-  const PK_BODY_t body = fixtures::makeSamplePart();
+  const PK_BODY_t body = fixtures::makeMilledSamplePart();
   const std::string path = tempPath("sample.brep");
   ASSERT_EQ(PK_PART_transmit(1, &body, path.c_str()), 0);
   const ToolRun run = runFabscape("inspect " + path);

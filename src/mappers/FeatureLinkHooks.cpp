@@ -1,0 +1,10 @@
+#include "mappers/FeatureLinkHooks.h"
+
+namespace fr::mappers {
+
+FeatureLinkHooks& GetFeatureLinkHooks() {
+  static FeatureLinkHooks hooks;
+  return hooks;
+}
+
+}  // namespace fr::mappers
