@@ -81,12 +81,6 @@ TEST(Blends, TheSamplePartsFilletsAndChamfer) {
   }
 }
 
-std::string chainsOf(const std::string& out) {
-  const size_t from = out.find("\"chains\"");
-  const size_t to = out.find("\"clusters\"");
-  return from == std::string::npos || to == std::string::npos ? "" : out.substr(from, to - from);
-}
-
 int FacesOf(PK_BODY_t body) {
   int n = 0;
   return PK_BODY_ask_faces(body, &n, nullptr) == PK_ERROR_no_errors ? n : -1;
