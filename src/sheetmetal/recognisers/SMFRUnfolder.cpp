@@ -1,5 +1,6 @@
 #include "sheetmetal/recognisers/SMFRUnfolder.h"
 
+#include "base/geometry/FRConstants.h"
 #include "geomutil/FRCurveUtil.h"
 #include "geomutil/FRMergedFace.h"
 #include "modeler/operations/MIL_MODELER.h"
