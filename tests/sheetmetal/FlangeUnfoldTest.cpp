@@ -253,6 +253,9 @@ TEST_F(Flanges, FlatPatternsHaveTheNeutralLengthOfTheirBends) {
        (L::legX - L::ri - L::t) + inner + (L::legZ - L::ri - L::t), L::width, 0.0},
       {"L1 outer", fixtures::makeLBracket, 0.0, 0.004,
        (L::legX - L::ri - L::t) + outer + (L::legZ - L::ri - L::t), L::width, 0.0},
+      {"L1 with a hole in its leg", fixtures::makeHoledLBracket, L::t, 0.004,
+       (L::legX - L::ri - L::t) + inner + (L::legZ - L::ri - L::t), L::width,
+       kPi * fixtures::HoledLBracket::holeR * fixtures::HoledLBracket::holeR},
       {"U1", fixtures::makeUChannel, U::t, 0.004,
        2 * (U::height - U::ri - U::t) + 2 * inner + (U::base - 2 * (U::ri + U::t)), U::length, 0.0},
   };

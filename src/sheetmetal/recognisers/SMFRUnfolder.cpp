@@ -7,6 +7,7 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLVertex.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
+#include "sheetmetal/infrastructure/SMFRFlangeUtil.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/infrastructure/SMFRWallData.h"
@@ -290,6 +291,11 @@ bool ChainLoops(const MODENT_LIST& coedges, std::vector<std::vector<FlatStep>>& 
     int a = edge.start_vertex().data();
     int b = edge.end_vertex().data();
     if (!coedge.sense()) std::swap(a, b);
+    // A closed edge without a vertex is a loop of its own.
+    if (a == 0 && b == 0) {
+      loops.push_back({{0, 0, edge.data()}});
+      continue;
+    }
     if (a == 0 || b == 0) return false;
     steps.push_back({a, b, edge.data()});
   }
@@ -323,8 +329,6 @@ MOD_BODY SMFRUnfolder::BuildFlatLoop(const std::vector<FlatStep>& loop,
   std::vector<double> radii;
   std::vector<FRPosition> centres;
   for (const FlatStep& step : loop) {
-    FRPosition* at = nullptr;
-    if (!m_flatPositions.Lookup(step.from, at) || !at) return MOD_BODY();
     const MOD_EDGE edge(step.edge);
     FRPosition centre;
     FRVector axis;
@@ -335,6 +339,20 @@ MOD_BODY SMFRUnfolder::BuildFlatLoop(const std::vector<FlatStep>& loop,
     if (arc) {
       centre *= transform;
       centre = centre.project_on_plane(m_fixedPoint, m_fixedNormal);
+    }
+    FRPosition* at = nullptr;
+    FRPosition ringStart;
+    if (step.from == 0 && step.to == 0) {
+      // A ring has no vertex to place: any point of the flat circle starts it.
+      if (!arc || loop.size() != 1) return MOD_BODY();
+      FRVector across;
+      FRVector unused;
+      SMFRFlangeUtil::GetPerpendicularDirections(FRVector(m_fixedNormal), across, unused);
+      if (across.len() < FR_RESABS) return MOD_BODY();
+      ringStart = centre + across * (radius / across.len());
+      at = &ringStart;
+    } else if (!m_flatPositions.Lookup(step.from, at) || !at) {
+      return MOD_BODY();
     }
     points.push_back(*at);
     kinds.push_back(arc ? mil_curve_circle : mil_curve_line);
@@ -415,7 +433,7 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
     if (piece.isNULL()) {
       MODENT_LIST inner;
       MOD_FACE(face).all_coedges(nullptr, &inner);
-      Fail(inner.num_ents() > 0 ? "an opening in a bent face could not be laid flat"
+      Fail(inner.num_ents() > 0 ? "an opening in a face could not be laid flat"
                                 : "a face could not be laid flat");
       dropPieces();
       return 0;
