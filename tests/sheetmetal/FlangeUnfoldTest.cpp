@@ -3,6 +3,7 @@
 #include "SheetMetalTestSupport.h"
 #include "base/containers/FRMap.h"
 #include "fixtures/SheetMetalFixtures.h"
+#include "fixtures/StampFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
@@ -260,6 +261,15 @@ TEST_F(Flanges, FlatPatternsHaveTheNeutralLengthOfTheirBends) {
        2 * (U::height - U::ri - U::t) + 2 * inner + (U::base - 2 * (U::ri + U::t)), U::length, 0.0},
   };
   for (const FlatCase& c : cases) ExpectFlat(c);
+}
+
+TEST_F(Flanges, StampsLieFlatAsTheirOutlines) {
+  using P = fixtures::StampPlate;
+  using R = fixtures::Bridge;
+  // The bridge's place is closed in the flat pattern; only its slits, from the foot of one
+  // ramp to the other, stay open.
+  const double strip = R::x1 - R::x0 + 2 * (P::t * std::sqrt(2.0) - P::t);
+  ExpectFlat({"bridge", fixtures::makeBridgePlate, P::t, 0.0, P::dx, P::dy, 2 * strip * R::slit});
 }
 
 TEST_F(Flanges, FailedUnfoldingLeavesNothingBehind) {
