@@ -652,7 +652,9 @@ int SMFRUnfolder::UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, doubl
     if (!flat.isNULL()) (void)flat.delete_body();
     return 0;
   }
-  (void)sheet.delete_body();
+  // The bent sheet carries the recognition's face attributes: it goes after the recognition
+  // data, which frees what they hold.
+  m_bentSheet = sheet;
   sheet = flat;
   return 1;
 }
@@ -705,6 +707,8 @@ void SMFRUnfolder::Cleanup(MOD_BODY& sheet) {
   m_flatPositions.RemoveAll();
   delete m_manager;
   m_manager = nullptr;
+  if (!m_bentSheet.isNULL()) (void)m_bentSheet.delete_body();
+  m_bentSheet = MOD_BODY();
   m_fixedFeature = nullptr;
   if (!sheet.isNULL()) (void)sheet.delete_body();
   sheet = MOD_BODY();

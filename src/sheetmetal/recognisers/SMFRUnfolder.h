@@ -124,6 +124,7 @@ class FR_API SMFRUnfolder {
   FRUnitVector m_fixedNormal;
   FRPosition m_fixedPoint;
   MOD_FACE m_fixedFace;
+  MOD_BODY m_bentSheet;  // the sheet before it was laid flat, kept to the end of the run
   FRMap<int, int> m_sheetToTopFace;
   FRMap<int, int> m_topToSheetFace;
   FRMap<SMFRFeatureData*, FRTransf*> m_transforms;
