@@ -1,9 +1,10 @@
 // What sheet-metal recognition costs on a real part: the corpus's sheet part nearest 300
-// faces read from STEP, and its full recognition (thickness, top and bottom faces, regions
-// and every feature) on the body read, in the same run. The summary after the benchmarks
-// prints the recognition's time over the read's, whose aim is 1 or less.
+// faces read from STEP, its full recognition (thickness, top and bottom faces, regions and
+// every feature) on the body read, and its flat pattern, in the same run. The summary after
+// the benchmarks prints the time of both over the read's, whose aim is 2 or less.
 
 #include "base/containers/AFRList.h"
+#include "base/containers/FRMap.h"
 #include "fixtures/CorpusParts.h"
 #include "fixtures/Timing.h"
 #include "kernel/pk.h"
@@ -12,6 +13,7 @@
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFRFeature.h"
 #include "sheetmetal/infrastructure/SMFRRecogManager.h"
+#include "sheetmetal/recognisers/SMFRUnfolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +89,16 @@ int Recognise(int body) {
   return features.num_entry();
 }
 
+// The flat pattern laid on the seed face; 1 when one was made (and then deleted).
+int Flatten(int body) {
+  SMFRUnfolder unfolder;
+  MOD_BODY flat;
+  FRMap<int, int> map;
+  if (!unfolder.Unfold(MOD_FACE(SeedFace(body)), MOD_BODY(body), flat, map)) return 0;
+  (void)flat.delete_body();
+  return 1;
+}
+
 void BM_ReadSheetPart(benchmark::State& state) {
   if (Part().empty()) state.SkipWithError("no sheet corpus");
   for (auto _ : state) benchmark::DoNotOptimize(Read());
@@ -101,8 +113,17 @@ void BM_RecogniseSheetPart(benchmark::State& state) {
   state.counters["features"] = found;
 }
 
+void BM_FlattenSheetPart(benchmark::State& state) {
+  if (Part().empty()) state.SkipWithError("no sheet corpus");
+  const int body = Read();
+  int flat = 0;
+  for (auto _ : state) flat = Flatten(body);
+  state.counters["flat"] = flat;
+}
+
 BENCHMARK(BM_ReadSheetPart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecogniseSheetPart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlattenSheetPart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -113,8 +134,13 @@ int main(int argc, char** argv) {
   const double read = fr::fixtures::medianMs(3, [] { (void)Read(); });
   const int body = Read();
   const double recognise = fr::fixtures::medianMs(3, [&] { (void)Recognise(body); });
-  std::printf("%s: %d faces, read %.1f ms, recognition %.1f ms, ratio %.2f (aim 1 or less)\n",
-              Part().c_str(), FaceCount(body), read, recognise, recognise / read);
+  int flat = 0;
+  const double flatten = fr::fixtures::medianMs(3, [&] { flat = Flatten(body); });
+  std::printf(
+      "%s: %d faces, read %.1f ms, recognition %.1f ms, flat pattern %.1f ms (%s), ratio %.2f "
+      "(aim 2 or less)\n",
+      Part().c_str(), FaceCount(body), read, recognise, flatten, flat ? "made" : "not made",
+      (recognise + flatten) / read);
   benchmark::Shutdown();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "SheetMetalTestSupport.h"
 #include "base/containers/FRMap.h"
 #include "fixtures/SheetMetalFixtures.h"
+#include "fixtures/StampFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLEdge.h"
@@ -10,6 +11,7 @@
 #include "modeler/topology/MDLVertex.h"
 #include "param/FRSketch.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
+#include "sheetmetal/infrastructure/SMFRFlangeUtil.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 #include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
@@ -109,6 +111,75 @@ TEST_F(Flanges, JogWithItsRadiusAndAngle) {
   ExpectFacesAccountedFor(body, r, "J1");
 }
 
+TEST_F(Flanges, FlangesRoundACornerAreChained) {
+  using C = fixtures::CornerFlangedPlate;
+  const MOD_BODY body(fixtures::makeCornerFlangedPlate());
+  const int reference = FaceWhere(body, FlatAt(2, C::t));
+  ASSERT_NE(reference, 0);
+  // The inner side of both flanges: the walls facing in and the bends of radius ri.
+  std::vector<int> inner = {FaceWhere(body, FlatAt(0, C::length - C::t)),
+                            FaceWhere(body, FlatAt(1, C::width - C::t))};
+  for (const int face : CylindricalFaces(body)) {
+    if (MILFace(face).GetBox().GetValue().low().z() > C::t - 1e-6) inner.push_back(face);
+  }
+  ASSERT_EQ(inner.size(), 4u);
+  const auto setUp = [](SMFRRecogManagerData& data, int chained) {
+    (void)data.SetOption(11, 1, AFRList<int>());
+    (void)data.SetOption(30, chained, AFRList<int>());
+    (void)data.SetRecreationInfo(1);
+    (void)data.SetMaterialType(1);
+  };
+  // Apart, the flanges' profile lines: the chain's base sketch joins them.
+  int profileLines = 0;
+  {
+    SMFRRecogManagerData apart(body.data());
+    setUp(apart, 0);
+    const std::vector<SMFRFeatureData*> members = OfType(Recognise(apart, reference, C::t), 11);
+    ASSERT_EQ(members.size(), 2u);
+    for (SMFRFeatureData* m : members) {
+      profileLines += SMFRFlangeUtil::GetFlangeProfileSketch(m).GetSketchEntityList().num_entry();
+    }
+  }
+  SMFRRecogManagerData data(body.data());
+  setUp(data, 1);
+  const Recognised r = Recognise(data, reference, C::t);
+  EXPECT_TRUE(OfType(r, 11).empty());
+  const std::vector<SMFRFeatureData*> chains = OfType(r, 30);
+  ASSERT_EQ(chains.size(), 1u);
+  const auto* chain = static_cast<const SMFRChainedContourFlangeData*>(chains[0]);
+  EXPECT_TRUE(SameSet(TagsOf(chain->GetTopFaces()), inner));
+  EXPECT_EQ(chain->GetBottomFaces().num_entry(), 4);
+  EXPECT_NEAR(chain->GetBendRadius(), C::ri, 1e-9);
+  // It stands on the base, which now supports it alone.
+  AFRList<SMFRFeatureData*> supports;
+  AFRList<int*> senses;
+  chain->GetSupport(supports, senses);
+  ASSERT_EQ(supports.num_entry(), 1);
+  ASSERT_TRUE(supports[0] && supports[0]->IsTypeOf(1));
+  EXPECT_TRUE(supports[0]->GetAllFaces().find(reference));
+  ASSERT_EQ(senses.num_entry(), 1);
+  EXPECT_NE(*senses[0], 0);
+  AFRList<SMFRFeatureData*> carried;
+  supports[0]->GetSupportedFeatures(carried);
+  EXPECT_TRUE(carried.find(chains[0]));
+  const auto* info =
+      static_cast<const SMFRChainedContourFlangeRecreationInfo*>(chain->GetRecreationInfo());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetSketch2().GetSketchEntityList().num_entry(), profileLines);
+  ExpectFacesAccountedFor(body, r, "C1");
+}
+
+TEST_F(Flanges, ALoneFlangeIsNoChain) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetOption(11, 1, AFRList<int>());
+  (void)data.SetOption(30, 1, AFRList<int>());
+  const Recognised r = Recognise(data, FaceWhere(body, FlatAt(2, L::t)), L::t);
+  EXPECT_EQ(OfType(r, 11).size(), 1u);
+  EXPECT_TRUE(OfType(r, 30).empty());
+}
+
 TEST_F(Flanges, OpenHemWithItsRadiusAndHalfTurn) {
   using H = fixtures::HemmedPlate;
   const MOD_BODY body(fixtures::makeHemmedPlate());
@@ -183,10 +254,22 @@ TEST_F(Flanges, FlatPatternsHaveTheNeutralLengthOfTheirBends) {
        (L::legX - L::ri - L::t) + inner + (L::legZ - L::ri - L::t), L::width, 0.0},
       {"L1 outer", fixtures::makeLBracket, 0.0, 0.004,
        (L::legX - L::ri - L::t) + outer + (L::legZ - L::ri - L::t), L::width, 0.0},
+      {"L1 with a hole in its leg", fixtures::makeHoledLBracket, L::t, 0.004,
+       (L::legX - L::ri - L::t) + inner + (L::legZ - L::ri - L::t), L::width,
+       kPi * fixtures::HoledLBracket::holeR * fixtures::HoledLBracket::holeR},
       {"U1", fixtures::makeUChannel, U::t, 0.004,
        2 * (U::height - U::ri - U::t) + 2 * inner + (U::base - 2 * (U::ri + U::t)), U::length, 0.0},
   };
   for (const FlatCase& c : cases) ExpectFlat(c);
+}
+
+TEST_F(Flanges, StampsLieFlatAsTheirOutlines) {
+  using P = fixtures::StampPlate;
+  using R = fixtures::Bridge;
+  // The bridge's place is closed in the flat pattern; only its slits, from the foot of one
+  // ramp to the other, stay open.
+  const double strip = R::x1 - R::x0 + 2 * (P::t * std::sqrt(2.0) - P::t);
+  ExpectFlat({"bridge", fixtures::makeBridgePlate, P::t, 0.0, P::dx, P::dy, 2 * strip * R::slit});
 }
 
 TEST_F(Flanges, FailedUnfoldingLeavesNothingBehind) {

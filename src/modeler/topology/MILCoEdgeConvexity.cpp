@@ -2,6 +2,7 @@
 // coedge's and its partner's face normals and the faces' curvatures across the edge.
 
 #include "base/geometry/FRConstants.h"
+#include "kernel/fr_kernel_fin.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -54,7 +55,15 @@ EdgeSide EvaluateSide(const MILCoEdge& coedge, double t) {
   const MILFace face = coedge.GetFace();
   const MILSurface surface = face.GetSurface();
   double uv[2] = {};
-  const MILReturn<int> params = FaceParams(face, surface, point, uv);
+  // The face's own curve of the edge answers directly; projecting onto a spline is costly.
+  PK_UV_t onFace{};
+  MILReturn<int> params(1, MIL_STATUS_OK);
+  if (FR_KERNEL_FIN_eval_uv(static_cast<int>(coedge), t, &onFace) == PK_ERROR_no_errors) {
+    uv[0] = onFace.param[0];
+    uv[1] = onFace.param[1];
+  } else {
+    params = FaceParams(face, surface, point, uv);
+  }
   if (params.GetStatus() != MIL_STATUS_OK) {
     side.status = params.GetStatus();
     return side;

@@ -1,11 +1,13 @@
 #include "sheetmetal/recognisers/SMFRUnfolder.h"
 
+#include "base/geometry/FRConstants.h"
 #include "geomutil/FRCurveUtil.h"
 #include "geomutil/FRMergedFace.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLVertex.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
+#include "sheetmetal/infrastructure/SMFRFlangeUtil.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/infrastructure/SMFRWallData.h"
@@ -135,28 +137,9 @@ int SMFRUnfolder::RecognizeSheetFeatures(const MOD_FACE& sheetFace, const MOD_BO
   (void)m_manager->SetFace(sheetFace.data());
   (void)m_manager->SetRecognitionValue(thickness);
   (void)m_manager->SetOption(6, 0, AFRList<int>());
-  // Stamp recognition on the top side's sheet leaves bodies and memory behind for now; a
-  // stamped part then has faces no record takes and says so.
-  (void)m_manager->SetOption(7, 0, AFRList<int>());
   (void)m_manager->RecognizeFeatures();
   (void)m_manager->GetFeatureDataList(records);
   return records.num_entry() > 0 ? 1 : 0;
-}
-
-int SMFRUnfolder::RemoveStamps(const MOD_BODY& sheet, AFRList<SMFRFeatureData*>& records) const {
-  MODENT_LIST faces;
-  AFRList<SMFRFeatureData*> stamps;
-  for (int i = 0; i < records.num_entry(); ++i) {
-    if (!records[i] || !records[i]->IsTypeOf(7)) continue;
-    stamps.push(records[i]);
-    const AFRList<int> own = records[i]->GetAllFaces();
-    for (int f = 0; f < own.num_entry(); ++f) faces.add(own[f]);
-  }
-  if (stamps.num_entry() == 0) return 1;
-  // The flat pattern shows a stamp's place as a hole in the sheet.
-  if (!sheet.delete_faces_from_sheet(faces)) return 0;
-  records.remove(stamps);
-  return 1;
 }
 
 int SMFRUnfolder::SetFixedFace(const MOD_FACE& face, const AFRList<SMFRFeatureData*>& records) {
@@ -289,6 +272,11 @@ bool ChainLoops(const MODENT_LIST& coedges, std::vector<std::vector<FlatStep>>& 
     int a = edge.start_vertex().data();
     int b = edge.end_vertex().data();
     if (!coedge.sense()) std::swap(a, b);
+    // A closed edge without a vertex is a loop of its own.
+    if (a == 0 && b == 0) {
+      loops.push_back({{0, 0, edge.data()}});
+      continue;
+    }
     if (a == 0 || b == 0) return false;
     steps.push_back({a, b, edge.data()});
   }
@@ -322,8 +310,6 @@ MOD_BODY SMFRUnfolder::BuildFlatLoop(const std::vector<FlatStep>& loop,
   std::vector<double> radii;
   std::vector<FRPosition> centres;
   for (const FlatStep& step : loop) {
-    FRPosition* at = nullptr;
-    if (!m_flatPositions.Lookup(step.from, at) || !at) return MOD_BODY();
     const MOD_EDGE edge(step.edge);
     FRPosition centre;
     FRVector axis;
@@ -334,6 +320,20 @@ MOD_BODY SMFRUnfolder::BuildFlatLoop(const std::vector<FlatStep>& loop,
     if (arc) {
       centre *= transform;
       centre = centre.project_on_plane(m_fixedPoint, m_fixedNormal);
+    }
+    FRPosition* at = nullptr;
+    FRPosition ringStart;
+    if (step.from == 0 && step.to == 0) {
+      // A ring has no vertex to place: any point of the flat circle starts it.
+      if (!arc || loop.size() != 1) return MOD_BODY();
+      FRVector across;
+      FRVector unused;
+      SMFRFlangeUtil::GetPerpendicularDirections(FRVector(m_fixedNormal), across, unused);
+      if (across.len() < FR_RESABS) return MOD_BODY();
+      ringStart = centre + across * (radius / across.len());
+      at = &ringStart;
+    } else if (!m_flatPositions.Lookup(step.from, at) || !at) {
+      return MOD_BODY();
     }
     points.push_back(*at);
     kinds.push_back(arc ? mil_curve_circle : mil_curve_line);
@@ -354,6 +354,34 @@ MOD_BODY SMFRUnfolder::BuildFlatLoop(const std::vector<FlatStep>& loop,
                                                   centres.data());
 }
 
+namespace {
+
+// The flat sheet with every opening cut out of it; null, with everything deleted, when one
+// cannot be made.
+MOD_BODY CutOpenings(MOD_BODY flat, const std::vector<MOD_BODY>& openings) {
+  size_t i = 0;
+  for (; i < openings.size() && !flat.isNULL(); ++i) {
+    MOD_BODY hole = openings[i];
+    MODENT_LIST results;
+    if (hole.isNULL() || !flat.subtract(hole, results) || results.num_ents() != 1) {
+      if (!hole.isNULL() && hole.data() != flat.data()) (void)hole.delete_body();
+      for (int r = 0; r < results.num_ents(); ++r) {
+        if (results.get(r) != flat.data()) (void)MOD_BODY(results.get(r)).delete_body();
+      }
+      (void)flat.delete_body();
+      flat = MOD_BODY();
+    } else {
+      flat = MOD_BODY(results.get(0));
+    }
+  }
+  for (size_t k = flat.isNULL() ? i : openings.size(); k < openings.size(); ++k) {
+    if (!openings[k].isNULL()) (void)MOD_BODY(openings[k]).delete_body();
+  }
+  return flat;
+}
+
+}  // namespace
+
 MOD_BODY SMFRUnfolder::BuildFlatFace(const MOD_FACE& face, const FRTransf& transform) const {
   MODENT_LIST outer;
   MODENT_LIST inner;
@@ -363,21 +391,174 @@ MOD_BODY SMFRUnfolder::BuildFlatFace(const MOD_FACE& face, const FRTransf& trans
   if (!ChainLoops(outer, outerLoops) || outerLoops.size() != 1 || !ChainLoops(inner, innerLoops))
     return MOD_BODY();
   MOD_BODY flat = BuildFlatLoop(outerLoops[0], transform);
+  if (flat.isNULL()) return flat;
   // Openings are cut out of the flat face.
-  for (size_t i = 0; i < innerLoops.size() && !flat.isNULL(); ++i) {
-    MOD_BODY hole = BuildFlatLoop(innerLoops[i], transform);
-    MODENT_LIST results;
-    if (hole.isNULL() || !flat.subtract(hole, results) || results.num_ents() != 1) {
-      if (!hole.isNULL() && hole.data() != flat.data()) (void)hole.delete_body();
-      for (int r = 0; r < results.num_ents(); ++r) {
-        if (results.get(r) != flat.data()) (void)MOD_BODY(results.get(r)).delete_body();
+  std::vector<MOD_BODY> holes;
+  for (const auto& loop : innerLoops) holes.push_back(BuildFlatLoop(loop, transform));
+  return CutOpenings(flat, holes);
+}
+
+bool SMFRUnfolder::RecordStampOutline(const AFRList<int>& stampFaces,
+                                      const AFRList<SMFRFeatureData*>& records,
+                                      const AFRList<int>& allStampFaces) {
+  MODENT_LIST boundary;
+  SMFRFeatureData* support = nullptr;
+  MOD_FACE supportFace;
+  for (int f = 0; f < stampFaces.num_entry(); ++f) {
+    MODENT_LIST coedges;
+    MODENT_LIST inner;
+    MOD_FACE(stampFaces[f]).all_coedges(&coedges, &inner);
+    coedges.push(inner);
+    for (int i = 0; i < coedges.num_ents(); ++i) {
+      const MOD_COEDGE coedge(coedges.get(i));
+      const MOD_FACE across = coedge.owner_face_partner();
+      if (!across.isNULL() && allStampFaces.find(across.data())) continue;
+      boundary.add(coedge.data());
+      if (support || across.isNULL() || !MILFace(across.data()).IsPlanar().GetValue()) continue;
+      AFRList<SMFRFeatureData*> owners;
+      SMFRUtil().GetFeaturesOfFace(across, owners);
+      for (int k = 0; k < owners.num_entry() && !support; ++k) {
+        if (records.find(owners[k])) {
+          support = owners[k];
+          supportFace = across;
+        }
       }
-      (void)flat.delete_body();
-      return MOD_BODY();
     }
-    flat = MOD_BODY(results.get(0));
   }
-  return flat;
+  std::vector<std::vector<FlatStep>> loops;
+  if (!support || !ChainLoops(boundary, loops) || loops.empty()) return false;
+  const FRPosition origin = supportFace.getPointOnFace();
+  const FRUnitVector normal = supportFace.normal(origin);
+  StampOutline outline;
+  outline.support = support;
+  double widest = -1.0;
+  for (const auto& steps : loops) {
+    PlaneLoop loop;
+    for (const FlatStep& step : steps) {
+      const MOD_EDGE edge(step.edge);
+      FRPosition centre;
+      FRVector axis;
+      double radius = 0.0;
+      // A circle square to the plane keeps its shape when pressed into it.
+      const bool arc = edge.analytic_type() == mil_curve_circle &&
+                       edge.geometry().getCircleParams(centre, axis, radius) != 0 &&
+                       std::fabs(std::fabs(axis % FRVector(normal)) - axis.len()) < 1e-9;
+      if (arc) centre = centre.project_on_plane(origin, normal);
+      FRPosition at;
+      if (step.from == 0) {
+        FRVector across;
+        FRVector unused;
+        SMFRFlangeUtil::GetPerpendicularDirections(FRVector(normal), across, unused);
+        if (!arc || steps.size() != 1 || across.len() < FR_RESABS) return false;
+        at = centre + across * (radius / across.len());
+      } else {
+        at = MOD_VERTEX(step.from).get_point().project_on_plane(origin, normal);
+      }
+      loop.points.push_back(at);
+      loop.arcs.push_back(arc ? 1 : 0);
+      loop.radii.push_back(radius);
+      loop.centres.push_back(centre);
+      if (step.from == step.to) {
+        if (!arc) return false;
+        loop.points.push_back(centre + (centre - at));
+        loop.arcs.push_back(1);
+        loop.radii.push_back(radius);
+        loop.centres.push_back(centre);
+      }
+    }
+    FRBox box;
+    for (size_t i = 0; i < loop.points.size(); ++i) {
+      if (i == 0) {
+        box = FRBox(loop.points[0], loop.points[0]);
+      } else {
+        box |= FRBox(loop.points[i], loop.points[i]);
+      }
+    }
+    const double wide = FRVector(box.high() - box.low()).len();
+    if (wide > widest) {
+      widest = wide;
+      outline.loops.insert(outline.loops.begin(), loop);
+    } else {
+      outline.loops.push_back(loop);
+    }
+  }
+  m_stampOutlines.push_back(outline);
+  return true;
+}
+
+int SMFRUnfolder::RemoveStamps(const MOD_BODY& sheet, AFRList<SMFRFeatureData*>& records) {
+  m_stampOutlines.clear();
+  AFRList<int> onSheet;
+  for (const int f : TagsOfBody(sheet)) onSheet.push(f);
+  AFRList<SMFRFeatureData*> stamps;
+  AFRList<int> stampFaces;
+  for (int i = 0; i < records.num_entry(); ++i) {
+    if (!records[i] || !records[i]->IsTypeOf(7)) continue;
+    stamps.push(records[i]);
+    stampFaces.add(SMFRUtil().GetFacesInList(records[i]->GetAllFaces(), onSheet));
+  }
+  if (stamps.num_entry() == 0) return 1;
+  AFRList<SMFRFeatureData*> others = records;
+  others.remove(stamps);
+  // A stamp without an outline leaves its place open in the flat pattern.
+  for (int i = 0; i < stamps.num_entry(); ++i) {
+    (void)RecordStampOutline(SMFRUtil().GetFacesInList(stamps[i]->GetAllFaces(), onSheet), others,
+                             stampFaces);
+  }
+  MODENT_LIST faces;
+  for (int f = 0; f < stampFaces.num_entry(); ++f) faces.add(stampFaces[f]);
+  if (!sheet.delete_faces_from_sheet(faces)) {
+    m_stampOutlines.clear();
+    return 0;
+  }
+  records = others;
+  return 1;
+}
+
+MOD_BODY SMFRUnfolder::BuildPlaneLoop(const PlaneLoop& loop, const FRTransf& transform) const {
+  std::vector<FRPosition> points;
+  std::vector<FRPosition> centres;
+  std::vector<mil_curve_type> kinds;
+  for (size_t i = 0; i < loop.points.size(); ++i) {
+    FRPosition p = loop.points[i];
+    p *= transform;
+    points.push_back(p.project_on_plane(m_fixedPoint, m_fixedNormal));
+    FRPosition c = loop.centres[i];
+    c *= transform;
+    centres.push_back(c.project_on_plane(m_fixedPoint, m_fixedNormal));
+    kinds.push_back(loop.arcs[i] ? mil_curve_circle : mil_curve_line);
+  }
+  if (points.size() < 2) return MOD_BODY();
+  std::vector<double> radii = loop.radii;
+  return MIL_MODELER::mil_modeler.CreateSheetBody(static_cast<int>(points.size()), points.data(),
+                                                  m_fixedNormal, kinds.data(), radii.data(),
+                                                  centres.data());
+}
+
+bool SMFRUnfolder::BuildStampPatches(MODENT_LIST& pieces) const {
+  bool all = true;
+  for (const StampOutline& outline : m_stampOutlines) {
+    FRTransf* transform = nullptr;
+    if (outline.loops.empty() || !m_transforms.Lookup(outline.support, transform) || !transform) {
+      all = false;
+      continue;
+    }
+    MOD_BODY patch = BuildPlaneLoop(outline.loops[0], *transform);
+    if (patch.isNULL()) {
+      all = false;
+      continue;
+    }
+    std::vector<MOD_BODY> openings;
+    for (size_t i = 1; i < outline.loops.size(); ++i)
+      openings.push_back(BuildPlaneLoop(outline.loops[i], *transform));
+    patch = CutOpenings(patch, openings);
+    if (patch.isNULL()) {
+      all = false;
+      continue;
+    }
+    pieces.push(patch.data());
+  }
+  return all;
 }
 
 int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const MOD_BODY& sheet,
@@ -414,7 +595,7 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
     if (piece.isNULL()) {
       MODENT_LIST inner;
       MOD_FACE(face).all_coedges(nullptr, &inner);
-      Fail(inner.num_ents() > 0 ? "an opening in a bent face could not be laid flat"
+      Fail(inner.num_ents() > 0 ? "an opening in a face could not be laid flat"
                                 : "a face could not be laid flat");
       dropPieces();
       return 0;
@@ -424,6 +605,8 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
     if (!made.empty()) boxes.emplace_back(face, MILFace(made[0]).GetBox().GetValue());
   }
   if (pieces.num_ents() == 0) return 0;
+  // A stamp whose outline cannot be laid flat leaves its place open.
+  (void)BuildStampPatches(pieces);
   if (pieces.num_ents() == 1) {
     flat = MOD_BODY(pieces.get(0));
   } else if (!MIL_MODELER::mil_modeler.StitchBodies(pieces, flat, 0) || flat.isNULL()) {
@@ -469,7 +652,9 @@ int SMFRUnfolder::UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, doubl
     if (!flat.isNULL()) (void)flat.delete_body();
     return 0;
   }
-  (void)sheet.delete_body();
+  // The bent sheet carries the recognition's face attributes: it goes after the recognition
+  // data, which frees what they hold.
+  m_bentSheet = sheet;
   sheet = flat;
   return 1;
 }
@@ -500,6 +685,7 @@ void SMFRUnfolder::BuildResultFaceMap(const MOD_BODY& sheet, const MOD_BODY& res
 }
 
 void SMFRUnfolder::Cleanup(MOD_BODY& sheet) {
+  m_stampOutlines.clear();
   m_sheetToTopFace.RemoveAll();
   m_topToSheetFace.RemoveAll();
   m_parents.RemoveAll();
@@ -521,6 +707,8 @@ void SMFRUnfolder::Cleanup(MOD_BODY& sheet) {
   m_flatPositions.RemoveAll();
   delete m_manager;
   m_manager = nullptr;
+  if (!m_bentSheet.isNULL()) (void)m_bentSheet.delete_body();
+  m_bentSheet = MOD_BODY();
   m_fixedFeature = nullptr;
   if (!sheet.isNULL()) (void)sheet.delete_body();
   sheet = MOD_BODY();

@@ -14,6 +14,7 @@
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRTransf.h"
 #include "base/geometry/FRUnitVector.h"
+#include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
@@ -54,8 +55,18 @@ class FR_API SMFRUnfolder {
   void InvertFaceMap(const FRMap<int, int>& map, FRMap<int, int>& out) const;
   int RecognizeSheetFeatures(const MOD_FACE& sheetFace, const MOD_BODY& sheet, double thickness,
                              AFRList<SMFRFeatureData*>& records);
-  // Stamps are not unfolded: their faces are taken out of the sheet. 1 when none is left.
-  int RemoveStamps(const MOD_BODY& sheet, AFRList<SMFRFeatureData*>& records) const;
+  // Stamps are not unfolded: their faces are taken out of the sheet, and each stamp's outline,
+  // pressed into the plane of the face it stands on, is kept to fill its place in the flat
+  // pattern. 1 when none is left.
+  int RemoveStamps(const MOD_BODY& sheet, AFRList<SMFRFeatureData*>& records);
+  // The outline of the stamp's faces on the sheet in the plane of the face around it; false
+  // when the stamp stands on no planar face of a record.
+  bool RecordStampOutline(const AFRList<int>& stampFaces, const AFRList<SMFRFeatureData*>& records,
+                          const AFRList<int>& allStampFaces);
+  // Planar sheets of the stamp outlines laid flat, openings inside them cut out; appended.
+  // False when one cannot be made.
+  bool BuildStampPatches(MODENT_LIST& pieces) const;
+  int GetStampOutlineCount() const { return static_cast<int>(m_stampOutlines.size()); }
   int SetFixedFace(const MOD_FACE& face, const AFRList<SMFRFeatureData*>& records);
   // Lays the records flat: the sheet is replaced by the flat sheet on success and left as it
   // was on failure.
@@ -90,6 +101,20 @@ class FR_API SMFRUnfolder {
   void FailEdgesAtRecord(int n) { m_failAt = n; }
 
  private:
+  // One closed loop in a plane: points with the curve to the next (a line, or an arc round
+  // the centre).
+  struct PlaneLoop {
+    std::vector<FRPosition> points;
+    std::vector<int> arcs;
+    std::vector<double> radii;
+    std::vector<FRPosition> centres;
+  };
+  struct StampOutline {
+    SMFRFeatureData* support = nullptr;
+    std::vector<PlaneLoop> loops;  // the widest first
+  };
+  MOD_BODY BuildPlaneLoop(const PlaneLoop& loop, const FRTransf& transform) const;
+
   void Fail(const std::string& reason) {
     if (m_failure.empty()) m_failure = reason;
   }
@@ -99,12 +124,14 @@ class FR_API SMFRUnfolder {
   FRUnitVector m_fixedNormal;
   FRPosition m_fixedPoint;
   MOD_FACE m_fixedFace;
+  MOD_BODY m_bentSheet;  // the sheet before it was laid flat, kept to the end of the run
   FRMap<int, int> m_sheetToTopFace;
   FRMap<int, int> m_topToSheetFace;
   FRMap<SMFRFeatureData*, FRTransf*> m_transforms;
   FRMap<SMFRFeatureData*, SMFRFeatureData*> m_parents;
   FRMap<int, FRPosition*> m_flatPositions;
   std::string m_failure;
+  std::vector<StampOutline> m_stampOutlines;
   int m_failAt = 0;
   int m_rewritten = 0;
 };

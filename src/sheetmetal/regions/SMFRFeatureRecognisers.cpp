@@ -2,6 +2,7 @@
 
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/recognisers/SMFRBendRecognizer.h"
+#include "sheetmetal/recognisers/SMFRChainedContourFlangeRecognizer.h"
 #include "sheetmetal/recognisers/SMFRCutoutRecognizer.h"
 #include "sheetmetal/recognisers/SMFRFlangeRecognizer.h"
 #include "sheetmetal/recognisers/SMFRHoleRecognizer.h"
@@ -77,9 +78,13 @@ void FeatureRecognisers::RecognizeCutouts(const MOD_BODY& body, const SMFRCutout
   (void)SMFRCutoutRecognizer().Recognize(body, input, cutouts, superseded);
 }
 
-void FeatureRecognisers::RecognizeChainedContourFlanges(const AFRList<SMFRFeatureData*>&, int,
-                                                        AFRList<SMFRFeatureData*>&,
-                                                        AFRList<SMFRFeatureData*>&) const {}
+void FeatureRecognisers::RecognizeChainedContourFlanges(const AFRList<SMFRFeatureData*>& features,
+                                                        int recreation,
+                                                        AFRList<SMFRFeatureData*>& chained,
+                                                        AFRList<SMFRFeatureData*>& replaced) const {
+  SMFRChainedContourFlangeRecognizer().RecognizeChains(features, SMFRIntOption(recreation), chained,
+                                                       replaced);
+}
 
 std::unique_ptr<SMFRFeatureMaterialManager> FeatureRecognisers::CreateEdgeFlangeMaterialManager()
     const {

@@ -406,6 +406,8 @@ void SMFRMainRecognizer::RecognizeChainedContourFlanges() {
   features.push(chained);
   for (int i = 0; i < replaced.num_entry(); ++i) Forget(replaced[i]);
   SMFRUtil().DeleteFeatureDataList(replaced);
+  // The members' faces now answer by the chained records.
+  SMFRAttribute::AttachToFeatureFaces(chained);
 }
 
 void SMFRMainRecognizer::RecognizeHoles() {

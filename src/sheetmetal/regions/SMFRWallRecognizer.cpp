@@ -231,6 +231,11 @@ void SMFRWallRecognizer::BuildExtendedWallSketch(const SMFRWallData* wall, FRSke
   util.GetFilletFacesOfAngleType(near, filletList, 0);
   AFRList<int> fillets;
   for (int i = 0; i < filletList.num_ents(); ++i) fillets.add(filletList.get(i));
+  // Nothing to take away: the outline is the wall's own, without copying the body.
+  if (fillets.num_entry() == 0) {
+    AddOutlineToSketch(wall, top, sketch);
+    return;
+  }
 
   const MOD_BODY body = MOD_FACE(top[0]).body();
   const MOD_BODY copy = SMFRPartLinkAttribute::CopyBodyWithLinks(body);
