@@ -18,20 +18,16 @@
 
 using fr::mappers::turnmap::Coincide;
 using fr::mappers::turnmap::EndOf;
+using fr::mappers::turnmap::FeatureTypeOf;
 using fr::mappers::turnmap::PlacementOf;
 using fr::mappers::turnmap::PositionOf;
 using fr::mappers::turnmap::StartOf;
 
 namespace {
 
-int TypeOf(CMfgObject* o) {
-  auto* f = dynamic_cast<CMfgFeature*>(o);
-  return f ? static_cast<int>(f->GetType()) : -1;
-}
-
 // The constituent that stands for a compound feature in the axial order.
 CMfgObject* Representative(CMfgObject* o) {
-  const int t = TypeOf(o);
+  const int t = FeatureTypeOf(o);
   auto* compound = dynamic_cast<CMfgGrooveProfileFeature*>(o);
   if (!compound || (t != 24 && t != 25 && t != 26)) return o;
   CMfgList<CMfgObject*> parts;
@@ -45,7 +41,7 @@ CMfgObject* Representative(CMfgObject* o) {
 
 int CMfgTurnFeatureMapper::CompareTurnFeatures(CMfgObject* a, CMfgObject* b) {
   if (!a || !b) return 1;
-  int ta = TypeOf(a), tb = TypeOf(b);
+  int ta = FeatureTypeOf(a), tb = FeatureTypeOf(b);
   if (ta == 24 || ta == 25 || tb == 24 || tb == 25) {
     return CompareTurnFeatures(ta == 24 || ta == 25 ? Representative(a) : a,
                                tb == 24 || tb == 25 ? Representative(b) : b);
@@ -277,13 +273,13 @@ void CMfgTurnFeatureMapper::LinkGrooveParents(AFRList<TfrFeature*>& recognised,
 void CMfgTurnFeatureMapper::RemoveSubsumedElements(CMfgList<CMfgObject*>& features) {
   CMfgList<CMfgObject*> subsumed;
   auto isElement = [](CMfgObject* o) {
-    const int t = TypeOf(o);
+    const int t = FeatureTypeOf(o);
     return t == 18 || t == 19;
   };
   auto pos = features.GetHeadPosition();
   while (pos) {
     CMfgObject* f = features.GetNext(pos);
-    const int t = TypeOf(f);
+    const int t = FeatureTypeOf(f);
     if (t == 21 || t == 22) {
       CMfgList<CMfgObject*> parts;
       static_cast<CMfgEndProfileFeature*>(f)->GetFeatureList(parts);
@@ -329,7 +325,7 @@ void CMfgTurnFeatureMapper::MoveFaceGrooves(CMfgList<CMfgObject*>& features) {
     if (!pos) break;
     CMfgObject* entry = features.GetAt(pos);
     CMfgGrooveFeature* groove = nullptr;
-    const int t = TypeOf(entry);
+    const int t = FeatureTypeOf(entry);
     if (t == 23) {
       groove = static_cast<CMfgGrooveFeature*>(entry);
     } else if (t == 24) {
@@ -343,7 +339,7 @@ void CMfgTurnFeatureMapper::MoveFaceGrooves(CMfgList<CMfgObject*>& features) {
     while (at) {
       auto here = at;
       CMfgObject* f = features.GetNext(at);
-      const int tf = TypeOf(f);
+      const int tf = FeatureTypeOf(f);
       if ((tf == 21 || tf == 22) && static_cast<CMfgTurnFeature*>(f)->GetFeatureLocationType() ==
                                         groove->GetFeatureLocationType()) {
         if (here != pos) {
@@ -377,7 +373,7 @@ void CMfgTurnFeatureMapper::RefineLocations(CMfgList<CMfgObject*>& features) {
   auto pos = features.GetHeadPosition();
   while (pos) {
     CMfgObject* o = features.GetNext(pos);
-    const int t = TypeOf(o);
+    const int t = FeatureTypeOf(o);
     if (t != 23 && t != 18 && t != 19) continue;
     auto* f = static_cast<CMfgTurnFeature*>(o);
     int location = f->GetFeatureLocationType();
@@ -398,7 +394,7 @@ int CMfgTurnFeatureMapper::RefineExternalLocation(CMfgTurnFeature* feature,
   auto pos = features.GetHeadPosition();
   while (pos) {
     CMfgObject* o = features.GetNext(pos);
-    if (TypeOf(o) != 22) continue;
+    if (FeatureTypeOf(o) != 22) continue;
     auto* g = static_cast<CMfgTurnFeature*>(o);
     double rg[2];
     if (!GetAxialRange(g, rg)) continue;
@@ -418,7 +414,7 @@ int CMfgTurnFeatureMapper::RefineInternalLocation(CMfgTurnFeature* feature,
   auto pos = features.GetHeadPosition();
   while (pos) {
     CMfgObject* o = features.GetNext(pos);
-    const int t = TypeOf(o);
+    const int t = FeatureTypeOf(o);
     if (t != 18 && t != 21) continue;
     auto* g = static_cast<CMfgTurnFeature*>(o);
     double rg[2] = {0.0, 0.0};

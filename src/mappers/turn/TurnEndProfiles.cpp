@@ -83,16 +83,7 @@ void CMfgTurnFeatureMapper::GetRefRadii(CMfgTurnFeature* feature, double& top,
 
 void CMfgTurnFeatureMapper::MapEndProfiles(CMfgList<CMfgObject*>& output,
                                            AFRList<TfrFeature*>& profiles) {
-  m_ElementsOfFace.clear();
-  for (CMfgList<CMfgObject*>* list : {&m_InternalElements, &m_ExternalElements}) {
-    auto pos = list->GetHeadPosition();
-    while (pos) {
-      CMfgObject* element = list->GetNext(pos);
-      auto* f = dynamic_cast<CMfgFeature*>(element);
-      if (!f) continue;
-      for (int face : EndFacesOf(f)) m_ElementsOfFace[face].push_back(element);
-    }
-  }
+  IndexElementFaces();
   for (int i = 0; i < profiles.num_entry(); ++i) {
     TfrFeature* r = profiles[i];
     if (!r || r->GetCategory() != 1) continue;

@@ -19,15 +19,11 @@
 
 using fr::mappers::turnmap::Coincide;
 using fr::mappers::turnmap::EndOf;
+using fr::mappers::turnmap::FeatureTypeOf;
 using fr::mappers::turnmap::PositionOf;
 using fr::mappers::turnmap::StartOf;
 
 namespace {
-
-int KindOf(CMfgObject* o) {
-  auto* f = dynamic_cast<CMfgFeature*>(o);
-  return f ? static_cast<int>(f->GetType()) : -1;
-}
 
 bool GpAgree(double x, double y) { return y - FR_RESABS < x && x < y + FR_RESABS; }
 
@@ -324,7 +320,7 @@ int CMfgTurnFeatureMapper::SelectUniformRun(CMfgList<CMfgObject*>& owners,
     auto at = parts.GetHeadPosition();
     while (at) {
       CMfgObject* f = parts.GetNext(at);
-      if (KindOf(f) == MFG_GROOVE_FEATURE) {
+      if (FeatureTypeOf(f) == MFG_GROOVE_FEATURE) {
         grooves.AddTail(f);
         break;
       }
@@ -339,7 +335,7 @@ void CMfgTurnFeatureMapper::CompleteClusterFeatureList(CMfgList<CMfgObject*>& fe
   auto pos = features.GetHeadPosition();
   while (pos) {
     CMfgObject* f = features.GetNext(pos);
-    const int t = KindOf(f);
+    const int t = FeatureTypeOf(f);
     if (f && (t == MFG_GROOVE_FEATURE || t == MFG_GROOVE_PROFILE_FEATURE)) q.AddTail(f);
   }
   features.RemoveAll();
@@ -411,7 +407,7 @@ void CMfgTurnFeatureMapper::FillUniformGrooveCluster(CMfgFeature* feature) {
   pos = list.GetHeadPosition();
   while (pos) {
     CMfgObject* f = list.GetNext(pos);
-    const int t = KindOf(f);
+    const int t = FeatureTypeOf(f);
     if (t != MFG_GROOVE_FEATURE && t != MFG_GROOVE_PROFILE_FEATURE) profileParts.AddTail(f);
   }
   BuildCompoundProfile(cluster, profileParts);
@@ -421,7 +417,7 @@ void CMfgTurnFeatureMapper::FillUniformGrooveCluster(CMfgFeature* feature) {
   pos = list.GetHeadPosition();
   while (pos) {
     CMfgObject* f = list.GetNext(pos);
-    if (KindOf(f) != MFG_GROOVE_FEATURE) continue;
+    if (FeatureTypeOf(f) != MFG_GROOVE_FEATURE) continue;
     CMfgList<CMfgObject*> support;
     GetGrooveSupportFeatures(dynamic_cast<CMfgFeature*>(f), support);
     auto at = support.GetHeadPosition();
@@ -453,7 +449,7 @@ void CMfgTurnFeatureMapper::MapUniformGrooveClusters(CMfgList<CMfgObject*>& prof
     auto at = parts.GetHeadPosition();
     while (at) {
       CMfgObject* f = parts.GetNext(at);
-      if (KindOf(f) != MFG_GROOVE_FEATURE) continue;
+      if (FeatureTypeOf(f) != MFG_GROOVE_FEATURE) continue;
       grooves.push_back(f);
       owners.push_back(p);
     }

@@ -5,6 +5,7 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRMatrix.h"
 #include "base/geometry/FRTransf.h"
+#include "features/CMfgFeature.h"
 #include "features/FRProfileSegment.h"
 #include "turn/TfrFeature.h"
 
@@ -42,6 +43,12 @@ inline FRPosition EndOf(const FRProfileSegment* s) {
 inline bool Coincide(const FRPosition& a, const FRPosition& b) {
   return std::fabs(a.x() - b.x()) < FR_RESABS && std::fabs(a.y() - b.y()) < FR_RESABS &&
          std::fabs(a.z() - b.z()) < FR_RESABS;
+}
+
+// A feature's type; -1 for an object that is no feature.
+inline int FeatureTypeOf(CMfgObject* o) {
+  auto* f = dynamic_cast<CMfgFeature*>(o);
+  return f ? static_cast<int>(f->GetType()) : -1;
 }
 
 }  // namespace fr::mappers::turnmap
