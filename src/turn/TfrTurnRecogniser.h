@@ -104,6 +104,9 @@ class FR_API TfrTurnOptions {
   bool hasPath = false;
 };
 
+// The same record under the name the turn feature mapper knows it by.
+using TfrTurnControls = TfrTurnOptions;
+
 class FR_API TfrTurnRecogniser {
  public:
   TfrTurnRecogniser() = default;

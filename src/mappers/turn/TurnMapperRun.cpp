@@ -137,7 +137,7 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
   newBody = body;
   m_ContextFaceMap = context->GetFaceMap();
 
-  TfrTurnOptions options;
+  TfrTurnControls options;
   options.allowGrooveWithMultipleChildren = m_Settings.allowGrooveWithMultipleChildren;
   options.allowOnlyFourtyFiveDegreeChamfers = m_Settings.onlyFortyFiveDegreeChamfers;
   options.SetJoinDisconnectedProfileSegments(m_Settings.joinDisconnectedProfileSegments);
@@ -310,24 +310,25 @@ int CMfgTurnFeatureMapper::RelayTurnNotification(unsigned int code, AFR_Lin_List
   }
 }
 
-int CMfgTurnFeatureMapper::PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurnOptions& options) {
+int CMfgTurnFeatureMapper::PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurnControls& options) {
   if (!region || !region->GetData()) return 0;
   int sheet = 0;
   int turnBody = m_RegionBody;
   m_RegionFaceMap.RemoveAll();
   m_SplitFaceMap.RemoveAll();
   m_RegionFaceList.clear();
-  FROutcome outcome = TfrGetTurnBodyFromRegion2(
-      m_Body, region, 1, turnBody, sheet, m_RegionFaceMap, m_SplitFaceMap, &m_RegionFaceList, 0,
-      options.GetJoinDisconnectedProfileSegments(), 0.002, 0.001);
+  TfrRegion* data = region->GetData();
+  FROutcome outcome;
+  GetTurnBodyFromRegionEx(outcome, m_Body, data, 1, turnBody, sheet, m_RegionFaceMap,
+                          m_SplitFaceMap, &m_RegionFaceList,
+                          options.GetJoinDisconnectedProfileSegments(), 0, 0.002, 0.001);
   if (!outcome.IsOk()) {
-    TfrRegion* data = region->GetData();
     double axis[3] = {0.0, 0.0, 0.0};
     data->GetAxis(axis);
     const double reversed[3] = {-axis[0], -axis[1], -axis[2]};
     data->SetAxis(reversed);
-    outcome = TfrGetTurnBodyFromRegion2(m_Body, region, 1, turnBody, sheet, m_RegionFaceMap,
-                                        m_SplitFaceMap, &m_RegionFaceList, 0, 0, 0.002, 0.001);
+    GetTurnBodyFromRegionEx(outcome, m_Body, data, 1, turnBody, sheet, m_RegionFaceMap,
+                            m_SplitFaceMap, &m_RegionFaceList, 0, 0, 0.002, 0.001);
     data->SetAxis(axis);
   }
   if (sheet != 0) (void)DeleteBody(sheet);
@@ -364,7 +365,7 @@ void CMfgTurnFeatureMapper::RepairRegionFaceMap() {
   }
 }
 
-void CMfgTurnFeatureMapper::CollectArtificialFaces(TfrTurnOptions& options) {
+void CMfgTurnFeatureMapper::CollectArtificialFaces(TfrTurnControls& options) {
   AFRList<int> artificial;
   const AFRList<int> faces = TurnMapBodyFaces(m_RegionBody);
   for (int i = 0; i < faces.num_entry(); ++i) {
