@@ -13,6 +13,7 @@
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "base/containers/FRMap.h"
+#include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRUnitVector.h"
 #include "features/MfgFeatureType.h"
@@ -132,6 +133,7 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
 
  private:
   // Region preparation.
+  FRBox WorkingBodyBox();
   int PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurnControls& options);
   void RepairRegionFaceMap();
   void SuppressUserHolesInBore();
@@ -275,6 +277,9 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   CMfgList<CMfgObject*> m_ExternalElements;
   CMfgList<CMfgObject*> m_InternalElements;
   int m_Body = 0;
+  // The working body's box, once per run (see WorkingBodyBox).
+  FRBox m_BodyBox;
+  bool m_BodyBoxKnown = false;
   int m_RightEndFace = 0;
   int m_LeftEndFace = 0;
   AFRList<int> m_RightFaceNeighbours;

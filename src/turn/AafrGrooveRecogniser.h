@@ -249,6 +249,8 @@ class AafrGrooveRecogniser {
   void GetFaceMap(FRMap<int, int>& map) const { map = faceMap; }
   void SetExcludedFaces(const AFRList<int>& faces);
   void GetFaceElementMap(FRMap<int, TfrEdgeElement*>& map) const { map = faceElementMap; }
+  // The same map under the name the turn feature mapper reads it by.
+  void GetEdgeElementMap(FRMap<int, TfrEdgeElement*>& map) const { GetFaceElementMap(map); }
   // The caller's part, the working copy in the profile frame, the quarter solid.
   const MOD_BODY& GetPartBody() const { return body; }
   const MOD_BODY& GetBody() const { return workBody; }

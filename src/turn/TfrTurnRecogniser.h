@@ -150,6 +150,8 @@ class FR_API TfrTurnRecogniser {
   void GetTurnSheetBody(MOD_BODY& out) const { out = turnSheetBody; }
   void GetTurnBody(MOD_BODY& out) const { out = turnBody; }
   void GetFaceMap(FRMap<int, int>& out) const { out = faceMap; }
+  // The same map (profile face keys to region-body faces) under the mapper's name for it.
+  void GetProfileFaceMap(FRMap<int, int>& out) const { GetFaceMap(out); }
   // New segments, the caller's.
   void GetTurnProfile(AFRList<FRProfileSegment*>& out) const;
 

@@ -134,6 +134,7 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
                                CMfgMapperContext* context) {
   if (body == 0 || !context) return 0;
   m_Body = body;
+  m_BodyBoxKnown = false;
   newBody = body;
   m_ContextFaceMap = context->GetFaceMap();
 
@@ -190,12 +191,7 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
       newBody = body;
       return 0;
     }
-    TfrCallBackScope scope;
-    scope.Install(&CMfgTurnFeatureMapper::RelayTurnNotification);
-    struct Restore {
-      TfrCallBackScope& s;
-      ~Restore() { s.Restore(); }
-    } restore{scope};
+    const TfrCallBackGuard relay(&CMfgTurnFeatureMapper::RelayTurnNotification);
 
     double axis[3] = {0.0, 0.0, 0.0}, ref[3] = {0.0, 0.0, 0.0};
     region->GetData()->GetAxis(axis);
@@ -295,6 +291,15 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
   return 1;
 }
 
+FRBox CMfgTurnFeatureMapper::WorkingBodyBox() {
+  // The run reads the working body and never changes it; its box is worked out once.
+  if (!m_BodyBoxKnown) {
+    m_BodyBox = MOD_BODY(m_Body).get_box();
+    m_BodyBoxKnown = true;
+  }
+  return m_BodyBox;
+}
+
 int CMfgTurnFeatureMapper::RelayTurnNotification(unsigned int code, AFR_Lin_List* list) {
   switch (code) {
     case 12:
@@ -379,9 +384,9 @@ void CMfgTurnFeatureMapper::BuildPathProfiles(TfrTurnRecogniser* driver) {
   if (!grooves) return;
   const FRTransf placement = grooves->GetTransform();
   FRMap<int, TfrEdgeElement*> elements;
-  grooves->GetFaceElementMap(elements);
+  grooves->GetEdgeElementMap(elements);
   FRMap<int, int> profileFaces;
-  driver->GetFaceMap(profileFaces);
+  driver->GetProfileFaceMap(profileFaces);
   auto pos = elements.GetStartPosition();
   while (pos) {
     int key = 0;
