@@ -188,8 +188,9 @@ TEST_F(Grooves, ReferencePositionOfAVirtualGroove) {
   EXPECT_EQ(RingText(*run.recogniser().GetProfile()), "+C+E+G-E+G+A");
 }
 
-// Limits of the host: the outer-diameter limit wins over the general one, on the library's
-// grooves (the generic pass, off here, has a test of its own).
+// Limits of the host: the outer-diameter limit wins over the general one, and the side
+// limits of an outer groove hold on the library's grooves and on the generic pass alike,
+// though the generic pass runs before the sides are known.
 TEST_F(Grooves, HostLimits) {
   struct Case {
     const char* name;
@@ -217,25 +218,43 @@ TEST_F(Grooves, HostLimits) {
          c.grooveMaxBaseWidthOD = 0.004;
        },
        0},
-      {"inner-diameter limit does not touch an outer groove",
+      {"outer-diameter limit above the width",
+       [](AafrTurnControls& c) {
+         c.grooveMaxBaseWidthODCheck = 1;
+         c.grooveMaxBaseWidthOD = 0.01;
+       },
+       1},
+      {"inner-diameter and face limits do not touch an outer groove",
        [](AafrTurnControls& c) {
          c.grooveMaxBaseWidthIDCheck = 1;
          c.grooveMaxBaseWidthID = 0.001;
+         c.faceGrooveMaxBaseWidthCheck = 1;
+         c.faceGrooveMaxBaseWidth = 0.001;
        },
        1},
-      {"lead angle of radial walls",
+      {"lead angle below that of radial walls",
        [](AafrTurnControls& c) {
          c.grooveLeadAngleCheck = 1;
          c.grooveLeadAngle = 10.0;
        },
        1},
+      {"lead angle above that of radial walls",
+       [](AafrTurnControls& c) {
+         c.grooveLeadAngleCheck = 1;
+         c.grooveLeadAngle = 95.0;
+       },
+       0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    GrooveRun::Options o = With(c.set);
-    o.controls.genericGrooveRecognition = 0;
-    GrooveRun run(SquareGrooveShaft(), o);
-    EXPECT_EQ(run.grooves.size(), c.grooves);
+  for (const bool library : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (library ? ", library" : ", generic pass alone"));
+      GrooveRun::Options o = With(c.set);
+      o.library = library;
+      // With the library the generic pass is off, so that only the library's grooves count.
+      if (library) o.controls.genericGrooveRecognition = 0;
+      GrooveRun run(SquareGrooveShaft(), o);
+      EXPECT_EQ(run.grooves.size(), c.grooves);
+    }
   }
 }
 
@@ -292,57 +311,6 @@ TEST_F(Grooves, TheGenericPassAlone) {
   o.controls.genericGrooveRecognition = 0;
   GrooveRun none(SquareGrooveShaft(), o);
   EXPECT_TRUE(none.grooves.empty());
-}
-
-// The generic pass runs before the sides are known; the limits of the side the groove's floor
-// faces hold for it all the same.
-TEST_F(Grooves, SideLimitsHoldForTheGenericPass) {
-  struct Case {
-    const char* name;
-    void (*set)(AafrTurnControls&);
-    size_t grooves;
-  };
-  const Case cases[] = {
-      {"outer-diameter limit below the width",
-       [](AafrTurnControls& c) {
-         c.grooveMaxBaseWidthODCheck = 1;
-         c.grooveMaxBaseWidthOD = 0.004;
-       },
-       0},
-      {"outer-diameter limit above the width",
-       [](AafrTurnControls& c) {
-         c.grooveMaxBaseWidthODCheck = 1;
-         c.grooveMaxBaseWidthOD = 0.01;
-       },
-       1},
-      {"inner-diameter and face limits do not touch an outer groove",
-       [](AafrTurnControls& c) {
-         c.grooveMaxBaseWidthIDCheck = 1;
-         c.grooveMaxBaseWidthID = 0.001;
-         c.faceGrooveMaxBaseWidthCheck = 1;
-         c.faceGrooveMaxBaseWidth = 0.001;
-       },
-       1},
-      {"lead angle above that of radial walls",
-       [](AafrTurnControls& c) {
-         c.grooveLeadAngleCheck = 1;
-         c.grooveLeadAngle = 95.0;
-       },
-       0},
-      {"lead angle below that of radial walls",
-       [](AafrTurnControls& c) {
-         c.grooveLeadAngleCheck = 1;
-         c.grooveLeadAngle = 10.0;
-       },
-       1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    GrooveRun::Options o = With(c.set);
-    o.library = false;
-    GrooveRun run(SquareGrooveShaft(), o);
-    EXPECT_EQ(run.grooves.size(), c.grooves);
-  }
 }
 
 int StopAtFirstGroove(unsigned code, AFR_Lin_List* data) {
