@@ -197,6 +197,18 @@ TEST_F(Flanges, OpenHemWithItsRadiusAndHalfTurn) {
   // The bend's inner face and the return flange under the fold, on the top side.
   EXPECT_EQ(hem->GetTopFaces().num_entry(), 2);
   EXPECT_GE(hem->GetPathEdges().num_entry(), 1);
+  // Its profile: the bend's arc and the return flange's line where the hem ends at one side
+  // of the part, running on from one to the other.
+  const AFRList<int> profile = hem->GetProfileEdges();
+  ASSERT_EQ(profile.num_entry(), 2);
+  const FRBox first = MOD_EDGE(profile[0]).get_box();
+  const FRBox second = MOD_EDGE(profile[1]).get_box();
+  EXPECT_NEAR(first.low().y(), first.high().y(), 1e-9);
+  EXPECT_NEAR(second.low().y(), first.low().y(), 1e-9);
+  EXPECT_NEAR(second.high().y(), first.low().y(), 1e-9);
+  EXPECT_TRUE(std::fabs(first.low().y()) < 1e-9 || std::fabs(first.low().y() - H::width) < 1e-9);
+  EXPECT_EQ(MOD_EDGE(profile[0]).analytic_type() == mil_curve_circle,
+            MOD_EDGE(profile[1]).analytic_type() == mil_curve_line);
   ExpectFacesAccountedFor(body, r, "H1");
 }
 
