@@ -522,8 +522,9 @@ int SMFRStampRecognizer::IsPocketAcrossBend(const FRMcPocketFeature* pocket,
 
 int SMFRStampRecognizer::IsPocketInSelection(const FRMcPocketFeature* pocket) const {
   if (!pocket) return 0;
+  // All the stamp's faces: a sharp stamp has no fillet faces to be selected by.
   AFRList<int> faces;
-  SMFRStampUtil::GetFilletFacesOfFeatures(pocket->GetCflFeatures(), faces);
+  SMFRStampUtil::CollectStampFaces(pocket, faces);
   AFRList<int> opposite;
   (void)SMFRUtil().GetOppositeFacesOfList(faces, opposite);
   faces.add(opposite);
@@ -635,10 +636,8 @@ int SMFRStampRecognizer::IsStampAcrossWalls(const SMFRFeatureData* stamp) {
 }
 
 int SMFRStampRecognizer::IsStampOnSelectedFaces(const SMFRFeatureData* stamp) const {
-  AFRList<int> include;
-  AFRList<int> exclude;
-  m_options.GetFaceListsForType(stamp->GetType(), include, exclude);
-  return stamp->GetAllFaces().contains_none(include) ? 0 : 1;
+  // The selection is the stamps' (type 7): a stamp's own kind has no face lists.
+  return stamp->GetAllFaces().contains_none(m_selectedFaces) ? 0 : 1;
 }
 
 void SMFRStampRecognizer::RejectStampsOutsideSelection(AFRList<SMFRFeatureData*>& records,
