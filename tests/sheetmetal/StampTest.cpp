@@ -24,6 +24,7 @@
 #include "sheetmetal/recognisers/stamps/SMFRRibRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,6 +199,59 @@ TEST_F(Stamps, RaisedStripIsABridgeAsBuilt) {
   EXPECT_NE(bridge->GetBottomMergedFace(), nullptr);
   EXPECT_NE(bridge->GetSecondSideMergedFace(), nullptr);
   EXPECT_TRUE(r.unrecognised.empty());
+}
+
+// A pocket that makes no bridge (a louver's hood, walled on three sides) leaves none of the
+// merged faces grown while trying it; a bridge found keeps its own.
+TEST_F(Stamps, BridgeAttemptsReleaseTheirMergedFaces) {
+  const double t = fixtures::StampPlate::t;
+  struct Case {
+    const char* name;
+    PK_BODY_t (*make)();
+    double underside;
+    double x0, x1;
+    int found;
+  };
+  using B = fixtures::Bridge;
+  using L = fixtures::Louver;
+  const Case cases[] = {
+      {"louver", [] { return fixtures::makeLouverPlate(); }, L::rise, L::x0, L::x1, 0},
+      {"bridge", fixtures::makeBridgePlate, B::rise, B::x0, B::x1, 1}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const MOD_BODY body(c.make());
+    const SMFRRecogManagerData data(body.data());  // the merged-face session
+    const int underside = FaceWhere(body, Both(FlatAt(2, c.underside), Within(0, c.x0, c.x1)));
+    ASSERT_NE(underside, 0) << c.name;
+    const int below = LargestFaceAt(body, 0.0);
+    ASSERT_NE(below, 0) << c.name;
+    auto merged = [&] {
+      std::vector<FRMergedFace*> live;
+      for (int face : AllFaces(body)) {
+        if (FRMergedFace* m = GetCreatedMergedFace(face)) {
+          if (std::find(live.begin(), live.end(), m) == live.end()) live.push_back(m);
+        }
+      }
+      return live;
+    };
+    ASSERT_TRUE(merged().empty()) << c.name;
+    ASSERT_NE(
+        SMFRTopFaceRecognizer::CreateGlobal(ListOf(AllFaces(body)), LargestFaceAt(body, t), t),
+        nullptr)
+        << c.name;
+    SMFRFeatureData* record = nullptr;
+    EXPECT_EQ(SMFRBridgeStampRecognizer().RecognizeAtFace(MOD_FACE(underside), ListOf({below}),
+                                                          SMFRBridgeStampParameters(), record),
+              c.found)
+        << c.name;
+    EXPECT_EQ(record != nullptr, c.found == 1) << c.name;
+    std::vector<FRMergedFace*> left = merged();
+    EXPECT_EQ(!left.empty(), c.found == 1) << c.name;
+    delete record;
+    // What a kept record refers to is the recognition's to free; here, the test's.
+    for (FRMergedFace* m : left) delete m;
+    SMFRTopFaceRecognizer::DeleteGlobal();
+  }
 }
 
 TEST_F(Stamps, NoStampAtTheReferenceFace) {

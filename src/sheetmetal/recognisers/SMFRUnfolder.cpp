@@ -1,6 +1,7 @@
 #include "sheetmetal/recognisers/SMFRUnfolder.h"
 
 #include "base/geometry/FRConstants.h"
+#include "base/messages/FRGuard.h"
 #include "geomutil/FRCurveUtil.h"
 #include "geomutil/FRMergedFace.h"
 #include "modeler/operations/MIL_MODELER.h"
@@ -769,12 +770,12 @@ int SMFRUnfolder::UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, doubl
   // The flat faces are new sheets sewn together: the sheet itself is never changed, so a
   // failure has nothing to undo but the pieces made.
   MOD_BODY flat;
-  int ok = 0;
-  try {
-    ok = ApplyTransforms(m_fixedFeature, records, thickness, sheet, flat);
-  } catch (...) {
-    ok = 0;
-  }
+  const int ok = fr::Guarded(
+      0, [&] { return ApplyTransforms(m_fixedFeature, records, thickness, sheet, flat); },
+      [&] {
+        fr::NotifyException();
+        Fail("the kernel failed while laying the features flat");
+      });
   if (!ok) {
     if (!flat.isNULL()) (void)flat.delete_body();
     return 0;

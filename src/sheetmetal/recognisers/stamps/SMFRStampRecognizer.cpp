@@ -6,6 +6,7 @@
 #include "pocket/FRMcPocketFeature.h"
 #include "pocket/McPocketEntry.h"
 #include "pocket/McPocketRecognizer.h"
+#include "pocket/McPocketSetup.h"
 #include "sheetmetal/detail/Shapes.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
@@ -211,7 +212,11 @@ void SMFRStampRecognizer::FindThroughStampClues() {
     const MOD_FACE face(m_regionFaces[i]);
     if (!IsSheetFace(face)) continue;
     for (int pass = 1; pass <= (status == 1 ? 2 : 1); ++pass) {
-      const FRMcPocketControls controls = StampPocketControls(pass == 1 ? 1 : 0);
+      FRMcPocketControls controls = StampPocketControls(pass == 1 ? 1 : 0);
+      // The region's fillets are on its faces (the main recogniser put them there): read
+      // them rather than recognise blends afresh round every edge of every opening, which
+      // costs a local blend search per edge on a part with many holes.
+      controls.SetCflAttributeMode(1);
       AFRList<McThroughPocketClue*> found;
       const int tag = face.data();
       (void)McPocketFindThroughPocketClues(&tag, &controls, &found);
@@ -219,6 +224,8 @@ void SMFRStampRecognizer::FindThroughStampClues() {
       m_pocketClues.add(found);
     }
   }
+  // Reversed copies of the fillets, made for the second pass, go before the fillets do.
+  McPocketClearReversedBlendCache();
 }
 
 void SMFRStampRecognizer::CreateThroughStampClues(const MOD_FACE& face,
