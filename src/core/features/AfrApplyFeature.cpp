@@ -449,6 +449,32 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
   return true;
 }
 
+// What a neighbour's numbers and type read of a face: its simple-face number, whether it
+// is a quadrilateral or a blend, its concave vertex chains, and a blend's edge count.
+struct SeenFromAround {
+  int dfs0 = 0, quad = 0, blend = 0, dts6 = 0, dts1 = 0;
+  bool operator==(const SeenFromAround& o) const {
+    return dfs0 == o.dfs0 && quad == o.quad && blend == o.blend && dts6 == o.dts6 && dts1 == o.dts1;
+  }
+};
+
+std::vector<SeenFromAround> SeenFromAroundOf(const AFR_Lin_List& faces) {
+  std::vector<SeenFromAround> seen;
+  seen.reserve(static_cast<size_t>(faces.num_entry()));
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const AFR_FACE* f = GetListEntry(faces, i);
+    const int blend = f->IsCflMarked();
+    seen.push_back({f->GetDfs0(), f->IsQuadFace(), blend, f->GetDts6(), blend ? f->GetDts1() : 0});
+  }
+  return seen;
+}
+
+bool AllTyped(const AFR_BODY& body, const AFR_Lin_List& faces) {
+  for (int i = 0; i < faces.num_entry(); ++i)
+    if (body.GetUnclassifiedFaces().find(GetListEntry(faces, i))) return false;
+  return true;
+}
+
 // The simple path: the records of the created faces go, and the faces that bordered them
 // drop the loops that bordered only them.
 void ResyncInPlace(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& bordering) {
@@ -481,6 +507,13 @@ void ResyncInPlace(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& bo
   }
   AFR_Lin_List start = bordering;
   for (int i = 0; i < set.GetSharedCount(); ++i) start.add(set.GetSharedFace(i));
+  if (moved.num_entry() == 0) {
+    // A plate's top face borders every fill: its hundreds of neighbours are read again only
+    // when what they read of it changed.
+    const std::vector<SeenFromAround> before = SeenFromAroundOf(start);
+    FinishResync(set, body, start, moved, true, start.num_entry());
+    if (SeenFromAroundOf(start) == before && AllTyped(body, start)) return;
+  }
   AFR_Lin_List all = WithKernelNeighbours(body, start);
   FinishResync(set, body, all, moved, true, all.num_entry());
 }
