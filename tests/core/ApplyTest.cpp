@@ -101,6 +101,35 @@ TEST_F(ApplyTest, FilledModelReadsAsAFreshOne) {
   }
 }
 
+// A fill that leaves the top face another hole changes nothing its other neighbours read of
+// it, so they are not read again: the second hole's faces must still read as on a body built
+// afresh, as must every other face.
+TEST_F(ApplyTest, FillBesideAnotherHoleReadsAsAFreshModel) {
+  for (const int resync : {AFR_RESYNC_ANY, AFR_RESYNC_GENERAL}) {
+    SCOPED_TRACE(resync == AFR_RESYNC_ANY ? "in place" : "general");
+    HolePlate plate;
+    PK_BODY_t body = makeBlindHolePlate(plate, 0.005, 0.01);
+    const PK_BODY_t tool = makeBar(0.02, 0.02, 0.003, 0.01, 0.03);
+    int n = 0;
+    ASSERT_EQ(PK_BODY_subtract_bodies(body, 1, &tool, &n, nullptr), PK_ERROR_no_errors);
+    ASSERT_EQ(MOD_BODY(body).num_faces(), 10);
+    afr_globals globals;
+    auto model = Classified(body);
+    ASSERT_EQ(FillBlindHole(*model, resync), 1);
+
+    auto fresh = Classified(body);
+    ASSERT_EQ(model->GetFaceCount(), 8);
+    ASSERT_EQ(fresh->GetFaceCount(), 8);
+    for (int i = 0; i < model->GetFaceCount(); ++i) {
+      AFR_FACE* face = model->GetFace(i);
+      AFR_FACE* other = fresh->FindFace(face->GetFace());
+      ASSERT_NE(other, nullptr);
+      face->ComputeDfs3();
+      EXPECT_EQ(SignatureOf(*face), SignatureOf(*other)) << "face " << i;
+    }
+  }
+}
+
 // A protrusion other than a hole whose solid's box is more than half the part's is refused
 // before anything changes; the solid is not left behind.
 TEST_F(ApplyTest, OversizedProtrusionIsRefusedAndChangesNothing) {
