@@ -5,7 +5,8 @@
 // filled into the part, the candidates built and turned down, and those turned down from
 // what the loop remembered (FR_BENCH_NO_MEMO=1 runs without it). FR_BENCH_PART names another
 // part, or "plate" for a 611-face plate of 220 machined features. The core run on plates of 10
-// to 2000 through holes prints its time per hole, which stays flat as the plate grows.
+// to 2000 through holes prints its time per hole, which stays flat as the plate grows, and
+// the run as a multiple of the plate's read from STEP.
 
 #include "core/AfrBody.h"
 #include "core/control/AfrGlobals.h"
@@ -179,17 +180,43 @@ std::map<int, double>& secondsPerHole() {
   return seconds;
 }
 
+// The plates' core runs as multiples of their STEP reads, by holes.
+std::map<int, double>& readsPerPlate() {
+  static std::map<int, double> reads;
+  return reads;
+}
+
+// Seconds to read the body back from STEP, as a host would get it; 0 when it cannot be
+// written.
+double PlateReadSeconds(PK_BODY_t body, int holes) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("fr_core_bench_holes_" + std::to_string(holes) + ".stp"))
+                               .string();
+  if (FR_KERNEL_transmit_step(1, &body, file.c_str()) != PK_ERROR_no_errors) return 0.0;
+  int n = 0;
+  PK_PART_t* parts = nullptr;
+  const auto start = std::chrono::steady_clock::now();
+  const bool read = PK_PART_receive(file.c_str(), nullptr, &n, &parts) == PK_ERROR_no_errors;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (int i = 0; i < n; ++i) (void)PK_ENTITY_delete(1, &parts[i]);
+  PK_MEMORY_free(parts);
+  std::filesystem::remove(file);
+  return read ? seconds : 0.0;
+}
+
 // A square-ish grid of n through holes.
 void BM_AtomicHolePlate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int nx = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
   const int ny = (n + nx - 1) / nx;
-  double total = 0.0;
+  double total = 0.0, read = 0.0;
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     (void)PK_SESSION_reset();
     const PK_BODY_t body = fr::fixtures::makeThroughHoleGrid(nx, ny, 0.002, 0.008, 0.01);
+    read += PlateReadSeconds(body, nx * ny);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     runCore(body);
@@ -200,6 +227,7 @@ void BM_AtomicHolePlate(benchmark::State& state) {
     secondsPerHole()[nx * ny] = total / runs / (nx * ny);
     state.counters["holes"] = nx * ny;
     state.counters["ms_per_hole"] = 1e3 * total / runs / (nx * ny);
+    if (read > 0.0) readsPerPlate()[nx * ny] = total / read;
   }
 }
 BENCHMARK(BM_AtomicHolePlate)
@@ -228,7 +256,8 @@ int main(int argc, char** argv) {
   if (!secondsPerHole().empty()) {
     std::printf("\nthe core run on plates of through holes (flat when it grows with the holes):\n");
     for (const auto& [holes, seconds] : secondsPerHole())
-      std::printf("  %5d holes %9.3f ms per hole\n", holes, 1e3 * seconds);
+      std::printf("  %5d holes %9.3f ms per hole, %6.2f times the plate's read\n", holes,
+                  1e3 * seconds, readsPerPlate().count(holes) ? readsPerPlate().at(holes) : 0.0);
   }
   benchmark::Shutdown();
   return 0;

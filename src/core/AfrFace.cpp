@@ -28,6 +28,7 @@ AFR_FACE::AFR_FACE(const MOD_FACE& face, int surfaceType, int simplified)
 AFR_FACE::~AFR_FACE() { DeleteLoops(); }
 
 void AFR_FACE::DeleteLoops() {
+  m_degenerateKnown = 0;
   while (m_loops) {
     AFR_LOOP* next = m_loops->GetNext();
     delete m_loops;
@@ -36,6 +37,7 @@ void AFR_FACE::DeleteLoops() {
 }
 
 void AFR_FACE::SetLoops(AFR_LOOP* first) {
+  m_degenerateKnown = 0;
   m_loops = first;
   for (AFR_LOOP* l = first; l; l = l->GetNext()) l->SetFace(this);
 }
@@ -264,7 +266,11 @@ int AFR_FACE::HasSameSignature(AFR_FACE* other) const {
 }
 
 int AFR_FACE::IsDegenerate() {
+  // A plate's top face is asked after every fill, which only takes whole loops from it: a
+  // face with no degenerate loop keeps none until its loops are built again.
+  if (m_degenerateKnown && m_degenerate == 0) return 0;
   MOD_FACE face = m_face;
   m_degenerate = face.isNULL() ? 0 : FRFaceUtil().IsDegenerate(face);
+  m_degenerateKnown = 1;
   return m_degenerate;
 }

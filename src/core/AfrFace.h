@@ -203,6 +203,7 @@ class AFR_FACE : public AFR_ENT {
   AFRList<int> m_tags;
   int m_replaced = 0;
   int m_degenerate = 0;
+  int m_degenerateKnown = 0;  // m_degenerate holds for the loops as they are
   int m_openNeighbour = 0;
 };
 

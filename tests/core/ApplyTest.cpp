@@ -16,6 +16,7 @@
 #include "modeler/topology/MDLBody.h"
 
 #include <memory>
+#include <string>
 
 namespace fr::core_test {
 namespace {
@@ -65,39 +66,54 @@ TEST_F(ApplyTest, FilledBlindHoleLeavesAPlainPlate) {
 // What the face model keeps through a fill (records of faces that only lost a loop, with
 // what their coedge records learnt of the kernel) must read as a model built afresh on the
 // filled body, by either way of bringing it in line: every coedge's corners and bends and
-// every face's numbers.
+// every face's numbers. Beside another hole the fill changes nothing the top face's other
+// neighbours read of it, so they are not read again and must still agree.
 TEST_F(ApplyTest, FilledModelReadsAsAFreshOne) {
-  for (const int resync : {AFR_RESYNC_ANY, AFR_RESYNC_GENERAL}) {
-    SCOPED_TRACE(resync == AFR_RESYNC_ANY ? "in place" : "general");
-    HolePlate plate;
-    PK_BODY_t body = makeBlindHolePlate(plate, 0.005, 0.01);
-    afr_globals globals;
-    auto model = Classified(body);
-    ASSERT_EQ(FillBlindHole(*model, resync), 1);
+  struct Case {
+    const char* name;
+    bool secondHole;
+    int faces, coedges;  // after the fill: a plate's 6 faces and 24 coedges, with the
+                         // second hole's wall and floor and its circles' 4 coedges
+  };
+  for (const Case& c : {Case{"alone", false, 6, 24}, Case{"beside another hole", true, 8, 28}}) {
+    for (const int resync : {AFR_RESYNC_ANY, AFR_RESYNC_GENERAL}) {
+      SCOPED_TRACE(std::string(c.name) + (resync == AFR_RESYNC_ANY ? ", in place" : ", general"));
+      HolePlate plate;
+      PK_BODY_t body = makeBlindHolePlate(plate, 0.005, 0.01);
+      if (c.secondHole) {
+        const PK_BODY_t tool = makeBar(0.02, 0.02, 0.003, 0.01, 0.03);
+        int n = 0;
+        ASSERT_EQ(PK_BODY_subtract_bodies(body, 1, &tool, &n, nullptr), PK_ERROR_no_errors);
+      }
+      afr_globals globals;
+      auto model = Classified(body);
+      ASSERT_EQ(FillBlindHole(*model, resync), 1);
 
-    auto fresh = Classified(body);
-    ASSERT_EQ(model->GetFaceCount(), fresh->GetFaceCount());
-    int coedges = 0;
-    for (int i = 0; i < model->GetFaceCount(); ++i) {
-      AFR_FACE* face = model->GetFace(i);
-      AFR_FACE* other = fresh->FindFace(face->GetFace());
-      ASSERT_NE(other, nullptr);
-      face->ComputeDfs3();
-      EXPECT_EQ(SignatureOf(*face), SignatureOf(*other)) << "face " << i;
-      for (AFR_LOOP* loop = face->GetLoops(); loop; loop = loop->GetNext()) {
-        AFR_COEDGE* first = loop->GetFirst();
-        for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
-          AFR_COEDGE* q = other->FindCoedge(r->GetCoedge());
-          ASSERT_NE(q, nullptr);
-          EXPECT_EQ(r->GetStartVertexConvexity(), q->GetStartVertexConvexity());
-          EXPECT_EQ(r->GetEndVertexConvexity(), q->GetEndVertexConvexity());
-          EXPECT_EQ(r->GetConcaveCurvature(), q->GetConcaveCurvature());
-          EXPECT_EQ(r->GetConvexCurvature(), q->GetConvexCurvature());
-          ++coedges;
+      auto fresh = Classified(body);
+      ASSERT_EQ(model->GetFaceCount(), c.faces);
+      ASSERT_EQ(fresh->GetFaceCount(), c.faces);
+      int coedges = 0;
+      for (int i = 0; i < model->GetFaceCount(); ++i) {
+        AFR_FACE* face = model->GetFace(i);
+        AFR_FACE* other = fresh->FindFace(face->GetFace());
+        ASSERT_NE(other, nullptr);
+        face->ComputeDfs3();
+        EXPECT_EQ(SignatureOf(*face), SignatureOf(*other)) << "face " << i;
+        for (AFR_LOOP* loop = face->GetLoops(); loop; loop = loop->GetNext()) {
+          AFR_COEDGE* first = loop->GetFirst();
+          for (AFR_COEDGE* r = first; r; r = r->GetNext() == first ? nullptr : r->GetNext()) {
+            AFR_COEDGE* q = other->FindCoedge(r->GetCoedge());
+            ASSERT_NE(q, nullptr);
+            EXPECT_EQ(r->GetStartVertexConvexity(), q->GetStartVertexConvexity());
+            EXPECT_EQ(r->GetEndVertexConvexity(), q->GetEndVertexConvexity());
+            EXPECT_EQ(r->GetConcaveCurvature(), q->GetConcaveCurvature());
+            EXPECT_EQ(r->GetConvexCurvature(), q->GetConvexCurvature());
+            ++coedges;
+          }
         }
       }
+      EXPECT_EQ(coedges, c.coedges);
     }
-    EXPECT_EQ(coedges, 24);
   }
 }
 

@@ -14,11 +14,14 @@
 #include "core/recognition/AfrClueChain.h"
 #include "core/recognition/AfrNotify.h"
 #include "kernel/fr_pcurves.h"
+#include "kernel/pk_session.h"
+#include "kernel/pk_topology.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -396,6 +399,25 @@ bool InPart(const AFR_FACE* face, const MOD_BODY& part) {
   return face && !face->GetFace().isNULL() && face->GetFace().body().data() == part.data();
 }
 
+// The face's loops, each with its number of coedges where its fins tell it (-1 for a lone
+// fin, which may mark an apex). Asked of a plate's top face after every fill: straight from
+// the kernel, without a list entry per loop. False when the face has a loop without fins,
+// which counts or not by the face's type as the modeler's list of loops says.
+bool KernelLoopsOf(const MOD_FACE& face, std::unordered_map<int, int>& coedges) {
+  int n = 0;
+  PK_LOOP_t* loops = nullptr;
+  if (PK_FACE_ask_loops(face.data(), &n, &loops) != PK_ERROR_no_errors) return false;
+  bool finless = false;
+  coedges.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n && !finless; ++i) {
+    int fins = 0;
+    finless = PK_LOOP_ask_fins(loops[i], &fins, nullptr) != PK_ERROR_no_errors || fins == 0;
+    coedges[loops[i]] = fins >= 2 ? fins : -1;
+  }
+  (void)PK_MEMORY_free(loops);
+  return !finless;
+}
+
 // Whether the change only took the created faces away, each face that bordered them losing
 // whole inner loops and nothing else: then the face model follows by dropping those loops
 // and records, without reading the kernel's loops again. Every face that bordered a created
@@ -424,10 +446,13 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
   for (int i = 0; i < bordering.num_entry(); ++i) {
     AFR_FACE* face = GetListEntry(bordering, i);
     if (!InPart(face, part)) return false;
-    MODENT_LIST loops;
-    (void)face->GetFace().all_loops(loops);
-    std::set<int> kernelLoops;
-    for (int k = 0; k < loops.num_ents(); ++k) kernelLoops.insert(loops.get(k));
+    std::unordered_map<int, int> kernelLoops;  // loop -> its coedges, -1 when not known
+    if (!KernelLoopsOf(face->GetFace(), kernelLoops)) {
+      kernelLoops.clear();
+      MODENT_LIST loops;
+      (void)face->GetFace().all_loops(loops);
+      for (int k = 0; k < loops.num_ents(); ++k) kernelLoops[loops.get(k)] = -1;
+    }
     int kept = 0;
     for (AFR_LOOP* loop = face->GetLoops(); loop; loop = loop->GetNext()) {
       int count = 0, gone = 0;
@@ -437,7 +462,9 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
         if (created.find(r->GetFaceAcross())) ++gone;
       }
       if (gone == 0) {
-        if (!kernelLoops.count(loop->GetLoop().data()) || loop->GetLoop().num_coedges() != count)
+        const auto known = kernelLoops.find(loop->GetLoop().data());
+        if (known == kernelLoops.end() ||
+            (known->second >= 0 ? known->second : loop->GetLoop().num_coedges()) != count)
           return false;
         ++kept;
       } else if (gone < count || loop->IsExternal() || loop == face->GetLoops()) {
@@ -446,6 +473,32 @@ bool SimplePathFits(const AFR_CLUE_FACESET& set, const AFR_BODY& body, const MOD
     }
     if (kept != static_cast<int>(kernelLoops.size())) return false;
   }
+  return true;
+}
+
+// What a neighbour's numbers and type read of a face: its simple-face number, whether it
+// is a quadrilateral or a blend, its concave vertex chains, and a blend's edge count.
+struct SeenFromAround {
+  int dfs0 = 0, quad = 0, blend = 0, dts6 = 0, dts1 = 0;
+  bool operator==(const SeenFromAround& o) const {
+    return dfs0 == o.dfs0 && quad == o.quad && blend == o.blend && dts6 == o.dts6 && dts1 == o.dts1;
+  }
+};
+
+std::vector<SeenFromAround> SeenFromAroundOf(const AFR_Lin_List& faces) {
+  std::vector<SeenFromAround> seen;
+  seen.reserve(static_cast<size_t>(faces.num_entry()));
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const AFR_FACE* f = GetListEntry(faces, i);
+    const int blend = f->IsCflMarked();
+    seen.push_back({f->GetDfs0(), f->IsQuadFace(), blend, f->GetDts6(), blend ? f->GetDts1() : 0});
+  }
+  return seen;
+}
+
+bool AllTyped(const AFR_BODY& body, const AFR_Lin_List& faces) {
+  for (int i = 0; i < faces.num_entry(); ++i)
+    if (body.GetUnclassifiedFaces().find(GetListEntry(faces, i))) return false;
   return true;
 }
 
@@ -481,6 +534,13 @@ void ResyncInPlace(AFR_CLUE_FACESET& set, AFR_BODY& body, const AFR_Lin_List& bo
   }
   AFR_Lin_List start = bordering;
   for (int i = 0; i < set.GetSharedCount(); ++i) start.add(set.GetSharedFace(i));
+  if (moved.num_entry() == 0) {
+    // A plate's top face borders every fill: its hundreds of neighbours are read again only
+    // when what they read of it changed.
+    const std::vector<SeenFromAround> before = SeenFromAroundOf(start);
+    FinishResync(set, body, start, moved, true, start.num_entry());
+    if (SeenFromAroundOf(start) == before && AllTyped(body, start)) return;
+  }
   AFR_Lin_List all = WithKernelNeighbours(body, start);
   FinishResync(set, body, all, moved, true, all.num_entry());
 }

@@ -4,6 +4,8 @@
 #include "core/AfrFace.h"
 #include "core/features/AfrAtomicFeature.h"
 #include "core/features/AfrClueFaceSet.h"
+#include "kernel/pk_session.h"
+#include "kernel/pk_topology.h"
 #include "modeler/handles/MDLEntList.h"
 
 #include <algorithm>
@@ -82,13 +84,16 @@ RejectionMemo::Key RejectionMemo::KeyOf(const AFR_CLUE_FACESET& set,
 RejectionMemo::State RejectionMemo::StateOf(const MOD_BODY& part) {
   State state;
   if (part.isNULL()) return state;
-  MODENT_LIST faces, edges;
-  (void)part.all_faces(faces);
-  (void)part.all_edges(edges);
-  state.reserve(static_cast<size_t>(faces.num_ents() + 2));
+  // Asked twice for every candidate: the kernel's arrays rather than a list entry per face.
+  int nFaces = 0, nEdges = 0;
+  PK_FACE_t* faces = nullptr;
+  if (PK_BODY_ask_faces(part.data(), &nFaces, &faces) != PK_ERROR_no_errors) nFaces = 0;
+  if (PK_BODY_ask_edges(part.data(), &nEdges, nullptr) != PK_ERROR_no_errors) nEdges = 0;
+  state.reserve(static_cast<size_t>(nFaces + 2));
   state.push_back(part.data());
-  state.push_back(edges.num_ents());
-  for (int i = 0; i < faces.num_ents(); ++i) state.push_back(faces.get(i));
+  state.push_back(nEdges);
+  for (int i = 0; i < nFaces; ++i) state.push_back(faces[i]);
+  (void)PK_MEMORY_free(faces);
   return state;
 }
 
