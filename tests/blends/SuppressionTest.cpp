@@ -100,6 +100,15 @@ class BlendSuppression : public BlendsTest {
     ASSERT_TRUE(CflClusterChains(r.chains, r.clusters).ok());
   }
 
+  // A part made and recognised into the given number of chains.
+  static void MakeAndRecognise(const std::function<fixtures::BlendPart()>& make, int chains,
+                               fixtures::BlendPart& part, Recognised& r) {
+    part = make();
+    ASSERT_NE(part.body, 0);
+    Recognise(part.body, r);
+    ASSERT_EQ(r.chains.num_entry(), chains);
+  }
+
   // The number of chains suppressed.
   static int SuppressAll(int body, AFRList<CflChain*>& chains) {
     EXPECT_TRUE(CflSuppressAllChains(body, chains).ok());
@@ -308,11 +317,9 @@ TEST_F(BlendSuppression, EachChainRecordsTheRoadItTook) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.id);
-    const fixtures::BlendPart part = c.make();
-    ASSERT_NE(part.body, 0);
+    fixtures::BlendPart part;
     Recognised r;
-    Recognise(part.body, r);
-    ASSERT_EQ(r.chains.num_entry(), 1);
+    ASSERT_NO_FATAL_FAILURE(MakeAndRecognise(c.make, 1, part, r));
     CflSmartSuppressor smart;
     ASSERT_TRUE(CflSuppressAllChains(part.body, r.chains, &smart).ok());
     ASSERT_TRUE(r.chains[0]->IsSuppressed());
@@ -337,11 +344,9 @@ TEST_F(BlendSuppression, ChainsWhoseBlendsTouchGoTogether) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.id);
-    const fixtures::BlendPart part = c.make();
-    ASSERT_NE(part.body, 0);
+    fixtures::BlendPart part;
     Recognised r;
-    Recognise(part.body, r);
-    ASSERT_EQ(r.chains.num_entry(), 2);
+    ASSERT_NO_FATAL_FAILURE(MakeAndRecognise(c.make, 2, part, r));
     const BodyState before = StateOf(part.body);
     CflSuppressor suppressor{CflSuppressionControls()};
     EXPECT_EQ(suppressor.SuppressTouchingGroups(part.body, r.chains), c.grouped);
