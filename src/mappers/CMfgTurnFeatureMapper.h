@@ -13,6 +13,7 @@
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "base/containers/FRMap.h"
+#include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRUnitVector.h"
 #include "features/MfgFeatureType.h"
@@ -34,6 +35,7 @@ class TfrEdge;
 class TfrEdgeElem;
 class TfrFeature;
 class TfrTurnOptions;
+using TfrTurnControls = TfrTurnOptions;
 class TfrTurnRecogniser;
 
 class CMfgTurnFeatureMapper : public CMfgModuleMapper {
@@ -109,6 +111,9 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   // Orders turning features along their turn axis (see CompareTurnFeatures).
   static int CompareTurnFeatures(CMfgObject* a, CMfgObject* b);
   static void SortTurnFeatures(CMfgList<CMfgObject*>& features);
+  // Along the axis for mode 0, the other way for mode 1 (null entries go); any other mode
+  // leaves the list as it is.
+  static void SortFeatureList(CMfgList<CMfgObject*>& features, int mode);
   // Side code of a recognised profile or groove to the feature location type.
   static int GetGrooveLocationType(TfrFeature* recognised);
 
@@ -128,10 +133,11 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
 
  private:
   // Region preparation.
-  int PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurnOptions& options);
+  FRBox WorkingBodyBox();
+  int PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurnControls& options);
   void RepairRegionFaceMap();
   void SuppressUserHolesInBore();
-  void CollectArtificialFaces(TfrTurnOptions& options);
+  void CollectArtificialFaces(TfrTurnControls& options);
   void BuildPathProfiles(TfrTurnRecogniser* driver);
   // 1 when the region body's coaxial fillets and chamfers were suppressed.
   int SuppressRegionBlends(int body, const AFRList<int>& regionFaces);
@@ -271,6 +277,9 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   CMfgList<CMfgObject*> m_ExternalElements;
   CMfgList<CMfgObject*> m_InternalElements;
   int m_Body = 0;
+  // The working body's box, once per run (see WorkingBodyBox).
+  FRBox m_BodyBox;
+  bool m_BodyBoxKnown = false;
   int m_RightEndFace = 0;
   int m_LeftEndFace = 0;
   AFRList<int> m_RightFaceNeighbours;

@@ -1,12 +1,11 @@
 // What a groove's name tells: its place on the part (groove type), the reference wall of a
 // virtual groove, and the ordered edge elements the turned-feature output reports.
 
-#include "turn/AafrGrooveRecogniser.h"
-
 #include "base/geometry/FRConstants.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "turn/AafrFeature.h"
+#include "turn/AafrGrooveRecogniser.h"
 #include "turn/AafrProfile.h"
 
 #include <cmath>
@@ -101,6 +100,20 @@ bool Same(const FRPosition& a, const FRPosition& b) { return a == b; }
 
 }  // namespace
 
+namespace {
+
+// The place of a groove whose floor faces the given way in the profile plane (x along the
+// axis, y away from it): 0 outside, 5 in a bore, 2 and 1 in the end faces at high and low x;
+// -1 when the floor is slanted or its direction unknown.
+int GrooveSideFromFloor(const FRUnitVector& floor) {
+  if (floor.len() < 0.5) return -1;
+  if (parallel(floor, FRYAxis)) return floor.y() > 0.0 ? 0 : 5;
+  if (parallel(floor, FRXAxis)) return floor.x() > 0.0 ? 2 : 1;
+  return -1;
+}
+
+}  // namespace
+
 int AafrGrooveRecogniser::SetGrooveTypeFromName(AafrFeature* groove) {
   if (!groove) return 0;
   const char* name = groove->GetName();
@@ -145,6 +158,15 @@ int AafrGrooveRecogniser::SetGrooveTypeFromName(AafrFeature* groove) {
         groove->SetGrooveType(s.type);
         return 1;
       }
+    }
+  }
+  // While grooves are matched the sides are not found yet; the way the floor faces then
+  // tells the place, so that the limits of that side hold for a generic groove too.
+  if (!rightEndVertex && !rightFaceEndVertex && !leftFaceEndVertex && !leftEndVertex) {
+    const int side = GrooveSideFromFloor(groove->GetDirection());
+    if (side >= 0) {
+      groove->SetGrooveType(side);
+      return 1;
     }
   }
   for (AafrFeature* a = groove->GetParent(); a; a = a->GetParent()) {

@@ -34,6 +34,7 @@
 #include <vector>
 
 class AAFRMillTurn;
+struct AafrOuterRevolveOutline;
 class AafrEdge;
 class AafrEntity;
 class AafrFeature;
@@ -216,9 +217,12 @@ class AafrGrooveRecogniser {
   int BuildTurnBodyFromFaces(const AFRList<int>& faces, const FRPosition& p, const FRUnitVector& a,
                              MOD_BODY& out, const TurnRegionValues* region);
   // From the turning face, on the given axis or else its own.
+  // An outline of the faces already made about the axis may be given for the build to take
+  // (its sheet goes either way).
   int BuildTurnBodyFromFace(const MOD_FACE& face, MOD_BODY& out, const AFRList<int>* faces,
                             const TurnBodyOptions& options, const FRUnitVector* a,
-                            const TurnRegionValues* region);
+                            const TurnRegionValues* region,
+                            AafrOuterRevolveOutline* outline = nullptr);
   // A copy of the turn sheet, the caller's.
   MOD_BODY GetTurnBodyCopy() const;
   void GetTurnFaceGroups(FRMap<int, AFRList<int>>& groups) const { groups = turnFaceGroups; }
@@ -245,6 +249,8 @@ class AafrGrooveRecogniser {
   void GetFaceMap(FRMap<int, int>& map) const { map = faceMap; }
   void SetExcludedFaces(const AFRList<int>& faces);
   void GetFaceElementMap(FRMap<int, TfrEdgeElement*>& map) const { map = faceElementMap; }
+  // The same map under the name the turn feature mapper reads it by.
+  void GetEdgeElementMap(FRMap<int, TfrEdgeElement*>& map) const { GetFaceElementMap(map); }
   // The caller's part, the working copy in the profile frame, the quarter solid.
   const MOD_BODY& GetPartBody() const { return body; }
   const MOD_BODY& GetBody() const { return workBody; }

@@ -62,28 +62,43 @@ int AafrGrooveRecogniser::ComputeTurnBody(const FRPosition& p, const FRUnitVecto
                                           const TurnBodyOptions& options) {
   if (body.isNULL()) return 0;
   const MOD_FACE turning = FindTurningFace(body, p, a, faces);
+  AafrOuterRevolveOutline outline;
   if (faces) {
     AFRList<int> list(*faces);
-    double axis[3], position[3];
-    (void)TfrPositionToArray(FRPosition(a.x(), a.y(), a.z()), axis);
-    (void)TfrPositionToArray(p, position);
-    int sheet = 0, start = 0;
-    FRMap<int, int> edgeMap;
-    AFRList<int> coaxial, radial;
-    const int ok = options.revolve
-                       ? GetOuterRevolveProfile2(list, axis, position, options.firstTolerance,
-                                                 options.secondTolerance, &sheet, &start, &edgeMap,
-                                                 &coaxial, &radial)
-                       : GetOuterRevolveProfile(list, axis, position, &sheet, &start, &edgeMap,
-                                                &coaxial, &radial);
-    if (ok) {
-      if (sheet != 0) (void)MOD_BODY(sheet).delete_body();
-      // No face on the outline shown by its own section (the outside milled all round, say):
-      // the turn body comes from the region's faces and their bore instead of a turning face.
-      if (coaxial.num_entry() == 0) return BuildTurnBodyFromFaces(*faces, p, a, out, region);
+    // About the turning face's own point on the axis, where the build's outer revolve
+    // correction would make the same outline again; it takes this one instead.
+    FRPosition at = p;
+    MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
+    FRPosition own;
+    FRUnitVector ownAxis;
+    if (!turning.isNULL() && TfrGetSimplifiedAxis(turning, kind, own, ownAxis) &&
+        IsRevolvedKind(kind)) {
+      at = own;
     }
+    (void)TfrPositionToArray(FRPosition(a.x(), a.y(), a.z()), outline.axis);
+    (void)TfrPositionToArray(at, outline.reference);
+    outline.refined = options.revolve;
+    outline.minStepLength = options.firstTolerance;
+    outline.minStepHeight = options.secondTolerance;
+    int start = 0;
+    AFRList<int> coaxial;
+    const int ok =
+        options.revolve
+            ? GetOuterRevolveProfile2(list, outline.axis, outline.reference, options.firstTolerance,
+                                      options.secondTolerance, &outline.sheet, &start,
+                                      &outline.edgeMap, &coaxial, &outline.envelope)
+            : GetOuterRevolveProfile(list, outline.axis, outline.reference, &outline.sheet, &start,
+                                     &outline.edgeMap, &coaxial, &outline.envelope);
+    outline.faces = *faces;
+    // No face on the outline shown by its own section (the outside milled all round, say):
+    // the turn body comes from the region's faces and their bore instead of a turning face.
+    if (ok && coaxial.num_entry() == 0) {
+      if (outline.sheet != 0) (void)MOD_BODY(outline.sheet).delete_body();
+      return BuildTurnBodyFromFaces(*faces, p, a, out, region);
+    }
+    if (!ok) outline.sheet = 0;
   }
-  return BuildTurnBodyFromFace(turning, out, faces, options, &a, region);
+  return BuildTurnBodyFromFace(turning, out, faces, options, &a, region, &outline);
 }
 
 void AafrGrooveRecogniser::TakeBuilderResults(AAFRMillTurn& builder, MOD_BODY& out) {
@@ -112,11 +127,17 @@ int AafrGrooveRecogniser::BuildTurnBodyFromFaces(const AFRList<int>& faces, cons
   return built;
 }
 
-int AafrGrooveRecogniser::BuildTurnBodyFromFace(const MOD_FACE& face, MOD_BODY& out,
-                                                const AFRList<int>* faces,
-                                                const TurnBodyOptions& options,
-                                                const FRUnitVector* a,
-                                                const TurnRegionValues* /*region*/) {
+int AafrGrooveRecogniser::BuildTurnBodyFromFace(
+    const MOD_FACE& face, MOD_BODY& out, const AFRList<int>* faces, const TurnBodyOptions& options,
+    const FRUnitVector* a, const TurnRegionValues* /*region*/, AafrOuterRevolveOutline* outline) {
+  // An outline the builder does not take goes with it.
+  struct Unused {
+    AafrOuterRevolveOutline* outline;
+    ~Unused() {
+      if (outline && outline->sheet != 0) (void)MOD_BODY(outline->sheet).delete_body();
+      if (outline) outline->sheet = 0;
+    }
+  } unused{outline};
   if (face.isNULL()) return 0;
   MILSurfaceType kind = MIL_SURFACE_UNKNOWN;
   FRPosition point;
@@ -134,6 +155,10 @@ int AafrGrooveRecogniser::BuildTurnBodyFromFace(const MOD_FACE& face, MOD_BODY& 
   if (options.further != 0) builder.SetNonTurnFacesFlag(options.further);
   builder.SetOuterRevolveTolerances(options.revolve, options.firstTolerance,
                                     options.secondTolerance);
+  if (outline && outline->sheet != 0) {
+    builder.ShareOuterRevolveProfile(*outline);
+    outline->sheet = 0;
+  }
   if (TfrNotifyCallBack(22, nullptr) == 0) return 0;
   builder.CollectTurnFaces(face, faces);
   if (TfrNotifyCallBack(17, nullptr) == 0) return 0;

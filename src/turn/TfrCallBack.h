@@ -33,6 +33,19 @@ class TfrCallBackScope {
   TfrCallBack m_previous = nullptr;
 };
 
+// Installs a callback for as long as it lives: the one before comes back when it ends,
+// whichever way the work ends.
+class TfrCallBackGuard {
+ public:
+  explicit TfrCallBackGuard(TfrCallBack callback) { m_scope.Install(callback); }
+  ~TfrCallBackGuard() { m_scope.Restore(); }
+  TfrCallBackGuard(const TfrCallBackGuard&) = delete;
+  TfrCallBackGuard& operator=(const TfrCallBackGuard&) = delete;
+
+ private:
+  TfrCallBackScope m_scope;
+};
+
 // The installed callback's answer, or 1 (go on) when none is installed.
 int TfrNotifyCallBack(unsigned code, void* data);
 // The same with an entity tag carried in the data word itself (code 19 of the profile

@@ -104,6 +104,9 @@ class FR_API TfrTurnOptions {
   bool hasPath = false;
 };
 
+// The same record under the name the turn feature mapper knows it by.
+using TfrTurnControls = TfrTurnOptions;
+
 class FR_API TfrTurnRecogniser {
  public:
   TfrTurnRecogniser() = default;
@@ -147,6 +150,8 @@ class FR_API TfrTurnRecogniser {
   void GetTurnSheetBody(MOD_BODY& out) const { out = turnSheetBody; }
   void GetTurnBody(MOD_BODY& out) const { out = turnBody; }
   void GetFaceMap(FRMap<int, int>& out) const { out = faceMap; }
+  // The same map (profile face keys to region-body faces) under the mapper's name for it.
+  void GetProfileFaceMap(FRMap<int, int>& out) const { GetFaceMap(out); }
   // New segments, the caller's.
   void GetTurnProfile(AFRList<FRProfileSegment*>& out) const;
 

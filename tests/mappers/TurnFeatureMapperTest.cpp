@@ -4,6 +4,7 @@
 
 #include "base/geometry/FRBox.h"
 #include "features/CMfgEndProfileFeature.h"
+#include "features/CMfgFeatureFactory.h"
 #include "features/CMfgFilletFeature.h"
 #include "features/CMfgGrooveFeature.h"
 #include "features/CMfgGrooveProfileFeature.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -664,6 +666,46 @@ TEST_F(TurnFeatureMapper, HostStopAtARegionHandsNothingBack) {
   EXPECT_EQ(mapper.Map(body, out.list, newBody, &first.context), 0);
   EXPECT_TRUE(out.list.IsEmpty());
   EXPECT_EQ(std::count(codes.begin(), codes.end(), 25), 2);
+}
+
+// Three shaft steps along +z, handed over out of order: ascending, descending, and a mode
+// that names no order leaves the list alone.
+TEST(TurnFeatureOrder, SortFeatureListByModeAlongTheAxis) {
+  const double axis[3] = {0.0, 0.0, 1.0}, origin[3] = {0.0, 0.0, 0.0};
+  std::vector<std::unique_ptr<CMfgTurnFeature>> owned;
+  auto step = [&](double from, double to) {
+    CMfgFeature* made = CMfgFeatureFactory().CreateFeature(MFG_EXTERNAL_ELEMENT, nullptr);
+    owned.emplace_back(dynamic_cast<CMfgTurnFeature*>(made));
+    CMfgTurnFeature* f = owned.back().get();
+    const double s[3] = {0.01, 0.0, from}, e[3] = {0.01, 0.0, to};
+    AFRList<FRProfileSegment*> profile;
+    profile.add(new FRProfileSegment(0, s, e));
+    f->SetProfile(profile);
+    f->SetTurnAxis(axis);
+    f->SetTurnAxisRefPosition(origin);
+    return static_cast<CMfgObject*>(f);
+  };
+  CMfgObject* low = step(0.0, 0.01);
+  CMfgObject* mid = step(0.02, 0.03);
+  CMfgObject* high = step(0.04, 0.05);
+  auto listed = [](const CMfgList<CMfgObject*>& list) {
+    std::vector<CMfgObject*> out;
+    auto pos = list.GetHeadPosition();
+    while (pos) out.push_back(list.GetNext(pos));
+    return out;
+  };
+  const struct {
+    int mode;
+    std::vector<CMfgObject*> expected;
+  } cases[] = {{0, {low, mid, high}}, {1, {high, mid, low}}, {2, {mid, high, low}}};
+  for (const auto& c : cases) {
+    CMfgList<CMfgObject*> list;
+    list.AddTail(mid);
+    list.AddTail(high);
+    list.AddTail(low);
+    CMfgTurnFeatureMapper::SortFeatureList(list, c.mode);
+    EXPECT_EQ(listed(list), c.expected) << "mode " << c.mode;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "sheetmetal/recognisers/SMFRUnfolder.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -196,6 +197,18 @@ TEST_F(Flanges, OpenHemWithItsRadiusAndHalfTurn) {
   // The bend's inner face and the return flange under the fold, on the top side.
   EXPECT_EQ(hem->GetTopFaces().num_entry(), 2);
   EXPECT_GE(hem->GetPathEdges().num_entry(), 1);
+  // Its profile: the bend's arc and the return flange's line where the hem ends at one side
+  // of the part, running on from one to the other.
+  const AFRList<int> profile = hem->GetProfileEdges();
+  ASSERT_EQ(profile.num_entry(), 2);
+  const FRBox first = MOD_EDGE(profile[0]).get_box();
+  const FRBox second = MOD_EDGE(profile[1]).get_box();
+  EXPECT_NEAR(first.low().y(), first.high().y(), 1e-9);
+  EXPECT_NEAR(second.low().y(), first.low().y(), 1e-9);
+  EXPECT_NEAR(second.high().y(), first.low().y(), 1e-9);
+  EXPECT_TRUE(std::fabs(first.low().y()) < 1e-9 || std::fabs(first.low().y() - H::width) < 1e-9);
+  EXPECT_EQ(MOD_EDGE(profile[0]).analytic_type() == mil_curve_circle,
+            MOD_EDGE(profile[1]).analytic_type() == mil_curve_line);
   ExpectFacesAccountedFor(body, r, "H1");
 }
 
@@ -261,6 +274,51 @@ TEST_F(Flanges, FlatPatternsHaveTheNeutralLengthOfTheirBends) {
        2 * (U::height - U::ri - U::t) + 2 * inner + (U::base - 2 * (U::ri + U::t)), U::length, 0.0},
   };
   for (const FlatCase& c : cases) ExpectFlat(c);
+}
+
+TEST_F(Flanges, OpeningInABendLiesFlatAtTheNeutralRadius) {
+  using L = fixtures::LBracket;
+  using B = fixtures::BendHoleLBracket;
+  const double ro = L::ri + L::t;
+  const double rn = L::ri + L::t / 3;
+  // On the bend's inner face the hole spans 45 degrees +- asin(holeR / ri) round the axis and
+  // holeR either side of its centre along it. Flat, an angle becomes its arc at the neutral
+  // radius, measured from where the bend leaves the fixed leg (x = ro) towards -x.
+  const double half = std::asin(B::holeR / L::ri);
+  const double centreX = ro - rn * kPi / 4;
+  // The opening's area: its angular half-widths along the axis, integrated at that radius.
+  double opening = 0.0;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    const double u = -half + 2 * half * (i + 0.5) / n;
+    const double s = L::ri * std::sin(u);
+    opening += 2 * std::sqrt(std::max(0.0, B::holeR * B::holeR - s * s)) * rn * (2 * half / n);
+  }
+  const MOD_BODY body(fixtures::makeBendHoleLBracket());
+  const int fixed = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, 0.004, 1.0)));
+  ASSERT_NE(fixed, 0);
+  const int before = SessionParts();
+  SMFRUnfolder unfolder;
+  MOD_BODY flat;
+  FRMap<int, int> map;
+  ASSERT_EQ(unfolder.Unfold(MOD_FACE(fixed), body, flat, map), 1) << unfolder.GetFailure();
+  EXPECT_EQ(SessionParts(), before + 1);
+  const double length = (L::legX - ro) + rn * kPi / 2 + (L::legZ - ro);
+  const FRBox all = BoxOf(flat);
+  EXPECT_NEAR(all.high().x() - all.low().x(), length, 2e-6);
+  EXPECT_NEAR(all.high().x(), L::legX, 1e-6);
+  // The faces round the opening, and where they reach.
+  const std::vector<int> round =
+      FacesWhere(flat, Both(Within(0, centreX - 0.004, centreX + 0.004),
+                            Within(1, B::holeY - 0.003, B::holeY + 0.003)));
+  ASSERT_FALSE(round.empty());
+  FRBox hole = MILFace(round[0]).GetBox().GetValue();
+  for (const int face : round) hole |= MILFace(face).GetBox().GetValue();
+  EXPECT_NEAR(hole.high().x() - hole.low().x(), 2 * rn * half, 5e-6);
+  EXPECT_NEAR((hole.high().x() + hole.low().x()) / 2, centreX, 2e-6);
+  EXPECT_NEAR(hole.high().y() - hole.low().y(), 2 * B::holeR, 5e-6);
+  EXPECT_NEAR((hole.high().y() + hole.low().y()) / 2, B::holeY, 2e-6);
+  EXPECT_NEAR(TopArea(flat, L::t), length * L::width - opening, opening * 2e-3);
 }
 
 TEST_F(Flanges, StampsLieFlatAsTheirOutlines) {

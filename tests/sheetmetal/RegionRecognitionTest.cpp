@@ -4,6 +4,10 @@
 // splitting and its relinked supports, and the material classification's walk.
 
 #include "SheetMetalTestSupport.h"
+#include "blends/CflControls.h"
+#include "blends/CflModelAttribs.h"
+#include "blends/CflSession.h"
+#include "features/CflFeature.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/SheetMetalFixtures.h"
 #include "geomutil/FRMergedFace.h"
@@ -402,6 +406,90 @@ TEST_F(SheetPlateTest, WallsAtAFace) {
   }
   SMFRUtil().DeleteFeatureDataList(found);
   TerminateFRMergedFaceSession();
+}
+
+// A wall's outline without its bend: the edge on the fillet moves to where the wall's plane
+// meets the other leg's, on whichever side of the sheet the top faces are.
+TEST_F(Regions, ExtendedWallOutlineReachesTheOtherLeg) {
+  using L = fixtures::LBracket;
+  struct Side {
+    const char* name;
+    double z;        // the base leg's top face
+    double sharpX;   // the other leg's face on that side
+    double bendEnd;  // where the base's top face leaves the fillet
+  };
+  const double ro = L::ri + L::t;
+  const Side sides[] = {{"outer", 0.0, 0.0, ro}, {"inner", L::t, L::t, ro}};
+  for (const Side& side : sides) {
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const MOD_BODY body(fixtures::makeLBracket());
+    const int baseOut = FaceWhere(body, FlatAt(2, 0.0));
+    const int baseIn = FaceWhere(body, FlatAt(2, L::t));
+    const int legOut = FaceWhere(body, FlatAt(0, 0.0));
+    const int legIn = FaceWhere(body, FlatAt(0, L::t));
+    std::vector<int> bends = CylindricalFaces(body);
+    ASSERT_EQ(bends.size(), 2u);
+    if (MOD_FACE(bends[0]).area() < MOD_FACE(bends[1]).area()) std::swap(bends[0], bends[1]);
+    const bool outer = side.z == 0.0;
+    const std::vector<int> top = outer ? std::vector<int>{baseOut, bends[0], legOut}
+                                       : std::vector<int>{baseIn, bends[1], legIn};
+    const std::vector<int> bottom = outer ? std::vector<int>{baseIn, bends[1], legIn}
+                                          : std::vector<int>{baseOut, bends[0], legOut};
+    ASSERT_NE(SeedTopFaceRecognizer(AllFaces(body), top, bottom,
+                                    {{top[0], bottom[0]}, {top[1], bottom[1]}, {top[2], bottom[2]}},
+                                    L::t),
+              nullptr);
+    // The bend is known as a fillet, as the region's run makes it known.
+    ASSERT_TRUE(CflInitializeSession().IsOk());
+    CflFilletControls controls;
+    controls.SetMaxAngleIsolated(6.28318530717958);
+    controls.SetMaxAngleChain(6.28318530717958);
+    AFRList<CflFeature*> fillets;
+    ASSERT_TRUE(CflRecognizeFillets(body.data(), fillets, &controls).IsOk());
+    CflAddFeatureFaceAttribs(fillets);
+    InitializeFRMergedFaceSession(MOD_FACE(top[0]).entity());
+    SMFRWallInput input;
+    input.SetRecreationFlag(1);
+    AFRList<SMFRFeatureData*> found;
+    const int parts = SessionParts();
+    ASSERT_EQ(SMFRWallRecognizer().Recognize(MOD_FACE(top[0]), input, found), 1) << side.name;
+    const auto* info = dynamic_cast<SMFRWallRecreationInfo*>(found[0]->GetRecreationInfo());
+    ASSERT_NE(info, nullptr) << side.name;
+    // The extent along x of each outline, all of whose pieces are lines on the top face.
+    auto extent = [&](const FRSketch& sketch, double& lo, double& hi) {
+      const AFRList<FRSketchEntity*> entities = sketch.GetSketchEntityList();
+      EXPECT_EQ(entities.num_entry(), 4) << side.name;
+      lo = 1e9;
+      hi = -1e9;
+      for (int i = 0; i < entities.num_entry(); ++i) {
+        const auto* line = dynamic_cast<const FRSketchLine*>(entities[i]);
+        ASSERT_NE(line, nullptr) << side.name;
+        FRPosition a, b;
+        line->GetData(a, b);
+        for (const FRPosition& p : {a, b}) {
+          EXPECT_NEAR(p.z(), side.z, 1e-9) << side.name;
+          EXPECT_GT(p.y(), -1e-9) << side.name;
+          EXPECT_LT(p.y(), L::width + 1e-9) << side.name;
+          lo = std::min(lo, p.x());
+          hi = std::max(hi, p.x());
+        }
+      }
+    };
+    double lo = 0.0, hi = 0.0;
+    extent(info->GetSketch(), lo, hi);
+    EXPECT_NEAR(lo, side.bendEnd, 1e-9) << side.name;
+    EXPECT_NEAR(hi, L::legX, 1e-9) << side.name;
+    extent(info->GetSecondSketch(), lo, hi);
+    EXPECT_NEAR(lo, side.sharpX, 1e-9) << side.name;
+    EXPECT_NEAR(hi, L::legX, 1e-9) << side.name;
+    EXPECT_EQ(SessionParts(), parts) << side.name;
+    SMFRUtil().DeleteFeatureDataList(found);
+    TerminateFRMergedFaceSession();
+    SMFRTopFaceRecognizer::DeleteGlobal();
+    CflRemoveFeatureFaceAttribs(fillets);
+    CflDeleteFeatures(fillets);
+    (void)CflTerminateSession();
+  }
 }
 
 TEST_F(Regions, SheetBodyWallHasTopFacesOnly) {

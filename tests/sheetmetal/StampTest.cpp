@@ -24,10 +24,12 @@
 #include "sheetmetal/recognisers/stamps/SMFRRibRecognizer.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampClue.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
+#include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fr::sheetmetal_test {
@@ -199,6 +201,59 @@ TEST_F(Stamps, RaisedStripIsABridgeAsBuilt) {
   EXPECT_TRUE(r.unrecognised.empty());
 }
 
+// A pocket that makes no bridge (a louver's hood, walled on three sides) leaves none of the
+// merged faces grown while trying it; a bridge found keeps its own.
+TEST_F(Stamps, BridgeAttemptsReleaseTheirMergedFaces) {
+  const double t = fixtures::StampPlate::t;
+  struct Case {
+    const char* name;
+    PK_BODY_t (*make)();
+    double underside;
+    double x0, x1;
+    int found;
+  };
+  using B = fixtures::Bridge;
+  using L = fixtures::Louver;
+  const Case cases[] = {
+      {"louver", [] { return fixtures::makeLouverPlate(); }, L::rise, L::x0, L::x1, 0},
+      {"bridge", fixtures::makeBridgePlate, B::rise, B::x0, B::x1, 1}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const MOD_BODY body(c.make());
+    const SMFRRecogManagerData data(body.data());  // the merged-face session
+    const int underside = FaceWhere(body, Both(FlatAt(2, c.underside), Within(0, c.x0, c.x1)));
+    ASSERT_NE(underside, 0) << c.name;
+    const int below = LargestFaceAt(body, 0.0);
+    ASSERT_NE(below, 0) << c.name;
+    auto merged = [&] {
+      std::vector<FRMergedFace*> live;
+      for (int face : AllFaces(body)) {
+        if (FRMergedFace* m = GetCreatedMergedFace(face)) {
+          if (std::find(live.begin(), live.end(), m) == live.end()) live.push_back(m);
+        }
+      }
+      return live;
+    };
+    ASSERT_TRUE(merged().empty()) << c.name;
+    ASSERT_NE(
+        SMFRTopFaceRecognizer::CreateGlobal(ListOf(AllFaces(body)), LargestFaceAt(body, t), t),
+        nullptr)
+        << c.name;
+    SMFRFeatureData* record = nullptr;
+    EXPECT_EQ(SMFRBridgeStampRecognizer().RecognizeAtFace(MOD_FACE(underside), ListOf({below}),
+                                                          SMFRBridgeStampParameters(), record),
+              c.found)
+        << c.name;
+    EXPECT_EQ(record != nullptr, c.found == 1) << c.name;
+    std::vector<FRMergedFace*> left = merged();
+    EXPECT_EQ(!left.empty(), c.found == 1) << c.name;
+    delete record;
+    // What a kept record refers to is the recognition's to free; here, the test's.
+    for (FRMergedFace* m : left) delete m;
+    SMFRTopFaceRecognizer::DeleteGlobal();
+  }
+}
+
 TEST_F(Stamps, NoStampAtTheReferenceFace) {
   // Recognised from the depression's floor, the depression is where the sheet is measured
   // from: its clue is never tried and the part keeps all its faces.
@@ -334,6 +389,60 @@ TEST_F(Stamps, HoodWithOneEndWallIsNoLouver) {
   EXPECT_TRUE(OfType(r, 21).empty());
 }
 
+TEST_F(Stamps, HoodWithOneEndWallIsALouverWhenSelected) {
+  // A selection touching the hood, or the face across the sheet from one of its faces, lets
+  // the hood lacking an end wall through as a louver; in a run restricted to the selection a
+  // selection elsewhere makes none.
+  using L = fixtures::Louver;
+  const double t = fixtures::StampPlate::t;
+  struct Case {
+    const char* name;
+    int mode;
+    int pick;  // 0 the hood's top, 1 its underside, 2 the plate's underside
+    bool louver;
+  };
+  const Case cases[] = {
+      {"all stamps, hood's top selected", 1, 0, true},
+      {"selected only, hood's underside", 2, 1, true},
+      {"selected only, elsewhere", 2, 2, false},
+  };
+  for (const Case& c : cases) {
+    const MOD_BODY body(fixtures::makeLouverPlate(1));
+    const int picks[] = {FaceWhere(body, FlatAt(2, L::rise + t)),
+                         FaceWhere(body, FlatAt(2, L::rise)), LargestFaceAt(body, 0.0)};
+    ASSERT_NE(picks[c.pick], 0) << c.name;
+    const std::vector<int> before = AllFaces(body);
+    SMFRRecogManagerData data(body.data());
+    ASSERT_TRUE(data.SetOption(19, 0, AFRList<int>()).IsOk());
+    ASSERT_TRUE(data.SetFlagForType(7, c.mode).IsOk());
+    ASSERT_TRUE(data.SetFaceListsForType(7, ListOf({picks[c.pick]}), AFRList<int>()).IsOk());
+    const Recognised r = RecogniseStamps(data, body);
+    const std::vector<SMFRFeatureData*> louvers = OfType(r, 21);
+    EXPECT_TRUE(SameSet(AllFaces(body), before)) << c.name;
+    if (!c.louver) {
+      EXPECT_TRUE(louvers.empty()) << c.name;
+      continue;
+    }
+    std::string kinds;
+    for (SMFRFeatureData* stamp : OfType(r, 7)) kinds += std::to_string(stamp->GetType()) + " ";
+    ASSERT_EQ(louvers.size(), 1u) << c.name << ": stamps " << kinds;
+    // Its two walls inside, at x0 and y0, one taken for the end wall and the other for the
+    // middle wall; no second end wall.
+    const auto* louver = static_cast<const SMFRLouverStampData*>(louvers[0]);
+    ASSERT_NE(louver->GetFirstSideMergedFace(), nullptr) << c.name;
+    ASSERT_NE(louver->GetOtherMergedFace(), nullptr) << c.name;
+    EXPECT_EQ(louver->GetSecondSideMergedFace(), nullptr) << c.name;
+    AFRList<int> walls;
+    louver->GetFirstSideMergedFace()->GetConstituentFaces(walls);
+    louver->GetOtherMergedFace()->GetConstituentFaces(walls);
+    EXPECT_TRUE(
+        SameSet(TagsOf(walls), {FaceWhere(body, Both(FlatAt(0, L::x0), Within(2, 0.0, L::rise))),
+                                FaceWhere(body, Both(FlatAt(1, L::y0), Within(2, 0.0, L::rise)))}))
+        << c.name;
+    EXPECT_TRUE(louvers[0]->GetAllFaces().find(picks[1])) << c.name;
+  }
+}
+
 TEST_F(Stamps, RoundEndedChannelIsACurveStampAsBuilt) {
   using C = fixtures::CurveStamp;
   const double t = fixtures::StampPlate::t;
@@ -448,6 +557,82 @@ TEST_F(Stamps, RoundedPlainHoleIsNoStamp) {
   SMFRRecogManagerData data(body.data());
   const Recognised r = RecogniseStamps(data, body);
   EXPECT_TRUE(OfType(r, 7).empty());
+}
+
+TEST_F(Stamps, GussetAcrossTheBendIsARibAsBuilt) {
+  // The whole recognition of the bracket from its long leg: the gusset is a rib standing on
+  // both legs, and the bend either side of it is still the bend.
+  using L = fixtures::LBracket;
+  using G = fixtures::GussetLBracket;
+  const double ro = L::ri + L::t;
+  const double yc = L::width / 2;
+  const MOD_BODY body(fixtures::makeGussetLBracket());
+  ASSERT_FALSE(body.isNULL());
+  const std::vector<int> before = AllFaces(body);
+  ASSERT_EQ(before.size(), 18u);
+  const int parts = SessionParts();
+  const int leg1In = FaceWhere(body, Both(FlatAt(2, L::t), Within(0, ro, L::legX)));
+  const int leg2In = FaceWhere(body, Both(FlatAt(0, L::t), Within(2, ro, L::legZ)));
+  ASSERT_NE(leg1In, 0);
+  ASSERT_NE(leg2In, 0);
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = Recognise(data, leg1In, L::t);
+  const std::vector<SMFRFeatureData*> ribs = OfType(r, 24);
+  ASSERT_EQ(ribs.size(), 1u);
+  EXPECT_EQ(ribs[0]->GetType(), 24);
+  // The gusset's crown and its two side walls on each side of the sheet, nothing else; the
+  // inner side (the reference's) is its top.
+  const double lo[3] = {0.0, yc - G::crown, 0.0};
+  const double hi[3] = {G::reach, yc + G::crown, G::reach};
+  const std::vector<int> gusset = FacesWithin(body, lo, hi);
+  ASSERT_EQ(gusset.size(), 6u);
+  EXPECT_TRUE(SameSet(TagsOf(ribs[0]->GetAllFaces()), gusset));
+  const auto radiusOf = [](int face) {
+    FRPosition point;
+    double radius = 0.0;
+    double angle = 0.0;
+    FRUnitVector axis;
+    return MOD_FACE(face).get_analytic_cyl_params(point, radius, angle, axis) ? radius : 0.0;
+  };
+  std::vector<int> top{FaceWhere(body, FlatAt(1, yc + G::crown)),
+                       FaceWhere(body, FlatAt(1, yc - G::crown))};
+  std::vector<int> bottom{FaceWhere(body, FlatAt(1, yc + G::crown - L::t)),
+                          FaceWhere(body, FlatAt(1, yc - G::crown + L::t))};
+  for (const int face : gusset) {
+    if (std::fabs(radiusOf(face) - G::crown) < 1e-7) top.push_back(face);
+    if (std::fabs(radiusOf(face) - (G::crown - L::t)) < 1e-7) bottom.push_back(face);
+  }
+  EXPECT_TRUE(SameSet(TagsOf(ribs[0]->GetTopFaces()), top));
+  EXPECT_TRUE(SameSet(TagsOf(ribs[0]->GetBottomFaces()), bottom));
+  // It stands on the walls of both legs.
+  AFRList<SMFRFeatureData*> supports;
+  AFRList<int*> senses;
+  static_cast<const SMFRStampData*>(ribs[0])->GetSupport(supports, senses);
+  std::vector<int> legs;
+  for (int i = 0; i < supports.num_entry(); ++i) {
+    ASSERT_TRUE(supports[i]->IsTypeOf(1));
+    const AFRList<int> faces = supports[i]->GetAllFaces();
+    if (faces.find(leg1In)) legs.push_back(leg1In);
+    if (faces.find(leg2In)) legs.push_back(leg2In);
+  }
+  EXPECT_TRUE(SameSet(legs, {leg1In, leg2In}));
+  // The bend's faces either side of the gusset are the sheet of bends.
+  std::vector<int> bendFaces;
+  for (const int face : CylindricalFaces(body)) {
+    const double radius = radiusOf(face);
+    if (std::fabs(radius - L::ri) < 1e-7 || std::fabs(radius - ro) < 1e-7)
+      bendFaces.push_back(face);
+  }
+  ASSERT_EQ(bendFaces.size(), 4u);
+  std::vector<int> bent;
+  for (SMFRFeatureData* record : OfType(r, 3)) {
+    for (const int face : TagsOf(record->GetTopFaces())) bent.push_back(face);
+    for (const int face : TagsOf(record->GetBottomFaces())) bent.push_back(face);
+  }
+  EXPECT_TRUE(SameSet(bent, bendFaces));
+  ExpectFacesAccountedFor(body, r, "gusset");
+  EXPECT_TRUE(SameSet(AllFaces(body), before));
+  EXPECT_EQ(SessionParts(), parts);
 }
 
 // L1 with its bend marked by fillet recognition: a round sheet face that is no rib, and the

@@ -55,52 +55,73 @@ TEST_F(Grooves, OnTurnedParts) {
   const double vee = 0.005 * std::tan(20.0 * 3.14159265358979323846 / 180.0);
   const Case cases[] = {
       {"plain shaft", PlainShaft(), {}, {}},
-      {"square groove", SquareGrooveShaft(), {},
+      {"square groove",
+       SquareGrooveShaft(),
+       {},
        {{"OD Square Groove", 0, 0, 0, {0.005, 0.005, 0.005, 0.003, 0.003, 0.017}}}},
-      {"nested grooves, the inner one first", NestedGrooveShaft(), {},
+      {"nested grooves, the inner one first",
+       NestedGrooveShaft(),
+       {},
        {{"OD Square Groove", 0, 0, 0, {0.002, 0.002, 0.002, 0.001, 0.001, 0.016}},
         {"OD Square Groove", 0, 0, 0, {0.005, 0.005, 0.005, 0.003, 0.003, 0.017}}}},
-      {"obround groove", ObroundGrooveShaft(), {},
+      {"obround groove",
+       ObroundGrooveShaft(),
+       {},
        {{"OD Obround Groove", 0, 0, 0, {0.006, 0.006, 0.006, 0.008, 0.008, -1.0}}}},
-      {"V groove of 40 degrees, limit 60", VeeGrooveShaft(40.0),
+      {"V groove of 40 degrees, limit 60",
+       VeeGrooveShaft(40.0),
        With([](AafrTurnControls& c) { c.veeGrooveRecognition = 1; }),
        {{"OD V Groove", 0, 3, 0, {0.0, -1.0, 2 * vee, 0.005, 0.005, -1.0}}}},
-      {"V groove exactly at its limit", VeeGrooveShaft(40.0),
+      {"V groove exactly at its limit",
+       VeeGrooveShaft(40.0),
        With([](AafrTurnControls& c) {
          c.veeGrooveRecognition = 1;
          c.veeGrooveMaxAngle = 40.0;
        }),
        {{"OD V Groove", 0, 3, 0, {0.0, -1.0, 2 * vee, 0.005, 0.005, -1.0}}}},
-      {"V groove over its limit", VeeGrooveShaft(40.0),
+      {"V groove over its limit",
+       VeeGrooveShaft(40.0),
        With([](AafrTurnControls& c) {
          c.veeGrooveRecognition = 1;
          c.veeGrooveMaxAngle = 30.0;
        }),
        {}},
       {"V groove without V recognition", VeeGrooveShaft(40.0), {}, {}},
-      {"radius groove", RadiusGrooveShaft(),
+      {"radius groove",
+       RadiusGrooveShaft(),
        With([](AafrTurnControls& c) { c.radiusGrooveRecognition = 1; }),
        {{"OD Radius Groove", 0, 1, 0, {0.0, -1.0, 0.008, 0.004, 0.004, -1.0}}}},
       {"radius groove without radius recognition", RadiusGrooveShaft(), {}, {}},
-      {"groove at a step", StepGrooveShaft(), {},
+      {"groove at a step",
+       StepGrooveShaft(),
+       {},
        {{"OD Square Groove", 0, 0, 1, {0.005, 0.005, 0.005, 0.003, 0.003, 0.015}}}},
-      {"face groove", FaceGrooveShaft(), {},
+      {"face groove",
+       FaceGrooveShaft(),
+       {},
        {{"RF Square Groove", 2, 1, 0, {0.004, 0.004, 0.004, 0.003, 0.003, -1.0}}}},
-      {"bore groove", BoreGrooveShaft(), {},
+      {"bore groove",
+       BoreGrooveShaft(),
+       {},
        {{"ID Square Groove", 5, 0, 0, {0.005, 0.005, 0.005, 0.003, 0.003, 0.011}}}},
-      {"filleted floor corner", ChamferFilletShaft(), {},
+      {"filleted floor corner",
+       ChamferFilletShaft(),
+       {},
        {{"OD Square Groove", 0, 0, 0, {0.005, 0.006, 0.006, 0.004, 0.004, 0.016}}}},
-      {"dovetail groove", DoveTailShaft(),
+      {"dovetail groove",
+       DoveTailShaft(),
        With([](AafrTurnControls& c) { c.doveTailGrooveRecognition = 1; }),
        {{"OD DoveTail Groove", 0, 0, 0, {0.007, -1.0, 0.005, 0.004, 0.004, 0.016}}}},
-      {"dovetail groove within a width limit", DoveTailShaft(),
+      {"dovetail groove within a width limit",
+       DoveTailShaft(),
        With([](AafrTurnControls& c) {
          c.doveTailGrooveRecognition = 1;
          c.grooveMaxBaseWidthCheck = 1;
          c.grooveMaxBaseWidth = 0.0051;
        }),
        {{"OD DoveTail Groove", 0, 0, 0, {0.007, -1.0, 0.005, 0.004, 0.004, 0.016}}}},
-      {"dovetail groove wider than the limit", DoveTailShaft(),
+      {"dovetail groove wider than the limit",
+       DoveTailShaft(),
        With([](AafrTurnControls& c) {
          c.doveTailGrooveRecognition = 1;
          c.grooveMaxBaseWidthCheck = 1;
@@ -167,9 +188,9 @@ TEST_F(Grooves, ReferencePositionOfAVirtualGroove) {
   EXPECT_EQ(RingText(*run.recogniser().GetProfile()), "+C+E+G-E+G+A");
 }
 
-// Limits of the host: the outer-diameter limit wins over the general one. (The generic pass,
-// which runs before the sides give a groove its place, would take a refused groove under the
-// general limit: it is off here.)
+// Limits of the host: the outer-diameter limit wins over the general one, and the side
+// limits of an outer groove hold on the library's grooves and on the generic pass alike,
+// though the generic pass runs before the sides are known.
 TEST_F(Grooves, HostLimits) {
   struct Case {
     const char* name;
@@ -197,25 +218,43 @@ TEST_F(Grooves, HostLimits) {
          c.grooveMaxBaseWidthOD = 0.004;
        },
        0},
-      {"inner-diameter limit does not touch an outer groove",
+      {"outer-diameter limit above the width",
+       [](AafrTurnControls& c) {
+         c.grooveMaxBaseWidthODCheck = 1;
+         c.grooveMaxBaseWidthOD = 0.01;
+       },
+       1},
+      {"inner-diameter and face limits do not touch an outer groove",
        [](AafrTurnControls& c) {
          c.grooveMaxBaseWidthIDCheck = 1;
          c.grooveMaxBaseWidthID = 0.001;
+         c.faceGrooveMaxBaseWidthCheck = 1;
+         c.faceGrooveMaxBaseWidth = 0.001;
        },
        1},
-      {"lead angle of radial walls",
+      {"lead angle below that of radial walls",
        [](AafrTurnControls& c) {
          c.grooveLeadAngleCheck = 1;
          c.grooveLeadAngle = 10.0;
        },
        1},
+      {"lead angle above that of radial walls",
+       [](AafrTurnControls& c) {
+         c.grooveLeadAngleCheck = 1;
+         c.grooveLeadAngle = 95.0;
+       },
+       0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    GrooveRun::Options o = With(c.set);
-    o.controls.genericGrooveRecognition = 0;
-    GrooveRun run(SquareGrooveShaft(), o);
-    EXPECT_EQ(run.grooves.size(), c.grooves);
+  for (const bool library : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (library ? ", library" : ", generic pass alone"));
+      GrooveRun::Options o = With(c.set);
+      o.library = library;
+      // With the library the generic pass is off, so that only the library's grooves count.
+      if (library) o.controls.genericGrooveRecognition = 0;
+      GrooveRun run(SquareGrooveShaft(), o);
+      EXPECT_EQ(run.grooves.size(), c.grooves);
+    }
   }
 }
 
@@ -230,8 +269,10 @@ TEST_F(Grooves, ExcludedFaces) {
     for (int f : FacesOf(part)) {
       identity.SetAt(f, f);
       const FRBox box = MOD_FACE(f).get_box();
-      const bool isWall = std::fabs(box.low().x() - 0.04) < 1e-7 && std::fabs(box.high().x() - 0.04) < 1e-7;
-      const bool isFloor = std::fabs(box.high().y() - 0.017) < 1e-7 && std::fabs(box.low().x() - 0.04) < 1e-7;
+      const bool isWall =
+          std::fabs(box.low().x() - 0.04) < 1e-7 && std::fabs(box.high().x() - 0.04) < 1e-7;
+      const bool isFloor =
+          std::fabs(box.high().y() - 0.017) < 1e-7 && std::fabs(box.low().x() - 0.04) < 1e-7;
       if (wall ? isWall : isFloor) excluded = f;
     }
     ASSERT_NE(excluded, 0);

@@ -36,8 +36,10 @@ bool shiftInto(double& value, double period, double low, double high) {
 
 // The analysis of a surface that projections onto it share. Building the search grid of a
 // B-spline (or any other non-elementary) surface costs far more than one projection, and the
-// recognisers project many points onto each of many faces: the last 256 analyses are kept
-// (a panel of spline-walled slots pairs hundreds of faces), each with
+// recognisers project many points onto each of many faces: the last 1024 analyses are kept
+// (a panel of spline-walled slots pairs hundreds of faces, and a sheet part exported with
+// spline bends sweeps all of them in turn: a keep smaller than the sweep misses every time),
+// each with
 // the surface's middle point, so that a surface changed in place is analysed afresh.
 // Elementary surfaces project in closed form and are not kept. Single caller thread.
 ShapeAnalysis_Surface& analysisOf(const Handle(Geom_Surface) & surface,
@@ -51,7 +53,7 @@ ShapeAnalysis_Surface& analysisOf(const Handle(Geom_Surface) & surface,
     gp_Pnt middle;
     Handle(ShapeAnalysis_Surface) analysis;
   };
-  constexpr size_t kKept = 256;
+  constexpr size_t kKept = 1024;
   // Emptied at exit, before the leak check: the analyses hold arrays it could not trace.
   static std::vector<Kept> kept;
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;

@@ -130,6 +130,24 @@ void CMfgTurnFeatureMapper::SortTurnFeatures(CMfgList<CMfgObject*>& features) {
   for (CMfgObject* f : sorted) features.AddTail(f);
 }
 
+void CMfgTurnFeatureMapper::SortFeatureList(CMfgList<CMfgObject*>& features, int mode) {
+  // Another mode would have to empty the list, losing the caller's features.
+  if (mode != 0 && mode != 1) return;
+  CMfgList<CMfgObject*> sorted;
+  auto pos = features.GetHeadPosition();
+  while (pos) sorted.AddTail(features.GetNext(pos));
+  SortTurnFeatures(sorted);
+  features.RemoveAll();
+  while (!sorted.IsEmpty()) {
+    CMfgObject* f = sorted.RemoveHead();
+    if (mode == 0) {
+      features.AddTail(f);
+    } else {
+      features.AddHead(f);
+    }
+  }
+}
+
 void CMfgTurnFeatureMapper::FindEndFaces(AFRList<TfrFeature*>& recognised) {
   m_RightEndFace = 0;
   m_LeftEndFace = 0;

@@ -116,7 +116,7 @@ int CMfgTurnFeatureMapper::FindProfileEndSide(TfrFeature*& recognised, int edgeI
   const FRPosition e = MOD_COEDGE(c).end_pos() * placement;
   auto foot = [this](const FRPosition& p) { return m_RefPosition + m_Axis * AxialPosition(p); };
   const FRPosition sf = foot(s), ef = foot(e);
-  const FRBox bodyBox = MOD_BODY(m_Body).get_box();
+  const FRBox bodyBox = WorkingBodyBox();
   const FRPosition b1 = foot(bodyBox.low()), b2 = foot(bodyBox.high());
   int working = 0;
   const FRBox faceBox = MOD_FACE(m_RegionFaceMap.Lookup(a, working) ? working : a).get_box();

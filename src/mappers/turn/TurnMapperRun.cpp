@@ -134,10 +134,11 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
                                CMfgMapperContext* context) {
   if (body == 0 || !context) return 0;
   m_Body = body;
+  m_BodyBoxKnown = false;
   newBody = body;
   m_ContextFaceMap = context->GetFaceMap();
 
-  TfrTurnOptions options;
+  TfrTurnControls options;
   options.allowGrooveWithMultipleChildren = m_Settings.allowGrooveWithMultipleChildren;
   options.allowOnlyFourtyFiveDegreeChamfers = m_Settings.onlyFortyFiveDegreeChamfers;
   options.SetJoinDisconnectedProfileSegments(m_Settings.joinDisconnectedProfileSegments);
@@ -190,12 +191,7 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
       newBody = body;
       return 0;
     }
-    TfrCallBackScope scope;
-    scope.Install(&CMfgTurnFeatureMapper::RelayTurnNotification);
-    struct Restore {
-      TfrCallBackScope& s;
-      ~Restore() { s.Restore(); }
-    } restore{scope};
+    const TfrCallBackGuard relay(&CMfgTurnFeatureMapper::RelayTurnNotification);
 
     double axis[3] = {0.0, 0.0, 0.0}, ref[3] = {0.0, 0.0, 0.0};
     region->GetData()->GetAxis(axis);
@@ -295,6 +291,15 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
   return 1;
 }
 
+FRBox CMfgTurnFeatureMapper::WorkingBodyBox() {
+  // The run reads the working body and never changes it; its box is worked out once.
+  if (!m_BodyBoxKnown) {
+    m_BodyBox = MOD_BODY(m_Body).get_box();
+    m_BodyBoxKnown = true;
+  }
+  return m_BodyBox;
+}
+
 int CMfgTurnFeatureMapper::RelayTurnNotification(unsigned int code, AFR_Lin_List* list) {
   switch (code) {
     case 12:
@@ -310,24 +315,25 @@ int CMfgTurnFeatureMapper::RelayTurnNotification(unsigned int code, AFR_Lin_List
   }
 }
 
-int CMfgTurnFeatureMapper::PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurnOptions& options) {
+int CMfgTurnFeatureMapper::PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurnControls& options) {
   if (!region || !region->GetData()) return 0;
   int sheet = 0;
   int turnBody = m_RegionBody;
   m_RegionFaceMap.RemoveAll();
   m_SplitFaceMap.RemoveAll();
   m_RegionFaceList.clear();
-  FROutcome outcome = TfrGetTurnBodyFromRegion2(
-      m_Body, region, 1, turnBody, sheet, m_RegionFaceMap, m_SplitFaceMap, &m_RegionFaceList, 0,
-      options.GetJoinDisconnectedProfileSegments(), 0.002, 0.001);
+  TfrRegion* data = region->GetData();
+  FROutcome outcome;
+  GetTurnBodyFromRegionEx(outcome, m_Body, data, 1, turnBody, sheet, m_RegionFaceMap,
+                          m_SplitFaceMap, &m_RegionFaceList,
+                          options.GetJoinDisconnectedProfileSegments(), 0, 0.002, 0.001);
   if (!outcome.IsOk()) {
-    TfrRegion* data = region->GetData();
     double axis[3] = {0.0, 0.0, 0.0};
     data->GetAxis(axis);
     const double reversed[3] = {-axis[0], -axis[1], -axis[2]};
     data->SetAxis(reversed);
-    outcome = TfrGetTurnBodyFromRegion2(m_Body, region, 1, turnBody, sheet, m_RegionFaceMap,
-                                        m_SplitFaceMap, &m_RegionFaceList, 0, 0, 0.002, 0.001);
+    GetTurnBodyFromRegionEx(outcome, m_Body, data, 1, turnBody, sheet, m_RegionFaceMap,
+                            m_SplitFaceMap, &m_RegionFaceList, 0, 0, 0.002, 0.001);
     data->SetAxis(axis);
   }
   if (sheet != 0) (void)DeleteBody(sheet);
@@ -364,7 +370,7 @@ void CMfgTurnFeatureMapper::RepairRegionFaceMap() {
   }
 }
 
-void CMfgTurnFeatureMapper::CollectArtificialFaces(TfrTurnOptions& options) {
+void CMfgTurnFeatureMapper::CollectArtificialFaces(TfrTurnControls& options) {
   AFRList<int> artificial;
   const AFRList<int> faces = TurnMapBodyFaces(m_RegionBody);
   for (int i = 0; i < faces.num_entry(); ++i) {
@@ -378,9 +384,9 @@ void CMfgTurnFeatureMapper::BuildPathProfiles(TfrTurnRecogniser* driver) {
   if (!grooves) return;
   const FRTransf placement = grooves->GetTransform();
   FRMap<int, TfrEdgeElement*> elements;
-  grooves->GetFaceElementMap(elements);
+  grooves->GetEdgeElementMap(elements);
   FRMap<int, int> profileFaces;
-  driver->GetFaceMap(profileFaces);
+  driver->GetProfileFaceMap(profileFaces);
   auto pos = elements.GetStartPosition();
   while (pos) {
     int key = 0;

@@ -111,14 +111,18 @@ FRTransf SMFRBendData::ComputeTransform(const FRVector&, SMFRFeatureData* neighb
   double length = 0.0;
   if (IsExactType(4)) {
     const double a = m_angle;
-    const double r = static_cast<const SMFRCylindricalBendData*>(this)->GetBendRadius();
-    const double t = thickness ? *thickness : 0.0;
-    length = (t * kNeutralFraction + r) * a;
+    const auto* cylindrical = static_cast<const SMFRCylindricalBendData*>(this);
+    const double r = cylindrical->GetBendRadius();
+    length = cylindrical->GetNeutralRadius(thickness ? *thickness : 0.0) * a;
     if (a < fr::sheetmetal::detail::kRightAngle + FR_RESABS &&
         a > fr::sheetmetal::detail::kRightAngle - FR_RESABS)
       length -= r;
   }
   return GetTranslateTransf(length * direction);
+}
+
+double SMFRCylindricalBendData::GetNeutralRadius(double thickness) const {
+  return m_radius + thickness * kNeutralFraction;
 }
 
 void SMFRCylindricalBendData::Dump(int level, int show) const {

@@ -80,6 +80,8 @@ class SMFRCylindricalBendData : public SMFRBendData {
 
   void SetBendRadius(double radius) { m_radius = radius; }
   double GetBendRadius() const { return m_radius; }
+  // The radius at which the bend keeps its length when laid flat.
+  double GetNeutralRadius(double thickness) const;
 
  private:
   double m_radius = -1.0;

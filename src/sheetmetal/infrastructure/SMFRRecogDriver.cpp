@@ -2,6 +2,7 @@
 // with the records numbered at the end.
 
 #include "base/geometry/FRConstants.h"
+#include "base/messages/FRGuard.h"
 #include "geomutil/FRRegion.h"
 #include "sheetmetal/infrastructure/SMFRFeature.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
@@ -113,7 +114,7 @@ FROutcome SMFRRecogManagerData::GetUnrecognizedFaces(AFRList<int>& faces) const 
 }
 
 FROutcome SMFRRecogManagerData::RecognizeFeatures() {
-  try {
+  const auto run = [&] {
     TraceLine(1, "Entered SMFRRecogManagerData::RecognizeFeatures function");
     SMFRIndentTrace(1);
     (void)ApplyRecognitionFlags();
@@ -159,15 +160,17 @@ FROutcome SMFRRecogManagerData::RecognizeFeatures() {
     SMFRUnindentTrace(1);
     TraceLine(1, "Exiting SMFRRecogManagerData::RecognizeFeatures function");
     return FROutcome();
-  } catch (...) {
+  };
+  return fr::Guarded(SMFROutcome(SMFRErrorRows::SMFR_ERROR_exception), run, [&] {
+    fr::NotifyException();
+    TraceLine(1, "SMFRRecogManagerData::RecognizeFeatures stopped by an exception");
     m_mapper->ClearRegionData();
     SMFRUnindentTrace(1);
-    return SMFROutcome(SMFRErrorRows::SMFR_ERROR_exception);
-  }
+  });
 }
 
 FROutcome SMFRRecogManagerData::RecognizeFeaturesOfWall(SMFRWall* wall, int value) {
-  try {
+  const auto run = [&] {
     delete m_current;
     m_current = nullptr;
     (void)ApplyRecognitionFlags();
@@ -204,8 +207,10 @@ FROutcome SMFRRecogManagerData::RecognizeFeaturesOfWall(SMFRWall* wall, int valu
     (void)m_current->RecognizeFeaturesOfRecord(record, value);
     m_mapper->ClearRegionData();
     return FROutcome();
-  } catch (...) {
+  };
+  return fr::Guarded(SMFROutcome(SMFRErrorRows::SMFR_ERROR_exception), run, [&] {
+    fr::NotifyException();
+    TraceLine(1, "SMFRRecogManagerData::RecognizeFeaturesOfWall stopped by an exception");
     m_mapper->ClearRegionData();
-    return SMFROutcome(SMFRErrorRows::SMFR_ERROR_exception);
-  }
+  });
 }

@@ -1,5 +1,6 @@
 #include "sheetmetal/infrastructure/SMFRRecogManager.h"
 
+#include "base/messages/FRGuard.h"
 #include "geomutil/FRRegion.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
@@ -193,49 +194,54 @@ FROutcome SMFRRecogManager2::GetFeatures(AFRList<SMFRFeature*>& features) {
 
 int RecognizeTopBottomFaces(int& innerFace, int& outerFace, AFRList<int>& topFaces,
                             AFRList<int>& bottomFaces) {
-  try {
-    const MOD_FACE inner(innerFace);
-    if (inner.isNULL()) return 0;
-    const MOD_BODY body = inner.body();
-    if (body.isNULL()) return 0;
-    const int bodyTag = body.data();
-    SMFRRecogManager manager(bodyTag, innerFace);
-    return manager.RecognizeTopBottomFaces(innerFace, outerFace, topFaces, bottomFaces).IsOk() ? 1
-                                                                                               : 0;
-  } catch (...) {
-    return 0;
-  }
+  return fr::Guarded(
+      0,
+      [&] {
+        const MOD_FACE inner(innerFace);
+        if (inner.isNULL()) return 0;
+        const MOD_BODY body = inner.body();
+        if (body.isNULL()) return 0;
+        SMFRRecogManager manager(body.data(), innerFace);
+        return manager.RecognizeTopBottomFaces(innerFace, outerFace, topFaces, bottomFaces).IsOk()
+                   ? 1
+                   : 0;
+      },
+      fr::NotifyException);
 }
 
 namespace fr::sheetmetal {
 
 AFRList<RegionSummary*> DescribeRegions(int body, int referenceFace, double thickness) {
   AFRList<RegionSummary*> summaries;
-  try {
-    SMFRRegionRecogDataMapper mapper{MOD_BODY(body)};
-    mapper.SetDefaultFace(MOD_FACE(referenceFace));
-    mapper.SetDefaultThickness(thickness);
-    (void)mapper.GenerateRegionData();
-    const FRMap<SMFRRegion*, SMFRRegionData*> map = mapper.GetRegionMap();
-    auto pos = map.GetStartPosition();
-    while (pos) {
-      SMFRRegion* region = nullptr;
-      SMFRRegionData* data = nullptr;
-      map.GetNextAssoc(pos, region, data);
-      if (!region) continue;
-      auto summary = std::make_unique<RegionSummary>();
-      summary->faces = SMFRUtil().GetFacesOfRegions(region->GetFRRegions());
-      if (data) {
-        summary->referenceFace = data->GetReferenceFace().data();
-        summary->thickness = data->GetThickness();
-        summary->recognized = data->GetRecognize();
-      }
-      summaries.push(summary.release());
-    }
-    mapper.ClearRegionData();
-  } catch (...) {
-    DeleteRegionSummaries(summaries);
-  }
+  // A failure leaves no summary: a partial list would pass for the whole body.
+  (void)fr::GuardedRun(
+      [&] {
+        SMFRRegionRecogDataMapper mapper{MOD_BODY(body)};
+        mapper.SetDefaultFace(MOD_FACE(referenceFace));
+        mapper.SetDefaultThickness(thickness);
+        (void)mapper.GenerateRegionData();
+        const FRMap<SMFRRegion*, SMFRRegionData*> map = mapper.GetRegionMap();
+        auto pos = map.GetStartPosition();
+        while (pos) {
+          SMFRRegion* region = nullptr;
+          SMFRRegionData* data = nullptr;
+          map.GetNextAssoc(pos, region, data);
+          if (!region) continue;
+          auto summary = std::make_unique<RegionSummary>();
+          summary->faces = SMFRUtil().GetFacesOfRegions(region->GetFRRegions());
+          if (data) {
+            summary->referenceFace = data->GetReferenceFace().data();
+            summary->thickness = data->GetThickness();
+            summary->recognized = data->GetRecognize();
+          }
+          summaries.push(summary.release());
+        }
+        mapper.ClearRegionData();
+      },
+      [&] {
+        fr::NotifyException();
+        DeleteRegionSummaries(summaries);
+      });
   return summaries;
 }
 

@@ -310,8 +310,22 @@ void SMFRBendSequenceBuilder::GetBendsBeyond(const SMFRFeatureData* record,
 
 void SMFRBendSequenceBuilder::SelectBendsByBranches(const AFRList<Branch*>& ordered,
                                                     AFRList<SMFRFeatureData*>& selected) {
-  AFRList<Branch*> copy = ordered;
   AFRList<Branch*> inner;
+  AFRList<Branch*> outer;
+  SplitInnerBranches(ordered, inner, outer);
+  // Scores rank the branches met across openings; without them the sort would drop them all.
+  ComputeBranchScores(inner);
+  AFRList<SMFRFeatureData*> collection;
+  SelectBendsAlongBranches(outer, inner, collection);
+  // A single branch carries itself at every record: its bends are still to be made.
+  if (collection.num_entry() == 0) GetBendsOfBranches(outer, collection);
+  selected.add(collection);
+}
+
+void SMFRBendSequenceBuilder::SplitInnerBranches(const AFRList<Branch*>& ordered,
+                                                 AFRList<Branch*>& inner,
+                                                 AFRList<Branch*>& outer) const {
+  AFRList<Branch*> copy = ordered;
   AFRList<SMFRFeatureData*> taken;
   for (int i = 0; i < copy.num_entry(); ++i) {
     Branch* p = copy[i];
@@ -324,11 +338,13 @@ void SMFRBendSequenceBuilder::SelectBendsByBranches(const AFRList<Branch*>& orde
       taken.add(a);
     }
   }
-  AFRList<Branch*> outer = ordered;
+  outer = ordered;
   outer.remove(inner);
-  // Scores rank the branches met across openings; without them the sort would drop them all.
-  ComputeBranchScores(inner);
-  AFRList<SMFRFeatureData*> collection;
+}
+
+void SMFRBendSequenceBuilder::SelectBendsAlongBranches(
+    const AFRList<Branch*>& outer, const AFRList<Branch*>& inner,
+    AFRList<SMFRFeatureData*>& collection) const {
   for (int i = 0; i < outer.num_entry(); ++i) {
     const Branch* r = outer[i];
     if (!r) continue;
@@ -361,9 +377,6 @@ void SMFRBendSequenceBuilder::SelectBendsByBranches(const AFRList<Branch*>& orde
       }
     }
   }
-  // A single branch carries itself at every record: its bends are still to be made.
-  if (collection.num_entry() == 0) GetBendsOfBranches(outer, collection);
-  selected.add(collection);
 }
 
 // ---- Compatibility and scores ----

@@ -52,6 +52,13 @@ class FR_API SMFRBendSequenceBuilder {
   void GetBendsOfBranch(const Branch* branch, AFRList<SMFRFeatureData*>& out) const;
   void SelectBendsByGroups(const AFRList<Branch*>& ordered, AFRList<SMFRFeatureData*>& selected);
   void SelectBendsByBranches(const AFRList<Branch*>& ordered, AFRList<SMFRFeatureData*>& selected);
+  // The branches met across openings of the ordered branches' records (inner), and the rest
+  // in order (outer).
+  void SplitInnerBranches(const AFRList<Branch*>& ordered, AFRList<Branch*>& inner,
+                          AFRList<Branch*>& outer) const;
+  // The bends of the outer branches, each record's bends beyond it taken from its far end in.
+  void SelectBendsAlongBranches(const AFRList<Branch*>& outer, const AFRList<Branch*>& inner,
+                                AFRList<SMFRFeatureData*>& collection) const;
 
   int AreBendsCompatible(const SMFRFeatureData* a, const SMFRFeatureData* b) const;
   int BendFlagsDiffer(const SMFRFeatureData* a, const SMFRFeatureData* b) const;

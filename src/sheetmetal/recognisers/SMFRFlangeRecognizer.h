@@ -139,6 +139,16 @@ class SMFRHemFlangeRecognizer {
   // the profile. 0 when the record has no face map.
   int SetProfileAndPathEdges(SMFRFeatureData* record) const;
   int SetProfileEdgesFromEndFaces(SMFRFeatureData* record) const;
+  // The edges a segment of the hem shares with the lateral faces at one of its ends.
+  int FindProfileEdges(const SMFRFeatureData* record, AFRList<int>& out) const;
+  // The lateral faces closing the segment at its two ends: a face touching two of its faces,
+  // or a pair of parallel faces that together do.
+  static void FindEndFaces(const AFRList<int>& segment, const AFRList<int>& lateral,
+                           AFRList<int>& first, AFRList<int>& second);
+  // The first list when it runs on tangentially, else the second when the first is empty and
+  // it does: 1 when one was appended.
+  static int SelectTangentEdgeChain(const AFRList<int>& first, const AFRList<int>& second,
+                                    AFRList<int>& out);
   int GetHemKind() const { return m_kind; }
 
   int IsHalfTurnBend(const MOD_FACE& face) const;

@@ -3,6 +3,7 @@
 
 #include "base/containers/FRMap.h"
 #include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/detail/FlangeFaces.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
@@ -379,27 +380,125 @@ void SMFRHemFlangeRecognizer::PropagateHemFlange(SMFRFeatureData* record) {
   (void)propagator.Propagate(record);
 }
 
+int SMFRHemFlangeRecognizer::SelectTangentEdgeChain(const AFRList<int>& first,
+                                                    const AFRList<int>& second, AFRList<int>& out) {
+  const auto tangential = [](const AFRList<int>& edges) {
+    for (int i = 0; i + 1 < edges.num_entry(); ++i) {
+      MOD_COEDGE next = MOD_EDGE(edges[i + 1]).coedge();
+      if (!MOD_EDGE(edges[i]).coedge().is_coedge_tangential(next)) return false;
+    }
+    return true;
+  };
+  if (first.num_entry() > 0) {
+    if (!tangential(first)) return 0;
+    out.push(first);
+    return 1;
+  }
+  if (second.num_entry() == 0 || !tangential(second)) return 0;
+  out.push(second);
+  return 1;
+}
+
+void SMFRHemFlangeRecognizer::FindEndFaces(const AFRList<int>& segment, const AFRList<int>& lateral,
+                                           AFRList<int>& first, AFRList<int>& second) {
+  const SMFRUtil util;
+  const auto take = [&](const AFRList<int>& faces) {
+    if (first.num_entry() == 0) {
+      first = faces;
+    } else if (second.num_entry() == 0) {
+      second = faces;
+    }
+  };
+  const auto normalOf = [](int face) {
+    const FRPosition point = MILFace(face).GetPointOnFace().GetValue();
+    return MOD_FACE(face).normal(point);
+  };
+  for (int l = 0; l < lateral.num_entry(); ++l) {
+    const int c = lateral[l];
+    AFRList<int> around;
+    util.GetAdjacentFaces(MOD_FACE(c), around);
+    int one = 0;
+    int two = 0;
+    for (int i = 0; i < around.num_entry() && !(one && two); ++i) {
+      const int n = around[i];
+      if (segment.find(n)) {
+        (one ? two : one) = n;
+        continue;
+      }
+      if (!lateral.find(n) || !parallel(normalOf(c), normalOf(n))) continue;
+      // A pair of parallel lateral faces closing the segment between them.
+      AFRList<int> beyond;
+      util.GetAdjacentFaces(MOD_FACE(n), beyond);
+      for (int k = 0; k < beyond.num_entry(); ++k) {
+        const int f = beyond[k];
+        if (!segment.find(f) || f == one || f == two) continue;
+        const bool meets = (one && !MOD_FACE(f).find_common_coedge(MOD_FACE(one)).isNULL()) ||
+                           (two && !MOD_FACE(f).find_common_coedge(MOD_FACE(two)).isNULL());
+        if (!meets) continue;
+        AFRList<int> pair;
+        pair.push(c);
+        pair.push(n);
+        take(pair);
+        break;
+      }
+    }
+    if (one && two) {
+      AFRList<int> single;
+      single.push(c);
+      take(single);
+    }
+  }
+}
+
+int SMFRHemFlangeRecognizer::FindProfileEdges(const SMFRFeatureData* record,
+                                              AFRList<int>& out) const {
+  const auto* flange = dynamic_cast<const SMFRFlangeData*>(record);
+  if (!flange) return 0;
+  const AFRList<int> lateral = flange->GetLateralFaces();
+  const FRMap<int, AFRList<int>> map = flange->GetFaceMap();
+  const std::vector<int> keys = fd::MapKeys(map);
+  if (keys.empty()) return 0;
+  AFRList<int> firstSegment;
+  (void)map.Lookup(keys.front(), firstSegment);
+  AFRList<int> lastSegment;
+  if (keys.size() >= 2) (void)map.Lookup(keys.back(), lastSegment);
+  const SMFRUtil util;
+  for (const AFRList<int>* segment : {&firstSegment, &lastSegment}) {
+    AFRList<int> a;
+    AFRList<int> b;
+    FindEndFaces(*segment, lateral, a, b);
+    AFRList<int> e1;
+    AFRList<int> e2;
+    util.GetCommonEdges(*segment, a, e1);
+    util.GetCommonEdges(*segment, b, e2);
+    if (SelectTangentEdgeChain(e1, e2, out)) return 1;
+  }
+  return 0;
+}
+
 int SMFRHemFlangeRecognizer::SetProfileAndPathEdges(SMFRFeatureData* record) const {
   auto* flange = dynamic_cast<SMFRFlangeData*>(record);
   if (!flange) return 0;
   const FRMap<int, AFRList<int>> map = flange->GetFaceMap();
-  AFRList<int> path;
-  AFRList<int> firstFaces;
-  for (const int key : fd::MapKeys(map)) {
-    path.add(key);
-    if (firstFaces.num_entry() == 0) (void)map.Lookup(key, firstFaces);
-  }
-  if (path.num_entry() == 0) return 0;
-  // The profile: the edges the first segment's faces share with its end lateral face.
   AFRList<int> profile;
-  AFRList<SMFREntity*> lateral;
-  flange->GetLateralEntities(lateral);
-  AFRList<int> lateralFaces;
-  SMFRUtil().EntitiesToFaces(lateral, lateralFaces);
-  if (lateralFaces.num_entry() > 0) {
-    AFRList<int> end;
-    end.push(lateralFaces[0]);
-    SMFRUtil().GetCommonEdges(firstFaces, end, profile);
+  bool found = FindProfileEdges(record, profile) != 0;
+  // Failing that, the edges between two segments that meet along a pair of edges.
+  AFRList<int> path;
+  AFRList<int> previous;
+  const std::vector<int> keys = fd::MapKeys(map);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    AFRList<int> faces;
+    (void)map.Lookup(keys[i], faces);
+    if (!found) {
+      AFRList<int> between;
+      SMFRUtil().GetCommonEdges(previous, faces, between);
+      if (between.num_entry() == 2 || i + 1 == keys.size()) {
+        profile.add(between);
+        found = true;
+      }
+    }
+    previous = faces;
+    path.add(keys[i]);
   }
   AFRList<SMFREntity*> p;
   AFRList<SMFREntity*> q;

@@ -110,31 +110,41 @@ void SMFRHoleRecognizer::RecognizeSheetBodyHoles(const MOD_BODY& body,
     MODENT_LIST outer;
     MODENT_LIST inner;
     MOD_FACE(faces.get(f)).all_loops(outer, inner);
-    for (int l = 0; l < inner.num_ents(); ++l) {
-      MODENT_LIST coedges;
-      (void)MOD_LOOP(inner.get(l)).all_coedges(coedges);
-      AFRList<int> run;
-      bool round = coedges.num_ents() > 0;
-      for (int c = 0; c < coedges.num_ents() && round; ++c) {
-        round = MOD_COEDGE(coedges.get(c)).curve_type() == mil_curve_circle;
-        run.push(coedges.get(c));
-      }
-      if (!round) continue;
-      if (SMFRHoleData* hole = CreateSheetHole(run)) holes.push(hole);
+    RecognizeInnerLoopHoles(inner, holes);
+    RecognizeOuterLoopHoles(outer, holes);
+  }
+}
+
+void SMFRHoleRecognizer::RecognizeInnerLoopHoles(const MODENT_LIST& loops,
+                                                 AFRList<SMFRFeatureData*>& holes) const {
+  for (int l = 0; l < loops.num_ents(); ++l) {
+    MODENT_LIST coedges;
+    (void)MOD_LOOP(loops.get(l)).all_coedges(coedges);
+    AFRList<int> run;
+    bool round = coedges.num_ents() > 0;
+    for (int c = 0; c < coedges.num_ents() && round; ++c) {
+      round = MOD_COEDGE(coedges.get(c)).curve_type() == mil_curve_circle;
+      run.push(coedges.get(c));
     }
-    for (int l = 0; l < outer.num_ents(); ++l) {
-      MODENT_LIST coedges;
-      (void)MOD_LOOP(outer.get(l)).all_coedges(coedges);
-      // A circle split into several coedges is one hole, not one per coedge.
-      AFRList<int> taken;
-      for (int c = 0; c < coedges.num_ents(); ++c) {
-        if (taken.find(coedges.get(c))) continue;
-        if (MOD_COEDGE(coedges.get(c)).curve_type() != mil_curve_circle) continue;
-        AFRList<int> run;
-        GetCircleRun(coedges.get(c), run);
-        taken.add(run);
-        if (SMFRHoleData* hole = CreateSheetHole(run)) holes.push(hole);
-      }
+    if (!round) continue;
+    if (SMFRHoleData* hole = CreateSheetHole(run)) holes.push(hole);
+  }
+}
+
+void SMFRHoleRecognizer::RecognizeOuterLoopHoles(const MODENT_LIST& loops,
+                                                 AFRList<SMFRFeatureData*>& holes) const {
+  for (int l = 0; l < loops.num_ents(); ++l) {
+    MODENT_LIST coedges;
+    (void)MOD_LOOP(loops.get(l)).all_coedges(coedges);
+    // A circle split into several coedges is one hole, not one per coedge.
+    AFRList<int> taken;
+    for (int c = 0; c < coedges.num_ents(); ++c) {
+      if (taken.find(coedges.get(c))) continue;
+      if (MOD_COEDGE(coedges.get(c)).curve_type() != mil_curve_circle) continue;
+      AFRList<int> run;
+      GetCircleRun(coedges.get(c), run);
+      taken.add(run);
+      if (SMFRHoleData* hole = CreateSheetHole(run)) holes.push(hole);
     }
   }
 }
@@ -185,28 +195,42 @@ int SMFRHoleRecognizer::IsOpenHoleLoop(const AFRList<int>& run) const {
 
 SMFRHoleData* SMFRHoleRecognizer::CreateSheetHole(const AFRList<int>& run) const {
   if (!IsOpenHoleLoop(run)) return nullptr;
+  SMFRHoleData* record = CreateSheetHoleData(run);
+  if (!record) return nullptr;
+  SetSheetHoleSupport(run, record);
+  SetSheetHoleGeometry(run, record);
+  return record;
+}
+
+SMFRHoleData* SMFRHoleRecognizer::CreateSheetHoleData(const AFRList<int>& run) const {
+  if (run.num_entry() == 0) return nullptr;
   const SMFRUtil util;
   AFRList<int> edges;
-  AFRList<int> owners;
-  for (int i = 0; i < run.num_entry(); ++i) {
-    edges.add(MOD_COEDGE(run[i]).edge().data());
-    owners.add(MOD_COEDGE(run[i]).owner_face().data());
-  }
+  util.CoedgesToEdges(run, edges);
   auto* record = new SMFRHoleData();
   AFRList<SMFREntity*> entities;
   util.EdgesToEntities(edges, entities);
   record->SetTopEntities(entities);
+  return record;
+}
+
+void SMFRHoleRecognizer::SetSheetHoleSupport(const AFRList<int>& run, SMFRHoleData* record) const {
+  AFRList<int> owners;
+  for (int i = 0; i < run.num_entry(); ++i) owners.add(MOD_COEDGE(run[i]).owner_face().data());
   AFRList<SMFRFeatureData*> supports;
-  util.GetFeaturesOfFaces(owners, supports);
+  SMFRUtil().GetFeaturesOfFaces(owners, supports);
   record->SetSupport(supports);
+}
+
+void SMFRHoleRecognizer::SetSheetHoleGeometry(const AFRList<int>& run, SMFRHoleData* record) const {
+  if (run.num_entry() == 0) return;
   FRPosition centre;
   FRVector axis;
   double radius = 0.0;
-  if (MOD_EDGE(edges[0]).getAnalyticCircleParams(centre, axis, radius)) {
+  if (MOD_COEDGE(run[0]).edge().getAnalyticCircleParams(centre, axis, radius)) {
     record->SetRadius(radius);
     record->SetAxis(normalise(axis));
   }
-  return record;
 }
 
 // ---- Recreation ----

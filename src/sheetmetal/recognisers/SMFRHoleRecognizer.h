@@ -6,6 +6,7 @@
 // faces. Made on the stack for one call; the records handed out are the caller's.
 
 #include "base/containers/AFRList.h"
+#include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "sheetmetal/regions/SMFRRecognizer.h"
 
@@ -28,8 +29,18 @@ class SMFRHoleRecognizer : public SMFRRecognizer {
   int IsThroughSheet(const FRHoleFeature& hole) const;
   SMFRHoleData* CreateSolidHoleData(const FRHoleFeature& hole) const;
   void RecognizeSheetBodyHoles(const MOD_BODY& body, AFRList<SMFRFeatureData*>& holes) const;
+  // Every loop all of whose coedges are circular is one run.
+  void RecognizeInnerLoopHoles(const MODENT_LIST& loops, AFRList<SMFRFeatureData*>& holes) const;
+  // The coedges of one circle in a row along an outer loop are one run.
+  void RecognizeOuterLoopHoles(const MODENT_LIST& loops, AFRList<SMFRFeatureData*>& holes) const;
   // The record of a run of coedges on one circle, or null when the run is no open hole.
   SMFRHoleData* CreateSheetHole(const AFRList<int>& run) const;
+  // A record of the run's edges; null for an empty run.
+  SMFRHoleData* CreateSheetHoleData(const AFRList<int>& run) const;
+  // The records of the faces the run bounds.
+  void SetSheetHoleSupport(const AFRList<int>& run, SMFRHoleData* record) const;
+  // The axis and radius of the first coedge's circle.
+  void SetSheetHoleGeometry(const AFRList<int>& run, SMFRHoleData* record) const;
   void GetCircleRun(int coedge, AFRList<int>& run) const;
   int IsSameCircle(int a, int c) const;
   int IsOpenHoleLoop(const AFRList<int>& run) const;

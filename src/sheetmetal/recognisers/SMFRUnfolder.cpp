@@ -1,11 +1,13 @@
 #include "sheetmetal/recognisers/SMFRUnfolder.h"
 
 #include "base/geometry/FRConstants.h"
+#include "base/messages/FRGuard.h"
 #include "geomutil/FRCurveUtil.h"
 #include "geomutil/FRMergedFace.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLVertex.h"
+#include "sheetmetal/infrastructure/SMFRBendData.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 #include "sheetmetal/infrastructure/SMFRFlangeUtil.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
@@ -13,6 +15,7 @@
 #include "sheetmetal/infrastructure/SMFRWallData.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -394,8 +397,132 @@ MOD_BODY SMFRUnfolder::BuildFlatFace(const MOD_FACE& face, const FRTransf& trans
   if (flat.isNULL()) return flat;
   // Openings are cut out of the flat face.
   std::vector<MOD_BODY> holes;
-  for (const auto& loop : innerLoops) holes.push_back(BuildFlatLoop(loop, transform));
+  BendUnroll unroll;
+  const bool rolled = !innerLoops.empty() && GetBendUnroll(face, unroll);
+  for (const auto& loop : innerLoops) {
+    holes.push_back(rolled ? BuildUnrolledLoop(loop, unroll) : BuildFlatLoop(loop, transform));
+  }
   return CutOpenings(flat, holes);
+}
+
+bool SMFRUnfolder::GetBendUnroll(const MOD_FACE& face, BendUnroll& unroll) const {
+  AFRList<SMFRFeatureData*> owners;
+  const SMFRUtil util;
+  util.GetFeaturesOfFace(face, owners);
+  const SMFRCylindricalBendData* bend = nullptr;
+  SMFRFeatureData* parent = nullptr;
+  for (int i = 0; i < owners.num_entry() && !bend; ++i) {
+    if (owners[i] && owners[i]->IsTypeOf(4) && m_parents.Lookup(owners[i], parent) && parent) {
+      bend = static_cast<const SMFRCylindricalBendData*>(owners[i]);
+    }
+  }
+  double radius = 0.0;
+  double halfAngle = 0.0;
+  if (!bend || face.analytic_type() != mil_surf_cone ||
+      !face.get_analytic_cyl_params(unroll.centre, radius, halfAngle, unroll.axis) ||
+      std::fabs(halfAngle) > FR_KERN_RESABS) {
+    return false;
+  }
+  // The start line: an edge the face shares with the parent, both ends already flat.
+  AFRList<int> own;
+  own.push(face.data());
+  AFRList<int> coedges;
+  util.GetCommonCoedgesOfFaceSets(own, parent->GetAllFaces(), coedges);
+  FRPosition* flat0 = nullptr;
+  FRPosition* flat1 = nullptr;
+  MOD_VERTEX v0;
+  MOD_VERTEX v1;
+  for (int i = 0; i < coedges.num_entry() && !flat1; ++i) {
+    const MOD_EDGE edge = MOD_COEDGE(coedges[i]).edge();
+    v0 = edge.start_vertex();
+    v1 = edge.end_vertex();
+    if (edge.analytic_type() != mil_curve_line || v0.isNULL() || v1.isNULL() ||
+        !m_flatPositions.Lookup(v0.data(), flat0) || !flat0 ||
+        !m_flatPositions.Lookup(v1.data(), flat1)) {
+      flat1 = nullptr;
+    }
+  }
+  if (!flat1) return false;
+  unroll.start = v0.get_point();
+  unroll.flatStart = *flat0;
+  const FRVector along = v1.get_point() - unroll.start;
+  const FRVector flatAlong = *flat1 - *flat0;
+  if (along.len() < FR_RESABS || flatAlong.len() < FR_RESABS) return false;
+  unroll.along = along * (1.0 / along.len());
+  unroll.flatAlong = flatAlong * (1.0 / flatAlong.len());
+  const FRVector offAxis = unroll.start - unroll.centre;
+  const FRVector radial = offAxis - (offAxis % FRVector(unroll.axis)) * FRVector(unroll.axis);
+  if (radial.len() < FR_RESABS) return false;
+  unroll.startRadial = radial * (1.0 / radial.len());
+  // The sense of the turn and of the flat direction across: from the face's vertex lying
+  // flat farthest from the start line.
+  const FRVector across = FRVector(m_fixedNormal) * unroll.flatAlong;
+  if (across.len() < FR_RESABS) return false;
+  unroll.flatAcross = across * (1.0 / across.len());
+  MODENT_LIST vertices;
+  (void)face.all_vertices(vertices);
+  double farthest = 0.0;
+  for (int i = 0; i < vertices.num_ents(); ++i) {
+    FRPosition* flat = nullptr;
+    if (!m_flatPositions.Lookup(vertices.get(i), flat) || !flat) continue;
+    const double off = (*flat - unroll.flatStart) % unroll.flatAcross;
+    if (std::fabs(off) <= std::fabs(farthest)) continue;
+    const FRVector to = MOD_VERTEX(vertices.get(i)).get_point() - unroll.centre;
+    const double turn = (FRVector(unroll.startRadial) * to) % FRVector(unroll.axis);
+    if (std::fabs(turn) < FR_RESABS * FR_RESABS) continue;
+    farthest = off;
+    unroll.turn = turn > 0.0 ? 1.0 : -1.0;
+  }
+  if (std::fabs(farthest) < FR_RESABS) return false;
+  if (farthest < 0.0) unroll.flatAcross = unroll.flatAcross * -1.0;
+  unroll.neutralRadius = bend->GetNeutralRadius(m_thickness);
+  return unroll.neutralRadius > FR_RESABS;
+}
+
+FRPosition SMFRUnfolder::UnrollPoint(const BendUnroll& unroll, const FRPosition& point) const {
+  const FRVector axis(unroll.axis);
+  const FRVector offAxis = point - unroll.centre;
+  const FRVector radial = offAxis - (offAxis % axis) * axis;
+  double angle =
+      std::atan2(unroll.turn * ((unroll.startRadial * radial) % axis), unroll.startRadial % radial);
+  // A bend turning past a half turn: its far part comes round the other way.
+  if (angle < -FR_RESABS) angle += 2.0 * FR_PI;
+  const double length = (point - unroll.start) % unroll.along;
+  return unroll.flatStart + unroll.flatAlong * length +
+         unroll.flatAcross * (angle * unroll.neutralRadius);
+}
+
+MOD_BODY SMFRUnfolder::BuildUnrolledLoop(const std::vector<FlatStep>& loop,
+                                         const BendUnroll& unroll) const {
+  // Enough samples that the flat outline strays from the unrolled curve by a small fraction
+  // of a percent of its size.
+  constexpr int kSamples = 96;
+  const int perEdge = std::max(8, kSamples / static_cast<int>(loop.size()));
+  std::vector<FRPosition> points;
+  for (const FlatStep& step : loop) {
+    const MILEdge edge(step.edge);
+    double t0 = 0.0;
+    double t1 = 0.0;
+    if (!edge.GetStartEndParamsPos(&t0, &t1, nullptr, nullptr).GetValue()) return MOD_BODY();
+    // The step runs from its from-vertex: against the edge when that is the edge's end.
+    const bool reversed = step.from != 0 && step.from == MOD_EDGE(step.edge).end_vertex().data() &&
+                          step.from != step.to;
+    if (reversed) std::swap(t0, t1);
+    for (int k = 0; k < perEdge; ++k) {
+      FRPosition p;
+      if (!edge.GetParamInfo(t0 + (t1 - t0) * k / perEdge, &p, nullptr).GetValue()) {
+        return MOD_BODY();
+      }
+      points.push_back(UnrollPoint(unroll, p));
+    }
+  }
+  if (points.size() < 3) return MOD_BODY();
+  const std::vector<mil_curve_type> kinds(points.size(), mil_curve_line);
+  std::vector<double> radii(points.size(), 0.0);
+  const std::vector<FRPosition> centres(points.size());
+  return MIL_MODELER::mil_modeler.CreateSheetBody(static_cast<int>(points.size()), points.data(),
+                                                  m_fixedNormal, kinds.data(), radii.data(),
+                                                  centres.data());
 }
 
 bool SMFRUnfolder::RecordStampOutline(const AFRList<int>& stampFaces,
@@ -633,6 +760,7 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
 
 int SMFRUnfolder::ApplyTransforms(SMFRFeatureData* fixed, const AFRList<SMFRFeatureData*>& records,
                                   double thickness, const MOD_BODY& sheet, MOD_BODY& flat) {
+  m_thickness = thickness;
   ComputeTransforms(fixed, records, thickness);
   return BuildFlatSheet(records, sheet, flat);
 }
@@ -642,12 +770,12 @@ int SMFRUnfolder::UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, doubl
   // The flat faces are new sheets sewn together: the sheet itself is never changed, so a
   // failure has nothing to undo but the pieces made.
   MOD_BODY flat;
-  int ok = 0;
-  try {
-    ok = ApplyTransforms(m_fixedFeature, records, thickness, sheet, flat);
-  } catch (...) {
-    ok = 0;
-  }
+  const int ok = fr::Guarded(
+      0, [&] { return ApplyTransforms(m_fixedFeature, records, thickness, sheet, flat); },
+      [&] {
+        fr::NotifyException();
+        Fail("the kernel failed while laying the features flat");
+      });
   if (!ok) {
     if (!flat.isNULL()) (void)flat.delete_body();
     return 0;

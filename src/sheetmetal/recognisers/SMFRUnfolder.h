@@ -115,6 +115,26 @@ class FR_API SMFRUnfolder {
   };
   MOD_BODY BuildPlaneLoop(const PlaneLoop& loop, const FRTransf& transform) const;
 
+  // How a cylindrical bend face lies flat: from the line it shares with the record it was laid
+  // out from, its length along the axis stays and its angle round the axis becomes the arc at
+  // the bend's neutral radius.
+  struct BendUnroll {
+    FRPosition centre;
+    FRUnitVector axis;
+    FRVector startRadial;  // from the axis to the start line, unit
+    double turn = 1.0;     // the sense of the turn into the bend round the axis
+    FRPosition start;      // a vertex of the start line, and where it lies flat
+    FRPosition flatStart;
+    FRVector along;  // the start line's direction, and its flat image
+    FRVector flatAlong;
+    FRVector flatAcross;  // flat, away from the start line into the bend
+    double neutralRadius = 0.0;
+  };
+  bool GetBendUnroll(const MOD_FACE& face, BendUnroll& unroll) const;
+  FRPosition UnrollPoint(const BendUnroll& unroll, const FRPosition& point) const;
+  // An opening of a bend face laid flat by its unrolled edges, each sampled finely.
+  MOD_BODY BuildUnrolledLoop(const std::vector<FlatStep>& loop, const BendUnroll& unroll) const;
+
   void Fail(const std::string& reason) {
     if (m_failure.empty()) m_failure = reason;
   }
@@ -132,6 +152,7 @@ class FR_API SMFRUnfolder {
   FRMap<int, FRPosition*> m_flatPositions;
   std::string m_failure;
   std::vector<StampOutline> m_stampOutlines;
+  double m_thickness = 0.0;
   int m_failAt = 0;
   int m_rewritten = 0;
 };

@@ -2,39 +2,94 @@
 
 #include "geomutil/FRMergedFace.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "param/FRSketch.h"
 #include "sheetmetal/detail/MergedFaceUse.h"
-#include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/infrastructure/SMFRWallData.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
-// Takes the part links off a body and its copy on every path: the links on the body are
-// the caller's body's attributes, which must not outlive the copy.
-class PartLinkScope {
- public:
-  PartLinkScope(const MOD_BODY& body, const MOD_BODY& copy) : m_body(body), m_copy(copy) {}
-  PartLinkScope(const PartLinkScope&) = delete;
-  PartLinkScope& operator=(const PartLinkScope&) = delete;
-  ~PartLinkScope() {
-    if (!m_copy.isNULL()) SMFRPartLinkAttribute::RemoveFromBody(m_copy);
-    if (!m_body.isNULL()) SMFRPartLinkAttribute::RemoveFromBody(m_body);
-  }
-
- private:
-  MOD_BODY m_body;
-  MOD_BODY m_copy;
+// A piece of a wall's extended outline: a coedge as it stands, or a straight segment whose
+// ends may have moved out to where the wall meets the face beyond a bend.
+struct WallOutlinePiece {
+  int coedge = 0;
+  bool straight = false;
+  bool moved = false;
+  bool changed = false;
+  FRPosition start;
+  FRPosition end;
+  FRPosition joinEnd;  // where it met the next piece before anything moved
+  FRPosition joinStart;
 };
 
-MODENT_LIST EntListOfTags(const AFRList<int>& tags) {
-  MODENT_LIST list;
-  for (int i = 0; i < tags.num_entry(); ++i) list.push(tags[i]);
-  return list;
+constexpr double kOutlineGap = 1e-7;
+
+bool SameOutlinePoint(const FRPosition& a, const FRPosition& b) {
+  return (a - b).len() < kOutlineGap;
+}
+
+// The plane of the face across the fillet from the wall: the planar face that shares a
+// straight edge with the fillet parallel to the wall's tangent edge.
+bool PlaneBeyondFillet(const MOD_FACE& fillet, const MOD_COEDGE& tangent, const AFRList<int>& wall,
+                       FRPosition& root, FRUnitVector& normal) {
+  const FRVector along = tangent.mid_tangent();
+  MODENT_LIST outer;
+  MODENT_LIST inner;
+  fillet.all_coedges(&outer, &inner);
+  outer.add(inner);
+  for (int i = 0; i < outer.num_ents(); ++i) {
+    const MOD_COEDGE c(outer.get(i));
+    if (c.isNULL() || c.data() == tangent.data() || c.analytic_curve_type() != mil_curve_line) {
+      continue;
+    }
+    const FRVector t = c.mid_tangent();
+    if ((t * along).len() > 1e-6) continue;
+    const MOD_FACE beyond = c.owner_face_partner();
+    if (beyond.isNULL() || wall.find(beyond.data())) continue;
+    if (beyond.get_analytic_plane_params(root, normal)) return true;
+  }
+  return false;
+}
+
+// Where two straight pieces' lines cross; false when they are parallel.
+bool CrossingOfOutlineLines(const WallOutlinePiece& a, const WallOutlinePiece& b, FRPosition& at) {
+  const FRVector u = a.end - a.start;
+  const FRVector v = b.end - b.start;
+  const FRVector w = u * v;
+  const double ww = w % w;
+  if (ww < 1e-12 * (u % u) * (v % v)) return false;
+  const double s = (((b.start - a.start) * v) % w) / ww;
+  at = a.start + s * u;
+  return true;
+}
+
+// The pieces in loops, each following on from the one before, by their end points.
+std::vector<std::vector<WallOutlinePiece>> OutlineLoops(std::vector<WallOutlinePiece> pieces) {
+  std::vector<std::vector<WallOutlinePiece>> loops;
+  while (!pieces.empty()) {
+    std::vector<WallOutlinePiece> loop{pieces.front()};
+    pieces.erase(pieces.begin());
+    for (bool grew = true; grew && !pieces.empty();) {
+      grew = false;
+      for (auto it = pieces.begin(); it != pieces.end(); ++it) {
+        if (SameOutlinePoint(loop.back().joinEnd, it->joinStart)) {
+          loop.push_back(*it);
+          pieces.erase(it);
+          grew = true;
+          break;
+        }
+      }
+    }
+    loops.push_back(std::move(loop));
+  }
+  return loops;
 }
 
 }  // namespace
@@ -221,6 +276,11 @@ void SMFRWallRecognizer::AddOutlineToSketch(const SMFRWallData* wall, const AFRL
   }
 }
 
+// The wall as it would be without the fillets joining it to its neighbours: each straight
+// edge it shares with a fillet moves out, in the wall's plane, to where that plane meets the
+// plane of the face across the fillet, and the straight edges either side stretch to meet it.
+// Worked out from the faces alone: copying the body and deleting the fillets costs a body
+// copy and two kernel deletions per wall.
 void SMFRWallRecognizer::BuildExtendedWallSketch(const SMFRWallData* wall, FRSketch& sketch) const {
   if (!wall) return;
   const AFRList<int> top = wall->GetTopFaces();
@@ -231,41 +291,83 @@ void SMFRWallRecognizer::BuildExtendedWallSketch(const SMFRWallData* wall, FRSke
   util.GetFilletFacesOfAngleType(near, filletList, 0);
   AFRList<int> fillets;
   for (int i = 0; i < filletList.num_ents(); ++i) fillets.add(filletList.get(i));
-  // Nothing to take away: the outline is the wall's own, without copying the body.
-  if (fillets.num_entry() == 0) {
+  FRPosition root;
+  FRUnitVector normal;
+  AFRList<int> edges;
+  AFRList<int> coedges;
+  if (fillets.num_entry() == 0 || !MOD_FACE(top[0]).get_analytic_plane_params(root, normal) ||
+      GetWallOutlineEdges(top, edges) == 0 || !util.GetCoedgesOfEdgesOnFaces(edges, top, coedges)) {
     AddOutlineToSketch(wall, top, sketch);
     return;
   }
+  util.OrderEdgeChain(coedges);
 
-  const MOD_BODY body = MOD_FACE(top[0]).body();
-  const MOD_BODY copy = SMFRPartLinkAttribute::CopyBodyWithLinks(body);
-  if (copy.isNULL()) return;
-  MODENT_LIST copyFaces;
-  (void)copy.all_faces(copyFaces);
-  AFRList<int> all;
-  for (int i = 0; i < copyFaces.num_ents(); ++i) all.push(copyFaces.get(i));
-  AFRList<int> deleted;
-  AFRList<int> deletedOpposite;
-  AFRList<int> wallFaces;
-  {
-    const PartLinkScope links(body, copy);
-    deleted = SMFRPartLinkAttribute::MapLinkedFaces(all, fillets);
-    AFRList<int> opposite;
-    (void)util.GetOppositeFacesOfList(fillets, opposite);
-    deletedOpposite = SMFRPartLinkAttribute::MapLinkedFaces(all, opposite);
-    wallFaces = SMFRPartLinkAttribute::MapLinkedFaces(all, top);
+  std::vector<WallOutlinePiece> pieces;
+  for (int i = 0; i < coedges.num_entry(); ++i) {
+    const MOD_COEDGE coedge(coedges[i]);
+    WallOutlinePiece piece;
+    piece.coedge = coedge.data();
+    piece.start = coedge.start_pos();
+    piece.end = coedge.end_pos();
+    piece.joinStart = piece.start;
+    piece.joinEnd = piece.end;
+    piece.straight = coedge.analytic_curve_type() == mil_curve_line;
+    const MOD_FACE across = coedge.owner_face_partner();
+    FRPosition farRoot;
+    FRUnitVector farNormal;
+    if (piece.straight && !across.isNULL() && fillets.find(across.data()) &&
+        PlaneBeyondFillet(across, coedge, top, farRoot, farNormal)) {
+      // Out of the wall, towards the fillet.
+      FRVector out = FRVector(normal) * FRVector(coedge.mid_tangent());
+      const FRPosition mid = coedge.mid_pos();
+      if (out % (across.getPointOnFace() - mid) < 0.0) out = -out;
+      const FRVector n(farNormal);
+      const double rate = out % n;
+      if (std::fabs(rate) > 1e-6 * out.len()) {
+        const double ts = ((farRoot - piece.start) % n) / rate;
+        const double te = ((farRoot - piece.end) % n) / rate;
+        if (ts > -kOutlineGap && te > -kOutlineGap) {
+          piece.start = piece.start + ts * out;
+          piece.end = piece.end + te * out;
+          piece.moved = piece.changed = true;
+        }
+      }
+    }
+    pieces.push_back(piece);
   }
-  // The convex side goes first; when the second deletion fails both go as blends.
-  const bool oppositeFirst =
-      deletedOpposite.num_entry() > 0 && MOD_FACE(deletedOpposite[0]).IsConvex();
-  MODENT_LIST first = EntListOfTags(oppositeFirst ? deletedOpposite : deleted);
-  MODENT_LIST second = EntListOfTags(oppositeFirst ? deleted : deletedOpposite);
-  if (first.num_ents() > 0) (void)copy.delete_faces_heal(first);
-  if (second.num_ents() > 0 && !copy.delete_faces_heal(second)) {
-    (void)copy.delete_blends(EntListOfTags(oppositeFirst ? deletedOpposite : deleted));
-    (void)copy.delete_blends(EntListOfTags(oppositeFirst ? deleted : deletedOpposite));
+
+  bool planeSet = false;
+  for (std::vector<WallOutlinePiece>& loop : OutlineLoops(pieces)) {
+    const size_t n = loop.size();
+    // The join after each piece: a meeting point of the two lines, or a connecting segment.
+    std::vector<bool> bridge(n, false);
+    for (size_t i = 0; i < n; ++i) {
+      WallOutlinePiece& a = loop[i];
+      WallOutlinePiece& b = loop[(i + 1) % n];
+      if ((!a.moved && !b.moved) || !SameOutlinePoint(a.joinEnd, b.joinStart)) continue;
+      FRPosition at;
+      if (a.straight && b.straight && CrossingOfOutlineLines(a, b, at)) {
+        a.end = at;
+        b.start = at;
+        a.changed = b.changed = true;
+      } else if (!SameOutlinePoint(a.end, b.start)) {
+        bridge[i] = true;
+      }
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const WallOutlinePiece& piece = loop[i];
+      if (!planeSet) {
+        sketch.SetPlane(piece.start, wall->GetWallDirection());
+        planeSet = true;
+      }
+      if (piece.changed) {
+        (void)sketch.AddEntity(new FRSketchLine(piece.start, piece.end, &sketch));
+      } else {
+        (void)sketch.AddEntity(MOD_COEDGE(piece.coedge));
+      }
+      if (bridge[i]) {
+        (void)sketch.AddEntity(new FRSketchLine(piece.end, loop[(i + 1) % n].start, &sketch));
+      }
+    }
   }
-  AddOutlineToSketch(wall, wallFaces, sketch);
-  MOD_BODY doomed = copy;
-  (void)doomed.delete_body();
 }

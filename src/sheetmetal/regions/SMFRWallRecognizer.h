@@ -7,8 +7,8 @@
 //
 // With the recreation flag of the input set, every wall found gets recreation information:
 // the outline of its top faces, and the outline it would have without the fillets joining
-// it, on its top side, to neighbouring top faces (taken from a copy of the body with those
-// fillets and the faces opposite them deleted). The body itself is left as it was.
+// it, on its top side, to neighbouring top faces (its edges on those fillets carried out to
+// where its plane meets the planes beyond them). The body is not changed.
 //
 // Records appended to the caller's list are the caller's.
 

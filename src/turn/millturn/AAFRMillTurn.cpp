@@ -121,6 +121,12 @@ AAFRMillTurn::~AAFRMillTurn() {
   delete m_nonTurnProfile;
   if (!m_turnSheet.isNULL()) (void)m_turnSheet.delete_body();
   if (!m_planeSheet.isNULL()) (void)m_planeSheet.delete_body();
+  if (m_sharedOuter.sheet != 0) (void)MOD_BODY(m_sharedOuter.sheet).delete_body();
+}
+
+void AAFRMillTurn::ShareOuterRevolveProfile(const AafrOuterRevolveOutline& profile) {
+  if (m_sharedOuter.sheet != 0) (void)MOD_BODY(m_sharedOuter.sheet).delete_body();
+  m_sharedOuter = profile;
 }
 
 void AAFRMillTurn::SetAxis(const double axis[3]) {

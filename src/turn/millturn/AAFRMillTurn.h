@@ -78,6 +78,22 @@ int CompareFacesAlongAxis(int first, int second);
 int CompareCoedgesAlongAxis(int first, int second);
 int CompareCoedgesByRadius(int first, int second);
 
+// An outer revolve profile of a face list, made about an axis and reference position with
+// the refined mode and tolerances given. The outer revolve correction takes it when it
+// would make the same one (same faces in the same order, same axis, position and
+// tolerances) rather than make it again.
+struct AafrOuterRevolveOutline {
+  AFRList<int> faces;
+  double axis[3] = {0.0, 0.0, 0.0};
+  double reference[3] = {0.0, 0.0, 0.0};
+  int refined = 0;
+  double minStepLength = 0.0;
+  double minStepHeight = 0.0;
+  int sheet = 0;
+  FRMap<int, int> edgeMap;
+  AFRList<int> envelope;
+};
+
 class AAFRMillTurn {
  public:
   using Profile = AFRList<FRProfileSegment*>;
@@ -102,6 +118,8 @@ class AAFRMillTurn {
   void SetOuterProfileFlag(int flag) { m_outerProfile = flag; }
   void SetNonTurnFacesFlag(int flag) { m_nonTurnFaces = flag; }
   void SetOuterRevolveTolerances(int refined, double minStepLength, double minStepHeight);
+  // The sheet is the builder's from here (deleted with it when not taken).
+  void ShareOuterRevolveProfile(const AafrOuterRevolveOutline& profile);
 
   // ---- Gathering (from a seed face) ----
   void CollectTurnFaces(const MOD_FACE& seed, const AFRList<int>* permitted);
@@ -258,6 +276,10 @@ class AAFRMillTurn {
 
   // ---- Outer revolve correction and the face-list way in ----
   void ApplyOuterRevolveProfile();
+  // 1 when the shared outer revolve profile is the one the correction would make; its sheet,
+  // edge map and envelope faces are then handed over.
+  int TakeSharedOuterProfile(const AFRList<int>& faces, int& sheet, FRMap<int, int>& map,
+                             AFRList<int>& envelope);
   void CollectMappedKeys(FRMap<int, int> map, const AFRList<int>& values, AFRList<int>& out);
   void AlignSheetToProfilePlane(int body);
   void MergeOuterProfileSheets(int ownSheet, int regionSheet, const AFRList<int>& envelopeEdges);
@@ -348,6 +370,7 @@ class AAFRMillTurn {
   Profile* m_nonTurnProfile = nullptr;
   FRMap<FRProfileSegment*, int> m_nonTurnSegmentFaceMap;
   int m_outerRevolveRefined = 0;
+  AafrOuterRevolveOutline m_sharedOuter;
   double m_minStepLength = 0.002;
   double m_minStepHeight = 0.001;
   // Segments placed in a chain, and segments a chain branched at, during BuildSegmentChains.

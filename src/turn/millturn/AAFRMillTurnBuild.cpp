@@ -169,10 +169,11 @@ MOD_BODY AAFRMillTurn::MakeProfilePlaneSheet(const FRPosition& point, const FRUn
       sheets.GetBoxSheetIntersection(box, whole, bounded) == 1) {
     MODENT_LIST first, second;
     (void)bounded.section(ReferencePosition(), d, first, second);
-    const int piece =
-        first.num_ents() > 0 ? first.get(0) : (second.num_ents() > 0 ? second.get(0) : 0);
-    if (piece != 0 && sheets.GetBoxSheetIntersection(box, MOD_BODY(piece), result) != 1) {
-      result = MOD_BODY();
+    MODENT_LIST& from = first.num_ents() > 0 ? first : second;
+    // A piece of a sheet inside the box stays inside it: the piece is the result.
+    if (from.num_ents() > 0) {
+      result = MOD_BODY(from.get(0));
+      from.remove(from.get(0));
     }
     DeleteBodies(first);
     DeleteBodies(second);

@@ -38,6 +38,29 @@ int OuterProfileOf(AFRList<int>& faces, bool refined, double length, double heig
 
 // ---- Outer revolve correction ----
 
+int AAFRMillTurn::TakeSharedOuterProfile(const AFRList<int>& faces, int& sheet,
+                                         FRMap<int, int>& map, AFRList<int>& envelope) {
+  AafrOuterRevolveOutline& s = m_sharedOuter;
+  if (s.sheet == 0) return 0;
+  const FRUnitVector axis = Axis();
+  const FRPosition reference = ReferencePosition();
+  const bool refined = m_outerRevolveRefined != 0;
+  bool same = (s.refined != 0) == refined && s.faces.num_entry() == faces.num_entry();
+  if (same && refined) {
+    same = s.minStepLength == m_minStepLength && s.minStepHeight == m_minStepHeight;
+  }
+  for (int i = 0; same && i < 3; ++i) {
+    same = s.axis[i] == axis.get_coords()[i] && s.reference[i] == reference.get_coords()[i];
+  }
+  for (int i = 0; same && i < faces.num_entry(); ++i) same = s.faces[i] == faces[i];
+  if (!same) return 0;
+  sheet = s.sheet;
+  s.sheet = 0;
+  map = s.edgeMap;
+  envelope = s.envelope;
+  return 1;
+}
+
 void AAFRMillTurn::ApplyOuterRevolveProfile() {
   const double axisCopy[3] = {Axis().x(), Axis().y(), Axis().z()};
   const FRPosition referenceCopy = ReferencePosition();
@@ -51,9 +74,10 @@ void AAFRMillTurn::ApplyOuterRevolveProfile() {
   AFRList<int> envelope;
   AFRList<int> permitted = m_permittedFaces;
   const bool refined = m_outerRevolveRefined != 0;
-  if (OuterProfileOf(permitted, refined, m_minStepLength, m_minStepHeight, regionSheet, regionMap,
-                     &envelope) &&
-      envelope.num_entry() > 0) {
+  const bool made = TakeSharedOuterProfile(permitted, regionSheet, regionMap, envelope) ||
+                    OuterProfileOf(permitted, refined, m_minStepLength, m_minStepHeight,
+                                   regionSheet, regionMap, &envelope);
+  if (made && envelope.num_entry() > 0) {
     restore();
     (void)MakeTurnBody(m_turnSheet, provisional);
     MODENT_LIST faces;

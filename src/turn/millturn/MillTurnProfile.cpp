@@ -129,18 +129,27 @@ FROutcome TfrGetTurnBodyFromRegion2(const int& body, const CMfgMillTurnRegion* r
                                     FRMap<int, int>& faceMap, FRMap<int, AFRList<int>>& merged,
                                     AFRList<int>* freeFaces, int nonTurnFaces, int refined,
                                     double minStepLength, double minStepHeight) {
-  return TfrGuarded([&] {
-    if (!region || !region->GetData() || body == 0) {
-      return TfrOutcome(FRTfrErrorRows::TFR_ERROR_invalid_args);
-    }
+  FROutcome outcome;
+  GetTurnBodyFromRegionEx(outcome, body, region ? region->GetData() : nullptr, outerProfile,
+                          turnBody, sheet, faceMap, merged, freeFaces, refined, nonTurnFaces,
+                          minStepLength, minStepHeight);
+  return outcome;
+}
+
+void GetTurnBodyFromRegionEx(FROutcome& result, const int& body, TfrRegion* data, int outerProfile,
+                             int& turnBody, int& sheet, FRMap<int, int>& faceMap,
+                             FRMap<int, AFRList<int>>& merged, AFRList<int>* freeFaces, int refined,
+                             int nonTurnFaces, double minStepLength, double minStepHeight) {
+  result = TfrGuarded([&] {
+    if (!data || body == 0) return TfrOutcome(FRTfrErrorRows::TFR_ERROR_invalid_args);
     TfrTurnRecogniser driver;
     MOD_BODY built, copy;
     FRMap<int, int> map;
     FRMap<int, AFRList<int>> groups;
     AFRList<int> free;
     const int ok = driver.BuildTurnBodiesFromRegion(
-        body, region->GetData(), built, copy, map, groups, freeFaces ? &free : nullptr,
-        outerProfile, nonTurnFaces, refined, minStepLength, minStepHeight);
+        body, data, built, copy, map, groups, freeFaces ? &free : nullptr, outerProfile,
+        nonTurnFaces, refined, minStepLength, minStepHeight);
     const FROutcome outcome = HandOverTurnBodies(ok, built, copy, turnBody, sheet);
     if (outcome.IsOk()) {
       faceMap = map;

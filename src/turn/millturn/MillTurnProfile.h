@@ -14,6 +14,7 @@
 
 class AFR_Lin_List;
 class CMfgMillTurnRegion;
+class TfrRegion;
 class TfrFeature;
 
 // ---- Outer revolve profile ----
@@ -76,6 +77,14 @@ FROutcome TfrGetTurnBodyFromRegion2(const int& body, const CMfgMillTurnRegion* r
                                     FRMap<int, int>& faceMap, FRMap<int, AFRList<int>>& merged,
                                     AFRList<int>* freeFaces, int nonTurnFaces, int refined,
                                     double minStepLength, double minStepHeight);
+// The same build on a region's data, as the turn feature mapper makes it: the outcome comes
+// first, then the part, the region data, the outer-profile (turn element) switch, the turn
+// body and its sheet out, the face maps, the free turn-body faces (may be null), the
+// refined-mode (join) switch, the non-turn-faces switch and the two step tolerances.
+void GetTurnBodyFromRegionEx(FROutcome& outcome, const int& body, TfrRegion* region,
+                             int turnElement, int& turnBody, int& sheet, FRMap<int, int>& faceMap,
+                             FRMap<int, AFRList<int>>& split, AFRList<int>* freeFaces, int join,
+                             int further, double minStepLength, double minStepHeight);
 
 // ---- Clean-up ----
 

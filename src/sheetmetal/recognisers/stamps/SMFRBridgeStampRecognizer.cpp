@@ -17,6 +17,7 @@
 #include "sheetmetal/infrastructure/SMFRStampUtil.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
+#include "sheetmetal/recognisers/stamps/StampMergedFaces.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <algorithm>
@@ -44,6 +45,16 @@ AFRList<int> ConstituentsOf(FRMergedFace* merged) {
   AFRList<int> faces;
   if (merged) merged->GetConstituentFaces(faces);
   return faces;
+}
+
+AFRList<FRMergedFace*> BridgeMergedFaces(const AFRList<int>& faces,
+                                         SMFRStampMergedFaces& mergedFaces) {
+  AFRList<FRMergedFace*> merged;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    FRMergedFace* group = mergedFaces.Of(faces[i]);
+    if (group) (void)merged.add(group);
+  }
+  return merged;
 }
 
 int BridgeEdgeClass(const MOD_COEDGE& coedge) {
@@ -105,8 +116,10 @@ SMFRBridgeStampData* SMFRBridgeStampRecognizer::RecognizeFromPocket(
   if (!SMFRStampUtil::CheckStampDirection(pocket, ramps, relaxed ? 50 * FR_RESABS : FR_RESABS)) {
     return nullptr;
   }
+  // Merged faces grown for a pocket that makes no bridge go with the attempt.
+  SMFRStampMergedFaces mergedFaces;
   auto* record = new SMFRBridgeStampData();
-  if (!FillBridgeRecord(baseFaces, pocket, record) ||
+  if (!FillBridgeRecord(baseFaces, pocket, record, mergedFaces) ||
       !CompareSideFillets(record, relaxed ? 100 * FR_RESABS : FR_RESABS)) {
     delete record;
     return nullptr;
@@ -120,7 +133,9 @@ SMFRBridgeStampData* SMFRBridgeStampRecognizer::RecognizeFromPocket(
       return nullptr;
     }
   }
-  return FinishBridgeRecord(baseFaces, record, pocket) ? record : nullptr;
+  if (!FinishBridgeRecord(baseFaces, record, pocket)) return nullptr;
+  mergedFaces.Keep();
+  return record;
 }
 
 int SMFRBridgeStampRecognizer::HasSinglePlanarBottom(const FRMcPocketFeature* pocket) {
@@ -151,17 +166,15 @@ int SMFRBridgeStampRecognizer::PocketTouchesFaces(const FRMcPocketFeature* pocke
 
 int SMFRBridgeStampRecognizer::FillBridgeRecord(const AFRList<int>& baseFaces,
                                                 const FRMcPocketFeature* pocket,
-                                                SMFRBridgeStampData* record) {
-  AFRList<FRMergedFace*> bottom;
-  GetMergedFaces(pocket->GetBottomFaces(), bottom);
+                                                SMFRBridgeStampData* record,
+                                                SMFRStampMergedFaces& mergedFaces) {
+  const AFRList<FRMergedFace*> bottom = BridgeMergedFaces(pocket->GetBottomFaces(), mergedFaces);
   if (bottom.num_entry() != 1) return 0;
   record->SetBottomMergedFace(bottom[0]);
-  AFRList<FRMergedFace*> base;
-  GetMergedFaces(baseFaces, base);
+  const AFRList<FRMergedFace*> base = BridgeMergedFaces(baseFaces, mergedFaces);
   if (base.num_entry() == 0) return 0;
   record->SetBaseMergedFace(base[0]);
-  AFRList<FRMergedFace*> sides;
-  GetMergedFaces(pocket->GetFeatureFaces(), sides);
+  const AFRList<FRMergedFace*> sides = BridgeMergedFaces(pocket->GetFeatureFaces(), mergedFaces);
   if (sides.num_entry() < 1 || sides.num_entry() > 2) return 0;
   record->SetFirstSideMergedFace(sides[0]);
   if (sides.num_entry() == 2) record->SetSecondSideMergedFace(sides[1]);

@@ -12,6 +12,7 @@ class CflFeature;
 class FRMcPocketFeature;
 class SMFRBridgeStampData;
 class SMFRFeatureData;
+class SMFRStampMergedFaces;
 struct SMFRBridgeStampParameters;
 
 class SMFRBridgeStampRecognizer {
@@ -33,8 +34,9 @@ class SMFRBridgeStampRecognizer {
   static int HasSinglePlanarBottom(const FRMcPocketFeature* pocket);
   static int IsParallelToPlanarFace(const MOD_FACE& face, const AFRList<int>& faces);
   static int PocketTouchesFaces(const FRMcPocketFeature* pocket, const AFRList<int>& faces);
+  // The record's merged faces are taken from mergedFaces.
   static int FillBridgeRecord(const AFRList<int>& baseFaces, const FRMcPocketFeature* pocket,
-                              SMFRBridgeStampData* record);
+                              SMFRBridgeStampData* record, SMFRStampMergedFaces& mergedFaces);
   static void FillBridgeFillets(const FRMcPocketFeature* pocket, SMFRBridgeStampData* record);
   static void SplitPocketFillets(const FRMcPocketFeature* pocket, AFRList<CflFeature*>& opening,
                                  AFRList<CflFeature*>& bottom);

@@ -26,12 +26,6 @@ AFRList<int> LouverConstituents(const FRMergedFace* merged) {
   return faces;
 }
 
-AFRList<int> LouverFilletFaces(const AFRList<CflFeature*>& features) {
-  AFRList<int> faces;
-  SMFRStampUtil::GetFilletFacesOfFeatures(features, faces);
-  return faces;
-}
-
 AFRList<CflFeature*> LouverCopiesOf(const AFRList<CflFeature*>& features) {
   AFRList<CflFeature*> copies;
   for (int i = 0; i < features.num_entry(); ++i) {

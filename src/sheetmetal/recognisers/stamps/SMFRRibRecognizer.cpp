@@ -308,8 +308,10 @@ int SMFRRibRecognizer::IsClueFaceSharp(const MOD_FACE& bottom, const AFRList<int
 int SMFRRibRecognizer::IsFilletParallelToClue(const MOD_FACE& bottom,
                                               const AFRList<int>& clueFaces) {
   if (!st::IsBlendFace(bottom.data())) return 0;
+  // The spring faces hang off the feature itself: the features a recognition run finds are
+  // not chained, so the chain is not asked for.
   const CflFeature* feature = st::BlendFeatureOf(bottom.data());
-  if (!feature || !feature->GetChain() || !feature->GetFeatureData()) return 1;
+  if (!feature || !feature->GetFeatureData()) return 1;
   const AFRList<int> springs = RibSpringFaces(feature);
   for (int i = 0; i < springs.num_entry(); ++i) {
     if (!st::IsPlanarFace(springs[i])) continue;

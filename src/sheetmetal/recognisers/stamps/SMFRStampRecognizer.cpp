@@ -6,6 +6,7 @@
 #include "pocket/FRMcPocketFeature.h"
 #include "pocket/McPocketEntry.h"
 #include "pocket/McPocketRecognizer.h"
+#include "pocket/McPocketSetup.h"
 #include "sheetmetal/detail/Shapes.h"
 #include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
@@ -211,7 +212,11 @@ void SMFRStampRecognizer::FindThroughStampClues() {
     const MOD_FACE face(m_regionFaces[i]);
     if (!IsSheetFace(face)) continue;
     for (int pass = 1; pass <= (status == 1 ? 2 : 1); ++pass) {
-      const FRMcPocketControls controls = StampPocketControls(pass == 1 ? 1 : 0);
+      FRMcPocketControls controls = StampPocketControls(pass == 1 ? 1 : 0);
+      // The region's fillets are on its faces (the main recogniser put them there): read
+      // them rather than recognise blends afresh round every edge of every opening, which
+      // costs a local blend search per edge on a part with many holes.
+      controls.SetCflAttributeMode(1);
       AFRList<McThroughPocketClue*> found;
       const int tag = face.data();
       (void)McPocketFindThroughPocketClues(&tag, &controls, &found);
@@ -219,6 +224,8 @@ void SMFRStampRecognizer::FindThroughStampClues() {
       m_pocketClues.add(found);
     }
   }
+  // Reversed copies of the fillets, made for the second pass, go before the fillets do.
+  McPocketClearReversedBlendCache();
 }
 
 void SMFRStampRecognizer::CreateThroughStampClues(const MOD_FACE& face,
@@ -522,8 +529,9 @@ int SMFRStampRecognizer::IsPocketAcrossBend(const FRMcPocketFeature* pocket,
 
 int SMFRStampRecognizer::IsPocketInSelection(const FRMcPocketFeature* pocket) const {
   if (!pocket) return 0;
+  // All the stamp's faces: a sharp stamp has no fillet faces to be selected by.
   AFRList<int> faces;
-  SMFRStampUtil::GetFilletFacesOfFeatures(pocket->GetCflFeatures(), faces);
+  SMFRStampUtil::CollectStampFaces(pocket, faces);
   AFRList<int> opposite;
   (void)SMFRUtil().GetOppositeFacesOfList(faces, opposite);
   faces.add(opposite);
@@ -635,10 +643,8 @@ int SMFRStampRecognizer::IsStampAcrossWalls(const SMFRFeatureData* stamp) {
 }
 
 int SMFRStampRecognizer::IsStampOnSelectedFaces(const SMFRFeatureData* stamp) const {
-  AFRList<int> include;
-  AFRList<int> exclude;
-  m_options.GetFaceListsForType(stamp->GetType(), include, exclude);
-  return stamp->GetAllFaces().contains_none(include) ? 0 : 1;
+  // The selection is the stamps' (type 7): a stamp's own kind has no face lists.
+  return stamp->GetAllFaces().contains_none(m_selectedFaces) ? 0 : 1;
 }
 
 void SMFRStampRecognizer::RejectStampsOutsideSelection(AFRList<SMFRFeatureData*>& records,

@@ -22,6 +22,9 @@ class SMFRStampMergedFaces {
     return grown;
   }
 
+  // Those grown so far outlive the holder: a record that is kept refers to them.
+  void Keep() { m_grown.clear(); }
+
   // The merged faces across the outer loops of merged, each once, appended.
   void AdjacentOf(const FRMergedFace& merged, AFRList<FRMergedFace*>& out) {
     AFRList<int> faces;
