@@ -111,6 +111,7 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   if (view.bodyType != PK_BODY_type_solid) return PK_ERROR_modeller_failure;
   if (lacksGeometry(view)) return PK_ERROR_no_geometry;
   if (selected.indices.size() >= view.faces.size()) return PK_ERROR_bad_value;
+  if (!removalTimeLeft()) return PK_ERROR_modeller_failure;
   PlaneCurves planeCurves;
   planeCurves.store(view.root);
   // Both roads draw from one budget: the whole body only gets what the piece left.

@@ -100,6 +100,15 @@ class BlendSuppression : public BlendsTest {
     ASSERT_TRUE(CflClusterChains(r.chains, r.clusters).ok());
   }
 
+  // A part made and recognised into the given number of chains.
+  static void MakeAndRecognise(const std::function<fixtures::BlendPart()>& make, int chains,
+                               fixtures::BlendPart& part, Recognised& r) {
+    part = make();
+    ASSERT_NE(part.body, 0);
+    Recognise(part.body, r);
+    ASSERT_EQ(r.chains.num_entry(), chains);
+  }
+
   // The number of chains suppressed.
   static int SuppressAll(int body, AFRList<CflChain*>& chains) {
     EXPECT_TRUE(CflSuppressAllChains(body, chains).ok());
@@ -308,16 +317,55 @@ TEST_F(BlendSuppression, EachChainRecordsTheRoadItTook) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.id);
-    const fixtures::BlendPart part = c.make();
-    ASSERT_NE(part.body, 0);
+    fixtures::BlendPart part;
     Recognised r;
-    Recognise(part.body, r);
-    ASSERT_EQ(r.chains.num_entry(), 1);
+    ASSERT_NO_FATAL_FAILURE(MakeAndRecognise(c.make, 1, part, r));
     CflSmartSuppressor smart;
     ASSERT_TRUE(CflSuppressAllChains(part.body, r.chains, &smart).ok());
     ASSERT_TRUE(r.chains[0]->IsSuppressed());
     EXPECT_EQ(smart.GetFailureRow(r.chains[0]) < 0, c.surgery);
     EXPECT_EQ(smart.GetRoad(r.chains[0]), c.road);
+  }
+}
+
+// Chains whose blends share an edge go together by face deletion, as one: the fillet ending
+// on the chamfer and the chamfer give the sharp block back; two blends apart form no group
+// and stay for the chain-by-chain roads.
+TEST_F(BlendSuppression, ChainsWhoseBlendsTouchGoTogether) {
+  struct Case {
+    const char* id;
+    std::function<fixtures::BlendPart()> make;
+    int grouped;
+  };
+  const Case kCases[] = {
+      {"FilletIntoChamfer",
+       [] { return fixtures::makeFilletIntoChamferBlock(kDx, kDy, kDz, 0.004, 0.006); }, 2},
+      {"Apart", [] { return fixtures::makeFilletAndChamferBlock(kDx, kDy, kDz, 0.005, 0.004); }, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    fixtures::BlendPart part;
+    Recognised r;
+    ASSERT_NO_FATAL_FAILURE(MakeAndRecognise(c.make, 2, part, r));
+    const BodyState before = StateOf(part.body);
+    CflSuppressor suppressor{CflSuppressionControls()};
+    EXPECT_EQ(suppressor.SuppressTouchingGroups(part.body, r.chains), c.grouped);
+    const BodyState after = StateOf(part.body);
+    EXPECT_TRUE(after.valid);
+    for (int i = 0; i < r.chains.num_entry(); ++i) {
+      EXPECT_EQ(r.chains[i]->IsSuppressed() != 0, c.grouped > 0) << i;
+      EXPECT_EQ(suppressor.GetRoad(r.chains[i]),
+                c.grouped > 0 ? CflSuppressor::Road::faceDeletion : CflSuppressor::Road::none)
+          << i;
+    }
+    for (const int face : part.blends) EXPECT_NE(FaceInBody(part.body, face), c.grouped > 0);
+    if (c.grouped > 0) {
+      EXPECT_EQ(after.faces, 6);
+      EXPECT_NEAR(after.volume, kBlock, kVolumeTol);
+    } else {
+      EXPECT_EQ(after.faces, before.faces);
+      EXPECT_NEAR(after.volume, before.volume, kVolumeTol);
+    }
   }
 }
 

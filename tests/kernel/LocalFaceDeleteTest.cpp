@@ -147,5 +147,46 @@ TEST(LocalFaceDelete, WhereThePieceCannotDecideTheWholeBodyIsHealed) {
   }
 }
 
+// Growing neighbours over deleted faces is held to processor time opened round it: with none
+// left the deletion fails as one over its budget does, counted, and the body stays as it was;
+// an inner allowance never has more than the outer one.
+TEST(LocalFaceDelete, TheHealingStopsWhenItsAllowanceOfTimeIsSpent) {
+  PK_SESSION_reset();
+  const PK_BODY_t body = bossPlate();
+  ASSERT_NE(body, 0);
+  const std::vector<int> hole = onBoss(body, 1, 2, 0.003, 0.007);
+  ASSERT_EQ(hole.size(), 2u);
+  EXPECT_EQ(FR_KERNEL_open_removal_allowance(body, -1.0), PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_open_removal_allowance(hole[0], 1.0), PK_ERROR_bad_value);
+  EXPECT_EQ(FR_KERNEL_close_removal_allowance(nullptr), PK_ERROR_bad_value);
+
+  const std::vector<int> before = faces(body);
+  const double volume = measuredVolume(body);
+  auto heal = [&] {
+    int n = 0;
+    return PK_FACE_delete(static_cast<int>(hole.size()), hole.data(), PK_FACE_heal_grow,
+                          PK_LOGICAL_false, PK_LOGICAL_true, &n, nullptr, nullptr);
+  };
+  ASSERT_EQ(FR_KERNEL_open_removal_allowance(body, 100.0), PK_ERROR_no_errors);
+  ASSERT_EQ(FR_KERNEL_open_removal_allowance(body, 0.0), PK_ERROR_no_errors);
+  const int stops = FR_KERNEL_ask_removal_time_stops();
+  EXPECT_NE(heal(), PK_ERROR_no_errors);
+  EXPECT_GT(FR_KERNEL_ask_removal_time_stops(), stops);
+  EXPECT_EQ(faces(body), before);
+  EXPECT_NEAR(measuredVolume(body), volume, 1e-15);
+  EXPECT_TRUE(isValid(body));
+  double left = -1.0;
+  ASSERT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
+  EXPECT_EQ(left, 0.0);
+  // The outer allowance has time enough: the hole goes, and the boss is solid again.
+  EXPECT_EQ(heal(), PK_ERROR_no_errors);
+  EXPECT_EQ(faces(body).size(), before.size() - 2);
+  EXPECT_NEAR(measuredVolume(body), volume + 3.14159265358979 * 0.002 * 0.002 * 0.003, 1e-12);
+  // What it used came off: less than the hundred reads it opened with are left.
+  ASSERT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
+  EXPECT_LT(left, 100.0);
+  EXPECT_GT(left, 0.0);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

@@ -9,6 +9,7 @@
 #include "features/CflRecordModel.h"
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRRegion.h"
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilRollback.h"
@@ -23,6 +24,11 @@
 using fr::blends::detail::RestoredEdgeFlag;
 
 namespace {
+
+// Reads of the body that face deletion of the chains surgery left may take, all together.
+constexpr double kFallbackReads = 2.0;
+// Rounds of surgery and face deletion, and passes of surgery in a round, at most.
+constexpr int kRounds = 3;
 
 // An entry's work: an exception sends "AFR_EXCEPTION" and answers the module's exception row.
 template <class Work>
@@ -102,38 +108,71 @@ FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains, CflSmartSup
       ~Restore() { surgeon.SetTakeCliffRings(0); }
     } restore{surgeon};
     const CflSmartSuppressionControls options;
-    AFRList<CflChain*> left;
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      CflChain* chain = chains[i];
-      if (!chain) continue;
-      if (!surgeon.SmartSuppressChain(body, chain, options) && !chain->IsSuppressed()) {
-        left.push(chain);
-      }
-    }
-    // A chain whose end the analysis could not claim because it met a blend of a later
-    // chain (a corner round standing on a floor fillet) may go once that blend has gone:
-    // those are tried again while a round suppresses any.
-    for (int round = 0; round < 2; ++round) {
-      AFRList<CflChain*> still;
-      int gone = 0;
-      for (int i = 0; i < left.num_entry(); ++i) {
-        CflChain* chain = left[i];
-        if (surgeon.GetFailureRow(chain) == FRCflErrorRows::CFL_SUPPRESSION_NO_CROSS_CURVE_REASON &&
-            (surgeon.SmartSuppressChain(body, chain, options) || chain->IsSuppressed())) {
-          ++gone;
-        } else {
-          still.push(chain);
-        }
-      }
-      left = still;
-      if (gone == 0) break;
-    }
-    if (left.num_entry() == 0) return;
     CflSuppressionControls controls;
     controls.SetCliffChamfilSuppressionOption(1);
     controls.SetTriTangentChamfilSuppressionOption(1);
     CflSuppressor others(controls);
-    others.SuppressChains(body, left, 0);
+    // Face deletion of whole chains is the dear road: all of it together may take the time
+    // of a few reads of the body, so that chains surgery left cannot cost many.
+    double readsLeft = kFallbackReads;
+    // Chains whose blends touch go together first: one resting on another's blend may not go
+    // alone, and the other alone would leave it hanging.
+    const auto deleteFaces = [&](AFRList<CflChain*>& list) {
+      const bool allowed = FR_KERNEL_open_removal_allowance(body, readsLeft) == PK_ERROR_no_errors;
+      // Closed however the run ends.
+      struct Close {
+        bool open;
+        double& left;
+        ~Close() {
+          if (open) (void)FR_KERNEL_close_removal_allowance(&left);
+        }
+      } close{allowed, readsLeft};
+      (void)others.SuppressTouchingGroups(body, list);
+      others.SuppressChains(body, list, 0);
+    };
+    AFRList<CflChain*> left;
+    for (int i = 0; i < chains.num_entry(); ++i) {
+      if (chains[i]) left.push(chains[i]);
+    }
+    // Rounds of surgery, then face deletion of what surgery left. A chain surgery refused
+    // while a blend it rests on or meets was still there (a corner round standing on a floor
+    // fillet, a fillet whose child blend stayed) may go by surgery once that blend has gone,
+    // whichever road took it: those are tried again while a round suppresses any.
+    const auto waiting = [&surgeon](const CflChain* chain) {
+      const int row = surgeon.GetFailureRow(chain);
+      return row == FRCflErrorRows::CFL_SUPPRESSION_NO_CROSS_CURVE_REASON ||
+             row == FRCflErrorRows::CFL_SUPPRESSION_INTERACTIONS;
+    };
+    const auto gone = [](const AFRList<CflChain*>& list, AFRList<CflChain*>& still) {
+      still.clear();
+      for (int i = 0; i < list.num_entry(); ++i) {
+        if (!list[i]->IsSuppressed()) still.push(list[i]);
+      }
+      return list.num_entry() - still.num_entry();
+    };
+    bool first = true;
+    for (int round = 0; round < kRounds && left.num_entry() != 0; ++round) {
+      for (int pass = 0; pass < kRounds; ++pass) {
+        int went = 0;
+        for (int i = 0; i < left.num_entry(); ++i) {
+          CflChain* chain = left[i];
+          if (chain->IsSuppressed() || (!first && !waiting(chain))) continue;
+          if (surgeon.SmartSuppressChain(body, chain, options)) ++went;
+        }
+        first = false;
+        AFRList<CflChain*> still;
+        (void)gone(left, still);
+        left = still;
+        if (went == 0) break;
+      }
+      if (left.num_entry() == 0) break;
+      deleteFaces(left);
+      AFRList<CflChain*> still;
+      const int deleted = gone(left, still);
+      left = still;
+      // Nothing new for surgery to find unless face deletion took a chain.
+      if (deleted == 0) break;
+    }
     surgeon.AdoptRoads(others);
   });
 }

@@ -118,6 +118,61 @@ void CflSuppressor::SuppressClusters(int body, AFRList<CflCluster*>& clusters, i
   }
 }
 
+int CflSuppressor::SuppressTouchingGroups(int body, const AFRList<CflChain*>& chains) {
+  std::vector<CflChain*> open;
+  std::vector<std::vector<int>> faces;  // each chain's faces and the faces round them, sorted
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    CflChain* chain = chains[i];
+    // A chain another group holds stays where it is.
+    if (!chain || chain->IsSuppressed() || chain->GetGroupChain()) continue;
+    open.push_back(chain);
+    AFRList<int> own = chain->GetFeatureFaces();
+    own.add(chain->GetOtherFaces());
+    faces.push_back(FacesAround(own));
+  }
+  // Groups through shared faces: a face of one among the faces round another.
+  std::vector<size_t> root(open.size());
+  for (size_t i = 0; i < open.size(); ++i) root[i] = i;
+  const auto find = [&root](size_t i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  for (size_t i = 0; i < open.size(); ++i) {
+    const AFRList<int> own = open[i]->GetFeatureFaces();
+    for (size_t j = 0; j < open.size(); ++j) {
+      if (i == j || find(i) == find(j)) continue;
+      for (int k = 0; k < own.num_entry(); ++k) {
+        if (std::binary_search(faces[j].begin(), faces[j].end(), own[k])) {
+          root[find(i)] = find(j);
+          break;
+        }
+      }
+    }
+  }
+  int count = 0;
+  for (size_t i = 0; i < open.size(); ++i) {
+    if (find(i) != i) continue;
+    AFRList<CflChain*> members;
+    for (size_t j = 0; j < open.size(); ++j) {
+      if (find(j) == i) members.push(open[j]);
+    }
+    if (members.num_entry() < 2) continue;
+    ClusterGroup group(members);
+    CflChain* together = group.Get();
+    // Each member may be barred alone for resting on the others; together they are not.
+    together->SetSuppressFlag(1);
+    if (!SuppressChain(body, together)) continue;
+    const Road road = GetRoad(together);
+    for (int j = 0; j < members.num_entry(); ++j) {
+      members[j]->SetSuppressed(1);
+      m_roads[members[j]] = road;
+    }
+    m_roads.erase(together);
+    count += members.num_entry();
+  }
+  return count;
+}
+
 int CflSuppressor::ProcessChains(int body, AFRList<CflChain*>& chains) {
   const MOD_BODY model(body);
   m_knownEdges.clear();

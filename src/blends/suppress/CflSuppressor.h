@@ -45,6 +45,12 @@ class FR_API CflSuppressor {
   // chains one by one when that fails). The clusters' own flags are not set.
   virtual void SuppressClusters(int body, AFRList<CflCluster*>& clusters, int mode);
 
+  // Chains not yet suppressed whose faces share an edge (a blend resting on another's, say)
+  // grouped, and each group of two or more suppressed as one chain whose faces go together:
+  // neither may go alone, or only after the other. Every chain of a group that went is
+  // flagged suppressed, its road recorded. The number of chains suppressed.
+  int SuppressTouchingGroups(int body, const AFRList<CflChain*>& chains);
+
   const CflSuppressionControls& GetControls() const { return m_controls; }
 
   // How a chain this suppressor suppressed went: its blend faces given new surfaces (cliff

@@ -1,11 +1,13 @@
 #include "kernel/occt/LocalDefeature.h"
 
 #include "kernel/fr_kernel_facedelete.h"
+#include "kernel/occt/Api.h"
 #include "kernel/occt/Budget.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Modify.h"
+#include "kernel/occt/Support.h"
 
 #include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_Common.hxx>
@@ -26,7 +28,16 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -51,6 +62,106 @@ constexpr double kSameStretch = 1.0e-12;
 // Whether the piece is tried, and how many deletions it decided.
 bool tryPiece = true;
 int pieceDecisions = 0;
+
+// Processor seconds reading a face or an edge takes, about (a part of a few hundred faces
+// reads in a second or two): what a removal is held to is counted in such reads.
+constexpr double kReadSecondsPerEntity = 1.0e-3;
+// A removal may take the time of this many reads of what it works on, and at least this
+// long however small that is (seconds): the library's removal of a tangent chain on a body of
+// a few faces can take some tenths.
+constexpr double kReadsPerRemoval = 2.0;
+constexpr double kLeastRemovalSeconds = 1.0;
+// The least read an allowance is counted in (seconds).
+constexpr double kLeastReadSeconds = 0.25;
+// How often the time a removal has used is looked at.
+constexpr auto kTimeWatch = std::chrono::milliseconds(5);
+
+// Processor time left in each open allowance, innermost last, and the removals stopped.
+struct Allowances {
+  std::vector<double> left;
+  std::vector<double> read;  // the estimated read of each allowance's body
+  int stops = 0;
+};
+
+Allowances& allowances() {
+  static Allowances a;
+  return a;
+}
+
+// The processor seconds a read of the shape's faces and edges takes, about.
+double readSeconds(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape faces, edges;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  return kReadSecondsPerEntity * static_cast<double>(faces.Extent() + edges.Extent());
+}
+
+// The processor time of the thread a removal runs on, written by that thread when it starts
+// and read by the watch; it may outlive the call that made it.
+struct RemovalClock {
+  std::atomic<bool> known{false};
+  clockid_t clock{};
+  double start = 0.0;
+  std::atomic<double> used{-1.0};  // once the removal has ended
+};
+
+double clockSeconds(clockid_t clock) {
+  timespec now{};
+  if (clock_gettime(clock, &now) != 0) return -1.0;
+  return static_cast<double>(now.tv_sec) + 1.0e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Stops the indicator once the removal's thread has used the seconds; the seconds it saw
+// used are there when it goes.
+class TimeWatch {
+ public:
+  TimeWatch(std::shared_ptr<RemovalClock> clock, Handle(BudgetIndicator) indicator, double limit)
+      : clock_(std::move(clock)), indicator_(std::move(indicator)), limit_(limit) {
+    thread_ = std::thread([this] { watch(); });
+  }
+  TimeWatch(const TimeWatch&) = delete;
+  TimeWatch& operator=(const TimeWatch&) = delete;
+  ~TimeWatch() { finish(); }
+
+  // Ends the watch; the seconds the removal used, at most the limit.
+  double finish() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    const double ended = clock_->used.load();
+    return std::min(ended >= 0.0 ? ended : used_, limit_);
+  }
+  [[nodiscard]] bool stopped() const { return stopped_; }
+
+ private:
+  void watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!ended_.wait_for(lock, kTimeWatch, [this] { return done_; })) {
+      if (!clock_->known.load()) continue;
+      const double now = clockSeconds(clock_->clock);
+      if (now < 0.0) continue;
+      used_ = now - clock_->start;
+      if (used_ > limit_) {
+        stopped_ = true;
+        indicator_->stop();
+        return;
+      }
+    }
+  }
+
+  std::shared_ptr<RemovalClock> clock_;
+  Handle(BudgetIndicator) indicator_;
+  const double limit_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  bool stopped_ = false;
+  double used_ = 0.0;
+  std::thread thread_;
+};
 
 // Vertices at one point (both null counts too).
 bool sameSpot(const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
@@ -165,13 +276,33 @@ TopoDS_Shape pieceInside(const TopoDS_Shape& root, const Bnd_Box& box) {
 
 }  // namespace
 
+bool removalTimeLeft() {
+  Allowances& time = allowances();
+  if (time.left.empty() || time.left.back() > 0.0) return true;
+  ++time.stops;
+  return false;
+}
+
 bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces, double fuzzy,
                Defeatured& out) {
+  Allowances& time = allowances();
+  double limit = std::max(kReadsPerRemoval * readSeconds(shape), kLeastRemovalSeconds);
+  if (!time.left.empty()) limit = std::min(limit, time.left.back());
+  if (limit <= 0.0) {
+    ++time.stops;
+    return false;
+  }
   Budget budget(workFor(shape));
+  const auto clock = std::make_shared<RemovalClock>();
   // The worker may outlive this call: it holds what it uses.
-  const IsolatedWork work = [faces, fuzzy](const TopoDS_Shape& copy, const CopyOf& copyOf,
-                                           const Message_ProgressRange& range, TopoDS_Shape& made,
-                                           Handle(BRepTools_History) & trace) {
+  const IsolatedWork work = [faces, fuzzy, clock](const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                                  const Message_ProgressRange& range,
+                                                  TopoDS_Shape& made,
+                                                  Handle(BRepTools_History) & trace) {
+    if (pthread_getcpuclockid(pthread_self(), &clock->clock) == 0) {
+      clock->start = clockSeconds(clock->clock);
+      clock->known.store(clock->start >= 0.0);
+    }
     BRepAlgoAPI_Defeaturing defeaturing;
     defeaturing.SetShape(copy);
     for (const TopoDS_Shape& face : faces) {
@@ -183,6 +314,7 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
     defeaturing.SetRunParallel(Standard_False);
     if (fuzzy > 0) defeaturing.SetFuzzyValue(fuzzy);
     defeaturing.Build(range);
+    if (clock->known.load()) clock->used.store(clockSeconds(clock->clock) - clock->start);
     if (!defeaturing.IsDone() || defeaturing.HasErrors() ||
         defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) ||
         defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertNoFacesToRemove))) {
@@ -194,7 +326,12 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   };
   TopoDS_Shape root;
   Handle(BRepTools_History) history;
-  if (!runIsolated(shape, budget, work, root, history)) return false;
+  TimeWatch watch(clock, budget.indicator(), limit);
+  const bool ran = runIsolated(shape, budget, work, root, history);
+  const double used = watch.finish();
+  for (double& left : time.left) left = std::max(0.0, left - used);
+  if (watch.stopped()) ++time.stops;
+  if (!ran) return false;
   out.root = root;
   out.history = history;
   return true;
@@ -430,5 +567,34 @@ bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, doubl
 }  // namespace fr::kernel::occt
 
 void FR_KERNEL_set_local_face_delete(PK_LOGICAL_t on) { fr::kernel::occt::tryPiece = on != 0; }
+
+PK_ERROR_code_t FR_KERNEL_open_removal_allowance(PK_BODY_t body, double reads) {
+  using namespace fr::kernel;
+  using namespace fr::kernel::occt;
+  return guarded([&] {
+    if (!(reads >= 0.0)) return PK_ERROR_bad_value;
+    TopolShape t;
+    const PK_ERROR_code_t err = topolShapeOf(body, t);
+    if (err != PK_ERROR_no_errors) return err;
+    if (t.kind != Kind::body) return PK_ERROR_bad_value;
+    Allowances& a = allowances();
+    const double read = std::max(readSeconds(t.shape), kLeastReadSeconds);
+    const double seconds = reads * read;
+    a.left.push_back(a.left.empty() ? seconds : std::min(seconds, a.left.back()));
+    a.read.push_back(read);
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_close_removal_allowance(double* reads_left) {
+  fr::kernel::occt::Allowances& a = fr::kernel::occt::allowances();
+  if (a.left.empty()) return PK_ERROR_bad_value;
+  if (reads_left) *reads_left = a.left.back() / a.read.back();
+  a.left.pop_back();
+  a.read.pop_back();
+  return PK_ERROR_no_errors;
+}
+
+int FR_KERNEL_ask_removal_time_stops() { return fr::kernel::occt::allowances().stops; }
 
 int FR_KERNEL_ask_local_face_deletes() { return fr::kernel::occt::pieceDecisions; }
