@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace fr::core_test {
@@ -199,6 +200,47 @@ TEST_F(RecognitionTest, FeatureRefusedByTheHostIsDropped) {
   Recognised run(makeBlindHolePlate(HolePlate(), 0.005, 0.01));
   EXPECT_EQ(run.n, 0);
   EXPECT_GT(std::count(host.codes.begin(), host.codes.end(), refuse), 0);
+}
+
+// A run that ends with nothing, however it ends, leaves the session with the bodies it had:
+// the working copy, feature solids and whatever else the run made are deleted, and so are the
+// records of a feature a failure was thrown through.
+TEST_F(RecognitionTest, RunEndingWithNothingLeavesNoBodyBehind) {
+  struct Case {
+    const char* name;
+    int code;
+    bool fail;  // the host throws at the code rather than answer stop
+  };
+  // The volume test is asked with the copy of the feature's solid made for the fill in hand.
+  const ControlScope volumeTest(AFR_VOLUME_INTRUSION_TEST, 1);
+  const Case cases[] = {
+      {"stop before the first candidate", AfrCode(FRAfrCallBackRows::PRE_FEATURE_EXTRACT), false},
+      {"feature refused", AfrCode(FRAfrCallBackRows::PRESUPPRESS_ATOMIC_FORM_FEATURE), false},
+      {"host fails on the first feature",
+       AfrCode(FRAfrCallBackRows::PRESUPPRESS_ATOMIC_FORM_FEATURE), true},
+      {"host fails in the volume test", AfrCode(FRAfrCallBackRows::AFR_VOLUME_INTRUSION_TEST),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PK_BODY_t body = makeThroughHoleGrid(2, 1, 0.004, 0.02, 0.01);
+    const std::set<int> bodiesBefore = Bodies();
+    int seen = 0;
+    RecordingHost host([&c, &seen](int code) {
+      if (code != c.code) return 1;
+      ++seen;
+      if (c.fail) throw std::runtime_error("host failed");
+      return 0;
+    });
+    {
+      Recognised run(body);
+      EXPECT_EQ(run.n, 0);
+      EXPECT_EQ(run.resultBody, 0);
+      EXPECT_EQ(run.result, nullptr);
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(Bodies(), bodiesBefore);
+  }
 }
 
 // The estimate is half the end faces (types CEF, SEF, SEF1, SEF2), rounded up.

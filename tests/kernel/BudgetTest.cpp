@@ -1,6 +1,7 @@
 // Budgets of work for the modelling library's open-ended operations: a face deletion and a
 // boolean over their budgets fail as any failure of theirs does, leaving the body as it was,
-// and succeed again with their budgets back; a shared budget caps what the calls under it get.
+// and succeed again with their budgets back; a shared budget caps what the calls under it get;
+// an operation that stalls is given up on, and its worker ends, bounded in number.
 
 #include "KernelTestSupport.h"
 #include "fixtures/CylSurgeryFixtures.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -146,6 +148,82 @@ TEST_F(Budget, ACurveProjectionOverItsBudgetFailsAndLeavesTheBody) {
   ASSERT_EQ(replace(), PK_ERROR_no_errors);
   EXPECT_TRUE(isValid(body));
   EXPECT_NEAR(measuredVolume(body), M_PI * r * r * h / 2, 1e-9);
+}
+
+// Workers that first spend stall seconds reporting nothing, a watchdog that gives up on them
+// after limit seconds of it, and at most lingering of them left running; all given back when
+// the scope ends.
+class StallScope {
+ public:
+  StallScope(double stall, double limit, int lingering)
+      : stall_(FR_KERNEL_set_isolated_stall(stall)),
+        limit_(FR_KERNEL_set_stall_limit(limit)),
+        lingering_(FR_KERNEL_set_given_up_limit(lingering)) {}
+  ~StallScope() {
+    (void)FR_KERNEL_set_isolated_stall(stall_);
+    (void)FR_KERNEL_set_stall_limit(limit_);
+    (void)FR_KERNEL_set_given_up_limit(lingering_);
+  }
+  StallScope(const StallScope&) = delete;
+  StallScope& operator=(const StallScope&) = delete;
+
+ private:
+  double stall_, limit_;
+  int lingering_;
+};
+
+// A deletion whose worker stalls is given up on: the call fails at once and leaves the body,
+// while the worker runs on with its own copy until it ends and is released (the sanitized
+// build's leak check at exit sees anything it kept).
+TEST_F(Budget, AStalledOperationIsGivenUpAndItsWorkerReleased) {
+  ASSERT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  const std::vector<int> before = allTags(body_);
+  const double volume = volumeOf(body_);
+  const int stops = FR_KERNEL_ask_budget_stops();
+  {
+    const StallScope stall(1.0, 0.02, 4);
+    EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+    EXPECT_GE(FR_KERNEL_ask_given_up_work(), 1);
+  }
+  EXPECT_GT(FR_KERNEL_ask_budget_stops(), stops);
+  EXPECT_EQ(allTags(body_), before);
+  EXPECT_NEAR(volumeOf(body_), volume, 1e-15);
+  EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  ASSERT_EQ(deleteHole(), PK_ERROR_no_errors);
+  EXPECT_NEAR(volumeOf(body_), kDx * kDy * kDz, 1e-12);
+}
+
+// No more workers than the limit run on: past it an operation fails without starting one,
+// and once they have ended the operations go through again.
+TEST_F(Budget, WorkersGivenUpOnAreBoundedInNumber) {
+  ASSERT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  {
+    const StallScope stall(2.0, 0.02, 2);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+      EXPECT_LE(FR_KERNEL_ask_given_up_work(), 2);
+    }
+    ASSERT_EQ(FR_KERNEL_ask_given_up_work(), 2);
+    const int stops = FR_KERNEL_ask_budget_stops();
+    EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+    EXPECT_GT(FR_KERNEL_ask_budget_stops(), stops);
+    EXPECT_EQ(FR_KERNEL_ask_given_up_work(), 2);
+  }
+  EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  EXPECT_EQ(deleteHole(), PK_ERROR_no_errors);
+}
+
+// A process that ends while a worker given up on still runs waits for it a while, then ends
+// round it: cleanly, and without a leak reported.
+TEST_F(Budget, ExitWithAWorkerStillRunningIsClean) {
+  EXPECT_EXIT(
+      {
+        const StallScope stall(30.0, 0.02, 4);
+        if (deleteHole() == PK_ERROR_modeller_failure && FR_KERNEL_ask_given_up_work() == 1)
+          std::exit(0);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Budget, BadCallsAreRefused) {

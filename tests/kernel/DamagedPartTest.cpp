@@ -205,8 +205,9 @@ TEST_F(DamagedPart, SlightDamageReadsOrFailsCleanly) {
       return d;
     };
     for (size_t k = 0; k < sources.size(); ++k) {
-      const Outcome o = readDamaged(folder_, "slight" + std::to_string(k), fileText(sources[k]),
-                                    ".step", copies() / 12, rng, once);
+      const Outcome o = readDamaged(
+          folder_, "slight" + std::to_string(static_cast<int>(c.kind)) + "-" + std::to_string(k),
+          fileText(sources[k]), ".step", copies() / 12, rng, once);
       total.read += o.read;
       total.refused += o.refused;
     }

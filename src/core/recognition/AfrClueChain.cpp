@@ -53,9 +53,13 @@ int CompleteWith(fr::core::RecognitionRun* run, AFR_FACE* face, AFR_BODY* body,
                  AFR_ATOMIC_FEATURE** feature, Search search) {
   AFR_CLUE_FACESET* set = nullptr;
   if (!search(set)) set = nullptr;
-  int status = afr_complete_feature(face, body, &set, feature, run);
-  delete set;
-  return status;
+  // The completion deletes the set when it drops it; what it leaves, a failure thrown
+  // through it included, is deleted here.
+  struct Leftover {
+    AFR_CLUE_FACESET*& set;
+    ~Leftover() { delete set; }
+  } leftover{set};
+  return afr_complete_feature(face, body, &set, feature, run);
 }
 
 // The inner loops of the face in order, each tried until a status has a result.

@@ -23,10 +23,9 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace {
-
-
 
 AFRList<int> FacesOf(const MOD_BODY& body) {
   AFRList<int> tags;
@@ -102,15 +101,9 @@ AFR_ATOMIC_FEATURE* FeatureAt(const AFR_FEATURE_LIST& list, int index) {
   return shape ? shape->GetFeature() : nullptr;
 }
 
-// Deletes every body of the session that is neither in before, the result body, nor a
-// feature solid of the result.
-void DeleteLeftovers(const MODENT_LIST& before, int resultBody, const AFR_FEATURE_LIST& list) {
-  std::set<int> keep;
+// Deletes every body of the session that is neither in before nor kept.
+void DeleteBodiesSince(const MODENT_LIST& before, std::set<int> keep) {
   for (int i = 0; i < before.num_ents(); ++i) keep.insert(before.get(i));
-  keep.insert(resultBody);
-  for (int i = 0, n = list.Count(); i < n; ++i) {
-    if (AFR_ATOMIC_FEATURE* feature = FeatureAt(list, i)) keep.insert(feature->GetSolid().data());
-  }
   MODENT_LIST now;
   (void)getBodiesInSession(now);
   for (int i = 0; i < now.num_ents(); ++i) {
@@ -120,7 +113,17 @@ void DeleteLeftovers(const MODENT_LIST& before, int resultBody, const AFR_FEATUR
   }
 }
 
-void ReleaseBlends(const MOD_BODY& input, const MOD_BODY& resultBody, const AFR_FEATURE_LIST& list) {
+// Deletes every body the run made but the result body and the feature solids of the result.
+void DeleteLeftovers(const MODENT_LIST& before, int resultBody, const AFR_FEATURE_LIST& list) {
+  std::set<int> keep{resultBody};
+  for (int i = 0, n = list.Count(); i < n; ++i) {
+    if (AFR_ATOMIC_FEATURE* feature = FeatureAt(list, i)) keep.insert(feature->GetSolid().data());
+  }
+  DeleteBodiesSince(before, std::move(keep));
+}
+
+void ReleaseBlends(const MOD_BODY& input, const MOD_BODY& resultBody,
+                   const AFR_FEATURE_LIST& list) {
   if (!fr::core::FilletedFeatureOn()) return;
   ReleaseBlendsOfFaces(FacesOf(input));
   AFRList<int> faces = FacesOf(resultBody);
@@ -149,8 +152,8 @@ int NoFeature(const MOD_BODY& input, MOD_BODY* resultBody, int& resultTag, void*
 
 }  // namespace
 
-int afr_run_atomic_recognition(const MOD_BODY& body, AFR_Lin_List& features,
-                               MOD_BODY*& resultBody, fr::core::RecognitionRun& run) {
+int afr_run_atomic_recognition(const MOD_BODY& body, AFR_Lin_List& features, MOD_BODY*& resultBody,
+                               fr::core::RecognitionRun& run) {
   resultBody = new MOD_BODY();
   if (body.isNULL()) return 0;
   (void)RecogniseBlendsOfBody(body.data());
@@ -212,7 +215,10 @@ int Recognise(int body, const AFRList<int>* localFaces, int mode, int param, int
   const int n = features.num_entry();
   if (n == 0 || !resultBody || resultBody->isNULL()) {
     DeleteFeatures(features);
-    return NoFeature(input, resultBody, resultTag, result, true);
+    const int none = NoFeature(input, resultBody, resultTag, result, true);
+    // A run stopped part-way leaves the bodies it was working on.
+    DeleteBodiesSince(before, {});
+    return none;
   }
   resultTag = resultBody->data();
   AFR_FEATURE_LIST* list = BuildResult(features, *resultBody);
@@ -249,8 +255,8 @@ int afr_recog_atomic_features(int body, int& resultBody, void*& result) {
   return Recognise(body, nullptr, 0, 0, resultBody, result, run);
 }
 
-int afr_recog_local_atomic_features(int body, AFRList<int>& faces, int& resultBody,
-                                    void*& result, int mode, int param) {
+int afr_recog_local_atomic_features(int body, AFRList<int>& faces, int& resultBody, void*& result,
+                                    int mode, int param) {
   fr::core::RecognitionRun run;
   return Recognise(body, &faces, mode, param, resultBody, result, run);
 }

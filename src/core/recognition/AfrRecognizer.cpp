@@ -182,23 +182,33 @@ int afr_try_candidate(AFR_FACE* face, AFR_BODY* body, AFR_Lin_List* features) {
   // Any answer other than 1 stops the loops; this one also tells the host's stop.
   if (NotifyAfr(FRAfrCallBackRows::PRE_FEATURE_EXTRACT, &handle) == 0) return AFR_FOUND_STOP | 1;
   AFR_ATOMIC_FEATURE* feature = nullptr;
+  bool handed = false;
+  const auto hand = [&] {
+    handed = true;
+    return afr_add_result_feature(feature, features);
+  };
   const auto tryFace = [&] {
     int status = afr_current_clue ? afr_current_clue->find_feature(face, body, &feature) : 0;
     if (status & AFR_FOUND_STOP) {
       if (status & AFR_FOUND_ACCEPTED)
-        (void)afr_add_result_feature(feature, features);
+        (void)hand();
       else
         delete feature;
       return 0;
     }
     if (status & AFR_FOUND_ACCEPTED) {
-      int add = afr_add_result_feature(feature, features);
+      int add = hand();
       return (add & AFR_FOUND_STOP) ? 0 : 1;
     }
     if (status & (AFR_FOUND_NO_SOLID | AFR_FOUND_REJECTED)) delete feature;
     return 1;
   };
-  return fr::Guarded(1, tryFace, fr::NotifyException);
+  // A failure thrown before the feature was handed on leaves it with no other owner.
+  const auto dropUnhanded = [&] {
+    if (!handed) delete feature;
+    fr::NotifyException();
+  };
+  return fr::Guarded(1, tryFace, dropUnhanded);
 }
 
 int afr_try_local_candidate(AFR_FACE* face, AFR_LBODY* body, AFR_Lin_List* features) {
@@ -206,24 +216,34 @@ int afr_try_local_candidate(AFR_FACE* face, AFR_LBODY* body, AFR_Lin_List* featu
   MOD_FACE handle = face->GetFace();
   (void)NotifyAfr(FRAfrCallBackRows::PRE_FEATURE_EXTRACT, &handle);
   AFR_ATOMIC_FEATURE* feature = nullptr;
+  bool handed = false;
+  const auto hand = [&] {
+    handed = true;
+    return afr_add_result_feature(feature, features);
+  };
   const auto tryFace = [&] {
     int status = afr_current_clue ? afr_current_clue->find_feature(face, body, &feature) : 0;
     if (status & AFR_FOUND_STOP) {
       if ((status & AFR_FOUND_ACCEPTED) && feature)
-        (void)afr_add_result_feature(feature, features);
+        (void)hand();
       else
         delete feature;
       return 0;
     }
     if (status & AFR_FOUND_ACCEPTED) {
-      int add = afr_add_result_feature(feature, features);
+      int add = hand();
       return (add & AFR_FOUND_STOP) ? 0 : 1;
     }
     // A feature the completion left behind is not kept.
     delete feature;
     return 1;
   };
-  return fr::Guarded(1, tryFace, fr::NotifyException);
+  // A failure thrown before the feature was handed on leaves it with no other owner.
+  const auto dropUnhanded = [&] {
+    if (!handed) delete feature;
+    fr::NotifyException();
+  };
+  return fr::Guarded(1, tryFace, dropUnhanded);
 }
 
 int afr_add_result_feature(AFR_ATOMIC_FEATURE* feature, AFR_Lin_List* features) {

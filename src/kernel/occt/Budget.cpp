@@ -48,11 +48,17 @@ constexpr double kWorkPerEntity = 20000.0;
 constexpr double kStallSeconds = 1.0;
 // How often the watchdog looks.
 constexpr auto kWatch = std::chrono::milliseconds(10);
+// Workers given up on that may run on at once, and how long the process waits for them at exit.
+constexpr int kGivenUpLimit = 4;
+constexpr double kExitWaitSeconds = 1.0;
 
 struct BudgetState {
   double scale = 1.0;
   std::vector<long> pools;  // what each open pool has left, innermost last
   int stops = 0;
+  double stallSeconds = kStallSeconds;
+  int givenUpLimit = kGivenUpLimit;
+  double testStall = 0.0;  // seconds each worker first spends reporting nothing
 };
 
 BudgetState& state() {
@@ -194,6 +200,83 @@ struct Shared {
   Handle(BudgetIndicator) indicator;
 };
 
+// Workers given up on. Each owns all it works on and frees it when it ends; its thread is
+// joined here then. The process waits a little for them at exit, so that one ending late is
+// not taken for a leak, and ends round those still in a loop of the library.
+class GivenUp {
+ public:
+  GivenUp() = default;
+  GivenUp(const GivenUp&) = delete;
+  GivenUp& operator=(const GivenUp&) = delete;
+  ~GivenUp() {
+    if (endWithin(kExitWaitSeconds) == 0) return;
+    for (Worker& worker : workers_) worker.thread.detach();
+  }
+
+  // Joins the workers that ended; answers how many still run.
+  int reap() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      bool done = false;
+      {
+        const std::lock_guard<std::mutex> held(it->shared->mutex);
+        done = it->shared->done;
+      }
+      if (done) {
+        it->thread.join();
+        it = workers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return static_cast<int>(workers_.size());
+  }
+
+  void add(std::thread thread, std::shared_ptr<Shared> shared) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    workers_.push_back({std::move(thread), std::move(shared)});
+  }
+
+  // Waits up to seconds for every worker to end; answers how many still run.
+  int endWithin(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(std::max(seconds, 0.0)));
+    std::vector<std::shared_ptr<Shared>> running;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      for (const Worker& worker : workers_) running.push_back(worker.shared);
+    }
+    for (const std::shared_ptr<Shared>& shared : running) {
+      std::unique_lock<std::mutex> lock(shared->mutex);
+      (void)shared->ended.wait_until(lock, deadline, [&shared] { return shared->done; });
+    }
+    return reap();
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<Shared> shared;
+  };
+  std::mutex mutex_;
+  std::vector<Worker> workers_;
+};
+
+GivenUp& givenUp() {
+  static GivenUp workers;
+  return workers;
+}
+
+// A loop of the library that reports nothing, for a while: what the watchdog is for.
+void stallFor(double seconds) {
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(seconds));
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
 }  // namespace
 
 long workFor(const TopoDS_Shape& shape) { return scaled(entities(shape)); }
@@ -274,14 +357,22 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     geometry[i] = geometryOf(copies(i));
   }
 
+  // Each worker given up on holds a copy of what it worked on until it ends; past the limit
+  // none more starts, so a long-running host does not grow.
+  if (givenUp().reap() >= state().givenUpLimit) {
+    budget.indicator()->stop();
+    return false;
+  }
   auto shared = std::make_shared<Shared>();
   shared->indicator = budget.indicator();
   const Message_ProgressRange range = budget.range();
-  std::thread worker([shared, copy, copyOf, work, range]() {
+  const double stall = state().testStall;
+  std::thread worker([shared, copy, copyOf, work, range, stall]() {
     bool ok = false;
     TopoDS_Shape made;
     Handle(BRepTools_History) trace;
     try {
+      if (stall > 0) stallFor(stall);
       ok = work(copy, copyOf, range, made, trace);
     } catch (...) {
       ok = false;
@@ -306,7 +397,7 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
       if (spent != seen) {
         seen = spent;
         since = used;
-      } else if (used - since > kStallSeconds) {
+      } else if (used - since > state().stallSeconds) {
         gaveUp = true;
         break;
       }
@@ -322,7 +413,7 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     const sched_param idle{};
     (void)pthread_setschedparam(thread, SCHED_IDLE, &idle);
 #endif
-    worker.detach();
+    givenUp().add(std::move(worker), shared);
     countStop();
     return false;
   }
@@ -431,3 +522,30 @@ void FR_KERNEL_set_budget_scale(double scale) {
 }
 
 int FR_KERNEL_ask_budget_stops() { return fr::kernel::occt::state().stops; }
+
+int FR_KERNEL_ask_given_up_work() { return fr::kernel::occt::givenUp().reap(); }
+
+int FR_KERNEL_end_given_up_work(double seconds) {
+  return fr::kernel::occt::givenUp().endWithin(seconds);
+}
+
+int FR_KERNEL_set_given_up_limit(int limit) {
+  int& now = fr::kernel::occt::state().givenUpLimit;
+  const int previous = now;
+  now = std::max(limit, 0);
+  return previous;
+}
+
+double FR_KERNEL_set_stall_limit(double seconds) {
+  double& now = fr::kernel::occt::state().stallSeconds;
+  const double previous = now;
+  now = seconds > 0 ? seconds : fr::kernel::occt::kStallSeconds;
+  return previous;
+}
+
+double FR_KERNEL_set_isolated_stall(double seconds) {
+  double& now = fr::kernel::occt::state().testStall;
+  const double previous = now;
+  now = std::max(seconds, 0.0);
+  return previous;
+}
