@@ -7,7 +7,10 @@
 #include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
+#include "base/containers/FRMap.h"
 #include "mappers/CMfgProcess.h"
+
+class CMfgSweepMapper;
 
 class FR_API CMfgInteractiveProcess : public CMfgProcess {
  public:
@@ -27,6 +30,10 @@ class FR_API CMfgInteractiveProcess : public CMfgProcess {
   void SetEndFace(int& face) { m_endFace = face; }
 
  private:
+  // Hands the mapper the picked faces and the end face, through the map from the host's body
+  // to the working body; a face without a partner drops out. 1 when the mapper is set up.
+  int GetSweepModule(const FRMap<int, int>& toWorking, CMfgSweepMapper& mapper) const;
+
   int m_sweep = 0;
   AFRList<int> m_selected;
   int m_endFace = 0;

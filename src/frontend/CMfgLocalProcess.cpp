@@ -18,8 +18,11 @@ namespace {
 
 using fr::frontend::detail::Features;
 
+}  // namespace
+
 // Faces of the hole chains the hole mapper could take out of the body.
-void RemovedHoleChainFaces(const CMfgList<CMfgObject*>& features, AFRList<int>& out) {
+void CMfgLocalProcess::RemoveRecognizedHoleChainFaces(const CMfgList<CMfgObject*>& features,
+                                                      AFRList<int>& out) {
   for (CMfgFeature* f : Features(features)) {
     const auto* chain = dynamic_cast<const CMfgHoleChain*>(f);
     if (!chain || f->GetModuleName() != MFG_MODULE_HOLE || !chain->GetData() ||
@@ -31,8 +34,6 @@ void RemovedHoleChainFaces(const CMfgList<CMfgObject*>& features, AFRList<int>& 
     out.add(faces);
   }
 }
-
-}  // namespace
 
 void CMfgLocalProcess::SetRecognitionLevel(int level) {
   if (level >= 0 && level <= 2) m_level = level;
@@ -94,7 +95,7 @@ void CMfgLocalProcess::MapSelection(const CMfgList<CMfgModuleMapper*>& queue,
     if (newBody) body = newBody;
     ValidateRecognizedFeatures(found);
     AFRList<int> holeFaces;
-    RemovedHoleChainFaces(found, holeFaces);
+    RemoveRecognizedHoleChainFaces(found, holeFaces);
     m_accepted.AddTail(found);
     found.RemoveAll();
     const FRMap<int, int> map = context.GetFaceMap();

@@ -12,6 +12,7 @@
 #include "base/containers/AFRList.h"
 #include "base/containers/CMfgList.h"
 #include "frontend/CMfgMapperQueueProcess.h"
+#include "mappers/CMfgModuleMapper.h"
 
 class CMfgModuleMapper;
 
@@ -26,7 +27,9 @@ class FR_API CMfgLocalProcess : public CMfgMapperQueueProcess {
 
   // 0, 1 or 2; other values leave the level as it was.
   void SetRecognitionLevel(int level);
-  int GetRecognitionLevel() const { return m_level; }
+  MfgLocalRecognitionType GetRecognitionLevel() const {
+    return static_cast<MfgLocalRecognitionType>(m_level);
+  }
   // Faces of the host's (original) body.
   void SetSelectedFacesList(AFRList<int>& faces) { m_selected = faces; }
   void GetSelectedFacesList(AFRList<int>& out) const { out.push(m_selected); }
@@ -39,6 +42,8 @@ class FR_API CMfgLocalProcess : public CMfgMapperQueueProcess {
   void MapSelection(const CMfgList<CMfgModuleMapper*>& queue, CMfgMapperContext& context,
                     int original, int& body);
   void ValidateRecognizedFeatures(CMfgList<CMfgObject*>& found);
+  static void RemoveRecognizedHoleChainFaces(const CMfgList<CMfgObject*>& features,
+                                             AFRList<int>& out);
 
   int m_level = 1;
   AFRList<int> m_selected;

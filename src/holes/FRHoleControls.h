@@ -137,8 +137,8 @@ class FRHoleLayerControls {
   void SetSuppressBossesFlag(int v) { m_suppressBosses = v; }
   int GetThirdFlag() const { return m_third; }
   void SetThirdFlag(int v) { m_third = v; }
-  int GetFourthFlag() const { return m_fourth; }
-  void SetFourthFlag(int v) { m_fourth = v; }
+  int GetFourthOption() const { return m_fourth; }
+  void SetFourthOption(int v) { m_fourth = v; }
 
  private:
   int m_suppressHoles = 1;

@@ -7,11 +7,14 @@
 #include "geomutil/FRRegion.h"
 #include "holes/FRHoleLayer.h"
 #include "holes/FRHoleMessages.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLSurface.h"
+
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,15 @@ int FRHoleLayerSuppressor::DeleteHoleFaces(AFRList<int> faces) {
     if (bodyFaces.find(faces[i])) doomed.add(faces[i]);
   }
   if (doomed.num_ents() == 0) return 1;
+  // Holes and bosses whose rims are whole inner loops of the faces round them go without
+  // healing the body: the faces round them cover the openings as they are.
+  std::vector<PK_FACE_t> tags;
+  for (int i = 0; i < doomed.num_ents(); ++i) tags.push_back(doomed.get(i));
+  if (FR_KERNEL_FACE_delete_enclosed(static_cast<int>(tags.size()), tags.data()) ==
+      PK_ERROR_no_errors) {
+    (void)body.removeRedundantTopology();
+    return 1;
+  }
   return body.delete_faces_heal_loop_independent(doomed) ? 1 : 0;
 }
 

@@ -135,3 +135,11 @@ PK_API PK_ERROR_code_t PK_TOPOL_detach_geom(int n_topols, const PK_TOPOL_t* topo
 // The older routine: attaches a surface to a face (sense 1: the face normal follows the
 // surface's), a curve to an edge or a point to a vertex, as the routines above do.
 PK_API void ATTGEO(KI_tag_t topol, KI_tag_t geom, int sense, int* ifail);
+
+// Deletes faces of a solid whose openings are each a whole inner loop of one kept face,
+// bordered by deleted faces only (a hole drilled into a face, a boss standing on one): the
+// loops go with the faces, and each opened face covers its openings on its own surface, as
+// PK_FACE_delete with PK_FACE_heal_grow would make it. Only the opened faces change; they keep
+// their tags. PK_ERROR_bad_value, the body as it was, when an opening is not such a loop or
+// the opened faces or shells do not come out valid and closed.
+PK_API PK_ERROR_code_t FR_KERNEL_FACE_delete_enclosed(int n_faces, const PK_FACE_t* faces);

@@ -133,11 +133,16 @@ class FR_API CMfgPocketControls {
   double m_turnPosition[3] = {};
 };
 
+// What a picked sweep removes (0) or adds (1).
+enum MfgSweepVolumeType : int { MFG_SWEEP_DEPRESSION = 0, MFG_SWEEP_PROTRUSION = 1 };
+
 class FR_API CMfgSweepControls {
  public:
   double GetSweepTolerance() const { return m_tolerance; }
   void SetSweepTolerance(double v) { m_tolerance = v; }
-  int GetSweepFeatureType() const { return m_volumeType; }
+  MfgSweepVolumeType GetSweepFeatureType() const {
+    return static_cast<MfgSweepVolumeType>(m_volumeType);
+  }
   void SetSweepFeatureVolumeType(int v) { m_volumeType = v; }
 
  private:

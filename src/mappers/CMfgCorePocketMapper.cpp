@@ -113,7 +113,7 @@ void CMfgCorePocketMapper::SuppressHoles(int& body, const CMfgControls& controls
   chains.SetAngleTolerance(host.GetAngleTolerance());
   chains.SetToleranceFactor(host.GetToleranceFactor());
   FRHoleLayerControls layerControls;
-  layerControls.SetFourthFlag(0);
+  layerControls.SetFourthOption(0);
 
   AFRList<FRHoleFeature*> holes;
   AFRList<FRHoleLayer*> layers;

@@ -91,16 +91,22 @@ void CMfgMapperContext::MapHoleFeatureFaces(const FRMap<int, int>& map,
   }
 }
 
-void CMfgMapperContext::MapUserFeatureFaces(const FRMap<int, int>& map, CMfgUserFeature& feature) {
-  AFRList<int> faces, mapped;
-  feature.GetFeatureFaces(faces);
-  MapFaceList(map, faces, mapped);
-  feature.SetFeatureFaces(mapped);
-  faces.clear();
-  mapped.clear();
-  feature.GetBaseFaces(faces);
-  MapFaceList(map, faces, mapped);
-  feature.SetBaseFaces(mapped);
+void CMfgMapperContext::MapUserFeatures(const FRMap<int, int>& map,
+                                        const CMfgList<CMfgObject*>& features) {
+  auto pos = features.GetHeadPosition();
+  while (pos) {
+    auto* feature = dynamic_cast<CMfgUserFeature*>(features.GetNext(pos));
+    if (!feature) continue;
+    AFRList<int> faces, mapped;
+    feature->GetFeatureFaces(faces);
+    MapFaceList(map, faces, mapped);
+    feature->SetFeatureFaces(mapped);
+    faces.clear();
+    mapped.clear();
+    feature->GetBaseFaces(faces);
+    MapFaceList(map, faces, mapped);
+    feature->SetBaseFaces(mapped);
+  }
 }
 
 void CMfgMapperContext::MapFilletFeatures(const FRMap<int, int>& map,

@@ -43,8 +43,9 @@ class CMfgMapperContext {
   // end faces 1 and 2); the extended end faces and the end coedges are left alone.
   static void MapHoleFeatureFaces(const FRMap<int, int>& map,
                                   const AFRList<FRHoleFeature*>& records);
-  // Maps the feature's feature faces and base faces; faces without a partner drop out.
-  static void MapUserFeatureFaces(const FRMap<int, int>& map, CMfgUserFeature& feature);
+  // Maps the feature faces and base faces of each user-defined feature of the list; faces
+  // without a partner drop out. Other objects are left alone.
+  static void MapUserFeatures(const FRMap<int, int>& map, const CMfgList<CMfgObject*>& features);
 
   // Puts the milling features of the list, their alternative interpretations and their
   // islands onto the faces of the map's values: every face list, the fillet features, the

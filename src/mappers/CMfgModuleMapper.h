@@ -17,6 +17,14 @@ class CMfgMapperContext;
 class CMfgObject;
 class CMfgProcess;
 
+// How much of a feature a local run's selection must hold: every face of it (0), one face
+// (1), or one face once each selected face's neighbours are added (2).
+enum MfgLocalRecognitionType : int {
+  MFG_LOCAL_ALL_FACES = 0,
+  MFG_LOCAL_ONE_FACE = 1,
+  MFG_LOCAL_ONE_FACE_WITH_NEIGHBOURS = 2
+};
+
 class CMfgModuleMapper {
  public:
   CMfgModuleMapper() = default;
@@ -31,6 +39,7 @@ class CMfgModuleMapper {
                        int& /*newBody*/, CMfgMapperContext* /*context*/) {
     return 1;
   }
+  // The recognition level of a local run (MfgLocalRecognitionType).
   virtual void SetRecognitionLevel(int level) { m_nRecognitionLevel = level; }
   virtual int GetRecognitionLevel() const { return m_nRecognitionLevel; }
 

@@ -70,7 +70,7 @@ int CMfgSweepMapper::MapLocal(AFRList<int>& faces, int& body, CMfgList<CMfgObjec
   CMfgSweepControls volume;
   if (m_pInteractiveProcess) m_pInteractiveProcess->GetControls().GetSweepControls(volume);
   // Only a protrusion (1) is read as one; anything else is a depression.
-  const int volumeType = volume.GetSweepFeatureType() == 1 ? 1 : 0;
+  const int volumeType = volume.GetSweepFeatureType() == MFG_SWEEP_PROTRUSION ? 1 : 0;
   GFCSweepFeature* sweep = nullptr;
   int found = 0;
   if (faces.num_entry() == 1 && volumeType == 0) found = GrowSweepFromFace(faces, sweep, controls);
@@ -100,12 +100,7 @@ int CMfgSweepMapper::GrowSweepFromFace(const AFRList<int>& faces, GFCSweepFeatur
   const MOD_FACE f(faces[0]);
   MODENT_LIST outer;
   f.all_coedges(&outer, nullptr);
-  std::vector<int> convex;
-  for (int i = 0; i < outer.num_ents() && convex.size() < 2; ++i) {
-    const MOD_FACE n = MOD_COEDGE(outer.get(i)).owner_face_partner();
-    int isConvex = 0;
-    if (!n.isNULL() && f.IsAdjacent(n, isConvex) && isConvex == 1) convex.push_back(n.data());
-  }
+  const std::vector<int> convex = FindConvexNeighbours(f, outer);
   if (convex.size() < 2) return 0;
   const MOD_COEDGE h = f.find_common_coedge(MOD_FACE(convex[0]));
   const MOD_COEDGE g = f.find_common_coedge(MOD_FACE(convex[1]));
@@ -131,24 +126,38 @@ int CMfgSweepMapper::GrowSweepFromFace(const AFRList<int>& faces, GFCSweepFeatur
   return GrowSweep(set, sideA, sideB, bounding, sweep, controls);
 }
 
+std::vector<int> CMfgSweepMapper::FindConvexNeighbours(const MOD_FACE& f,
+                                                       const MODENT_LIST& outer) {
+  std::vector<int> convex;
+  for (int i = 0; i < outer.num_ents() && convex.size() < 2; ++i) {
+    const MOD_FACE n = MOD_COEDGE(outer.get(i)).owner_face_partner();
+    int isConvex = 0;
+    if (!n.isNULL() && f.IsAdjacent(n, isConvex) && isConvex == 1) convex.push_back(n.data());
+  }
+  return convex;
+}
+
+void CMfgSweepMapper::ExpandSides(const AFRList<int>& set, const AFRList<int>& bounding,
+                                  AFRList<int>& sideA, AFRList<int>& sideB) {
+  for (AFRList<int>* side : {&sideA, &sideB}) {
+    const AFRList<int> current = *side;
+    for (int i = 0; i < current.num_entry(); ++i) {
+      MDLEntList adjacent;
+      (void)MILFace(current[i]).GetAdjFaces(adjacent);
+      for (int k = 0; k < adjacent.GetNumEnts(); ++k) {
+        const int a = adjacent.GetAt(k);
+        if (!set.find(a) && !bounding.find(a)) side->add(a);
+      }
+    }
+  }
+}
+
 int CMfgSweepMapper::GrowSweep(AFRList<int> set, AFRList<int> sideA, AFRList<int> sideB,
                                const AFRList<int>& bounding, GFCSweepFeature*& sweep,
                                const GFCSweepControls& controls) {
   double best = 0.0;
   for (int pass = 0; pass < kMaxRings; ++pass) {
-    if (pass > 0) {
-      for (AFRList<int>* side : {&sideA, &sideB}) {
-        const AFRList<int> current = *side;
-        for (int i = 0; i < current.num_entry(); ++i) {
-          MDLEntList adjacent;
-          (void)MILFace(current[i]).GetAdjFaces(adjacent);
-          for (int k = 0; k < adjacent.GetNumEnts(); ++k) {
-            const int a = adjacent.GetAt(k);
-            if (!set.find(a) && !bounding.find(a)) side->add(a);
-          }
-        }
-      }
-    }
+    if (pass > 0) ExpandSides(set, bounding, sideA, sideB);
     const int before = set.num_entry();
     set.add(sideA);
     set.add(sideB);
@@ -170,6 +179,29 @@ int CMfgSweepMapper::GrowSweep(AFRList<int> set, AFRList<int> sideA, AFRList<int
     if (set.num_entry() == before) break;
   }
   return sweep ? 1 : 0;
+}
+
+bool CMfgSweepMapper::BuildPathArrays(const AFRList<FRProfileSegment*>& path,
+                                      std::vector<int>& curves, std::vector<double>& points) {
+  curves.clear();
+  points.clear();
+  for (int i = 0; i < path.num_entry(); ++i) {
+    const FRProfileSegment* s = path[i];
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    s->GetStartPos(a);
+    s->GetEndPos(b);
+    if (i == 0) {
+      points.insert(points.end(), a, a + 3);
+    } else if (!(FRPosition(points[points.size() - 3], points[points.size() - 2],
+                            points[points.size() - 1]) == FRPosition(a[0], a[1], a[2]))) {
+      curves.clear();
+      points.clear();
+      return false;
+    }
+    curves.push_back(s->GetCurve());
+    points.insert(points.end(), b, b + 3);
+  }
+  return !curves.empty();
 }
 
 CMfgSweepFeature* CMfgSweepMapper::CreateSweepFeature(CMfgMapperContext* context,
@@ -210,21 +242,8 @@ CMfgSweepFeature* CMfgSweepMapper::CreateSweepFeature(CMfgMapperContext* context
   // The path's wire, when its segments join end to start.
   std::vector<int> curves;
   std::vector<double> points;
-  bool joined = path.num_entry() > 0;
-  for (int i = 0; i < path.num_entry() && joined; ++i) {
-    const FRProfileSegment* s = path[i];
-    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
-    s->GetStartPos(a);
-    s->GetEndPos(b);
-    if (i == 0) points.insert(points.end(), a, a + 3);
-    const FRPosition previous(points[points.size() - 3], points[points.size() - 2],
-                              points[points.size() - 1]);
-    joined = i == 0 || previous == FRPosition(a[0], a[1], a[2]);
-    curves.push_back(s->GetCurve());
-    points.insert(points.end(), b, b + 3);
-  }
   int wire = 0;
-  if (joined) {
+  if (BuildPathArrays(path, curves, points)) {
     const int n = static_cast<int>(curves.size());
     int* curveData = curves.data();
     double* pointData = points.data();

@@ -9,7 +9,12 @@
 #include "base/containers/AFRList.h"
 #include "mappers/CMfgModuleMapper.h"
 
+#include <vector>
+
 class CMfgSweepFeature;
+class FRProfileSegment;
+class MOD_FACE;
+class MODENT_LIST;
 class GFCSweepFeature;
 struct GFCSweepControls;
 
@@ -34,6 +39,15 @@ class CMfgSweepMapper : public CMfgModuleMapper {
   int GrowSweep(AFRList<int> set, AFRList<int> sideA, AFRList<int> sideB,
                 const AFRList<int>& bounding, GFCSweepFeature*& sweep,
                 const GFCSweepControls& controls);
+  // The first two faces across the outer coedges that meet the face along a convex edge.
+  static std::vector<int> FindConvexNeighbours(const MOD_FACE& f, const MODENT_LIST& outer);
+  // Each side takes the faces next to it that are neither in the set nor bounding faces.
+  static void ExpandSides(const AFRList<int>& set, const AFRList<int>& bounding,
+                          AFRList<int>& sideA, AFRList<int>& sideB);
+  // The path's curve tags and its n + 1 joint points; false, both empty, when a segment
+  // does not start where the one before ended.
+  static bool BuildPathArrays(const AFRList<FRProfileSegment*>& path, std::vector<int>& curves,
+                              std::vector<double>& points);
   int Recognize(const AFRList<int>& faces, GFCSweepFeature*& sweep,
                 const GFCSweepControls& controls);
   CMfgSweepFeature* CreateSweepFeature(CMfgMapperContext* context, const GFCSweepFeature* sweep,

@@ -45,11 +45,7 @@ int CMfgUserFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
   (void)fr::mappers::NotifyHost(kUdfRecognitionDone);
 
   ConvertUdfFeatures(found);
-  auto pos = m_Features.GetHeadPosition();
-  while (pos) {
-    auto* user = static_cast<CMfgUserFeature*>(m_Features.GetNext(pos));
-    CMfgMapperContext::MapUserFeatureFaces(faceMap, *user);
-  }
+  CMfgMapperContext::MapUserFeatures(faceMap, m_Features);
   (void)UdfDeleteFeatures(found);
   const int count = m_Features.GetCount();
   features.AddTail(m_Features);

@@ -68,7 +68,7 @@ void CMfgHoleMapper::Run::Configure(CMfgHoleMapper& mapper, const CMfgControls& 
   coaxialGrouping = hole.GetCombineSpltHolesFlag() || hole.GetCoaxialHolesAcrossLayersFlag();
   coaxialControls.SetObstructionSampleCount(hole.GetNumObstructionsCheckSamplesForCoaxialChains());
   if (hole.GetCoaxialHolesAcrossLayersFlag()) coaxialControls.SetCoaxialHolesAcrossLayersFlag(1);
-  layerControls.SetFourthFlag(0);
+  layerControls.SetFourthOption(0);
 
   mapper.m_bFilletInfo = hole.GetGenerateFilletInfoFlag();
   filletInfo = mapper.m_bFilletInfo;
@@ -221,9 +221,8 @@ void CMfgHoleMapper::Run::MatchCompoundHoles(CMfgProcess& process,
   std::vector<FRHoleChain*> matchedChains;
   std::vector<CompoundHoleMatch> paired;
   for (CompoundHoleMatch& match : matches) {
-    FRHoleChain* chain = match.members.empty() || !match.members[0]
-                             ? nullptr
-                             : match.members[0]->GetChain();
+    FRHoleChain* chain =
+        match.members.empty() || !match.members[0] ? nullptr : match.members[0]->GetChain();
     if (!chain || !working.find(chain)) continue;
     bool taken = false;
     for (FRHoleChain* c : matchedChains) taken = taken || c == chain;
@@ -238,8 +237,8 @@ void CMfgHoleMapper::Run::MatchCompoundHoles(CMfgProcess& process,
   converter.m_bFilletInfo = filletInfo;
   CMfgList<CMfgObject*> out;
   AFRList<FRHoleFeature*> trimmed;
-  (void)converter.CreateCompoundHoleFeatures(matchedChains, paired, out, chainFeatures,
-                                             deleteList, trimmed);
+  (void)converter.CreateCompoundHoleFeatures(matchedChains, paired, out, chainFeatures, deleteList,
+                                             trimmed);
   for (FRHoleChain* chain : matchedChains) {
     CMfgFeature* made = nullptr;
     if (!chainFeatures.Lookup(chain, made) || !made) continue;

@@ -1,0 +1,169 @@
+// Deleting faces whose openings are whole inner loops of the faces round them: the loops go
+// with the faces, and the surfaces round each opening cover it as they are. A hole drilled
+// into a face, or a boss standing on one, goes this way without healing the body.
+
+#include "kernel/occt/Api.h"
+#include "kernel/occt/Bridge.h"
+#include "kernel/occt/Change.h"
+#include "kernel/occt/GeomQuery.h"
+#include "kernel/pk_modify.h"
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include <map>
+#include <vector>
+
+using namespace fr::kernel;
+using namespace fr::kernel::occt;
+
+namespace {
+
+// The loops (view indices) of kept faces that the deleted faces open, or false when an
+// opening is not a whole inner loop of one kept face bordered only by deleted faces.
+bool enclosedOpenings(const BodyView& v, const std::vector<char>& deleted,
+                      std::vector<int>& openings) {
+  std::vector<char> seen(v.loops.size(), 0);
+  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
+    if (!deleted[fi]) continue;
+    const FaceRec& face = v.faces[fi];
+    for (int k = face.firstEdge; k < face.firstEdge + face.nEdges; ++k) {
+      const EdgeRec& edge = v.edges[v.faceEdges[k]];
+      if (edge.nFins != 2) return false;
+      for (int j = edge.firstFin; j < edge.firstFin + edge.nFins; ++j) {
+        const int fin = v.edgeFins[j];
+        const int loop = v.fins[fin].loop;
+        if (deleted[v.faceOfFin(fin)] || seen[loop]) continue;
+        seen[loop] = 1;
+        openings.push_back(loop);
+      }
+    }
+  }
+  if (openings.empty()) return false;
+  for (int li : openings) {
+    const LoopRec& loop = v.loops[li];
+    // An outer or winding loop bounds the face itself: without it the face is not bounded.
+    if (loop.type != PK_LOOP_type_inner) return false;
+    for (int f = loop.firstFin; f < loop.firstFin + loop.nFins; ++f) {
+      const EdgeRec& edge = v.edges[v.fins[f].edge];
+      if (edge.nFins != 2) return false;
+      for (int j = edge.firstFin; j < edge.firstFin + edge.nFins; ++j) {
+        const int fin = v.edgeFins[j];
+        if (fin != f && !deleted[v.faceOfFin(fin)]) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The face without the loops that hold the edges of the openings; null when one is not found.
+TopoDS_Shape faceWithout(const TopoDS_Shape& face, const std::vector<TopoDS_Edge>& firstEdges) {
+  std::vector<TopoDS_Shape> kept;
+  size_t dropped = 0;
+  for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+    if (it.Value().ShapeType() != TopAbs_WIRE) return TopoDS_Shape();
+    bool drop = false;
+    for (TopExp_Explorer ex(it.Value(), TopAbs_EDGE); ex.More() && !drop; ex.Next()) {
+      for (const TopoDS_Edge& edge : firstEdges) drop = drop || edge.IsSame(ex.Current());
+    }
+    if (drop) {
+      ++dropped;
+    } else {
+      kept.push_back(it.Value());
+    }
+  }
+  if (dropped != firstEdges.size() || kept.empty()) return TopoDS_Shape();
+  return faceWithLoops(face, kept);
+}
+
+PK_ERROR_code_t deleteEnclosed(const BodyEntities& selected) {
+  const BodyView& v = *selected.view;
+  if (v.bodyType != PK_BODY_type_solid || lacksGeometry(v)) return PK_ERROR_bad_value;
+  if (selected.indices.empty() || selected.indices.size() >= v.faces.size()) {
+    return PK_ERROR_bad_value;
+  }
+  std::vector<char> deleted(v.faces.size(), 0);
+  for (int fi : selected.indices) deleted[fi] = 1;
+  std::vector<int> openings;
+  if (!enclosedOpenings(v, deleted, openings)) return PK_ERROR_bad_value;
+
+  // Each opened face loses the loops of its openings, found by one of their edges.
+  std::map<int, std::vector<TopoDS_Edge>> opened;
+  for (int li : openings) {
+    const LoopRec& loop = v.loops[li];
+    if (loop.nFins == 0) return PK_ERROR_bad_value;
+    opened[loop.face].push_back(v.edges[v.fins[loop.firstFin].edge].shape);
+  }
+  Handle(BRepTools_History) history = new BRepTools_History;
+  std::map<int, TopoDS_Shape> images;
+  for (const auto& [fi, edges] : opened) {
+    const TopoDS_Shape image = faceWithout(v.faces[fi].shape, edges);
+    if (image.IsNull()) return PK_ERROR_bad_value;
+    // Checked before the body changes: a change made cannot be taken back here.
+    if (!BRepCheck_Analyzer(image, Standard_True).IsValid()) return PK_ERROR_bad_value;
+    images[fi] = image;
+    history->AddModified(v.faces[fi].shape, image);
+  }
+
+  // The new shells are put together from the old ones' own children: iterated without
+  // composing, so each keeps the orientation it has in its parent.
+  const TopoDS_Shape& root = v.root;
+  if (!root.Location().IsIdentity()) return PK_ERROR_bad_value;
+  BRep_Builder builder;
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  for (TopoDS_Iterator shells(root, Standard_False, Standard_False); shells.More(); shells.Next()) {
+    const TopoDS_Shape& old = shells.Value();
+    if (old.ShapeType() != TopAbs_SHELL || !old.Location().IsIdentity()) {
+      return PK_ERROR_bad_value;
+    }
+    TopoDS_Shell made;
+    builder.MakeShell(made);
+    bool touched = false;
+    int faces = 0;
+    for (TopoDS_Iterator it(old, Standard_False, Standard_False); it.More(); it.Next()) {
+      const int fi = v.faceIndex(it.Value());
+      if (fi >= 0 && deleted[fi]) {
+        touched = true;
+        continue;
+      }
+      const auto image = fi >= 0 ? images.find(fi) : images.end();
+      if (image == images.end()) {
+        builder.Add(made, it.Value());
+      } else {
+        // The image's forward form lies as the face's does.
+        builder.Add(made, image->second.Oriented(it.Value().Orientation()));
+        touched = true;
+      }
+      ++faces;
+    }
+    if (!touched) {
+      builder.Add(solid, old);
+      continue;
+    }
+    if (faces == 0) return PK_ERROR_bad_value;
+    made.Closed(Standard_True);
+    if (BRepCheck_Shell(made).Closed() != BRepCheck_NoError) return PK_ERROR_bad_value;
+    builder.Add(solid, made.Oriented(old.Orientation()));
+  }
+  const TopoDS_Shape result = solid.Oriented(root.Orientation());
+  return replaceBodyShape(selected.bodyTag, result, history);
+}
+
+}  // namespace
+
+PK_ERROR_code_t FR_KERNEL_FACE_delete_enclosed(int n_faces, const PK_FACE_t* faces) {
+  return guarded([&] {
+    if (n_faces > 0 && !faces) return PK_ERROR_null_arg;
+    BodyEntities selected;
+    const PK_ERROR_code_t err = resolveInOneBody(n_faces, faces, Kind::face, selected);
+    if (err != PK_ERROR_no_errors) return err;
+    return deleteEnclosed(selected);
+  });
+}
