@@ -40,11 +40,8 @@ std::vector<int> bossFacesFrom(PK_BODY_t body, int i, int j, double inset, doubl
   return out;
 }
 
-struct Outcome {
+struct Outcome : Remains {
   PK_ERROR_code_t error = PK_ERROR_internal;
-  double volume = 0.0;
-  std::vector<double> areas;  // sorted
-  std::vector<int> kept;      // places, in the body's faces before, of those still there
 };
 
 Outcome deleteFaces(const std::function<std::vector<int>(PK_BODY_t)>& pick, bool enclosed,
@@ -62,15 +59,7 @@ Outcome deleteFaces(const std::function<std::vector<int>(PK_BODY_t)>& pick, bool
     out.error = PK_FACE_delete(n, chosen.data(), PK_FACE_heal_grow, PK_LOGICAL_false,
                                PK_LOGICAL_true, &nBodies, nullptr, nullptr);
   }
-  const std::vector<int> after = faces(body);
-  out.volume = measuredVolume(body);
-  for (int f : after) out.areas.push_back(measuredArea(f));
-  std::sort(out.areas.begin(), out.areas.end());
-  for (size_t i = 0; i < before.size(); ++i) {
-    if (std::find(after.begin(), after.end(), before[i]) != after.end()) {
-      out.kept.push_back(static_cast<int>(i));
-    }
-  }
+  static_cast<Remains&>(out) = remainsOf(body, before);
   EXPECT_TRUE(isValid(body));
   return out;
 }

@@ -404,4 +404,18 @@ void writeFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+Remains remainsOf(PK_BODY_t body, const std::vector<int>& before) {
+  Remains out;
+  const std::vector<int> after = faces(body);
+  out.volume = fr::fixtures::measuredVolume(body);
+  for (int f : after) out.areas.push_back(fr::fixtures::measuredArea(f));
+  std::sort(out.areas.begin(), out.areas.end());
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (std::find(after.begin(), after.end(), before[i]) != after.end()) {
+      out.kept.push_back(static_cast<int>(i));
+    }
+  }
+  return out;
+}
+
 }  // namespace fr::kernel_test

@@ -126,4 +126,13 @@ std::string tempPath(const std::string& name);
 std::string fileText(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 
+// What a face deletion left of the body: its volume, its faces' areas sorted, and the places in
+// `before` (the body's faces before the deletion) of the faces still there.
+struct Remains {
+  double volume = 0.0;
+  std::vector<double> areas;
+  std::vector<int> kept;
+};
+Remains remainsOf(PK_BODY_t body, const std::vector<int>& before);
+
 }  // namespace fr::kernel_test

@@ -34,13 +34,10 @@ std::vector<int> facesInBox(PK_BODY_t body, const PK_BOX_t& within) {
   return out;
 }
 
-struct Deletion {
+struct Deletion : Remains {
   PK_ERROR_code_t error = PK_ERROR_internal;
   int faces = 0;
-  double volume = 0.0;
-  std::vector<double> areas;  // sorted
-  std::vector<int> kept;      // places, in the body's faces before, of those still there
-  bool local = false;         // the piece decided it
+  bool local = false;  // the piece decided it
 };
 
 // Deletes the faces the picker finds on a fresh body, with the piece tried first or not.
@@ -59,16 +56,8 @@ Deletion deleteOn(const std::function<PK_BODY_t()>& make,
                              PK_LOGICAL_false, PK_LOGICAL_true, &nBodies, nullptr, nullptr);
   FR_KERNEL_set_local_face_delete(PK_LOGICAL_true);
   out.local = FR_KERNEL_ask_local_face_deletes() > decided;
-  const std::vector<int> after = faces(body);
-  out.faces = static_cast<int>(after.size());
-  out.volume = measuredVolume(body);
-  for (int f : after) out.areas.push_back(measuredArea(f));
-  std::sort(out.areas.begin(), out.areas.end());
-  for (size_t i = 0; i < before.size(); ++i) {
-    if (std::find(after.begin(), after.end(), before[i]) != after.end()) {
-      out.kept.push_back(static_cast<int>(i));
-    }
-  }
+  static_cast<Remains&>(out) = remainsOf(body, before);
+  out.faces = static_cast<int>(out.areas.size());
   EXPECT_TRUE(isValid(body));
   return out;
 }
