@@ -212,7 +212,9 @@ TEST_F(DamagedPart, SlightDamageReadsOrFailsCleanly) {
       total.refused += o.refused;
     }
     EXPECT_GT(changed, 0);
-    if (c.mostlyReads) EXPECT_GT(total.read, total.refused);
+    if (c.mostlyReads) {
+      EXPECT_GT(total.read, total.refused);
+    }
   }
 }
 

@@ -614,7 +614,9 @@ TEST_F(TurnFeatureMapper, UserHoleTemplatesTakeTheirHolesOutOfTheBore) {
   for (const bool user : {false, true}) {
     SCOPED_TRACE(user);
     ASSERT_EQ(CMfgProcess::LoadCompoundHoleTemplate("CBORE-CHAIN-1"), 1);
-    if (user) ASSERT_EQ(CMfgProcess::LoadCompoundHoleTemplate("MY_BORE"), 1);
+    if (user) {
+      ASSERT_EQ(CMfgProcess::LoadCompoundHoleTemplate("MY_BORE"), 1);
+    }
     TurnedBody part(bush);
     ASSERT_NE(part.body, 0);
     CMfgTurnFeatureMapper mapper;

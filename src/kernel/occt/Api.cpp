@@ -36,6 +36,14 @@ char* handOut(const std::string& text) {
   return memory;
 }
 
+double buildSlowdown() {
+#if defined(FR_ADDRESS_SANITIZER)
+  return 8.0;
+#else
+  return 1.0;
+#endif
+}
+
 #if defined(FR_ADDRESS_SANITIZER)
 LeakCheckPause::LeakCheckPause() { __lsan_disable(); }
 LeakCheckPause::~LeakCheckPause() { __lsan_enable(); }

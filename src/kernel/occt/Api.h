@@ -94,4 +94,9 @@ class LeakCheckPause {
   LeakCheckPause& operator=(const LeakCheckPause&) = delete;
 };
 
+// How many times slower than an optimised build this build does the library's work, about:
+// processor-time allowances estimated for an optimised build are stretched by it, so that a
+// sanitised build does not stop work an optimised one would finish.
+double buildSlowdown();
+
 }  // namespace fr::kernel

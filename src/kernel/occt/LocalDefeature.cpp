@@ -93,7 +93,8 @@ double readSeconds(const TopoDS_Shape& shape) {
   TopTools_IndexedMapOfShape faces, edges;
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
   TopExp::MapShapes(shape, TopAbs_EDGE, edges);
-  return kReadSecondsPerEntity * static_cast<double>(faces.Extent() + edges.Extent());
+  return kReadSecondsPerEntity * static_cast<double>(faces.Extent() + edges.Extent()) *
+         buildSlowdown();
 }
 
 // The processor time of the thread a removal runs on, written by that thread when it starts
@@ -286,7 +287,8 @@ bool removalTimeLeft() {
 bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces, double fuzzy,
                Defeatured& out) {
   Allowances& time = allowances();
-  double limit = std::max(kReadsPerRemoval * readSeconds(shape), kLeastRemovalSeconds);
+  double limit =
+      std::max(kReadsPerRemoval * readSeconds(shape), kLeastRemovalSeconds * buildSlowdown());
   if (!time.left.empty()) limit = std::min(limit, time.left.back());
   if (limit <= 0.0) {
     ++time.stops;
@@ -578,7 +580,7 @@ PK_ERROR_code_t FR_KERNEL_open_removal_allowance(PK_BODY_t body, double reads) {
     if (err != PK_ERROR_no_errors) return err;
     if (t.kind != Kind::body) return PK_ERROR_bad_value;
     Allowances& a = allowances();
-    const double read = std::max(readSeconds(t.shape), kLeastReadSeconds);
+    const double read = std::max(readSeconds(t.shape), kLeastReadSeconds * buildSlowdown());
     const double seconds = reads * read;
     a.left.push_back(a.left.empty() ? seconds : std::min(seconds, a.left.back()));
     a.read.push_back(read);
