@@ -109,13 +109,7 @@ void SMFRCurveStampRecognizer::GetClueSupportFaces(const FRRegion& region, AFRLi
       if (!touchesAll) c.add(f);
     }
   }
-  for (int i = 0; i < c.num_entry(); ++i) {
-    AFRList<int> supports;
-    st::GetFeatureFacesOfChainFace(c[i], supports, supports);
-    for (int k = 0; k < supports.num_entry(); ++k) {
-      if (st::IsPlanarFace(supports[k]) && !e.find(supports[k])) out.add(supports[k]);
-    }
-  }
+  st::AddPlanarSupportsOfBlends(c, e, out);
 }
 
 // ---- Recognition ----

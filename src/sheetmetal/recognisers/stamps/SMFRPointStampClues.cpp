@@ -83,13 +83,7 @@ void SMFRPointStampRecognizer::GetClueSupportFaces(const FRRegion& region, AFRLi
       if (!faces.find(around[k]) && st::IsBlendFace(around[k])) blends.add(around[k]);
     }
   }
-  for (int i = 0; i < blends.num_entry(); ++i) {
-    AFRList<int> supports;
-    st::GetFeatureFacesOfChainFace(blends[i], supports, supports);
-    for (int k = 0; k < supports.num_entry(); ++k) {
-      if (st::IsPlanarFace(supports[k])) out.add(supports[k]);
-    }
-  }
+  st::AddPlanarSupportsOfBlends(blends, AFRList<int>(), out);
 }
 
 void SMFRPointStampRecognizer::DeleteClueRegions(AFRList<FRRegion*>& regions) {

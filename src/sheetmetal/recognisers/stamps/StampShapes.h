@@ -75,6 +75,19 @@ inline void GetFeatureFacesOfChainFace(int face, AFRList<int>& base, AFRList<int
   spring.add(data->GetSpringFaces2());
 }
 
+// The planar support faces of the blends, outside `except`, appended: where a stamp's rim
+// blends rest on the sheet.
+inline void AddPlanarSupportsOfBlends(const AFRList<int>& blends, const AFRList<int>& except,
+                                      AFRList<int>& out) {
+  for (int i = 0; i < blends.num_entry(); ++i) {
+    AFRList<int> supports;
+    GetFeatureFacesOfChainFace(blends[i], supports, supports);
+    for (int k = 0; k < supports.num_entry(); ++k) {
+      if (IsPlanarFace(supports[k]) && !except.find(supports[k])) out.add(supports[k]);
+    }
+  }
+}
+
 // The faces sharing an edge with the face across a coedge of one of the classes given.
 inline void GetNeighboursAcrossClasses(int face, int first, int second, AFRList<int>& out) {
   MODENT_LIST outer;
