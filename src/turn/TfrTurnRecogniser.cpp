@@ -76,6 +76,26 @@ int TfrTurnRecogniser::Run(int bodyTag, TfrRegion* region, AFRList<TfrFeature*>&
                            TfrTurnOptions* options) {
   if (!region) return 0;
   if (!PrepareRegion(MOD_BODY(bodyTag), region)) return 0;
+  return RunGrooves(region, features, options);
+}
+
+int TfrTurnRecogniser::RunOnTurnBody(const MOD_BODY& body, const MOD_BODY& sheet,
+                                     const FRMap<int, AFRList<int>>& groups, TfrRegion* region,
+                                     AFRList<TfrFeature*>& features, TfrTurnOptions* options) {
+  if (!region || body.isNULL() || !HasOuterCoaxialFace(region)) return 0;
+  turnBody = body;
+  faceMap.RemoveAll();
+  MODENT_LIST faces;
+  (void)body.all_faces(faces);
+  for (int i = 0; i < faces.num_ents(); ++i) faceMap.SetAt(faces.get(i), faces.get(i));
+  faceGroups = groups;
+  turnSheetBody = sheet;
+  TakeSheetProfile(sheet);
+  return RunGrooves(region, features, options);
+}
+
+int TfrTurnRecogniser::RunGrooves(TfrRegion* region, AFRList<TfrFeature*>& features,
+                                  TfrTurnOptions* options) {
   if (grooveRecogniser) DeleteTemporary(grooveRecogniser);
   grooveRecogniser = new AafrGrooveRecogniser(turnBody);
   MOD_FACE conical;
@@ -98,6 +118,12 @@ int TfrTurnRecogniser::PrepareRegion(const MOD_BODY& part, TfrRegion* region) {
   if (!built) return built;
   turnSheetBody = sheet;
   faceMap = map;
+  TakeSheetProfile(sheet);
+  return built;
+}
+
+void TfrTurnRecogniser::TakeSheetProfile(const MOD_BODY& sheet) {
+  DeleteFRProfile(turnProfile);
   const MOD_FACE face = sheet.isNULL() ? MOD_FACE() : sheet.face();
   MODENT_LIST coedges, inner;
   if (!face.isNULL()) face.all_coedges(&coedges, &inner);
@@ -109,7 +135,6 @@ int TfrTurnRecogniser::PrepareRegion(const MOD_BODY& part, TfrRegion* region) {
     const int curve = coedge.edge().geometry().data();
     turnProfile.add(new FRProfileSegment(curve, start, end));
   }
-  return built;
 }
 
 int TfrTurnRecogniser::BuildTurnBodies(const MOD_BODY& part, TfrRegion* region,

@@ -126,6 +126,12 @@ class FR_API TfrTurnRecogniser {
   // has no turned face on its axis, no turn body could be built or the recogniser could not
   // be placed; the list is then unchanged.
   int Run(int bodyTag, TfrRegion* region, AFRList<TfrFeature*>& features, TfrTurnOptions* options);
+  // The same run on a turn body built before, which is not built again: the body is the
+  // turn body and the part the features' faces are mapped to; its sheet (the driver's from
+  // now on, as after Run) gives the turn profile; groups are its faces' merged faces.
+  int RunOnTurnBody(const MOD_BODY& body, const MOD_BODY& sheet,
+                    const FRMap<int, AFRList<int>>& groups, TfrRegion* region,
+                    AFRList<TfrFeature*>& features, TfrTurnOptions* options);
   int PrepareRegion(const MOD_BODY& part, TfrRegion* region);
   int BuildTurnBodies(const MOD_BODY& part, TfrRegion* region, MOD_BODY& turnBodyOut,
                       FRMap<int, int>& faceMapOut, MOD_BODY& turnSheetBodyOut);
@@ -157,6 +163,10 @@ class FR_API TfrTurnRecogniser {
 
  private:
   void MapElement(TfrEdgeElement* element);
+  // The profile of the turn sheet's face.
+  void TakeSheetProfile(const MOD_BODY& sheet);
+  // The groove passes on the turn body held.
+  int RunGrooves(TfrRegion* region, AFRList<TfrFeature*>& features, TfrTurnOptions* options);
 
   AafrGrooveRecogniser* grooveRecogniser = nullptr;
   AFRList<FRProfileSegment*> turnProfile;
