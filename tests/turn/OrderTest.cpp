@@ -148,6 +148,13 @@ TurnSection ChamferedEndsShaft() {
           {0.001, kR},   {0.0, kR - 0.001},   {0.0, 0.0}};
 }
 
+// A countersunk head: the cone down to radius 0.0025 at x = 0.000126, a step of 0.04 mm down
+// to the shank and a shank 0.126 mm long, both within the length tolerance of each other.
+TurnSection SmallStepHead() {
+  return {{0.003, 0.0},        {0.003, 0.005}, {0.000126, 0.0025},
+          {0.000126, 0.00246}, {0.0, 0.00246}, {0.0, 0.0}};
+}
+
 std::vector<OrderCase> OrderCases() {
   return {
       {"equal grooves", fixtures::groovedShaftSection(kR, kL,
@@ -160,6 +167,7 @@ std::vector<OrderCase> OrderCases() {
       {"face groove", FaceGrooveShaft()},
       {"chamfer and fillet", ChamferFilletShaft()},
       {"chamfered ends", ChamferedEndsShaft()},
+      {"small step", SmallStepHead()},
   };
 }
 

@@ -237,6 +237,16 @@ void AAFRMillTurn::MapTurnBodyFaces() {
 
 FRProfileSegment* AAFRMillTurn::FindSegmentOfTurnBodyFace(const MOD_FACE& face) {
   if (!m_turnProfile) return nullptr;
+  // Neighbouring segments closer than the tolerance may both pass the tests below: the face
+  // is the segment's that lies nearest it, not the first passing one the profile lists.
+  FRProfileSegment* best = nullptr;
+  double bestGap = 0.0;
+  auto offer = [&](FRProfileSegment* segment, double gap) {
+    if (!best || gap < bestGap) {
+      best = segment;
+      bestGap = gap;
+    }
+  };
   MODENT_LIST edges;
   (void)face.all_edges(edges);
   for (int i = 0; i < m_turnProfile->num_entry(); ++i) {
@@ -264,9 +274,14 @@ FRProfileSegment* AAFRMillTurn::FindSegmentOfTurnBodyFace(const MOD_FACE& face) 
                 interval.high() < whole.high() + FR_RESABS) ||
                p == start;
       };
-      if (inside(toStart, es) && inside(toEnd, ee)) return segment;
+      if (!inside(toStart, es) || !inside(toEnd, ee)) continue;
+      const FRPosition mid = edge.mid_pos();
+      FRPosition on;
+      double t = 0.0;
+      offer(segment, curve.GetClosestPoint(mid, on, t) == 1 ? on.distance(mid) : 1.0);
     }
   }
+  if (best) return best;
   // A face spun through a full turn has only circles for edges, each with one point for
   // both ends: the segment is the one its inside, turned into the profile's half-plane,
   // lies on.
@@ -289,10 +304,10 @@ FRProfileSegment* AAFRMillTurn::FindSegmentOfTurnBodyFace(const MOD_FACE& face) 
       continue;
     }
     if (toPoint.high() < whole.high() + FR_RESABS && toPoint.low() > whole.low() - FR_RESABS) {
-      return segment;
+      offer(segment, on.distance(turned));
     }
   }
-  return nullptr;
+  return best;
 }
 
 void AAFRMillTurn::CollectFreeTurnBodyFaces() {
