@@ -4,6 +4,7 @@
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModelFixtures.h"
+#include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/Numbers.h"
 #include "kernel/fr_boolean.h"
@@ -239,6 +240,71 @@ TEST(LoopFill, AFillAcrossTheOutlineGivesTheBodyAndTagsOfTheFullBoolean) {
     EXPECT_EQ(fast.counts, full.counts) << describe(fast.counts);
     EXPECT_EQ(fast.areas, full.areas);
     EXPECT_EQ(fast.names, full.names);
+    EXPECT_TRUE(fast.valid);
+    EXPECT_EQ(fast.broken, "");
+  }
+}
+
+// makeSplineCylinder stood on (x, y, z0) up to z1: a round bar whose faces and edges are
+// B-splines.
+PK_BODY_t splineBar(double x, double y, double r, double z0, double z1) {
+  const PK_BODY_t bar = fr::fixtures::makeSplineCylinder(r, z1 - z0);
+  PK_TRANSF_t move = 0;
+  EXPECT_EQ(PK_TRANSF_create_translation(vec(x, y, z0), &move), PK_ERROR_no_errors);
+  EXPECT_EQ(PK_BODY_transform(bar, move, 1e-8), PK_ERROR_no_errors);
+  return bar;
+}
+
+// The fill a recogniser makes of a body's faces not on its planes: those faces with caps.
+PK_BODY_t fillOfCurvedFaces(PK_BODY_t body) {
+  std::vector<int> walls;
+  for (PK_FACE_t f : faces(body)) {
+    PK_SURF_t surf = 0;
+    if (PK_FACE_ask_surf(f, &surf) == PK_ERROR_no_errors && classOf(surf) != PK_CLASS_plane)
+      walls.push_back(f);
+  }
+  int n = 0;
+  PK_BODY_t* made = nullptr;
+  EXPECT_EQ(PK_FACE_make_solid_bodies(static_cast<int>(walls.size()), walls.data(),
+                                      PK_FACE_heal_cap, PK_LOGICAL_true, &n, &made),
+            PK_ERROR_no_errors);
+  const PK_BODY_t solid = n == 1 ? made[0] : 0;
+  PK_MEMORY_free(made);
+  return solid;
+}
+
+// Cut-outs of sheet parts are often bounded by splines: their walls lie on the fill's copies
+// of them, and the plate's loops round them are spline curves.
+TEST(LoopFill, AHoleWithSplineWallsIsTakenBackAsTheFullBooleanWould) {
+  struct Case {
+    const char* what;
+    double bottom;  // of the hole
+    bool compare;   // with the full boolean (slow on a spline floor)
+  } cases[] = {{"through hole", -1.0, true}, {"blind hole with a spline floor", 0.4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PK_BODY_t part = 0;
+    auto holed = [&] {
+      part = subtracted(loopFillPlate(), splineBar(3, 1, 0.3, c.bottom, 2));
+      return part;
+    };
+    auto tool = [&] { return fillOfCurvedFaces(part); };
+    const Outcome fast = fill(holed, tool, PK_boolean_unite);
+    EXPECT_EQ(fast.ways.loops, 1);
+    EXPECT_EQ(fast.ways.region + fast.ways.whole, 0);
+    EXPECT_NEAR(fast.volume, 12.0, 1e-7);
+    EXPECT_EQ(fast.counts.faces, 6) << describe(fast.counts);
+    EXPECT_EQ(fast.loops, 1);
+    EXPECT_TRUE(fast.tagsKept);
+    if (c.compare) {
+      const Outcome full = fill(holed, tool, PK_boolean_unite, false);
+      EXPECT_EQ(full.ways.loops, 0);
+      EXPECT_EQ(fast.counts, full.counts) << describe(fast.counts);
+      EXPECT_EQ(fast.names, full.names);
+      ASSERT_EQ(fast.areas.size(), full.areas.size());
+      for (std::size_t i = 0; i < fast.areas.size(); ++i)
+        EXPECT_NEAR(fast.areas[i], full.areas[i], 1e-9);
+    }
     EXPECT_TRUE(fast.valid);
     EXPECT_EQ(fast.broken, "");
   }

@@ -2,6 +2,8 @@
 
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Line.hxx>
@@ -9,6 +11,8 @@
 #include <Geom_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <NCollection_DataMap.hxx>
+#include <Precision.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
@@ -20,6 +24,8 @@
 #include <gp_Circ.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_XY.hxx>
+#include <math.hxx>
+#include <math_Vector.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -62,12 +68,78 @@ struct EdgeTerms {
   double slack = 0.0;
 };
 
+// How many times its own estimate a quadrature's error is taken to be at most.
+constexpr double kQuadratureMargin = 16.0;
+
+// Twice the signed area a curve sweeps round the frame's origin in the frame's plane, from
+// first to last, its length, and an estimate of the error of both: Gauss-Legendre rules of
+// two orders on each of the curve's smooth spans (polynomial spans are integrated exactly
+// by the finer one). False where the curve cannot be walked so.
+bool sweptByQuadrature(const Handle(Geom_Curve) & curve, const gp_Trsf& trsf, double first,
+                       double last, const Frame& frame, double& swept, double& length,
+                       double& error) {
+  if (!(last > first) || Precision::IsInfinite(first) || Precision::IsInfinite(last)) return false;
+  const GeomAdaptor_Curve adaptor(curve, first, last);
+  int spans = adaptor.NbIntervals(GeomAbs_C2);
+  TColStd_Array1OfReal breaks(1, std::max(2, spans + 1));
+  if (spans >= 1) {
+    adaptor.Intervals(breaks, GeomAbs_C2);
+  } else {
+    spans = 1;
+    breaks(1) = first;
+    breaks(2) = last;
+  }
+  // Curves with no spans of their own (conics, offsets) are cut into a few.
+  const int cuts = curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve)) ? 1 : 8;
+  const int degree = curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve))
+                         ? Handle(Geom_BSplineCurve)::DownCast(curve)->Degree()
+                         : 6;
+  const int coarse = std::min(30, degree + 2), fine = std::min(61, 2 * coarse);
+  math_Vector cx(1, coarse), cw(1, coarse), fx(1, fine), fw(1, fine);
+  if (!math::OrderedGaussPointsAndWeights(coarse, cx, cw) ||
+      !math::OrderedGaussPointsAndWeights(fine, fx, fw))
+    return false;
+  const gp_Vec x(frame.xDir), y(frame.yDir);
+  auto rule = [&](const math_Vector& at, const math_Vector& w, double a, double b, double& area,
+                  double& reach) {
+    area = 0.0;
+    reach = 0.0;
+    const double half = 0.5 * (b - a), mid = 0.5 * (a + b);
+    for (int i = at.Lower(); i <= at.Upper(); ++i) {
+      gp_Pnt p;
+      gp_Vec d;
+      curve->D1(mid + half * at(i), p, d);
+      p.Transform(trsf);
+      d.Transform(trsf);
+      const gp_Vec r(frame.origin, p);
+      area += w(i) * (r.Dot(x) * d.Dot(y) - r.Dot(y) * d.Dot(x));
+      reach += w(i) * d.Magnitude();
+    }
+    area *= half;
+    reach *= half;
+  };
+  swept = length = error = 0.0;
+  for (int s = 1; s <= spans; ++s) {
+    const double lo = std::max(first, breaks(s)), hi = std::min(last, breaks(s + 1));
+    for (int c = 0; c < cuts && hi > lo; ++c) {
+      const double a = lo + (hi - lo) * c / cuts, b = lo + (hi - lo) * (c + 1) / cuts;
+      double area1 = 0.0, reach1 = 0.0, area2 = 0.0, reach2 = 0.0;
+      rule(cx, cw, a, b, area1, reach1);
+      rule(fx, fw, a, b, area2, reach2);
+      swept += area2;
+      length += reach2;
+      error += std::abs(area2 - area1);
+    }
+  }
+  return std::isfinite(swept) && std::isfinite(length) && std::isfinite(error);
+}
+
 // One loop's terms, edge by edge, in the plane's frame and under the loop's sense as its face
 // holds it.
 struct LoopTerms {
   Frame frame;
   TopAbs_Orientation orientation = TopAbs_FORWARD;
-  bool bounded = false;  // false: an edge that is not a line or an arc
+  bool bounded = false;  // false: an edge whose terms cannot be worked out
   std::vector<EdgeTerms> edges;
 };
 
@@ -92,8 +164,7 @@ LoopTerms termsOf(const TopoDS_Shape& loop, const Frame& frame) {
     if (BRep_Tool::Degenerated(edge)) return terms;
     TopLoc_Location curveLocation;
     double first = 0.0, last = 0.0;
-    const Handle(Geom_Curve) curve =
-        basisOf(BRep_Tool::Curve(edge, curveLocation, first, last));
+    const Handle(Geom_Curve) curve = basisOf(BRep_Tool::Curve(edge, curveLocation, first, last));
     if (curve.IsNull() || std::abs(curveLocation.Transformation().ScaleFactor() - 1.0) > 1e-12) {
       return terms;
     }
@@ -106,8 +177,8 @@ LoopTerms termsOf(const TopoDS_Shape& loop, const Frame& frame) {
     e.polygon = u(p0) * v(p1) - u(p1) * v(p0);
     // The curve's ends lie within the tolerances of the vertices; the strips between them
     // and the chord are bounded by those tolerances times the edge's reach.
-    const double tolerance = std::max({BRep_Tool::Tolerance(edge), BRep_Tool::Tolerance(start),
-                                       BRep_Tool::Tolerance(end)});
+    const double tolerance = std::max(
+        {BRep_Tool::Tolerance(edge), BRep_Tool::Tolerance(start), BRep_Tool::Tolerance(end)});
     const double chord = p0.Distance(p1);
     if (curve->IsKind(STANDARD_TYPE(Geom_Line))) {
       e.slack = 2.0 * tolerance * (chord + 2.0 * tolerance);
@@ -130,7 +201,17 @@ LoopTerms termsOf(const TopoDS_Shape& loop, const Frame& frame) {
       e.segment = edge.Orientation() == TopAbs_REVERSED ? -segment : segment;
       e.slack = 2.0 * tolerance * (2.0 * r + 2.0 * tolerance);
     } else {
-      return terms;
+      // Any other curve: the same difference, its sweep integrated span by span.
+      const gp_Trsf trsf = curveLocation.Transformation();
+      double swept = 0.0, length = 0.0, error = 0.0;
+      if (!sweptByQuadrature(curve, trsf, first, last, frame, swept, length, error)) return terms;
+      gp_Pnt a = curve->Value(first), b = curve->Value(last);
+      a.Transform(trsf);
+      b.Transform(trsf);
+      const double segment = swept - (uv(a) ^ uv(b));
+      e.arc = true;
+      e.segment = edge.Orientation() == TopAbs_REVERSED ? -segment : segment;
+      e.slack = 2.0 * tolerance * (length + 2.0 * tolerance) + kQuadratureMargin * error;
     }
   }
   terms.bounded = true;

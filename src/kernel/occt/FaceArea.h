@@ -1,9 +1,10 @@
 #pragma once
 
-// Which of two faces is larger, without measuring both when it is plain: a plane face whose
-// edges are lines and circles has its area worked out from the polygon of its vertices and
-// the segments its arcs cut off, to within its edges' tolerances. A change that merges a
-// fill's small face into a large plate with many holes asks this after every fill.
+// Which of two faces is larger, without measuring both when it is plain: a plane face has its
+// area worked out from the polygon of its vertices and the segments its edges cut off (an
+// arc's exactly, any other curve's by quadrature on its spans), to within its edges'
+// tolerances. A change that merges a fill's small face into a large plate with many holes
+// asks this after every fill.
 
 #include <TopoDS_Face.hxx>
 

@@ -12,9 +12,14 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <ElSLib.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Precision.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -114,6 +119,57 @@ bool outsideNormal(const BRepAdaptor_Surface& s, const TopoDS_Shape& face, const
   return true;
 }
 
+Handle(Geom_BSplineSurface) splineOf(const TopoDS_Shape& face, TopLoc_Location& location) {
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(face), location);
+  if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+    surface = trimmed->BasisSurface();
+  return Handle(Geom_BSplineSurface)::DownCast(surface);
+}
+
+bool sameKnots(const TColStd_Array1OfReal& a, const TColStd_Array1OfInteger& ma,
+               const TColStd_Array1OfReal& b, const TColStd_Array1OfInteger& mb) {
+  if (a.Length() != b.Length()) return false;
+  const double scale = 1e-9 * std::max(1.0, std::fabs(a.Last() - a.First()));
+  for (int i = a.Lower(), j = b.Lower(); i <= a.Upper(); ++i, ++j)
+    if (std::fabs(a(i) - b(j)) > scale || ma(i) != mb(j)) return false;
+  return true;
+}
+
+// Whether two spline faces lie on one surface, told by its definition: the same knots and
+// weights and poles within tolerance (a face's fill copies its surface). Their parameter
+// boxes must agree as well: where a surface closes on itself, one set of edges may bound
+// two faces of it.
+bool oneSplineSurface(const TopoDS_Shape& face, const TopoDS_Shape& other, double tolerance) {
+  TopLoc_Location la, lb;
+  const Handle(Geom_BSplineSurface) a = splineOf(face, la), b = splineOf(other, lb);
+  if (a.IsNull() || b.IsNull() || !la.IsEqual(lb)) return false;
+  if (a != b) {
+    if (a->UDegree() != b->UDegree() || a->VDegree() != b->VDegree() ||
+        a->NbUPoles() != b->NbUPoles() || a->NbVPoles() != b->NbVPoles() ||
+        a->IsUPeriodic() != b->IsUPeriodic() || a->IsVPeriodic() != b->IsVPeriodic() ||
+        a->IsURational() != b->IsURational() || a->IsVRational() != b->IsVRational() ||
+        !sameKnots(a->UKnots(), a->UMultiplicities(), b->UKnots(), b->UMultiplicities()) ||
+        !sameKnots(a->VKnots(), a->VMultiplicities(), b->VKnots(), b->VMultiplicities()))
+      return false;
+    const bool rational = a->IsURational() || a->IsVRational();
+    for (int i = 1; i <= a->NbUPoles(); ++i) {
+      for (int j = 1; j <= a->NbVPoles(); ++j) {
+        if (a->Pole(i, j).Distance(b->Pole(i, j)) > tolerance) return false;
+        if (rational && std::fabs(a->Weight(i, j) - b->Weight(i, j)) > 1e-9 * a->Weight(i, j))
+          return false;
+      }
+    }
+  }
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0, p0 = 0.0, p1 = 0.0, q0 = 0.0, q1 = 0.0;
+  BRepTools::UVBounds(TopoDS::Face(face), u0, u1, v0, v1);
+  BRepTools::UVBounds(TopoDS::Face(other), p0, p1, q0, q1);
+  double su0 = 0.0, su1 = 0.0, sv0 = 0.0, sv1 = 0.0;
+  a->Bounds(su0, su1, sv0, sv1);
+  const double du = 1e-3 * (su1 - su0), dv = 1e-3 * (sv1 - sv0);
+  return std::fabs(u0 - p0) <= du && std::fabs(u1 - p1) <= du && std::fabs(v0 - q0) <= dv &&
+         std::fabs(v1 - q1) <= dv;
+}
+
 // How a target face lies against a tool face with the outside normal given at a point of it:
 // on another surface, on the same one facing the same way or the other, or unknown where the
 // target face has no normal there.
@@ -121,10 +177,15 @@ enum class Side { apart, sameWay, otherWay, unknown };
 
 Side sideOf(const BRepAdaptor_Surface& surface, const TopoDS_Shape& face, const gp_Pnt& at,
             const gp_Vec& normal, const TopoDS_Shape& other) {
-  const BRepAdaptor_Surface surfaceOf(TopoDS::Face(other), Standard_False);
   const double tolerance = std::max(BRep_Tool::Tolerance(TopoDS::Face(face)),
                                     BRep_Tool::Tolerance(TopoDS::Face(other))) +
                            Precision::Confusion();
+  // On one spline surface in one place the faces' senses tell how they face.
+  if (surface.GetType() == GeomAbs_BSplineSurface) {
+    if (!oneSplineSurface(face, other, tolerance)) return Side::apart;
+    return face.Orientation() == other.Orientation() ? Side::sameWay : Side::otherWay;
+  }
+  const BRepAdaptor_Surface surfaceOf(TopoDS::Face(other), Standard_False);
   if (!oneSurface(surface, surfaceOf, tolerance)) return Side::apart;
   gp_Vec normalOf;
   if (!outsideNormal(surfaceOf, other, at, normalOf)) return Side::unknown;
@@ -519,8 +580,10 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     gp_Pnt at;
     if (!pointOnToolFace(toolOwn, toolEdges, toolPoints, at)) return false;
     const BRepAdaptor_Surface surface(TopoDS::Face(face), Standard_False);
+    // A spline face is told against others without a normal.
     gp_Vec normal;
-    if (!outsideNormal(surface, face, at, normal)) return false;
+    if (surface.GetType() != GeomAbs_BSplineSurface && !outsideNormal(surface, face, at, normal))
+      return false;
     int found = 0;
     for (int g : edges[mine.front()].faces) {
       const TopoDS_Shape& other = faces[g];
@@ -688,8 +751,10 @@ bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& to
     gp_Pnt at;
     if (!pointOnToolFace(own, toolEdges, m.toolPoints, at)) return false;
     const BRepAdaptor_Surface surface(TopoDS::Face(face), Standard_False);
+    // A spline face is told against others without a normal.
     gp_Vec normal;
-    if (!outsideNormal(surface, face, at, normal)) return false;
+    if (surface.GetType() != GeomAbs_BSplineSurface && !outsideNormal(surface, face, at, normal))
+      return false;
     const bool twinned = edgeIndices(face, m.toolEdgeTwin, mine) && !mine.empty();
     int twin = -1, beside = 0;
     for (int e : own) {
