@@ -6,7 +6,7 @@
 // what the loop remembered (FR_BENCH_NO_MEMO=1 runs without it). FR_BENCH_PART names another
 // part, or "plate" for a 611-face plate of 220 machined features. The core run on plates of 10
 // to 2000 through holes prints its time per hole, which stays flat as the plate grows, and
-// the run as a multiple of the plate's read from STEP.
+// the run as a multiple of the plate's read from STEP; FR_BENCH_HOLES adds other plates.
 
 #include "core/AfrBody.h"
 #include "core/control/AfrGlobals.h"
@@ -238,9 +238,27 @@ BENCHMARK(BM_AtomicHolePlate)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// FR_BENCH_HOLES="300,3000" runs plates of those many holes besides the usual ones.
+void RegisterPlatesAsked() {
+  const char* asked = std::getenv("FR_BENCH_HOLES");
+  for (const char* at = asked; at && *at;) {
+    char* end = nullptr;
+    const long holes = std::strtol(at, &end, 10);
+    if (end == at) break;
+    if (holes > 0) {
+      benchmark::RegisterBenchmark("BM_AtomicHolePlateAsked", BM_AtomicHolePlate)
+          ->Arg(holes)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
+    at = *end == ',' ? end + 1 : end;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterPlatesAsked();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   (void)PK_SESSION_reset();

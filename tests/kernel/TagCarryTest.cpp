@@ -3,6 +3,7 @@
 // every entity the same tag, and the view must equal one built afresh.
 
 #include "KernelTestSupport.h"
+#include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/TagCarryFixtures.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -75,7 +77,8 @@ TEST(TagCarry, EveryChangeGivesTheTagsALookupOfEveryShapeGives) {
     std::vector<std::function<PK_ERROR_code_t(PK_BODY_t)>> changes;
   };
   const Case kCases[] = {
-      {"Euler split and merge", [] { return makeSamplePart(); },
+      {"Euler split and merge",
+       [] { return makeSamplePart(); },
        {[](PK_BODY_t body) {
           PK_VERTEX_t middle = 0;
           PK_EDGE_t piece = 0;
@@ -90,14 +93,15 @@ TEST(TagCarry, EveryChangeGivesTheTagsALookupOfEveryShapeGives) {
           if (PK_EDGE_ask_vertices(newest, ends) != 0) return PK_ERROR_bad_value;
           return PK_EDGE_euler_merge_vertices(newest, ends[1]);
         }}},
-      {"curves given again", [] { return makeSamplePart(); },
+      {"curves given again",
+       [] { return makeSamplePart(); },
        {[](PK_BODY_t body) { return replaceCurve(openEdge(body, 0)); },
         [](PK_BODY_t body) { return replaceCurve(openEdge(body, 7)); },
         [](PK_BODY_t body) { return replaceCurve(openEdge(body, 15)); }}},
-      {"booleans and a face deletion", [] { return makeDrilledPlate(3, 2); },
+      {"booleans and a face deletion",
+       [] { return makeDrilledPlate(3, 2); },
        {[](PK_BODY_t body) { return cutBox(body, 0.016, 0.002, 0.016, 0.03, 0.02, 1); },
-        [](PK_BODY_t body) { return cutCylinder(body, 0.024, 0.008, 0.002, -1, 1); },
-        deleteHole}},
+        [](PK_BODY_t body) { return cutCylinder(body, 0.024, 0.008, 0.002, -1, 1); }, deleteHole}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -113,6 +117,60 @@ TEST(TagCarry, EveryChangeGivesTheTagsALookupOfEveryShapeGives) {
   }
 }
 
+// The loops of the face that lost one to a fill (a plate's top among many holes) keep their
+// tags and fins, each as the loop round the same edges had them; the lost loop's tag dies.
+TEST(TagCarry, LoopsOfAFaceOfManyLoopsKeepTheirTagsThroughAFill) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  PK_BODY_t body = fixtures::makeBox(0, 0, 0, 6, 3, 1);
+  for (double x : {1.0, 2.0, 3.0, 4.0, 5.0}) {
+    for (double y : {1.0, 2.0}) body = subtracted(body, fixtures::makeBar(x, y, 0.2, -1, 2));
+  }
+  ASSERT_EQ(PK_TOPOL_delete_redundant(body), 0);
+  // Loop and fin tags of the faces of many loops, by the tag of the loop's first edge.
+  struct Held {
+    int loop = 0;
+    std::vector<int> fins;
+  };
+  auto loopsByEdge = [](PK_BODY_t b) {
+    std::vector<std::pair<int, Held>> out;
+    for (int f : faces(b)) {
+      const std::vector<int> loops = loopsOf(f);
+      if (loops.size() < 8) continue;
+      for (int loop : loops) {
+        const std::vector<int> fins = finsOf(loop);
+        PK_EDGE_t edge = 0;
+        EXPECT_FALSE(fins.empty());
+        if (fins.empty() || PK_FIN_ask_edge(fins[0], &edge) != 0) continue;
+        out.push_back({edge, Held{loop, fins}});
+      }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+  };
+  const auto before = loopsByEdge(body);
+  ASSERT_EQ(before.size(), 22u);  // the top's and the bottom's outlines and ten holes
+  fillGlued(body, fixtures::makeBar(3.0, 1.0, 0.2, 0, 1), PK_boolean_unite, true);
+  const auto after = loopsByEdge(body);
+  ASSERT_EQ(after.size(), 20u);
+  size_t kept = 0;
+  for (const auto& [edge, held] : before) {
+    const auto at = std::find_if(after.begin(), after.end(),
+                                 [edge = edge](const auto& a) { return a.first == edge; });
+    PK_LOGICAL_t alive = PK_LOGICAL_false;
+    ASSERT_EQ(PK_ENTITY_is(held.loop, &alive), 0);
+    if (at == after.end()) {
+      EXPECT_FALSE(alive) << "loop of the filled hole, edge " << edge;
+      continue;
+    }
+    ++kept;
+    EXPECT_EQ(at->second.loop, held.loop) << "edge " << edge;
+    EXPECT_EQ(at->second.fins, held.fins) << "edge " << edge;
+  }
+  EXPECT_EQ(kept, 20u);
+  EXPECT_EQ(brokenInvariant(body), "");
+}
+
 // Going back to a mark brings back the views of then; the next change carries its tags from
 // those as it would have then.
 TEST(TagCarry, AChangeAfterGoingBackToAMarkCarriesTheTagsOfThen) {
@@ -124,9 +182,9 @@ TEST(TagCarry, AChangeAfterGoingBackToAMarkCarriesTheTagsOfThen) {
   ASSERT_EQ(cutCylinder(body, 0.024, 0.008, 0.002, -1, 1), 0);
   ASSERT_EQ(goBack(pmark), 0);
   EXPECT_EQ(tagCarryDifference(body, [body] { return deleteHole(body); }), "");
-  EXPECT_EQ(tagCarryDifference(
-                body, [body] { return cutBox(body, 0.016, 0.002, 0.016, 0.03, 0.02, 1); }),
-            "");
+  EXPECT_EQ(
+      tagCarryDifference(body, [body] { return cutBox(body, 0.016, 0.002, 0.016, 0.03, 0.02, 1); }),
+      "");
   EXPECT_EQ(brokenInvariant(body), "");
 }
 

@@ -42,9 +42,8 @@ bool findHole(PK_BODY_t body, PK_FACE_t hole[2]) {
 // Every open edge of the body takes its curve and the points of its ends again: the faces
 // round each edge are rebuilt.
 void openCurvesReplaced(PK_BODY_t body) {
-  const int done = replaceEveryOpenCurve(body, [body](PK_EDGE_t) {
-    EXPECT_EQ(viewDifference(body), "");
-  });
+  const int done =
+      replaceEveryOpenCurve(body, [body](PK_EDGE_t) { EXPECT_EQ(viewDifference(body), ""); });
   EXPECT_GT(done, 12);
 }
 
@@ -94,8 +93,8 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
            int n = 0;
            PK_BODY_t* bodies = nullptr;
            PK_TOKEN_t* checks = nullptr;
-           ASSERT_EQ(PK_FACE_delete(2, hole, PK_FACE_heal_grow, PK_LOGICAL_false,
-                                    PK_LOGICAL_true, &n, &bodies, &checks),
+           ASSERT_EQ(PK_FACE_delete(2, hole, PK_FACE_heal_grow, PK_LOGICAL_false, PK_LOGICAL_true,
+                                    &n, &bodies, &checks),
                      0);
            PK_MEMORY_free(bodies);
            PK_MEMORY_free(checks);
@@ -146,6 +145,9 @@ TEST(ViewReuse, AViewAfterALocalChangeIsTheViewBuiltAfresh) {
          fillGlued(body, fixtures::makeBar(4.0, 2.0, 0.2, 0, 1), PK_boolean_unite, true);
          ASSERT_EQ(viewDifference(body), "");
          fillGlued(body, fixtures::makeBar(2.5, 1.5, 0.1, 0, 1), PK_boolean_unite, true);
+         ASSERT_EQ(viewDifference(body), "");
+         // Made anew round its wires in the other order, a face takes them over all the same.
+         ASSERT_EQ(remakeFaceOfMostWiresReversed(body), 0);
          ASSERT_EQ(viewDifference(body), "");
          // A copy's faces take their wires over from the copy's own edges, not the body's.
          const PK_BODY_t copy = copyOf(body);
@@ -212,9 +214,8 @@ TEST(ViewReuse, ACopysViewAndTheViewAfterItsFirstChangeAreTheViewsBuiltAfresh) {
          // The rim gets its vertex back: a ring edge's vertex the view keeps.
          PK_VERTEX_t kept = 0;
          PK_EDGE_t none = 0;
-         EXPECT_EQ(PK_EDGE_euler_split(edgeAt(body, x + r, y, 0.03), PK_LOGICAL_false, &kept,
-                                       &none),
-                   0);
+         EXPECT_EQ(
+             PK_EDGE_euler_split(edgeAt(body, x + r, y, 0.03), PK_LOGICAL_false, &kept, &none), 0);
          const PK_FACE_t top = faceAt(body, 0.01, 0.01, 0.03);
          const PK_FIN_t fin = finEndingAt(top, vertexAt(body, 0.1, 0.06, 0.03));
          PK_LOOP_t loop = 0;

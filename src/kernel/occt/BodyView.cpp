@@ -251,16 +251,21 @@ class BodyViewBuilder {
   struct Sibling {
     int face = -1;  // in the previous view
     const FaceWalk* walk = nullptr;
-    // The TShape of each child of the face with its step in walk and which child it is,
-    // sorted by TShape.
+    // The TShape of each child of the face with its step in walk and which child it is, in
+    // the walk's order; sorted by TShape only when a wire is not met in that order.
     struct Wire {
       const TopoDS_TShape* shape;
       int step, child;
     };
     std::vector<Wire> wires;
-    [[nodiscard]] const Wire* find(const TopoDS_Shape& child) const;
+    std::vector<Wire> sorted;
+    // Where the next wire is looked for first: a face made anew round the wires of the one
+    // it replaces (a plate that lost a hole) holds them in the order they were.
+    size_t next = 0;
+    [[nodiscard]] const Wire* find(const TopoDS_Shape& child);
+    [[nodiscard]] bool matches(const Wire& wire, const TopoDS_Shape& child) const;
   };
-  const Sibling* siblingOf(const TopoDS_Shape& face);
+  Sibling* siblingOf(const TopoDS_Shape& face);
   void buildFaces();
   void buildEdges();
   void buildVertices();
@@ -274,11 +279,10 @@ class BodyViewBuilder {
   void buildFace(int fi);
   [[nodiscard]] int reuseFace(int fi);
   [[nodiscard]] int newEdgeOf(int oldEdge);
-  [[nodiscard]] int newVertexOf(int oldVertex);
+  [[nodiscard]] int newVertexAt(int oldMap);
   [[nodiscard]] bool reuseEdge(EdgeRec& edge);
-  int reuseGeometry(std::vector<GeomRec>& list,
-                    GeomKeys& keys,
-                    std::vector<int>& known, const GeomRec& old, int oldIndex);
+  int reuseGeometry(std::vector<GeomRec>& list, GeomKeys& keys, std::vector<int>& known,
+                    const GeomRec& old, int oldIndex);
   void addLoops(int fi, const std::vector<Use>& uses, const std::vector<PendingLoop>& loops);
   void attachSurface(FaceRec& face, int oldFace);
   void addEdge(int ei);
@@ -304,9 +308,9 @@ class BodyViewBuilder {
                                 const TopLoc_Location& location, double& first, double& last);
   void keepPlaneCurves();
   void prunePlaneCurves();
-  int addGeometry(std::vector<GeomRec>& list, GeomKeys& keys, std::vector<int>& known,
-                  bool surface, const Handle(Standard_Transient) & key,
-                  const TopLoc_Location& location, const Handle(Geom_Geometry) & geom);
+  int addGeometry(std::vector<GeomRec>& list, GeomKeys& keys, std::vector<int>& known, bool surface,
+                  const Handle(Standard_Transient) & key, const TopLoc_Location& location,
+                  const Handle(Geom_Geometry) & geom);
   bool hinted(const TopTools_MapOfShape BuildHints::*set, const TopoDS_Shape& shape) const {
     return hints_ && (hints_->*set).Contains(shape);
   }
@@ -315,7 +319,7 @@ class BodyViewBuilder {
   BodyView& v_;
   const BuildHints* hints_;
   const BodyView* previous_;  // may be null
-  ViewLineage* lineage_;       // null when not asked for or without previous_
+  ViewLineage* lineage_;      // null when not asked for or without previous_
 
   // Working state, by map index (1-based; slot 0 unused).
   int nShells_ = 0, nFaces_ = 0, nEdges_ = 0, nVertices_ = 0;
@@ -333,11 +337,10 @@ class BodyViewBuilder {
   // What is taken over from the previous view, by its indices: edge map indices here (-1
   // not looked up yet), and curve and surface indices here (-1 not added yet).
   std::vector<int> oldEdgeMap_;
-  std::vector<int> oldVertexMap_;
   std::vector<int> oldCurves_;
   std::vector<int> oldSurfaces_;
-  std::vector<int> newEdgeOld_;   // by edge map index: the previous view's edge, -1 unknown
-  std::vector<int> faceOld_;      // by face: the previous view's face of its shape, or -1
+  std::vector<int> newEdgeOld_;  // by edge map index: the previous view's edge, -1 unknown
+  std::vector<int> faceOld_;     // by face: the previous view's face of its shape, or -1
   // By the previous view's edge and vertex map indices: the map indices here, 0 not known.
   std::vector<int> edgeFromOld_;
   std::vector<int> vertexFromOld_;
@@ -345,8 +348,6 @@ class BodyViewBuilder {
   // By face: its walk when this build made it (and may keep its wires' uses), else null.
   std::vector<FaceWalk*> ownWalks_;
   std::vector<int> oldNumbers_;  // scratch of mapFace: the previous view's numbers of steps
-  bool candidatesListed_ = false;
-  std::vector<int> candidates_;  // the previous view's faces whose wires' uses were kept
   std::vector<std::unique_ptr<Sibling>> siblings_;
   std::vector<std::pair<TopoDS_Edge, bool>> seams_;  // scratch of collectUses
   // Scratch of collectUses and classifyLoops, kept from face to face.
@@ -369,7 +370,7 @@ void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<in
   const bool keep = own && own->wires.size() >= kManyWires;
   const int* numbers = v_.stepIndices_.data() + v_.stepsAt_[fi];
   std::vector<TopoDS_Edge>& stored = stored_;
-  std::vector<Ends>& ends = ends_;      // by stored edge
+  std::vector<Ends>& ends = ends_;       // by stored edge
   std::vector<int>& ordered = ordered_;  // into stored
   const std::vector<FaceWalk::Step>& steps = walk.steps;
   int wireIndex = 0;
@@ -732,7 +733,7 @@ Handle(Geom2d_Curve) BodyViewBuilder::pcurveOf(const TopoDS_Edge& edge, const To
 // and then, so the store stays of the body's size.
 void BodyViewBuilder::keepPlaneCurves() {
   v_.planeCurves_ = previous_ && previous_->planeCurves_ ? previous_->planeCurves_
-                                                        : std::make_shared<PlaneCurves>();
+                                                         : std::make_shared<PlaneCurves>();
 }
 
 void BodyViewBuilder::prunePlaneCurves() {
@@ -763,8 +764,8 @@ int BodyViewBuilder::addGeometry(std::vector<GeomRec>& list, GeomKeys& keys,
   const int found = keys.find(list, key.get(), location);
   if (found >= 0) return found;
   if (previous_) {
-    const int old = surface ? previous_->surfaceIndex(key, location)
-                            : previous_->curveIndex(key, location);
+    const int old =
+        surface ? previous_->surfaceIndex(key, location) : previous_->curveIndex(key, location);
     if (old >= 0) {
       if (old >= static_cast<int>(known.size())) known.resize(old + 1, -1);
       known[old] = static_cast<int>(list.size());
@@ -932,45 +933,62 @@ bool BodyViewBuilder::mapKnown(const FaceWalk::Step& step, int old, int& index) 
   return mapOne(step.shape, true, step.inEdge, index);
 }
 
-// The wire of the sibling's face that is child exactly (same shape, place and sense): its
-// step in the sibling's walk and which child of the face it is.
-const BodyViewBuilder::Sibling::Wire* BodyViewBuilder::Sibling::find(
-    const TopoDS_Shape& child) const {
+// Whether the sibling's wire is child exactly (same shape, place and sense).
+bool BodyViewBuilder::Sibling::matches(const Wire& wire, const TopoDS_Shape& child) const {
+  const FaceWalk::Step& step = walk->steps[wire.step];
+  return wire.shape == child.TShape().get() && step.type == TopAbs_WIRE &&
+         step.shape.IsEqual(child);
+}
+
+// The wire of the sibling's face that is child exactly: its step in the sibling's walk and
+// which child of the face it is. Looked for where the last one found was followed, a few
+// wires on (those the change took away), then among them all.
+const BodyViewBuilder::Sibling::Wire* BodyViewBuilder::Sibling::find(const TopoDS_Shape& child) {
+  constexpr size_t kLookAhead = 4;
+  for (size_t at = next; at < wires.size() && at < next + kLookAhead; ++at) {
+    if (matches(wires[at], child)) {
+      next = at + 1;
+      return &wires[at];
+    }
+  }
+  if (sorted.empty()) {
+    sorted = wires;
+    std::sort(sorted.begin(), sorted.end(), [](const Wire& a, const Wire& b) {
+      return std::less<const TopoDS_TShape*>()(a.shape, b.shape);
+    });
+  }
   const TopoDS_TShape* shape = child.TShape().get();
-  const auto it = std::lower_bound(wires.begin(), wires.end(), shape,
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), shape,
                                    [](const Wire& w, const TopoDS_TShape* s) {
                                      return std::less<const TopoDS_TShape*>()(w.shape, s);
                                    });
-  for (auto at = it; at != wires.end() && at->shape == shape; ++at) {
-    const FaceWalk::Step& step = walk->steps[at->step];
-    if (step.type == TopAbs_WIRE && step.shape.IsEqual(child)) return &*at;
+  for (auto at = it; at != sorted.end() && at->shape == shape; ++at) {
+    if (matches(*at, child)) {
+      next = static_cast<size_t>(at->child) + 1;
+      return &wires[at->child];
+    }
   }
   return nullptr;
 }
 
 // A face of the previous view on the same surface in the same place and sense as a face of
 // many wires that is walked anew, else null.
-const BodyViewBuilder::Sibling* BodyViewBuilder::siblingOf(const TopoDS_Shape& face) {
+BodyViewBuilder::Sibling* BodyViewBuilder::siblingOf(const TopoDS_Shape& face) {
   if (!previous_ || static_cast<size_t>(face.TShape()->NbChildren()) < kManyWires) return nullptr;
   const Geom_Surface* surface =
       static_cast<const BRep_TFace*>(face.TShape().get())->Surface().get();
   if (surface == nullptr) return nullptr;
-  if (!candidatesListed_) {
-    candidatesListed_ = true;
-    for (size_t i = 0; i < previous_->faceWalks_.size(); ++i) {
-      if (previous_->faceWalks_[i]->wires.size() >= kManyWires) {
-        candidates_.push_back(static_cast<int>(i));
-      }
-    }
-  }
-  for (int c : candidates_) {
+  for (int c : previous_->manyWireFaces_) {
     const TopoDS_Shape& was = previous_->faceMap_(c + 1);
     if (static_cast<const BRep_TFace*>(was.TShape().get())->Surface().get() != surface ||
         was.Orientation() != face.Orientation() || !was.Location().IsEqual(face.Location())) {
       continue;
     }
     for (const auto& known : siblings_) {
-      if (known->face == c) return known.get();
+      if (known->face == c) {
+        known->next = 0;
+        return known.get();
+      }
     }
     auto made = std::make_unique<Sibling>();
     made->face = c;
@@ -981,10 +999,6 @@ const BodyViewBuilder::Sibling* BodyViewBuilder::siblingOf(const TopoDS_Shape& f
          at += steps[at].below + 1, ++child) {
       made->wires.push_back({steps[at].shape.TShape().get(), at, child});
     }
-    std::sort(made->wires.begin(), made->wires.end(),
-              [](const Sibling::Wire& a, const Sibling::Wire& b) {
-                return std::less<const TopoDS_TShape*>()(a.shape, b.shape);
-              });
     siblings_.push_back(std::move(made));
     return siblings_.back().get();
   }
@@ -1015,8 +1029,14 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
       for (TopoDS_Iterator it(shape); it.More(); it.Next()) self(self, it.Value(), edge);
       made->steps[at].below = static_cast<int>(made->steps.size() - at - 1);
     };
-    const Sibling* sibling = siblingOf(face);
-    if (sibling) oldNumbers_.clear();
+    Sibling* sibling = siblingOf(face);
+    if (sibling) {
+      // Steps are copied, not moved, as the list grows: room for the sibling's at once.
+      oldNumbers_.clear();
+      oldNumbers_.reserve(sibling->walk->steps.size() + 16);
+      made->steps.reserve(sibling->walk->steps.size() + 16);
+      made->wires.reserve(static_cast<size_t>(face.TShape()->NbChildren()));
+    }
     for (TopoDS_Iterator it(face); it.More(); it.Next()) {
       const Sibling::Wire* from = sibling ? sibling->find(it.Value()) : nullptr;
       if (!from) {
@@ -1047,6 +1067,9 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
                                : mapOne(steps[k].shape, true, steps[k].inEdge, index);
     v_.stepIndices_[at + k] = index;
     k += 1 + (down ? 0 : steps[k].below);
+  }
+  if (walk->wires.size() >= kManyWires) {
+    v_.manyWireFaces_.push_back(static_cast<int>(v_.faceWalks_.size()));
   }
   v_.faceWalks_.push_back(std::move(walk));
   v_.stepsAt_.push_back(static_cast<int>(v_.stepIndices_.size()));
@@ -1162,16 +1185,13 @@ int BodyViewBuilder::reuseFace(int fi) {
   return old;
 }
 
-// The vertex map index in this view of the previous view's vertex; each looked up once.
-int BodyViewBuilder::newVertexOf(int oldVertex) {
-  if (oldVertexMap_.empty()) oldVertexMap_.assign(previous_->vertices.size(), -1);
-  int& known = oldVertexMap_[oldVertex];
-  if (known < 0) {
-    int& mapped = vertexFromOld_[previous_->vertexMaps_[oldVertex]];
-    if (mapped == 0) mapped = mapIndex(v_.vertexMap_, previous_->vertices[oldVertex].shape);
-    known = mapped;
-  }
-  return known;
+// The vertex map index in this view of the previous view's vertex of map index oldMap (0
+// for none), 0 when it is gone; each looked up once.
+int BodyViewBuilder::newVertexAt(int oldMap) {
+  if (oldMap <= 0) return 0;
+  int& mapped = vertexFromOld_[oldMap];
+  if (mapped == 0) mapped = mapIndex(v_.vertexMap_, previous_->vertexMap_(oldMap));
+  return mapped;
 }
 
 // The edge map index in this view of the previous view's edge, 0 when it is gone; each
@@ -1219,8 +1239,8 @@ void BodyViewBuilder::attachSurface(FaceRec& face, int oldFace) {
   if (oldFace >= 0) {
     const int old = previous_->faces[oldFace].surface;
     if (old >= 0 && !hinted(&BuildHints::noGeometry, face.shape)) {
-      face.surface = reuseGeometry(v_.surfaces, v_.surfaceKeys_, oldSurfaces_,
-                                   previous_->surfaces[old], old);
+      face.surface =
+          reuseGeometry(v_.surfaces, v_.surfaceKeys_, oldSurfaces_, previous_->surfaces[old], old);
       return;
     }
   }
@@ -1234,15 +1254,14 @@ void BodyViewBuilder::attachSurface(FaceRec& face, int oldFace) {
 // A curve or surface of the previous view, held again by an unchanged shape: the same key,
 // place and geometry, found again only once. The previous view holds each key and place
 // once, and a record added for one is noted in known, so one not known is not in list yet.
-int BodyViewBuilder::reuseGeometry(
-    std::vector<GeomRec>& list,
-    GeomKeys& keys,
-    std::vector<int>& known, const GeomRec& old, int oldIndex) {
+int BodyViewBuilder::reuseGeometry(std::vector<GeomRec>& list, GeomKeys& keys,
+                                   std::vector<int>& known, const GeomRec& old, int oldIndex) {
   if (known.empty()) known.assign(oldIndex + 1, -1);
   if (oldIndex >= static_cast<int>(known.size())) known.resize(oldIndex + 1, -1);
   int& index = known[oldIndex];
   if (index >= 0) return index;
-  if (lineage_) (&list == &v_.surfaces ? lineage_->surfaceFrom : lineage_->curveFrom).push_back(oldIndex);
+  if (lineage_)
+    (&list == &v_.surfaces ? lineage_->surfaceFrom : lineage_->curveFrom).push_back(oldIndex);
   keys.add(old.key.get(), static_cast<int>(list.size()));
   // Copied in place: each handle taken once.
   list.emplace_back(old).tag = 0;
@@ -1255,6 +1274,7 @@ void BodyViewBuilder::buildEdges() {
   v_.edgeView_.assign(nEdges_, -1);
   v_.edges.reserve(nEdges_);
   v_.edgeMaps_.reserve(nEdges_);
+  v_.edgeEndMaps_.reserve(2 * static_cast<size_t>(nEdges_));
   v_.curves.reserve(nEdges_);
   v_.curveKeys_.reserve(nEdges_);
   for (int ei = 1; ei <= nEdges_; ++ei) {
@@ -1278,10 +1298,10 @@ void BodyViewBuilder::addEdge(int ei) {
   const EdgeRec* before = old >= 0 ? &previous_->edges[old] : nullptr;
   // The same shape, forward, as the previous view holds it.
   edge.shape = before ? before->shape : TopoDS::Edge(v_.edgeMap_(ei).Oriented(TopAbs_FORWARD));
-  if (before && before->vertex[0] >= 0 && before->vertex[1] >= 0) {
-    // The same edge has the same ends.
-    edge.vertex[0] = newVertexOf(before->vertex[0]);
-    edge.vertex[1] = newVertexOf(before->vertex[1]);
+  if (before) {
+    // The same edge has the same ends, hidden ones (a ring's) too.
+    edge.vertex[0] = newVertexAt(previous_->edgeEndMaps_[2 * old]);
+    edge.vertex[1] = newVertexAt(previous_->edgeEndMaps_[2 * old + 1]);
     edge.closed = before->closed;
   } else {
     TopoDS_Vertex first, last;
@@ -1290,6 +1310,8 @@ void BodyViewBuilder::addEdge(int ei) {
     edge.vertex[1] = mapIndex(v_.vertexMap_, last);
     edge.closed = !first.IsNull() && first.IsSame(last);
   }
+  v_.edgeEndMaps_.push_back(edge.vertex[0]);
+  v_.edgeEndMaps_.push_back(edge.vertex[1]);
   if (before && before->curve >= 0 && !hinted(&BuildHints::noGeometry, edge.shape)) {
     // The same edge holds the same curve.
     edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_,
@@ -1506,6 +1528,8 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
     made->wires.assign(made->wires.size(), nullptr);
     v.faceWalks_.push_back(std::move(made));
   }
+  v.manyWireFaces_ = manyWireFaces_;
+  v.edgeEndMaps_ = edgeEndMaps_;
   v.stepIndices_ = stepIndices_;
   v.stepsAt_ = stepsAt_;
   v.curveKeys_ = curveKeys_;
@@ -1618,7 +1642,7 @@ double BodyView::surfaceTolerance(int index) const {
 double BodyView::curveTolerance(int index) const {
   if (curveTolerances_.size() != curves.size()) findTolerances();
   return index >= 0 && index < static_cast<int>(curveTolerances_.size()) ? curveTolerances_[index]
-                                                                        : 0.0;
+                                                                         : 0.0;
 }
 
 PK_CLASS_t geometryClass(const Handle(Geom_Geometry) & geom) {

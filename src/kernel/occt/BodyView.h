@@ -202,9 +202,14 @@ class BodyView {
   std::vector<int> vertexView_;  // map index - 1 -> view index or -1
   std::vector<int> edgeMaps_;    // view index -> map index
   std::vector<int> vertexMaps_;  // view index -> map index
+  // By view edge, its start's and end's vertex map indices (0 for none): hidden ends too,
+  // which the next view would otherwise find by walking the edge again.
+  std::vector<int> edgeEndMaps_;
   // By face: the shapes below it as the mapping walk meets them. A face the next view holds
   // as it is maps its edges and vertices from here instead of walking them again.
   std::vector<std::shared_ptr<const FaceWalk>> faceWalks_;
+  // The faces whose walks keep their wires' uses (faces of many wires), in order.
+  std::vector<int> manyWireFaces_;
   // The edge or vertex map index of each step of those walks the mapping got to (else 0),
   // face after face; face i's start at stepsAt_[i]. The next view finds them by number.
   std::vector<int> stepIndices_;

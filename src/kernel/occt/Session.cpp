@@ -292,6 +292,7 @@ class OldByTag {
   OldByTag(const TagTable& table, int slot) : table_(table), slot_(slot) {}
   [[nodiscard]] int face(int tag) const { return find(tag, Kind::face); }
   [[nodiscard]] int vertex(int tag) const { return find(tag, Kind::vertex); }
+  [[nodiscard]] int edge(int tag) const { return find(tag, Kind::edge); }
 
  private:
   [[nodiscard]] int find(int tag, Kind kind) const {
@@ -358,8 +359,8 @@ void carryFinTags(const BodyView& old, const LoopRec& oldLoop, BodyView& nv, con
 // shares its edges with the old loop in the same place and takes its tag, and so does each
 // fin, unless its loop uses one edge twice the same way round (then the fin is settled as
 // any other). Answers false when the face is not such a copy.
-bool carryCopiedFace(const BodyView& old, int of, BodyView& nv, int fi,
-                     const ViewLineage& lineage, std::vector<int>& edgeStamp, int& stamp) {
+bool carryCopiedFace(const BodyView& old, int of, BodyView& nv, int fi, const ViewLineage& lineage,
+                     std::vector<int>& edgeStamp, int& stamp) {
   if (static_cast<size_t>(fi) >= lineage.faceCopied.size() || !lineage.faceCopied[fi] ||
       lineage.faceFrom[fi] != of) {
     return false;
@@ -390,6 +391,34 @@ bool carryCopiedFace(const BodyView& old, int of, BodyView& nv, int fi,
   return true;
 }
 
+// Of the old face's loops not taken, the first (in the face's order) holding an edge of the
+// new loop, -1 for none: the old edges of its edges' tags say which loops use them.
+int firstSharingLoop(const BodyView& old, const OldByTag& oldByTag, const BodyView& nv,
+                     const LoopRec& loop, const FaceRec& oldFace,
+                     const std::vector<char>& loopTaken) {
+  int first = -1;
+  for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
+    const int oldEdge = oldByTag.edge(nv.edges[nv.fins[k].edge].tag);
+    if (oldEdge < 0) continue;
+    const EdgeRec& edge = old.edges[oldEdge];
+    for (int f = edge.firstFin; f < edge.firstFin + edge.nFins; ++f) {
+      const int at = old.fins[old.edgeFins[f]].loop - oldFace.firstLoop;
+      if (at < 0 || at >= oldFace.nLoops || loopTaken[at]) continue;
+      if (first < 0 || at < first) first = at;
+    }
+  }
+  return first;
+}
+
+// As firstSharingLoop for a loop without fins: the first not taken at the same apex.
+int firstSharingApex(const BodyView& old, const BodyView& nv, const LoopRec& loop,
+                     const FaceRec& oldFace, const std::vector<char>& loopTaken) {
+  for (int k = 0; k < oldFace.nLoops; ++k) {
+    if (!loopTaken[k] && loopsShare(nv, loop, old, old.loops[oldFace.firstLoop + k])) return k;
+  }
+  return -1;
+}
+
 // Loops follow their face and share an edge (or the apex) with the old loop; fins follow
 // their loop. A face's tag is on one new face only, so its old loops are taken within it.
 void carryLoopAndFinTags(const BodyView& old, const OldByTag& oldByTag, BodyView& nv,
@@ -406,13 +435,15 @@ void carryLoopAndFinTags(const BodyView& old, const OldByTag& oldByTag, BodyView
     loopTaken.assign(static_cast<size_t>(oldFace.nLoops), 0);
     for (int li = face.firstLoop; li < face.firstLoop + face.nLoops; ++li) {
       LoopRec& loop = nv.loops[li];
-      for (int k = 0; loop.tag == 0 && k < oldFace.nLoops; ++k) {
-        const LoopRec& oldLoop = old.loops[oldFace.firstLoop + k];
-        if (loopTaken[k] || !loopsShare(nv, loop, old, oldLoop)) continue;
-        loop.tag = oldLoop.tag;
-        loopTaken[k] = 1;
-        carryFinTags(old, oldLoop, nv, loop);
-      }
+      // The first old loop not taken that shares an edge, found from the old edges: a face
+      // of thousands of loops (a plate's top) would otherwise try each against each.
+      const int k = loop.nFins > 0 ? firstSharingLoop(old, oldByTag, nv, loop, oldFace, loopTaken)
+                                   : firstSharingApex(old, nv, loop, oldFace, loopTaken);
+      if (k < 0) continue;
+      const LoopRec& oldLoop = old.loops[oldFace.firstLoop + k];
+      loop.tag = oldLoop.tag;
+      loopTaken[k] = 1;
+      carryFinTags(old, oldLoop, nv, loop);
     }
   }
 }
@@ -523,9 +554,7 @@ class LiveTags {
   std::vector<int> extra_;           // inserted outside either, sorted
 };
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 Session& Session::get() {
   static Session session;
