@@ -2,12 +2,12 @@
 // chaining, clustering and merging of blends recognised on parts.
 
 #include "BlendsTestSupport.h"
-
 #include "blends/CflChain.h"
 #include "blends/CflChainer.h"
 #include "blends/CflClustering.h"
 #include "blends/CflModelAttribs.h"
 #include "blends/CflSession.h"
+#include "blends/suppress/CflSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
@@ -35,8 +35,8 @@ struct Features {
       geom = edge;
     }
     AFRList<int> none;
-    auto* feature = new CflFeature(CflFillet, topology, new CflFeatureData(none, none, none, none, none),
-                                   geom, nullptr);
+    auto* feature = new CflFeature(CflFillet, topology,
+                                   new CflFeatureData(none, none, none, none, none), geom, nullptr);
     list.push(feature);
     return feature;
   }
@@ -216,6 +216,42 @@ TEST(Chaining, OrderIsChildrenFirstAndCyclesEnd) {
   EXPECT_EQ(ordered.num_entry(), 2);
 }
 
+// A parent waits for its children; one given up on (kept) holds it back no more, and only
+// while it is kept: another child still does.
+TEST(Chaining, AParentWaitsOnlyForChildrenNotKept) {
+  Features f;
+  CflFeature* parent = f.Fillet(0.004);
+  CflFeature* child = f.Fillet(0.002);
+  child->AddParentFeature(parent);
+  parent->AddChildFeature(child);
+  CflChainControls controls;
+  controls.SetChainType(CflCrossChaining);
+  Chains chains;
+  AFRList<CflFeature*> features(f.list);
+  CflChainer(controls).Chain(features, chains.list);
+  CflChain* parentChain = parent->GetChain()->GetRootChain();
+  CflChain* childChain = child->GetChain()->GetRootChain();
+  ASSERT_NE(parentChain, childChain);
+
+  CflSuppressor suppressor{CflSuppressionControls()};
+  EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 0);
+  AFRList<CflChain*> kept;
+  kept.push(childChain);
+  suppressor.SetKeptChains(kept);
+  EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 1);
+  EXPECT_EQ(suppressor.ChildrenAllow(childChain), 1);
+
+  CflFeature* other = f.Fillet(0.001);
+  other->AddParentFeature(parent);
+  parent->AddChildFeature(other);
+  EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 0);
+  other->SetSuppressed(1);
+  EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 1);
+
+  suppressor.SetKeptChains(AFRList<CflChain*>());
+  EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 0);
+}
+
 TEST(Chaining, SwitchedOffChainingMakesNoChains) {
   Features f;
   f.Fillet(0.002);
@@ -302,8 +338,8 @@ AFRList<CflLeafChain*> LeavesOfOneTree(const fixtures::BlendPart& part,
 
 TEST_F(BlendsTest, CornerFilletsChainIntoOneTree) {
   Chains chains;
-  const AFRList<CflLeafChain*> leaves = LeavesOfOneTree(
-      fixtures::makeCornerFilletedBlock(0.1, 0.06, 0.04, 0.005), features, chains);
+  const AFRList<CflLeafChain*> leaves =
+      LeavesOfOneTree(fixtures::makeCornerFilletedBlock(0.1, 0.06, 0.04, 0.005), features, chains);
   ASSERT_EQ(leaves.num_entry(), 3);
   for (int i = 0; i < leaves.num_entry(); ++i) {
     EXPECT_EQ(leaves[i]->GetLeafType(), CflLeafConstantFillets);

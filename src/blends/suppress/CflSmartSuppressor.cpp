@@ -150,28 +150,47 @@ FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains, CflSmartSup
       }
       return list.num_entry() - still.num_entry();
     };
-    bool first = true;
-    for (int round = 0; round < kRounds && left.num_entry() != 0; ++round) {
-      for (int pass = 0; pass < kRounds; ++pass) {
-        int went = 0;
-        for (int i = 0; i < left.num_entry(); ++i) {
-          CflChain* chain = left[i];
-          if (chain->IsSuppressed() || (!first && !waiting(chain))) continue;
-          if (surgeon.SmartSuppressChain(body, chain, options)) ++went;
+    const auto rounds = [&] {
+      bool first = true;
+      for (int round = 0; round < kRounds && left.num_entry() != 0; ++round) {
+        for (int pass = 0; pass < kRounds; ++pass) {
+          int went = 0;
+          for (int i = 0; i < left.num_entry(); ++i) {
+            CflChain* chain = left[i];
+            if (chain->IsSuppressed() || (!first && !waiting(chain))) continue;
+            if (surgeon.SmartSuppressChain(body, chain, options)) ++went;
+          }
+          first = false;
+          AFRList<CflChain*> still;
+          (void)gone(left, still);
+          left = still;
+          if (went == 0) break;
         }
-        first = false;
+        if (left.num_entry() == 0) break;
+        deleteFaces(left);
         AFRList<CflChain*> still;
-        (void)gone(left, still);
+        const int deleted = gone(left, still);
         left = still;
-        if (went == 0) break;
+        // Nothing new for surgery to find unless face deletion took a chain.
+        if (deleted == 0) break;
       }
-      if (left.num_entry() == 0) break;
-      deleteFaces(left);
-      AFRList<CflChain*> still;
-      const int deleted = gone(left, still);
-      left = still;
-      // Nothing new for surgery to find unless face deletion took a chain.
-      if (deleted == 0) break;
+    };
+    rounds();
+    // A chain waiting on a child that went by no road would wait for ever: the chains left
+    // are tried once more with such children kept, their faces growing over the parent's
+    // opening as its other neighbours do; a parent gone may then let its children go.
+    if (left.num_entry() != 0) {
+      surgeon.SetKeptChains(left);
+      others.SetKeptChains(left);
+      struct Unkeep {
+        CflSuppressor& a;
+        CflSuppressor& b;
+        ~Unkeep() {
+          a.SetKeptChains(AFRList<CflChain*>());
+          b.SetKeptChains(AFRList<CflChain*>());
+        }
+      } unkeep{surgeon, others};
+      rounds();
     }
     surgeon.AdoptRoads(others);
   });
@@ -208,7 +227,7 @@ void CflSmartSuppressor::SmartSuppressClusters(int body, AFRList<CflCluster*>& c
 
 int CflSmartSuppressor::IsChainSuppressible(CflChain* chain) {
   if (!chain || chain->IsSuppressed()) return 0;
-  if (!chain->AreChildFeaturesSuppressed() || !chain->IsSuppressable()) {
+  if (!ChildrenAllow(chain) || !chain->IsSuppressable()) {
     m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_INTERACTIONS;
     return 0;
   }
