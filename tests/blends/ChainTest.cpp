@@ -192,17 +192,26 @@ TEST(Chaining, AGroupReachingAnEarlierGroupTakesItWholeWithOneOwnerEach) {
   EXPECT_EQ(b->GetChain()->GetRootChain(), chains.list[0]);
 }
 
+// The child rests on the parent.
+void AddParentChildLink(CflFeature* parent, CflFeature* child) {
+  child->AddParentFeature(parent);
+  parent->AddChildFeature(child);
+}
+
+void ChainAcrossCrosses(AFRList<CflFeature*>& features, Chains& chains) {
+  CflChainControls controls;
+  controls.SetChainType(CflCrossChaining);
+  CflChainer(controls).Chain(features, chains.list);
+}
+
 TEST(Chaining, OrderIsChildrenFirstAndCyclesEnd) {
   Features f;
   CflFeature* parent = f.Fillet(0.004);
   CflFeature* child = f.Fillet(0.002);
-  child->AddParentFeature(parent);
-  parent->AddChildFeature(child);
-  CflChainControls controls;
-  controls.SetChainType(CflCrossChaining);
+  AddParentChildLink(parent, child);
   Chains chains;
   AFRList<CflFeature*> features(f.list);
-  CflChainer(controls).Chain(features, chains.list);
+  ChainAcrossCrosses(features, chains);
   ASSERT_EQ(chains.list.num_entry(), 2);
   // Largest radius first among the features; the child's chain first among the chains.
   EXPECT_EQ(features[0], parent);
@@ -222,13 +231,10 @@ TEST(Chaining, AParentWaitsOnlyForChildrenNotKept) {
   Features f;
   CflFeature* parent = f.Fillet(0.004);
   CflFeature* child = f.Fillet(0.002);
-  child->AddParentFeature(parent);
-  parent->AddChildFeature(child);
-  CflChainControls controls;
-  controls.SetChainType(CflCrossChaining);
+  AddParentChildLink(parent, child);
   Chains chains;
   AFRList<CflFeature*> features(f.list);
-  CflChainer(controls).Chain(features, chains.list);
+  ChainAcrossCrosses(features, chains);
   CflChain* parentChain = parent->GetChain()->GetRootChain();
   CflChain* childChain = child->GetChain()->GetRootChain();
   ASSERT_NE(parentChain, childChain);
@@ -242,8 +248,7 @@ TEST(Chaining, AParentWaitsOnlyForChildrenNotKept) {
   EXPECT_EQ(suppressor.ChildrenAllow(childChain), 1);
 
   CflFeature* other = f.Fillet(0.001);
-  other->AddParentFeature(parent);
-  parent->AddChildFeature(other);
+  AddParentChildLink(parent, other);
   EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 0);
   other->SetSuppressed(1);
   EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 1);
