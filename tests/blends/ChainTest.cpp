@@ -198,20 +198,28 @@ void AddParentChildLink(CflFeature* parent, CflFeature* child) {
   parent->AddChildFeature(child);
 }
 
-void ChainAcrossCrosses(AFRList<CflFeature*>& features, Chains& chains) {
-  CflChainControls controls;
-  controls.SetChainType(CflCrossChaining);
-  CflChainer(controls).Chain(features, chains.list);
-}
-
-TEST(Chaining, OrderIsChildrenFirstAndCyclesEnd) {
+// A fillet resting on a larger one, chained across crosses (each its own chain).
+struct ParentAndChild {
   Features f;
   CflFeature* parent = f.Fillet(0.004);
   CflFeature* child = f.Fillet(0.002);
-  AddParentChildLink(parent, child);
+  AFRList<CflFeature*> features;
   Chains chains;
-  AFRList<CflFeature*> features(f.list);
-  ChainAcrossCrosses(features, chains);
+  ParentAndChild() {
+    AddParentChildLink(parent, child);
+    features = f.list;
+    CflChainControls controls;
+    controls.SetChainType(CflCrossChaining);
+    CflChainer(controls).Chain(features, chains.list);
+  }
+};
+
+TEST(Chaining, OrderIsChildrenFirstAndCyclesEnd) {
+  ParentAndChild p;
+  CflFeature* parent = p.parent;
+  CflFeature* child = p.child;
+  AFRList<CflFeature*>& features = p.features;
+  Chains& chains = p.chains;
   ASSERT_EQ(chains.list.num_entry(), 2);
   // Largest radius first among the features; the child's chain first among the chains.
   EXPECT_EQ(features[0], parent);
@@ -228,13 +236,9 @@ TEST(Chaining, OrderIsChildrenFirstAndCyclesEnd) {
 // A parent waits for its children; one given up on (kept) holds it back no more, and only
 // while it is kept: another child still does.
 TEST(Chaining, AParentWaitsOnlyForChildrenNotKept) {
-  Features f;
-  CflFeature* parent = f.Fillet(0.004);
-  CflFeature* child = f.Fillet(0.002);
-  AddParentChildLink(parent, child);
-  Chains chains;
-  AFRList<CflFeature*> features(f.list);
-  ChainAcrossCrosses(features, chains);
+  ParentAndChild p;
+  CflFeature* parent = p.parent;
+  CflFeature* child = p.child;
   CflChain* parentChain = parent->GetChain()->GetRootChain();
   CflChain* childChain = child->GetChain()->GetRootChain();
   ASSERT_NE(parentChain, childChain);
@@ -247,7 +251,7 @@ TEST(Chaining, AParentWaitsOnlyForChildrenNotKept) {
   EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 1);
   EXPECT_EQ(suppressor.ChildrenAllow(childChain), 1);
 
-  CflFeature* other = f.Fillet(0.001);
+  CflFeature* other = p.f.Fillet(0.001);
   AddParentChildLink(parent, other);
   EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 0);
   other->SetSuppressed(1);
