@@ -1,8 +1,8 @@
-// The cost and reach of chamfer and fillet suppression on the corpus's NIST parts: for each
-// part, the time to read it from STEP beside the time to suppress its recognised chains
-// (local surgery, then face deletion and new surfaces for what it leaves), measured in the
-// same run, with the share of chains suppressed and whether the result passes the check.
-// Recognition is timed apart: it is not part of the suppression.
+// The cost and reach of chamfer and fillet suppression on every corpus part: for each part,
+// the time to read it from STEP beside the time to suppress its recognised chains (local
+// surgery, then face deletion and new surfaces for what it leaves), measured in the same
+// run, as a multiple of the read, with the share of chains suppressed and whether the result
+// passes the check. Recognition is timed apart: it is not part of the suppression.
 
 #include "blends/CflChain.h"
 #include "blends/CflSession.h"
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -53,6 +54,14 @@ double volumeOf(PK_BODY_t body) {
   return amount;
 }
 
+// Processor time of the process (every thread), milliseconds: a loaded machine stretches the
+// wall clock, not this.
+double cpuMs() {
+  timespec now{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0.0;
+  return 1.0e3 * static_cast<double>(now.tv_sec) + 1.0e-6 * static_cast<double>(now.tv_nsec);
+}
+
 double msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
@@ -61,6 +70,7 @@ double msSince(std::chrono::steady_clock::time_point start) {
 struct Run {
   double recogniseMs = 0.0;
   double suppressMs = 0.0;
+  double suppressCpuMs = 0.0;
   int chains = 0;
   int suppressed = 0;
   bool valid = false;
@@ -79,15 +89,17 @@ Run suppressOnce(const std::string& path) {
   (void)CflChainChamfils(features, chains);
   run.recogniseMs = msSince(start);
   start = std::chrono::steady_clock::now();
+  const double cpuStart = cpuMs();
   CflSmartSuppressor smart;
   (void)CflSuppressAllChains(body, chains, &smart);
   run.suppressMs = msSince(start);
+  run.suppressCpuMs = cpuMs() - cpuStart;
   // FR_BENCH_VERBOSE set: each chain, whether it went and, when not, why (FRCflError row).
   if (std::getenv("FR_BENCH_VERBOSE")) {
     for (int i = 0; i < chains.num_entry(); ++i) {
-      std::printf("  chain %d: %d blend faces, %s, row %d\n", i,
-                  chains[i]->GetFeatureFaces().num_entry(),
-                  chains[i]->IsSuppressed() ? "suppressed" : "kept", smart.GetFailureRow(chains[i]));
+      std::printf(
+          "  chain %d: %d blend faces, %s, row %d\n", i, chains[i]->GetFeatureFaces().num_entry(),
+          chains[i]->IsSuppressed() ? "suppressed" : "kept", smart.GetFailureRow(chains[i]));
     }
   }
   run.chains = chains.num_entry();
@@ -110,8 +122,12 @@ int main(int argc, char** argv) {
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   MILControls::setBodySenseFlag(1);
   if (!CflInitializeSession().ok()) return 1;
-  const std::vector<std::string> parts = fr::fixtures::corpusSteps("nist");
-  if (parts.empty()) std::printf("no NIST parts in %s\n", FR_CORPUS_DIR);
+  std::vector<std::string> parts;
+  for (const char* folder : {"nist", "mfcad", "milled", "sheet", "turned"}) {
+    const std::vector<std::string> more = fr::fixtures::corpusSteps(folder);
+    parts.insert(parts.end(), more.begin(), more.end());
+  }
+  if (parts.empty()) std::printf("no corpus parts in %s\n", FR_CORPUS_DIR);
   int chains = 0;
   int suppressed = 0;
   bool allValid = true;
@@ -119,20 +135,27 @@ int main(int argc, char** argv) {
   double suppressTotal = 0.0;
   for (const std::string& path : parts) {
     if (path.find(filter) == std::string::npos) continue;
+    std::vector<double> readCpu;
     const double readMs = fr::fixtures::medianMs(3, [&] {
+      const double cpuStart = cpuMs();
       const PK_BODY_t body = readFirst(path);
+      readCpu.push_back(cpuMs() - cpuStart);
       if (body) (void)PK_ENTITY_delete(1, &body);
     });
+    std::sort(readCpu.begin(), readCpu.end());
+    const double readCpuMs = readCpu.empty() ? 0.0 : readCpu[readCpu.size() / 2];
     std::vector<Run> runs;
     for (int i = 0; i < repeats; ++i) runs.push_back(suppressOnce(path));
     std::sort(runs.begin(), runs.end(),
               [](const Run& a, const Run& b) { return a.suppressMs < b.suppressMs; });
     const Run& run = runs[runs.size() / 2];
+    const double ratio = readMs > 0.0 ? run.suppressMs / readMs : 0.0;
+    const double cpuRatio = readCpuMs > 0.0 ? run.suppressCpuMs / readCpuMs : 0.0;
     std::printf(
-        "%s: read %.0f ms, recognition %.0f ms, suppression %.0f ms (%s the read); "
-        "%d of %d chains suppressed (%.0f%%); result %s, %d faces, volume %.12e m3\n",
-        path.c_str(), readMs, run.recogniseMs, run.suppressMs,
-        run.suppressMs < readMs ? "under" : "OVER", run.suppressed, run.chains,
+        "%s: read %.0f ms, recognition %.0f ms, suppression %.0f ms (%.2f reads%s; processor "
+        "%.2f reads); %d of %d chains suppressed (%.0f%%); result %s, %d faces, volume %.12e m3\n",
+        path.c_str(), readMs, run.recogniseMs, run.suppressMs, ratio,
+        ratio > 1.0 ? ", OVER one" : "", cpuRatio, run.suppressed, run.chains,
         run.chains ? 100.0 * run.suppressed / run.chains : 100.0,
         run.valid ? "passes the check" : "FAILS the check", run.faces, run.volume);
     chains += run.chains;

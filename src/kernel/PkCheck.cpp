@@ -5,6 +5,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Budget.h"
+#include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceCheckMemo.h"
 #include "kernel/occt/MergeRegion.h"
@@ -445,6 +446,32 @@ void setVertexTolerances(const TopoDS_Edge& edge, double tolerance) {
   if (!last.IsNull()) builder.UpdateVertex(last, tolerance);
 }
 
+// The faces of root that a merge into result made faces of that fail the check, where every
+// face the merge took away passed it: the unifier can leave a merged edge's curve on a closed
+// surface a period away, a loop then not closing. Empty when no face broke.
+std::vector<TopoDS_Shape> facesMergeBroke(const TopoDS_Shape& root, const TopoDS_Shape& result,
+                                          const Handle(BRepTools_History) & history) {
+  TopTools_MapOfShape broken;
+  for (const TopoDS_Face& face : changedFaces(root, result)) {
+    if (!BRepCheck_Analyzer(face, Standard_True).IsValid()) broken.Add(face);
+  }
+  if (broken.IsEmpty()) return {};
+  std::vector<TopoDS_Shape> origins;
+  for (const TopoDS_Face& face : changedFaces(result, root)) {
+    if (!BRepCheck_Analyzer(face, Standard_True).IsValid()) return {};
+    if (history.IsNull()) continue;
+    for (const TopoDS_Shape& image : history->Modified(face)) {
+      if (broken.Contains(image)) {
+        origins.push_back(face);
+        break;
+      }
+    }
+  }
+  // A broken face whose origin the history lost still breaks the merge.
+  if (origins.empty()) origins.push_back(TopoDS_Shape());
+  return origins;
+}
+
 // Merges what the unifier may merge in the body, keeping the shapes in keep; fails with
 // PK_ERROR_bad_value when nothing was merged. A merge of faces and edges alike with nothing
 // kept leaves nothing to merge: its result is remembered, and a change of it is merged
@@ -469,6 +496,21 @@ PK_ERROR_code_t unify(PK_BODY_t body, bool edges, bool faces, const TopTools_Map
   if (result.IsSame(root)) {
     if (whole) rememberMerged(root);
     return PK_ERROR_bad_value;
+  }
+  const std::vector<TopoDS_Shape> broke = facesMergeBroke(root, result, history);
+  if (!broke.empty()) {
+    // Merged again with the faces a merge broke left as they are; nothing merged when that
+    // breaks a face too.
+    TopTools_MapOfShape kept = keep;
+    for (const TopoDS_Shape& face : broke) {
+      if (face.IsNull()) return PK_ERROR_bad_value;
+      for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) kept.Add(ex.Current());
+      for (TopExp_Explorer ex(face, TopAbs_VERTEX); ex.More(); ex.Next()) kept.Add(ex.Current());
+    }
+    if (!unifyIsolated(root, edges, faces, false, kept, result, history) || result.IsNull() ||
+        result.IsSame(root) || !facesMergeBroke(root, result, history).empty()) {
+      return PK_ERROR_bad_value;
+    }
   }
   const bool outward = knownOutward(root);
   const PK_ERROR_code_t replaced = replaceBodyShape(body, result, history);

@@ -2,12 +2,12 @@
 // chaining, clustering and merging of blends recognised on parts.
 
 #include "BlendsTestSupport.h"
-
 #include "blends/CflChain.h"
 #include "blends/CflChainer.h"
 #include "blends/CflClustering.h"
 #include "blends/CflModelAttribs.h"
 #include "blends/CflSession.h"
+#include "blends/suppress/CflSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
@@ -35,8 +35,8 @@ struct Features {
       geom = edge;
     }
     AFRList<int> none;
-    auto* feature = new CflFeature(CflFillet, topology, new CflFeatureData(none, none, none, none, none),
-                                   geom, nullptr);
+    auto* feature = new CflFeature(CflFillet, topology,
+                                   new CflFeatureData(none, none, none, none, none), geom, nullptr);
     list.push(feature);
     return feature;
   }
@@ -192,17 +192,34 @@ TEST(Chaining, AGroupReachingAnEarlierGroupTakesItWholeWithOneOwnerEach) {
   EXPECT_EQ(b->GetChain()->GetRootChain(), chains.list[0]);
 }
 
-TEST(Chaining, OrderIsChildrenFirstAndCyclesEnd) {
+// The child rests on the parent.
+void AddParentChildLink(CflFeature* parent, CflFeature* child) {
+  child->AddParentFeature(parent);
+  parent->AddChildFeature(child);
+}
+
+// A fillet resting on a larger one, chained across crosses (each its own chain).
+struct ParentAndChild {
   Features f;
   CflFeature* parent = f.Fillet(0.004);
   CflFeature* child = f.Fillet(0.002);
-  child->AddParentFeature(parent);
-  parent->AddChildFeature(child);
-  CflChainControls controls;
-  controls.SetChainType(CflCrossChaining);
+  AFRList<CflFeature*> features;
   Chains chains;
-  AFRList<CflFeature*> features(f.list);
-  CflChainer(controls).Chain(features, chains.list);
+  ParentAndChild() {
+    AddParentChildLink(parent, child);
+    features = f.list;
+    CflChainControls controls;
+    controls.SetChainType(CflCrossChaining);
+    CflChainer(controls).Chain(features, chains.list);
+  }
+};
+
+TEST(Chaining, OrderIsChildrenFirstAndCyclesEnd) {
+  ParentAndChild p;
+  CflFeature* parent = p.parent;
+  CflFeature* child = p.child;
+  AFRList<CflFeature*>& features = p.features;
+  Chains& chains = p.chains;
   ASSERT_EQ(chains.list.num_entry(), 2);
   // Largest radius first among the features; the child's chain first among the chains.
   EXPECT_EQ(features[0], parent);
@@ -214,6 +231,34 @@ TEST(Chaining, OrderIsChildrenFirstAndCyclesEnd) {
   AFRList<CflChain*> ordered(chains.list);
   CflOrderChains(ordered);
   EXPECT_EQ(ordered.num_entry(), 2);
+}
+
+// A parent waits for its children; one given up on (kept) holds it back no more, and only
+// while it is kept: another child still does.
+TEST(Chaining, AParentWaitsOnlyForChildrenNotKept) {
+  ParentAndChild p;
+  CflFeature* parent = p.parent;
+  CflFeature* child = p.child;
+  CflChain* parentChain = parent->GetChain()->GetRootChain();
+  CflChain* childChain = child->GetChain()->GetRootChain();
+  ASSERT_NE(parentChain, childChain);
+
+  CflSuppressor suppressor{CflSuppressionControls()};
+  EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 0);
+  AFRList<CflChain*> kept;
+  kept.push(childChain);
+  suppressor.SetKeptChains(kept);
+  EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 1);
+  EXPECT_EQ(suppressor.ChildrenAllow(childChain), 1);
+
+  CflFeature* other = p.f.Fillet(0.001);
+  AddParentChildLink(parent, other);
+  EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 0);
+  other->SetSuppressed(1);
+  EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 1);
+
+  suppressor.SetKeptChains(AFRList<CflChain*>());
+  EXPECT_EQ(suppressor.ChildrenAllow(parentChain), 0);
 }
 
 TEST(Chaining, SwitchedOffChainingMakesNoChains) {
@@ -302,8 +347,8 @@ AFRList<CflLeafChain*> LeavesOfOneTree(const fixtures::BlendPart& part,
 
 TEST_F(BlendsTest, CornerFilletsChainIntoOneTree) {
   Chains chains;
-  const AFRList<CflLeafChain*> leaves = LeavesOfOneTree(
-      fixtures::makeCornerFilletedBlock(0.1, 0.06, 0.04, 0.005), features, chains);
+  const AFRList<CflLeafChain*> leaves =
+      LeavesOfOneTree(fixtures::makeCornerFilletedBlock(0.1, 0.06, 0.04, 0.005), features, chains);
   ASSERT_EQ(leaves.num_entry(), 3);
   for (int i = 0; i < leaves.num_entry(); ++i) {
     EXPECT_EQ(leaves[i]->GetLeafType(), CflLeafConstantFillets);

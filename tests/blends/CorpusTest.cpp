@@ -2,7 +2,8 @@
 // chamfers of the MFCAD blocks are found and nothing else is taken for a blend; every fillet
 // found on the NIST parts is a real blend of the radius its surface has, and suppressing the
 // chains leaves a body that passes the check, with each suppressed chain's blend faces gone
-// (or, for a cliff, kept on a new surface) and the share suppressed printed.
+// (or, for a cliff, kept on a new surface) and the share suppressed printed; so does it on
+// the milled parts of up to 80 faces.
 
 #include "base/containers/AFRList.h"
 #include "blends/CflChain.h"
@@ -14,6 +15,7 @@
 #include "fixtures/CorpusLabels.h"
 #include "fixtures/CorpusParts.h"
 #include "kernel/fr_kernel.h"
+#include "kernel/fr_kernel_budget.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/MILControls.h"
@@ -178,7 +180,10 @@ bool BodyPassesCheck(PK_BODY_t body) {
   return ok;
 }
 
-TEST_P(NistPart, SuppressedChainsLeaveAValidBody) {
+// Suppresses the first few chains of each body: the body passes the check after, and each
+// suppressed chain's blend faces are gone (a cliff's stay on a new surface).
+void ExpectSuppressionLeavesValidBodies(const std::vector<PK_BODY_t>& bodies,
+                                        AFRList<CflFeature*>& features, const std::string& part) {
   for (const PK_BODY_t body : bodies) {
     ASSERT_TRUE(BodyPassesCheck(body));
     AFRList<CflChain*> chains;
@@ -189,7 +194,7 @@ TEST_P(NistPart, SuppressedChainsLeaveAValidBody) {
     AFRList<CflChain*> some;
     for (int i = 0; i < chains.num_entry() && i < kCorpusChains; ++i) some.push(chains[i]);
     ASSERT_TRUE(CflSuppressAllChains(body, some).ok());
-    EXPECT_TRUE(BodyPassesCheck(body));
+    EXPECT_TRUE(BodyPassesCheck(body)) << part;
     const std::vector<int> faces = FacesOf(body);
     int suppressed = 0;
     for (int i = 0; i < some.num_entry(); ++i) {
@@ -201,11 +206,16 @@ TEST_P(NistPart, SuppressedChainsLeaveAValidBody) {
         EXPECT_EQ(std::count(faces.begin(), faces.end(), gone[k]), 0) << "face " << gone[k];
       }
     }
-    std::printf("%s: %d of %d chains suppressed\n", GetParam().c_str(), suppressed,
-                some.num_entry());
+    std::printf("%s: %d of %d chains suppressed\n", part.c_str(), suppressed, some.num_entry());
+    // A removal given up on may still run on its copy: it ends before the next part.
+    EXPECT_EQ(FR_KERNEL_end_given_up_work(120), 0) << part;
     CflDeleteChains(chains);
     CflDeleteFeatures(features);
   }
+}
+
+TEST_P(NistPart, SuppressedChainsLeaveAValidBody) {
+  ExpectSuppressionLeavesValidBodies(bodies, features, GetParam());
 }
 
 // FTC-11's blends are two ring fillets on trimmed tori (their loops wind round the torus, so
@@ -236,6 +246,31 @@ TEST_P(NistPart, CliffRingFilletsGoBySurgery) {
 
 INSTANTIATE_TEST_SUITE_P(Nist, NistPart, testing::ValuesIn(fixtures::corpusSteps("nist")));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NistPart);
+
+// The milled parts, up to a size the sanitized build suppresses in seconds: their chains
+// meet cylinders and cones, whose faces the merge after a face deletion must leave closed.
+using MilledPart = CorpusPart;
+
+constexpr int kMostMilledFaces = 80;
+
+TEST_P(MilledPart, SuppressedChainsLeaveAValidBody) {
+  // Under the sanitizers a face removal on this part's spline blends runs for minutes after
+  // the watchdog gave it up, and the program would end with it still running; the benchmark
+  // takes the part in an optimised build.
+  if (fixtures::corpusPartName(GetParam()) == "t02_part4") GTEST_SKIP() << "removal runs on";
+  for (const PK_BODY_t body : bodies) {
+    int n = 0;
+    ASSERT_EQ(PK_BODY_ask_faces(body, &n, nullptr), 0);
+    if (n > kMostMilledFaces) GTEST_SKIP() << n << " faces";
+  }
+  ExpectSuppressionLeavesValidBodies(bodies, features, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Milled, MilledPart, testing::ValuesIn(fixtures::corpusSteps("milled")),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return fixtures::corpusPartName(info.param);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MilledPart);
 
 }  // namespace
 }  // namespace fr::blends_test

@@ -150,28 +150,63 @@ FROutcome CflSuppressAllChains(int body, AFRList<CflChain*>& chains, CflSmartSup
       }
       return list.num_entry() - still.num_entry();
     };
-    bool first = true;
-    for (int round = 0; round < kRounds && left.num_entry() != 0; ++round) {
-      for (int pass = 0; pass < kRounds; ++pass) {
-        int went = 0;
-        for (int i = 0; i < left.num_entry(); ++i) {
-          CflChain* chain = left[i];
-          if (chain->IsSuppressed() || (!first && !waiting(chain))) continue;
-          if (surgeon.SmartSuppressChain(body, chain, options)) ++went;
+    // Rounds over the chains left; the first pass of surgery and the first face deletion
+    // take only the chains of try (all when empty): the others already failed on this body.
+    const auto rounds = [&](const AFRList<CflChain*>& tryFirst) {
+      const auto tried = [&tryFirst](const CflChain* chain) {
+        return tryFirst.num_entry() == 0 || tryFirst.find(const_cast<CflChain*>(chain));
+      };
+      bool first = true;
+      bool changed = false;
+      for (int round = 0; round < kRounds && left.num_entry() != 0; ++round) {
+        for (int pass = 0; pass < kRounds; ++pass) {
+          int went = 0;
+          for (int i = 0; i < left.num_entry(); ++i) {
+            CflChain* chain = left[i];
+            if (chain->IsSuppressed() || (first ? !tried(chain) : !waiting(chain))) continue;
+            if (surgeon.SmartSuppressChain(body, chain, options)) ++went;
+          }
+          first = false;
+          changed = changed || went != 0;
+          AFRList<CflChain*> still;
+          (void)gone(left, still);
+          left = still;
+          if (went == 0) break;
         }
-        first = false;
+        if (left.num_entry() == 0) break;
+        AFRList<CflChain*> deleting;
+        for (int i = 0; i < left.num_entry(); ++i) {
+          if (changed || tried(left[i])) deleting.push(left[i]);
+        }
+        deleteFaces(deleting);
         AFRList<CflChain*> still;
-        (void)gone(left, still);
+        const int deleted = gone(left, still);
         left = still;
-        if (went == 0) break;
+        // Nothing new for surgery to find unless face deletion took a chain.
+        if (deleted == 0) break;
+        changed = true;
       }
-      if (left.num_entry() == 0) break;
-      deleteFaces(left);
-      AFRList<CflChain*> still;
-      const int deleted = gone(left, still);
-      left = still;
-      // Nothing new for surgery to find unless face deletion took a chain.
-      if (deleted == 0) break;
+    };
+    rounds(AFRList<CflChain*>());
+    // A chain waiting on a child that went by no road would wait for ever: the chains left
+    // are tried once more with such children kept, their faces growing over the parent's
+    // opening as its other neighbours do; a parent gone may then let its children go.
+    AFRList<CflChain*> waitingOnChildren;
+    for (int i = 0; i < left.num_entry(); ++i) {
+      if (!left[i]->AreChildFeaturesSuppressed()) waitingOnChildren.push(left[i]);
+    }
+    if (waitingOnChildren.num_entry() != 0) {
+      surgeon.SetKeptChains(left);
+      others.SetKeptChains(left);
+      struct Unkeep {
+        CflSuppressor& a;
+        CflSuppressor& b;
+        ~Unkeep() {
+          a.SetKeptChains(AFRList<CflChain*>());
+          b.SetKeptChains(AFRList<CflChain*>());
+        }
+      } unkeep{surgeon, others};
+      rounds(waitingOnChildren);
     }
     surgeon.AdoptRoads(others);
   });
@@ -208,7 +243,7 @@ void CflSmartSuppressor::SmartSuppressClusters(int body, AFRList<CflCluster*>& c
 
 int CflSmartSuppressor::IsChainSuppressible(CflChain* chain) {
   if (!chain || chain->IsSuppressed()) return 0;
-  if (!chain->AreChildFeaturesSuppressed() || !chain->IsSuppressable()) {
+  if (!ChildrenAllow(chain) || !chain->IsSuppressable()) {
     m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_INTERACTIONS;
     return 0;
   }

@@ -75,7 +75,9 @@ class CflSmartSuppressor;
 // Every chain in turn by local surgery, each under its own rollback, cliff chains of ring
 // bands among them (SetTakeCliffRings); a chain whose analysis failed is tried again once
 // others have gone (its end may have met one of their blends); those it leaves go to the
-// face-deletion suppressor, cliff and tri-tangent chains there to new surfaces. What was
+// face-deletion suppressor, cliff and tri-tangent chains there to new surfaces. Chains still
+// left then are tried once more by both, a parent no longer waiting for a child left with
+// them (the child's faces stay and grow over the parent's opening). What was
 // suppressed is read from the chains' flags; with a suppressor given, why a chain stayed is
 // its GetFailureRow (-1 when only face deletion was tried). Success unless an exception
 // escaped. The list is not changed.

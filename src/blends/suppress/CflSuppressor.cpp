@@ -256,7 +256,7 @@ int CflSuppressor::SuppressChainOrLeaves(int body, CflChain* chain) {
 }
 
 int CflSuppressor::SuppressChain(int body, CflChain* chain) {
-  if (!chain || chain->IsSuppressed() || !chain->AreChildFeaturesSuppressed()) return 0;
+  if (!chain || chain->IsSuppressed() || !ChildrenAllow(chain)) return 0;
   chain->Update();
   if (!chain->IsSuppressable()) return 0;
   if (chain->GetFeatureType() == CflChamfer && !chain->IsChamferSuppressable()) return 0;
@@ -289,6 +289,32 @@ int CflSuppressor::SuppressChain(int body, CflChain* chain) {
     m_roads[chain] = road;
   }
   return result;
+}
+
+void CflSuppressor::SetKeptChains(const AFRList<CflChain*>& chains) {
+  m_keptFeatures.clear();
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (!chains[i]) continue;
+    const AFRList<CflFeature*> features = chains[i]->GetFeatures();
+    for (int j = 0; j < features.num_entry(); ++j) m_keptFeatures.push_back(features[j]);
+  }
+  std::sort(m_keptFeatures.begin(), m_keptFeatures.end());
+}
+
+int CflSuppressor::ChildrenAllow(const CflChain* chain) const {
+  if (!chain) return 0;
+  if (m_keptFeatures.empty()) return chain->AreChildFeaturesSuppressed();
+  const AFRList<CflFeature*> features = chain->GetFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (!features[i]) continue;
+    const AFRList<CflFeature*> children = features[i]->GetChildFeatures();
+    for (int j = 0; j < children.num_entry(); ++j) {
+      const CflFeature* child = children[j];
+      if (!child || child->IsSuppressed() || features.find(children[j])) continue;
+      if (!std::binary_search(m_keptFeatures.begin(), m_keptFeatures.end(), child)) return 0;
+    }
+  }
+  return 1;
 }
 
 CflSuppressor::Road CflSuppressor::GetRoad(const CflChain* chain) const {

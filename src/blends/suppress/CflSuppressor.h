@@ -53,6 +53,13 @@ class FR_API CflSuppressor {
 
   const CflSuppressionControls& GetControls() const { return m_controls; }
 
+  // Chains given up on: a chain whose only unsuppressed child features are theirs is taken
+  // as if those children were suppressed, their faces staying and growing over it as its
+  // other neighbours do. Empty (the default): a chain waits for all its children.
+  void SetKeptChains(const AFRList<CflChain*>& chains);
+  // 1 when every child feature of the chain is suppressed, one of its own, or of a kept chain.
+  int ChildrenAllow(const CflChain* chain) const;
+
   // How a chain this suppressor suppressed went: its blend faces given new surfaces (cliff
   // and tri-tangent chains), deleted with their neighbours grown over them, or its leaf
   // chains some one way and some the other. none for a chain it did not suppress.
@@ -118,6 +125,8 @@ class FR_API CflSuppressor {
   // Edges the run has recorded.
   AFRList<int> m_recordedEdges;
   std::map<const CflChain*, Road> m_roads;
+  // The features of the kept chains, sorted.
+  std::vector<const CflFeature*> m_keptFeatures;
   // Chains whose face removal ran out of work, with their faces and the faces round them
   // then: while those stay, a later pass would only run out the same way.
   std::map<const CflChain*, std::vector<int>> m_outOfWork;
