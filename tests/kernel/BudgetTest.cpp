@@ -195,11 +195,12 @@ TEST_F(Budget, AStalledOperationIsGivenUpAndItsWorkerReleased) {
 }
 
 // No more workers than the limit run on: past it an operation fails without starting one,
-// and once they have ended the operations go through again.
+// and once they have ended the operations go through again. The workers stall long enough
+// to outlast the calls on a loaded machine.
 TEST_F(Budget, WorkersGivenUpOnAreBoundedInNumber) {
   ASSERT_EQ(FR_KERNEL_end_given_up_work(60), 0);
   {
-    const StallScope stall(2.0, 0.02, 2);
+    const StallScope stall(10.0, 0.02, 2);
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
       EXPECT_LE(FR_KERNEL_ask_given_up_work(), 2);
