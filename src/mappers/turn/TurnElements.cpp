@@ -239,15 +239,27 @@ void CMfgTurnFeatureMapper::MakeElements(TfrFeature*& recognised, CMfgList<CMfgO
     elements[n - 1]->GetEndPosition(e);
     AttachBlend(previous, blend, PositionOf(e) * placement);
   }
-  double s[3], e[3];
-  elements[0]->GetStartPosition(s);
-  elements[n - 1]->GetEndPosition(e);
-  m_ElementStart = PositionOf(s) * placement;
-  m_ElementEnd = PositionOf(e) * placement;
+  GetProfileEndPoints(recognised, m_ElementStart, m_ElementEnd);
   SortTurnFeatures(output);
   SortTurnFeatures(made);
   (internal ? m_InternalElements : m_ExternalElements).AddTail(made);
   (internal ? m_InternalElementFaces : m_ExternalElementFaces).add(faces);
+}
+
+void CMfgTurnFeatureMapper::GetProfileEndPoints(TfrFeature* recognised, FRPosition& start,
+                                                FRPosition& end) {
+  const int n = recognised ? recognised->GetNumEdgeElems() : 0;
+  if (n <= 0) return;
+  std::vector<TfrEdgeElem> views(n);
+  AFRList<TfrEdgeElem*> elements;
+  for (TfrEdgeElem& v : views) elements.push(&v);
+  if (!recognised->FillEdgeElems(elements)) return;
+  const FRTransf placement = PlacementOf(recognised);
+  double s[3], e[3];
+  elements[0]->GetStartPosition(s);
+  elements[n - 1]->GetEndPosition(e);
+  start = PositionOf(s) * placement;
+  end = PositionOf(e) * placement;
 }
 
 void CMfgTurnFeatureMapper::MakeFaceFeature(TfrFeature*& recognised,

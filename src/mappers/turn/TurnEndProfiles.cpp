@@ -214,13 +214,13 @@ void CMfgTurnFeatureMapper::CollectEndProfileElements(TfrFeature*& recognised, i
   AFRList<TfrEdgeElem*> elements;
   for (TfrEdgeElem& v : views) elements.push(&v);
   if (!recognised->FillEdgeElems(elements)) return;
-  const int step = fromLast ? -1 : 1;
+  const int step = StepElementIndex(fromLast);
   bool decided = false, decreasing = false, stop = false;
   double previous = 0.0;
   auto radius = [this](const FRPosition& p) {
     return p.distance(m_RefPosition + m_Axis * AxialPosition(p));
   };
-  for (int i = fromLast ? n - 1 : 0; i >= 0 && i < n && !stop; i += step) {
+  for (int i = fromLast ? n - 1 : 0; IsElementIndexInRange(i, n, fromLast) && !stop; i += step) {
     int face = 0;
     elements[i]->GetPartFace(face);
     auto found = m_ElementsOfFace.find(face);

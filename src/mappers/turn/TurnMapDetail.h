@@ -7,6 +7,7 @@
 #include "base/geometry/FRTransf.h"
 #include "features/CMfgFeature.h"
 #include "features/FRProfileSegment.h"
+#include "mappers/CMfgTurnFeatureMapper.h"
 #include "turn/TfrFeature.h"
 
 #include <cmath>
@@ -41,8 +42,13 @@ inline FRPosition EndOf(const FRProfileSegment* s) {
 
 // Each coordinate within FR_RESABS.
 inline bool Coincide(const FRPosition& a, const FRPosition& b) {
-  return std::fabs(a.x() - b.x()) < FR_RESABS && std::fabs(a.y() - b.y()) < FR_RESABS &&
-         std::fabs(a.z() - b.z()) < FR_RESABS;
+  const double pa[3] = {a.x(), a.y(), a.z()}, pb[3] = {b.x(), b.y(), b.z()};
+  return CMfgTurnFeatureMapper::PositionsCoincide(pa, pb) != 0;
+}
+
+// Empties the list and deletes each feature it held.
+inline void DeleteFeatureList(CMfgList<CMfgObject*>& list) {
+  while (!list.IsEmpty()) delete list.RemoveHead();
 }
 
 // A feature's type; -1 for an object that is no feature.
