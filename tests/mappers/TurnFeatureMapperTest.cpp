@@ -159,6 +159,15 @@ int CylinderFace(int body, double r, double x0, double x1) {
   return 0;
 }
 
+// Maps the part's region with the settings; Map's answer.
+int MapPart(TurnedBody& part, const CMfgTurnFeatureMapper::Settings& settings, Features& out) {
+  CMfgTurnFeatureMapper mapper;
+  mapper.SetSettings(settings);
+  mapper.SetRegions(part.regions);
+  int body = part.body, newBody = 0;
+  return mapper.Map(body, out.list, newBody, &part.context);
+}
+
 // Every face a turning feature hands over, with its constituents, fillet features and
 // path-profile segments, is a face of the body (none of the turn body it was found on).
 void ExpectFacesOnBody(const Features& out, int body) {
@@ -581,14 +590,10 @@ TEST_F(TurnFeatureMapper, ADomeCentredOnTheAxisIsASphericalSeat) {
     SCOPED_TRACE(on);
     TurnedBody part(fixtures::makeCappedCylinder(), {0.0, 0.0, 1.0});
     ASSERT_NE(part.body, 0);
-    CMfgTurnFeatureMapper mapper;
     CMfgTurnFeatureMapper::Settings settings;
     settings.sphericalSeats = on;
-    mapper.SetSettings(settings);
-    mapper.SetRegions(part.regions);
     Features out;
-    int body = part.body, newBody = 0;
-    ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+    ASSERT_EQ(MapPart(part, settings, out), 1);
     const auto seats = out.OfType(MFG_SPHERICAL_SEAT_FEATURE);
     ASSERT_EQ(seats.size(), on ? 1u : 0u);
     if (!on) continue;
@@ -612,47 +617,53 @@ TEST_F(TurnFeatureMapper, ADomeCentredOnTheAxisIsASphericalSeat) {
   }
 }
 
-// A shaft of radius 0.02 with a recess 0.004 deep whose floor runs from x = 0.04 to 0.06;
-// one of its walls is a flank leaning back over the floor (a dovetail's side) at the given
-// angle to the axis, the other stands square. A flank between 10 and 45 degrees, both
-// included, makes a lock seat of the flank and the floor.
+// A shaft of radius 0.02 with a recess 0.004 deep whose floor runs from x = 0.04 to 0.06:
+// cut into the outer diameter (floor radius 0.016) or, in a bush bored with radius 0.008,
+// into the bore (floor radius 0.012). One of its walls is a flank leaning back over the floor
+// (a dovetail's side) at the given angle to the axis, the other stands square. A flank
+// between 10 and 45 degrees, both included, makes a lock seat of the flank and the floor.
 TEST_F(TurnFeatureMapper, AnUndercutFlankOverItsFloorIsALockSeat) {
   constexpr double kPi = 3.14159265358979323846;
-  const double r = 0.02, floorR = 0.016, x0 = 0.04, x1 = 0.06;
+  const double r = 0.02, bore = 0.008, depth = 0.004, x0 = 0.04, x1 = 0.06;
+  enum Where { kLeftFlank, kRightFlank, kBore };
   const struct {
     const char* name;
     double degrees;
-    bool leftFlank;  // else the right wall leans
+    Where where;
     bool seat;
-  } cases[] = {{"left flank at 30", 30.0, true, true},
-               {"left flank at 45", 45.0, true, true},
-               {"left flank at 60", 60.0, true, false},
-               {"right flank at 30", 30.0, false, true}};
+  } cases[] = {{"left flank at 30", 30.0, kLeftFlank, true},
+               {"left flank at 45", 45.0, kLeftFlank, true},
+               {"left flank at 60", 60.0, kLeftFlank, false},
+               {"right flank at 30", 30.0, kRightFlank, true},
+               {"bore flank at 20", 20.0, kBore, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const double run = (r - floorR) / std::tan(c.degrees * kPi / 180.0);
-    const TurnSection section =
-        c.leftFlank ? TurnSection{{0.1, 0.0},   {0.1, r},      {x1, r},  {x1, floorR},
-                                  {x0, floorR}, {x0 + run, r}, {0.0, r}, {0.0, 0.0}}
-                    : TurnSection{{0.1, 0.0},   {0.1, r}, {x1 - run, r}, {x1, floorR},
-                                  {x0, floorR}, {x0, r},  {0.0, r},      {0.0, 0.0}};
+    const double run = depth / std::tan(c.degrees * kPi / 180.0);
+    const double floorR = c.where == kBore ? bore + depth : r - depth;
+    TurnSection section;
+    if (c.where == kLeftFlank)
+      section = {{0.1, 0.0},   {0.1, r},      {x1, r},  {x1, floorR},
+                 {x0, floorR}, {x0 + run, r}, {0.0, r}, {0.0, 0.0}};
+    else if (c.where == kRightFlank)
+      section = {{0.1, 0.0},   {0.1, r}, {x1 - run, r}, {x1, floorR},
+                 {x0, floorR}, {x0, r},  {0.0, r},      {0.0, 0.0}};
+    else
+      section = {{0.1, bore},      {0.1, r},     {0.0, r},     {0.0, bore},
+                 {x0 + run, bore}, {x0, floorR}, {x1, floorR}, {x1, bore}};
     for (const int on : {0, 1}) {
       SCOPED_TRACE(on);
       TurnedBody part(section);
       ASSERT_NE(part.body, 0);
-      CMfgTurnFeatureMapper mapper;
       CMfgTurnFeatureMapper::Settings settings;
       settings.lockSeats = on;
-      mapper.SetSettings(settings);
-      mapper.SetRegions(part.regions);
       Features out;
-      int body = part.body, newBody = 0;
-      ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+      ASSERT_EQ(MapPart(part, settings, out), 1);
       const auto seats = out.OfType(MFG_LOCK_SEAT_FEATURE);
       ASSERT_EQ(seats.size(), on && c.seat ? 1u : 0u);
       if (seats.empty()) continue;
       const CMfgTurnFeature* seat = seats[0];
-      EXPECT_EQ(seat->GetFeatureLocationType(), MFG_TURN_LOCATION_EXTERNAL);
+      EXPECT_EQ(seat->GetFeatureLocationType(),
+                c.where == kBore ? MFG_TURN_LOCATION_INTERNAL : MFG_TURN_LOCATION_EXTERNAL);
       EXPECT_EQ(seat->GetModuleName(), MFG_MODULE_TURN);
       // The floor and the flank, each by its face and its profile segment.
       AFRList<int> shell;
@@ -705,11 +716,8 @@ TEST_F(TurnFeatureMapper, TurnElementForMillRegionsAreTurnedToTheirSweptOutline)
     TurnedBody part(fixtures::makeLugShaft(), {0.0, 0.0, 1.0});
     ASSERT_NE(part.body, 0);
     part.region.SetTurnElementForMillFlag(flag);
-    CMfgTurnFeatureMapper mapper;
-    mapper.SetRegions(part.regions);
     Features out;
-    int body = part.body, newBody = 0;
-    ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+    ASSERT_EQ(MapPart(part, {}, out), 1);
     std::vector<CMfgObject*> all;
     Features::Collect(out.list, all);
     // Axial spans of the elements of radius r1 and of the swept radius.

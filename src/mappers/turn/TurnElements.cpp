@@ -15,6 +15,7 @@
 
 #include <vector>
 
+using fr::mappers::turnmap::EdgeElementViews;
 using fr::mappers::turnmap::PlacementOf;
 using fr::mappers::turnmap::PositionOf;
 
@@ -183,12 +184,10 @@ void CMfgTurnFeatureMapper::SetElementProfile(const FRTransf& placement,
 void CMfgTurnFeatureMapper::MakeElements(TfrFeature*& recognised, CMfgList<CMfgObject*>& output) {
   if (!recognised) return;
   const bool internal = recognised->GetGrooveType() != 0;
-  const int n = recognised->GetNumEdgeElems();
+  const EdgeElementViews views(recognised);
+  const int n = views.Count();
   if (n <= 0) return;
-  std::vector<TfrEdgeElem> views(n);
-  AFRList<TfrEdgeElem*> elements;
-  for (TfrEdgeElem& v : views) elements.push(&v);
-  if (!recognised->FillEdgeElems(elements)) return;
+  const AFRList<TfrEdgeElem*>& elements = views.List();
   const FRTransf placement = PlacementOf(recognised);
   int firstEnd = 0, lastEnd = 0;
   FindBoundingEndFaces(elements, placement, firstEnd, lastEnd);
@@ -248,12 +247,10 @@ void CMfgTurnFeatureMapper::MakeElements(TfrFeature*& recognised, CMfgList<CMfgO
 
 void CMfgTurnFeatureMapper::GetProfileEndPoints(TfrFeature* recognised, FRPosition& start,
                                                 FRPosition& end) {
-  const int n = recognised ? recognised->GetNumEdgeElems() : 0;
+  const EdgeElementViews views(recognised);
+  const int n = views.Count();
   if (n <= 0) return;
-  std::vector<TfrEdgeElem> views(n);
-  AFRList<TfrEdgeElem*> elements;
-  for (TfrEdgeElem& v : views) elements.push(&v);
-  if (!recognised->FillEdgeElems(elements)) return;
+  const AFRList<TfrEdgeElem*>& elements = views.List();
   const FRTransf placement = PlacementOf(recognised);
   double s[3], e[3];
   elements[0]->GetStartPosition(s);

@@ -11,6 +11,7 @@
 #include "turn/TfrFeature.h"
 
 #include <cmath>
+#include <vector>
 
 namespace fr::mappers::turnmap {
 
@@ -45,6 +46,28 @@ inline bool Coincide(const FRPosition& a, const FRPosition& b) {
   const double pa[3] = {a.x(), a.y(), a.z()}, pb[3] = {b.x(), b.y(), b.z()};
   return CMfgTurnFeatureMapper::PositionsCoincide(pa, pb) != 0;
 }
+
+// Views of a recognised feature's edge elements, in order; none when it has none or they
+// cannot be filled.
+class EdgeElementViews {
+ public:
+  explicit EdgeElementViews(const TfrFeature* recognised) {
+    const int n = recognised ? recognised->GetNumEdgeElems() : 0;
+    if (n <= 0) return;
+    m_views.resize(n);
+    for (TfrEdgeElem& v : m_views) m_list.push(&v);
+    if (!recognised->FillEdgeElems(m_list)) m_list.clear();
+  }
+  EdgeElementViews(const EdgeElementViews&) = delete;
+  EdgeElementViews& operator=(const EdgeElementViews&) = delete;
+  const AFRList<TfrEdgeElem*>& List() const { return m_list; }
+  int Count() const { return m_list.num_entry(); }
+  TfrEdgeElem& operator[](int i) const { return *m_list[i]; }
+
+ private:
+  std::vector<TfrEdgeElem> m_views;
+  AFRList<TfrEdgeElem*> m_list;
+};
 
 // Empties the list and deletes each feature it held.
 inline void DeleteFeatureList(CMfgList<CMfgObject*>& list) {
