@@ -16,7 +16,6 @@
 #include "turn/TfrFeature.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 using fr::mappers::turnmap::PlacementOf;
@@ -52,7 +51,8 @@ int CMfgTurnFeatureMapper::IsLockSeatEdge(const TfrEdge& edge, int type, int j, 
   }
   if (!y) return 0;
   if (!IsLockSeatLabelPair(type, x->GetLetter(), y->GetLetter())) return 0;
-  const AafrEdge* flank = std::strchr("AE", x->GetLetter()) ? y : x;
+  const bool xIsFloor = x->GetLetter() == 'A' || x->GetLetter() == 'E';
+  const AafrEdge* flank = xIsFloor ? y : x;
   const MOD_COEDGE& coedge = flank->GetCoedge();
   if (coedge.isNULL()) return 0;
   // The profile lies in its own frame, whose turning axis is X.
