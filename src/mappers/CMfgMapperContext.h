@@ -13,6 +13,7 @@
 
 class CMfgMillingFeature;
 class CMfgObject;
+class CMfgTurnFeature;
 class CMfgUserFeature;
 class FRHoleFeature;
 
@@ -46,6 +47,11 @@ class CMfgMapperContext {
   // Maps the feature faces and base faces of each user-defined feature of the list; faces
   // without a partner drop out. Other objects are left alone.
   static void MapUserFeatures(const FRMap<int, int>& map, const CMfgList<CMfgObject*>& features);
+  // Maps every face list of each turning feature of the list and of its constituents, the
+  // faces of their fillet features and of their path-profile segments (0 without partner).
+  static void MapTurnFeatures(const FRMap<int, int>& map, const CMfgList<CMfgObject*>& features);
+  // A groove's supporting and wall faces; a compound groove feature's supporting faces.
+  static void MapGrooveFaces(const FRMap<int, int>& map, CMfgTurnFeature* feature);
 
   // Puts the milling features of the list, their alternative interpretations and their
   // islands onto the faces of the map's values: every face list, the fillet features, the

@@ -20,6 +20,7 @@
 #include "mappers/CMfgModuleMapper.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 class AFR_Lin_List;
@@ -76,6 +77,9 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
     int contourGrooves = 1;
     int radiusGrooves = 0;
     int lockSeats = 0;
+    // The slope of a lock seat's flank to the axis lies in this range (degrees, inclusive).
+    double minLockSeatAngle = 10.0;
+    double maxLockSeatAngle = 45.0;
     int sphericalSeats = 0;
     int faceFeatures = 0;
     // Groove limits: each counts only when its flag is set (widths in metres, angles in
@@ -95,9 +99,14 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
     // Only the host's own compound-hole templates decide which holes of the bore are holes;
     // what they match leaves the turn body before turning.
     int onlyUserHolesInBore = 0;
+    // The user's turn-profile definition file; empty for none.
+    std::string profileDefinitions;
   };
   void SetSettings(const Settings& settings) { m_Settings = settings; }
   const Settings& GetSettings() const { return m_Settings; }
+  // The turning recogniser's options from the settings: the switches as they are, each
+  // groove limit only while its check is on (the recogniser keeps its own default otherwise).
+  static void FillTurnControls(const Settings& settings, TfrTurnControls& options);
 
   // Converts one run's recognised features; new features are appended to output, and the
   // passes over the whole list also see what earlier regions put there. 1 when output is
@@ -108,6 +117,8 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   double AxialPosition(const FRPosition& p) const;
   static double AxialCoordinate(const FRPosition& p, const FRUnitVector& axis,
                                 const FRPosition& origin);
+  // 1 when each coordinate agrees within FR_RESABS.
+  static int PositionsCoincide(const double a[3], const double b[3]);
   // Orders turning features along their turn axis (see CompareTurnFeatures).
   static int CompareTurnFeatures(CMfgObject* a, CMfgObject* b);
   static void SortTurnFeatures(CMfgList<CMfgObject*>& features);
@@ -163,9 +174,24 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   void SetElementProfile(const FRTransf& placement, const TfrEdgeElem& edgeElement,
                          CMfgTurnFeature* element);
   CflFeature* FindSuppressedBlend(int a, int b);
+  // 1 with the centre and radius of the circle the blend's first edge runs along.
+  static int GetBlendCircle(CflFeature* blend, FRPosition& centre, double& radius);
+  // The faces of the other suppressed blends that run along the same circle.
+  void CollectConcentricBlendFaces(CflFeature* blend, AFRList<int>& faces) const;
   void AttachBlend(CMfgTurnFeature* feature, CflFeature* blend, const FRPosition& position);
+  // The start of the profile's first edge element and the end of its last, in model space.
+  static void GetProfileEndPoints(TfrFeature* recognised, FRPosition& start, FRPosition& end);
   void MapGrooveFillets(AFRList<TfrFeature*>& recognised, CMfgList<CMfgObject*>& grooves);
   void AssignGrooveFillets(TfrFeature* recognised, CMfgFeature* groove);
+  // The top (which != 0) or bottom fillets of the feature become the given ones; those it held
+  // there are deleted.
+  static void ReplaceElementFillets(CMfgTurnFeature* feature, CMfgList<CMfgObject*>& fillets,
+                                    int which);
+  // The last element recorded on the face, or null.
+  CMfgTurnFeature* GetFaceOwnerFeature(int face) const;
+  // The end of a that is an end of b (its end before its start); out is left alone when the
+  // two edges share no end.
+  static int GetSharedVertexPosition(const TfrEdge& a, const TfrEdge& b, FRPosition& out);
 
   // Grooves.
   void ConvertGroove(TfrFeature*& recognised, CMfgFeature*& out);
@@ -201,6 +227,11 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
                         CMfgList<CMfgObject*>& output);
   void CollectEndProfileElements(TfrFeature*& recognised, int type, int fromLast,
                                  CMfgList<CMfgObject*>& out);
+  // The end-profile walk over a profile's elements, from the first (forward) or the last.
+  static int StepElementIndex(int fromLast) { return fromLast ? -1 : 1; }
+  static int IsElementIndexInRange(int index, int count, int fromLast) {
+    return fromLast ? index >= 0 : index < count;
+  }
   static int IsRadiusStepAllowed(double current, double previous, int type);
   int FollowsTaperDirection(CMfgTurnFeature* feature, int decreasing) const;
   int HasRadiusChange(const CMfgList<CMfgObject*>& features) const;
@@ -218,7 +249,20 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   // Groove profiles and uniform groove clusters.
   void IndexElementFaces();
   void CollectFeaturesOnFaces(const AFRList<int>& faces, CMfgList<CMfgObject*>& out) const;
+  // What CollectFeaturesOnFaces finds, appended to out as it comes.
+  void AppendFeaturesOnFaces(const AFRList<int>& faces, CMfgList<CMfgObject*>& out) const;
+  // The features on a groove's (or a groove profile's) supporting faces.
   void GetGrooveSupportFeatures(CMfgFeature* groove, CMfgList<CMfgObject*>& out) const;
+  void GetProfileSupportFeatures(CMfgObject* profile, CMfgList<CMfgObject*>& out) const;
+  // The support features of every groove of the list, each appended once.
+  void AddGrooveSupportFeatures(CMfgList<CMfgObject*>& features) const;
+  // out = the first groove of the profile's feature list (unchanged without one); its external
+  // elements go to elements.
+  static void GetFirstGrooveOfProfile(CMfgObject* profile, CMfgList<CMfgObject*>& elements,
+                                      CMfgObject*& out);
+  static void SplitElementsAndGrooves(const CMfgList<CMfgObject*>& features,
+                                      CMfgList<CMfgObject*>& elements,
+                                      CMfgList<CMfgObject*>& grooves);
   void MapGrooveProfiles(CMfgList<CMfgObject*>& grooves, CMfgList<CMfgObject*>& profiles);
   void MapUniformGrooveClusters(CMfgList<CMfgObject*>& profiles, CMfgList<CMfgObject*>& clusters);
   int AreGroovesAlike(CMfgObject* p, CMfgObject* q) const;
@@ -230,12 +274,16 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   int GetAxialPitch(CMfgObject* a, CMfgObject* b, double& pitch) const;
   void CompleteClusterFeatureList(CMfgList<CMfgObject*>& features) const;
   void FillUniformGrooveCluster(CMfgFeature* cluster);
+  void BuildClusterProfile(CMfgFeature* cluster);
+  void BuildClusterPathProfile(CMfgFeature* cluster) const;
 
   // Stepped grooves: a groove and the grooves cut into it.
   void MapSteppedGrooves(CMfgList<CMfgObject*>& grooves, CMfgList<CMfgObject*>& output);
   void CreateSteppedGroove(const CMfgList<CMfgObject*>& family, CMfgFeature*& out);
   void SetSteppedGroovePathProfile(CMfgFeature* stepped);
   void SortFacesByRadius(AFRList<int>& faces, int descending) const;
+  // The faces of the stepped groove's grooves, each added once.
+  static void CollectGrooveFaces(CMfgFeature* stepped, AFRList<int>& faces);
 
   // Profiles of compound features from their constituents' faces and the location profile.
   void BuildCompoundProfile(CMfgTurnFeature* feature, const CMfgList<CMfgObject*>& parts);
@@ -243,12 +291,29 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
                         const AFRList<FRProfileSegment*>& location) const;
   int FindBridgeSegment(FRProfileSegment* a, FRProfileSegment* b,
                         const AFRList<FRProfileSegment*>& location, FRProfileSegment*& out) const;
+  // The ends of a and b whose feet on the axis lie closest (a later pair only when closer by
+  // more than FR_RESABS).
+  void FindNearestEnds(FRProfileSegment* a, FRProfileSegment* b, FRPosition& p,
+                       FRPosition& q) const;
+  static void CollectSegmentsAtPosition(const FRPosition& position,
+                                        const AFRList<FRProfileSegment*>& list,
+                                        AFRList<FRProfileSegment*>& out);
+  static void GetSegmentEnds(const FRProfileSegment* segment, FRPosition& start, FRPosition& end);
+  static void CopySegment(const FRProfileSegment* segment, FRProfileSegment*& out);
+  static void CopySegments(const AFRList<FRProfileSegment*>& source,
+                           AFRList<FRProfileSegment*>& destination);
   void GetFeatureLocationProfile(const CMfgTurnFeature* feature,
                                  AFRList<FRProfileSegment*>& out) const;
 
-  // Spherical seats and user turn profiles.
+  // Lock and spherical seats and user turn profiles.
+  void MapLockSeats(AFRList<TfrFeature*>& profiles, CMfgList<CMfgObject*>& output);
+  // 1 when the edge of index j of a profile of the given type starts a lock seat; last is
+  // then the index of the seat's last edge.
+  int IsLockSeatEdge(const TfrEdge& edge, int type, int j, int& last) const;
+  void MakeLockSeat(TfrFeature* recognised, int first, int last, CMfgFeature*& out);
   void MapSphericalSeats(AFRList<TfrFeature*>& profiles, CMfgList<CMfgObject*>& output);
   int IsSphericalSeatEdge(const TfrEdge& edge) const;
+  void MakeSphericalSeat(TfrFeature* recognised, int j, CMfgFeature*& out);
   void MakeSeat(TfrFeature* recognised, int first, int last, MfgFeatureType type,
                 CMfgFeature*& out);
   void MakeUserTurnProfile(TfrFeature*& recognised, CMfgFeature*& out);

@@ -25,6 +25,7 @@
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
 #include "turn/TfrFeature.h"
+#include "turn/TfrTurnRecogniser.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,68 @@ int CylinderFace(int body, double r, double x0, double x1) {
       return f;
   }
   return 0;
+}
+
+// Maps the part's region with the settings; Map's answer.
+int MapPart(TurnedBody& part, const CMfgTurnFeatureMapper::Settings& settings, Features& out) {
+  CMfgTurnFeatureMapper mapper;
+  mapper.SetSettings(settings);
+  mapper.SetRegions(part.regions);
+  int body = part.body, newBody = 0;
+  return mapper.Map(body, out.list, newBody, &part.context);
+}
+
+// Every face a turning feature hands over, with its constituents, fillet features and
+// path-profile segments, is a face of the body (none of the turn body it was found on).
+void ExpectFacesOnBody(const Features& out, int body) {
+  const std::vector<int> faces = TurnFacesOf(body);
+  auto expectOn = [&](const AFRList<int>& list, const char* what) {
+    for (int i = 0; i < list.num_entry(); ++i)
+      EXPECT_NE(std::find(faces.begin(), faces.end(), list[i]), faces.end()) << what;
+  };
+  std::vector<CMfgObject*> all;
+  Features::Collect(out.list, all);
+  for (CMfgObject* o : all) {
+    auto* f = dynamic_cast<CMfgTurnFeature*>(o);
+    if (!f) continue;
+    AFRList<int> list;
+    f->GetFeatureFaces(list);
+    expectOn(list, "feature faces");
+    CMfgList<CMfgObject*> fillets;
+    f->GetTopFillets(fillets);
+    f->GetBottomFillets(fillets);
+    if (auto* g = dynamic_cast<CMfgGrooveFeature*>(f)) {
+      g->GetTopWallFillets(fillets);
+      g->GetBottomWallFillets(fillets);
+      AFRList<int> walls;
+      g->GetSupportingFaces(walls);
+      g->GetLeftWallFaces(walls);
+      g->GetRightWallFaces(walls);
+      expectOn(walls, "groove faces");
+    }
+    auto pos = fillets.GetHeadPosition();
+    while (pos) {
+      AFRList<int> blend;
+      if (auto* fillet = dynamic_cast<CMfgFilletFeature*>(fillets.GetNext(pos)))
+        fillet->GetFaceList(blend);
+      expectOn(blend, "fillet feature faces");
+    }
+    if (auto* gp = dynamic_cast<CMfgGrooveProfileFeature*>(f)) {
+      AFRList<int> supporting, pathFaces;
+      gp->GetSupportingFaces(supporting);
+      expectOn(supporting, "supporting faces");
+      FRMap<FRProfileSegment*, int> segments;
+      gp->GetPathPrfSegFaceMap(segments);
+      auto at = segments.GetStartPosition();
+      while (at) {
+        FRProfileSegment* segment = nullptr;
+        int face = 0;
+        segments.GetNextAssoc(at, segment, face);
+        pathFaces.push(face);
+      }
+      expectOn(pathFaces, "path profile faces");
+    }
+  }
 }
 
 class TurnFeatureMapper : public testing::Test {
@@ -375,6 +438,7 @@ TEST_F(TurnFeatureMapper, EqualGroovesAtOnePitchMakeOneCluster) {
   EXPECT_EQ(grooveMembers, 3);
   EXPECT_NEAR(clusters[0]->GetTopCircleRadius(), 0.02, 1e-6);
   EXPECT_EQ(clusters[0]->GetModuleName(), MFG_MODULE_TURN);
+  ExpectFacesOnBody(out, part.body);
 }
 
 TEST_F(TurnFeatureMapper, AGrooveOffThePitchStaysAGrooveProfile) {
@@ -449,6 +513,7 @@ TEST_F(TurnFeatureMapper, SuppressedBlendsGoToTheElementsTheyRound) {
   }
   std::sort(kinds.begin(), kinds.end());
   EXPECT_EQ(kinds, (std::vector<int>{mil_surf_cone, mil_surf_torus}));
+  ExpectFacesOnBody(out, part.body);
 }
 
 TEST_F(TurnFeatureMapper, FaceGrooveWithRoundedLipsOwnsItsWallFillets) {
@@ -482,6 +547,7 @@ TEST_F(TurnFeatureMapper, FaceGrooveWithRoundedLipsOwnsItsWallFillets) {
   AFRList<int> fillets;
   g->GetFilletFaces(fillets);
   EXPECT_EQ(fillets.num_entry(), 2);
+  ExpectFacesOnBody(out, part.body);
 }
 
 TEST_F(TurnFeatureMapper, AGrooveInTheFloorOfAnotherMakesASteppedGroove) {
@@ -514,6 +580,7 @@ TEST_F(TurnFeatureMapper, AGrooveInTheFloorOfAnotherMakesASteppedGroove) {
   EXPECT_NEAR(stepped[0]->GetBottomCircleRadius(), 0.016, 1e-6);
   EXPECT_EQ(stepped[0]->GetModuleName(), MFG_MODULE_TURN);
   EXPECT_EQ(dynamic_cast<CMfgSteppedGrooveFeature*>(stepped[0])->GetIsFaceGrooveFlag(), 0);
+  ExpectFacesOnBody(out, part.body);
 }
 
 TEST_F(TurnFeatureMapper, ADomeCentredOnTheAxisIsASphericalSeat) {
@@ -523,14 +590,10 @@ TEST_F(TurnFeatureMapper, ADomeCentredOnTheAxisIsASphericalSeat) {
     SCOPED_TRACE(on);
     TurnedBody part(fixtures::makeCappedCylinder(), {0.0, 0.0, 1.0});
     ASSERT_NE(part.body, 0);
-    CMfgTurnFeatureMapper mapper;
     CMfgTurnFeatureMapper::Settings settings;
     settings.sphericalSeats = on;
-    mapper.SetSettings(settings);
-    mapper.SetRegions(part.regions);
     Features out;
-    int body = part.body, newBody = 0;
-    ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
+    ASSERT_EQ(MapPart(part, settings, out), 1);
     const auto seats = out.OfType(MFG_SPHERICAL_SEAT_FEATURE);
     ASSERT_EQ(seats.size(), on ? 1u : 0u);
     if (!on) continue;
@@ -551,6 +614,138 @@ TEST_F(TurnFeatureMapper, ADomeCentredOnTheAxisIsASphericalSeat) {
     // The quarter circle from the dome's tip on the axis down to the cylinder.
     EXPECT_NEAR(std::max(s[2], e[2]), TurnedPart::capStart + TurnedPart::r1, 1e-6);
     EXPECT_NEAR(std::min(s[2], e[2]), TurnedPart::capStart, 1e-6);
+  }
+}
+
+// A shaft of radius 0.02 with a recess 0.004 deep whose floor runs from x = 0.04 to 0.06:
+// cut into the outer diameter (floor radius 0.016) or, in a bush bored with radius 0.008,
+// into the bore (floor radius 0.012). One of its walls is a flank leaning back over the floor
+// (a dovetail's side) at the given angle to the axis, the other stands square. A flank
+// between 10 and 45 degrees, both included, makes a lock seat of the flank and the floor.
+TEST_F(TurnFeatureMapper, AnUndercutFlankOverItsFloorIsALockSeat) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double r = 0.02, bore = 0.008, depth = 0.004, x0 = 0.04, x1 = 0.06;
+  enum Where { kLeftFlank, kRightFlank, kBore };
+  const struct {
+    const char* name;
+    double degrees;
+    Where where;
+    bool seat;
+  } cases[] = {{"left flank at 30", 30.0, kLeftFlank, true},
+               {"left flank at 45", 45.0, kLeftFlank, true},
+               {"left flank at 60", 60.0, kLeftFlank, false},
+               {"right flank at 30", 30.0, kRightFlank, true},
+               {"bore flank at 20", 20.0, kBore, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double run = depth / std::tan(c.degrees * kPi / 180.0);
+    const double floorR = c.where == kBore ? bore + depth : r - depth;
+    TurnSection section;
+    if (c.where == kLeftFlank)
+      section = {{0.1, 0.0},   {0.1, r},      {x1, r},  {x1, floorR},
+                 {x0, floorR}, {x0 + run, r}, {0.0, r}, {0.0, 0.0}};
+    else if (c.where == kRightFlank)
+      section = {{0.1, 0.0},   {0.1, r}, {x1 - run, r}, {x1, floorR},
+                 {x0, floorR}, {x0, r},  {0.0, r},      {0.0, 0.0}};
+    else
+      section = {{0.1, bore},      {0.1, r},     {0.0, r},     {0.0, bore},
+                 {x0 + run, bore}, {x0, floorR}, {x1, floorR}, {x1, bore}};
+    for (const int on : {0, 1}) {
+      SCOPED_TRACE(on);
+      TurnedBody part(section);
+      ASSERT_NE(part.body, 0);
+      CMfgTurnFeatureMapper::Settings settings;
+      settings.lockSeats = on;
+      Features out;
+      ASSERT_EQ(MapPart(part, settings, out), 1);
+      const auto seats = out.OfType(MFG_LOCK_SEAT_FEATURE);
+      ASSERT_EQ(seats.size(), on && c.seat ? 1u : 0u);
+      if (seats.empty()) continue;
+      const CMfgTurnFeature* seat = seats[0];
+      EXPECT_EQ(seat->GetFeatureLocationType(),
+                c.where == kBore ? MFG_TURN_LOCATION_INTERNAL : MFG_TURN_LOCATION_EXTERNAL);
+      EXPECT_EQ(seat->GetModuleName(), MFG_MODULE_TURN);
+      // The floor and the flank, each by its face and its profile segment.
+      AFRList<int> shell;
+      seat->GetShellFaces(shell);
+      ASSERT_EQ(shell.num_entry(), 2);
+      EXPECT_TRUE(shell.find(CylinderFace(part.body, floorR, x0, x1)));
+      int cones = 0;
+      for (int i = 0; i < shell.num_entry(); ++i) {
+        FRPosition p;
+        FRUnitVector a;
+        double radius = 0.0, half = 0.0;
+        if (MOD_FACE(shell[i]).get_analytic_cyl_params(p, radius, half, a) &&
+            std::fabs(half) > 1e-6) {
+          ++cones;
+          EXPECT_NEAR(std::fabs(half) * 180.0 / kPi, c.degrees, 1e-6);
+        }
+      }
+      EXPECT_EQ(cones, 1);
+      AFRList<FRProfileSegment*> profile;
+      seat->GetProfile(profile);
+      ASSERT_EQ(profile.num_entry(), 2);
+      double lowX = 1.0, highX = -1.0, flankDegrees = 0.0;
+      for (int i = 0; i < 2; ++i) {
+        double s[3], e[3];
+        profile[i]->GetStartPos(s);
+        profile[i]->GetEndPos(e);
+        EXPECT_GE(X(s), X(e) - 1e-9);  // each runs against the axis
+        lowX = std::min({lowX, X(s), X(e)});
+        highX = std::max({highX, X(s), X(e)});
+        const double dr = std::fabs(RadiusOf(s) - RadiusOf(e));
+        if (dr > 1e-6) flankDegrees = std::atan2(dr, std::fabs(X(s) - X(e))) * 180.0 / kPi;
+      }
+      EXPECT_NEAR(lowX, x0, 1e-6);
+      EXPECT_NEAR(highX, x1, 1e-6);
+      EXPECT_NEAR(flankDegrees, c.degrees, 1e-6);
+    }
+  }
+}
+
+// The stepped shaft along z with a lug standing out of its r1 diameter. A region marked for
+// turn elements on a milled part is turned as the stock the lug sweeps: an element of the
+// lug's swept radius between its ends, the r1 diameter split around it. A plain turn region
+// sees the turned faces alone: one r1 element up to the shoulder, nothing bigger.
+TEST_F(TurnFeatureMapper, TurnElementForMillRegionsAreTurnedToTheirSweptOutline) {
+  using fixtures::LugPart;
+  using fixtures::TurnedPart;
+  const double swept = std::hypot(LugPart::lugTop, LugPart::lugWidth / 2.0);
+  for (const int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    TurnedBody part(fixtures::makeLugShaft(), {0.0, 0.0, 1.0});
+    ASSERT_NE(part.body, 0);
+    part.region.SetTurnElementForMillFlag(flag);
+    Features out;
+    ASSERT_EQ(MapPart(part, {}, out), 1);
+    std::vector<CMfgObject*> all;
+    Features::Collect(out.list, all);
+    // Axial spans of the elements of radius r1 and of the swept radius.
+    std::vector<std::pair<double, double>> r1Spans, sweptSpans;
+    for (CMfgObject* o : all) {
+      auto* f = dynamic_cast<CMfgTurnFeature*>(o);
+      if (!f || f->GetType() != MFG_EXTERNAL_ELEMENT) continue;
+      double t[3], b[3];
+      f->GetTopRefPosition(t);
+      f->GetBottomRefPosition(b);
+      const std::pair<double, double> span{std::min(t[2], b[2]), std::max(t[2], b[2])};
+      if (std::fabs(f->GetTopCircleRadius() - TurnedPart::r1) < 1e-6) r1Spans.push_back(span);
+      if (std::fabs(f->GetTopCircleRadius() - swept) < 1e-6) sweptSpans.push_back(span);
+    }
+    std::sort(r1Spans.begin(), r1Spans.end());
+    if (flag == 0) {
+      ASSERT_EQ(r1Spans.size(), 1u);
+      EXPECT_NEAR(r1Spans[0].first, 0.0, 1e-6);
+      EXPECT_NEAR(r1Spans[0].second, TurnedPart::shoulder, 1e-6);
+      EXPECT_TRUE(sweptSpans.empty());
+    } else {
+      ASSERT_EQ(r1Spans.size(), 2u);
+      EXPECT_NEAR(r1Spans[0].second, LugPart::lugStart, 1e-6);
+      EXPECT_NEAR(r1Spans[1].first, LugPart::lugEnd, 1e-6);
+      ASSERT_EQ(sweptSpans.size(), 1u);
+      EXPECT_NEAR(sweptSpans[0].first, LugPart::lugStart, 1e-6);
+      EXPECT_NEAR(sweptSpans[0].second, LugPart::lugEnd, 1e-6);
+    }
   }
 }
 
@@ -668,6 +863,35 @@ TEST_F(TurnFeatureMapper, HostStopAtARegionHandsNothingBack) {
   EXPECT_EQ(mapper.Map(body, out.list, newBody, &first.context), 0);
   EXPECT_TRUE(out.list.IsEmpty());
   EXPECT_EQ(std::count(codes.begin(), codes.end(), 25), 2);
+}
+
+// The recogniser hears of a groove limit only while its check is on, and otherwise keeps
+// its own default; the switches and the profile definitions pass as they are.
+TEST(TurnFeatureSettings, GrooveLimitsReachTheRecogniserOnlyWithTheirCheck) {
+  const TfrTurnControls defaults;
+  CMfgTurnFeatureMapper::Settings settings;
+  settings.grooveMaxBaseWidthOD = 0.004;  // no check
+  settings.veeGrooveMaxAngle = 30.0;      // no check
+  settings.grooveMaxBaseWidthIDCheck = 1;
+  settings.grooveMaxBaseWidthID = 0.003;
+  settings.grooveLeadAngleCheck = 1;
+  settings.grooveLeadAngle = 5.0;
+  settings.dovetailGrooves = 1;
+  TfrTurnControls options;
+  CMfgTurnFeatureMapper::FillTurnControls(settings, options);
+  EXPECT_EQ(options.grooveMaxBaseWidthODCheck, 0);
+  EXPECT_EQ(options.grooveMaxBaseWidthOD, defaults.grooveMaxBaseWidthOD);
+  EXPECT_EQ(options.veeGrooveMaxAngle, defaults.veeGrooveMaxAngle);
+  EXPECT_EQ(options.grooveMaxBaseWidthIDCheck, 1);
+  EXPECT_EQ(options.grooveMaxBaseWidthID, 0.003);
+  EXPECT_EQ(options.grooveLeadAngleCheck, 1);
+  EXPECT_EQ(options.grooveLeadAngle, 5.0);
+  EXPECT_EQ(options.doveTailGrooveRecognition, 1);
+  EXPECT_EQ(options.GetProfileDefinitionPath(), nullptr);
+  settings.profileDefinitions = "shop.tpd";
+  CMfgTurnFeatureMapper::FillTurnControls(settings, options);
+  ASSERT_NE(options.GetProfileDefinitionPath(), nullptr);
+  EXPECT_STREQ(options.GetProfileDefinitionPath(), "shop.tpd");
 }
 
 // Three shaft steps along +z, handed over out of order: ascending, descending, and a mode

@@ -11,11 +11,13 @@
 #include "mappers/CMfgMillingFeatureParameterizer.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
 #include "mappers/turn/TurnMapDetail.h"
+#include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "turn/TfrFeature.h"
 
 #include <cmath>
 
+using fr::mappers::turnmap::DeleteFeatureList;
 using fr::mappers::turnmap::PlacementOf;
 using fr::mappers::turnmap::PositionOf;
 
@@ -25,10 +27,6 @@ AFRList<int> BlendFaces(CflFeature* blend) {
   AFRList<int> out;
   if (blend && blend->GetFeatureData()) out = blend->GetFeatureData()->GetFaceList();
   return out;
-}
-
-void DeleteObjects(CMfgList<CMfgObject*>& list) {
-  while (!list.IsEmpty()) delete list.RemoveHead();
 }
 
 void MakeFillets(CflFeature* blend, CMfgList<CMfgObject*>& out) {
@@ -106,9 +104,42 @@ CflFeature* CMfgTurnFeatureMapper::FindSuppressedBlend(int a, int b) {
     if (!data) continue;
     AFRList<int> springs = data->GetSpringFaces1();
     springs.add(data->GetSpringFaces2());
-    if (springs.find(a) && springs.find(b)) return blend;
+    if (!springs.find(a) || !springs.find(b)) continue;
+    // A ring split in two has its twin suppressed as well; the twin rounds the same corner.
+    if (MOD_FACE(a).num_external_loops() == 1 || MOD_FACE(b).num_external_loops() == 1) {
+      AFRList<int> twins;
+      CollectConcentricBlendFaces(blend, twins);
+      for (int k = 0; k < twins.num_entry(); ++k) data->AddFace(twins[k]);
+    }
+    return blend;
   }
   return nullptr;
+}
+
+int CMfgTurnFeatureMapper::GetBlendCircle(CflFeature* blend, FRPosition& centre, double& radius) {
+  CflTreeData* tree = blend ? blend->GetTreeData() : nullptr;
+  if (!tree) return 0;
+  const AFRList<int> edges = tree->GetEdgeList();
+  if (edges.num_entry() == 0 || edges[0] == 0) return 0;
+  const MOD_EDGE edge(edges[0]);
+  if (edge.analytic_type() != mil_curve_circle) return 0;
+  FRVector axis;
+  return edge.getAnalyticCircleParams(centre, axis, radius) ? 1 : 0;
+}
+
+void CMfgTurnFeatureMapper::CollectConcentricBlendFaces(CflFeature* blend,
+                                                        AFRList<int>& faces) const {
+  FRPosition centre;
+  double radius = 0.0;
+  if (!GetBlendCircle(blend, centre, radius)) return;
+  for (int i = 0; i < m_SuppressedBlends.num_entry(); ++i) {
+    CflFeature* other = m_SuppressedBlends[i];
+    if (!other || other == blend || !other->GetFeatureData()) continue;
+    FRPosition c;
+    double r = 0.0;
+    if (!GetBlendCircle(other, c, r) || !(c == centre)) continue;
+    if (r - FR_RESABS < radius && radius < r + FR_RESABS) faces.add(BlendFaces(other));
+  }
 }
 
 void CMfgTurnFeatureMapper::AttachBlend(CMfgTurnFeature* feature, CflFeature* blend,
@@ -123,16 +154,49 @@ void CMfgTurnFeatureMapper::AttachBlend(CMfgTurnFeature* feature, CflFeature* bl
   CMfgList<CMfgObject*> made;
   MakeFillets(blend, made);
   if (made.IsEmpty()) return;
+  ReplaceElementFillets(feature, made, position == PositionOf(top) ? 1 : 0);
+}
+
+void CMfgTurnFeatureMapper::ReplaceElementFillets(CMfgTurnFeature* feature,
+                                                  CMfgList<CMfgObject*>& fillets, int which) {
+  if (!feature) return;
   // The fillets this feature held on that side are replaced, so they go.
   CMfgList<CMfgObject*> old;
-  if (position == PositionOf(top)) {
+  if (which != 0) {
     feature->GetTopFillets(old);
-    feature->SetTopFillets(made);
+    feature->SetTopFillets(fillets);
   } else {
     feature->GetBottomFillets(old);
-    feature->SetBottomFillets(made);
+    feature->SetBottomFillets(fillets);
   }
-  DeleteObjects(old);
+  DeleteFeatureList(old);
+}
+
+CMfgTurnFeature* CMfgTurnFeatureMapper::GetFaceOwnerFeature(int face) const {
+  auto found = m_ElementsOfFace.find(face);
+  if (found == m_ElementsOfFace.end() || found->second.empty()) return nullptr;
+  return dynamic_cast<CMfgTurnFeature*>(found->second.back());
+}
+
+int CMfgTurnFeatureMapper::GetSharedVertexPosition(const TfrEdge& a, const TfrEdge& b,
+                                                   FRPosition& out) {
+  TfrVertex as, ae, bs, be;
+  a.FillStartVertex(as);
+  a.FillEndVertex(ae);
+  b.FillStartVertex(bs);
+  b.FillEndVertex(be);
+  double v[4][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  as.GetPosition(v[0]);
+  ae.GetPosition(v[1]);
+  bs.GetPosition(v[2]);
+  be.GetPosition(v[3]);
+  const FRPosition pas = PositionOf(v[0]), pae = PositionOf(v[1]), pbs = PositionOf(v[2]),
+                   pbe = PositionOf(v[3]);
+  if (pae == pbe || pae == pbs)
+    out = pae;
+  else if (pas == pbe || pas == pbs)
+    out = pas;
+  return 1;
 }
 
 void CMfgTurnFeatureMapper::MapGrooveFillets(AFRList<TfrFeature*>& recognised,
@@ -166,25 +230,11 @@ void CMfgTurnFeatureMapper::AssignGrooveFillets(TfrFeature* recognised, CMfgFeat
   const bool hasRight = edgeOf(recognised->GetSecondWallIndex(), er, wr);
   if (b == 0) return;
   const FRTransf placement = PlacementOf(recognised);
-  auto shared = [](const TfrEdge& x, const TfrEdge& y) {
-    TfrVertex xs, xe, ys, ye;
-    x.FillStartVertex(xs);
-    x.FillEndVertex(xe);
-    y.FillStartVertex(ys);
-    y.FillEndVertex(ye);
-    double a[3] = {0, 0, 0}, c[3] = {0, 0, 0}, d[3] = {0, 0, 0}, e[3] = {0, 0, 0};
-    xs.GetPosition(a);
-    xe.GetPosition(c);
-    ys.GetPosition(d);
-    ye.GetPosition(e);
-    const FRPosition pxs = PositionOf(a), pxe = PositionOf(c), pys = PositionOf(d),
-                     pye = PositionOf(e);
-    if (pxe == pye || pxe == pys) return pxe;
-    if (pxs == pye || pxs == pys) return pxs;
-    return FRPosition(0.0, 0.0, 0.0);
-  };
-  const FRPosition p1 = (hasLeft ? shared(eb, el) : FRPosition()) * placement;
-  const FRPosition p2 = (hasRight ? shared(eb, er) : FRPosition()) * placement;
+  FRPosition p1, p2;
+  if (hasLeft) (void)GetSharedVertexPosition(eb, el, p1);
+  if (hasRight) (void)GetSharedVertexPosition(eb, er, p2);
+  p1 = p1 * placement;
+  p2 = p2 * placement;
   auto radius = [this](const FRPosition& p) {
     return p.distance(m_RefPosition + m_Axis * AxialPosition(p));
   };
@@ -216,13 +266,8 @@ void CMfgTurnFeatureMapper::AssignGrooveFillets(TfrFeature* recognised, CMfgFeat
   second.GetPartFace(s2);
   CflFeature* fl2 = FindSuppressedBlend(s2, wl);
   CflFeature* fr2 = FindSuppressedBlend(s1, wr);
-  auto ownerOf = [this](int face) -> CMfgTurnFeature* {
-    auto found = m_ElementsOfFace.find(face);
-    if (found == m_ElementsOfFace.end() || found->second.empty()) return nullptr;
-    return dynamic_cast<CMfgTurnFeature*>(found->second.back());
-  };
-  CMfgTurnFeature* w = ownerOf(s2);
-  CMfgTurnFeature* y = ownerOf(s1);
+  CMfgTurnFeature* w = GetFaceOwnerFeature(s2);
+  CMfgTurnFeature* y = GetFaceOwnerFeature(s1);
   const AFRList<int> al = BlendFaces(fl2), ar = BlendFaces(fr2);
   all.add(al);
   all.add(ar);
@@ -232,16 +277,9 @@ void CMfgTurnFeatureMapper::AssignGrooveFillets(TfrFeature* recognised, CMfgFeat
     element->GetFilletFaces(fillets);
     fillets.add(faces);
     element->SetFilletFaces(fillets);
-    CMfgList<CMfgObject*> made, old;
+    CMfgList<CMfgObject*> made;
     MakeFillets(blend, made);
-    if (atTop) {
-      element->GetTopFillets(old);
-      element->SetTopFillets(made);
-    } else {
-      element->GetBottomFillets(old);
-      element->SetBottomFillets(made);
-    }
-    DeleteObjects(old);
+    ReplaceElementFillets(element, made, atTop);
   };
   auto wallFillets = [&](CflFeature* blend, int atTop) {
     CMfgList<CMfgObject*> made, old;
@@ -254,7 +292,7 @@ void CMfgTurnFeatureMapper::AssignGrooveFillets(TfrFeature* recognised, CMfgFeat
       groove->GetBottomWallFillets(old);
       groove->SetBottomWallFillets(made);
     }
-    DeleteObjects(old);
+    DeleteFeatureList(old);
   };
   if (fl2 && w) handTo(w, fl2, al, flag ? 0 : 1);
   if (fr2 && y) handTo(y, fr2, ar, flag ? 1 : 0);

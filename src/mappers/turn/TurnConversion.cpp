@@ -251,6 +251,11 @@ int CMfgTurnFeatureMapper::ConvertFeatures(AFRList<TfrFeature*>& recognised,
     MapUniformGrooveClusters(grooveProfiles, clusters);
     output.AddTail(clusters);
   }
+  if (m_Settings.lockSeats != 0) {
+    CMfgList<CMfgObject*> seats;
+    MapLockSeats(profiles, seats);
+    output.AddTail(seats);
+  }
   if (m_Settings.sphericalSeats != 0) {
     CMfgList<CMfgObject*> seats;
     MapSphericalSeats(profiles, seats);

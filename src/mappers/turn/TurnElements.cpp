@@ -15,6 +15,7 @@
 
 #include <vector>
 
+using fr::mappers::turnmap::EdgeElementViews;
 using fr::mappers::turnmap::PlacementOf;
 using fr::mappers::turnmap::PositionOf;
 
@@ -183,12 +184,10 @@ void CMfgTurnFeatureMapper::SetElementProfile(const FRTransf& placement,
 void CMfgTurnFeatureMapper::MakeElements(TfrFeature*& recognised, CMfgList<CMfgObject*>& output) {
   if (!recognised) return;
   const bool internal = recognised->GetGrooveType() != 0;
-  const int n = recognised->GetNumEdgeElems();
+  const EdgeElementViews views(recognised);
+  const int n = views.Count();
   if (n <= 0) return;
-  std::vector<TfrEdgeElem> views(n);
-  AFRList<TfrEdgeElem*> elements;
-  for (TfrEdgeElem& v : views) elements.push(&v);
-  if (!recognised->FillEdgeElems(elements)) return;
+  const AFRList<TfrEdgeElem*>& elements = views.List();
   const FRTransf placement = PlacementOf(recognised);
   int firstEnd = 0, lastEnd = 0;
   FindBoundingEndFaces(elements, placement, firstEnd, lastEnd);
@@ -239,15 +238,25 @@ void CMfgTurnFeatureMapper::MakeElements(TfrFeature*& recognised, CMfgList<CMfgO
     elements[n - 1]->GetEndPosition(e);
     AttachBlend(previous, blend, PositionOf(e) * placement);
   }
-  double s[3], e[3];
-  elements[0]->GetStartPosition(s);
-  elements[n - 1]->GetEndPosition(e);
-  m_ElementStart = PositionOf(s) * placement;
-  m_ElementEnd = PositionOf(e) * placement;
+  GetProfileEndPoints(recognised, m_ElementStart, m_ElementEnd);
   SortTurnFeatures(output);
   SortTurnFeatures(made);
   (internal ? m_InternalElements : m_ExternalElements).AddTail(made);
   (internal ? m_InternalElementFaces : m_ExternalElementFaces).add(faces);
+}
+
+void CMfgTurnFeatureMapper::GetProfileEndPoints(TfrFeature* recognised, FRPosition& start,
+                                                FRPosition& end) {
+  const EdgeElementViews views(recognised);
+  const int n = views.Count();
+  if (n <= 0) return;
+  const AFRList<TfrEdgeElem*>& elements = views.List();
+  const FRTransf placement = PlacementOf(recognised);
+  double s[3], e[3];
+  elements[0]->GetStartPosition(s);
+  elements[n - 1]->GetEndPosition(e);
+  start = PositionOf(s) * placement;
+  end = PositionOf(e) * placement;
 }
 
 void CMfgTurnFeatureMapper::MakeFaceFeature(TfrFeature*& recognised,

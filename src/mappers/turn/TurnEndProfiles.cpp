@@ -20,6 +20,7 @@
 #include <vector>
 
 using fr::mappers::turnmap::Coincide;
+using fr::mappers::turnmap::EdgeElementViews;
 using fr::mappers::turnmap::EndOf;
 using fr::mappers::turnmap::PlacementOf;
 using fr::mappers::turnmap::PositionOf;
@@ -208,19 +209,17 @@ int CMfgTurnFeatureMapper::HasRadiusChange(const CMfgList<CMfgObject*>& features
 
 void CMfgTurnFeatureMapper::CollectEndProfileElements(TfrFeature*& recognised, int type,
                                                       int fromLast, CMfgList<CMfgObject*>& out) {
-  const int n = recognised->GetNumEdgeElems();
+  const EdgeElementViews views(recognised);
+  const int n = views.Count();
   if (n <= 0) return;
-  std::vector<TfrEdgeElem> views(n);
-  AFRList<TfrEdgeElem*> elements;
-  for (TfrEdgeElem& v : views) elements.push(&v);
-  if (!recognised->FillEdgeElems(elements)) return;
-  const int step = fromLast ? -1 : 1;
+  const AFRList<TfrEdgeElem*>& elements = views.List();
+  const int step = StepElementIndex(fromLast);
   bool decided = false, decreasing = false, stop = false;
   double previous = 0.0;
   auto radius = [this](const FRPosition& p) {
     return p.distance(m_RefPosition + m_Axis * AxialPosition(p));
   };
-  for (int i = fromLast ? n - 1 : 0; i >= 0 && i < n && !stop; i += step) {
+  for (int i = fromLast ? n - 1 : 0; IsElementIndexInRange(i, n, fromLast) && !stop; i += step) {
     int face = 0;
     elements[i]->GetPartFace(face);
     auto found = m_ElementsOfFace.find(face);

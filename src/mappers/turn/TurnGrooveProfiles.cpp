@@ -64,6 +64,13 @@ void CMfgTurnFeatureMapper::CollectFeaturesOnFaces(const AFRList<int>& faces,
   }
 }
 
+void CMfgTurnFeatureMapper::AppendFeaturesOnFaces(const AFRList<int>& faces,
+                                                  CMfgList<CMfgObject*>& out) const {
+  CMfgList<CMfgObject*> found;
+  CollectFeaturesOnFaces(faces, found);
+  out.AddTail(found);
+}
+
 void CMfgTurnFeatureMapper::GetGrooveSupportFeatures(CMfgFeature* groove,
                                                      CMfgList<CMfgObject*>& out) const {
   AFRList<int> faces;
@@ -72,6 +79,52 @@ void CMfgTurnFeatureMapper::GetGrooveSupportFeatures(CMfgFeature* groove,
   else if (auto* gp = dynamic_cast<CMfgGrooveProfileFeature*>(groove))
     gp->GetSupportingFaces(faces);
   CollectFeaturesOnFaces(faces, out);
+}
+
+void CMfgTurnFeatureMapper::GetProfileSupportFeatures(CMfgObject* profile,
+                                                      CMfgList<CMfgObject*>& out) const {
+  if (auto* gp = dynamic_cast<CMfgGrooveProfileFeature*>(profile))
+    GetGrooveSupportFeatures(gp, out);
+}
+
+void CMfgTurnFeatureMapper::AddGrooveSupportFeatures(CMfgList<CMfgObject*>& features) const {
+  CMfgList<CMfgObject*> grooves;
+  auto pos = features.GetHeadPosition();
+  while (pos) {
+    CMfgObject* f = features.GetNext(pos);
+    if (FeatureTypeOf(f) == MFG_GROOVE_FEATURE) grooves.AddTail(f);
+  }
+  pos = grooves.GetHeadPosition();
+  while (pos) {
+    CMfgList<CMfgObject*> support;
+    GetGrooveSupportFeatures(dynamic_cast<CMfgFeature*>(grooves.GetNext(pos)), support);
+    auto at = support.GetHeadPosition();
+    while (at) {
+      CMfgObject* s = support.GetNext(at);
+      if (!features.Find(s)) features.AddTail(s);
+    }
+  }
+}
+
+void CMfgTurnFeatureMapper::GetFirstGrooveOfProfile(CMfgObject* profile,
+                                                    CMfgList<CMfgObject*>& elements,
+                                                    CMfgObject*& out) {
+  CMfgList<CMfgObject*> parts, grooves;
+  GpFeatureList(profile, parts);
+  SplitElementsAndGrooves(parts, elements, grooves);
+  if (!grooves.IsEmpty()) out = grooves.GetHead();
+}
+
+void CMfgTurnFeatureMapper::SplitElementsAndGrooves(const CMfgList<CMfgObject*>& features,
+                                                    CMfgList<CMfgObject*>& elements,
+                                                    CMfgList<CMfgObject*>& grooves) {
+  auto pos = features.GetHeadPosition();
+  while (pos) {
+    CMfgObject* f = features.GetNext(pos);
+    const int t = FeatureTypeOf(f);
+    if (t == MFG_EXTERNAL_ELEMENT) elements.AddTail(f);
+    if (t == MFG_GROOVE_FEATURE) grooves.AddTail(f);
+  }
 }
 
 void CMfgTurnFeatureMapper::MapGrooveProfiles(CMfgList<CMfgObject*>& grooves,
@@ -177,9 +230,7 @@ void CMfgTurnFeatureMapper::MapGrooveProfiles(CMfgList<CMfgObject*>& grooves,
             : MFG_TURN_LOCATION_NOT_SET);
     CMfgList<CMfgObject*> c;
     c.AddTail(k);
-    CMfgList<CMfgObject*> onShell;
-    CollectFeaturesOnFaces(shell, onShell);
-    c.AddTail(onShell);
+    AppendFeaturesOnFaces(shell, c);
     BuildCompoundProfile(gp, c);
     profiles.AddTail(gp);
     SortTurnFeatures(k);
@@ -212,7 +263,7 @@ void CMfgTurnFeatureMapper::GetProfileSupportPair(CMfgObject* profile, CMfgTurnF
                                                   CMfgTurnFeature*& second) const {
   first = second = nullptr;
   CMfgList<CMfgObject*> k;
-  GetGrooveSupportFeatures(dynamic_cast<CMfgFeature*>(profile), k);
+  GetProfileSupportFeatures(profile, k);
   if (k.GetCount() == 2) {
     first = dynamic_cast<CMfgTurnFeature*>(k.GetHead());
     second = dynamic_cast<CMfgTurnFeature*>(k.GetTail());
@@ -315,16 +366,10 @@ int CMfgTurnFeatureMapper::SelectUniformRun(CMfgList<CMfgObject*>& owners,
   pos = kept.GetHeadPosition();
   while (pos) {
     CMfgObject* p = kept.GetNext(pos);
-    CMfgList<CMfgObject*> parts;
-    GpFeatureList(p, parts);
-    auto at = parts.GetHeadPosition();
-    while (at) {
-      CMfgObject* f = parts.GetNext(at);
-      if (FeatureTypeOf(f) == MFG_GROOVE_FEATURE) {
-        grooves.AddTail(f);
-        break;
-      }
-    }
+    CMfgList<CMfgObject*> elements;
+    CMfgObject* groove = nullptr;
+    GetFirstGrooveOfProfile(p, elements, groove);
+    if (groove) grooves.AddTail(groove);
     owners.AddTail(p);
   }
   return 1;
@@ -354,8 +399,6 @@ void CMfgTurnFeatureMapper::FillUniformGrooveCluster(CMfgFeature* feature) {
   CMfgList<CMfgObject*> list;
   GpFeatureList(cluster, list);
   AFRList<int> shell, fillets, ends, split;
-  CMfgTurnFeature* element = nullptr;
-  CMfgTurnFeature* groove = nullptr;
   auto pos = list.GetHeadPosition();
   while (pos) {
     auto* f = dynamic_cast<CMfgTurnFeature*>(list.GetNext(pos));
@@ -364,9 +407,11 @@ void CMfgTurnFeatureMapper::FillUniformGrooveCluster(CMfgFeature* feature) {
     f->GetFilletFaces(fillets);
     f->GetEndFaces(ends);
     f->GetRadiallySplitEndFaces(split);
-    if (f->GetType() == MFG_EXTERNAL_ELEMENT) element = f;
-    if (f->GetType() == MFG_GROOVE_FEATURE) groove = f;
   }
+  CMfgList<CMfgObject*> elements, grooves;
+  SplitElementsAndGrooves(list, elements, grooves);
+  auto* element = elements.IsEmpty() ? nullptr : dynamic_cast<CMfgTurnFeature*>(elements.GetTail());
+  auto* groove = grooves.IsEmpty() ? nullptr : dynamic_cast<CMfgTurnFeature*>(grooves.GetTail());
   // Without an external element the last groove gives what the cluster carries.
   CMfgTurnFeature* source = element ? element : groove;
   if (!source) return;
@@ -402,33 +447,33 @@ void CMfgTurnFeatureMapper::FillUniformGrooveCluster(CMfgFeature* feature) {
   cluster->SetShellFaces(shell);
   cluster->SetRadiallySplitEndFaces(split);
   cluster->SetModuleName(MFG_MODULE_TURN);
+  BuildClusterProfile(cluster);
+  BuildClusterPathProfile(cluster);
+}
 
-  CMfgList<CMfgObject*> profileParts;
-  pos = list.GetHeadPosition();
+void CMfgTurnFeatureMapper::BuildClusterProfile(CMfgFeature* feature) {
+  auto* cluster = dynamic_cast<CMfgGrooveProfileFeature*>(feature);
+  if (!cluster) return;
+  CMfgList<CMfgObject*> list, profileParts;
+  GpFeatureList(cluster, list);
+  auto pos = list.GetHeadPosition();
   while (pos) {
     CMfgObject* f = list.GetNext(pos);
     const int t = FeatureTypeOf(f);
     if (t != MFG_GROOVE_FEATURE && t != MFG_GROOVE_PROFILE_FEATURE) profileParts.AddTail(f);
   }
   BuildCompoundProfile(cluster, profileParts);
+}
 
+void CMfgTurnFeatureMapper::BuildClusterPathProfile(CMfgFeature* feature) const {
+  auto* cluster = dynamic_cast<CMfgGrooveProfileFeature*>(feature);
+  if (!cluster) return;
   CMfgList<CMfgObject*> pathParts;
-  pathParts.AddTail(list);
-  pos = list.GetHeadPosition();
-  while (pos) {
-    CMfgObject* f = list.GetNext(pos);
-    if (FeatureTypeOf(f) != MFG_GROOVE_FEATURE) continue;
-    CMfgList<CMfgObject*> support;
-    GetGrooveSupportFeatures(dynamic_cast<CMfgFeature*>(f), support);
-    auto at = support.GetHeadPosition();
-    while (at) {
-      CMfgObject* s = support.GetNext(at);
-      if (!pathParts.Find(s)) pathParts.AddTail(s);
-    }
-  }
+  GpFeatureList(cluster, pathParts);
+  AddGrooveSupportFeatures(pathParts);
   SortTurnFeatures(pathParts);
   AFRList<FRProfileSegment*> path;
-  pos = pathParts.GetHeadPosition();
+  auto pos = pathParts.GetHeadPosition();
   while (pos) {
     auto* f = dynamic_cast<CMfgTurnFeature*>(pathParts.GetNext(pos));
     if (f) f->GetProfile(path);
@@ -546,27 +591,69 @@ void CMfgTurnFeatureMapper::BuildCompoundProfile(CMfgTurnFeature* feature,
   feature->SetProfile(profile);
 }
 
-int CMfgTurnFeatureMapper::FindBridgeSegment(FRProfileSegment* a, FRProfileSegment* b,
-                                             const AFRList<FRProfileSegment*>& location,
-                                             FRProfileSegment*& out) const {
-  if (!a || !b) return 0;
-  const FRPosition a0 = StartOf(a), a1 = EndOf(a), b0 = StartOf(b), b1 = EndOf(b);
-  auto foot = [this](const FRPosition& p) { return m_RefPosition + m_Axis * AxialPosition(p); };
-  FRPosition p = a0;
+void CMfgTurnFeatureMapper::GetSegmentEnds(const FRProfileSegment* segment, FRPosition& start,
+                                           FRPosition& end) {
+  if (!segment) return;
+  start = StartOf(segment);
+  end = EndOf(segment);
+}
+
+void CMfgTurnFeatureMapper::CopySegment(const FRProfileSegment* segment, FRProfileSegment*& out) {
+  out = segment ? new FRProfileSegment(*segment) : nullptr;
+}
+
+void CMfgTurnFeatureMapper::CopySegments(const AFRList<FRProfileSegment*>& source,
+                                         AFRList<FRProfileSegment*>& destination) {
+  for (int i = 0; i < source.num_entry(); ++i) {
+    FRProfileSegment* copy = nullptr;
+    CopySegment(source[i], copy);
+    if (copy) destination.push(copy);
+  }
+}
+
+void CMfgTurnFeatureMapper::CollectSegmentsAtPosition(const FRPosition& position,
+                                                      const AFRList<FRProfileSegment*>& list,
+                                                      AFRList<FRProfileSegment*>& out) {
+  for (int i = 0; i < list.num_entry(); ++i) {
+    FRProfileSegment* r = list[i];
+    if (r && (StartOf(r) == position || EndOf(r) == position)) out.push(r);
+  }
+}
+
+void CMfgTurnFeatureMapper::FindNearestEnds(FRProfileSegment* a, FRProfileSegment* b, FRPosition& p,
+                                            FRPosition& q) const {
+  if (!a || !b) return;
+  FRPosition a0, a1, b0, b1;
+  GetSegmentEnds(a, a0, a1);
+  GetSegmentEnds(b, b0, b1);
+  auto foot = [this](const FRPosition& x) { return m_RefPosition + m_Axis * AxialPosition(x); };
+  p = a0;
+  q = b0;
   double best = foot(a0).distance(foot(b0));
   for (auto [x, y] : {std::pair{a0, b1}, std::pair{a1, b0}, std::pair{a1, b1}}) {
     const double d = foot(x).distance(foot(y));
     if (best - FR_RESABS > d) {
       best = d;
       p = x;
+      q = y;
     }
   }
+}
+
+int CMfgTurnFeatureMapper::FindBridgeSegment(FRProfileSegment* a, FRProfileSegment* b,
+                                             const AFRList<FRProfileSegment*>& location,
+                                             FRProfileSegment*& out) const {
+  if (!a || !b) return 0;
+  FRPosition a0, a1, p, q;
+  GetSegmentEnds(a, a0, a1);
+  FindNearestEnds(a, b, p, q);
+  AFRList<FRProfileSegment*> touching;
+  CollectSegmentsAtPosition(p, location, touching);
   int found = 0;
-  for (int i = 0; i < location.num_entry(); ++i) {
-    FRProfileSegment* r = location[i];
-    if (!r) continue;
-    const FRPosition r0 = StartOf(r), r1 = EndOf(r);
-    if (!(r0 == p) && !(r1 == p)) continue;
+  for (int i = 0; i < touching.num_entry(); ++i) {
+    FRProfileSegment* r = touching[i];
+    FRPosition r0, r1;
+    GetSegmentEnds(r, r0, r1);
     if (r0 == a0 && r1 == a1) continue;
     if (!(r0 == a1) || !(r1 == a0)) {
       out = r;
@@ -600,11 +687,9 @@ void CMfgTurnFeatureMapper::CloseProfileGaps(CMfgTurnFeature* feature,
       x = StartOf(s0);
     else
       return;
-    AFRList<FRProfileSegment*> copies;
-    for (int i = 0; i < location.num_entry(); ++i) {
-      FRProfileSegment* r = location[i];
-      if (r && (StartOf(r) == x || EndOf(r) == x)) copies.push(new FRProfileSegment(*r));
-    }
+    AFRList<FRProfileSegment*> touching, copies;
+    CollectSegmentsAtPosition(x, location, touching);
+    CopySegments(touching, copies);
     delete s0;
     profile = copies;
     return;
@@ -620,7 +705,9 @@ void CMfgTurnFeatureMapper::CloseProfileGaps(CMfgTurnFeature* feature,
     if (!Coincide(e, t)) {
       FRProfileSegment* r = nullptr;
       if (FindBridgeSegment(a, b, location, r)) {
-        v.push(new FRProfileSegment(*r));
+        FRProfileSegment* copy = nullptr;
+        CopySegment(r, copy);
+        if (copy) v.push(copy);
       } else {
         MOD_CURVE line = modeler.CreateLineSegment(e, t);
         if (!line.isNULL()) {

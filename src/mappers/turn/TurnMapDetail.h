@@ -7,9 +7,11 @@
 #include "base/geometry/FRTransf.h"
 #include "features/CMfgFeature.h"
 #include "features/FRProfileSegment.h"
+#include "mappers/CMfgTurnFeatureMapper.h"
 #include "turn/TfrFeature.h"
 
 #include <cmath>
+#include <vector>
 
 namespace fr::mappers::turnmap {
 
@@ -41,8 +43,35 @@ inline FRPosition EndOf(const FRProfileSegment* s) {
 
 // Each coordinate within FR_RESABS.
 inline bool Coincide(const FRPosition& a, const FRPosition& b) {
-  return std::fabs(a.x() - b.x()) < FR_RESABS && std::fabs(a.y() - b.y()) < FR_RESABS &&
-         std::fabs(a.z() - b.z()) < FR_RESABS;
+  const double pa[3] = {a.x(), a.y(), a.z()}, pb[3] = {b.x(), b.y(), b.z()};
+  return CMfgTurnFeatureMapper::PositionsCoincide(pa, pb) != 0;
+}
+
+// Views of a recognised feature's edge elements, in order; none when it has none or they
+// cannot be filled.
+class EdgeElementViews {
+ public:
+  explicit EdgeElementViews(const TfrFeature* recognised) {
+    const int n = recognised ? recognised->GetNumEdgeElems() : 0;
+    if (n <= 0) return;
+    m_views.resize(n);
+    for (TfrEdgeElem& v : m_views) m_list.push(&v);
+    if (!recognised->FillEdgeElems(m_list)) m_list.clear();
+  }
+  EdgeElementViews(const EdgeElementViews&) = delete;
+  EdgeElementViews& operator=(const EdgeElementViews&) = delete;
+  const AFRList<TfrEdgeElem*>& List() const { return m_list; }
+  int Count() const { return m_list.num_entry(); }
+  TfrEdgeElem& operator[](int i) const { return *m_list[i]; }
+
+ private:
+  std::vector<TfrEdgeElem> m_views;
+  AFRList<TfrEdgeElem*> m_list;
+};
+
+// Empties the list and deletes each feature it held.
+inline void DeleteFeatureList(CMfgList<CMfgObject*>& list) {
+  while (!list.IsEmpty()) delete list.RemoveHead();
 }
 
 // A feature's type; -1 for an object that is no feature.

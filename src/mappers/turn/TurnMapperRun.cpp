@@ -78,47 +78,6 @@ void TurnMapCollect(const CMfgList<CMfgObject*>& list, CMfgList<CMfgObject*>& al
   }
 }
 
-// Every face list a turning feature carries, its fillet features' and its constituents'.
-void TurnMapFeatureFaces(const FRMap<int, int>& map, CMfgObject* object) {
-  auto* feature = dynamic_cast<CMfgTurnFeature*>(object);
-  if (!feature) return;
-  AFRList<int> faces;
-  feature->GetShellFaces(faces);
-  TurnMapList(map, faces);
-  feature->SetShellFaces(faces);
-  faces.clear();
-  feature->GetEndFaces(faces);
-  TurnMapList(map, faces);
-  feature->SetEndFaces(faces);
-  faces.clear();
-  feature->GetFilletFaces(faces);
-  TurnMapList(map, faces);
-  feature->SetFilletFaces(faces);
-  faces.clear();
-  feature->GetRadiallySplitEndFaces(faces);
-  TurnMapList(map, faces);
-  feature->SetRadiallySplitEndFaces(faces);
-  if (auto* groove = dynamic_cast<CMfgGrooveFeature*>(feature)) {
-    AFRList<int> list;
-    groove->GetLeftWallFaces(list);
-    TurnMapList(map, list);
-    groove->SetLeftWallFaces(list);
-    groove->GetRightWallFaces(list);
-    TurnMapList(map, list);
-    groove->SetRightWallFaces(list);
-    groove->GetSupportingFaces(list);
-    TurnMapList(map, list);
-    groove->SetSupportingFaces(list);
-  }
-}
-
-void TurnMapFeatureListFaces(const FRMap<int, int>& map, const CMfgList<CMfgObject*>& list) {
-  CMfgList<CMfgObject*> all;
-  TurnMapCollect(list, all);
-  auto pos = all.GetHeadPosition();
-  while (pos) TurnMapFeatureFaces(map, all.GetNext(pos));
-}
-
 }  // namespace
 
 double CMfgTurnFeatureMapper::AxialPosition(const FRPosition& p) const {
@@ -139,25 +98,7 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
   m_ContextFaceMap = context->GetFaceMap();
 
   TfrTurnControls options;
-  options.allowGrooveWithMultipleChildren = m_Settings.allowGrooveWithMultipleChildren;
-  options.allowOnlyFourtyFiveDegreeChamfers = m_Settings.onlyFortyFiveDegreeChamfers;
-  options.SetJoinDisconnectedProfileSegments(m_Settings.joinDisconnectedProfileSegments);
-  options.SetConcaveAngleForGrooveSignatures(m_Settings.concaveAngleForGrooveSignatures);
-  options.SetVeeGrooveRecognition(m_Settings.veeGrooves);
-  options.SetDoveTailGrooveRecognition(m_Settings.dovetailGrooves);
-  options.genericGrooveRecognition = m_Settings.genericGrooves;
-  options.SetContourGrooveRecognition(m_Settings.contourGrooves);
-  options.SetRadiusGrooveRecognition(m_Settings.radiusGrooves);
-  if (m_Settings.grooveMaxBaseWidthCheck)
-    options.SetGrooveMaxBaseWidthCheck(m_Settings.grooveMaxBaseWidth);
-  if (m_Settings.grooveMaxBaseWidthIDCheck)
-    options.SetGrooveMaxBaseWidthIDCheck(m_Settings.grooveMaxBaseWidthID);
-  if (m_Settings.grooveMaxBaseWidthODCheck)
-    options.SetGrooveMaxBaseWidthODCheck(m_Settings.grooveMaxBaseWidthOD);
-  if (m_Settings.faceGrooveMaxBaseWidthCheck)
-    options.SetFaceGrooveMaxBaseWidthCheck(m_Settings.faceGrooveMaxBaseWidth);
-  if (m_Settings.grooveLeadAngleCheck) options.SetGrooveLeadAngleCheck(m_Settings.grooveLeadAngle);
-  if (m_Settings.veeGrooveMaxAngleCheck) options.SetVeeGrooveMaxAngle(m_Settings.veeGrooveMaxAngle);
+  FillTurnControls(m_Settings, options);
 
   // Features of the regions mapped so far; they go to the caller only when every region
   // ran, and are deleted otherwise.
@@ -280,15 +221,39 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
   }
   if (m_Features.IsEmpty()) return 0;
 
-  TurnMapFeatureListFaces(m_RegionFaceMap, m_Features);
+  CMfgMapperContext::MapTurnFeatures(m_RegionFaceMap, m_Features);
   SetSplitEndFacesRecursive(m_Features);
-  TurnMapFeatureListFaces(m_ContextFaceMap, m_Features);
+  CMfgMapperContext::MapTurnFeatures(m_ContextFaceMap, m_Features);
   TurnMapList(m_ComposedFaceMap, m_ExternalElementFaces);
   TurnMapList(m_ComposedFaceMap, m_InternalElementFaces);
   TurnMapList(m_ComposedFaceMap, m_ExternalGrooveFaces);
   TurnMapList(m_ComposedFaceMap, m_InternalGrooveFaces);
   features.AddTail(m_Features);
   return 1;
+}
+
+void CMfgTurnFeatureMapper::FillTurnControls(const Settings& settings, TfrTurnControls& options) {
+  options.allowGrooveWithMultipleChildren = settings.allowGrooveWithMultipleChildren;
+  options.allowOnlyFourtyFiveDegreeChamfers = settings.onlyFortyFiveDegreeChamfers;
+  options.SetJoinDisconnectedProfileSegments(settings.joinDisconnectedProfileSegments);
+  options.SetConcaveAngleForGrooveSignatures(settings.concaveAngleForGrooveSignatures);
+  options.SetVeeGrooveRecognition(settings.veeGrooves);
+  options.SetDoveTailGrooveRecognition(settings.dovetailGrooves);
+  options.genericGrooveRecognition = settings.genericGrooves;
+  options.SetContourGrooveRecognition(settings.contourGrooves);
+  options.SetRadiusGrooveRecognition(settings.radiusGrooves);
+  if (settings.grooveMaxBaseWidthCheck)
+    options.SetGrooveMaxBaseWidthCheck(settings.grooveMaxBaseWidth);
+  if (settings.grooveMaxBaseWidthIDCheck)
+    options.SetGrooveMaxBaseWidthIDCheck(settings.grooveMaxBaseWidthID);
+  if (settings.grooveMaxBaseWidthODCheck)
+    options.SetGrooveMaxBaseWidthODCheck(settings.grooveMaxBaseWidthOD);
+  if (settings.faceGrooveMaxBaseWidthCheck)
+    options.SetFaceGrooveMaxBaseWidthCheck(settings.faceGrooveMaxBaseWidth);
+  if (settings.grooveLeadAngleCheck) options.SetGrooveLeadAngleCheck(settings.grooveLeadAngle);
+  if (settings.veeGrooveMaxAngleCheck) options.SetVeeGrooveMaxAngle(settings.veeGrooveMaxAngle);
+  options.SetProfileDefinitionPath(
+      settings.profileDefinitions.empty() ? nullptr : settings.profileDefinitions.c_str());
 }
 
 FRBox CMfgTurnFeatureMapper::WorkingBodyBox() {
@@ -324,7 +289,10 @@ int CMfgTurnFeatureMapper::PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurn
   m_RegionFaceList.clear();
   TfrRegion* data = region->GetData();
   FROutcome outcome;
-  GetTurnBodyFromRegionEx(outcome, m_Body, data, 1, turnBody, sheet, m_RegionFaceMap,
+  // A region marked for turn elements on a milled part has its turn body made up to the
+  // outline its faces sweep, so that the milled faces do not cut into the turned profile.
+  const int outerProfile = region->GetTurnElementForMillFlag();
+  GetTurnBodyFromRegionEx(outcome, m_Body, data, outerProfile, turnBody, sheet, m_RegionFaceMap,
                           m_SplitFaceMap, &m_RegionFaceList,
                           options.GetJoinDisconnectedProfileSegments(), 0, 0.002, 0.001);
   if (!outcome.IsOk()) {
@@ -332,7 +300,7 @@ int CMfgTurnFeatureMapper::PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurn
     data->GetAxis(axis);
     const double reversed[3] = {-axis[0], -axis[1], -axis[2]};
     data->SetAxis(reversed);
-    GetTurnBodyFromRegionEx(outcome, m_Body, data, 1, turnBody, sheet, m_RegionFaceMap,
+    GetTurnBodyFromRegionEx(outcome, m_Body, data, outerProfile, turnBody, sheet, m_RegionFaceMap,
                             m_SplitFaceMap, &m_RegionFaceList, 0, 0, 0.002, 0.001);
     data->SetAxis(axis);
   }

@@ -239,3 +239,10 @@ void CMfgTurnFeatureMapper::SortFacesAlongAxis(AFRList<int>& faces) const {
     if (best != i) faces.swap(i, best);
   }
 }
+
+int CMfgTurnFeatureMapper::PositionsCoincide(const double a[3], const double b[3]) {
+  for (int i = 0; i < 3; ++i) {
+    if (!(b[i] - FR_RESABS < a[i] && a[i] < b[i] + FR_RESABS)) return 0;
+  }
+  return 1;
+}

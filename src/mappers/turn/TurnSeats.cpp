@@ -1,4 +1,4 @@
-// Spherical seats of a profile and the matches of the user's own turn profiles.
+// Lock and spherical seats of a profile and the matches of the user's own turn profiles.
 
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
@@ -9,16 +9,91 @@
 #include "features/FRProfileSegment.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
 #include "mappers/turn/TurnMapDetail.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLFace.h"
+#include "turn/AafrProfile.h"
 #include "turn/TfrFeature.h"
 
+#include <cmath>
 #include <vector>
 
 using fr::mappers::turnmap::PlacementOf;
 using fr::mappers::turnmap::PositionOf;
 
+namespace {
+
+// The label pairs (an edge and the one after it) that frame a lock seat: the undercut flank
+// of a dovetail recess and its floor, on the outer diameter (which the profile walks towards
+// -X) or in the bore (walked towards +X). The flank is the edge of the pair that is not the
+// floor ("E" outside, "A" inside).
+bool IsLockSeatLabelPair(int type, char x, char y) {
+  if (type == 0) return (x == 'H' && y == 'E') || (x == 'E' && y == 'B');
+  if (type == 3 || type == 4 || type == 5) return (x == 'D' && y == 'A') || (x == 'A' && y == 'F');
+  return false;
+}
+
+}  // namespace
+
+int CMfgTurnFeatureMapper::IsLockSeatEdge(const TfrEdge& edge, int type, int j, int& last) const {
+  AafrEdge* x = nullptr;
+  edge.GetAafrEdge(x);
+  if (!x) return 0;
+  AafrEdge* y = x->NextEdge();
+  if (!y) return 0;
+  // A blend rounding the corner between flank and floor belongs to the seat but carries no
+  // label of its own kind: the pair is read across it.
+  if (y->IsBlend()) {
+    y = y->NextEdge();
+    last = j + 2;
+  } else {
+    last = last + 1;
+  }
+  if (!y) return 0;
+  if (!IsLockSeatLabelPair(type, x->GetLetter(), y->GetLetter())) return 0;
+  const bool xIsFloor = x->GetLetter() == 'A' || x->GetLetter() == 'E';
+  const AafrEdge* flank = xIsFloor ? y : x;
+  const MOD_COEDGE& coedge = flank->GetCoedge();
+  if (coedge.isNULL()) return 0;
+  // The profile lies in its own frame, whose turning axis is X.
+  const FRUnitVector t = coedge.mid_tangent();
+  const double angle = std::acos(std::fabs(t % FRXAxis)) * 180.0 / M_PI;
+  return angle > m_Settings.minLockSeatAngle - FR_KERN_RESABS &&
+                 angle < m_Settings.maxLockSeatAngle + FR_KERN_RESABS
+             ? 1
+             : 0;
+}
+
+void CMfgTurnFeatureMapper::MakeLockSeat(TfrFeature* recognised, int first, int last,
+                                         CMfgFeature*& out) {
+  MakeSeat(recognised, first, last, MFG_LOCK_SEAT_FEATURE, out);
+}
+
+void CMfgTurnFeatureMapper::MakeSphericalSeat(TfrFeature* recognised, int j, CMfgFeature*& out) {
+  MakeSeat(recognised, j, j, MFG_SPHERICAL_SEAT_FEATURE, out);
+}
+
+void CMfgTurnFeatureMapper::MapLockSeats(AFRList<TfrFeature*>& profiles,
+                                         CMfgList<CMfgObject*>& output) {
+  for (int i = 0; i < profiles.num_entry(); ++i) {
+    TfrFeature* r = profiles[i];
+    if (!r) continue;
+    const int type = r->GetGrooveType();
+    for (int j = 0; j + 1 < r->GetNumEdges(); ++j) {
+      TfrEdge edge;
+      r->FillEdge(edge, j);
+      int last = j;
+      if (!IsLockSeatEdge(edge, type, j, last)) continue;
+      CMfgFeature* seat = nullptr;
+      MakeLockSeat(r, j, last, seat);
+      if (seat) output.AddTail(seat);
+    }
+  }
+}
+
 int CMfgTurnFeatureMapper::IsSphericalSeatEdge(const TfrEdge& edge) const {
+  // A blend's face is no seat, whatever its shape.
+  if (edge.IsBlend()) return 0;
   int face = 0;
   edge.GetFace(face);
   if (face == 0) return 0;
@@ -74,7 +149,7 @@ void CMfgTurnFeatureMapper::MapSphericalSeats(AFRList<TfrFeature*>& profiles,
       r->FillEdge(edge, j);
       if (!IsSphericalSeatEdge(edge)) continue;
       CMfgFeature* seat = nullptr;
-      MakeSeat(r, j, j, MFG_SPHERICAL_SEAT_FEATURE, seat);
+      MakeSphericalSeat(r, j, seat);
       if (seat) output.AddTail(seat);
     }
   }

@@ -128,7 +128,7 @@ void CMfgTurnFeatureMapper::CreateSteppedGroove(const CMfgList<CMfgObject*>& fam
   CMfgList<CMfgObject*> around;
   AFRList<int> rootShell;
   root->GetShellFaces(rootShell);
-  CollectFeaturesOnFaces(rootShell, around);
+  AppendFeaturesOnFaces(rootShell, around);
   GetGrooveSupportFeatures(root, around);
   BuildCompoundProfile(stepped, around);
   SetSteppedGroovePathProfile(stepped);
@@ -165,13 +165,7 @@ void CMfgTurnFeatureMapper::SetSteppedGroovePathProfile(CMfgFeature* feature) {
   auto* stepped = dynamic_cast<CMfgSteppedGrooveFeature*>(feature);
   if (!stepped) return;
   AFRList<int> faces;
-  CMfgList<CMfgObject*> members;
-  stepped->GetFeatureList(members);
-  auto pos = members.GetHeadPosition();
-  while (pos) {
-    auto* g = dynamic_cast<CMfgFeature*>(members.GetNext(pos));
-    if (g) g->GetFeatureFaces(faces);
-  }
+  CollectGrooveFaces(stepped, faces);
   if (stepped->GetIsFaceGrooveFlag())
     SortFacesByRadius(faces, 1);
   else
@@ -186,4 +180,19 @@ void CMfgTurnFeatureMapper::SetSteppedGroovePathProfile(CMfgFeature* feature) {
   }
   stepped->SetPathPrfSegFaceMap(segmentFaces);
   stepped->SetPathProfile(path);
+}
+
+void CMfgTurnFeatureMapper::CollectGrooveFaces(CMfgFeature* feature, AFRList<int>& faces) {
+  auto* stepped = dynamic_cast<CMfgSteppedGrooveFeature*>(feature);
+  if (!stepped) return;
+  CMfgList<CMfgObject*> members;
+  stepped->GetFeatureList(members);
+  auto pos = members.GetHeadPosition();
+  while (pos) {
+    auto* g = dynamic_cast<CMfgFeature*>(members.GetNext(pos));
+    if (!g) continue;
+    AFRList<int> own;
+    g->GetFeatureFaces(own);
+    faces.add(own);
+  }
 }
