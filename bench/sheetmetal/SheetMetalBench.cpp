@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
@@ -185,26 +186,43 @@ std::string LoadAverage() {
   return load.substr(0, end);
 }
 
+// The processor time this thread has used, in milliseconds: on a loaded machine the ratio of
+// these times holds where the clock's does not.
+double ThreadMs() {
+  timespec now{};
+  (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
+}
+
 // One line per part whose file name holds the text (every part when it is empty): every
-// body's recognition and flat pattern over the file's read.
+// body's recognition and flat pattern over the file's read, by the clock and by processor
+// time.
 void Summary(const std::string& only) {
   const std::vector<std::string> files = fr::fixtures::corpusSteps("sheet");
   if (files.empty()) return;
   std::printf(
       "\nsheet parts: read, recognition and flat pattern (ms), and (recognition + flat) / "
-      "read, aim 2 or less; load %s\n",
+      "read, aim 2 or less, then the same ratio in processor time; load %s\n",
       LoadAverage().c_str());
   double worst = 0.0;
+  double worstCpu = 0.0;
   for (const std::string& file : files) {
     const std::string name = file.substr(file.rfind('/') + 1);
     if (!only.empty() && name.find(only) == std::string::npos) continue;
-    const double read = fr::fixtures::medianMs(3, [&] { (void)Read(file); });
+    std::vector<double> readCpu;
+    const double read = fr::fixtures::medianMs(3, [&] {
+      const double before = ThreadMs();
+      (void)Read(file);
+      readCpu.push_back(ThreadMs() - before);
+    });
+    std::sort(readCpu.begin(), readCpu.end());
     const std::vector<int> bodies = Read(file);
     int faces = 0;
     int features = 0;
     std::string failure;
     // Three host runs, each with caches of its own; the run of the median total is shown.
     std::vector<std::pair<double, double>> runs;
+    std::vector<double> runsCpu;
     for (int repeat = 0; repeat < 3; ++repeat) {
       using Clock = std::chrono::steady_clock;
       features = 0;
@@ -212,6 +230,7 @@ void Summary(const std::string& only) {
       std::vector<std::unique_ptr<FacePairingCache>> pairings;
       for (size_t b = 0; b < bodies.size(); ++b)
         pairings.push_back(std::make_unique<FacePairingCache>());
+      const double startCpu = ThreadMs();
       const auto start = Clock::now();
       for (size_t b = 0; b < bodies.size(); ++b)
         features += std::max(0, Recognise(bodies[b], *pairings[b]));
@@ -221,6 +240,7 @@ void Summary(const std::string& only) {
         if (!why.empty() && failure.empty()) failure = why;
       }
       const auto flattened = Clock::now();
+      runsCpu.push_back(ThreadMs() - startCpu);
       runs.emplace_back(std::chrono::duration<double, std::milli>(recognised - start).count(),
                         std::chrono::duration<double, std::milli>(flattened - recognised).count());
     }
@@ -231,14 +251,18 @@ void Summary(const std::string& only) {
     for (const int body : bodies) faces += FaceCount(body);
     const double ratio = read > 0.0 ? (recognise + flatten) / read : 0.0;
     if (ratio > worst) worst = ratio;
+    std::sort(runsCpu.begin(), runsCpu.end());
+    const double cpuRatio = readCpu[1] > 0.0 ? runsCpu[1] / readCpu[1] : 0.0;
+    if (cpuRatio > worstCpu) worstCpu = cpuRatio;
     std::printf(
         "  %-26s %4d faces %3d features  read %8.1f  recognition %8.1f  flat %8.1f  "
-        "ratio %6.2f%s%s%s\n",
-        name.c_str(), faces, features, read, recognise, flatten, ratio,
+        "ratio %6.2f  cpu %6.2f%s%s%s\n",
+        name.c_str(), faces, features, read, recognise, flatten, ratio, cpuRatio,
         file == Part() ? "  (the 300-face part)" : "",
         failure.empty() ? "" : "  flat: ", failure.c_str());
   }
-  std::printf("  worst ratio %.2f; load %s\n", worst, LoadAverage().c_str());
+  std::printf("  worst ratio %.2f, in processor time %.2f; load %s\n", worst, worstCpu,
+              LoadAverage().c_str());
 }
 
 }  // namespace

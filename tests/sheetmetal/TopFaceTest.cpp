@@ -51,9 +51,11 @@ Sides LBracketSides(const MOD_BODY& body) {
   using L = fixtures::LBracket;
   const double ro = L::ri + L::t;
   const int bendIn = CylinderWhere(body, Both(Within(0, L::t, ro), Within(2, L::t, ro)));
+  // The other cylinder of the bend: a hole through a leg lies elsewhere.
   int bendOut = 0;
   for (int face : CylindricalFaces(body)) {
-    if (face != bendIn) bendOut = face;
+    if (face != bendIn && Both(Within(0, 0.0, ro), Within(2, 0.0, ro))(MOD_FACE(face).get_box()))
+      bendOut = face;
   }
   return {{FaceWhere(body, FlatAt(2, L::t)), bendIn, FaceWhere(body, FlatAt(0, L::t))},
           {FaceWhere(body, FlatAt(2, 0.0)), bendOut, FaceWhere(body, FlatAt(0, 0.0))},
@@ -158,22 +160,6 @@ TEST_F(TopFaces, SideFacesOfABracket) {
   EXPECT_TRUE(SameSet(sides, expected.sides));
 }
 
-// The sides of the L bracket found by where its faces lie, a hole through its flat leg left
-// out: the faces of the body as it is at the time.
-Sides LBracketSidesBesideAHole(const MOD_BODY& body) {
-  using L = fixtures::LBracket;
-  const double ro = L::ri + L::t;
-  const int bendIn = CylinderWhere(body, Both(Within(0, L::t, ro), Within(2, L::t, ro)));
-  int bendOut = 0;
-  for (int face : CylindricalFaces(body)) {
-    if (face != bendIn && Both(Within(0, 0.0, ro), Within(2, 0.0, ro))(MOD_FACE(face).get_box()))
-      bendOut = face;
-  }
-  return {{FaceWhere(body, FlatAt(2, L::t)), bendIn, FaceWhere(body, FlatAt(0, L::t))},
-          {FaceWhere(body, FlatAt(2, 0.0)), bendOut, FaceWhere(body, FlatAt(0, 0.0))},
-          {}};
-}
-
 // One pairing cache serves a host's run of queries on a body and answers the second query
 // itself; once the body has changed, a query sees its faces as they are now.
 TEST_F(TopFaces, APairingCacheAnswersForTheBodyAsItIsNow) {
@@ -205,7 +191,7 @@ TEST_F(TopFaces, APairingCacheAnswersForTheBodyAsItIsNow) {
   ASSERT_TRUE(drill.transform(GetTranslateTransf(FRVector(hx, hy, -L::t))));
   MOD_BODY holed = body;
   ASSERT_EQ(holed.subtract(drill), 1);
-  const Sides drilled = LBracketSidesBesideAHole(holed);
+  const Sides drilled = LBracketSides(holed);
   query(drilled, "after the hole");
   const int hole = CylinderWhere(holed, Within(0, hx - hr, hx + hr));
   ASSERT_GT(hole, 0);

@@ -109,9 +109,19 @@ void FacePairingCache::KeepGridPoints(int face, const std::vector<FRPosition>& p
   m_gridPoints[face] = points;
 }
 
+FacePairingCache::GridNormals& FacePairingCache::GridNormalsOf(int face, int points) {
+  GridNormals& kept = m_gridNormals[face];
+  if (kept.known.size() != static_cast<size_t>(points)) {
+    kept.normals.assign(static_cast<size_t>(points), FRUnitVector());
+    kept.known.assign(static_cast<size_t>(points), 0);
+  }
+  return kept;
+}
+
 void FacePairingCache::Forget() {
   m_contexts.clear();
   m_gridPoints.clear();
+  m_gridNormals.clear();
   m_state = BodyState();
 }
 

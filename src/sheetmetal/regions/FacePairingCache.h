@@ -19,6 +19,7 @@
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
+#include "base/geometry/FRUnitVector.h"
 
 #include <map>
 #include <memory>
@@ -83,6 +84,13 @@ class FR_API FacePairingCache {
   // The face's grid points when kept (null otherwise), and keeping them.
   const std::vector<FRPosition>* FindGridPoints(int face) const;
   void KeepGridPoints(int face, const std::vector<FRPosition>& points);
+  // The face's normals at its grid points, in their order, each worked out when first asked.
+  struct GridNormals {
+    std::vector<FRUnitVector> normals;
+    std::vector<char> known;
+  };
+  // The face's normals, made empty for that many points when there are none yet.
+  GridNormals& GridNormalsOf(int face, int points);
   // Drops everything kept.
   void Forget();
   // The number of verdicts kept, over every context.
@@ -106,6 +114,7 @@ class FR_API FacePairingCache {
   BodyState m_state;
   std::vector<std::unique_ptr<Context>> m_contexts;
   std::map<int, std::vector<FRPosition>> m_gridPoints;
+  std::map<int, GridNormals> m_gridNormals;
 };
 
 }  // namespace fr::sheetmetal

@@ -249,10 +249,13 @@ int SMFRTopFaceRecognizer::AreCurvedFacesOffsetRelaxed(const MOD_FACE& f1, const
   return CurvedOffset(*this, f1, f2, t, TolerancesOf(PairFamily::kCurved, true));
 }
 
-int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(const AFRList<FRPosition*>& points,
-                                                   const MOD_FACE& f1, const MOD_FACE& f2, double t,
-                                                   double distanceTolerance,
-                                                   double angleTolerance) const {
+int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(
+    const AFRList<FRPosition*>& points, const MOD_FACE& f1, const MOD_FACE& f2, double t,
+    double distanceTolerance, double angleTolerance,
+    fr::sheetmetal::FacePairingCache::GridNormals* normals) const {
+  if (normals && normals->known.size() != static_cast<size_t>(points.num_entry())) {
+    normals = nullptr;
+  }
   if (f1.isNULL() || f2.isNULL()) return 0;
   const MOD_SURFACE surface = f2.geometry();
   int apart = 0;
@@ -261,7 +264,17 @@ int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(const AFRList<FRPosition*>& p
     if (!p) continue;
     // The moved point is tried before the point itself is: most pairs fail there, and a
     // projection onto a spline surface is dear.
-    const FRPosition moved = *p - t * f1.normal(*p);
+    FRUnitVector normal;
+    if (!normals) {
+      normal = f1.normal(*p);
+    } else {
+      if (!normals->known[i]) {
+        normals->normals[i] = f1.normal(*p);
+        normals->known[i] = 1;
+      }
+      normal = normals->normals[i];
+    }
+    const FRPosition moved = *p - t * normal;
     FRPosition closest;
     if (!surface.GetClosestPoint(moved, closest)) return 0;
     if (moved.distance(closest) > distanceTolerance) return 0;
@@ -430,6 +443,12 @@ AFRList<FRPosition*> SMFRTopFaceRecognizer::GetGridPoints(const MOD_FACE& face) 
   return *cached;
 }
 
+fr::sheetmetal::FacePairingCache::GridNormals* SMFRTopFaceRecognizer::GetGridNormals(
+    const MOD_FACE& face) {
+  if (!m_verdicts) return nullptr;
+  return &m_pairing->GridNormalsOf(face.data(), GetGridPoints(face).num_entry());
+}
+
 int SMFRTopFaceRecognizer::AreGridPointsOffsetOntoFace(const MOD_FACE& f1, const MOD_FACE& f2,
                                                        double t, double distanceTolerance,
                                                        double angleTolerance) {
@@ -437,8 +456,8 @@ int SMFRTopFaceRecognizer::AreGridPointsOffsetOntoFace(const MOD_FACE& f1, const
   const int known =
       keep ? m_verdicts->FindOffset(f1.data(), f2.data(), distanceTolerance, angleTolerance) : -1;
   if (known >= 0) return known;
-  const int offset =
-      ArePointsOffsetOntoFace(GetGridPoints(f1), f1, f2, t, distanceTolerance, angleTolerance);
+  const int offset = ArePointsOffsetOntoFace(GetGridPoints(f1), f1, f2, t, distanceTolerance,
+                                             angleTolerance, GetGridNormals(f1));
   if (keep) m_verdicts->KeepOffset(f1.data(), f2.data(), distanceTolerance, angleTolerance, offset);
   return offset;
 }

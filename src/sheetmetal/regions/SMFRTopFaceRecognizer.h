@@ -134,9 +134,11 @@ class SMFRTopFaceRecognizer {
   int AreCurvedFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2, double t);
   // Points of f1, moved by t into the material, land on f2's surface within the distance
   // (metres) and angle (radians) tolerances, and one of them was off that surface before.
-  int ArePointsOffsetOntoFace(const AFRList<FRPosition*>& points, const MOD_FACE& f1,
-                              const MOD_FACE& f2, double t, double distanceTolerance,
-                              double angleTolerance) const;
+  // normals, when given, keep f1's normals at the points, in their order.
+  int ArePointsOffsetOntoFace(
+      const AFRList<FRPosition*>& points, const MOD_FACE& f1, const MOD_FACE& f2, double t,
+      double distanceTolerance, double angleTolerance,
+      fr::sheetmetal::FacePairingCache::GridNormals* normals = nullptr) const;
   int IsPlanarFaceOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t, double distanceTolerance,
                          double angleTolerance) const;
   int IsFaceOffsetAtVertices(const MOD_FACE& f1, const MOD_FACE& f2, double t,
@@ -156,6 +158,8 @@ class SMFRTopFaceRecognizer {
   FRPosition GetCachedPointOnFace(const MOD_FACE& face);
   // The cached grid points (the cache keeps them).
   AFRList<FRPosition*> GetGridPoints(const MOD_FACE& face);
+  // The face's normals at its grid points, kept in the pairing cache when there is one.
+  fr::sheetmetal::FacePairingCache::GridNormals* GetGridNormals(const MOD_FACE& face);
   void ComputeGridPoints(const MOD_FACE& face, AFRList<FRPosition*>& points) const;
   void RecordNonOverlappingPair(const MOD_FACE& f1, const MOD_FACE& f2);
   // The pair tests of the face and a candidate as MatchOppositeFaces runs them, or their
