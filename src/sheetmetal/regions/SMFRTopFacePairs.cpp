@@ -210,6 +210,8 @@ int SMFRTopFaceRecognizer::ArePlanarFacesOffsetRelaxed(const MOD_FACE& f1, const
 
 int SMFRTopFaceRecognizer::AreBendFacesOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t) {
   const PairTolerances tol = TolerancesOf(PairFamily::kBend, false);
+  // Both ways must hold, and neither test leaves anything behind: one known to fail decides.
+  if (IsKnownNotOffset(f2, f1, t, tol.distance, tol.angle)) return 0;
   return AreGridPointsOffsetOntoFace(f1, f2, t, tol.distance, tol.angle) &&
                  AreGridPointsOffsetOntoFace(f2, f1, t, tol.distance, tol.angle)
              ? 1
@@ -219,6 +221,7 @@ int SMFRTopFaceRecognizer::AreBendFacesOffset(const MOD_FACE& f1, const MOD_FACE
 int SMFRTopFaceRecognizer::AreBendFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2,
                                                      double t) {
   const PairTolerances tol = TolerancesOf(PairFamily::kBend, true);
+  if (IsKnownNotOffset(f2, f1, t, tol.distance, tol.angle)) return 0;
   return AreGridPointsOffsetOntoFace(f1, f2, t, tol.distance, tol.angle) &&
                  AreGridPointsOffsetOntoFace(f2, f1, t, tol.distance, tol.angle)
              ? 1
@@ -231,6 +234,9 @@ namespace {
 template <class Recogniser>
 int CurvedOffset(Recogniser& r, const MOD_FACE& f1, const MOD_FACE& f2, double t,
                  const PairTolerances& tol) {
+  // The answer is the second face's test whenever the first face's passes: when the second
+  // face's is known to fail, so does the whole, and the tests leave nothing behind.
+  if (r.IsKnownNotOffset(f2, f1, t, tol.distance, tol.angle)) return 0;
   if (r.GetGridPoints(f1).num_entry() > 0 &&
       !r.AreGridPointsOffsetOntoFace(f1, f2, t, tol.distance, tol.angle)) {
     return 0;
@@ -460,6 +466,15 @@ int SMFRTopFaceRecognizer::AreGridPointsOffsetOntoFace(const MOD_FACE& f1, const
                                              angleTolerance, GetGridNormals(f1));
   if (keep) m_verdicts->KeepOffset(f1.data(), f2.data(), distanceTolerance, angleTolerance, offset);
   return offset;
+}
+
+int SMFRTopFaceRecognizer::IsKnownNotOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t,
+                                            double distanceTolerance, double angleTolerance) const {
+  return m_verdicts && t == m_verdicts->Thickness() &&
+                 m_verdicts->FindOffset(f1.data(), f2.data(), distanceTolerance, angleTolerance) ==
+                     0
+             ? 1
+             : 0;
 }
 
 int SMFRTopFaceRecognizer::DoFacesOverlapAtGridPointsKept(const MOD_FACE& f1, const MOD_FACE& f2,

@@ -149,6 +149,9 @@ class SMFRTopFaceRecognizer {
   int AreGridPointsOffsetOntoFace(const MOD_FACE& f1, const MOD_FACE& f2, double t,
                                   double distanceTolerance, double angleTolerance);
   int DoFacesOverlapAtGridPointsKept(const MOD_FACE& f1, const MOD_FACE& f2, double t);
+  // 1 when the pairing cache knows f1's grid points are not offset onto f2.
+  int IsKnownNotOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t, double distanceTolerance,
+                       double angleTolerance) const;
   // 1 overlap, 2 no overlap, 0 undecided.
   int TestGridPointOverlap(const MOD_FACE& f1, const MOD_FACE& f2, const FRPosition& point,
                            double t) const;
