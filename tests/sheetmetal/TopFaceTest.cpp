@@ -4,6 +4,7 @@
 // decides which side is the top always coming to an end.
 
 #include "SheetMetalTestSupport.h"
+#include "base/geometry/FRTransf.h"
 #include "blends/CflControls.h"
 #include "blends/CflModelAttribs.h"
 #include "blends/CflSession.h"
@@ -13,6 +14,7 @@
 #include "kernel/pk.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFRRecogManager.h"
+#include "sheetmetal/regions/FacePairingCache.h"
 #include "sheetmetal/regions/SMFRFaceAttribute.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
@@ -49,9 +51,11 @@ Sides LBracketSides(const MOD_BODY& body) {
   using L = fixtures::LBracket;
   const double ro = L::ri + L::t;
   const int bendIn = CylinderWhere(body, Both(Within(0, L::t, ro), Within(2, L::t, ro)));
+  // The other cylinder of the bend: a hole through a leg lies elsewhere.
   int bendOut = 0;
   for (int face : CylindricalFaces(body)) {
-    if (face != bendIn) bendOut = face;
+    if (face != bendIn && Both(Within(0, 0.0, ro), Within(2, 0.0, ro))(MOD_FACE(face).get_box()))
+      bendOut = face;
   }
   return {{FaceWhere(body, FlatAt(2, L::t)), bendIn, FaceWhere(body, FlatAt(0, L::t))},
           {FaceWhere(body, FlatAt(2, 0.0)), bendOut, FaceWhere(body, FlatAt(0, 0.0))},
@@ -154,6 +158,52 @@ TEST_F(TopFaces, SideFacesOfABracket) {
     if (GetSMFRFaceClass(MOD_FACE(face)) == SMFRFaceSide) sides.push_back(face);
   }
   EXPECT_TRUE(SameSet(sides, expected.sides));
+}
+
+// One pairing cache serves a host's run of queries on a body and answers the second query
+// itself; once the body has changed, a query sees its faces as they are now.
+TEST_F(TopFaces, APairingCacheAnswersForTheBodyAsItIsNow) {
+  using L = fixtures::LBracket;
+  const MOD_BODY body(fixtures::makeLBracket());
+  fr::sheetmetal::FacePairingCache pairing;
+  const auto query = [&](const Sides& expected, const std::string& when) {
+    for (int face : expected.top) ASSERT_GT(face, 0) << when;
+    for (int face : expected.bottom) ASSERT_GT(face, 0) << when;
+    int inner = expected.top[0];
+    int outer = expected.bottom[0];
+    AFRList<int> top;
+    AFRList<int> bottom;
+    ASSERT_EQ(RecognizeTopBottomFaces(inner, outer, top, bottom, &pairing), 1) << when;
+    EXPECT_TRUE(SameSet(TagsOf(top), expected.top)) << when;
+    EXPECT_TRUE(SameSet(TagsOf(bottom), expected.bottom)) << when;
+  };
+
+  const Sides whole = LBracketSides(body);
+  query(whole, "first query");
+  const int learnt = pairing.VerdictCount();
+  EXPECT_GT(learnt, 0);
+  query(whole, "second query");
+  EXPECT_EQ(pairing.VerdictCount(), learnt) << "the second query paired the faces again";
+
+  // A hole through the flat leg: its faces are new, and the leg's sides are bounded anew.
+  const double hx = 0.030, hy = 0.020, hr = 0.004;
+  MOD_BODY drill(fixtures::makeCylinder(hr, 4 * L::t));
+  ASSERT_TRUE(drill.transform(GetTranslateTransf(FRVector(hx, hy, -L::t))));
+  MOD_BODY holed = body;
+  ASSERT_EQ(holed.subtract(drill), 1);
+  const Sides drilled = LBracketSides(holed);
+  query(drilled, "after the hole");
+  const int hole = CylinderWhere(holed, Within(0, hx - hr, hx + hr));
+  ASSERT_GT(hole, 0);
+
+  // Moved whole: the same faces elsewhere, which what was learnt of their places misses.
+  ASSERT_TRUE(holed.transform(GetTranslateTransf(FRVector(0.5, -0.3, 0.2))));
+  query(drilled, "after the move");
+
+  // Forgetting leaves nothing to answer from.
+  pairing.Forget();
+  EXPECT_EQ(pairing.VerdictCount(), 0);
+  query(drilled, "after forgetting");
 }
 
 TEST_F(TopFaces, TheFirstRecogniserStaysUntilDeleted) {

@@ -137,6 +137,7 @@ FROutcome SMFRRecogManagerData::RecognizeFeatures() {
         m_current = new SMFRMainRecognizer(&parts, data);
         const RegionRunScope run(m_current);
         m_current->SetOptions(m_options);
+        m_current->SetPairingCache(m_pairing);
         AFRList<SMFRFeatureData*> records;
         (void)m_current->RecognizeFeatures(records);
         AFRList<int> left;
@@ -198,11 +199,12 @@ FROutcome SMFRRecogManagerData::RecognizeFeaturesOfWall(SMFRWall* wall, int valu
       (void)ComputeThickness(reference, opposite, thickness);
       if (!SMFRTopFaceRecognizer::GetGlobal()) {
         (void)SMFRTopFaceRecognizer::CreateGlobal(SMFRUtil().GetFacesOfRegions(parts), reference,
-                                                  thickness);
+                                                  thickness, m_pairing);
       }
     }
     m_current = new SMFRMainRecognizer(region ? &parts : nullptr, data);
     const RegionRunScope run(m_current);
+    m_current->SetPairingCache(m_pairing);
     SMFRFeatureData* record = SMFRGetRecordOfFeature(wall);
     (void)m_current->RecognizeFeaturesOfRecord(record, value);
     m_mapper->ClearRegionData();

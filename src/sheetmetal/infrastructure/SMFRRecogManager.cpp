@@ -129,6 +129,10 @@ FROutcome SMFRRecogManager::RecognizeRegion(SMFRWall*& wall, int value) {
   return m_data ? m_data->RecognizeFeaturesOfWall(wall, value) : FROutcome();
 }
 
+void SMFRRecogManager::SetPairingCache(fr::sheetmetal::FacePairingCache* cache) {
+  if (m_data) m_data->SetPairingCache(cache);
+}
+
 // ---- SMFRRecogManager3 ----
 
 SMFRRecogManager3::SMFRRecogManager3(const int& bodyTag, const int& referenceFace)
@@ -194,6 +198,11 @@ FROutcome SMFRRecogManager2::GetFeatures(AFRList<SMFRFeature*>& features) {
 
 int RecognizeTopBottomFaces(int& innerFace, int& outerFace, AFRList<int>& topFaces,
                             AFRList<int>& bottomFaces) {
+  return RecognizeTopBottomFaces(innerFace, outerFace, topFaces, bottomFaces, nullptr);
+}
+
+int RecognizeTopBottomFaces(int& innerFace, int& outerFace, AFRList<int>& topFaces,
+                            AFRList<int>& bottomFaces, fr::sheetmetal::FacePairingCache* pairing) {
   return fr::Guarded(
       0,
       [&] {
@@ -202,6 +211,7 @@ int RecognizeTopBottomFaces(int& innerFace, int& outerFace, AFRList<int>& topFac
         const MOD_BODY body = inner.body();
         if (body.isNULL()) return 0;
         SMFRRecogManager manager(body.data(), innerFace);
+        manager.SetPairingCache(pairing);
         return manager.RecognizeTopBottomFaces(innerFace, outerFace, topFaces, bottomFaces).IsOk()
                    ? 1
                    : 0;

@@ -19,6 +19,10 @@ class SMFRFeature;
 class SMFRRecogManagerData;
 class SMFRWall;
 
+namespace fr::sheetmetal {
+class FacePairingCache;
+}
+
 class FR_API SMFRRecogManager {
  public:
   SMFRRecogManager(const int& bodyTag, const int& referenceFace);
@@ -50,6 +54,9 @@ class FR_API SMFRRecogManager {
   FROutcome SetOffsetTolerance(const SMFROffsetTolerance& tolerance);
   FROutcome GetVersion(char* buffer, int length);
   FROutcome RecognizeRegion(SMFRWall*& wall, int value);
+  // The pairing cache of the host's run on the body, which outlives this manager's queries;
+  // with null the manager's own again.
+  void SetPairingCache(fr::sheetmetal::FacePairingCache* cache);
 
  protected:
   SMFRRecogManager(const int& bodyTag, const int& referenceFace, int runFlag);
@@ -91,6 +98,11 @@ class FR_API SMFRRecogManager2 {
 // as they were. Nothing of the recognition stays behind.
 FR_API int RecognizeTopBottomFaces(int& innerFace, int& outerFace, AFRList<int>& topFaces,
                                    AFRList<int>& bottomFaces);
+// The same with the pairing cache of the host's run on the body: queries of several regions,
+// and what follows them, pair the faces once.
+FR_API int RecognizeTopBottomFaces(int& innerFace, int& outerFace, AFRList<int>& topFaces,
+                                   AFRList<int>& bottomFaces,
+                                   fr::sheetmetal::FacePairingCache* pairing);
 
 namespace fr::sheetmetal {
 

@@ -403,6 +403,10 @@ FROutcome SMFRRecogManagerData::ComputeThicknessAndOppositeFace(int face, int& o
                                                                                        : Failed();
 }
 
+void SMFRRecogManagerData::SetPairingCache(fr::sheetmetal::FacePairingCache* cache) {
+  m_pairing = cache ? cache : &m_ownPairing;
+}
+
 FROutcome SMFRRecogManagerData::RecognizeTopBottomFaces(int innerFace, int outerFace,
                                                         AFRList<int>& top, AFRList<int>& bottom) {
   AFRList<SMFRRegion*> regions;
@@ -447,7 +451,7 @@ FROutcome SMFRRecogManagerData::RecognizeTopBottomFaces(int innerFace, int outer
     const ToleranceScope tolerance(m_options.GetOffsetTolerance());
     const TopFaceRecognizerScope recogniserScope;
     const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::CreateGlobal(
-        util.GetFacesOfRegions(holder->GetFRRegions()), innerFace, thickness);
+        util.GetFacesOfRegions(holder->GetFRRegions()), innerFace, thickness, m_pairing);
     if (!recogniser) {
       DeleteSMFRRegions(regions);
       return Failed();

@@ -20,6 +20,7 @@
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "sheetmetal/infrastructure/SMFROptions.h"
+#include "sheetmetal/regions/FacePairingCache.h"
 
 #include <memory>
 
@@ -84,6 +85,10 @@ class SMFRRecogManagerData {
   FROutcome GetExcludedFaces(AFRList<int>& faces) const;
   // Publishes a percentage to the progress function.
   FROutcome SetProgressPercentage(int percentage);
+  // The pairing cache the queries of this object use: the caller's from now on (it outlives
+  // this object's queries), or with null this object's own again.
+  void SetPairingCache(fr::sheetmetal::FacePairingCache* cache);
+  fr::sheetmetal::FacePairingCache* GetPairingCache() const { return m_pairing; }
 
   // The thickness at a face over the whole body, with its opposite faces (or face).
   FROutcome ComputeThickness(int face, AFRList<int>& opposite, double& thickness) const;
@@ -146,4 +151,6 @@ class SMFRRecogManagerData {
   AFRList<AFRList<SMFRFeatureData*>*> m_allLayers;
   AFRList<SMFRFeatureData*> m_lastSplitWalls;
   int m_applyTypeSelections = 0;
+  fr::sheetmetal::FacePairingCache m_ownPairing;
+  fr::sheetmetal::FacePairingCache* m_pairing = &m_ownPairing;
 };

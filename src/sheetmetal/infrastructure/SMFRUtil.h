@@ -98,6 +98,14 @@ class SMFRUtil {
   // The common neighbours meeting a set at a convex edge off the right angle.
   void GetInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>& b,
                                        AFRList<int>& out) const;
+  // The same two answers among the candidates only: what of the candidates the whole answer
+  // holds, without testing every other face around two large sets.
+  void GetFacesBetweenFaceSetsAmong(const AFRList<int>& a, const AFRList<int>& b,
+                                    const AFRList<int>& candidates, AFRList<int>& out,
+                                    int flag) const;
+  void GetInclinedFacesBetweenFaceSetsAmong(const AFRList<int>& a, const AFRList<int>& b,
+                                            const AFRList<int>& candidates,
+                                            AFRList<int>& out) const;
   // The neighbours one sheet thickness wide that continue smoothly across their far edge.
   void GetThicknessSideFaces(const AFRList<int>& a, const AFRList<int>& b, AFRList<int>& out) const;
   int IsRightAngleConvexCoedge(const MOD_COEDGE& coedge) const;
@@ -301,4 +309,11 @@ class SMFRUtil {
   // The coedges of the face on edges it shares with the other face.
   static MODENT_LIST CommonCoedges(const MOD_FACE& face, const MOD_FACE& other);
   static void GrowSmooth(const MOD_FACE& face, AFRList<int>& faces);
+  // The faces of the list the other list holds, in order.
+  static AFRList<int> OnlyFacesIn(const AFRList<int>& faces, const AFRList<int>& kept);
+  // The tests of the two between-sets answers on the given common neighbours.
+  void KeepFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>& b,
+                                const AFRList<int>& common, AFRList<int>& out) const;
+  void KeepInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>& b,
+                                        const AFRList<int>& common, AFRList<int>& out) const;
 };

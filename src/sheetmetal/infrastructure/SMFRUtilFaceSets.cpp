@@ -119,6 +119,27 @@ void SMFRUtil::GetFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>
                                        AFRList<int>& out, int flag) const {
   AFRList<int> common;
   GetCommonNeighbourFaces(a, b, common, flag);
+  KeepFacesBetweenFaceSets(a, b, common, out);
+}
+
+void SMFRUtil::GetFacesBetweenFaceSetsAmong(const AFRList<int>& a, const AFRList<int>& b,
+                                            const AFRList<int>& candidates, AFRList<int>& out,
+                                            int flag) const {
+  AFRList<int> common;
+  GetCommonNeighbourFaces(a, b, common, flag);
+  KeepFacesBetweenFaceSets(a, b, OnlyFacesIn(common, candidates), out);
+}
+
+AFRList<int> SMFRUtil::OnlyFacesIn(const AFRList<int>& faces, const AFRList<int>& kept) {
+  AFRList<int> out;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    if (kept.find(faces[i])) out.push(faces[i]);
+  }
+  return out;
+}
+
+void SMFRUtil::KeepFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>& b,
+                                        const AFRList<int>& common, AFRList<int>& out) const {
   const PartnerAcrossAirScope noAirPartners(0);
   AFRList<int> ea;
   AFRList<int> eb;
@@ -158,6 +179,20 @@ void SMFRUtil::GetInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFRL
                                                AFRList<int>& out) const {
   AFRList<int> common;
   GetCommonNeighbourFaces(a, b, common, 0);
+  KeepInclinedFacesBetweenFaceSets(a, b, common, out);
+}
+
+void SMFRUtil::GetInclinedFacesBetweenFaceSetsAmong(const AFRList<int>& a, const AFRList<int>& b,
+                                                    const AFRList<int>& candidates,
+                                                    AFRList<int>& out) const {
+  AFRList<int> common;
+  GetCommonNeighbourFaces(a, b, common, 0);
+  KeepInclinedFacesBetweenFaceSets(a, b, OnlyFacesIn(common, candidates), out);
+}
+
+void SMFRUtil::KeepInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>& b,
+                                                const AFRList<int>& common,
+                                                AFRList<int>& out) const {
   AFRList<int> ea;
   AFRList<int> eb;
   GetEdgesOfFaces(a, ea);

@@ -176,9 +176,10 @@ SMFRCutoutData* SMFRCutoutRecognizer::CreateCutoutData(const AFRList<int>& later
   AFRList<int> opposite;
   (void)util.GetOppositeFacesOfList(top, opposite);
   AFRList<int> between;
-  util.GetFacesBetweenFaceSets(top, opposite, between, 0);
+  // Only whether they hold every lateral face is asked: a panel's sides meet hundreds of faces.
+  util.GetFacesBetweenFaceSetsAmong(top, opposite, lateral, between, 0);
   AFRList<int> inclined;
-  util.GetInclinedFacesBetweenFaceSets(top, opposite, inclined);
+  util.GetInclinedFacesBetweenFaceSetsAmong(top, opposite, lateral, inclined);
   AFRList<SMFREntity*> entities;
   util.FacesToEntities(lateral, entities);
   SMFRCutoutData* cutout = nullptr;

@@ -64,8 +64,9 @@ int SMFRUnfolder::GetThicknessAndTopFaces(const MOD_FACE& face, const MOD_BODY& 
   // A recogniser of an earlier run would answer for another body.
   const bool owned = SMFRTopFaceRecognizer::GetGlobal() == nullptr;
   SMFRTopFaceRecognizer* recogniser =
-      owned && measured ? SMFRTopFaceRecognizer::CreateGlobal(all, face.data(), thickness)
-                        : nullptr;
+      owned && measured
+          ? SMFRTopFaceRecognizer::CreateGlobal(all, face.data(), thickness, m_pairing)
+          : nullptr;
   if (!recogniser) return 0;
   AFRList<int> top;
   recogniser->GetTopFaces(top);

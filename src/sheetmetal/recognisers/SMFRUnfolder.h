@@ -19,6 +19,7 @@
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "sheetmetal/regions/FacePairingCache.h"
 
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ class FR_API SMFRUnfolder {
   int Unfold(const MOD_FACE& fixedFace, const MOD_BODY& body, MOD_BODY& result,
              FRMap<int, int>& faceMap);
   const std::string& GetFailure() const { return m_failure; }
+  // The pairing cache the unfolding's top-face recognition uses: the caller's from now on
+  // (the host's run on the body, which outlives the unfolding), or with null its own again.
+  void SetPairingCache(fr::sheetmetal::FacePairingCache* cache) {
+    m_pairing = cache ? cache : &m_ownPairing;
+  }
 
   int GetThicknessAndTopFaces(const MOD_FACE& face, const MOD_BODY& body, double& thickness,
                               AFRList<int>& topFaces) const;
@@ -154,5 +160,7 @@ class FR_API SMFRUnfolder {
   std::vector<StampOutline> m_stampOutlines;
   double m_thickness = 0.0;
   int m_failAt = 0;
+  fr::sheetmetal::FacePairingCache m_ownPairing;
+  fr::sheetmetal::FacePairingCache* m_pairing = &m_ownPairing;
   int m_rewritten = 0;
 };

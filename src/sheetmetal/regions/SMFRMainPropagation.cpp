@@ -106,8 +106,8 @@ void SMFRMainRecognizer::AddFacesAdjacentToFeatsInMapAndFeatList(
     const AFRList<SMFRFeatureData*>& records, AFRList<int>& toVisit) {
   SMFRTraceScope scope("SMFRMainRecognizer::AddFacesAdjacentToFeatsInMapAndFeatList", 1);
   if (SMFRGetTraceStream(1)) scope.Enter();
-  if (!regionFaceSet ||
-      !SMFRTopFaceRecognizer::CreateGlobal(RegionFaces(), referenceFace.data(), thickness)) {
+  if (!regionFaceSet || !SMFRTopFaceRecognizer::CreateGlobal(RegionFaces(), referenceFace.data(),
+                                                             thickness, pairing)) {
     return;
   }
   const SMFRUtil util;
@@ -143,7 +143,7 @@ void SMFRMainRecognizer::AddFacesAdjToFaceAndOppFacesInMapAndFeatList(const MOD_
   if (SMFRGetTraceStream(1)) scope.Enter();
   SMFRTopFaceRecognizer* recogniser = nullptr;
   if (!regionFaceSet || !(recogniser = SMFRTopFaceRecognizer::CreateGlobal(
-                              RegionFaces(), referenceFace.data(), thickness))) {
+                              RegionFaces(), referenceFace.data(), thickness, pairing))) {
     return;
   }
   AFRList<int> opposite;
@@ -182,7 +182,7 @@ void SMFRMainRecognizer::AddDoubleThicknessNeighboursToFeatFaceMap(const AFRList
                                                                    AFRList<int>& toVisit) {
   SMFRTopFaceRecognizer* recogniser = nullptr;
   if (!regionFaceSet || !(recogniser = SMFRTopFaceRecognizer::CreateGlobal(
-                              RegionFaces(), referenceFace.data(), thickness))) {
+                              RegionFaces(), referenceFace.data(), thickness, pairing))) {
     return;
   }
   const SMFRUtil util;

@@ -322,7 +322,7 @@ int SMFRMainRecognizer::SetFaces() {
     SMFRTopFaceRecognizer::SetOptionFaces(type, IncludeFacesOf(type));
   if (!regionFaceSet) return 0;
   SMFRTopFaceRecognizer* recogniser =
-      SMFRTopFaceRecognizer::CreateGlobal(RegionFaces(), referenceFace.data(), thickness);
+      SMFRTopFaceRecognizer::CreateGlobal(RegionFaces(), referenceFace.data(), thickness, pairing);
   if (!recogniser) return 0;
   SMFRFileMessageLog* out = MainTrace(3);
   AFRList<int> found;

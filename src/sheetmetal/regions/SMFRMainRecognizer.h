@@ -25,6 +25,7 @@
 #include "modeler/topology/MDLFace.h"
 #include "modeler/topology/MDLLoop.h"
 #include "sheetmetal/infrastructure/SMFROptions.h"
+#include "sheetmetal/regions/FacePairingCache.h"
 #include "sheetmetal/regions/SMFRRecognizer.h"
 
 #include <vector>
@@ -46,6 +47,8 @@ class SMFRMainRecognizer : public SMFRRecognizer {
   ~SMFRMainRecognizer() override;
 
   void SetOptions(const SMFROptions& newOptions) { options = newOptions; }
+  // The caller's pairing cache, which the top-face recogniser of the region uses.
+  void SetPairingCache(fr::sheetmetal::FacePairingCache* cache) { pairing = cache; }
   // Recognises the region's features into the list: their number; 0 with the list untouched
   // when walls are switched off or the fillets cannot be recognised.
   int RecognizeFeatures(AFRList<SMFRFeatureData*>& output);
@@ -245,6 +248,7 @@ class SMFRMainRecognizer : public SMFRRecognizer {
   MOD_FACE referenceFace;
   double thickness = 0.0;
   SMFROptions options;
+  fr::sheetmetal::FacePairingCache* pairing = nullptr;
   // Working state.
   AFRList<CflFeature*> cflFeatures;
   int cflSessionOpen = 0;

@@ -146,7 +146,8 @@ namespace {
 // The grid overlap of a bend, curved or cylinder-torus pair, recorded when it fails.
 template <class Recogniser>
 int GridOverlapOrRecord(Recogniser& r, const MOD_FACE& f1, const MOD_FACE& f2, double t) {
-  if (r.DoFacesOverlapAtGridPoints(f1, f2, t) || r.DoFacesOverlapAtGridPoints(f2, f1, t)) return 1;
+  if (r.DoFacesOverlapAtGridPointsKept(f1, f2, t) || r.DoFacesOverlapAtGridPointsKept(f2, f1, t))
+    return 1;
   r.RecordNonOverlappingPair(f1, f2);
   return 0;
 }
@@ -209,8 +210,10 @@ int SMFRTopFaceRecognizer::ArePlanarFacesOffsetRelaxed(const MOD_FACE& f1, const
 
 int SMFRTopFaceRecognizer::AreBendFacesOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t) {
   const PairTolerances tol = TolerancesOf(PairFamily::kBend, false);
-  return ArePointsOffsetOntoFace(GetGridPoints(f1), f1, f2, t, tol.distance, tol.angle) &&
-                 ArePointsOffsetOntoFace(GetGridPoints(f2), f2, f1, t, tol.distance, tol.angle)
+  // Both ways must hold, and neither test leaves anything behind: one known to fail decides.
+  if (IsKnownNotOffset(f2, f1, t, tol.distance, tol.angle)) return 0;
+  return AreGridPointsOffsetOntoFace(f1, f2, t, tol.distance, tol.angle) &&
+                 AreGridPointsOffsetOntoFace(f2, f1, t, tol.distance, tol.angle)
              ? 1
              : 0;
 }
@@ -218,8 +221,9 @@ int SMFRTopFaceRecognizer::AreBendFacesOffset(const MOD_FACE& f1, const MOD_FACE
 int SMFRTopFaceRecognizer::AreBendFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2,
                                                      double t) {
   const PairTolerances tol = TolerancesOf(PairFamily::kBend, true);
-  return ArePointsOffsetOntoFace(GetGridPoints(f1), f1, f2, t, tol.distance, tol.angle) &&
-                 ArePointsOffsetOntoFace(GetGridPoints(f2), f2, f1, t, tol.distance, tol.angle)
+  if (IsKnownNotOffset(f2, f1, t, tol.distance, tol.angle)) return 0;
+  return AreGridPointsOffsetOntoFace(f1, f2, t, tol.distance, tol.angle) &&
+                 AreGridPointsOffsetOntoFace(f2, f1, t, tol.distance, tol.angle)
              ? 1
              : 0;
 }
@@ -230,12 +234,14 @@ namespace {
 template <class Recogniser>
 int CurvedOffset(Recogniser& r, const MOD_FACE& f1, const MOD_FACE& f2, double t,
                  const PairTolerances& tol) {
-  const AFRList<FRPosition*> first = r.GetGridPoints(f1);
-  if (first.num_entry() > 0 &&
-      !r.ArePointsOffsetOntoFace(first, f1, f2, t, tol.distance, tol.angle)) {
+  // The answer is the second face's test whenever the first face's passes: when the second
+  // face's is known to fail, so does the whole, and the tests leave nothing behind.
+  if (r.IsKnownNotOffset(f2, f1, t, tol.distance, tol.angle)) return 0;
+  if (r.GetGridPoints(f1).num_entry() > 0 &&
+      !r.AreGridPointsOffsetOntoFace(f1, f2, t, tol.distance, tol.angle)) {
     return 0;
   }
-  return r.ArePointsOffsetOntoFace(r.GetGridPoints(f2), f2, f1, t, tol.distance, tol.angle);
+  return r.AreGridPointsOffsetOntoFace(f2, f1, t, tol.distance, tol.angle);
 }
 
 }  // namespace
@@ -249,10 +255,13 @@ int SMFRTopFaceRecognizer::AreCurvedFacesOffsetRelaxed(const MOD_FACE& f1, const
   return CurvedOffset(*this, f1, f2, t, TolerancesOf(PairFamily::kCurved, true));
 }
 
-int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(const AFRList<FRPosition*>& points,
-                                                   const MOD_FACE& f1, const MOD_FACE& f2, double t,
-                                                   double distanceTolerance,
-                                                   double angleTolerance) const {
+int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(
+    const AFRList<FRPosition*>& points, const MOD_FACE& f1, const MOD_FACE& f2, double t,
+    double distanceTolerance, double angleTolerance,
+    fr::sheetmetal::FacePairingCache::GridNormals* normals) const {
+  if (normals && normals->known.size() != static_cast<size_t>(points.num_entry())) {
+    normals = nullptr;
+  }
   if (f1.isNULL() || f2.isNULL()) return 0;
   const MOD_SURFACE surface = f2.geometry();
   int apart = 0;
@@ -261,7 +270,17 @@ int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(const AFRList<FRPosition*>& p
     if (!p) continue;
     // The moved point is tried before the point itself is: most pairs fail there, and a
     // projection onto a spline surface is dear.
-    const FRPosition moved = *p - t * f1.normal(*p);
+    FRUnitVector normal;
+    if (!normals) {
+      normal = f1.normal(*p);
+    } else {
+      if (!normals->known[i]) {
+        normals->normals[i] = f1.normal(*p);
+        normals->known[i] = 1;
+      }
+      normal = normals->normals[i];
+    }
+    const FRPosition moved = *p - t * normal;
     FRPosition closest;
     if (!surface.GetClosestPoint(moved, closest)) return 0;
     if (moved.distance(closest) > distanceTolerance) return 0;
@@ -413,9 +432,61 @@ AFRList<FRPosition*> SMFRTopFaceRecognizer::GetGridPoints(const MOD_FACE& face) 
   AFRList<FRPosition*>*& cached = m_gridPointCache[face.data()];
   if (!cached) {
     cached = new AFRList<FRPosition*>();
-    ComputeGridPoints(face, *cached);
+    // The pairing cache is known to answer for this body only once a context was taken.
+    const std::vector<FRPosition>* kept =
+        m_verdicts ? m_pairing->FindGridPoints(face.data()) : nullptr;
+    if (kept) {
+      for (const FRPosition& point : *kept) cached->push(new FRPosition(point));
+    } else {
+      ComputeGridPoints(face, *cached);
+      if (m_verdicts) {
+        std::vector<FRPosition> points;
+        for (int i = 0; i < cached->num_entry(); ++i) points.push_back(*(*cached)[i]);
+        m_pairing->KeepGridPoints(face.data(), points);
+      }
+    }
   }
   return *cached;
+}
+
+fr::sheetmetal::FacePairingCache::GridNormals* SMFRTopFaceRecognizer::GetGridNormals(
+    const MOD_FACE& face) {
+  if (!m_verdicts) return nullptr;
+  return &m_pairing->GridNormalsOf(face.data(), GetGridPoints(face).num_entry());
+}
+
+int SMFRTopFaceRecognizer::AreGridPointsOffsetOntoFace(const MOD_FACE& f1, const MOD_FACE& f2,
+                                                       double t, double distanceTolerance,
+                                                       double angleTolerance) {
+  const bool keep = m_verdicts && t == m_verdicts->Thickness();
+  const int known =
+      keep ? m_verdicts->FindOffset(f1.data(), f2.data(), distanceTolerance, angleTolerance) : -1;
+  if (known >= 0) return known;
+  const int offset = ArePointsOffsetOntoFace(GetGridPoints(f1), f1, f2, t, distanceTolerance,
+                                             angleTolerance, GetGridNormals(f1));
+  if (keep) m_verdicts->KeepOffset(f1.data(), f2.data(), distanceTolerance, angleTolerance, offset);
+  return offset;
+}
+
+int SMFRTopFaceRecognizer::IsKnownNotOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t,
+                                            double distanceTolerance, double angleTolerance) const {
+  return m_verdicts && t == m_verdicts->Thickness() &&
+                 m_verdicts->FindOffset(f1.data(), f2.data(), distanceTolerance, angleTolerance) ==
+                     0
+             ? 1
+             : 0;
+}
+
+int SMFRTopFaceRecognizer::DoFacesOverlapAtGridPointsKept(const MOD_FACE& f1, const MOD_FACE& f2,
+                                                          double t) {
+  const bool keep = m_verdicts && t == m_verdicts->Thickness();
+  // The option faces choose the tolerance of the test.
+  const int option = IsOptionFace(f1.data()) || IsOptionFace(f2.data()) ? 1 : 0;
+  const int known = keep ? m_verdicts->FindOverlap(f1.data(), f2.data(), option) : -1;
+  if (known >= 0) return known;
+  const int overlap = DoFacesOverlapAtGridPoints(f1, f2, t);
+  if (keep) m_verdicts->KeepOverlap(f1.data(), f2.data(), option, overlap);
+  return overlap;
 }
 
 void SMFRTopFaceRecognizer::ComputeGridPoints(const MOD_FACE& face,
@@ -439,6 +510,7 @@ void SMFRTopFaceRecognizer::ComputeGridPoints(const MOD_FACE& face,
 }
 
 void SMFRTopFaceRecognizer::RecordNonOverlappingPair(const MOD_FACE& f1, const MOD_FACE& f2) {
+  ++m_nonOverlapRecords;
   for (const auto& [a, b] :
        {std::pair<int, int>{f1.data(), f2.data()}, std::pair<int, int>{f2.data(), f1.data()}}) {
     AFRList<int>*& list = m_nonOverlappingFaces[a];

@@ -8,6 +8,7 @@
 #include "sheetmetal/regions/SMFRFaceAttribute.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -41,8 +42,9 @@ AFRList<int>* OptionFacesOf(int type) {
 }  // namespace
 
 SMFRTopFaceRecognizer::SMFRTopFaceRecognizer(const AFRList<int>& faces, int seedFace,
-                                             double thickness)
-    : m_faces(faces) {
+                                             double thickness,
+                                             fr::sheetmetal::FacePairingCache* pairing)
+    : m_faces(faces), m_pairing(pairing) {
   DefineSMFRFaceAttribType(MOD_FACE(seedFace).entity());
   RecognizeTopFaces(seedFace, thickness);
 }
@@ -84,11 +86,12 @@ SMFRTopFaceRecognizer::~SMFRTopFaceRecognizer() {
   if (Process().global == this) Process().global = nullptr;
 }
 
-SMFRTopFaceRecognizer* SMFRTopFaceRecognizer::CreateGlobal(const AFRList<int>& faces, int seedFace,
-                                                           double thickness) {
+SMFRTopFaceRecognizer* SMFRTopFaceRecognizer::CreateGlobal(
+    const AFRList<int>& faces, int seedFace, double thickness,
+    fr::sheetmetal::FacePairingCache* pairing) {
   if (!Process().global) {
     // Stored only once built: during the recognition there is no process-wide recogniser.
-    auto made = std::make_unique<SMFRTopFaceRecognizer>(faces, seedFace, thickness);
+    auto made = std::make_unique<SMFRTopFaceRecognizer>(faces, seedFace, thickness, pairing);
     Process().global = made.release();
   }
   return Process().global;
@@ -139,6 +142,12 @@ void SMFRTopFaceRecognizer::RecognizeTopFaces(int seedFace, double thickness) {
   AFRList<int> pending;
   AFRList<int> unrecognized;
 
+  if (m_pairing) {
+    AFRList<int> options;
+    GetAllOptionFaces(options);
+    m_verdicts = &m_pairing->ContextFor(MOD_FACE(seedFace).body().data(), thickness,
+                                        fr::sheetmetal::SMFRGlobalOffsetTolerance(), options);
+  }
   BuildFaceBoxes();
   for (int i = 0; i < m_faces.num_entry() && i < m_faceBoxes.num_entry(); ++i) {
     if (m_faces[i] == 0 || !m_faceBoxes[i]) continue;
@@ -203,7 +212,13 @@ void SMFRTopFaceRecognizer::BuildFaceBoxes() {
 
 AFRList<int> SMFRTopFaceRecognizer::GetBoxNeighbourFaces(int index, const FRBox& box) const {
   FRBox reach;
-  GetThicknessBox(MOD_FACE(m_faces[index]), reach);
+  const FRBox* kept = m_verdicts ? m_verdicts->FindThicknessBox(m_faces[index]) : nullptr;
+  if (kept) {
+    reach = *kept;
+  } else {
+    GetThicknessBox(MOD_FACE(m_faces[index]), reach);
+    if (m_verdicts) m_verdicts->KeepThicknessBox(m_faces[index], reach);
+  }
   AFRList<int> neighbours;
   for (int j = 0; j < m_faces.num_entry() && j < m_faceBoxes.num_entry(); ++j) {
     const FRBox* other = m_faceBoxes[j];
@@ -254,17 +269,19 @@ int SMFRTopFaceRecognizer::FindOppositeFacesRelaxed(int face, const AFRList<int>
 int SMFRTopFaceRecognizer::MatchOppositeFaces(int face, const AFRList<int>& candidates,
                                               AFRList<int>& matched, AFRList<int>& pairs, int& kind,
                                               int relaxed) {
+  using Pairing = fr::sheetmetal::FacePairingCache::Pairing;
   int found = 0;
   const MOD_FACE k(face);
   for (int i = 0; i < candidates.num_entry(); ++i) {
     const MOD_FACE f(candidates[i]);
-    if (relaxed ? IsOppositeFacePairRelaxed(k, f) : IsOppositeFacePair(k, f)) {
+    const Pairing pairing = TestPair(k, f, relaxed);
+    if (pairing == Pairing::opposite) {
       matched.add(f.data());
       pairs.add(f.data());
       pairs.add(face);
       kind = 1;
       found = 1;
-    } else if (relaxed ? IsCylinderTorusOffsetPairRelaxed(k, f) : IsCylinderTorusOffsetPair(k, f)) {
+    } else if (pairing == Pairing::cylinderTorus) {
       matched.add(f.data());
       m_cylinderTorusFaces.add(face);
       m_cylinderTorusFaces.add(f.data());
@@ -273,6 +290,42 @@ int SMFRTopFaceRecognizer::MatchOppositeFaces(int face, const AFRList<int>& cand
     }
   }
   return found;
+}
+
+fr::sheetmetal::FacePairingCache::Pairing SMFRTopFaceRecognizer::TestPair(const MOD_FACE& face,
+                                                                          const MOD_FACE& other,
+                                                                          int relaxed) {
+  using Cache = fr::sheetmetal::FacePairingCache;
+  int fillets = 0;
+  int otherFillets = 0;
+  if (m_verdicts) {
+    for (const auto& [tag, kind] : {std::pair<int, int*>{face.data(), &fillets},
+                                    std::pair<int, int*>{other.data(), &otherFillets}}) {
+      if (!m_filletKinds.Lookup(tag, *kind)) {
+        *kind = Cache::FilletKindOf(tag);
+        m_filletKinds[tag] = *kind;
+      }
+    }
+    if (const Cache::Verdict* kept =
+            m_verdicts->Find(face.data(), other.data(), relaxed, fillets, otherFillets)) {
+      // The non-overlap records are all of this pair: playing them back gives the same lists.
+      for (int i = 0; i < kept->nonOverlapping; ++i) RecordNonOverlappingPair(face, other);
+      return kept->pairing;
+    }
+  }
+  const int recordsBefore = m_nonOverlapRecords;
+  Cache::Verdict verdict;
+  if (relaxed ? IsOppositeFacePairRelaxed(face, other) : IsOppositeFacePair(face, other)) {
+    verdict.pairing = Cache::Pairing::opposite;
+  } else if (relaxed ? IsCylinderTorusOffsetPairRelaxed(face, other)
+                     : IsCylinderTorusOffsetPair(face, other)) {
+    verdict.pairing = Cache::Pairing::cylinderTorus;
+  }
+  verdict.nonOverlapping = m_nonOverlapRecords - recordsBefore;
+  if (m_verdicts) {
+    m_verdicts->Keep(face.data(), other.data(), relaxed, fillets, otherFillets, verdict);
+  }
+  return verdict.pairing;
 }
 
 void SMFRTopFaceRecognizer::PairFaces(const FRMap<int, AFRList<int>>& candidates,

@@ -9,7 +9,8 @@
 // seed face and the thickness (metres) and it does its whole recognition while being built;
 // every other part of sheet-metal recognition then asks GetGlobal; DeleteGlobal ends it.
 // Beside it the process keeps the offset tolerance set, the option faces of the four feature
-// types and the stamp option. Single caller thread.
+// types and the stamp option. Single caller thread. A pairing cache, when given, is the
+// caller's: the recogniser takes the pair verdicts it holds and adds those it works out.
 
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
@@ -17,6 +18,7 @@
 #include "base/geometry/FRPosition.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
+#include "sheetmetal/regions/FacePairingCache.h"
 
 // One pair of faces a whole multiple of the thickness apart.
 struct SMMulThkFacesData {
@@ -28,7 +30,8 @@ struct SMMulThkFacesData {
 class SMFRTopFaceRecognizer {
  public:
   // Recognises the faces' sides from the seed face.
-  SMFRTopFaceRecognizer(const AFRList<int>& faces, int seedFace, double thickness);
+  SMFRTopFaceRecognizer(const AFRList<int>& faces, int seedFace, double thickness,
+                        fr::sheetmetal::FacePairingCache* pairing = nullptr);
   SMFRTopFaceRecognizer(const SMFRTopFaceRecognizer&) = delete;
   SMFRTopFaceRecognizer& operator=(const SMFRTopFaceRecognizer&) = delete;
   // Frees everything and clears the process-wide pointer when it names this recogniser.
@@ -37,7 +40,8 @@ class SMFRTopFaceRecognizer {
   // The process-wide recogniser: made when there is none (an existing one is returned as it
   // is, whatever the arguments), read, and deleted.
   static SMFRTopFaceRecognizer* CreateGlobal(const AFRList<int>& faces, int seedFace,
-                                             double thickness);
+                                             double thickness,
+                                             fr::sheetmetal::FacePairingCache* pairing = nullptr);
   static SMFRTopFaceRecognizer* GetGlobal();
   static void DeleteGlobal();
 
@@ -130,15 +134,24 @@ class SMFRTopFaceRecognizer {
   int AreCurvedFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2, double t);
   // Points of f1, moved by t into the material, land on f2's surface within the distance
   // (metres) and angle (radians) tolerances, and one of them was off that surface before.
-  int ArePointsOffsetOntoFace(const AFRList<FRPosition*>& points, const MOD_FACE& f1,
-                              const MOD_FACE& f2, double t, double distanceTolerance,
-                              double angleTolerance) const;
+  // normals, when given, keep f1's normals at the points, in their order.
+  int ArePointsOffsetOntoFace(
+      const AFRList<FRPosition*>& points, const MOD_FACE& f1, const MOD_FACE& f2, double t,
+      double distanceTolerance, double angleTolerance,
+      fr::sheetmetal::FacePairingCache::GridNormals* normals = nullptr) const;
   int IsPlanarFaceOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t, double distanceTolerance,
                          double angleTolerance) const;
   int IsFaceOffsetAtVertices(const MOD_FACE& f1, const MOD_FACE& f2, double t,
                              double distanceTolerance, double angleTolerance) const;
   int DoPlanarFacesOverlap(const MOD_FACE& f1, const MOD_FACE& f2);
   int DoFacesOverlapAtGridPoints(const MOD_FACE& f1, const MOD_FACE& f2, double t) const;
+  // The two tests above on f1's grid points, answered from the pairing cache when it knows.
+  int AreGridPointsOffsetOntoFace(const MOD_FACE& f1, const MOD_FACE& f2, double t,
+                                  double distanceTolerance, double angleTolerance);
+  int DoFacesOverlapAtGridPointsKept(const MOD_FACE& f1, const MOD_FACE& f2, double t);
+  // 1 when the pairing cache knows f1's grid points are not offset onto f2.
+  int IsKnownNotOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t, double distanceTolerance,
+                       double angleTolerance) const;
   // 1 overlap, 2 no overlap, 0 undecided.
   int TestGridPointOverlap(const MOD_FACE& f1, const MOD_FACE& f2, const FRPosition& point,
                            double t) const;
@@ -148,8 +161,14 @@ class SMFRTopFaceRecognizer {
   FRPosition GetCachedPointOnFace(const MOD_FACE& face);
   // The cached grid points (the cache keeps them).
   AFRList<FRPosition*> GetGridPoints(const MOD_FACE& face);
+  // The face's normals at its grid points, kept in the pairing cache when there is one.
+  fr::sheetmetal::FacePairingCache::GridNormals* GetGridNormals(const MOD_FACE& face);
   void ComputeGridPoints(const MOD_FACE& face, AFRList<FRPosition*>& points) const;
   void RecordNonOverlappingPair(const MOD_FACE& f1, const MOD_FACE& f2);
+  // The pair tests of the face and a candidate as MatchOppositeFaces runs them, or their
+  // kept verdict played back.
+  fr::sheetmetal::FacePairingCache::Pairing TestPair(const MOD_FACE& face, const MOD_FACE& other,
+                                                     int relaxed);
   int AreBendFilletKinds(const MOD_FACE& f1, const MOD_FACE& f2) const;
   int AreMatchingCurvedKinds(const MOD_FACE& f1, const MOD_FACE& f2) const;
   int AreCylinderTorusKinds(const MOD_FACE& f1, const MOD_FACE& f2) const;
@@ -216,4 +235,9 @@ class SMFRTopFaceRecognizer {
   int m_status = 0;
   FRMap<int, AFRList<int>> m_boxNeighbours;
   AFRList<FRBox*> m_faceBoxes;
+  fr::sheetmetal::FacePairingCache* m_pairing = nullptr;
+  // The verdicts of this recognition's thickness, tolerances and option faces in the cache.
+  fr::sheetmetal::FacePairingCache::Context* m_verdicts = nullptr;
+  FRMap<int, int> m_filletKinds;
+  int m_nonOverlapRecords = 0;
 };

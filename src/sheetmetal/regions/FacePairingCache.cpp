@@ -1,0 +1,164 @@
+#include "sheetmetal/regions/FacePairingCache.h"
+
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLVertex.h"
+#include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
+#include "sheetmetal/infrastructure/SMFRUtil.h"
+
+namespace fr::sheetmetal {
+
+namespace {
+
+std::vector<double> TolerancesOf(const SMFROffsetTolerance& tolerance) {
+  std::vector<double> values(7, 0.0);
+  tolerance.GetDistanceTolerance1(values[0]);
+  tolerance.GetAngleTolerance1(values[1]);
+  tolerance.GetDistanceTolerance2(values[2]);
+  tolerance.GetAngleTolerance2(values[3]);
+  tolerance.GetDistanceTolerance3(values[4]);
+  tolerance.GetAngleTolerance3(values[5]);
+  tolerance.GetScaleFactor(values[6]);
+  return values;
+}
+
+bool SameFaces(const AFRList<int>& a, const AFRList<int>& b) {
+  if (a.num_entry() != b.num_entry()) return false;
+  for (int i = 0; i < a.num_entry(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const FacePairingCache::Verdict* FacePairingCache::Context::Find(int face, int other, int relaxed,
+                                                                 int fillets,
+                                                                 int otherFillets) const {
+  const auto found = m_verdicts.find({face, other, relaxed, fillets, otherFillets});
+  return found == m_verdicts.end() ? nullptr : &found->second;
+}
+
+void FacePairingCache::Context::Keep(int face, int other, int relaxed, int fillets,
+                                     int otherFillets, const Verdict& verdict) {
+  m_verdicts[{face, other, relaxed, fillets, otherFillets}] = verdict;
+}
+
+const FRBox* FacePairingCache::Context::FindThicknessBox(int face) const {
+  const auto found = m_thicknessBoxes.find(face);
+  return found == m_thicknessBoxes.end() ? nullptr : &found->second;
+}
+
+void FacePairingCache::Context::KeepThicknessBox(int face, const FRBox& box) {
+  m_thicknessBoxes[face] = box;
+}
+
+int FacePairingCache::Context::FindOffset(int face, int other, double distance,
+                                          double angle) const {
+  const auto found = m_offsets.find({face, other, distance, angle});
+  return found == m_offsets.end() ? -1 : found->second;
+}
+
+void FacePairingCache::Context::KeepOffset(int face, int other, double distance, double angle,
+                                           int offset) {
+  m_offsets[{face, other, distance, angle}] = offset;
+}
+
+int FacePairingCache::Context::FindOverlap(int face, int other, int option) const {
+  const auto found = m_overlaps.find({face, other, option});
+  return found == m_overlaps.end() ? -1 : found->second;
+}
+
+void FacePairingCache::Context::KeepOverlap(int face, int other, int option, int overlap) {
+  m_overlaps[{face, other, option}] = overlap;
+}
+
+FacePairingCache::FacePairingCache() = default;
+
+FacePairingCache::~FacePairingCache() = default;
+
+FacePairingCache::Context& FacePairingCache::ContextFor(int body, double thickness,
+                                                        const SMFROffsetTolerance& tolerance,
+                                                        const AFRList<int>& optionFaces) {
+  BodyState state = StateOf(body);
+  if (!(state == m_state)) {
+    Forget();
+    m_state = std::move(state);
+  }
+  const std::vector<double> tolerances = TolerancesOf(tolerance);
+  for (const auto& context : m_contexts) {
+    if (context->m_thickness == thickness && context->m_tolerances == tolerances &&
+        SameFaces(context->m_optionFaces, optionFaces)) {
+      return *context;
+    }
+  }
+  auto made = std::make_unique<Context>();
+  made->m_thickness = thickness;
+  made->m_tolerances = tolerances;
+  made->m_optionFaces = optionFaces;
+  m_contexts.push_back(std::move(made));
+  return *m_contexts.back();
+}
+
+const std::vector<FRPosition>* FacePairingCache::FindGridPoints(int face) const {
+  const auto found = m_gridPoints.find(face);
+  return found == m_gridPoints.end() ? nullptr : &found->second;
+}
+
+void FacePairingCache::KeepGridPoints(int face, const std::vector<FRPosition>& points) {
+  m_gridPoints[face] = points;
+}
+
+FacePairingCache::GridNormals& FacePairingCache::GridNormalsOf(int face, int points) {
+  GridNormals& kept = m_gridNormals[face];
+  if (kept.known.size() != static_cast<size_t>(points)) {
+    kept.normals.assign(static_cast<size_t>(points), FRUnitVector());
+    kept.known.assign(static_cast<size_t>(points), 0);
+  }
+  return kept;
+}
+
+void FacePairingCache::Forget() {
+  m_contexts.clear();
+  m_gridPoints.clear();
+  m_gridNormals.clear();
+  m_state = BodyState();
+}
+
+int FacePairingCache::VerdictCount() const {
+  int count = 0;
+  for (const auto& context : m_contexts) count += static_cast<int>(context->m_verdicts.size());
+  return count;
+}
+
+int FacePairingCache::FilletKindOf(int face) {
+  int type = 0;
+  int angleType = 0;
+  if (!SMFRUtil().GetFaceChainInfo(MOD_FACE(face), type, angleType)) return 0;
+  return 1 + (type & 0xff) * 256 + (angleType & 0xff);
+}
+
+FacePairingCache::BodyState FacePairingCache::StateOf(int body) {
+  BodyState state;
+  const MOD_BODY b(body);
+  state.tags.push_back(body);
+  if (b.isNULL()) return state;
+  MODENT_LIST faces;
+  MODENT_LIST edges;
+  MODENT_LIST vertices;
+  (void)b.all_faces(faces);
+  (void)b.all_edges(edges);
+  (void)b.all_vertices(vertices);
+  // The counts keep the three lists apart.
+  for (const MODENT_LIST* list : {&faces, &edges, &vertices}) {
+    state.tags.push_back(list->num_ents());
+    for (int i = 0; i < list->num_ents(); ++i) state.tags.push_back(list->get(i));
+  }
+  for (int i = 0; i < vertices.num_ents(); ++i) {
+    const FRPosition p = MOD_VERTEX(vertices.get(i)).get_point();
+    state.points.insert(state.points.end(), {p.x(), p.y(), p.z()});
+  }
+  return state;
+}
+
+}  // namespace fr::sheetmetal
