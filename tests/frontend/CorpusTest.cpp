@@ -238,8 +238,18 @@ TEST_P(LabelledMilling, MachinedFacesLieInFittingFeaturesAndNoStockFaceIsTaken) 
   CFabscapeManager manager;
   manager.Initialize(bodies[0]);
   CMfgAutomaticProcess process;
-  // A run that finds nothing answers 0, so only what it found is checked.
+  // A run that finds nothing answers 0, so only what it found is checked; but no error may
+  // come, beyond the pocket recogniser's notice about a floor it cannot read.
   (void)manager.RunProcess(&process);
+  CMfgList<FROutcome*> outcomes;
+  manager.GetMfgOutcomeList(outcomes);
+  auto op = outcomes.GetHeadPosition();
+  while (op) {
+    EXPECT_EQ(
+        outcomes.GetNext(op)->GetErrorCode(),
+        fr::pocket::ErrorCode(FRMcPocketErrorRows::MCPOCKET_RECOGNITION_FAILED_insufficient_data))
+        << name;
+  }
   std::map<int, std::set<Kind>> takenBy;
   const auto take = [&](const AFRList<int>& faces, Kind kind, int type) {
     for (int i = 0; i < faces.num_entry(); ++i) {

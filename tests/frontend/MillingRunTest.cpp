@@ -3,14 +3,19 @@
 // each recognition level.
 
 #include "FrontendTestSupport.h"
+#include "base/messages/FROutcome.h"
 #include "features/CMfgFeatureContainer.h"
+#include "features/CMfgHoleChain.h"
+#include "features/CMfgHoleFeature.h"
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgSweepFeature.h"
 #include "fixtures/ParamFixtures.h"
+#include "fixtures/RingPocketFixtures.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
 #include "frontend/CMfgInteractiveProcess.h"
 #include "frontend/CMfgLocalProcess.h"
+#include "mappers/CMfgControls.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
@@ -151,6 +156,103 @@ TEST_F(MillingRun, InteractiveRunSweepsThePickedSlotFloor) {
   for (int i = 0; i < shell.num_entry(); ++i) EXPECT_TRUE(hostFaces.count(shell[i]));
   EXPECT_GT(sweep->GetSweepPath().num_entry(), 0);
   manager.Terminate();
+}
+
+// The cylinder or cone face of the body whose box starts at x (0: none).
+int RoundFaceFrom(int body, double x) {
+  for (int f : BodyFacesOf(body)) {
+    const MOD_FACE face(f);
+    if (face.analytic_type() == mil_surf_cone && std::fabs(face.get_box().low().x() - x) < 1e-7) {
+      return f;
+    }
+  }
+  return 0;
+}
+
+// Hole segments delivered, with the host's face each holds as a wall.
+std::vector<CMfgHoleFeature*> HoleSegments(const CFabscapeManager& manager) {
+  CMfgList<CMfgObject*> current;
+  (void)manager.GetFabscape()->GetCurrentFeatures(current);
+  std::vector<CMfgHoleFeature*> out;
+  auto pos = current.GetHeadPosition();
+  while (pos) {
+    auto* chain = dynamic_cast<CMfgHoleChain*>(current.GetNext(pos));
+    if (!chain) continue;
+    CMfgList<CMfgObject*> members;
+    chain->GetMfgHoleFeatureList(members);
+    auto mp = members.GetHeadPosition();
+    while (mp) {
+      if (auto* s = dynamic_cast<CMfgHoleFeature*>(members.GetNext(mp))) out.push_back(s);
+    }
+  }
+  return out;
+}
+
+// A ring pocket milled round a round island, beside a plain through hole. The pocket's outer
+// wall, closed below by a chamfer and the floor round the island, is no blind hole: taking
+// it out would leave the island loose. Asked for holes that hold protrusions, the recogniser
+// takes the plain ring for one; the body refuses to lose it, and the run goes on: the through
+// hole still leaves the working body and no error is reported.
+TEST_F(MillingRun, APocketRoundAnIslandIsNoBlindHole) {
+  const struct {
+    const char* name;
+    double chamfer;
+    int protrusions;
+  } cases[] = {{"chamfered floor", 0.0005, 0}, {"holes with protrusions", 0.0, 1}};
+  for (const auto& c : cases) {
+    fixtures::RingPocket ring;
+    ring.chamfer = c.chamfer;
+    ring.holeR = 0.003;
+    const int host = fixtures::makeRingPocketBlock(ring);
+    ASSERT_NE(host, 0) << c.name;
+    const int wall = RoundFaceFrom(host, ring.cx - ring.outer);
+    const int bore = RoundFaceFrom(host, ring.holeX - ring.holeR);
+    ASSERT_NE(wall, 0) << c.name;
+    ASSERT_NE(bore, 0) << c.name;
+    CFabscapeManager manager;
+    manager.Initialize(host);
+    CMfgAutomaticProcess process;
+    CMfgControls controls = process.GetControls();
+    CMfgHoleControls holes;
+    controls.GetHoleControls(holes);
+    holes.SetHolesWithProtrusionsFlag(c.protrusions);
+    controls.SetHoleControls(holes);
+    process.SetControls(controls);
+    EXPECT_EQ(manager.RunProcess(&process), 1) << c.name;
+    CMfgList<FROutcome*> outcomes;
+    manager.GetMfgOutcomeList(outcomes);
+    EXPECT_EQ(outcomes.GetCount(), 0) << c.name;
+    int bores = 0, walls = 0;
+    for (const CMfgHoleFeature* s : HoleSegments(manager)) {
+      AFRList<int> shell;
+      s->GetShellFaces(shell);
+      if (shell.find(bore)) {
+        ++bores;
+        EXPECT_NEAR(s->GetRadius(), ring.holeR, 1e-7) << c.name;
+      }
+      if (shell.find(wall)) ++walls;
+    }
+    EXPECT_EQ(bores, 1) << c.name;
+    EXPECT_EQ(walls, c.protrusions) << c.name;
+    EXPECT_EQ(RoundFaceFrom(manager.GetWorkingBody(), ring.holeX - ring.holeR), 0) << c.name;
+    if (!c.protrusions) {
+      // The ring is a pocket round its island, as deep as it was cut.
+      int pockets = 0;
+      for (const CMfgMillingFeature* m : Milled(manager)) {
+        AFRList<int> faces;
+        m->GetFeatureFaces(faces);
+        if (!faces.find(wall)) continue;
+        ++pockets;
+        EXPECT_EQ(m->GetType(), MFG_POCKET_FEATURE);
+        EXPECT_NEAR(m->GetMaxDepth(), ring.depth, 1e-6);
+        CMfgList<CMfgObject*> islands;
+        (void)m->GetIslandFeatures(islands);
+        EXPECT_EQ(islands.GetCount(), 1);
+      }
+      EXPECT_EQ(pockets, 1);
+    }
+    manager.Terminate();
+  }
 }
 
 }  // namespace
