@@ -255,5 +255,60 @@ TEST_F(MillingRun, APocketRoundAnIslandIsNoBlindHole) {
   }
 }
 
+// Two rectangular passages along x and a pocket from the top breaking into both: each passage
+// stays one through feature along x holding its floor, ceiling and two walls, and the pocket's
+// floor between them lies in a milled feature of its own.
+TEST_F(MillingRun, PassagesBrokenIntoByAPocketStayThroughFeatures) {
+  fixtures::PassageBlock g;
+  g.y2 = 0.066;
+  g.y3 = 0.091;
+  g.pocketDepth = 0.01;
+  const int host = fixtures::makePassageBlock(g);
+  ASSERT_NE(host, 0);
+  // A passage's faces: the planes at its two y and two z, spanning the block along x.
+  const auto passageFaces = [host](double y0, double y1, double z0, double z1) {
+    std::set<int> out;
+    for (int f : BodyFacesOf(host)) {
+      const FRPosition lo = MOD_FACE(f).get_box().low(), hi = MOD_FACE(f).get_box().high();
+      const bool inside = lo.y() > y0 - 1e-7 && hi.y() < y1 + 1e-7 && lo.z() > z0 - 1e-7 &&
+                          hi.z() < z1 + 1e-7 && (hi.x() - lo.x()) > 0.05;
+      if (inside) out.insert(f);
+    }
+    return out;
+  };
+  const std::set<int> first = passageFaces(g.y0, g.y1, g.z0, g.z1);
+  const std::set<int> second = passageFaces(g.y2, g.y3, g.z0, g.z1);
+  ASSERT_EQ(first.size(), 4u);
+  ASSERT_EQ(second.size(), 4u);
+  int floor = 0;
+  for (int f : BodyFacesOf(host)) {
+    const FRPosition lo = MOD_FACE(f).get_box().low(), hi = MOD_FACE(f).get_box().high();
+    if (std::fabs(lo.z() - (g.dz - g.pocketDepth)) < 1e-7 && hi.z() < lo.z() + 1e-7) floor = f;
+  }
+  ASSERT_NE(floor, 0);
+  CFabscapeManager manager;
+  manager.Initialize(host);
+  CMfgAutomaticProcess process;
+  ASSERT_EQ(manager.RunProcess(&process), 1);
+  int passages = 0, floors = 0;
+  for (const CMfgMillingFeature* m : Milled(manager)) {
+    AFRList<int> list;
+    m->GetFeatureFaces(list);
+    std::set<int> faces;
+    for (int i = 0; i < list.num_entry(); ++i) faces.insert(list[i]);
+    if (faces == first || faces == second) {
+      ++passages;
+      EXPECT_EQ(m->GetEndType(), MFG_END_THROUGH);
+      double axis[3] = {0, 0, 0};
+      m->GetAxis(axis);
+      EXPECT_NEAR(std::fabs(axis[0]), 1.0, 1e-9);
+    }
+    if (faces.count(floor)) ++floors;
+  }
+  EXPECT_EQ(passages, 2);
+  EXPECT_EQ(floors, 1);
+  manager.Terminate();
+}
+
 }  // namespace
 }  // namespace fr::frontend_test
