@@ -39,24 +39,6 @@ std::vector<int> FacesOf(int body) {
   return out;
 }
 
-std::vector<CMfgHoleFeature*> DeliveredSegments(const CFabscapeManager& manager) {
-  CMfgList<CMfgObject*> current;
-  (void)manager.GetFabscape()->GetCurrentFeatures(current);
-  std::vector<CMfgHoleFeature*> out;
-  auto pos = current.GetHeadPosition();
-  while (pos) {
-    auto* chain = dynamic_cast<CMfgHoleChain*>(current.GetNext(pos));
-    if (!chain) continue;
-    CMfgList<CMfgObject*> members;
-    chain->GetMfgHoleFeatureList(members);
-    auto mp = members.GetHeadPosition();
-    while (mp) {
-      if (auto* s = dynamic_cast<CMfgHoleFeature*>(members.GetNext(mp))) out.push_back(s);
-    }
-  }
-  return out;
-}
-
 class NistRecognition : public FrontendTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(NistRecognition, EndsWithoutErrorAndFindsEveryBore) {

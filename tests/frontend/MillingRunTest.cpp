@@ -5,7 +5,6 @@
 #include "FrontendTestSupport.h"
 #include "base/messages/FROutcome.h"
 #include "features/CMfgFeatureContainer.h"
-#include "features/CMfgHoleChain.h"
 #include "features/CMfgHoleFeature.h"
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgSweepFeature.h"
@@ -169,25 +168,6 @@ int RoundFaceFrom(int body, double x) {
   return 0;
 }
 
-// Hole segments delivered, with the host's face each holds as a wall.
-std::vector<CMfgHoleFeature*> HoleSegments(const CFabscapeManager& manager) {
-  CMfgList<CMfgObject*> current;
-  (void)manager.GetFabscape()->GetCurrentFeatures(current);
-  std::vector<CMfgHoleFeature*> out;
-  auto pos = current.GetHeadPosition();
-  while (pos) {
-    auto* chain = dynamic_cast<CMfgHoleChain*>(current.GetNext(pos));
-    if (!chain) continue;
-    CMfgList<CMfgObject*> members;
-    chain->GetMfgHoleFeatureList(members);
-    auto mp = members.GetHeadPosition();
-    while (mp) {
-      if (auto* s = dynamic_cast<CMfgHoleFeature*>(members.GetNext(mp))) out.push_back(s);
-    }
-  }
-  return out;
-}
-
 // A ring pocket milled round a round island, beside a plain through hole. The pocket's outer
 // wall, closed below by a chamfer and the floor round the island, is no blind hole: taking
 // it out would leave the island loose. Asked for holes that hold protrusions, the recogniser
@@ -223,7 +203,7 @@ TEST_F(MillingRun, APocketRoundAnIslandIsNoBlindHole) {
     manager.GetMfgOutcomeList(outcomes);
     EXPECT_EQ(outcomes.GetCount(), 0) << c.name;
     int bores = 0, walls = 0;
-    for (const CMfgHoleFeature* s : HoleSegments(manager)) {
+    for (const CMfgHoleFeature* s : DeliveredSegments(manager)) {
       AFRList<int> shell;
       s->GetShellFaces(shell);
       if (shell.find(bore)) {
