@@ -3,8 +3,8 @@
 // Links the hole features of one recognition run into chains (coaxial segments touching end
 // to end, ordered along a common axis, typed by the end types at their two ends), records
 // on every feature the features it touches and how, cuts chains to what a setup direction
-// reaches, drops partial chains and groups chains into layers. Also rounds the parameters
-// of finished chains.
+// reaches, drops partial chains and pockets round islands taken for blind holes, and
+// groups chains into layers. Also rounds the parameters of finished chains.
 //
 // Inputs: the chain controls (copied) and a feature list the caller owns; the caller's list
 // is never changed. Results: new chains (or layers of chains) the caller owns; the features
@@ -54,6 +54,11 @@ class FRHoleChainBuilder {
   void ApplySetupDirection(AFRList<FRHoleChain*>& chains);
   void ConvertSideNeighbours(const AFRList<FRHoleChain*>& chains);
   void RemovePartialChains(AFRList<FRHoleChain*>& chains);
+  // A depression is no blind hole when a face across a closed end of it (its floor) would be
+  // cut off from the faces round its opening once the chain's faces are gone: the chain is
+  // the wall of a pocket round an island, and taking it out would leave the island loose.
+  static int HasLooseFloor(const FRHoleChain& chain);
+  void RemoveChainsWithLooseFloors(AFRList<FRHoleChain*>& chains);
   // Removes each chain of toDelete from chains, destroys it and unlinks its features from
   // their neighbours; features still pointing at a destroyed chain point at none.
   void DeleteChains(AFRList<FRHoleChain*>& chains, const AFRList<FRHoleChain*>& toDelete);

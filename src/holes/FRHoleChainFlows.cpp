@@ -26,6 +26,7 @@ int FRHoleChainBuilder::CreateChainsAndLayers(const AFRList<FRHoleFeature*>& fea
     (void)BuildMixedChains(work, chains);
   }
   RemovePartialChains(chains);
+  RemoveChainsWithLooseFloors(chains);
   layers = BuildLayers(chains);
   return 1;
 }
@@ -43,5 +44,6 @@ int FRHoleChainBuilder::CreateChains(const AFRList<FRHoleFeature*>& features,
   }
   ConvertSideNeighbours(chains);
   RemovePartialChains(chains);
+  RemoveChainsWithLooseFloors(chains);
   return 1;
 }

@@ -1,11 +1,15 @@
 // After linking: the setup-direction cut, side contacts turned into end contacts, the
-// partial-chain filter and the deletion of chains with the unlinking of their features.
+// partial-chain filter, the filter of pockets round islands taken for blind holes and the
+// deletion of chains with the unlinking of their features.
 
 #include "base/geometry/FRConstants.h"
 #include "features/FRHoleFeature.h"
 #include "features/FRHoleParam.h"
 #include "holes/FRHoleChainBuilder.h"
 #include "holes/FRHoleRecognizer.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLFace.h"
 
 void FRHoleChainBuilder::ApplySetupDirection(AFRList<FRHoleChain*>& chains) {
   const FRUnitVector v = normalise(m_controls.GetSetupDirection());
@@ -201,4 +205,82 @@ void FRHoleChainBuilder::ConvertSideNeighbours(const AFRList<FRHoleChain*>& chai
       }
     }
   }
+}
+
+namespace {
+
+// The faces across a coedge of the face.
+void FloorCheckNeighbours(int face, AFRList<int>& out) {
+  MODENT_LIST outer, inner;
+  MOD_FACE(face).all_coedges(&outer, &inner);
+  for (const MODENT_LIST* loops : {&outer, &inner}) {
+    for (int i = 0; i < loops->num_ents(); ++i) {
+      const MOD_FACE across = MOD_COEDGE(loops->get(i)).owner_face_partner();
+      if (!across.isNULL()) out.add(across.data());
+    }
+  }
+}
+
+// The faces round a segment's closed ends (closed true) or its open and mixed ends that stay
+// when the chain's faces go.
+void FloorCheckEndFaces(const FRHoleFeature& f, bool closed, const AFRList<int>& removed,
+                        AFRList<int>& out) {
+  const int types[2] = {f.GetEndType1(), f.GetEndType2()};
+  const AFRList<int>* ends[2][2] = {{&f.GetSupportEndFaces1(), &f.GetEndFaces1()},
+                                    {&f.GetSupportEndFaces2(), &f.GetEndFaces2()}};
+  for (int e = 0; e < 2; ++e) {
+    if ((types[e] == 1) != closed) continue;
+    for (const AFRList<int>* faces : ends[e]) {
+      for (int i = 0; i < faces->num_entry(); ++i) {
+        if (!removed.find((*faces)[i])) out.add((*faces)[i]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int FRHoleChainBuilder::HasLooseFloor(const FRHoleChain& chain) {
+  AFRList<int> removed, floors, mouths;
+  (void)chain.GetFeatureFaces(removed, 1);
+  const AFRList<FRHoleFeature*>& features = chain.GetHoleFeatures();
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (!features[i]) continue;
+    if (features[i]->GetVolumeType() == 1) FloorCheckEndFaces(*features[i], true, removed, floors);
+    FloorCheckEndFaces(*features[i], false, removed, mouths);
+  }
+  if (floors.num_entry() == 0 || mouths.num_entry() == 0) return 0;
+  // Each floor must still reach the opening round the chain's faces; faces found joined to
+  // it count as the opening for the next floor.
+  AFRList<int> joined = mouths;
+  for (int i = 0; i < floors.num_entry(); ++i) {
+    AFRList<int> seen, front;
+    seen.add(floors[i]);
+    front.add(floors[i]);
+    bool reached = joined.find(floors[i]) != 0;
+    while (!reached && front.num_entry() > 0) {
+      const int face = front[front.num_entry() - 1];
+      front.remove_index(front.num_entry() - 1);
+      AFRList<int> next;
+      FloorCheckNeighbours(face, next);
+      for (int k = 0; k < next.num_entry() && !reached; ++k) {
+        const int g = next[k];
+        if (removed.find(g) || seen.find(g)) continue;
+        if (joined.find(g)) reached = true;
+        seen.add(g);
+        front.add(g);
+      }
+    }
+    if (!reached) return 1;
+    joined.add(seen);
+  }
+  return 0;
+}
+
+void FRHoleChainBuilder::RemoveChainsWithLooseFloors(AFRList<FRHoleChain*>& chains) {
+  AFRList<FRHoleChain*> condemned;
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (chains[i] && HasLooseFloor(*chains[i])) condemned.push(chains[i]);
+  }
+  DeleteChains(chains, condemned);
 }

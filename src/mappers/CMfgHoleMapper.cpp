@@ -55,9 +55,8 @@ int CMfgHoleMapper::MapLocal(AFRList<int>& faces, int& body, CMfgList<CMfgObject
   return Pipeline(&faces, body, features, newBody, context);
 }
 
-int CMfgHoleMapper::Pipeline(AFRList<int>* localFaces, int& body,
-                             CMfgList<CMfgObject*>& features, int& newBody,
-                             CMfgMapperContext* context) {
+int CMfgHoleMapper::Pipeline(AFRList<int>* localFaces, int& body, CMfgList<CMfgObject*>& features,
+                             int& newBody, CMfgMapperContext* context) {
   if (!context) return 0;
   const FRMap<int, int> faceMap = context->GetFaceMap();
   newBody = body;
@@ -111,8 +110,13 @@ int CMfgHoleMapper::Pipeline(AFRList<int>* localFaces, int& body,
     MilRollback mark;
     const int marked = mark.SetMark(MOD_BODY(body));
     const FROutcome outcome = FRHoleSuppressLayers(body, run.layers, &run.layerControls);
-    if (!outcome.ok() && outcome.GetErrorCode() !=
-                             FRHoleError.MessageCode(FRHoleErrorRows::FRHOLE_ERROR_termination)) {
+    // A chain the body refused to lose stays whole in it, as every refused deletion leaves the
+    // body; the others are gone, and the run goes on.
+    const bool chainsLeft = outcome.GetErrorCode() ==
+                            FRMilError.MessageCode(FRMilErrorRows::MIL_ERROR_DELETE_FACES_FAILED);
+    if (!outcome.ok() && !chainsLeft &&
+        outcome.GetErrorCode() !=
+            FRHoleError.MessageCode(FRHoleErrorRows::FRHOLE_ERROR_termination)) {
       // The features describe the host's body and stay delivered; the working body goes back
       // to how it was, so that the next mapper does not see half-removed holes.
       if (marked) (void)mark.Rollback(MOD_BODY(body));
@@ -194,8 +198,8 @@ int CMfgHoleMapper::LinkChainFeatures(const AFRList<FRHoleChain*>& chains,
     for (int k = 0; k < parents.num_entry(); ++k) {
       CMfgFeature* g = nullptr;
       if (!parents[k] || !features.Lookup(parents[k], g) || !g) continue;
-      const int shares = SharesEndFace(dynamic_cast<CMfgHoleChain*>(f),
-                                       dynamic_cast<CMfgHoleChain*>(g));
+      const int shares =
+          SharesEndFace(dynamic_cast<CMfgHoleChain*>(f), dynamic_cast<CMfgHoleChain*>(g));
       f->AddParentFeature(g, shares ? MFG_INTERACTION_2 : MFG_INTERACTION_1);
       g->AddChildFeature(f);
     }

@@ -39,24 +39,6 @@ std::vector<int> FacesOf(int body) {
   return out;
 }
 
-std::vector<CMfgHoleFeature*> DeliveredSegments(const CFabscapeManager& manager) {
-  CMfgList<CMfgObject*> current;
-  (void)manager.GetFabscape()->GetCurrentFeatures(current);
-  std::vector<CMfgHoleFeature*> out;
-  auto pos = current.GetHeadPosition();
-  while (pos) {
-    auto* chain = dynamic_cast<CMfgHoleChain*>(current.GetNext(pos));
-    if (!chain) continue;
-    CMfgList<CMfgObject*> members;
-    chain->GetMfgHoleFeatureList(members);
-    auto mp = members.GetHeadPosition();
-    while (mp) {
-      if (auto* s = dynamic_cast<CMfgHoleFeature*>(members.GetNext(mp))) out.push_back(s);
-    }
-  }
-  return out;
-}
-
 class NistRecognition : public FrontendTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(NistRecognition, EndsWithoutErrorAndFindsEveryBore) {
@@ -189,11 +171,14 @@ struct Gap {
   const char* why;
 };
 const std::vector<Gap> kGaps = {
-    // Two rectangular passages along x, and a pocket from the top that breaks into both: the
-    // passages' walls open into the pocket, so neither is closed round its axis and neither
-    // is found; the pocket is read as a blind slot on the floor between them (walls at
-    // x = 10 and 50, open towards the passages), its end walls above the passages left out.
-    {"6_true", 3, "passages broken into by a pocket"},
+    // Two rectangular passages along x, and a pocket from the top that breaks into both. The
+    // block's vertical corners are chamfered, and each passage's mouth crosses the edge
+    // between a chamfer and a side face, so no mouth is an inner loop of one face: the
+    // through-pocket recogniser gets no clue and the passages are not found (without the
+    // chamfers they are, pocket or not). The pocket is read as a blind slot on the floor
+    // between them (walls at x = 10 and 50, open towards the passages); its end walls, which
+    // stand on the passages' ceilings and never meet that floor, are left out.
+    {"6_true", 3, "passages whose mouths cross the corner chamfers"},
     {"6_true", 14, "the pocket's end walls above the passages"},
 };
 
@@ -238,8 +223,18 @@ TEST_P(LabelledMilling, MachinedFacesLieInFittingFeaturesAndNoStockFaceIsTaken) 
   CFabscapeManager manager;
   manager.Initialize(bodies[0]);
   CMfgAutomaticProcess process;
-  // A run that finds nothing answers 0, so only what it found is checked.
+  // A run that finds nothing answers 0, so only what it found is checked; but no error may
+  // come, beyond the pocket recogniser's notice about a floor it cannot read.
   (void)manager.RunProcess(&process);
+  CMfgList<FROutcome*> outcomes;
+  manager.GetMfgOutcomeList(outcomes);
+  auto op = outcomes.GetHeadPosition();
+  while (op) {
+    EXPECT_EQ(
+        outcomes.GetNext(op)->GetErrorCode(),
+        fr::pocket::ErrorCode(FRMcPocketErrorRows::MCPOCKET_RECOGNITION_FAILED_insufficient_data))
+        << name;
+  }
   std::map<int, std::set<Kind>> takenBy;
   const auto take = [&](const AFRList<int>& faces, Kind kind, int type) {
     for (int i = 0; i < faces.num_entry(); ++i) {

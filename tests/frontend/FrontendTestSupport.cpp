@@ -1,5 +1,9 @@
 #include "FrontendTestSupport.h"
 
+#include "features/CMfgFeatureContainer.h"
+#include "features/CMfgHoleChain.h"
+#include "features/CMfgHoleFeature.h"
+#include "frontend/CFabscapeManager.h"
 #include "kernel/pk.h"
 
 namespace fr::frontend_test {
@@ -37,6 +41,24 @@ std::vector<Notification> RecordingHost::MapperCodes() const {
   for (const Notification& n : received) {
     if (n.code == 2 || n.code == 4 || n.code == 5 || n.code == 7 || n.code == 8 || n.code == 10) {
       out.push_back(n);
+    }
+  }
+  return out;
+}
+
+std::vector<CMfgHoleFeature*> DeliveredSegments(const CFabscapeManager& manager) {
+  CMfgList<CMfgObject*> current;
+  (void)manager.GetFabscape()->GetCurrentFeatures(current);
+  std::vector<CMfgHoleFeature*> out;
+  auto pos = current.GetHeadPosition();
+  while (pos) {
+    auto* chain = dynamic_cast<CMfgHoleChain*>(current.GetNext(pos));
+    if (!chain) continue;
+    CMfgList<CMfgObject*> members;
+    chain->GetMfgHoleFeatureList(members);
+    auto mp = members.GetHeadPosition();
+    while (mp) {
+      if (auto* s = dynamic_cast<CMfgHoleFeature*>(members.GetNext(mp))) out.push_back(s);
     }
   }
   return out;

@@ -1,13 +1,17 @@
 #pragma once
 
 // What the front end's tests share: a fresh kernel session per test with the registry
-// restored afterwards, and a host that records every notification and answers as scripted.
+// restored afterwards, a host that records every notification and answers as scripted, and
+// the hole segments a run delivered.
 
 #include "mappers/CMfgCallBack.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+class CFabscapeManager;
+class CMfgHoleFeature;
 
 namespace fr::frontend_test {
 
@@ -49,5 +53,8 @@ class RecordingHost {
   RecordingHost* previous_;
   const CMfgCallbackScope registration_;
 };
+
+// The hole segments of every hole chain the manager delivered, chain by chain.
+std::vector<CMfgHoleFeature*> DeliveredSegments(const CFabscapeManager& manager);
 
 }  // namespace fr::frontend_test

@@ -3,14 +3,18 @@
 // each recognition level.
 
 #include "FrontendTestSupport.h"
+#include "base/messages/FROutcome.h"
 #include "features/CMfgFeatureContainer.h"
+#include "features/CMfgHoleFeature.h"
 #include "features/CMfgMillingFeature.h"
 #include "features/CMfgSweepFeature.h"
 #include "fixtures/ParamFixtures.h"
+#include "fixtures/RingPocketFixtures.h"
 #include "frontend/CFabscapeManager.h"
 #include "frontend/CMfgAutomaticProcess.h"
 #include "frontend/CMfgInteractiveProcess.h"
 #include "frontend/CMfgLocalProcess.h"
+#include "mappers/CMfgControls.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
@@ -150,6 +154,139 @@ TEST_F(MillingRun, InteractiveRunSweepsThePickedSlotFloor) {
   EXPECT_TRUE(shell.find(floor));
   for (int i = 0; i < shell.num_entry(); ++i) EXPECT_TRUE(hostFaces.count(shell[i]));
   EXPECT_GT(sweep->GetSweepPath().num_entry(), 0);
+  manager.Terminate();
+}
+
+// The cylinder or cone face of the body whose box starts at x (0: none).
+int RoundFaceFrom(int body, double x) {
+  for (int f : BodyFacesOf(body)) {
+    const MOD_FACE face(f);
+    if (face.analytic_type() == mil_surf_cone && std::fabs(face.get_box().low().x() - x) < 1e-7) {
+      return f;
+    }
+  }
+  return 0;
+}
+
+// A ring pocket milled round a round island, beside a plain through hole. The pocket's outer
+// wall, closed below by a chamfer and the floor round the island, is no blind hole: taking
+// it out would leave the island loose. Asked for holes that hold protrusions, the recogniser
+// takes the plain ring for one; the body refuses to lose it, and the run goes on: the through
+// hole still leaves the working body and no error is reported.
+TEST_F(MillingRun, APocketRoundAnIslandIsNoBlindHole) {
+  const struct {
+    const char* name;
+    double chamfer;
+    int protrusions;
+  } cases[] = {{"chamfered floor", 0.0005, 0}, {"holes with protrusions", 0.0, 1}};
+  for (const auto& c : cases) {
+    fixtures::RingPocket ring;
+    ring.chamfer = c.chamfer;
+    ring.holeR = 0.003;
+    const int host = fixtures::makeRingPocketBlock(ring);
+    ASSERT_NE(host, 0) << c.name;
+    const int wall = RoundFaceFrom(host, ring.cx - ring.outer);
+    const int bore = RoundFaceFrom(host, ring.holeX - ring.holeR);
+    ASSERT_NE(wall, 0) << c.name;
+    ASSERT_NE(bore, 0) << c.name;
+    CFabscapeManager manager;
+    manager.Initialize(host);
+    CMfgAutomaticProcess process;
+    CMfgControls controls = process.GetControls();
+    CMfgHoleControls holes;
+    controls.GetHoleControls(holes);
+    holes.SetHolesWithProtrusionsFlag(c.protrusions);
+    controls.SetHoleControls(holes);
+    process.SetControls(controls);
+    EXPECT_EQ(manager.RunProcess(&process), 1) << c.name;
+    CMfgList<FROutcome*> outcomes;
+    manager.GetMfgOutcomeList(outcomes);
+    EXPECT_EQ(outcomes.GetCount(), 0) << c.name;
+    int bores = 0, walls = 0;
+    for (const CMfgHoleFeature* s : DeliveredSegments(manager)) {
+      AFRList<int> shell;
+      s->GetShellFaces(shell);
+      if (shell.find(bore)) {
+        ++bores;
+        EXPECT_NEAR(s->GetRadius(), ring.holeR, 1e-7) << c.name;
+      }
+      if (shell.find(wall)) ++walls;
+    }
+    EXPECT_EQ(bores, 1) << c.name;
+    EXPECT_EQ(walls, c.protrusions) << c.name;
+    EXPECT_EQ(RoundFaceFrom(manager.GetWorkingBody(), ring.holeX - ring.holeR), 0) << c.name;
+    if (!c.protrusions) {
+      // The ring is a pocket round its island, as deep as it was cut.
+      int pockets = 0;
+      for (const CMfgMillingFeature* m : Milled(manager)) {
+        AFRList<int> faces;
+        m->GetFeatureFaces(faces);
+        if (!faces.find(wall)) continue;
+        ++pockets;
+        EXPECT_EQ(m->GetType(), MFG_POCKET_FEATURE);
+        EXPECT_NEAR(m->GetMaxDepth(), ring.depth, 1e-6);
+        CMfgList<CMfgObject*> islands;
+        (void)m->GetIslandFeatures(islands);
+        EXPECT_EQ(islands.GetCount(), 1);
+      }
+      EXPECT_EQ(pockets, 1);
+    }
+    manager.Terminate();
+  }
+}
+
+// Two rectangular passages along x and a pocket from the top breaking into both: each passage
+// stays one through feature along x holding its floor, ceiling and two walls, and the pocket's
+// floor between them lies in a milled feature of its own.
+TEST_F(MillingRun, PassagesBrokenIntoByAPocketStayThroughFeatures) {
+  fixtures::PassageBlock g;
+  g.y2 = 0.066;
+  g.y3 = 0.091;
+  g.pocketDepth = 0.01;
+  const int host = fixtures::makePassageBlock(g);
+  ASSERT_NE(host, 0);
+  // A passage's faces: the planes at its two y and two z, spanning the block along x.
+  const auto passageFaces = [host](double y0, double y1, double z0, double z1) {
+    std::set<int> out;
+    for (int f : BodyFacesOf(host)) {
+      const FRPosition lo = MOD_FACE(f).get_box().low(), hi = MOD_FACE(f).get_box().high();
+      const bool inside = lo.y() > y0 - 1e-7 && hi.y() < y1 + 1e-7 && lo.z() > z0 - 1e-7 &&
+                          hi.z() < z1 + 1e-7 && (hi.x() - lo.x()) > 0.05;
+      if (inside) out.insert(f);
+    }
+    return out;
+  };
+  const std::set<int> first = passageFaces(g.y0, g.y1, g.z0, g.z1);
+  const std::set<int> second = passageFaces(g.y2, g.y3, g.z0, g.z1);
+  ASSERT_EQ(first.size(), 4u);
+  ASSERT_EQ(second.size(), 4u);
+  int floor = 0;
+  for (int f : BodyFacesOf(host)) {
+    const FRPosition lo = MOD_FACE(f).get_box().low(), hi = MOD_FACE(f).get_box().high();
+    if (std::fabs(lo.z() - (g.dz - g.pocketDepth)) < 1e-7 && hi.z() < lo.z() + 1e-7) floor = f;
+  }
+  ASSERT_NE(floor, 0);
+  CFabscapeManager manager;
+  manager.Initialize(host);
+  CMfgAutomaticProcess process;
+  ASSERT_EQ(manager.RunProcess(&process), 1);
+  int passages = 0, floors = 0;
+  for (const CMfgMillingFeature* m : Milled(manager)) {
+    AFRList<int> list;
+    m->GetFeatureFaces(list);
+    std::set<int> faces;
+    for (int i = 0; i < list.num_entry(); ++i) faces.insert(list[i]);
+    if (faces == first || faces == second) {
+      ++passages;
+      EXPECT_EQ(m->GetEndType(), MFG_END_THROUGH);
+      double axis[3] = {0, 0, 0};
+      m->GetAxis(axis);
+      EXPECT_NEAR(std::fabs(axis[0]), 1.0, 1e-9);
+    }
+    if (faces.count(floor)) ++floors;
+  }
+  EXPECT_EQ(passages, 2);
+  EXPECT_EQ(floors, 1);
   manager.Terminate();
 }
 

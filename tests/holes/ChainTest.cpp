@@ -5,6 +5,7 @@
 #include "base/values/FRAttribSet.h"
 #include "features/FRHoleParam.h"
 #include "fixtures/HoleFixtures.h"
+#include "fixtures/RingPocketFixtures.h"
 #include "holes/FRHoleChainBuilder.h"
 #include "holes/FRHoleLibrary.h"
 #include "modeler/topology/MDLFace.h"
@@ -164,6 +165,28 @@ TEST_F(ChainDetails, ABlindChainStartsAtItsOpening) {
   EXPECT_NEAR(chain->GetChainLowerMaxExtent().z(), kChainPlate.dz, 1e-9);
   EXPECT_NEAR(chain->GetChainUpperMaxExtent().z(), 0.005 - 0.005 / std::tan(59 * M_PI / 180), 1e-7);
   EXPECT_TRUE(chain->GetChainAxis() == FRVector(0, 0, -1));
+}
+
+// The outer wall of a ring pocket round an island, closed below by a chamfer: read alone it
+// looks like a blind hole, but its floor would be cut off from the body with it. Both chain
+// flows keep only the plain through hole beside it.
+TEST_F(ChainDetails, APocketRoundAnIslandMakesNoChain) {
+  RingPocket ring;
+  ring.holeR = 0.003;
+  const MOD_BODY body(makeRingPocketBlock(ring));
+  ASSERT_FALSE(body.isNULL());
+  Results r;
+  Layers(body, r);
+  ASSERT_TRUE(FRHoleCreateChains(r.features, r.chains, nullptr).ok());
+  AFRList<FRHoleChain*> layered;
+  for (int i = 0; i < r.layers.num_entry(); ++i) layered.push(r.layers[i]->GetChains());
+  for (const AFRList<FRHoleChain*>* chains : {&layered, &r.chains}) {
+    ASSERT_EQ(chains->num_entry(), 1);
+    const FRHoleChain* chain = (*chains)[0];
+    ASSERT_EQ(chain->GetHoleFeatures().num_entry(), 1);
+    EXPECT_NEAR(chain->GetHoleFeatures()[0]->GetHoleParam()->GetRadius(), ring.holeR, 1e-9);
+    EXPECT_EQ(FRHoleChainBuilder::HasLooseFloor(*chain), 0);
+  }
 }
 
 TEST_F(ChainDetails, RelationsOfACrossHole) {
