@@ -13,6 +13,7 @@
 #include "sheetmetal/infrastructure/SMFRProgress.h"
 #include "sheetmetal/infrastructure/SMFRRecogManager.h"
 #include "sheetmetal/recognisers/SMFRUnfolder.h"
+#include "sheetmetal/regions/FacePairingCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -274,11 +275,14 @@ int largestPlanarFace(PK_BODY_t body) {
   return best;
 }
 
-// The body's entry, or "" when the body is not sheet metal.
-std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFlanges) {
+// The body's entry, or "" when the body is not sheet metal. pairing: the run's pairing of
+// faces across the sheet, kept for what follows on the same body.
+std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFlanges,
+                      fr::sheetmetal::FacePairingCache& pairing) {
   int seed = largestPlanarFace(body);
   if (seed == 0) return "";
   SMFRRecogManager measure(body, seed);
+  measure.SetPairingCache(&pairing);
   AFRList<int> opposite;
   double thickness = 0.0;
   if (!measure.ComputeThickness(seed, opposite, thickness).IsOk() || thickness <= 1e-4 ||
@@ -302,7 +306,7 @@ std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFlanges) {
       double t = 0.0;
       if (measure.ComputeThickness(reference, across, t).IsOk() && across.num_entry() > 0) {
         int outer = across[0];
-        (void)RecognizeTopBottomFaces(reference, outer, top, bottom);
+        (void)RecognizeTopBottomFaces(reference, outer, top, bottom, &pairing);
       }
       thicknesses.insert(region.thickness);
     }
@@ -331,6 +335,7 @@ std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFlanges) {
   if (!(sides >= kSheetShare * total)) return "";
 
   SMFRRecogManager recognise(body, seed);
+  recognise.SetPairingCache(&pairing);
   // Holes and cutouts are off by default in the options; this verb lists them. Edge, contour
   // and jog flanges take a bent wall from the walls and bends, so they are asked for.
   (void)recognise.SetTypeOption(31, 1, 0);
@@ -385,13 +390,15 @@ std::string bodyEntry(const Part& part, PK_BODY_t body, bool withFlanges) {
 
 // The flat pattern of a body laid into the plane of its largest planar face: its entry, or
 // "" with the reason when the body cannot be unfolded.
-std::string unfoldEntry(const Part& part, PK_BODY_t body, PK_BODY_t& flat, std::string& reason) {
+std::string unfoldEntry(const Part& part, PK_BODY_t body, PK_BODY_t& flat, std::string& reason,
+                        fr::sheetmetal::FacePairingCache& pairing) {
   const int fixed = largestPlanarFace(body);
   if (fixed == 0) {
     reason = "no planar face to lay the part flat on";
     return "";
   }
   SMFRUnfolder unfolder;
+  unfolder.SetPairingCache(&pairing);
   MOD_BODY result;
   FRMap<int, int> map;
   if (!unfolder.Unfold(MOD_FACE(fixed), MOD_BODY(body), result, map)) {
@@ -450,8 +457,9 @@ int runUnfold(const Part& part, const std::string& name, const std::string& outp
     std::string entry;
     try {
       // Only sheet metal is laid flat.
-      if (bodyEntry(part, body, false).empty()) continue;
-      entry = unfoldEntry(part, body, flat, reason);
+      fr::sheetmetal::FacePairingCache pairing;
+      if (bodyEntry(part, body, false, pairing).empty()) continue;
+      entry = unfoldEntry(part, body, flat, reason, pairing);
     } catch (const KernelError& error) {
       reason =
           std::string(error.what()) + " failed (kernel error " + std::to_string(error.code()) + ")";
@@ -520,7 +528,8 @@ int runSheetMetal(const std::vector<std::string>& args) {
   for (const PK_BODY_t body : part.bodies) {
     std::string entry;
     try {
-      entry = bodyEntry(part, body, flanges);
+      fr::sheetmetal::FacePairingCache pairing;
+      entry = bodyEntry(part, body, flanges, pairing);
     } catch (const KernelError& error) {
       std::fprintf(stderr, "\nfabscape: %s: %s failed (kernel error %d)\n", part.label().c_str(),
                    error.what(), error.code());

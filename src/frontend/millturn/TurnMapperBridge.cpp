@@ -25,6 +25,9 @@ CMfgTurnFeatureMapper::Settings SettingsOf(const CMfgTurnFeatureControls& c) {
   s.radiusGrooves = c.GetRadiusGrooveRecognitionFlag();
   s.lockSeats = c.GetLockSeatRecognitionFlag();
   s.sphericalSeats = c.GetSphericalSeatRecognitionFlag();
+  s.minLockSeatAngle = c.GetMinLockSeatAngle();
+  s.maxLockSeatAngle = c.GetMaxLockSeatAngle();
+  if (const char* definitions = c.GetFRTurnProfileDefinitions()) s.profileDefinitions = definitions;
   s.faceFeatures = c.GetFaceFeatureRecognitionFlag();
   s.grooveMaxBaseWidthCheck = c.GetGrooveMaxBaseWidthCheckFlag();
   s.grooveMaxBaseWidth = c.GetGrooveMaxBaseWidth();
