@@ -2,6 +2,7 @@
 // it and prints the answer as one JSON document on stdout. Each verb lives in its own file.
 
 #include "Host.h"
+#include "kernel/fr_kernel_budget.h"
 
 #include <cstdio>
 #include <exception>
@@ -156,10 +157,12 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int code = fabscape::kFailed;
   try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    code = run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "fabscape: %s\n", error.what());
-    return fabscape::kFailed;
   }
+  // An operation the kernel gave up on may still run in one of the library's loops.
+  FR_KERNEL_exit_process(code);
 }

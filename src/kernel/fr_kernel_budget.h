@@ -32,6 +32,10 @@ int FR_KERNEL_ask_budget_stops();
 int FR_KERNEL_ask_given_up_work();
 // Waits up to seconds for the operations given up on to end; answers how many still run.
 int FR_KERNEL_end_given_up_work(double seconds);
+// Ends the process with code, for a host that ends while operations given up on may still
+// run: waits up to a second for them, and if some still run, flushes the C streams and ends
+// without the static teardown, which would pull the library from under them.
+[[noreturn]] void FR_KERNEL_exit_process(int code);
 // Sets how many given up operations may run at once (0: none, so every operation that needs
 // a worker fails); answers the previous limit.
 int FR_KERNEL_set_given_up_limit(int limit);

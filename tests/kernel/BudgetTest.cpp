@@ -183,9 +183,10 @@ TEST_F(Budget, AStalledOperationIsGivenUpAndItsWorkerReleased) {
   {
     const StallScope stall(1.0, 0.02, 4);
     EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
-    EXPECT_GE(FR_KERNEL_ask_given_up_work(), 1);
+    EXPECT_EQ(FR_KERNEL_ask_given_up_work(), 1);
   }
-  EXPECT_GT(FR_KERNEL_ask_budget_stops(), stops);
+  // One operation given up on is one stop.
+  EXPECT_EQ(FR_KERNEL_ask_budget_stops(), stops + 1);
   EXPECT_EQ(allTags(body_), before);
   EXPECT_NEAR(volumeOf(body_), volume, 1e-15);
   EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
@@ -224,6 +225,19 @@ TEST_F(Budget, ExitWithAWorkerStillRunningIsClean) {
         std::exit(3);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// A host ending through the kernel while a worker still runs in a loop keeps its exit code,
+// and skips the static teardown that would pull the library from under the worker.
+TEST_F(Budget, AHostEndsRoundAWorkerStillRunning) {
+  EXPECT_EXIT(
+      {
+        const StallScope stall(600.0, 0.02, 4);
+        if (deleteHole() != PK_ERROR_modeller_failure) std::exit(3);
+        std::atexit([] { std::_Exit(7); });
+        FR_KERNEL_exit_process(5);
+      },
+      testing::ExitedWithCode(5), "");
 }
 
 TEST_F(Budget, BadCallsAreRefused) {

@@ -26,6 +26,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -310,8 +311,6 @@ BudgetPool::BudgetPool(long work) { openPool(work); }
 
 BudgetPool::~BudgetPool() { state().pools.pop_back(); }
 
-void countStop() { ++state().stops; }
-
 double budgetScale() { return state().scale; }
 
 bool sewWithin(BRepBuilderAPI_Sewing& sewing, long work) {
@@ -413,8 +412,8 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     const sched_param idle{};
     (void)pthread_setschedparam(thread, SCHED_IDLE, &idle);
 #endif
+    // The stop is counted once, by the budget, which sees its indicator stopped.
     givenUp().add(std::move(worker), shared);
-    countStop();
     return false;
   }
   worker.join();
@@ -527,6 +526,16 @@ int FR_KERNEL_ask_given_up_work() { return fr::kernel::occt::givenUp().reap(); }
 
 int FR_KERNEL_end_given_up_work(double seconds) {
   return fr::kernel::occt::givenUp().endWithin(seconds);
+}
+
+void FR_KERNEL_exit_process(int code) {
+  std::fflush(nullptr);
+  if (fr::kernel::occt::givenUp().endWithin(fr::kernel::occt::kExitWaitSeconds) > 0) {
+    // The static teardown would pull the library from under a worker still in one of its
+    // loops: end round it.
+    std::_Exit(code);
+  }
+  std::exit(code);
 }
 
 int FR_KERNEL_set_given_up_limit(int limit) {

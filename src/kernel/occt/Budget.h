@@ -116,9 +116,6 @@ using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& 
 // sewed is then of no use).
 [[nodiscard]] bool sewWithin(BRepBuilderAPI_Sewing& sewing, long work);
 
-// Counts an operation stopped by its budget or given up by the watchdog.
-void countStop();
-
 // What every budget is multiplied by (FR_KERNEL_set_budget_scale).
 [[nodiscard]] double budgetScale();
 
