@@ -7,6 +7,7 @@
 // cheaper one opens a shared budget first, so the second runs only on what the first left,
 // and not at all when the first ran out of work.
 
+#include "kernel/pk_export.h"
 #include "kernel/pk_types.h"
 
 // Opens a budget of work that every open-ended operation draws from until the matching close,
@@ -35,7 +36,7 @@ int FR_KERNEL_end_given_up_work(double seconds);
 // Ends the process with code, for a host that ends while operations given up on may still
 // run: waits up to a second for them, and if some still run, flushes the C streams and ends
 // without the static teardown, which would pull the library from under them.
-[[noreturn]] void FR_KERNEL_exit_process(int code);
+[[noreturn]] PK_API void FR_KERNEL_exit_process(int code);
 // Sets how many given up operations may run at once (0: none, so every operation that needs
 // a worker fails); answers the previous limit.
 int FR_KERNEL_set_given_up_limit(int limit);
