@@ -31,6 +31,8 @@ struct BuiltBend {
   double innerRadius;
   double axisX;
   double axisZ;
+  // Whether the reference face's side of the sheet runs over the inner arc.
+  bool innerOnTop = true;
 };
 
 struct BendCase {
@@ -58,6 +60,7 @@ double CylinderRadius(int face) {
 TEST_F(Bends, BendsOfPartsAsBuilt) {
   using L = fixtures::LBracket;
   using U = fixtures::UChannel;
+  using Z = fixtures::ZChannel;
   const double t = 0.002;
   // Axes: the L's at the centre of its outer arc, the U's two likewise. (A hem's fold is
   // the hem's, not a bend.)
@@ -67,6 +70,12 @@ TEST_F(Bends, BendsOfPartsAsBuilt) {
        fixtures::makeUChannel,
        {{kHalfTurn / 2, U::ri, U::ri + t, U::ri + t},
         {kHalfTurn / 2, U::ri, U::base - U::ri - t, U::ri + t}}},
+      // The web turns the other way into the top flange: there the reference face's side
+      // runs over the outer arc.
+      {"Z1",
+       fixtures::makeZChannel,
+       {{kHalfTurn / 2, Z::ri, Z::base, Z::ri + t},
+        {kHalfTurn / 2, Z::ri, Z::base + 2 * Z::ri + t, Z::ri + t + Z::web, false}}},
   };
   for (const BendCase& c : cases) {
     ASSERT_EQ(PK_SESSION_reset(), 0);
@@ -86,13 +95,14 @@ TEST_F(Bends, BendsOfPartsAsBuilt) {
       EXPECT_NEAR(bend->GetBendAngle(), built->angle, 1e-6) << c.name;
       EXPECT_NEAR(bend->GetBendRadius(), built->innerRadius, 1e-9) << c.name;
       EXPECT_NEAR(std::fabs(bend->GetBendAxis().y()), 1.0, 1e-9) << c.name;
-      // The reference face is on the inner side: the inner arc on top, the outer below.
+      // The top faces lie on the reference face's side of the sheet.
       const AFRList<int> top = bend->GetTopFaces();
       const AFRList<int> bottom = bend->GetBottomFaces();
       ASSERT_EQ(top.num_entry(), 1) << c.name;
       ASSERT_EQ(bottom.num_entry(), 1) << c.name;
-      EXPECT_NEAR(CylinderRadius(top[0]), built->innerRadius, 1e-9) << c.name;
-      EXPECT_NEAR(CylinderRadius(bottom[0]), built->innerRadius + t, 1e-9) << c.name;
+      const double inner = built->innerRadius;
+      EXPECT_NEAR(CylinderRadius(top[0]), built->innerOnTop ? inner : inner + t, 1e-9) << c.name;
+      EXPECT_NEAR(CylinderRadius(bottom[0]), built->innerOnTop ? inner + t : inner, 1e-9) << c.name;
       // A wall on each side, the one nearer the reference face first.
       AFRList<SMFRFeatureData*> first;
       AFRList<SMFRFeatureData*> second;

@@ -212,6 +212,47 @@ TEST_F(Flanges, OpenHemWithItsRadiusAndHalfTurn) {
   ExpectFacesAccountedFor(body, r, "H1");
 }
 
+TEST_F(Flanges, HemSplitInTwoIsOneHemOfTwoSegments) {
+  // Each half of the hem (its bend and return flange) hangs on its own piece of the plate's
+  // edge; the walk along the edge takes the second half into the hem found at the first.
+  using H = fixtures::HemmedPlate;
+  const double half = H::width / 2;
+  const MOD_BODY body(fixtures::makeSplitHemPlate());
+  const int reference = FaceWhere(body, FlatAt(2, H::t));
+  ASSERT_NE(reference, 0);
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = Recognise(data, reference, H::t);
+  const std::vector<SMFRFeatureData*> hems = OfType(r, 12);
+  ASSERT_EQ(hems.size(), 1u);
+  const auto* hem = static_cast<const SMFROpenHemFlangeData*>(hems[0]);
+  EXPECT_NEAR(hem->GetBendRadius(), H::ri, 1e-9);
+  // Both halves' bend and flange on the top side.
+  EXPECT_EQ(hem->GetTopFaces().num_entry(), 4);
+  // One segment per half, keyed by its piece of the plate's edge at x = length.
+  const FRMap<int, AFRList<int>> segments = hem->GetFaceMap();
+  ASSERT_EQ(segments.GetCount(), 2);
+  int halves[2] = {0, 0};
+  auto pos = segments.GetStartPosition();
+  while (pos) {
+    int edge = 0;
+    AFRList<int> faces;
+    segments.GetNextAssoc(pos, edge, faces);
+    const FRBox box = MOD_EDGE(edge).get_box();
+    EXPECT_NEAR(box.low().x(), H::length, 1e-9);
+    EXPECT_NEAR(box.high().z(), H::t, 1e-9);
+    const int side = box.high().y() < half + 1e-9 ? 0 : 1;
+    ++halves[side];
+    ASSERT_EQ(faces.num_entry(), 2);
+    for (int i = 0; i < faces.num_entry(); ++i) {
+      const FRBox f = MILFace(faces[i]).GetBox().GetValue();
+      EXPECT_NEAR(side ? f.low().y() : f.high().y(), half, 1e-9);
+    }
+  }
+  EXPECT_EQ(halves[0], 1);
+  EXPECT_EQ(halves[1], 1);
+  ExpectFacesAccountedFor(body, r, "H2");
+}
+
 struct FlatCase {
   const char* name;
   PK_BODY_t (*make)();

@@ -515,6 +515,27 @@ TEST_F(Stamps, SphericalDimpleIsAFloorlessPointStamp) {
   EXPECT_TRUE(r.unrecognised.empty());
 }
 
+TEST_F(Stamps, GrooveOfRoundsIsAFloorlessCurveStamp) {
+  // The groove's walls meet in a round: no floor, so no pocket; its own clue (the round at
+  // the bottom, the plate beyond the rims) and the blend path find it.
+  using G = fixtures::FloorlessGroove;
+  const double t = fixtures::StampPlate::t;
+  const double a = (G::R + G::w + G::r) * std::sqrt(0.5);
+  const MOD_BODY body(fixtures::makeFloorlessGroovePlate());
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 20);
+  // The rims, walls, bottom round and end walls on each side of the sheet; not the plate.
+  const double lo[3] = {G::cx - a - 1e-6, G::y0 - t - 1e-6, -0.01};
+  const double hi[3] = {G::cx + a + 1e-6, G::y1 + t + 1e-6, t};
+  const std::vector<int> groove = FacesWithin(body, lo, hi);
+  EXPECT_EQ(groove.size(), 14u);
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), groove));
+  EXPECT_TRUE(r.unrecognised.empty());
+}
+
 TEST_F(Stamps, FloorlessPathsNeedTheirShapes) {
   // A flat face is neither a blend nor a sphere: no curve or point stamp comes of it, and the
   // slot stays empty.

@@ -86,9 +86,7 @@ void SMFRChainedContourFlangeRecognizer::RecognizeChains(
     const AFRList<SMFRFeatureData*>& records, const SMFRIntOption& option,
     AFRList<SMFRFeatureData*>& chained, AFRList<SMFRFeatureData*>& replaced) const {
   AFRList<SMFRFeatureData*> flanges;
-  for (int i = 0; i < records.num_entry(); ++i) {
-    if (records[i] && records[i]->IsTypeOf(6)) flanges.push(records[i]);
-  }
+  GetFlanges(records, flanges);
   for (int i = 0; i < flanges.num_entry(); ++i) {
     SMFRFeatureData* flange = flanges[i];
     if (replaced.find(flange)) continue;
@@ -106,6 +104,13 @@ void SMFRChainedContourFlangeRecognizer::RecognizeChains(
       if (option.Get() != 0) CreateRecreationInfo(record, chain);
       break;
     }
+  }
+}
+
+void SMFRChainedContourFlangeRecognizer::GetFlanges(const AFRList<SMFRFeatureData*>& records,
+                                                    AFRList<SMFRFeatureData*>& flanges) {
+  for (int i = 0; i < records.num_entry(); ++i) {
+    if (records[i] && records[i]->IsTypeOf(6)) flanges.push(records[i]);
   }
 }
 

@@ -29,6 +29,9 @@ class SMFRChainedContourFlangeRecognizer {
                        AFRList<SMFRFeatureData*>& chained,
                        AFRList<SMFRFeatureData*>& replaced) const;
 
+  // The flange records of the list, in its order.
+  static void GetFlanges(const AFRList<SMFRFeatureData*>& records,
+                         AFRList<SMFRFeatureData*>& flanges);
   // The members round the support's loop from the flange, in loop order (backward members,
   // farthest first, then the flange, then the forward members); fewer than two: no chain.
   void CollectChain(SMFRFeatureData* flange, const AFRList<int>& joiningCoedges,

@@ -149,25 +149,41 @@ int SMFRContourFlangeRecognizer::IsNextBendUnique(const MOD_FACE& bend,
   return 1;
 }
 
+int SMFRContourFlangeRecognizer::FindParallelBend(const MOD_FACE& wall, const AFRList<int>& faces,
+                                                  const FRUnitVector& axis, MOD_FACE& bend) const {
+  const SMFRUtil util;
+  AFRList<int> around;
+  util.GetAdjacentFaces(wall, around);
+  for (int j = 0; j < around.num_entry(); ++j) {
+    const MOD_FACE next(around[j]);
+    if (faces.find(around[j]) || !util.IsTopOrBottomFace(next)) continue;
+    if (parallel(fd::BendAxis(next), axis) == 0) continue;
+    bend = next;
+    return 1;
+  }
+  return 0;
+}
+
 int SMFRContourFlangeRecognizer::AdvanceAlongChain(const AFRList<int>& faces,
                                                    const FRUnitVector& axis, MOD_FACE& support,
                                                    MOD_FACE& bend) const {
-  const SMFRUtil util;
   for (int i = 0; i < faces.num_entry(); ++i) {
     const MOD_FACE face(faces[i]);
     if (!MILFace(face.data()).IsPlanar().GetValue()) continue;
-    AFRList<int> around;
-    util.GetAdjacentFaces(face, around);
-    for (int j = 0; j < around.num_entry(); ++j) {
-      const MOD_FACE next(around[j]);
-      if (faces.find(around[j]) || !util.IsTopOrBottomFace(next)) continue;
-      if (parallel(fd::BendAxis(next), axis) == 0) continue;
-      support = face;
-      bend = next;
-      return 1;
-    }
+    if (!FindParallelBend(face, faces, axis, bend)) continue;
+    support = face;
+    return 1;
   }
   return 0;
+}
+
+int SMFRContourFlangeRecognizer::IsNewSegment(const AFRList<int>& step, const AFRList<int>& found,
+                                              const AFRList<int>& supports) {
+  const SMFRUtil util;
+  return util.GetFacesInList(step, found).num_entry() == 0 &&
+                 util.GetFacesInList(step, supports).num_entry() == 0
+             ? 1
+             : 0;
 }
 
 int SMFRContourFlangeRecognizer::FindContourFaces(const MOD_FACE& bendFace,
@@ -186,9 +202,7 @@ int SMFRContourFlangeRecognizer::FindContourFaces(const MOD_FACE& bendFace,
   for (int guard = 0; guard < 10000; ++guard) {
     AFRList<int> step;
     const int ok = edge.FindFlangeFaces(bend, support, step);
-    const int fresh = ok && SMFRUtil().GetFacesInList(step, found).num_entry() == 0 &&
-                      SMFRUtil().GetFacesInList(step, supports).num_entry() == 0;
-    if (ok && fresh) {
+    if (ok && IsNewSegment(step, found, supports)) {
       found.add(step);
       ++segments;
       (void)AdvanceAlongChain(found, axis, support, bend);

@@ -11,6 +11,7 @@
 // Records handed out are the caller's. Lengths in metres, angles in radians.
 
 #include "base/containers/AFRList.h"
+#include "base/containers/FRMap.h"
 #include "base/geometry/FRUnitVector.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFROptions.h"
@@ -92,6 +93,12 @@ class SMFRContourFlangeRecognizer {
                        AFRList<int>& faces) const;
 
  private:
+  // None of the step's faces is taken already or is one of the support's faces.
+  static int IsNewSegment(const AFRList<int>& step, const AFRList<int>& found,
+                          const AFRList<int>& supports);
+  // The first side of the sheet beside the wall, not yet taken, bent about the axis.
+  int FindParallelBend(const MOD_FACE& wall, const AFRList<int>& faces, const FRUnitVector& axis,
+                       MOD_FACE& bend) const;
   int AdvanceAlongChain(const AFRList<int>& faces, const FRUnitVector& axis, MOD_FACE& support,
                         MOD_FACE& bend) const;
   int IsNextBendUnique(const MOD_FACE& bend, const MOD_FACE& support) const;
@@ -127,6 +134,12 @@ class SMFRHemFlangeRecognizer {
   int ClassifyHemFace(const MOD_FACE& face, const SMFRHemFlangeOptions& options);
   int ClassifySupportFace(const MOD_FACE& face, int& code, const SMFRHemFlangeOptions& options);
   int IsWallFace(const MOD_FACE& face) const;
+  // A hem taken without the driver's acceptance must end in sides square to its wall and be
+  // bounded all round by its own faces and the wall.
+  int ValidateHemFlange(const SMFRFeatureData* record) const;
+  int AreLateralFacesSquare(const MOD_FACE& wall, const AFRList<int>& lateral,
+                            const SMFRFeatureData* record) const;
+  int IsHemBoundaryClosed(const SMFRFeatureData* record) const;
   // An empty record of the hem kind (2 open, 3 closed, 4 roll, 5 tear-drop); null otherwise.
   static void NewHemFlangeData(int kind, SMFRFeatureData*& record);
   void SetHemFlangeFaces(const AFRList<int>& top, const AFRList<int>& bottom,
@@ -166,7 +179,7 @@ class SMFRHemFlangeRecognizer {
   void BuildHemFlangeData(const AFRList<int>& faces, SMFRFeatureData*& record) const;
   void SetHemValues(SMFRFeatureData* record) const;
   void OrientTopAndBottom(const MOD_FACE& support, SMFRFeatureData* record) const;
-  void PropagateHemFlange(SMFRFeatureData* record);
+  void PropagateHemFlange(SMFRFeatureData* record, const SMFRHemFlangeOptions& options);
 
   int m_kind = 0;
   AFRList<int> m_closedHemFaces;
@@ -174,19 +187,64 @@ class SMFRHemFlangeRecognizer {
   AFRList<int> m_markedFaces;
 };
 
-// Extends a hem along its attachment edge over faces that continue its bend and flange.
+// Extends a hem along its attachment edge over faces that continue its bend and flange, one
+// step at a time in both directions, and keys each step's faces by the wall edges they hang on.
+// The walk marks faces (1 wall, 2 hem flange, 3 hem bend) through its own hem recogniser, whose
+// destructor takes the marks off again.
 class SMFRHemFlangePropagator {
  public:
+  SMFRHemFlangePropagator() = default;
+  SMFRHemFlangePropagator(const SMFRHemFlangePropagator&) = delete;
+  SMFRHemFlangePropagator& operator=(const SMFRHemFlangePropagator&) = delete;
+  virtual ~SMFRHemFlangePropagator() = default;
+
   void SetSheetFaces(const AFRList<int>& faces) { m_sheetFaces = faces; }
   void SetWallFaces(const AFRList<int>& faces) { m_wallFaces = faces; }
+  void GetWallFaces(AFRList<int>& faces) const { faces.push(m_wallFaces); }
   void SetOptions(const SMFRHemFlangeOptions& options) { m_options = options; }
   // 1 when faces were added to the record.
   int Propagate(SMFRFeatureData* record);
+  // One step from the front: the new faces split in two groups, each added to the side list
+  // whose faces it touches all round. 1 when a group of two or more faces is left.
+  int Step(const AFRList<int>& front, AFRList<int>& first, AFRList<int>& second);
+
+  // The steps' face lists in order from one end of the hem to the other; empty when the steps
+  // show neither an end nor a ring.
+  void OrderFaceMap(const FRMap<int, AFRList<int>>& segments, FRMap<int, AFRList<int>>& out);
+  static void CopyFaceMapInOrder(const FRMap<int, AFRList<int>>& segments, const AFRList<int>& keys,
+                                 FRMap<int, AFRList<int>>& out);
+  void GetWallEdges(const AFRList<int>& faces, AFRList<int>& edges) const;
+  int IsTangentContinuation(const AFRList<int>& front, const AFRList<int>& kept) const;
 
  private:
-  AFRList<int> m_sheetFaces;
+  void CollectSheetFaces();
+  void PropagateBothWays(SMFRFeatureData* record, AFRList<int>& first, AFRList<int>& second);
+  void PropagateOneWay(const AFRList<int>& front, const AFRList<int>& previous,
+                       const AFRList<int>& other, AFRList<int>& found);
+  void MapWallEdges(const AFRList<int>& faces);
+  void GrowMarkedFaces(const AFRList<int>& front, const AFRList<int>& excluded,
+                       AFRList<int>& grown);
+  void GroupNewFaces(const AFRList<int>& grown, AFRList<int>& first, AFRList<int>& second);
+  void AssignToGroup(int face, AFRList<int>& first, AFRList<int>& second);
+  int IsConnectedToGroup(int face, const AFRList<int>& group) const;
+  void FilterGroup(const AFRList<int>& front, AFRList<int>& group);
+  void GetMarkedNeighbours(int face, AFRList<int>& out) const;
+  void GetMarkSummary(int face, const AFRList<int>& list, int& flange, int& bend, int& wall) const;
+  int IsFlangeFaceOfStep(int face, const AFRList<int>& front, const AFRList<int>& group) const;
+  int IsBendFaceOfStep(int face, const AFRList<int>& front, const AFRList<int>& group);
+  void ExtendWallFaces(int face);
+  int TouchesMarkedAcrossSheet(int face, const AFRList<int>& group, int mark) const;
+  void CompleteSingleFaceGroup(const AFRList<int>& front, AFRList<int>& group);
+  int HasMarkedNeighbourIn(int face, const AFRList<int>& list, int mark) const;
+  void AddGroupToSide(const AFRList<int>& group, AFRList<int>& first, AFRList<int>& second) const;
+  int IsSheetFace(int face) const { return m_sheetFaces.find(face) ? 1 : 0; }
+
   AFRList<int> m_wallFaces;
+  AFRList<int> m_sheetFaces;
+  int m_flangeKind = 0;
+  SMFRHemFlangeRecognizer m_recogniser;
   SMFRHemFlangeOptions m_options;
+  FRMap<int, AFRList<int>> m_segments;
 };
 
 class SMFRFlangeRecognizer : public SMFRRecognizer {
@@ -202,6 +260,10 @@ class SMFRFlangeRecognizer : public SMFRRecognizer {
   // record is deleted and the pointer nulled.
   void SplitFlange(const MOD_FACE& supportFace, const AFRList<int>& claimed,
                    SMFRFeatureData*& record, AFRList<SMFRFeatureData*>& results) const;
+  // The hems left of a split hem: each run of its segments not removed, in map order, becomes
+  // a record of the kind (hems only); a ring's last run joins its first.
+  void RebuildFromSegments(const FRMap<int, AFRList<int>>& map, const AFRList<int>& removed,
+                           int kind, AFRList<SMFRFeatureData*>& pieces) const;
   // The same, the record left as it was.
   void SplitFlangeKeeping(const MOD_FACE& supportFace, const AFRList<int>& claimed,
                           const SMFRFeatureData* record, AFRList<SMFRFeatureData*>& results) const;

@@ -15,6 +15,7 @@
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 #include "sheetmetal/regions/SMFRWallRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -335,6 +336,58 @@ void SMFRHemFlangeRecognizer::FindHemFlange(const MOD_FACE& support, const MOD_F
   }
 }
 
+int SMFRHemFlangeRecognizer::AreLateralFacesSquare(const MOD_FACE& wall,
+                                                   const AFRList<int>& lateral,
+                                                   const SMFRFeatureData* record) const {
+  if (!record || !IsWallFace(wall)) return 0;
+  const FRUnitVector n = wall.planar_normal();
+  AFRList<int> hem = record->GetTopFaces();
+  hem.add(record->GetBottomFaces());
+  const SMFRUtil util;
+  for (int i = 0; i < lateral.num_entry(); ++i) {
+    const MOD_FACE side(lateral[i]);
+    if (!IsWallFace(side)) continue;
+    const FRVector m = side.planar_normal();
+    MODENT_LIST common;
+    util.GetCommonCoedges(side, hem, common);
+    const FRVector d =
+        common.num_ents() > 0 ? FRVector(MOD_COEDGE(common.get(0)).start_dir()) : FRVector();
+    // A side cut square to the wall, or running along the hem's edge across it.
+    if (!perpendicular(n, m, FR_RESABS) && !perpendicular(n, d, FR_RESABS)) return 0;
+  }
+  return 1;
+}
+
+int SMFRHemFlangeRecognizer::IsHemBoundaryClosed(const SMFRFeatureData* record) const {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!recogniser || !record) return 0;
+  const AFRList<int> all = record->GetAllFaces();
+  AFRList<int> walls = m_wallFaces;
+  for (int i = 0; i < m_wallFaces.num_entry(); ++i)
+    walls.add(recogniser->GetOppositeFaceList(MOD_FACE(m_wallFaces[i])));
+  AFRList<int> sides = record->GetTopFaces();
+  sides.add(record->GetBottomFaces());
+  for (int i = 0; i < sides.num_entry(); ++i) {
+    const MOD_FACE face(sides[i]);
+    if (face.num_internal_loops() > 0) return 0;
+    MODENT_LIST coedges;
+    face.GetAllCoedges(&coedges);
+    for (int c = 0; c < coedges.num_ents(); ++c) {
+      const int across = MOD_COEDGE(coedges.get(c)).owner_face_partner().data();
+      if (!all.find(across) && !walls.find(across)) return 0;
+    }
+  }
+  return 1;
+}
+
+int SMFRHemFlangeRecognizer::ValidateHemFlange(const SMFRFeatureData* record) const {
+  if (!record) return 0;
+  if (m_wallFaces.num_entry() > 0 &&
+      !AreLateralFacesSquare(MOD_FACE(m_wallFaces[0]), record->GetLateralFaces(), record))
+    return 0;
+  return IsHemBoundaryClosed(record);
+}
+
 void SMFRHemFlangeRecognizer::SetHemValues(SMFRFeatureData* record) const {
   auto* flange = dynamic_cast<SMFRFlangeData*>(record);
   if (!flange) return;
@@ -373,10 +426,12 @@ void SMFRHemFlangeRecognizer::OrientTopAndBottom(const MOD_FACE& support,
   SetHemFlangeFaces(record->GetBottomFaces(), record->GetTopFaces(), r);
 }
 
-void SMFRHemFlangeRecognizer::PropagateHemFlange(SMFRFeatureData* record) {
+void SMFRHemFlangeRecognizer::PropagateHemFlange(SMFRFeatureData* record,
+                                                 const SMFRHemFlangeOptions& options) {
   SMFRHemFlangePropagator propagator;
   propagator.SetSheetFaces(m_closedHemFaces);
   propagator.SetWallFaces(m_wallFaces);
+  propagator.SetOptions(options);
   (void)propagator.Propagate(record);
 }
 
@@ -531,6 +586,10 @@ int SMFRHemFlangeRecognizer::RecognizeHemFlange(const MOD_FACE& supportFace,
   SMFRFeatureData* made = nullptr;
   FindHemFlange(supportFace, bendFace, candidates, made);
   if (!made) return 0;
+  if (!options.GetAcceptFlag() && !ValidateHemFlange(made)) {
+    delete made;
+    return 0;
+  }
   SetHemValues(made);
   if (options.GetRecreationFlag()) {
     AFRList<int> side;
@@ -559,53 +618,10 @@ int SMFRHemFlangeRecognizer::RecognizeHemFlange(const MOD_FACE& supportFace,
       store(new SMFRTearDropHemFlangeRecreationInfo);
     }
   }
-  if (options.GetPropagateFlag()) PropagateHemFlange(made);
+  if (options.GetPropagateFlag()) PropagateHemFlange(made, options);
   (void)SetProfileAndPathEdges(made);
   OrientTopAndBottom(supportFace, made);
   record = made;
-  return 1;
-}
-
-// ---- Propagation along the hem's edge ----
-
-int SMFRHemFlangePropagator::Propagate(SMFRFeatureData* record) {
-  auto* flange = dynamic_cast<SMFRFlangeData*>(record);
-  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
-  if (!flange || !recogniser) return 0;
-  const SMFRUtil util;
-  // Faces continuing the hem's faces smoothly and with the same geometry, met across an edge
-  // shared with a wall face: each becomes a segment of its own under that edge.
-  AFRList<int> hemTop = flange->GetTopFaces();
-  FRMap<int, AFRList<int>> map = flange->GetFaceMap();
-  int added = 0;
-  for (int i = 0; i < hemTop.num_entry(); ++i) {
-    AFRList<int> around;
-    util.GetAdjacentFaces(MOD_FACE(hemTop[i]), around);
-    for (int j = 0; j < around.num_entry(); ++j) {
-      const MOD_FACE next(around[j]);
-      if (hemTop.find(around[j]) || m_wallFaces.find(around[j])) continue;
-      if (!next.geometry_is_same(MOD_FACE(hemTop[i])) || !util.IsTopOrBottomFace(next)) continue;
-      if (recogniser->IsTopFace(next) != recogniser->IsTopFace(MOD_FACE(hemTop[i]))) continue;
-      AFRList<int> attach;
-      for (int w = 0; w < m_wallFaces.num_entry(); ++w) {
-        const MODENT_LIST common = next.find_common_coedge_list(MOD_FACE(m_wallFaces[w]));
-        for (int c = 0; c < common.num_ents(); ++c)
-          attach.add(MOD_COEDGE(common.get(c)).edge().data());
-      }
-      hemTop.add(around[j]);
-      ++added;
-      AFRList<int> segment;
-      segment.push(around[j]);
-      for (int e = 0; e < attach.num_entry(); ++e) map.SetAt(attach[e], segment);
-    }
-  }
-  if (!added) return 0;
-  // Faces reached over a bend face join the segment of the flange face beside them.
-  AFRList<int> bottom;
-  (void)util.GetOppositeFacesOfList(hemTop, bottom);
-  SMFRFeatureData* r = record;
-  SMFRHemFlangeRecognizer().SetHemFlangeFaces(hemTop, bottom, r);
-  flange->SetFaceMap(map);
   return 1;
 }
 
@@ -677,6 +693,73 @@ void SMFRFlangeRecognizer::SplitFlange(const MOD_FACE& supportFace, const AFRLis
   record = nullptr;
 }
 
+void SMFRFlangeRecognizer::RebuildFromSegments(const FRMap<int, AFRList<int>>& map,
+                                               const AFRList<int>& removed, int kind,
+                                               AFRList<SMFRFeatureData*>& pieces) const {
+  const SMFRUtil util;
+  const std::vector<int> all = fd::MapKeys(map);
+  std::vector<int> keys;
+  for (const int key : all) keys.push_back(removed.find(key) ? 0 : key);
+  const auto facesOf = [&](int key) {
+    AFRList<int> faces;
+    (void)map.Lookup(key, faces);
+    return faces;
+  };
+  // A hem all round a closed edge: its last segment runs on into its first.
+  bool ring = false;
+  if (all.size() >= 2) {
+    const AFRList<int> first = facesOf(all.front());
+    const AFRList<int> last = facesOf(all.back());
+    AFRList<int> shared;
+    util.GetCommonEdges(first, last, shared);
+    bool holdsLast = true;
+    for (int i = 0; holdsLast && i < last.num_entry(); ++i) holdsLast = first.find(last[i]) != 0;
+    ring = !holdsLast && shared.num_entry() > 0;
+  }
+  bool firstPass = true;
+  for (;;) {
+    size_t at = 0;
+    while (at < keys.size() && keys[at] == 0) ++at;
+    std::vector<int> run;
+    while (at < keys.size() && keys[at] != 0) run.push_back(keys[at++]);
+    if (firstPass && ring && !run.empty()) {
+      std::vector<int> tail;
+      for (size_t k = keys.size(); k > at && keys[k - 1] != 0; --k) tail.push_back(keys[k - 1]);
+      if (!tail.empty()) {
+        const AFRList<int> head = facesOf(run.front());
+        const AFRList<int> end = facesOf(tail.front());
+        const AFRList<int> around = util.GetAdjacentFacesOfList(end);
+        bool joins = true;
+        for (int i = 0; joins && i < head.num_entry(); ++i) joins = around.find(head[i]) != 0;
+        if (head.num_entry() == 0 || end.num_entry() == 0 || joins)
+          run.insert(run.end(), tail.begin(), tail.end());
+      }
+    }
+    firstPass = false;
+    if (run.empty()) break;
+    SMFRFeatureData* piece = nullptr;
+    SMFRHemFlangeRecognizer::NewHemFlangeData(kind, piece);
+    for (int& key : keys) {
+      if (std::find(run.begin(), run.end(), key) != run.end()) key = 0;
+    }
+    if (!piece) continue;
+    AFRList<int> top;
+    FRMap<int, AFRList<int>> pieceMap;
+    for (const int key : run) {
+      const AFRList<int> faces = facesOf(key);
+      top.add(faces);
+      pieceMap.SetAt(key, faces);
+    }
+    AFRList<int> bottom;
+    (void)util.GetOppositeFacesOfList(top, bottom);
+    SMFRHemFlangeRecognizer hems;
+    hems.SetHemFlangeFaces(top, bottom, piece);
+    static_cast<SMFRFlangeData*>(piece)->SetFaceMap(pieceMap);
+    if (!hems.SetProfileAndPathEdges(piece)) (void)hems.SetProfileEdgesFromEndFaces(piece);
+    pieces.push(piece);
+  }
+}
+
 void SMFRFlangeRecognizer::SplitFlangeKeeping(const MOD_FACE& supportFace,
                                               const AFRList<int>& claimed,
                                               const SMFRFeatureData* record,
@@ -733,33 +816,7 @@ void SMFRFlangeRecognizer::SplitFlangeKeeping(const MOD_FACE& supportFace,
       }
     }
     topSide.remove(aside);
-    std::vector<int> keys;
-    for (const int key : fd::MapKeys(map)) keys.push_back(removed.find(key) ? 0 : key);
-    size_t at = 0;
-    while (at < keys.size()) {
-      while (at < keys.size() && keys[at] == 0) ++at;
-      std::vector<int> run;
-      while (at < keys.size() && keys[at] != 0) run.push_back(keys[at++]);
-      if (run.empty()) break;
-      SMFRFeatureData* piece = nullptr;
-      SMFRHemFlangeRecognizer::NewHemFlangeData(flange->GetFlangeType(), piece);
-      if (!piece) break;
-      AFRList<int> top;
-      FRMap<int, AFRList<int>> pieceMap;
-      for (const int key : run) {
-        AFRList<int> faces;
-        (void)map.Lookup(key, faces);
-        top.add(faces);
-        pieceMap.SetAt(key, faces);
-      }
-      AFRList<int> bottom;
-      (void)util.GetOppositeFacesOfList(top, bottom);
-      SMFRHemFlangeRecognizer hems;
-      hems.SetHemFlangeFaces(top, bottom, piece);
-      static_cast<SMFRFlangeData*>(piece)->SetFaceMap(pieceMap);
-      (void)hems.SetProfileAndPathEdges(piece);
-      pieces.push(piece);
-    }
+    RebuildFromSegments(map, removed, flange->GetFlangeType(), pieces);
   } else {
     // Flanges without segments keep what the claimed faces leave them, when that is still a
     // bend with a wall: dropping them whole would lose the flange.

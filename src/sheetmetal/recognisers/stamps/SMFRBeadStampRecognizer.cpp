@@ -22,6 +22,8 @@
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -374,6 +376,14 @@ int SMFRBeadStampRecognizer::CheckBorderFillets(const AFRList<int>& fillets) {
   const SMFRUtil util;
   AFRList<CflFeature*> features;
   util.GetCflFeaturesOfFaces(fillets, features);
+  // The stamp run may hold the features in chains of its own: they are chained afresh here
+  // and get those back below.
+  std::vector<std::pair<CflFeature*, CflLeafChain*>> held;
+  for (int i = 0; i < features.num_entry(); ++i) {
+    if (!features[i]) continue;
+    held.emplace_back(features[i], features[i]->GetChain());
+    features[i]->SetChain(nullptr);
+  }
   AFRList<CflChain*> chains;
   (void)CflChainChamfils(features, chains, nullptr);
   // The chaining registers the features on their faces: the registrations go again with
@@ -408,6 +418,7 @@ int SMFRBeadStampRecognizer::CheckBorderFillets(const AFRList<int>& fillets) {
   left.remove(inLongChains);
   util.DetachFeaturesFromChains(chains);
   CflDeleteChains(chains);
+  for (const auto& [feature, chain] : held) feature->SetChain(chain);
   if (registered.num_entry() > 0) CflRemoveFeatureFaceAttribs2(registered);
   int remaining = 0;
   for (int i = 0; i < left.num_entry(); ++i) {

@@ -1,5 +1,9 @@
 #include "sheetmetal/recognisers/stamps/SMFRStampRecognizer.h"
 
+#include "blends/CflChain.h"
+#include "blends/CflModelAttribs.h"
+#include "blends/CflSession.h"
+#include "features/CflFeature.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "pocket/FRMcPocketControls.h"
@@ -56,6 +60,7 @@ SMFRStampRecognizer::SMFRStampRecognizer(const SMFROptions& options) : m_options
 }
 
 SMFRStampRecognizer::~SMFRStampRecognizer() {
+  ReleaseRegionBlendChains();
   SMFRDeleteStampClues(m_clues);
   for (int i = 0; i < m_pocketClues.num_entry(); ++i) delete m_pocketClues[i];
   m_pocketClues.clear();
@@ -77,6 +82,7 @@ int SMFRStampRecognizer::RecognizeStampFeatures(const AFRList<int>& supportFaces
                                                 AFRList<SMFRFeatureData*>& stamps,
                                                 AFRList<SMFRFeatureData*>& discard) {
   StampScope scope("SMFRStampRecognizer::RecognizeStampFeatures");
+  ChainRegionBlends();
   FindStampClues();
   AFRList<int> tried[7];
   AFRList<SMFRFeatureData*> found;
@@ -119,9 +125,45 @@ int SMFRStampRecognizer::RecognizeStampFeatures(const AFRList<int>& supportFaces
     }
   }
   SetStampSupportFeatures(found, discard);
+  ReleaseRegionBlendChains();
   const int before = stamps.num_entry();
   stamps.add(found);
   return stamps.num_entry() - before;
+}
+
+// ---- Blend chains ----
+
+void SMFRStampRecognizer::ChainRegionBlends() {
+  // The region's fillets come unchained from their recognition; a floorless stamp is told by
+  // the chain its blends make. Chaining links the features it is given for good, so copies
+  // are chained and each fillet only points at its copy's chain while the run lasts.
+  AFRList<int> faces;
+  for (int i = 0; i < m_regionFaces.num_entry(); ++i) {
+    const CflFeature* feature = QueryCflFeatureFaceAttrib(m_regionFaces[i]);
+    if (feature && !feature->GetChain()) faces.add(m_regionFaces[i]);
+  }
+  AFRList<CflFeature*> originals;
+  SMFRUtil().GetCflFeaturesOfFaces(faces, originals);
+  AFRList<CflFeature*> copies;
+  for (int i = 0; i < originals.num_entry(); ++i) copies.push(originals[i]->Copy());
+  m_blendCopies = copies;
+  if (copies.num_entry() == 0) return;
+  (void)CflChainChamfils(copies, m_blendChains, nullptr);
+  for (int i = 0; i < originals.num_entry(); ++i) {
+    if (CflLeafChain* chain = m_blendCopies[i]->GetChain()) {
+      originals[i]->SetChain(chain);
+      m_chainedBlends.push(originals[i]);
+    }
+  }
+}
+
+void SMFRStampRecognizer::ReleaseRegionBlendChains() {
+  for (int i = 0; i < m_chainedBlends.num_entry(); ++i) m_chainedBlends[i]->SetChain(nullptr);
+  m_chainedBlends.clear();
+  SMFRUtil().DetachFeaturesFromChains(m_blendChains);
+  CflDeleteChains(m_blendChains);
+  m_blendChains.clear();
+  CflDeleteFeatures(m_blendCopies);
 }
 
 // ---- Clues ----

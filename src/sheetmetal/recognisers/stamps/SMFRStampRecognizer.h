@@ -15,6 +15,8 @@
 #include "sheetmetal/infrastructure/SMFROptions.h"
 #include "sheetmetal/regions/SMFRRecognizer.h"
 
+class CflChain;
+class CflFeature;
 class FRMcPocketFeature;
 class McThroughPocketClue;
 class SMFRFeatureData;
@@ -115,6 +117,9 @@ class SMFRStampRecognizer : public SMFRRecognizer {
   int TryInto(SMFRFeatureData*& slot, AFRList<SMFRFeatureData*>& discard, Run&& run);
   void RemoveRejected(AFRList<SMFRFeatureData*>& records, const AFRList<SMFRFeatureData*>& rejected,
                       AFRList<SMFRFeatureData*>& discard) const;
+  // Chains the region's unchained blends for the run, and lets them go again.
+  void ChainRegionBlends();
+  void ReleaseRegionBlendChains();
 
   AFRList<int> m_regionFaces;
   int m_mode = 1;
@@ -123,6 +128,9 @@ class SMFRStampRecognizer : public SMFRRecognizer {
   AFRList<int> m_excludedFaces;
   AFRList<SMFRStampClue*> m_clues;
   AFRList<McThroughPocketClue*> m_pocketClues;
+  AFRList<CflChain*> m_blendChains;
+  AFRList<CflFeature*> m_blendCopies;
+  AFRList<CflFeature*> m_chainedBlends;
   int m_kinds[7] = {19, 22, 20, 21, 23, 18, 24};
   SMFROptions m_options;
   int m_neighbourTypes[3] = {6, 3, 1};
