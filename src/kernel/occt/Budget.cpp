@@ -67,14 +67,6 @@ BudgetState& state() {
   return s;
 }
 
-long entities(const TopoDS_Shape& shape) {
-  if (shape.IsNull()) return 0;
-  TopTools_IndexedMapOfShape faces, edges;
-  TopExp::MapShapes(shape, TopAbs_FACE, faces);
-  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
-  return faces.Extent() + edges.Extent();
-}
-
 long scaled(long n) {
   const double work = state().scale * (kBaseWork + kWorkPerEntity * static_cast<double>(n));
   return static_cast<long>(std::clamp(work, 1.0, 1.0e15));
@@ -89,9 +81,8 @@ void openPool(long work) {
 // The processor time a thread has used, in seconds; 0 when it cannot be read.
 double cpuSeconds(pthread_t thread) {
   clockid_t clock;
-  timespec now{};
-  if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &now) != 0) return 0.0;
-  return static_cast<double>(now.tv_sec) + 1.0e-9 * static_cast<double>(now.tv_nsec);
+  if (pthread_getcpuclockid(thread, &clock) != 0) return 0.0;
+  return std::max(clockSeconds(clock), 0.0);
 }
 
 void mix(std::size_t& seed, std::size_t value) {
@@ -280,11 +271,25 @@ void stallFor(double seconds) {
 
 }  // namespace
 
-long workFor(const TopoDS_Shape& shape) { return scaled(entities(shape)); }
+long facesAndEdges(const TopoDS_Shape& shape) {
+  if (shape.IsNull()) return 0;
+  TopTools_IndexedMapOfShape faces, edges;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  return faces.Extent() + edges.Extent();
+}
+
+double clockSeconds(clockid_t clock) {
+  timespec now{};
+  if (clock_gettime(clock, &now) != 0) return -1.0;
+  return static_cast<double>(now.tv_sec) + 1.0e-9 * static_cast<double>(now.tv_nsec);
+}
+
+long workFor(const TopoDS_Shape& shape) { return scaled(facesAndEdges(shape)); }
 
 long workFor(const TopTools_ListOfShape& shapes) {
   long n = 0;
-  for (const TopoDS_Shape& shape : shapes) n += entities(shape);
+  for (const TopoDS_Shape& shape : shapes) n += facesAndEdges(shape);
   return scaled(n);
 }
 

@@ -22,12 +22,17 @@
 
 #include <atomic>
 #include <functional>
+#include <time.h>
 
 namespace fr::kernel::occt {
 
 // The work an operation on the shapes may spend: a fixed allowance and a share for each face
 // and edge, scaled by FR_KERNEL_set_budget_scale.
 [[nodiscard]] long workFor(const TopoDS_Shape& shape);
+// The faces and edges of shape, counted once each: what the cost of work on it goes by.
+[[nodiscard]] long facesAndEdges(const TopoDS_Shape& shape);
+// The seconds a clock reads (a thread's processor clock, say); -1 when it cannot be read.
+[[nodiscard]] double clockSeconds(clockid_t clock);
 [[nodiscard]] long workFor(const TopTools_ListOfShape& shapes);
 
 // Counts an operation's work and tells it to stop once the budget is spent. Shared with a

@@ -90,11 +90,7 @@ Allowances& allowances() {
 
 // The processor seconds a read of the shape's faces and edges takes, about.
 double readSeconds(const TopoDS_Shape& shape) {
-  TopTools_IndexedMapOfShape faces, edges;
-  TopExp::MapShapes(shape, TopAbs_FACE, faces);
-  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
-  return kReadSecondsPerEntity * static_cast<double>(faces.Extent() + edges.Extent()) *
-         buildSlowdown();
+  return kReadSecondsPerEntity * static_cast<double>(facesAndEdges(shape)) * buildSlowdown();
 }
 
 // The processor time of the thread a removal runs on, written by that thread when it starts
@@ -105,12 +101,6 @@ struct RemovalClock {
   double start = 0.0;
   std::atomic<double> used{-1.0};  // once the removal has ended
 };
-
-double clockSeconds(clockid_t clock) {
-  timespec now{};
-  if (clock_gettime(clock, &now) != 0) return -1.0;
-  return static_cast<double>(now.tv_sec) + 1.0e-9 * static_cast<double>(now.tv_nsec);
-}
 
 // Stops the indicator once the removal's thread has used the seconds; the seconds it saw
 // used are there when it goes.
