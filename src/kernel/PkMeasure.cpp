@@ -3,6 +3,7 @@
 #include "kernel/ki.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/ShapeMeasures.h"
 #include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
@@ -29,8 +30,7 @@ PK_ERROR_code_t findBox(int tag, double out[6]) {
   if (!hasGeometry(topol)) return PK_ERROR_no_geometry;
   // The optimal box follows the geometry itself: no tolerance and no polygon enlarge it, so a
   // unit cube gives [0, 1]^3.
-  Bnd_Box box;
-  BRepBndLib::AddOptimal(topol.shape, box, Standard_False, Standard_False);
+  Bnd_Box box = optimalBox(topol.shape);
   if (box.IsVoid()) return PK_ERROR_no_geometry;
   // Some surfaces' boxes come with the library's precision as a gap around them.
   box.SetGap(0.0);

@@ -4,11 +4,13 @@
 #include "GeometryChecks.h"
 #include "KernelTestSupport.h"
 #include "fixtures/GeometryFixtures.h"
+#include "fixtures/HoleFixtures.h"
 #include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -150,6 +152,38 @@ TEST_F(Geometry, ConeHasPositiveHalfAngleAndAxisTowardsGrowingRadius) {
   EXPECT_EQ(type, PK_CLASS_cone);
   EXPECT_NEAR(direction[2], -1, 1e-12);
   EXPECT_NEAR(reals[1], std::atan(0.5), 1e-12);
+}
+
+// A plate 0.1 x 0.1 x 0.02 with a hole of radius 0.01 at (0.05, 0.05) whose rim is rounded
+// by a 0.003 torus: the body's box is the plate's, asked before its faces' boxes and after,
+// and the torus face's box reaches r + f round the axis and f down from the top.
+TEST_F(Geometry, BoxesOfABodyAndOfItsFacesAgree) {
+  const double r = 0.01, f = 0.003;
+  const PK_BODY_t plate = makeFilletedHolePlate(HolePlate{}, r, f);
+  ASSERT_NE(plate, 0);
+  auto boxOf = [](int topol) {
+    PK_BOX_t box{};
+    EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
+    return box;
+  };
+  auto expectBox = [](const PK_BOX_t& box, const std::array<double, 6>& want) {
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(box.coord[i], want[i], 1e-7) << i;
+  };
+  const std::array<double, 6> plateBox = {0, 0, 0, 0.1, 0.1, 0.02};
+  expectBox(boxOf(plate), plateBox);
+  int tori = 0;
+  for (PK_FACE_t face : faces(plate)) {
+    PK_CLASS_t cls = 0;
+    ASSERT_EQ(PK_ENTITY_ask_class(surfOf(face), &cls), PK_ERROR_no_errors);
+    if (cls != PK_CLASS_torus) continue;
+    ++tori;
+    for (int again = 0; again < 2; ++again) {
+      expectBox(boxOf(face),
+                {0.05 - r - f, 0.05 - r - f, 0.02 - f, 0.05 + r + f, 0.05 + r + f, 0.02});
+    }
+  }
+  EXPECT_EQ(tori, 1);
+  expectBox(boxOf(plate), plateBox);
 }
 
 TEST_F(Geometry, PointsOffTheGeometryDoNotParameterise) {
