@@ -292,11 +292,12 @@ int main(int argc, char** argv) {
   if (!secondsPerHole().empty()) {
     std::printf("\nthe core run on plates of through holes (flat when it grows with the holes):\n");
     for (const auto& [holes, seconds] : secondsPerHole())
-      std::printf("  %5d holes %9.3f ms per hole (%7.3f ms of processor time), %6.2f times the "
-                  "plate's read\n",
-                  holes, 1e3 * seconds,
-                  cpuSecondsPerHole().count(holes) ? 1e3 * cpuSecondsPerHole().at(holes) : 0.0,
-                  readsPerPlate().count(holes) ? readsPerPlate().at(holes) : 0.0);
+      std::printf(
+          "  %5d holes %9.3f ms per hole (%7.3f ms of processor time), %6.2f times the "
+          "plate's read\n",
+          holes, 1e3 * seconds,
+          cpuSecondsPerHole().count(holes) ? 1e3 * cpuSecondsPerHole().at(holes) : 0.0,
+          readsPerPlate().count(holes) ? readsPerPlate().at(holes) : 0.0);
   }
   benchmark::Shutdown();
   return 0;
