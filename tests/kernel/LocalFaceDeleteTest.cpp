@@ -201,5 +201,29 @@ TEST(LocalFaceDelete, TheSameRemovalTakesTheSameShareOfItsAllowance) {
   EXPECT_EQ(leftAfterRemoval(), first);
 }
 
+// Containment keeps what it sets up for a body only while the body stays as it is: the middle
+// of a blind hole is outside the body until the hole's faces are deleted, inside after.
+TEST(LocalFaceDelete, ContainmentFollowsTheBodyThroughADeletion) {
+  PK_SESSION_reset();
+  const PK_BODY_t body = bossPlate();
+  const std::vector<int> hole = onBoss(body, 1, 2, 0.003, 0.007);
+  ASSERT_EQ(hole.size(), 2u);
+  const PK_VECTOR_t inHole{{0.03, 0.05, 0.0085}};
+  const PK_VECTOR_t inPlate{{0.01, 0.01, 0.001}};
+  auto enclosureOf = [body](const PK_VECTOR_t& point) {
+    PK_TOKEN_t enclosure = 0;
+    EXPECT_EQ(PK_BODY_contains_vector(body, point, &enclosure, nullptr), PK_ERROR_no_errors);
+    return enclosure;
+  };
+  EXPECT_EQ(enclosureOf(inPlate), PK_enclosure_inside);
+  EXPECT_EQ(enclosureOf(inHole), PK_enclosure_outside);
+  int n = 0;
+  ASSERT_EQ(PK_FACE_delete(static_cast<int>(hole.size()), hole.data(), PK_FACE_heal_grow,
+                           PK_LOGICAL_false, PK_LOGICAL_true, &n, nullptr, nullptr),
+            PK_ERROR_no_errors);
+  EXPECT_EQ(enclosureOf(inHole), PK_enclosure_inside);
+  EXPECT_EQ(enclosureOf(inPlate), PK_enclosure_inside);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test
