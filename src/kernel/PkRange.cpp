@@ -5,6 +5,7 @@
 #include "kernel/occt/FaceClassifiers.h"
 #include "kernel/occt/FaceExtreme.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/SolidClassifiers.h"
 #include "kernel/occt/Support.h"
 #include "kernel/occt/Transf.h"
 #include "kernel/pk_measure.h"
@@ -255,7 +256,7 @@ PK_ERROR_code_t PK_BODY_contains_vector(PK_BODY_t body, PK_VECTOR_t vector, PK_T
     const gp_Pnt point = toPnt(vector);
     PK_TOKEN_t state = PK_enclosure_outside;
     if (t.view->bodyType == PK_BODY_type_solid) {
-      BRepClass3d_SolidClassifier classifier(t.shape);
+      BRepClass3d_SolidClassifier& classifier = solidClassifier(body, *t.view);
       classifier.Perform(point, kOnGeometry);
       switch (classifier.State()) {
         case TopAbs_IN:

@@ -14,18 +14,19 @@ void FR_KERNEL_set_local_face_delete(PK_LOGICAL_t on);
 // How many deletions the piece has decided since the process began.
 int FR_KERNEL_ask_local_face_deletes();
 
-// Processor time for growing neighbours over deleted faces. The library's face removal can
-// spend seconds between two reports of its progress (intersecting extended spline faces), so
-// work counted in reports does not bound it: each removal is also stopped, as one over its
-// budget is, once the thread working on it has used the time of two reads of what it works
-// on (estimated from its faces and edges). An allowance opened round several deletions is shared
-// by them all: `reads` times the body's estimated read, an inner one never more than the outer
+// Work for growing neighbours over deleted faces, counted as the library's reports of its
+// progress (so the same removal stops at the same point on any machine, however loaded): each
+// removal may do the work of two reads of what it works on (estimated from its faces and
+// edges), and a removal stopped is charged all it was given. Only as a guard against the
+// library working on for long between two reports, a removal is also stopped after a
+// generous share of processor time. An allowance opened round several deletions is shared by
+// them all: `reads` times the body's estimated read, an inner one never more than the outer
 // has left. PK_ERROR_bad_value for anything but a body or a negative count.
 PK_ERROR_code_t FR_KERNEL_open_removal_allowance(PK_BODY_t body, double reads);
 // Closes the innermost allowance opened, answering what it had left in reads of its body
 // (reads_left may be null); PK_ERROR_bad_value when none is open.
 PK_ERROR_code_t FR_KERNEL_close_removal_allowance(double* reads_left);
-// How many removals have been stopped for their processor time since the process began.
+// How many removals have been stopped for their allowance since the process began.
 int FR_KERNEL_ask_removal_time_stops();
 
 // How many checks after a change measured a solid's volume on the faces that changed since the

@@ -136,10 +136,10 @@ TEST(LocalFaceDelete, WhereThePieceCannotDecideTheWholeBodyIsHealed) {
   }
 }
 
-// Growing neighbours over deleted faces is held to processor time opened round it: with none
-// left the deletion fails as one over its budget does, counted, and the body stays as it was;
-// an inner allowance never has more than the outer one.
-TEST(LocalFaceDelete, TheHealingStopsWhenItsAllowanceOfTimeIsSpent) {
+// Growing neighbours over deleted faces is held to an allowance of work opened round it: with
+// none left the deletion fails as one over its budget does, counted, and the body stays as it
+// was; an inner allowance never has more than the outer one.
+TEST(LocalFaceDelete, TheHealingStopsWhenItsAllowanceIsSpent) {
   PK_SESSION_reset();
   const PK_BODY_t body = bossPlate();
   ASSERT_NE(body, 0);
@@ -175,6 +175,54 @@ TEST(LocalFaceDelete, TheHealingStopsWhenItsAllowanceOfTimeIsSpent) {
   ASSERT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
   EXPECT_LT(left, 100.0);
   EXPECT_GT(left, 0.0);
+}
+
+// The allowance counts work, not time: the same removal on the same body takes the same share
+// of it however busy the machine is, so what a run suppresses does not depend on its load.
+TEST(LocalFaceDelete, TheSameRemovalTakesTheSameShareOfItsAllowance) {
+  auto leftAfterRemoval = [] {
+    PK_SESSION_reset();
+    const PK_BODY_t body = bossPlate();
+    const std::vector<int> hole = onBoss(body, 1, 2, 0.003, 0.007);
+    double left = -1.0;
+    if (hole.size() != 2u || FR_KERNEL_open_removal_allowance(body, 100.0) != PK_ERROR_no_errors) {
+      return left;
+    }
+    int n = 0;
+    const PK_ERROR_code_t err =
+        PK_FACE_delete(static_cast<int>(hole.size()), hole.data(), PK_FACE_heal_grow,
+                       PK_LOGICAL_false, PK_LOGICAL_true, &n, nullptr, nullptr);
+    (void)FR_KERNEL_close_removal_allowance(&left);
+    return err == PK_ERROR_no_errors ? left : -1.0;
+  };
+  const double first = leftAfterRemoval();
+  ASSERT_GT(first, 0.0);
+  ASSERT_LT(first, 100.0);
+  EXPECT_EQ(leftAfterRemoval(), first);
+}
+
+// Containment keeps what it sets up for a body only while the body stays as it is: the middle
+// of a blind hole is outside the body until the hole's faces are deleted, inside after.
+TEST(LocalFaceDelete, ContainmentFollowsTheBodyThroughADeletion) {
+  PK_SESSION_reset();
+  const PK_BODY_t body = bossPlate();
+  const std::vector<int> hole = onBoss(body, 1, 2, 0.003, 0.007);
+  ASSERT_EQ(hole.size(), 2u);
+  const PK_VECTOR_t inHole{{0.03, 0.05, 0.0085}};
+  const PK_VECTOR_t inPlate{{0.01, 0.01, 0.001}};
+  auto enclosureOf = [body](const PK_VECTOR_t& point) {
+    PK_TOKEN_t enclosure = 0;
+    EXPECT_EQ(PK_BODY_contains_vector(body, point, &enclosure, nullptr), PK_ERROR_no_errors);
+    return enclosure;
+  };
+  EXPECT_EQ(enclosureOf(inPlate), PK_enclosure_inside);
+  EXPECT_EQ(enclosureOf(inHole), PK_enclosure_outside);
+  int n = 0;
+  ASSERT_EQ(PK_FACE_delete(static_cast<int>(hole.size()), hole.data(), PK_FACE_heal_grow,
+                           PK_LOGICAL_false, PK_LOGICAL_true, &n, nullptr, nullptr),
+            PK_ERROR_no_errors);
+  EXPECT_EQ(enclosureOf(inHole), PK_enclosure_inside);
+  EXPECT_EQ(enclosureOf(inPlate), PK_enclosure_inside);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ class BudgetIndicator : public Message_ProgressIndicator {
 
   [[nodiscard]] bool exceeded() const { return stop_.load(); }
   [[nodiscard]] long spent() const { return spent_.load(); }
+  [[nodiscard]] long limit() const { return limit_; }
+  // Whether it stopped for running out of work, not at a stop from outside.
+  [[nodiscard]] bool spentOut() const { return spent_.load() > limit_; }
   // Makes the operation stop at its next check, whatever it has spent.
   void stop() { stop_.store(true); }
   // Counts one unit of work done outside the library's own reports; true once out of work.

@@ -63,23 +63,33 @@ constexpr double kSameStretch = 1.0e-12;
 bool tryPiece = true;
 int pieceDecisions = 0;
 
-// Processor seconds reading a face or an edge takes, about (a part of a few hundred faces
-// reads in a second or two): what a removal is held to is counted in such reads.
-constexpr double kReadSecondsPerEntity = 1.0e-3;
-// A removal may take the time of this many reads of what it works on, and at least this
-// long however small that is (seconds): the library's removal of a tangent chain on a body of
-// a few faces can take some tenths.
+// The library's removal reports its progress and asks whether to stop often enough that the
+// count of those calls (units of work) tracks what it does: a removal is held to a count, so
+// that it stops at the same point of the same work on any machine, however loaded. A read of
+// a face or an edge is worth this many units (the removals of the corpus spend tens of units
+// per face and edge of their input, and about two hundred take a read's time where the work
+// is mostly on planes and cylinders):
+constexpr double kReadWorkPerEntity = 200.0;
+// A removal may do the work of this many reads of what it works on, and at least this much
+// however small that is.
 constexpr double kReadsPerRemoval = 2.0;
-constexpr double kLeastRemovalSeconds = 1.0;
-// The least read an allowance is counted in (seconds).
-constexpr double kLeastReadSeconds = 0.25;
+constexpr double kLeastRemovalWork = 50000.0;
+// The least read an allowance is counted in (units).
+constexpr double kLeastReadWork = 50000.0;
+// Between two reports the library may work for seconds (intersecting extended spline faces),
+// unseen by the count. Only as the guard against such a stretch going on and on, a removal is
+// also stopped once its thread has used this many times the processor time its units would
+// take at a millisecond a read, and at least this long (seconds).
+constexpr double kGuardSecondsPerUnit = 1.0e-3 / kReadWorkPerEntity;
+constexpr double kGuardShare = 4.0;
+constexpr double kLeastGuardSeconds = 2.0;
 // How often the time a removal has used is looked at.
 constexpr auto kTimeWatch = std::chrono::milliseconds(5);
 
-// Processor time left in each open allowance, innermost last, and the removals stopped.
+// Work left in each open allowance, innermost last, and the removals stopped.
 struct Allowances {
   std::vector<double> left;
-  std::vector<double> read;  // the estimated read of each allowance's body
+  std::vector<double> read;  // the read of each allowance's body, in units
   int stops = 0;
 };
 
@@ -88,9 +98,9 @@ Allowances& allowances() {
   return a;
 }
 
-// The processor seconds a read of the shape's faces and edges takes, about.
-double readSeconds(const TopoDS_Shape& shape) {
-  return kReadSecondsPerEntity * static_cast<double>(facesAndEdges(shape)) * buildSlowdown();
+// The work a read of the shape's faces and edges is worth.
+double readWork(const TopoDS_Shape& shape) {
+  return kReadWorkPerEntity * static_cast<double>(facesAndEdges(shape));
 }
 
 // The processor time of the thread a removal runs on, written by that thread when it starts
@@ -99,11 +109,9 @@ struct RemovalClock {
   std::atomic<bool> known{false};
   clockid_t clock{};
   double start = 0.0;
-  std::atomic<double> used{-1.0};  // once the removal has ended
 };
 
-// Stops the indicator once the removal's thread has used the seconds; the seconds it saw
-// used are there when it goes.
+// Stops the indicator once the removal's thread has used the seconds.
 class TimeWatch {
  public:
   TimeWatch(std::shared_ptr<RemovalClock> clock, Handle(BudgetIndicator) indicator, double limit)
@@ -114,16 +122,13 @@ class TimeWatch {
   TimeWatch& operator=(const TimeWatch&) = delete;
   ~TimeWatch() { finish(); }
 
-  // Ends the watch; the seconds the removal used, at most the limit.
-  double finish() {
+  void finish() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       done_ = true;
     }
     ended_.notify_all();
     if (thread_.joinable()) thread_.join();
-    const double ended = clock_->used.load();
-    return std::min(ended >= 0.0 ? ended : used_, limit_);
   }
   [[nodiscard]] bool stopped() const { return stopped_; }
 
@@ -133,9 +138,7 @@ class TimeWatch {
     while (!ended_.wait_for(lock, kTimeWatch, [this] { return done_; })) {
       if (!clock_->known.load()) continue;
       const double now = clockSeconds(clock_->clock);
-      if (now < 0.0) continue;
-      used_ = now - clock_->start;
-      if (used_ > limit_) {
+      if (now >= 0.0 && now - clock_->start > limit_) {
         stopped_ = true;
         indicator_->stop();
         return;
@@ -150,7 +153,6 @@ class TimeWatch {
   std::condition_variable ended_;
   bool done_ = false;
   bool stopped_ = false;
-  double used_ = 0.0;
   std::thread thread_;
 };
 
@@ -268,23 +270,23 @@ TopoDS_Shape pieceInside(const TopoDS_Shape& root, const Bnd_Box& box) {
 }  // namespace
 
 bool removalTimeLeft() {
-  Allowances& time = allowances();
-  if (time.left.empty() || time.left.back() > 0.0) return true;
-  ++time.stops;
+  Allowances& allowed = allowances();
+  if (allowed.left.empty() || allowed.left.back() >= 1.0) return true;
+  ++allowed.stops;
   return false;
 }
 
 bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces, double fuzzy,
                Defeatured& out) {
-  Allowances& time = allowances();
-  double limit =
-      std::max(kReadsPerRemoval * readSeconds(shape), kLeastRemovalSeconds * buildSlowdown());
-  if (!time.left.empty()) limit = std::min(limit, time.left.back());
-  if (limit <= 0.0) {
-    ++time.stops;
+  Allowances& allowed = allowances();
+  double limit = std::max(kReadsPerRemoval * readWork(shape), kLeastRemovalWork);
+  if (!allowed.left.empty()) limit = std::min(limit, allowed.left.back());
+  if (limit < 1.0) {
+    ++allowed.stops;
     return false;
   }
-  Budget budget(workFor(shape));
+  const long units = static_cast<long>(limit);
+  Budget budget(std::min(workFor(shape), units));
   const auto clock = std::make_shared<RemovalClock>();
   // The worker may outlive this call: it holds what it uses.
   const IsolatedWork work = [faces, fuzzy, clock](const TopoDS_Shape& copy, const CopyOf& copyOf,
@@ -306,7 +308,6 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
     defeaturing.SetRunParallel(Standard_False);
     if (fuzzy > 0) defeaturing.SetFuzzyValue(fuzzy);
     defeaturing.Build(range);
-    if (clock->known.load()) clock->used.store(clockSeconds(clock->clock) - clock->start);
     if (!defeaturing.IsDone() || defeaturing.HasErrors() ||
         defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) ||
         defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertNoFacesToRemove))) {
@@ -318,11 +319,21 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   };
   TopoDS_Shape root;
   Handle(BRepTools_History) history;
-  TimeWatch watch(clock, budget.indicator(), limit);
+  const double guard = std::max(kGuardShare * kGuardSecondsPerUnit * static_cast<double>(units),
+                                kLeastGuardSeconds) *
+                       buildSlowdown();
+  TimeWatch watch(clock, budget.indicator(), guard);
   const bool ran = runIsolated(shape, budget, work, root, history);
-  const double used = watch.finish();
-  for (double& left : time.left) left = std::max(0.0, left - used);
-  if (watch.stopped()) ++time.stops;
+  watch.finish();
+  // A removal stopped from outside (its guard, or the watchdog giving up on it) worked on
+  // unseen by the count, and is charged all it was given.
+  const Handle(BudgetIndicator)& counted = budget.indicator();
+  const bool stoppedOutside = counted->exceeded() && !counted->spentOut();
+  const double used =
+      stoppedOutside ? limit : std::min(static_cast<double>(counted->spent()), limit);
+  for (double& left : allowed.left) left = std::max(0.0, left - used);
+  if (counted->spentOut() && static_cast<double>(counted->limit()) >= limit) ++allowed.stops;
+  if (stoppedOutside) ++allowed.stops;
   if (!ran) return false;
   out.root = root;
   out.history = history;
@@ -570,7 +581,7 @@ PK_ERROR_code_t FR_KERNEL_open_removal_allowance(PK_BODY_t body, double reads) {
     if (err != PK_ERROR_no_errors) return err;
     if (t.kind != Kind::body) return PK_ERROR_bad_value;
     Allowances& a = allowances();
-    const double read = std::max(readSeconds(t.shape), kLeastReadSeconds * buildSlowdown());
+    const double read = std::max(readWork(t.shape), kLeastReadWork);
     const double seconds = reads * read;
     a.left.push_back(a.left.empty() ? seconds : std::min(seconds, a.left.back()));
     a.read.push_back(read);

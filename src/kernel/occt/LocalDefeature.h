@@ -24,9 +24,8 @@ struct Defeatured {
 [[nodiscard]] bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces,
                              double fuzzy, Defeatured& out);
 
-// False when an allowance of processor time for removals is open and spent, counted as a
-// removal stopped for its time: no removal can then succeed, and the work round one is better
-// not begun.
+// False when an allowance for removals is open and spent, counted as a removal stopped for
+// it: no removal can then succeed, and the work round one is better not begun.
 [[nodiscard]] bool removalTimeLeft();
 
 // The library's defeaturing of the faces (view indices) of the solid, run on the piece of it
