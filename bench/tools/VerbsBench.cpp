@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -83,6 +84,19 @@ std::string shortName(const std::string& path) {
   return p.parent_path().filename().string() + "/" + p.filename().string();
 }
 
+// Seconds of the process's processor time, which the machine's other work does not lengthen.
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Processor seconds per part of the read (the median of three) and of mill-turn.
+std::map<std::string, std::map<std::string, double>>& cpuSecondsOf() {
+  static std::map<std::string, std::map<std::string, double>> s;
+  return s;
+}
+
 // Seconds per part and verb ("read" for the read).
 std::map<std::string, std::map<std::string, double>>& seconds() {
   static std::map<std::string, std::map<std::string, double>> s;
@@ -109,16 +123,21 @@ int quietly(const Verb& verb, const std::vector<std::string>& args) {
 
 void readPart(benchmark::State& state, const std::string& path) {
   double ms = 0;
+  std::vector<double> cpu;
   for (auto _ : state) {
     ms = fr::fixtures::medianMs(3, [&] {
       (void)PK_SESSION_reset();
+      const double start = cpuSeconds();
       int n = 0;
       PK_PART_t* received = nullptr;
       benchmark::DoNotOptimize(PK_PART_receive(path.c_str(), nullptr, &n, &received));
       PK_MEMORY_free(received);
+      cpu.push_back(cpuSeconds() - start);
     });
   }
   seconds()[path]["read"] = ms / 1e3;
+  std::sort(cpu.begin(), cpu.end());
+  if (!cpu.empty()) cpuSecondsOf()[path]["read"] = cpu[cpu.size() / 2];
 }
 
 void runVerb(benchmark::State& state, const std::string& path, const Verb& verb) {
@@ -130,8 +149,10 @@ void runVerb(benchmark::State& state, const std::string& path, const Verb& verb)
   for (auto _ : state) {
     (void)PK_SESSION_reset();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
     code = quietly(verb, args);
     total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSecondsOf()[path][verb.name] = cpuSeconds() - cpuStart;
   }
   if (code != 0) state.SkipWithError(("exit code " + std::to_string(code)).c_str());
   seconds()[path][verb.name] = total;
@@ -183,6 +204,19 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
   std::printf("%d verb runs above %.0f reads\n", flagged, kFlag);
+  // On a loaded machine the wall times above swing with the other work; processor time
+  // does not.
+  std::printf("\nmill-turn in processor time, as a multiple of the part's read:\n");
+  std::printf("%-58s %9s %10s\n", "part", "read ms", "mill-turn");
+  for (const std::string& path : files) {
+    const auto found = cpuSecondsOf().find(path);
+    if (found == cpuSecondsOf().end()) continue;
+    const auto read = found->second.find("read");
+    const auto run = found->second.find("mill-turn");
+    if (read == found->second.end() || run == found->second.end() || read->second <= 0) continue;
+    std::printf("%-58s %9.1f %9.2f\n", shortName(path).substr(0, 58).c_str(), 1e3 * read->second,
+                run->second / read->second);
+  }
   benchmark::Shutdown();
   return 0;
 }

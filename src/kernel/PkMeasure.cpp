@@ -3,6 +3,7 @@
 #include "kernel/ki.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/MeasureCache.h"
 #include "kernel/occt/ShapeMeasures.h"
 #include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
@@ -14,6 +15,7 @@
 #include <GProp_GProps.hxx>
 #include <gp_Mat.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,6 +29,12 @@ PK_ERROR_code_t findBox(int tag, double out[6]) {
   const PK_ERROR_code_t err = topolShapeOf(tag, topol);
   if (err != PK_ERROR_no_errors) return err;
   if (!hasGeometry(topol)) return PK_ERROR_no_geometry;
+  // Recognisers ask for the same faces' boxes many times over.
+  EntityMeasures* kept = measuresOf(topol);
+  if (kept && kept->box) {
+    std::copy(kept->box->begin(), kept->box->end(), out);
+    return PK_ERROR_no_errors;
+  }
   // The optimal box follows the geometry itself: no tolerance and no polygon enlarge it, so a
   // unit cube gives [0, 1]^3.
   Bnd_Box box;
@@ -35,6 +43,7 @@ PK_ERROR_code_t findBox(int tag, double out[6]) {
   // Some surfaces' boxes come with the library's precision as a gap around them.
   box.SetGap(0.0);
   box.Get(out[0], out[1], out[2], out[3], out[4], out[5]);
+  if (kept) kept->box = {out[0], out[1], out[2], out[3], out[4], out[5]};
   return PK_ERROR_no_errors;
 }
 
@@ -119,26 +128,39 @@ PK_ERROR_code_t massProps(int n, const PK_TOPOL_t* topols, double accuracy, bool
       return PK_ERROR_bad_value;
     }
     dimension = d;
+    // Recognisers ask for the same faces' centres many times over.
+    EntityMeasures* kept = measuresOf(t);
+    if (kept && kept->props && (!wantPeriphery || kept->periphery)) {
+      out.props.Add(*kept->props);
+      if (wantPeriphery) out.periphery += *kept->periphery;
+      continue;
+    }
     GProp_GProps props;
+    double periphery = 0;
     switch (d) {
       case Dimension::volume: {
         props = occt::volumeProps(t.shape);
         if (wantPeriphery) {
           GProp_GProps surface;
           BRepGProp::SurfaceProperties(t.shape, surface);
-          out.periphery += surface.Mass();
+          periphery = surface.Mass();
         }
         break;
       }
       case Dimension::area:
         BRepGProp::SurfaceProperties(t.shape, props);
-        if (wantPeriphery) out.periphery += boundaryLength(t);
+        if (wantPeriphery) periphery = boundaryLength(t);
         break;
       default:
         BRepGProp::LinearProperties(t.shape, props);
         break;
     }
     out.props.Add(props);
+    if (wantPeriphery) out.periphery += periphery;
+    if (kept) {
+      kept->props = props;
+      if (wantPeriphery) kept->periphery = periphery;
+    }
   }
   return PK_ERROR_no_errors;
 }
