@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 namespace fr::kernel_test {
 namespace {
@@ -103,6 +104,29 @@ TEST_F(MeasureCache, AnswersFollowEveryChange) {
   ASSERT_EQ(goBack(mark), PK_ERROR_no_errors);
   expectBox(top, {2, 0, 1, 3, 1, 1});
   expectArea(top, 1, 4, vec(2.5, 0.5, 1));
+}
+
+TEST_F(MeasureCache, CopyMeasuresAsItsOriginalUntilEitherChanges) {
+  const PK_BODY_t block = makeBlock(1, 2, 3);
+  expectBox(block, {0, 0, 0, 1, 2, 3});
+  PK_ENTITY_t copy = 0;
+  ASSERT_EQ(PK_ENTITY_copy(block, &copy), PK_ERROR_no_errors);
+  expectBox(copy, {0, 0, 0, 1, 2, 3});
+  const PK_FACE_t copyTop = faceAtHeight(copy, 3);
+  ASSERT_NE(copyTop, 0);
+  expectArea(copyTop, 2, 6, vec(0.5, 1, 3));
+
+  translate(copy, 0, 0, 1);
+  expectBox(copy, {0, 0, 1, 1, 2, 4});
+  expectArea(copyTop, 2, 6, vec(0.5, 1, 4));
+  expectBox(block, {0, 0, 0, 1, 2, 3});
+  const PK_FACE_t top = faceAtHeight(block, 3);
+  ASSERT_NE(top, 0);
+  expectArea(top, 2, 6, vec(0.5, 1, 3));
+
+  translate(block, 1, 0, 0);
+  expectBox(block, {1, 0, 0, 2, 2, 3});
+  expectBox(copy, {0, 0, 1, 1, 2, 4});
 }
 
 }  // namespace

@@ -31,14 +31,6 @@ class MeasureCache {
     return made;
   }
 
-  void clear() { views_.clear(); }
-
-  [[nodiscard]] size_t size() const {
-    size_t n = 0;
-    for (const auto& entry : views_) n += entry.second.entities->size();
-    return n;
-  }
-
  private:
   void sweep() {
     for (auto it = views_.begin(); it != views_.end();) {
@@ -74,9 +66,5 @@ void shareMeasures(const std::shared_ptr<const BodyView>& original,
   const std::shared_ptr<Entities> shared = cache.of(original).entities;
   cache.of(copy).entities = shared;
 }
-
-void dropMeasures() { measureCache().clear(); }
-
-size_t keptMeasures() { return measureCache().size(); }
 
 }  // namespace fr::kernel::occt

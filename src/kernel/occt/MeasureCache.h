@@ -31,11 +31,4 @@ struct EntityMeasures {
 void shareMeasures(const std::shared_ptr<const BodyView>& original,
                    const std::shared_ptr<const BodyView>& copy);
 
-// For a routine that changes shapes a live view holds in place, which a view's keeping its
-// measures cannot see: forgets them all.
-void dropMeasures();
-
-// How many entities have measures kept (for tests).
-[[nodiscard]] size_t keptMeasures();
-
 }  // namespace fr::kernel::occt
