@@ -19,7 +19,7 @@ class MeasureCache : public testing::Test {
   void SetUp() override { ASSERT_EQ(PK_SESSION_reset(), 0); }
 };
 
-std::array<double, 6> boxOf(PK_TOPOL_t topol) {
+std::array<double, 6> boxFound(PK_TOPOL_t topol) {
   PK_BOX_t box{};
   EXPECT_EQ(PK_TOPOL_find_box(topol, &box), 0);
   return {box.coord[0], box.coord[1], box.coord[2], box.coord[3], box.coord[4], box.coord[5]};
@@ -28,7 +28,7 @@ std::array<double, 6> boxOf(PK_TOPOL_t topol) {
 void expectBox(PK_TOPOL_t topol, const std::array<double, 6>& expected) {
   // Twice: the second answer is the kept one.
   for (int round = 0; round < 2; ++round) {
-    const std::array<double, 6> box = boxOf(topol);
+    const std::array<double, 6> box = boxFound(topol);
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], expected[k], 1e-9) << "round " << round;
   }
 }
@@ -63,7 +63,7 @@ void expectArea(PK_FACE_t face, double area, double periphery, const PK_VECTOR_t
 // The body's face lying flat at height z.
 PK_FACE_t faceAtHeight(PK_BODY_t body, double z) {
   for (PK_FACE_t f : faces(body)) {
-    const std::array<double, 6> b = boxOf(f);
+    const std::array<double, 6> b = boxFound(f);
     if (std::abs(b[2] - z) < 1e-9 && std::abs(b[5] - z) < 1e-9) return f;
   }
   return 0;
@@ -106,27 +106,28 @@ TEST_F(MeasureCache, AnswersFollowEveryChange) {
   expectArea(top, 1, 4, vec(2.5, 0.5, 1));
 }
 
+// A 1 x 2 x 3 block placed at (x, 0, z): its box, and its top's area, edge length and centre.
+void expectBlockAt(PK_BODY_t body, double x, double z) {
+  expectBox(body, {x, 0, z, x + 1, 2, z + 3});
+  const PK_FACE_t top = faceAtHeight(body, z + 3);
+  ASSERT_NE(top, 0);
+  expectArea(top, 2, 6, vec(x + 0.5, 1, z + 3));
+}
+
 TEST_F(MeasureCache, CopyMeasuresAsItsOriginalUntilEitherChanges) {
   const PK_BODY_t block = makeBlock(1, 2, 3);
-  expectBox(block, {0, 0, 0, 1, 2, 3});
+  expectBlockAt(block, 0, 0);
   PK_ENTITY_t copy = 0;
   ASSERT_EQ(PK_ENTITY_copy(block, &copy), PK_ERROR_no_errors);
-  expectBox(copy, {0, 0, 0, 1, 2, 3});
-  const PK_FACE_t copyTop = faceAtHeight(copy, 3);
-  ASSERT_NE(copyTop, 0);
-  expectArea(copyTop, 2, 6, vec(0.5, 1, 3));
+  expectBlockAt(copy, 0, 0);
 
   translate(copy, 0, 0, 1);
-  expectBox(copy, {0, 0, 1, 1, 2, 4});
-  expectArea(copyTop, 2, 6, vec(0.5, 1, 4));
-  expectBox(block, {0, 0, 0, 1, 2, 3});
-  const PK_FACE_t top = faceAtHeight(block, 3);
-  ASSERT_NE(top, 0);
-  expectArea(top, 2, 6, vec(0.5, 1, 3));
+  expectBlockAt(copy, 0, 1);
+  expectBlockAt(block, 0, 0);
 
   translate(block, 1, 0, 0);
-  expectBox(block, {1, 0, 0, 2, 2, 3});
-  expectBox(copy, {0, 0, 1, 1, 2, 4});
+  expectBlockAt(block, 1, 0);
+  expectBlockAt(copy, 0, 1);
 }
 
 }  // namespace
