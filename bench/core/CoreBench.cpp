@@ -6,7 +6,8 @@
 // what the loop remembered (FR_BENCH_NO_MEMO=1 runs without it). FR_BENCH_PART names another
 // part, or "plate" for a 611-face plate of 220 machined features. The core run on plates of 10
 // to 2000 through holes prints its time per hole, which stays flat as the plate grows, and
-// the run as a multiple of the plate's read from STEP; FR_BENCH_HOLES adds other plates.
+// the run as a multiple of the plate's read from STEP, and its processor time per hole (which
+// the machine's load moves less); FR_BENCH_HOLES adds other plates.
 
 #include "core/AfrBody.h"
 #include "core/control/AfrGlobals.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -175,6 +177,19 @@ void BM_PlainFaceWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFaceWalk)->Unit(benchmark::kMillisecond);
 
+// Seconds of processor time this thread has used: on a shared machine the plates' wall
+// times swing with the load, their processor times far less.
+double ThreadSeconds() {
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0.0;
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+std::map<int, double>& cpuSecondsPerHole() {
+  static std::map<int, double> seconds;
+  return seconds;
+}
+
 std::map<int, double>& secondsPerHole() {
   static std::map<int, double> seconds;
   return seconds;
@@ -210,7 +225,7 @@ void BM_AtomicHolePlate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int nx = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
   const int ny = (n + nx - 1) / nx;
-  double total = 0.0, read = 0.0;
+  double total = 0.0, read = 0.0, cpu = 0.0;
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -218,13 +233,16 @@ void BM_AtomicHolePlate(benchmark::State& state) {
     const PK_BODY_t body = fr::fixtures::makeThroughHoleGrid(nx, ny, 0.002, 0.008, 0.01);
     read += PlateReadSeconds(body, nx * ny);
     state.ResumeTiming();
+    const double cpuStart = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     runCore(body);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += ThreadSeconds() - cpuStart;
     ++runs;
   }
   if (runs) {
     secondsPerHole()[nx * ny] = total / runs / (nx * ny);
+    cpuSecondsPerHole()[nx * ny] = cpu / runs / (nx * ny);
     state.counters["holes"] = nx * ny;
     state.counters["ms_per_hole"] = 1e3 * total / runs / (nx * ny);
     if (read > 0.0) readsPerPlate()[nx * ny] = total / read;
@@ -274,8 +292,12 @@ int main(int argc, char** argv) {
   if (!secondsPerHole().empty()) {
     std::printf("\nthe core run on plates of through holes (flat when it grows with the holes):\n");
     for (const auto& [holes, seconds] : secondsPerHole())
-      std::printf("  %5d holes %9.3f ms per hole, %6.2f times the plate's read\n", holes,
-                  1e3 * seconds, readsPerPlate().count(holes) ? readsPerPlate().at(holes) : 0.0);
+      std::printf(
+          "  %5d holes %9.3f ms per hole (%7.3f ms of processor time), %6.2f times the "
+          "plate's read\n",
+          holes, 1e3 * seconds,
+          cpuSecondsPerHole().count(holes) ? 1e3 * cpuSecondsPerHole().at(holes) : 0.0,
+          readsPerPlate().count(holes) ? readsPerPlate().at(holes) : 0.0);
   }
   benchmark::Shutdown();
   return 0;

@@ -2,8 +2,10 @@
 // and on a plate of shallow cone dimples written to STEP: recognize, atomic, blends
 // --suppress and compare of the part with itself, each timed once against the part's bare
 // STEP read (the median of three), and on the turned parts recognize --mill-turn. A summary
-// prints each verb's time as a multiple of the read and flags any above 10. FR_BENCH_PART names one
-// part to measure instead; FR_BENCH_VERBS a comma-separated choice of verbs.
+// prints each verb's time as a multiple of the read and flags any above 10, by the clock and
+// by the process's processor time (all its threads: a budgeted operation runs on its own), which
+// a loaded machine distorts far less. FR_BENCH_PART names one part to measure instead;
+// FR_BENCH_VERBS a comma-separated choice of verbs.
 
 #include "Host.h"
 #include "fixtures/ExtremeFixtures.h"
@@ -84,23 +86,23 @@ std::string shortName(const std::string& path) {
   return p.parent_path().filename().string() + "/" + p.filename().string();
 }
 
-// Seconds of the process's processor time, which the machine's other work does not lengthen.
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// Processor seconds per part of the read (the median of three) and of mill-turn.
-std::map<std::string, std::map<std::string, double>>& cpuSecondsOf() {
-  static std::map<std::string, std::map<std::string, double>> s;
-  return s;
-}
-
 // Seconds per part and verb ("read" for the read).
-std::map<std::string, std::map<std::string, double>>& seconds() {
-  static std::map<std::string, std::map<std::string, double>> s;
+using Table = std::map<std::string, std::map<std::string, double>>;
+Table& seconds() {
+  static Table s;
   return s;
+}
+
+// The same in the process's processor time.
+Table& cpuSeconds() {
+  static Table s;
+  return s;
+}
+
+double processSeconds() {
+  timespec now{};
+  (void)clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 // Runs a verb with its JSON sent to /dev/null.
@@ -127,17 +129,17 @@ void readPart(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     ms = fr::fixtures::medianMs(3, [&] {
       (void)PK_SESSION_reset();
-      const double start = cpuSeconds();
+      const double start = processSeconds();
       int n = 0;
       PK_PART_t* received = nullptr;
       benchmark::DoNotOptimize(PK_PART_receive(path.c_str(), nullptr, &n, &received));
       PK_MEMORY_free(received);
-      cpu.push_back(cpuSeconds() - start);
+      cpu.push_back(processSeconds() - start);
     });
   }
-  seconds()[path]["read"] = ms / 1e3;
   std::sort(cpu.begin(), cpu.end());
-  if (!cpu.empty()) cpuSecondsOf()[path]["read"] = cpu[cpu.size() / 2];
+  seconds()[path]["read"] = ms / 1e3;
+  if (!cpu.empty()) cpuSeconds()[path]["read"] = cpu[cpu.size() / 2];
 }
 
 void runVerb(benchmark::State& state, const std::string& path, const Verb& verb) {
@@ -145,17 +147,47 @@ void runVerb(benchmark::State& state, const std::string& path, const Verb& verb)
   args.push_back(path);
   if (verb.twice) args.push_back(path);
   int code = 0;
-  double total = 0;
+  double total = 0, cpu = 0;
   for (auto _ : state) {
     (void)PK_SESSION_reset();
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = processSeconds();
     code = quietly(verb, args);
+    cpu = processSeconds() - cpuStart;
     total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpuSecondsOf()[path][verb.name] = cpuSeconds() - cpuStart;
   }
   if (code != 0) state.SkipWithError(("exit code " + std::to_string(code)).c_str());
   seconds()[path][verb.name] = total;
+  cpuSeconds()[path][verb.name] = cpu;
+}
+
+// Each verb's time as a multiple of the part's read in one table; the number of flagged runs.
+int printRatios(const char* title, const Table& table, const std::vector<std::string>& files) {
+  std::printf("\nEach verb's %s as a multiple of the part's read (* above %.0f):\n", title, kFlag);
+  std::printf("%-58s %9s", "part", "read ms");
+  for (const Verb& verb : verbs()) std::printf(" %10s", verb.name);
+  std::printf("\n");
+  int flagged = 0;
+  for (const std::string& path : files) {
+    const auto found = table.find(path);
+    if (found == table.end() || !found->second.count("read")) continue;
+    const auto& row = found->second;
+    const double read = row.at("read");
+    std::printf("%-58s %9.1f", shortName(path).substr(0, 58).c_str(), 1e3 * read);
+    for (const Verb& verb : verbs()) {
+      const auto t = row.find(verb.name);
+      if (t == row.end() || read <= 0) {
+        std::printf(" %10s", "-");
+        continue;
+      }
+      const double ratio = t->second / read;
+      flagged += ratio > kFlag ? 1 : 0;
+      std::printf(" %9.2f%s", ratio, ratio > kFlag ? "*" : " ");
+    }
+    std::printf("\n");
+  }
+  std::printf("%d verb runs above %.0f reads\n", flagged, kFlag);
+  return flagged;
 }
 
 }  // namespace
@@ -180,43 +212,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
-  std::printf("\nEach verb's time as a multiple of the part's read (* above %.0f):\n", kFlag);
-  std::printf("%-58s %9s", "part", "read ms");
-  for (const Verb& verb : verbs()) std::printf(" %10s", verb.name);
-  std::printf("\n");
-  int flagged = 0;
-  for (const std::string& path : files) {
-    const auto found = seconds().find(path);
-    if (found == seconds().end() || !found->second.count("read")) continue;
-    const auto& row = found->second;
-    const double read = row.at("read");
-    std::printf("%-58s %9.1f", shortName(path).substr(0, 58).c_str(), 1e3 * read);
-    for (const Verb& verb : verbs()) {
-      const auto t = row.find(verb.name);
-      if (t == row.end() || read <= 0) {
-        std::printf(" %10s", "-");
-        continue;
-      }
-      const double ratio = t->second / read;
-      flagged += ratio > kFlag ? 1 : 0;
-      std::printf(" %9.2f%s", ratio, ratio > kFlag ? "*" : " ");
-    }
-    std::printf("\n");
-  }
-  std::printf("%d verb runs above %.0f reads\n", flagged, kFlag);
-  // On a loaded machine the wall times above swing with the other work; processor time
-  // does not.
-  std::printf("\nmill-turn in processor time, as a multiple of the part's read:\n");
-  std::printf("%-58s %9s %10s\n", "part", "read ms", "mill-turn");
-  for (const std::string& path : files) {
-    const auto found = cpuSecondsOf().find(path);
-    if (found == cpuSecondsOf().end()) continue;
-    const auto read = found->second.find("read");
-    const auto run = found->second.find("mill-turn");
-    if (read == found->second.end() || run == found->second.end() || read->second <= 0) continue;
-    std::printf("%-58s %9.1f %9.2f\n", shortName(path).substr(0, 58).c_str(), 1e3 * read->second,
-                run->second / read->second);
-  }
+  (void)printRatios("time", seconds(), files);
+  (void)printRatios("processor time", cpuSeconds(), files);
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) == 3) std::printf("load %.1f %.1f %.1f\n", load[0], load[1], load[2]);
   benchmark::Shutdown();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "kernel/ki.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/MeasureCache.h"
 #include "kernel/occt/ShapeMeasures.h"
 #include "kernel/occt/Support.h"
@@ -15,7 +16,6 @@
 #include <GProp_GProps.hxx>
 #include <gp_Mat.hxx>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,21 +29,13 @@ PK_ERROR_code_t findBox(int tag, double out[6]) {
   const PK_ERROR_code_t err = topolShapeOf(tag, topol);
   if (err != PK_ERROR_no_errors) return err;
   if (!hasGeometry(topol)) return PK_ERROR_no_geometry;
-  // Recognisers ask for the same faces' boxes many times over.
-  EntityMeasures* kept = measuresOf(topol);
-  if (kept && kept->box) {
-    std::copy(kept->box->begin(), kept->box->end(), out);
-    return PK_ERROR_no_errors;
-  }
   // The optimal box follows the geometry itself: no tolerance and no polygon enlarge it, so a
   // unit cube gives [0, 1]^3.
-  Bnd_Box box;
-  BRepBndLib::AddOptimal(topol.shape, box, Standard_False, Standard_False);
+  Bnd_Box box = optimalBox(topol.shape);
   if (box.IsVoid()) return PK_ERROR_no_geometry;
   // Some surfaces' boxes come with the library's precision as a gap around them.
   box.SetGap(0.0);
   box.Get(out[0], out[1], out[2], out[3], out[4], out[5]);
-  if (kept) kept->box = {out[0], out[1], out[2], out[3], out[4], out[5]};
   return PK_ERROR_no_errors;
 }
 

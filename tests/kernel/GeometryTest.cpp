@@ -4,11 +4,14 @@
 #include "GeometryChecks.h"
 #include "KernelTestSupport.h"
 #include "fixtures/GeometryFixtures.h"
+#include "fixtures/HoleFixtures.h"
 #include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -150,6 +153,45 @@ TEST_F(Geometry, ConeHasPositiveHalfAngleAndAxisTowardsGrowingRadius) {
   EXPECT_EQ(type, PK_CLASS_cone);
   EXPECT_NEAR(direction[2], -1, 1e-12);
   EXPECT_NEAR(reals[1], std::atan(0.5), 1e-12);
+}
+
+// A plate 0.1 x 0.1 x 0.02 with a hole of radius 0.01 at (0.05, 0.05) whose rim is rounded
+// by a 0.003 torus: the body's box is the plate's, asked before its faces' boxes and after;
+// the faces' boxes, asked twice, join to it, and one of them, the torus's, reaches r + f round
+// the axis and f down from the top.
+TEST_F(Geometry, BoxesOfABodyAndOfItsFacesAgree) {
+  const double r = 0.01, f = 0.003;
+  const PK_BODY_t plate = makeFilletedHolePlate(HolePlate{}, r, f);
+  ASSERT_NE(plate, 0);
+  auto boxOf = [](int topol) {
+    PK_BOX_t box{};
+    EXPECT_EQ(PK_TOPOL_find_box(topol, &box), PK_ERROR_no_errors);
+    return box;
+  };
+  auto near = [](const PK_BOX_t& box, const std::array<double, 6>& want) {
+    for (int i = 0; i < 6; ++i)
+      if (std::fabs(box.coord[i] - want[i]) > 1e-6) return false;
+    return true;
+  };
+  const std::array<double, 6> plateBox = {0, 0, 0, 0.1, 0.1, 0.02};
+  EXPECT_TRUE(near(boxOf(plate), plateBox));
+  const std::array<double, 6> ring = {0.05 - r - f, 0.05 - r - f, 0.02 - f,
+                                      0.05 + r + f, 0.05 + r + f, 0.02};
+  std::array<double, 6> joined = {1, 1, 1, -1, -1, -1};
+  int rings = 0;
+  for (PK_FACE_t face : faces(plate)) {
+    const PK_BOX_t box = boxOf(face);
+    const PK_BOX_t again = boxOf(face);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(box.coord[i], again.coord[i]);
+      joined[i] = i < 3 ? std::min(joined[i], box.coord[i]) : std::max(joined[i], box.coord[i]);
+    }
+    rings += near(box, ring) ? 1 : 0;
+  }
+  EXPECT_EQ(rings, 1);
+  EXPECT_TRUE(
+      near(PK_BOX_t{{joined[0], joined[1], joined[2], joined[3], joined[4], joined[5]}}, plateBox));
+  EXPECT_TRUE(near(boxOf(plate), plateBox));
 }
 
 TEST_F(Geometry, PointsOffTheGeometryDoNotParameterise) {

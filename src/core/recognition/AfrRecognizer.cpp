@@ -361,7 +361,8 @@ class FeatureCompletion {
       DropBoth();
       return AFR_FOUND_NO_SOLID;
     }
-    MOD_BODY solid = fsc_build_feature_solid(*m_feature);
+    MOD_BODY solid = fsc_build_feature_solid(
+        *m_feature, m_run && m_run->rememberRejections ? &m_run->deletions : nullptr);
     m_set->SetFscMethod((*m_feature)->GetFscMethod());
     if (solid.isNULL()) {
       Count(&fr::core::LoopCounts::rejectedBuilds);

@@ -68,6 +68,10 @@ struct LoopCounts {
 // what the caller reads afterwards.
 struct RecognitionRun {
   RejectionMemo rejections;
+  // Face deletions that made no solid, by the feature's sense and its created faces as a set:
+  // candidates grown from different clues often share them, and each failure can cost the
+  // whole of the kernel's allowance. An entry answers only while the part is as it was.
+  RejectionMemo deletions;
   LoopCounts counts;
   // Off only to compare runs with and without the memo.
   bool rememberRejections = true;

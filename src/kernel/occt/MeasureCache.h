@@ -1,6 +1,6 @@
 #pragma once
 
-// Boxes and mass properties of a view's entities, each found once. A view never changes
+// Mass properties of a view's entities, each found once. A view never changes
 // once built, and every change of geometry or topology gives the body a new view, so a
 // measure holds for as long as the view it was found on lives. Entries of views that died
 // are found out by their weak reference and dropped.
@@ -10,14 +10,12 @@
 
 #include <GProp_GProps.hxx>
 
-#include <array>
 #include <memory>
 #include <optional>
 
 namespace fr::kernel::occt {
 
 struct EntityMeasures {
-  std::optional<std::array<double, 6>> box;  // low x, y, z, high x, y, z
   std::optional<GProp_GProps> props;
   std::optional<double> periphery;
 };

@@ -4,6 +4,7 @@
 #include "SolidsTestSupport.h"
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "core/recognition/AfrRejectionMemo.h"
 #include "core/solids/construction/FscMethod.h"
 #include "fixtures/CoreFixtures.h"
 #include "fixtures/HoleFixtures.h"
@@ -317,6 +318,41 @@ TEST_F(DelfsTest, OtherFeaturesAreNotFilledAsNotches) {
     }
     EXPECT_EQ(afr_terminate(c.body), 1);
   }
+}
+
+// A deletion that made no solid is remembered for the part as it is, once for its faces in any
+// order; one that made a solid is not. A block's top face has no neighbour to grow over it.
+TEST_F(DelfsTest, RunRemembersOnlyFailedDeletions) {
+  const PK_BODY_t block = fr::fixtures::makeBlock(0.1, 0.06, 0.04);
+  ASSERT_NE(block, 0);
+  ASSERT_EQ(afr_initialize(block, "test"), 1);
+  const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(block));
+  fr::core::RejectionMemo memo;
+  for (const auto& faces :
+       {std::vector<std::array<double, 3>>{{0.05, 0.03, 0.04}, {0.0, 0.03, 0.02}},
+        std::vector<std::array<double, 3>>{{0.0, 0.03, 0.02}, {0.05, 0.03, 0.04}}}) {
+    const DelfsCase top{"top", block, VOLUME_DEPRESSION, faces, 0.0};
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(top, copy);
+    FSC_DELFS method(f.get());
+    method.SetMemo(&memo);
+    EXPECT_EQ(method.Build(), 0);
+    EXPECT_TRUE(method.GetSolid().isNULL());
+    EXPECT_EQ(memo.Size(), 1);
+  }
+  EXPECT_EQ(afr_terminate(block), 1);
+
+  const DelfsCase pocket = DelfsCases()[1];
+  ASSERT_EQ(afr_initialize(pocket.body, "test"), 1);
+  const MOD_BODY pocketCopy = afr_copy_body_with_partlinks(MOD_BODY(pocket.body));
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(pocket, pocketCopy);
+  FSC_DELFS method(f.get());
+  method.SetMemo(&memo);
+  ASSERT_EQ(method.Build(), 1);
+  MOD_BODY solid = method.GetSolid();
+  EXPECT_NEAR(Volume(solid), pocket.volume, 1e-9);
+  EXPECT_EQ(memo.Size(), 1);
+  (void)solid.delete_body();
+  EXPECT_EQ(afr_terminate(pocket.body), 1);
 }
 
 }  // namespace

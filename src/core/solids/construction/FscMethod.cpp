@@ -4,6 +4,7 @@
 #include "core/control/AfrControls.h"
 #include "core/control/AfrSession.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "core/recognition/AfrRejectionMemo.h"
 #include "core/solids/construction/FscGeneric.h"
 #include "kernel/fr_face_tell.h"
 #include "kernel/fr_kernel_budget.h"
@@ -315,6 +316,27 @@ bool ClearOfTheWalls(const MOD_BODY& solid, const FRBox& box) {
 }  // namespace
 
 int FSC_DELFS::Build() {
+  const MOD_BODY body = LinkedBody(m_feature);
+  if (!m_memo || body.isNULL()) return BuildAnyWay();
+  // Every way depends only on the part, the feature's sense and its created faces.
+  fr::core::RejectionMemo::Key key{m_feature->GetVolumeType()};
+  int walked = 0;
+  for (const AFR_FACE_NODE* n = m_feature->GetCreatedFaces();
+       n && walked < m_feature->GetCreatedCount(); n = n->GetNext(), ++walked)
+    key.push_back(n->GetPartFace().data());
+  std::sort(key.begin() + 1, key.end());
+  const fr::core::RejectionMemo::State state = fr::core::RejectionMemo::StateOf(body);
+  if (m_memo->Known(key, state) == fr::core::Rejection::noSolid) {
+    m_solid = MOD_BODY();
+    return 0;
+  }
+  const int built = BuildAnyWay();
+  if (!built && fr::core::RejectionMemo::StateOf(body) == state)
+    m_memo->Remember(key, fr::core::Rejection::noSolid, state);
+  return built;
+}
+
+int FSC_DELFS::BuildAnyWay() {
   if (BuildNotch()) return 1;
   // Deleting the faces from the whole body is far dearer than from the piece round them: it
   // runs only on the work the piece's deletion left, and not when that ran out.
@@ -561,15 +583,19 @@ int FSC_SWEEP::Check() {
 
 namespace {
 
-std::unique_ptr<FSC_METHOD> Make(int id, AFR_ATOMIC_FEATURE* feature) {
+std::unique_ptr<FSC_METHOD> Make(int id, AFR_ATOMIC_FEATURE* feature,
+                                 fr::core::RejectionMemo* deletions = nullptr) {
   feature->SetFscMethod(id);
   switch (id) {
     case FSC_ID_SWEEP:
       return std::make_unique<FSC_SWEEP>(feature);
     case FSC_ID_KERNEL:
       return std::make_unique<FSC_KERNL>(feature);
-    case FSC_ID_DELETE_FACES:
-      return std::make_unique<FSC_DELFS>(feature);
+    case FSC_ID_DELETE_FACES: {
+      auto method = std::make_unique<FSC_DELFS>(feature);
+      method->SetMemo(deletions);
+      return method;
+    }
     case FSC_ID_GENERIC:
       return std::make_unique<FSC_GENERIC>(feature);
     default:
@@ -584,7 +610,7 @@ MOD_BODY Run(FSC_METHOD& method) {
 
 }  // namespace
 
-MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature) {
+MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature, fr::core::RejectionMemo* deletions) {
   if (!feature) return MOD_BODY();
   const int t = feature->GetFeaType(), s = feature->GetFeaSubType(), v = feature->GetVolumeType();
   bool sweepable = false;
@@ -617,7 +643,7 @@ MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature) {
     id = FSC_ID_DELETE_FACES;
     triedDelete = true;
   }
-  std::unique_ptr<FSC_METHOD> method = Make(id, feature);
+  std::unique_ptr<FSC_METHOD> method = Make(id, feature, deletions);
   MOD_BODY solid = Run(*method);
   for (int fallback = 0; fallback < 2 && solid.isNULL(); ++fallback) {
     method.reset();
@@ -633,7 +659,7 @@ MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature) {
       triedKernel = true;
     }
     if (id == 0) break;
-    method = Make(id, feature);
+    method = Make(id, feature, deletions);
     solid = Run(*method);
   }
   if (solid.isNULL()) return MOD_BODY();

@@ -14,6 +14,10 @@
 
 class AFR_ATOMIC_FEATURE;
 
+namespace fr::core {
+class RejectionMemo;
+}
+
 enum FSC_METHOD_ID : int {
   FSC_ID_SWEEP = 1,
   FSC_ID_KERNEL = 2,
@@ -69,12 +73,19 @@ class FSC_SWEEP : public FSC_METHOD {
 class FSC_DELFS : public FSC_METHOD {
  public:
   using FSC_METHOD::FSC_METHOD;
+  // Where the failures of a run are remembered; none by default.
+  void SetMemo(fr::core::RejectionMemo* memo) { m_memo = memo; }
   int Build() override;
   int Check() override;
   // The ways on their own, each 1 when a solid was made.
   int BuildNotch();
   int BuildLocal();
   int BuildWhole();
+
+ private:
+  int BuildAnyWay();
+
+  fr::core::RejectionMemo* m_memo = nullptr;
 };
 
 // The piece round the feature's faces is their box widened by this share of its diagonal
@@ -83,7 +94,10 @@ constexpr double kDelfsMarginRatio = 0.05;
 constexpr double kDelfsMargin = 1.0e-3;
 constexpr double kDelfsWallGap = 1.0e-5;
 
-MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature);
+// A run's memo of failed face deletions spares the deletion a feature with the same faces
+// already failed on the part as it is.
+MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature,
+                                 fr::core::RejectionMemo* deletions = nullptr);
 MOD_BODY fsc_build_alternative_solid(AFR_ATOMIC_FEATURE* feature);
 
 // The body's faces in the kernel's order; none for an empty handle.

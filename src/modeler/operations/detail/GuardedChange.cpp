@@ -8,6 +8,7 @@
 #include "modeler/operations/MilRollback.h"
 #include "modeler/topology/MDLBody.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fr::modeler::detail {
@@ -112,18 +113,23 @@ bool CopyMatchingFaces(int body, const std::vector<int>& faces, MatchedCopy& out
   return true;
 }
 
-std::set<int> PartsNow() {
+std::vector<int> PartsNow() {
   int n = 0;
   KernelArray<PK_PART_t> parts;
-  std::set<int> out;
+  std::vector<int> out;
   if (PK_SESSION_ask_parts(&n, parts.out()) != PK_ERROR_no_errors) return out;
-  for (int i = 0; i < n; ++i) out.insert(parts[i]);
+  out.assign(parts.get(), parts.get() + n);
+  if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
   return out;
 }
 
-void DeletePartsMadeSince(const std::set<int>& before) {
+bool HadPart(const std::vector<int>& before, int part) {
+  return std::binary_search(before.begin(), before.end(), part);
+}
+
+void DeletePartsMadeSince(const std::vector<int>& before) {
   for (int part : PartsNow()) {
-    if (before.count(part) == 0) DeleteIfLive(part);
+    if (!HadPart(before, part)) DeleteIfLive(part);
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include "modeler/operations/MilRollback.h"
 
-#include <set>
 #include <vector>
 
 class MDLEntList;
@@ -60,9 +59,12 @@ struct MatchedCopy {
 };
 bool CopyMatchingFaces(int body, const std::vector<int>& faces, MatchedCopy& out);
 
-// The session's parts now, and the deletion of every part made since.
-std::set<int> PartsNow();
-void DeletePartsMadeSince(const std::set<int>& before);
+// The session's parts now, sorted, and the deletion of every part made since. A list, not a
+// set: a recognition run holds a solid per feature, and a node per part made each guarded
+// change cost more than the change on a plate of thousands of holes.
+std::vector<int> PartsNow();
+[[nodiscard]] bool HadPart(const std::vector<int>& before, int part);
+void DeletePartsMadeSince(const std::vector<int>& before);
 
 // Runs change(trial, body, faces), which answers true on success, as a guarded change of the
 // body: with rollback on, under a mark that is gone back to when it fails; with rollback
@@ -79,7 +81,7 @@ bool GuardedChangeOnFaces(int body, const std::vector<int>& faces, Change change
     guard.Commit();
     return true;
   }
-  const std::set<int> before = PartsNow();
+  const std::vector<int> before = PartsNow();
   MatchedCopy copy;
   bool trial = makeCopy(body, faces, copy) && change(true, copy.body, copy.faces);
   DeletePartsMadeSince(before);

@@ -1,0 +1,22 @@
+#pragma once
+
+// The optimal boxes of faces, kept while the faces live. The optimal box of a face on a torus
+// or a spline is a global search over the surface that costs far more than the question that
+// asks for it, and the recognisers ask for the boxes of the same faces again and again. Shapes
+// never change in place, and each kept box holds its face, so a box stays right for as long as
+// it is kept. Single caller thread.
+
+#include <Bnd_Box.hxx>
+#include <TopoDS_Face.hxx>
+
+namespace fr::kernel::occt {
+
+// The face's box as BRepBndLib::AddOptimal gives it without tolerances or triangulation.
+[[nodiscard]] Bnd_Box optimalFaceBox(const TopoDS_Face& face);
+
+// The same for any shape, from its faces' kept boxes when every edge and vertex of it lies on
+// a face (a solid, a shell): the library's box of a shape is the union of its faces' boxes
+// then. The host asks for the box of the whole part before the recognisers ask for its faces'.
+[[nodiscard]] Bnd_Box optimalBox(const TopoDS_Shape& shape);
+
+}  // namespace fr::kernel::occt
