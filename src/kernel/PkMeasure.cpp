@@ -4,6 +4,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceBoxes.h"
+#include "kernel/occt/MeasureCache.h"
 #include "kernel/occt/ShapeMeasures.h"
 #include "kernel/occt/Support.h"
 #include "kernel/pk_measure.h"
@@ -119,26 +120,39 @@ PK_ERROR_code_t massProps(int n, const PK_TOPOL_t* topols, double accuracy, bool
       return PK_ERROR_bad_value;
     }
     dimension = d;
+    // Recognisers ask for the same faces' centres many times over.
+    EntityMeasures* kept = measuresOf(t);
+    if (kept && kept->props && (!wantPeriphery || kept->periphery)) {
+      out.props.Add(*kept->props);
+      if (wantPeriphery) out.periphery += *kept->periphery;
+      continue;
+    }
     GProp_GProps props;
+    double periphery = 0;
     switch (d) {
       case Dimension::volume: {
         props = occt::volumeProps(t.shape);
         if (wantPeriphery) {
           GProp_GProps surface;
           BRepGProp::SurfaceProperties(t.shape, surface);
-          out.periphery += surface.Mass();
+          periphery = surface.Mass();
         }
         break;
       }
       case Dimension::area:
         BRepGProp::SurfaceProperties(t.shape, props);
-        if (wantPeriphery) out.periphery += boundaryLength(t);
+        if (wantPeriphery) periphery = boundaryLength(t);
         break;
       default:
         BRepGProp::LinearProperties(t.shape, props);
         break;
     }
     out.props.Add(props);
+    if (wantPeriphery) out.periphery += periphery;
+    if (kept) {
+      kept->props = props;
+      if (wantPeriphery) kept->periphery = periphery;
+    }
   }
   return PK_ERROR_no_errors;
 }

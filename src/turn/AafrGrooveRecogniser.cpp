@@ -2,8 +2,8 @@
 
 #include "turn/AafrGrooveRecogniser.h"
 
-#include "features/FRProfileSegment.h"
 #include "base/geometry/FRConstants.h"
+#include "features/FRProfileSegment.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLCurve.h"
@@ -25,6 +25,11 @@ AafrGrooveRecogniser::AafrGrooveRecogniser(const MOD_BODY& part) : body(part) {
     DefineHcsLinkAttribute(first.entity());
     DefineMaxFeatureAttribute(first.entity());
   }
+}
+
+// Most recognisers only build a turn body from the part and never need the copy.
+void AafrGrooveRecogniser::MakeWorkBody() {
+  if (workBody.data() != 0 || body.data() == 0) return;
   workBody = CopyBodyWithPartLinks(body);
   MODENT_LIST faces;
   (void)workBody.all_faces(faces);
@@ -109,8 +114,7 @@ MOD_BODY AafrGrooveRecogniser::CutQuarter(const MOD_BODY& from) const {
 int AafrGrooveRecogniser::SetTurningAxis(const FRPosition& point, const FRUnitVector& axis,
                                          const FRUnitVector& reference) {
   const double angle1 = std::atan2(axis.y(), axis.z());
-  const double angle2 =
-      std::atan2(std::sqrt(axis.y() * axis.y() + axis.z() * axis.z()), axis.x());
+  const double angle2 = std::atan2(std::sqrt(axis.y() * axis.y() + axis.z() * axis.z()), axis.x());
   toProfile = GetTranslateTransf(FRPosition(0, 0, 0) - point);
   toProfile *= GetRotateTransf(angle1, FRXAxis);
   toProfile *= GetRotateTransf(angle2, FRYAxis);
@@ -121,6 +125,7 @@ int AafrGrooveRecogniser::SetTurningAxis(const FRPosition& point, const FRUnitVe
   fromProfile *= GetRotateTransf(-angle2, FRYAxis);
   fromProfile *= GetRotateTransf(-angle1, FRXAxis);
   fromProfile *= GetTranslateTransf(point - FRPosition(0, 0, 0));
+  MakeWorkBody();
   if (workBody.data() == 0) return 0;
   (void)workBody.transform(toProfile);
   if (profileBody.data() != 0) (void)profileBody.delete_body();

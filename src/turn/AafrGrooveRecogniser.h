@@ -264,6 +264,8 @@ class AafrGrooveRecogniser {
   AafrVertex* GetLeftFaceEndVertex() const { return leftFaceEndVertex; }
 
  private:
+  // The working copy of the part, made at the first need.
+  void MakeWorkBody();
   // The quarter solid of a body in the profile frame: z <= 0, y >= 0; empty unless each
   // cut leaves exactly one piece. The body is not changed; every other piece is deleted.
   MOD_BODY CutQuarter(const MOD_BODY& from) const;

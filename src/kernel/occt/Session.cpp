@@ -1,6 +1,7 @@
 #include "kernel/occt/Session.h"
 
 #include "kernel/occt/FaceArea.h"
+#include "kernel/occt/MeasureCache.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/ShapeCopy.h"
 #include "kernel/occt/ShapeMeasures.h"
@@ -797,6 +798,7 @@ int Session::copyBody(int bodyTag) {
   occt::rememberMeasuredCopy(old->root, copier.Shape());
   std::shared_ptr<BodyView> view = old->copied(copier);
   if (!view) return copyBodyAfresh(bodyTag, *old, copier);
+  occt::shareMeasures(old, view);
   const int slot = static_cast<int>(state_.bodies.size());
   const int copyTag = issue(Kind::body, slot, 0);
   newTags(*view);
