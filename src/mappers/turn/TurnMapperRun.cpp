@@ -40,6 +40,18 @@ int NotifyTurnHost(int code) {
   return CMfgCallBackRegistry::Notify(callback);
 }
 
+// The body's faces and edges, sorted: a body that any change reached lists others.
+std::vector<int> TurnMapTopology(int body) {
+  std::vector<int> out;
+  MODENT_LIST faces, edges;
+  (void)MOD_BODY(body).all_faces(faces);
+  (void)MOD_BODY(body).all_edges(edges);
+  for (int i = 0; i < faces.num_ents(); ++i) out.push_back(faces.get(i));
+  for (int i = 0; i < edges.num_ents(); ++i) out.push_back(edges.get(i));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 AFRList<int> TurnMapBodyFaces(int body) {
   AFRList<int> out;
   if (body == 0) return out;
@@ -148,6 +160,8 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     m_RegionBody = 0;
     if (!PrepareRegionBody(region, options)) continue;
     bodies.tags.push_back(m_RegionBody);
+    if (m_RegionSheet != 0) bodies.tags.push_back(m_RegionSheet);
+    const std::vector<int> built = TurnMapTopology(m_RegionBody);
     RepairRegionFaceMap();
     SuppressUserHolesInBore();
 
@@ -166,7 +180,12 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     TfrTurnRecogniser* driver = TfrTurnRecogniser::GetGlobal();
     if (!driver) continue;
     AFRList<TfrFeature*> recognised;
-    const int ran = driver->Run(m_RegionBody, &turnRegion, recognised, &options);
+    // The region body is itself a turn body: while nothing changed it since it was built, the
+    // turning runs on it as it is rather than on a turn body built from it again.
+    const int ran = m_RegionSheet != 0 && TurnMapTopology(m_RegionBody) == built
+                        ? driver->RunOnTurnBody(MOD_BODY(m_RegionBody), MOD_BODY(m_RegionSheet), {},
+                                                &turnRegion, recognised, &options)
+                        : driver->Run(m_RegionBody, &turnRegion, recognised, &options);
 
     MOD_BODY turnBody, turnSheet;
     driver->GetTurnBody(turnBody);
@@ -284,6 +303,7 @@ int CMfgTurnFeatureMapper::PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurn
   if (!region || !region->GetData()) return 0;
   int sheet = 0;
   int turnBody = m_RegionBody;
+  m_RegionSheet = 0;
   m_RegionFaceMap.RemoveAll();
   m_SplitFaceMap.RemoveAll();
   m_RegionFaceList.clear();
@@ -304,9 +324,12 @@ int CMfgTurnFeatureMapper::PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurn
                             m_SplitFaceMap, &m_RegionFaceList, 0, 0, 0.002, 0.001);
     data->SetAxis(axis);
   }
-  if (sheet != 0) (void)DeleteBody(sheet);
-  if (!outcome.IsOk()) return 0;
+  if (!outcome.IsOk()) {
+    if (sheet != 0) (void)DeleteBody(sheet);
+    return 0;
+  }
   m_RegionBody = turnBody;
+  m_RegionSheet = sheet;
   m_ComposedFaceMap.RemoveAll();
   auto pos = m_RegionFaceMap.GetStartPosition();
   while (pos) {
