@@ -5,6 +5,7 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
 #include "features/CMfgEndProfileFeature.h"
+#include "features/CMfgFilletFeature.h"
 #include "features/CMfgGrooveFeature.h"
 #include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgMillTurnRegion.h"
@@ -66,6 +67,20 @@ void TurnMapList(const FRMap<int, int>& map, AFRList<int>& faces) {
   AFRList<int> out;
   CMfgMapperContext::MapFaceList(map, faces, out);
   faces = out;
+}
+
+// The faces with every face that the turn body joined with one of them, each once.
+AFRList<int> TurnMapWithGroups(const FRMap<int, AFRList<int>>& groups, const AFRList<int>& faces) {
+  AFRList<int> out;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    AFRList<int> members;
+    members.add(faces[i]);
+    if (groups.Lookup(faces[i], members)) members.ins(faces[i], 0);
+    for (int k = 0; k < members.num_entry(); ++k) {
+      if (!out.find(members[k])) out.add(members[k]);
+    }
+  }
+  return out;
 }
 
 // The constituents of a compound turning feature.
@@ -409,6 +424,26 @@ void CMfgTurnFeatureMapper::SetSplitEndFaces(CMfgTurnFeature* feature) {
     if (m_SplitFaceMap.Lookup(faces[i], parts)) split.add(parts);
   }
   feature->SetRadiallySplitEndFaces(split);
+  // A blend ring the turn body made of several faces (a fillet split in halves) is a fillet
+  // of all of them, not of the one the turn body's face was mapped back to.
+  AFRList<int> blends;
+  feature->GetFilletFaces(blends);
+  feature->SetFilletFaces(TurnMapWithGroups(m_SplitFaceMap, blends));
+  CMfgList<CMfgObject*> fillets;
+  if (auto* groove = dynamic_cast<CMfgGrooveFeature*>(feature)) {
+    groove->GetTopWallFillets(fillets);
+    groove->GetBottomWallFillets(fillets);
+  }
+  feature->GetBottomFillets(fillets);
+  feature->GetTopFillets(fillets);
+  auto pos = fillets.GetHeadPosition();
+  while (pos) {
+    auto* fillet = dynamic_cast<CMfgFilletFeature*>(fillets.GetNext(pos));
+    if (!fillet) continue;
+    AFRList<int> own;
+    fillet->GetFaceList(own);
+    fillet->SetFaceList(TurnMapWithGroups(m_SplitFaceMap, own));
+  }
 }
 
 void CMfgTurnFeatureMapper::SetSplitEndFacesRecursive(CMfgList<CMfgObject*>& features) {
