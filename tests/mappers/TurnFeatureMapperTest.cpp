@@ -486,14 +486,10 @@ TEST_F(TurnFeatureMapper, SuppressedBlendsGoToTheElementsTheyRound) {
   for (const auto& c : cases) {
     TurnedBody part(c.make(), {0.0, 0.0, 1.0});
     ASSERT_NE(part.body, 0) << c.name;
-    CMfgTurnFeatureMapper mapper;
     CMfgTurnFeatureMapper::Settings settings;
     settings.suppressFilletChamfer = 1;
-    mapper.SetSettings(settings);
-    mapper.SetRegions(part.regions);
     Features out;
-    int body = part.body, newBody = 0;
-    ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1) << c.name;
+    ASSERT_EQ(MapPart(part, settings, out), 1) << c.name;
     std::vector<CMfgObject*> all;
     Features::Collect(out.list, all);
     CMfgTurnFeature* small = nullptr;

@@ -19,6 +19,7 @@
 #include "mappers/CMfgProcess.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
 #include "mappers/CompoundHoleTemplates.h"
+#include "mappers/turn/TurnMapDetail.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
@@ -430,12 +431,7 @@ void CMfgTurnFeatureMapper::SetSplitEndFaces(CMfgTurnFeature* feature) {
   feature->GetFilletFaces(blends);
   feature->SetFilletFaces(TurnMapWithGroups(m_SplitFaceMap, blends));
   CMfgList<CMfgObject*> fillets;
-  if (auto* groove = dynamic_cast<CMfgGrooveFeature*>(feature)) {
-    groove->GetTopWallFillets(fillets);
-    groove->GetBottomWallFillets(fillets);
-  }
-  feature->GetBottomFillets(fillets);
-  feature->GetTopFillets(fillets);
+  fr::mappers::turnmap::OwnFillets(feature, fillets);
   auto pos = fillets.GetHeadPosition();
   while (pos) {
     auto* fillet = dynamic_cast<CMfgFilletFeature*>(fillets.GetNext(pos));
