@@ -367,6 +367,8 @@ class CMfgTurnFeatureMapper : public CMfgModuleMapper {
   FRPosition m_RightFacePoint;
   FRPosition m_LeftFacePoint;
   int m_RegionBody = 0;
+  // The turn sheet built with the region body, while the body is as it was built.
+  int m_RegionSheet = 0;
   FRMap<int, int> m_RegionFaceMap;
   FRMap<int, AFRList<int>> m_SplitFaceMap;
   FRMap<int, int> m_ContextFaceMap;

@@ -13,6 +13,7 @@
 #include "features/FRProfileSegment.h"
 #include "fixtures/GrooveFixtures.h"
 #include "fixtures/TurnFixtures.h"
+#include "fixtures/TurnGapFixtures.h"
 #include "kernel/pk.h"
 #include "mappers/CMfgCallBack.h"
 #include "mappers/CMfgMapperContext.h"
@@ -473,47 +474,61 @@ TEST_F(TurnFeatureMapper, AGrooveOffThePitchStaysAGrooveProfile) {
 
 TEST_F(TurnFeatureMapper, SuppressedBlendsGoToTheElementsTheyRound) {
   // The stepped shaft along z: a fillet where the shoulder meets the smaller diameter and a
-  // 45 degree chamfer at its far end.
+  // 45 degree chamfer at its far end; once as revolved, once with every turned face split
+  // in halves, where each blend ring is two faces that must both reach the element.
   using fixtures::TurnedPart;
-  TurnedBody part(fixtures::makeFilletChamferShaft(), {0.0, 0.0, 1.0});
-  ASSERT_NE(part.body, 0);
-  CMfgTurnFeatureMapper mapper;
-  CMfgTurnFeatureMapper::Settings settings;
-  settings.suppressFilletChamfer = 1;
-  mapper.SetSettings(settings);
-  mapper.SetRegions(part.regions);
-  Features out;
-  int body = part.body, newBody = 0;
-  ASSERT_EQ(mapper.Map(body, out.list, newBody, &part.context), 1);
-  std::vector<CMfgObject*> all;
-  Features::Collect(out.list, all);
-  CMfgTurnFeature* small = nullptr;
-  for (CMfgObject* o : all) {
-    auto* f = dynamic_cast<CMfgTurnFeature*>(o);
-    if (f && f->GetType() == MFG_EXTERNAL_ELEMENT &&
-        std::fabs(f->GetTopCircleRadius() - TurnedPart::r2) < 1e-6)
-      small = f;
+  const struct {
+    const char* name;
+    PK_BODY_t (*make)();
+    int facesPerBlend;
+  } cases[] = {{"whole rings", [] { return fixtures::makeFilletChamferShaft(); }, 1},
+               {"halved rings", fixtures::makeHalvedFilletChamferShaft, 2}};
+  for (const auto& c : cases) {
+    TurnedBody part(c.make(), {0.0, 0.0, 1.0});
+    ASSERT_NE(part.body, 0) << c.name;
+    CMfgTurnFeatureMapper::Settings settings;
+    settings.suppressFilletChamfer = 1;
+    Features out;
+    ASSERT_EQ(MapPart(part, settings, out), 1) << c.name;
+    std::vector<CMfgObject*> all;
+    Features::Collect(out.list, all);
+    CMfgTurnFeature* small = nullptr;
+    for (CMfgObject* o : all) {
+      auto* f = dynamic_cast<CMfgTurnFeature*>(o);
+      if (f && f->GetType() == MFG_EXTERNAL_ELEMENT &&
+          std::fabs(f->GetTopCircleRadius() - TurnedPart::r2) < 1e-6)
+        small = f;
+    }
+    ASSERT_NE(small, nullptr) << c.name;
+    // Its two blends, one at each end, each its own fillet feature; their faces are the
+    // part's torus and cone.
+    CMfgList<CMfgObject*> top, bottom;
+    EXPECT_EQ(small->GetTopFillets(top) + small->GetBottomFillets(bottom), 2) << c.name;
+    top.AddTail(bottom);
+    for (auto pos = top.GetHeadPosition(); pos;) {
+      AFRList<int> ring;
+      if (auto* fillet = dynamic_cast<CMfgFilletFeature*>(top.GetNext(pos)))
+        fillet->GetFaceList(ring);
+      EXPECT_EQ(ring.num_entry(), c.facesPerBlend) << c.name;
+    }
+    AFRList<int> fillets;
+    small->GetFilletFaces(fillets);
+    ASSERT_EQ(fillets.num_entry(), 2 * c.facesPerBlend) << c.name;
+    std::vector<int> kinds;
+    for (int i = 0; i < fillets.num_entry(); ++i) {
+      const std::vector<int> faces = TurnFacesOf(part.body);
+      EXPECT_NE(std::find(faces.begin(), faces.end(), fillets[i]), faces.end()) << c.name;
+      mil_surf_type type = mil_surf_unknown;
+      int simplified = 0;
+      (void)MOD_FACE(fillets[i]).surf_type(type, simplified);
+      kinds.push_back(type);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    std::vector<int> expected(c.facesPerBlend, mil_surf_cone);
+    expected.insert(expected.end(), c.facesPerBlend, mil_surf_torus);
+    EXPECT_EQ(kinds, expected) << c.name;
+    ExpectFacesOnBody(out, part.body);
   }
-  ASSERT_NE(small, nullptr);
-  // Its two blends, one at each end, each its own fillet feature; their faces are the
-  // part's torus and cone.
-  CMfgList<CMfgObject*> top, bottom;
-  EXPECT_EQ(small->GetTopFillets(top) + small->GetBottomFillets(bottom), 2);
-  AFRList<int> fillets;
-  small->GetFilletFaces(fillets);
-  ASSERT_EQ(fillets.num_entry(), 2);
-  std::vector<int> kinds;
-  for (int i = 0; i < fillets.num_entry(); ++i) {
-    const std::vector<int> faces = TurnFacesOf(part.body);
-    EXPECT_NE(std::find(faces.begin(), faces.end(), fillets[i]), faces.end());
-    mil_surf_type type = mil_surf_unknown;
-    int simplified = 0;
-    (void)MOD_FACE(fillets[i]).surf_type(type, simplified);
-    kinds.push_back(type);
-  }
-  std::sort(kinds.begin(), kinds.end());
-  EXPECT_EQ(kinds, (std::vector<int>{mil_surf_cone, mil_surf_torus}));
-  ExpectFacesOnBody(out, part.body);
 }
 
 TEST_F(TurnFeatureMapper, FaceGrooveWithRoundedLipsOwnsItsWallFillets) {

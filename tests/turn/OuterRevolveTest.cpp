@@ -5,6 +5,7 @@
 #include "TurnTestSupport.h"
 #include "base/geometry/FRConstants.h"
 #include "fixtures/TurnFixtures.h"
+#include "fixtures/TurnGapFixtures.h"
 #include "modeler/attributes/MDLAttribDef.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -163,6 +164,34 @@ TEST_F(OuterRevolve, SteppedShaftOutlineAsBuilt) {
       EXPECT_NEAR(outline[i].second, expected[i].second, 1e-7) << where.name << " " << i;
     }
   }
+}
+
+// Neighbouring pieces whose ends lie closer than any edge can be long are joined, not
+// bridged by a line the kernel cannot make: the outline is the part's, cone and all.
+TEST_F(OuterRevolve, PiecesMeetingWithinThePrecisionJoin) {
+  using G = fixtures::GappedShoulderShaft;
+  const Placement& where = Placements()[0];
+  MOD_BODY body(fixtures::makeGappedShoulderShaft());
+  ASSERT_FALSE(body.isNULL());
+  Profile p = OuterProfile(body, where);
+  ASSERT_EQ(p.ok, 1);
+  const double area = G::r1 * G::shoulder + (G::r1 + G::r2) / 2.0 * (G::coneEnd - G::shoulder) +
+                      G::r2 * (G::length - G::coneEnd);
+  EXPECT_NEAR(SheetArea(p.sheet), area, 1e-8);
+  // Axis, two ends, two cylinders and the cone; each turned face shown by its own curve.
+  EXPECT_EQ(EdgeCount(p.sheet), 6);
+  EXPECT_EQ(p.exact.num_entry(), 3);
+  const std::vector<std::pair<double, double>> expected{{0.0, 0.0},           {0.0, G::r1},
+                                                        {G::shoulder, G::r1}, {G::coneEnd, G::r2},
+                                                        {G::length, 0.0},     {G::length, G::r2}};
+  const auto outline = Outline(p.sheet, where);
+  ASSERT_EQ(outline.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(outline[i].first, expected[i].first, 1e-7) << i;
+    EXPECT_NEAR(outline[i].second, expected[i].second, 1e-7) << i;
+  }
+  (void)p.sheet.delete_body();
+  (void)body.delete_body();
 }
 
 TEST_F(OuterRevolve, RefinedModeMergesTheThinStep) {

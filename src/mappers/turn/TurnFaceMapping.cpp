@@ -8,6 +8,7 @@
 #include "features/CMfgTurnFeature.h"
 #include "features/FRProfileSegment.h"
 #include "mappers/CMfgMapperContext.h"
+#include "mappers/turn/TurnMapDetail.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ void MapTurnFaceLists(const FRMap<int, int>& map, CMfgTurnFeature* feature) {
 // element's top and bottom fillets. Each has a single owner, so each is mapped once.
 void MapTurnFilletFeatures(const FRMap<int, int>& map, CMfgTurnFeature* feature) {
   CMfgList<CMfgObject*> fillets;
-  if (auto* groove = dynamic_cast<CMfgGrooveFeature*>(feature)) {
-    groove->GetTopWallFillets(fillets);
-    groove->GetBottomWallFillets(fillets);
-  }
-  feature->GetBottomFillets(fillets);
-  feature->GetTopFillets(fillets);
+  fr::mappers::turnmap::OwnFillets(feature, fillets);
   CMfgMapperContext::MapFilletFeatures(map, fillets);
 }
 

@@ -6,6 +6,8 @@
 #include "base/geometry/FRMatrix.h"
 #include "base/geometry/FRTransf.h"
 #include "features/CMfgFeature.h"
+#include "features/CMfgGrooveFeature.h"
+#include "features/CMfgTurnFeature.h"
 #include "features/FRProfileSegment.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
 #include "turn/TfrFeature.h"
@@ -29,6 +31,18 @@ inline FRTransf PlacementOf(const TfrFeature* recognised) {
 }
 
 inline FRPosition PositionOf(const double p[3]) { return FRPosition(p[0], p[1], p[2]); }
+
+// The fillet features a turning feature owns: a groove's wall and corner fillets, an
+// element's top and bottom fillets; appended to the list.
+inline void OwnFillets(CMfgTurnFeature* feature, CMfgList<CMfgObject*>& fillets) {
+  if (!feature) return;
+  if (auto* groove = dynamic_cast<CMfgGrooveFeature*>(feature)) {
+    groove->GetTopWallFillets(fillets);
+    groove->GetBottomWallFillets(fillets);
+  }
+  feature->GetBottomFillets(fillets);
+  feature->GetTopFillets(fillets);
+}
 
 inline FRPosition StartOf(const FRProfileSegment* s) {
   double p[3];

@@ -5,6 +5,7 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
 #include "features/CMfgEndProfileFeature.h"
+#include "features/CMfgFilletFeature.h"
 #include "features/CMfgGrooveFeature.h"
 #include "features/CMfgGrooveProfileFeature.h"
 #include "features/CMfgMillTurnRegion.h"
@@ -18,6 +19,7 @@
 #include "mappers/CMfgProcess.h"
 #include "mappers/CMfgTurnFeatureMapper.h"
 #include "mappers/CompoundHoleTemplates.h"
+#include "mappers/turn/TurnMapDetail.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCurve.h"
@@ -40,6 +42,18 @@ int NotifyTurnHost(int code) {
   return CMfgCallBackRegistry::Notify(callback);
 }
 
+// The body's faces and edges, sorted: a body that any change reached lists others.
+std::vector<int> TurnMapTopology(int body) {
+  std::vector<int> out;
+  MODENT_LIST faces, edges;
+  (void)MOD_BODY(body).all_faces(faces);
+  (void)MOD_BODY(body).all_edges(edges);
+  for (int i = 0; i < faces.num_ents(); ++i) out.push_back(faces.get(i));
+  for (int i = 0; i < edges.num_ents(); ++i) out.push_back(edges.get(i));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 AFRList<int> TurnMapBodyFaces(int body) {
   AFRList<int> out;
   if (body == 0) return out;
@@ -54,6 +68,20 @@ void TurnMapList(const FRMap<int, int>& map, AFRList<int>& faces) {
   AFRList<int> out;
   CMfgMapperContext::MapFaceList(map, faces, out);
   faces = out;
+}
+
+// The faces with every face that the turn body joined with one of them, each once.
+AFRList<int> TurnMapWithGroups(const FRMap<int, AFRList<int>>& groups, const AFRList<int>& faces) {
+  AFRList<int> out;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    AFRList<int> members;
+    members.add(faces[i]);
+    if (groups.Lookup(faces[i], members)) members.ins(faces[i], 0);
+    for (int k = 0; k < members.num_entry(); ++k) {
+      if (!out.find(members[k])) out.add(members[k]);
+    }
+  }
+  return out;
 }
 
 // The constituents of a compound turning feature.
@@ -148,6 +176,8 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     m_RegionBody = 0;
     if (!PrepareRegionBody(region, options)) continue;
     bodies.tags.push_back(m_RegionBody);
+    if (m_RegionSheet != 0) bodies.tags.push_back(m_RegionSheet);
+    const std::vector<int> built = TurnMapTopology(m_RegionBody);
     RepairRegionFaceMap();
     SuppressUserHolesInBore();
 
@@ -166,7 +196,12 @@ int CMfgTurnFeatureMapper::Map(int& body, CMfgList<CMfgObject*>& features, int& 
     TfrTurnRecogniser* driver = TfrTurnRecogniser::GetGlobal();
     if (!driver) continue;
     AFRList<TfrFeature*> recognised;
-    const int ran = driver->Run(m_RegionBody, &turnRegion, recognised, &options);
+    // The region body is itself a turn body: while nothing changed it since it was built, the
+    // turning runs on it as it is rather than on a turn body built from it again.
+    const int ran = m_RegionSheet != 0 && TurnMapTopology(m_RegionBody) == built
+                        ? driver->RunOnTurnBody(MOD_BODY(m_RegionBody), MOD_BODY(m_RegionSheet), {},
+                                                &turnRegion, recognised, &options)
+                        : driver->Run(m_RegionBody, &turnRegion, recognised, &options);
 
     MOD_BODY turnBody, turnSheet;
     driver->GetTurnBody(turnBody);
@@ -284,6 +319,7 @@ int CMfgTurnFeatureMapper::PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurn
   if (!region || !region->GetData()) return 0;
   int sheet = 0;
   int turnBody = m_RegionBody;
+  m_RegionSheet = 0;
   m_RegionFaceMap.RemoveAll();
   m_SplitFaceMap.RemoveAll();
   m_RegionFaceList.clear();
@@ -304,9 +340,12 @@ int CMfgTurnFeatureMapper::PrepareRegionBody(CMfgMillTurnRegion* region, TfrTurn
                             m_SplitFaceMap, &m_RegionFaceList, 0, 0, 0.002, 0.001);
     data->SetAxis(axis);
   }
-  if (sheet != 0) (void)DeleteBody(sheet);
-  if (!outcome.IsOk()) return 0;
+  if (!outcome.IsOk()) {
+    if (sheet != 0) (void)DeleteBody(sheet);
+    return 0;
+  }
   m_RegionBody = turnBody;
+  m_RegionSheet = sheet;
   m_ComposedFaceMap.RemoveAll();
   auto pos = m_RegionFaceMap.GetStartPosition();
   while (pos) {
@@ -386,6 +425,21 @@ void CMfgTurnFeatureMapper::SetSplitEndFaces(CMfgTurnFeature* feature) {
     if (m_SplitFaceMap.Lookup(faces[i], parts)) split.add(parts);
   }
   feature->SetRadiallySplitEndFaces(split);
+  // A blend ring the turn body made of several faces (a fillet split in halves) is a fillet
+  // of all of them, not of the one the turn body's face was mapped back to.
+  AFRList<int> blends;
+  feature->GetFilletFaces(blends);
+  feature->SetFilletFaces(TurnMapWithGroups(m_SplitFaceMap, blends));
+  CMfgList<CMfgObject*> fillets;
+  fr::mappers::turnmap::OwnFillets(feature, fillets);
+  auto pos = fillets.GetHeadPosition();
+  while (pos) {
+    auto* fillet = dynamic_cast<CMfgFilletFeature*>(fillets.GetNext(pos));
+    if (!fillet) continue;
+    AFRList<int> own;
+    fillet->GetFaceList(own);
+    fillet->SetFaceList(TurnMapWithGroups(m_SplitFaceMap, own));
+  }
 }
 
 void CMfgTurnFeatureMapper::SetSplitEndFacesRecursive(CMfgList<CMfgObject*>& features) {

@@ -16,6 +16,10 @@ const FRPosition& LowerEnd(const AafrRevolveProfileBuilder::ProfileSegmentRecord
   return s.start.z() + tol >= s.end.z() ? s.end : s.start;
 }
 
+// The kernel's own precision: no edge can be shorter, so pieces parted by less are joined
+// where they are rather than bridged by a line.
+constexpr double kShortestEdge = 1.0e-7;
+
 }  // namespace
 
 int AafrRevolveProfileBuilder::BuildProfile(MOD_BODY& body) {
@@ -220,8 +224,13 @@ int AafrRevolveProfileBuilder::BridgeGaps() {
   for (std::size_t i = 1; i < m_profile.size(); ++i) {
     const FRPosition z = LowerEnd(m_profile[i], FR_KERN_RESABS);
     const FRPosition next = UpperEnd(m_profile[i], FR_KERN_RESABS);
-    if (!(std::fabs(z.x() - s.x()) < FR_KERN_RESABS && std::fabs(z.y() - s.y()) < FR_KERN_RESABS &&
-          std::fabs(z.z() - s.z()) < FR_KERN_RESABS)) {
+    const bool apart =
+        !(std::fabs(z.x() - s.x()) < FR_KERN_RESABS && std::fabs(z.y() - s.y()) < FR_KERN_RESABS &&
+          std::fabs(z.z() - s.z()) < FR_KERN_RESABS);
+    if (apart && z.distance(s) < kShortestEdge) {
+      ProfileSegmentRecord& piece = m_profile[i];
+      (piece.start.z() + FR_KERN_RESABS >= piece.end.z() ? piece.end : piece.start) = s;
+    } else if (apart) {
       std::vector<ProfileSegmentRecord> lines;
       const double dz = std::fabs(z.z() - s.z());
       if (std::fabs(z.x() - s.x()) >= FR_KERN_RESABS) {
