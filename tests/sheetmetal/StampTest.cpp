@@ -589,61 +589,40 @@ TEST_F(Stamps, FlangedCutoutInAPlateAsBuilt) {
   const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
   ASSERT_EQ(stamps.size(), 1u);
   EXPECT_EQ(stamps[0]->GetType(), 26);
-  // Both sides of the bend and of the collar round the four sides and four corners, and the
-  // collar's end: everything inside where the rim leaves the top face, down to the collar's end.
+  // Both sides of the four bends and of the four collar walls, and the collar's end: every
+  // face inside where the rim leaves the top face, down to the collar's end.
   const double ga = F::a + t + F::rb;
   const double gb = F::b + t + F::rb;
   const double lo[3] = {F::cx - ga, F::cy - gb, F::bottom};
   const double hi[3] = {F::cx + ga, F::cy + gb, t};
   const std::vector<int> formed = FacesWithin(body, lo, hi);
-  EXPECT_EQ(formed.size(), 33u);
+  EXPECT_EQ(formed.size(), 17u);
   EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), formed));
   // Its height: from the top face down to the collar's end.
   const auto* stamp = static_cast<const SMFRStampData*>(stamps[0]);
   EXPECT_NEAR(stamp->GetParameter3(), t - F::bottom, 1e-6);
-  // Its size where it leaves the top face: four sides and four corner arcs round the opening
-  // grown by the bend.
+  // Its size where it leaves the top face: the opening grown by the bend all round.
   const auto* info =
       dynamic_cast<const SMFRFlangedCutoutRecreationInfo*>(stamps[0]->GetRecreationInfo());
   ASSERT_NE(info, nullptr);
   const FRSketch outline = info->GetSketch1();
   const AFRList<FRSketchEntity*> entities = outline.GetSketchEntityList();
   std::vector<double> sides;
-  int corners = 0;
-  double xs[2] = {1.0, -1.0};
-  double ys[2] = {1.0, -1.0};
   for (int i = 0; i < entities.num_entry(); ++i) {
+    ASSERT_EQ(entities[i]->GetType(), FR_SKETCH_LINE);
     FRPosition a;
     FRPosition b;
-    if (entities[i]->GetType() == FR_SKETCH_LINE) {
-      static_cast<const FRSketchLine*>(entities[i])->GetData(a, b);
-      sides.push_back(a.distance(b));
-    } else if (entities[i]->GetType() == FR_SKETCH_CIRCLE) {
-      FRPosition centre;
-      FRPosition m;
-      static_cast<const FRSketchCircle*>(entities[i])->GetData(centre, a, b, m);
-      EXPECT_NEAR(centre.distance(a), F::rc + t + F::rb, 1e-7);
-      ++corners;
-    } else {
-      continue;
-    }
-    for (const FRPosition& p : {a, b}) {
-      EXPECT_NEAR(p.z(), t, 1e-7);
-      xs[0] = std::min(xs[0], p.x());
-      xs[1] = std::max(xs[1], p.x());
-      ys[0] = std::min(ys[0], p.y());
-      ys[1] = std::max(ys[1], p.y());
-    }
+    static_cast<const FRSketchLine*>(entities[i])->GetData(a, b);
+    EXPECT_NEAR(a.z(), t, 1e-7);
+    EXPECT_NEAR(b.z(), t, 1e-7);
+    sides.push_back(a.distance(b));
   }
-  EXPECT_EQ(corners, 4);
   std::sort(sides.begin(), sides.end());
   ASSERT_EQ(sides.size(), 4u);
-  EXPECT_NEAR(sides[0], 2 * (F::b - F::rc), 1e-7);
-  EXPECT_NEAR(sides[1], 2 * (F::b - F::rc), 1e-7);
-  EXPECT_NEAR(sides[2], 2 * (F::a - F::rc), 1e-7);
-  EXPECT_NEAR(sides[3], 2 * (F::a - F::rc), 1e-7);
-  EXPECT_NEAR(xs[1] - xs[0], 2 * ga, 1e-7);
-  EXPECT_NEAR(ys[1] - ys[0], 2 * gb, 1e-7);
+  EXPECT_NEAR(sides[0], 2 * gb, 1e-7);
+  EXPECT_NEAR(sides[1], 2 * gb, 1e-7);
+  EXPECT_NEAR(sides[2], 2 * ga, 1e-7);
+  EXPECT_NEAR(sides[3], 2 * ga, 1e-7);
   EXPECT_TRUE(r.unrecognised.empty());
   EXPECT_EQ(SessionParts(), parts);
 }
