@@ -398,6 +398,23 @@ TEST_F(Flanges, OpenHemWithItsRadiusAndHalfTurn) {
   ExpectFacesAccountedFor(body, r, "H1");
 }
 
+TEST_F(Flanges, ClosedHemWithItsSides) {
+  // The fold pressed shut: a closed hem whose sides are the part's two ends and the step where
+  // the flange ends on the plate.
+  using H = fixtures::HemmedPlate;
+  const MOD_BODY body(fixtures::makeClosedHemPlate());
+  const int step = FaceWhere(body, FlatAt(0, H::length - H::ret));
+  const int end0 = FaceWhere(body, FlatAt(1, 0.0));
+  const int end1 = FaceWhere(body, FlatAt(1, H::width));
+  ASSERT_NE(step, 0);
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = Recognise(data, FaceWhere(body, FlatAt(2, H::t)), H::t);
+  const std::vector<SMFRFeatureData*> hems = OfType(r, 13);
+  ASSERT_EQ(hems.size(), 1u);
+  EXPECT_TRUE(SameSet(TagsOf(hems[0]->GetLateralFaces()), {step, end0, end1}));
+  ExpectFacesAccountedFor(body, r, "closed hem");
+}
+
 TEST_F(Flanges, HemTrimmedOnACopy) {
   // Cut through the sheet where the hem leaves the plate, the plate alone is left; without the
   // face the hem is recreated from there is nothing to cut at.
