@@ -7,9 +7,9 @@
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
-#include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 #include "param/FRSketch.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
@@ -539,12 +539,12 @@ TEST_F(Flanges, HemSidesMustBeSquareToTheWall) {
     SMFRUtil().FacesToEntities(ListOf({legOut}), bottom);
     record->SetTopEntities(top);
     record->SetBottomEntities(bottom);
-    EXPECT_EQ(SMFRHemFlangeRecognizer().AreLateralFacesSquare(MOD_FACE(wall), ListOf({end}),
-                                                             record),
-              c.square);
+    EXPECT_EQ(
+        SMFRHemFlangeRecognizer().AreLateralFacesSquare(MOD_FACE(wall), ListOf({end}), record),
+        c.square);
     // A wall that is no plane is no wall to be square to.
-    EXPECT_EQ(SMFRHemFlangeRecognizer().AreLateralFacesSquare(
-                  MOD_FACE(CylindricalFaces(body)[0]), ListOf({end}), record),
+    EXPECT_EQ(SMFRHemFlangeRecognizer().AreLateralFacesSquare(MOD_FACE(CylindricalFaces(body)[0]),
+                                                              ListOf({end}), record),
               0);
     delete record;
   }

@@ -200,7 +200,7 @@ SMFRFeatureData* SMFREdgeFlangeRecognizer::CreateFlangeData(const MOD_FACE& supp
 }
 
 double SMFREdgeFlangeRecognizer::ComputeFlangeAngle(const MOD_FACE& base,
-                                                   const AFRList<int>& side) {
+                                                    const AFRList<int>& side) {
   if (base.isNULL() || !MILFace(base.data()).IsPlanar().GetValue()) return 0.0;
   const FRVector normal(base.planar_normal());
   double angle = 0.0;
@@ -365,8 +365,8 @@ int SMFREdgeFlangeRecognizer::CreateRecreationSketches(const AFRList<int>& side,
       const MOD_FACE wall(walls[0]);
       const FRTransf move = SMFRFlangeUtil::GetSectionTranslation(start, section, walls, copyBase);
       const FRTransf scale = GetScaleTransf(1.0);
-      FRSketch cut = SMFRFlangeUtil::CreateSectionSketch(walls, copyBase, section, nullptr, start,
-                                                         nullptr);
+      FRSketch cut =
+          SMFRFlangeUtil::CreateSectionSketch(walls, copyBase, section, nullptr, start, nullptr);
       MOD_SURFACE target;
       if (MIL_MODELER::mil_modeler.CreatePlaneSurface(start, wall.planar_normal(), target) &&
           !target.isNULL()) {
@@ -451,11 +451,12 @@ int SMFREdgeFlangeRecognizer::TrimEdgeFlangeOnCopy(const MOD_BODY& body, SMFRFea
   if (copy.isNULL()) return 0;
   MODENT_LIST all;
   copy.all_faces(all);
-  const AFRList<int> copied = SMFRPartLinkAttribute::MapLinkedFaces(
-      fr::sheetmetal::detail::TagsOf(all), bends);
+  const AFRList<int> copied =
+      SMFRPartLinkAttribute::MapLinkedFaces(fr::sheetmetal::detail::TagsOf(all), bends);
   SMFRPartLinkAttribute::RemoveFromBody(copy);
   int result = 0;
-  if (UnbendBody(copy, copied, AFRList<int>())) result = fd::CutPieceAtCoedge(attachment, copy, out);
+  if (UnbendBody(copy, copied, AFRList<int>()))
+    result = fd::CutPieceAtCoedge(attachment, copy, out);
   (void)copy.delete_body();
   return result;
 }

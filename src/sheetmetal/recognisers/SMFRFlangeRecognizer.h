@@ -117,10 +117,8 @@ class SMFREdgeFlangeRecognizer {
   // The coedges' partners (the outline as the neighbouring faces run along it), or the coedges
   // themselves, sketched in the plane of the normal and transformed.
   static FRSketch CreatePartnerOutlineSketch(const AFRList<int>& coedges,
-                                             const FRUnitVector& normal,
-                                             const FRTransf& transform);
-  static FRSketch CreateOutlineSketchDirect(const AFRList<int>& coedges,
-                                            const FRUnitVector& normal,
+                                             const FRUnitVector& normal, const FRTransf& transform);
+  static FRSketch CreateOutlineSketchDirect(const AFRList<int>& coedges, const FRUnitVector& normal,
                                             const FRTransf& transform);
   // A copy of the body with the flange's bends taken out, cut where the flange leaves its base
   // (the plane square to the base through the attachment edge): the piece holding the base
