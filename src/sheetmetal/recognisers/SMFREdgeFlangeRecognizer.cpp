@@ -123,6 +123,20 @@ FRSketchEntity* MapSketchEntity(const FRSketchEntity& entity, const Map& map) {
   }
 }
 
+// The coedges, or their partners, sketched in the plane of the normal and transformed.
+FRSketch EdgeFlangeOutline(const AFRList<int>& coedges, const FRUnitVector& normal,
+                           const FRTransf& transform, bool partners) {
+  FRSketch drawn;
+  if (partners) {
+    SMFRUtil().AddPartnerEdgesToSketch(normal, coedges, &drawn);
+  } else {
+    SMFRUtil().AddEdgesToSketch(normal, coedges, &drawn);
+  }
+  FRSketch out;
+  TransformSketch(transform, drawn, out);
+  return out;
+}
+
 }  // namespace
 
 // ---- Edge flange ----
@@ -313,21 +327,13 @@ FRSketch SMFREdgeFlangeRecognizer::CreateOutlineSketch(const AFRList<int>& faces
 FRSketch SMFREdgeFlangeRecognizer::CreatePartnerOutlineSketch(const AFRList<int>& coedges,
                                                               const FRUnitVector& normal,
                                                               const FRTransf& transform) {
-  FRSketch drawn;
-  SMFRUtil().AddPartnerEdgesToSketch(normal, coedges, &drawn);
-  FRSketch out;
-  TransformSketch(transform, drawn, out);
-  return out;
+  return EdgeFlangeOutline(coedges, normal, transform, true);
 }
 
 FRSketch SMFREdgeFlangeRecognizer::CreateOutlineSketchDirect(const AFRList<int>& coedges,
                                                              const FRUnitVector& normal,
                                                              const FRTransf& transform) {
-  FRSketch drawn;
-  SMFRUtil().AddEdgesToSketch(normal, coedges, &drawn);
-  FRSketch out;
-  TransformSketch(transform, drawn, out);
-  return out;
+  return EdgeFlangeOutline(coedges, normal, transform, false);
 }
 
 int SMFREdgeFlangeRecognizer::CreateRecreationSketches(const AFRList<int>& side,
