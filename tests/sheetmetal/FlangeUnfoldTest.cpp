@@ -467,7 +467,7 @@ class ValidatedHemsOnly : public sheetmetal::FeatureRecognisers {
   int* m_taken;
 };
 
-TEST_F(Flanges, HemValidationTakesAClosedHemAndRejectsAHoledOne) {
+TEST_F(Flanges, HemValidationTakesAWholeHemAndRejectsAHoledOne) {
   using H = fixtures::HemmedPlate;
   struct Case {
     const char* name;

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the flange recognisers share: the faces of a face's merged face, a bend face's axis,
-// the side of a flange whose bend is the inside one and the filling of a new flange record from its
-// faces on the support's side.
+// the side of a flange whose bend is the inside one, the filling of a new flange record from
+// its faces on the support's side, and a part cut through at a straight edge.
 
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
