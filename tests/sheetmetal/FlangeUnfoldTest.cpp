@@ -6,8 +6,10 @@
 #include "fixtures/StampFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 #include "param/FRSketch.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
@@ -19,10 +21,14 @@
 #include "sheetmetal/recognisers/SMFRFlangeRecognizer.h"
 #include "sheetmetal/recognisers/SMFRMaterialManagers.h"
 #include "sheetmetal/recognisers/SMFRUnfolder.h"
+#include "sheetmetal/regions/SMFRFeatureRecognisers.h"
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace fr::sheetmetal_test {
@@ -78,6 +84,186 @@ TEST_F(Flanges, EdgeFlangeOfTheLBracketWithItsRadiusAndAngle) {
   EXPECT_EQ(flange->GetTopFaces().num_entry(), 2);
   EXPECT_EQ(flange->GetBottomFaces().num_entry(), 2);
   ExpectFacesAccountedFor(body, r, "L1");
+}
+
+// The lines and circles of a sketch, and what else it holds.
+struct FlangeSketchParts {
+  std::vector<std::pair<FRPosition, FRPosition>> lines;
+  std::vector<const FRSketchCircle*> circles;
+  int others = 0;
+};
+
+FlangeSketchParts PartsOfSketch(const FRSketch& sketch) {
+  FlangeSketchParts parts;
+  const AFRList<FRSketchEntity*> entities = sketch.GetSketchEntityList();
+  for (int i = 0; i < entities.num_entry(); ++i) {
+    if (entities[i]->GetType() == FR_SKETCH_LINE) {
+      FRPosition a;
+      FRPosition b;
+      static_cast<const FRSketchLine*>(entities[i])->GetData(a, b);
+      parts.lines.emplace_back(a, b);
+    } else if (entities[i]->GetType() == FR_SKETCH_CIRCLE) {
+      parts.circles.push_back(static_cast<const FRSketchCircle*>(entities[i]));
+    } else {
+      ++parts.others;
+    }
+  }
+  return parts;
+}
+
+// A closed rectangle of four lines in the plane x = x, over [y0, y1] by [z0, z1].
+void ExpectRectangleAtX(const FRSketch& sketch, double x, double y0, double y1, double z0,
+                        double z1, const char* what) {
+  const FlangeSketchParts parts = PartsOfSketch(sketch);
+  ASSERT_EQ(parts.lines.size(), 4u) << what;
+  double length = 0.0;
+  for (const auto& line : parts.lines) {
+    for (const FRPosition& p : {line.first, line.second}) {
+      EXPECT_NEAR(p.x(), x, 1e-7) << what;
+      EXPECT_TRUE(std::fabs(p.y() - y0) < 1e-7 || std::fabs(p.y() - y1) < 1e-7) << what;
+      EXPECT_TRUE(std::fabs(p.z() - z0) < 1e-7 || std::fabs(p.z() - z1) < 1e-7) << what;
+    }
+    length += line.first.distance(line.second);
+    // Each line's end starts another: the outline is closed.
+    int starts = 0;
+    for (const auto& other : parts.lines) starts += other.first.distance(line.second) < 1e-7;
+    EXPECT_EQ(starts, 1) << what;
+  }
+  EXPECT_NEAR(length, 2 * (y1 - y0) + 2 * (z1 - z0), 1e-7) << what;
+}
+
+struct EdgeFlangeSketchCase {
+  const char* name;
+  PK_BODY_t (*make)();
+  double y0;  // where the flange and its bend begin along y
+};
+
+TEST_F(Flanges, EdgeFlangeSketchesWhereTheFlangeLeavesItsBase) {
+  // Each sketch lies in the plane of the flange's inner face moved to where the flat base ends
+  // (x = ro): the bends taken out, the flange stands there from the base's inner face.
+  using L = fixtures::LBracket;
+  using H = fixtures::HoledLBracket;
+  const double ro = L::ri + L::t;
+  const EdgeFlangeSketchCase cases[] = {
+      {"L1", fixtures::makeLBracket, 0.0},
+      {"relieved", fixtures::makeRelievedLBracket, fixtures::RelievedLBracket::relief},
+      {"holed", fixtures::makeHoledLBracket, 0.0}};
+  for (const EdgeFlangeSketchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const MOD_BODY body(c.make());
+    const int reference = FaceWhere(body, FlatAt(2, L::t));
+    ASSERT_NE(reference, 0);
+    const int parts = SessionParts();
+    SMFRRecogManagerData data(body.data());
+    (void)data.SetOption(11, 1, AFRList<int>());
+    (void)data.SetRecreationInfo(1);
+    const Recognised r = Recognise(data, reference, L::t);
+    EXPECT_EQ(SessionParts(), parts);
+    const std::vector<SMFRFeatureData*> flanges = OfType(r, 11);
+    ASSERT_EQ(flanges.size(), 1u);
+    const auto* flange = static_cast<const SMFREdgeFlangeData*>(flanges[0]);
+    EXPECT_NEAR(flange->GetFlangeAngle(), kPi / 2, 1e-6);
+    const auto* info =
+        dynamic_cast<const SMFREdgeFlangeRecreationInfo*>(flange->GetRecreationInfo());
+    ASSERT_NE(info, nullptr);
+    // The section: one line up the flange from the base's inner face at one end of the bend.
+    const FlangeSketchParts section = PartsOfSketch(info->GetSketch3());
+    ASSERT_EQ(section.lines.size(), 1u);
+    const auto& up = section.lines[0];
+    EXPECT_NEAR(up.first.x(), ro, 1e-7);
+    EXPECT_NEAR(up.first.z(), L::t, 1e-7);
+    EXPECT_NEAR(up.second.x(), ro, 1e-7);
+    EXPECT_NEAR(up.second.z(), L::legZ, 1e-7);
+    EXPECT_NEAR(up.first.y(), up.second.y(), 1e-7);
+    EXPECT_TRUE(std::fabs(up.first.y() - c.y0) < 1e-7 || std::fabs(up.first.y() - L::width) < 1e-7);
+    EXPECT_NEAR(info->GetValue(), L::legZ - L::t, 1e-7);
+    // The wall: the flange's inner face as it is, above its bend.
+    ExpectRectangleAtX(info->GetSketch1(), ro, c.y0, L::width, ro, L::legZ, "wall");
+    // The flat: the same face with its bend taken out, down to the base's inner face.
+    ExpectRectangleAtX(info->GetSketch2(), ro, c.y0, L::width, L::t, L::legZ, "flat");
+    // The profile: the attachment, along the bend.
+    const FlangeSketchParts profile = PartsOfSketch(info->GetSketch4());
+    ASSERT_EQ(profile.lines.size(), 1u);
+    EXPECT_NEAR(profile.lines[0].first.distance(profile.lines[0].second), L::width - c.y0, 1e-7);
+    if (std::string(c.name) == "holed") {
+      // The hole through the flange stays in the wall and flat sketches, where it was.
+      for (const FRSketch& sketch : {info->GetSketch1(), info->GetSketch2()}) {
+        const FlangeSketchParts holed = PartsOfSketch(sketch);
+        ASSERT_GE(holed.circles.size(), 1u);
+        FRPosition centre;
+        FRPosition a;
+        FRPosition b;
+        FRPosition m;
+        holed.circles[0]->GetData(centre, a, b, m);
+        EXPECT_NEAR(centre.x(), ro, 1e-7);
+        EXPECT_NEAR(centre.y(), H::holeY, 1e-7);
+        EXPECT_NEAR(centre.z(), H::holeZ, 1e-7);
+        EXPECT_NEAR(centre.distance(a), H::holeR, 1e-7);
+      }
+    }
+  }
+}
+
+TEST_F(Flanges, SketchProjectedWithoutAttachmentKeepsItsPoints) {
+  // With no attachment edge to move by, positions go straight onto the plane; none collapses
+  // to the origin.
+  MOD_SURFACE plane;
+  ASSERT_TRUE(MIL_MODELER::mil_modeler.CreatePlaneSurface(FRPosition(0, 0, 0.01),
+                                                          FRUnitVector(0, 0, 1), plane));
+  FRSketch sketch;
+  sketch.SetPlane(FRPosition(0.01, 0.02, 0.0), FRUnitVector(0, 0, 1));
+  (void)sketch.AddEntity(
+      new FRSketchLine(FRPosition(0.01, 0.02, 0.0), FRPosition(0.03, 0.04, 0.005), nullptr));
+  (void)sketch.AddEntity(new FRSketchCircle(FRPosition(0.05, 0.05, 0), FRPosition(0.06, 0.05, 0),
+                                            FRPosition(0.04, 0.05, 0), FRPosition(0.05, 0.06, 0),
+                                            nullptr));
+  FRSketch out;
+  SMFREdgeFlangeRecognizer::ProjectSketch(FRTransf(), sketch, AFRList<int>(), plane, out);
+  (void)plane.delete_surf();
+  EXPECT_TRUE(out.GetRootPoint().is_pos_within_tol(FRPosition(0.01, 0.02, 0.01), 1e-12));
+  const FlangeSketchParts parts = PartsOfSketch(out);
+  ASSERT_EQ(parts.lines.size(), 1u);
+  EXPECT_TRUE(parts.lines[0].first.is_pos_within_tol(FRPosition(0.01, 0.02, 0.01), 1e-12));
+  EXPECT_TRUE(parts.lines[0].second.is_pos_within_tol(FRPosition(0.03, 0.04, 0.01), 1e-12));
+  ASSERT_EQ(parts.circles.size(), 1u);
+  FRPosition centre;
+  FRPosition a;
+  FRPosition b;
+  FRPosition m;
+  parts.circles[0]->GetData(centre, a, b, m);
+  EXPECT_TRUE(centre.is_pos_within_tol(FRPosition(0.05, 0.05, 0.01), 1e-12));
+  EXPECT_TRUE(m.is_pos_within_tol(FRPosition(0.05, 0.06, 0.01), 1e-12));
+}
+
+TEST_F(Flanges, EdgeFlangeTrimmedOnACopy) {
+  // Cut off at its attachment, the flange leaves the flat base from x = ro on; the part itself
+  // is untouched and only the piece handed out is new.
+  using L = fixtures::LBracket;
+  const double ro = L::ri + L::t;
+  const MOD_BODY body(fixtures::makeLBracket());
+  const std::vector<int> before = AllFaces(body);
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetOption(11, 1, AFRList<int>());
+  (void)data.SetRecreationInfo(1);
+  const Recognised r = Recognise(data, FaceWhere(body, FlatAt(2, L::t)), L::t);
+  const std::vector<SMFRFeatureData*> flanges = OfType(r, 11);
+  ASSERT_EQ(flanges.size(), 1u);
+  const int parts = SessionParts();
+  SMFRFeatureData* record = flanges[0];
+  const SMFREdgeFlangeRecognizer recogniser;
+  MOD_BODY piece;
+  EXPECT_EQ(recogniser.TrimEdgeFlangeOnCopy(body, record, 0.0, piece), 0);
+  EXPECT_EQ(SessionParts(), parts);
+  ASSERT_EQ(recogniser.TrimEdgeFlangeOnCopy(body, record, 2 * L::t, piece), 1);
+  EXPECT_EQ(SessionParts(), parts + 1);
+  const FRBox box = BoxOf(piece);
+  EXPECT_NEAR(box.low().x(), ro, 1e-6);
+  EXPECT_NEAR(box.high().x(), L::legX, 1e-6);
+  EXPECT_NEAR(box.low().z(), 0.0, 1e-6);
+  EXPECT_NEAR(box.high().z(), L::t, 1e-6);
+  EXPECT_TRUE(SameSet(AllFaces(body), before));
+  (void)piece.delete_body();
 }
 
 TEST_F(Flanges, EdgeFlangesAreOffByDefault) {
@@ -210,6 +396,158 @@ TEST_F(Flanges, OpenHemWithItsRadiusAndHalfTurn) {
   EXPECT_EQ(MOD_EDGE(profile[0]).analytic_type() == mil_curve_circle,
             MOD_EDGE(profile[1]).analytic_type() == mil_curve_line);
   ExpectFacesAccountedFor(body, r, "H1");
+}
+
+TEST_F(Flanges, ClosedHemWithItsSides) {
+  // The fold pressed shut: a closed hem whose sides are the part's two ends and the step where
+  // the flange ends on the plate.
+  using H = fixtures::HemmedPlate;
+  const MOD_BODY body(fixtures::makeClosedHemPlate());
+  const int step = FaceWhere(body, FlatAt(0, H::length - H::ret));
+  const int end0 = FaceWhere(body, FlatAt(1, 0.0));
+  const int end1 = FaceWhere(body, FlatAt(1, H::width));
+  ASSERT_NE(step, 0);
+  SMFRRecogManagerData data(body.data());
+  const Recognised r = Recognise(data, FaceWhere(body, FlatAt(2, H::t)), H::t);
+  const std::vector<SMFRFeatureData*> hems = OfType(r, 13);
+  ASSERT_EQ(hems.size(), 1u);
+  EXPECT_TRUE(SameSet(TagsOf(hems[0]->GetLateralFaces()), {step, end0, end1}));
+  ExpectFacesAccountedFor(body, r, "closed hem");
+}
+
+TEST_F(Flanges, HemTrimmedOnACopy) {
+  // Cut through the sheet where the hem leaves the plate, the plate alone is left; without the
+  // face the hem is recreated from there is nothing to cut at.
+  using H = fixtures::HemmedPlate;
+  const MOD_BODY body(fixtures::makeHemmedPlate());
+  const std::vector<int> before = AllFaces(body);
+  const int reference = FaceWhere(body, FlatAt(2, H::t));
+  for (const int recreation : {0, 1}) {
+    SCOPED_TRACE(recreation);
+    SMFRRecogManagerData data(body.data());
+    (void)data.SetRecreationInfo(recreation);
+    const Recognised r = Recognise(data, reference, H::t);
+    const std::vector<SMFRFeatureData*> hems = OfType(r, 12);
+    ASSERT_EQ(hems.size(), 1u);
+    SMFRFeatureData* record = hems[0];
+    const int parts = SessionParts();
+    MOD_BODY piece;
+    const SMFRHemFlangeRecognizer recogniser;
+    ASSERT_EQ(recogniser.TrimHemFlangeOnCopy(body, record, 2 * H::t, piece), recreation);
+    EXPECT_EQ(SessionParts(), parts + recreation);
+    if (!recreation) continue;
+    const FRBox box = BoxOf(piece);
+    EXPECT_NEAR(box.low().x(), 0.0, 1e-6);
+    EXPECT_NEAR(box.high().x(), H::length, 1e-6);
+    EXPECT_NEAR(box.low().z(), 0.0, 1e-6);
+    EXPECT_NEAR(box.high().z(), H::t, 1e-6);
+    (void)piece.delete_body();
+  }
+  EXPECT_TRUE(SameSet(AllFaces(body), before));
+}
+
+// Flanges found by the hem recogniser alone, with its own validation on (the driver never
+// asks for it): each hem it hands out is counted.
+class ValidatedHemsOnly : public sheetmetal::FeatureRecognisers {
+ public:
+  explicit ValidatedHemsOnly(int* taken) : m_taken(taken) {}
+  int RecognizeFlange(const SMFROptions&, const MOD_FACE& supportFace, const MOD_FACE& face,
+                      SMFRFeatureData*& flange) const override {
+    SMFRHemFlangeOptions options;
+    options.SetAcceptFlag(0).SetPropagateFlag(1);
+    SMFRHemFlangeRecognizer hems;
+    SMFRFeatureData* found = nullptr;
+    if (!hems.RecognizeHemFlange(supportFace, face, options, found)) return 0;
+    ++*m_taken;
+    flange = found;
+    return 1;
+  }
+
+ private:
+  int* m_taken;
+};
+
+TEST_F(Flanges, HemValidationTakesAWholeHemAndRejectsAHoledOne) {
+  using H = fixtures::HemmedPlate;
+  struct Case {
+    const char* name;
+    PK_BODY_t (*make)();
+    int hems;  // taken with validation on
+  };
+  // A hole through the return flange leaves the hem's boundary open inside.
+  const Case cases[] = {{"H1", fixtures::makeHemmedPlate, 1},
+                        {"holed", fixtures::makeHoledHemPlate, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const MOD_BODY body(c.make());
+    const int reference = FaceWhere(body, Both(FlatAt(2, H::t), Within(0, 0.0, H::length)));
+    ASSERT_NE(reference, 0);
+    // Without validation both are hems.
+    {
+      SMFRRecogManagerData data(body.data());
+      EXPECT_EQ(OfType(Recognise(data, reference, H::t), 12).size(), 1u);
+    }
+    int taken = 0;
+    const sheetmetal::FeatureRecognisersScope strict{std::make_unique<ValidatedHemsOnly>(&taken)};
+    SMFRRecogManagerData data(body.data());
+    const Recognised r = Recognise(data, reference, H::t);
+    EXPECT_EQ(taken, c.hems);
+    EXPECT_EQ(static_cast<int>(OfType(r, 12).size()), c.hems);
+  }
+}
+
+TEST_F(Flanges, HemSidesMustBeSquareToTheWall) {
+  // The sides of a flange's leg, against the base as its wall: square ends pass; an end cut on
+  // a slant, whose edges on the leg climb it, does not.
+  using L = fixtures::LBracket;
+  struct Case {
+    const char* name;
+    PK_BODY_t (*make)();
+    int square;
+  };
+  const Case cases[] = {{"L1", fixtures::makeLBracket, 1},
+                        {"bevelled", fixtures::makeBevelledLBracket, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(PK_SESSION_reset(), 0);
+    const MOD_BODY body(c.make());
+    const int wall = FaceWhere(body, FlatAt(2, L::t));
+    const int legIn = FaceWhere(body, FlatAt(0, L::t));
+    const int legOut = FaceWhere(body, FlatAt(0, 0.0));
+    // The end at the low y: the face whose box starts at the lowest y.
+    int end = 0;
+    double lowest = 1.0;
+    for (const int face : AllFaces(body)) {
+      const FRBox box = MILFace(face).GetBox().GetValue();
+      if (box.high().y() - box.low().y() < 0.03 && box.low().y() < lowest - 1e-9 &&
+          box.high().y() < L::width / 2) {
+        lowest = box.low().y();
+        end = face;
+      }
+    }
+    ASSERT_NE(wall, 0);
+    ASSERT_NE(legIn, 0);
+    ASSERT_NE(legOut, 0);
+    ASSERT_NE(end, 0);
+    SMFRFeatureData* record = nullptr;
+    SMFRHemFlangeRecognizer::NewHemFlangeData(2, record);
+    ASSERT_NE(record, nullptr);
+    AFRList<SMFREntity*> top;
+    AFRList<SMFREntity*> bottom;
+    SMFRUtil().FacesToEntities(ListOf({legIn}), top);
+    SMFRUtil().FacesToEntities(ListOf({legOut}), bottom);
+    record->SetTopEntities(top);
+    record->SetBottomEntities(bottom);
+    EXPECT_EQ(
+        SMFRHemFlangeRecognizer().AreLateralFacesSquare(MOD_FACE(wall), ListOf({end}), record),
+        c.square);
+    // A wall that is no plane is no wall to be square to.
+    EXPECT_EQ(SMFRHemFlangeRecognizer().AreLateralFacesSquare(MOD_FACE(CylindricalFaces(body)[0]),
+                                                              ListOf({end}), record),
+              0);
+    delete record;
+  }
 }
 
 TEST_F(Flanges, HemSplitInTwoIsOneHemOfTwoSegments) {

@@ -13,7 +13,9 @@
 #include "kernel/pk.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "param/FRSketch.h"
 #include "sheetmetal/infrastructure/SMFRRecogManagerData.h"
+#include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
 #include "sheetmetal/infrastructure/SMFRStampData.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/recognisers/stamps/SMFRBeadStampRecognizer.h"
@@ -569,6 +571,58 @@ TEST_F(Stamps, FlangedHoleInAPlateAsBuilt) {
   const std::vector<int> formed = FacesWithin(body, lo, hi);
   EXPECT_EQ(formed.size(), 5u);
   EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), formed));
+  EXPECT_TRUE(r.unrecognised.empty());
+  EXPECT_EQ(SessionParts(), parts);
+}
+
+TEST_F(Stamps, FlangedCutoutInAPlateAsBuilt) {
+  // A rectangular opening whose rim is bent down: a flanged opening whose rim is no one
+  // circle.
+  using F = fixtures::FlangedCutout;
+  const double t = fixtures::StampPlate::t;
+  const MOD_BODY body(fixtures::makeFlangedCutoutPlate());
+  ASSERT_FALSE(body.isNULL());
+  const int parts = SessionParts();
+  SMFRRecogManagerData data(body.data());
+  (void)data.SetRecreationInfo(1);
+  const Recognised r = RecogniseStamps(data, body);
+  const std::vector<SMFRFeatureData*> stamps = OfType(r, 7);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(stamps[0]->GetType(), 26);
+  // Both sides of the four bends and of the four collar walls, and the collar's end: every
+  // face inside where the rim leaves the top face, down to the collar's end.
+  const double ga = F::a + t + F::rb;
+  const double gb = F::b + t + F::rb;
+  const double lo[3] = {F::cx - ga, F::cy - gb, F::bottom};
+  const double hi[3] = {F::cx + ga, F::cy + gb, t};
+  const std::vector<int> formed = FacesWithin(body, lo, hi);
+  EXPECT_EQ(formed.size(), 17u);
+  EXPECT_TRUE(SameSet(TagsOf(stamps[0]->GetAllFaces()), formed));
+  // Its height: from the top face down to the collar's end.
+  const auto* stamp = static_cast<const SMFRStampData*>(stamps[0]);
+  EXPECT_NEAR(stamp->GetParameter3(), t - F::bottom, 1e-6);
+  // Its size where it leaves the top face: the opening grown by the bend all round.
+  const auto* info =
+      dynamic_cast<const SMFRFlangedCutoutRecreationInfo*>(stamps[0]->GetRecreationInfo());
+  ASSERT_NE(info, nullptr);
+  const FRSketch outline = info->GetSketch1();
+  const AFRList<FRSketchEntity*> entities = outline.GetSketchEntityList();
+  std::vector<double> sides;
+  for (int i = 0; i < entities.num_entry(); ++i) {
+    ASSERT_EQ(entities[i]->GetType(), FR_SKETCH_LINE);
+    FRPosition a;
+    FRPosition b;
+    static_cast<const FRSketchLine*>(entities[i])->GetData(a, b);
+    EXPECT_NEAR(a.z(), t, 1e-7);
+    EXPECT_NEAR(b.z(), t, 1e-7);
+    sides.push_back(a.distance(b));
+  }
+  std::sort(sides.begin(), sides.end());
+  ASSERT_EQ(sides.size(), 4u);
+  EXPECT_NEAR(sides[0], 2 * gb, 1e-7);
+  EXPECT_NEAR(sides[1], 2 * gb, 1e-7);
+  EXPECT_NEAR(sides[2], 2 * ga, 1e-7);
+  EXPECT_NEAR(sides[3], 2 * ga, 1e-7);
   EXPECT_TRUE(r.unrecognised.empty());
   EXPECT_EQ(SessionParts(), parts);
 }

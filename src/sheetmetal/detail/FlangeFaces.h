@@ -1,8 +1,8 @@
 #pragma once
 
 // What the flange recognisers share: the faces of a face's merged face, a bend face's axis,
-// the side of a flange whose bend is the inside one, the flange angle against a base face,
-// and the filling of a new flange record from its faces on the support's side.
+// the side of a flange whose bend is the inside one, the filling of a new flange record from
+// its faces on the support's side, and a part cut through at a straight edge.
 
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
@@ -10,6 +10,9 @@
 #include "base/geometry/FRUnitVector.h"
 #include "base/geometry/FRVector.h"
 #include "geomutil/FRMergedFace.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/detail/MergedFaceUse.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
@@ -71,18 +74,38 @@ inline int FlangeSide(const SMFRFeatureData& record, AFRList<int>& side) {
   return side.num_entry() > 0 ? 1 : 0;
 }
 
-// Pi less the angle between the base face's normal and that of the last planar side face
-// (pi/2 for a square flange, 0 for one folded flat back); 0 for a base face that is not planar.
-inline double FlangeAngle(const MOD_FACE& base, const AFRList<int>& side) {
-  if (base.isNULL() || !MILFace(base.data()).IsPlanar().GetValue()) return 0.0;
-  const FRVector normal(base.planar_normal());
-  double angle = 0.0;
-  for (int i = 0; i < side.num_entry(); ++i) {
-    if (side[i] == base.data() || !MILFace(side[i]).IsPlanar().GetValue()) continue;
-    double between = 0.0;
-    if (normal.angle(FRVector(MOD_FACE(side[i]).planar_normal()), between)) angle = FR_PI - between;
+// The piece of the body cut by the plane square to the coedge's face through the straight
+// coedge that holds a point of that face (the body itself is left as it is): 1 with it in out,
+// the caller's to delete, or 0 when the coedge is curved, its face no plane or the plane parts
+// nothing. No other piece outlives the call.
+inline int CutPieceAtCoedge(const MOD_COEDGE& coedge, const MOD_BODY& body, MOD_BODY& out) {
+  if (coedge.isNULL() || body.isNULL() || coedge.curve_type() != 0) return 0;
+  const MOD_FACE face = coedge.owner_face();
+  if (face.isNULL() || !MILFace(face.data()).IsPlanar().GetValue()) return 0;
+  const FRVector along = coedge.end_pos() - coedge.start_pos();
+  if (along.len() < FR_RESABS) return 0;
+  const FRUnitVector across = normalise(FRVector(face.planar_normal()) * along);
+  const FRPosition inside = MILFace(face.data()).GetPointOnFace().GetValue();
+  MODENT_LIST front;
+  MODENT_LIST back;
+  (void)body.section(coedge.start_pos(), across, front, back);
+  front.push(back);
+  int chosen = 0;
+  if (front.num_ents() >= 2) {
+    for (int i = 0; i < front.num_ents() && !chosen; ++i) {
+      MODENT_LIST faces;
+      MOD_BODY(front.get(i)).all_faces(faces);
+      for (int j = 0; j < faces.num_ents() && !chosen; ++j) {
+        if (MILFace(faces.get(j)).IsOnFace(inside, 0).GetValue()) chosen = front.get(i);
+      }
+    }
   }
-  return angle;
+  for (int i = 0; i < front.num_ents(); ++i) {
+    if (front.get(i) != chosen) (void)MOD_BODY(front.get(i)).delete_body();
+  }
+  if (!chosen) return 0;
+  out = MOD_BODY(chosen);
+  return 1;
 }
 
 // New recreation information of the kind with the flange's sketch and its profile sketch,

@@ -58,11 +58,7 @@ int SMFRCutoutRecognizer::Recognize(const MOD_BODY& body, const SMFRCutoutInput&
     consumed.clear();
     GrowCutoutRegions(outer, made, consumed);
     ReplaceCutouts(outer, made, consumed, discards);
-    AFRList<SMFRFeatureData*> single;
-    for (int i = 0; i < outer.num_entry(); ++i) {
-      if (outer[i] && outer[i]->GetAllFaces().num_entry() == 1) single.push(outer[i]);
-    }
-    ReplaceCutouts(outer, AFRList<SMFRFeatureData*>(), single, discards);
+    DiscardSingleFaceCutouts(outer, discards);
   }
   results.push(inner);
   results.push(outer);
@@ -158,15 +154,37 @@ int SMFRCutoutRecognizer::IsThroughThickness(const AFRList<int>& edges, const AF
     use.get()->GetConstituentFaces(members);
     AFRList<int> far;
     util.GetCommonEdges(members, opposite, far);
-    bool offset = false;
-    for (int k = 0; k < far.num_entry() && !offset; ++k) {
-      double distance = 0.0;
-      offset = FRCurveUtil().AreCurvesOffset(MOD_EDGE(far[k]), MOD_EDGE(edges[i]), distance,
-                                             FR_RESABS) != 0;
-    }
-    if (!offset) return 0;
+    if (!HasOffsetEdge(edges[i], far)) return 0;
   }
   return 1;
+}
+
+int SMFRCutoutRecognizer::HasOffsetEdge(int edge, const AFRList<int>& far) const {
+  for (int k = 0; k < far.num_entry(); ++k) {
+    double distance = 0.0;
+    if (FRCurveUtil().AreCurvesOffset(MOD_EDGE(far[k]), MOD_EDGE(edge), distance, FR_RESABS)) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void SMFRCutoutRecognizer::DiscardSingleFaceCutouts(AFRList<SMFRFeatureData*>& cutouts,
+                                                    AFRList<SMFRFeatureData*>& discards) const {
+  AFRList<SMFRFeatureData*> single;
+  for (int i = 0; i < cutouts.num_entry(); ++i) {
+    if (cutouts[i] && cutouts[i]->GetAllFaces().num_entry() == 1) single.push(cutouts[i]);
+  }
+  ReplaceCutouts(cutouts, AFRList<SMFRFeatureData*>(), single, discards);
+}
+
+void SMFRCutoutRecognizer::SetCutFeatures(SMFRCutoutData* cutout, const AFRList<int>& top,
+                                          const AFRList<int>& opposite) const {
+  AFRList<int> around = opposite;
+  around.push(top);
+  AFRList<SMFRFeatureData*> supports;
+  SMFRUtil().GetFeaturesOfFaces(around, supports);
+  cutout->SetSupport(supports);
 }
 
 SMFRCutoutData* SMFRCutoutRecognizer::CreateCutoutData(const AFRList<int>& lateral,
@@ -193,11 +211,7 @@ SMFRCutoutData* SMFRCutoutRecognizer::CreateCutoutData(const AFRList<int>& later
     util.DeleteEntities(entities);
     return nullptr;
   }
-  AFRList<int> around = opposite;
-  around.push(top);
-  AFRList<SMFRFeatureData*> supports;
-  util.GetFeaturesOfFaces(around, supports);
-  cutout->SetSupport(supports);
+  SetCutFeatures(cutout, top, opposite);
   for (int i = 0; i < lateral.num_entry(); ++i) {
     (void)SMFRAttribute::AttachToFace(MOD_FACE(lateral[i]), cutout);
   }

@@ -38,6 +38,14 @@ class SMFRCutoutRecognizer : public SMFRRecognizer {
   int IsThroughThickness(const AFRList<int>& edges, const AFRList<int>& top,
                          const AFRList<int>& lateral) const;
   SMFRCutoutData* CreateCutoutData(const AFRList<int>& lateral, const AFRList<int>& top) const;
+  // 1 when one of the far edges is an offset of the edge.
+  int HasOffsetEdge(int edge, const AFRList<int>& far) const;
+  // The records on the faces round the cutout (both sides) become the features it cuts.
+  void SetCutFeatures(SMFRCutoutData* cutout, const AFRList<int>& top,
+                      const AFRList<int>& opposite) const;
+  // Notches of one face are no cutouts: moved to the discards.
+  void DiscardSingleFaceCutouts(AFRList<SMFRFeatureData*>& cutouts,
+                                AFRList<SMFRFeatureData*>& discards) const;
   void GetNeighbourFaces(const AFRList<int>& faces, AFRList<int>& neighbours, AFRList<int>& top,
                          AFRList<int>& bottom) const;
   void MergeTouchingCutouts(const AFRList<SMFRFeatureData*>& cutouts,

@@ -1,8 +1,14 @@
 // Edge, contour and jog flanges: walls bent off a support face across bends that the chamfer
 // and fillet recognition marked.
 
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MIL_MODELER.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/detail/FlangeFaces.h"
+#include "sheetmetal/detail/TagLists.h"
+#include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
 #include "sheetmetal/infrastructure/SMFRFlangeUtil.h"
 #include "sheetmetal/infrastructure/SMFRRecreationInfo.h"
@@ -13,8 +19,125 @@
 #include "sheetmetal/regions/SMFRWallRecognizer.h"
 
 #include <cmath>
+#include <vector>
 
 namespace fd = fr::sheetmetal::flange_detail;
+
+namespace {
+
+MODENT_LIST EdgeFlangeEntList(const AFRList<int>& tags) {
+  MODENT_LIST list;
+  for (int i = 0; i < tags.num_entry(); ++i) list.push(tags[i]);
+  return list;
+}
+
+// Takes the bend faces out of a body: each set deleted with its neighbours grown over it,
+// the convex set first (the other's neighbours then meet on their own); as blends when the
+// second set will not go that way. 0 when neither way works.
+int UnbendBody(const MOD_BODY& body, const AFRList<int>& sideBends,
+               const AFRList<int>& oppositeBends) {
+  if (sideBends.num_entry() == 0 && oppositeBends.num_entry() == 0) return 1;
+  const bool oppositeFirst =
+      oppositeBends.num_entry() > 0 && MOD_FACE(oppositeBends[0]).IsConvex() != 0;
+  const AFRList<int>& first = oppositeFirst ? oppositeBends : sideBends;
+  const AFRList<int>& second = oppositeFirst ? sideBends : oppositeBends;
+  MODENT_LIST a = EdgeFlangeEntList(first);
+  MODENT_LIST b = EdgeFlangeEntList(second);
+  const bool firstGone = a.num_ents() == 0 || body.delete_faces_heal(a) != 0;
+  if (firstGone && (b.num_ents() == 0 || body.delete_faces_heal(b) != 0)) return 1;
+  // What the healing left of the two sets goes as blends, in the same order.
+  MODENT_LIST left;
+  MODENT_LIST all;
+  body.all_faces(all);
+  const AFRList<int> present = fr::sheetmetal::detail::TagsOf(all);
+  for (const AFRList<int>* set : {&first, &second}) {
+    for (int i = 0; i < set->num_entry(); ++i) {
+      if (present.find((*set)[i])) left.push((*set)[i]);
+    }
+  }
+  return left.num_ents() == 0 || body.delete_blends(left) != 0 ? 1 : 0;
+}
+
+// A copy of a sketch entity with every position passed through the map; null for a kind the
+// sketch does not know.
+template <class Map>
+FRSketchEntity* MapSketchEntity(const FRSketchEntity& entity, const Map& map) {
+  switch (entity.GetType()) {
+    case FR_SKETCH_POINT: {
+      FRPosition p;
+      static_cast<const FRSketchPoint&>(entity).GetData(p);
+      return new FRSketchPoint(map(p), nullptr);
+    }
+    case FR_SKETCH_LINE: {
+      FRPosition a;
+      FRPosition b;
+      static_cast<const FRSketchLine&>(entity).GetData(a, b);
+      return new FRSketchLine(map(a), map(b), nullptr);
+    }
+    case FR_SKETCH_CIRCLE: {
+      FRPosition c;
+      FRPosition a;
+      FRPosition b;
+      FRPosition m;
+      static_cast<const FRSketchCircle&>(entity).GetData(c, a, b, m);
+      return new FRSketchCircle(map(c), map(a), map(b), map(m), nullptr);
+    }
+    case FR_SKETCH_ELLIPSE: {
+      FRPosition p[6];
+      static_cast<const FRSketchEllipse&>(entity).GetData(p[0], p[1], p[2], p[3], p[4], p[5]);
+      return new FRSketchEllipse(map(p[0]), map(p[1]), map(p[2]), map(p[3]), map(p[4]), map(p[5]),
+                                 nullptr);
+    }
+    case FR_SKETCH_SPLINE: {
+      const auto& spline = static_cast<const FRSketchSpline&>(entity);
+      int header[4] = {0, 0, 0, 0};
+      std::vector<double> knots(static_cast<std::size_t>(spline.GetKnotValueArraySize()));
+      std::vector<double> points(static_cast<std::size_t>(spline.GetControlPointArraySize()));
+      spline.GetData(header, knots.data(), points.data());
+      const int dim = header[0];
+      if (dim == 3 || dim == 4) {
+        for (std::size_t i = 0; i + dim <= points.size(); i += dim) {
+          // Weighted points move as the points they weigh.
+          const double w = dim == 4 && points[i + 3] != 0.0 ? points[i + 3] : 1.0;
+          const FRPosition q = map(FRPosition(points[i] / w, points[i + 1] / w, points[i + 2] / w));
+          points[i] = q.x() * w;
+          points[i + 1] = q.y() * w;
+          points[i + 2] = q.z() * w;
+        }
+      }
+      return new FRSketchSpline(header, knots.data(), points.data(), nullptr);
+    }
+    case FR_SKETCH_UNKNOWN: {
+      const auto& unknown = static_cast<const FRSketchUnknown&>(entity);
+      const int count = unknown.GetPointCount();
+      std::vector<double> xyz(static_cast<std::size_t>(3 * count));
+      if (count > 0) unknown.GetData(xyz.data());
+      std::vector<FRPosition> moved;
+      for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) {
+        moved.push_back(map(FRPosition(xyz[i], xyz[i + 1], xyz[i + 2])));
+      }
+      return new FRSketchUnknown(count, moved.data(), nullptr);
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// The coedges, or their partners, sketched in the plane of the normal and transformed.
+FRSketch EdgeFlangeOutline(const AFRList<int>& coedges, const FRUnitVector& normal,
+                           const FRTransf& transform, bool partners) {
+  FRSketch drawn;
+  if (partners) {
+    SMFRUtil().AddPartnerEdgesToSketch(normal, coedges, &drawn);
+  } else {
+    SMFRUtil().AddEdgesToSketch(normal, coedges, &drawn);
+  }
+  FRSketch out;
+  TransformSketch(transform, drawn, out);
+  return out;
+}
+
+}  // namespace
 
 // ---- Edge flange ----
 
@@ -90,23 +213,258 @@ SMFRFeatureData* SMFREdgeFlangeRecognizer::CreateFlangeData(const MOD_FACE& supp
   return fd::MakeFlangeRecord(new SMFREdgeFlangeData, supportFace, faces, 1);
 }
 
+double SMFREdgeFlangeRecognizer::ComputeFlangeAngle(const MOD_FACE& base,
+                                                    const AFRList<int>& side) {
+  if (base.isNULL() || !MILFace(base.data()).IsPlanar().GetValue()) return 0.0;
+  const FRVector normal(base.planar_normal());
+  double angle = 0.0;
+  for (int i = 0; i < side.num_entry(); ++i) {
+    if (side[i] == base.data() || !MILFace(side[i]).IsPlanar().GetValue()) continue;
+    double between = 0.0;
+    if (normal.angle(FRVector(MOD_FACE(side[i]).planar_normal()), between)) angle = FR_PI - between;
+  }
+  return angle;
+}
+
+FRPosition SMFREdgeFlangeRecognizer::MapSketchPosition(const FRTransf& transform,
+                                                       const FRPosition& position,
+                                                       const AFRList<int>& edges,
+                                                       const FRPosition& root,
+                                                       const FRUnitVector& normal) {
+  if (edges.num_entry() > 0) {
+    const MOD_EDGE first(edges[0]);
+    const FRTransf back = transform.inverse();
+    for (const FRPosition& end : {first.start_pos() * back, first.end_pos() * back}) {
+      if (std::fabs(position.x() - end.x()) < FR_RESABS &&
+          std::fabs(position.y() - end.y()) < FR_RESABS &&
+          std::fabs(position.z() - end.z()) < FR_RESABS) {
+        return position * transform;
+      }
+    }
+  }
+  // Without an attachment edge a position still belongs in the plane, never at the origin.
+  return position.project_on_plane(root, normal);
+}
+
+void SMFREdgeFlangeRecognizer::ProjectSketch(const FRTransf& transform, const FRSketch& sketch,
+                                             const AFRList<int>& edges, const MOD_SURFACE& plane,
+                                             FRSketch& out) {
+  FRPosition root;
+  FRUnitVector normal;
+  if (plane.isNULL() || !plane.get_plane_params(root, normal)) return;
+  const auto map = [&](const FRPosition& p) {
+    return MapSketchPosition(transform, p, edges, root, normal);
+  };
+  out.SetPlane(map(sketch.GetRootPoint()), sketch.GetNormal());
+  const AFRList<FRSketchEntity*> entities = sketch.GetSketchEntityList();
+  for (int i = 0; i < entities.num_entry(); ++i) {
+    if (!entities[i]) continue;
+    if (FRSketchEntity* moved = MapSketchEntity(*entities[i], map)) (void)out.AddEntity(moved);
+  }
+}
+
+void SMFREdgeFlangeRecognizer::OrderLoopAfterRun(const AFRList<int>& run, AFRList<int>& loop) {
+  if (run.num_entry() == 0 || loop.num_entry() == 0) return;
+  // From the run's first coedge, on along the loop to the first coedge past the run.
+  MOD_COEDGE start(run[0]);
+  for (int guard = 0; guard <= loop.num_entry() && run.find(start.data()); ++guard) {
+    start = start.next();
+    if (start.isNULL()) return;
+  }
+  if (run.find(start.data()) || !loop.find(start.data())) return;
+  AFRList<int> turned;
+  MOD_COEDGE c = start;
+  do {
+    turned.push(c.data());
+    c = c.next();
+  } while (!c.isNULL() && c.data() != start.data() && loop.find(c.data()) &&
+           turned.num_entry() < loop.num_entry());
+  // Coedges of the face's other loops follow as they came.
+  for (int i = 0; i < loop.num_entry(); ++i) {
+    if (!turned.find(loop[i])) turned.push(loop[i]);
+  }
+  SMFRUtil().OrderEdgeChain(turned);
+  loop = turned;
+}
+
+AFRList<int> SMFREdgeFlangeRecognizer::GetFaceLoopFromNeighbour(const AFRList<int>& faces,
+                                                                const MOD_FACE& neighbour) {
+  AFRList<int> loop;
+  if (faces.num_entry() == 0) return loop;
+  const MOD_FACE face(faces[0]);
+  MODENT_LIST outer;
+  MODENT_LIST inner;
+  face.all_coedges(&outer, &inner);
+  outer.push(inner);
+  loop = fr::sheetmetal::detail::TagsOf(outer);
+  const AFRList<int> across = fd::ConstituentFaces(neighbour);
+  AFRList<int> run;
+  for (int i = 0; i < loop.num_entry(); ++i) {
+    if (across.find(MOD_COEDGE(loop[i]).owner_face_partner().data())) run.push(loop[i]);
+  }
+  OrderLoopAfterRun(run, loop);
+  return loop;
+}
+
+double SMFREdgeFlangeRecognizer::GetSectionLength(const FRSketch& sketch) {
+  const AFRList<FRSketchEntity*> entities = sketch.GetSketchEntityList();
+  if (entities.num_entry() != 1 || !entities[0] || entities[0]->GetType() != FR_SKETCH_LINE) {
+    return 0.0;
+  }
+  FRPosition start;
+  FRPosition end;
+  static_cast<const FRSketchLine*>(entities[0])->GetData(start, end);
+  return start.distance(end);
+}
+
+FRSketch SMFREdgeFlangeRecognizer::CreateOutlineSketch(const AFRList<int>& faces,
+                                                       const MOD_FACE& base,
+                                                       const FRUnitVector& normal,
+                                                       const FRTransf& transform) {
+  return CreateOutlineSketchDirect(GetFaceLoopFromNeighbour(faces, base), normal, transform);
+}
+
+FRSketch SMFREdgeFlangeRecognizer::CreatePartnerOutlineSketch(const AFRList<int>& coedges,
+                                                              const FRUnitVector& normal,
+                                                              const FRTransf& transform) {
+  return EdgeFlangeOutline(coedges, normal, transform, true);
+}
+
+FRSketch SMFREdgeFlangeRecognizer::CreateOutlineSketchDirect(const AFRList<int>& coedges,
+                                                             const FRUnitVector& normal,
+                                                             const FRTransf& transform) {
+  return EdgeFlangeOutline(coedges, normal, transform, false);
+}
+
+int SMFREdgeFlangeRecognizer::CreateRecreationSketches(const AFRList<int>& side,
+                                                       const MOD_FACE& base, double,
+                                                       const AFRList<int>& edges,
+                                                       SMFREdgeFlangeRecreationInfo* info) const {
+  if (!info || side.num_entry() == 0 || base.isNULL()) return 0;
+  const SMFRUtil util;
+  FRPosition start;
+  MOD_SURFACE section = SMFRFlangeUtil::CreateSectionPlane(edges, start);
+  if (section.isNULL()) return 0;
+  AFRList<int> sideBends;
+  AFRList<int> sideWalls;
+  for (int i = 0; i < side.num_entry(); ++i) {
+    (util.IsChamferOrFilletFace(MOD_FACE(side[i])) ? sideBends : sideWalls).push(side[i]);
+  }
+  AFRList<int> oppositeBends;
+  (void)util.GetOppositeFacesOfList(sideBends, oppositeBends);
+  AFRList<int> baseOnly;
+  baseOnly.push(base.data());
+
+  int made = 0;
+  MOD_BODY copy = SMFRPartLinkAttribute::CopyBodyWithLinks(MOD_FACE(side[0]).body());
+  if (!copy.isNULL()) {
+    MODENT_LIST all;
+    copy.all_faces(all);
+    const AFRList<int> copied = fr::sheetmetal::detail::TagsOf(all);
+    const AFRList<int> bends = SMFRPartLinkAttribute::MapLinkedFaces(copied, sideBends);
+    const AFRList<int> walls = SMFRPartLinkAttribute::MapLinkedFaces(copied, sideWalls);
+    const AFRList<int> bases = SMFRPartLinkAttribute::MapLinkedFaces(copied, baseOnly);
+    const AFRList<int> opposite = SMFRPartLinkAttribute::MapLinkedFaces(copied, oppositeBends);
+    SMFRPartLinkAttribute::RemoveFromBody(copy);
+    const MOD_FACE copyBase = bases.num_entry() > 0 ? MOD_FACE(bases[0]) : MOD_FACE();
+    if (walls.num_entry() > 0 && !copyBase.isNULL() && UnbendBody(copy, bends, opposite)) {
+      const MOD_FACE wall(walls[0]);
+      const FRTransf move = SMFRFlangeUtil::GetSectionTranslation(start, section, walls, copyBase);
+      const FRTransf scale = GetScaleTransf(1.0);
+      FRSketch cut =
+          SMFRFlangeUtil::CreateSectionSketch(walls, copyBase, section, nullptr, start, nullptr);
+      MOD_SURFACE target;
+      if (MIL_MODELER::mil_modeler.CreatePlaneSurface(start, wall.planar_normal(), target) &&
+          !target.isNULL()) {
+        FRSketch placed;
+        ProjectSketch(move, cut, edges, target, placed);
+        info->SetSketch3(placed);
+        info->SetValue(GetSectionLength(placed));
+
+        FRSketch outline = CreateOutlineSketch(sideWalls, base, wall.planar_normal(), scale);
+        FRSketch wallSketch;
+        ProjectSketch(move, outline, edges, target, wallSketch);
+        info->SetSketch1(wallSketch);
+
+        AFRList<int> planar;
+        util.GetPlanarFaces(walls, planar);
+        const AFRList<int> loop = GetFaceLoopFromNeighbour(planar, copyBase);
+        FRSketch flat = CreatePartnerOutlineSketch(loop, wall.planar_normal(), scale);
+        FRSketch flatSketch;
+        ProjectSketch(move, flat, edges, target, flatSketch);
+        info->SetSketch2(flatSketch);
+        SMFRFlangeUtil::ClearSketch(outline);
+        SMFRFlangeUtil::ClearSketch(flat);
+        (void)target.delete_surf();
+        made = 1;
+      }
+      SMFRFlangeUtil::ClearSketch(cut);
+    }
+    (void)copy.delete_body();
+  }
+  (void)section.delete_surf();
+  return made;
+}
+
 int SMFREdgeFlangeRecognizer::CreateRecreationInfo(const MOD_FACE& supportFace,
                                                    SMFRFeatureData* record) const {
   auto* flange = dynamic_cast<SMFREdgeFlangeData*>(record);
   if (!flange) return 0;
   AFRList<int> side;
   if (!fd::FlangeSide(*flange, side)) return 0;
-  flange->SetBendRadius(SMFRFlangeUtil::GetFirstFilletRadius(side));
+  const double radius = SMFRFlangeUtil::GetFirstFilletRadius(side);
+  flange->SetBendRadius(radius);
   const MOD_FACE base = SMFRFlangeUtil::GetFaceOnFlangeSide(supportFace, side);
-  flange->SetFlangeAngle(fd::FlangeAngle(base, side));
+  flange->SetFlangeAngle(ComputeFlangeAngle(base, side));
   auto* info = new SMFREdgeFlangeRecreationInfo;
   AFRList<int> edges;
   SMFRFlangeUtil::GetSupportEdgeChain(base, side, edges);
-  int translate = 0;
-  info->SetSketch1(SMFRFlangeUtil::CreateFlangeSketch(side, base, nullptr, edges, &translate));
+  (void)CreateRecreationSketches(side, base, radius, edges, info);
   info->SetSketch4(SMFRFlangeUtil::CreateProfileSketch(side, edges));
   flange->SetRecreationInfo(info);
   return 1;
+}
+
+int SMFREdgeFlangeRecognizer::TrimEdgeFlangeOnCopy(const MOD_BODY& body, SMFRFeatureData*& record,
+                                                   double length, MOD_BODY& out) const {
+  auto* flange = dynamic_cast<SMFREdgeFlangeData*>(record);
+  if (!flange || body.isNULL() || length <= FR_KERN_RESABS) return 0;
+  const auto* info = dynamic_cast<const SMFREdgeFlangeRecreationInfo*>(flange->GetRecreationInfo());
+  if (!info) return 0;
+  // The attachment is where the profile line lies on an edge between the flange and the face
+  // it leaves; the record's faces are told by their shape, the run's attributes being gone.
+  const SMFRUtil util;
+  const AFRList<int> faces = flange->GetAllFaces();
+  AFRList<int> around;
+  AFRList<int> bends;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const MOD_FACE face(faces[i]);
+    if (face.analytic_type() != 0) bends.push(faces[i]);
+    AFRList<int> next;
+    util.GetAdjacentFaces(face, next);
+    for (int j = 0; j < next.num_entry(); ++j) {
+      if (!faces.find(next[j]) && !around.find(next[j])) around.push(next[j]);
+    }
+  }
+  MOD_COEDGE attachment;
+  const FRSketch profile = info->GetSketch4();
+  for (int i = 0; i < around.num_entry() && attachment.isNULL(); ++i) {
+    const MOD_COEDGE found = SMFRFlangeUtil::FindCoedgeOnSketch(MOD_FACE(around[i]), profile);
+    if (!found.isNULL() && faces.find(found.owner_face_partner().data())) attachment = found;
+  }
+  if (attachment.isNULL()) return 0;
+  MOD_BODY copy = SMFRPartLinkAttribute::CopyBodyWithLinks(body);
+  if (copy.isNULL()) return 0;
+  MODENT_LIST all;
+  copy.all_faces(all);
+  const AFRList<int> copied =
+      SMFRPartLinkAttribute::MapLinkedFaces(fr::sheetmetal::detail::TagsOf(all), bends);
+  SMFRPartLinkAttribute::RemoveFromBody(copy);
+  int result = 0;
+  if (UnbendBody(copy, copied, AFRList<int>()))
+    result = fd::CutPieceAtCoedge(attachment, copy, out);
+  (void)copy.delete_body();
+  return result;
 }
 
 int SMFREdgeFlangeRecognizer::Recognize(const MOD_FACE& supportFace, const MOD_FACE& bendFace,

@@ -12,11 +12,17 @@
 
 #include "base/containers/AFRList.h"
 #include "base/containers/FRMap.h"
+#include "base/geometry/FRPosition.h"
+#include "base/geometry/FRTransf.h"
 #include "base/geometry/FRUnitVector.h"
+#include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
+#include "param/FRSketch.h"
 #include "sheetmetal/infrastructure/SMFROptions.h"
 #include "sheetmetal/regions/SMFRRecognizer.h"
 
+class SMFREdgeFlangeRecreationInfo;
 class SMFRFeatureData;
 class SMFRFlangeData;
 
@@ -77,6 +83,50 @@ class SMFREdgeFlangeRecognizer {
                       AFRList<int>& faces) const;
   // 1 planar wall face, 3 bend face, 0 neither.
   int ClassifyFace(const MOD_FACE& face) const;
+
+  // Pi less the angle between the base face's normal and the last planar side face's (pi/2
+  // for a square flange, 0 for one folded flat back); 0 when the base face is not planar.
+  static double ComputeFlangeAngle(const MOD_FACE& base, const AFRList<int>& side);
+  // The section, wall and flat sketches of the flange on one side of the sheet, drawn on a
+  // copy of the body with the flange's bends taken out and placed where the flange leaves the
+  // base face (the attachment edges). 0, and none of the three, when the bends cannot be
+  // taken out; the copy never outlives the call.
+  int CreateRecreationSketches(const AFRList<int>& side, const MOD_FACE& base, double radius,
+                               const AFRList<int>& edges, SMFREdgeFlangeRecreationInfo* info) const;
+  // The sketch with every position mapped into the plane (MapSketchPosition): a new entity of
+  // the same kind for each entity, the plane's root mapped and its normal kept.
+  static void ProjectSketch(const FRTransf& transform, const FRSketch& sketch,
+                            const AFRList<int>& edges, const MOD_SURFACE& plane, FRSketch& out);
+  // A position at an end of the first attachment edge as it lay before the transform moves
+  // with the transform; any other is projected onto the plane (so is every position when
+  // there is no attachment edge).
+  static FRPosition MapSketchPosition(const FRTransf& transform, const FRPosition& position,
+                                      const AFRList<int>& edges, const FRPosition& root,
+                                      const FRUnitVector& normal);
+  // The coedges of the first face's loops, the loop it shares with the neighbour starting
+  // right after the coedges on the neighbour; as found when the two share no edge.
+  static AFRList<int> GetFaceLoopFromNeighbour(const AFRList<int>& faces,
+                                               const MOD_FACE& neighbour);
+  // The loop turned to start at the first coedge after the run, walking on from the run.
+  static void OrderLoopAfterRun(const AFRList<int>& run, AFRList<int>& loop);
+  // The length of a sketch that is one line; 0 otherwise.
+  static double GetSectionLength(const FRSketch& sketch);
+  // The wall face's outline from the base face, in the plane of the normal, transformed.
+  static FRSketch CreateOutlineSketch(const AFRList<int>& faces, const MOD_FACE& base,
+                                      const FRUnitVector& normal, const FRTransf& transform);
+  // The coedges' partners (the outline as the neighbouring faces run along it), or the coedges
+  // themselves, sketched in the plane of the normal and transformed.
+  static FRSketch CreatePartnerOutlineSketch(const AFRList<int>& coedges,
+                                             const FRUnitVector& normal, const FRTransf& transform);
+  static FRSketch CreateOutlineSketchDirect(const AFRList<int>& coedges, const FRUnitVector& normal,
+                                            const FRTransf& transform);
+  // A copy of the body with the flange's bends taken out, cut where the flange leaves its base
+  // (the plane square to the base through the attachment edge): the piece holding the base
+  // goes to out, the caller's to delete; the part stays as it was. 0, with nothing left
+  // behind, for a record without recreation sketches to find the attachment by, a length not
+  // above the kernel's resolution, bends that cannot be taken out or a cut that parts nothing.
+  int TrimEdgeFlangeOnCopy(const MOD_BODY& body, SMFRFeatureData*& record, double length,
+                           MOD_BODY& out) const;
 
  private:
   SMFRFeatureData* CreateFlangeData(const MOD_FACE& supportFace, const AFRList<int>& faces) const;
@@ -163,6 +213,24 @@ class SMFRHemFlangeRecognizer {
   static int SelectTangentEdgeChain(const AFRList<int>& first, const AFRList<int>& second,
                                     AFRList<int>& out);
   int GetHemKind() const { return m_kind; }
+  // The part cut through where the hem leaves the face it is recreated from (the plane square
+  // to that face): the piece holding that face goes to out, the caller's to delete; the part
+  // stays as it was. 0, with nothing left behind, for a record without that face (made with
+  // recreation off), a length not above the kernel's resolution or a cut that parts nothing.
+  int TrimHemFlangeOnCopy(const MOD_BODY& body, SMFRFeatureData*& record, double length,
+                          MOD_BODY& out) const;
+
+  // A closed hem's sides: the faces joining its faces to the layer pressed against them, and
+  // those rising square from it to the wall's far side.
+  void GetClosedHemLateralFaces(const AFRList<int>& top, const AFRList<int>& bottom,
+                                AFRList<int>& out) const;
+  void GetClosedHemSideFaces(const AFRList<int>& hemFaces, AFRList<int>& out) const;
+  // Further closed-hem bends beside the wall, with the faces paired with the wall across a
+  // double thickness.
+  void CollectClosedHemFaces();
+  AFRList<int> GetClosedHemFaces() const { return m_closedHemFaces; }
+  // The faces paired with the faces across another thickness than the sheet's, each once.
+  static void GetMultipleThicknessPartners(const AFRList<int>& faces, AFRList<int>& out);
 
   int IsHalfTurnBend(const MOD_FACE& face) const;
   int IsTearDropHemFace(const MOD_FACE& face) const;

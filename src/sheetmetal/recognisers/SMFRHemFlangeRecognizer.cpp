@@ -2,10 +2,13 @@
 // more than half a turn (tear-drop), or a curled edge (roll).
 
 #include "base/containers/FRMap.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/detail/FlangeFaces.h"
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRFlangeData.h"
 #include "sheetmetal/infrastructure/SMFRFlangeUtil.h"
@@ -176,7 +179,9 @@ void SMFRHemFlangeRecognizer::SetHemFlangeFaces(const AFRList<int>& top, const A
   if (!record) return;
   const SMFRUtil util;
   AFRList<int> lateral;
-  util.GetFacesBetweenFaceSets(top, bottom, lateral, 0);
+  const auto* flange = dynamic_cast<const SMFRFlangeData*>(record);
+  if (flange && flange->GetFlangeType() == 3) GetClosedHemLateralFaces(top, bottom, lateral);
+  if (lateral.num_entry() == 0) util.GetFacesBetweenFaceSets(top, bottom, lateral, 0);
   AFRList<int> other;
   util.GetInclinedFacesBetweenFaceSets(top, bottom, other);
   lateral.remove(other);
@@ -192,6 +197,104 @@ void SMFRHemFlangeRecognizer::SetHemFlangeFaces(const AFRList<int>& top, const A
   record->SetBottomEntities(b);
   record->SetLateralEntities(l);
   record->SetOtherEntities(o);
+}
+
+void SMFRHemFlangeRecognizer::GetMultipleThicknessPartners(const AFRList<int>& faces,
+                                                           AFRList<int>& out) {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!recogniser) return;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    AFRList<int> paired;
+    (void)recogniser->FindMultipleThicknessData(MOD_FACE(faces[i]), paired, 0);
+    for (int j = 0; j < paired.num_entry(); ++j) {
+      if (!out.find(paired[j])) out.push(paired[j]);
+    }
+  }
+}
+
+void SMFRHemFlangeRecognizer::GetClosedHemLateralFaces(const AFRList<int>& top,
+                                                       const AFRList<int>& bottom,
+                                                       AFRList<int>& out) const {
+  AFRList<int> hem = top;
+  for (int i = 0; i < bottom.num_entry(); ++i) {
+    if (!hem.find(bottom[i])) hem.push(bottom[i]);
+  }
+  AFRList<int> pressed;
+  GetMultipleThicknessPartners(hem, pressed);
+  SMFRUtil().GetFacesBetweenFaceSets(hem, pressed, out, 0);
+  AFRList<int> sides;
+  GetClosedHemSideFaces(hem, sides);
+  for (int i = 0; i < sides.num_entry(); ++i) {
+    if (!out.find(sides[i])) out.push(sides[i]);
+  }
+}
+
+void SMFRHemFlangeRecognizer::GetClosedHemSideFaces(const AFRList<int>& hemFaces,
+                                                    AFRList<int>& out) const {
+  const SMFRTopFaceRecognizer* recogniser = SMFRTopFaceRecognizer::GetGlobal();
+  if (!recogniser) return;
+  const SMFRUtil util;
+  AFRList<int> farWall;
+  for (int i = 0; i < m_wallFaces.num_entry(); ++i) {
+    farWall.add(recogniser->GetOppositeFaceList(MOD_FACE(m_wallFaces[i])));
+  }
+  const auto squareAt = [&util](const MOD_FACE& a, const MOD_FACE& b) {
+    const MOD_COEDGE shared = a.find_common_coedge(b);
+    return !shared.isNULL() && util.IsRightAngleConvexCoedge(shared) != 0;
+  };
+  for (int i = 0; i < hemFaces.num_entry(); ++i) {
+    const MOD_FACE h(hemFaces[i]);
+    AFRList<int> around;
+    util.GetAllAdjacentFaces(h, around);
+    AFRList<int> kept;
+    AFRList<int> rest;
+    for (int j = 0; j < around.num_entry(); ++j) {
+      const int n = around[j];
+      const bool onFarWall = util.IsAdjacentToAnyFace(MOD_FACE(n), farWall) != 0;
+      const bool ownBend = m_kind == 3 && m_closedHemFaces.find(n);
+      if (!hemFaces.find(n) && !ownBend && onFarWall) {
+        kept.push(n);
+      } else {
+        rest.push(n);
+      }
+    }
+    const AFRList<int> first = kept;
+    for (int j = 0; j < rest.num_entry(); ++j) {
+      const MOD_FACE r(rest[j]);
+      if (!squareAt(r, h)) continue;
+      for (int k = 0; k < first.num_entry(); ++k) {
+        if (squareAt(r, MOD_FACE(first[k]))) {
+          kept.push(rest[j]);
+          break;
+        }
+      }
+    }
+    for (int j = 0; j < kept.num_entry(); ++j) {
+      if (!out.find(kept[j])) out.push(kept[j]);
+    }
+  }
+}
+
+void SMFRHemFlangeRecognizer::CollectClosedHemFaces() {
+  const SMFRUtil util;
+  for (int i = 0; i < m_wallFaces.num_entry(); ++i) {
+    AFRList<int> wall;
+    wall.push(m_wallFaces[i]);
+    AFRList<int> paired;
+    GetMultipleThicknessPartners(wall, paired);
+    if (paired.num_entry() == 0) continue;
+    AFRList<int> between;
+    util.GetCommonNeighbourFaces(paired, wall, between, 0);
+    int found = 0;
+    for (int j = 0; j < between.num_entry(); ++j) {
+      if (!IsClosedHemFace(MOD_FACE(between[j]))) continue;
+      if (!m_closedHemFaces.find(between[j])) m_closedHemFaces.push(between[j]);
+      found = 1;
+    }
+    for (int j = 0; found && j < paired.num_entry(); ++j) {
+      if (!m_closedHemFaces.find(paired[j])) m_closedHemFaces.push(paired[j]);
+    }
+  }
 }
 
 void SMFRHemFlangeRecognizer::MarkFace(const MOD_FACE& face, int value) {
@@ -586,6 +689,7 @@ int SMFRHemFlangeRecognizer::RecognizeHemFlange(const MOD_FACE& supportFace,
   SMFRFeatureData* made = nullptr;
   FindHemFlange(supportFace, bendFace, candidates, made);
   if (!made) return 0;
+  if (m_kind == 3) CollectClosedHemFaces();
   if (!options.GetAcceptFlag() && !ValidateHemFlange(made)) {
     delete made;
     return 0;
@@ -595,6 +699,8 @@ int SMFRHemFlangeRecognizer::RecognizeHemFlange(const MOD_FACE& supportFace,
     AFRList<int> side;
     SMFRUtil().SelectFaceSetByAngleType(made->GetTopFaces(), made->GetBottomFaces(), side);
     const MOD_FACE base = SMFRFlangeUtil::GetFaceOnFlangeSide(supportFace, side);
+    // The face the hem is recreated from.
+    if (auto* flange = dynamic_cast<SMFRFlangeData*>(made)) flange->SetFirstFace(base);
     AFRList<int> edges;
     SMFRFlangeUtil::GetSupportEdgeChain(base, side, edges);
     int translate = 0;
@@ -878,4 +984,19 @@ void SMFRFlangeRecognizer::SplitFlangeKeeping(const MOD_FACE& supportFace,
     }
   }
   results.push(pieces);
+}
+
+int SMFRHemFlangeRecognizer::TrimHemFlangeOnCopy(const MOD_BODY& body, SMFRFeatureData*& record,
+                                                 double length, MOD_BODY& out) const {
+  const auto* flange = dynamic_cast<const SMFRFlangeData*>(record);
+  if (!flange || body.isNULL() || length <= FR_KERN_RESABS) return 0;
+  const MOD_FACE base = flange->GetFirstFace();
+  if (base.isNULL()) return 0;
+  // The hem's own faces: its sides may run on along the whole part.
+  AFRList<int> own = flange->GetTopFaces();
+  own.add(flange->GetBottomFaces());
+  MODENT_LIST shared;
+  SMFRUtil().GetCommonCoedges(base, own, shared);
+  // The cut leaves the part itself as it is: the piece is a new body.
+  return shared.num_ents() > 0 ? fd::CutPieceAtCoedge(MOD_COEDGE(shared.get(0)), body, out) : 0;
 }
