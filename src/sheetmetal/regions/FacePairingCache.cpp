@@ -2,6 +2,8 @@
 
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
@@ -118,8 +120,38 @@ FacePairingCache::GridNormals& FacePairingCache::GridNormalsOf(int face, int poi
   return kept;
 }
 
+const FRBox* FacePairingCache::HullBoxOf(int face) {
+  const auto found = m_hullBoxes.find(face);
+  if (found != m_hullBoxes.end()) return found->second ? &*found->second : nullptr;
+  std::optional<FRBox>& kept = m_hullBoxes[face];
+  const MOD_FACE f(face);
+  if (f.isNULL()) return nullptr;
+  int uOrder = 0, vOrder = 0, uCount = 0, vCount = 0, uPeriodic = 0, vPeriodic = 0;
+  int dimension = 0, uKnotCount = 0, vKnotCount = 0, count = 0;
+  double* uKnots = nullptr;
+  double* vKnots = nullptr;
+  double* weights = nullptr;
+  FRPosition* points = nullptr;
+  const int isSpline =
+      f.geometry().getBSurfParams(uOrder, vOrder, uCount, vCount, uPeriodic, vPeriodic, dimension,
+                                  uKnotCount, uKnots, vKnotCount, vKnots, count, points, weights);
+  bool positive = true;
+  for (int i = 0; weights && i < count; ++i) positive = positive && weights[i] > 0.0;
+  if (isSpline == 1 && points && count > 0 && positive) {
+    FRBox box(points[0]);
+    for (int i = 1; i < count; ++i) box |= FRBox(points[i]);
+    kept = box;
+  }
+  delete[] uKnots;
+  delete[] vKnots;
+  delete[] weights;
+  delete[] points;
+  return kept ? &*kept : nullptr;
+}
+
 void FacePairingCache::Forget() {
   m_contexts.clear();
+  m_hullBoxes.clear();
   m_gridPoints.clear();
   m_gridNormals.clear();
   m_state = BodyState();

@@ -23,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -91,6 +92,10 @@ class FR_API FacePairingCache {
   };
   // The face's normals, made empty for that many points when there are none yet.
   GridNormals& GridNormalsOf(int face, int points);
+  // The box of the control points of the face's surface, which holds the whole surface (the
+  // points of a rational one carry positive weights): null for any other surface. Worked out
+  // when first asked.
+  const FRBox* HullBoxOf(int face);
   // Drops everything kept.
   void Forget();
   // The number of verdicts kept, over every context.
@@ -115,6 +120,8 @@ class FR_API FacePairingCache {
   std::vector<std::unique_ptr<Context>> m_contexts;
   std::map<int, std::vector<FRPosition>> m_gridPoints;
   std::map<int, GridNormals> m_gridNormals;
+  // Empty for a face whose surface has no such box.
+  std::map<int, std::optional<FRBox>> m_hullBoxes;
 };
 
 }  // namespace fr::sheetmetal

@@ -78,6 +78,16 @@ FRPosition GetFarthestPoint(const AFRList<FRPosition*>& points) {
   return farthest;
 }
 
+// How far the point lies outside the box: 0 inside it.
+double DistanceToBox(const FRBox& box, const FRPosition& p) {
+  const FRPosition low = box.low();
+  const FRPosition high = box.high();
+  const double dx = std::max({low.x() - p.x(), 0.0, p.x() - high.x()});
+  const double dy = std::max({low.y() - p.y(), 0.0, p.y() - high.y()});
+  const double dz = std::max({low.z() - p.z(), 0.0, p.z() - high.z()});
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 }  // namespace
 
 int SMFRTopFaceRecognizer::AreBendFilletKinds(const MOD_FACE& f1, const MOD_FACE& f2) const {
@@ -264,6 +274,9 @@ int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(
   }
   if (f1.isNULL() || f2.isNULL()) return 0;
   const MOD_SURFACE surface = f2.geometry();
+  // A spline surface lies inside its control points' box: a moved point farther than the
+  // tolerance from that box cannot land on it, and the dear projection is spared.
+  const FRBox* hull = m_verdicts ? m_pairing->HullBoxOf(f2.data()) : nullptr;
   int apart = 0;
   for (int i = 0; i < points.num_entry(); ++i) {
     const FRPosition* p = points[i];
@@ -281,6 +294,7 @@ int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(
       normal = normals->normals[i];
     }
     const FRPosition moved = *p - t * normal;
+    if (hull && DistanceToBox(*hull, moved) > distanceTolerance) return 0;
     FRPosition closest;
     if (!surface.GetClosestPoint(moved, closest)) return 0;
     if (moved.distance(closest) > distanceTolerance) return 0;
