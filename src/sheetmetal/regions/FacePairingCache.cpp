@@ -102,24 +102,6 @@ FacePairingCache::Context& FacePairingCache::ContextFor(int body, double thickne
   return *m_contexts.back();
 }
 
-const std::vector<FRPosition>* FacePairingCache::FindGridPoints(int face) const {
-  const auto found = m_gridPoints.find(face);
-  return found == m_gridPoints.end() ? nullptr : &found->second;
-}
-
-void FacePairingCache::KeepGridPoints(int face, const std::vector<FRPosition>& points) {
-  m_gridPoints[face] = points;
-}
-
-FacePairingCache::GridNormals& FacePairingCache::GridNormalsOf(int face, int points) {
-  GridNormals& kept = m_gridNormals[face];
-  if (kept.known.size() != static_cast<size_t>(points)) {
-    kept.normals.assign(static_cast<size_t>(points), FRUnitVector());
-    kept.known.assign(static_cast<size_t>(points), 0);
-  }
-  return kept;
-}
-
 const FRBox* FacePairingCache::HullBoxOf(int face) {
   const auto found = m_hullBoxes.find(face);
   if (found != m_hullBoxes.end()) return found->second ? &*found->second : nullptr;
@@ -152,8 +134,7 @@ const FRBox* FacePairingCache::HullBoxOf(int face) {
 void FacePairingCache::Forget() {
   m_contexts.clear();
   m_hullBoxes.clear();
-  m_gridPoints.clear();
-  m_gridNormals.clear();
+  m_grids.clear();
   m_state = BodyState();
 }
 
