@@ -5,6 +5,7 @@
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
+#include "kernel/occt/GeomQuery.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_sweep.h"
@@ -12,6 +13,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffset_MakeOffset.hxx>
@@ -20,6 +22,7 @@
 #include <BRepSweep_Prism.hxx>
 #include <BRepSweep_Revol.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -31,6 +34,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Vec.hxx>
@@ -356,18 +360,80 @@ bool foldsOver(const TopoDS_Shape& root, double value) {
   return false;
 }
 
+// The plane every face of the sheet lies on, when there is one.
+bool onOnePlane(const TopoDS_Shape& root, gp_Pln& plane) {
+  bool first = true;
+  for (TopExp_Explorer it(root, TopAbs_FACE); it.More(); it.Next()) {
+    TopLoc_Location location;
+    const Handle(Geom_Plane) surface = Handle(Geom_Plane)::DownCast(
+        untrimmed(BRep_Tool::Surface(TopoDS::Face(it.Current()), location)));
+    if (surface.IsNull()) return false;
+    const gp_Pln own = surface->Pln().Transformed(location.Transformation());
+    if (first) {
+      plane = own;
+      first = false;
+    } else if (!own.Axis().IsParallel(plane.Axis(), Precision::Angular()) ||
+               plane.Distance(own.Location()) > Precision::Confusion()) {
+      return false;
+    }
+  }
+  return !first;
+}
+
+// The faces of a thickened one-plane sheet that are neither the sheet's faces nor their
+// translates across the thickness: its sides, which are all the thickening made anew.
+TopoDS_Compound sidesOf(const TopoDS_Shape& solid, const gp_Pln& plane) {
+  TopoDS_Compound sides;
+  BRep_Builder make;
+  make.MakeCompound(sides);
+  for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
+    TopLoc_Location location;
+    const Handle(Geom_Plane) surface = Handle(Geom_Plane)::DownCast(
+        untrimmed(BRep_Tool::Surface(TopoDS::Face(it.Current()), location)));
+    if (!surface.IsNull() && surface->Pln()
+                                 .Transformed(location.Transformation())
+                                 .Axis()
+                                 .IsParallel(plane.Axis(), Precision::Angular())) {
+      continue;
+    }
+    make.Add(sides, it.Current());
+  }
+  return sides;
+}
+
+// Every shell of the shape closed and oriented alike throughout.
+bool shellsSound(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) {
+    BRepCheck_Shell shell(TopoDS::Shell(it.Current()));
+    if (shell.Closed() != BRepCheck_NoError || shell.Orientation() != BRepCheck_NoError) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Offsets (or thickens) a copy of the sheet's shape by value along its normal. A result that
-// folds over or fails the modelling library's check is a failure.
+// folds over or fails the modelling library's check is a failure. A sheet on one plane
+// thickens into a prism whose caps are valid when the sheet is: the whole check, which costs
+// more than the thickening on a flat pattern of many cut-outs, is then made of the sheet's
+// and the new sides'.
 PK_ERROR_code_t offsetSheet(const TopoDS_Shape& root, double value, double tolerance, bool thicken,
                             TopoDS_Shape& result, Handle(BRepTools_History) & history) {
   if (foldsOver(root, value)) return PK_ERROR_modeller_failure;
+  gp_Pln plane;
+  const bool prism = thicken && onOnePlane(root, plane);
+  if (prism && !BRepCheck_Analyzer(root).IsValid()) return PK_ERROR_modeller_failure;
   BRepBuilderAPI_Copy copier(root, Standard_True, Standard_False);
   BRepOffset_MakeOffset offset;
   offset.Initialize(copier.Shape(), value, std::max(tolerance, 1e-7), BRepOffset_Skin,
                     Standard_False, Standard_False, GeomAbs_Intersection, thicken);
   offset.MakeOffsetShape();
   if (!offset.IsDone() || offset.Shape().IsNull()) return PK_ERROR_modeller_failure;
-  if (!BRepCheck_Analyzer(offset.Shape()).IsValid()) return PK_ERROR_modeller_failure;
+  if (!BRepCheck_Analyzer(prism ? TopoDS_Shape(sidesOf(offset.Shape(), plane)) : offset.Shape())
+           .IsValid() ||
+      (prism && !shellsSound(offset.Shape()))) {
+    return PK_ERROR_modeller_failure;
+  }
   result = offset.Shape();
   TopTools_IndexedMapOfShape inResult;
   TopExp::MapShapes(result, TopAbs_FACE, inResult);

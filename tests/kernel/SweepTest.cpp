@@ -3,6 +3,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/CompareFixtures.h"
 #include "fixtures/FaceCheckFixtures.h"
+#include "fixtures/HoledFaceFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "kernel/pk.h"
@@ -327,6 +328,30 @@ TEST_F(SweepTest, ThickeningAndOffsetting) {
   OFFABY(fixtures::makeBox(0, 0, 0, 1, 1, 1), 1, 1e-4, 0, 0, &state, &fail);
   EXPECT_NE(fail, 0);
   EXPECT_EQ(state, KI_offset_failed);
+}
+
+// A flat sheet of 4 x 4 unit cells with a hole of radius 0.25 in each, thickened behind by
+// 0.5, is the prism its sweep by 0.5 makes: as many faces, the same volume and box, and a
+// clean check. A flat sheet whose hole runs the wrong way round is refused and left as it was.
+TEST_F(SweepTest, ThickeningAFlatSheetMakesItsPrism) {
+  const PK_BODY_t sheet = fixtures::makeSheetWithHoles(4, 1, 0.25);
+  const PK_BODY_t swept = fixtures::makeSheetWithHoles(4, 1, 0.25);
+  ASSERT_EQ(PK_BODY_thicken_3(sheet, 0, 0.5, 1e-4, nullptr), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_BODY_sweep(swept, vec(0, 0, -0.5), PK_LOGICAL_true, nullptr, nullptr, nullptr),
+            PK_ERROR_no_errors);
+  const double volume = (16 - 16 * M_PI * 0.25 * 0.25) * 0.5;
+  EXPECT_NEAR(measuredVolume(sheet), volume, 1e-9);
+  EXPECT_NEAR(measuredVolume(swept), volume, 1e-9);
+  EXPECT_EQ(faces(sheet).size(), faces(swept).size());
+  const PK_BOX_t thick = sweepBoxOf(sheet);
+  const PK_BOX_t prism = sweepBoxOf(swept);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(thick.coord[i], prism.coord[i], 1e-9) << i;
+  EXPECT_EQ(faultCount(sheet), 0);
+
+  const PK_BODY_t unturned = fixtures::makeSheetWithUnturnedHole(4, 3, 1);
+  const std::vector<int> before = allTags(unturned);
+  EXPECT_EQ(PK_BODY_thicken_3(unturned, 0, 0.5, 1e-4, nullptr), PK_ERROR_modeller_failure);
+  EXPECT_EQ(allTags(unturned), before);
 }
 
 // The side of a cylinder of radius 1 and height 2 as a sheet (normal outwards): thickened or

@@ -2,6 +2,8 @@
 
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLSurface.h"
 #include "modeler/topology/MDLVertex.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
@@ -100,28 +102,39 @@ FacePairingCache::Context& FacePairingCache::ContextFor(int body, double thickne
   return *m_contexts.back();
 }
 
-const std::vector<FRPosition>* FacePairingCache::FindGridPoints(int face) const {
-  const auto found = m_gridPoints.find(face);
-  return found == m_gridPoints.end() ? nullptr : &found->second;
-}
-
-void FacePairingCache::KeepGridPoints(int face, const std::vector<FRPosition>& points) {
-  m_gridPoints[face] = points;
-}
-
-FacePairingCache::GridNormals& FacePairingCache::GridNormalsOf(int face, int points) {
-  GridNormals& kept = m_gridNormals[face];
-  if (kept.known.size() != static_cast<size_t>(points)) {
-    kept.normals.assign(static_cast<size_t>(points), FRUnitVector());
-    kept.known.assign(static_cast<size_t>(points), 0);
+const FRBox* FacePairingCache::HullBoxOf(int face) {
+  const auto found = m_hullBoxes.find(face);
+  if (found != m_hullBoxes.end()) return found->second ? &*found->second : nullptr;
+  std::optional<FRBox>& kept = m_hullBoxes[face];
+  const MOD_FACE f(face);
+  if (f.isNULL()) return nullptr;
+  int uOrder = 0, vOrder = 0, uCount = 0, vCount = 0, uPeriodic = 0, vPeriodic = 0;
+  int dimension = 0, uKnotCount = 0, vKnotCount = 0, count = 0;
+  double* uKnots = nullptr;
+  double* vKnots = nullptr;
+  double* weights = nullptr;
+  FRPosition* points = nullptr;
+  const int isSpline =
+      f.geometry().getBSurfParams(uOrder, vOrder, uCount, vCount, uPeriodic, vPeriodic, dimension,
+                                  uKnotCount, uKnots, vKnotCount, vKnots, count, points, weights);
+  bool positive = true;
+  for (int i = 0; weights && i < count; ++i) positive = positive && weights[i] > 0.0;
+  if (isSpline == 1 && points && count > 0 && positive) {
+    FRBox box(points[0]);
+    for (int i = 1; i < count; ++i) box |= FRBox(points[i]);
+    kept = box;
   }
-  return kept;
+  delete[] uKnots;
+  delete[] vKnots;
+  delete[] weights;
+  delete[] points;
+  return kept ? &*kept : nullptr;
 }
 
 void FacePairingCache::Forget() {
   m_contexts.clear();
-  m_gridPoints.clear();
-  m_gridNormals.clear();
+  m_hullBoxes.clear();
+  m_grids.clear();
   m_state = BodyState();
 }
 

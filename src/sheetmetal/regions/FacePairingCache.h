@@ -23,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -81,16 +82,22 @@ class FR_API FacePairingCache {
   // one or has changed.
   Context& ContextFor(int body, double thickness, const SMFROffsetTolerance& tolerance,
                       const AFRList<int>& optionFaces);
-  // The face's grid points when kept (null otherwise), and keeping them.
-  const std::vector<FRPosition>* FindGridPoints(int face) const;
-  void KeepGridPoints(int face, const std::vector<FRPosition>& points);
-  // The face's normals at its grid points, in their order, each worked out when first asked.
-  struct GridNormals {
+  // A face's grid points, those of the nine inner nodes of a 4 x 4 split of its (u, v) box that
+  // lie inside it, found in order as far as the tests ask (most pairs fail at the first), with
+  // the face's normal at each, worked out when first asked.
+  struct Grid {
+    bool started = false;
+    int tried = 0;
+    double uv[4] = {0.0, 0.0, 0.0, 0.0};
+    std::vector<FRPosition> points;
     std::vector<FRUnitVector> normals;
     std::vector<char> known;
   };
-  // The face's normals, made empty for that many points when there are none yet.
-  GridNormals& GridNormalsOf(int face, int points);
+  Grid& GridOf(int face) { return m_grids[face]; }
+  // The box of the control points of the face's surface, which holds the whole surface (the
+  // points of a rational one carry positive weights): null for any other surface. Worked out
+  // when first asked.
+  const FRBox* HullBoxOf(int face);
   // Drops everything kept.
   void Forget();
   // The number of verdicts kept, over every context.
@@ -113,8 +120,9 @@ class FR_API FacePairingCache {
 
   BodyState m_state;
   std::vector<std::unique_ptr<Context>> m_contexts;
-  std::map<int, std::vector<FRPosition>> m_gridPoints;
-  std::map<int, GridNormals> m_gridNormals;
+  std::map<int, Grid> m_grids;
+  // Empty for a face whose surface has no such box.
+  std::map<int, std::optional<FRBox>> m_hullBoxes;
 };
 
 }  // namespace fr::sheetmetal

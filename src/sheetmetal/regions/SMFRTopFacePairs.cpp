@@ -78,6 +78,16 @@ FRPosition GetFarthestPoint(const AFRList<FRPosition*>& points) {
   return farthest;
 }
 
+// How far the point lies outside the box: 0 inside it.
+double DistanceToBox(const FRBox& box, const FRPosition& p) {
+  const FRPosition low = box.low();
+  const FRPosition high = box.high();
+  const double dx = std::max({low.x() - p.x(), 0.0, p.x() - high.x()});
+  const double dy = std::max({low.y() - p.y(), 0.0, p.y() - high.y()});
+  const double dz = std::max({low.z() - p.z(), 0.0, p.z() - high.z()});
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 }  // namespace
 
 int SMFRTopFaceRecognizer::AreBendFilletKinds(const MOD_FACE& f1, const MOD_FACE& f2) const {
@@ -237,7 +247,8 @@ int CurvedOffset(Recogniser& r, const MOD_FACE& f1, const MOD_FACE& f2, double t
   // The answer is the second face's test whenever the first face's passes: when the second
   // face's is known to fail, so does the whole, and the tests leave nothing behind.
   if (r.IsKnownNotOffset(f2, f1, t, tol.distance, tol.angle)) return 0;
-  if (r.GetGridPoints(f1).num_entry() > 0 &&
+  FRPosition first;
+  if (r.GetGridPoint(f1, 0, first) &&
       !r.AreGridPointsOffsetOntoFace(f1, f2, t, tol.distance, tol.angle)) {
     return 0;
   }
@@ -255,39 +266,43 @@ int SMFRTopFaceRecognizer::AreCurvedFacesOffsetRelaxed(const MOD_FACE& f1, const
   return CurvedOffset(*this, f1, f2, t, TolerancesOf(PairFamily::kCurved, true));
 }
 
-int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(
-    const AFRList<FRPosition*>& points, const MOD_FACE& f1, const MOD_FACE& f2, double t,
-    double distanceTolerance, double angleTolerance,
-    fr::sheetmetal::FacePairingCache::GridNormals* normals) const {
-  if (normals && normals->known.size() != static_cast<size_t>(points.num_entry())) {
-    normals = nullptr;
+namespace {
+
+// Whether the point with the normal of its face there, moved by t into the material, lands on
+// the surface within the tolerances; apart is set when the point itself is off the surface.
+// hull, when given, holds the whole surface. The moved point is tried before the point itself
+// is: most pairs fail there, and a projection onto a spline surface is dear.
+bool LandsOnSurface(const FRPosition& p, const FRUnitVector& normal, const MOD_SURFACE& surface,
+                    const FRBox* hull, double t, double distanceTolerance, double angleTolerance,
+                    int& apart) {
+  const FRPosition moved = p - t * normal;
+  if (hull && DistanceToBox(*hull, moved) > distanceTolerance) return false;
+  FRPosition closest;
+  if (!surface.GetClosestPoint(moved, closest)) return false;
+  if (moved.distance(closest) > distanceTolerance) return false;
+  double angle = 0.0;
+  if ((moved - p).angle(closest - p, angle) && angle > angleTolerance) return false;
+  if (!apart && surface.GetClosestPoint(p, closest) && p.distance(closest) > FR_KERN_RESABS) {
+    apart = 1;
   }
+  return true;
+}
+
+}  // namespace
+
+int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(const AFRList<FRPosition*>& points,
+                                                   const MOD_FACE& f1, const MOD_FACE& f2, double t,
+                                                   double distanceTolerance,
+                                                   double angleTolerance) const {
   if (f1.isNULL() || f2.isNULL()) return 0;
   const MOD_SURFACE surface = f2.geometry();
   int apart = 0;
   for (int i = 0; i < points.num_entry(); ++i) {
     const FRPosition* p = points[i];
     if (!p) continue;
-    // The moved point is tried before the point itself is: most pairs fail there, and a
-    // projection onto a spline surface is dear.
-    FRUnitVector normal;
-    if (!normals) {
-      normal = f1.normal(*p);
-    } else {
-      if (!normals->known[i]) {
-        normals->normals[i] = f1.normal(*p);
-        normals->known[i] = 1;
-      }
-      normal = normals->normals[i];
-    }
-    const FRPosition moved = *p - t * normal;
-    FRPosition closest;
-    if (!surface.GetClosestPoint(moved, closest)) return 0;
-    if (moved.distance(closest) > distanceTolerance) return 0;
-    double angle = 0.0;
-    if ((moved - *p).angle(closest - *p, angle) && angle > angleTolerance) return 0;
-    if (!apart && surface.GetClosestPoint(*p, closest) && p->distance(closest) > FR_KERN_RESABS) {
-      apart = 1;
+    if (!LandsOnSurface(*p, f1.normal(*p), surface, nullptr, t, distanceTolerance, angleTolerance,
+                        apart)) {
+      return 0;
     }
   }
   return apart;
@@ -428,31 +443,45 @@ FRPosition SMFRTopFaceRecognizer::GetCachedPointOnFace(const MOD_FACE& face) {
   return *cached;
 }
 
-AFRList<FRPosition*> SMFRTopFaceRecognizer::GetGridPoints(const MOD_FACE& face) {
-  AFRList<FRPosition*>*& cached = m_gridPointCache[face.data()];
-  if (!cached) {
-    cached = new AFRList<FRPosition*>();
-    // The pairing cache is known to answer for this body only once a context was taken.
-    const std::vector<FRPosition>* kept =
-        m_verdicts ? m_pairing->FindGridPoints(face.data()) : nullptr;
-    if (kept) {
-      for (const FRPosition& point : *kept) cached->push(new FRPosition(point));
-    } else {
-      ComputeGridPoints(face, *cached);
-      if (m_verdicts) {
-        std::vector<FRPosition> points;
-        for (int i = 0; i < cached->num_entry(); ++i) points.push_back(*(*cached)[i]);
-        m_pairing->KeepGridPoints(face.data(), points);
-      }
-    }
+int SMFRTopFaceRecognizer::GetGridPoint(const MOD_FACE& face, int index, FRPosition& point,
+                                        FRUnitVector* normal) {
+  // The pairing cache is known to answer for this body only once a context was taken.
+  fr::sheetmetal::FacePairingCache::Grid& grid =
+      m_verdicts ? m_pairing->GridOf(face.data()) : m_grids[face.data()];
+  if (!grid.started) {
+    grid.started = true;
+    if (face.isNULL() || !face.GetUVBounds(grid.uv)) grid.tried = 9;
   }
-  return *cached;
-}
-
-fr::sheetmetal::FacePairingCache::GridNormals* SMFRTopFaceRecognizer::GetGridNormals(
-    const MOD_FACE& face) {
-  if (!m_verdicts) return nullptr;
-  return &m_pairing->GridNormalsOf(face.data(), GetGridPoints(face).num_entry());
+  while (static_cast<int>(grid.points.size()) <= index && grid.tried < 9) {
+    const int i = 1 + grid.tried / 3;
+    const int j = 1 + grid.tried % 3;
+    ++grid.tried;
+    const double du = (grid.uv[1] - grid.uv[0]) / 4.0;
+    const double dv = (grid.uv[3] - grid.uv[2]) / 4.0;
+    FRPosition position;
+    FRUnitVector unused;
+    if (MILFace(face.data())
+            .GetSurface()
+            .EvalAtUVParam(grid.uv[0] + i * du, grid.uv[2] + j * dv, position, unused)
+            .GetStatus() != MIL_STATUS_OK) {
+      continue;
+    }
+    if (!face.isOnFace(position, 1)) continue;
+    grid.points.push_back(position);
+    grid.normals.emplace_back();
+    grid.known.push_back(0);
+  }
+  if (index < 0 || index >= static_cast<int>(grid.points.size())) return 0;
+  const auto at = static_cast<size_t>(index);
+  point = grid.points[at];
+  if (normal) {
+    if (!grid.known[at]) {
+      grid.normals[at] = face.normal(point);
+      grid.known[at] = 1;
+    }
+    *normal = grid.normals[at];
+  }
+  return 1;
 }
 
 int SMFRTopFaceRecognizer::AreGridPointsOffsetOntoFace(const MOD_FACE& f1, const MOD_FACE& f2,
@@ -462,8 +491,22 @@ int SMFRTopFaceRecognizer::AreGridPointsOffsetOntoFace(const MOD_FACE& f1, const
   const int known =
       keep ? m_verdicts->FindOffset(f1.data(), f2.data(), distanceTolerance, angleTolerance) : -1;
   if (known >= 0) return known;
-  const int offset = ArePointsOffsetOntoFace(GetGridPoints(f1), f1, f2, t, distanceTolerance,
-                                             angleTolerance, GetGridNormals(f1));
+  int offset = 0;
+  if (!f1.isNULL() && !f2.isNULL()) {
+    const MOD_SURFACE surface = f2.geometry();
+    // A spline surface lies inside its control points' box: a moved point farther than the
+    // tolerance from that box cannot land on it, and the dear projection is spared.
+    const FRBox* hull = m_verdicts ? m_pairing->HullBoxOf(f2.data()) : nullptr;
+    int apart = 0;
+    bool lands = true;
+    FRPosition point;
+    FRUnitVector normal;
+    for (int i = 0; lands && GetGridPoint(f1, i, point, &normal); ++i) {
+      lands =
+          LandsOnSurface(point, normal, surface, hull, t, distanceTolerance, angleTolerance, apart);
+    }
+    offset = lands ? apart : 0;
+  }
   if (keep) m_verdicts->KeepOffset(f1.data(), f2.data(), distanceTolerance, angleTolerance, offset);
   return offset;
 }
@@ -487,26 +530,6 @@ int SMFRTopFaceRecognizer::DoFacesOverlapAtGridPointsKept(const MOD_FACE& f1, co
   const int overlap = DoFacesOverlapAtGridPoints(f1, f2, t);
   if (keep) m_verdicts->KeepOverlap(f1.data(), f2.data(), option, overlap);
   return overlap;
-}
-
-void SMFRTopFaceRecognizer::ComputeGridPoints(const MOD_FACE& face,
-                                              AFRList<FRPosition*>& points) const {
-  double uv[4] = {0.0, 0.0, 0.0, 0.0};
-  if (face.isNULL() || !face.GetUVBounds(uv)) return;
-  const double du = (uv[1] - uv[0]) / 4.0;
-  const double dv = (uv[3] - uv[2]) / 4.0;
-  const MILSurface surface = MILFace(face.data()).GetSurface();
-  for (int i = 1; i <= 3; ++i) {
-    for (int j = 1; j <= 3; ++j) {
-      FRPosition position;
-      FRUnitVector normal;
-      if (surface.EvalAtUVParam(uv[0] + i * du, uv[2] + j * dv, position, normal).GetStatus() !=
-          MIL_STATUS_OK) {
-        continue;
-      }
-      if (face.isOnFace(position, 1)) points.push(new FRPosition(position));
-    }
-  }
 }
 
 void SMFRTopFaceRecognizer::RecordNonOverlappingPair(const MOD_FACE& f1, const MOD_FACE& f2) {

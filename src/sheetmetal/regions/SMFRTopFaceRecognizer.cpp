@@ -64,17 +64,6 @@ SMFRTopFaceRecognizer::~SMFRTopFaceRecognizer() {
     delete position;
   }
   m_pointCache.RemoveAll();
-  auto grid = m_gridPointCache.GetStartPosition();
-  while (grid) {
-    int face = 0;
-    AFRList<FRPosition*>* positions = nullptr;
-    m_gridPointCache.GetNextAssoc(grid, face, positions);
-    if (positions) {
-      for (int i = 0; i < positions->num_entry(); ++i) delete (*positions)[i];
-    }
-    delete positions;
-  }
-  m_gridPointCache.RemoveAll();
   fr::sheetmetal::detail::DeleteListsOf(m_oppositeFaces);
   fr::sheetmetal::detail::DeleteListsOf(m_offsetFaces);
   fr::sheetmetal::detail::DeleteListsOf(m_nonOverlappingFaces);

@@ -20,6 +20,8 @@
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "sheetmetal/regions/FacePairingCache.h"
 
+#include <map>
+
 // One pair of faces a whole multiple of the thickness apart.
 struct SMMulThkFacesData {
   int face = 0;
@@ -134,11 +136,9 @@ class SMFRTopFaceRecognizer {
   int AreCurvedFacesOffsetRelaxed(const MOD_FACE& f1, const MOD_FACE& f2, double t);
   // Points of f1, moved by t into the material, land on f2's surface within the distance
   // (metres) and angle (radians) tolerances, and one of them was off that surface before.
-  // normals, when given, keep f1's normals at the points, in their order.
-  int ArePointsOffsetOntoFace(
-      const AFRList<FRPosition*>& points, const MOD_FACE& f1, const MOD_FACE& f2, double t,
-      double distanceTolerance, double angleTolerance,
-      fr::sheetmetal::FacePairingCache::GridNormals* normals = nullptr) const;
+  int ArePointsOffsetOntoFace(const AFRList<FRPosition*>& points, const MOD_FACE& f1,
+                              const MOD_FACE& f2, double t, double distanceTolerance,
+                              double angleTolerance) const;
   int IsPlanarFaceOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t, double distanceTolerance,
                          double angleTolerance) const;
   int IsFaceOffsetAtVertices(const MOD_FACE& f1, const MOD_FACE& f2, double t,
@@ -159,11 +159,10 @@ class SMFRTopFaceRecognizer {
                                  double t, double& distance) const;
   void GetThicknessBox(const MOD_FACE& face, FRBox& box) const;
   FRPosition GetCachedPointOnFace(const MOD_FACE& face);
-  // The cached grid points (the cache keeps them).
-  AFRList<FRPosition*> GetGridPoints(const MOD_FACE& face);
-  // The face's normals at its grid points, kept in the pairing cache when there is one.
-  fr::sheetmetal::FacePairingCache::GridNormals* GetGridNormals(const MOD_FACE& face);
-  void ComputeGridPoints(const MOD_FACE& face, AFRList<FRPosition*>& points) const;
+  // The face's grid point of the index and the face's normal there, found as far as needed
+  // and kept (in the pairing cache when there is one): 0 when the face has fewer.
+  int GetGridPoint(const MOD_FACE& face, int index, FRPosition& point,
+                   FRUnitVector* normal = nullptr);
   void RecordNonOverlappingPair(const MOD_FACE& f1, const MOD_FACE& f2);
   // The pair tests of the face and a candidate as MatchOppositeFaces runs them, or their
   // kept verdict played back.
@@ -231,7 +230,8 @@ class SMFRTopFaceRecognizer {
   AFRList<int> m_multipleThicknessFaces;
   double m_thickness = 0.0;
   FRMap<int, FRPosition*> m_pointCache;
-  FRMap<int, AFRList<FRPosition*>*> m_gridPointCache;
+  // Grid points of a recognition without a pairing cache.
+  std::map<int, fr::sheetmetal::FacePairingCache::Grid> m_grids;
   int m_status = 0;
   FRMap<int, AFRList<int>> m_boxNeighbours;
   AFRList<FRBox*> m_faceBoxes;
