@@ -80,6 +80,28 @@ MOD_COEDGE NextMouthCoedge(const MOD_COEDGE& cur) {
   return over;
 }
 
+// A passage's walls face in, towards the middle of its mouth, all round it; walls seen from
+// outside (a face's outline, a step's corner) face away from it somewhere.
+bool EnclosesMouth(const MODENT_LIST& ring) {
+  const int n = ring.num_ents();
+  std::vector<FRPosition> mids;
+  FRVector sum(0.0, 0.0, 0.0);
+  for (int i = 0; i < n; ++i) {
+    mids.push_back(MOD_COEDGE(ring.get(i)).mid_pos());
+    sum = sum + FRVector(mids.back().x(), mids.back().y(), mids.back().z());
+  }
+  const FRPosition centre(sum.x() / n, sum.y() / n, sum.z() / n);
+  for (int i = 0; i < n; ++i) {
+    const MOD_FACE wall = MOD_COEDGE(ring.get(i)).owner_face_partner();
+    if ((centre - mids[static_cast<std::size_t>(i)]) %
+            wall.normal(mids[static_cast<std::size_t>(i)]) <=
+        0.0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void DeleteClues(AFRList<McThroughPocketClue*>& clues) {
   for (int i = 0; i < clues.num_entry(); ++i) delete clues[i];
   clues.clear();
@@ -202,7 +224,9 @@ void McThroughPocketRecognizer::FindMouthClues(const AFRList<int>& faces,
         }
         for (int r = 0; r < ring.num_ents(); ++r) traced.insert(ring.get(r));
         // One face holds a loop; one wall is the outline of a face seen from outside it.
-        if (!closed || entries.num_entry() < 2 || walls.num_entry() < 2) continue;
+        if (!closed || entries.num_entry() < 2 || walls.num_entry() < 2 || !EnclosesMouth(ring)) {
+          continue;
+        }
         CluesFromCoedges(face, MOD_LOOP(), ring, &entries, clues);
       }
     }
