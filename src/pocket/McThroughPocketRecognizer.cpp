@@ -22,6 +22,8 @@ namespace {
 
 // Coedges round one opening; a longer walk has lost its way.
 constexpr int kMaxMouthCoedges = 4096;
+// Plane walls closing round a passage; a round one is a hole's.
+constexpr int kMinMouthWalls = 3;
 
 int FaceOf(const MOD_COEDGE& coedge) { return coedge.isNULL() ? 0 : coedge.owner_face().data(); }
 
@@ -223,8 +225,9 @@ void McThroughPocketRecognizer::FindMouthClues(const AFRList<int>& faces,
           walls.add(cur.owner_face_partner().data());
         }
         for (int r = 0; r < ring.num_ents(); ++r) traced.insert(ring.get(r));
-        // One face holds a loop; one wall is the outline of a face seen from outside it.
-        if (!closed || entries.num_entry() < 2 || walls.num_entry() < 2 || !EnclosesMouth(ring)) {
+        // One face holds a loop; a lone wall is the outline of a face seen from outside it.
+        if (!closed || entries.num_entry() < 2 || walls.num_entry() < kMinMouthWalls ||
+            !EnclosesMouth(ring)) {
           continue;
         }
         CluesFromCoedges(face, MOD_LOOP(), ring, &entries, clues);
@@ -277,7 +280,7 @@ void McThroughPocketRecognizer::CluesFromCoedges(const MOD_FACE& face, const MOD
     exitOf[wall.data()] = FaceOf(x);
     coedgeOf[wall.data()] = a.data();
   }
-  if (walls.num_entry() == 0) return;
+  if (walls.num_entry() == 0 || (mouthFaces && walls.num_entry() < kMinMouthWalls)) return;
 
   // Walls on a non-manifold edge are split into edge-connected runs; only a run that closes
   // round the opening makes a clue.
