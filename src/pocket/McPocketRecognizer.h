@@ -69,6 +69,10 @@ class McThroughPocketClue {
   AFRList<int> m_exitFaces;
   // For each wall, the loop coedge that reached it; empty for a clue made from coedges.
   AFRList<int> m_loopCoedges;
+  // An opening whose edges run over several faces (no loop): its coedges on those faces, in
+  // order round the opening, and the faces themselves.
+  AFRList<int> m_mouthCoedges;
+  AFRList<int> m_entryFaces;
 };
 
 class McThroughPocketRecognizer : public McPocketRecognizer {
@@ -85,6 +89,14 @@ class McThroughPocketRecognizer : public McPocketRecognizer {
  private:
   void FindLoopClues(const MOD_FACE& face, const MOD_LOOP& loop,
                      AFRList<McThroughPocketClue*>& clues);
+  // Openings that cross from one face to another (no loop holds them): clues from their
+  // coedges round the mouth. Recognize runs it after FindClues.
+  void FindMouthClues(const AFRList<int>& faces, AFRList<McThroughPocketClue*>& clues);
+  // Walls, exits and coedges by wall of an opening's coedges; clues appended as for a loop.
+  void CluesFromCoedges(const MOD_FACE& face, const MOD_LOOP& loop, const MODENT_LIST& coedges,
+                        const AFRList<int>* mouthFaces, AFRList<McThroughPocketClue*>& clues);
+  // The coedges round the opening the clue stands for.
+  MODENT_LIST OpeningCoedges(const McThroughPocketClue* clue) const;
   int CheckExistingPockets(McThroughPocketClue* clue);
   int FindWallEdges(McThroughPocketClue* clue, McPocketCandidate& candidate);
   int IsSingleWallOpening(McThroughPocketClue* clue);

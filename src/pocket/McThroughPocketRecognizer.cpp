@@ -1,5 +1,6 @@
 #include "base/geometry/FRConstants.h"
 #include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
 #include "geomutil/FRFaceUtil.h"
 #include "geomutil/FRVolumeFeature.h"
 #include "modeler/topology/MDLEdge.h"
@@ -12,20 +13,95 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 using namespace FRMcPocketProgressRows;
 
 namespace {
 
+// Coedges round one opening; a longer walk has lost its way.
+constexpr int kMaxMouthCoedges = 4096;
+// Plane walls closing round a passage; a round one is a hole's.
+constexpr int kMinMouthWalls = 3;
+
 int FaceOf(const MOD_COEDGE& coedge) { return coedge.isNULL() ? 0 : coedge.owner_face().data(); }
 
 // Clues in working order: clues with an entry face first, then shorter loops, then more
 // walls; equal clues keep the order they were found in.
 bool ClueBefore(const McThroughPocketClue* a, const McThroughPocketClue* b) {
+  const bool aMouth = a->m_mouthCoedges.num_entry() > 0, bMouth = b->m_mouthCoedges.num_entry() > 0;
+  if (aMouth != bMouth) return bMouth;
   if (a->m_hasFace != b->m_hasFace) return a->m_hasFace > b->m_hasFace;
   if (a->m_numLoopCoedges != b->m_numLoopCoedges) return a->m_numLoopCoedges < b->m_numLoopCoedges;
   return a->m_numWallFaces > b->m_numWallFaces;
+}
+
+// A blend springing from none of the opening's walls (a chamfer on the part's corner that a
+// passage breaks through) is no blend of the passage: it stays one of the faces the passage
+// opens on.
+void DropForeignBlends(const McThroughPocketClue* clue, McPocketCandidate& candidate) {
+  AFRList<CflFeature*> kept;
+  for (int i = 0; i < candidate.m_cflFeatures.num_entry(); ++i) {
+    CflFeature* blend = candidate.m_cflFeatures[i];
+    const CflFeatureData* data = blend ? blend->GetFeatureData() : nullptr;
+    bool foreign = false;
+    if (data) {
+      foreign = true;
+      for (const AFRList<int>* springs : {&data->GetSpringFaces1(), &data->GetSpringFaces2()}) {
+        for (int k = 0; k < springs->num_entry(); ++k) {
+          if (clue->m_wallFaces.find((*springs)[k])) foreign = false;
+        }
+      }
+    }
+    if (!foreign) kept.push(blend);
+  }
+  candidate.m_cflFeatures = kept;
+}
+
+bool IsConvexClass(int cls) { return cls == MIL_EDGE_CONVEX || cls == MIL_EDGE_SMOOTH_CONVEX; }
+
+// The mouth coedge after cur round an opening whose edges run over several faces; cur lies
+// on a face the opening cuts (an entry face), its partner on a wall. The face's next coedge
+// carries the mouth on when it runs along the same wall or along the next wall (walls meet at
+// edges that are not convex, as a hole's corners are). Where the face's boundary turns off to
+// a face that meets the wall at a convex edge, that face is cut by the opening too, and the
+// mouth goes on over it along the same wall. Null where the vertex joins more than three faces.
+MOD_COEDGE NextMouthCoedge(const MOD_COEDGE& cur) {
+  const MOD_FACE wall = cur.owner_face_partner();
+  const MOD_COEDGE n = cur.next();
+  if (wall.isNULL() || n.isNULL()) return MOD_COEDGE();
+  const MOD_FACE beyond = n.owner_face_partner();
+  if (beyond.isNULL()) return MOD_COEDGE();
+  if (beyond.data() == wall.data()) return n;
+  const MOD_COEDGE corner = cur.partner().previous();
+  if (corner.isNULL() || corner.owner_face_partner().data() != beyond.data()) return MOD_COEDGE();
+  if (!IsConvexClass(corner.edge_mid_convexity())) return n;
+  const MOD_COEDGE over = n.partner().next();
+  if (over.isNULL() || over.owner_face_partner().data() != wall.data()) return MOD_COEDGE();
+  return over;
+}
+
+// A passage's walls face in, towards the middle of its mouth, all round it; walls seen from
+// outside (a face's outline, a step's corner) face away from it somewhere.
+bool EnclosesMouth(const MODENT_LIST& ring) {
+  const int n = ring.num_ents();
+  std::vector<FRPosition> mids;
+  FRVector sum(0.0, 0.0, 0.0);
+  for (int i = 0; i < n; ++i) {
+    mids.push_back(MOD_COEDGE(ring.get(i)).mid_pos());
+    sum = sum + FRVector(mids.back().x(), mids.back().y(), mids.back().z());
+  }
+  const FRPosition centre(sum.x() / n, sum.y() / n, sum.z() / n);
+  for (int i = 0; i < n; ++i) {
+    const MOD_FACE wall = MOD_COEDGE(ring.get(i)).owner_face_partner();
+    if ((centre - mids[static_cast<std::size_t>(i)]) %
+            wall.normal(mids[static_cast<std::size_t>(i)]) <=
+        0.0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void DeleteClues(AFRList<McThroughPocketClue*>& clues) {
@@ -71,6 +147,7 @@ int McThroughPocketRecognizer::Recognize(const AFRList<int>& faces,
                                          AFRList<FRMcPocketFeature*>& results) {
   AFRList<McThroughPocketClue*> clues;
   FindClues(faces, clues);
+  FindMouthClues(faces, clues);
   if (m_controls.m_bNonManifold == 0) {
     AFRList<McThroughPocketClue*> kept;
     for (int i = 0; i < clues.num_entry(); ++i) {
@@ -113,14 +190,66 @@ void McThroughPocketRecognizer::FindClues(const AFRList<int>& faces,
   }
 }
 
+void McThroughPocketRecognizer::FindMouthClues(const AFRList<int>& faces,
+                                               AFRList<McThroughPocketClue*>& clues) {
+  // A mouth is traced once, from the first of its crossings met.
+  std::unordered_set<int> traced;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const MOD_FACE face(faces[i]);
+    MODENT_LIST outer, inner;
+    face.all_loops(outer, inner);
+    for (int j = 0; j < outer.num_ents(); ++j) {
+      MODENT_LIST coedges;
+      (void)MOD_LOOP(outer.get(j)).all_coedges(coedges);
+      for (int k = 0; k < coedges.num_ents(); ++k) {
+        const MOD_COEDGE start(coedges.get(k));
+        if (traced.count(start.data())) continue;
+        // Only where the face's boundary crosses to another cut face.
+        const MOD_COEDGE n = start.next();
+        const MOD_FACE wall = start.owner_face_partner();
+        if (n.isNULL() || wall.isNULL() || n.owner_face_partner().data() == wall.data()) continue;
+        const MOD_COEDGE step = NextMouthCoedge(start);
+        if (step.isNULL() || step.owner_face().data() == face.data()) continue;
+        if (!IsConvexClass(start.edge_mid_convexity())) continue;
+        MODENT_LIST ring;
+        AFRList<int> entries, walls;
+        bool closed = false;
+        for (MOD_COEDGE cur = start; !cur.isNULL() && ring.num_ents() < kMaxMouthCoedges;
+             cur = NextMouthCoedge(cur)) {
+          if (ring.num_ents() > 0 && cur.data() == start.data()) {
+            closed = true;
+            break;
+          }
+          if (!ring.add(cur.data())) break;  // round a loop that misses the start
+          entries.add(cur.owner_face().data());
+          walls.add(cur.owner_face_partner().data());
+        }
+        for (int r = 0; r < ring.num_ents(); ++r) traced.insert(ring.get(r));
+        // One face holds a loop; a lone wall is the outline of a face seen from outside it.
+        if (!closed || entries.num_entry() < 2 || walls.num_entry() < kMinMouthWalls ||
+            !EnclosesMouth(ring)) {
+          continue;
+        }
+        CluesFromCoedges(face, MOD_LOOP(), ring, &entries, clues);
+      }
+    }
+  }
+}
+
 void McThroughPocketRecognizer::FindLoopClues(const MOD_FACE& face, const MOD_LOOP& loop,
                                               AFRList<McThroughPocketClue*>& clues) {
-  const bool strict = m_controls.m_bStrictClues != 0;
-  const FRUnitVector entryNormal = strict ? face.planar_normal() : FRUnitVector();
-  AFRList<int> walls;
-  FRMap<int, int> exitOf, coedgeOf;
   MODENT_LIST coedges;
   (void)loop.all_coedges(coedges);
+  CluesFromCoedges(face, loop, coedges, nullptr, clues);
+}
+
+void McThroughPocketRecognizer::CluesFromCoedges(const MOD_FACE& face, const MOD_LOOP& loop,
+                                                 const MODENT_LIST& coedges,
+                                                 const AFRList<int>* mouthFaces,
+                                                 AFRList<McThroughPocketClue*>& clues) {
+  const bool strict = m_controls.m_bStrictClues != 0;
+  AFRList<int> walls;
+  FRMap<int, int> exitOf, coedgeOf;
   for (int i = 0; i < coedges.num_ents(); ++i) {
     const MOD_COEDGE a(coedges.get(i));
     MOD_COEDGE w, o, x;
@@ -135,6 +264,7 @@ void McThroughPocketRecognizer::FindLoopClues(const MOD_FACE& face, const MOD_LO
     }
     const MOD_FACE wall = w.owner_face();
     if (strict) {
+      const FRUnitVector entryNormal = a.owner_face().planar_normal();
       MODENT_LIST concaveOuter, concaveInner;
       FRFaceUtil().GetConcaveCoedges(wall, &concaveOuter, &concaveInner);
       if (concaveInner.num_ents() > 0) return;
@@ -150,7 +280,7 @@ void McThroughPocketRecognizer::FindLoopClues(const MOD_FACE& face, const MOD_LO
     exitOf[wall.data()] = FaceOf(x);
     coedgeOf[wall.data()] = a.data();
   }
-  if (walls.num_entry() == 0) return;
+  if (walls.num_entry() == 0 || (mouthFaces && walls.num_entry() < kMinMouthWalls)) return;
 
   // Walls on a non-manifold edge are split into edge-connected runs; only a run that closes
   // round the opening makes a clue.
@@ -190,7 +320,13 @@ void McThroughPocketRecognizer::FindLoopClues(const MOD_FACE& face, const MOD_LO
       if (exitOf[run[k]] != 0) exits.add(exitOf[run[k]]);
       byWall.add(coedgeOf[run[k]]);
     }
-    clues.push(new McThroughPocketClue(face, loop, run, exits, &byWall));
+    auto* clue = new McThroughPocketClue(face, loop, run, exits, &byWall);
+    if (mouthFaces) {
+      for (int k = 0; k < coedges.num_ents(); ++k) clue->m_mouthCoedges.push(coedges.get(k));
+      clue->m_entryFaces = *mouthFaces;
+      clue->m_numLoopCoedges = coedges.num_ents();
+    }
+    clues.push(clue);
   }
 }
 
@@ -202,9 +338,14 @@ int McThroughPocketRecognizer::RecognizeFromClue(McThroughPocketClue* clue,
   candidate.m_featureFaces = clue->m_wallFaces;
   candidate.m_ringFaces = clue->m_wallFaces;
   if (!FindWallEdges(clue, candidate)) return 0;
-  candidate.m_endFaces.push(clue->m_face.data());
+  if (clue->m_entryFaces.num_entry() > 0) {
+    candidate.m_endFaces = clue->m_entryFaces;
+  } else {
+    candidate.m_endFaces.push(clue->m_face.data());
+  }
   candidate.m_supportFaces = clue->m_exitFaces;
   (void)m_setup.CollectPocketBlends(&candidate, MODENT_LIST());
+  if (clue->m_entryFaces.num_entry() > 0) DropForeignBlends(clue, candidate);
   if (!ComputePocketGeometry(clue, candidate)) return 0;
   if (m_controls.m_bNonManifold == 0 && McPocketHasNonManifoldFaces(&candidate)) return 0;
   FRMcPocketFeature* made = nullptr;
@@ -318,8 +459,7 @@ int McThroughPocketRecognizer::ComputePocketGeometry(McThroughPocketClue* clue,
   FRPocketParameterizer parameterizer;
   FRUnitVector axis;
   if (!parameterizer.GetPocketAxis(&roles, &axis)) return 0;
-  MODENT_LIST loopCoedges;
-  if (!clue->m_loop.isNULL()) (void)clue->m_loop.all_coedges(loopCoedges);
+  const MODENT_LIST loopCoedges = OpeningCoedges(clue);
   if (loopCoedges.num_ents() > 0) {
     const FRUnitVector n = MOD_COEDGE(loopCoedges.get(0)).end_norm();
     // The axis points like the entry face's normal.
@@ -347,6 +487,16 @@ int McThroughPocketRecognizer::ComputePocketGeometry(McThroughPocketClue* clue,
   candidate.m_direction = axis;
   candidate.m_basePoint = bottom;
   return 1;
+}
+
+MODENT_LIST McThroughPocketRecognizer::OpeningCoedges(const McThroughPocketClue* clue) const {
+  MODENT_LIST out;
+  if (!clue->m_loop.isNULL()) {
+    (void)clue->m_loop.all_coedges(out);
+  } else {
+    for (int i = 0; i < clue->m_mouthCoedges.num_entry(); ++i) out.add(clue->m_mouthCoedges[i]);
+  }
+  return out;
 }
 
 void McPocketMakeThroughPocketClue(McPocketSetup& setup, const MOD_FACE& face,

@@ -170,17 +170,7 @@ struct Gap {
   int label;
   const char* why;
 };
-const std::vector<Gap> kGaps = {
-    // Two rectangular passages along x, and a pocket from the top that breaks into both. The
-    // block's vertical corners are chamfered, and each passage's mouth crosses the edge
-    // between a chamfer and a side face, so no mouth is an inner loop of one face: the
-    // through-pocket recogniser gets no clue and the passages are not found (without the
-    // chamfers they are, pocket or not). The pocket is read as a blind slot on the floor
-    // between them (walls at x = 10 and 50, open towards the passages); its end walls, which
-    // stand on the passages' ceilings and never meet that floor, are left out.
-    {"6_true", 3, "passages whose mouths cross the corner chamfers"},
-    {"6_true", 14, "the pocket's end walls above the passages"},
-};
+const std::vector<Gap> kGaps = {};
 
 // Bosses, cavity volumes and the rest fit no machined label.
 Kind KindOf(const CMfgFeature& f) {

@@ -235,59 +235,72 @@ TEST_F(MillingRun, APocketRoundAnIslandIsNoBlindHole) {
   }
 }
 
-// Two rectangular passages along x and a pocket from the top breaking into both: each passage
-// stays one through feature along x holding its floor, ceiling and two walls, and the pocket's
-// floor between them lies in a milled feature of its own.
-TEST_F(MillingRun, PassagesBrokenIntoByAPocketStayThroughFeatures) {
-  fixtures::PassageBlock g;
-  g.y2 = 0.066;
-  g.y3 = 0.091;
-  g.pocketDepth = 0.01;
-  const int host = fixtures::makePassageBlock(g);
-  ASSERT_NE(host, 0);
-  // A passage's faces: the planes at its two y and two z, spanning the block along x.
-  const auto passageFaces = [host](double y0, double y1, double z0, double z1) {
-    std::set<int> out;
-    for (int f : BodyFacesOf(host)) {
-      const FRPosition lo = MOD_FACE(f).get_box().low(), hi = MOD_FACE(f).get_box().high();
-      const bool inside = lo.y() > y0 - 1e-7 && hi.y() < y1 + 1e-7 && lo.z() > z0 - 1e-7 &&
-                          hi.z() < z1 + 1e-7 && (hi.x() - lo.x()) > 0.05;
-      if (inside) out.insert(f);
-    }
-    return out;
-  };
-  const std::set<int> first = passageFaces(g.y0, g.y1, g.z0, g.z1);
-  const std::set<int> second = passageFaces(g.y2, g.y3, g.z0, g.z1);
-  ASSERT_EQ(first.size(), 4u);
-  ASSERT_EQ(second.size(), 4u);
-  int floor = 0;
-  for (int f : BodyFacesOf(host)) {
-    const FRPosition lo = MOD_FACE(f).get_box().low(), hi = MOD_FACE(f).get_box().high();
-    if (std::fabs(lo.z() - (g.dz - g.pocketDepth)) < 1e-7 && hi.z() < lo.z() + 1e-7) floor = f;
-  }
-  ASSERT_NE(floor, 0);
-  CFabscapeManager manager;
-  manager.Initialize(host);
-  CMfgAutomaticProcess process;
-  ASSERT_EQ(manager.RunProcess(&process), 1);
-  int passages = 0, floors = 0;
-  for (const CMfgMillingFeature* m : Milled(manager)) {
-    AFRList<int> list;
-    m->GetFeatureFaces(list);
-    std::set<int> faces;
-    for (int i = 0; i < list.num_entry(); ++i) faces.insert(list[i]);
-    if (faces == first || faces == second) {
-      ++passages;
-      EXPECT_EQ(m->GetEndType(), MFG_END_THROUGH);
+// Two rectangular passages along x and a pocket from the top breaking into both, with the
+// block's vertical corners sharp or chamfered so far that each passage's mouth runs over a
+// side face and a chamfer. Each passage is one through feature along x, as long as the block,
+// holding its floor, ceiling and two walls (a corner chamfer is none of its blends). The pocket
+// is one blind pocket as deep as it was milled: its floor between the passages and all four
+// walls, the two that stand on the passages' ceilings among them.
+TEST_F(MillingRun, PassagesAndThePocketBreakingIntoThemAreFoundThroughCornerChamfers) {
+  for (const double corner : {0.0, 0.015}) {
+    fixtures::PassageBlock g;
+    g.corner = corner;
+    g.y2 = 0.066;
+    g.y3 = 0.091;
+    g.pocketDepth = 0.01;
+    const int host = fixtures::makePassageBlock(g);
+    ASSERT_NE(host, 0) << corner;
+    // Faces whose boxes lie in [lo, hi], by how the block was cut.
+    const auto facesIn = [host](FRPosition lo, FRPosition hi) {
+      std::set<int> out;
+      for (int f : BodyFacesOf(host)) {
+        const FRBox box = MOD_FACE(f).get_box();
+        const FRPosition a = box.low(), b = box.high();
+        if (a.x() > lo.x() - 1e-7 && a.y() > lo.y() - 1e-7 && a.z() > lo.z() - 1e-7 &&
+            b.x() < hi.x() + 1e-7 && b.y() < hi.y() + 1e-7 && b.z() < hi.z() + 1e-7) {
+          out.insert(f);
+        }
+      }
+      return out;
+    };
+    const std::set<int> first = facesIn({0, g.y0, g.z0}, {g.dx, g.y1, g.z1});
+    const std::set<int> second = facesIn({0, g.y2, g.z0}, {g.dx, g.y3, g.z1});
+    const double floorZ = g.dz - g.pocketDepth;
+    std::set<int> pocket = facesIn({g.px0, g.py0, floorZ}, {g.px1, g.py1, g.dz});
+    ASSERT_EQ(first.size(), 4u) << corner;
+    ASSERT_EQ(second.size(), 4u) << corner;
+    ASSERT_EQ(pocket.size(), 5u) << corner;  // the floor and the four walls
+    CFabscapeManager manager;
+    manager.Initialize(host);
+    CMfgAutomaticProcess process;
+    ASSERT_EQ(manager.RunProcess(&process), 1) << corner;
+    int passages = 0, pockets = 0;
+    for (const CMfgMillingFeature* m : Milled(manager)) {
+      AFRList<int> list;
+      m->GetFeatureFaces(list);
+      std::set<int> faces;
+      for (int i = 0; i < list.num_entry(); ++i) faces.insert(list[i]);
       double axis[3] = {0, 0, 0};
       m->GetAxis(axis);
-      EXPECT_NEAR(std::fabs(axis[0]), 1.0, 1e-9);
+      if (faces == first || faces == second) {
+        ++passages;
+        EXPECT_EQ(m->GetEndType(), MFG_END_THROUGH) << corner;
+        EXPECT_NEAR(std::fabs(axis[0]), 1.0, 1e-9) << corner;
+        EXPECT_NEAR(m->GetMaxDepth(), g.dx, 1e-6) << corner;
+      } else if (faces == pocket) {
+        ++pockets;
+        EXPECT_EQ(m->GetType(), MFG_POCKET_FEATURE) << corner;
+        EXPECT_EQ(m->GetEndType(), MFG_END_BLIND) << corner;
+        EXPECT_NEAR(std::fabs(axis[2]), 1.0, 1e-9) << corner;
+        EXPECT_NEAR(m->GetMaxDepth(), g.pocketDepth, 1e-6) << corner;
+      } else {
+        ADD_FAILURE() << corner << ": a milled feature of " << faces.size() << " faces";
+      }
     }
-    if (faces.count(floor)) ++floors;
+    EXPECT_EQ(passages, 2) << corner;
+    EXPECT_EQ(pockets, 1) << corner;
+    manager.Terminate();
   }
-  EXPECT_EQ(passages, 2);
-  EXPECT_EQ(floors, 1);
-  manager.Terminate();
 }
 
 }  // namespace

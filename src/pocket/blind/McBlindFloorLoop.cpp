@@ -79,6 +79,7 @@ int McBlindPocketRecognizer::AnalyseFloorLoop(const MOD_FACE& floor, const MODEN
   if (IsTurnedEndFloor(cand)) cand.m_bTurnedEnd = 1;
   RemoveRingBlends(cand);
   CompleteRingAcrossBlends(cand);
+  CloseRingAboveOpenSides(cand, loop);
   CollectCornerEdges(cand);
   if (cand.m_kind != McPocketKindReversedBlind) SplitAdditionalWalls(cand);
   (void)m_setup.CollectPocketBlends(&cand, loop);

@@ -126,6 +126,9 @@ class McBlindPocketRecognizer : public McPocketRecognizer {
   void CompleteRingAcrossBlends(McPocketCandidate& cand);
   void InsertCornerBlends(McPocketCandidate& cand);
   void BridgeRingGaps(McPocketCandidate& cand);
+  // Walls above the floor's open sides that close the ring there (end walls standing on a
+  // passage's ceiling): they join the walls, and the open-side faces they bridge leave it.
+  void CloseRingAboveOpenSides(McPocketCandidate& cand, const MODENT_LIST& loop);
   void FillRingGapBehindBlend(McPocketCandidate& cand, int a, int b);
   void AddFacesBehindBlend(McPocketCandidate& cand, CflFeature* blend, int forward, int a, int b);
   void InsertIntoRing(McPocketCandidate& cand, int a, int b, const AFRList<int>& faces);
