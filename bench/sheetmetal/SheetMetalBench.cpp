@@ -186,11 +186,12 @@ std::string LoadAverage() {
   return load.substr(0, end);
 }
 
-// The processor time this thread has used, in milliseconds: on a loaded machine the ratio of
-// these times holds where the clock's does not.
-double ThreadMs() {
+// The processor time the process has used, in milliseconds: on a loaded machine the ratio of
+// these times holds where the clock's does not. The kernel runs some operations on worker
+// threads, so this thread's time alone would leave them out.
+double ProcessMs() {
   timespec now{};
-  (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  (void)clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
 }
 
@@ -211,9 +212,9 @@ void Summary(const std::string& only) {
     if (!only.empty() && name.find(only) == std::string::npos) continue;
     std::vector<double> readCpu;
     const double read = fr::fixtures::medianMs(3, [&] {
-      const double before = ThreadMs();
+      const double before = ProcessMs();
       (void)Read(file);
-      readCpu.push_back(ThreadMs() - before);
+      readCpu.push_back(ProcessMs() - before);
     });
     std::sort(readCpu.begin(), readCpu.end());
     const std::vector<int> bodies = Read(file);
@@ -230,7 +231,7 @@ void Summary(const std::string& only) {
       std::vector<std::unique_ptr<FacePairingCache>> pairings;
       for (size_t b = 0; b < bodies.size(); ++b)
         pairings.push_back(std::make_unique<FacePairingCache>());
-      const double startCpu = ThreadMs();
+      const double startCpu = ProcessMs();
       const auto start = Clock::now();
       for (size_t b = 0; b < bodies.size(); ++b)
         features += std::max(0, Recognise(bodies[b], *pairings[b]));
@@ -240,7 +241,7 @@ void Summary(const std::string& only) {
         if (!why.empty() && failure.empty()) failure = why;
       }
       const auto flattened = Clock::now();
-      runsCpu.push_back(ThreadMs() - startCpu);
+      runsCpu.push_back(ProcessMs() - startCpu);
       runs.emplace_back(std::chrono::duration<double, std::milli>(recognised - start).count(),
                         std::chrono::duration<double, std::milli>(flattened - recognised).count());
     }
