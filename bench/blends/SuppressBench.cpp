@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <time.h>
 #include <vector>
 
 namespace {
@@ -54,13 +53,7 @@ double volumeOf(PK_BODY_t body) {
   return amount;
 }
 
-// Processor time of the process (every thread), milliseconds: a loaded machine stretches the
-// wall clock, not this.
-double cpuMs() {
-  timespec now{};
-  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0.0;
-  return 1.0e3 * static_cast<double>(now.tv_sec) + 1.0e-6 * static_cast<double>(now.tv_nsec);
-}
+double cpuMs() { return 1.0e3 * fr::fixtures::processSeconds(); }
 
 double msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

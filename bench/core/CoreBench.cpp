@@ -30,7 +30,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -177,14 +176,6 @@ void BM_PlainFaceWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFaceWalk)->Unit(benchmark::kMillisecond);
 
-// Seconds of processor time this thread has used: on a shared machine the plates' wall
-// times swing with the load, their processor times far less.
-double ThreadSeconds() {
-  timespec now{};
-  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0.0;
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 std::map<int, double>& cpuSecondsPerHole() {
   static std::map<int, double> seconds;
   return seconds;
@@ -233,11 +224,11 @@ void BM_AtomicHolePlate(benchmark::State& state) {
     const PK_BODY_t body = fr::fixtures::makeThroughHoleGrid(nx, ny, 0.002, 0.008, 0.01);
     read += PlateReadSeconds(body, nx * ny);
     state.ResumeTiming();
-    const double cpuStart = ThreadSeconds();
+    const double cpuStart = fr::fixtures::processSeconds();
     const auto start = std::chrono::steady_clock::now();
     runCore(body);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu += ThreadSeconds() - cpuStart;
+    cpu += fr::fixtures::processSeconds() - cpuStart;
     ++runs;
   }
   if (runs) {

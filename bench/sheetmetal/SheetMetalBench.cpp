@@ -25,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
@@ -186,14 +185,7 @@ std::string LoadAverage() {
   return load.substr(0, end);
 }
 
-// The processor time the process has used, in milliseconds: on a loaded machine the ratio of
-// these times holds where the clock's does not. The kernel runs some operations on worker
-// threads, so this thread's time alone would leave them out.
-double ProcessMs() {
-  timespec now{};
-  (void)clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
-}
+double ProcessMs() { return 1e3 * fr::fixtures::processSeconds(); }
 
 // One line per part whose file name holds the text (every part when it is empty): every
 // body's recognition and flat pattern over the file's read, by the clock and by processor

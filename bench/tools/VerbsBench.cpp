@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -99,11 +98,7 @@ Table& cpuSeconds() {
   return s;
 }
 
-double processSeconds() {
-  timespec now{};
-  (void)clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
+using fr::fixtures::processSeconds;
 
 // Runs a verb with its JSON sent to /dev/null.
 int quietly(const Verb& verb, const std::vector<std::string>& args) {
