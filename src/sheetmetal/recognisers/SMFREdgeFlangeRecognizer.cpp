@@ -28,6 +28,9 @@ namespace {
 
 // Turns whose half turn has a smaller cosine meet far from the bend.
 constexpr double kLeastHalfTurnCosine = 0.1;
+// A piece round a flange holding more than this share of the body's faces is not worth
+// cutting out.
+constexpr double kMostOfPiece = 0.25;
 // A concave bend's sharp corner lies well inside the other side's bend within this share of
 // that bend's radius.
 constexpr double kInsideShare = 0.9;
@@ -99,10 +102,12 @@ double BendRadius(const MOD_FACE& bend) {
 // What taking the bends out changes lies within this box: round the faces kept whole, grown
 // by twice how far the neighbours of a bend reach past it to meet, the bend's radius times the
 // tangent of half its turn. An empty box when the turn is near a half turn, so the meeting
-// lies far off.
+// lies far off, or when the box holds much of the body.
 FRBox UnbendingBox(const AFRList<int>& whole, const AFRList<int>& bends, double turn) {
   FRBox box;
-  if (turn < 0.0 || std::cos(turn / 2) < kLeastHalfTurnCosine) return box;
+  if (whole.num_entry() == 0 || turn < 0.0 || std::cos(turn / 2) < kLeastHalfTurnCosine) {
+    return box;
+  }
   double radius = 0.0;
   for (int i = 0; i < bends.num_entry(); ++i) {
     radius = std::max(radius, BendRadius(MOD_FACE(bends[i])));
@@ -116,7 +121,13 @@ FRBox UnbendingBox(const AFRList<int>& whole, const AFRList<int>& bends, double 
     }
   }
   box.expand(2 * radius * std::max(1.0, std::tan(turn / 2)));
-  return box;
+  // Cutting the piece out costs about what the removal saves on the faces it leaves out: it
+  // pays only when it leaves out most of them.
+  MODENT_LIST all;
+  MOD_FACE(whole[0]).body().all_faces(all);
+  int inside = 0;
+  for (int i = 0; i < all.num_ents(); ++i) inside += MOD_FACE(all.get(i)).get_box() && box ? 1 : 0;
+  return inside > kMostOfPiece * all.num_ents() ? FRBox() : box;
 }
 
 // Whether the side's bends can be taken out without the other side's: the side's faces then
