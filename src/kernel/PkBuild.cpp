@@ -619,7 +619,13 @@ std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& face
     const TopoDS_Face& across = v.faces[loop.face].shape;
     // The loop's wire as the face holds it: the face lies on its left, the cap on its right.
     const TopoDS_Shape& edge = v.fins[loop.firstFin].use;
-    const TopoDS_Shape held = v.wireHolding(loop.face, edge);
+    TopoDS_Shape held = v.wireHolding(loop.face, edge);
+    // A face whose sense the walk cannot undo is explored wire by wire.
+    for (TopoDS_Iterator w(across.Oriented(TopAbs_FORWARD)); held.IsNull() && w.More(); w.Next()) {
+      for (TopExp_Explorer e(w.Value(), TopAbs_EDGE); e.More() && held.IsNull(); e.Next()) {
+        if (e.Current().IsSame(edge)) held = w.Value();
+      }
+    }
     if (held.IsNull() || held.ShapeType() != TopAbs_WIRE) return {};
     const TopoDS_Wire& wire = TopoDS::Wire(held);
     // Not when the wire holds more than the loop: a seam met on the way round.
