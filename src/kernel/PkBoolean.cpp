@@ -30,6 +30,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -133,6 +134,31 @@ LastBoolean& lastBoolean() {
   return last;
 }
 
+// Targets found to hold each face once: a fill's result is its target less some faces, with
+// new faces for the holders, so a part filled hole after hole is walked for the test once,
+// not once per fill. The shapes are held, so no other takes their addresses.
+class HeldOnce {
+ public:
+  [[nodiscard]] bool known(const TopoDS_Shape& shape) const {
+    return std::any_of(shapes_.begin(), shapes_.end(),
+                       [&shape](const TopoDS_Shape& s) { return s.IsEqual(shape); });
+  }
+  void add(const TopoDS_Shape& shape) {
+    if (known(shape)) return;
+    shapes_[next_] = shape;
+    next_ = (next_ + 1) % shapes_.size();
+  }
+
+ private:
+  std::array<TopoDS_Shape, 4> shapes_;
+  std::size_t next_ = 0;
+};
+
+HeldOnce& heldOnce() {
+  static HeldOnce once;
+  return once;
+}
+
 // Replaces the target's shape by the one piece made from root with history, merging what
 // the boolean made redundant when root is known merged: in the same change where the
 // merge's history composes with the boolean's, else as a second change right after (the
@@ -183,10 +209,11 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     toolShapes.Append(shape);
   }
   // The library cannot classify such a solid without losing memory.
-  if (holdsAFaceTwice(root) ||
+  if ((!heldOnce().known(root) && holdsAFaceTwice(root)) ||
       std::any_of(toolShapes.cbegin(), toolShapes.cend(), holdsAFaceTwice)) {
     return PK_ERROR_modeller_failure;
   }
+  heldOnce().add(root);
   bool outward = outwards(root);
   auto setUp = [&](BRepAlgoAPI_BooleanOperation& algo) {
     algo.SetArguments(arguments);
@@ -265,8 +292,10 @@ PK_ERROR_code_t boolean(PK_BODY_t target, int n_tools, const PK_BODY_t* tools,
     if (filled) {
       e = replaceBodyShape(target, made, history);
       TopoDS_Shape now;
-      if (e == PK_ERROR_no_errors && bodyShape(target, now) == PK_ERROR_no_errors)
+      if (e == PK_ERROR_no_errors && bodyShape(target, now) == PK_ERROR_no_errors) {
         rememberMerged(now);
+        heldOnce().add(now);
+      }
     }
     const bool mergedHere = filled || (merged && pieces.size() == 1 &&
                                        replaceMerged(target, root, pieces.front(), history, e));

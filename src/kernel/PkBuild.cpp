@@ -619,16 +619,15 @@ std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& face
     const TopoDS_Face& across = v.faces[loop.face].shape;
     // The loop's wire as the face holds it: the face lies on its left, the cap on its right.
     const TopoDS_Shape& edge = v.fins[loop.firstFin].use;
-    TopoDS_Wire wire;
-    for (TopoDS_Iterator w(across.Oriented(TopAbs_FORWARD)); w.More() && wire.IsNull(); w.Next()) {
-      for (TopExp_Explorer e(w.Value(), TopAbs_EDGE); e.More(); e.Next()) {
-        if (e.Current().IsSame(edge)) {
-          wire = TopoDS::Wire(w.Value());
-          break;
-        }
+    TopoDS_Shape held = v.wireHolding(loop.face, edge);
+    // A face whose sense the walk cannot undo is explored wire by wire.
+    for (TopoDS_Iterator w(across.Oriented(TopAbs_FORWARD)); held.IsNull() && w.More(); w.Next()) {
+      for (TopExp_Explorer e(w.Value(), TopAbs_EDGE); e.More() && held.IsNull(); e.Next()) {
+        if (e.Current().IsSame(edge)) held = w.Value();
       }
     }
-    if (wire.IsNull()) return {};
+    if (held.IsNull() || held.ShapeType() != TopAbs_WIRE) return {};
+    const TopoDS_Wire& wire = TopoDS::Wire(held);
     // Not when the wire holds more than the loop: a seam met on the way round.
     TopTools_IndexedMapOfShape inLoop;
     for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) inLoop.Add(v.fins[k].use);

@@ -2,6 +2,7 @@
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/FaceStore.h"
+#include "kernel/occt/LoopFill.h"
 #include "kernel/occt/PlanePcurves.h"
 #include "kernel/occt/Session.h"
 
@@ -30,12 +31,12 @@ class StoredFaces {
   [[nodiscard]] bool has(const TopoDS_Shape& face) const { return faces_.seek(face) != nullptr; }
   void add(const TopoDS_Shape& face) { faces_.bind(face, true); }
 
-  [[nodiscard]] bool hasLoop(const TopoDS_Shape& loop, const Handle(Geom_Surface)& surface,
+  [[nodiscard]] bool hasLoop(const TopoDS_Shape& loop, const Handle(Geom_Surface) & surface,
                              const TopLoc_Location& location) const {
     const Plane* on = loops_.seek(loop);
     return on && on->surface == surface && on->location.IsEqual(location);
   }
-  void addLoop(const TopoDS_Shape& loop, const Handle(Geom_Surface)& surface,
+  void addLoop(const TopoDS_Shape& loop, const Handle(Geom_Surface) & surface,
                const TopLoc_Location& location) {
     loops_.bind(loop, Plane{surface, location});
   }
@@ -85,6 +86,12 @@ PK_ERROR_code_t FR_KERNEL_BODY_store_plane_pcurves(PK_BODY_t body) {
     StoredFaces& stored = storedFaces();
     for (const FaceRec& face : view.faces) {
       if (stored.has(face.shape)) continue;
+      // A fill's image of a face whose loops are stored holds only those loops, on its plane.
+      const TopoDS_Shape holder = occt::filledFrom(face.shape);
+      if (!holder.IsNull() && stored.has(holder)) {
+        stored.add(face.shape);
+        continue;
+      }
       const TopoDS_Face& asFace = TopoDS::Face(face.shape);
       TopLoc_Location location;
       const Handle(Geom_Surface)& surface = BRep_Tool::Surface(asFace, location);

@@ -8,6 +8,7 @@
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/PlaneCurveFixtures.h"
+#include "kernel/fr_boolean.h"
 #include "kernel/fr_pcurves.h"
 #include "kernel/pk.h"
 
@@ -87,6 +88,48 @@ TEST(PlanePcurvesTest, AFaceOnAPlaneOfItsOwnGetsItsCurvesThoughItsLoopsHaveOther
   EXPECT_EQ(check.uses, 6 * 4);
   EXPECT_EQ(check.stored, check.uses);
   EXPECT_LT(check.deviation, 1e-12);
+}
+
+// A plate whose top and bottom hold many holes, its holes filled one after another with a
+// call after each: every fill leaves faces made of loops the call stored before, and each
+// call must leave every use of an edge on a plane stored, as a call on a fresh copy does.
+TEST(PlanePcurvesTest, FacesAFillLeftOfStoredLoopsHoldEveryCurve) {
+  ASSERT_EQ(PK_SESSION_reset(), PK_ERROR_no_errors);
+  PK_BODY_t plate = fixtures::makeBox(0, 0, 0, 6, 2, 1);
+  for (double x : {1.0, 2.0, 3.0, 4.0, 5.0})
+    for (double y : {0.6, 1.4}) plate = subtracted(plate, fixtures::makeBar(x, y, 0.15, -1, 2));
+  const PK_BODY_t body = fixtures::withoutPlaneCurves(plate);
+  ASSERT_NE(body, 0);
+  ASSERT_EQ(PK_TOPOL_delete_redundant(body), PK_ERROR_no_errors);
+  ASSERT_EQ(FR_KERNEL_BODY_store_plane_pcurves(body), PK_ERROR_no_errors);
+  const int uses = fixtures::checkPlaneCurves(body).uses;
+  ASSERT_EQ(fixtures::checkPlaneCurves(body).stored, uses);
+  PK_BODY_boolean_o_t options;
+  options.function = PK_boolean_unite;
+  options.glue = PK_boolean_glue_coincident;
+  FR_KERNEL_boolean_ways_t was, now;
+  ASSERT_EQ(FR_KERNEL_boolean_ways(&was), PK_ERROR_no_errors);
+  int filled = 0;
+  for (double x : {3.0, 1.0, 5.0}) {
+    SCOPED_TRACE(testing::Message() << "hole at x " << x);
+    const PK_BODY_t filler = fixtures::makeBar(x, 1.4, 0.15, 0, 1);
+    PK_boolean_r_t results;
+    PK_LOGICAL_t merged = PK_LOGICAL_false;
+    ASSERT_EQ(FR_KERNEL_BODY_boolean_merge(body, 1, &filler, &options, &results, &merged),
+              PK_ERROR_no_errors);
+    EXPECT_EQ(PK_boolean_r_f(&results), PK_ERROR_no_errors);
+    ++filled;
+    ASSERT_EQ(FR_KERNEL_BODY_store_plane_pcurves(body), PK_ERROR_no_errors);
+    const fixtures::PlaneCurveCheck check = fixtures::checkPlaneCurves(body);
+    // Each hole took one circle from the top and one from the bottom.
+    EXPECT_EQ(check.uses, uses - 2 * filled);
+    EXPECT_EQ(check.stored, check.uses);
+    EXPECT_LT(check.deviation, 1e-12);
+  }
+  // Every fill left the faces round its hole, without intersecting.
+  ASSERT_EQ(FR_KERNEL_boolean_ways(&now), PK_ERROR_no_errors);
+  EXPECT_EQ(now.loops - was.loops, filled);
+  EXPECT_EQ(faultCount(body), 0);
 }
 
 // The one body of the part file at path, read as BRep text; 0 when it cannot be read.

@@ -264,6 +264,35 @@ TEST(ViewReuse, AWireFollowedWithoutTheExplorerRunsAsTheExplorerRunsIt) {
   EXPECT_EQ(wireOrderFault(part), "");
 }
 
+// The wire holding a fin's edge, found from the face's walk, is the one exploring the face
+// finds, in the sense the face taken forward gives it: on faces either way round, a face of
+// many wires, a copy's view, and a view after a change that walked a face anew from the walks
+// of the face it replaced.
+TEST(ViewReuse, TheWireHoldingAnEdgeIsTheOneExploringTheFaceFinds) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  const PK_BODY_t part = makeSamplePart();
+  ASSERT_NE(part, 0);
+  EXPECT_EQ(heldWireFault(part), "");
+  const PK_BODY_t plate = makeDrilledPlate(3, 3);
+  ASSERT_NE(plate, 0);
+  EXPECT_EQ(heldWireFault(plate), "");
+  PK_ENTITY_t copy = 0;
+  ASSERT_EQ(PK_ENTITY_copy(plate, &copy), 0);
+  EXPECT_EQ(heldWireFault(copy), "");
+  PK_FACE_t hole[2] = {0, 0};
+  ASSERT_TRUE(findHole(plate, hole));
+  int n = 0;
+  PK_BODY_t* bodies = nullptr;
+  PK_TOKEN_t* checks = nullptr;
+  ASSERT_EQ(PK_FACE_delete(2, hole, PK_FACE_heal_grow, PK_LOGICAL_false, PK_LOGICAL_true, &n,
+                           &bodies, &checks),
+            0);
+  PK_MEMORY_free(bodies);
+  PK_MEMORY_free(checks);
+  EXPECT_EQ(heldWireFault(plate), "");
+  EXPECT_EQ(heldWireFault(0), "no body");
+}
+
 TEST(ViewReuse, ShapesAreNumberedInOrderAndFoundInEitherSenseButNotElsewhere) {
   EXPECT_EQ(shapeIndexFault(), "");
 }

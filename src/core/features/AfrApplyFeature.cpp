@@ -400,9 +400,11 @@ bool InPart(const AFR_FACE* face, const MOD_BODY& part) {
 }
 
 // The face's loops, each with its number of coedges where its fins tell it (-1 for a lone
-// fin, which may mark an apex). Asked of a plate's top face after every fill: straight from
-// the kernel, without a list entry per loop. False when the face has a loop without fins,
-// which counts or not by the face's type as the modeler's list of loops says.
+// fin without a partner, which may mark an apex). Asked of a plate's top face after every
+// fill: straight from the kernel, without a list entry per loop. A lone fin with a partner
+// (a through hole's circle) is one coedge, as the modeler counts it. False when the face has
+// a loop without fins, which counts or not by the face's type as the modeler's list of loops
+// says.
 bool KernelLoopsOf(const MOD_FACE& face, std::unordered_map<int, int>& coedges) {
   int n = 0;
   PK_LOOP_t* loops = nullptr;
@@ -412,7 +414,13 @@ bool KernelLoopsOf(const MOD_FACE& face, std::unordered_map<int, int>& coedges) 
   for (int i = 0; i < n && !finless; ++i) {
     int fins = 0;
     finless = PK_LOOP_ask_fins(loops[i], &fins, nullptr) != PK_ERROR_no_errors || fins == 0;
-    coedges[loops[i]] = fins >= 2 ? fins : -1;
+    int count = fins >= 2 ? fins : -1;
+    PK_FIN_t fin = 0, partner = 0;
+    if (fins == 1 && PK_LOOP_ask_first_fin(loops[i], &fin) == PK_ERROR_no_errors &&
+        PK_FIN_ask_next_of_edge(fin, &partner) == PK_ERROR_no_errors && partner != 0 &&
+        partner != fin)
+      count = 1;
+    coedges[loops[i]] = count;
   }
   (void)PK_MEMORY_free(loops);
   return !finless;

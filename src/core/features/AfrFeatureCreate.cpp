@@ -237,8 +237,8 @@ int afr_test_extrusion(const AFR_CLUE_FACESET& set, double& wallAngle) {
   AFR_FACE* bottom = set.GetFirstEndFace(0);
   if (!bottom) return 0;
   const int type = set.GetDesc().feaType;
-  const bool virtualType = type == FEA_VIRTUAL_HOLE || type == FEA_VIRTUAL_SLOT ||
-                           type == FEA_VIRTUAL_CORNER_SLOT;
+  const bool virtualType =
+      type == FEA_VIRTUAL_HOLE || type == FEA_VIRTUAL_SLOT || type == FEA_VIRTUAL_CORNER_SLOT;
   AFR_FACE* wall = set.GetSideFace(0);
   bool wallIsSide = wall != nullptr;
   if (!wall && virtualType) wall = set.GetSharedSideFace(0);
@@ -289,9 +289,11 @@ int afr_test_extrusion(const AFR_CLUE_FACESET& set, double& wallAngle) {
   if (state == 1 && wallIsSide) {
     AFR_FACE* top = set.GetSecondEndFace(0);
     if (!top) return 0;
+    // The wall borders the bottom and is most often the face sought: a plate's face, the
+    // bottom of thousands of holes, is listed round only when it is not.
+    bool found = (virtualType || wall->GetFaceType() == CSF) && AreAdjacent(wall, top) != 0;
     AFR_Lin_List neighbours;
-    bottom->GetAdjacentFaces(neighbours, 1, 0, nullptr);
-    bool found = false;
+    if (!found) bottom->GetAdjacentFaces(neighbours, 1, 0, nullptr);
     for (int i = 0; i < neighbours.num_entry() && !found; ++i) {
       AFR_FACE* n = GetListEntry(neighbours, i);
       if (!n || (!virtualType && n->GetFaceType() != CSF)) continue;

@@ -1540,6 +1540,26 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
   return view;
 }
 
+TopoDS_Shape BodyView::wireHolding(int face, const TopoDS_Shape& edge) const {
+  if (face < 0 || face >= static_cast<int>(faces.size()) ||
+      face >= static_cast<int>(faceWalks_.size()) || !faceWalks_[face])
+    return TopoDS_Shape();
+  const TopAbs_Orientation sense = faces[face].shape.Orientation();
+  if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return TopoDS_Shape();
+  const std::vector<FaceWalk::Step>& steps = faceWalks_[face]->steps;
+  for (size_t at = 0; at < steps.size(); at += steps[at].below + 1) {
+    if (steps[at].type != TopAbs_WIRE) continue;
+    // The wire's edges are its children.
+    for (size_t k = at + 1; k <= at + steps[at].below; k += steps[k].below + 1) {
+      if (steps[k].type == TopAbs_EDGE && steps[k].shape.IsSame(edge)) {
+        // The walk composed the face's sense into the wire's.
+        return sense == TopAbs_FORWARD ? steps[at].shape : steps[at].shape.Reversed();
+      }
+    }
+  }
+  return TopoDS_Shape();
+}
+
 int BodyView::shellIndex(const TopoDS_Shape& shape) const { return shellMap_.find(shape) - 1; }
 
 int BodyView::faceIndex(const TopoDS_Shape& shape) const { return faceMap_.find(shape) - 1; }

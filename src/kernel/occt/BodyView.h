@@ -169,6 +169,11 @@ class BodyView {
   [[nodiscard]] int surfaceIndex(const Handle(Standard_Transient) & key,
                                  const TopLoc_Location& location) const;
 
+  // The first wire of the face that holds the edge, as the face taken forward holds it; null
+  // when none does, or when the face is neither forward nor reversed. Found from the face's
+  // walk, without exploring each of its wires (a plate's face holds thousands).
+  [[nodiscard]] TopoDS_Shape wireHolding(int face, const TopoDS_Shape& edge) const;
+
   // The largest tolerance of the shapes on a surface (its faces and their edges) or on a
   // curve (its edges), 0 when none lies there. A view does not change once built: the
   // tolerances are found for every record at the first asking, since the on-geometry tests

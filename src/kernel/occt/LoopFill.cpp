@@ -32,6 +32,7 @@
 #include <gp_Lin.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -197,6 +198,9 @@ struct TargetEdge {
   TopoDS_Shape edge;
   int a = -1, b = -1;  // the tool vertices its ends lie on, -1 for neither
   std::vector<int> faces;
+  // The loops holding it, with their faces, as the walk met them: a cap's loop is found among
+  // these, not among every loop of a holder of thousands.
+  std::vector<std::pair<int, TopoDS_Shape>> loops;
   bool matched = false;
   bool gone = false;  // bounds a face that goes
 };
@@ -334,6 +338,30 @@ FaceReaches& faceReaches() {
   return reaches;
 }
 
+// The holders of the last fills' caps by their images, newest last. A fill makes an image or
+// two; the shapes are held, so no other takes their addresses.
+class FilledFaces {
+ public:
+  void add(const TopoDS_Shape& image, const TopoDS_Shape& holder) {
+    made_[next_] = {image, holder};
+    next_ = (next_ + 1) % made_.size();
+  }
+  [[nodiscard]] TopoDS_Shape holderOf(const TopoDS_Shape& face) const {
+    for (const auto& [image, holder] : made_)
+      if (!image.IsNull() && image.IsSame(face)) return holder;
+    return TopoDS_Shape();
+  }
+
+ private:
+  std::array<std::pair<TopoDS_Shape, TopoDS_Shape>, 8> made_;
+  std::size_t next_ = 0;
+};
+
+FilledFaces& filledFaces() {
+  static FilledFaces filled;
+  return filled;
+}
+
 // The shell the last fill made, as its solid holds it, with its faces in order and where
 // their vertices lie: the next fill's target is most often that solid, and its walk then
 // takes the faces from here rather than looking each one up.
@@ -462,12 +490,18 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
     std::size_t loop = 0;
     for (TopoDS_Iterator w(f); w.More(); w.Next(), ++loop) {
       if (reach.plain && reach.loops[loop].IsOut(toolBox)) continue;
-      for (TopoDS_Iterator e(w.Value()); e.More(); e.Next()) {
+      const TopoDS_Shape& wire = w.Value();
+      auto heldBy = [fi, &wire](TargetEdge& t) {
+        if (t.loops.empty() || t.loops.back().first != fi || !t.loops.back().second.IsSame(wire))
+          t.loops.emplace_back(fi, wire);
+      };
+      for (TopoDS_Iterator e(wire); e.More(); e.Next()) {
         if (e.Value().ShapeType() != TopAbs_EDGE) return false;
         const TopoDS_Edge& edge = TopoDS::Edge(e.Value());
         if (const int* at = edgeIndex.Seek(edge)) {
           std::vector<int>& on = edges[*at].faces;
           if (std::find(on.begin(), on.end(), fi) == on.end()) on.push_back(fi);
+          heldBy(edges[*at]);
           continue;
         }
         TopoDS_Vertex first, last;
@@ -482,7 +516,8 @@ bool matchTool(const TopoDS_Shape& target, const TopoDS_Shape& tool, bool newEdg
         t.a = a;
         t.b = b;
         t.faces.push_back(fi);
-        edges.push_back(t);
+        heldBy(t);
+        edges.push_back(std::move(t));
       }
     }
   }
@@ -600,19 +635,17 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
         continue;
       }
       if (loops != 1 || surface.GetType() != GeomAbs_Plane) continue;
-      for (TopoDS_Iterator w(other); w.More(); w.Next()) {
-        // A holder may have hundreds of loops: its first edge rules out most.
-        TopoDS_Iterator firstEdge(w.Value());
-        if (!firstEdge.More()) continue;
-        const int* at = edgeIndex.Seek(firstEdge.Value());
-        if (!at || std::find(mine.begin(), mine.end(), *at) == mine.end()) continue;
-        if (!edgeIndices(w.Value(), edgeIndex, theirs) || !sameIndices(mine, theirs) ||
-            !innerLoop(other, w.Value(), face))
+      // A loop bounded by the cap's edges holds the first of them: only the holder's loops
+      // that do are looked at, in the holder's order.
+      for (const auto& [holder, loop] : edges[mine.front()].loops) {
+        if (holder != g) continue;
+        if (!edgeIndices(loop, edgeIndex, theirs) || !sameIndices(mine, theirs) ||
+            !innerLoop(other, loop, face))
           continue;
         // A cap closes the hole: it faces the holder's way for a unite, the other for a
         // subtraction.
         if (sameWay != unite) return false;
-        caps.push_back(CappedLoop{g, w.Value(), face});
+        caps.push_back(CappedLoop{g, loop, face});
         ++found;
       }
     }
@@ -711,6 +744,7 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     // The next fill's target is likely this result: the image's vertices are the holder's.
     if (face.Location().IsIdentity()) faceReaches().remember(image, face, keptLoops);
     builder.Add(out, image);
+    filledFaces().add(image, face);
     history->AddModified(face, image);
     images.emplace_back(fi, image);
   }
@@ -728,6 +762,8 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
   keepMadeShell(solid, goes, images, m);
   return true;
 }
+
+TopoDS_Shape filledFrom(const TopoDS_Shape& face) { return filledFaces().holderOf(face); }
 
 bool outlinePiece(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
                   TopoDS_Shape& result, Handle(BRepTools_History) & history) {

@@ -23,6 +23,10 @@ namespace fr::kernel::occt {
 [[nodiscard]] bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
                             TopoDS_Shape& result, Handle(BRepTools_History) & history);
 
+// The face a recent loopFill left some loops out of to make face (orientation ignored), else
+// null: the other loops are that face's own, so what was worked out for them holds.
+[[nodiscard]] TopoDS_Shape filledFrom(const TopoDS_Shape& face);
+
 // A glued unite whose tool's faces each either lie on one face of the target (both go, as
 // above) or are plane faces the tool adds beside target faces on their planes, across edges
 // they share: a fill reaching the target's outline (a notch, a slot open at its ends, a
