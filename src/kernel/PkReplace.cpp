@@ -7,14 +7,13 @@
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/pk_modify.h"
 
+#include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
-#include <BndLib_AddSurface.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAPI_IntCS.hxx>
 #include <GeomAPI_IntSS.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
-#include <GeomAdaptor_Surface.hxx>
 #include <GeomLib.hxx>
 #include <GeomProjLib.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -96,7 +95,7 @@ class Replacement {
   bool runOn(const TopoDS_Vertex& vertex);
   // The neighbour's spline surface grown on every open side; false when it is no spline or
   // was grown before.
-  bool grow(const TopoDS_Face& face);
+  bool grow(const TopoDS_Face& face, const TopoDS_Face& reaching);
   bool newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const;
   Handle(Geom_Curve) currentCurve(const TopoDS_Edge& edge, double& first, double& last) const {
     if (newCurves_.IsBound(edge)) {
@@ -147,8 +146,8 @@ bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
     if (!meeting.IsDone() || meeting.NbLines() == 0) {
       const TopoDS_Face& first = TopoDS::Face(faces.First());
       const TopoDS_Face& last = TopoDS::Face(faces.Last());
-      const bool grew =
-          (replaced_.IsBound(first) && grow(last)) || (replaced_.IsBound(last) && grow(first));
+      const bool grew = (replaced_.IsBound(first) && grow(last, first)) ||
+                        (replaced_.IsBound(last) && grow(first, last));
       if (grew) meeting.Perform(surfaceOf(first), surfaceOf(last), Precision::Confusion());
     }
     if (!meeting.IsDone()) return false;
@@ -178,15 +177,17 @@ bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
   return true;
 }
 
-bool Replacement::grow(const TopoDS_Face& face) {
+bool Replacement::grow(const TopoDS_Face& face, const TopoDS_Face& reaching) {
   if (replaced_.IsBound(face) || grown_.IsBound(face)) return false;
   const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surfaceOf(face));
   if (spline.IsNull()) return false;
+  // The meeting lies about as far past the old boundary as the face that takes the new
+  // surface reaches: a blend's width. Growing no further keeps the surface, and every later
+  // check of the face, small.
   Bnd_Box box;
-  BndLib_AddSurface::Add(GeomAdaptor_Surface(spline), 0.0, box);
+  BRepBndLib::Add(reaching, box);
   if (box.IsVoid()) return false;
-  // By its own size on each open side: far enough for a neighbour that reached a blend.
-  const double length = std::sqrt(box.SquareExtent());
+  const double length = 2 * std::sqrt(box.SquareExtent());
   Handle(Geom_BoundedSurface) grownSurface = Handle(Geom_BSplineSurface)::DownCast(spline->Copy());
   for (int k = 0; k < 4; ++k) {
     const bool inU = k < 2;
