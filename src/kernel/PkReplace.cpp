@@ -7,12 +7,17 @@
 #include "kernel/occt/GeometryEdit.h"
 #include "kernel/pk_modify.h"
 
+#include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GeomAPI_IntCS.hxx>
 #include <GeomAPI_IntSS.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLib.hxx>
 #include <GeomProjLib.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BoundedCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -70,14 +75,27 @@ class Replacement {
 
   // Finds every new curve and point; false when an edge or a vertex cannot be found again.
   bool work(GeometryEdit& edit);
+  // Neighbours whose spline surfaces were grown to meet a new surface: the faces keep their
+  // shape and take the grown surfaces, so their edges' curves can leave the old boundary.
+  const std::vector<std::pair<TopoDS_Face, Handle(Geom_Surface)>>& grown() const {
+    return grownList_;
+  }
 
  private:
   Handle(Geom_Surface) surfaceOf(const TopoDS_Shape& face) const {
     if (replaced_.IsBound(face)) return surfaces_[replaced_(face)];
+    if (grown_.IsBound(face)) return grownList_[grown_(face)].second;
     TopLoc_Location location;
     return located(BRep_Tool::Surface(TopoDS::Face(face), location), location);
   }
-  bool newCurve(const TopoDS_Edge& edge);
+  // again: found even when the old curve still lies on both surfaces.
+  bool newCurve(const TopoDS_Edge& edge, bool again = false);
+  // An edge that did not change but whose curve ends before it reaches a new surface at one
+  // of its vertices gets the whole curve where its surfaces meet.
+  bool runOn(const TopoDS_Vertex& vertex);
+  // The neighbour's spline surface grown on every open side; false when it is no spline or
+  // was grown before.
+  bool grow(const TopoDS_Face& face, const TopoDS_Face& reaching);
   bool newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const;
   Handle(Geom_Curve) currentCurve(const TopoDS_Edge& edge, double& first, double& last) const {
     if (newCurves_.IsBound(edge)) {
@@ -95,12 +113,14 @@ class Replacement {
   TopTools_DataMapOfShapeInteger newCurves_;  // edge -> index into curves_
   std::vector<Handle(Geom_Curve)> curves_;
   std::vector<TopoDS_Edge> changed_;
+  TopTools_DataMapOfShapeInteger grown_;  // face -> index into grownList_
+  std::vector<std::pair<TopoDS_Face, Handle(Geom_Surface)>> grownList_;
   TopTools_DataMapOfShapeInteger onReplaced_;  // edges of replaced faces
 };
 
 // The curve where the edge's two surfaces now meet, the branch nearest to the old edge,
 // running its way. An edge that still lies on both keeps its curve.
-bool Replacement::newCurve(const TopoDS_Edge& edge) {
+bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
   double t0 = 0, t1 = 0;
   const Handle(Geom_Curve) old = curveOf(edge, t0, t1);
   if (old.IsNull()) return false;
@@ -108,7 +128,9 @@ bool Replacement::newCurve(const TopoDS_Edge& edge) {
   if (faces.Extent() > 2 || faces.IsEmpty()) return false;
   const Handle(Geom_Surface) s1 = surfaceOf(faces.First());
   const Handle(Geom_Surface) s2 = surfaceOf(faces.Last());
-  if (liesOn(old, t0, t1, s1, tolerance_) && liesOn(old, t0, t1, s2, tolerance_)) return true;
+  if (!again && liesOn(old, t0, t1, s1, tolerance_) && liesOn(old, t0, t1, s2, tolerance_)) {
+    return true;
+  }
 
   gp_Pnt mid;
   gp_Vec along;
@@ -118,7 +140,16 @@ bool Replacement::newCurve(const TopoDS_Edge& edge) {
     // A free edge of a sheet follows its face onto the new surface.
     best = GeomProjLib::Project(new Geom_TrimmedCurve(old, t0, t1), s1);
   } else {
+    // A spline neighbour ends where its face did: the new surface may meet it only past that
+    // boundary, so it is grown once when they do not meet.
     GeomAPI_IntSS meeting(s1, s2, Precision::Confusion());
+    if (!meeting.IsDone() || meeting.NbLines() == 0) {
+      const TopoDS_Face& first = TopoDS::Face(faces.First());
+      const TopoDS_Face& last = TopoDS::Face(faces.Last());
+      const bool grew = (replaced_.IsBound(first) && grow(last, first)) ||
+                        (replaced_.IsBound(last) && grow(first, last));
+      if (grew) meeting.Perform(surfaceOf(first), surfaceOf(last), Precision::Confusion());
+    }
     if (!meeting.IsDone()) return false;
     double bestDistance = std::numeric_limits<double>::max();
     for (int i = 1; i <= meeting.NbLines(); ++i) {
@@ -146,6 +177,50 @@ bool Replacement::newCurve(const TopoDS_Edge& edge) {
   return true;
 }
 
+bool Replacement::grow(const TopoDS_Face& face, const TopoDS_Face& reaching) {
+  if (replaced_.IsBound(face) || grown_.IsBound(face)) return false;
+  const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surfaceOf(face));
+  if (spline.IsNull()) return false;
+  // The meeting lies about as far past the old boundary as the face that takes the new
+  // surface reaches: a blend's width. Growing no further keeps the surface, and every later
+  // check of the face, small.
+  Bnd_Box box;
+  BRepBndLib::Add(reaching, box);
+  if (box.IsVoid()) return false;
+  const double length = 2 * std::sqrt(box.SquareExtent());
+  Handle(Geom_BoundedSurface) grownSurface = Handle(Geom_BSplineSurface)::DownCast(spline->Copy());
+  for (int k = 0; k < 4; ++k) {
+    const bool inU = k < 2;
+    if (inU ? spline->IsUPeriodic() : spline->IsVPeriodic()) continue;
+    GeomLib::ExtendSurfByLength(grownSurface, length, 1, inU, k % 2 == 1);
+  }
+  if (grownSurface.IsNull()) return false;
+  grown_.Bind(face, static_cast<int>(grownList_.size()));
+  grownList_.emplace_back(face, grownSurface);
+  return true;
+}
+
+bool Replacement::runOn(const TopoDS_Vertex& vertex) {
+  const TopTools_ListOfShape& edges = edgesOfVertex_.FindFromKey(vertex);
+  const TopTools_ListOfShape& faces = facesOfVertex_.FindFromKey(vertex);
+  for (TopTools_ListOfShape::Iterator it(edges); it.More(); it.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(it.Value());
+    if (BRep_Tool::Degenerated(e) || onReplaced_.IsBound(e) || newCurves_.IsBound(e)) continue;
+    double f = 0, l = 0;
+    const Handle(Geom_Curve) curve = curveOf(e, f, l);
+    // Lines and conics run on without end; a spline stops where the edge did.
+    if (curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_BoundedCurve))) continue;
+    bool meets = false;
+    for (TopTools_ListOfShape::Iterator ft(faces); ft.More() && !meets; ft.Next()) {
+      if (!replaced_.IsBound(ft.Value())) continue;
+      GeomAPI_IntCS meeting(curve, surfaceOf(ft.Value()));
+      meets = meeting.IsDone() && meeting.NbPoints() > 0;
+    }
+    if (!meets && !newCurve(e, true)) return false;
+  }
+  return true;
+}
+
 // Where a vertex of a changed edge now is: on an edge that did not change, where it meets a
 // new surface; else on a changed edge, where it meets a third face at the vertex.
 bool Replacement::newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const {
@@ -158,7 +233,7 @@ bool Replacement::newPoint(const TopoDS_Vertex& vertex, gp_Pnt& point) const {
     const TopoDS_Edge& e = TopoDS::Edge(it.Value());
     if (BRep_Tool::Degenerated(e) || onReplaced_.IsBound(e)) continue;
     double f = 0, l = 0;
-    curve = curveOf(e, f, l);
+    curve = currentCurve(e, f, l);
     for (TopTools_ListOfShape::Iterator ft(faces); ft.More(); ft.Next()) {
       if (replaced_.IsBound(ft.Value())) besides.Append(ft.Value());
     }
@@ -213,6 +288,12 @@ bool Replacement::work(GeometryEdit& edit) {
   }
   for (TopTools_DataMapOfShapeInteger::Iterator it(onReplaced_); it.More(); it.Next()) {
     if (!newCurves_.IsBound(it.Key()) && !newCurve(TopoDS::Edge(it.Key()))) return false;
+  }
+  const std::vector<TopoDS_Edge> onFaces = changed_;
+  for (const TopoDS_Edge& edge : onFaces) {
+    for (TopExp_Explorer ex(edge, TopAbs_VERTEX); ex.More(); ex.Next()) {
+      if (!runOn(TopoDS::Vertex(ex.Current()))) return false;
+    }
   }
   TopTools_DataMapOfShapeInteger placed;  // vertex -> index into points
   std::vector<gp_Pnt> points;
@@ -295,7 +376,11 @@ PK_ERROR_code_t replaceSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* 
                     (senses[k] != 0) != face.forward);
     if (surface.freeTag) notes.adoptedGeometry.emplace_back(surface.key, surface.freeTag);
   }
-  if (!replacement.work(edit) || !edit.perform()) return PK_ERROR_modeller_failure;
+  if (!replacement.work(edit)) return PK_ERROR_modeller_failure;
+  for (const auto& [face, surface] : replacement.grown()) {
+    edit.setSurface(face, surface, TopLoc_Location(), false);
+  }
+  if (!edit.perform()) return PK_ERROR_modeller_failure;
 
   const std::shared_ptr<const BodyView> before = session().body(selected.bodyTag)->view;
   err = replaceBodyShape(selected.bodyTag, edit.result(), edit.history(), &notes);

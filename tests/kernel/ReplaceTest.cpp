@@ -1,4 +1,5 @@
 #include "KernelTestSupport.h"
+#include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
@@ -62,6 +63,40 @@ TEST(ReplaceSurface, MovingTheTopOfABlockMovesItsEdgesAndVertices) {
     }
     EXPECT_NE(faceAt(body, kReplaceDx / 2, kReplaceDy / 2, 0.035), 0);
     EXPECT_EQ(brokenInvariant(body), "");
+  }
+}
+
+TEST(ReplaceSurface, SplineSidesThatEndAtTheOldTopGrowToMeetTheNewOne) {
+  // The sides' surfaces and the upright edges' curves stop at z = dz: a top raised past them
+  // meets them only once they are grown; one lowered meets them within.
+  for (const double z : {0.035, 0.05, 0.02}) {
+    SCOPED_TRACE(z);
+    PK_SESSION_reset();
+    const PK_BODY_t body = makeSplineBlock(kReplaceDx, kReplaceDy, kReplaceDz);
+    ASSERT_NE(body, 0);
+    const PK_FACE_t top = faceAt(body, kReplaceDx / 2, kReplaceDy / 2, kReplaceDz);
+    const PK_FACE_t side = faceAt(body, kReplaceDx / 2, 0, kReplaceDz / 2);
+    const std::vector<int> facesBefore = faces(body), edgesBefore = edges(body);
+    PK_SURF_t sideSurf = 0;
+    PK_CLASS_t kind = 0;
+    ASSERT_EQ(PK_FACE_ask_surf(side, &sideSurf), 0);
+    ASSERT_EQ(PK_ENTITY_ask_class(sideSurf, &kind), 0);
+    ASSERT_EQ(kind, PK_CLASS_bsurf);
+
+    EXPECT_EQ(replace(top, makePlane(0, 0, z, 0, 0, 1), true), PK_local_status_ok);
+    EXPECT_TRUE(isValid(body));
+    EXPECT_EQ(brokenInvariant(body), "");
+    EXPECT_NEAR(measuredVolume(body), kReplaceDx * kReplaceDy * z, 1e-12);
+    EXPECT_EQ(faces(body), facesBefore);
+    EXPECT_EQ(edges(body), edgesBefore);
+    for (const double x : {0.0, kReplaceDx}) {
+      for (const double y : {0.0, kReplaceDy}) EXPECT_NE(vertexAt(body, x, y, z), 0);
+    }
+    // The side keeps its shape below the old top and its kind of surface.
+    EXPECT_NEAR(measuredArea(side), kReplaceDx * z, 1e-12);
+    ASSERT_EQ(PK_FACE_ask_surf(side, &sideSurf), 0);
+    ASSERT_EQ(PK_ENTITY_ask_class(sideSurf, &kind), 0);
+    EXPECT_EQ(kind, PK_CLASS_bsurf);
   }
 }
 
