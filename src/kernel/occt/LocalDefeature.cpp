@@ -29,14 +29,8 @@
 #include <TopoDS_Solid.hxx>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <pthread.h>
-#include <thread>
 #include <time.h>
 #include <utility>
 #include <vector>
@@ -78,14 +72,11 @@ constexpr double kLeastRemovalWork = 50000.0;
 constexpr double kLeastReadWork = 50000.0;
 // Between two reports the library may work for seconds (intersecting extended spline faces),
 // unseen by the count. Only as the guard against such a stretch going on and on, a removal is
-// also stopped once its thread has used this many times the processor time its units would
+// also stopped once its worker has used this many times the processor time its units would
 // take at a millisecond a read, and at least this long (seconds).
 constexpr double kGuardSecondsPerUnit = 1.0e-3 / kReadWorkPerEntity;
 constexpr double kGuardShare = 4.0;
 constexpr double kLeastGuardSeconds = 2.0;
-// How often the time a removal has used is looked at.
-constexpr auto kTimeWatch = std::chrono::milliseconds(5);
-
 // Work left in each open allowance, innermost last, and the removals stopped.
 struct Allowances {
   std::vector<double> left;
@@ -102,59 +93,6 @@ Allowances& allowances() {
 double readWork(const TopoDS_Shape& shape) {
   return kReadWorkPerEntity * static_cast<double>(facesAndEdges(shape));
 }
-
-// The processor time of the thread a removal runs on, written by that thread when it starts
-// and read by the watch; it may outlive the call that made it.
-struct RemovalClock {
-  std::atomic<bool> known{false};
-  clockid_t clock{};
-  double start = 0.0;
-};
-
-// Stops the indicator once the removal's thread has used the seconds.
-class TimeWatch {
- public:
-  TimeWatch(std::shared_ptr<RemovalClock> clock, Handle(BudgetIndicator) indicator, double limit)
-      : clock_(std::move(clock)), indicator_(std::move(indicator)), limit_(limit) {
-    thread_ = std::thread([this] { watch(); });
-  }
-  TimeWatch(const TimeWatch&) = delete;
-  TimeWatch& operator=(const TimeWatch&) = delete;
-  ~TimeWatch() { finish(); }
-
-  void finish() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    ended_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-  [[nodiscard]] bool stopped() const { return stopped_; }
-
- private:
-  void watch() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!ended_.wait_for(lock, kTimeWatch, [this] { return done_; })) {
-      if (!clock_->known.load()) continue;
-      const double now = clockSeconds(clock_->clock);
-      if (now >= 0.0 && now - clock_->start > limit_) {
-        stopped_ = true;
-        indicator_->stop();
-        return;
-      }
-    }
-  }
-
-  std::shared_ptr<RemovalClock> clock_;
-  Handle(BudgetIndicator) indicator_;
-  const double limit_;
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
-  bool stopped_ = false;
-  std::thread thread_;
-};
 
 // Vertices at one point (both null counts too).
 bool sameSpot(const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
@@ -287,16 +225,10 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   }
   const long units = static_cast<long>(limit);
   Budget budget(std::min(workFor(shape), units));
-  const auto clock = std::make_shared<RemovalClock>();
   // The worker may outlive this call: it holds what it uses.
-  const IsolatedWork work = [faces, fuzzy, clock](const TopoDS_Shape& copy, const CopyOf& copyOf,
-                                                  const Message_ProgressRange& range,
-                                                  TopoDS_Shape& made,
-                                                  Handle(BRepTools_History) & trace) {
-    if (pthread_getcpuclockid(pthread_self(), &clock->clock) == 0) {
-      clock->start = clockSeconds(clock->clock);
-      clock->known.store(clock->start >= 0.0);
-    }
+  const IsolatedWork work = [faces, fuzzy](const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                           const Message_ProgressRange& range, TopoDS_Shape& made,
+                                           Handle(BRepTools_History) & trace) {
     BRepAlgoAPI_Defeaturing defeaturing;
     defeaturing.SetShape(copy);
     for (const TopoDS_Shape& face : faces) {
@@ -322,9 +254,7 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   const double guard = std::max(kGuardShare * kGuardSecondsPerUnit * static_cast<double>(units),
                                 kLeastGuardSeconds) *
                        buildSlowdown();
-  TimeWatch watch(clock, budget.indicator(), guard);
-  const bool ran = runIsolated(shape, budget, work, root, history);
-  watch.finish();
+  const bool ran = runIsolated(shape, budget, work, root, history, guard);
   // A removal stopped from outside (its guard, or the watchdog giving up on it) worked on
   // unseen by the count, and is charged all it was given.
   const Handle(BudgetIndicator)& counted = budget.indicator();
