@@ -39,6 +39,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
@@ -709,8 +710,12 @@ bool runInChild(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& w
   indicator->share(&shared.get()->counts);
   const Message_ProgressRange range = budget.range();
   const double stall = state().testStall;
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    // A child whose parent is gone has no one to answer: it ends with it.
+    (void)prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) std::_Exit(1);
     // The child: only this thread lives on in it, and the library runs single-threaded here.
     // It ends without the process's teardown (and its leak check), which is the parent's.
     ::close(ends[0]);
