@@ -197,10 +197,45 @@ std::string partFields(const Part& part) {
   return out;
 }
 
+namespace {
+
+// Whether the body's vertices alone span at least length, after taking off what their
+// tolerances allow: each lies that close to the body, so its box is at least as large, and
+// that box (a global search over every curved face) need not be found.
+bool verticesSpan(PK_BODY_t body, double length) {
+  int n = 0;
+  Owned<PK_VERTEX_t> vertices;
+  if (PK_BODY_ask_vertices(body, &n, vertices.out()) != PK_ERROR_no_errors || n < 2) return false;
+  double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  double slack = 0.0;
+  for (PK_VERTEX_t vertex : vertices.take(n)) {
+    PK_POINT_t point = 0;
+    PK_POINT_sf_t at{};
+    double precision = 0.0;
+    if (PK_VERTEX_ask_point(vertex, &point) != PK_ERROR_no_errors ||
+        PK_POINT_ask(point, &at) != PK_ERROR_no_errors ||
+        PK_VERTEX_ask_precision(vertex, &precision) != PK_ERROR_no_errors) {
+      return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], at.position.coord[k]);
+      high[k] = std::max(high[k], at.position.coord[k]);
+    }
+    slack = std::max(slack, precision);
+  }
+  const double span = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+  return span - 2.0 * std::sqrt(3.0) * slack >= length;
+}
+
+}  // namespace
+
 std::string sizeNote(const Part& part) {
   // Ten tolerances across: below that a feature, a step or a difference of a face is no
   // larger than what the tolerances take for equal.
   const double served = 10.0 * FR_RESABS;
+  for (PK_BODY_t body : part.bodies) {
+    if (verticesSpan(body, served)) return "";
+  }
   double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (PK_BODY_t body : part.bodies) {
     PK_BOX_t box{};

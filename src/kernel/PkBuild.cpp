@@ -903,6 +903,9 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
       FilledCap* slot = filledOpenings().add(print, FilledCap());
       filling.Build();
       if (!filling.IsDone()) return PK_ERROR_modeller_failure;
+      // A fill whose own face fails the check closes nothing: the solid it caps fails the same
+      // check, and putting it on, sewing it and checking the solid would only cost.
+      if (!BRepCheck_Analyzer(filling.Face()).IsValid()) return PK_ERROR_modeller_failure;
       if (!slot) {
         caps.push_back(filling.Face());
         continue;

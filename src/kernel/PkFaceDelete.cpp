@@ -105,8 +105,12 @@ class PlaneCurves {
   std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> added_;
 };
 
+// Whether the last growing over deleted faces failed because the library refused them.
+bool lastGrowRefused = false;
+
 // Defeaturing of the selected faces of a solid.
 PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check, Outcome& outcome) {
+  lastGrowRefused = false;
   const BodyView& view = *selected.view;
   if (view.bodyType != PK_BODY_type_solid) return PK_ERROR_modeller_failure;
   if (lacksGeometry(view)) return PK_ERROR_no_geometry;
@@ -120,9 +124,16 @@ PK_ERROR_code_t growOver(const BodyEntities& selected, double fuzzy, bool check,
   // On a piece round the faces first: far cheaper on a large body; the whole body when the
   // piece cannot decide.
   if (!defeatureLocally(view, selected.indices, fuzzy, done)) {
+    if (refusedOnPiece()) {
+      lastGrowRefused = true;
+      return PK_ERROR_modeller_failure;
+    }
     std::vector<TopoDS_Shape> faces;
     for (int fi : selected.indices) faces.push_back(view.faces[fi].shape);
-    if (!defeature(view.root, faces, fuzzy, done)) return PK_ERROR_modeller_failure;
+    if (!defeature(view.root, faces, fuzzy, done)) {
+      lastGrowRefused = lastRemovalRefused();
+      return PK_ERROR_modeller_failure;
+    }
   }
   std::vector<TopoDS_Shape> solids = solidsOf(done.root);
   if (solids.empty()) return PK_ERROR_modeller_failure;
@@ -336,6 +347,7 @@ PK_ERROR_code_t sheetPieces(const BodyEntities& selected, std::vector<TopoDS_Sha
 PK_ERROR_code_t PK_FACE_delete(int n_faces, const PK_FACE_t* faces, PK_TOKEN_t heal_action,
                                PK_LOGICAL_t heal_loops_independently, PK_LOGICAL_t local_check,
                                int* n_bodies, PK_BODY_t** bodies, PK_TOKEN_t** check_results) {
+  lastGrowRefused = false;
   return guarded([&] {
     if (!n_bodies) return PK_ERROR_null_arg;
     if (heal_action != PK_FACE_heal_grow && heal_action != PK_FACE_heal_cover) {
@@ -357,6 +369,7 @@ PK_ERROR_code_t PK_FACE_delete_blends(int n_faces, const PK_FACE_t* faces, doubl
                                       const PK_FACE_delete_blends_o_t* options,
                                       PK_TOPOL_track_r_t* tracking,
                                       PK_TOKEN_t* local_check_result) {
+  lastGrowRefused = false;
   return guarded([&] {
     const PK_FACE_delete_blends_o_t defaults;
     const PK_FACE_delete_blends_o_t& o = options ? *options : defaults;
@@ -709,4 +722,8 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* fac
     *solid = body;
     return PK_ERROR_no_errors;
   });
+}
+
+PK_LOGICAL_t FR_KERNEL_ask_face_delete_refused() {
+  return lastGrowRefused ? PK_LOGICAL_true : PK_LOGICAL_false;
 }

@@ -14,6 +14,12 @@ void FR_KERNEL_set_local_face_delete(PK_LOGICAL_t on);
 // How many deletions the piece has decided since the process began.
 int FR_KERNEL_ask_local_face_deletes();
 
+// Whether the last face deletion that grows the neighbours failed because the modelling
+// library refused the faces (it could not grow the neighbours over them), not for want of
+// work or time: the same faces of a body that holds them and their neighbours alike would be
+// refused too.
+PK_LOGICAL_t FR_KERNEL_ask_face_delete_refused();
+
 // Work for growing neighbours over deleted faces, counted as the library's reports of its
 // progress (so the same removal stops at the same point on any machine, however loaded): each
 // removal may do the work of two reads of what it works on (estimated from its faces and

@@ -1,12 +1,15 @@
 #include "KernelTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk_modify.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace fr::kernel_test {
 namespace {
@@ -149,6 +152,38 @@ TEST_F(FaceDelete, AFaceThatCannotHealLeavesTheBodyAsItWas) {
             PK_ERROR_modeller_failure);
   EXPECT_EQ(allTags(body_), tagsBefore);
   EXPECT_EQ(brepText(body_), before);
+}
+
+// The library's refusal of some faces of a body is remembered: asked again, the kernel refuses
+// at once, spending nothing. A deletion stopped for want of work is not a refusal, and the
+// same faces come through once the work is there.
+TEST_F(FaceDelete, ARefusalIsRememberedAndAStopIsNot) {
+  const PK_FACE_t side = faceAt(body_, 0, kFaceDeleteDy / 2, kFaceDeleteDz / 2);
+  ASSERT_NE(side, 0);
+  auto grow = [](const std::vector<int>& faces) {
+    int n = 0;
+    return PK_FACE_delete(static_cast<int>(faces.size()), faces.data(), PK_FACE_heal_grow,
+                          PK_LOGICAL_false, PK_LOGICAL_true, &n, nullptr, nullptr);
+  };
+  auto readsLeftAfter = [&](double reads, const std::vector<int>& faces, PK_ERROR_code_t expected,
+                            PK_LOGICAL_t refused) {
+    double left = -1.0;
+    if (FR_KERNEL_open_removal_allowance(body_, reads) != PK_ERROR_no_errors) return left;
+    EXPECT_EQ(grow(faces), expected);
+    EXPECT_EQ(FR_KERNEL_ask_face_delete_refused(), refused);
+    EXPECT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
+    return left;
+  };
+  const std::string before = brepText(body_);
+  EXPECT_LT(readsLeftAfter(100.0, {side}, PK_ERROR_modeller_failure, PK_LOGICAL_true), 100.0);
+  EXPECT_EQ(readsLeftAfter(100.0, {side}, PK_ERROR_modeller_failure, PK_LOGICAL_true), 100.0);
+  EXPECT_EQ(brepText(body_), before);
+
+  EXPECT_EQ(readsLeftAfter(0.01, holeFaces_, PK_ERROR_modeller_failure, PK_LOGICAL_false), 0.0);
+  EXPECT_EQ(brepText(body_), before);
+  EXPECT_EQ(grow(holeFaces_), PK_ERROR_no_errors);
+  EXPECT_EQ(FR_KERNEL_ask_face_delete_refused(), PK_LOGICAL_false);
+  EXPECT_EQ(faces(body_).size(), 6u);
 }
 
 TEST_F(FaceDelete, BadInputChangesNothing) {

@@ -130,5 +130,23 @@ TEST_F(MeasureCache, CopyMeasuresAsItsOriginalUntilEitherChanges) {
   expectBlockAt(copy, 0, 1);
 }
 
+// The copy is measured first: what it finds serves its original, and neither keeps it once
+// the other or it has moved.
+TEST_F(MeasureCache, CopyMeasuredBeforeItsOriginal) {
+  const PK_BODY_t block = makeBlock(1, 2, 3);
+  PK_ENTITY_t copy = 0;
+  ASSERT_EQ(PK_ENTITY_copy(block, &copy), PK_ERROR_no_errors);
+  PK_ENTITY_t second = 0;
+  ASSERT_EQ(PK_ENTITY_copy(copy, &second), PK_ERROR_no_errors);
+  expectBlockAt(second, 0, 0);
+  expectBlockAt(copy, 0, 0);
+
+  translate(block, 1, 0, 0);
+  expectBlockAt(block, 1, 0);
+  translate(second, 0, 0, 2);
+  expectBlockAt(second, 0, 2);
+  expectBlockAt(copy, 0, 0);
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

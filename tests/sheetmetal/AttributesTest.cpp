@@ -3,6 +3,7 @@
 
 #include "SheetMetalTestSupport.h"
 #include "fixtures/PartFixtures.h"
+#include "fixtures/SheetMetalFixtures.h"
 #include "modeler/attributes/LiveAttribs.h"
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 #include "sheetmetal/infrastructure/SMFRUtil.h"
@@ -126,6 +127,71 @@ TEST_F(Attributes, CopyWithLinksMapsBackAndCleansBoth) {
   SMFRPartLinkAttribute::RestoreDefinition();
   EXPECT_NE(SMFRPartLinkAttribute::AttachLink(MOD_FACE(m_faces[0]), MOD_FACE(m_faces[1])), nullptr);
   EXPECT_EQ(SMFRPartLinkAttribute::RemoveLink(MOD_FACE(m_faces[0])), 1);
+}
+
+TEST_F(Attributes, PieceCopyKeepsItsWholeFacesAndCleansTheRest) {
+  // The L bracket's standing leg and bends held whole; the box round them, grown, cuts the
+  // base. A box over the whole body, or one cutting a face that must stay whole, gives a
+  // copy of the whole body instead.
+  using L = fixtures::LBracket;
+  const double ro = L::ri + L::t;
+  const MOD_BODY body(fixtures::makeLBracket());
+  SMFRPartLinkAttribute::DefineAttribute(body.face().entity());
+  const std::vector<int> faces = AllFaces(body);
+  std::vector<int> whole = FacesWhere(body, Both(Within(0, 0, L::t), Within(2, ro, L::legZ)));
+  for (const int bend : CylindricalFaces(body)) whole.push_back(bend);
+  ASSERT_GE(whole.size(), 4u);
+  // The base's inner face, which the box cuts.
+  const int base = FaceWhere(body, FlatAt(2, L::t));
+  ASSERT_NE(base, 0);
+  FRBox round;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const FRBox extent = MOD_FACE(whole[i]).get_box();
+    if (i == 0) {
+      round = extent;
+    } else {
+      round |= extent;
+    }
+  }
+  round.expand(0.01);
+  FRBox all = body.get_box();
+  all.expand(0.01);
+  FRBox through = round;
+  through -= FRVector(0.0, 0.0, (L::legZ - ro) / 2);
+  struct Case {
+    const char* name;
+    FRBox box;
+    bool piece;
+  };
+  for (const Case& c : {Case{"round the leg", round, true}, Case{"over the body", all, false},
+                        Case{"through the leg", through, false}}) {
+    SCOPED_TRACE(c.name);
+    const int parts = SessionParts();
+    MOD_BODY copy =
+        SMFRPartLinkAttribute::CopyPieceWithLinks(body, ListOf(whole), ListOf({base}), c.box);
+    ASSERT_FALSE(copy.isNULL());
+    EXPECT_EQ(SessionParts(), parts + 1);
+    const std::vector<int> copied = AllFaces(copy);
+    // The base runs out to legX; the piece's ends at the box.
+    if (c.piece) {
+      EXPECT_NEAR(copy.get_box().high().x(), round.high().x(), 1e-7);
+    } else {
+      EXPECT_NEAR(copy.get_box().high().x(), L::legX, 1e-7);
+      EXPECT_EQ(copied.size(), faces.size());
+    }
+    for (const int face : whole) {
+      const AFRList<int> found =
+          SMFRPartLinkAttribute::MapLinkedFaces(ListOf(copied), ListOf({face}));
+      ASSERT_EQ(found.num_entry(), 1);
+      EXPECT_EQ(MOD_FACE(found[0]).num_edges(), MOD_FACE(face).num_edges());
+    }
+    EXPECT_EQ(SMFRPartLinkAttribute::MapLinkedFaces(ListOf(copied), ListOf({base})).num_entry(), 1);
+    SMFRPartLinkAttribute::RemoveFromBody(copy);
+    for (const int face : faces) EXPECT_EQ(SMFRPartLinkAttribute::Find(MOD_FACE(face)), nullptr);
+    EXPECT_EQ(LiveAttribs<SMFRPartLinkAttribute>::instance().count(), 0);
+    (void)copy.delete_body();
+    EXPECT_EQ(SessionParts(), parts);
+  }
 }
 
 TEST_F(Attributes, ListsThroughFaces) {

@@ -784,6 +784,8 @@ void BudgetIndicator::unshare() {
   counts_ = &own_;
 }
 
+double isolationSlowdown() { return state().inChild ? kChildSlowdown : 1.0; }
+
 bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
                  TopoDS_Shape& result, Handle(BRepTools_History) & history, double cpuLimit) {
   if (state().inChild) return runInChild(input, budget, work, result, history, cpuLimit);

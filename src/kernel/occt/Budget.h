@@ -120,6 +120,10 @@ using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& 
                                TopoDS_Shape& result, Handle(BRepTools_History) & history,
                                double cpuLimit = 0.0);
 
+// How many times faster a worker's processor clock runs than a thread's for the same work
+// (1 on a thread; more in a child process, whose first writes to shared memory are copies).
+[[nodiscard]] double isolationSlowdown();
+
 // The shapes of a copy made for an isolated run that stand for the given shapes of its input
 // (those it has): what an operation on the copy must keep, say.
 [[nodiscard]] TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& copyOf);

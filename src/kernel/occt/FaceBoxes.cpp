@@ -8,19 +8,72 @@
 
 namespace fr::kernel::occt {
 
+namespace {
+
+// The faces of several large parts; past that the oldest are not told from the rest and
+// all are given up at once.
+constexpr int kKept = 16384;
+
+using FaceMap = NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher>;
+using SourceMap = NCollection_DataMap<TopoDS_Shape, TopoDS_Shape, TopTools_ShapeMapHasher>;
+
+// Emptied at exit, before the leak check, as the other kept measures are.
+FaceMap& kept() {
+  static FaceMap boxes;
+  return boxes;
+}
+
+// Copies of faces and the face each was first copied from: the recognisers work on copies of
+// the part, whose faces' boxes the host has found already.
+SourceMap& sources() {
+  static SourceMap map;
+  return map;
+}
+
+void keep(const TopoDS_Shape& face, const Bnd_Box& box) {
+  if (kept().Extent() >= kKept) {
+    kept().Clear();
+    sources().Clear();
+  }
+  kept().Bind(face, box);
+}
+
+}  // namespace
+
 Bnd_Box optimalFaceBox(const TopoDS_Face& face) {
-  // The faces of several large parts; past that the oldest are not told from the rest and
-  // all are given up at once.
-  constexpr int kKept = 16384;
-  // Emptied at exit, before the leak check, as the other kept measures are.
-  static NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_ShapeMapHasher> kept;
   // Orientation does not change a box; location does, and the hasher tells it.
-  if (const Bnd_Box* known = kept.Seek(face)) return *known;
+  if (const Bnd_Box* known = kept().Seek(face)) return *known;
+  const TopoDS_Shape* source = sources().Seek(face);
+  if (source) {
+    if (const Bnd_Box* known = kept().Seek(*source)) {
+      const Bnd_Box box = *known;
+      keep(face, box);
+      return box;
+    }
+  }
   Bnd_Box box;
   BRepBndLib::AddOptimal(face, box, Standard_False, Standard_False);
-  if (kept.Extent() >= kKept) kept.Clear();
-  kept.Bind(face, box);
+  if (source) {
+    const TopoDS_Shape first = *source;
+    keep(face, box);
+    if (!kept().IsBound(first)) keep(first, box);
+  } else {
+    keep(face, box);
+  }
   return box;
+}
+
+void shareOptimalFaceBox(const TopoDS_Face& source, const TopoDS_Face& copy) {
+  if (source.IsNull() || copy.IsNull() || source.IsSame(copy)) return;
+  if (const Bnd_Box* known = kept().Seek(source)) {
+    const Bnd_Box box = *known;
+    keep(copy, box);
+    return;
+  }
+  const TopoDS_Shape* first = sources().Seek(source);
+  const TopoDS_Shape from = first ? *first : TopoDS_Shape(source);
+  if (sources().Extent() >= kKept) sources().Clear();
+  sources().Bind(copy, from);
 }
 
 Bnd_Box optimalBox(const TopoDS_Shape& shape) {

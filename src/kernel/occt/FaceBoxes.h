@@ -14,6 +14,10 @@ namespace fr::kernel::occt {
 // The face's box as BRepBndLib::AddOptimal gives it without tolerances or triangulation.
 [[nodiscard]] Bnd_Box optimalFaceBox(const TopoDS_Face& face);
 
+// Notes that copy is a copy of source over the same representations, placed and turned
+// alike (a body's copy shares its geometry): its box is source's, kept or yet to be found.
+void shareOptimalFaceBox(const TopoDS_Face& source, const TopoDS_Face& copy);
+
 // The same for any shape, from its faces' kept boxes when every edge and vertex of it lies on
 // a face (a solid, a shell): the library's box of a shape is the union of its faces' boxes
 // then. The host asks for the box of the whole part before the recognisers ask for its faces'.

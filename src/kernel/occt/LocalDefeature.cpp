@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <time.h>
 #include <utility>
@@ -77,6 +78,17 @@ constexpr double kLeastReadWork = 50000.0;
 constexpr double kGuardSecondsPerUnit = 1.0e-3 / kReadWorkPerEntity;
 constexpr double kGuardShare = 4.0;
 constexpr double kLeastGuardSeconds = 2.0;
+// A removal that reports its work far more slowly than any removal that came through does
+// on the corpus (those spend at most some 40 microseconds per unit) is deep in the dear
+// extension and intersection of faces that end in a refusal or the guard: it is stopped once
+// its thread has used this much beyond its units at this rate, and as the guard stops it.
+constexpr double kSlowSecondsPerUnit = 100.0e-6;
+constexpr double kSlowLeastSeconds = 0.25;
+// Its thread's clock is read at every this many reports.
+constexpr long kSlowLookEvery = 16;
+// Refusals remembered, latest last.
+constexpr std::size_t kRefusalsKept = 16;
+
 // Work left in each open allowance, innermost last, and the removals stopped.
 struct Allowances {
   std::vector<double> left;
@@ -93,6 +105,100 @@ Allowances& allowances() {
 double readWork(const TopoDS_Shape& shape) {
   return kReadWorkPerEntity * static_cast<double>(facesAndEdges(shape));
 }
+
+// The library's removal, with its inner tool in reach.
+class Removal : public BRepAlgoAPI_Defeaturing {
+ public:
+  // Whether it has given up on a feature: the removal then fails whatever the rest does.
+  [[nodiscard]] bool gaveUpOnOne() const {
+    return myFeatureRemovalTool.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature));
+  }
+};
+
+// Hands a removal's reports on to its budget, counted as the budget counts its own. Stops the
+// removal at its next check once it has given up on a feature (what it would still do, often
+// the dearest part, could not make it succeed), and stops its budget, as the guard would
+// later, once it works far more slowly than its units say.
+class RemovalWatch : public Message_ProgressIndicator {
+ public:
+  RemovalWatch(Handle(BudgetIndicator) budget, const Removal& removal, double least,
+               double slowdown)
+      : budget_(std::move(budget)),
+        removal_(removal),
+        least_(least),
+        slowdown_(slowdown),
+        start_(threadSeconds()) {}
+
+ protected:
+  Standard_Boolean UserBreak() override {
+    if (removal_.gaveUpOnOne()) return Standard_True;
+    lookAtClock();
+    return budget_->spend();
+  }
+  void Show(const Message_ProgressScope&, const Standard_Boolean) override {
+    lookAtClock();
+    (void)budget_->spend();
+  }
+
+ private:
+  static double threadSeconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return -1.0;
+    return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+  }
+  void lookAtClock() {
+    if (start_ < 0.0 || ++reports_ % kSlowLookEvery != 0) return;
+    const double used = threadSeconds() - start_;
+    const double allowed = least_ + kSlowSecondsPerUnit * buildSlowdown() * slowdown_ *
+                                        static_cast<double>(budget_->spent());
+    if (used > allowed) budget_->stop();
+  }
+
+  Handle(BudgetIndicator) budget_;
+  const Removal& removal_;
+  const double least_;
+  const double slowdown_;
+  const double start_;
+  long reports_ = 0;
+};
+
+// Removals the library refused without being stopped: the same faces of the same shape are
+// refused again, so they are not tried twice. Each entry holds its shape, so no other shape
+// can take its place.
+struct Refusal {
+  TopoDS_Shape shape;
+  std::vector<TopoDS_Shape> faces;  // sorted by their shapes' addresses
+  double fuzzy = 0.0;
+};
+
+std::vector<Refusal>& refusals() {
+  static std::vector<Refusal> r;
+  return r;
+}
+
+std::vector<TopoDS_Shape> sortedFaces(const std::vector<TopoDS_Shape>& faces) {
+  std::vector<TopoDS_Shape> sorted = faces;
+  std::sort(sorted.begin(), sorted.end(), [](const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    return std::less<const void*>()(a.TShape().get(), b.TShape().get());
+  });
+  return sorted;
+}
+
+bool refusedBefore(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& sorted,
+                   double fuzzy) {
+  for (const Refusal& r : refusals()) {
+    if (!r.shape.IsEqual(shape) || r.fuzzy != fuzzy || r.faces.size() != sorted.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < sorted.size() && same; ++k) same = r.faces[k].IsSame(sorted[k]);
+    if (same) return true;
+  }
+  return false;
+}
+
+// Whether the last removal was refused by the library, as opposed to stopped or not run, and
+// whether the last piece was.
+bool lastRefused = false;
+bool pieceRefused = false;
 
 // Vertices at one point (both null counts too).
 bool sameSpot(const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
@@ -216,6 +322,12 @@ bool removalTimeLeft() {
 
 bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces, double fuzzy,
                Defeatured& out) {
+  lastRefused = false;
+  const std::vector<TopoDS_Shape> sorted = sortedFaces(faces);
+  if (refusedBefore(shape, sorted, fuzzy)) {
+    lastRefused = true;
+    return false;
+  }
   Allowances& allowed = allowances();
   double limit = std::max(kReadsPerRemoval * readWork(shape), kLeastRemovalWork);
   if (!allowed.left.empty()) limit = std::min(limit, allowed.left.back());
@@ -226,10 +338,15 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   const long units = static_cast<long>(limit);
   Budget budget(std::min(workFor(shape), units));
   // The worker may outlive this call: it holds what it uses.
-  const IsolatedWork work = [faces, fuzzy](const TopoDS_Shape& copy, const CopyOf& copyOf,
-                                           const Message_ProgressRange& range, TopoDS_Shape& made,
-                                           Handle(BRepTools_History) & trace) {
-    BRepAlgoAPI_Defeaturing defeaturing;
+  const Handle(BudgetIndicator) counter = budget.indicator();
+  // A worker's clock runs faster in a child process than on a thread for the same work.
+  const double slowdown = isolationSlowdown();
+  const double least = kSlowLeastSeconds * buildSlowdown() * slowdown;
+  const IsolatedWork work = [faces, fuzzy, counter, least, slowdown](
+                                const TopoDS_Shape& copy, const CopyOf& copyOf,
+                                const Message_ProgressRange& /*range*/, TopoDS_Shape& made,
+                                Handle(BRepTools_History) & trace) {
+    Removal defeaturing;
     defeaturing.SetShape(copy);
     for (const TopoDS_Shape& face : faces) {
       const TopoDS_Shape twin = copyOf(face);
@@ -239,7 +356,9 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
     defeaturing.SetToFillHistory(Standard_True);
     defeaturing.SetRunParallel(Standard_False);
     if (fuzzy > 0) defeaturing.SetFuzzyValue(fuzzy);
-    defeaturing.Build(range);
+    // The budget's own range stays unused: its reports reach the budget through the watch.
+    const Handle(RemovalWatch) watch = new RemovalWatch(counter, defeaturing, least, slowdown);
+    defeaturing.Build(watch->Start());
     if (!defeaturing.IsDone() || defeaturing.HasErrors() ||
         defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) ||
         defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertNoFacesToRemove))) {
@@ -264,6 +383,12 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   for (double& left : allowed.left) left = std::max(0.0, left - used);
   if (counted->spentOut() && static_cast<double>(counted->limit()) >= limit) ++allowed.stops;
   if (stoppedOutside) ++allowed.stops;
+  if (!ran && !counted->exceeded()) {
+    lastRefused = true;
+    std::vector<Refusal>& kept = refusals();
+    if (kept.size() >= kRefusalsKept) kept.erase(kept.begin());
+    kept.push_back({shape, sorted, fuzzy});
+  }
   if (!ran) return false;
   out.root = root;
   out.history = history;
@@ -385,6 +510,9 @@ bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy
   for (int fi : faces) deleted.push_back(view.faces[fi].shape);
   Defeatured grown;
   if (!defeature(pieceSolids.size() == 1 ? pieceSolids.front() : piece, deleted, fuzzy, grown)) {
+    // The piece holds the faces and all their neighbours whole, its cut walls well clear of
+    // them: what the library refuses here it refuses on the whole body.
+    pieceRefused = lastRefused;
     return false;
   }
   const TopoDS_Shape& healed = grown.root;
@@ -487,6 +615,7 @@ bool healPiece(const BodyView& view, const std::vector<int>& faces, double fuzzy
 
 bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, double fuzzy,
                       Defeatured& out) {
+  pieceRefused = false;
   // Whatever goes wrong on the piece, the whole body is still there to heal.
   try {
     if (!healPiece(view, faces, fuzzy, out)) return false;
@@ -496,6 +625,10 @@ bool defeatureLocally(const BodyView& view, const std::vector<int>& faces, doubl
   ++pieceDecisions;
   return true;
 }
+
+bool refusedOnPiece() { return pieceRefused; }
+
+bool lastRemovalRefused() { return lastRefused; }
 
 }  // namespace fr::kernel::occt
 

@@ -35,7 +35,15 @@ struct Defeatured {
 // wall of the piece or changed a face the cut had split, the piece's solids did not stay as
 // many, or the splice is not one closed solid, its faces turned consistently, of the volume
 // the healing of the piece gives. The caller then runs the defeaturing on the whole body.
+// Whether the last defeature was refused by the library: it failed without being stopped for
+// its work or time. The same faces of the same shape are then refused at once if asked again.
+[[nodiscard]] bool lastRemovalRefused();
+
 [[nodiscard]] bool defeatureLocally(const BodyView& view, const std::vector<int>& faces,
                                     double fuzzy, Defeatured& out);
+
+// Whether the last defeatureLocally failed because the library refused the faces on the
+// piece: the whole body need not be tried.
+[[nodiscard]] bool refusedOnPiece();
 
 }  // namespace fr::kernel::occt

@@ -1,6 +1,7 @@
 #include "kernel/occt/Session.h"
 
 #include "kernel/occt/FaceArea.h"
+#include "kernel/occt/FaceBoxes.h"
 #include "kernel/occt/MeasureCache.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/ShapeCopy.h"
@@ -799,6 +800,9 @@ int Session::copyBody(int bodyTag) {
   std::shared_ptr<BodyView> view = old->copied(copier);
   if (!view) return copyBodyAfresh(bodyTag, *old, copier);
   occt::shareMeasures(old, view);
+  for (size_t i = 0; i < old->faces.size() && i < view->faces.size(); ++i) {
+    occt::shareOptimalFaceBox(old->faces[i].shape, view->faces[i].shape);
+  }
   const int slot = static_cast<int>(state_.bodies.size());
   const int copyTag = issue(Kind::body, slot, 0);
   newTags(*view);

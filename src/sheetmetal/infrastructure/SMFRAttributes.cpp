@@ -1,7 +1,9 @@
 #include "sheetmetal/infrastructure/SMFRAttributes.h"
 
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MIL_MODELER.h"
 #include "sheetmetal/detail/FaceAttrib.h"
+#include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFRFeatureData.h"
 
 #include <algorithm>
@@ -222,6 +224,74 @@ MOD_BODY SMFRPartLinkAttribute::CopyBodyWithLinks(const MOD_BODY& body) {
   // Without a copy nobody would ever remove the links from the caller's body.
   if (copy.isNULL()) RemoveFromBody(body);
   return copy;
+}
+
+MOD_BODY SMFRPartLinkAttribute::CopyPieceWithLinks(const MOD_BODY& body, const AFRList<int>& whole,
+                                                   const AFRList<int>& reached, const FRBox& box) {
+  if (box.empty() || whole.num_entry() == 0 || box >> body.get_box()) {
+    return CopyBodyWithLinks(body);
+  }
+  MOD_BODY block = MIL_MODELER::mil_modeler.create_body_from_box(FRUnitVector(0.0, 0.0, 1.0), box);
+  if (block.isNULL()) return CopyBodyWithLinks(body);
+  MOD_BODY copy = CopyBodyWithLinks(body);
+  if (copy.isNULL()) {
+    (void)block.delete_body();
+    return copy;
+  }
+  MODENT_LIST pieces;
+  MOD_BODY kept;
+  const bool cut = copy.intersect(block, pieces) == 1;
+  if (cut) {
+    // The piece holding the first of the faces kept whole; the others go.
+    AFRList<int> first;
+    first.push(whole[0]);
+    for (int i = 0; i < pieces.num_ents(); ++i) {
+      MOD_BODY piece(pieces.get(i));
+      MODENT_LIST faces;
+      piece.all_faces(faces);
+      if (kept.isNULL() &&
+          MapLinkedFaces(fr::sheetmetal::detail::TagsOf(faces), first).num_entry()) {
+        kept = piece;
+      } else {
+        (void)piece.delete_body();
+      }
+    }
+  } else {
+    // A failed intersection leaves its tool.
+    (void)block.delete_body();
+    kept = copy;
+  }
+  MODENT_LIST faces;
+  if (!kept.isNULL()) kept.all_faces(faces);
+  const AFRList<int> copied = fr::sheetmetal::detail::TagsOf(faces);
+  bool holds = cut && !kept.isNULL();
+  for (int i = 0; i < whole.num_entry() && holds; ++i) {
+    AFRList<int> one;
+    one.push(whole[i]);
+    const AFRList<int> found = MapLinkedFaces(copied, one);
+    holds =
+        found.num_entry() == 1 && MOD_FACE(found[0]).num_edges() == MOD_FACE(whole[i]).num_edges();
+  }
+  for (int i = 0; i < reached.num_entry() && holds; ++i) {
+    AFRList<int> one;
+    one.push(reached[i]);
+    holds = MapLinkedFaces(copied, one).num_entry() > 0;
+  }
+  // The body's faces whose copies the cut took away keep links nobody else removes.
+  AFRList<int> linked;
+  for (int i = 0; i < copied.num_entry(); ++i)
+    linked.add(GetLinkOfFace(MOD_FACE(copied[i])).data());
+  MODENT_LIST original;
+  body.all_faces(original);
+  for (int i = 0; i < original.num_ents(); ++i) {
+    if (!holds || !linked.find(original.get(i))) RemoveLinkPair(MOD_FACE(original.get(i)));
+  }
+  if (holds) return kept;
+  if (!kept.isNULL()) {
+    RemoveFromBody(kept);
+    (void)kept.delete_body();
+  }
+  return CopyBodyWithLinks(body);
 }
 
 AFRList<int> SMFRPartLinkAttribute::MapFaces(const AFRList<int>& faces) {

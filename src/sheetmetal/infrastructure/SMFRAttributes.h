@@ -103,6 +103,13 @@ class SMFRPartLinkAttribute : public MOD_ATTRIB {
   // links and so map back to the faces they were copied from. When the copy cannot be made,
   // the links come off the body again and the answer is a null handle.
   static MOD_BODY CopyBodyWithLinks(const MOD_BODY& body);
+  // As CopyBodyWithLinks, but of the piece of the body inside the box when the box leaves some
+  // of the body out: work on a piece costs in proportion to the piece, not to the body. Each
+  // face of whole must lie in the piece as one face with all its edges, and each face of
+  // reached at least in part; when the cut fails or does not keep them so, the answer is a
+  // copy of the whole body. The body's faces left out of the piece lose their links again.
+  static MOD_BODY CopyPieceWithLinks(const MOD_BODY& body, const AFRList<int>& whole,
+                                     const AFRList<int>& reached, const FRBox& box);
   // The linked faces of the faces, each once (a face without a link adds tag 0 once).
   static AFRList<int> MapFaces(const AFRList<int>& faces);
   // The faces whose linked faces are in given, in the order of their linked faces there.

@@ -18,12 +18,22 @@
 #include "sheetmetal/regions/SMFRTopFaceRecognizer.h"
 #include "sheetmetal/regions/SMFRWallRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace fd = fr::sheetmetal::flange_detail;
 
 namespace {
+
+// Turns whose half turn has a smaller cosine meet far from the bend.
+constexpr double kLeastHalfTurnCosine = 0.1;
+// A piece round a flange holding more than this share of the body's faces is not worth
+// cutting out.
+constexpr double kMostOfPiece = 0.25;
+// A concave bend's sharp corner lies well inside the other side's bend within this share of
+// that bend's radius.
+constexpr double kInsideShare = 0.9;
 
 MODENT_LIST EdgeFlangeEntList(const AFRList<int>& tags) {
   MODENT_LIST list;
@@ -56,6 +66,94 @@ int UnbendBody(const MOD_BODY& body, const AFRList<int>& sideBends,
     }
   }
   return left.num_ents() == 0 || body.delete_blends(left) != 0 ? 1 : 0;
+}
+
+// How far the walls turn from the base: the largest angle between the base's plane and a
+// planar wall's. The planes' normals tell a turn only up to its supplement: the larger is
+// taken, which puts the bends' sharp corners no nearer than they are. -1 without a planar base.
+double BendTurn(const MOD_FACE& base, const AFRList<int>& walls) {
+  FRPosition root;
+  FRUnitVector normal;
+  if (!base.get_analytic_plane_params(root, normal)) return -1.0;
+  double turn = 0.0;
+  for (int i = 0; i < walls.num_entry(); ++i) {
+    FRUnitVector other;
+    if (!MOD_FACE(walls[i]).get_analytic_plane_params(root, other)) continue;
+    double between = 0.0;
+    if (FRVector(normal).angle(FRVector(other), between)) {
+      turn = std::max({turn, between, FR_PI - between});
+    }
+  }
+  return turn;
+}
+
+// The radius of a bend face; for a bend of another shape, its box's diagonal, which it
+// reaches no further than.
+double BendRadius(const MOD_FACE& bend) {
+  FRPosition point;
+  FRUnitVector axis;
+  double radius = 0.0;
+  double half = 0.0;
+  if (bend.get_analytic_cyl_params(point, radius, half, axis)) return radius;
+  const FRBox extent = bend.get_box();
+  return extent.low().distance(extent.high());
+}
+
+// What taking the bends out changes lies within this box: round the faces kept whole, grown
+// by twice how far the neighbours of a bend reach past it to meet, the bend's radius times the
+// tangent of half its turn. An empty box when the turn is near a half turn, so the meeting
+// lies far off, or when the box holds much of the body.
+FRBox UnbendingBox(const AFRList<int>& whole, const AFRList<int>& bends, double turn) {
+  FRBox box;
+  if (whole.num_entry() == 0 || turn < 0.0 || std::cos(turn / 2) < kLeastHalfTurnCosine) {
+    return box;
+  }
+  double radius = 0.0;
+  for (int i = 0; i < bends.num_entry(); ++i) {
+    radius = std::max(radius, BendRadius(MOD_FACE(bends[i])));
+  }
+  for (int i = 0; i < whole.num_entry(); ++i) {
+    const FRBox extent = MOD_FACE(whole[i]).get_box();
+    if (i == 0) {
+      box = extent;
+    } else {
+      box |= extent;
+    }
+  }
+  box.expand(2 * radius * std::max(1.0, std::tan(turn / 2)));
+  // Cutting the piece out costs about what the removal saves on the faces it leaves out: it
+  // pays only when it leaves out most of them.
+  MODENT_LIST all;
+  MOD_FACE(whole[0]).body().all_faces(all);
+  int inside = 0;
+  for (int i = 0; i < all.num_ents(); ++i) inside += MOD_FACE(all.get(i)).get_box() && box ? 1 : 0;
+  return inside > kMostOfPiece * all.num_ents() ? FRBox() : box;
+}
+
+// Whether the side's bends can be taken out without the other side's: the side's faces then
+// come out as with both taken out. So for convex bends, whose sharp corner lies off the
+// sheet; a concave bend's corner must lie well inside the other side's bends (its radius over
+// the cosine of half the turn short of theirs), or filling it would cut through them.
+bool SideBendsGoAlone(const AFRList<int>& side, const AFRList<int>& opposite, double turn) {
+  if (side.num_entry() == 0 || opposite.num_entry() == 0) return true;
+  if (turn < 0.0 || std::cos(turn / 2) < kLeastHalfTurnCosine) return false;
+  bool convex = true;
+  double reach = 0.0;
+  for (int i = 0; i < side.num_entry(); ++i) {
+    const MOD_FACE bend(side[i]);
+    if (bend.IsConvex() == 0) convex = false;
+    reach = std::max(reach, BendRadius(bend) / std::cos(turn / 2));
+  }
+  if (convex) return true;
+  for (int i = 0; i < opposite.num_entry(); ++i) {
+    FRPosition point;
+    FRUnitVector axis;
+    double radius = 0.0;
+    double half = 0.0;
+    if (!MOD_FACE(opposite[i]).get_analytic_cyl_params(point, radius, half, axis)) return false;
+    if (!(reach < kInsideShare * radius)) return false;
+  }
+  return true;
 }
 
 // A copy of a sketch entity with every position passed through the map; null for a kind the
@@ -355,8 +453,19 @@ int SMFREdgeFlangeRecognizer::CreateRecreationSketches(const AFRList<int>& side,
   AFRList<int> baseOnly;
   baseOnly.push(base.data());
 
+  const double turn = BendTurn(base, sideWalls);
+  // The sketches read only the side's faces: the other side's bends go too only when the
+  // side's cannot go alone.
+  const AFRList<int> oppositeOut =
+      SideBendsGoAlone(sideBends, oppositeBends, turn) ? AFRList<int>() : oppositeBends;
+  AFRList<int> bendsOut = sideBends;
+  bendsOut.push(oppositeOut);
+  AFRList<int> whole = sideBends;
+  whole.push(sideWalls);
+  whole.push(oppositeOut);
   int made = 0;
-  MOD_BODY copy = SMFRPartLinkAttribute::CopyBodyWithLinks(MOD_FACE(side[0]).body());
+  MOD_BODY copy = SMFRPartLinkAttribute::CopyPieceWithLinks(
+      MOD_FACE(side[0]).body(), whole, baseOnly, UnbendingBox(whole, bendsOut, turn));
   if (!copy.isNULL()) {
     MODENT_LIST all;
     copy.all_faces(all);
@@ -364,7 +473,7 @@ int SMFREdgeFlangeRecognizer::CreateRecreationSketches(const AFRList<int>& side,
     const AFRList<int> bends = SMFRPartLinkAttribute::MapLinkedFaces(copied, sideBends);
     const AFRList<int> walls = SMFRPartLinkAttribute::MapLinkedFaces(copied, sideWalls);
     const AFRList<int> bases = SMFRPartLinkAttribute::MapLinkedFaces(copied, baseOnly);
-    const AFRList<int> opposite = SMFRPartLinkAttribute::MapLinkedFaces(copied, oppositeBends);
+    const AFRList<int> opposite = SMFRPartLinkAttribute::MapLinkedFaces(copied, oppositeOut);
     SMFRPartLinkAttribute::RemoveFromBody(copy);
     const MOD_FACE copyBase = bases.num_entry() > 0 ? MOD_FACE(bases[0]) : MOD_FACE();
     if (walls.num_entry() > 0 && !copyBase.isNULL() && UnbendBody(copy, bends, opposite)) {

@@ -10,6 +10,7 @@
 #include "fixtures/HoleFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "fixtures/SolidsFixtures.h"
+#include "kernel/fr_kernel_facedelete.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +354,31 @@ TEST_F(DelfsTest, RunRemembersOnlyFailedDeletions) {
   EXPECT_EQ(memo.Size(), 1);
   (void)solid.delete_body();
   EXPECT_EQ(afr_terminate(pocket.body), 1);
+}
+
+// A deletion the kernel refused on the piece round the faces is not tried again on whole
+// copies of the part: the build spends on the removal only what the piece took.
+TEST_F(DelfsTest, DeletionRefusedOnThePieceIsNotTriedOnTheWholeCopies) {
+  const PK_BODY_t block = fr::fixtures::makeBlock(0.1, 0.06, 0.04);
+  ASSERT_NE(block, 0);
+  ASSERT_EQ(afr_initialize(block, "test"), 1);
+  const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(block));
+  const DelfsCase top{"top", block, VOLUME_DEPRESSION, {{0.05, 0.03, 0.04}}, 0.0};
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(top, copy);
+  auto readsLeftAfter = [&](int (FSC_DELFS::*build)()) {
+    double left = -1.0;
+    if (FR_KERNEL_open_removal_allowance(block, 100.0) != PK_ERROR_no_errors) return left;
+    FSC_DELFS method(f.get());
+    EXPECT_EQ((method.*build)(), 0);
+    EXPECT_TRUE(method.GetSolid().isNULL());
+    EXPECT_EQ(FR_KERNEL_ask_face_delete_refused(), PK_LOGICAL_true);
+    EXPECT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
+    return left;
+  };
+  const double pieceAlone = readsLeftAfter(&FSC_DELFS::BuildLocal);
+  EXPECT_LT(pieceAlone, 100.0);
+  EXPECT_EQ(readsLeftAfter(&FSC_DELFS::Build), pieceAlone);
+  EXPECT_EQ(afr_terminate(block), 1);
 }
 
 }  // namespace

@@ -241,10 +241,14 @@ void DeleteAll(std::initializer_list<MOD_BODY*> bodies) {
 // The feature's faces deleted from `healed` and the opening healed, then the difference of it
 // and `plain` taken by the feature's sense. Both bodies are used up: the result is the solid,
 // or empty with nothing left in the session.
-MOD_BODY HealedDifference(const AFR_ATOMIC_FEATURE* feature, MOD_BODY healed, MOD_BODY plain) {
+// refused (may be null) tells whether the kernel refused the deletion itself.
+MOD_BODY HealedDifference(const AFR_ATOMIC_FEATURE* feature, MOD_BODY healed, MOD_BODY plain,
+                          bool* refused = nullptr) {
+  if (refused) *refused = false;
   MODENT_LIST doomed;
   LinkedCreatedFaces(feature, healed, doomed);
   if (doomed.num_ents() == 0 || healed.delete_faces_heal(doomed) != 1) {
+    if (refused && doomed.num_ents() > 0) *refused = FR_KERNEL_ask_face_delete_refused() != 0;
     DeleteAll({&healed, &plain});
     return MOD_BODY();
   }
@@ -342,7 +346,10 @@ int FSC_DELFS::BuildAnyWay() {
   // runs only on the work the piece's deletion left, and not when that ran out.
   const MOD_BODY body = LinkedBody(m_feature);
   const bool pooled = !body.isNULL() && FR_KERNEL_open_budget(body.data()) == PK_ERROR_no_errors;
-  const int built = BuildLocal() || BuildWhole() ? 1 : 0;
+  // Growing the neighbours over the faces is decided round them: what the modelling library
+  // refused on the piece, which holds the faces and the neighbours' surfaces about them, it
+  // refuses on the whole body too, only dearer.
+  const int built = BuildLocal() || (!m_refusedOnPiece && BuildWhole()) ? 1 : 0;
   if (pooled) (void)FR_KERNEL_close_budget();
   return built;
 }
@@ -399,6 +406,7 @@ int FSC_DELFS::BuildWhole() {
 // deletion heals. Refused (nothing left) when the solid reaches the piece's cut walls.
 int FSC_DELFS::BuildLocal() {
   m_solid = MOD_BODY();
+  m_refusedOnPiece = false;
   const MOD_BODY body = LinkedBody(m_feature);
   if (body.isNULL()) return 0;
   FRBox box;
@@ -425,7 +433,7 @@ int FSC_DELFS::BuildLocal() {
     (void)piece.delete_body();
     return 0;
   }
-  MOD_BODY solid = HealedDifference(m_feature, healed, piece);
+  MOD_BODY solid = HealedDifference(m_feature, healed, piece, &m_refusedOnPiece);
   if (solid.isNULL()) return 0;
   if (!ClearOfTheWalls(solid, box)) {
     (void)solid.delete_body();

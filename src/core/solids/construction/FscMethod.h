@@ -86,6 +86,8 @@ class FSC_DELFS : public FSC_METHOD {
   int BuildAnyWay();
 
   fr::core::RejectionMemo* m_memo = nullptr;
+  // Whether the kernel refused the faces' deletion on the piece round them in BuildLocal.
+  bool m_refusedOnPiece = false;
 };
 
 // The piece round the feature's faces is their box widened by this share of its diagonal
