@@ -23,11 +23,15 @@ void FR_KERNEL_set_budget_scale(double scale);
 // How many operations have been stopped for their budget since the process began.
 int FR_KERNEL_ask_budget_stops();
 
-// An operation that reports no work for a while (a loop of the library that never reports)
-// is given up on: its call fails and the worker runs on at idle priority, on its own copy of
-// what it worked on, until it ends and frees it. At most a limit of them run at once (4 by
-// default); while that many run, an operation that would need one more worker fails at once,
-// as one given up on does. At exit the process waits a second for them.
+// The library's face removal and face merge run in a child process of their own, which sends
+// back the result. An operation that reports no work for a while (a loop of the library that
+// never reports) is given up on: its call fails and the child is killed, so its work ends.
+//
+// Run on a worker thread instead (FR_KERNEL_set_isolation), an operation given up on runs on
+// at idle priority, on its own copy of what it worked on, until it ends and frees it. At most
+// a limit of them run at once (4 by default); while that many run, an operation that would
+// need one more worker fails at once, as one given up on does. At exit the process waits a
+// second for them.
 
 // How many operations given up on still run (those that ended are released first).
 int FR_KERNEL_ask_given_up_work();
@@ -43,6 +47,9 @@ int FR_KERNEL_set_given_up_limit(int limit);
 // Sets the processor seconds an operation may run without reporting work before it is given
 // up on (1 by default; 0 or less sets the default back); answers the previous.
 double FR_KERNEL_set_stall_limit(double seconds);
+// Whether that work runs in a child process (1, the default) or on a worker thread (0);
+// answers the previous.
+int FR_KERNEL_set_isolation(int inChild);
 // For tests: every worker first spends seconds reporting nothing, as a loop of the library
 // that never reports does (0, the default: none); answers the previous.
 double FR_KERNEL_set_isolated_stall(double seconds);

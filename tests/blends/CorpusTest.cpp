@@ -254,10 +254,6 @@ using MilledPart = CorpusPart;
 constexpr int kMostMilledFaces = 80;
 
 TEST_P(MilledPart, SuppressedChainsLeaveAValidBody) {
-  // Under the sanitizers a face removal on this part's spline blends runs for minutes after
-  // the watchdog gave it up, and the program would end with it still running; the benchmark
-  // takes the part in an optimised build.
-  if (fixtures::corpusPartName(GetParam()) == "t02_part4") GTEST_SKIP() << "removal runs on";
   for (const PK_BODY_t body : bodies) {
     int n = 0;
     ASSERT_EQ(PK_BODY_ask_faces(body, &n, nullptr), 0);

@@ -1,10 +1,12 @@
 // Budgets of work for the modelling library's open-ended operations: a face deletion and a
 // boolean over their budgets fail as any failure of theirs does, leaving the body as it was,
 // and succeed again with their budgets back; a shared budget caps what the calls under it get;
-// an operation that stalls is given up on, and its worker ends, bounded in number.
+// an operation that stalls is given up on: a child process is killed, a worker thread ends
+// in its own time, bounded in number; a child gives back what a thread would.
 
 #include "KernelTestSupport.h"
 #include "fixtures/CylSurgeryFixtures.h"
+#include "fixtures/GeometryFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_kernel_budget.h"
@@ -13,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -151,26 +155,80 @@ TEST_F(Budget, ACurveProjectionOverItsBudgetFailsAndLeavesTheBody) {
 }
 
 // Workers that first spend stall seconds reporting nothing, a watchdog that gives up on them
-// after limit seconds of it, and at most lingering of them left running; all given back when
-// the scope ends.
+// after limit seconds of it, and at most lingering of them left running; the workers are
+// threads unless inChild. All given back when the scope ends.
 class StallScope {
  public:
-  StallScope(double stall, double limit, int lingering)
+  StallScope(double stall, double limit, int lingering, bool inChild = false)
       : stall_(FR_KERNEL_set_isolated_stall(stall)),
         limit_(FR_KERNEL_set_stall_limit(limit)),
-        lingering_(FR_KERNEL_set_given_up_limit(lingering)) {}
+        lingering_(FR_KERNEL_set_given_up_limit(lingering)),
+        inChild_(FR_KERNEL_set_isolation(inChild ? 1 : 0)) {}
   ~StallScope() {
     (void)FR_KERNEL_set_isolated_stall(stall_);
     (void)FR_KERNEL_set_stall_limit(limit_);
     (void)FR_KERNEL_set_given_up_limit(lingering_);
+    (void)FR_KERNEL_set_isolation(inChild_);
   }
   StallScope(const StallScope&) = delete;
   StallScope& operator=(const StallScope&) = delete;
 
  private:
   double stall_, limit_;
-  int lingering_;
+  int lingering_, inChild_;
 };
+
+// A deletion whose child process stalls, as in a loop of the library that never reports, is
+// given up on: the child is killed, so nothing runs on; the call fails at once, the body is
+// as it was, and the next deletion goes through.
+TEST_F(Budget, AStalledOperationInAChildIsKilledAndTheRunGoesOn) {
+  const std::vector<int> before = allTags(body_);
+  const std::string text = brepText(body_);
+  const int stops = FR_KERNEL_ask_budget_stops();
+  {
+    const StallScope stall(600.0, 0.02, 4, true);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(FR_KERNEL_ask_given_up_work(), 0);
+  }
+  EXPECT_EQ(FR_KERNEL_ask_budget_stops(), stops + 1);
+  EXPECT_EQ(allTags(body_), before);
+  EXPECT_EQ(brepText(body_), text);
+  ASSERT_EQ(deleteHole(), PK_ERROR_no_errors);
+  EXPECT_NEAR(volumeOf(body_), kDx * kDy * kDz, 1e-12);
+}
+
+// What a child process sends back is what the same work on a thread makes: the same body to
+// the last bit, and the same faces (tags, counted from the body's) kept, for a face removal
+// and for a merge of faces.
+TEST_F(Budget, WorkInAChildMakesWhatWorkOnAThreadMakes) {
+  const auto tags = [this] {
+    std::vector<int> out = allTags(body_);
+    for (int& tag : out) tag -= body_;
+    return out;
+  };
+  const auto run = [this](bool inChild, bool merge) {
+    const int previous = FR_KERNEL_set_isolation(inChild ? 1 : 0);
+    SetUp();
+    std::string out;
+    if (merge) {
+      body_ = makeTwinBlocks();
+      out += PK_TOPOL_delete_redundant(body_) == PK_ERROR_no_errors ? "" : "no merge;";
+    } else {
+      out += deleteHole() == PK_ERROR_no_errors ? "" : "no removal;";
+    }
+    (void)FR_KERNEL_set_isolation(previous);
+    return out + brepText(body_);
+  };
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge ? "merge" : "removal");
+    const std::string onThread = run(false, merge);
+    const std::vector<int> threadTags = tags();
+    EXPECT_EQ(run(true, merge), onThread);
+    EXPECT_EQ(tags(), threadTags);
+  }
+}
 
 // A deletion whose worker stalls is given up on: the call fails at once and leaves the body,
 // while the worker runs on with its own copy until it ends and is released (the sanitized

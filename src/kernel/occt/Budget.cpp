@@ -2,6 +2,7 @@
 
 #include "kernel/fr_kernel_budget.h"
 #include "kernel/occt/Api.h"
+#include "kernel/occt/ShapeTransfer.h"
 #include "kernel/occt/Support.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
@@ -22,18 +23,27 @@
 #include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -47,6 +57,10 @@ constexpr double kWorkPerEntity = 20000.0;
 // on it. The library's steps between reports took at most 50 ms on the corpus; each
 // operation given up on costs the whole wait.
 constexpr double kStallSeconds = 1.0;
+// A child's processor time runs several times a thread's for the same work (its first writes
+// to each page of the memory it shares with the parent are copies, and its caches start cold:
+// up to four times over on the corpus, on a loaded machine), and its limits go by its clock.
+constexpr double kChildSlowdown = 4.0;
 // How often the watchdog looks.
 constexpr auto kWatch = std::chrono::milliseconds(10);
 // Workers given up on that may run on at once, and how long the process waits for them at exit.
@@ -60,6 +74,7 @@ struct BudgetState {
   double stallSeconds = kStallSeconds;
   int givenUpLimit = kGivenUpLimit;
   double testStall = 0.0;  // seconds each worker first spends reporting nothing
+  bool inChild = true;     // isolated work runs in a child process, not on a thread
 };
 
 BudgetState& state() {
@@ -76,13 +91,6 @@ long scaled(long n) {
 void openPool(long work) {
   std::vector<long>& pools = state().pools;
   pools.push_back(pools.empty() ? work : std::min(work, pools.back()));
-}
-
-// The processor time a thread has used, in seconds; 0 when it cannot be read.
-double cpuSeconds(pthread_t thread) {
-  clockid_t clock;
-  if (pthread_getcpuclockid(thread, &clock) != 0) return 0.0;
-  return std::max(clockSeconds(clock), 0.0);
 }
 
 void mix(std::size_t& seed, std::size_t value) {
@@ -145,39 +153,6 @@ std::size_t geometryOf(const TopoDS_Shape& shape) {
     mix(seed, static_cast<std::size_t>(face->NaturalRestriction()));
   }
   return seed;
-}
-
-// Gives the original what the operation changed in place on its copy (geometry, ranges,
-// tolerance, flags), as the operation would have done on the original itself. False for
-// shapes that have none of these.
-bool takeGeometry(const TopoDS_Shape& original, const TopoDS_Shape& copy) {
-  const Handle(TopoDS_TShape)& to = original.TShape();
-  const Handle(TopoDS_TShape)& from = copy.TShape();
-  if (const auto v = Handle(BRep_TVertex)::DownCast(to); !v.IsNull()) {
-    const auto w = Handle(BRep_TVertex)::DownCast(from);
-    v->Pnt(w->Pnt());
-    v->Tolerance(w->Tolerance());
-    v->ChangePoints() = w->Points();
-    return true;
-  }
-  if (const auto e = Handle(BRep_TEdge)::DownCast(to); !e.IsNull()) {
-    const auto f = Handle(BRep_TEdge)::DownCast(from);
-    e->ChangeCurves() = f->Curves();
-    e->Tolerance(f->Tolerance());
-    e->SameParameter(f->SameParameter());
-    e->SameRange(f->SameRange());
-    e->Degenerated(f->Degenerated());
-    return true;
-  }
-  if (const auto a = Handle(BRep_TFace)::DownCast(to); !a.IsNull()) {
-    const auto b = Handle(BRep_TFace)::DownCast(from);
-    a->Surface(b->Surface());
-    a->Location(b->Location());
-    a->Tolerance(b->Tolerance());
-    a->NaturalRestriction(b->NaturalRestriction());
-    return true;
-  }
-  return false;
 }
 
 // What the worker and the caller share; the worker holds it too, so a worker given up on
@@ -333,33 +308,181 @@ TopTools_MapOfShape copiesOf(const TopTools_MapOfShape& shapes, const CopyOf& co
   return copies;
 }
 
-bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
-                 TopoDS_Shape& result, Handle(BRepTools_History) & history) {
-  // The worker owns its topology: nothing the caller does to the model later can reach it,
-  // even when it is given up on and runs on.
-  BRepBuilderAPI_Copy copier(input, Standard_False, Standard_False);
-  const TopoDS_Shape copy = copier.Shape();
-  TopTools_IndexedMapOfShape inputs, copies;
-  TopExp::MapShapes(input, inputs);
-  TopExp::MapShapes(copy, copies);
-  if (inputs.Extent() != copies.Extent()) return false;
-  TopTools_DataMapOfShapeShape toCopy;
-  for (int i = 1; i <= inputs.Extent(); ++i) {
-    if (inputs(i).ShapeType() != copies(i).ShapeType()) return false;
-    toCopy.Bind(inputs(i), copies(i).Oriented(inputs(i).Orientation()));
+namespace {
+
+// Which of the copy's shapes stand for their input's own after the work: those whose
+// sub-shapes it left as they were. take(i) carries over a change the work made in place to
+// copies(i)'s geometry only (as the work would have made it on the input) and answers whether
+// it did; a shape whose sub-shapes changed stays the copy's, and so does whatever holds it.
+std::vector<char> keptShapes(const TopTools_IndexedMapOfShape& copies,
+                             const std::vector<std::size_t>& parts,
+                             const std::vector<std::size_t>& geometry,
+                             const std::function<bool(int)>& take) {
+  std::vector<int> order(copies.Extent());
+  for (int i = 0; i < copies.Extent(); ++i) order[i] = i + 1;
+  // Sub-shapes first: vertices, then edges, and so on up.
+  std::stable_sort(order.begin(), order.end(), [&copies](int a, int b) {
+    return copies(a).ShapeType() > copies(b).ShapeType();
+  });
+  std::vector<char> clean(copies.Extent() + 1, 1);
+  for (int i : order) {
+    clean[i] = partsOf(copies(i)) == parts[i] ? 1 : 0;
+    if (clean[i] && geometryOf(copies(i)) != geometry[i]) clean[i] = take(i);
+    for (TopoDS_Iterator it(copies(i)); it.More() && clean[i]; it.Next()) {
+      const int k = copies.FindIndex(it.Value());
+      clean[i] = k > 0 && clean[k];
+    }
   }
-  const CopyOf copyOf = [toCopy](const TopoDS_Shape& shape) {
+  return clean;
+}
+
+// A copy of input's topology for a worker, and the translation of input's shapes to it.
+struct IsolatedCopy {
+  TopoDS_Shape copy;
+  TopTools_IndexedMapOfShape inputs, copies;
+  CopyOf copyOf;
+  std::vector<std::size_t> parts, geometry;  // of each copy shape before the work
+};
+
+bool copyFor(const TopoDS_Shape& input, IsolatedCopy& out) {
+  BRepBuilderAPI_Copy copier(input, Standard_False, Standard_False);
+  out.copy = copier.Shape();
+  TopExp::MapShapes(input, out.inputs);
+  TopExp::MapShapes(out.copy, out.copies);
+  if (out.inputs.Extent() != out.copies.Extent()) return false;
+  TopTools_DataMapOfShapeShape toCopy;
+  for (int i = 1; i <= out.inputs.Extent(); ++i) {
+    if (out.inputs(i).ShapeType() != out.copies(i).ShapeType()) return false;
+    toCopy.Bind(out.inputs(i), out.copies(i).Oriented(out.inputs(i).Orientation()));
+  }
+  out.copyOf = [toCopy](const TopoDS_Shape& shape) {
     const TopoDS_Shape* found = toCopy.Seek(shape);
     return found ? found->Oriented(shape.Orientation()) : TopoDS_Shape();
   };
-
   // Some operations change shapes of their input in place; those shapes, and whatever holds
   // them, stay the copy's.
-  std::vector<std::size_t> parts(copies.Extent() + 1), geometry(copies.Extent() + 1);
-  for (int i = 1; i <= copies.Extent(); ++i) {
-    parts[i] = partsOf(copies(i));
-    geometry[i] = geometryOf(copies(i));
+  out.parts.assign(out.copies.Extent() + 1, 0);
+  out.geometry.assign(out.copies.Extent() + 1, 0);
+  for (int i = 1; i <= out.copies.Extent(); ++i) {
+    out.parts[i] = partsOf(out.copies(i));
+    out.geometry[i] = geometryOf(out.copies(i));
   }
+  return true;
+}
+
+// Where a child is: making its copy, working, or writing its answer back.
+enum class Phase : int { setUp, working, writing };
+
+// Decides when to give up on a worker: when it reports no work for the stall limit of its
+// processor time or, if blocked counts, uses no processor at all for a long while (it waits on
+// something that never comes). Past cpuLimit of its processor time it is told to stop. A
+// child's time goes by only while it works (phase): its copy and its answer are bounded, and
+// in a child of a big process the first writes to memory alone take a while.
+class Watchdog {
+ public:
+  Watchdog(Handle(BudgetIndicator) indicator, clockid_t clock, double cpuLimit, bool blocked,
+           const std::atomic<int>* phase, double slowdown)
+      : indicator_(std::move(indicator)),
+        clock_(clock),
+        cpuLimit_(cpuLimit * slowdown),
+        slowdown_(slowdown),
+        blocked_(blocked),
+        phase_(phase),
+        seen_(indicator_->spent()),
+        start_(std::max(clockSeconds(clock), 0.0)),
+        since_(start_),
+        last_(start_),
+        moved_(std::chrono::steady_clock::now()) {}
+
+  bool giveUp() {
+    const double used = clockSeconds(clock_);
+    if (used < 0.0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (used != last_) {
+      last_ = used;
+      moved_ = now;
+    } else if (blocked_ && now - moved_ > kBlocked) {
+      return true;
+    }
+    const Phase phase = phase_ ? static_cast<Phase>(phase_->load()) : Phase::working;
+    if (phase != Phase::working) {
+      // The clocks start when the work does.
+      start_ = since_ = used;
+      return false;
+    }
+    if (cpuLimit_ > 0.0 && used - start_ > cpuLimit_) indicator_->stop();
+    const long spent = indicator_->spent();
+    if (spent != seen_) {
+      seen_ = spent;
+      since_ = used;
+    } else if (used - since_ > state().stallSeconds * slowdown_) {
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::chrono::seconds kBlocked{30};
+  Handle(BudgetIndicator) indicator_;
+  clockid_t clock_;
+  double cpuLimit_, slowdown_;
+  bool blocked_;
+  const std::atomic<int>* phase_;
+  long seen_;
+  double start_, since_, last_;
+  std::chrono::steady_clock::time_point moved_;
+};
+
+// The copy's result in input's terms, for the thread's run.
+bool backToInput(const IsolatedCopy& c, const TopoDS_Shape& made,
+                 const Handle(BRepTools_History) & trace, TopoDS_Shape& result,
+                 Handle(BRepTools_History) & history) {
+  const TopTools_IndexedMapOfShape& inputs = c.inputs;
+  const TopTools_IndexedMapOfShape& copies = c.copies;
+  // A shape the operation changed in place changes in place on the model too, as it always
+  // has; one whose sub-shapes it changed stays the copy's, and so does whatever holds it.
+  const std::vector<char> clean = keptShapes(
+      copies, c.parts, c.geometry, [&](int i) { return giveGeometry(inputs(i), copies(i)); });
+  BRepTools_ReShape back;
+  for (int i = 1; i <= inputs.Extent(); ++i) {
+    if (clean[i])
+      back.Replace(copies(i).Oriented(TopAbs_FORWARD), inputs(i).Oriented(TopAbs_FORWARD));
+  }
+  const TopoDS_Shape mapped = back.Apply(made);
+  Handle(BRepTools_History) traced = new BRepTools_History();
+  for (int i = 1; i <= inputs.Extent() && !trace.IsNull(); ++i) {
+    const TopoDS_Shape& original = inputs(i);
+    if (!BRepTools_History::IsSupportedType(original)) continue;
+    const TopoDS_Shape& twin = copies(i);
+    if (trace->IsRemoved(twin)) {
+      traced->Remove(original);
+      continue;
+    }
+    if (!clean[i] && trace->Modified(twin).IsEmpty()) {
+      // Changed in place: what the result holds of it is a new shape.
+      const TopoDS_Shape now = back.Value(twin);
+      if (!now.IsSame(original)) traced->AddModified(original, now);
+    }
+    for (const TopoDS_Shape& image : trace->Modified(twin)) {
+      const TopoDS_Shape now = back.Value(image);
+      if (!now.IsNull() && !now.IsSame(original)) traced->AddModified(original, now);
+    }
+    for (const TopoDS_Shape& image : trace->Generated(twin)) {
+      const TopoDS_Shape now = back.Value(image);
+      if (!now.IsNull()) traced->AddGenerated(original, now);
+    }
+  }
+  result = mapped;
+  history = traced;
+  return true;
+}
+
+bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
+                 TopoDS_Shape& result, Handle(BRepTools_History) & history, double cpuLimit) {
+  // The worker owns its topology: nothing the caller does to the model later can reach it,
+  // even when it is given up on and runs on.
+  auto copied = std::make_shared<IsolatedCopy>();
+  if (!copyFor(input, *copied)) return false;
 
   // Each worker given up on holds a copy of what it worked on until it ends; past the limit
   // none more starts, so a long-running host does not grow.
@@ -371,13 +494,13 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
   shared->indicator = budget.indicator();
   const Message_ProgressRange range = budget.range();
   const double stall = state().testStall;
-  std::thread worker([shared, copy, copyOf, work, range, stall]() {
+  std::thread worker([shared, copied, work, range, stall]() {
     bool ok = false;
     TopoDS_Shape made;
     Handle(BRepTools_History) trace;
     try {
       if (stall > 0) stallFor(stall);
-      ok = work(copy, copyOf, range, made, trace);
+      ok = work(copied->copy, copied->copyOf, range, made, trace);
     } catch (...) {
       ok = false;
     }
@@ -389,19 +512,15 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     shared->ended.notify_all();
   });
   const pthread_t thread = worker.native_handle();
+  clockid_t clock{};
+  if (pthread_getcpuclockid(thread, &clock) != 0) clock = CLOCK_THREAD_CPUTIME_ID;
+  Watchdog dog(shared->indicator, clock, cpuLimit, false, nullptr, 1.0);
   bool gaveUp = false;
   {
     std::unique_lock<std::mutex> lock(shared->mutex);
-    long seen = shared->indicator->spent();
-    double since = cpuSeconds(thread);
     while (!shared->done) {
       if (shared->ended.wait_for(lock, kWatch, [&] { return shared->done; })) break;
-      const long spent = shared->indicator->spent();
-      const double used = cpuSeconds(thread);
-      if (spent != seen) {
-        seen = spent;
-        since = used;
-      } else if (used - since > state().stallSeconds) {
+      if (dog.giveUp()) {
         gaveUp = true;
         break;
       }
@@ -423,60 +542,254 @@ bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
   }
   worker.join();
   if (!shared->ok || shared->result.IsNull()) return false;
+  return backToInput(*copied, shared->result, shared->history, result, history);
+}
 
-  // Back in input's terms: the copy's shapes the result still holds become input's again,
-  // and what holds them is rebuilt round them.
-  std::vector<int> order(copies.Extent());
-  for (int i = 0; i < copies.Extent(); ++i) order[i] = i + 1;
-  // Sub-shapes first: vertices, then edges, and so on up.
-  std::stable_sort(order.begin(), order.end(), [&copies](int a, int b) {
-    return copies(a).ShapeType() > copies(b).ShapeType();
+// How the child's history entries are told apart.
+enum Trace : int { kRemoved = 1, kModified, kGenerated };
+
+// The child's side: the work on a copy, and its result written over prior for the parent.
+// Answers the bytes to send, the first one saying whether the work went through.
+std::string workInChild(const TopoDS_Shape& input, const PriorShapes& prior,
+                        const IsolatedWork& work, const Message_ProgressRange& range, double stall,
+                        std::atomic<int>& phase) {
+  const std::string failed(1, '\0');
+  IsolatedCopy c;
+  if (!copyFor(input, c)) return failed;
+  TopoDS_Shape made;
+  Handle(BRepTools_History) trace;
+  phase.store(static_cast<int>(Phase::working));
+  try {
+    if (stall > 0) stallFor(stall);
+    if (!work(c.copy, c.copyOf, range, made, trace) || made.IsNull()) return failed;
+  } catch (...) {
+    return failed;
+  }
+  phase.store(static_cast<int>(Phase::writing));
+  std::vector<int> takes;
+  const std::vector<char> clean = keptShapes(c.copies, c.parts, c.geometry, [&](int i) {
+    const TopAbs_ShapeEnum type = c.copies(i).ShapeType();
+    if (type != TopAbs_VERTEX && type != TopAbs_EDGE && type != TopAbs_FACE) return false;
+    takes.push_back(i);
+    return true;
   });
-  // A shape the operation changed in place changes in place on the model too, as it always
-  // has; one whose sub-shapes it changed stays the copy's, and so does whatever holds it.
-  std::vector<char> clean(copies.Extent() + 1, 1);
-  for (int i : order) {
-    clean[i] = partsOf(copies(i)) == parts[i] ? 1 : 0;
-    if (clean[i] && geometryOf(copies(i)) != geometry[i])
-      clean[i] = takeGeometry(inputs(i), copies(i));
-    for (TopoDS_Iterator it(copies(i)); it.More() && clean[i]; it.Next()) {
-      const int k = copies.FindIndex(it.Value());
-      clean[i] = k > 0 && clean[k];
-    }
+  TransferWriter out(prior, c.copies, clean);
+  out.integer(static_cast<int>(takes.size()));
+  for (const int i : takes) {
+    out.integer(i);
+    out.content(c.copies(i));
   }
-  BRepTools_ReShape back;
-  for (int i = 1; i <= inputs.Extent(); ++i) {
-    if (clean[i])
-      back.Replace(copies(i).Oriented(TopAbs_FORWARD), inputs(i).Oriented(TopAbs_FORWARD));
-  }
-  const TopoDS_Shape mapped = back.Apply(shared->result);
-  Handle(BRepTools_History) traced = new BRepTools_History();
-  const Handle(BRepTools_History)& made = shared->history;
-  for (int i = 1; i <= inputs.Extent() && !made.IsNull(); ++i) {
-    const TopoDS_Shape& original = inputs(i);
-    if (!BRepTools_History::IsSupportedType(original)) continue;
-    const TopoDS_Shape& twin = copies(i);
-    if (made->IsRemoved(twin)) {
-      traced->Remove(original);
+  out.shape(made);
+  // The history over input's indices, as backToInput makes it.
+  std::vector<std::pair<int, int>> entries;
+  std::vector<TopoDS_Shape> images;
+  for (int i = 1; i <= c.copies.Extent() && !trace.IsNull(); ++i) {
+    const TopoDS_Shape& twin = c.copies(i);
+    if (!BRepTools_History::IsSupportedType(twin)) continue;
+    if (trace->IsRemoved(twin)) {
+      entries.emplace_back(i, kRemoved);
+      images.emplace_back();
       continue;
     }
-    if (!clean[i] && made->Modified(twin).IsEmpty()) {
-      // Changed in place: what the result holds of it is a new shape.
-      const TopoDS_Shape now = back.Value(twin);
-      if (!now.IsSame(original)) traced->AddModified(original, now);
+    if (!clean[i] && trace->Modified(twin).IsEmpty()) {
+      entries.emplace_back(i, kModified);
+      images.push_back(twin);
     }
-    for (const TopoDS_Shape& image : made->Modified(twin)) {
-      const TopoDS_Shape now = back.Value(image);
-      if (!now.IsNull() && !now.IsSame(original)) traced->AddModified(original, now);
+    for (const TopoDS_Shape& image : trace->Modified(twin)) {
+      entries.emplace_back(i, kModified);
+      images.push_back(image);
     }
-    for (const TopoDS_Shape& image : made->Generated(twin)) {
-      const TopoDS_Shape now = back.Value(image);
-      if (!now.IsNull()) traced->AddGenerated(original, now);
+    for (const TopoDS_Shape& image : trace->Generated(twin)) {
+      entries.emplace_back(i, kGenerated);
+      images.push_back(image);
     }
   }
-  result = mapped;
+  out.integer(trace.IsNull() ? -1 : static_cast<int>(entries.size()));
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    out.integer(entries[k].first);
+    out.integer(entries[k].second);
+    out.shape(images[k]);
+  }
+  if (!out.ok()) return failed;
+  return std::string(1, '\1') + out.bytes();
+}
+
+// The parent's side: the child's answer read back in input's terms.
+bool readFromChild(const PriorShapes& prior, const std::string& bytes, TopoDS_Shape& result,
+                   Handle(BRepTools_History) & history) {
+  if (bytes.empty() || bytes[0] != '\1') return false;
+  const std::string body = bytes.substr(1);
+  TransferReader in(prior, body);
+  const TopTools_IndexedMapOfShape& inputs = prior.shapes();
+  int n = 0;
+  if (!in.integer(n) || n < 0) return false;
+  std::vector<std::pair<int, TopoDS_Shape>> takes;
+  for (int k = 0; k < n; ++k) {
+    int i = 0;
+    TopoDS_Shape made;
+    if (!in.integer(i) || i < 1 || i > inputs.Extent() ||
+        !in.content(inputs(i).ShapeType(), made)) {
+      return false;
+    }
+    takes.emplace_back(i, made);
+  }
+  TopoDS_Shape made;
+  if (!in.shape(made) || made.IsNull()) return false;
+  Handle(BRepTools_History) traced = new BRepTools_History();
+  int entries = 0;
+  if (!in.integer(entries)) return false;
+  for (int k = 0; k < entries; ++k) {
+    int i = 0, kind = 0;
+    TopoDS_Shape now;
+    if (!in.integer(i) || !in.integer(kind) || !in.shape(now) || i < 1 || i > inputs.Extent())
+      return false;
+    const TopoDS_Shape& original = inputs(i);
+    if (kind == kRemoved) {
+      traced->Remove(original);
+    } else if (kind == kModified) {
+      if (!now.IsNull() && !now.IsSame(original)) traced->AddModified(original, now);
+    } else if (kind == kGenerated) {
+      if (!now.IsNull()) traced->AddGenerated(original, now);
+    } else {
+      return false;
+    }
+  }
+  if (!in.atEnd()) return false;
+  // What the work changed in place, it changes on the model too, as it always has.
+  for (const auto& [i, geometry] : takes) (void)giveGeometry(inputs(i), geometry);
+  result = made;
   history = traced;
   return true;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// What a parent and its child both see: the budget's counts, and where the child is.
+struct ChildState {
+  BudgetIndicator::Counts counts;
+  std::atomic<int> phase{static_cast<int>(Phase::setUp)};
+};
+
+// Memory mapped for a parent and its child both.
+class SharedState {
+ public:
+  SharedState() {
+    void* page = mmap(nullptr, sizeof(ChildState), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page != MAP_FAILED) state_ = new (page) ChildState();
+  }
+  ~SharedState() {
+    if (state_ == nullptr) return;
+    state_->~ChildState();
+    munmap(state_, sizeof(ChildState));
+  }
+  SharedState(const SharedState&) = delete;
+  SharedState& operator=(const SharedState&) = delete;
+  [[nodiscard]] ChildState* get() const { return state_; }
+
+ private:
+  ChildState* state_ = nullptr;
+};
+
+bool runInChild(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
+                TopoDS_Shape& result, Handle(BRepTools_History) & history, double cpuLimit) {
+  const PriorShapes prior(input);
+  SharedState shared;
+  int ends[2];
+  if (shared.get() == nullptr || pipe2(ends, O_CLOEXEC) != 0) return false;
+  const Handle(BudgetIndicator)& indicator = budget.indicator();
+  indicator->share(&shared.get()->counts);
+  const Message_ProgressRange range = budget.range();
+  const double stall = state().testStall;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A child whose parent is gone has no one to answer: it ends with it.
+    (void)prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) std::_Exit(1);
+    // The child: only this thread lives on in it, and the library runs single-threaded here.
+    // It ends without the process's teardown (and its leak check), which is the parent's.
+    ::close(ends[0]);
+    const bool sent =
+        writeAll(ends[1], workInChild(input, prior, work, range, stall, shared.get()->phase));
+    std::_Exit(sent ? 0 : 1);
+  }
+  ::close(ends[1]);
+  if (pid < 0) {
+    ::close(ends[0]);
+    indicator->unshare();
+    return false;
+  }
+  clockid_t clock{};
+  const bool timed = clock_getcpuclockid(pid, &clock) == 0;
+  Watchdog dog(indicator, timed ? clock : CLOCK_MONOTONIC, cpuLimit, timed, &shared.get()->phase,
+               kChildSlowdown);
+  std::string bytes;
+  bool gaveUp = false;
+  char chunk[1 << 16];
+  for (;;) {
+    pollfd watch{ends[0], POLLIN, 0};
+    const int ready = poll(&watch, 1, static_cast<int>(kWatch.count()));
+    if (ready > 0) {
+      const ssize_t n = ::read(ends[0], chunk, sizeof chunk);
+      if (n > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n == 0 || errno != EINTR) break;
+    } else if (ready < 0 && errno != EINTR) {
+      break;
+    }
+    if (timed && dog.giveUp()) {
+      gaveUp = true;
+      break;
+    }
+  }
+  ::close(ends[0]);
+  if (gaveUp) (void)kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  indicator->unshare();
+  if (gaveUp) {
+    // Counted once, by the budget, which sees its indicator stopped.
+    indicator->stop();
+    return false;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  return readFromChild(prior, bytes, result, history);
+}
+
+}  // namespace
+
+void BudgetIndicator::share(Counts* shared) {
+  shared->spent.store(own_.spent.load());
+  shared->stop.store(own_.stop.load());
+  counts_ = shared;
+}
+
+void BudgetIndicator::unshare() {
+  if (counts_ == &own_) return;
+  own_.spent.store(counts_->spent.load());
+  own_.stop.store(counts_->stop.load());
+  counts_ = &own_;
+}
+
+double isolationSlowdown() { return state().inChild ? kChildSlowdown : 1.0; }
+
+bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
+                 TopoDS_Shape& result, Handle(BRepTools_History) & history, double cpuLimit) {
+  if (state().inChild) return runInChild(input, budget, work, result, history, cpuLimit);
+  return runOnThread(input, budget, work, result, history, cpuLimit);
 }
 
 bool unifyIsolated(const TopoDS_Shape& shape, bool edges, bool faces, bool concatBSplines,
@@ -561,5 +874,12 @@ double FR_KERNEL_set_isolated_stall(double seconds) {
   double& now = fr::kernel::occt::state().testStall;
   const double previous = now;
   now = std::max(seconds, 0.0);
+  return previous;
+}
+
+int FR_KERNEL_set_isolation(int inChild) {
+  bool& now = fr::kernel::occt::state().inChild;
+  const int previous = now ? 1 : 0;
+  now = inChild != 0;
   return previous;
 }

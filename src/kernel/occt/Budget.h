@@ -8,9 +8,9 @@
 //
 // A few loops of the library never report or ask (they were seen to run for good on real
 // parts); no count reaches them. The face removal and the unifier therefore run on a copy of
-// their input's topology on a thread of their own, which a watchdog gives up on after a
-// generous time of its own processor use: the one place a clock decides, and only where an
-// operation would otherwise not end.
+// their input's topology in a child process, which a watchdog kills after a generous time of
+// its own processor use without a report: the one place a clock decides, and only where an
+// operation would otherwise not end. A thread could not be stopped there; a process can.
 
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepTools_History.hxx>
@@ -36,20 +36,28 @@ namespace fr::kernel::occt {
 [[nodiscard]] long workFor(const TopTools_ListOfShape& shapes);
 
 // Counts an operation's work and tells it to stop once the budget is spent. Shared with a
-// worker thread, so counts are atomic.
+// worker thread, or with a child process through memory both map, so counts are atomic.
 class BudgetIndicator : public Message_ProgressIndicator {
  public:
+  struct Counts {
+    std::atomic<long> spent{0};
+    std::atomic<bool> stop{false};
+  };
+
   explicit BudgetIndicator(long limit) : limit_(limit) {}
 
-  [[nodiscard]] bool exceeded() const { return stop_.load(); }
-  [[nodiscard]] long spent() const { return spent_.load(); }
+  [[nodiscard]] bool exceeded() const { return counts_->stop.load(); }
+  [[nodiscard]] long spent() const { return counts_->spent.load(); }
   [[nodiscard]] long limit() const { return limit_; }
   // Whether it stopped for running out of work, not at a stop from outside.
-  [[nodiscard]] bool spentOut() const { return spent_.load() > limit_; }
+  [[nodiscard]] bool spentOut() const { return spent() > limit_; }
   // Makes the operation stop at its next check, whatever it has spent.
-  void stop() { stop_.store(true); }
+  void stop() { counts_->stop.store(true); }
   // Counts one unit of work done outside the library's own reports; true once out of work.
   bool spend() { return tick(); }
+  // Counts in shared (memory a child process shares), until unshare takes the counts back.
+  void share(Counts* shared);
+  void unshare();
 
  protected:
   Standard_Boolean UserBreak() override { return tick(); }
@@ -57,13 +65,13 @@ class BudgetIndicator : public Message_ProgressIndicator {
 
  private:
   bool tick() {
-    if (spent_.fetch_add(1) + 1 > limit_) stop_.store(true);
-    return stop_.load();
+    if (counts_->spent.fetch_add(1) + 1 > limit_) counts_->stop.store(true);
+    return counts_->stop.load();
   }
 
   const long limit_;
-  std::atomic<long> spent_{0};
-  std::atomic<bool> stop_{false};
+  Counts own_;
+  Counts* counts_ = &own_;
 };
 
 // A budget for one call into the library: its own work, or less when an open pool has less
@@ -95,19 +103,26 @@ class BudgetPool {
   BudgetPool& operator=(const BudgetPool&) = delete;
 };
 
-// Runs an operation of the library on a copy of input's topology (its geometry shared) on a
-// worker thread, counted by the budget. work gets the copy, a translation of input's
-// sub-shapes to the copy's and the budget's range, and answers the result and its history over the
-// copy's shapes, or false. The answer comes back in input's terms: every shape of the copy the
-// result holds is input's own again, and the history follows input's faces, edges and vertices.
-// False when work fails or throws, or when the watchdog gives up on it; result and history are then
-// left alone.
+// Runs an operation of the library on a copy of input's topology (its geometry shared) in a
+// child process (or on a worker thread: FR_KERNEL_set_isolation), counted by the budget. work gets
+// the copy, a translation of input's sub-shapes to the copy's and the budget's range, and answers
+// the result and its history over the copy's shapes, or false. The answer comes back in input's
+// terms: every shape of the copy the result holds is input's own again, and the history follows
+// input's faces, edges and vertices. False when work fails or throws, or when the watchdog gives up
+// on it; result and history are then left alone. A child given up on is killed: its work really
+// ends. cpuLimit (seconds, 0 for none): the worker's processor time past which the budget tells it
+// to stop.
 using CopyOf = std::function<TopoDS_Shape(const TopoDS_Shape&)>;
 using IsolatedWork = std::function<bool(const TopoDS_Shape& copy, const CopyOf& copyOf,
                                         const Message_ProgressRange& range, TopoDS_Shape& result,
                                         Handle(BRepTools_History) & history)>;
 [[nodiscard]] bool runIsolated(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& work,
-                               TopoDS_Shape& result, Handle(BRepTools_History) & history);
+                               TopoDS_Shape& result, Handle(BRepTools_History) & history,
+                               double cpuLimit = 0.0);
+
+// How many times faster a worker's processor clock runs than a thread's for the same work
+// (1 on a thread; more in a child process, whose first writes to shared memory are copies).
+[[nodiscard]] double isolationSlowdown();
 
 // The shapes of a copy made for an isolated run that stand for the given shapes of its input
 // (those it has): what an operation on the copy must keep, say.

@@ -29,15 +29,9 @@
 #include <TopoDS_Solid.hxx>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <pthread.h>
-#include <thread>
 #include <time.h>
 #include <utility>
 #include <vector>
@@ -79,7 +73,7 @@ constexpr double kLeastRemovalWork = 50000.0;
 constexpr double kLeastReadWork = 50000.0;
 // Between two reports the library may work for seconds (intersecting extended spline faces),
 // unseen by the count. Only as the guard against such a stretch going on and on, a removal is
-// also stopped once its thread has used this many times the processor time its units would
+// also stopped once its worker has used this many times the processor time its units would
 // take at a millisecond a read, and at least this long (seconds).
 constexpr double kGuardSecondsPerUnit = 1.0e-3 / kReadWorkPerEntity;
 constexpr double kGuardShare = 4.0;
@@ -94,8 +88,6 @@ constexpr double kSlowLeastSeconds = 0.25;
 constexpr long kSlowLookEvery = 16;
 // Refusals remembered, latest last.
 constexpr std::size_t kRefusalsKept = 16;
-// How often the time a removal has used is looked at.
-constexpr auto kTimeWatch = std::chrono::milliseconds(5);
 
 // Work left in each open allowance, innermost last, and the removals stopped.
 struct Allowances {
@@ -114,59 +106,6 @@ double readWork(const TopoDS_Shape& shape) {
   return kReadWorkPerEntity * static_cast<double>(facesAndEdges(shape));
 }
 
-// The processor time of the thread a removal runs on, written by that thread when it starts
-// and read by the watch; it may outlive the call that made it.
-struct RemovalClock {
-  std::atomic<bool> known{false};
-  clockid_t clock{};
-  double start = 0.0;
-};
-
-// Stops the indicator once the removal's thread has used the seconds.
-class TimeWatch {
- public:
-  TimeWatch(std::shared_ptr<RemovalClock> clock, Handle(BudgetIndicator) indicator, double limit)
-      : clock_(std::move(clock)), indicator_(std::move(indicator)), limit_(limit) {
-    thread_ = std::thread([this] { watch(); });
-  }
-  TimeWatch(const TimeWatch&) = delete;
-  TimeWatch& operator=(const TimeWatch&) = delete;
-  ~TimeWatch() { finish(); }
-
-  void finish() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    ended_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-  [[nodiscard]] bool stopped() const { return stopped_; }
-
- private:
-  void watch() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!ended_.wait_for(lock, kTimeWatch, [this] { return done_; })) {
-      if (!clock_->known.load()) continue;
-      const double now = clockSeconds(clock_->clock);
-      if (now >= 0.0 && now - clock_->start > limit_) {
-        stopped_ = true;
-        indicator_->stop();
-        return;
-      }
-    }
-  }
-
-  std::shared_ptr<RemovalClock> clock_;
-  Handle(BudgetIndicator) indicator_;
-  const double limit_;
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
-  bool stopped_ = false;
-  std::thread thread_;
-};
-
 // The library's removal, with its inner tool in reach.
 class Removal : public BRepAlgoAPI_Defeaturing {
  public:
@@ -182,8 +121,13 @@ class Removal : public BRepAlgoAPI_Defeaturing {
 // later, once it works far more slowly than its units say.
 class RemovalWatch : public Message_ProgressIndicator {
  public:
-  RemovalWatch(Handle(BudgetIndicator) budget, const Removal& removal, double least)
-      : budget_(std::move(budget)), removal_(removal), least_(least), start_(threadSeconds()) {}
+  RemovalWatch(Handle(BudgetIndicator) budget, const Removal& removal, double least,
+               double slowdown)
+      : budget_(std::move(budget)),
+        removal_(removal),
+        least_(least),
+        slowdown_(slowdown),
+        start_(threadSeconds()) {}
 
  protected:
   Standard_Boolean UserBreak() override {
@@ -205,14 +149,15 @@ class RemovalWatch : public Message_ProgressIndicator {
   void lookAtClock() {
     if (start_ < 0.0 || ++reports_ % kSlowLookEvery != 0) return;
     const double used = threadSeconds() - start_;
-    const double allowed =
-        least_ + kSlowSecondsPerUnit * buildSlowdown() * static_cast<double>(budget_->spent());
+    const double allowed = least_ + kSlowSecondsPerUnit * buildSlowdown() * slowdown_ *
+                                        static_cast<double>(budget_->spent());
     if (used > allowed) budget_->stop();
   }
 
   Handle(BudgetIndicator) budget_;
   const Removal& removal_;
   const double least_;
+  const double slowdown_;
   const double start_;
   long reports_ = 0;
 };
@@ -392,18 +337,15 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   }
   const long units = static_cast<long>(limit);
   Budget budget(std::min(workFor(shape), units));
-  const auto clock = std::make_shared<RemovalClock>();
   // The worker may outlive this call: it holds what it uses.
   const Handle(BudgetIndicator) counter = budget.indicator();
-  const double least = kSlowLeastSeconds * buildSlowdown();
-  const IsolatedWork work = [faces, fuzzy, clock, counter, least](
+  // A worker's clock runs faster in a child process than on a thread for the same work.
+  const double slowdown = isolationSlowdown();
+  const double least = kSlowLeastSeconds * buildSlowdown() * slowdown;
+  const IsolatedWork work = [faces, fuzzy, counter, least, slowdown](
                                 const TopoDS_Shape& copy, const CopyOf& copyOf,
                                 const Message_ProgressRange& /*range*/, TopoDS_Shape& made,
                                 Handle(BRepTools_History) & trace) {
-    if (pthread_getcpuclockid(pthread_self(), &clock->clock) == 0) {
-      clock->start = clockSeconds(clock->clock);
-      clock->known.store(clock->start >= 0.0);
-    }
     Removal defeaturing;
     defeaturing.SetShape(copy);
     for (const TopoDS_Shape& face : faces) {
@@ -415,7 +357,7 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
     defeaturing.SetRunParallel(Standard_False);
     if (fuzzy > 0) defeaturing.SetFuzzyValue(fuzzy);
     // The budget's own range stays unused: its reports reach the budget through the watch.
-    const Handle(RemovalWatch) watch = new RemovalWatch(counter, defeaturing, least);
+    const Handle(RemovalWatch) watch = new RemovalWatch(counter, defeaturing, least, slowdown);
     defeaturing.Build(watch->Start());
     if (!defeaturing.IsDone() || defeaturing.HasErrors() ||
         defeaturing.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)) ||
@@ -431,9 +373,7 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   const double guard = std::max(kGuardShare * kGuardSecondsPerUnit * static_cast<double>(units),
                                 kLeastGuardSeconds) *
                        buildSlowdown();
-  TimeWatch watch(clock, budget.indicator(), guard);
-  const bool ran = runIsolated(shape, budget, work, root, history);
-  watch.finish();
+  const bool ran = runIsolated(shape, budget, work, root, history, guard);
   // A removal stopped from outside (its guard, or the watchdog giving up on it) worked on
   // unseen by the count, and is charged all it was given.
   const Handle(BudgetIndicator)& counted = budget.indicator();
