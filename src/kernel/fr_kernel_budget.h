@@ -47,8 +47,8 @@ int FR_KERNEL_set_given_up_limit(int limit);
 // Sets the processor seconds an operation may run without reporting work before it is given
 // up on (1 by default; 0 or less sets the default back); answers the previous.
 double FR_KERNEL_set_stall_limit(double seconds);
-// Whether that work runs in a child process (1, the default) or on a worker thread (0);
-// answers the previous.
+// Whether that work runs in a child process (1), killed when given up on, or on a worker
+// thread (0, the default: cheaper, but a thread given up on runs on); answers the previous.
 int FR_KERNEL_set_isolation(int inChild);
 // For tests: every worker first spends seconds reporting nothing, as a loop of the library
 // that never reports does (0, the default: none); answers the previous.

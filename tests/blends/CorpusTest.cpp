@@ -254,6 +254,13 @@ using MilledPart = CorpusPart;
 constexpr int kMostMilledFaces = 80;
 
 TEST_P(MilledPart, SuppressedChainsLeaveAValidBody) {
+  // Some of these parts send the library's face removal into loops that never end: only a
+  // child process can really be stopped there, so none is left running when the case ends.
+  const int previous = FR_KERNEL_set_isolation(1);
+  struct Restore {
+    int was;
+    ~Restore() { (void)FR_KERNEL_set_isolation(was); }
+  } restore{previous};
   for (const PK_BODY_t body : bodies) {
     int n = 0;
     ASSERT_EQ(PK_BODY_ask_faces(body, &n, nullptr), 0);

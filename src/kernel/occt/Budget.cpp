@@ -74,7 +74,7 @@ struct BudgetState {
   double stallSeconds = kStallSeconds;
   int givenUpLimit = kGivenUpLimit;
   double testStall = 0.0;  // seconds each worker first spends reporting nothing
-  bool inChild = true;     // isolated work runs in a child process, not on a thread
+  bool inChild = false;    // isolated work runs in a child process, not on a thread
 };
 
 BudgetState& state() {

@@ -8,9 +8,12 @@
 //
 // A few loops of the library never report or ask (they were seen to run for good on real
 // parts); no count reaches them. The face removal and the unifier therefore run on a copy of
-// their input's topology in a child process, which a watchdog kills after a generous time of
-// its own processor use without a report: the one place a clock decides, and only where an
-// operation would otherwise not end. A thread could not be stopped there; a process can.
+// their input's topology on a worker thread, or in a child process, which a watchdog gives up
+// on after a generous time of its own processor use without a report: the one place a clock
+// decides, and only where an operation would otherwise not end. A thread given up on cannot be
+// stopped and runs on; a child is killed. The thread is the default because a child costs
+// about a tenth of a second of processor time a call, which would double a run of many
+// removals; a host that must see every given-up operation end asks for the child.
 
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepTools_History.hxx>
