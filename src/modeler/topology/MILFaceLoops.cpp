@@ -4,8 +4,8 @@
 
 #include "base/geometry/FRConstants.h"
 #include "kernel/fr_face_point.h"
-#include "modeler/handles/detail/Kernel.h"
 #include "modeler/handles/MDLEntList.h"
+#include "modeler/handles/detail/Kernel.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
@@ -15,6 +15,7 @@
 
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -366,27 +367,47 @@ MILReturn<FRPosition> MILFace::GetPointOnFace() const {
     return true;
   };
   FRPosition found;
-  // Between the middles of two edges, in parameter space.
+  // Between the middles of two edges, in parameter space. Each middle is projected once, when
+  // first wanted: the pairs are many on a face of many edges, and a projection onto a spline
+  // surface is dear.
+  struct Middle {
+    bool seen = false;  // the fields below are filled in
+    FRPosition position;
+    bool ok = false;      // the middle was found
+    bool closed = false;  // the edge is closed: its point depends on the other edge
+    bool placed = false;  // its parameters were found
+    double uv[2] = {};
+  };
+  std::vector<Middle> middles(static_cast<std::size_t>(n));
+  auto middle = [&](int j) -> const Middle& {
+    Middle& m = middles[static_cast<std::size_t>(j)];
+    if (m.seen) return m;
+    m.seen = true;
+    const MILEdge edge(edges[j]);
+    const MILReturn<FRPosition> mid = edge.GetMidPos();
+    m.position = mid.GetValue();
+    m.ok = mid.GetStatus() == MIL_STATUS_OK;
+    m.closed = edge.GetStartPos().GetValue() == edge.GetEndPos().GetValue();
+    m.placed = surface.GetParam(m.position, m.uv).GetStatus() == MIL_STATUS_OK;
+    return m;
+  };
   for (int i = 0; i < n; ++i) {
-    const MILEdge first(edges[i]);
-    double a[2] = {};
-    const MILReturn<FRPosition> m1 = first.GetMidPos();
-    if (m1.GetStatus() != MIL_STATUS_OK ||
-        surface.GetParam(m1.GetValue(), a).GetStatus() != MIL_STATUS_OK) {
-      continue;
-    }
+    const Middle& first = middle(i);
+    if (!first.ok || !first.placed) continue;
     for (int j = 1; j < n; ++j) {
       if (j == i) continue;
-      const MILEdge second(edges[j]);
-      FRPosition m2 = second.GetMidPos().GetValue();
-      if (second.GetStartPos().GetValue() == second.GetEndPos().GetValue()) {
+      const Middle& second = middle(j);
+      double b[2] = {second.uv[0], second.uv[1]};
+      if (second.closed) {
         // On a closed edge, the point nearest the first edge's middle.
+        FRPosition m2 = second.position;
         double t = 0.0;
-        (void)second.GetClosestPointOn(m1.GetValue(), m2, t);
+        (void)MILEdge(edges[j]).GetClosestPointOn(first.position, m2, t);
+        if (surface.GetParam(m2, b).GetStatus() != MIL_STATUS_OK) continue;
+      } else if (!second.placed) {
+        continue;
       }
-      double b[2] = {};
-      if (surface.GetParam(m2, b).GetStatus() != MIL_STATUS_OK) continue;
-      if (inside((a[0] + b[0]) * 0.5, (a[1] + b[1]) * 0.5, found)) {
+      if (inside((first.uv[0] + b[0]) * 0.5, (first.uv[1] + b[1]) * 0.5, found)) {
         return MILReturn<FRPosition>(found, MIL_STATUS_OK);
       }
     }
