@@ -45,7 +45,8 @@ int FR_KERNEL_end_given_up_work(double seconds);
 // a worker fails); answers the previous limit.
 int FR_KERNEL_set_given_up_limit(int limit);
 // Sets the processor seconds an operation may run without reporting work before it is given
-// up on (1 by default; 0 or less sets the default back); answers the previous.
+// up on (1 by default, 3 in the sanitized build; 0 or less sets the default back); answers
+// the previous.
 double FR_KERNEL_set_stall_limit(double seconds);
 // Whether that work runs in a child process (1), killed when given up on, or on a worker
 // thread (0, the default: cheaper, but a thread given up on runs on); answers the previous.

@@ -57,6 +57,15 @@ constexpr double kWorkPerEntity = 20000.0;
 // on it. The library's steps between reports took at most 50 ms on the corpus; each
 // operation given up on costs the whole wait.
 constexpr double kStallSeconds = 1.0;
+// The sanitized build stretches those steps: a plain hole removal's last silent stretch took
+// 1.2 to 1.7 s of its thread's time with six sanitized test programs running at once. Its
+// default wait is longer by this much (not by its whole slowdown: each operation given up on
+// costs the whole wait, and the corpus suites meet several).
+constexpr double kSanitizedStallShare = 3.0;
+
+double defaultStallSeconds() {
+  return kStallSeconds * std::min(buildSlowdown(), kSanitizedStallShare);
+}
 // A child's processor time runs several times a thread's for the same work (its first writes
 // to each page of the memory it shares with the parent are copies, and its caches start cold:
 // up to four times over on the corpus, on a loaded machine), and its limits go by its clock.
@@ -71,7 +80,7 @@ struct BudgetState {
   double scale = 1.0;
   std::vector<long> pools;  // what each open pool has left, innermost last
   int stops = 0;
-  double stallSeconds = kStallSeconds;
+  double stallSeconds = defaultStallSeconds();
   int givenUpLimit = kGivenUpLimit;
   double testStall = 0.0;  // seconds each worker first spends reporting nothing
   bool inChild = false;    // isolated work runs in a child process, not on a thread
@@ -866,7 +875,7 @@ int FR_KERNEL_set_given_up_limit(int limit) {
 double FR_KERNEL_set_stall_limit(double seconds) {
   double& now = fr::kernel::occt::state().stallSeconds;
   const double previous = now;
-  now = seconds > 0 ? seconds : fr::kernel::occt::kStallSeconds;
+  now = seconds > 0 ? seconds : fr::kernel::occt::defaultStallSeconds();
   return previous;
 }
 

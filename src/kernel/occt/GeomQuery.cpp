@@ -39,8 +39,8 @@ bool shiftInto(double& value, double period, double low, double high) {
 // recognisers project many points onto each of many faces: the last 1024 analyses are kept
 // (a panel of spline-walled slots pairs hundreds of faces, and a sheet part exported with
 // spline bends sweeps all of them in turn: a keep smaller than the sweep misses every time),
-// each with a point of the surface (its middle, or a finite end where its parameters are
-// unbounded, as on an extrusion), so that a surface changed in place is analysed afresh.
+// each with
+// the surface's middle point, so that a surface changed in place is analysed afresh.
 // Elementary surfaces project in closed form and are not kept. Single caller thread.
 ShapeAnalysis_Surface& analysisOf(const Handle(Geom_Surface) & surface,
                                   Handle(ShapeAnalysis_Surface) & scratch) {
@@ -58,20 +58,9 @@ ShapeAnalysis_Surface& analysisOf(const Handle(Geom_Surface) & surface,
   static std::vector<Kept> kept;
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
   surface->Bounds(u0, u1, v0, v1);
-  const auto within = [](double a, double b) {
-    if (std::isfinite(a) && std::isfinite(b)) return 0.5 * (a + b);
-    if (std::isfinite(a)) return a;
-    return std::isfinite(b) ? b : 0.0;
-  };
-  gp_Pnt middle;
-  try {
-    middle = surface->Value(within(u0, u1), within(v0, v1));
-  } catch (const Standard_Failure&) {
-    scratch = new ShapeAnalysis_Surface(surface);
-    return *scratch;
-  }
   const bool finite =
-      std::isfinite(middle.X()) && std::isfinite(middle.Y()) && std::isfinite(middle.Z());
+      std::isfinite(u0) && std::isfinite(u1) && std::isfinite(v0) && std::isfinite(v1);
+  const gp_Pnt middle = finite ? surface->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1)) : gp_Pnt();
   for (size_t i = 0; i < kept.size(); ++i) {
     Kept& k = kept[i];
     if (k.surface != surface) continue;
