@@ -82,61 +82,31 @@ void setTShapeFlags(const Handle(TopoDS_TShape) & t, int flags) {
 
 // An empty shape of the type, forward and in place.
 TopoDS_Shape emptyShapeOf(TopAbs_ShapeEnum type) {
-  BRep_Builder builder;
-  TopoDS_Shape shape;
+  BRep_Builder b;
+  const auto made = [](auto shape, auto make) {
+    make(shape);
+    return TopoDS_Shape(shape);
+  };
   switch (type) {
-    case TopAbs_VERTEX: {
-      TopoDS_Vertex v;
-      builder.MakeVertex(v);
-      shape = v;
-      break;
-    }
-    case TopAbs_EDGE: {
-      TopoDS_Edge e;
-      builder.MakeEdge(e);
-      shape = e;
-      break;
-    }
-    case TopAbs_FACE: {
-      TopoDS_Face f;
-      builder.MakeFace(f);
-      shape = f;
-      break;
-    }
-    case TopAbs_WIRE: {
-      TopoDS_Wire w;
-      builder.MakeWire(w);
-      shape = w;
-      break;
-    }
-    case TopAbs_SHELL: {
-      TopoDS_Shell s;
-      builder.MakeShell(s);
-      shape = s;
-      break;
-    }
-    case TopAbs_SOLID: {
-      TopoDS_Solid s;
-      builder.MakeSolid(s);
-      shape = s;
-      break;
-    }
-    case TopAbs_COMPSOLID: {
-      TopoDS_CompSolid s;
-      builder.MakeCompSolid(s);
-      shape = s;
-      break;
-    }
-    case TopAbs_COMPOUND: {
-      TopoDS_Compound c;
-      builder.MakeCompound(c);
-      shape = c;
-      break;
-    }
+    case TopAbs_VERTEX:
+      return made(TopoDS_Vertex(), [&](TopoDS_Vertex& s) { b.MakeVertex(s); });
+    case TopAbs_EDGE:
+      return made(TopoDS_Edge(), [&](TopoDS_Edge& s) { b.MakeEdge(s); });
+    case TopAbs_FACE:
+      return made(TopoDS_Face(), [&](TopoDS_Face& s) { b.MakeFace(s); });
+    case TopAbs_WIRE:
+      return made(TopoDS_Wire(), [&](TopoDS_Wire& s) { b.MakeWire(s); });
+    case TopAbs_SHELL:
+      return made(TopoDS_Shell(), [&](TopoDS_Shell& s) { b.MakeShell(s); });
+    case TopAbs_SOLID:
+      return made(TopoDS_Solid(), [&](TopoDS_Solid& s) { b.MakeSolid(s); });
+    case TopAbs_COMPSOLID:
+      return made(TopoDS_CompSolid(), [&](TopoDS_CompSolid& s) { b.MakeCompSolid(s); });
+    case TopAbs_COMPOUND:
+      return made(TopoDS_Compound(), [&](TopoDS_Compound& s) { b.MakeCompound(s); });
     default:
-      break;
+      return {};
   }
-  return shape;
 }
 
 }  // namespace
