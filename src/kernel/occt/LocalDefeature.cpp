@@ -82,8 +82,11 @@ constexpr double kLeastGuardSeconds = 2.0;
 // on the corpus (those spend at most some 40 microseconds per unit) is deep in the dear
 // extension and intersection of faces that end in a refusal or the guard: it is stopped once
 // its thread has used this much beyond its units at this rate, and as the guard stops it.
+// Every removal of the corpus that came through or was refused stayed within 25 ms of that
+// rate at every look; those stopped went past it by a quarter of a second or more, each
+// tenth of a second of it spent for nothing.
 constexpr double kSlowSecondsPerUnit = 100.0e-6;
-constexpr double kSlowLeastSeconds = 0.25;
+constexpr double kSlowLeastSeconds = 0.1;
 // Its thread's clock is read at every this many reports.
 constexpr long kSlowLookEvery = 16;
 // Refusals remembered, latest last.
