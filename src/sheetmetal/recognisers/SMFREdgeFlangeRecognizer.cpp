@@ -1,6 +1,7 @@
 // Edge, contour and jog flanges: walls bent off a support face across bends that the chamfer
 // and fillet recognition marked.
 
+#include "kernel/fr_kernel_unbend.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -35,10 +36,21 @@ constexpr double kMostOfPiece = 0.25;
 // that bend's radius.
 constexpr double kInsideShare = 0.9;
 
-MODENT_LIST EdgeFlangeEntList(const AFRList<int>& tags) {
-  MODENT_LIST list;
-  for (int i = 0; i < tags.num_entry(); ++i) list.push(tags[i]);
-  return list;
+// Takes a set of bend faces out of a body. A bend between two planes, closed by planar ends,
+// goes by hand, each face in turn (only its neighbours change); from the first that is not
+// so simple, the rest are deleted together with their neighbours grown over them.
+bool TakeOutBends(const MOD_BODY& body, const AFRList<int>& bends) {
+  MODENT_LIST rest;
+  for (int i = 0; i < bends.num_entry(); ++i) {
+    if (rest.num_ents() == 0 && FR_KERNEL_FACE_unbend_sharp(bends[i]) == PK_ERROR_no_errors) {
+      continue;
+    }
+    rest.push(bends[i]);
+  }
+  if (rest.num_ents() > 0) return body.delete_faces_heal(rest) != 0;
+  // Faces on one surface merge as after a deletion, which the sketches read.
+  if (bends.num_entry() > 0) (void)body.removeRedundantTopology();
+  return true;
 }
 
 // Takes the bend faces out of a body: each set deleted with its neighbours grown over it,
@@ -51,10 +63,7 @@ int UnbendBody(const MOD_BODY& body, const AFRList<int>& sideBends,
       oppositeBends.num_entry() > 0 && MOD_FACE(oppositeBends[0]).IsConvex() != 0;
   const AFRList<int>& first = oppositeFirst ? oppositeBends : sideBends;
   const AFRList<int>& second = oppositeFirst ? sideBends : oppositeBends;
-  MODENT_LIST a = EdgeFlangeEntList(first);
-  MODENT_LIST b = EdgeFlangeEntList(second);
-  const bool firstGone = a.num_ents() == 0 || body.delete_faces_heal(a) != 0;
-  if (firstGone && (b.num_ents() == 0 || body.delete_faces_heal(b) != 0)) return 1;
+  if (TakeOutBends(body, first) && TakeOutBends(body, second)) return 1;
   // What the healing left of the two sets goes as blends, in the same order.
   MODENT_LIST left;
   MODENT_LIST all;
