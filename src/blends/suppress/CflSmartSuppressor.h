@@ -176,6 +176,9 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int ComputeChainGeometry(CflChainInfo* info);
   int ComputeSpringGeometry(CflSpringInfo* spring, CflChainInfo* info);
   int ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* info);
+  // A cross whose supports change at both ends: its vertex where the four supports meet, 0
+  // when they meet at no one point near it.
+  int ComputeDoubleChangeGeometry(CflCrossInfo* cross, CflChainInfo* info);
   int ComputeVertexBlendGeometry(CflVblInfo* vbl, CflChainInfo* info);
   int ComputeCreatedEdgeCurve(CflCreatedEdgeGeom* geom);
   int IntersectEdgeCurve(CflCreatedEdgeGeom* geom);
