@@ -64,6 +64,36 @@ int IntersectFacesNear(const MOD_EDGE& edge, const FRPosition& near, MOD_CURVE& 
   return !failed && !copy.isNULL() ? 1 : 0;
 }
 
+// A copy of the branch where the surfaces of the two faces meet nearest to the point; 0 when
+// they do not meet or a distance cannot be measured.
+int IntersectTwoFacesNear(const MOD_FACE& f1, const MOD_FACE& f2, const FRPosition& near,
+                          MOD_CURVE& copy) {
+  if (f1.isNULL() || f2.isNULL()) return 0;
+  MODENT_LIST curves;
+  if (!MilIntersectors().IntersectSurfaceWithSurface(f1.geometry(), f2.geometry(), curves)) {
+    return 0;
+  }
+  int chosen = 0;
+  double best = 0.0;
+  bool failed = curves.num_ents() == 0;
+  for (int i = 0; i < curves.num_ents() && !failed; ++i) {
+    FRPosition closest;
+    double t = 0.0;
+    if (!MOD_CURVE(curves.get(i)).GetClosestPoint(near, closest, t)) {
+      failed = true;
+      break;
+    }
+    const double d = closest.distance(near);
+    if (i == 0 || d < best) {
+      best = d;
+      chosen = curves.get(i);
+    }
+  }
+  if (!failed && chosen) copy = MOD_CURVE(chosen).copy();
+  DeleteCurvesBut(curves, 0);
+  return !failed && !copy.isNULL() ? 1 : 0;
+}
+
 // Where the curve meets the face's surface nearest to the point; 0 when it does not.
 int CurveMeetsFaceNear(const MOD_CURVE& curve, const MOD_FACE& face, const FRPosition& near,
                        FRPosition& point) {
@@ -289,30 +319,41 @@ int CflSmartSuppressor::ComputeDoubleChangeGeometry(CflCrossInfo* cross, CflChai
       ownStart == ownEnd || acrossStart == acrossEnd) {
     return 0;
   }
-  // Where the four supports meet at one point (both changes at the same place), the cross
-  // goes to that point: the own restored edge meets the supports across there.
-  const MOD_CURVE ownCurve(own->edgeGeom->curve);
-  const int supports[4] = {ownStart, ownEnd, acrossEnd, acrossStart};
-  for (const int across : {acrossStart, acrossEnd}) {
+  // Both changes at the same place: the cross goes to the point where the four meet.
+  const int supports[4] = {ownStart, acrossStart, ownEnd, acrossEnd};
+  if (!SupportsMeetAtPoint(supports, near, vertex->newPosition)) return 0;
+  info->createdVertexGeoms.push_back(vertex);
+  return 1;
+}
+
+int SupportsMeetAtPoint(const int supports[4], const FRPosition& near, FRPosition& point) {
+  // The restored edge of the own supports, met by one of the supports across; the point
+  // stands when it lies on all four.
+  MOD_CURVE edge;
+  if (!IntersectTwoFacesNear(MOD_FACE(supports[0]), MOD_FACE(supports[2]), near, edge)) return 0;
+  int met = 0;
+  for (const int across : {supports[1], supports[3]}) {
     const MOD_SURFACE surface = MOD_FACE(across).geometry();
-    FRPosition point;
-    if (!CurveMeetsFaceNear(ownCurve, MOD_FACE(across), near, point) &&
-        !TouchPoint(surface, ownCurve, near, point)) {
+    FRPosition candidate;
+    if (!CurveMeetsFaceNear(edge, MOD_FACE(across), near, candidate) &&
+        !TouchPoint(surface, edge, near, candidate)) {
       continue;
     }
     bool onAll = true;
-    for (const int face : supports) {
+    for (int i = 0; i < 4 && onAll; ++i) {
       FRPosition closest;
-      const MOD_SURFACE on = MOD_FACE(face).geometry();
-      onAll = onAll && !on.isNULL() && on.GetClosestPoint(point, closest) &&
-              closest.distance(point) < FR_KERN_RESABS;
+      const MOD_SURFACE on = MOD_FACE(supports[i]).geometry();
+      onAll = !on.isNULL() && on.GetClosestPoint(candidate, closest) &&
+              closest.distance(candidate) < FR_KERN_RESABS;
     }
-    if (!onAll) continue;
-    vertex->newPosition = point;
-    info->createdVertexGeoms.push_back(vertex);
-    return 1;
+    if (onAll) {
+      point = candidate;
+      met = 1;
+      break;
+    }
   }
-  return 0;
+  (void)edge.delete_curve();
+  return met;
 }
 
 int CflSmartSuppressor::ComputeVertexBlendGeometry(CflVblInfo* vbl, CflChainInfo* info) {
