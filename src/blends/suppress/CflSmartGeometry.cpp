@@ -28,13 +28,11 @@ void DeleteCurvesBut(const MODENT_LIST& curves, int keep) {
   }
 }
 
-// A copy of the branch where the surfaces of the edge's two faces meet nearest to the
-// point: the first in the kernel's order unless a later one is strictly nearer. 0 when they
-// do not meet or a distance cannot be measured.
-int IntersectFacesNear(const MOD_EDGE& edge, const FRPosition& near, MOD_CURVE& copy) {
-  const MOD_COEDGE c = edge.coedge();
-  const MOD_FACE f1 = c.owner_face();
-  const MOD_FACE f2 = c.partner().owner_face();
+// A copy of the branch where the surfaces of the two faces meet nearest to the point: the
+// first in the kernel's order unless a later one is strictly nearer. 0 when they do not
+// meet or a distance cannot be measured.
+int IntersectTwoFacesNear(const MOD_FACE& f1, const MOD_FACE& f2, const FRPosition& near,
+                          MOD_CURVE& copy) {
   if (f1.isNULL() || f2.isNULL()) return 0;
   MODENT_LIST curves;
   MilIntersectors intersect;
@@ -64,34 +62,10 @@ int IntersectFacesNear(const MOD_EDGE& edge, const FRPosition& near, MOD_CURVE& 
   return !failed && !copy.isNULL() ? 1 : 0;
 }
 
-// A copy of the branch where the surfaces of the two faces meet nearest to the point; 0 when
-// they do not meet or a distance cannot be measured.
-int IntersectTwoFacesNear(const MOD_FACE& f1, const MOD_FACE& f2, const FRPosition& near,
-                          MOD_CURVE& copy) {
-  if (f1.isNULL() || f2.isNULL()) return 0;
-  MODENT_LIST curves;
-  if (!MilIntersectors().IntersectSurfaceWithSurface(f1.geometry(), f2.geometry(), curves)) {
-    return 0;
-  }
-  int chosen = 0;
-  double best = 0.0;
-  bool failed = curves.num_ents() == 0;
-  for (int i = 0; i < curves.num_ents() && !failed; ++i) {
-    FRPosition closest;
-    double t = 0.0;
-    if (!MOD_CURVE(curves.get(i)).GetClosestPoint(near, closest, t)) {
-      failed = true;
-      break;
-    }
-    const double d = closest.distance(near);
-    if (i == 0 || d < best) {
-      best = d;
-      chosen = curves.get(i);
-    }
-  }
-  if (!failed && chosen) copy = MOD_CURVE(chosen).copy();
-  DeleteCurvesBut(curves, 0);
-  return !failed && !copy.isNULL() ? 1 : 0;
+// The same for the surfaces of the edge's two faces.
+int IntersectFacesNear(const MOD_EDGE& edge, const FRPosition& near, MOD_CURVE& copy) {
+  const MOD_COEDGE c = edge.coedge();
+  return IntersectTwoFacesNear(c.owner_face(), c.partner().owner_face(), near, copy);
 }
 
 // Where the curve meets the face's surface nearest to the point; 0 when it does not.
