@@ -4,6 +4,7 @@
 #include "Host.h"
 #include "kernel/fr_kernel_budget.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -12,8 +13,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: fabscape VERB [OPTIONS] [PART]\n"
+    "usage: fabscape [--isolate] VERB [OPTIONS] [PART]\n"
     "       fabscape --help\n"
+    "\n"
+    "--isolate (before the verb or among its options) runs the modelling library's\n"
+    "         open-ended operations (face removal, merging faces) in a child process, which\n"
+    "         is killed when an operation stops reporting work; by default they run on a\n"
+    "         worker thread, which runs on until the process ends. Costs about a tenth of a\n"
+    "         second of processor time a call; the answer is the same.\n"
     "\n"
     "PART is a STEP or OpenCASCADE BRep file; without it, the built-in sample part: a\n"
     "100 x 60 x 30 mm block with a counterbored through hole, a blind pocket with rounded\n"
@@ -131,7 +138,13 @@ const Verb kVerbs[] = {
     {"revolve", fabscape::runRevolve},
 };
 
-int run(const std::vector<std::string>& args) {
+constexpr const char* kIsolate = "--isolate";
+
+int run(std::vector<std::string> args) {
+  // A global option, taken wherever it stands before the verb reads its own options.
+  const size_t given = args.size();
+  args.erase(std::remove(args.begin(), args.end(), kIsolate), args.end());
+  if (args.size() != given) (void)FR_KERNEL_set_isolation(1);
   if (args.empty()) return fabscape::badArguments("no command given");
   const auto isHelp = [](const std::string& arg) {
     return arg == "--help" || arg == "-h" || arg == "help";

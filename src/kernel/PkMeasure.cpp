@@ -170,6 +170,22 @@ PK_ERROR_code_t PK_TOPOL_find_box(PK_TOPOL_t topol, PK_BOX_t* box) {
   });
 }
 
+PK_ERROR_code_t FR_KERNEL_TOPOL_find_cover_box(PK_TOPOL_t topol, PK_BOX_t* box) {
+  return guarded([&] {
+    if (!box) return PK_ERROR_null_arg;
+    TopolShape t;
+    const PK_ERROR_code_t err = topolShapeOf(topol, t);
+    if (err != PK_ERROR_no_errors) return err;
+    if (!hasGeometry(t)) return PK_ERROR_no_geometry;
+    Bnd_Box covering;
+    BRepBndLib::Add(t.shape, covering, Standard_False);
+    if (covering.IsVoid()) return PK_ERROR_no_geometry;
+    covering.Get(box->coord[0], box->coord[1], box->coord[2], box->coord[3], box->coord[4],
+                 box->coord[5]);
+    return PK_ERROR_no_errors;
+  });
+}
+
 void ENBXEN(KI_tag_t entity, double box[6], int* ifail) {
   if (!ifail) return;
   *ifail = guarded([&] {

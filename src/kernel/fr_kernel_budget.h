@@ -50,7 +50,7 @@ int FR_KERNEL_set_given_up_limit(int limit);
 double FR_KERNEL_set_stall_limit(double seconds);
 // Whether that work runs in a child process (1), killed when given up on, or on a worker
 // thread (0, the default: cheaper, but a thread given up on runs on); answers the previous.
-int FR_KERNEL_set_isolation(int inChild);
+PK_API int FR_KERNEL_set_isolation(int inChild);
 // For tests: every worker first spends seconds reporting nothing, as a loop of the library
 // that never reports does (0, the default: none); answers the previous.
 double FR_KERNEL_set_isolated_stall(double seconds);

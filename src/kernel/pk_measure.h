@@ -8,6 +8,11 @@
 // A tight axis-aligned box (no tolerance enlargement): the unit cube gives [0,1]^3.
 PK_API PK_ERROR_code_t PK_TOPOL_find_box(PK_TOPOL_t topol, PK_BOX_t* box);
 PK_API PK_ERROR_code_t PK_FACE_find_uvbox(PK_FACE_t face, PK_UVBOX_t* uvbox);
+// A box that holds the entity, found without a search: the tight box is a global search over
+// each torus or spline face, which can cost more than all else a caller does with it. It is
+// larger than the tight box by the tolerances and, on such faces, up to their control points'
+// or whole surface's reach; for a caller that only needs the entity inside.
+PK_API PK_ERROR_code_t FR_KERNEL_TOPOL_find_cover_box(PK_TOPOL_t topol, PK_BOX_t* box);
 
 // The face's point furthest along d1; ties broken by d2, then d3 (a circle or a face of
 // ties gives one point). topol is the face, edge or vertex the point lies on.

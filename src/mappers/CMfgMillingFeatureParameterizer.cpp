@@ -10,6 +10,7 @@
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "geomutil/FRSheetUtil.h"
+#include "kernel/pk_measure.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/operations/MilIntersectors.h"
@@ -21,9 +22,11 @@
 #include "param/FRParamUtils.h"
 #include "param/FRPocketParameterizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -169,11 +172,36 @@ int CMfgMillingFeatureParameterizer::CreateProfileSheetFromEndFace(AFRList<int> 
   if (sheet.isNULL()) return 0;
   MODENT_LIST edges;
   (void)sheet.all_edges(edges);
+  // An edge is given the nearest wall only within a tolerance, so a wall whose box lies
+  // further off than the largest tolerance is never the one given, and the nearest point on
+  // it (a search over its surface) need not be found.
+  const double reach = std::max(FR_RESABS, FR_SPLINE_POS_TOL);
+  std::vector<PK_BOX_t> boxes(static_cast<size_t>(walls.num_entry()));
+  std::vector<char> boxed(boxes.size(), 0);
+  for (int w = 0; w < walls.num_entry(); ++w) {
+    boxed[static_cast<size_t>(w)] =
+        FR_KERNEL_TOPOL_find_cover_box(walls[w], &boxes[static_cast<size_t>(w)]) ==
+        PK_ERROR_no_errors;
+  }
+  auto outOfReach = [&](int w, const FRPosition& p) {
+    if (!boxed[static_cast<size_t>(w)]) return false;
+    const PK_BOX_t& box = boxes[static_cast<size_t>(w)];
+    double squared = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double c = p[k];
+      const double off = c < box.coord[k]       ? box.coord[k] - c
+                         : c > box.coord[k + 3] ? c - box.coord[k + 3]
+                                                : 0.0;
+      squared += off * off;
+    }
+    return squared >= reach * reach;
+  };
   for (int e = 0; e < edges.num_ents(); ++e) {
     const FRPosition m = MOD_EDGE(edges.get(e)).mid_pos();
     int nearest = 0;
     double distance = 0.0;
     for (int w = 0; w < walls.num_entry(); ++w) {
+      if (outOfReach(w, m)) continue;
       const MOD_FACE wall(walls[w]);
       const double d = (wall.get_closest_point(m) - m).len();
       if (nearest == 0 || d < distance) {

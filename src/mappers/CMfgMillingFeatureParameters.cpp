@@ -9,13 +9,50 @@
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "geomutil/FRVolumeFeature.h"
+#include "kernel/pk_measure.h"
 #include "mappers/CMfgMillingFeatureParameterizer.h"
+#include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLVertex.h"
 #include "param/FRPocketParameterizer.h"
 #include "param/FRSweepParameterizer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
+
+// Whether a lies further from the face than b. The distance to a face is at least the
+// distance to a box holding it and at most the distance to any of its vertices: where those
+// bounds settle it, the nearest points on the face (a search over its surface each) are not
+// needed.
+bool FurtherFrom(const MOD_FACE& face, const FRPosition& a, const FRPosition& b) {
+  PK_BOX_t box{};
+  MODENT_LIST vertices;
+  if (FR_KERNEL_TOPOL_find_cover_box(face.data(), &box) == PK_ERROR_no_errors &&
+      face.all_vertices(vertices) && vertices.num_ents() > 0) {
+    auto least = [&](const FRPosition& p) {
+      double squared = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        const double off = std::max({box.coord[k] - p[k], p[k] - box.coord[k + 3], 0.0});
+        squared += off * off;
+      }
+      return std::sqrt(squared);
+    };
+    auto most = [&](const FRPosition& p) {
+      double nearest = std::numeric_limits<double>::max();
+      for (int i = 0; i < vertices.num_ents(); ++i) {
+        nearest = std::min(nearest, p.distance(MOD_VERTEX(vertices.get(i)).get_point()));
+      }
+      return nearest;
+    };
+    if (most(a) < least(b)) return false;
+    if (least(a) > most(b)) return true;
+  }
+  return face.get_shortest_distance(a) > face.get_shortest_distance(b);
+}
 
 enum class RecordFor { Draft, Sweep };
 
@@ -153,7 +190,7 @@ void CMfgMillingFeatureParameterizer::ComputeSweepCurve(CMfgMillingFeature* feat
   if (seconds.num_entry() == 0) return;
   const MOD_FACE second(seconds[0]);
   MOD_CURVE reversed;
-  if (second.get_shortest_distance(start) > second.get_shortest_distance(end)) {
+  if (FurtherFrom(second, start, end)) {
     reversed = curve.reverse();
     if (reversed.isNULL()) return;
     if (reversed.getInterval(interval, &end, &start) != 1) {

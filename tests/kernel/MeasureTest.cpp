@@ -88,6 +88,43 @@ TEST_F(Measure, BoxesAreTight) {
   EXPECT_EQ(spread, 1);
 }
 
+// The cover box, found without a search, holds the entity: never inside the tight box, and
+// on a torus no further out than its whole surface reaches.
+TEST_F(Measure, CoverBoxesHoldTheTightBox) {
+  const PK_BODY_t torus = makeTorus(0.02, 0.005);
+  const PK_BODY_t cube = makeBlock(1, 1, 1);
+  struct Case {
+    const char* name;
+    PK_TOPOL_t topol;
+    double slack;  // how far past the tight box the cover box may reach
+  };
+  const Case cases[] = {
+      {"unit cube", cube, 1e-6},
+      {"sample part", makeSamplePart(), 1e-6},
+      {"sphere", makeSphere(0.01), 0.01},
+      {"torus", torus, 0.005},
+      {"a face of the cube", extremeFace(cube, 2, false), 1e-6},
+      {"an edge of the cube", edges(cube).front(), 1e-6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.topol, 0);
+    PK_BOX_t tight{}, cover{};
+    ASSERT_EQ(PK_TOPOL_find_box(c.topol, &tight), 0);
+    ASSERT_EQ(FR_KERNEL_TOPOL_find_cover_box(c.topol, &cover), 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_LE(cover.coord[k], tight.coord[k] + 1e-12) << k;
+      EXPECT_GE(cover.coord[k + 3], tight.coord[k + 3] - 1e-12) << k;
+      EXPECT_LE(tight.coord[k] - cover.coord[k], c.slack) << k;
+      EXPECT_LE(cover.coord[k + 3] - tight.coord[k + 3], c.slack) << k;
+    }
+  }
+  PK_BOX_t box{};
+  EXPECT_EQ(FR_KERNEL_TOPOL_find_cover_box(torus, nullptr), PK_ERROR_null_arg);
+  EXPECT_NE(FR_KERNEL_TOPOL_find_cover_box(0, &box), PK_ERROR_no_errors);
+  EXPECT_NE(FR_KERNEL_TOPOL_find_cover_box(torus + 100000, &box), PK_ERROR_no_errors);
+}
+
 TEST_F(Measure, MassPropertiesOfSolids) {
   struct Case {
     const char* name;

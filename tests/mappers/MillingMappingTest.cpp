@@ -300,6 +300,56 @@ TEST_F(MillingMapping, ASlotsContourEdgesAreItsFloorsOutlineAndItsWidthTheOpposi
   EXPECT_NEAR(width, y1 - y0, 1e-7);
 }
 
+// Each edge of a floor's sheet goes to the wall it lies on, whatever faces come before the
+// walls in the list; faces far from every edge are never given, even when no wall is listed.
+TEST_F(MillingMapping, AFloorSheetsEdgesGoToTheWallsTheyLieOn) {
+  const int host = fixtures::makeRoundedPocketBlock(0.1, 0.1, kDz, kX0, kY0, kX1, kY1, kDepth, 0.0);
+  const std::vector<int> walls = WallsWithin(host, kX0, kY0, kX1, kY1);
+  ASSERT_EQ(walls.size(), 4u);
+  int floor = 0;
+  std::vector<int> far;  // the block's own sides
+  for (int f : All(host, true)) {
+    const MOD_FACE face(f);
+    if (face.analytic_type() != mil_surf_plane) continue;
+    const FRBox box = face.get_box();
+    if (std::fabs(face.planar_normal().z()) > 0.5) {
+      if (std::fabs(box.low().z() - (kDz - kDepth)) < 1e-7) floor = f;
+    } else if (std::find(walls.begin(), walls.end(), f) == walls.end()) {
+      far.push_back(f);
+    }
+  }
+  ASSERT_NE(floor, 0);
+  ASSERT_EQ(far.size(), 4u);
+  CMfgMillingFeatureParameterizer params;
+  AFRList<int> listed;
+  for (int f : far) listed.push(f);
+  for (int f : walls) listed.push(f);
+  for (const bool withWalls : {true, false}) {
+    SCOPED_TRACE(withWalls ? "walls listed" : "no wall listed");
+    if (!withWalls) {
+      listed.clear();
+      for (int f : far) listed.push(f);
+    }
+    MOD_BODY sheet;
+    FRMap<int, int> map;
+    ASSERT_EQ(params.CreateProfileSheetFromEndFace(listed, MOD_FACE(floor), sheet, map), 1);
+    const std::vector<int> edges = All(sheet.data(), false);
+    ASSERT_EQ(edges.size(), 4u);
+    for (int e : edges) {
+      int face = -1;
+      ASSERT_TRUE(map.Lookup(e, face));
+      if (!withWalls) {
+        EXPECT_EQ(face, 0);
+        continue;
+      }
+      ASSERT_NE(std::find(walls.begin(), walls.end(), face), walls.end());
+      const FRPosition mid = MOD_EDGE(e).mid_pos();
+      EXPECT_LT((MOD_FACE(face).get_closest_point(mid) - mid).len(), 1e-7);
+    }
+    (void)sheet.delete_body();
+  }
+}
+
 TEST_F(MillingMapping, TheLowestCoedgeAlongTheAxisWinsAndTiesKeepTheFirst) {
   const int host = fixtures::makeRoundedPocketBlock(0.1, 0.1, kDz, kX0, kY0, kX1, kY1, kDepth, 0.0);
   const int wall = WallsWithin(host, kX0, kY0, kX1, kY1)[0];

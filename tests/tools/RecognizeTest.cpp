@@ -1,6 +1,7 @@
 // The host program's recognize command, run as a user runs it: the sample part's counterbored
 // hole with its template and dimensions, its pocket and slot with theirs, the cavity volume a
-// stock leaves, and a clear refusal of what it cannot do.
+// stock leaves, the same answer with the library's open-ended work in a child process, and a
+// clear refusal of what it cannot do.
 
 #include "InspectRun.h"
 #include "Json.h"
@@ -153,12 +154,31 @@ TEST(Recognize, TheCavityVolumeBetweenAStockAndThePart) {
   for (const std::string& file : {part, stockFile, pair}) std::remove(file.c_str());
 }
 
+// The sample part's hole layers are taken off by the library's face removal: in a child
+// process (--isolate before the verb or among its options) it gives the answer it gives on a
+// worker thread, to the last digit.
+TEST(Recognize, IsolatedInAChildProcessTheAnswerIsTheSame) {
+  const ToolRun onThread = runFabscape("recognize --quiet");
+  ASSERT_EQ(onThread.exitCode, 0) << onThread.err;
+  for (const char* args : {"--isolate recognize --quiet", "recognize --isolate --quiet"}) {
+    SCOPED_TRACE(args);
+    const ToolRun inChild = runFabscape(args);
+    ASSERT_EQ(inChild.exitCode, 0) << inChild.err;
+    EXPECT_EQ(inChild.err, "");
+    EXPECT_EQ(inChild.out, onThread.out);
+  }
+  const ToolRun help = runFabscape("--help");
+  EXPECT_NE(help.out.find("usage: fabscape [--isolate] VERB"), std::string::npos);
+}
+
 TEST(Recognize, RefusesWhatItCannotDo) {
   struct Case {
     const char* args;
     int exitCode;
   };
   const Case cases[] = {{"recognize --frobnicate", 2},
+                        {"--isolate", 2},
+                        {"--isolate --isolate recognise", 2},
                         {"recognize a.step b.step", 2},
                         {"recognize /nonexistent/part.step", 1},
                         // Picks

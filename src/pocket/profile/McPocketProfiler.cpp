@@ -5,6 +5,7 @@
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRTransf.h"
 #include "geomutil/FRVolumeFeature.h"
+#include "kernel/pk_measure.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLBody.h"
 #include "pocket/FRMcPocketFeature.h"
@@ -50,7 +51,13 @@ double McPocketProfiler::ExtentAlong(const FRUnitVector& direction) const {
 
 FRBox McPocketProfiler::BoxOf(int body) const {
   if (body != m_boxBody) {
-    m_bodyBox = MOD_BODY(body).get_box();
+    PK_BOX_t box{};
+    if (FR_KERNEL_TOPOL_find_cover_box(body, &box) == PK_ERROR_no_errors) {
+      m_bodyBox = FRBox(FRPosition(box.coord[0], box.coord[1], box.coord[2]),
+                        FRPosition(box.coord[3], box.coord[4], box.coord[5]));
+    } else {
+      m_bodyBox = MOD_BODY(body).get_box();
+    }
     m_boxBody = body;
   }
   return m_bodyBox;

@@ -149,8 +149,10 @@ class McPocketProfiler {
  private:
   // The body's extent along the direction.
   double ExtentAlong(const FRUnitVector& direction) const;
-  // The body's box, found once per body: it is asked for each pocket and each cluster, and
-  // the box of a body with free-form faces is dear.
+  // A box that holds the body, found once per body: it is asked for each pocket and each
+  // cluster. Its users only need planes and sweeps that reach across the body, so it is the
+  // kernel's cover box: the tight box of a body with torus or spline faces is a search over
+  // them that can cost more than all the profiling.
   FRBox BoxOf(int body) const;
   // The pocket whose sheet feature it is, or null.
   FRMcPocketFeature* PocketOf(McPocketSheetModel* model, FRUtilSheetFeature* feature) const;
