@@ -163,29 +163,58 @@ struct UvBox {
   }
 };
 
-// The parameter box of the face's edges that hold one of the vertices; false when none does.
-bool movedEdgesBox(const TopoDS_Face& forward, const TopTools_MapOfShape& vertices, UvBox& box) {
-  bool any = false;
-  for (TopExp_Explorer ex(forward, TopAbs_EDGE); ex.More(); ex.Next()) {
-    if (!holdsAny(ex.Current(), vertices)) continue;
-    UvBox b;
-    BRepTools::UVBounds(forward, TopoDS::Edge(ex.Current()), b.u0, b.u1, b.v0, b.v1);
-    if (!any) {
-      box = b;
-    } else {
-      box = UvBox{std::min(box.u0, b.u0), std::max(box.u1, b.u1), std::min(box.v0, b.v0),
-                  std::max(box.v1, b.v1)};
-    }
-    any = true;
+UvBox uvBox(const TopoDS_Face& forward, const TopoDS_Shape& edgeOrLoop) {
+  UvBox b;
+  if (edgeOrLoop.ShapeType() == TopAbs_EDGE) {
+    BRepTools::UVBounds(forward, TopoDS::Edge(edgeOrLoop), b.u0, b.u1, b.v0, b.v1);
+  } else {
+    BRepTools::UVBounds(forward, TopoDS::Wire(edgeOrLoop), b.u0, b.u1, b.v0, b.v1);
   }
-  return any;
+  return b;
+}
+
+UvBox joined(const UvBox& a, const UvBox& b) {
+  return UvBox{std::min(a.u0, b.u0), std::max(a.u1, b.u1), std::min(a.v0, b.v0),
+               std::max(a.v1, b.v1)};
+}
+
+// For each edge of the face that holds a moved vertex, the parameter box of where it was and
+// where it is, which holds what it passed over when it moved (the face kept its surface, so
+// its parameters before and after are alike). A rebuilt face holds its edges in the order it
+// held them; when the two do not pair up, one box of them all.
+std::vector<UvBox> movedEdgeBoxes(const RebuiltFace& face, const TopTools_MapOfShape& moved,
+                                  const TopTools_MapOfShape& wasMoved) {
+  const TopoDS_Face now = TopoDS::Face(face.now.Oriented(TopAbs_FORWARD));
+  const TopoDS_Face was = TopoDS::Face(face.was.Oriented(TopAbs_FORWARD));
+  std::vector<TopoDS_Shape> nowEdges, wasEdges;
+  for (TopExp_Explorer ex(now, TopAbs_EDGE); ex.More(); ex.Next()) nowEdges.push_back(ex.Current());
+  for (TopExp_Explorer ex(was, TopAbs_EDGE); ex.More(); ex.Next()) wasEdges.push_back(ex.Current());
+  std::vector<UvBox> boxes;
+  bool paired = nowEdges.size() == wasEdges.size();
+  for (std::size_t k = 0; k < nowEdges.size() && paired; ++k) {
+    const bool movedNow = holdsAny(nowEdges[k], moved);
+    paired = movedNow == holdsAny(wasEdges[k], wasMoved);
+    if (paired && movedNow) {
+      boxes.push_back(joined(uvBox(now, nowEdges[k]), uvBox(was, wasEdges[k])));
+    }
+  }
+  if (paired) return boxes;
+  boxes.clear();
+  for (const TopoDS_Shape& edge : nowEdges) {
+    if (holdsAny(edge, moved)) boxes.push_back(uvBox(now, edge));
+  }
+  for (const TopoDS_Shape& edge : wasEdges) {
+    if (holdsAny(edge, wasMoved)) boxes.push_back(uvBox(was, edge));
+  }
+  for (std::size_t k = 1; k < boxes.size(); ++k) boxes.front() = joined(boxes.front(), boxes[k]);
+  boxes.resize(std::min<std::size_t>(boxes.size(), 1));
+  return boxes;
 }
 
 // The face as it is now with its outer loop, the loops that hold a moved vertex, and the
-// loops whose parameter boxes meet the box of the moved edges as they were and are: another
-// loop can neither cross those edges nor be passed over by them, so what the move can have
-// made wrong with the face is wrong with this one. A face of few loops is itself. The face
-// kept its surface, so its parameters before and after are alike.
+// loops whose parameter boxes meet a box of the moved edges: another loop can neither cross
+// those edges nor be passed over by them, so what the move can have made wrong with the
+// face is wrong with this one. A face of few loops is itself.
 TopoDS_Face faceToCheck(const RebuiltFace& face, const TopTools_MapOfShape& moved,
                         const TopTools_MapOfShape& wasMoved) {
   // Loops as the face holds them unturned, as faceWithLoops takes them.
@@ -194,21 +223,19 @@ TopoDS_Face faceToCheck(const RebuiltFace& face, const TopTools_MapOfShape& move
   for (TopoDS_Iterator it(forward); it.More(); it.Next()) loops.push_back(it.Value());
   constexpr std::size_t kFewLoops = 3;
   if (loops.size() <= kFewLoops) return face.now;
-  UvBox reach, was;
-  if (!movedEdgesBox(forward, moved, reach)) return face.now;
-  if (movedEdgesBox(TopoDS::Face(face.was.Oriented(TopAbs_FORWARD)), wasMoved, was)) {
-    reach = UvBox{std::min(reach.u0, was.u0), std::max(reach.u1, was.u1),
-                  std::min(reach.v0, was.v0), std::max(reach.v1, was.v1)};
-  }
-  const double gap = 1e-6 * std::max(reach.u1 - reach.u0, reach.v1 - reach.v0);
+  const std::vector<UvBox> reach = movedEdgeBoxes(face, moved, wasMoved);
+  if (reach.empty()) return face.now;
+  double extent = 0.0;
+  for (const UvBox& b : reach) extent = std::max({extent, b.u1 - b.u0, b.v1 - b.v0});
+  const double gap = 1e-6 * extent;
   const TopoDS_Wire outer = BRepTools::OuterWire(forward);
   std::vector<TopoDS_Shape> kept;
   for (const TopoDS_Shape& loop : loops) {
     bool keep = loop.IsSame(outer) || holdsAny(loop, moved);
     if (!keep) {
-      UvBox b;
-      BRepTools::UVBounds(forward, TopoDS::Wire(loop), b.u0, b.u1, b.v0, b.v1);
-      keep = b.meets(reach, gap);
+      const UvBox b = uvBox(forward, loop);
+      keep =
+          std::any_of(reach.begin(), reach.end(), [&](const UvBox& r) { return b.meets(r, gap); });
     }
     if (keep) kept.push_back(loop);
   }
