@@ -360,6 +360,15 @@ bool Replacement::work(GeometryEdit& edit) {
         t[1] = forwards(t[0], t[1]);
       }
     } else if (t[0] > t[1]) {
+      // The curve runs the old edge's way, so ends met the other way round turn the edge
+      // over. Turned by more than it was long, the new surface met a neighbour far behind
+      // the old edge and the loop cannot come out valid: refused before anything is built.
+      // A slighter turn is left to the check.
+      double f = 0, l = 0;
+      const Handle(Geom_Curve) old = curveOf(edge, f, l);
+      if (curve->Value(t[0]).Distance(curve->Value(t[1])) > old->Value(f).Distance(old->Value(l))) {
+        return false;
+      }
       curve = curve->Reversed();
       for (double& tj : t) tj = curve->ReversedParameter(tj);
     }

@@ -185,6 +185,22 @@ TEST(ReplaceSurface, TheCheckOnAPlateOfHolesLooksOnlyNearTheChangeYetSeesACrossi
   }
 }
 
+// A plane through the fillet's middle but nearly parallel to the x = dx wall meets that wall
+// far past the block: the fillet's top and bottom edges would run backwards, further than
+// they were long. Refused before anything is built, the body untouched.
+TEST(ReplaceSurface, ANewSurfaceThatTurnsAnEdgeOverIsRefusedUntouched) {
+  PK_SESSION_reset();
+  constexpr double r = 0.008;
+  const PK_BODY_t body = makeFilletedBlock(kReplaceDx, kReplaceDy, kReplaceDz, r);
+  const double c = r * (1 - std::sqrt(0.5));
+  const PK_FACE_t fillet = faceAt(body, kReplaceDx - c, kReplaceDy - c, kReplaceDz / 2);
+  ASSERT_NE(fillet, 0);
+  const std::string before = brepText(body);
+  const PK_SURF_t steep = makePlane(kReplaceDx - r / 2, kReplaceDy - r / 2, 0, 1, -0.2, 0);
+  replace(fillet, steep, true, PK_ERROR_modeller_failure);
+  EXPECT_EQ(brepText(body), before);
+}
+
 TEST(ReplaceSurface, AnEdgeThatCannotBeFoundAgainLeavesTheBodyAsItWas) {
   PK_SESSION_reset();
   const PK_BODY_t body = makeBlock(kReplaceDx, kReplaceDy, kReplaceDz);
