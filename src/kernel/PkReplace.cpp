@@ -28,6 +28,7 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -439,8 +440,13 @@ PK_ERROR_code_t replaceSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* 
     for (TopExp_Explorer ex(edit.result(), TopAbs_FACE); ex.More(); ex.Next()) {
       if (at.IsBound(ex.Current())) rebuilt[at(ex.Current())].now = TopoDS::Face(ex.Current());
     }
+    const bool found = std::all_of(rebuilt.begin(), rebuilt.end(),
+                                   [](const RebuiltFace& f) { return !f.now.IsNull(); });
+    // A face not found again in the result (none expected) leaves the whole check to decide.
     const PK_TOKEN_t check =
-        localCheckInPlace(before->root, edit.result(), rebuilt, moved, wasMoved, selected.bodyTag);
+        found ? localCheckInPlace(before->root, edit.result(), rebuilt, moved, wasMoved,
+                                  selected.bodyTag)
+              : localCheck(edit.result(), changedFaces(before->root, edit.result()));
     *result = check == PK_local_check_ok ? PK_local_status_ok : PK_local_status_failed;
   }
   return PK_ERROR_no_errors;
