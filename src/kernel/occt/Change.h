@@ -66,9 +66,11 @@ struct RebuiltFace {
 // only to some vertices and what holds them: rebuilt lists every face holding such a vertex,
 // moved those vertices in root and wasMoved the same in before. It costs what the change
 // touched, not the body: a face that kept its surface is checked on its loops that hold a
-// moved vertex, with its outer loop and every loop whose parameter box meets theirs (no other
-// loop can cross or hold them), and its change of volume is measured on those loops alone.
-// The shells close as they did. Answers as localCheck.
+// moved vertex, with its outer loop and every loop whose parameter box meets the box of a
+// moved edge where it was and is (no other loop can cross them or be passed over), and its
+// change of volume is measured on the moved loops alone, added to the volume remembered for
+// the body as it was (measured whole when none is). The shells close as they did. Answers as
+// localCheck.
 [[nodiscard]] PK_TOKEN_t localCheckInPlace(const TopoDS_Shape& before, const TopoDS_Shape& root,
                                            const std::vector<RebuiltFace>& rebuilt,
                                            const TopTools_MapOfShape& moved,
