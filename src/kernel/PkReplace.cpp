@@ -25,8 +25,10 @@
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -80,6 +82,9 @@ class Replacement {
   const std::vector<std::pair<TopoDS_Face, Handle(Geom_Surface)>>& grown() const {
     return grownList_;
   }
+  // What the edit gives new geometry: the vertices of the edges of the replaced and grown
+  // faces and of every changed curve, and the faces holding them (each once).
+  void touched(TopTools_MapOfShape& vertices, std::vector<TopoDS_Face>& faces) const;
 
  private:
   Handle(Geom_Surface) surfaceOf(const TopoDS_Shape& face) const {
@@ -117,6 +122,25 @@ class Replacement {
   std::vector<std::pair<TopoDS_Face, Handle(Geom_Surface)>> grownList_;
   TopTools_DataMapOfShapeInteger onReplaced_;  // edges of replaced faces
 };
+
+void Replacement::touched(TopTools_MapOfShape& vertices, std::vector<TopoDS_Face>& faces) const {
+  auto addEdge = [&vertices](const TopoDS_Shape& edge) {
+    for (TopExp_Explorer ex(edge, TopAbs_VERTEX); ex.More(); ex.Next()) vertices.Add(ex.Current());
+  };
+  for (TopTools_DataMapOfShapeInteger::Iterator it(onReplaced_); it.More(); it.Next()) {
+    addEdge(it.Key());
+  }
+  for (const TopoDS_Edge& edge : changed_) addEdge(edge);
+  for (const auto& grown : grownList_) addEdge(grown.first);
+  TopTools_MapOfShape seen;
+  for (TopTools_MapOfShape::Iterator it(vertices); it.More(); it.Next()) {
+    const int index = facesOfVertex_.FindIndex(it.Value());
+    if (index == 0) continue;
+    for (TopTools_ListOfShape::Iterator ft(facesOfVertex_(index)); ft.More(); ft.Next()) {
+      if (seen.Add(ft.Value())) faces.push_back(TopoDS::Face(ft.Value()));
+    }
+  }
+}
 
 // The curve where the edge's two surfaces now meet, the branch nearest to the old edge,
 // running its way. An edge that still lies on both keeps its curve.
@@ -337,6 +361,15 @@ bool Replacement::work(GeometryEdit& edit) {
         t[1] = forwards(t[0], t[1]);
       }
     } else if (t[0] > t[1]) {
+      // The curve runs the old edge's way, so ends met the other way round turn the edge
+      // over. Turned by more than it was long, the new surface met a neighbour far behind
+      // the old edge and the loop cannot come out valid: refused before anything is built.
+      // A slighter turn is left to the check.
+      double f = 0, l = 0;
+      const Handle(Geom_Curve) old = curveOf(edge, f, l);
+      if (curve->Value(t[0]).Distance(curve->Value(t[1])) > old->Value(f).Distance(old->Value(l))) {
+        return false;
+      }
       curve = curve->Reversed();
       for (double& tj : t) tj = curve->ReversedParameter(tj);
     }
@@ -389,7 +422,31 @@ PK_ERROR_code_t replaceSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* 
   if (options.local_check == PK_local_check_no) {
     *result = PK_local_status_not_checked;
   } else {
-    const PK_TOKEN_t check = localCheck(edit.result(), changedFaces(before->root, edit.result()));
+    // The edit keeps the body's topology: only the faces round the vertices it moved or
+    // rebuilt can have gone wrong.
+    TopTools_MapOfShape wasMoved, moved;
+    std::vector<TopoDS_Face> faces;
+    replacement.touched(wasMoved, faces);
+    for (TopTools_MapOfShape::Iterator it(wasMoved); it.More(); it.Next()) {
+      moved.Add(edit.image(it.Value()));
+    }
+    // Each face as the result's shells hold it (a replaced face may have turned over).
+    TopTools_DataMapOfShapeInteger at;
+    std::vector<RebuiltFace> rebuilt;
+    for (const TopoDS_Face& face : faces) {
+      at.Bind(edit.image(face), static_cast<int>(rebuilt.size()));
+      rebuilt.push_back(RebuiltFace{face, TopoDS_Face()});
+    }
+    for (TopExp_Explorer ex(edit.result(), TopAbs_FACE); ex.More(); ex.Next()) {
+      if (at.IsBound(ex.Current())) rebuilt[at(ex.Current())].now = TopoDS::Face(ex.Current());
+    }
+    const bool found = std::all_of(rebuilt.begin(), rebuilt.end(),
+                                   [](const RebuiltFace& f) { return !f.now.IsNull(); });
+    // A face not found again in the result (none expected) leaves the whole check to decide.
+    const PK_TOKEN_t check =
+        found ? localCheckInPlace(before->root, edit.result(), rebuilt, moved, wasMoved,
+                                  selected.bodyTag)
+              : localCheck(edit.result(), changedFaces(before->root, edit.result()));
     *result = check == PK_local_check_ok ? PK_local_status_ok : PK_local_status_failed;
   }
   return PK_ERROR_no_errors;

@@ -3,6 +3,7 @@
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/Numbers.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk_modify.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,59 @@ TEST(ReplaceSurface, AFilletTakesItsNeighboursPlaneAndSquaresTheCorner) {
   }
   EXPECT_TRUE(filletModified);
   PK_TOPOL_track_r_f(&tracking);
+}
+
+// The check after a replacement looks at the faces round what moved, and at a face of many
+// loops only at the loops near the moved one; the volume it finds (remembered for the body) is
+// measured on those loops alone. The plate's end is moved out, in short of the last hole, and
+// in through it: the top's outer loop then crosses that hole's loop, which the check must see.
+TEST(ReplaceSurface, TheCheckOnAPlateOfHolesLooksOnlyNearTheChangeYetSeesACrossing) {
+  constexpr int kHoles = 4;
+  constexpr double kLength = 0.014 * (kHoles + 1), kWidth = 0.024, kHeight = 0.020;
+  const double holes = kHoles * kPi * 0.003 * 0.003 * 0.010;
+  struct Case {
+    double end;
+    PK_TOKEN_t status;
+  };
+  const Case kCases[] = {
+      {0.075, PK_local_status_ok}, {0.064, PK_local_status_ok}, {0.058, PK_local_status_failed}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.end);
+    PK_SESSION_reset();
+    const PK_BODY_t body = makeDrilledPlate(kHoles, 1);
+    ASSERT_NE(body, 0);
+    const PK_FACE_t end = faceAt(body, kLength, kWidth / 2, kHeight / 2);
+    ASSERT_NE(end, 0);
+    double volume = 0;
+    ASSERT_EQ(FR_KERNEL_BODY_check_volume(body, &volume), PK_ERROR_no_errors);
+    EXPECT_NEAR(volume, kLength * kWidth * kHeight - holes, 1e-12);
+    const int fromChange = FR_KERNEL_ask_volumes_from_change();
+
+    EXPECT_EQ(replace(end, makePlane(c.end, 0, 0, 1, 0, 0), true), c.status);
+    if (c.status != PK_local_status_ok) continue;
+    EXPECT_EQ(FR_KERNEL_ask_volumes_from_change(), fromChange + 1);
+    // The volume the check found, as remembered, and as measured afresh.
+    ASSERT_EQ(FR_KERNEL_BODY_check_volume(body, &volume), PK_ERROR_no_errors);
+    EXPECT_NEAR(volume, c.end * kWidth * kHeight - holes, 1e-12);
+    EXPECT_NEAR(measuredVolume(body), c.end * kWidth * kHeight - holes, 1e-12);
+    EXPECT_TRUE(isValid(body));
+  }
+}
+
+// A plane through the fillet's middle but nearly parallel to the x = dx wall meets that wall
+// far past the block: the fillet's top and bottom edges would run backwards, further than
+// they were long. Refused before anything is built, the body untouched.
+TEST(ReplaceSurface, ANewSurfaceThatTurnsAnEdgeOverIsRefusedUntouched) {
+  PK_SESSION_reset();
+  constexpr double r = 0.008;
+  const PK_BODY_t body = makeFilletedBlock(kReplaceDx, kReplaceDy, kReplaceDz, r);
+  const double c = r * (1 - std::sqrt(0.5));
+  const PK_FACE_t fillet = faceAt(body, kReplaceDx - c, kReplaceDy - c, kReplaceDz / 2);
+  ASSERT_NE(fillet, 0);
+  const std::string before = brepText(body);
+  const PK_SURF_t steep = makePlane(kReplaceDx - r / 2, kReplaceDy - r / 2, 0, 1, -0.2, 0);
+  replace(fillet, steep, true, PK_ERROR_modeller_failure);
+  EXPECT_EQ(brepText(body), before);
 }
 
 TEST(ReplaceSurface, AnEdgeThatCannotBeFoundAgainLeavesTheBodyAsItWas) {

@@ -124,9 +124,29 @@ void CflCliffSuppressor::SideSprings(const CflFeature& feature, int side, AFRLis
   springs = side == 1 ? data->GetSpringCoedges1() : data->GetSpringCoedges2();
   if (springs.num_entry() > 0) return;
   const AFRList<int>& supports = side == 1 ? data->GetSpringFaces1() : data->GetSpringFaces2();
-  if (supports.num_entry() == 0) return;
+  if (supports.num_entry() == 0) {
+    if (side == 2) OppositeSpring(feature, springs);
+    return;
+  }
   const MOD_COEDGE common = MOD_FACE(data->GetFace()).find_common_coedge(MOD_FACE(supports[0]));
   if (!common.isNULL()) springs.push(common.data());
+}
+
+void CflCliffSuppressor::OppositeSpring(const CflFeature& feature, AFRList<int>& springs) {
+  AFRList<int> side1;
+  SideSprings(feature, 1, side1);
+  if (side1.num_entry() != 1) return;
+  const MOD_COEDGE c1(side1[0]);
+  const MOD_COEDGE across = c1.next().next();
+  if (across.isNULL() || across.data() == c1.data() || across.next().next().data() != c1.data()) {
+    return;
+  }
+  // A face whose side 1 runs round onto its other side has no side 2 to continue.
+  if (across.partner().isNULL() ||
+      across.owner_face_partner().data() == c1.owner_face_partner().data()) {
+    return;
+  }
+  springs.push(across.data());
 }
 
 int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {

@@ -79,8 +79,13 @@ class FR_API CflCliffSuppressor {
                      MOD_CURVE& curve, FRUnitVector& direction);
 
  private:
-  // The spring coedges of a side, else the face's coedge on its first spring face.
+  // The spring coedges of a side, else the face's coedge on its first spring face; on side 2
+  // without spring faces, OppositeSpring.
   static void SideSprings(const CflFeature& feature, int side, AFRList<int>& springs);
+  // A blend whose side 2 was typed a curved support has neither springs nor spring faces
+  // recorded there (on sheet cut-outs, often a flat wall): on a four-sided face, the side-2
+  // edge is the one across from the single side-1 spring.
+  static void OppositeSpring(const CflFeature& feature, AFRList<int>& springs);
   static void ReportFailure();
   static void DeleteSurfaces(const AFRList<int>& surfaces);
 };

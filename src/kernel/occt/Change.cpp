@@ -1,17 +1,22 @@
 #include "kernel/occt/Change.h"
 
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/occt/Api.h"
 #include "kernel/occt/Bridge.h"
 #include "kernel/occt/FaceVolume.h"
 #include "kernel/occt/GeomQuery.h"
-#include "kernel/fr_kernel_facedelete.h"
 
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Shell.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
 
 #include <algorithm>
 #include <cstdlib>
@@ -134,6 +139,184 @@ double solidVolume(const TopoDS_Shape& solid, int bodyTag) {
   if (measured.size() >= kMeasuredBodies) measured.erase(measured.begin());
   measured.push_back(MeasuredSolid{bodyTag, solid, volume});
   return volume;
+}
+
+namespace {
+
+bool holdsAny(const TopoDS_Shape& loop, const TopTools_MapOfShape& vertices) {
+  for (TopExp_Explorer ex(loop, TopAbs_VERTEX); ex.More(); ex.Next()) {
+    if (vertices.Contains(ex.Current())) return true;
+  }
+  return false;
+}
+
+bool sameSurface(const TopoDS_Face& a, const TopoDS_Face& b) {
+  TopLoc_Location la, lb;
+  return a.Orientation() == b.Orientation() &&
+         BRep_Tool::Surface(a, la) == BRep_Tool::Surface(b, lb) && la.IsEqual(lb);
+}
+
+struct UvBox {
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  bool meets(const UvBox& o, double gap) const {
+    return u0 <= o.u1 + gap && o.u0 <= u1 + gap && v0 <= o.v1 + gap && o.v0 <= v1 + gap;
+  }
+};
+
+UvBox uvBox(const TopoDS_Face& forward, const TopoDS_Shape& edgeOrLoop) {
+  UvBox b;
+  if (edgeOrLoop.ShapeType() == TopAbs_EDGE) {
+    BRepTools::UVBounds(forward, TopoDS::Edge(edgeOrLoop), b.u0, b.u1, b.v0, b.v1);
+  } else {
+    BRepTools::UVBounds(forward, TopoDS::Wire(edgeOrLoop), b.u0, b.u1, b.v0, b.v1);
+  }
+  return b;
+}
+
+UvBox joined(const UvBox& a, const UvBox& b) {
+  return UvBox{std::min(a.u0, b.u0), std::max(a.u1, b.u1), std::min(a.v0, b.v0),
+               std::max(a.v1, b.v1)};
+}
+
+// For each edge of the face that holds a moved vertex, the parameter box of where it was and
+// where it is, which holds what it passed over when it moved (the face kept its surface, so
+// its parameters before and after are alike). A rebuilt face holds its edges in the order it
+// held them; when the two do not pair up, one box of them all.
+std::vector<UvBox> movedEdgeBoxes(const RebuiltFace& face, const TopTools_MapOfShape& moved,
+                                  const TopTools_MapOfShape& wasMoved) {
+  const TopoDS_Face now = TopoDS::Face(face.now.Oriented(TopAbs_FORWARD));
+  const TopoDS_Face was = TopoDS::Face(face.was.Oriented(TopAbs_FORWARD));
+  std::vector<TopoDS_Shape> nowEdges, wasEdges;
+  for (TopExp_Explorer ex(now, TopAbs_EDGE); ex.More(); ex.Next()) nowEdges.push_back(ex.Current());
+  for (TopExp_Explorer ex(was, TopAbs_EDGE); ex.More(); ex.Next()) wasEdges.push_back(ex.Current());
+  std::vector<UvBox> boxes;
+  bool paired = nowEdges.size() == wasEdges.size();
+  for (std::size_t k = 0; k < nowEdges.size() && paired; ++k) {
+    const bool movedNow = holdsAny(nowEdges[k], moved);
+    paired = movedNow == holdsAny(wasEdges[k], wasMoved);
+    if (paired && movedNow) {
+      boxes.push_back(joined(uvBox(now, nowEdges[k]), uvBox(was, wasEdges[k])));
+    }
+  }
+  if (paired) return boxes;
+  boxes.clear();
+  for (const TopoDS_Shape& edge : nowEdges) {
+    if (holdsAny(edge, moved)) boxes.push_back(uvBox(now, edge));
+  }
+  for (const TopoDS_Shape& edge : wasEdges) {
+    if (holdsAny(edge, wasMoved)) boxes.push_back(uvBox(was, edge));
+  }
+  for (std::size_t k = 1; k < boxes.size(); ++k) boxes.front() = joined(boxes.front(), boxes[k]);
+  boxes.resize(std::min<std::size_t>(boxes.size(), 1));
+  return boxes;
+}
+
+// The face as it is now with its outer loop, the loops that hold a moved vertex, and the
+// loops whose parameter boxes meet a box of the moved edges: another loop can neither cross
+// those edges nor be passed over by them, so what the move can have made wrong with the
+// face is wrong with this one. A face of few loops is itself.
+TopoDS_Face faceToCheck(const RebuiltFace& face, const TopTools_MapOfShape& moved,
+                        const TopTools_MapOfShape& wasMoved) {
+  // Loops as the face holds them unturned, as faceWithLoops takes them.
+  const TopoDS_Face forward = TopoDS::Face(face.now.Oriented(TopAbs_FORWARD));
+  std::vector<TopoDS_Shape> loops;
+  for (TopoDS_Iterator it(forward); it.More(); it.Next()) loops.push_back(it.Value());
+  constexpr std::size_t kFewLoops = 3;
+  if (loops.size() <= kFewLoops) return face.now;
+  const std::vector<UvBox> reach = movedEdgeBoxes(face, moved, wasMoved);
+  if (reach.empty()) return face.now;
+  double extent = 0.0;
+  for (const UvBox& b : reach) extent = std::max({extent, b.u1 - b.u0, b.v1 - b.v0});
+  const double gap = 1e-6 * extent;
+  const TopoDS_Wire outer = BRepTools::OuterWire(forward);
+  std::vector<TopoDS_Shape> kept;
+  for (const TopoDS_Shape& loop : loops) {
+    bool keep = loop.IsSame(outer) || holdsAny(loop, moved);
+    if (!keep) {
+      const UvBox b = uvBox(forward, loop);
+      keep =
+          std::any_of(reach.begin(), reach.end(), [&](const UvBox& r) { return b.meets(r, gap); });
+    }
+    if (keep) kept.push_back(loop);
+  }
+  if (kept.size() == loops.size()) return face.now;
+  return TopoDS::Face(faceWithLoops(face.now, kept));
+}
+
+// The face with only its loops that hold one of the vertices: the part of its volume a move
+// of those vertices can change.
+TopoDS_Shape movedLoops(const TopoDS_Face& face, const TopTools_MapOfShape& vertices) {
+  std::vector<TopoDS_Shape> loops;
+  bool all = true;
+  for (TopoDS_Iterator it(face.Oriented(TopAbs_FORWARD)); it.More(); it.Next()) {
+    if (holdsAny(it.Value(), vertices)) {
+      loops.push_back(it.Value());
+    } else {
+      all = false;
+    }
+  }
+  return all ? TopoDS_Shape(face) : faceWithLoops(face, loops);
+}
+
+void rememberVolume(int bodyTag, const TopoDS_Shape& solid, double volume) {
+  std::vector<MeasuredSolid>& measured = measuredSolids();
+  measured.erase(std::remove_if(measured.begin(), measured.end(),
+                                [bodyTag](const MeasuredSolid& m) { return m.body == bodyTag; }),
+                 measured.end());
+  if (measured.size() >= kMeasuredBodies) measured.erase(measured.begin());
+  measured.push_back(MeasuredSolid{bodyTag, solid, volume});
+}
+
+// The volume remembered for exactly this solid of the body; false when there is none.
+bool rememberedVolume(int bodyTag, const TopoDS_Shape& solid, double& volume) {
+  for (const MeasuredSolid& m : measuredSolids()) {
+    if (m.body == bodyTag && m.solid.IsEqual(solid)) {
+      volume = m.volume;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+PK_TOKEN_t localCheckInPlace(const TopoDS_Shape& before, const TopoDS_Shape& root,
+                             const std::vector<RebuiltFace>& rebuilt,
+                             const TopTools_MapOfShape& moved, const TopTools_MapOfShape& wasMoved,
+                             int bodyTag) {
+  for (const RebuiltFace& face : rebuilt) {
+    const TopoDS_Face checked =
+        sameSurface(face.was, face.now) ? faceToCheck(face, moved, wasMoved) : face.now;
+    if (!BRepCheck_Analyzer(checked, Standard_True).IsValid()) return PK_local_check_failed;
+  }
+  const std::vector<TopoDS_Shape> solids = solidsOf(root);
+  const std::vector<TopoDS_Shape> wasSolids = solidsOf(before);
+  double volume = 0.0;
+  if (bodyTag != 0 && solids.size() == 1 && wasSolids.size() == 1 &&
+      rememberedVolume(bodyTag, wasSolids.front(), volume)) {
+    // The faces as they are, and as they were turned over, bound what the change added.
+    std::vector<TopoDS_Shape> faces;
+    for (const RebuiltFace& face : rebuilt) {
+      if (sameSurface(face.was, face.now)) {
+        faces.push_back(movedLoops(face.now, moved));
+        faces.push_back(movedLoops(face.was, wasMoved).Reversed());
+      } else {
+        faces.push_back(face.now);
+        faces.push_back(face.was.Reversed());
+      }
+    }
+    volume += volumeBehind(faces);
+    ++volumesFromChange;
+    if (volume <= 0) return PK_local_check_open;
+    // Remembered only when kept: a refused change is undone, and the next try starts from
+    // the body as it was.
+    rememberVolume(bodyTag, solids.front(), volume);
+    return PK_local_check_ok;
+  }
+  for (const TopoDS_Shape& solid : solids) {
+    if (solidVolume(solid, solids.size() == 1 ? bodyTag : 0) <= 0) return PK_local_check_open;
+  }
+  return PK_local_check_ok;
 }
 
 PK_TOKEN_t localCheck(const TopoDS_Shape& root, const std::vector<TopoDS_Face>& faces,

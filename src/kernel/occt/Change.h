@@ -9,6 +9,7 @@
 
 #include <BRepTools_History.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -52,8 +53,28 @@ struct GivenGeometry {
 // Local check: the faces (with their edges and vertices) pass OpenCASCADE's analyser, and a
 // solid root is closed with positive volume. Answers PK_local_check_ok, _failed or _open.
 // Given the tag of the body the root is now, its volume is measured as solidVolume does.
-[[nodiscard]] PK_TOKEN_t localCheck(const TopoDS_Shape& root,
-                                    const std::vector<TopoDS_Face>& faces, int bodyTag = 0);
+[[nodiscard]] PK_TOKEN_t localCheck(const TopoDS_Shape& root, const std::vector<TopoDS_Face>& faces,
+                                    int bodyTag = 0);
+
+// A face a change rebuilt in place, as it was and as it is.
+struct RebuiltFace {
+  TopoDS_Face was;
+  TopoDS_Face now;
+};
+
+// Local check of a change that kept the topology of the body (before) and gave new geometry
+// only to some vertices and what holds them: rebuilt lists every face holding such a vertex,
+// moved those vertices in root and wasMoved the same in before. It costs what the change
+// touched, not the body: a face that kept its surface is checked on its loops that hold a
+// moved vertex, with its outer loop and every loop whose parameter box meets the box of a
+// moved edge where it was and is (no other loop can cross them or be passed over), and its
+// change of volume is measured on the moved loops alone, added to the volume remembered for
+// the body as it was (measured whole when none is). The shells close as they did. Answers as
+// localCheck.
+[[nodiscard]] PK_TOKEN_t localCheckInPlace(const TopoDS_Shape& before, const TopoDS_Shape& root,
+                                           const std::vector<RebuiltFace>& rebuilt,
+                                           const TopTools_MapOfShape& moved,
+                                           const TopTools_MapOfShape& wasMoved, int bodyTag);
 
 // The volume a closed solid bounds. With a body's tag, the volume last measured for that body
 // is remembered (for a few bodies) and the next is measured from it on the faces that differ,
