@@ -311,7 +311,8 @@ void forEachSplit(const CarriedTopology& carried, const BodyView& nv, Copy&& cop
 // describes the old view (before the new one is registered).
 class OldByTag {
  public:
-  OldByTag(const TagTable& table, int slot) : table_(table), slot_(slot) {}
+  OldByTag(const TagTable& table, int slot, const BodyView& old)
+      : table_(table), slot_(slot), old_(old) {}
   [[nodiscard]] int face(int tag) const { return find(tag, Kind::face); }
   [[nodiscard]] int vertex(int tag) const { return find(tag, Kind::vertex); }
   [[nodiscard]] int edge(int tag) const { return find(tag, Kind::edge); }
@@ -320,10 +321,11 @@ class OldByTag {
   [[nodiscard]] int find(int tag, Kind kind) const {
     if (tag <= 0) return -1;
     const EntityRef ref = table_.get(tag);
-    return ref.kind == kind && ref.slot == slot_ ? ref.index : -1;
+    return ref.kind == kind && ref.slot == slot_ ? old_.ids.position(kind, ref.index) : -1;
   }
   const TagTable& table_;
   int slot_;
+  const BodyView& old_;
 };
 
 // A changed shell keeps the tag of the old shell of its first face that kept its tag.
@@ -666,15 +668,55 @@ PK_CLASS_t Session::classOf(int tag) const {
   return 0;
 }
 
-void Session::registerView(int slot, const BodyView& view) {
-  forEachEntity(view, [this, slot](int tag, Kind kind, size_t index) {
+void Session::registerView(int slot, BodyView& view, const BodyView* previous) {
+  EntityIds& ids = view.ids;
+  for (int s = 0; s < EntityIds::kSpaces; ++s) {
+    // The previous view's ids keep their meaning; new ones come after them.
+    ids.positions[s].assign(previous ? previous->ids.positions[s].size() : 0, -1);
+    ids.live[s] = 0;
+  }
+  forEachEntity(view, [this, slot, &ids](int tag, Kind kind, size_t index) {
+    const int s = EntityIds::space(kind);
+    std::vector<int>& positions = ids.positions[s];
+    const EntityRef before = state_.entities.get(tag);
+    int id = before.index;
+    // Entries that stay as they were are not written: a write is logged while a mark is open.
+    if (before.kind != kind || before.slot != slot || id < 0 ||
+        static_cast<size_t>(id) >= positions.size() || positions[id] >= 0) {
+      id = static_cast<int>(positions.size());
+      positions.push_back(-1);
+      state_.entities.set(tag, EntityRef{kind, slot, id});
+    }
+    positions[id] = static_cast<int>(index);
+    ++ids.live[s];
+  });
+}
+
+void Session::compactIds(int slot, BodyView& view) {
+  // Ids no longer used are let pile up to about as many as are used: numbering afresh costs
+  // a write of every entity, which a body of thousands should not pay on each change.
+  constexpr int kSlack = 64;
+  std::array<bool, EntityIds::kSpaces> afresh{};
+  bool any = false;
+  for (int s = 0; s < EntityIds::kSpaces; ++s) {
+    afresh[s] = view.ids.positions[s].size() > 2 * static_cast<size_t>(view.ids.live[s]) + kSlack;
+    any = any || afresh[s];
+  }
+  if (!any) return;
+  forEachEntity(view, [this, slot, &afresh](int tag, Kind kind, size_t index) {
+    if (!afresh[EntityIds::space(kind)]) return;
     const EntityRef ref{kind, slot, static_cast<std::int32_t>(index)};
-    // Entries that stay as they were are not written: a write copies a chunk a mark shares.
     const EntityRef before = state_.entities.get(tag);
     if (before.kind != ref.kind || before.slot != ref.slot || before.index != ref.index) {
       state_.entities.set(tag, ref);
     }
   });
+  for (int s = 0; s < EntityIds::kSpaces; ++s) {
+    if (!afresh[s]) continue;
+    std::vector<int>& positions = view.ids.positions[s];
+    positions.resize(static_cast<size_t>(view.ids.live[s]));
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<int>(i);
+  }
 }
 
 // Fresh tags for every entity of the view that has none yet, in a fixed order.
@@ -692,7 +734,7 @@ int Session::addBody(const TopoDS_Shape& root, const ChangeNotes* notes) {
   const int tag = issue(Kind::body, slot, 0);
   adopt(*view, notes);
   newTags(*view);
-  registerView(slot, *view);
+  registerView(slot, *view, nullptr);
   state_.bodies.push_back(BodySlot{tag, view});
   return tag;
 }
@@ -761,7 +803,7 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   BodyView& nv = *view;
 
   const CarriedTopology carried = carryTopology(old, nv, history, notes, lineage);
-  const OldByTag oldByTag(state_.entities, ref.slot);
+  const OldByTag oldByTag(state_.entities, ref.slot, old);
   carryShellTags(old, oldByTag, nv);
   carryLoopAndFinTags(old, oldByTag, nv, lineage);
   carryGeometryTags(old, oldByTag, nv, lineage);
@@ -773,9 +815,10 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   keepFreedGeometry(old, notes, alive);
   const std::vector<int> droppedPieces = killDropped(old, alive);
   newTags(nv);
-  registerView(ref.slot, nv);
+  registerView(ref.slot, nv, &old);
   forEachSplit(carried, nv, [this](int from, int to) { copyAttribs(from, to); });
   for (int tag : droppedPieces) kill(tag);
+  compactIds(ref.slot, nv);
   state_.bodies[ref.slot].view = std::move(view);
 }
 
@@ -826,7 +869,7 @@ int Session::copyBody(int bodyTag) {
   const int slot = static_cast<int>(state_.bodies.size());
   const int copyTag = issue(Kind::body, slot, 0);
   newTags(*view);
-  registerView(slot, *view);
+  registerView(slot, *view, nullptr);
   state_.bodies.push_back(BodySlot{copyTag, view});
   // Each record of the copy is the one of the original at the same place.
   copyAttribs(bodyTag, copyTag);
