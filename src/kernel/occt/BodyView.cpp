@@ -1131,6 +1131,26 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
   const size_t at = v_.stepIndices_.size();
   v_.stepIndices_.resize(at + steps.size(), 0);
   for (size_t k = 0; k < steps.size();) {
+    // Most steps of a face walked before are edges and vertices this build has numbered
+    // already: mapKnown's first case, taken here without the call (a plate's faces hold
+    // thousands of steps, and every change maps them all).
+    if (oldSteps && oldSteps[k] > 0) {
+      const FaceWalk::Step& step = steps[k];
+      const bool edge = step.type == TopAbs_EDGE;
+      const int known = edge                         ? edgeFromOld_[oldSteps[k]]
+                        : step.type == TopAbs_VERTEX ? vertexFromOld_[oldSteps[k]]
+                                                     : 0;
+      if (known > 0) {
+        if (edge) {
+          edgeSeen_[known] = 1;
+        } else if (step.inEdge) {
+          onAnyEdge_[known] = 1;
+        }
+        v_.stepIndices_[at + k] = known;
+        k += 1 + step.below;
+        continue;
+      }
+    }
     int index = 0;
     const bool down = oldSteps ? mapKnown(steps[k], oldSteps[k], index)
                                : mapOne(steps[k].shape, true, steps[k].inEdge, index);
