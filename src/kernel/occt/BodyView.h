@@ -148,31 +148,12 @@ struct ViewLineage {
 // every record after its own), so a change rewrites the table, and logs for a mark, only what
 // it made or killed. The session fills these as it registers the view.
 struct EntityIds {
-  static constexpr int kSpaces = 9;
-  // The id space of a kind, -1 for kinds no view holds.
+  static constexpr int kSpaces = static_cast<int>(Kind::point) - static_cast<int>(Kind::shell) + 1;
+  // The id space of a kind, -1 for kinds no view holds: the kinds from shell to point, in
+  // their order (every lookup of a tag asks, so no switch).
   [[nodiscard]] static int space(Kind kind) {
-    switch (kind) {
-      case Kind::shell:
-        return 0;
-      case Kind::face:
-        return 1;
-      case Kind::loop:
-        return 2;
-      case Kind::fin:
-        return 3;
-      case Kind::edge:
-        return 4;
-      case Kind::vertex:
-        return 5;
-      case Kind::point:
-        return 6;
-      case Kind::surface:
-        return 7;
-      case Kind::curve:
-        return 8;
-      default:
-        return -1;
-    }
+    const int k = static_cast<int>(kind) - static_cast<int>(Kind::shell);
+    return k >= 0 && k < kSpaces ? k : -1;
   }
   // The record of an id, -1 when this view holds none.
   [[nodiscard]] int position(Kind kind, int id) const {
