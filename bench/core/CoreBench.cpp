@@ -7,7 +7,8 @@
 // part, or "plate" for a 611-face plate of 220 machined features. The core run on plates of 10
 // to 2000 through holes prints its time per hole, which stays flat as the plate grows, and
 // the run as a multiple of the plate's read from STEP, and its processor time per hole (which
-// the machine's load moves less); FR_BENCH_HOLES adds other plates.
+// the machine's load moves less); FR_BENCH_HOLES adds other plates, and FR_BENCH_PLATE_DIR keeps
+// the plates' STEP files in a folder.
 
 #include "core/AfrBody.h"
 #include "core/control/AfrGlobals.h"
@@ -193,11 +194,14 @@ std::map<int, double>& readsPerPlate() {
 }
 
 // Seconds to read the body back from STEP, as a host would get it; 0 when it cannot be
-// written.
+// written. FR_BENCH_PLATE_DIR names a folder to keep the plates' files in (for the host
+// program's runs), else they are written to the temporary folder and removed.
 double PlateReadSeconds(PK_BODY_t body, int holes) {
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("fr_core_bench_holes_" + std::to_string(holes) + ".stp"))
-                               .string();
+  const char* keep = std::getenv("FR_BENCH_PLATE_DIR");
+  const std::filesystem::path dir =
+      keep && *keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
+  const std::string file =
+      (dir / ("fr_core_bench_holes_" + std::to_string(holes) + ".stp")).string();
   if (FR_KERNEL_transmit_step(1, &body, file.c_str()) != PK_ERROR_no_errors) return 0.0;
   int n = 0;
   PK_PART_t* parts = nullptr;
@@ -207,7 +211,7 @@ double PlateReadSeconds(PK_BODY_t body, int holes) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   for (int i = 0; i < n; ++i) (void)PK_ENTITY_delete(1, &parts[i]);
   PK_MEMORY_free(parts);
-  std::filesystem::remove(file);
+  if (!(keep && *keep)) std::filesystem::remove(file);
   return read ? seconds : 0.0;
 }
 

@@ -1,5 +1,8 @@
 #include "KernelTestSupport.h"
+#include "fixtures/HoleFixtures.h"
+#include "fixtures/ModelFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "fixtures/ViewFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,32 @@ std::vector<int> parts() {
 }
 
 PK_PMARK_t mark() { return markOf(parts().front()); }
+
+// Each edge with its curve's tag and a point of that curve, and each face with its surface's
+// tag: the records the geometry tags name.
+std::vector<double> geometryByTag(PK_BODY_t body) {
+  std::vector<double> out;
+  for (PK_EDGE_t e : edges(body)) {
+    PK_CURVE_t curve = 0;
+    PK_VECTOR_t p{};
+    EXPECT_EQ(PK_EDGE_ask_curve(e, &curve), 0);
+    EXPECT_EQ(PK_CURVE_eval(curve, 0.3, 0, &p), 0);
+    out.insert(out.end(), {double(e), double(curve), p.coord[0], p.coord[1], p.coord[2]});
+  }
+  for (PK_FACE_t f : faces(body)) {
+    PK_SURF_t surf = 0;
+    EXPECT_EQ(PK_FACE_ask_surf(f, &surf), 0);
+    out.insert(out.end(), {double(f), double(surf), double(classOf(surf))});
+  }
+  return out;
+}
+
+// The most loops a face of the body has.
+size_t mostLoops(PK_BODY_t body) {
+  size_t most = 0;
+  for (PK_FACE_t f : faces(body)) most = std::max(most, loopsOf(f).size());
+  return most;
+}
 
 class Marks : public testing::Test {
  protected:
@@ -223,6 +252,57 @@ TEST_F(Marks, GoingBackTellsWhatCameBackChangedAndWent) {
     const bool kept = std::binary_search(now.begin(), now.end(), tag);
     EXPECT_NE(kept, std::binary_search(gone.begin(), gone.end(), tag)) << tag;
   }
+}
+
+// A plate's top and bottom hold a loop per hole, so filling one hole changes them and moves
+// the records of every entity after it. Going back must bring each tag to its own record again,
+// after a few changes and after so many that the ids of dead entities were numbered afresh.
+TEST_F(Marks, GoingBackAfterFacesOfManyLoopsChangedBringsEachTagToItsRecord) {
+  constexpr double kR = 0.002, kPitch = 0.008, kDz = 0.01;
+  const PK_BODY_t plate = fixtures::makeThroughHoleGrid(4, 3, kR, kPitch, kDz);
+  ASSERT_NE(plate, 0);
+  ASSERT_EQ(mostLoops(plate), 1 + 12);
+  const Snapshot before = snapshot(plate);
+  const std::vector<int> order = topology(plate);
+  const std::vector<double> geometry = geometryByTag(plate);
+  // As the recognition fills a hole: glued, and merged when the boolean did not merge.
+  auto fill = [plate](double x, double y, double r) {
+    PK_LOGICAL_t merged = PK_LOGICAL_false;
+    fillGlued(plate, fixtures::makeBar(x, y, r, 0, kDz), PK_boolean_unite, true, &merged);
+    if (!merged) EXPECT_EQ(PK_TOPOL_delete_redundant(plate), 0);
+  };
+  auto expectBack = [&](PK_PMARK_t pmark) {
+    ASSERT_EQ(goBack(pmark), 0);
+    EXPECT_EQ(snapshot(plate), before);
+    EXPECT_EQ(topology(plate), order);
+    EXPECT_EQ(geometryByTag(plate), geometry);
+    EXPECT_EQ(brokenInvariant(plate), "");
+  };
+
+  const PK_PMARK_t pmark = mark();
+  for (double x : {kPitch, 3 * kPitch}) fill(x, kPitch, kR);
+  ASSERT_EQ(mostLoops(plate), 1 + 10);
+  EXPECT_EQ(brokenInvariant(plate), "");
+  expectBack(pmark);
+
+  // A small hole between four others cut and filled again and again: the top keeps its tag
+  // and its many loops while the hole's entities die each time.
+  // Until the ids are numbered afresh, and a few rounds after.
+  const int idsBefore = fixtures::finIdRoom(plate);
+  int renumbered = -1;
+  for (int round = 0; round < 80 && (renumbered < 0 || round < renumbered + 3); ++round) {
+    ASSERT_EQ(fixtures::cutCylinder(plate, 1.5 * kPitch, 1.5 * kPitch, kR / 2, -kDz, 2 * kDz), 0);
+    fill(1.5 * kPitch, 1.5 * kPitch, kR / 2);
+    if (renumbered < 0 && fixtures::finIdRoom(plate) < idsBefore + 4 * (round + 1)) {
+      renumbered = round;
+      ASSERT_EQ(brokenInvariant(plate), "");
+    }
+    if (round % 8 == 0) ASSERT_EQ(brokenInvariant(plate), "");
+  }
+  EXPECT_GE(renumbered, 0);
+  EXPECT_EQ(mostLoops(plate), 1 + 12);
+  EXPECT_EQ(brokenInvariant(plate), "");
+  expectBack(pmark);
 }
 
 TEST_F(Marks, WithRollbackOffNoMarkIsMade) {

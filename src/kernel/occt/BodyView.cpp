@@ -192,6 +192,13 @@ struct WireUses {
     int v0Step = -1, v1Step = -1;  // -1 when not below the edge's step
   };
   std::vector<At> uses;
+  // The walk of the loop these uses make alone, found the first time a face classifies it:
+  // every face that takes the uses has the same surface, place and sense, so the walk is the
+  // same for all, and a plate's top made anew round a thousand kept wires need not look each
+  // loop up again. Filled in once by the build that asks first; views are built one at a time.
+  mutable bool walked = false;
+  mutable LoopWalk::State walkState = LoopWalk::incomplete;
+  mutable double walkTwiceArea = 0;
 };
 
 // Every shape below a face, depth first, as the face's own place and orientation make it;
@@ -297,8 +304,13 @@ class BodyViewBuilder {
   void takeUses(const WireUses& kept, int wireIndex, const int* numbers, std::vector<Use>& uses);
   void chainLoops(const std::vector<Use>& uses, const std::vector<int>& degenerate,
                   std::vector<PendingLoop>& loops);
+  void rankLoops(std::vector<PendingLoop>& loops);
   void classifyLoops(const TopoDS_Face& face, const std::vector<Use>& uses,
                      std::vector<PendingLoop>& loops);
+  // The kept uses whose walk is the loop's, when the loop is exactly one kept wire's uses in
+  // order; else null.
+  [[nodiscard]] const WireUses* keptLoop(const PendingLoop& loop,
+                                         const std::vector<Use>& uses) const;
   const LoopWalk& walkLoop(const TopoDS_Face& face, const Handle(Geom_Surface) & held,
                            const TopLoc_Location& location, const Handle(Geom_Surface) & plane,
                            double uPeriod, double vPeriod, const std::vector<Use>& uses,
@@ -350,6 +362,14 @@ class BodyViewBuilder {
   std::vector<int> oldNumbers_;  // scratch of mapFace: the previous view's numbers of steps
   std::vector<std::unique_ptr<Sibling>> siblings_;
   std::vector<std::pair<TopoDS_Edge, bool>> seams_;  // scratch of collectUses
+  // By wire of the face being built: where its uses start in the face's uses, how many, and
+  // their kept record (null when not kept).
+  struct WireRun {
+    int first = 0;
+    int n = 0;
+    const WireUses* kept = nullptr;
+  };
+  std::vector<WireRun> wireRuns_;
   // Scratch of collectUses and classifyLoops, kept from face to face.
   std::vector<TopoDS_Edge> stored_;
   std::vector<Ends> ends_;
@@ -359,6 +379,7 @@ class BodyViewBuilder {
   std::vector<Use> uses_;
   std::vector<int> degenerate_;
   std::vector<PendingLoop> pending_;
+  std::vector<PendingLoop> ranked_;
   std::vector<int> chain_;
   std::vector<char> used_;
 };
@@ -373,12 +394,18 @@ void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<in
   std::vector<Ends>& ends = ends_;       // by stored edge
   std::vector<int>& ordered = ordered_;  // into stored
   const std::vector<FaceWalk::Step>& steps = walk.steps;
+  wireRuns_.clear();
   int wireIndex = 0;
   for (int wireStep = 0; wireStep < static_cast<int>(steps.size());
        wireStep += steps[wireStep].below + 1, ++wireIndex) {
     if (steps[wireStep].type != TopAbs_WIRE) continue;
+    if (static_cast<size_t>(wireIndex) >= wireRuns_.size()) wireRuns_.resize(wireIndex + 1);
+    WireRun& run = wireRuns_[wireIndex];
+    run.first = static_cast<int>(uses.size());
     if (static_cast<size_t>(wireIndex) < walk.wires.size() && walk.wires[wireIndex]) {
       takeUses(*walk.wires[wireIndex], wireIndex, numbers + wireStep, uses);
+      run.n = static_cast<int>(uses.size()) - run.first;
+      run.kept = walk.wires[wireIndex].get();
       continue;
     }
     const TopoDS_Wire& wire = TopoDS::Wire(steps[wireStep].shape);
@@ -460,8 +487,10 @@ void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<in
       use.shape = e;
       uses.push_back(std::move(use));
     }
+    run.n = static_cast<int>(uses.size()) - run.first;
     if (keep && plain && degenerate.size() == degenerateBefore) {
       own->wires[wireIndex] = keptUses(steps, wireStep, usesBefore, uses);
+      run.kept = own->wires[wireIndex].get();
     }
   }
 }
@@ -568,6 +597,19 @@ void BodyViewBuilder::chainLoops(const std::vector<Use>& uses, const std::vector
   }
 }
 
+// Outer loops first, then winding and inner ones, each kind in the order found: a stable sort
+// on four ranks, made as one counting pass (a plate's top holds thousands of loops).
+void BodyViewBuilder::rankLoops(std::vector<PendingLoop>& loops) {
+  constexpr int kRanks = 4;
+  int at[kRanks + 1] = {0, 0, 0, 0, 0};
+  for (const PendingLoop& loop : loops) ++at[loopRank(loop.type) + 1];
+  if (at[1] == static_cast<int>(loops.size())) return;  // all outer: already in order
+  for (int r = 1; r <= kRanks; ++r) at[r] += at[r - 1];
+  ranked_.resize(loops.size());
+  for (const PendingLoop& loop : loops) ranked_[at[loopRank(loop.type)]++] = loop;
+  loops.swap(ranked_);
+}
+
 void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<Use>& uses,
                                     std::vector<PendingLoop>& loops) {
   TopLoc_Location location;
@@ -590,14 +632,29 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
   for (size_t li = 0; li < loops.size(); ++li) {
     PendingLoop& loop = loops[li];
     if (loop.uses.empty()) continue;
-    const LoopWalk& walk = walkLoop(face, held, location, plane, uPeriod, vPeriod, uses, loop);
-    if (walk.state == LoopWalk::incomplete) continue;
-    if (walk.state == LoopWalk::winding) {
+    LoopWalk::State state = LoopWalk::incomplete;
+    double twiceArea = 0;
+    const WireUses* kept = keptLoop(loop, uses);
+    if (kept && kept->walked) {
+      state = kept->walkState;
+      twiceArea = kept->walkTwiceArea;
+    } else {
+      const LoopWalk& walk = walkLoop(face, held, location, plane, uPeriod, vPeriod, uses, loop);
+      state = walk.state;
+      twiceArea = walk.twiceArea;
+      if (kept) {
+        kept->walked = true;
+        kept->walkState = state;
+        kept->walkTwiceArea = twiceArea;
+      }
+    }
+    if (state == LoopWalk::incomplete) continue;
+    if (state == LoopWalk::winding) {
       loop.type = PK_LOOP_type_winding;
       anyOuter = true;
       continue;
     }
-    areas[li] = 0.5 * walk.twiceArea * sense;
+    areas[li] = 0.5 * twiceArea * sense;
     loop.type = areas[li] > 0 ? PK_LOOP_type_outer : PK_LOOP_type_inner;
     anyOuter = anyOuter || areas[li] > 0;
   }
@@ -610,6 +667,18 @@ void BodyViewBuilder::classifyLoops(const TopoDS_Face& face, const std::vector<U
     if (best < 0 || std::abs(areas[li]) > std::abs(areas[best])) best = static_cast<int>(li);
   }
   if (best >= 0) loops[best].type = PK_LOOP_type_outer;
+}
+
+const WireUses* BodyViewBuilder::keptLoop(const PendingLoop& loop,
+                                          const std::vector<Use>& uses) const {
+  const int wire = uses[loop.uses.front()].wire;
+  if (wire < 0 || static_cast<size_t>(wire) >= wireRuns_.size()) return nullptr;
+  const WireRun& run = wireRuns_[wire];
+  if (!run.kept || run.n != loop.uses.n) return nullptr;
+  for (int k = 0; k < run.n; ++k) {
+    if (loop.uses[k] != run.first + k) return nullptr;
+  }
+  return run.kept;
 }
 
 // The walk of a loop's curves in the face's parameters, in the fin direction, unwrapping
@@ -1062,6 +1131,26 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
   const size_t at = v_.stepIndices_.size();
   v_.stepIndices_.resize(at + steps.size(), 0);
   for (size_t k = 0; k < steps.size();) {
+    // Most steps of a face walked before are edges and vertices this build has numbered
+    // already: mapKnown's first case, taken here without the call (a plate's faces hold
+    // thousands of steps, and every change maps them all).
+    if (oldSteps && oldSteps[k] > 0) {
+      const FaceWalk::Step& step = steps[k];
+      const bool edge = step.type == TopAbs_EDGE;
+      const int known = edge                         ? edgeFromOld_[oldSteps[k]]
+                        : step.type == TopAbs_VERTEX ? vertexFromOld_[oldSteps[k]]
+                                                     : 0;
+      if (known > 0) {
+        if (edge) {
+          edgeSeen_[known] = 1;
+        } else if (step.inEdge) {
+          onAnyEdge_[known] = 1;
+        }
+        v_.stepIndices_[at + k] = known;
+        k += 1 + step.below;
+        continue;
+      }
+    }
     int index = 0;
     const bool down = oldSteps ? mapKnown(steps[k], oldSteps[k], index)
                                : mapOne(steps[k].shape, true, steps[k].inEdge, index);
@@ -1117,9 +1206,7 @@ void BodyViewBuilder::buildFace(int fi) {
     collectUses(fi, uses, degenerate);
     chainLoops(uses, degenerate, loops);
     classifyLoops(face.shape, uses, loops);
-    std::stable_sort(loops.begin(), loops.end(), [](const PendingLoop& a, const PendingLoop& b) {
-      return loopRank(a.type) < loopRank(b.type);
-    });
+    rankLoops(loops);
     addLoops(fi, uses, loops);
   }
   attachSurface(face, oldFace);

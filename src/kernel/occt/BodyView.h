@@ -18,6 +18,7 @@
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Vertex.hxx>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -142,6 +143,30 @@ struct ViewLineage {
   std::vector<char> faceCopied;
 };
 
+// Where the session's ids of a body's entities lie in one view of it, by kind. The tag table
+// names an entity by an id that stays while the records round it move (a hole filled shifts
+// every record after its own), so a change rewrites the table, and logs for a mark, only what
+// it made or killed. The session fills these as it registers the view.
+struct EntityIds {
+  static constexpr int kSpaces = static_cast<int>(Kind::point) - static_cast<int>(Kind::shell) + 1;
+  // The id space of a kind, -1 for kinds no view holds: the kinds from shell to point, in
+  // their order (every lookup of a tag asks, so no switch).
+  [[nodiscard]] static int space(Kind kind) {
+    const int k = static_cast<int>(kind) - static_cast<int>(Kind::shell);
+    return k >= 0 && k < kSpaces ? k : -1;
+  }
+  // The record of an id, -1 when this view holds none.
+  [[nodiscard]] int position(Kind kind, int id) const {
+    const int s = space(kind);
+    if (s < 0 || id < 0 || static_cast<size_t>(id) >= positions[s].size()) return -1;
+    return positions[s][id];
+  }
+  // By space and id: the record, -1 for an id no longer used.
+  std::array<std::vector<int>, kSpaces> positions;
+  // By space: how many ids are used.
+  std::array<int, kSpaces> live{};
+};
+
 class BodyView {
  public:
   // Builds the view of a root shape; tags are left 0. hints may be null. previous, when
@@ -183,6 +208,7 @@ class BodyView {
 
   TopoDS_Shape root;
   PK_TOKEN_t bodyType = PK_BODY_type_general;
+  EntityIds ids;
   std::vector<ShellRec> shells;
   std::vector<FaceRec> faces;
   std::vector<LoopRec> loops;

@@ -114,11 +114,13 @@ class Sizes {
 };
 
 // Tags of one class carried from an old view to a new one (shells, faces, edges, vertices).
-// newTag[i] is the tag for new entity i, 0 when it needs a fresh one; splitFrom lists, for
-// new entities that are extra pieces of a split, the old tags whose attributes they copy.
+// newTag[i] is the tag for new entity i, 0 when it needs a fresh one; splits lists, for new
+// entities that are extra pieces of a split, the old tags whose attributes they copy, as
+// (new entity, old tag) in the order found. Kept sparse: a change splits few entities of a
+// body of thousands.
 struct Carried {
   std::vector<int> newTag;
-  std::vector<std::vector<int>> splitFrom;
+  std::vector<std::pair<int, int>> splits;
 };
 
 // from, when given, holds for each new record the old one of the same shape (-1 for none),
@@ -129,7 +131,6 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
               const Handle(BRepTools_History) & history, const std::vector<int>* from = nullptr) {
   Carried out;
   out.newTag.assign(newRecs.size(), 0);
-  out.splitFrom.resize(newRecs.size());
   std::vector<char> oldKept(oldRecs.size(), 0);
   if (from && from->size() == newRecs.size()) {
     for (size_t i = 0; i < newRecs.size(); ++i) {
@@ -149,33 +150,49 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
   }
   if (history.IsNull()) return out;
 
-  // Pieces each changed old entity became, among the new entities not kept as they were.
-  std::vector<std::vector<int>> pieces(oldRecs.size());
-  std::vector<std::vector<int>> sources(newRecs.size());
+  // Pieces each changed old entity became, among the new entities not kept as they were:
+  // (old, new) in the order found, old ascending.
+  std::vector<std::pair<int, int>> images;
   for (size_t j = 0; j < oldRecs.size(); ++j) {
     if (oldKept[j]) continue;
     const TopoDS_Shape& shape = oldRecs[j].shape;
     if (!BRepTools_History::IsSupportedType(shape) || history->IsRemoved(shape)) continue;
+    const size_t firstOfOld = images.size();
     forEachImage(history, shape, [&](const TopoDS_Shape& image) {
       const int i = (newView.*indexOf)(image);
       if (i < 0 || out.newTag[i] != 0) return;
-      if (std::find(pieces[j].begin(), pieces[j].end(), i) != pieces[j].end()) return;
-      pieces[j].push_back(i);
-      sources[i].push_back(static_cast<int>(j));
+      for (size_t k = firstOfOld; k < images.size(); ++k) {
+        if (images[k].second == i) return;
+      }
+      images.emplace_back(static_cast<int>(j), i);
     });
   }
+  if (images.empty()) return out;
   Sizes<Rec> newSizes(newRecs), oldSizes(oldRecs);
   // The largest piece of each split keeps the tag (ties: the first piece).
-  std::vector<int> keeper(oldRecs.size(), -1);
-  for (size_t j = 0; j < oldRecs.size(); ++j) {
-    for (int i : pieces[j]) {
-      if (keeper[j] < 0 || newSizes.compare(i, keeper[j]) == Order::larger) keeper[j] = i;
+  std::unordered_map<int, int> keeper;  // old -> new
+  for (const auto& [j, i] : images) {
+    const auto it = keeper.find(j);
+    if (it == keeper.end()) {
+      keeper.emplace(j, i);
+    } else if (newSizes.compare(i, it->second) == Order::larger) {
+      it->second = i;
     }
   }
-  for (size_t i = 0; i < newRecs.size(); ++i) {
+  // The sources of each new entity, by new entity ascending and then old ascending.
+  std::vector<std::pair<int, int>> sources;  // (new, old)
+  sources.reserve(images.size());
+  for (const auto& [j, i] : images) sources.emplace_back(i, j);
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t at = 0; at < sources.size();) {
+    const int i = sources[at].first;
+    size_t end = at;
+    while (end < sources.size() && sources[end].first == i) ++end;
     int survivor = -1;
-    for (int j : sources[i]) {
-      if (keeper[j] != static_cast<int>(i)) continue;
+    for (size_t k = at; k < end; ++k) {
+      const int j = sources[k].second;
+      if (keeper.at(j) != i) continue;
       // Of several entities merged into this one, the largest keeps its tag (ties: the
       // older tag).
       if (survivor < 0) {
@@ -191,8 +208,9 @@ Carried carry(const std::vector<Rec>& oldRecs, const std::vector<Rec>& newRecs,
     if (survivor >= 0) {
       out.newTag[i] = oldRecs[survivor].tag;
     } else {
-      for (int j : sources[i]) out.splitFrom[i].push_back(oldRecs[j].tag);
+      for (size_t k = at; k < end; ++k) out.splits.emplace_back(i, oldRecs[sources[k].second].tag);
     }
+    at = end;
   }
   return out;
 }
@@ -248,7 +266,7 @@ void notePieces(const BodyView& old, const BodyView& nv, const ChangeNotes* note
     auto note = [&](Carried& tags, auto indexOf, const auto& oldRecs) {
       const int i = (nv.*indexOf)(piece);
       const int j = (old.*indexOf)(from);
-      if (i >= 0 && j >= 0 && tags.newTag[i] == 0) tags.splitFrom[i].push_back(oldRecs[j].tag);
+      if (i >= 0 && j >= 0 && tags.newTag[i] == 0) tags.splits.emplace_back(i, oldRecs[j].tag);
     };
     note(carried.faces, &BodyView::faceIndex, old.faces);
     note(carried.edges, &BodyView::edgeIndex, old.edges);
@@ -278,9 +296,11 @@ CarriedTopology carryTopology(const BodyView& old, BodyView& nv,
 template <typename Copy>
 void forEachSplit(const CarriedTopology& carried, const BodyView& nv, Copy&& copy) {
   auto visit = [&copy](const Carried& tags, const auto& recs) {
-    for (size_t i = 0; i < recs.size(); ++i) {
-      for (int from : tags.splitFrom[i]) copy(from, recs[i].tag);
-    }
+    // By entity, and for each in the order its sources were found.
+    std::vector<std::pair<int, int>> splits = tags.splits;
+    std::stable_sort(splits.begin(), splits.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [i, from] : splits) copy(from, recs[i].tag);
   };
   visit(carried.faces, nv.faces);
   visit(carried.edges, nv.edges);
@@ -291,7 +311,8 @@ void forEachSplit(const CarriedTopology& carried, const BodyView& nv, Copy&& cop
 // describes the old view (before the new one is registered).
 class OldByTag {
  public:
-  OldByTag(const TagTable& table, int slot) : table_(table), slot_(slot) {}
+  OldByTag(const TagTable& table, int slot, const BodyView& old)
+      : table_(table), slot_(slot), old_(old) {}
   [[nodiscard]] int face(int tag) const { return find(tag, Kind::face); }
   [[nodiscard]] int vertex(int tag) const { return find(tag, Kind::vertex); }
   [[nodiscard]] int edge(int tag) const { return find(tag, Kind::edge); }
@@ -300,10 +321,11 @@ class OldByTag {
   [[nodiscard]] int find(int tag, Kind kind) const {
     if (tag <= 0) return -1;
     const EntityRef ref = table_.get(tag);
-    return ref.kind == kind && ref.slot == slot_ ? ref.index : -1;
+    return ref.kind == kind && ref.slot == slot_ ? old_.ids.position(kind, ref.index) : -1;
   }
   const TagTable& table_;
   int slot_;
+  const BodyView& old_;
 };
 
 // A changed shell keeps the tag of the old shell of its first face that kept its tag.
@@ -646,15 +668,55 @@ PK_CLASS_t Session::classOf(int tag) const {
   return 0;
 }
 
-void Session::registerView(int slot, const BodyView& view) {
-  forEachEntity(view, [this, slot](int tag, Kind kind, size_t index) {
+void Session::registerView(int slot, BodyView& view, const BodyView* previous) {
+  EntityIds& ids = view.ids;
+  for (int s = 0; s < EntityIds::kSpaces; ++s) {
+    // The previous view's ids keep their meaning; new ones come after them.
+    ids.positions[s].assign(previous ? previous->ids.positions[s].size() : 0, -1);
+    ids.live[s] = 0;
+  }
+  forEachEntity(view, [this, slot, &ids](int tag, Kind kind, size_t index) {
+    const int s = EntityIds::space(kind);
+    std::vector<int>& positions = ids.positions[s];
+    const EntityRef before = state_.entities.get(tag);
+    int id = before.index;
+    // Entries that stay as they were are not written: a write is logged while a mark is open.
+    if (before.kind != kind || before.slot != slot || id < 0 ||
+        static_cast<size_t>(id) >= positions.size() || positions[id] >= 0) {
+      id = static_cast<int>(positions.size());
+      positions.push_back(-1);
+      state_.entities.set(tag, EntityRef{kind, slot, id});
+    }
+    positions[id] = static_cast<int>(index);
+    ++ids.live[s];
+  });
+}
+
+void Session::compactIds(int slot, BodyView& view) {
+  // Ids no longer used are let pile up to about as many as are used: numbering afresh costs
+  // a write of every entity, which a body of thousands should not pay on each change.
+  constexpr int kSlack = 64;
+  std::array<bool, EntityIds::kSpaces> afresh{};
+  bool any = false;
+  for (int s = 0; s < EntityIds::kSpaces; ++s) {
+    afresh[s] = view.ids.positions[s].size() > 2 * static_cast<size_t>(view.ids.live[s]) + kSlack;
+    any = any || afresh[s];
+  }
+  if (!any) return;
+  forEachEntity(view, [this, slot, &afresh](int tag, Kind kind, size_t index) {
+    if (!afresh[EntityIds::space(kind)]) return;
     const EntityRef ref{kind, slot, static_cast<std::int32_t>(index)};
-    // Entries that stay as they were are not written: a write copies a chunk a mark shares.
     const EntityRef before = state_.entities.get(tag);
     if (before.kind != ref.kind || before.slot != ref.slot || before.index != ref.index) {
       state_.entities.set(tag, ref);
     }
   });
+  for (int s = 0; s < EntityIds::kSpaces; ++s) {
+    if (!afresh[s]) continue;
+    std::vector<int>& positions = view.ids.positions[s];
+    positions.resize(static_cast<size_t>(view.ids.live[s]));
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<int>(i);
+  }
 }
 
 // Fresh tags for every entity of the view that has none yet, in a fixed order.
@@ -672,7 +734,7 @@ int Session::addBody(const TopoDS_Shape& root, const ChangeNotes* notes) {
   const int tag = issue(Kind::body, slot, 0);
   adopt(*view, notes);
   newTags(*view);
-  registerView(slot, *view);
+  registerView(slot, *view, nullptr);
   state_.bodies.push_back(BodySlot{tag, view});
   return tag;
 }
@@ -741,7 +803,7 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   BodyView& nv = *view;
 
   const CarriedTopology carried = carryTopology(old, nv, history, notes, lineage);
-  const OldByTag oldByTag(state_.entities, ref.slot);
+  const OldByTag oldByTag(state_.entities, ref.slot, old);
   carryShellTags(old, oldByTag, nv);
   carryLoopAndFinTags(old, oldByTag, nv, lineage);
   carryGeometryTags(old, oldByTag, nv, lineage);
@@ -753,9 +815,10 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   keepFreedGeometry(old, notes, alive);
   const std::vector<int> droppedPieces = killDropped(old, alive);
   newTags(nv);
-  registerView(ref.slot, nv);
+  registerView(ref.slot, nv, &old);
   forEachSplit(carried, nv, [this](int from, int to) { copyAttribs(from, to); });
   for (int tag : droppedPieces) kill(tag);
+  compactIds(ref.slot, nv);
   state_.bodies[ref.slot].view = std::move(view);
 }
 
@@ -806,7 +869,7 @@ int Session::copyBody(int bodyTag) {
   const int slot = static_cast<int>(state_.bodies.size());
   const int copyTag = issue(Kind::body, slot, 0);
   newTags(*view);
-  registerView(slot, *view);
+  registerView(slot, *view, nullptr);
   state_.bodies.push_back(BodySlot{copyTag, view});
   // Each record of the copy is the one of the original at the same place.
   copyAttribs(bodyTag, copyTag);

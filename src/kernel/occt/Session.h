@@ -134,6 +134,12 @@ class Session {
     const EntityRef entry = state_.entities.get(tag);
     if (entry.kind == Kind::none) return lookupSessionEntity(tag, ref);
     ref = entry;
+    // A body's entities are named by ids that its view places.
+    if (entry.slot >= 0 && entry.kind != Kind::body) {
+      const BodyView* view = state_.bodies[entry.slot].view.get();
+      ref.index = view ? view->ids.position(entry.kind, entry.index) : -1;
+      if (ref.index < 0) return PK_ERROR_dead_tag;
+    }
     return PK_ERROR_no_errors;
   }
   [[nodiscard]] PK_ERROR_code_t lookup(int tag, Kind kind, EntityRef& ref) const {
@@ -249,7 +255,11 @@ class Session {
   [[nodiscard]] PK_ERROR_code_t lookupSessionEntity(int tag, EntityRef& ref) const;
   void kill(int tag);  // the entity and its attributes die
   void killView(const BodyView& view);
-  void registerView(int slot, const BodyView& view);
+  // Gives each entity of the view its id: the one it had in the previous view of the body
+  // (may be null), else a new one.
+  void registerView(int slot, BodyView& view, const BodyView* previous);
+  // Numbers the ids of the view afresh when too many of them are no longer used.
+  void compactIds(int slot, BodyView& view);
   void newTags(BodyView& view);
   void adopt(BodyView& view, const ChangeNotes* notes);
   int copyBodyAfresh(int bodyTag, const BodyView& original, const occt::ShapeCopy& copier);

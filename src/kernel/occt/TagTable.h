@@ -23,9 +23,9 @@ enum class Kind : std::uint8_t {
   fin,
   edge,
   vertex,
-  curve,  // attached: slot + index into the view's curves; free: slot -1
+  curve,  // attached: slot + the record in the view's curves; free: slot -1
   surface,
-  point,  // attached: slot + vertex index; free: slot -1
+  point,  // attached: slot + the vertex's record; free: slot -1
   attrib,
   attdef,
   partition,
@@ -37,7 +37,9 @@ enum class Kind : std::uint8_t {
 };
 
 // Where a tag's entity lives. For topology and attached geometry, slot is the body slot and
-// index the position in its view; free geometry and attributes have slot -1.
+// index the position in its view; free geometry and attributes have slot -1. The table itself
+// holds, for a body's entities, an id that the body's view places (EntityIds); the session's
+// lookup answers the position.
 struct EntityRef {
   Kind kind = Kind::none;
   std::int32_t slot = -1;
