@@ -7,10 +7,16 @@
 #include "blends/CflMessages.h"
 #include "blends/CflSession.h"
 #include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/CflSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "fixtures/BlendSuppressFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_facedelete.h"
 #include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
 
 #include <gmock/gmock.h>
 
@@ -367,6 +373,46 @@ TEST_F(BlendSuppression, ChainsWhoseBlendsTouchGoTogether) {
       EXPECT_NEAR(after.volume, before.volume, kVolumeTol);
     }
   }
+}
+
+// A removal the modelling library refused is not tried again with its tolerance widened: the
+// faces cost what the plain removal alone costs. A block's top face has no neighbours that
+// could grow over it, which the library refuses.
+class DeletionProbe : public CflSuppressor {
+ public:
+  DeletionProbe() : CflSuppressor(CflSuppressionControls()) {}
+  using CflSuppressor::DeleteFaces;
+};
+
+TEST_F(BlendSuppression, ARefusedRemovalIsNotRetriedWithAWiderTolerance) {
+  // The reads a fresh block's allowance has left after deleting its top face.
+  auto readsLeftAfter = [](const std::function<int(int body, int top)>& remove) {
+    const PK_BODY_t block = fixtures::makeBlock(kDx, kDy, kDz);
+    const PK_FACE_t top = fixtures::faceAt(block, kDx / 2, kDy / 2, kDz);
+    double left = -1.0;
+    if (block == 0 || top == 0 ||
+        FR_KERNEL_open_removal_allowance(block, 100.0) != PK_ERROR_no_errors) {
+      ADD_FAILURE() << "no block";
+      return left;
+    }
+    EXPECT_EQ(remove(block, top), 0);
+    EXPECT_EQ(FR_KERNEL_ask_face_delete_refused(), PK_LOGICAL_true);
+    EXPECT_EQ(FR_KERNEL_close_removal_allowance(&left), PK_ERROR_no_errors);
+    EXPECT_EQ(StateOf(block).faces, 6);
+    return left;
+  };
+  const double plainAlone = readsLeftAfter([](int body, int top) {
+    MODENT_LIST faces;
+    faces.add(top);
+    return MOD_BODY(body).delete_faces_heal(faces);
+  });
+  EXPECT_LT(plainAlone, 100.0);
+  const double bothRoads = readsLeftAfter([](int body, int top) {
+    AFRList<int> faces;
+    faces.push(top);
+    return DeletionProbe().DeleteFaces(body, faces);
+  });
+  EXPECT_EQ(bothRoads, plainAlone);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "features/CflFeatureData.h"
 #include "features/CflGeom.h"
 #include "kernel/fr_kernel_budget.h"
+#include "kernel/fr_kernel_facedelete.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/mil_utilities.h"
 #include "modeler/topology/MDLBody.h"
@@ -406,8 +407,18 @@ int CflSuppressor::DeleteFaces(int body, const AFRList<int>& faces) {
   // Both roads hand the faces to the modelling library's face removal: the second gets only
   // what the first left, so a chain the first ran out of work on costs no second run.
   const bool pooled = FR_KERNEL_open_budget(body) == PK_ERROR_no_errors;
-  if (m_controls.GetDeleteFacesOption() != 0) result = model.delete_faces_heal(list);
-  if (!result && m_controls.GetDeleteBlendsOption() != 0) result = model.delete_blends(list);
+  bool refused = false;
+  if (m_controls.GetDeleteFacesOption() != 0) {
+    result = model.delete_faces_heal(list);
+    refused = !result && FR_KERNEL_ask_face_delete_refused() != 0;
+  }
+  // The second road differs only in widening the library's tolerance a little. A removal the
+  // library refused (it worked to the end and said no, as opposed to running out of work or
+  // failing the check after) was refused again with the wider tolerance every time, after
+  // the same work to the unit: the retry would double the dearest failure for nothing.
+  if (!result && !refused && m_controls.GetDeleteBlendsOption() != 0) {
+    result = model.delete_blends(list);
+  }
   if (pooled) (void)FR_KERNEL_close_budget();
   return result;
 }

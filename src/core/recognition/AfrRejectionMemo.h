@@ -70,7 +70,9 @@ struct RecognitionRun {
   RejectionMemo rejections;
   // Face deletions that made no solid, by the feature's sense and its created faces as a set:
   // candidates grown from different clues often share them, and each failure can cost the
-  // whole of the kernel's allowance. An entry answers only while the part is as it was.
+  // whole of the kernel's allowance. Also the kernel's solids the pairing of faces turned
+  // down, by the faces closed and the nodes paired (a fill of an opening is dear). An entry
+  // answers only while the part is as it was.
   RejectionMemo deletions;
   LoopCounts counts;
   // Off only to compare runs with and without the memo.

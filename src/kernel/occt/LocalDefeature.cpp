@@ -82,8 +82,14 @@ constexpr double kLeastGuardSeconds = 2.0;
 // on the corpus (those spend at most some 40 microseconds per unit) is deep in the dear
 // extension and intersection of faces that end in a refusal or the guard: it is stopped once
 // its thread has used this much beyond its units at this rate, and as the guard stops it.
+// Every removal of the corpus that came through or was refused stayed within 25 ms of that
+// rate at every look; those stopped went past it by a quarter of a second or more, each
+// tenth of a second of it spent for nothing. The sanitized build stretches the library's
+// steps far more unevenly than its overall slowdown (with several sanitized test programs at
+// once a plain hole removal was stopped at the narrower allowance): it keeps the wider one.
 constexpr double kSlowSecondsPerUnit = 100.0e-6;
-constexpr double kSlowLeastSeconds = 0.25;
+constexpr double kSlowLeastSeconds = 0.1;
+constexpr double kSanitizedSlowLeastSeconds = 0.25;
 // Its thread's clock is read at every this many reports.
 constexpr long kSlowLookEvery = 16;
 // Refusals remembered, latest last.
@@ -341,7 +347,8 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   const Handle(BudgetIndicator) counter = budget.indicator();
   // A worker's clock runs faster in a child process than on a thread for the same work.
   const double slowdown = isolationSlowdown();
-  const double least = kSlowLeastSeconds * buildSlowdown() * slowdown;
+  const double least = (buildSlowdown() > 1.0 ? kSanitizedSlowLeastSeconds : kSlowLeastSeconds) *
+                       buildSlowdown() * slowdown;
   const IsolatedWork work = [faces, fuzzy, counter, least, slowdown](
                                 const TopoDS_Shape& copy, const CopyOf& copyOf,
                                 const Message_ProgressRange& /*range*/, TopoDS_Shape& made,

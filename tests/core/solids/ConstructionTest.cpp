@@ -4,6 +4,7 @@
 #include "SolidsTestSupport.h"
 #include "core/control/AfrControls.h"
 #include "core/features/AfrAtomicFeature.h"
+#include "core/recognition/AfrRejectionMemo.h"
 #include "core/solids/construction/FscChain.h"
 #include "core/solids/construction/FscExtend.h"
 #include "core/solids/construction/FscMethod.h"
@@ -156,6 +157,44 @@ TEST_F(ConstructionTest, SolidHoldsTheRemovedMaterial) {
     EXPECT_NEAR(Volume(part), kDx * kDy * kDz, c.removed * 1e-3);
     f->SetSolid(solid);
   }
+}
+
+// The kernel's solid of a feature the pairing of faces turned down is remembered for the part
+// as it is: asked again for the same nodes, the dispatch turns it down without building it
+// (no node gets a solid face), as it would after building it. A solid accepted is not
+// remembered.
+TEST_F(ConstructionTest, KernelSolidTurnedDownIsNotBuiltAgainForThePartAsItIs) {
+  constexpr int kPocket = 2;
+  ConstructionCase c = ConstructionCases()[kPocket];
+  ASSERT_EQ(c.method, FSC_ID_KERNEL);
+  // The block's bottom: no face of the pocket's solid lies on it.
+  c.nodes.push_back({{0.05, 0.05, 0.0}, SEF1, false});
+  std::unique_ptr<AFR_ATOMIC_FEATURE> f = ConstructionFeature(c);
+  auto solidFaces = [&f] {
+    int n = 0;
+    for (AFR_FACE_NODE* list : {f->GetSharedFaces(), f->GetCreatedFaces()}) {
+      for (AFR_FACE_NODE* node = list; node; node = node->GetNext()) {
+        n += node->GetSolidFace().isNULL() ? 0 : 1;
+        node->SetSolidFace(MOD_FACE());
+      }
+    }
+    return n;
+  };
+  fr::core::RejectionMemo memo;
+  EXPECT_TRUE(fsc_build_feature_solid(f.get(), &memo).isNULL());
+  EXPECT_EQ(memo.Size(), 1);
+  EXPECT_GT(solidFaces(), 0);
+  EXPECT_TRUE(fsc_build_feature_solid(f.get(), &memo).isNULL());
+  EXPECT_EQ(f->GetFscMethod(), FSC_ID_KERNEL);
+  EXPECT_EQ(solidFaces(), 0);
+  EXPECT_TRUE(fsc_build_feature_solid(f.get()).isNULL());
+  EXPECT_GT(solidFaces(), 0);
+
+  std::unique_ptr<AFR_ATOMIC_FEATURE> accepted = ConstructionFeature(ConstructionCases()[kPocket]);
+  MOD_BODY solid = fsc_build_feature_solid(accepted.get(), &memo);
+  ASSERT_FALSE(solid.isNULL());
+  EXPECT_EQ(memo.Size(), 1);
+  accepted->SetSolid(solid);
 }
 
 TEST_F(ConstructionTest, BlindHoleShapeHasItsAxisDepthAndCircles) {

@@ -17,7 +17,9 @@
 #include "modeler/topology/MDLLoop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <unordered_map>
@@ -616,6 +618,31 @@ MOD_BODY Run(FSC_METHOD& method) {
   return method.GetSolid();
 }
 
+// Marks a memo key as the kernel method's, apart from the face deletions' keys (which start
+// with the feature's volume sense).
+constexpr std::int64_t kKernelSolidKey = -2;
+
+// What the kernel method's answer depends on: the created faces it closes into a solid, in
+// the order it hands them over, and what the pairing of the solid's faces asks of each node
+// (its part face, kind and part link: whether some face of the solid stands for it does not
+// depend on the order of the nodes), and whether a node left without one fails.
+fr::core::RejectionMemo::Key KernelKey(const AFR_ATOMIC_FEATURE* feature, bool strict) {
+  fr::core::RejectionMemo::Key key{kKernelSolidKey, strict ? 1 : 0};
+  int walked = 0;
+  for (const AFR_FACE_NODE* n = feature->GetCreatedFaces();
+       n && walked < feature->GetCreatedCount(); n = n->GetNext(), ++walked)
+    key.push_back(n->GetPartFace().data());
+  key.push_back(-1);
+  std::vector<std::array<std::int64_t, 3>> nodes;
+  for (const AFR_FACE_NODE* n : NodesOf(feature)) {
+    nodes.push_back({n->GetPartFace().data(), static_cast<std::int64_t>(n->GetKind()),
+                     afr_get_partlink_face(n->GetPartFace()).data()});
+  }
+  std::sort(nodes.begin(), nodes.end());
+  for (const auto& node : nodes) key.insert(key.end(), node.begin(), node.end());
+  return key;
+}
+
 }  // namespace
 
 MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature, fr::core::RejectionMemo* deletions) {
@@ -651,9 +678,31 @@ MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature, fr::core::Rejectio
     id = FSC_ID_DELETE_FACES;
     triedDelete = true;
   }
+  // The kernel's solid of the same faces, paired with the same nodes, was turned down while
+  // the part was as it is: the kernel would make it again (filling an opening it cannot cap
+  // is the dearest part of the recognition) and the pairing would turn it down again. Like a
+  // solid turned down, it ends the dispatch.
+  const bool strict = afr_controls::getSolidFaceNotFoundCheck() != 0;
+  const MOD_BODY part = deletions && feature->GetCreatedFaces()
+                            ? feature->GetCreatedFaces()->GetPartFace().body()
+                            : MOD_BODY();
+  fr::core::RejectionMemo::Key kernelKey;
+  fr::core::RejectionMemo::State kernelState;
+  auto runOrRecall = [&](FSC_METHOD& m, bool& recalled) {
+    recalled = false;
+    if (id != FSC_ID_KERNEL || part.isNULL()) return Run(m);
+    kernelKey = KernelKey(feature, strict);
+    kernelState = fr::core::RejectionMemo::StateOf(part);
+    if (deletions->Known(kernelKey, kernelState) == fr::core::Rejection::noSolid) {
+      recalled = true;
+      return MOD_BODY();
+    }
+    return Run(m);
+  };
+  bool recalled = false;
   std::unique_ptr<FSC_METHOD> method = Make(id, feature, deletions);
-  MOD_BODY solid = Run(*method);
-  for (int fallback = 0; fallback < 2 && solid.isNULL(); ++fallback) {
+  MOD_BODY solid = runOrRecall(*method, recalled);
+  for (int fallback = 0; fallback < 2 && solid.isNULL() && !recalled; ++fallback) {
     method.reset();
     id = 0;
     if (fallback == 0 && sweepable && !triedSweep) {
@@ -668,7 +717,7 @@ MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature, fr::core::Rejectio
     }
     if (id == 0) break;
     method = Make(id, feature, deletions);
-    solid = Run(*method);
+    solid = runOrRecall(*method, recalled);
   }
   if (solid.isNULL()) return MOD_BODY();
   int relax = 0;
@@ -679,6 +728,9 @@ MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature, fr::core::Rejectio
   if (!accepted) {
     // A rejected solid is no one's: take it out of the session.
     (void)solid.delete_body();
+    if (id == FSC_ID_KERNEL && !kernelKey.empty() &&
+        fr::core::RejectionMemo::StateOf(part) == kernelState)
+      deletions->Remember(kernelKey, fr::core::Rejection::noSolid, kernelState);
     return MOD_BODY();
   }
   return solid;

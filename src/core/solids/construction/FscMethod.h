@@ -97,7 +97,8 @@ constexpr double kDelfsMargin = 1.0e-3;
 constexpr double kDelfsWallGap = 1.0e-5;
 
 // A run's memo of failed face deletions spares the deletion a feature with the same faces
-// already failed on the part as it is.
+// already failed on the part as it is, and the kernel's solid one with the same faces and
+// nodes had turned down.
 MOD_BODY fsc_build_feature_solid(AFR_ATOMIC_FEATURE* feature,
                                  fr::core::RejectionMemo* deletions = nullptr);
 MOD_BODY fsc_build_alternative_solid(AFR_ATOMIC_FEATURE* feature);
