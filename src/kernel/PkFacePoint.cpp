@@ -214,6 +214,40 @@ TopAbs_State cylinderState(const TopoDS_Face& face, double radius, double u, dou
   return crossings % 2 == 1 ? TopAbs_IN : TopAbs_OUT;
 }
 
+// Whether the parameter point (u, v) of the face lies in it: true when told so, false when
+// out or not told. The face's kept boundary classifier where there is one; building one costs
+// more than a nearest-point search, so otherwise the exact classifier, trusted only well
+// inside.
+bool holdsParameters(const TopolShape& t, const Handle(Geom_Surface) & s, double u, double v) {
+  const BodyView& view = *t.view;
+  if (const BRepTopAdaptor_FClass2d* kept = keptFaceClassifier(t.body, view, t.index)) {
+    return insideFace(*kept, u, v);
+  }
+  const TopoDS_Face& shape = TopoDS::Face(view.faces[t.index].shape);
+  // A plane face of lines and arcs, or a cylinder's bounded by its circles and lines,
+  // tells most points by a ray.
+  TopAbs_State state = TopAbs_UNKNOWN;
+  if (const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(s)) {
+    state = planarState(shape, plane->Pln(), s->Value(u, v), kClearance);
+  } else if (const Handle(Geom_CylindricalSurface) cylinder =
+                 Handle(Geom_CylindricalSurface)::DownCast(s)) {
+    state = cylinderState(shape, cylinder->Radius(), u, v, kClearance);
+  }
+  if (state != TopAbs_UNKNOWN) return state == TopAbs_IN;
+  BRepClass_FaceClassifier exact(shape, gp_Pnt2d(u, v), Precision::Confusion());
+  return exact.State() == TopAbs_IN;
+}
+
+// The face's surface, null when it has none the classifiers can use.
+Handle(Geom_Surface) surfaceOf(const TopolShape& t, int* tag) {
+  const BodyView& view = *t.view;
+  const int surfaceIndex = view.faces[t.index].surface;
+  if (surfaceIndex < 0) return nullptr;
+  const GeomRec& surface = view.surfaces[surfaceIndex];
+  if (tag) *tag = surface.tag;
+  return Handle(Geom_Surface)::DownCast(surface.geom);
+}
+
 }  // namespace
 
 // A point within tolerance of the face's surface, at a parameter point in the face, is within
@@ -228,38 +262,29 @@ PK_ERROR_code_t FR_KERNEL_FACE_holds_vector(PK_FACE_t face, PK_VECTOR_t point, d
     TopolShape t;
     const PK_ERROR_code_t err = faceWithGeometry(face, t);
     if (err != PK_ERROR_no_errors) return err;
-    const BodyView& view = *t.view;
-    const int surfaceIndex = view.faces[t.index].surface;
-    if (surfaceIndex < 0) return PK_ERROR_no_errors;
-    const GeomRec& surface = view.surfaces[surfaceIndex];
-    const Handle(Geom_Surface) s = Handle(Geom_Surface)::DownCast(surface.geom);
+    int tag = 0;
+    const Handle(Geom_Surface) s = surfaceOf(t, &tag);
     if (s.IsNull()) return PK_ERROR_no_errors;
     const gp_Pnt p = toPnt(point);
     double u = 0, v = 0, distance = 0;
-    if (!nearestOnSurface(surface.tag, s, p, u, v, distance)) return PK_ERROR_no_errors;
+    if (!nearestOnSurface(tag, s, p, u, v, distance)) return PK_ERROR_no_errors;
     if (!(s->Value(u, v).Distance(p) < tolerance)) return PK_ERROR_no_errors;
-    // The face's kept boundary classifier where there is one; building one costs more than
-    // the general search, so otherwise the exact classifier, trusted only well inside.
-    if (const BRepTopAdaptor_FClass2d* kept = keptFaceClassifier(t.body, view, t.index)) {
-      if (insideFace(*kept, u, v)) *on = PK_LOGICAL_true;
-      return PK_ERROR_no_errors;
-    }
-    const TopoDS_Face& shape = TopoDS::Face(view.faces[t.index].shape);
-    // A plane face of lines and arcs, or a cylinder's bounded by its circles and lines,
-    // tells most points by a ray.
-    TopAbs_State state = TopAbs_UNKNOWN;
-    if (const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(s)) {
-      state = planarState(shape, plane->Pln(), s->Value(u, v), kClearance);
-    } else if (const Handle(Geom_CylindricalSurface) cylinder =
-                   Handle(Geom_CylindricalSurface)::DownCast(s)) {
-      state = cylinderState(shape, cylinder->Radius(), u, v, kClearance);
-    }
-    if (state != TopAbs_UNKNOWN) {
-      if (state == TopAbs_IN) *on = PK_LOGICAL_true;
-      return PK_ERROR_no_errors;
-    }
-    BRepClass_FaceClassifier exact(shape, gp_Pnt2d(u, v), Precision::Confusion());
-    if (exact.State() == TopAbs_IN) *on = PK_LOGICAL_true;
+    if (holdsParameters(t, s, u, v)) *on = PK_LOGICAL_true;
+    return PK_ERROR_no_errors;
+  });
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_holds_uv(PK_FACE_t face, PK_UV_t uv, PK_LOGICAL_t* on) {
+  return guarded([&] {
+    if (!on) return PK_ERROR_null_arg;
+    *on = PK_LOGICAL_false;
+    if (!std::isfinite(uv.param[0]) || !std::isfinite(uv.param[1])) return PK_ERROR_bad_value;
+    TopolShape t;
+    const PK_ERROR_code_t err = faceWithGeometry(face, t);
+    if (err != PK_ERROR_no_errors) return err;
+    const Handle(Geom_Surface) s = surfaceOf(t, nullptr);
+    if (s.IsNull()) return PK_ERROR_no_errors;
+    if (holdsParameters(t, s, uv.param[0], uv.param[1])) *on = PK_LOGICAL_true;
     return PK_ERROR_no_errors;
   });
 }

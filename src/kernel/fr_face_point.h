@@ -13,3 +13,10 @@
 // for it.
 PK_ERROR_code_t FR_KERNEL_FACE_holds_vector(PK_FACE_t face, PK_VECTOR_t point, double tolerance,
                                             PK_LOGICAL_t* on);
+
+// Sets *on to 1 when the point of the face's surface at parameters uv lies in the face (or on
+// its boundary, by a boundary classifier already kept for the face), as
+// FR_KERNEL_FACE_holds_vector answers for that point without projecting it onto the surface:
+// for callers that have the parameters already. Sets *on to 0 when it lies outside or cannot
+// be told quickly. A tag that is not a face is refused with the kernel's usual code for it.
+PK_ERROR_code_t FR_KERNEL_FACE_holds_uv(PK_FACE_t face, PK_UV_t uv, PK_LOGICAL_t* on);

@@ -1,7 +1,8 @@
 // The quick point-on-face answer: it may only say "on" where the nearest-point query finds a
 // point of the face within the tolerance, and it follows the face through a change. The told
 // answer: every "on" or "off" it gives must agree with the distance the nearest-point query
-// finds, and it gives one wherever the point is clear of the tolerance.
+// finds, and it gives one wherever the point is clear of the tolerance. Told by surface
+// parameters, the first answer is the one their point gets.
 
 #include "KernelTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
@@ -122,6 +123,53 @@ TEST(FaceHoldsPoint, RefusesWhatIsNotAFace) {
             PK_ERROR_bad_value);
   EXPECT_EQ(FR_KERNEL_FACE_tells_vector(top, PK_VECTOR_t{{0, 0, 0}}, 0.0, &answer),
             PK_ERROR_bad_value);
+}
+
+// Told by parameters, the answer is the one the point of the surface there gets: over a grid
+// across the parameter boxes of a pocketed top, a cylinder's side and a half of one, before
+// and after the faces keep a classifier. Refused as the point's answer is.
+TEST(FaceHoldsPoint, ParametersAreToldAsTheirPointOfTheSurface) {
+  PK_SESSION_reset();
+  const PK_BODY_t block = makeBlock(kFaceHoldsPointDx, kFaceHoldsPointDy, kFaceHoldsPointDz);
+  ASSERT_EQ(cutBox(block, 0.04, 0.02, 0.02, 0.06, 0.04, kFaceHoldsPointDz + 0.01), 0);
+  const PK_FACE_t top = faceAt(block, 0.01, 0.01, kFaceHoldsPointDz);
+  const PK_BODY_t halved = makeCylinder(kR, 0.02);
+  ASSERT_EQ(cutBox(halved, 0.0, -0.02, -0.01, 0.02, 0.02, 0.03), 0);
+  const PK_FACE_t half = faceAt(halved, -kR, 0.0, 0.01);
+  const PK_FACE_t side = faceAt(makeCylinder(kR, 0.02), kR, 0.0, 0.01);
+  for (const PK_FACE_t face : {top, half, side}) {
+    SCOPED_TRACE(::testing::Message() << "face " << face);
+    ASSERT_NE(face, 0);
+    PK_UVBOX_t box{};
+    ASSERT_EQ(PK_FACE_find_uvbox(face, &box), 0);
+    PK_SURF_t surface = 0;
+    ASSERT_EQ(PK_FACE_ask_surf(face, &surface), 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      int inside = 0;
+      for (double a = 0.03; a < 1.0; a += 0.0617) {
+        for (double b = 0.03; b < 1.0; b += 0.0731) {
+          PK_UV_t uv{};
+          uv.param[0] = box.param[0] + a * (box.param[2] - box.param[0]);
+          uv.param[1] = box.param[1] + b * (box.param[3] - box.param[1]);
+          PK_VECTOR_t p{};
+          PK_VECTOR_t normal{};
+          ASSERT_EQ(PK_SURF_eval_with_normal(surface, uv, 0, 0, PK_LOGICAL_false, &p, &normal), 0);
+          SCOPED_TRACE(::testing::Message() << "at " << a << ", " << b << " pass " << pass);
+          PK_LOGICAL_t on = -1;
+          ASSERT_EQ(FR_KERNEL_FACE_holds_uv(face, uv, &on), 0);
+          EXPECT_EQ(on, quick(face, p.coord[0], p.coord[1], p.coord[2]));
+          inside += on ? 1 : 0;
+        }
+      }
+      EXPECT_GT(inside, 20);
+      // The second pass after a nearest-point query has left the face a kept classifier.
+      (void)nearestDistance(face, 0.0, 0.0, 0.0);
+    }
+  }
+  PK_LOGICAL_t on = 0;
+  EXPECT_EQ(FR_KERNEL_FACE_holds_uv(block, PK_UV_t{{0, 0}}, &on), PK_ERROR_wrong_class);
+  EXPECT_EQ(FR_KERNEL_FACE_holds_uv(top, PK_UV_t{{0, 0}}, nullptr), PK_ERROR_null_arg);
+  EXPECT_EQ(FR_KERNEL_FACE_holds_uv(top, PK_UV_t{{NAN, 0}}, &on), PK_ERROR_bad_value);
 }
 
 TEST(FaceTellsPoint, AgreesWithTheNearestPointAndTellsPointsClearOfTheTolerance) {

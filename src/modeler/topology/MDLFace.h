@@ -73,6 +73,9 @@ class FR_API MDLFace : public fr::modeler::detail::MDLHandle<MDLFace> {
   // 1 when the point lies on the face within 1e-6; with excludeBoundary, a point on one of
   // the face's edges gives 0.
   MILReturn<int> IsOnFace(const FRPosition& point, int excludeBoundary) const;
+  // IsOnFace for the point of the face's surface at (u, v), told from the parameters where
+  // they suffice.
+  MILReturn<int> IsOnFaceAt(double u, double v, const FRPosition& point, int excludeBoundary) const;
   // A new sheet body made from a copy of the face; the face stays in its body
   // (operations/MOD_FACEOps.cpp).
   MILReturn<MDLBody> CreateSheetBody() const;
@@ -225,8 +228,15 @@ class FR_API MILFace : public fr::modeler::detail::MILHandle<MILFace, MDLFace> {
   MILReturn<int> IsOnFace(const FRPosition& point, int excludeBoundary) const {
     return m_kernel.IsOnFace(point, excludeBoundary);
   }
-  // A point inside the face; status 3 and the origin when none was found.
-  MILReturn<FRPosition> GetPointOnFace() const;
+  MILReturn<int> IsOnFaceAt(double u, double v, const FRPosition& point,
+                            int excludeBoundary) const {
+    return m_kernel.IsOnFaceAt(u, v, point, excludeBoundary);
+  }
+  // A point inside the face; status 3 and the origin when none was found. uv, when given,
+  // receives the point's surface parameters.
+  MILReturn<FRPosition> GetPointOnFace(double* uv = nullptr) const;
+  // The face normal at surface parameters (u, v): GetNormal without finding the parameters.
+  MILReturn<FRUnitVector> GetNormalAt(double u, double v) const;
 
   // A sheet body of a copy of the face; empty on failure (operations/MOD_FACEOps.cpp).
   MILBody CreateSheetBody() const;

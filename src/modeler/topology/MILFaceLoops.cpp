@@ -4,6 +4,7 @@
 
 #include "base/geometry/FRConstants.h"
 #include "kernel/fr_face_point.h"
+#include "kernel/fr_kernel_fin.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/handles/detail/Kernel.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -330,15 +331,22 @@ MILReturn<int> MILFace::IsConvex() const {
   return MILReturn<int>(1, MIL_STATUS_OK);
 }
 
-MILReturn<int> MDLFace::IsOnFace(const FRPosition& point, int excludeBoundary) const {
-  if (excludeBoundary != 0) {
-    MDLEntList edges;
-    (void)GetAllEdges(edges);
-    for (int i = 0; i < edges.GetNumEnts(); ++i) {
-      if (MDLEdge(edges[i]).IsOnEdge(point).GetValue() != 0)
-        return MILReturn<int>(0, MIL_STATUS_OK);
-    }
+namespace {
+
+// A point on one of the face's edges.
+bool OnAnEdge(const MDLFace& face, const FRPosition& point) {
+  MDLEntList edges;
+  (void)face.GetAllEdges(edges);
+  for (int i = 0; i < edges.GetNumEnts(); ++i) {
+    if (MDLEdge(edges[i]).IsOnEdge(point).GetValue() != 0) return true;
   }
+  return false;
+}
+
+}  // namespace
+
+MILReturn<int> MDLFace::IsOnFace(const FRPosition& point, int excludeBoundary) const {
+  if (excludeBoundary != 0 && OnAnEdge(*this, point)) return MILReturn<int>(0, MIL_STATUS_OK);
   // Most points asked about lie on the face's surface inside it: that answer comes from one
   // projection, without the general nearest-point search.
   PK_LOGICAL_t on = PK_LOGICAL_false;
@@ -352,7 +360,32 @@ MILReturn<int> MDLFace::IsOnFace(const FRPosition& point, int excludeBoundary) c
   return MILReturn<int>(point.distance(closest.GetValue()) < kOnFace ? 1 : 0, MIL_STATUS_OK);
 }
 
-MILReturn<FRPosition> MILFace::GetPointOnFace() const {
+MILReturn<int> MDLFace::IsOnFaceAt(double u, double v, const FRPosition& point,
+                                   int excludeBoundary) const {
+  if (excludeBoundary != 0 && OnAnEdge(*this, point)) return MILReturn<int>(0, MIL_STATUS_OK);
+  // The parameters are known: the face's boundary tells them without projecting the point,
+  // which on a spline surface costs a search of the whole surface the first time.
+  PK_LOGICAL_t on = PK_LOGICAL_false;
+  const int face = *this;
+  PK_UV_t uv{};
+  uv.param[0] = u;
+  uv.param[1] = v;
+  if (FR_KERNEL_FACE_holds_uv(face, uv, &on) == PK_ERROR_no_errors && on)
+    return MILReturn<int>(1, MIL_STATUS_OK);
+  return IsOnFace(point, 0);
+}
+
+MILReturn<FRUnitVector> MILFace::GetNormalAt(double u, double v) const {
+  FRPosition position;
+  FRVector normal;
+  const MILReturn<int> evaluated = GetSurface().Evaluate(u, v, 0, 0, position, nullptr, &normal);
+  if (evaluated.GetStatus() != MIL_STATUS_OK) return FailedAs<FRUnitVector>(evaluated);
+  FRUnitVector unit = FRUnitVector::FromNormalised(normal.x(), normal.y(), normal.z());
+  if (GetSense().GetValue() == 0) unit = -unit;
+  return MILReturn<FRUnitVector>(unit, MIL_STATUS_OK);
+}
+
+MILReturn<FRPosition> MILFace::GetPointOnFace(double* uv) const {
   const MILSurface surface = GetSurface();
   MDLEntList edges;
   (void)GetAllEdges(edges);
@@ -362,14 +395,19 @@ MILReturn<FRPosition> MILFace::GetPointOnFace() const {
     FRPosition p;
     FRUnitVector normal;
     if (surface.EvalAtUVParam(u, v, p, normal).GetStatus() != MIL_STATUS_OK) return false;
-    if (IsOnFace(p, 1).GetValue() != 1) return false;
+    if (IsOnFaceAt(u, v, p, 1).GetValue() != 1) return false;
     found = p;
+    if (uv) {
+      uv[0] = u;
+      uv[1] = v;
+    }
     return true;
   };
   FRPosition found;
-  // Between the middles of two edges, in parameter space. Each middle is projected once, when
-  // first wanted: the pairs are many on a face of many edges, and a projection onto a spline
-  // surface is dear.
+  // Between the middles of two edges, in parameter space. Each middle's parameters are read
+  // once, when first wanted, from the face's own curve of the edge: projecting the point onto
+  // a spline surface is dear. An edge the face meets twice (a seam) has two such curves, and
+  // its middle is projected as before.
   struct Middle {
     bool seen = false;  // the fields below are filled in
     FRPosition position;
@@ -377,6 +415,21 @@ MILReturn<FRPosition> MILFace::GetPointOnFace() const {
     bool closed = false;  // the edge is closed: its point depends on the other edge
     bool placed = false;  // its parameters were found
     double uv[2] = {};
+    int fin = 0;  // the face's only coedge of the edge, 0 when it has none or two
+  };
+  // The parameters of the edge's point at t, from the fin when it reads them.
+  auto finParams = [&](int fin, double t, const FRPosition& at, double uv[2]) {
+    PK_UV_t onFace{};
+    if (fin == 0 || FR_KERNEL_FIN_eval_uv(fin, t, &onFace) != PK_ERROR_no_errors) return false;
+    FRPosition p;
+    FRUnitVector normal;
+    if (surface.EvalAtUVParam(onFace.param[0], onFace.param[1], p, normal).GetStatus() !=
+            MIL_STATUS_OK ||
+        !(p.distance(at) < kOnFace * 10.0))
+      return false;
+    uv[0] = onFace.param[0];
+    uv[1] = onFace.param[1];
+    return true;
   };
   std::vector<Middle> middles(static_cast<std::size_t>(n));
   auto middle = [&](int j) -> const Middle& {
@@ -384,11 +437,23 @@ MILReturn<FRPosition> MILFace::GetPointOnFace() const {
     if (m.seen) return m;
     m.seen = true;
     const MILEdge edge(edges[j]);
-    const MILReturn<FRPosition> mid = edge.GetMidPos();
+    const MILCoEdge first = edge.GetFirstCoEdge();
+    const MILReturn<double> t = first.GetMidParam();
+    const MILReturn<FRPosition> mid =
+        t.GetStatus() == MIL_STATUS_OK ? first.GetParamPos(t.GetValue()) : edge.GetMidPos();
     m.position = mid.GetValue();
     m.ok = mid.GetStatus() == MIL_STATUS_OK;
     m.closed = edge.GetStartPos().GetValue() == edge.GetEndPos().GetValue();
-    m.placed = surface.GetParam(m.position, m.uv).GetStatus() == MIL_STATUS_OK;
+    MDLEntList coedges;
+    (void)edge.GetAllCoEdges(coedges);
+    for (int k = 0; k < coedges.GetNumEnts(); ++k) {
+      if (MILCoEdge(coedges[k]).GetFace() != *this) continue;
+      m.fin = m.fin == 0 ? coedges[k] : -1;
+    }
+    if (m.fin < 0) m.fin = 0;
+    m.placed = (m.ok && t.GetStatus() == MIL_STATUS_OK &&
+                finParams(m.fin, t.GetValue(), m.position, m.uv)) ||
+               surface.GetParam(m.position, m.uv).GetStatus() == MIL_STATUS_OK;
     return m;
   };
   for (int i = 0; i < n; ++i) {
@@ -402,8 +467,11 @@ MILReturn<FRPosition> MILFace::GetPointOnFace() const {
         // On a closed edge, the point nearest the first edge's middle.
         FRPosition m2 = second.position;
         double t = 0.0;
-        (void)MILEdge(edges[j]).GetClosestPointOn(first.position, m2, t);
-        if (surface.GetParam(m2, b).GetStatus() != MIL_STATUS_OK) continue;
+        const bool near =
+            MILEdge(edges[j]).GetClosestPointOn(first.position, m2, t).GetValue() == 1;
+        if (!(near && finParams(second.fin, t, m2, b)) &&
+            surface.GetParam(m2, b).GetStatus() != MIL_STATUS_OK)
+          continue;
       } else if (!second.placed) {
         continue;
       }
@@ -582,5 +650,5 @@ void MOD_FACE::get_internal_protrusion_loops(MODENT_LIST& loops) const {
 int MOD_FACE::isOnFace(double u, double v) const {
   FRPosition point;
   if (!geometry().eval_UVparam(u, v, &point, nullptr)) return 0;
-  return isOnFace(point, 0);
+  return m_mil.IsOnFaceAt(u, v, point, 0).GetValue();
 }

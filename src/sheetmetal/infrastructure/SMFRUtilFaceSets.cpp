@@ -2,7 +2,10 @@
 #include "geomutil/FRCurveUtil.h"
 #include "geomutil/FRRegion.h"
 #include "modeler/handles/MILControls.h"
+#include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLLoop.h"
 #include "sheetmetal/detail/Shapes.h"
 #include "sheetmetal/detail/TagLists.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
@@ -333,15 +336,23 @@ int SMFRUtil::AreFacesCoplanar(const AFRList<int>& faces) const {
 
 void SMFRUtil::GetFacePointOffCommonEdges(const MOD_FACE& face, const MOD_FACE& other,
                                           FRPosition& point) const {
-  MODENT_LIST outer;
-  MODENT_LIST inner;
-  face.all_coedges(&outer, &inner);
-  outer.push(inner);
-  const MODENT_LIST shared = CommonCoedges(face, other);
-  for (int i = 0; i < outer.num_ents(); ++i) {
-    if (shared.find(outer.get(i))) continue;
-    point = MILCoEdge(outer.get(i)).GetMidPos().GetValue();
-    return;
+  // The first coedge of the outer loops, then of the inner ones, whose partner is not the
+  // other face; walked in place, since listing every coedge of a face with hundreds of holes
+  // costs far more than the few steps taken.
+  MDLEntList outer;
+  MDLEntList inner;
+  (void)MILFace(face.data()).GetAllNDGLoops(&outer, &inner);
+  for (const MDLEntList* loops : {&outer, &inner}) {
+    for (int i = 0; i < loops->GetNumEnts(); ++i) {
+      const MILLoop loop((*loops)[i]);
+      const int n = loop.GetNumCoEdges().GetValue();
+      MILCoEdge c = loop.GetFirstCoEdge();
+      for (int k = 0; k < n; ++k, c = c.GetNext()) {
+        if (c.GetPartnerFace() == MILFace(other.data())) continue;
+        point = c.GetMidPos().GetValue();
+        return;
+      }
+    }
   }
   point = face.getPointOnFace();
 }

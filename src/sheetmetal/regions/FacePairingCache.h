@@ -21,6 +21,7 @@
 #include "base/geometry/FRPosition.h"
 #include "base/geometry/FRUnitVector.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -90,6 +91,7 @@ class FR_API FacePairingCache {
     int tried = 0;
     double uv[4] = {0.0, 0.0, 0.0, 0.0};
     std::vector<FRPosition> points;
+    std::vector<std::array<double, 2>> params;  // each point's surface parameters
     std::vector<FRUnitVector> normals;
     std::vector<char> known;
   };

@@ -83,7 +83,8 @@ void SMFRTopFaceRecognizer::RecognizeNullRadiusSplineFaces(const AFRList<int>& f
 
 int SMFRTopFaceRecognizer::FindNullRadiusAxisEdges(const MOD_FACE& face, AFRList<int>& edges) {
   if (face.isNULL() || !HasCflFeatureData(face)) return 0;
-  CollectAllEdges();
+  // The faces, and so their edges, stay as they are through a recognition.
+  if (m_edges.num_entry() == 0) CollectAllEdges();
   FRPosition point;
   FRUnitVector axis;
   double radius = 0.0;
@@ -95,12 +96,17 @@ int SMFRTopFaceRecognizer::FindNullRadiusAxisEdges(const MOD_FACE& face, AFRList
   double lowRadius = 0.0;
   if (!face.getConeParamsAxialExtents(high, low, highRadius, lowRadius)) return 0;
   int found = 0;
+  m_edgeLines.resize(static_cast<size_t>(m_edges.num_entry()));
   for (int i = 0; i < m_edges.num_entry(); ++i) {
     const MOD_EDGE edge(m_edges[i]);
-    FRPosition root;
-    FRVector direction;
-    if (!edge.getAnalyticLineParams(root, direction)) continue;
-    if (!IdenticalAxis(root, direction.normalize(), point, axis, FR_RESABS)) continue;
+    // Each face asks every edge of the part: its line is read once.
+    EdgeLine& line = m_edgeLines[static_cast<size_t>(i)];
+    if (!line.asked) {
+      line.asked = true;
+      line.line = edge.getAnalyticLineParams(line.root, line.direction) != 0;
+    }
+    if (!line.line) continue;
+    if (!IdenticalAxis(line.root, line.direction.normalize(), point, axis, FR_RESABS)) continue;
     const FRPosition s = edge.start_pos();
     const FRPosition f = edge.end_pos();
     // The edge runs from end to end of the face, or one of its ends lies within the face's
@@ -183,6 +189,7 @@ int SMFRTopFaceRecognizer::FindSplineOffsetEdges(const MOD_FACE& face, AFRList<i
 
 void SMFRTopFaceRecognizer::CollectAllEdges() {
   m_edges.clear();
+  m_edgeLines.clear();
   for (int i = 0; i < m_faces.num_entry(); ++i) {
     MODENT_LIST edges;
     (void)MOD_FACE(m_faces[i]).all_edges(edges);

@@ -428,9 +428,21 @@ int SMFRTopFaceRecognizer::GetGridPointOffsetDistance(const MOD_FACE& f1, const 
 
 void SMFRTopFaceRecognizer::GetThicknessBox(const MOD_FACE& face, FRBox& box) const {
   const FRBox own = MILFace(face.data()).GetBox().GetValue();
-  const FRUnitVector n = SMFRUtil().IsWallPlanarFace(face)
-                             ? face.planar_normal()
-                             : face.normal(MILFace(face.data()).GetPointOnFace().GetValue());
+  FRUnitVector n;
+  if (SMFRUtil().IsWallPlanarFace(face)) {
+    n = face.planar_normal();
+  } else {
+    // The normal at the point's own parameters: finding them again from the point would
+    // project it onto the surface.
+    const MILFace mil(face.data());
+    double uv[2] = {};
+    const MILReturn<FRPosition> point = mil.GetPointOnFace(uv);
+    const MILReturn<FRUnitVector> at =
+        point.GetStatus() == MIL_STATUS_OK
+            ? mil.GetNormalAt(uv[0], uv[1])
+            : MILReturn<FRUnitVector>(FRUnitVector(), MIL_STATUS_WRONG_KIND);
+    n = at.GetStatus() == MIL_STATUS_OK ? at.GetValue() : face.normal(point.GetValue());
+  }
   const FRPosition low = own.low() - m_thickness * n;
   const FRPosition high = own.high() - m_thickness * n;
   box = FRBox(low, high);
@@ -460,14 +472,17 @@ int SMFRTopFaceRecognizer::GetGridPoint(const MOD_FACE& face, int index, FRPosit
     const double dv = (grid.uv[3] - grid.uv[2]) / 4.0;
     FRPosition position;
     FRUnitVector unused;
-    if (MILFace(face.data())
-            .GetSurface()
-            .EvalAtUVParam(grid.uv[0] + i * du, grid.uv[2] + j * dv, position, unused)
-            .GetStatus() != MIL_STATUS_OK) {
+    const double u = grid.uv[0] + i * du;
+    const double v = grid.uv[2] + j * dv;
+    const MILFace mil(face.data());
+    if (mil.GetSurface().EvalAtUVParam(u, v, position, unused).GetStatus() != MIL_STATUS_OK) {
       continue;
     }
-    if (!face.isOnFace(position, 1)) continue;
+    // The parameters are known: no projection of the point onto the surface, here or for the
+    // normal below.
+    if (mil.IsOnFaceAt(u, v, position, 1).GetValue() != 1) continue;
     grid.points.push_back(position);
+    grid.params.push_back({u, v});
     grid.normals.emplace_back();
     grid.known.push_back(0);
   }
@@ -476,7 +491,9 @@ int SMFRTopFaceRecognizer::GetGridPoint(const MOD_FACE& face, int index, FRPosit
   point = grid.points[at];
   if (normal) {
     if (!grid.known[at]) {
-      grid.normals[at] = face.normal(point);
+      const MILReturn<FRUnitVector> n =
+          MILFace(face.data()).GetNormalAt(grid.params[at][0], grid.params[at][1]);
+      grid.normals[at] = n.GetStatus() == MIL_STATUS_OK ? n.GetValue() : face.normal(point);
       grid.known[at] = 1;
     }
     *normal = grid.normals[at];

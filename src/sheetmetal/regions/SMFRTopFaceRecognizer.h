@@ -16,11 +16,13 @@
 #include "base/containers/FRMap.h"
 #include "base/geometry/FRBox.h"
 #include "base/geometry/FRPosition.h"
+#include "base/geometry/FRVector.h"
 #include "modeler/topology/MDLFace.h"
 #include "sheetmetal/infrastructure/SMFROffsetTolerance.h"
 #include "sheetmetal/regions/FacePairingCache.h"
 
 #include <map>
+#include <vector>
 
 // One pair of faces a whole multiple of the thickness apart.
 struct SMMulThkFacesData {
@@ -216,6 +218,14 @@ class SMFRTopFaceRecognizer {
 
   AFRList<int> m_faces;
   AFRList<int> m_edges;
+  // The line each of m_edges lies on, in step with it, found when first asked.
+  struct EdgeLine {
+    bool asked = false;
+    bool line = false;
+    FRPosition root;
+    FRVector direction;
+  };
+  std::vector<EdgeLine> m_edgeLines;
   AFRList<int> m_topFaces;
   AFRList<int> m_bottomFaces;
   AFRList<int> m_cylinderTorusFaces;
