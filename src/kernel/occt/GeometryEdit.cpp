@@ -152,7 +152,11 @@ class Modification : public BRepTools_Modification {
     Tol = BRep_Tool::Tolerance(E);
     const bool newSurface = surfaceOf.IsBound(F);
     const bool newCurve = curveOf.IsBound(E);
-    if (!newSurface && !newCurve && !copyUnchanged) return Standard_False;
+    // An end moved along the kept curve may take the edge past the end of its curve on the
+    // face (a bounded one, made by an earlier projection): that one is projected afresh.
+    double grownFirst = 0, grownLast = 0;
+    const bool outgrown = !newSurface && !newCurve && outgrows(E, F, grownFirst, grownLast);
+    if (!newSurface && !newCurve && !outgrown && !copyUnchanged) return Standard_False;
     // On a plane the old curve is projected afresh at each ask: asked only where it is used,
     // the copy of an unchanged one, the seam's two uses, and the period on a periodic surface.
     double f = 0, l = 0;
@@ -166,7 +170,7 @@ class Modification : public BRepTools_Modification {
       periodic = !target.IsNull() && (target->IsUPeriodic() || target->IsVPeriodic());
     }
     if ((!newSurface && !newCurve) || seam || periodic) old = BRep_Tool::CurveOnSurface(E, F, f, l);
-    if (!newSurface && !newCurve) {
+    if (!newSurface && !newCurve && !outgrown) {
       if (old.IsNull()) return Standard_False;
       C = Handle(Geom2d_Curve)::DownCast(old->Copy());
       return Standard_True;
@@ -190,6 +194,10 @@ class Modification : public BRepTools_Modification {
       TopLoc_Location location;
       curve = located(BRep_Tool::Curve(E, location, first, last), location);
       if (curve.IsNull()) return Standard_False;
+      if (outgrown) {
+        first = grownFirst;
+        last = grownLast;
+      }
     }
     const Projected made =
         projectWithin(curve, first, last, surface, std::max(Tol, Precision::Confusion()));
@@ -243,6 +251,28 @@ class Modification : public BRepTools_Modification {
     // On a closed curve the end stays the end: keep the parameter in the edge's period.
     if (curve->IsPeriodic()) P = unwrap(P, atStart ? t0 : t1, curve->Period());
     return Standard_True;
+  }
+
+  // Whether the edge's ends, as moved, run it past an end of its bounded curve on the face;
+  // first and last are then its new range.
+  bool outgrows(const TopoDS_Edge& E, const TopoDS_Face& F, double& first, double& last) {
+    const TopoDS_Edge forward = TopoDS::Edge(E.Oriented(TopAbs_FORWARD));
+    TopoDS_Vertex ends[2];
+    TopExp::Vertices(forward, ends[0], ends[1]);
+    if ((ends[0].IsNull() || !pointOf.IsBound(ends[0])) &&
+        (ends[1].IsNull() || !pointOf.IsBound(ends[1]))) {
+      return false;
+    }
+    double f = 0, l = 0;
+    const Handle(Geom2d_Curve) old = BRep_Tool::CurveOnSurface(forward, F, f, l);
+    if (old.IsNull() || old->IsPeriodic()) return false;
+    first = f;
+    last = l;
+    double t = 0, tolerance = 0;
+    if (!ends[0].IsNull() && NewParameter(ends[0], forward, t, tolerance)) first = t;
+    if (!ends[1].IsNull() && NewParameter(ends[1], forward, t, tolerance)) last = t;
+    return last > first && (first < old->FirstParameter() - Precision::PConfusion() ||
+                            last > old->LastParameter() + Precision::PConfusion());
   }
 
   GeomAbs_Shape Continuity(const TopoDS_Edge& E, const TopoDS_Face& F1, const TopoDS_Face& F2,
