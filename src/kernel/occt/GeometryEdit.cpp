@@ -266,13 +266,18 @@ class Modification : public BRepTools_Modification {
     double f = 0, l = 0;
     const Handle(Geom2d_Curve) old = BRep_Tool::CurveOnSurface(forward, F, f, l);
     if (old.IsNull() || old->IsPeriodic()) return false;
+    // Only a bounded end can be run past (a line on a plane or a cylinder has none).
+    const bool bounds[2] = {!Precision::IsInfinite(old->FirstParameter()),
+                            !Precision::IsInfinite(old->LastParameter())};
+    if (!bounds[0] && !bounds[1]) return false;
     first = f;
     last = l;
     double t = 0, tolerance = 0;
     if (!ends[0].IsNull() && NewParameter(ends[0], forward, t, tolerance)) first = t;
     if (!ends[1].IsNull() && NewParameter(ends[1], forward, t, tolerance)) last = t;
-    return last > first && (first < old->FirstParameter() - Precision::PConfusion() ||
-                            last > old->LastParameter() + Precision::PConfusion());
+    return last > first &&
+           ((bounds[0] && first < old->FirstParameter() - Precision::PConfusion()) ||
+            (bounds[1] && last > old->LastParameter() + Precision::PConfusion()));
   }
 
   GeomAbs_Shape Continuity(const TopoDS_Edge& E, const TopoDS_Face& F1, const TopoDS_Face& F2,
