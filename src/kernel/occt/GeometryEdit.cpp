@@ -605,8 +605,39 @@ bool GeometryEdit::perform() {
   modification->curves = &curves_;
   modification->points = &points_;
 
-  // Where only points and curves change, what holds them is rebuilt directly.
-  if (surfaces_.empty() && directEdits()) {
+  // An edge whose moved end runs it past the end of its bounded curve on a face gets that
+  // curve projected afresh (see outgrows): it is rebuilt as a reprojected edge is, its other
+  // vertex with it, so that every face holding that vertex takes the same one.
+  std::vector<const TopoDS_TShape*> movedShared;
+  for (const PointChange& change : points_) {
+    if (change.moved) movedShared.push_back(change.vertex.TShape().get());
+  }
+  std::sort(movedShared.begin(), movedShared.end());
+  std::vector<TopoDS_Edge> grown;
+  for (TopExp_Explorer f(root_, TopAbs_FACE); f.More() && !movedShared.empty(); f.Next()) {
+    if (!holdsSharedVertex(f.Current(), movedShared)) continue;
+    const TopoDS_Face& face = TopoDS::Face(f.Current());
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+      double first = 0, last = 0;
+      if (!reprojected.Contains(edge) && modification->outgrows(edge, face, first, last)) {
+        grown.push_back(edge);
+      }
+    }
+  }
+  for (const TopoDS_Edge& edge : grown) {
+    reprojected.Add(edge);
+    for (TopExp_Explorer ex(edge, TopAbs_VERTEX); ex.More(); ex.Next()) {
+      const TopoDS_Vertex& v = TopoDS::Vertex(ex.Current());
+      if (!moved.Add(v)) continue;
+      points_.push_back(PointChange{v, BRep_Tool::Pnt(v), false});
+      modification->pointOf.Bind(v, static_cast<int>(points_.size()) - 1);
+    }
+  }
+
+  // Where only points and curves change, what holds them is rebuilt directly (a curve on a
+  // face made again is left to the modifier).
+  if (surfaces_.empty() && grown.empty() && directEdits()) {
     std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> images;
     DirectEdit direct(*modification);
     TopoDS_Shape result;
