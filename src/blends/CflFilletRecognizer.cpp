@@ -6,6 +6,7 @@
 #include "blends/detail/CflCoedgeParams.h"
 #include "blends/detail/CflTagData.h"
 #include "features/CflFeature.h"
+#include "kernel/pk.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 #include "blends/detail/CflCoedgePoints.h"
@@ -34,6 +35,28 @@ double Parameter(const CflCoedge& coedge, bool start) {
   double t1 = 0.0;
   (void)coedge.GetCoedge().start_end_params_pos(&t0, &t1, nullptr, nullptr);
   return start ? t0 : t1;
+}
+
+// 1 for a cylinder whose loops wind round its axis: a whole turn of surface (a shaft's wall
+// between its ends), which no edge blend is, its arc being less than half a turn.
+int IsWholeTurnOfCylinder(const MOD_FACE& face) {
+  PK_SURF_t surface = PK_ENTITY_null;
+  PK_CLASS_t kind = 0;
+  if (PK_FACE_ask_surf(face.data(), &surface) != PK_ERROR_no_errors ||
+      PK_ENTITY_ask_class(surface, &kind) != PK_ERROR_no_errors || kind != PK_CLASS_cyl) {
+    return 0;
+  }
+  int n = 0;
+  PK_LOOP_t* loops = nullptr;
+  if (PK_FACE_ask_loops(face.data(), &n, &loops) != PK_ERROR_no_errors) return 0;
+  int winding = 0;
+  for (int i = 0; i < n && !winding; ++i) {
+    PK_TOKEN_t type = 0;
+    winding =
+        PK_LOOP_ask_type(loops[i], &type) == PK_ERROR_no_errors && type == PK_LOOP_type_winding;
+  }
+  PK_MEMORY_free(loops);
+  return winding;
 }
 
 }  // namespace
@@ -233,7 +256,7 @@ int CflFilletRecognizer::IsEdgeFeature(const CflFace& face) {
 
   CflCoedgeList all;
   face.GetAllCoedges(all);
-  if (IsExcluded(face, all)) return 0;
+  if (IsExcluded(face, all) || IsWholeTurnOfCylinder(face.GetFace())) return 0;
   face.SetFilletState(0);
 
   CflCoedgeList smooth;

@@ -3,7 +3,8 @@
 // found on the NIST parts is a real blend of the radius its surface has, and suppressing the
 // chains leaves a body that passes the check, with each suppressed chain's blend faces gone
 // (or, for a cliff, kept on a new surface) and the share suppressed printed; so does it on
-// the milled parts of up to 80 faces.
+// the milled parts of up to 80 faces. No whole turn of cylinder on the turned parts is taken
+// for an edge fillet.
 
 #include "base/containers/AFRList.h"
 #include "blends/CflChain.h"
@@ -274,6 +275,43 @@ INSTANTIATE_TEST_SUITE_P(Milled, MilledPart, testing::ValuesIn(fixtures::corpusS
                            return fixtures::corpusPartName(info.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MilledPart);
+
+// The turned parts: a whole turn of cylinder (a screw's shank between its thread's run-out
+// patches, tangent to both) is a shaft's wall, never an edge fillet.
+using TurnedPart = CorpusPart;
+
+TEST_P(TurnedPart, NoWholeTurnOfCylinderIsAnEdgeFillet) {
+  for (const PK_BODY_t body : bodies) {
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
+  }
+  for (int i = 0; i < features.num_entry(); ++i) {
+    const CflFeature* feature = features[i];
+    if (!feature || !feature->GetFeatureData() || feature->GetTopolType() != CflEdgeBlend) {
+      continue;
+    }
+    const PK_FACE_t face = feature->GetFeatureData()->GetFace();
+    PK_SURF_t surface = PK_ENTITY_null;
+    PK_CLASS_t kind = 0;
+    ASSERT_EQ(PK_FACE_ask_surf(face, &surface), 0);
+    ASSERT_EQ(PK_ENTITY_ask_class(surface, &kind), 0);
+    if (kind != PK_CLASS_cyl) continue;
+    int n = 0;
+    PK_LOOP_t* loops = nullptr;
+    ASSERT_EQ(PK_FACE_ask_loops(face, &n, &loops), 0);
+    for (int k = 0; k < n; ++k) {
+      PK_TOKEN_t type = 0;
+      EXPECT_EQ(PK_LOOP_ask_type(loops[k], &type), 0);
+      EXPECT_NE(type, PK_LOOP_type_winding) << "face " << face;
+    }
+    PK_MEMORY_free(loops);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Turned, TurnedPart, testing::ValuesIn(fixtures::corpusSteps("turned")),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return fixtures::corpusPartName(info.param);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TurnedPart);
 
 }  // namespace
 }  // namespace fr::blends_test

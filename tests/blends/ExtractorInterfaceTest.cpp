@@ -183,8 +183,11 @@ TEST_F(ExtractorFrameTest, TheChamfilDefinitionIsUseCounted) {
 // once it is deleted its id finds nothing, also after a new record took its place on the
 // face, and the attribute that named it carries none.
 TEST_F(ExtractorFrameTest, RecordsAreNamedByIdsThatAreNeverGivenTwice) {
-  const MOD_BODY body(fixtures::makeFilletedBlock(dx, dy, dz, kRadius));
-  const MOD_FACE blend(FaceWithBox(body, dx - kRadius, dy - kRadius, 0, dx, dy, dz));
+  const MOD_BODY body(fixtures::makeFilletedBlock(extractorInterfaceDx, extractorInterfaceDy,
+                                                  extractorInterfaceDz, kRadius));
+  const MOD_FACE blend(FaceWithBox(body, extractorInterfaceDx - kRadius,
+                                   extractorInterfaceDy - kRadius, 0, extractorInterfaceDx,
+                                   extractorInterfaceDy, extractorInterfaceDz));
   ASSERT_FALSE(blend.isNULL());
   auto* first = new AfrFillet(blend, MOD_COEDGE(), MOD_COEDGE(), AFR_CHAMFIL_EDGE_BLEND);
   const int firstId = first->GetId();

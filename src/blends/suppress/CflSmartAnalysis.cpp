@@ -294,8 +294,10 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
         const CflFeature* other = attrib->GetFeature();
         if (!other || other->GetTopolType() == CflVertexBlend) continue;
       }
-      // At most one edge per end runs on from the new vertex where the two supports differ.
+      // An edge runs on from the new vertex at each end where the two supports differ; with
+      // one at both ends, the four supports must meet at one point for the cross to go.
       AFRList<int> extend;
+      int supports[4] = {0, 0, 0, 0};
       {
         const MOD_COEDGE w = m;
         const MOD_COEDGE r = w.previous();
@@ -304,6 +306,8 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
             TypeOf(CflGetSmartCoedgeData(m2)) == CflCoedgeSpring &&
             r.partner().owner_face().data() != m2.owner_face_partner().data()) {
           extend.add(r.partner().previous().edge().data());
+          supports[0] = r.partner().owner_face().data();
+          supports[1] = m2.owner_face_partner().data();
         }
         const MOD_COEDGE t = last;
         const MOD_COEDGE l = t.next();
@@ -312,9 +316,23 @@ int CflSmartSuppressor::ComputeCrossInfos(CflFeature* feature,
             TypeOf(CflGetSmartCoedgeData(g2)) == CflCoedgeSpring &&
             l.partner().owner_face().data() != g2.owner_face_partner().data()) {
           extend.add(l.partner().next().edge().data());
+          supports[2] = l.partner().owner_face().data();
+          supports[3] = g2.owner_face_partner().data();
         }
       }
-      if (extend.num_entry() > 1) continue;
+      if (extend.num_entry() == 2) {
+        // Four different supports round the cross (else its ends are not what is read here)
+        // that meet at one point: surgery cannot make the edge between two of them that
+        // would join the blends' restored edges otherwise.
+        bool distinct = true;
+        for (int a = 0; a < 4; ++a) {
+          distinct = distinct && supports[a] != 0;
+          for (int b = a + 1; b < 4; ++b) distinct = distinct && supports[a] != supports[b];
+        }
+        FRPosition point;
+        if (!distinct || !SupportsMeetAtPoint(supports, m.mid_pos(), point)) continue;
+        cross->doubleChange = 1;
+      }
       cross->extendEdges = extend;
       cross->Mark();
     } else {

@@ -28,13 +28,11 @@ void DeleteCurvesBut(const MODENT_LIST& curves, int keep) {
   }
 }
 
-// A copy of the branch where the surfaces of the edge's two faces meet nearest to the
-// point: the first in the kernel's order unless a later one is strictly nearer. 0 when they
-// do not meet or a distance cannot be measured.
-int IntersectFacesNear(const MOD_EDGE& edge, const FRPosition& near, MOD_CURVE& copy) {
-  const MOD_COEDGE c = edge.coedge();
-  const MOD_FACE f1 = c.owner_face();
-  const MOD_FACE f2 = c.partner().owner_face();
+// A copy of the branch where the surfaces of the two faces meet nearest to the point: the
+// first in the kernel's order unless a later one is strictly nearer. 0 when they do not
+// meet or a distance cannot be measured.
+int IntersectTwoFacesNear(const MOD_FACE& f1, const MOD_FACE& f2, const FRPosition& near,
+                          MOD_CURVE& copy) {
   if (f1.isNULL() || f2.isNULL()) return 0;
   MODENT_LIST curves;
   MilIntersectors intersect;
@@ -62,6 +60,29 @@ int IntersectFacesNear(const MOD_EDGE& edge, const FRPosition& near, MOD_CURVE& 
   if (!failed && chosen) copy = MOD_CURVE(chosen).copy();
   DeleteCurvesBut(curves, 0);
   return !failed && !copy.isNULL() ? 1 : 0;
+}
+
+// The same for the surfaces of the edge's two faces.
+int IntersectFacesNear(const MOD_EDGE& edge, const FRPosition& near, MOD_CURVE& copy) {
+  const MOD_COEDGE c = edge.coedge();
+  return IntersectTwoFacesNear(c.owner_face(), c.partner().owner_face(), near, copy);
+}
+
+// Where the curve meets the face's surface nearest to the point; 0 when it does not.
+int CurveMeetsFaceNear(const MOD_CURVE& curve, const MOD_FACE& face, const FRPosition& near,
+                       FRPosition& point) {
+  if (curve.isNULL() || face.isNULL()) return 0;
+  int count = 0;
+  FRPosition* points = nullptr;
+  const int found =
+      MilIntersectors().IntersectSurfaceWithCurve(face.geometry(), curve, count, points);
+  const std::unique_ptr<FRPosition[]> owner(points);
+  if (!found || count == 0 || !points) return 0;
+  point = points[0];
+  for (int i = 1; i < count; ++i) {
+    if (points[i].distance(near) < point.distance(near)) point = points[i];
+  }
+  return 1;
 }
 
 // The nearest of several points; the first wins ties.
@@ -170,7 +191,11 @@ int CflSmartSuppressor::ComputeChainGeometry(CflChainInfo* info) {
   }
   for (const auto& cross : info->crossInfos) {
     if (cross && cross->applied == 1 && !ComputeCrossGeometry(cross.get(), info)) {
-      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_VERTEX_COMPUTE_FAILED;
+      // Supports that change at both ends and meet nowhere are no reason for a vertex, as
+      // the analysis would say: the chain may go later, once a blend beside it has gone.
+      m_failureRow = cross->doubleChange != 0
+                         ? FRCflErrorRows::CFL_SUPPRESSION_NO_CROSS_CURVE_REASON
+                         : FRCflErrorRows::CFL_SUPPRESSION_VERTEX_COMPUTE_FAILED;
       return 0;
     }
   }
@@ -218,6 +243,7 @@ int CflSmartSuppressor::ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* 
     }
     return result;
   }
+  if (cross->doubleChange != 0) return ComputeDoubleChangeGeometry(cross, info);
   if (vertex->kind != 0) {
     auto geom = std::make_unique<CflCreatedEdgeGeom>();
     geom->edge = cross->extendEdges.num_entry() > 0 ? cross->extendEdges[0] : 0;
@@ -230,6 +256,78 @@ int CflSmartSuppressor::ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* 
   const int result = ComputeVertexPoint(vertex);
   info->createdVertexGeoms.push_back(vertex);
   return result;
+}
+
+int CflSmartSuppressor::ComputeDoubleChangeGeometry(CflCrossInfo* cross, CflChainInfo* info) {
+  CflCreatedVertexGeom* vertex = cross->vertexGeom.get();
+  if (!vertex || vertex->vertex == 0) return 0;
+  const FRPosition near = cross->midPoint;
+  // The supports are read off the edges now round the vertex (extension and surgery may
+  // have made faces anew): the cross's own restored edge joins its blend's two supports.
+  CflSpringInfo* own = cross->springInfos.num_entry() > 0 ? cross->springInfos[0] : nullptr;
+  if (!own || !own->edgeGeom || cross->extendEdges.num_entry() != 2) return 0;
+  const auto facesOf = [](int edge, int faces[2]) {
+    const MOD_COEDGE c = MOD_EDGE(edge).coedge();
+    faces[0] = c.owner_face().data();
+    faces[1] = c.partner().owner_face().data();
+  };
+  int ownFaces[2];
+  int startFaces[2];
+  int endFaces[2];
+  facesOf(own->edgeGeom->edge, ownFaces);
+  facesOf(cross->extendEdges[0], startFaces);
+  facesOf(cross->extendEdges[1], endFaces);
+  // Of an extend edge's two faces, the one the own edge also borders, then the other.
+  const auto split = [&ownFaces](const int faces[2], int& mine, int& across) {
+    const int k = faces[0] == ownFaces[0] || faces[0] == ownFaces[1] ? 0 : 1;
+    mine = faces[k];
+    across = faces[1 - k];
+    return (mine == ownFaces[0] || mine == ownFaces[1]) && across != ownFaces[0] &&
+           across != ownFaces[1];
+  };
+  int ownStart = 0;
+  int acrossStart = 0;
+  int ownEnd = 0;
+  int acrossEnd = 0;
+  if (!split(startFaces, ownStart, acrossStart) || !split(endFaces, ownEnd, acrossEnd) ||
+      ownStart == ownEnd || acrossStart == acrossEnd) {
+    return 0;
+  }
+  // Both changes at the same place: the cross goes to the point where the four meet.
+  const int supports[4] = {ownStart, acrossStart, ownEnd, acrossEnd};
+  if (!SupportsMeetAtPoint(supports, near, vertex->newPosition)) return 0;
+  info->createdVertexGeoms.push_back(vertex);
+  return 1;
+}
+
+int SupportsMeetAtPoint(const int supports[4], const FRPosition& near, FRPosition& point) {
+  // The restored edge of the own supports, met by one of the supports across; the point
+  // stands when it lies on all four.
+  MOD_CURVE edge;
+  if (!IntersectTwoFacesNear(MOD_FACE(supports[0]), MOD_FACE(supports[2]), near, edge)) return 0;
+  int met = 0;
+  for (const int across : {supports[1], supports[3]}) {
+    const MOD_SURFACE surface = MOD_FACE(across).geometry();
+    FRPosition candidate;
+    if (!CurveMeetsFaceNear(edge, MOD_FACE(across), near, candidate) &&
+        !TouchPoint(surface, edge, near, candidate)) {
+      continue;
+    }
+    bool onAll = true;
+    for (int i = 0; i < 4 && onAll; ++i) {
+      FRPosition closest;
+      const MOD_SURFACE on = MOD_FACE(supports[i]).geometry();
+      onAll = !on.isNULL() && on.GetClosestPoint(candidate, closest) &&
+              closest.distance(candidate) < FR_KERN_RESABS;
+    }
+    if (onAll) {
+      point = candidate;
+      met = 1;
+      break;
+    }
+  }
+  (void)edge.delete_curve();
+  return met;
 }
 
 int CflSmartSuppressor::ComputeVertexBlendGeometry(CflVblInfo* vbl, CflChainInfo* info) {

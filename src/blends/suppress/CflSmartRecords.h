@@ -182,6 +182,10 @@ class FR_API CflCrossInfo : public CflInfoBase {
   std::vector<std::unique_ptr<CflCreatedEdgeGeom>> edgeGeoms;
   // 1 when a face cut took over the vertex (its geometry is the cut's).
   int vertexTakenOver = 0;
+  // 1 when the supports change at both ends of the cross (an edge runs on from each, the
+  // first of extendEdges from its start): the cross goes only where all four meet at one
+  // point.
+  int doubleChange = 0;
 };
 
 // A corner blend face collapsed into one vertex.

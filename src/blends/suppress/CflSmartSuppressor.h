@@ -176,6 +176,9 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int ComputeChainGeometry(CflChainInfo* info);
   int ComputeSpringGeometry(CflSpringInfo* spring, CflChainInfo* info);
   int ComputeCrossGeometry(CflCrossInfo* cross, CflChainInfo* info);
+  // A cross whose supports change at both ends: its vertex where the four supports meet, 0
+  // when they meet at no one point near it.
+  int ComputeDoubleChangeGeometry(CflCrossInfo* cross, CflChainInfo* info);
   int ComputeVertexBlendGeometry(CflVblInfo* vbl, CflChainInfo* info);
   int ComputeCreatedEdgeCurve(CflCreatedEdgeGeom* geom);
   int IntersectEdgeCurve(CflCreatedEdgeGeom* geom);
@@ -220,6 +223,11 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
  private:
   std::map<const CflChain*, int> m_failures;
 };
+
+// 1 when the surfaces of the four faces meet at one point near the given one: the faces of
+// two blends' supports round the cross between them, in turn own start, across start, own
+// end, across end (the own supports meet along the edge the own blend restores).
+FR_API int SupportsMeetAtPoint(const int supports[4], const FRPosition& near, FRPosition& point);
 
 // 1 when the position lies on the curve of every edge at the vertex.
 FR_API int VertexLiesOnEdges(const MOD_VERTEX& vertex, const FRPosition& position);

@@ -1,6 +1,7 @@
 // Edge, contour and jog flanges: walls bent off a support face across bends that the chamfer
 // and fillet recognition marked.
 
+#include "kernel/fr_kernel_unbend.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLCoEdge.h"
@@ -35,26 +36,90 @@ constexpr double kMostOfPiece = 0.25;
 // that bend's radius.
 constexpr double kInsideShare = 0.9;
 
-MODENT_LIST EdgeFlangeEntList(const AFRList<int>& tags) {
-  MODENT_LIST list;
-  for (int i = 0; i < tags.num_entry(); ++i) list.push(tags[i]);
-  return list;
+// Nearer than this, planes and lines may be one to the merging of faces and edges.
+constexpr double kMayBeOne = 1e-6;
+
+double Dot(const FRVector& a, const FRVector& b) {
+  return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
+}
+
+// Whether the edge's line holds the point; false when the edge is not a line.
+bool OnLineOf(const MOD_EDGE& edge, const FRPosition& point) {
+  FRPosition root;
+  FRVector along;
+  if (!edge.getAnalyticLineParams(root, along) || along.len() <= 0.0) return false;
+  const FRVector to = point - root;
+  return (to * along).len() / along.len() < kMayBeOne;
+}
+
+// Whether merging the body's faces on one surface, and its edges on one curve, as a deletion
+// does after it, could change any of the faces: one of them has a neighbour on its plane (or
+// is not planar), or two edges in a row round it might join (on one line, or both curved).
+bool MergeMayReach(const AFRList<int>& faces) {
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    const MOD_FACE face(faces[i]);
+    FRPosition root;
+    FRUnitVector normal;
+    if (!face.get_analytic_plane_params(root, normal)) return true;
+    MODENT_LIST coedges;
+    MODENT_LIST inner;
+    face.all_coedges(&coedges, &inner);
+    coedges.push(inner);
+    for (int k = 0; k < coedges.num_ents(); ++k) {
+      const MOD_COEDGE coedge(coedges.get(k));
+      const MOD_FACE across = coedge.owner_face_partner();
+      FRPosition at;
+      FRUnitVector facing;
+      if (across.isNULL()) return true;
+      if (across.get_analytic_plane_params(at, facing) &&
+          (FRVector(normal) * FRVector(facing)).len() < kMayBeOne &&
+          std::fabs(Dot(at - root, FRVector(normal))) < kMayBeOne)
+        return true;
+      const MOD_COEDGE next = coedge.next();
+      if (next.isNULL() || next.data() == coedge.data()) continue;
+      const bool straight = coedge.analytic_curve_type() == mil_curve_line;
+      const bool nextStraight = next.analytic_curve_type() == mil_curve_line;
+      if (!straight && !nextStraight) return true;
+      if (straight && nextStraight && OnLineOf(coedge.edge(), next.end_pos()) &&
+          OnLineOf(coedge.edge(), next.start_pos()))
+        return true;
+    }
+  }
+  return false;
+}
+
+// Takes a set of bend faces out of a body. A bend between two planes, closed by planar ends,
+// goes by hand, each face in turn (only its neighbours change); from the first that is not
+// so simple, the rest are deleted together with their neighbours grown over them. The faces
+// read come out as after that deletion, which merges faces on one surface throughout the
+// body: the merge is made too when it may reach them.
+bool TakeOutBends(const MOD_BODY& body, const AFRList<int>& bends, const AFRList<int>& read) {
+  MODENT_LIST rest;
+  for (int i = 0; i < bends.num_entry(); ++i) {
+    if (rest.num_ents() == 0 && FR_KERNEL_FACE_unbend_sharp(bends[i]) == PK_ERROR_no_errors) {
+      continue;
+    }
+    rest.push(bends[i]);
+  }
+  if (rest.num_ents() > 0) return body.delete_faces_heal(rest) != 0;
+  if (bends.num_entry() > 0 && (read.num_entry() == 0 || MergeMayReach(read))) {
+    (void)body.removeRedundantTopology();
+  }
+  return true;
 }
 
 // Takes the bend faces out of a body: each set deleted with its neighbours grown over it,
 // the convex set first (the other's neighbours then meet on their own); as blends when the
-// second set will not go that way. 0 when neither way works.
+// second set will not go that way. 0 when neither way works. read: the faces read afterwards
+// (none: any).
 int UnbendBody(const MOD_BODY& body, const AFRList<int>& sideBends,
-               const AFRList<int>& oppositeBends) {
+               const AFRList<int>& oppositeBends, const AFRList<int>& read) {
   if (sideBends.num_entry() == 0 && oppositeBends.num_entry() == 0) return 1;
   const bool oppositeFirst =
       oppositeBends.num_entry() > 0 && MOD_FACE(oppositeBends[0]).IsConvex() != 0;
   const AFRList<int>& first = oppositeFirst ? oppositeBends : sideBends;
   const AFRList<int>& second = oppositeFirst ? sideBends : oppositeBends;
-  MODENT_LIST a = EdgeFlangeEntList(first);
-  MODENT_LIST b = EdgeFlangeEntList(second);
-  const bool firstGone = a.num_ents() == 0 || body.delete_faces_heal(a) != 0;
-  if (firstGone && (b.num_ents() == 0 || body.delete_faces_heal(b) != 0)) return 1;
+  if (TakeOutBends(body, first, read) && TakeOutBends(body, second, read)) return 1;
   // What the healing left of the two sets goes as blends, in the same order.
   MODENT_LIST left;
   MODENT_LIST all;
@@ -476,7 +541,9 @@ int SMFREdgeFlangeRecognizer::CreateRecreationSketches(const AFRList<int>& side,
     const AFRList<int> opposite = SMFRPartLinkAttribute::MapLinkedFaces(copied, oppositeOut);
     SMFRPartLinkAttribute::RemoveFromBody(copy);
     const MOD_FACE copyBase = bases.num_entry() > 0 ? MOD_FACE(bases[0]) : MOD_FACE();
-    if (walls.num_entry() > 0 && !copyBase.isNULL() && UnbendBody(copy, bends, opposite)) {
+    AFRList<int> read = walls;
+    read.push(bases);
+    if (walls.num_entry() > 0 && !copyBase.isNULL() && UnbendBody(copy, bends, opposite, read)) {
       const MOD_FACE wall(walls[0]);
       const FRTransf move = SMFRFlangeUtil::GetSectionTranslation(start, section, walls, copyBase);
       const FRTransf scale = GetScaleTransf(1.0);
@@ -570,7 +637,7 @@ int SMFREdgeFlangeRecognizer::TrimEdgeFlangeOnCopy(const MOD_BODY& body, SMFRFea
       SMFRPartLinkAttribute::MapLinkedFaces(fr::sheetmetal::detail::TagsOf(all), bends);
   SMFRPartLinkAttribute::RemoveFromBody(copy);
   int result = 0;
-  if (UnbendBody(copy, copied, AFRList<int>()))
+  if (UnbendBody(copy, copied, AFRList<int>(), AFRList<int>()))
     result = fd::CutPieceAtCoedge(attachment, copy, out);
   (void)copy.delete_body();
   return result;
