@@ -16,6 +16,7 @@
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -263,6 +264,10 @@ class Modification : public BRepTools_Modification {
         (ends[1].IsNull() || !pointOf.IsBound(ends[1]))) {
       return false;
     }
+    // A plane's curves are lines, or made from the edge's own curve when asked for.
+    TopLoc_Location where;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(F, where);
+    if (surface.IsNull() || surface->IsKind(STANDARD_TYPE(Geom_Plane))) return false;
     double f = 0, l = 0;
     const Handle(Geom2d_Curve) old = BRep_Tool::CurveOnSurface(forward, F, f, l);
     if (old.IsNull() || old->IsPeriodic()) return false;
@@ -615,8 +620,14 @@ bool GeometryEdit::perform() {
   std::sort(movedShared.begin(), movedShared.end());
   std::vector<TopoDS_Edge> grown;
   for (TopExp_Explorer f(root_, TopAbs_FACE); f.More() && !movedShared.empty(); f.Next()) {
-    if (!holdsSharedVertex(f.Current(), movedShared)) continue;
     const TopoDS_Face& face = TopoDS::Face(f.Current());
+    // Planes first, told by their surface alone (outgrows passes them by).
+    TopLoc_Location where;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, where);
+    if (surface.IsNull() || surface->IsKind(STANDARD_TYPE(Geom_Plane)) ||
+        !holdsSharedVertex(face, movedShared)) {
+      continue;
+    }
     for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
       const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
       double first = 0, last = 0;
