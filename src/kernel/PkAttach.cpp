@@ -153,8 +153,14 @@ class OnSurface {
  public:
   explicit OnSurface(const Handle(Geom_Surface) & surface) : surface_(untrimmed(surface)) {}
   bool operator()(const gp_Pnt& p, double tolerance) {
+    const double within = std::max(kOnCurve, tolerance);
     projector_.Init(p, surface_);
-    return projector_.NbPoints() > 0 && projector_.LowerDistance() <= std::max(kOnCurve, tolerance);
+    if (projector_.NbPoints() > 0 && projector_.LowerDistance() <= within) return true;
+    // On a spline grown far past its face (to meet a neighbour) the projection can settle on
+    // a nearest point that is not the nearest: the surface's own analysis, which starts from
+    // a finer net, says again.
+    double u = 0, v = 0, distance = 0;
+    return nearestOnSurface(0, surface_, p, u, v, distance) && distance <= within;
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "KernelTestSupport.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
+#include "kernel/fr_kernel_geomedit.h"
 #include "kernel/fr_kernel_regeometry.h"
 #include "kernel/pk.h"
 
@@ -315,6 +316,34 @@ TEST_F(Regeometry, VerticesTakeNewPointsAndAMarkBringsTheOldOnesBack) {
   EXPECT_EQ(brepText(body_), before);
   EXPECT_EQ(allTags(body_), tags);
   ASSERT_EQ(PK_PMARK_delete(1, &mark, nullptr, nullptr), 0);
+}
+
+// A vertex nudged along a kept line past the end of the edge's spline curve on a face (as a
+// projection made it, over the old range only): that curve is made again over the new range,
+// whichever road the edit may take, and the body passes the check.
+TEST(RegeometryNudge, AnEdgeRunPastItsSplineOnAFaceGetsItAgain) {
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "direct allowed" : "modifier");
+    PK_SESSION_reset();
+    FR_KERNEL_set_direct_geometry_edit(direct ? PK_LOGICAL_true : PK_LOGICAL_false);
+    const PK_BODY_t body = makeBlockWithSplineTop(kRegeometryDx, kRegeometryDy, kRegeometryDz);
+    ASSERT_NE(body, 0);
+    int faults = -1;
+    ASSERT_EQ(PK_BODY_check(body, nullptr, &faults, nullptr), 0);
+    ASSERT_EQ(faults, 0);
+    // The corner (dx, 0, dz) goes 50 nm on along the top edge along x: within its tolerance
+    // of the corner's other edges.
+    PK_VERTEX_t corner = vertexAt(body, kRegeometryDx, 0, kRegeometryDz);
+    ASSERT_NE(corner, 0);
+    const PK_POINT_t moved = makePoint(kRegeometryDx + 5e-8, 0, kRegeometryDz);
+    ASSERT_EQ(FR_KERNEL_VERTEX_replace_points(1, &corner, &moved), 0);
+    EXPECT_NEAR(positionOf(corner).coord[0], kRegeometryDx + 5e-8, 1e-12);
+    ASSERT_EQ(PK_BODY_check(body, nullptr, &faults, nullptr), 0);
+    EXPECT_EQ(faults, 0);
+    EXPECT_TRUE(isValid(body));
+  }
+  FR_KERNEL_set_direct_geometry_edit(PK_LOGICAL_true);
+  PK_SESSION_reset();
 }
 
 // Edits rebuild only the faces round the changed vertices and put the shells together again

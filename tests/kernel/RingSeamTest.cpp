@@ -5,6 +5,7 @@
 // to its old heights, which the new circle lies below.
 
 #include "KernelTestSupport.h"
+#include "fixtures/BeadRingFixtures.h"
 #include "fixtures/BossRingFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "kernel/pk.h"
@@ -26,6 +27,20 @@ PK_CLASS_t surfaceClass(PK_FACE_t face) {
   PK_CLASS_t cls = 0;
   if (PK_FACE_ask_surf(face, &surf) != 0 || PK_ENTITY_ask_class(surf, &cls) != 0) return 0;
   return cls;
+}
+
+// The fin of the edge on a face of the class; 0 when none.
+PK_FIN_t finOn(PK_EDGE_t edge, PK_CLASS_t cls) {
+  int n = 0;
+  PK_FIN_t* fins = nullptr;
+  if (PK_EDGE_ask_fins(edge, &n, &fins) != 0) return 0;
+  PK_FIN_t found = 0;
+  for (int k = 0; k < n && !found; ++k) {
+    PK_FACE_t face = 0;
+    if (PK_FIN_ask_face(fins[k], &face) == 0 && surfaceClass(face) == cls) found = fins[k];
+  }
+  PK_MEMORY_free(fins);
+  return found;
 }
 
 // The ring between faces on surfaces of the two classes; 0 when none.
@@ -99,6 +114,43 @@ TEST(RingSeam, AWallThatTookInTheBandRoundItsFootGetsItsSeamBack) {
     // The ring keeps its tag, and stays a ring between the wall and the block's top.
     EXPECT_EQ(ringBetween(body, PK_CLASS_cyl, PK_CLASS_plane), foot);
   }
+  PK_SESSION_reset();
+}
+
+// A neck read from a file: a cone meeting a convex torus band through a concave one, each
+// wall with its seam in the file on a spline that ends at the wall's rims. The concave band
+// goes with its ring on the cone and its other ring takes the circle where the cone meets
+// the convex torus: both walls now run past their old seams' ends (a spline reaches no
+// further), so each gets a seam on its surface's line between its rims, the torus's on the
+// circle of its tube.
+TEST(RingSeam, WallsWhoseSeamsEndedAtAGoneBandGetSeamsToTheirNewRims) {
+  PK_SESSION_reset();
+  const NeckedShaft shaft = readNeckedShaft();
+  ASSERT_NE(shaft.body, 0);
+  const PK_BODY_t body = shaft.body;
+  int before = 0;
+  ASSERT_EQ(PK_BODY_ask_faces(body, &before, nullptr), 0);
+  ASSERT_EQ(before, 6);
+  const PK_EDGE_t onCone = ringBetween(body, PK_CLASS_cone, PK_CLASS_torus);
+  ASSERT_NE(onCone, 0);
+  PK_LOGICAL_t bandPositive = PK_LOGICAL_false;
+  ASSERT_EQ(PK_FIN_is_positive(finOn(onCone, PK_CLASS_torus), &bandPositive), 0);
+  ASSERT_EQ(PK_EDGE_euler_delete_ring_face(onCone, bandPositive), 0);
+  const PK_EDGE_t ring = ringBetween(body, PK_CLASS_cone, PK_CLASS_torus);
+  ASSERT_NE(ring, 0);
+  const PK_TOPOL_t topol = ring;
+  ASSERT_EQ(PK_TOPOL_detach_geom(1, &topol), 0);
+  const PK_CURVE_t circle = makeCircle(0, 0, shaft.sharpZ, 0, 0, 1, shaft.sharpR);
+  ASSERT_EQ(PK_EDGE_attach_curves(1, &ring, &circle), 0);
+
+  int faces = 0;
+  ASSERT_EQ(PK_BODY_ask_faces(body, &faces, nullptr), 0);
+  EXPECT_EQ(faces, 5);
+  int nFaults = 0;
+  ASSERT_EQ(PK_BODY_check(body, nullptr, &nFaults, nullptr), 0);
+  EXPECT_EQ(nFaults, 0);
+  EXPECT_TRUE(isValid(body));
+  EXPECT_EQ(ringBetween(body, PK_CLASS_cone, PK_CLASS_torus), ring);
   PK_SESSION_reset();
 }
 

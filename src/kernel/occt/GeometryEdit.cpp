@@ -16,6 +16,7 @@
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -152,7 +153,11 @@ class Modification : public BRepTools_Modification {
     Tol = BRep_Tool::Tolerance(E);
     const bool newSurface = surfaceOf.IsBound(F);
     const bool newCurve = curveOf.IsBound(E);
-    if (!newSurface && !newCurve && !copyUnchanged) return Standard_False;
+    // An end moved along the kept curve may take the edge past the end of its curve on the
+    // face (a bounded one, made by an earlier projection): that one is projected afresh.
+    double grownFirst = 0, grownLast = 0;
+    const bool outgrown = !newSurface && !newCurve && outgrows(E, F, grownFirst, grownLast);
+    if (!newSurface && !newCurve && !outgrown && !copyUnchanged) return Standard_False;
     // On a plane the old curve is projected afresh at each ask: asked only where it is used,
     // the copy of an unchanged one, the seam's two uses, and the period on a periodic surface.
     double f = 0, l = 0;
@@ -166,7 +171,7 @@ class Modification : public BRepTools_Modification {
       periodic = !target.IsNull() && (target->IsUPeriodic() || target->IsVPeriodic());
     }
     if ((!newSurface && !newCurve) || seam || periodic) old = BRep_Tool::CurveOnSurface(E, F, f, l);
-    if (!newSurface && !newCurve) {
+    if (!newSurface && !newCurve && !outgrown) {
       if (old.IsNull()) return Standard_False;
       C = Handle(Geom2d_Curve)::DownCast(old->Copy());
       return Standard_True;
@@ -190,6 +195,10 @@ class Modification : public BRepTools_Modification {
       TopLoc_Location location;
       curve = located(BRep_Tool::Curve(E, location, first, last), location);
       if (curve.IsNull()) return Standard_False;
+      if (outgrown) {
+        first = grownFirst;
+        last = grownLast;
+      }
     }
     const Projected made =
         projectWithin(curve, first, last, surface, std::max(Tol, Precision::Confusion()));
@@ -243,6 +252,37 @@ class Modification : public BRepTools_Modification {
     // On a closed curve the end stays the end: keep the parameter in the edge's period.
     if (curve->IsPeriodic()) P = unwrap(P, atStart ? t0 : t1, curve->Period());
     return Standard_True;
+  }
+
+  // Whether the edge's ends, as moved, run it past an end of its bounded curve on the face;
+  // first and last are then its new range.
+  bool outgrows(const TopoDS_Edge& E, const TopoDS_Face& F, double& first, double& last) {
+    const TopoDS_Edge forward = TopoDS::Edge(E.Oriented(TopAbs_FORWARD));
+    TopoDS_Vertex ends[2];
+    TopExp::Vertices(forward, ends[0], ends[1]);
+    if ((ends[0].IsNull() || !pointOf.IsBound(ends[0])) &&
+        (ends[1].IsNull() || !pointOf.IsBound(ends[1]))) {
+      return false;
+    }
+    // A plane's curves are lines, or made from the edge's own curve when asked for.
+    TopLoc_Location where;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(F, where);
+    if (surface.IsNull() || surface->IsKind(STANDARD_TYPE(Geom_Plane))) return false;
+    double f = 0, l = 0;
+    const Handle(Geom2d_Curve) old = BRep_Tool::CurveOnSurface(forward, F, f, l);
+    if (old.IsNull() || old->IsPeriodic()) return false;
+    // Only a bounded end can be run past (a line on a plane or a cylinder has none).
+    const bool bounds[2] = {!Precision::IsInfinite(old->FirstParameter()),
+                            !Precision::IsInfinite(old->LastParameter())};
+    if (!bounds[0] && !bounds[1]) return false;
+    first = f;
+    last = l;
+    double t = 0, tolerance = 0;
+    if (!ends[0].IsNull() && NewParameter(ends[0], forward, t, tolerance)) first = t;
+    if (!ends[1].IsNull() && NewParameter(ends[1], forward, t, tolerance)) last = t;
+    return last > first &&
+           ((bounds[0] && first < old->FirstParameter() - Precision::PConfusion()) ||
+            (bounds[1] && last > old->LastParameter() + Precision::PConfusion()));
   }
 
   GeomAbs_Shape Continuity(const TopoDS_Edge& E, const TopoDS_Face& F1, const TopoDS_Face& F2,
@@ -570,8 +610,45 @@ bool GeometryEdit::perform() {
   modification->curves = &curves_;
   modification->points = &points_;
 
-  // Where only points and curves change, what holds them is rebuilt directly.
-  if (surfaces_.empty() && directEdits()) {
+  // An edge whose moved end runs it past the end of its bounded curve on a face gets that
+  // curve projected afresh (see outgrows): it is rebuilt as a reprojected edge is, its other
+  // vertex with it, so that every face holding that vertex takes the same one.
+  std::vector<const TopoDS_TShape*> movedShared;
+  for (const PointChange& change : points_) {
+    if (change.moved) movedShared.push_back(change.vertex.TShape().get());
+  }
+  std::sort(movedShared.begin(), movedShared.end());
+  std::vector<TopoDS_Edge> grown;
+  for (TopExp_Explorer f(root_, TopAbs_FACE); f.More() && !movedShared.empty(); f.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(f.Current());
+    // Planes first, told by their surface alone (outgrows passes them by).
+    TopLoc_Location where;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, where);
+    if (surface.IsNull() || surface->IsKind(STANDARD_TYPE(Geom_Plane)) ||
+        !holdsSharedVertex(face, movedShared)) {
+      continue;
+    }
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+      double first = 0, last = 0;
+      if (!reprojected.Contains(edge) && modification->outgrows(edge, face, first, last)) {
+        grown.push_back(edge);
+      }
+    }
+  }
+  for (const TopoDS_Edge& edge : grown) {
+    reprojected.Add(edge);
+    for (TopExp_Explorer ex(edge, TopAbs_VERTEX); ex.More(); ex.Next()) {
+      const TopoDS_Vertex& v = TopoDS::Vertex(ex.Current());
+      if (!moved.Add(v)) continue;
+      points_.push_back(PointChange{v, BRep_Tool::Pnt(v), false});
+      modification->pointOf.Bind(v, static_cast<int>(points_.size()) - 1);
+    }
+  }
+
+  // Where only points and curves change, what holds them is rebuilt directly (a curve on a
+  // face made again is left to the modifier).
+  if (surfaces_.empty() && grown.empty() && directEdits()) {
     std::vector<std::pair<TopoDS_Shape, TopoDS_Shape>> images;
     DirectEdit direct(*modification);
     TopoDS_Shape result;

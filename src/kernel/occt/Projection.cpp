@@ -1,6 +1,7 @@
 #include "kernel/occt/Projection.h"
 
 #include "kernel/occt/Budget.h"
+#include "kernel/occt/GeomQuery.h"
 
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
@@ -167,6 +168,53 @@ long projectionWork(const Handle(Geom_Curve) & curve, const Handle(Geom_Surface)
   return static_cast<long>(std::clamp(work, 1.0, 1.0e15));
 }
 
+namespace {
+
+// The curve projected onto the surface over the box [u0, u1] x [v0, v1] of its parameters.
+void projectOver(const Handle(Geom_Curve) & curve, double first, double last,
+                 const Handle(Geom_Surface) & surface, double u0, double u1, double v0, double v1,
+                 double tolerance, const Handle(BudgetIndicator) & indicator, Projected& out) {
+  const Handle(CountedCurve) along = new CountedCurve(curve, first, last, indicator);
+  const Handle(CountedSurface) onto = new CountedSurface(surface, u0, u1, v0, v1, indicator);
+  ProjLib_ProjectedCurve projection(onto, along, tolerance);
+  if (projection.GetType() != GeomAbs_OtherCurve) {
+    Handle(Geom2d_Curve) made;
+    ProjLib::MakePCurveOfType(projection, made);
+    out.curve = made;
+    out.tolerance = projection.GetTolerance();
+  }
+}
+
+// The box of the surface's parameters where the curve's points lie, grown a little, within
+// the surface's bounds; false when a point does not lie on the surface.
+bool boxOfCurve(const Handle(Geom_Curve) & curve, double first, double last,
+                const Handle(Geom_Surface) & surface, double tolerance, double box[4]) {
+  constexpr int kSamples = 16;
+  double lo[2] = {0, 0}, hi[2] = {0, 0};
+  for (int i = 0; i <= kSamples; ++i) {
+    const gp_Pnt p = curve->Value(first + (last - first) * i / kSamples);
+    double uv[2] = {0, 0}, distance = 0;
+    if (!nearestOnSurface(0, surface, p, uv[0], uv[1], distance) ||
+        distance > std::max(tolerance, kOnGeometry)) {
+      return false;
+    }
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = i == 0 ? uv[k] : std::min(lo[k], uv[k]);
+      hi[k] = i == 0 ? uv[k] : std::max(hi[k], uv[k]);
+    }
+  }
+  double bounds[4] = {0, 0, 0, 0};
+  surface->Bounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+  for (int k = 0; k < 2; ++k) {
+    const double grow = 0.1 * (hi[k] - lo[k]) + 1e-3 * (bounds[2 * k + 1] - bounds[2 * k]);
+    box[2 * k] = std::max(bounds[2 * k], lo[k] - grow);
+    box[2 * k + 1] = std::min(bounds[2 * k + 1], hi[k] + grow);
+  }
+  return true;
+}
+
+}  // namespace
+
 Projected projectWithin(const Handle(Geom_Curve) & curve, double first, double last,
                         const Handle(Geom_Surface) & surface, double tolerance) {
   Projected out;
@@ -176,14 +224,16 @@ Projected projectWithin(const Handle(Geom_Curve) & curve, double first, double l
   try {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     surface->Bounds(u0, u1, v0, v1);
-    const Handle(CountedCurve) along = new CountedCurve(curve, first, last, indicator);
-    const Handle(CountedSurface) onto = new CountedSurface(surface, u0, u1, v0, v1, indicator);
-    ProjLib_ProjectedCurve projection(onto, along, tolerance);
-    if (projection.GetType() != GeomAbs_OtherCurve) {
-      Handle(Geom2d_Curve) made;
-      ProjLib::MakePCurveOfType(projection, made);
-      out.curve = made;
-      out.tolerance = projection.GetTolerance();
+    projectOver(curve, first, last, surface, u0, u1, v0, v1, tolerance, indicator, out);
+    // Over a spline grown far past the curve (to meet a neighbour) the projection can find
+    // nothing for a curve that lies on it: it is tried again over the part of the surface
+    // round the curve only.
+    double box[4] = {0, 0, 0, 0};
+    if (out.curve.IsNull() && !surface->IsUPeriodic() && !surface->IsVPeriodic() &&
+        surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) &&
+        boxOfCurve(curve, first, last, surface, tolerance, box)) {
+      projectOver(curve, first, last, surface, box[0], box[1], box[2], box[3], tolerance, indicator,
+                  out);
     }
   } catch (const OutOfWork&) {
     out.curve.Nullify();

@@ -3,18 +3,17 @@
 #include "kernel/occt/GeomQuery.h"
 
 #include <BRepCheck_Analyzer.hxx>
-#include <BRep_Builder.hxx>
 #include <BRepTools_WireExplorer.hxx>
-#include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomAPI_ProjectPointOnSurf.hxx>
-#include <Geom_Line.hxx>
-#include <Precision.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Line.hxx>
-#include <gp_Vec2d.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -22,6 +21,7 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -90,8 +90,8 @@ bool roundOf(const TopoDS_Wire& wire, const TopoDS_Face& face, double period, Ro
 }
 
 // Whether the point lies on the curve of every edge of the face at the vertex but the seam.
-bool slidesAlongEdges(const TopoDS_Face& face, const TopoDS_Edge& seam,
-                      const TopoDS_Vertex& vertex, const gp_Pnt& point) {
+bool slidesAlongEdges(const TopoDS_Face& face, const TopoDS_Edge& seam, const TopoDS_Vertex& vertex,
+                      const gp_Pnt& point) {
   int edges = 0;
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
@@ -204,8 +204,8 @@ std::vector<SeamFollow> seamsFollowing(const std::vector<TopoDS_Face>& faces,
       const double uNear = near->Value(0.5 * (f + l)).X();
       const double uBeyond = beyond->Value(0.5 * (f + l)).X();
       const double low = unwrap(uTo, std::min(uNear, uBeyond), period);
-      follows.push_back(SeamFollow{seam, face, uNear < uBeyond ? low : low + period, far,
-                                   farPoint});
+      follows.push_back(
+          SeamFollow{seam, face, uNear < uBeyond ? low : low + period, far, farPoint});
     }
   }
   return follows;
@@ -316,9 +316,9 @@ TopoDS_Edge shiftedOn(const TopoDS_Edge& edge, const TopoDS_Face& face, double d
       Handle(Geom2d_Curve)::DownCast(use->Translated(gp_Vec2d(du, 0)));
   TopoDS_Edge copy = TopoDS::Edge(forward.EmptyCopied());
   BRep_Builder builder;
-  for (TopoDS_Iterator it(forward, false, false); it.More(); it.Next()) {
-    builder.Add(copy, it.Value());
-  }
+  // The vertices as placed with the edge: adding them to the copy, which keeps the edge's
+  // place, takes that place off again (as stored they would lose it twice).
+  for (TopoDS_Iterator it(forward); it.More(); it.Next()) builder.Add(copy, it.Value());
   builder.UpdateEdge(copy, shifted, face, BRep_Tool::Tolerance(forward));
   builder.Range(copy, face, f, l);
   return TopoDS::Edge(copy.Oriented(edge.Orientation()));
@@ -333,7 +333,7 @@ TopoDS_Face faceWithSeam(const TopoDS_Face& face, const std::vector<TopoDS_Shape
   // The surface as the face holds it, its place apart: the seam's line takes the same place.
   TopLoc_Location location;
   const Handle(Geom_Surface) basis = untrimmed(BRep_Tool::Surface(forward, location));
-  if (basis.IsNull() || !basis->IsUPeriodic() || basis->IsVPeriodic()) return {};
+  if (basis.IsNull() || !basis->IsUPeriodic()) return {};
   const double period = basis->UPeriod();
   // Two wires, each once round the surface, and no seam joining them (one left from before
   // goes).
@@ -348,6 +348,9 @@ TopoDS_Face faceWithSeam(const TopoDS_Face& face, const std::vector<TopoDS_Shape
   Round& low = rounds[0].du > 0 ? rounds[0] : rounds[1];
   Round& high = rounds[0].du > 0 ? rounds[1] : rounds[0];
   if (!(low.du > 0 && high.du < 0 && low.start.Y() < high.start.Y())) return {};
+  // On a surface closed in v too (a torus) the band runs up v from the low round to the
+  // high one, within a period.
+  if (basis->IsVPeriodic() && high.start.Y() - low.start.Y() >= basis->VPeriod()) return {};
   // One round may have been laid a whole number of periods from the other: the one whose
   // edges may move (a face sharing an edge and the surface would lose its use of the edge
   // otherwise) comes over, on copies of its edges.
@@ -379,6 +382,10 @@ TopoDS_Face faceWithSeam(const TopoDS_Face& face, const std::vector<TopoDS_Shape
   }
   const double u0 = low.start.X();
   const Handle(Geom_Curve) line = basis->UIso(u0);
+  // The seam's curve runs as v does (a line of a cylinder or cone, a circle of a torus).
+  for (const double v : {low.start.Y(), 0.5 * (low.start.Y() + high.start.Y()), high.start.Y()}) {
+    if (line->Value(v).Distance(basis->Value(u0, v)) > kOnLine) return {};
+  }
   BRep_Builder builder;
   TopoDS_Edge seam;
   const double tolerance =

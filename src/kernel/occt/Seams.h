@@ -21,13 +21,14 @@ struct EdgeMoved {
   TopoDS_Edge now;
 };
 
-// The face with a seam joining its rings, when it lies on a surface closed in u or v, has no
-// seam, and its boundary runs round the surface in wires that do not close in the surface's
-// parameters. Every edge and vertex of the face stays (the seam joins two of its vertices);
-// null when the face needs no seam or none can join it so. With moved given, a rim laid a
-// whole number of periods from the other comes over to it on copies of its edges, listed
-// there (they replace the edges in the face's neighbours too): only a rim whose edges are all
-// among the movable ones (those just given their curves).
+// The face with a seam joining its rings, when it lies on a surface closed in u (a torus,
+// closed in v too, with its rings round u and the band between them within a period of v),
+// has no seam, and its boundary runs round the surface in wires that do not close in the
+// surface's parameters. Every edge and vertex of the face stays (the seam joins two of its
+// vertices); null when the face needs no seam or none can join it so. With moved given, a rim laid
+// a whole number of periods from the other comes over to it on copies of its edges, listed there
+// (they replace the edges in the face's neighbours too): only a rim whose edges are all among the
+// movable ones (those just given their curves).
 TopoDS_Face faceWithSeam(const TopoDS_Face& face, const std::vector<TopoDS_Shape>& movable = {},
                          std::vector<EdgeMoved>* moved = nullptr);
 
