@@ -9,13 +9,9 @@
 #include "kernel/pk_modify.h"
 
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepCheck_Shell.hxx>
-#include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <TopoDS_Shell.hxx>
-#include <TopoDS_Solid.hxx>
 
 #include <map>
 #include <vector>
@@ -111,48 +107,8 @@ PK_ERROR_code_t deleteEnclosed(const BodyEntities& selected) {
     history->AddModified(v.faces[fi].shape, image);
   }
 
-  // The new shells are put together from the old ones' own children: iterated without
-  // composing, so each keeps the orientation it has in its parent.
-  const TopoDS_Shape& root = v.root;
-  if (!root.Location().IsIdentity()) return PK_ERROR_bad_value;
-  BRep_Builder builder;
-  TopoDS_Solid solid;
-  builder.MakeSolid(solid);
-  for (TopoDS_Iterator shells(root, Standard_False, Standard_False); shells.More(); shells.Next()) {
-    const TopoDS_Shape& old = shells.Value();
-    if (old.ShapeType() != TopAbs_SHELL || !old.Location().IsIdentity()) {
-      return PK_ERROR_bad_value;
-    }
-    TopoDS_Shell made;
-    builder.MakeShell(made);
-    bool touched = false;
-    int faces = 0;
-    for (TopoDS_Iterator it(old, Standard_False, Standard_False); it.More(); it.Next()) {
-      const int fi = v.faceIndex(it.Value());
-      if (fi >= 0 && deleted[fi]) {
-        touched = true;
-        continue;
-      }
-      const auto image = fi >= 0 ? images.find(fi) : images.end();
-      if (image == images.end()) {
-        builder.Add(made, it.Value());
-      } else {
-        // The image's forward form lies as the face's does.
-        builder.Add(made, image->second.Oriented(it.Value().Orientation()));
-        touched = true;
-      }
-      ++faces;
-    }
-    if (!touched) {
-      builder.Add(solid, old);
-      continue;
-    }
-    if (faces == 0) return PK_ERROR_bad_value;
-    made.Closed(Standard_True);
-    if (BRepCheck_Shell(made).Closed() != BRepCheck_NoError) return PK_ERROR_bad_value;
-    builder.Add(solid, made.Oriented(old.Orientation()));
-  }
-  const TopoDS_Shape result = solid.Oriented(root.Orientation());
+  const TopoDS_Shape result = solidWithFaces(v, deleted, images);
+  if (result.IsNull()) return PK_ERROR_bad_value;
   return replaceBodyShape(selected.bodyTag, result, history);
 }
 

@@ -10,7 +10,6 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepCheck_Shell.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
@@ -20,8 +19,6 @@
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <TopoDS_Shell.hxx>
-#include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Pln.hxx>
 
@@ -366,42 +363,11 @@ PK_ERROR_code_t unbend(const BodyEntities& selected) {
   }
   history->Remove(face.shape);
 
-  // The shells put together from the old ones' own children, as a hole's deletion does.
-  const TopoDS_Shape& root = v.root;
-  if (!root.Location().IsIdentity()) return PK_ERROR_bad_value;
-  TopoDS_Solid solid;
-  builder.MakeSolid(solid);
-  for (TopoDS_Iterator shells(root, Standard_False, Standard_False); shells.More(); shells.Next()) {
-    const TopoDS_Shape& old = shells.Value();
-    if (old.ShapeType() != TopAbs_SHELL || !old.Location().IsIdentity()) {
-      return PK_ERROR_bad_value;
-    }
-    TopoDS_Shell made;
-    builder.MakeShell(made);
-    bool touched = false;
-    for (TopoDS_Iterator it(old, Standard_False, Standard_False); it.More(); it.Next()) {
-      const int fi = v.faceIndex(it.Value());
-      if (fi == bend) {
-        touched = true;
-        continue;
-      }
-      const auto found = fi >= 0 ? rebuilt.find(fi) : rebuilt.end();
-      if (found == rebuilt.end()) {
-        builder.Add(made, it.Value());
-      } else {
-        builder.Add(made, found->second.Oriented(it.Value().Orientation()));
-        touched = true;
-      }
-    }
-    if (!touched) {
-      builder.Add(solid, old);
-      continue;
-    }
-    made.Closed(Standard_True);
-    if (BRepCheck_Shell(made).Closed() != BRepCheck_NoError) return PK_ERROR_bad_value;
-    builder.Add(solid, made.Oriented(old.Orientation()));
-  }
-  return replaceBodyShape(selected.bodyTag, solid.Oriented(root.Orientation()), history);
+  std::vector<char> gone(v.faces.size(), 0);
+  gone[bend] = 1;
+  const TopoDS_Shape result = solidWithFaces(v, gone, rebuilt);
+  if (result.IsNull()) return PK_ERROR_bad_value;
+  return replaceBodyShape(selected.bodyTag, result, history);
 }
 
 }  // namespace

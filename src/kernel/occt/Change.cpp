@@ -9,6 +9,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Shell.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -16,6 +17,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
@@ -397,6 +400,49 @@ void trackChange(const BodyView& before, const BodyView& after, PK_TOPOL_track_r
     throw;
   }
   out->n_track_records = static_cast<int>(handed.size());
+}
+
+TopoDS_Shape solidWithFaces(const BodyView& v, const std::vector<char>& gone,
+                            const std::map<int, TopoDS_Shape>& images) {
+  const TopoDS_Shape& root = v.root;
+  if (!root.Location().IsIdentity()) return TopoDS_Shape();
+  BRep_Builder builder;
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  // Iterated without composing, so each child keeps the orientation it has in its parent.
+  for (TopoDS_Iterator shells(root, Standard_False, Standard_False); shells.More(); shells.Next()) {
+    const TopoDS_Shape& old = shells.Value();
+    if (old.ShapeType() != TopAbs_SHELL || !old.Location().IsIdentity()) return TopoDS_Shape();
+    TopoDS_Shell made;
+    builder.MakeShell(made);
+    bool touched = false;
+    int faces = 0;
+    for (TopoDS_Iterator it(old, Standard_False, Standard_False); it.More(); it.Next()) {
+      const int fi = v.faceIndex(it.Value());
+      if (fi >= 0 && static_cast<size_t>(fi) < gone.size() && gone[fi]) {
+        touched = true;
+        continue;
+      }
+      const auto image = fi >= 0 ? images.find(fi) : images.end();
+      if (image == images.end()) {
+        builder.Add(made, it.Value());
+      } else {
+        // The image's forward form lies as the face's does.
+        builder.Add(made, image->second.Oriented(it.Value().Orientation()));
+        touched = true;
+      }
+      ++faces;
+    }
+    if (!touched) {
+      builder.Add(solid, old);
+      continue;
+    }
+    if (faces == 0) return TopoDS_Shape();
+    made.Closed(Standard_True);
+    if (BRepCheck_Shell(made).Closed() != BRepCheck_NoError) return TopoDS_Shape();
+    builder.Add(solid, made.Oriented(old.Orientation()));
+  }
+  return solid.Oriented(root.Orientation());
 }
 
 std::vector<TopoDS_Shape> solidsOf(const TopoDS_Shape& shape) {

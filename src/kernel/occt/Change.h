@@ -13,6 +13,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <map>
 #include <vector>
 
 namespace fr::kernel::occt {
@@ -95,6 +96,12 @@ Handle(Geometry) located(const Handle(Geometry) & geometry, const TopLoc_Locatio
   if (geometry.IsNull() || location.IsIdentity()) return geometry;
   return Handle(Geometry)::DownCast(geometry->Transformed(location.Transformation()));
 }
+
+// The body's solid with some faces gone and others swapped for their images (view indices),
+// put together from the old shells' own children so each face keeps its place and sense; a
+// shell nothing touched is kept whole. Null when a touched shell comes out empty or open.
+[[nodiscard]] TopoDS_Shape solidWithFaces(const BodyView& v, const std::vector<char>& gone,
+                                          const std::map<int, TopoDS_Shape>& images);
 
 // The solids of a shape (a solid, or those a compound holds).
 [[nodiscard]] std::vector<TopoDS_Shape> solidsOf(const TopoDS_Shape& shape);
