@@ -43,6 +43,25 @@ void DeleteCurves(const MODENT_LIST& curves) {
 
 }  // namespace
 
+CMfgCoverBox::CMfgCoverBox(int topol) {
+  PK_BOX_t box{};
+  m_found = FR_KERNEL_TOPOL_find_cover_box(topol, &box) == PK_ERROR_no_errors;
+  if (!m_found) return;
+  for (int k = 0; k < 3; ++k) {
+    m_low[k] = box.coord[k];
+    m_high[k] = box.coord[k + 3];
+  }
+}
+
+double CMfgCoverBox::DistanceTo(const FRPosition& p) const {
+  double squared = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double off = std::max({m_low[k] - p[k], p[k] - m_high[k], 0.0});
+    squared += off * off;
+  }
+  return std::sqrt(squared);
+}
+
 int CMfgMillingFeatureParameterizer::CreateProfileSheetFromPlane(AFR_Lin_List& records, FRBox& box,
                                                                  FRPosition point,
                                                                  FRUnitVector normal,
@@ -176,25 +195,12 @@ int CMfgMillingFeatureParameterizer::CreateProfileSheetFromEndFace(AFRList<int> 
   // further off than the largest tolerance is never the one given, and the nearest point on
   // it (a search over its surface) need not be found.
   const double reach = std::max(FR_RESABS, FR_SPLINE_POS_TOL);
-  std::vector<PK_BOX_t> boxes(static_cast<size_t>(walls.num_entry()));
-  std::vector<char> boxed(boxes.size(), 0);
-  for (int w = 0; w < walls.num_entry(); ++w) {
-    boxed[static_cast<size_t>(w)] =
-        FR_KERNEL_TOPOL_find_cover_box(walls[w], &boxes[static_cast<size_t>(w)]) ==
-        PK_ERROR_no_errors;
-  }
+  std::vector<CMfgCoverBox> boxes;
+  boxes.reserve(static_cast<size_t>(walls.num_entry()));
+  for (int w = 0; w < walls.num_entry(); ++w) boxes.emplace_back(walls[w]);
   auto outOfReach = [&](int w, const FRPosition& p) {
-    if (!boxed[static_cast<size_t>(w)]) return false;
-    const PK_BOX_t& box = boxes[static_cast<size_t>(w)];
-    double squared = 0.0;
-    for (int k = 0; k < 3; ++k) {
-      const double c = p[k];
-      const double off = c < box.coord[k]       ? box.coord[k] - c
-                         : c > box.coord[k + 3] ? c - box.coord[k + 3]
-                                                : 0.0;
-      squared += off * off;
-    }
-    return squared >= reach * reach;
+    const CMfgCoverBox& box = boxes[static_cast<size_t>(w)];
+    return box.Found() && box.DistanceTo(p) >= reach;
   };
   for (int e = 0; e < edges.num_ents(); ++e) {
     const FRPosition m = MOD_EDGE(edges.get(e)).mid_pos();

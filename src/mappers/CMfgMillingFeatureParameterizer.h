@@ -26,6 +26,22 @@ class CMfgMillingFeature;
 class CMfgObject;
 class CMfgShape;
 
+// A box that holds a face or body, from the kernel's cover box: cheaper than the tight box,
+// whose search over torus and spline faces can cost more than the profiling that asks.
+class CMfgCoverBox {
+ public:
+  explicit CMfgCoverBox(int topol);
+  // False when the kernel found no box.
+  bool Found() const { return m_found; }
+  // The distance from p to the box (0 inside).
+  double DistanceTo(const FRPosition& p) const;
+
+ private:
+  bool m_found = false;
+  double m_low[3] = {0.0, 0.0, 0.0};
+  double m_high[3] = {0.0, 0.0, 0.0};
+};
+
 class CMfgMillingFeatureParameterizer {
  public:
   CMfgMillingFeatureParameterizer() = default;

@@ -9,7 +9,6 @@
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
 #include "geomutil/FRVolumeFeature.h"
-#include "kernel/pk_measure.h"
 #include "mappers/CMfgMillingFeatureParameterizer.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLCurve.h"
@@ -29,18 +28,10 @@ namespace {
 // bounds settle it, the nearest points on the face (a search over its surface each) are not
 // needed.
 bool FurtherFrom(const MOD_FACE& face, const FRPosition& a, const FRPosition& b) {
-  PK_BOX_t box{};
+  const CMfgCoverBox box(face.data());
   MODENT_LIST vertices;
-  if (FR_KERNEL_TOPOL_find_cover_box(face.data(), &box) == PK_ERROR_no_errors &&
-      face.all_vertices(vertices) && vertices.num_ents() > 0) {
-    auto least = [&](const FRPosition& p) {
-      double squared = 0.0;
-      for (int k = 0; k < 3; ++k) {
-        const double off = std::max({box.coord[k] - p[k], p[k] - box.coord[k + 3], 0.0});
-        squared += off * off;
-      }
-      return std::sqrt(squared);
-    };
+  if (box.Found() && face.all_vertices(vertices) && vertices.num_ents() > 0) {
+    auto least = [&](const FRPosition& p) { return box.DistanceTo(p); };
     auto most = [&](const FRPosition& p) {
       double nearest = std::numeric_limits<double>::max();
       for (int i = 0; i < vertices.num_ents(); ++i) {

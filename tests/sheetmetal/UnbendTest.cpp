@@ -69,7 +69,7 @@ std::vector<int> SidesOf(int bend) {
 struct BentPart {
   const char* name;
   PK_BODY_t (*make)();
-  int byHand;  // how many of its cylindrical faces go by hand
+  int byHand = 0;  // how many of its cylindrical faces go by hand (unread where unset)
 };
 
 TEST_F(Unbend, EachBendGoesAsTheGeneralDeletionTakesIt) {
