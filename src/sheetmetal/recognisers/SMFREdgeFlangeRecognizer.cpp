@@ -39,10 +39,6 @@ constexpr double kInsideShare = 0.9;
 // Nearer than this, planes and lines may be one to the merging of faces and edges.
 constexpr double kMayBeOne = 1e-6;
 
-double Dot(const FRVector& a, const FRVector& b) {
-  return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
-}
-
 // Whether the edge's line holds the point; false when the edge is not a line.
 bool OnLineOf(const MOD_EDGE& edge, const FRPosition& point) {
   FRPosition root;
@@ -73,7 +69,7 @@ bool MergeMayReach(const AFRList<int>& faces) {
       if (across.isNULL()) return true;
       if (across.get_analytic_plane_params(at, facing) &&
           (FRVector(normal) * FRVector(facing)).len() < kMayBeOne &&
-          std::fabs(Dot(at - root, FRVector(normal))) < kMayBeOne)
+          std::fabs(((at - root) % FRVector(normal))) < kMayBeOne)
         return true;
       const MOD_COEDGE next = coedge.next();
       if (next.isNULL() || next.data() == coedge.data()) continue;
