@@ -437,11 +437,10 @@ void SMFRTopFaceRecognizer::GetThicknessBox(const MOD_FACE& face, FRBox& box) co
     const MILFace mil(face.data());
     double uv[2] = {};
     const MILReturn<FRPosition> point = mil.GetPointOnFace(uv);
+    const bool placed = point.GetStatus() == MIL_STATUS_OK;
     const MILReturn<FRUnitVector> at =
-        point.GetStatus() == MIL_STATUS_OK
-            ? mil.GetNormalAt(uv[0], uv[1])
-            : MILReturn<FRUnitVector>(FRUnitVector(), MIL_STATUS_WRONG_KIND);
-    n = at.GetStatus() == MIL_STATUS_OK ? at.GetValue() : face.normal(point.GetValue());
+        placed ? mil.GetNormalAt(uv[0], uv[1]) : MILReturn<FRUnitVector>();
+    n = placed && at.GetStatus() == MIL_STATUS_OK ? at.GetValue() : face.normal(point.GetValue());
   }
   const FRPosition low = own.low() - m_thickness * n;
   const FRPosition high = own.high() - m_thickness * n;
