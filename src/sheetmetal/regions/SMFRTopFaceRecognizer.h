@@ -245,6 +245,10 @@ class SMFRTopFaceRecognizer {
   int m_status = 0;
   FRMap<int, AFRList<int>> m_boxNeighbours;
   AFRList<FRBox*> m_faceBoxes;
+  // The faces and their boxes (null for a null face) side by side, for the all-pairs box
+  // test.
+  std::vector<int> m_boxedFaces;
+  std::vector<const FRBox*> m_boxes;
   fr::sheetmetal::FacePairingCache* m_pairing = nullptr;
   // The verdicts of this recognition's thickness, tolerances and option faces in the cache.
   fr::sheetmetal::FacePairingCache::Context* m_verdicts = nullptr;
