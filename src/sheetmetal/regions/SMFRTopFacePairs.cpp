@@ -311,25 +311,31 @@ int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(const AFRList<FRPosition*>& p
 int SMFRTopFaceRecognizer::IsPlanarFaceOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t,
                                               double distanceTolerance,
                                               double angleTolerance) const {
-  MODENT_LIST outer;
-  MODENT_LIST inner;
-  f1.all_loops(outer, inner);
-  PointList points;
-  for (const MODENT_LIST* loops : {&inner, &outer}) {
-    for (int i = 0; i < loops->num_ents(); ++i) {
-      MODENT_LIST coedges;
-      (void)MOD_LOOP(loops->get(i)).all_coedges(coedges);
-      for (int j = 0; j < coedges.num_ents(); ++j) {
-        points.Add(MOD_COEDGE(coedges.get(j)).start_pos());
+  auto kept = m_planarOffsetPoints.find(f1.data());
+  if (kept == m_planarOffsetPoints.end()) {
+    kept = m_planarOffsetPoints.emplace(f1.data(), std::vector<FRPosition>()).first;
+    MODENT_LIST outer;
+    MODENT_LIST inner;
+    f1.all_loops(outer, inner);
+    PointList points;
+    for (const MODENT_LIST* loops : {&inner, &outer}) {
+      for (int i = 0; i < loops->num_ents(); ++i) {
+        MODENT_LIST coedges;
+        (void)MOD_LOOP(loops->get(i)).all_coedges(coedges);
+        for (int j = 0; j < coedges.num_ents(); ++j) {
+          points.Add(MOD_COEDGE(coedges.get(j)).start_pos());
+        }
       }
+      // Inner-loop points when there are any, else the outer loops'.
+      if (points.list.num_entry() > 0) break;
     }
-    // Inner-loop points when there are any, else the outer loops'.
-    if (points.list.num_entry() > 0) break;
+    if (points.list.num_entry() > 0) {
+      kept->second = {*points.list[0], GetFarthestPoint(points.list)};
+    }
   }
-  if (points.list.num_entry() == 0) return 0;
+  if (kept->second.empty()) return 0;
   PointList ends;
-  ends.Add(*points.list[0]);
-  ends.Add(GetFarthestPoint(points.list));
+  for (const FRPosition& p : kept->second) ends.Add(p);
   return ArePointsOffsetOntoFace(ends.list, f1, f2, t, distanceTolerance, angleTolerance);
 }
 

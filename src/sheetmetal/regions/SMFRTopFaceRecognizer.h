@@ -245,6 +245,9 @@ class SMFRTopFaceRecognizer {
   int m_status = 0;
   FRMap<int, AFRList<int>> m_boxNeighbours;
   AFRList<FRBox*> m_faceBoxes;
+  // Per planar face, the two points the offset test moves onto the other face (none for a
+  // face without loop points): a face is tried against many candidates.
+  mutable std::map<int, std::vector<FRPosition>> m_planarOffsetPoints;
   // The faces and their boxes (null for a null face) side by side, for the all-pairs box
   // test.
   std::vector<int> m_boxedFaces;
