@@ -45,14 +45,6 @@ PairTolerances TolerancesOf(PairFamily family, bool relaxed) {
   return t;
 }
 
-// The simplified surface kind (MILSurfaceType), 7 when it cannot be read.
-int SurfaceKindOf(const MOD_FACE& face) {
-  MILSurfaceType type = MIL_SURFACE_UNKNOWN;
-  int simplified = 0;
-  (void)MILFace(face.data()).GetSimplifiedSurfaceType2(type, simplified);
-  return static_cast<int>(type);
-}
-
 // Owns positions made for one test.
 struct PointList {
   std::vector<std::unique_ptr<FRPosition>> owned;
@@ -97,12 +89,21 @@ int SMFRTopFaceRecognizer::AreBendFilletKinds(const MOD_FACE& f1, const MOD_FACE
     return 0;
   }
   if (angle1 == angle2 || type1 != type2 || (type1 != 1 && type1 != 2)) return 0;
-  return SurfaceKindOf(f1) == MIL_SURFACE_CONE && SurfaceKindOf(f2) == MIL_SURFACE_CONE ? 1 : 0;
+  return SurfaceKind(f1) == MIL_SURFACE_CONE && SurfaceKind(f2) == MIL_SURFACE_CONE ? 1 : 0;
+}
+
+int SMFRTopFaceRecognizer::SurfaceKind(const MOD_FACE& face) const {
+  const auto kept = m_surfaceKinds.find(face.data());
+  if (kept != m_surfaceKinds.end()) return kept->second;
+  MILSurfaceType type = MIL_SURFACE_UNKNOWN;
+  int simplified = 0;
+  (void)MILFace(face.data()).GetSimplifiedSurfaceType2(type, simplified);
+  return m_surfaceKinds[face.data()] = static_cast<int>(type);
 }
 
 int SMFRTopFaceRecognizer::AreMatchingCurvedKinds(const MOD_FACE& f1, const MOD_FACE& f2) const {
-  const int a = SurfaceKindOf(f1);
-  const int b = SurfaceKindOf(f2);
+  const int a = SurfaceKind(f1);
+  const int b = SurfaceKind(f2);
   if (a == b) return a >= 1 && a <= 5 ? 1 : 0;
   const int lo = std::min(a, b);
   const int hi = std::max(a, b);
@@ -114,8 +115,8 @@ int SMFRTopFaceRecognizer::AreMatchingCurvedKinds(const MOD_FACE& f1, const MOD_
 }
 
 int SMFRTopFaceRecognizer::AreCylinderTorusKinds(const MOD_FACE& f1, const MOD_FACE& f2) const {
-  const int a = SurfaceKindOf(f1);
-  const int b = SurfaceKindOf(f2);
+  const int a = SurfaceKind(f1);
+  const int b = SurfaceKind(f2);
   return (a == MIL_SURFACE_CONE && b == MIL_SURFACE_TORUS) ||
                  (a == MIL_SURFACE_TORUS && b == MIL_SURFACE_CONE)
              ? 1
