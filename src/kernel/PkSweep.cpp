@@ -6,6 +6,7 @@
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/KnownValid.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_sweep.h"
@@ -416,13 +417,16 @@ bool shellsSound(const TopoDS_Shape& shape) {
 // folds over or fails the modelling library's check is a failure. A sheet on one plane
 // thickens into a prism whose caps are valid when the sheet is: the whole check, which costs
 // more than the thickening on a flat pattern of many cut-outs, is then made of the sheet's
-// and the new sides'.
+// (spared when the sheet was just found valid, as a sheet sewn and checked is) and the new
+// sides'.
 PK_ERROR_code_t offsetSheet(const TopoDS_Shape& root, double value, double tolerance, bool thicken,
                             TopoDS_Shape& result, Handle(BRepTools_History) & history) {
   if (foldsOver(root, value)) return PK_ERROR_modeller_failure;
   gp_Pln plane;
   const bool prism = thicken && onOnePlane(root, plane);
-  if (prism && !BRepCheck_Analyzer(root).IsValid()) return PK_ERROR_modeller_failure;
+  if (prism && !knownValid(root) && !BRepCheck_Analyzer(root).IsValid()) {
+    return PK_ERROR_modeller_failure;
+  }
   BRepBuilderAPI_Copy copier(root, Standard_True, Standard_False);
   BRepOffset_MakeOffset offset;
   offset.Initialize(copier.Shape(), value, std::max(tolerance, 1e-7), BRepOffset_Skin,

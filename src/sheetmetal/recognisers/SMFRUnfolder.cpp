@@ -788,28 +788,30 @@ int SMFRUnfolder::UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, doubl
   return 1;
 }
 
-int SMFRUnfolder::ThickenSheet(const MOD_BODY& sheet, double thickness, MOD_BODY& result) const {
-  MOD_BODY copy = sheet.copy();
-  if (copy.isNULL()) return 0;
+int SMFRUnfolder::ThickenSheet(MOD_BODY& sheet, double thickness, MOD_BODY& result) const {
   if (IsFlatThickness(thickness)) {
-    result = copy;
-    return 1;
+    result = sheet.copy();
+    return result.isNULL() ? 0 : 1;
   }
+  // The flat sheet is the run's own: it is thickened in place, and each of its faces keeps
+  // its tag on the face of the solid that lies where it lay. A failure leaves it as it was.
   double t = thickness;
-  if (!MIL_MODELER::mil_modeler.ThickenBody(copy, t)) {
-    (void)copy.delete_body();
-    return 0;
-  }
-  result = copy;
+  if (!MIL_MODELER::mil_modeler.ThickenBody(sheet, t)) return 0;
+  result = sheet;
   return 1;
 }
 
 void SMFRUnfolder::BuildResultFaceMap(const MOD_BODY& sheet, const MOD_BODY& result,
                                       FRMap<int, int>& map) const {
-  AFRList<int> resultFaces;
-  for (const int f : TagsOfBody(result)) resultFaces.push(f);
   FRMap<int, int> local;
-  MatchFacesByBox(resultFaces, sheet, local);
+  if (sheet.data() == result.data()) {
+    // Thickened in place: every flat face is the result face it became.
+    for (const int f : TagsOfBody(result)) local.SetAt(f, f);
+  } else {
+    AFRList<int> resultFaces;
+    for (const int f : TagsOfBody(result)) resultFaces.push(f);
+    MatchFacesByBox(resultFaces, sheet, local);
+  }
   ComposeFaceMaps(m_topToSheetFace, local, map);
 }
 
@@ -882,6 +884,8 @@ int SMFRUnfolder::Unfold(const MOD_FACE& fixedFace, const MOD_BODY& body, MOD_BO
   }
   FRMap<int, int> map;
   if (ok) BuildResultFaceMap(sheet, flat, map);
+  // A sheet thickened in place is the result: it is not the run's to delete.
+  if (ok && flat.data() == sheet.data()) sheet = MOD_BODY();
   // The recogniser of the run is the sheet's; nothing of it may outlive the run.
   SMFRTopFaceRecognizer::DeleteGlobal();
   Cleanup(sheet);
