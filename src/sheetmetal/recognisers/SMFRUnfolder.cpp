@@ -4,6 +4,7 @@
 #include "base/messages/FRGuard.h"
 #include "geomutil/FRCurveUtil.h"
 #include "geomutil/FRMergedFace.h"
+#include "kernel/fr_kernel_openings.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLVertex.h"
@@ -361,8 +362,21 @@ MOD_BODY SMFRUnfolder::BuildFlatLoop(const std::vector<FlatStep>& loop,
 namespace {
 
 // The flat sheet with every opening cut out of it; null, with everything deleted, when one
-// cannot be made.
+// cannot be made. Openings inside the face and clear of one another only add loops to it;
+// others are subtracted.
 MOD_BODY CutOpenings(MOD_BODY flat, const std::vector<MOD_BODY>& openings) {
+  std::vector<PK_BODY_t> tags;
+  for (const MOD_BODY& opening : openings) {
+    if (!opening.isNULL()) tags.push_back(opening.data());
+  }
+  if (!flat.isNULL() && !tags.empty() && tags.size() == openings.size() &&
+      FR_KERNEL_SHEET_cut_openings(flat.data(), static_cast<int>(tags.size()), tags.data()) ==
+          PK_ERROR_no_errors) {
+    for (MOD_BODY opening : openings) (void)opening.delete_body();
+    // As after a subtraction: edges of one curve that meet are made one.
+    (void)flat.removeRedundantTopology();
+    return flat;
+  }
   size_t i = 0;
   for (; i < openings.size() && !flat.isNULL(); ++i) {
     MOD_BODY hole = openings[i];
