@@ -348,7 +348,9 @@ TEST_F(SweepTest, ThickeningAFlatSheetMakesItsPrism) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(thick.coord[i], prism.coord[i], 1e-9) << i;
   EXPECT_EQ(faultCount(sheet), 0);
 
+  // Checked first, as a sheet just sewn is: its faults are not forgotten by the thickening.
   const PK_BODY_t unturned = fixtures::makeSheetWithUnturnedHole(4, 3, 1);
+  EXPECT_GT(faultCount(unturned), 0);
   const std::vector<int> before = allTags(unturned);
   EXPECT_EQ(PK_BODY_thicken_3(unturned, 0, 0.5, 1e-4, nullptr), PK_ERROR_modeller_failure);
   EXPECT_EQ(allTags(unturned), before);

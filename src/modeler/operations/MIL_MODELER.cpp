@@ -238,23 +238,17 @@ int MIL_MODELER::StitchBodies(const MODENT_LIST& sheets, MOD_BODY& out, int /*un
     if (volume < 0.0) body.reverse();
     return body.check() == 1 ? body.data() : 0;
   };
-  // The sheets are consumed by sewing: a failure must give them back. Without marks the
-  // copies are sewn and checked, and the sewn copy is the result: the sheets go only then,
-  // and the sewing and its check are made once.
+  // The sheets are consumed by sewing: a failure must give them back.
   if (!RollbackIsOn()) {
-    std::vector<int> keep = PartsNow();
+    const std::vector<int> before = PartsNow();
     std::vector<int> copies;
     for (int sheet : tags) {
       PK_BODY_t copy = 0;
       if (PK_ENTITY_copy(sheet, &copy) == PK_ERROR_no_errors) copies.push_back(copy);
     }
-    const int body = copies.size() == tags.size() ? sew(copies) : 0;
-    if (body != 0) keep.insert(std::upper_bound(keep.begin(), keep.end(), body), body);
-    DeletePartsMadeSince(keep);
-    if (body == 0) return 0;
-    DeleteIfLive(tags);
-    out = MOD_BODY(body);
-    return 1;
+    const bool trial = copies.size() == tags.size() && sew(copies) != 0;
+    DeletePartsMadeSince(before);
+    if (!trial) return 0;
   }
   ChangeGuard guard(tags[0]);
   const int body = sew(tags);

@@ -706,11 +706,19 @@ bool SMFRUnfolder::BuildStampPatches(MODENT_LIST& pieces) const {
 int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const MOD_BODY& sheet,
                                  MOD_BODY& flat) {
   MODENT_LIST pieces;
-  std::vector<std::pair<int, FRBox>> boxes;
+  // Each sheet face with the face of its piece, and that face's box but for the first
+  // piece's: sewing keeps the first sheet's faces, the others are told by their boxes.
+  std::vector<std::pair<int, int>> made;
+  std::vector<FRBox> boxes;
+  int first = 0;
   auto dropPieces = [&pieces]() {
     for (int i = 0; i < pieces.num_ents(); ++i) (void)MOD_BODY(pieces.get(i)).delete_body();
   };
-  for (const int face : TagsOfBody(sheet)) {
+  // The fixed face first: its piece, sewn first, keeps its face, the largest to box.
+  std::vector<int> order = TagsOfBody(sheet);
+  const auto fixedAt = std::find(order.begin(), order.end(), m_fixedFace.data());
+  if (fixedAt != order.end()) std::rotate(order.begin(), fixedAt, fixedAt + 1);
+  for (const int face : order) {
     AFRList<SMFRFeatureData*> owners;
     SMFRUtil().GetFeaturesOfFace(MOD_FACE(face), owners);
     SMFRFeatureData* owner = nullptr;
@@ -742,9 +750,13 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
       dropPieces();
       return 0;
     }
+    const std::vector<int> faces = TagsOfBody(piece);
+    if (!faces.empty()) {
+      if (pieces.num_ents() == 0) first = faces[0];
+      made.emplace_back(face, faces[0]);
+      boxes.push_back(faces[0] == first ? FRBox() : MILFace(faces[0]).GetBox().GetValue());
+    }
     pieces.push(piece.data());
-    const std::vector<int> made = TagsOfBody(piece);
-    if (!made.empty()) boxes.emplace_back(face, MILFace(made[0]).GetBox().GetValue());
   }
   if (pieces.num_ents() == 0) return 0;
   // A stamp whose outline cannot be laid flat leaves its place open.
@@ -759,10 +771,15 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
   // The top faces now answer by the flat faces that took their places.
   FRMap<int, int> renamed;
   const std::vector<int> flatFaces = TagsOfBody(flat);
-  for (const auto& [old, box] : boxes) {
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (first != 0 && made[i].second == first) {
+      if (std::find(flatFaces.begin(), flatFaces.end(), first) != flatFaces.end())
+        renamed.SetAt(made[i].first, first);
+      continue;
+    }
     for (const int f : flatFaces) {
-      if (MILFace(f).GetBox().GetValue() == box) {
-        renamed.SetAt(old, f);
+      if (MILFace(f).GetBox().GetValue() == boxes[i]) {
+        renamed.SetAt(made[i].first, f);
         break;
       }
     }
