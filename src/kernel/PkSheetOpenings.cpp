@@ -56,9 +56,8 @@ PK_ERROR_code_t FR_KERNEL_SHEET_cut_openings(PK_BODY_t sheet, int n_openings,
     if (n_openings == 0) return PK_ERROR_no_errors;
     // The face's own, forward, copy takes the new loops; the shapes of the body stay as
     // they are until the change is made.
-    TopoDS_Face made =
-        TopoDS::Face(BRepBuilderAPI_Copy(face.Oriented(TopAbs_FORWARD), Standard_False, Standard_False)
-                         .Shape());
+    TopoDS_Face made = TopoDS::Face(
+        BRepBuilderAPI_Copy(face.Oriented(TopAbs_FORWARD), Standard_False, Standard_False).Shape());
     const gp_Dir normal = plane.Axis().Direction();
     BRep_Builder builder;
     TopTools_ListOfShape added;
@@ -81,7 +80,8 @@ PK_ERROR_code_t FR_KERNEL_SHEET_cut_openings(PK_BODY_t sheet, int n_openings,
       int wires = 0;
       for (TopExp_Explorer it(forward, TopAbs_WIRE); it.More(); it.Next()) ++wires;
       if (outer.IsNull() || wires != 1) return PK_ERROR_bad_value;
-      TopoDS_Wire loop = TopoDS::Wire(BRepBuilderAPI_Copy(outer, Standard_False, Standard_False).Shape());
+      TopoDS_Wire loop =
+          TopoDS::Wire(BRepBuilderAPI_Copy(outer, Standard_False, Standard_False).Shape());
       if (openingNormal.IsEqual(normal, Precision::Angular())) loop.Reverse();
       for (TopExp_Explorer it(loop, TopAbs_EDGE); it.More(); it.Next()) added.Append(it.Current());
       builder.Add(made, loop);

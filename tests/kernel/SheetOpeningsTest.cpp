@@ -56,26 +56,31 @@ TEST_F(SheetOpeningsTest, OpeningsNotClearInsideAreRefused) {
     std::function<std::vector<PK_BODY_t>(PK_BODY_t sheet)> openings;
   };
   const Case cases[] = {
-      {"across the outline", [](PK_BODY_t) { return std::vector<PK_BODY_t>{makeRectSheet(3.5, 1, 4.5, 2, 0)}; }},
-      {"round the whole face", [](PK_BODY_t) { return std::vector<PK_BODY_t>{makeRectSheet(-1, -1, 5, 4, 0)}; }},
+      {"across the outline",
+       [](PK_BODY_t) { return std::vector<PK_BODY_t>{makeRectSheet(3.5, 1, 4.5, 2, 0)}; }},
+      {"round the whole face",
+       [](PK_BODY_t) { return std::vector<PK_BODY_t>{makeRectSheet(-1, -1, 5, 4, 0)}; }},
       {"overlapping each other",
        [](PK_BODY_t) {
          return std::vector<PK_BODY_t>{makeDiscSheet(1, 1, 0, 0, 0, 1, 0.5, 0),
                                        makeDiscSheet(1.6, 1, 0, 0, 0, 1, 0.5, 0)};
        }},
-      {"off the plane", [](PK_BODY_t) { return std::vector<PK_BODY_t>{makeDiscSheet(1, 1, 0.1, 0, 0, 1, 0.5, 0)}; }},
-      {"tilted", [](PK_BODY_t) { return std::vector<PK_BODY_t>{makeDiscSheet(1, 1, 0, 0, 1, 1, 0.5, 0)}; }},
+      {"off the plane",
+       [](PK_BODY_t) { return std::vector<PK_BODY_t>{makeDiscSheet(1, 1, 0.1, 0, 0, 1, 0.5, 0)}; }},
+      {"tilted",
+       [](PK_BODY_t) { return std::vector<PK_BODY_t>{makeDiscSheet(1, 1, 0, 0, 1, 1, 0.5, 0)}; }},
       {"the sheet itself", [](PK_BODY_t sheet) { return std::vector<PK_BODY_t>{sheet}; }},
-      {"a solid", [](PK_BODY_t) { return std::vector<PK_BODY_t>{fixtures::makeBox(1, 1, 0, 2, 2, 1)}; }},
+      {"a solid",
+       [](PK_BODY_t) { return std::vector<PK_BODY_t>{fixtures::makeBox(1, 1, 0, 2, 2, 1)}; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const PK_BODY_t sheet = makeRectSheet(0, 0, 4, 3, 0);
     const std::vector<int> before = allTags(sheet);
     const std::vector<PK_BODY_t> openings = c.openings(sheet);
-    EXPECT_EQ(FR_KERNEL_SHEET_cut_openings(sheet, static_cast<int>(openings.size()),
-                                           openings.data()),
-              PK_ERROR_bad_value);
+    EXPECT_EQ(
+        FR_KERNEL_SHEET_cut_openings(sheet, static_cast<int>(openings.size()), openings.data()),
+        PK_ERROR_bad_value);
     EXPECT_EQ(allTags(sheet), before);
     EXPECT_NEAR(measuredArea(sheet), 12, 1e-9);
   }
