@@ -149,13 +149,19 @@ void CflCliffSuppressor::OppositeSpring(const CflFeature& feature, AFRList<int>&
   springs.push(across.data());
 }
 
-int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
-  Work work;
+int CflCliffSuppressor::CollectCliffWork(CflChain* chain, int alongFace, Work& work,
+                                         AFRList<CflFeature*>& gone, int& sharp) {
   const AFRList<CflFeature*> features = chain->GetFeatures();
-  int failed = 0;
-  for (int i = 0; i < features.num_entry() && !failed; ++i) {
+  FREdgeUtil edgeUtil;
+  for (int i = 0; i < features.num_entry(); ++i) {
     CflFeature* feature = features[i];
     if (!feature || feature->GetTopolType() == CflVertexBlend || !feature->GetFeatureData()) {
+      continue;
+    }
+    // Blends whose faces another chain's suppression took with its own (one fillet split
+    // between two chains, say): nothing of them is left to replace.
+    if (feature->GetFeatureData()->GetFace() == 0) {
+      if (!feature->IsSuppressed()) gone.push(feature);
       continue;
     }
     const MOD_FACE face(feature->GetFeatureData()->GetFace());
@@ -164,16 +170,15 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
     SideSprings(*feature, 1, side1);
     SideSprings(*feature, 2, side2);
     if (side1.num_entry() == 0 || side2.num_entry() == 0) {
-      failed = 1;
-      break;
+      return 0;
     }
     const MOD_COEDGE c1(side1[0]);
     const MOD_COEDGE c2(side2[0]);
+    if (!edgeUtil.IsSmooth(c2.edge())) sharp = 1;
     const MOD_FACE support = c1.owner_face_partner();
     MOD_SURFACE surface;
-    if (!MakeSpringPlane(c2, surface) && !MakeSpringSweep(c2, surface)) {
-      failed = 1;
-      break;
+    if (!MakeSpringPlane(c2, surface, alongFace) && !MakeSpringSweep(c2, surface)) {
+      return 0;
     }
     work.faces.push(face.data());
     work.surfaces.push(surface.data());
@@ -181,15 +186,40 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
     work.supports1.push(support.data());
     work.features.push(feature);
   }
-  if (failed || !ReplaceFaceSurfaces(work)) {
-    // Surfaces no face took are of no use to anyone.
-    DeleteSurfaces(work.surfaces);
-    return 0;
+  return 1;
+}
+
+int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
+  Work work;
+  AFRList<CflFeature*> gone;
+  int sharp = 0;
+  int done = 0;
+  // First each blend stands on its sharp side-2 spring square to the face there; when the
+  // result cannot be made valid (those walls meet side 1 far off, or never, and cross other
+  // loops on the way), each continues the face across its side-2 spring instead, meeting
+  // side 1 where the two neighbours meet, as face deletion would have them.
+  for (int alongFace = 0; alongFace < 2 && !done; ++alongFace) {
+    if (alongFace && !sharp) break;
+    Work tried;
+    gone.clear();
+    const int collected = CollectCliffWork(chain, alongFace, tried, gone, sharp);
+    const int nothingLeft = collected && tried.faces.num_entry() == 0 && gone.num_entry() != 0;
+    done = collected && (nothingLeft || ReplaceFaceSurfaces(tried));
+    if (!done) {
+      // Surfaces no face took are of no use to anyone.
+      DeleteSurfaces(tried.surfaces);
+      if (!collected) break;
+    } else {
+      work = tried;
+    }
   }
+  if (!done) return 0;
   for (int i = 0; i < work.features.num_entry(); ++i) {
     (void)RecordRestoredEdge(work.features[i], work.faces[i], work.supports1[i], body, 1, nullptr);
     work.features[i]->SetSuppressed(1);
   }
+  for (int i = 0; i < gone.num_entry(); ++i) gone[i]->SetSuppressed(1);
+  const AFRList<CflFeature*> features = chain->GetFeatures();
   int all = 1;
   for (int i = 0; i < features.num_entry(); ++i) {
     if (features[i] && !features[i]->IsSuppressed()) all = 0;
@@ -198,7 +228,7 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
   return 1;
 }
 
-int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface) {
+int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface, int alongFace) {
   const MOD_COEDGE p = c.partner();
   if (p.isNULL()) return 0;
   FRPosition point;
@@ -206,7 +236,7 @@ int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surfac
   FRUnitVector normal;
   if (!p.extract_info(p.mid_param(), &point, &tangent, &normal)) return 0;
   FREdgeUtil edgeUtil;
-  const int smooth = edgeUtil.IsSmooth(c.edge());
+  const int smooth = alongFace || edgeUtil.IsSmooth(c.edge());
   FRVector n = smooth ? FRVector(normal) : FRVector((tangent * normal).normalize());
   const FRPosition s = p.start_pos();
   const FRPosition m = p.mid_pos();

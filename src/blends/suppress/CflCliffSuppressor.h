@@ -57,10 +57,16 @@ class FR_API CflCliffSuppressor {
   // The corner faces of the chain deleted with healing; 1 when there were none.
   int DeleteVertexBlendFaces(int body, CflChain* chain);
   int ReplaceCliffFaces(int body, CflChain* chain);
+  // The chain's blend faces with their new surfaces (alongFace: see MakeSpringPlane); gone
+  // takes the blends whose faces have left the body, sharp is set when a side-2 spring is
+  // not smooth. 0 when a blend has no springs or no surface can be made.
+  int CollectCliffWork(CflChain* chain, int alongFace, Work& work, AFRList<CflFeature*>& gone,
+                       int& sharp);
   int ReplaceTriTangentFaces(int body, CflChain* chain);
-  // The plane through the side-2 spring coedge c (on the blend face); 0 when the spring
-  // leaves every plane it tries.
-  int MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface);
+  // The plane through the side-2 spring coedge c (on the blend face): tangent to the face
+  // across where the spring is smooth or alongFace is set, else square to it. 0 when the
+  // spring leaves every plane it tries.
+  int MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface, int alongFace = 0);
   int MakeSpringSweep(const MOD_COEDGE& c, MOD_SURFACE& surface);
   int ReplaceFaceSurfaces(Work& work);
   // 1 when the normal at the point agrees with the surface's normal there.
