@@ -54,6 +54,9 @@ class FR_API CflCliffSuppressor {
     std::vector<FRPosition> crests;
   };
 
+  // One attempt at the chain; SuppressCliffChain skips an attempt that was refused before
+  // with the faces round the chain as they are now.
+  int SuppressCliffChainOnce(int body, CflChain* chain);
   // The corner faces of the chain deleted with healing; 1 when there were none.
   int DeleteVertexBlendFaces(int body, CflChain* chain);
   int ReplaceCliffFaces(int body, CflChain* chain);
