@@ -4,7 +4,11 @@
 // surface and keeping the face:
 // - a cliff chain: each edge blend takes a surface continuing its side-2 support (the plane
 //   through the side-2 spring, else the spring curve swept along a direction); its corner
-//   blends are deleted first. The edge against side 1 becomes the restored sharp edge.
+//   blends are deleted first. The edge against side 1 becomes the restored sharp edge. Where
+//   a sharp side-2 spring's square plane gives no valid body, the blends continue the faces
+//   across their side-2 springs instead. A blend whose face has left the body (another
+//   chain's suppression took it) needs nothing; a chain refused is not tried again while the
+//   faces round it stay as they were.
 // - a tri-tangent fillet chain: each fillet takes the surface it replaced, the tangent plane
 //   at its crest (straight springs), else its crest curve swept across it. The edges against
 //   both supports become restored edges.
