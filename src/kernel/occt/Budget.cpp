@@ -13,6 +13,7 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TFace.hxx>
 #include <BRep_TVertex.hxx>
+#include <ElCLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
@@ -21,6 +22,7 @@
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <gp_Circ.hxx>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,13 +30,11 @@
 #include <climits>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ElCLib.hxx>
 #include <fcntl.h>
-#include <gp_Circ.hxx>
 #include <link.h>
 #include <memory>
 #include <mutex>
@@ -47,9 +47,9 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <ucontext.h>
 #include <thread>
 #include <time.h>
+#include <ucontext.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,6 +77,10 @@ double defaultStallSeconds() {
 // to each page of the memory it shares with the parent are copies, and its caches start cold:
 // up to four times over on the corpus, on a loaded machine), and its limits go by its clock.
 constexpr double kChildSlowdown = 4.0;
+// A silent worker behind its pace (BudgetIndicator::setPace) by this many seconds of its time
+// is given up on. Every removal of the corpus that came through or was refused ended at least
+// 0.15 s within its pace; the one given up on went silent at 0.06 s and was still silent at 1 s.
+constexpr double kPaceMargin = 0.25;
 // How often the watchdog looks.
 constexpr auto kWatch = std::chrono::milliseconds(10);
 // Workers given up on that may run on at once, and how long the process waits for them at exit.
@@ -94,9 +98,9 @@ struct BudgetState {
   int stops = 0;
   double stallSeconds = defaultStallSeconds();
   int givenUpLimit = kGivenUpLimit;
-  double testStall = 0.0;  // seconds each worker first spends reporting nothing
+  double testStall = 0.0;       // seconds each worker first spends reporting nothing
   bool stallInLibrary = false;  // that stall runs in the modelling library's own code
-  bool inChild = false;    // isolated work runs in a child process, not on a thread
+  bool inChild = false;         // isolated work runs in a child process, not on a thread
 };
 
 BudgetState& state() {
@@ -206,9 +210,9 @@ struct Range {
 Range ranges[kMostRanges];
 int nRanges = 0;
 int signalNumber = 0;
-std::atomic<long> wanted{0};   // the thread asked to park
-std::atomic<long> answer{0};   // tid, negated when it declined
-std::mutex asking;             // one request at a time
+std::atomic<long> wanted{0};  // the thread asked to park
+std::atomic<long> answer{0};  // tid, negated when it declined
+std::mutex asking;            // one request at a time
 
 bool isSafeObject(const char* name) {
   if (!name) return false;
@@ -263,9 +267,9 @@ bool ready() {
     (void)dl_iterate_phdr(addRanges, nullptr);
     if (nRanges == 0) return false;
     for (int sig = SIGRTMAX - 2; sig > SIGRTMIN + 2; --sig) {
-      struct sigaction old{};
+      struct sigaction old {};
       if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-      struct sigaction action{};
+      struct sigaction action {};
       action.sa_sigaction = onSignal;
       action.sa_flags = SA_SIGINFO | SA_RESTART;
       sigfillset(&action.sa_mask);
@@ -315,8 +319,10 @@ class GivenUp {
   GivenUp& operator=(const GivenUp&) = delete;
   ~GivenUp() {
     (void)endWithin(kExitWaitSeconds);
-    // Those still in a loop, and the parked ones, are let go: the process ends round them.
-    for (Worker& worker : workers_) worker.thread.detach();
+    // Those still in a loop are let go: the process ends round them (and the parked ones).
+    for (Worker& worker : workers_) {
+      if (worker.thread.joinable()) worker.thread.detach();
+    }
   }
 
   // Joins the workers that ended; answers how many still run (a parked one does not: it
@@ -582,7 +588,10 @@ class Watchdog {
     if (spent != seen_) {
       seen_ = spent;
       since_ = used;
-    } else if (used - since_ > state().stallSeconds * slowdown_) {
+    } else if (used - since_ > state().stallSeconds * slowdown_ ||
+               indicator_->pastPace(used - start_ - kPaceMargin * buildSlowdown() * slowdown_)) {
+      // Silent for long, or silent and so far behind its pace that the work's own check would
+      // stop it at its next report, if it makes one: what it still does is for nothing.
       return true;
     }
     return false;
@@ -706,6 +715,9 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     const sched_param idle{};
     if (!parked) (void)pthread_setschedparam(thread, SCHED_IDLE, &idle);
 #endif
+    // A parked worker is let go at once: nothing joins it, nor does a child process forked
+    // later take it for one of its own threads.
+    if (parked) worker.detach();
     // The stop is counted once, by the budget, which sees its indicator stopped.
     givenUp().add(std::move(worker), shared, parked);
     return false;
