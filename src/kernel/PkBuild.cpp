@@ -1045,8 +1045,8 @@ class MadeSolidsCache {
   }
 
   MadeSolids& add(MadeSolids entry) {
-    const std::size_t oldest = static_cast<std::size_t>(
-        std::min_element(asked_.begin(), asked_.end()) - asked_.begin());
+    const std::size_t oldest =
+        static_cast<std::size_t>(std::min_element(asked_.begin(), asked_.end()) - asked_.begin());
     made_[oldest] = std::move(entry);
     asked_[oldest] = ++clock_;
     return made_[oldest];
