@@ -30,8 +30,8 @@ int FR_KERNEL_ask_budget_stops();
 // Run on a worker thread instead (FR_KERNEL_set_isolation), an operation given up on is
 // parked for good when it is caught in the library's own geometry code (it then uses no
 // processor, and keeps its copy of what it worked on until the process ends); otherwise it
-// runs on at idle priority until it ends and frees its copy. At most a limit of them run at
-// once (4 by default), and at most 16 are parked; past either, an operation that would need
+// runs on at idle priority until it ends and frees its copy (as it does once 16 are parked).
+// At most a limit of them run at once (4 by default); past it, an operation that would need
 // one more worker fails at once, as one given up on does. At exit the process waits a second
 // for those still running.
 

@@ -86,7 +86,8 @@ constexpr auto kWatch = std::chrono::milliseconds(10);
 // Workers given up on that may run on at once, and how long the process waits for them at exit.
 constexpr int kGivenUpLimit = 4;
 constexpr double kExitWaitSeconds = 1.0;
-// Workers parked for good that may be held at once (each keeps its copy), and the tries, each
+// Workers parked for good that may be held at once (each keeps its copy; past them a worker
+// given up on runs on at idle priority as it would unparked), and the tries, each
 // waiting a little for the worker's answer, to park one caught at an unsafe point.
 constexpr int kParkedLimit = 16;
 constexpr int kParkTries = 40;
@@ -662,7 +663,7 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
 
   // Each worker given up on holds a copy of what it worked on until it ends; past the limit
   // none more starts, so a long-running host does not grow.
-  if (givenUp().reap() >= state().givenUpLimit || givenUp().parked() >= kParkedLimit) {
+  if (givenUp().reap() >= state().givenUpLimit) {
     budget.indicator()->stop();
     return false;
   }
@@ -708,7 +709,8 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     // The worker is in a loop of the library that never reports; it holds all it uses and
     // stops at its next report, if it ever makes one.
     shared->indicator->stop();
-    const bool parked = park::tryPark(thread, *shared);
+    // Past the parked limit a worker runs on instead, and may end and free its copy.
+    const bool parked = givenUp().parked() < kParkedLimit && park::tryPark(thread, *shared);
 #ifdef SCHED_IDLE
     // Not parked, it gets only processor time nothing else wants: the run goes on at full
     // speed beside it.
