@@ -81,6 +81,9 @@ constexpr double kChildSlowdown = 4.0;
 // is given up on. Every removal of the corpus that came through or was refused ended at least
 // 0.15 s within its pace; the one given up on went silent at 0.06 s and was still silent at 1 s.
 constexpr double kPaceMargin = 0.25;
+// The sanitized build stretches a removal's last silent steps far more than the rest (see
+// kSanitizedStallShare): there the margin is the whole default stall limit.
+double paceMargin() { return buildSlowdown() > 1.0 ? defaultStallSeconds() : kPaceMargin; }
 // How often the watchdog looks.
 constexpr auto kWatch = std::chrono::milliseconds(10);
 // Workers given up on that may run on at once, and how long the process waits for them at exit.
@@ -566,7 +569,8 @@ class Watchdog {
         start_(std::max(clockSeconds(clock), 0.0)),
         since_(start_),
         last_(start_),
-        moved_(std::chrono::steady_clock::now()) {}
+        moved_(std::chrono::steady_clock::now()),
+        paced_(clock != CLOCK_MONOTONIC) {}
 
   bool giveUp() {
     const double used = clockSeconds(clock_);
@@ -590,7 +594,7 @@ class Watchdog {
       seen_ = spent;
       since_ = used;
     } else if (used - since_ > state().stallSeconds * slowdown_ ||
-               indicator_->pastPace(used - start_ - kPaceMargin * buildSlowdown() * slowdown_)) {
+               (paced_ && indicator_->pastPace(used - start_ - paceMargin() * slowdown_))) {
       // Silent for long, or silent and so far behind its pace that the work's own check would
       // stop it at its next report, if it makes one: what it still does is for nothing.
       return true;
@@ -608,6 +612,7 @@ class Watchdog {
   long seen_;
   double start_, since_, last_;
   std::chrono::steady_clock::time_point moved_;
+  bool paced_;  // its clock is a processor clock, as a pace goes by
 };
 
 // The copy's result in input's terms, for the thread's run.
