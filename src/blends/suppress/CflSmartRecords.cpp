@@ -204,6 +204,10 @@ void CflCrossInfo::Mark() {
   if (crossEdges.num_entry() > 0) midPoint = MOD_EDGE(crossEdges[0]).mid_pos();
 }
 
+void CflBiteInfo::Mark() {
+  for (int i = 0; i < coedges.num_entry(); ++i) Claim(MOD_COEDGE(coedges[i]), this);
+}
+
 void CflVblInfo::Mark() {
   for (int i = 0; i < coedges.num_entry(); ++i) ClaimWithPartner(coedges[i]);
 }

@@ -18,6 +18,7 @@
 #include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
+#include "base/geometry/FRVector.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
@@ -260,6 +261,26 @@ class FR_API CflDelFaceInfo : public CflInfoBase {
   AFRList<int> faces;
 };
 
+// A run of coedges against one face outside the chain (a hole through a support) that bites
+// into one side of a blend face between two runs of springs on that side. The support grows
+// round the bite, the run becoming one edge of it with the face across, its curve computed
+// anew; the blend keeps that side along a new edge joining the two runs.
+class FR_API CflBiteInfo : public CflInfoBase {
+ public:
+  void Mark() override;
+
+  // The spring runs before and after the bite and the bite's coedges, each in loop order.
+  AFRList<int> before;
+  AFRList<int> after;
+  AFRList<int> coedges;
+  // The spring of the blend face (not owned).
+  CflSpringInfo* spring = nullptr;
+  // The bite's edge between the support and the face across, with the edge's direction at
+  // its point before surgery (which chooses the new curve's sense).
+  std::unique_ptr<CflCreatedEdgeGeom> edgeGeom;
+  FRVector direction;
+};
+
 // A chain end split off and handed, as faces, to face deletion.
 class FR_API CflSplitInfo {
  public:
@@ -309,6 +330,7 @@ class FR_API CflChainInfo {
   std::vector<std::unique_ptr<CflVblInfo>> vblInfos;
   std::vector<std::unique_ptr<CflCutInfo>> cutInfos;
   std::vector<std::unique_ptr<CflDelFaceInfo>> delFaceInfos;
+  std::vector<std::unique_ptr<CflBiteInfo>> biteInfos;
   std::vector<std::unique_ptr<CflEndSplitInfo>> endSplitInfos;
   // Every created edge and vertex whose geometry is computed, in computation order; not
   // owned.

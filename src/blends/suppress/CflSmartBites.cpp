@@ -1,0 +1,265 @@
+// Bites into a side of a chain's blends: a face outside the chain (most often a hole drilled
+// through a support near the blend) that cuts into the blend along a run of its coedges.
+// Restoring the sharp edge gives the support back its corner, so the support grows round
+// the bite: the run becomes the support's edge with the face across, and the blend keeps
+// one side along a new edge that collapses with it as any spring does.
+
+#include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
+#include "features/CflFeatureData.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MilEulerOperators.h"
+#include "modeler/operations/MilIntersectors.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLSurface.h"
+#include "modeler/topology/MDLVertex.h"
+
+#include <memory>
+
+using fr::blends::detail::CoedgeEndVertex;
+using fr::blends::detail::CoedgeStartVertex;
+
+namespace {
+
+constexpr int kBiteLoopBound = 100000;
+
+const CflSmartCoedgeData* DataOf(const MOD_COEDGE& coedge) {
+  return coedge.isNULL() ? nullptr : CflGetSmartCoedgeData(coedge);
+}
+
+bool IsSpringOn(const MOD_COEDGE& coedge, int support) {
+  const CflSmartCoedgeData* data = DataOf(coedge);
+  return data && data->coedgeType == CflCoedgeSpring &&
+         coedge.owner_face_partner().data() == support;
+}
+
+// A free coedge of no support type against the face.
+bool IsBiteOn(const MOD_COEDGE& coedge, int across) {
+  const CflSmartCoedgeData* data = DataOf(coedge);
+  return data && !data->handled &&
+         (data->coedgeType == CflCoedgeNone || data->coedgeType == CflCoedgeMitre) &&
+         coedge.owner_face_partner().data() == across;
+}
+
+// The coedges from start on while they run against the face, in loop order.
+MOD_COEDGE CollectBiteRun(const MOD_COEDGE& start, int across, AFRList<int>& run) {
+  MOD_COEDGE last;
+  MOD_COEDGE c = start;
+  for (int guard = 0; guard < kBiteLoopBound && IsBiteOn(c, across) && !run.find(c.data());
+       ++guard) {
+    run.push(c.data());
+    last = c;
+    c = c.next();
+  }
+  return last;
+}
+
+// The springs on the support next to the coedge, back or ahead, the coedge included, in loop
+// order.
+void CollectSpringRun(const MOD_COEDGE& from, int support, bool ahead, AFRList<int>& run) {
+  AFRList<int> found;
+  MOD_COEDGE c = from;
+  for (int guard = 0; guard < kBiteLoopBound && IsSpringOn(c, support) && !found.find(c.data());
+       ++guard) {
+    found.push(c.data());
+    c = ahead ? c.next() : c.previous();
+  }
+  run.clear();
+  if (ahead) {
+    run = found;
+  } else {
+    for (int i = found.num_entry(); i-- > 0;) run.push(found[i]);
+  }
+}
+
+// The edge's direction at the point as a unit tangent; false when the curve cannot say.
+bool EdgeDirectionAt(const MOD_EDGE& edge, const FRPosition& point, FRVector& direction) {
+  const MOD_CURVE curve = edge.geometry();
+  double t = 0.0;
+  FRUnitVector tangent;
+  if (curve.isNULL() || !curve.GetParam(point, t) || !curve.GetTangent(t, tangent)) return false;
+  direction = edge.sense() == 0 ? -FRVector(tangent) : FRVector(tangent);
+  return true;
+}
+
+// Replaces in the spring's list that holds any of the coedges all of them by the one.
+void ReplaceSpringCoedges(CflSpringInfo* spring, const AFRList<int>& gone, int coedge) {
+  for (AFRList<int>* side : {&spring->springCoedges1, &spring->springCoedges2}) {
+    bool holds = false;
+    for (int i = 0; i < gone.num_entry() && !holds; ++i) holds = side->find(gone[i]) != 0;
+    if (!holds) continue;
+    AFRList<int> kept;
+    for (int i = 0; i < side->num_entry(); ++i) {
+      if (!gone.find((*side)[i])) kept.push((*side)[i]);
+    }
+    kept.push(coedge);
+    *side = kept;
+    CflOrderLoopCoedges(*side);
+    return;
+  }
+}
+
+// The coedge of the edge in the face.
+MOD_COEDGE CoedgeIn(const MOD_EDGE& edge, const MOD_FACE& face) {
+  const MOD_COEDGE c = edge.coedge();
+  if (c.owner_face().data() == face.data()) return c;
+  return c.partner();
+}
+
+}  // namespace
+
+int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* info) {
+  if (!spring || !info) return 0;
+  int found = 0;
+  for (const AFRList<int>* side : {&spring->springCoedges1, &spring->springCoedges2}) {
+    const AFRList<int> springs = *side;
+    for (int i = 0; i < springs.num_entry(); ++i) {
+      const MOD_COEDGE c(springs[i]);
+      const MOD_COEDGE b = c.next();
+      const MOD_FACE across = b.owner_face_partner();
+      const int support = c.owner_face_partner().data();
+      if (across.isNULL() || across.data() == support || m_featureFaces.find(across.data()) ||
+          !IsBiteOn(b, across.data())) {
+        continue;
+      }
+      auto bite = std::make_unique<CflBiteInfo>();
+      const MOD_COEDGE last = CollectBiteRun(b, across.data(), bite->coedges);
+      // A bite that runs on across a cross edge into the next blend would need that blend's
+      // face cut too, which a curved face cannot be by the straight edge the cut makes.
+      const MOD_COEDGE n = last.next();
+      if (!IsSpringOn(n, support)) continue;
+      CollectSpringRun(c, support, false, bite->before);
+      CollectSpringRun(n, support, true, bite->after);
+      // The face across must go on along the support at both ends of the bite, so that its
+      // edges there and the bite's close round it once the support has grown.
+      const MOD_COEDGE first = MOD_COEDGE(bite->before[bite->before.num_entry() - 1]);
+      const MOD_COEDGE then = MOD_COEDGE(bite->after[0]);
+      if (first.partner().previous().owner_face_partner().data() != across.data() ||
+          then.partner().next().owner_face_partner().data() != across.data()) {
+        continue;
+      }
+      // Two bites between the same springs would each merge and cut them.
+      bool shared = false;
+      for (const auto& other : info->biteInfos) {
+        for (const AFRList<int>* run : {&other->before, &other->after}) {
+          for (int k = 0; k < run->num_entry() && !shared; ++k) {
+            shared = bite->before.find((*run)[k]) || bite->after.find((*run)[k]);
+          }
+        }
+      }
+      if (shared) continue;
+      bite->spring = spring;
+      auto edge = std::make_unique<CflCreatedEdgeGeom>();
+      const MOD_COEDGE tail(bite->coedges[bite->coedges.num_entry() - 1]);
+      edge->position = tail.mid_pos();
+      bite->edgeGeom = std::move(edge);
+      bite->Mark();
+      info->biteInfos.push_back(std::move(bite));
+      found = 1;
+    }
+  }
+  return found;
+}
+
+int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
+  if (!bite || !bite->spring || !bite->edgeGeom || bite->before.num_entry() == 0 ||
+      bite->after.num_entry() == 0 || bite->coedges.num_entry() == 0) {
+    return 0;
+  }
+  MilEulerOperators euler;
+  // A face an operation makes anew gets new coedges: edges, vertices and the faces kept are
+  // what is held from one step to the next.
+  AFRList<int> biteEdges;
+  for (int i = 0; i < bite->coedges.num_entry(); ++i) {
+    biteEdges.push(MOD_COEDGE(bite->coedges[i]).edge().data());
+  }
+  const MOD_EDGE tail(biteEdges[biteEdges.num_entry() - 1]);
+  // The bite's last edge becomes the whole bite: its direction decides the new curve's sense.
+  if (!EdgeDirectionAt(tail, bite->edgeGeom->position, bite->direction)) return 0;
+  const MOD_FACE support = MOD_COEDGE(bite->before[0]).owner_face_partner();
+  const MOD_FACE face = MOD_COEDGE(bite->before[0]).owner_face();
+  // Each spring run is one edge first: the run's last coedge's edge stands for it.
+  if (!MergeSpringEdges(bite->before) || !MergeSpringEdges(bite->after)) return 0;
+  const MOD_EDGE e1 = MOD_COEDGE(bite->before[bite->before.num_entry() - 1]).edge();
+  const MOD_EDGE e2 = MOD_COEDGE(bite->after[bite->after.num_entry() - 1]).edge();
+  const MOD_VERTEX start = CoedgeStartVertex(CoedgeIn(e1, face));
+  const MOD_VERTEX end = CoedgeEndVertex(CoedgeIn(e2, face));
+  // A new edge from the first spring's start to the last one's end cuts the face into the
+  // piece round the bite (the new face) and the blend's rest (the face as it was).
+  MOD_EDGE made;
+  if (start.isNULL() || end.isNULL() ||
+      !euler.CreateEdgeSplitFaces(CoedgeIn(e1, face).loop(), start, end, made)) {
+    return 0;
+  }
+  // The piece joins the support, which then runs round the bite: the spring after it has
+  // the support on both sides and splits the bite off as a loop of its own.
+  MOD_FACE a;
+  MOD_FACE b;
+  e1.adjacent_faces(a, b);
+  const MOD_FACE piece = a.data() == support.data() ? b : a;
+  if (piece.data() == face.data() || !euler.DeleteEdgeMergeFaces(e1, piece)) return 0;
+  MOD_LOOP loop;
+  if (!euler.DeleteEdgeSplitLoop(e2, loop)) return 0;
+  // The bite's edges become one, on the support.
+  for (int i = 0; i + 1 < biteEdges.num_entry(); ++i) {
+    const MOD_EDGE first(biteEdges[i]);
+    const MOD_EDGE second(biteEdges[i + 1]);
+    MOD_VERTEX shared = first.end_vertex();
+    if (shared.data() != second.start_vertex().data() &&
+        shared.data() != second.end_vertex().data()) {
+      shared = first.start_vertex();
+    }
+    if (!euler.DeleteVertexMergeEdges(shared, second, 1)) return 0;
+  }
+  bite->edgeGeom->edge = tail.data();
+  // The blend keeps its side along the new edge.
+  AFRList<int> gone = bite->before;
+  gone.add(bite->after);
+  ReplaceSpringCoedges(bite->spring, gone, CoedgeIn(made, face).data());
+  bite->applied = 1;
+  return 1;
+}
+
+int CflSmartSuppressor::ComputeBiteGeometry(CflBiteInfo* bite, CflChainInfo* info) {
+  if (!bite || !info || !bite->edgeGeom || bite->edgeGeom->edge == 0) return 0;
+  CflCreatedEdgeGeom* geom = bite->edgeGeom.get();
+  const MOD_COEDGE c = MOD_EDGE(geom->edge).coedge();
+  MODENT_LIST curves;
+  if (!MilIntersectors().IntersectSurfaceWithSurface(c.owner_face().geometry(),
+                                                     c.partner().owner_face().geometry(), curves)) {
+    return 0;
+  }
+  // The branch nearest the bite.
+  int chosen = 0;
+  double best = 0.0;
+  for (int i = 0; i < curves.num_ents(); ++i) {
+    FRPosition closest;
+    double t = 0.0;
+    if (!MOD_CURVE(curves.get(i)).GetClosestPoint(geom->position, closest, t)) continue;
+    const double d = closest.distance(geom->position);
+    if (chosen == 0 || d < best) {
+      best = d;
+      chosen = curves.get(i);
+    }
+  }
+  MOD_CURVE copy;
+  if (chosen != 0) copy = MOD_CURVE(chosen).copy();
+  for (int i = 0; i < curves.num_ents(); ++i) (void)MOD_CURVE(curves.get(i)).delete_curve();
+  FRPosition closest;
+  double t = 0.0;
+  FRUnitVector tangent;
+  if (copy.isNULL() || !copy.GetClosestPoint(geom->position, closest, t) ||
+      !copy.GetTangent(t, tangent)) {
+    if (!copy.isNULL()) (void)copy.delete_curve();
+    return 0;
+  }
+  if (geom->curve) (void)MOD_CURVE(geom->curve).delete_curve();
+  geom->curve = copy.data();
+  geom->sense = FRVector(tangent) % bite->direction >= 0.0 ? 1 : 0;
+  info->createdEdgeGeoms.push_back(geom);
+  return 1;
+}
