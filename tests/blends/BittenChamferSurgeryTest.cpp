@@ -35,8 +35,8 @@ TEST_F(BittenChamferSurgery, ChamferBittenByAHoleGoesBySurgery) {
   const Case kCases[] = {
       {"DeepBite", -0.02, 0.0055, 0.004, true},
       {"ShallowBite", -0.025, 0.0075, 0.005, true},
-      // The bite runs on across the edge into the curved chamfer round the corner: refused,
-      // the body as it was.
+      // The bite runs on across the edge into the curved chamfer round the corner, which the
+      // straight cut round it cannot cross: refused, the body as it was.
       {"AcrossTheCross", 0.0, 0.0055, 0.004, false},
   };
   for (const Case& c : kCases) {

@@ -6,7 +6,9 @@
 
 #include "blends/suppress/CflSmartSuppressor.h"
 #include "blends/suppress/detail/SuppressSupport.h"
+#include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
+#include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/operations/MilEulerOperators.h"
 #include "modeler/operations/MilIntersectors.h"
@@ -110,10 +112,19 @@ MOD_COEDGE CoedgeIn(const MOD_EDGE& edge, const MOD_FACE& face) {
   return c.partner();
 }
 
+bool IsPlanar(const MOD_FACE& face) {
+  PK_SURF_t surface = PK_ENTITY_null;
+  PK_CLASS_t kind = 0;
+  return PK_FACE_ask_surf(face.data(), &surface) == PK_ERROR_no_errors &&
+         PK_ENTITY_ask_class(surface, &kind) == PK_ERROR_no_errors && kind == PK_CLASS_plane;
+}
+
 }  // namespace
 
 int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* info) {
-  if (!spring || !info) return 0;
+  if (!spring || !info || !spring->feature || !spring->feature->GetFeatureData()) return 0;
+  // The cut round the bite is a straight edge, which only a plane face holds.
+  if (!IsPlanar(MOD_FACE(spring->feature->GetFeatureData()->GetFace()))) return 0;
   int found = 0;
   for (const AFRList<int>* side : {&spring->springCoedges1, &spring->springCoedges2}) {
     const AFRList<int> springs = *side;
