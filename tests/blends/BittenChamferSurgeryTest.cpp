@@ -29,20 +29,25 @@ TEST_F(BittenChamferSurgery, ChamferBittenByAHoleGoesBySurgery) {
   struct Case {
     const char* id;
     double hx, hy, rh;  // the hole
+    bool mirrored;      // the corner on the left, which turns the chamfer faces' loops
     bool goes;
   };
   // The corner's axis is at (0, 0.01); the straight chamfer (3 mm) ends at x = 0.
   const Case kCases[] = {
-      {"DeepBite", -0.02, 0.0055, 0.004, true},
-      {"ShallowBite", -0.025, 0.0075, 0.005, true},
-      // The bite runs on across the edge into the curved chamfer round the corner, which the
-      // straight cut round it cannot cross: refused, the body as it was.
-      {"AcrossTheCross", 0.0, 0.0055, 0.004, false},
+      {"DeepBite", -0.02, 0.0055, 0.004, false, true},
+      {"ShallowBite", -0.025, 0.0075, 0.005, false, true},
+      {"DeepBiteMirrored", -0.02, 0.0055, 0.004, true, true},
+      // The bite runs on across the edge into the curved chamfer round the corner: the
+      // curved face joins the plane one, which the cut round the bite can split.
+      {"AcrossTheCross", 0.0, 0.0055, 0.004, true, true},
+      {"AcrossTheCrossShallowBite", 0.001, 0.0065, 0.004, true, true},
+      // Seen from the curved face first, the bite is refused: the body as it was.
+      {"AcrossTheCrossFromTheCurvedFace", 0.0, 0.0055, 0.004, false, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.id);
-    const fixtures::BittenChamferPart part =
-        fixtures::makeBittenChamferBlock(0.04, 0.05, 0.02, 0.01, 0.003, c.hx, c.hy, c.rh);
+    const fixtures::BittenChamferPart part = fixtures::makeBittenChamferBlock(
+        0.04, 0.05, 0.02, 0.01, 0.003, c.hx, c.hy, c.rh, c.mirrored);
     ASSERT_NE(part.body, 0);
     ASSERT_TRUE(fixtures::isValid(part.body));
     int facesBefore = 0;

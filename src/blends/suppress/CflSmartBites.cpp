@@ -124,7 +124,8 @@ bool IsPlanar(const MOD_FACE& face) {
 int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* info) {
   if (!spring || !info || !spring->feature || !spring->feature->GetFeatureData()) return 0;
   // The cut round the bite is a straight edge, which only a plane face holds.
-  if (!IsPlanar(MOD_FACE(spring->feature->GetFeatureData()->GetFace()))) return 0;
+  const int face = spring->feature->GetFeatureData()->GetFace();
+  if (!IsPlanar(MOD_FACE(face))) return 0;
   int found = 0;
   for (const AFRList<int>* side : {&spring->springCoedges1, &spring->springCoedges2}) {
     const AFRList<int> springs = *side;
@@ -141,7 +142,26 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
       const MOD_COEDGE last = CollectBiteRun(b, across.data(), bite->coedges);
       // A bite that runs on across a cross edge into the next blend would need that blend's
       // face cut too, which a curved face cannot be by the straight edge the cut makes.
-      const MOD_COEDGE n = last.next();
+      MOD_COEDGE n = last.next();
+      CflSpringInfo* other = nullptr;
+      const CflSmartCoedgeData* nData = DataOf(n);
+      const int beyond = n.owner_face_partner().data();
+      if (nData && !nData->handled && nData->coedgeType == CflCoedgeCross && beyond != face &&
+          m_featureFaces.find(beyond)) {
+        // Across the cross edge the bite runs on into the next blend of the chain, whose
+        // face merges into this plane one.
+        for (const auto& s : info->springInfos) {
+          if (s && s->feature && s->feature->GetFeatureData() &&
+              s->feature->GetFeatureData()->GetFace() == beyond) {
+            other = s.get();
+          }
+        }
+        const MOD_COEDGE last2 =
+            other ? CollectBiteRun(n.partner().next(), across.data(), bite->coedges) : MOD_COEDGE();
+        if (last2.isNULL()) continue;
+        bite->crossEdge = n.edge().data();
+        n = last2.next();
+      }
       if (!IsSpringOn(n, support)) continue;
       CollectSpringRun(c, support, false, bite->before);
       CollectSpringRun(n, support, true, bite->after);
@@ -164,10 +184,12 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
       }
       if (shared) continue;
       bite->spring = spring;
-      auto edge = std::make_unique<CflCreatedEdgeGeom>();
-      const MOD_COEDGE tail(bite->coedges[bite->coedges.num_entry() - 1]);
-      edge->position = tail.mid_pos();
-      bite->edgeGeom = std::move(edge);
+      bite->spring2 = other;
+      for (int k = 0; k < bite->coedges.num_entry(); ++k) {
+        auto edge = std::make_unique<CflCreatedEdgeGeom>();
+        edge->position = MOD_COEDGE(bite->coedges[k]).mid_pos();
+        bite->edgeGeoms.push_back(std::move(edge));
+      }
       bite->Mark();
       info->biteInfos.push_back(std::move(bite));
       found = 1;
@@ -177,26 +199,52 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
 }
 
 int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
-  if (!bite || !bite->spring || !bite->edgeGeom || bite->before.num_entry() == 0 ||
-      bite->after.num_entry() == 0 || bite->coedges.num_entry() == 0) {
+  if (!bite || !bite->spring || bite->before.num_entry() == 0 || bite->after.num_entry() == 0 ||
+      bite->coedges.num_entry() == 0) {
     return 0;
   }
   MilEulerOperators euler;
   // A face an operation makes anew gets new coedges: edges, vertices and the faces kept are
   // what is held from one step to the next.
-  AFRList<int> biteEdges;
+  // The bite's edges keep their tags; their directions now decide their new curves' senses.
+  bite->directions.clear();
+  if (bite->edgeGeoms.size() != static_cast<size_t>(bite->coedges.num_entry())) return 0;
   for (int i = 0; i < bite->coedges.num_entry(); ++i) {
-    biteEdges.push(MOD_COEDGE(bite->coedges[i]).edge().data());
+    CflCreatedEdgeGeom* geom = bite->edgeGeoms[static_cast<size_t>(i)].get();
+    geom->edge = MOD_COEDGE(bite->coedges[i]).edge().data();
+    FRVector direction;
+    if (!EdgeDirectionAt(MOD_EDGE(geom->edge), geom->position, direction)) return 0;
+    bite->directions.push_back(direction);
   }
-  const MOD_EDGE tail(biteEdges[biteEdges.num_entry() - 1]);
-  // The bite's last edge becomes the whole bite: its direction decides the new curve's sense.
-  if (!EdgeDirectionAt(tail, bite->edgeGeom->position, bite->direction)) return 0;
   const MOD_FACE support = MOD_COEDGE(bite->before[0]).owner_face_partner();
   const MOD_FACE face = MOD_COEDGE(bite->before[0]).owner_face();
+  const MOD_FACE face2 = MOD_COEDGE(bite->after[0]).owner_face();
   // Each spring run is one edge first: the run's last coedge's edge stands for it.
   if (!MergeSpringEdges(bite->before) || !MergeSpringEdges(bite->after)) return 0;
   const MOD_EDGE e1 = MOD_COEDGE(bite->before[bite->before.num_entry() - 1]).edge();
   const MOD_EDGE e2 = MOD_COEDGE(bite->after[bite->after.num_entry() - 1]).edge();
+  // Two faces across a cross edge become one, the corner a vertex of its other side.
+  MOD_VERTEX corner;
+  MOD_EDGE wall1;
+  MOD_EDGE wall2;
+  int wallCoedge1 = 0;
+  int wallCoedge2 = 0;
+  if (bite->crossEdge != 0) {
+    if (!bite->spring2 || face2.data() == face.data()) return 0;
+    const MOD_COEDGE x = CoedgeIn(MOD_EDGE(bite->crossEdge), face);
+    const MOD_COEDGE x2 = x.partner();
+    if (x.owner_face().data() != face.data() || x2.owner_face().data() != face2.data()) return 0;
+    corner = CoedgeEndVertex(x);
+    wallCoedge1 = x.next().data();
+    wallCoedge2 = x2.previous().data();
+    wall1 = x.next().edge();
+    wall2 = x2.previous().edge();
+    if (corner.isNULL() || !euler.DeleteEdgeMergeFaces(MOD_EDGE(bite->crossEdge), face2)) {
+      return 0;
+    }
+  } else if (face2.data() != face.data()) {
+    return 0;
+  }
   const MOD_VERTEX start = CoedgeStartVertex(CoedgeIn(e1, face));
   const MOD_VERTEX end = CoedgeEndVertex(CoedgeIn(e2, face));
   // A new edge from the first spring's start to the last one's end cuts the face into the
@@ -215,62 +263,115 @@ int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
   if (piece.data() == face.data() || !euler.DeleteEdgeMergeFaces(e1, piece)) return 0;
   MOD_LOOP loop;
   if (!euler.DeleteEdgeSplitLoop(e2, loop)) return 0;
-  // The bite's edges become one, on the support.
-  for (int i = 0; i + 1 < biteEdges.num_entry(); ++i) {
-    const MOD_EDGE first(biteEdges[i]);
-    const MOD_EDGE second(biteEdges[i + 1]);
+  // The vertices between the bite's edges go onto the support too.
+  for (size_t i = 0; i + 1 < bite->edgeGeoms.size(); ++i) {
+    const MOD_EDGE first(bite->edgeGeoms[i]->edge);
+    const MOD_EDGE second(bite->edgeGeoms[i + 1]->edge);
     MOD_VERTEX shared = first.end_vertex();
     if (shared.data() != second.start_vertex().data() &&
         shared.data() != second.end_vertex().data()) {
       shared = first.start_vertex();
     }
-    if (!euler.DeleteVertexMergeEdges(shared, second, 1)) return 0;
+    auto vertex = std::make_unique<CflCreatedVertexGeom>();
+    vertex->vertex = shared.data();
+    vertex->position = shared.get_point();
+    vertex->kind = 0;
+    vertex->edgeGeom = bite->edgeGeoms[i].get();
+    bite->vertexGeoms.push_back(std::move(vertex));
   }
-  bite->edgeGeom->edge = tail.data();
-  // The blend keeps its side along the new edge.
-  AFRList<int> gone = bite->before;
-  gone.add(bite->after);
-  ReplaceSpringCoedges(bite->spring, gone, CoedgeIn(made, face).data());
+  if (corner.isNULL()) {
+    // The blend keeps its side along the new edge.
+    AFRList<int> gone = bite->before;
+    gone.add(bite->after);
+    ReplaceSpringCoedges(bite->spring, gone, CoedgeIn(made, face).data());
+    bite->applied = 1;
+    return 1;
+  }
+  // The blends part again: the new edge is split and the face cut from there to the corner
+  // (the first blend keeping the face, the second taking the new one), and that cut goes,
+  // its new vertex merging into the corner.
+  MOD_VERTEX split;
+  MOD_EDGE madeLater;
+  if (!euler.CreateVertexSplitEdge(made, start, split, madeLater)) return 0;
+  MOD_EDGE cut;
+  if (!euler.CreateEdgeSplitFaces(CoedgeIn(wall1, face).loop(), split, corner, cut)) return 0;
+  MOD_FACE a2;
+  MOD_FACE b2;
+  cut.adjacent_faces(a2, b2);
+  const MOD_FACE rest2 = a2.data() == face.data() ? b2 : a2;
+  if (rest2.data() == face.data()) return 0;
+  // The pieces of the new edge, each now on one face.
+  const MOD_EDGE side1 = CoedgeIn(made, face).owner_face().data() == face.data() ? made : madeLater;
+  const MOD_EDGE side2 = side1.data() == made.data() ? madeLater : made;
+  if (!euler.DeleteEdgeMergeVertices(cut, split)) return 0;
+  AFRList<int> wallGone1;
+  wallGone1.push(wallCoedge1);
+  AFRList<int> wallGone2;
+  wallGone2.push(wallCoedge2);
+  ReplaceSpringCoedges(bite->spring, bite->before, CoedgeIn(side1, face).data());
+  ReplaceSpringCoedges(bite->spring, wallGone1, CoedgeIn(wall1, face).data());
+  ReplaceSpringCoedges(bite->spring2, bite->after, CoedgeIn(side2, rest2).data());
+  ReplaceSpringCoedges(bite->spring2, wallGone2, CoedgeIn(wall2, rest2).data());
+  bite->spring2->face = rest2.data();
+  auto vertex = std::make_unique<CflCreatedVertexGeom>();
+  vertex->vertex = corner.data();
+  vertex->position = corner.get_point();
+  vertex->kind = 1;
+  bite->cornerGeom = std::move(vertex);
   bite->applied = 1;
   return 1;
 }
 
 int CflSmartSuppressor::ComputeBiteGeometry(CflBiteInfo* bite, CflChainInfo* info) {
-  if (!bite || !info || !bite->edgeGeom || bite->edgeGeom->edge == 0) return 0;
-  CflCreatedEdgeGeom* geom = bite->edgeGeom.get();
-  const MOD_COEDGE c = MOD_EDGE(geom->edge).coedge();
-  MODENT_LIST curves;
-  if (!MilIntersectors().IntersectSurfaceWithSurface(c.owner_face().geometry(),
-                                                     c.partner().owner_face().geometry(), curves)) {
-    return 0;
-  }
-  // The branch nearest the bite.
-  int chosen = 0;
-  double best = 0.0;
-  for (int i = 0; i < curves.num_ents(); ++i) {
+  if (!bite || !info || bite->directions.size() != bite->edgeGeoms.size()) return 0;
+  for (size_t k = 0; k < bite->edgeGeoms.size(); ++k) {
+    CflCreatedEdgeGeom* geom = bite->edgeGeoms[k].get();
+    if (!geom || geom->edge == 0) return 0;
+    const MOD_COEDGE c = MOD_EDGE(geom->edge).coedge();
+    MODENT_LIST curves;
+    if (!MilIntersectors().IntersectSurfaceWithSurface(
+            c.owner_face().geometry(), c.partner().owner_face().geometry(), curves)) {
+      return 0;
+    }
+    // The branch nearest the bite.
+    int chosen = 0;
+    double best = 0.0;
+    for (int i = 0; i < curves.num_ents(); ++i) {
+      FRPosition closest;
+      double t = 0.0;
+      if (!MOD_CURVE(curves.get(i)).GetClosestPoint(geom->position, closest, t)) continue;
+      const double d = closest.distance(geom->position);
+      if (chosen == 0 || d < best) {
+        best = d;
+        chosen = curves.get(i);
+      }
+    }
+    MOD_CURVE copy;
+    if (chosen != 0) copy = MOD_CURVE(chosen).copy();
+    for (int i = 0; i < curves.num_ents(); ++i) (void)MOD_CURVE(curves.get(i)).delete_curve();
     FRPosition closest;
     double t = 0.0;
-    if (!MOD_CURVE(curves.get(i)).GetClosestPoint(geom->position, closest, t)) continue;
-    const double d = closest.distance(geom->position);
-    if (chosen == 0 || d < best) {
-      best = d;
-      chosen = curves.get(i);
+    FRUnitVector tangent;
+    if (copy.isNULL() || !copy.GetClosestPoint(geom->position, closest, t) ||
+        !copy.GetTangent(t, tangent)) {
+      if (!copy.isNULL()) (void)copy.delete_curve();
+      return 0;
     }
+    if (geom->curve) (void)MOD_CURVE(geom->curve).delete_curve();
+    geom->curve = copy.data();
+    geom->sense = FRVector(tangent) % bite->directions[k] >= 0.0 ? 1 : 0;
+    info->createdEdgeGeoms.push_back(geom);
   }
-  MOD_CURVE copy;
-  if (chosen != 0) copy = MOD_CURVE(chosen).copy();
-  for (int i = 0; i < curves.num_ents(); ++i) (void)MOD_CURVE(curves.get(i)).delete_curve();
-  FRPosition closest;
-  double t = 0.0;
-  FRUnitVector tangent;
-  if (copy.isNULL() || !copy.GetClosestPoint(geom->position, closest, t) ||
-      !copy.GetTangent(t, tangent)) {
-    if (!copy.isNULL()) (void)copy.delete_curve();
-    return 0;
+  for (const auto& vertex : bite->vertexGeoms) {
+    if (!vertex || !ComputeVertexPoint(vertex.get())) return 0;
+    info->createdVertexGeoms.push_back(vertex.get());
   }
-  if (geom->curve) (void)MOD_CURVE(geom->curve).delete_curve();
-  geom->curve = copy.data();
-  geom->sense = FRVector(tangent) % bite->direction >= 0.0 ? 1 : 0;
-  info->createdEdgeGeoms.push_back(geom);
+  if (bite->cornerGeom) {
+    // The corner lies where the first blend's restored edge meets the face beyond it.
+    CflCreatedVertexGeom* corner = bite->cornerGeom.get();
+    if (bite->spring->edgeGeom) corner->edgeGeom = bite->spring->edgeGeom.get();
+    if (!ComputeVertexPoint(corner)) return 0;
+    info->createdVertexGeoms.push_back(corner);
+  }
   return 1;
 }

@@ -206,6 +206,11 @@ void CflCrossInfo::Mark() {
 
 void CflBiteInfo::Mark() {
   for (int i = 0; i < coedges.num_entry(); ++i) Claim(MOD_COEDGE(coedges[i]), this);
+  if (crossEdge != 0) {
+    const MOD_COEDGE first = MOD_EDGE(crossEdge).coedge();
+    Claim(first, this);
+    Claim(first.partner(), this);
+  }
 }
 
 void CflVblInfo::Mark() {

@@ -192,7 +192,8 @@ int CflSmartSuppressor::UnslitBlendFace(CflSpringInfo* spring) {
   }
   if (merged != 1) return 0;
   if (!spring->feature || !spring->feature->GetFeatureData()) return 0;
-  const MOD_FACE face(spring->feature->GetFeatureData()->GetFace());
+  const MOD_FACE face(spring->face != 0 ? spring->face
+                                        : spring->feature->GetFeatureData()->GetFace());
   MilEulerOperators euler;
   MOD_EDGE kept;
   // A run of coedges has become the coedge of its last member.
