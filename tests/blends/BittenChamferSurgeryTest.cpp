@@ -30,19 +30,18 @@ TEST_F(BittenChamferSurgery, ChamferBittenByAHoleGoesBySurgery) {
     const char* id;
     double hx, hy, rh;  // the hole
     bool mirrored;      // the corner on the left, which turns the chamfer faces' loops
-    bool goes;
   };
   // The corner's axis is at (0, 0.01); the straight chamfer (3 mm) ends at x = 0.
   const Case kCases[] = {
-      {"DeepBite", -0.02, 0.0055, 0.004, false, true},
-      {"ShallowBite", -0.025, 0.0075, 0.005, false, true},
-      {"DeepBiteMirrored", -0.02, 0.0055, 0.004, true, true},
-      // The bite runs on across the edge into the curved chamfer round the corner: the
-      // curved face joins the plane one, which the cut round the bite can split.
-      {"AcrossTheCross", 0.0, 0.0055, 0.004, true, true},
-      {"AcrossTheCrossShallowBite", 0.001, 0.0065, 0.004, true, true},
-      // Seen from the curved face first, the bite is refused: the body as it was.
-      {"AcrossTheCrossFromTheCurvedFace", 0.0, 0.0055, 0.004, false, false},
+      {"DeepBite", -0.02, 0.0055, 0.004, false},
+      {"ShallowBite", -0.025, 0.0075, 0.005, false},
+      {"DeepBiteMirrored", -0.02, 0.0055, 0.004, true},
+      // The bite runs on across the edge into the curved chamfer round the corner: the two
+      // faces become the plane one, which the cut round the bite can split. Either way round
+      // (mirrored, the plane face comes first in the loop).
+      {"AcrossTheCross", 0.0, 0.0055, 0.004, false},
+      {"AcrossTheCrossMirrored", 0.0, 0.0055, 0.004, true},
+      {"AcrossTheCrossShallowBite", 0.001, 0.0065, 0.004, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.id);
@@ -50,9 +49,6 @@ TEST_F(BittenChamferSurgery, ChamferBittenByAHoleGoesBySurgery) {
         0.04, 0.05, 0.02, 0.01, 0.003, c.hx, c.hy, c.rh, c.mirrored);
     ASSERT_NE(part.body, 0);
     ASSERT_TRUE(fixtures::isValid(part.body));
-    int facesBefore = 0;
-    ASSERT_EQ(PK_BODY_ask_faces(part.body, &facesBefore, nullptr), 0);
-    const double volumeBefore = fixtures::measuredVolume(part.body);
     AFRList<CflFeature*> features;
     AFRList<CflChain*> chains;
     struct Owned {
@@ -71,14 +67,12 @@ TEST_F(BittenChamferSurgery, ChamferBittenByAHoleGoesBySurgery) {
     }
     ASSERT_NE(chamfer, nullptr);
     CflSmartSuppressor smart;
-    EXPECT_EQ(smart.SmartSuppressChain(part.body, chamfer, CflSmartSuppressionControls()),
-              c.goes ? 1 : 0);
-    EXPECT_EQ(chamfer->IsSuppressed() != 0, c.goes);
+    EXPECT_EQ(smart.SmartSuppressChain(part.body, chamfer, CflSmartSuppressionControls()), 1);
+    EXPECT_EQ(smart.GetFailureRow(chamfer), -1);
     int faces = 0;
     ASSERT_EQ(PK_BODY_ask_faces(part.body, &faces, nullptr), 0);
-    EXPECT_EQ(faces, c.goes ? part.sharpFaces : facesBefore);
-    const double volume = c.goes ? part.sharpVolume : volumeBefore;
-    EXPECT_NEAR(fixtures::measuredVolume(part.body), volume, 1e-7 * volume);
+    EXPECT_EQ(faces, part.sharpFaces);
+    EXPECT_NEAR(fixtures::measuredVolume(part.body), part.sharpVolume, 1e-7 * part.sharpVolume);
     EXPECT_TRUE(fixtures::isValid(part.body));
   }
 }

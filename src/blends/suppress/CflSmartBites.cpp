@@ -123,9 +123,10 @@ bool IsPlanar(const MOD_FACE& face) {
 
 int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* info) {
   if (!spring || !info || !spring->feature || !spring->feature->GetFeatureData()) return 0;
-  // The cut round the bite is a straight edge, which only a plane face holds.
+  // The cut round the bite is a straight edge, which only a plane face holds: a bite on one
+  // face needs that face plane, one across a cross edge one of the two.
   const int face = spring->feature->GetFeatureData()->GetFace();
-  if (!IsPlanar(MOD_FACE(face))) return 0;
+  const bool planar = IsPlanar(MOD_FACE(face));
   int found = 0;
   for (const AFRList<int>* side : {&spring->springCoedges1, &spring->springCoedges2}) {
     const AFRList<int> springs = *side;
@@ -140,16 +141,14 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
       }
       auto bite = std::make_unique<CflBiteInfo>();
       const MOD_COEDGE last = CollectBiteRun(b, across.data(), bite->coedges);
-      // A bite that runs on across a cross edge into the next blend would need that blend's
-      // face cut too, which a curved face cannot be by the straight edge the cut makes.
       MOD_COEDGE n = last.next();
       CflSpringInfo* other = nullptr;
       const CflSmartCoedgeData* nData = DataOf(n);
       const int beyond = n.owner_face_partner().data();
       if (nData && !nData->handled && nData->coedgeType == CflCoedgeCross && beyond != face &&
           m_featureFaces.find(beyond)) {
-        // Across the cross edge the bite runs on into the next blend of the chain, whose
-        // face merges into this plane one.
+        // Across the cross edge the bite runs on into the next blend of the chain: the two
+        // faces merge into the plane one.
         for (const auto& s : info->springInfos) {
           if (s && s->feature && s->feature->GetFeatureData() &&
               s->feature->GetFeatureData()->GetFace() == beyond) {
@@ -157,10 +156,14 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
           }
         }
         const MOD_COEDGE last2 =
-            other ? CollectBiteRun(n.partner().next(), across.data(), bite->coedges) : MOD_COEDGE();
+            other && (planar || IsPlanar(MOD_FACE(beyond)))
+                ? CollectBiteRun(n.partner().next(), across.data(), bite->coedges)
+                : MOD_COEDGE();
         if (last2.isNULL()) continue;
         bite->crossEdge = n.edge().data();
         n = last2.next();
+      } else if (!planar) {
+        continue;
       }
       if (!IsSpringOn(n, support)) continue;
       CollectSpringRun(c, support, false, bite->before);
@@ -217,8 +220,10 @@ int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
     bite->directions.push_back(direction);
   }
   const MOD_FACE support = MOD_COEDGE(bite->before[0]).owner_face_partner();
-  const MOD_FACE face = MOD_COEDGE(bite->before[0]).owner_face();
+  const MOD_FACE face1 = MOD_COEDGE(bite->before[0]).owner_face();
   const MOD_FACE face2 = MOD_COEDGE(bite->after[0]).owner_face();
+  // The face cut round the bite: the first, or with a cross the plane one of the two.
+  const MOD_FACE face = bite->crossEdge == 0 || IsPlanar(face1) ? face1 : face2;
   // Each spring run is one edge first: the run's last coedge's edge stands for it.
   if (!MergeSpringEdges(bite->before) || !MergeSpringEdges(bite->after)) return 0;
   const MOD_EDGE e1 = MOD_COEDGE(bite->before[bite->before.num_entry() - 1]).edge();
@@ -229,20 +234,25 @@ int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
   MOD_EDGE wall2;
   int wallCoedge1 = 0;
   int wallCoedge2 = 0;
+  MOD_FACE wallSupport1;
+  MOD_FACE wallSupport2;
   if (bite->crossEdge != 0) {
-    if (!bite->spring2 || face2.data() == face.data()) return 0;
-    const MOD_COEDGE x = CoedgeIn(MOD_EDGE(bite->crossEdge), face);
+    if (!bite->spring2 || face2.data() == face1.data()) return 0;
+    const MOD_COEDGE x = CoedgeIn(MOD_EDGE(bite->crossEdge), face1);
     const MOD_COEDGE x2 = x.partner();
-    if (x.owner_face().data() != face.data() || x2.owner_face().data() != face2.data()) return 0;
+    if (x.owner_face().data() != face1.data() || x2.owner_face().data() != face2.data()) return 0;
     corner = CoedgeEndVertex(x);
     wallCoedge1 = x.next().data();
     wallCoedge2 = x2.previous().data();
     wall1 = x.next().edge();
     wall2 = x2.previous().edge();
-    if (corner.isNULL() || !euler.DeleteEdgeMergeFaces(MOD_EDGE(bite->crossEdge), face2)) {
+    wallSupport1 = x.next().owner_face_partner();
+    wallSupport2 = x2.previous().owner_face_partner();
+    const MOD_FACE merged = face.data() == face1.data() ? face2 : face1;
+    if (corner.isNULL() || !euler.DeleteEdgeMergeFaces(MOD_EDGE(bite->crossEdge), merged)) {
       return 0;
     }
-  } else if (face2.data() != face.data()) {
+  } else if (face2.data() != face1.data()) {
     return 0;
   }
   const MOD_VERTEX start = CoedgeStartVertex(CoedgeIn(e1, face));
@@ -287,31 +297,36 @@ int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
     bite->applied = 1;
     return 1;
   }
-  // The blends part again: the new edge is split and the face cut from there to the corner
-  // (the first blend keeping the face, the second taking the new one), and that cut goes,
-  // its new vertex merging into the corner.
+  // The blends part again: the new edge is split and the face cut from there to the corner,
+  // and that cut goes, its new vertex merging into the corner.
   MOD_VERTEX split;
   MOD_EDGE madeLater;
   if (!euler.CreateVertexSplitEdge(made, start, split, madeLater)) return 0;
   MOD_EDGE cut;
   if (!euler.CreateEdgeSplitFaces(CoedgeIn(wall1, face).loop(), split, corner, cut)) return 0;
-  MOD_FACE a2;
-  MOD_FACE b2;
-  cut.adjacent_faces(a2, b2);
-  const MOD_FACE rest2 = a2.data() == face.data() ? b2 : a2;
-  if (rest2.data() == face.data()) return 0;
-  // The pieces of the new edge, each now on one face.
-  const MOD_EDGE side1 = CoedgeIn(made, face).owner_face().data() == face.data() ? made : madeLater;
+  // Each blend's part is the face of its wall edge away from the wall.
+  const auto beside = [](const MOD_EDGE& edge, const MOD_FACE& away) {
+    MOD_FACE a;
+    MOD_FACE b;
+    edge.adjacent_faces(a, b);
+    return a.data() == away.data() ? b : a;
+  };
+  const MOD_FACE rest1 = beside(wall1, wallSupport1);
+  const MOD_FACE rest2 = beside(wall2, wallSupport2);
+  if (rest1.data() == rest2.data()) return 0;
+  // The pieces of the new edge, each now on one part.
+  const MOD_EDGE side1 = beside(made, support).data() == rest1.data() ? made : madeLater;
   const MOD_EDGE side2 = side1.data() == made.data() ? madeLater : made;
   if (!euler.DeleteEdgeMergeVertices(cut, split)) return 0;
   AFRList<int> wallGone1;
   wallGone1.push(wallCoedge1);
   AFRList<int> wallGone2;
   wallGone2.push(wallCoedge2);
-  ReplaceSpringCoedges(bite->spring, bite->before, CoedgeIn(side1, face).data());
-  ReplaceSpringCoedges(bite->spring, wallGone1, CoedgeIn(wall1, face).data());
+  ReplaceSpringCoedges(bite->spring, bite->before, CoedgeIn(side1, rest1).data());
+  ReplaceSpringCoedges(bite->spring, wallGone1, CoedgeIn(wall1, rest1).data());
   ReplaceSpringCoedges(bite->spring2, bite->after, CoedgeIn(side2, rest2).data());
   ReplaceSpringCoedges(bite->spring2, wallGone2, CoedgeIn(wall2, rest2).data());
+  bite->spring->face = rest1.data();
   bite->spring2->face = rest2.data();
   auto vertex = std::make_unique<CflCreatedVertexGeom>();
   vertex->vertex = corner.data();
