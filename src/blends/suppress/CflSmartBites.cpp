@@ -88,21 +88,43 @@ bool EdgeDirectionAt(const MOD_EDGE& edge, const FRPosition& point, FRVector& di
   return true;
 }
 
-// Replaces in the spring's list that holds any of the coedges all of them by the one.
-void ReplaceSpringCoedges(CflSpringInfo* spring, const AFRList<int>& gone, int coedge) {
-  for (AFRList<int>* side : {&spring->springCoedges1, &spring->springCoedges2}) {
-    bool holds = false;
-    for (int i = 0; i < gone.num_entry() && !holds; ++i) holds = side->find(gone[i]) != 0;
-    if (!holds) continue;
-    AFRList<int> kept;
-    for (int i = 0; i < side->num_entry(); ++i) {
-      if (!gone.find((*side)[i])) kept.push((*side)[i]);
+// The spring's side lists made again from the blend face as it now is: the coedges along
+// the bitten support on that side, those along the other support on the other.
+void RefreshSpringSides(CflSpringInfo* spring, const MOD_FACE& face, int side, int support,
+                        int otherSupport) {
+  AFRList<int>& along = side == 1 ? spring->springCoedges1 : spring->springCoedges2;
+  AFRList<int>& other = side == 1 ? spring->springCoedges2 : spring->springCoedges1;
+  along.clear();
+  other.clear();
+  MODENT_LIST loops;
+  for (int k = 0, n = face.all_loops(loops); k < n; ++k) {
+    const MOD_COEDGE first = MOD_LOOP(loops.get(k)).start();
+    MOD_COEDGE c = first;
+    for (int guard = 0; guard < kBiteLoopBound && !c.isNULL(); ++guard) {
+      const int across = c.owner_face_partner().data();
+      if (across == support) along.push(c.data());
+      if (otherSupport != 0 && across == otherSupport) other.push(c.data());
+      c = c.next();
+      if (c.data() == first.data()) break;
     }
-    kept.push(coedge);
-    *side = kept;
-    CflOrderLoopCoedges(*side);
-    return;
   }
+  CflOrderLoopCoedges(along);
+  CflOrderLoopCoedges(other);
+}
+
+// The side (1 or 2) of the spring's lists holding any of the coedges, 0 when none does.
+int SideAlong(const CflSpringInfo* spring, const AFRList<int>& coedges) {
+  for (int i = 0; i < coedges.num_entry(); ++i) {
+    if (spring->springCoedges1.find(coedges[i])) return 1;
+    if (spring->springCoedges2.find(coedges[i])) return 2;
+  }
+  return 0;
+}
+
+// The face along the spring's other side, 0 when that side has no coedge.
+int OtherSupport(const CflSpringInfo* spring, int side) {
+  const AFRList<int>& other = side == 1 ? spring->springCoedges2 : spring->springCoedges1;
+  return other.num_entry() > 0 ? MOD_COEDGE(other[0]).owner_face_partner().data() : 0;
 }
 
 // The coedge of the edge in the face.
@@ -188,6 +210,10 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
       if (shared) continue;
       bite->spring = spring;
       bite->spring2 = other;
+      bite->side = SideAlong(spring, bite->before);
+      bite->side2 = other ? SideAlong(other, bite->after) : 0;
+      if (bite->side == 0 || (other && bite->side2 == 0)) continue;
+      bite->otherSupport = OtherSupport(spring, bite->side);
       for (int k = 0; k < bite->coedges.num_entry(); ++k) {
         auto edge = std::make_unique<CflCreatedEdgeGeom>();
         edge->position = MOD_COEDGE(bite->coedges[k]).mid_pos();
@@ -232,8 +258,6 @@ int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
   MOD_VERTEX corner;
   MOD_EDGE wall1;
   MOD_EDGE wall2;
-  int wallCoedge1 = 0;
-  int wallCoedge2 = 0;
   MOD_FACE wallSupport1;
   MOD_FACE wallSupport2;
   if (bite->crossEdge != 0) {
@@ -242,8 +266,6 @@ int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
     const MOD_COEDGE x2 = x.partner();
     if (x.owner_face().data() != face1.data() || x2.owner_face().data() != face2.data()) return 0;
     corner = CoedgeEndVertex(x);
-    wallCoedge1 = x.next().data();
-    wallCoedge2 = x2.previous().data();
     wall1 = x.next().edge();
     wall2 = x2.previous().edge();
     wallSupport1 = x.next().owner_face_partner();
@@ -291,9 +313,7 @@ int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
   }
   if (corner.isNULL()) {
     // The blend keeps its side along the new edge.
-    AFRList<int> gone = bite->before;
-    gone.add(bite->after);
-    ReplaceSpringCoedges(bite->spring, gone, CoedgeIn(made, face).data());
+    RefreshSpringSides(bite->spring, face, bite->side, support.data(), bite->otherSupport);
     bite->applied = 1;
     return 1;
   }
@@ -314,18 +334,9 @@ int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
   const MOD_FACE rest1 = beside(wall1, wallSupport1);
   const MOD_FACE rest2 = beside(wall2, wallSupport2);
   if (rest1.data() == rest2.data()) return 0;
-  // The pieces of the new edge, each now on one part.
-  const MOD_EDGE side1 = beside(made, support).data() == rest1.data() ? made : madeLater;
-  const MOD_EDGE side2 = side1.data() == made.data() ? madeLater : made;
   if (!euler.DeleteEdgeMergeVertices(cut, split)) return 0;
-  AFRList<int> wallGone1;
-  wallGone1.push(wallCoedge1);
-  AFRList<int> wallGone2;
-  wallGone2.push(wallCoedge2);
-  ReplaceSpringCoedges(bite->spring, bite->before, CoedgeIn(side1, rest1).data());
-  ReplaceSpringCoedges(bite->spring, wallGone1, CoedgeIn(wall1, rest1).data());
-  ReplaceSpringCoedges(bite->spring2, bite->after, CoedgeIn(side2, rest2).data());
-  ReplaceSpringCoedges(bite->spring2, wallGone2, CoedgeIn(wall2, rest2).data());
+  RefreshSpringSides(bite->spring, rest1, bite->side, support.data(), wallSupport1.data());
+  RefreshSpringSides(bite->spring2, rest2, bite->side2, support.data(), wallSupport2.data());
   bite->spring->face = rest1.data();
   bite->spring2->face = rest2.data();
   auto vertex = std::make_unique<CflCreatedVertexGeom>();

@@ -282,9 +282,13 @@ class FR_API CflBiteInfo : public CflInfoBase {
   AFRList<int> coedges;
   // The cross edge between the two faces, 0 when the bite lies on one face.
   int crossEdge = 0;
-  // The springs of the two faces (the second null for one face; not owned).
+  // The springs of the two faces (the second null for one face; not owned), the side (1
+  // or 2) of each along the bitten support, and the face along the first one's other side.
   CflSpringInfo* spring = nullptr;
   CflSpringInfo* spring2 = nullptr;
+  int side = 0;
+  int side2 = 0;
+  int otherSupport = 0;
   // The bite's edges, now between the support and the face across, each with its direction
   // at its point before surgery (which chooses the new curve's sense), and the vertices
   // between them, which go onto those curves.
