@@ -198,8 +198,12 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
           then.partner().next().owner_face_partner().data() != across.data()) {
         continue;
       }
-      // Two bites between the same springs would each merge and cut them.
+      // Two bites between the same springs would each merge and cut them; so would one
+      // whose springs run round from one end to the other (a ring side with one bite).
       bool shared = false;
+      for (int k = 0; k < bite->after.num_entry() && !shared; ++k) {
+        shared = bite->before.find(bite->after[k]) != 0;
+      }
       for (const auto& other : info->biteInfos) {
         for (const AFRList<int>* run : {&other->before, &other->after}) {
           for (int k = 0; k < run->num_entry() && !shared; ++k) {
