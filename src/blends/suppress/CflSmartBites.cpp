@@ -148,7 +148,12 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
   // The cut round the bite is a straight edge, which only a plane face holds: a bite on one
   // face needs that face plane, one across a cross edge one of the two.
   const int face = spring->feature->GetFeatureData()->GetFace();
-  const bool planar = IsPlanar(MOD_FACE(face));
+  // Asked of the kernel only once a bite is in sight: most springs have none.
+  int planarity = -1;
+  const auto planar = [&planarity, face] {
+    if (planarity < 0) planarity = IsPlanar(MOD_FACE(face)) ? 1 : 0;
+    return planarity == 1;
+  };
   int found = 0;
   for (const AFRList<int>* side : {&spring->springCoedges1, &spring->springCoedges2}) {
     const AFRList<int> springs = *side;
@@ -178,13 +183,13 @@ int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* in
           }
         }
         const MOD_COEDGE last2 =
-            other && (planar || IsPlanar(MOD_FACE(beyond)))
+            other && (planar() || IsPlanar(MOD_FACE(beyond)))
                 ? CollectBiteRun(n.partner().next(), across.data(), bite->coedges)
                 : MOD_COEDGE();
         if (last2.isNULL()) continue;
         bite->crossEdge = n.edge().data();
         n = last2.next();
-      } else if (!planar) {
+      } else if (!planar()) {
         continue;
       }
       if (!IsSpringOn(n, support)) continue;
