@@ -195,6 +195,10 @@ int CflSmartSuppressor::ComputeChainInfo(CflChain* chain, CflChainInfo* info) {
     }
     for (CflCrossInfo* cross : made) cross->springInfos.push(springPtr);
   }
+  // Bites once the springs are known: a bite lies between two of them.
+  for (size_t i = 0, n = info->springInfos.size(); i < n; ++i) {
+    (void)ComputeBiteInfos(info->springInfos[i].get(), info);
+  }
   for (int i = 0; i < vertexFeatures.num_entry(); ++i) {
     std::unique_ptr<CflVblInfo> vbl;
     if (ComputeVblInfo(vertexFeatures[i], vbl)) info->vblInfos.push_back(std::move(vbl));
@@ -207,8 +211,8 @@ int CflSmartSuppressor::ComputeSpringInfo(CflFeature* feature,
   const MOD_FACE face = FeatureFace(feature);
   if (face.isNULL()) return 0;
   const AFRList<int> coedges = OuterLoopCoedges(face);
-  const bool cliffRing = m_takeCliffRings && feature->GetFeatureData() &&
-                         feature->GetFeatureData()->IsCliff();
+  const bool cliffRing =
+      m_takeCliffRings && feature->GetFeatureData() && feature->GetFeatureData()->IsCliff();
   AFRList<int> side1;
   AFRList<int> side2;
   for (int i = 0; i < coedges.num_entry(); ++i) {

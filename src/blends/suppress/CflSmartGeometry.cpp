@@ -199,6 +199,12 @@ int CflSmartSuppressor::ComputeChainGeometry(CflChainInfo* info) {
       return 0;
     }
   }
+  for (const auto& bite : info->biteInfos) {
+    if (bite && bite->applied == 1 && !ComputeBiteGeometry(bite.get(), info)) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_EDGE_COMPUTE_FAILED;
+      return 0;
+    }
+  }
   for (const auto& vbl : info->vblInfos) {
     if (vbl && vbl->applied == 1 && !ComputeVertexBlendGeometry(vbl.get(), info)) {
       m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_VERTEX_COMPUTE_FAILED;

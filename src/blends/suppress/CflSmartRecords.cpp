@@ -204,6 +204,15 @@ void CflCrossInfo::Mark() {
   if (crossEdges.num_entry() > 0) midPoint = MOD_EDGE(crossEdges[0]).mid_pos();
 }
 
+void CflBiteInfo::Mark() {
+  for (int i = 0; i < coedges.num_entry(); ++i) Claim(MOD_COEDGE(coedges[i]), this);
+  if (crossEdge != 0) {
+    const MOD_COEDGE first = MOD_EDGE(crossEdge).coedge();
+    Claim(first, this);
+    Claim(first.partner(), this);
+  }
+}
+
 void CflVblInfo::Mark() {
   for (int i = 0; i < coedges.num_entry(); ++i) ClaimWithPartner(coedges[i]);
 }

@@ -18,6 +18,7 @@
 #include "base/FRExport.h"
 #include "base/containers/AFRList.h"
 #include "base/geometry/FRPosition.h"
+#include "base/geometry/FRVector.h"
 #include "modeler/attributes/MDLAttrib.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
@@ -159,6 +160,8 @@ class FR_API CflSpringInfo : public CflInfoBase {
   CflFeature* feature = nullptr;
   AFRList<int> springCoedges1;
   AFRList<int> springCoedges2;
+  // The blend face when surgery before the collapse made it anew; 0: the feature's own.
+  int face = 0;
   std::unique_ptr<CflSpringMidPoint> midPoint;
   std::unique_ptr<CflCreatedEdgeGeom> edgeGeom;
 };
@@ -260,6 +263,42 @@ class FR_API CflDelFaceInfo : public CflInfoBase {
   AFRList<int> faces;
 };
 
+// A run of coedges against one face outside the chain (a hole through a support) that bites
+// into one side of a plane blend face: between two runs of springs on that side, or from
+// such a run across the cross edge into the next blend of the chain, on whose face it ends
+// against a run of springs on the same support. The support grows round the bite, the run
+// becoming its edges with the face across, their curves computed anew; the blend keeps
+// that side along a new edge joining the runs. Two blends bitten across their cross edge
+// are first one face: the new edge is then split where the cross edge's far end, the
+// corner, comes to lie on it, and the blends part again along an edge to it that collapses.
+class FR_API CflBiteInfo : public CflInfoBase {
+ public:
+  void Mark() override;
+
+  // The spring runs before and after the bite and the bite's coedges, each in loop order;
+  // with a cross, the run before is on the first face and the one after on the second.
+  AFRList<int> before;
+  AFRList<int> after;
+  AFRList<int> coedges;
+  // The cross edge between the two faces, 0 when the bite lies on one face.
+  int crossEdge = 0;
+  // The springs of the two faces (the second null for one face; not owned), the side (1
+  // or 2) of each along the bitten support, and the face along the first one's other side.
+  CflSpringInfo* spring = nullptr;
+  CflSpringInfo* spring2 = nullptr;
+  int side = 0;
+  int side2 = 0;
+  int otherSupport = 0;
+  // The bite's edges, now between the support and the face across, each with its direction
+  // at its point before surgery (which chooses the new curve's sense), and the vertices
+  // between them, which go onto those curves.
+  std::vector<std::unique_ptr<CflCreatedEdgeGeom>> edgeGeoms;
+  std::vector<FRVector> directions;
+  std::vector<std::unique_ptr<CflCreatedVertexGeom>> vertexGeoms;
+  // With a cross: the corner, where the restored edges meet.
+  std::unique_ptr<CflCreatedVertexGeom> cornerGeom;
+};
+
 // A chain end split off and handed, as faces, to face deletion.
 class FR_API CflSplitInfo {
  public:
@@ -309,6 +348,7 @@ class FR_API CflChainInfo {
   std::vector<std::unique_ptr<CflVblInfo>> vblInfos;
   std::vector<std::unique_ptr<CflCutInfo>> cutInfos;
   std::vector<std::unique_ptr<CflDelFaceInfo>> delFaceInfos;
+  std::vector<std::unique_ptr<CflBiteInfo>> biteInfos;
   std::vector<std::unique_ptr<CflEndSplitInfo>> endSplitInfos;
   // Every created edge and vertex whose geometry is computed, in computation order; not
   // owned.

@@ -4,7 +4,7 @@
 // one cluster of chains) at a time, each under its own rollback mark: a chain that cannot be
 // removed leaves the body exactly as it was and its recognition state reset.
 //
-// Per chain, in this order: the chain is analysed into records (springs, crosses, corner
+// Per chain, in this order: the chain is analysed into records (springs, crosses, bites, corner
 // blends, degeneracies, cuts, faces for face deletion) and goes on only when every coedge of
 // its faces is claimed; the faces round it take surfaces extended over the neighbourhood and
 // its boundary edges exact lines and circles; Euler operations collapse its faces into the
@@ -140,6 +140,11 @@ class FR_API CflSmartSuppressor : public CflSuppressor {
   int ComputeVblInfo(CflFeature* feature, std::unique_ptr<CflVblInfo>& vbl);
   int ComputeDegeneracyInfo(CflFeature* feature, std::unique_ptr<CflDegeneracyInfo>& degeneracy);
   int IsChainClaimed(CflChain* chain, CflChainInfo* info);
+
+  // Bites of faces outside the chain into a side of its blends (CflSmartBites.cpp).
+  int ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* info);
+  int GrowSupportOverBite(CflBiteInfo* bite);
+  int ComputeBiteGeometry(CflBiteInfo* bite, CflChainInfo* info);
   int IsFeatureClaimed(CflFeature* feature);
 
   // Cuts and face deletion (CflSmartCuts.cpp).

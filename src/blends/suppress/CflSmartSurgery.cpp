@@ -50,6 +50,13 @@ int IsRingBand(const MOD_FACE& face, const MOD_COEDGE& a, const MOD_COEDGE& b) {
 
 int CflSmartSuppressor::ModifyChainTopology(CflChainInfo* info) {
   if (!info) return 0;
+  // Bites first: the blends they leave then collapse as any other.
+  for (const auto& bite : info->biteInfos) {
+    if (bite && !GrowSupportOverBite(bite.get())) {
+      m_failureRow = FRCflErrorRows::CFL_SUPPRESSION_FACE_DELETE_FAILED;
+      return 0;
+    }
+  }
   AFRList<int> deleted;
   for (const auto& record : info->delFaceInfos) {
     if (record) deleted.push(record->faces);
@@ -185,7 +192,8 @@ int CflSmartSuppressor::UnslitBlendFace(CflSpringInfo* spring) {
   }
   if (merged != 1) return 0;
   if (!spring->feature || !spring->feature->GetFeatureData()) return 0;
-  const MOD_FACE face(spring->feature->GetFeatureData()->GetFace());
+  const MOD_FACE face(spring->face != 0 ? spring->face
+                                        : spring->feature->GetFeatureData()->GetFace());
   MilEulerOperators euler;
   MOD_EDGE kept;
   // A run of coedges has become the coedge of its last member.

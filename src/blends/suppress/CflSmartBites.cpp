@@ -1,0 +1,412 @@
+// Bites into a side of a chain's blends: a face outside the chain (most often a hole drilled
+// through a support near the blend) that cuts into the blend along a run of its coedges.
+// Restoring the sharp edge gives the support back its corner, so the support grows round
+// the bite: the run becomes the support's edge with the face across, and the blend keeps
+// one side along a new edge that collapses with it as any spring does.
+
+#include "blends/suppress/CflSmartSuppressor.h"
+#include "blends/suppress/detail/SuppressSupport.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/operations/MilEulerOperators.h"
+#include "modeler/operations/MilIntersectors.h"
+#include "modeler/topology/MDLCoEdge.h"
+#include "modeler/topology/MDLCurve.h"
+#include "modeler/topology/MDLEdge.h"
+#include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLLoop.h"
+#include "modeler/topology/MDLSurface.h"
+#include "modeler/topology/MDLVertex.h"
+
+#include <memory>
+
+using fr::blends::detail::CoedgeEndVertex;
+using fr::blends::detail::CoedgeStartVertex;
+
+namespace {
+
+constexpr int kBiteLoopBound = 100000;
+
+const CflSmartCoedgeData* DataOf(const MOD_COEDGE& coedge) {
+  return coedge.isNULL() ? nullptr : CflGetSmartCoedgeData(coedge);
+}
+
+bool IsSpringOn(const MOD_COEDGE& coedge, int support) {
+  const CflSmartCoedgeData* data = DataOf(coedge);
+  return data && data->coedgeType == CflCoedgeSpring &&
+         coedge.owner_face_partner().data() == support;
+}
+
+// A free coedge of no support type against the face.
+bool IsBiteOn(const MOD_COEDGE& coedge, int across) {
+  const CflSmartCoedgeData* data = DataOf(coedge);
+  return data && !data->handled &&
+         (data->coedgeType == CflCoedgeNone || data->coedgeType == CflCoedgeMitre) &&
+         coedge.owner_face_partner().data() == across;
+}
+
+// The coedges from start on while they run against the face, in loop order.
+MOD_COEDGE CollectBiteRun(const MOD_COEDGE& start, int across, AFRList<int>& run) {
+  MOD_COEDGE last;
+  MOD_COEDGE c = start;
+  for (int guard = 0; guard < kBiteLoopBound && IsBiteOn(c, across) && !run.find(c.data());
+       ++guard) {
+    run.push(c.data());
+    last = c;
+    c = c.next();
+  }
+  return last;
+}
+
+// The springs on the support next to the coedge, back or ahead, the coedge included, in loop
+// order.
+void CollectSpringRun(const MOD_COEDGE& from, int support, bool ahead, AFRList<int>& run) {
+  AFRList<int> found;
+  MOD_COEDGE c = from;
+  for (int guard = 0; guard < kBiteLoopBound && IsSpringOn(c, support) && !found.find(c.data());
+       ++guard) {
+    found.push(c.data());
+    c = ahead ? c.next() : c.previous();
+  }
+  run.clear();
+  if (ahead) {
+    run = found;
+  } else {
+    for (int i = found.num_entry(); i-- > 0;) run.push(found[i]);
+  }
+}
+
+// The edge's direction at the point as a unit tangent; false when the curve cannot say.
+bool EdgeDirectionAt(const MOD_EDGE& edge, const FRPosition& point, FRVector& direction) {
+  const MOD_CURVE curve = edge.geometry();
+  double t = 0.0;
+  FRUnitVector tangent;
+  if (curve.isNULL() || !curve.GetParam(point, t) || !curve.GetTangent(t, tangent)) return false;
+  direction = edge.sense() == 0 ? -FRVector(tangent) : FRVector(tangent);
+  return true;
+}
+
+// The spring's side lists made again from the blend face as it now is: the coedges along
+// the bitten support on that side, those along the other support on the other.
+void RefreshSpringSides(CflSpringInfo* spring, const MOD_FACE& face, int side, int support,
+                        int otherSupport) {
+  AFRList<int>& along = side == 1 ? spring->springCoedges1 : spring->springCoedges2;
+  AFRList<int>& other = side == 1 ? spring->springCoedges2 : spring->springCoedges1;
+  along.clear();
+  other.clear();
+  MODENT_LIST loops;
+  for (int k = 0, n = face.all_loops(loops); k < n; ++k) {
+    const MOD_COEDGE first = MOD_LOOP(loops.get(k)).start();
+    MOD_COEDGE c = first;
+    for (int guard = 0; guard < kBiteLoopBound && !c.isNULL(); ++guard) {
+      const int across = c.owner_face_partner().data();
+      if (across == support) along.push(c.data());
+      if (otherSupport != 0 && across == otherSupport) other.push(c.data());
+      c = c.next();
+      if (c.data() == first.data()) break;
+    }
+  }
+  CflOrderLoopCoedges(along);
+  CflOrderLoopCoedges(other);
+}
+
+// The side (1 or 2) of the spring's lists holding any of the coedges, 0 when none does.
+int SideAlong(const CflSpringInfo* spring, const AFRList<int>& coedges) {
+  for (int i = 0; i < coedges.num_entry(); ++i) {
+    if (spring->springCoedges1.find(coedges[i])) return 1;
+    if (spring->springCoedges2.find(coedges[i])) return 2;
+  }
+  return 0;
+}
+
+// The face along the spring's other side, 0 when that side has no coedge.
+int OtherSupport(const CflSpringInfo* spring, int side) {
+  const AFRList<int>& other = side == 1 ? spring->springCoedges2 : spring->springCoedges1;
+  return other.num_entry() > 0 ? MOD_COEDGE(other[0]).owner_face_partner().data() : 0;
+}
+
+// The coedge of the edge in the face.
+MOD_COEDGE CoedgeIn(const MOD_EDGE& edge, const MOD_FACE& face) {
+  const MOD_COEDGE c = edge.coedge();
+  if (c.owner_face().data() == face.data()) return c;
+  return c.partner();
+}
+
+bool IsPlanar(const MOD_FACE& face) {
+  PK_SURF_t surface = PK_ENTITY_null;
+  PK_CLASS_t kind = 0;
+  return PK_FACE_ask_surf(face.data(), &surface) == PK_ERROR_no_errors &&
+         PK_ENTITY_ask_class(surface, &kind) == PK_ERROR_no_errors && kind == PK_CLASS_plane;
+}
+
+}  // namespace
+
+int CflSmartSuppressor::ComputeBiteInfos(CflSpringInfo* spring, CflChainInfo* info) {
+  if (!spring || !info || !spring->feature || !spring->feature->GetFeatureData()) return 0;
+  // The cut round the bite is a straight edge, which only a plane face holds: a bite on one
+  // face needs that face plane, one across a cross edge one of the two.
+  const int face = spring->feature->GetFeatureData()->GetFace();
+  // Asked of the kernel only once a bite is in sight: most springs have none.
+  int planarity = -1;
+  const auto planar = [&planarity, face] {
+    if (planarity < 0) planarity = IsPlanar(MOD_FACE(face)) ? 1 : 0;
+    return planarity == 1;
+  };
+  int found = 0;
+  for (const AFRList<int>* side : {&spring->springCoedges1, &spring->springCoedges2}) {
+    const AFRList<int> springs = *side;
+    for (int i = 0; i < springs.num_entry(); ++i) {
+      const MOD_COEDGE c(springs[i]);
+      const MOD_COEDGE b = c.next();
+      const MOD_FACE across = b.owner_face_partner();
+      const int support = c.owner_face_partner().data();
+      if (across.isNULL() || across.data() == support || m_featureFaces.find(across.data()) ||
+          !IsBiteOn(b, across.data())) {
+        continue;
+      }
+      auto bite = std::make_unique<CflBiteInfo>();
+      const MOD_COEDGE last = CollectBiteRun(b, across.data(), bite->coedges);
+      MOD_COEDGE n = last.next();
+      CflSpringInfo* other = nullptr;
+      const CflSmartCoedgeData* nData = DataOf(n);
+      const int beyond = n.owner_face_partner().data();
+      if (nData && !nData->handled && nData->coedgeType == CflCoedgeCross && beyond != face &&
+          m_featureFaces.find(beyond)) {
+        // Across the cross edge the bite runs on into the next blend of the chain: the two
+        // faces merge into the plane one.
+        for (const auto& s : info->springInfos) {
+          if (s && s->feature && s->feature->GetFeatureData() &&
+              s->feature->GetFeatureData()->GetFace() == beyond) {
+            other = s.get();
+          }
+        }
+        const MOD_COEDGE last2 =
+            other && (planar() || IsPlanar(MOD_FACE(beyond)))
+                ? CollectBiteRun(n.partner().next(), across.data(), bite->coedges)
+                : MOD_COEDGE();
+        if (last2.isNULL()) continue;
+        bite->crossEdge = n.edge().data();
+        n = last2.next();
+      } else if (!planar()) {
+        continue;
+      }
+      if (!IsSpringOn(n, support)) continue;
+      CollectSpringRun(c, support, false, bite->before);
+      CollectSpringRun(n, support, true, bite->after);
+      // The face across must go on along the support at both ends of the bite, so that its
+      // edges there and the bite's close round it once the support has grown.
+      const MOD_COEDGE first = MOD_COEDGE(bite->before[bite->before.num_entry() - 1]);
+      const MOD_COEDGE then = MOD_COEDGE(bite->after[0]);
+      if (first.partner().previous().owner_face_partner().data() != across.data() ||
+          then.partner().next().owner_face_partner().data() != across.data()) {
+        continue;
+      }
+      // Two bites between the same springs would each merge and cut them; so would one
+      // whose springs run round from one end to the other (a ring side with one bite).
+      bool shared = false;
+      for (int k = 0; k < bite->after.num_entry() && !shared; ++k) {
+        shared = bite->before.find(bite->after[k]) != 0;
+      }
+      for (const auto& other : info->biteInfos) {
+        for (const AFRList<int>* run : {&other->before, &other->after}) {
+          for (int k = 0; k < run->num_entry() && !shared; ++k) {
+            shared = bite->before.find((*run)[k]) || bite->after.find((*run)[k]);
+          }
+        }
+      }
+      if (shared) continue;
+      bite->spring = spring;
+      bite->spring2 = other;
+      bite->side = SideAlong(spring, bite->before);
+      bite->side2 = other ? SideAlong(other, bite->after) : 0;
+      if (bite->side == 0 || (other && bite->side2 == 0)) continue;
+      bite->otherSupport = OtherSupport(spring, bite->side);
+      for (int k = 0; k < bite->coedges.num_entry(); ++k) {
+        auto edge = std::make_unique<CflCreatedEdgeGeom>();
+        edge->position = MOD_COEDGE(bite->coedges[k]).mid_pos();
+        bite->edgeGeoms.push_back(std::move(edge));
+      }
+      bite->Mark();
+      info->biteInfos.push_back(std::move(bite));
+      found = 1;
+    }
+  }
+  return found;
+}
+
+int CflSmartSuppressor::GrowSupportOverBite(CflBiteInfo* bite) {
+  if (!bite || !bite->spring || bite->before.num_entry() == 0 || bite->after.num_entry() == 0 ||
+      bite->coedges.num_entry() == 0) {
+    return 0;
+  }
+  MilEulerOperators euler;
+  // A face an operation makes anew gets new coedges: edges, vertices and the faces kept are
+  // what is held from one step to the next.
+  // The bite's edges keep their tags; their directions now decide their new curves' senses.
+  bite->directions.clear();
+  if (bite->edgeGeoms.size() != static_cast<size_t>(bite->coedges.num_entry())) return 0;
+  for (int i = 0; i < bite->coedges.num_entry(); ++i) {
+    CflCreatedEdgeGeom* geom = bite->edgeGeoms[static_cast<size_t>(i)].get();
+    geom->edge = MOD_COEDGE(bite->coedges[i]).edge().data();
+    FRVector direction;
+    if (!EdgeDirectionAt(MOD_EDGE(geom->edge), geom->position, direction)) return 0;
+    bite->directions.push_back(direction);
+  }
+  const MOD_FACE support = MOD_COEDGE(bite->before[0]).owner_face_partner();
+  const MOD_FACE face1 = MOD_COEDGE(bite->before[0]).owner_face();
+  const MOD_FACE face2 = MOD_COEDGE(bite->after[0]).owner_face();
+  // The face cut round the bite: the first, or with a cross the plane one of the two.
+  const MOD_FACE face = bite->crossEdge == 0 || IsPlanar(face1) ? face1 : face2;
+  // Each spring run is one edge first: the run's last coedge's edge stands for it.
+  if (!MergeSpringEdges(bite->before) || !MergeSpringEdges(bite->after)) return 0;
+  const MOD_EDGE e1 = MOD_COEDGE(bite->before[bite->before.num_entry() - 1]).edge();
+  const MOD_EDGE e2 = MOD_COEDGE(bite->after[bite->after.num_entry() - 1]).edge();
+  // Two faces across a cross edge become one, the corner a vertex of its other side.
+  MOD_VERTEX corner;
+  MOD_EDGE wall1;
+  MOD_EDGE wall2;
+  MOD_FACE wallSupport1;
+  MOD_FACE wallSupport2;
+  if (bite->crossEdge != 0) {
+    if (!bite->spring2 || face2.data() == face1.data()) return 0;
+    const MOD_COEDGE x = CoedgeIn(MOD_EDGE(bite->crossEdge), face1);
+    const MOD_COEDGE x2 = x.partner();
+    if (x.owner_face().data() != face1.data() || x2.owner_face().data() != face2.data()) return 0;
+    corner = CoedgeEndVertex(x);
+    wall1 = x.next().edge();
+    wall2 = x2.previous().edge();
+    wallSupport1 = x.next().owner_face_partner();
+    wallSupport2 = x2.previous().owner_face_partner();
+    const MOD_FACE merged = face.data() == face1.data() ? face2 : face1;
+    if (corner.isNULL() || !euler.DeleteEdgeMergeFaces(MOD_EDGE(bite->crossEdge), merged)) {
+      return 0;
+    }
+  } else if (face2.data() != face1.data()) {
+    return 0;
+  }
+  const MOD_VERTEX start = CoedgeStartVertex(CoedgeIn(e1, face));
+  const MOD_VERTEX end = CoedgeEndVertex(CoedgeIn(e2, face));
+  // A new edge from the first spring's start to the last one's end cuts the face into the
+  // piece round the bite (the new face) and the blend's rest (the face as it was).
+  MOD_EDGE made;
+  if (start.isNULL() || end.isNULL() ||
+      !euler.CreateEdgeSplitFaces(CoedgeIn(e1, face).loop(), start, end, made)) {
+    return 0;
+  }
+  // The piece joins the support, which then runs round the bite: the spring after it has
+  // the support on both sides and splits the bite off as a loop of its own.
+  MOD_FACE a;
+  MOD_FACE b;
+  e1.adjacent_faces(a, b);
+  const MOD_FACE piece = a.data() == support.data() ? b : a;
+  if (piece.data() == face.data() || !euler.DeleteEdgeMergeFaces(e1, piece)) return 0;
+  MOD_LOOP loop;
+  if (!euler.DeleteEdgeSplitLoop(e2, loop)) return 0;
+  // The vertices between the bite's edges go onto the support too.
+  for (size_t i = 0; i + 1 < bite->edgeGeoms.size(); ++i) {
+    const MOD_EDGE first(bite->edgeGeoms[i]->edge);
+    const MOD_EDGE second(bite->edgeGeoms[i + 1]->edge);
+    MOD_VERTEX shared = first.end_vertex();
+    if (shared.data() != second.start_vertex().data() &&
+        shared.data() != second.end_vertex().data()) {
+      shared = first.start_vertex();
+    }
+    auto vertex = std::make_unique<CflCreatedVertexGeom>();
+    vertex->vertex = shared.data();
+    vertex->position = shared.get_point();
+    vertex->kind = 0;
+    vertex->edgeGeom = bite->edgeGeoms[i].get();
+    bite->vertexGeoms.push_back(std::move(vertex));
+  }
+  if (corner.isNULL()) {
+    // The blend keeps its side along the new edge.
+    RefreshSpringSides(bite->spring, face, bite->side, support.data(), bite->otherSupport);
+    bite->applied = 1;
+    return 1;
+  }
+  // The blends part again: the new edge is split and the face cut from there to the corner,
+  // and that cut goes, its new vertex merging into the corner.
+  MOD_VERTEX split;
+  MOD_EDGE madeLater;
+  if (!euler.CreateVertexSplitEdge(made, start, split, madeLater)) return 0;
+  MOD_EDGE cut;
+  if (!euler.CreateEdgeSplitFaces(CoedgeIn(wall1, face).loop(), split, corner, cut)) return 0;
+  // Each blend's part is the face of its wall edge away from the wall.
+  const auto beside = [](const MOD_EDGE& edge, const MOD_FACE& away) {
+    MOD_FACE a;
+    MOD_FACE b;
+    edge.adjacent_faces(a, b);
+    return a.data() == away.data() ? b : a;
+  };
+  const MOD_FACE rest1 = beside(wall1, wallSupport1);
+  const MOD_FACE rest2 = beside(wall2, wallSupport2);
+  if (rest1.data() == rest2.data()) return 0;
+  if (!euler.DeleteEdgeMergeVertices(cut, split)) return 0;
+  RefreshSpringSides(bite->spring, rest1, bite->side, support.data(), wallSupport1.data());
+  RefreshSpringSides(bite->spring2, rest2, bite->side2, support.data(), wallSupport2.data());
+  bite->spring->face = rest1.data();
+  bite->spring2->face = rest2.data();
+  auto vertex = std::make_unique<CflCreatedVertexGeom>();
+  vertex->vertex = corner.data();
+  vertex->position = corner.get_point();
+  vertex->kind = 1;
+  bite->cornerGeom = std::move(vertex);
+  bite->applied = 1;
+  return 1;
+}
+
+int CflSmartSuppressor::ComputeBiteGeometry(CflBiteInfo* bite, CflChainInfo* info) {
+  if (!bite || !info || bite->directions.size() != bite->edgeGeoms.size()) return 0;
+  for (size_t k = 0; k < bite->edgeGeoms.size(); ++k) {
+    CflCreatedEdgeGeom* geom = bite->edgeGeoms[k].get();
+    if (!geom || geom->edge == 0) return 0;
+    const MOD_COEDGE c = MOD_EDGE(geom->edge).coedge();
+    MODENT_LIST curves;
+    if (!MilIntersectors().IntersectSurfaceWithSurface(
+            c.owner_face().geometry(), c.partner().owner_face().geometry(), curves)) {
+      return 0;
+    }
+    // The branch nearest the bite.
+    int chosen = 0;
+    double best = 0.0;
+    for (int i = 0; i < curves.num_ents(); ++i) {
+      FRPosition closest;
+      double t = 0.0;
+      if (!MOD_CURVE(curves.get(i)).GetClosestPoint(geom->position, closest, t)) continue;
+      const double d = closest.distance(geom->position);
+      if (chosen == 0 || d < best) {
+        best = d;
+        chosen = curves.get(i);
+      }
+    }
+    MOD_CURVE copy;
+    if (chosen != 0) copy = MOD_CURVE(chosen).copy();
+    for (int i = 0; i < curves.num_ents(); ++i) (void)MOD_CURVE(curves.get(i)).delete_curve();
+    FRPosition closest;
+    double t = 0.0;
+    FRUnitVector tangent;
+    if (copy.isNULL() || !copy.GetClosestPoint(geom->position, closest, t) ||
+        !copy.GetTangent(t, tangent)) {
+      if (!copy.isNULL()) (void)copy.delete_curve();
+      return 0;
+    }
+    if (geom->curve) (void)MOD_CURVE(geom->curve).delete_curve();
+    geom->curve = copy.data();
+    geom->sense = FRVector(tangent) % bite->directions[k] >= 0.0 ? 1 : 0;
+    info->createdEdgeGeoms.push_back(geom);
+  }
+  for (const auto& vertex : bite->vertexGeoms) {
+    if (!vertex || !ComputeVertexPoint(vertex.get())) return 0;
+    info->createdVertexGeoms.push_back(vertex.get());
+  }
+  if (bite->cornerGeom) {
+    // The corner lies where the first blend's restored edge meets the face beyond it.
+    CflCreatedVertexGeom* corner = bite->cornerGeom.get();
+    if (bite->spring->edgeGeom) corner->edgeGeom = bite->spring->edgeGeom.get();
+    if (!ComputeVertexPoint(corner)) return 0;
+    info->createdVertexGeoms.push_back(corner);
+  }
+  return 1;
+}

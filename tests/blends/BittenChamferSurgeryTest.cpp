@@ -1,0 +1,81 @@
+// A hole drilled beside a chamfered rim whose wall cuts into the chamfer: surgery grows the
+// top round the bite (the hole's rim closes on the top again) and collapses the chamfer into
+// the sharp rim, on one chamfer face or across the edge between the straight chamfer and the
+// curved one round a rounded corner.
+
+#include "BlendsTestSupport.h"
+#include "blends/CflChain.h"
+#include "blends/CflSession.h"
+#include "blends/suppress/CflSmartSuppressor.h"
+#include "features/CflFeature.h"
+#include "fixtures/BittenChamferFixtures.h"
+#include "fixtures/ModifyFixtures.h"
+#include "kernel/pk.h"
+
+#include <gtest/gtest.h>
+
+namespace fr::blends_test {
+namespace {
+
+class BittenChamferSurgery : public BlendsTest {
+ protected:
+  void SetUp() override {
+    BlendsTest::SetUp();
+    ASSERT_TRUE(CflInitializeSession().ok());
+  }
+};
+
+TEST_F(BittenChamferSurgery, ChamferBittenByAHoleGoesBySurgery) {
+  struct Case {
+    const char* id;
+    double hx, hy, rh;  // the hole
+    bool mirrored;      // the corner on the left, which turns the chamfer faces' loops
+  };
+  // The corner's axis is at (0, 0.01); the straight chamfer (3 mm) ends at x = 0.
+  const Case kCases[] = {
+      {"DeepBite", -0.02, 0.0055, 0.004, false},
+      {"ShallowBite", -0.025, 0.0075, 0.005, false},
+      {"DeepBiteMirrored", -0.02, 0.0055, 0.004, true},
+      // The bite runs on across the edge into the curved chamfer round the corner: the two
+      // faces become the plane one, which the cut round the bite can split. Either way round
+      // (mirrored, the plane face comes first in the loop).
+      {"AcrossTheCross", 0.0, 0.0055, 0.004, false},
+      {"AcrossTheCrossMirrored", 0.0, 0.0055, 0.004, true},
+      {"AcrossTheCrossShallowBite", 0.001, 0.0065, 0.004, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    const fixtures::BittenChamferPart part = fixtures::makeBittenChamferBlock(
+        0.04, 0.05, 0.02, 0.01, 0.003, c.hx, c.hy, c.rh, c.mirrored);
+    ASSERT_NE(part.body, 0);
+    ASSERT_TRUE(fixtures::isValid(part.body));
+    AFRList<CflFeature*> features;
+    AFRList<CflChain*> chains;
+    struct Owned {
+      AFRList<CflFeature*>& features;
+      AFRList<CflChain*>& chains;
+      ~Owned() {
+        CflDeleteChains(chains);
+        CflDeleteFeatures(features);
+      }
+    } owned{features, chains};
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
+    ASSERT_TRUE(CflChainChamfils(features, chains).ok());
+    CflChain* chamfer = nullptr;
+    for (int i = 0; i < chains.num_entry(); ++i) {
+      if (chains[i]->GetFeatureType() == CflChamfer) chamfer = chains[i];
+    }
+    ASSERT_NE(chamfer, nullptr);
+    CflSmartSuppressor smart;
+    EXPECT_EQ(smart.SmartSuppressChain(part.body, chamfer, CflSmartSuppressionControls()), 1);
+    EXPECT_EQ(smart.GetFailureRow(chamfer), -1);
+    int faces = 0;
+    ASSERT_EQ(PK_BODY_ask_faces(part.body, &faces, nullptr), 0);
+    EXPECT_EQ(faces, part.sharpFaces);
+    EXPECT_NEAR(fixtures::measuredVolume(part.body), part.sharpVolume, 1e-7 * part.sharpVolume);
+    EXPECT_TRUE(fixtures::isValid(part.body));
+  }
+}
+
+}  // namespace
+}  // namespace fr::blends_test
