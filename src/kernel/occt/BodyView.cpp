@@ -1230,6 +1230,9 @@ void BodyViewBuilder::buildFace(int fi) {
     std::vector<int>& degenerate = degenerate_;
     std::vector<PendingLoop>& loops = pending_;
     uses.clear();
+    // A face has fewer uses than steps below it: room for all at once, as a plate's face of
+    // thousands of loops otherwise moved them many times over.
+    uses.reserve(v_.faceWalks_[fi]->size());
     degenerate.clear();
     loops.clear();
     collectUses(fi, uses, degenerate);
