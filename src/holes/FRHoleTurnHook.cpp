@@ -17,6 +17,8 @@ bool RecognizeTurnHoles(const AFRList<int>& faces, fr::turn::TurnHoleRun run,
     controls.SetBossFlag(1);
     controls.SetPartialBossesFlag(1);
     controls.SetMixedTypeHoleFlag(1);
+    // The caller reads the holes the faces start; extending them costs a run per neighbour.
+    local.SetPropagationMode(0);
   } else {
     controls.SetBossFlag(0);
     controls.SetPartialBossesFlag(0);

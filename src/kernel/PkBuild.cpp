@@ -14,6 +14,7 @@
 #include "kernel/occt/Transf.h"
 #include "kernel/pk_build.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
@@ -28,6 +29,7 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
@@ -45,6 +47,10 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_XY.hxx>
+#include <math_Jacobi.hxx>
+#include <math_Matrix.hxx>
+#include <math_Vector.hxx>
 
 #include <algorithm>
 #include <array>
@@ -647,6 +653,96 @@ std::vector<TopoDS_Face> cutFromCaps(const BodyView& v, const TopoDS_Shape& face
   return caps;
 }
 
+// Whether a fill of the wire would fold over itself. A fill is a surface over the opening's
+// mean plane, and its face holds the opening as the wire seen from that plane. An opening that
+// runs out along one side of a sheet and back along the other (a blind feature over a bend
+// whose mouth wraps round the sheet's edge) passes over itself as seen from there: two of its
+// points, far apart along the wire, lie one above the other, and the area it encloses in the
+// plane is a sliver of what its spread would enclose. Such a fill folds: after the whole costly
+// build its face fails the check (its wire crosses itself in the surface's parameters, or its
+// edges leave the surface), or the solid it closes passes yet holds a sliver of the material or
+// is turned inside out. A thin curved opening encloses little too but never passes over
+// itself, and a wire with no clear mean plane is left to the fill.
+bool foldsOverItself(const TopoDS_Wire& wire) {
+  std::vector<TopoDS_Edge> edges;
+  for (BRepTools_WireExplorer e(wire); e.More(); e.Next()) edges.push_back(e.Current());
+  // A wire the walk does not go all the way round is left to the fill.
+  int inWire = 0;
+  for (TopoDS_Iterator e(wire); e.More(); e.Next()) ++inWire;
+  if (edges.empty() || static_cast<int>(edges.size()) != inWire) return false;
+  // Points along the wire in its order, about as many on the whole wire whatever its edges.
+  constexpr int kPoints = 384;
+  const int per = std::max(4, kPoints / static_cast<int>(edges.size()));
+  std::vector<gp_Pnt> points;
+  for (const TopoDS_Edge& edge : edges) {
+    if (BRep_Tool::Degenerated(edge)) continue;
+    const BRepAdaptor_Curve curve(edge);
+    const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+    const bool reversed = edge.Orientation() == TopAbs_REVERSED;
+    for (int i = 0; i < per; ++i) {
+      const double s = static_cast<double>(i) / per;
+      points.push_back(curve.Value(reversed ? t1 - (t1 - t0) * s : t0 + (t1 - t0) * s));
+    }
+  }
+  const size_t n = points.size();
+  if (n < 8) return false;
+  // Arc length up to each point, and each point's share of the wire's length as its weight.
+  std::vector<double> arc(n + 1, 0.0);
+  for (size_t i = 0; i < n; ++i) arc[i + 1] = arc[i] + points[i].Distance(points[(i + 1) % n]);
+  const double length = arc[n];
+  if (!(length > 0)) return false;
+  auto weight = [&](size_t i) {
+    return (arc[i + 1] - arc[i] + arc[(i + n - 1) % n + 1] - arc[(i + n - 1) % n]) / 2;
+  };
+  gp_XYZ centre(0, 0, 0);
+  for (size_t i = 0; i < n; ++i) centre += points[i].XYZ() * weight(i);
+  centre /= length;
+  math_Matrix spread(1, 3, 1, 3, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    const gp_XYZ d = points[i].XYZ() - centre;
+    for (int a = 1; a <= 3; ++a) {
+      for (int b = 1; b <= 3; ++b) spread(a, b) += weight(i) * d.Coord(a) * d.Coord(b) / length;
+    }
+  }
+  math_Jacobi jacobi(spread);
+  if (!jacobi.IsDone()) return false;
+  std::array<int, 3> order = {1, 2, 3};
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return jacobi.Value(a) > jacobi.Value(b); });
+  const double wide = jacobi.Value(order[0]), middle = jacobi.Value(order[1]),
+               flat = jacobi.Value(order[2]);
+  // No clear mean plane: the fill finds its own surface.
+  if (!(middle > 0) || flat > 0.25 * middle) return false;
+  math_Vector column(1, 3);
+  jacobi.Vector(order[2], column);
+  const gp_Vec normal = gp_Vec(column(1), column(2), column(3)).Normalized();
+  jacobi.Vector(order[0], column);
+  const gp_Vec across = gp_Vec(column(1), column(2), column(3)).Normalized();
+  const gp_Vec along = normal.Crossed(across);
+  // The area enclosed in the plane against that of the ellipse of the same spread.
+  double area = 0;
+  std::vector<gp_XY> flatPoints;
+  for (const gp_Pnt& p : points) {
+    const gp_Vec d(p.XYZ() - centre);
+    flatPoints.emplace_back(d.Dot(across), d.Dot(along));
+  }
+  for (size_t i = 0; i < n; ++i) area += flatPoints[i].Crossed(flatPoints[(i + 1) % n]);
+  area = std::abs(area) / 2;
+  if (area >= 0.2 * 2 * M_PI * std::sqrt(wide * middle)) return false;
+  // Two points far apart along the wire, one nearly above the other.
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i + 1; j < n; ++j) {
+      const gp_Vec d(points[i], points[j]);
+      const double apart = d.Magnitude();
+      const double way = std::min(arc[j] - arc[i], length - (arc[j] - arc[i]));
+      if (!(apart > 0) || way < 4 * apart) continue;
+      const double up = std::abs(d.Dot(normal));
+      if ((flatPoints[j] - flatPoints[i]).Modulus() < 0.5 * up) return true;
+    }
+  }
+  return false;
+}
+
 // What a fill makes of a wire rests on the edges' curves alone: their kind, sense, span and
 // tolerance, and the points along them. The recognition core asks for the same opening again
 // on copies of a body and on bodies changed elsewhere, the wire starting at another edge.
@@ -894,6 +990,7 @@ PK_ERROR_code_t solidsFromFaces(const TopoDS_Shape& faces, bool oneBody, PK_TOKE
     size_t shift = 0;
     const FilledCap* fill = filledOpenings().find(print, shift);
     if (!fill) {
+      if (foldsOverItself(wire)) return PK_ERROR_modeller_failure;
       BRepFill_Filling filling;
       for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
         filling.Add(TopoDS::Edge(e.Current()), GeomAbs_C0, Standard_True);

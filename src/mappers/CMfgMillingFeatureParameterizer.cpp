@@ -3,6 +3,7 @@
 #include "base/containers/AFR_Lin_List.h"
 #include "base/geometry/FRConstants.h"
 #include "base/geometry/FRInterval.h"
+#include "base/geometry/FRParBox.h"
 #include "base/geometry/FRTransf.h"
 #include "core/solids/shapes/AfsProfile.h"
 #include "features/CMfgMillingFeature.h"
@@ -41,6 +42,54 @@ void DeleteCurves(const MODENT_LIST& curves) {
   for (int i = 0; i < curves.num_ents(); ++i) (void)MOD_CURVE(curves.get(i)).delete_curve();
 }
 
+// The piece of the plane inside the box, made straight on the plane when the plane is square
+// to one of the box's axes and crosses it: the section is then a rectangle along the box's
+// other two axes, and when those are the plane's own parameter directions, the sheet over the
+// corners' parameters is that piece, with no imprint of the box. False otherwise (nothing
+// made).
+bool SquareSectionOfBox(const MOD_SURFACE& plane, const FRPosition& point,
+                        const FRUnitVector& normal, const FRBox& box, MOD_BODY& out) {
+  const FRInterval ranges[3] = {box.x_range(), box.y_range(), box.z_range()};
+  int axis = -1;
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(std::fabs(normal[k]) - 1.0) <= 1e-12) axis = k;
+  }
+  if (axis < 0) return false;
+  const double at = point[axis];
+  if (!(at > ranges[axis].low() + FR_RESABS && at < ranges[axis].high() - FR_RESABS)) {
+    return false;
+  }
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  double u[4] = {}, v[4] = {};
+  for (int c = 0; c < 4; ++c) {
+    double xyz[3] = {};
+    xyz[axis] = at;
+    xyz[a] = (c & 1) ? ranges[a].high() : ranges[a].low();
+    xyz[b] = (c & 2) ? ranges[b].high() : ranges[b].low();
+    double uv[2] = {};
+    if (plane.param(FRPosition(xyz[0], xyz[1], xyz[2]), uv) != 1) return false;
+    u[c] = uv[0];
+    v[c] = uv[1];
+  }
+  const double uLow = *std::min_element(u, u + 4), uHigh = *std::max_element(u, u + 4);
+  const double vLow = *std::min_element(v, v + 4), vHigh = *std::max_element(v, v + 4);
+  // Each corner at a corner of the parameter box: the plane's directions are the box's.
+  for (int c = 0; c < 4; ++c) {
+    const bool onU = std::fabs(u[c] - uLow) <= FR_RESABS || std::fabs(u[c] - uHigh) <= FR_RESABS;
+    const bool onV = std::fabs(v[c] - vLow) <= FR_RESABS || std::fabs(v[c] - vHigh) <= FR_RESABS;
+    if (!onU || !onV) return false;
+  }
+  if (!(uHigh - uLow > FR_RESABS) || !(vHigh - vLow > FR_RESABS)) return false;
+  MOD_BODY made;
+  if (MIL_MODELER::mil_modeler.CreateSheetFromSurface(
+          plane, FRParBox(FRInterval(uLow, uHigh), FRInterval(vLow, vHigh)), made) != 1 ||
+      made.isNULL()) {
+    return false;
+  }
+  out = made;
+  return true;
+}
+
 }  // namespace
 
 CMfgCoverBox::CMfgCoverBox(int topol) {
@@ -71,23 +120,26 @@ int CMfgMillingFeatureParameterizer::CreateProfileSheetFromPlane(AFR_Lin_List& r
   if (normal == FRNullUnitVector) return 0;
   MOD_SURFACE plane;
   if (MIL_MODELER::mil_modeler.CreatePlaneSurface(point, normal, plane) != 1) return 0;
-  FRParBox range;
-  MOD_BODY planeSheet;
-  if (plane.getUVRange(range) != 1 ||
-      MIL_MODELER::mil_modeler.CreateSheetFromSurface(plane, range, planeSheet) != 1) {
-    (void)plane.delete_surf();
-    return 0;
-  }
   FRBox grown = box;
   const FRVector v = FRVector(normal) * 0.05;
   grown.offset_along_x(std::fabs(v.x()));
   grown.offset_along_y(std::fabs(v.y()));
   grown.offset_along_z(std::fabs(v.z()));
   grown.expand(0.001);
-  MOD_BODY clipped;
-  if (FRSheetUtil().GetBoxSheetIntersection(grown, planeSheet, clipped) == 1 && !clipped.isNULL()) {
-    (void)planeSheet.delete_body();
-    planeSheet = clipped;
+  MOD_BODY planeSheet;
+  if (!SquareSectionOfBox(plane, point, normal, grown, planeSheet)) {
+    FRParBox range;
+    if (plane.getUVRange(range) != 1 ||
+        MIL_MODELER::mil_modeler.CreateSheetFromSurface(plane, range, planeSheet) != 1) {
+      (void)plane.delete_surf();
+      return 0;
+    }
+    MOD_BODY clipped;
+    if (FRSheetUtil().GetBoxSheetIntersection(grown, planeSheet, clipped) == 1 &&
+        !clipped.isNULL()) {
+      (void)planeSheet.delete_body();
+      planeSheet = clipped;
+    }
   }
   FRParamUtils utils;
   FRProfile* profile = nullptr;

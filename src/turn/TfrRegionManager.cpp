@@ -61,9 +61,6 @@ mil_surf_type Kind(const MOD_FACE& face, FRPosition* point = nullptr,
   return kind;
 }
 
-// The point of the face the radial tests look at.
-FRPosition PointOn(const MOD_FACE& face) { return face.getPointOnFace(); }
-
 void AddAll(AFRList<int>& to, const AFRList<int>& from) { to.add(from); }
 
 }  // namespace
@@ -111,6 +108,7 @@ void TfrRegionManager::Init(const MOD_BODY& b, const FRUnitVector& a, const FRPo
   axis = a;
   referencePosition = reference;
   extendEndRegions = extend;
+  points.clear();
   result = CreateRegionsFromBody();
 }
 
@@ -120,6 +118,14 @@ double TfrRegionManager::Axial(const FRPosition& p) const {
 
 FRPosition TfrRegionManager::Foot(const FRPosition& p) const {
   return p.project(referencePosition, axis);
+}
+
+FRPosition TfrRegionManager::PointOn(const MOD_FACE& face) const {
+  const auto known = points.find(face.data());
+  if (known != points.end()) return known->second;
+  const FRPosition p = face.getPointOnFace();
+  points.emplace(face.data(), p);
+  return p;
 }
 
 FRPosition TfrRegionManager::BoundaryPoint(int i) const {

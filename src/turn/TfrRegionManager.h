@@ -15,6 +15,8 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <map>
+
 class FRRegion;
 class TfrRegion;
 
@@ -100,6 +102,9 @@ class TfrRegionManager {
   void AxialExtent(const MOD_FACE& face, double& low, double& high) const;
   void AxialExtentOfBox(const FRBox& box, double& low, double& high) const;
   void FreeOwnPositions();
+  // The kernel's point on the face, found once per face: the manager never changes the body,
+  // and each search costs as much as the rest of a face's tests.
+  FRPosition PointOn(const MOD_FACE& face) const;
 
   int boundaryCount = 0;
   AFRList<double*> boundaryPositions;
@@ -112,4 +117,5 @@ class TfrRegionManager {
   int result = 0;
   // The arrays the body-only form made itself.
   AFRList<double*> ownPositions;
+  mutable std::map<int, FRPosition> points;
 };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace fr::kernel_test {
@@ -147,7 +148,9 @@ PK_BODY_t readBrep(const std::string& path) {
 // The body written without its plane curves and read again, as a new body.
 PK_BODY_t readBackStripped(PK_BODY_t body) {
   const std::string path = testing::TempDir() + "plane_pcurves_body.brep";
-  return fixtures::writeWithoutPlaneCurves(body, path) ? readBrep(path) : 0;
+  const PK_BODY_t read = fixtures::writeWithoutPlaneCurves(body, path) ? readBrep(path) : 0;
+  std::remove(path.c_str());
+  return read;
 }
 
 TEST(PlanePcurvesTest, PartsReadGetEveryPlaneCurveStoredAsTheEdgesLieInThePlane) {
@@ -167,6 +170,7 @@ TEST(PlanePcurvesTest, PartsReadGetEveryPlaneCurveStoredAsTheEdgesLieInThePlane)
     const std::string path = testing::TempDir() + "plane_pcurves_cap.brep";
     ASSERT_TRUE(fixtures::writeCapPrism(c.edges, path));
     const PK_BODY_t body = readBrep(path);
+    std::remove(path.c_str());
     ASSERT_NE(body, 0);
     const fixtures::PlaneCurveCheck check = fixtures::checkPlaneCurves(body);
     EXPECT_EQ(check.uses, c.uses);

@@ -4,6 +4,7 @@
 
 #include "KernelTestSupport.h"
 #include "fixtures/FaceCheckFixtures.h"
+#include "fixtures/InteractiveFixtures.h"
 #include "fixtures/ModelFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/Numbers.h"
@@ -260,6 +261,37 @@ TEST(SolidFromFaces, ANotchThroughAPlateClosesOnTheFacesItWasCutFrom) {
     }
     EXPECT_EQ(faultCount(solids[0]), 0);
     EXPECT_EQ(allTags(plate), tags);
+  }
+}
+
+TEST(SolidFromFaces, ANotchRoundABendWhoseOpeningPassesOverItselfClosesNothing) {
+  // A bracket 2 mm thick bent a quarter turn (inner radius 3 mm), a notch cut into its side
+  // over the whole bend, 40 or 150 mm deep. The opening of the notch's walls runs out along
+  // the outside of the bend and back along the inside, one nearly over the other: a surface
+  // spanning it folds, and the solid it closed passed the check with a thousandth of the
+  // notch's volume, or turned inside out. The faces give no solid, and the body is left as
+  // it was.
+  constexpr double t = 0.002, ri = 0.003, reach = 0.012;
+  for (const double deep : {0.04, 0.15}) {
+    SCOPED_TRACE(deep);
+    PK_SESSION_reset();
+    const PK_BODY_t bracket = makeLBracket(t, ri, 0.02, 0.02, 0.2);
+    ASSERT_NE(bracket, 0);
+    ASSERT_EQ(cutBox(bracket, -0.01, -0.01, -0.01, reach, deep, reach), PK_ERROR_no_errors);
+    const std::vector<int> tags = allTags(bracket);
+    const std::vector<int> walls = facesAt(
+        bracket, {{0.008, deep, t / 2}, {reach, deep / 2, t / 2}, {t / 2, deep / 2, reach}});
+    for (const PK_TOKEN_t heal : {PK_FACE_heal_cap, PK_FACE_heal_fill}) {
+      int n = 0;
+      PK_BODY_t* bodies = nullptr;
+      EXPECT_NE(PK_FACE_make_solid_bodies(static_cast<int>(walls.size()), walls.data(), heal,
+                                          PK_LOGICAL_true, &n, &bodies),
+                PK_ERROR_no_errors)
+          << heal;
+      PK_MEMORY_free(bodies);
+    }
+    EXPECT_EQ(allTags(bracket), tags);
+    EXPECT_EQ(faultCount(bracket), 0);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "param/FRParamUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -379,4 +380,46 @@ TEST_F(MillingMapping, TheLowestCoedgeAlongTheAxisWinsAndTiesKeepTheFirst) {
 }
 
 }  // namespace
+// A plane across a pocket's walls gives the walls' section as the profile sheet, whether the
+// plane is square to the part's axes (the sheet then made straight on the section of the box)
+// or tilted (the plane clipped to the box): one face whose edges lie on the walls, of the
+// pocket's footprint over the cosine of the tilt.
+TEST_F(MillingMapping, APlaneAcrossThePocketsWallsGivesTheirSection) {
+  const int host = fixtures::makeRoundedPocketBlock(0.1, 0.1, kDz, kX0, kY0, kX1, kY1, kDepth, 0.0);
+  const std::vector<int> walls = WallsWithin(host, kX0, kY0, kX1, kY1);
+  ASSERT_EQ(walls.size(), 4u);
+  const FRBox box = MOD_BODY(host).get_box();
+  const FRPosition centre((kX0 + kX1) / 2, (kY0 + kY1) / 2, kDz - kDepth / 2);
+  const double footprint = (kX1 - kX0) * (kY1 - kY0);
+  for (const double tilt : {0.0, 0.1, -0.3}) {
+    for (const double up : {1.0, -1.0}) {
+      SCOPED_TRACE(testing::Message() << "tilt " << tilt << " up " << up);
+      AFRList<int> faces;
+      for (int f : walls) faces.push(f);
+      FRParamUtils utils;
+      AFR_Lin_List records;
+      utils.BuildSurfaceInfoList(faces, records);
+      const FRUnitVector normal(std::sin(tilt), 0.0, up * std::cos(tilt));
+      FRBox within = box;
+      MOD_BODY sheet;
+      FRMap<int, int> map;
+      CMfgMillingFeatureParameterizer params;
+      const int made =
+          params.CreateProfileSheetFromPlane(records, within, centre, normal, sheet, map);
+      utils.DeleteFaceInfoList(records);
+      ASSERT_EQ(made, 1);
+      ASSERT_EQ(sheet.num_faces(), 1);
+      EXPECT_NEAR(sheet.face().area(), footprint / std::cos(tilt), footprint * 1e-6);
+      const std::vector<int> edges = All(sheet.data(), false);
+      ASSERT_EQ(edges.size(), 4u);
+      for (int e : edges) {
+        int face = -1;
+        ASSERT_TRUE(map.Lookup(e, face));
+        EXPECT_NE(std::find(walls.begin(), walls.end(), face), walls.end());
+      }
+      (void)sheet.delete_body();
+    }
+  }
+}
+
 }  // namespace fr::mappers_test

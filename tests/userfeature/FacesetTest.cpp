@@ -190,6 +190,7 @@ TEST_F(FacesetTest, RecognizeAndSuppressTakesEveryPocketOutOfTheBody) {
   EXPECT_EQ(found.features[0]->WriteReport(report.c_str()), 0);
   EXPECT_EQ(ReportText(report),
             "\nFeature : POCKET\nFeature Solid : Failed\nSuppression : Failed\n");
+  std::remove(report.c_str());
   EXPECT_NE(found.features[0]->WriteReport("/nonexistent/dir/report.txt"), 0);
 }
 

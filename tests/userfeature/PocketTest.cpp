@@ -195,12 +195,14 @@ TEST_F(PocketTest, AThroughPocketFileGivesItsNameBack) {
   const Recognised run(part.data(), &read);
   EXPECT_TRUE(run.outcome.IsOk());
   EXPECT_EQ(run.features.num_entry(), 0);
+  std::remove(path.c_str());
   EXPECT_NE(read.ReadFile("/no/such/file"), 0);
   const std::string cut = ::testing::TempDir() + "udf_through_cut.txt";
   std::FILE* f = std::fopen(cut.c_str(), "w");
   std::fputs("<through_pocket_feature>\n<feature_data>\n     <feature_name>", f);
   std::fclose(f);
   EXPECT_NE(read.ReadFile(cut.c_str()), 0);
+  std::remove(cut.c_str());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -410,6 +411,8 @@ TEST_F(TextTest, TemplateFileRoundTripAndRefusals) {
   EXPECT_TRUE(UdfReadTemplate(spread.c_str(), &read).IsOk());
   EXPECT_NE(read, nullptr);
   delete read;
+  std::remove(spread.c_str());
+  std::remove(path.c_str());
 }
 
 // The text with the first occurrence of from replaced by to.
@@ -495,6 +498,7 @@ TEST_F(TextTest, DamagedTemplateFiles) {
     }
     delete read;
   }
+  std::remove(TempPath("damaged.txt").c_str());
   UdfTemplateBase* read = nullptr;
   UdfReadFault fault;
   EXPECT_EQ(UdfReadTemplate(TempPath("missing.txt").c_str(), &read, &fault).GetErrorCode(), cannot);

@@ -198,6 +198,7 @@ void AAFRMillTurn::GetFreeTurnBodyFaces(AFRList<int>& out) {
 void AAFRMillTurn::CollectTurnFaces(const MOD_FACE& seed, const AFRList<int>* permitted) {
   if (permitted) m_permittedFaces = *permitted;
   m_takeFlags.RemoveAll();
+  m_planeSamples.clear();
   m_turnFaces.add(seed.data());
   // The list grows while it is walked; each face is added, and so walked, once.
   for (int i = 0; i < m_turnFaces.num_entry(); ++i) {
@@ -261,7 +262,11 @@ int AAFRMillTurn::GetAdjacentTurnFaces(const MOD_FACE& face, AFRList<int>& found
     if (g.analytic_type() == mil_surf_plane && face.IsAdjacent(g, convex) && convex == 1) {
       m_turnEdges.add(coedge.edge().data());
       // A convex end face counts only at one of this face's axial ends.
-      const FRPosition onPlane = fr::turn::detail::FaceSamplePoint(g);
+      auto sample = m_planeSamples.find(g.data());
+      if (sample == m_planeSamples.end()) {
+        sample = m_planeSamples.emplace(g.data(), fr::turn::detail::FaceSamplePoint(g)).first;
+      }
+      const FRPosition onPlane = sample->second;
       const FRPosition projected = ReferencePosition().project_on_plane(onPlane, g.planar_normal());
       if (!(projected == endA) && !(projected == endB)) continue;
     }

@@ -34,6 +34,8 @@
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
 
+#include <map>
+
 class FRHoleFeature;
 
 // A chain of profile segments (not owned) with the ends of its first and last segments.
@@ -367,6 +369,9 @@ class AAFRMillTurn {
   // The take flag of each face met while gathering: a face next to several turned faces is
   // looked at once (its hole recognition is the gathering's main cost).
   FRMap<int, int> m_takeFlags;
+  // The sample point of each end plane met while gathering, kept with the take flags: a plane
+  // next to several turned faces is searched once.
+  std::map<int, FRPosition> m_planeSamples;
   Profile* m_nonTurnProfile = nullptr;
   FRMap<FRProfileSegment*, int> m_nonTurnSegmentFaceMap;
   int m_outerRevolveRefined = 0;

@@ -16,10 +16,11 @@ class FRHoleFeature;
 namespace fr::turn {
 
 // The hole controls of a run. Gathering: the first flag, bosses, holes with protrusions,
-// partial holes with interactions, partial bosses and mixed-type holes on, local options as
-// defaulted. Candidates: the first flag, partial holes with interactions, holes with
-// protrusions and spherical holes on, bosses and partial bosses off, and no adjacent faces
-// added.
+// partial holes with interactions, partial bosses and mixed-type holes on, and only the holes
+// the given faces start: none is extended to neighbouring faces (the extension only appends
+// holes, so the first hole is the same, at a fraction of the cost on a long turned stack).
+// Candidates: the first flag, partial holes with interactions, holes with protrusions and
+// spherical holes on, bosses and partial bosses off, and no adjacent faces added.
 enum class TurnHoleRun { kGathering, kCandidates };
 
 struct MillTurnHooks {

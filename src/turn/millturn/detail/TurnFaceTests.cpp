@@ -123,18 +123,27 @@ FRPosition FaceSamplePoint(const MOD_FACE& face) {
   return MOD_COEDGE(first).edge().mid_pos();
 }
 
-int FaceNormalSide(const MOD_FACE& face, const FRVector& direction) {
-  const double m = face.normal(FaceSamplePoint(face)) % direction;
+namespace {
+
+// The side the face normal at the point faces along the direction (see FaceNormalSide).
+int NormalSideAt(const MOD_FACE& face, const FRPosition& point, const FRVector& direction) {
+  const double m = face.normal(point) % direction;
   if (m > FR_RESABS) return 1;
   if (m < -FR_RESABS) return 2;
   return 0;
 }
 
+}  // namespace
+
+int FaceNormalSide(const MOD_FACE& face, const FRVector& direction) {
+  return NormalSideAt(face, FaceSamplePoint(face), direction);
+}
+
 int FaceRadialSide(const MOD_FACE& face, const FRPosition& axisPoint, const FRUnitVector& axis) {
+  // One sample serves the direction and the normal: finding it is a search over the face.
   const FRPosition sample = FaceSamplePoint(face);
   const FRUnitVector away = normalise(sample - AxisFoot(sample, axisPoint, axis));
-  const int side = FaceNormalSide(face, away);
-  return side == 1 || side == 2 ? side : 0;
+  return NormalSideAt(face, sample, away);
 }
 
 int SameAxisLine(const FRVector& d1, const FRPosition& p1, const FRVector& d2,
