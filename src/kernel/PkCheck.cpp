@@ -8,6 +8,7 @@
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/FaceCheckMemo.h"
+#include "kernel/occt/KnownValid.h"
 #include "kernel/occt/MergeRegion.h"
 #include "kernel/occt/Outward.h"
 #include "kernel/occt/ShapeMeasures.h"
@@ -93,6 +94,8 @@ class Checker {
   std::vector<PK_check_fault_t> run(bool selfIntersection) {
     const TopoDS_Shape& root = root_;
     BRepCheck_Analyzer analyzer(root, Standard_True);
+    // A sheet checked after sewing is checked again when it is thickened.
+    if (analyzer.IsValid()) rememberValid(root);
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces, vertexEdges;
     TopExp::MapShapesAndAncestors(root, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
     TopExp::MapShapesAndAncestors(root, TopAbs_VERTEX, TopAbs_EDGE, vertexEdges);

@@ -6,10 +6,12 @@
 #include "kernel/occt/Change.h"
 #include "kernel/occt/Convert.h"
 #include "kernel/occt/GeomQuery.h"
+#include "kernel/occt/KnownValid.h"
 #include "kernel/occt/Modify.h"
 #include "kernel/pk_build.h"
 #include "kernel/pk_sweep.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -31,10 +33,13 @@
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Vec.hxx>
@@ -412,18 +417,103 @@ bool shellsSound(const TopoDS_Shape& shape) {
   return true;
 }
 
+// The normal every face of a one-plane sheet has (face sense applied); false when the faces
+// do not all face one way.
+bool commonNormal(const TopoDS_Shape& root, const gp_Pln& plane, gp_Dir& normal) {
+  bool first = true;
+  for (TopExp_Explorer it(root, TopAbs_FACE); it.More(); it.Next()) {
+    TopLoc_Location location;
+    const Handle(Geom_Plane) surface = Handle(Geom_Plane)::DownCast(
+        untrimmed(BRep_Tool::Surface(TopoDS::Face(it.Current()), location)));
+    if (surface.IsNull()) return false;
+    gp_Dir own = surface->Pln().Transformed(location.Transformation()).Axis().Direction();
+    if (it.Current().Orientation() == TopAbs_REVERSED) own.Reverse();
+    if (first) {
+      normal = own;
+      first = false;
+    } else if (!own.IsEqual(normal, Precision::Angular())) {
+      return false;
+    }
+  }
+  return !first && normal.IsParallel(plane.Axis().Direction(), Precision::Angular());
+}
+
+// Whether every edge the sheet holds once (its boundary) is a line or a circle.
+bool boundedByLinesAndCircles(const TopoDS_Shape& root) {
+  TopTools_IndexedDataMapOfShapeListOfShape faces;
+  TopExp::MapShapesAndAncestors(root, TopAbs_EDGE, TopAbs_FACE, faces);
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    if (faces(i).Extent() != 1) continue;
+    const TopoDS_Edge& edge = TopoDS::Edge(faces.FindKey(i));
+    if (BRep_Tool::Degenerated(edge)) continue;
+    const GeomAbs_CurveType type = BRepAdaptor_Curve(edge).GetType();
+    if (type != GeomAbs_Line && type != GeomAbs_Circle) return false;
+  }
+  return true;
+}
+
+// A one-plane sheet swept by value along its normal into one solid: each face sweeps a solid
+// of its own, and the outer shell of them all leaves out the sides of the edges two faces
+// share. The bottom faces are the sheet's own. Null when the sweep fails or does not close.
+TopoDS_Shape prismOf(const TopoDS_Shape& sheet, const gp_Dir& normal, double value) {
+  BRepPrimAPI_MakePrism sweep(sheet, gp_Vec(normal) * value, Standard_False, Standard_True);
+  if (!sweep.IsDone() || sweep.Shape().IsNull()) return TopoDS_Shape();
+  TopTools_IndexedDataMapOfShapeListOfShape owners;
+  TopExp::MapShapesAndAncestors(sweep.Shape(), TopAbs_FACE, TopAbs_SOLID, owners);
+  BRep_Builder make;
+  TopoDS_Shell shell;
+  make.MakeShell(shell);
+  int solids = 0;
+  for (TopExp_Explorer solid(sweep.Shape(), TopAbs_SOLID); solid.More(); solid.Next()) {
+    ++solids;
+    for (TopExp_Explorer face(solid.Current(), TopAbs_FACE); face.More(); face.Next()) {
+      if (owners.FindFromKey(face.Current()).Extent() == 1) make.Add(shell, face.Current());
+    }
+  }
+  if (solids == 0) return TopoDS_Shape();
+  shell.Closed(BRep_Tool::IsClosed(shell));
+  if (!shell.Closed()) return TopoDS_Shape();
+  TopoDS_Solid solid;
+  make.MakeSolid(solid);
+  make.Add(solid, shell);
+  return solid;
+}
+
 // Offsets (or thickens) a copy of the sheet's shape by value along its normal. A result that
 // folds over or fails the modelling library's check is a failure. A sheet on one plane
 // thickens into a prism whose caps are valid when the sheet is: the whole check, which costs
 // more than the thickening on a flat pattern of many cut-outs, is then made of the sheet's
-// and the new sides'.
+// (spared when the sheet was just found valid, as a sheet sewn and checked is) and the new
+// sides'. A sheet whose boundary is all lines and circles is swept directly, its sides exact
+// by making: the offset algorithm makes the same planes and cylinders for them, through
+// intersections and a merge that cost more than the rest of a flat pattern. Other curves
+// are left to it, whose sides for them are fitted surfaces a sweep would not give.
 PK_ERROR_code_t offsetSheet(const TopoDS_Shape& root, double value, double tolerance, bool thicken,
                             TopoDS_Shape& result, Handle(BRepTools_History) & history) {
   if (foldsOver(root, value)) return PK_ERROR_modeller_failure;
   gp_Pln plane;
   const bool prism = thicken && onOnePlane(root, plane);
-  if (prism && !BRepCheck_Analyzer(root).IsValid()) return PK_ERROR_modeller_failure;
+  if (prism && !knownValid(root) && !BRepCheck_Analyzer(root).IsValid()) {
+    return PK_ERROR_modeller_failure;
+  }
   BRepBuilderAPI_Copy copier(root, Standard_True, Standard_False);
+  gp_Dir normal;
+  if (prism && boundedByLinesAndCircles(root) && commonNormal(root, plane, normal)) {
+    const TopoDS_Shape swept = prismOf(copier.Shape(), normal, value);
+    // The sides of a sweep are exact: each edge's own curve carried along a line, their
+    // curves on the faces made with them. Only how they close up is left to see.
+    if (!swept.IsNull() && shellsSound(swept)) {
+      result = swept;
+      TopTools_IndexedMapOfShape inResult;
+      TopExp::MapShapes(result, TopAbs_FACE, inResult);
+      history = historyOf(root, [&](const TopoDS_Shape& s) -> TopoDS_Shape {
+        if (s.ShapeType() != TopAbs_FACE) return TopoDS_Shape();
+        const TopoDS_Shape copy = copier.ModifiedShape(s);
+        return inResult.Contains(copy) ? copy : TopoDS_Shape();
+      });
+      return PK_ERROR_no_errors;
+    }
+  }
   BRepOffset_MakeOffset offset;
   offset.Initialize(copier.Shape(), value, std::max(tolerance, 1e-7), BRepOffset_Skin,
                     Standard_False, Standard_False, GeomAbs_Intersection, thicken);

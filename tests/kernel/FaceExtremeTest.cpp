@@ -132,5 +132,41 @@ TEST(FaceExtreme, SplineEdgesAnswerAsCircles) {
   }
 }
 
+// A face's box reaches, on each side, as far as the face does along that axis and no more than
+// the modelling precision past it: the boxes of torus faces are found in closed form, the
+// others by the library's search. Of the dimple plate only the tori are taken.
+TEST(FaceExtreme, EachSideOfAFacesBoxIsItsExtremeAlongTheAxis) {
+  ASSERT_EQ(PK_SESSION_reset(), 0);
+  std::vector<fixtures::NamedFace> table = fixtures::makeExtremeFaces();
+  const PK_BODY_t plate = fixtures::makeDimplePlate(2, false);
+  ASSERT_NE(plate, 0);
+  for (const int face : faces(plate)) {
+    PK_SURF_t surf = 0;
+    ASSERT_EQ(PK_FACE_ask_surf(face, &surf), 0);
+    if (classOf(surf) == PK_CLASS_torus)
+      table.push_back({"dimple plate torus " + std::to_string(face), face});
+  }
+  for (const fixtures::NamedFace& row : table) {
+    SCOPED_TRACE(row.name);
+    PK_BOX_t box{};
+    ASSERT_EQ(PK_TOPOL_find_box(row.face, &box), 0);
+    for (int axis = 0; axis < 3; ++axis) {
+      for (const double sense : {-1.0, 1.0}) {
+        PK_VECTOR_t d1 = vec(0, 0, 0), d2 = vec(0, 0, 0), d3 = vec(0, 0, 0);
+        d1.coord[axis] = sense;
+        d2.coord[(axis + 1) % 3] = 1;
+        d3.coord[(axis + 2) % 3] = 1;
+        PK_VECTOR_t far{};
+        PK_TOPOL_t holder = 0;
+        ASSERT_EQ(PK_FACE_find_extreme(row.face, d1, d2, d3, &far, &holder), 0);
+        const double past =
+            sense * ((sense > 0 ? box.coord[axis + 3] : box.coord[axis]) - far.coord[axis]);
+        EXPECT_GT(past, -1e-9) << "axis " << axis << " sense " << sense;
+        EXPECT_LT(past, 1.5e-7) << "axis " << axis << " sense " << sense;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fr::kernel_test

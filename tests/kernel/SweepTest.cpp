@@ -332,7 +332,8 @@ TEST_F(SweepTest, ThickeningAndOffsetting) {
 
 // A flat sheet of 4 x 4 unit cells with a hole of radius 0.25 in each, thickened behind by
 // 0.5, is the prism its sweep by 0.5 makes: as many faces, the same volume and box, and a
-// clean check. A flat sheet whose hole runs the wrong way round is refused and left as it was.
+// clean check. A flat sheet whose hole runs the wrong way round is refused and left as it was;
+// one turned over thickens to its other side.
 TEST_F(SweepTest, ThickeningAFlatSheetMakesItsPrism) {
   const PK_BODY_t sheet = fixtures::makeSheetWithHoles(4, 1, 0.25);
   const PK_BODY_t swept = fixtures::makeSheetWithHoles(4, 1, 0.25);
@@ -348,10 +349,22 @@ TEST_F(SweepTest, ThickeningAFlatSheetMakesItsPrism) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(thick.coord[i], prism.coord[i], 1e-9) << i;
   EXPECT_EQ(faultCount(sheet), 0);
 
+  // Checked first, as a sheet just sewn is: its faults are not forgotten by the thickening.
   const PK_BODY_t unturned = fixtures::makeSheetWithUnturnedHole(4, 3, 1);
+  EXPECT_GT(faultCount(unturned), 0);
   const std::vector<int> before = allTags(unturned);
   EXPECT_EQ(PK_BODY_thicken_3(unturned, 0, 0.5, 1e-4, nullptr), PK_ERROR_modeller_failure);
   EXPECT_EQ(allTags(unturned), before);
+
+  // Turned over, its normal is -z: behind it is above it, where the prism then lies.
+  const PK_BODY_t over = fixtures::makeSheetWithHoles(4, 1, 0.25);
+  ASSERT_EQ(PK_BODY_reverse_orientation(over), PK_ERROR_no_errors);
+  ASSERT_EQ(PK_BODY_thicken_3(over, 0, 0.5, 1e-4, nullptr), PK_ERROR_no_errors);
+  EXPECT_NEAR(measuredVolume(over), volume, 1e-9);
+  const PK_BOX_t above = sweepBoxOf(over);
+  EXPECT_NEAR(above.coord[2], 0, 1e-9);
+  EXPECT_NEAR(above.coord[5], 0.5, 1e-9);
+  EXPECT_EQ(faultCount(over), 0);
 }
 
 // The side of a cylinder of radius 1 and height 2 as a sheet (normal outwards): thickened or

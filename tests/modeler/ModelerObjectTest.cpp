@@ -162,8 +162,11 @@ TEST_F(ModelerObject, WireBodiesSewingAndThickening) {
     MODENT_LIST sheets;
     for (PK_BODY_t s : fixtures::makeBoxFaceSheets(2.0)) sheets.push(s);
     MOD_BODY sewn;
+    const int parts = partCount();
     ASSERT_EQ(modelerObjectModeler.StitchBodies(sheets, sewn, 0), 1);
     EXPECT_NEAR(measuredVolume(sewn.data()), 8.0, 1e-9);
+    EXPECT_EQ(partCount(), parts - sheets.num_ents() + 1) << "the sheets became the one body";
+    EXPECT_EQ(sewn.data(), sheets.get(0)) << "the first sheet's";
 
     // Five faces of one box and a far sheet cannot become one body: they stay as they were.
     MODENT_LIST apart;

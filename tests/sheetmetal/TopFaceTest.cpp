@@ -206,6 +206,40 @@ TEST_F(TopFaces, APairingCacheAnswersForTheBodyAsItIsNow) {
   query(drilled, "after forgetting");
 }
 
+// The thickness a manager measures from a face is kept with the host's pairing cache for the
+// next query on the body, and measured afresh once the body has changed.
+TEST_F(TopFaces, AKeptThicknessAnswersForTheBodyAsItIsNow) {
+  using P = fixtures::SheetPlate;
+  MOD_BODY plate(fixtures::makeSheetPlate());
+  fr::sheetmetal::FacePairingCache pairing;
+  const auto measure = [&](int face, double& t) {
+    SMFRRecogManager manager(plate.data(), face);
+    manager.SetPairingCache(&pairing);
+    AFRList<int> opposite;
+    t = 0.0;
+    EXPECT_TRUE(manager.ComputeThickness(face, opposite, t).IsOk());
+    return TagsOf(opposite);
+  };
+  const int top = FaceWhere(plate, FlatAt(2, P::t));
+  ASSERT_GT(top, 0);
+  const std::vector<int> bottom = {FaceWhere(plate, FlatAt(2, 0.0))};
+  for (const char* when : {"first", "second"}) {
+    double t = 0.0;
+    EXPECT_EQ(measure(top, t), bottom) << when;
+    EXPECT_NEAR(t, P::t, 1e-9) << when;
+  }
+
+  // A recess half the thickness deep in the underside, clear of the hole and the cutout.
+  MOD_BODY recess(fixtures::makeBlock(0.015, 0.015, P::t));
+  ASSERT_TRUE(recess.transform(GetTranslateTransf(FRVector(0.005, 0.005, -P::t / 2))));
+  ASSERT_EQ(plate.subtract(recess), 1);
+  const int floor = FaceWhere(plate, FlatAt(2, P::t / 2));
+  ASSERT_GT(floor, 0);
+  double t = 0.0;
+  EXPECT_EQ(measure(FaceWhere(plate, FlatAt(2, P::t)), t), std::vector<int>{floor});
+  EXPECT_NEAR(t, P::t / 2, 1e-9);
+}
+
 TEST_F(TopFaces, TheFirstRecogniserStaysUntilDeleted) {
   const MOD_BODY plate(fixtures::makeSheetPlate());
   const MOD_BODY bracket(fixtures::makeLBracket());

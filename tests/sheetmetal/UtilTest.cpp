@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace fr::sheetmetal_test {
@@ -36,8 +37,8 @@ class Plate : public SheetPlateTest {
     SheetPlateTest::SetUp();
     outerSides = {side, FaceWhere(body, FlatAt(0, UtilP::dx)), FaceWhere(body, FlatAt(1, 0.0)),
                   FaceWhere(body, FlatAt(1, UtilP::dy))};
-    cutoutWalls =
-        FacesWhere(body, Both(Within(0, UtilP::cutX0, UtilP::cutX1), Within(1, UtilP::cutY0, UtilP::cutY1)));
+    cutoutWalls = FacesWhere(
+        body, Both(Within(0, UtilP::cutX0, UtilP::cutX1), Within(1, UtilP::cutY0, UtilP::cutY1)));
     ASSERT_EQ(cutoutWalls.size(), 4u);
     walls = outerSides;
     walls.push_back(hole);
@@ -88,6 +89,33 @@ TEST_F(Plate, FacesBetweenTopAndBottom) {
   AFRList<int> inclined;
   util.GetInclinedFacesBetweenFaceSets(ListOf({top}), ListOf({bottom}), inclined);
   EXPECT_EQ(inclined.num_entry(), 0);
+  // Among candidates, which the answers work out from the candidates' side: what of them the
+  // whole answers hold, for sets that share a neighbour or not.
+  const std::vector<int> all = AllFaces(body);
+  AFRList<int> candidates;
+  for (const int face : all) candidates.push(face);
+  const std::vector<std::pair<std::vector<int>, std::vector<int>>> sets = {
+      {{top}, {bottom}},
+      {{top}, {outerSides[0]}},
+      {{outerSides[0]}, {outerSides[1]}},
+      {{top, outerSides[0]}, {bottom, hole}},
+  };
+  for (const auto& [a, b] : sets) {
+    AFRList<int> whole;
+    AFRList<int> among;
+    util.GetFacesBetweenFaceSets(ListOf(a), ListOf(b), whole, 0);
+    util.GetFacesBetweenFaceSetsAmong(ListOf(a), ListOf(b), candidates, among, 0);
+    EXPECT_TRUE(SameSet(TagsOf(among), TagsOf(whole)));
+    AFRList<int> wholeInclined;
+    AFRList<int> amongInclined;
+    util.GetInclinedFacesBetweenFaceSets(ListOf(a), ListOf(b), wholeInclined);
+    util.GetInclinedFacesBetweenFaceSetsAmong(ListOf(a), ListOf(b), candidates, amongInclined);
+    EXPECT_TRUE(SameSet(TagsOf(amongInclined), TagsOf(wholeInclined)));
+  }
+  AFRList<int> fewer;
+  util.GetFacesBetweenFaceSetsAmong(ListOf({top}), ListOf({bottom}),
+                                    ListOf({cutoutWalls[0], top, hole}), fewer, 0);
+  EXPECT_TRUE(SameSet(TagsOf(fewer), {cutoutWalls[0], hole}));
   // Every side of the plate ends in a real corner, so none continues past the thickness.
   AFRList<int> thicknessSides;
   util.GetThicknessSideFaces(ListOf({top}), ListOf({bottom}), thicknessSides);
@@ -119,8 +147,9 @@ TEST_F(Plate, SidesOfTheSheet) {
   EXPECT_EQ(TagsOf(opposite), (std::vector<int>{bottom}));
   EXPECT_EQ(util.GetOppositeFacesOfList(ListOf({bottom}), opposite), 1);
   // Null-radius faces are passed over.
-  ASSERT_NE(SeedTopFaceRecognizer(AllFaces(body), {top}, {bottom}, {{top, bottom}}, UtilP::t, {hole}),
-            nullptr);
+  ASSERT_NE(
+      SeedTopFaceRecognizer(AllFaces(body), {top}, {bottom}, {{top, bottom}}, UtilP::t, {hole}),
+      nullptr);
   opposite.clear();
   EXPECT_EQ(util.GetOppositeFacesOfList(ListOf({hole}), opposite), 1);
   EXPECT_EQ(opposite.num_entry(), 0);

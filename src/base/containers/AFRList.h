@@ -2,6 +2,7 @@
 
 #include "base/FRExport.h"
 #include "base/containers/AFRKeys.h"
+#include "base/containers/detail/KeySet.h"
 #include "base/containers/detail/ListChain.h"
 #include "base/containers/detail/PartitionSort.h"
 #include "base/containers/hash_table.h"
@@ -30,15 +31,15 @@ struct AFRListNode {
 };
 
 // The library's ordered list (of kernel tags, AFRList<int>, and of pointers to records).
-// A doubly linked list whose elements are also entered in a hash index through the key
-// functor, so that membership costs one lookup; access by logical index walks from the
+// A doubly linked list whose elements' keys (through the key functor) are also kept in a set,
+// detail::KeySet, so that membership costs one lookup; access by logical index walks from the
 // nearest of head, tail and a remembered cursor; reverse() flips the logical order in O(1).
 //
 // Contract, shared by every subsystem:
 // - Indices are logical, 0..num_entry()-1. mloc, operator[], get, set_crnt_to_i and swap do
 //   not check them. Writing through the returned reference must not change an element's key.
 // - The list never owns what its elements point to; clearing or destroying it frees nodes.
-// - The index answers presence only. Pushing an element already present re-points its key;
+// - The index answers presence only. Pushing an element already present keeps its one key;
 //   removing either copy then removes the key, so find(x) and add(x) no longer see the
 //   remaining copy (find(x, &start) still finds it by scanning).
 // - copy (0 or 1): 1 passes pushed elements through an element-copy function, which is the
@@ -134,7 +135,7 @@ class AFRList {
   void* key_of(T x) const { return key_.key(x); }
 
   mutable Key key_;
-  hash_table index_;
+  fr::containers::detail::KeySet index_;
   fr::containers::detail::ListChain<Node> chain_;
 };
 
@@ -162,7 +163,7 @@ template <class T, int copy, int idx, class Key>
 AFRList<T, copy, idx, Key>& AFRList<T, copy, idx, Key>::append(T x) {
   Node* node = new Node(x, nullptr, nullptr);
   chain_.LinkLast(node);
-  index_.add(node, key_of(x));
+  index_.insert(key_of(x));
   return *this;
 }
 
@@ -183,7 +184,7 @@ AFRList<T, copy, idx, Key>& AFRList<T, copy, idx, Key>::push(T x) {
 
 template <class T, int copy, int idx, class Key>
 int AFRList<T, copy, idx, Key>::add(T x) {
-  if (index_.get(key_of(x))) return 0;
+  if (index_.contains(key_of(x))) return 0;
   push(x);
   return 1;
 }
@@ -196,7 +197,7 @@ AFRList<T, copy, idx, Key>& AFRList<T, copy, idx, Key>::add(const AFRList& other
 
 template <class T, int copy, int idx, class Key>
 int AFRList<T, copy, idx, Key>::find(T x, int* pos) const {
-  if (!pos) return index_.get(key_of(x)) ? 1 : 0;
+  if (!pos) return index_.contains(key_of(x)) ? 1 : 0;
   if (*pos < 0 || *pos >= chain_.count) return 0;
   chain_.Seek(*pos);
   Node* node = chain_.cursor;
@@ -216,7 +217,7 @@ template <class T, int copy, int idx, class Key>
 int AFRList<T, copy, idx, Key>::find(const AFRList& other) const {
   if (chain_.count < other.chain_.count) return 0;
   for (const Node* node = other.chain_.head; node; node = node->next) {
-    if (!index_.get(key_of(node->elem))) return 0;
+    if (!index_.contains(key_of(node->elem))) return 0;
   }
   return 1;
 }
@@ -224,7 +225,7 @@ int AFRList<T, copy, idx, Key>::find(const AFRList& other) const {
 template <class T, int copy, int idx, class Key>
 int AFRList<T, copy, idx, Key>::contains_none(const AFRList& other) const {
   for (const Node* node = other.chain_.head; node; node = node->next) {
-    if (index_.get(key_of(node->elem))) return 0;
+    if (index_.contains(key_of(node->elem))) return 0;
   }
   return 1;
 }
@@ -248,7 +249,7 @@ template <class T, int copy, int idx, class Key>
 int AFRList<T, copy, idx, Key>::remove_index(int i) {
   if (chain_.count == 0 || i < 0 || i >= chain_.count) return 0;
   Node* node = chain_.Unlink(i);
-  index_.remove(key_of(node->elem));
+  index_.erase(key_of(node->elem));
   delete node;
   return 1;
 }
@@ -269,7 +270,7 @@ T AFRList<T, copy, idx, Key>::pop() {
   const int last = chain_.count - 1;
   Node* node = chain_.reversed ? chain_.head : chain_.tail;
   T result = node->elem;
-  index_.remove(key_of(result));
+  index_.erase(key_of(result));
   delete chain_.Unlink(last);
   return result;
 }
@@ -305,7 +306,7 @@ AFRList<T, copy, idx, Key>& AFRList<T, copy, idx, Key>::ins(T x, int i) {
   }
   Node* node = new Node(x, nullptr, nullptr);
   chain_.LinkInside(node, i);
-  index_.add(chain_.cursor, key_of(x));
+  index_.insert(key_of(x));
   return *this;
 }
 

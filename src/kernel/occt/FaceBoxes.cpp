@@ -1,10 +1,25 @@
 #include "kernel/occt/FaceBoxes.h"
 
+#include "kernel/occt/FaceClassifiers.h"
+#include "kernel/occt/FaceExtreme.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRep_Tool.hxx>
+#include <BndLib_Add3dCurve.hxx>
 #include <NCollection_DataMap.hxx>
+#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace fr::kernel::occt {
 
@@ -38,6 +53,50 @@ void keep(const TopoDS_Shape& face, const Bnd_Box& box) {
   kept().Bind(face, box);
 }
 
+// The box of a face on a torus from its edges' boxes and the surface's tops along each axis
+// that lie in the face, all in closed form: the library searches a torus globally, at tens of
+// millions of instructions a face. A side the surface's inside reaches is pushed out by the
+// modelling precision, as the library's search leaves it. False for other surfaces, or an
+// edge without a curve.
+bool closedFormFaceBox(const TopoDS_Face& face, Bnd_Box& box) {
+  const BRepAdaptor_Surface surface(face, Standard_False);
+  if (surface.GetType() != GeomAbs_Torus) return false;
+  Bnd_Box edges;
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    if (!BRep_Tool::IsGeometric(edge)) return false;
+    BndLib_Add3dCurve::AddOptimal(BRepAdaptor_Curve(edge), 0.0, edges);
+  }
+  for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next())
+    edges.Add(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())));
+  if (edges.IsVoid()) return false;
+  edges.SetGap(0.0);
+  double side[6];
+  edges.Get(side[0], side[1], side[2], side[3], side[4], side[5]);
+  std::unique_ptr<BRepTopAdaptor_FClass2d> classifier;
+  std::vector<std::pair<double, double>> tops;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const double sense : {-1.0, 1.0}) {
+      gp_Vec along(0, 0, 0);
+      along.SetCoord(axis + 1, sense);
+      tops.clear();
+      (void)closedFormTops(surface, along, tops);
+      double& bound = side[sense > 0 ? axis + 3 : axis];
+      for (const auto& [u, v] : tops) {
+        const double height = sense * surface.Value(u, v).Coord(axis + 1);
+        if (height <= sense * bound) continue;
+        if (!classifier)
+          classifier = std::make_unique<BRepTopAdaptor_FClass2d>(face, Precision::Confusion());
+        if (insideFace(*classifier, u, v)) bound = sense * (height + Precision::Confusion());
+      }
+    }
+  }
+  box.SetVoid();
+  box.Update(side[0], side[1], side[2], side[3], side[4], side[5]);
+  return true;
+}
+
 }  // namespace
 
 Bnd_Box optimalFaceBox(const TopoDS_Face& face) {
@@ -52,7 +111,8 @@ Bnd_Box optimalFaceBox(const TopoDS_Face& face) {
     }
   }
   Bnd_Box box;
-  BRepBndLib::AddOptimal(face, box, Standard_False, Standard_False);
+  if (!closedFormFaceBox(face, box))
+    BRepBndLib::AddOptimal(face, box, Standard_False, Standard_False);
   if (source) {
     const TopoDS_Shape first = *source;
     keep(face, box);

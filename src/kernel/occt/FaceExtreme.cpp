@@ -265,13 +265,27 @@ void surfaceTops(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, co
     case GeomAbs_Cylinder:
     case GeomAbs_Cone:
       return;
+    default:
+      break;
+  }
+  if (closedFormTops(surface, along, out)) return;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  gridTops(surface, along, u0, u1, v0, v1, out);
+}
+
+}  // namespace
+
+bool closedFormTops(const BRepAdaptor_Surface& surface, const gp_Vec& along,
+                    std::vector<std::pair<double, double>>& out) {
+  switch (surface.GetType()) {
     case GeomAbs_Sphere: {
       const gp_Sphere sphere = surface.Sphere();
       double u = 0, v = 0;
       ElSLib::Parameters(
           sphere, sphere.Location().Translated(gp_Vec(gp_Dir(along)) * sphere.Radius()), u, v);
       out.push_back({u, v});
-      return;
+      return true;
     }
     case GeomAbs_Torus: {
       // Height (R + r cos v) (a . e(u)) + r sin v (a . z): tops at the azimuth of the
@@ -284,17 +298,12 @@ void surfaceTops(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, co
       const double radial = std::hypot(ax, ay), u = std::atan2(ay, ax);
       out.push_back({u, std::atan2(az, radial)});
       out.push_back({u + M_PI, std::atan2(az, -radial)});
-      return;
+      return true;
     }
     default:
-      break;
+      return false;
   }
-  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-  BRepTools::UVBounds(face, u0, u1, v0, v1);
-  gridTops(surface, along, u0, u1, v0, v1, out);
 }
-
-}  // namespace
 
 bool faceExtreme(int body, const BodyView& view, int fi, const gp_Dir dirs[3], gp_Pnt& point,
                  int& holder) {

@@ -9,10 +9,21 @@
 
 #include "kernel/occt/BodyView.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <utility>
+#include <vector>
 
 namespace fr::kernel::occt {
+
+// Appends the points (u, v) of a sphere or torus where the height along `along` is at its top
+// or, on a torus, at the saddle opposite; false, with nothing appended, for any other surface.
+// A face's point furthest along a direction lies on its boundary or at one of these.
+[[nodiscard]] bool closedFormTops(const BRepAdaptor_Surface& surface, const gp_Vec& along,
+                                  std::vector<std::pair<double, double>>& out);
 
 // The point of face (an index of the view of body) furthest along dirs[0], ties broken by
 // dirs[1] and then dirs[2], and the tag of the face, edge or vertex it lies on. False when

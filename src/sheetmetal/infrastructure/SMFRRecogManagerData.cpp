@@ -393,8 +393,28 @@ FROutcome SMFRRecogManagerData::SetProgressPercentage(int percentage) {
 
 FROutcome SMFRRecogManagerData::ComputeThickness(int face, AFRList<int>& opposite,
                                                  double& thickness) const {
-  return SMFRThicknessRecognizer().ComputeThickness(m_body, face, opposite, thickness) ? Ok()
-                                                                                       : Failed();
+  // A host measures the sheet from the same face for each of its queries on a body, and the
+  // measure over every face of a large part is dear: it is kept with the body's pairing
+  // cache. Only a measure into an empty list is kept, which the answer is all of.
+  const bool keep = m_pairing && opposite.num_entry() == 0;
+  const int method = SMFRThicknessRecognizer::IsNonPlanarMethodOn();
+  if (keep) {
+    if (const auto* kept = m_pairing->FindMeasure(m_body.data(), face, method)) {
+      if (!kept->found) return Failed();
+      for (const int f : kept->opposite) opposite.add(f);
+      thickness = kept->thickness;
+      return Ok();
+    }
+  }
+  const int found = SMFRThicknessRecognizer().ComputeThickness(m_body, face, opposite, thickness);
+  if (keep) {
+    fr::sheetmetal::FacePairingCache::Measure measure;
+    measure.found = found;
+    measure.thickness = thickness;
+    for (int i = 0; i < opposite.num_entry(); ++i) measure.opposite.push_back(opposite[i]);
+    m_pairing->KeepMeasure(m_body.data(), face, method, measure);
+  }
+  return found ? Ok() : Failed();
 }
 
 FROutcome SMFRRecogManagerData::ComputeThicknessAndOppositeFace(int face, int& opposite,

@@ -99,7 +99,8 @@ class SMFRUtil {
   void GetInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>& b,
                                        AFRList<int>& out) const;
   // The same two answers among the candidates only: what of the candidates the whole answer
-  // holds, without testing every other face around two large sets.
+  // holds, in the candidates' order (flag 0; otherwise in the order of the whole answer),
+  // without listing the neighbours and edges of two large sets.
   void GetFacesBetweenFaceSetsAmong(const AFRList<int>& a, const AFRList<int>& b,
                                     const AFRList<int>& candidates, AFRList<int>& out,
                                     int flag) const;
@@ -316,4 +317,15 @@ class SMFRUtil {
                                 const AFRList<int>& common, AFRList<int>& out) const;
   void KeepInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>& b,
                                         const AFRList<int>& common, AFRList<int>& out) const;
+  // The same tests given the edges of a and of b, or at least those of them the common
+  // neighbours have.
+  void KeepFacesMeetingEdges(const AFRList<int>& a, const AFRList<int>& b, const AFRList<int>& ea,
+                             const AFRList<int>& eb, const AFRList<int>& common,
+                             AFRList<int>& out) const;
+  void KeepInclinedFacesMeetingEdges(const AFRList<int>& ea, const AFRList<int>& eb,
+                                     const AFRList<int>& common, AFRList<int>& out) const;
+  // The candidates outside both sets with an edge neighbour in each, in the candidates'
+  // order.
+  AFRList<int> CommonNeighboursAmong(const AFRList<int>& a, const AFRList<int>& b,
+                                     const AFRList<int>& candidates) const;
 };

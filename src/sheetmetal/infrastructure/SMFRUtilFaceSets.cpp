@@ -30,6 +30,28 @@ class PartnerAcrossAirScope {
   int m_old;
 };
 
+// The edges of the faces that a face of the set also bounds: of the set's edges, those that
+// questions about these faces' edges can meet, found without listing every edge of the set.
+AFRList<int> EdgesSharedWith(const AFRList<int>& faces, const AFRList<int>& set) {
+  AFRList<int> edges;
+  for (int i = 0; i < faces.num_entry(); ++i) {
+    MODENT_LIST faceEdges;
+    MOD_FACE(faces[i]).all_edges(faceEdges);
+    for (int k = 0; k < faceEdges.num_ents(); ++k) {
+      const int edge = faceEdges.get(k);
+      MODENT_LIST users;
+      (void)MOD_EDGE(edge).GetAdjacentFaces(users);
+      for (int u = 0; u < users.num_ents(); ++u) {
+        if (set.find(users.get(u))) {
+          edges.add(edge);
+          break;
+        }
+      }
+    }
+  }
+  return edges;
+}
+
 bool IsPlanar(const MOD_FACE& face) {
   return !face.isNULL() && MILFace(face.data()).is_planar().GetValue() != 0;
 }
@@ -128,9 +150,34 @@ void SMFRUtil::GetFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>
 void SMFRUtil::GetFacesBetweenFaceSetsAmong(const AFRList<int>& a, const AFRList<int>& b,
                                             const AFRList<int>& candidates, AFRList<int>& out,
                                             int flag) const {
-  AFRList<int> common;
-  GetCommonNeighbourFaces(a, b, common, flag);
-  KeepFacesBetweenFaceSets(a, b, OnlyFacesIn(common, candidates), out);
+  if (flag != 0) {
+    AFRList<int> common;
+    GetCommonNeighbourFaces(a, b, common, flag);
+    KeepFacesBetweenFaceSets(a, b, OnlyFacesIn(common, candidates), out);
+    return;
+  }
+  const AFRList<int> common = CommonNeighboursAmong(a, b, candidates);
+  const PartnerAcrossAirScope noAirPartners(0);
+  KeepFacesMeetingEdges(a, b, EdgesSharedWith(common, a), EdgesSharedWith(common, b), common, out);
+}
+
+AFRList<int> SMFRUtil::CommonNeighboursAmong(const AFRList<int>& a, const AFRList<int>& b,
+                                             const AFRList<int>& candidates) const {
+  AFRList<int> out;
+  for (int i = 0; i < candidates.num_entry(); ++i) {
+    const int face = candidates[i];
+    if (a.find(face) || b.find(face)) continue;
+    AFRList<int> around;
+    GetAllNonManifoldAdjacentFaces(MOD_FACE(face), around);
+    bool meetsA = false;
+    bool meetsB = false;
+    for (int k = 0; k < around.num_entry() && !(meetsA && meetsB); ++k) {
+      meetsA = meetsA || a.find(around[k]) != 0;
+      meetsB = meetsB || b.find(around[k]) != 0;
+    }
+    if (meetsA && meetsB) out.add(face);
+  }
+  return out;
 }
 
 AFRList<int> SMFRUtil::OnlyFacesIn(const AFRList<int>& faces, const AFRList<int>& kept) {
@@ -148,6 +195,12 @@ void SMFRUtil::KeepFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int
   AFRList<int> eb;
   GetEdgesOfFaces(a, ea);
   GetEdgesOfFaces(b, eb);
+  KeepFacesMeetingEdges(a, b, ea, eb, common, out);
+}
+
+void SMFRUtil::KeepFacesMeetingEdges(const AFRList<int>& a, const AFRList<int>& b,
+                                     const AFRList<int>& ea, const AFRList<int>& eb,
+                                     const AFRList<int>& common, AFRList<int>& out) const {
   AFRList<int> nullRadiusSet;
   SelectFaceSetWithNullRadiusFace(a, b, nullRadiusSet);
   for (int i = 0; i < common.num_entry(); ++i) {
@@ -188,9 +241,9 @@ void SMFRUtil::GetInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFRL
 void SMFRUtil::GetInclinedFacesBetweenFaceSetsAmong(const AFRList<int>& a, const AFRList<int>& b,
                                                     const AFRList<int>& candidates,
                                                     AFRList<int>& out) const {
-  AFRList<int> common;
-  GetCommonNeighbourFaces(a, b, common, 0);
-  KeepInclinedFacesBetweenFaceSets(a, b, OnlyFacesIn(common, candidates), out);
+  const AFRList<int> common = CommonNeighboursAmong(a, b, candidates);
+  KeepInclinedFacesMeetingEdges(EdgesSharedWith(common, a), EdgesSharedWith(common, b), common,
+                                out);
 }
 
 void SMFRUtil::KeepInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFRList<int>& b,
@@ -200,6 +253,11 @@ void SMFRUtil::KeepInclinedFacesBetweenFaceSets(const AFRList<int>& a, const AFR
   AFRList<int> eb;
   GetEdgesOfFaces(a, ea);
   GetEdgesOfFaces(b, eb);
+  KeepInclinedFacesMeetingEdges(ea, eb, common, out);
+}
+
+void SMFRUtil::KeepInclinedFacesMeetingEdges(const AFRList<int>& ea, const AFRList<int>& eb,
+                                             const AFRList<int>& common, AFRList<int>& out) const {
   AFRList<int> taken;
   for (int i = 0; i < common.num_entry(); ++i) {
     MODENT_LIST edges;

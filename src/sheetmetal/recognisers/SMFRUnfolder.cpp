@@ -4,6 +4,7 @@
 #include "base/messages/FRGuard.h"
 #include "geomutil/FRCurveUtil.h"
 #include "geomutil/FRMergedFace.h"
+#include "kernel/fr_kernel_openings.h"
 #include "modeler/operations/MIL_MODELER.h"
 #include "modeler/topology/MDLCoEdge.h"
 #include "modeler/topology/MDLVertex.h"
@@ -361,8 +362,21 @@ MOD_BODY SMFRUnfolder::BuildFlatLoop(const std::vector<FlatStep>& loop,
 namespace {
 
 // The flat sheet with every opening cut out of it; null, with everything deleted, when one
-// cannot be made.
+// cannot be made. Openings inside the face and clear of one another only add loops to it;
+// others are subtracted.
 MOD_BODY CutOpenings(MOD_BODY flat, const std::vector<MOD_BODY>& openings) {
+  std::vector<PK_BODY_t> tags;
+  for (const MOD_BODY& opening : openings) {
+    if (!opening.isNULL()) tags.push_back(opening.data());
+  }
+  if (!flat.isNULL() && !tags.empty() && tags.size() == openings.size() &&
+      FR_KERNEL_SHEET_cut_openings(flat.data(), static_cast<int>(tags.size()), tags.data()) ==
+          PK_ERROR_no_errors) {
+    for (MOD_BODY opening : openings) (void)opening.delete_body();
+    // As after a subtraction: edges of one curve that meet are made one.
+    (void)flat.removeRedundantTopology();
+    return flat;
+  }
   size_t i = 0;
   for (; i < openings.size() && !flat.isNULL(); ++i) {
     MOD_BODY hole = openings[i];
@@ -692,11 +706,19 @@ bool SMFRUnfolder::BuildStampPatches(MODENT_LIST& pieces) const {
 int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const MOD_BODY& sheet,
                                  MOD_BODY& flat) {
   MODENT_LIST pieces;
-  std::vector<std::pair<int, FRBox>> boxes;
+  // Each sheet face with the face of its piece, and that face's box but for the first
+  // piece's: sewing keeps the first sheet's faces, the others are told by their boxes.
+  std::vector<std::pair<int, int>> made;
+  std::vector<FRBox> boxes;
+  int first = 0;
   auto dropPieces = [&pieces]() {
     for (int i = 0; i < pieces.num_ents(); ++i) (void)MOD_BODY(pieces.get(i)).delete_body();
   };
-  for (const int face : TagsOfBody(sheet)) {
+  // The fixed face first: its piece, sewn first, keeps its face, the largest to box.
+  std::vector<int> order = TagsOfBody(sheet);
+  const auto fixedAt = std::find(order.begin(), order.end(), m_fixedFace.data());
+  if (fixedAt != order.end()) std::rotate(order.begin(), fixedAt, fixedAt + 1);
+  for (const int face : order) {
     AFRList<SMFRFeatureData*> owners;
     SMFRUtil().GetFeaturesOfFace(MOD_FACE(face), owners);
     SMFRFeatureData* owner = nullptr;
@@ -728,9 +750,13 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
       dropPieces();
       return 0;
     }
+    const std::vector<int> faces = TagsOfBody(piece);
+    if (!faces.empty()) {
+      if (pieces.num_ents() == 0) first = faces[0];
+      made.emplace_back(face, faces[0]);
+      boxes.push_back(faces[0] == first ? FRBox() : MILFace(faces[0]).GetBox().GetValue());
+    }
     pieces.push(piece.data());
-    const std::vector<int> made = TagsOfBody(piece);
-    if (!made.empty()) boxes.emplace_back(face, MILFace(made[0]).GetBox().GetValue());
   }
   if (pieces.num_ents() == 0) return 0;
   // A stamp whose outline cannot be laid flat leaves its place open.
@@ -745,10 +771,15 @@ int SMFRUnfolder::BuildFlatSheet(const AFRList<SMFRFeatureData*>& records, const
   // The top faces now answer by the flat faces that took their places.
   FRMap<int, int> renamed;
   const std::vector<int> flatFaces = TagsOfBody(flat);
-  for (const auto& [old, box] : boxes) {
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (first != 0 && made[i].second == first) {
+      if (std::find(flatFaces.begin(), flatFaces.end(), first) != flatFaces.end())
+        renamed.SetAt(made[i].first, first);
+      continue;
+    }
     for (const int f : flatFaces) {
-      if (MILFace(f).GetBox().GetValue() == box) {
-        renamed.SetAt(old, f);
+      if (MILFace(f).GetBox().GetValue() == boxes[i]) {
+        renamed.SetAt(made[i].first, f);
         break;
       }
     }
@@ -788,28 +819,30 @@ int SMFRUnfolder::UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, doubl
   return 1;
 }
 
-int SMFRUnfolder::ThickenSheet(const MOD_BODY& sheet, double thickness, MOD_BODY& result) const {
-  MOD_BODY copy = sheet.copy();
-  if (copy.isNULL()) return 0;
+int SMFRUnfolder::ThickenSheet(MOD_BODY& sheet, double thickness, MOD_BODY& result) const {
   if (IsFlatThickness(thickness)) {
-    result = copy;
-    return 1;
+    result = sheet.copy();
+    return result.isNULL() ? 0 : 1;
   }
+  // The flat sheet is the run's own: it is thickened in place, and each of its faces keeps
+  // its tag on the face of the solid that lies where it lay. A failure leaves it as it was.
   double t = thickness;
-  if (!MIL_MODELER::mil_modeler.ThickenBody(copy, t)) {
-    (void)copy.delete_body();
-    return 0;
-  }
-  result = copy;
+  if (!MIL_MODELER::mil_modeler.ThickenBody(sheet, t)) return 0;
+  result = sheet;
   return 1;
 }
 
 void SMFRUnfolder::BuildResultFaceMap(const MOD_BODY& sheet, const MOD_BODY& result,
                                       FRMap<int, int>& map) const {
-  AFRList<int> resultFaces;
-  for (const int f : TagsOfBody(result)) resultFaces.push(f);
   FRMap<int, int> local;
-  MatchFacesByBox(resultFaces, sheet, local);
+  if (sheet.data() == result.data()) {
+    // Thickened in place: every flat face is the result face it became.
+    for (const int f : TagsOfBody(result)) local.SetAt(f, f);
+  } else {
+    AFRList<int> resultFaces;
+    for (const int f : TagsOfBody(result)) resultFaces.push(f);
+    MatchFacesByBox(resultFaces, sheet, local);
+  }
   ComposeFaceMaps(m_topToSheetFace, local, map);
 }
 
@@ -882,6 +915,8 @@ int SMFRUnfolder::Unfold(const MOD_FACE& fixedFace, const MOD_BODY& body, MOD_BO
   }
   FRMap<int, int> map;
   if (ok) BuildResultFaceMap(sheet, flat, map);
+  // A sheet thickened in place is the result: it is not the run's to delete.
+  if (ok && flat.data() == sheet.data()) sheet = MOD_BODY();
   // The recogniser of the run is the sheet's; nothing of it may outlive the run.
   SMFRTopFaceRecognizer::DeleteGlobal();
   Cleanup(sheet);

@@ -77,7 +77,9 @@ class FR_API SMFRUnfolder {
   // Lays the records flat: the sheet is replaced by the flat sheet on success and left as it
   // was on failure.
   int UnfoldFeatures(const AFRList<SMFRFeatureData*>& records, double thickness, MOD_BODY& sheet);
-  int ThickenSheet(const MOD_BODY& sheet, double thickness, MOD_BODY& result) const;
+  // The solid of the flat sheet: the sheet itself thickened, or a copy of it when the
+  // thickness is nil.
+  int ThickenSheet(MOD_BODY& sheet, double thickness, MOD_BODY& result) const;
   void BuildResultFaceMap(const MOD_BODY& sheet, const MOD_BODY& result,
                           FRMap<int, int>& map) const;
   void Cleanup(MOD_BODY& sheet);

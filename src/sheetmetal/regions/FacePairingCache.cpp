@@ -82,11 +82,7 @@ FacePairingCache::~FacePairingCache() = default;
 FacePairingCache::Context& FacePairingCache::ContextFor(int body, double thickness,
                                                         const SMFROffsetTolerance& tolerance,
                                                         const AFRList<int>& optionFaces) {
-  BodyState state = StateOf(body);
-  if (!(state == m_state)) {
-    Forget();
-    m_state = std::move(state);
-  }
+  Revalidate(body);
   const std::vector<double> tolerances = TolerancesOf(tolerance);
   for (const auto& context : m_contexts) {
     if (context->m_thickness == thickness && context->m_tolerances == tolerances &&
@@ -131,9 +127,29 @@ const FRBox* FacePairingCache::HullBoxOf(int face) {
   return kept ? &*kept : nullptr;
 }
 
+void FacePairingCache::Revalidate(int body) {
+  BodyState state = StateOf(body);
+  if (!(state == m_state)) {
+    Forget();
+    m_state = std::move(state);
+  }
+}
+
+const FacePairingCache::Measure* FacePairingCache::FindMeasure(int body, int face, int method) {
+  Revalidate(body);
+  const auto found = m_measures.find({face, method});
+  return found == m_measures.end() ? nullptr : &found->second;
+}
+
+void FacePairingCache::KeepMeasure(int body, int face, int method, const Measure& measure) {
+  Revalidate(body);
+  m_measures[{face, method}] = measure;
+}
+
 void FacePairingCache::Forget() {
   m_contexts.clear();
   m_hullBoxes.clear();
+  m_measures.clear();
   m_grids.clear();
   m_state = BodyState();
 }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class SMFROffsetTolerance;
@@ -100,6 +101,18 @@ class FR_API FacePairingCache {
   // points of a rational one carry positive weights): null for any other surface. Worked out
   // when first asked.
   const FRBox* HullBoxOf(int face);
+  // A thickness measured from a face over the whole body: whether one was found, the
+  // thickness and the opposite faces in the order found.
+  struct Measure {
+    int found = 0;
+    double thickness = 0.0;
+    std::vector<int> opposite;
+  };
+  // The measure kept for the face of the body as it is now (method: the thickness method for
+  // curved faces, on or off), null when none is; what was kept of another body, or of this
+  // one before it changed, is dropped first.
+  const Measure* FindMeasure(int body, int face, int method);
+  void KeepMeasure(int body, int face, int method, const Measure& measure);
   // Drops everything kept.
   void Forget();
   // The number of verdicts kept, over every context.
@@ -119,12 +132,15 @@ class FR_API FacePairingCache {
     }
   };
   static BodyState StateOf(int body);
+  // Forgets everything when the body is another one or has changed.
+  void Revalidate(int body);
 
   BodyState m_state;
   std::vector<std::unique_ptr<Context>> m_contexts;
   std::map<int, Grid> m_grids;
   // Empty for a face whose surface has no such box.
   std::map<int, std::optional<FRBox>> m_hullBoxes;
+  std::map<std::pair<int, int>, Measure> m_measures;
 };
 
 }  // namespace fr::sheetmetal

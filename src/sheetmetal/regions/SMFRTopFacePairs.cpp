@@ -45,14 +45,6 @@ PairTolerances TolerancesOf(PairFamily family, bool relaxed) {
   return t;
 }
 
-// The simplified surface kind (MILSurfaceType), 7 when it cannot be read.
-int SurfaceKindOf(const MOD_FACE& face) {
-  MILSurfaceType type = MIL_SURFACE_UNKNOWN;
-  int simplified = 0;
-  (void)MILFace(face.data()).GetSimplifiedSurfaceType2(type, simplified);
-  return static_cast<int>(type);
-}
-
 // Owns positions made for one test.
 struct PointList {
   std::vector<std::unique_ptr<FRPosition>> owned;
@@ -97,12 +89,21 @@ int SMFRTopFaceRecognizer::AreBendFilletKinds(const MOD_FACE& f1, const MOD_FACE
     return 0;
   }
   if (angle1 == angle2 || type1 != type2 || (type1 != 1 && type1 != 2)) return 0;
-  return SurfaceKindOf(f1) == MIL_SURFACE_CONE && SurfaceKindOf(f2) == MIL_SURFACE_CONE ? 1 : 0;
+  return SurfaceKind(f1) == MIL_SURFACE_CONE && SurfaceKind(f2) == MIL_SURFACE_CONE ? 1 : 0;
+}
+
+int SMFRTopFaceRecognizer::SurfaceKind(const MOD_FACE& face) const {
+  const auto kept = m_surfaceKinds.find(face.data());
+  if (kept != m_surfaceKinds.end()) return kept->second;
+  MILSurfaceType type = MIL_SURFACE_UNKNOWN;
+  int simplified = 0;
+  (void)MILFace(face.data()).GetSimplifiedSurfaceType2(type, simplified);
+  return m_surfaceKinds[face.data()] = static_cast<int>(type);
 }
 
 int SMFRTopFaceRecognizer::AreMatchingCurvedKinds(const MOD_FACE& f1, const MOD_FACE& f2) const {
-  const int a = SurfaceKindOf(f1);
-  const int b = SurfaceKindOf(f2);
+  const int a = SurfaceKind(f1);
+  const int b = SurfaceKind(f2);
   if (a == b) return a >= 1 && a <= 5 ? 1 : 0;
   const int lo = std::min(a, b);
   const int hi = std::max(a, b);
@@ -114,8 +115,8 @@ int SMFRTopFaceRecognizer::AreMatchingCurvedKinds(const MOD_FACE& f1, const MOD_
 }
 
 int SMFRTopFaceRecognizer::AreCylinderTorusKinds(const MOD_FACE& f1, const MOD_FACE& f2) const {
-  const int a = SurfaceKindOf(f1);
-  const int b = SurfaceKindOf(f2);
+  const int a = SurfaceKind(f1);
+  const int b = SurfaceKind(f2);
   return (a == MIL_SURFACE_CONE && b == MIL_SURFACE_TORUS) ||
                  (a == MIL_SURFACE_TORUS && b == MIL_SURFACE_CONE)
              ? 1
@@ -311,25 +312,31 @@ int SMFRTopFaceRecognizer::ArePointsOffsetOntoFace(const AFRList<FRPosition*>& p
 int SMFRTopFaceRecognizer::IsPlanarFaceOffset(const MOD_FACE& f1, const MOD_FACE& f2, double t,
                                               double distanceTolerance,
                                               double angleTolerance) const {
-  MODENT_LIST outer;
-  MODENT_LIST inner;
-  f1.all_loops(outer, inner);
-  PointList points;
-  for (const MODENT_LIST* loops : {&inner, &outer}) {
-    for (int i = 0; i < loops->num_ents(); ++i) {
-      MODENT_LIST coedges;
-      (void)MOD_LOOP(loops->get(i)).all_coedges(coedges);
-      for (int j = 0; j < coedges.num_ents(); ++j) {
-        points.Add(MOD_COEDGE(coedges.get(j)).start_pos());
+  auto kept = m_planarOffsetPoints.find(f1.data());
+  if (kept == m_planarOffsetPoints.end()) {
+    kept = m_planarOffsetPoints.emplace(f1.data(), std::vector<FRPosition>()).first;
+    MODENT_LIST outer;
+    MODENT_LIST inner;
+    f1.all_loops(outer, inner);
+    PointList points;
+    for (const MODENT_LIST* loops : {&inner, &outer}) {
+      for (int i = 0; i < loops->num_ents(); ++i) {
+        MODENT_LIST coedges;
+        (void)MOD_LOOP(loops->get(i)).all_coedges(coedges);
+        for (int j = 0; j < coedges.num_ents(); ++j) {
+          points.Add(MOD_COEDGE(coedges.get(j)).start_pos());
+        }
       }
+      // Inner-loop points when there are any, else the outer loops'.
+      if (points.list.num_entry() > 0) break;
     }
-    // Inner-loop points when there are any, else the outer loops'.
-    if (points.list.num_entry() > 0) break;
+    if (points.list.num_entry() > 0) {
+      kept->second = {*points.list[0], GetFarthestPoint(points.list)};
+    }
   }
-  if (points.list.num_entry() == 0) return 0;
+  if (kept->second.empty()) return 0;
   PointList ends;
-  ends.Add(*points.list[0]);
-  ends.Add(GetFarthestPoint(points.list));
+  for (const FRPosition& p : kept->second) ends.Add(p);
   return ArePointsOffsetOntoFace(ends.list, f1, f2, t, distanceTolerance, angleTolerance);
 }
 

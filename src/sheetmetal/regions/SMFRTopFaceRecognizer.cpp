@@ -7,6 +7,7 @@
 #include "sheetmetal/infrastructure/SMFRUtil.h"
 #include "sheetmetal/regions/SMFRFaceAttribute.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -72,6 +73,8 @@ SMFRTopFaceRecognizer::~SMFRTopFaceRecognizer() {
   m_multipleThicknessData.clear();
   for (int i = 0; i < m_faceBoxes.num_entry(); ++i) delete m_faceBoxes[i];
   m_faceBoxes.clear();
+  m_boxedFaces.clear();
+  m_boxes.clear();
   if (Process().global == this) Process().global = nullptr;
 }
 
@@ -190,12 +193,16 @@ void SMFRTopFaceRecognizer::RecognizeTopFaces(int seedFace, double thickness) {
 void SMFRTopFaceRecognizer::BuildFaceBoxes() {
   for (int i = 0; i < m_faces.num_entry(); ++i) {
     const MOD_FACE face(m_faces[i]);
+    m_boxedFaces.push_back(m_faces[i]);
     if (face.isNULL()) {
       // A slot keeps the boxes in step with the faces.
       m_faceBoxes.push(nullptr);
+      m_boxes.push_back(nullptr);
       continue;
     }
-    m_faceBoxes.push(new FRBox(MILFace(face.data()).GetBox().GetValue()));
+    auto* box = new FRBox(MILFace(face.data()).GetBox().GetValue());
+    m_faceBoxes.push(box);
+    m_boxes.push_back(box);
   }
 }
 
@@ -209,12 +216,13 @@ AFRList<int> SMFRTopFaceRecognizer::GetBoxNeighbourFaces(int index, const FRBox&
     if (m_verdicts) m_verdicts->KeepThicknessBox(m_faces[index], reach);
   }
   AFRList<int> neighbours;
-  for (int j = 0; j < m_faces.num_entry() && j < m_faceBoxes.num_entry(); ++j) {
-    const FRBox* other = m_faceBoxes[j];
+  const size_t count = std::min(m_boxedFaces.size(), static_cast<size_t>(m_faces.num_entry()));
+  for (size_t j = 0; j < count; ++j) {
+    const FRBox* other = m_boxes[j];
     // A face whose box equals this one's, interval by interval, is never a candidate of it
     // (the face itself among them).
-    if (!other || m_faces[j] == 0 || *other == box) continue;
-    if (*other && reach) neighbours.add(m_faces[j]);
+    if (!other || m_boxedFaces[j] == 0 || *other == box) continue;
+    if (*other && reach) neighbours.add(m_boxedFaces[j]);
   }
   return neighbours;
 }

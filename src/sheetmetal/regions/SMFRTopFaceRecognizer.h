@@ -172,6 +172,9 @@ class SMFRTopFaceRecognizer {
                                                      int relaxed);
   int AreBendFilletKinds(const MOD_FACE& f1, const MOD_FACE& f2) const;
   int AreMatchingCurvedKinds(const MOD_FACE& f1, const MOD_FACE& f2) const;
+  // The face's simplified surface kind (MILSurfaceType, second variant; 7 when it cannot be
+  // read), read once per face: every pair test of the face asks for it.
+  int SurfaceKind(const MOD_FACE& face) const;
   int AreCylinderTorusKinds(const MOD_FACE& f1, const MOD_FACE& f2) const;
 
   // ---- Multiple thickness ----
@@ -245,6 +248,14 @@ class SMFRTopFaceRecognizer {
   int m_status = 0;
   FRMap<int, AFRList<int>> m_boxNeighbours;
   AFRList<FRBox*> m_faceBoxes;
+  // Per planar face, the two points the offset test moves onto the other face (none for a
+  // face without loop points): a face is tried against many candidates.
+  mutable std::map<int, std::vector<FRPosition>> m_planarOffsetPoints;
+  mutable std::map<int, int> m_surfaceKinds;
+  // The faces and their boxes (null for a null face) side by side, for the all-pairs box
+  // test.
+  std::vector<int> m_boxedFaces;
+  std::vector<const FRBox*> m_boxes;
   fr::sheetmetal::FacePairingCache* m_pairing = nullptr;
   // The verdicts of this recognition's thickness, tolerances and option faces in the cache.
   fr::sheetmetal::FacePairingCache::Context* m_verdicts = nullptr;
