@@ -1125,21 +1125,28 @@ struct MadeSolids {
   int valid = -1;  // -1 not checked yet
 };
 
+// The least recently asked entry goes first: a feature tried from several clues asks for its
+// faces again after many other sets (a ring of a few entries lost those and filled them anew).
 class MadeSolidsCache {
  public:
   MadeSolids* find(const std::vector<TopoDS_Shape>& faces, PK_TOKEN_t heal, bool oneBody) {
-    for (MadeSolids& m : made_) {
-      if ((m.heal == heal || m.openings == 0) && m.oneBody == oneBody && sameShapes(m.faces, faces))
+    for (std::size_t i = 0; i < made_.size(); ++i) {
+      MadeSolids& m = made_[i];
+      if ((m.heal == heal || m.openings == 0) && m.oneBody == oneBody &&
+          sameShapes(m.faces, faces)) {
+        asked_[i] = ++clock_;
         return &m;
+      }
     }
     return nullptr;
   }
 
   MadeSolids& add(MadeSolids entry) {
-    MadeSolids& slot = made_[next_];
-    slot = std::move(entry);
-    next_ = (next_ + 1) % made_.size();
-    return slot;
+    const std::size_t oldest =
+        static_cast<std::size_t>(std::min_element(asked_.begin(), asked_.end()) - asked_.begin());
+    made_[oldest] = std::move(entry);
+    asked_[oldest] = ++clock_;
+    return made_[oldest];
   }
 
  private:
@@ -1151,8 +1158,10 @@ class MadeSolidsCache {
     return true;
   }
 
-  std::array<MadeSolids, 8> made_;
-  size_t next_ = 0;
+  static constexpr std::size_t kEntries = 32;
+  std::array<MadeSolids, kEntries> made_;
+  std::array<unsigned long, kEntries> asked_{};  // when each was last made or found
+  unsigned long clock_ = 0;
 };
 
 MadeSolidsCache& madeSolids() {

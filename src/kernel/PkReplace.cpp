@@ -8,6 +8,7 @@
 #include "kernel/pk_modify.h"
 
 #include <BRepBndLib.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAPI_IntCS.hxx>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace fr::kernel;
 using namespace fr::kernel::occt;
@@ -64,7 +66,9 @@ bool liesOn(const Handle(Geom_Curve) & curve, double first, double last,
 // The change worked out before anything is built.
 class Replacement {
  public:
-  Replacement(const BodyView& view, double tolerance) : v_(view), tolerance_(tolerance) {
+  // strict: an edge keeps its curve only where its own tolerance holds it on both surfaces.
+  Replacement(const BodyView& view, double tolerance, bool strict)
+      : v_(view), tolerance_(tolerance), strict_(strict) {
     TopExp::MapShapesAndUniqueAncestors(v_.root, TopAbs_EDGE, TopAbs_FACE, facesOfEdge_);
     TopExp::MapShapesAndUniqueAncestors(v_.root, TopAbs_VERTEX, TopAbs_EDGE, edgesOfVertex_);
     TopExp::MapShapesAndUniqueAncestors(v_.root, TopAbs_VERTEX, TopAbs_FACE, facesOfVertex_);
@@ -85,6 +89,12 @@ class Replacement {
   // What the edit gives new geometry: the vertices of the edges of the replaced and grown
   // faces and of every changed curve, and the faces holding them (each once).
   void touched(TopTools_MapOfShape& vertices, std::vector<TopoDS_Face>& faces) const;
+  // Each vertex the edit placed, in the result, takes a tolerance that holds it on the curves
+  // of its edges there: a point met within the modelling tolerance lies off them by up to it.
+  void settleVertices(const GeometryEdit& edit) const;
+  // False when an edge that kept its curve only within the modelling tolerance came out of
+  // the edit without curves on its faces that follow it (the library could not make them).
+  bool keptCurvesHold(const GeometryEdit& edit) const;
 
  private:
   Handle(Geom_Surface) surfaceOf(const TopoDS_Shape& face) const {
@@ -112,6 +122,8 @@ class Replacement {
 
   const BodyView& v_;
   double tolerance_;
+  bool strict_;
+  std::vector<TopoDS_Edge> looselyKept_;
   TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge_, edgesOfVertex_, facesOfVertex_;
   TopTools_DataMapOfShapeInteger replaced_;  // face -> index into surfaces_
   std::vector<Handle(Geom_Surface)> surfaces_;
@@ -121,6 +133,7 @@ class Replacement {
   TopTools_DataMapOfShapeInteger grown_;  // face -> index into grownList_
   std::vector<std::pair<TopoDS_Face, Handle(Geom_Surface)>> grownList_;
   TopTools_DataMapOfShapeInteger onReplaced_;  // edges of replaced faces
+  std::vector<TopoDS_Vertex> placed_;          // vertices given new points
 };
 
 void Replacement::touched(TopTools_MapOfShape& vertices, std::vector<TopoDS_Face>& faces) const {
@@ -142,6 +155,40 @@ void Replacement::touched(TopTools_MapOfShape& vertices, std::vector<TopoDS_Face
   }
 }
 
+bool Replacement::keptCurvesHold(const GeometryEdit& edit) const {
+  return std::all_of(looselyKept_.begin(), looselyKept_.end(), [&edit](const TopoDS_Edge& edge) {
+    const TopoDS_Shape now = edit.image(edge);
+    return !now.IsNull() && BRep_Tool::SameParameter(TopoDS::Edge(now));
+  });
+}
+
+void Replacement::settleVertices(const GeometryEdit& edit) const {
+  BRep_Builder builder;
+  for (const TopoDS_Vertex& vertex : placed_) {
+    const TopoDS_Vertex now = TopoDS::Vertex(edit.image(vertex));
+    // A vertex the edit did not rebuild may be shared with the body as it was.
+    if (now.IsNull() || now.TShape() == vertex.TShape()) continue;
+    const gp_Pnt p = BRep_Tool::Pnt(now);
+    double reach = BRep_Tool::Tolerance(now);
+    const TopTools_ListOfShape& edges = edgesOfVertex_.FindFromKey(vertex);
+    for (TopTools_ListOfShape::Iterator it(edges); it.More(); it.Next()) {
+      const TopoDS_Edge e = TopoDS::Edge(edit.image(it.Value()));
+      if (e.IsNull() || BRep_Tool::Degenerated(e)) continue;
+      for (TopExp_Explorer ex(e, TopAbs_VERTEX); ex.More(); ex.Next()) {
+        if (!ex.Current().IsSame(now)) continue;
+        const double t = BRep_Tool::Parameter(TopoDS::Vertex(ex.Current()), e);
+        double f = 0, l = 0;
+        const Handle(Geom_Curve) curve = curveOf(e, f, l);
+        if (!curve.IsNull()) reach = std::max(reach, curve->Value(t).Distance(p));
+      }
+    }
+    // Never past the tolerance the points were found within.
+    if (reach > BRep_Tool::Tolerance(now) && reach <= tolerance_) {
+      builder.UpdateVertex(now, 1.01 * reach);
+    }
+  }
+}
+
 // The curve where the edge's two surfaces now meet, the branch nearest to the old edge,
 // running its way. An edge that still lies on both keeps its curve.
 bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
@@ -152,8 +199,15 @@ bool Replacement::newCurve(const TopoDS_Edge& edge, bool again) {
   if (faces.Extent() > 2 || faces.IsEmpty()) return false;
   const Handle(Geom_Surface) s1 = surfaceOf(faces.First());
   const Handle(Geom_Surface) s2 = surfaceOf(faces.Last());
-  if (!again && liesOn(old, t0, t1, s1, tolerance_) && liesOn(old, t0, t1, s2, tolerance_)) {
-    return true;
+  if (!again) {
+    // Within the edge's own tolerance the curve stays as it is; within the modelling
+    // tolerance it stays too unless strict, its curves on the faces made again after.
+    const double held = std::max(BRep_Tool::Tolerance(edge), Precision::Confusion());
+    if (liesOn(old, t0, t1, s1, held) && liesOn(old, t0, t1, s2, held)) return true;
+    if (!strict_ && liesOn(old, t0, t1, s1, tolerance_) && liesOn(old, t0, t1, s2, tolerance_)) {
+      looselyKept_.push_back(edge);
+      return true;
+    }
   }
 
   gp_Pnt mid;
@@ -329,6 +383,7 @@ bool Replacement::work(GeometryEdit& edit) {
       if (!newPoint(vertex, p)) return false;
       placed.Bind(vertex, static_cast<int>(points.size()));
       points.push_back(p);
+      placed_.push_back(vertex);
       edit.setPoint(vertex, p);
     }
   }
@@ -396,27 +451,37 @@ PK_ERROR_code_t replaceSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* 
   if (lacksGeometry(v)) return PK_ERROR_no_geometry;
 
   // Tolerances at or below the library's own precision mean that precision.
-  Replacement replacement(v, std::max(tolerance, 10 * Precision::Confusion()));
-  GeometryEdit edit(v.root);
+  const double within = std::max(tolerance, 10 * Precision::Confusion());
+  std::unique_ptr<Replacement> replacement;
+  std::unique_ptr<GeometryEdit> edit;
   ChangeNotes notes;
-  for (int k = 0; k < n; ++k) {
-    GivenGeometry surface;
-    err = givenGeometry(surfs[k], Kind::surface, surface);
-    if (err != PK_ERROR_no_errors) return err;
-    const FaceRec& face = v.faces[selected.indices[k]];
-    replacement.replace(face.shape, Handle(Geom_Surface)::DownCast(surface.geom));
-    edit.setSurface(face.shape, Handle(Geom_Surface)::DownCast(surface.key), surface.location,
-                    (senses[k] != 0) != face.forward);
-    if (surface.freeTag) notes.adoptedGeometry.emplace_back(surface.key, surface.freeTag);
+  // Edges first keep curves the new surfaces hold within the modelling tolerance; when the
+  // library cannot then put such a curve on its faces, every edge is found again strictly.
+  for (const bool strict : {false, true}) {
+    replacement = std::make_unique<Replacement>(v, within, strict);
+    edit = std::make_unique<GeometryEdit>(v.root);
+    notes = ChangeNotes();
+    for (int k = 0; k < n; ++k) {
+      GivenGeometry surface;
+      err = givenGeometry(surfs[k], Kind::surface, surface);
+      if (err != PK_ERROR_no_errors) return err;
+      const FaceRec& face = v.faces[selected.indices[k]];
+      replacement->replace(face.shape, Handle(Geom_Surface)::DownCast(surface.geom));
+      edit->setSurface(face.shape, Handle(Geom_Surface)::DownCast(surface.key), surface.location,
+                       (senses[k] != 0) != face.forward);
+      if (surface.freeTag) notes.adoptedGeometry.emplace_back(surface.key, surface.freeTag);
+    }
+    if (!replacement->work(*edit)) return PK_ERROR_modeller_failure;
+    for (const auto& [face, surface] : replacement->grown()) {
+      edit->setSurface(face, surface, TopLoc_Location(), false);
+    }
+    if (!edit->perform()) return PK_ERROR_modeller_failure;
+    if (replacement->keptCurvesHold(*edit)) break;
   }
-  if (!replacement.work(edit)) return PK_ERROR_modeller_failure;
-  for (const auto& [face, surface] : replacement.grown()) {
-    edit.setSurface(face, surface, TopLoc_Location(), false);
-  }
-  if (!edit.perform()) return PK_ERROR_modeller_failure;
+  replacement->settleVertices(*edit);
 
   const std::shared_ptr<const BodyView> before = session().body(selected.bodyTag)->view;
-  err = replaceBodyShape(selected.bodyTag, edit.result(), edit.history(), &notes);
+  err = replaceBodyShape(selected.bodyTag, edit->result(), edit->history(), &notes);
   if (err != PK_ERROR_no_errors) return err;
   trackChange(*before, *session().body(selected.bodyTag)->view, tracking);
   if (options.local_check == PK_local_check_no) {
@@ -426,27 +491,27 @@ PK_ERROR_code_t replaceSurfaces(int n, const PK_FACE_t* faces, const PK_SURF_t* 
     // rebuilt can have gone wrong.
     TopTools_MapOfShape wasMoved, moved;
     std::vector<TopoDS_Face> faces;
-    replacement.touched(wasMoved, faces);
+    replacement->touched(wasMoved, faces);
     for (TopTools_MapOfShape::Iterator it(wasMoved); it.More(); it.Next()) {
-      moved.Add(edit.image(it.Value()));
+      moved.Add(edit->image(it.Value()));
     }
     // Each face as the result's shells hold it (a replaced face may have turned over).
     TopTools_DataMapOfShapeInteger at;
     std::vector<RebuiltFace> rebuilt;
     for (const TopoDS_Face& face : faces) {
-      at.Bind(edit.image(face), static_cast<int>(rebuilt.size()));
+      at.Bind(edit->image(face), static_cast<int>(rebuilt.size()));
       rebuilt.push_back(RebuiltFace{face, TopoDS_Face()});
     }
-    for (TopExp_Explorer ex(edit.result(), TopAbs_FACE); ex.More(); ex.Next()) {
+    for (TopExp_Explorer ex(edit->result(), TopAbs_FACE); ex.More(); ex.Next()) {
       if (at.IsBound(ex.Current())) rebuilt[at(ex.Current())].now = TopoDS::Face(ex.Current());
     }
     const bool found = std::all_of(rebuilt.begin(), rebuilt.end(),
                                    [](const RebuiltFace& f) { return !f.now.IsNull(); });
     // A face not found again in the result (none expected) leaves the whole check to decide.
     const PK_TOKEN_t check =
-        found ? localCheckInPlace(before->root, edit.result(), rebuilt, moved, wasMoved,
+        found ? localCheckInPlace(before->root, edit->result(), rebuilt, moved, wasMoved,
                                   selected.bodyTag)
-              : localCheck(edit.result(), changedFaces(before->root, edit.result()));
+              : localCheck(edit->result(), changedFaces(before->root, edit->result()));
     *result = check == PK_local_check_ok ? PK_local_status_ok : PK_local_status_failed;
   }
   return PK_ERROR_no_errors;

@@ -27,13 +27,16 @@ int FR_KERNEL_ask_budget_stops();
 // back the result. An operation that reports no work for a while (a loop of the library that
 // never reports) is given up on: its call fails and the child is killed, so its work ends.
 //
-// Run on a worker thread instead (FR_KERNEL_set_isolation), an operation given up on runs on
-// at idle priority, on its own copy of what it worked on, until it ends and frees it. At most
-// a limit of them run at once (4 by default); while that many run, an operation that would
-// need one more worker fails at once, as one given up on does. At exit the process waits a
-// second for them.
+// Run on a worker thread instead (FR_KERNEL_set_isolation), an operation given up on is
+// parked for good when it is caught in the library's own geometry code (it then uses no
+// processor, and keeps its copy of what it worked on until the process ends); otherwise it
+// runs on at idle priority until it ends and frees its copy (as it does once 16 are parked).
+// At most a limit of them run at once (4 by default); past it, an operation that would need
+// one more worker fails at once, as one given up on does. At exit the process waits a second
+// for those still running.
 
-// How many operations given up on still run (those that ended are released first).
+// How many operations given up on still run, parked ones not counted (those that ended are
+// released first).
 int FR_KERNEL_ask_given_up_work();
 // Waits up to seconds for the operations given up on to end; answers how many still run.
 int FR_KERNEL_end_given_up_work(double seconds);
@@ -54,3 +57,6 @@ PK_API int FR_KERNEL_set_isolation(int inChild);
 // For tests: every worker first spends seconds reporting nothing, as a loop of the library
 // that never reports does (0, the default: none); answers the previous.
 double FR_KERNEL_set_isolated_stall(double seconds);
+// For tests: that stall runs in the library's own geometry code (1) rather than the kernel's
+// (0, the default); answers the previous.
+int FR_KERNEL_set_stall_in_library(int on);

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <time.h>
 #include <vector>
 
 namespace fr::kernel_test {
@@ -250,6 +252,54 @@ TEST_F(Budget, AStalledOperationIsGivenUpAndItsWorkerReleased) {
   EXPECT_EQ(FR_KERNEL_end_given_up_work(60), 0);
   ASSERT_EQ(deleteHole(), PK_ERROR_no_errors);
   EXPECT_NEAR(volumeOf(body_), kDx * kDy * kDz, 1e-12);
+}
+
+// A worker given up on in a loop of the modelling library's own code is parked: it no longer
+// runs nor uses the processor, the call fails at once and leaves the body, the next deletion
+// goes through, and a process ending with it parked ends cleanly.
+TEST_F(Budget, AWorkerGivenUpInTheLibraryIsParked) {
+  ASSERT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  const std::vector<int> before = allTags(body_);
+  const int previous = FR_KERNEL_set_stall_in_library(1);
+  {
+    const StallScope stall(600.0, 0.02, 4);
+    EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+    EXPECT_EQ(FR_KERNEL_ask_given_up_work(), 0);
+    timespec start{}, end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    EXPECT_LT(static_cast<double>(end.tv_sec - start.tv_sec) +
+                  1e-9 * static_cast<double>(end.tv_nsec - start.tv_nsec),
+              0.1);
+  }
+  EXPECT_EQ(allTags(body_), before);
+  ASSERT_EQ(deleteHole(), PK_ERROR_no_errors);
+  EXPECT_NEAR(volumeOf(body_), kDx * kDy * kDz, 1e-12);
+  EXPECT_EXIT(
+      {
+        const StallScope stall(600.0, 0.02, 4);
+        SetUp();
+        if (deleteHole() == PK_ERROR_modeller_failure && FR_KERNEL_ask_given_up_work() == 0)
+          std::exit(0);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(0), "");
+  (void)FR_KERNEL_set_stall_in_library(previous);
+}
+
+// A removal silent far behind the pace removals that come through keep is given up on long
+// before the stall limit: its own check would stop it at its next report anyway.
+TEST_F(Budget, ARemovalSilentFarBehindItsPaceIsGivenUpEarly) {
+  ASSERT_EQ(FR_KERNEL_end_given_up_work(60), 0);
+  const int previous = FR_KERNEL_set_stall_in_library(1);
+  {
+    const StallScope stall(600.0, 600.0, 4);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(deleteHole(), PK_ERROR_modeller_failure);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  }
+  (void)FR_KERNEL_set_stall_in_library(previous);
 }
 
 // No more workers than the limit run on: past it an operation fails without starting one,

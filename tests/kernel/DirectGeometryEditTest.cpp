@@ -2,12 +2,14 @@
 // the modelling library's modifier over the faces round them, which it stands for.
 
 #include "KernelTestSupport.h"
+#include "fixtures/ModelerFixtures.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/PartFixtures.h"
 #include "kernel/fr_kernel_euler.h"
 #include "kernel/fr_kernel_geomedit.h"
 #include "kernel/fr_kernel_regeometry.h"
 #include "kernel/pk_euler.h"
+#include "kernel/pk_modify.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,77 @@ TEST(DirectGeometryEdit, GivesTheShapesTheModifierGives) {
     SCOPED_TRACE(c.name);
     const auto edit = [&c] { return c.edit(c.at); };
     EXPECT_EQ(edited(true, edit), edited(false, edit));
+  }
+}
+
+// A surface edit in a fresh session, rebuilding only the faces round it or the whole body:
+// the entities and tags, validity and volume as directGeometryEditDescribed gives them (but not
+// the shape text: the whole-body edit copies every curve), and each face's sense.
+std::string resurfaced(bool local, const std::function<PK_BODY_t()>& edit) {
+  EXPECT_EQ(PK_SESSION_reset(), 0);
+  PK_POINT_t probe = makePoint(0, 0, 0);
+  const int base = probe;
+  EXPECT_EQ(PK_ENTITY_delete(1, &probe), 0);
+  FR_KERNEL_set_local_surface_edit(local ? PK_LOGICAL_true : PK_LOGICAL_false);
+  const PK_BODY_t body = edit();
+  FR_KERNEL_set_local_surface_edit(PK_LOGICAL_true);
+  EXPECT_EQ(brokenInvariant(body), "");
+  EXPECT_TRUE(isValid(body));
+  std::string text = directGeometryEditDescribed(body, base);
+  text = text.substr(text.find("face "));
+  for (PK_FACE_t face : faces(body)) {
+    PK_SURF_t surf = 0;
+    PK_LOGICAL_t sense = PK_LOGICAL_false;
+    (void)PK_FACE_ask_oriented_surf(face, &surf, &sense);
+    text += sense ? '+' : '-';
+  }
+  return text;
+}
+
+// New surfaces rebuild only the faces round them; the body comes out as when the whole body
+// goes through the modifier, a face turned over included.
+TEST(DirectGeometryEdit, LocalSurfaceEditsGiveTheShapesTheWholeBodyEditGives) {
+  const auto replaceOne = [](PK_BODY_t body, PK_FACE_t face, PK_SURF_t surf, bool sense) {
+    const PK_LOGICAL_t logical = sense ? PK_LOGICAL_true : PK_LOGICAL_false;
+    PK_TOKEN_t check = 0;
+    EXPECT_EQ(PK_FACE_replace_surfs_3(1, &face, &surf, &logical, 1e-5, nullptr, nullptr, &check),
+              0);
+    return body;
+  };
+  const struct {
+    const char* name;
+    std::function<PK_BODY_t()> edit;
+  } cases[] = {
+      {"the plate's top with nine holes raised",
+       [&] {
+         const PK_BODY_t body = plateAt({});
+         const PK_FACE_t top = faceAt(body, 0.001, 0.001, kDirectGeometryEditH);
+         return replaceOne(body, top, makePlane(0, 0, 0.022, 0, 0, 1), true);
+       }},
+      {"the same top given a plane facing down, the face turned over to it",
+       [&] {
+         const PK_BODY_t body = plateAt({});
+         const PK_FACE_t top = faceAt(body, 0.001, 0.001, kDirectGeometryEditH);
+         return replaceOne(body, top, makePlane(0, 0, 0.018, 0, 0, -1), false);
+       }},
+      {"a cylinder's top raised along its seam",
+       [&] {
+         const PK_BODY_t body = makeCylinder(0.01, 0.02);
+         const PK_FACE_t top = faceAt(body, 0, 0, 0.02);
+         return replaceOne(body, top, makePlane(0, 0, 0.025, 0, 0, 1), true);
+       }},
+      {"a spline block's top raised past its sides' ends",
+       [&] {
+         const PK_BODY_t body = makeSplineBlock(0.1, 0.06, 0.03);
+         const PK_FACE_t top = faceAt(body, 0.05, 0.03, 0.03);
+         return replaceOne(body, top, makePlane(0, 0, 0.04, 0, 0, 1), true);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string local = resurfaced(true, c.edit);
+    EXPECT_EQ(local, resurfaced(false, c.edit));
+    EXPECT_NE(local.find("valid"), std::string::npos);
   }
 }
 

@@ -133,8 +133,9 @@ TEST(FaceExtreme, SplineEdgesAnswerAsCircles) {
 }
 
 // A face's box reaches, on each side, as far as the face does along that axis and no more than
-// the modelling precision past it: the boxes of torus faces are found in closed form, the
-// others by the library's search. Of the dimple plate only the tori are taken.
+// the modelling precision past it: the boxes of faces on tori and surfaces of revolution are
+// found from their tops, the others by the library's search. Of the dimple plate only the tori are
+// taken.
 TEST(FaceExtreme, EachSideOfAFacesBoxIsItsExtremeAlongTheAxis) {
   ASSERT_EQ(PK_SESSION_reset(), 0);
   std::vector<fixtures::NamedFace> table = fixtures::makeExtremeFaces();

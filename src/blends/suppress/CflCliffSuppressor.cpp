@@ -21,12 +21,21 @@
 #include "modeler/topology/MDLCurve.h"
 #include "modeler/topology/MDLEdge.h"
 #include "modeler/topology/MDLFace.h"
+#include "modeler/topology/MDLLoop.h"
 #include "modeler/topology/MDLSurface.h"
+#include "modeler/topology/MDLVertex.h"
 #include "simplify/SimPointTests.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
 
 using fr::blends::detail::AppendTags;
+using fr::blends::detail::CoedgeStartVertex;
 using fr::blends::detail::EdgeFilletAngle;
 using fr::blends::detail::RestoredEdgeFlag;
 
@@ -52,6 +61,99 @@ class UndoUnlessCommitted {
   bool m_committed = false;
 };
 
+// Chains whose new surfaces were refused, with a print of the faces round them then: the
+// suppression tries the chains it left again after every change elsewhere, and while those
+// faces stay as they were each attempt is refused the same way, at the cost of rebuilding the
+// body each time.
+class Refusals {
+ public:
+  // The body and the chain's blend faces, sorted.
+  using Key = std::vector<int>;
+  bool Holds(const Key& key, std::uint64_t print) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const auto found = m_prints.find(key);
+    return found != m_prints.end() && found->second == print;
+  }
+  void Note(const Key& key, std::uint64_t print) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    constexpr size_t kMost = 4096;
+    if (m_prints.size() >= kMost) m_prints.clear();
+    m_prints[key] = print;
+  }
+  void Forget(const Key& key) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_prints.erase(key);
+  }
+
+ private:
+  std::mutex m_lock;
+  std::map<Key, std::uint64_t> m_prints;
+};
+
+Refusals& ChainRefusals() {
+  static Refusals refusals;
+  return refusals;
+}
+
+void Mix(std::uint64_t& print, std::uint64_t word) { print = (print ^ word) * 1099511628211ULL; }
+
+void MixPosition(std::uint64_t& print, const FRPosition& p) {
+  for (const double c : {p.x(), p.y(), p.z()}) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &c, sizeof bits);
+    Mix(print, bits);
+  }
+}
+
+// The blend faces with their vertices, and every face next to one with its surface, its
+// number of loops and the vertices of its loops that touch a blend face. A far loop of a large
+// neighbour (another cut-out in a sheet's face) changing leaves the print as it was.
+std::uint64_t PrintAround(const std::vector<int>& faces) {
+  std::vector<int> own;
+  std::vector<int> around;
+  for (const int face : faces) {
+    MODENT_LIST vertices;
+    (void)MOD_FACE(face).all_vertices(vertices);
+    for (int i = 0; i < vertices.num_ents(); ++i) own.push_back(vertices.get(i));
+    MODENT_LIST adjacent;
+    (void)MOD_FACE(face).get_adjacent_faces(adjacent);
+    for (int i = 0; i < adjacent.num_ents(); ++i) around.push_back(adjacent.get(i));
+  }
+  std::sort(own.begin(), own.end());
+  own.erase(std::unique(own.begin(), own.end()), own.end());
+  std::sort(around.begin(), around.end());
+  around.erase(std::unique(around.begin(), around.end()), around.end());
+  std::uint64_t print = 14695981039346656037ULL;
+  for (const int face : faces) Mix(print, static_cast<std::uint64_t>(face));
+  for (const int vertex : own) {
+    Mix(print, static_cast<std::uint64_t>(vertex));
+    MixPosition(print, MOD_VERTEX(vertex).get_point());
+  }
+  for (const int face : around) {
+    const MOD_FACE f(face);
+    Mix(print, static_cast<std::uint64_t>(face));
+    Mix(print, static_cast<std::uint64_t>(f.geometry().data()));
+    MODENT_LIST loops;
+    Mix(print, static_cast<std::uint64_t>(f.all_loops(loops)));
+    for (int k = 0; k < loops.num_ents(); ++k) {
+      std::vector<int> vertices;
+      bool touches = false;
+      const MOD_COEDGE first = MOD_LOOP(loops.get(k)).start();
+      MOD_COEDGE c = first;
+      for (int guard = 0; guard < 100000 && !c.isNULL(); ++guard) {
+        const int v = CoedgeStartVertex(c).data();
+        vertices.push_back(v);
+        touches = touches || std::binary_search(own.begin(), own.end(), v);
+        c = c.next();
+        if (c.data() == first.data()) break;
+      }
+      if (!touches) continue;
+      for (const int v : vertices) MixPosition(print, MOD_VERTEX(v).get_point());
+    }
+  }
+  return print;
+}
+
 }  // namespace
 
 void CflCliffSuppressor::ReportFailure() {
@@ -69,6 +171,27 @@ void CflCliffSuppressor::DeleteSurfaces(const AFRList<int>& surfaces) {
 
 int CflCliffSuppressor::SuppressCliffChain(int body, CflChain* chain) {
   if (!chain) return 0;
+  Refusals::Key key{body};
+  const AFRList<int> own = chain->GetFeatureFaces();
+  for (int i = 0; i < own.num_entry(); ++i) {
+    if (own[i] != 0) key.push_back(own[i]);
+  }
+  std::sort(key.begin() + 1, key.end());
+  const std::uint64_t print = PrintAround(std::vector<int>(key.begin() + 1, key.end()));
+  if (ChainRefusals().Holds(key, print)) {
+    ReportFailure();
+    return 0;
+  }
+  const int done = SuppressCliffChainOnce(body, chain);
+  if (done) {
+    ChainRefusals().Forget(key);
+  } else {
+    ChainRefusals().Note(key, print);
+  }
+  return done;
+}
+
+int CflCliffSuppressor::SuppressCliffChainOnce(int body, CflChain* chain) {
   UndoUnlessCommitted mark(body);
   // The corner blends' flags are set before the replacement; a failure takes them back with
   // the model.
@@ -149,13 +272,19 @@ void CflCliffSuppressor::OppositeSpring(const CflFeature& feature, AFRList<int>&
   springs.push(across.data());
 }
 
-int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
-  Work work;
+int CflCliffSuppressor::CollectCliffWork(CflChain* chain, int alongFace, Work& work,
+                                         AFRList<CflFeature*>& gone, int& sharp) {
   const AFRList<CflFeature*> features = chain->GetFeatures();
-  int failed = 0;
-  for (int i = 0; i < features.num_entry() && !failed; ++i) {
+  FREdgeUtil edgeUtil;
+  for (int i = 0; i < features.num_entry(); ++i) {
     CflFeature* feature = features[i];
     if (!feature || feature->GetTopolType() == CflVertexBlend || !feature->GetFeatureData()) {
+      continue;
+    }
+    // Blends whose faces another chain's suppression took with its own (one fillet split
+    // between two chains, say): nothing of them is left to replace.
+    if (feature->GetFeatureData()->GetFace() == 0) {
+      if (!feature->IsSuppressed()) gone.push(feature);
       continue;
     }
     const MOD_FACE face(feature->GetFeatureData()->GetFace());
@@ -164,16 +293,15 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
     SideSprings(*feature, 1, side1);
     SideSprings(*feature, 2, side2);
     if (side1.num_entry() == 0 || side2.num_entry() == 0) {
-      failed = 1;
-      break;
+      return 0;
     }
     const MOD_COEDGE c1(side1[0]);
     const MOD_COEDGE c2(side2[0]);
+    if (!edgeUtil.IsSmooth(c2.edge())) sharp = 1;
     const MOD_FACE support = c1.owner_face_partner();
     MOD_SURFACE surface;
-    if (!MakeSpringPlane(c2, surface) && !MakeSpringSweep(c2, surface)) {
-      failed = 1;
-      break;
+    if (!MakeSpringPlane(c2, surface, alongFace) && !MakeSpringSweep(c2, surface)) {
+      return 0;
     }
     work.faces.push(face.data());
     work.surfaces.push(surface.data());
@@ -181,15 +309,40 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
     work.supports1.push(support.data());
     work.features.push(feature);
   }
-  if (failed || !ReplaceFaceSurfaces(work)) {
-    // Surfaces no face took are of no use to anyone.
-    DeleteSurfaces(work.surfaces);
-    return 0;
+  return 1;
+}
+
+int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
+  Work work;
+  AFRList<CflFeature*> gone;
+  int sharp = 0;
+  int done = 0;
+  // First each blend stands on its sharp side-2 spring square to the face there; when the
+  // result cannot be made valid (those walls meet side 1 far off, or never, and cross other
+  // loops on the way), each continues the face across its side-2 spring instead, meeting
+  // side 1 where the two neighbours meet, as face deletion would have them.
+  for (int alongFace = 0; alongFace < 2 && !done; ++alongFace) {
+    if (alongFace && !sharp) break;
+    Work tried;
+    gone.clear();
+    const int collected = CollectCliffWork(chain, alongFace, tried, gone, sharp);
+    const int nothingLeft = collected && tried.faces.num_entry() == 0 && gone.num_entry() != 0;
+    done = collected && (nothingLeft || ReplaceFaceSurfaces(tried));
+    if (!done) {
+      // Surfaces no face took are of no use to anyone.
+      DeleteSurfaces(tried.surfaces);
+      if (!collected) break;
+    } else {
+      work = tried;
+    }
   }
+  if (!done) return 0;
   for (int i = 0; i < work.features.num_entry(); ++i) {
     (void)RecordRestoredEdge(work.features[i], work.faces[i], work.supports1[i], body, 1, nullptr);
     work.features[i]->SetSuppressed(1);
   }
+  for (int i = 0; i < gone.num_entry(); ++i) gone[i]->SetSuppressed(1);
+  const AFRList<CflFeature*> features = chain->GetFeatures();
   int all = 1;
   for (int i = 0; i < features.num_entry(); ++i) {
     if (features[i] && !features[i]->IsSuppressed()) all = 0;
@@ -198,7 +351,7 @@ int CflCliffSuppressor::ReplaceCliffFaces(int body, CflChain* chain) {
   return 1;
 }
 
-int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface) {
+int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface, int alongFace) {
   const MOD_COEDGE p = c.partner();
   if (p.isNULL()) return 0;
   FRPosition point;
@@ -206,7 +359,7 @@ int CflCliffSuppressor::MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surfac
   FRUnitVector normal;
   if (!p.extract_info(p.mid_param(), &point, &tangent, &normal)) return 0;
   FREdgeUtil edgeUtil;
-  const int smooth = edgeUtil.IsSmooth(c.edge());
+  const int smooth = alongFace || edgeUtil.IsSmooth(c.edge());
   FRVector n = smooth ? FRVector(normal) : FRVector((tangent * normal).normalize());
   const FRPosition s = p.start_pos();
   const FRPosition m = p.mid_pos();

@@ -4,7 +4,11 @@
 // surface and keeping the face:
 // - a cliff chain: each edge blend takes a surface continuing its side-2 support (the plane
 //   through the side-2 spring, else the spring curve swept along a direction); its corner
-//   blends are deleted first. The edge against side 1 becomes the restored sharp edge.
+//   blends are deleted first. The edge against side 1 becomes the restored sharp edge. Where
+//   a sharp side-2 spring's square plane gives no valid body, the blends continue the faces
+//   across their side-2 springs instead. A blend whose face has left the body (another
+//   chain's suppression took it) needs nothing; a chain refused is not tried again while the
+//   faces round it stay as they were.
 // - a tri-tangent fillet chain: each fillet takes the surface it replaced, the tangent plane
 //   at its crest (straight springs), else its crest curve swept across it. The edges against
 //   both supports become restored edges.
@@ -54,13 +58,22 @@ class FR_API CflCliffSuppressor {
     std::vector<FRPosition> crests;
   };
 
+  // One attempt at the chain; SuppressCliffChain skips an attempt that was refused before
+  // with the faces round the chain as they are now.
+  int SuppressCliffChainOnce(int body, CflChain* chain);
   // The corner faces of the chain deleted with healing; 1 when there were none.
   int DeleteVertexBlendFaces(int body, CflChain* chain);
   int ReplaceCliffFaces(int body, CflChain* chain);
+  // The chain's blend faces with their new surfaces (alongFace: see MakeSpringPlane); gone
+  // takes the blends whose faces have left the body, sharp is set when a side-2 spring is
+  // not smooth. 0 when a blend has no springs or no surface can be made.
+  int CollectCliffWork(CflChain* chain, int alongFace, Work& work, AFRList<CflFeature*>& gone,
+                       int& sharp);
   int ReplaceTriTangentFaces(int body, CflChain* chain);
-  // The plane through the side-2 spring coedge c (on the blend face); 0 when the spring
-  // leaves every plane it tries.
-  int MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface);
+  // The plane through the side-2 spring coedge c (on the blend face): tangent to the face
+  // across where the spring is smooth or alongFace is set, else square to it. 0 when the
+  // spring leaves every plane it tries.
+  int MakeSpringPlane(const MOD_COEDGE& c, MOD_SURFACE& surface, int alongFace = 0);
   int MakeSpringSweep(const MOD_COEDGE& c, MOD_SURFACE& surface);
   int ReplaceFaceSurfaces(Work& work);
   // 1 when the normal at the point agrees with the surface's normal there.

@@ -13,6 +13,7 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TFace.hxx>
 #include <BRep_TVertex.hxx>
+#include <ElCLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
@@ -21,6 +22,7 @@
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <gp_Circ.hxx>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,9 +30,12 @@
 #include <climits>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <link.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -40,9 +45,11 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
+#include <ucontext.h>
 #include <unistd.h>
 #include <vector>
 
@@ -70,11 +77,24 @@ double defaultStallSeconds() {
 // to each page of the memory it shares with the parent are copies, and its caches start cold:
 // up to four times over on the corpus, on a loaded machine), and its limits go by its clock.
 constexpr double kChildSlowdown = 4.0;
+// A silent worker behind its pace (BudgetIndicator::setPace) by this many seconds of its time
+// is given up on. Every removal of the corpus that came through or was refused ended at least
+// 0.15 s within its pace; the one given up on went silent at 0.06 s and was still silent at 1 s.
+constexpr double kPaceMargin = 0.25;
+// The sanitized build stretches a removal's last silent steps far more than the rest (see
+// kSanitizedStallShare): there the margin is the whole default stall limit.
+double paceMargin() { return buildSlowdown() > 1.0 ? defaultStallSeconds() : kPaceMargin; }
 // How often the watchdog looks.
 constexpr auto kWatch = std::chrono::milliseconds(10);
 // Workers given up on that may run on at once, and how long the process waits for them at exit.
 constexpr int kGivenUpLimit = 4;
 constexpr double kExitWaitSeconds = 1.0;
+// Workers parked for good that may be held at once (each keeps its copy; past them a worker
+// given up on runs on at idle priority as it would unparked), and the tries, each
+// waiting a little for the worker's answer, to park one caught at an unsafe point.
+constexpr int kParkedLimit = 16;
+constexpr int kParkTries = 40;
+constexpr auto kParkWait = std::chrono::milliseconds(5);
 
 struct BudgetState {
   double scale = 1.0;
@@ -82,8 +102,9 @@ struct BudgetState {
   int stops = 0;
   double stallSeconds = defaultStallSeconds();
   int givenUpLimit = kGivenUpLimit;
-  double testStall = 0.0;  // seconds each worker first spends reporting nothing
-  bool inChild = false;    // isolated work runs in a child process, not on a thread
+  double testStall = 0.0;       // seconds each worker first spends reporting nothing
+  bool stallInLibrary = false;  // that stall runs in the modelling library's own code
+  bool inChild = false;         // isolated work runs in a child process, not on a thread
 };
 
 BudgetState& state() {
@@ -174,7 +195,123 @@ struct Shared {
   TopoDS_Shape result;
   Handle(BRepTools_History) history;
   Handle(BudgetIndicator) indicator;
+  std::atomic<long> tid{0};  // the worker's thread id, once it runs
 };
+
+// A worker given up on is in a loop of the modelling library that never reports and may run
+// on for a long time, using the processor for nothing: it is parked for good instead. A
+// signal stops it inside its own handler, where it waits for ever; it holds its copy and
+// blocks nothing else, provided it was caught in the library's geometry and topology code,
+// which takes no lock the rest of the process could wait on. Caught anywhere else (the C and
+// C++ runtimes, the loader, the library's memory and messaging kernel, the caller's code),
+// the handler declines and the signal is sent again a little later.
+namespace park {
+
+constexpr int kMostRanges = 128;
+struct Range {
+  std::uintptr_t from, to;
+};
+Range ranges[kMostRanges];
+int nRanges = 0;
+int signalNumber = 0;
+std::atomic<long> wanted{0};  // the thread asked to park
+std::atomic<long> answer{0};  // tid, negated when it declined
+std::mutex asking;            // one request at a time
+
+bool isSafeObject(const char* name) {
+  if (!name) return false;
+  const char* base = std::strrchr(name, '/');
+  base = base ? base + 1 : name;
+  return std::strncmp(base, "libTK", 5) == 0 && std::strncmp(base, "libTKernel", 10) != 0;
+}
+
+int addRanges(dl_phdr_info* info, std::size_t, void*) {
+  if (!isSafeObject(info->dlpi_name)) return 0;
+  for (int i = 0; i < info->dlpi_phnum && nRanges < kMostRanges; ++i) {
+    const ElfW(Phdr)& h = info->dlpi_phdr[i];
+    if (h.p_type != PT_LOAD || (h.p_flags & PF_X) == 0) continue;
+    const std::uintptr_t from = info->dlpi_addr + h.p_vaddr;
+    ranges[nRanges++] = {from, from + h.p_memsz};
+  }
+  return 0;
+}
+
+std::uintptr_t interruptedAt(void* context) {
+  const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  return static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  return static_cast<std::uintptr_t>(uc->uc_mcontext.pc);
+#else
+  (void)uc;
+  return 0;
+#endif
+}
+
+void onSignal(int, siginfo_t*, void* context) {
+  const long self = static_cast<long>(syscall(SYS_gettid));
+  if (wanted.load() != self) return;
+  const std::uintptr_t pc = interruptedAt(context);
+  bool safe = false;
+  for (int i = 0; i < nRanges && !safe; ++i) safe = pc >= ranges[i].from && pc < ranges[i].to;
+  if (!safe) {
+    answer.store(-self);
+    return;
+  }
+  answer.store(self);
+  sigset_t all;
+  sigfillset(&all);
+  for (;;) sigsuspend(&all);
+}
+
+// Installs the handler once, on a real-time signal the host leaves alone; false when there is
+// none, or the library's code cannot be told apart (built in statically).
+bool ready() {
+  static const bool installed = [] {
+    (void)dl_iterate_phdr(addRanges, nullptr);
+    if (nRanges == 0) return false;
+    for (int sig = SIGRTMAX - 2; sig > SIGRTMIN + 2; --sig) {
+      struct sigaction old {};
+      if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+      struct sigaction action {};
+      action.sa_sigaction = onSignal;
+      action.sa_flags = SA_SIGINFO | SA_RESTART;
+      sigfillset(&action.sa_mask);
+      if (sigaction(sig, &action, nullptr) != 0) return false;
+      signalNumber = sig;
+      return true;
+    }
+    return false;
+  }();
+  return installed;
+}
+
+// Tries to park the worker; true once it is parked. done: the worker ended meanwhile.
+bool tryPark(pthread_t thread, const Shared& shared) {
+  const long tid = shared.tid.load();
+  if (tid == 0 || !ready()) return false;
+  const std::lock_guard<std::mutex> lock(asking);
+  for (int attempt = 0; attempt < kParkTries; ++attempt) {
+    answer.store(0);
+    wanted.store(tid);
+    if (pthread_kill(thread, signalNumber) != 0) break;
+    const auto until = std::chrono::steady_clock::now() + kParkWait;
+    while (answer.load() == 0 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const long got = answer.load();
+    if (got == tid) {
+      wanted.store(0);
+      return true;
+    }
+    // No answer: the worker ended, or is not being run; it may still take the signal later,
+    // when it is no longer wanted.
+  }
+  wanted.store(0);
+  return false;
+}
+
+}  // namespace park
 
 // Workers given up on. Each owns all it works on and frees it when it ends; its thread is
 // joined here then. The process waits a little for them at exit, so that one ending late is
@@ -185,14 +322,23 @@ class GivenUp {
   GivenUp(const GivenUp&) = delete;
   GivenUp& operator=(const GivenUp&) = delete;
   ~GivenUp() {
-    if (endWithin(kExitWaitSeconds) == 0) return;
-    for (Worker& worker : workers_) worker.thread.detach();
+    (void)endWithin(kExitWaitSeconds);
+    // Those still in a loop are let go: the process ends round them (and the parked ones).
+    for (Worker& worker : workers_) {
+      if (worker.thread.joinable()) worker.thread.detach();
+    }
   }
 
-  // Joins the workers that ended; answers how many still run.
+  // Joins the workers that ended; answers how many still run (a parked one does not: it
+  // never ends, and is only let go at exit).
   int reap() {
     const std::lock_guard<std::mutex> lock(mutex_);
+    int running = 0;
     for (auto it = workers_.begin(); it != workers_.end();) {
+      if (it->parked) {
+        ++it;
+        continue;
+      }
       bool done = false;
       {
         const std::lock_guard<std::mutex> held(it->shared->mutex);
@@ -202,15 +348,22 @@ class GivenUp {
         it->thread.join();
         it = workers_.erase(it);
       } else {
+        ++running;
         ++it;
       }
     }
-    return static_cast<int>(workers_.size());
+    return running;
   }
 
-  void add(std::thread thread, std::shared_ptr<Shared> shared) {
+  [[nodiscard]] int parked() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    workers_.push_back({std::move(thread), std::move(shared)});
+    return static_cast<int>(
+        std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.parked; }));
+  }
+
+  void add(std::thread thread, std::shared_ptr<Shared> shared, bool parked) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    workers_.push_back({std::move(thread), std::move(shared), parked});
   }
 
   // Waits up to seconds for every worker to end; answers how many still run.
@@ -221,7 +374,9 @@ class GivenUp {
     std::vector<std::shared_ptr<Shared>> running;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      for (const Worker& worker : workers_) running.push_back(worker.shared);
+      for (const Worker& worker : workers_) {
+        if (!worker.parked) running.push_back(worker.shared);
+      }
     }
     for (const std::shared_ptr<Shared>& shared : running) {
       std::unique_lock<std::mutex> lock(shared->mutex);
@@ -234,6 +389,7 @@ class GivenUp {
   struct Worker {
     std::thread thread;
     std::shared_ptr<Shared> shared;
+    bool parked = false;
   };
   std::mutex mutex_;
   std::vector<Worker> workers_;
@@ -250,6 +406,18 @@ void stallFor(double seconds) {
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                          std::chrono::duration<double>(seconds));
   while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+// The same in the modelling library's own geometry code, as a loop of it would.
+void stallInLibraryFor(double seconds) {
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(seconds));
+  const gp_Circ circle(gp::XOY(), 1.0);
+  volatile double sum = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    for (int i = 0; i < 1000; ++i) sum = sum + ElCLib::Value(0.001 * i, circle).X();
   }
 }
 
@@ -401,7 +569,8 @@ class Watchdog {
         start_(std::max(clockSeconds(clock), 0.0)),
         since_(start_),
         last_(start_),
-        moved_(std::chrono::steady_clock::now()) {}
+        moved_(std::chrono::steady_clock::now()),
+        paced_(clock != CLOCK_MONOTONIC) {}
 
   bool giveUp() {
     const double used = clockSeconds(clock_);
@@ -424,7 +593,10 @@ class Watchdog {
     if (spent != seen_) {
       seen_ = spent;
       since_ = used;
-    } else if (used - since_ > state().stallSeconds * slowdown_) {
+    } else if (used - since_ > state().stallSeconds * slowdown_ ||
+               (paced_ && indicator_->pastPace(used - start_ - paceMargin() * slowdown_))) {
+      // Silent for long, or silent and so far behind its pace that the work's own check would
+      // stop it at its next report, if it makes one: what it still does is for nothing.
       return true;
     }
     return false;
@@ -440,6 +612,7 @@ class Watchdog {
   long seen_;
   double start_, since_, last_;
   std::chrono::steady_clock::time_point moved_;
+  bool paced_;  // its clock is a processor clock, as a pace goes by
 };
 
 // The copy's result in input's terms, for the thread's run.
@@ -503,12 +676,14 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
   shared->indicator = budget.indicator();
   const Message_ProgressRange range = budget.range();
   const double stall = state().testStall;
-  std::thread worker([shared, copied, work, range, stall]() {
+  const bool inLibrary = state().stallInLibrary;
+  std::thread worker([shared, copied, work, range, stall, inLibrary]() {
+    shared->tid.store(static_cast<long>(syscall(SYS_gettid)));
     bool ok = false;
     TopoDS_Shape made;
     Handle(BRepTools_History) trace;
     try {
-      if (stall > 0) stallFor(stall);
+      if (stall > 0) inLibrary ? stallInLibraryFor(stall) : stallFor(stall);
       ok = work(copied->copy, copied->copyOf, range, made, trace);
     } catch (...) {
       ok = false;
@@ -539,14 +714,19 @@ bool runOnThread(const TopoDS_Shape& input, Budget& budget, const IsolatedWork& 
     // The worker is in a loop of the library that never reports; it holds all it uses and
     // stops at its next report, if it ever makes one.
     shared->indicator->stop();
+    // Past the parked limit a worker runs on instead, and may end and free its copy.
+    const bool parked = givenUp().parked() < kParkedLimit && park::tryPark(thread, *shared);
 #ifdef SCHED_IDLE
-    // Until then it gets only processor time nothing else wants: the run goes on at full
+    // Not parked, it gets only processor time nothing else wants: the run goes on at full
     // speed beside it.
     const sched_param idle{};
-    (void)pthread_setschedparam(thread, SCHED_IDLE, &idle);
+    if (!parked) (void)pthread_setschedparam(thread, SCHED_IDLE, &idle);
 #endif
+    // A parked worker is let go at once: nothing joins it, nor does a child process forked
+    // later take it for one of its own threads.
+    if (parked) worker.detach();
     // The stop is counted once, by the budget, which sees its indicator stopped.
-    givenUp().add(std::move(worker), shared);
+    givenUp().add(std::move(worker), shared, parked);
     return false;
   }
   worker.join();
@@ -883,6 +1063,13 @@ double FR_KERNEL_set_isolated_stall(double seconds) {
   double& now = fr::kernel::occt::state().testStall;
   const double previous = now;
   now = std::max(seconds, 0.0);
+  return previous;
+}
+
+int FR_KERNEL_set_stall_in_library(int on) {
+  bool& now = fr::kernel::occt::state().stallInLibrary;
+  const int previous = now ? 1 : 0;
+  now = on != 0;
   return previous;
 }
 

@@ -58,6 +58,16 @@ class BudgetIndicator : public Message_ProgressIndicator {
   void stop() { counts_->stop.store(true); }
   // Counts one unit of work done outside the library's own reports; true once out of work.
   bool spend() { return tick(); }
+  // The pace work that goes well keeps: at most least seconds of its worker's processor time
+  // and perUnit for each unit spent (perUnit 0: none set).
+  void setPace(double least, double perUnit) {
+    paceLeast_ = least;
+    pacePerUnit_ = perUnit;
+  }
+  // Whether seconds of the worker's time are past that pace for what it has spent.
+  [[nodiscard]] bool pastPace(double seconds) const {
+    return pacePerUnit_ > 0.0 && seconds > paceLeast_ + pacePerUnit_ * static_cast<double>(spent());
+  }
   // Counts in shared (memory a child process shares), until unshare takes the counts back.
   void share(Counts* shared);
   void unshare();
@@ -73,6 +83,7 @@ class BudgetIndicator : public Message_ProgressIndicator {
   }
 
   const long limit_;
+  double paceLeast_ = 0.0, pacePerUnit_ = 0.0;
   Counts own_;
   Counts* counts_ = &own_;
 };

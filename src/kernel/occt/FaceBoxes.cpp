@@ -6,6 +6,7 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add3dCurve.hxx>
@@ -17,6 +18,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -53,14 +55,60 @@ void keep(const TopoDS_Shape& face, const Bnd_Box& box) {
   kept().Bind(face, box);
 }
 
-// The box of a face on a torus from its edges' boxes and the surface's tops along each axis
-// that lie in the face, all in closed form: the library searches a torus globally, at tens of
-// millions of instructions a face. A side the surface's inside reaches is pushed out by the
-// modelling precision, as the library's search leaves it. False for other surfaces, or an
-// edge without a curve.
+// The points (u, v) of a surface of revolution where the height along the direction can top
+// inside the face: the height is c(v) + r(v) cos(u - phi) when the meridian lies in a plane
+// with the axis, so the tops lie on the two meridians at phi and phi + pi, and along each
+// where its height tops. Phi comes from three turns of the meridian's point furthest from the
+// axis. False when the meridian leaves that plane.
+bool revolvedTops(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, const gp_Vec& along,
+                  std::vector<std::pair<double, double>>& out) {
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  if (Precision::IsInfinite(v0) || Precision::IsInfinite(v1) || !(v1 > v0)) return false;
+  const gp_Ax1 axis = surface.AxeOfRevolution();
+  const gp_XYZ origin = axis.Location().XYZ(), up = axis.Direction().XYZ();
+  auto radial = [&](double v) {
+    const gp_XYZ p = surface.Value(0.0, v).XYZ() - origin;
+    return p - up * p.Dot(up);
+  };
+  constexpr int kMeridianSamples = 16;
+  double vFar = v0, reach = -1;
+  for (int i = 0; i <= kMeridianSamples; ++i) {
+    const double v = v0 + (v1 - v0) * i / kMeridianSamples;
+    const double r = radial(v).Modulus();
+    if (r > reach) {
+      reach = r;
+      vFar = v;
+    }
+  }
+  if (!(reach > Precision::Confusion())) return false;
+  const gp_XYZ plane = radial(vFar) / reach;
+  for (int i = 0; i <= kMeridianSamples; ++i) {
+    const gp_XYZ w = radial(v0 + (v1 - v0) * i / kMeridianSamples);
+    if (w.Crossed(plane).Modulus() > 1.0e-9 * (1.0 + w.Modulus())) return false;
+  }
+  auto height = [&](double u, double v) { return along.Dot(gp_Vec(surface.Value(u, v).XYZ())); };
+  const double h0 = height(0.0, vFar), hHalf = height(0.5 * M_PI, vFar), hPi = height(M_PI, vFar);
+  const double phi = std::atan2(hHalf - 0.5 * (h0 + hPi), 0.5 * (h0 - hPi));
+  std::vector<double> vs;
+  for (const double u : {phi, phi + M_PI}) {
+    vs.clear();
+    sampledTops([&](double v) { return height(u, v); }, v0, v1, surface.NbVIntervals(GeomAbs_C2),
+                vs);
+    for (const double v : vs) out.push_back({u, v});
+  }
+  return true;
+}
+
+// The box of a face on a torus or a surface of revolution from its edges' boxes and the
+// surface's tops along each axis that lie in the face: the library searches such surfaces
+// globally, at tens of millions of instructions a face. A side the surface's inside reaches is
+// pushed out by the modelling precision, as the library's search leaves it. False for other
+// surfaces, a meridian out of its axis' plane, or an edge without a curve.
 bool closedFormFaceBox(const TopoDS_Face& face, Bnd_Box& box) {
   const BRepAdaptor_Surface surface(face, Standard_False);
-  if (surface.GetType() != GeomAbs_Torus) return false;
+  const GeomAbs_SurfaceType type = surface.GetType();
+  if (type != GeomAbs_Torus && type != GeomAbs_SurfaceOfRevolution) return false;
   Bnd_Box edges;
   for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
@@ -81,7 +129,11 @@ bool closedFormFaceBox(const TopoDS_Face& face, Bnd_Box& box) {
       gp_Vec along(0, 0, 0);
       along.SetCoord(axis + 1, sense);
       tops.clear();
-      (void)closedFormTops(surface, along, tops);
+      if (type == GeomAbs_Torus) {
+        (void)closedFormTops(surface, along, tops);
+      } else if (!revolvedTops(surface, face, along, tops)) {
+        return false;
+      }
       double& bound = side[sense > 0 ? axis + 3 : axis];
       for (const auto& [u, v] : tops) {
         const double height = sense * surface.Value(u, v).Coord(axis + 1);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -134,21 +135,10 @@ void edgeTops(const TopoDS_Edge& edge, const gp_Vec& along, std::vector<gp_Pnt>&
     default:
       break;
   }
-  const int spans = std::max(1, curve.NbIntervals(GeomAbs_C2));
-  const int n = std::clamp(kSamplesPerSpan * spans, kFewestSamples, kMostSamples);
   auto height = [&](double t) { return along.Dot(gp_Vec(curve.Value(t).XYZ())); };
-  std::vector<double> ts(n + 1), fs(n + 1);
-  for (int i = 0; i <= n; ++i) {
-    ts[i] = i == n ? last : first + (last - first) * i / n;
-    fs[i] = height(ts[i]);
-  }
-  for (int i = 0; i <= n; ++i) {
-    const bool up = i == 0 || fs[i] >= fs[i - 1];
-    const bool down = i == n || fs[i] > fs[i + 1];
-    if (!up || !down) continue;
-    const double a = ts[std::max(i - 1, 0)], b = ts[std::min(i + 1, n)];
-    out.push_back(curve.Value(goldenTop(height, a, b)));
-  }
+  std::vector<double> ts;
+  sampledTops(height, first, last, curve.NbIntervals(GeomAbs_C2), ts);
+  for (const double t : ts) out.push_back(curve.Value(t));
 }
 
 // What the climb works with at a point: the height, its gradient and its second derivatives,
@@ -275,6 +265,22 @@ void surfaceTops(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, co
 }
 
 }  // namespace
+
+void sampledTops(const std::function<double(double)>& height, double first, double last, int spans,
+                 std::vector<double>& out) {
+  const int n = std::clamp(kSamplesPerSpan * std::max(1, spans), kFewestSamples, kMostSamples);
+  std::vector<double> ts(n + 1), fs(n + 1);
+  for (int i = 0; i <= n; ++i) {
+    ts[i] = i == n ? last : first + (last - first) * i / n;
+    fs[i] = height(ts[i]);
+  }
+  for (int i = 0; i <= n; ++i) {
+    const bool up = i == 0 || fs[i] >= fs[i - 1];
+    const bool down = i == n || fs[i] > fs[i + 1];
+    if (!up || !down) continue;
+    out.push_back(goldenTop(height, ts[std::max(i - 1, 0)], ts[std::min(i + 1, n)]));
+  }
+}
 
 bool closedFormTops(const BRepAdaptor_Surface& surface, const gp_Vec& along,
                     std::vector<std::pair<double, double>>& out) {

@@ -14,10 +14,16 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace fr::kernel::occt {
+
+// Appends the parameters in [first, last] where height has a top: the highest of samples,
+// several per span of the curve or surface it follows, each refined between its neighbours.
+void sampledTops(const std::function<double(double)>& height, double first, double last, int spans,
+                 std::vector<double>& out);
 
 // Appends the points (u, v) of a sphere or torus where the height along `along` is at its top
 // or, on a torus, at the saddle opposite; false, with nothing appended, for any other surface.

@@ -18,6 +18,7 @@
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
+#include <TopAbs.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
@@ -553,6 +554,11 @@ bool& directEdits() {
   return on;
 }
 
+bool& localSurfaceEdits() {
+  static bool on = true;
+  return on;
+}
+
 }  // namespace
 
 void GeometryEdit::setSurface(const TopoDS_Face& face, const Handle(Geom_Surface) & surface,
@@ -667,11 +673,11 @@ bool GeometryEdit::perform() {
     }
   }
 
-  // Only the faces round the changed vertices are rebuilt; the shells holding them are put
-  // together again around the others. New surfaces, and faces that will not go back in,
-  // take the whole root through the modifier.
+  // Only the faces given new surfaces and those round the changed vertices (which hold every
+  // edge rebuilt) are rebuilt; the shells holding them are put together again around the
+  // others. Faces that will not go back in take the whole root through the modifier.
   TopoDS_Shape rebuilt = root_;
-  const bool local = surfaces_.empty() && gatherFaces(moved, rebuilt);
+  const bool local = (surfaces_.empty() || localSurfaceEdits()) && gatherFaces(moved, rebuilt);
   modification->copyUnchanged = !local;
   BRepTools_Modifier modifier(rebuilt, modification);
   if (local && modifier.IsDone()) result_ = reassemble(rebuilt, modifier);
@@ -712,6 +718,9 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
     movedShared.push_back(it.Value().TShape().get());
     vertices = vertices && it.Value().ShapeType() == TopAbs_VERTEX;
   }
+  // A face given a new surface goes in even when it has no vertex (a whole sphere, say).
+  TopTools_MapOfShape resurfaced;
+  for (const SurfaceChange& change : surfaces_) resurfaced.Add(change.face);
   BRep_Builder builder;
   TopoDS_Compound compound;
   builder.MakeCompound(compound);
@@ -726,7 +735,9 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
     for (TopoDS_Iterator it(shell, Standard_False, Standard_False); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_FACE) return false;
       // Most faces hold none of the vertices: told by their shared parts alone, cheaply.
-      if ((vertices && !holdsSharedVertex(it.Value(), movedShared)) || !search.holds(it.Value())) {
+      if (!resurfaced.Contains(it.Value()) &&
+          ((vertices && !holdsSharedVertex(it.Value(), movedShared)) ||
+           !search.holds(it.Value()))) {
         continue;
       }
       builder.Add(compound, it.Value());
@@ -740,8 +751,11 @@ bool GeometryEdit::gatherFaces(const TopTools_MapOfShape& moved, TopoDS_Shape& f
 
 TopoDS_Shape GeometryEdit::reassemble(const TopoDS_Shape& faces,
                                       const BRepTools_Modifier& modifier) const {
-  TopTools_MapOfShape changed;
+  TopTools_MapOfShape changed, flipped;
   for (TopoDS_Iterator it(faces); it.More(); it.Next()) changed.Add(it.Value());
+  for (const SurfaceChange& change : surfaces_) {
+    if (change.flip) flipped.Add(change.face);
+  }
   BRep_Builder builder;
   auto flagsOf = [](const TopoDS_Shape& from, TopoDS_Shape& to) {
     to.Orientable(from.Orientable());
@@ -768,7 +782,9 @@ TopoDS_Shape GeometryEdit::reassemble(const TopoDS_Shape& faces,
       if (changed.Contains(face)) {
         face = modifier.ModifiedShape(it.Value());
         if (face.IsNull() || !face.Location().IsEqual(it.Value().Location())) return {};
-        face.Orientation(it.Value().Orientation());
+        // A face turned over sits in its shell the other way round.
+        const TopAbs_Orientation was = it.Value().Orientation();
+        face.Orientation(flipped.Contains(it.Value()) ? TopAbs::Reverse(was) : was);
       }
       builder.Add(rebuilt, face);
     }
@@ -787,4 +803,8 @@ TopoDS_Shape GeometryEdit::image(const TopoDS_Shape& shape) const {
 
 void FR_KERNEL_set_direct_geometry_edit(PK_LOGICAL_t on) {
   fr::kernel::occt::directEdits() = on != PK_LOGICAL_false;
+}
+
+void FR_KERNEL_set_local_surface_edit(PK_LOGICAL_t on) {
+  fr::kernel::occt::localSurfaceEdits() = on != PK_LOGICAL_false;
 }

@@ -349,6 +349,9 @@ bool defeature(const TopoDS_Shape& shape, const std::vector<TopoDS_Shape>& faces
   const double slowdown = isolationSlowdown();
   const double least = (buildSlowdown() > 1.0 ? kSanitizedSlowLeastSeconds : kSlowLeastSeconds) *
                        buildSlowdown() * slowdown;
+  // The watchdog gives up on a silent worker as far behind this pace as the watch below stops
+  // a reporting one.
+  counter->setPace(least, kSlowSecondsPerUnit * buildSlowdown() * slowdown);
   const IsolatedWork work = [faces, fuzzy, counter, least, slowdown](
                                 const TopoDS_Shape& copy, const CopyOf& copyOf,
                                 const Message_ProgressRange& /*range*/, TopoDS_Shape& made,

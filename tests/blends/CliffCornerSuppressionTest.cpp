@@ -1,0 +1,106 @@
+// Cliff blends on the thickness of a plate: a corner round tangent off one side that ends at
+// an angle on the other. The cliff road gives the round's face a new plane; the body must come
+// back with its sharp corner and pass the check.
+
+#include "BlendsTestSupport.h"
+#include "blends/CflChain.h"
+#include "blends/CflSession.h"
+#include "blends/suppress/CflCliffSuppressor.h"
+#include "features/CflFeature.h"
+#include "features/CflFeatureData.h"
+#include "fixtures/CliffCornerFixtures.h"
+#include "kernel/pk.h"
+#include "modeler/handles/MDLEntList.h"
+#include "modeler/topology/MDLBody.h"
+
+#include <gtest/gtest.h>
+
+namespace fr::blends_test {
+namespace {
+
+constexpr double kDx = 0.06, kDy = 0.04, kT = 0.0016;
+
+double VolumeOf(int body) {
+  double amount = 0.0, mass = 0.0;
+  EXPECT_EQ(
+      PK_TOPOL_eval_mass_props(1, &body, 0.999, nullptr, &amount, &mass, nullptr, nullptr, nullptr),
+      PK_ERROR_no_errors);
+  return amount;
+}
+
+bool Valid(int body) {
+  PK_BODY_check_o_t options;
+  int faults = -1;
+  PK_check_fault_t* found = nullptr;
+  EXPECT_EQ(PK_BODY_check(body, &options, &faults, &found), PK_ERROR_no_errors);
+  PK_MEMORY_free(found);
+  return faults == 0;
+}
+
+class CliffCorner : public BlendsTest {
+ protected:
+  void SetUp() override {
+    BlendsTest::SetUp();
+    ASSERT_TRUE(CflInitializeSession().ok());
+  }
+  void TearDown() override {
+    CflDeleteChains(chains);
+    BlendsTest::TearDown();
+  }
+  // The plate recognised into the round's single cliff chain.
+  CflChain* Recognise(const fixtures::BlendPart& part) {
+    EXPECT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
+    EXPECT_TRUE(CflChainChamfils(features, chains).ok());
+    for (int i = 0; i < chains.num_entry(); ++i) {
+      if (chains[i]->GetFeatureFaces().find(part.blends[0])) return chains[i];
+    }
+    return nullptr;
+  }
+  AFRList<CflChain*> chains;
+};
+
+// The round leaves the side y = dy at an angle: a plane standing square on that side through
+// the spring runs parallel to the other side and never meets it. The face continues the side
+// instead and meets the other where the two sides meet: the sharp corner.
+TEST_F(CliffCorner, ARoundEndingAtAnAngleContinuesTheSideItEndsOn) {
+  constexpr double r = 0.006;
+  for (const double lift : {0.002, 0.004}) {
+    SCOPED_TRACE(lift);
+    const fixtures::BlendPart part = fixtures::makeCliffCornerPlate(kDx, kDy, kT, r, lift);
+    ASSERT_NE(part.body, 0);
+    ASSERT_NE(part.blends[0], 0);
+    CflChain* chain = Recognise(part);
+    ASSERT_NE(chain, nullptr);
+    ASSERT_TRUE(chain->IsCliff());
+    chain->Update();
+    CflCliffSuppressor cliff;
+    EXPECT_EQ(cliff.SuppressCliffChain(part.body, chain), 1);
+    EXPECT_TRUE(chain->IsSuppressed());
+    EXPECT_TRUE(Valid(part.body));
+    EXPECT_NEAR(VolumeOf(part.body), kDx * kDy * kT, 1e-12);
+    CflDeleteChains(chains);
+    CflDeleteFeatures(features);
+  }
+}
+
+// A blend whose face another chain's suppression already took (one round split between two
+// chains) has nothing left to replace: its chain goes as suppressed, the body untouched.
+TEST_F(CliffCorner, ABlendWhoseFaceHasGoneLeavesNothingToReplace) {
+  const fixtures::BlendPart part = fixtures::makeCliffCornerPlate(kDx, kDy, kT, 0.006, 0.002);
+  ASSERT_NE(part.body, 0);
+  CflChain* chain = Recognise(part);
+  ASSERT_NE(chain, nullptr);
+  MODENT_LIST faces;
+  faces.push(part.blends[0]);
+  ASSERT_TRUE(MOD_BODY(part.body).delete_faces_heal(faces));
+  const double volume = VolumeOf(part.body);
+  chain->Update();
+  CflCliffSuppressor cliff;
+  EXPECT_EQ(cliff.SuppressCliffChain(part.body, chain), 1);
+  EXPECT_TRUE(chain->IsSuppressed());
+  EXPECT_TRUE(Valid(part.body));
+  EXPECT_NEAR(VolumeOf(part.body), volume, 1e-15);
+}
+
+}  // namespace
+}  // namespace fr::blends_test
