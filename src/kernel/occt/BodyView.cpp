@@ -72,7 +72,11 @@ struct Use {
   int edge = 0;  // edge map index (1-based)
   int v0 = 0;    // vertex map index at the start, 0 when none
   int v1 = 0;
-  TopoDS_Edge shape;
+  // The edge as the face uses it: a kept wire's own record of it (a plate's face takes
+  // thousands, and a copy of each took a handle of each edge), else own.
+  const TopoDS_Edge* kept = nullptr;
+  TopoDS_Edge own;
+  [[nodiscard]] const TopoDS_Edge& shape() const { return kept ? *kept : own; }
 };
 }  // namespace view_detail
 using view_detail::Ends;
@@ -202,7 +206,8 @@ struct WireUses {
 };
 
 // Every shape below a face, depth first, as the face's own place and orientation make it;
-// below counts the entries under each one (an edge met again is not walked below).
+// below counts the entries under each one (an edge met again is not walked below). The
+// steps are numbered through the face, child after child.
 struct FaceWalk {
   struct Step {
     TopoDS_Shape shape;
@@ -210,9 +215,21 @@ struct FaceWalk {
     bool inEdge = false;
     TopAbs_ShapeEnum type = TopAbs_SHAPE;
   };
-  std::vector<Step> steps;
+  using Steps = std::vector<Step>;
+  // By child of the face: the steps of its walk, the child's first. A face made anew round
+  // the wires of the one it replaces (a plate that lost a hole) shares them: copying every
+  // step's shape took a handle of each of thousands of shapes on every change.
+  std::vector<std::shared_ptr<const Steps>> children;
+  // By child: the number of its first step; one more entry, the number of steps.
+  std::vector<int> childAt{0};
   // By child of the face: its wire's uses when they were kept (faces of many wires), else null.
   std::vector<std::shared_ptr<const WireUses>> wires;
+
+  void add(std::shared_ptr<const Steps> steps) {
+    childAt.push_back(childAt.back() + static_cast<int>(steps->size()));
+    children.push_back(std::move(steps));
+  }
+  [[nodiscard]] size_t size() const { return static_cast<size_t>(childAt.back()); }
 };
 
 // Builds a body's view in named steps, each filling one part of the view from what the
@@ -251,6 +268,7 @@ class BodyViewBuilder {
   void mapShapes();
   void mapUnder(const TopoDS_Shape& shape, bool inFace, bool inEdge);
   void mapFace(const TopoDS_Shape& face);
+  void mapSteps(const FaceWalk::Steps& steps, const int* oldSteps, int* numbers);
   [[nodiscard]] bool mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge);
   [[nodiscard]] bool mapOne(const TopoDS_Shape& shape, bool inFace, bool inEdge, int& index);
   [[nodiscard]] bool mapKnown(const FaceWalk::Step& step, int old, int& index);
@@ -288,8 +306,7 @@ class BodyViewBuilder {
   [[nodiscard]] int newEdgeOf(int oldEdge);
   [[nodiscard]] int newVertexAt(int oldMap);
   [[nodiscard]] bool reuseEdge(EdgeRec& edge);
-  int reuseGeometry(std::vector<GeomRec>& list, GeomKeys& keys, std::vector<int>& known,
-                    const GeomRec& old, int oldIndex);
+  int reuseGeometry(GeomList& list, GeomKeys& keys, std::vector<int>& known, int oldIndex);
   void addLoops(int fi, const std::vector<Use>& uses, const std::vector<PendingLoop>& loops);
   void attachSurface(FaceRec& face, int oldFace);
   void addEdge(int ei);
@@ -298,8 +315,7 @@ class BodyViewBuilder {
                                    const std::vector<char>& onAnyEdge, bool shown) const;
 
   void collectUses(int fi, std::vector<Use>& uses, std::vector<int>& degenerate);
-  [[nodiscard]] std::shared_ptr<const WireUses> keptUses(const std::vector<FaceWalk::Step>& steps,
-                                                         int wireStep, size_t first,
+  [[nodiscard]] std::shared_ptr<const WireUses> keptUses(const FaceWalk::Steps& steps, size_t first,
                                                          const std::vector<Use>& uses);
   void takeUses(const WireUses& kept, int wireIndex, const int* numbers, std::vector<Use>& uses);
   void chainLoops(const std::vector<Use>& uses, const std::vector<int>& degenerate,
@@ -320,7 +336,7 @@ class BodyViewBuilder {
                                 const TopLoc_Location& location, double& first, double& last);
   void keepPlaneCurves();
   void prunePlaneCurves();
-  int addGeometry(std::vector<GeomRec>& list, GeomKeys& keys, std::vector<int>& known, bool surface,
+  int addGeometry(GeomList& list, GeomKeys& keys, std::vector<int>& known, bool surface,
                   const Handle(Standard_Transient) & key, const TopLoc_Location& location,
                   const Handle(Geom_Geometry) & geom);
   bool hinted(const TopTools_MapOfShape BuildHints::*set, const TopoDS_Shape& shape) const {
@@ -393,12 +409,12 @@ void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<in
   std::vector<TopoDS_Edge>& stored = stored_;
   std::vector<Ends>& ends = ends_;       // by stored edge
   std::vector<int>& ordered = ordered_;  // into stored
-  const std::vector<FaceWalk::Step>& steps = walk.steps;
   wireRuns_.clear();
-  int wireIndex = 0;
-  for (int wireStep = 0; wireStep < static_cast<int>(steps.size());
-       wireStep += steps[wireStep].below + 1, ++wireIndex) {
-    if (steps[wireStep].type != TopAbs_WIRE) continue;
+  wireRuns_.reserve(walk.children.size());
+  for (int wireIndex = 0; wireIndex < static_cast<int>(walk.children.size()); ++wireIndex) {
+    const FaceWalk::Steps& steps = *walk.children[wireIndex];
+    const int wireStep = walk.childAt[wireIndex];
+    if (steps.front().type != TopAbs_WIRE) continue;
     if (static_cast<size_t>(wireIndex) >= wireRuns_.size()) wireRuns_.resize(wireIndex + 1);
     WireRun& run = wireRuns_[wireIndex];
     run.first = static_cast<int>(uses.size());
@@ -408,7 +424,7 @@ void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<in
       run.kept = walk.wires[wireIndex].get();
       continue;
     }
-    const TopoDS_Wire& wire = TopoDS::Wire(steps[wireStep].shape);
+    const TopoDS_Wire& wire = TopoDS::Wire(steps.front().shape);
     const size_t usesBefore = uses.size();
     const size_t degenerateBefore = degenerate.size();
     stored.clear();
@@ -484,22 +500,23 @@ void BodyViewBuilder::collectUses(int fi, std::vector<Use>& uses, std::vector<in
       use.edge = mapIndex(v_.edgeMap_, e);
       use.v0 = mapIndex(v_.vertexMap_, at.first);
       use.v1 = mapIndex(v_.vertexMap_, at.last);
-      use.shape = e;
+      use.own = e;
       uses.push_back(std::move(use));
     }
     run.n = static_cast<int>(uses.size()) - run.first;
     if (keep && plain && degenerate.size() == degenerateBefore) {
-      own->wires[wireIndex] = keptUses(steps, wireStep, usesBefore, uses);
+      own->wires[wireIndex] = keptUses(steps, usesBefore, uses);
       run.kept = own->wires[wireIndex].get();
     }
   }
 }
 
-// The uses of the wire at steps[wireStep], the last ones in uses, to be kept: each edge and
+// The uses of the wire whose walk is steps, the last ones in uses, to be kept: each edge and
 // vertex placed among the steps below the wire.
-std::shared_ptr<const WireUses> BodyViewBuilder::keptUses(const std::vector<FaceWalk::Step>& steps,
-                                                          int wireStep, size_t first,
+std::shared_ptr<const WireUses> BodyViewBuilder::keptUses(const FaceWalk::Steps& steps,
+                                                          size_t first,
                                                           const std::vector<Use>& uses) {
+  constexpr int wireStep = 0;
   auto kept = std::make_shared<WireUses>();
   kept->uses.reserve(uses.size() - first);
   const int end = wireStep + steps[wireStep].below + 1;
@@ -508,18 +525,18 @@ std::shared_ptr<const WireUses> BodyViewBuilder::keptUses(const std::vector<Face
   for (size_t u = first; u < uses.size(); ++u) {
     const Use& use = uses[u];
     WireUses::At& at = kept->uses.emplace_back();
-    at.shape = use.shape;
+    at.shape = use.shape();
     int edgeStep = -1;
     for (int pass = 0; pass < 2 && edgeStep < 0; ++pass) {
       for (int k = pass == 0 ? from : wireStep + 1; k < end && edgeStep < 0;
            k += steps[k].below + 1) {
-        if (steps[k].type == TopAbs_EDGE && steps[k].shape.IsEqual(use.shape)) edgeStep = k;
+        if (steps[k].type == TopAbs_EDGE && steps[k].shape.IsEqual(use.shape())) edgeStep = k;
       }
     }
     if (edgeStep < 0) return nullptr;
     from = edgeStep + steps[edgeStep].below + 1;
     at.edgeStep = edgeStep - wireStep;
-    const Ends ends = endsOf(use.shape);
+    const Ends ends = endsOf(use.shape());
     at.v0 = ends.first;
     at.v1 = ends.last;
     for (int k = edgeStep + 1; k <= edgeStep + steps[edgeStep].below; ++k) {
@@ -544,7 +561,7 @@ void BodyViewBuilder::takeUses(const WireUses& kept, int wireIndex, const int* n
     use.edge = numbers[at.edgeStep] > 0 ? numbers[at.edgeStep] : mapIndex(v_.edgeMap_, at.shape);
     use.v0 = vertex(at.v0Step, at.v0);
     use.v1 = vertex(at.v1Step, at.v1);
-    use.shape = at.shape;
+    use.kept = &at.shape;
   }
 }
 
@@ -691,7 +708,7 @@ const LoopWalk& BodyViewBuilder::walkLoop(const TopoDS_Face& face,
                                           const PendingLoop& loop) {
   const bool faceReversed = face.Orientation() == TopAbs_REVERSED;
   auto& known = v_.planeCurves_->loopsByFirstEdge;
-  const TopoDS_Edge& firstEdge = uses[loop.uses.front()].shape;
+  const TopoDS_Edge& firstEdge = uses[loop.uses.front()].shape();
   const auto range = known.equal_range(firstEdge.TShape().get());
   for (auto it = range.first; it != range.second; ++it) {
     const LoopWalk& walk = it->second;
@@ -701,7 +718,7 @@ const LoopWalk& BodyViewBuilder::walkLoop(const TopoDS_Face& face,
     }
     bool same = true;
     for (size_t k = 0; same && k < loop.uses.size(); ++k) {
-      same = walk.uses[k].IsEqual(uses[loop.uses[k]].shape);
+      same = walk.uses[k].IsEqual(uses[loop.uses[k]].shape());
     }
     if (same) return walk;
   }
@@ -710,13 +727,13 @@ const LoopWalk& BodyViewBuilder::walkLoop(const TopoDS_Face& face,
   walk.location = location;
   walk.faceReversed = faceReversed;
   walk.uses.reserve(loop.uses.size());
-  for (int ui : loop.uses) walk.uses.push_back(uses[ui].shape);
+  for (int ui : loop.uses) walk.uses.push_back(uses[ui].shape());
   {
     std::vector<gp_Pnt2d>& polygon = polygon_;
     polygon.clear();
     bool complete = true;
     for (int ui : loop.uses) {
-      const TopoDS_Edge& e = uses[ui].shape;
+      const TopoDS_Edge& e = uses[ui].shape();
       double first = 0, last = 0;
       Handle(Geom2d_Curve) pcurve = pcurveOf(e, face, plane, location, first, last);
       if (pcurve.IsNull()) {
@@ -825,9 +842,8 @@ void BodyViewBuilder::prunePlaneCurves() {
 
 // known: as reuseGeometry's. A new record that is one of the previous view's is noted
 // there, so that reuseGeometry need not look for it again.
-int BodyViewBuilder::addGeometry(std::vector<GeomRec>& list, GeomKeys& keys,
-                                 std::vector<int>& known, bool surface,
-                                 const Handle(Standard_Transient) & key,
+int BodyViewBuilder::addGeometry(GeomList& list, GeomKeys& keys, std::vector<int>& known,
+                                 bool surface, const Handle(Standard_Transient) & key,
                                  const TopLoc_Location& location,
                                  const Handle(Geom_Geometry) & geom) {
   const int found = keys.find(list, key.get(), location);
@@ -1004,7 +1020,7 @@ bool BodyViewBuilder::mapKnown(const FaceWalk::Step& step, int old, int& index) 
 
 // Whether the sibling's wire is child exactly (same shape, place and sense).
 bool BodyViewBuilder::Sibling::matches(const Wire& wire, const TopoDS_Shape& child) const {
-  const FaceWalk::Step& step = walk->steps[wire.step];
+  const FaceWalk::Step& step = walk->children[wire.child]->front();
   return wire.shape == child.TShape().get() && step.type == TopAbs_WIRE &&
          step.shape.IsEqual(child);
 }
@@ -1062,11 +1078,11 @@ BodyViewBuilder::Sibling* BodyViewBuilder::siblingOf(const TopoDS_Shape& face) {
     auto made = std::make_unique<Sibling>();
     made->face = c;
     made->walk = previous_->faceWalks_[c].get();
-    const std::vector<FaceWalk::Step>& steps = made->walk->steps;
-    made->wires.reserve(made->walk->wires.size());
-    for (int at = 0, child = 0; at < static_cast<int>(steps.size());
-         at += steps[at].below + 1, ++child) {
-      made->wires.push_back({steps[at].shape.TShape().get(), at, child});
+    const FaceWalk& walk = *made->walk;
+    made->wires.reserve(walk.children.size());
+    for (int child = 0; child < static_cast<int>(walk.children.size()); ++child) {
+      made->wires.push_back(
+          {walk.children[child]->front().shape.TShape().get(), walk.childAt[child], child});
     }
     siblings_.push_back(std::move(made));
     return siblings_.back().get();
@@ -1091,45 +1107,62 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
   FaceWalk* own = nullptr;
   if (!walk) {
     auto made = std::make_shared<FaceWalk>();
-    auto record = [&made](auto&& self, const TopoDS_Shape& shape, bool inEdge) -> void {
-      const size_t at = made->steps.size();
-      made->steps.push_back({shape, 0, inEdge, shape.ShapeType()});
-      const bool edge = made->steps.back().type == TopAbs_EDGE;
-      for (TopoDS_Iterator it(shape); it.More(); it.Next()) self(self, it.Value(), edge);
-      made->steps[at].below = static_cast<int>(made->steps.size() - at - 1);
+    auto record = [](auto&& self, FaceWalk::Steps& steps, const TopoDS_Shape& shape,
+                     bool inEdge) -> void {
+      const size_t at = steps.size();
+      steps.push_back({shape, 0, inEdge, shape.ShapeType()});
+      const bool edge = steps.back().type == TopAbs_EDGE;
+      for (TopoDS_Iterator it(shape); it.More(); it.Next()) self(self, steps, it.Value(), edge);
+      steps[at].below = static_cast<int>(steps.size() - at - 1);
     };
     Sibling* sibling = siblingOf(face);
+    const size_t children = static_cast<size_t>(face.TShape()->NbChildren());
+    made->children.reserve(children);
+    made->childAt.reserve(children + 1);
+    made->wires.reserve(children);
     if (sibling) {
-      // Steps are copied, not moved, as the list grows: room for the sibling's at once.
       oldNumbers_.clear();
-      oldNumbers_.reserve(sibling->walk->steps.size() + 16);
-      made->steps.reserve(sibling->walk->steps.size() + 16);
-      made->wires.reserve(static_cast<size_t>(face.TShape()->NbChildren()));
+      oldNumbers_.reserve(sibling->walk->size() + 16);
     }
     for (TopoDS_Iterator it(face); it.More(); it.Next()) {
       const Sibling::Wire* from = sibling ? sibling->find(it.Value()) : nullptr;
       if (!from) {
-        record(record, it.Value(), false);
-        if (sibling) oldNumbers_.resize(made->steps.size(), 0);
+        auto steps = std::make_shared<FaceWalk::Steps>();
+        record(record, *steps, it.Value(), false);
+        made->add(std::move(steps));
+        if (sibling) oldNumbers_.resize(made->size(), 0);
         made->wires.emplace_back();
         continue;
       }
       // The same wire in the same place: what is below it is as it was.
-      const auto& was = sibling->walk->steps;
-      const auto first = was.begin() + from->step;
-      const auto last = first + first->below + 1;
-      made->steps.insert(made->steps.end(), first, last);
+      const std::shared_ptr<const FaceWalk::Steps>& was = sibling->walk->children[from->child];
+      made->add(was);
       const int* numbers = previous_->stepIndices_.data() + previous_->stepsAt_[sibling->face];
-      oldNumbers_.insert(oldNumbers_.end(), numbers + from->step, numbers + (last - was.begin()));
+      oldNumbers_.insert(oldNumbers_.end(), numbers + from->step,
+                         numbers + from->step + was->size());
       made->wires.push_back(sibling->walk->wires[from->child]);
     }
     if (sibling) oldSteps = oldNumbers_.data();
     own = made.get();
     walk = std::move(made);
   }
-  const std::vector<FaceWalk::Step>& steps = walk->steps;
   const size_t at = v_.stepIndices_.size();
-  v_.stepIndices_.resize(at + steps.size(), 0);
+  v_.stepIndices_.resize(at + walk->size(), 0);
+  for (size_t c = 0; c < walk->children.size(); ++c) {
+    mapSteps(*walk->children[c], oldSteps ? oldSteps + walk->childAt[c] : nullptr,
+             v_.stepIndices_.data() + at + walk->childAt[c]);
+  }
+  if (walk->wires.size() >= kManyWires) {
+    v_.manyWireFaces_.push_back(static_cast<int>(v_.faceWalks_.size()));
+  }
+  v_.faceWalks_.push_back(std::move(walk));
+  v_.stepsAt_.push_back(static_cast<int>(v_.stepIndices_.size()));
+  ownWalks_.push_back(own);
+}
+
+// Maps the steps of one child of a face; oldSteps, when given, are the previous view's
+// numbers of those steps; numbers gets the map indices here.
+void BodyViewBuilder::mapSteps(const FaceWalk::Steps& steps, const int* oldSteps, int* numbers) {
   for (size_t k = 0; k < steps.size();) {
     // Most steps of a face walked before are edges and vertices this build has numbered
     // already: mapKnown's first case, taken here without the call (a plate's faces hold
@@ -1146,7 +1179,7 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
         } else if (step.inEdge) {
           onAnyEdge_[known] = 1;
         }
-        v_.stepIndices_[at + k] = known;
+        numbers[k] = known;
         k += 1 + step.below;
         continue;
       }
@@ -1154,15 +1187,9 @@ void BodyViewBuilder::mapFace(const TopoDS_Shape& face) {
     int index = 0;
     const bool down = oldSteps ? mapKnown(steps[k], oldSteps[k], index)
                                : mapOne(steps[k].shape, true, steps[k].inEdge, index);
-    v_.stepIndices_[at + k] = index;
+    numbers[k] = index;
     k += 1 + (down ? 0 : steps[k].below);
   }
-  if (walk->wires.size() >= kManyWires) {
-    v_.manyWireFaces_.push_back(static_cast<int>(v_.faceWalks_.size()));
-  }
-  v_.faceWalks_.push_back(std::move(walk));
-  v_.stepsAt_.push_back(static_cast<int>(v_.stepIndices_.size()));
-  ownWalks_.push_back(own);
 }
 
 void BodyViewBuilder::buildFaces() {
@@ -1175,6 +1202,8 @@ void BodyViewBuilder::buildFaces() {
   if (previous_) {
     oldCurves_.assign(previous_->curves.size(), -1);
     oldSurfaces_.assign(previous_->surfaces.size(), -1);
+    v_.curves.startAfter(previous_->curves);
+    v_.surfaces.startAfter(previous_->surfaces);
   }
   v_.surfaces.reserve(nFaces_);
   v_.surfaceKeys_.reserve(nFaces_);
@@ -1201,6 +1230,9 @@ void BodyViewBuilder::buildFace(int fi) {
     std::vector<int>& degenerate = degenerate_;
     std::vector<PendingLoop>& loops = pending_;
     uses.clear();
+    // A face has fewer uses than steps below it: room for all at once, as a plate's face of
+    // thousands of loops otherwise moved them many times over.
+    uses.reserve(v_.faceWalks_[fi]->size());
     degenerate.clear();
     loops.clear();
     collectUses(fi, uses, degenerate);
@@ -1312,7 +1344,7 @@ void BodyViewBuilder::addLoops(int fi, const std::vector<Use>& uses,
     for (int ui : pending.uses) {
       FinRec fin;
       fin.loop = loopIndex;
-      fin.use = uses[ui].shape;
+      fin.use = uses[ui].shape();
       fin.positive = fin.use.Orientation() != TopAbs_REVERSED;
       finEdgeMap_.push_back(uses[ui].edge);
       edgeVisible_[uses[ui].edge] = 1;
@@ -1326,8 +1358,7 @@ void BodyViewBuilder::attachSurface(FaceRec& face, int oldFace) {
   if (oldFace >= 0) {
     const int old = previous_->faces[oldFace].surface;
     if (old >= 0 && !hinted(&BuildHints::noGeometry, face.shape)) {
-      face.surface =
-          reuseGeometry(v_.surfaces, v_.surfaceKeys_, oldSurfaces_, previous_->surfaces[old], old);
+      face.surface = reuseGeometry(v_.surfaces, v_.surfaceKeys_, oldSurfaces_, old);
       return;
     }
   }
@@ -1341,17 +1372,18 @@ void BodyViewBuilder::attachSurface(FaceRec& face, int oldFace) {
 // A curve or surface of the previous view, held again by an unchanged shape: the same key,
 // place and geometry, found again only once. The previous view holds each key and place
 // once, and a record added for one is noted in known, so one not known is not in list yet.
-int BodyViewBuilder::reuseGeometry(std::vector<GeomRec>& list, GeomKeys& keys,
-                                   std::vector<int>& known, const GeomRec& old, int oldIndex) {
+int BodyViewBuilder::reuseGeometry(GeomList& list, GeomKeys& keys, std::vector<int>& known,
+                                   int oldIndex) {
+  const GeomList& before = &list == &v_.surfaces ? previous_->surfaces : previous_->curves;
   if (known.empty()) known.assign(oldIndex + 1, -1);
   if (oldIndex >= static_cast<int>(known.size())) known.resize(oldIndex + 1, -1);
   int& index = known[oldIndex];
   if (index >= 0) return index;
   if (lineage_)
     (&list == &v_.surfaces ? lineage_->surfaceFrom : lineage_->curveFrom).push_back(oldIndex);
-  keys.add(old.key.get(), static_cast<int>(list.size()));
-  // Copied in place: each handle taken once.
-  list.emplace_back(old).tag = 0;
+  keys.add(before[oldIndex].key.get(), static_cast<int>(list.size()));
+  // The record itself, tag and all: the same geometry keeps its tag.
+  list.share(before, static_cast<size_t>(oldIndex));
   return index = static_cast<int>(list.size()) - 1;
 }
 
@@ -1401,8 +1433,7 @@ void BodyViewBuilder::addEdge(int ei) {
   v_.edgeEndMaps_.push_back(edge.vertex[1]);
   if (before && before->curve >= 0 && !hinted(&BuildHints::noGeometry, edge.shape)) {
     // The same edge holds the same curve.
-    edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_,
-                               previous_->curves[before->curve], before->curve);
+    edge.curve = reuseGeometry(v_.curves, v_.curveKeys_, oldCurves_, before->curve);
     return;
   }
   TopLoc_Location location;
@@ -1588,10 +1619,8 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
     vertex.pointTag = 0;
   }
   // The copy holds the original's curves and surfaces under the same keys.
-  v.curves = curves;
-  for (GeomRec& g : v.curves) g.tag = 0;
-  v.surfaces = surfaces;
-  for (GeomRec& g : v.surfaces) g.tag = 0;
+  v.curves = curves.untagged();
+  v.surfaces = surfaces.untagged();
   v.shellFaces = shellFaces;
   v.faceEdges = faceEdges;
   v.edgeFins = edgeFins;
@@ -1610,7 +1639,11 @@ std::shared_ptr<BodyView> BodyView::copied(const occt::ShapeCopy& copier) const 
   v.faceWalks_.reserve(faceWalks_.size());
   for (const std::shared_ptr<const FaceWalk>& walk : faceWalks_) {
     auto made = std::make_shared<FaceWalk>(*walk);
-    for (FaceWalk::Step& step : made->steps) step.shape = copyOf(step.shape);
+    for (auto& child : made->children) {
+      auto steps = std::make_shared<FaceWalk::Steps>(*child);
+      for (FaceWalk::Step& step : *steps) step.shape = copyOf(step.shape);
+      child = std::move(steps);
+    }
     // Kept uses name the original's edges: the copy finds its own again.
     made->wires.assign(made->wires.size(), nullptr);
     v.faceWalks_.push_back(std::move(made));
@@ -1633,8 +1666,9 @@ TopoDS_Shape BodyView::wireHolding(int face, const TopoDS_Shape& edge) const {
     return TopoDS_Shape();
   const TopAbs_Orientation sense = faces[face].shape.Orientation();
   if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return TopoDS_Shape();
-  const std::vector<FaceWalk::Step>& steps = faceWalks_[face]->steps;
-  for (size_t at = 0; at < steps.size(); at += steps[at].below + 1) {
+  for (const auto& child : faceWalks_[face]->children) {
+    const FaceWalk::Steps& steps = *child;
+    constexpr size_t at = 0;
     if (steps[at].type != TopAbs_WIRE) continue;
     // The wire's edges are its children.
     for (size_t k = at + 1; k <= at + steps[at].below; k += steps[k].below + 1) {
@@ -1661,6 +1695,62 @@ int BodyView::vertexIndex(const TopoDS_Shape& shape) const {
   return i > 0 ? vertexView_[i - 1] : -1;
 }
 
+GeomRec& GeomList::edit(size_t i) {
+  const int slot = order_[i];
+  const size_t at = static_cast<size_t>(slot / kBlock);
+  std::shared_ptr<Block>& block = blocks_[at];
+  if (block.use_count() > 1) {
+    block = std::make_shared<Block>(*block);
+    // The copy is this list's alone: it appends after its own slots, whoever wrote past them.
+    if (at + 1 == blocks_.size()) block->filled = slots_ - static_cast<int>(at) * kBlock;
+  }
+  return block->recs[slot % kBlock];
+}
+
+void GeomList::push_back(GeomRec rec) {
+  // The last block takes the record when no other list has written past this one's slots.
+  const int at = slots_ % kBlock;
+  if (at == 0 || blocks_.back()->filled != at) {
+    slots_ += at == 0 ? 0 : kBlock - at;
+    blocks_.push_back(std::make_shared<Block>());
+  }
+  Block& block = *blocks_.back();
+  block.recs[slots_ % kBlock] = std::move(rec);
+  block.filled = slots_ % kBlock + 1;
+  order_.push_back(slots_++);
+}
+
+void GeomList::startAfter(const GeomList& before) {
+  blocks_.clear();
+  order_.clear();
+  slots_ = 0;
+  // Records a list no longer answers stay in their blocks, the geometry with them, until
+  // they are about as many as those it answers; then this list starts blocks of its own.
+  sharing_ = before.slots_ <= 2 * static_cast<int>(before.order_.size()) + 2 * kBlock;
+  if (!sharing_) return;
+  blocks_ = before.blocks_;
+  slots_ = before.slots_;
+}
+
+void GeomList::share(const GeomList& before, size_t i) {
+  if (sharing_) {
+    order_.push_back(before.order_[i]);
+  } else {
+    push_back(before[i]);
+  }
+}
+
+GeomList GeomList::untagged() const {
+  GeomList out;
+  out.reserve(size());
+  for (const GeomRec& g : *this) {
+    GeomRec copy = g;
+    copy.tag = 0;
+    out.push_back(std::move(copy));
+  }
+  return out;
+}
+
 size_t GeomKeys::slotOf(const Standard_Transient* key) const {
   const size_t mask = slots_.size() - 1;
   for (size_t at = occt::spreadAddress(reinterpret_cast<std::uintptr_t>(key)) & mask;;
@@ -1669,7 +1759,7 @@ size_t GeomKeys::slotOf(const Standard_Transient* key) const {
   }
 }
 
-int GeomKeys::find(const std::vector<GeomRec>& list, const Standard_Transient* key,
+int GeomKeys::find(const GeomList& list, const Standard_Transient* key,
                    const TopLoc_Location& location) const {
   if (slots_.empty() || key == nullptr) return -1;
   const auto& slot = slots_[slotOf(key)];

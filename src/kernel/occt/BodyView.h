@@ -19,6 +19,8 @@
 #include <TopoDS_Vertex.hxx>
 
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -100,11 +102,74 @@ struct GeomRec {
   int tag = 0;
 };
 
+// A view's curves or surfaces, in the order the view answers them. The records lie in
+// blocks that the views built after this one share: a view takes over the records of the
+// one before it without copying them (a copy took a handle of each curve and surface of the
+// body, thousands on a plate of many holes, on every change). Records are read only; a
+// write copies the record's block first when another list shares it.
+class GeomList {
+ public:
+  [[nodiscard]] size_t size() const { return order_.size(); }
+  [[nodiscard]] bool empty() const { return order_.empty(); }
+  [[nodiscard]] const GeomRec& operator[](size_t i) const {
+    const int slot = order_[i];
+    return blocks_[slot / kBlock]->recs[slot % kBlock];
+  }
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = GeomRec;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const GeomRec*;
+    using reference = const GeomRec&;
+    const_iterator(const GeomList* list, size_t at) : list_(list), at_(at) {}
+    reference operator*() const { return (*list_)[at_]; }
+    pointer operator->() const { return &(*list_)[at_]; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const const_iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const GeomList* list_;
+    size_t at_;
+  };
+  [[nodiscard]] const_iterator begin() const { return {this, 0}; }
+  [[nodiscard]] const_iterator end() const { return {this, order_.size()}; }
+
+  // The record at i to write.
+  GeomRec& edit(size_t i);
+  void push_back(GeomRec rec);
+  // Starts an empty list that takes over records of before by share, unless before holds
+  // too many records it no longer answers (then share copies them into blocks of its own).
+  void startAfter(const GeomList& before);
+  // Appends before's record at i: the same record where the blocks are shared.
+  void share(const GeomList& before, size_t i);
+  void reserve(size_t n) { order_.reserve(n); }
+  // A list of copies of these records with their tags 0, in blocks of its own.
+  [[nodiscard]] GeomList untagged() const;
+
+ private:
+  static constexpr int kBlock = 64;
+  struct Block {
+    std::array<GeomRec, kBlock> recs;
+    // Slots written; a list appends to a shared block only where it knows the last one.
+    int filled = 0;
+  };
+  std::vector<std::shared_ptr<Block>> blocks_;
+  std::vector<int> order_;  // by record: its slot
+  int slots_ = 0;           // slots this list knows of, in order
+  bool sharing_ = false;    // blocks_ came from the list started after
+};
+
 // Where a view's curves or surfaces are, by the geometry object a shape holds: most objects
 // lie in one place, the others are chained in the order they came.
 class GeomKeys {
  public:
-  [[nodiscard]] int find(const std::vector<GeomRec>& list, const Standard_Transient* key,
+  [[nodiscard]] int find(const GeomList& list, const Standard_Transient* key,
                          const TopLoc_Location& location) const;
   void add(const Standard_Transient* key, int index);  // index: the record's place in list
   void reserve(size_t n);
@@ -215,8 +280,8 @@ class BodyView {
   std::vector<FinRec> fins;
   std::vector<EdgeRec> edges;
   std::vector<VertexRec> vertices;
-  std::vector<GeomRec> curves;
-  std::vector<GeomRec> surfaces;
+  GeomList curves;
+  GeomList surfaces;
 
   std::vector<int> shellFaces;
   std::vector<int> faceEdges;
@@ -260,6 +325,22 @@ class BodyView {
   friend class BodyViewBuilder;
 };
 
+namespace view_detail {
+template <typename Visit>
+void visitGeometry(const GeomList& list, Kind kind, Visit& visit) {
+  for (size_t i = 0; i < list.size(); ++i) visit(list[i].tag, kind, i);
+}
+// Writes back only the tags the visit changed: the records are shared with other views.
+template <typename Visit>
+void visitGeometry(GeomList& list, Kind kind, Visit& visit) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    int tag = list[i].tag;
+    visit(tag, kind, i);
+    if (tag != list[i].tag) list.edit(i).tag = tag;
+  }
+}
+}  // namespace view_detail
+
 // Calls visit(tag, kind, index) for every entity of the view, in a fixed order: shells,
 // faces, loops, fins, edges, vertices, points, surfaces, curves. tag is an int& when the
 // view is not const.
@@ -274,8 +355,8 @@ void forEachEntity(View& view, Visit&& visit) {
   for (size_t i = 0; i < view.vertices.size(); ++i) {
     if (view.vertices[i].hasPoint) visit(view.vertices[i].pointTag, Kind::point, i);
   }
-  for (size_t i = 0; i < view.surfaces.size(); ++i) visit(view.surfaces[i].tag, Kind::surface, i);
-  for (size_t i = 0; i < view.curves.size(); ++i) visit(view.curves[i].tag, Kind::curve, i);
+  view_detail::visitGeometry(view.surfaces, Kind::surface, visit);
+  view_detail::visitGeometry(view.curves, Kind::curve, visit);
 }
 
 // Class token of a curve or surface.

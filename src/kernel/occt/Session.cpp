@@ -479,15 +479,17 @@ void carryGeometryTags(const BodyView& old, const OldByTag& oldByTag, BodyView& 
   // The build says which old record each came from when it was asked to.
   const bool surfacesKnown = lineage.surfaceFrom.size() == nv.surfaces.size();
   for (size_t i = 0; i < nv.surfaces.size(); ++i) {
-    GeomRec& g = nv.surfaces[i];
+    const GeomRec& g = nv.surfaces[i];
     const int j = surfacesKnown ? lineage.surfaceFrom[i] : old.surfaceIndex(g.key, g.keyLocation);
-    if (j >= 0) g.tag = old.surfaces[j].tag;
+    // Written only when it differs: a record taken over holds its tag already, in a block
+    // the old view shares.
+    if (j >= 0 && g.tag != old.surfaces[j].tag) nv.surfaces.edit(i).tag = old.surfaces[j].tag;
   }
   const bool curvesKnown = lineage.curveFrom.size() == nv.curves.size();
   for (size_t i = 0; i < nv.curves.size(); ++i) {
-    GeomRec& g = nv.curves[i];
+    const GeomRec& g = nv.curves[i];
     const int j = curvesKnown ? lineage.curveFrom[i] : old.curveIndex(g.key, g.keyLocation);
-    if (j >= 0) g.tag = old.curves[j].tag;
+    if (j >= 0 && g.tag != old.curves[j].tag) nv.curves.edit(i).tag = old.curves[j].tag;
   }
   for (VertexRec& vertex : nv.vertices) {
     const int ov = oldByTag.vertex(vertex.tag);
@@ -933,10 +935,11 @@ void Session::adopt(BodyView& view, const ChangeNotes* notes) {
   if (!notes) return;
   for (const auto& [key, tag] : notes->adoptedGeometry) {
     if (!state_.freeGeometry.count(tag)) continue;
-    for (auto* list : {&view.curves, &view.surfaces}) {
-      for (GeomRec& g : *list) {
+    for (GeomList* list : {&view.curves, &view.surfaces}) {
+      for (size_t i = 0; i < list->size(); ++i) {
+        const GeomRec& g = (*list)[i];
         if (g.tag != 0 || g.key != key) continue;
-        g.tag = tag;
+        list->edit(i).tag = tag;
         state_.freeGeometry.erase(tag);
       }
     }
