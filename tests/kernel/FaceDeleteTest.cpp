@@ -20,7 +20,7 @@ using namespace fr::fixtures;
 // to radius 9 mm, 8 mm deep.
 constexpr double kFaceDeleteDx = 0.1, kFaceDeleteDy = 0.06, kFaceDeleteDz = 0.03,
                  kFaceDeleteX = 0.05, kFaceDeleteY = 0.03;
-constexpr double kFaceDeleteR = 0.005, kCbR = 0.009, kCbDepth = 0.008;
+constexpr double kFaceDeleteR = 0.005, kFaceDeleteCbR = 0.009, kFaceDeleteCbDepth = 0.008;
 constexpr double kBlockVolume = kFaceDeleteDx * kFaceDeleteDy * kFaceDeleteDz;
 
 class FaceDelete : public testing::Test {
@@ -28,12 +28,13 @@ class FaceDelete : public testing::Test {
   void SetUp() override {
     PK_SESSION_reset();
     body_ = makeCounterboredBlock(kFaceDeleteDx, kFaceDeleteDy, kFaceDeleteDz, kFaceDeleteX,
-                                  kFaceDeleteY, kFaceDeleteR, kCbR, kCbDepth);
+                                  kFaceDeleteY, kFaceDeleteR, kFaceDeleteCbR, kFaceDeleteCbDepth);
     ASSERT_NE(body_, 0);
     // The hole's two walls and the counterbore's floor, found by points on them.
-    holeFaces_ = {faceAt(body_, kFaceDeleteX + kFaceDeleteR, kFaceDeleteY, kFaceDeleteDz / 2),
-                  faceAt(body_, kFaceDeleteX + kCbR, kFaceDeleteY, kFaceDeleteDz - 0.004),
-                  faceAt(body_, kFaceDeleteX + 0.007, kFaceDeleteY, kFaceDeleteDz - kCbDepth)};
+    holeFaces_ = {
+        faceAt(body_, kFaceDeleteX + kFaceDeleteR, kFaceDeleteY, kFaceDeleteDz / 2),
+        faceAt(body_, kFaceDeleteX + kFaceDeleteCbR, kFaceDeleteY, kFaceDeleteDz - 0.004),
+        faceAt(body_, kFaceDeleteX + 0.007, kFaceDeleteY, kFaceDeleteDz - kFaceDeleteCbDepth)};
     for (int f : holeFaces_) ASSERT_NE(f, 0);
     for (int f : faces(body_)) {
       if (std::find(holeFaces_.begin(), holeFaces_.end(), f) == holeFaces_.end()) {
@@ -113,7 +114,7 @@ TEST_F(FaceDelete, CoveringGivesFacesWithoutGeometryOnTheOpenings) {
     }
     // The openings are the top circle of the counterbore and the bottom circle of the hole:
     // their edges stay, now between the block and the covers.
-    const PK_EDGE_t top = edgeAt(body_, kFaceDeleteX + kCbR, kFaceDeleteY, kFaceDeleteDz);
+    const PK_EDGE_t top = edgeAt(body_, kFaceDeleteX + kFaceDeleteCbR, kFaceDeleteY, kFaceDeleteDz);
     const PK_EDGE_t bottom = edgeAt(body_, kFaceDeleteX + kFaceDeleteR, kFaceDeleteY, 0);
     for (PK_EDGE_t e : {top, bottom}) {
       ASSERT_NE(e, 0);
