@@ -49,22 +49,9 @@ TEST_F(BittenChamferSurgery, ChamferBittenByAHoleGoesBySurgery) {
         0.04, 0.05, 0.02, 0.01, 0.003, c.hx, c.hy, c.rh, c.mirrored);
     ASSERT_NE(part.body, 0);
     ASSERT_TRUE(fixtures::isValid(part.body));
-    AFRList<CflFeature*> features;
-    AFRList<CflChain*> chains;
-    struct Owned {
-      AFRList<CflFeature*>& features;
-      AFRList<CflChain*>& chains;
-      ~Owned() {
-        CflDeleteChains(chains);
-        CflDeleteFeatures(features);
-      }
-    } owned{features, chains};
-    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
-    ASSERT_TRUE(CflChainChamfils(features, chains).ok());
-    CflChain* chamfer = nullptr;
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      if (chains[i]->GetFeatureType() == CflChamfer) chamfer = chains[i];
-    }
+    ChainedBlends blends;
+    ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(part.body, blends));
+    CflChain* chamfer = LastChamferChain(blends.chains);
     ASSERT_NE(chamfer, nullptr);
     CflSmartSuppressor smart;
     EXPECT_EQ(smart.SmartSuppressChain(part.body, chamfer, CflSmartSuppressionControls()), 1);

@@ -36,7 +36,8 @@ std::vector<int> FacesOf(const AFRList<CflFeature*>& features) {
   std::vector<int> faces;
   for (int i = 0; i < features.num_entry(); ++i) {
     const CflFeature* feature = features[i];
-    faces.push_back(feature && feature->GetFeatureData() ? feature->GetFeatureData()->GetFace() : 0);
+    faces.push_back(feature && feature->GetFeatureData() ? feature->GetFeatureData()->GetFace()
+                                                         : 0);
   }
   return faces;
 }
@@ -54,19 +55,28 @@ void MoveBody(int body, double x, double y, double z) {
   ASSERT_EQ(PK_BODY_transform(body, move, 1e-7), PK_ERROR_no_errors);
 }
 
+ChainedBlends::~ChainedBlends() {
+  CflDeleteChains(chains);
+  CflDeleteFeatures(features);
+}
+
+void RecogniseAndChain(int body, ChainedBlends& into) {
+  ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, into.features).ok());
+  ASSERT_TRUE(CflChainChamfils(into.features, into.chains).ok());
+}
+
+CflChain* LastChamferChain(const AFRList<CflChain*>& chains) {
+  CflChain* chamfer = nullptr;
+  for (int i = 0; i < chains.num_entry(); ++i) {
+    if (chains[i]->GetFeatureType() == CflChamfer) chamfer = chains[i];
+  }
+  return chamfer;
+}
+
 void ExpectSharpBySurgery(int body, int chains, int faces, double sharp) {
-  AFRList<CflFeature*> features;
-  AFRList<CflChain*> found;
-  struct Owned {
-    AFRList<CflFeature*>& features;
-    AFRList<CflChain*>& chains;
-    ~Owned() {
-      CflDeleteChains(chains);
-      CflDeleteFeatures(features);
-    }
-  } owned{features, found};
-  ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body, features).ok());
-  ASSERT_TRUE(CflChainChamfils(features, found).ok());
+  ChainedBlends blends;
+  ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(body, blends));
+  AFRList<CflChain*>& found = blends.chains;
   ASSERT_EQ(found.num_entry(), chains);
   CflSmartSuppressor smart;
   ASSERT_TRUE(CflSuppressAllChains(body, found, &smart).ok());

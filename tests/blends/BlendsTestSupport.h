@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class CflChain;
 class CflFeature;
 
 namespace fr::blends_test {
@@ -38,6 +39,21 @@ struct Placement {
 };
 inline constexpr Placement kPlacements[] = {{"AtTheOrigin", 0, 0, 0},
                                             {"FarAway", 3.5, -2.25, 1.75}};
+// A body's recognised chamfers and fillets and their chains, deleted with it.
+struct ChainedBlends {
+  ChainedBlends() = default;
+  ChainedBlends(const ChainedBlends&) = delete;
+  ChainedBlends& operator=(const ChainedBlends&) = delete;
+  ~ChainedBlends();
+
+  AFRList<CflFeature*> features;
+  AFRList<CflChain*> chains;
+};
+// Recognises the body's chamfers and fillets into `into` and chains them; fails the test when
+// either step refuses.
+void RecogniseAndChain(int body, ChainedBlends& into);
+// The last chamfer chain of the list, or null.
+CflChain* LastChamferChain(const AFRList<CflChain*>& chains);
 // Recognises the body's chamfers and fillets into `chains` chains and suppresses them all,
 // each by surgery (not face deletion); the body then has `faces` faces, the volume `sharp`
 // (within 1e-9 m^3 and 1e-9 of itself) and passes the check.

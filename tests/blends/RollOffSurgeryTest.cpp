@@ -41,24 +41,11 @@ TEST_F(RollOffSurgery, ChamferWhoseSupportsChangeAtOnePlaceGoesBySurgery) {
     ASSERT_NE(part.body, 0);
     ASSERT_TRUE(fixtures::isValid(part.body));
     ASSERT_NO_FATAL_FAILURE(MoveBody(part.body, c.x, c.y, c.z));
-    AFRList<CflFeature*> features;
-    AFRList<CflChain*> chains;
-    struct Owned {
-      AFRList<CflFeature*>& features;
-      AFRList<CflChain*>& chains;
-      ~Owned() {
-        CflDeleteChains(chains);
-        CflDeleteFeatures(features);
-      }
-    } owned{features, chains};
-    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
-    ASSERT_TRUE(CflChainChamfils(features, chains).ok());
+    ChainedBlends blends;
+    ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(part.body, blends));
     // The round and the rounded corner are fillets the chamfer rests on; the chamfer's three
     // faces (plane, curved, plane) are one chain.
-    CflChain* chamfer = nullptr;
-    for (int i = 0; i < chains.num_entry(); ++i) {
-      if (chains[i]->GetFeatureType() == CflChamfer) chamfer = chains[i];
-    }
+    CflChain* chamfer = LastChamferChain(blends.chains);
     ASSERT_NE(chamfer, nullptr);
     EXPECT_EQ(chamfer->GetFeatureFaces().num_entry(), 3);
     CflSmartSuppressor smart;
