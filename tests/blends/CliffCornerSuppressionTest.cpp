@@ -8,7 +8,7 @@
 #include "blends/suppress/CflCliffSuppressor.h"
 #include "features/CflFeature.h"
 #include "features/CflFeatureData.h"
-#include "fixtures/CliffCornerFixtures.h"
+#include "fixtures/BlendSuppressFixtures.h"
 #include "kernel/pk.h"
 #include "modeler/handles/MDLEntList.h"
 #include "modeler/topology/MDLBody.h"
