@@ -365,15 +365,22 @@ bool foldsOver(const TopoDS_Shape& root, double value) {
   return false;
 }
 
+// The plane of a planar face, placed where the face is (face sense not applied).
+bool placedPlane(const TopoDS_Shape& face, gp_Pln& plane) {
+  TopLoc_Location location;
+  const Handle(Geom_Plane) surface =
+      Handle(Geom_Plane)::DownCast(untrimmed(BRep_Tool::Surface(TopoDS::Face(face), location)));
+  if (surface.IsNull()) return false;
+  plane = surface->Pln().Transformed(location.Transformation());
+  return true;
+}
+
 // The plane every face of the sheet lies on, when there is one.
 bool onOnePlane(const TopoDS_Shape& root, gp_Pln& plane) {
   bool first = true;
   for (TopExp_Explorer it(root, TopAbs_FACE); it.More(); it.Next()) {
-    TopLoc_Location location;
-    const Handle(Geom_Plane) surface = Handle(Geom_Plane)::DownCast(
-        untrimmed(BRep_Tool::Surface(TopoDS::Face(it.Current()), location)));
-    if (surface.IsNull()) return false;
-    const gp_Pln own = surface->Pln().Transformed(location.Transformation());
+    gp_Pln own;
+    if (!placedPlane(it.Current(), own)) return false;
     if (first) {
       plane = own;
       first = false;
@@ -392,15 +399,9 @@ TopoDS_Compound sidesOf(const TopoDS_Shape& solid, const gp_Pln& plane) {
   BRep_Builder make;
   make.MakeCompound(sides);
   for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
-    TopLoc_Location location;
-    const Handle(Geom_Plane) surface = Handle(Geom_Plane)::DownCast(
-        untrimmed(BRep_Tool::Surface(TopoDS::Face(it.Current()), location)));
-    if (!surface.IsNull() && surface->Pln()
-                                 .Transformed(location.Transformation())
-                                 .Axis()
-                                 .IsParallel(plane.Axis(), Precision::Angular())) {
+    gp_Pln own;
+    if (placedPlane(it.Current(), own) && own.Axis().IsParallel(plane.Axis(), Precision::Angular()))
       continue;
-    }
     make.Add(sides, it.Current());
   }
   return sides;
@@ -422,11 +423,9 @@ bool shellsSound(const TopoDS_Shape& shape) {
 bool commonNormal(const TopoDS_Shape& root, const gp_Pln& plane, gp_Dir& normal) {
   bool first = true;
   for (TopExp_Explorer it(root, TopAbs_FACE); it.More(); it.Next()) {
-    TopLoc_Location location;
-    const Handle(Geom_Plane) surface = Handle(Geom_Plane)::DownCast(
-        untrimmed(BRep_Tool::Surface(TopoDS::Face(it.Current()), location)));
-    if (surface.IsNull()) return false;
-    gp_Dir own = surface->Pln().Transformed(location.Transformation()).Axis().Direction();
+    gp_Pln placed;
+    if (!placedPlane(it.Current(), placed)) return false;
+    gp_Dir own = placed.Axis().Direction();
     if (it.Current().Orientation() == TopAbs_REVERSED) own.Reverse();
     if (first) {
       normal = own;

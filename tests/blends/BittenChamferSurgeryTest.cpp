@@ -6,7 +6,6 @@
 #include "BlendsTestSupport.h"
 #include "blends/CflChain.h"
 #include "blends/CflSession.h"
-#include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
 #include "fixtures/BittenChamferFixtures.h"
 #include "fixtures/ModifyFixtures.h"
@@ -53,14 +52,7 @@ TEST_F(BittenChamferSurgery, ChamferBittenByAHoleGoesBySurgery) {
     ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(part.body, blends));
     CflChain* chamfer = LastChamferChain(blends.chains);
     ASSERT_NE(chamfer, nullptr);
-    CflSmartSuppressor smart;
-    EXPECT_EQ(smart.SmartSuppressChain(part.body, chamfer, CflSmartSuppressionControls()), 1);
-    EXPECT_EQ(smart.GetFailureRow(chamfer), -1);
-    int faces = 0;
-    ASSERT_EQ(PK_BODY_ask_faces(part.body, &faces, nullptr), 0);
-    EXPECT_EQ(faces, part.sharpFaces);
-    EXPECT_NEAR(fixtures::measuredVolume(part.body), part.sharpVolume, 1e-7 * part.sharpVolume);
-    EXPECT_TRUE(fixtures::isValid(part.body));
+    ExpectChainGoesBySurgery(part.body, chamfer, part.sharpFaces, part.sharpVolume);
   }
 }
 

@@ -73,6 +73,17 @@ CflChain* LastChamferChain(const AFRList<CflChain*>& chains) {
   return chamfer;
 }
 
+void ExpectChainGoesBySurgery(int body, CflChain* chain, int faces, double sharp) {
+  CflSmartSuppressor smart;
+  EXPECT_EQ(smart.SmartSuppressChain(body, chain, CflSmartSuppressionControls()), 1);
+  EXPECT_EQ(smart.GetFailureRow(chain), -1);
+  int count = 0;
+  ASSERT_EQ(PK_BODY_ask_faces(body, &count, nullptr), 0);
+  EXPECT_EQ(count, faces);
+  EXPECT_NEAR(fixtures::measuredVolume(body), sharp, 1e-7 * sharp);
+  EXPECT_TRUE(fixtures::isValid(body));
+}
+
 void ExpectSharpBySurgery(int body, int chains, int faces, double sharp) {
   ChainedBlends blends;
   ASSERT_NO_FATAL_FAILURE(RecogniseAndChain(body, blends));

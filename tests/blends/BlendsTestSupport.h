@@ -54,6 +54,9 @@ struct ChainedBlends {
 void RecogniseAndChain(int body, ChainedBlends& into);
 // The last chamfer chain of the list, or null.
 CflChain* LastChamferChain(const AFRList<CflChain*>& chains);
+// Suppresses the one chain by surgery (not face deletion); the body then has `faces` faces,
+// the volume `sharp` (within 1e-7 of itself) and passes the check.
+void ExpectChainGoesBySurgery(int body, CflChain* chain, int faces, double sharp);
 // Recognises the body's chamfers and fillets into `chains` chains and suppresses them all,
 // each by surgery (not face deletion); the body then has `faces` faces, the volume `sharp`
 // (within 1e-9 m^3 and 1e-9 of itself) and passes the check.

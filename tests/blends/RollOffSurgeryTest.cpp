@@ -6,7 +6,6 @@
 #include "BlendsTestSupport.h"
 #include "blends/CflChain.h"
 #include "blends/CflSession.h"
-#include "blends/suppress/CflSmartSuppressor.h"
 #include "features/CflFeature.h"
 #include "fixtures/ModifyFixtures.h"
 #include "fixtures/RollOffFixtures.h"
@@ -48,14 +47,7 @@ TEST_F(RollOffSurgery, ChamferWhoseSupportsChangeAtOnePlaceGoesBySurgery) {
     CflChain* chamfer = LastChamferChain(blends.chains);
     ASSERT_NE(chamfer, nullptr);
     EXPECT_EQ(chamfer->GetFeatureFaces().num_entry(), 3);
-    CflSmartSuppressor smart;
-    EXPECT_EQ(smart.SmartSuppressChain(part.body, chamfer, CflSmartSuppressionControls()), 1);
-    EXPECT_EQ(smart.GetFailureRow(chamfer), -1);
-    int faces = 0;
-    ASSERT_EQ(PK_BODY_ask_faces(part.body, &faces, nullptr), 0);
-    EXPECT_EQ(faces, part.sharpFaces);
-    EXPECT_NEAR(fixtures::measuredVolume(part.body), part.sharpVolume, 1e-7 * part.sharpVolume);
-    EXPECT_TRUE(fixtures::isValid(part.body));
+    ExpectChainGoesBySurgery(part.body, chamfer, part.sharpFaces, part.sharpVolume);
   }
 }
 
