@@ -83,6 +83,35 @@ TEST_F(CliffCorner, ARoundEndingAtAnAngleContinuesTheSideItEndsOn) {
   }
 }
 
+// The corner prism, the road taken where new surfaces cannot give a valid body: the region
+// between the round, the side it leaves run on and the plane through its other spring, swept
+// through the plate and added to it, gives the same sharp corner as the new surfaces. Both
+// ways of standing on the sharp spring meet there.
+TEST_F(CliffCorner, TheCornerPrismFillsTheCornerTheRoundCut) {
+  struct Prisms : CflCliffSuppressor {
+    using CflCliffSuppressor::FillCliffCorners;
+  };
+  constexpr double r = 0.006;
+  for (const double lift : {0.002, 0.004}) {
+    SCOPED_TRACE(lift);
+    const fixtures::BlendPart part = fixtures::makeCliffCornerPlate(kDx, kDy, kT, r, lift);
+    ASSERT_NE(part.body, 0);
+    CflChain* chain = Recognise(part);
+    ASSERT_NE(chain, nullptr);
+    chain->Update();
+    Prisms prisms;
+    EXPECT_EQ(prisms.FillCliffCorners(part.body, chain), 1);
+    EXPECT_TRUE(chain->GetFeatures()[0]->IsSuppressed());
+    EXPECT_TRUE(Valid(part.body));
+    EXPECT_NEAR(VolumeOf(part.body), kDx * kDy * kT, 1e-12);
+    int faces = 0;
+    ASSERT_EQ(PK_BODY_ask_faces(part.body, &faces, nullptr), PK_ERROR_no_errors);
+    EXPECT_EQ(faces, 6);
+    CflDeleteChains(chains);
+    CflDeleteFeatures(features);
+  }
+}
+
 // A blend whose face another chain's suppression already took (one round split between two
 // chains) has nothing left to replace: its chain goes as suppressed, the body untouched.
 TEST_F(CliffCorner, ABlendWhoseFaceHasGoneLeavesNothingToReplace) {
