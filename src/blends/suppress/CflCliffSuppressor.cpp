@@ -628,8 +628,10 @@ int CflCliffSuppressor::FillCliffCorners(int body, CflChain* chain) {
       supports.push(MOD_COEDGE(side1[0]).owner_face_partner().data());
       corners.push_back(corner);
       MOD_BODY target(body);
-      all = fill ? target.unite(prism, MDL_BOOLEAN_MEETING::coincident)
-                 : target.subtract(prism, MDL_BOOLEAN_MEETING::coincident);
+      // The plain boolean: the glued one is worked out round the tool first, but cannot yet
+      // decide a prism whose caps lie in the plate's face planes, and then runs over the whole
+      // body twice (glued, then plain).
+      all = fill ? target.unite(prism) : target.subtract(prism);
     }
     if (!all) {
       (void)mark.Rollback(MOD_BODY(body));
