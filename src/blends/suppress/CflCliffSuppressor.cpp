@@ -605,6 +605,7 @@ int CflCliffSuppressor::FillCliffCorners(int body, CflChain* chain) {
     }
   }
   const int first = reaches[0] < 0.0 || (reaches[1] >= 0.0 && reaches[1] < reaches[0]) ? 1 : 0;
+  const int wasNonManifold = MOD_BODY(body).IsNonManifold();
   for (int k = 0; k < 2; ++k) {
     const int alongFace = k == 0 ? first : 1 - first;
     if (reaches[alongFace] < 0.0) continue;
@@ -632,6 +633,9 @@ int CflCliffSuppressor::FillCliffCorners(int body, CflChain* chain) {
       // decide a prism whose caps lie in the plate's face planes, and then runs over the whole
       // body twice (glued, then plain).
       all = fill ? target.unite(prism) : target.subtract(prism);
+      // The boolean and the body check both take a result in which an edge bounds three
+      // faces (a prism's cap merged with the plate's face across an edge the plate kept).
+      if (all && !wasNonManifold && target.IsNonManifold()) all = 0;
     }
     if (!all) {
       (void)mark.Rollback(MOD_BODY(body));
