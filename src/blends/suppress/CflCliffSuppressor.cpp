@@ -520,7 +520,7 @@ int CflCliffSuppressor::MakeCornerPrism(const CflFeature& feature, int alongFace
   // Only the shorter arc is made: the blend's own must be it.
   if (blend.kind == mil_curve_circle) {
     const FRVector chord = (a + b) * 0.5 - blend.centre;
-    if (chord.len() < FR_RESABS) return 0;
+    if (chord.len() < tolerance) return 0;
     const FRPosition middle = blend.centre + blend.radius * FRVector(chord.normalize());
     if ((middle - x.mid_pos()).len() > 0.01 * blend.radius + tolerance) return 0;
   }
@@ -633,8 +633,8 @@ int CflCliffSuppressor::FillCliffCorners(int body, CflChain* chain) {
       // decide a prism whose caps lie in the plate's face planes, and then runs over the whole
       // body twice (glued, then plain).
       all = fill ? target.unite(prism) : target.subtract(prism);
-      // The boolean and the body check both take a result in which an edge bounds three
-      // faces (a prism's cap merged with the plate's face across an edge the plate kept).
+      // The boolean, and the body check after it, let through a result in which an edge
+      // bounds three faces (seen on a sheet part's corner prism).
       if (all && !wasNonManifold && target.IsNonManifold()) all = 0;
     }
     if (!all) {
