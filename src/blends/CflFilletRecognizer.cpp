@@ -21,7 +21,7 @@ namespace {
 using fr::blends::TagData;
 
 // The share by which two curvatures of one sign may differ and still be one surface's.
-constexpr double kSameBendShare = 0.25;
+constexpr double kSameBendShare = 0.2;
 
 bool Contains(const CflCoedgeList& list, const CflCoedge& coedge) {
   return coedge.IsIn(list) != 0;
@@ -62,7 +62,7 @@ int IsWholeTurnOfCylinder(const MOD_FACE& face) {
   return winding;
 }
 
-// True when both faces bend across the edge the same way within a quarter of each other: one
+// True when both faces bend across the edge the same way within a fifth of each other: one
 // surface running on across a split (a swept face's patches, a thread's run-out), not a blend
 // meeting a support it rounds into.
 bool BendsOnAsOneSurface(const CflCoedge& coedge, const CflCoedge& partner, double minimum) {
