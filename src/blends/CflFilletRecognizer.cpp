@@ -353,6 +353,13 @@ int CflFilletRecognizer::IsEdgeFeature(const CflFace& face) {
     }
   }
 
+  if (isolated && !side1.empty() && !side2.empty()) {
+    // Supports that meet within the tangent tolerance leave no edge to restore: what lies
+    // between them is a sliver or a gently curved patch, not a blend.
+    double angle = 0.0;
+    if (BlendAngle(side1.front(), side2, angle) && angle < CflGlobals::GetTangentTol()) return 0;
+  }
+
   for (const CflCoedge& coedge : springs) {
     if (Contains(signChange, coedge)) coedge.SetMark(1);
   }

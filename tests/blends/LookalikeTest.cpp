@@ -1,6 +1,7 @@
 // Faces that look like a blend at one edge but are not one: a curved face running on
 // tangentially into another that bends the same way at nearly its rate is a patch of one
-// surface, while a face bending several times as sharply is a fillet on it; a face cutting a
+// surface, while a face bending several times as sharply is a fillet on it; an arc between
+// faces that meet at almost no angle rounds no edge; a face cutting a
 // corner that turns tangent to a support towards an end runs out into it, while one that
 // holds its angle is a chamfer.
 
@@ -48,6 +49,39 @@ TEST_F(BlendsTest, NarrowArcIsAFilletOnlyWhenItBendsClearlyMoreThanTheArcBeforeI
                   1e-6);
       const CflFeatureData& data = *narrow->GetFeatureData();
       EXPECT_TRUE(data.GetSpringFaces1().find(part.wide) || data.GetSpringFaces2().find(part.wide));
+    }
+    CflDeleteFeatures(features);
+  }
+}
+
+TEST_F(BlendsTest, ArcIsAFilletOnlyWhenTheFacesItJoinsMeetAtAnEdge) {
+  struct Case {
+    const char* name;
+    double turn;  // radians
+    bool fillet;
+  };
+  const Case cases[] = {
+      {"a sixth of a turn", 1.0, true},
+      {"ten degrees", 0.1745, true},
+      {"two degrees", 0.035, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::ShallowRoundPlate part =
+        fixtures::makeShallowRoundPlate(0.04, 0.01, c.turn, 0.04);
+    ASSERT_NE(part.body, 0);
+    ASSERT_NE(part.round, 0);
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(part.body, features).ok());
+    const CflFeature* round = FeatureOfFace(features, part.round);
+    if (!c.fillet) {
+      EXPECT_EQ(round, nullptr);
+    } else {
+      ASSERT_NE(round, nullptr);
+      EXPECT_EQ(round->GetType(), CflFillet);
+      ASSERT_EQ(round->GetGeom()->GetType(), CflConstEdgeFilletType);
+      const auto* fillet = static_cast<const CflConstEdgeFillet*>(round->GetGeom());
+      EXPECT_NEAR(fillet->GetRadius(), 0.01, 1e-6);
+      EXPECT_NEAR(fillet->GetAngle(), c.turn, 1e-3);
     }
     CflDeleteFeatures(features);
   }
