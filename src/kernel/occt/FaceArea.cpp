@@ -301,7 +301,8 @@ class FaceSumStore {
   }
 
  private:
-  static constexpr int kTurn = 256;
+  // Few: a fill asks for the face the last fill made, and a kept face keeps all its loops.
+  static constexpr int kTurn = 16;
   NCollection_DataMap<TopoDS_Shape, FaceSums, TopTools_ShapeMapHasher> now_, before_;
 };
 
