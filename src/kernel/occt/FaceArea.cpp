@@ -260,39 +260,116 @@ LoopStore& loopStore() {
   return store;
 }
 
-}  // namespace
+// What a face's loops add up to, for a face in a frame and sense.
+struct FaceSums {
+  Frame frame;
+  TopAbs_Orientation orientation = TopAbs_FORWARD;
+  double twiceArea = 0.0;
+  double slack = 0.0;
+  std::size_t edges = 0;
 
-bool faceAreaBounds(const TopoDS_Face& face, double& low, double& high) {
+  void add(const LoopTerms& terms, double sign) {
+    for (const EdgeTerms& e : terms.edges) {
+      twiceArea += sign * e.polygon;
+      if (e.arc) twiceArea += sign * e.segment;
+      slack += sign * e.slack;
+    }
+    // Removed loops take their edges away again.
+    edges = sign > 0 ? edges + terms.edges.size() : edges - terms.edges.size();
+  }
+};
+
+// Faces' sums kept from one call to the next, two generations as the loops' are: a fill
+// makes a plate's face anew without one loop, and its sums are the holder's less that
+// loop's, where a walk of every loop again looked up thousands. The key holds the face.
+class FaceSumStore {
+ public:
+  [[nodiscard]] const FaceSums* find(const TopoDS_Shape& face, const Frame& frame) const {
+    for (const auto* map : {&now_, &before_}) {
+      const FaceSums* known = map->Seek(face);
+      if (known && known->orientation == face.Orientation() && known->frame.same(frame))
+        return known;
+    }
+    return nullptr;
+  }
+  void keep(const TopoDS_Shape& face, const FaceSums& sums) {
+    if (now_.Extent() >= kTurn) {
+      before_.Exchange(now_);
+      now_.Clear();
+    }
+    now_.Bind(face, sums);
+  }
+
+ private:
+  // Few: a fill asks for the face the last fill made, and a kept face keeps all its loops.
+  static constexpr int kTurn = 16;
+  NCollection_DataMap<TopoDS_Shape, FaceSums, TopTools_ShapeMapHasher> now_, before_;
+};
+
+FaceSumStore& faceSums() {
+  static FaceSumStore store;
+  return store;
+}
+
+// The frame of a plane face's surface in place; false for any other face.
+bool frameOf(const TopoDS_Face& face, Frame& frame) {
   TopLoc_Location location;
   const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
   const Geom_Plane* plane = dynamic_cast<const Geom_Plane*>(surface.get());
   if (!plane || std::abs(location.Transformation().ScaleFactor() - 1.0) > 1e-12) return false;
   gp_Ax3 axes = plane->Position();
   if (!location.IsIdentity()) axes.Transform(location.Transformation());
-  const Frame frame{axes.Location(), axes.XDirection(), axes.YDirection()};
+  frame = Frame{axes.Location(), axes.XDirection(), axes.YDirection()};
+  return true;
+}
 
-  // The sums run over the edges in the face's order, loop after loop, so that kept terms add
-  // up to what a fresh walk gives.
-  double twiceArea = 0.0;
-  double slack = 0.0;
-  std::size_t edges = 0;
-  LoopStore& store = loopStore();
-  store.startFace();
-  for (TopoDS_Iterator loop(face); loop.More(); loop.Next()) {
-    const LoopTerms& terms = store.of(loop.Value(), frame);
-    if (!terms.bounded) return false;
-    for (const EdgeTerms& e : terms.edges) {
-      twiceArea += e.polygon;
-      if (e.arc) twiceArea += e.segment;
-      slack += e.slack;
+}  // namespace
+
+bool faceAreaBounds(const TopoDS_Face& face, double& low, double& high) {
+  Frame frame;
+  if (!frameOf(face, frame)) return false;
+  FaceSums sums;
+  if (const FaceSums* known = faceSums().find(face, frame)) {
+    sums = *known;
+  } else {
+    // The sums run over the edges in the face's order, loop after loop, so that kept terms
+    // add up to what a fresh walk gives.
+    sums.frame = frame;
+    sums.orientation = face.Orientation();
+    LoopStore& store = loopStore();
+    store.startFace();
+    for (TopoDS_Iterator loop(face); loop.More(); loop.Next()) {
+      const LoopTerms& terms = store.of(loop.Value(), frame);
+      if (!terms.bounded) return false;
+      sums.add(terms, 1.0);
     }
-    edges += terms.edges.size();
+    if (sums.edges == 0) return false;
+    faceSums().keep(face, sums);
   }
-  if (edges == 0) return false;
+  const double twiceArea = sums.twiceArea;
+  const double slack = std::max(0.0, sums.slack);
   const double area = 0.5 * std::abs(twiceArea);
   low = std::max(0.0, area - slack);
   high = area + slack;
   return true;
+}
+
+void faceAreaWithout(const TopoDS_Face& image, const TopoDS_Face& holder,
+                     const std::vector<TopoDS_Shape>& removed) {
+  Frame frame;
+  if (!frameOf(holder, frame) || image.Orientation() != holder.Orientation()) return;
+  const FaceSums* known = faceSums().find(holder, frame);
+  Frame imageFrame;
+  if (!known || !frameOf(image, imageFrame) || !imageFrame.same(frame)) return;
+  FaceSums sums = *known;
+  LoopStore& store = loopStore();
+  for (const TopoDS_Shape& loop : removed) {
+    const LoopTerms& terms = store.of(loop, frame);
+    if (!terms.bounded) return;
+    sums.add(terms, -1.0);
+  }
+  if (sums.edges == 0) return;
+  faceSums().keep(image, sums);
 }
 
 int plainlyLarger(double lowA, double highA, double lowB, double highB) {

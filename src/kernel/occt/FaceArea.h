@@ -8,10 +8,18 @@
 
 #include <TopoDS_Face.hxx>
 
+#include <vector>
+
 namespace fr::kernel::occt {
 
 // Bounds on a face's area; false when the face is not such a plane face (or has no edges).
 [[nodiscard]] bool faceAreaBounds(const TopoDS_Face& face, double& low, double& high);
+
+// Notes the bounds of image, a face made as holder without the loops removed (each as the
+// holder's walk meets it), from what holder's bounds were worked out of: a fill takes one
+// loop from a plate's face of thousands. Nothing is noted when the holder's are not known.
+void faceAreaWithout(const TopoDS_Face& image, const TopoDS_Face& holder,
+                     const std::vector<TopoDS_Shape>& removed);
 
 // Whether bounds tell a face of area bounds a from one of b with room to spare: 1 when a is
 // plainly the larger, -1 when b is, 0 when the areas must be measured.

@@ -735,12 +735,16 @@ bool loopFill(bool unite, const TopoDS_Shape& target, const TopoDS_Shape& tool,
     // under the same sense, so each is stored as the holder stored it.
     TopoDS_Shape image = face.EmptyCopied();
     std::vector<char> keptLoops;
+    std::vector<TopoDS_Shape> cappedLoops;
     for (TopoDS_Iterator w(face); w.More(); w.Next()) {
       bool capped = false;
       for (const CappedLoop& cap : caps) capped = capped || cap.loop.IsSame(w.Value());
       if (!capped) builder.Add(image, w.Value());
+      if (capped) cappedLoops.push_back(w.Value());
       keptLoops.push_back(!capped);
     }
+    // The image's area bounds are the holder's less the capped loops'.
+    faceAreaWithout(TopoDS::Face(image), TopoDS::Face(face), cappedLoops);
     // The next fill's target is likely this result: the image's vertices are the holder's.
     if (face.Location().IsIdentity()) faceReaches().remember(image, face, keptLoops);
     builder.Add(out, image);

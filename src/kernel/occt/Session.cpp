@@ -418,11 +418,18 @@ bool carryCopiedFace(const BodyView& old, int of, BodyView& nv, int fi, const Vi
 // Of the old face's loops not taken, the first (in the face's order) holding an edge of the
 // new loop, -1 for none: the old edges of its edges' tags say which loops use them.
 int firstSharingLoop(const BodyView& old, const OldByTag& oldByTag, const BodyView& nv,
-                     const LoopRec& loop, const FaceRec& oldFace,
+                     const LoopRec& loop, const FaceRec& oldFace, const ViewLineage& lineage,
                      const std::vector<char>& loopTaken) {
+  const bool edgesKnown = lineage.edgeFrom.size() == nv.edges.size();
   int first = -1;
   for (int k = loop.firstFin; k < loop.firstFin + loop.nFins; ++k) {
-    const int oldEdge = oldByTag.edge(nv.edges[nv.fins[k].edge].tag);
+    const int ei = nv.fins[k].edge;
+    const int tag = nv.edges[ei].tag;
+    // The edge the build took this one from holds its tag most often: the table is read
+    // only when the history moved the tag from elsewhere.
+    const int from = edgesKnown ? lineage.edgeFrom[ei] : -1;
+    const int oldEdge =
+        from >= 0 && tag != 0 && old.edges[from].tag == tag ? from : oldByTag.edge(tag);
     if (oldEdge < 0) continue;
     const EdgeRec& edge = old.edges[oldEdge];
     for (int f = edge.firstFin; f < edge.firstFin + edge.nFins; ++f) {
@@ -461,8 +468,9 @@ void carryLoopAndFinTags(const BodyView& old, const OldByTag& oldByTag, BodyView
       LoopRec& loop = nv.loops[li];
       // The first old loop not taken that shares an edge, found from the old edges: a face
       // of thousands of loops (a plate's top) would otherwise try each against each.
-      const int k = loop.nFins > 0 ? firstSharingLoop(old, oldByTag, nv, loop, oldFace, loopTaken)
-                                   : firstSharingApex(old, nv, loop, oldFace, loopTaken);
+      const int k = loop.nFins > 0
+                        ? firstSharingLoop(old, oldByTag, nv, loop, oldFace, lineage, loopTaken)
+                        : firstSharingApex(old, nv, loop, oldFace, loopTaken);
       if (k < 0) continue;
       const LoopRec& oldLoop = old.loops[oldFace.firstLoop + k];
       loop.tag = oldLoop.tag;
@@ -525,62 +533,6 @@ Handle(Standard_Transient) freedGeometry(const BodyView& old, int tag, Kind& kin
 }
 
 }  // namespace
-
-// Tags a change keeps, sorted: a body's worth of them is looked up once per old entity.
-class LiveTags {
- public:
-  explicit LiveTags(const BodyView& view) {
-    long count = 0;
-    forEachEntity(view, [&](int tag, Kind, size_t) {
-      if (tag == 0) return;
-      low_ = std::min(low_, tag);
-      high_ = std::max(high_, tag);
-      ++count;
-    });
-    if (count == 0) return;
-    // One bit per tag between the lowest and the highest: cheaper than sorting them while
-    // the range is not much wider than a session's tags usually are.
-    if (static_cast<long>(high_) - low_ < 64 * count + (1L << 22)) {
-      bits_.assign(static_cast<size_t>(high_ - low_) / 64 + 1, 0);
-      forEachEntity(view, [this](int tag, Kind, size_t) {
-        if (tag != 0) set(tag);
-      });
-      return;
-    }
-    forEachEntity(view, [this](int tag, Kind, size_t) {
-      if (tag != 0) sorted_.push_back(tag);
-    });
-    std::sort(sorted_.begin(), sorted_.end());
-  }
-  [[nodiscard]] bool count(int tag) const {
-    if (!bits_.empty() && tag >= low_ && tag <= high_) {
-      const unsigned bit = static_cast<unsigned>(tag - low_);
-      if ((bits_[bit / 64] >> (bit % 64)) & 1U) return true;
-    } else if (std::binary_search(sorted_.begin(), sorted_.end(), tag)) {
-      return true;
-    }
-    return std::binary_search(extra_.begin(), extra_.end(), tag);
-  }
-  void insert(int tag) {
-    if (!bits_.empty() && tag >= low_ && tag <= high_) {
-      set(tag);
-    } else {
-      extra_.insert(std::lower_bound(extra_.begin(), extra_.end(), tag), tag);
-    }
-  }
-
- private:
-  void set(int tag) {
-    const unsigned bit = static_cast<unsigned>(tag - low_);
-    bits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-  }
-  int low_ = INT_MAX, high_ = 0;
-  std::vector<std::uint64_t> bits_;  // by tag - low_, when the range allows
-  std::vector<int> sorted_;          // else the tags sorted
-  std::vector<int> extra_;           // inserted outside either, sorted
-};
-
-namespace {}  // namespace
 
 Session& Session::get() {
   static Session session;
@@ -811,36 +763,47 @@ void Session::replaceRoot(int bodyTag, const TopoDS_Shape& root,
   carryGeometryTags(old, oldByTag, nv, lineage);
   adopt(nv, notes);
 
-  // Old tags that found no place die with their attributes; faces, edges and vertices only
-  // after their split pieces copied the attributes.
-  LiveTags alive(nv);
-  keepFreedGeometry(old, notes, alive);
-  const std::vector<int> droppedPieces = killDropped(old, alive);
   newTags(nv);
   registerView(ref.slot, nv, &old);
+  // Old tags that found no place die with their attributes; faces, edges and vertices only
+  // after their split pieces copied the attributes. The table tells which found one: only
+  // the new view's entities hold ids it places.
+  keepFreedGeometry(ref.slot, nv, old, notes);
+  const std::vector<int> droppedPieces = killDropped(ref.slot, nv, old);
   forEachSplit(carried, nv, [this](int from, int to) { copyAttribs(from, to); });
   for (int tag : droppedPieces) kill(tag);
   compactIds(ref.slot, nv);
   state_.bodies[ref.slot].view = std::move(view);
 }
 
-void Session::keepFreedGeometry(const BodyView& old, const ChangeNotes* notes, LiveTags& alive) {
+bool Session::droppedFrom(int tag, int slot, const BodyView& view) const {
+  if (tag <= 0) return false;
+  const EntityRef entry = state_.entities.get(tag);
+  return entry.slot == slot && entry.kind != Kind::body && entry.kind != Kind::none &&
+         view.ids.position(entry.kind, entry.index) < 0;
+}
+
+void Session::keepFreedGeometry(int slot, const BodyView& nv, const BodyView& old,
+                                const ChangeNotes* notes) {
   for (size_t k = 0; notes && k < notes->freed.size(); ++k) {
     const int tag = notes->freed[k];
-    if (alive.count(tag)) continue;
+    if (tag <= 0) continue;
+    // A tag the new view holds, or one freed already, is left as it is; one the change
+    // killed already (an adopted point's predecessor) is freed all the same.
+    const EntityRef entry = state_.entities.get(tag);
+    if (entry.kind != Kind::none && (entry.slot < 0 || !droppedFrom(tag, slot, nv))) continue;
     Kind kind = Kind::none;
     const Handle(Standard_Transient) geom = freedGeometry(old, tag, kind);
     if (geom.IsNull()) continue;
     state_.freeGeometry[tag] = geom;
     state_.entities.set(tag, EntityRef{kind, -1, 0});
-    alive.insert(tag);
   }
 }
 
-std::vector<int> Session::killDropped(const BodyView& old, const LiveTags& alive) {
+std::vector<int> Session::killDropped(int slot, const BodyView& nv, const BodyView& old) {
   std::vector<int> pieces;
-  forEachEntity(old, [this, &alive, &pieces](int tag, Kind kind, size_t) {
-    if (alive.count(tag)) return;
+  forEachEntity(old, [this, slot, &nv, &pieces](int tag, Kind kind, size_t) {
+    if (!droppedFrom(tag, slot, nv)) return;
     if (kind == Kind::face || kind == Kind::edge || kind == Kind::vertex) {
       pieces.push_back(tag);
     } else {

@@ -112,8 +112,6 @@ struct ChangeNotes {
 };
 
 // A resolved topological entity or attached geometry.
-class LiveTags;
-
 struct BodyRef {
   const BodyView* view = nullptr;
   int slot = -1;
@@ -264,12 +262,16 @@ class Session {
   void adopt(BodyView& view, const ChangeNotes* notes);
   int copyBodyAfresh(int bodyTag, const BodyView& original, const occt::ShapeCopy& copier);
 
-  // Steps of replaceRoot that change the partition. Freed geometry that no entity of the new
-  // view holds stays as free geometry (its tag joins alive).
-  void keepFreedGeometry(const BodyView& old, const ChangeNotes* notes, LiveTags& alive);
-  // Kills the old view's tags not in alive but its faces, edges and vertices, which it
-  // answers (they die once their split pieces copied their attributes).
-  [[nodiscard]] std::vector<int> killDropped(const BodyView& old, const LiveTags& alive);
+  // Steps of replaceRoot that change the partition, once the new view is registered. Whether
+  // a tag of the body in slot names no entity of its registered view (none of its ids
+  // places it there).
+  [[nodiscard]] bool droppedFrom(int tag, int slot, const BodyView& view) const;
+  // Freed geometry that no entity of the new view holds stays as free geometry.
+  void keepFreedGeometry(int slot, const BodyView& nv, const BodyView& old,
+                         const ChangeNotes* notes);
+  // Kills the old view's tags the new one does not hold but its faces, edges and vertices,
+  // which it answers (they die once their split pieces copied their attributes).
+  [[nodiscard]] std::vector<int> killDropped(int slot, const BodyView& nv, const BodyView& old);
 
   PartitionState state_;
   int nextTag_ = 1;
