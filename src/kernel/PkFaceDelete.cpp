@@ -19,6 +19,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -439,6 +440,9 @@ constexpr double kNotchAngle = 1.0e-9;
 constexpr double kNotchOnPlane = 1.0e-7;
 // The solid's volume and that of its profile times its height agree to this share.
 constexpr double kNotchVolumeShare = 1.0e-9;
+// Planes whose normals' cross product is shorter than this meet too far off to close a
+// corner (sine of the angle between them).
+constexpr double kCornerSine = 1.0e-3;
 
 // The plane's normal facing out of the face's material.
 gp_Dir outwardNormal(const TopoDS_Face& face, const gp_Pln& plane) {
@@ -669,11 +673,195 @@ TopoDS_Shape notchSolid(const BodyView& v, const Notch& notch, std::vector<int>&
   return solid;
 }
 
-}  // namespace
+// The point on all three planes; false when they do not meet in one point.
+bool meetingPoint(const gp_Pln& a, const gp_Pln& b, const gp_Pln& c, gp_Pnt& p) {
+  const gp_XYZ na = a.Axis().Direction().XYZ(), nb = b.Axis().Direction().XYZ(),
+               nc = c.Axis().Direction().XYZ();
+  const double det = na.Dot(nb.Crossed(nc));
+  if (std::abs(det) < kCornerSine) return false;
+  const double da = na.Dot(a.Location().XYZ()), db = nb.Dot(b.Location().XYZ()),
+               dc = nc.Dot(c.Location().XYZ());
+  p = gp_Pnt((nb.Crossed(nc) * da + nc.Crossed(na) * db + na.Crossed(nb) * dc) / det);
+  return true;
+}
 
-PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* faces_in,
-                                               PK_BODY_t* solid, int* n, PK_FACE_t** faces,
-                                               PK_FACE_t** sources) {
+// The solid of a through notch whose two ends lie on two planes that meet along a line across
+// the caps (a step cut along an edge of the body): growing the ends over the opening closes it
+// where they meet. Walls turned round, the caps' faces out to that line, and a face over the
+// opening on each end's plane; null when the geometry does not fit.
+TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>& sources) {
+  gp_Pln capPlane[2], endPlane[2];
+  for (int c = 0; c < 2; ++c) {
+    BRepAdaptor_Surface cap(v.faces[notch.caps[c]].shape, Standard_False);
+    BRepAdaptor_Surface end(v.faces[notch.ends[c]].shape, Standard_False);
+    if (cap.GetType() != GeomAbs_Plane || end.GetType() != GeomAbs_Plane) return {};
+    capPlane[c] = cap.Plane();
+    endPlane[c] = end.Plane();
+  }
+  const gp_Dir d = capPlane[0].Axis().Direction();
+  if (gp_Vec(d).Crossed(gp_Vec(capPlane[1].Axis().Direction())).Magnitude() > kNotchAngle)
+    return {};
+  gp_Dir out[2];
+  for (int c = 0; c < 2; ++c) {
+    out[c] = outwardNormal(v.faces[notch.ends[c]].shape, endPlane[c]);
+    if (std::abs(out[c].Dot(d)) > kNotchAngle) return {};
+  }
+  // Ends on one plane are the plain notch's; ends facing nearly the same way or opposite
+  // ways meet far off or not at all.
+  if (gp_Vec(out[0]).Crossed(gp_Vec(out[1])).Magnitude() < kCornerSine) return {};
+  auto behind = [&](int c, const gp_Pnt& p) {
+    return gp_Vec(endPlane[c].Location(), p).Dot(gp_Vec(out[c]));
+  };
+  for (int fi : notch.chain) {
+    BRepAdaptor_Surface s(v.faces[fi].shape, Standard_False);
+    if (s.GetType() == GeomAbs_Plane) {
+      if (std::abs(s.Plane().Axis().Direction().Dot(d)) > kNotchAngle) return {};
+    } else if (s.GetType() == GeomAbs_Cylinder) {
+      if (gp_Vec(s.Cylinder().Axis().Direction()).Crossed(gp_Vec(d)).Magnitude() > kNotchAngle)
+        return {};
+    } else {
+      return {};
+    }
+  }
+  // Every wall behind both ends' planes, clear of them but at the chain's two ends: the
+  // opening closes along the two planes on each cap, round a convex corner.
+  for (int c = 0; c < 2; ++c) {
+    for (int e : notch.capEdge[c]) {
+      BRepAdaptor_Curve curve(v.edges[e].shape);
+      const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+      for (int k = 0; k <= 8; ++k) {
+        const gp_Pnt p = curve.Value(t0 + (t1 - t0) * k / 8.0);
+        for (int side = 0; side < 2; ++side) {
+          const double h = behind(side, p);
+          if (h > kNotchOnPlane || ((k > 0 && k < 8) && h > -kNotchOnPlane)) return {};
+        }
+      }
+    }
+  }
+  const TopoDS_Edge side[2] = {v.edges[notch.endEdge[0]].shape, v.edges[notch.endEdge[1]].shape};
+  gp_Pnt corner[2];
+  TopoDS_Vertex ends[2][2];  // per cap, the chain's vertex on each end's plane
+  for (int c = 0; c < 2; ++c) {
+    if (!meetingPoint(capPlane[c], endPlane[0], endPlane[1], corner[c])) return {};
+    const std::vector<int>& path = notch.capEdge[c];
+    if (!TopExp::CommonVertex(side[0], v.edges[path.front()].shape, ends[c][0]) ||
+        !TopExp::CommonVertex(side[1], v.edges[path.back()].shape, ends[c][1]) ||
+        ends[c][0].IsSame(ends[c][1]))
+      return {};
+    // Each end of the chain lies on its own plane and well behind the other's.
+    for (int k = 0; k < 2; ++k) {
+      const gp_Pnt p = BRep_Tool::Pnt(ends[c][k]);
+      if (std::abs(behind(k, p)) > kNotchOnPlane || behind(1 - k, p) > -kNotchOnPlane) return {};
+    }
+  }
+  // No other face of the body near the solid, corner and all.
+  Bnd_Box near;
+  for (int fi : notch.chain) BRepBndLib::Add(v.faces[fi].shape, near, Standard_False);
+  if (near.IsVoid()) return {};
+  near.Add(corner[0]);
+  near.Add(corner[1]);
+  {
+    double x0, y0, z0, x1, y1, z1;
+    near.Get(x0, y0, z0, x1, y1, z1);
+    near.SetVoid();
+    const double in = 10.0 * kNotchOnPlane;
+    near.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
+  }
+  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
+    const int i = static_cast<int>(fi);
+    if (std::find(notch.chain.begin(), notch.chain.end(), i) != notch.chain.end()) continue;
+    if (i == notch.caps[0] || i == notch.caps[1] || i == notch.ends[0] || i == notch.ends[1])
+      continue;
+    Bnd_Box b;
+    BRepBndLib::Add(v.faces[fi].shape, b, Standard_False);
+    if (!b.IsOut(near)) return {};
+  }
+
+  // On each cap, lines from the chain's ends to the corner; between the caps, the line along
+  // which the ends' planes meet.
+  TopoDS_Vertex cornerVertex[2];
+  TopoDS_Edge toCorner[2][2];  // per cap, from the chain's vertex on each end's plane
+  TopoDS_Face capFace[2];
+  for (int c = 0; c < 2; ++c) {
+    cornerVertex[c] = BRepBuilderAPI_MakeVertex(corner[c]).Vertex();
+    for (int k = 0; k < 2; ++k) {
+      BRepBuilderAPI_MakeEdge line(TopoDS::Vertex(ends[c][k].Oriented(TopAbs_FORWARD)),
+                                   cornerVertex[c]);
+      if (!line.IsDone()) return {};
+      toCorner[c][k] = line.Edge();
+    }
+    BRepBuilderAPI_MakeWire wire;
+    for (int e : notch.capEdge[c]) {
+      wire.Add(v.edges[e].shape);
+      if (!wire.IsDone()) return {};
+    }
+    wire.Add(toCorner[c][1]);
+    if (!wire.IsDone()) return {};
+    wire.Add(toCorner[c][0]);
+    if (!wire.IsDone() || !wire.Wire().Closed()) return {};
+    const TopoDS_Face& cap = v.faces[notch.caps[c]].shape;
+    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(cap), wire.Wire(), Standard_True);
+    if (!face.IsDone()) return {};
+    capFace[c] = TopoDS::Face(face.Face().Oriented(cap.Orientation()));
+  }
+  BRepBuilderAPI_MakeEdge alongLine(cornerVertex[0], cornerVertex[1]);
+  if (!alongLine.IsDone()) return {};
+  const TopoDS_Edge along = alongLine.Edge();
+  TopoDS_Face cover[2];
+  for (int k = 0; k < 2; ++k) {
+    BRepBuilderAPI_MakeWire wire;
+    for (const TopoDS_Edge& e : {side[k], toCorner[0][k], along, toCorner[1][k]}) {
+      wire.Add(e);
+      if (!wire.IsDone()) return {};
+    }
+    if (!wire.Wire().Closed()) return {};
+    const TopoDS_Face& end = v.faces[notch.ends[k]].shape;
+    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(end), wire.Wire(), Standard_True);
+    if (!face.IsDone()) return {};
+    cover[k] = TopoDS::Face(face.Face().Oriented(end.Orientation()));
+  }
+
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  sources.clear();
+  for (int fi : notch.chain) {
+    builder.Add(shell, v.faces[fi].shape.Reversed());
+    sources.push_back(fi);
+  }
+  builder.Add(shell, capFace[0]);
+  sources.push_back(notch.caps[0]);
+  for (int k = 0; k < 2; ++k) {
+    builder.Add(shell, cover[k]);
+    sources.push_back(notch.ends[k]);
+  }
+  builder.Add(shell, capFace[1]);
+  sources.push_back(notch.caps[1]);
+  shell.Closed(Standard_True);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  if (!edgesBalanced(solid) || !BRepCheck_Analyzer(solid).IsValid()) return {};
+  GProp_GProps profile;
+  BRepGProp::SurfaceProperties(capFace[0], profile);
+  const double height =
+      std::abs(gp_Vec(capPlane[0].Location(), capPlane[1].Location()).Dot(gp_Vec(d)));
+  const double expected = profile.Mass() * height;
+  std::vector<TopoDS_Shape> bounding;
+  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next()) {
+    bounding.push_back(ex.Current());
+  }
+  const double volume = volumeBehindQuick(bounding);
+  if (!(expected > 0.0) || std::abs(volume - expected) > kNotchVolumeShare * expected) return {};
+  return solid;
+}
+
+// The solid `make` builds of the selected faces as a notch, handed out as a new body with its
+// faces and the body's faces they stand for.
+using NotchMaker = TopoDS_Shape (*)(const BodyView&, const Notch&, std::vector<int>&);
+
+PK_ERROR_code_t notchFill(int n_faces, const PK_FACE_t* faces_in, NotchMaker make, PK_BODY_t* solid,
+                          int* n, PK_FACE_t** faces, PK_FACE_t** sources) {
   return guarded([&] {
     if (!solid || !n || !faces || !sources) return PK_ERROR_null_arg;
     BodyEntities selected;
@@ -684,7 +872,7 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* fac
     Notch notch;
     if (!notchShape(v, selected.indices, notch)) return PK_ERROR_bad_value;
     std::vector<int> from;
-    const TopoDS_Shape made = notchSolid(v, notch, from);
+    const TopoDS_Shape made = make(v, notch, from);
     if (made.IsNull()) return PK_ERROR_bad_value;
     // A copy of its own, geometry and all, for the new body.
     BRepBuilderAPI_Copy copy(made, Standard_True, Standard_False);
@@ -722,6 +910,20 @@ PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* fac
     *solid = body;
     return PK_ERROR_no_errors;
   });
+}
+
+}  // namespace
+
+PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* faces_in,
+                                               PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                               PK_FACE_t** sources) {
+  return notchFill(n_faces, faces_in, notchSolid, solid, n, faces, sources);
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_make_corner_fill(int n_faces, const PK_FACE_t* faces_in,
+                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                                PK_FACE_t** sources) {
+  return notchFill(n_faces, faces_in, cornerSolid, solid, n, faces, sources);
 }
 
 PK_LOGICAL_t FR_KERNEL_ask_face_delete_refused() {
