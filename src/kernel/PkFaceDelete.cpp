@@ -740,17 +740,17 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
   }
   const TopoDS_Edge side[2] = {v.edges[notch.endEdge[0]].shape, v.edges[notch.endEdge[1]].shape};
   gp_Pnt corner[2];
-  TopoDS_Vertex ends[2][2];  // per cap, the chain's vertex on each end's plane
+  TopoDS_Vertex chainEnd[2][2];  // per cap, the chain's vertex on each end's plane
   for (int c = 0; c < 2; ++c) {
     if (!meetingPoint(capPlane[c], endPlane[0], endPlane[1], corner[c])) return {};
     const std::vector<int>& path = notch.capEdge[c];
-    if (!TopExp::CommonVertex(side[0], v.edges[path.front()].shape, ends[c][0]) ||
-        !TopExp::CommonVertex(side[1], v.edges[path.back()].shape, ends[c][1]) ||
-        ends[c][0].IsSame(ends[c][1]))
+    if (!TopExp::CommonVertex(side[0], v.edges[path.front()].shape, chainEnd[c][0]) ||
+        !TopExp::CommonVertex(side[1], v.edges[path.back()].shape, chainEnd[c][1]) ||
+        chainEnd[c][0].IsSame(chainEnd[c][1]))
       return {};
     // Each end of the chain lies on its own plane and well behind the other's.
     for (int k = 0; k < 2; ++k) {
-      const gp_Pnt p = BRep_Tool::Pnt(ends[c][k]);
+      const gp_Pnt p = BRep_Tool::Pnt(chainEnd[c][k]);
       if (std::abs(behind(k, p)) > kNotchOnPlane || behind(1 - k, p) > -kNotchOnPlane) return {};
     }
   }
@@ -785,7 +785,7 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
   for (int c = 0; c < 2; ++c) {
     cornerVertex[c] = BRepBuilderAPI_MakeVertex(corner[c]).Vertex();
     for (int k = 0; k < 2; ++k) {
-      BRepBuilderAPI_MakeEdge line(TopoDS::Vertex(ends[c][k].Oriented(TopAbs_FORWARD)),
+      BRepBuilderAPI_MakeEdge line(TopoDS::Vertex(chainEnd[c][k].Oriented(TopAbs_FORWARD)),
                                    cornerVertex[c]);
       if (!line.IsDone()) return {};
       toCorner[c][k] = line.Edge();
