@@ -856,11 +856,179 @@ TopoDS_Shape cornerSolid(const BodyView& v, const Notch& notch, std::vector<int>
   return solid;
 }
 
-// The solid `make` builds of the selected faces as a notch, handed out as a new body with its
-// faces and the body's faces they stand for.
-using NotchMaker = TopoDS_Shape (*)(const BodyView&, const Notch&, std::vector<int>&);
+// The material a depression took when its walls and every face across their edges are planes
+// and it is convex: the region in front of every wall and behind every face across, which
+// growing those faces over the opening fills. Its faces are polygons on the walls' and those
+// faces' planes; null when a wall is not wholly a face of the region (the depression is not
+// convex, or opens past the faces across), the region is not closed, or another face of the
+// body comes near it. sources: the body's face each face of the solid lies on.
+TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
+                         std::vector<int>& sources) {
+  if (walls.empty()) return {};
+  std::vector<char> wall(v.faces.size(), 0);
+  for (int fi : walls) wall[fi] = 1;
+  struct Bound {
+    int face;
+    gp_Pln plane;
+    gp_Dir out;       // facing out of the region
+    double area = 0;  // of the wall; 0 for a face across
+  };
+  std::vector<Bound> bounds;
+  std::vector<int> across;
+  for (int fi : walls) {
+    const FaceRec& f = v.faces[fi];
+    if (f.nLoops != 1) return {};
+    BRepAdaptor_Surface s(f.shape, Standard_False);
+    if (s.GetType() != GeomAbs_Plane) return {};
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(f.shape, props);
+    // The region lies in front of the wall: out of it is into the body's material.
+    bounds.push_back({fi, s.Plane(), outwardNormal(f.shape, s.Plane()).Reversed(), props.Mass()});
+    for (int k = f.firstEdge; k < f.firstEdge + f.nEdges; ++k) {
+      const EdgeRec& edge = v.edges[v.faceEdges[k]];
+      if (edge.nFins != 2) return {};
+      for (int j = edge.firstFin; j < edge.firstFin + edge.nFins; ++j) {
+        const int other = v.faceOfFin(v.edgeFins[j]);
+        if (!wall[other] && std::find(across.begin(), across.end(), other) == across.end())
+          across.push_back(other);
+      }
+    }
+  }
+  for (int fi : across) {
+    BRepAdaptor_Surface s(v.faces[fi].shape, Standard_False);
+    if (s.GetType() != GeomAbs_Plane) return {};
+    bounds.push_back({fi, s.Plane(), outwardNormal(v.faces[fi].shape, s.Plane()), 0.0});
+  }
+  auto height = [](const Bound& b, const gp_Pnt& p) {
+    return gp_Vec(b.plane.Location(), p).Dot(gp_Vec(b.out));
+  };
+  // The region's corners: the points on three of the planes and behind all of them.
+  std::vector<gp_Pnt> corners;
+  const size_t nb = bounds.size();
+  for (size_t a = 0; a < nb; ++a) {
+    for (size_t b = a + 1; b < nb; ++b) {
+      for (size_t c = b + 1; c < nb; ++c) {
+        gp_Pnt p;
+        if (!meetingPoint(bounds[a].plane, bounds[b].plane, bounds[c].plane, p)) continue;
+        bool inside = true;
+        for (const Bound& bound : bounds) inside = inside && height(bound, p) <= kNotchOnPlane;
+        if (!inside) continue;
+        bool known = false;
+        for (const gp_Pnt& q : corners) known = known || q.Distance(p) <= 10.0 * kNotchOnPlane;
+        if (!known) corners.push_back(p);
+      }
+    }
+  }
+  if (corners.size() < 4) return {};
+  // No other face of the body near the region.
+  Bnd_Box near;
+  for (const gp_Pnt& p : corners) near.Add(p);
+  {
+    double x0, y0, z0, x1, y1, z1;
+    near.Get(x0, y0, z0, x1, y1, z1);
+    near.SetVoid();
+    const double in = 10.0 * kNotchOnPlane;
+    near.Update(x0 + in, y0 + in, z0 + in, x1 - in, y1 - in, z1 - in);
+  }
+  for (size_t fi = 0; fi < v.faces.size(); ++fi) {
+    const int i = static_cast<int>(fi);
+    if (wall[fi] || std::find(across.begin(), across.end(), i) != across.end()) continue;
+    Bnd_Box b;
+    BRepBndLib::Add(v.faces[fi].shape, b, Standard_False);
+    if (!b.IsOut(near)) return {};
+  }
+  // Each plane's corners in turn round it make a face; corners and edges shared.
+  std::vector<TopoDS_Vertex> vertex;
+  for (const gp_Pnt& p : corners) vertex.push_back(BRepBuilderAPI_MakeVertex(p).Vertex());
+  std::map<std::pair<size_t, size_t>, TopoDS_Edge> edges;
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  sources.clear();
+  std::vector<TopoDS_Shape> bounding;
+  std::vector<char> faced(nb, 0);
+  for (size_t k = 0; k < nb; ++k) {
+    const Bound& bound = bounds[k];
+    std::vector<size_t> on;
+    for (size_t i = 0; i < corners.size(); ++i) {
+      if (std::abs(height(bound, corners[i])) <= 10.0 * kNotchOnPlane) on.push_back(i);
+    }
+    if (on.size() < 3) {
+      if (bound.area > 0) return {};  // a wall the region does not keep
+      continue;
+    }
+    // A plane met twice (two faces across on one plane) makes one face.
+    bool twice = false;
+    for (size_t j = 0; j < k && !twice; ++j) {
+      twice = faced[j] && bounds[j].out.Dot(bound.out) > 1.0 - kNotchAngle &&
+              std::abs(height(bounds[j], bound.plane.Location())) <= kNotchOnPlane;
+    }
+    if (twice) {
+      if (bound.area > 0) return {};
+      continue;
+    }
+    faced[k] = 1;
+    gp_XYZ centre(0, 0, 0);
+    for (size_t i : on) centre += corners[i].XYZ();
+    centre /= static_cast<double>(on.size());
+    const gp_Dir x = bound.plane.XAxis().Direction();
+    const gp_Dir y = gp_Dir(gp_Vec(bound.out).Crossed(gp_Vec(x)));
+    auto angle = [&](size_t i) {
+      const gp_Vec d(gp_Pnt(centre), corners[i]);
+      return std::atan2(d.Dot(gp_Vec(y)), d.Dot(gp_Vec(x)));
+    };
+    std::sort(on.begin(), on.end(), [&](size_t a, size_t b) { return angle(a) < angle(b); });
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (size_t i = 0; i < on.size(); ++i) {
+      const size_t a = on[i], b = on[(i + 1) % on.size()];
+      const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+      auto it = edges.find(key);
+      if (it == edges.end()) {
+        BRepBuilderAPI_MakeEdge line(vertex[key.first], vertex[key.second]);
+        if (!line.IsDone()) return {};
+        it = edges.emplace(key, line.Edge()).first;
+      }
+      builder.Add(wire, it->second.Oriented(a == key.first ? TopAbs_FORWARD : TopAbs_REVERSED));
+    }
+    wire.Closed(Standard_True);
+    const TopoDS_Face& source = v.faces[bound.face].shape;
+    BRepBuilderAPI_MakeFace face(BRep_Tool::Surface(source), wire, Standard_True);
+    if (!face.IsDone()) return {};
+    // The wire runs round the region's outward normal: turned with the surface, or against it.
+    const bool along = bound.plane.Axis().Direction().Dot(bound.out) > 0;
+    TopoDS_Face made = face.Face();
+    made.Orientation(along ? TopAbs_FORWARD : TopAbs_REVERSED);
+    if (bound.area > 0) {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(made, props);
+      if (std::abs(props.Mass() - bound.area) > kNotchVolumeShare * bound.area) return {};
+    }
+    builder.Add(shell, made);
+    bounding.push_back(made);
+    sources.push_back(bound.face);
+  }
+  shell.Closed(Standard_True);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  if (!edgesBalanced(solid) || !BRepCheck_Analyzer(solid).IsValid()) return {};
+  if (!(volumeBehindQuick(bounding) > 0.0)) return {};
+  return solid;
+}
 
-PK_ERROR_code_t notchFill(int n_faces, const PK_FACE_t* faces_in, NotchMaker make, PK_BODY_t* solid,
+// The solid `make` builds of the selected faces (view indices), handed out as a new body with
+// its faces and the body's faces they stand for.
+using FillMaker = TopoDS_Shape (*)(const BodyView&, const std::vector<int>&, std::vector<int>&);
+
+template <TopoDS_Shape (*Make)(const BodyView&, const Notch&, std::vector<int>&)>
+TopoDS_Shape asNotch(const BodyView& v, const std::vector<int>& walls, std::vector<int>& sources) {
+  Notch notch;
+  if (!notchShape(v, walls, notch)) return {};
+  return Make(v, notch, sources);
+}
+
+PK_ERROR_code_t notchFill(int n_faces, const PK_FACE_t* faces_in, FillMaker make, PK_BODY_t* solid,
                           int* n, PK_FACE_t** faces, PK_FACE_t** sources) {
   return guarded([&] {
     if (!solid || !n || !faces || !sources) return PK_ERROR_null_arg;
@@ -869,10 +1037,8 @@ PK_ERROR_code_t notchFill(int n_faces, const PK_FACE_t* faces_in, NotchMaker mak
     if (err != PK_ERROR_no_errors) return err;
     const BodyView& v = *selected.view;
     if (v.bodyType != PK_BODY_type_solid || lacksGeometry(v)) return PK_ERROR_bad_value;
-    Notch notch;
-    if (!notchShape(v, selected.indices, notch)) return PK_ERROR_bad_value;
     std::vector<int> from;
-    const TopoDS_Shape made = make(v, notch, from);
+    const TopoDS_Shape made = make(v, selected.indices, from);
     if (made.IsNull()) return PK_ERROR_bad_value;
     // A copy of its own, geometry and all, for the new body.
     BRepBuilderAPI_Copy copy(made, Standard_True, Standard_False);
@@ -917,13 +1083,19 @@ PK_ERROR_code_t notchFill(int n_faces, const PK_FACE_t* faces_in, NotchMaker mak
 PK_ERROR_code_t FR_KERNEL_FACE_make_notch_fill(int n_faces, const PK_FACE_t* faces_in,
                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                PK_FACE_t** sources) {
-  return notchFill(n_faces, faces_in, notchSolid, solid, n, faces, sources);
+  return notchFill(n_faces, faces_in, asNotch<notchSolid>, solid, n, faces, sources);
 }
 
 PK_ERROR_code_t FR_KERNEL_FACE_make_corner_fill(int n_faces, const PK_FACE_t* faces_in,
                                                 PK_BODY_t* solid, int* n, PK_FACE_t** faces,
                                                 PK_FACE_t** sources) {
-  return notchFill(n_faces, faces_in, cornerSolid, solid, n, faces, sources);
+  return notchFill(n_faces, faces_in, asNotch<cornerSolid>, solid, n, faces, sources);
+}
+
+PK_ERROR_code_t FR_KERNEL_FACE_make_planar_fill(int n_faces, const PK_FACE_t* faces_in,
+                                                PK_BODY_t* solid, int* n, PK_FACE_t** faces,
+                                                PK_FACE_t** sources) {
+  return notchFill(n_faces, faces_in, planarSolid, solid, n, faces, sources);
 }
 
 PK_LOGICAL_t FR_KERNEL_ask_face_delete_refused() {

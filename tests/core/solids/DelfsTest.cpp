@@ -349,8 +349,60 @@ TEST_F(DelfsTest, StepAlongAnEdgeIsFilledFromItsWalls) {
   }
 }
 
-// What is not such a notch goes to the deletion: a blind hole or pocket, a boss, and a notch
-// whose two sides stand at different heights, so that no one plane closes it.
+// A depression whose walls and the faces round them are all planes, and convex, is filled
+// from its walls, each face round it grown over the opening, as the deletion would.
+TEST_F(DelfsTest, ConvexDepressionOfPlanesIsFilledFromItsWalls) {
+  struct Pocket {
+    const char* name;
+    double x0, y0, x1, y1;  // of the box cut from the block's top down to z = 0.03
+    std::vector<std::array<double, 3>> walls, shared;
+  };
+  const std::vector<Pocket> pockets = {
+      {"pocket",
+       0.03,
+       0.02,
+       0.07,
+       0.04,
+       {{0.03, 0.03, 0.035},
+        {0.07, 0.03, 0.035},
+        {0.05, 0.02, 0.035},
+        {0.05, 0.04, 0.035},
+        {0.05, 0.03, 0.03}},
+       {{0.01, 0.01, 0.04}}},
+      // At a corner of the block, open on its top and two of its sides.
+      {"corner pocket",
+       0.07,
+       0.03,
+       0.11,
+       0.07,
+       {{0.07, 0.045, 0.035}, {0.085, 0.03, 0.035}, {0.085, 0.045, 0.03}},
+       {{0.01, 0.01, 0.04}, {0.1, 0.01, 0.02}, {0.01, 0.06, 0.02}}},
+  };
+  for (const Pocket& pocket : pockets) {
+    SCOPED_TRACE(pocket.name);
+    const PK_BODY_t body = Cut(fr::fixtures::makeBlock(0.1, 0.06, 0.04), pocket.x0, pocket.y0, 0.03,
+                               pocket.x1, pocket.y1, 0.05);
+    ASSERT_NE(body, 0);
+    ASSERT_EQ(afr_initialize(body, "test"), 1);
+    const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(body));
+    const DelfsCase c{pocket.name, body, VOLUME_DEPRESSION, pocket.walls, 0.0};
+    std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
+    for (const auto& p : pocket.shared) {
+      const MOD_FACE face = FaceAt(copy, p[0], p[1], p[2]);
+      ASSERT_FALSE(face.isNULL());
+      (void)f->AddSharedFace(face, SSF);
+    }
+    const double volume =
+        (std::min(pocket.x1, 0.1) - pocket.x0) * (std::min(pocket.y1, 0.06) - pocket.y0) * 0.01;
+    // The walls and a face over the opening on each face round it.
+    ExpectFilledAsDeleted(f.get(), copy, volume, 6, true);
+    EXPECT_EQ(afr_terminate(body), 1);
+  }
+}
+
+// What is not such a notch, nor a convex depression of planes, goes to the deletion: a blind
+// hole, a boss, and a notch whose two sides stand at different heights, so that no one plane
+// closes it.
 TEST_F(DelfsTest, OtherFeaturesAreNotFilledAsNotches) {
   std::vector<DelfsCase> cases = DelfsCases();
   cases.push_back({"step-sided notch",
@@ -365,11 +417,13 @@ TEST_F(DelfsTest, OtherFeaturesAreNotFilledAsNotches) {
     const MOD_BODY copy = afr_copy_body_with_partlinks(MOD_BODY(c.body));
     std::unique_ptr<AFR_ATOMIC_FEATURE> f = Feature(c, copy);
     FSC_DELFS notch(f.get());
-    // The slot across the block is a notch between the block's end faces.
-    const bool across = std::string(c.name) == "slot across the block";
-    EXPECT_EQ(notch.BuildNotch(), across ? 1 : 0);
+    // The slot across the block is a notch between the block's end faces; the pocket's walls
+    // and the faces round them are planes.
+    const bool filled =
+        std::string(c.name) == "slot across the block" || std::string(c.name) == "pocket";
+    EXPECT_EQ(notch.BuildNotch(), filled ? 1 : 0);
     MOD_BODY solid = notch.GetSolid();
-    if (across) {
+    if (filled) {
       EXPECT_NEAR(Volume(solid), c.volume, 1e-12);
       EXPECT_EQ(notch.Check(), 1);
       (void)solid.delete_body();

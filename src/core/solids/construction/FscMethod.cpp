@@ -382,6 +382,8 @@ int FSC_DELFS::BuildNotch() {
   if (FR_KERNEL_FACE_make_notch_fill(nWalls, walls.data(), &solid, &n, &faceArray, &sourceArray) !=
           PK_ERROR_no_errors &&
       FR_KERNEL_FACE_make_corner_fill(nWalls, walls.data(), &solid, &n, &faceArray, &sourceArray) !=
+          PK_ERROR_no_errors &&
+      FR_KERNEL_FACE_make_planar_fill(nWalls, walls.data(), &solid, &n, &faceArray, &sourceArray) !=
           PK_ERROR_no_errors)
     return 0;
   const std::vector<PK_FACE_t> faces(faceArray, faceArray + n),
