@@ -875,6 +875,7 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
   };
   std::vector<Bound> bounds;
   std::vector<int> across;
+  std::map<int, std::vector<int>> touching;  // face across -> walls it meets
   for (int fi : walls) {
     const FaceRec& f = v.faces[fi];
     if (f.nLoops != 1) return {};
@@ -889,8 +890,10 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
       if (edge.nFins != 2) return {};
       for (int j = edge.firstFin; j < edge.firstFin + edge.nFins; ++j) {
         const int other = v.faceOfFin(v.edgeFins[j]);
-        if (!wall[other] && std::find(across.begin(), across.end(), other) == across.end())
-          across.push_back(other);
+        if (wall[other]) continue;
+        if (std::find(across.begin(), across.end(), other) == across.end()) across.push_back(other);
+        std::vector<int>& met = touching[other];
+        if (std::find(met.begin(), met.end(), fi) == met.end()) met.push_back(fi);
       }
     }
   }
@@ -898,6 +901,17 @@ TopoDS_Shape planarSolid(const BodyView& v, const std::vector<int>& walls,
     BRepAdaptor_Surface s(v.faces[fi].shape, Standard_False);
     if (s.GetType() != GeomAbs_Plane) return {};
     bounds.push_back({fi, s.Plane(), outwardNormal(v.faces[fi].shape, s.Plane()), 0.0});
+  }
+  // A depression through the body, every wall between two faces across that face away from
+  // each other, is left to the notch and corner fills: its ends are read off those two faces,
+  // and only a prism between them is known to come out as the deletion's.
+  for (size_t a = walls.size(); a < bounds.size(); ++a) {
+    for (size_t b = a + 1; b < bounds.size(); ++b) {
+      if (bounds[a].out.Dot(bounds[b].out) > -1.0 + kNotchAngle) continue;
+      if (touching[bounds[a].face].size() == walls.size() &&
+          touching[bounds[b].face].size() == walls.size())
+        return {};
+    }
   }
   auto height = [](const Bound& b, const gp_Pnt& p) {
     return gp_Vec(b.plane.Location(), p).Dot(gp_Vec(b.out));

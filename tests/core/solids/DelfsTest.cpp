@@ -400,9 +400,9 @@ TEST_F(DelfsTest, ConvexDepressionOfPlanesIsFilledFromItsWalls) {
   }
 }
 
-// What is not such a notch, nor a convex depression of planes, goes to the deletion: a blind
-// hole, a boss, and a notch whose two sides stand at different heights, so that no one plane
-// closes it.
+// What is not such a notch, nor a blind convex depression of planes, goes to the deletion: a
+// blind hole, a boss, a notch whose two sides stand at different heights, so that no one plane
+// closes it, and a corner cut off through the block by one plane.
 TEST_F(DelfsTest, OtherFeaturesAreNotFilledAsNotches) {
   std::vector<DelfsCase> cases = DelfsCases();
   cases.push_back({"step-sided notch",
@@ -410,6 +410,19 @@ TEST_F(DelfsTest, OtherFeaturesAreNotFilledAsNotches) {
                    VOLUME_DEPRESSION,
                    {{0.07, 0.045, 0.01}, {0.05, 0.03, 0.01}, {0.03, 0.04, 0.01}},
                    0.0});
+  // A corner of the block cut off by one plane through it: through, yet not a prism of more
+  // than one wall.
+  {
+    using fr::fixtures::ProfileCorner;
+    std::vector<ProfileCorner> outline(5);
+    const double xy[5][2] = {{0, 0}, {0.1, 0}, {0.1, 0.03}, {0.07, 0.06}, {0, 0.06}};
+    for (int i = 0; i < 5; ++i) outline[i].x = xy[i][0], outline[i].y = xy[i][1];
+    cases.push_back({"corner cut off",
+                     fr::fixtures::makeProfilePrism(outline, 0.0, 0.02),
+                     VOLUME_DEPRESSION,
+                     {{0.085, 0.045, 0.01}},
+                     0.0});
+  }
   for (const DelfsCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(c.body, 0);
